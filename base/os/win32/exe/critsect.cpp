@@ -1,0 +1,30 @@
+#include "base/os/win32/exe/critsect.h"
+
+#include <windows.h>
+
+#include "base/os/win32/exe/errdump/ederror.h"
+
+static_assert(sizeof(CritSect) == sizeof(CRITICAL_SECTION));
+static_assert(alignof(CritSect) >= alignof(CRITICAL_SECTION));
+
+static CRITICAL_SECTION* Sys(CritSect* cs) {
+    return reinterpret_cast<CRITICAL_SECTION*>(cs->m_opaque);
+}
+
+CritSect* CritSectInit(CritSect* cs) {
+    ASSERT(cs);
+    InitializeCriticalSection(Sys(cs));
+    return cs;
+}
+
+void CritSectDestroy(CritSect* cs) {
+    DeleteCriticalSection(Sys(cs));
+}
+
+void CritSectEnter(CritSect* cs) {
+    EnterCriticalSection(Sys(cs));
+}
+
+void CritSectLeave(CritSect* cs) {
+    LeaveCriticalSection(Sys(cs));
+}

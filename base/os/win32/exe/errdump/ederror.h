@@ -1,0 +1,15 @@
+// The fatal assertion: every failed check of the program ends here.
+#pragma once
+
+// Never returns. A null file stands for this module's own source path.
+[[noreturn]] void ErrAssert(const char expr[], const char file[], int line);
+
+// The crash reporter hooks in here; it runs before the process ends.
+// The hook must not return control to the failing code.
+using FErrReport = void (*)(const char kind[], const char expr[], const char file[], int line);
+void ErrSetReportProc(FErrReport proc);
+
+// The file is the tree-relative source path (the build maps __FILE__ to it).
+#define ASSERT(expr) ((expr) ? (void)0 : ErrAssert(#expr, __FILE__, __LINE__))
+#define ASSERT_SWITCH_UNREACHED(var) \
+    ErrAssert("No valid case for switch variable '" #var "'", __FILE__, __LINE__)

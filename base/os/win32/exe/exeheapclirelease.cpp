@@ -1,0 +1,82 @@
+#include "base/os/win32/exe/exeheap.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "base/os/win32/exe/errdump/ederror.h"
+
+static LONG volatile s_outOfMemory;
+static LONG volatile s_failCountdown;
+
+void ExeHeapTestFailAfter(unsigned n) {
+    InterlockedExchange(&s_failCountdown, (LONG)n);
+}
+
+static bool InjectedFailure() {
+    if (!s_failCountdown)
+        return false;
+    return InterlockedDecrement(&s_failCountdown) == 0;
+}
+
+void ExeHeapOutOfMemory(const char file[], int line) {
+    if (InterlockedExchange(&s_outOfMemory, 1))
+        ExitThread(1);  // another thread is already reporting
+    ErrAssert("Out of memory", file, line);
+}
+
+void* ExeHeapAlloc(size_t bytes, unsigned flags, const char file[], int line) {
+    ASSERT(bytes < MAX_ALLOC);
+    void* block = InjectedFailure() ? nullptr : HeapAlloc(GetProcessHeap(), 0, bytes);
+    if (!block)
+        ExeHeapOutOfMemory(file, line);
+    if (flags & EXE_ALLOC_ZERO)
+        memset(block, 0, bytes);
+    return block;
+}
+
+void* ExeHeapRealloc(void* block, size_t bytes, unsigned flags, const char file[], int line) {
+    ASSERT(bytes < MAX_ALLOC);
+    if (!block)
+        return ExeHeapAlloc(bytes, flags, file, line);
+    if (flags & EXE_ALLOC_INPLACE) {
+        void* same = HeapReAlloc(GetProcessHeap(), HEAP_REALLOC_IN_PLACE_ONLY, block, bytes);
+        if (!same || HeapSize(GetProcessHeap(), 0, same) < bytes)
+            return nullptr;
+        return same;
+    }
+    void* moved = InjectedFailure() ? nullptr : HeapReAlloc(GetProcessHeap(), 0, block, bytes);
+    if (!moved)
+        ExeHeapOutOfMemory(file, line);
+    return moved;
+}
+
+void ExeHeapFree(void* block) {
+    if (block)
+        HeapFree(GetProcessHeap(), 0, block);
+}
+
+size_t ExeHeapSize(const void* block) {
+    ASSERT(block);
+    return HeapSize(GetProcessHeap(), 0, block);
+}
+
+void* ExeHeapDup(const void* source, size_t bytes, unsigned flags, const char file[], int line) {
+    void* copy = ExeHeapAlloc(bytes, flags & ~EXE_ALLOC_ZERO, file, line);
+    memcpy(copy, source, bytes);
+    return copy;
+}
+
+void OsGetMemoryStatus(OsMemoryStatus* status) {
+    ASSERT(status);
+    MEMORYSTATUSEX ms = {};
+    ms.dwLength = sizeof(ms);
+    GlobalMemoryStatusEx(&ms);
+    status->totalPhysMb = (unsigned)(ms.ullTotalPhys >> 20);
+    status->availPhysMb = (unsigned)(ms.ullAvailPhys >> 20);
+    status->totalPageFileMb = (unsigned)(ms.ullTotalPageFile >> 20);
+    status->availPageFileMb = (unsigned)(ms.ullAvailPageFile >> 20);
+    status->totalVirtualMb = (unsigned)(ms.ullTotalVirtual >> 20);
+    status->availVirtualMb = (unsigned)(ms.ullAvailVirtual >> 20);
+    status->memoryLoadPercent = ms.dwMemoryLoad;
+}

@@ -1,0 +1,109 @@
+#include "base/os/win32/exe/exeheap.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "base/os/win32/exe/critsect.h"
+
+TEST(ExeHeap, ZeroBytesIsAFreeableBlock) {
+    void* p = ExeHeapAlloc(0, 0, __FILE__, __LINE__);
+    ASSERT_NE(p, nullptr);
+    ExeHeapFree(p);
+    ExeHeapFree(nullptr);
+}
+
+TEST(ExeHeap, ZeroFlagClearsNewBlocks) {
+    unsigned char* p = (unsigned char*)ExeHeapRealloc(nullptr, 300, EXE_ALLOC_ZERO, __FILE__, __LINE__);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(p[i], 0) << i;
+    EXPECT_GE(ExeHeapSize(p), 300u);
+    ExeHeapFree(p);
+}
+
+TEST(ExeHeap, ReallocKeepsContentsAndDupCopies) {
+    char* p = (char*)ALLOC(8);
+    memcpy(p, "abcdefg", 8);
+    p = (char*)REALLOC(p, 100000);
+    EXPECT_STREQ(p, "abcdefg");
+    char* d = (char*)ExeHeapDup(p, 8, 0, __FILE__, __LINE__);
+    EXPECT_STREQ(d, "abcdefg");
+    FREE(p);
+    FREE(d);
+}
+
+TEST(ExeHeap, InPlaceOnlyFailsWithoutMovingTheBlock) {
+    // A small block hemmed in by a neighbour cannot grow a megabyte in place.
+    char* p = (char*)ALLOC(16);
+    void* neighbour = ALLOC(16);
+    memcpy(p, "keep", 5);
+    EXPECT_EQ(ExeHeapRealloc(p, 1 << 20, EXE_ALLOC_INPLACE, __FILE__, __LINE__), nullptr);
+    EXPECT_STREQ(p, "keep");
+    // Shrinking in place always works.
+    EXPECT_EQ(ExeHeapRealloc(p, 8, EXE_ALLOC_INPLACE, __FILE__, __LINE__), p);
+    FREE(p);
+    FREE(neighbour);
+}
+
+TEST(ExeHeapDeath, SizeAtMaxAllocIsAnAssertion) {
+    EXPECT_EXIT(ALLOC(0x7FFFFFFF), testing::ExitedWithCode(1), "bytes < MAX_ALLOC");
+    EXPECT_EXIT(ExeHeapRealloc(nullptr, 0x80000000u, EXE_ALLOC_INPLACE, "f", 1), testing::ExitedWithCode(1),
+                "bytes < MAX_ALLOC");
+}
+
+TEST(ExeHeapDeath, OutOfMemoryNamesTheAllocatingFileAndLine) {
+    EXPECT_EXIT(
+        {
+            ExeHeapTestFailAfter(1);
+            ExeHeapAlloc(64, 0, "base\\rtl\\array", 321);
+        },
+        testing::ExitedWithCode(1), "Out of memory \\(base.rtl.array:321\\)");
+    EXPECT_EXIT(
+        {
+            void* p = ALLOC(16);
+            ExeHeapTestFailAfter(1);
+            ExeHeapRealloc(p, 1 << 20, 0, "grow", 9);
+        },
+        testing::ExitedWithCode(1), "Out of memory \\(grow:9\\)");
+}
+
+#if !defined(_WIN64)
+TEST(ExeHeapDeath, LargestSizeIsAnOutOfMemoryStopOn32Bit) {
+    EXPECT_EXIT(ALLOC(0x7FFFFFFE), testing::ExitedWithCode(1), "Out of memory");
+}
+#endif
+
+TEST(ExeHeap, MemoryStatusIsPlausible) {
+    OsMemoryStatus ms = {};
+    OsGetMemoryStatus(&ms);
+    EXPECT_GT(ms.totalPhysMb, 0u);
+    EXPECT_LE(ms.availPhysMb, ms.totalPhysMb);
+    EXPECT_LE(ms.memoryLoadPercent, 100u);
+}
+
+TEST(CritSect, IsReentrantAndExcludesOtherThreads) {
+    static CritSect s_cs;
+    static int s_counter;
+    CritSectInit(&s_cs);
+    {
+        CCritSectLock outer(&s_cs);
+        CCritSectLock inner(&s_cs);
+    }
+    auto worker = [](void*) -> DWORD {
+        for (int i = 0; i < 100000; ++i) {
+            CCritSectLock lock(&s_cs);
+            ++s_counter;
+        }
+        return 0;
+    };
+    HANDLE threads[4];
+    for (HANDLE& t : threads)
+        t = CreateThread(nullptr, 0, worker, nullptr, 0, nullptr);
+    WaitForMultipleObjects(4, threads, TRUE, INFINITE);
+    for (HANDLE t : threads)
+        CloseHandle(t);
+    EXPECT_EQ(s_counter, 400000);
+    CritSectDestroy(&s_cs);
+}

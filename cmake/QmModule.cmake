@@ -1,0 +1,29 @@
+# One static library per module folder, named after its path (base/rtl -> base_rtl),
+# and one test executable per module from its tests/ folder.
+
+function(qm_module_name out)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name "${rel}")
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# qm_module(DEPS <modules...> SYSLIBS <windows import libraries...>)
+function(qm_module)
+  cmake_parse_arguments(ARG "" "" "DEPS;SYSLIBS" ${ARGN})
+  qm_module_name(name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC qm_options ${ARG_DEPS} ${ARG_SYSLIBS})
+  else()  # headers only
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE qm_options ${ARG_DEPS} ${ARG_SYSLIBS})
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} qm_gtest_main)
+    # One CTest entry per executable: every process start under Wine costs time.
+    add_test(NAME ${name}_tests COMMAND ${name}_tests)
+  endif()
+endfunction()

@@ -1,0 +1,15 @@
+# The environment every Wine run of the project uses. Sourced, not run.
+# Everything Wine, Mesa and ALSA write goes below QM_CACHE, never into the user's home.
+QM_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+export QM_CACHE=${QM_CACHE:-$QM_ROOT/.cache}
+export QM_WINE=/usr/lib/wine/wine64            # /usr/bin/wine tries the 32-bit loader
+export QM_WINESERVER=/usr/lib/wine/wineserver64
+export HOME=$QM_CACHE/home
+export XDG_CACHE_HOME=$HOME/.cache XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+export XDG_RUNTIME_DIR=$QM_CACHE/xdg
+export WINEPREFIX=$QM_CACHE/prefix WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+export DISPLAY=${QM_DISPLAY:-:91}
+export ALSA_CONFIG_PATH=$QM_CACHE/asound.conf
+export PULSE_SERVER=unix:/nonexistent           # keep the pulse hooks of Wine and ALSA away
