@@ -13,3 +13,12 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export DISPLAY=${QM_DISPLAY:-:91}
 export ALSA_CONFIG_PATH=$QM_CACHE/asound.conf
 export PULSE_SERVER=unix:/nonexistent           # keep the pulse hooks of Wine and ALSA away
+
+# Whether this prefix's wineserver runs (it carries the prefix in its environment).
+qm_server_running() {
+  local pid
+  for pid in $(pgrep -x wineserver64); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}

@@ -83,24 +83,26 @@ TEST(ExeHeap, MemoryStatusIsPlausible) {
     EXPECT_LE(ms.memoryLoadPercent, 100u);
 }
 
+static CritSect s_cs;
+static int s_counter;
+
+static DWORD WINAPI CountUnderLock(void*) {
+    for (int i = 0; i < 100000; ++i) {
+        CCritSectLock lock(&s_cs);
+        ++s_counter;
+    }
+    return 0;
+}
+
 TEST(CritSect, IsReentrantAndExcludesOtherThreads) {
-    static CritSect s_cs;
-    static int s_counter;
     CritSectInit(&s_cs);
     {
         CCritSectLock outer(&s_cs);
         CCritSectLock inner(&s_cs);
     }
-    auto worker = [](void*) -> DWORD {
-        for (int i = 0; i < 100000; ++i) {
-            CCritSectLock lock(&s_cs);
-            ++s_counter;
-        }
-        return 0;
-    };
     HANDLE threads[4];
     for (HANDLE& t : threads)
-        t = CreateThread(nullptr, 0, worker, nullptr, 0, nullptr);
+        t = CreateThread(nullptr, 0, CountUnderLock, nullptr, 0, nullptr);
     WaitForMultipleObjects(4, threads, TRUE, INFINITE);
     for (HANDLE t : threads)
         CloseHandle(t);
