@@ -6,6 +6,9 @@
 
 #include <cstdarg>
 
+template <class T>
+class TArray;
+
 // Length and size.
 unsigned StrLen(const wchar_t str[]);
 unsigned StrLen(const char str[]);
@@ -83,6 +86,12 @@ int StrPrintfV(wchar_t buffer[], unsigned chars, const wchar_t format[], va_list
 int StrPrintfV(char buffer[], unsigned chars, const char format[], va_list args)
     __attribute__((format(ms_printf, 3, 0)));
 
+// Appends to a growable string, which keeps its terminator counted.
+void StrAppendPrintf(TArray<wchar_t>* dest, const wchar_t format[], ...);
+void StrAppendPrintf(TArray<char>* dest, const char format[], ...) __attribute__((format(ms_printf, 2, 3)));
+void StrAppendPrintfV(TArray<wchar_t>* dest, const wchar_t format[], va_list args);
+void StrAppendPrintfV(TArray<char>* dest, const char format[], va_list args) __attribute__((format(ms_printf, 2, 0)));
+
 // Numbers, by the rules of the C library's conversions. The end tells where parsing stopped.
 float StrToFloat(const wchar_t text[], const wchar_t** end);
 int StrToInt(const wchar_t text[], const wchar_t** end, int radix);
@@ -101,4 +110,5 @@ unsigned StrFromUtf8(wchar_t dest[], const char source[], unsigned destChars);
 // is left for the next call. A double quote in the delimiter set quotes a token
 // that may hold the other delimiters. True when a token was read (an empty
 // pair of quotes is a token). Characters beyond the buffer are passed over.
+bool StrGetToken(const wchar_t** cursor, TArray<wchar_t>* dest, const wchar_t delimiters[]);  // dest empty
 bool StrGetToken(const wchar_t** cursor, wchar_t dest[], unsigned chars, const wchar_t delimiters[]);
