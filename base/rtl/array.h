@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "base/os/win32/exe/errdump/ederror.h"
-#include "base/os/win32/exe/exeheap.h"
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
 
 const unsigned ARRAY_DEFAULT_STEP = 64;
 

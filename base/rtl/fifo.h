@@ -5,8 +5,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "base/os/win32/exe/errdump/ederror.h"
-#include "base/os/win32/exe/exeheap.h"
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
 
 const unsigned FIFO_DEFAULT_STEP = 64;
 

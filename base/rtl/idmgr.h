@@ -2,7 +2,7 @@
 // are reused, the most recently freed first.
 #pragma once
 
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 
 template <class T>

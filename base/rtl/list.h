@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 
 const unsigned LINK_OFFSET_UNINIT = 0xDDDDDDDD;
 

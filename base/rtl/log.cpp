@@ -4,10 +4,10 @@
 #include <cstring>
 #include <new>
 
-#include "base/os/win32/exe/critsect.h"
-#include "base/os/win32/exe/errdump/ederror.h"
-#include "base/os/win32/exe/exeheap.h"
-#include "base/os/win32/exe/osansi.h"
+#include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
+#include "base/os/win32/core/osansi.h"
 #include "base/rtl/list.h"
 #include "base/rtl/str.h"
 #include "base/rtl/time.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/os/win32/exe/errdump/ederror.h"
-#include "base/os/win32/exe/exeheap.h"
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
 
 // Each chunk starts with this header; its blocks follow.
 const unsigned CHUNK_HEADER_BYTES = 8;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 #include "base/rtl/list.h"
 

@@ -1,7 +1,7 @@
 #include "base/rtl/prop.h"
 
-#include "base/os/win32/exe/errdump/ederror.h"
-#include "base/os/win32/exe/exeheap.h"
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
 
 // Filled only while globals are initialised, before any thread starts.
 static FPropCreate s_create[PROP_SLOTS];

@@ -1,7 +1,7 @@
 #include "base/rtl/random.h"
 
-#include "base/os/win32/exe/errdump/ederror.h"
-#include "base/os/win32/exe/exeheap.h"
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
 #include "base/rtl/prop.h"
 
 const unsigned RANDOM_STREAM_SEED_DEFAULT = 0x075BD924;

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 
 // The conversions read the integer out of a rounded float's bits: every float
 // operation must round to single precision, never to a wider register.

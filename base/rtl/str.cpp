@@ -1,6 +1,6 @@
 #include "base/rtl/str.h"
 
-#include "base/os/win32/exe/exeheap.h"
+#include "base/os/win32/core/exeheap.h"
 
 // One template serves both widths. Units compare as the width's own integer:
 // wide text as unsigned 16-bit, narrow text as signed 8-bit.

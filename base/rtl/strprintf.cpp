@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 #include "base/rtl/str.h"
 

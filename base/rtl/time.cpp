@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "base/os/win32/exe/errdump/ederror.h"
-#include "base/os/win32/exe/exeheap.h"
-#include "base/os/win32/exe/exetime.h"
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
+#include "base/os/win32/core/exetime.h"
 #include "base/rtl/prop.h"
 
 static_assert(TIME_FILETIME_2001 == TIME_SECONDS_2001 * TIME_FILETIME_PER_SECOND);

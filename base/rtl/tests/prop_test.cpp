@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/os/win32/exe/exeheap.h"
+#include "base/os/win32/core/exeheap.h"
 
 // Two stand-in modules in free slots. The upper one's factory reads the lower
 // one's slot, as a module may read modules below it.

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "base/os/win32/exe/exeheap.h"
+#include "base/os/win32/core/exeheap.h"
 #include "base/rtl/array.h"
 
 TEST(Str, LengthAndBytes) {

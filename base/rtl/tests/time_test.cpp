@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/os/win32/exe/exetime.h"
+#include "base/os/win32/core/exetime.h"
 #include "base/rtl/prop.h"
 
 // 2024-01-01 00:00 UTC: 8400 days after 2001-01-01.

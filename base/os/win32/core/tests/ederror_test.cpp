@@ -1,4 +1,4 @@
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -36,13 +36,13 @@ TEST(ErrAssertDeath, ExitCodeIsOneAndNoExitDestructorRuns) {
 
 TEST(ErrAssertDeath, NullFileNamesTheErrorModule) {
     EXPECT_EXIT(ErrAssert("x", nullptr, 7), testing::ExitedWithCode(1),
-                "base.os.win32.exe.errdump.ederror:7");
+                "base/os/win32/core/ederror.cpp:7");
 }
 
 TEST(ErrAssertDeath, MacroPassesExpressionAndTreeRelativeFile) {
     int count = 0;
     EXPECT_EXIT(ASSERT(count > 0), testing::ExitedWithCode(1),
-                "count > 0 \\(base/os/win32/exe/errdump/tests/ederror_test.cpp:\\d+\\)");
+                "count > 0 \\(base/os/win32/core/tests/ederror_test.cpp:\\d+\\)");
 }
 
 static void CountingReport(const char kind[], const char expr[], const char*, int) {

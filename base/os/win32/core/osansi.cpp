@@ -1,8 +1,8 @@
-#include "base/os/win32/exe/osansi.h"
+#include "base/os/win32/core/osansi.h"
 
 #include <windows.h>
 
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 
 // What the system leaves in the buffer after refusing a text that does not fit
 // is not documented, so a cut text is converted again from the longest part of

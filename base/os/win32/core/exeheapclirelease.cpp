@@ -1,10 +1,10 @@
-#include "base/os/win32/exe/exeheap.h"
+#include "base/os/win32/core/exeheap.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 
 static LONG volatile s_outOfMemory;
 static LONG volatile s_failCountdown;

@@ -1,4 +1,4 @@
-#include "base/os/win32/exe/exetime.h"
+#include "base/os/win32/core/exetime.h"
 
 #include <gtest/gtest.h>
 

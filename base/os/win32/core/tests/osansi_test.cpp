@@ -1,4 +1,4 @@
-#include "base/os/win32/exe/osansi.h"
+#include "base/os/win32/core/osansi.h"
 
 #include <gtest/gtest.h>
 

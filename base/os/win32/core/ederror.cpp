@@ -1,8 +1,8 @@
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 
 #include <windows.h>
 
-static const char s_ownFile[] = "base\\os\\win32\\exe\\errdump\\ederror";
+static const char s_ownFile[] = __FILE__;
 static FErrReport volatile s_report;
 
 void ErrSetReportProc(FErrReport proc) {

@@ -1,4 +1,4 @@
-#include "base/os/win32/exe/exeheap.h"
+#include "base/os/win32/core/exeheap.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "base/os/win32/exe/critsect.h"
+#include "base/os/win32/core/critsect.h"
 
 TEST(ExeHeap, ZeroBytesIsAFreeableBlock) {
     void* p = ExeHeapAlloc(0, 0, __FILE__, __LINE__);

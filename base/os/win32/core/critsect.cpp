@@ -1,8 +1,8 @@
-#include "base/os/win32/exe/critsect.h"
+#include "base/os/win32/core/critsect.h"
 
 #include <windows.h>
 
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 
 static_assert(sizeof(CritSect) == sizeof(CRITICAL_SECTION));
 static_assert(alignof(CritSect) >= alignof(CRITICAL_SECTION));

@@ -1,11 +1,11 @@
-#include "base/os/win32/exe/exetime.h"
+#include "base/os/win32/core/exetime.h"
 
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <atomic>
 
-#include "base/os/win32/exe/errdump/ederror.h"
+#include "base/os/win32/core/ederror.h"
 
 // 0 until fixed; always odd once fixed.
 static std::atomic<unsigned> s_offset;
