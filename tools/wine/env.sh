@@ -9,7 +9,7 @@ export XDG_CACHE_HOME=$HOME/.cache XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$
 export XDG_RUNTIME_DIR=$QM_CACHE/xdg
 export WINEPREFIX=$QM_CACHE/prefix WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;winedbg.exe=d;mscoree=d;mshtml=d"  # a crash ends at once, never in the debugger
 export DISPLAY=${QM_DISPLAY:-:91}
 export ALSA_CONFIG_PATH=$QM_CACHE/asound.conf
 export PULSE_SERVER=unix:/nonexistent           # keep the pulse hooks of Wine and ALSA away
@@ -18,7 +18,7 @@ export PULSE_SERVER=unix:/nonexistent           # keep the pulse hooks of Wine a
 qm_server_running() {
   local pid
   for pid in $(pgrep -x wineserver64); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
   done
   return 1
 }
