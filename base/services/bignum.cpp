@@ -1,0 +1,463 @@
+#include "base/services/bignum.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "base/rtl/rtlmath.h"
+
+// Limbs and byte form share memory order.
+static_assert(std::endian::native == std::endian::little);
+
+using Val = CBigNum::Val;
+
+namespace {
+
+const unsigned VAL_BITS = 8 * sizeof(Val);
+
+// ---------------------------------------------------------------------------
+// Limb rows. Products are formed in 64 bits: (2^32 - 1)^2 plus two limbs
+// still fits, so a row carries one limb from step to step.
+
+// r[0..n) = a[0..n) * b; returns the carry limb.
+inline Val MulRow(Val* r, const Val* a, unsigned n, Val b) {
+    uint64_t carry = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        carry += (uint64_t)a[i] * b;
+        r[i] = (Val)carry;
+        carry >>= 32;
+    }
+    return (Val)carry;
+}
+
+// r[0..n) += a[0..n) * b; returns the carry limb.
+inline Val MulAddRow(Val* r, const Val* a, unsigned n, Val b) {
+    uint64_t carry = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        carry += (uint64_t)a[i] * b + r[i];
+        r[i] = (Val)carry;
+        carry >>= 32;
+    }
+    return (Val)carry;
+}
+
+// r[0..n) -= a[0..n) * b; returns the borrow limb.
+inline Val MulSubRow(Val* r, const Val* a, unsigned n, Val b) {
+    Val borrow = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        const uint64_t p = (uint64_t)a[i] * b + borrow;
+        const Val low = (Val)p;
+        const Val ri = r[i];
+        r[i] = ri - low;
+        borrow = (Val)(p >> 32) + (ri < low);
+    }
+    return borrow;
+}
+
+// r[0..n) -= a[0..n); returns the borrow, 0 or 1.
+inline Val SubRow(Val* r, const Val* a, unsigned n) {
+    Val borrow = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        const uint64_t d = (uint64_t)r[i] - a[i] - borrow;
+        r[i] = (Val)d;
+        borrow = (Val)(d >> 32) & 1;
+    }
+    return borrow;
+}
+
+// Whether the n + 1 limbs r[0..n), high are at least the n limbs of d.
+inline bool AtLeast(const Val* r, Val high, const Val* d, unsigned n) {
+    if (high)
+        return true;
+    for (unsigned i = n; i--;) {
+        if (r[i] != d[i])
+            return r[i] > d[i];
+    }
+    return true;
+}
+
+// (high:low) / (top + 1) with high <= top, so the quotient fits one limb. On
+// 32-bit x86 that is a single divide instruction, where the compiler would
+// call its general 64-bit division.
+inline Val EstimateDigit(Val high, Val low, Val top) {
+    if (top == 0xFFFFFFFF)
+        return high;  // a divisor of 2^32
+#if defined(__i386__)
+    Val quotient, remainder;
+    __asm__("divl %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(top + 1) : "cc");
+    return quotient;
+#else
+    return (Val)((((uint64_t)high << 32) | low) / ((uint64_t)top + 1));
+#endif
+}
+
+// r[0..an + bn) = a * b; r overlaps neither operand.
+void MulLimbs(Val* r, const Val* a, unsigned an, const Val* b, unsigned bn) {
+    if (an < bn) {
+        std::swap(a, b);
+        std::swap(an, bn);
+    }
+    r[an] = MulRow(r, a, an, b[0]);
+    for (unsigned j = 1; j < bn; ++j)
+        r[j + an] = MulAddRow(r + j, a, an, b[j]);
+}
+
+// r[0..2n) = a * a: each cross product once, then doubled, then the squares
+// of the limbs added on the diagonal.
+void SquareLimbs(Val* r, const Val* a, unsigned n) {
+    r[0] = 0;
+    if (n > 1)
+        memset(r + 1, 0, (n - 1) * sizeof(Val));
+    for (unsigned i = 0; i < n; ++i)
+        r[i + n] = MulAddRow(r + 2 * i + 1, a + i + 1, n - 1 - i, a[i]);
+    Val top = 0;
+    uint64_t carry = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        const uint64_t square = (uint64_t)a[i] * a[i];
+        const Val low = r[2 * i], high = r[2 * i + 1];
+        carry += (uint64_t)((low << 1) | top) + (Val)square;
+        r[2 * i] = (Val)carry;
+        carry >>= 32;
+        carry += (uint64_t)((high << 1) | (low >> 31)) + (Val)(square >> 32);
+        r[2 * i + 1] = (Val)carry;
+        carry >>= 32;
+        top = high >> 31;
+    }
+}
+
+// Long division in base 2^32 of r[0..rn) by d[0..n), whose top bit is set,
+// rn >= n. The remainder replaces r; q (rn - n + 1 limbs) may be null. Each
+// digit is estimated from the two top limbs of the window over the divisor's
+// top limb plus one, which never overshoots; the few missing units are then
+// taken off one divisor at a time.
+void DivLimbs(Val* r, unsigned rn, const Val* d, unsigned n, Val* q) {
+    const uint64_t t = (uint64_t)d[n - 1] + 1;
+    for (unsigned index = rn - n + 1; index--;) {
+        Val* window = r + index;
+        const bool inside = index + n < rn;
+        Val high = inside ? window[n] : 0;
+        if (high >= t)
+            ErrAssert("high < t", __FILE__, __LINE__);
+        Val digit = EstimateDigit(high, window[n - 1], d[n - 1]);
+        if (digit) {
+            const Val borrow = MulSubRow(window, d, n, digit);
+            if (borrow > high)
+                ErrAssert("!borrow", __FILE__, __LINE__);
+            high -= borrow;
+        }
+        while (AtLeast(window, high, d, n)) {
+            if (digit == 0xFFFFFFFF)
+                ErrAssert("!carry", __FILE__, __LINE__);
+            ++digit;
+            high -= SubRow(window, d, n);
+        }
+        if (inside)
+            window[n] = high;
+        if (high)
+            ErrAssert("(quotientIndex + denomCount == numerCount) || !(*numer)[quotientIndex + denomCount]",
+                      __FILE__, __LINE__);
+        if (q)
+            q[index] = digit;
+    }
+}
+
+inline Val RandomStep(Val x) {
+    return (48271u * x + x / 44488u) & 0x7FFFFFFF;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Storage
+
+void CBigNum::SetCount(unsigned count) {
+    if (count > m_alloc) {
+        if (m_borrowed) {
+            ASSERT(count <= MAX_ALLOC / sizeof(Val));
+            const unsigned alloc = ArrayCalcAlloc(count, m_alloc, &m_step);
+            Val* block = (Val*)ALLOC((size_t)alloc * sizeof(Val));
+            if (m_count)
+                memcpy(block, m_data, m_count * sizeof(Val));
+            m_data = block;
+            m_alloc = alloc;
+            m_borrowed = 0;
+        } else {
+            Reserve(count, m_count);
+        }
+    }
+    m_count = count;
+}
+
+void CBigNum::Trim(unsigned count) {
+    ASSERT(count <= Count());
+    while (count && !m_data[count - 1])
+        --count;
+    m_count = count;
+}
+
+void CBigNum::Swap(CBigNum& other) {
+    TArray<Val>::Swap(other);
+    std::swap(m_borrowed, other.m_borrowed);
+}
+
+void CBigNum::Borrow(Val* buffer, unsigned limbs) {
+    ASSERT(buffer || !limbs);
+    if (m_borrowed)
+        Detach();
+    else
+        Clear();
+    m_data = buffer;
+    m_alloc = m_count = limbs;
+    m_borrowed = 1;
+}
+
+void CBigNum::Set(Val value) {
+    if (!value) {
+        m_count = 0;
+        return;
+    }
+    SetCount(1);
+    m_data[0] = value;
+}
+
+void CBigNum::Assign(const CBigNum& other) {
+    if (&other == this)
+        return;
+    SetCount(other.m_count);
+    if (m_count)
+        memcpy(m_data, other.m_data, m_count * sizeof(Val));
+}
+
+void CBigNum::SetBytes(unsigned bytes, const void* data) {
+    ASSERT(data || !bytes);
+    const unsigned limbs = bytes / 4 + (bytes % 4 != 0);
+    SetCount(limbs);
+    if (limbs) {
+        m_data[limbs - 1] = 0;
+        memcpy(m_data, data, bytes);
+    }
+    Trim();
+}
+
+const void* CBigNum::GetBytes(unsigned* bytes) const {
+    ASSERT(bytes);
+    *bytes = m_count * (unsigned)sizeof(Val);
+    return m_data;
+}
+
+void CBigNum::SetBitRange(unsigned first, unsigned bits) {
+    if (!bits) {
+        m_count = 0;
+        return;
+    }
+    ASSERT(bits <= ~first);
+    const unsigned last = first + bits;  // one past the last set bit
+    const unsigned limbs = last / VAL_BITS + (last % VAL_BITS != 0);
+    SetCount(limbs);
+    for (unsigned i = 0; i < limbs; ++i) {
+        const unsigned base = i * VAL_BITS;
+        const unsigned low = first > base ? std::min(first - base, VAL_BITS) : 0;
+        const unsigned high = std::min(last - base, VAL_BITS);
+        m_data[i] = MathBitMaskCreate(high) & ~MathBitMaskCreate(low);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Arithmetic
+
+int CBigNum::Compare(const CBigNum& other) const {
+    ASSERT(IsNormalized());
+    ASSERT(other.IsNormalized());
+    if (m_count != other.m_count)
+        return m_count > other.m_count ? 1 : -1;
+    for (unsigned i = m_count; i--;) {
+        if (m_data[i] != other.m_data[i])
+            return m_data[i] > other.m_data[i] ? 1 : -1;
+    }
+    return 0;
+}
+
+void CBigNum::ShiftLeft(const CBigNum& a, unsigned b) {
+    ASSERT(b < 8 * sizeof(Val));
+    const unsigned n = a.m_count;
+    if (!b || !n) {
+        Assign(a);
+        return;
+    }
+    SetCount(n + 1);  // may move a's limbs when a is this number
+    const Val* source = a.m_data;
+    Val* dest = m_data;
+    dest[n] = source[n - 1] >> (VAL_BITS - b);
+    for (unsigned i = n - 1; i; --i)
+        dest[i] = (source[i] << b) | (source[i - 1] >> (VAL_BITS - b));
+    dest[0] = source[0] << b;
+    Trim();
+}
+
+void CBigNum::ShiftRight(const CBigNum& a, unsigned b) {
+    ASSERT(b < 8 * sizeof(Val));
+    const unsigned n = a.m_count;
+    if (!b || !n) {
+        Assign(a);
+        return;
+    }
+    SetCount(n);
+    const Val* source = a.m_data;
+    Val* dest = m_data;
+    for (unsigned i = 0; i + 1 < n; ++i)
+        dest[i] = (source[i] >> b) | (source[i + 1] << (VAL_BITS - b));
+    dest[n - 1] = source[n - 1] >> b;
+    Trim();
+}
+
+void CBigNum::Multiply(const CBigNum& a, const CBigNum& b) {
+    if (!a.m_count || !b.m_count) {
+        m_count = 0;
+        return;
+    }
+    if (this == &a || this == &b) {
+        TBigNumStack<> product;
+        product.Multiply(a, b);
+        Assign(product);
+        return;
+    }
+    SetCount(a.m_count + b.m_count);
+    MulLimbs(m_data, a.m_data, a.m_count, b.m_data, b.m_count);
+    Trim();
+}
+
+void CBigNum::Square(const CBigNum& a) {
+    if (!a.m_count) {
+        m_count = 0;
+        return;
+    }
+    if (this == &a) {
+        TBigNumStack<> product;
+        product.Square(a);
+        Assign(product);
+        return;
+    }
+    SetCount(2 * a.m_count);
+    SquareLimbs(m_data, a.m_data, a.m_count);
+    Trim();
+}
+
+void CBigNum::DivMod(const CBigNum& numer, const CBigNum& denom, CBigNum* remainder, CBigNum* quotient) {
+    if (remainder == quotient)
+        ErrAssert("instance != remainder", __FILE__, __LINE__);
+    const CBigNum& b = denom;
+    ASSERT(b.Count() && b[b.Count() - 1]);
+    ASSERT(numer.IsNormalized());
+
+    // Shifting both so that the divisor's top bit is set leaves the quotient
+    // as it is and scales the remainder, which is shifted back.
+    const unsigned shift = VAL_BITS - 1 - MathHighBitPos(denom.m_data[denom.m_count - 1]);
+    TBigNumStack<> rest, divisor, digits;
+    rest.ShiftLeft(numer, shift);
+    divisor.ShiftLeft(denom, shift);
+    if (rest.Compare(divisor) >= 0) {
+        digits.SetCount(rest.m_count - divisor.m_count + 1);
+        DivLimbs(rest.m_data, rest.m_count, divisor.m_data, divisor.m_count, digits.m_data);
+        digits.Trim();
+        rest.Trim();
+        rest.ShiftRight(rest, shift);
+    } else {
+        rest.Assign(numer);
+    }
+    if (remainder)
+        remainder->Assign(rest);
+    if (quotient)
+        quotient->Assign(digits);
+}
+
+void CBigNum::ModNormalized(const CBigNum& numer, const CBigNum& denom) {
+    const CBigNum& b = denom;
+    if (!b.Count() || MathHighBitPos(b[b.Count() - 1]) != 8 * sizeof(Val) - 1)
+        ErrAssert("MathHighBitPos(b[b.Count() - 1]) == 8 * sizeof(Val) - 1", __FILE__, __LINE__);
+    ASSERT(this != &denom);
+    Assign(numer);
+    if (m_count >= denom.m_count) {
+        DivLimbs(m_data, m_count, denom.m_data, denom.m_count, nullptr);
+        Trim();
+    }
+}
+
+// Left to right over 2-bit windows. The accumulator carries a factor 2^s that
+// makes the modulus's top bit set, so every reduction divides by the
+// normalised modulus directly: a square of x 2^s, shifted right by s, is
+// x^2 2^s, and a product with an unscaled table entry keeps the one factor.
+void CBigNum::PowMod(const CBigNum& base, const CBigNum& exponent, const CBigNum& modulus) {
+    ASSERT(modulus.Count());
+    ASSERT(exponent.IsNormalized());
+    const unsigned shift = VAL_BITS - 1 - MathHighBitPos(modulus.m_data[modulus.m_count - 1]);
+    TBigNumStack<> scaledModulus, square, cube, acc, product;
+    scaledModulus.ShiftLeft(modulus, shift);
+    square.Square(base);
+    DivMod(square, modulus, &square, nullptr);
+    cube.Multiply(square, base);
+    DivMod(cube, modulus, &cube, nullptr);
+    const CBigNum* table[4] = {nullptr, &base, &square, &cube};
+
+    // 1 scaled, reduced so that a modulus of 1 gives 0 even for a zero exponent.
+    acc.SetBitRange(shift, 1);
+    acc.ModNormalized(acc, scaledModulus);
+    bool started = false;
+    for (unsigned limb = exponent.m_count; limb--;) {
+        const Val bits = exponent.m_data[limb];
+        for (int at = VAL_BITS - 2; at >= 0; at -= 2) {
+            if (started) {
+                for (int i = 0; i < 2; ++i) {
+                    product.Square(acc);
+                    product.ShiftRight(product, shift);
+                    product.ModNormalized(product, scaledModulus);
+                    acc.Swap(product);
+                }
+            }
+            if (const unsigned w = (bits >> at) & 3) {
+                started = true;
+                product.Multiply(acc, *table[w]);
+                product.ModNormalized(product, scaledModulus);
+                acc.Swap(product);
+            }
+        }
+    }
+    ShiftRight(acc, shift);
+}
+
+// Two steps of a multiplicative generator per output limb, 16 bits from each.
+// The seed limbs are used in turn, XORed with a constant on their first use
+// in a call, and rotated afterwards so the next call starts where this one
+// stopped.
+void CBigNum::Random(unsigned bits, CBigNum* seed) {
+    ASSERT(seed);
+    ASSERT(seed != this);
+    const unsigned n = bits / VAL_BITS + (bits % VAL_BITS != 0);
+    if (!n) {
+        m_count = 0;
+        return;
+    }
+    if (!seed->m_count) {
+        seed->SetCount(1);
+        seed->m_data[0] = 0;
+    }
+    const unsigned seedCount = seed->m_count;
+    Val* s = seed->m_data;
+    SetCount(n);
+    unsigned i = 0;
+    for (unsigned j = 0; j < n; ++j) {
+        Val x = s[i];
+        if (i == j)
+            x ^= 0x075BD924;
+        x = RandomStep(x);
+        const Val low = x & 0xFFFF;
+        x = RandomStep(x);
+        m_data[j] = low | (x << 16);
+        s[i] = x;
+        if (++i == seedCount)
+            i = 0;
+    }
+    m_data[n - 1] &= 0xFFFFFFFF >> (VAL_BITS * n - bits);
+    Trim();
+    if (i)
+        std::rotate(s, s + i, s + seedCount);
+}
