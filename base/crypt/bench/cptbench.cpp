@@ -1,0 +1,153 @@
+// Throughput of our digests, cipher and 512-bit modular exponentiation beside
+// a peer crypto library, in one run. One line per figure: what, ours, peer, ratio.
+#include <gcrypt.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "base/crypt/cptapi.h"
+#include "base/crypt/cptkey.h"
+#include "base/services/bignum.h"
+
+namespace {
+
+const unsigned BUFFER_BYTES = 1 << 20;
+const unsigned BUFFER_ROUNDS = 96;
+const unsigned POWMOD_ROUNDS = 400;
+
+double Seconds() {
+    static LARGE_INTEGER s_frequency;
+    if (!s_frequency.QuadPart)
+        QueryPerformanceFrequency(&s_frequency);
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (double)now.QuadPart / (double)s_frequency.QuadPart;
+}
+
+// The best of three runs of f, in seconds.
+template <class F>
+double Time(F f) {
+    double best = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        const double start = Seconds();
+        f();
+        const double elapsed = Seconds() - start;
+        if (elapsed < best)
+            best = elapsed;
+    }
+    return best;
+}
+
+void Report(const char what[], const char unit[], double ours, double peer) {
+    printf("%-28s ours %10.1f %s   peer %10.1f %s   ratio %.2f\n", what, ours, unit, peer, unit, ours / peer);
+}
+
+void ReportThroughput(const char what[], double oursSeconds, double peerSeconds) {
+    const double mb = (double)BUFFER_BYTES * BUFFER_ROUNDS / (1 << 20);
+    Report(what, "MB/s", mb / oursSeconds, mb / peerSeconds);
+}
+
+uint8_t s_buffer[BUFFER_BYTES];
+uint8_t s_output[BUFFER_BYTES];
+
+void BenchDigest(const char what[], unsigned ours, int peer, unsigned digestBytes) {
+    uint8_t a[32], b[32];
+    const double oursSeconds = Time([&] {
+        for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
+            CryptHash(ours, a, BUFFER_BYTES, s_buffer);
+    });
+    const double peerSeconds = Time([&] {
+        for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
+            gcry_md_hash_buffer(peer, b, s_buffer, BUFFER_BYTES);
+    });
+    (void)digestBytes;
+    ReportThroughput(what, oursSeconds, peerSeconds);
+}
+
+void BenchRc4() {
+    const char keyBytes[] = "a sixteen byte k";
+    HCryptKey key = CryptKeyCreate(CRYPT_KEY_RC4, 16, keyBytes);
+    const double oursSeconds = Time([&] {
+        for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
+            CryptProcessInPlace(key, BUFFER_BYTES, s_output);
+    });
+    CryptKeyClose(key);
+
+    gcry_cipher_hd_t cipher;
+    gcry_cipher_open(&cipher, GCRY_CIPHER_ARCFOUR, GCRY_CIPHER_MODE_STREAM, 0);
+    gcry_cipher_setkey(cipher, keyBytes, 16);
+    const double peerSeconds = Time([&] {
+        for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
+            gcry_cipher_encrypt(cipher, s_output, BUFFER_BYTES, nullptr, 0);
+    });
+    gcry_cipher_close(cipher);
+    ReportThroughput("RC4", oursSeconds, peerSeconds);
+}
+
+// 512-bit base, exponent and odd modulus, as the key exchange uses them.
+void BenchPowMod() {
+    uint8_t base[64], exponent[64], modulus[64];
+    for (unsigned i = 0; i < 64; ++i) {
+        base[i] = (uint8_t)(i * 37 + 11);
+        exponent[i] = (uint8_t)(i * 91 + 5);
+        modulus[i] = (uint8_t)(i * 53 + 201);
+    }
+    modulus[0] |= 1;
+    modulus[63] |= 0x80;
+
+    CBigNum b(64, base), e(64, exponent), m(64, modulus), r;
+    const double oursSeconds = Time([&] {
+        for (unsigned i = 0; i < POWMOD_ROUNDS; ++i)
+            r.PowMod(b, e, m);
+    });
+
+    // The peer reads big-endian bytes.
+    uint8_t be[3][64];
+    for (unsigned i = 0; i < 64; ++i) {
+        be[0][i] = base[63 - i];
+        be[1][i] = exponent[63 - i];
+        be[2][i] = modulus[63 - i];
+    }
+    gcry_mpi_t pb, pe, pm, pr = gcry_mpi_new(512);
+    gcry_mpi_scan(&pb, GCRYMPI_FMT_USG, be[0], 64, nullptr);
+    gcry_mpi_scan(&pe, GCRYMPI_FMT_USG, be[1], 64, nullptr);
+    gcry_mpi_scan(&pm, GCRYMPI_FMT_USG, be[2], 64, nullptr);
+    const double peerSeconds = Time([&] {
+        for (unsigned i = 0; i < POWMOD_ROUNDS; ++i)
+            gcry_mpi_powm(pr, pb, pe, pm);
+    });
+
+    // Both must agree before their speeds mean anything.
+    uint8_t peerBytes[64] = {};
+    size_t written = 0;
+    gcry_mpi_print(GCRYMPI_FMT_USG, peerBytes, sizeof(peerBytes), &written, pr);
+    unsigned ourCount = 0;
+    const uint8_t* ours = (const uint8_t*)r.GetBytes(&ourCount);
+    bool same = true;
+    for (unsigned i = 0; i < 64; ++i) {
+        const uint8_t mine = i < ourCount ? ours[i] : 0;
+        const uint8_t theirs = i < written ? peerBytes[written - 1 - i] : 0;
+        same = same && mine == theirs;
+    }
+    if (!same)
+        printf("512-bit modular exponentiation: results differ\n");
+    Report("512-bit PowMod", "op/s", POWMOD_ROUNDS / oursSeconds, POWMOD_ROUNDS / peerSeconds);
+    for (gcry_mpi_t x : {pb, pe, pm, pr})
+        gcry_mpi_release(x);
+}
+
+}  // namespace
+
+int main() {
+    gcry_check_version(nullptr);
+    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    for (unsigned i = 0; i < BUFFER_BYTES; ++i)
+        s_buffer[i] = (uint8_t)(i * 2654435761u >> 24);
+    BenchDigest("SHA-1", CRYPT_HASH_SHA1, GCRY_MD_SHA1, 20);
+    BenchDigest("SHA-256", CRYPT_HASH_SHA256, GCRY_MD_SHA256, 32);
+    BenchRc4();
+    BenchPowMod();
+    return 0;
+}
