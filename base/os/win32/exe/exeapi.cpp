@@ -1,0 +1,105 @@
+#include "base/os/win32/exe/exeapi.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/exe/exethread.h"
+#include "base/os/win32/exe/exetimer.h"
+
+ExeApi s_api;
+
+static DWORD s_tlsFailWaitCall = (DWORD)-1;
+static std::atomic<unsigned> s_ioPerf[NUM_IOPERF_COUNTERS];
+static std::atomic<bool> s_shutdownRegistered;
+static CritSect s_initLock;
+static std::atomic<bool> s_initLockReady;
+
+static void ExitTerminate() {
+    if (s_api.terminate)
+        s_api.terminate();
+    if (s_tlsFailWaitCall != (DWORD)-1) {
+        TlsFree(s_tlsFailWaitCall);
+        s_tlsFailWaitCall = (DWORD)-1;
+    }
+}
+
+void ExeInstallBegin() {
+    if (s_tlsFailWaitCall != (DWORD)-1)
+        ErrAssert("s_tlsFailWaitCall == (DWORD) -1", __FILE__, __LINE__);
+    s_tlsFailWaitCall = TlsAlloc();
+    if (s_tlsFailWaitCall == TLS_OUT_OF_INDEXES)
+        ErrAssert("s_tlsFailWaitCall != (DWORD) -1", __FILE__, __LINE__);
+    CritSectInit(&s_initLock);
+    s_initLockReady = true;
+}
+
+void ExeInstallEnd() {
+    ASSERT(s_api.initialize);
+    atexit(ExitTerminate);
+}
+
+void ExeInitialize() {
+    ASSERT(s_initLockReady);
+    if (!s_shutdownRegistered.exchange(true))
+        atexit(ExeShutdown);
+    CCritSectLock lock(&s_initLock);
+    s_api.initialize();
+}
+
+void ExeRun() {
+    s_api.run();
+}
+
+void ExeQuit() {
+    s_api.quit();
+}
+
+void ExeSleep(unsigned ms) {
+    s_api.sleep(ms);
+}
+
+void ExeShutdown() {
+    if (s_api.shutdown)
+        s_api.shutdown(INFINITE);
+    ExeTimerShutdown(INFINITE);
+    ExeThreadsShutdown(INFINITE);
+}
+
+unsigned ExeGetIoPerfCounter(unsigned id) {
+    ASSERT(id < NUM_IOPERF_COUNTERS);
+    return s_ioPerf[id].load(std::memory_order_relaxed);
+}
+
+void ExeIoPerfCounterAdd(unsigned id, int delta) {
+    ASSERT(id < NUM_IOPERF_COUNTERS);
+    s_ioPerf[id].fetch_add((unsigned)delta, std::memory_order_relaxed);
+}
+
+void ExeThreadSetFailWait(bool fail) {
+    ASSERT(s_tlsFailWaitCall != (DWORD)-1);
+    TlsSetValue(s_tlsFailWaitCall, (void*)(uintptr_t)fail);
+}
+
+bool ExeThreadGetFailWait() {
+    ASSERT(s_tlsFailWaitCall != (DWORD)-1);
+    return TlsGetValue(s_tlsFailWaitCall) != nullptr;
+}
+
+void ExeAssertCanWait() {
+    if (ExeThreadGetFailWait())
+        ErrAssert("AssertCanWait", __FILE__, __LINE__);
+}
+
+void ExeFatalError(const char format[], ...) {
+    char text[257];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    ErrAssert(text, nullptr, 0);
+}

@@ -1,0 +1,346 @@
+#include "base/os/win32/exe/w9x/w9xfile.h"
+
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/os/win32/exe/exeio.h"
+#include "base/os/win32/exe/w9x/tests/w9xtest.h"
+#include "base/os/win32/osfile.h"
+
+namespace {
+
+const uint64_t BEYOND_4GIB = 0x140000000ull;  // 5 GiB
+
+// What the notification procedure saw, one entry per call.
+struct Seen {
+    IoFile* file;
+    unsigned kind;
+    IoFileOpInfo info;
+    uintptr_t fileUser;
+};
+
+class IoFileTest : public W9xTest {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        OsGetTempPath(MAX_PATH, temp);
+        m_path = std::wstring(temp) + L"qm-iofile-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(s_serial++) + L".bin";
+        s_seen.clear();
+        s_notified = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        InitializeCriticalSection(&s_seenLock);
+    }
+    void TearDown() override {
+        OsDeleteFile(m_path.c_str());
+        CloseHandle(s_notified);
+        DeleteCriticalSection(&s_seenLock);
+    }
+
+    IoFile* Open(unsigned flags, unsigned expectError = FILE_SUCCESS, uint64_t* size = nullptr) {
+        unsigned error = 0xDEAD;
+        IoFile* file = IoFileOpen(m_path.c_str(), Notify, &error, flags, 0x5EED, size);
+        EXPECT_EQ(error, expectError);
+        return file;
+    }
+    // Waits for the notification of this key.
+    Seen Notified(unsigned key) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < GENEROUS_MS;) {
+            {
+                EnterCriticalSection(&s_seenLock);
+                for (const Seen& seen : s_seen) {
+                    if (seen.info.key == key) {
+                        Seen copy = seen;
+                        LeaveCriticalSection(&s_seenLock);
+                        return copy;
+                    }
+                }
+                LeaveCriticalSection(&s_seenLock);
+            }
+            WaitForSingleObject(s_notified, 100);
+        }
+        ADD_FAILURE() << "no notification for key " << key;
+        return {};
+    }
+
+    static void Notify(IoFile* file, unsigned kind, IoFileOpInfo* info, uintptr_t* fileUser) {
+        EnterCriticalSection(&s_seenLock);
+        s_seen.push_back({file, kind, *info, *fileUser});
+        if (s_onNotify)
+            s_onNotify(s_seen.back());
+        LeaveCriticalSection(&s_seenLock);
+        SetEvent(s_notified);
+    }
+
+    std::wstring m_path;
+    static inline unsigned s_serial;
+    static inline std::vector<Seen> s_seen;
+    static inline HANDLE s_notified;
+    static inline CRITICAL_SECTION s_seenLock;
+    static inline void (*s_onNotify)(Seen& seen);
+};
+
+TEST_F(IoFileTest, ImmediateWriteAndReadAndReadPastTheEnd) {
+    IoFile* file = Open(IO_FILE_OPEN_WRITE);
+    ASSERT_TRUE(file);
+    unsigned error = 0xDEAD;
+    EXPECT_EQ(IoFileWrite(file, 0, "abcdef", 6, IO_FILE_NOW, 0, &error), 0u);
+    EXPECT_EQ(error, FILE_SUCCESS);
+    char buffer[10];
+    memset(buffer, 'x', sizeof(buffer));
+    EXPECT_EQ(IoFileRead(file, 2, buffer, 4, IO_FILE_NOW, 0, &error), 0u);
+    EXPECT_EQ(error, FILE_SUCCESS);
+    EXPECT_EQ(std::string(buffer, 4), "cdef");
+    // Past the end: the missing bytes are zeros, and the caller learns it came up short.
+    memset(buffer, 'x', sizeof(buffer));
+    EXPECT_EQ(IoFileRead(file, 4, buffer, 6, IO_FILE_NOW, 0, &error), 0u);
+    EXPECT_EQ(error, FILE_ERROR_SHORT);
+    EXPECT_EQ(std::string(buffer, 6), std::string("ef\0\0\0\0", 6));
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+}
+
+TEST_F(IoFileTest, QueuedOperationsBeyondFourGiBNotify) {
+    // Sparse where the file system can, so the far write costs no disk space.
+    HANDLE h = OsCreateFile(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD bytes;
+    DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &bytes, nullptr);
+    CloseHandle(h);
+
+    IoFile* file = Open(IO_FILE_OPEN_WRITE | IO_FILE_OPEN_EXISTING);
+    ASSERT_TRUE(file);
+    char out[] = "far away";
+    unsigned writeKey = IoFileWrite(file, BEYOND_4GIB, out, 8, IO_FILE_NOTIFY, 11);
+    char in[8] = {};
+    unsigned readKey = IoFileRead(file, BEYOND_4GIB, in, 8, IO_FILE_NOTIFY, 12);
+    unsigned flushKey = IoFileFlush(file, 1, IO_FILE_DONT_TRUNCATE, 13);
+    unsigned markerKey = IoFileNotify(file, 1, 14);
+    EXPECT_TRUE(writeKey && readKey && flushKey && markerKey);
+
+    Seen w = Notified(writeKey), r = Notified(readKey), f = Notified(flushKey), m = Notified(markerKey);
+    EXPECT_EQ(w.file, file);
+    EXPECT_EQ(w.kind, NOTIFY_FILE_WRITE);
+    EXPECT_EQ(w.info.user, 11u);
+    EXPECT_EQ(w.info.offset, BEYOND_4GIB);
+    EXPECT_EQ(w.info.bytes, 8u);
+    EXPECT_EQ(w.info.buffer, out);
+    EXPECT_EQ(w.info.result, FILE_SUCCESS);
+    EXPECT_EQ(w.fileUser, 0x5EEDu);
+    EXPECT_EQ(r.kind, NOTIFY_FILE_READ);
+    EXPECT_EQ(r.info.user, 12u);
+    EXPECT_EQ(r.info.result, FILE_SUCCESS);
+    EXPECT_EQ(std::string(in, 8), "far away");
+    EXPECT_EQ(f.kind, NOTIFY_FILE_FLUSH);
+    EXPECT_EQ(f.info.result, FILE_SUCCESS);
+    EXPECT_EQ(m.kind, NOTIFY_FILE_MARKER);
+    EXPECT_EQ(m.info.user, 14u);
+    EXPECT_TRUE(IoFileWaitOp(file, markerKey, GENEROUS_MS));
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+
+    uint64_t size = 0;
+    file = Open(0, FILE_SUCCESS, &size);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(size, BEYOND_4GIB + 8);
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+}
+
+TEST_F(IoFileTest, OperationsOnOneFileRunInQueueOrder) {
+    IoFile* file = Open(IO_FILE_OPEN_WRITE);
+    ASSERT_TRUE(file);
+    static const char VALUES[] = "0123456789abcdefghij";
+    unsigned last = 0;
+    for (unsigned i = 0; i < 20; ++i)
+        last = IoFileWrite(file, 0, &VALUES[i], 1, 0, 0);
+    EXPECT_TRUE(IoFileWaitOp(file, last, GENEROUS_MS));
+    char c = 0;
+    IoFileRead(file, 0, &c, 1, IO_FILE_NOW, 0);
+    EXPECT_EQ(c, 'j');
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+}
+
+class IoFileThreadsTest : public IoFileTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        IoFileTest::SetUp();
+        OsTestSetWin9x(GetParam());
+    }
+    void TearDown() override {
+        OsTestSetWin9x(false);
+        IoFileTest::TearDown();
+    }
+};
+
+// Windows 9x has no positioned transfers: each one seeks under the file's lock.
+INSTANTIATE_TEST_SUITE_P(Systems, IoFileThreadsTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Win9x" : "NT"; });
+
+TEST_P(IoFileThreadsTest, ManyThreadsQueuedAndImmediateAtOnce) {
+    IoFile* file = Open(IO_FILE_OPEN_WRITE);
+    ASSERT_TRUE(file);
+    const unsigned THREADS = 4, PER_THREAD = 32, BLOCK = 512;
+    std::vector<std::vector<char>> blocks(THREADS * PER_THREAD, std::vector<char>(BLOCK));
+    auto offsetOf = [&](unsigned i) { return (i % 2 ? BEYOND_4GIB : 0) + (uint64_t)i * BLOCK; };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<unsigned> keys;
+            for (unsigned n = 0; n < PER_THREAD; ++n) {
+                unsigned i = t * PER_THREAD + n;
+                memset(blocks[i].data(), 'A' + i % 26, BLOCK);
+                if (n % 2)
+                    keys.push_back(IoFileWrite(file, offsetOf(i), blocks[i].data(), BLOCK, IO_FILE_NOTIFY, i));
+                else
+                    IoFileWrite(file, offsetOf(i), blocks[i].data(), BLOCK, IO_FILE_NOW, i);
+            }
+            for (unsigned key : keys)
+                EXPECT_TRUE(IoFileWaitOp(file, key, GENEROUS_MS));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::vector<char> in(BLOCK);
+    for (unsigned i = 0; i < THREADS * PER_THREAD; ++i) {
+        unsigned error;
+        IoFileRead(file, offsetOf(i), in.data(), BLOCK, IO_FILE_NOW, 0, &error);
+        EXPECT_EQ(error, FILE_SUCCESS);
+        EXPECT_EQ(in, blocks[i]) << i;
+    }
+    EnterCriticalSection(&s_seenLock);
+    EXPECT_EQ(s_seen.size(), THREADS * PER_THREAD / 2);
+    LeaveCriticalSection(&s_seenLock);
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+}
+
+TEST_F(IoFileTest, FailedReadsAndWritesReachTheCaller) {
+    IoFile* file = Open(IO_FILE_OPEN_WRITE);
+    ASSERT_TRUE(file);
+    IoFileWrite(file, 0, "data", 4, IO_FILE_NOW, 0);
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+
+    file = Open(IO_FILE_OPEN_READONLY, FILE_ERROR_SHARING);
+    ASSERT_TRUE(file);
+    unsigned error = 0;
+    IoFileWrite(file, 0, "nope", 4, IO_FILE_NOW, 0, &error);
+    EXPECT_EQ(error, FILE_ERROR_ACCESS);
+    Seen w = Notified(IoFileWrite(file, 0, "nope", 4, IO_FILE_NOTIFY, 0));
+    EXPECT_EQ(w.info.result, FILE_ERROR_ACCESS);
+    // A read at an offset no file can have fails, and comes back zero-filled.
+    char in[4];
+    memset(in, 'x', sizeof(in));
+    IoFileRead(file, 0x8000000000000000ull, in, 4, IO_FILE_NOW, 0, &error);
+    EXPECT_NE(error, FILE_SUCCESS);
+    EXPECT_EQ(std::string(in, 4), std::string(4, '\0'));
+    IoFileRead(file, 0, in, 4, IO_FILE_NOW, 0, &error);
+    EXPECT_EQ(error, FILE_SUCCESS);
+    EXPECT_EQ(std::string(in, 4), "data");
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+}
+
+TEST_F(IoFileTest, OpenResults) {
+    // Missing and must exist.
+    EXPECT_FALSE(Open(IO_FILE_OPEN_WRITE | IO_FILE_OPEN_EXISTING, FILE_ERROR_NOT_FOUND));
+    EXPECT_FALSE(Open(0, FILE_ERROR_NOT_FOUND));
+    IoFile* file = Open(IO_FILE_OPEN_WRITE);
+    ASSERT_TRUE(file);
+    // Held writable by us: a second writable open is refused, a plain one too
+    // (the read-only open shares reading only).
+    EXPECT_FALSE(Open(IO_FILE_OPEN_WRITE, FILE_ERROR_SHARING));
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+
+    // Another program reading it: the file comes back read-only with the reason.
+    HANDLE other = OsCreateFile(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    file = Open(0, FILE_ERROR_SHARING);
+    EXPECT_TRUE(file);
+    if (file)
+        IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+    CloseHandle(other);
+
+    unsigned error = 0;
+    wchar_t folder[MAX_PATH];
+    OsGetTempPath(MAX_PATH, folder);
+    folder[wcslen(folder) - 1] = 0;  // no trailing backslash
+    EXPECT_FALSE(IoFileOpen(folder, Notify, &error, 0, 0));
+    EXPECT_EQ(error, FILE_ERROR_NOT_FOUND);
+    EXPECT_FALSE(IoFileOpen(L"\\\\.\\NUL", Notify, &error, 0, 0));
+    EXPECT_EQ(error, FILE_ERROR_NOT_FOUND);
+}
+
+TEST_F(IoFileTest, CloseSetsTheSizeAtOnceWhileAWriteIsStillQueued) {
+    IoFile* file = Open(IO_FILE_OPEN_WRITE);
+    ASSERT_TRUE(file);
+    IoFileWrite(file, 0, "0123456789abcdef", 16, IO_FILE_NOW, 0);
+    // Both workers held: the write waits in the queue.
+    CFakeTarget target;
+    FakeOp hold1, hold2;
+    hold1.Hold();
+    hold2.Hold();
+    unsigned k1 = ExeQueueOp(&target, &hold1), k2 = ExeQueueOp(&target, &hold2);
+    ASSERT_EQ(WaitForSingleObject(hold1.started, GENEROUS_MS), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(hold2.started, GENEROUS_MS), WAIT_OBJECT_0);
+    unsigned writeKey = IoFileWrite(file, 2, "XY", 2, IO_FILE_NOTIFY, 0);
+    IoFileClose(file, 4);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(m_path.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 4u);
+    EXPECT_FALSE(IoFileWaitOp(nullptr, writeKey, 0));
+    SetEvent(hold1.release);
+    SetEvent(hold2.release);
+    EXPECT_TRUE(IoFileWaitOp(nullptr, k1, GENEROUS_MS) && IoFileWaitOp(nullptr, k2, GENEROUS_MS));
+    EXPECT_EQ(Notified(writeKey).info.result, FILE_SUCCESS);
+    EXPECT_TRUE(IoFileWaitOp(nullptr, writeKey, GENEROUS_MS));  // the handle closes with it
+
+    uint64_t size = 0;
+    file = Open(0, FILE_SUCCESS, &size);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(size, 4u);
+    char in[4];
+    IoFileRead(file, 0, in, 4, IO_FILE_NOW, 0);
+    EXPECT_EQ(std::string(in, 4), "01XY");
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+}
+
+TEST_F(IoFileTest, MarkerNotifiesAfterTheWriteBeforeItAndFlushTruncates) {
+    IoFile* file = Open(IO_FILE_OPEN_WRITE);
+    ASSERT_TRUE(file);
+    static char s_atMarker[4];
+    s_onNotify = [](Seen& seen) {
+        if (seen.kind == NOTIFY_FILE_MARKER)
+            IoFileRead(seen.file, 0, s_atMarker, 4, IO_FILE_NOW, 0);
+    };
+    IoFileWrite(file, 0, "abcd", 4, 0, 0);
+    Notified(IoFileNotify(file, 1, 0));
+    s_onNotify = nullptr;
+    EXPECT_EQ(std::string(s_atMarker, 4), "abcd");
+
+    Seen f = Notified(IoFileFlush(file, 1, 3, 0));
+    EXPECT_EQ(f.info.result, FILE_SUCCESS);
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+    uint64_t size = 0;
+    file = Open(0, FILE_SUCCESS, &size);
+    EXPECT_EQ(size, 3u);
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+}
+
+using IoFileDeathTest = IoFileTest;
+
+TEST_F(IoFileDeathTest, Misuse) {
+    unsigned error;
+    EXPECT_EXIT(IoFileOpen(L"relative.bin", Notify, &error, 0, 0), testing::ExitedWithCode(1),
+                "!StrCmpI\\(fullPath, temp\\)");
+    EXPECT_EXIT(IoFileOpen(m_path.c_str(), Notify, &error, IO_FILE_OPEN_WRITE | IO_FILE_OPEN_READONLY, 0),
+                testing::ExitedWithCode(1), "\\(flags & FLAGS\\) != FLAGS");
+    EXPECT_EXIT(
+        {
+            IoFile* file = Open(IO_FILE_OPEN_WRITE);
+            char c;
+            IoFileRead(file, 0, &c, 0, 0, 0);
+        },
+        testing::ExitedWithCode(1), "bytes");
+}
+
+}  // namespace

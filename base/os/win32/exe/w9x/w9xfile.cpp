@@ -1,0 +1,295 @@
+#include "base/os/win32/exe/w9x/w9xfile.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
+#include "base/os/win32/exe/exeio.h"
+#include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/os/win32/osfile.h"
+#include "base/rtl/handle.h"
+#include "base/rtl/str.h"
+
+static const unsigned PATH_CHARS = 260;
+
+struct FileOp {
+    unsigned kind;
+    bool notify;
+    IoFileOpInfo info;
+};
+
+class IoFile : public CHandleObject, public CExeOpTarget {
+public:
+    IoFile(HANDLE handle, FIoFileNotify notify, uintptr_t user)
+        : m_handle(handle), m_notify(notify), m_user(user), m_positioned(!OsIsWin9x()) {
+        CritSectInit(&m_lock);
+    }
+    ~IoFile() override {
+        ASSERT(!RefCount());
+        CloseHandle(m_handle);
+        CritSectDestroy(&m_lock);
+    }
+
+    void OpAddRef() override { AddRef(); }
+    void OpRelease() override { Release(); }
+    void OpExecute(void* arg, CritSect* workerLock, unsigned key) override;
+    void OpComplete(void* arg) override { FREE(arg); }
+
+    void Perform(FileOp* op);
+    unsigned Transfer(bool write, uint64_t offset, void* buffer, unsigned bytes, DWORD* done);
+    unsigned SetSize(uint64_t size);
+
+    CritSect m_lock;
+    HANDLE m_handle;
+    FIoFileNotify m_notify;
+    uintptr_t m_user;
+    // The system positions each transfer itself (overlapped handles); the
+    // Windows 9x family cannot, so there every transfer seeks under the lock.
+    bool m_positioned;
+};
+
+void IoFile::OpExecute(void* arg, CritSect* workerLock, unsigned key) {
+    FileOp* op = (FileOp*)arg;
+    CritSectEnter(&m_lock);
+    CritSectLeave(workerLock);
+    Perform(op);
+    CritSectLeave(&m_lock);
+    if (op->notify) {
+        op->info.key = key;
+        m_notify(this, op->kind, &op->info, &m_user);
+    }
+}
+
+// Returns the system error, 0 on success; *done gets the bytes moved.
+unsigned IoFile::Transfer(bool write, uint64_t offset, void* buffer, unsigned bytes, DWORD* done) {
+    *done = 0;
+    if (!m_positioned) {
+        CCritSectLock lock(&m_lock);
+        LONG high = (LONG)(offset >> 32);
+        if (SetFilePointer(m_handle, (LONG)offset, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+            GetLastError() != NO_ERROR)
+            return GetLastError();
+        BOOL ok = write ? WriteFile(m_handle, buffer, bytes, done, nullptr)
+                        : ReadFile(m_handle, buffer, bytes, done, nullptr);
+        return ok ? 0 : GetLastError();
+    }
+    OVERLAPPED overlapped = {};
+    overlapped.Offset = (DWORD)offset;
+    overlapped.OffsetHigh = (DWORD)(offset >> 32);
+    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!overlapped.hEvent)
+        ExeFatalError("CreateEvent %#x", (unsigned)GetLastError());
+    BOOL ok = write ? WriteFile(m_handle, buffer, bytes, nullptr, &overlapped)
+                    : ReadFile(m_handle, buffer, bytes, nullptr, &overlapped);
+    // Either done at once or pending; both end in the overlapped result.
+    if (ok || GetLastError() == ERROR_IO_PENDING)
+        ok = GetOverlappedResult(m_handle, &overlapped, done, TRUE);
+    unsigned error = ok ? 0 : GetLastError();
+    CloseHandle(overlapped.hEvent);
+    return error;
+}
+
+unsigned IoFile::SetSize(uint64_t size) {
+    LONG high = (LONG)(size >> 32);
+    if (SetFilePointer(m_handle, (LONG)size, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR)
+        return IoErrorFromWin32();
+    return SetEndOfFile(m_handle) ? FILE_SUCCESS : IoErrorFromWin32();
+}
+
+static unsigned ReadResult(unsigned error, DWORD done, void* buffer, unsigned bytes) {
+    if (done < bytes)
+        memset((char*)buffer + done, 0, bytes - done);
+    if (error && error != ERROR_HANDLE_EOF)
+        return IoErrorFromWin32(error);
+    return done < bytes ? FILE_ERROR_SHORT : FILE_SUCCESS;
+}
+
+static unsigned WriteResult(unsigned error, DWORD done, unsigned bytes) {
+    if (error == ERROR_DISK_FULL) {
+        MessageBoxW(nullptr, L"Disk full!", L"Error", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+        ExitProcess(1);
+    }
+    if (error)
+        return IoErrorFromWin32(error);
+    return done < bytes ? FILE_ERROR_SHORT : FILE_SUCCESS;
+}
+
+void IoFile::Perform(FileOp* op) {
+    IoFileOpInfo& info = op->info;
+    DWORD done;
+    unsigned error;
+    switch (op->kind) {
+        case NOTIFY_FILE_READ:
+            error = Transfer(false, info.offset, info.buffer, info.bytes, &done);
+            info.result = ReadResult(error, done, info.buffer, info.bytes);
+            break;
+        case NOTIFY_FILE_WRITE:
+            error = Transfer(true, info.offset, info.buffer, info.bytes, &done);
+            info.result = WriteResult(error, done, info.bytes);
+            break;
+        case NOTIFY_FILE_FLUSH:
+            info.result = info.size == IO_FILE_DONT_TRUNCATE ? FILE_SUCCESS : SetSize(info.size);
+            if (!FlushFileBuffers(m_handle) && !info.result)
+                info.result = IoErrorFromWin32();
+            break;
+        case NOTIFY_FILE_MARKER:
+            break;
+        default:
+            ASSERT_SWITCH_UNREACHED(op->kind);
+    }
+}
+
+static unsigned Queue(IoFile* file, unsigned kind, bool notify, uintptr_t user, const IoFileOpInfo& info) {
+    FileOp* op = (FileOp*)ALLOC(sizeof(FileOp));
+    op->kind = kind;
+    op->notify = notify;
+    op->info = info;
+    op->info.user = user;
+    op->info.key = 0;
+    op->info.result = FILE_SUCCESS;
+    return ExeQueueOp(file, op);
+}
+
+static IoFile* FileOpen(const wchar_t fullPath[], FIoFileNotify notifyProc, unsigned* error, unsigned flags,
+                        uintptr_t user, uint64_t* size, uint64_t* lastWriteTime) {
+    if (!fullPath)
+        ErrAssert("fullPath", __FILE__, __LINE__);
+    if (!notifyProc)
+        ErrAssert("notifyProc", __FILE__, __LINE__);
+    if (!error)
+        ErrAssert("error", __FILE__, __LINE__);
+    const unsigned FLAGS = IO_FILE_OPEN_WRITE | IO_FILE_OPEN_READONLY;
+    if ((flags & FLAGS) == FLAGS)
+        ErrAssert("(flags & FLAGS) != FLAGS", __FILE__, __LINE__);
+    wchar_t temp[PATH_CHARS];
+    DWORD chars = OsGetFullPathName(fullPath, PATH_CHARS, temp);
+    if (!chars || chars >= PATH_CHARS)
+        ErrAssert("PathFromString(temp, fullPath, arrsize(temp))", __FILE__, __LINE__);
+    if (StrCmpI(fullPath, temp))
+        ErrAssert("!StrCmpI(fullPath, temp)", __FILE__, __LINE__);
+
+    ExeInitialize();
+
+    // A folder cannot be opened as a file: say so plainly rather than "access denied".
+    DWORD attributes = OsGetFileAttributes(fullPath);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        *error = FILE_ERROR_NOT_FOUND;
+        return nullptr;
+    }
+
+    DWORD overlapped = OsIsWin9x() ? 0 : FILE_FLAG_OVERLAPPED;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!(flags & IO_FILE_OPEN_READONLY)) {
+        DWORD disposition = (flags & (IO_FILE_OPEN_WRITE | IO_FILE_OPEN_EXISTING)) == IO_FILE_OPEN_WRITE
+                                ? OPEN_ALWAYS
+                                : OPEN_EXISTING;
+        handle = OsCreateFile(fullPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL | overlapped, nullptr);
+        *error = handle == INVALID_HANDLE_VALUE ? IoErrorFromWin32() : FILE_SUCCESS;
+        if (handle == INVALID_HANDLE_VALUE && (flags & IO_FILE_OPEN_WRITE))
+            return nullptr;
+    } else
+        *error = FILE_ERROR_SHARING;
+    if (handle == INVALID_HANDLE_VALUE) {
+        handle = OsCreateFile(fullPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | overlapped, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            *error = IoErrorFromWin32();
+            return nullptr;
+        }
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        *error = FILE_ERROR_NOT_FOUND;
+        CloseHandle(handle);
+        return nullptr;
+    }
+    if (size) {
+        DWORD high;
+        DWORD low = GetFileSize(handle, &high);
+        if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
+            *error = IoErrorFromWin32();
+            CloseHandle(handle);
+            return nullptr;
+        }
+        *size = ((uint64_t)high << 32) | low;
+    }
+    if (lastWriteTime) {
+        FILETIME time = {};
+        GetFileTime(handle, nullptr, nullptr, &time);
+        *lastWriteTime = ((uint64_t)time.dwHighDateTime << 32) | time.dwLowDateTime;
+    }
+    IoFile* file = new IoFile(handle, notifyProc, user);
+    file->AddRef();
+    return file;
+}
+
+static void FileClose(IoFile* file, uint64_t size) {
+    ASSERT(file);
+    if (size != IO_FILE_DONT_TRUNCATE) {
+        CCritSectLock lock(&file->m_lock);
+        file->SetSize(size);
+    }
+    CCritSectLock lock(W9xWorkerLock());
+    file->Release();
+}
+
+static unsigned ReadWrite(unsigned kind, IoFile* file, uint64_t offset, void* buffer, unsigned bytes,
+                          unsigned flags, uintptr_t user, unsigned* error) {
+    if (!file)
+        ErrAssert("file", __FILE__, __LINE__);
+    if (!buffer)
+        ErrAssert("buffer", __FILE__, __LINE__);
+    if (!bytes)
+        ErrAssert("bytes", __FILE__, __LINE__);
+    if (flags & IO_FILE_NOW) {
+        DWORD done;
+        unsigned transferError = file->Transfer(kind == NOTIFY_FILE_WRITE, offset, buffer, bytes, &done);
+        unsigned result = kind == NOTIFY_FILE_READ ? ReadResult(transferError, done, buffer, bytes)
+                                                   : WriteResult(transferError, done, bytes);
+        if (error)
+            *error = result;
+        return 0;
+    }
+    IoFileOpInfo info = {};
+    info.offset = offset;
+    info.buffer = buffer;
+    info.bytes = bytes;
+    info.size = IO_FILE_DONT_TRUNCATE;
+    return Queue(file, kind, flags & IO_FILE_NOTIFY, user, info);
+}
+
+static unsigned FileRead(IoFile* file, uint64_t offset, void* buffer, unsigned bytes, unsigned flags,
+                         uintptr_t user, unsigned* error) {
+    return ReadWrite(NOTIFY_FILE_READ, file, offset, buffer, bytes, flags, user, error);
+}
+
+static unsigned FileWrite(IoFile* file, uint64_t offset, const void* buffer, unsigned bytes, unsigned flags,
+                          uintptr_t user, unsigned* error) {
+    return ReadWrite(NOTIFY_FILE_WRITE, file, offset, (void*)buffer, bytes, flags, user, error);
+}
+
+static unsigned FileFlush(IoFile* file, unsigned notify, uint64_t size, uintptr_t user) {
+    ASSERT(file);
+    IoFileOpInfo info = {};
+    info.size = size;
+    return Queue(file, NOTIFY_FILE_FLUSH, notify, user, info);
+}
+
+static unsigned FileNotify(IoFile* file, unsigned notify, uintptr_t user) {
+    ASSERT(file);
+    IoFileOpInfo info = {};
+    info.size = IO_FILE_DONT_TRUNCATE;
+    return Queue(file, NOTIFY_FILE_MARKER, notify, user, info);
+}
+
+void W9xFileInit(ExeApi* api) {
+    api->fileOpen = FileOpen;
+    api->fileClose = FileClose;
+    api->fileRead = FileRead;
+    api->fileWrite = FileWrite;
+    api->fileFlush = FileFlush;
+    api->fileNotify = FileNotify;
+}

@@ -1,0 +1,297 @@
+#include "base/os/win32/exe/w9x/w9xthread.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
+#include "base/os/win32/core/exetime.h"
+#include "base/os/win32/exe/exeio.h"
+#include "base/os/win32/exe/exethread.h"
+#include "base/os/win32/exe/exetimer.h"
+#include "base/os/win32/exe/w9x/w9xfile.h"
+#include "base/rtl/list.h"
+
+static const unsigned NUM_WORKERS = 2;
+static const unsigned DRAIN_POLL_MS = 10;
+
+struct Waiter {
+    HANDLE event;
+    TLink link;
+};
+
+struct OpRecord {
+    CExeOpTarget* target;
+    void* arg;
+    unsigned key;
+    TList<Waiter> waiters{&Waiter::link};
+    TLink link;
+};
+
+static HANDLE s_destroyEvent;   // manual reset
+static HANDLE s_signalEvent;    // auto reset
+static HANDLE s_shutdownEvent;  // manual reset
+static HANDLE s_workers[NUM_WORKERS];
+static std::atomic<bool> s_destroying;
+static std::atomic<int> s_idleToken{-1};  // the worker that raises it to 0 runs the idle procedures
+
+// Built on first use: operations may be queued while other globals are made.
+struct WorkerQueue {
+    CritSect lock;
+    TList<OpRecord> pending;
+    TList<OpRecord> running;
+    unsigned lastKey = 0;
+    WorkerQueue() : pending(&OpRecord::link), running(&OpRecord::link) { CritSectInit(&lock); }
+};
+
+static WorkerQueue& Queue() {
+    static WorkerQueue s_queue;
+    return s_queue;
+}
+
+static HANDLE CreateOrReset(HANDLE event, BOOL manualReset, const char name[]) {
+    if (event) {
+        if (manualReset)
+            ResetEvent(event);
+        return event;
+    }
+    event = CreateEventW(nullptr, manualReset, FALSE, nullptr);
+    if (!event)
+        ErrAssert(name, __FILE__, __LINE__);
+    return event;
+}
+
+static void CloseEvent(HANDLE* event) {
+    if (*event) {
+        CloseHandle(*event);
+        *event = nullptr;
+    }
+}
+
+// Carries out the first pending operation; false when there is none.
+static bool RunOneOp() {
+    WorkerQueue& q = Queue();
+    CritSectEnter(&q.lock);
+    OpRecord* op = q.pending.Head();
+    if (!op) {
+        CritSectLeave(&q.lock);
+        return false;
+    }
+    q.running.Link(op);
+    op->target->OpExecute(op->arg, &q.lock, op->key);  // leaves the worker lock
+    op->target->OpComplete(op->arg);
+    CritSectEnter(&q.lock);
+    op->link.Unlink();
+    // Released before the waiters wake: a waiter may count on the object's end
+    // (a file's handle closes with its last operation).
+    op->target->OpRelease();
+    while (Waiter* waiter = op->waiters.Head()) {
+        waiter->link.Unlink();
+        SetEvent(waiter->event);
+    }
+    CritSectLeave(&q.lock);
+    op->~OpRecord();
+    FREE(op);
+    return true;
+}
+
+static unsigned WorkerProc(ExeThread* thread) {
+    unsigned worker = (unsigned)(uintptr_t)thread->param;
+    ExePerfClock clock;
+    ExePerfClockStart(&clock);
+    bool holdsToken = false;
+    for (;;) {
+        DWORD waitMs = INFINITE;
+        if (!holdsToken) {
+            if (s_idleToken.fetch_add(1) + 1 == 0)
+                holdsToken = true;
+            else
+                s_idleToken.fetch_sub(1);
+        }
+        bool pollOnly = false;
+        if (holdsToken) {
+            waitMs = ExeIdleProcsRun(ExePerfClockGetMs(&clock), worker + 1);
+            if (!waitMs)
+                pollOnly = true;  // keeps the token; runs them again next pass
+            else {
+                holdsToken = false;
+                s_idleToken.fetch_sub(1);
+            }
+        }
+        if (!pollOnly && RunOneOp())
+            waitMs = 0;
+
+        HANDLE events[2] = {s_destroyEvent, s_signalEvent};
+        DWORD wait = waitMs ? WaitForMultipleObjects(2, events, FALSE, waitMs)
+                            : WaitForSingleObject(s_destroyEvent, 0);
+        if (wait == WAIT_OBJECT_0) {
+            if (holdsToken)
+                s_idleToken.fetch_sub(1);
+            return 0;
+        }
+    }
+}
+
+static void W9xInitialize() {
+    s_destroying = false;
+    s_destroyEvent = CreateOrReset(s_destroyEvent, TRUE, "s_destroyEvent");
+    s_signalEvent = CreateOrReset(s_signalEvent, FALSE, "s_signalEvent");
+    s_shutdownEvent = CreateOrReset(s_shutdownEvent, TRUE, "s_shutdownEvent");
+    for (unsigned w = 0; w < NUM_WORKERS; ++w) {
+        if (!s_workers[w])
+            s_workers[w] = ExeThreadCreate(WorkerProc, (void*)(uintptr_t)w, L"W9xWorker");
+    }
+}
+
+static void W9xRun() {
+    if (!s_shutdownEvent)
+        return;
+    SetEvent(s_signalEvent);
+    WaitForSingleObject(s_shutdownEvent, INFINITE);
+}
+
+static void W9xQuit() {
+    if (s_shutdownEvent)
+        SetEvent(s_shutdownEvent);
+}
+
+static void W9xShutdown(unsigned waitMs) {
+    WorkerQueue& q = Queue();
+    for (;;) {
+        CritSectEnter(&q.lock);
+        if (!q.pending.Head() && !q.running.Head())
+            break;
+        CritSectLeave(&q.lock);
+        Sleep(DRAIN_POLL_MS);
+    }
+    s_destroying = true;
+    CritSectLeave(&q.lock);
+    if (s_destroyEvent)
+        SetEvent(s_destroyEvent);
+    for (unsigned w = NUM_WORKERS; w--;) {
+        if (s_workers[w]) {
+            WaitForSingleObject(s_workers[w], waitMs);
+            CloseHandle(s_workers[w]);
+            s_workers[w] = nullptr;
+        }
+    }
+    CloseEvent(&s_destroyEvent);
+    CloseEvent(&s_shutdownEvent);
+    CloseEvent(&s_signalEvent);
+}
+
+static void W9xWake() {
+    SetEvent(s_signalEvent);
+}
+
+static void W9xSleep(unsigned ms) {
+    Sleep(ms);
+}
+
+unsigned ExeQueueOp(CExeOpTarget* target, void* arg) {
+    ASSERT(target);
+    ASSERT(!s_destroying);
+    OpRecord* op = new (ALLOC(sizeof(OpRecord))) OpRecord;
+    op->target = target;
+    op->arg = arg;
+    target->OpAddRef();
+    WorkerQueue& q = Queue();
+    {
+        CCritSectLock lock(&q.lock);
+        if (!++q.lastKey)
+            q.lastKey = 1;
+        op->key = q.lastKey;
+        q.pending.Link(op);
+    }
+    SetEvent(s_signalEvent);
+    return op->key;
+}
+
+void W9xTestSetLastKey(unsigned key) {
+    CCritSectLock lock(&Queue().lock);
+    Queue().lastKey = key;
+}
+
+// Under the worker lock.
+static OpRecord* FindOp(unsigned key) {
+    WorkerQueue& q = Queue();
+    for (TList<OpRecord>* list : {&q.pending, &q.running}) {
+        for (OpRecord* op = list->Head(); op; op = list->Next(op)) {
+            if (op->key == key)
+                return op;
+        }
+    }
+    return nullptr;
+}
+
+static bool W9xWaitOp(IoFile*, unsigned key, unsigned waitMs) {
+    WorkerQueue& q = Queue();
+    CritSectEnter(&q.lock);
+    OpRecord* op = FindOp(key);
+    if (!op || !waitMs) {
+        CritSectLeave(&q.lock);
+        return !op;
+    }
+    Waiter waiter;
+    waiter.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!waiter.event)
+        ExeFatalError("CreateEvent %#x", (unsigned)GetLastError());
+    op->waiters.Link(&waiter);
+    CritSectLeave(&q.lock);
+    bool done = WaitForSingleObject(waiter.event, waitMs) == WAIT_OBJECT_0;
+    if (!done) {
+        CCritSectLock lock(&q.lock);
+        waiter.link.Unlink();
+    }
+    CloseHandle(waiter.event);
+    return done;
+}
+
+static void SocketNotAvailable() {
+    ErrAssert("not available", __FILE__, __LINE__);
+}
+
+static void W9xTerminate() {
+    WSACleanup();
+}
+
+void ExeApiInit(ExeApi* api) {
+    api->quit = W9xQuit;
+    api->run = W9xRun;
+    api->initialize = W9xInitialize;
+    api->shutdown = W9xShutdown;
+    api->sleep = W9xSleep;
+    api->wake = W9xWake;
+    W9xFileInit(api);
+    api->fileWaitOp = W9xWaitOp;
+    api->socketConnect = SocketNotAvailable;
+    api->socketConnectCancel = SocketNotAvailable;
+    api->socketSend = SocketNotAvailable;
+    api->socketDisconnect = SocketNotAvailable;
+    api->socketDelete = SocketNotAvailable;
+    api->socketSetOption = SocketNotAvailable;
+    api->terminate = W9xTerminate;
+}
+
+void W9xInstall() {
+    static bool s_installed;
+    if (s_installed)
+        return;
+    s_installed = true;
+    ExeInstallBegin();
+    WSADATA data;
+    if (int error = WSAStartup(MAKEWORD(1, 1), &data))
+        ExeFatalError("WSAStartup %#x", (unsigned)error);
+    if (data.wVersion != MAKEWORD(1, 1))
+        ExeFatalError("WSA version %#x", (unsigned)data.wVersion);
+    if (s_api.initialize)
+        ErrAssert("!s_api.initialize", __FILE__, __LINE__);
+    ExeApiInit(&s_api);
+    ExeInstallEnd();
+}
+
+CritSect* W9xWorkerLock() {
+    return &Queue().lock;
+}
