@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/os/win32/exe/errdump/errdump.h"
 #include "base/os/win32/exe/exeapi.h"
+#include "base/os/win32/osfolder.h"
+#include "base/os/win32/ossysinfo.h"
 
 namespace {
 
@@ -123,6 +126,52 @@ TEST(ExeWatchdog, StartsOnlyWithFlagsToSetAndDumpsOnTheKeyChord) {
     ExeWatchdogTestSetPeriodMs(0);
     ExeWatchdogTestSetKeyProc(nullptr);
     ExeThreadSetDumpProc(nullptr);
+}
+
+// End to end: the watchdog's dump of the listed threads lands in the report log.
+TEST(ExeWatchdog, ThreadDumpReachesTheReportLog) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring dir = std::wstring(temp) + L"qmwatchdog-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring log = dir + L"Karnwork.log";
+    DeleteFileW(log.c_str());
+    OsSetUserDataDir(dir.c_str());
+    OsSystemInfo info = {};  // measuring the machine takes about a second under emulation
+    info.version = OS_SYSTEM_INFO_VERSION;
+    info.size = OS_SYSTEM_INFO_BYTES;
+    ErrDumpTestSetSystemInfo(info);
+
+    ExeWatchdogTestSetKeyProc(KeysHeld);
+    ExeWatchdogTestSetPeriodMs(5);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE listed = ExeThreadCreate(StuckProc, release, L"Listed");
+    ExeWatchdogStart(EXE_WATCHDOG_KEY_CHORD, 0);
+    std::string text;
+    for (DWORD waited = 0; waited < GENEROUS_MS && text.find("*--> ListedThread 0x") == std::string::npos;
+         waited += 20) {
+        Sleep(20);
+        HANDLE file = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        char buffer[4096];
+        DWORD got = 0;
+        ReadFile(file, buffer, sizeof(buffer), &got, nullptr);
+        CloseHandle(file);
+        text.assign(buffer, got);
+    }
+    SetEvent(release);
+    ExeThreadWait(listed);
+    ExeThreadsShutdown(GENEROUS_MS);
+    CloseHandle(release);
+    ExeWatchdogTestSetPeriodMs(0);
+    ExeWatchdogTestSetKeyProc(nullptr);
+
+    EXPECT_NE(text.find("Check Deadlock"), std::string::npos) << text.substr(0, 300);
+    EXPECT_NE(text.find("*--> ListedThread 0x"), std::string::npos) << text.substr(0, 300);
+    DeleteFileW(log.c_str());
+    RemoveDirectoryW(dir.c_str());
 }
 
 }  // namespace
