@@ -152,7 +152,12 @@ void SetIp(CONTEXT* context, const void* ip) {
 using ErrDumpDeath = ErrDump;
 
 TEST_F(ErrDumpDeath, AssertionReport) {
-    EXPECT_EXIT(FailingCheck(2), testing::ExitedWithCode(1),
+    EXPECT_EXIT(
+        {
+            ErrDumpTestSetMinidump(true);
+            FailingCheck(2);
+        },
+        testing::ExitedWithCode(1),
                 "dialog:.*errdump_tests.exe:Assertion:base/os/win32/exe/errdump/tests/errdump_test.cpp\\(\\d+\\)");
     std::string log = Log();
     const char* expected[] = {
@@ -175,6 +180,7 @@ TEST_F(ErrDumpDeath, AssertionReport) {
     for (const char* text : expected)
         EXPECT_NE(log.find(text), std::string::npos) << text;
     EXPECT_EQ(log.find('\n'), log.find("\r\n") + 1);
+    EXPECT_EQ(ReadWholeFile(ReportDir() + L"Crash.dmp").substr(0, 4), "MDMP");
     if (HasFailure())
         printf("%s\n", log.substr(0, 6000).c_str());
 }
