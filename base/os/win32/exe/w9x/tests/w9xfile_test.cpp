@@ -317,8 +317,11 @@ TEST_F(IoFileTest, MarkerNotifiesAfterTheWriteBeforeItAndFlushTruncates) {
     s_onNotify = nullptr;
     EXPECT_EQ(std::string(s_atMarker, 4), "abcd");
 
-    Seen f = Notified(IoFileFlush(file, 1, 3, 0));
+    const unsigned flushKey = IoFileFlush(file, 1, 3, 0);
+    Seen f = Notified(flushKey);
     EXPECT_EQ(f.info.result, FILE_SUCCESS);
+    // The notification comes before the operation lets go of the file.
+    EXPECT_TRUE(IoFileWaitOp(nullptr, flushKey, GENEROUS_MS));
     IoFileClose(file, IO_FILE_DONT_TRUNCATE);
     uint64_t size = 0;
     file = Open(0, FILE_SUCCESS, &size);
