@@ -1,10 +1,14 @@
-// Encoder and decoder throughput of the DXT block codec, in blocks per
-// second, over a 512x512 picture of gradients, edges and noise. No peer.
+// Throughput of the DXT block codec and of the blit routines from ARGB 8888
+// to RGB 565 and ARGB 4444, in MPixel/s, over a 512x512 picture of gradients,
+// edges and noise; before that, the DXT encoder's error (imgdxt_error.cpp).
+// No peer.
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
 
+#include "engine/gr/img/bench/imgbench.h"
+#include "engine/gr/img/imgbltnode.h"
 #include "engine/gr/img/imgdxt.h"
 
 namespace {
@@ -35,13 +39,32 @@ double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Report(const char what[], double blocksPerSecond) {
-    std::printf("%s, %.0f blocks/s, -, -\n", what, blocksPerSecond);
+void Report(const char what[], double pixels, double seconds) {
+    std::printf("%s, %.1f MPixel/s, -, -\n", what, pixels / seconds / 1e6);
+}
+
+// One blit routine converting the whole picture, repeatedly.
+void BenchBlt(const char what[], const std::vector<uint32_t>& image, EGrFormat dest) {
+    const CImgBltNode* node = ImgBltFindNode(dest, GR_FORMAT_ARGB8888, 0);
+    if (!node) {
+        std::printf("%s, no routine\n", what);
+        return;
+    }
+    std::vector<uint16_t> out(SIZE * SIZE);
+    Coord2u size(SIZE, SIZE);
+    const unsigned rounds = 32;
+    auto start = std::chrono::steady_clock::now();
+    for (unsigned round = 0; round < rounds; ++round)
+        node->Blt(out.data(), nullptr, nullptr, SIZE * 2, image.data(), nullptr, SIZE * 4, &size);
+    Report(what, (double)rounds * SIZE * SIZE, Seconds(start));
+    if (out[SIZE + 1] == 0x1234)
+        std::printf(" ");  // keeps the routine's work
 }
 
 }  // namespace
 
 int main() {
+    BenchDxtError();
     std::vector<uint32_t> image = MakePicture();
     struct Pair {
         const char* name;
@@ -66,7 +89,7 @@ int main() {
         }
         char what[64];
         std::snprintf(what, sizeof(what), "%s encode", pair.name);
-        Report(what, rounds * BLOCKS / Seconds(start));
+        Report(what, (double)rounds * SIZE * SIZE, Seconds(start));
 
         start = std::chrono::steady_clock::now();
         for (unsigned round = 0; round < rounds * 8; ++round) {
@@ -78,7 +101,9 @@ int main() {
             }
         }
         std::snprintf(what, sizeof(what), "%s decode", pair.name);
-        Report(what, rounds * 8 * BLOCKS / Seconds(start));
+        Report(what, (double)rounds * 8 * SIZE * SIZE, Seconds(start));
     }
+    BenchBlt("ARGB 8888 to RGB 565", image, GR_FORMAT_RGB565);
+    BenchBlt("ARGB 8888 to ARGB 4444", image, GR_FORMAT_ARGB4444);
     return sink == 0x12345678;  // keeps the decoder's work
 }

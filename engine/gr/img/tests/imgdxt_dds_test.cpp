@@ -79,7 +79,8 @@ protected:
         CloseHandle(pi.hProcess);
         // A Unix child of Wine cannot be waited for: its last act marks it done.
         std::vector<uint8_t> done;
-        for (unsigned ms = 0; ms < 20000 && !Read(name + L".done", &done); ms += 20)
+        // The shell creates the mark before it writes the status into it.
+        for (unsigned ms = 0; ms < 20000 && !(Read(name + L".done", &done) && !done.empty()); ms += 20)
             Sleep(20);
         if (done.empty() || done[0] != '0')
             return false;
