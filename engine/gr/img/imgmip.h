@@ -22,6 +22,26 @@ public:
     THashLink m_link;
 };
 
+// One level of a format's filter: halves the source into dest.
+using FImgMipHalve = void (*)(void* dest, unsigned destPitch, Coord2u destDims, const void* source,
+                              unsigned sourcePitch);
+
+// A node whose three operations are given as functions.
+template <FImgMipHalve BOTH, FImgMipHalve WIDTH, FImgMipHalve HEIGHT>
+class TImgMipNode final : public CImgMipNode {
+public:
+    using CImgMipNode::CImgMipNode;
+    void HalveBoth(void* d, unsigned dp, Coord2u dd, const void* s, unsigned sp) const override {
+        BOTH(d, dp, dd, s, sp);
+    }
+    void HalveWidth(void* d, unsigned dp, Coord2u dd, const void* s, unsigned sp) const override {
+        WIDTH(d, dp, dd, s, sp);
+    }
+    void HalveHeight(void* d, unsigned dp, Coord2u dd, const void* s, unsigned sp) const override {
+        HEIGHT(d, dp, dd, s, sp);
+    }
+};
+
 unsigned ImgMipHash(const unsigned key[1]);
 using CImgMipRegistry = TImgRegistry<CImgMipNode, 1, ImgMipHash>;
 CImgMipRegistry& ImgMipRegistry();

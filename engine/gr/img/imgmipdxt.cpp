@@ -91,19 +91,7 @@ void FilterLevel(void* dest, unsigned destPitch, Coord2u destDims, const void* s
 }
 
 template <const DxtFmt* F>
-class TMipDxt final : public CImgMipNode {
-public:
-    using CImgMipNode::CImgMipNode;
-    void HalveBoth(void* d, unsigned dp, Coord2u dd, const void* s, unsigned sp) const override {
-        FilterLevel<F, 2, 2>(d, dp, dd, s, sp);
-    }
-    void HalveWidth(void* d, unsigned dp, Coord2u dd, const void* s, unsigned sp) const override {
-        FilterLevel<F, 2, 1>(d, dp, dd, s, sp);
-    }
-    void HalveHeight(void* d, unsigned dp, Coord2u dd, const void* s, unsigned sp) const override {
-        FilterLevel<F, 1, 2>(d, dp, dd, s, sp);
-    }
-};
+using TMipDxt = TImgMipNode<FilterLevel<F, 2, 2>, FilterLevel<F, 2, 1>, FilterLevel<F, 1, 2>>;
 
 const unsigned STRAIGHT = IMG_DXT_COLOR_STRAIGHT;
 constexpr ImgMipChannels WEIGHTED = {IMG_MIP_WEIGHTED, 4, {0, 8, 16, 24}, {8, 8, 8, 8}};

@@ -54,19 +54,7 @@ void FilterLevel(void* dest, unsigned destPitch, Coord2u destDims, const void* s
 }
 
 template <const PackedFmt* F>
-class TMipPacked final : public CImgMipNode {
-public:
-    using CImgMipNode::CImgMipNode;
-    void HalveBoth(void* d, unsigned dp, Coord2u dd, const void* s, unsigned sp) const override {
-        FilterLevel<F, 2, 2>(d, dp, dd, s, sp);
-    }
-    void HalveWidth(void* d, unsigned dp, Coord2u dd, const void* s, unsigned sp) const override {
-        FilterLevel<F, 2, 1>(d, dp, dd, s, sp);
-    }
-    void HalveHeight(void* d, unsigned dp, Coord2u dd, const void* s, unsigned sp) const override {
-        FilterLevel<F, 1, 2>(d, dp, dd, s, sp);
-    }
-};
+using TMipPacked = TImgMipNode<FilterLevel<F, 2, 2>, FilterLevel<F, 2, 1>, FilterLevel<F, 1, 2>>;
 
 // Channels low to high; with alpha, the alpha last.
 constexpr PackedFmt ARGB8888 = {4, {IMG_MIP_WEIGHTED, 4, {0, 8, 16, 24}, {8, 8, 8, 8}}};
