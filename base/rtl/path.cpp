@@ -18,7 +18,7 @@ struct SplitPath {
 };
 }  // namespace
 
-static void CheckArgs(const wchar_t dst[], const wchar_t src[], unsigned dstChars) {
+void PathCheckArgs(const wchar_t dst[], const wchar_t src[], unsigned dstChars) {
     if (!dst)
         ErrAssert("dst", __FILE__, __LINE__);
     if (!src)
@@ -34,8 +34,8 @@ static void CheckExt(const wchar_t dst[], const wchar_t ext[]) {
 }
 
 void PathCombine(wchar_t dst[], const wchar_t folder[], const wchar_t file[], unsigned dstChars) {
-    CheckArgs(dst, folder, dstChars);
-    CheckArgs(dst, file, dstChars);
+    PathCheckArgs(dst, folder, dstChars);
+    PathCheckArgs(dst, file, dstChars);
     wchar_t copy[PATH_MAX_CHARS];
     if (dst == folder) {
         StrCopy(copy, folder, PATH_MAX_CHARS);
@@ -65,32 +65,32 @@ void PathGetExeDirectory(wchar_t dst[], unsigned dstChars) {
 }
 
 void PathGetFileName(wchar_t dst[], const wchar_t src[], unsigned dstChars) {
-    CheckArgs(dst, src, dstChars);
+    PathCheckArgs(dst, src, dstChars);
     SplitPath parts(src);
     OsPathMakePath(dst, dstChars, nullptr, nullptr, parts.m_name, parts.m_ext);
 }
 
 void PathGetDirectory(wchar_t dst[], const wchar_t src[], unsigned dstChars) {
-    CheckArgs(dst, src, dstChars);
+    PathCheckArgs(dst, src, dstChars);
     SplitPath parts(src);
     OsPathMakePath(dst, dstChars, parts.m_drive, parts.m_folder, nullptr, nullptr);
 }
 
 void PathRemoveExtension(wchar_t dst[], const wchar_t src[], unsigned dstChars) {
-    CheckArgs(dst, src, dstChars);
+    PathCheckArgs(dst, src, dstChars);
     SplitPath parts(src);
     OsPathMakePath(dst, dstChars, parts.m_drive, parts.m_folder, parts.m_name, nullptr);
 }
 
 void PathSetExtension(wchar_t dst[], const wchar_t src[], const wchar_t ext[], unsigned dstChars) {
-    CheckArgs(dst, src, dstChars);
+    PathCheckArgs(dst, src, dstChars);
     CheckExt(dst, ext);
     SplitPath parts(src);
     OsPathMakePath(dst, dstChars, parts.m_drive, parts.m_folder, parts.m_name, ext);
 }
 
 void PathSetDefaultExtension(wchar_t dst[], const wchar_t src[], const wchar_t ext[], unsigned dstChars) {
-    CheckArgs(dst, src, dstChars);
+    PathCheckArgs(dst, src, dstChars);
     CheckExt(dst, ext);
     SplitPath parts(src);
     OsPathMakePath(dst, dstChars, parts.m_drive, parts.m_folder, parts.m_name, parts.m_ext[0] ? parts.m_ext : ext);

@@ -19,6 +19,8 @@ void PathRemoveExtension(wchar_t dst[], const wchar_t src[], unsigned dstChars);
 void PathSetExtension(wchar_t dst[], const wchar_t src[], const wchar_t ext[], unsigned dstChars);
 // The source's own extension when it has one, else ext.
 void PathSetDefaultExtension(wchar_t dst[], const wchar_t src[], const wchar_t ext[], unsigned dstChars);
+// The argument checks every path function makes: "dst", "src", "dstChars".
+void PathCheckArgs(const wchar_t dst[], const wchar_t src[], unsigned dstChars);
 
 // The portable library cannot ask the system for the program's file; the
 // platform layer installs the function that does while globals are

@@ -9,15 +9,6 @@
 #include "base/rtl/path.h"
 #include "base/rtl/str.h"
 
-static void CheckArgs(const wchar_t dst[], const wchar_t src[], unsigned dstChars) {
-    if (!dst)
-        ErrAssert("dst", __FILE__, __LINE__);
-    if (!src)
-        ErrAssert("src", __FILE__, __LINE__);
-    if (!dstChars)
-        ErrAssert("dstChars", __FILE__, __LINE__);
-}
-
 // Locks made on first use and never destroyed.
 static CritSect* CurrentDirLock() {
     static CritSect s_lock;
@@ -32,7 +23,7 @@ static CritSect* UserDataLock() {
 }
 
 bool PathFromString(wchar_t dst[], const wchar_t src[], unsigned dstChars) {
-    CheckArgs(dst, src, dstChars);
+    PathCheckArgs(dst, src, dstChars);
     wchar_t full[PATH_MAX_CHARS];
     DWORD len = OsGetFullPathName(src, PATH_MAX_CHARS, full);
     if (!len || len >= PATH_MAX_CHARS || len >= dstChars) {
@@ -46,7 +37,7 @@ bool PathFromString(wchar_t dst[], const wchar_t src[], unsigned dstChars) {
 }
 
 bool OsPathFromBaseDir(wchar_t dst[], const wchar_t src[], unsigned dstChars, const wchar_t baseDir[]) {
-    CheckArgs(dst, src, dstChars);
+    PathCheckArgs(dst, src, dstChars);
     ASSERT(baseDir);
     CCritSectLock lock(CurrentDirLock());
     wchar_t saved[PATH_MAX_CHARS];
