@@ -67,7 +67,36 @@ void ExeShutdown() {
     if (s_api.shutdown)
         s_api.shutdown(INFINITE);
     ExeTimerShutdown(INFINITE);
+    ExeLookupStop(INFINITE);
     ExeThreadsShutdown(INFINITE);
+}
+
+unsigned SocketConnect(unsigned* socketId, const NetAddress& addr, FSocketNotify notifyProc, uintptr_t connectUser,
+                       const void* initialData, unsigned initialBytes, unsigned sendBufferBytes,
+                       unsigned recvBufferBytes) {
+    ExeInitialize();
+    return s_api.socketConnect(socketId, addr, notifyProc, connectUser, initialData, initialBytes, sendBufferBytes,
+                               recvBufferBytes);
+}
+
+void SocketConnectCancel(FSocketNotify notifyProc, unsigned socketId) {
+    s_api.socketConnectCancel(notifyProc, socketId);
+}
+
+bool SocketSend(IoSocket* socket, const void* data, unsigned bytes) {
+    return s_api.socketSend(socket, data, bytes);
+}
+
+void SocketDisconnect(IoSocket* socket, bool notify) {
+    s_api.socketDisconnect(socket, notify);
+}
+
+void SocketDelete(IoSocket* socket) {
+    s_api.socketDelete(socket);
+}
+
+void SocketSetOption(IoSocket* socket, bool delaySmallSends) {
+    s_api.socketSetOption(socket, delaySmallSends);
 }
 
 unsigned ExeGetIoPerfCounter(unsigned id) {

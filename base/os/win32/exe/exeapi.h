@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/exe/exeaddr.h"
 
 class IoFile;
+class IoSocket;
 
 // Notification of a finished file operation (see exeio.h).
 struct IoFileOpInfo;
@@ -24,6 +26,31 @@ public:
 
 protected:
     ~CExeOpTarget() = default;
+};
+
+// Socket notifications, all on the "W9xSock" thread. The procedure returns
+// false to have the connection shut down; *user is the socket's own value
+// (0 at first), which the procedure may set.
+const unsigned SOCKET_NOTIFY_CONNECT_FAILED = 0;  // socket null and already gone; SocketConnectInfo
+const unsigned SOCKET_NOTIFY_CONNECTED = 1;       // SocketConnectInfo
+const unsigned SOCKET_NOTIFY_DISCONNECTED = 2;    // info null; the owner deletes the socket
+const unsigned SOCKET_NOTIFY_READ = 4;            // SocketReadInfo
+using FSocketNotify = bool (*)(IoSocket* socket, unsigned code, void* info, uintptr_t* user);
+
+struct SocketConnectInfo {
+    uintptr_t user;         // the connect call's value
+    NetAddress remoteAddr;  // the address connected to
+    unsigned firstByte;     // the first byte of the initial data, 0 when none
+};
+
+// The received bytes not consumed yet (at most SOCKET_RECV_BUFFER_BYTES). The
+// procedure sets how many it consumed; the rest is offered again with what
+// arrives next. A full buffer that is not consumed ends the connection.
+const unsigned SOCKET_RECV_BUFFER_BYTES = 2920;
+struct SocketReadInfo {
+    const uint8_t* data;
+    unsigned bytes;
+    unsigned bytesProcessed;  // 0 on entry
 };
 
 // Slots nothing calls are left out; the order follows the operations' numbering.
@@ -44,12 +71,14 @@ struct ExeApi {
     unsigned (*fileFlush)(IoFile* file, unsigned notify, uint64_t size, uintptr_t user);
     bool (*fileWaitOp)(IoFile* file, unsigned key, unsigned waitMs);
     unsigned (*fileNotify)(IoFile* file, unsigned notify, uintptr_t user);
-    void (*socketConnect)();
-    void (*socketConnectCancel)();
-    void (*socketSend)();
-    void (*socketDisconnect)();
-    void (*socketDelete)();
-    void (*socketSetOption)();
+    unsigned (*socketConnect)(unsigned* socketId, const NetAddress& addr, FSocketNotify notifyProc,
+                              uintptr_t connectUser, const void* initialData, unsigned initialBytes,
+                              unsigned sendBufferBytes, unsigned recvBufferBytes);
+    void (*socketConnectCancel)(FSocketNotify notifyProc, unsigned socketId);
+    bool (*socketSend)(IoSocket* socket, const void* data, unsigned bytes);
+    void (*socketDisconnect)(IoSocket* socket, bool notify);
+    void (*socketDelete)(IoSocket* socket);
+    void (*socketSetOption)(IoSocket* socket, bool delaySmallSends);
     // Process exit, after ExeShutdown: releases what installation took.
     void (*terminate)();
 };
@@ -67,14 +96,37 @@ void ExeInitialize();  // lazy start of the workers; cheap once they run
 void ExeRun();          // blocks until ExeQuit
 void ExeQuit();
 void ExeSleep(unsigned ms);
-// Stops workers, timer thread and listed threads; every wait is without limit.
+// Stops workers, timer, socket and lookup threads and the listed threads;
+// every wait is without limit.
 // Registered to run at exit by the first ExeInitialize; may run more than once.
 void ExeShutdown();
+
+// Starts a non-blocking TCP connect. Once *socketId is set (never 0), exactly
+// one CONNECTED or CONNECT_FAILED follows; it stays 0 when no socket could be
+// made. Returns 0, or the system error when the connect could not start.
+// Initial bytes go out first once connected. Buffer sizes of 0 keep the system's.
+unsigned SocketConnect(unsigned* socketId, const NetAddress& addr, FSocketNotify notifyProc, uintptr_t connectUser,
+                       const void* initialData = nullptr, unsigned initialBytes = 0, unsigned sendBufferBytes = 0,
+                       unsigned recvBufferBytes = 0);
+// Makes the connect of that socket (0: of every socket of the procedure) finish
+// now: one that has not connected yet fails; a connected one is not affected.
+void SocketConnectCancel(FSocketNotify notifyProc, unsigned socketId);
+// Sends at once what the system takes and queues the rest, in order. Any
+// thread. False when the socket is disconnected.
+bool SocketSend(IoSocket* socket, const void* data, unsigned bytes);
+// Shuts the connection down both ways; with notify, DISCONNECTED follows.
+void SocketDisconnect(IoSocket* socket, bool notify);
+// Frees a socket after DISCONNECTED (null allowed).
+void SocketDelete(IoSocket* socket);
+// Whether the system may hold back small sends to join them.
+void SocketSetOption(IoSocket* socket, bool delaySmallSends);
 
 // I/O performance counters, read as entropy elsewhere.
 const unsigned NUM_IOPERF_COUNTERS = 17;
 const unsigned IOPERF_THREADS_RUNNING = 1;
 const unsigned IOPERF_THREADS_STARTED = 2;
+const unsigned IOPERF_LOOKUPS_PENDING = 14;
+const unsigned IOPERF_LOOKUPS_STARTED = 15;
 unsigned ExeGetIoPerfCounter(unsigned id);
 void ExeIoPerfCounterAdd(unsigned id, int delta);  // atomic
 

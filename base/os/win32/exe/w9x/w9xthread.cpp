@@ -12,6 +12,7 @@
 #include "base/os/win32/exe/exethread.h"
 #include "base/os/win32/exe/exetimer.h"
 #include "base/os/win32/exe/w9x/w9xfile.h"
+#include "base/os/win32/exe/w9x/w9xsocket.h"
 #include "base/rtl/list.h"
 
 static const unsigned NUM_WORKERS = 2;
@@ -177,6 +178,7 @@ static void W9xShutdown(unsigned waitMs) {
             s_workers[w] = nullptr;
         }
     }
+    W9xSocketStop();
     CloseEvent(&s_destroyEvent);
     CloseEvent(&s_shutdownEvent);
     CloseEvent(&s_signalEvent);
@@ -249,10 +251,6 @@ static bool W9xWaitOp(IoFile*, unsigned key, unsigned waitMs) {
     return done;
 }
 
-static void SocketNotAvailable() {
-    ErrAssert("not available", __FILE__, __LINE__);
-}
-
 static void W9xTerminate() {
     WSACleanup();
 }
@@ -266,12 +264,7 @@ void ExeApiInit(ExeApi* api) {
     api->wake = W9xWake;
     W9xFileInit(api);
     api->fileWaitOp = W9xWaitOp;
-    api->socketConnect = SocketNotAvailable;
-    api->socketConnectCancel = SocketNotAvailable;
-    api->socketSend = SocketNotAvailable;
-    api->socketDisconnect = SocketNotAvailable;
-    api->socketDelete = SocketNotAvailable;
-    api->socketSetOption = SocketNotAvailable;
+    W9xSocketInit(api);
     api->terminate = W9xTerminate;
 }
 

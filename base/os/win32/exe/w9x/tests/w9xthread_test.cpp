@@ -205,7 +205,6 @@ TEST_F(W9xWorkerDeath, Misuse) {
             ExeQueueOp(&target, &op);
         },
         testing::ExitedWithCode(1), "!s_destroying");
-    EXPECT_EXIT(s_api.socketSend(), testing::ExitedWithCode(1), "not available");
     EXPECT_EXIT(
         {
             ExeIdleProcAdd(Quiet);
