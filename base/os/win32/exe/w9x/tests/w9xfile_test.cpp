@@ -141,9 +141,13 @@ TEST_F(IoFileTest, QueuedOperationsBeyondFourGiBNotify) {
     EXPECT_TRUE(IoFileWaitOp(file, markerKey, GENEROUS_MS));
     IoFileClose(file, IO_FILE_DONT_TRUNCATE);
 
+    // The worker drops its last reference, and with it the handle, a moment after the marker.
     uint64_t size = 0;
-    file = Open(0, FILE_SUCCESS, &size);
-    ASSERT_TRUE(file);
+    unsigned error = 0;
+    file = nullptr;
+    for (DWORD start = GetTickCount(); !file && GetTickCount() - start < GENEROUS_MS; Sleep(1))
+        file = IoFileOpen(m_path.c_str(), Notify, &error, 0, 0x5EED, &size);
+    ASSERT_TRUE(file) << error;
     EXPECT_EQ(size, BEYOND_4GIB + 8);
     IoFileClose(file, IO_FILE_DONT_TRUNCATE);
 }
