@@ -4,10 +4,10 @@
 
 #include "ostest.h"
 
-class OsWindow : public OsModeTest {};
-OS_MODE_TEST_SUITE(OsWindow);
+class OsWindowText : public OsModeTest {};
+OS_MODE_TEST_SUITE(OsWindowText);
 
-TEST_P(OsWindow, Text) {
+TEST_P(OsWindowText, Text) {
     HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     const wchar_t* text = GetACP() == 1252 ? L"Caf\u00E9 title" : L"Cafe title";
