@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include "base/os/win32/install/inansi.h"
+#include "base/os/win32/install/ininstall.h"
+#include "base/os/win32/install/ininstallaction.h"
+#include "base/os/win32/install/instring.h"
+#include "base/os/win32/osfile.h"
+#include "intest.h"
+
+namespace {
+struct Handover {
+    int calls = 0;
+    std::string image;
+    std::wstring path;
+    unsigned flag = 0;
+    bool accept = true;
+} s_handover;
+
+bool RecordHandover(const void* image, unsigned bytes, const wchar_t path[], unsigned flag) {
+    ++s_handover.calls;
+    s_handover.image.assign((const char*)image, bytes);
+    s_handover.path = path;
+    s_handover.flag = flag;
+    return s_handover.accept;
+}
+
+void SetString(HKEY root, const std::wstring& key, const wchar_t name[], const std::wstring& value) {
+    HKEY open = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &open, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(open, name, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)(value.size() + 1) * 2);
+    RegCloseKey(open);
+}
+
+std::wstring LinkTarget(const std::wstring& link) {
+    std::wstring target = L"<none>";
+    CoInitialize(nullptr);
+    IShellLinkW* shellLink = nullptr;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   (void**)&shellLink))) {
+        if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, (void**)&file))) {
+            wchar_t path[MAX_PATH];
+            if (SUCCEEDED(file->Load(link.c_str(), STGM_READ)) &&
+                SUCCEEDED(shellLink->GetPath(path, MAX_PATH, nullptr, 0)))
+                target = path;
+            file->Release();
+        }
+        shellLink->Release();
+    }
+    CoUninitialize();
+    return target;
+}
+
+std::wstring ExePath() {
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    return exe;
+}
+
+const char IMAGE[] = "MZ new image";
+}  // namespace
+
+class InstallRunTest : public InstallTest {
+protected:
+    void SetUp() override {
+        InstallTest::SetUp();
+        s_handover = Handover();
+        InstallTestSetHandover(RecordHandover);
+        m_folder = m_dir + L"Games\\Quill";
+        m_target = m_folder + L"\\Qm.exe";
+    }
+    int Run() { return InstallRun(IMAGE, sizeof(IMAGE) - 1, m_target.c_str(), 5); }
+    void Uninstall() {
+        TestBoxCloser closer;
+        InstallUninstall();
+        EXPECT_EQ(closer.m_texts, std::vector<std::string>{"Uninstalled"});
+    }
+    // The shortcuts of one scope: programs folder and desktop.
+    void ExpectShortcuts(int programs, int desktop, bool present) {
+        std::wstring folder = ShellFolder(programs) + L"\\Quill Test\\";
+        if (present) {
+            EXPECT_EQ(LinkTarget(folder + L"Quill Test.lnk"), m_target);
+            EXPECT_NE(TestReadFile(folder + L"Web site.url").find("URL=http://127.0.0.1/\r"), std::string::npos);
+            EXPECT_NE(TestReadFile(folder + L"Support.url").find("URL=http://127.0.0.1/support"), std::string::npos);
+            EXPECT_EQ(LinkTarget(ShellFolder(desktop) + L"\\Quill Test.lnk"), m_target);
+        } else {
+            for (const wchar_t* name : {L"Quill Test.lnk", L"Web site.url", L"Support.url"})
+                EXPECT_FALSE(TestExists(folder + name)) << name;
+            EXPECT_FALSE(TestExists(ShellFolder(desktop) + L"\\Quill Test.lnk"));
+        }
+    }
+
+    std::wstring m_folder;
+    std::wstring m_target;
+};
+
+TEST_F(InstallRunTest, AllUsersInstallationAndUninstallation) {
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(s_handover.calls, 1);
+    EXPECT_EQ(s_handover.image, IMAGE);
+    EXPECT_EQ(s_handover.path, m_target);
+    EXPECT_EQ(s_handover.flag, 5u);
+    EXPECT_EQ(TestReadFile(m_target), IMAGE);
+
+    EXPECT_EQ(RegString(m_machine, ProductKey(), L"Path"), m_target);
+    EXPECT_EQ(RegString(m_machine, ProductKey(), L"Src"), ExePath());
+    EXPECT_EQ(RegString(m_machine, UninstallKey(), L"DisplayName"), L"Quill Test");
+    EXPECT_EQ(RegString(m_machine, UninstallKey(), L"UninstallString"), L"\"" + m_target + L"\" -uninstall");
+    EXPECT_FALSE(KeyExists(m_user, L"Software\\Karnwork"));
+    EXPECT_FALSE(KeyExists(m_user, UninstallKey()));
+    ExpectShortcuts(CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY, true);
+    ExpectShortcuts(CSIDL_PROGRAMS, CSIDL_DESKTOPDIRECTORY, false);
+    // An installation registers no games-list entries.
+    EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_APPDATA) + L"\\Microsoft"));
+
+    for (const wchar_t* leftover : {L"\\Qm.dat", L"\\Qm.tmp", L"\\Client.log"})
+        TestWriteFile(m_folder + leftover, "x");
+    Uninstall();
+    EXPECT_FALSE(TestExists(m_target));
+    EXPECT_FALSE(TestExists(m_dir + L"Games"));
+    EXPECT_TRUE(TestExists(m_dir + L"keep.txt"));
+    EXPECT_FALSE(KeyExists(m_machine, L"Software\\Karnwork"));
+    EXPECT_FALSE(KeyExists(m_machine, UninstallKey()));
+    ExpectShortcuts(CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY, false);
+    // The shortcut folders stay.
+    EXPECT_TRUE(TestExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Quill Test"));
+}
+
+TEST_F(InstallRunTest, WithoutMachineRightsEverythingGoesToTheCurrentUser) {
+    InstallTestSetRoots(nullptr, m_user, true);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(RegString(m_user, ProductKey(), L"Path"), m_target);
+    EXPECT_EQ(RegString(m_user, UninstallKey(), L"DisplayName"), L"Quill Test");
+    EXPECT_FALSE(KeyExists(m_machine, L"Software\\Karnwork"));
+    ExpectShortcuts(CSIDL_PROGRAMS, CSIDL_DESKTOPDIRECTORY, true);
+    ExpectShortcuts(CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY, false);
+
+    Uninstall();
+    EXPECT_FALSE(TestExists(m_target));
+    EXPECT_FALSE(KeyExists(m_user, L"Software\\Karnwork"));
+    EXPECT_FALSE(KeyExists(m_user, UninstallKey()));
+    ExpectShortcuts(CSIDL_PROGRAMS, CSIDL_DESKTOPDIRECTORY, false);
+}
+
+TEST_F(InstallRunTest, TheNinetyFiveFamilyHasOneSetOfShortcuts) {
+    // These systems' folders are not made on request: they are there.
+    CreateDirectoryW(ShellFolder(CSIDL_PROGRAMS).c_str(), nullptr);
+    CreateDirectoryW(ShellFolder(CSIDL_DESKTOPDIRECTORY).c_str(), nullptr);
+    OsTestSetWin9x(true);
+    int result = Run();
+    OsTestSetWin9x(false);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(RegString(m_machine, ProductKey(), L"Path"), m_target);
+    ExpectShortcuts(CSIDL_PROGRAMS, CSIDL_DESKTOPDIRECTORY, true);
+    EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_PROGRAMS)));
+    EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY)));
+}
+
+TEST_F(InstallRunTest, UninstallingTheUsersCopyLeavesTheMachinesKeys) {
+    SetString(m_machine, UninstallKey(), L"DisplayName", L"Machine copy");
+    SetString(m_machine, ProductKey(), L"Path", L"C:\\Elsewhere\\Qm.exe");
+    SetString(m_user, ProductKey(), L"Path", m_target);
+    SetString(m_user, UninstallKey(), L"DisplayName", L"Quill Test");
+    Uninstall();
+    EXPECT_FALSE(KeyExists(m_user, UninstallKey()));
+    EXPECT_FALSE(KeyExists(m_user, ProductKey()));
+    EXPECT_EQ(RegString(m_machine, UninstallKey(), L"DisplayName"), L"Machine copy");
+    // The product key goes under both roots.
+    EXPECT_FALSE(KeyExists(m_machine, ProductKey()));
+}
+
+TEST_F(InstallRunTest, UninstallWithoutAnInstallationDoesNothing) {
+    TestBoxCloser closer;
+    InstallUninstall();
+    EXPECT_TRUE(closer.m_texts.empty());
+}
+
+// A volatile parent refuses lasting subkeys: the uninstall entry cannot be made.
+void BlockUninstallEntry(HKEY root) {
+    HKEY parent = nullptr, key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, L"Software\\Microsoft\\Windows\\CurrentVersion", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &parent, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(parent, L"Uninstall", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    RegCloseKey(parent);
+}
+
+TEST_F(InstallRunTest, AFailedInstallationPutsBackWhatWasThere) {
+    CreateDirectoryW((m_dir + L"Games").c_str(), nullptr);
+    CreateDirectoryW(m_folder.c_str(), nullptr);
+    TestWriteFile(m_target, "old program");
+    SetString(m_machine, ProductKey(), L"Path", L"C:\\Old\\Qm.exe");
+    BlockUninstallEntry(m_machine);
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(s_handover.calls, 0);
+    EXPECT_EQ(TestReadFile(m_target), "old program");
+    EXPECT_FALSE(TestExists(m_folder + L"\\Qm.000"));
+    EXPECT_EQ(RegString(m_machine, ProductKey(), L"Path"), L"C:\\Old\\Qm.exe");
+    EXPECT_EQ(RegString(m_machine, ProductKey(), L"Src"), L"<missing>");
+    EXPECT_FALSE(KeyExists(m_user, L"Software\\Karnwork"));
+    EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Quill Test"));
+    EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Quill Test.lnk"));
+}
+
+TEST_F(InstallRunTest, AFailedNewInstallationLeavesNothing) {
+    BlockUninstallEntry(m_machine);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(TestExists(m_dir + L"Games"));
+    EXPECT_FALSE(KeyExists(m_machine, L"Software\\Karnwork"));
+    EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Quill Test"));
+}
+
+TEST_F(InstallRunTest, AnImageTheSelfUpdateRefusesIsRolledBack) {
+    CreateDirectoryW((m_dir + L"Games").c_str(), nullptr);
+    CreateDirectoryW(m_folder.c_str(), nullptr);
+    TestWriteFile(m_target, "old program");
+    s_handover.accept = false;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(s_handover.calls, 1);
+    EXPECT_EQ(TestReadFile(m_target), "old program");
+    EXPECT_FALSE(KeyExists(m_machine, L"Software\\Karnwork"));
+    EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Quill Test"));
+}
+
+TEST_F(InstallRunTest, ALockedProgramFailsBeforeAnyRegistration) {
+    CreateDirectoryW((m_dir + L"Games").c_str(), nullptr);
+    CreateDirectoryW(m_folder.c_str(), nullptr);
+    TestWriteFile(m_target, "running");
+    HANDLE lock = CreateFileW(m_target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Run(), 0);
+    CloseHandle(lock);
+    EXPECT_EQ(TestReadFile(m_target), "running");
+    EXPECT_FALSE(TestExists(m_folder + L"\\Qm.000"));
+    EXPECT_TRUE(TestExists(m_folder));
+    EXPECT_FALSE(KeyExists(m_machine, L"Software\\Karnwork"));
+    EXPECT_EQ(s_handover.calls, 0);
+}
+
+TEST_F(InstallRunTest, InstallingOverTheRunningProgramWritesTheTemporaryImage) {
+    m_target = ExePath();
+    std::wstring tmp = m_target.substr(0, m_target.size() - 4) + L".tmp";
+    std::wstring backup = m_target.substr(0, m_target.size() - 4) + L".000";
+    std::string before = TestReadFile(tmp);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(s_handover.path, tmp);
+    EXPECT_EQ(TestReadFile(tmp), IMAGE);
+    EXPECT_EQ(RegString(m_machine, ProductKey(), L"Path"), m_target);
+    DeleteFileW(tmp.c_str());
+    if (before != "<missing>")
+        MoveFileW(backup.c_str(), tmp.c_str());
+}
+
+TEST_F(InstallRunTest, TerritoryAndChapterGoWhereTheGameIsInstalled) {
+    InstallSetTerritory(3);
+    InstallSetChapter(2);
+    EXPECT_FALSE(KeyExists(m_machine, ProductKey()));
+    EXPECT_FALSE(KeyExists(m_user, ProductKey()));
+
+    SetString(m_user, ProductKey(), L"Path", m_target);
+    InstallSetTerritory(3);
+    InstallSetChapter(2);
+    EXPECT_EQ(RegString(m_user, ProductKey(), L"Territory"), L"3");
+    EXPECT_EQ(RegString(m_user, ProductKey(), L"Chapter 2"), L"1");
+    EXPECT_FALSE(KeyExists(m_machine, ProductKey()));
+    EXPECT_EQ(InstallGetTerritory(), 3);
+}
+
+TEST_F(InstallRunTest, UninstallRemovesTheGamesListAndMediaCenterEntries) {
+    InstallTestSetSystem(0x501, 1);
+    wchar_t guid[39];
+    InstallGetGuidString(guid);
+    std::wstring upgrade = L"Software\\Microsoft\\Windows\\CurrentVersion\\GameUX\\GamesToFindOnWindowsUpgrade\\";
+    SetString(m_machine, upgrade + guid, L"GDFBinaryPath", m_target);
+    SetString(m_user, L"Software\\Classes\\" + upgrade + guid, L"GDFBinaryPath", m_target);
+    SetString(m_machine, ProductKey(), L"Path", m_target);
+
+    std::wstring games = ShellFolder(CSIDL_COMMON_APPDATA) + L"\\Microsoft\\Windows\\GameExplorer\\" + guid;
+    std::wstring play = games + L"\\PlayTasks\\0";
+    SHCreateDirectoryExW(nullptr, play.c_str(), nullptr);
+    TestWriteFile(play + L"\\Play.lnk", "link");
+    std::wstring media = ShellFolder(CSIDL_COMMON_STARTMENU) +
+                         L"\\Programs\\Accessories\\Media Center\\Media Center Programs";
+    SHCreateDirectoryExW(nullptr, media.c_str(), nullptr);
+    TestWriteFile(media + L"\\Quill Test.mcl", "x");
+    TestWriteFile(media + L"\\Quill Test.jpg", "x");
+    SHCreateDirectoryExW(nullptr, m_folder.c_str(), nullptr);
+    TestWriteFile(m_folder + L"\\Quill Test.lnk", "x");
+
+    Uninstall();
+    EXPECT_FALSE(KeyExists(m_machine, upgrade + guid));
+    EXPECT_FALSE(TestExists(games));
+    EXPECT_FALSE(TestExists(media));
+    EXPECT_FALSE(TestExists(m_folder));
+    // The current user's entry belongs to the other scope.
+    EXPECT_TRUE(KeyExists(m_user, L"Software\\Classes\\" + upgrade + guid));
+}
+
+using InstallActions = InstallTest;
+
+TEST_F(InstallActions, AFolderRollbackRemovesOnlyWhatItMade) {
+    std::wstring existing = m_dir + L"Existing";
+    CreateDirectoryW(existing.c_str(), nullptr);
+    InstallActionDirectory action(0, (existing + L"\\a\\b\\").c_str());
+    ASSERT_TRUE(action.Apply());
+    EXPECT_TRUE(TestExists(existing + L"\\a\\b"));
+    action.Undo();
+    EXPECT_FALSE(TestExists(existing + L"\\a"));
+    EXPECT_TRUE(TestExists(existing));
+
+    // An uninstallation removes the folder and its empty parents.
+    SHCreateDirectoryExW(nullptr, (existing + L"\\a\\b").c_str(), nullptr);
+    InstallActionDirectory(0, (existing + L"\\a\\b").c_str()).Undo();
+    EXPECT_FALSE(TestExists(existing));
+    EXPECT_TRUE(TestExists(m_dir));
+}
+
+TEST_F(InstallActions, ARegistryRollbackPutsBackTheOldValue) {
+    HKEY key = nullptr;
+    RegCreateKeyExW(m_machine, L"Values", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    DWORD old = 17;
+    RegSetValueExW(key, L"Number", 0, REG_DWORD, (const BYTE*)&old, 4);
+    RegCloseKey(key);
+    {
+        InstallActionRegString action(0, m_machine, L"Values", L"Number", L"text");
+        ASSERT_TRUE(action.Apply());
+        EXPECT_EQ(RegString(m_machine, L"Values", L"Number"), L"text");
+        action.Undo();
+    }
+    EXPECT_EQ(RegString(m_machine, L"Values", L"Number"), L"17");
+    {
+        InstallActionRegDword action(0, m_machine, L"Values\\Made", L"New", 5);
+        ASSERT_TRUE(action.Apply());
+        EXPECT_EQ(RegString(m_machine, L"Values\\Made", L"New"), L"5");
+        action.Undo();
+    }
+    EXPECT_FALSE(KeyExists(m_machine, L"Values\\Made"));
+    EXPECT_TRUE(KeyExists(m_machine, L"Values"));
+}
+
+TEST_F(InstallActions, AKeyWithSubkeysIsNotDeleted) {
+    SetString(m_machine, L"Parent\\Child", L"A", L"x");
+    InstallDeleteKeyIfLeaf(m_machine, L"Parent");
+    EXPECT_TRUE(KeyExists(m_machine, L"Parent\\Child"));
+    InstallDeleteKeyIfLeaf(m_machine, L"Parent\\Child");
+    InstallDeleteKeyIfLeaf(m_machine, L"Parent");
+    EXPECT_FALSE(KeyExists(m_machine, L"Parent"));
+}
+
+TEST(InstallMediaCenter, ProgramDescription) {
+    TArray<char> text;
+    InstallFormatMediaCenterXml(L"Quill", L"C:\\Games\\Quill.lnk", &text);
+    EXPECT_EQ(std::string(text.Ptr(), text.Count()),
+              "<application\r\n"
+              "\tTitle = \"Quill\"\r\n"
+              "\tID = \"\"\r\n"
+              "\tRun = \"C:\\Games\\Quill.lnk\"\r\n"
+              "\tBGColor = \"RGB(0,0,0) \"\r\n"
+              "\tName = \"Quill\"\r\n"
+              "\tCompanyName = \"Karnwork\"\r\n"
+              "\tStartImage = \"Quill.jpg \"\r\n"
+              "\tThumbnailImage = \"Quill.jpg \"\r\n"
+              "\tSharedViewport = \"\"\r\n"
+              "\tNowPlayingDirective = \"\"\r\n"
+              ">\r\n"
+              "    <capabilitiesRequired\r\n"
+              "        directX=\"True\"\r\n"
+              "        audio=\"False\"\r\n"
+              "        video=\"False\"\r\n"
+              "        intensiveRendering=\"True\"\r\n"
+              "        console=\"False\"\r\n"
+              "    />\r\n"
+              "</application>\r\n");
+    unsigned bytes = 0;
+    const uint8_t* jpeg = InstallGetMediaCenterThumbnail(&bytes);
+    ASSERT_GT(bytes, 4u);
+    EXPECT_TRUE(jpeg[0] == 0xFF && jpeg[1] == 0xD8 && jpeg[bytes - 2] == 0xFF && jpeg[bytes - 1] == 0xD9);
+}
