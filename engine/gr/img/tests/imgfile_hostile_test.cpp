@@ -1,0 +1,191 @@
+// Hostile files: truncated, mutated and lying headers. Every file is read
+// from a buffer that ends at a no-access page and decoded into levels that
+// each end at one, so a read past the data or a write past a level ends the
+// test program at once.
+#include <gtest/gtest.h>
+
+#include "engine/gr/img/imgfile.h"
+#include "engine/gr/img/tests/imgfile_fixture.h"
+
+namespace {
+
+const unsigned PAGE = 4096;
+
+// count bytes that end exactly where a no-access page begins.
+class CGuarded {
+public:
+    explicit CGuarded(size_t count) {
+        const size_t pages = (count + PAGE - 1) / PAGE;
+        m_base = (uint8_t*)VirtualAlloc(nullptr, (pages + 1) * PAGE, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        DWORD old;
+        VirtualProtect(m_base + pages * PAGE, PAGE, PAGE_NOACCESS, &old);
+        m_ptr = m_base + pages * PAGE - count;
+    }
+    ~CGuarded() { VirtualFree(m_base, 0, MEM_RELEASE); }
+    CGuarded(const CGuarded&) = delete;
+    CGuarded& operator=(const CGuarded&) = delete;
+    uint8_t* Ptr() const { return m_ptr; }
+
+private:
+    uint8_t* m_base;
+    uint8_t* m_ptr;
+};
+
+// Keeps decoding of mutants quick: headers may name any size.
+const uint64_t MAX_TEST_PIXELS = 1 << 20;
+
+// Recognises and, when recognised, loads data the way the front does, but
+// into guarded levels. Returns whether it was recognised.
+bool DecodeGuarded(const uint8_t* data, size_t bytes, bool* loaded = nullptr) {
+    CGuarded file(bytes);
+    if (bytes)
+        memcpy(file.Ptr(), data, bytes);
+    EGrFormat format;
+    Coord2u dims;
+    unsigned levels;
+    const ImgFileReader* reader = ImgFileIdentify(bytes ? file.Ptr() : nullptr, (unsigned)bytes, &format, &dims,
+                                                  &levels);
+    if (!reader)
+        return false;
+    EXPECT_LT(format, GR_FORMATS);
+    EXPECT_GE(levels, 1u);
+    if (!ImgMemCheckSize(format, dims, 0, false) || (uint64_t)dims.x * dims.y > MAX_TEST_PIXELS)
+        return true;
+    EXPECT_LE(levels, ImgCalcLevelCount(dims));
+    std::vector<CGuarded*> storage;
+    void* bits[32] = {};
+    for (unsigned level = 0; level < levels && level < 32; ++level) {
+        storage.push_back(new CGuarded(ImgCalcFormatLevelSize(format, dims, level)));
+        bits[level] = storage.back()->Ptr();
+    }
+    unsigned palette[IMG_PALETTE_ENTRIES];
+    const bool ok = reader->load(file.Ptr(), (unsigned)bytes, format, dims, levels, bits,
+                                 (ImgFmtClassify(format) & IMG_FMT_PALETTED) ? palette : nullptr);
+    if (loaded)
+        *loaded = ok;
+    for (CGuarded* g : storage)
+        delete g;
+    return true;
+}
+
+std::vector<std::vector<uint8_t>> AllFixtures() {
+    std::vector<std::vector<uint8_t>> files;
+    for (const ImgFileFixture& fx : IMG_FILE_FIXTURES)
+        files.push_back(ImgFileFixtureRead(fx.name));
+    files.push_back(ImgFileFixtureRead("file-cube.dds"));
+    return files;
+}
+
+}  // namespace
+
+TEST(ImgFileHostile, EveryFixtureLoadsInsideItsBounds) {
+    for (const ImgFileFixture& fx : IMG_FILE_FIXTURES) {
+        const std::vector<uint8_t> file = ImgFileFixtureRead(fx.name);
+        bool loaded = false;
+        EXPECT_TRUE(DecodeGuarded(file.data(), file.size(), &loaded)) << fx.name;
+        EXPECT_TRUE(loaded) << fx.name;
+    }
+}
+
+// Every prefix of every fixture: refused, or decoded without leaving the data.
+TEST(ImgFileHostile, TruncatedFiles) {
+    for (const std::vector<uint8_t>& file : AllFixtures()) {
+        ASSERT_FALSE(file.empty());
+        for (size_t bytes = 0; bytes < file.size(); ++bytes)
+            DecodeGuarded(file.data(), bytes);
+    }
+}
+
+// Bytes flipped, header fields set to extremes, the tail cut: a fixed seed
+// and a fixed count, so a failure repeats.
+TEST(ImgFileHostile, MutatedFilesFuzz) {
+    uint32_t seed = 0x1234567;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    static const uint32_t EXTREMES[] = {0, 1, 0x7F, 0x80, 0xFF, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    unsigned recognised = 0;
+    for (const std::vector<uint8_t>& original : AllFixtures()) {
+        for (unsigned round = 0; round < 400; ++round) {
+            std::vector<uint8_t> file = original;
+            const unsigned edits = 1 + next() % 4;
+            for (unsigned e = 0; e < edits; ++e) {
+                // Most of the structure is in the first 128 bytes.
+                const size_t at = next() % 2 ? next() % std::min<size_t>(128, file.size()) : next() % file.size();
+                switch (next() % 3) {
+                    case 0: file[at] ^= (uint8_t)(1 + next() % 255); break;
+                    case 1: {
+                        const uint32_t v = EXTREMES[next() % (sizeof(EXTREMES) / sizeof(EXTREMES[0]))];
+                        for (unsigned b = 0; b < 4 && at + b < file.size(); ++b)
+                            file[at + b] = (uint8_t)(v >> (8 * b));
+                        break;
+                    }
+                    default: file.resize(file.size() - next() % (file.size() / 4 + 1)); break;
+                }
+                if (file.empty())
+                    break;
+            }
+            recognised += DecodeGuarded(file.data(), file.size());
+        }
+    }
+    // The loop must have reached the loaders, not only the recognisers.
+    EXPECT_GT(recognised, 1000u);
+}
+
+// Headers that promise more than the data holds are refused outright.
+TEST(ImgFileHostile, LyingHeadersAreRefused) {
+    EGrFormat format;
+    Coord2u dims;
+    unsigned levels;
+    // A 24-bit BMP whose image size field is 0 but whose rows are missing.
+    std::vector<uint8_t> bmp = ImgFileFixtureRead("file-bmp24.bmp");
+    bmp[34] = bmp[35] = bmp[36] = bmp[37] = 0;
+    bmp.resize(bmp.size() - 60);
+    bmp[2] = (uint8_t)bmp.size();
+    bmp[3] = (uint8_t)(bmp.size() >> 8);
+    EXPECT_FALSE(ImgBmpIdentify(bmp.data(), (unsigned)bmp.size(), &format, &dims, &levels));
+    // The file size field one byte off.
+    bmp = ImgFileFixtureRead("file-bmp24.bmp");
+    EXPECT_TRUE(ImgBmpIdentify(bmp.data(), (unsigned)bmp.size(), &format, &dims, &levels));
+    bmp.push_back(0);
+    EXPECT_FALSE(ImgBmpIdentify(bmp.data(), (unsigned)bmp.size(), &format, &dims, &levels));
+
+    // A DDS cube map missing part of its last face.
+    std::vector<uint8_t> cube = ImgFileFixtureRead("file-cube.dds");
+    EImgDdsKind kind;
+    EXPECT_TRUE(ImgDdsIdentify(cube.data(), (unsigned)cube.size(), &format, &dims, &levels, &kind));
+    EXPECT_EQ(kind, IMG_DDS_CUBE);
+    EXPECT_FALSE(ImgDdsIdentify(cube.data(), (unsigned)cube.size() - 1, &format, &dims, &levels, &kind));
+
+    // An uncompressed TGA one byte short of its pixels.
+    std::vector<uint8_t> tga = ImgFileFixtureRead("file-tga24.tga");
+    EXPECT_TRUE(ImgTgaIdentify(tga.data(), (unsigned)tga.size(), &format, &dims, &levels));
+    EXPECT_FALSE(ImgTgaIdentify(tga.data(), (unsigned)tga.size() - 1, &format, &dims, &levels));
+}
+
+// Damage the recognisers do not look at fails the load; nothing asserts.
+TEST(ImgFileHostile, DamagedPsdFailsTheLoad) {
+    const std::vector<uint8_t> good = ImgFileFixtureRead("file-psdrle.psd");
+    struct Damage {
+        size_t offset;
+        uint8_t value;
+    };
+    // Image resources length far past the end; compression 7; a row count
+    // that does not match its row.
+    const size_t resources = 26 + 4;
+    const size_t layers = resources + 4 + (good[resources] << 24 | good[resources + 1] << 16 |
+                                           good[resources + 2] << 8 | good[resources + 3]);
+    const size_t compression = layers + 4 + (good[layers] << 24 | good[layers + 1] << 16 | good[layers + 2] << 8 |
+                                             good[layers + 3]);
+    ASSERT_LT(compression + 3, good.size());
+    ASSERT_EQ(good[compression + 1], 1);  // run-length
+    const Damage damages[] = {{resources, 0x7F}, {compression + 1, 7}, {compression + 3, 0xFF}};
+    for (const Damage& d : damages) {
+        std::vector<uint8_t> file = good;
+        file[d.offset] = d.value;
+        bool loaded = true;
+        EXPECT_TRUE(DecodeGuarded(file.data(), file.size(), &loaded));
+        EXPECT_FALSE(loaded) << d.offset;
+    }
+}
