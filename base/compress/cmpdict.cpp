@@ -249,7 +249,7 @@ unsigned Hash3(const uint8_t* p) {
 }
 
 unsigned Hash6(const uint8_t* p) {
-    uint64_t key = (uint64_t)CmpLoadWord(p) | (uint64_t)p[4] << 32 | (uint64_t)p[5] << 40;
+    uint64_t key = (uint64_t)LeGet32(p) | (uint64_t)p[4] << 32 | (uint64_t)p[5] << 40;
     return (unsigned)((key * 0x9E3779B97F4A7C15ull) >> (64 - DELTA_HASH_BITS));
 }
 

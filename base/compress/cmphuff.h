@@ -1,5 +1,5 @@
 // Canonical prefix codes: built from symbol frequencies, sent as code-length
-// tables ahead of each block, decoded through an 8-bit direct table.
+// tables ahead of each block, decoded through a 10-bit direct table.
 //
 // Canonical rule: symbols ordered by (length, symbol number); the first one of
 // length 1 gets word 1, words decrease along the order, and moving on to the
@@ -14,8 +14,8 @@
 const unsigned CMP_HUFF_MAX_SYMBOLS = 65535;  // the size travels in 16 bits
 const unsigned CMP_HUFF_MAX_BITS = 31;        // a length travels in 5 bits
 const unsigned MAX_POSSIBLE_BITS = 48;        // tree depth before length limiting
-const unsigned HASH_SIZE = 256;               // direct decoding table
-const unsigned CMP_HUFF_DIRECT_BITS = 8;
+const unsigned CMP_HUFF_DIRECT_BITS = 10;
+const unsigned HASH_SIZE = 1u << CMP_HUFF_DIRECT_BITS;  // direct decoding table
 // Decoders hold their long symbols in place; every alphabet of the stream
 // (and the code of the code-length pairs) fits.
 const unsigned CMP_HUFF_DECODER_SYMBOLS = 320;
@@ -39,7 +39,7 @@ struct CmpHuffEncoder {
 void CmpHuffBuild(CmpHuffEncoder* encoder, unsigned symbols, const unsigned freq[], CmpBitWriter* writer);
 
 struct CmpHuffDirect {
-    int32_t bitCount;  // CMP_HUFF_LONG: the code is longer than 8 bits
+    int32_t bitCount;  // CMP_HUFF_LONG: the code is longer than the direct table
     uint32_t symbol;
 };
 
@@ -77,7 +77,7 @@ const CmpHuffCode* CmpHuffPairCodes();
 
 inline unsigned CmpHuffDecode(const CmpHuffDecoder& decoder, CmpBitReader* reader) {
     uint32_t peek = reader->Peek();
-    const CmpHuffDirect& direct = decoder.m_direct[peek >> 24];
+    const CmpHuffDirect& direct = decoder.m_direct[peek >> (32 - CMP_HUFF_DIRECT_BITS)];
     if (direct.bitCount != CMP_HUFF_LONG) {
         reader->Consume((unsigned)direct.bitCount);
         return direct.symbol;

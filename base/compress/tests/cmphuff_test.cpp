@@ -191,7 +191,7 @@ TEST(CmpHuff, EightEqualLengthsAreOnePairTheNinthStartsAnother) {
     std::vector<cmptest::Code> codes = cmptest::Canonical(lengths);
     for (unsigned s = 0; s < lengths.size(); ++s) {
         uint8_t word[4];
-        CmpStoreWord(word, codes[s].value << (32 - codes[s].bits));
+        LePut32(word, codes[s].value << (32 - codes[s].bits));
         CmpBitReader one(word, 4);
         EXPECT_EQ(CmpHuffDecode(decoder, &one), s);
     }
@@ -305,7 +305,7 @@ TEST(CmpHuff, PatternsOutsideAnIncompleteCodeAreNoSymbol) {
     };
     for (const Probe& p : probes) {
         uint8_t word[4];
-        CmpStoreWord(word, p.word);
+        LePut32(word, p.word);
         CmpBitReader one(word, 4);
         EXPECT_EQ(CmpHuffDecode(decoder, &one), p.symbol) << std::hex << p.word;
     }

@@ -42,7 +42,7 @@ TEST(CmpBits, FirstBitIsBit31OfWordZero) {
     writer.Write(0x9, 4);  // 1001
     writer.Flush();
     EXPECT_EQ(writer.Bytes(), 4u);
-    EXPECT_EQ(CmpLoadWord(out), 0x90000000u);
+    EXPECT_EQ(LeGet32(out), 0x90000000u);
     EXPECT_EQ(out[3], 0x90);
 }
 
@@ -55,7 +55,7 @@ TEST(CmpBits, WriterDropsWordsPastItsEnd) {
         writer.Write(0x1FFFF, 17);
     writer.Flush();
     EXPECT_EQ(writer.Bytes(), 4u);
-    EXPECT_EQ(CmpLoadWord(out), 0xFFFFFFFFu);
+    EXPECT_EQ(LeGet32(out), 0xFFFFFFFFu);
     for (int i = 4; i < 8; ++i)
         EXPECT_EQ(out[i], 0xEE);
 }
