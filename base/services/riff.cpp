@@ -4,6 +4,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
+#include "base/rtl/endian.h"
 #include "base/rtl/hash.h"
 #include "base/rtl/log.h"
 
@@ -29,15 +30,8 @@ struct RiffChunk {
         : id(chunkId), flags(0), readLock(0), data(nullptr), bytes(0), write(CHUNK_WRITE_STEP) {}
 };
 
-uint32_t Read32(const uint8_t* src) {
-    return src[0] | src[1] << 8 | src[2] << 16 | (uint32_t)src[3] << 24;
-}
-
 uint8_t* Write32(uint8_t* dst, uint32_t value) {
-    dst[0] = (uint8_t)value;
-    dst[1] = (uint8_t)(value >> 8);
-    dst[2] = (uint8_t)(value >> 16);
-    dst[3] = (uint8_t)(value >> 24);
+    LePut32(dst, value);
     return dst + 4;
 }
 
@@ -83,8 +77,8 @@ public:
         unsigned offset = sizeof(RiffHdr);
         // Sizes are compared with what remains, so none can wrap the test.
         while (bytes - offset >= sizeof(ChunkHdr)) {
-            uint32_t id = Read32(data + offset);
-            uint32_t chunkBytes = Read32(data + offset + 4);
+            uint32_t id = LeGet32(data + offset);
+            uint32_t chunkBytes = LeGet32(data + offset + 4);
             if (chunkBytes > bytes - offset - sizeof(ChunkHdr))
                 break;
             offset += sizeof(ChunkHdr);
@@ -142,7 +136,7 @@ void CheckNotWriteLocked(const RiffChunk* chunk) {
 unsigned RiffGetType(unsigned bytes, const void* data) {
     ASSERT(data);
     const uint8_t* hdr = (const uint8_t*)data;
-    if (bytes < sizeof(RiffHdr) || Read32(hdr) != RIFF_SIGNATURE || hdr[4] >= RIFF_TYPES)
+    if (bytes < sizeof(RiffHdr) || LeGet32(hdr) != RIFF_SIGNATURE || hdr[4] >= RIFF_TYPES)
         return RIFF_TYPE_INVALID;
     return hdr[4];
 }

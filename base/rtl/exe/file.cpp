@@ -1,0 +1,335 @@
+#include "base/rtl/exe/file.h"
+
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/osfolder.h"
+#include "base/rtl/exe/exefileint.h"
+#include "base/rtl/prop.h"
+
+namespace {
+
+const unsigned PATH_CHARS = 260;
+const unsigned PSEUDO_BASE = 256;
+const unsigned PSEUDO_RANGE = 65280;  // values 256 .. 65535 per character
+const unsigned PSEUDO_STREAM_BIT = 0x100;
+const char HFILE_TYPE[] = "HFile";
+const char HARCHIVE_TYPE[] = "HArchive";
+
+// The object behind HFile and HArchive.
+class CFile : public CHandleObject {
+public:
+    ~CFile() override;
+
+    ArchiveMgr* m_archive = nullptr;
+    ArchiveMgr* m_standalone = nullptr;
+    unsigned m_fileId = 0;
+    uint8_t m_stream = 0;
+    unsigned m_flags = 0;
+    bool m_opened = false;
+    int32_t m_lockCount = 0;
+    CFile* m_source = nullptr;  // an archive file keeps its HArchive's object alive
+};
+
+CFile* s_defaultArchive;
+
+CFile::~CFile() {
+    if (m_lockCount)
+        ErrAssert("!m_lockCount", __FILE__, __LINE__);
+    if (this == s_defaultArchive) {
+        if (!PropIsDefault())
+            ErrAssert("PropIsDefault()", __FILE__, __LINE__);
+        s_defaultArchive = nullptr;
+    }
+    if (m_fileId) {
+        ArchiveMgrCloseFile(m_archive, m_fileId, m_stream, &m_opened);
+        m_source->Release();
+    } else if (m_archive)
+        ArchiveMgrRelease(m_archive);
+    else {
+        if (!m_standalone)
+            ErrAssert("m_standalone", __FILE__, __LINE__);
+        DiskFileRelease(m_standalone);
+    }
+}
+
+CFile* FileOf(HandleRec* handle) {
+    CFile* file = static_cast<CFile*>(HandleGetObject(handle, HANDLE_KEY_FILE));
+    ASSERT(file);
+    if ((file->m_archive != nullptr) == (file->m_standalone != nullptr))
+        ErrAssert("(m_archive != NULL) != (m_standalone != NULL)", __FILE__, __LINE__);
+    return file;
+}
+
+CFile* ArchiveOf(HArchive archive) {
+    CFile* file = archive ? FileOf(HandleToRec(archive)) : s_defaultArchive;
+    if (!file)
+        ErrAssert("archivePtr", __FILE__, __LINE__);
+    ASSERT(file->m_archive && !file->m_fileId);
+    return file;
+}
+
+HFile Wrap(CFile* file) {
+    return HandleFromRec<HFile>(HandleCreate(file, HFILE_TYPE, HANDLE_KEY_FILE, nullptr, nullptr));
+}
+
+HFile OpenInArchive(CFile* source, unsigned fileId, unsigned stream, unsigned flags, unsigned* error) {
+    if (!fileId)
+        ErrAssert("fileId", __FILE__, __LINE__);
+    if (!source->m_archive)
+        ErrAssert("source.m_archive", __FILE__, __LINE__);
+    if (flags & (FILE_OPEN_READ | FILE_OPEN_WRITE) & ~source->m_flags)
+        ErrAssert("!(flags & (FILE_OPEN_READ | FILE_OPEN_WRITE) & ~source.m_flags)", __FILE__, __LINE__);
+    ASSERT(error);
+    bool opened = false;
+    if (!ArchiveMgrOpenFile(source->m_archive, fileId, stream, flags, &opened)) {
+        *error = FILE_ERR_ARCHIVE_FILE;
+        return nullptr;
+    }
+    CFile* file = new CFile;
+    file->m_archive = source->m_archive;
+    file->m_fileId = fileId;
+    file->m_stream = (uint8_t)stream;
+    file->m_flags = flags;
+    file->m_opened = opened;
+    file->m_source = source;
+    source->AddRef();
+    *error = FILE_SUCCESS;
+    return Wrap(file);
+}
+
+bool FullPath(wchar_t dst[], const wchar_t path[], unsigned* error) {
+    if (PathFromString(dst, path, PATH_CHARS))
+        return true;
+    *error = FILE_ERR_FULL_PATH;
+    return false;
+}
+
+// A locked buffer of no bytes, for a file opened to be written that has no contents yet.
+const void* EmptyData(unsigned* bytes) {
+    FileData* data = FileDataCreate(0, 0);
+    const void* result;
+    {
+        CCritSectLock lock(FileMgrLock());
+        result = FileDataLock(data, bytes);
+    }
+    FileDataRelease(data);
+    return result;
+}
+
+}  // namespace
+
+//============================================================================
+// Archives
+//============================================================================
+
+HArchive FileArchiveOpen(const wchar_t path[], unsigned flags, unsigned* error, FArchiveMgrProgress progress) {
+    if (!path)
+        ErrAssert("path", __FILE__, __LINE__);
+    if (ExtractArchiveFileId(path, nullptr))
+        ErrAssert("!ExtractArchiveFileId(path, 0)", __FILE__, __LINE__);
+    ASSERT(error);
+    wchar_t full[PATH_CHARS];
+    if (!FullPath(full, path, error))
+        return nullptr;
+    flags |= FILE_OPEN_READ;
+    ArchiveMgr* mgr = ArchiveMgrOpen(full, flags, error, progress);
+    if (!mgr)
+        return nullptr;
+    CFile* file = new CFile;
+    file->m_archive = mgr;
+    file->m_flags = flags;
+    return HandleFromRec<HArchive>(HandleCreate(file, HARCHIVE_TYPE, HANDLE_KEY_FILE, nullptr, nullptr));
+}
+
+void FileArchiveSetDefault(HArchive archive) {
+    CFile* file = archive ? FileOf(HandleToRec(archive)) : nullptr;
+    if (!file || !file->m_archive)
+        ErrAssert("m_archive", __FILE__, __LINE__);
+    if (!PropIsDefault())
+        ErrAssert("PropIsDefault()", __FILE__, __LINE__);
+    s_defaultArchive = file;
+}
+
+void FileArchiveSetAutoCommit(HArchive archive, bool on) {
+    ArchiveMgrSetAutoCommit(ArchiveOf(archive)->m_archive, on);
+}
+
+HFile FileOpenId(unsigned fileId, unsigned flags, unsigned* error) {
+    return OpenInArchive(ArchiveOf(nullptr), fileId, 0, flags, error);
+}
+
+HFile FileOpen(HArchive archive, unsigned fileId, unsigned stream, unsigned flags, unsigned* error) {
+    CFile* source = ArchiveOf(archive);
+    return OpenInArchive(source, fileId, stream, flags, error);
+}
+
+HFile FileOpenPath(const wchar_t path[], unsigned flags, unsigned* error) {
+    if (!path)
+        ErrAssert("path", __FILE__, __LINE__);
+    ASSERT(error);
+    unsigned stream;
+    if (unsigned fileId = ExtractArchiveFileId(path, &stream))
+        return OpenInArchive(ArchiveOf(nullptr), fileId, stream, flags, error);
+    wchar_t full[PATH_CHARS];
+    if (!FullPath(full, path, error))
+        return nullptr;
+    ArchiveMgr* mgr = DiskFileOpen(full, flags, error);
+    if (!mgr)
+        return nullptr;
+    CFile* file = new CFile;
+    file->m_standalone = mgr;
+    file->m_flags = flags;
+    return Wrap(file);
+}
+
+bool FileExists(HArchive archive, unsigned fileId, unsigned stream) {
+    if (!fileId)
+        ErrAssert("fileId", __FILE__, __LINE__);
+    return ArchiveMgrFileExists(ArchiveOf(archive)->m_archive, fileId, stream);
+}
+
+bool FileExists(HArchive archive, const wchar_t pseudoPath[]) {
+    unsigned stream;
+    unsigned fileId = ExtractArchiveFileId(pseudoPath, &stream);
+    return FileExists(archive, fileId, stream);
+}
+
+bool FileDelete(HArchive archive, unsigned fileId) {
+    if (!fileId)
+        ErrAssert("fileId", __FILE__, __LINE__);
+    return ArchiveMgrDeleteFile(ArchiveOf(archive)->m_archive, fileId);
+}
+
+bool FileDelete(const wchar_t path[], unsigned* error) {
+    if (!path)
+        ErrAssert("path", __FILE__, __LINE__);
+    ASSERT(error);
+    if (unsigned fileId = ExtractArchiveFileId(path, nullptr)) {
+        if (ArchiveMgrDeleteFile(ArchiveOf(nullptr)->m_archive, fileId)) {
+            *error = FILE_SUCCESS;
+            return true;
+        }
+        *error = FILE_ERR_ARCHIVE_FILE;
+        return false;
+    }
+    wchar_t full[PATH_CHARS];
+    if (!FullPath(full, path, error))
+        return false;
+    return DiskFileDelete(full, error);
+}
+
+bool FileGetLinkedIdRange(HArchive archive, unsigned fileId, unsigned* lowestFileId, unsigned* highestFileId) {
+    if (!lowestFileId)
+        ErrAssert("lowestFileId", __FILE__, __LINE__);
+    if (!highestFileId)
+        ErrAssert("highestFileId", __FILE__, __LINE__);
+    *lowestFileId = 0;
+    *highestFileId = 0;
+    return ArchiveMgrGetLinkedIdRange(ArchiveOf(archive)->m_archive, fileId, lowestFileId, highestFileId);
+}
+
+//============================================================================
+// Reading and writing
+//============================================================================
+
+uint64_t FileGetTime(HFile handle) {
+    CFile* file = FileOf(HandleToRec(handle));
+    return file->m_standalone ? DiskFileGetTime(file->m_standalone) : ArchiveMgrGetTime(file->m_archive);
+}
+
+void* FileGetImpl(HandleRec* handle) {
+    CFile* file = FileOf(handle);
+    return file->m_archive ? file->m_archive : file->m_standalone;
+}
+
+bool FileIsLoaded(HFile handle) {
+    CFile* file = FileOf(HandleToRec(handle));
+    if (!(file->m_flags & FILE_OPEN_READ))
+        ErrAssert("m_flags & FILE_OPEN_READ", __FILE__, __LINE__);
+    if (file->m_standalone)
+        return DiskFileIsLoaded(file->m_standalone);
+    return !file->m_opened || ArchiveMgrIsLoaded(file->m_archive, file->m_fileId, file->m_stream);
+}
+
+const void* FileRead(HFile handle, unsigned* bytes) {
+    CFile* file = FileOf(HandleToRec(handle));
+    if (!bytes)
+        ErrAssert("bytes", __FILE__, __LINE__);
+    if (!(file->m_flags & FILE_OPEN_READ))
+        ErrAssert("m_flags & FILE_OPEN_READ", __FILE__, __LINE__);
+    const void* data;
+    if (file->m_standalone)
+        data = DiskFileRead(file->m_standalone, bytes);
+    else {
+        if (!file->m_fileId)
+            ErrAssert("m_fileId", __FILE__, __LINE__);
+        data = file->m_opened ? ArchiveMgrRead(file->m_archive, file->m_fileId, file->m_stream, bytes)
+                              : EmptyData(bytes);
+    }
+    ++file->m_lockCount;
+    return data;
+}
+
+const wchar_t* FileReadText(HFile handle, unsigned* bytes) {
+    const void* data = FileRead(handle, bytes);
+    return ArchiveMgrDataToWide(data, *bytes, bytes);
+}
+
+void FileFreeData(HFile handle, const void* data) {
+    CFile* file = FileOf(HandleToRec(handle));
+    ASSERT(data);
+    ASSERT(file->m_lockCount > 0);
+    ArchiveMgrFreeData(data);
+    --file->m_lockCount;
+}
+
+bool FileWrite(HFile handle, const void* data, unsigned bytes) {
+    CFile* file = FileOf(HandleToRec(handle));
+    if (!data)
+        ErrAssert("buffer", __FILE__, __LINE__);
+    if (!(file->m_flags & FILE_OPEN_WRITE))
+        ErrAssert("m_flags & FILE_OPEN_WRITE", __FILE__, __LINE__);
+    if (file->m_standalone)
+        return DiskFileWrite(file->m_standalone, data, bytes, (file->m_flags & FILE_OPEN_RESIZE) != 0);
+    ArchiveMgrWrite(file->m_archive, file->m_fileId, file->m_stream, data, bytes, 0, &file->m_opened);
+    return true;
+}
+
+//============================================================================
+// Pseudo paths
+//============================================================================
+
+void ArchiveFileIdToPath(unsigned fileId, unsigned stream, wchar_t dst[], unsigned dstChars) {
+    if (!fileId)
+        ErrAssert("fileId", __FILE__, __LINE__);
+    ASSERT(dst && dstChars >= FILE_PSEUDO_PATH_CHARS);
+    ASSERT(fileId - 1 < PSEUDO_RANGE * PSEUDO_RANGE);
+    dst[0] = (wchar_t)((fileId - 1) % PSEUDO_RANGE + PSEUDO_BASE);
+    dst[1] = (wchar_t)((fileId - 1) / PSEUDO_RANGE + PSEUDO_BASE);
+    unsigned end = 2;
+    if (stream)
+        dst[end++] = (wchar_t)((stream & 0xFF) | PSEUDO_STREAM_BIT);
+    dst[end] = 0;
+}
+
+void ArchiveFileIdToPath(unsigned fileId, wchar_t dst[], unsigned dstChars) {
+    ArchiveFileIdToPath(fileId, 0, dst, dstChars);
+}
+
+unsigned ExtractArchiveFileId(const wchar_t path[], unsigned* stream) {
+    if (!path)
+        ErrAssert("data", __FILE__, __LINE__);
+    if (stream)
+        *stream = 0;
+    unsigned c0 = (uint16_t)path[0];
+    if (c0 < PSEUDO_BASE)
+        return 0;
+    unsigned c1 = (uint16_t)path[1];
+    if (c1 < PSEUDO_BASE)
+        return 0;
+    unsigned c2 = (uint16_t)path[2];
+    if (c2 && (c2 < PSEUDO_BASE || path[3]))
+        return 0;
+    if (stream)
+        *stream = c2 & 0xFF;
+    return c0 + PSEUDO_RANGE * c1 - 0xFF00FF;
+}

@@ -1,0 +1,323 @@
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "base/rtl/exe/exefileint.h"
+#include "base/rtl/exe/tests/filetest.h"
+
+namespace {
+
+const unsigned READ_WRITE = FILE_OPEN_READ | FILE_OPEN_WRITE;
+
+class ArchiveMgrTest : public FileTest {
+protected:
+    void SetUp() override { m_path = Path(L"archive.dat"); }
+    void TearDown() override {
+        if (m_mgr)
+            ArchiveMgrRelease(m_mgr);
+        FileTest::TearDown();
+    }
+
+    void Open(unsigned flags = READ_WRITE) {
+        unsigned error = 0xDEAD;
+        m_mgr = ArchiveMgrOpen(m_path.c_str(), flags, &error, nullptr);
+        ASSERT_TRUE(m_mgr) << error;
+        EXPECT_EQ(error, 0u);
+    }
+    void Reopen(unsigned flags = READ_WRITE) {
+        ArchiveMgrRelease(m_mgr);
+        m_mgr = nullptr;
+        ASSERT_TRUE(FileTestWaitClosed(m_path));
+        Open(flags);
+    }
+    void Write(unsigned fileId, unsigned stream, const Bytes& bytes, unsigned flags = 0) {
+        bool opened = false;
+        ArchiveMgrWrite(m_mgr, fileId, stream, bytes.data(), (unsigned)bytes.size(), flags, &opened);
+        EXPECT_TRUE(opened);
+        ArchiveMgrCloseFile(m_mgr, fileId, stream, &opened);
+        EXPECT_FALSE(opened);
+    }
+    // Stored bytes with a trailer of the caller's making.
+    void WriteStored(unsigned fileId, unsigned stream, const Bytes& stored, unsigned extraBytes) {
+        FileData* data = FileDataCreate((unsigned)stored.size(), extraBytes);
+        memcpy(data->m_bytes, stored.data(), stored.size());
+        bool opened = false;
+        {
+            CCritSectLock lock(FileMgrLock());
+            ArchiveMgrWriteStored(m_mgr, fileId, stream, data, &opened);
+        }
+        FileDataRelease(data);
+        ArchiveMgrCloseFile(m_mgr, fileId, stream, &opened);
+    }
+    // Contents read by a fresh open, or nothing when absent.
+    bool Read(unsigned fileId, unsigned stream, Bytes* out) {
+        bool opened = false;
+        bool found = ArchiveMgrOpenFile(m_mgr, fileId, stream, FILE_OPEN_READ, &opened);
+        if (!found)
+            return false;
+        EXPECT_TRUE(opened);
+        unsigned bytes = 0;
+        const uint8_t* data = (const uint8_t*)ArchiveMgrRead(m_mgr, fileId, stream, &bytes);
+        out->assign(data, data + bytes);
+        EXPECT_EQ(data[bytes], 0);
+        EXPECT_EQ(data[bytes + 1], 0);
+        ArchiveMgrFreeData(data);
+        ArchiveMgrCloseFile(m_mgr, fileId, stream, &opened);
+        return true;
+    }
+    ArchiveFileRecord Record(unsigned fileId, unsigned stream) {
+        TArray<ArchiveFileRecord> records;
+        ArchiveMgrEnumFiles(m_mgr, &records);
+        for (const ArchiveFileRecord& r : records) {
+            if (r.lowestId <= fileId && fileId <= r.highestId && r.stream == stream)
+                return r;
+        }
+        ADD_FAILURE() << "no record";
+        return {};
+    }
+
+    std::wstring m_path;
+    ArchiveMgr* m_mgr = nullptr;
+};
+
+TEST_F(ArchiveMgrTest, NewArchiveHoldsWhatIsWritten) {
+    Open();
+    Bytes text = FileTestText(300000);
+    Bytes noise = FileTestNoise(5000);
+    Write(1, 0, text);
+    Write(1, 3, noise);
+    Write(2, 0, {});
+    Write(3, 0, FileTestText(100000, 9), ARCHIVEMGR_WRITE_RAW);
+    Bytes got;
+    EXPECT_TRUE(Read(1, 0, &got));
+    EXPECT_EQ(got, text);
+    Reopen();
+    EXPECT_TRUE(Read(1, 0, &got));
+    EXPECT_EQ(got, text);
+    EXPECT_TRUE(Read(1, 3, &got));
+    EXPECT_EQ(got, noise);
+    EXPECT_TRUE(Read(2, 0, &got));
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(Read(3, 0, &got));
+    EXPECT_EQ(got, FileTestText(100000, 9));
+    EXPECT_FALSE(Read(1, 1, &got));
+    EXPECT_FALSE(Read(4, 0, &got));
+    EXPECT_TRUE(ArchiveMgrFileExists(m_mgr, 1, 3));
+    EXPECT_FALSE(ArchiveMgrFileExists(m_mgr, 1, 2));
+}
+
+// Compressible data carries the 8-byte size trailer; data that does not
+// compress, and raw writes, are stored as they are.
+TEST_F(ArchiveMgrTest, StoredFormKnownAnswer) {
+    Open();
+    Bytes text = FileTestText(100000);
+    Write(1, 0, text);
+    Write(2, 0, FileTestNoise(1000));
+    Write(3, 0, text, ARCHIVEMGR_WRITE_RAW);
+    Write(4, 0, {1, 2, 3, 4, 5, 6, 7});
+    ArchiveFileRecord r = Record(1, 0);
+    EXPECT_LT(r.size, text.size() / 2);
+    ArchiveMgrRelease(m_mgr);
+    m_mgr = nullptr;
+    ASSERT_TRUE(FileTestWaitClosed(m_path));
+    Bytes disk = FileTestReadDisk(m_path);
+    Open();
+    ASSERT_LE(r.offset + r.size, disk.size());
+    // A record's size counts the trailer twice: stored bytes plus the trailer's length.
+    const uint8_t* trailer = disk.data() + r.offset + r.size - 16;
+    const uint8_t expected[8] = {8, 0, 0x01, 0x80, 0xA0, 0x86, 0x01, 0x00};  // 100000 = 0x186A0
+    EXPECT_EQ(0, memcmp(trailer, expected, 8));
+    EXPECT_EQ(Record(2, 0).size, 1000u);
+    EXPECT_EQ(Record(3, 0).size, 100000u);
+    EXPECT_EQ(Record(4, 0).size, 7u);
+}
+
+TEST_F(ArchiveMgrTest, TrailerRecords) {
+    Open();
+    Bytes payload = FileTestNoise(40);
+    struct Case {
+        Bytes trailer;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{6, 0, 0x34, 0x12, 0xAA, 0xBB}, true},               // unknown optional record: skipped
+        {{4, 0, 0x00, 0x10, 4, 0, 0x01, 0x00}, true},          // two empty optional records
+        {{8, 0, 0x02, 0x80, 0, 0, 0, 0}, false},               // unknown required record
+        {{6, 0, 0x01, 0x80, 40, 0}, false},                    // size record of the wrong size
+        {{9, 0, 0x34, 0x12, 1, 2, 3, 4}, false},               // runs past the trailer
+        {{4, 0, 0x34, 0x12, 7, 7}, false},                     // does not end exactly
+        {{8, 0, 0x01, 0x80, 0xFF, 0xFF, 0xFF, 0x7F}, false},   // huge uncompressed size
+        {{8, 0, 0x01, 0x80, 10, 0, 0, 0}, false},              // smaller than the payload
+    };
+    CFileTestLog log;
+    unsigned fileId = 1;
+    for (const Case& c : cases) {
+        Bytes stored = payload;
+        stored.insert(stored.end(), c.trailer.begin(), c.trailer.end());
+        WriteStored(fileId, 0, stored, (unsigned)c.trailer.size());
+        Bytes got;
+        EXPECT_TRUE(Read(fileId, 0, &got));
+        EXPECT_EQ(got, c.valid ? payload : Bytes()) << fileId;
+        ++fileId;
+    }
+    EXPECT_TRUE(log.Saw(L"File 0x4 stream 0x0 is corrupt"));
+}
+
+// A damaged stream reads as nothing, and the next open checks every stream.
+TEST_F(ArchiveMgrTest, CrcMismatchIsCorruptAndRepaired) {
+    Open();
+    Write(7, 0, FileTestText(20000));
+    Write(8, 0, FileTestText(5000, 3));
+    ArchiveFileRecord r = Record(7, 0);
+    ArchiveMgrRelease(m_mgr);
+    m_mgr = nullptr;
+    ASSERT_TRUE(FileTestWaitClosed(m_path));
+    FileTestWriteDisk(m_path, {0x55}, r.offset + 10, false);
+
+    Open();
+    CFileTestLog log;
+    Bytes got = {1};
+    EXPECT_TRUE(Read(7, 0, &got));
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(log.Saw(L"File 0x7 stream 0x0 is corrupt"));
+    Reopen();
+    EXPECT_FALSE(ArchiveMgrFileExists(m_mgr, 7, 0));
+    EXPECT_TRUE(Read(8, 0, &got));
+    EXPECT_EQ(got, FileTestText(5000, 3));
+}
+
+TEST_F(ArchiveMgrTest, OpenFileFlags) {
+    Open();
+    Write(5, 0, FileTestText(1000));
+    bool opened = false;
+    EXPECT_TRUE(ArchiveMgrOpenFile(m_mgr, 5, 0, 0, &opened));
+    EXPECT_FALSE(ArchiveMgrOpenFile(m_mgr, 6, 0, 0, &opened));
+    EXPECT_TRUE(ArchiveMgrOpenFile(m_mgr, 6, 0, FILE_OPEN_WRITE, &opened));
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(ArchiveMgrFileExists(m_mgr, 6, 0));
+    EXPECT_FALSE(ArchiveMgrOpenFile(m_mgr, 6, 0, FILE_OPEN_READ, &opened));
+    EXPECT_TRUE(ArchiveMgrOpenFile(m_mgr, 6, 0, READ_WRITE, &opened));
+    EXPECT_FALSE(opened);
+}
+
+TEST_F(ArchiveMgrTest, LinkDeleteAndRanges) {
+    Open();
+    Write(10, 0, FileTestText(3000));
+    EXPECT_TRUE(ArchiveMgrLinkFile(m_mgr, 12, 10));
+    EXPECT_FALSE(ArchiveMgrLinkFile(m_mgr, 13, 99));
+    unsigned lowest, highest;
+    EXPECT_TRUE(ArchiveMgrGetLinkedIdRange(m_mgr, 12, &lowest, &highest));
+    EXPECT_EQ(lowest, 10u);
+    EXPECT_EQ(highest, 12u);
+    EXPECT_TRUE(ArchiveMgrDeleteFile(m_mgr, 10));
+    Bytes got;
+    EXPECT_TRUE(Read(12, 0, &got));
+    EXPECT_EQ(got, FileTestText(3000));
+    EXPECT_TRUE(ArchiveMgrDeleteFile(m_mgr, 12));
+    EXPECT_FALSE(ArchiveMgrGetLinkedIdRange(m_mgr, 12, &lowest, &highest));
+    EXPECT_FALSE(ArchiveMgrDeleteFile(m_mgr, 12));
+}
+
+// The open stream keeps what it read; the log says what happened.
+TEST_F(ArchiveMgrTest, DeletedWhileOpen) {
+    Open();
+    Write(11, 0, FileTestText(4000));
+    bool opened = false;
+    ASSERT_TRUE(ArchiveMgrOpenFile(m_mgr, 11, 0, FILE_OPEN_READ, &opened));
+    CFileTestLog log;
+    EXPECT_TRUE(ArchiveMgrDeleteFile(m_mgr, 11));
+    unsigned bytes = 0;
+    const void* data = ArchiveMgrRead(m_mgr, 11, 0, &bytes);
+    EXPECT_TRUE(ArchiveMgrIsLoaded(m_mgr, 11, 0));
+    EXPECT_TRUE(log.Saw(L"File 0xb stream 0x0 deleted while open for reading"));
+    EXPECT_EQ(Bytes((const uint8_t*)data, (const uint8_t*)data + bytes), FileTestText(4000));
+    ArchiveMgrFreeData(data);
+    ArchiveMgrCloseFile(m_mgr, 11, 0, &opened);
+}
+
+// Readers of the old contents keep them; new reads get the new ones.
+TEST_F(ArchiveMgrTest, RewriteWhileHeld) {
+    Open();
+    Bytes first = FileTestText(50000, 1);
+    Bytes second = FileTestText(60000, 2);
+    Write(20, 0, first);
+    bool opened = false;
+    ASSERT_TRUE(ArchiveMgrOpenFile(m_mgr, 20, 0, READ_WRITE, &opened));
+    unsigned bytes;
+    const uint8_t* old = (const uint8_t*)ArchiveMgrRead(m_mgr, 20, 0, &bytes);
+    ArchiveMgrWrite(m_mgr, 20, 0, second.data(), (unsigned)second.size(), 0, &opened);
+    EXPECT_EQ(Bytes(old, old + bytes), first);
+    const uint8_t* now = (const uint8_t*)ArchiveMgrRead(m_mgr, 20, 0, &bytes);
+    EXPECT_EQ(Bytes(now, now + bytes), second);
+    ArchiveMgrFreeData(old);
+    ArchiveMgrFreeData(now);
+    ArchiveMgrCloseFile(m_mgr, 20, 0, &opened);
+}
+
+// Many threads reading one stream share one read and one decompression.
+TEST_F(ArchiveMgrTest, ConcurrentReadersShareOneDecode) {
+    Open();
+    Bytes text = FileTestText(600000);
+    Write(30, 0, text);
+    Reopen();
+    bool opened = false;
+    unsigned readsBefore = ArchiveMgrTestReadCount();
+    unsigned decodesBefore = ArchiveMgrTestDecodeCount();
+    ASSERT_TRUE(ArchiveMgrOpenFile(m_mgr, 30, 0, FILE_OPEN_READ, &opened));
+    const unsigned THREADS = 6;
+    std::vector<std::thread> threads;
+    std::vector<int> good(THREADS);
+    for (unsigned t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            bool mine = false;
+            ArchiveMgrOpenFile(m_mgr, 30, 0, FILE_OPEN_READ, &mine);
+            unsigned bytes;
+            const uint8_t* data = (const uint8_t*)ArchiveMgrRead(m_mgr, 30, 0, &bytes);
+            good[t] = bytes == text.size() && !memcmp(data, text.data(), bytes);
+            ArchiveMgrFreeData(data);
+            ArchiveMgrCloseFile(m_mgr, 30, 0, &mine);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    ArchiveMgrCloseFile(m_mgr, 30, 0, &opened);
+    EXPECT_EQ(std::count(good.begin(), good.end(), 1), (long)THREADS);
+    EXPECT_EQ(ArchiveMgrTestReadCount() - readsBefore, 1u);
+    EXPECT_EQ(ArchiveMgrTestDecodeCount() - decodesBefore, 1u);
+}
+
+TEST_F(ArchiveMgrTest, ReadOnlyArchive) {
+    Open();
+    Write(1, 0, FileTestText(100));
+    Reopen(FILE_OPEN_READ);
+    Bytes got;
+    EXPECT_TRUE(Read(1, 0, &got));
+    EXPECT_EQ(got, FileTestText(100));
+    EXPECT_FALSE(ArchiveMgrDeleteFile(m_mgr, 1));
+    unsigned error = 0;
+    EXPECT_FALSE(ArchiveMgrOpen(m_path.c_str(), READ_WRITE, &error, nullptr));
+    EXPECT_NE(error, 0u);
+}
+
+TEST_F(ArchiveMgrTest, NotAnArchive) {
+    FileTestWriteDisk(m_path, FileTestNoise(3000));
+    unsigned error = 0;
+    EXPECT_FALSE(ArchiveMgrOpen(m_path.c_str(), FILE_OPEN_READ, &error, nullptr));
+    EXPECT_EQ(error, ARCHIVEMGR_ERROR_NOT_ARCHIVE);
+    ASSERT_TRUE(FileTestWaitClosed(m_path));
+    // Writable: the old file is kept aside and a new archive takes its place.
+    Open();
+    EXPECT_EQ(FileTestReadDisk(m_path + L".bad"), FileTestNoise(3000));
+    Write(1, 0, FileTestText(10));
+}
+
+TEST_F(ArchiveMgrTest, SamePathSharesManager) {
+    Open();
+    unsigned error;
+    ArchiveMgr* again = ArchiveMgrOpen(m_path.c_str(), FILE_OPEN_READ, &error, nullptr);
+    EXPECT_EQ(again, m_mgr);
+    ArchiveMgrRelease(again);
+}
+
+}  // namespace

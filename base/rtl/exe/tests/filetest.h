@@ -1,0 +1,138 @@
+// What the file manager's tests share: the workers, scratch paths beside the
+// temporary folder and a wait for managers that I/O still holds.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "base/os/win32/exe/exeio.h"
+#include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/os/win32/osfile.h"
+#include "base/rtl/exe/exefile.h"
+#include "base/rtl/log.h"
+
+using Bytes = std::vector<uint8_t>;
+
+inline std::wstring FileTestPath(const wchar_t name[]) {
+    static unsigned s_serial;
+    wchar_t temp[MAX_PATH];
+    OsGetTempPath(MAX_PATH, temp);
+    return std::wstring(temp) + L"qm-file-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(s_serial++) + L"-" + name;
+}
+
+inline void FileTestDeleteAll(const std::wstring& path) {
+    for (const wchar_t* suffix : {L"", L".new", L".old", L".bad"})
+        OsDeleteFile((path + suffix).c_str());
+}
+
+// Managers close with their last outstanding I/O, which may come a moment
+// later; the handle goes when the worker lets go of that operation.
+inline bool FileTestWaitClosed(const std::wstring& path = {}) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(1)) {
+        if (ArchiveMgrTestOpenCount())
+            continue;
+        if (path.empty())
+            return true;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION)
+            return true;
+    }
+    return false;
+}
+
+inline Bytes FileTestReadDisk(const std::wstring& path) {
+    Bytes bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    bytes.resize(GetFileSize(file, nullptr));
+    DWORD done = 0;
+    if (!bytes.empty())
+        ReadFile(file, bytes.data(), (DWORD)bytes.size(), &done, nullptr);
+    bytes.resize(done);
+    CloseHandle(file);
+    return bytes;
+}
+
+inline void FileTestWriteDisk(const std::wstring& path, const Bytes& bytes, uint64_t offset = 0,
+                              bool truncate = true) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, truncate ? CREATE_ALWAYS : OPEN_ALWAYS, 0,
+                              nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LONG high = (LONG)(offset >> 32);
+    SetFilePointer(file, (LONG)offset, &high, FILE_BEGIN);
+    DWORD done = 0;
+    if (!bytes.empty())
+        WriteFile(file, bytes.data(), (DWORD)bytes.size(), &done, nullptr);
+    CloseHandle(file);
+}
+
+// Text that compresses well, with some variety.
+inline Bytes FileTestText(unsigned bytes, unsigned seed = 1) {
+    static const char* words[] = {"archive ", "stream ", "moor ", "quill ", "the ", "of ", "file\n", "id "};
+    Bytes out;
+    uint32_t x = seed;
+    while (out.size() < bytes) {
+        x = x * 1103515245 + 12345;
+        const char* w = words[(x >> 16) & 7];
+        out.insert(out.end(), w, w + strlen(w));
+    }
+    out.resize(bytes);
+    return out;
+}
+
+inline Bytes FileTestNoise(unsigned bytes, unsigned seed = 7) {
+    Bytes out(bytes);
+    uint32_t x = seed;
+    for (uint8_t& b : out) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = (uint8_t)x;
+    }
+    return out;
+}
+
+// Collects log lines for the duration of a test.
+class CFileTestLog {
+public:
+    CFileTestLog() : m_queue(LogQueueCreate(0)) {}
+    ~CFileTestLog() { LogQueueDestroy(m_queue); }
+    bool Saw(const wchar_t text[]) {
+        int severity;
+        while (const wchar_t* line = LogQueueGet(m_queue, &severity))
+            m_lines.push_back(line);
+        for (const std::wstring& line : m_lines) {
+            if (line.find(text) != std::wstring::npos)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    LogQueue* m_queue;
+    std::vector<std::wstring> m_lines;
+};
+
+class FileTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { W9xInstall(); }
+    void TearDown() override {
+        for (const std::wstring& path : m_paths) {
+            EXPECT_TRUE(FileTestWaitClosed(path));
+            FileTestDeleteAll(path);
+        }
+    }
+    std::wstring Path(const wchar_t name[]) {
+        m_paths.push_back(FileTestPath(name));
+        return m_paths.back();
+    }
+    std::vector<std::wstring> m_paths;
+};
