@@ -568,7 +568,7 @@ bool ImgAtexLoad(const void* data, unsigned bytes, EGrFormat format, Coord2u dim
         const uint8_t* raw = payload + (rawWords ? rawStart : 0);
         uint64_t next = 0;
         ForEachRawWord(level, [&](unsigned b, unsigned w) {
-            level.SetWord(b, w, next < rawWords ? CmpLoadWord(raw + 4 * next) : 0);
+            level.SetWord(b, w, next < rawWords ? LeGet32(raw + 4 * next) : 0);
             ++next;
         });
         if (borders)
