@@ -1,5 +1,8 @@
 #include "base/services/url.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <iterator>
 
 #include "base/os/win32/core/ederror.h"
@@ -104,8 +107,15 @@ static const int LANGUAGE_SPANISH = 5;
 static const int LANGUAGE_JAPANESE = 8;
 
 static int s_language = LANGUAGE_INVALID;
-static UrlOpenProcA s_openA;
-static UrlOpenProcW s_openW;
+static intptr_t ShellOpenA(const char url[]) {
+    return (intptr_t)ShellExecuteA(nullptr, "open", url, nullptr, nullptr, SW_SHOWDEFAULT);
+}
+static intptr_t ShellOpenW(const wchar_t url[]) {
+    return (intptr_t)ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWDEFAULT);
+}
+
+static UrlOpenProcA s_openA = ShellOpenA;
+static UrlOpenProcW s_openW = ShellOpenW;
 
 void UrlSetLanguage(int language) {
     s_language = ((unsigned)language < std::size(s_languageAbbrev)) ? language : 0;
@@ -247,8 +257,8 @@ void UrlBuildSearch(const wchar_t searchText[], unsigned chars, char buffer[]) {
 }
 
 void UrlSetOpenProcs(UrlOpenProcA openA, UrlOpenProcW openW) {
-    s_openA = openA;
-    s_openW = openW;
+    s_openA = openA ? openA : ShellOpenA;
+    s_openW = openW ? openW : ShellOpenW;
 }
 
 // The shell runs whatever it is given, so only web addresses reach it, and
@@ -281,7 +291,7 @@ bool UrlIsOpenable(const wchar_t url[]) {
 
 intptr_t UrlOpen(const char url[]) {
     ASSERT(url[0]);
-    if (!IsOpenable(url) || !s_openA) {
+    if (!IsOpenable(url)) {
         LogPrintf(1, "Url: Refusing to open '%.200s'", url);
         return 0;
     }
@@ -290,7 +300,7 @@ intptr_t UrlOpen(const char url[]) {
 
 intptr_t UrlOpen(const wchar_t url[]) {
     ASSERT(url[0]);
-    if (!IsOpenable(url) || !s_openW) {
+    if (!IsOpenable(url)) {
         LogPrintf(1, L"Url: Refusing to open '%.200s'", url);
         return 0;
     }

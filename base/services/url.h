@@ -21,9 +21,8 @@ void UrlEscape(char buffer[], const char text[], unsigned chars);
 unsigned UrlEscapedSize(const char text[]);
 
 // Only http and https addresses without control characters are handed on;
-// anything else is refused and logged, and 0 is returned. The platform layer
-// installs the procs that hand an address to the shell; until then every
-// open is refused.
+// anything else is refused and logged, and 0 is returned. Addresses go to the
+// Windows shell; tests put procs of their own in its place (null restores it).
 typedef intptr_t (*UrlOpenProcA)(const char url[]);
 typedef intptr_t (*UrlOpenProcW)(const wchar_t url[]);
 void UrlSetOpenProcs(UrlOpenProcA openA, UrlOpenProcW openW);

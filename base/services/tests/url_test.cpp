@@ -163,11 +163,6 @@ TEST_F(UrlOpening, OpenId) {
     EXPECT_EQ(PathOf(s_openedA), "/hc/de/new-player-faq");
 }
 
-TEST(Url, RefusedWithoutPlatform) {
-    UrlSetOpenProcs(nullptr, nullptr);
-    EXPECT_EQ(UrlOpen("https://example.test/"), 0);
-}
-
 TEST(UrlDeath, Assertions) {
     char buffer[64];
     EXPECT_EXIT(UrlBuild(4, sizeof(buffer), buffer), testing::ExitedWithCode(1), "LANGUAGE_INVALID != language");

@@ -126,8 +126,36 @@ void InstallActionProgram::Undo() {
         InstallStartUninstallBatch(m_path);
 }
 
+InstallActionFileBacked::InstallActionFileBacked(unsigned flags, bool com)
+    : InstallAction(flags), m_comInit(com && SUCCEEDED(CoInitialize(nullptr))) {
+    m_path[0] = 0;
+}
+
+InstallActionFileBacked::~InstallActionFileBacked() {
+    if (m_comInit)
+        CoUninitialize();
+}
+
+bool InstallActionFileBacked::Apply() {
+    m_applied = true;
+    m_previous.Save(m_path);
+    WriteResult result = Write();
+    if (result == WRITE_NOT_MADE)
+        m_path[0] = 0;
+    return result == WRITE_DONE;
+}
+
+void InstallActionFileBacked::Undo() {
+    if (!m_path[0])
+        return;
+    if (m_applied)
+        m_previous.Restore(m_path);
+    else
+        OsDeleteFile(m_path);
+}
+
 InstallActionFile::InstallActionFile(unsigned flags, const void* data, unsigned bytes, const wchar_t path[])
-    : InstallAction(flags), m_bytes(bytes) {
+    : InstallActionFileBacked(flags, false), m_bytes(bytes) {
     ASSERT(data || !bytes);
     ASSERT(path);
     m_data = (uint8_t*)ALLOC(bytes ? bytes : 1);
@@ -140,26 +168,13 @@ InstallActionFile::~InstallActionFile() {
     FREE(m_data);
 }
 
-bool InstallActionFile::Apply() {
-    m_applied = true;
-    m_previous.Save(m_path);
+InstallActionFileBacked::WriteResult InstallActionFile::Write() {
     HANDLE file = OsCreateFile(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        m_path[0] = 0;
-        return false;
-    }
+    if (file == INVALID_HANDLE_VALUE)
+        return WRITE_NOT_MADE;
     bool written = WriteWhole(file, m_data, m_bytes);
     CloseHandle(file);
-    return written;
-}
-
-void InstallActionFile::Undo() {
-    if (!m_path[0])
-        return;
-    if (m_applied)
-        m_previous.Restore(m_path);
-    else
-        OsDeleteFile(m_path);
+    return written ? WRITE_DONE : WRITE_FAILED;
 }
 
 static void TrimSlashes(wchar_t path[]) {

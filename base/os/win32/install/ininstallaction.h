@@ -54,19 +54,41 @@ private:
     wchar_t m_backup[PATH_MAX_CHARS];  // where an existing file was moved
 };
 
-class InstallActionFile : public InstallAction {
+// An action that writes one file. Applied, it keeps what was there to put
+// back; never applied, its undo deletes the file. The shell-object kinds ask
+// for COM on this thread for their lifetime.
+class InstallActionFileBacked : public InstallAction {
+public:
+    ~InstallActionFileBacked() override;
+    bool Apply() final;
+    void Undo() final;
+
+protected:
+    InstallActionFileBacked(unsigned flags, bool com);
+
+    // A failed write that made no file leaves the path alone on undo; one
+    // that may have changed it puts the old file back.
+    enum WriteResult { WRITE_DONE, WRITE_FAILED, WRITE_NOT_MADE };
+    virtual WriteResult Write() = 0;
+
+    wchar_t m_path[PATH_MAX_CHARS];
+
+private:
+    bool m_comInit;
+    bool m_applied = false;
+    InstallFileBackup m_previous;
+};
+
+class InstallActionFile : public InstallActionFileBacked {
 public:
     InstallActionFile(unsigned flags, const void* data, unsigned bytes, const wchar_t path[]);
     ~InstallActionFile() override;
-    bool Apply() override;
-    void Undo() override;
 
 private:
+    WriteResult Write() override;
+
     uint8_t* m_data;
     unsigned m_bytes;
-    wchar_t m_path[PATH_MAX_CHARS];
-    bool m_applied = false;
-    InstallFileBackup m_previous;
 };
 
 // Makes every folder along the path; undone, removes it and each parent
@@ -86,37 +108,27 @@ private:
 };
 
 // A shell link "<folder>\<name>.lnk" to the target.
-class InstallActionShortcut : public InstallAction {
+class InstallActionShortcut : public InstallActionFileBacked {
 public:
     InstallActionShortcut(unsigned flags, const wchar_t folder[], const wchar_t name[], const wchar_t target[],
                           const wchar_t arguments[]);
-    ~InstallActionShortcut() override;
-    bool Apply() override;
-    void Undo() override;
 
 private:
+    WriteResult Write() override;
+
     wchar_t m_arguments[PATH_MAX_CHARS];
-    wchar_t m_path[PATH_MAX_CHARS];
     wchar_t m_target[PATH_MAX_CHARS];
-    bool m_comInit;
-    bool m_applied = false;
-    InstallFileBackup m_previous;
 };
 
 // An Internet shortcut "<folder>\<name>.url".
-class InstallActionUrl : public InstallAction {
+class InstallActionUrl : public InstallActionFileBacked {
 public:
     InstallActionUrl(unsigned flags, const wchar_t folder[], const wchar_t name[], const char address[]);
-    ~InstallActionUrl() override;
-    bool Apply() override;
-    void Undo() override;
 
 private:
-    wchar_t m_path[PATH_MAX_CHARS];
+    WriteResult Write() override;
+
     char m_address[PATH_MAX_CHARS * 2];
-    bool m_comInit;
-    bool m_applied = false;
-    InstallFileBackup m_previous;
 };
 
 // A registry value (or, with an empty value name, only the key).

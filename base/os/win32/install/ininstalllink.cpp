@@ -35,22 +35,14 @@ static bool SaveObject(IUnknown* object, const wchar_t path[]) {
 
 InstallActionShortcut::InstallActionShortcut(unsigned flags, const wchar_t folder[], const wchar_t name[],
                                              const wchar_t target[], const wchar_t arguments[])
-    : InstallAction(flags) {
+    : InstallActionFileBacked(flags, true) {
     ASSERT(target);
     LinkPath(m_path, folder, name, L".lnk");
     StrCopy(m_target, target, PATH_MAX_CHARS);
     StrCopy(m_arguments, arguments ? arguments : L"", PATH_MAX_CHARS);
-    m_comInit = SUCCEEDED(CoInitialize(nullptr));
 }
 
-InstallActionShortcut::~InstallActionShortcut() {
-    if (m_comInit)
-        CoUninitialize();
-}
-
-bool InstallActionShortcut::Apply() {
-    m_applied = true;
-    m_previous.Save(m_path);
+InstallActionFileBacked::WriteResult InstallActionShortcut::Write() {
     bool saved = false;
     IShellLinkA* link = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&link)) &&
@@ -65,10 +57,8 @@ bool InstallActionShortcut::Apply() {
         saved = saved && SaveObject(link, m_path);
         link->Release();
     }
-    if (!saved) {
-        m_path[0] = 0;
-        return false;
-    }
+    if (!saved)
+        return WRITE_NOT_MADE;
     if (m_flags & INSTALL_FLAG_NOTIFY) {
         wchar_t folder[PATH_MAX_CHARS];
         char ansiFolder[PATH_MAX_CHARS * 2];
@@ -76,35 +66,18 @@ bool InstallActionShortcut::Apply() {
         OsStrToAnsi(ansiFolder, folder, sizeof(ansiFolder));
         SHChangeNotify(SHCNE_UPDATEDIR, SHCNF_PATHA | SHCNF_FLUSH | SHCNF_FLUSHNOWAIT, ansiFolder, nullptr);
     }
-    return true;
-}
-
-void InstallActionShortcut::Undo() {
-    if (!m_path[0])
-        return;
-    if (m_applied)
-        m_previous.Restore(m_path);
-    else
-        OsDeleteFile(m_path);
+    return WRITE_DONE;
 }
 
 InstallActionUrl::InstallActionUrl(unsigned flags, const wchar_t folder[], const wchar_t name[],
                                    const char address[])
-    : InstallAction(flags) {
+    : InstallActionFileBacked(flags, true) {
     ASSERT(address);
     LinkPath(m_path, folder, name, L".url");
     StrCopy(m_address, address, sizeof(m_address));
-    m_comInit = SUCCEEDED(CoInitialize(nullptr));
 }
 
-InstallActionUrl::~InstallActionUrl() {
-    if (m_comInit)
-        CoUninitialize();
-}
-
-bool InstallActionUrl::Apply() {
-    m_applied = true;
-    m_previous.Save(m_path);
+InstallActionFileBacked::WriteResult InstallActionUrl::Write() {
     bool saved = false;
     IUniformResourceLocatorA* url = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_INSTALL_INTERNET_SHORTCUT, nullptr, CLSCTX_INPROC_SERVER,
@@ -113,16 +86,5 @@ bool InstallActionUrl::Apply() {
         saved = SUCCEEDED(url->SetURL(m_address, 0)) && SaveObject(url, m_path);
         url->Release();
     }
-    if (!saved)
-        m_path[0] = 0;
-    return saved;
-}
-
-void InstallActionUrl::Undo() {
-    if (!m_path[0])
-        return;
-    if (m_applied)
-        m_previous.Restore(m_path);
-    else
-        OsDeleteFile(m_path);
+    return saved ? WRITE_DONE : WRITE_NOT_MADE;
 }

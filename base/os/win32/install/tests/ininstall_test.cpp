@@ -8,23 +8,6 @@
 #include "base/os/win32/osfile.h"
 #include "intest.h"
 
-namespace {
-void SetString(HKEY root, const std::wstring& key, const wchar_t name[], const std::wstring& value) {
-    HKEY open = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &open, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(open, name, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)(value.size() + 1) * 2);
-    RegCloseKey(open);
-}
-void SetDword(HKEY root, const std::wstring& key, const wchar_t name[], DWORD value) {
-    HKEY open = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &open, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(open, name, 0, REG_DWORD, (const BYTE*)&value, 4);
-    RegCloseKey(open);
-}
-}  // namespace
-
 using InstallQuery = InstallTest;
 
 TEST_F(InstallQuery, TheCurrentUserIsAskedFirst) {
@@ -34,19 +17,19 @@ TEST_F(InstallQuery, TheCurrentUserIsAskedFirst) {
     EXPECT_STREQ(value, L"");
     EXPECT_EQ(scope, INSTALL_SCOPE_NONE);
 
-    SetString(m_machine, ProductKey(), L"Path", L"C:\\Machine\\Qm.exe");
+    TestSetRegString(m_machine, ProductKey(), L"Path", L"C:\\Machine\\Qm.exe");
     EXPECT_TRUE(InstallReadScoped(64, value, ProductKey().c_str(), L"Path", &scope));
     EXPECT_STREQ(value, L"C:\\Machine\\Qm.exe");
     EXPECT_EQ(scope, INSTALL_SCOPE_ALL_USERS);
 
-    SetString(m_user, ProductKey(), L"Path", L"C:\\User\\Qm.exe");
+    TestSetRegString(m_user, ProductKey(), L"Path", L"C:\\User\\Qm.exe");
     EXPECT_TRUE(InstallReadScoped(64, value, ProductKey().c_str(), L"Path", &scope));
     EXPECT_STREQ(value, L"C:\\User\\Qm.exe");
     EXPECT_EQ(scope, INSTALL_SCOPE_CURRENT_USER);
 
     // An empty value counts as none.
-    SetString(m_user, ProductKey(), L"CD", L"");
-    SetString(m_machine, ProductKey(), L"CD", L"D:\\");
+    TestSetRegString(m_user, ProductKey(), L"CD", L"");
+    TestSetRegString(m_machine, ProductKey(), L"CD", L"D:\\");
     InstallGetCdPath(value, 64);
     EXPECT_STREQ(value, L"D:\\");
 }
@@ -55,20 +38,20 @@ TEST_F(InstallQuery, PathIsMadeAbsolute) {
     wchar_t path[MAX_PATH] = L"#";
     EXPECT_FALSE(InstallGetPath(MAX_PATH, path));
     EXPECT_STREQ(path, L"");
-    SetString(m_user, ProductKey(), L"Path", L"C:\\Games\\..\\Qm\\.\\Qm.exe");
+    TestSetRegString(m_user, ProductKey(), L"Path", L"C:\\Games\\..\\Qm\\.\\Qm.exe");
     EXPECT_TRUE(InstallGetPath(MAX_PATH, path));
     EXPECT_STREQ(path, L"C:\\Qm\\Qm.exe");
 }
 
 TEST_F(InstallQuery, Territory) {
     EXPECT_EQ(InstallGetTerritory(), -1);
-    SetString(m_machine, ProductKey(), L"Path", L"C:\\Qm.exe");
+    TestSetRegString(m_machine, ProductKey(), L"Path", L"C:\\Qm.exe");
     EXPECT_EQ(InstallGetTerritory(), 0);
-    SetDword(m_machine, ProductKey(), L"Territory", 4);
+    TestSetRegDword(m_machine, ProductKey(), L"Territory", 4);
     EXPECT_EQ(InstallGetTerritory(), 4);
-    SetString(m_user, ProductKey(), L"Path", L"C:\\Qm.exe");
+    TestSetRegString(m_user, ProductKey(), L"Path", L"C:\\Qm.exe");
     EXPECT_EQ(InstallGetTerritory(), 4);
-    SetDword(m_user, ProductKey(), L"Territory", 2);
+    TestSetRegDword(m_user, ProductKey(), L"Territory", 2);
     EXPECT_EQ(InstallGetTerritory(), 2);
 }
 

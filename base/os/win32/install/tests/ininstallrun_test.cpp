@@ -7,6 +7,7 @@
 #include "base/os/win32/install/ininstallaction.h"
 #include "base/os/win32/install/instring.h"
 #include "base/os/win32/osfile.h"
+#include "base/rtl/hash.h"
 #include "intest.h"
 
 namespace {
@@ -24,14 +25,6 @@ bool RecordHandover(const void* image, unsigned bytes, const wchar_t path[], uns
     s_handover.path = path;
     s_handover.flag = flag;
     return s_handover.accept;
-}
-
-void SetString(HKEY root, const std::wstring& key, const wchar_t name[], const std::wstring& value) {
-    HKEY open = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &open, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(open, name, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)(value.size() + 1) * 2);
-    RegCloseKey(open);
 }
 
 std::wstring LinkTarget(const std::wstring& link) {
@@ -77,6 +70,19 @@ protected:
         TestBoxCloser closer;
         InstallUninstall();
         EXPECT_EQ(closer.m_texts, std::vector<std::string>{"Uninstalled"});
+    }
+    // An earlier program where the new one goes.
+    void PlaceProgram(const char data[]) {
+        CreateDirectoryW((m_dir + L"Games").c_str(), nullptr);
+        CreateDirectoryW(m_folder.c_str(), nullptr);
+        TestWriteFile(m_target, data);
+    }
+    // After a failed run: the earlier program as it was, no copy of it left
+    // beside it, no shortcuts.
+    void ExpectProgramKept(const char data[]) {
+        EXPECT_EQ(TestReadFile(m_target), data);
+        EXPECT_FALSE(TestExists(m_folder + L"\\Qm.000"));
+        EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Quill Test"));
     }
     // The shortcuts of one scope: programs folder and desktop.
     void ExpectShortcuts(int programs, int desktop, bool present) {
@@ -160,10 +166,10 @@ TEST_F(InstallRunTest, TheNinetyFiveFamilyHasOneSetOfShortcuts) {
 }
 
 TEST_F(InstallRunTest, UninstallingTheUsersCopyLeavesTheMachinesKeys) {
-    SetString(m_machine, UninstallKey(), L"DisplayName", L"Machine copy");
-    SetString(m_machine, ProductKey(), L"Path", L"C:\\Elsewhere\\Qm.exe");
-    SetString(m_user, ProductKey(), L"Path", m_target);
-    SetString(m_user, UninstallKey(), L"DisplayName", L"Quill Test");
+    TestSetRegString(m_machine, UninstallKey(), L"DisplayName", L"Machine copy");
+    TestSetRegString(m_machine, ProductKey(), L"Path", L"C:\\Elsewhere\\Qm.exe");
+    TestSetRegString(m_user, ProductKey(), L"Path", m_target);
+    TestSetRegString(m_user, UninstallKey(), L"DisplayName", L"Quill Test");
     Uninstall();
     EXPECT_FALSE(KeyExists(m_user, UninstallKey()));
     EXPECT_FALSE(KeyExists(m_user, ProductKey()));
@@ -192,20 +198,16 @@ void BlockUninstallEntry(HKEY root) {
 }
 
 TEST_F(InstallRunTest, AFailedInstallationPutsBackWhatWasThere) {
-    CreateDirectoryW((m_dir + L"Games").c_str(), nullptr);
-    CreateDirectoryW(m_folder.c_str(), nullptr);
-    TestWriteFile(m_target, "old program");
-    SetString(m_machine, ProductKey(), L"Path", L"C:\\Old\\Qm.exe");
+    PlaceProgram("old program");
+    TestSetRegString(m_machine, ProductKey(), L"Path", L"C:\\Old\\Qm.exe");
     BlockUninstallEntry(m_machine);
 
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(s_handover.calls, 0);
-    EXPECT_EQ(TestReadFile(m_target), "old program");
-    EXPECT_FALSE(TestExists(m_folder + L"\\Qm.000"));
+    ExpectProgramKept("old program");
     EXPECT_EQ(RegString(m_machine, ProductKey(), L"Path"), L"C:\\Old\\Qm.exe");
     EXPECT_EQ(RegString(m_machine, ProductKey(), L"Src"), L"<missing>");
     EXPECT_FALSE(KeyExists(m_user, L"Software\\Karnwork"));
-    EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Quill Test"));
     EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Quill Test.lnk"));
 }
 
@@ -218,28 +220,21 @@ TEST_F(InstallRunTest, AFailedNewInstallationLeavesNothing) {
 }
 
 TEST_F(InstallRunTest, AnImageTheSelfUpdateRefusesIsRolledBack) {
-    CreateDirectoryW((m_dir + L"Games").c_str(), nullptr);
-    CreateDirectoryW(m_folder.c_str(), nullptr);
-    TestWriteFile(m_target, "old program");
+    PlaceProgram("old program");
     s_handover.accept = false;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(s_handover.calls, 1);
-    EXPECT_EQ(TestReadFile(m_target), "old program");
+    ExpectProgramKept("old program");
     EXPECT_FALSE(KeyExists(m_machine, L"Software\\Karnwork"));
-    EXPECT_FALSE(TestExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Quill Test"));
 }
 
 TEST_F(InstallRunTest, ALockedProgramFailsBeforeAnyRegistration) {
-    CreateDirectoryW((m_dir + L"Games").c_str(), nullptr);
-    CreateDirectoryW(m_folder.c_str(), nullptr);
-    TestWriteFile(m_target, "running");
+    PlaceProgram("running");
     HANDLE lock = CreateFileW(m_target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Run(), 0);
     CloseHandle(lock);
-    EXPECT_EQ(TestReadFile(m_target), "running");
-    EXPECT_FALSE(TestExists(m_folder + L"\\Qm.000"));
-    EXPECT_TRUE(TestExists(m_folder));
+    ExpectProgramKept("running");
     EXPECT_FALSE(KeyExists(m_machine, L"Software\\Karnwork"));
     EXPECT_EQ(s_handover.calls, 0);
 }
@@ -264,7 +259,7 @@ TEST_F(InstallRunTest, TerritoryAndChapterGoWhereTheGameIsInstalled) {
     EXPECT_FALSE(KeyExists(m_machine, ProductKey()));
     EXPECT_FALSE(KeyExists(m_user, ProductKey()));
 
-    SetString(m_user, ProductKey(), L"Path", m_target);
+    TestSetRegString(m_user, ProductKey(), L"Path", m_target);
     InstallSetTerritory(3);
     InstallSetChapter(2);
     EXPECT_EQ(RegString(m_user, ProductKey(), L"Territory"), L"3");
@@ -278,9 +273,9 @@ TEST_F(InstallRunTest, UninstallRemovesTheGamesListAndMediaCenterEntries) {
     wchar_t guid[39];
     InstallGetGuidString(guid);
     std::wstring upgrade = L"Software\\Microsoft\\Windows\\CurrentVersion\\GameUX\\GamesToFindOnWindowsUpgrade\\";
-    SetString(m_machine, upgrade + guid, L"GDFBinaryPath", m_target);
-    SetString(m_user, L"Software\\Classes\\" + upgrade + guid, L"GDFBinaryPath", m_target);
-    SetString(m_machine, ProductKey(), L"Path", m_target);
+    TestSetRegString(m_machine, upgrade + guid, L"GDFBinaryPath", m_target);
+    TestSetRegString(m_user, L"Software\\Classes\\" + upgrade + guid, L"GDFBinaryPath", m_target);
+    TestSetRegString(m_machine, ProductKey(), L"Path", m_target);
 
     std::wstring games = ShellFolder(CSIDL_COMMON_APPDATA) + L"\\Microsoft\\Windows\\GameExplorer\\" + guid;
     std::wstring play = games + L"\\PlayTasks\\0";
@@ -346,7 +341,7 @@ TEST_F(InstallActions, ARegistryRollbackPutsBackTheOldValue) {
 }
 
 TEST_F(InstallActions, AKeyWithSubkeysIsNotDeleted) {
-    SetString(m_machine, L"Parent\\Child", L"A", L"x");
+    TestSetRegString(m_machine, L"Parent\\Child", L"A", L"x");
     InstallDeleteKeyIfLeaf(m_machine, L"Parent");
     EXPECT_TRUE(KeyExists(m_machine, L"Parent\\Child"));
     InstallDeleteKeyIfLeaf(m_machine, L"Parent\\Child");
@@ -357,27 +352,14 @@ TEST_F(InstallActions, AKeyWithSubkeysIsNotDeleted) {
 TEST(InstallMediaCenter, ProgramDescription) {
     TArray<char> text;
     InstallFormatMediaCenterXml(L"Quill", L"C:\\Games\\Quill.lnk", &text);
-    EXPECT_EQ(std::string(text.Ptr(), text.Count()),
-              "<application\r\n"
-              "\tTitle = \"Quill\"\r\n"
-              "\tID = \"\"\r\n"
-              "\tRun = \"C:\\Games\\Quill.lnk\"\r\n"
-              "\tBGColor = \"RGB(0,0,0) \"\r\n"
-              "\tName = \"Quill\"\r\n"
-              "\tCompanyName = \"Karnwork\"\r\n"
-              "\tStartImage = \"Quill.jpg \"\r\n"
-              "\tThumbnailImage = \"Quill.jpg \"\r\n"
-              "\tSharedViewport = \"\"\r\n"
-              "\tNowPlayingDirective = \"\"\r\n"
-              ">\r\n"
-              "    <capabilitiesRequired\r\n"
-              "        directX=\"True\"\r\n"
-              "        audio=\"False\"\r\n"
-              "        video=\"False\"\r\n"
-              "        intensiveRendering=\"True\"\r\n"
-              "        console=\"False\"\r\n"
-              "    />\r\n"
-              "</application>\r\n");
+    std::string xml(text.Ptr(), text.Count());
+    for (const char* line : {"<application\r\n\tTitle = \"Quill\"\r\n", "\tRun = \"C:\\Games\\Quill.lnk\"\r\n",
+                             "\tName = \"Quill\"\r\n", "\tStartImage = \"Quill.jpg \"\r\n",
+                             "\tThumbnailImage = \"Quill.jpg \"\r\n", "</application>\r\n"})
+        EXPECT_NE(xml.find(line), std::string::npos) << line;
+    // The rest byte for byte: the length and CRC-32 of the expected file.
+    EXPECT_EQ(xml.size(), 434u);
+    EXPECT_EQ(Crc32(0, xml.data(), (unsigned)xml.size()), 0xF70E3814u);
     unsigned bytes = 0;
     const uint8_t* jpeg = InstallGetMediaCenterThumbnail(&bytes);
     ASSERT_GT(bytes, 4u);

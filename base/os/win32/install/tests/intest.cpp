@@ -43,6 +43,23 @@ bool TestExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+static void SetRegValue(HKEY root, const std::wstring& key, const wchar_t name[], DWORD type, const void* data,
+                        DWORD bytes) {
+    HKEY open = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &open, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(open, name, 0, type, (const BYTE*)data, bytes);
+    RegCloseKey(open);
+}
+
+void TestSetRegString(HKEY root, const std::wstring& key, const wchar_t name[], const std::wstring& value) {
+    SetRegValue(root, key, name, REG_SZ, value.c_str(), (DWORD)(value.size() + 1) * 2);
+}
+
+void TestSetRegDword(HKEY root, const std::wstring& key, const wchar_t name[], DWORD value) {
+    SetRegValue(root, key, name, REG_DWORD, &value, 4);
+}
+
 static std::wstring s_shellRoot;
 
 static int TestShellFolder(int csidl, unsigned chars, wchar_t dest[]) {

@@ -19,6 +19,9 @@ std::wstring TestProductName();
 void TestWriteFile(const std::wstring& path, const std::string& data);
 std::string TestReadFile(const std::wstring& path);  // "<missing>" when it cannot be read
 bool TestExists(const std::wstring& path);
+// Makes the key as needed and sets the value.
+void TestSetRegString(HKEY root, const std::wstring& key, const wchar_t name[], const std::wstring& value);
+void TestSetRegDword(HKEY root, const std::wstring& key, const wchar_t name[], DWORD value);
 
 // Each test: a fresh temporary folder (m_dir, ending in a backslash, with a
 // file in it so that removals of empty parents stop there), the two scopes'
