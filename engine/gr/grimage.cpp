@@ -46,6 +46,16 @@ static unsigned CappedLevels(Coord2u dims, unsigned levels) {
     return levels && levels < full ? levels : full;
 }
 
+// The outputs a failed load leaves, each where asked for.
+static void ClearDescription(EGrFormat* format, Coord2u* dims, unsigned* levels) {
+    if (format)
+        *format = GR_FORMATS;
+    if (dims)
+        *dims = Coord2u(0, 0);
+    if (levels)
+        *levels = 0;
+}
+
 unsigned GrImageLoadFromMemory(unsigned size, const void* data, void*** bits, unsigned** palette,
                                EGrFormat* format, Coord2u* dims, unsigned* levels) {
     if (!bits && palette) {
@@ -56,12 +66,7 @@ unsigned GrImageLoadFromMemory(unsigned size, const void* data, void*** bits, un
         *bits = nullptr;
     if (palette)
         *palette = nullptr;
-    if (format)
-        *format = GR_FORMATS;
-    if (dims)
-        *dims = Coord2u(0, 0);
-    if (levels)
-        *levels = 0;
+    ClearDescription(format, dims, levels);
     if (!data || !size)
         return 0;
 
@@ -138,12 +143,7 @@ unsigned GrImageLoadCubeFromMemory(unsigned size, const void* data, void**** fac
                                    Coord2u* dims, unsigned* levels) {
     if (faces)
         *faces = nullptr;
-    if (format)
-        *format = GR_FORMATS;
-    if (dims)
-        *dims = Coord2u(0, 0);
-    if (levels)
-        *levels = 0;
+    ClearDescription(format, dims, levels);
     if (!data || !size)
         return 0;
     EGrFormat fileFormat;

@@ -204,17 +204,9 @@ public:
     void Adjust(void* bits, unsigned width, unsigned height, const ImgAdjFixed& m) const override {
         uint8_t* p = (uint8_t*)bits;
         const size_t count = (size_t)width * height;
-        if constexpr (F == GR_FORMAT_ARGB8888 || F == GR_FORMAT_XRGB8888) {
-            for (size_t i = 0; i < count; ++i, p += 4) {
-                const unsigned in[3] = {p[0], p[1], p[2]};
-                unsigned out[3];
-                AdjustPixel(m, in, out);
-                p[0] = (uint8_t)out[0];
-                p[1] = (uint8_t)out[1];
-                p[2] = (uint8_t)out[2];
-            }
-        } else if constexpr (F == GR_FORMAT_RGB888) {
-            for (size_t i = 0; i < count; ++i, p += 3) {
+        if constexpr (F == GR_FORMAT_ARGB8888 || F == GR_FORMAT_XRGB8888 || F == GR_FORMAT_RGB888) {
+            const unsigned step = F == GR_FORMAT_RGB888 ? 3 : 4;  // blue, green, red first either way
+            for (size_t i = 0; i < count; ++i, p += step) {
                 const unsigned in[3] = {p[0], p[1], p[2]};
                 unsigned out[3];
                 AdjustPixel(m, in, out);
