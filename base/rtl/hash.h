@@ -28,6 +28,10 @@ unsigned StrHashI(const char str[], unsigned chars = (unsigned)-1);
 // CRC-32 of zip and PNG. The running value is passed in and out finished, so
 // Crc32(0, data) is the CRC of data and Crc32(Crc32(0, a), b) that of a then b.
 unsigned Crc32(unsigned crc, const void* data, unsigned bytes);
+// The same by tables alone, and whether Crc32 uses carry-less multiplication
+// (x86 processors that have it): for tests and measurements.
+unsigned Crc32Portable(unsigned crc, const void* data, unsigned bytes);
+bool Crc32UsesClmul();
 
 const unsigned HASH_DEFAULT_SLOTS = 8;
 const unsigned HASH_SLOT_LIMIT = 1024;
