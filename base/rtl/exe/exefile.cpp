@@ -32,6 +32,66 @@ FileMgrState& State() {
     return s_state;
 }
 
+// Freed buffers of stream size, kept for the next ones: the pages of a fresh
+// block are mapped when first touched, which halves the speed of a read into
+// it. Bounded, so a burst of large reads does not stay in memory.
+const size_t POOL_MIN_BYTES = 64 * 1024;
+const size_t POOL_MAX_BYTES = 8 * 1024 * 1024;
+const unsigned POOL_BLOCKS = 32;
+
+struct BufferPool {
+    CritSect lock;
+    void* blocks[POOL_BLOCKS];
+    size_t sizes[POOL_BLOCKS];
+    unsigned count = 0;
+    size_t bytes = 0;
+    BufferPool() { CritSectInit(&lock); }
+};
+
+BufferPool& Pool() {
+    static BufferPool s_pool;
+    return s_pool;
+}
+
+// A kept block of at least need bytes and at most a quarter more, or a new one.
+void* BufferAlloc(size_t need) {
+    if (need >= POOL_MIN_BYTES) {
+        BufferPool& pool = Pool();
+        CCritSectLock lock(&pool.lock);
+        unsigned best = pool.count;
+        for (unsigned i = 0; i < pool.count; ++i) {
+            if (pool.sizes[i] >= need && pool.sizes[i] - need <= need / 4 &&
+                (best == pool.count || pool.sizes[i] < pool.sizes[best]))
+                best = i;
+        }
+        if (best < pool.count) {
+            void* block = pool.blocks[best];
+            pool.bytes -= pool.sizes[best];
+            --pool.count;
+            pool.blocks[best] = pool.blocks[pool.count];
+            pool.sizes[best] = pool.sizes[pool.count];
+            return block;
+        }
+    }
+    return ALLOC(need);
+}
+
+void BufferFree(void* block) {
+    size_t size = ExeHeapSize(block);
+    if (size >= POOL_MIN_BYTES) {
+        BufferPool& pool = Pool();
+        CCritSectLock lock(&pool.lock);
+        if (pool.count < POOL_BLOCKS && pool.bytes + size <= POOL_MAX_BYTES) {
+            pool.blocks[pool.count] = block;
+            pool.sizes[pool.count] = size;
+            ++pool.count;
+            pool.bytes += size;
+            return;
+        }
+    }
+    FREE(block);
+}
+
 }  // namespace
 
 //============================================================================
@@ -41,7 +101,7 @@ FileMgrState& State() {
 FileData* FileDataCreate(unsigned bytes, unsigned extraBytes) {
     ASSERT(extraBytes <= bytes);
     ASSERT(bytes < MAX_ALLOC / 2);
-    FileData* data = (FileData*)ALLOC(offsetof(FileData, m_bytes) + bytes + 2);
+    FileData* data = (FileData*)BufferAlloc(offsetof(FileData, m_bytes) + bytes + 2);
     new (&data->m_refCount) std::atomic<int32_t>(1);
     data->m_lockCount = 0;
     data->m_error = false;
@@ -74,7 +134,7 @@ void FileDataRelease(FileData* data) {
     ASSERT(left >= 0);
     if (!left) {
         ASSERT(data->m_op == OP_READY);
-        FREE(data);
+        BufferFree(data);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/compress/cmpapi.h"
+#include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/exeio.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/os/win32/osfile.h"
@@ -204,31 +205,35 @@ double ArchiveReads(ArchiveMgr* mgr, unsigned firstId, unsigned units, bool ahea
     return best;
 }
 
+// The buffer treatment the manager gives its reads: a block from the same
+// heap whose pages are already mapped (the manager reuses freed buffers). The
+// file is open before the clock starts, as the archive is.
 double PlainReads(const std::wstring& path, unsigned units) {
     double best = 1e9;
+    HANDLE file = OsCreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    void* buffer = ALLOC(STREAM_BYTES);
+    memset(buffer, 0, STREAM_BYTES);
     for (unsigned round = 0; round < ROUNDS; ++round) {
         Clock clock;
         ClockStart(&clock);
-        HANDLE file = OsCreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         for (unsigned u = 0; u < units; ++u) {
-            // Like the manager, each read gets its own buffer.
-            Bytes buffer(STREAM_BYTES);
             DWORD done = 0;
             SetFilePointer(file, u * STREAM_BYTES, nullptr, FILE_BEGIN);
-            ReadFile(file, buffer.data(), STREAM_BYTES, &done, nullptr);
+            ReadFile(file, buffer, STREAM_BYTES, &done, nullptr);
             if (done != STREAM_BYTES)
                 printf("short plain read\n");
         }
-        CloseHandle(file);
         best = std::min(best, Seconds(clock));
     }
+    FREE(buffer);
+    CloseHandle(file);
     return best;
 }
 
 void NoNotify(IoFile*, unsigned, IoFileOpInfo*, uintptr_t*) {}
 
-// The I/O layer alone: the same reads on the caller's thread, and queued to
-// the workers and waited for.
+// The I/O layer alone: the same reads on the caller's thread, and queued and
+// waited for (a waiter without time limit may carry out a pending read itself).
 void IoLayer(const std::wstring& path, unsigned units, double* nowSeconds, double* queuedSeconds) {
     unsigned error;
     IoFile* file = IoFileOpen(path.c_str(), NoNotify, &error, 0, 0);
@@ -290,13 +295,18 @@ void Reads(const Bytes& content, bool profile) {
     double plainSeconds = PlainReads(plainPath, units);
     double nowSeconds, queuedSeconds;
     IoLayer(plainPath, units, &nowSeconds, &queuedSeconds);
-    double crcSeconds = 1e9;
+    double crcSeconds = 1e9, tableSeconds = 1e9;
     for (unsigned round = 0; round < ROUNDS; ++round) {
-        Clock clock;
-        ClockStart(&clock);
-        for (unsigned u = 0; u < units; ++u)
-            s_sink = s_sink + Crc32(0, content.data() + u * STREAM_BYTES, STREAM_BYTES);
-        crcSeconds = std::min(crcSeconds, Seconds(clock));
+        for (bool tables : {false, true}) {
+            Clock clock;
+            ClockStart(&clock);
+            for (unsigned u = 0; u < units; ++u) {
+                const uint8_t* unit = content.data() + u * STREAM_BYTES;
+                s_sink = s_sink + (tables ? Crc32Portable(0, unit, STREAM_BYTES) : Crc32(0, unit, STREAM_BYTES));
+            }
+            double* seconds = tables ? &tableSeconds : &crcSeconds;
+            *seconds = std::min(*seconds, Seconds(clock));
+        }
     }
     double rawSeconds = ArchiveReads(mgr, RAW_IDS, units);
     double aheadSeconds = ArchiveReads(mgr, RAW_IDS, units, true);
@@ -312,9 +322,11 @@ void Reads(const Bytes& content, bool profile) {
          MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
     Line("I/O layer read on the caller's thread (ReadFile)", MbPerS(CONTENT_BYTES, nowSeconds),
          MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
-    Line("I/O layer read queued to a worker (ReadFile)", MbPerS(CONTENT_BYTES, queuedSeconds),
+    Line("I/O layer read queued, waited for (ReadFile)", MbPerS(CONTENT_BYTES, queuedSeconds),
          MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
     Line("CRC-32 of the same bytes MB/s (ReadFile)", MbPerS(CONTENT_BYTES, crcSeconds),
+         MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
+    Line("  the same by tables alone (ReadFile)", MbPerS(CONTENT_BYTES, tableSeconds),
          MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
     ArchiveMgrRelease(mgr);
     while (ArchiveMgrTestOpenCount())

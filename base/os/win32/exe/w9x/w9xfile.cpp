@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
@@ -28,6 +29,8 @@ public:
     }
     ~IoFile() override {
         ASSERT(!RefCount());
+        if (HANDLE event = m_spareEvent.load())
+            CloseHandle(event);
         CloseHandle(m_handle);
         CritSectDestroy(&m_lock);
     }
@@ -40,6 +43,8 @@ public:
     void Perform(FileOp* op);
     unsigned Transfer(bool write, uint64_t offset, void* buffer, unsigned bytes, DWORD* done);
     unsigned SetSize(uint64_t size);
+    HANDLE TakeEvent();
+    void GiveEvent(HANDLE event);
 
     CritSect m_lock;
     HANDLE m_handle;
@@ -48,7 +53,26 @@ public:
     // The system positions each transfer itself (overlapped handles); the
     // Windows 9x family cannot, so there every transfer seeks under the lock.
     bool m_positioned;
+    // One completion event kept for the next transfer: making one per
+    // transfer costs two system calls. Transfers may run side by side, so a
+    // second one makes its own.
+    std::atomic<HANDLE> m_spareEvent{nullptr};
 };
+
+HANDLE IoFile::TakeEvent() {
+    if (HANDLE event = m_spareEvent.exchange(nullptr))
+        return event;
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!event)
+        ExeFatalError("CreateEvent %#x", (unsigned)GetLastError());
+    return event;
+}
+
+void IoFile::GiveEvent(HANDLE event) {
+    HANDLE none = nullptr;
+    if (!m_spareEvent.compare_exchange_strong(none, event))
+        CloseHandle(event);
+}
 
 void IoFile::OpExecute(void* arg, CritSect* workerLock, unsigned key) {
     FileOp* op = (FileOp*)arg;
@@ -62,9 +86,22 @@ void IoFile::OpExecute(void* arg, CritSect* workerLock, unsigned key) {
     }
 }
 
+// A read into pages never touched is slow (under Wine about half the speed):
+// touching each page first maps it on the cheap path. Their contents are
+// about to be replaced anyway.
+static void TouchPages(void* buffer, unsigned bytes) {
+    const uintptr_t PAGE_BYTES = 4096;
+    uintptr_t first = (uintptr_t)buffer;
+    uintptr_t end = first + bytes;
+    for (uintptr_t page = first & ~(PAGE_BYTES - 1); page < end; page += PAGE_BYTES)
+        *(volatile char*)(page < first ? first : page) = 0;
+}
+
 // Returns the system error, 0 on success; *done gets the bytes moved.
 unsigned IoFile::Transfer(bool write, uint64_t offset, void* buffer, unsigned bytes, DWORD* done) {
     *done = 0;
+    if (!write)
+        TouchPages(buffer, bytes);
     if (!m_positioned) {
         CCritSectLock lock(&m_lock);
         LONG high = (LONG)(offset >> 32);
@@ -78,16 +115,14 @@ unsigned IoFile::Transfer(bool write, uint64_t offset, void* buffer, unsigned by
     OVERLAPPED overlapped = {};
     overlapped.Offset = (DWORD)offset;
     overlapped.OffsetHigh = (DWORD)(offset >> 32);
-    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!overlapped.hEvent)
-        ExeFatalError("CreateEvent %#x", (unsigned)GetLastError());
+    overlapped.hEvent = TakeEvent();  // the transfer resets it
     BOOL ok = write ? WriteFile(m_handle, buffer, bytes, nullptr, &overlapped)
                     : ReadFile(m_handle, buffer, bytes, nullptr, &overlapped);
     // Either done at once or pending; both end in the overlapped result.
     if (ok || GetLastError() == ERROR_IO_PENDING)
         ok = GetOverlappedResult(m_handle, &overlapped, done, TRUE);
     unsigned error = ok ? 0 : GetLastError();
-    CloseHandle(overlapped.hEvent);
+    GiveEvent(overlapped.hEvent);
     return error;
 }
 

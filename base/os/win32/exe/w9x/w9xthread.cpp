@@ -37,6 +37,9 @@ static HANDLE s_shutdownEvent;  // manual reset
 static HANDLE s_workers[NUM_WORKERS];
 static std::atomic<bool> s_destroying;
 static std::atomic<int> s_idleToken{-1};  // the worker that raises it to 0 runs the idle procedures
+// One spare auto-reset event for waiters: an event per wait costs two system
+// calls. Only events that are not set go back.
+static std::atomic<HANDLE> s_spareWaitEvent;
 
 // Built on first use: operations may be queued while other globals are made.
 struct WorkerQueue {
@@ -71,15 +74,11 @@ static void CloseEvent(HANDLE* event) {
     }
 }
 
-// Carries out the first pending operation; false when there is none.
-static bool RunOneOp() {
+// Carries out a pending operation on this thread; entered with the worker
+// lock, returns without it.
+static void RunOp(OpRecord* op) {
     WorkerQueue& q = Queue();
-    CritSectEnter(&q.lock);
-    OpRecord* op = q.pending.Head();
-    if (!op) {
-        CritSectLeave(&q.lock);
-        return false;
-    }
+    op->link.Unlink();
     q.running.Link(op);
     op->target->OpExecute(op->arg, &q.lock, op->key);  // leaves the worker lock
     op->target->OpComplete(op->arg);
@@ -95,6 +94,18 @@ static bool RunOneOp() {
     CritSectLeave(&q.lock);
     op->~OpRecord();
     FREE(op);
+}
+
+// Carries out the first pending operation; false when there is none.
+static bool RunOneOp() {
+    WorkerQueue& q = Queue();
+    CritSectEnter(&q.lock);
+    OpRecord* op = q.pending.Head();
+    if (!op) {
+        CritSectLeave(&q.lock);
+        return false;
+    }
+    RunOp(op);
     return true;
 }
 
@@ -182,6 +193,8 @@ static void W9xShutdown(unsigned waitMs) {
     CloseEvent(&s_destroyEvent);
     CloseEvent(&s_shutdownEvent);
     CloseEvent(&s_signalEvent);
+    if (HANDLE spare = s_spareWaitEvent.exchange(nullptr))
+        CloseHandle(spare);
 }
 
 static void W9xWake() {
@@ -216,38 +229,80 @@ void W9xTestSetLastKey(unsigned key) {
     Queue().lastKey = key;
 }
 
-// Under the worker lock.
-static OpRecord* FindOp(unsigned key) {
+// Under the worker lock; *pending tells whether no worker has taken it yet.
+static OpRecord* FindOp(unsigned key, bool* pending) {
     WorkerQueue& q = Queue();
     for (TList<OpRecord>* list : {&q.pending, &q.running}) {
         for (OpRecord* op = list->Head(); op; op = list->Next(op)) {
-            if (op->key == key)
+            if (op->key == key) {
+                *pending = list == &q.pending;
                 return op;
+            }
         }
     }
     return nullptr;
 }
 
+// A pending operation that nothing queued before it on its object precedes
+// (pending or running): the one the object's workers would run next. Under
+// the worker lock.
+static bool IsNextOfItsObject(OpRecord* op) {
+    WorkerQueue& q = Queue();
+    for (OpRecord* other = q.running.Head(); other; other = q.running.Next(other)) {
+        if (other->target == op->target)
+            return false;
+    }
+    for (OpRecord* other = q.pending.Head(); other != op; other = q.pending.Next(other)) {
+        if (other->target == op->target)
+            return false;
+    }
+    return true;
+}
+
+static HANDLE TakeWaitEvent() {
+    if (HANDLE event = s_spareWaitEvent.exchange(nullptr))
+        return event;
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!event)
+        ExeFatalError("CreateEvent %#x", (unsigned)GetLastError());
+    return event;
+}
+
+static void GiveWaitEvent(HANDLE event) {
+    HANDLE none = nullptr;
+    if (!s_spareWaitEvent.compare_exchange_strong(none, event))
+        CloseHandle(event);
+}
+
 static bool W9xWaitOp(IoFile*, unsigned key, unsigned waitMs) {
     WorkerQueue& q = Queue();
     CritSectEnter(&q.lock);
-    OpRecord* op = FindOp(key);
+    bool pending;
+    OpRecord* op = FindOp(key, &pending);
     if (!op || !waitMs) {
         CritSectLeave(&q.lock);
         return !op;
     }
+    // A caller that waits without limit for an operation no worker has taken
+    // yet carries it out itself, in the same order on its object: the hand-off
+    // to a worker and back costs more than a cached read.
+    if (waitMs == INFINITE && pending && IsNextOfItsObject(op)) {
+        RunOp(op);
+        return true;
+    }
     Waiter waiter;
-    waiter.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!waiter.event)
-        ExeFatalError("CreateEvent %#x", (unsigned)GetLastError());
+    waiter.event = TakeWaitEvent();
     op->waiters.Link(&waiter);
     CritSectLeave(&q.lock);
     bool done = WaitForSingleObject(waiter.event, waitMs) == WAIT_OBJECT_0;
     if (!done) {
         CCritSectLock lock(&q.lock);
-        waiter.link.Unlink();
+        if (waiter.link.IsLinked())
+            waiter.link.Unlink();
+        else
+            WaitForSingleObject(waiter.event, 0);  // set just after the time-out: clear it
     }
-    CloseHandle(waiter.event);
+    GiveWaitEvent(waiter.event);
     return done;
 }
 

@@ -1,0 +1,77 @@
+#include <thread>
+
+#include "base/os/win32/exe/exeio.h"
+#include "base/os/win32/exe/w9x/tests/w9xtest.h"
+
+namespace {
+
+const unsigned WAIT_FOREVER = INFINITE;
+
+// Both workers held on operations of their own object until released.
+class W9xWait : public W9xTest {
+protected:
+    void SetUp() override {
+        ExeInitialize();
+        m_blocker1.Hold();
+        m_blocker2.Hold();
+        m_kb1 = ExeQueueOp(&m_busy, &m_blocker1);
+        m_kb2 = ExeQueueOp(&m_busy, &m_blocker2);
+        ASSERT_EQ(WaitForSingleObject(m_blocker1.started, GENEROUS_MS), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(m_blocker2.started, GENEROUS_MS), WAIT_OBJECT_0);
+    }
+    void ReleaseWorkers() {
+        SetEvent(m_blocker1.release);
+        SetEvent(m_blocker2.release);
+    }
+    void TearDown() override {
+        ReleaseWorkers();
+        EXPECT_TRUE(IoFileWaitOp(nullptr, m_kb1, GENEROUS_MS));
+        EXPECT_TRUE(IoFileWaitOp(nullptr, m_kb2, GENEROUS_MS));
+        EXPECT_EQ(m_busy.m_refs, 0);
+    }
+
+    CFakeTarget m_busy;
+    FakeOp m_blocker1, m_blocker2;
+    unsigned m_kb1 = 0, m_kb2 = 0;
+};
+
+TEST_F(W9xWait, WaiterWithoutLimitCarriesOutAPendingOperation) {
+    CFakeTarget target;
+    FakeOp op;
+    unsigned key = ExeQueueOp(&target, &op);
+    EXPECT_TRUE(IoFileWaitOp(nullptr, key, WAIT_FOREVER));
+    EXPECT_TRUE(op.completed);
+    EXPECT_EQ(op.threadId, GetCurrentThreadId());
+    EXPECT_EQ(target.m_refs, 0);
+    EXPECT_TRUE(IoFileWaitOp(nullptr, key, 0));
+}
+
+TEST_F(W9xWait, WaiterWithALimitLeavesItToTheWorkers) {
+    CFakeTarget target;
+    FakeOp op;
+    unsigned key = ExeQueueOp(&target, &op);
+    EXPECT_FALSE(IoFileWaitOp(nullptr, key, 10));
+    EXPECT_FALSE(op.completed);
+    ReleaseWorkers();
+    EXPECT_TRUE(IoFileWaitOp(nullptr, key, GENEROUS_MS));
+    EXPECT_NE(op.threadId, GetCurrentThreadId());
+}
+
+TEST_F(W9xWait, WaiterDoesNotOvertakeAnEarlierOperationOnTheSameObject) {
+    CFakeTarget target;
+    FakeOp first, second;
+    unsigned k1 = ExeQueueOp(&target, &first);
+    unsigned k2 = ExeQueueOp(&target, &second);
+    std::thread releaser([this] {
+        Sleep(30);
+        ReleaseWorkers();
+    });
+    EXPECT_TRUE(IoFileWaitOp(nullptr, k2, WAIT_FOREVER));
+    releaser.join();
+    EXPECT_TRUE(IoFileWaitOp(nullptr, k1, GENEROUS_MS));
+    EXPECT_EQ(first.sequence, 0);
+    EXPECT_EQ(second.sequence, 1);
+    EXPECT_NE(second.threadId, GetCurrentThreadId());
+}
+
+}  // namespace
