@@ -114,6 +114,33 @@ TEST(Param, ParsesTheProcessCommandLineOnce) {
     EXPECT_EQ(ParamGetFlag(PARAM_FLAG_MUTE), 1u);
 }
 
+// Started by the test below with options ahead of gtest's own arguments.
+TEST(ParamChild, DISABLED_ParsesItsOwnCommandLine) {
+    ParamParse();
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_WINDOWED), 1u);
+    EXPECT_EQ(ParamGetValue(PARAM_VALUE_FPS), 60u);
+    EXPECT_STREQ(ParamGetString(PARAM_STRING_CHARACTER), L"Two Words");
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_MUTE), 0u);  // after the unknown option
+}
+
+TEST(Param, ParsesTheProcessesOwnArguments) {
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(exe) +
+                        L"\" -windowed -fps=0x3C -character \"Two Words\" -bogus -mute"
+                        L" --gtest_also_run_disabled_tests --gtest_filter=ParamChild.*";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(CreateProcessW(exe, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(info.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+}
+
 TEST(ParamDeath, NumbersOutOfRange) {
     EXPECT_EXIT(ParamGetFlag(39), testing::ExitedWithCode(1), "flag - PARAM_FLAG_FIRST < ");
     EXPECT_EXIT(ParamGetString(38), testing::ExitedWithCode(1), "string - PARAM_STRING_FIRST < ");

@@ -92,19 +92,28 @@ private:
 };
 
 // Makes every folder along the path; undone, removes it and each parent
-// that is then empty (after an Apply only the folders it made). The kept
-// kind undoes nothing.
+// that is then empty (after an Apply only the folders it made).
 class InstallActionDirectory : public InstallAction {
 public:
-    InstallActionDirectory(unsigned flags, const wchar_t path[], bool keep = false);
+    InstallActionDirectory(unsigned flags, const wchar_t path[]) : InstallActionDirectory(flags, path, false) {}
     bool Apply() override;
     void Undo() override;
+
+protected:
+    InstallActionDirectory(unsigned flags, const wchar_t path[], bool keep);
 
 private:
     wchar_t m_path[PATH_MAX_CHARS];
     wchar_t m_firstMade[PATH_MAX_CHARS];  // the outermost folder Apply made
     bool m_keep;
     bool m_applied = false;
+};
+
+// A folder that stays after an uninstallation; a failed installation still
+// removes what it made.
+class InstallActionDirectoryKeep : public InstallActionDirectory {
+public:
+    InstallActionDirectoryKeep(unsigned flags, const wchar_t path[]) : InstallActionDirectory(flags, path, true) {}
 };
 
 // A shell link "<folder>\<name>.lnk" to the target.

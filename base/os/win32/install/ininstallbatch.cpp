@@ -66,7 +66,10 @@ bool InstallFormatUninstallBatch(const wchar_t program[], const wchar_t batch[],
     inner.Add(0);
 
     text->Clear();
-    Append(text, "@echo off\r\nset qma=\r\n:a\r\nset qma=%qma%x\r\nset qmb=\r\n:b\r\ndel ");
+    // A user's setting may turn on delayed expansion, which reads '!' in a
+    // path as a variable; the 9x interpreter lacks setlocal and goes on.
+    Append(text, "@echo off\r\nsetlocal DisableDelayedExpansion\r\n");
+    Append(text, "set qma=\r\n:a\r\nset qma=%qma%x\r\nset qmb=\r\n:b\r\ndel ");
     if (!AppendQuoted(text, program))
         return false;
     Append(text, "\r\nif not exist ");

@@ -103,7 +103,7 @@ static void AddMediaCenter(InstallActionList* list, const wchar_t target[], bool
     Add(list, new InstallActionFile(flags, thumbnail, bytes, path));
 }
 
-static void AddGamesList(InstallActionList* list, const wchar_t target[]) {
+static void InstallAddGamesList(InstallActionList* list, const wchar_t target[]) {
     static const ShortcutRow s_rows[] = {
         {CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE, 13, false, false},
         {CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, 14, false, false},
@@ -154,7 +154,7 @@ static void AddShortcuts(InstallActionList* list, const wchar_t target[]) {
             continue;
         if (row.subfolder)
             PathCombine(folder, folder, gameName, PATH_MAX_CHARS);
-        Add(list, new InstallActionDirectory(row.flags, folder, true));
+        Add(list, new InstallActionDirectoryKeep(row.flags, folder));
         Add(list, new InstallActionShortcut(row.flags, folder, gameName, target, nullptr));
         if (row.web) {
             AddUrl(list, row.flags, folder, INSTALL_STR_WEB_NAME, INSTALL_STR_WEB_URL);
@@ -180,7 +180,7 @@ void InstallBuildActions(InstallActionList* list, const wchar_t target[], const 
     AddRegBoth(list, productKey, L"Src", text);
 
     if (!imageBytes)
-        AddGamesList(list, target);
+        InstallAddGamesList(list, target);
     AddShortcuts(list, target);
 
     wchar_t uninstallKey[PATH_MAX_CHARS];

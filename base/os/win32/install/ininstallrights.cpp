@@ -3,7 +3,9 @@
 #include "base/os/win32/install/instring.h"
 
 #include "base/os/win32/core/ederror.h"
+#include "base/os/win32/oscmd.h"
 #include "base/os/win32/osfolder.h"
+#include "base/rtl/cmd.h"
 #include "base/rtl/log.h"
 #include "base/rtl/ospath.h"
 #include "base/rtl/str.h"
@@ -83,17 +85,7 @@ int OsIsUserAdmin() {
 
 const wchar_t* IInstallSkipProgramName(const wchar_t commandLine[]) {
     ASSERT(commandLine);
-    const wchar_t* cursor = commandLine;
-    if (*cursor == L'"') {
-        ++cursor;
-        while (*cursor && *cursor != L'"')
-            ++cursor;
-        if (*cursor)
-            ++cursor;
-    } else {
-        while (*cursor && *cursor != L' ' && *cursor != L'\t')
-            ++cursor;
-    }
+    const wchar_t* cursor = CmdSkipProgramName(commandLine);
     while (*cursor == L' ' || *cursor == L'\t')
         ++cursor;
     return cursor;
@@ -118,7 +110,7 @@ void InstallRelaunchElevated() {
     info.fMask = SEE_MASK_UNICODE;
     info.lpVerb = L"runas";
     info.lpFile = exePath;
-    info.lpParameters = IInstallSkipProgramName(GetCommandLineW());
+    info.lpParameters = IInstallSkipProgramName(OsGetCommandLine());
     info.nShow = SW_SHOWNORMAL;
     InstallShellExecute(&info);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <aclapi.h>
 
 #include <algorithm>
 #include <string>
@@ -404,6 +405,49 @@ TEST_F(OsPatchFiles, WritesInPiecesAndTruncates) {
     ASSERT_TRUE(OsPatch(Path(L"new.tmp").c_str(), "abc", 3, 0));
     EXPECT_EQ(File(L"new.tmp"), "abc");
     EXPECT_FALSE(OsPatch(Path(L"nofolder\\x.tmp").c_str(), "abc", 3, 0));
+}
+
+// A null access list (present, but null) opens the object to everyone.
+static bool HasNullAccessList(SECURITY_DESCRIPTOR* descriptor) {
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL acl = nullptr;
+    EXPECT_TRUE(GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
+    LocalFree(descriptor);
+    return present && !acl;
+}
+
+TEST_F(OsPatchFiles, NeitherFilesNorTheMutexAreOpenToEveryone) {
+    ASSERT_TRUE(OsPatch(Path(L"Qm.tmp").c_str(), "MZ", 2, 0));
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(Path(L"Qm.tmp").c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                    nullptr, nullptr, nullptr, &descriptor),
+              (DWORD)ERROR_SUCCESS);
+    EXPECT_FALSE(HasNullAccessList((SECURITY_DESCRIPTOR*)descriptor));
+
+    OsPatchLock();
+    HANDLE mutex = OpenMutexW(READ_CONTROL, FALSE, L"KW-Mutex-OsPatch");
+    ASSERT_TRUE(mutex);
+    descriptor = nullptr;
+    ASSERT_EQ(GetSecurityInfo(mutex, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr,
+                              &descriptor),
+              (DWORD)ERROR_SUCCESS);
+    EXPECT_FALSE(HasNullAccessList((SECURITY_DESCRIPTOR*)descriptor));
+    CloseHandle(mutex);
+    OsPatchUnlock();
+
+    // What the check tells apart: a mutex made with a null access list.
+    SECURITY_DESCRIPTOR open;
+    InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), &open, FALSE};
+    mutex = CreateMutexW(&attributes, FALSE, nullptr);
+    ASSERT_TRUE(mutex);
+    descriptor = nullptr;
+    ASSERT_EQ(GetSecurityInfo(mutex, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr,
+                              &descriptor),
+              (DWORD)ERROR_SUCCESS);
+    EXPECT_TRUE(HasNullAccessList((SECURITY_DESCRIPTOR*)descriptor));
+    CloseHandle(mutex);
 }
 
 TEST_F(OsPatchFiles, FileInUseMovesAside) {

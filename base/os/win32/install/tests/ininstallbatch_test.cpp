@@ -22,6 +22,7 @@ bool WaitGone(const std::wstring& path, HANDLE process) {
 TEST(InstallBatch, TriesABoundedNumberOfTimesAndQuotesThePaths) {
     EXPECT_EQ(Format(L"C:\\Games\\100%\\Qm.exe"),
               "@echo off\r\n"
+              "setlocal DisableDelayedExpansion\r\n"
               "set qma=\r\n"
               ":a\r\n"
               "set qma=%qma%x\r\n"
@@ -51,7 +52,7 @@ TEST(InstallBatch, RefusesPathsThatCouldChangeTheScript) {
 using InstallBatchRun = InstallTest;
 
 TEST_F(InstallBatchRun, RemovesTheProgramItsFolderAndItself) {
-    std::wstring folder = m_dir + L"Prog 100%";
+    std::wstring folder = m_dir + L"Prog 100% !x!";
     CreateDirectoryW(folder.c_str(), nullptr);
     TestWriteFile(folder + L"\\Qm.exe", "MZ");
     HANDLE process = nullptr;

@@ -298,6 +298,37 @@ TEST_F(InstallRunTest, UninstallRemovesTheGamesListAndMediaCenterEntries) {
     EXPECT_TRUE(KeyExists(m_user, L"Software\\Classes\\" + upgrade + guid));
 }
 
+TEST_F(InstallRunTest, UninstallFromVistaOnAsksTheGamesListAndItsMediaCenterFolder) {
+    // Wine has no games list: the removal is asked for and its failure passed over.
+    InstallTestSetSystem(0x600, 1);
+    wchar_t guid[39];
+    InstallGetGuidString(guid);
+    TestSetRegString(m_machine, ProductKey(), L"Path", m_target);
+    std::wstring tasks[2];
+    for (int i = 0; i < 2; ++i) {
+        int csidl = i ? CSIDL_LOCAL_APPDATA : CSIDL_COMMON_APPDATA;
+        std::wstring games = ShellFolder(csidl) + L"\\Microsoft\\Windows\\GameExplorer\\" + guid;
+        for (const wchar_t* task : {L"\\PlayTasks\\0\\Play.lnk", L"\\SupportTasks\\0\\Web site.lnk",
+                                    L"\\SupportTasks\\1\\Support.lnk"}) {
+            std::wstring link = games + task;
+            SHCreateDirectoryExW(nullptr, link.substr(0, link.rfind(L'\\')).c_str(), nullptr);
+            TestWriteFile(link, "link");
+        }
+        tasks[i] = games;
+    }
+    std::wstring media = ShellFolder(CSIDL_COMMON_APPDATA) + L"\\Media Center Programs";
+    CreateDirectoryW(media.c_str(), nullptr);
+    TestWriteFile(media + L"\\Quill Test.mcl", "x");
+    TestWriteFile(media + L"\\Quill Test.jpg", "x");
+
+    Uninstall();
+    EXPECT_FALSE(TestExists(tasks[0]));
+    EXPECT_FALSE(TestExists(media));
+    // The current user's entries belong to the other scope.
+    EXPECT_EQ(TestReadFile(tasks[1] + L"\\PlayTasks\\0\\Play.lnk"), "link");
+    EXPECT_FALSE(KeyExists(m_machine, ProductKey()));
+}
+
 using InstallActions = InstallTest;
 
 TEST_F(InstallActions, AFolderRollbackRemovesOnlyWhatItMade) {
