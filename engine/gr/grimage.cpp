@@ -77,7 +77,7 @@ unsigned GrImageLoadFromMemory(unsigned size, const void* data, void*** bits, un
     if (!reader)
         return 0;
     // A header may promise more than memory can hold: refuse before allocating.
-    if (!ImgMemCheckSize(fileFormat, fileDims, 0, false))
+    if (!ImgFileCheckSize(fileFormat, fileDims, false))
         return 0;
     fileLevels = fileLevels < ImgCalcLevelCount(fileDims) ? fileLevels : ImgCalcLevelCount(fileDims);
 
@@ -95,7 +95,7 @@ unsigned GrImageLoadFromMemory(unsigned size, const void* data, void*** bits, un
     if (paletted && !palette && block) {
         outFormat = ImgPalHasAlpha(blockPalette) ? GR_FORMAT_ARGB8888 : GR_FORMAT_RGB888;
         if (bits) {
-            if (!ImgMemCheckSize(outFormat, fileDims, 0, false)) {
+            if (!ImgFileCheckSize(outFormat, fileDims, false)) {
                 ExeHeapFree(block);
                 return 0;
             }
@@ -151,7 +151,7 @@ unsigned GrImageLoadCubeFromMemory(unsigned size, const void* data, void**** fac
     unsigned fileLevels;
     EImgDdsKind kind;
     if (!ImgDdsIdentify(data, size, &fileFormat, &fileDims, &fileLevels, &kind) || kind != IMG_DDS_CUBE ||
-        !ImgMemCheckSize(fileFormat, fileDims, 0, true))
+        !ImgFileCheckSize(fileFormat, fileDims, true))
         return 0;
     if (faces) {
         void*** cube = ImgMemAllocCube(fileFormat, fileDims, 0);

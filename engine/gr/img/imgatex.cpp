@@ -700,9 +700,9 @@ static bool AtexDecodeStep(ImgAtexJob* job, unsigned bytes, const void* data, CI
         EGrFormat format;
         Coord2u dims;
         unsigned provided;
-        // Sizes come from the file: both images must fit the heap.
-        if (!ImgAtexIdentify(data, bytes, &format, &dims, &provided) || !ImgMemCheckSize(format, dims, 0, false) ||
-            !ImgMemCheckSize(GR_FORMAT_ARGB8888, dims, 0, false)) {
+        // Sizes come from the file: both images must be of a size we decode.
+        if (!ImgAtexIdentify(data, bytes, &format, &dims, &provided) || !ImgFileCheckSize(format, dims, false) ||
+            !ImgFileCheckSize(GR_FORMAT_ARGB8888, dims, false)) {
             *result = 0;
             return false;
         }

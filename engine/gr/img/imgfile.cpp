@@ -46,6 +46,16 @@ const ImgFileReader* ImgFileIdentify(const void* data, unsigned bytes, EGrFormat
     return nullptr;
 }
 
+bool ImgFileCheckSize(EGrFormat format, Coord2u dims, bool cube) {
+    if (!ImgMemCheckSize(format, dims, 0, cube))
+        return false;
+    const unsigned levels = ImgCalcLevelCount(dims);
+    ImgMemLayout layout;
+    ImgMemCalcLayout(&layout, ImgFmtGetBitCount(format), ImgCalcBlockSize(format), dims, levels, levels + 1,
+                     false);
+    return layout.dataBytes <= IMG_FILE_MAX_IMAGE_BYTES / (cube ? IMG_CUBE_FACES : 1);
+}
+
 const ImgFileWriter* ImgFileFindWriter(const char extension[]) {
     ASSERT(extension);
     for (const ImgFileWriter& writer : IMG_FILE_WRITERS) {

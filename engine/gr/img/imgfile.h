@@ -120,6 +120,17 @@ extern const unsigned IMG_FILE_READER_COUNT;
 extern const ImgFileWriter IMG_FILE_WRITERS[];
 extern const unsigned IMG_FILE_WRITER_COUNT;
 
+// Images decoded from files stay below this size (the full chain; a cube map
+// counts its six faces): a header may name a size that the heap's limit
+// allows but a 32-bit process cannot hold, and running out of memory is a
+// fatal stop. Any 4096 x 4096 ARGB 8888 chain fits.
+const uint64_t IMG_FILE_MAX_IMAGE_BYTES = 256u << 20;
+
+// Whether an image of this format and size, named by a file, may be
+// allocated and decoded: a valid size for the heap (ImgMemCheckSize) whose
+// full chain is within IMG_FILE_MAX_IMAGE_BYTES.
+bool ImgFileCheckSize(EGrFormat format, Coord2u dims, bool cube);
+
 // The first reader that recognises the data, or null (outputs then untouched).
 const ImgFileReader* ImgFileIdentify(const void* data, unsigned bytes, EGrFormat* format, Coord2u* dims,
                                      unsigned* levels);

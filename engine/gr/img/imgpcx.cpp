@@ -115,8 +115,8 @@ bool ImgPcxSave(const void* const bits[], const unsigned* palette, EGrFormat for
                 unsigned levels, CImgFileData* fileData) {
     if (levels != 1 || (format != GR_FORMAT_RGB888 && format != GR_FORMAT_L8 && format != GR_FORMAT_P8))
         return false;
-    // The header's corners are 16-bit.
-    if (dims.x > 0x10000 || dims.y > 0x10000)
+    // The header's corners and bytes per line are 16-bit.
+    if (dims.x > 0xFFFF || dims.y > 0x10000)
         return false;
     ASSERT(bits && fileData);
     ASSERT(palette || format != GR_FORMAT_P8);

@@ -101,6 +101,21 @@ TEST(GrImage, UnknownAndRefusedDataClearTheOutputs) {
     bmp[20] = bmp[24] = 1;  // 65536 x 65536
     EXPECT_EQ(GrImageLoadFromMemory((unsigned)bmp.size(), bmp.data(), &bits, nullptr, &format, &dims, &levels), 0u);
     EXPECT_EQ(bits, nullptr);
+    // 16384 x 16384 fits the heap's limit but not a 32-bit process: refused
+    // too, with or without a palette, and when only the format is asked for.
+    bmp[19] = bmp[23] = 0x40;
+    bmp[20] = bmp[24] = 0;
+    unsigned* palette = nullptr;
+    EXPECT_EQ(GrImageLoadFromMemory((unsigned)bmp.size(), bmp.data(), &bits, &palette, &format, &dims, &levels), 0u);
+    EXPECT_EQ(bits, nullptr);
+    EXPECT_EQ(format, GR_FORMATS);
+    EXPECT_EQ(GrImageLoadFromMemory((unsigned)bmp.size(), bmp.data(), nullptr, nullptr, &format, nullptr, nullptr),
+              0u);
+    // 4096 x 4096 is decoded: the file's rows, the rest 255, depalettised.
+    bmp[19] = bmp[23] = 0x10;
+    ASSERT_EQ(GrImageLoadFromMemory((unsigned)bmp.size(), bmp.data(), &bits, nullptr, &format, &dims, &levels), 1u);
+    EXPECT_EQ(dims.x, 4096u);
+    GrImageFree(bits);
 
     // A damaged PSD: recognised, but the load fails and the image is dropped.
     std::vector<uint8_t> psd = ImgFileFixtureRead("file-psdrle.psd");

@@ -427,6 +427,19 @@ TEST(ImgAtex, HugeHeadersAreRefused) {
     PutWord(&file[12], 8 + payload - 1);
     file.pop_back();
     EXPECT_FALSE(ImgAtexIdentify(file.data(), (unsigned)file.size(), &format, &dims, &levels));
+
+    // 16384 x 16384 DXT1 fits the heap's limit, and so would its ARGB 8888
+    // copy (1.4 GB), which a 32-bit process cannot hold: not decoded.
+    const unsigned smaller = 4096 * 4096 / 48 + 1;
+    file = Header("ATEX", "DXT1", 16384, 16384);
+    PutWord(&file, 8 + smaller);
+    PutWord(&file, ATEX_LEVEL_TRANSPARENT);
+    file.resize(file.size() + smaller);
+    ASSERT_TRUE(ImgAtexIdentify(file.data(), (unsigned)file.size(), &format, &dims, &levels));
+    EXPECT_TRUE(ImgMemCheckSize(GR_FORMAT_ARGB8888, dims, 0, false));
+    EXPECT_FALSE(ImgFileCheckSize(GR_FORMAT_ARGB8888, dims, false));
+    EXPECT_EQ(ImgAtexDecode((unsigned)file.size(), file.data(), &out, &job), 0);
+    EXPECT_EQ(job, nullptr);
 }
 
 // Mutated files: whatever is recognised loads without reading past the data.

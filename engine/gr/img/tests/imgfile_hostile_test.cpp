@@ -49,7 +49,7 @@ bool DecodeGuarded(const uint8_t* data, size_t bytes, bool* loaded = nullptr) {
         return false;
     EXPECT_LT(format, GR_FORMATS);
     EXPECT_GE(levels, 1u);
-    if (!ImgMemCheckSize(format, dims, 0, false) || (uint64_t)dims.x * dims.y > MAX_TEST_PIXELS)
+    if (!ImgFileCheckSize(format, dims, false) || (uint64_t)dims.x * dims.y > MAX_TEST_PIXELS)
         return true;
     EXPECT_LE(levels, ImgCalcLevelCount(dims));
     std::vector<CGuarded*> storage;
@@ -187,5 +187,34 @@ TEST(ImgFileHostile, DamagedPsdFailsTheLoad) {
         bool loaded = true;
         EXPECT_TRUE(DecodeGuarded(file.data(), file.size(), &loaded));
         EXPECT_FALSE(loaded) << d.offset;
+    }
+}
+
+// A header may name an image the heap's limit allows but a 32-bit process
+// cannot hold: files decode only up to IMG_FILE_MAX_IMAGE_BYTES.
+TEST(ImgFileHostile, DecodedSizeIsCapped) {
+    struct Case {
+        EGrFormat format;
+        Coord2u dims;
+        bool cube;
+        bool heap;   // ImgMemCheckSize
+        bool file;   // ImgFileCheckSize
+    };
+    const Case cases[] = {
+        {GR_FORMAT_ARGB8888, {4096, 4096}, false, true, true},     // 89 MB with its chain
+        {GR_FORMAT_ARGB8888, {8192, 8192}, false, true, false},    // 358 MB
+        {GR_FORMAT_ARGB8888, {16384, 16384}, false, true, false},  // 1.4 GB
+        {GR_FORMAT_DXT1, {16384, 16384}, false, true, true},       // 179 MB
+        {GR_FORMAT_P8, {16384, 16384}, false, true, false},        // 358 MB
+        {GR_FORMAT_L8, {16384, 8192}, false, true, true},          // 179 MB
+        {GR_FORMAT_ARGB8888, {2048, 2048}, true, true, true},      // 6 x 22 MB
+        {GR_FORMAT_ARGB8888, {4096, 4096}, true, true, false},     // 6 x 89 MB
+        {GR_FORMAT_A8, {0xFFFFFFFFu, 1}, false, false, false},
+        {GR_FORMAT_A8, {0, 4}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.format) + " " + std::to_string(c.dims.x) + "x" + std::to_string(c.dims.y));
+        EXPECT_EQ(ImgMemCheckSize(c.format, c.dims, 0, c.cube), c.heap);
+        EXPECT_EQ(ImgFileCheckSize(c.format, c.dims, c.cube), c.file);
     }
 }

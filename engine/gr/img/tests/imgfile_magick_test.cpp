@@ -113,6 +113,21 @@ const SaveCase SAVE_CASES[] = {
     {"dds", GR_FORMAT_DXT3, 3, false, "", 1, false},
     {"dds", GR_FORMAT_DXT5, 3, false, "", 1, false},
     {"raw", GR_FORMAT_ARGB8888, 1, false, "bgra:", 0, false},
+    // ImageMagick reads a TGA of 8 attribute bits as grey: compared as such.
+    {"tga", GR_FORMAT_A8, 1, false, "", 0, false},
+    {"dcx", GR_FORMAT_L8, 3, false, "", 0, false},
+    {"dcx", GR_FORMAT_P8, 1, false, "", 0, false},
+    {"dds", GR_FORMAT_XRGB8888, 1, false, "", 0, false},
+    {"dds", GR_FORMAT_RGB888, 1, false, "", 0, false},
+    // ImageMagick widens 5- and 6-bit channels by scaling, we by repeating bits.
+    {"dds", GR_FORMAT_RGB565, 1, false, "", 1, false},
+    {"dds", GR_FORMAT_ARGB1555, 1, false, "", 1, false},
+    {"dds", GR_FORMAT_ARGB4444, 1, false, "", 0, false},
+    {"dds", GR_FORMAT_L8, 1, false, "", 0, false},
+    {"raw", GR_FORMAT_RGB888, 1, false, "bgr:", 0, false},
+    {"raw", GR_FORMAT_L8, 1, false, "gray:", 0, false},
+    // Not judged: indexed PSD (ImageMagick 6.9 refuses even its own), and
+    // DDS RGB 555, AL 88 and A 8 (its reader has no such layouts).
 };
 
 std::string CaseName(const SaveCase& c, unsigned index) {
@@ -155,7 +170,11 @@ TEST(ImgFileMagick, LosslessSavesReadBackIdentical) {
         const unsigned compared = std::string(c.extension) == "dcx" ? c.levels : 1;
         size_t offset = 0;
         for (unsigned level = 0; level < compared; ++level) {
-            const std::vector<uint32_t> ours = ToArgb(*images[i], level);
+            std::vector<uint32_t> ours = ToArgb(*images[i], level);
+            if (c.format == GR_FORMAT_A8) {
+                for (uint32_t& p : ours)
+                    p = 0xFF000000 | (p >> 24) * 0x010101;
+            }
             const std::vector<uint32_t> theirs = ImgFileRgbaToArgb(rgba, offset, ours.size());
             offset += ours.size() * 4;
             unsigned worst = 0;

@@ -65,3 +65,18 @@ TEST(ImgPcx, DcxPagesMustHalve) {
     EXPECT_FALSE(ImgDcxSave(many, nullptr, GR_FORMAT_RGB888, Coord2u(1, 1), 1025, &none));
     EXPECT_EQ(none.Count(), 0u);
 }
+
+TEST(ImgPcx, WidthMustFitBytesPerLine) {
+    // Bytes per line is 16-bit: 65535 is the widest PCX.
+    ImgTestImage image(GR_FORMAT_L8, Coord2u(65536, 1));
+    memset(image.Level(), 3, 65536);
+    CImgFileData file;
+    EXPECT_FALSE(ImgPcxSave(image.bits, nullptr, GR_FORMAT_L8, Coord2u(65536, 1), 1, &file));
+    EXPECT_EQ(file.Count(), 0u);
+    ASSERT_TRUE(ImgPcxSave(image.bits, nullptr, GR_FORMAT_L8, Coord2u(65535, 1), 1, &file));
+    EGrFormat format;
+    Coord2u dims;
+    unsigned levels;
+    ASSERT_TRUE(ImgPcxIdentify(file.Ptr(), file.Count(), &format, &dims, &levels));
+    EXPECT_EQ(dims.x, 65535u);
+}
