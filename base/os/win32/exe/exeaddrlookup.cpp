@@ -38,7 +38,7 @@ struct LookupState {
     CritSect lock;
     TList<Lookup> pending{&Lookup::link};  // in order of start
     // Cancelled and answered, but the system may still fill their host entry:
-    // freed when its answer comes or the thread stops.
+    // freed when its answer comes.
     TList<Lookup> orphans{&Lookup::link};
     unsigned lastCancelId = 1;
     HANDLE thread = nullptr;
@@ -156,13 +156,9 @@ static void FailRemaining() {
         }
         Report(lookup, WSAECANCELLED);
     }
-    // Nothing answers any more: the system is done with what it was given.
-    CCritSectLock lock(&s.lock);
-    while (Lookup* lookup = s.orphans.Head()) {
-        lookup->link.Unlink();
-        lookup->~Lookup();
-        FREE(lookup);
-    }
+    // The orphans stay allocated: a cancel does not keep every system from
+    // filling the host entry later (Wine's reports success and still answers),
+    // and with the window gone no answer tells when it is done.
 }
 
 static unsigned LookupThreadProc(ExeThread* thread) {

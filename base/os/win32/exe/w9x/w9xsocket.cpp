@@ -367,22 +367,22 @@ static unsigned W9xSocketConnect(unsigned* socketId, const NetAddress& addr, FSo
     }
 
     SocketState& st = State();
-    unsigned id;
-    {
-        CCritSectLock lock(&st.lock);
-        if (!++st.lastId)
-            st.lastId = 1;
-        id = socket->m_id = st.lastId;
-        socket->m_msgId = SOCKET_MSG_FIRST + st.msgCounter++ % SOCKET_MSG_COUNT;
-        if (WSAAsyncSelect(sock, window, socket->m_msgId, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE)) {
-            unsigned error = (unsigned)WSAGetLastError();
-            FreeSocket(socket);
-            return error;
-        }
-        st.table.Add(socket);
+    // Under the lock until the connect started: a cancel from another thread
+    // could otherwise close the system socket, and its handle be reused, before
+    // the connect call.
+    CCritSectLock lock(&st.lock);
+    if (!++st.lastId)
+        st.lastId = 1;
+    socket->m_id = st.lastId;
+    socket->m_msgId = SOCKET_MSG_FIRST + st.msgCounter++ % SOCKET_MSG_COUNT;
+    if (WSAAsyncSelect(sock, window, socket->m_msgId, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE)) {
+        unsigned error = (unsigned)WSAGetLastError();
+        FreeSocket(socket);
+        return error;
     }
-    // From here the socket thread owns the socket: a cancel may end it at any time.
-    *socketId = id;
+    st.table.Add(socket);
+    // From here the socket thread owns the socket.
+    *socketId = socket->m_id;
     sockaddr_in sin = {};
     sin.sin_family = addr.family;
     sin.sin_port = addr.port;
@@ -390,7 +390,7 @@ static unsigned W9xSocketConnect(unsigned* socketId, const NetAddress& addr, FSo
     if (connect(sock, (const sockaddr*)&sin, sizeof(sin))) {
         int error = WSAGetLastError();
         if (error != WSAEWOULDBLOCK) {
-            PostMessageW(window, MSG_CONNECT_COMPLETE, id, 0);  // reports the failure
+            PostMessageW(window, MSG_CONNECT_COMPLETE, socket->m_id, 0);  // reports the failure
             return (unsigned)error;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <winsock2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -295,6 +296,69 @@ TEST_F(Socket, PeerAbortEndsTheConnection) {
     SocketDelete(c.socket);
 }
 
+// Another thread keeps sending while the socket thread reads and then ends
+// the connection: every send is ordered with the write and close events, and
+// once the end was reported, sends are refused.
+TEST_F(Socket, SendFromAnotherThreadWhileTheConnectionEnds) {
+    for (bool peerAborts : {true, false}) {
+        SCOPED_TRACE(peerAborts ? "peer aborts" : "own disconnect");
+        CPeer listener(SOMAXCONN);
+        Client c;
+        Connect(&c, listener.Addr());
+        SOCKET peer = listener.Accept();
+        ASSERT_NE(peer, INVALID_SOCKET);
+        ASSERT_TRUE(Wait(c.connected));
+
+        HANDLE sending = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::atomic<size_t> sent{0};
+        std::atomic<bool> refused{false};
+        std::thread sender([&] {
+            std::vector<uint8_t> chunk(1024);
+            for (DWORD start = GetTickCount(); GetTickCount() - start < GENEROUS_MS;) {
+                size_t at = sent;
+                for (size_t i = 0; i < chunk.size(); ++i)
+                    chunk[i] = Pattern(at + i);
+                if (!SocketSend(c.socket, chunk.data(), (unsigned)chunk.size())) {
+                    refused = true;
+                    break;
+                }
+                sent = at + chunk.size();
+                SetEvent(sending);
+                if (at > 1 << 20)
+                    Sleep(1);  // keeps the send queue small once the peer stops reading
+            }
+        });
+        // The socket thread is busy with the peer's bytes meanwhile.
+        ASSERT_TRUE(Wait(sending));
+        std::vector<char> burst(64 * 1024, 'p');
+        send(peer, burst.data(), (int)burst.size(), 0);
+        // What arrives is the sender's bytes in order, whatever the system took at once.
+        std::vector<uint8_t> got(64 * 1024);
+        ASSERT_TRUE(RecvAll(peer, got.data(), (int)got.size()));
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], Pattern(i)) << i;
+        if (peerAborts) {
+            linger hard = {1, 0};
+            setsockopt(peer, SOL_SOCKET, SO_LINGER, (const char*)&hard, sizeof(hard));
+            closesocket(peer);
+        } else {
+            SocketDisconnect(c.socket, true);
+        }
+        ASSERT_TRUE(Wait(c.closed));
+        sender.join();
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(SocketSend(c.socket, "x", 1));
+        std::vector<unsigned> codes = c.Codes();
+        EXPECT_EQ(codes.front(), SOCKET_NOTIFY_CONNECTED);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), SOCKET_NOTIFY_DISCONNECTED), 1);
+        EXPECT_EQ(codes.back(), SOCKET_NOTIFY_DISCONNECTED);
+        SocketDelete(c.socket);
+        if (!peerAborts)
+            closesocket(peer);
+        CloseHandle(sending);
+    }
+}
+
 TEST_F(Socket, ProcedureRefusingTheConnectionEndsIt) {
     CPeer listener(SOMAXCONN);
     Client c;
@@ -411,11 +475,17 @@ TEST_F(Socket, CancelEndsPendingConnectsOfOneProcedureOnly) {
         sin.sin_port = listener.Addr().port;
         sin.sin_addr.s_addr = listener.Addr().addr;
         connect(sock, (sockaddr*)&sin, sizeof(sin));
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(sock, &set);
-        timeval limit = {0, 100000};
-        queueFull = select(0, nullptr, &set, nullptr, &limit) == 0;
+        // A connect the system takes completes at once; a slow machine only
+        // delays the report, so a connect still pending is watched once more.
+        for (long waitUs : {100000L, 500000L}) {
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(sock, &set);
+            timeval limit = {0, waitUs};
+            queueFull = select(0, nullptr, &set, nullptr, &limit) == 0;
+            if (!queueFull)
+                break;
+        }
         fillers.push_back(sock);
     }
     ASSERT_LT(fillers.size(), 16u) << "the system never held a connect back";
@@ -572,6 +642,32 @@ TEST_F(Lookup, CancelAnswersPendingLookupsOfOneProcedureOnceWithNothing) {
     EXPECT_TRUE(IsLoopback(other.addrs[0], 7));
     EXPECT_EQ(holder.calls, 1);
     CloseHandle(holder.gate);
+}
+
+TEST_F(Lookup, StopAnswersWhatIsPendingOnce) {
+    LookupResult holder;
+    holder.gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    unsigned id;
+    AddrResolve(&id, LookupProc, L"localhost", 1, (uintptr_t)&holder);
+    ASSERT_TRUE(Wait(holder.entered));
+    // Usually still pending when the stop arrives; answered or not, exactly once.
+    LookupResult pending;
+    AddrResolve(&id, LookupProc, L"localhost", 1, (uintptr_t)&pending);
+    SetEvent(holder.gate);
+    ExeLookupStop(GENEROUS_MS);
+    EXPECT_EQ(holder.calls, 1);
+    EXPECT_EQ(pending.calls, 1);
+    EXPECT_EQ(ExeGetIoPerfCounter(IOPERF_LOOKUPS_PENDING), 0u);
+    // Late system answers of what the stop gave up change nothing.
+    Sleep(QUIET_MS);
+    EXPECT_EQ(pending.calls, 1);
+    CloseHandle(holder.gate);
+
+    // The next lookup starts the thread again.
+    LookupResult again;
+    AddrResolve(&id, LookupProc, L"localhost", 1, (uintptr_t)&again);
+    ASSERT_TRUE(Wait(again.done));
+    EXPECT_FALSE(again.addrs.empty());
 }
 
 }  // namespace
