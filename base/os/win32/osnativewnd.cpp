@@ -69,6 +69,18 @@ bool AnyWindowOpen() {
     return false;
 }
 
+// A quit taken by the modal pump belongs to the program's own loop: it is
+// posted again once the last native window has closed.
+bool s_quitPending;
+WPARAM s_quitCode;
+
+void RepostQuitWhenLastClosed() {
+    if (s_quitPending && !AnyWindowOpen()) {
+        s_quitPending = false;
+        PostQuitMessage((int)s_quitCode);
+    }
+}
+
 unsigned RoundUp4(unsigned value) {
     return (value + 3) & ~3u;
 }
@@ -386,9 +398,13 @@ int OsWindowPump(bool block) {
         if (!block || !AnyWindowOpen())
             return 1;
     }
-    if (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    int got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got > 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
+    } else if (!got) {
+        s_quitPending = true;
+        s_quitCode = msg.wParam;
     }
     return 1;
 }
@@ -435,6 +451,7 @@ LRESULT CALLBACK OsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                 s_slots[slot].hwnd = nullptr;
             if (s_activeWindow == window)
                 s_activeWindow = nullptr;
+            RepostQuitWhenLastClosed();
             break;
         case WM_PAINT:
             if (slot != ~0u) {

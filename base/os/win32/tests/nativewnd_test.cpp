@@ -169,13 +169,30 @@ TEST(NativeWindow, CloseMessageEndsThePump) {
     EXPECT_FALSE(IsWindow(window));
 }
 
+TEST(NativeWindow, QuitDuringTheModalPumpIsKeptForTheProgram) {
+    TestWindow wnd;
+    ASSERT_NE(Create(&wnd, 120, 60), nullptr);
+    wnd.m_closeAfterTicks = 2;
+    PostQuitMessage(7);
+    OsWindowSetTimer(&wnd, 5);
+    unsigned steps = 0;
+    while (OsWindowPump(true))
+        ASSERT_LT(++steps, 10000u);
+    EXPECT_EQ(wnd.m_ticks, 2u);  // the dialog ran on to its end
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+}
+
 TEST(NativeWindow, IdleAndInputReachTheOwner) {
     TestWindow wnd;
     HWND window = Create(&wnd, 120, 60);
     ASSERT_NE(window, nullptr);
-    PumpPending();
+    // The display may still send a message or two; once none waits, the
+    // owner idles and the pump does not block.
     unsigned idles = wnd.m_idles;
-    EXPECT_EQ(OsWindowPump(false), 1);
+    for (unsigned steps = 0; wnd.m_idles == idles && steps < 10000; ++steps)
+        EXPECT_EQ(OsWindowPump(false), 1);
     EXPECT_EQ(wnd.m_idles, idles + 1);
 
     wnd.m_msgs.clear();
@@ -183,16 +200,23 @@ TEST(NativeWindow, IdleAndInputReachTheOwner) {
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
     PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(3, 4));
     PumpPending();
+    // Only what was posted counts: the display may add moves or focus changes.
+    std::vector<OsMsg> msgs;
+    for (const OsMsg& msg : wnd.m_msgs) {
+        if (msg.kind == OS_MSG_KEY_DOWN || msg.kind == OS_MSG_CHAR || msg.kind == OS_MSG_BUTTON_DOWN ||
+            msg.kind == OS_MSG_BUTTON_UP || msg.kind == OS_MSG_CAPTURE_LOST)
+            msgs.push_back(msg);
+    }
     std::vector<unsigned> kinds;
-    for (const OsMsg& msg : wnd.m_msgs)
+    for (const OsMsg& msg : msgs)
         kinds.push_back(msg.kind);
     // The character the key makes is queued behind what was posted; no capture
     // change is reported between the button's press and release.
     const std::vector<unsigned> expected = {OS_MSG_KEY_DOWN, OS_MSG_BUTTON_DOWN, OS_MSG_BUTTON_UP, OS_MSG_CHAR};
     EXPECT_EQ(kinds, expected);
-    ASSERT_EQ(wnd.m_msgs.size(), 4u);
-    EXPECT_EQ(wnd.m_msgs[0].value, 0x41u);
-    EXPECT_EQ(wnd.m_msgs[3].value, (unsigned)'a');
+    ASSERT_EQ(msgs.size(), 4u);
+    EXPECT_EQ(msgs[0].value, 0x41u);
+    EXPECT_EQ(msgs[3].value, (unsigned)'a');
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
