@@ -38,16 +38,17 @@ struct ArchiveCallbacks {
     // (a short read included).
     bool (*readSync)(uintptr_t user, uint64_t offset, void* buffer, unsigned bytes);
     bool (*writeSync)(uintptr_t user, uint64_t offset, const void* buffer, unsigned bytes);
-    // Queued behind earlier operations. A write the owner cannot queue returns false;
-    // a queued write that fails later is reported through ArchiveOnIoComplete.
+    // Queued behind earlier operations, each with the engine's token for it, which
+    // comes back with its completion (ArchiveOnIoComplete). A write the owner cannot
+    // queue returns false; a queued write that fails later is reported there.
     // Bytes that are not the active file's buffer must be copied by the owner.
-    bool (*writeAsync)(uintptr_t user, uint64_t offset, const void* buffer, unsigned bytes);
+    bool (*writeAsync)(uintptr_t user, uint64_t offset, const void* buffer, unsigned bytes, unsigned token);
     // Reads into the owner's active file buffer.
     void (*readAsync)(uintptr_t user, uint64_t offset, void* buffer, unsigned bytes);
     // Queue a flush (completes with ARCHIVE_IO_FLUSH) or a notify-only marker
     // (completes with ARCHIVE_IO_BARRIER) behind everything queued.
-    void (*flush)(uintptr_t user);
-    void (*barrier)(uintptr_t user);
+    void (*flush)(uintptr_t user, unsigned token);
+    void (*barrier)(uintptr_t user, unsigned token);
     // Optional.
     void (*progress)(uintptr_t user, unsigned done, unsigned total);
 };
@@ -101,10 +102,14 @@ void ArchiveRequestRepair(Archive* archive);
 // Appends one record per stream of every file that some id names.
 void ArchiveEnumFiles(const Archive* archive, TArray<ArchiveFileRecord>* records);
 
-// Completion of a queued operation: code ARCHIVE_IO_*, result 0 on success.
+// Completion of a queued operation: code ARCHIVE_IO_*, result 0 on success,
+// the token it was queued with. Completions may come in any order; a flush or
+// barrier is acted on only once everything queued before it has reported.
 // A failed write or flush poisons the archive: no header is written after it,
 // so the disk keeps the last commit that was fully written.
-void ArchiveOnIoComplete(Archive* archive, unsigned code, unsigned result);
+void ArchiveOnIoComplete(Archive* archive, unsigned code, unsigned result, unsigned token);
+// True while changes wait for a commit (auto-commit off, or a commit in flight).
+bool ArchiveHasPendingChanges(const Archive* archive);
 // True once a write or flush has failed (changes since are lost at close).
 bool ArchiveIsPoisoned(const Archive* archive);
 // True while a commit waits for its flushes.

@@ -1,13 +1,36 @@
 // Commits: the directory and the entry table go to fresh space, a flush, the
 // header's tail, a flush and a barrier; only then does freed space return.
+#include <cstring>
+
 #include "base/rtl/exe/exearchivepriv.h"
 #include "base/rtl/hash.h"
 #include "base/os/win32/core/exeheap.h"
 
+// The token of the next queued operation; its slot is added once it is queued.
+static unsigned NextToken(const Archive* archive) {
+    return archive->m_ioHeadToken + (archive->m_ioSlots.Count() - archive->m_ioHead);
+}
+
 void ArchiveWriteAsync(Archive* archive, uint64_t offset, const void* data, unsigned bytes) {
-    ASSERT(archive->m_writable);
-    if (!archive->m_callbacks.writeAsync(archive->m_callbacks.user, offset, data, bytes))
+    ASSERT(archive->m_writable && bytes);
+    if (!archive->m_callbacks.writeAsync(archive->m_callbacks.user, offset, data, bytes, NextToken(archive))) {
         archive->m_poisoned = true;
+        return;
+    }
+    archive->m_ioSlots.Add({(uint8_t)ARCHIVE_IO_WRITE, false});
+}
+
+static void QueueMarker(Archive* archive, unsigned code) {
+    unsigned token = NextToken(archive);
+    archive->m_ioSlots.Add({(uint8_t)code, false});
+    if (code == ARCHIVE_IO_FLUSH)
+        archive->m_callbacks.flush(archive->m_callbacks.user, token);
+    else
+        archive->m_callbacks.barrier(archive->m_callbacks.user, token);
+}
+
+void ArchiveRequestFlush(Archive* archive) {
+    QueueMarker(archive, ARCHIVE_IO_FLUSH);
 }
 
 void ArchiveWriteHeaderTail(Archive* archive) {
@@ -22,6 +45,10 @@ void ArchiveWriteHeaderTail(Archive* archive) {
 
 bool ArchiveIsCommitInFlight(const Archive* archive) {
     return archive->m_writeState != STATE_READY;
+}
+
+bool ArchiveHasPendingChanges(const Archive* archive) {
+    return archive->m_dirty;
 }
 
 bool ArchiveIsPoisoned(const Archive* archive) {
@@ -69,7 +96,7 @@ void ArchiveCommitNow(Archive* archive) {
     archive->m_header.mftOffset = table.offset;
     archive->m_header.mftSize = mftBytes;
     archive->m_writeState = STATE_MFT_WRITTEN;
-    archive->m_callbacks.flush(archive->m_callbacks.user);
+    ArchiveRequestFlush(archive);
 }
 
 void ArchiveCommitIfAuto(Archive* archive) {
@@ -95,9 +122,8 @@ void ArchiveRequestRepair(Archive* archive) {
         ArchiveWriteHeaderTail(archive);
 }
 
-void ArchiveOnIoComplete(Archive* archive, unsigned code, unsigned result) {
-    if (result && (code == ARCHIVE_IO_WRITE || code == ARCHIVE_IO_FLUSH))
-        archive->m_poisoned = true;
+// A flush or barrier whose predecessors have all reported.
+static void OnMarker(Archive* archive, unsigned code) {
     if (code == ARCHIVE_IO_FLUSH && archive->m_writeState == STATE_MFT_WRITTEN) {
         if (archive->m_poisoned) {
             // Freed space stays out of use: the disk may still need it.
@@ -106,8 +132,8 @@ void ArchiveOnIoComplete(Archive* archive, unsigned code, unsigned result) {
         }
         ArchiveWriteHeaderTail(archive);
         archive->m_writeState = STATE_HEADER_WRITTEN;
-        archive->m_callbacks.flush(archive->m_callbacks.user);
-        archive->m_callbacks.barrier(archive->m_callbacks.user);
+        QueueMarker(archive, ARCHIVE_IO_FLUSH);
+        QueueMarker(archive, ARCHIVE_IO_BARRIER);
     } else if (code == ARCHIVE_IO_BARRIER && archive->m_writeState == STATE_HEADER_WRITTEN) {
         archive->m_writeState = STATE_READY;
         if (archive->m_poisoned)
@@ -119,5 +145,35 @@ void ArchiveOnIoComplete(Archive* archive, unsigned code, unsigned result) {
         } else {
             ArchiveCommitIfAuto(archive);
         }
+    }
+}
+
+void ArchiveOnIoComplete(Archive* archive, unsigned code, unsigned result, unsigned token) {
+    unsigned index = archive->m_ioHead + (token - archive->m_ioHeadToken);
+    ASSERT(token - archive->m_ioHeadToken < archive->m_ioSlots.Count() - archive->m_ioHead);
+    ArchiveIoSlot& slot = archive->m_ioSlots[index];
+    ASSERT(slot.code == code && !slot.reported);
+    slot.reported = true;
+    // Poisoned at once: no header may follow a failure, whatever reports first.
+    if (result && (code == ARCHIVE_IO_WRITE || code == ARCHIVE_IO_FLUSH))
+        archive->m_poisoned = true;
+    while (archive->m_ioHead < archive->m_ioSlots.Count() && archive->m_ioSlots[archive->m_ioHead].reported) {
+        unsigned done = archive->m_ioSlots[archive->m_ioHead].code;
+        ++archive->m_ioHead;
+        ++archive->m_ioHeadToken;
+        if (archive->m_ioHead == archive->m_ioSlots.Count()) {
+            archive->m_ioSlots.Trunc(0);
+            archive->m_ioHead = 0;
+        }
+        if (done != ARCHIVE_IO_WRITE)
+            OnMarker(archive, done);  // may queue more
+    }
+    // A long run of writes behind one that has not reported: drop the done slots.
+    const unsigned COMPACT_SLOTS = 4096;
+    if (archive->m_ioHead >= COMPACT_SLOTS && archive->m_ioHead * 2 >= archive->m_ioSlots.Count()) {
+        unsigned left = archive->m_ioSlots.Count() - archive->m_ioHead;
+        memmove(archive->m_ioSlots.Ptr(), archive->m_ioSlots.Ptr() + archive->m_ioHead, left * sizeof(ArchiveIoSlot));
+        archive->m_ioSlots.Trunc(left);
+        archive->m_ioHead = 0;
     }
 }

@@ -82,6 +82,12 @@ bool ArchiveLoadMft(Archive* archive, uint64_t offset, uint64_t size, uint64_t f
     for (unsigned index = 1; index < count; ++index)
         ArchiveEntryRead(data.Ptr() + (size_t)index * MFT_ENTRY_BYTES, &archive->m_entryArray[index]);
     const MftEntry* entries = archive->m_entryArray.Ptr();
+    // Larger sizes are never written; in a file past 4 GB their extents would wrap.
+    for (unsigned index = 1; index < count; ++index) {
+        bool counted = index <= INDEX_MFT || (index >= INDEX_FIRST_FILE && (entries[index].flags & FLAG_ENTRY_USED));
+        if (counted && entries[index].size > ARCHIVE_MAX_STREAM_BYTES)
+            return false;
+    }
     if (!IsFixed(entries[INDEX_HEADER]) || !IsFixed(entries[INDEX_DIRECTORY]) || !IsFixed(entries[INDEX_MFT]))
         return false;
     if (entries[INDEX_HEADER].offset || entries[INDEX_HEADER].size != ARCHIVE_HEADER_BYTES)
@@ -362,8 +368,10 @@ EArchiveLoad ArchiveLoad(Archive* archive, uint64_t fileSize, bool writable) {
     }
     if (ArchiveRepair(archive, !loaded, !headerValid))
         return ARCHIVE_LOAD_OK;
-    // An archive whose first commit never reached the disk holds nothing committed.
-    return neverCommitted ? ARCHIVE_LOAD_EMPTY : ARCHIVE_LOAD_FAILED;
+    // An archive whose first commit never reached the disk holds nothing
+    // committed. The header's crc leaves its tail out, so a table size of 0
+    // may be damage: a file longer than the first commit's area is kept.
+    return neverCommitted && fileSize <= ARCHIVE_FIRST_COMMIT_END ? ARCHIVE_LOAD_EMPTY : ARCHIVE_LOAD_FAILED;
 }
 
 bool ArchiveCreateNew(Archive* archive) {

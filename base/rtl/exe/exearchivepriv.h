@@ -15,6 +15,9 @@ const unsigned ARCHIVE_HEADER_BYTES = 32;
 const unsigned ARCHIVE_HEADER_MUTABLE_OFFSET = 16;  // only bytes 16-31 change after creation
 const unsigned ARCHIVE_HEADER_MUTABLE_BYTES = 16;
 const unsigned ARCHIVE_DEFAULT_BLOCK = 512;
+// A new archive's header block and first table: a file no longer than this
+// whose header names no table holds nothing committed.
+const unsigned ARCHIVE_FIRST_COMMIT_END = 2 * ARCHIVE_DEFAULT_BLOCK;
 const unsigned ARCHIVE_MAX_BLOCK = 65536;
 const unsigned HEADER_FLAG_MODIFYING = 1;
 const unsigned HEADER_FLAG_REPAIR = 2;
@@ -89,6 +92,12 @@ struct ArchiveDirRecord {
     unsigned linkNext;
 };
 
+// A queued operation whose completion the commit waits for, in queue order.
+struct ArchiveIoSlot {
+    uint8_t code;  // ARCHIVE_IO_WRITE, _FLUSH or _BARRIER
+    bool reported;
+};
+
 struct Archive {
     Archive();
     Archive(const Archive&) = delete;
@@ -114,6 +123,13 @@ struct Archive {
     uint64_t m_logicalEnd;
     TArray<ArchiveExtent> m_pending;  // freed since the last commit started
     TArray<ArchiveExtent> m_release;  // freed before the commit in flight
+
+    // Completions may arrive out of order (several workers report them); they
+    // are acted on in queue order. Slots before m_ioHead are done with; the
+    // token of m_ioSlots[m_ioHead] is m_ioHeadToken.
+    TArray<ArchiveIoSlot> m_ioSlots;
+    unsigned m_ioHead;
+    unsigned m_ioHeadToken;
 
     bool m_dirty;
     bool m_autoCommit;
@@ -170,6 +186,7 @@ void ArchiveCommitNow(Archive* archive);
 void ArchiveCommitIfAuto(Archive* archive);
 void ArchiveWriteHeaderTail(Archive* archive);
 void ArchiveWriteAsync(Archive* archive, uint64_t offset, const void* data, unsigned bytes);
+void ArchiveRequestFlush(Archive* archive);
 
 // exearchiveload.cpp
 enum EArchiveLoad {

@@ -24,7 +24,8 @@ static int CompareByOffset(const void* a, const void* b, uintptr_t) {
 Archive::Archive()
     : m_callbacks(), m_writable(false), m_fileSize(0), m_header(), m_generation(0), m_hashMask(0),
       m_freeBySize(CompareBySize, sizeof(ArchiveExtent)), m_freeByOffset(CompareByOffset, sizeof(ArchiveExtent)),
-      m_logicalEnd(0), m_dirty(false), m_autoCommit(true), m_poisoned(false), m_writeState(STATE_READY) {}
+      m_logicalEnd(0), m_ioHead(0), m_ioHeadToken(0), m_dirty(false), m_autoCommit(true), m_poisoned(false),
+      m_writeState(STATE_READY) {}
 
 // The first record not below key, or null.
 static const ArchiveExtent* TreeLowerBound(const CBTree& tree, const ArchiveExtent& key, FBTreeCompare compare) {

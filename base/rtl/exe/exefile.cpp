@@ -24,6 +24,9 @@ struct FileMgrState {
     HASHTABLE_DECLARE(ArchiveMgr, THashKeyStr, m_link) managers;
     uint64_t inFlight = 0;  // bytes of reads and writes not yet completed
     unsigned throttle = 0;
+    unsigned copyThrottle = FILE_MGR_COPY_THROTTLE;
+    FileMgrTestHooks hooks = {};
+    std::atomic<void (*)(unsigned, unsigned*)> completeHook{nullptr};  // read before the lock
     FileMgrState() { CritSectInit(&lock); }
 };
 
@@ -101,7 +104,7 @@ void BufferFree(void* block) {
 FileData* FileDataCreate(unsigned bytes, unsigned extraBytes) {
     ASSERT(extraBytes <= bytes);
     ASSERT(bytes < MAX_ALLOC / 2);
-    FileData* data = (FileData*)BufferAlloc(offsetof(FileData, m_bytes) + bytes + 2);
+    FileData* data = (FileData*)BufferAlloc(offsetof(FileData, m_bytes) + bytes + FILE_DATA_ZEROS);
     new (&data->m_refCount) std::atomic<int32_t>(1);
     data->m_lockCount = 0;
     data->m_error = false;
@@ -111,9 +114,9 @@ FileData* FileDataCreate(unsigned bytes, unsigned extraBytes) {
     data->m_extraBytes = extraBytes;
     data->m_conn = nullptr;
     data->m_ioId = 0;
+    data->m_ioToken = 0;
     data->m_totalBytes = bytes;
-    data->m_bytes[bytes] = 0;
-    data->m_bytes[bytes + 1] = 0;
+    memset(data->m_bytes + bytes, 0, FILE_DATA_ZEROS);
     return data;
 }
 
@@ -121,8 +124,7 @@ void FileDataSetSize(FileData* data, unsigned bytes, unsigned extraBytes) {
     ASSERT(bytes <= data->m_totalBytes && extraBytes <= bytes);
     data->m_totalBytes = bytes;
     data->m_extraBytes = extraBytes;
-    data->m_bytes[bytes] = 0;
-    data->m_bytes[bytes + 1] = 0;
+    memset(data->m_bytes + bytes, 0, FILE_DATA_ZEROS);
 }
 
 void FileDataAddRef(FileData* data) {
@@ -241,6 +243,7 @@ ArchiveMgr* FileMgrCreate(const wchar_t fullPath[], EMgrKind kind) {
     mgr->m_activeData = nullptr;
     mgr->m_writable = false;
     mgr->m_modified = false;
+    mgr->m_poisonLogged = false;
     mgr->m_progress = nullptr;
     mgr->m_buffer = nullptr;
     CritSectInit(&mgr->m_writeLock);
@@ -258,6 +261,8 @@ void FileMgrRelease(ArchiveMgr* mgr) {
     if (left)
         return;
     ASSERT(!mgr->m_ioCount);
+    if (mgr->m_kind == MGR_ARCHIVE && ArchiveMgrCommitOnClose(mgr))
+        return;
     if (mgr->m_kind == MGR_ARCHIVE)
         ArchiveMgrClose(mgr);
     else
@@ -316,24 +321,34 @@ void FileMgrStartRead(ArchiveMgr* mgr, FileData* data, uint64_t offset, unsigned
     FileDataAddRef(data);
     data->m_op = OP_READING;
     data->m_conn = mgr->m_conn;
+    if (State().hooks.issue)
+        State().hooks.issue(State().inFlight, bytes, State().throttle);
     State().inFlight += bytes;
     FileMgrIoIssued(mgr);
     ++g_fileMgrReadCount;
     data->m_ioId = IoFileRead(mgr->m_conn, offset, data->m_bytes, bytes, IO_FILE_NOTIFY, (uintptr_t)data);
 }
 
-void FileMgrStartWrite(ArchiveMgr* mgr, FileData* data, const void* bytes, uint64_t offset, unsigned count) {
+void FileMgrStartWrite(ArchiveMgr* mgr, FileData* data, const void* bytes, uint64_t offset, unsigned count,
+                       unsigned token) {
     ASSERT(data->m_op == OP_READY);
     FileDataAddRef(data);
     data->m_op = OP_WRITING;
+    data->m_ioToken = token;
     data->m_conn = mgr->m_conn;
+    if (State().hooks.issue)
+        State().hooks.issue(State().inFlight, count, State().throttle);
     State().inFlight += count;
     FileMgrIoIssued(mgr);
     data->m_ioId = IoFileWrite(mgr->m_conn, offset, bytes, count, IO_FILE_NOTIFY, (uintptr_t)data);
 }
 
 void FileMgrIoNotify(IoFile*, unsigned kind, IoFileOpInfo* info, uintptr_t* fileUser) {
-    FileData* data = (FileData*)info->user;
+    if (void (*hook)(unsigned, unsigned*) = State().completeHook.load())
+        hook(kind, &info->result);
+    // Reads and writes carry their buffer; flushes and markers the engine's token.
+    bool transfer = kind == NOTIFY_FILE_READ || kind == NOTIFY_FILE_WRITE;
+    FileData* data = transfer ? (FileData*)info->user : nullptr;
     // The sum runs before the lock (nobody touches a buffer under way); the
     // expected value is set under the lock after the read was issued.
     unsigned crc = 0;
@@ -342,9 +357,12 @@ void FileMgrIoNotify(IoFile*, unsigned kind, IoFileOpInfo* info, uintptr_t* file
 
     CCritSectLock lock(FileMgrLock());
     ArchiveMgr* mgr = (ArchiveMgr*)*fileUser;
-    if (mgr->m_kind == MGR_ARCHIVE && mgr->m_archiveMgr && kind != NOTIFY_FILE_READ)
-        ArchiveOnIoComplete(mgr->m_archiveMgr, kind, info->result);
-    if ((kind == NOTIFY_FILE_READ || kind == NOTIFY_FILE_WRITE) && data) {
+    if (mgr->m_kind == MGR_ARCHIVE && mgr->m_archiveMgr && kind != NOTIFY_FILE_READ) {
+        unsigned token = data ? data->m_ioToken : (unsigned)info->user;
+        ArchiveOnIoComplete(mgr->m_archiveMgr, kind, info->result, token);
+        ArchiveMgrCheckPoisoned(mgr);
+    }
+    if (data) {
         ASSERT(data->m_op == (kind == NOTIFY_FILE_READ ? OP_READING : OP_WRITING));
         if (kind == NOTIFY_FILE_READ && (info->result != FILE_SUCCESS || (data->m_crc && crc != data->m_crc))) {
             FileDataSetSize(data, 0, 0);
@@ -364,7 +382,10 @@ void FileMgrIoNotify(IoFile*, unsigned kind, IoFileOpInfo* info, uintptr_t* file
 void FileMgrThrottle() {
     FileMgrState& state = State();
     for (unsigned ms = 0; state.throttle && state.inFlight >= state.throttle; ms = 1) {
+        void (*wait)() = state.hooks.wait;
         CritSectLeave(&state.lock);
+        if (wait)
+            wait();
         ExeSleep(ms);
         CritSectEnter(&state.lock);
     }
@@ -376,4 +397,24 @@ void FileMgrSetThrottle(unsigned limit) {
 
 unsigned FileMgrGetThrottle() {
     return State().throttle;
+}
+
+unsigned FileMgrCopyThrottle() {
+    return State().copyThrottle;
+}
+
+void FileMgrTestSetHooks(const FileMgrTestHooks* hooks) {
+    CCritSectLock lock(FileMgrLock());
+    State().hooks = hooks ? *hooks : FileMgrTestHooks{};
+    State().completeHook = State().hooks.complete;
+}
+
+void FileMgrTestAddInFlight(int64_t bytes) {
+    ASSERT(bytes >= 0 || State().inFlight >= (uint64_t)-bytes);
+    State().inFlight += bytes;
+}
+
+void FileMgrTestSetCopyThrottle(unsigned limit) {
+    CCritSectLock lock(FileMgrLock());
+    State().copyThrottle = limit ? limit : FILE_MGR_COPY_THROTTLE;
 }

@@ -37,7 +37,11 @@ using FArchiveMgrCopyProgress = bool (*)(uintptr_t user, uint64_t doneBytes, uin
 // Archives.
 ArchiveMgr* ArchiveMgrOpen(const wchar_t fullPath[], unsigned flags, unsigned* error,
                            FArchiveMgrProgress progress);
+// The last release commits what is pending (auto-commit off); the manager
+// closes once that has landed.
 void ArchiveMgrRelease(ArchiveMgr* mgr);
+// False for a manager whose file could only be opened for reading.
+bool ArchiveMgrIsWritable(ArchiveMgr* mgr);
 bool ArchiveMgrFileExists(ArchiveMgr* mgr, unsigned fileId, unsigned stream);
 bool ArchiveMgrLinkFile(ArchiveMgr* mgr, unsigned newId, unsigned existingId);
 bool ArchiveMgrDeleteFile(ArchiveMgr* mgr, unsigned fileId);
@@ -55,10 +59,14 @@ bool ArchiveMgrOpenFile(ArchiveMgr* mgr, unsigned fileId, unsigned stream, unsig
 void ArchiveMgrCloseFile(ArchiveMgr* mgr, unsigned fileId, unsigned stream, bool* opened);
 bool ArchiveMgrIsLoaded(ArchiveMgr* mgr, unsigned fileId, unsigned stream);
 // The stream's contents, locked until ArchiveMgrFreeData; waits for the read.
-// Corrupt or missing: 0 bytes. Two zero bytes follow the data.
+// Corrupt or missing: 0 bytes. Zero bytes follow the data (enough to end
+// UTF-16 text of any byte count).
 const void* ArchiveMgrRead(ArchiveMgr* mgr, unsigned fileId, unsigned stream, unsigned* bytes);
 // *opened false: the stream stays open (for later writes) until ArchiveMgrCloseFile.
-void ArchiveMgrWrite(ArchiveMgr* mgr, unsigned fileId, unsigned stream, const void* data, unsigned bytes,
+// False once a failed write has cut the archive off from its disk: nothing
+// since its last commit will be committed, so later writes, links and deletes
+// are refused (and change nothing).
+bool ArchiveMgrWrite(ArchiveMgr* mgr, unsigned fileId, unsigned stream, const void* data, unsigned bytes,
                      unsigned flags, bool* opened);
 
 // Data returned by any read call.

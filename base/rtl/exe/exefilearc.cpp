@@ -47,19 +47,17 @@ bool WriteSync(uintptr_t user, uint64_t offset, const void* buffer, unsigned byt
     return error == FILE_SUCCESS;
 }
 
-bool WriteAsync(uintptr_t user, uint64_t offset, const void* buffer, unsigned bytes) {
-    if (!bytes)
-        return true;
+bool WriteAsync(uintptr_t user, uint64_t offset, const void* buffer, unsigned bytes, unsigned token) {
     ArchiveMgr* mgr = MgrOf(user);
     FileData* active = mgr->m_activeData;
     if (active && buffer == active->m_bytes && bytes <= active->m_totalBytes && active->m_op == OP_READY) {
-        FileMgrStartWrite(mgr, active, buffer, offset, bytes);
+        FileMgrStartWrite(mgr, active, buffer, offset, bytes, token);
         return true;
     }
     // The engine's own bytes change after this call: the write needs a copy.
     FileData* copy = FileDataCreate(bytes, 0);
     memcpy(copy->m_bytes, buffer, bytes);
-    FileMgrStartWrite(mgr, copy, copy->m_bytes, offset, bytes);
+    FileMgrStartWrite(mgr, copy, copy->m_bytes, offset, bytes, token);
     FileDataRelease(copy);
     return true;
 }
@@ -70,16 +68,16 @@ void ReadAsync(uintptr_t user, uint64_t offset, void* buffer, unsigned bytes) {
     FileMgrStartRead(mgr, mgr->m_activeData, offset, bytes);
 }
 
-void Flush(uintptr_t user) {
+void Flush(uintptr_t user, unsigned token) {
     ArchiveMgr* mgr = MgrOf(user);
     FileMgrIoIssued(mgr);
-    IoFileFlush(mgr->m_conn, IO_FILE_NOTIFY, IO_FILE_DONT_TRUNCATE, 0);
+    IoFileFlush(mgr->m_conn, IO_FILE_NOTIFY, IO_FILE_DONT_TRUNCATE, token);
 }
 
-void Barrier(uintptr_t user) {
+void Barrier(uintptr_t user, unsigned token) {
     ArchiveMgr* mgr = MgrOf(user);
     FileMgrIoIssued(mgr);
-    IoFileNotify(mgr->m_conn, IO_FILE_NOTIFY, 0);
+    IoFileNotify(mgr->m_conn, IO_FILE_NOTIFY, token);
 }
 
 void Progress(uintptr_t user, unsigned done, unsigned total) {
@@ -283,9 +281,29 @@ void ArchiveMgrCloseStream(ArchiveMgr* mgr, OpenStream* s) {
     FileMgrRelease(mgr);
 }
 
-void ArchiveMgrWriteStored(ArchiveMgr* mgr, unsigned fileId, unsigned stream, FileData* stored, bool* opened) {
+bool ArchiveMgrCheckPoisoned(ArchiveMgr* mgr) {
+    if (!mgr->m_archiveMgr || !ArchiveIsPoisoned(mgr->m_archiveMgr))
+        return false;
+    if (!mgr->m_poisonLogged) {
+        mgr->m_poisonLogged = true;
+        LogPrintf(2, L"Archive %s: a write failed; changes since its last commit are lost",
+                  mgr->m_path.GetString());
+    }
+    return true;
+}
+
+bool ArchiveMgrCommitOnClose(ArchiveMgr* mgr) {
+    Archive* archive = mgr->m_archiveMgr;
+    if (mgr->m_writable && archive && ArchiveHasPendingChanges(archive) && !ArchiveIsPoisoned(archive))
+        ArchiveSetAutoCommit(archive, true);
+    return mgr->m_ioCount != 0;
+}
+
+bool ArchiveMgrWriteStored(ArchiveMgr* mgr, unsigned fileId, unsigned stream, FileData* stored, bool* opened) {
     ASSERT(mgr->m_writable);
     FileMgrThrottle();
+    if (ArchiveMgrCheckPoisoned(mgr))
+        return false;
     mgr->m_modified = true;
     OpenStream* s = FindStream(mgr, fileId, stream);
     if (!s) {
@@ -302,6 +320,7 @@ void ArchiveMgrWriteStored(ArchiveMgr* mgr, unsigned fileId, unsigned stream, Fi
     ArchiveWriteStream(mgr->m_archiveMgr, fileId, stream, stored->m_bytes, stored->m_totalBytes,
                        stored->m_extraBytes);
     mgr->m_activeData = nullptr;
+    return !ArchiveMgrCheckPoisoned(mgr);
 }
 
 //============================================================================
@@ -374,6 +393,11 @@ void ArchiveMgrRelease(ArchiveMgr* mgr) {
     FileMgrRelease(mgr);
 }
 
+bool ArchiveMgrIsWritable(ArchiveMgr* mgr) {
+    ASSERT(mgr && mgr->m_kind == MGR_ARCHIVE);
+    return mgr->m_writable;  // fixed at open
+}
+
 bool ArchiveMgrFileExists(ArchiveMgr* mgr, unsigned fileId, unsigned stream) {
     ASSERT(mgr && fileId);
     CCritSectLock lock(FileMgrLock());
@@ -383,19 +407,19 @@ bool ArchiveMgrFileExists(ArchiveMgr* mgr, unsigned fileId, unsigned stream) {
 bool ArchiveMgrLinkFile(ArchiveMgr* mgr, unsigned newId, unsigned existingId) {
     ASSERT(mgr && newId && existingId);
     CCritSectLock lock(FileMgrLock());
-    if (!mgr->m_writable)
+    if (!mgr->m_writable || ArchiveMgrCheckPoisoned(mgr))
         return false;
     mgr->m_modified = true;
-    return ArchiveLinkFile(mgr->m_archiveMgr, newId, existingId);
+    return ArchiveLinkFile(mgr->m_archiveMgr, newId, existingId) && !ArchiveMgrCheckPoisoned(mgr);
 }
 
 bool ArchiveMgrDeleteFile(ArchiveMgr* mgr, unsigned fileId) {
     ASSERT(mgr && fileId);
     CCritSectLock lock(FileMgrLock());
-    if (!mgr->m_writable)
+    if (!mgr->m_writable || ArchiveMgrCheckPoisoned(mgr))
         return false;
     mgr->m_modified = true;
-    return ArchiveDeleteFile(mgr->m_archiveMgr, fileId);
+    return ArchiveDeleteFile(mgr->m_archiveMgr, fileId) && !ArchiveMgrCheckPoisoned(mgr);
 }
 
 bool ArchiveMgrGetLinkedIdRange(ArchiveMgr* mgr, unsigned fileId, unsigned* lowestId, unsigned* highestId) {
@@ -524,16 +548,18 @@ const void* ArchiveMgrRead(ArchiveMgr* mgr, unsigned fileId, unsigned stream, un
     return result;
 }
 
-void ArchiveMgrWrite(ArchiveMgr* mgr, unsigned fileId, unsigned stream, const void* data, unsigned bytes,
+bool ArchiveMgrWrite(ArchiveMgr* mgr, unsigned fileId, unsigned stream, const void* data, unsigned bytes,
                      unsigned flags, bool* opened) {
     ASSERT(mgr && fileId && opened && (data || !bytes));
     ASSERT(stream <= ARCHIVE_MAX_STREAM);
     ASSERT(bytes <= FILE_MAX_BYTES);
     // Compression runs before the lock: readers of other streams go on.
     FileData* stored = BuildStored(data, bytes, flags);
+    bool written;
     {
         CCritSectLock lock(FileMgrLock());
-        ArchiveMgrWriteStored(mgr, fileId, stream, stored, opened);
+        written = ArchiveMgrWriteStored(mgr, fileId, stream, stored, opened);
     }
     FileDataRelease(stored);
+    return written;
 }

@@ -67,17 +67,21 @@ bool CopyStream(ArchiveMgr* source, ArchiveMgr* dest, const ArchiveFileRecord& r
         return false;
     while (s->m_data->m_op == OP_READING)
         FileDataWait(s->m_data);
+    // Held across the write: the throttle leaves the lock, and a reader may
+    // meanwhile replace the stream's buffer with its decompressed contents.
     FileData* data = s->m_data;
+    FileDataAddRef(data);
     bool valid = !data->m_error;
     if (valid) {
         // A buffer another reader already decompressed is stored raw: the same contents.
+        unsigned temp = r.highestId | FILE_ID_RESERVED_BIT;
         bool opened = false;
-        ArchiveMgrWriteStored(dest, r.highestId | FILE_ID_RESERVED_BIT, r.stream, data, &opened);
-        OpenStream* written = dest->m_hashTable.Find(
-            THashKeyVal<uint64_t>(OpenStreamKey(r.highestId | FILE_ID_RESERVED_BIT, r.stream)));
-        ArchiveMgrCloseStream(dest, written);
+        valid = ArchiveMgrWriteStored(dest, temp, r.stream, data, &opened);
+        if (opened)
+            ArchiveMgrCloseStream(dest, dest->m_hashTable.Find(THashKeyVal<uint64_t>(OpenStreamKey(temp, r.stream))));
     } else
         LogPrintf(2, "File 0x%x stream 0x%x is corrupt", r.lowestId, (unsigned)r.stream);
+    FileDataRelease(data);
     ArchiveMgrCloseStream(source, s);
     return valid;
 }
@@ -118,11 +122,13 @@ void ArchiveMgrCopyFiles(ArchiveMgr* source, ArchiveMgr* dest, TArray<ArchiveFil
     ASSERT(dest->m_writable);
     dest->m_modified = true;
     ArchiveSetAutoCommit(dest->m_archiveMgr, false);
-    FileMgrSetThrottle(FILE_MGR_COPY_THROTTLE);
+    FileMgrSetThrottle(FileMgrCopyThrottle());
     uint64_t done = 0;
     // Files with a stream that could not be copied keep their old data.
     TArray<unsigned> failed;
-    for (const ArchiveFileRecord& r : *records) {
+    unsigned next = 0;
+    while (next < records->Count()) {
+        const ArchiveFileRecord& r = (*records)[next++];
         if (!(r.flags & COPY_STREAM))
             continue;
         FileMgrThrottle();
@@ -140,6 +146,13 @@ void ArchiveMgrCopyFiles(ArchiveMgr* source, ArchiveMgr* dest, TArray<ArchiveFil
                 break;
             }
         }
+    }
+    // Files not finished when the copy stopped: their temporary ids go. A
+    // file's last record comes after all its others.
+    for (; next < records->Count(); ++next) {
+        const ArchiveFileRecord& r = (*records)[next];
+        if ((r.flags & COPY_STREAM) && (r.flags & COPY_LAST_OF_FILE))
+            ArchiveDeleteFile(dest->m_archiveMgr, r.highestId | FILE_ID_RESERVED_BIT);
     }
     FileMgrSetThrottle(0);
     ArchiveSetAutoCommit(dest->m_archiveMgr, true);

@@ -143,8 +143,16 @@ ArchiveMgr* DiskFileOpen(const wchar_t fullPath[], unsigned flags, unsigned* err
             return nullptr;
         }
         if ((flags & FILE_OPEN_READ) && !mgr->m_buffer) {
-            // Opened for writing only so far: the file is still open, its size known.
-            ASSERT(mgr->m_conn);
+            // Opened for writing only so far. A failed replace closed the file
+            // and left no contents here: read what the disk holds.
+            if (!mgr->m_conn) {
+                unsigned ioError = 0;
+                mgr->m_conn = FileMgrIoOpen(mgr, fullPath, 0, &ioError);
+                if (!mgr->m_conn) {
+                    *error = ioError;
+                    return nullptr;
+                }
+            }
             if (mgr->m_fileSize > FILE_MAX_BYTES) {
                 *error = ARCHIVEMGR_ERROR_TOO_LARGE;
                 return nullptr;
@@ -233,9 +241,7 @@ bool DiskFileWrite(ArchiveMgr* mgr, const void* data, unsigned bytes, bool) {
             while (old->m_op == OP_READING)
                 FileDataWait(old);
             readKey = old->m_ioId;
-            FileDataRelease(old);
         }
-        mgr->m_buffer = copy;
         // The file must be closed to be replaced; later opens share this manager.
         conn = mgr->m_conn;
         mgr->m_conn = nullptr;
@@ -246,6 +252,15 @@ bool DiskFileWrite(ArchiveMgr* mgr, const void* data, unsigned bytes, bool) {
         IoFileClose(conn, IO_FILE_DONT_TRUNCATE);
     }
     bool written = Replace(mgr->m_path.GetString(), copy->m_bytes, bytes);
+    {
+        // Readers get the new contents only once they are on disk.
+        CCritSectLock lock(FileMgrLock());
+        FileData* keep = written ? copy : mgr->m_buffer;
+        FileData* drop = written ? mgr->m_buffer : copy;
+        mgr->m_buffer = keep;
+        if (drop)
+            FileDataRelease(drop);
+    }
     if (!written)
         LogPrintf(2, L"Could not write %s", mgr->m_path.GetString());
     return written;

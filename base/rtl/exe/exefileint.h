@@ -13,8 +13,11 @@
 enum EFileOp : uint8_t { OP_READY, OP_READING, OP_WRITING };
 
 // A reference-counted buffer; the bytes follow the header and are followed by
-// two zero bytes so that text can be read in place. Its bytes never change
+// zero bytes so that text can be read in place: three, so that UTF-16 text of
+// an odd byte count still ends in a whole zero unit. Its bytes never change
 // once filled: new contents make a new buffer.
+const unsigned FILE_DATA_ZEROS = 3;
+
 struct FileData {
     std::atomic<int32_t> m_refCount;  // holders, locks and a pending operation
     int32_t m_lockCount;              // callers holding the data pointer (under the lock)
@@ -25,6 +28,7 @@ struct FileData {
     unsigned m_extraBytes;  // trailer length at the end of the bytes
     IoFile* m_conn;         // of the operation in progress
     unsigned m_ioId;
+    unsigned m_ioToken;     // the archive engine's token of a write in progress
     unsigned m_totalBytes;
     alignas(16) uint8_t m_bytes[1];
 
@@ -74,6 +78,7 @@ struct ArchiveMgr {
     FileData* m_activeData;
     bool m_writable;
     bool m_modified;
+    bool m_poisonLogged;
     FArchiveMgrProgress m_progress;
 
     // Stand-alone files.
@@ -102,7 +107,8 @@ void FileMgrIoNotify(IoFile* file, unsigned kind, IoFileOpInfo* info, uintptr_t*
 void FileMgrIoIssued(ArchiveMgr* mgr);
 // Starts an asynchronous buffer read or write (under the lock).
 void FileMgrStartRead(ArchiveMgr* mgr, FileData* data, uint64_t offset, unsigned bytes);
-void FileMgrStartWrite(ArchiveMgr* mgr, FileData* data, const void* bytes, uint64_t offset, unsigned count);
+void FileMgrStartWrite(ArchiveMgr* mgr, FileData* data, const void* bytes, uint64_t offset, unsigned count,
+                       unsigned token);
 
 // Archive streams for the copy (under the lock).
 // Parses the size trailer; false when it is malformed. 0: not compressed.
@@ -110,14 +116,33 @@ bool ArchiveParseTrailer(const uint8_t* trailer, unsigned bytes, unsigned* uncom
 // Opens (or shares) the stream and starts its read; null when absent.
 OpenStream* ArchiveMgrOpenStored(ArchiveMgr* mgr, unsigned fileId, unsigned stream);
 void ArchiveMgrCloseStream(ArchiveMgr* mgr, OpenStream* s);
-// Stored bytes (compressed or not) as the stream's new contents.
-void ArchiveMgrWriteStored(ArchiveMgr* mgr, unsigned fileId, unsigned stream, FileData* stored, bool* opened);
+// Stored bytes (compressed or not) as the stream's new contents; false (and
+// nothing changed) when the archive can no longer commit.
+bool ArchiveMgrWriteStored(ArchiveMgr* mgr, unsigned fileId, unsigned stream, FileData* stored, bool* opened);
+// True once a failed write has cut the archive off from its disk; logged once.
+bool ArchiveMgrCheckPoisoned(ArchiveMgr* mgr);
+// At the last release: commits what is pending. True when the I/O this started
+// now holds the manager open (it closes when that lands).
+bool ArchiveMgrCommitOnClose(ArchiveMgr* mgr);
 
 // Throttle: waits (leaving the lock) while the bytes in flight reach the limit.
 void FileMgrThrottle();
 void FileMgrSetThrottle(unsigned limit);
 unsigned FileMgrGetThrottle();
 const unsigned FILE_MGR_COPY_THROTTLE = 64 * 1024 * 1024;
+
+unsigned FileMgrCopyThrottle();
+
+// Tests: watch the bytes in flight and the throttle at work.
+struct FileMgrTestHooks {
+    void (*issue)(uint64_t inFlight, unsigned bytes, unsigned limit);  // a read or write goes out (under the lock)
+    void (*wait)();      // the throttle is about to sleep (the lock left)
+    // A worker is about to report an operation (before the lock); may turn its result into a failure.
+    void (*complete)(unsigned kind, unsigned* result);
+};
+void FileMgrTestSetHooks(const FileMgrTestHooks* hooks);  // null: none
+void FileMgrTestAddInFlight(int64_t bytes);               // as if that much more were under way (under the lock)
+void FileMgrTestSetCopyThrottle(unsigned limit);          // 0: the normal limit
 
 // Waits for the buffer's operation; entered and left with the lock held.
 void FileDataWait(FileData* data);

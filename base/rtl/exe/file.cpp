@@ -134,6 +134,9 @@ HArchive FileArchiveOpen(const wchar_t path[], unsigned flags, unsigned* error, 
     ArchiveMgr* mgr = ArchiveMgrOpen(full, flags, error, progress);
     if (!mgr)
         return nullptr;
+    // Opened for reading only (*error says why): files in it cannot be written.
+    if (!ArchiveMgrIsWritable(mgr))
+        flags &= ~FILE_OPEN_WRITE;
     CFile* file = new CFile;
     file->m_archive = mgr;
     file->m_flags = flags;
@@ -290,8 +293,7 @@ bool FileWrite(HFile handle, const void* data, unsigned bytes) {
         ErrAssert("m_flags & FILE_OPEN_WRITE", __FILE__, __LINE__);
     if (file->m_standalone)
         return DiskFileWrite(file->m_standalone, data, bytes, (file->m_flags & FILE_OPEN_RESIZE) != 0);
-    ArchiveMgrWrite(file->m_archive, file->m_fileId, file->m_stream, data, bytes, 0, &file->m_opened);
-    return true;
+    return ArchiveMgrWrite(file->m_archive, file->m_fileId, file->m_stream, data, bytes, 0, &file->m_opened);
 }
 
 //============================================================================

@@ -16,7 +16,7 @@ using State = std::map<unsigned, FileData>;          // file id -> its file, as 
 const unsigned UNIVERSE_IDS = 9;                     // ids 1-9
 const unsigned UNIVERSE_STREAMS = 4;                 // streams 0-3
 
-enum EStep { WRITE, LINK, DELETE, AUTO_OFF, AUTO_ON };
+enum EStep { STEP_WRITE, STEP_LINK, STEP_DELETE, STEP_AUTO_OFF, STEP_AUTO_ON };
 struct Step {
     EStep kind;
     unsigned id;
@@ -26,14 +26,14 @@ struct Step {
 };
 
 const Step SCRIPT[] = {
-    {WRITE, 1, 0, 300, true},    {WRITE, 2, 0, 2000, true},  {WRITE, 2, 1, 10, true},
-    {WRITE, 3, 0, 0, true},      {LINK, 4, 2, 0, true},      {WRITE, 1, 0, 700, true},
-    {DELETE, 2, 0, 0, true},     {WRITE, 5, 2, 1500, false}, {WRITE, 5, 0, 100, false},
-    {LINK, 6, 1, 0, false},      {DELETE, 3, 0, 0, true},    {AUTO_OFF, 0, 0, 0, true},
-    {WRITE, 7, 0, 4000, true},   {WRITE, 7, 1, 600, true},   {DELETE, 1, 0, 0, true},
-    {AUTO_ON, 0, 0, 0, true},    {WRITE, 4, 1, 50, true},    {DELETE, 4, 0, 0, true},
-    {WRITE, 8, 0, 5000, true},   {LINK, 1, 8, 0, true},      {DELETE, 6, 0, 0, false},
-    {DELETE, 5, 0, 0, true},     {WRITE, 9, 3, 513, true},
+    {STEP_WRITE, 1, 0, 300, true},    {STEP_WRITE, 2, 0, 2000, true},  {STEP_WRITE, 2, 1, 10, true},
+    {STEP_WRITE, 3, 0, 0, true},      {STEP_LINK, 4, 2, 0, true},      {STEP_WRITE, 1, 0, 700, true},
+    {STEP_DELETE, 2, 0, 0, true},     {STEP_WRITE, 5, 2, 1500, false}, {STEP_WRITE, 5, 0, 100, false},
+    {STEP_LINK, 6, 1, 0, false},      {STEP_DELETE, 3, 0, 0, true},    {STEP_AUTO_OFF, 0, 0, 0, true},
+    {STEP_WRITE, 7, 0, 4000, true},   {STEP_WRITE, 7, 1, 600, true},   {STEP_DELETE, 1, 0, 0, true},
+    {STEP_AUTO_ON, 0, 0, 0, true},    {STEP_WRITE, 4, 1, 50, true},    {STEP_DELETE, 4, 0, 0, true},
+    {STEP_WRITE, 8, 0, 5000, true},   {STEP_LINK, 1, 8, 0, true},      {STEP_DELETE, 6, 0, 0, false},
+    {STEP_DELETE, 5, 0, 0, true},     {STEP_WRITE, 9, 3, 513, true},
 };
 
 // The model: ids naming shared files.
@@ -64,7 +64,7 @@ struct ScriptRun {
 
     void Apply(const Step& step, unsigned seed) {
         switch (step.kind) {
-        case WRITE: {
+        case STEP_WRITE: {
             Bytes data = TestData(seed, step.size);
             ArchiveWriteStream(archive, step.id, step.other, data.data(), step.size, 0);
             auto& file = model.ids[step.id];
@@ -73,17 +73,17 @@ struct ScriptRun {
             (*file)[step.other] = data;
             break;
         }
-        case LINK:
+        case STEP_LINK:
             ASSERT_TRUE(ArchiveLinkFile(archive, step.id, step.other));
             model.ids[step.id] = model.ids[step.other];
             break;
-        case DELETE:
+        case STEP_DELETE:
             ASSERT_TRUE(ArchiveDeleteFile(archive, step.id));
             model.ids.erase(step.id);
             break;
-        case AUTO_OFF:
-        case AUTO_ON:
-            ArchiveSetAutoCommit(archive, step.kind == AUTO_ON);
+        case STEP_AUTO_OFF:
+        case STEP_AUTO_ON:
+            ArchiveSetAutoCommit(archive, step.kind == STEP_AUTO_ON);
             break;
         }
         Track();
@@ -159,7 +159,13 @@ void CheckImage(const Bytes& image, const std::map<unsigned, State>& snapshots) 
     }
     CTestDisk disk(image);
     Archive* archive;
-    ASSERT_EQ(disk.Open(true, &archive), ARCHIVE_OPEN_OK);  // never refused: nothing was lost
+    ArchiveOpenResult result = disk.Open(true, &archive);
+    if (!generation && image.size() > ARCHIVE_FIRST_COMMIT_END && result == ARCHIVE_OPEN_UNREADABLE) {
+        // Nothing committed, but longer than a new archive: kept to be set aside, untouched.
+        EXPECT_EQ(disk.m_image, image);
+        return;
+    }
+    ASSERT_EQ(result, ARCHIVE_OPEN_OK);  // never refused: nothing was lost
     ExpectState(archive, disk, expected);
     ArchiveClose(archive);
     CTestDisk again(disk.m_image);
@@ -168,18 +174,23 @@ void CheckImage(const Bytes& image, const std::map<unsigned, State>& snapshots) 
     ArchiveClose(archive);
 }
 
-unsigned CountOps() {
+unsigned CountOps(bool reverse = false) {
     ScriptRun run;
+    run.disk.m_reverseReports = reverse;
     run.Play();
     return run.disk.m_ops;
 }
 
 TEST(ArchiveCrash, ScriptEndsAtItsLastCommit) {
-    ScriptRun run;
-    run.Play();
-    EXPECT_GT(run.snapshots.size(), 15u);
-    EXPECT_EQ(HeaderGeneration(run.disk.m_image), run.generation);
-    CheckImage(run.disk.m_image, run.snapshots);
+    for (bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "reports reversed" : "reports in order");
+        ScriptRun run;
+        run.disk.m_reverseReports = reverse;
+        run.Play();
+        EXPECT_GT(run.snapshots.size(), 15u);
+        EXPECT_EQ(HeaderGeneration(run.disk.m_image), run.generation);
+        CheckImage(run.disk.m_image, run.snapshots);
+    }
 }
 
 TEST(ArchiveCrash, StopAfterEveryWriteOrFlush) {
@@ -205,20 +216,52 @@ TEST(ArchiveCrash, StopAfterEveryWriteOrFlush) {
     }
 }
 
+// Completions reported in reverse (as workers may report them) make no
+// difference: a flush or barrier never overtakes a failed write before it.
 TEST(ArchiveCrash, FailedWriteOrFlushPoisonsTheCommit) {
-    unsigned total = CountOps();
-    for (unsigned k = 1; k < total; ++k) {  // op 0 is the new header, written synchronously
-        SCOPED_TRACE(testing::Message() << "failing op " << k);
-        ScriptRun run;
-        run.disk.m_failWrite = k;
-        run.Play();
-        ASSERT_TRUE(run.disk.m_failedOnce);
-        EXPECT_EQ(run.disk.m_headerAfterFailure, 0u);
-        EXPECT_TRUE(ArchiveIsPoisoned(run.archive));
-        CheckImage(run.disk.m_image, run.snapshots);
-        if (testing::Test::HasFatalFailure())
-            return;
+    for (bool reverse : {false, true}) {
+        unsigned total = CountOps(reverse);
+        for (unsigned k = 1; k < total; ++k) {  // op 0 is the new header, written synchronously
+            SCOPED_TRACE(testing::Message() << "failing op " << k << (reverse ? ", reports reversed" : ""));
+            ScriptRun run;
+            run.disk.m_reverseReports = reverse;
+            run.disk.m_failWrite = k;
+            run.Play();
+            ASSERT_TRUE(run.disk.m_failedOnce);
+            EXPECT_EQ(run.disk.m_headerAfterFailure, 0u);
+            EXPECT_TRUE(ArchiveIsPoisoned(run.archive));
+            CheckImage(run.disk.m_image, run.snapshots);
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
     }
+}
+
+// A barrier reported ahead of the failed flush before it frees nothing: the
+// data of the last good commit stays out of reach of later writes.
+TEST(ArchiveCrash, EarlyBarrierFreesNothing) {
+    CTestDisk disk;
+    disk.m_reverseReports = true;
+    Archive* archive;
+    ASSERT_EQ(disk.Open(true, &archive), ARCHIVE_OPEN_OK);
+    Bytes first = TestData(1, 3000);
+    unsigned index = ArchiveWriteStream(archive, 1, 0, first.data(), 3000, 0);
+    disk.Pump();
+    MftEntry committed = archive->m_entryArray[index];
+    // The rewrite's commit: header flag, data, directory, table, flush; then the
+    // header, the flush that fails and the barrier.
+    disk.m_failWrite = disk.m_ops + 6;
+    Bytes second = TestData(2, 3000);
+    ArchiveWriteStream(archive, 1, 0, second.data(), 3000, 0);
+    disk.Pump();
+    ASSERT_TRUE(disk.m_failedOnce);
+    EXPECT_TRUE(ArchiveIsPoisoned(archive));
+    EXPECT_FALSE(ArchiveIsCommitInFlight(archive));
+    EXPECT_EQ(disk.m_headerAfterFailure, 0u);
+    Bytes third = TestData(3, 3000);
+    const MftEntry& later = archive->m_entryArray[ArchiveWriteStream(archive, 2, 0, third.data(), 3000, 0)];
+    EXPECT_TRUE(later.offset >= committed.offset + committed.size || later.offset + later.size <= committed.offset);
+    ArchiveClose(archive);
 }
 
 TEST(ArchiveCrash, RefusedWritePoisonsTheCommit) {

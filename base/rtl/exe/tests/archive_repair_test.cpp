@@ -356,6 +356,52 @@ TEST(ArchiveRepair, NothingToRecoverIsKeptAside) {
     EXPECT_TRUE(gone.disk.m_log.empty());
 }
 
+// The header's crc leaves its tail out: a tail that names no table is a new
+// archive only in a file no longer than the first commit's area.
+TEST(ArchiveRepair, TailNamingNoTableKeepsAFullFile) {
+    Bytes image = Build().image;
+    for (size_t at = ARCHIVE_DEFAULT_BLOCK; at < image.size(); ++at)
+        image[at] = (uint8_t)at;  // every table gone
+    LePut64(image.data() + 16, 0);
+    LePut32(image.data() + 24, 0);
+    Opened full(image, true);
+    EXPECT_EQ(full.result, ARCHIVE_OPEN_UNREADABLE);
+    EXPECT_TRUE(full.disk.m_log.empty());
+    EXPECT_EQ(full.disk.m_image, image);
+
+    // A creation that never reached its first commit: nothing to keep.
+    image.resize(ARCHIVE_FIRST_COMMIT_END);
+    Opened fresh(image, true);
+    EXPECT_EQ(fresh.result, ARCHIVE_OPEN_OK);
+    EXPECT_EQ(fresh.archive->m_generation, 1u);
+}
+
+// A stored size no stream can have is damage, even where the file is long
+// enough to hold it (past 4 GB its extent would wrap).
+TEST(ArchiveRepair, OversizedEntryIsDamage) {
+    const Built built = Build();
+    const uint64_t HUGE_FILE = 5ull << 30;
+    struct Case {
+        unsigned size;
+        bool valid;
+    };
+    const Case cases[] = {
+        {ARCHIVE_MAX_STREAM_BYTES, true}, {ARCHIVE_MAX_STREAM_BYTES + 1, false}, {0xFFFFFFFFu, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        Opened opened(built.image, false);
+        ASSERT_EQ(opened.result, ARCHIVE_OPEN_OK);
+        Bytes& image = opened.disk.m_image;
+        uint8_t* entry = EntryAt(&image, built.index[FILE_COUNT - 1]);
+        LePut64(entry, 1ull << 30);  // past everything else
+        LePut32(entry + 8, c.size);
+        Reseal(&image);
+        unsigned generation;
+        EXPECT_EQ(ArchiveLoadMft(opened.archive, MftOffset(image), LeGet32(image.data() + 24), HUGE_FILE, &generation),
+                  c.valid);
+    }
+}
+
 TEST(ArchiveRepair, HugeCountsAreDamageNotAllocations) {
     Bytes image = Build().image;
     // A descriptor at a block boundary claiming a vast table.

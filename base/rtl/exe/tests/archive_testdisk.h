@@ -1,7 +1,8 @@
 // An in-memory disk for the archive engine's tests: queued writes, flushes and
 // barriers run in order when pumped; the disk can stop (crash) after the k-th
 // write or flush, or fail the k-th write. Writes since the last flush may or
-// may not survive a crash, as on a real disk.
+// may not survive a crash, as on a real disk. Completions are reported as each
+// operation ends or, as several workers may report them, each batch in reverse.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ public:
     unsigned m_refuseWrite = NEVER; // this asynchronous write cannot be queued
     unsigned m_asyncWrites = 0;
     bool m_failedOnce = false;
+    bool m_reverseReports = false;  // each pumped batch reports last operation first
     unsigned m_headerAfterFailure = 0;  // header writes issued once a failure was reported
     Archive* m_archive = nullptr;
 
@@ -75,36 +77,25 @@ public:
     // Carries out queued operations, handing completions to the archive.
     void Pump() {
         while (!m_queue.empty()) {
-            Op op = std::move(m_queue.front());
-            m_queue.pop_front();
+            std::deque<Op> batch;
+            batch.swap(m_queue);
+            std::vector<Done> done;
+            for (Op& op : batch) {
+                if (Crashed()) {
+                    done.clear();
+                    break;
+                }
+                done.push_back({op.kind, Execute(op), op.token});
+                if (!m_reverseReports)
+                    Report(done.back());
+            }
             if (Crashed()) {
                 m_queue.clear();
                 return;
             }
-            switch (op.kind) {
-            case OP_WRITE: {
-                unsigned result = DoWrite(op.offset, op.bytes);
-                if (m_archive)
-                    ArchiveOnIoComplete(m_archive, ARCHIVE_IO_WRITE, result);
-                break;
-            }
-            case OP_FLUSH: {
-                unsigned result = 0;
-                if (m_ops++ == m_failWrite) {
-                    m_failedOnce = true;
-                    result = 3;
-                } else {
-                    m_durable = m_image;
-                    m_unflushed.clear();
-                }
-                if (m_archive)
-                    ArchiveOnIoComplete(m_archive, ARCHIVE_IO_FLUSH, result);
-                break;
-            }
-            case OP_BARRIER:
-                if (m_archive)
-                    ArchiveOnIoComplete(m_archive, ARCHIVE_IO_BARRIER, 0);
-                break;
+            if (m_reverseReports) {
+                for (size_t i = done.size(); i--;)
+                    Report(done[i]);
             }
         }
     }
@@ -139,8 +130,38 @@ private:
         EOp kind;
         uint64_t offset;
         Bytes bytes;
+        unsigned token;
+    };
+    struct Done {
+        EOp kind;
+        unsigned result;
+        unsigned token;
     };
     std::deque<Op> m_queue;
+
+    unsigned Execute(const Op& op) {
+        switch (op.kind) {
+        case OP_WRITE:
+            return DoWrite(op.offset, op.bytes);
+        case OP_FLUSH:
+            if (m_ops++ == m_failWrite) {
+                m_failedOnce = true;
+                return 3;
+            }
+            m_durable = m_image;
+            m_unflushed.clear();
+            return 0;
+        case OP_BARRIER:
+            return 0;
+        }
+        return 0;
+    }
+
+    void Report(const Done& done) {
+        static const unsigned CODES[] = {ARCHIVE_IO_WRITE, ARCHIVE_IO_FLUSH, ARCHIVE_IO_BARRIER};
+        if (m_archive)
+            ArchiveOnIoComplete(m_archive, CODES[done.kind], done.result, done.token);
+    }
 
     static void Apply(Bytes* image, uint64_t offset, const Bytes& bytes) {
         if (image->size() < offset + bytes.size())
@@ -174,7 +195,7 @@ private:
         const uint8_t* p = (const uint8_t*)buffer;
         return disk->DoWrite(offset, Bytes(p, p + bytes)) == 0;
     }
-    static bool WriteAsync(uintptr_t user, uint64_t offset, const void* buffer, unsigned bytes) {
+    static bool WriteAsync(uintptr_t user, uint64_t offset, const void* buffer, unsigned bytes, unsigned token) {
         CTestDisk* disk = Self(user);
         if (disk->m_failedOnce && offset < ARCHIVE_HEADER_BYTES)
             disk->m_headerAfterFailure++;
@@ -183,11 +204,13 @@ private:
             return false;
         }
         const uint8_t* p = (const uint8_t*)buffer;
-        disk->m_queue.push_back({OP_WRITE, offset, Bytes(p, p + bytes)});
+        disk->m_queue.push_back({OP_WRITE, offset, Bytes(p, p + bytes), token});
         return true;
     }
-    static void Flush(uintptr_t user) { Self(user)->m_queue.push_back({OP_FLUSH, 0, {}}); }
-    static void Barrier(uintptr_t user) { Self(user)->m_queue.push_back({OP_BARRIER, 0, {}}); }
+    static void Flush(uintptr_t user, unsigned token) { Self(user)->m_queue.push_back({OP_FLUSH, 0, {}, token}); }
+    static void Barrier(uintptr_t user, unsigned token) {
+        Self(user)->m_queue.push_back({OP_BARRIER, 0, {}, token});
+    }
     static void Progress(uintptr_t user, unsigned done, unsigned total) {
         Self(user)->m_progress.push_back({done, total});
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/os/win32/exe/exeapi.h"
+#include "base/rtl/exe/exefileint.h"
 #include "base/rtl/exe/tests/filetest.h"
 
 namespace {
@@ -192,6 +194,95 @@ TEST_F(File, MisuseIsFatal) {
         testing::ExitedWithCode(1), "!m_lockCount");
     EXPECT_EXIT(FileOpenId(0, FILE_OPEN_READ, &error), testing::ExitedWithCode(1), "fileId");
     HandleClose(HandleToRec(reader));
+}
+
+// Text of an odd byte count behind a byte-order mark still ends in a zero unit.
+TEST_F(File, OddLengthTextIsTerminated) {
+    std::wstring path = Path(L"odd.txt");
+    Bytes odd = FileTestOddText();
+    FileTestWriteDisk(path, odd);
+    FileTestDirtyBuffer((unsigned)odd.size());
+    unsigned error;
+    HFile file = FileOpenPath(path.c_str(), FILE_OPEN_READ, &error);
+    ASSERT_TRUE(file);
+    unsigned bytes = 0;
+    const wchar_t* text = FileReadText(file, &bytes);
+    EXPECT_EQ(bytes, odd.size());
+    EXPECT_EQ(std::wstring(text).size(), (odd.size() + 1) / 2);
+    FileFreeData(file, text);
+    HandleClose(HandleToRec(file));
+}
+
+// Once a write has failed nothing more reaches the disk: writes and deletes
+// say so, and the log says it once.
+TEST_F(File, FailedWriteIsReported) {
+    unsigned error;
+    HFile file = FileOpenId(9, FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(FileWrite(file, "first", 5));
+    CFileTestLog log;
+    FileMgrTestHooks hooks = {};
+    hooks.complete = [](unsigned kind, unsigned* result) {
+        if (kind == NOTIFY_FILE_WRITE)
+            *result = FILE_ERROR_FAILED;
+    };
+    FileMgrTestSetHooks(&hooks);
+    // The failure comes back after the write was queued: later calls see it.
+    bool refused = false;
+    for (unsigned tries = 0; tries < 5000 && !refused; ++tries) {
+        refused = !FileWrite(file, "second", 6);
+        if (!refused)
+            Sleep(1);
+    }
+    FileMgrTestSetHooks(nullptr);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(FileWrite(file, "third", 5));
+    EXPECT_FALSE(FileDelete(nullptr, 9));
+    EXPECT_EQ(log.Count(L"a write failed"), 1u);
+    HandleClose(HandleToRec(file));
+}
+
+IoFile* (*s_realFileOpen)(const wchar_t[], FIoFileNotify, unsigned*, unsigned, uintptr_t, uint64_t*, uint64_t*);
+// An I/O layer that can only open the file for reading, and says why.
+IoFile* ReadOnlyOpen(const wchar_t path[], FIoFileNotify notify, unsigned* error, unsigned flags, uintptr_t user,
+                     uint64_t* size, uint64_t* time) {
+    IoFile* file = s_realFileOpen(path, notify, error, flags & ~IO_FILE_OPEN_WRITE, user, size, time);
+    if (file && (flags & IO_FILE_OPEN_WRITE))
+        *error = FILE_ERROR_ACCESS;
+    return file;
+}
+
+// An archive that could only be opened for reading lends no write access.
+TEST_F(File, ReadOnlyFallbackIsNotWritable) {
+    HandleClose(HandleToRec(m_archive));  // alone, so that its closing can be awaited
+    m_archive = nullptr;
+    std::wstring path = Path(L"fallback.dat");
+    unsigned error;
+    HArchive archive = FileArchiveOpen(path.c_str(), READ_WRITE, &error);
+    ASSERT_TRUE(archive);
+    HFile file = FileOpen(archive, 1, 0, FILE_OPEN_WRITE, &error);
+    EXPECT_TRUE(FileWrite(file, "abc", 3));
+    HandleClose(HandleToRec(file));
+    HandleClose(HandleToRec(archive));
+    ASSERT_TRUE(FileTestWaitClosed(path));
+
+    s_realFileOpen = s_api.fileOpen;
+    s_api.fileOpen = ReadOnlyOpen;
+    archive = FileArchiveOpen(path.c_str(), READ_WRITE, &error);
+    s_api.fileOpen = s_realFileOpen;
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(error, FILE_ERROR_ACCESS);
+    file = FileOpen(archive, 1, 0, FILE_OPEN_READ, &error);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(ReadAll(file), Bytes({'a', 'b', 'c'}));
+    HandleClose(HandleToRec(file));
+    EXPECT_EXIT(
+        {
+            HFile writer = FileOpen(archive, 1, 0, READ_WRITE, &error);
+            FileWrite(writer, "x", 1);
+        },
+        testing::ExitedWithCode(1), "FILE_OPEN_WRITE");
+    HandleClose(HandleToRec(archive));
 }
 
 TEST(FileDeath, NoDefaultArchive) {

@@ -312,6 +312,23 @@ TEST_F(ArchiveMgrTest, NotAnArchive) {
     Write(1, 0, FileTestText(10));
 }
 
+// Changes held back by auto-commit off are committed when the archive closes.
+TEST_F(ArchiveMgrTest, CloseCommitsPendingChanges) {
+    Open();
+    Write(1, 0, FileTestText(3000, 1));
+    ArchiveMgrSetAutoCommit(m_mgr, false);
+    Write(2, 0, FileTestText(4000, 2));
+    EXPECT_TRUE(ArchiveMgrLinkFile(m_mgr, 3, 1));
+    EXPECT_TRUE(ArchiveMgrDeleteFile(m_mgr, 1));
+    Reopen();
+    Bytes got;
+    EXPECT_TRUE(Read(2, 0, &got));
+    EXPECT_EQ(got, FileTestText(4000, 2));
+    EXPECT_TRUE(Read(3, 0, &got));
+    EXPECT_EQ(got, FileTestText(3000, 1));
+    EXPECT_FALSE(ArchiveMgrFileExists(m_mgr, 1, 0));
+}
+
 TEST_F(ArchiveMgrTest, SamePathSharesManager) {
     Open();
     unsigned error;

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "base/rtl/exe/exefile.h"
+#include "base/rtl/exe/exefileint.h"
 #include "base/rtl/exe/tests/filetest.h"
 
 namespace {
@@ -190,6 +191,8 @@ TEST_F(DiskFile, TextConversions) {
     const Case cases[] = {
         {{0xFF, 0xFE, 'h', 0, 'i', 0}, {0xFEFF, 'h', 'i'}},
         {{0xFE, 0xFF, 0, 'h', 0, 'i'}, {0xFEFF, 'h', 'i'}},
+        {{0xFF, 0xFE, 'h', 0, 'i'}, {0xFEFF, 'h', 'i'}},  // odd: the last unit ends in a zero byte
+        {{0xFE, 0xFF, 0, 'h', 'x'}, {0xFEFF, 'h', 'x'}},  // the half unit stays as it is
         {{'a', 'b', 'c'}, {0xFEFF, 'a', 'b', 'c', 0}},  // the zero follows the buffer
         {{}, {0xFEFF, 0}},
     };
@@ -212,6 +215,62 @@ TEST_F(DiskFile, TextConversions) {
         ArchiveMgrFreeData(text);
         DiskFileRelease(mgr);
     }
+}
+
+// Text of an odd byte count: the last unit holds its last byte and a zero,
+// and a whole zero unit follows.
+TEST_F(DiskFile, OddLengthTextEndsInZeroUnit) {
+    std::wstring path = Path(L"odd.txt");
+    Bytes text = FileTestOddText();
+    FileTestWriteDisk(path, text);
+    FileTestDirtyBuffer((unsigned)text.size());
+    unsigned error;
+    ArchiveMgr* mgr = DiskFileOpen(path.c_str(), FILE_OPEN_READ, &error);
+    ASSERT_TRUE(mgr);
+    unsigned bytes;
+    const void* data = DiskFileRead(mgr, &bytes);
+    ASSERT_EQ(bytes, text.size());
+    const wchar_t* wide = ArchiveMgrDataToWide(data, bytes, nullptr);
+    EXPECT_EQ(wide, data);  // already UTF-16: read in place
+    unsigned units = (bytes + 1) / 2;
+    EXPECT_EQ(wide[units - 1], L'z');
+    EXPECT_EQ(wide[units], 0);
+    ArchiveMgrFreeData(wide);
+    DiskFileRelease(mgr);
+}
+
+// A rewrite that cannot be stored leaves readers with what the disk holds.
+TEST_F(DiskFile, FailedRewriteKeepsOldContents) {
+    std::wstring path = Path(L"keep.bin");
+    Bytes old = FileTestNoise(200);
+    FileTestWriteDisk(path, old);
+    // The new contents cannot be written beside the file.
+    ASSERT_TRUE(CreateDirectoryW((path + L".new").c_str(), nullptr));
+    unsigned error;
+    ArchiveMgr* mgr = DiskFileOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(mgr);
+    Bytes next = FileTestText(300);
+    EXPECT_FALSE(DiskFileWrite(mgr, next.data(), (unsigned)next.size(), true));
+    unsigned bytes;
+    const uint8_t* data = (const uint8_t*)DiskFileRead(mgr, &bytes);
+    EXPECT_EQ(Bytes(data, data + bytes), old);
+    ArchiveMgrFreeData(data);
+    DiskFileRelease(mgr);
+
+    // Opened for writing only: nothing held, so a reader joining later reads the disk.
+    mgr = DiskFileOpen(path.c_str(), FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(mgr);
+    EXPECT_FALSE(DiskFileWrite(mgr, next.data(), (unsigned)next.size(), true));
+    ArchiveMgr* reader = DiskFileOpen(path.c_str(), FILE_OPEN_READ, &error);
+    ASSERT_EQ(reader, mgr);
+    data = (const uint8_t*)DiskFileRead(reader, &bytes);
+    EXPECT_EQ(Bytes(data, data + bytes), old);
+    ArchiveMgrFreeData(data);
+    DiskFileRelease(reader);
+    DiskFileRelease(mgr);
+    EXPECT_TRUE(FileTestWaitClosed(path));
+    RemoveDirectoryW((path + L".new").c_str());
+    EXPECT_EQ(ReadBack(path), old);
 }
 
 }  // namespace

@@ -12,16 +12,21 @@
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/os/win32/osfile.h"
 #include "base/rtl/exe/exefile.h"
+#include "base/rtl/exe/exefileint.h"
 #include "base/rtl/log.h"
 
 using Bytes = std::vector<uint8_t>;
 
+// Process ids come round again, and a process that died (a death test's child
+// always does) leaves its files behind: the names carry the start time too,
+// and whatever is found under a name is cleared before use.
 inline std::wstring FileTestPath(const wchar_t name[]) {
     static unsigned s_serial;
+    static const unsigned s_started = GetTickCount();
     wchar_t temp[MAX_PATH];
     OsGetTempPath(MAX_PATH, temp);
     return std::wstring(temp) + L"qm-file-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(s_serial++) + L"-" + name;
+           std::to_wstring(s_started) + L"-" + std::to_wstring(s_serial++) + L"-" + name;
 }
 
 inline void FileTestDeleteAll(const std::wstring& path) {
@@ -100,20 +105,41 @@ inline Bytes FileTestNoise(unsigned bytes, unsigned seed = 7) {
     return out;
 }
 
+// Leaves a freed buffer a little larger than bytes, filled with 0xFF, for the
+// next buffer of that size (large buffers are kept for reuse): a read past
+// that buffer's zeros then finds no zero by chance.
+inline void FileTestDirtyBuffer(unsigned bytes) {
+    FileData* data = FileDataCreate(bytes + 8, 0);
+    memset(data->m_bytes, 0xFF, bytes + 8 + FILE_DATA_ZEROS);
+    FileDataRelease(data);
+}
+
+// Text behind the native byte-order mark, of an odd byte count large enough
+// for its buffer to be a reused one.
+inline Bytes FileTestOddText() {
+    Bytes text = {0xFF, 0xFE};
+    while (text.size() < 70000) {
+        text.push_back('a' + text.size() % 26);
+        text.push_back(0);
+    }
+    text.push_back('z');
+    return text;
+}
+
 // Collects log lines for the duration of a test.
 class CFileTestLog {
 public:
     CFileTestLog() : m_queue(LogQueueCreate(0)) {}
     ~CFileTestLog() { LogQueueDestroy(m_queue); }
-    bool Saw(const wchar_t text[]) {
+    bool Saw(const wchar_t text[]) { return Count(text) != 0; }
+    unsigned Count(const wchar_t text[]) {
         int severity;
         while (const wchar_t* line = LogQueueGet(m_queue, &severity))
             m_lines.push_back(line);
-        for (const std::wstring& line : m_lines) {
-            if (line.find(text) != std::wstring::npos)
-                return true;
-        }
-        return false;
+        unsigned count = 0;
+        for (const std::wstring& line : m_lines)
+            count += line.find(text) != std::wstring::npos;
+        return count;
     }
 
 private:
@@ -132,6 +158,7 @@ protected:
     }
     std::wstring Path(const wchar_t name[]) {
         m_paths.push_back(FileTestPath(name));
+        FileTestDeleteAll(m_paths.back());
         return m_paths.back();
     }
     std::vector<std::wstring> m_paths;
