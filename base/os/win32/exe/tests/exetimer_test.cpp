@@ -45,9 +45,11 @@ struct Counter {
 int CountProc(void* user) {
     auto* c = (Counter*)user;
     int call = c->calls++;
+    int result = call < (int)c->results.size() ? c->results[call] : -1;
+    // The waiting test may end, and its counter with it, once this is set.
     if (call + 1 == c->stopAt)
         SetEvent(c->done);
-    return call < (int)c->results.size() ? c->results[call] : -1;
+    return result;
 }
 
 TEST_F(ExeTimerTest, RearmsFromTheResultAndRunsAgainOnlyWhenSet) {
@@ -187,7 +189,7 @@ TEST_F(ExeTimerTest, DestroyFromItsOwnCallback) {
     ExeTimerCreate(&after.timer, CountProc, 20, &after, nullptr);
     ASSERT_TRUE(WaitDone());
     EXPECT_EQ(s.calls, 1);
-    ExeTimerDestroy(after.timer, 0);
+    ExeTimerDestroy(after.timer, EXE_TIMER_DESTROY_WAIT);
 }
 
 struct Slow {
