@@ -335,7 +335,10 @@ TEST_F(OsPatchProcess, SecondStartWaitsForTheUpdate) {
     SetEnvironmentVariableW(ENV_LOG, log.c_str());
     HANDLE process = StartChild(m_dir + L"Qm.exe");
     ASSERT_TRUE(process);
-    EXPECT_EQ(WaitForSingleObject(process, 400), (DWORD)WAIT_TIMEOUT);
+    // The child's start may be slow on a loaded machine: wait for its first line.
+    for (DWORD start = GetTickCount(); ReadAll(log) == "<missing>" && GetTickCount() - start < 20000;)
+        Sleep(10);
+    EXPECT_EQ(WaitForSingleObject(process, 300), (DWORD)WAIT_TIMEOUT);
     EXPECT_EQ(ReadAll(log), "start old\n");
     OsPatchUnlock();
     EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
