@@ -312,22 +312,22 @@ void Reads(const Bytes& content, bool profile) {
     double aheadSeconds = ArchiveReads(mgr, RAW_IDS, units, true);
     double packedSeconds = ArchiveReads(mgr, PACKED_IDS, units);
     double packedAheadSeconds = ArchiveReads(mgr, PACKED_IDS, units, true);
-    Line("archive read by id, stored raw MB/s (ReadFile)", MbPerS(CONTENT_BYTES, rawSeconds),
-         MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
-    Line("  the same, all opened ahead (ReadFile)", MbPerS(CONTENT_BYTES, aheadSeconds),
-         MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
-    Line("archive read by id, compressed MB/s (ReadFile)", MbPerS(CONTENT_BYTES, packedSeconds),
-         MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
-    Line("  the same, all opened ahead (ReadFile)", MbPerS(CONTENT_BYTES, packedAheadSeconds),
-         MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
-    Line("I/O layer read on the caller's thread (ReadFile)", MbPerS(CONTENT_BYTES, nowSeconds),
-         MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
-    Line("I/O layer read queued, waited for (ReadFile)", MbPerS(CONTENT_BYTES, queuedSeconds),
-         MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
-    Line("CRC-32 of the same bytes MB/s (ReadFile)", MbPerS(CONTENT_BYTES, crcSeconds),
-         MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
-    Line("  the same by tables alone (ReadFile)", MbPerS(CONTENT_BYTES, tableSeconds),
-         MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
+    // Each against plain reads of the same bytes.
+    const struct {
+        const char* what;
+        double seconds;
+    } readLines[] = {
+        {"archive read by id, stored raw MB/s (ReadFile)", rawSeconds},
+        {"  the same, all opened ahead (ReadFile)", aheadSeconds},
+        {"archive read by id, compressed MB/s (ReadFile)", packedSeconds},
+        {"  the same, all opened ahead (ReadFile)", packedAheadSeconds},
+        {"I/O layer read on the caller's thread (ReadFile)", nowSeconds},
+        {"I/O layer read queued, waited for (ReadFile)", queuedSeconds},
+        {"CRC-32 of the same bytes MB/s (ReadFile)", crcSeconds},
+        {"  the same by tables alone (ReadFile)", tableSeconds},
+    };
+    for (const auto& line : readLines)
+        Line(line.what, MbPerS(CONTENT_BYTES, line.seconds), MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
     ArchiveMgrRelease(mgr);
     while (ArchiveMgrTestOpenCount())
         Sleep(1);
