@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/os/win32/osinput.h"
+
 namespace {
 
 ImeFake s_fake;
@@ -175,4 +177,24 @@ std::wstring ImeWideAt(const void* block, unsigned offset, unsigned chars) {
     std::wstring text(chars, L'\0');
     memcpy(text.data(), (const uint8_t*)block + offset, chars * 2);
     return text;
+}
+
+HWND ImeTestWindow(const wchar_t className[]) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);
+    return CreateWindowW(className, className, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+}
+
+std::vector<OsMsg> ImeTestDrain() {
+    std::vector<OsMsg> out;
+    OsMsg m = {};
+    while (OsInputGetRecord(&m)) {
+        out.push_back(m);
+        m = OsMsg{};
+    }
+    return out;
 }

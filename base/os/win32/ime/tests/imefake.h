@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/os/win32/ime/imeimm.h"
+#include "base/os/win32/osmsg.h"
 
 struct ImeFakeCall {
     unsigned action;
@@ -58,6 +59,11 @@ std::vector<uint8_t> ImeFakeWide(const wchar_t text[]);
 std::vector<uint8_t> ImeFakeCandidateList(unsigned selection, unsigned pageStart, unsigned pageSize,
                                           const std::vector<std::wstring>& strings);
 void ImeFakePutWord(std::vector<uint8_t>& bytes, unsigned offset, uint32_t value);
+
+// A plain top-level window of its own class, for what needs a real one.
+HWND ImeTestWindow(const wchar_t className[]);
+// Every record the input queue holds now (their blocks are the caller's).
+std::vector<OsMsg> ImeTestDrain();
 
 // Reading a block.
 uint32_t ImeWord(const void* block, unsigned offset);

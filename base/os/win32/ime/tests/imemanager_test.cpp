@@ -37,17 +37,8 @@ protected:
         return OsInputRecord(window, message, wParam, lParam);
     }
     // All records the queue produces now (blocks owned by the test).
-    std::vector<OsMsg> Drain() {
-        std::vector<OsMsg> out;
-        OsMsg m = {};
-        while (OsInputGetRecord(&m)) {
-            out.push_back(m);
-            m = OsMsg{};
-        }
-        return out;
-    }
     void DrainAll() {
-        for (OsMsg& m : Drain())
+        for (OsMsg& m : ImeTestDrain())
             Free(m);
     }
     static void Free(OsMsg& m) {
@@ -76,7 +67,7 @@ TEST_F(ImeManager, ResultStringInsertedAtCaret) {
     ImeSetSelection(2, 2, 2);
     fake->strings[0] = ImeFakeWide(L"XYZ");
     EXPECT_EQ(Send(WM_IME_COMPOSITION, 0, GCS_RESULTSTR), 1);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, (unsigned)OS_MSG_IME_COMPOSITION);
     const void* block = out[0].data;
@@ -99,7 +90,7 @@ TEST_F(ImeManager, JapaneseCompositionWithClauses) {
         ImeFakePutWord(fake->clauses, (unsigned)fake->clauses.size(), offset);
     fake->cursor = 2;
     Send(WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     const void* b = out[0].data;
     const uint32_t header[8] = {1, 4, 3, 1, 0, 2, 12, 24};
@@ -123,7 +114,7 @@ TEST_F(ImeManager, NarrowCompositionMapsBytesToCharacters) {
         ImeFakePutWord(fake->clauses, (unsigned)fake->clauses.size(), offset);
     fake->cursor = 4;  // in bytes: before the letter
     Send(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     const void* b = out[0].data;
     const uint32_t header[8] = {0, 3, 2, 1, 0, 3, 8, 36};
@@ -147,7 +138,7 @@ TEST_F(ImeManager, HostileClausesAndCursorAreBounded) {
         ImeFakePutWord(fake->clauses, i * 4, i == 0 ? 0 : (i == 1 ? 1 : (i == 2 ? 0 : 0x7FFFFFFF)));
     fake->cursor = 0x7FFFFFFF;
     Send(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     const void* b = out[0].data;
     EXPECT_EQ(ImeWord(b, 8), 2u);   // the cursor stops at the end
@@ -163,7 +154,7 @@ TEST_F(ImeManager, LongCompositionCutAt255) {
     fake->strings[1] = ImeFakeWide(huge.c_str());
     fake->cursor = 1;
     Send(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(ImeWord(out[0].data, 4), 255u);
     EXPECT_EQ(ImeWord(out[0].data, 16), 1u);  // Korean: interim
@@ -179,7 +170,7 @@ TEST_F(ImeManager, EndCompositionResets) {
     Send(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
     DrainAll();
     Send(WM_IME_ENDCOMPOSITION, 0, 0);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     const uint32_t header[6] = {3, 3, 0, 0, 0, 0};
     for (unsigned i = 0; i < 6; ++i)
@@ -210,7 +201,7 @@ TEST_F(ImeManager, CandidatePages) {
             strings.push_back(std::wstring(1, (wchar_t)(L'A' + i)));
         fake->candidates = ImeFakeCandidateList(c.selection, c.pageStart, c.pageSize, strings);
         EXPECT_EQ(Send(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1), 1);
-        std::vector<OsMsg> out = Drain();
+        std::vector<OsMsg> out = ImeTestDrain();
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].kind, (unsigned)OS_MSG_IME_CAND_CHANGE);
         const void* b = out[0].data;
@@ -230,11 +221,11 @@ TEST_F(ImeManager, CandidateNotifyKinds) {
     ChangeLayout(LAYOUT_JAPANESE);
     fake->candidates = ImeFakeCandidateList(0, 0, 9, {L"a", L"b"});
     EXPECT_EQ(Send(WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 2), 0);
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(ImeTestDrain().empty());
     Send(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
     Send(WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
     EXPECT_EQ(Send(WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1), 1);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].kind, 5u);
     EXPECT_EQ(out[1].kind, 4u);
@@ -257,7 +248,7 @@ TEST_F(ImeManager, HostileCandidateLists) {
     ImeFakePutWord(list, 24 + 4, (uint32_t)list.size() - 4);
     fake->candidates = list;
     Send(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     const void* b = out[0].data;
     unsigned bounded = ((unsigned)list.size() - 24) / 4;
@@ -267,7 +258,7 @@ TEST_F(ImeManager, HostileCandidateLists) {
 
     fake->candidates = {1, 2, 3};  // shorter than a header
     EXPECT_EQ(Send(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1), 0);
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(ImeTestDrain().empty());
 }
 
 TEST_F(ImeManager, SimplifiedChinesePagesByLength) {
@@ -278,7 +269,7 @@ TEST_F(ImeManager, SimplifiedChinesePagesByLength) {
     std::vector<std::wstring> strings = {L"aaaa", L"bbbb", L"cc", L"ddd", L"eeee", L"f", L"gg"};
     fake->candidates = ImeFakeCandidateList(4, 0, 9, strings);
     Send(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     const void* b = out[0].data;
     EXPECT_EQ(ImeWord(b, 0), 0u);           // listLayout 0: recognised
@@ -308,7 +299,7 @@ TEST_F(ImeManager, StatusIndicators) {
         fake->conversion = c.conversion;
         fake->layout = c.layout;
         EXPECT_EQ(Send(WM_INPUTLANGCHANGE, 0, (LPARAM)c.layout), 1);
-        std::vector<OsMsg> out = Drain();
+        std::vector<OsMsg> out = ImeTestDrain();
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].kind, (unsigned)OS_MSG_IME_STATUS);
         EXPECT_EQ(out[0].x, 0);
@@ -317,7 +308,7 @@ TEST_F(ImeManager, StatusIndicators) {
     }
     Send(WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
     Send(WM_IME_SETCONTEXT, 0, 0);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, (unsigned)OS_MSG_IME_STATUS);
 }
@@ -326,7 +317,7 @@ TEST_F(ImeManager, ChtUnknownInputMethodSendsReading) {
     ChangeLayout((HKL)0xE0080404);
     fake->strings[1] = ImeFakeWide(L"\x3105\x3127");
     Send(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].kind, (unsigned)OS_MSG_IME_READING);
     const uint32_t words[6] = {1, 2, 0xFFFFFFFF, 8, 0x3105, 0x3127};
@@ -370,7 +361,7 @@ TEST_F(ImeManager, PrivateReadingStringBounded) {
     EXPECT_EQ(Send(WM_IME_NOTIFY, IMN_PRIVATE, 1), 0);  // not this input method's notification
     fake->privSizeReported = 3;  // too small to hold the link
     EXPECT_EQ(Send(WM_IME_NOTIFY, IMN_PRIVATE, 16), 1);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 3u);
     const uint32_t words[7] = {1, 3, 1, 12, 0x3105, 0x3106, 0x3107};
     for (unsigned i = 0; i < 7; ++i)
@@ -392,7 +383,7 @@ TEST_F(ImeManager, ReaderLengthBounded) {
     fake->readingVertical = TRUE;
     ChangeLayout((HKL)0xE0090804);
     EXPECT_EQ(Send(WM_IME_NOTIFY, IMN_PRIVATE, 1), 0);  // an unknown version: not handled, still read
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(ImeWord(out[0].data, 0), 0u);
     EXPECT_EQ(ImeWord(out[0].data, 4), IME_READING_MAX);
@@ -406,7 +397,7 @@ TEST_F(ImeManager, SimplifiedChineseCharacter) {
     Send(WM_CHAR, L'a', 0x40000000);
     fake->keyState[VK_SHIFT] = (SHORT)0x8000;
     Send(WM_CHAR, L'b', 0);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].kind, (unsigned)OS_MSG_IME_CHAR);
     EXPECT_EQ(out[0].value, (unsigned)L'a');

@@ -200,18 +200,9 @@ protected:
         EXPECT_EQ(host->candidates->Release(), 0u);
         EXPECT_EQ(host->reading->Release(), 0u);
         EXPECT_EQ(static_cast<ITfUIElementMgr*>(host)->Release(), 0u);
-        for (OsMsg& m : Drain())
+        for (OsMsg& m : ImeTestDrain())
             Free(m);
         OsInputTestReset();
-    }
-    std::vector<OsMsg> Drain() {
-        std::vector<OsMsg> out;
-        OsMsg m = {};
-        while (OsInputGetRecord(&m)) {
-            out.push_back(m);
-            m = OsMsg{};
-        }
-        return out;
     }
     static void Free(OsMsg& m) {
         if (m.data)
@@ -239,7 +230,7 @@ TEST_F(ImeTsfUi, CandidateRecordOrder) {
     sink->EndUIElement(1);
     Begin(1, FALSE);
     sink->UpdateUIElement(1);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].kind, 5u);
     EXPECT_EQ(out[1].kind, 4u);
@@ -264,7 +255,7 @@ TEST_F(ImeTsfUi, HostileCountsBounded) {
     sink->UpdateUIElement(1);
     c.reportedPages = 0x40000000;  // more pages than candidates: nothing is read
     sink->UpdateUIElement(1);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     const void* b = out[0].data;
     EXPECT_EQ(ImeWord(b, 4), TSF_CAND_MAX);
@@ -281,7 +272,7 @@ TEST_F(ImeTsfUi, PageOfTenAtMost) {
     c.pages = {0, 25};
     Begin(1, FALSE);
     sink->UpdateUIElement(1);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(ImeWord(out[0].data, 20), 10u);
     EXPECT_EQ(ImeWord(out[0].data, 24), 10u);
@@ -329,7 +320,7 @@ TEST_F(ImeTsfUi, Reading) {
     sink->UpdateUIElement(2);
     EXPECT_TRUE(sink->m_readingShown);
     sink->EndUIElement(2);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].kind, (unsigned)OS_MSG_IME_READING);
     const uint32_t words[7] = {0, 3, 1, 12, 0x3105, 0x3106, 0x3107};
@@ -346,7 +337,7 @@ TEST_F(ImeTsfUi, InputMethodDraws) {
     Begin(1, TRUE);
     sink->UpdateUIElement(1);
     sink->EndUIElement(1);
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(ImeTestDrain().empty());
 }
 
 TEST_F(ImeTsfUi, BehaviourAndShutdown) {
@@ -360,7 +351,7 @@ TEST_F(ImeTsfUi, BehaviourAndShutdown) {
     EXPECT_EQ(host->candidates->selected, (std::vector<UINT>{1}));
     env.shuttingDown = true;
     sink->EndUIElement(1);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);  // the update only: nothing once shutting down
     Free(out[0]);
 }

@@ -12,6 +12,7 @@
 #include "base/os/win32/osinput.h"
 #include "base/os/win32/ime/imeint.h"
 #include "base/os/win32/ime/imetsfdecl.h"
+#include "base/os/win32/ime/tests/imefake.h"
 
 namespace {
 
@@ -41,22 +42,37 @@ TEST(ImeTsfWine, ThreadManagerBasics) {
     CoUninitialize();
 }
 
-HWND CreateTestWindow() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QmTsfTest";
-    RegisterClassW(&wc);
-    return CreateWindowW(L"QmTsfTest", L"tsf", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-}
+// The layer over Wine's Text Services on a window of its own; torn down even
+// when a test stops early, so one failure does not take the others with it.
+class ImeTsfWineLayer : public testing::Test {
+protected:
+    void SetUp() override {
+        OsInputTestReset();
+        window = ImeTestWindow(L"QmTsfTest");
+        ASSERT_TRUE(window);
+        ImeInit();
+        ImeAttachWindow(window);
+    }
+    void TearDown() override {
+        Shutdown();
+        OsInputTestReset();
+    }
+    void Shutdown() {
+        if (!window)
+            return;
+        ImeShutdown();
+        DestroyWindow(window);
+        window = nullptr;
+    }
+    // Enabled, with the status report taken off the queue.
+    void Enable() {
+        ImeEnable(window);
+        ImeTestDrain();
+    }
+    HWND window = nullptr;
+};
 
-TEST(ImeTsfWine, LayerOverTextServices) {
-    OsInputTestReset();
-    HWND window = CreateTestWindow();
-    ASSERT_TRUE(window);
-    ImeInit();
-    ImeAttachWindow(window);
+TEST_F(ImeTsfWineLayer, OverTextServices) {
     EXPECT_EQ(TsfTestStoreAdvised(), 1);
     ImeEnable(window);
     // Enabling reports the status from Text Services (x 1).
@@ -78,10 +94,8 @@ TEST(ImeTsfWine, LayerOverTextServices) {
     EXPECT_EQ(heldBack, 0);
     ImeCancelComposition(window);
     ImeDisable(window);
-    ImeShutdown();
+    Shutdown();
     EXPECT_EQ(OsInputGetRecord(&m), 0);
-    DestroyWindow(window);
-    OsInputTestReset();
 }
 
 // Sets a global compartment of this thread's Text Services.
@@ -107,23 +121,8 @@ void SetCompartment(REFGUID guid, LONG value) {
     threadMgr->Release();
 }
 
-std::vector<OsMsg> Drain() {
-    std::vector<OsMsg> out;
-    OsMsg m = {};
-    while (OsInputGetRecord(&m)) {
-        out.push_back(m);
-        m = OsMsg{};
-    }
-    return out;
-}
-
-TEST(ImeTsfWine, ProfilesAndCompartments) {
-    OsInputTestReset();
-    HWND window = CreateTestWindow();
-    ImeInit();
-    ImeAttachWindow(window);
-    ImeEnable(window);
-    Drain();
+TEST_F(ImeTsfWineLayer, ProfilesAndCompartments) {
+    Enable();
     const GUID unpaged = {0x037B2C25, 0x480C, 0x4D7F, {0xB0, 0x27, 0xD6, 0xCA, 0x6B, 0x69, 0x78, 0x8A}};
     struct Case {
         LONG conversion;
@@ -139,10 +138,10 @@ TEST(ImeTsfWine, ProfilesAndCompartments) {
     for (const Case& c : cases) {
         SetCompartment(IME_GUID_COMPARTMENT_CONVERSION, c.conversion);
         SetCompartment(GUID_COMPARTMENT_KEYBOARD_OPENCLOSE, c.openClose);
-        Drain();  // what the compartment sink reported on the way
+        ImeTestDrain();  // what the compartment sink reported on the way
         TsfTestProfileActivated(TF_PROFILETYPE_INPUTPROCESSOR, c.language, GUID_TFCAT_TIP_KEYBOARD, unpaged,
                                 TF_IPSINK_FLAG_ACTIVE);
-        std::vector<OsMsg> out = Drain();
+        std::vector<OsMsg> out = ImeTestDrain();
         ASSERT_EQ(out.size(), 1u) << c.language;
         EXPECT_EQ(out[0].kind, (unsigned)OS_MSG_IME_STATUS);
         EXPECT_EQ(out[0].x, 1);
@@ -152,41 +151,33 @@ TEST(ImeTsfWine, ProfilesAndCompartments) {
     }
     // A change of the open compartment is reported as it happens.
     SetCompartment(GUID_COMPARTMENT_KEYBOARD_OPENCLOSE, 0);
-    Drain();
+    ImeTestDrain();
     SetCompartment(GUID_COMPARTMENT_KEYBOARD_OPENCLOSE, 1);
-    std::vector<OsMsg> changed = Drain();
+    std::vector<OsMsg> changed = ImeTestDrain();
     ASSERT_FALSE(changed.empty());
     EXPECT_EQ(changed.back().kind, (unsigned)OS_MSG_IME_STATUS);
     EXPECT_EQ(changed.back().value, 1u);
     // Inactive profiles and other categories report nothing; a keyboard layout reports language 0.
     TsfTestProfileActivated(TF_PROFILETYPE_INPUTPROCESSOR, 0x0411, GUID_TFCAT_TIP_KEYBOARD, GUID_NULL, 0);
     TsfTestProfileActivated(TF_PROFILETYPE_INPUTPROCESSOR, 0x0411, GUID_NULL, GUID_NULL, TF_IPSINK_FLAG_ACTIVE);
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(ImeTestDrain().empty());
     TsfTestProfileActivated(TF_PROFILETYPE_KEYBOARDLAYOUT, 0x0409, GUID_TFCAT_TIP_KEYBOARD, GUID_NULL,
                             TF_IPSINK_FLAG_ACTIVE);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].flags, 0u);
     EXPECT_EQ(ImeGetListPaging(), 0u);  // kept: no input processor
     TsfTestProfileActivated(TF_PROFILETYPE_INPUTPROCESSOR, 0x0411, GUID_TFCAT_TIP_KEYBOARD, GUID_NULL,
                             TF_IPSINK_FLAG_ACTIVE);
-    Drain();
+    ImeTestDrain();
     EXPECT_EQ(ImeGetListPaging(), 1u);
-    ImeShutdown();
-    DestroyWindow(window);
-    OsInputTestReset();
 }
 
-TEST(ImeTsfWine, SwitchingModes) {
-    OsInputTestReset();
-    HWND window = CreateTestWindow();
-    ImeInit();
-    ImeAttachWindow(window);
-    ImeEnable(window);
-    Drain();
+TEST_F(ImeTsfWineLayer, SwitchingModes) {
+    Enable();
     // An input-method-manager layout: the manager answers for the window.
     OsInputRecord(window, WM_INPUTLANGCHANGE, 0, (LPARAM)0xE0010411);
-    std::vector<OsMsg> out = Drain();
+    std::vector<OsMsg> out = ImeTestDrain();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, (unsigned)OS_MSG_IME_STATUS);
     EXPECT_EQ(out[0].x, 0);
@@ -196,10 +187,7 @@ TEST(ImeTsfWine, SwitchingModes) {
     ImmReleaseContext(window, himc);
     // Back to Text Services: nothing is produced.
     OsInputRecord(window, WM_INPUTLANGCHANGE, 0, (LPARAM)0x04090409);
-    EXPECT_TRUE(Drain().empty());
-    ImeShutdown();
-    DestroyWindow(window);
-    OsInputTestReset();
+    EXPECT_TRUE(ImeTestDrain().empty());
 }
 
 }  // namespace

@@ -7,25 +7,16 @@
 
 #include "base/os/win32/ime/ime.h"
 #include "base/os/win32/ime/imeimm.h"
+#include "base/os/win32/ime/tests/imefake.h"
 
 namespace {
-
-HWND CreateTestWindow() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QmImeTest";
-    RegisterClassW(&wc);
-    return CreateWindowW(L"QmImeTest", L"ime", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-}
 
 TEST(ImeWine, ManagerEntryPoints) {
     ASSERT_TRUE(ImeImmLoad());
     const ImeImmApi& imm = ImeImm();
     ASSERT_TRUE(imm.getContext && imm.releaseContext && imm.associateContext && imm.getCompositionString);
     EXPECT_FALSE(imm.narrow);
-    HWND window = CreateTestWindow();
+    HWND window = ImeTestWindow(L"QmImeTest");
     ASSERT_TRUE(window);
     HIMC himc = imm.getContext(window);
     ASSERT_TRUE(himc);
@@ -59,7 +50,7 @@ TEST(ImeWine, InputMethodFilesComeFromTheSystemFolder) {
 }
 
 TEST(ImeWine, LayerLifeCycle) {
-    HWND window = CreateTestWindow();
+    HWND window = ImeTestWindow(L"QmImeTest");
     ASSERT_TRUE(window);
     ImeInit();
     ImeAttachWindow(window);
