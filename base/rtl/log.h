@@ -7,6 +7,10 @@
 #include <cstdarg>
 
 // Severities are 0 to 3; LogQueueGet reports LOG_NUM_LOGTYPES when no message is left.
+const int LOG_INFO = 0;
+const int LOG_WARNING = 1;
+const int LOG_ERROR = 2;
+const int LOG_FATAL = 3;
 const int LOG_NUM_LOGTYPES = 4;
 
 // A message holds at most this many characters, its terminator included; longer text is cut.

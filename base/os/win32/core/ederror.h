@@ -11,5 +11,7 @@ void ErrSetReportProc(FErrReport proc);
 
 // The file is the tree-relative source path (the build maps __FILE__ to it).
 #define ASSERT(expr) ((expr) ? (void)0 : ErrAssert(#expr, __FILE__, __LINE__))
+// Only where the report must carry a fixed text rather than the expression.
+#define ASSERT_TEXT(expr, text) ((expr) ? (void)0 : ErrAssert(text, __FILE__, __LINE__))
 #define ASSERT_SWITCH_UNREACHED(var) \
     ErrAssert("No valid case for switch variable '" #var "'", __FILE__, __LINE__)
