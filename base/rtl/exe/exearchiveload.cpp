@@ -64,18 +64,41 @@ static bool IsFixed(const MftEntry& entry) {
     return !entry.extraBytes && entry.flags == FLAG_FIXED && !entry.stream && !entry.nextStream;
 }
 
+// A table of whole entries, at least the fixed ones, within the file.
+static bool MftFits(uint64_t offset, uint64_t size, uint64_t fileSize) {
+    return !(size % MFT_ENTRY_BYTES) && size >= MFT_HEAD_BYTES &&
+           size <= (uint64_t)ARCHIVE_MAX_ENTRIES * MFT_ENTRY_BYTES && offset <= fileSize && size <= fileSize - offset;
+}
+
+// What the first 16 entries of a table at this place must hold: checked
+// before the rest is read, so a stray descriptor costs no more than them.
+static bool MftHeadValid(const uint8_t* head, uint64_t offset, uint64_t size, uint64_t fileSize) {
+    unsigned generation, count;
+    if (!ArchiveDescriptorRead(head, &generation, &count) || count != size / MFT_ENTRY_BYTES)
+        return false;
+    MftEntry fixed[INDEX_MFT + 1];
+    for (unsigned index = INDEX_HEADER; index <= INDEX_MFT; ++index) {
+        ArchiveEntryRead(head + (size_t)index * MFT_ENTRY_BYTES, &fixed[index]);
+        if (!IsFixed(fixed[index]) || fixed[index].size > ARCHIVE_MAX_STREAM_BYTES)
+            return false;
+    }
+    const MftEntry& dir = fixed[INDEX_DIRECTORY];
+    return !fixed[INDEX_HEADER].offset && fixed[INDEX_HEADER].size == ARCHIVE_HEADER_BYTES &&
+           fixed[INDEX_MFT].offset == offset && fixed[INDEX_MFT].size == size && dir.offset <= fileSize &&
+           dir.size <= fileSize - dir.offset;
+}
+
 bool ArchiveLoadMft(Archive* archive, uint64_t offset, uint64_t size, uint64_t fileSize, unsigned* generation) {
-    if (size % MFT_ENTRY_BYTES || size < INDEX_FIRST_FILE * MFT_ENTRY_BYTES ||
-        size > (uint64_t)ARCHIVE_MAX_ENTRIES * MFT_ENTRY_BYTES || offset > fileSize || size > fileSize - offset)
+    if (!MftFits(offset, size, fileSize))
         return false;
     unsigned bytes = (unsigned)size;
     unsigned count = bytes / MFT_ENTRY_BYTES;
     TBuffer<uint8_t> data;
     data.SetCount(bytes);
-    if (!ReadSync(archive, offset, data.Ptr(), bytes))
+    if (!ReadSync(archive, offset, data.Ptr(), bytes) || !MftHeadValid(data.Ptr(), offset, size, fileSize))
         return false;
-    unsigned descriptorCount;
-    if (!ArchiveDescriptorRead(data.Ptr(), generation, &descriptorCount) || descriptorCount != count)
+    ArchiveDescriptorRead(data.Ptr(), generation, &count);
+    if (LeGet32(data.Ptr() + INDEX_MFT * MFT_ENTRY_BYTES + MFT_ENTRY_CRC) != ArchiveMftCrc(data.Ptr(), bytes))
         return false;
 
     ResetEntries(archive, count);
@@ -83,18 +106,10 @@ bool ArchiveLoadMft(Archive* archive, uint64_t offset, uint64_t size, uint64_t f
         ArchiveEntryRead(data.Ptr() + (size_t)index * MFT_ENTRY_BYTES, &archive->m_entryArray[index]);
     const MftEntry* entries = archive->m_entryArray.Ptr();
     // Larger sizes are never written; in a file past 4 GB their extents would wrap.
-    for (unsigned index = 1; index < count; ++index) {
-        bool counted = index <= INDEX_MFT || (index >= INDEX_FIRST_FILE && (entries[index].flags & FLAG_ENTRY_USED));
-        if (counted && entries[index].size > ARCHIVE_MAX_STREAM_BYTES)
+    for (unsigned index = INDEX_FIRST_FILE; index < count; ++index) {
+        if ((entries[index].flags & FLAG_ENTRY_USED) && entries[index].size > ARCHIVE_MAX_STREAM_BYTES)
             return false;
     }
-    if (!IsFixed(entries[INDEX_HEADER]) || !IsFixed(entries[INDEX_DIRECTORY]) || !IsFixed(entries[INDEX_MFT]))
-        return false;
-    if (entries[INDEX_HEADER].offset || entries[INDEX_HEADER].size != ARCHIVE_HEADER_BYTES)
-        return false;
-    if (entries[INDEX_MFT].offset != offset || entries[INDEX_MFT].size != bytes ||
-        entries[INDEX_MFT].crc != ArchiveMftCrc(data.Ptr(), bytes))
-        return false;
     for (unsigned index = INDEX_MFT + 1; index < INDEX_FIRST_FILE; ++index)
         memset(&archive->m_entryArray[index], 0, sizeof(MftEntry));
     for (unsigned index = INDEX_FIRST_FILE; index < count; ++index) {
@@ -224,13 +239,19 @@ struct RepairProgress {
     }
 };
 
-// The newest table in the file that loads with its directory.
+// The newest table in the file that loads with its directory. A candidate
+// is read whole only when it could replace the best one found and its first
+// entries fit this place; the tables and directories read in whole are
+// bounded by a multiple of the file, so a file of descriptors that each
+// claim the rest of it costs no more than a few reads of it.
 static bool SearchMft(Archive* archive, uint8_t* buffer, RepairProgress* progress) {
     bool found = false;
     uint64_t bestOffset = 0;
     uint64_t bestSize = 0;
     unsigned bestGeneration = 0;
     uint64_t lastLoaded = ~0ull;
+    uint64_t budget = ARCHIVE_SEARCH_BUDGET_FILES * archive->m_fileSize + ARCHIVE_REPAIR_PIECE;
+    bool budgetLogged = false;
     unsigned block = archive->m_header.blockSize;
     unsigned piece = 0;
     for (uint64_t base = 0; base < archive->m_fileSize; base += ARCHIVE_REPAIR_PIECE, ++piece) {
@@ -242,17 +263,37 @@ static bool SearchMft(Archive* archive, uint8_t* buffer, RepairProgress* progres
             unsigned generation, count;
             if (!ArchiveDescriptorRead(buffer + at, &generation, &count))
                 continue;
+            if (found && (int)(generation - bestGeneration) < 1)
+                continue;  // could not replace the best, whole or not
+            uint64_t offset = base + at;
             uint64_t size = (uint64_t)count * MFT_ENTRY_BYTES;
-            lastLoaded = ~0ull;
-            if (!LoadTable(archive, base + at, size, &generation))
+            uint8_t tail[MFT_HEAD_BYTES];
+            const uint8_t* head = buffer + at;
+            if (!MftFits(offset, size, archive->m_fileSize))
                 continue;
-            lastLoaded = base + at;
-            if (!found || (int)(generation - bestGeneration) >= 1) {
-                found = true;
-                bestOffset = base + at;
-                bestSize = size;
-                bestGeneration = generation;
+            if (bytes - at < MFT_HEAD_BYTES) {
+                if (!ReadSync(archive, offset, tail, MFT_HEAD_BYTES))
+                    continue;
+                head = tail;
             }
+            if (!MftHeadValid(head, offset, size, archive->m_fileSize))
+                continue;
+            uint64_t cost = size + LeGet32(head + INDEX_DIRECTORY * MFT_ENTRY_BYTES + 8);
+            if (cost > budget) {
+                if (!budgetLogged)
+                    LogPrintf(LOG_WARNING, "Archive repair: search limit reached; later tables not examined");
+                budgetLogged = true;
+                continue;
+            }
+            budget -= cost;
+            lastLoaded = ~0ull;
+            if (!LoadTable(archive, offset, size, &generation))
+                continue;
+            lastLoaded = offset;
+            found = true;
+            bestOffset = offset;
+            bestSize = size;
+            bestGeneration = generation;
         }
         progress->Report(piece + 1);
     }

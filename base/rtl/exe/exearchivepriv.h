@@ -24,11 +24,13 @@ const unsigned HEADER_FLAG_REPAIR = 2;
 
 // Entry table.
 const unsigned MFT_ENTRY_BYTES = 24;
+const unsigned MFT_ENTRY_CRC = 20;  // where an entry's crc lies
 const unsigned INDEX_DESCRIPTOR = 0;
 const unsigned INDEX_HEADER = 1;
 const unsigned INDEX_DIRECTORY = 2;
 const unsigned INDEX_MFT = 3;
 const unsigned INDEX_FIRST_FILE = 16;
+const unsigned MFT_HEAD_BYTES = INDEX_FIRST_FILE * MFT_ENTRY_BYTES;  // the descriptor and the fixed entries
 const unsigned FLAG_ENTRY_USED = 1;
 const unsigned FLAG_FIRST_STREAM = 2;
 const unsigned FLAG_FIXED = FLAG_ENTRY_USED | FLAG_FIRST_STREAM;
@@ -46,6 +48,9 @@ const unsigned ARCHIVE_HASH_SLACK = 512;
 
 const unsigned ARCHIVE_REPAIR_PIECE = 1u << 20;
 const unsigned ARCHIVE_MIN_CHECK_UNITS = 10;
+// The repair's search reads candidate tables and their directories whole up
+// to this many times the file's size (plus one piece).
+const unsigned ARCHIVE_SEARCH_BUDGET_FILES = 4;
 
 enum EArchiveWriteState {
     STATE_READY,

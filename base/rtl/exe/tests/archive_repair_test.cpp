@@ -421,6 +421,49 @@ TEST(ArchiveRepair, HugeCountsAreDamageNotAllocations) {
     ExpectFiles(big.archive, big.disk, FILE_COUNT - 1);
 }
 
+// A damaged header over a file with a table descriptor in every block, each
+// claiming the rest of the file and newer than the real tables: the search
+// finds the real ones and reads the file a bounded number of times.
+TEST(ArchiveRepair, DescriptorInEveryBlockCostsBoundedReads) {
+    const Built built = Build();
+    const size_t FILE_BYTES = 4 << 20;
+    struct Case {
+        const char* name;
+        bool forgedHead;  // fixed entries that fit the place: only the whole table can tell
+        uint64_t maxReadFiles;
+    };
+    const Case cases[] = {
+        {"descriptors alone", false, 2},
+        {"descriptors with fitting fixed entries", true, ARCHIVE_SEARCH_BUDGET_FILES + 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes image = built.image;
+        ASSERT_EQ(image.size() % ARCHIVE_DEFAULT_BLOCK, 0u);
+        image[2] ^= 1;
+        size_t real = image.size();
+        image.resize(FILE_BYTES);
+        for (size_t at = real; at < FILE_BYTES; at += ARCHIVE_DEFAULT_BLOCK) {
+            unsigned count = (unsigned)((FILE_BYTES - at) / MFT_ENTRY_BYTES);
+            uint8_t* p = image.data() + at;
+            ArchiveDescriptorWrite(built.generation + 1 + (unsigned)(at / ARCHIVE_DEFAULT_BLOCK), count, p);
+            if (!c.forgedHead)
+                continue;
+            MftEntry header = {0, ARCHIVE_HEADER_BYTES, 0, FLAG_FIXED, 0, 0, 0};
+            MftEntry dir = {0, 0, 0, FLAG_FIXED, 0, 0, 0};
+            MftEntry mft = {at, count * MFT_ENTRY_BYTES, 0, FLAG_FIXED, 0, 0, 0x5EA1ED};
+            ArchiveEntryWrite(header, p + INDEX_HEADER * MFT_ENTRY_BYTES);
+            ArchiveEntryWrite(dir, p + INDEX_DIRECTORY * MFT_ENTRY_BYTES);
+            ArchiveEntryWrite(mft, p + INDEX_MFT * MFT_ENTRY_BYTES);
+        }
+        Opened opened(image, false);
+        ASSERT_EQ(opened.result, ARCHIVE_OPEN_OK);
+        EXPECT_EQ(opened.archive->m_generation, built.generation);
+        ExpectFiles(opened.archive, opened.disk, FILE_COUNT);
+        EXPECT_LE(opened.disk.m_bytesRead, c.maxReadFiles * FILE_BYTES);
+    }
+}
+
 // Every byte of a small archive changed in turn: no open crashes, asserts or
 // reads out of bounds; whatever opens is usable.
 TEST(ArchiveRepair, EveryByteFlipped) {

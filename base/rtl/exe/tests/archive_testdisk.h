@@ -118,11 +118,13 @@ public:
             return false;
         }
         memcpy(buffer, m_image.data() + offset, bytes);
+        m_bytesRead += bytes;
         return true;
     }
 
     std::vector<std::pair<unsigned, unsigned>> m_progress;
     mutable unsigned m_readsPastEnd = 0;
+    mutable uint64_t m_bytesRead = 0;
 
 private:
     enum EOp { OP_WRITE, OP_FLUSH, OP_BARRIER };
