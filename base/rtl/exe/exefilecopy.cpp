@@ -59,9 +59,50 @@ uint64_t MarkRecords(TArray<ArchiveFileRecord>* source, TArray<ArchiveFileRecord
     return total;
 }
 
+// The temporary ids of the files being copied, by their highest id.
+struct TempId {
+    unsigned highestId;
+    unsigned tempId;
+};
+
+const unsigned NO_TEMP = ~0u;
+
+unsigned FindTemp(const TArray<TempId>& temps, unsigned highestId) {
+    for (unsigned i = 0; i < temps.Count(); ++i) {
+        if (temps[i].highestId == highestId)
+            return i;
+    }
+    return NO_TEMP;
+}
+
+bool IsTemp(const TArray<TempId>& temps, unsigned id) {
+    for (const TempId& t : temps) {
+        if (t.tempId == id)
+            return true;
+    }
+    return false;
+}
+
+// Under the lock: the file's temporary id, chosen at its first stream. It is
+// the highest id with the reserved bit set unless that is one of the file's
+// own ids (the bit was set already) or names data in the destination: the
+// copy must never write into a file it then deletes.
+unsigned TempIdOf(ArchiveMgr* dest, TArray<TempId>* temps, const ArchiveFileRecord& r) {
+    unsigned known = FindTemp(*temps, r.highestId);
+    if (known != NO_TEMP)
+        return (*temps)[known].tempId;
+    unsigned lowest, highest;
+    unsigned temp = r.highestId | FILE_ID_RESERVED_BIT;
+    while (temp == r.highestId || temp == r.lowestId || IsTemp(*temps, temp) ||
+           ArchiveGetLinkedIdRange(dest->m_archiveMgr, temp, &lowest, &highest))
+        temp = (temp + 1) | FILE_ID_RESERVED_BIT;
+    temps->Add({r.highestId, temp});
+    return temp;
+}
+
 // Under the lock: the copied stream under the file's temporary id; false when
 // the source stream is missing or corrupt.
-bool CopyStream(ArchiveMgr* source, ArchiveMgr* dest, const ArchiveFileRecord& r) {
+bool CopyStream(ArchiveMgr* source, ArchiveMgr* dest, const ArchiveFileRecord& r, unsigned temp) {
     OpenStream* s = ArchiveMgrOpenStored(source, r.lowestId, r.stream);
     if (!s)
         return false;
@@ -74,30 +115,34 @@ bool CopyStream(ArchiveMgr* source, ArchiveMgr* dest, const ArchiveFileRecord& r
     bool valid = !data->m_error;
     if (valid) {
         // A buffer another reader already decompressed is stored raw: the same contents.
-        unsigned temp = r.highestId | FILE_ID_RESERVED_BIT;
         bool opened = false;
         valid = ArchiveMgrWriteStored(dest, temp, r.stream, data, &opened);
         if (opened)
             ArchiveMgrCloseStream(dest, dest->m_hashTable.Find(THashKeyVal<uint64_t>(OpenStreamKey(temp, r.stream))));
     } else
-        LogPrintf(2, "File 0x%x stream 0x%x is corrupt", r.lowestId, (unsigned)r.stream);
+        LogPrintf(LOG_ERROR, "File 0x%x stream 0x%x is corrupt", r.lowestId, (unsigned)r.stream);
     FileDataRelease(data);
     ArchiveMgrCloseStream(source, s);
     return valid;
 }
 
-// Under the lock: the file's ids now name the copied data.
-void LinkCopiedFile(ArchiveMgr* dest, const ArchiveFileRecord& r, bool complete) {
+// Under the lock: the file's ids now name the copied data, and its temporary
+// id is gone.
+void LinkCopiedFile(ArchiveMgr* dest, TArray<TempId>* temps, const ArchiveFileRecord& r, bool complete) {
     Archive* archive = dest->m_archiveMgr;
-    unsigned temp = r.highestId | FILE_ID_RESERVED_BIT;
+    unsigned slot = FindTemp(*temps, r.highestId);
+    ASSERT(slot != NO_TEMP);
+    unsigned temp = (*temps)[slot].tempId;
+    temps->RemoveUnordered(slot);
     if (complete) {
         unsigned lowest, highest;
         while (ArchiveGetLinkedIdRange(archive, r.lowestId, &lowest, &highest) && lowest != highest) {
             if (!ArchiveDeleteFile(archive, highest))
                 break;
-            // A temporary id left by an earlier copy, but never this copy's own.
-            if ((highest | FILE_ID_RESERVED_BIT) != temp)
-                ArchiveDeleteFile(archive, highest | FILE_ID_RESERVED_BIT);
+            // A temporary id left by an earlier copy, but never one of this copy's.
+            unsigned leftover = highest | FILE_ID_RESERVED_BIT;
+            if (leftover != temp && !IsTemp(*temps, leftover))
+                ArchiveDeleteFile(archive, leftover);
         }
         ArchiveLinkFile(archive, r.highestId, temp);
         ArchiveLinkFile(archive, r.lowestId, temp);
@@ -126,16 +171,15 @@ void ArchiveMgrCopyFiles(ArchiveMgr* source, ArchiveMgr* dest, TArray<ArchiveFil
     uint64_t done = 0;
     // Files with a stream that could not be copied keep their old data.
     TArray<unsigned> failed;
-    unsigned next = 0;
-    while (next < records->Count()) {
-        const ArchiveFileRecord& r = (*records)[next++];
+    TArray<TempId> temps;
+    for (const ArchiveFileRecord& r : *records) {
         if (!(r.flags & COPY_STREAM))
             continue;
         FileMgrThrottle();
-        if (!CopyStream(source, dest, r))
+        if (!CopyStream(source, dest, r, TempIdOf(dest, &temps, r)))
             failed.Add(r.highestId);
         if (r.flags & COPY_LAST_OF_FILE)
-            LinkCopiedFile(dest, r, std::find(failed.begin(), failed.end(), r.highestId) == failed.end());
+            LinkCopiedFile(dest, &temps, r, std::find(failed.begin(), failed.end(), r.highestId) == failed.end());
         done += r.size;
         if (progress) {
             CritSectLeave(lock);
@@ -147,13 +191,9 @@ void ArchiveMgrCopyFiles(ArchiveMgr* source, ArchiveMgr* dest, TArray<ArchiveFil
             }
         }
     }
-    // Files not finished when the copy stopped: their temporary ids go. A
-    // file's last record comes after all its others.
-    for (; next < records->Count(); ++next) {
-        const ArchiveFileRecord& r = (*records)[next];
-        if ((r.flags & COPY_STREAM) && (r.flags & COPY_LAST_OF_FILE))
-            ArchiveDeleteFile(dest->m_archiveMgr, r.highestId | FILE_ID_RESERVED_BIT);
-    }
+    // Files not finished when the copy stopped.
+    for (const TempId& t : temps)
+        ArchiveDeleteFile(dest->m_archiveMgr, t.tempId);
     FileMgrSetThrottle(0);
     ArchiveSetAutoCommit(dest->m_archiveMgr, true);
     CritSectLeave(lock);

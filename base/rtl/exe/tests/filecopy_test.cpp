@@ -89,6 +89,40 @@ TEST_F(ArchiveCopy, CopiesFilesWithTheirIdsAndStreams) {
     EXPECT_TRUE(calls.empty());
 }
 
+// Ids with the reserved bit set are real ids too: the copy neither loses such
+// a file nor writes into one while it builds another.
+TEST_F(ArchiveCopy, IdsWithTheReservedBit) {
+    const unsigned BIT = FILE_ID_RESERVED_BIT;
+    Write(m_source, BIT | 5, 0, FileTestText(700, 1));
+    Write(m_source, 7, 0, FileTestText(800, 2));
+    Write(m_source, 7, 3, FileTestNoise(90, 3));
+    ASSERT_TRUE(ArchiveMgrLinkFile(m_source, BIT | 7, 7));
+    Write(m_source, 9, 0, FileTestText(900, 4));
+    Write(m_source, BIT | 9, 0, FileTestText(1000, 5));  // a file of its own
+    Write(m_source, 11, 0, FileTestText(1100, 6));
+    Write(m_dest, BIT | 11, 0, FileTestText(1200, 7));  // the destination's own
+
+    std::vector<std::pair<uint64_t, uint64_t>> calls;
+    Copy(&calls);
+    EXPECT_EQ(Read(m_dest, BIT | 5, 0), FileTestText(700, 1));
+    for (unsigned id : {7u, BIT | 7}) {
+        EXPECT_EQ(Read(m_dest, id, 0), FileTestText(800, 2));
+        EXPECT_EQ(Read(m_dest, id, 3), FileTestNoise(90, 3));
+    }
+    unsigned lowest, highest;
+    ASSERT_TRUE(ArchiveMgrGetLinkedIdRange(m_dest, 7, &lowest, &highest));
+    EXPECT_EQ(lowest, 7u);
+    EXPECT_EQ(highest, BIT | 7);
+    EXPECT_EQ(Read(m_dest, 9, 0), FileTestText(900, 4));
+    EXPECT_EQ(Read(m_dest, BIT | 9, 0), FileTestText(1000, 5));
+    EXPECT_EQ(Read(m_dest, 11, 0), FileTestText(1100, 6));
+    EXPECT_EQ(Read(m_dest, BIT | 11, 0), FileTestText(1200, 7));
+    // Nothing else: every temporary id went.
+    TArray<ArchiveFileRecord> dest;
+    ArchiveMgrEnumFiles(m_dest, &dest);
+    EXPECT_EQ(dest.Count(), 7u);
+}
+
 TEST_F(ArchiveCopy, CancelStops) {
     for (unsigned id = 1; id <= 4; ++id)
         Write(m_source, id, 0, FileTestText(1000, id));
