@@ -2,6 +2,7 @@
 #include <cstring>
 #include <thread>
 
+#include "base/compress/cmphuff.h"
 #include "base/rtl/exe/exefileint.h"
 #include "base/rtl/exe/tests/filetest.h"
 
@@ -162,6 +163,100 @@ TEST_F(ArchiveMgrTest, TrailerRecords) {
         ++fileId;
     }
     EXPECT_TRUE(log.Saw(L"File 0x4 stream 0x0 is corrupt"));
+}
+
+// Bits most significant first in 32-bit little-endian words, as compressed
+// streams hold them.
+class CStreamBits {
+public:
+    void Put(uint32_t value, unsigned bits) {
+        for (unsigned i = bits; i--;) {
+            if (m_used % 32 == 0)
+                m_words.push_back(0);
+            m_words.back() |= ((value >> i) & 1) << (31 - m_used % 32);
+            ++m_used;
+        }
+    }
+    void PutPair(unsigned run, unsigned length) {
+        const CmpHuffCode& code = CmpHuffPairCodes()[(run - 1) << 5 | length];
+        Put(code.value, code.bitCount);
+    }
+    Bytes Take() const {
+        Bytes out(m_words.size() * 4);
+        for (size_t i = 0; i < m_words.size(); ++i)
+            LePut32(out.data() + 4 * i, m_words[i]);
+        return out;
+    }
+
+private:
+    std::vector<uint32_t> m_words;
+    unsigned m_used = 0;
+};
+
+// The most a stream's bytes can expand to: a block whose only symbol is the
+// longest match, which costs no bits, after a block of zero bytes to copy from.
+Bytes DensestStream(unsigned* expandedBytes) {
+    CStreamBits bits;
+    bits.Put(0, 4);    // window mode
+    bits.Put(15, 4);   // matches of at least 16 bytes
+    bits.Put(1, 16);   // literal/length code: symbol 0 alone
+    bits.PutPair(1, 0);
+    bits.Put(0, 16);   // no distance code: every distance is 1
+    bits.Put(0, 4);    // 4096 symbols
+    bits.Put(285, 16); // literal/length code: symbol 284 (255 + 16 bytes) alone
+    for (unsigned i = 0; i < 35; ++i)
+        bits.PutPair(8, 0);
+    bits.PutPair(5, 0);
+    bits.Put(0, 16);
+    bits.Put(15, 4);   // 65536 symbols
+    *expandedBytes = 4096 + 65536 * 271;
+    return bits.Take();
+}
+
+// A size trailer cannot claim more than its payload can expand to: such a
+// stream is corrupt before anything of that size is allocated or decoded.
+TEST_F(ArchiveMgrTest, ClaimedSizeBoundedByWhatThePayloadHolds) {
+    Open();
+    unsigned densestBytes;
+    const Bytes densest = DensestStream(&densestBytes);
+    ASSERT_EQ(densest.size(), 36u);
+    struct Case {
+        Bytes payload;
+        unsigned claimed;
+        bool valid;
+    };
+    const Case cases[] = {
+        {densest, densestBytes, true},
+        {densest, 2 * densestBytes, false},
+        {{}, FILE_MAX_BYTES, false},
+        {Bytes(4), FILE_MAX_BYTES, false},
+        {Bytes(4), 4096, false},  // too short for a single block
+        {Bytes(8), FILE_MAX_BYTES, false},
+        {densest, FILE_MAX_BYTES, false},
+    };
+    CFileTestLog log;
+    unsigned decodesBefore = ArchiveMgrTestDecodeCount();
+    unsigned fileId = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fileId);
+        Bytes stored = c.payload;
+        stored.resize(stored.size() + 8);
+        uint8_t* trailer = stored.data() + c.payload.size();
+        LePut16(trailer, 8);
+        LePut16(trailer + 2, 0x8001);
+        LePut32(trailer + 4, c.claimed);
+        WriteStored(fileId, 0, stored, 8);
+        Bytes got;
+        EXPECT_TRUE(Read(fileId, 0, &got));
+        if (c.valid) {
+            ASSERT_EQ(got.size(), c.claimed);
+            EXPECT_EQ(std::count(got.begin(), got.end(), 0), (ptrdiff_t)got.size());
+        } else
+            EXPECT_TRUE(got.empty());
+        ++fileId;
+    }
+    EXPECT_EQ(ArchiveMgrTestDecodeCount() - decodesBefore, 1u);  // the valid stream alone
+    EXPECT_TRUE(log.Saw(L"File 0x2 stream 0x0 is corrupt"));
 }
 
 // A damaged stream reads as nothing, and the next open checks every stream.
