@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "base/os/win32/exe/exeio.h"
 #include "base/rtl/array.h"
 #include "base/rtl/exe/exearchive.h"
 
@@ -16,10 +17,8 @@ const unsigned FILE_OPEN_READ = 1;
 const unsigned FILE_OPEN_WRITE = 2;      // the file is created when absent
 const unsigned FILE_OPEN_IO_READONLY = 8;  // handed to the I/O layer unchanged
 
-// Error codes of the opening calls beyond the I/O layer's.
-const unsigned ARCHIVEMGR_ERROR_IN_USE = 5;       // the path is open as the other kind
-const unsigned ARCHIVEMGR_ERROR_NOT_ARCHIVE = 6;  // no archive could be loaded or created
-const unsigned ARCHIVEMGR_ERROR_TOO_LARGE = 7;    // a disk file too large to hold in memory
+// Opening calls report the file layers' result codes (exeio.h): the I/O
+// layer's, FILE_ERROR_IN_USE, FILE_ERROR_NOT_ARCHIVE and FILE_ERROR_TOO_LARGE.
 
 // The largest stream or disk file held in memory. Sizes read from a file that
 // exceed it make the stream corrupt instead of an allocation that cannot succeed.
@@ -86,7 +85,7 @@ uint64_t DiskFileGetTime(ArchiveMgr* mgr);
 // whole; the length always follows the data (resize changes nothing). Waits
 // for the disk. False when the new contents could not be stored.
 bool DiskFileWrite(ArchiveMgr* mgr, const void* data, unsigned bytes, bool resize);
-// Error ARCHIVEMGR_ERROR_IN_USE while the path is open here, 4 when the delete fails.
+// FILE_ERROR_IN_USE while the path is open here, FILE_ERROR_ACCESS when the delete fails.
 bool DiskFileDelete(const wchar_t fullPath[], unsigned* error);
 
 // Tests.

@@ -135,7 +135,7 @@ bool StartArchive(ArchiveMgr* mgr, unsigned ioFlags, bool writeAsked, unsigned* 
         return true;
     mgr->m_archiveMgr = nullptr;
     *unreadable = result == ARCHIVE_OPEN_UNREADABLE;
-    *error = ARCHIVEMGR_ERROR_NOT_ARCHIVE;
+    *error = FILE_ERROR_NOT_ARCHIVE;
     return false;
 }
 
@@ -353,7 +353,7 @@ ArchiveMgr* ArchiveMgrOpen(const wchar_t fullPath[], unsigned flags, unsigned* e
     bool writeAsked = (flags & FILE_OPEN_WRITE) != 0;
     if (ArchiveMgr* mgr = FileMgrFind(fullPath)) {
         if (mgr->m_kind != MGR_ARCHIVE) {
-            *error = ARCHIVEMGR_ERROR_IN_USE;
+            *error = FILE_ERROR_IN_USE;
             return nullptr;
         }
         if (writeAsked && !mgr->m_writable) {

@@ -139,7 +139,7 @@ ArchiveMgr* DiskFileOpen(const wchar_t fullPath[], unsigned flags, unsigned* err
     FileMgrThrottle();
     if (ArchiveMgr* mgr = FileMgrFind(fullPath)) {
         if (mgr->m_kind != MGR_STANDALONE) {
-            *error = ARCHIVEMGR_ERROR_IN_USE;
+            *error = FILE_ERROR_IN_USE;
             return nullptr;
         }
         if ((flags & FILE_OPEN_READ) && !mgr->m_buffer) {
@@ -154,7 +154,7 @@ ArchiveMgr* DiskFileOpen(const wchar_t fullPath[], unsigned flags, unsigned* err
                 }
             }
             if (mgr->m_fileSize > FILE_MAX_BYTES) {
-                *error = ARCHIVEMGR_ERROR_TOO_LARGE;
+                *error = FILE_ERROR_TOO_LARGE;
                 return nullptr;
             }
             StartWholeRead(mgr);
@@ -177,7 +177,7 @@ ArchiveMgr* DiskFileOpen(const wchar_t fullPath[], unsigned flags, unsigned* err
     mgr->m_openError = ioError;
     if (flags & FILE_OPEN_READ) {
         if (mgr->m_fileSize > FILE_MAX_BYTES) {
-            *error = ARCHIVEMGR_ERROR_TOO_LARGE;
+            *error = FILE_ERROR_TOO_LARGE;
             FileMgrRelease(mgr);
             return nullptr;
         }
@@ -270,7 +270,7 @@ bool DiskFileDelete(const wchar_t fullPath[], unsigned* error) {
     ASSERT(fullPath && error);
     CCritSectLock lock(FileMgrLock());
     if (FileMgrFind(fullPath)) {
-        *error = ARCHIVEMGR_ERROR_IN_USE;
+        *error = FILE_ERROR_IN_USE;
         return false;
     }
     Recover(fullPath);

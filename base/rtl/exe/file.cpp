@@ -81,7 +81,7 @@ HFile OpenInArchive(CFile* source, unsigned fileId, unsigned stream, unsigned fl
     ASSERT(error);
     bool opened = false;
     if (!ArchiveMgrOpenFile(source->m_archive, fileId, stream, flags, &opened)) {
-        *error = FILE_ERR_ARCHIVE_FILE;
+        *error = FILE_ERROR_NOT_FOUND;
         return nullptr;
     }
     CFile* file = new CFile;
@@ -99,7 +99,7 @@ HFile OpenInArchive(CFile* source, unsigned fileId, unsigned stream, unsigned fl
 bool FullPath(wchar_t dst[], const wchar_t path[], unsigned* error) {
     if (PathFromString(dst, path, PATH_CHARS))
         return true;
-    *error = FILE_ERR_FULL_PATH;
+    *error = FILE_ERROR_FAILED;
     return false;
 }
 
@@ -207,11 +207,16 @@ bool FileDelete(const wchar_t path[], unsigned* error) {
         ErrAssert("path", __FILE__, __LINE__);
     ASSERT(error);
     if (unsigned fileId = ExtractArchiveFileId(path, nullptr)) {
-        if (ArchiveMgrDeleteFile(ArchiveOf(nullptr)->m_archive, fileId)) {
+        ArchiveMgr* mgr = ArchiveOf(nullptr)->m_archive;
+        if (ArchiveMgrDeleteFile(mgr, fileId)) {
             *error = FILE_SUCCESS;
             return true;
         }
-        *error = FILE_ERR_ARCHIVE_FILE;
+        unsigned lowest, highest;
+        if (!ArchiveMgrGetLinkedIdRange(mgr, fileId, &lowest, &highest))
+            *error = FILE_ERROR_NOT_FOUND;
+        else
+            *error = ArchiveMgrIsWritable(mgr) ? FILE_ERROR_FAILED : FILE_ERROR_ACCESS;
         return false;
     }
     wchar_t full[PATH_CHARS];

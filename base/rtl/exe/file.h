@@ -17,13 +17,12 @@ HANDLE_DECLARE(HArchive);
 // whole file, so this always holds; the flag is accepted for callers that ask.
 const unsigned FILE_OPEN_RESIZE = 4;
 
-// Error codes of the opening and deleting calls (others are the I/O layer's).
-const unsigned FILE_ERR_ARGUMENT = 1;      // asserted before it could be returned
-const unsigned FILE_ERR_ARCHIVE_FILE = 2;  // the archive stream could not be opened or deleted
-const unsigned FILE_ERR_FULL_PATH = 3;
-const unsigned FILE_ERR_DELETE = 4;
-const unsigned FILE_ERR_IN_USE = 5;   // the disk file is open here (as the other kind)
-const unsigned FILE_ERR_ARCHIVE = 6;  // the archive could not be opened or created
+// The opening and deleting calls report the file layers' result codes
+// (exeio.h). Beyond the I/O layer's own: FILE_ERROR_NOT_FOUND for an archive
+// stream that is not there, FILE_ERROR_FAILED for a path that cannot be made
+// a full path, FILE_ERROR_IN_USE for a path open here as the other kind of
+// file, FILE_ERROR_NOT_ARCHIVE for an archive that can be neither loaded nor
+// created.
 
 // Archives.
 HArchive FileArchiveOpen(const wchar_t path[], unsigned flags, unsigned* error,

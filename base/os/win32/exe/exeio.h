@@ -7,13 +7,19 @@
 
 #include "base/os/win32/exe/exeapi.h"
 
-// I/O result codes.
+// Result codes of every file layer, from these calls up to FileOpen: a code
+// means one thing wherever it is reported.
 const unsigned FILE_SUCCESS = 0;
 const unsigned FILE_ERROR_NOT_FOUND = 2;  // or not a disk file
 const unsigned FILE_ERROR_FAILED = 3;     // path not found or any other failure
 const unsigned FILE_ERROR_ACCESS = 4;     // access denied or already exists
 const unsigned FILE_ERROR_SHARING = 5;
-const unsigned FILE_ERROR_SHORT = 6;  // fewer bytes than asked (a read past the end)
+const unsigned FILE_ERROR_SHORT = 9;  // fewer bytes than asked (a read past the end)
+// The file manager's and the file interface's own.
+const unsigned FILE_ERROR_ARGUMENT = 1;     // no path, archive or file id (asserted first)
+const unsigned FILE_ERROR_NOT_ARCHIVE = 6;  // no archive could be loaded or created
+const unsigned FILE_ERROR_IN_USE = 7;       // the path is open here as the other kind of file
+const unsigned FILE_ERROR_TOO_LARGE = 8;    // a disk file too large to hold in memory
 
 // Open flags.
 const unsigned IO_FILE_OPEN_WRITE = 1;

@@ -102,9 +102,9 @@ TEST_F(File, ArchiveFilesByIdAndPseudoPath) {
 
     ArchiveFileIdToPath(43, path, FILE_PSEUDO_PATH_CHARS);
     EXPECT_FALSE(FileOpenPath(path, FILE_OPEN_READ, &error));
-    EXPECT_EQ(error, FILE_ERR_ARCHIVE_FILE);
+    EXPECT_EQ(error, FILE_ERROR_NOT_FOUND);
     EXPECT_FALSE(FileOpenId(43, FILE_OPEN_READ, &error));
-    EXPECT_EQ(error, FILE_ERR_ARCHIVE_FILE);
+    EXPECT_EQ(error, FILE_ERROR_NOT_FOUND);
 
     // Read and write on a missing file: nothing to read until it is written.
     file = FileOpenId(43, READ_WRITE, &error);
@@ -122,7 +122,7 @@ TEST_F(File, ArchiveFilesByIdAndPseudoPath) {
     EXPECT_FALSE(FileGetLinkedIdRange(nullptr, 43, &lowest, &highest));
     EXPECT_EQ(lowest, 0u);
     EXPECT_FALSE(FileDelete(path, &error));
-    EXPECT_EQ(error, FILE_ERR_ARCHIVE_FILE);
+    EXPECT_EQ(error, FILE_ERROR_NOT_FOUND);
     EXPECT_TRUE(FileDelete(m_archive, 42));
 }
 
@@ -158,7 +158,7 @@ TEST_F(File, DiskFiles) {
     EXPECT_EQ(std::wstring(wide + 1), L"[Section]\r\nKey=Value\r\n");
     FileFreeData(file, wide);
     EXPECT_FALSE(FileDelete(path.c_str(), &error));
-    EXPECT_EQ(error, FILE_ERR_IN_USE);
+    EXPECT_EQ(error, FILE_ERROR_IN_USE);
     HandleClose(HandleToRec(file));
 }
 
@@ -166,14 +166,31 @@ TEST_F(File, PathErrors) {
     unsigned error = 0;
     std::wstring tooLong(400, L'a');
     EXPECT_FALSE(FileOpenPath(tooLong.c_str(), FILE_OPEN_READ, &error));
-    EXPECT_EQ(error, FILE_ERR_FULL_PATH);
+    EXPECT_EQ(error, FILE_ERROR_FAILED);
     EXPECT_FALSE(FileDelete(tooLong.c_str(), &error));
-    EXPECT_EQ(error, FILE_ERR_FULL_PATH);
+    EXPECT_EQ(error, FILE_ERROR_FAILED);
     EXPECT_FALSE(FileArchiveOpen(tooLong.c_str(), FILE_OPEN_READ, &error));
-    EXPECT_EQ(error, FILE_ERR_FULL_PATH);
+    EXPECT_EQ(error, FILE_ERROR_FAILED);
     // The archive is open as an archive.
     EXPECT_FALSE(FileOpenPath(m_path.c_str(), FILE_OPEN_READ, &error));
-    EXPECT_EQ(error, FILE_ERR_IN_USE);
+    EXPECT_EQ(error, FILE_ERROR_IN_USE);
+}
+
+// Two reasons a path cannot be opened, told apart by their codes: another
+// holder keeps the disk file without sharing it; the path is open here as
+// an archive.
+TEST_F(File, SharingAndInUseAreTwoCodes) {
+    std::wstring path = Path(L"held.ini");
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    unsigned sharing = 0;
+    EXPECT_FALSE(FileOpenPath(path.c_str(), FILE_OPEN_READ, &sharing));
+    CloseHandle(held);
+    unsigned inUse = 0;
+    EXPECT_FALSE(FileOpenPath(m_path.c_str(), FILE_OPEN_READ, &inUse));
+    EXPECT_NE(sharing, inUse);
+    EXPECT_EQ(sharing, FILE_ERROR_SHARING);
+    EXPECT_EQ(inUse, FILE_ERROR_IN_USE);
 }
 
 TEST_F(File, MisuseIsFatal) {
@@ -276,6 +293,14 @@ TEST_F(File, ReadOnlyFallbackIsNotWritable) {
     ASSERT_TRUE(file);
     EXPECT_EQ(ReadAll(file), Bytes({'a', 'b', 'c'}));
     HandleClose(HandleToRec(file));
+    FileArchiveSetDefault(archive);
+    wchar_t pseudo[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(1, pseudo, FILE_PSEUDO_PATH_CHARS);
+    EXPECT_FALSE(FileDelete(pseudo, &error));
+    EXPECT_EQ(error, FILE_ERROR_ACCESS);  // there, but not to be deleted
+    ArchiveFileIdToPath(2, pseudo, FILE_PSEUDO_PATH_CHARS);
+    EXPECT_FALSE(FileDelete(pseudo, &error));
+    EXPECT_EQ(error, FILE_ERROR_NOT_FOUND);
     EXPECT_EXIT(
         {
             HFile writer = FileOpen(archive, 1, 0, READ_WRITE, &error);

@@ -399,7 +399,7 @@ TEST_F(ArchiveMgrTest, NotAnArchive) {
     FileTestWriteDisk(m_path, FileTestNoise(3000));
     unsigned error = 0;
     EXPECT_FALSE(ArchiveMgrOpen(m_path.c_str(), FILE_OPEN_READ, &error, nullptr));
-    EXPECT_EQ(error, ARCHIVEMGR_ERROR_NOT_ARCHIVE);
+    EXPECT_EQ(error, FILE_ERROR_NOT_ARCHIVE);
     ASSERT_TRUE(FileTestWaitClosed(m_path));
     // Writable: the old file is kept aside and a new archive takes its place.
     Open();

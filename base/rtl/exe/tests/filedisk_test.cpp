@@ -138,7 +138,7 @@ TEST_F(DiskFile, DeleteWhileOpenFails) {
     ArchiveMgr* mgr = DiskFileOpen(path.c_str(), FILE_OPEN_READ, &error);
     ASSERT_TRUE(mgr);
     EXPECT_FALSE(DiskFileDelete(path.c_str(), &error));
-    EXPECT_EQ(error, ARCHIVEMGR_ERROR_IN_USE);
+    EXPECT_EQ(error, FILE_ERROR_IN_USE);
     DiskFileRelease(mgr);
     ASSERT_TRUE(FileTestWaitClosed(path));
     EXPECT_TRUE(DiskFileDelete(path.c_str(), &error));
@@ -158,7 +158,7 @@ TEST_F(DiskFile, TooLargeToRead) {
     CloseHandle(file);
     unsigned error = 0;
     EXPECT_FALSE(DiskFileOpen(path.c_str(), FILE_OPEN_READ, &error));
-    EXPECT_EQ(error, ARCHIVEMGR_ERROR_TOO_LARGE);
+    EXPECT_EQ(error, FILE_ERROR_TOO_LARGE);
     ArchiveMgr* writer = DiskFileOpen(path.c_str(), FILE_OPEN_WRITE, &error);
     ASSERT_TRUE(writer);
     EXPECT_TRUE(DiskFileWrite(writer, "small", 5, true));
@@ -172,14 +172,14 @@ TEST_F(DiskFile, OtherKindIsInUse) {
     ArchiveMgr* disk = DiskFileOpen(path.c_str(), FILE_OPEN_WRITE, &error);
     ASSERT_TRUE(disk);
     EXPECT_FALSE(ArchiveMgrOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr));
-    EXPECT_EQ(error, ARCHIVEMGR_ERROR_IN_USE);
+    EXPECT_EQ(error, FILE_ERROR_IN_USE);
     DiskFileRelease(disk);
     ASSERT_TRUE(FileTestWaitClosed(path));
 
     ArchiveMgr* archive = ArchiveMgrOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
     ASSERT_TRUE(archive);
     EXPECT_FALSE(DiskFileOpen(path.c_str(), FILE_OPEN_READ, &error));
-    EXPECT_EQ(error, ARCHIVEMGR_ERROR_IN_USE);
+    EXPECT_EQ(error, FILE_ERROR_IN_USE);
     ArchiveMgrRelease(archive);
 }
 
