@@ -190,7 +190,7 @@ bool ArchiveLoadDirectory(Archive* archive, uint64_t offset, unsigned size, unsi
             LinkRecord(archive, record);
             continue;
         }
-        LogPrintf(2, "Entry %u exists in directory but not mft", entry.mftIndex);
+        LogPrintf(LOG_ERROR, "Entry %u exists in directory but not mft", entry.mftIndex);
         entry.fileId = FILE_ID_UNUSED;
     }
     // Dropped records leave the hash with the rebuild.
@@ -201,7 +201,7 @@ bool ArchiveLoadDirectory(Archive* archive, uint64_t offset, unsigned size, unsi
     ArchiveDirRehash(archive);
     for (unsigned index = INDEX_FIRST_FILE; index < archive->m_entryArray.Count(); ++index) {
         if (archive->m_entryArray[index].flags == FLAG_FIXED && !archive->m_mftArray[index].refCount) {
-            LogPrintf(2, "Entry %u exists in mft but not directory", index);
+            LogPrintf(LOG_ERROR, "Entry %u exists in mft but not directory", index);
             ArchiveFreeFileStreams(archive, index);
         }
     }
@@ -357,7 +357,7 @@ static void WriteFullHeader(Archive* archive) {
 }
 
 static bool ArchiveRepair(Archive* archive, bool search, bool headerDamaged) {
-    LogPrintf(1, "Repairing corrupt archive");
+    LogPrintf(LOG_WARNING, "Repairing corrupt archive");
     static_assert(ARCHIVE_REPAIR_PIECE % ARCHIVE_MAX_BLOCK == 0);
     uint64_t fileUnits = (archive->m_fileSize + ARCHIVE_REPAIR_PIECE - 1) / ARCHIVE_REPAIR_PIECE;
     unsigned searchUnits = search ? (unsigned)fileUnits : 0;

@@ -154,7 +154,7 @@ bool SetAside(ArchiveMgr* mgr) {
     OsDeleteFile(aside);
     if (!OsMoveFile(path, aside))
         return false;
-    LogPrintf(1, L"Archive %s could not be loaded; kept as %s", path, aside);
+    LogPrintf(LOG_WARNING, L"Archive %s could not be loaded; kept as %s", path, aside);
     return true;
 }
 
@@ -224,7 +224,7 @@ void ReportCorrupt(ArchiveMgr* mgr, OpenStream* s) {
     empty->m_reported = true;
     SetData(s, empty);
     FileDataRelease(empty);
-    LogPrintf(2, "File 0x%x stream 0x%x is corrupt", s->m_fileId, (unsigned)s->m_stream);
+    LogPrintf(LOG_ERROR, "File 0x%x stream 0x%x is corrupt", s->m_fileId, (unsigned)s->m_stream);
     if (mgr->m_writable)
         ArchiveRequestRepair(mgr->m_archiveMgr);
 }
@@ -306,7 +306,7 @@ bool ArchiveMgrCheckPoisoned(ArchiveMgr* mgr) {
         return false;
     if (!mgr->m_poisonLogged) {
         mgr->m_poisonLogged = true;
-        LogPrintf(2, L"Archive %s: a write failed; changes since its last commit are lost",
+        LogPrintf(LOG_ERROR, L"Archive %s: a write failed; changes since its last commit are lost",
                   mgr->m_path.GetString());
     }
     return true;
@@ -382,17 +382,18 @@ ArchiveMgr* ArchiveMgrOpen(const wchar_t fullPath[], unsigned flags, unsigned* e
 }
 
 void ArchiveMgrClose(ArchiveMgr* mgr) {
-    if (OpenStream* s = mgr->m_hashTable.Head()) {
+    OpenStream* openStream = mgr->m_hashTable.Head();
+    if (openStream) {
         TArray<char> text;
-        for (; s; s = mgr->m_hashTable.Next(s)) {
+        for (OpenStream* s = openStream; s; s = mgr->m_hashTable.Next(s)) {
             char line[32];
             snprintf(line, sizeof(line), "File 0x%x:0x%x\r\n", s->m_fileId, (unsigned)s->m_stream);
             text.Append(line, (unsigned)strlen(line));
         }
         text.Add(0);
         ErrReportSection("Open files", text.Ptr());
-        ErrAssert("Archive closed with open files", __FILE__, __LINE__);
     }
+    ASSERT(!openStream);
     uint64_t size = IO_FILE_DONT_TRUNCATE;
     if (mgr->m_archiveMgr) {
         // After a failed write the disk holds an older commit; its space stays.
@@ -496,7 +497,7 @@ bool ArchiveMgrIsLoaded(ArchiveMgr* mgr, unsigned fileId, unsigned stream) {
     // The buffer keeps what was read: its space is not reused before the
     // deletion's commit, and the read was queued ahead of any later write.
     if (!ArchiveFindStream(mgr->m_archiveMgr, fileId, stream))
-        LogPrintf(2, "File 0x%x stream 0x%x deleted while open for reading", fileId, stream);
+        LogPrintf(LOG_ERROR, "File 0x%x stream 0x%x deleted while open for reading", fileId, stream);
     return s->m_data->m_op != OP_READING;
 }
 

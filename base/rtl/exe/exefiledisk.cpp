@@ -46,9 +46,9 @@ void Recover(const wchar_t path[]) {
     if (!OsFileExists(path)) {
         // The new contents were whole before the old ones were set aside.
         if (hasNew && OsMoveFile(newPath, path))
-            LogPrintf(1, L"Finished replacing %s", path);
+            LogPrintf(LOG_WARNING, L"Finished replacing %s", path);
         else if (hasOld && OsMoveFile(oldPath, path))
-            LogPrintf(1, L"Restored %s", path);
+            LogPrintf(LOG_WARNING, L"Restored %s", path);
     }
     if (OsFileExists(path)) {
         if (OsFileExists(newPath))
@@ -262,7 +262,7 @@ bool DiskFileWrite(ArchiveMgr* mgr, const void* data, unsigned bytes, bool) {
             FileDataRelease(drop);
     }
     if (!written)
-        LogPrintf(2, L"Could not write %s", mgr->m_path.GetString());
+        LogPrintf(LOG_ERROR, L"Could not write %s", mgr->m_path.GetString());
     return written;
 }
 

@@ -32,11 +32,9 @@ public:
 CFile* s_defaultArchive;
 
 CFile::~CFile() {
-    if (m_lockCount)
-        ErrAssert("!m_lockCount", __FILE__, __LINE__);
+    ASSERT(!m_lockCount);
     if (this == s_defaultArchive) {
-        if (!PropIsDefault())
-            ErrAssert("PropIsDefault()", __FILE__, __LINE__);
+        ASSERT(PropIsDefault());
         s_defaultArchive = nullptr;
     }
     if (m_fileId) {
@@ -45,8 +43,7 @@ CFile::~CFile() {
     } else if (m_archive)
         ArchiveMgrRelease(m_archive);
     else {
-        if (!m_standalone)
-            ErrAssert("m_standalone", __FILE__, __LINE__);
+        ASSERT(m_standalone);
         DiskFileRelease(m_standalone);
     }
 }
@@ -54,17 +51,16 @@ CFile::~CFile() {
 CFile* FileOf(HandleRec* handle) {
     CFile* file = static_cast<CFile*>(HandleGetObject(handle, HANDLE_KEY_FILE));
     ASSERT(file);
-    if ((file->m_archive != nullptr) == (file->m_standalone != nullptr))
-        ErrAssert("(m_archive != NULL) != (m_standalone != NULL)", __FILE__, __LINE__);
+    ASSERT_TEXT((file->m_archive != nullptr) != (file->m_standalone != nullptr),
+                "(m_archive != NULL) != (m_standalone != NULL)");
     return file;
 }
 
 CFile* ArchiveOf(HArchive archive) {
-    CFile* file = archive ? FileOf(HandleToRec(archive)) : s_defaultArchive;
-    if (!file)
-        ErrAssert("archivePtr", __FILE__, __LINE__);
-    ASSERT(file->m_archive && !file->m_fileId);
-    return file;
+    CFile* archivePtr = archive ? FileOf(HandleToRec(archive)) : s_defaultArchive;
+    ASSERT(archivePtr);
+    ASSERT(archivePtr->m_archive && !archivePtr->m_fileId);
+    return archivePtr;
 }
 
 HFile Wrap(CFile* file) {
@@ -72,12 +68,10 @@ HFile Wrap(CFile* file) {
 }
 
 HFile OpenInArchive(CFile* source, unsigned fileId, unsigned stream, unsigned flags, unsigned* error) {
-    if (!fileId)
-        ErrAssert("fileId", __FILE__, __LINE__);
-    if (!source->m_archive)
-        ErrAssert("source.m_archive", __FILE__, __LINE__);
-    if (flags & (FILE_OPEN_READ | FILE_OPEN_WRITE) & ~source->m_flags)
-        ErrAssert("!(flags & (FILE_OPEN_READ | FILE_OPEN_WRITE) & ~source.m_flags)", __FILE__, __LINE__);
+    ASSERT(fileId);
+    ASSERT_TEXT(source->m_archive, "source.m_archive");
+    ASSERT_TEXT(!(flags & (FILE_OPEN_READ | FILE_OPEN_WRITE) & ~source->m_flags),
+                "!(flags & (FILE_OPEN_READ | FILE_OPEN_WRITE) & ~source.m_flags)");
     ASSERT(error);
     bool opened = false;
     if (!ArchiveMgrOpenFile(source->m_archive, fileId, stream, flags, &opened)) {
@@ -122,10 +116,8 @@ const void* EmptyData(unsigned* bytes) {
 //============================================================================
 
 HArchive FileArchiveOpen(const wchar_t path[], unsigned flags, unsigned* error, FArchiveMgrProgress progress) {
-    if (!path)
-        ErrAssert("path", __FILE__, __LINE__);
-    if (ExtractArchiveFileId(path, nullptr))
-        ErrAssert("!ExtractArchiveFileId(path, 0)", __FILE__, __LINE__);
+    ASSERT(path);
+    ASSERT_TEXT(!ExtractArchiveFileId(path, nullptr), "!ExtractArchiveFileId(path, 0)");
     ASSERT(error);
     wchar_t full[PATH_CHARS];
     if (!FullPath(full, path, error))
@@ -145,10 +137,8 @@ HArchive FileArchiveOpen(const wchar_t path[], unsigned flags, unsigned* error, 
 
 void FileArchiveSetDefault(HArchive archive) {
     CFile* file = archive ? FileOf(HandleToRec(archive)) : nullptr;
-    if (!file || !file->m_archive)
-        ErrAssert("m_archive", __FILE__, __LINE__);
-    if (!PropIsDefault())
-        ErrAssert("PropIsDefault()", __FILE__, __LINE__);
+    ASSERT_TEXT(file && file->m_archive, "m_archive");
+    ASSERT(PropIsDefault());
     s_defaultArchive = file;
 }
 
@@ -166,8 +156,7 @@ HFile FileOpen(HArchive archive, unsigned fileId, unsigned stream, unsigned flag
 }
 
 HFile FileOpenPath(const wchar_t path[], unsigned flags, unsigned* error) {
-    if (!path)
-        ErrAssert("path", __FILE__, __LINE__);
+    ASSERT(path);
     ASSERT(error);
     unsigned stream;
     if (unsigned fileId = ExtractArchiveFileId(path, &stream))
@@ -185,8 +174,7 @@ HFile FileOpenPath(const wchar_t path[], unsigned flags, unsigned* error) {
 }
 
 bool FileExists(HArchive archive, unsigned fileId, unsigned stream) {
-    if (!fileId)
-        ErrAssert("fileId", __FILE__, __LINE__);
+    ASSERT(fileId);
     return ArchiveMgrFileExists(ArchiveOf(archive)->m_archive, fileId, stream);
 }
 
@@ -197,14 +185,12 @@ bool FileExists(HArchive archive, const wchar_t pseudoPath[]) {
 }
 
 bool FileDelete(HArchive archive, unsigned fileId) {
-    if (!fileId)
-        ErrAssert("fileId", __FILE__, __LINE__);
+    ASSERT(fileId);
     return ArchiveMgrDeleteFile(ArchiveOf(archive)->m_archive, fileId);
 }
 
 bool FileDelete(const wchar_t path[], unsigned* error) {
-    if (!path)
-        ErrAssert("path", __FILE__, __LINE__);
+    ASSERT(path);
     ASSERT(error);
     if (unsigned fileId = ExtractArchiveFileId(path, nullptr)) {
         ArchiveMgr* mgr = ArchiveOf(nullptr)->m_archive;
@@ -226,10 +212,8 @@ bool FileDelete(const wchar_t path[], unsigned* error) {
 }
 
 bool FileGetLinkedIdRange(HArchive archive, unsigned fileId, unsigned* lowestFileId, unsigned* highestFileId) {
-    if (!lowestFileId)
-        ErrAssert("lowestFileId", __FILE__, __LINE__);
-    if (!highestFileId)
-        ErrAssert("highestFileId", __FILE__, __LINE__);
+    ASSERT(lowestFileId);
+    ASSERT(highestFileId);
     *lowestFileId = 0;
     *highestFileId = 0;
     return ArchiveMgrGetLinkedIdRange(ArchiveOf(archive)->m_archive, fileId, lowestFileId, highestFileId);
@@ -251,8 +235,7 @@ void* FileGetImpl(HandleRec* handle) {
 
 bool FileIsLoaded(HFile handle) {
     CFile* file = FileOf(HandleToRec(handle));
-    if (!(file->m_flags & FILE_OPEN_READ))
-        ErrAssert("m_flags & FILE_OPEN_READ", __FILE__, __LINE__);
+    ASSERT_TEXT(file->m_flags & FILE_OPEN_READ, "m_flags & FILE_OPEN_READ");
     if (file->m_standalone)
         return DiskFileIsLoaded(file->m_standalone);
     return !file->m_opened || ArchiveMgrIsLoaded(file->m_archive, file->m_fileId, file->m_stream);
@@ -260,16 +243,13 @@ bool FileIsLoaded(HFile handle) {
 
 const void* FileRead(HFile handle, unsigned* bytes) {
     CFile* file = FileOf(HandleToRec(handle));
-    if (!bytes)
-        ErrAssert("bytes", __FILE__, __LINE__);
-    if (!(file->m_flags & FILE_OPEN_READ))
-        ErrAssert("m_flags & FILE_OPEN_READ", __FILE__, __LINE__);
+    ASSERT(bytes);
+    ASSERT_TEXT(file->m_flags & FILE_OPEN_READ, "m_flags & FILE_OPEN_READ");
     const void* data;
     if (file->m_standalone)
         data = DiskFileRead(file->m_standalone, bytes);
     else {
-        if (!file->m_fileId)
-            ErrAssert("m_fileId", __FILE__, __LINE__);
+        ASSERT_TEXT(file->m_fileId, "m_fileId");
         data = file->m_opened ? ArchiveMgrRead(file->m_archive, file->m_fileId, file->m_stream, bytes)
                               : EmptyData(bytes);
     }
@@ -292,10 +272,8 @@ void FileFreeData(HFile handle, const void* data) {
 
 bool FileWrite(HFile handle, const void* data, unsigned bytes) {
     CFile* file = FileOf(HandleToRec(handle));
-    if (!data)
-        ErrAssert("buffer", __FILE__, __LINE__);
-    if (!(file->m_flags & FILE_OPEN_WRITE))
-        ErrAssert("m_flags & FILE_OPEN_WRITE", __FILE__, __LINE__);
+    ASSERT_TEXT(data, "buffer");
+    ASSERT_TEXT(file->m_flags & FILE_OPEN_WRITE, "m_flags & FILE_OPEN_WRITE");
     if (file->m_standalone)
         return DiskFileWrite(file->m_standalone, data, bytes, (file->m_flags & FILE_OPEN_RESIZE) != 0);
     return ArchiveMgrWrite(file->m_archive, file->m_fileId, file->m_stream, data, bytes, 0, &file->m_opened);
@@ -306,8 +284,7 @@ bool FileWrite(HFile handle, const void* data, unsigned bytes) {
 //============================================================================
 
 void ArchiveFileIdToPath(unsigned fileId, unsigned stream, wchar_t dst[], unsigned dstChars) {
-    if (!fileId)
-        ErrAssert("fileId", __FILE__, __LINE__);
+    ASSERT(fileId);
     ASSERT(dst && dstChars >= FILE_PSEUDO_PATH_CHARS);
     ASSERT(fileId - 1 < PSEUDO_RANGE * PSEUDO_RANGE);
     dst[0] = (wchar_t)((fileId - 1) % PSEUDO_RANGE + PSEUDO_BASE);
@@ -323,8 +300,7 @@ void ArchiveFileIdToPath(unsigned fileId, wchar_t dst[], unsigned dstChars) {
 }
 
 unsigned ExtractArchiveFileId(const wchar_t path[], unsigned* stream) {
-    if (!path)
-        ErrAssert("data", __FILE__, __LINE__);
+    ASSERT_TEXT(path, "data");
     if (stream)
         *stream = 0;
     unsigned c0 = (uint16_t)path[0];
