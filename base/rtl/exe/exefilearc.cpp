@@ -22,6 +22,7 @@ const unsigned TRAILER_SIZE_BYTES = 8;
 const unsigned TRAILER_TYPE_SIZE = 0x8001;
 const unsigned TRAILER_TYPE_REQUIRED = 0x8000;  // unknown types with this bit make the stream corrupt
 const unsigned ENUM_RESERVE = 65536;
+const wchar_t SET_ASIDE_SUFFIX[] = L".bad";
 
 // What a compressed stream can expand to. The stream opens with 8 header
 // bits; then come blocks, each with two 16-bit code-table sizes, a 4-bit
@@ -31,18 +32,17 @@ const unsigned ENUM_RESERVE = 65536;
 // 36 pairs of at least 3 bits. Such a block is at least 144 bits for 65536
 // matches; every other block yields fewer bytes per bit. The smallest block
 // (the table sizes, one pair, the count) is 39 bits.
-const uint64_t CMP_STREAM_HEADER_BITS = 8;
-const uint64_t CMP_DENSEST_BLOCK_BYTES = 65536ull * (255 + 16);
-const uint64_t CMP_DENSEST_BLOCK_BITS = 16 + 36 * 3 + 16 + 4;
-const uint64_t CMP_SMALLEST_BLOCK_BITS = 16 + 3 + 16 + 4;
+const uint64_t PACKED_HEADER_BITS = 8;
+const uint64_t PACKED_DENSEST_BLOCK_BYTES = 65536ull * (255 + 16);
+const uint64_t PACKED_DENSEST_BLOCK_BITS = 16 + 36 * 3 + 16 + 4;
+const uint64_t PACKED_SMALLEST_BLOCK_BITS = 16 + 3 + 16 + 4;
 
 uint64_t MaxExpandedBytes(unsigned compressedBytes) {
     uint64_t bits = (uint64_t)(compressedBytes & ~3u) * 8;  // the reader takes whole words
-    if (bits < CMP_STREAM_HEADER_BITS + CMP_SMALLEST_BLOCK_BITS)
+    if (bits < PACKED_HEADER_BITS + PACKED_SMALLEST_BLOCK_BITS)
         return 0;
-    return (bits - CMP_STREAM_HEADER_BITS) * CMP_DENSEST_BLOCK_BYTES / CMP_DENSEST_BLOCK_BITS;
+    return (bits - PACKED_HEADER_BITS) * PACKED_DENSEST_BLOCK_BYTES / PACKED_DENSEST_BLOCK_BITS;
 }
-const wchar_t SET_ASIDE_SUFFIX[] = L".bad";
 
 //----------------------------------------------------------------------------
 // Engine callbacks (under the lock)
