@@ -430,11 +430,13 @@ TEST(ArchiveRepair, DescriptorInEveryBlockCostsBoundedReads) {
     struct Case {
         const char* name;
         bool forgedHead;  // fixed entries that fit the place: only the whole table can tell
+        bool older;       // generations below the real tables': none could replace them
         uint64_t maxReadFiles;
     };
     const Case cases[] = {
-        {"descriptors alone", false, 2},
-        {"descriptors with fitting fixed entries", true, ARCHIVE_SEARCH_BUDGET_FILES + 3},
+        {"descriptors alone", false, false, 2},
+        {"older tables with fitting fixed entries", true, true, 2},
+        {"newer tables with fitting fixed entries", true, false, ARCHIVE_SEARCH_BUDGET_FILES + 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,7 +448,8 @@ TEST(ArchiveRepair, DescriptorInEveryBlockCostsBoundedReads) {
         for (size_t at = real; at < FILE_BYTES; at += ARCHIVE_DEFAULT_BLOCK) {
             unsigned count = (unsigned)((FILE_BYTES - at) / MFT_ENTRY_BYTES);
             uint8_t* p = image.data() + at;
-            ArchiveDescriptorWrite(built.generation + 1 + (unsigned)(at / ARCHIVE_DEFAULT_BLOCK), count, p);
+            unsigned step = 1 + (unsigned)(at / ARCHIVE_DEFAULT_BLOCK);
+            ArchiveDescriptorWrite(c.older ? built.generation - step : built.generation + step, count, p);
             if (!c.forgedHead)
                 continue;
             MftEntry header = {0, ARCHIVE_HEADER_BYTES, 0, FLAG_FIXED, 0, 0, 0};
@@ -456,11 +459,16 @@ TEST(ArchiveRepair, DescriptorInEveryBlockCostsBoundedReads) {
             ArchiveEntryWrite(dir, p + INDEX_DIRECTORY * MFT_ENTRY_BYTES);
             ArchiveEntryWrite(mft, p + INDEX_MFT * MFT_ENTRY_BYTES);
         }
+        CLogCapture log;
         Opened opened(image, false);
         ASSERT_EQ(opened.result, ARCHIVE_OPEN_OK);
         EXPECT_EQ(opened.archive->m_generation, built.generation);
         ExpectFiles(opened.archive, opened.disk, FILE_COUNT);
         EXPECT_LE(opened.disk.m_bytesRead, c.maxReadFiles * FILE_BYTES);
+        std::vector<std::wstring> lines = log.Take();
+        bool limited = std::find(lines.begin(), lines.end(),
+                                 L"Archive repair: search limit reached; later tables not examined") != lines.end();
+        EXPECT_EQ(limited, c.maxReadFiles > 2);
     }
 }
 
