@@ -267,18 +267,20 @@ static bool SearchMft(Archive* archive, uint8_t* buffer, RepairProgress* progres
                 continue;  // could not replace the best, whole or not
             uint64_t offset = base + at;
             uint64_t size = (uint64_t)count * MFT_ENTRY_BYTES;
-            uint8_t tail[MFT_HEAD_BYTES];
-            const uint8_t* head = buffer + at;
             if (!MftFits(offset, size, archive->m_fileSize))
                 continue;
+            uint8_t straddling[MFT_HEAD_BYTES];  // a head across the end of the piece
+            const uint8_t* head = buffer + at;
             if (bytes - at < MFT_HEAD_BYTES) {
-                if (!ReadSync(archive, offset, tail, MFT_HEAD_BYTES))
+                if (!ReadSync(archive, offset, straddling, MFT_HEAD_BYTES))
                     continue;
-                head = tail;
+                head = straddling;
             }
             if (!MftHeadValid(head, offset, size, archive->m_fileSize))
                 continue;
-            uint64_t cost = size + LeGet32(head + INDEX_DIRECTORY * MFT_ENTRY_BYTES + 8);
+            MftEntry dir;
+            ArchiveEntryRead(head + INDEX_DIRECTORY * MFT_ENTRY_BYTES, &dir);
+            uint64_t cost = size + dir.size;
             if (cost > budget) {
                 if (!budgetLogged)
                     LogPrintf(LOG_WARNING, "Archive repair: search limit reached; later tables not examined");
