@@ -11,6 +11,7 @@ IMG_REG_UNIT(imgmipdxt);
 namespace {
 
 struct DxtFmt {
+    EGrFormat format;
     unsigned decodeAlpha;
     unsigned decodeColor;  // straight, or none for alpha-only blocks
     unsigned alphaEnc;
@@ -37,7 +38,7 @@ void Unpremultiply(uint32_t pixels[DXT_BLOCK_PIXELS]) {
 
 template <const DxtFmt* F, unsigned SX, unsigned SY>
 void FilterLevel(void* dest, unsigned destPitch, Coord2u destDims, const void* source, unsigned sourcePitch) {
-    const unsigned blockBytes = F->decodeAlpha == IMG_DXT_ALPHA_ONE_BIT ? 8 : 16;
+    const unsigned blockBytes = ImgFmtGetBitCount(F->format) * DXT_BLOCK_PIXELS / 8;
     const unsigned destBlocksX = (destDims.x + DXT_BLOCK_CX - 1) / DXT_BLOCK_CX;
     const unsigned destBlocksY = (destDims.y + DXT_BLOCK_CY - 1) / DXT_BLOCK_CY;
     const Coord2u sourceDims(destDims.x * SX, destDims.y * SY);
@@ -98,25 +99,29 @@ constexpr ImgMipChannels WEIGHTED = {IMG_MIP_WEIGHTED, 4, {0, 8, 16, 24}, {8, 8,
 constexpr ImgMipChannels ONE_BIT = {IMG_MIP_ONE_BIT, 4, {0, 8, 16, 24}, {8, 8, 8, 8}};
 constexpr ImgMipChannels PLAIN = {IMG_MIP_PLAIN, 4, {0, 8, 16, 24}, {8, 8, 8, 8}};
 
-constexpr DxtFmt DXT1 = {IMG_DXT_ALPHA_ONE_BIT, STRAIGHT, IMG_DXT_ALPHA_ONE_BIT, STRAIGHT, false, ONE_BIT};
-constexpr DxtFmt DXT2 = {IMG_DXT_ALPHA_EXPLICIT, STRAIGHT, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_COLOR_PREMULTIPLIED, true,
-                         WEIGHTED};
-constexpr DxtFmt DXT3 = {IMG_DXT_ALPHA_EXPLICIT, STRAIGHT, IMG_DXT_ALPHA_EXPLICIT, STRAIGHT, false, WEIGHTED};
-constexpr DxtFmt DXT4 = {IMG_DXT_ALPHA_INTERP, STRAIGHT, IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_PREMULTIPLIED, true,
-                         WEIGHTED};
-constexpr DxtFmt DXT5 = {IMG_DXT_ALPHA_INTERP, STRAIGHT, IMG_DXT_ALPHA_INTERP, STRAIGHT, false, WEIGHTED};
-constexpr DxtFmt DXTA = {IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_NONE, IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_NONE, false,
-                         PLAIN};
+constexpr DxtFmt DXT1 = {GR_FORMAT_DXT1, IMG_DXT_ALPHA_ONE_BIT, STRAIGHT,
+                         IMG_DXT_ALPHA_ONE_BIT, STRAIGHT, false, ONE_BIT};
+constexpr DxtFmt DXT2 = {GR_FORMAT_DXT2, IMG_DXT_ALPHA_EXPLICIT, STRAIGHT,
+                         IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_COLOR_PREMULTIPLIED, true, WEIGHTED};
+constexpr DxtFmt DXT3 = {GR_FORMAT_DXT3, IMG_DXT_ALPHA_EXPLICIT, STRAIGHT,
+                         IMG_DXT_ALPHA_EXPLICIT, STRAIGHT, false, WEIGHTED};
+constexpr DxtFmt DXT4 = {GR_FORMAT_DXT4, IMG_DXT_ALPHA_INTERP, STRAIGHT,
+                         IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_PREMULTIPLIED, true, WEIGHTED};
+constexpr DxtFmt DXT5 = {GR_FORMAT_DXT5, IMG_DXT_ALPHA_INTERP, STRAIGHT,
+                         IMG_DXT_ALPHA_INTERP, STRAIGHT, false, WEIGHTED};
+constexpr DxtFmt DXTA = {GR_FORMAT_DXTA, IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_NONE,
+                         IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_NONE, false, PLAIN};
 // The stored values are filtered as they are and stored back without
 // rescaling the colour.
-constexpr DxtFmt DXTL = {IMG_DXT_ALPHA_INTERP, STRAIGHT, IMG_DXT_ALPHA_INTERP, STRAIGHT, false, PLAIN};
+constexpr DxtFmt DXTL = {GR_FORMAT_DXTL, IMG_DXT_ALPHA_INTERP, STRAIGHT,
+                         IMG_DXT_ALPHA_INTERP, STRAIGHT, false, PLAIN};
 
-TMipDxt<&DXT1> s_dxt1(GR_FORMAT_DXT1);
-TMipDxt<&DXT2> s_dxt2(GR_FORMAT_DXT2);
-TMipDxt<&DXT3> s_dxt3(GR_FORMAT_DXT3);
-TMipDxt<&DXT4> s_dxt4(GR_FORMAT_DXT4);
-TMipDxt<&DXT5> s_dxt5(GR_FORMAT_DXT5);
-TMipDxt<&DXTA> s_dxta(GR_FORMAT_DXTA);
-TMipDxt<&DXTL> s_dxtl(GR_FORMAT_DXTL);
+TMipDxt<&DXT1> s_dxt1(DXT1.format);
+TMipDxt<&DXT2> s_dxt2(DXT2.format);
+TMipDxt<&DXT3> s_dxt3(DXT3.format);
+TMipDxt<&DXT4> s_dxt4(DXT4.format);
+TMipDxt<&DXT5> s_dxt5(DXT5.format);
+TMipDxt<&DXTA> s_dxta(DXTA.format);
+TMipDxt<&DXTL> s_dxtl(DXTL.format);
 
 }  // namespace

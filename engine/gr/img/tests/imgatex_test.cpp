@@ -8,6 +8,7 @@
 
 #include "engine/gr/img/imgatex.h"
 #include "engine/gr/img/imgdxt.h"
+#include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/gr/img/tests/imgtest_levels.h"
 
 namespace {
@@ -43,31 +44,6 @@ Bytes Save(const CImage& image, EGrFormat format, Coord2u dims, unsigned levels,
     EXPECT_TRUE(ImgAtexEncode(image.Bits(), format, dims, levels, magic, &data));
     return Bytes(data.Ptr(), data.Ptr() + data.Count());
 }
-
-// Data placed so that its last byte is followed by an inaccessible page:
-// any read past the end stops the test program.
-class CGuardedBytes {
-public:
-    static constexpr size_t MAX_BYTES = 1 << 20;
-    CGuardedBytes() {
-        m_base = (uint8_t*)VirtualAlloc(nullptr, MAX_BYTES + PAGE, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-        DWORD old;
-        VirtualProtect(m_base + MAX_BYTES, PAGE, PAGE_NOACCESS, &old);
-    }
-    ~CGuardedBytes() { VirtualFree(m_base, 0, MEM_RELEASE); }
-
-    const uint8_t* Place(const Bytes& data) {
-        EXPECT_LE(data.size(), MAX_BYTES);
-        uint8_t* p = m_base + MAX_BYTES - data.size();
-        if (!data.empty())
-            memcpy(p, data.data(), data.size());
-        return p;
-    }
-
-private:
-    static constexpr size_t PAGE = 4096;
-    uint8_t* m_base;
-};
 
 // Identifies and loads into a fresh image of the whole chain; false when the
 // data is refused at either step or too large for a test.
@@ -457,7 +433,6 @@ TEST(ImgAtex, FuzzedFilesNeverReadPastTheirEnd) {
         }
         seeds.push_back(Save(image, format, {32, 16}, image.Levels()));
     }
-    CGuardedBytes guard;
     unsigned recognised = 0;
     for (unsigned i = 0; i < 3000; ++i) {
         Bytes file = seeds[random() % seeds.size()];
@@ -473,7 +448,10 @@ TEST(ImgAtex, FuzzedFilesNeverReadPastTheirEnd) {
         }
         for (unsigned m = random() % 6; m && !file.empty(); --m)
             file[random() % file.size()] ^= (uint8_t)(1u << (random() % 8));
-        const uint8_t* data = guard.Place(file);
+        imgtest::CGuarded guard(file.size());
+        if (!file.empty())
+            memcpy(guard.Ptr(), file.data(), file.size());
+        const uint8_t* data = guard.Ptr();
         std::unique_ptr<CImage> image;
         recognised += Load(data, file.size(), &image);
         if (i % 50 == 0 && !file.empty()) {

@@ -6,30 +6,12 @@
 
 #include "engine/gr/img/imgfile.h"
 #include "engine/gr/img/tests/imgfile_fixture.h"
+#include "engine/gr/img/tests/imgtest_guard.h"
 
 namespace {
 
-const unsigned PAGE = 4096;
-
-// count bytes that end exactly where a no-access page begins.
-class CGuarded {
-public:
-    explicit CGuarded(size_t count) {
-        const size_t pages = (count + PAGE - 1) / PAGE;
-        m_base = (uint8_t*)VirtualAlloc(nullptr, (pages + 1) * PAGE, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-        DWORD old;
-        VirtualProtect(m_base + pages * PAGE, PAGE, PAGE_NOACCESS, &old);
-        m_ptr = m_base + pages * PAGE - count;
-    }
-    ~CGuarded() { VirtualFree(m_base, 0, MEM_RELEASE); }
-    CGuarded(const CGuarded&) = delete;
-    CGuarded& operator=(const CGuarded&) = delete;
-    uint8_t* Ptr() const { return m_ptr; }
-
-private:
-    uint8_t* m_base;
-    uint8_t* m_ptr;
-};
+using imgtest::CGuarded;
+using imgtest::CGuardedLevels;
 
 // Keeps decoding of mutants quick: headers may name any size.
 const uint64_t MAX_TEST_PIXELS = 1 << 20;
@@ -52,19 +34,12 @@ bool DecodeGuarded(const uint8_t* data, size_t bytes, bool* loaded = nullptr) {
     if (!ImgFileCheckSize(format, dims, false) || (uint64_t)dims.x * dims.y > MAX_TEST_PIXELS)
         return true;
     EXPECT_LE(levels, ImgCalcLevelCount(dims));
-    std::vector<CGuarded*> storage;
-    void* bits[32] = {};
-    for (unsigned level = 0; level < levels && level < 32; ++level) {
-        storage.push_back(new CGuarded(ImgCalcFormatLevelSize(format, dims, level)));
-        bits[level] = storage.back()->Ptr();
-    }
+    CGuardedLevels bits(format, dims, levels < 32 ? levels : 32);
     unsigned palette[IMG_PALETTE_ENTRIES];
-    const bool ok = reader->load(file.Ptr(), (unsigned)bytes, format, dims, levels, bits,
+    const bool ok = reader->load(file.Ptr(), (unsigned)bytes, format, dims, levels, bits.Bits(),
                                  (ImgFmtClassify(format) & IMG_FMT_PALETTED) ? palette : nullptr);
     if (loaded)
         *loaded = ok;
-    for (CGuarded* g : storage)
-        delete g;
     return true;
 }
 

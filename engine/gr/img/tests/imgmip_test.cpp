@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "base/os/win32/core/exeheap.h"
 #include "engine/gr/img/imgdxt.h"
 #include "engine/gr/img/imgmem.h"
 #include "engine/gr/img/imgmip.h"
+#include "engine/gr/img/imgmipavg.h"
+#include "engine/gr/img/tests/imgtest_guard.h"
+#include "engine/gr/img/tests/imgtest_levels.h"
 
 namespace {
 
@@ -226,20 +231,139 @@ TEST(ImgMip, Dxt2AveragesStraightColour) {
     EXPECT_NEAR((int)(out[0] & 0xff), 200, 6);
 }
 
-TEST(ImgMip, EveryFormatFullChain) {
-    // Each builder runs down a full 16x8 chain without touching memory it does not own.
-    for (unsigned f = 0; f < GR_FORMATS; ++f) {
-        const EGrFormat format = (EGrFormat)f;
-        if (!ImgMipFindNode(format))
+// The averaging rule of each builder, and for block formats how blocks are
+// decoded and encoded again.
+struct MipRule {
+    EGrFormat format;
+    unsigned rule;
+    unsigned decodeAlpha = 0, alphaEnc = 0, colorMode = 0;
+    bool unpremultiply = false;
+};
+const MipRule MIP_RULES[] = {
+    {GR_FORMAT_ARGB8888, IMG_MIP_WEIGHTED},
+    {GR_FORMAT_XRGB8888, IMG_MIP_WEIGHTED},
+    {GR_FORMAT_ARGB4444, IMG_MIP_WEIGHTED},
+    {GR_FORMAT_ARGB1555, IMG_MIP_ONE_BIT},
+    {GR_FORMAT_RGB888, IMG_MIP_PLAIN},
+    {GR_FORMAT_RGB565, IMG_MIP_PLAIN},
+    {GR_FORMAT_RGB555, IMG_MIP_PLAIN},
+    {GR_FORMAT_AL88, IMG_MIP_WEIGHTED},
+    {GR_FORMAT_AL44, IMG_MIP_WEIGHTED},
+    {GR_FORMAT_AL8, IMG_MIP_PLAIN},
+    {GR_FORMAT_L8, IMG_MIP_PLAIN},
+    {GR_FORMAT_A8, IMG_MIP_PLAIN},
+    {GR_FORMAT_DXT1, IMG_MIP_ONE_BIT, IMG_DXT_ALPHA_ONE_BIT, IMG_DXT_ALPHA_ONE_BIT, IMG_DXT_COLOR_STRAIGHT},
+    {GR_FORMAT_DXT2, IMG_MIP_WEIGHTED, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_COLOR_PREMULTIPLIED, true},
+    {GR_FORMAT_DXT3, IMG_MIP_WEIGHTED, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_COLOR_STRAIGHT},
+    {GR_FORMAT_DXT4, IMG_MIP_WEIGHTED, IMG_DXT_ALPHA_INTERP, IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_PREMULTIPLIED, true},
+    {GR_FORMAT_DXT5, IMG_MIP_WEIGHTED, IMG_DXT_ALPHA_INTERP, IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_STRAIGHT},
+    {GR_FORMAT_DXTA, IMG_MIP_PLAIN, IMG_DXT_ALPHA_INTERP, IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_NONE},
+    {GR_FORMAT_DXTL, IMG_MIP_PLAIN, IMG_DXT_ALPHA_INTERP, IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_STRAIGHT},
+};
+
+// The channels of a texel word, alpha last, from the format's masks (the X
+// byte of XRGB counts as its alpha; AL 8 is one channel).
+ImgMipChannels ChannelsOf(const MipRule& r) {
+    ImgMipChannels ch = {r.rule, 0, {}, {}};
+    unsigned masks[IMG_CHANNELS];
+    ImgFmtGetMasks(masks, r.format == GR_FORMAT_XRGB8888 || (ImgFmtClassify(r.format) & IMG_FMT_COMPRESSED)
+                              ? GR_FORMAT_ARGB8888
+                              : r.format);
+    for (unsigned c = 0; c < IMG_CHANNELS; ++c) {
+        if (!masks[c] || (c == IMG_CHANNEL_A && masks[c] == masks[IMG_CHANNEL_R]))
             continue;
-        void** image = ImgMemAlloc(format, {16, 8}, 0, nullptr);
-        const unsigned levels = ImgCalcLevelCount({16, 8});
-        const unsigned size0 = ImgCalcFormatLevelSize(format, {16, 8}, 0);
-        for (unsigned i = 0; i < size0; ++i)
-            ((uint8_t*)image[0])[i] = (uint8_t)(i * 37 + 11);
-        ImgMipGenerate(image, format, {16, 8}, nullptr, 1, levels);
-        EXPECT_TRUE(ImgMemValidate(image, format, {16, 8}, levels, false)) << f;
-        FREE(image);
+        ch.shift[ch.count] = __builtin_ctz(masks[c]);
+        ch.bits[ch.count] = __builtin_popcount(masks[c]);
+        ++ch.count;
+    }
+    return ch;
+}
+
+// Level `level` made from level - 1 the long way: every texel of the level
+// above read on its own (blocks decoded), filtered, and written (blocks
+// encoded) into a packed level of its own.
+std::vector<uint8_t> ReferenceHalve(const MipRule& r, const void* above, Coord2u aboveDims, Coord2u dims) {
+    const ImgMipChannels ch = ChannelsOf(r);
+    const unsigned bits = ImgFmtGetBitCount(r.format);
+    const uint8_t* in = (const uint8_t*)above;
+    const bool blocks = ImgFmtClassify(r.format) & IMG_FMT_COMPRESSED;
+    const unsigned sx = dims.x < aboveDims.x ? 2 : 1, sy = dims.y < aboveDims.y ? 2 : 1;
+    const unsigned blockBytes = bits * DXT_BLOCK_PIXELS / 8;
+    const unsigned aboveBlocksX = (aboveDims.x + 3) / 4;
+    auto texel = [&](unsigned x, unsigned y) -> uint32_t {
+        x = x < aboveDims.x ? x : aboveDims.x - 1;  // beyond a level smaller than a block: its edge
+        y = y < aboveDims.y ? y : aboveDims.y - 1;
+        if (!blocks) {
+            uint32_t v = 0;
+            memcpy(&v, in + ((size_t)y * aboveDims.x + x) * (bits / 8), bits / 8);
+            return v;
+        }
+        uint32_t block[DXT_BLOCK_MAX_WORDS], pixels[DXT_BLOCK_PIXELS];
+        memcpy(block, in + ((size_t)(y / 4) * aboveBlocksX + x / 4) * blockBytes, blockBytes);
+        ImgDxtDecodeBlock(pixels, block, r.decodeAlpha,
+                          r.colorMode == IMG_DXT_COLOR_NONE ? IMG_DXT_COLOR_NONE : IMG_DXT_COLOR_STRAIGHT);
+        uint32_t p = pixels[(y % 4) * 4 + x % 4];
+        const unsigned a = p >> 24;
+        if (r.unpremultiply && a) {
+            uint32_t straight = p & 0xff000000;
+            for (unsigned shift = 0; shift < 24; shift += 8)
+                straight |= std::min(255u, 255 * ((p >> shift) & 255) / a) << shift;
+            p = straight;
+        }
+        return p;
+    };
+    auto filtered = [&](unsigned x, unsigned y) -> uint32_t {
+        if (sx == 2 && sy == 2) {
+            const uint32_t v[4] = {texel(2 * x, 2 * y), texel(2 * x + 1, 2 * y), texel(2 * x, 2 * y + 1),
+                                   texel(2 * x + 1, 2 * y + 1)};
+            return ImgMipAverage<4>(ch, v);
+        }
+        const uint32_t v[2] = {texel(sx * x, sy * y), texel(sx * x + sx - 1, sy * y + sy - 1)};
+        return ImgMipAverage<2>(ch, v);
+    };
+    std::vector<uint8_t> out(ImgCalcFormatLevelSize(r.format, dims, 0));
+    if (!blocks) {
+        for (unsigned y = 0; y < dims.y; ++y) {
+            for (unsigned x = 0; x < dims.x; ++x) {
+                const uint32_t v = filtered(x, y);
+                memcpy(&out[((size_t)y * dims.x + x) * (bits / 8)], &v, bits / 8);
+            }
+        }
+        return out;
+    }
+    const unsigned blocksX = (dims.x + 3) / 4, blocksY = (dims.y + 3) / 4;
+    for (unsigned by = 0; by < blocksY; ++by) {
+        for (unsigned bx = 0; bx < blocksX; ++bx) {
+            uint32_t pixels[DXT_BLOCK_PIXELS], encoded[DXT_BLOCK_MAX_WORDS];
+            for (unsigned i = 0; i < DXT_BLOCK_PIXELS; ++i)
+                pixels[i] = filtered(bx * 4 + i % 4, by * 4 + i / 4);
+            unsigned words;
+            ImgDxtEncodeBlock(encoded, &words, pixels, r.alphaEnc, r.colorMode);
+            EXPECT_EQ(words * 4, blockBytes);
+            memcpy(&out[((size_t)by * blocksX + bx) * blockBytes], encoded, blockBytes);
+        }
+    }
+    return out;
+}
+
+// Every builder down whole chains, each level in memory that ends at a
+// no-access page, against decode-filter-encode of the level above.
+TEST(ImgMip, EveryFormatFullChain) {
+    EXPECT_EQ(sizeof(MIP_RULES) / sizeof(MIP_RULES[0]), 19u);  // one row per registered builder
+    std::mt19937 random(5);
+    for (const MipRule& r : MIP_RULES) {
+        ASSERT_TRUE(ImgMipFindNode(r.format)) << r.format;
+        for (Coord2u dims : {Coord2u(16, 8), Coord2u(4, 16), Coord2u(32, 2), Coord2u(8, 8)}) {
+            const unsigned levels = ImgCalcLevelCount(dims);
+            imgtest::CGuardedLevels image(r.format, dims, levels);
+            imgtest::FillRandom(image.Level(0), image.LevelBytes(0), &random);
+            ImgMipGenerate(image.Bits(), r.format, dims, nullptr, 1, levels);
+            for (unsigned level = 1; level < levels; ++level) {
+                EXPECT_EQ(image.Copy(level), ReferenceHalve(r, image.Level(level - 1), ImgCalcLevelDims(dims, level - 1),
+                                                            ImgCalcLevelDims(dims, level)))
+                    << ImgFmtGetName(r.format) << " " << dims.x << "x" << dims.y << " level " << level;
+            }
+        }
     }
 }
 
