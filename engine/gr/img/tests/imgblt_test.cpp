@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "base/os/win32/core/exeheap.h"
 #include "engine/gr/img/imgblt.h"
 #include "engine/gr/img/imgdxt.h"
 #include "engine/gr/img/imgmem.h"
 #include "engine/gr/img/imgmip.h"
+#include "engine/gr/img/tests/imgtest_guard.h"
+#include "engine/gr/img/tests/imgtest_levels.h"
 
 namespace {
 
@@ -227,53 +232,105 @@ bool HasRoute(EGrFormat dest, EGrFormat source) {
            (ImgBltFindNode(GR_FORMAT_ARGB8888, source, 0) && ImgBltFindNode(dest, GR_FORMAT_ARGB8888, 0));
 }
 
+// A format's levels as ARGB 8888, through the library's own decoder.
+void DecodeChain(void* const argb[], const void* const bits[], const unsigned* palette, EGrFormat format,
+                 Coord2u dims, unsigned levels) {
+    ImgBltLevels(argb, nullptr, GR_FORMAT_ARGB8888, nullptr, bits, palette, format, nullptr, dims, levels, 0, nullptr);
+}
+
+// Two levels hold the same image: the same bytes, or bytes that differ only
+// where the format gives them no meaning (the X byte of XRGB 8888, bit 15 of
+// RGB 555), so that they decode alike.
+void ExpectSameLevel(const imgtest::CGuardedLevels& got, const imgtest::CGuardedLevels& expect, EGrFormat format,
+                     const unsigned* palette, Coord2u dims, unsigned level, const char what[]) {
+    if (got.Copy(level) == expect.Copy(level))
+        return;
+    ASSERT_TRUE(ImgBltFindNode(GR_FORMAT_ARGB8888, format, 0)) << what << " level " << level;
+    const Coord2u levelDims = ImgCalcLevelDims(dims, level);
+    std::vector<uint32_t> a((size_t)levelDims.x * levelDims.y), b(a.size());
+    void* argb[2] = {a.data(), b.data()};
+    const void* bits[2] = {got.Level(level), expect.Level(level)};
+    DecodeChain(&argb[0], &bits[0], palette, format, levelDims, 1);
+    DecodeChain(&argb[1], &bits[1], palette, format, levelDims, 1);
+    EXPECT_EQ(a, b) << what << " level " << level;
+}
+
 // Every pair of formats with a route, whole images and a rectangle whose
-// smaller levels hold partial blocks; nothing is written outside the images.
+// smaller levels hold partial blocks, each level in memory that ends at a
+// no-access page. Each result must equal decoding the source to ARGB 8888
+// and blitting that, which is how pairs without a routine of their own go.
 TEST(ImgBlt, EveryPair) {
     unsigned palette[256];
     for (unsigned i = 0; i < 256; ++i)
         palette[i] = Argb(i, i, 255 - i, i / 2);
     const Coord2u dims(16, 16);
-    unsigned pairs = 0;
+    const unsigned LEVELS = 5;  // down to 1x1: the smallest levels are partial blocks
+    std::mt19937 random(7);
+    unsigned pairs = 0, compared = 0;
     for (unsigned d = 0; d < GR_FORMATS; ++d) {
         for (unsigned s = 0; s < GR_FORMATS; ++s) {
             const EGrFormat destFormat = (EGrFormat)d, sourceFormat = (EGrFormat)s;
             if (!HasRoute(destFormat, sourceFormat))
                 continue;
             ++pairs;
-            const bool rebuilds = ImgMipFindNode(destFormat) != nullptr;
-            unsigned* destPalette = nullptr;
-            unsigned* sourcePalette = nullptr;
-            void** dest = ImgMemAlloc(destFormat, dims, 5, &destPalette);
-            void** source = ImgMemAlloc(sourceFormat, dims, 5, &sourcePalette);
-            if (destPalette)
-                memcpy(destPalette, palette, sizeof(palette));
-            if (sourcePalette)
-                memcpy(sourcePalette, palette, sizeof(palette));
-            for (unsigned level = 0; level < 5; ++level) {
-                const unsigned bytes = ImgCalcFormatLevelSize(sourceFormat, dims, level);
-                for (unsigned i = 0; i < bytes; ++i)
-                    ((uint8_t*)source[level])[i] = (uint8_t)(i * 29 + level);
+            SCOPED_TRACE(std::string("dest ") + std::to_string(d) + " source " + std::to_string(s));
+            const unsigned* destPalette = (ImgFmtClassify(destFormat) & IMG_FMT_PALETTED) ? palette : nullptr;
+            const unsigned* sourcePalette = (ImgFmtClassify(sourceFormat) & IMG_FMT_PALETTED) ? palette : nullptr;
+            imgtest::CGuardedLevels source(sourceFormat, dims, LEVELS), dest(destFormat, dims, LEVELS);
+            imgtest::CGuardedLevels argb(GR_FORMAT_ARGB8888, dims, LEVELS), expect(destFormat, dims, LEVELS);
+            for (unsigned level = 0; level < LEVELS; ++level) {
+                imgtest::FillRandom(source.Level(level), source.LevelBytes(level), &random);
                 // Floats stay within 0 to 1.
-                for (unsigned i = 0; sourceFormat == GR_FORMAT_R32F && i < bytes / 4; ++i)
-                    ((float*)source[level])[i] = (float)(i % 7) / 6;
+                for (unsigned i = 0; sourceFormat == GR_FORMAT_R32F && i < source.LevelBytes(level) / 4; ++i)
+                    ((float*)source.Level(level))[i] = (float)(i % 7) / 6;
             }
+            DecodeChain(argb.Bits(), source.Bits(), sourcePalette, sourceFormat, dims, LEVELS);
+
             unsigned passes = 0;
-            // Down to 1x1: the smallest levels are partial blocks.
-            ImgBltLevels(dest, destPalette, destFormat, nullptr, source, sourcePalette, sourceFormat, nullptr, dims, 5,
-                         0, &passes);
-            EXPECT_EQ(passes, ImgBltFindNode(destFormat, sourceFormat, 0) && (d != s || !destPalette) ? 1u : 2u)
-                << d << " <- " << s;
+            ImgBltLevels(dest.Bits(), destPalette, destFormat, nullptr, source.Bits(), sourcePalette, sourceFormat,
+                         nullptr, dims, LEVELS, 0, &passes);
+            EXPECT_EQ(passes, ImgBltFindNode(destFormat, sourceFormat, 0) ? 1u : 2u);  // one palette for both
+            // Copies keep every byte, and block-to-block routines keep the
+            // blocks they can: decoding and encoding again would not, so a
+            // copy is checked against its source and a block routine only
+            // for staying inside its levels.
+            const bool copy = d == s;
+            const bool blocks = !copy && ImgBltFindNode(destFormat, sourceFormat, 0) &&
+                                (ImgFmtClassify(destFormat) & ImgFmtClassify(sourceFormat) & IMG_FMT_COMPRESSED);
+            const bool encodable = !copy && !blocks;
+            if (encodable) {
+                ImgBltLevels(expect.Bits(), destPalette, destFormat, nullptr, argb.Bits(), nullptr,
+                             GR_FORMAT_ARGB8888, nullptr, dims, LEVELS, 0, nullptr);
+            } else if (copy) {
+                for (unsigned level = 0; level < LEVELS; ++level)
+                    memcpy(expect.Level(level), source.Level(level), source.LevelBytes(level));
+            }
+            for (unsigned level = 0; level < LEVELS && !blocks; ++level)
+                ExpectSameLevel(dest, expect, destFormat, destPalette, dims, level, "whole");
+
             // 8x4 at (4, 4): level 1 is block-aligned only for uncompressed
-            // formats, level 2 holds half blocks of compressed ones.
-            ImgBlt(dest, destPalette, destFormat, {4, 4}, dims, nullptr, source, sourcePalette, sourceFormat,
-                   {8, 4, 16, 8}, dims, nullptr, rebuilds ? 5 : 1, 0, &passes);
-            EXPECT_TRUE(ImgMemValidate(dest, destFormat, dims, 5, destPalette != nullptr)) << d << " <- " << s;
-            FREE(dest);
-            FREE(source);
+            // formats, level 2 holds half blocks of compressed ones. Which
+            // levels line up depends on the source's blocks, and the ARGB
+            // 8888 copy has none: a block source starts at 0, where its
+            // levels line up whenever the copy's do.
+            const bool sourceBlocks = ImgFmtClassify(sourceFormat) & IMG_FMT_COMPRESSED;
+            const bool destBlocks = ImgFmtClassify(destFormat) & IMG_FMT_COMPRESSED;
+            const Coord2u destPos = sourceBlocks && destBlocks ? Coord2u(0, 0) : Coord2u(4, 4);
+            const ImgBltRect rect = sourceBlocks ? ImgBltRect{0, 0, 8, 4} : ImgBltRect{8, 4, 16, 8};
+            const unsigned levels = ImgMipFindNode(destFormat) ? LEVELS : 1;
+            ImgBlt(dest.Bits(), destPalette, destFormat, destPos, dims, nullptr, source.Bits(), sourcePalette,
+                   sourceFormat, rect, dims, nullptr, levels, 0, &passes);
+            if (!encodable)
+                continue;
+            ++compared;
+            ImgBlt(expect.Bits(), destPalette, destFormat, destPos, dims, nullptr, argb.Bits(), nullptr,
+                   GR_FORMAT_ARGB8888, rect, dims, nullptr, levels, 0, &passes);
+            for (unsigned level = 0; level < LEVELS; ++level)
+                ExpectSameLevel(dest, expect, destFormat, destPalette, dims, level, "rectangle");
         }
     }
     EXPECT_GT(pairs, 400u);
+    EXPECT_GT(compared, 380u);
 }
 
 TEST(ImgBltDeath, Checks) {
