@@ -26,19 +26,28 @@ static bool PaletteNeeded(const unsigned* palette, EGrFormat format) {
     return !palette && (ImgFmtClassify(format) & IMG_FMT_PALETTED);
 }
 
-// The blitter takes fewer levels than a chain can have: long chains go in runs.
-static void ConvertLevels(void* const destBits[], const unsigned* destPalette, EGrFormat destFormat,
-                          const void* const sourceBits[], const unsigned* sourcePalette, EGrFormat sourceFormat,
-                          Coord2u dims, unsigned levels, unsigned flags, const char context[]) {
+// The blitter takes fewer levels than a chain can have: long chains go in
+// runs. blit(first, count, passes out) does one run; returns the most passes.
+template <class BLIT>
+static unsigned InRuns(unsigned levels, BLIT blit) {
     unsigned maxPasses = 0;
     for (unsigned first = 0; first < levels; first += MAX_LEVEL_COUNT - 1) {
         const unsigned count = levels - first < MAX_LEVEL_COUNT - 1 ? levels - first : MAX_LEVEL_COUNT - 1;
         unsigned passes = 0;
-        ImgBltLevels(destBits + first, destPalette, destFormat, nullptr, sourceBits + first, sourcePalette,
-                     sourceFormat, nullptr, ImgCalcLevelDims(dims, first), count, flags, &passes);
+        blit(first, count, &passes);
         maxPasses = passes > maxPasses ? passes : maxPasses;
     }
-    WarnSlowBlt(maxPasses, context, destFormat, sourceFormat, flags);
+    return maxPasses;
+}
+
+static void ConvertLevels(void* const destBits[], const unsigned* destPalette, EGrFormat destFormat,
+                          const void* const sourceBits[], const unsigned* sourcePalette, EGrFormat sourceFormat,
+                          Coord2u dims, unsigned levels, unsigned flags, const char context[]) {
+    const unsigned passes = InRuns(levels, [&](unsigned first, unsigned count, unsigned* runPasses) {
+        ImgBltLevels(destBits + first, destPalette, destFormat, nullptr, sourceBits + first, sourcePalette,
+                     sourceFormat, nullptr, ImgCalcLevelDims(dims, first), count, flags, runPasses);
+    });
+    WarnSlowBlt(passes, context, destFormat, sourceFormat, flags);
 }
 
 static unsigned CappedLevels(Coord2u dims, unsigned levels) {
@@ -244,11 +253,10 @@ void GrImageBlt(void* const destBits[], const unsigned* destPalette, EGrFormat d
     unsigned count = destLevels < sourceLevels ? destLevels : sourceLevels;
     if (levels && levels < count)
         count = levels;
-    if (count > MAX_LEVEL_COUNT - 1)
-        count = MAX_LEVEL_COUNT - 1;
-    unsigned passes = 0;
-    ImgBlt(destBits, destPalette, destFormat, destPos, destDims, nullptr, sourceBits, sourcePalette, sourceFormat,
-           sourceRect, sourceDims, nullptr, count, flags, &passes);
+    const unsigned passes = InRuns(count, [&](unsigned first, unsigned runLevels, unsigned* runPasses) {
+        ImgBltRun(destBits, destPalette, destFormat, destPos, destDims, nullptr, sourceBits, sourcePalette,
+                  sourceFormat, sourceRect, sourceDims, nullptr, first, runLevels, flags, runPasses);
+    });
     WarnSlowBlt(passes, "GrImageBlt()", destFormat, sourceFormat, flags);
 }
 

@@ -23,18 +23,28 @@ BltFormat GetBltFormat(EGrFormat format) {
     return f;
 }
 
-// Packed row pitches of every level; the sizes come from callers' images, so
-// the products are checked before they are trusted.
-const unsigned* PackedPitches(unsigned pitches[MAX_LEVEL_COUNT], const BltFormat& f, unsigned width,
-                              unsigned levels) {
-    for (unsigned level = 0; level < levels; ++level) {
-        const uint64_t w = ImgCalcLevelDims(Coord2u(width, 1), level).x;
-        const uint64_t pitch = (w + f.block.x - 1) / f.block.x * f.block.x * f.block.y * f.bitCount / 8;
-        ASSERT(pitch <= UINT32_MAX);
-        pitches[level] = (unsigned)pitch;
+// Row pitches by level: the caller's, or the packed pitches of the levels a
+// call touches. The sizes come from callers' images, so the products are
+// checked before they are trusted.
+class CPitches {
+public:
+    CPitches(const unsigned given[], const BltFormat& f, unsigned width, unsigned first, unsigned end)
+        : m_given(given), m_first(first) {
+        ASSERT(end - first <= MAX_LEVEL_COUNT);
+        for (unsigned level = first; !given && level < end; ++level) {
+            const uint64_t w = ImgCalcLevelDims(Coord2u(width, 1), level).x;
+            const uint64_t pitch = (w + f.block.x - 1) / f.block.x * f.block.x * f.block.y * f.bitCount / 8;
+            ASSERT(pitch <= UINT32_MAX);
+            m_packed[level - first] = (unsigned)pitch;
+        }
     }
-    return pitches;
-}
+    unsigned operator[](unsigned level) const { return m_given ? m_given[level] : m_packed[level - m_first]; }
+
+private:
+    const unsigned* m_given;
+    unsigned m_first;
+    unsigned m_packed[MAX_LEVEL_COUNT];
+};
 
 // The ARGB 8888 intermediate of two passes, room for whole 4x4 blocks.
 uint8_t* AllocScratch(Coord2u size) {
@@ -133,12 +143,38 @@ struct BltAxis {
     }
 };
 
-void RebuildIfAny(void* const destBits[], EGrFormat destFormat, Coord2u destDims, const unsigned destPitches[],
+// Rebuilds rect (in blocks) of level `level` from the level above.
+void RebuildRect(void* const destBits[], EGrFormat destFormat, Coord2u destDims, unsigned abovePitch,
+                 unsigned pitch, Coord2u blockDims, unsigned bytesPerBlock, const ImgBltRect& rect, unsigned level) {
+    ASSERT(MathIsPow2(destDims.x));
+    ASSERT(MathIsPow2(destDims.y));
+    ASSERT(rect.x1 > rect.x0);
+    ASSERT(rect.y1 > rect.y0);
+    ASSERT(level);
+    const Coord2u above = ImgCalcLevelDims(destDims, level - 1);
+    const uint64_t x = 2 * (uint64_t)rect.x0 * blockDims.x, y = 2 * (uint64_t)rect.y0 * blockDims.y;
+    ASSERT(x < above.x);
+    ASSERT(y < above.y);
+    uint64_t cx = 2 * (uint64_t)(rect.x1 - rect.x0) * blockDims.x;
+    uint64_t cy = 2 * (uint64_t)(rect.y1 - rect.y0) * blockDims.y;
+    if (cx > above.x - x)
+        cx = above.x - x;
+    if (cy > above.y - y)
+        cy = above.y - y;
+    void* const levels[2] = {
+        (uint8_t*)destBits[level - 1] + 2 * (size_t)rect.x0 * bytesPerBlock + 2 * (size_t)rect.y0 * abovePitch,
+        (uint8_t*)destBits[level] + (size_t)rect.x0 * bytesPerBlock + (size_t)rect.y0 * pitch};
+    const unsigned pitches[2] = {abovePitch, pitch};
+    ImgMipGenerate(levels, destFormat, Coord2u((unsigned)cx, (unsigned)cy), pitches, 1, 2);
+}
+
+void RebuildIfAny(void* const destBits[], EGrFormat destFormat, Coord2u destDims, const CPitches& destPitches,
                   const BltFormat& f, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1, unsigned level) {
     if (x1 <= x0 || y1 <= y0)
         return;
     const ImgBltRect rect = {(unsigned)x0, (unsigned)y0, (unsigned)x1, (unsigned)y1};
-    ImgBltLevelRect(destBits, destFormat, destDims, destPitches, f.block, f.blockBytes, rect, level);
+    RebuildRect(destBits, destFormat, destDims, destPitches[level - 1], destPitches[level], f.block, f.blockBytes,
+                rect, level);
 }
 
 }  // namespace
@@ -160,27 +196,9 @@ void ImgBltFind(EGrFormat destFormat, EGrFormat sourceFormat, unsigned bltFlags,
 
 void ImgBltLevelRect(void* const destBits[], EGrFormat destFormat, Coord2u destDims, const unsigned destPitches[],
                      Coord2u blockDims, unsigned bytesPerBlock, const ImgBltRect& rect, unsigned level) {
-    ASSERT(MathIsPow2(destDims.x));
-    ASSERT(MathIsPow2(destDims.y));
-    ASSERT(rect.x1 > rect.x0);
-    ASSERT(rect.y1 > rect.y0);
     ASSERT(level);
-    const Coord2u above = ImgCalcLevelDims(destDims, level - 1);
-    const uint64_t x = 2 * (uint64_t)rect.x0 * blockDims.x, y = 2 * (uint64_t)rect.y0 * blockDims.y;
-    ASSERT(x < above.x);
-    ASSERT(y < above.y);
-    uint64_t cx = 2 * (uint64_t)(rect.x1 - rect.x0) * blockDims.x;
-    uint64_t cy = 2 * (uint64_t)(rect.y1 - rect.y0) * blockDims.y;
-    if (cx > above.x - x)
-        cx = above.x - x;
-    if (cy > above.y - y)
-        cy = above.y - y;
-    uint8_t* const above0 = (uint8_t*)destBits[level - 1];
-    void* const levels[2] = {
-        above0 + 2 * (size_t)rect.x0 * bytesPerBlock + 2 * (size_t)rect.y0 * destPitches[level - 1],
-        (uint8_t*)destBits[level] + (size_t)rect.x0 * bytesPerBlock + (size_t)rect.y0 * destPitches[level]};
-    const unsigned pitches[2] = {destPitches[level - 1], destPitches[level]};
-    ImgMipGenerate(levels, destFormat, Coord2u((unsigned)cx, (unsigned)cy), pitches, 1, 2);
+    RebuildRect(destBits, destFormat, destDims, destPitches[level - 1], destPitches[level], blockDims, bytesPerBlock,
+                rect, level);
 }
 
 void ImgBlt(void* const destBits[], const unsigned* destPalette, EGrFormat destFormat, Coord2u destPos,
@@ -188,6 +206,15 @@ void ImgBlt(void* const destBits[], const unsigned* destPalette, EGrFormat destF
             const unsigned* sourcePalette, EGrFormat sourceFormat, const ImgBltRect& sourceRect,
             Coord2u sourceDims, const unsigned sourcePitches[], unsigned levels, unsigned bltFlags,
             unsigned* passes) {
+    ImgBltRun(destBits, destPalette, destFormat, destPos, destDims, destPitches, sourceBits, sourcePalette,
+              sourceFormat, sourceRect, sourceDims, sourcePitches, 0, levels, bltFlags, passes);
+}
+
+void ImgBltRun(void* const destBits[], const unsigned* destPalette, EGrFormat destFormat, Coord2u destPos,
+               Coord2u destDims, const unsigned destPitches[], const void* const sourceBits[],
+               const unsigned* sourcePalette, EGrFormat sourceFormat, const ImgBltRect& sourceRect,
+               Coord2u sourceDims, const unsigned sourcePitches[], unsigned firstLevel, unsigned levels,
+               unsigned bltFlags, unsigned* passes) {
     CheckPalettes(&destPalette, destFormat, &sourcePalette, sourceFormat);
     ASSERT(MathIsPow2(destDims.x));
     ASSERT(MathIsPow2(destDims.y));
@@ -232,50 +259,59 @@ void ImgBlt(void* const destBits[], const unsigned* destPalette, EGrFormat destF
         ASSERT(!(sourceRect.y1 & sourceBlockMaskY));
     }
 
+    // Converted areas of level L are at most the rectangle's size >> L.
     Passes run;
-    StartPasses(&run, destFormat, destPalette, sourceFormat, sourcePalette, bltFlags, size);
+    StartPasses(&run, destFormat, destPalette, sourceFormat, sourcePalette, bltFlags,
+                ImgCalcLevelDims(size, firstLevel));
     ASSERT(levels < MAX_LEVEL_COUNT);
-    unsigned destPacked[MAX_LEVEL_COUNT], sourcePacked[MAX_LEVEL_COUNT];
-    if (!destPitches)
-        destPitches = PackedPitches(destPacked, dest, destDims.x, levels);
-    if (!sourcePitches)
-        sourcePitches = PackedPitches(sourcePacked, source, sourceDims.x, levels);
+    const unsigned end = firstLevel + levels;
+    const unsigned above = firstLevel ? firstLevel - 1 : 0;  // rebuilding reads the level above
+    const CPitches destPitch(destPitches, dest, destDims.x, above, end);
+    const CPitches sourcePitch(sourcePitches, source, sourceDims.x, firstLevel, end);
 
+    // Every level is converted while its rectangle lines up with the
+    // source's; from the first that does not (or that holds no whole block)
+    // on, levels are filtered from the destination's own level above. Levels
+    // before the run only decide where that happens.
     const BltAxis ax = {destRect.x0, destRect.x1, cutRect.x0, dest.block.x, source.block.x};
     const BltAxis ay = {destRect.y0, destRect.y1, cutRect.y0, dest.block.y, source.block.y};
-    unsigned level = 0;
-    for (;;) {
-        uint64_t dx, dy, sx, sy;
-        ax.FirstWhole(level, &dx, &sx);
-        ay.FirstWhole(level, &dy, &sy);
-        const uint64_t ex = ax.InnerEnd(level), ey = ay.InnerEnd(level);
-        if (dx >= ex || dy >= ey) {
-            ASSERT(level);
-            break;
+    bool converting = true;
+    for (unsigned level = 0; level < end; ++level) {
+        if (level && (!ax.StaysAligned(level) || !ay.StaysAligned(level)))
+            converting = false;
+        uint64_t dx = 0, dy = 0, sx = 0, sy = 0, ex = 0, ey = 0;
+        if (converting) {
+            ax.FirstWhole(level, &dx, &sx);
+            ay.FirstWhole(level, &dy, &sy);
+            ex = ax.InnerEnd(level);
+            ey = ay.InnerEnd(level);
+            if (dx >= ex || dy >= ey) {
+                ASSERT(level);
+                converting = false;
+            }
+        }
+        if (level < firstLevel)
+            continue;
+        if (!converting) {
+            RebuildIfAny(destBits, destFormat, destDims, destPitch, dest, ax.StartDown(level), ay.StartDown(level),
+                         ax.OuterEnd(level), ay.OuterEnd(level), level);
+            continue;
         }
         ASSERT(destBits[level]);
         ASSERT(sourceBits[level]);
-        run.Run((uint8_t*)destBits[level] + dx * dest.blockBytes + dy * destPitches[level], destPitches[level],
-                (const uint8_t*)sourceBits[level] + sx * source.blockBytes + sy * sourcePitches[level],
-                sourcePitches[level], Coord2u((unsigned)(ex - dx) * dest.block.x, (unsigned)(ey - dy) * dest.block.y));
+        run.Run((uint8_t*)destBits[level] + dx * dest.blockBytes + dy * destPitch[level], destPitch[level],
+                (const uint8_t*)sourceBits[level] + sx * source.blockBytes + sy * sourcePitch[level],
+                sourcePitch[level], Coord2u((unsigned)(ex - dx) * dest.block.x, (unsigned)(ey - dy) * dest.block.y));
 
         // Partial blocks around the converted area come from the level above.
         if (level) {
             const uint64_t x0 = ax.StartDown(level), y0 = ay.StartDown(level);
             const uint64_t x1 = ax.OuterEnd(level), y1 = ay.OuterEnd(level);
-            RebuildIfAny(destBits, destFormat, destDims, destPitches, dest, x0, y0, x1, dy, level);
-            RebuildIfAny(destBits, destFormat, destDims, destPitches, dest, x0, ey, x1, y1, level);
-            RebuildIfAny(destBits, destFormat, destDims, destPitches, dest, x0, dy, dx, ey, level);
-            RebuildIfAny(destBits, destFormat, destDims, destPitches, dest, ex, dy, x1, ey, level);
+            RebuildIfAny(destBits, destFormat, destDims, destPitch, dest, x0, y0, x1, dy, level);
+            RebuildIfAny(destBits, destFormat, destDims, destPitch, dest, x0, ey, x1, y1, level);
+            RebuildIfAny(destBits, destFormat, destDims, destPitch, dest, x0, dy, dx, ey, level);
+            RebuildIfAny(destBits, destFormat, destDims, destPitch, dest, ex, dy, x1, ey, level);
         }
-        if (++level == levels || !ax.StaysAligned(level) || !ay.StaysAligned(level))
-            break;
-    }
-    // Levels that no longer line up with the source are filtered from the
-    // destination's own level above.
-    for (; level < levels; ++level) {
-        RebuildIfAny(destBits, destFormat, destDims, destPitches, dest, ax.StartDown(level), ay.StartDown(level),
-                     ax.OuterEnd(level), ay.OuterEnd(level), level);
     }
     EndPasses(&run, passes);
 }
@@ -286,18 +322,15 @@ void ImgBltLevels(void* const destBits[], const unsigned* destPalette, EGrFormat
                   unsigned bltFlags, unsigned* passes) {
     CheckPalettes(&destPalette, destFormat, &sourcePalette, sourceFormat);
     ASSERT(levels < MAX_LEVEL_COUNT);
-    unsigned destPacked[MAX_LEVEL_COUNT], sourcePacked[MAX_LEVEL_COUNT];
-    if (!destPitches)
-        destPitches = PackedPitches(destPacked, GetBltFormat(destFormat), dims.x, levels);
-    if (!sourcePitches)
-        sourcePitches = PackedPitches(sourcePacked, GetBltFormat(sourceFormat), dims.x, levels);
+    const CPitches destPitch(destPitches, GetBltFormat(destFormat), dims.x, 0, levels);
+    const CPitches sourcePitch(sourcePitches, GetBltFormat(sourceFormat), dims.x, 0, levels);
 
     Passes run;
     StartPasses(&run, destFormat, destPalette, sourceFormat, sourcePalette, bltFlags, dims);
     for (unsigned level = 0; level < levels; ++level) {
         ASSERT(destBits[level]);
         ASSERT(sourceBits[level]);
-        run.Run(destBits[level], destPitches[level], sourceBits[level], sourcePitches[level],
+        run.Run(destBits[level], destPitch[level], sourceBits[level], sourcePitch[level],
                 ImgCalcLevelDims(dims, level));
     }
     EndPasses(&run, passes);

@@ -30,6 +30,16 @@ void ImgBlt(void* const destBits[], const unsigned* destPalette, EGrFormat destF
             Coord2u sourceDims, const unsigned sourcePitches[], unsigned levels, unsigned bltFlags,
             unsigned* passes);
 
+// The part of that blit from level firstLevel to firstLevel + levels - 1:
+// what ImgBlt with firstLevel + levels levels writes there. A chain longer
+// than one blit takes goes in runs of at most MAX_LEVEL_COUNT - 1 levels.
+// Pitch arrays, when given, are indexed by level from 0.
+void ImgBltRun(void* const destBits[], const unsigned* destPalette, EGrFormat destFormat, Coord2u destPos,
+               Coord2u destDims, const unsigned destPitches[], const void* const sourceBits[],
+               const unsigned* sourcePalette, EGrFormat sourceFormat, const ImgBltRect& sourceRect,
+               Coord2u sourceDims, const unsigned sourcePitches[], unsigned firstLevel, unsigned levels,
+               unsigned bltFlags, unsigned* passes);
+
 // Converts levels 0 .. levels - 1 of two images of the same size.
 void ImgBltLevels(void* const destBits[], const unsigned* destPalette, EGrFormat destFormat,
                   const unsigned destPitches[], const void* const sourceBits[], const unsigned* sourcePalette,

@@ -237,3 +237,83 @@ TEST(GrImage, DecodeAtexNeedsItsMagic) {
     EXPECT_EQ(GrImageDecodeAtex(3, "ATE", &data, nullptr), 0u);
     EXPECT_EQ(GrImageDecodeAtex(8, "ATTXDXT1", &data, nullptr), 0u);
 }
+
+namespace {
+
+// An image of a one-byte or four-byte format whose level n is all value(n).
+template <class VALUE>
+void** SolidLevels(EGrFormat format, Coord2u dims, VALUE value) {
+    void** bits = GrImageAlloc(format, dims, 0, nullptr);
+    for (unsigned level = 0; bits[level]; ++level) {
+        const Coord2u d = ImgCalcLevelDims(dims, level);
+        for (size_t i = 0; i < (size_t)d.x * d.y; ++i) {
+            if (format == GR_FORMAT_L8)
+                ((uint8_t*)bits[level])[i] = (uint8_t)value(level);
+            else
+                ((uint32_t*)bits[level])[i] = value(level);
+        }
+    }
+    return bits;
+}
+
+uint8_t At(void* const bits[], Coord2u dims, unsigned level, unsigned x, unsigned y) {
+    return ((const uint8_t*)bits[level])[(size_t)y * ImgCalcLevelDims(dims, level).x + x];
+}
+
+}  // namespace
+
+// Chains longer than one blit takes (4096 pixels and more) are blitted to
+// their last level.
+TEST(GrImage, BlitReachesEveryLevelOfLongChains) {
+    auto destValue = [](unsigned level) { return level; };
+    auto sourceValue = [](unsigned level) { return 100 + 7 * level; };
+    {
+        const Coord2u dims(4096, 4096);
+        void** dest = SolidLevels(GR_FORMAT_L8, dims, destValue);
+        void** source = SolidLevels(GR_FORMAT_L8, dims, sourceValue);
+        ASSERT_EQ(GrImageCalcLevelCount(dims), 13u);
+        GrImageBlt(dest, nullptr, GR_FORMAT_L8, {0, 0}, dims, source, nullptr, GR_FORMAT_L8, {0, 0, 4096, 4096},
+                   dims, 0, 0);
+        for (unsigned level = 0; level < 13; ++level)
+            EXPECT_EQ(At(dest, dims, level, 0, 0), sourceValue(level)) << level;
+        GrImageFree(dest);
+        GrImageFree(source);
+    }
+    {
+        // The right half: it lines up down to level 12 (column 1 of 2);
+        // level 13 holds half a pixel of it and is filtered from level 12.
+        const Coord2u dims(8192, 8192);
+        void** dest = SolidLevels(GR_FORMAT_L8, dims, destValue);
+        void** source = SolidLevels(GR_FORMAT_L8, dims, sourceValue);
+        ASSERT_EQ(GrImageCalcLevelCount(dims), 14u);
+        GrImageBlt(dest, nullptr, GR_FORMAT_L8, {4096, 0}, dims, source, nullptr, GR_FORMAT_L8,
+                   {4096, 0, 8192, 8192}, dims, 0, 0);
+        EXPECT_EQ(At(dest, dims, 11, 1, 3), destValue(11));
+        EXPECT_EQ(At(dest, dims, 11, 2, 3), sourceValue(11));
+        EXPECT_EQ(At(dest, dims, 12, 0, 1), destValue(12));
+        EXPECT_EQ(At(dest, dims, 12, 1, 1), sourceValue(12));
+        EXPECT_EQ(At(dest, dims, 13, 0, 0), (2 * destValue(12) + 2 * sourceValue(12) + 2) >> 2);
+        GrImageFree(dest);
+        GrImageFree(source);
+    }
+    {
+        // Into DXT1: levels below a block are filtered from the level above.
+        const Coord2u dims(16384, 4);
+        void** dest = GrImageAlloc(GR_FORMAT_DXT1, dims, 0, nullptr);
+        for (unsigned level = 0; dest[level]; ++level)
+            memset(dest[level], 0, ImgCalcFormatLevelSize(GR_FORMAT_DXT1, dims, level));
+        void** source = SolidLevels(GR_FORMAT_ARGB8888, dims, [](unsigned) { return 0xFFFF0000u; });
+        ASSERT_EQ(GrImageCalcLevelCount(dims), 15u);
+        GrImageBlt(dest, nullptr, GR_FORMAT_DXT1, {0, 0}, dims, source, nullptr, GR_FORMAT_ARGB8888,
+                   {0, 0, 16384, 4}, dims, 0, 0);
+        for (unsigned level = 0; level < 15; ++level) {
+            uint32_t argb[16];
+            void* out = argb;
+            const void* block = dest[level];
+            GrImageConvert(&out, nullptr, GR_FORMAT_ARGB8888, &block, nullptr, GR_FORMAT_DXT1, Coord2u(4, 4), 1, 0);
+            EXPECT_EQ(argb[0], 0xFFFF0000u) << level;
+        }
+        GrImageFree(dest);
+        GrImageFree(source);
+    }
+}

@@ -333,6 +333,48 @@ TEST(ImgBlt, EveryPair) {
     EXPECT_GT(compared, 380u);
 }
 
+// A blit in runs writes what the whole blit writes, wherever the runs split
+// the chain: in lined-up levels, misaligned ones and below a block.
+TEST(ImgBlt, RunsWriteWhatTheWholeBlitWrites) {
+    struct Case {
+        EGrFormat destFormat;
+        Coord2u destPos;
+        ImgBltRect rect;
+    };
+    const Case cases[] = {
+        {GR_FORMAT_ARGB8888, {4, 4}, {4, 4, 12, 12}},  // lines up to the end
+        {GR_FORMAT_ARGB8888, {4, 4}, {5, 4, 13, 12}},  // filtered from level 1
+        {GR_FORMAT_ARGB8888, {2, 0}, {2, 0, 4, 2}},    // no whole pixel at level 2
+        {GR_FORMAT_DXT1, {4, 4}, {4, 4, 8, 8}},        // half a block at level 1
+    };
+    const Coord2u dims(16, 16);
+    const unsigned LEVELS = 5;
+    std::mt19937 random(3);
+    for (const Case& c : cases) {
+        imgtest::CImage source(GR_FORMAT_ARGB8888, dims), whole(c.destFormat, dims);
+        source.Randomise(&random);
+        whole.Randomise(&random);
+        std::vector<std::vector<uint8_t>> start;
+        for (unsigned level = 0; level < LEVELS; ++level)
+            start.push_back(whole.Level(level));
+        ImgBlt(whole.Bits(), nullptr, c.destFormat, c.destPos, dims, nullptr, source.Bits(), nullptr,
+               GR_FORMAT_ARGB8888, c.rect, dims, nullptr, LEVELS, 0, nullptr);
+        for (unsigned split = 1; split < LEVELS; ++split) {
+            imgtest::CImage runs(c.destFormat, dims);
+            for (unsigned level = 0; level < LEVELS; ++level)
+                memcpy(runs.Bits()[level], start[level].data(), start[level].size());
+            for (unsigned first = 0; first < LEVELS; first += split) {
+                const unsigned count = LEVELS - first < split ? LEVELS - first : split;
+                ImgBltRun(runs.Bits(), nullptr, c.destFormat, c.destPos, dims, nullptr, source.Bits(), nullptr,
+                          GR_FORMAT_ARGB8888, c.rect, dims, nullptr, first, count, 0, nullptr);
+            }
+            for (unsigned level = 0; level < LEVELS; ++level)
+                EXPECT_EQ(runs.Level(level), whole.Level(level))
+                    << c.rect.x0 << " split " << split << " level " << level;
+        }
+    }
+}
+
 TEST(ImgBltDeath, Checks) {
     const uint32_t colors[1] = {0};
     ArgbImage dest({4, 4}, 1, colors), source({4, 4}, 1, colors);

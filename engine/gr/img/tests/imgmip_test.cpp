@@ -253,7 +253,8 @@ const MipRule MIP_RULES[] = {
     {GR_FORMAT_L8, IMG_MIP_PLAIN},
     {GR_FORMAT_A8, IMG_MIP_PLAIN},
     {GR_FORMAT_DXT1, IMG_MIP_ONE_BIT, IMG_DXT_ALPHA_ONE_BIT, IMG_DXT_ALPHA_ONE_BIT, IMG_DXT_COLOR_STRAIGHT},
-    {GR_FORMAT_DXT2, IMG_MIP_WEIGHTED, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_COLOR_PREMULTIPLIED, true},
+    {GR_FORMAT_DXT2, IMG_MIP_WEIGHTED, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_COLOR_PREMULTIPLIED,
+     true},
     {GR_FORMAT_DXT3, IMG_MIP_WEIGHTED, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_COLOR_STRAIGHT},
     {GR_FORMAT_DXT4, IMG_MIP_WEIGHTED, IMG_DXT_ALPHA_INTERP, IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_PREMULTIPLIED, true},
     {GR_FORMAT_DXT5, IMG_MIP_WEIGHTED, IMG_DXT_ALPHA_INTERP, IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_STRAIGHT},
@@ -359,8 +360,9 @@ TEST(ImgMip, EveryFormatFullChain) {
             imgtest::FillRandom(image.Level(0), image.LevelBytes(0), &random);
             ImgMipGenerate(image.Bits(), r.format, dims, nullptr, 1, levels);
             for (unsigned level = 1; level < levels; ++level) {
-                EXPECT_EQ(image.Copy(level), ReferenceHalve(r, image.Level(level - 1), ImgCalcLevelDims(dims, level - 1),
-                                                            ImgCalcLevelDims(dims, level)))
+                const std::vector<uint8_t> expect = ReferenceHalve(
+                    r, image.Level(level - 1), ImgCalcLevelDims(dims, level - 1), ImgCalcLevelDims(dims, level));
+                EXPECT_EQ(image.Copy(level), expect)
                     << ImgFmtGetName(r.format) << " " << dims.x << "x" << dims.y << " level " << level;
             }
         }
