@@ -74,7 +74,8 @@ static EGrFormat DdsParseFormat(const CImgFileBytes& in) {
     }
     if (flags & (DDPF_ALPHAPIXELS | DDPF_ALPHA))
         masks[IMG_CHANNEL_A] = in.U32(104);
-    return ImgFmtFromMasks(masks, luminance);
+    // The bit count tells 24-bit RGB from 32-bit XRGB, which share masks.
+    return ImgFmtFromMasksAndBits(masks, luminance, in.U32(88));
 }
 
 static bool DdsParse(const CImgFileBytes& in, DdsInfo* info) {

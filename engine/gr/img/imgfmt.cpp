@@ -80,10 +80,11 @@ unsigned* ImgFmtGetMasks(unsigned masks[IMG_CHANNELS], EGrFormat format) {
     return masks;
 }
 
-EGrFormat ImgFmtFromMasks(const unsigned masks[IMG_CHANNELS], unsigned luminance) {
+// bitCount 0 takes any width.
+static EGrFormat FindByMasks(const unsigned masks[IMG_CHANNELS], unsigned luminance, unsigned bitCount) {
     unsigned want = luminance ? IMG_FMT_PACKED_LUMINANCE : IMG_FMT_PACKED_COLOR;
     for (unsigned f = 0; f < GR_FORMATS; ++f) {
-        if (!(s_flags[f] & want))
+        if (!(s_flags[f] & want) || (bitCount && s_bitCount[f] != bitCount))
             continue;
         unsigned own[IMG_CHANNELS];
         ImgFmtGetMasks(own, (EGrFormat)f);
@@ -91,6 +92,14 @@ EGrFormat ImgFmtFromMasks(const unsigned masks[IMG_CHANNELS], unsigned luminance
             return (EGrFormat)f;
     }
     return GR_FORMATS;
+}
+
+EGrFormat ImgFmtFromMasks(const unsigned masks[IMG_CHANNELS], unsigned luminance) {
+    return FindByMasks(masks, luminance, 0);
+}
+
+EGrFormat ImgFmtFromMasksAndBits(const unsigned masks[IMG_CHANNELS], unsigned luminance, unsigned bitCount) {
+    return bitCount ? FindByMasks(masks, luminance, bitCount) : GR_FORMATS;
 }
 
 unsigned ImgFmtConvertColor(EGrFormat destFormat, EGrFormat sourceFormat, unsigned value) {

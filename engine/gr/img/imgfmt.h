@@ -65,6 +65,9 @@ unsigned* ImgFmtGetMasks(unsigned masks[IMG_CHANNELS], EGrFormat format);
 // The lowest packed colour (luminance == 0) or packed luminance format whose
 // masks equal all four given ones, or GR_FORMATS.
 EGrFormat ImgFmtFromMasks(const unsigned masks[IMG_CHANNELS], unsigned luminance);
+// The same among formats of bitCount bits per pixel: masks alone do not tell
+// RGB 888 from XRGB 8888, and a file's pixels are as wide as it says.
+EGrFormat ImgFmtFromMasksAndBits(const unsigned masks[IMG_CHANNELS], unsigned luminance, unsigned bitCount);
 // One pixel value between two packed formats. Missing colour reads as full
 // intensity, missing alpha as opaque.
 unsigned ImgFmtConvertColor(EGrFormat destFormat, EGrFormat sourceFormat, unsigned value);

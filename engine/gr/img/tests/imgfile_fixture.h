@@ -47,6 +47,8 @@ inline const ImgFileFixture IMG_FILE_FIXTURES[] = {
     {"file-dxt1mip.dds", "DDS", GR_FORMAT_DXT1, 5, 1, false},
     {"file-dxt5mip.dds", "DDS", GR_FORMAT_DXT5, 5, 1, false},
     {"file-argb.dds", "DDS", GR_FORMAT_ARGB8888, 1, 0, false},
+    {"file-rgb24.dds", "DDS", GR_FORMAT_RGB888, 1, 0, false},
+    {"file-rgb24mip.dds", "DDS", GR_FORMAT_RGB888, 4, 0, false},
 };
 
 inline std::vector<uint8_t> ImgFileRead(const std::string& path) {

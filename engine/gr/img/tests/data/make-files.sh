@@ -36,13 +36,16 @@ convert $(crop 20x12+20+10) $ramp file-psdrgba.psd
 convert $(crop 20x12+20+10) -colorspace Gray file-psdgrey.psd
 convert $(crop 20x12+20+10) -type TrueColor -compress RLE file-psdrle.psd
 
-# DDS: DXT1 and DXT5 with five levels, uncompressed ARGB. ImageMagick writes
+# DDS: DXT1 and DXT5 with five levels, uncompressed ARGB and RGB. ImageMagick writes
 # neither DXT3 nor cube maps: the cube map is six DXT1 files of its own with
 # four levels each, their data behind the first one's header with the
 # cube-map bits set (caps 0x8 added, caps2 0xFE00).
 convert $(crop 16x16+20+10) -define dds:compression=dxt1 -define dds:mipmaps=4 file-dxt1mip.dds
 convert $(crop 16x16+20+10) $ramp -define dds:compression=dxt5 -define dds:mipmaps=4 file-dxt5mip.dds
 convert $(crop 16x16+20+10) $ramp -define dds:compression=none -define dds:mipmaps=0 file-argb.dds
+# Without alpha it writes 24-bit RGB: one level, and four levels.
+convert $(crop 19x12+20+10) -define dds:compression=none -define dds:mipmaps=0 file-rgb24.dds
+convert $(crop 16x8+20+10) -define dds:compression=none -define dds:mipmaps=3 file-rgb24mip.dds
 for i in 0 1 2 3 4 5; do
   convert $(crop 8x8+$((i * 8 + 5))+$((i * 4 + 3))) -define dds:compression=dxt1 -define dds:mipmaps=3 face$i.dds
 done
