@@ -499,22 +499,37 @@ bool ImgAtexIdentify(const void* data, unsigned bytes, EGrFormat* format, Coord2
     // A zero side has no blocks to hold; no image of ours has one.
     if (!ReadHeader(file, &fileFormat, &fileDims) || !fileDims.x || !fileDims.y)
         return false;
+    // Levels are counted up to the image's full chain, which the encoder
+    // writes: a size that rounds up to the next power of two (12 x 4) ends
+    // in two 1 x 1 levels. Readers once stopped a level earlier, where both
+    // sides shifted to 0, so what lies there in older files need not be a
+    // level: it ends the count instead of refusing the file.
+    const unsigned chain = ImgCalcLevelCount(fileDims);
+    unsigned shifted = 0;
+    while ((fileDims.x >> shifted) | (fileDims.y >> shifted))
+        ++shifted;
     uint64_t offset = ATEX_HEADER_BYTES;
     unsigned n = 0;
-    while (offset < file.Bytes() && ((fileDims.x >> n) || (fileDims.y >> n))) {
+    while (offset < file.Bytes() && n < chain) {
         uint32_t levelBytes, flags;
-        if (!ReadLevelHeader(file, offset, &levelBytes, &flags))
+        bool valid = ReadLevelHeader(file, offset, &levelBytes, &flags);
+        if (valid) {
+            // The shortest stream covers 18 blocks with 3 bits: a level
+            // shorter than that for its blocks was never written by an
+            // encoder, and its header's size must not make the reader
+            // allocate for it.
+            const Coord2u levelDims = ImgCalcLevelDims(fileDims, n);
+            const Coord2u blocks = BlockCounts(levelDims);
+            uint64_t stored = (uint64_t)blocks.x * blocks.y;
+            if ((flags & ATEX_LEVEL_TERRAIN_BORDERS) && HasTerrainBorders(fileFormat, levelDims))
+                stored -= TERRAIN_BORDER_BLOCKS;
+            valid = (uint64_t)(levelBytes - ATEX_LEVEL_HEADER_BYTES) * MAX_BLOCKS_PER_BYTE >= stored;
+        }
+        if (!valid) {
+            if (n >= shifted)
+                break;
             return false;
-        // The shortest stream covers 18 blocks with 3 bits: a level shorter
-        // than that for its blocks was never written by an encoder, and its
-        // header's size must not make the reader allocate for it.
-        const Coord2u levelDims = ImgCalcLevelDims(fileDims, n);
-        const Coord2u blocks = BlockCounts(levelDims);
-        uint64_t stored = (uint64_t)blocks.x * blocks.y;
-        if ((flags & ATEX_LEVEL_TERRAIN_BORDERS) && HasTerrainBorders(fileFormat, levelDims))
-            stored -= TERRAIN_BORDER_BLOCKS;
-        if ((uint64_t)(levelBytes - ATEX_LEVEL_HEADER_BYTES) * MAX_BLOCKS_PER_BYTE < stored)
-            return false;
+        }
         offset += levelBytes;
         ++n;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/gr/img/imgatex.h"
@@ -108,6 +109,42 @@ TEST(ImgAtex, RoundTripEveryFormat) {
         // The stages paid for themselves on level 0.
         EXPECT_NE(Word(&file[16]), 0u) << ImgFmtGetName(format);
         EXPECT_LT(Word(&file[12]), 8 + image.LevelBytes(0)) << ImgFmtGetName(format);
+    }
+}
+
+// Sizes that round up to the next power of two end their chain in two 1 x 1
+// levels: every level written is read back. Files that stop a level earlier
+// (as readers once counted), with or without bytes after, stay readable.
+TEST(ImgAtex, NonSquareChainsReadBackWhole) {
+    std::mt19937 random(12);
+    for (Coord2u dims : {Coord2u(12, 4), Coord2u(6, 6), Coord2u(3, 1), Coord2u(24, 40)}) {
+        SCOPED_TRACE(std::to_string(dims.x) + "x" + std::to_string(dims.y));
+        CImage image(GR_FORMAT_DXT5, dims);
+        ASSERT_EQ(image.Levels(), ImgCalcLevelCount(dims));
+        image.Randomise(&random);
+        const Bytes file = Save(image, GR_FORMAT_DXT5, dims, image.Levels());
+        EGrFormat format;
+        Coord2u size;
+        unsigned levels;
+        ASSERT_TRUE(ImgAtexIdentify(file.data(), (unsigned)file.size(), &format, &size, &levels));
+        EXPECT_EQ(levels, image.Levels());
+        std::unique_ptr<CImage> loaded;
+        ASSERT_TRUE(Load(file, &loaded));
+        for (unsigned n = 0; n < image.Levels(); ++n)
+            EXPECT_EQ(loaded->Level(n), image.Level(n)) << "level " << n;
+
+        // One level fewer, then some bytes that are no level.
+        const Bytes shorter = Save(image, GR_FORMAT_DXT5, dims, image.Levels() - 1);
+        ASSERT_TRUE(ImgAtexIdentify(shorter.data(), (unsigned)shorter.size(), &format, &size, &levels));
+        EXPECT_EQ(levels, image.Levels() - 1);
+        Bytes trailing = shorter;
+        PutWord(&trailing, 3);
+        PutWord(&trailing, 0);
+        const bool lastIsExtra = (dims.x >> (image.Levels() - 1)) == 0 && (dims.y >> (image.Levels() - 1)) == 0;
+        EXPECT_EQ(ImgAtexIdentify(trailing.data(), (unsigned)trailing.size(), &format, &size, &levels), lastIsExtra);
+        if (lastIsExtra) {
+            EXPECT_EQ(levels, image.Levels() - 1);
+        }
     }
 }
 
