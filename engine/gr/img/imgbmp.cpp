@@ -93,7 +93,13 @@ static bool BmpParse(const CImgFileBytes& in, BmpInfo* info) {
     // Top-down files (negative height) are not read.
     if (!info->dims.x || !info->dims.y || (int32_t)info->dims.y < 0)
         return false;
-    if (info->compression != BMP_RLE8) {
+    if (info->compression == BMP_RLE8) {
+        // A code of two bytes stands for at most 255 pixels. Codes that skip
+        // (end of line, end of bitmap, move) could stand for any number, but
+        // no encoder leaves most of an image to them.
+        if ((uint64_t)info->dims.x * info->dims.y > ImgFileMostDescribed(bytes - info->offBits, 2, 255))
+            return false;
+    } else {
         const uint64_t pixelBytes = BmpRowBytes(info->bitCount, info->dims.x) * info->dims.y;
         if (imageSize && imageSize < pixelBytes)
             return false;

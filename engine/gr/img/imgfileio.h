@@ -29,6 +29,14 @@ private:
     unsigned m_bytes;
 };
 
+// The most units (pixels, or bytes of a plane) `bytes` bytes of run-length
+// data can stand for, when every code takes at least `codeBytes` bytes and
+// stands for at most `perCode` units. A header may name any size; the data
+// must be able to describe it before an image of that size is allocated.
+inline uint64_t ImgFileMostDescribed(uint64_t bytes, unsigned codeBytes, unsigned perCode) {
+    return (bytes + codeBytes - 1) / codeBytes * perCode;
+}
+
 // A writer's output: grows the file data and keeps a cursor. The caller
 // sizes the data for the worst case first, or appends.
 class CImgFileWriter {

@@ -25,7 +25,11 @@ static bool PcxParse(const CImgFileBytes& in, EGrFormat* format, Coord2u* dims) 
     const unsigned paletteInfo = in.U16(68);
     if ((planes != 1 && planes != 3) || in.U16(66) != x1 - x0 + 1 || (paletteInfo != 1 && paletteInfo != 2))
         return false;
-    uint64_t needed = PCX_HEADER + (uint64_t)planes * (y1 - y0 + 1);
+    // Runs stop at the end of each plane line; a code takes one byte for a
+    // pixel or two for a run of up to 63, so a line of w pixels takes at
+    // least 2 w / 63 bytes, rounded up.
+    const uint64_t lineBytes = (2 * (uint64_t)(x1 - x0 + 1) + PCX_MAX_RUN - 1) / PCX_MAX_RUN;
+    uint64_t needed = PCX_HEADER + (uint64_t)planes * (y1 - y0 + 1) * lineBytes;
     if (planes == 3) {
         *format = GR_FORMAT_RGB888;
     } else if (paletteInfo == 2) {

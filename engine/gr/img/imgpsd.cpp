@@ -13,34 +13,74 @@ static const unsigned PSD_COMP_RAW = 0;
 static const unsigned PSD_COMP_RLE = 1;
 static const unsigned PSD_PALETTE_BYTES = 0x300;
 
-bool ImgPsdIdentify(const void* data, unsigned bytes, EGrFormat* format, Coord2u* dims, unsigned* levels) {
-    const CImgFileBytes in(data, bytes);
-    if (bytes <= 25 || memcmp(in.Ptr(), "8BPS", 4) || in.U16Be(4) != 1 || in.U16Be(22) != 8)
-        return false;
-    const unsigned channels = in.U16Be(12);
-    switch (in.U16Be(24)) {
-        case PSD_MODE_GREY: *format = GR_FORMAT_L8; break;
-        case PSD_MODE_INDEXED:
-            if (channels != 1)
-                return false;
-            *format = GR_FORMAT_P8;
-            break;
-        case PSD_MODE_RGB:
-            if (channels < 3)
-                return false;
-            *format = channels == 3 ? GR_FORMAT_RGB888 : GR_FORMAT_ARGB8888;
-            break;
-        default: return false;
-    }
-    *dims = Coord2u(in.U32Be(18), in.U32Be(14));
-    *levels = 1;
-    return true;
-}
-
 // Skips a section given by its 32-bit length; false when the data ends there.
 static bool PsdSkipSection(const CImgFileBytes& in, uint64_t* offset) {
     *offset += 4 + (uint64_t)in.U32Be(*offset);
     return *offset < in.Bytes();
+}
+
+struct PsdInfo {
+    EGrFormat format;
+    Coord2u dims;
+    unsigned compression;
+    uint64_t dataOffset;  // the merged image: planes, or row lengths and rows
+};
+
+// The header, the sections before the merged image and its compression. The
+// data must be able to hold the planes the loader reads: raw planes whole, a
+// PackBits row at least two bytes for every 128 pixels.
+static bool PsdParse(const CImgFileBytes& in, PsdInfo* info) {
+    const unsigned bytes = in.Bytes();
+    if (bytes <= 25 || memcmp(in.Ptr(), "8BPS", 4) || in.U16Be(4) != 1 || in.U16Be(22) != 8)
+        return false;
+    const unsigned channels = in.U16Be(12);
+    switch (in.U16Be(24)) {
+        case PSD_MODE_GREY: info->format = GR_FORMAT_L8; break;
+        case PSD_MODE_INDEXED:
+            if (channels != 1)
+                return false;
+            info->format = GR_FORMAT_P8;
+            break;
+        case PSD_MODE_RGB:
+            if (channels < 3)
+                return false;
+            info->format = channels == 3 ? GR_FORMAT_RGB888 : GR_FORMAT_ARGB8888;
+            break;
+        default: return false;
+    }
+    info->dims = Coord2u(in.U32Be(18), in.U32Be(14));
+    if (!info->dims.x || !info->dims.y)
+        return false;
+
+    uint64_t offset = PSD_HEADER;
+    for (unsigned section = 0; section < 3; ++section) {
+        if (!PsdSkipSection(in, &offset))
+            return false;
+    }
+    info->compression = in.U16Be(offset);
+    info->dataOffset = offset + 2;
+    if (info->dataOffset > bytes)
+        return false;
+    const uint64_t room = bytes - info->dataOffset;
+    const uint64_t loaded = ImgFmtGetBitCount(info->format) / 8;  // channels read, one per pixel byte
+    const uint64_t plane = (uint64_t)info->dims.x * info->dims.y;
+    if (info->compression == PSD_COMP_RAW)
+        return room / loaded >= plane;
+    if (info->compression != PSD_COMP_RLE)
+        return false;
+    const uint64_t table = 2 * (uint64_t)channels * info->dims.y;
+    const uint64_t rowBytes = 2 * (((uint64_t)info->dims.x + 127) / 128);
+    return table <= room && (room - table) / loaded / rowBytes >= info->dims.y;
+}
+
+bool ImgPsdIdentify(const void* data, unsigned bytes, EGrFormat* format, Coord2u* dims, unsigned* levels) {
+    PsdInfo info;
+    if (!PsdParse(CImgFileBytes(data, bytes), &info))
+        return false;
+    *format = info.format;
+    *dims = info.dims;
+    *levels = 1;
+    return true;
 }
 
 // A PackBits row into count bytes at dest, step apart. True when the row's
@@ -74,32 +114,23 @@ bool ImgPsdLoad(const void* data, unsigned bytes, EGrFormat format, Coord2u dims
     if (levels != 1)
         ErrAssert("levels == 1", __FILE__, __LINE__);
     const CImgFileBytes in(data, bytes);
-    EGrFormat fileFormat;
-    Coord2u fileDims;
-    unsigned fileLevels;
-    if (!ImgPsdIdentify(data, bytes, &fileFormat, &fileDims, &fileLevels) || fileFormat != format ||
-        fileDims.x != dims.x || fileDims.y != dims.y)
+    PsdInfo info;
+    if (!PsdParse(in, &info) || info.format != format || info.dims.x != dims.x || info.dims.y != dims.y)
         return false;
 
     // Damaged structure below is the file's fault: the load fails, nothing asserts.
-    uint64_t offset = PSD_HEADER;
     if (format == GR_FORMAT_P8) {
-        if (in.U32Be(offset) != PSD_PALETTE_BYTES)
+        if (in.U32Be(PSD_HEADER) != PSD_PALETTE_BYTES)
             return false;
         if (palette) {
+            const uint64_t colors = PSD_HEADER + 4;
             for (unsigned i = 0; i < IMG_PALETTE_ENTRIES; ++i)
-                palette[i] = 0xFF000000 | in.U8(offset + 4 + i) << 16 | in.U8(offset + 4 + 256 + i) << 8 |
-                             in.U8(offset + 4 + 512 + i);
+                palette[i] = 0xFF000000 | in.U8(colors + i) << 16 | in.U8(colors + 256 + i) << 8 |
+                             in.U8(colors + 512 + i);
         }
     }
-    for (unsigned section = 0; section < 3; ++section) {
-        if (!PsdSkipSection(in, &offset))
-            return false;
-    }
-    const unsigned compression = in.U16Be(offset);
-    offset += 2;
-    if (compression != PSD_COMP_RAW && compression != PSD_COMP_RLE)
-        return false;
+    const unsigned compression = info.compression;
+    const uint64_t offset = info.dataOffset;
 
     const unsigned fileChannels = in.U16Be(12);
     const unsigned pixelBytes = ImgFmtGetBitCount(format) / 8;

@@ -118,6 +118,12 @@ static bool TgaParse(const CImgFileBytes& in, TgaInfo* info) {
                 info->pixelEnd = offset;
         }
     }
+    // A packet is a header byte and at least one pixel, and stands for at
+    // most 128 pixels.
+    if ((type & TGA_TYPE_RLE) &&
+        (uint64_t)info->dims.x * info->dims.y >
+            ImgFileMostDescribed(info->pixelEnd - info->pixelOffset, 1 + (depth + 7) / 8, TGA_MAX_PACKET))
+        return false;
     return true;
 }
 

@@ -111,13 +111,19 @@ TEST(GrImage, UnknownAndRefusedDataClearTheOutputs) {
     EXPECT_EQ(format, GR_FORMATS);
     EXPECT_EQ(GrImageLoadFromMemory((unsigned)bmp.size(), bmp.data(), nullptr, nullptr, &format, nullptr, nullptr),
               0u);
-    // 4096 x 4096 is decoded: the file's rows, the rest 255, depalettised.
+    // 4096 x 4096 is more than 504 bytes of codes can stand for (255 pixels
+    // each 2 bytes): refused. 128 x 128 is decoded: the file's rows, the
+    // rest 255, depalettised.
     bmp[19] = bmp[23] = 0x10;
+    EXPECT_EQ(GrImageLoadFromMemory((unsigned)bmp.size(), bmp.data(), &bits, nullptr, &format, &dims, &levels), 0u);
+    EXPECT_EQ(bits, nullptr);
+    bmp[18] = bmp[22] = 0x80;
+    bmp[19] = bmp[23] = 0;
     ASSERT_EQ(GrImageLoadFromMemory((unsigned)bmp.size(), bmp.data(), &bits, nullptr, &format, &dims, &levels), 1u);
-    EXPECT_EQ(dims.x, 4096u);
+    EXPECT_EQ(dims.x, 128u);
     GrImageFree(bits);
 
-    // A damaged PSD: recognised, but the load fails and the image is dropped.
+    // A damaged PSD: refused, and nothing is left allocated.
     std::vector<uint8_t> psd = ImgFileFixtureRead("file-psdrle.psd");
     psd[30] = 0x7F;
     EXPECT_EQ(GrImageLoadFromMemory((unsigned)psd.size(), psd.data(), &bits, nullptr, &format, &dims, &levels), 0u);

@@ -139,12 +139,14 @@ TEST(ImgFileHostile, LyingHeadersAreRefused) {
     EXPECT_FALSE(ImgTgaIdentify(tga.data(), (unsigned)tga.size() - 1, &format, &dims, &levels));
 }
 
-// Damage the recognisers do not look at fails the load; nothing asserts.
-TEST(ImgFileHostile, DamagedPsdFailsTheLoad) {
+// Damaged structure is refused, by the recogniser or by the load; nothing
+// asserts.
+TEST(ImgFileHostile, DamagedPsdIsRefused) {
     const std::vector<uint8_t> good = ImgFileFixtureRead("file-psdrle.psd");
     struct Damage {
         size_t offset;
         uint8_t value;
+        bool recognised;
     };
     // Image resources length far past the end; compression 7; a row count
     // that does not match its row.
@@ -155,14 +157,87 @@ TEST(ImgFileHostile, DamagedPsdFailsTheLoad) {
                                              good[layers + 3]);
     ASSERT_LT(compression + 3, good.size());
     ASSERT_EQ(good[compression + 1], 1);  // run-length
-    const Damage damages[] = {{resources, 0x7F}, {compression + 1, 7}, {compression + 3, 0xFF}};
+    const Damage damages[] = {{resources, 0x7F, false}, {compression + 1, 7, false}, {compression + 3, 0xFF, true}};
     for (const Damage& d : damages) {
         std::vector<uint8_t> file = good;
         file[d.offset] = d.value;
         bool loaded = true;
-        EXPECT_TRUE(DecodeGuarded(file.data(), file.size(), &loaded));
-        EXPECT_FALSE(loaded) << d.offset;
+        EXPECT_EQ(DecodeGuarded(file.data(), file.size(), &loaded), d.recognised) << d.offset;
+        if (d.recognised) {
+            EXPECT_FALSE(loaded) << d.offset;
+        }
     }
+}
+
+void Put16(std::vector<uint8_t>* f, size_t at, unsigned v) {
+    for (unsigned i = 0; i < 2; ++i)
+        (*f)[at + i] = (uint8_t)(v >> (8 * i));
+}
+void Put32(std::vector<uint8_t>* f, size_t at, unsigned v) {
+    for (unsigned i = 0; i < 4; ++i)
+        (*f)[at + i] = (uint8_t)(v >> (8 * i));
+}
+void PutBe32(std::vector<uint8_t>* f, size_t at, unsigned v) {
+    for (unsigned i = 0; i < 4; ++i)
+        (*f)[at + i] = (uint8_t)(v >> (24 - 8 * i));
+}
+
+// Small files whose headers name large images: no reader takes a size its
+// data cannot describe. Raw pixels must be there; run-length data stands
+// for at most 255 pixels per 2 bytes (BMP), 128 per packet (TGA), 63 per
+// 2 bytes (PCX), 128 per 2 bytes (PSD); ATEX levels code at most 48 blocks
+// (768 pixels) per byte. So no recognised file stands for more than 1024
+// pixels per byte.
+TEST(ImgFileHostile, SmallFilesNameNoLargeImages) {
+    struct Format {
+        const char* fixture;
+        size_t header;  // bytes up to the size fields
+        void (*setDims)(std::vector<uint8_t>* file, unsigned x, unsigned y);
+    };
+    const Format formats[] = {
+        {"file-bmp8rle.bmp", 54,
+         [](std::vector<uint8_t>* f, unsigned x, unsigned y) { Put32(f, 18, x), Put32(f, 22, y); }},
+        {"file-bmp24.bmp", 54,
+         [](std::vector<uint8_t>* f, unsigned x, unsigned y) { Put32(f, 18, x), Put32(f, 22, y); }},
+        {"file-tga32rle.tga", 18,
+         [](std::vector<uint8_t>* f, unsigned x, unsigned y) { Put16(f, 12, x), Put16(f, 14, y); }},
+        {"file-tga24.tga", 18,
+         [](std::vector<uint8_t>* f, unsigned x, unsigned y) { Put16(f, 12, x), Put16(f, 14, y); }},
+        {"file-pcx24.pcx", 128,
+         [](std::vector<uint8_t>* f, unsigned x, unsigned y) {
+             Put16(f, 4, 0), Put16(f, 6, 0), Put16(f, 8, x - 1), Put16(f, 10, y - 1), Put16(f, 66, x);
+         }},
+        {"file-psdrle.psd", 26,
+         [](std::vector<uint8_t>* f, unsigned x, unsigned y) { PutBe32(f, 18, x), PutBe32(f, 14, y); }},
+        {"file-psdrgb.psd", 26,
+         [](std::vector<uint8_t>* f, unsigned x, unsigned y) { PutBe32(f, 18, x), PutBe32(f, 14, y); }},
+        {"file-dxt1mip.dds", 128,
+         [](std::vector<uint8_t>* f, unsigned x, unsigned y) { Put32(f, 16, x), Put32(f, 12, y); }},
+    };
+    const Coord2u sizes[] = {{8000, 5000}, {4096, 4096}, {65535, 1024}, {1024, 65535}, {2048, 1}, {300, 200}};
+    unsigned files = 0;
+    for (const Format& fm : formats) {
+        const std::vector<uint8_t> fixture = ImgFileFixtureRead(fm.fixture);
+        ASSERT_GT(fixture.size(), fm.header) << fm.fixture;
+        for (const Coord2u& size : sizes) {
+            for (size_t bytes : {(size_t)48, (size_t)96, (size_t)256, (size_t)1024, fixture.size()}) {
+                bytes = bytes < fm.header ? fm.header : bytes > fixture.size() ? fixture.size() : bytes;
+                std::vector<uint8_t> file(fixture.begin(), fixture.begin() + bytes);
+                fm.setDims(&file, size.x, size.y);
+                if (file[0] == 'B' && file[1] == 'M')  // a BMP's size field must be its size
+                    Put32(&file, 2, (unsigned)file.size());
+                ++files;
+                EGrFormat format;
+                Coord2u dims;
+                unsigned levels;
+                if (!ImgFileIdentify(file.data(), (unsigned)file.size(), &format, &dims, &levels))
+                    continue;
+                EXPECT_LE((uint64_t)dims.x * dims.y, 1024 * (uint64_t)file.size())
+                    << fm.fixture << " " << size.x << "x" << size.y << " in " << file.size() << " bytes";
+            }
+        }
+    }
+    EXPECT_EQ(files, sizeof(formats) / sizeof(formats[0]) * sizeof(sizes) / sizeof(sizes[0]) * 5);
 }
 
 // A header may name an image the heap's limit allows but a 32-bit process
