@@ -4,59 +4,79 @@
 #include "base/os/win32/core/ederror.h"
 #include "engine/gr/img/imgprec.h"
 
-static const unsigned s_flags[GR_FORMATS] = {
-    0xb2, 0x12, 0xb2, 0x72, 0x12, 0x12, 0x12, 0x100, 0x1a4, 0x1a4, 0x1a4, 0x104,
-    0xa2, 0x78, 0x400, 0x71, 0xb1, 0xb1, 0xb1, 0xb1, 0xa1, 0x11, 0x201,
+namespace {
+
+// One row per format: flag word, bits per pixel, the alpha bits written to
+// file headers, and the widths of blue, green, red and alpha laid from bit 0
+// upward in that order.
+struct FmtRow {
+    const wchar_t* name;
+    unsigned flags;
+    uint8_t bitCount;
+    uint8_t alphaBits;
+    uint8_t channelBits[IMG_CHANNELS];
 };
 
-static const unsigned s_bitCount[GR_FORMATS] = {
-    32, 32, 16, 16, 24, 16, 16, 32, 16, 8, 8, 8, 8, 8, 16, 4, 8, 8, 8, 8, 4, 8, 8,
-};
+const unsigned PACKED_COLOR = IMG_FMT_PACKED_COLOR | IMG_FMT_COLOR;
+const unsigned PACKED_LUMINANCE = IMG_FMT_PACKED_LUMINANCE | IMG_FMT_LUMINANCE;
+const unsigned ONE_BIT = IMG_FMT_ALPHA | IMG_FMT_ONE_BIT_ALPHA;
+const unsigned MULTI_BIT = IMG_FMT_ALPHA | IMG_FMT_MULTI_BIT_ALPHA;
+const unsigned BLOCKS = IMG_FMT_COMPRESSED;
 
-static const unsigned s_alphaBits[GR_FORMATS] = {
-    8, 8, 4, 1, 0, 0, 0, 0, 8, 4, 8, 0, 8, 1, 0, 1, 4, 4, 4, 4, 4, 0, 0,
+const FmtRow s_formats[] = {
+    {L"ARGB 8888", PACKED_COLOR | MULTI_BIT, 32, 8, {8, 8, 8, 8}},
+    {L"XRGB 8888", PACKED_COLOR, 32, 8, {8, 8, 8, 0}},
+    {L"ARGB 4444", PACKED_COLOR | MULTI_BIT, 16, 4, {4, 4, 4, 4}},
+    {L"ARGB 1555", PACKED_COLOR | ONE_BIT, 16, 1, {5, 5, 5, 1}},
+    {L"RGB 888", PACKED_COLOR, 24, 0, {8, 8, 8, 0}},
+    {L"RGB 565", PACKED_COLOR, 16, 0, {5, 6, 5, 0}},
+    {L"RGB 555", PACKED_COLOR, 16, 0, {5, 5, 5, 0}},
+    {L"R 32F", IMG_FMT_LUMINANCE, 32, 0, {0, 0, 32, 0}},
+    {L"AL 88", PACKED_LUMINANCE | MULTI_BIT, 16, 8, {0, 0, 8, 8}},
+    {L"AL 44", PACKED_LUMINANCE | MULTI_BIT, 8, 4, {0, 0, 4, 4}},
+    {L"AL 8", PACKED_LUMINANCE | MULTI_BIT, 8, 8, {0, 0, 8, 0}},  // one byte: luminance and alpha
+    {L"L 8", PACKED_LUMINANCE, 8, 0, {0, 0, 8, 0}},
+    {L"A 8", IMG_FMT_PACKED_COLOR | MULTI_BIT, 8, 8, {0, 0, 0, 8}},
+    {L"P 8", IMG_FMT_PALETTED | IMG_FMT_COLOR | ONE_BIT, 8, 1, {0, 0, 0, 0}},
+    {L"VU 88", IMG_FMT_SIGNED, 16, 0, {0, 0, 0, 0}},
+    {L"DXT1", BLOCKS | IMG_FMT_COLOR | ONE_BIT, 4, 1, {0, 0, 0, 0}},
+    {L"DXT2", BLOCKS | IMG_FMT_COLOR | MULTI_BIT, 8, 4, {0, 0, 0, 0}},
+    {L"DXT3", BLOCKS | IMG_FMT_COLOR | MULTI_BIT, 8, 4, {0, 0, 0, 0}},
+    {L"DXT4", BLOCKS | IMG_FMT_COLOR | MULTI_BIT, 8, 4, {0, 0, 0, 0}},
+    {L"DXT5", BLOCKS | IMG_FMT_COLOR | MULTI_BIT, 8, 4, {0, 0, 0, 0}},
+    {L"DXTA", BLOCKS | MULTI_BIT, 4, 4, {0, 0, 0, 0}},
+    {L"DXTL", BLOCKS | IMG_FMT_COLOR, 8, 0, {0, 0, 0, 0}},
+    {L"DXTN", BLOCKS | IMG_FMT_RED_IN_ALPHA, 8, 0, {0, 0, 0, 0}},
 };
+static_assert(sizeof(s_formats) / sizeof(s_formats[0]) == GR_FORMATS, "one row per format, in format order");
 
-// Blue, green, red, alpha widths, laid from bit 0 upward in that order.
-static const uint8_t s_channelBits[GR_FORMATS][IMG_CHANNELS] = {
-    {8, 8, 8, 8}, {8, 8, 8, 0}, {4, 4, 4, 4}, {5, 5, 5, 1}, {8, 8, 8, 0}, {5, 6, 5, 0},
-    {5, 5, 5, 0}, {0, 0, 32, 0}, {0, 0, 8, 8}, {0, 0, 4, 4}, {0, 0, 8, 0}, {0, 0, 8, 0},
-    {0, 0, 0, 8}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
-    {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
-};
-
-static const wchar_t* const s_names[GR_FORMATS] = {
-    L"ARGB 8888", L"XRGB 8888", L"ARGB 4444", L"ARGB 1555", L"RGB 888", L"RGB 565",
-    L"RGB 555",   L"R 32F",     L"AL 88",     L"AL 44",     L"AL 8",    L"L 8",
-    L"A 8",       L"P 8",       L"VU 88",     L"DXT1",      L"DXT2",    L"DXT3",
-    L"DXT4",      L"DXT5",      L"DXTA",      L"DXTL",      L"DXTN",
-};
+}  // namespace
 
 static const unsigned IMG_FMT_PACKED = IMG_FMT_PACKED_COLOR | IMG_FMT_PACKED_LUMINANCE;
 
 unsigned ImgFmtClassify(EGrFormat format) {
     ASSERT(format < GR_FORMATS);
-    return s_flags[format];
+    return s_formats[format].flags;
 }
 
 const wchar_t* ImgFmtGetName(EGrFormat format) {
     ASSERT(format < GR_FORMATS);
-    return s_names[format];
+    return s_formats[format].name;
 }
 
 unsigned ImgFmtGetBitCount(EGrFormat format) {
     ASSERT(format < GR_FORMATS);
-    return s_bitCount[format];
+    return s_formats[format].bitCount;
 }
 
 unsigned ImgFmtGetAlphaBits(EGrFormat format) {
     ASSERT(format < GR_FORMATS);
-    return s_alphaBits[format];
+    return s_formats[format].alphaBits;
 }
 
 ImgBlockDims* ImgFmtGetBlockDims(ImgBlockDims* dims, EGrFormat format) {
     ASSERT(format < GR_FORMATS);
-    unsigned size = (s_flags[format] & IMG_FMT_COMPRESSED) ? 4 : 1;
+    unsigned size = (s_formats[format].flags & IMG_FMT_COMPRESSED) ? 4 : 1;
     dims->x = size;
     dims->y = size;
     return dims;
@@ -66,7 +86,7 @@ unsigned* ImgFmtGetMasks(unsigned masks[IMG_CHANNELS], EGrFormat format) {
     ASSERT(format < GR_FORMATS);
     unsigned shift = 0;
     for (unsigned c = 0; c < IMG_CHANNELS; ++c) {
-        unsigned bits = s_channelBits[format][c];
+        unsigned bits = s_formats[format].channelBits[c];
         // A 32-bit channel (the float of R 32F) has no integer mask.
         masks[c] = bits && bits < 32 ? ((1u << bits) - 1) << shift : 0;
         shift += bits;
@@ -84,7 +104,7 @@ unsigned* ImgFmtGetMasks(unsigned masks[IMG_CHANNELS], EGrFormat format) {
 static EGrFormat FindByMasks(const unsigned masks[IMG_CHANNELS], unsigned luminance, unsigned bitCount) {
     unsigned want = luminance ? IMG_FMT_PACKED_LUMINANCE : IMG_FMT_PACKED_COLOR;
     for (unsigned f = 0; f < GR_FORMATS; ++f) {
-        if (!(s_flags[f] & want) || (bitCount && s_bitCount[f] != bitCount))
+        if (!(s_formats[f].flags & want) || (bitCount && s_formats[f].bitCount != bitCount))
             continue;
         unsigned own[IMG_CHANNELS];
         ImgFmtGetMasks(own, (EGrFormat)f);
@@ -105,21 +125,23 @@ EGrFormat ImgFmtFromMasksAndBits(const unsigned masks[IMG_CHANNELS], unsigned lu
 unsigned ImgFmtConvertColor(EGrFormat destFormat, EGrFormat sourceFormat, unsigned value) {
     ASSERT(destFormat < GR_FORMATS);
     ASSERT(sourceFormat < GR_FORMATS);
-    ASSERT(s_flags[destFormat] & (IMG_FMT_PACKED_COLOR | IMG_FMT_PACKED_LUMINANCE));
-    ASSERT(s_flags[sourceFormat] & (IMG_FMT_PACKED_COLOR | IMG_FMT_PACKED_LUMINANCE));
+    ASSERT_TEXT(s_formats[destFormat].flags & IMG_FMT_PACKED,
+                "s_flags[destFormat] & (IMG_FMT_PACKED_COLOR | IMG_FMT_PACKED_LUMINANCE)");
+    ASSERT_TEXT(s_formats[sourceFormat].flags & IMG_FMT_PACKED,
+                "s_flags[sourceFormat] & (IMG_FMT_PACKED_COLOR | IMG_FMT_PACKED_LUMINANCE)");
 
     unsigned ch[IMG_CHANNELS];
     unsigned shift = 0;
     for (unsigned c = 0; c < IMG_CHANNELS; ++c) {
-        unsigned bits = s_channelBits[sourceFormat][c];
+        unsigned bits = s_formats[sourceFormat].channelBits[c];
         ch[c] = bits ? ImgPrecTo8((value >> shift) & ((1u << bits) - 1), bits) : 255;
         shift += bits;
     }
     if (sourceFormat == GR_FORMAT_AL8)
         ch[IMG_CHANNEL_A] = ch[IMG_CHANNEL_R];
 
-    bool srcLum = (s_flags[sourceFormat] & IMG_FMT_PACKED_LUMINANCE) != 0;
-    bool dstLum = (s_flags[destFormat] & IMG_FMT_PACKED_LUMINANCE) != 0;
+    bool srcLum = (s_formats[sourceFormat].flags & IMG_FMT_PACKED_LUMINANCE) != 0;
+    bool dstLum = (s_formats[destFormat].flags & IMG_FMT_PACKED_LUMINANCE) != 0;
     if (srcLum && !dstLum) {
         ch[IMG_CHANNEL_B] = ch[IMG_CHANNEL_G] = ch[IMG_CHANNEL_R];
     } else if (dstLum && !srcLum) {
@@ -130,7 +152,7 @@ unsigned ImgFmtConvertColor(EGrFormat destFormat, EGrFormat sourceFormat, unsign
     unsigned result = 0;
     shift = 0;
     for (unsigned c = 0; c < IMG_CHANNELS; ++c) {
-        unsigned bits = s_channelBits[destFormat][c];
+        unsigned bits = s_formats[destFormat].channelBits[c];
         if (bits)
             result |= ImgPrecFrom8(ch[c], bits) << shift;
         shift += bits;

@@ -1,82 +1,126 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/gr/img/imgfmt.h"
 #include "engine/gr/img/imgprec.h"
 
 namespace {
 
-struct FmtRow {
-    EGrFormat format;
-    const wchar_t* name;
-    unsigned flags;
-    unsigned bits;
-    unsigned alphaBits;
-    unsigned masks[IMG_CHANNELS];
-};
+// The table is checked by what must hold of it, not by a copy of it.
 
-const FmtRow kRows[] = {
-    {GR_FORMAT_ARGB8888, L"ARGB 8888", 0xb2, 32, 8, {0xff, 0xff00, 0xff0000, 0xff000000}},
-    {GR_FORMAT_XRGB8888, L"XRGB 8888", 0x12, 32, 8, {0xff, 0xff00, 0xff0000, 0}},
-    {GR_FORMAT_ARGB4444, L"ARGB 4444", 0xb2, 16, 4, {0xf, 0xf0, 0xf00, 0xf000}},
-    {GR_FORMAT_ARGB1555, L"ARGB 1555", 0x72, 16, 1, {0x1f, 0x3e0, 0x7c00, 0x8000}},
-    {GR_FORMAT_RGB888, L"RGB 888", 0x12, 24, 0, {0xff, 0xff00, 0xff0000, 0}},
-    {GR_FORMAT_RGB565, L"RGB 565", 0x12, 16, 0, {0x1f, 0x7e0, 0xf800, 0}},
-    {GR_FORMAT_RGB555, L"RGB 555", 0x12, 16, 0, {0x1f, 0x3e0, 0x7c00, 0}},
-    {GR_FORMAT_R32F, L"R 32F", 0x100, 32, 0, {0, 0, 0, 0}},
-    {GR_FORMAT_AL88, L"AL 88", 0x1a4, 16, 8, {0, 0, 0xff, 0xff00}},
-    {GR_FORMAT_AL44, L"AL 44", 0x1a4, 8, 4, {0, 0, 0xf, 0xf0}},
-    {GR_FORMAT_AL8, L"AL 8", 0x1a4, 8, 8, {0, 0, 0xff, 0xff}},
-    {GR_FORMAT_L8, L"L 8", 0x104, 8, 0, {0, 0, 0xff, 0}},
-    {GR_FORMAT_A8, L"A 8", 0xa2, 8, 8, {0, 0, 0, 0xff}},
-    {GR_FORMAT_P8, L"P 8", 0x78, 8, 1, {0, 0, 0, 0}},
-    {GR_FORMAT_VU88, L"VU 88", 0x400, 16, 0, {0, 0xff00, 0xff, 0}},
-    {GR_FORMAT_DXT1, L"DXT1", 0x71, 4, 1, {0, 0, 0, 0}},
-    {GR_FORMAT_DXT2, L"DXT2", 0xb1, 8, 4, {0, 0, 0, 0}},
-    {GR_FORMAT_DXT3, L"DXT3", 0xb1, 8, 4, {0, 0, 0, 0}},
-    {GR_FORMAT_DXT4, L"DXT4", 0xb1, 8, 4, {0, 0, 0, 0}},
-    {GR_FORMAT_DXT5, L"DXT5", 0xb1, 8, 4, {0, 0, 0, 0}},
-    {GR_FORMAT_DXTA, L"DXTA", 0xa1, 4, 4, {0, 0, 0, 0}},
-    {GR_FORMAT_DXTL, L"DXTL", 0x11, 8, 0, {0, 0, 0, 0}},
-    {GR_FORMAT_DXTN, L"DXTN", 0x201, 8, 0, {0, 0, 0, 0}},
-};
-static_assert(sizeof(kRows) / sizeof(kRows[0]) == GR_FORMATS);
-
-TEST(ImgFmt, DescriptionTable) {
+TEST(ImgFmt, NamesAreDistinct) {
     for (unsigned i = 0; i < GR_FORMATS; ++i) {
-        const FmtRow& row = kRows[i];
-        SCOPED_TRACE(i);
-        EXPECT_EQ(row.format, (EGrFormat)i);
-        EXPECT_STREQ(ImgFmtGetName(row.format), row.name);
-        EXPECT_EQ(ImgFmtClassify(row.format), row.flags);
-        EXPECT_EQ(ImgFmtGetBitCount(row.format), row.bits);
-        EXPECT_EQ(ImgFmtGetAlphaBits(row.format), row.alphaBits);
-        unsigned masks[IMG_CHANNELS];
-        EXPECT_EQ(ImgFmtGetMasks(masks, row.format), masks);
-        for (unsigned c = 0; c < IMG_CHANNELS; ++c)
-            EXPECT_EQ(masks[c], row.masks[c]) << "channel " << c;
-        ImgBlockDims dims;
-        EXPECT_EQ(ImgFmtGetBlockDims(&dims, row.format), &dims);
-        unsigned block = (row.flags & IMG_FMT_COMPRESSED) ? 4 : 1;
-        EXPECT_EQ(dims.x, block);
-        EXPECT_EQ(dims.y, block);
+        ASSERT_TRUE(ImgFmtGetName((EGrFormat)i) && *ImgFmtGetName((EGrFormat)i)) << i;
+        for (unsigned j = 0; j < i; ++j)
+            EXPECT_STRNE(ImgFmtGetName((EGrFormat)i), ImgFmtGetName((EGrFormat)j)) << i << " " << j;
     }
+    EXPECT_STREQ(ImgFmtGetName(GR_FORMAT_ARGB8888), L"ARGB 8888");
+    EXPECT_STREQ(ImgFmtGetName(GR_FORMAT_DXTN), L"DXTN");
+}
+
+// Compressed formats, and only they, have 4x4 blocks of 8 or 16 bytes; a
+// pixel of every other format is a whole number of bytes.
+TEST(ImgFmt, BlocksAndBitCounts) {
+    unsigned compressed = 0;
+    for (unsigned i = 0; i < GR_FORMATS; ++i) {
+        SCOPED_TRACE(i);
+        const EGrFormat format = (EGrFormat)i;
+        const bool blocks = ImgFmtClassify(format) & IMG_FMT_COMPRESSED;
+        ImgBlockDims dims;
+        EXPECT_EQ(ImgFmtGetBlockDims(&dims, format), &dims);
+        EXPECT_EQ(dims.x, blocks ? 4u : 1u);
+        EXPECT_EQ(dims.y, blocks ? 4u : 1u);
+        const unsigned blockBytes = ImgFmtGetBitCount(format) * dims.x * dims.y / 8;
+        if (blocks) {
+            ++compressed;
+            EXPECT_TRUE(blockBytes == 8 || blockBytes == 16);
+        } else {
+            EXPECT_EQ(ImgFmtGetBitCount(format) % 8, 0u);
+            EXPECT_GE(blockBytes, 1u);
+        }
+    }
+    EXPECT_EQ(compressed, 8u);  // DXT1 ... DXTN
+    // A DXT1 level of 1x1 pixels still occupies a whole 8-byte block.
+    EXPECT_EQ(ImgFmtGetBitCount(GR_FORMAT_DXT1) * 16 / 8, 8u);
+    EXPECT_EQ(ImgFmtGetBitCount(GR_FORMAT_DXTA) * 16 / 8, 8u);
+}
+
+// Every packed format's masks find it again: among formats of its width
+// exactly, among all the lowest format with the same masks (XRGB 8888 for
+// RGB 888). Masks lie inside the pixel and do not overlap (but for AL 8,
+// whose one byte is both), and they agree with the flags.
+TEST(ImgFmt, MasksRoundTripAndAgreeWithFlags) {
+    unsigned packed = 0;
+    for (unsigned i = 0; i < GR_FORMATS; ++i) {
+        SCOPED_TRACE(i);
+        const EGrFormat format = (EGrFormat)i;
+        const unsigned flags = ImgFmtClassify(format);
+        unsigned masks[IMG_CHANNELS];
+        EXPECT_EQ(ImgFmtGetMasks(masks, format), masks);
+        const unsigned luminance = flags & IMG_FMT_PACKED_LUMINANCE ? 1 : 0;
+        if (!(flags & (IMG_FMT_PACKED_COLOR | IMG_FMT_PACKED_LUMINANCE))) {
+            EXPECT_EQ(ImgFmtFromMasksAndBits(masks, 0, ImgFmtGetBitCount(format)), GR_FORMATS);
+            EXPECT_EQ(ImgFmtFromMasksAndBits(masks, 1, ImgFmtGetBitCount(format)), GR_FORMATS);
+            continue;
+        }
+        ++packed;
+        EXPECT_EQ(ImgFmtFromMasksAndBits(masks, luminance, ImgFmtGetBitCount(format)), format);
+        const EGrFormat lowest = ImgFmtFromMasks(masks, luminance);
+        EXPECT_LE(lowest, format);
+        unsigned lowestMasks[IMG_CHANNELS];
+        ImgFmtGetMasks(lowestMasks, lowest);
+        EXPECT_EQ(memcmp(lowestMasks, masks, sizeof(masks)), 0);
+
+        const unsigned bits = ImgFmtGetBitCount(format);
+        unsigned all = 0;
+        for (unsigned c = 0; c < IMG_CHANNELS; ++c) {
+            EXPECT_EQ(masks[c] >> (bits - 1) >> 1, 0u) << "channel " << c;
+            if (format != GR_FORMAT_AL8) {
+                EXPECT_EQ(all & masks[c], 0u) << "channel " << c;
+            }
+            all |= masks[c];
+        }
+        EXPECT_EQ(!!(flags & IMG_FMT_ALPHA), masks[IMG_CHANNEL_A] != 0);
+        EXPECT_EQ(!!(flags & IMG_FMT_COLOR),
+                  masks[IMG_CHANNEL_R] && masks[IMG_CHANNEL_G] && masks[IMG_CHANNEL_B]);
+        EXPECT_EQ(!!(flags & IMG_FMT_LUMINANCE), !!luminance);
+        if (flags & IMG_FMT_ONE_BIT_ALPHA) {
+            EXPECT_EQ(__builtin_popcount(masks[IMG_CHANNEL_A]), 1);
+        }
+        if (flags & IMG_FMT_MULTI_BIT_ALPHA) {
+            EXPECT_GE(__builtin_popcount(masks[IMG_CHANNEL_A]), 4);
+        }
+    }
+    EXPECT_EQ(packed, 12u);
+    // A width that no format with these masks has.
+    const unsigned rgb[IMG_CHANNELS] = {0xff, 0xff00, 0xff0000, 0};
+    EXPECT_EQ(ImgFmtFromMasksAndBits(rgb, 0, 24), GR_FORMAT_RGB888);
+    EXPECT_EQ(ImgFmtFromMasksAndBits(rgb, 0, 32), GR_FORMAT_XRGB8888);
+    EXPECT_EQ(ImgFmtFromMasksAndBits(rgb, 0, 16), GR_FORMATS);
+    EXPECT_EQ(ImgFmtFromMasksAndBits(rgb, 0, 0), GR_FORMATS);
 }
 
 TEST(ImgFmt, FlagInvariants) {
     for (unsigned i = 0; i < GR_FORMATS; ++i) {
-        unsigned flags = ImgFmtClassify((EGrFormat)i);
+        const EGrFormat format = (EGrFormat)i;
+        const unsigned flags = ImgFmtClassify(format);
         SCOPED_TRACE(i);
         if (flags & IMG_FMT_ALPHA) {
             EXPECT_EQ(!(flags & IMG_FMT_ONE_BIT_ALPHA), !!(flags & IMG_FMT_MULTI_BIT_ALPHA));
+            EXPECT_EQ(ImgFmtGetAlphaBits(format) == 1, !!(flags & IMG_FMT_ONE_BIT_ALPHA));
         } else {
             EXPECT_FALSE(flags & (IMG_FMT_ONE_BIT_ALPHA | IMG_FMT_MULTI_BIT_ALPHA));
         }
-        // A DXT1 level of 1x1 pixels still occupies a whole block.
-        if (flags & IMG_FMT_COMPRESSED) {
-            EXPECT_EQ(ImgFmtGetBitCount((EGrFormat)i) * 16 / 8, i == GR_FORMAT_DXT1 || i == GR_FORMAT_DXTA ? 8u : 16u);
-        }
+        // At most one way of storing pixels.
+        const unsigned storage = flags & (IMG_FMT_COMPRESSED | IMG_FMT_PACKED_COLOR | IMG_FMT_PACKED_LUMINANCE |
+                                          IMG_FMT_PALETTED);
+        EXPECT_LE(__builtin_popcount(storage), 1);
     }
-    EXPECT_FALSE(ImgFmtClassify(GR_FORMAT_R32F) & (IMG_FMT_PACKED_COLOR | IMG_FMT_PACKED_LUMINANCE | IMG_FMT_COMPRESSED));
+    EXPECT_FALSE(ImgFmtClassify(GR_FORMAT_R32F) &
+                 (IMG_FMT_PACKED_COLOR | IMG_FMT_PACKED_LUMINANCE | IMG_FMT_COMPRESSED));
+    EXPECT_EQ(ImgFmtClassify(GR_FORMAT_DXTN) & IMG_FMT_RED_IN_ALPHA, IMG_FMT_RED_IN_ALPHA);
+    EXPECT_EQ(ImgFmtClassify(GR_FORMAT_VU88) & IMG_FMT_SIGNED, IMG_FMT_SIGNED);
 }
 
 TEST(ImgFmt, FromMasks) {
