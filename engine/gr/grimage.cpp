@@ -22,10 +22,6 @@ static void WarnSlowBlt(unsigned passes, const char context[], EGrFormat destFor
         s_slowBlt(__FILE__, __LINE__, context, destFormat, sourceFormat, flags);
 }
 
-static bool PaletteNeeded(const unsigned* palette, EGrFormat format) {
-    return !palette && (ImgFmtClassify(format) & IMG_FMT_PALETTED);
-}
-
 // The blitter takes fewer levels than a chain can have: long chains go in
 // runs. blit(first, count, passes out) does one run; returns the most passes.
 template <class BLIT>
@@ -67,10 +63,7 @@ static void ClearDescription(EGrFormat* format, Coord2u* dims, unsigned* levels)
 
 unsigned GrImageLoadFromMemory(unsigned size, const void* data, void*** bits, unsigned** palette,
                                EGrFormat* format, Coord2u* dims, unsigned* levels) {
-    if (!bits && palette) {
-        ErrAssert("bits || !palette", __FILE__, __LINE__);
-        return 0;
-    }
+    ASSERT(bits || !palette);
     if (bits)
         *bits = nullptr;
     if (palette)
@@ -180,16 +173,12 @@ unsigned GrImageLoadCubeFromMemory(unsigned size, const void* data, void**** fac
 }
 
 static void CheckSaveArgs(const unsigned* palette, EGrFormat format) {
-    if (PaletteNeeded(palette, format))
-        ErrAssert("palette || !(ImgFmtClassify(format) & IMG_FMT_PALETTED)", __FILE__, __LINE__);
+    ASSERT(palette || !(ImgFmtClassify(format) & IMG_FMT_PALETTED));
 }
 
 unsigned GrImageSave(CImgFileData* fileData, const wchar_t fileName[], const void* const bits[],
                      const unsigned* palette, EGrFormat format, Coord2u dims, unsigned levels) {
-    if (!fileData) {
-        ErrAssert("fileData", __FILE__, __LINE__);
-        return 0;
-    }
+    ASSERT(fileData);
     CheckSaveArgs(palette, format);
     ASSERT(fileName);
     const wchar_t* extension = fileName;
@@ -220,33 +209,21 @@ unsigned GrImageSaveFile(const wchar_t fileName[], const void* const bits[], con
     return written ? 1 : 0;
 }
 
-// Each quoted condition is fatal; the call then does nothing.
-#define GR_CHECK(cond, text)                       \
-    do {                                           \
-        if (!(cond)) {                             \
-            ErrAssert(text, __FILE__, __LINE__);   \
-            return;                                \
-        }                                          \
-    } while (0)
-
 void GrImageBlt(void* const destBits[], const unsigned* destPalette, EGrFormat destFormat, Coord2u destPos,
                 Coord2u destDims, const void* const sourceBits[], const unsigned* sourcePalette,
                 EGrFormat sourceFormat, const ImgBltRect& sourceRect, Coord2u sourceDims, unsigned levels,
                 unsigned flags) {
     const Coord2u destBlock = ImgCalcBlockSize(destFormat);
-    GR_CHECK(!PaletteNeeded(destPalette, destFormat), "destPalette || !(ImgFmtClassify(destFormat) & IMG_FMT_PALETTED)");
-    GR_CHECK(!PaletteNeeded(sourcePalette, sourceFormat),
-             "sourcePalette || !(ImgFmtClassify(sourceFormat) & IMG_FMT_PALETTED)");
-    GR_CHECK(!((destPos.x | destDims.x) & (destBlock.x - 1)), "!((destPos.x | destDims.x) & (destBlock.x - 1))");
-    GR_CHECK(!((destPos.y | destDims.y) & (destBlock.y - 1)), "!((destPos.y | destDims.y) & (destBlock.y - 1))");
-    GR_CHECK(!((sourceRect.x0 | sourceRect.x1 | sourceDims.x) & (destBlock.x - 1)),
-             "!((sourceRect.x0 | sourceRect.x1 | sourceDims.x) & (destBlock.x - 1))");
-    GR_CHECK(!((sourceRect.y0 | sourceRect.y1 | sourceDims.y) & (destBlock.y - 1)),
-             "!((sourceRect.y0 | sourceRect.y1 | sourceDims.y) & (destBlock.y - 1))");
-    GR_CHECK(MathIsPow2(destDims.x), "MathIsPow2(destDims.x)");
-    GR_CHECK(MathIsPow2(destDims.y), "MathIsPow2(destDims.y)");
-    GR_CHECK(MathIsPow2(sourceDims.x), "MathIsPow2(sourceDims.x)");
-    GR_CHECK(MathIsPow2(sourceDims.y), "MathIsPow2(sourceDims.y)");
+    ASSERT(destPalette || !(ImgFmtClassify(destFormat) & IMG_FMT_PALETTED));
+    ASSERT(sourcePalette || !(ImgFmtClassify(sourceFormat) & IMG_FMT_PALETTED));
+    ASSERT(!((destPos.x | destDims.x) & (destBlock.x - 1)));
+    ASSERT(!((destPos.y | destDims.y) & (destBlock.y - 1)));
+    ASSERT(!((sourceRect.x0 | sourceRect.x1 | sourceDims.x) & (destBlock.x - 1)));
+    ASSERT(!((sourceRect.y0 | sourceRect.y1 | sourceDims.y) & (destBlock.y - 1)));
+    ASSERT(MathIsPow2(destDims.x));
+    ASSERT(MathIsPow2(destDims.y));
+    ASSERT(MathIsPow2(sourceDims.x));
+    ASSERT(MathIsPow2(sourceDims.y));
 
     const unsigned destLevels = ImgCalcLevelCount(destDims);
     const unsigned sourceLevels = ImgCalcLevelCount(sourceDims);
@@ -263,17 +240,16 @@ void GrImageBlt(void* const destBits[], const unsigned* destPalette, EGrFormat d
 void GrImageConvert(void* const destBits[], const unsigned* destPalette, EGrFormat destFormat,
                     const void* const sourceBits[], const unsigned* sourcePalette, EGrFormat sourceFormat,
                     Coord2u dims, unsigned levels, unsigned flags) {
-    GR_CHECK(!PaletteNeeded(destPalette, destFormat), "destPalette || !(ImgFmtClassify(destFormat) & IMG_FMT_PALETTED)");
-    GR_CHECK(!PaletteNeeded(sourcePalette, sourceFormat),
-             "sourcePalette || !(ImgFmtClassify(sourceFormat) & IMG_FMT_PALETTED)");
+    ASSERT(destPalette || !(ImgFmtClassify(destFormat) & IMG_FMT_PALETTED));
+    ASSERT(sourcePalette || !(ImgFmtClassify(sourceFormat) & IMG_FMT_PALETTED));
     ConvertLevels(destBits, destPalette, destFormat, sourceBits, sourcePalette, sourceFormat, dims,
                   CappedLevels(dims, levels), flags, "GrImageBlt()");
 }
 
 void GrImageBuildMips(void* const bits[], const unsigned* palette, EGrFormat format, Coord2u dims,
                       unsigned levelsProvided, unsigned levelsWanted, float sharpness) {
-    GR_CHECK(format < GR_FORMATS, "format < GR_FORMATS");
-    GR_CHECK(levelsProvided, "levelsProvided");
+    ASSERT(format < GR_FORMATS);
+    ASSERT(levelsProvided);
     const unsigned wanted = CappedLevels(dims, levelsWanted);
     if (levelsProvided >= wanted)
         return;
@@ -301,12 +277,12 @@ void GrImageBuildMips(void* const bits[], const unsigned* palette, EGrFormat for
 void GrImageScale(void* const destBits[], const unsigned* destPalette, EGrFormat destFormat, Coord2u destDims,
                   const void* const sourceBits[], const unsigned* sourcePalette, EGrFormat sourceFormat,
                   Coord2u sourceDims, float sharpness) {
-    GR_CHECK(destFormat < GR_FORMATS, "destFormat < GR_FORMATS");
-    GR_CHECK(destDims.x, "destDims.x");
-    GR_CHECK(destDims.y, "destDims.y");
-    GR_CHECK(sourceFormat < GR_FORMATS, "sourceFormat < GR_FORMATS");
-    GR_CHECK(sourceDims.x, "sourceDims.x");
-    GR_CHECK(sourceDims.y, "sourceDims.y");
+    ASSERT(destFormat < GR_FORMATS);
+    ASSERT(destDims.x);
+    ASSERT(destDims.y);
+    ASSERT(sourceFormat < GR_FORMATS);
+    ASSERT(sourceDims.x);
+    ASSERT(sourceDims.y);
 
     const void* const* source = sourceBits;
     void** sourceTemp = nullptr;

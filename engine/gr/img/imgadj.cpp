@@ -299,14 +299,10 @@ void ImgAdjPixel(const ImgAdjFixed& matrix, const unsigned in[3], unsigned out[3
 
 void ImgAdjApply(void* const levels[], EGrFormat format, Coord2u dims, unsigned levelCount,
                  const ImgAdjMatrix* matrix) {
-    if (!(ImgFmtClassify(format) & (IMG_FMT_COLOR | IMG_FMT_LUMINANCE)))
-        ErrAssert("ImgFmtClassify(format) & (IMG_FMT_COLOR | IMG_FMT_LUMINANCE)", __FILE__, __LINE__);
-    if (ImgFmtClassify(format) & IMG_FMT_PALETTED)
-        ErrAssert("!(ImgFmtClassify(format) & IMG_FMT_PALETTED)", __FILE__, __LINE__);
-    if (!levelCount)
-        ErrAssert("levels", __FILE__, __LINE__);
-    if (!matrix)
-        ErrAssert("matrix", __FILE__, __LINE__);
+    ASSERT(ImgFmtClassify(format) & (IMG_FMT_COLOR | IMG_FMT_LUMINANCE));
+    ASSERT(!(ImgFmtClassify(format) & IMG_FMT_PALETTED));
+    ASSERT_TEXT(levelCount, "levels");
+    ASSERT(matrix);
     const CImgAdjNode* adj = IMG_REG_GET(ImgAdjRegistry(), (CImgAdjRegistry::Key{{(unsigned)format}}), "adj");
 
     ImgAdjFixed fixed;

@@ -541,8 +541,7 @@ bool ImgAtexIdentify(const void* data, unsigned bytes, EGrFormat* format, Coord2
 
 bool ImgAtexLoad(const void* data, unsigned bytes, EGrFormat format, Coord2u dims, unsigned levels,
                  void* const bits[], unsigned* palette) {
-    if (palette)
-        ErrAssert("!palette", __FILE__, __LINE__);
+    ASSERT(!palette);
     // The layout is checked again here: data that does not match what was
     // recognised is refused, never read past its end.
     const CImgFileBytes file(data, bytes);
@@ -600,15 +599,13 @@ void ImgAtexRestoreBorders(void* level) {
     for (unsigned y = 0; y < cy; ++y) {
         const bool borderRow = IsBorder(y);
         const unsigned ySource = borderRow ? y ^ 3 : y;
-        if (IsBorder(ySource))
-            ErrAssert("!(1 << (ySource & 31) & TERRAIN_BORDERS)", __FILE__, __LINE__);
+        ASSERT_TEXT(!IsBorder(ySource), "!(1 << (ySource & 31) & TERRAIN_BORDERS)");
         for (unsigned x = 0; x < cx; ++x) {
             const bool borderColumn = IsBorder(x);
             if (!borderRow && !borderColumn)
                 continue;
             const unsigned xSource = borderColumn ? x ^ 3 : x;
-            if (IsBorder(xSource))
-                ErrAssert("!(1 << (xSource & 31) & TERRAIN_BORDERS)", __FILE__, __LINE__);
+            ASSERT_TEXT(!IsBorder(xSource), "!(1 << (xSource & 31) & TERRAIN_BORDERS)");
             uint8_t* dest = bits + ((size_t)y * cx + x) * blockBytes;
             memcpy(dest, bits + ((size_t)ySource * cx + xSource) * blockBytes, blockBytes);
             ImgFlipBlock(dest, IMG_FLIP_KIND_EXPLICIT, borderColumn, borderRow);
@@ -622,8 +619,7 @@ bool ImgAtexEncode(const void* const levels[], EGrFormat format, Coord2u dims, u
     if (format >= GR_FORMATS || !(ImgFmtClassify(format) & IMG_FMT_COMPRESSED) || dims.x >= 65536 ||
         dims.y >= 65536 || !dims.x || !dims.y || !levelCount)
         return false;
-    if (!IsAtexFormat(format))
-        ErrAssert("No valid case for switch variable 'format'", __FILE__, __LINE__);
+    ASSERT_TEXT(IsAtexFormat(format), "No valid case for switch variable 'format'");
 
     // The largest possible result: every level raw.
     const unsigned bitCount = ImgFmtGetBitCount(format);
@@ -648,8 +644,7 @@ bool ImgAtexEncode(const void* const levels[], EGrFormat format, Coord2u dims, u
         ASSERT(levels[n]);
         const Coord2u levelDims = ImgCalcLevelDims(dims, n);
         Level level = MakeLevel(const_cast<void*>(levels[n]), format, levelDims);  // only read
-        if (!level.count)
-            ErrAssert("blockCount", __FILE__, __LINE__);
+        ASSERT_TEXT(level.count, "blockCount");
         space.Start(&level);
         unsigned flags = 0;
         if (terrain && n == 0 && HasTerrainBorders(format, levelDims)) {
@@ -674,10 +669,9 @@ bool ImgAtexEncode(const void* const levels[], EGrFormat format, Coord2u dims, u
         });
 
         const unsigned levelBytes = (unsigned)(raw - levelStart);
-        if (levelBytes > ATEX_LEVEL_HEADER_BYTES + ImgCalcLevelSize(bitCount, blockSize, dims, n))
-            ErrAssert("levelInfo->bytes <= 2 * sizeof(dword) + ImgCalcLevelSize(bitCount, "
-                      "Coord2u(DXT_BLOCK_CX, DXT_BLOCK_CY), dims, level)",
-                      __FILE__, __LINE__);
+        ASSERT_TEXT(levelBytes <= ATEX_LEVEL_HEADER_BYTES + ImgCalcLevelSize(bitCount, blockSize, dims, n),
+                    "levelInfo->bytes <= 2 * sizeof(dword) + ImgCalcLevelSize(bitCount, "
+                    "Coord2u(DXT_BLOCK_CX, DXT_BLOCK_CY), dims, level)");
         LePut32(levelStart, levelBytes);
         LePut32(levelStart + 4, flags);
         offset += levelBytes;

@@ -122,8 +122,7 @@ bool ImgBmpIdentify(const void* data, unsigned bytes, EGrFormat* format, Coord2u
 
 bool ImgBmpLoad(const void* data, unsigned bytes, EGrFormat format, Coord2u dims, unsigned levels,
                 void* const bits[], unsigned* palette) {
-    if (levels != 1)
-        ErrAssert("levels == 1", __FILE__, __LINE__);
+    ASSERT(levels == 1);
     CImgFileBytes in(data, bytes);
     BmpInfo info;
     // Whatever the caller was told by the recogniser holds for the same data.
@@ -346,8 +345,8 @@ bool ImgBmpEncode(const void* const bits[], const unsigned* palette, EGrFormat f
     if (rle) {
         // Run-length data follows the palette directly.
         const unsigned rleOffset = (unsigned)(tail - header);
-        if (rleOffset != BMP_FILE_HEADER + BMP_INFO_HEADER + IMG_PALETTE_BYTES)
-            ErrAssert("offset == imageOffsetCompressed", __FILE__, __LINE__);
+        ASSERT_TEXT(rleOffset == BMP_FILE_HEADER + BMP_INFO_HEADER + IMG_PALETTE_BYTES,
+                    "offset == imageOffsetCompressed");
         uint8_t* start = header + rleOffset;
         const unsigned limit = (unsigned)plainBytes;
         const unsigned written = ImgBmpEncodeRle8(start, start + limit, level, dims);

@@ -78,8 +78,7 @@ void EncodeDxt1(uint8_t* p, uint32_t px[DXT_BLOCK_PIXELS], unsigned alphaEnc, un
     Block b;
     unsigned resultCount;
     ImgDxtEncodeBlock(b.w, &resultCount, px, alphaEnc, colorMode);
-    if (resultCount != 2)
-        ErrAssert("resultCount == 2", __FILE__, __LINE__);
+    ASSERT(resultCount == 2);
     memcpy(p, b.w, HALF_BLOCK);
 }
 
@@ -217,8 +216,7 @@ public:
                          if (flags & GR_BLT_PRESERVE_DEST_RGB) {
                              // Only the alpha block; the colour block stays.
                              unsigned resultCount = Encode(d, df, px, 2);
-                             if (resultCount != 4)
-                                 ErrAssert("resultCount == 4", __FILE__, __LINE__);
+                             ASSERT(resultCount == 4);
                              return;
                          }
                          Encode(d, df, px);

@@ -163,8 +163,7 @@ static bool DdsCheckCall(const DdsInfo& info, EGrFormat format, Coord2u dims, un
 
 bool ImgDdsLoad(const void* data, unsigned bytes, EGrFormat format, Coord2u dims, unsigned levels,
                 void* const bits[], unsigned* palette) {
-    if (palette)
-        ErrAssert("!palette", __FILE__, __LINE__);
+    ASSERT(!palette);
     const CImgFileBytes in(data, bytes);
     DdsInfo info;
     if (!DdsParse(in, &info) || !DdsCheckCall(info, format, dims, levels))

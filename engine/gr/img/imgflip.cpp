@@ -140,10 +140,10 @@ public:
     TFlipBlocks() : CImgFlipNode(KIND, H, V) {}
 
     void Flip(void* bits, Coord2u dims, unsigned pitch) const override {
-        if (H && dims.x % DXT_BLOCK_CX)
-            ErrAssert("!(dims.x % DXT_BLOCK_CX)", __FILE__, __LINE__);
-        if (V && dims.y % DXT_BLOCK_CY)
-            ErrAssert("!(dims.y % DXT_BLOCK_CY)", __FILE__, __LINE__);
+        if (H)
+            ASSERT(!(dims.x % DXT_BLOCK_CX));
+        if (V)
+            ASSERT(!(dims.y % DXT_BLOCK_CY));
         const unsigned bytes = BlockBytes(KIND);
         const unsigned cx = (dims.x + DXT_BLOCK_CX - 1) / DXT_BLOCK_CX;
         const unsigned cy = (dims.y + DXT_BLOCK_CY - 1) / DXT_BLOCK_CY;
@@ -250,10 +250,8 @@ void ImgFlipBlock(void* block, unsigned kind, unsigned horizontal, unsigned vert
 }
 
 void ImgFlipBlockRegion(void* block, unsigned kind, Coord2u dims, unsigned horizontal, unsigned vertical) {
-    if (!dims.x)
-        ErrAssert("dims.x", __FILE__, __LINE__);
-    if (!dims.y)
-        ErrAssert("dims.y", __FILE__, __LINE__);
+    ASSERT(dims.x);
+    ASSERT(dims.y);
     ASSERT(dims.x <= DXT_BLOCK_CX && dims.y <= DXT_BLOCK_CY);
     const bool h = horizontal && dims.x > 1, v = vertical && dims.y > 1;
     if (!h && !v)

@@ -96,10 +96,7 @@ void JpegAtExit() {
 bool JpegFindEncoder(CLSID* clsid) {
     auto getImageEncodersSize = JpegProc<FGdipGetImageEncodersSize>("GdipGetImageEncodersSize");
     auto getImageEncoders = JpegProc<FGdipGetImageEncoders>("GdipGetImageEncoders");
-    if (!getImageEncodersSize || !getImageEncoders) {
-        ErrAssert("getImageEncodersSize && getImageEncoders", __FILE__, __LINE__);
-        return false;
-    }
+    ASSERT(getImageEncodersSize && getImageEncoders);
     UINT count = 0;
     UINT bytes = 0;
     if (getImageEncodersSize(&count, &bytes) || !bytes || bytes > MAX_ENCODER_BYTES)
@@ -196,10 +193,7 @@ bool ImgJpegSave(const void* const bits[], const unsigned* palette, EGrFormat fo
     auto createBitmap = JpegProc<FGdipCreateBitmapFromScan0>("GdipCreateBitmapFromScan0");
     auto saveImage = JpegProc<FGdipSaveImageToStream>("GdipSaveImageToStream");
     auto disposeImage = JpegProc<FGdipDisposeImage>("GdipDisposeImage");
-    if (!createBitmap || !saveImage || !disposeImage) {
-        ErrAssert("createBitmap && saveImage && disposeImage", __FILE__, __LINE__);
-        return false;
-    }
+    ASSERT(createBitmap && saveImage && disposeImage);
     // The bitmap reads the level in place.
     void* bitmap = nullptr;
     if (createBitmap((INT)dims.x, (INT)dims.y, (INT)(dims.x * 4), PIXEL_FORMAT_32BPP_RGB, (BYTE*)bits[0], &bitmap))

@@ -55,8 +55,7 @@ bool ImgPcxIdentify(const void* data, unsigned bytes, EGrFormat* format, Coord2u
 
 bool ImgPcxLoad(const void* data, unsigned bytes, EGrFormat format, Coord2u dims, unsigned levels,
                 void* const bits[], unsigned* palette) {
-    if (levels != 1)
-        ErrAssert("levels == 1", __FILE__, __LINE__);
+    ASSERT(levels == 1);
     const CImgFileBytes file(data, bytes);
     EGrFormat fileFormat;
     Coord2u fileDims;

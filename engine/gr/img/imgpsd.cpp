@@ -111,8 +111,7 @@ static bool PsdDecodeRow(const CImgFileBytes& in, uint64_t source, uint64_t rowT
 
 bool ImgPsdLoad(const void* data, unsigned bytes, EGrFormat format, Coord2u dims, unsigned levels,
                 void* const bits[], unsigned* palette) {
-    if (levels != 1)
-        ErrAssert("levels == 1", __FILE__, __LINE__);
+    ASSERT(levels == 1);
     const CImgFileBytes in(data, bytes);
     PsdInfo info;
     if (!PsdParse(in, &info) || info.format != format || info.dims.x != dims.x || info.dims.y != dims.y)

@@ -120,14 +120,12 @@ private:
     }
 
 // Looks a key up; a missing routine is fatal with the operation's text.
-#define IMG_REG_GET(registry, key, text) ImgRegCheck((registry).Find(key), text, __FILE__, __LINE__)
-
-template <class NODE>
-inline const NODE* ImgRegCheck(const NODE* node, const char text[], const char file[], int line) {
-    if (!node)
-        ErrAssert(text, file, line);
-    return node;
-}
+#define IMG_REG_GET(registry, key, text)               \
+    ([&] {                                             \
+        const auto* imgRegNode = (registry).Find(key); \
+        ASSERT_TEXT(imgRegNode, text);                 \
+        return imgRegNode;                             \
+    }())
 
 #define IMG_REG_UNIT(name) extern const int g_imgRegUnit_##name = 0
 #define IMG_REG_NEEDS_UNIT(name)                 \

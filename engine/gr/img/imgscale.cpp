@@ -36,10 +36,8 @@ static bool NearlyEqual(float a, float b, float s) {
 static void HalvingTaps(STaps* taps, unsigned destLen, unsigned sourceLen, float s) {
     const float b03 = -s / 8;
     const float b12 = 0.5f + s / 8;
-    if (!NearlyEqual(b12, B2(0.5f, s), s))
-        ErrAssert("b12 == B2(0.5f, sharpness)", __FILE__, __LINE__);
-    if (!NearlyEqual(b03, B3(0.5f, s), s))
-        ErrAssert("b03 == B3(0.5f, sharpness)", __FILE__, __LINE__);
+    ASSERT_TEXT(NearlyEqual(b12, B2(0.5f, s), s), "b12 == B2(0.5f, sharpness)");
+    ASSERT_TEXT(NearlyEqual(b03, B3(0.5f, s), s), "b03 == B3(0.5f, sharpness)");
     const unsigned mask = sourceLen - 1;
     for (unsigned i = 0; i < destLen; ++i) {
         const unsigned first = 2 * i - 1;

@@ -156,7 +156,7 @@ void ImgTgaReadPalette(unsigned palette[], const uint8_t* map, unsigned first, u
             case 32:
                 entry = (unsigned)map[4 * i + 3] << 24 | map[4 * i + 2] << 16 | map[4 * i + 1] << 8 | map[4 * i];
                 break;
-            default: ErrAssert("No valid case for switch variable 'depth'", __FILE__, __LINE__); return;
+            default: ASSERT_TEXT(false, "No valid case for switch variable 'depth'"); return;
         }
         palette[first + i] = entry;
     }
@@ -164,8 +164,7 @@ void ImgTgaReadPalette(unsigned palette[], const uint8_t* map, unsigned first, u
 
 bool ImgTgaLoad(const void* data, unsigned bytes, EGrFormat format, Coord2u dims, unsigned levels,
                 void* const bits[], unsigned* palette) {
-    if (levels != 1)
-        ErrAssert("levels == 1", __FILE__, __LINE__);
+    ASSERT(levels == 1);
     const CImgFileBytes file(data, bytes);
     TgaInfo info;
     if (!TgaParse(file, &info) || info.format != format || info.dims.x != dims.x || info.dims.y != dims.y)

@@ -17,14 +17,10 @@ void ImgUnpackNodeInit(CImgUnpackNode* node, EGrFormat format, unsigned selector
 CImgUnpackNode::CImgUnpackNode(EGrFormat format, unsigned selector) { ImgUnpackNodeInit(this, format, selector); }
 
 unsigned ImgSampleAlpha(const void* bits, EGrFormat format, Coord2u dims, ImgSampleCoord uv) {
-    if (!bits)
-        ErrAssert("bits", __FILE__, __LINE__);
-    if (format != GR_FORMAT_DXT5)
-        ErrAssert("format == GR_FORMAT_DXT5", __FILE__, __LINE__);
-    if (!(dims.x && dims.y))
-        ErrAssert("dims.x && dims.y", __FILE__, __LINE__);
-    if (!(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1))
-        ErrAssert("uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1", __FILE__, __LINE__);
+    ASSERT(bits);
+    ASSERT(format == GR_FORMAT_DXT5);
+    ASSERT(dims.x && dims.y);
+    ASSERT(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1);
 
     const unsigned x = MathFloorToUnsigned(uv.x * (float)(dims.x - 1));
     const unsigned y = MathFloorToUnsigned(uv.y * (float)(dims.y - 1));
