@@ -205,9 +205,12 @@ static void QueueHandler(int severity, const wchar_t text[]) {
     Delete(message);
 }
 
-LogQueue* LogQueueCreate(unsigned flags) {
+static_assert(sizeof(LogQueue) <= sizeof(LogQueueStorage) && alignof(LogQueue) <= alignof(LogQueueStorage));
+
+LogQueue* LogQueueOpen(LogQueueStorage* storage, unsigned flags) {
+    ASSERT(storage);
     ASSERT(!(flags & ~LOG_QUEUE_RETAINED));
-    LogQueue* logQ = new (ExeHeapAlloc(sizeof(LogQueue), 0, __FILE__, __LINE__)) LogQueue();
+    LogQueue* logQ = new (storage) LogQueue();
     logQ->m_entry.m_kind = LOG_READER;
     logQ->m_reserved = 0;
     logQ->m_returned = 0;
@@ -223,6 +226,11 @@ LogQueue* LogQueueCreate(unsigned flags) {
         slot->store(QueueHandler, std::memory_order_release);
     }
     return logQ;
+}
+
+LogQueue* LogQueueCreate(unsigned flags) {
+    ASSERT(!(flags & ~LOG_QUEUE_RETAINED));
+    return LogQueueOpen((LogQueueStorage*)ExeHeapAlloc(sizeof(LogQueueStorage), 0, __FILE__, __LINE__), flags);
 }
 
 const wchar_t* LogQueueGet(LogQueue* logQ, int* severity) {
@@ -254,11 +262,11 @@ const wchar_t* LogQueueGet(LogQueue* logQ, int* severity) {
     return result->Text();
 }
 
-void LogQueueDestroy(LogQueue* logQ) {
+void LogQueueClose(LogQueue* logQ) {
     ASSERT(logQ);
     CLogState* state = State();
     CCritSectLock lock(&state->m_lock);
-    Delete(logQ);
+    logQ->~LogQueue();  // unlinks
     Purge(state);
     ASSERT(state->m_readers);
     if (!--state->m_readers) {
@@ -267,4 +275,9 @@ void LogQueueDestroy(LogQueue* logQ) {
                 slot.store(nullptr, std::memory_order_release);
         }
     }
+}
+
+void LogQueueDestroy(LogQueue* logQ) {
+    LogQueueClose(logQ);
+    ExeHeapFree(logQ);
 }

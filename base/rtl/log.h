@@ -37,6 +37,13 @@ void LogPrintfThrottled(int severity, const char file[], int line, const char fo
 struct LogQueue;
 
 LogQueue* LogQueueCreate(unsigned flags);
+// A reader in storage the caller keeps, for the crash report, which must not
+// take from the heap. It goes with LogQueueClose, not LogQueueDestroy.
+struct LogQueueStorage {
+    void* words[6];
+};
+LogQueue* LogQueueOpen(LogQueueStorage* storage, unsigned flags);
+void LogQueueClose(LogQueue* logQ);
 // The next message and its severity; null and LOG_NUM_LOGTYPES when none is left.
 const wchar_t* LogQueueGet(LogQueue* logQ, int* severity);
 void LogQueueDestroy(LogQueue* logQ);

@@ -5,7 +5,6 @@
 #include <ddraw.h>
 #include <winioctl.h>
 
-#include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/osguard.h"
 #include "base/rtl/log.h"
 #include "base/rtl/str.h"
@@ -123,6 +122,7 @@ uint64_t OsProbeVideoMemory() {
 }
 
 bool OsHasDvdDrive(bool* present) {
+    const unsigned DETAIL_BYTES = 1024;  // a device path of MAX_PATH and the record's head, with room
     static const GUID s_classCdrom = {0x4d36e965, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
     static const GUID s_interfaceCdrom = {0x53f56308, 0xb6bf, 0x11d0, {0x94, 0xf2, 0x00, 0xa0, 0xc9, 0x1e, 0xfb, 0x8b}};
     const DWORD DIGCF_PRESENT_ = 0x2, DIGCF_DEVICEINTERFACE_ = 0x10;
@@ -164,19 +164,22 @@ bool OsHasDvdDrive(bool* present) {
             getDetail(interfaces, &data, nullptr, 0, &bytes, nullptr);
             if (!bytes)
                 break;
-            auto detail = (InterfaceDetail*)ALLOCZERO(bytes + 1);
-            detail->cbSize = sizeof(void*) == 8 ? 8 : 5;  // the system's fixed part of the record
-            if (!getDetail(interfaces, &data, detail, bytes, nullptr, nullptr)) {
-                FREE(detail);
+            // On the stack: the crash report measures the machine with the heap exhausted.
+            union {
+                InterfaceDetail record;
+                char bytes[DETAIL_BYTES];
+            } detail = {};
+            if (bytes >= sizeof(detail))
+                continue;
+            detail.record.cbSize = sizeof(void*) == 8 ? 8 : 5;  // the system's fixed part of the record
+            if (!getDetail(interfaces, &data, &detail.record, bytes, nullptr, nullptr))
                 break;
-            }
-            if (StrStrI(detail->devicePath, "dvd")) {
+            if (StrStrI(detail.record.devicePath, "dvd")) {
                 *present = true;
                 result = true;
             }
-            HANDLE device = CreateFileA(detail->devicePath, GENERIC_READ | GENERIC_WRITE,
+            HANDLE device = CreateFileA(detail.record.devicePath, GENERIC_READ | GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-            FREE(detail);
             if (device == INVALID_HANDLE_VALUE)
                 continue;
             union {

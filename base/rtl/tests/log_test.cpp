@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/os/win32/core/exeheap.h"
 #include "base/rtl/prop.h"
 #include "base/rtl/str.h"
 #include "base/rtl/time.h"
@@ -74,6 +75,21 @@ TEST(LogQueue, RetainedReaderReadsWhatAnotherReaderKeeps) {
     EXPECT_EQ(ReadAll(early), all);
     LogQueueDestroy(now);
     LogQueueDestroy(late);
+    LogQueueDestroy(early);
+}
+
+// The crash report reads with the heap exhausted: its reader lives in its own storage.
+TEST(LogQueue, ReaderInCallerStorageTakesNothingFromTheHeap) {
+    LogQueue* early = LogQueueCreate(0);
+    LogPrintf(2, L"kept");
+    LogQueueStorage storage;
+    ExeHeapTestExhaustAfter(1);
+    LogQueue* late = LogQueueOpen(&storage, LOG_QUEUE_RETAINED);
+    EXPECT_EQ((void*)late, (void*)&storage);
+    EXPECT_EQ(ReadAll(late), std::vector<Message>({{2, L"kept"}}));
+    LogQueueClose(late);
+    ExeHeapTestFailAfter(0);
+    EXPECT_EQ(ReadAll(early), std::vector<Message>({{2, L"kept"}}));
     LogQueueDestroy(early);
 }
 

@@ -9,6 +9,27 @@ void ErrSetReportProc(FErrReport proc) {
     s_report = proc;
 }
 
+static LONG volatile s_reportWritten;
+static unsigned volatile s_reportLimitMs = ERR_REPORT_LIMIT_MS;
+
+void ErrReportWritten() {
+    InterlockedExchange(&s_reportWritten, 1);
+}
+
+void ErrTestSetReportLimit(unsigned ms) {
+    s_reportLimitMs = ms;
+}
+
+void ErrAwaitReport() {
+    const unsigned POLL_MS = 20;
+    for (unsigned waited = 0; !s_reportWritten && waited < s_reportLimitMs; waited += POLL_MS)
+        Sleep(POLL_MS);
+    if (!s_reportWritten)
+        TerminateProcess(GetCurrentProcess(), 1);
+    for (;;)
+        Sleep(INFINITE);
+}
+
 // Built on the stack without the heap or the C runtime: this runs while memory is exhausted.
 static void WriteStdErr(const char expr[], const char file[], int line) {
     char buf[1024];
@@ -41,6 +62,7 @@ void ErrAssert(const char expr[], const char file[], int line) {
     if (!file)
         file = s_ownFile;
     WriteStdErr(expr, file, line);
+    InterlockedExchange(&s_reportWritten, 0);  // a report that ended earlier without ending the process
     if (FErrReport report = s_report)
         report("Assertion", expr, file, line);
     // Exit-time destructors must not run on a broken program.

@@ -9,6 +9,16 @@
 using FErrReport = void (*)(const char kind[], const char expr[], const char file[], int line);
 void ErrSetReportProc(FErrReport proc);
 
+// A thread that fails while another thread reports waits here and never
+// returns. The report may need a lock the waiting thread holds, so the wait
+// is bounded: unless the reporter calls ErrReportWritten within the limit,
+// the waiting thread ends the process itself, with exit code 1.
+const unsigned ERR_REPORT_LIMIT_MS = 60000;
+[[noreturn]] void ErrAwaitReport();
+// The reporter's report is safe on disk; what follows (the dialog) may wait for the user.
+void ErrReportWritten();
+void ErrTestSetReportLimit(unsigned ms);  // tests only
+
 // The file is the tree-relative source path (the build maps __FILE__ to it).
 #define ASSERT(expr) ((expr) ? (void)0 : ErrAssert(#expr, __FILE__, __LINE__))
 // Only where the report must carry a fixed text rather than the expression.

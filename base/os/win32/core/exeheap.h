@@ -19,6 +19,9 @@ void* ExeHeapDup(const void* source, size_t bytes, unsigned flags, const char fi
 // Fault injection for tests: the n-th allocation from now fails as if memory
 // were exhausted (0 turns it off). Not for product code.
 void ExeHeapTestFailAfter(unsigned n);
+// As ExeHeapTestFailAfter, but the heap stays exhausted: every allocation from
+// the n-th on fails.
+void ExeHeapTestExhaustAfter(unsigned n);
 
 #define ALLOC(bytes) ExeHeapAlloc((bytes), 0, __FILE__, __LINE__)
 #define ALLOCZERO(bytes) ExeHeapAlloc((bytes), EXE_ALLOC_ZERO, __FILE__, __LINE__)

@@ -6,22 +6,41 @@
 
 #include "base/os/win32/core/ederror.h"
 
-static LONG volatile s_outOfMemory;
+// The thread that reports running out of memory; 0 until one does.
+static LONG volatile s_reporter;
 static LONG volatile s_failCountdown;
+static LONG volatile s_exhaustWhenDue;
+static LONG volatile s_exhausted;
 
 void ExeHeapTestFailAfter(unsigned n) {
+    InterlockedExchange(&s_exhausted, 0);
+    InterlockedExchange(&s_exhaustWhenDue, 0);
+    InterlockedExchange(&s_failCountdown, (LONG)n);
+}
+
+void ExeHeapTestExhaustAfter(unsigned n) {
+    ExeHeapTestFailAfter(0);
+    InterlockedExchange(&s_exhaustWhenDue, 1);
     InterlockedExchange(&s_failCountdown, (LONG)n);
 }
 
 static bool InjectedFailure() {
-    if (!s_failCountdown)
+    if (s_exhausted)
+        return true;
+    if (!s_failCountdown || InterlockedDecrement(&s_failCountdown) != 0)
         return false;
-    return InterlockedDecrement(&s_failCountdown) == 0;
+    if (s_exhaustWhenDue)
+        InterlockedExchange(&s_exhausted, 1);
+    return true;
 }
 
 void ExeHeapOutOfMemory(const char file[], int line) {
-    if (InterlockedExchange(&s_outOfMemory, 1))
-        ExitThread(1);  // another thread is already reporting
+    LONG self = (LONG)GetCurrentThreadId();
+    LONG reporter = InterlockedCompareExchange(&s_reporter, self, 0);
+    // The reporting thread itself failing again goes back into the assertion,
+    // which ends its report where it stands: it must never leave silently.
+    if (reporter && reporter != self)
+        ErrAwaitReport();
     ErrAssert("Out of memory", file, line);
 }
 

@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/ederror.h"
 
 TEST(ExeHeap, ZeroBytesIsAFreeableBlock) {
     void* p = ExeHeapAlloc(0, 0, __FILE__, __LINE__);
@@ -67,6 +69,88 @@ TEST(ExeHeapDeath, OutOfMemoryNamesTheAllocatingFileAndLine) {
             ExeHeapRealloc(p, 1 << 20, 0, "grow", 9);
         },
         testing::ExitedWithCode(1), "Out of memory \\(grow:9\\)");
+}
+
+namespace {
+
+// Running out of memory must end the process, never hang it: a process that
+// is still alive after this long reports exit code 7 instead.
+void EndHungProcessLater() {
+    HANDLE guard = CreateThread(
+        nullptr, 0,
+        [](void*) -> DWORD {
+            HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            WaitForSingleObject(never, 20000);
+            TerminateProcess(GetCurrentProcess(), 7);
+            return 0;
+        },
+        nullptr, 0, nullptr);
+    CloseHandle(guard);
+}
+
+bool s_reporting;
+
+// A report that takes from the heap, as the crash report once did.
+void ReportThatAllocates(const char[], const char expr[], const char[], int) {
+    if (s_reporting) {
+        fprintf(stderr, "nested report: %s\n", expr);
+        return;
+    }
+    s_reporting = true;
+    FREE(ALLOC(64));
+    fprintf(stderr, "report completed\n");
+}
+
+CritSect s_held;
+HANDLE s_holding, s_reportStarted;
+
+void ReportThatNeedsTheLock(const char[], const char[], const char[], int) {
+    fprintf(stderr, "reporting\n");
+    SetEvent(s_reportStarted);
+    CritSectEnter(&s_held);
+    fprintf(stderr, "lock taken\n");
+}
+
+DWORD WINAPI FailHoldingTheLock(void*) {
+    CritSectEnter(&s_held);
+    SetEvent(s_holding);
+    WaitForSingleObject(s_reportStarted, INFINITE);
+    ALLOC(16);
+    return 0;
+}
+
+}  // namespace
+
+// The reporting thread itself fails again: its report ends, and so does the
+// process, though other threads are alive.
+TEST(ExeHeapDeath, FailureWhileReportingEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            EndHungProcessLater();
+            ErrSetReportProc(ReportThatAllocates);
+            ExeHeapTestExhaustAfter(1);
+            ALLOC(16);
+        },
+        testing::ExitedWithCode(1), "nested report: Out of memory");
+}
+
+// Another thread fails while the report waits for a lock that thread holds:
+// that thread ends the process once the report has had its time.
+TEST(ExeHeapDeath, SecondFailureEndsAStalledReport) {
+    EXPECT_EXIT(
+        {
+            EndHungProcessLater();
+            CritSectInit(&s_held);
+            s_holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            s_reportStarted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            ErrTestSetReportLimit(100);
+            ErrSetReportProc(ReportThatNeedsTheLock);
+            CloseHandle(CreateThread(nullptr, 0, FailHoldingTheLock, nullptr, 0, nullptr));
+            WaitForSingleObject(s_holding, INFINITE);
+            ExeHeapTestExhaustAfter(1);
+            ALLOC(16);
+        },
+        testing::ExitedWithCode(1), "reporting");
 }
 
 #if !defined(_WIN64)

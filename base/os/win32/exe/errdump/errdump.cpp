@@ -72,6 +72,7 @@ static void WriteMinidump(EXCEPTION_POINTERS* pointers, DWORD threadId) {
 static void ShowReport(ErrReport* report, ErrSymbols* symbols, const char title[], const char file[], int line,
                        EXCEPTION_POINTERS* pointers, DWORD threadId) {
     ErrReportAppendToLog(report);
+    ErrReportWritten();
     HideTopMostPopup();
     s_dialog(ErrSymbolsProgramName(symbols), title, file, line, ERR_REPORT_TEXT_BYTES, report->text);
     if (s_minidump)
@@ -98,6 +99,7 @@ static bool EndNestedReport(const char what[]) {
     t_report = nullptr;
     ErrReportPrintf(outer, "\r\n*--> Crash <--*\r\n%s\r\n", what);
     ErrReportAppendToLog(outer);
+    ErrReportWritten();
     return true;
 }
 

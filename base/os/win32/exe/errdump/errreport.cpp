@@ -146,7 +146,8 @@ void ErrWriteLogs(ErrReport* report) {
     for (unsigned i = 0; i < REMEMBERED; ++i)
         recent[i][0] = 0;
     unsigned next = 0;
-    if (LogQueue* queue = LogQueueCreate(LOG_QUEUE_RETAINED)) {
+    LogQueueStorage storage;  // the heap may be what failed
+    if (LogQueue* queue = LogQueueOpen(&storage, LOG_QUEUE_RETAINED)) {
         int severity;
         while (const wchar_t* text = LogQueueGet(queue, &severity)) {
             bool repeat = false;
@@ -158,7 +159,7 @@ void ErrWriteLogs(ErrReport* report) {
             StrCopy(recent[next], text, LOG_TEXT_CHARS);
             next = (next + 1) % REMEMBERED;
         }
-        LogQueueDestroy(queue);
+        LogQueueClose(queue);
     }
     ErrReportPrintf(report, "\r\n");
 }

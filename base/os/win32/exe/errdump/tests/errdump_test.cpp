@@ -256,18 +256,64 @@ TEST_F(ErrDumpDeath, StackOverflowReportsWithoutRegisterDumps) {
     EXPECT_NE(log.find("(2) retained marker\r\n"), std::string::npos);
 }
 
-// Running out of memory while reporting ends the report with what it has.
+namespace {
+void ReportWithUnreadableContext() {
+    PrepareCrash();
+    EXCEPTION_RECORD record = {};
+    record.ExceptionCode = 0xC0000094;
+    EXCEPTION_POINTERS pointers = {&record, (CONTEXT*)s_badAddress};
+    ErrReportException(&pointers);
+}
+}  // namespace
+
+// A fault while reporting (here a context that cannot be read) ends the
+// report with what it has.
 TEST_F(ErrDumpDeath, FailureWhileReportingKeepsTheReport) {
+    EXPECT_EXIT(ReportWithUnreadableContext(), testing::ExitedWithCode(1), "");
+    std::string log = Log();
+    EXPECT_EQ(log.find("*--> Crash <--*\r\nException: c0000094 \r\nApp: Qm.exe\r\n"), 0u);
+    EXPECT_NE(log.find("\r\n*--> Crash <--*\r\nException\r\n"), std::string::npos);
+}
+
+namespace {
+
+// Allocates until the heap runs out, then fails again and again.
+DWORD WINAPI AllocateForever(void*) {
+    for (;;)
+        FREE(ALLOC(256));
+}
+
+// A thread that keeps the process alive; one still alive after the limit ends it with exit code 7.
+DWORD WINAPI EndHungProcessLater(void*) {
+    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    WaitForSingleObject(never, 30000);
+    TerminateProcess(GetCurrentProcess(), 7);
+    return 0;
+}
+
+}  // namespace
+
+// Once the heap is exhausted every later allocation fails too, on every thread:
+// the report needs none, is written whole, and the process ends.
+TEST_F(ErrDumpDeath, OutOfMemoryIsReportedWithTheHeapExhausted) {
     EXPECT_EXIT(
         {
-            PrepareCrash();
-            ExeHeapTestFailAfter(1);
-            ErrAssert("outer failure", "base\\rtl\\array", 12);
+            PrepareCrash(true);
+            CloseHandle(CreateThread(nullptr, 0, EndHungProcessLater, nullptr, 0, nullptr));
+            for (int i = 0; i < 2; ++i)
+                CloseHandle(CreateThread(nullptr, 0, AllocateForever, nullptr, 0, nullptr));
+            ExeHeapTestExhaustAfter(1000);
+            AllocateForever(nullptr);
         },
-        testing::ExitedWithCode(1), "Out of memory");
+        testing::ExitedWithCode(1), "dialog:.*:Assertion:base/os/win32/exe/errdump/tests/errdump_test.cpp");
     std::string log = Log();
-    EXPECT_EQ(log.find("*--> Crash <--*\r\nAssertion: outer failure\r\nbase\\rtl\\array(12)\r\n"), 0u);
-    EXPECT_NE(log.find("\r\n*--> Crash <--*\r\nOut of memory\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("*--> Crash <--*\r\nAssertion: Out of memory\r\nbase/os/win32/exe/errdump/tests/"), 0u);
+    for (const char* text : {"*--> System <--*\r\n", "*--> Trace <--*\r\nPc:", "(2) retained marker\r\n",
+                             "*--> Test Section <--*\r\nsection text\r\n"})
+        EXPECT_NE(log.find(text), std::string::npos) << text;
+    EXPECT_EQ(log.find("\r\n*--> Crash <--*\r\nOut of memory\r\n"), std::string::npos);
+    if (HasFailure())
+        printf("%s\n", log.substr(0, 6000).c_str());
 }
 
 TEST_F(ErrDumpDeath, GuardedCallIsNotReported) {
