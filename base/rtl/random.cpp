@@ -1,5 +1,6 @@
 #include "base/rtl/random.h"
 
+#include "base/os/win32/core/critsect.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/rtl/prop.h"
@@ -35,16 +36,30 @@ static unsigned RegisterSlot() {
 
 [[maybe_unused]] static const unsigned s_slot = RegisterSlot();
 
-static RandomContext* Generator() {
-    RandomContext* context = (RandomContext*)PropGet(PROP_SLOT_RANDOM);
-    ASSERT(context);
-    return context;
+// Every thread without a context of its own draws from the default context's
+// generator, so that one is used under a lock; a context's own generator
+// belongs to the one thread that runs the context.
+static CritSect* DefaultLock() {
+    static CritSect s_lock;
+    static CritSect* s_init = CritSectInit(&s_lock);
+    return s_init;
+}
+
+template <class F>
+static auto WithGenerator(F use) {
+    RandomContext* gen = (RandomContext*)PropGet(PROP_SLOT_RANDOM);
+    ASSERT_TEXT(gen, "context");
+    if (gen != &s_defaultGenerator)
+        return use(gen);
+    CCritSectLock lock(DefaultLock());
+    return use(gen);
 }
 
 void RandomSeed(unsigned seed1, unsigned seed2) {
-    RandomContext* gen = Generator();
-    gen->seed1 = gen->z = seed1 ? seed1 : RANDOM_SEED1_DEFAULT;
-    gen->seed2 = gen->w = seed2 ? seed2 : RANDOM_SEED2_DEFAULT;
+    WithGenerator([=](RandomContext* gen) {
+        gen->seed1 = gen->z = seed1 ? seed1 : RANDOM_SEED1_DEFAULT;
+        gen->seed2 = gen->w = seed2 ? seed2 : RANDOM_SEED2_DEFAULT;
+    });
 }
 
 unsigned RandomMwcNext(RandomContext* gen) {
@@ -61,7 +76,7 @@ float RandomMwcFloat(RandomContext* gen) {
 }
 
 unsigned RandomGetUnsigned() {
-    return RandomMwcNext(Generator());
+    return WithGenerator(RandomMwcNext);
 }
 
 unsigned RandomGetRange(unsigned min, unsigned max) {
@@ -70,7 +85,7 @@ unsigned RandomGetRange(unsigned min, unsigned max) {
 }
 
 float RandomGetFloat() {
-    return RandomMwcFloat(Generator());
+    return WithGenerator(RandomMwcFloat);
 }
 
 float RandomGetFloatRange(float a, float b) {

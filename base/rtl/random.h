@@ -15,7 +15,8 @@ const unsigned RANDOM_SEED1_DEFAULT = 0x1F123BB5;
 const unsigned RANDOM_SEED2_DEFAULT = 0x159A55E5;
 
 // The generator of the current property context (PROP_SLOT_RANDOM; the
-// default context has one of its own). A seed of 0 takes its default.
+// default context has one of its own, which threads without a context share
+// under a lock). A seed of 0 takes its default.
 void RandomSeed(unsigned seed1, unsigned seed2);
 unsigned RandomGetUnsigned();
 unsigned RandomGetRange(unsigned min, unsigned max);  // [min, max), max > min

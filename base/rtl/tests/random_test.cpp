@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "base/rtl/prop.h"
 
@@ -147,6 +150,31 @@ TEST(RandomDefault, TheDefaultContextHasAStaticGenerator) {
     RandomSeed(0, 0);
     for (unsigned expected : MWC_DEFAULT)
         ASSERT_EQ(RandomGetUnsigned(), expected);
+}
+
+// Threads without a context of their own share the default generator: together
+// they draw its sequence, each value once.
+TEST(RandomDefault, ThreadsWithoutAContextShareTheSequence) {
+    const unsigned THREADS = 4, DRAWS = 100000;
+    RandomSeed(0, 0);
+    std::vector<unsigned> drawn[THREADS];
+    std::vector<std::thread> threads;
+    for (auto& values : drawn)
+        threads.emplace_back([&values] {
+            for (unsigned i = 0; i < DRAWS; ++i)
+                values.push_back(RandomGetUnsigned());
+        });
+    for (auto& t : threads)
+        t.join();
+    std::vector<unsigned> all, expected;
+    for (auto& values : drawn)
+        all.insert(all.end(), values.begin(), values.end());
+    RandomContext gen = {RANDOM_SEED1_DEFAULT, RANDOM_SEED2_DEFAULT, RANDOM_SEED1_DEFAULT, RANDOM_SEED2_DEFAULT};
+    for (unsigned i = 0; i < THREADS * DRAWS; ++i)
+        expected.push_back(RandomMwcNext(&gen));
+    std::sort(all.begin(), all.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(all == expected);
 }
 
 TEST(RandomDeath, EmptyRange) {
