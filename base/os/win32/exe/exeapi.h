@@ -17,12 +17,15 @@ using FIoFileNotify = void (*)(IoFile* file, unsigned kind, IoFileOpInfo* info, 
 
 // An object whose operations the workers carry out. Execute is entered with the
 // worker lock held and must leave it before it works; complete frees the argument.
+// An operation that notifies is always carried out on a worker: a waiter may
+// hold a lock its notification takes.
 class CExeOpTarget {
 public:
     virtual void OpAddRef() = 0;
     virtual void OpRelease() = 0;
     virtual void OpExecute(void* arg, CritSect* workerLock, unsigned key) = 0;
     virtual void OpComplete(void* arg) = 0;
+    virtual bool OpNotifies(const void* arg) const = 0;
 
 protected:
     ~CExeOpTarget() = default;

@@ -39,6 +39,7 @@ public:
     void OpRelease() override { Release(); }
     void OpExecute(void* arg, CritSect* workerLock, unsigned key) override;
     void OpComplete(void* arg) override { FREE(arg); }
+    bool OpNotifies(const void* arg) const override { return ((const FileOp*)arg)->notify; }
 
     void Perform(FileOp* op);
     unsigned Transfer(bool write, uint64_t offset, void* buffer, unsigned bytes, DWORD* done);

@@ -285,8 +285,9 @@ static bool W9xWaitOp(IoFile*, unsigned key, unsigned waitMs) {
     }
     // A caller that waits without limit for an operation no worker has taken
     // yet carries it out itself, in the same order on its object: the hand-off
-    // to a worker and back costs more than a cached read.
-    if (waitMs == INFINITE && pending && IsNextOfItsObject(op)) {
+    // to a worker and back costs more than a cached read. Not one that
+    // notifies: notifications run on a worker, never inside a waiter's locks.
+    if (waitMs == INFINITE && pending && !op->target->OpNotifies(op->arg) && IsNextOfItsObject(op)) {
         RunOp(op);
         return true;
     }

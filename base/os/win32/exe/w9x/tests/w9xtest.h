@@ -25,6 +25,7 @@ struct FakeOp {
     std::atomic<DWORD> threadId{0};
     std::atomic<int> sequence{-1};
     std::atomic<bool> completed{false};
+    bool notifies = false;
     ~FakeOp() {
         CloseHandle(started);
         CloseHandle(release);
@@ -45,6 +46,7 @@ public:
         WaitForSingleObject(op->release, GENEROUS_MS);
     }
     void OpComplete(void* arg) override { ((FakeOp*)arg)->completed = true; }
+    bool OpNotifies(const void* arg) const override { return ((const FakeOp*)arg)->notifies; }
 
     std::atomic<int> m_refs{0};
     std::atomic<int> m_sequence{0};

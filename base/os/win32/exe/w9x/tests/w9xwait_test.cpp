@@ -46,6 +46,27 @@ TEST_F(W9xWait, WaiterWithoutLimitCarriesOutAPendingOperation) {
     EXPECT_TRUE(IoFileWaitOp(nullptr, key, 0));
 }
 
+// A notification may take a lock its waiter holds: an operation that notifies
+// is never carried out on the waiting thread.
+TEST_F(W9xWait, WaiterWithoutLimitLeavesANotifyingOperationToTheWorkers) {
+    CFakeTarget target;
+    FakeOp op;
+    op.notifies = true;
+    unsigned key = ExeQueueOp(&target, &op);
+    DWORD waiterId = 0;
+    std::thread waiter([&] {
+        waiterId = GetCurrentThreadId();
+        EXPECT_TRUE(IoFileWaitOp(nullptr, key, WAIT_FOREVER));
+    });
+    // Time for a waiter that wrongly takes it to do so.
+    WaitForSingleObject(op.started, 200);
+    ReleaseWorkers();
+    waiter.join();
+    EXPECT_TRUE(op.completed);
+    EXPECT_NE(op.threadId, waiterId);
+    EXPECT_EQ(target.m_refs, 0);
+}
+
 TEST_F(W9xWait, WaiterWithALimitLeavesItToTheWorkers) {
     CFakeTarget target;
     FakeOp op;
