@@ -45,6 +45,8 @@ struct CmdState {
     CmdEntry* waiting;  // an option whose value is the next token
     unsigned positional;
     unsigned depth;
+    unsigned files;  // response files read so far, and their characters
+    unsigned chars;
 };
 }  // namespace
 
@@ -330,14 +332,24 @@ static bool ParseText(CmdState* state, const wchar_t text[]);
 
 static bool ParseResponseFile(CmdState* state, const wchar_t path[]) {
     wchar_t* data = nullptr;
-    if (state->depth < CMD_MAX_RESPONSE_DEPTH && s_readFile)
+    if (state->depth < CMD_MAX_RESPONSE_DEPTH && state->files < CMD_MAX_RESPONSE_FILES && s_readFile) {
+        ++state->files;
         data = s_readFile(path);
+    }
+    if (data) {
+        ASSERT_TEXT(*data == CMD_UNICODE_BOM, "*data == UNICODE_BOM");
+        unsigned chars = StrLen(data + 1);
+        if (chars > CMD_MAX_RESPONSE_TOTAL_CHARS - state->chars) {
+            ExeHeapFree(data);
+            data = nullptr;
+        } else {
+            state->chars += chars;
+        }
+    }
     if (!data) {
         ReportError(*state, CMD_ERROR_FILE, path, nullptr);
         return false;
     }
-    if (*data != CMD_UNICODE_BOM)
-        ErrAssert("*data == UNICODE_BOM", __FILE__, __LINE__);
     ++state->depth;
     bool result = ParseText(state, data + 1);
     --state->depth;
@@ -390,7 +402,7 @@ bool CmdParserParse(HCmdParser parser, FCmdExtraArg extraProc, FCmdError errorPr
             ++cmdLine;
     }
 
-    CmdState state = {object, extraProc, errorProc, param, nullptr, 0, 0};
+    CmdState state = {object, extraProc, errorProc, param, nullptr, 0, 0, 0, 0};
     if (!ParseText(&state, cmdLine))
         return false;
     if (state.positional < object->m_required) {

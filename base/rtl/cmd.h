@@ -41,10 +41,16 @@ const unsigned CMD_ERROR_VALUE = 2;     // "Argument %s invalid value: %s"
 const unsigned CMD_ERROR_TOO_FEW = 3;   // "Too few arguments"
 const unsigned CMD_ERROR_TOO_MANY = 4;  // "Too many arguments: %s"
 
-// Response files nest at most this deep (a file that names itself stops here)
-// and readers refuse files larger than this.
+// Response files nest at most this deep (a file that names itself stops here),
+// and readers refuse a file of more characters than this. One parse reads at
+// most CMD_MAX_RESPONSE_FILES files and CMD_MAX_RESPONSE_TOTAL_CHARS characters
+// in all: files that name each other many times would otherwise fan out
+// without end (three files naming the next a thousand times make a million
+// reads). The file that would go past either bound is an invalid file.
 const unsigned CMD_MAX_RESPONSE_DEPTH = 8;
-const unsigned CMD_MAX_RESPONSE_BYTES = 1 << 20;
+const unsigned CMD_MAX_RESPONSE_CHARS = 1 << 20;
+const unsigned CMD_MAX_RESPONSE_FILES = 64;
+const unsigned CMD_MAX_RESPONSE_TOTAL_CHARS = 4 << 20;
 
 // value is null except for error 2.
 using FCmdError = void (*)(const wchar_t message[], unsigned code, const wchar_t arg[], const wchar_t value[],

@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/oscmd.h"
 #include "base/rtl/cmd.h"
+#include "base/rtl/exe/file.h"
 #include "base/rtl/str.h"
 
 #define arrsize(a) (sizeof(a) / sizeof((a)[0]))
@@ -85,18 +87,45 @@ static void ParseText(const wchar_t text[]) {
     CmdParserClose(parser);
 }
 
+// Response files come through the program's file layer, so an archive pseudo
+// path names one as well as a disk path does.
+static wchar_t* ReadResponseFile(const wchar_t path[]) {
+    unsigned error = 0;
+    HFile file = FileOpenPath(path, FILE_OPEN_READ, &error);
+    if (!file)
+        return nullptr;
+    unsigned bytes = 0;
+    const wchar_t* text = FileReadText(file, &bytes);
+    wchar_t* copy = nullptr;
+    unsigned chars = bytes / sizeof(wchar_t);  // the mark and the text
+    if (text && chars && chars - 1 <= CMD_MAX_RESPONSE_CHARS) {
+        copy = (wchar_t*)ALLOC((chars + 1) * sizeof(wchar_t));
+        memcpy(copy, text, chars * sizeof(wchar_t));
+        copy[chars] = 0;
+    }
+    if (text)
+        FileFreeData(file, text);
+    HandleClose(HandleToRec(file));
+    return copy;
+}
+
+static void Install() {
+    OsCmdInstall();
+    CmdSetReadFileProc(ReadResponseFile);
+}
+
 void ParamParse() {
     if (s_parsed)
         return;
     s_parsed = true;
-    OsCmdInstall();
+    Install();
     ParseText(nullptr);
 }
 
 void ParamTestParse(const wchar_t args[]) {
     ASSERT(args);
     s_parsed = true;
-    OsCmdInstall();
+    Install();
     ParseText(args);
 }
 

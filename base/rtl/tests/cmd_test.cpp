@@ -26,8 +26,12 @@ const CmdDef DEFS[] = {
 };
 
 std::map<std::wstring, std::wstring> s_files;
+unsigned s_reads;
 
 wchar_t* ReadFakeFile(const wchar_t path[]) {
+    // Enough for any bound the parser may set, and an end to a parse without one.
+    if (++s_reads > 100000)
+        return nullptr;
     auto found = s_files.find(path);
     if (found == s_files.end())
         return nullptr;
@@ -47,6 +51,7 @@ protected:
         CmdSetReadFileProc(ReadFakeFile);
         CmdSetCommandLineProc(GetFakeCommandLine);
         s_files.clear();
+        s_reads = 0;
     }
     void TearDown() override {
         CmdSetReadFileProc(nullptr);
@@ -247,6 +252,38 @@ TEST_F(CmdTest, ResponseFiles) {
     EXPECT_EQ(Parse(DEFS, std::size(DEFS), L"@opts.txt", &dump), L"0 1:Invalid file: opts.txt|");
 }
 
+// Files that name the next one a thousand times would make a million reads.
+TEST_F(CmdTest, OneParseReadsBoundedFiles) {
+    std::wstring names[4] = {L"f0", L"f1", L"f2", L"f3"};
+    for (unsigned i = 0; i < 3; ++i) {
+        std::wstring text;
+        for (int k = 0; k < 1000; ++k)
+            text += L"@" + names[i + 1] + L" ";
+        s_files[names[i]] = text;
+    }
+    s_files[names[3]] = L"-a";
+    std::wstring dump;
+    EXPECT_EQ(Parse(DEFS, std::size(DEFS), L"@f0", &dump), L"0 1:Invalid file: f3|");
+    EXPECT_EQ(s_reads, CMD_MAX_RESPONSE_FILES);
+
+    // Up to the bound every file is read.
+    s_reads = 0;
+    std::wstring line;
+    for (unsigned i = 0; i < CMD_MAX_RESPONSE_FILES; ++i)
+        line += L"@f3 ";
+    EXPECT_EQ(Parse(DEFS, std::size(DEFS), line.c_str(), &dump), L"1 ");
+    EXPECT_EQ(Parse(DEFS, std::size(DEFS), (line + L"@f3").c_str(), &dump), L"0 1:Invalid file: f3|");
+
+    // The characters of all files together are bounded too.
+    std::wstring quarter(CMD_MAX_RESPONSE_TOTAL_CHARS / 4 - 2, L' ');
+    s_files[L"big"] = quarter + L"-b";
+    EXPECT_EQ(Parse(DEFS, std::size(DEFS), L"@big @big @big @big", &dump), L"1 ");
+    EXPECT_EQ(dump, With(L"b=1"));
+    s_files[L"big"] += L" ";
+    EXPECT_EQ(Parse(DEFS, std::size(DEFS), L"@big @big @big @big -a", &dump), L"0 1:Invalid file: big|");
+    EXPECT_EQ(dump, With(L"b=1"));
+}
+
 TEST_F(CmdTest, HugeTokensAndMessages) {
     // Tokens, names and values far beyond any fixed buffer.
     std::wstring name(100000, L'n');
@@ -330,13 +367,41 @@ TEST_F(CmdTest, AnyTextParsesWithoutHarm) {
     };
     for (const wchar_t* name : {L"a", L"b", L"", L"\"", L"n"})
         s_files[name] = randomText(40) + L" @a";
+    // The fixed start of each error's message.
+    const wchar_t* const prefixes[] = {L"Invalid argument: ", L"Invalid file: ", L"Argument ", L"Too few arguments",
+                                       L"Too many arguments: "};
+    unsigned failed = 0, read = 0;
     for (int i = 0; i < 3000; ++i) {
-        HCmdParser parser = CmdParserCreate(DEFS, std::size(DEFS));
-        std::wstring errors;
-        std::wstring line = randomText(60);
-        CmdParserParse(parser, nullptr, OnError, line.c_str(), &errors);
-        EXPECT_LE(CmdParserGetUnsigned(parser, ID_WINDOWED), 1u);
-        EXPECT_TRUE(CmdParserGetText(parser, ID_NAME));
-        CmdParserClose(parser);
+        std::wstring line = randomText(60), dump, again;
+        s_reads = 0;
+        std::wstring outcome = Parse(DEFS, std::size(DEFS), line.c_str(), &dump);
+        EXPECT_LE(s_reads, CMD_MAX_RESPONSE_FILES) << line;
+        read += s_reads;
+        // The same text gives the same values and errors on a fresh parser.
+        EXPECT_EQ(Parse(DEFS, std::size(DEFS), line.c_str(), &again), outcome) << line;
+        EXPECT_EQ(again, dump) << line;
+        // A parse fails exactly when an error other than a bad value was reported.
+        // (The text has no '|', so each error ends at the next.)
+        bool stopped = false;
+        for (size_t pos = 2, bar; (bar = outcome.find(L'|', pos)) != std::wstring::npos; pos = bar + 1) {
+            size_t colon = outcome.find(L':', pos);
+            unsigned code = std::stoul(outcome.substr(pos, colon - pos));
+            ASSERT_LT(code, std::size(prefixes)) << outcome;
+            EXPECT_EQ(outcome.compare(colon + 1, StrLen(prefixes[code]), prefixes[code]), 0) << outcome;
+            stopped |= code != CMD_ERROR_VALUE;
+        }
+        EXPECT_EQ(outcome[0] == L'0', stopped) << line << L" -> " << outcome;
+        failed += stopped;
+        // Every value is one its type can hold.
+        for (const std::wstring& item : Items(dump)) {
+            const std::wstring name = item.substr(0, item.find(L'='));
+            if (name == L"windowed" || name == L"a" || name == L"b" || name == L"sound" || name == L"Q") {
+                EXPECT_TRUE(item.back() == L'0' || item.back() == L'1') << item;
+            }
+        }
     }
+    // The text reaches both outcomes and the response files.
+    EXPECT_GT(failed, 0u);
+    EXPECT_LT(failed, 3000u);
+    EXPECT_GT(read, 0u);
 }

@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/cmd.h"
+#include "base/rtl/exe/file.h"
+
 namespace {
 // The options that differ from their defaults: "f1 f36 s40=text v53=30".
 std::wstring Dump() {
@@ -139,6 +143,77 @@ TEST(Param, ParsesTheProcessesOwnArguments) {
     EXPECT_EQ(code, 0u);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
+}
+
+namespace {
+class ParamResponseFile : public testing::Test {
+protected:
+    static void SetUpTestSuite() { W9xInstall(); }
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        m_dir = std::wstring(temp) + L"qmparam-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        CreateDirectoryW(m_dir.c_str(), nullptr);
+    }
+    void TearDown() override {
+        for (const std::wstring& name : m_names)
+            DeleteFileW((m_dir + name).c_str());
+        RemoveDirectoryW(m_dir.c_str());
+    }
+    std::wstring Write(const wchar_t name[], const std::string& bytes) {
+        m_names.push_back(name);
+        HANDLE file = CreateFileW((m_dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+        CloseHandle(file);
+        return m_dir + name;
+    }
+    std::wstring m_dir;
+    std::vector<std::wstring> m_names;
+};
+}  // namespace
+
+// Response files come through the file layer: disk files in every text form,
+// and archive content by its pseudo path.
+TEST_F(ParamResponseFile, DiskFilesAndArchivePseudoPaths) {
+    std::wstring ansi = Write(L"ansi.txt", "-windowed\r\n-character \"two words\"\r\n");
+    std::wstring wide = Write(L"wide.txt", std::string("\xFF\xFE-\0f\0p\0s\0=\0\x37\0", 16));
+    std::wstring swapped = Write(L"swapped.txt", std::string("\xFE\xFF\0-\0m\0u\0t\0e", 12));
+    ParamTestParse((L"@" + ansi + L" @" + wide + L" @" + swapped).c_str());
+    EXPECT_EQ(Dump(), L"f15 f36 s41=two words v53=7 ");
+
+    unsigned error = 0;
+    m_names.push_back(L"content.dat");
+    HArchive archive = FileArchiveOpen((m_dir + L"content.dat").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(archive);
+    FileArchiveSetDefault(archive);
+    HFile file = FileOpen(nullptr, 7, 0, FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(FileWrite(file, "-perf -port 6112", 16));
+    HandleClose(HandleToRec(file));
+    wchar_t pseudo[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(7, pseudo, FILE_PSEUDO_PATH_CHARS);
+    ParamTestParse((L"-bmp @" + std::wstring(pseudo) + L" -mute").c_str());
+    EXPECT_EQ(Dump(), L"f1 f15 f22 v51=6112 ");
+    // A missing file ends the parse.
+    ArchiveFileIdToPath(8, pseudo, FILE_PSEUDO_PATH_CHARS);
+    ParamTestParse((L"-bmp @" + std::wstring(pseudo) + L" -mute").c_str());
+    EXPECT_EQ(Dump(), L"f1 ");
+    HandleClose(HandleToRec(archive));
+
+    ParamTestParse((L"-bmp @" + m_dir + L"missing.txt -mute").c_str());
+    EXPECT_EQ(Dump(), L"f1 ");
+}
+
+TEST_F(ParamResponseFile, LargestFile) {
+    std::string text(CMD_MAX_RESPONSE_CHARS - 5, ' ');
+    std::wstring limit = Write(L"limit.txt", text + "-mute");
+    ParamTestParse((L"@" + limit).c_str());
+    EXPECT_EQ(Dump(), L"f15 ");
+    std::wstring over = Write(L"over.txt", text + " -mute");
+    ParamTestParse((L"-bmp @" + over).c_str());
+    EXPECT_EQ(Dump(), L"f1 ");
 }
 
 TEST(ParamDeath, NumbersOutOfRange) {
