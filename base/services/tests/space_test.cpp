@@ -49,11 +49,27 @@ TEST(Space, TooSmallReleasedBufferGrows) {
 }
 
 TEST(Space, LargeBuffersGoStraightBackToTheHeap) {
-    void* large = SpaceAlloc(70000, false);
-    memset(large, 0xAB, 70000);
+    // The buffer the pool would hand out next (the largest kept one).
+    SpaceFree(SpaceAlloc(16, false));
+    void* top = SpaceAlloc(1, false);
+    SpaceFree(top);
+
+    // A large request never takes a kept buffer ...
+    void* large = SpaceAlloc(SPACE_REUSE_MAX + 1, false);
+    EXPECT_NE(large, top);
+    memset(large, 0xAB, SPACE_REUSE_MAX + 1);
+    // ... and a large buffer is not kept: it would be the largest, tried first.
     SpaceFree(large);
-    void* other = SpaceAlloc(70000, false);  // never from the queue
-    SpaceFree(other);
+    void* next = SpaceAlloc(1, false);
+    EXPECT_EQ(next, top);
+    SpaceFree(next);
+
+    // The largest size that is kept is kept.
+    void* largestKept = SpaceAlloc(SPACE_REUSE_MAX, false);
+    SpaceFree(largestKept);
+    next = SpaceAlloc(1, false);
+    EXPECT_EQ(next, largestKept);
+    SpaceFree(next);
 }
 
 static DWORD WINAPI Churn(void*) {
