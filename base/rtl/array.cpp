@@ -69,8 +69,7 @@ void CBitArray::SetBytes(const void* data, unsigned bytes) {
     unsigned words = (unsigned)(((uint64_t)bytes * 8 + 31) / 32);
     if (words > m_count)
         EnsureIndex(words - 1, true);
-    if (!(Bytes() >= bytes))
-        ErrAssert("Bytes() >= bytes", __FILE__, __LINE__);
+    ASSERT(Bytes() >= bytes);
     memmove(m_data, data, bytes);
     // The whole set is replaced, so the rest of the last word is cleared too.
     memset((unsigned char*)m_data + bytes, 0, (size_t)words * 4 - bytes);

@@ -104,8 +104,8 @@ public:
             T* block = (T*)ArrayRealloc(m_data, (size_t)newAlloc * sizeof(T));
             if (block != m_data) {
                 if (block && m_count) {
-                    if (!(block + m_count <= m_data || m_data + m_count <= block))
-                        ErrAssert("(dest + count <= source) || (source + count <= dest)", __FILE__, __LINE__);
+                    ASSERT_TEXT(block + m_count <= m_data || m_data + m_count <= block,
+                                "(dest + count <= source) || (source + count <= dest)");
                     Relocate(block, m_data, m_count);
                 }
                 ExeHeapFree(m_data);
@@ -240,8 +240,7 @@ public:
     }
     // Zero-fills a range; elements that own resources are rebuilt as new ones instead.
     void ClearRange(unsigned index, unsigned count) {
-        if (count > m_count || index > m_count - count)
-            ErrAssert("index + count <= m_count", __FILE__, __LINE__);
+        ASSERT_TEXT(count <= m_count && index <= m_count - count, "index + count <= m_count");
         if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
             if (count)
                 memset((void*)(m_data + index), 0, (size_t)count * sizeof(T));
@@ -282,8 +281,7 @@ public:
 protected:
     bool Holds(const T* ptr) const { return m_data && ptr >= m_data && ptr < m_data + m_alloc; }
     unsigned CountPlus(unsigned n) const {
-        if (n > ~m_count)
-            ErrAssert("m_count + n <= 0xFFFFFFFF", __FILE__, __LINE__);
+        ASSERT(n <= ~m_count);
         return m_count + n;
     }
     void Grow(unsigned needed) {

@@ -95,8 +95,7 @@ HCmdParser CmdParserCreate(const CmdDef defs[], unsigned count) {
         const CmdDef& def = defs[loop];
         bool flagged = (def.flags & CMD_ARG_MASK) != 0;
         // Named options have a name, positional arguments none.
-        if (flagged == (def.name != nullptr))
-            ErrAssert("flagged || !def[loop].name", __FILE__, __LINE__);
+        ASSERT_TEXT(flagged != (def.name != nullptr), "flagged || !def[loop].name");
         // An empty name would match before every text and never advance.
         ASSERT(flagged || *def.name);
 
@@ -169,8 +168,7 @@ uintptr_t CmdParserGetString(HCmdParser parser, unsigned id) {
             }
         }
     }
-    if (index == NO_ENTRY)
-        ErrAssert("arg", __FILE__, __LINE__);
+    ASSERT_TEXT(index != NO_ENTRY, "arg");
     return object->m_entries[index].value;
 }
 

@@ -51,8 +51,8 @@ static HandleRec* TakeRecord() {
     if (rec) {
         s_freeList[alloc] = rec->nextFree;
     } else {
-        if (s_allocCount != s_chunkCount * HANDLE_CHUNK_RECS)
-            ErrAssert("s_allocCount == s_chunkCount * marrsize(HandleChunk, rec)", __FILE__, __LINE__);
+        ASSERT_TEXT(s_allocCount == s_chunkCount * HANDLE_CHUNK_RECS,
+                    "s_allocCount == s_chunkCount * marrsize(HandleChunk, rec)");
         ++s_chunkCount;
         HandleChunk* chunk = (HandleChunk*)ALLOC(sizeof(HandleChunk));
         chunk->next = nullptr;
@@ -111,8 +111,7 @@ HandleRec* HandleCreate(CHandleObject* object, const char typeName[], uint32_t a
 }
 
 static void CheckOpen(const HandleRec* rec) {
-    if (!rec)
-        ErrAssert("handle", __FILE__, __LINE__);
+    ASSERT_TEXT(rec, "handle");
     ASSERT(rec->object);
 }
 

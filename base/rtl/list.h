@@ -127,15 +127,12 @@ public:
         ASSERT(m_linkOffset != LINK_OFFSET_UNINIT);
         ASSERT((linkType == LIST_LINK_AFTER) || (linkType == LIST_LINK_BEFORE));
         TLink* link = GetLink(node);
-        if ((uintptr_t)link & 3)
-            ErrAssert("!((unsigned_ptr)this & 3)", __FILE__, __LINE__);
-        if (TermCheck(node))
-            ErrAssert("!TermCheck(ptr)", __FILE__, __LINE__);
+        ASSERT_TEXT(!((uintptr_t)link & 3), "!((unsigned_ptr)this & 3)");
+        ASSERT_TEXT(!TermCheck(node), "!TermCheck(ptr)");
         link->Unlink();
 
         TLink* ref = existingNode ? GetLink(existingNode) : &m_terminator;
-        if (ref->CalcLinkOffset() != m_linkOffset)
-            ErrAssert("linkOffset == CalcLinkOffset()", __FILE__, __LINE__);
+        ASSERT_TEXT(ref->CalcLinkOffset() == m_linkOffset, "linkOffset == CalcLinkOffset()");
         if (linkType == LIST_LINK_AFTER) {
             TLink* nextLink = (TLink*)(TLink::Untag(ref->m_nextNode) + m_linkOffset);
             link->m_prevLink = ref;

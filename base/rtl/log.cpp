@@ -107,8 +107,7 @@ static void Widen(wchar_t text[], const char format[], va_list args) {
 
 void LogPrintfV(int severity, const wchar_t format[], va_list args) {
     ASSERT(format);
-    if (!args)
-        ErrAssert("argListPtr", __FILE__, __LINE__);
+    ASSERT_TEXT(args, "argListPtr");
     CheckSeverity(severity);
     wchar_t text[LOG_TEXT_CHARS];
     StrPrintfV(text, LOG_TEXT_CHARS, format, args);

@@ -132,10 +132,8 @@ void OsPathSplitPath(const wchar_t path[], wchar_t drive[], wchar_t folder[], wc
 
 void OsPathMakePath(wchar_t dst[], unsigned dstChars, const wchar_t drive[], const wchar_t folder[],
                     const wchar_t name[], const wchar_t ext[]) {
-    if (!dst)
-        ErrAssert("dst", __FILE__, __LINE__);
-    if (!dstChars)
-        ErrAssert("dstChars", __FILE__, __LINE__);
+    ASSERT(dst);
+    ASSERT(dstChars);
     ASSERT(dst != drive);
     ASSERT(dst != folder);
     ASSERT(dst != name);
@@ -143,8 +141,7 @@ void OsPathMakePath(wchar_t dst[], unsigned dstChars, const wchar_t drive[], con
 
     CPathWriter out(dst, dstChars);
     if (drive && *drive) {
-        if (PathIsSlash(drive[StrLen(drive) - 1]))
-            ErrAssert("!IsSlash(path[-1])", __FILE__, __LINE__);
+        ASSERT_TEXT(!PathIsSlash(drive[StrLen(drive) - 1]), "!IsSlash(path[-1])");
         out.PutPath(drive);
     }
     if (folder && *folder) {
@@ -170,10 +167,8 @@ static unsigned ComponentEnd(const wchar_t path[], unsigned pos, unsigned len) {
 
 bool OsPathMakeRelative(wchar_t dst[], unsigned fromFlags, const wchar_t from[], unsigned toFlags,
                         const wchar_t to[], unsigned dstChars) {
-    if (!dst)
-        ErrAssert("dst", __FILE__, __LINE__);
-    if (!dstChars)
-        ErrAssert("dstChars", __FILE__, __LINE__);
+    ASSERT(dst);
+    ASSERT(dstChars);
     ASSERT(from);
     ASSERT(to);
     ASSERT(dst != from);
@@ -226,8 +221,7 @@ bool OsPathMakeRelative(wchar_t dst[], unsigned fromFlags, const wchar_t from[],
     if (toLen <= prefix)
         return true;
     unsigned start = PathIsSlash(to[prefix]) ? prefix : prefix - 1;
-    if (!PathIsSlash(to[start]))
-        ErrAssert("IsSlash(to[prefixLength])", __FILE__, __LINE__);
+    ASSERT_TEXT(PathIsSlash(to[start]), "IsSlash(to[prefixLength])");
     out.Put(to + start);
     return true;
 }

@@ -19,18 +19,14 @@ struct SplitPath {
 }  // namespace
 
 void PathCheckArgs(const wchar_t dst[], const wchar_t src[], unsigned dstChars) {
-    if (!dst)
-        ErrAssert("dst", __FILE__, __LINE__);
-    if (!src)
-        ErrAssert("src", __FILE__, __LINE__);
-    if (!dstChars)
-        ErrAssert("dstChars", __FILE__, __LINE__);
+    ASSERT(dst);
+    ASSERT(src);
+    ASSERT(dstChars);
 }
 
 static void CheckExt(const wchar_t dst[], const wchar_t ext[]) {
     ASSERT(ext);
-    if (dst == ext)
-        ErrAssert("dst != ext", __FILE__, __LINE__);
+    ASSERT(dst != ext);
 }
 
 void PathCombine(wchar_t dst[], const wchar_t folder[], const wchar_t file[], unsigned dstChars) {
@@ -52,15 +48,12 @@ void PathSetExeFileProc(FPathGetExeFile proc) {
 }
 
 void PathGetExeDirectory(wchar_t dst[], unsigned dstChars) {
-    if (!dst)
-        ErrAssert("dst", __FILE__, __LINE__);
-    if (!dstChars)
-        ErrAssert("dstChars", __FILE__, __LINE__);
-    FPathGetExeFile proc = s_exeFileProc.load(std::memory_order_acquire);
-    if (!proc)
-        ErrAssert("s_exeFileProc", __FILE__, __LINE__);  // the platform layer is not linked in
+    ASSERT(dst);
+    ASSERT(dstChars);
+    FPathGetExeFile exeFileProc = s_exeFileProc.load(std::memory_order_acquire);
+    ASSERT(exeFileProc);  // the platform layer is not linked in
     wchar_t exe[PATH_MAX_CHARS];
-    proc(exe, PATH_MAX_CHARS);
+    exeFileProc(exe, PATH_MAX_CHARS);
     PathGetDirectory(dst, exe, dstChars);
 }
 

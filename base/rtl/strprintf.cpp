@@ -26,8 +26,7 @@ static int Measure(const char format[], va_list args) {
 template <class T>
 static int FormatCut(T buffer[], unsigned count, const T format[], va_list args) {
     int result = Format(buffer, count, format, args);
-    if (result > (int)count)
-        ErrAssert("result <= (int)count", __FILE__, __LINE__);
+    ASSERT(result <= (int)count);
     if (result >= 0 && (unsigned)result < count)
         return result;
     // Cut, or filled to the last place: that place becomes the terminator. A
@@ -74,8 +73,7 @@ static void AppendPrintfV(TArray<T>* dest, const T format[], va_list args) {
             room *= 2;
     }
     dest->SetCount(base + (unsigned)len + 1);
-    if (*dest->Top())
-        ErrAssert("!*dest->Top()", __FILE__, __LINE__);
+    ASSERT(!*dest->Top());
 }
 
 int StrPrintfV(wchar_t buffer[], unsigned chars, const wchar_t format[], va_list args) {

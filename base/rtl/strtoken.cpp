@@ -62,8 +62,7 @@ struct CFixedSink {
 }  // namespace
 
 bool StrGetToken(const wchar_t** cursor, TArray<wchar_t>* dest, const wchar_t delimiters[]) {
-    if (dest->Count())
-        ErrAssert("!destArray->Count()", __FILE__, __LINE__);
+    ASSERT_TEXT(!dest->Count(), "!destArray->Count()");
     CArraySink sink = {dest};
     return GetToken(cursor, delimiters, sink);
 }

@@ -136,26 +136,21 @@ void DivLimbs(Val* r, unsigned rn, const Val* d, unsigned n, Val* q) {
         Val* window = r + index;
         const bool inside = index + n < rn;
         Val high = inside ? window[n] : 0;
-        if (high >= t)
-            ErrAssert("high < t", __FILE__, __LINE__);
+        ASSERT(high < t);
         Val digit = EstimateDigit(high, window[n - 1], d[n - 1]);
         if (digit) {
             const Val borrow = MulSubRow(window, d, n, digit);
-            if (borrow > high)
-                ErrAssert("!borrow", __FILE__, __LINE__);
+            ASSERT_TEXT(borrow <= high, "!borrow");
             high -= borrow;
         }
         while (AtLeast(window, high, d, n)) {
-            if (digit == 0xFFFFFFFF)
-                ErrAssert("!carry", __FILE__, __LINE__);
+            ASSERT_TEXT(digit != 0xFFFFFFFF, "!carry");
             ++digit;
             high -= SubRow(window, d, n);
         }
         if (inside)
             window[n] = high;
-        if (high)
-            ErrAssert("(quotientIndex + denomCount == numerCount) || !(*numer)[quotientIndex + denomCount]",
-                      __FILE__, __LINE__);
+        ASSERT_TEXT(!high, "(quotientIndex + denomCount == numerCount) || !(*numer)[quotientIndex + denomCount]");
         if (q)
             q[index] = digit;
     }
@@ -343,8 +338,7 @@ void CBigNum::Square(const CBigNum& a) {
 }
 
 void CBigNum::DivMod(const CBigNum& numer, const CBigNum& denom, CBigNum* remainder, CBigNum* quotient) {
-    if (remainder == quotient)
-        ErrAssert("instance != remainder", __FILE__, __LINE__);
+    ASSERT_TEXT(remainder != quotient, "instance != remainder");
     const CBigNum& b = denom;
     ASSERT(b.Count() && b[b.Count() - 1]);
     ASSERT(numer.IsNormalized());
@@ -372,8 +366,8 @@ void CBigNum::DivMod(const CBigNum& numer, const CBigNum& denom, CBigNum* remain
 
 void CBigNum::ModNormalized(const CBigNum& numer, const CBigNum& denom) {
     const CBigNum& b = denom;
-    if (!b.Count() || MathHighBitPos(b[b.Count() - 1]) != 8 * sizeof(Val) - 1)
-        ErrAssert("MathHighBitPos(b[b.Count() - 1]) == 8 * sizeof(Val) - 1", __FILE__, __LINE__);
+    ASSERT_TEXT(b.Count() && MathHighBitPos(b[b.Count() - 1]) == 8 * sizeof(Val) - 1,
+                "MathHighBitPos(b[b.Count() - 1]) == 8 * sizeof(Val) - 1");
     ASSERT(this != &denom);
     Assign(numer);
     if (m_count >= denom.m_count) {

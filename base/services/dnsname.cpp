@@ -11,8 +11,7 @@ static const char* const s_dnsBaseNames[] = {
 };
 
 const char* DnsNameBase(int dnsBase) {
-    if ((unsigned)dnsBase >= std::size(s_dnsBaseNames))
-        ErrAssert("(unsigned)dnsBase < arrsize(s_dnsBaseNames)", __FILE__, __LINE__);
+    ASSERT_TEXT((unsigned)dnsBase < std::size(s_dnsBaseNames), "(unsigned)dnsBase < arrsize(s_dnsBaseNames)");
     return s_dnsBaseNames[dnsBase];
 }
 

@@ -8,10 +8,6 @@
 #include "base/rtl/str.h"
 #include "base/services/profileint.h"
 
-#define ASSERT_ARG(expr, name) \
-    if (!(expr))               \
-    ErrAssert(name, __FILE__, __LINE__)
-
 namespace {
 
 const char PROFILE_TYPE[] = "HProfile";
@@ -23,9 +19,9 @@ const unsigned PROFILE_SLOT_LIMIT = 1024;
 
 // The handle types share key 0, so the type name tells them apart.
 CHandleObject* ObjectOf(HandleRec* rec, const char type[], const char name[]) {
-    ASSERT_ARG(rec, name);
+    ASSERT_TEXT(rec, name);
     CHandleObject* object = HandleGetObject(rec, 0);
-    ASSERT_ARG(rec->typeName == type, name);
+    ASSERT_TEXT(rec->typeName == type, name);
     return object;
 }
 
@@ -127,7 +123,7 @@ HProfile ProfileCreate() {
 
 bool ProfileLoad(HProfile profile, const wchar_t path[]) {
     auto* prof = static_cast<CProfile*>(ObjectOf(HandleToRec(profile), PROFILE_TYPE, "prof"));
-    ASSERT_ARG(path, "path");
+    ASSERT_TEXT(path, "path");
     unsigned error = 0;
     HFile file = FileOpenPath(path, FILE_OPEN_READ, &error);
     if (!file)
@@ -138,7 +134,7 @@ bool ProfileLoad(HProfile profile, const wchar_t path[]) {
 
 bool ProfileSave(HProfile profile, const wchar_t path[]) {
     CProfile* prof = ProfileFromHandle(profile);
-    ASSERT_ARG(path, "path");
+    ASSERT_TEXT(path, "path");
     unsigned error = 0;
     HFile file = FileOpenPath(path, FILE_OPEN_WRITE, &error);
     if (!file)
@@ -158,8 +154,8 @@ namespace {
 
 const wchar_t* FindValue(HProfile profile, const wchar_t section[], const wchar_t key[], unsigned index) {
     CProfile* prof = ProfileFromHandle(profile);
-    ASSERT_ARG(section, "sectionStr");
-    ASSERT_ARG(key, "keyStr");
+    ASSERT_TEXT(section, "sectionStr");
+    ASSERT_TEXT(key, "keyStr");
     ProfileKey* k = prof->FindKey(section, key);
     if (!k || index >= k->m_values.Count())
         return nullptr;
@@ -173,13 +169,13 @@ bool ConvertValue(const wchar_t section[], const wchar_t key[], const wchar_t va
     const wchar_t* end = value;
     T number = convert(value, &end);
     if (end == value) {
-        LogPrintf(2, L"The profile string [%s]:%s:'%s' is not a valid %s.", section, key, value, kind);
+        LogPrintf(LOG_ERROR, L"The profile string [%s]:%s:'%s' is not a valid %s.", section, key, value, kind);
         return false;
     }
     while (*end == L' ' || (*end >= 9 && *end <= 13))
         ++end;
     if (*end)
-        LogPrintf(1, L"The profile string [%s]:%s:'%s' contains trailing non-whitespace characters.", section,
+        LogPrintf(LOG_WARNING, L"The profile string [%s]:%s:'%s' contains trailing non-whitespace characters.", section,
                   key, value);
     *result = number;
     return true;
@@ -228,9 +224,9 @@ float ProfileGetFloat(HProfile profile, const wchar_t section[], const wchar_t k
 void ProfileSetString(HProfile profile, const wchar_t section[], const wchar_t key[], const wchar_t value[],
                       unsigned index) {
     CProfile* prof = ProfileFromHandle(profile);
-    ASSERT_ARG(section, "sectionStr");
-    ASSERT_ARG(key, "keyStr");
-    ASSERT_ARG(value, "valuestr");
+    ASSERT_TEXT(section, "sectionStr");
+    ASSERT_TEXT(key, "keyStr");
+    ASSERT_TEXT(value, "valuestr");
     prof->SetValue(section, key, value, index);
 }
 
@@ -286,7 +282,7 @@ const wchar_t* ProfileSectionEnumNext(HProfSectionEnum enumerator) {
 
 HProfKeyEnum ProfileKeyEnumCreate(HProfile profile, const wchar_t section[]) {
     CProfile* prof = ProfileFromHandle(profile);
-    ASSERT_ARG(section, "sectionStr");
+    ASSERT_TEXT(section, "sectionStr");
     ProfileSection* sect = prof->FindSection(section);
     auto* enumerator = new CKeyEnum(prof, sect ? &sect->m_keys : nullptr);
     return HandleFromRec<HProfKeyEnum>(HandleCreate(enumerator, KEY_ENUM_TYPE, 0, nullptr, nullptr));

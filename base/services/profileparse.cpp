@@ -65,7 +65,7 @@ private:
 
 void CParser::Parse(const wchar_t text[]) {
     if (text[0] != BYTE_ORDER_MARK) {
-        LogPrintf(2, L"Profile: Invalid unicode file");
+        LogPrintf(LOG_ERROR, L"Profile: Invalid unicode file");
         return;
     }
     EState state = STATE_LINE;
@@ -145,7 +145,6 @@ void ProfileParseInto(CProfile* profile, const wchar_t text[]) {
 
 void ProfileParseText(HProfile profile, const wchar_t text[]) {
     CProfile* prof = ProfileFromHandle(profile);
-    if (!text)
-        ErrAssert("text", __FILE__, __LINE__);
+    ASSERT(text);
     ProfileParseInto(prof, text);
 }

@@ -8,7 +8,6 @@
 #include "base/rtl/hash.h"
 #include "base/rtl/log.h"
 
-#define RIFF_CHECK(cond, text) ((cond) ? (void)0 : ErrAssert(text, __FILE__, __LINE__))
 
 namespace {
 
@@ -83,7 +82,7 @@ public:
                 break;
             offset += sizeof(ChunkHdr);
             if (!chunkBytes) {
-                LogPrintf(1, "Riff: Discarding zero byte chunk %u", id);
+                LogPrintf(LOG_WARNING, "Riff: Discarding zero byte chunk %u", id);
                 continue;
             }
             RiffChunk* chunk = Find(id);
@@ -123,8 +122,8 @@ HRiff NewHandle(CRiff* riff) {
 }
 
 void CheckWritable(const CRiff* riff) {
-    RIFF_CHECK(riff->m_flags & (RIFF_CREATE_WRITE | RIFF_CREATE_APPEND),
-               "riff->flags & (RIFF_CREATE_WRITE | RIFF_CREATE_APPEND)");
+    ASSERT_TEXT(riff->m_flags & (RIFF_CREATE_WRITE | RIFF_CREATE_APPEND),
+                "riff->flags & (RIFF_CREATE_WRITE | RIFF_CREATE_APPEND)");
 }
 
 void CheckNotWriteLocked(const RiffChunk* chunk) {
@@ -145,7 +144,7 @@ HRiff RiffOpen(unsigned flags, unsigned bytes, const void* data) {
     ASSERT(!(flags & ~(RIFF_OPEN_NOCOPY | RIFF_CREATE_WRITE | RIFF_CREATE_APPEND)));
     unsigned type = RiffGetType(bytes, data);
     if (type == RIFF_TYPE_INVALID) {
-        LogPrintf(1, "Riff: Not a chunk container (%u bytes)", bytes);
+        LogPrintf(LOG_WARNING, "Riff: Not a chunk container (%u bytes)", bytes);
         return nullptr;
     }
     CRiff* riff = new CRiff(type, flags);
@@ -154,7 +153,7 @@ HRiff RiffOpen(unsigned flags, unsigned bytes, const void* data) {
         buffer = riff->m_owned = (uint8_t*)ExeHeapDup(data, bytes, 0, __FILE__, __LINE__);
     unsigned end = riff->Load(buffer, bytes);
     if (end != bytes)
-        LogPrintf(1, "Riff: Ignoring %u bytes of a damaged chunk at offset %u", bytes - end, end);
+        LogPrintf(LOG_WARNING, "Riff: Ignoring %u bytes of a damaged chunk at offset %u", bytes - end, end);
     return NewHandle(riff);
 }
 
@@ -197,12 +196,12 @@ TArray<uint8_t>* RiffBeginChunk(HRiff handle, uint32_t id) {
     CheckWritable(riff);
     RiffChunk* chunk = riff->Find(id);
     if (chunk) {
-        RIFF_CHECK(!(riff->m_flags & RIFF_CREATE_APPEND), "!(riff->flags & RIFF_CREATE_APPEND)");
+        ASSERT_TEXT(!(riff->m_flags & RIFF_CREATE_APPEND), "!(riff->flags & RIFF_CREATE_APPEND)");
         CheckNotWriteLocked(chunk);
         ASSERT(!chunk->readLock);
         if (chunk->bytes) {
-            RIFF_CHECK(riff->m_bytes > chunk->bytes + sizeof(ChunkHdr),
-                       "riff->bytes > chunk->bytes + sizeof(ChunkHdr)");
+            ASSERT_TEXT(riff->m_bytes > chunk->bytes + sizeof(ChunkHdr),
+                        "riff->bytes > chunk->bytes + sizeof(ChunkHdr)");
             riff->m_bytes -= chunk->bytes + (uint32_t)sizeof(ChunkHdr);
         }
         chunk->data = nullptr;
@@ -242,7 +241,7 @@ void RiffSerialize(HRiff handle, TArray<uint8_t>* array) {
         CheckNotWriteLocked(chunk);
         if (!chunk->bytes)
             continue;
-        RIFF_CHECK(chunk->bytes + sizeof(ChunkHdr) <= (size_t)(term - ptr), "chunkTerm <= term");
+        ASSERT_TEXT(chunk->bytes + sizeof(ChunkHdr) <= (size_t)(term - ptr), "chunkTerm <= term");
         ptr = Write32(ptr, chunk->id.GetValue());
         ptr = Write32(ptr, chunk->bytes);
         memcpy(ptr, chunk->data, chunk->bytes);

@@ -37,8 +37,7 @@ public:
     // Every buffer must have been given back by exit.
     ~CSpace() {
         while (SpaceBlock* block = m_blocks.Head()) {
-            if (!block->m_free.IsLinked())
-                ErrAssert("spaceReleased", __FILE__, __LINE__);
+            ASSERT_TEXT(block->m_free.IsLinked(), "spaceReleased");
             Destroy(block);
         }
         CritSectDestroy(&m_lock);
@@ -71,8 +70,7 @@ public:
     void Free(void* space) {
         CCritSectLock lock(&m_lock);
         SpaceBlock* block = m_blocks.Find(THashKeyVal<uintptr_t>((uintptr_t)space));
-        if (!block || block->m_free.IsLinked())
-            ErrAssert("space", __FILE__, __LINE__);
+        ASSERT_TEXT(block && !block->m_free.IsLinked(), "space");
         if (block->Size() <= SPACE_REUSE_MAX)
             m_free.Insert(block);
         else

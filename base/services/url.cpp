@@ -123,10 +123,8 @@ void UrlSetLanguage(int language) {
 
 static const char* GetLanguageAbbrev() {
     int language = s_language;
-    if (LANGUAGE_INVALID == language)
-        ErrAssert("LANGUAGE_INVALID != language", __FILE__, __LINE__);
-    if ((unsigned)language >= std::size(s_languageAbbrev))
-        ErrAssert("(unsigned)language < arrsize(s_languageAbbrev)", __FILE__, __LINE__);
+    ASSERT(LANGUAGE_INVALID != language);
+    ASSERT_TEXT((unsigned)language < std::size(s_languageAbbrev), "(unsigned)language < arrsize(s_languageAbbrev)");
     return s_languageAbbrev[language];
 }
 
@@ -142,8 +140,7 @@ static unsigned GetSupportAnswer(int language) {
 
 void UrlBuild(unsigned urlId, const char pageName[], unsigned chars, char buffer[]) {
     ASSERT(urlId != URL_ID_NONE);
-    if (urlId >= std::size(s_urls))
-        ErrAssert("urlId < arrsize(s_urls)", __FILE__, __LINE__);
+    ASSERT_TEXT(urlId < std::size(s_urls), "urlId < arrsize(s_urls)");
     ASSERT(pageName);
     ASSERT(chars > 0);
     ASSERT(buffer);
@@ -292,7 +289,7 @@ bool UrlIsOpenable(const wchar_t url[]) {
 intptr_t UrlOpen(const char url[]) {
     ASSERT(url[0]);
     if (!IsOpenable(url)) {
-        LogPrintf(1, "Url: Refusing to open '%.200s'", url);
+        LogPrintf(LOG_WARNING, "Url: Refusing to open '%.200s'", url);
         return 0;
     }
     return s_openA(url);
@@ -301,7 +298,7 @@ intptr_t UrlOpen(const char url[]) {
 intptr_t UrlOpen(const wchar_t url[]) {
     ASSERT(url[0]);
     if (!IsOpenable(url)) {
-        LogPrintf(1, L"Url: Refusing to open '%.200s'", url);
+        LogPrintf(LOG_WARNING, L"Url: Refusing to open '%.200s'", url);
         return 0;
     }
     return s_openW(url);

@@ -65,19 +65,19 @@ static void ParseText(const wchar_t text[]) {
         uintptr_t word = CmdParserGetString(parser, ptr->id);
         switch (ptr->flags & CMD_TYPE_MASK) {
             case CMD_TYPE_FLAG:
-                if (!(ptr->id - PARAM_FLAG_FIRST < arrsize(s_flags)))
-                    ErrAssert("ptr->id - PARAM_FLAG_FIRST < arrsize(s_flags)", __FILE__, __LINE__);
+                ASSERT_TEXT(ptr->id - PARAM_FLAG_FIRST < arrsize(s_flags),
+                            "ptr->id - PARAM_FLAG_FIRST < arrsize(s_flags)");
                 s_flags[ptr->id - PARAM_FLAG_FIRST] = word ? 1 : 0;
                 break;
             case CMD_TYPE_STRING:
-                if (!(ptr->id - PARAM_STRING_FIRST < arrsize(s_strings)))
-                    ErrAssert("ptr->id - PARAM_STRING_FIRST < arrsize(s_strings)", __FILE__, __LINE__);
+                ASSERT_TEXT(ptr->id - PARAM_STRING_FIRST < arrsize(s_strings),
+                            "ptr->id - PARAM_STRING_FIRST < arrsize(s_strings)");
                 StrCopy(s_strings[ptr->id - PARAM_STRING_FIRST], reinterpret_cast<const wchar_t*>(word),
                         PARAM_STRING_CHARS);
                 break;
             case CMD_TYPE_UNSIGNED:
-                if (!(ptr->id - PARAM_VALUE_FIRST < arrsize(s_values)))
-                    ErrAssert("ptr->id - PARAM_VALUE_FIRST < arrsize(s_values)", __FILE__, __LINE__);
+                ASSERT_TEXT(ptr->id - PARAM_VALUE_FIRST < arrsize(s_values),
+                            "ptr->id - PARAM_VALUE_FIRST < arrsize(s_values)");
                 s_values[ptr->id - PARAM_VALUE_FIRST] = (unsigned)word;
                 break;
             default:
@@ -130,15 +130,15 @@ void ParamTestParse(const wchar_t args[]) {
 }
 
 // Range checks whose texts name the arrays as crash reports show them.
-#define CHECK_FLAG(flag) \
-    if (!((flag) - PARAM_FLAG_FIRST < arrsize(s_flags))) \
-        ErrAssert("flag - PARAM_FLAG_FIRST < (sizeof(s_flags) / sizeof((s_flags)[0]))", __FILE__, __LINE__)
-#define CHECK_STRING(string) \
-    if (!((string) - PARAM_STRING_FIRST < arrsize(s_strings))) \
-        ErrAssert("string - PARAM_STRING_FIRST < (sizeof(s_strings) / sizeof((s_strings)[0]))", __FILE__, __LINE__)
-#define CHECK_VALUE(value) \
-    if (!((value) - PARAM_VALUE_FIRST < arrsize(s_values))) \
-        ErrAssert("value - PARAM_VALUE_FIRST < (sizeof(s_values) / sizeof((s_values)[0]))", __FILE__, __LINE__)
+#define CHECK_FLAG(flag)                                        \
+    ASSERT_TEXT((flag) - PARAM_FLAG_FIRST < arrsize(s_flags), \
+                "flag - PARAM_FLAG_FIRST < (sizeof(s_flags) / sizeof((s_flags)[0]))")
+#define CHECK_STRING(string)                                          \
+    ASSERT_TEXT((string) - PARAM_STRING_FIRST < arrsize(s_strings), \
+                "string - PARAM_STRING_FIRST < (sizeof(s_strings) / sizeof((s_strings)[0]))")
+#define CHECK_VALUE(value)                                         \
+    ASSERT_TEXT((value) - PARAM_VALUE_FIRST < arrsize(s_values), \
+                "value - PARAM_VALUE_FIRST < (sizeof(s_values) / sizeof((s_values)[0]))")
 
 unsigned ParamGetFlag(unsigned flag) {
     CHECK_FLAG(flag);

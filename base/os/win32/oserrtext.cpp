@@ -5,8 +5,7 @@
 
 void OsGetErrorText(DWORD error, wchar_t dst[], unsigned dstChars) {
     ASSERT(dst);
-    if (!dstChars)
-        ErrAssert("chars", __FILE__, __LINE__);
+    ASSERT_TEXT(dstChars, "chars");
     // The system refuses a buffer that is too small, so it allocates one and the text is cut here.
     wchar_t* text = nullptr;
     DWORD len = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |

@@ -80,7 +80,7 @@ static void FindIn(TArray<PathFindRecord>* files, const wchar_t folder[], const 
     if (!started) {
         DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-            LogPrintf(2, L"PathFindFiles(%s) failed %#x", search, (unsigned)error);
+            LogPrintf(LOG_ERROR, L"PathFindFiles(%s) failed %#x", search, (unsigned)error);
             SetLastError(error);
         }
     }

@@ -44,7 +44,7 @@ bool OsPathFromBaseDir(wchar_t dst[], const wchar_t src[], unsigned dstChars, co
     DWORD len = OsGetCurrentDir(PATH_MAX_CHARS, saved);
     bool haveSaved = len && len < PATH_MAX_CHARS;
     if (!haveSaved)
-        LogPrintf(2, "GetDir() failed %#x", (unsigned)GetLastError());
+        LogPrintf(LOG_ERROR, "GetDir() failed %#x", (unsigned)GetLastError());
     if (!OsSetCurrentDir(baseDir)) {
         dst[0] = 0;
         return false;
@@ -56,19 +56,17 @@ bool OsPathFromBaseDir(wchar_t dst[], const wchar_t src[], unsigned dstChars, co
 }
 
 bool OsPathGetModuleFile(HMODULE module, wchar_t dst[], unsigned dstChars) {
-    if (!dst)
-        ErrAssert("dst", __FILE__, __LINE__);
-    if (!dstChars)
-        ErrAssert("dstChars", __FILE__, __LINE__);
+    ASSERT(dst);
+    ASSERT(dstChars);
     dst[0] = 0;
     wchar_t name[PATH_MAX_CHARS];
     DWORD len = OsGetModuleFileName(module, name, PATH_MAX_CHARS);
     if (!len || len >= PATH_MAX_CHARS) {
-        LogPrintf(2, "GetModuleName() failed %#x", (unsigned)GetLastError());
+        LogPrintf(LOG_ERROR, "GetModuleName() failed %#x", (unsigned)GetLastError());
         return false;
     }
     if (!PathFromString(dst, name, dstChars)) {
-        LogPrintf(2, "GetFullPathName() failed %#x", (unsigned)GetLastError());
+        LogPrintf(LOG_ERROR, "GetFullPathName() failed %#x", (unsigned)GetLastError());
         return false;
     }
     return true;
@@ -79,24 +77,20 @@ bool OsPathGetExeFile(wchar_t dst[], unsigned dstChars) {
 }
 
 void OsPathGetTempDir(wchar_t dst[], unsigned dstChars) {
-    if (!dst)
-        ErrAssert("dst", __FILE__, __LINE__);
-    if (!dstChars)
-        ErrAssert("dstChars", __FILE__, __LINE__);
+    ASSERT(dst);
+    ASSERT(dstChars);
     wchar_t temp[PATH_MAX_CHARS];
     DWORD len = OsGetTempPath(PATH_MAX_CHARS, temp);
     StrCopy(dst, len && len < PATH_MAX_CHARS && len < dstChars ? temp : L"C:\\temp\\", dstChars);
 }
 
 unsigned GetPersonalDir(wchar_t dst[], unsigned dstChars) {
-    if (!dst)
-        ErrAssert("dst", __FILE__, __LINE__);
-    if (dstChars < PATH_MAX_CHARS)
-        ErrAssert("chars>=MAX_PATH", __FILE__, __LINE__);
+    ASSERT(dst);
+    ASSERT_TEXT(dstChars >= PATH_MAX_CHARS, "chars>=MAX_PATH");
     HRESULT result = SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, dst);
     if (FAILED(result)) {
         dst[0] = 0;
-        LogPrintf(2, "GetPersonalDir() failed %#x", (unsigned)result);
+        LogPrintf(LOG_ERROR, "GetPersonalDir() failed %#x", (unsigned)result);
         return 0;
     }
     return StrLen(dst);
@@ -219,10 +213,8 @@ void OsSetUserDataDir(const wchar_t path[]) {
 }
 
 void OsGetUserDataDir(unsigned dstChars, wchar_t dst[]) {
-    if (!dst)
-        ErrAssert("dst", __FILE__, __LINE__);
-    if (!dstChars)
-        ErrAssert("dstChars", __FILE__, __LINE__);
+    ASSERT(dst);
+    ASSERT(dstChars);
     CCritSectLock lock(UserDataLock());
     if (!s_userDataDir[0]) {
         PathGetExeDirectory(s_userDataDir, PATH_MAX_CHARS);

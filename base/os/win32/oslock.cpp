@@ -11,8 +11,7 @@ void OsLockInit() {
 }
 
 void OsLockDestroy() {
-    if (s_lock.m_status)
-        ErrAssert("!m_status", __FILE__, __LINE__);
+    ASSERT_TEXT(!s_lock.m_status, "!m_status");
     if (s_lock.m_semaphore)
         CloseHandle(s_lock.m_semaphore);
     if (s_lock.m_event)

@@ -115,7 +115,7 @@ bool OsPatch(const wchar_t path[], const void* bytes, unsigned count, unsigned w
         unsigned piece = count - offset < PIECE_BYTES ? count - offset : PIECE_BYTES;
         DWORD written = 0;
         if (!WriteFile(file, data + offset, piece, &written, nullptr) || written != piece) {
-            LogPrintf(2, "OsPatch: write failed [%u]", (unsigned)GetLastError());
+            LogPrintf(LOG_ERROR, "OsPatch: write failed [%u]", (unsigned)GetLastError());
             ok = false;
             break;
         }
@@ -123,11 +123,11 @@ bool OsPatch(const wchar_t path[], const void* bytes, unsigned count, unsigned w
         Step(OS_PATCH_STEP_WRITING);
     }
     if (ok && !SetEndOfFile(file)) {
-        LogPrintf(2, "OsPatch: write failed [%u]", (unsigned)GetLastError());
+        LogPrintf(LOG_ERROR, "OsPatch: write failed [%u]", (unsigned)GetLastError());
         ok = false;
     }
     if (!CloseHandle(file))
-        LogPrintf(2, "OsPatch: close failed [%u]", (unsigned)GetLastError());
+        LogPrintf(LOG_ERROR, "OsPatch: close failed [%u]", (unsigned)GetLastError());
     if (ok)
         OsFileAllowEveryone(path);
     return ok;
@@ -190,8 +190,7 @@ void OsPatchLock() {
     } else {
         s_mutex = CreateMutexW(nullptr, TRUE, MUTEX_NAME);
     }
-    if (!s_mutex)
-        ErrAssert("s_mutex", __FILE__, __LINE__);
+    ASSERT(s_mutex);
     if (GetLastError() != ERROR_ALREADY_EXISTS)
         return;
     // Every generation ends holding the mutex, so the wait normally reports
@@ -204,8 +203,7 @@ void OsPatchUnlock() {
     if (!s_mutex)
         return;
     BOOL result = ReleaseMutex(s_mutex);
-    if (!result)
-        ErrAssert("result", __FILE__, __LINE__);
+    ASSERT(result);
     CloseHandle(s_mutex);
     s_mutex = nullptr;
 }
@@ -259,7 +257,7 @@ bool OsPatchRelaunch(const wchar_t path[], bool imageFlag) {
     OsPatchMakeCommandLine(cmdLine.Ptr(), cmdLine.Count(), path, own, imageFlag);
     if (StartProcess(path, cmdLine.Ptr()))
         return true;
-    LogPrintf(2, L"CreateProcess(%s) failed [%u]", cmdLine.Ptr(), (unsigned)GetLastError());
+    LogPrintf(LOG_ERROR, L"CreateProcess(%s) failed [%u]", cmdLine.Ptr(), (unsigned)GetLastError());
 
     TArray<char> narrow;
     narrow.SetCount(2 * cmdLine.Count());
@@ -267,7 +265,7 @@ bool OsPatchRelaunch(const wchar_t path[], bool imageFlag) {
     UINT result = WinExec(narrow.Ptr(), SW_SHOW);
     if (result >= 32)
         return true;
-    LogPrintf(2, L"WinExec(%s) failed [%u, %u]", cmdLine.Ptr(), (unsigned)result, (unsigned)GetLastError());
+    LogPrintf(LOG_ERROR, L"WinExec(%s) failed [%u, %u]", cmdLine.Ptr(), (unsigned)result, (unsigned)GetLastError());
     return false;
 }
 
@@ -284,8 +282,8 @@ bool OsPatchInstall(const void* image, unsigned count, const wchar_t target[], b
     wchar_t base[PATH_MAX_CHARS];
     if (target && StrLen(target) < PATH_MAX_CHARS && OsFileExists(target))
         StrCopy(base, target, PATH_MAX_CHARS);
-    else if (!OsPathGetExeFile(base, PATH_MAX_CHARS))
-        ErrAssert("OsPathGetExeFile", __FILE__, __LINE__);
+    else
+        ASSERT(OsPathGetExeFile(base, PATH_MAX_CHARS));
 
     wchar_t start[PATH_MAX_CHARS];
     HANDLE pin = INVALID_HANDLE_VALUE;
@@ -304,7 +302,7 @@ bool OsPatchInstall(const void* image, unsigned count, const wchar_t target[], b
         if (pin == INVALID_HANDLE_VALUE || !OsPatchVerifyImage(start)) {
             if (pin != INVALID_HANDLE_VALUE)
                 CloseHandle(pin);
-            LogPrintf(2, L"OsPatch: image '%s' refused", start);
+            LogPrintf(LOG_ERROR, L"OsPatch: image '%s' refused", start);
             OsPatch(start, nullptr, 0, 0);  // no unchecked program is left to run
             OsPatchUnlock();
             return false;
@@ -340,8 +338,7 @@ static bool ReadWholeFile(const wchar_t path[], TArray<unsigned char>* data) {
 bool OsPatchOnStart() {
     OsPatchLock();
     wchar_t exe[PATH_MAX_CHARS];
-    if (!OsPathGetExeFile(exe, PATH_MAX_CHARS))
-        ErrAssert("OsPathGetExeFile", __FILE__, __LINE__);
+    ASSERT(OsPathGetExeFile(exe, PATH_MAX_CHARS));
 
     wchar_t path[PATH_MAX_CHARS];
     if (StrCmpI(OsPathGetExtension(exe), L".exe")) {

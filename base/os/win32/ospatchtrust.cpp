@@ -68,9 +68,10 @@ bool OsPatchVerifyImage(const wchar_t path[]) {
     if (status == ERROR_SUCCESS)
         return true;
     if (PolicyWaivesCheck()) {
-        LogPrintf(1, L"OsPatch: '%s' is not signed [%#x]; the check is waived by policy", path, (unsigned)status);
+        LogPrintf(LOG_WARNING, L"OsPatch: '%s' is not signed [%#x]; the check is waived by policy", path,
+                  (unsigned)status);
         return true;
     }
-    LogPrintf(2, L"OsPatch: '%s' has no valid signature [%#x]", path, (unsigned)status);
+    LogPrintf(LOG_ERROR, L"OsPatch: '%s' has no valid signature [%#x]", path, (unsigned)status);
     return false;
 }

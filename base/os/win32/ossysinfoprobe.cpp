@@ -228,6 +228,6 @@ bool OsHasModemConnection(bool* modem) {
         return false;
     // Some versions of the library fault in here.
     if (!OsCallGuarded(QueryModem, &query))
-        LogPrintf(2, "InternetGetConnectedState() has thrown an exception.");
+        LogPrintf(LOG_ERROR, "InternetGetConnectedState() has thrown an exception.");
     return true;
 }

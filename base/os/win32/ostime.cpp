@@ -42,8 +42,7 @@ bool IsH(wchar_t ch) {
 uint64_t PerfFrequency() {
     static const uint64_t s_frequency = [] {
         LARGE_INTEGER frequency;
-        if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0)
-            ErrAssert("result", __FILE__, __LINE__);
+        ASSERT_TEXT(QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0, "result");
         return (uint64_t)frequency.QuadPart;
     }();
     return s_frequency;
@@ -122,8 +121,7 @@ unsigned OsGetTimeFormatFlags() {
 
 uint64_t OsTimeGetPerfCounter() {
     LARGE_INTEGER counter;
-    if (!QueryPerformanceCounter(&counter))
-        ErrAssert("result", __FILE__, __LINE__);
+    ASSERT_TEXT(QueryPerformanceCounter(&counter), "result");
     return (uint64_t)counter.QuadPart;
 }
 

@@ -278,7 +278,7 @@ TEST(ArrayDeath, Checks) {
     EXPECT_EXIT(a.Trunc(3), testing::ExitedWithCode(1), "count <= this->m_count");
     EXPECT_EXIT(a.ClearRange(1, 0xFFFFFFFF), testing::ExitedWithCode(1), "index \\+ count <= m_count");
     EXPECT_EXIT(a.Insert(3), testing::ExitedWithCode(1), "index <= m_count");
-    EXPECT_EXIT(a.ReserveExtra(0xFFFFFFFF), testing::ExitedWithCode(1), "m_count \\+ n <= 0xFFFFFFFF");
+    EXPECT_EXIT(a.ReserveExtra(0xFFFFFFFF), testing::ExitedWithCode(1), "n <= ~m_count");
     EXPECT_EXIT(a.SetCount(0x40000000), testing::ExitedWithCode(1), "newAlloc <= MAX_ALLOC / sizeof\\(T\\)");
 }
 

@@ -35,26 +35,26 @@ TEST(LogQueue, ReaderReadsLaterMessagesInOrder) {
     EXPECT_EQ(LogQueueGet(reader, &severity), nullptr);
     EXPECT_EQ(severity, LOG_NUM_LOGTYPES);
 
-    LogPrintf(1, L"one %d %s", 1, L"w");
-    LogPrintf(3, "two %s %S", "n", L"w");
+    LogPrintf(LOG_WARNING, L"one %d %s", 1, L"w");
+    LogPrintf(LOG_FATAL, "two %s %S", "n", L"w");
     const std::vector<Message> expected = {{1, L"one 1 w"}, {3, L"two n w"}};
     EXPECT_EQ(ReadAll(reader), expected);
     EXPECT_EQ(ReadAll(reader), std::vector<Message>());
 
-    LogPrintf(0, L"three");
+    LogPrintf(LOG_INFO, L"three");
     EXPECT_EQ(ReadAll(reader), std::vector<Message>({{0, L"three"}}));
     LogQueueDestroy(reader);
 }
 
 TEST(LogQueue, WithoutReadersMessagesGoNowhere) {
-    LogPrintf(0, L"unheard");
+    LogPrintf(LOG_INFO, L"unheard");
     LogQueue* reader = LogQueueCreate(LOG_QUEUE_RETAINED);
     EXPECT_EQ(ReadAll(reader), std::vector<Message>());
     LogQueueDestroy(reader);
 
     // The last reader took every retained message with it.
     LogQueue* first = LogQueueCreate(0);
-    LogPrintf(0, L"kept");
+    LogPrintf(LOG_INFO, L"kept");
     LogQueueDestroy(first);
     reader = LogQueueCreate(LOG_QUEUE_RETAINED);
     EXPECT_EQ(ReadAll(reader), std::vector<Message>());
@@ -63,9 +63,9 @@ TEST(LogQueue, WithoutReadersMessagesGoNowhere) {
 
 TEST(LogQueue, RetainedReaderReadsWhatAnotherReaderKeeps) {
     LogQueue* early = LogQueueCreate(0);
-    LogPrintf(0, L"a");
-    LogPrintf(1, L"b");
-    LogPrintf(2, L"c");
+    LogPrintf(LOG_INFO, L"a");
+    LogPrintf(LOG_WARNING, L"b");
+    LogPrintf(LOG_ERROR, L"c");
     const std::vector<Message> all = {{0, L"a"}, {1, L"b"}, {2, L"c"}};
 
     LogQueue* late = LogQueueCreate(LOG_QUEUE_RETAINED);
@@ -81,7 +81,7 @@ TEST(LogQueue, RetainedReaderReadsWhatAnotherReaderKeeps) {
 // The crash report reads with the heap exhausted: its reader lives in its own storage.
 TEST(LogQueue, ReaderInCallerStorageTakesNothingFromTheHeap) {
     LogQueue* early = LogQueueCreate(0);
-    LogPrintf(2, L"kept");
+    LogPrintf(LOG_ERROR, L"kept");
     LogQueueStorage storage;
     ExeHeapTestExhaustAfter(1);
     LogQueue* late = LogQueueOpen(&storage, LOG_QUEUE_RETAINED);
@@ -96,8 +96,8 @@ TEST(LogQueue, ReaderInCallerStorageTakesNothingFromTheHeap) {
 TEST(LogQueue, MessageLivesUntilEveryReaderPassedIt) {
     LogQueue* fast = LogQueueCreate(0);
     LogQueue* slow = LogQueueCreate(0);
-    LogPrintf(0, L"m1");
-    LogPrintf(0, L"m2");
+    LogPrintf(LOG_INFO, L"m1");
+    LogPrintf(LOG_INFO, L"m2");
 
     EXPECT_EQ(ReadAll(fast).size(), 2u);
     // The slow reader still holds both: a retained reader finds them.
@@ -130,8 +130,8 @@ TEST(LogQueue, LongTextIsCut) {
     std::wstring wide(1500, L'w');
     std::string narrow(1500, 'n');
     LogQueue* reader = LogQueueCreate(0);
-    LogPrintf(0, L"%s", wide.c_str());
-    LogPrintf(0, "%s", narrow.c_str());
+    LogPrintf(LOG_INFO, L"%s", wide.c_str());
+    LogPrintf(LOG_INFO, "%s", narrow.c_str());
     std::vector<Message> messages = ReadAll(reader);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, std::wstring(1023, L'w'));
@@ -222,48 +222,48 @@ static const char s_here[] = "here.cpp";
 static const char s_sameName[] = "here.cpp";  // equal text, another pointer
 
 TEST_F(LogThrottle, RepeatWithinTheWindowIsDropped) {
-    LogPrintfThrottled(1, s_here, 10, L"lost %d", 7);
+    LogPrintfThrottled(LOG_WARNING, s_here, 10, L"lost %d", 7);
     TimeContextAdvance(1);
-    LogPrintfThrottled(1, s_here, 10, L"lost %d", 7);
+    LogPrintfThrottled(LOG_WARNING, s_here, 10, L"lost %d", 7);
     TimeContextAdvance(LOG_THROTTLE_MS - 2);  // the tick wraps here
-    LogPrintfThrottled(1, s_here, 10, L"lost %d", 7);
+    LogPrintfThrottled(LOG_WARNING, s_here, 10, L"lost %d", 7);
     EXPECT_EQ(Texts(), std::vector<std::wstring>({L"lost 7"}));
 
     TimeContextAdvance(1);  // 10 s after the first
-    LogPrintfThrottled(1, s_here, 10, L"lost %d", 7);
+    LogPrintfThrottled(LOG_WARNING, s_here, 10, L"lost %d", 7);
     EXPECT_EQ(Texts(), std::vector<std::wstring>({L"lost 7"}));
-    LogPrintfThrottled(1, s_here, 10, L"lost %d", 7);
+    LogPrintfThrottled(LOG_WARNING, s_here, 10, L"lost %d", 7);
     EXPECT_EQ(Texts(), std::vector<std::wstring>());
 }
 
 TEST_F(LogThrottle, OtherPlaceOrTextIsNoRepeat) {
-    LogPrintfThrottled(0, s_here, 20, L"x");
-    LogPrintfThrottled(0, s_here, 21, L"x");
-    LogPrintfThrottled(0, s_sameName, 20, L"x");
-    LogPrintfThrottled(0, s_here, 20, L"y");
-    LogPrintfThrottled(0, s_here, 20, L"x");
+    LogPrintfThrottled(LOG_INFO, s_here, 20, L"x");
+    LogPrintfThrottled(LOG_INFO, s_here, 21, L"x");
+    LogPrintfThrottled(LOG_INFO, s_sameName, 20, L"x");
+    LogPrintfThrottled(LOG_INFO, s_here, 20, L"y");
+    LogPrintfThrottled(LOG_INFO, s_here, 20, L"x");
     EXPECT_EQ(Texts(), std::vector<std::wstring>({L"x", L"x", L"x", L"y"}));
 }
 
 TEST_F(LogThrottle, TextIsFormattedOnce) {
     int severity;
-    LogPrintfThrottled(2, s_here, 30, L"%s", L"100%d");
+    LogPrintfThrottled(LOG_ERROR, s_here, 30, L"%s", L"100%d");
     EXPECT_STREQ(LogQueueGet(m_reader, &severity), L"100%d");
     EXPECT_EQ(severity, 2);
-    LogPrintfThrottled(3, s_here, 31, "%s %S", "50%s", L"w");
+    LogPrintfThrottled(LOG_FATAL, s_here, 31, "%s %S", "50%s", L"w");
     EXPECT_STREQ(LogQueueGet(m_reader, &severity), L"50%s w");
     EXPECT_EQ(severity, 3);
-    LogPrintfThrottled(3, s_here, 31, "%s %S", "50%s", L"w");
+    LogPrintfThrottled(LOG_FATAL, s_here, 31, "%s %S", "50%s", L"w");
     EXPECT_EQ(LogQueueGet(m_reader, &severity), nullptr);
 
     std::wstring wide(2000, L'z');
-    LogPrintfThrottled(0, s_here, 32, L"%s", wide.c_str());
+    LogPrintfThrottled(LOG_INFO, s_here, 32, L"%s", wide.c_str());
     EXPECT_EQ(Texts(), std::vector<std::wstring>({std::wstring(1023, L'z')}));
 }
 
 TEST(LogDeath, Misuse) {
     EXPECT_EXIT(LogPrintf(4, L"x"), testing::ExitedWithCode(1), "severity >= 0 && severity < LOG_NUM_LOGTYPES");
     EXPECT_EXIT(LogPrintf(-1, "x"), testing::ExitedWithCode(1), "severity >= 0 && severity < LOG_NUM_LOGTYPES");
-    EXPECT_EXIT(LogPrintf(0, (const wchar_t*)nullptr), testing::ExitedWithCode(1), "format");
+    EXPECT_EXIT(LogPrintf(LOG_INFO, (const wchar_t*)nullptr), testing::ExitedWithCode(1), "format");
     EXPECT_EXIT(LogQueueDestroy(nullptr), testing::ExitedWithCode(1), "logQ");
 }

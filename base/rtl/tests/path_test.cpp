@@ -111,5 +111,5 @@ TEST(PathDeath, BadArguments) {
     wchar_t dst[PATH_MAX_CHARS];
     EXPECT_EXIT(PathSetExtension(dst, L"a", dst, PATH_MAX_CHARS), testing::ExitedWithCode(1), "dst != ext");
     EXPECT_EXIT(PathGetFileName(dst, nullptr, PATH_MAX_CHARS), testing::ExitedWithCode(1), "src");
-    EXPECT_EXIT(PathGetExeDirectory(dst, PATH_MAX_CHARS), testing::ExitedWithCode(1), "s_exeFileProc");
+    EXPECT_EXIT(PathGetExeDirectory(dst, PATH_MAX_CHARS), testing::ExitedWithCode(1), "exeFileProc");
 }

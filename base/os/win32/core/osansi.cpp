@@ -33,10 +33,8 @@ static int FittingPrefix(const T source[], int len, int room, int (*size)(const 
 }
 
 unsigned OsStrToAnsi(char dest[], const wchar_t source[], unsigned destChars) {
-    if (destChars == (unsigned)-1)
-        ErrAssert("destChars != (unsigned)-1", __FILE__, __LINE__);
-    if (!dest)
-        ErrAssert("dest != NULL", __FILE__, __LINE__);
+    ASSERT(destChars != (unsigned)-1);
+    ASSERT_TEXT(dest, "dest != NULL");
     if (!destChars)
         return 0;
     int written = WideCharToMultiByte(CP_ACP, 0, source, -1, dest, (int)destChars, NULL, NULL);
@@ -55,10 +53,8 @@ unsigned OsStrToAnsi(char dest[], const wchar_t source[], unsigned destChars) {
 }
 
 unsigned OsStrFromAnsi(wchar_t dest[], const char source[], unsigned destChars) {
-    if (destChars == (unsigned)-1)
-        ErrAssert("destChars != (unsigned)-1", __FILE__, __LINE__);
-    if (!dest)
-        ErrAssert("dest != NULL", __FILE__, __LINE__);
+    ASSERT(destChars != (unsigned)-1);
+    ASSERT_TEXT(dest, "dest != NULL");
     if (!destChars)
         return 0;
     int written = MultiByteToWideChar(CP_ACP, 0, source, -1, dest, (int)destChars);

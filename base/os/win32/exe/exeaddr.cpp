@@ -64,8 +64,7 @@ bool AddrFromString(NetAddress* addr, const wchar_t str[], unsigned defaultPort)
 
 unsigned AddrToString(const NetAddress& addr, wchar_t buffer[], unsigned chars, unsigned format) {
     ASSERT(buffer);
-    if (format >= sizeof(s_fmts) / sizeof(s_fmts[0]))
-        ErrAssert("format < arrsize(s_fmts)", __FILE__, __LINE__);
+    ASSERT_TEXT(format < sizeof(s_fmts) / sizeof(s_fmts[0]), "format < arrsize(s_fmts)");
     uint8_t bytes[ADDR_PARTS];
     memcpy(bytes, &addr.addr, sizeof(bytes));
     int written = StrPrintf(buffer, chars, s_fmts[format], bytes[0], bytes[1], bytes[2], bytes[3], AddrGetPort(addr));

@@ -236,8 +236,7 @@ void AddrResolve(unsigned* cancelId, FAddrLookup lookupProc, const wchar_t name[
     StartThread();
     s.pending.Link(lookup);
     s.lastCancelId += 2;
-    if (!(s.lastCancelId & 1))
-        ErrAssert("s_nextLookupCancelId & 1", __FILE__, __LINE__);
+    ASSERT_TEXT(s.lastCancelId & 1, "s_nextLookupCancelId & 1");
     lookup->cancelId = s.lastCancelId;
     *cancelId = lookup->cancelId;
     lookup->query = WSAAsyncGetHostByName(s_lookupWindow, LOOKUP_MSG_DONE, host, lookup->hostEntry,

@@ -29,11 +29,9 @@ static void ExitTerminate() {
 }
 
 void ExeInstallBegin() {
-    if (s_tlsFailWaitCall != (DWORD)-1)
-        ErrAssert("s_tlsFailWaitCall == (DWORD) -1", __FILE__, __LINE__);
+    ASSERT_TEXT(s_tlsFailWaitCall == (DWORD)-1, "s_tlsFailWaitCall == (DWORD) -1");
     s_tlsFailWaitCall = TlsAlloc();
-    if (s_tlsFailWaitCall == TLS_OUT_OF_INDEXES)
-        ErrAssert("s_tlsFailWaitCall != (DWORD) -1", __FILE__, __LINE__);
+    ASSERT_TEXT(s_tlsFailWaitCall != TLS_OUT_OF_INDEXES, "s_tlsFailWaitCall != (DWORD) -1");
     CritSectInit(&s_initLock);
     s_initLockReady = true;
 }
@@ -120,8 +118,7 @@ bool ExeThreadGetFailWait() {
 }
 
 void ExeAssertCanWait() {
-    if (ExeThreadGetFailWait())
-        ErrAssert("AssertCanWait", __FILE__, __LINE__);
+    ASSERT_TEXT(!ExeThreadGetFailWait(), "AssertCanWait");
 }
 
 void ExeFatalError(const char format[], ...) {

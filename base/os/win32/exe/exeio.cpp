@@ -65,7 +65,7 @@ unsigned IoErrorFromWin32(unsigned win32Error) {
         case ERROR_SHARING_VIOLATION:
             return FILE_ERROR_SHARING;
         default:
-            LogPrintf(1, "Unexpected Win32 error [%#x]", win32Error);
+            LogPrintf(LOG_WARNING, "Unexpected Win32 error [%#x]", win32Error);
             return FILE_ERROR_FAILED;
     }
 }

@@ -96,10 +96,9 @@ void* ExeThreadCreate(FExeThreadProc proc, void* param, const wchar_t name[]) {
 
     unsigned id;
     HANDLE handle = (HANDLE)_beginthreadex(nullptr, 0, ThreadStart, thread, CREATE_SUSPENDED, &id);
-    if (!handle) {
-        LogPrintf(2, "%s (%u)", __FILE__, (unsigned)GetLastError());
-        ErrAssert("_beginthreadex", __FILE__, __LINE__);
-    }
+    if (!handle)
+        LogPrintf(LOG_ERROR, "%s (%u)", __FILE__, (unsigned)GetLastError());
+    ASSERT_TEXT(handle, "_beginthreadex");
     thread->handle = handle;
     {
         CCritSectLock lock(&Threads().lock);
@@ -169,7 +168,7 @@ void ExeThreadsShutdown(unsigned waitMs) {
 
     CCritSectLock lock(&Threads().lock);
     if (Threads().list.Head()) {
-        LogPrintf(2, "Deadlock on shutdown");
+        LogPrintf(LOG_ERROR, "Deadlock on shutdown");
         DumpThreads("Deadlock on shutdown");
     }
 }

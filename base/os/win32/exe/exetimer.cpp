@@ -58,7 +58,7 @@ static int CheckDelay(ExeTimer* timer, int delayMs) {
         return delayMs;
     if (!timer->warned) {
         timer->warned = true;
-        LogPrintf(2, "ExeTimer: negative sleep from %p", (void*)timer->proc);
+        LogPrintf(LOG_ERROR, "ExeTimer: negative sleep from %p", (void*)timer->proc);
     }
     return EXE_TIMER_NEGATIVE_DELAY_MS;
 }
@@ -169,8 +169,7 @@ void ExeTimerSet(ExeTimer* timer, int delayMs, unsigned flags) {
 
 void ExeTimerDestroy(ExeTimer* timer, unsigned flags) {
     ASSERT(timer);
-    if (timer->deleteLink.IsLinked())
-        ErrAssert("!timer->deleteLink.IsLinked()", __FILE__, __LINE__);
+    ASSERT(!timer->deleteLink.IsLinked());
     TimerState& s = Timers();
     {
         CCritSectLock lock(&s.lock);
@@ -181,8 +180,7 @@ void ExeTimerDestroy(ExeTimer* timer, unsigned flags) {
     ExeAssertCanWait();
     FExeTimerProc proc = timer->proc;  // the record may be gone once we wait
     // On the timer thread the running callback could never end: a certain deadlock.
-    if (GetCurrentThreadId() == s.threadId && s.runningProc == proc)
-        ErrAssert("AssertCanWait", __FILE__, __LINE__);
+    ASSERT_TEXT(GetCurrentThreadId() != s.threadId || s.runningProc != proc, "AssertCanWait");
     for (;;) {
         {
             CCritSectLock lock(&s.lock);
@@ -219,12 +217,10 @@ void ExeTimerShutdown(unsigned waitMs) {
             dead->~ExeTimer();
             FREE(dead);
         }
-        if (s.heap.Top())
-            ErrAssert("!s_timerProcs.Root()", __FILE__, __LINE__);
+        ASSERT_TEXT(!s.heap.Top(), "!s_timerProcs.Root()");
     }
     CCritSectLock lock(&Idle().lock);
-    if (Idle().procs.Count())
-        ErrAssert("!s_idleProcs.Count()", __FILE__, __LINE__);
+    ASSERT_TEXT(!Idle().procs.Count(), "!s_idleProcs.Count()");
 }
 
 void ExeIdleProcAdd(FExeIdleProc proc) {

@@ -52,8 +52,7 @@ CTsfUiElementSink::CTsfUiElementSink(const TsfEnv* env, bool (*language)(LANGID*
 }
 
 CTsfUiElementSink::~CTsfUiElementSink() {
-    if (m_ptm)
-        ErrAssert("m_ptm == NULL", __FILE__, __LINE__);
+    ASSERT_TEXT(!m_ptm, "m_ptm == NULL");
 }
 
 HRESULT CTsfUiElementSink::QueryInterface(REFIID riid, void** out) {
@@ -264,8 +263,7 @@ void CTsfUiElementSink::SelectCandidate(UINT index) {
 // --- profile activation
 
 CTsfProfileSink::~CTsfProfileSink() {
-    if (m_ptm)
-        ErrAssert("m_ptm == NULL", __FILE__, __LINE__);
+    ASSERT_TEXT(!m_ptm, "m_ptm == NULL");
 }
 
 HRESULT CTsfProfileSink::QueryInterface(REFIID riid, void** out) {
@@ -302,8 +300,7 @@ void CTsfProfileSink::Unadvise() {
 // --- text edits
 
 CTsfTextEditSink::~CTsfTextEditSink() {
-    if (m_pic)
-        ErrAssert("m_pic == NULL", __FILE__, __LINE__);
+    ASSERT_TEXT(!m_pic, "m_pic == NULL");
 }
 
 HRESULT CTsfTextEditSink::QueryInterface(REFIID riid, void** out) {
@@ -317,8 +314,7 @@ HRESULT CTsfTextEditSink::OnEndEdit(ITfContext* context, TfEditCookie cookie, IT
 }
 
 bool CTsfTextEditSink::Advise(ITfContext* context) {
-    if (m_pic)
-        ErrAssert("!m_pic", __FILE__, __LINE__);
+    ASSERT(!m_pic);
     ITfSource* source = nullptr;
     if (!context || FAILED(context->QueryInterface(IID_ITfSource, (void**)&source)))
         return false;

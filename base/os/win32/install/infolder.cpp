@@ -112,8 +112,7 @@ void InstallGetDefaultFolder(unsigned chars, wchar_t directory[]) {
     ASSERT(directory);
     ASSERT(chars);
     const wchar_t* gameName = IInStrGetLocalizedGameName();
-    if (!*gameName)
-        ErrAssert("*IInStrGetLocalizedGameName()", __FILE__, __LINE__);
+    ASSERT_TEXT(*gameName, "*IInStrGetLocalizedGameName()");
 
     wchar_t path[PATH_MAX_CHARS];
     if (InstallGetPath(PATH_MAX_CHARS, path)) {

@@ -389,7 +389,6 @@ int InstallFolderDialog(unsigned chars, wchar_t path[]) {
     delete d;
     if (SUCCEEDED(init))
         CoUninitialize();
-    if (result == -1)
-        ErrAssert("result != -1", __FILE__, __LINE__);
+    ASSERT(result != -1);
     return (int)result;
 }

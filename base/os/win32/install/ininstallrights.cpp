@@ -27,11 +27,12 @@ static bool IsAdministratorsMember() {
         PSID group = nullptr;
         if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
                                       0, 0, 0, 0, &group)) {
-            LogPrintf(2, "AllocateAndInitializeSid failed: %#x", (unsigned)GetLastError());
+            LogPrintf(LOG_ERROR, "AllocateAndInitializeSid failed: %#x", (unsigned)GetLastError());
         } else {
             BOOL isMember = FALSE;
             if (!check(nullptr, group, &isMember))
-                LogPrintf(2, "Failed to check if member of the Administrators group: %#x", (unsigned)GetLastError());
+                LogPrintf(LOG_ERROR, "Failed to check if member of the Administrators group: %#x",
+                          (unsigned)GetLastError());
             else
                 member = isMember != FALSE;
             FreeSid(group);
@@ -47,14 +48,14 @@ static bool IsLuaEnabled() {
     HKEY key = nullptr;
     LONG result = RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ, &key);
     if (result != ERROR_SUCCESS) {
-        LogPrintf(0, "Failed to open registry key (%u): %s", (unsigned)result, keyName);
+        LogPrintf(LOG_INFO, "Failed to open registry key (%u): %s", (unsigned)result, keyName);
         return false;
     }
     DWORD value = 0, type = 0, bytes = sizeof(value);
     result = RegQueryValueExA(key, "EnableLUA", nullptr, &type, (BYTE*)&value, &bytes);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || type != REG_DWORD || bytes != sizeof(value)) {
-        LogPrintf(0, "Failed to read registry value(%u): %s", (unsigned)result, "EnableLUA");
+        LogPrintf(LOG_INFO, "Failed to read registry value(%u): %s", (unsigned)result, "EnableLUA");
         return false;
     }
     return value != 0;

@@ -24,8 +24,7 @@ static HKEY s_testUser;
 void InstallInit(const char* const strings[INSTALL_STRINGS], const uint8_t guid[16]) {
     ASSERT(strings);
     ASSERT(guid);
-    if (s_registryFolder[0])
-        ErrAssert("!s_registryFolder[0]", __FILE__, __LINE__);
+    ASSERT(!s_registryFolder[0]);
     for (unsigned i = 0; i < INSTALL_STRINGS; ++i) {
         ASSERT(strings[i]);
         s_installStrings[i] = strings[i];
@@ -36,8 +35,7 @@ void InstallInit(const char* const strings[INSTALL_STRINGS], const uint8_t guid[
 }
 
 const char* InstallGetString(unsigned index) {
-    if (index >= INSTALL_STRINGS)
-        ErrAssert("index < arrsize(s_installStrings)", __FILE__, __LINE__);
+    ASSERT_TEXT(index < INSTALL_STRINGS, "index < arrsize(s_installStrings)");
     const char* string = s_installStrings[index];
     return string ? string : "";
 }
@@ -60,8 +58,7 @@ const wchar_t* IInStrGetLocalizedGameName() {
 }
 
 const wchar_t* InstallGetRegistryFolder() {
-    if (!s_registryFolder[0])
-        ErrAssert("s_registryFolder[0]", __FILE__, __LINE__);
+    ASSERT(s_registryFolder[0]);
     return s_registryFolder;
 }
 

@@ -191,21 +191,15 @@ static unsigned Queue(IoFile* file, unsigned kind, bool notify, uintptr_t user, 
 
 static IoFile* FileOpen(const wchar_t fullPath[], FIoFileNotify notifyProc, unsigned* error, unsigned flags,
                         uintptr_t user, uint64_t* size, uint64_t* lastWriteTime) {
-    if (!fullPath)
-        ErrAssert("fullPath", __FILE__, __LINE__);
-    if (!notifyProc)
-        ErrAssert("notifyProc", __FILE__, __LINE__);
-    if (!error)
-        ErrAssert("error", __FILE__, __LINE__);
+    ASSERT(fullPath);
+    ASSERT(notifyProc);
+    ASSERT(error);
     const unsigned FLAGS = IO_FILE_OPEN_WRITE | IO_FILE_OPEN_READONLY;
-    if ((flags & FLAGS) == FLAGS)
-        ErrAssert("(flags & FLAGS) != FLAGS", __FILE__, __LINE__);
+    ASSERT((flags & FLAGS) != FLAGS);
     wchar_t temp[PATH_CHARS];
     DWORD chars = OsGetFullPathName(fullPath, PATH_CHARS, temp);
-    if (!chars || chars >= PATH_CHARS)
-        ErrAssert("PathFromString(temp, fullPath, arrsize(temp))", __FILE__, __LINE__);
-    if (StrCmpI(fullPath, temp))
-        ErrAssert("!StrCmpI(fullPath, temp)", __FILE__, __LINE__);
+    ASSERT_TEXT(chars && chars < PATH_CHARS, "PathFromString(temp, fullPath, arrsize(temp))");
+    ASSERT(!StrCmpI(fullPath, temp));
 
     ExeInitialize();
 
@@ -274,12 +268,9 @@ static void FileClose(IoFile* file, uint64_t size) {
 
 static unsigned ReadWrite(unsigned kind, IoFile* file, uint64_t offset, void* buffer, unsigned bytes,
                           unsigned flags, uintptr_t user, unsigned* error) {
-    if (!file)
-        ErrAssert("file", __FILE__, __LINE__);
-    if (!buffer)
-        ErrAssert("buffer", __FILE__, __LINE__);
-    if (!bytes)
-        ErrAssert("bytes", __FILE__, __LINE__);
+    ASSERT(file);
+    ASSERT(buffer);
+    ASSERT(bytes);
     if (flags & IO_FILE_NOW) {
         DWORD done;
         unsigned transferError = file->Transfer(kind == NOTIFY_FILE_WRITE, offset, buffer, bytes, &done);

@@ -243,8 +243,7 @@ static IoSocket* FindByMessage(UINT msg, SOCKET sock) {
     CCritSectLock lock(&st.lock);
     for (IoSocket* socket : st.table) {
         if (socket->m_msgId == msg && socket->m_sock == sock) {
-            if (socket->IsDisconnected())
-                ErrAssert("!object || !object->IsDisconnected()", __FILE__, __LINE__);
+            ASSERT_TEXT(!socket->IsDisconnected(), "!object || !object->IsDisconnected()");
             return socket;
         }
     }
@@ -289,8 +288,7 @@ static unsigned SocketThreadProc(ExeThread*) {
     HWND window;
     {
         CCritSectLock lock(&st.lock);
-        if (st.window)
-            ErrAssert("!s_window", __FILE__, __LINE__);
+        ASSERT_TEXT(!st.window, "!s_window");
         WNDCLASSW wc = {};
         wc.lpfnWndProc = SelectWndProc;
         wc.hInstance = instance;
@@ -322,8 +320,7 @@ static HWND StartThread() {
         if (st.window)
             return st.window;
         if (!st.thread) {
-            if (st.readyEvent)
-                ErrAssert("!s_readyEvent", __FILE__, __LINE__);
+            ASSERT_TEXT(!st.readyEvent, "!s_readyEvent");
             st.readyEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
             if (!st.readyEvent)
                 ExeFatalError("CreateEvent %#x", (unsigned)GetLastError());
@@ -443,8 +440,7 @@ static void W9xSocketDelete(IoSocket* socket) {
     if (!socket)
         return;
     CCritSectLock lock(&State().lock);
-    if (!socket->IsDisconnected() && socket->IsConnected())
-        ErrAssert("IsDisconnected() || !IsConnected()", __FILE__, __LINE__);
+    ASSERT_TEXT(socket->IsDisconnected() || !socket->IsConnected(), "IsDisconnected() || !IsConnected()");
     FreeSocket(socket);
 }
 

@@ -62,8 +62,7 @@ static HANDLE CreateOrReset(HANDLE event, BOOL manualReset, const char name[]) {
         return event;
     }
     event = CreateEventW(nullptr, manualReset, FALSE, nullptr);
-    if (!event)
-        ErrAssert(name, __FILE__, __LINE__);
+    ASSERT_TEXT(event, name);
     return event;
 }
 
@@ -335,8 +334,7 @@ void W9xInstall() {
         ExeFatalError("WSAStartup %#x", (unsigned)error);
     if (data.wVersion != MAKEWORD(1, 1))
         ExeFatalError("WSA version %#x", (unsigned)data.wVersion);
-    if (s_api.initialize)
-        ErrAssert("!s_api.initialize", __FILE__, __LINE__);
+    ASSERT(!s_api.initialize);
     ExeApiInit(&s_api);
     ExeInstallEnd();
 }

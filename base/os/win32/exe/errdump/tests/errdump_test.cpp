@@ -105,7 +105,7 @@ void PrepareCrash(bool measureMachine = false) {
         ErrDumpTestSetSystemInfo(OsSystemInfo{});
     ErrDumpInstall();
     LogQueueCreate(0);
-    LogPrintf(2, "retained %s", "marker");
+    LogPrintf(LOG_ERROR, "retained %s", "marker");
     ErrReportSection("Test Section", "section text");
 }
 
@@ -399,7 +399,7 @@ TEST(ErrReportText, ErrorLogsSkipRecentRepeats) {
     LogQueue* keep = LogQueueCreate(0);
     const char* messages[] = {"dup-A", "dup-B", "", "dup-C", "dup-A", "dup-D", "dup-B", "dup-E", "dup-A", "dup-A"};
     for (const char* m : messages)
-        LogPrintf(1, "%s", m);
+        LogPrintf(LOG_WARNING, "%s", m);
     ErrReport* report = ErrReportAlloc();
     ASSERT_NE(report, nullptr);
     ErrWriteLogs(report);
