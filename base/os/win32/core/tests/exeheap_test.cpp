@@ -75,17 +75,15 @@ namespace {
 
 // Running out of memory must end the process, never hang it: a process that
 // is still alive after this long reports exit code 7 instead.
+DWORD WINAPI EndProcessAfterLimit(void*) {
+    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    WaitForSingleObject(never, 20000);
+    TerminateProcess(GetCurrentProcess(), 7);
+    return 0;
+}
+
 void EndHungProcessLater() {
-    HANDLE guard = CreateThread(
-        nullptr, 0,
-        [](void*) -> DWORD {
-            HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-            WaitForSingleObject(never, 20000);
-            TerminateProcess(GetCurrentProcess(), 7);
-            return 0;
-        },
-        nullptr, 0, nullptr);
-    CloseHandle(guard);
+    CloseHandle(CreateThread(nullptr, 0, EndProcessAfterLimit, nullptr, 0, nullptr));
 }
 
 bool s_reporting;
