@@ -67,6 +67,8 @@ unsigned IoFileFlush(IoFile* file, unsigned notify, uint64_t size, uintptr_t use
 // A queued operation that does nothing but notify, after the ones before it.
 unsigned IoFileNotify(IoFile* file, unsigned notify, uintptr_t user);
 // True when the operation is done (or never was); false on time-out (0: do not wait).
+// Waiting without limit may carry out a pending operation on the calling
+// thread, but never one that notifies: notifications always run on a worker.
 bool IoFileWaitOp(IoFile* file, unsigned key, unsigned waitMs);
 bool IoFileDelete(const wchar_t path[]);
 // The result code for the calling thread's last system error.
