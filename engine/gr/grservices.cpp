@@ -1,0 +1,59 @@
+#include "engine/gr/grservices.h"
+
+#include "engine/gr/grdevicei.h"
+#include "engine/gr/grid.h"
+#include "engine/gr/grperf.h"
+#include "engine/gr/grxform.h"
+
+static void DoNothing() {}
+
+static const DdiServices s_services = {
+    .materialGetInfo = nullptr,
+    .doNothing = DoNothing,
+    .deviceGetShaderConstants = DdiDeviceGetShaderConstants,
+    .deviceGetModeMetric = DdiDeviceGetModeMetric,
+    .deviceGetMode = DdiDeviceGetMode,
+    .deviceGetParentWindow = DdiDeviceGetParentWindow,
+    .deviceGetTitle = DdiDeviceGetTitle,
+    .deviceSetModeMetric = DdiDeviceSetModeMetric,
+    .deviceSetMode = DdiDeviceSetMode,
+    .deviceNotifyLost = DdiDeviceNotifyLost,
+    .dynasetGetFvf = nullptr,
+    .dynasetGetIndexCount = nullptr,
+    .dynasetGetVertexCount = nullptr,
+    .dynasetOutputVertices = nullptr,
+    .fvfTransformPositions = nullptr,
+    .fvfConvert = nullptr,
+    .geosetGetIndices = nullptr,
+    .geosetGetVertices = nullptr,
+    .idSetResident = DdiIdSetResident,
+    .modelGetUserTag = nullptr,
+    .perfAddCounter = DdiPerfAddCounter,
+    .perfGraphGetInfo = DdiPerfGraphGetInfo,
+    .perfGraphSetToggles = DdiPerfGraphSetToggles,
+    .programGetPass = nullptr,
+    .matConstRegister = nullptr,
+    .matConstGetName = nullptr,
+    .programGetBinary = nullptr,
+    .stageProgramGetInfo = nullptr,
+    .pixelProgramGetInfo = nullptr,
+    .programIsBinary = nullptr,
+    .textureDiscardBits = nullptr,
+    .textureBlt = nullptr,
+    .textureBltRect = nullptr,
+    .textureCubeBlt = nullptr,
+    .textureGetLevels = nullptr,
+    .textureChooseFormat = nullptr,
+    .textureGetType = nullptr,
+    .textureExists = nullptr,
+    .cameraGetMatrices = DdiCameraGetMatrices,
+    .modelGetSubmodelWorld = nullptr,
+    .modelGetSubmodelMatrices = nullptr,
+    .modelGetSubmodelConstants = nullptr,
+    .modelGetBumpMatrices = nullptr,
+    .modelGetTexCoordMatrices = nullptr,
+};
+
+const DdiServices* IGrGetServices() {
+    return &s_services;
+}

@@ -1,0 +1,61 @@
+// The back-end service table: while it runs commands the back-end reads the
+// graphics layer's objects through these functions, by DDI id. The slot order
+// is fixed; slots whose owners are not yet part of the graphics layer are null.
+#pragma once
+
+#include <cstdint>
+
+struct GrShaderConstant;
+struct DdiPerfGraphInfo;
+
+using FDdiService = void (*)();
+
+struct DdiServices {
+    FDdiService materialGetInfo;  // 0
+    void (*doNothing)();          // 1: unused
+    void (*deviceGetShaderConstants)(int deviceIndex, unsigned* count, const GrShaderConstant** values);
+    unsigned (*deviceGetModeMetric)(int deviceIndex, unsigned metric, int* value);
+    unsigned (*deviceGetMode)(int deviceIndex, unsigned* mode);
+    void* (*deviceGetParentWindow)(int deviceIndex);
+    const char* (*deviceGetTitle)(int deviceIndex);
+    void (*deviceSetModeMetric)(int deviceIndex, unsigned mode, unsigned metric, int value, unsigned notify);
+    void (*deviceSetMode)(int deviceIndex, unsigned mode, unsigned markAll);
+    void (*deviceNotifyLost)(int deviceIndex);  // 9
+    FDdiService dynasetGetFvf;
+    FDdiService dynasetGetIndexCount;
+    FDdiService dynasetGetVertexCount;
+    FDdiService dynasetOutputVertices;
+    FDdiService fvfTransformPositions;
+    FDdiService fvfConvert;
+    FDdiService geosetGetIndices;
+    FDdiService geosetGetVertices;  // 17
+    void (*idSetResident)(int deviceIndex, unsigned kind, int id);
+    FDdiService modelGetUserTag;
+    void (*perfAddCounter)(unsigned counter, uint32_t amount);  // 20
+    void (*perfGraphGetInfo)(int id, DdiPerfGraphInfo* info);
+    void (*perfGraphSetToggles)(int id, uint32_t toggles);
+    FDdiService programGetPass;
+    FDdiService matConstRegister;
+    FDdiService matConstGetName;
+    FDdiService programGetBinary;
+    FDdiService stageProgramGetInfo;
+    FDdiService pixelProgramGetInfo;
+    FDdiService programIsBinary;
+    FDdiService textureDiscardBits;  // 30
+    FDdiService textureBlt;
+    FDdiService textureBltRect;
+    FDdiService textureCubeBlt;
+    FDdiService textureGetLevels;
+    FDdiService textureChooseFormat;
+    FDdiService textureGetType;
+    FDdiService textureExists;
+    void (*cameraGetMatrices)(int snapshotId, float view[4][4], float projection[4][4], float eye[3]);  // 38
+    FDdiService modelGetSubmodelWorld;
+    FDdiService modelGetSubmodelMatrices;
+    FDdiService modelGetSubmodelConstants;
+    FDdiService modelGetBumpMatrices;
+    FDdiService modelGetTexCoordMatrices;  // 43
+};
+static_assert(sizeof(DdiServices) == 44 * sizeof(void*));
+
+const DdiServices* IGrGetServices();
