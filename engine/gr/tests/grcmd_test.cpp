@@ -63,9 +63,10 @@ TEST(CommandInterface, CreateSendsAdapterAndServiceTable) {
     const std::vector<uint8_t> create =
         Bytes().U32(DdiRecordSize(16, 1)).U32(DDI_CMD_CREATE_DEVICE).U32(3).Ptr(IGrGetServices());
     EXPECT_EQ(Recorder::s_calls[0].bytes, create);
+    const int index = DeviceIndex(dev);
     Recorder::Reset();
     GrDeviceClose(dev);
-    EXPECT_EQ(Recorder::Sent(1), Bytes().U32(8).U32(DDI_CMD_DESTROY_DEVICE).Get());
+    EXPECT_EQ(Recorder::Sent(index), Bytes().U32(8).U32(DDI_CMD_DESTROY_DEVICE).Get());
     EXPECT_EQ(GrDeviceGetDefault(), -1);
     Recorder::Reset();
 }
