@@ -1,5 +1,6 @@
 #include "engine/gr/grdevice.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "base/os/win32/core/osansi.h"
@@ -17,6 +18,7 @@
 #include "engine/gr/grservices.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/img/imgblt.h"
 
 static CGrDevice* s_default;
 static unsigned s_deviceCount;
@@ -39,7 +41,7 @@ CGrDevice::CGrDevice()
       m_inSubFrame(false), m_interfaceId(0), m_constants(16), m_metrics{}, m_valid{}, m_mode(GR_MODE_NONE),
       m_parentWindow(nullptr), m_queues{TArray<uint8_t>(65536), TArray<uint8_t>(65536), TArray<uint8_t>(65536)},
       m_queueFlushing(GR_QUEUES), m_resetCount(0), m_title(nullptr), m_pending(GR_PENDING_ALL),
-      m_lastFrameTime(TimeGetFileTime()), m_frameGraph(nullptr), m_passTotals{} {
+      m_lastFrameTime(TimeGetFileTime()), m_frameGraph(nullptr), m_passTotals{}, m_cursor(nullptr), m_renderTarget(nullptr) {
     *m_fog.Add() = GrFog{};
     for (unsigned mode = 0; mode < GR_MODES; ++mode)
         IGrDeviceSetMetric(this, mode, GR_METRIC_DETAIL, 3, false);
@@ -56,6 +58,10 @@ CGrDevice::~CGrDevice() {
     CDdiWriter(IGrDeviceAllocCommand(this, GR_QUEUE_FRAME, 8), DDI_CMD_DESTROY_DEVICE);
     IGrDeviceFlushQueues(this);
     IGrIdFreeDevice(m_id);
+    if (m_cursor)
+        m_cursor->Release();
+    if (m_renderTarget)
+        m_renderTarget->Release();
     ExeHeapFree(m_title);
     IGrPerfGraphRelease(m_frameGraph);
     if (s_default == this)
@@ -71,10 +77,7 @@ CGrDevice* IGrDeviceFromHandle(HGrDevice dev) {
     if (dev) {
         CGrIdObject* object = (CGrIdObject*)HandleGetObject(HandleToRec(dev), HANDLE_KEY_GRDEVICE);
         ASSERT(object);
-        if (object->GetType() != DDI_DEVICE)
-            LogPrintf(LOG_ERROR, "Unexpected type on id object.  Expected %u, got %u.\n", DDI_DEVICE,
-                      object->GetType());
-        ASSERT_TEXT(object->GetType() == DDI_DEVICE, "ptr->m_type == type");
+        GrIdCheckType(object, DDI_DEVICE);
         ptr = static_cast<CGrDevice*>(object);
     }
     ASSERT(ptr);
@@ -418,6 +421,78 @@ void GrDeviceSetViewport(HGrDevice dev, const GrViewport& viewport) {
         .U32(applied);
 }
 
+// Holds a new reference in place of the old one.
+static void Replace(CGrIdObject** held, CGrIdObject* object) {
+    if (object)
+        object->AddRef();
+    if (*held)
+        (*held)->Release();
+    *held = object;
+}
+
+static int TextureId(const CGrIdObject* texture) {
+    return texture ? texture->GetId() : DDI_INVALID_ID;
+}
+
+void GrDeviceSetRenderTarget(HGrDevice dev, HGrTexture texture, bool useDepthBuffer) {
+    CGrDevice* ptr = IGrDeviceFromHandle(dev);
+    ASSERT(texture || useDepthBuffer);
+    CGrIdObject* target = IGrTextureFromHandle(texture);
+    if (target)
+        ASSERT(!ptr->InSubFrame());
+    SendPending(ptr);
+    IGrDeviceFlushQueues(ptr);
+    Replace(&ptr->m_renderTarget, target);
+    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 16), DDI_CMD_SET_RENDER_TARGET)
+        .I32(TextureId(target))
+        .U32(useDepthBuffer ? 1 : 0);
+    BeginFrame(ptr);
+    // Back on the back buffer the switch goes out at once; a texture target
+    // keeps the sub-frame open for the renders into it.
+    if (!target)
+        FlushPass(ptr);
+}
+
+unsigned GrDeviceCopyBackBuffer(HGrDevice dev, HGrTexture texture) {
+    CGrDevice* ptr = IGrDeviceFromHandle(dev);
+    CGrIdObject* texturePtr = IGrTextureFromHandle(texture);
+    ASSERT(texturePtr);
+    ASSERT(!ptr->InSubFrame());
+    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 12), DDI_CMD_COPY_BACK_BUFFER).I32(texturePtr->GetId());
+    return IGrDeviceFlushQueues(ptr);
+}
+
+void GrDeviceSetCursor(HGrDevice dev, HGrTexture texture, const int hotSpot[2]) {
+    CGrDevice* ptr = IGrDeviceFromHandle(dev);
+    ASSERT(hotSpot);
+    CGrIdObject* cursor = IGrTextureFromHandle(texture);
+    if (cursor)
+        ASSERT(!ptr->InSubFrame());
+    SendPending(ptr);
+    IGrDeviceFlushQueues(ptr);
+    if (cursor)
+        IGrTextureApplyPending(cursor);
+    Replace(&ptr->m_cursor, cursor);
+    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 20), DDI_CMD_SET_CURSOR)
+        .I32(TextureId(cursor))
+        .I32(hotSpot[0])
+        .I32(hotSpot[1]);
+}
+
+unsigned GrDevicePreloadTextures(HGrDevice dev, unsigned count, const HGrTexture textures[]) {
+    CGrDevice* ptr = IGrDeviceFromHandle(dev);
+    TArray<int> ids;
+    ids.SetCount(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const CGrIdObject* texturePtr = IGrTextureFromHandle(textures[i]);
+        if (!texturePtr)
+            return 0;
+        ids[i] = texturePtr->GetId();
+    }
+    IGrIdPreload(ptr->GetId(), count, ids.Ptr(), 0xFFFFFFFF, 0);
+    return IGrDeviceFlushQueues(ptr);
+}
+
 void GrDeviceSetShaderConstant(HGrDevice dev, unsigned constant, const float value[4]) {
     CGrDevice* ptr = IGrDeviceFromHandle(dev);
     ptr->m_constants.EnsureIndex(constant, true);
@@ -462,6 +537,35 @@ unsigned GrDeviceValidate(HGrDevice dev) {
     CGrDevice* ptr = IGrDeviceFromHandle(dev);
     ASSERT(!ptr->InSubFrame());
     return SendPending(ptr);
+}
+
+// Copies what both sizes cover; no source leaves the whole destination zero.
+static void CaptureDone(void* destBits, EGrFormat destFormat, const unsigned destSize[2], unsigned sourcePitch,
+                        EGrFormat sourceFormat, const unsigned sourceSize[2], const void* sourceBits) {
+    const unsigned destPitch = destSize[0] * ImgFmtGetBitCount(destFormat) / 8;
+    if (!sourcePitch) {
+        memset(destBits, 0, (size_t)destPitch * destSize[1]);
+        return;
+    }
+    const Coord2u dims(std::min(destSize[0], sourceSize[0]), std::min(destSize[1], sourceSize[1]));
+    ImgBltLevels(&destBits, nullptr, destFormat, &destPitch, &sourceBits, nullptr, sourceFormat, &sourcePitch, dims,
+                 1, 0, nullptr);
+}
+
+unsigned GrDeviceCapture(HGrDevice dev, EGrFormat format, const unsigned size[2], void* bits) {
+    CGrDevice* ptr = IGrDeviceFromHandle(dev);
+    ASSERT(bits);
+    const unsigned flags = ImgFmtClassify(format);
+    ASSERT(!(flags & IMG_FMT_COMPRESSED));
+    if (ptr->InSubFrame())
+        FlushPass(ptr);
+    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, DdiRecordSize(28, 2)), DDI_CMD_CAPTURE)
+        .Ptr((const void*)CaptureDone)
+        .U32(format)
+        .U32(size[0])
+        .U32(size[1])
+        .Ptr(bits);
+    return IGrDeviceFlushQueues(ptr);
 }
 
 int GrDeviceGetDetail(int deviceIndex) {

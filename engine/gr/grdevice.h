@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "base/rtl/handle.h"
+#include "engine/gr/grtexture.h"
+#include "engine/gr/img/imgfmt.h"
 
 HANDLE_DECLARE(HGrDevice);
 
@@ -95,6 +97,13 @@ void GrDevicePushFog(HGrDevice dev);
 void GrDevicePopFog(HGrDevice dev);
 void GrDeviceSetClipPlanes(HGrDevice dev, unsigned count, const float planes[][4]);
 void GrDeviceSetViewport(HGrDevice dev, const GrViewport& viewport);
+// A render-target texture, or the back buffer (null, which needs the depth
+// buffer). A texture stays the target for the renders until the next flush.
+void GrDeviceSetRenderTarget(HGrDevice dev, HGrTexture texture, bool useDepthBuffer);
+unsigned GrDeviceCopyBackBuffer(HGrDevice dev, HGrTexture texture);  // 1 success
+// A 32 x 32 cursor texture, or null for none.
+void GrDeviceSetCursor(HGrDevice dev, HGrTexture texture, const int hotSpot[2]);
+unsigned GrDevicePreloadTextures(HGrDevice dev, unsigned count, const HGrTexture textures[]);
 void GrDeviceSetShaderConstant(HGrDevice dev, unsigned constant, const float value[4]);
 void GrDeviceDisableCaps(HGrDevice dev, uint32_t caps);
 void GrDeviceSetDebugMode(HGrDevice dev, unsigned mode);
@@ -104,6 +113,13 @@ unsigned GrDeviceGetDebugMode(HGrDevice dev);
 void* GrDeviceGetWindow(HGrDevice dev);
 unsigned GrDeviceImeCommand(HGrDevice dev, unsigned request, unsigned value1, unsigned value2);
 unsigned GrDeviceValidate(HGrDevice dev);  // 1 when the device can draw now
+// Copies the back buffer, converted, into bits of width x height pixels
+// (size), packed rows; zeros when the back buffer cannot be read.
+unsigned GrDeviceCapture(HGrDevice dev, EGrFormat format, const unsigned size[2], void* bits);
+// What the back-end calls during the capture's flush; a source pitch of 0 means no source.
+using FDdiCaptureDone = void (*)(void* destBits, EGrFormat destFormat, const unsigned destSize[2],
+                                 unsigned sourcePitch, EGrFormat sourceFormat, const unsigned sourceSize[2],
+                                 const void* sourceBits);
 
 // The detail metric of the current mode, 3 when not set.
 int GrDeviceGetDetail(int deviceIndex);

@@ -52,6 +52,8 @@ public:
     uint64_t m_lastFrameTime;  // file time
     CGrPerfGraph* m_frameGraph;
     float m_passTotals[GR_MODEL_PASSES];
+    CGrIdObject* m_cursor;        // texture, referenced
+    CGrIdObject* m_renderTarget;  // texture, referenced; none is the back buffer
 };
 
 CGrDevice* IGrDeviceFromHandle(HGrDevice dev);

@@ -128,10 +128,15 @@ CGrIdObject* GrIdGetTyped(unsigned kind, int id) {
     if (!ptr)
         LogPrintf(LOG_ERROR, "Dereferenced id object of type %u is null.\n", kind);
     ASSERT(ptr);
-    if (ptr->GetType() != kind)
-        LogPrintf(LOG_ERROR, "Unexpected type on id object.  Expected %u, got %u.\n", kind, ptr->GetType());
-    ASSERT_TEXT(ptr->GetType() == kind, "ptr->m_type == type");
+    GrIdCheckType(ptr, kind);
     return ptr;
+}
+
+void GrIdCheckType(const CGrIdObject* ptr, unsigned kind) {
+    if (ptr->GetType() == kind)
+        return;
+    LogPrintf(LOG_ERROR, "Unexpected type on id object.  Expected %u, got %u.\n", kind, ptr->GetType());
+    ASSERT_TEXT(ptr->GetType() == kind, "ptr->m_type == type");
 }
 
 void DdiIdSetResident(int deviceIndex, unsigned kind, int id) {

@@ -38,6 +38,8 @@ void GrIdMgrRemove(unsigned kind, int id);
 CGrIdObject* GrIdMgrGetObject(unsigned kind, int id);
 bool GrIdMgrIsValid(unsigned kind, int id);
 
+// An object reached by handle must be of its handle's kind: another is logged and fatal.
+void GrIdCheckType(const CGrIdObject* ptr, unsigned kind);
 // The object of a kind by id: a missing one is logged and fatal, as is one of another kind.
 CGrIdObject* GrIdGetTyped(unsigned kind, int id);
 template <class T>

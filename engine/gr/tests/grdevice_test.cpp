@@ -235,3 +235,123 @@ TEST_F(Device, ASourceDeviceLendsItsSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+class CFakeTexture : public CGrIdObject {
+public:
+    CFakeTexture() : CGrIdObject(DDI_TEXTURE) {}
+};
+
+HGrTexture FakeTexture() {
+    return HandleFromRec<HGrTexture>(HandleCreate(new CFakeTexture, "HGrTexture", HANDLE_KEY_GRTEXTURE, nullptr, nullptr));
+}
+
+int TextureId(HGrTexture texture) {
+    return IGrTextureFromHandle(texture)->GetId();
+}
+
+TEST_F(Device, RenderTargets) {
+    HGrTexture texture = FakeTexture();
+    const int id = TextureId(texture);
+    GrDeviceSetRenderTarget(m_dev, texture, false);
+    EXPECT_TRUE(IGrDeviceFromHandle(m_dev)->InSubFrame());  // the renders that follow draw into it
+    EXPECT_EQ(IGrTextureFromHandle(texture)->RefCount(), 2);
+    EXPECT_EQ(Recorder::Sent(DeviceIndex(m_dev)), std::vector<uint8_t>());
+    GrDeviceSetRenderTarget(m_dev, nullptr, true);
+    EXPECT_FALSE(IGrDeviceFromHandle(m_dev)->InSubFrame());
+    EXPECT_EQ(Recorder::Sent(DeviceIndex(m_dev)),
+              Bytes().U32(16).U32(DDI_CMD_SET_RENDER_TARGET).U32(id).U32(0)
+                  .U32(16).U32(DDI_CMD_SET_RENDER_TARGET).U32(0xFFFFFFFF).U32(1).Get());
+    EXPECT_EQ(IGrTextureFromHandle(texture)->RefCount(), 1);
+    EXPECT_EXIT(GrDeviceSetRenderTarget(m_dev, nullptr, false), testing::ExitedWithCode(1),
+                "texture \\|\\| useDepthBuffer");
+    HandleClose(HandleToRec(texture));
+}
+
+TEST_F(Device, CursorsCopiesAndPreloads) {
+    HGrTexture texture = FakeTexture();
+    const int id = TextureId(texture);
+    const int hotSpot[2] = {3, 5};
+    GrDeviceSetCursor(m_dev, texture, hotSpot);
+    EXPECT_TRUE(Recorder::s_calls.empty());  // queued, not flushed
+    EXPECT_EQ(GrDeviceCopyBackBuffer(m_dev, texture), 1u);
+    EXPECT_EQ(Recorder::Sent(DeviceIndex(m_dev)),
+              Bytes().U32(20).U32(DDI_CMD_SET_CURSOR).U32(id).U32(3).U32(5)
+                  .U32(12).U32(DDI_CMD_COPY_BACK_BUFFER).U32(id).Get());
+    Recorder::Reset();
+    EXPECT_EQ(GrDevicePreloadTextures(m_dev, 1, &texture), 1u);
+    ASSERT_EQ(Recorder::s_calls.size(), 1u);
+    const std::vector<uint8_t>& preload = Recorder::s_calls[0].bytes;
+    ASSERT_EQ(preload.size(), 12 + 4 * (id / 32 + 1u));
+    EXPECT_EQ(LeGet32(&preload[4]), DDI_CMD_PRELOAD);
+    EXPECT_EQ(LeGet32(&preload[12 + 4 * (id / 32)]), 1u << (id % 32));
+    const HGrTexture none = nullptr;
+    EXPECT_EQ(GrDevicePreloadTextures(m_dev, 1, &none), 0u);
+    Recorder::Reset();
+    GrDeviceSetCursor(m_dev, nullptr, hotSpot);
+    GrDeviceFlush(m_dev);
+    // After a preload every flush carries the (now empty) preload set on queue 1 first.
+    const std::vector<uint8_t> sent = Recorder::s_calls.back().bytes;
+    ASSERT_GE(sent.size(), 20u);
+    EXPECT_EQ(std::vector<uint8_t>(sent.end() - 20, sent.end()),
+              Bytes().U32(20).U32(DDI_CMD_SET_CURSOR).U32(0xFFFFFFFF).U32(3).U32(5).Get());
+    EXPECT_EQ(IGrTextureFromHandle(texture)->RefCount(), 1);
+    HandleClose(HandleToRec(texture));
+}
+
+TEST_F(Device, DisplayModes) {
+    unsigned width = 1, height = 1, bits = 1, rate = 1;
+    EXPECT_EQ(GrDeviceEnumMode(GR_INTERFACE_DX9, 1, 0, &width, &height, &bits, &rate), 1u);
+    EXPECT_EQ(width, 800u);
+    EXPECT_EQ(rate, 60u);
+    ASSERT_EQ(Recorder::s_calls.size(), 1u);
+    EXPECT_EQ(Recorder::s_calls[0].device, 0);
+    EXPECT_EQ(Recorder::s_calls[0].bytes, Bytes()
+                                              .U32(DdiRecordSize(32, 4))
+                                              .U32(DDI_CMD_DISPLAY_MODE)
+                                              .U32(1)
+                                              .U32(0)
+                                              .Ptr(&width)
+                                              .Ptr(&height)
+                                              .Ptr(&bits)
+                                              .Ptr(&rate)
+                                              .Get());
+    Recorder::s_results = {DDI_BAD_MODE};
+    EXPECT_EQ(GrDeviceEnumMode(GR_INTERFACE_DX9, 0, 5, &width, &height, &bits, &rate), 0u);
+    EXPECT_EQ(width, 0u);
+    EXPECT_EQ(GrDeviceEnumMode(GR_INTERFACE_NULL, 0, 0, &width, &height, &bits, &rate), 0u);
+}
+
+TEST_F(Device, CaptureConvertsTheBackBufferOrZeroFills) {
+    // The back buffer cannot be read: exactly width x height x 2 bytes of zeros.
+    uint8_t rgb565[20];
+    memset(rgb565, 0xCC, sizeof(rgb565));
+    const unsigned size[2] = {4, 2};
+    EXPECT_EQ(GrDeviceCapture(m_dev, GR_FORMAT_RGB565, size, rgb565), 1u);
+    for (unsigned i = 0; i < 20; ++i)
+        EXPECT_EQ(rgb565[i], i < 16 ? 0 : 0xCC) << i;
+    ASSERT_EQ(Recorder::s_calls.size(), 1u);
+    const std::vector<uint8_t>& record = Recorder::s_calls[0].bytes;
+    ASSERT_EQ(record.size(), DdiRecordSize(28, 2));
+    EXPECT_EQ(LeGet32(&record[4]), DDI_CMD_CAPTURE);
+    EXPECT_EQ(LeGet32(&record[8 + DDI_PTR_BYTES]), (uint32_t)GR_FORMAT_RGB565);
+    EXPECT_EQ(LeGet32(&record[12 + DDI_PTR_BYTES]), 4u);
+    EXPECT_EQ(LeGet32(&record[16 + DDI_PTR_BYTES]), 2u);
+
+    // A 2 x 2 back buffer into a 4 x 1 destination: what both cover.
+    const uint32_t backBuffer[4] = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC};
+    Recorder::s_captureBits = backBuffer;
+    Recorder::s_captureSize[0] = Recorder::s_captureSize[1] = 2;
+    uint32_t argb[4] = {0, 0, 0, 0xDEADBEEF};
+    const unsigned wide[2] = {4, 1};
+    EXPECT_EQ(GrDeviceCapture(m_dev, GR_FORMAT_ARGB8888, wide, argb), 1u);
+    EXPECT_EQ(argb[0], 0xFF112233u);
+    EXPECT_EQ(argb[1], 0xFF445566u);
+    EXPECT_EQ(argb[2], 0u);
+    EXPECT_EQ(argb[3], 0xDEADBEEFu);
+    EXPECT_EXIT(GrDeviceCapture(m_dev, GR_FORMAT_DXT1, size, argb), testing::ExitedWithCode(1),
+                "!\\(flags & IMG_FMT_COMPRESSED\\)");
+}
+
+}  // namespace

@@ -11,6 +11,8 @@ std::deque<int> Recorder::s_results;
 std::function<void(int, unsigned)> Recorder::s_onRecord;
 void* Recorder::s_window = (void*)(uintptr_t)0x1234;
 std::vector<std::vector<float>> Recorder::s_graphValues;
+const void* Recorder::s_captureBits;
+unsigned Recorder::s_captureSize[2];
 
 static const bool s_registered = (GrDdiSetEntry(GR_INTERFACE_DX9, Recorder::Execute), true);
 
@@ -37,8 +39,25 @@ static int Answer(void*, int device, const uint8_t* record) {
                                                      : std::vector<float>());
             break;
         }
-        case DDI_CMD_DRAW_BATCH:
+        case DDI_CMD_DISPLAY_MODE: {
+            reader.U32();
+            if (reader.U32() >= 2)
+                return DDI_BAD_MODE;
+            *reader.Ptr<unsigned>() = 800;
+            *reader.Ptr<unsigned>() = 600;
+            *reader.Ptr<unsigned>() = 32;
+            *reader.Ptr<unsigned>() = 60;
             break;
+        }
+        case DDI_CMD_CAPTURE: {
+            const FDdiCaptureDone done = (FDdiCaptureDone)reader.Ptr();
+            const EGrFormat format = (EGrFormat)reader.U32();
+            const unsigned size[2] = {reader.U32(), reader.U32()};
+            void* bits = reader.Ptr();
+            const unsigned pitch = Recorder::s_captureBits ? Recorder::s_captureSize[0] * 4 : 0;
+            done(bits, format, size, pitch, GR_FORMAT_ARGB8888, Recorder::s_captureSize, Recorder::s_captureBits);
+            break;
+        }
     }
     if (Recorder::s_onRecord)
         Recorder::s_onRecord(device, reader.Type());
@@ -63,6 +82,7 @@ void Recorder::Reset() {
     s_results.clear();
     s_onRecord = nullptr;
     s_graphValues.clear();
+    s_captureBits = nullptr;
 }
 
 std::vector<uint8_t> Recorder::Sent(int device) {

@@ -52,6 +52,9 @@ struct Recorder {
     static std::function<void(int device, unsigned type)> s_onRecord;  // runs inside the entry
     static void* s_window;
     static std::vector<std::vector<float>> s_graphValues;  // values read by graph records
+    // The back buffer a capture reads (ARGB 8888); no bits mean it cannot be read.
+    static const void* s_captureBits;
+    static unsigned s_captureSize[2];
 
     static int Execute(int device, unsigned bytes, const uint8_t* data);
     static void Reset();
