@@ -20,6 +20,12 @@ uint8_t* IGrDeviceAllocCommand(CGrDevice* device, unsigned queue, unsigned bytes
     return record;
 }
 
+CDdiWriter IGrDeviceWriteCommand(CGrDevice* device, unsigned queue, unsigned type) {
+    const unsigned size = DdiFixedSize(type);
+    ASSERT(size);
+    return CDdiWriter(IGrDeviceAllocCommand(device, queue, size), type);
+}
+
 uint8_t* GrDeviceAllocCommandByIndex(int deviceIndex, unsigned queue, unsigned bytes) {
     ASSERT_TEXT(queue < GR_QUEUES, "type < GR_QUEUES");
     return IGrDeviceAllocCommand(GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex), queue, bytes);
@@ -62,7 +68,7 @@ static const uint32_t ADAPTER_CAPS_REFERENCE = 0x40000;
 
 static bool ProbeInterface(unsigned interfaceId) {
     uint32_t caps = 0;
-    uint8_t probe[DdiRecordSize(28, 3)];
+    uint8_t probe[DdiFixedSize(DDI_CMD_ADAPTER_INFO)];
     LePut32(probe, sizeof(probe));
     CDdiWriter(probe, DDI_CMD_ADAPTER_INFO).U32(0).U32(0).Ptr(nullptr).Ptr(&caps).Ptr(nullptr);
     return IGrDdiExecute(interfaceId, 0, sizeof(probe), probe) == DDI_OK && !(caps & ADAPTER_CAPS_REFERENCE);
@@ -104,6 +110,8 @@ static int WalkRecords(int deviceIndex, unsigned bytes, const uint8_t* data, boo
         const unsigned size = LeGet32(record);
         const unsigned type = LeGet32(record + 4);
         ASSERT(size >= DDI_HEADER_BYTES && size <= bytes - at && size % 4 == 0);
+        const unsigned fixedSize = DdiFixedSize(type);
+        ASSERT(!fixedSize || size == fixedSize);
         const bool batchPart = type >= DDI_CMD_BATCH_MATERIAL && type <= DDI_CMD_BATCH_SHADER;
         ASSERT(inBatch || type < DDI_CMD_BATCH_MATERIAL || type > DDI_CMD_BATCH_DRAW_GEOSET);
         int result = DDI_UNKNOWN_COMMAND;

@@ -13,6 +13,8 @@ class CGrDevice;
 // written; the caller writes type and body. The queue being flushed is never
 // written: its records go to the next queue.
 uint8_t* IGrDeviceAllocCommand(CGrDevice* device, unsigned queue, unsigned bytes);
+// A new record of a type with one size, its header written, for the caller to fill in order.
+CDdiWriter IGrDeviceWriteCommand(CGrDevice* device, unsigned queue, unsigned type);
 uint8_t* GrDeviceAllocCommandByIndex(int deviceIndex, unsigned queue, unsigned bytes);
 // 1 when every queue handed over succeeded, 0 when any failed (its bytes are dropped).
 unsigned IGrDeviceFlushQueues(CGrDevice* device);

@@ -55,7 +55,7 @@ CGrDevice::CGrDevice()
 CGrDevice::~CGrDevice() {
     IGrModelForgetDevice(m_id);
     IGrFontEndFrame();
-    CDdiWriter(IGrDeviceAllocCommand(this, GR_QUEUE_FRAME, 8), DDI_CMD_DESTROY_DEVICE);
+    IGrDeviceWriteCommand(this, GR_QUEUE_FRAME, DDI_CMD_DESTROY_DEVICE);
     IGrDeviceFlushQueues(this);
     IGrIdFreeDevice(m_id);
     if (m_cursor)
@@ -105,7 +105,7 @@ void IGrDeviceSetMetric(CGrDevice* device, unsigned mode, unsigned metric, int v
 static unsigned SendPending(CGrDevice* device) {
     if (!device->m_pending)
         return 1;
-    CDdiWriter(IGrDeviceAllocCommand(device, GR_QUEUE_FRAME, 12), DDI_CMD_APPLY_CHANGES).U32(device->m_pending);
+    IGrDeviceWriteCommand(device, GR_QUEUE_FRAME, DDI_CMD_APPLY_CHANGES).U32(device->m_pending);
     const unsigned result = IGrDeviceFlushQueues(device);
     if (result)
         device->m_pending = 0;
@@ -157,7 +157,7 @@ HGrDevice GrDeviceCreate(unsigned interfaceId, unsigned adapter, HGrDevice sourc
         if (sourcePtr->m_title)
             device->m_title = StrDup(sourcePtr->m_title);
     }
-    CDdiWriter(IGrDeviceAllocCommand(device, GR_QUEUE_FRAME, DdiRecordSize(16, 1)), DDI_CMD_CREATE_DEVICE)
+    IGrDeviceWriteCommand(device, GR_QUEUE_FRAME, DDI_CMD_CREATE_DEVICE)
         .U32(adapter)
         .Ptr(IGrGetServices());
     if (!IGrDeviceFlushQueues(device)) {
@@ -196,7 +196,7 @@ unsigned GrDeviceGetInterface(HGrDevice dev) {
 
 unsigned GrDeviceGetAdapterInfo(unsigned interfaceId, unsigned adapter, unsigned nameChars, wchar_t name[],
                                 uint32_t* flags, uint32_t* videoMemory) {
-    uint8_t record[DdiRecordSize(28, 3)];
+    uint8_t record[DdiFixedSize(DDI_CMD_ADAPTER_INFO)];
     LePut32(record, sizeof(record));
     CDdiWriter(record, DDI_CMD_ADAPTER_INFO).U32(adapter).U32(nameChars).Ptr(name).Ptr(flags).Ptr(videoMemory);
     return IGrDdiExecute(interfaceId, 0, sizeof(record), record) == DDI_OK;
@@ -209,7 +209,7 @@ unsigned GrDeviceEnumMode(unsigned interfaceId, unsigned adapter, unsigned mode,
     ASSERT(refreshRate);
     ASSERT(colorBits);
     *width = *height = *colorBits = *refreshRate = 0;
-    uint8_t record[DdiRecordSize(32, 4)];
+    uint8_t record[DdiFixedSize(DDI_CMD_DISPLAY_MODE)];
     LePut32(record, sizeof(record));
     CDdiWriter(record, DDI_CMD_DISPLAY_MODE)
         .U32(adapter)
@@ -225,7 +225,7 @@ void GrDeviceClear(HGrDevice dev, unsigned flags, const uint32_t* color) {
     CGrDevice* ptr = IGrDeviceFromHandle(dev);
     ASSERT(color);
     BeginFrame(ptr);
-    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 16), DDI_CMD_CLEAR).U32(flags).U32(*color);
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_CLEAR).U32(flags).U32(*color);
 }
 
 unsigned GrDeviceFlush(HGrDevice dev) {
@@ -259,7 +259,7 @@ void GrDeviceEndFrame(HGrDevice dev) {
         const float values[2] = {ms, SmoothFrameTime(ms / 1000) * 1000};
         IGrPerfGraphSetValues(ptr->m_frameGraph, values);
     }
-    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 12), DDI_CMD_END_FRAME).U32(ptr->m_resetNotice);
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_END_FRAME).U32(ptr->m_resetNotice);
     ptr->m_resetNotice = 0;
     if (ptr->m_inSubFrame)
         FlushPass(ptr);
@@ -346,7 +346,7 @@ void GrDeviceSetTitle(HGrDevice dev, const wchar_t title[]) {
 static void QueueFog(CGrDevice* device) {
     const GrFog& fog = *device->m_fog.Top();
     const uint32_t applied = Applied(device, GR_PENDING_FOG);
-    CDdiWriter(IGrDeviceAllocCommand(device, GR_QUEUE_FRAME, 24), DDI_CMD_SET_FOG)
+    IGrDeviceWriteCommand(device, GR_QUEUE_FRAME, DDI_CMD_SET_FOG)
         .U32(fog.color)
         .F32(fog.start)
         .F32(fog.end)
@@ -356,7 +356,7 @@ static void QueueFog(CGrDevice* device) {
 static void QueueHaze(CGrDevice* device) {
     const GrFog& fog = *device->m_fog.Top();
     const uint32_t applied = Applied(device, GR_PENDING_FOG);
-    CDdiWriter(IGrDeviceAllocCommand(device, GR_QUEUE_FRAME, 20), DDI_CMD_SET_HAZE)
+    IGrDeviceWriteCommand(device, GR_QUEUE_FRAME, DDI_CMD_SET_HAZE)
         .F32(fog.hazeStart)
         .F32(fog.hazeEnd)
         .U32(applied);
@@ -413,7 +413,7 @@ void GrDeviceSetViewport(HGrDevice dev, const GrViewport& viewport) {
     ASSERT(viewport.x1 <= 1);
     ASSERT(viewport.y1 <= 1);
     const uint32_t applied = Applied(ptr, GR_PENDING_VIEWPORT);
-    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 28), DDI_CMD_SET_VIEWPORT)
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_SET_VIEWPORT)
         .F32(viewport.x0)
         .F32(viewport.y0)
         .F32(viewport.x1)
@@ -443,7 +443,7 @@ void GrDeviceSetRenderTarget(HGrDevice dev, HGrTexture texture, bool useDepthBuf
     SendPending(ptr);
     IGrDeviceFlushQueues(ptr);
     Replace(&ptr->m_renderTarget, target);
-    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 16), DDI_CMD_SET_RENDER_TARGET)
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_SET_RENDER_TARGET)
         .I32(TextureId(target))
         .U32(useDepthBuffer ? 1 : 0);
     BeginFrame(ptr);
@@ -458,7 +458,7 @@ unsigned GrDeviceCopyBackBuffer(HGrDevice dev, HGrTexture texture) {
     CGrIdObject* texturePtr = IGrTextureFromHandle(texture);
     ASSERT(texturePtr);
     ASSERT(!ptr->InSubFrame());
-    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 12), DDI_CMD_COPY_BACK_BUFFER).I32(texturePtr->GetId());
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_COPY_BACK_BUFFER).I32(texturePtr->GetId());
     return IGrDeviceFlushQueues(ptr);
 }
 
@@ -473,7 +473,7 @@ void GrDeviceSetCursor(HGrDevice dev, HGrTexture texture, const int hotSpot[2]) 
     if (cursor)
         IGrTextureApplyPending(cursor);
     Replace(&ptr->m_cursor, cursor);
-    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 20), DDI_CMD_SET_CURSOR)
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_SET_CURSOR)
         .I32(TextureId(cursor))
         .I32(hotSpot[0])
         .I32(hotSpot[1]);
@@ -502,7 +502,7 @@ void GrDeviceSetShaderConstant(HGrDevice dev, unsigned constant, const float val
 void GrDeviceDisableCaps(HGrDevice dev, uint32_t caps) {
     CGrDevice* ptr = IGrDeviceFromHandle(dev);
     ASSERT(caps & ADAPTER_CAPS_NEEDED_TO_DISABLE);
-    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 12), DDI_CMD_DISABLE_CAPS).U32(caps);
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_DISABLE_CAPS).U32(caps);
     IGrDeviceFlushQueues(ptr);
 }
 
@@ -521,7 +521,7 @@ void* GrDeviceGetWindow(HGrDevice dev) {
     ASSERT(!ptr->InSubFrame());
     SendPending(ptr);
     void* window = nullptr;
-    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, DdiRecordSize(12, 1)), DDI_CMD_GET_WINDOW).Ptr(&window);
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_GET_WINDOW).Ptr(&window);
     IGrDeviceFlushQueues(ptr);
     return window;
 }
@@ -529,7 +529,7 @@ void* GrDeviceGetWindow(HGrDevice dev) {
 unsigned GrDeviceImeCommand(HGrDevice dev, unsigned request, unsigned value1, unsigned value2) {
     CGrDevice* ptr = IGrDeviceFromHandle(dev);
     ASSERT(!ptr->InSubFrame());
-    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 20), DDI_CMD_IME).U32(request).U32(value1).U32(value2);
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_IME).U32(request).U32(value1).U32(value2);
     return IGrDeviceFlushQueues(ptr);
 }
 
@@ -559,7 +559,7 @@ unsigned GrDeviceCapture(HGrDevice dev, EGrFormat format, const unsigned size[2]
     ASSERT(!(flags & IMG_FMT_COMPRESSED));
     if (ptr->InSubFrame())
         FlushPass(ptr);
-    CDdiWriter(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, DdiRecordSize(28, 2)), DDI_CMD_CAPTURE)
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_CAPTURE)
         .Ptr((const void*)CaptureDone)
         .U32(format)
         .U32(size[0])

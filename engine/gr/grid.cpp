@@ -165,7 +165,7 @@ void IGrIdRelease(unsigned kind, int id) {
             continue;
         IGrDeviceAssertGameThread();
         rec->resident[kind][(unsigned)id / 32] &= ~(1u << (id % 32));
-        CDdiWriter(GrDeviceAllocCommandByIndex((int)device, GR_QUEUE_RELEASE, 16), DDI_CMD_RELEASE)
+        CDdiWriter(GrDeviceAllocCommandByIndex((int)device, GR_QUEUE_RELEASE, DdiFixedSize(DDI_CMD_RELEASE)), DDI_CMD_RELEASE)
             .U32(kind)
             .I32(id);
     }
@@ -178,7 +178,8 @@ void IGrIdTextureChanged(int textureId, const uint32_t rect[4]) {
         DeviceRecord* rec = s_devices[device];
         if (!rec || !TestBit(rec->resident[DDI_TEXTURE], (unsigned)textureId))
             continue;
-        CDdiWriter(GrDeviceAllocCommandByIndex((int)device, GR_QUEUE_UPDATE, 28), DDI_CMD_TEXTURE_CHANGED)
+        CDdiWriter(GrDeviceAllocCommandByIndex((int)device, GR_QUEUE_UPDATE, DdiFixedSize(DDI_CMD_TEXTURE_CHANGED)),
+                   DDI_CMD_TEXTURE_CHANGED)
             .I32(textureId)
             .U32(rect[0])
             .U32(rect[1])

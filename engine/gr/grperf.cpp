@@ -164,7 +164,7 @@ void IGrPerfGraphSetValues(CGrPerfGraph* graph, const float values[]) {
     const int device = GrDeviceGetDefault();
     if (device < 0)
         return;
-    CDdiWriter(GrDeviceAllocCommandByIndex(device, GR_QUEUE_FRAME, DdiRecordSize(16, 1)), DDI_CMD_PERF_GRAPH)
+    CDdiWriter(GrDeviceAllocCommandByIndex(device, GR_QUEUE_FRAME, DdiFixedSize(DDI_CMD_PERF_GRAPH)), DDI_CMD_PERF_GRAPH)
         .I32(graph->GetId())
         .Ptr(graph->m_values.Ptr());
 }

@@ -152,8 +152,10 @@ TEST(CommandWalk, NullBackEndFailsKnownRecordsAndAnswersNineToUnknownOnes) {
     };
     for (const Case& c : {Case{DDI_CMD_CLEAR, DDI_FAILED}, Case{DDI_CMD_PRELOAD, DDI_FAILED}, Case{19, 9},
                           Case{31, 9}, Case{35, 9}, Case{0x80000000, 9}, Case{DDI_CMD_BATCH_SHADER, 9}}) {
-        const std::vector<uint8_t> record = Bytes().U32(12).U32(c.type).U32(0);
-        EXPECT_EQ(NullDdiExecute(1, 12, record.data()), c.result) << c.type;
+        const unsigned size = DdiFixedSize(c.type) ? DdiFixedSize(c.type) : 12;
+        std::vector<uint8_t> record = Bytes().U32(size).U32(c.type);
+        record.resize(size);
+        EXPECT_EQ(NullDdiExecute(1, size, record.data()), c.result) << c.type;
     }
 }
 
@@ -217,6 +219,27 @@ TEST_F(CommandStream, NestedFlushIsFatal) {
     EXPECT_EXIT(IGrDeviceFlushQueues(m_device), testing::ExitedWithCode(1), "m_queueFlushing == GR_QUEUES");
     Recorder::s_onRecord = nullptr;
     m_device->m_queues[GR_QUEUE_FRAME].Trunc(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandWalk, RecordsOfOneSizeMustHaveIt) {
+    FDdiRecord handlers[DDI_CMDS];
+    for (FDdiRecord& h : handlers)
+        h = CountRecord;
+    std::vector<uint8_t> shortClear = Bytes().U32(12).U32(DDI_CMD_CLEAR).U32(0);
+    EXPECT_EXIT(DdiWalk(1, 12, shortClear.data(), handlers, nullptr), testing::ExitedWithCode(1),
+                "!fixedSize \\|\\| size == fixedSize");
+    std::vector<uint8_t> torn = Bytes().U32(16).U32(DDI_CMD_CLEAR).U32(0);
+    EXPECT_EXIT(DdiWalk(1, 12, torn.data(), handlers, nullptr), testing::ExitedWithCode(1), "size <= bytes - at");
+    // The pointer fields are as wide as a pointer; the rest is the 32-bit product's layout.
+    EXPECT_EQ(DdiFixedSize(DDI_CMD_CREATE_DEVICE), 12 + DDI_PTR_BYTES);
+    EXPECT_EQ(DdiFixedSize(DDI_CMD_DISPLAY_MODE), 16 + 4 * DDI_PTR_BYTES);
+    EXPECT_EQ(DdiFixedSize(DDI_CMD_SET_LIGHTS), 60u);
+    for (unsigned type : {1u, 19u, 21u, 31u, 33u, 35u})
+        EXPECT_EQ(DdiFixedSize(type), 0u) << type;
 }
 
 }  // namespace
