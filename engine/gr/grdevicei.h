@@ -21,6 +21,7 @@ struct GrFog {
     float hazeEnd;
     float hazeStart;
 };
+static_assert(sizeof(GrFog) == 20);
 
 const unsigned GR_MODE_NONE = GR_MODES;
 const unsigned GR_MODEL_PASSES = 9;
