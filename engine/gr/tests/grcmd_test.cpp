@@ -54,6 +54,7 @@ TEST(CommandInterface, NullBackEndRefusesDevices) {
 }
 
 TEST(CommandInterface, CreateSendsAdapterAndServiceTable) {
+    IGrDeviceSelectInterface();  // the probe, once per process
     Recorder::Reset();
     HGrDevice dev = GrDeviceCreate(0, 3, nullptr);
     ASSERT_TRUE(dev);
