@@ -1,10 +1,7 @@
 #include "engine/gr/grdevice.h"
 
-#include <algorithm>
 #include <thread>
 
-#include "base/os/win32/core/osansi.h"
-#include "base/rtl/log.h"
 #include "base/rtl/prop.h"
 #include "base/rtl/str.h"
 #include "base/rtl/time.h"
@@ -18,7 +15,6 @@
 #include "engine/gr/grservices.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
-#include "engine/gr/img/imgblt.h"
 
 static CGrDevice* s_default;
 static unsigned s_deviceCount;
@@ -33,8 +29,6 @@ static const uint32_t METRIC_PENDING[GR_METRICS] = {
     0x1,    0x4,    0x8,    0x10,    0x20,    0x100,   0x400,  0x400, 0x800, 0x1000, 0x2000, 0x2000, 0x4000,
     0x8000, 0x20000, 0x800, 0x80000 | 0x2000 | 0x400, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
-
-static const uint32_t ADAPTER_CAPS_NEEDED_TO_DISABLE = 0xC08000;
 
 CGrDevice::CGrDevice()
     : CGrIdObject(DDI_DEVICE), m_debugMode(0), m_resetNotice(0), m_fog(12), m_inFrame(false),
@@ -102,7 +96,7 @@ void IGrDeviceSetMetric(CGrDevice* device, unsigned mode, unsigned metric, int v
 }
 
 // Hands pending device changes to the back-end; they stay pending when it refuses.
-static unsigned SendPending(CGrDevice* device) {
+unsigned IGrDeviceSendPending(CGrDevice* device) {
     if (!device->m_pending)
         return 1;
     IGrDeviceWriteCommand(device, GR_QUEUE_FRAME, DDI_CMD_APPLY_CHANGES).U32(device->m_pending);
@@ -112,15 +106,15 @@ static unsigned SendPending(CGrDevice* device) {
     return result;
 }
 
-static void BeginFrame(CGrDevice* device) {
+void IGrDeviceBeginFrame(CGrDevice* device) {
     device->m_inFrame = true;
     if (!device->m_inSubFrame) {
-        SendPending(device);
+        IGrDeviceSendPending(device);
         device->m_inSubFrame = true;
     }
 }
 
-static unsigned FlushPass(CGrDevice* device) {
+unsigned IGrDeviceFlushPass(CGrDevice* device) {
     const unsigned result = IGrDeviceFlushQueues(device);
     IGrModelReleaseQueue(device);
     IGrLightForgetSlots(device);
@@ -129,13 +123,13 @@ static unsigned FlushPass(CGrDevice* device) {
 }
 
 // Queries after a settings change outside a frame see the back-end's answer.
-static void SendPendingOutsideFrame(CGrDevice* device) {
+void IGrDeviceSendPendingOutsideFrame(CGrDevice* device) {
     if (!device->m_inFrame && device->m_pending)
-        SendPending(device);
+        IGrDeviceSendPending(device);
 }
 
 // 1 inside a frame; outside, the change is also marked pending.
-static uint32_t Applied(CGrDevice* device, uint32_t pendingBit) {
+uint32_t IGrDeviceApplied(CGrDevice* device, uint32_t pendingBit) {
     if (device->m_inFrame)
         return 1;
     device->m_pending |= pendingBit;
@@ -224,14 +218,14 @@ unsigned GrDeviceEnumMode(unsigned interfaceId, unsigned adapter, unsigned mode,
 void GrDeviceClear(HGrDevice dev, unsigned flags, const uint32_t* color) {
     CGrDevice* ptr = IGrDeviceFromHandle(dev);
     ASSERT(color);
-    BeginFrame(ptr);
+    IGrDeviceBeginFrame(ptr);
     IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_CLEAR).U32(flags).U32(*color);
 }
 
 unsigned GrDeviceFlush(HGrDevice dev) {
     CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    BeginFrame(ptr);
-    return FlushPass(ptr);
+    IGrDeviceBeginFrame(ptr);
+    return IGrDeviceFlushPass(ptr);
 }
 
 // Short frames are shown smoothed; the remainder carries what smoothing held
@@ -250,7 +244,7 @@ static float SmoothFrameTime(float seconds) {
 
 void GrDeviceEndFrame(HGrDevice dev) {
     CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    BeginFrame(ptr);
+    IGrDeviceBeginFrame(ptr);
     ASSERT(ptr->InFrame());
     if (ptr->m_frameGraph) {
         const uint64_t now = TimeGetFileTime();
@@ -262,7 +256,7 @@ void GrDeviceEndFrame(HGrDevice dev) {
     IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_END_FRAME).U32(ptr->m_resetNotice);
     ptr->m_resetNotice = 0;
     if (ptr->m_inSubFrame)
-        FlushPass(ptr);
+        IGrDeviceFlushPass(ptr);
     ptr->m_inFrame = false;
     IGrFontEndFrame();
     IGrLightEndFrame();
@@ -289,347 +283,10 @@ unsigned GrDeviceGetResetCount(HGrDevice dev) {
     return IGrDeviceFromHandle(dev)->m_resetCount;
 }
 
-unsigned GrDeviceGetMode(HGrDevice dev) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    SendPendingOutsideFrame(ptr);
-    return ptr->m_mode;
-}
-
-void GrDeviceSetMode(HGrDevice dev, unsigned mode) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(mode < GR_MODES);
-    if (mode != ptr->m_mode) {
-        ptr->m_mode = mode;
-        ptr->m_pending = GR_PENDING_ALL;
-    }
-}
-
-static int GetModeMetric(const CGrDevice* device, unsigned mode, unsigned metric) {
-    ASSERT(metric < GR_METRICS);
-    if (mode >= GR_MODES || !(device->m_valid[mode] >> metric & 1))
-        return 0;
-    return device->m_metrics[mode][metric];
-}
-
-int GrDeviceGetMetric(HGrDevice dev, unsigned metric) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    SendPendingOutsideFrame(ptr);
-    return GetModeMetric(ptr, ptr->m_mode, metric);
-}
-
-int GrDeviceGetModeMetric(HGrDevice dev, unsigned mode, unsigned metric) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(mode < GR_MODES);
-    SendPendingOutsideFrame(ptr);
-    return GetModeMetric(ptr, mode, metric);
-}
-
-void GrDeviceSetModeMetric(HGrDevice dev, unsigned mode, unsigned metric, int value) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(metric != GR_METRIC_TEXTURE_MAX_CX);
-    ASSERT(metric != GR_METRIC_TEXTURE_MAX_CY);
-    IGrDeviceSetMetric(ptr, mode, metric, value, true);
-}
-
-void GrDeviceSetTitle(HGrDevice dev, const wchar_t title[]) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(title);
-    // A character of the code page takes at most two bytes.
-    const unsigned chars = 2 * (unsigned)wcslen(title) + 1;
-    char* narrow = (char*)ALLOC(chars);
-    OsStrToAnsi(narrow, title, chars);
-    ExeHeapFree(ptr->m_title);
-    ptr->m_title = narrow;
-    ptr->m_pending |= GR_PENDING_TITLE;
-}
-
-static void QueueFog(CGrDevice* device) {
-    const GrFog& fog = *device->m_fog.Top();
-    const uint32_t applied = Applied(device, GR_PENDING_FOG);
-    IGrDeviceWriteCommand(device, GR_QUEUE_FRAME, DDI_CMD_SET_FOG)
-        .U32(fog.color)
-        .F32(fog.start)
-        .F32(fog.end)
-        .U32(applied);
-}
-
-static void QueueHaze(CGrDevice* device) {
-    const GrFog& fog = *device->m_fog.Top();
-    const uint32_t applied = Applied(device, GR_PENDING_FOG);
-    IGrDeviceWriteCommand(device, GR_QUEUE_FRAME, DDI_CMD_SET_HAZE)
-        .F32(fog.hazeStart)
-        .F32(fog.hazeEnd)
-        .U32(applied);
-}
-
-void GrDeviceSetFog(HGrDevice dev, const uint32_t* color, float start, float end) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(color);
-    GrFog* top = ptr->m_fog.Top();
-    top->color = *color;
-    top->start = start;
-    top->end = end;
-    QueueFog(ptr);
-}
-
-void GrDeviceSetHaze(HGrDevice dev, float start, float end) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    GrFog* top = ptr->m_fog.Top();
-    top->hazeStart = start;
-    top->hazeEnd = end;
-    QueueHaze(ptr);
-}
-
-void GrDevicePushFog(HGrDevice dev) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    const GrFog top = *ptr->m_fog.Top();
-    ptr->m_fog.Add(top);
-}
-
-void GrDevicePopFog(HGrDevice dev) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT_TEXT(ptr->m_fog.Count() > 1, "m_count");
-    ptr->m_fog.Trunc(ptr->m_fog.Count() - 1);
-    QueueFog(ptr);
-    QueueHaze(ptr);
-}
-
-void GrDeviceSetClipPlanes(HGrDevice dev, unsigned count, const float planes[][4]) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(planes || !count);
-    const uint32_t applied = Applied(ptr, GR_PENDING_CLIP_PLANES);
-    CDdiWriter writer(IGrDeviceAllocCommand(ptr, GR_QUEUE_FRAME, 16 + 16 * count), DDI_CMD_SET_CLIP_PLANES);
-    writer.U32(applied).U32(count);
-    for (unsigned i = 0; i < count; ++i)
-        writer.F32(planes[i][0]).F32(planes[i][1]).F32(planes[i][2]).F32(planes[i][3]);
-}
-
-void GrDeviceSetViewport(HGrDevice dev, const GrViewport& viewport) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(viewport.x0 >= 0);
-    ASSERT(viewport.y0 >= 0);
-    ASSERT(viewport.x1 >= viewport.x0);
-    ASSERT(viewport.y1 >= viewport.y0);
-    ASSERT(viewport.x1 <= 1);
-    ASSERT(viewport.y1 <= 1);
-    const uint32_t applied = Applied(ptr, GR_PENDING_VIEWPORT);
-    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_SET_VIEWPORT)
-        .F32(viewport.x0)
-        .F32(viewport.y0)
-        .F32(viewport.x1)
-        .F32(viewport.y1)
-        .U32(applied);
-}
-
-// Holds a new reference in place of the old one.
-static void Replace(CGrIdObject** held, CGrIdObject* object) {
-    if (object)
-        object->AddRef();
-    if (*held)
-        (*held)->Release();
-    *held = object;
-}
-
-static int TextureId(const CGrIdObject* texture) {
-    return texture ? texture->GetId() : DDI_INVALID_ID;
-}
-
-void GrDeviceSetRenderTarget(HGrDevice dev, HGrTexture texture, bool useDepthBuffer) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(texture || useDepthBuffer);
-    CGrIdObject* target = IGrTextureFromHandle(texture);
-    if (target)
-        ASSERT(!ptr->InSubFrame());
-    SendPending(ptr);
-    IGrDeviceFlushQueues(ptr);
-    Replace(&ptr->m_renderTarget, target);
-    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_SET_RENDER_TARGET)
-        .I32(TextureId(target))
-        .U32(useDepthBuffer ? 1 : 0);
-    BeginFrame(ptr);
-    // Back on the back buffer the switch goes out at once; a texture target
-    // keeps the sub-frame open for the renders into it.
-    if (!target)
-        FlushPass(ptr);
-}
-
-unsigned GrDeviceCopyBackBuffer(HGrDevice dev, HGrTexture texture) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    CGrIdObject* texturePtr = IGrTextureFromHandle(texture);
-    ASSERT(texturePtr);
-    ASSERT(!ptr->InSubFrame());
-    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_COPY_BACK_BUFFER).I32(texturePtr->GetId());
-    return IGrDeviceFlushQueues(ptr);
-}
-
-void GrDeviceSetCursor(HGrDevice dev, HGrTexture texture, const int hotSpot[2]) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(hotSpot);
-    CGrIdObject* cursor = IGrTextureFromHandle(texture);
-    if (cursor)
-        ASSERT(!ptr->InSubFrame());
-    SendPending(ptr);
-    IGrDeviceFlushQueues(ptr);
-    if (cursor)
-        IGrTextureApplyPending(cursor);
-    Replace(&ptr->m_cursor, cursor);
-    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_SET_CURSOR)
-        .I32(TextureId(cursor))
-        .I32(hotSpot[0])
-        .I32(hotSpot[1]);
-}
-
-unsigned GrDevicePreloadTextures(HGrDevice dev, unsigned count, const HGrTexture textures[]) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    TArray<int> ids;
-    ids.SetCount(count);
-    for (unsigned i = 0; i < count; ++i) {
-        const CGrIdObject* texturePtr = IGrTextureFromHandle(textures[i]);
-        if (!texturePtr)
-            return 0;
-        ids[i] = texturePtr->GetId();
-    }
-    IGrIdPreload(ptr->GetId(), count, ids.Ptr(), 0xFFFFFFFF, 0);
-    return IGrDeviceFlushQueues(ptr);
-}
-
-void GrDeviceSetShaderConstant(HGrDevice dev, unsigned constant, const float value[4]) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ptr->m_constants.EnsureIndex(constant, true);
-    memcpy(ptr->m_constants[constant].value, value, sizeof(GrShaderConstant));
-}
-
-void GrDeviceDisableCaps(HGrDevice dev, uint32_t caps) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(caps & ADAPTER_CAPS_NEEDED_TO_DISABLE);
-    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_DISABLE_CAPS).U32(caps);
-    IGrDeviceFlushQueues(ptr);
-}
-
-void GrDeviceSetDebugMode(HGrDevice dev, unsigned mode) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(mode < GR_DEBUGS);
-    ptr->m_debugMode = mode;
-}
-
-unsigned GrDeviceGetDebugMode(HGrDevice dev) {
-    return IGrDeviceFromHandle(dev)->m_debugMode;
-}
-
-void* GrDeviceGetWindow(HGrDevice dev) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(!ptr->InSubFrame());
-    SendPending(ptr);
-    void* window = nullptr;
-    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_GET_WINDOW).Ptr(&window);
-    IGrDeviceFlushQueues(ptr);
-    return window;
-}
-
-unsigned GrDeviceImeCommand(HGrDevice dev, unsigned request, unsigned value1, unsigned value2) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(!ptr->InSubFrame());
-    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_IME).U32(request).U32(value1).U32(value2);
-    return IGrDeviceFlushQueues(ptr);
-}
-
-unsigned GrDeviceValidate(HGrDevice dev) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(!ptr->InSubFrame());
-    return SendPending(ptr);
-}
-
-// Copies what both sizes cover; no source leaves the whole destination zero.
-static void CaptureDone(void* destBits, EGrFormat destFormat, const unsigned destSize[2], unsigned sourcePitch,
-                        EGrFormat sourceFormat, const unsigned sourceSize[2], const void* sourceBits) {
-    const unsigned destPitch = destSize[0] * ImgFmtGetBitCount(destFormat) / 8;
-    if (!sourcePitch) {
-        memset(destBits, 0, (size_t)destPitch * destSize[1]);
-        return;
-    }
-    const Coord2u dims(std::min(destSize[0], sourceSize[0]), std::min(destSize[1], sourceSize[1]));
-    ImgBltLevels(&destBits, nullptr, destFormat, &destPitch, &sourceBits, nullptr, sourceFormat, &sourcePitch, dims,
-                 1, 0, nullptr);
-}
-
-unsigned GrDeviceCapture(HGrDevice dev, EGrFormat format, const unsigned size[2], void* bits) {
-    CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(bits);
-    const unsigned flags = ImgFmtClassify(format);
-    ASSERT(!(flags & IMG_FMT_COMPRESSED));
-    if (ptr->InSubFrame())
-        FlushPass(ptr);
-    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_CAPTURE)
-        .Ptr((const void*)CaptureDone)
-        .U32(format)
-        .U32(size[0])
-        .U32(size[1])
-        .Ptr(bits);
-    return IGrDeviceFlushQueues(ptr);
-}
-
 int GrDeviceGetDetail(int deviceIndex) {
     const CGrDevice* device = GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex);
     const unsigned mode = device->m_mode;
     if (mode < GR_MODES && (device->m_valid[mode] >> GR_METRIC_DETAIL & 1))
         return device->m_metrics[mode][GR_METRIC_DETAIL];
     return 3;
-}
-
-// ---------------------------------------------------------------------------
-// Services of the back-end.
-
-void DdiDeviceGetShaderConstants(int deviceIndex, unsigned* count, const GrShaderConstant** values) {
-    const CGrDevice* device = GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex);
-    *count = device->m_constants.Count();
-    *values = device->m_constants.Ptr();
-}
-
-unsigned DdiDeviceGetModeMetric(int deviceIndex, unsigned metric, int* value) {
-    const CGrDevice* device = GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex);
-    const unsigned mode = device->m_mode;
-    ASSERT(mode < GR_MODES);
-    ASSERT(metric < GR_METRICS);
-    if (!(device->m_valid[mode] >> metric & 1))
-        return 0;
-    *value = device->m_metrics[mode][metric];
-    return 1;
-}
-
-unsigned DdiDeviceGetMode(int deviceIndex, unsigned* mode) {
-    const CGrDevice* device = GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex);
-    if (device->m_mode >= GR_MODES)
-        return 0;
-    *mode = device->m_mode;
-    return 1;
-}
-
-void* DdiDeviceGetParentWindow(int deviceIndex) {
-    return GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex)->m_parentWindow;
-}
-
-const char* DdiDeviceGetTitle(int deviceIndex) {
-    const CGrDevice* device = GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex);
-    return device->m_title ? device->m_title : "Untitled";
-}
-
-void DdiDeviceSetModeMetric(int deviceIndex, unsigned mode, unsigned metric, int value, unsigned notify) {
-    ASSERT(mode < GR_MODES);
-    IGrDeviceSetMetric(GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex), mode, metric, value, notify != 0);
-}
-
-void DdiDeviceSetMode(int deviceIndex, unsigned mode, unsigned markAll) {
-    CGrDevice* device = GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex);
-    ASSERT(mode < GR_MODES);
-    if (mode == device->m_mode)
-        return;
-    device->m_mode = mode;
-    if (markAll)
-        device->m_pending = GR_PENDING_ALL;
-}
-
-void DdiDeviceNotifyLost(int deviceIndex) {
-    CGrDevice* device = GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex);
-    ++device->m_resetCount;
-    device->m_resetNotice = 1;
 }

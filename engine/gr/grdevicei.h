@@ -61,6 +61,15 @@ CGrDevice* IGrDeviceFromHandle(HGrDevice dev);
 unsigned IGrDeviceGetCount();
 // Stores with the metric's pending bit when notify is set and mode is current.
 void IGrDeviceSetMetric(CGrDevice* device, unsigned mode, unsigned metric, int value, bool notify);
+// The frame protocol. Pending changes go to the back-end as command 17 and
+// stay pending when it refuses them.
+unsigned IGrDeviceSendPending(CGrDevice* device);
+void IGrDeviceSendPendingOutsideFrame(CGrDevice* device);
+void IGrDeviceBeginFrame(CGrDevice* device);
+// Flushes and ends the pass: models and lights drop what they held for it.
+unsigned IGrDeviceFlushPass(CGrDevice* device);
+// The applied field of a setting's record: 1 in a frame; outside, the change is marked pending.
+uint32_t IGrDeviceApplied(CGrDevice* device, uint32_t pendingBit);
 // Graphics queues belong to the thread that created the first device.
 void IGrDeviceAssertGameThread();
 

@@ -111,6 +111,11 @@ void GrProjectionOrtho4x4(const GrMatrix& projection, float out[4][4]);
 // Service of the back-end: a snapshot's view and projection as 4 x 4 matrices, and its eye.
 void DdiCameraGetMatrices(int snapshotId, float view[4][4], float projection[4][4], float eye[3]);
 
+// For the snapshot module: the world point of a projected one, through the
+// inverse projection and the inverse view; and the cache's snapshot dropped.
+Coord3f IGrTransformUnproject(Coord3f projected);
+void IGrTransformDropCurrent();
+
 // Tests: the stacks as at start (the snapshot cache is left alone).
 void GrTransformTestReset();
 // Tests: the index of the current slot and the push level of a stack.
