@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/rtl/prop.h"
 #include "engine/gr/grxform.h"
 #include "engine/gr/tests/grrecorder.h"
 
@@ -286,6 +287,52 @@ TEST_F(Snapshot, ReleasedSnapshotsAreRecycled) {
 
 TEST(SnapshotWithoutDevice, IsFatal) {
     EXPECT_EXIT(GrTransformGetCurrent(), testing::ExitedWithCode(1), "IGrDeviceGetCount\\(\\)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Transform, InverseViewAndStrip) {
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {3, 4, 5}, {3, 4, 10}, {0, 1, 0});
+    GrTransformMultiplyInverseView(GR_TRANSFORM_WORLD);
+    Coord3f origin = {0, 0, 0};
+    GrTransformPoints(GR_TRANSFORM_WORLD, false, 1, &origin);
+    ExpectPoint(origin, {3, 4, 5});
+    // Strip copies a pushed slot before changing it.
+    GrTransformScaleUniform(GR_TRANSFORM_WORLD, 2);
+    GrTransformPush(GR_TRANSFORM_WORLD);
+    const unsigned slot = GrTransformTestSlot(GR_TRANSFORM_WORLD);
+    GrTransformStrip(GR_TRANSFORM_WORLD, GR_STRIP_TRANSLATION | GR_STRIP_SCALE);
+    EXPECT_EQ(GrTransformTestSlot(GR_TRANSFORM_WORLD), slot + 1);
+    EXPECT_EQ(GrTransformGetMatrix(GR_TRANSFORM_WORLD)->m[0][3], 0);
+    EXPECT_EQ(GrTransformGetMatrix(GR_TRANSFORM_WORLD)->flags & GR_MATRIX_SCALE, 0u);
+    GrTransformPop(GR_TRANSFORM_WORLD, 1);
+    EXPECT_EQ(GrTransformGetMatrix(GR_TRANSFORM_WORLD)->m[0][3], 3);
+}
+
+TEST_F(Snapshot, ScreenAspectComesFromTheDefaultDevice) {
+    GrDeviceSetMode(m_dev, GR_MODE_WINDOWED);
+    GrDeviceSetModeMetric(m_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, 1600);
+    GrDeviceSetModeMetric(m_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 800);
+    GrTransformIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransformPerspectiveScreen(GR_TRANSFORM_PROJECTION, 1.0f, 1, GR_PERSPECTIVE_VERTICAL);
+    float scale[2];
+    GrTransformGetProjectionScale(scale);
+    EXPECT_NEAR(scale[0], 2 * scale[1], 1e-6f);
+    // Building a snapshot changes what the stacks hold for it; changing the view drops it.
+    CGrCameraSnapshot* snap = GrTransformGetCurrent();
+    GrTransformTranslate(GR_TRANSFORM_VIEW, {0, 0, 1});
+    EXPECT_EQ(snap->GetId(), DDI_INVALID_ID);  // the cache held the only reference: recycled
+}
+
+TEST(DeviceCreation, BelongsToTheInteractiveContext) {
+    EXPECT_EXIT(
+        {
+            PropContextSet(PropContextCreate(0));
+            GrDeviceCreate(GR_INTERFACE_DX9, 0, nullptr);
+        },
+        testing::ExitedWithCode(1), "PropIsInteractive\\(\\)");
 }
 
 }  // namespace
