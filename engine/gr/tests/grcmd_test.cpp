@@ -47,6 +47,31 @@ TEST(CommandInterface, ProbeSkipsTheNullBackEndAndChoosesInterfaceOne) {
     Recorder::Reset();
 }
 
+// The choice is made once per process: each case runs in a process of its own,
+// which answers with the interface it chose.
+TEST(CommandInterface, ProbeTakesTheFirstUsableInterfaceElseOne) {
+    struct Case {
+        bool secondAnswers;  // the recorder also stands in for interface 2
+        int result;
+        uint32_t caps;
+        int chosen;
+    };
+    const Case cases[] = {
+        {true, DDI_OK, 0, GR_INTERFACE_NULL},
+        {true, DDI_OK, 0x40000, GR_INTERFACE_DX9},  // a reference device is no choice
+        {false, DDI_FAILED, 0, GR_INTERFACE_DX9},   // nothing usable: interface 1
+    };
+    auto choose = [](const Case& c) {
+        if (c.secondAnswers)
+            GrDdiSetEntry(GR_INTERFACE_NULL, Recorder::Execute);
+        Recorder::s_results.assign(2, c.result);
+        Recorder::s_adapterCaps = c.caps;
+        exit((int)IGrDeviceSelectInterface());
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(choose(c), testing::ExitedWithCode(c.chosen), "");
+}
+
 TEST(CommandInterface, NullBackEndRefusesDevices) {
     EXPECT_EQ(GrDeviceCreate(GR_INTERFACE_NULL, 0, nullptr), nullptr);
     EXPECT_FALSE(GrDeviceExists());

@@ -12,6 +12,7 @@ std::function<void(int, unsigned)> Recorder::s_onRecord;
 void* Recorder::s_window = (void*)(uintptr_t)0x1234;
 std::vector<std::vector<float>> Recorder::s_graphValues;
 const void* Recorder::s_captureBits;
+uint32_t Recorder::s_adapterCaps;
 unsigned Recorder::s_captureSize[2];
 
 static const bool s_registered = (GrDdiSetEntry(GR_INTERFACE_DX9, Recorder::Execute), true);
@@ -24,7 +25,7 @@ static int Answer(void*, int device, const uint8_t* record) {
             reader.U32();
             reader.Ptr();
             if (uint32_t* caps = reader.Ptr<uint32_t>())
-                *caps = 0;
+                *caps = Recorder::s_adapterCaps;
             break;
         }
         case DDI_CMD_GET_WINDOW:

@@ -54,6 +54,7 @@ struct Recorder {
     static std::vector<std::vector<float>> s_graphValues;  // values read by graph records
     // The back buffer a capture reads (ARGB 8888); no bits mean it cannot be read.
     static const void* s_captureBits;
+    static uint32_t s_adapterCaps;  // what adapter queries answer
     static unsigned s_captureSize[2];
 
     static int Execute(int device, unsigned bytes, const uint8_t* data);
