@@ -27,28 +27,6 @@ void CountingPrivate(unsigned bytes, void* buffer) {
         ((uint8_t*)buffer)[i] = (uint8_t)(i + 1);
 }
 
-struct HandshakeLog {
-    std::vector<unsigned> codes;
-    int result = 1;
-};
-
-int OnHandshake(uintptr_t user, unsigned code) {
-    // The user value is the Received of the test; its handshake log follows it.
-    HandshakeLog* log = *(HandshakeLog**)((Received*)user + 1);
-    log->codes.push_back(code);
-    return log->result;
-}
-
-// A Received with its handshake log right behind it, as OnHandshake expects.
-struct Peer {
-    Received received;
-    HandshakeLog* log;
-    HandshakeLog handshake;
-    Peer() : log(&handshake) {}
-    uintptr_t User() { return (uintptr_t)&received; }
-};
-static_assert(offsetof(Peer, log) == sizeof(Received));
-
 const uint8_t SERVER_KEY[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 
 class MsgConnTest : public testing::Test {
@@ -70,7 +48,7 @@ protected:
 
     MsgConn* Open() {
         uint8_t seed[20] = {};
-        MsgConn* mc = MsgConnOpen(nullptr, TEST_PROTOCOL, OnHandshake, MSG_GROUP_BYTES, standin::GroupBlock(),
+        MsgConn* mc = MsgConnOpen(nullptr, TEST_PROTOCOL, TestOnHandshake, MSG_GROUP_BYTES, standin::GroupBlock(),
                                   sizeof(seed), seed);
         if (mc)
             m_open.push_back(mc);
@@ -135,7 +113,7 @@ protected:
         return false;
     }
 
-    Peer m_peer;
+    TestPeer m_peer;
     std::vector<MsgConn*> m_open;
     standin::Rc4 m_serverSend;
     standin::Rc4 m_serverRecv;
@@ -184,7 +162,7 @@ TEST_F(MsgConnTest, KeyExchangeKnownAnswers) {
     const std::vector<uint8_t> record = KeyRecord(mc);
     EXPECT_EQ(Feed(mc, record), 1);
     EXPECT_EQ(MsgConnGetMode(mc), MSGCONN_MODE_ENCRYPTED);
-    EXPECT_EQ(m_peer.handshake.codes, std::vector<unsigned>{0});
+    EXPECT_EQ(m_peer.handshakeCodes, std::vector<unsigned>{0});
 
     // The first key-stream bytes on the wire: an empty message is 02 80.
     s_written[mc].clear();
@@ -265,18 +243,18 @@ TEST_F(MsgConnTest, UnpacksEveryFieldKindSplitAnywhere) {
 
     for (size_t piece : {plain.size(), (size_t)1, (size_t)3, (size_t)7}) {
         MsgConn* mc = OpenEncrypted();
-        m_peer.received.Clear();
+        m_peer.messages.clear();
         const std::vector<uint8_t> wire = Encipher(plain);
         for (size_t at = 0; at < wire.size(); at += piece) {
             std::vector<uint8_t> part(wire.begin() + (ptrdiff_t)at,
                                       wire.begin() + (ptrdiff_t)std::min(wire.size(), at + piece));
             ASSERT_EQ(Feed(mc, part), 1);
         }
-        ASSERT_EQ(m_peer.received.messages.size(), 3u) << piece;
+        ASSERT_EQ(m_peer.messages.size(), 3u) << piece;
         // The handler sees the sender's structure; rooms past what arrived are not compared.
-        EXPECT_EQ(Hex(m_peer.received.messages[0]), Hex(&msg, sizeof(msg)));
-        EXPECT_EQ(Hex(m_peer.received.messages[1]), Hex(&items, sizeof(items)));
-        EXPECT_EQ(Hex(m_peer.received.messages[2].data(), 8), Hex(&none, 8));
+        EXPECT_EQ(Hex(m_peer.messages[0]), Hex(&msg, sizeof(msg)));
+        EXPECT_EQ(Hex(m_peer.messages[1]), Hex(&items, sizeof(items)));
+        EXPECT_EQ(Hex(m_peer.messages[2].data(), 8), Hex(&none, 8));
         Close(mc);
     }
 }
@@ -290,11 +268,11 @@ TEST_F(MsgConnTest, HandlerRefusalStopsTheRest) {
         plain.insert(plain.end(), more.begin(), more.end());
     }
     EXPECT_EQ(Feed(mc, Encipher(plain)), 0);
-    EXPECT_EQ(m_peer.received.messages.size(), 2u);
+    EXPECT_EQ(m_peer.messages.size(), 2u);
     EXPECT_TRUE(LogHas(L"handler refused"));
     // Dead from now on, whatever arrives.
     EXPECT_EQ(Feed(mc, Encipher(Encode(&yes, sizeof(yes)))), 0);
-    EXPECT_EQ(m_peer.received.messages.size(), 2u);
+    EXPECT_EQ(m_peer.messages.size(), 2u);
 }
 
 // Hostile streams: each is dropped with a log line and nothing is dispatched.
@@ -316,10 +294,10 @@ TEST_F(MsgConnTest, BadStreamsDropTheConnection) {
     };
     for (const Case& c : cases) {
         MsgConn* mc = OpenEncrypted();
-        m_peer.received.Clear();
+        m_peer.messages.clear();
         EXPECT_EQ(Feed(mc, Encipher(Bytes(c.plain))), 0) << c.plain;
         EXPECT_TRUE(LogHas(c.log)) << c.plain;
-        EXPECT_TRUE(m_peer.received.messages.empty()) << c.plain;
+        EXPECT_TRUE(m_peer.messages.empty()) << c.plain;
         Close(mc);
     }
 }
@@ -343,9 +321,9 @@ TEST_F(MsgConnTest, HandshakeRecords) {
         const VerdictMsg yes = {MSG_S_VERDICT, 1};
         const std::vector<uint8_t> first = Encipher(Encode(&yes, sizeof(yes)));
         packet.insert(packet.end(), first.begin(), first.end());
-        m_peer.received.Clear();
+        m_peer.messages.clear();
         EXPECT_EQ(Feed(mc, packet), 1);
-        EXPECT_EQ(m_peer.received.messages.size(), 1u);
+        EXPECT_EQ(m_peer.messages.size(), 1u);
         Close(mc);
     }
     // Refused records.
@@ -363,20 +341,20 @@ TEST_F(MsgConnTest, HandshakeRecords) {
     for (Case& c : cases) {
         MsgConn* mc = Open();
         c.record.resize(c.record[1] ? c.record[1] : 2);
-        m_peer.handshake.codes.clear();
+        m_peer.handshakeCodes.clear();
         EXPECT_EQ(Feed(mc, c.record), 0);
         EXPECT_TRUE(LogHas(c.log)) << c.record.size();
         EXPECT_EQ(Feed(mc, KeyRecord(mc)), 0);
         Close(mc);
     }
-    EXPECT_EQ(m_peer.handshake.codes, std::vector<unsigned>{12345});
+    EXPECT_EQ(m_peer.handshakeCodes, std::vector<unsigned>{12345});
     // A callback that refuses the key.
     {
         MsgConn* mc = Open();
-        m_peer.handshake.result = 0;
+        m_peer.handshakeResult = 0;
         EXPECT_EQ(Feed(mc, KeyRecord(mc)), 0);
         EXPECT_TRUE(LogHas(L"refused after the key exchange"));
-        m_peer.handshake.result = 1;
+        m_peer.handshakeResult = 1;
         Close(mc);
     }
     // A second key record after the first.
@@ -393,17 +371,17 @@ TEST_F(MsgConnTest, HandshakeRecords) {
 // Without a usable group the cipher key would travel in clear: no connection.
 TEST_F(MsgConnTest, UnusableGroupsAreRefused) {
     std::vector<uint8_t> group(standin::GroupBlock(), standin::GroupBlock() + MSG_GROUP_BYTES);
-    EXPECT_EQ(MsgConnOpen(nullptr, TEST_PROTOCOL, OnHandshake, 100, group.data(), 0, nullptr), nullptr);
+    EXPECT_EQ(MsgConnOpen(nullptr, TEST_PROTOCOL, TestOnHandshake, 100, group.data(), 0, nullptr), nullptr);
     std::vector<uint8_t> bad = group;
     bad[0] = 2;
-    EXPECT_EQ(MsgConnOpen(nullptr, TEST_PROTOCOL, OnHandshake, MSG_GROUP_BYTES, bad.data(), 0, nullptr), nullptr);
+    EXPECT_EQ(MsgConnOpen(nullptr, TEST_PROTOCOL, TestOnHandshake, MSG_GROUP_BYTES, bad.data(), 0, nullptr), nullptr);
     bad = group;
     std::fill(bad.begin() + 8, bad.begin() + 72, 0);
-    EXPECT_EQ(MsgConnOpen(nullptr, TEST_PROTOCOL, OnHandshake, MSG_GROUP_BYTES, bad.data(), 0, nullptr), nullptr);
-    EXPECT_EQ(MsgConnOpen(nullptr, TEST_PROTOCOL, OnHandshake, MSG_GROUP_BYTES, nullptr, 0, nullptr), nullptr);
+    EXPECT_EQ(MsgConnOpen(nullptr, TEST_PROTOCOL, TestOnHandshake, MSG_GROUP_BYTES, bad.data(), 0, nullptr), nullptr);
+    EXPECT_EQ(MsgConnOpen(nullptr, TEST_PROTOCOL, TestOnHandshake, MSG_GROUP_BYTES, nullptr, 0, nullptr), nullptr);
     EXPECT_TRUE(LogHas(L"unusable key-exchange group"));
     // No channel for the protocol.
-    EXPECT_EQ(MsgConnOpen(nullptr, 0x7e, OnHandshake, MSG_GROUP_BYTES, group.data(), 0, nullptr), nullptr);
+    EXPECT_EQ(MsgConnOpen(nullptr, 0x7e, TestOnHandshake, MSG_GROUP_BYTES, group.data(), 0, nullptr), nullptr);
     EXPECT_TRUE(s_written.empty());
 }
 

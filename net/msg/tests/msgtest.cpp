@@ -8,7 +8,7 @@ int Keep(const void* msg, uintptr_t user) {
     uint32_t id;
     memcpy(&id, msg, 4);
     size_t bytes = id == MSG_S_ALL ? sizeof(AllMsg) : id == MSG_S_ITEMS ? sizeof(ItemsMsg) : sizeof(VerdictMsg);
-    ((Received*)user)->messages.emplace_back((const uint8_t*)msg, (const uint8_t*)msg + bytes);
+    ((TestPeer*)user)->messages.emplace_back((const uint8_t*)msg, (const uint8_t*)msg + bytes);
     return 1;
 }
 
@@ -45,6 +45,12 @@ const MsgRecvDef s_recvDefs[] = {
 };
 
 }  // namespace
+
+int TestOnHandshake(uintptr_t user, unsigned code) {
+    TestPeer* peer = (TestPeer*)user;
+    peer->handshakeCodes.push_back(code);
+    return peer->handshakeResult;
+}
 
 void TestRegisterChannel() {
     static bool s_done = [] {

@@ -57,14 +57,18 @@ struct ItemsMsg {
 };
 #pragma pack(pop)
 
-// What the client's handlers saw, in order.
-struct Received {
+// What the client's handlers saw, in order; the connection's user value.
+struct TestPeer {
     std::vector<std::vector<uint8_t>> messages;
-    void Clear() { messages.clear(); }
+    std::vector<unsigned> handshakeCodes;
+    int handshakeResult = 1;
+    uintptr_t User() { return (uintptr_t)this; }
 };
 
-// Registers the test protocol once; handlers append to *received (the user value).
+// Registers the test protocol once.
 void TestRegisterChannel();
+// The handshake callback: records the code in the TestPeer.
+int TestOnHandshake(uintptr_t user, unsigned code);
 const standin::Defs& TestClientSends();
 const standin::Defs& TestClientReceives();
 
