@@ -1,0 +1,360 @@
+// The network client over real loopback sockets, against the stand-in server;
+// network events go through a queue that the test thread runs, as the event
+// system's context would.
+#include <gtest/gtest.h>
+#include <winsock2.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/os/win32/exe/exeapi.h"
+#include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/endian.h"
+#include "base/rtl/log.h"
+#include "base/rtl/prop.h"
+#include "net/msg/msgchannel.h"
+#include "qm/net/cli/netcli.h"
+#include "tools/standin/siserver.h"
+
+namespace {
+
+const unsigned GENEROUS_MS = 10000;
+const unsigned TEST_PROTOCOL = 0x51;
+const uint32_t MSG_HELLO = 1;     // client to server
+const uint32_t MSG_S_HELLO = 0x10;  // server to client
+
+struct Hello {
+    uint32_t id;
+    uint32_t value;
+};
+
+const uint32_t s_hello[] = {MSG_HELLO, MsgField(MSG_FIELD_DWORD, 0, 0)};
+const uint32_t s_serverHello[] = {MSG_S_HELLO, MsgField(MSG_FIELD_DWORD, 0, 0)};
+
+// What the test's protocol handler saw (data aside).
+struct Seen {
+    std::vector<unsigned> codes[NETCLI_PROTOCOL_AUTH + 1];
+    std::vector<uint32_t> hellos;
+    bool ready = false;
+    MsgConn* conn = nullptr;
+} s_seen;
+
+int OnHello(const void* msg, uintptr_t) {
+    Hello hello;
+    memcpy(&hello, msg, sizeof(hello));
+    s_seen.hellos.push_back(hello.value);
+    return 1;
+}
+
+const MsgSendDef s_sendDefs[] = {{s_hello, 2}};
+const MsgRecvDef s_recvDefs[] = {{s_serverHello, 2, OnHello}};
+
+int OnHandshake(uintptr_t, unsigned code) {
+    s_seen.ready = code == 0;
+    return 1;
+}
+
+int Protocol(unsigned protocol, unsigned code, IoSocket* socket, unsigned bytes, const void* data,
+             uintptr_t* state) {
+    if (code != NETCLI_CONN_DATA)
+        s_seen.codes[protocol].push_back(code);
+    switch (code) {
+        case NETCLI_CONN_CONNECTED: {
+            const NetCliConnectNotice* notice = (const NetCliConnectNotice*)data;
+            EXPECT_EQ(bytes, sizeof(*notice));
+            MsgConn* mc = MsgConnOpen(socket, TEST_PROTOCOL, OnHandshake, MSG_GROUP_BYTES, standin::GroupBlock(),
+                                      sizeof(notice->seed), notice->seed);
+            MsgConnSetQueue(mc, NetCliGetQueue());
+            *state = (uintptr_t)mc;
+            s_seen.conn = mc;
+            return mc != nullptr;
+        }
+        case NETCLI_CONN_DATA:
+            return MsgConnRecv((MsgConn*)*state, data, bytes, 0);
+        case NETCLI_CONN_RELEASED:
+            if (*state)
+                MsgConnClose((MsgConn*)*state, false, 0);
+            if (s_seen.conn == (MsgConn*)*state)
+                s_seen.conn = nullptr;
+            return 1;
+        default:
+            return 1;
+    }
+}
+
+int AuthProtocol(unsigned code, IoSocket* socket, unsigned bytes, const void* data, uintptr_t* state) {
+    return Protocol(NETCLI_PROTOCOL_AUTH, code, socket, bytes, data, state);
+}
+int GameProtocol(unsigned code, IoSocket* socket, unsigned bytes, const void* data, uintptr_t* state) {
+    return Protocol(NETCLI_PROTOCOL_GAME, code, socket, bytes, data, state);
+}
+
+// The client's context: posted events wait here for the test thread.
+struct Event {
+    unsigned source;
+    unsigned code;
+    std::vector<uint8_t> data;
+};
+std::mutex s_lock;
+std::condition_variable s_changed;
+std::deque<Event> s_events;
+std::vector<unsigned> s_posted;
+
+bool Post(uintptr_t, unsigned source, unsigned code, const void* data, unsigned bytes) {
+    std::lock_guard<std::mutex> lock(s_lock);
+    s_events.push_back({source, code, std::vector<uint8_t>((const uint8_t*)data, (const uint8_t*)data + bytes)});
+    s_posted.push_back(code);
+    s_changed.notify_all();
+    return true;
+}
+
+// Runs network events (and ticks) until done() holds; false on time-out.
+template <class F>
+bool RunUntil(F done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(GENEROUS_MS);
+    while (!done()) {
+        std::unique_lock<std::mutex> lock(s_lock);
+        if (s_events.empty() && !s_changed.wait_until(lock, std::min(limit, std::chrono::steady_clock::now() +
+                                                                                  std::chrono::milliseconds(16)),
+                                                       [] { return !s_events.empty(); })) {
+            lock.unlock();
+            NetCliTick(16);
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            continue;
+        }
+        Event event = std::move(s_events.front());
+        s_events.pop_front();
+        lock.unlock();
+        EXPECT_TRUE(NetCliOnNetEvent(event.code, event.source, event.data.data(), (unsigned)event.data.size()));
+    }
+    return true;
+}
+
+standin::Defs SendDefs() {
+    standin::Defs defs;
+    defs.Add(s_hello, 2);
+    return defs;
+}
+standin::Defs RecvDefs() {
+    standin::Defs defs;
+    defs.Add(s_serverHello, 2);
+    return defs;
+}
+
+// A loopback port that refuses connections: bound, never listening.
+class CRefusingPort {
+public:
+    CRefusingPort() {
+        m_sock = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in sin = {};
+        sin.sin_family = AF_INET;
+        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_sock, (sockaddr*)&sin, sizeof(sin));
+        int len = sizeof(sin);
+        getsockname(m_sock, (sockaddr*)&sin, &len);
+        m_port = ntohs(sin.sin_port);
+    }
+    ~CRefusingPort() { closesocket(m_sock); }
+    unsigned Port() const { return m_port; }
+
+private:
+    SOCKET m_sock;
+    unsigned m_port;
+};
+
+class NetCli : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        W9xInstall();
+        MsgChannelRegister(TEST_PROTOCOL, 0, s_sendDefs, 1, s_recvDefs, 1);
+        NetCliSetProtocolHandler(NETCLI_PROTOCOL_AUTH, AuthProtocol);
+        NetCliSetProtocolHandler(NETCLI_PROTOCOL_GAME, GameProtocol);
+    }
+    void SetUp() override {
+        s_seen = Seen();
+        s_events.clear();
+        s_posted.clear();
+        m_log = LogQueueCreate(0);
+    }
+    void TearDown() override {
+        if (m_started)
+            NetCliShutdown();
+        LogQueueDestroy(m_log);
+    }
+    void Start(unsigned port, const wchar_t* authHost = nullptr, unsigned shutdownWaitMs = GENEROUS_MS) {
+        NetCliConfig config;
+        config.port = port;
+        config.post = Post;
+        config.authHost = authHost;
+        config.shutdownWaitMs = shutdownWaitMs;
+        ASSERT_TRUE(NetCliInit(config));
+        m_started = true;
+    }
+    void Stop() {
+        NetCliShutdown();
+        m_started = false;
+    }
+    unsigned LogCount(const char* text) {
+        std::wstring wide(text, text + strlen(text));
+        unsigned count = 0;
+        int severity;
+        while (const wchar_t* line = LogQueueGet(m_log, &severity))
+            count += wcsstr(line, wide.c_str()) != nullptr;
+        return count;
+    }
+
+    LogQueue* m_log = nullptr;
+    bool m_started = false;
+};
+
+std::wstring Literal(unsigned port) {
+    return L"127.0.0.1:" + std::to_wstring(port);
+}
+
+}  // namespace
+
+TEST_F(NetCli, LiteralServerHandshakeMessagesAndTicks) {
+    standin::Defs sends = SendDefs(), receives = RecvDefs();
+    standin::Server server(sends, receives);
+    ASSERT_TRUE(NetCliSetAuthServer(Literal(server.Port()).c_str()));
+    Start(server.Port());
+    EXPECT_EQ(NetCliGetAuthState(), -1);
+    ASSERT_TRUE(RunUntil([] { return s_seen.ready; }));
+    standin::Conn* conn = server.WaitConn(GENEROUS_MS);
+    ASSERT_TRUE(conn);
+    // The authentication preamble: 00 04 0c 00, the build, the product, 4.
+    const std::vector<uint8_t> preamble = conn->Preamble();
+    ASSERT_EQ(preamble.size(), 16u);
+    EXPECT_EQ(LeGet32(preamble.data()), 0xC0400u);
+    EXPECT_EQ(LeGet32(preamble.data() + 4), BuildGetNumber());
+    EXPECT_EQ(LeGet32(preamble.data() + 8), 1u);
+    EXPECT_EQ(LeGet32(preamble.data() + 12), 4u);
+    EXPECT_EQ(s_seen.codes[NETCLI_PROTOCOL_AUTH], std::vector<unsigned>{NETCLI_CONN_CONNECTED});
+
+    // A send waits in the queue for a tick; the tick writes it.
+    const Hello hello = {MSG_HELLO, 42};
+    MsgConnSend(s_seen.conn, sizeof(hello), &hello);
+    EXPECT_LT(MsgQueueGetTimeToFlush(NetCliGetQueue()), 1.0f);
+    standin::Message msg;
+    bool arrived = false;
+    ASSERT_TRUE(RunUntil([&] { return arrived = conn->WaitMessage(&msg, 0); }));
+    EXPECT_EQ(msg.id, MSG_HELLO);
+    EXPECT_EQ(LeGet32(msg.memory.data() + 4), 42u);
+
+    const Hello back = {MSG_S_HELLO, 7};
+    conn->Send(&back, sizeof(back));
+    ASSERT_TRUE(RunUntil([] { return !s_seen.hellos.empty(); }));
+    EXPECT_EQ(s_seen.hellos, std::vector<uint32_t>{7});
+
+    Stop();
+    EXPECT_TRUE(conn->WaitClosed(GENEROUS_MS));
+    EXPECT_EQ(LogCount("gave up"), 0u);
+}
+
+// Without a literal server the name is looked up first.
+TEST_F(NetCli, NameLookupThenConnect) {
+    standin::Defs sends = SendDefs(), receives = RecvDefs();
+    standin::Server server(sends, receives);
+    Start(server.Port(), L"localhost");
+    ASSERT_TRUE(RunUntil([] { return s_seen.ready; }));
+    EXPECT_NE(std::find(s_posted.begin(), s_posted.end(), NETCLI_EVENT_LOOKUP_DONE), s_posted.end());
+    ASSERT_TRUE(server.WaitConn(GENEROUS_MS));
+}
+
+// The server ends the connection: closed, then released, in that order.
+TEST_F(NetCli, ServerCloseReleasesTheConnection) {
+    standin::Defs sends = SendDefs(), receives = RecvDefs();
+    standin::Server server(sends, receives);
+    ASSERT_TRUE(NetCliSetAuthServer(Literal(server.Port()).c_str()));
+    Start(server.Port());
+    ASSERT_TRUE(RunUntil([] { return s_seen.ready; }));
+    standin::Conn* conn = server.WaitConn(GENEROUS_MS);
+    ASSERT_TRUE(conn);
+    conn->Close();
+    ASSERT_TRUE(RunUntil([] { return s_seen.codes[NETCLI_PROTOCOL_AUTH].size() == 3; }));
+    EXPECT_EQ(s_seen.codes[NETCLI_PROTOCOL_AUTH],
+              (std::vector<unsigned>{NETCLI_CONN_CONNECTED, NETCLI_CONN_CLOSED, NETCLI_CONN_RELEASED}));
+    EXPECT_EQ(NetCliGetAuthState(), 58);  // no attempt under way, a server known
+}
+
+// Hostile bytes from the server: the connection is dropped, the client lives on.
+TEST_F(NetCli, HostileServerIsDisconnected) {
+    standin::Defs sends = SendDefs(), receives = RecvDefs();
+    standin::Server server(sends, receives);
+    ASSERT_TRUE(NetCliSetAuthServer(Literal(server.Port()).c_str()));
+    Start(server.Port());
+    ASSERT_TRUE(RunUntil([] { return s_seen.ready; }));
+    standin::Conn* conn = server.WaitConn(GENEROUS_MS);
+    ASSERT_TRUE(conn);
+    const uint8_t unknown[] = {0x99, 0x01};
+    conn->SendCipher(unknown, sizeof(unknown));
+    ASSERT_TRUE(RunUntil([] { return s_seen.codes[NETCLI_PROTOCOL_AUTH].size() == 3; }));
+    EXPECT_TRUE(conn->WaitClosed(GENEROUS_MS));
+    EXPECT_EQ(LogCount("unknown message id"), 1u);
+}
+
+TEST_F(NetCli, RefusedGameServerIsTriedThreeTimes) {
+    CRefusingPort refusing;
+    Start(refusing.Port());
+    NetAddress addr;
+    ASSERT_TRUE(AddrFromString(&addr, L"127.0.0.1", 1));
+    uint8_t preamble[64] = {0x00, 0x05, 0x0c, 0x00};
+    NetCliConnectGame(1, addr, preamble, sizeof(preamble));
+    ASSERT_TRUE(RunUntil([] { return !s_seen.codes[NETCLI_PROTOCOL_GAME].empty(); }));
+    EXPECT_EQ(s_seen.codes[NETCLI_PROTOCOL_GAME], std::vector<unsigned>{NETCLI_CONN_FAILED});
+    EXPECT_EQ(LogCount("Retrying game server connection"), 2u);
+}
+
+TEST_F(NetCli, RefusedAuthServerFailsAtOnce) {
+    CRefusingPort refusing;
+    ASSERT_TRUE(NetCliSetAuthServer(Literal(refusing.Port()).c_str()));
+    Start(refusing.Port());
+    ASSERT_TRUE(RunUntil([] { return !s_seen.codes[NETCLI_PROTOCOL_AUTH].empty(); }));
+    EXPECT_EQ(s_seen.codes[NETCLI_PROTOCOL_AUTH], std::vector<unsigned>{NETCLI_CONN_FAILED});
+    EXPECT_EQ(LogCount("Retrying"), 0u);
+    EXPECT_FALSE(NetCliSetAuthServer(L"not an address"));
+}
+
+// A socket thread that is stuck keeps its operation outstanding: shutdown
+// waits only so long, says so, and the late notification posts nothing.
+TEST_F(NetCli, ShutdownGivesUpOnAStuckSocketThread) {
+    standin::Defs sends = SendDefs(), receives = RecvDefs();
+    standin::Server server(sends, receives);
+    ASSERT_TRUE(NetCliSetAuthServer(Literal(server.Port()).c_str()));
+    Start(server.Port(), nullptr, 200);
+    ASSERT_TRUE(RunUntil([] { return s_seen.ready; }));
+
+    // Another connection whose notification holds the socket thread.
+    static HANDLE s_entered, s_release;
+    s_entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    s_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto blocker = [](IoSocket*, unsigned code, void*, uintptr_t*) -> bool {
+        if (code == SOCKET_NOTIFY_CONNECTED) {
+            SetEvent(s_entered);
+            WaitForSingleObject(s_release, GENEROUS_MS);
+            return false;
+        }
+        return true;
+    };
+    NetAddress addr;
+    ASSERT_TRUE(AddrFromString(&addr, Literal(server.Port()).c_str(), 0));
+    unsigned socketId = 0;
+    ASSERT_EQ(SocketConnect(&socketId, addr, blocker, 0), 0u);
+    ASSERT_EQ(WaitForSingleObject(s_entered, GENEROUS_MS), WAIT_OBJECT_0);
+
+    const size_t postedBefore = s_posted.size();
+    Stop();
+    EXPECT_EQ(LogCount("shutdown gave up on 1 socket and 0 lookup operations"), 1u);
+    SetEvent(s_release);
+    // The stuck thread goes on to the client's disconnect, which posts nothing now.
+    ASSERT_TRUE(RunUntil([] { return NetCliGetAuthState() != -1; }));
+    EXPECT_EQ(s_posted.size(), postedBefore);
+    CloseHandle(s_entered);
+    CloseHandle(s_release);
+}
