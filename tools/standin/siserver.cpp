@@ -192,6 +192,12 @@ void Conn::Run(Server* server) {
         if (options.errorCode)
             continue;
         m_recvCipher.Process(buffer, (size_t)n);
+        if (options.countOnly) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_bytes += (size_t)n;
+            m_changed.notify_all();
+            continue;
+        }
         stream.insert(stream.end(), buffer, buffer + n);
         size_t used = 0;
         for (;;) {
@@ -248,6 +254,12 @@ void Conn::SendClear(const void* data, size_t bytes) {
 bool Conn::WaitClosed(unsigned ms) {
     std::unique_lock<std::mutex> lock(m_lock);
     return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_closed; });
+}
+
+bool Conn::WaitBytes(uint64_t bytes, unsigned ms) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_bytes >= bytes || m_closed; }) &&
+           m_bytes >= bytes;
 }
 
 void Conn::Close() {

@@ -32,6 +32,7 @@ struct ServerOptions {
     bool splitKeyRecord = false;    // the key record leaves a byte at a time
     std::vector<uint8_t> afterKey;  // message bytes enciphered into the key record's packet
     bool preamble = true;           // clients send a preamble first
+    bool countOnly = false;         // decipher and count bytes, read no messages (benchmarks)
 };
 
 class Conn {
@@ -49,6 +50,8 @@ public:
     void SendClear(const void* data, size_t bytes);
     // True once the client has closed its side.
     bool WaitClosed(unsigned ms);
+    // True once at least bytes of message stream arrived.
+    bool WaitBytes(uint64_t bytes, unsigned ms);
     void Close();
     bool SawBadData() const { return m_bad; }
     uint64_t MessagesReceived() const { return m_messages; }
