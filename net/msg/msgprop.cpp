@@ -25,6 +25,11 @@ const unsigned s_slotDestroy = PropRegisterDestroy(PROP_SLOT_MSGPROP, Destroy);
 
 MsgProp* GetProp() {
     MsgProp* prop = (MsgProp*)PropGet(PROP_SLOT_MSGPROP);
+    // The default context gets its slot filled by the module on first use.
+    if (!prop && PropIsDefault()) {
+        prop = new MsgProp;
+        PropSet(PROP_SLOT_MSGPROP, prop);
+    }
     ASSERT(prop);
     return prop;
 }

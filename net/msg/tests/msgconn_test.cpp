@@ -9,6 +9,7 @@
 #include "base/rtl/time.h"
 #include "net/msg/msgconn.h"
 #include "net/msg/msgperf.h"
+#include "net/msg/msgprop.h"
 #include "net/msg/msgutil.h"
 #include "net/msg/tests/msgtest.h"
 #include "tools/standin/sicrypt.h"
@@ -455,4 +456,19 @@ TEST_F(MsgConnTest, SenderMistakesAreFatal) {
     EXPECT_EXIT(MsgConnSendValues(mc, tooMany, 2), testing::ExitedWithCode(1), "MsgDefErr: 2");
     const uintptr_t undefined[] = {0x40};
     EXPECT_EXIT(MsgConnSendValues(mc, undefined, 1), testing::ExitedWithCode(1), "messageId < ");
+}
+
+// A connection closed with its player slot leaves the per-player table.
+TEST_F(MsgConnTest, PlayerTableEntryIsCleared) {
+    MsgConn* mc = Open();
+    TArray<MsgConn*>* conns = MsgPropGetConns();
+    conns->EnsureIndex(5, true);
+    (*conns)[5] = mc;
+    std::erase(m_open, mc);
+    MsgConnClose(mc, false, 5);
+    s_written.erase(mc);
+    EXPECT_EQ((*conns)[5], nullptr);
+    MsgConn* other = Open();
+    (*conns)[5] = nullptr;
+    EXPECT_EXIT(MsgConnClose(other, false, 5), testing::ExitedWithCode(1), "prop->msgConns\\[playerId\\] == msgConn");
 }

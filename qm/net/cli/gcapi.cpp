@@ -1,4 +1,6 @@
 // Start, stop and the per-frame tick of the network client.
+#include <cstring>
+
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/rtl/log.h"
@@ -11,6 +13,7 @@ const unsigned QUEUE_INTERVAL_MS = 16;
 const unsigned SHUTDOWN_STEP_MS = 10;
 
 MsgQueue* s_queue;
+uint8_t s_group[MSG_GROUP_BYTES];
 
 }  // namespace
 
@@ -21,6 +24,8 @@ NetCliState& NetCliGetState() {
 
 bool NetCliInit(const NetCliConfig& config) {
     ASSERT(config.post);
+    ASSERT(config.group);
+    memcpy(s_group, config.group, sizeof(s_group));
     NetCliState& st = NetCliGetState();
     s_queue = MsgQueueCreate(QUEUE_INTERVAL_MS);
     CCritSectLock lock(&st.lock);
@@ -88,6 +93,10 @@ void NetCliTick(unsigned intervalMs) {
     MsgQueueSetInterval(s_queue, intervalMs);
     if (MsgQueueGetTimeToFlush(s_queue) <= 0)
         MsgQueueFlush(s_queue);
+}
+
+const uint8_t* NetCliGetGroup() {
+    return s_group;
 }
 
 MsgQueue* NetCliGetQueue() {

@@ -57,6 +57,9 @@ using FNetCliPost = bool (*)(uintptr_t context, unsigned source, unsigned code, 
 
 struct NetCliConfig {
     unsigned port = 0;           // the servers' port
+    // The key-exchange group the servers answer to (MSG_GROUP_BYTES): a
+    // deployment setting, handed to every message connection.
+    const uint8_t* group = nullptr;
     FNetCliPost post = nullptr;  // the event system's post, and the client's context
     uintptr_t context = 0;
     const wchar_t* authHost = nullptr;  // null: "Auth", the product id and the base domain
@@ -69,6 +72,8 @@ void NetCliShutdown();
 // Flushes the send queue when due, with the game server's interval.
 void NetCliTick(unsigned intervalMs);
 MsgQueue* NetCliGetQueue();
+// The group block for MsgConnOpen.
+const uint8_t* NetCliGetGroup();
 
 // The authentication and game protocols register their handlers here.
 void NetCliSetProtocolHandler(unsigned protocol, FNetCliProtocol handler);

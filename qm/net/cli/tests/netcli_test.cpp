@@ -67,7 +67,7 @@ int Protocol(unsigned protocol, unsigned code, IoSocket* socket, unsigned bytes,
         case NETCLI_CONN_CONNECTED: {
             const NetCliConnectNotice* notice = (const NetCliConnectNotice*)data;
             EXPECT_EQ(bytes, sizeof(*notice));
-            MsgConn* mc = MsgConnOpen(socket, TEST_PROTOCOL, OnHandshake, MSG_GROUP_BYTES, standin::GroupBlock(),
+            MsgConn* mc = MsgConnOpen(socket, TEST_PROTOCOL, OnHandshake, MSG_GROUP_BYTES, NetCliGetGroup(),
                                       sizeof(notice->seed), notice->seed);
             MsgConnSetQueue(mc, NetCliGetQueue());
             *state = (uintptr_t)mc;
@@ -191,6 +191,7 @@ protected:
         NetCliConfig config;
         config.port = port;
         config.post = Post;
+        config.group = standin::GroupBlock();
         config.authHost = authHost;
         config.shutdownWaitMs = shutdownWaitMs;
         ASSERT_TRUE(NetCliInit(config));
