@@ -26,8 +26,7 @@ void GameCredentialHash(const wchar_t accountName[], const wchar_t password[], u
     unsigned chars = AppendUtf16(text, password, PASSWORD_MAX_CHARS, false);
     chars += AppendUtf16(text + 2 * chars, accountName, ACCOUNT_MAX_CHARS, true);
     CryptHash(CRYPT_HASH_SHA1, digest, 2 * chars, text);
-    for (uint8_t& byte : text)
-        *(volatile uint8_t*)&byte = 0;
+    GameSecureZero(text, sizeof(text));
 }
 
 void GameChallengeHash(uint32_t clientChallenge, uint32_t serverChallenge,
@@ -40,6 +39,5 @@ void GameChallengeHash(uint32_t clientChallenge, uint32_t serverChallenge,
     for (unsigned i = 0; i < GAME_HASH_BYTES; ++i)
         data[8 + i] = credentialHash[i];
     CryptHash(CRYPT_HASH_SHA1, digest, sizeof(data), data);
-    for (uint8_t& byte : data)
-        *(volatile uint8_t*)&byte = 0;
+    GameSecureZero(data, sizeof(data));
 }

@@ -38,6 +38,12 @@ void XorWord(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
+void GameSecureZero(void* data, unsigned bytes) {
+    volatile uint8_t* p = (volatile uint8_t*)data;
+    for (unsigned i = 0; i < bytes; ++i)
+        p[i] = 0;
+}
+
 void GameSystemRandom(unsigned length, void* buffer) {
     ASSERT(buffer || !length);
     const NTSTATUS status =
@@ -77,8 +83,8 @@ void GameEntropyFill(unsigned length, void* buffer) {
         b[k % length] ^= digest[k % POOL_BYTES];
     for (unsigned k = 0; k < POOL_BYTES; ++k)
         w[k] ^= digest[k];
-    SecureZeroMemory(system, sizeof(system));
-    SecureZeroMemory(digest, sizeof(digest));
+    GameSecureZero(system, sizeof(system));
+    GameSecureZero(digest, sizeof(digest));
 }
 
 void GameEntropyFill4(void* buffer) {

@@ -1,7 +1,5 @@
 #include "net/msg/msgconn.h"
 
-#include <windows.h>
-
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -33,7 +31,7 @@ FMsgConnWrite s_writeProc;
 FMsgConnRandom s_keyRandomProc;
 
 void Wipe(void* data, size_t bytes) {
-    SecureZeroMemory(data, bytes);
+    GameSecureZero(data, (unsigned)bytes);
 }
 
 bool AllZero(const uint8_t* data, unsigned bytes) {

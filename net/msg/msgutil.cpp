@@ -2,6 +2,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
+#include "net/gamelib/gamelib.h"
 
 namespace {
 
@@ -33,6 +34,5 @@ void MsgCipherKeyMix(unsigned keyBytes, const uint8_t key[], uint8_t out[20]) {
 
     for (unsigned k = 0; k < 5; ++k)
         LePut32(out + 4 * k, w[k]);
-    for (uint8_t& byte : z)
-        *(volatile uint8_t*)&byte = 0;
+    GameSecureZero(z, sizeof(z));
 }

@@ -52,7 +52,7 @@ TEST(GameEntropy, OneByteFill) {
 }
 
 // Known answers: SHA-1 in the crypto layer's word order, computed by a second
-// implementation of the rule.
+// implementation of the rule (tools/standin/known_answers.py).
 TEST(GameCredential, KnownAnswers) {
     EXPECT_EQ(Credential(L"Quill.Tester", L"hunter22"), "a27d755a1955e3d8fb159b4435b85b33ca7175f7");
     uint8_t credential[GAME_HASH_BYTES];

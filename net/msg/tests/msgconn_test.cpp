@@ -140,9 +140,9 @@ const char ALL_WIRE[] =
 
 }  // namespace
 
-// Known answers from a second implementation of the rules (script in the
-// stand-in's notes): the public value of the private value 01..40 in the test
-// group, the cipher key mix and its key stream.
+// Known answers from a third implementation of the rules
+// (tools/standin/known_answers.py): the public value of the private value
+// 01..40 in the test group, the cipher key mix and its key stream.
 TEST_F(MsgConnTest, KeyExchangeKnownAnswers) {
     MsgConn* mc = Open();
     ASSERT_TRUE(mc);
