@@ -260,6 +260,36 @@ TEST_F(MsgConnTest, UnpacksEveryFieldKindSplitAnywhere) {
     }
 }
 
+// The largest message the client takes: a 4096-byte field and 128 items,
+// in packets of the socket layer's largest size; one element more drops it.
+TEST_F(MsgConnTest, FieldsAtTheirLimits) {
+    static LimitsMsg msg = {};
+    msg.id = MSG_S_LIMITS;
+    msg.varCount = 2048;
+    for (unsigned i = 0; i < 2048; ++i)
+        msg.var[i] = (uint16_t)(i * 7);
+    msg.items = MSG_FIELD_MAX_STRUCT_COUNT;
+    for (unsigned i = 0; i < MSG_FIELD_MAX_STRUCT_COUNT; ++i)
+        msg.item[i] = (uint8_t)(i + 1);
+    MsgConn* mc = OpenEncrypted();
+    const std::vector<uint8_t> wire = Encipher(Encode(&msg, sizeof(msg)));
+    ASSERT_EQ(wire.size(), 2u + 2 + 4096 + 1 + 128);
+    for (size_t at = 0; at < wire.size(); at += 2920) {
+        std::vector<uint8_t> part(wire.begin() + (ptrdiff_t)at, wire.begin() + (ptrdiff_t)std::min(wire.size(), at + 2920));
+        ASSERT_EQ(Feed(mc, part), 1);
+    }
+    ASSERT_EQ(m_peer.messages.size(), 1u);
+    EXPECT_EQ(Hex(m_peer.messages[0]), Hex(&msg, sizeof(msg)));
+
+    EXPECT_EQ(Feed(mc, Encipher(Bytes("13000108"))), 0);  // 2049 elements
+    EXPECT_TRUE(LogHas(L"element count above its maximum"));
+    MsgConn* other = OpenEncrypted();
+    std::vector<uint8_t> plain = Bytes("13000000");
+    plain.push_back(MSG_FIELD_MAX_STRUCT_COUNT + 1);
+    EXPECT_EQ(Feed(other, Encipher(plain)), 0);
+    EXPECT_TRUE(LogHas(L"item count above its maximum"));
+}
+
 TEST_F(MsgConnTest, HandlerRefusalStopsTheRest) {
     MsgConn* mc = OpenEncrypted();
     const VerdictMsg no = {MSG_S_VERDICT, 0}, yes = {MSG_S_VERDICT, 1};

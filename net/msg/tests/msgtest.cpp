@@ -7,7 +7,10 @@ namespace {
 int Keep(const void* msg, uintptr_t user) {
     uint32_t id;
     memcpy(&id, msg, 4);
-    size_t bytes = id == MSG_S_ALL ? sizeof(AllMsg) : id == MSG_S_ITEMS ? sizeof(ItemsMsg) : sizeof(VerdictMsg);
+    size_t bytes = id == MSG_S_ALL      ? sizeof(AllMsg)
+                   : id == MSG_S_ITEMS  ? sizeof(ItemsMsg)
+                   : id == MSG_S_LIMITS ? sizeof(LimitsMsg)
+                                        : sizeof(VerdictMsg);
     ((TestPeer*)user)->messages.emplace_back((const uint8_t*)msg, (const uint8_t*)msg + bytes);
     return 1;
 }
@@ -32,6 +35,9 @@ const uint32_t s_full[] = {MSG_FULL, MsgField(MSG_FIELD_DWORD_ALT, 0, 0), MsgFie
 const uint32_t s_serverAll[] = {ALL_FIELDS(MSG_S_ALL)};
 const uint32_t s_verdict[] = {MSG_S_VERDICT, MsgField(MSG_FIELD_DWORD, 0, 0)};
 const uint32_t s_items[] = {MSG_S_ITEMS, MsgField(MSG_FIELD_STRUCT_COUNT, 0, 2), MsgField(MSG_FIELD_INT, 0, 1)};
+const uint32_t s_limits[] = {MSG_S_LIMITS, MsgField(MSG_FIELD_VAR_COUNT, 1, 2048), MsgField(MSG_FIELD_VAR_BYTES_ALT, 0, 0),
+                             MsgField(MSG_FIELD_STRUCT_COUNT, 0, MSG_FIELD_MAX_STRUCT_COUNT),
+                             MsgField(MSG_FIELD_BYTES_ALT, 0, 1)};
 
 const MsgSendDef s_sendDefs[] = {
     {s_all, (unsigned)std::size(s_all)},
@@ -42,6 +48,7 @@ const MsgRecvDef s_recvDefs[] = {
     {s_serverAll, (unsigned)std::size(s_serverAll), Keep},
     {s_verdict, (unsigned)std::size(s_verdict), Verdict},
     {s_items, (unsigned)std::size(s_items), Keep},
+    {s_limits, (unsigned)std::size(s_limits), Keep},
 };
 
 }  // namespace

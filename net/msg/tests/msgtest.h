@@ -19,6 +19,7 @@ enum : uint32_t {
     MSG_S_ALL = 0x10,     // server to client: every field kind
     MSG_S_VERDICT = 0x11, // the handler returns the value
     MSG_S_ITEMS = 0x12,
+    MSG_S_LIMITS = 0x13,  // the largest fields the client takes
 };
 
 #pragma pack(push, 1)
@@ -54,6 +55,13 @@ struct ItemsMsg {
     uint32_t id;
     uint32_t count;
     uint32_t value[2];
+};
+struct LimitsMsg {
+    uint32_t id;
+    uint32_t varCount;
+    uint16_t var[2048];  // 4096 bytes, the receive limit of a field
+    uint32_t items;
+    uint8_t item[128];   // the most items a group may have
 };
 #pragma pack(pop)
 

@@ -300,6 +300,26 @@ TEST_F(NetCli, HostileServerIsDisconnected) {
     EXPECT_EQ(LogCount("unknown message id"), 1u);
 }
 
+// A game connection: its own preamble, its own handler, the same exchange.
+TEST_F(NetCli, GameServerConnection) {
+    standin::Defs sends = SendDefs(), receives = RecvDefs();
+    standin::Server server(sends, receives);
+    CRefusingPort noAuth;
+    ASSERT_TRUE(NetCliSetAuthServer(Literal(noAuth.Port()).c_str()));
+    Start(server.Port());
+    NetAddress addr;
+    ASSERT_TRUE(AddrFromString(&addr, L"127.0.0.1", 1));
+    uint8_t preamble[standin::PREAMBLE_GAME_BYTES] = {};
+    LePut32(preamble, standin::PREAMBLE_GAME);
+    NetCliConnectGame(1, addr, preamble, sizeof(preamble));
+    ASSERT_TRUE(RunUntil([] { return s_seen.ready; }));
+    EXPECT_EQ(s_seen.codes[NETCLI_PROTOCOL_GAME], std::vector<unsigned>{NETCLI_CONN_CONNECTED});
+    standin::Conn* conn = server.WaitConn(GENEROUS_MS);
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(conn->Protocol(), NETCLI_PROTOCOL_GAME);
+    EXPECT_EQ(conn->Preamble().size(), sizeof(preamble));
+}
+
 TEST_F(NetCli, RefusedGameServerIsTriedThreeTimes) {
     CRefusingPort refusing;
     Start(refusing.Port());
