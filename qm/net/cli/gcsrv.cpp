@@ -13,6 +13,10 @@ struct ServerConn : THashKeyVal<uint32_t> {
     uintptr_t state;
 };
 
+#if !defined(_WIN64)
+static_assert(sizeof(ServerConn) == 40);
+#endif
+
 struct ServerTable {
     HASHTABLE_DECLARE(ServerConn, THashKeyVal<uint32_t>, link) conns;
     FNetCliProtocol handlers[NETCLI_PROTOCOL_AUTH + 1] = {};
