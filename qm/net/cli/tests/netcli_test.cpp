@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <winsock2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -111,6 +112,11 @@ bool Post(uintptr_t, unsigned source, unsigned code, const void* data, unsigned 
     s_posted.push_back(code);
     s_changed.notify_all();
     return true;
+}
+
+std::vector<unsigned> Posted() {
+    std::lock_guard<std::mutex> lock(s_lock);
+    return s_posted;
 }
 
 // Runs network events (and ticks) until done() holds; false on time-out.
@@ -224,7 +230,7 @@ TEST_F(NetCli, LiteralServerHandshakeMessagesAndTicks) {
     standin::Defs sends = SendDefs(), receives = RecvDefs();
     standin::Server server(sends, receives);
     ASSERT_TRUE(NetCliSetAuthServer(Literal(server.Port()).c_str()));
-    Start(server.Port());
+    Start(server.Port(), L"localhost");  // a literal server needs no lookup
     EXPECT_EQ(NetCliGetAuthState(), -1);
     ASSERT_TRUE(RunUntil([] { return s_seen.ready; }));
     standin::Conn* conn = server.WaitConn(GENEROUS_MS);
@@ -237,6 +243,8 @@ TEST_F(NetCli, LiteralServerHandshakeMessagesAndTicks) {
     EXPECT_EQ(LeGet32(preamble.data() + 8), 1u);
     EXPECT_EQ(LeGet32(preamble.data() + 12), 4u);
     EXPECT_EQ(s_seen.codes[NETCLI_PROTOCOL_AUTH], std::vector<unsigned>{NETCLI_CONN_CONNECTED});
+    const std::vector<unsigned> posted = Posted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), NETCLI_EVENT_LOOKUP_DONE), 0);
 
     // A send waits in the queue for a tick; the tick writes it.
     const Hello hello = {MSG_HELLO, 42};
@@ -264,7 +272,8 @@ TEST_F(NetCli, NameLookupThenConnect) {
     standin::Server server(sends, receives);
     Start(server.Port(), L"localhost");
     ASSERT_TRUE(RunUntil([] { return s_seen.ready; }));
-    EXPECT_NE(std::find(s_posted.begin(), s_posted.end(), NETCLI_EVENT_LOOKUP_DONE), s_posted.end());
+    const std::vector<unsigned> posted = Posted();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), NETCLI_EVENT_LOOKUP_DONE), posted.end());
     ASSERT_TRUE(server.WaitConn(GENEROUS_MS));
 }
 
@@ -369,13 +378,13 @@ TEST_F(NetCli, ShutdownGivesUpOnAStuckSocketThread) {
     ASSERT_EQ(SocketConnect(&socketId, addr, blocker, 0), 0u);
     ASSERT_EQ(WaitForSingleObject(s_entered, GENEROUS_MS), WAIT_OBJECT_0);
 
-    const size_t postedBefore = s_posted.size();
+    const size_t postedBefore = Posted().size();
     Stop();
     EXPECT_EQ(LogCount("shutdown gave up on 1 socket and 0 lookup operations"), 1u);
     SetEvent(s_release);
     // The stuck thread goes on to the client's disconnect, which posts nothing now.
     ASSERT_TRUE(RunUntil([] { return NetCliGetAuthState() != -1; }));
-    EXPECT_EQ(s_posted.size(), postedBefore);
+    EXPECT_EQ(Posted().size(), postedBefore);
     CloseHandle(s_entered);
     CloseHandle(s_release);
 }
