@@ -3,7 +3,9 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/exe/exeapi.h"
+#include "base/rtl/endian.h"
 #include "base/rtl/log.h"
+#include "base/rtl/time.h"
 #include "net/gamelib/gamelib.h"
 #include "qm/net/cli/gcint.h"
 
@@ -12,7 +14,13 @@ namespace {
 const unsigned QUEUE_INTERVAL_MS = 16;
 const unsigned SHUTDOWN_STEP_MS = 10;
 
+const unsigned AUTH_CACHE_FILE_ID = 2;
+const unsigned AUTH_CACHE_STREAM = 2;
+const unsigned AUTH_CACHE_BYTES = 28;
+const unsigned AUTH_CACHE_MAX_AGE_S = 43199;
+
 MsgQueue* s_queue;
+HFile s_cacheFile;
 uint8_t s_group[MSG_GROUP_BYTES];
 
 }  // namespace
@@ -42,9 +50,46 @@ bool NetCliInit(const NetCliConfig& config) {
     st.nameIndex = 1;
     st.pendingLookups = 0;
     st.live = true;
-    // No cached server yet: the first attempt draws from the list.
-    NetCliConnectAuth(0, nullptr);
+    if (config.archive) {
+        unsigned error;
+        s_cacheFile = FileOpen(config.archive, AUTH_CACHE_FILE_ID, AUTH_CACHE_STREAM,
+                               FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    }
+    NetAddress cached;
+    const bool haveCached = NetCliGetCachedAuthServer(&cached);
+    NetCliConnectAuth(0, haveCached ? &cached : nullptr);
     return true;
+}
+
+void NetCliCacheAuthServer(const NetAddress& addr) {
+    if (!s_cacheFile)
+        return;
+    uint8_t record[AUTH_CACHE_BYTES] = {};
+    LePut16(record, addr.family);
+    memcpy(record + 2, &addr.port, 2);  // both kept in network order, as the system has them
+    memcpy(record + 4, &addr.addr, 4);
+    LePut32(record + 24, TimeGetSeconds());
+    FileWrite(s_cacheFile, record, sizeof(record));
+}
+
+bool NetCliGetCachedAuthServer(NetAddress* addr) {
+    ASSERT(addr);
+    if (!s_cacheFile)
+        return false;
+    unsigned bytes = 0;
+    const uint8_t* record = (const uint8_t*)FileRead(s_cacheFile, &bytes);
+    bool fresh = false;
+    if (bytes == AUTH_CACHE_BYTES) {
+        memset(addr, 0, sizeof(*addr));
+        addr->family = (uint16_t)LeGet16(record);
+        memcpy(&addr->port, record + 2, 2);
+        memcpy(&addr->addr, record + 4, 4);
+        fresh = TimeGetSeconds() - LeGet32(record + 24) <= AUTH_CACHE_MAX_AGE_S &&
+                addr->family == NET_ADDRESS_FAMILY_INET;
+    }
+    if (record)
+        FileFreeData(s_cacheFile, record);
+    return fresh;
 }
 
 void NetCliShutdown() {
@@ -82,6 +127,9 @@ void NetCliShutdown() {
     }
     MsgQueueDestroy(s_queue);
     s_queue = nullptr;
+    if (s_cacheFile)
+        HandleClose(HandleToRec(s_cacheFile));
+    s_cacheFile = nullptr;
     CCritSectLock lock(&st.lock);
     st.authAddrs.SetCount(0);
     st.literalAuth = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/os/win32/exe/exeaddr.h"
+#include "base/rtl/exe/file.h"
 #include "net/msg/msgconn.h"
 
 class IoSocket;
@@ -63,6 +64,7 @@ struct NetCliConfig {
     FNetCliPost post = nullptr;  // the event system's post, and the client's context
     uintptr_t context = 0;
     const wchar_t* authHost = nullptr;  // null: "Auth", the product id and the base domain
+    HArchive archive = nullptr;         // keeps the last authentication server (the default archive); null: none
     bool fqdn = true;                   // built names end in a dot
     unsigned shutdownWaitMs = 10000;    // how long shutdown waits for socket and lookup operations
 };
@@ -85,6 +87,10 @@ bool NetCliSetAuthServer(const wchar_t address[]);
 // Returns whether the server choice was reset.
 bool NetCliConnectAuth(unsigned nameIndex, const NetAddress* preferred);
 void NetCliConnectGame(unsigned kind, const NetAddress& address, const void* initialBytes, unsigned byteCount);
+// The authentication server that answered last, kept in the archive; a
+// record older than 12 hours is not returned.
+void NetCliCacheAuthServer(const NetAddress& addr);
+bool NetCliGetCachedAuthServer(NetAddress* addr);
 // -1 while a lookup or an attempt is under way, 58 with addresses known, else 26.
 int NetCliGetAuthState();
 void NetCliCancelConnects(unsigned protocol);

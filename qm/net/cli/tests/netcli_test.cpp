@@ -18,6 +18,7 @@
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
+#include "base/rtl/time.h"
 #include "net/msg/msgchannel.h"
 #include "qm/net/cli/netcli.h"
 #include "tools/standin/siserver.h"
@@ -193,8 +194,10 @@ protected:
             NetCliShutdown();
         LogQueueDestroy(m_log);
     }
-    void Start(unsigned port, const wchar_t* authHost = nullptr, unsigned shutdownWaitMs = GENEROUS_MS) {
+    void Start(unsigned port, const wchar_t* authHost = nullptr, unsigned shutdownWaitMs = GENEROUS_MS,
+               HArchive archive = nullptr) {
         NetCliConfig config;
+        config.archive = archive;
         config.port = port;
         config.post = Post;
         config.group = standin::GroupBlock();
@@ -387,4 +390,48 @@ TEST_F(NetCli, ShutdownGivesUpOnAStuckSocketThread) {
     EXPECT_EQ(Posted().size(), postedBefore);
     CloseHandle(s_entered);
     CloseHandle(s_release);
+}
+
+// The last authentication server is kept in the archive for 12 hours.
+TEST_F(NetCli, CachedAuthServer) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + L"qm_netcli_" + std::to_wstring(GetCurrentProcessId()) + L".dat";
+    DeleteFileW(path.c_str());
+    unsigned error = 0;
+    HArchive archive = FileArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(archive);
+    CRefusingPort refusing;
+    ASSERT_TRUE(NetCliSetAuthServer(Literal(refusing.Port()).c_str()));
+
+    Start(refusing.Port(), nullptr, GENEROUS_MS, archive);
+    NetAddress cached;
+    EXPECT_FALSE(NetCliGetCachedAuthServer(&cached));
+    NetAddress addr;
+    ASSERT_TRUE(AddrFromString(&addr, L"10.1.2.3:6113", 6112));
+    NetCliCacheAuthServer(addr);
+    ASSERT_TRUE(NetCliGetCachedAuthServer(&cached));
+    EXPECT_EQ(memcmp(&cached, &addr, sizeof(addr)), 0);
+    Stop();
+
+    // Stale and short records are not used.
+    struct Case {
+        unsigned age;
+        unsigned bytes;
+        bool used;
+    } cases[] = {{43199, 28, true}, {43200, 28, false}, {0, 27, false}};
+    for (const Case& c : cases) {
+        HFile file = FileOpen(archive, 2, 2, FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(file);
+        uint8_t record[28] = {2, 0, 0x17, 0xe1, 10, 1, 2, 3};
+        LePut32(record + 24, TimeGetSeconds() - c.age);
+        EXPECT_TRUE(FileWrite(file, record, c.bytes));
+        HandleClose(HandleToRec(file));
+        ASSERT_TRUE(NetCliSetAuthServer(Literal(refusing.Port()).c_str()));
+        Start(refusing.Port(), nullptr, GENEROUS_MS, archive);
+        EXPECT_EQ(NetCliGetCachedAuthServer(&cached), c.used) << c.age << " " << c.bytes;
+        Stop();
+    }
+    HandleClose(HandleToRec(archive));
+    DeleteFileW(path.c_str());  // may still be closing: a stale file is harmless
 }
