@@ -1,0 +1,105 @@
+// Contexts on the executive's own worker threads, with ExeRun on a thread of
+// the test that must come back once the contexts have quit.
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <thread>
+
+#include "base/os/win32/exe/exeapi.h"
+#include "engine/event/tests/evtlive.h"
+
+namespace {
+
+std::atomic<unsigned> s_ticks;
+std::atomic<DWORD> s_tickThread;
+std::atomic<bool> s_otherThread;
+std::atomic<unsigned> s_startBytes;
+char s_startText[16];
+
+void CountTick(const EventHdr*, const void*) {
+    DWORD thread = GetCurrentThreadId();
+    DWORD expected = 0;
+    if (!s_tickThread.compare_exchange_strong(expected, thread) && expected != thread)
+        s_otherThread = true;
+    if (s_ticks.fetch_add(1) + 1 == 10)
+        EventQuit();
+}
+
+void StartCounting(const EventHdr* hdr, const void* data) {
+    s_startBytes = hdr->bytes;
+    memcpy(s_startText, (const char*)data + sizeof(EventStartData), hdr->bytes - sizeof(EventStartData));
+    EventSetRate(200);
+    EventRegisterHandler(EVENT_TICK, CountTick, 0);
+}
+
+TEST_F(EventLive, ContextRunsOnOneWorkerUntilQuitEndsTheRun) {
+    s_ticks = 0;
+    s_tickThread = 0;
+    s_otherThread = false;
+    ASSERT_NE(EventContextCreate(StartCounting, 6, "world"), nullptr);
+    ASSERT_TRUE(RunUntilQuit());
+    EXPECT_EQ(s_startBytes.load(), 16u + 6u);
+    EXPECT_STREQ(s_startText, "world");
+    EXPECT_GE(s_ticks.load(), 10u);
+    EXPECT_NE(s_tickThread.load(), GetCurrentThreadId());
+    EXPECT_FALSE(s_otherThread.load());
+    EXPECT_EQ(EventTestContextCount(), 0u);
+}
+
+TEST_F(EventLive, QuitWithoutContextsEndsTheRunAtOnce) {
+    ExeInitialize();
+    EventQuit();
+    EXPECT_TRUE(RunUntilQuit());
+}
+
+// Posts from several threads through the real scheduler.
+const unsigned POSTERS = 6;
+const unsigned POSTS = 3000;
+std::atomic<EventContext*> s_context;
+HANDLE s_ready;
+unsigned s_next[POSTERS + 1];
+std::atomic<unsigned> s_received;
+std::atomic<bool> s_misordered;
+
+void CountPost(const EventHdr*, const void* data) {
+    EventPostedData posted;
+    memcpy(&posted, data, sizeof(posted));
+    if (posted.source > POSTERS || posted.code != s_next[posted.source]++)
+        s_misordered = true;
+    if (s_received.fetch_add(1) + 1 == POSTERS * POSTS)
+        EventQuit();
+}
+
+void StartPosts(const EventHdr*, const void*) {
+    EventSetRate(0);
+    EventRegisterHandler(EVENT_POSTED, CountPost, 0);
+    s_context = EventContextGetActive();
+    SetEvent(s_ready);
+}
+
+TEST_F(EventLive, PostsFromManyThreadsReachTheGameThreadInOrder) {
+    s_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    memset(s_next, 0, sizeof(s_next));
+    s_received = 0;
+    s_misordered = false;
+    ASSERT_NE(EventContextCreate(StartPosts, 0, nullptr), nullptr);
+    HANDLE run = StartRun();
+    ASSERT_EQ(WaitForSingleObject(s_ready, LIVE_WAIT_MS), WAIT_OBJECT_0);
+    std::vector<std::thread> posters;
+    for (unsigned t = 1; t <= POSTERS; ++t) {
+        posters.emplace_back([t] {
+            for (unsigned i = 0; i < POSTS; ++i)
+                EventPost(s_context, t, i, &i, sizeof(i));
+        });
+    }
+    for (std::thread& poster : posters)
+        poster.join();
+    EXPECT_TRUE(WaitRun(run));
+    EXPECT_EQ(s_received.load(), POSTERS * POSTS);
+    EXPECT_FALSE(s_misordered.load());
+    CloseHandle(s_ready);
+}
+
+}  // namespace
