@@ -125,3 +125,5 @@ unsigned EventTestContextCount();
 void EventTestReset();
 void EventTestSetManualScheduler(bool manual);
 void EventTestResetInput();
+// Called with what each scheduler run lets its worker sleep (null: none).
+void EventTestSetWishProc(void (*proc)(unsigned worker, unsigned wish));

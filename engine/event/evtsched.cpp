@@ -16,7 +16,7 @@
 
 // The last 250 us of a frame period are spun rather than slept.
 static const int64_t PACE_SPIN_US = 250;
-// A worker with contexts that are not interactive looks again at least this often.
+// A worker looks at the queued contexts at least this often.
 static const unsigned SCHED_MAX_SLEEP_MS = 16;
 
 namespace {
@@ -40,6 +40,7 @@ SchedState& Sched() {
 }
 
 std::atomic<unsigned> s_schedSeq;
+std::atomic<void (*)(unsigned, unsigned)> s_testWishProc;
 
 // Every queued context becomes due at time, keeping its sequence number.
 void MakeAllDue(SchedState& s, unsigned time) {
@@ -114,12 +115,20 @@ void EventQuit() {
     if (active && (active->flags & EVENT_CONTEXT_PLAYBACK))
         return;
     SchedState& s = Sched();
-    CCritSectLock lock(&s.lock);
-    s.quit = true;
-    if (s.contextCount)
+    bool wakeWorker;
+    {
+        CCritSectLock lock(&s.lock);
+        s.quit = true;
+        if (!s.contextCount) {
+            ExeQuit();
+            return;
+        }
         MakeAllDue(s, TimeGetSystemMs());
-    else
-        ExeQuit();
+        wakeWorker = s.idleProcAdded;
+    }
+    // A worker may sleep until a due time from before.
+    if (wakeWorker)
+        s_api.wake();
 }
 
 void EventContextWake(EventContext* context, unsigned time) {
@@ -274,6 +283,7 @@ unsigned EventSchedulerRun(unsigned now, unsigned worker) {
             haveNextDue = true;
         }
     }
+    bool queued = s.heap.Count() != 0;
     CritSectLeave(&s.lock);
     PropContextSet(nullptr);
 
@@ -287,7 +297,13 @@ unsigned EventSchedulerRun(unsigned now, unsigned worker) {
         int wait = (int)(nextDue - now);
         result = wait <= 0 ? 0 : std::min({result, (unsigned)wait, SCHED_MAX_SLEEP_MS});
     }
+    // A worker's wake-up can be taken by the other worker while this one goes
+    // to sleep for what it was told here: never sleep long while contexts wait.
+    if (queued && result > SCHED_MAX_SLEEP_MS)
+        result = SCHED_MAX_SLEEP_MS;
     ASSERT_TEXT(!interactive || !result, "!isInteractive || !sleep");
+    if (void (*wishProc)(unsigned, unsigned) = s_testWishProc.load())
+        wishProc(worker, result);
     return result;
 }
 
@@ -308,6 +324,10 @@ void EventTestReset() {
         s.quitCallback = nullptr;
     }
     EventTestResetInput();
+}
+
+void EventTestSetWishProc(void (*proc)(unsigned worker, unsigned wish)) {
+    s_testWishProc = proc;
 }
 
 void EventTestSetManualScheduler(bool manual) {

@@ -240,12 +240,12 @@ TEST_F(EventScheduler, PacedContextWaitsForItsFramePeriod) {
 TEST_F(EventScheduler, IdleContextSleepsUntilAPostWakesIt) {
     EventContext* context = Create("", 0);
     g_onStart = [] { EventRegisterHandler(EVENT_POSTED, Keep, 0); };
-    // The run that starts it reports at most 16 ms; then it is due in ten minutes.
-    unsigned sleep = EventSchedulerRun(TimeGetSystemMs(), W1);
-    EXPECT_LE(sleep, 16u);
+    // Due again in ten minutes, but the worker looks again within 16 ms.
+    EXPECT_EQ(EventSchedulerRun(TimeGetSystemMs(), W1), 16u);
     EXPECT_EQ(g_seen.size(), 1u);
-    EXPECT_GT(EventSchedulerRun(TimeGetSystemMs(), W1), 590000u);
     EXPECT_EQ((int)(context->sched.Priority().due - context->curTime), 600000);
+    EXPECT_EQ(EventSchedulerRun(TimeGetSystemMs(), W1), 16u);
+    EXPECT_EQ(g_seen.size(), 1u);
 
     std::thread poster([context] { EXPECT_EQ(EventPost(context, 0, 5, nullptr, 0), 1u); });
     poster.join();
@@ -260,6 +260,13 @@ TEST_F(EventScheduler, IdleContextIsDueAtItsFirstTimer) {
     EXPECT_EQ(context->sched.Priority().due, context->curTime + 5000);
     // A timer added from outside a step wakes the context for its own due time.
     In(context, [] { EventTimerAdd(0.25f, Keep, 2); });
+    EXPECT_EQ(context->sched.Priority().due, context->curTime + 250);
+    // After a pause the context clock lags the system's: the wake still comes
+    // a quarter second after the last step, not at the clock's own value.
+    ASSERT_TRUE(Step(context, 700000));
+    EXPECT_EQ(context->curTime - context->clock, context->startTime - context->clockStart + 100000);
+    EventContextSetDue(context, context->curTime + 600000);  // as the scheduler leaves it
+    In(context, [] { EventTimerAdd(0.25f, Keep, 3); });
     EXPECT_EQ(context->sched.Priority().due, context->curTime + 250);
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/os/win32/exe/exeapi.h"
+#include "base/os/win32/exe/exetimer.h"
 #include "engine/event/tests/evtlive.h"
 
 namespace {
@@ -99,6 +100,49 @@ TEST_F(EventLive, PostsFromManyThreadsReachTheGameThreadInOrder) {
     EXPECT_TRUE(WaitRun(run));
     EXPECT_EQ(s_received.load(), POSTERS * POSTS);
     EXPECT_FALSE(s_misordered.load());
+    CloseHandle(s_ready);
+}
+
+// A context that is not interactive is due every ten minutes: a post and the
+// quit must reach it while its worker sleeps.
+HANDLE s_posted;
+HANDLE s_asleep;
+
+// The scheduler told a worker to sleep.
+void NoteSleep(unsigned, unsigned wish) {
+    if (wish && wish != EXE_IDLE_NO_WISH)
+        SetEvent(s_asleep);
+}
+
+void SignalPost(const EventHdr*, const void*) {
+    SetEvent(s_posted);
+}
+
+void StartIdle(const EventHdr*, const void*) {
+    EventRegisterHandler(EVENT_POSTED, SignalPost, 0);
+    s_context = EventContextGetActive();
+    SetEvent(s_ready);
+}
+
+TEST_F(EventLive, PostAndQuitWakeTheWorkerOfAnIdleContext) {
+    s_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    s_posted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    s_asleep = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    EventTestSetWishProc(NoteSleep);
+    ASSERT_NE(EventContextInit(0, StartIdle, 0, nullptr), nullptr);
+    HANDLE run = StartRun();
+    ASSERT_EQ(WaitForSingleObject(s_ready, LIVE_WAIT_MS), WAIT_OBJECT_0);
+    // Idle now: the worker goes to sleep.
+    ASSERT_EQ(WaitForSingleObject(s_asleep, LIVE_WAIT_MS), WAIT_OBJECT_0);
+    EXPECT_EQ(EventPost(s_context, 0, 1, nullptr, 0), 1u);
+    EXPECT_EQ(WaitForSingleObject(s_posted, LIVE_WAIT_MS), WAIT_OBJECT_0);
+    ResetEvent(s_asleep);
+    ASSERT_EQ(WaitForSingleObject(s_asleep, LIVE_WAIT_MS), WAIT_OBJECT_0);
+    EventQuit();
+    EXPECT_TRUE(WaitRun(run));
+    EventTestSetWishProc(nullptr);
+    CloseHandle(s_asleep);
+    CloseHandle(s_posted);
     CloseHandle(s_ready);
 }
 
