@@ -116,6 +116,14 @@ struct OsMsg;
 void EventOsTranslate(const OsMsg* record, CEventQueue* queue);
 void EventStateUpdate(unsigned id, const void* data);
 
+// evtcrash.cpp
+const unsigned EVENT_CRASH_TEXT_CHARS = 64;
+void EventCrashText(const EventContext* context, char text[EVENT_CRASH_TEXT_CHARS]);
+// Puts the crash hook in front of the top-level exception filter (once).
+void EventCrashInstall();
+// The context this thread steps now, null between steps.
+void EventCrashSetStepping(EventContext* context);
+
 // Tests: contexts alive, and a fresh start once all are gone (the quit flag,
 // rate, quit callback and input state). In manual mode the scheduler is not
 // added as an idle procedure, so a test calls EventSchedulerRun itself, with

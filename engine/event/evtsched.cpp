@@ -166,6 +166,7 @@ void EventSchedAttach() {
     if (s.contextCount++)
         return;
     TimeUseContextClock();
+    EventCrashInstall();
     if (!s.manual) {
         ExeIdleProcAdd(EventSchedulerRun);
         s.idleProcAdded = true;
@@ -272,7 +273,9 @@ unsigned EventSchedulerRun(unsigned now, unsigned worker) {
 
         context->sched.Unlink();
         CritSectLeave(&s.lock);
+        EventCrashSetStepping(context);
         unsigned alive = EventContextRun(context, now);
+        EventCrashSetStepping(nullptr);
         CritSectEnter(&s.lock);
         if (alive) {
             context->sched.SetPriority({NextDue(s, context), EventNextSeq()});
