@@ -24,11 +24,11 @@ protected:
 
     void Feed(unsigned kind, int x = 0, int y = 0, unsigned value = 0, unsigned flags = 0, void* data = nullptr) {
         OsMsg record = {kind, x, y, value, flags, data};
-        EventOsTranslate(&record, &m_queue);
+        EventOsTranslate(&record, m_target);
     }
     std::vector<Event> Take() {
         std::vector<Event> out;
-        CEventQueueReader reader(&m_queue);
+        CEventQueueReader reader(m_target);
         unsigned id;
         unsigned bytes;
         bool source;
@@ -53,6 +53,7 @@ protected:
     static float Y(int pixel) { return 1.0f - (pixel + 1) / 200.0f; }
 
     CEventQueue m_queue;
+    CEventQueue* m_target = &m_queue;
 };
 
 TEST_F(EventInput, RecordsWithoutStateBecomeTheirEvents) {
@@ -261,6 +262,72 @@ TEST_F(EventInput, DeliveredEventsSetTheQueriedState) {
     EXPECT_FALSE(EventIsButtonDown(0));
     EXPECT_EQ(EventGetWindowSize().width, 400u);
     EXPECT_EQ(EventGetWindowSize().height, 200u);
+}
+
+void KeepMouse(const EventHdr* hdr, const void* data) {
+    Keep(hdr, data);
+}
+
+TEST_F(EventInput, RelativeModeLastsWhileAnyCapturedButtonIsHeld) {
+    EventContext* context = Create();
+    ASSERT_TRUE(Started(context));
+    m_target = &context->queue;
+    auto deliver = [&] {
+        g_seen.clear();
+        In(context, [&] { EventDispatchQueue(context, false); });
+        std::vector<Event> out;
+        for (const SeenEvent& seen : g_seen) {
+            Event event = {seen.id, std::vector<uint32_t>(seen.data.size() / 4), seen.data};
+            memcpy(event.words.data(), seen.data.data(), seen.data.size() / 4 * 4);
+            out.push_back(event);
+        }
+        return out;
+    };
+    In(context, [] {
+        for (unsigned id : {EVENT_CURSOR, EVENT_MOUSE_RELATIVE, EVENT_MOUSE_DOWN, EVENT_MOUSE_MOVE, EVENT_MOUSE_UP})
+            EventRegisterHandler(id, KeepMouse, 0);
+    });
+    Feed(OS_MSG_BUTTON_DOWN, 40, 40, 0);
+    Feed(OS_MSG_BUTTON_DOWN, 40, 40, 2);
+    EXPECT_EQ(deliver().size(), 2u);
+    In(context, [] {
+        EventCaptureMouse(0);
+        EventCaptureMouse(2);
+        EventCaptureMouse(1);  // not held: nothing
+    });
+    Feed(OS_MSG_MOUSE_MOVE, 40, -20);
+    Feed(OS_MSG_BUTTON_DOWN, 0, 0, 1);
+    Feed(OS_MSG_BUTTON_UP, 0, 0, 0);
+    Feed(OS_MSG_MOUSE_MOVE, 4, 2);
+    std::vector<Event> events = deliver();
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[0].id, (unsigned)EVENT_CURSOR);
+    EXPECT_EQ(events[0].words, std::vector<uint32_t>{0});
+    EXPECT_EQ(events[1].words, std::vector<uint32_t>{0});
+    EXPECT_EQ(events[2].id, (unsigned)EVENT_MOUSE_RELATIVE);
+    EXPECT_EQ(events[2].words, (std::vector<uint32_t>{5, 0, W(0.1f), W(0.1f), 5, 0}));
+    // A press in the relative mode has no position across.
+    EXPECT_EQ(events[3].id, (unsigned)EVENT_MOUSE_DOWN);
+    EXPECT_TRUE(std::isinf(F(events[3].words[2])));
+    EXPECT_EQ(events[3].words[4], 7u);
+    // Releasing one captured button ends its hold; the other keeps the mode.
+    EXPECT_EQ(events[4].id, (unsigned)EVENT_CURSOR);
+    EXPECT_EQ(events[4].words, std::vector<uint32_t>{1});
+    EXPECT_EQ(events[5].id, (unsigned)EVENT_MOUSE_UP);
+    EXPECT_EQ(events[5].words[4], 6u);
+    EXPECT_EQ(events[6].id, (unsigned)EVENT_MOUSE_RELATIVE);
+
+    Feed(OS_MSG_BUTTON_UP, 0, 0, 2);
+    Feed(OS_MSG_MOUSE_MOVE, 80, 40);
+    events = deliver();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].id, (unsigned)EVENT_CURSOR);
+    EXPECT_EQ(events[0].words, std::vector<uint32_t>{1});
+    EXPECT_EQ(events[1].id, (unsigned)EVENT_MOUSE_UP);
+    EXPECT_EQ(events[2].id, (unsigned)EVENT_MOUSE_MOVE);
+    EXPECT_EQ(events[2].words, (std::vector<uint32_t>{5, 0, W(X(80)), W(Y(40)), 2, 0}));
+    Feed(OS_MSG_BUTTON_UP, 0, 0, 1);
+    deliver();
 }
 
 }  // namespace
