@@ -140,6 +140,8 @@ EventContext* EventContextCreate(EventHandler startHandler, unsigned startBytes,
 // The context of the calling thread's property context; null when it has none.
 EventContext* EventContextGetActive();
 void EventContextSetParam(unsigned mapId);  // shown in crash reports
+// Whether the active context replays a record file (events from its stream only).
+bool EventContextIsPlayback();
 
 // Frames per second of the interactive context; 0 = unlimited.
 void EventSetRate(unsigned rate);

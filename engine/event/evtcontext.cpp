@@ -1,7 +1,7 @@
 // The event context of each property context: its making, its start, one
 // step, and its end.
-#include <new>
 #include <cstring>
+#include <new>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
@@ -42,6 +42,11 @@ void EventContextSetParam(unsigned mapId) {
     EventContext* context = EventContextGetActive();
     ASSERT(context);
     context->mapId = mapId;
+}
+
+bool EventContextIsPlayback() {
+    EventContext* context = EventContextGetActive();
+    return context && (context->flags & EVENT_CONTEXT_PLAYBACK);
 }
 
 EventContext* EventContextInit(unsigned flags, EventHandler startHandler, unsigned startBytes,

@@ -1,6 +1,6 @@
 // Handler lists and the delivery of events to them.
-#include <new>
 #include <cstring>
+#include <new>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"

@@ -1,4 +1,6 @@
 // One-shot timers on the context clock, fired just before each render.
+#include <new>
+
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "engine/event/evtint.h"

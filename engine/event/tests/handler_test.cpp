@@ -150,7 +150,10 @@ TEST_F(EventHandlers, ContextParamIsKept) {
     In(context, [] { EventContextSetParam(1234); });
     EXPECT_EQ(context->mapId, 1234u);
     EXPECT_EQ(EventContextGetActive(), nullptr);
-    In(context, [context] { EXPECT_EQ(EventContextGetActive(), context); });
+    In(context, [context] {
+        EXPECT_EQ(EventContextGetActive(), context);
+        EXPECT_FALSE(EventContextIsPlayback());
+    });
 }
 
 }  // namespace
