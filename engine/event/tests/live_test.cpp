@@ -55,6 +55,35 @@ TEST_F(EventLive, QuitWithoutContextsEndsTheRunAtOnce) {
     EXPECT_TRUE(RunUntilQuit());
 }
 
+// The system's quit message, taken by the game thread's message pump, closes the context.
+std::atomic<unsigned> s_closes;
+
+void QuitOnThirdTick(const EventHdr*, const void*) {
+    if (s_ticks.fetch_add(1) + 1 == 3)
+        PostQuitMessage(0);
+}
+
+void CountClose(const EventHdr* hdr, const void*) {
+    EXPECT_EQ(hdr->flags, EVENT_HDR_SOURCE);
+    s_closes.fetch_add(1);
+}
+
+void StartQuitting(const EventHdr*, const void*) {
+    EventSetRate(0);
+    EventRegisterHandler(EVENT_TICK, QuitOnThirdTick, 0);
+    EventRegisterHandler(EVENT_CLOSE, CountClose, 0);
+}
+
+TEST_F(EventLive, QuitMessageBecomesTheCloseEvent) {
+    s_ticks = 0;
+    s_closes = 0;
+    ASSERT_NE(EventContextCreate(StartQuitting, 0, nullptr), nullptr);
+    ASSERT_TRUE(RunUntilQuit());
+    // The step that pumps the quit message ticks first, then delivers the close from its queue.
+    EXPECT_EQ(s_ticks.load(), 4u);
+    EXPECT_EQ(s_closes.load(), 1u);
+}
+
 // Posts from several threads through the real scheduler.
 const unsigned POSTERS = 6;
 const unsigned POSTS = 3000;
