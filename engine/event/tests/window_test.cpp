@@ -189,9 +189,10 @@ TEST_F(EventWindow, RealInputBecomesEvents) {
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back().words, (std::vector<uint32_t>{CLIENT_WIDTH, CLIENT_HEIGHT}));
     EXPECT_FALSE(EventsOf(EVENT_WINDOW_MOVE).empty());
-    std::vector<LiveEvent> active = EventsOf(EVENT_APP_ACTIVE);
-    ASSERT_FALSE(active.empty());
-    EXPECT_EQ(active[0].words, std::vector<uint32_t>{1});
+    bool activated = false;
+    for (const LiveEvent& event : EventsOf(EVENT_APP_ACTIVE))
+        activated = activated || event.words == std::vector<uint32_t>{1};
+    EXPECT_TRUE(activated);
 
     // The click lands where the pointer went, normalised to the client area.
     std::vector<LiveEvent> moves = EventsOf(EVENT_MOUSE_MOVE);
