@@ -55,6 +55,35 @@ TEST_F(EventLive, QuitWithoutContextsEndsTheRunAtOnce) {
     EXPECT_TRUE(RunUntilQuit());
 }
 
+// Paced at 50 steps a second, no two steps come closer than the period (less
+// the last 250 us that are spun and a millisecond of rounding). The first tick
+// follows a start that was not paced yet.
+std::atomic<unsigned> s_shortestTick;
+
+void KeepShortestTick(const EventHdr*, const void* data) {
+    uint32_t elapsed;
+    memcpy(&elapsed, data, 4);
+    unsigned tick = s_ticks.fetch_add(1) + 1;
+    if (tick > 1 && elapsed < s_shortestTick)
+        s_shortestTick = elapsed;
+    if (tick == 8)
+        EventQuit();
+}
+
+void StartPaced(const EventHdr*, const void*) {
+    EventSetRate(50);
+    EventRegisterHandler(EVENT_TICK, KeepShortestTick, 0);
+}
+
+TEST_F(EventLive, PacedStepsKeepTheFramePeriod) {
+    s_ticks = 0;
+    s_shortestTick = ~0u;
+    ASSERT_NE(EventContextCreate(StartPaced, 0, nullptr), nullptr);
+    ASSERT_TRUE(RunUntilQuit());
+    EXPECT_GE(s_ticks.load(), 8u);
+    EXPECT_GE(s_shortestTick.load(), 18u);
+}
+
 // The system's quit message, taken by the game thread's message pump, closes the context.
 std::atomic<unsigned> s_closes;
 
