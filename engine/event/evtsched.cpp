@@ -131,33 +131,30 @@ void EventQuit() {
         s_api.wake();
 }
 
-void EventContextWake(EventContext* context, unsigned time) {
+// Moves the context to a new due time (only ever earlier for a wake) and
+// wakes a worker that may sleep past it.
+static void Reschedule(EventContext* context, unsigned time, bool wake) {
     ASSERT(context);
     SchedState& s = Sched();
     bool wakeWorker;
     {
         CCritSectLock lock(&s.lock);
-        if ((int)(time - context->sched.Priority().due) > 0)
+        EventSchedKey key = context->sched.Priority();
+        if (wake && (int)(time - key.due) > 0)
             return;
-        context->sched.SetPriority({time, EventNextSeq()});
+        context->sched.SetPriority({time, wake ? EventNextSeq() : key.seq});
         wakeWorker = s.idleProcAdded && context->sched.IsLinked();
     }
-    // The worker may sleep until the due time it was told before.
     if (wakeWorker)
         s_api.wake();
 }
 
+void EventContextWake(EventContext* context, unsigned time) {
+    Reschedule(context, time, true);
+}
+
 void EventContextSetDue(EventContext* context, unsigned time) {
-    ASSERT(context);
-    SchedState& s = Sched();
-    bool wakeWorker;
-    {
-        CCritSectLock lock(&s.lock);
-        context->sched.SetPriority({time, context->sched.Priority().seq});
-        wakeWorker = s.idleProcAdded && context->sched.IsLinked();
-    }
-    if (wakeWorker)
-        s_api.wake();
+    Reschedule(context, time, false);
 }
 
 void EventSchedAttach() {
