@@ -1,0 +1,325 @@
+// Frames: the windows of the engine's user interface. A frame is named by a
+// small integer id and behaves through a stack of classes (frame procedures),
+// the most derived on top. Frames form a tree under the root frame, carry
+// state bits and timers, and are placed by anchored positions that one layout
+// pass per render turns into rectangles.
+//
+// Coordinates are floats in root units with y growing upward: (0, 0) is the
+// lower-left corner of the window; a rectangle's y0 is its lower edge.
+//
+// Everything here runs on the game thread only. Handlers may create and
+// destroy frames at any time, so every operation that sends a message checks
+// its frames again afterwards.
+#pragma once
+
+#include <cstdint>
+
+using FrameId = unsigned;  // 0 = none, or the root where a parent is expected
+
+struct FrameVec2 {
+    float x;
+    float y;
+};
+
+struct FrameRect {
+    float x0;
+    float y0;  // lower edge
+    float x1;
+    float y1;  // upper edge
+};
+
+// Where a frame sits in its parent: anchored edges and their offsets. With
+// both anchors of a direction the offsets are distances from the parent's two
+// edges; with one, the low anchor gives both edges from the parent's low edge
+// and the high anchor both from its high edge; with neither the offsets count
+// outward from the parent's centre.
+const unsigned FRAME_ANCHOR_FORM = 0x1;  // placed by the form file
+const unsigned FRAME_ANCHOR_LEFT = 0x2;
+const unsigned FRAME_ANCHOR_BOTTOM = 0x4;
+const unsigned FRAME_ANCHOR_RIGHT = 0x8;
+const unsigned FRAME_ANCHOR_TOP = 0x10;
+
+struct FramePosition {
+    unsigned anchors;
+    float x0;
+    float y0;
+    float x1;
+    float y1;
+};
+
+// --- messages
+// Ids below FRAME_MSG_EX belong to the frame system; controls and
+// applications number theirs from it, game-wide broadcasts from bit 28.
+enum : unsigned {
+    FRAME_MSG_FILL = 1,
+    FRAME_MSG_ACTIVATE = 2,
+    FRAME_MSG_CHAR = 3,
+    FRAME_MSG_CLASS_INFO = 4,
+    FRAME_MSG_CLASS_INIT = 5,
+    FRAME_MSG_CLASS_EXIT = 6,
+    FRAME_MSG_CLOSE_QUERY = 7,
+    FRAME_MSG_BUILD_CONTENT = 8,
+    FRAME_MSG_CREATE = 9,
+    FRAME_MSG_CREATED = 10,
+    FRAME_MSG_DESTROY = 11,
+    FRAME_MSG_ENABLE = 12,
+    FRAME_MSG_GET_MARGINS = 19,
+    FRAME_MSG_HIT_TEST_CONTENT = 20,
+    FRAME_MSG_HIT_TEST = 21,
+    FRAME_MSG_IME_CANDIDATE_OPEN = 22,
+    FRAME_MSG_IME_CANDIDATE_CLOSE = 23,
+    FRAME_MSG_IME_CANDIDATE_CHANGE = 24,
+    FRAME_MSG_IME_STATE = 25,
+    FRAME_MSG_IME_READING_CLOSE = 26,
+    FRAME_MSG_IME_READING = 27,
+    FRAME_MSG_IME_SELECTION = 28,
+    FRAME_MSG_IME_COMPOSITION = 29,
+    FRAME_MSG_KEY_DOWN = 30,
+    FRAME_MSG_FOCUS = 31,
+    FRAME_MSG_KEY_UP = 32,
+    FRAME_MSG_OPACITY = 33,
+    FRAME_MSG_MOUSE_DOWN = 34,
+    FRAME_MSG_MOUSE_OVER = 35,
+    FRAME_MSG_DRAG_END = 36,
+    FRAME_MSG_DRAG_MOVE = 37,
+    FRAME_MSG_DROP = 38,
+    FRAME_MSG_DRAG_HOVER = 39,
+    FRAME_MSG_DRAG_OVER = 40,
+    FRAME_MSG_NONCLIENT = 41,
+    FRAME_MSG_MOUSE_MOVE = 42,
+    FRAME_MSG_MOUSE_DELTA = 43,
+    FRAME_MSG_MOUSE_UP = 44,
+    FRAME_MSG_MOUSE_WHEEL = 45,
+    FRAME_MSG_CHILD_NOTIFY = 46,
+    FRAME_MSG_NOTIFY = 47,
+    FRAME_MSG_MOVED = 48,
+    FRAME_MSG_VIEWPORT = 49,
+    FRAME_MSG_SHOW = 50,
+    FRAME_MSG_LAYOUT = 51,
+    FRAME_MSG_MEASURE = 52,
+    FRAME_MSG_TEXT_STYLE = 53,
+    FRAME_MSG_TEXT_READY = 54,
+    FRAME_MSG_TIMER = 55,
+    FRAME_MSG_MOVE_BEGIN = 56,
+    FRAME_MSG_MOVE_END = 57,
+    FRAME_MSG_SIZE_BEGIN = 58,
+    FRAME_MSG_SIZE_END = 59,
+    // Broadcasts of the frame system.
+    FRAME_MSG_PRE_RENDER = 60,
+    FRAME_MSG_TICK = 61,
+    FRAME_MSG_IME_KIND = 62,
+    FRAME_MSG_KEY_REMAP = 63,
+    FRAME_MSG_UI_SCALE = 64,
+    FRAME_MSG_HOVER = 65,
+    FRAME_MSG_EVENT = 66,
+    FRAME_MSG_RENDER = 67,
+    FRAME_MSG_POST_RENDER = 68,
+    FRAME_MSG_SCREEN_SIZE = 69,
+    FRAME_MSG_EX = 70,
+    FRAME_MSG_UI_NOTIFY_FIRST = 0x10000000,
+};
+
+// Notification codes; FrameNotify takes codes from FRAME_NOTIFY_EX.
+enum : unsigned {
+    FRAME_NOTIFY_CLOSE_QUERY = 1,
+    FRAME_NOTIFY_CREATED = 2,
+    FRAME_NOTIFY_DESTROYING = 3,
+    FRAME_NOTIFY_SIZE_CHANGED = 4,
+    FRAME_NOTIFY_CLICK = 5,
+    FRAME_NOTIFY_EX = 6,
+};
+
+// Style bits read by the frame system.
+const unsigned FRAME_STYLE_HIDDEN = 0x1;     // starts hidden
+const unsigned FRAME_STYLE_DISABLED = 0x2;   // starts disabled
+const unsigned FRAME_STYLE_EPHEMERAL = 0x8;  // key 9 or a click outside destroys it
+const unsigned FRAME_STYLE_MODAL = 0x10;
+const unsigned FRAME_STYLE_POPUP = 0x20;        // top-level window
+const unsigned FRAME_STYLE_CENTRED = 0x30;      // both bits: centred on the root
+const unsigned FRAME_STYLE_NORMALISED = 0x40;   // normalised mouse positions; clips its children
+const unsigned FRAME_STYLE_FILL = 0x80;         // fills its parent's client rectangle
+const unsigned FRAME_STYLE_SIZE_NOTIFY = 0x100; // a size change lays the parent out again
+const unsigned FRAME_STYLE_SIZE_PARENT = 0x200; // a size change is the parent's too
+const unsigned FRAME_STYLE_OVERLAY = 0x400;
+
+// State bits.
+const unsigned FRAME_STATE_SCROLLED = 0x1;
+const unsigned FRAME_STATE_CLIPPED = 0x2;
+const unsigned FRAME_STATE_CREATED = 0x4;
+const unsigned FRAME_STATE_DESTROYING = 0x8;
+const unsigned FRAME_STATE_DISABLED = 0x10;
+const unsigned FRAME_STATE_FOCUS = 0x20;
+const unsigned FRAME_STATE_MOUSE_OVER = 0x40;
+const unsigned FRAME_STATE_DRAG_HOVER = 0x80;
+const unsigned FRAME_STATE_HIDDEN = 0x200;
+const unsigned FRAME_STATE_CUSTOM_OPACITY = 0x400;
+const unsigned FRAME_STATE_LAYOUT_VALID = 0x800;
+const unsigned FRAME_STATE_NO_VIEWPORT_MSG = 0x1000;
+const unsigned FRAME_STATE_LAYOUT_DIRTY = 0x2000;
+const unsigned FRAME_STATE_HIDEABLE = 0x4000;
+const unsigned FRAME_STATE_MOVING = 0x8000;
+const unsigned FRAME_STATE_SIZING = 0x10000;
+const unsigned FRAME_STATE_TRANSPARENT = 0x20000;
+// A frame is drawn only when neither it nor an ancestor has one of these.
+const unsigned FRAME_STATE_UNDRAWABLE = FRAME_STATE_CLIPPED | FRAME_STATE_HIDDEN | FRAME_STATE_TRANSPARENT;
+
+// Class flags: the other bits are the class's own.
+const unsigned CLASS_FLAG_DISPATCHABLE = 0x80000000;
+
+struct FrameMsgHdr {
+    FrameId frameId;
+    unsigned msgId;
+    uintptr_t* param;  // the receiving class's slot; null for messages 4, 5 and 6
+    unsigned styles;
+    unsigned flags;     // the receiving class's flags
+    unsigned reserved;  // the receiving class's index
+};
+
+using FrameProc = int (*)(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+struct FrameClass {
+    FrameProc proc;
+    uintptr_t param;
+    unsigned flags;
+};
+
+// --- payloads
+
+struct FrameMsgClassInfo {
+    FrameId parentId;
+    unsigned* styles;  // the new frame's style word; a class may change it
+    uintptr_t createParam;
+    // Written by the procedure: the class below it.
+    FrameProc baseProc;
+    unsigned baseFlags;
+    uintptr_t baseParam;  // preset to createParam
+};
+
+struct FrameMsgNotify {
+    FrameId frameId;
+    unsigned childId;
+    unsigned notifyId;
+    uintptr_t notifyParam;
+    void* notifyData;
+    unsigned handled;
+};
+
+struct FrameMsgFill {
+    unsigned fill;
+    unsigned fillParam;
+    FrameRect rect;
+    unsigned layer;
+    void** model;
+};
+
+struct FrameMsgHitTest {
+    float x;
+    float y;
+    float width;
+    float height;
+    unsigned* result;  // preset to 1 inside the rectangle
+};
+
+struct FrameMsgMoved {
+    FrameVec2 position;  // relative to the parent's frame rectangle
+    FrameVec2 size;
+    FrameVec2 parentSize;
+};
+
+struct FrameMsgLayout {
+    float clientWidth;
+    float clientHeight;
+    FrameRect client;  // relative to the frame rectangle's lower-left corner
+};
+
+struct FrameMsgMeasure {
+    float innerWidth;
+    float innerHeight;
+    FrameVec2* result;  // starts at 0 x 0
+};
+
+struct FrameMsgTimer {
+    unsigned code;
+    float seconds;  // accumulated when the timer ran out
+};
+
+// --- the frame system without a device: the root frame over a screen of
+// width x height pixels. Destroying the root destroys every frame.
+void FrameCoreStart(unsigned width, unsigned height);
+void FrameCoreStop();
+// Ids released since the last call become reusable; the tick runs it.
+void FrameIdsRecycle();
+
+// --- lifecycle
+FrameId FrameCreate(FrameId parentId, unsigned style, unsigned childCode, FrameProc proc, uintptr_t createParam,
+                    const wchar_t name[] = nullptr);
+// Close with query: message 7, then notification 1; either may cancel.
+void FrameClose(FrameId frameId);
+// Without query; false when the id is no longer valid.
+bool FrameDestroy(FrameId frameId);
+void FrameDestroyChildren(FrameId frameId);
+// The previous flag; a message 12 or 50 only when it changes.
+bool FrameEnable(FrameId frameId, bool enable);
+bool FrameShow(FrameId frameId, bool show);
+
+// --- state
+bool FrameIsValid(FrameId frameId);
+void FrameValidate(FrameId frameId);
+bool FrameIsDestroying(FrameId frameId);
+bool FrameIsEnabled(FrameId frameId);
+bool FrameIsEnabledInTree(FrameId frameId);
+bool FrameHasFocus(FrameId frameId);
+bool FrameIsMouseOver(FrameId frameId);
+bool FrameIsShown(FrameId frameId);
+bool FrameIsVisible(FrameId frameId);
+unsigned FrameTestStyles(FrameId frameId, unsigned mask);
+unsigned FrameTestState(FrameId frameId, unsigned mask);
+void FrameSetStateFlag1000(FrameId frameId, bool flag);  // flag clears FRAME_STATE_NO_VIEWPORT_MSG
+void FrameSetStateFlag4000(FrameId frameId, bool flag);  // flag sets FRAME_STATE_HIDEABLE
+void FrameSetCustomOpacity(FrameId frameId, bool flag);
+void FrameSetUserData(FrameId frameId, uintptr_t data);
+uintptr_t FrameGetUserData(FrameId frameId);
+
+// --- tree
+FrameId FrameGetRootId();
+FrameId FrameGetParent(FrameId frameId);
+FrameId FrameGetChild(FrameId parentId, unsigned childCode);
+FrameId FrameFindByName(FrameId parentId, const wchar_t name[]);
+unsigned FrameGetChildCode(FrameId frameId);
+// Relation codes: 0 first in depth order, 1 first child, 2 next in depth
+// order, 3 last child, 4 previous in depth order, 5 next child, 6 previous
+// child, 7 last in depth order.
+FrameId FrameGetRelated(FrameId frameId, unsigned relation, FrameId siblingId);
+bool FrameIsAncestor(FrameId frameId, FrameId otherId);
+void FrameSetDepthLayer(FrameId frameId, int layer);
+// where 0: after the sibling (to the start without one); 1: before it (to the end).
+void FrameReorder(FrameId frameId, unsigned where, FrameId siblingId);
+void FrameActivate(FrameId frameId);
+FrameId FrameGetActivePopup();
+
+// --- classes and messages
+unsigned FramePushClass(FrameId frameId, FrameProc proc, unsigned flags);
+void FrameInsertClass(FrameId frameId, unsigned index, FrameProc proc, unsigned flags);
+void FramePopClass(FrameId frameId, unsigned index);
+bool FrameHasClass(FrameId frameId, FrameProc proc);
+void FrameModifyClassFlags(FrameId frameId, FrameProc proc, unsigned setFlags, unsigned clearFlags);
+int FrameCallBaseProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int FrameSendMsg(FrameId frameId, unsigned msgId, void* p1, void* p2);  // ids from FRAME_MSG_EX
+int FrameNotify(FrameId childId, unsigned notifyId, uintptr_t notifyParam, void* notifyData);
+void FrameBroadcast(unsigned msgId, void* data, unsigned bytes);
+void FrameRegisterBroadcast(FrameId frameId, unsigned msgId);
+void FrameUnregisterBroadcast(FrameId frameId, unsigned msgId);
+// The bottom class of every frame.
+int FrameDefProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// --- timers: one-shot, in seconds of frame time, ending with message 55
+void FrameTimerSet(FrameId frameId, unsigned code, float seconds);
+void FrameTimerKill(FrameId frameId, unsigned code);
+void FrameTimersAdvance(float seconds);
+
+// --- screen and layout
+void FrameSetScreenSize(unsigned width, unsigned height);
+FrameVec2 FrameGetRootSize();
+float FrameGetPixelSize();
+void FrameLayoutPass();
+void FrameLayoutReset(FrameId frameId);

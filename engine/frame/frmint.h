@@ -1,0 +1,196 @@
+// The frame record and its parts, shared by the frame system's own files.
+#pragma once
+
+#include "base/rtl/array.h"
+#include "base/rtl/hash.h"
+#include "base/rtl/list.h"
+#include "engine/frame/frame.h"
+
+struct Frame;
+class CFrameLayoutNode;
+
+// --- message part
+// One frame's registration for one broadcast id, in both their lists.
+struct FrameBroadcastNode {
+    TLink m_idLink;
+    TLink m_frameLink;
+    Frame* m_frame;
+    unsigned m_id;
+};
+
+class CMsg {
+public:
+    static bool Validate(FrameId id);
+
+    TArray<FrameClass> m_classes;
+    unsigned m_childCode = 0;
+    FrameId m_frameId = 0;
+    TList<FrameBroadcastNode> m_broadcasts{&FrameBroadcastNode::m_frameLink};
+};
+
+// --- relation part
+struct FrameCodeKey {
+    Frame* m_parent;
+    unsigned m_code;
+    unsigned GetHash() const;
+    bool operator==(const FrameCodeKey& other) const {
+        return m_parent == other.m_parent && m_code == other.m_code;
+    }
+};
+
+struct FrameCodeEntry {
+    FrameCodeKey m_key;
+    THashLink m_link;
+    Frame* m_frame;
+};
+
+class CFrameRelation {
+public:
+    Frame* GetParent() const { return m_keyCode.m_key.m_parent; }
+
+    FrameCodeEntry m_keyCode;
+    FrameCodeEntry m_nameKey;  // m_code is the name's hash
+    TList<Frame> m_childList;
+    TList<Frame> m_depthList;
+    int m_depthLayer = 0;
+    TLink m_childLink;
+    TLink m_depthLink;
+    TLink m_tableLink;  // in the popup or overlay table
+};
+
+// --- rectangle part
+struct FrameSize16 {
+    int16_t width;
+    int16_t height;
+};
+
+class CFrameRect {
+public:
+    TLink m_queueLink;
+    FramePosition m_position = {0x1, 0, 0, 0, 0};
+    FrameRect m_client = {};
+    FrameRect m_clip = {};
+    FrameRect m_frame = {};
+    FrameSize16 m_sizeField = {};
+    FrameSize16 m_defSize = {};
+    FrameSize16 m_scroll = {};
+};
+
+// --- timer part
+struct FrameTimerNode {
+    unsigned code;
+    float time;
+    float accumulated;
+    TLink link;
+};
+
+class CFrameTimer {
+public:
+    TList<FrameTimerNode> m_nodes{&FrameTimerNode::link};
+    TLink m_activeLink;  // in the list of frames with running timers
+};
+
+// --- the record
+struct Frame {
+    TLink m_listLink;
+    TArray<CFrameLayoutNode*> m_layoutNodes{64};
+    CMsg m_msg;
+    CFrameRect m_rect;
+    CFrameRelation m_relation;
+    unsigned m_state = 0;
+    unsigned m_style = 0;
+    CFrameTimer m_timers;
+    uintptr_t m_userData = 0;
+
+    bool TestState(unsigned mask) const { return (m_state & mask) != 0; }
+    Frame* Parent() const { return m_relation.GetParent(); }
+    FrameId Id() const { return m_msg.m_frameId; }
+};
+
+// --- the parts that later parts of the frame system plug in. Until they
+// exist the frame system runs without them (no forms, one font scale, no
+// text styles, no render cache).
+struct FrameHooks {
+    FrameVec2 (*formSize)(const Frame* frame);     // 0 = no size from a form
+    FrameVec2 (*formDefSize)(const Frame* frame);  // the form's DefSize
+    // A form's control spec: position in whole pixels, y down from the parent's top.
+    bool (*formControlPos)(const Frame* frame, FrameVec2* pos);
+    float (*fontScale)();
+    float (*styleFontHeight)(unsigned style);
+    void (*cacheInvalidate)();
+    // The cache, content, key, mouse and text parts, in this order.
+    void (*stateChanged[5])(Frame* frame, unsigned state, unsigned changed);
+};
+extern FrameHooks g_frameHooks;
+float FrameGetStyleFontHeight(unsigned style);
+
+// --- lifecycle (frame.cpp)
+Frame* FrameCreateRecord(Frame* parent, unsigned style, unsigned childCode, FrameProc proc, uintptr_t createParam,
+                         const wchar_t name[]);
+bool FrameCloseRecord(Frame* frame);  // true when the frame is gone
+void FrameDestroyRecord(Frame* frame);
+
+// --- message part (frmmsg.cpp)
+Frame* FrameFromId(FrameId id);
+Frame* FrameFromIdOrRoot(FrameId id);
+Frame* FrameGetRecord(FrameId id);
+FrameId FrameIdAlloc(Frame* frame);
+int CMsgSend(Frame* frame, unsigned msgId, void* p1, void* p2);
+// Builds the stack from the most derived class down; each class's create
+// param is kept for its FRAME_MSG_CREATE.
+void FrameClassesBuild(Frame* frame, FrameProc proc, uintptr_t createParam, TArray<uintptr_t>* createParams);
+void FrameClassesCreate(Frame* frame, TArray<uintptr_t>* createParams);
+void FrameClassesDestroy(Frame* frame);
+void FrameMsgRelease(Frame* frame);  // releases the id and the registrations
+int FrameNotifyInternal(Frame* child, unsigned notifyId, uintptr_t notifyParam, void* notifyData);
+void FrameBroadcastInternal(unsigned msgId, void* p1, void* p2);
+void FrameBroadcastShutdown();
+unsigned FrameLiveCount();
+
+// The offset of a part's member inside the record, for lists of frames.
+template <class P, class M>
+unsigned FramePartOffset(P Frame::*part, M P::*member) {
+    return ListMemberOffset(part) + ListMemberOffset(member);
+}
+
+// --- relation part (frmtree.cpp)
+void FrameRelationInit(Frame* frame, Frame* parent, unsigned childCode, const wchar_t name[]);
+void FrameRelationAttachPopup(Frame* frame);
+void FrameRelationDetach(Frame* frame);
+void FrameRelationUnlink(Frame* frame);
+void FrameRelationDestroy(Frame* frame);
+void FrameCollectPopups(TArray<Frame*>* array);
+void FrameCollectOverlays(TArray<Frame*>* array);
+Frame* FrameGetRoot();
+bool FrameRecordIsVisible(const Frame* frame);
+
+// --- state part and timers (frmstate.cpp)
+void FrameSetState(Frame* frame, unsigned set, unsigned clear, unsigned toggle = 0);
+bool FrameDrawabilityChanged(unsigned state, unsigned changed);
+void FrameTimerDestroy(Frame* frame);
+
+// --- rectangle part (frmrect.cpp)
+void FrameRectInit(Frame* frame);
+void FrameRectDestroy(Frame* frame);
+void FrameQueueLayout(Frame* frame, bool dirty);
+void FrameRectSetPosition(Frame* frame, const FramePosition& position);
+void FrameRectSetAnchored(Frame* frame, FrameVec2 offset, FrameVec2 size, unsigned anchors);
+void FrameRectMoveTo(Frame* frame, FrameVec2 point);
+void FrameRectMoveFromTopLeft(Frame* frame, FrameVec2 point);
+void FrameRectSetWidth(Frame* frame, float width);
+void FrameRectSetHeight(Frame* frame, float height);
+void FrameRectSetSizeField(Frame* frame, FrameSize16 size);
+void FrameRectSetDefSize(Frame* frame, FrameSize16 size);
+void FrameRectSetScrollOffset(Frame* frame, FrameVec2 offset);
+FrameRect FrameRectGetMargins(Frame* frame);
+FrameVec2 FrameRectGetDefSize(const Frame* frame);
+FrameVec2 FrameRectMeasure(Frame* frame, FrameVec2 limit);
+unsigned FrameRectHitTest(Frame* frame, FrameVec2 point);
+FrameRect FrameRectSnapClip(const Frame* frame);
+void FrameRectContentSizeChanged(Frame* frame);
+FrameRect FrameAnchoredRect(const FramePosition& position, float parentWidth, float parentHeight);
+
+// --- anchor layout nodes (frmanchor.cpp)
+void FrameLayoutNodesPlace(Frame* frame, float width, float height);
+FrameVec2 FrameLayoutNodesMeasure(Frame* frame, float width, float height);
+void FrameLayoutNodesDestroy(Frame* frame);

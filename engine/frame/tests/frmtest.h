@@ -1,0 +1,90 @@
+// Shared by the tests: procedures that keep what they saw and let a test
+// script their answers, and a fixture with a root frame on a 1024 x 768 screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/frame/frmint.h"
+
+struct SeenMsg {
+    FrameProc proc;
+    FrameId frameId;
+    unsigned msgId;
+    unsigned index;  // the class index in the header
+    uintptr_t p1;
+    bool operator==(const SeenMsg&) const = default;
+};
+
+inline std::vector<SeenMsg> g_seen;
+// The test's answer for a message; unset or returning false passes it down.
+inline std::function<bool(const FrameMsgHdr* hdr, void* p1, void* p2, int* result)> g_script;
+
+inline bool Scripted(const FrameMsgHdr* hdr, void* p1, void* p2, int* result) {
+    return g_script && g_script(hdr, p1, p2, result);
+}
+
+// A class that names its base in message 4 and keeps every message.
+inline int Keeping(FrameProc self, FrameProc base, const FrameMsgHdr* hdr, void* p1, void* p2) {
+    g_seen.push_back({self, hdr->frameId, hdr->msgId, hdr->reserved, (uintptr_t)p1});
+    int result = 0;
+    if (Scripted(hdr, p1, p2, &result))
+        return result;
+    if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
+        ((FrameMsgClassInfo*)p1)->baseProc = base;
+        return 0;
+    }
+    return FrameCallBaseProc(hdr, p1, p2);
+}
+
+// Three classes: TopProc over MidProc over FrameDefProc.
+inline int MidProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    return Keeping(MidProc, FrameDefProc, hdr, p1, p2);
+}
+inline int TopProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    return Keeping(TopProc, MidProc, hdr, p1, p2);
+}
+// One class over FrameDefProc, for frames whose stack does not matter.
+inline int PlainProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    return Keeping(PlainProc, FrameDefProc, hdr, p1, p2);
+}
+
+inline std::vector<unsigned> SeenIds(unsigned msgId) {
+    std::vector<unsigned> ids;
+    for (const SeenMsg& seen : g_seen) {
+        if (seen.msgId == msgId)
+            ids.push_back(seen.frameId);
+    }
+    return ids;
+}
+
+inline unsigned CountSeen(FrameId frameId, unsigned msgId) {
+    unsigned n = 0;
+    for (const SeenMsg& seen : g_seen)
+        n += seen.frameId == frameId && seen.msgId == msgId;
+    return n;
+}
+
+class FrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        g_seen.clear();
+        g_script = nullptr;
+        g_frameHooks = {};
+        FrameCoreStart(1024, 768);
+        m_root = FrameGetRootId();
+    }
+    void TearDown() override {
+        g_script = nullptr;
+        FrameCoreStop();
+        g_frameHooks = {};
+    }
+
+    FrameId Create(FrameId parent = 0, unsigned style = 0, unsigned code = 0, const wchar_t* name = nullptr) {
+        return FrameCreate(parent, style, code, PlainProc, 0, name);
+    }
+
+    FrameId m_root = 0;
+};
