@@ -323,3 +323,116 @@ FrameVec2 FrameGetRootSize();
 float FrameGetPixelSize();
 void FrameLayoutPass();
 void FrameLayoutReset(FrameId frameId);
+
+// --- placement (each change takes effect at the next layout pass)
+void FrameSetPosition(FrameId frameId, const FramePosition& position);
+void FrameGetPosition(FrameId frameId, FramePosition* position);
+// The frame at an offset in its parent with a size; an axis without either
+// anchor is centred.
+void FrameSetAnchoredRect(FrameId frameId, FrameVec2 offset, FrameVec2 size, unsigned anchors);
+// The lower-left corner at the offset from the parent's lower-left corner.
+void FrameSetRect(FrameId frameId, FrameVec2 offset, FrameVec2 size);
+void FrameMoveTo(FrameId frameId, FrameVec2 point);
+void FrameSetSize(FrameId frameId, FrameVec2 size);
+void FrameSetWidth(FrameId frameId, float width);
+void FrameSetHeight(FrameId frameId, float height);
+// Whole pixels; a zero component keeps the form's DefSize.
+void FrameSetDefSize(FrameId frameId, FrameVec2 size);
+FrameVec2 FrameGetDefSize(FrameId frameId);
+// The largest size a border drag may give, in whole pixels.
+void FrameSetSizeField(FrameId frameId, FrameVec2 size);
+void FrameSetScrollOffset(FrameId frameId, FrameVec2 offset);
+void FrameInvalidateLayout(FrameId frameId);
+void FrameContentSizeChanged(FrameId frameId);
+
+// --- geometry queries
+FrameRect FrameGetRect(FrameId frameId);  // the clip rectangle of the last pass, in root units
+FrameRect FrameGetMargins(FrameId frameId);
+// Frame 0 = the root; every output may be null.
+void FrameGetGeometry(FrameId frameId, FrameVec2* position, FrameVec2* size, FrameVec2* parentSize,
+                      unsigned* anchors);
+FrameVec2 FrameMeasure(FrameId frameId, FrameVec2 limit);  // a limit of 0 or less is unbounded
+FrameVec2 FrameMeasureUnbounded(FrameId frameId);
+unsigned FrameHitTest(FrameId frameId, FrameVec2 point);  // point in root units
+
+// --- points and pixels
+FrameVec2 FrameMapPoint(FrameId srcFrameId, FrameVec2 point, FrameId dstFrameId);  // 0 = the root
+FrameVec2 FrameMapNormalized(FrameId frameId, FrameVec2 point);  // -1..1 onto the content size
+float FrameSnapToPixel(float value);
+FrameRect FrameSnapRect(FrameRect rect);
+FrameVec2 FrameSnapPoint(FrameVec2 point);
+
+// --- margins: a proc lays its children out in the remaining rectangle
+
+// How the size is chosen; without a dimension's bits the measured size is used.
+const unsigned FRAME_INPUT_WIDTH = 0x1;
+const unsigned FRAME_INPUT_WIDTH_MIN = 0x2;  // the smaller of input and measured
+const unsigned FRAME_INPUT_WIDTH_MAX = 0x4;  // the larger
+const unsigned FRAME_INPUT_HEIGHT = 0x8;
+const unsigned FRAME_INPUT_HEIGHT_MIN = 0x10;
+const unsigned FRAME_INPUT_HEIGHT_MAX = 0x20;
+
+struct FrameMarginsParams {
+    static const unsigned INPUT_ILLEGAL_BIT_FIRST = 0x40;
+    unsigned inputMask;
+    float width;
+    float height;
+    // Results.
+    float x;
+    float y;
+    float resultWidth;
+    float resultHeight;
+};
+
+// Placement flags.
+const unsigned FRAME_PLACE_BOTTOM = 0x1;
+const unsigned FRAME_PLACE_CENTRE = 0x2;  // on each axis without an edge flag
+const unsigned FRAME_PLACE_LEFT = 0x4;
+const unsigned FRAME_PLACE_RIGHT = 0x8;
+const unsigned FRAME_PLACE_TOP = 0x10;
+const unsigned FRAME_PLACE_FILL_WIDTH = 0x20;   // also at the left edge
+const unsigned FRAME_PLACE_FILL_HEIGHT = 0x40;  // also at the lower edge
+const unsigned FRAME_PLACE_CONSUME_WIDTH = 0x80;
+const unsigned FRAME_PLACE_CONSUME_HEIGHT = 0x100;
+const unsigned EDGE_FLAGS = 0x1d;
+
+void FrameMarginsPlace(FrameId frameId, unsigned flags, FrameRect* margins, FrameMarginsParams* params);
+// The placement without moving the frame; occupied grows by it.
+void FrameMarginsAdd(FrameId frameId, unsigned flags, FrameRect* margins, FrameVec2* occupiedDims,
+                     FrameMarginsParams* params);
+void FrameMarginsApply(float amount, unsigned marginsFlags, FrameRect* margins, FrameVec2* occupiedDims);
+// Moves the flagged edges inward; no edge passes the opposite one.
+void FrameMarginsShrink(float amount, unsigned marginsFlags, FrameRect* margins);
+void FrameMarginsPlaceEx(FrameId frameId, unsigned flags, FrameRect* margins, FrameMarginsParams* params,
+                         bool place);
+
+// --- anchor layout nodes: a frame places its children by child code,
+// against its own edges or next to a child placed before.
+const unsigned FRAME_ANCHOR_NODE_ABOVE = 0x1;
+const unsigned FRAME_ANCHOR_NODE_RIGHT_OF = 0x2;
+const unsigned FRAME_ANCHOR_NODE_LEFT_OF = 0x4;
+const unsigned FRAME_ANCHOR_NODE_BELOW = 0x8;
+const unsigned FRAME_ANCHOR_NODE_GROUP_EDGE = 0x10;
+const unsigned FRAME_ANCHOR_NODE_GAP = 0x20;
+const unsigned FRAME_ANCHOR_NODE_BOTTOM = 0x40;
+const unsigned FRAME_ANCHOR_NODE_CENTRE = 0x80;
+const unsigned FRAME_ANCHOR_NODE_LEFT = 0x100;
+const unsigned FRAME_ANCHOR_NODE_RIGHT = 0x200;
+const unsigned FRAME_ANCHOR_NODE_TOP = 0x400;
+const unsigned FRAME_ANCHOR_NODE_PARENT = 0x800;
+const unsigned FRAME_ANCHOR_NODE_FILL_WIDTH = 0x10000;
+const unsigned FRAME_ANCHOR_NODE_FILL_HEIGHT = 0x20000;
+const unsigned FRAME_ANCHOR_NODE_NO_MEASURE_HEIGHT = 0x40000;
+const unsigned FRAME_ANCHOR_NODE_NO_MEASURE_WIDTH = 0x80000;
+const unsigned FRAME_ANCHOR_NODE_SIBLING_SIZE = 0x100000;
+const unsigned FRAME_ANCHOR_NODE_SIBLING_LIMIT = 0x200000;
+const unsigned FRAME_ANCHOR_NODE_SIBLING_MIN = 0x400000;
+const unsigned FRAME_ANCHOR_NODE_MAX_SIZE = 0x800000;
+const unsigned FRAME_ANCHOR_NODE_MIN_SIZE = 0x1000000;
+const unsigned FRAME_ANCHOR_NODE_OFFSET = 0x2000000;
+const unsigned FRAME_ANCHOR_NODE_HIDDEN_EMPTY = 0x4000000;
+const unsigned FRAME_ANCHOR_NODE_PREVIOUS = (unsigned)-1;  // sibling code: the node placed just before
+
+void FrameAddLayoutNode(FrameId frameId, unsigned childCode, unsigned flags, unsigned siblingCode);
+// The two pairs of the frame's last node: sizes, limits or an offset by its flags.
+void FrameSetLayoutNodePairs(FrameId frameId, FrameVec2 first, FrameVec2 second);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <ostream>
 #include <vector>
 
 #include "engine/frame/frmint.h"
@@ -86,5 +88,62 @@ protected:
         return FrameCreate(parent, style, code, PlainProc, 0, name);
     }
 
+    // A frame at the root's lower-left corner with a size, laid out.
+    FrameId CreateBox(FrameVec2 size, FrameId parent = 0, unsigned style = 0) {
+        FrameId id = Create(parent, style);
+        FrameSetRect(id, {0, 0}, size);
+        FrameLayoutPass();
+        return id;
+    }
+
     FrameId m_root = 0;
 };
+
+// Frames that answer the measure message with a size of the test's choosing.
+class FrameLayoutTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        g_script = [this](const FrameMsgHdr* hdr, void* p1, void* p2, int*) {
+            if (hdr->msgId == FRAME_MSG_MEASURE && m_sizes.count(hdr->frameId)) {
+                auto* measure = (FrameMsgMeasure*)p1;
+                m_limits[hdr->frameId] = {measure->innerWidth, measure->innerHeight};
+                *measure->result = m_sizes[hdr->frameId];
+                return true;
+            }
+            if (hdr->msgId == FRAME_MSG_GET_MARGINS && m_margins.count(hdr->frameId)) {
+                *(FrameRect*)p2 = m_margins[hdr->frameId];
+                return true;
+            }
+            return false;
+        };
+    }
+
+    FrameVec2 Position(FrameId id) {
+        FrameVec2 position;
+        FrameGetGeometry(id, &position, nullptr, nullptr, nullptr);
+        return position;
+    }
+    FrameVec2 Size(FrameId id) {
+        FrameVec2 size;
+        FrameGetGeometry(id, nullptr, &size, nullptr, nullptr);
+        return size;
+    }
+
+    std::map<FrameId, FrameVec2> m_sizes;
+    std::map<FrameId, FrameVec2> m_limits;
+    std::map<FrameId, FrameRect> m_margins;
+};
+
+inline bool operator==(const FrameVec2& a, const FrameVec2& b) {
+    return a.x == b.x && a.y == b.y;
+}
+inline bool operator==(const FrameRect& a, const FrameRect& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+inline std::ostream& operator<<(std::ostream& out, const FrameVec2& v) {
+    return out << "(" << v.x << ", " << v.y << ")";
+}
+inline std::ostream& operator<<(std::ostream& out, const FrameRect& r) {
+    return out << "{" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", " << r.y1 << "}";
+}
