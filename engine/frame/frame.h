@@ -243,6 +243,15 @@ struct FrameMsgTimer {
     float seconds;  // accumulated when the timer ran out
 };
 
+#if !defined(_WIN64)
+static_assert(sizeof(FrameMsgHdr) == 24);
+static_assert(sizeof(FrameClass) == 12);
+static_assert(sizeof(FramePosition) == 20);
+static_assert(sizeof(FrameMsgClassInfo) == 24);
+static_assert(sizeof(FrameMsgNotify) == 24);
+static_assert(sizeof(FrameMsgMeasure) == 12);
+#endif
+
 // --- the frame system without a device: the root frame over a screen of
 // width x height pixels. Destroying the root destroys every frame.
 void FrameCoreStart(unsigned width, unsigned height);
@@ -290,6 +299,8 @@ unsigned FrameGetChildCode(FrameId frameId);
 // order, 3 last child, 4 previous in depth order, 5 next child, 6 previous
 // child, 7 last in depth order.
 FrameId FrameGetRelated(FrameId frameId, unsigned relation, FrameId siblingId);
+// The same, and whether the result's depth layer differs from the sibling's.
+FrameId FrameGetRelatedLayer(FrameId frameId, unsigned relation, FrameId siblingId, bool* layerChanged);
 bool FrameIsAncestor(FrameId frameId, FrameId otherId);
 void FrameSetDepthLayer(FrameId frameId, int layer);
 // where 0: after the sibling (to the start without one); 1: before it (to the end).

@@ -187,6 +187,10 @@ FrameVec2 FrameRectGetDefSize(const Frame* frame);
 FrameVec2 FrameRectMeasure(Frame* frame, FrameVec2 limit);
 unsigned FrameRectHitTest(Frame* frame, FrameVec2 point);
 FrameRect FrameRectSnapClip(const Frame* frame);
+// The frame's lower-left corner from the parent's client lower-left corner;
+// the second form measures y down from the parent's client upper edge.
+FrameVec2 FrameRectGetParentRelative(const Frame* frame);
+FrameVec2 FrameRectGetParentRelativeFromTop(const Frame* frame);
 void FrameRectContentSizeChanged(Frame* frame);
 FrameRect FrameAnchoredRect(const FramePosition& position, float parentWidth, float parentHeight);
 

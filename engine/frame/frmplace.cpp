@@ -97,10 +97,8 @@ void FrameGetGeometry(FrameId frameId, FrameVec2* position, FrameVec2* size, Fra
     Frame* frame = FrameFromIdOrRoot(frameId);
     const FrameRect& r = frame->m_rect.m_frame;
     Frame* parent = frame->Parent();
-    if (position) {
-        *position = parent ? FrameVec2{r.x0 - parent->m_rect.m_client.x0, r.y0 - parent->m_rect.m_client.y0}
-                           : FrameVec2{0, 0};
-    }
+    if (position)
+        *position = FrameRectGetParentRelative(frame);
     if (size)
         *size = {r.x1 - r.x0, r.y1 - r.y0};
     if (parentSize) {

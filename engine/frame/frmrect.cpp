@@ -329,6 +329,22 @@ unsigned FrameRectHitTest(Frame* frame, FrameVec2 point) {
     return result;
 }
 
+FrameVec2 FrameRectGetParentRelative(const Frame* frame) {
+    const Frame* parent = frame->Parent();
+    if (!parent)
+        return {0, 0};
+    return {frame->m_rect.m_frame.x0 - parent->m_rect.m_client.x0,
+            frame->m_rect.m_frame.y0 - parent->m_rect.m_client.y0};
+}
+
+FrameVec2 FrameRectGetParentRelativeFromTop(const Frame* frame) {
+    const Frame* parent = frame->Parent();
+    if (!parent)
+        return {0, 0};
+    return {frame->m_rect.m_frame.x0 - parent->m_rect.m_client.x0,
+            parent->m_rect.m_client.y1 - frame->m_rect.m_frame.y1};
+}
+
 FrameRect FrameRectSnapClip(const Frame* frame) {
     const FrameRect& c = frame->m_rect.m_clip;
     float px = s_pixelSize, bias = 0.01f;

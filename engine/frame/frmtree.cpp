@@ -221,6 +221,15 @@ FrameId FrameGetRelated(FrameId frameId, unsigned relation, FrameId siblingId) {
     return result ? result->Id() : 0;
 }
 
+FrameId FrameGetRelatedLayer(FrameId frameId, unsigned relation, FrameId siblingId, bool* layerChanged) {
+    ASSERT(siblingId);
+    ASSERT(layerChanged);
+    FrameId related = FrameGetRelated(frameId, relation, siblingId);
+    *layerChanged = related && FrameFromId(related)->m_relation.m_depthLayer !=
+                                   FrameFromId(siblingId)->m_relation.m_depthLayer;
+    return related;
+}
+
 bool FrameIsAncestor(FrameId frameId, FrameId otherId) {
     ASSERT(frameId);
     if (!otherId)

@@ -103,6 +103,12 @@ TEST_F(FrameLayoutTest, SettersInvertTheAnchorsAndSizeChangesKeepTheAnchoredEdge
     FrameLayoutPass();
     EXPECT_EQ(Position(id), (FrameVec2{3, 4}));
     EXPECT_EQ(Size(id), (FrameVec2{1, 10}));
+    // From the top left: x right of the parent's left edge, y below its upper edge.
+    FrameRectMoveFromTopLeft(FrameGetRecord(id), {6, 15});
+    FrameLayoutPass();
+    EXPECT_EQ(Position(id), (FrameVec2{6, 25}));
+    EXPECT_EQ(Size(id), (FrameVec2{1, 10}));
+    EXPECT_EQ(FrameRectGetParentRelativeFromTop(FrameGetRecord(id)), (FrameVec2{6, 15}));
 }
 
 TEST_F(FrameLayoutTest, TopLevelFramesStayOnTheScreen) {

@@ -40,6 +40,11 @@ TEST_F(FrameTest, DepthOrderFilesByLayerAndChildOrderByCreation) {
     EXPECT_EQ(Walk(parent, 7, 4), (std::vector<FrameId>{third, first, second}));
     EXPECT_EQ(Walk(parent, 1, 5), (std::vector<FrameId>{first, second, third}));
     EXPECT_EQ(Walk(parent, 3, 6), (std::vector<FrameId>{third, second, first}));
+    bool layerChanged = false;
+    EXPECT_EQ(FrameGetRelatedLayer(parent, 2, second, &layerChanged), first);
+    EXPECT_TRUE(layerChanged);
+    EXPECT_EQ(FrameGetRelatedLayer(parent, 2, first, &layerChanged), third);
+    EXPECT_FALSE(layerChanged);
     // A new frame at layer 0 goes after every sibling not above 0.
     FrameId fourth = Create(parent, 0, 4);
     EXPECT_EQ(Walk(parent, 0, 2), (std::vector<FrameId>{second, fourth, first, third}));
