@@ -156,6 +156,9 @@ unsigned FramePartOffset(P Frame::*part, M P::*member) {
 // --- relation part (frmtree.cpp)
 void FrameRelationInit(Frame* frame, Frame* parent, unsigned childCode, const wchar_t name[]);
 void FrameRelationAttachPopup(Frame* frame);
+// The frame that follows the mouse in a drag: activated, it stands in front
+// of every ordinary window and behind the tip window.
+void FrameRelationSetDragFrame(Frame* frame);
 void FrameRelationDetach(Frame* frame);
 void FrameRelationUnlink(Frame* frame);
 void FrameRelationDestroy(Frame* frame);

@@ -13,6 +13,7 @@ TList<Frame> s_popupTable(FramePartOffset(&Frame::m_relation, &CFrameRelation::m
 TList<Frame> s_overlayTable(FramePartOffset(&Frame::m_relation, &CFrameRelation::m_tableLink));
 
 const unsigned TIP_CHILD_CODE = (unsigned)-1;
+Frame* s_dragFrame;
 
 }  // namespace
 
@@ -73,9 +74,15 @@ static void Activate(Frame* popup) {
         if (isTip(popup)) {
             if (s_popupTable.Tail() != popup)
                 s_popupTable.Link(popup);
-        } else {
+        } else if (popup == s_dragFrame) {
+            // In front of every ordinary window, behind the tip window.
             Frame* test = s_popupTable.Tail();
             while (test && (test == popup || isTip(test)))
+                test = s_popupTable.Prev(test);
+            s_popupTable.Link(popup, LIST_LINK_AFTER, test);
+        } else {
+            Frame* test = s_popupTable.Tail();
+            while (test && (test == popup || isTip(test) || test == s_dragFrame))
                 test = s_popupTable.Prev(test);
             if (test)
                 s_popupTable.Link(popup, LIST_LINK_AFTER, test);
@@ -87,6 +94,10 @@ static void Activate(Frame* popup) {
     CMsgSend(popup, FRAME_MSG_ACTIVATE, (void*)1, nullptr);
     if (changed && g_frameHooks.cacheInvalidate)
         g_frameHooks.cacheInvalidate();
+}
+
+void FrameRelationSetDragFrame(Frame* frame) {
+    s_dragFrame = frame;
 }
 
 void FrameRelationAttachPopup(Frame* frame) {
@@ -115,6 +126,8 @@ void FrameRelationDetach(Frame* frame) {
             }
         }
         frame->m_relation.m_tableLink.Unlink();
+        if (frame == s_dragFrame)
+            s_dragFrame = nullptr;
     } else if (frame->m_style & FRAME_STYLE_OVERLAY) {
         frame->m_relation.m_tableLink.Unlink();
     }

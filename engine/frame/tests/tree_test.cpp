@@ -117,6 +117,21 @@ TEST_F(FrameTest, PopupsActivateToTheFrontAndTheTipStaysInFront) {
     EXPECT_EQ(Popups(), (std::vector<FrameId>{b}));
 }
 
+TEST_F(FrameTest, TheDragFrameStandsBetweenOrdinaryWindowsAndTheTip) {
+    FrameId tip = Create(0, FRAME_STYLE_POPUP, (unsigned)-1);
+    FrameId drag = Create(0, FRAME_STYLE_POPUP, 2);
+    FrameRelationSetDragFrame(FrameGetRecord(drag));
+    FrameActivate(drag);
+    EXPECT_EQ(Popups(), (std::vector<FrameId>{drag, tip}));
+    FrameId window = Create(0, FRAME_STYLE_POPUP, 3);
+    EXPECT_EQ(Popups(), (std::vector<FrameId>{window, drag, tip}));
+    FrameActivate(drag);
+    EXPECT_EQ(Popups(), (std::vector<FrameId>{window, drag, tip}));
+    FrameDestroy(drag);
+    FrameId other = Create(0, FRAME_STYLE_POPUP, 4);
+    EXPECT_EQ(Popups(), (std::vector<FrameId>{window, other, tip}));
+}
+
 TEST_F(FrameTest, OverlaysStandInTheirOwnTable) {
     FrameId overlay = Create(0, FRAME_STYLE_OVERLAY);
     TArray<Frame*> frames;
