@@ -2,7 +2,19 @@
 #include "base/os/win32/core/exeheap.h"
 #include "engine/frame/frmint.h"
 
-FrameHooks g_frameHooks;
+namespace {
+
+FrameHooks s_hooks;
+
+}  // namespace
+
+void FrameSetHooks(const FrameHooks* hooks) {
+    s_hooks = hooks ? *hooks : FrameHooks{};
+}
+
+const FrameHooks& FrameGetHooks() {
+    return s_hooks;
+}
 
 namespace {
 
@@ -11,7 +23,7 @@ const unsigned LAYER_COUNT = 10;
 }  // namespace
 
 float FrameGetStyleFontHeight(unsigned style) {
-    return g_frameHooks.styleFontHeight ? g_frameHooks.styleFontHeight(style) : 0;
+    return s_hooks.styleFontHeight ? s_hooks.styleFontHeight(style) : 0;
 }
 
 // Null when a handler destroyed the new frame before its creation finished.

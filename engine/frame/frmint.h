@@ -67,7 +67,7 @@ struct FrameSize16 {
 class CFrameRect {
 public:
     TLink m_queueLink;
-    FramePosition m_position = {0x1, 0, 0, 0, 0};
+    FramePosition m_position = {FRAME_ANCHOR_FORM, 0, 0, 0, 0};
     FrameRect m_client = {};
     FrameRect m_clip = {};
     FrameRect m_frame = {};
@@ -121,7 +121,8 @@ struct FrameHooks {
     // The cache, content, key, mouse and text parts, in this order.
     void (*stateChanged[5])(Frame* frame, unsigned state, unsigned changed);
 };
-extern FrameHooks g_frameHooks;
+void FrameSetHooks(const FrameHooks* hooks);  // null: none
+const FrameHooks& FrameGetHooks();
 float FrameGetStyleFontHeight(unsigned style);
 
 // --- lifecycle (frame.cpp)

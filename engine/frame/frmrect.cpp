@@ -116,7 +116,7 @@ void FrameSetScreenSize(unsigned width, unsigned height) {
     float w = (float)width, h = (float)height;
     s_rootWidth = w;
     s_rootHeight = h;
-    float scale = g_frameHooks.fontScale ? g_frameHooks.fontScale() : 1.0f;
+    float scale = FrameGetHooks().fontScale ? FrameGetHooks().fontScale() : 1.0f;
     if (width < 792 || height < 536) {
         float s = std::fmin(h / 536, w / 792);
         if (s > 0) {
@@ -264,12 +264,12 @@ FrameRect FrameRectGetMargins(Frame* frame) {
 
 FrameVec2 FrameRectGetDefSize(const Frame* frame) {
     const FrameSize16& mine = frame->m_rect.m_defSize;
-    FrameVec2 form = g_frameHooks.formDefSize ? g_frameHooks.formDefSize(frame) : FrameVec2{0, 0};
+    FrameVec2 form = FrameGetHooks().formDefSize ? FrameGetHooks().formDefSize(frame) : FrameVec2{0, 0};
     return {mine.width ? (float)mine.width : form.x, mine.height ? (float)mine.height : form.y};
 }
 
 static FrameVec2 FormSize(const Frame* frame) {
-    return g_frameHooks.formSize ? g_frameHooks.formSize(frame) : FrameVec2{0, 0};
+    return FrameGetHooks().formSize ? FrameGetHooks().formSize(frame) : FrameVec2{0, 0};
 }
 
 FrameVec2 FrameRectMeasure(Frame* frame, FrameVec2 limit) {
@@ -417,7 +417,7 @@ static FrameRect TargetRect(Frame* frame) {
     FrameVec2 offset = {a.x0, a.y0};
     if (position.anchors & FRAME_ANCHOR_FORM) {
         FrameVec2 spec;
-        if (g_frameHooks.formControlPos && g_frameHooks.formControlPos(frame, &spec))
+        if (FrameGetHooks().formControlPos && FrameGetHooks().formControlPos(frame, &spec))
             offset = {spec.x * s_pixelSize, parentSize.y - spec.y * s_pixelSize - h};
         else
             offset = {0, 0};

@@ -92,8 +92,8 @@ static void Activate(Frame* popup) {
         changed = s_popupTable.Next(popup) != oldNext || s_popupTable.Prev(popup) != oldPrev;
     }
     CMsgSend(popup, FRAME_MSG_ACTIVATE, (void*)1, nullptr);
-    if (changed && g_frameHooks.cacheInvalidate)
-        g_frameHooks.cacheInvalidate();
+    if (changed && FrameGetHooks().cacheInvalidate)
+        FrameGetHooks().cacheInvalidate();
 }
 
 void FrameRelationSetDragFrame(Frame* frame) {
@@ -263,8 +263,8 @@ void FrameSetDepthLayer(FrameId frameId, int layer) {
     frame->m_relation.m_depthLayer = layer;
     if (frame->Parent())
         FileInDepthOrder(frame);
-    if (g_frameHooks.cacheInvalidate)
-        g_frameHooks.cacheInvalidate();
+    if (FrameGetHooks().cacheInvalidate)
+        FrameGetHooks().cacheInvalidate();
 }
 
 void FrameReorder(FrameId frameId, unsigned where, FrameId siblingId) {

@@ -5,7 +5,9 @@ class FrameAnchorTest : public FrameLayoutTest {
 protected:
     void SetUp() override {
         FrameLayoutTest::SetUp();
-        g_frameHooks.styleFontHeight = [](unsigned style) { return style ? 0.0f : 8.0f; };
+        FrameHooks hooks = {};
+        hooks.styleFontHeight = [](unsigned style) { return style ? 0.0f : 8.0f; };
+        FrameSetHooks(&hooks);
         m_frame = CreateBox({200, 100});
     }
     FrameId Child(unsigned code, FrameVec2 size, unsigned style = 0) {

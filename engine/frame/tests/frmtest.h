@@ -74,14 +74,14 @@ protected:
     void SetUp() override {
         g_seen.clear();
         g_script = nullptr;
-        g_frameHooks = {};
+        FrameSetHooks(nullptr);
         FrameCoreStart(1024, 768);
         m_root = FrameGetRootId();
     }
     void TearDown() override {
         g_script = nullptr;
         FrameCoreStop();
-        g_frameHooks = {};
+        FrameSetHooks(nullptr);
     }
 
     FrameId Create(FrameId parent = 0, unsigned style = 0, unsigned code = 0, const wchar_t* name = nullptr) {

@@ -102,7 +102,9 @@ TEST_F(FrameLayoutTest, MeasuringAddsTheMarginsToWhatTheFrameWants) {
     // A limit below the default size is raised to it; the form fills a zero answer.
     FrameSetDefSize(id, {80, 0});
     m_sizes[id] = {0, 7};
-    g_frameHooks.formSize = [](const Frame*) { return FrameVec2{300, 0}; };
+    FrameHooks hooks = {};
+    hooks.formSize = [](const Frame*) { return FrameVec2{300, 0}; };
+    FrameSetHooks(&hooks);
     EXPECT_EQ(FrameMeasure(id, {50, 8}), (FrameVec2{76 + 4, 13}));
     EXPECT_EQ(m_limits[id], (FrameVec2{76, 2}));
 }

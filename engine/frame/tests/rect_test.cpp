@@ -21,7 +21,9 @@ TEST_F(FrameTest, ScreenSizesGiveRootSizesAndPixelSizes) {
         EXPECT_FLOAT_EQ(FrameGetPixelSize(), c.pixel);
     }
     // The font scale divides the pixel size into the root.
-    g_frameHooks.fontScale = [] { return 2.0f; };
+    FrameHooks hooks = {};
+    hooks.fontScale = [] { return 2.0f; };
+    FrameSetHooks(&hooks);
     FrameSetScreenSize(1024, 768);
     EXPECT_FLOAT_EQ(FrameGetPixelSize(), 0.5f);
     EXPECT_FLOAT_EQ(FrameGetRootSize().x, 512);

@@ -107,8 +107,10 @@ TEST_F(FrameTest, StateChangesReachThePartsInOrderWithTheChangedBits) {
     static std::vector<std::pair<unsigned, unsigned>> s_calls;  // hook index, changed bits
     s_calls.clear();
     FrameId id = Create();
-    g_frameHooks.stateChanged[0] = [](Frame*, unsigned, unsigned changed) { s_calls.push_back({0, changed}); };
-    g_frameHooks.stateChanged[4] = [](Frame*, unsigned, unsigned changed) { s_calls.push_back({4, changed}); };
+    FrameHooks hooks = {};
+    hooks.stateChanged[0] = [](Frame*, unsigned, unsigned changed) { s_calls.push_back({0, changed}); };
+    hooks.stateChanged[4] = [](Frame*, unsigned, unsigned changed) { s_calls.push_back({4, changed}); };
+    FrameSetHooks(&hooks);
     FrameShow(id, false);
     FrameShow(id, false);  // no change: no call
     FrameSetStateFlag4000(id, true);  // already set: hooks run all the same
