@@ -195,7 +195,8 @@ void FrameClassesBuild(Frame* frame, FrameProc proc, uintptr_t createParam, TArr
 }
 
 void FrameClassesCreate(Frame* frame, TArray<uintptr_t>* createParams) {
-    for (unsigned index = 0; index < frame->m_msg.m_classes.Count(); ++index) {
+    // A class pushed by a create handler has had its own create message.
+    for (unsigned index = 0; index < createParams->Count(); ++index) {
         FrameClass& entry = frame->m_msg.m_classes[index];
         FrameMsgHdr hdr = {frame->Id(), FRAME_MSG_CREATE, &entry.param, frame->m_style, entry.flags, 0};
         entry.flags |= CLASS_FLAG_DISPATCHABLE;

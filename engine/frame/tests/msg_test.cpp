@@ -75,6 +75,20 @@ TEST_F(FrameTest, AMessageDuringCreationReachesTheHighestCreatedClass) {
     EXPECT_EQ(answeredBy, 1u);
 }
 
+TEST_F(FrameTest, AClassPushedDuringCreationIsCreatedOnce) {
+    g_script = [](const FrameMsgHdr* hdr, void*, void*, int*) {
+        if (hdr->msgId == FRAME_MSG_CREATE && g_seen.back().proc == MidProc)
+            FramePushClass(hdr->frameId, TopProc, 0);
+        return false;
+    };
+    FrameId id = FrameCreate(0, 0, 0, MidProc, 0, nullptr);
+    unsigned creates = 0;
+    for (const SeenMsg& seen : g_seen)
+        creates += seen.proc == TopProc && seen.msgId == FRAME_MSG_CREATE;
+    EXPECT_EQ(creates, 1u);
+    EXPECT_TRUE(FrameHasClass(id, TopProc));
+}
+
 TEST_F(FrameTest, CallBaseProcWalksDownAndSkipsEmptySlots) {
     FrameId id = FrameCreate(0, 0, 0, TopProc, 0, nullptr);
     Frame* frame = FrameGetRecord(id);
