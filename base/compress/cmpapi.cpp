@@ -83,6 +83,6 @@ bool CmpDecompress(void* output, unsigned outputBytes, const void* compressed, u
             break;
     }
     if (!valid)
-        LogPrintf(2, "CmpDecompress(): corrupt data");
+        LogPrintf(LOG_ERROR, "CmpDecompress(): corrupt data");
     return valid;
 }

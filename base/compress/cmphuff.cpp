@@ -244,8 +244,7 @@ void CmpHuffBuild(CmpHuffEncoder* encoder, unsigned symbols, const unsigned freq
         unsigned count[MAX_POSSIBLE_BITS + 1];
         CountTreeDepths(n, freq, order, count);
         LimitLengths(count);
-        if (count[0])
-            ErrAssert("!groupCount[0]", __FILE__, __LINE__);
+        ASSERT_TEXT(!count[0], "!groupCount[0]");
 
         unsigned len = 1;
         for (unsigned i = 0; i < n; ++i) {

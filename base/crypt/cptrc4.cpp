@@ -1,7 +1,11 @@
+#include <bit>
 #include <cstring>
 
 #include "base/crypt/cptkey.h"
 #include "base/os/win32/core/ederror.h"
+
+// The key stream is gathered into words in memory order.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
@@ -13,20 +17,35 @@ public:
 
 class CRc4Key : public CCryptKey {
 public:
-    CRc4Key(unsigned bytes, const uint8_t key[]) {
+    CRc4Key(unsigned bytes, const uint8_t data[]) {
         ASSERT(bytes);
-        ASSERT(key);
+        ASSERT(data);
         for (unsigned k = 0; k < 256; ++k)
             m_s[k] = (uint8_t)k;
         uint8_t j = 0;
         for (unsigned k = 0; k < 256; ++k) {
-            j = (uint8_t)(j + m_s[k] + key[k % bytes]);
+            j = (uint8_t)(j + m_s[k] + data[k % bytes]);
             Swap(k, j);
         }
     }
 
     void Process(unsigned, uint8_t* output, unsigned bytes, const uint8_t* input) override {
-        // The indices live in registers for the loop; the state in memory.
+        if (bytes < WIDE_MIN_BYTES)
+            ProcessBytes(output, bytes, input);
+        else
+            ProcessWide(output, bytes, input);
+    }
+    void Unimplemented() override { ASSERT(!"Unimplemented"); }
+
+private:
+    void Swap(unsigned a, unsigned b) {
+        uint8_t t = m_s[a];
+        m_s[a] = m_s[b];
+        m_s[b] = t;
+    }
+
+    // The indices live in registers for the loop; the state in memory.
+    void ProcessBytes(uint8_t* output, unsigned bytes, const uint8_t* input) {
         uint8_t i = (uint8_t)m_i;
         uint8_t j = (uint8_t)m_j;
         uint8_t* s = m_s;
@@ -42,14 +61,47 @@ public:
         m_i = i;
         m_j = j;
     }
-    void Unimplemented() override { ErrAssert("Unimplemented", __FILE__, __LINE__); }
 
-private:
-    void Swap(unsigned a, unsigned b) {
-        uint8_t t = m_s[a];
-        m_s[a] = m_s[b];
-        m_s[b] = t;
+    // The same stream from a copy of the state widened to one word per entry:
+    // a byte store followed by a load of its neighbour, as S[i] and S[i + 1]
+    // are, makes the processor wait for the store to retire. The key stream is
+    // gathered into a machine word and XORed with the input a word at a time.
+    void ProcessWide(uint8_t* output, unsigned bytes, const uint8_t* input) {
+        uintptr_t s[256];
+        for (unsigned k = 0; k < 256; ++k)
+            s[k] = m_s[k];
+        uintptr_t i = m_i;
+        uintptr_t j = m_j;
+        auto next = [&]() {
+            i = (i + 1) & 255;
+            const uintptr_t si = s[i];
+            j = (j + si) & 255;
+            const uintptr_t sj = s[j];
+            s[i] = sj;
+            s[j] = si;
+            return s[(si + sj) & 255];
+        };
+        unsigned n = 0;
+        for (; bytes - n >= sizeof(uintptr_t); n += sizeof(uintptr_t)) {
+            uintptr_t stream = 0;
+#pragma GCC unroll 8
+            for (unsigned b = 0; b < sizeof(uintptr_t); ++b)
+                stream |= next() << (8 * b);
+            uintptr_t word;
+            memcpy(&word, input + n, sizeof(word));
+            word ^= stream;
+            memcpy(output + n, &word, sizeof(word));
+        }
+        for (; n < bytes; ++n)
+            output[n] = (uint8_t)(input[n] ^ next());
+        for (unsigned k = 0; k < 256; ++k)
+            m_s[k] = (uint8_t)s[k];
+        m_i = (uint32_t)i;
+        m_j = (uint32_t)j;
     }
+
+    // Widening the state costs about as much as a few hundred bytes of stream.
+    static const unsigned WIDE_MIN_BYTES = 1024;
 
     uint32_t m_i = 0;
     uint32_t m_j = 0;
@@ -57,6 +109,7 @@ private:
 };
 
 CCryptKey* GetKey(HCryptKey key) {
+    ASSERT(key);
     return static_cast<CCryptKey*>(HandleGetObject(HandleToRec(key), HANDLE_KEY_CRYPTKEY));
 }
 

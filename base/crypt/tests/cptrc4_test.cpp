@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/crypt/cptkey.h"
 
@@ -53,6 +54,30 @@ TEST(CryptRc4, KnownAnswers) {
     CryptKeyClose(key);
 }
 
+// The key-stream of the 40-bit key 0102030405 at offsets 1536 and 4096
+// (published vectors), from one long call and from calls of sizes that take
+// the short and the long path in turn and end between words.
+TEST(CryptRc4, LongStreams) {
+    const uint8_t key40[] = {1, 2, 3, 4, 5};
+    const unsigned BYTES = 4112;
+    static const uint8_t zeros[BYTES] = {};
+    HCryptKey whole = CryptKeyCreate(CRYPT_KEY_RC4, sizeof(key40), key40);
+    const std::string once = Process(whole, zeros, BYTES);
+    CryptKeyClose(whole);
+    EXPECT_EQ(once.substr(2 * 1536, 32), "d8729db41882259bee4f825325f5a130");
+    EXPECT_EQ(once.substr(2 * 4096, 32), "ff25b58995996707e51fbdf08b34d875");
+
+    const std::vector<unsigned> splits[] = {{1, 4111}, {1023, 1024, 2065}, {7, 1025, 3, 3077}, {2048, 2047, 17}};
+    for (const std::vector<unsigned>& sizes : splits) {
+        HCryptKey split = CryptKeyCreate(CRYPT_KEY_RC4, sizeof(key40), key40);
+        std::string pieces;
+        for (unsigned size : sizes)
+            pieces += Process(split, zeros, size);
+        CryptKeyClose(split);
+        EXPECT_EQ(pieces, once) << sizes[0] << "+" << sizes[1];
+    }
+}
+
 TEST(CryptRc4, CallsContinueOneStream) {
     const char text[] = "twelve bytes";
     HCryptKey whole = CryptKeyCreate(CRYPT_KEY_RC4, 6, "Secret");
@@ -99,15 +124,30 @@ TEST(CryptKeyDerive, KnownAnswers) {
     }
 }
 
+// An object behind a handle of another kind.
+class CNotAKey : public CHandleObject {};
+
 TEST(CryptKeyDeath, MisuseIsFatal) {
     EXPECT_EXIT(CryptKeyCreate(3, 1, "k"), testing::ExitedWithCode(1), "switch variable 'algorithm'");
     EXPECT_EXIT(CryptKeyCreate(CRYPT_KEY_RC4, 0, "k"), testing::ExitedWithCode(1), "Assertion failed: bytes ");
+    EXPECT_EXIT(CryptKeyCreate(CRYPT_KEY_RC4, 1, nullptr), testing::ExitedWithCode(1), "Assertion failed: data ");
+    TArray<uint8_t> out;
+    EXPECT_EXIT(CryptProcess(nullptr, &out, 1, "x"), testing::ExitedWithCode(1), "Assertion failed: key ");
     EXPECT_EXIT(
         {
+            // A second key keeps the handle table's memory, so the closed
+            // record is still there to be checked.
+            HCryptKey keep = CryptKeyCreate(CRYPT_KEY_RC4, 1, "k");
             HCryptKey key = CryptKeyCreate(CRYPT_KEY_RC4, 1, "k");
             HandleClose(HandleToRec(key));
-            TArray<uint8_t> out;
-            CryptProcess(key, &out, 1, "x");  // a closed handle
+            CryptProcess(key, &out, 1, "x");
+            CryptKeyClose(keep);
         },
-        testing::ExitedWithCode(1), "");
+        testing::ExitedWithCode(1), "Assertion failed: rec->object ");
+    EXPECT_EXIT(
+        {
+            HandleRec* file = HandleCreate(new CNotAKey, "HFile", HANDLE_KEY_FILE, nullptr, nullptr);
+            CryptProcess(HandleFromRec<HCryptKey>(file), &out, 1, "x");
+        },
+        testing::ExitedWithCode(1), "Assertion failed: accessKey \\(0x63727970\\) != rec->accessKey \\(0x66696c65\\)");
 }
