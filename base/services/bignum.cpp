@@ -156,6 +156,148 @@ void DivLimbs(Val* r, unsigned rn, const Val* d, unsigned n, Val* q) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Montgomery arithmetic modulo an odd m of n limbs, R = 2^(32n): a number x
+// is held as x R mod m, so a product (aR)(bR) needs only a division by R to
+// stay in that form, and dividing by R modulo m is adding the multiple of m
+// that clears the low n limbs. Values are n limbs wide, not trimmed.
+
+// -1 / m0 modulo 2^32 for odd m0: m0 is its own inverse modulo 8, and each
+// Newton step doubles the correct low bits.
+Val MontInverse(Val m0) {
+    Val x = m0;
+    for (int i = 0; i < 4; ++i)
+        x *= 2 - m0 * x;
+    return 0 - x;
+}
+
+// A column of products and carries: high 2^64 + low.
+struct ColumnSum {
+    uint64_t low = 0;
+    Val high = 0;
+
+    void Add(uint64_t value) {
+        low += value;
+        high += low < value;
+    }
+    // The column's limb; the rest carries into the next column.
+    Val Next() {
+        const Val limb = (Val)low;
+        low = (low >> VAL_BITS) | (uint64_t)high << VAL_BITS;
+        high = 0;
+        return limb;
+    }
+};
+
+// sum += x[0] y[0] + x[1] y[-1] + ... + x[count - 1] y[1 - count]: the
+// products of one column, y read downwards.
+inline void AddColumn(ColumnSum* sum, const Val* x, const Val* y, unsigned count) {
+    uint64_t low = sum->low;
+    Val high = sum->high;
+#pragma GCC unroll 4
+    for (unsigned k = 0; k < count; ++k) {
+        const uint64_t product = (uint64_t)x[k] * *(y - k);
+        low += product;
+        high += low < product;
+    }
+    sum->low = low;
+    sum->high = high;
+}
+
+// (a b + q m) / R, or (t + q m) / R, is below 2m: the carry left over and r
+// at most one m.
+void MontFinish(Val* r, const ColumnSum& sum, const Val* m, unsigned n) {
+    if (AtLeast(r, (Val)sum.low, m, n))
+        SubRow(r, m, n);
+}
+
+// Column i of the reduction: the multiples of m chosen so far, and for the
+// low columns the next one, which clears it.
+inline void ReduceColumn(ColumnSum* sum, unsigned i, const Val* m, unsigned n, Val inverse, Val* q) {
+    if (i < n) {
+        AddColumn(sum, q, m + i, i);
+        q[i] = (Val)sum->low * inverse;
+        sum->Add((uint64_t)q[i] * m[0]);
+    } else {
+        AddColumn(sum, q + i - n + 1, m + n - 1, 2 * n - 1 - i);
+    }
+}
+
+// r = a b / R mod m for a, b below m. The products are summed column by
+// column, each limb of r stored once, with the reduction interleaved: the
+// multiple q[i] of m clears column i. r may be a or b (a column is written
+// after the last one that reads its limbs); q is scratch of n limbs.
+void MontMultiply(Val* r, const Val* a, const Val* b, const Val* m, unsigned n, Val inverse, Val* q) {
+    ColumnSum sum;
+    for (unsigned i = 0; i < 2 * n - 1; ++i) {
+        const unsigned j = i < n ? 0 : i - n + 1;
+        AddColumn(&sum, a + j, b + i - j, i - 2 * j + 1);
+        ReduceColumn(&sum, i, m, n, inverse, q);
+        const Val limb = sum.Next();
+        if (i >= n)
+            r[i - n] = limb;
+    }
+    r[n - 1] = sum.Next();
+    MontFinish(r, sum, m, n);
+}
+
+// r = t / R mod m for t (2n limbs) below m R, the same column by column.
+void MontReduce(Val* r, const Val* t, const Val* m, unsigned n, Val inverse, Val* q) {
+    ColumnSum sum;
+    for (unsigned i = 0; i < 2 * n - 1; ++i) {
+        sum.Add(t[i]);
+        ReduceColumn(&sum, i, m, n, inverse, q);
+        const Val limb = sum.Next();
+        if (i >= n)
+            r[i - n] = limb;
+    }
+    sum.Add(t[2 * n - 1]);
+    r[n - 1] = sum.Next();
+    MontFinish(r, sum, m, n);
+}
+
+// r = a a / R mod m, as MontMultiply with each cross product of a column
+// formed once and doubled.
+void MontSquare(Val* r, const Val* a, const Val* m, unsigned n, Val inverse, Val* q) {
+    ColumnSum sum;
+    for (unsigned i = 0; i < 2 * n - 1; ++i) {
+        const unsigned j = i < n ? 0 : i - n + 1;
+        ColumnSum cross;
+        AddColumn(&cross, a + j, a + i - j, (i + 1) / 2 - j);
+        sum.Add(cross.low);
+        sum.Add(cross.low);
+        sum.high += 2 * cross.high;
+        if (i % 2 == 0)
+            sum.Add((uint64_t)a[i / 2] * a[i / 2]);
+        ReduceColumn(&sum, i, m, n, inverse, q);
+        const Val limb = sum.Next();
+        if (i >= n)
+            r[i - n] = limb;
+    }
+    r[n - 1] = sum.Next();
+    MontFinish(r, sum, m, n);
+}
+
+// The window of bits first .. first + width - 1 of count limbs; bits above
+// the top read as zero.
+unsigned WindowBits(const Val* limbs, unsigned count, unsigned first, unsigned width) {
+    const unsigned limb = first / VAL_BITS;
+    uint64_t bits = limbs[limb];
+    if (limb + 1 < count)
+        bits |= (uint64_t)limbs[limb + 1] << VAL_BITS;
+    return (unsigned)(bits >> (first % VAL_BITS)) & ((1u << width) - 1);
+}
+
+const unsigned MAX_WINDOW_BITS = 4;
+// The table of powers holds a 2048-bit modulus in the stack frame.
+const unsigned POWER_TABLE_LIMBS = ((1u << MAX_WINDOW_BITS) - 1) * 64;
+
+// Wider windows save multiplications on long exponents and cost a table of
+// powers that short ones do not repay.
+unsigned WindowWidth(unsigned exponentBits) {
+    return exponentBits <= 23 ? 1 : exponentBits <= 79 ? 3 : MAX_WINDOW_BITS;
+}
+
 inline Val RandomStep(Val x) {
     return (48271u * x + x / 44488u) & 0x7FFFFFFF;
 }
@@ -376,13 +518,78 @@ void CBigNum::ModNormalized(const CBigNum& numer, const CBigNum& denom) {
     }
 }
 
+void CBigNum::PowMod(const CBigNum& base, const CBigNum& exponent, const CBigNum& modulus) {
+    ASSERT(modulus.Count());
+    ASSERT(exponent.IsNormalized());
+    if (modulus.m_data[0] & 1)
+        PowModOdd(base, exponent, modulus);
+    else
+        PowModScaled(base, exponent, modulus);
+}
+
+// Left to right over fixed windows of the exponent, in Montgomery form: a
+// table of base^1 .. base^(2^w - 1), then per window w squarings and one
+// product. Only the conversions in and out divide.
+void CBigNum::PowModOdd(const CBigNum& base, const CBigNum& exponent, const CBigNum& modulus) {
+    if (exponent.IsZero()) {
+        Set(modulus.m_count == 1 && modulus.m_data[0] == 1 ? 0 : 1);
+        return;
+    }
+    const unsigned n = modulus.m_count;
+    const Val* m = modulus.m_data;
+    const Val inverse = MontInverse(m[0]);
+    const unsigned exponentBits = (exponent.m_count - 1) * VAL_BITS +
+                                  MathHighBitPos(exponent.m_data[exponent.m_count - 1]) + 1;
+    const unsigned width = WindowWidth(exponentBits);
+
+    // base R mod m: the reduced base moved up by n limbs, reduced again.
+    TBigNumStack<> scaled, acc, scratch;
+    DivMod(base, modulus, &scaled, nullptr);
+    const unsigned baseCount = scaled.m_count;
+    scaled.SetCount(n + baseCount);
+    memmove(scaled.m_data + n, scaled.m_data, baseCount * sizeof(Val));
+    memset(scaled.m_data, 0, n * sizeof(Val));
+    scaled.Trim();
+    DivMod(scaled, modulus, &scaled, nullptr);
+
+    TBigNumStack<POWER_TABLE_LIMBS> table;
+    table.SetCount(((1u << width) - 1) * n);
+    scratch.SetCount(n);
+    acc.SetCount(n);
+    Val* q = scratch.m_data;  // the multiples of m
+    Val* x = acc.m_data;
+    auto power = [&](unsigned w) { return table.m_data + (w - 1) * n; };
+    memset(power(1), 0, n * sizeof(Val));
+    memcpy(power(1), scaled.m_data, scaled.m_count * sizeof(Val));
+    for (unsigned w = 2; w < 1u << width; ++w)
+        MontMultiply(power(w), power(w - 1), power(1), m, n, inverse, q);
+
+    // The top window holds the exponent's top bit, so it starts the accumulator.
+    unsigned first = (exponentBits - 1) / width * width;
+    memcpy(x, power(WindowBits(exponent.m_data, exponent.m_count, first, width)), n * sizeof(Val));
+    while (first) {
+        first -= width;
+        for (unsigned i = 0; i < width; ++i)
+            MontSquare(x, x, m, n, inverse, q);
+        if (const unsigned w = WindowBits(exponent.m_data, exponent.m_count, first, width))
+            MontMultiply(x, x, power(w), m, n, inverse, q);
+    }
+
+    // Out of Montgomery form: x / R.
+    scaled.SetCount(2 * n);
+    Val* t = scaled.m_data;
+    memcpy(t, x, n * sizeof(Val));
+    memset(t + n, 0, n * sizeof(Val));
+    MontReduce(x, t, m, n, inverse, q);
+    acc.Trim();
+    Assign(acc);
+}
+
 // Left to right over 2-bit windows. The accumulator carries a factor 2^s that
 // makes the modulus's top bit set, so every reduction divides by the
 // normalised modulus directly: a square of x 2^s, shifted right by s, is
 // x^2 2^s, and a product with an unscaled table entry keeps the one factor.
-void CBigNum::PowMod(const CBigNum& base, const CBigNum& exponent, const CBigNum& modulus) {
-    ASSERT(modulus.Count());
-    ASSERT(exponent.IsNormalized());
+void CBigNum::PowModScaled(const CBigNum& base, const CBigNum& exponent, const CBigNum& modulus) {
     const unsigned shift = VAL_BITS - 1 - MathHighBitPos(modulus.m_data[modulus.m_count - 1]);
     TBigNumStack<> scaledModulus, square, cube, acc, product;
     scaledModulus.ShiftLeft(modulus, shift);

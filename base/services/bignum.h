@@ -72,6 +72,10 @@ private:
     void Trim(unsigned count);
     void Trim() { Trim(m_count); }
     bool IsNormalized() const { return !m_count || m_data[m_count - 1]; }
+    // PowMod's two forms: Montgomery products for an odd modulus, division
+    // with a scaled accumulator for an even one.
+    void PowModOdd(const CBigNum& base, const CBigNum& exponent, const CBigNum& modulus);
+    void PowModScaled(const CBigNum& base, const CBigNum& exponent, const CBigNum& modulus);
 
     int m_borrowed;
 };

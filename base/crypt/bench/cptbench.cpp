@@ -1,4 +1,4 @@
-// Throughput of our digests, cipher and 512-bit modular exponentiation beside
+// Throughput of our digests, cipher and modular exponentiation beside
 // a peer crypto library, in one run. One line per figure: what, ours, peer, ratio.
 #include <gcrypt.h>
 #include <windows.h>
@@ -15,7 +15,6 @@ namespace {
 
 const unsigned BUFFER_BYTES = 1 << 20;
 const unsigned BUFFER_ROUNDS = 96;
-const unsigned POWMOD_ROUNDS = 400;
 
 double Seconds() {
     static LARGE_INTEGER s_frequency;
@@ -26,11 +25,11 @@ double Seconds() {
     return (double)now.QuadPart / (double)s_frequency.QuadPart;
 }
 
-// The best of three runs of f, in seconds.
+// The best of five runs of f, in seconds: the machine may be shared.
 template <class F>
 double Time(F f) {
     double best = 1e30;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         const double start = Seconds();
         f();
         const double elapsed = Seconds() - start;
@@ -86,54 +85,58 @@ void BenchRc4() {
     ReportThroughput("RC4", oursSeconds, peerSeconds);
 }
 
-// 512-bit base, exponent and odd modulus, as the key exchange uses them.
-void BenchPowMod() {
-    uint8_t base[64], exponent[64], modulus[64];
-    for (unsigned i = 0; i < 64; ++i) {
+// Base, exponent and odd modulus of one size, as the key exchange (512 bits)
+// and the RSA modulus (2048 bits) use them.
+void BenchPowMod(unsigned bytes, unsigned rounds) {
+    const unsigned MAX_BYTES = 256;
+    uint8_t base[MAX_BYTES], exponent[MAX_BYTES], modulus[MAX_BYTES];
+    for (unsigned i = 0; i < bytes; ++i) {
         base[i] = (uint8_t)(i * 37 + 11);
         exponent[i] = (uint8_t)(i * 91 + 5);
         modulus[i] = (uint8_t)(i * 53 + 201);
     }
     modulus[0] |= 1;
-    modulus[63] |= 0x80;
+    modulus[bytes - 1] |= 0x80;
 
-    CBigNum b(64, base), e(64, exponent), m(64, modulus), r;
+    CBigNum b(bytes, base), e(bytes, exponent), m(bytes, modulus), r;
     const double oursSeconds = Time([&] {
-        for (unsigned i = 0; i < POWMOD_ROUNDS; ++i)
+        for (unsigned i = 0; i < rounds; ++i)
             r.PowMod(b, e, m);
     });
 
     // The peer reads big-endian bytes.
-    uint8_t be[3][64];
-    for (unsigned i = 0; i < 64; ++i) {
-        be[0][i] = base[63 - i];
-        be[1][i] = exponent[63 - i];
-        be[2][i] = modulus[63 - i];
+    uint8_t be[3][MAX_BYTES];
+    for (unsigned i = 0; i < bytes; ++i) {
+        be[0][i] = base[bytes - 1 - i];
+        be[1][i] = exponent[bytes - 1 - i];
+        be[2][i] = modulus[bytes - 1 - i];
     }
-    gcry_mpi_t pb, pe, pm, pr = gcry_mpi_new(512);
-    gcry_mpi_scan(&pb, GCRYMPI_FMT_USG, be[0], 64, nullptr);
-    gcry_mpi_scan(&pe, GCRYMPI_FMT_USG, be[1], 64, nullptr);
-    gcry_mpi_scan(&pm, GCRYMPI_FMT_USG, be[2], 64, nullptr);
+    gcry_mpi_t pb, pe, pm, pr = gcry_mpi_new(8 * bytes);
+    gcry_mpi_scan(&pb, GCRYMPI_FMT_USG, be[0], bytes, nullptr);
+    gcry_mpi_scan(&pe, GCRYMPI_FMT_USG, be[1], bytes, nullptr);
+    gcry_mpi_scan(&pm, GCRYMPI_FMT_USG, be[2], bytes, nullptr);
     const double peerSeconds = Time([&] {
-        for (unsigned i = 0; i < POWMOD_ROUNDS; ++i)
+        for (unsigned i = 0; i < rounds; ++i)
             gcry_mpi_powm(pr, pb, pe, pm);
     });
 
+    char what[40];
+    snprintf(what, sizeof(what), "%u-bit PowMod", 8 * bytes);
     // Both must agree before their speeds mean anything.
-    uint8_t peerBytes[64] = {};
+    uint8_t peerBytes[MAX_BYTES] = {};
     size_t written = 0;
     gcry_mpi_print(GCRYMPI_FMT_USG, peerBytes, sizeof(peerBytes), &written, pr);
     unsigned ourCount = 0;
     const uint8_t* ours = (const uint8_t*)r.GetBytes(&ourCount);
     bool same = true;
-    for (unsigned i = 0; i < 64; ++i) {
+    for (unsigned i = 0; i < bytes; ++i) {
         const uint8_t mine = i < ourCount ? ours[i] : 0;
         const uint8_t theirs = i < written ? peerBytes[written - 1 - i] : 0;
         same = same && mine == theirs;
     }
     if (!same)
-        printf("512-bit modular exponentiation: results differ\n");
-    Report("512-bit PowMod", "op/s", POWMOD_ROUNDS / oursSeconds, POWMOD_ROUNDS / peerSeconds);
+        printf("%s: results differ\n", what);
+    Report(what, "op/s", rounds / oursSeconds, rounds / peerSeconds);
     for (gcry_mpi_t x : {pb, pe, pm, pr})
         gcry_mpi_release(x);
 }
@@ -148,6 +151,8 @@ int main() {
     BenchDigest("SHA-1", CRYPT_HASH_SHA1, GCRY_MD_SHA1, 20);
     BenchDigest("SHA-256", CRYPT_HASH_SHA256, GCRY_MD_SHA256, 32);
     BenchRc4();
-    BenchPowMod();
+    BenchPowMod(64, 400);
+    BenchPowMod(128, 60);
+    BenchPowMod(256, 8);
     return 0;
 }
