@@ -1,6 +1,7 @@
 #include "base/compress/cmpdict.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/compress/cmphuff.h"
@@ -214,11 +215,15 @@ const unsigned WINDOW_HASH_BITS = 15;
 const unsigned DELTA_HASH_BITS = 18;
 const unsigned MAX_WINDOW_MATCH = MIN_WINDOW_MATCH + MAX_LENGTH_OFFSET;  // 258
 const unsigned MAX_DELTA_MATCH = MIN_DELTA_MATCH + MAX_LENGTH_OFFSET;    // 261
-const unsigned MAX_CANDIDATES = 256;
-const unsigned CANDIDATE_CHECK = 64;
-const unsigned GOOD_WINDOW_MATCH = 9;
-const unsigned GOOD_DELTA_MATCH = 12;
-const unsigned FLUSH_MATCH_SCORE = 5120;
+// Search effort, an encoder choice: candidates per walk, a quarter of them
+// behind a pending match of GOOD_PENDING bytes, none behind one of
+// LAZY_LIMIT; a match of NICE_MATCH bytes ends the walk.
+const unsigned MAX_CANDIDATES = 128;
+const unsigned GOOD_PENDING = 8;
+const unsigned LAZY_LIMIT = 16;
+const unsigned NICE_MATCH = 128;
+// Distance values from which a 3-byte match is not worth its bits.
+const unsigned FAR_SHORT_MATCH = 4096;
 const unsigned SYMBOLS_RESERVE = 16384;
 const unsigned WINDOW_DIST_RESERVE = 6144;
 
@@ -262,6 +267,47 @@ struct Match {
     int64_t cursorAfter;     // the delta cursor once the match is decoded
 };
 
+// Symbol counts of a stretch of a block, one array per alphabet.
+struct SymbolFreqs {
+    unsigned litLen[LITLEN_DELTA];
+    unsigned distWindow[DIST_WINDOW_CODES];
+    unsigned distDelta[DIST_DELTA_CODES];
+
+    void Add(const SymbolFreqs& other) {
+        for (unsigned s = 0; s < LITLEN_DELTA; ++s)
+            litLen[s] += other.litLen[s];
+        for (unsigned s = 0; s < DIST_WINDOW_CODES; ++s)
+            distWindow[s] += other.distWindow[s];
+        for (unsigned s = 0; s < DIST_DELTA_CODES; ++s)
+            distDelta[s] += other.distDelta[s];
+    }
+};
+
+// What a block's code tables cost, roughly, in bits.
+const double TABLE_BITS = 1000;
+
+// The entropy of counts in bits: n log n - sum of f log f, with a and b
+// summed symbol by symbol (b may be null).
+double EntropyBits(const unsigned a[], const unsigned b[], unsigned symbols) {
+    double total = 0, sum = 0;
+    for (unsigned s = 0; s < symbols; ++s) {
+        const unsigned f = a[s] + (b ? b[s] : 0);
+        if (f) {
+            total += f;
+            sum += f * std::log2((double)f);
+        }
+    }
+    return total ? total * std::log2(total) - sum : 0;
+}
+
+// The symbols of a and b coded together; the delta alphabet only in the
+// delta mode.
+double MergedBits(const SymbolFreqs& a, const SymbolFreqs* b, bool delta) {
+    return EntropyBits(a.litLen, b ? b->litLen : nullptr, delta ? LITLEN_DELTA : LITLEN_WINDOW) +
+           EntropyBits(a.distWindow, b ? b->distWindow : nullptr, DIST_WINDOW_CODES) +
+           (delta ? EntropyBits(a.distDelta, b ? b->distDelta : nullptr, DIST_DELTA_CODES) : 0);
+}
+
 class CDictEncoder {
 public:
     CDictEncoder(CmpBitWriter* writer, const uint8_t* source, unsigned bytes, const uint8_t* old, unsigned oldBytes,
@@ -270,7 +316,6 @@ public:
           m_symbols(BLOCK_UNIT), m_windowDist(BLOCK_UNIT), m_deltaValues(BLOCK_UNIT) {
         m_symbols.Reserve(SYMBOLS_RESERVE, 0);
         m_windowDist.Reserve(WINDOW_DIST_RESERVE, 0);
-        ResetBlock();
     }
     ~CDictEncoder() {
         FREE(m_head);
@@ -284,8 +329,8 @@ public:
             m_writer->Write(MIN_DELTA_MATCH - 1, HEADER_BITS);
         if (!m_size)
             return;
-        m_head = (uint32_t*)ALLOC(2 * WINDOW_SIZE * sizeof(uint32_t));
-        m_chain = m_head + WINDOW_SIZE;
+        m_head = (uint32_t*)ALLOC(WINDOW_SIZE * (sizeof(uint32_t) + sizeof(uint16_t)));
+        m_chain = (uint16_t*)(m_head + WINDOW_SIZE);
         memset(m_head, 0xFF, WINDOW_SIZE * sizeof(uint32_t));
         if (m_delta)
             IndexOld();
@@ -293,9 +338,12 @@ public:
         Match pending = {};
         unsigned p = 0;
         while (p < m_size) {
-            Match found = Search(p);
-            Insert(p);
+            // A long match is taken without looking for a longer one behind it.
+            Match found = {};
+            if (pending.length < LAZY_LIMIT)
+                found = Search(p, pending.length);
             if (!pending.length) {
+                Insert(p);
                 if (!found.length)
                     EmitLiteral(m_src[p]);
                 else
@@ -304,11 +352,12 @@ public:
                 ++p;
             } else if (pending.length >= found.length) {
                 EmitMatch(pending);
-                for (unsigned q = p + 1; q < p - 1 + pending.length; ++q)
+                for (unsigned q = p; q < p - 1 + pending.length; ++q)
                     Insert(q);
                 p += pending.length - 1;
                 pending.length = 0;
             } else {
+                Insert(p);
                 EmitLiteral(m_src[p - 1]);
                 pending = found;
                 ++m_cursor;
@@ -316,7 +365,7 @@ public:
             }
         }
         ASSERT(!pending.length);
-        FlushBlock();
+        FlushAll();
     }
 
 private:
@@ -337,19 +386,22 @@ private:
         if (p + MIN_WINDOW_MATCH + 1 > m_size)
             return;
         unsigned h = Hash3(m_src + p);
-        m_chain[p & WINDOW_MASK] = m_head[h];
+        const uint32_t previous = m_head[h];
+        m_chain[p & WINDOW_MASK] = previous != NO_POS && p - previous <= WINDOW_SIZE ? (uint16_t)(p - previous) : 0;
         m_head[h] = p;
     }
 
-    // The better of the two searches at p; a window match wins a tie.
-    Match Search(unsigned p) {
+    // The better of the two searches at p; a window match wins a tie. A good
+    // pending match earns the search at p a shorter walk.
+    Match Search(unsigned p, unsigned pending) {
+        const unsigned candidates = pending >= GOOD_PENDING ? MAX_CANDIDATES / 4 : MAX_CANDIDATES;
         Match found = {};
-        found.length = SearchWindow(p, &found.value);
+        found.length = SearchWindow(p, candidates, &found.value);
         found.cursorAfter = m_cursor + found.length;
         if (!m_delta)
             return found;
         uint32_t q;
-        unsigned deltaLength = SearchDelta(p, &q);
+        unsigned deltaLength = SearchDelta(p, candidates, &q);
         if (deltaLength > found.length) {
             found.length = deltaLength;
             found.delta = true;
@@ -360,41 +412,81 @@ private:
         return found;
     }
 
-    unsigned SearchWindow(unsigned p, uint32_t* value) {
+    // The walk ends at the candidate limit, at a match of NICE_MATCH bytes
+    // or more, or when no longer match can fit. A candidate must agree with
+    // the current bytes up to one past the best length so far; that is
+    // tested a word at a time, and for short lengths the word's difference
+    // gives the new length at once.
+    unsigned SearchWindow(unsigned p, unsigned candidates, uint32_t* value) {
         if (p + MIN_WINDOW_MATCH > m_size)
             return 0;
         const uint8_t* cur = m_src + p;
-        unsigned maxLength = std::min(MAX_WINDOW_MATCH, m_size - p);
+        const unsigned maxLength = std::min(MAX_WINDOW_MATCH, m_size - p);
+        const unsigned nice = std::min(NICE_MATCH, maxLength);
         unsigned best = MIN_WINDOW_MATCH - 1;
         uint32_t q = m_head[Hash3(cur)];
-        for (unsigned k = 1; q != NO_POS && p - q <= WINDOW_SIZE; ++k) {
-            if ((k % CANDIDATE_CHECK == 0 && (best > GOOD_WINDOW_MATCH || k == MAX_CANDIDATES)) || p + best >= m_size)
-                break;
+        if (q == NO_POS || p - q > WINDOW_SIZE)
+            return 0;
+        if (maxLength < 8)
+            return SearchWindowShort(p, q, candidates, maxLength, value);
+        const uint64_t head = Load64(cur);
+        for (unsigned k = 0; k < candidates; ++k) {
             const uint8_t* cand = m_src + q;
-            if (cand[best] == cur[best] && cand[0] == cur[0] && cand[1] == cur[1] && cand[2] == cur[2]) {
-                unsigned length = MatchLength(cand, cur, maxLength);
-                if (length > best) {
-                    best = length;
-                    *value = p - q - 1;
-                    if (length >= MAX_WINDOW_MATCH)
-                        break;
-                }
+            unsigned length = 0;
+            if (best < 8) {
+                const uint64_t diff = Load64(cand) ^ head;
+                if (!(diff & (~0ull >> (8 * (7 - best)))))
+                    length = diff ? (unsigned)__builtin_ctzll(diff) >> 3 : 8 + MatchLength(cand + 8, cur + 8, maxLength - 8);
+            } else if (Load64(cand + best - 7) == Load64(cur + best - 7) && (uint32_t)Load64(cand) == (uint32_t)head) {
+                length = MatchLength(cand, cur, maxLength);
             }
-            q = m_chain[q & WINDOW_MASK];
+            if (length > best) {
+                best = length;
+                *value = p - q - 1;
+                if (length >= nice)
+                    break;
+            }
+            const unsigned step = m_chain[q & WINDOW_MASK];
+            q -= step;
+            if (!step || p - q > WINDOW_SIZE)
+                break;
         }
+        // Three bytes from far away cost more than three literals.
+        if (best == MIN_WINDOW_MATCH && *value >= FAR_SHORT_MATCH)
+            return 0;
         return best >= MIN_WINDOW_MATCH ? best : 0;
     }
 
-    unsigned SearchDelta(unsigned t, uint32_t* source) {
+    // The same near the end of the source, byte by byte.
+    unsigned SearchWindowShort(unsigned p, uint32_t q, unsigned candidates, unsigned maxLength, uint32_t* value) {
+        const uint8_t* cur = m_src + p;
+        unsigned best = MIN_WINDOW_MATCH - 1;
+        for (unsigned k = 0; k < candidates; ++k) {
+            const unsigned length = MatchLength(m_src + q, cur, maxLength);
+            if (length > best) {
+                best = length;
+                *value = p - q - 1;
+                if (length >= maxLength)
+                    break;
+            }
+            const unsigned step = m_chain[q & WINDOW_MASK];
+            q -= step;
+            if (!step || p - q > WINDOW_SIZE)
+                break;
+        }
+        if (best == MIN_WINDOW_MATCH && *value >= FAR_SHORT_MATCH)
+            return 0;
+        return best >= MIN_WINDOW_MATCH ? best : 0;
+    }
+
+    unsigned SearchDelta(unsigned t, unsigned candidates, uint32_t* source) {
         if (!m_oldChain || t + MIN_DELTA_MATCH > m_size)
             return 0;
         const uint8_t* cur = m_src + t;
         unsigned limit = std::min(m_oldBytes, m_size);
         unsigned best = MIN_DELTA_MATCH - 1;
         uint32_t q = m_oldHead[Hash6(cur)];
-        for (unsigned k = 1; q != NO_POS; ++k) {
-            if ((k % CANDIDATE_CHECK == 0 && (best > GOOD_DELTA_MATCH || k == MAX_CANDIDATES)) || t + best >= m_size)
-                break;
+        for (unsigned k = 0; q != NO_POS && k < candidates && t + best < m_size; ++k) {
             const uint8_t* cand = m_old + q;
             if (q + best < limit && cand[best] == cur[best] && memcmp(cand, cur, MIN_DELTA_MATCH) == 0) {
                 unsigned maxLength = std::min(std::min(m_oldBytes - q, m_size - t), MAX_DELTA_MATCH);
@@ -402,7 +494,7 @@ private:
                 if (length > best) {
                     best = length;
                     *source = q;
-                    if (length >= MAX_DELTA_MATCH)
+                    if (length >= NICE_MATCH)
                         break;
                 }
             }
@@ -413,7 +505,7 @@ private:
 
     void EmitLiteral(uint8_t byte) {
         m_symbols.Add(byte);
-        ++m_litLenFreq[byte];
+        ++m_segment.litLen[byte];
         CheckFlush();
     }
 
@@ -421,47 +513,71 @@ private:
         if (match.delta) {
             unsigned x = match.length - MIN_DELTA_MATCH;
             m_symbols.Add((uint16_t)(SYMBOL_DELTA_MATCH + x));
-            ++m_litLenFreq[LITLEN_WINDOW + s_codeLength.code[x]];
+            ++m_segment.litLen[LITLEN_WINDOW + s_codeLength.code[x]];
             m_deltaValues.Add(match.d);
-            ++m_distDeltaFreq[DeltaCode(match.d)];
+            ++m_segment.distDelta[DeltaCode(match.d)];
             m_previousSource = match.source;
         } else {
             unsigned x = match.length - MIN_WINDOW_MATCH;
             m_symbols.Add((uint16_t)(SYMBOL_WINDOW_MATCH + x));
-            ++m_litLenFreq[LITERALS + s_codeLength.code[x]];
+            ++m_segment.litLen[LITERALS + s_codeLength.code[x]];
             m_windowDist.Add((uint16_t)match.value);
-            ++m_distWindowFreq[DistCode(match.value)];
+            ++m_segment.distWindow[DistCode(match.value)];
         }
         m_cursor = match.cursorAfter;
-        ++m_matches;
         CheckFlush();
     }
 
-    // Long blocks of many matches pay for their code tables; a block turns
-    // over when it is full or when its matches keep coming fast.
+    // Blocks turn over where the data changes: at every 4096 symbols the
+    // newest segment either joins the block or, when its statistics differ
+    // enough to pay for a table of its own, starts the next one.
     void CheckFlush() {
-        unsigned count = m_symbols.Count();
-        if (count % BLOCK_UNIT)
-            return;
-        if (count == BLOCK_MAX_SYMBOLS || 2 * m_matches - m_matchesAtCheck >= FLUSH_MATCH_SCORE)
-            FlushBlock();
-        else
-            m_matchesAtCheck = m_matches;
+        if (m_symbols.Count() - m_blockSymbols == BLOCK_UNIT)
+            EndSegment();
     }
 
-    void FlushBlock() {
-        unsigned count = m_symbols.Count();
+    void EndSegment() {
+        const double segmentBits = MergedBits(m_segment, nullptr, m_delta);
+        const double mergedBits = MergedBits(m_block, &m_segment, m_delta);
+        if (m_blockSymbols && m_blockBits + segmentBits + TABLE_BITS < mergedBits) {
+            FlushBlock(m_blockSymbols, m_block);
+            m_block = m_segment;
+            m_blockBits = segmentBits;
+        } else {
+            m_block.Add(m_segment);
+            m_blockBits = mergedBits;
+        }
+        m_segment = {};
+        m_blockSymbols = m_symbols.Count();
+        if (m_blockSymbols == BLOCK_MAX_SYMBOLS) {
+            FlushBlock(m_blockSymbols, m_block);
+            m_block = {};
+            m_blockBits = 0;
+            m_blockSymbols = 0;
+        }
+    }
+
+    void FlushAll() {
+        EndSegment();
+        FlushBlock(m_blockSymbols, m_block);
+    }
+
+    // Writes the first count symbols as one block coded by freq and keeps the
+    // rest for the next block.
+    void FlushBlock(unsigned count, const SymbolFreqs& freq) {
         if (!count)
             return;
-        CmpHuffBuild(&m_litLenCode, m_delta ? LITLEN_DELTA : LITLEN_WINDOW, m_litLenFreq, m_writer);
-        CmpHuffBuild(&m_distWindowCode, DIST_WINDOW_CODES, m_distWindowFreq, m_writer);
+        CmpHuffBuild(&m_litLenCode, m_delta ? LITLEN_DELTA : LITLEN_WINDOW, freq.litLen, m_writer);
+        CmpHuffBuild(&m_distWindowCode, DIST_WINDOW_CODES, freq.distWindow, m_writer);
         if (m_delta)
-            CmpHuffBuild(&m_distDeltaCode, DIST_DELTA_CODES, m_distDeltaFreq, m_writer);
+            CmpHuffBuild(&m_distDeltaCode, DIST_DELTA_CODES, freq.distDelta, m_writer);
         m_writer->Write((count + BLOCK_UNIT - 1) / BLOCK_UNIT - 1, BLOCK_COUNT_BITS);
 
+        const uint16_t* symbols = m_symbols.Ptr();
         const uint16_t* windowDist = m_windowDist.Ptr();
         const int32_t* deltaValues = m_deltaValues.Ptr();
-        for (uint16_t symbol : m_symbols) {
+        for (unsigned i = 0; i < count; ++i) {
+            const uint16_t symbol = symbols[i];
             if (symbol < LITERALS) {
                 m_litLenCode.Write(m_writer, symbol);
                 continue;
@@ -483,18 +599,17 @@ private:
                 m_writer->Write(value - DistBase(code), DistExtraBits(code));
             }
         }
-        ResetBlock();
+        DropFront(&m_symbols, count);
+        DropFront(&m_windowDist, (unsigned)(windowDist - m_windowDist.Ptr()));
+        DropFront(&m_deltaValues, (unsigned)(deltaValues - m_deltaValues.Ptr()));
     }
 
-    void ResetBlock() {
-        m_symbols.Trunc(0);
-        m_windowDist.Trunc(0);
-        m_deltaValues.Trunc(0);
-        memset(m_litLenFreq, 0, sizeof(m_litLenFreq));
-        memset(m_distWindowFreq, 0, sizeof(m_distWindowFreq));
-        memset(m_distDeltaFreq, 0, sizeof(m_distDeltaFreq));
-        m_matches = 0;
-        m_matchesAtCheck = 0;
+    template <class T>
+    static void DropFront(TArray<T>* list, unsigned count) {
+        const unsigned rest = list->Count() - count;
+        if (rest)
+            memmove(list->Ptr(), list->Ptr() + count, rest * sizeof(T));
+        list->Trunc(rest);
     }
 
     CmpBitWriter* m_writer;
@@ -505,7 +620,8 @@ private:
     bool m_delta;
 
     uint32_t* m_head = nullptr;  // newest position per hash, then the chains
-    uint32_t* m_chain = nullptr;
+    uint16_t* m_chain = nullptr;  // back to the previous position of the hash; 0 ends
+
     uint32_t* m_oldHead = nullptr;
     uint32_t* m_oldChain = nullptr;
 
@@ -513,14 +629,15 @@ private:
     int64_t m_cursor = 0;
     int64_t m_previousSource = 0;
 
+    // The block's symbols: the first m_blockSymbols, counted in m_block,
+    // then the newest segment, counted in m_segment.
     TArray<uint16_t> m_symbols;
     TArray<uint16_t> m_windowDist;
     TArray<int32_t> m_deltaValues;
-    unsigned m_litLenFreq[LITLEN_DELTA];
-    unsigned m_distWindowFreq[DIST_WINDOW_CODES];
-    unsigned m_distDeltaFreq[DIST_DELTA_CODES];
-    unsigned m_matches;
-    unsigned m_matchesAtCheck;
+    unsigned m_blockSymbols = 0;
+    SymbolFreqs m_block = {};
+    double m_blockBits = 0;  // the entropy of m_block
+    SymbolFreqs m_segment = {};
     CmpHuffEncoder m_litLenCode;
     CmpHuffEncoder m_distWindowCode;
     CmpHuffEncoder m_distDeltaCode;
