@@ -213,12 +213,13 @@ bool DecodeBody(uint8_t* out, unsigned outputBytes, CmpBitReader* reader, const 
 const uint32_t NO_POS = 0xFFFFFFFF;
 const unsigned WINDOW_HASH_BITS = 15;
 const unsigned DELTA_HASH_BITS = 18;
+const unsigned SHORT_HASH_BITS = 14;
 const unsigned MAX_WINDOW_MATCH = MIN_WINDOW_MATCH + MAX_LENGTH_OFFSET;  // 258
 const unsigned MAX_DELTA_MATCH = MIN_DELTA_MATCH + MAX_LENGTH_OFFSET;    // 261
 // Search effort, an encoder choice: candidates per walk, a quarter of them
 // behind a pending match of GOOD_PENDING bytes, none behind one of
 // LAZY_LIMIT; a match of NICE_MATCH bytes ends the walk.
-const unsigned MAX_CANDIDATES = 128;
+const unsigned MAX_CANDIDATES = 64;
 const unsigned GOOD_PENDING = 8;
 const unsigned LAZY_LIMIT = 16;
 const unsigned NICE_MATCH = 128;
@@ -250,7 +251,11 @@ unsigned MatchLength(const uint8_t* a, const uint8_t* b, unsigned max) {
 // Hashes only steer the search: the decoder never sees them.
 unsigned Hash3(const uint8_t* p) {
     uint32_t key = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16;
-    return (key * 0x9E3779B1u) >> (32 - WINDOW_HASH_BITS);
+    return (key * 0x9E3779B1u) >> (32 - SHORT_HASH_BITS);
+}
+
+unsigned Hash4(const uint8_t* p) {
+    return (LeGet32(p) * 0x9E3779B1u) >> (32 - WINDOW_HASH_BITS);
 }
 
 unsigned Hash6(const uint8_t* p) {
@@ -284,7 +289,7 @@ struct SymbolFreqs {
 };
 
 // What a block's code tables cost, roughly, in bits.
-const double TABLE_BITS = 1000;
+const double TABLE_BITS = 600;
 
 // The entropy of counts in bits: n log n - sum of f log f, with a and b
 // summed symbol by symbol (b may be null).
@@ -329,9 +334,11 @@ public:
             m_writer->Write(MIN_DELTA_MATCH - 1, HEADER_BITS);
         if (!m_size)
             return;
-        m_head = (uint32_t*)ALLOC(WINDOW_SIZE * (sizeof(uint32_t) + sizeof(uint16_t)));
-        m_chain = (uint16_t*)(m_head + WINDOW_SIZE);
-        memset(m_head, 0xFF, WINDOW_SIZE * sizeof(uint32_t));
+        const unsigned heads = (1u << WINDOW_HASH_BITS) + (1u << SHORT_HASH_BITS);
+        m_head = (uint32_t*)ALLOC(heads * sizeof(uint32_t) + WINDOW_SIZE * sizeof(uint16_t));
+        m_shortHead = m_head + (1u << WINDOW_HASH_BITS);
+        m_chain = (uint16_t*)(m_head + heads);
+        memset(m_head, 0xFF, heads * sizeof(uint32_t));
         if (m_delta)
             IndexOld();
 
@@ -385,7 +392,8 @@ private:
     void Insert(unsigned p) {
         if (p + MIN_WINDOW_MATCH + 1 > m_size)
             return;
-        unsigned h = Hash3(m_src + p);
+        m_shortHead[Hash3(m_src + p)] = p;
+        unsigned h = Hash4(m_src + p);
         const uint32_t previous = m_head[h];
         m_chain[p & WINDOW_MASK] = previous != NO_POS && p - previous <= WINDOW_SIZE ? (uint16_t)(p - previous) : 0;
         m_head[h] = p;
@@ -412,31 +420,49 @@ private:
         return found;
     }
 
-    // The walk ends at the candidate limit, at a match of NICE_MATCH bytes
-    // or more, or when no longer match can fit. A candidate must agree with
-    // the current bytes up to one past the best length so far; that is
-    // tested a word at a time, and for short lengths the word's difference
-    // gives the new length at once.
+    // Chains link positions whose first four bytes hash alike; three-byte
+    // matches come from a table of the newest position per three bytes.
     unsigned SearchWindow(unsigned p, unsigned candidates, uint32_t* value) {
-        if (p + MIN_WINDOW_MATCH > m_size)
+        if (p + 4 > m_size)
             return 0;
-        const uint8_t* cur = m_src + p;
         const unsigned maxLength = std::min(MAX_WINDOW_MATCH, m_size - p);
-        const unsigned nice = std::min(NICE_MATCH, maxLength);
         unsigned best = MIN_WINDOW_MATCH - 1;
-        uint32_t q = m_head[Hash3(cur)];
-        if (q == NO_POS || p - q > WINDOW_SIZE)
-            return 0;
-        if (maxLength < 8)
-            return SearchWindowShort(p, q, candidates, maxLength, value);
+        const uint32_t q = m_head[Hash4(m_src + p)];
+        if (q != NO_POS && p - q <= WINDOW_SIZE) {
+            best = maxLength < 8 ? WalkBytes(p, q, candidates, maxLength, value)
+                                 : WalkWords(p, q, candidates, maxLength, value);
+        }
+        // Three bytes from far away cost more than three literals.
+        if (best == MIN_WINDOW_MATCH && *value >= FAR_SHORT_MATCH)
+            best = MIN_WINDOW_MATCH - 1;
+        if (best < MIN_WINDOW_MATCH) {
+            const uint32_t near = m_shortHead[Hash3(m_src + p)];
+            if (near != NO_POS && p - near <= FAR_SHORT_MATCH && !memcmp(m_src + near, m_src + p, MIN_WINDOW_MATCH)) {
+                best = MIN_WINDOW_MATCH;
+                *value = p - near - 1;
+            }
+        }
+        return best >= MIN_WINDOW_MATCH ? best : 0;
+    }
+
+    // The best length along the chain from q, at least 2. The walk ends at
+    // the candidate limit, at a match of NICE_MATCH bytes or more, or past
+    // the window. A candidate must agree with the current bytes up to one
+    // past the best length so far; that is tested a word at a time, and for
+    // short lengths the word's difference gives the new length at once.
+    unsigned WalkWords(unsigned p, uint32_t q, unsigned candidates, unsigned maxLength, uint32_t* value) {
+        const uint8_t* cur = m_src + p;
+        const unsigned nice = std::min(NICE_MATCH, maxLength);
         const uint64_t head = Load64(cur);
+        unsigned best = MIN_WINDOW_MATCH - 1;
         for (unsigned k = 0; k < candidates; ++k) {
             const uint8_t* cand = m_src + q;
             unsigned length = 0;
             if (best < 8) {
                 const uint64_t diff = Load64(cand) ^ head;
                 if (!(diff & (~0ull >> (8 * (7 - best)))))
-                    length = diff ? (unsigned)__builtin_ctzll(diff) >> 3 : 8 + MatchLength(cand + 8, cur + 8, maxLength - 8);
+                    length = diff ? (unsigned)__builtin_ctzll(diff) >> 3
+                                  : 8 + MatchLength(cand + 8, cur + 8, maxLength - 8);
             } else if (Load64(cand + best - 7) == Load64(cur + best - 7) && (uint32_t)Load64(cand) == (uint32_t)head) {
                 length = MatchLength(cand, cur, maxLength);
             }
@@ -451,18 +477,14 @@ private:
             if (!step || p - q > WINDOW_SIZE)
                 break;
         }
-        // Three bytes from far away cost more than three literals.
-        if (best == MIN_WINDOW_MATCH && *value >= FAR_SHORT_MATCH)
-            return 0;
-        return best >= MIN_WINDOW_MATCH ? best : 0;
+        return best;
     }
 
-    // The same near the end of the source, byte by byte.
-    unsigned SearchWindowShort(unsigned p, uint32_t q, unsigned candidates, unsigned maxLength, uint32_t* value) {
-        const uint8_t* cur = m_src + p;
+    // The same byte by byte, for the last few positions of the source.
+    unsigned WalkBytes(unsigned p, uint32_t q, unsigned candidates, unsigned maxLength, uint32_t* value) {
         unsigned best = MIN_WINDOW_MATCH - 1;
         for (unsigned k = 0; k < candidates; ++k) {
-            const unsigned length = MatchLength(m_src + q, cur, maxLength);
+            const unsigned length = MatchLength(m_src + q, m_src + p, maxLength);
             if (length > best) {
                 best = length;
                 *value = p - q - 1;
@@ -474,9 +496,7 @@ private:
             if (!step || p - q > WINDOW_SIZE)
                 break;
         }
-        if (best == MIN_WINDOW_MATCH && *value >= FAR_SHORT_MATCH)
-            return 0;
-        return best >= MIN_WINDOW_MATCH ? best : 0;
+        return best;
     }
 
     unsigned SearchDelta(unsigned t, unsigned candidates, uint32_t* source) {
@@ -619,9 +639,9 @@ private:
     unsigned m_oldBytes;
     bool m_delta;
 
-    uint32_t* m_head = nullptr;  // newest position per hash, then the chains
-    uint16_t* m_chain = nullptr;  // back to the previous position of the hash; 0 ends
-
+    uint32_t* m_head = nullptr;  // newest position per hash of four bytes; the block of all three
+    uint32_t* m_shortHead = nullptr;  // newest position per hash of three bytes
+    uint16_t* m_chain = nullptr;      // back to the previous position of the hash; 0 ends
     uint32_t* m_oldHead = nullptr;
     uint32_t* m_oldChain = nullptr;
 

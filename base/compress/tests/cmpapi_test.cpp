@@ -118,11 +118,28 @@ TEST(CmpApi, EveryInputRoundTrips) {
              d.insert(d.end(), t.begin(), t.end());
              return d;
          }(), true},
+        // Blocks turn over where the statistics change, mid-stream and in
+        // the last, partial block.
+        {"text, noise, records, text", [] {
+             Bytes d = TextLike(70000, 6);
+             for (const Bytes& part : {RandomBytes(30000, 7), Binary(5000), TextLike(45001, 8)})
+                 d.insert(d.end(), part.begin(), part.end());
+             return d;
+         }(), true},
     };
     for (const Input& input : inputs) {
         SCOPED_TRACE(input.name);
         unsigned bytes = RoundTrip(input.data);
         EXPECT_EQ(bytes < input.data.size(), input.shrinks);
+    }
+}
+
+// The last positions of a source are searched byte by byte.
+TEST(CmpApi, EveryShortLengthRoundTrips) {
+    for (unsigned size = 8; size <= 100; ++size) {
+        SCOPED_TRACE(size);
+        RoundTrip(TextLike(size, size));
+        RoundTrip(Bytes(size, 'x'));
     }
 }
 
