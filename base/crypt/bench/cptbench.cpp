@@ -3,6 +3,7 @@
 #include <gcrypt.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,18 +26,19 @@ double Seconds() {
     return (double)now.QuadPart / (double)s_frequency.QuadPart;
 }
 
-// The best of five runs of f, in seconds: the machine may be shared.
-template <class F>
-double Time(F f) {
-    double best = 1e30;
+// The best of five runs of ours and of peer, in seconds, taken in turns: the
+// machine may be shared, and both sides see the same conditions.
+template <class F, class G>
+void Time(F ours, G peer, double* oursSeconds, double* peerSeconds) {
+    *oursSeconds = *peerSeconds = 1e30;
     for (int run = 0; run < 5; ++run) {
-        const double start = Seconds();
-        f();
-        const double elapsed = Seconds() - start;
-        if (elapsed < best)
-            best = elapsed;
+        double start = Seconds();
+        ours();
+        *oursSeconds = std::min(*oursSeconds, Seconds() - start);
+        start = Seconds();
+        peer();
+        *peerSeconds = std::min(*peerSeconds, Seconds() - start);
     }
-    return best;
 }
 
 void Report(const char what[], const char unit[], double ours, double peer) {
@@ -51,36 +53,40 @@ void ReportThroughput(const char what[], double oursSeconds, double peerSeconds)
 uint8_t s_buffer[BUFFER_BYTES];
 uint8_t s_output[BUFFER_BYTES];
 
-void BenchDigest(const char what[], unsigned ours, int peer, unsigned digestBytes) {
+void BenchDigest(const char what[], unsigned ours, int peer) {
     uint8_t a[32], b[32];
-    const double oursSeconds = Time([&] {
-        for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
-            CryptHash(ours, a, BUFFER_BYTES, s_buffer);
-    });
-    const double peerSeconds = Time([&] {
-        for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
-            gcry_md_hash_buffer(peer, b, s_buffer, BUFFER_BYTES);
-    });
-    (void)digestBytes;
+    double oursSeconds, peerSeconds;
+    Time(
+        [&] {
+            for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
+                CryptHash(ours, a, BUFFER_BYTES, s_buffer);
+        },
+        [&] {
+            for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
+                gcry_md_hash_buffer(peer, b, s_buffer, BUFFER_BYTES);
+        },
+        &oursSeconds, &peerSeconds);
     ReportThroughput(what, oursSeconds, peerSeconds);
 }
 
 void BenchRc4() {
     const char keyBytes[] = "a sixteen byte k";
     HCryptKey key = CryptKeyCreate(CRYPT_KEY_RC4, 16, keyBytes);
-    const double oursSeconds = Time([&] {
-        for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
-            CryptProcessInPlace(key, BUFFER_BYTES, s_output);
-    });
-    CryptKeyClose(key);
-
     gcry_cipher_hd_t cipher;
     gcry_cipher_open(&cipher, GCRY_CIPHER_ARCFOUR, GCRY_CIPHER_MODE_STREAM, 0);
     gcry_cipher_setkey(cipher, keyBytes, 16);
-    const double peerSeconds = Time([&] {
-        for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
-            gcry_cipher_encrypt(cipher, s_output, BUFFER_BYTES, nullptr, 0);
-    });
+    double oursSeconds, peerSeconds;
+    Time(
+        [&] {
+            for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
+                CryptProcessInPlace(key, BUFFER_BYTES, s_output);
+        },
+        [&] {
+            for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
+                gcry_cipher_encrypt(cipher, s_output, BUFFER_BYTES, nullptr, 0);
+        },
+        &oursSeconds, &peerSeconds);
+    CryptKeyClose(key);
     gcry_cipher_close(cipher);
     ReportThroughput("RC4", oursSeconds, peerSeconds);
 }
@@ -98,12 +104,6 @@ void BenchPowMod(unsigned bytes, unsigned rounds) {
     modulus[0] |= 1;
     modulus[bytes - 1] |= 0x80;
 
-    CBigNum b(bytes, base), e(bytes, exponent), m(bytes, modulus), r;
-    const double oursSeconds = Time([&] {
-        for (unsigned i = 0; i < rounds; ++i)
-            r.PowMod(b, e, m);
-    });
-
     // The peer reads big-endian bytes.
     uint8_t be[3][MAX_BYTES];
     for (unsigned i = 0; i < bytes; ++i) {
@@ -115,10 +115,19 @@ void BenchPowMod(unsigned bytes, unsigned rounds) {
     gcry_mpi_scan(&pb, GCRYMPI_FMT_USG, be[0], bytes, nullptr);
     gcry_mpi_scan(&pe, GCRYMPI_FMT_USG, be[1], bytes, nullptr);
     gcry_mpi_scan(&pm, GCRYMPI_FMT_USG, be[2], bytes, nullptr);
-    const double peerSeconds = Time([&] {
-        for (unsigned i = 0; i < rounds; ++i)
-            gcry_mpi_powm(pr, pb, pe, pm);
-    });
+
+    CBigNum b(bytes, base), e(bytes, exponent), m(bytes, modulus), r;
+    double oursSeconds, peerSeconds;
+    Time(
+        [&] {
+            for (unsigned i = 0; i < rounds; ++i)
+                r.PowMod(b, e, m);
+        },
+        [&] {
+            for (unsigned i = 0; i < rounds; ++i)
+                gcry_mpi_powm(pr, pb, pe, pm);
+        },
+        &oursSeconds, &peerSeconds);
 
     char what[40];
     snprintf(what, sizeof(what), "%u-bit PowMod", 8 * bytes);
@@ -148,8 +157,8 @@ int main() {
     gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
     for (unsigned i = 0; i < BUFFER_BYTES; ++i)
         s_buffer[i] = (uint8_t)(i * 2654435761u >> 24);
-    BenchDigest("SHA-1", CRYPT_HASH_SHA1, GCRY_MD_SHA1, 20);
-    BenchDigest("SHA-256", CRYPT_HASH_SHA256, GCRY_MD_SHA256, 32);
+    BenchDigest("SHA-1", CRYPT_HASH_SHA1, GCRY_MD_SHA1);
+    BenchDigest("SHA-256", CRYPT_HASH_SHA256, GCRY_MD_SHA256);
     BenchRc4();
     BenchPowMod(64, 400);
     BenchPowMod(128, 60);
