@@ -1,12 +1,11 @@
-// The codec against zlib and archive reads against plain reads, on the same
-// content. One line per figure: what, ours, peer, ratio. The last lines take
-// an archive read apart: the I/O layer's read on the caller's thread and
-// queued to a worker, and the CRC-32 check.
+// Archive reads against plain reads of the same content (the codec's own
+// figures are in base/compress/bench). One line per figure: what, ours, peer,
+// ratio. The last lines take an archive read apart: the I/O layer's read on
+// the caller's thread and queued to a worker, and the CRC-32 check.
 //
-// "decode" as the argument runs only our decompression, and "read" repeats the
-// archive reads first: long enough to be profiled.
+// "read" as the argument repeats the archive reads first: long enough to be
+// profiled.
 #include <windows.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "base/compress/cmpapi.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/exeio.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
@@ -113,66 +111,6 @@ double MbPerS(uint64_t bytes, double seconds) {
 
 void Line(const char what[], double ours, double peer, const char unit[]) {
     printf("%-44s %10.1f %10.1f %7.2f  %s\n", what, ours, peer, peer ? ours / peer : 0.0, unit);
-}
-
-struct Packed {
-    std::vector<Bytes> ours;
-    std::vector<Bytes> zlib;
-    uint64_t oursBytes = 0;
-    uint64_t zlibBytes = 0;
-};
-
-void Codec(const Bytes& content, Packed* packed) {
-    unsigned units = CONTENT_BYTES / STREAM_BYTES;
-    Clock clock;
-
-    ClockStart(&clock);
-    for (unsigned u = 0; u < units; ++u) {
-        Bytes out(STREAM_BYTES);
-        unsigned bytes = 0;
-        CmpCompress(out.data(), &bytes, content.data() + u * STREAM_BYTES, STREAM_BYTES, nullptr, 0);
-        out.resize(bytes);
-        packed->oursBytes += bytes;
-        packed->ours.push_back(std::move(out));
-    }
-    double oursCompress = Seconds(clock);
-
-    ClockStart(&clock);
-    for (unsigned u = 0; u < units; ++u) {
-        uLongf bytes = compressBound(STREAM_BYTES);
-        Bytes out(bytes);
-        compress2(out.data(), &bytes, content.data() + u * STREAM_BYTES, STREAM_BYTES, 6);
-        out.resize(bytes);
-        packed->zlibBytes += bytes;
-        packed->zlib.push_back(std::move(out));
-    }
-    double zlibCompress = Seconds(clock);
-
-    Bytes out(STREAM_BYTES);
-    double oursBest = 1e9, zlibBest = 1e9;
-    for (unsigned round = 0; round < ROUNDS; ++round) {
-        ClockStart(&clock);
-        for (unsigned u = 0; u < units; ++u) {
-            const Bytes& in = packed->ours[u];
-            if (!CmpDecompress(out.data(), STREAM_BYTES, in.data(), (unsigned)in.size()))
-                printf("our decompression failed\n");
-        }
-        oursBest = std::min(oursBest, Seconds(clock));
-        ClockStart(&clock);
-        for (unsigned u = 0; u < units; ++u) {
-            uLongf bytes = STREAM_BYTES;
-            const Bytes& in = packed->zlib[u];
-            if (uncompress(out.data(), &bytes, in.data(), (uLong)in.size()) != Z_OK)
-                printf("inflate failed\n");
-        }
-        zlibBest = std::min(zlibBest, Seconds(clock));
-    }
-    Line("compress MB/s (zlib level 6)", MbPerS(CONTENT_BYTES, oursCompress), MbPerS(CONTENT_BYTES, zlibCompress),
-         "MB/s");
-    Line("compressed size % of original (zlib level 6)", 100.0 * packed->oursBytes / CONTENT_BYTES,
-         100.0 * packed->zlibBytes / CONTENT_BYTES, "%");
-    Line("decompress MB/s of output (inflate)", MbPerS(CONTENT_BYTES, oursBest), MbPerS(CONTENT_BYTES, zlibBest),
-         "MB/s");
 }
 
 // Every stream read by id through the manager, against ReadFile of the same
@@ -335,39 +273,13 @@ void Reads(const Bytes& content, bool profile) {
     OsDeleteFile(plainPath.c_str());
 }
 
-void DecodeOnly(const Bytes& content) {
-    Packed packed;
-    unsigned units = CONTENT_BYTES / STREAM_BYTES;
-    for (unsigned u = 0; u < units; ++u) {
-        Bytes out(STREAM_BYTES);
-        unsigned bytes = 0;
-        CmpCompress(out.data(), &bytes, content.data() + u * STREAM_BYTES, STREAM_BYTES, nullptr, 0);
-        out.resize(bytes);
-        packed.ours.push_back(std::move(out));
-    }
-    Bytes out(STREAM_BYTES);
-    Clock clock;
-    ClockStart(&clock);
-    for (unsigned round = 0; round < 40; ++round) {
-        for (const Bytes& in : packed.ours)
-            CmpDecompress(out.data(), STREAM_BYTES, in.data(), (unsigned)in.size());
-    }
-    printf("decode only %.1f MB/s\n", MbPerS(40ull * CONTENT_BYTES, Seconds(clock)));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     W9xInstall();
     Bytes content = BuildContent();
-    if (argc > 1 && !strcmp(argv[1], "decode")) {
-        DecodeOnly(content);
-        return 0;
-    }
     printf("%u bytes of mixed content in %u-byte units\n", CONTENT_BYTES, STREAM_BYTES);
     printf("%-44s %10s %10s %7s\n", "what (peer)", "ours", "peer", "ratio");
-    Packed packed;
-    Codec(content, &packed);
     Reads(content, argc > 1 && !strcmp(argv[1], "read"));
     return 0;
 }
