@@ -428,10 +428,8 @@ private:
         const unsigned maxLength = std::min(MAX_WINDOW_MATCH, m_size - p);
         unsigned best = MIN_WINDOW_MATCH - 1;
         const uint32_t q = m_head[Hash4(m_src + p)];
-        if (q != NO_POS && p - q <= WINDOW_SIZE) {
-            best = maxLength < 8 ? WalkBytes(p, q, candidates, maxLength, value)
-                                 : WalkWords(p, q, candidates, maxLength, value);
-        }
+        if (q != NO_POS && p - q <= WINDOW_SIZE)
+            best = Walk(p, q, candidates, maxLength, value);
         // Three bytes from far away cost more than three literals.
         if (best == MIN_WINDOW_MATCH && *value >= FAR_SHORT_MATCH)
             best = MIN_WINDOW_MATCH - 1;
@@ -449,16 +447,20 @@ private:
     // the candidate limit, at a match of NICE_MATCH bytes or more, or past
     // the window. A candidate must agree with the current bytes up to one
     // past the best length so far; that is tested a word at a time, and for
-    // short lengths the word's difference gives the new length at once.
-    unsigned WalkWords(unsigned p, uint32_t q, unsigned candidates, unsigned maxLength, uint32_t* value) {
+    // short lengths the word's difference gives the new length at once. The
+    // last few positions of the source are compared byte by byte.
+    unsigned Walk(unsigned p, uint32_t q, unsigned candidates, unsigned maxLength, uint32_t* value) {
         const uint8_t* cur = m_src + p;
+        const bool words = maxLength >= 8;
         const unsigned nice = std::min(NICE_MATCH, maxLength);
-        const uint64_t head = Load64(cur);
+        const uint64_t head = words ? Load64(cur) : 0;
         unsigned best = MIN_WINDOW_MATCH - 1;
         for (unsigned k = 0; k < candidates; ++k) {
             const uint8_t* cand = m_src + q;
             unsigned length = 0;
-            if (best < 8) {
+            if (!words) {
+                length = MatchLength(cand, cur, maxLength);
+            } else if (best < 8) {
                 const uint64_t diff = Load64(cand) ^ head;
                 if (!(diff & (~0ull >> (8 * (7 - best)))))
                     length = diff ? (unsigned)__builtin_ctzll(diff) >> 3
@@ -470,25 +472,6 @@ private:
                 best = length;
                 *value = p - q - 1;
                 if (length >= nice)
-                    break;
-            }
-            const unsigned step = m_chain[q & WINDOW_MASK];
-            q -= step;
-            if (!step || p - q > WINDOW_SIZE)
-                break;
-        }
-        return best;
-    }
-
-    // The same byte by byte, for the last few positions of the source.
-    unsigned WalkBytes(unsigned p, uint32_t q, unsigned candidates, unsigned maxLength, uint32_t* value) {
-        unsigned best = MIN_WINDOW_MATCH - 1;
-        for (unsigned k = 0; k < candidates; ++k) {
-            const unsigned length = MatchLength(m_src + q, m_src + p, maxLength);
-            if (length > best) {
-                best = length;
-                *value = p - q - 1;
-                if (length >= maxLength)
                     break;
             }
             const unsigned step = m_chain[q & WINDOW_MASK];

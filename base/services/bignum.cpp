@@ -204,23 +204,27 @@ inline void AddColumn(ColumnSum* sum, const Val* x, const Val* y, unsigned count
     sum->high = high;
 }
 
-// (a b + q m) / R, or (t + q m) / R, is below 2m: the carry left over and r
-// at most one m.
-void MontFinish(Val* r, const ColumnSum& sum, const Val* m, unsigned n) {
-    if (AtLeast(r, (Val)sum.low, m, n))
-        SubRow(r, m, n);
-}
-
-// Column i of the reduction: the multiples of m chosen so far, and for the
-// low columns the next one, which clears it.
-inline void ReduceColumn(ColumnSum* sum, unsigned i, const Val* m, unsigned n, Val inverse, Val* q) {
+// Column i of the reduction: the multiples of m chosen so far, for the low
+// columns the next one, which clears the column, and for the high columns
+// the limb of r the column ends in.
+inline void ReduceColumn(ColumnSum* sum, unsigned i, const Val* m, unsigned n, Val inverse, Val* q, Val* r) {
     if (i < n) {
         AddColumn(sum, q, m + i, i);
         q[i] = (Val)sum->low * inverse;
         sum->Add((uint64_t)q[i] * m[0]);
+        sum->Next();
     } else {
         AddColumn(sum, q + i - n + 1, m + n - 1, 2 * n - 1 - i);
+        r[i - n] = sum->Next();
     }
+}
+
+// The last column holds no products. (a b + q m) / R, or (t + q m) / R, is
+// below 2m: the carry left over and r at most one m.
+void MontFinish(Val* r, ColumnSum* sum, const Val* m, unsigned n) {
+    r[n - 1] = sum->Next();
+    if (AtLeast(r, (Val)sum->low, m, n))
+        SubRow(r, m, n);
 }
 
 // r = a b / R mod m for a, b below m. The products are summed column by
@@ -232,13 +236,9 @@ void MontMultiply(Val* r, const Val* a, const Val* b, const Val* m, unsigned n, 
     for (unsigned i = 0; i < 2 * n - 1; ++i) {
         const unsigned j = i < n ? 0 : i - n + 1;
         AddColumn(&sum, a + j, b + i - j, i - 2 * j + 1);
-        ReduceColumn(&sum, i, m, n, inverse, q);
-        const Val limb = sum.Next();
-        if (i >= n)
-            r[i - n] = limb;
+        ReduceColumn(&sum, i, m, n, inverse, q, r);
     }
-    r[n - 1] = sum.Next();
-    MontFinish(r, sum, m, n);
+    MontFinish(r, &sum, m, n);
 }
 
 // r = t / R mod m for t (2n limbs) below m R, the same column by column.
@@ -246,14 +246,10 @@ void MontReduce(Val* r, const Val* t, const Val* m, unsigned n, Val inverse, Val
     ColumnSum sum;
     for (unsigned i = 0; i < 2 * n - 1; ++i) {
         sum.Add(t[i]);
-        ReduceColumn(&sum, i, m, n, inverse, q);
-        const Val limb = sum.Next();
-        if (i >= n)
-            r[i - n] = limb;
+        ReduceColumn(&sum, i, m, n, inverse, q, r);
     }
     sum.Add(t[2 * n - 1]);
-    r[n - 1] = sum.Next();
-    MontFinish(r, sum, m, n);
+    MontFinish(r, &sum, m, n);
 }
 
 // r = a a / R mod m, as MontMultiply with each cross product of a column
@@ -269,13 +265,9 @@ void MontSquare(Val* r, const Val* a, const Val* m, unsigned n, Val inverse, Val
         sum.high += 2 * cross.high;
         if (i % 2 == 0)
             sum.Add((uint64_t)a[i / 2] * a[i / 2]);
-        ReduceColumn(&sum, i, m, n, inverse, q);
-        const Val limb = sum.Next();
-        if (i >= n)
-            r[i - n] = limb;
+        ReduceColumn(&sum, i, m, n, inverse, q, r);
     }
-    r[n - 1] = sum.Next();
-    MontFinish(r, sum, m, n);
+    MontFinish(r, &sum, m, n);
 }
 
 // The window of bits first .. first + width - 1 of count limbs; bits above
