@@ -280,14 +280,15 @@ unsigned WindowBits(const Val* limbs, unsigned count, unsigned first, unsigned w
     return (unsigned)(bits >> (first % VAL_BITS)) & ((1u << width) - 1);
 }
 
-const unsigned MAX_WINDOW_BITS = 4;
-// The table of powers holds a 2048-bit modulus in the stack frame.
-const unsigned POWER_TABLE_LIMBS = ((1u << MAX_WINDOW_BITS) - 1) * 64;
+const unsigned MAX_WINDOW_BITS = 5;
+// The odd powers of the table, and base squared, for a 2048-bit modulus in
+// the stack frame.
+const unsigned POWER_TABLE_LIMBS = ((1u << (MAX_WINDOW_BITS - 1)) + 1) * 64;
 
 // Wider windows save multiplications on long exponents and cost a table of
 // powers that short ones do not repay.
 unsigned WindowWidth(unsigned exponentBits) {
-    return exponentBits <= 23 ? 1 : exponentBits <= 79 ? 3 : MAX_WINDOW_BITS;
+    return exponentBits <= 23 ? 1 : exponentBits <= 79 ? 3 : exponentBits <= 239 ? 4 : MAX_WINDOW_BITS;
 }
 
 inline Val RandomStep(Val x) {
@@ -519,9 +520,10 @@ void CBigNum::PowMod(const CBigNum& base, const CBigNum& exponent, const CBigNum
         PowModScaled(base, exponent, modulus);
 }
 
-// Left to right over fixed windows of the exponent, in Montgomery form: a
-// table of base^1 .. base^(2^w - 1), then per window w squarings and one
-// product. Only the conversions in and out divide.
+// Left to right over the exponent's bits in Montgomery form: a run of zero
+// bits costs a squaring each, and a window of up to w bits that starts and
+// ends with a one costs its squarings and one product with an odd power of
+// the base from a table. Only the conversions in and out divide.
 void CBigNum::PowModOdd(const CBigNum& base, const CBigNum& exponent, const CBigNum& modulus) {
     if (exponent.IsZero()) {
         Set(modulus.m_count == 1 && modulus.m_data[0] == 1 ? 0 : 1);
@@ -530,8 +532,9 @@ void CBigNum::PowModOdd(const CBigNum& base, const CBigNum& exponent, const CBig
     const unsigned n = modulus.m_count;
     const Val* m = modulus.m_data;
     const Val inverse = MontInverse(m[0]);
-    const unsigned exponentBits = (exponent.m_count - 1) * VAL_BITS +
-                                  MathHighBitPos(exponent.m_data[exponent.m_count - 1]) + 1;
+    const Val* e = exponent.m_data;
+    const unsigned eCount = exponent.m_count;
+    const unsigned exponentBits = (eCount - 1) * VAL_BITS + MathHighBitPos(e[eCount - 1]) + 1;
     const unsigned width = WindowWidth(exponentBits);
 
     // base R mod m: the reduced base moved up by n limbs, reduced again.
@@ -544,27 +547,46 @@ void CBigNum::PowModOdd(const CBigNum& base, const CBigNum& exponent, const CBig
     scaled.Trim();
     DivMod(scaled, modulus, &scaled, nullptr);
 
+    // Entry w of the table is base^w for odd w, and base^2 follows them.
     TBigNumStack<POWER_TABLE_LIMBS> table;
-    table.SetCount(((1u << width) - 1) * n);
+    const unsigned odd = 1u << (width - 1);
+    table.SetCount((odd + 1) * n);
     scratch.SetCount(n);
     acc.SetCount(n);
     Val* q = scratch.m_data;  // the multiples of m
     Val* x = acc.m_data;
-    auto power = [&](unsigned w) { return table.m_data + (w - 1) * n; };
+    auto power = [&](unsigned w) { return table.m_data + w / 2 * n; };
+    Val* square = table.m_data + odd * n;
     memset(power(1), 0, n * sizeof(Val));
     memcpy(power(1), scaled.m_data, scaled.m_count * sizeof(Val));
-    for (unsigned w = 2; w < 1u << width; ++w)
-        MontMultiply(power(w), power(w - 1), power(1), m, n, inverse, q);
+    MontSquare(square, power(1), m, n, inverse, q);
+    for (unsigned w = 3; w < 2 * odd; w += 2)
+        MontMultiply(power(w), power(w - 2), square, m, n, inverse, q);
 
-    // The top window holds the exponent's top bit, so it starts the accumulator.
-    unsigned first = (exponentBits - 1) / width * width;
-    memcpy(x, power(WindowBits(exponent.m_data, exponent.m_count, first, width)), n * sizeof(Val));
-    while (first) {
-        first -= width;
-        for (unsigned i = 0; i < width; ++i)
+    // bit is the exponent bit below the part done so far. The first window
+    // starts at the top bit and sets the accumulator.
+    bool started = false;
+    for (int bit = (int)exponentBits - 1; bit >= 0;) {
+        if (!((e[bit / VAL_BITS] >> (bit % VAL_BITS)) & 1)) {
             MontSquare(x, x, m, n, inverse, q);
-        if (const unsigned w = WindowBits(exponent.m_data, exponent.m_count, first, width))
+            --bit;
+            continue;
+        }
+        // The longest window from this one down to another one.
+        int low = std::max(bit - (int)width + 1, 0);
+        while (!((e[low / VAL_BITS] >> (low % VAL_BITS)) & 1))
+            ++low;
+        const unsigned bits = (unsigned)(bit - low + 1);
+        const unsigned w = WindowBits(e, eCount, (unsigned)low, bits);
+        if (started) {
+            for (unsigned i = 0; i < bits; ++i)
+                MontSquare(x, x, m, n, inverse, q);
             MontMultiply(x, x, power(w), m, n, inverse, q);
+        } else {
+            memcpy(x, power(w), n * sizeof(Val));
+            started = true;
+        }
+        bit = low - 1;
     }
 
     // Out of Montgomery form: x / R.

@@ -46,8 +46,8 @@ using L = std::vector<Val>;
 // script (operands of a fixed random draw with the top bit forced, and
 // hand-picked edges: all-ones limbs, one-limb divisors, a divisor with only its
 // top bit set, even and power-of-two moduli, a modulus of 1; odd moduli of up
-// to 2048 bits, all-ones and nearly empty top limbs, exponents of 23, 24, 79
-// and 80 bits, where the exponentiation changes its window):
+// to 2048 bits, all-ones and nearly empty top limbs, exponents of 23, 24, 79,
+// 80, 239 and 240 bits, where the exponentiation changes its window):
 //
 //     import random
 //     rng = random.Random(20261217)
@@ -84,6 +84,7 @@ using L = std::vector<Val>;
 //         (num(512), num(23), num(512) | 1), (num(512), num(24), num(512) | 1),
 //         (num(512), num(79), num(512) | 1), (num(512), num(80), num(512) | 1),
 //         (2, (1 << 2048) - 1, num(2048) | 1),
+//         (num(512), num(239), num(512) | 1), (num(512), num(240), num(512) | 1),
 //     ]
 //     print("// Multiply: a, b, a * b")
 //     for a, b in mul: print("    {%s, %s, %s}," % (h(a), h(b), h(a * b)))
@@ -170,6 +171,8 @@ const PowCase POW_CASES[] = {
     {"b0e5fa6ebfd4d5b9cb020973f2a88ba45aa9b2b5ef9dee07141465c05801fc9d758ff3ebc8b08a2f2bc432ef3088d197ed40393c3335327866d224608c90ec53", "58ff4b62a8da7521ca3d", "b3dcf888b68963f13bf25d5d6d01d272d9824e5228da24082f6132d4c1643ecc2725258ca4f3ade7d6b839617a273eec26c60bf752c76ee409adeb8aa86c6015", "c480050273775a8de9c15f61e0b85e8dd83f96d51b894f75478be912cf90beda931ae48b0ee4c2ba891bc68091bc533370dd203f578d8b7b5822f9defe39c29"},
     {"a95df7583a3aff67babcf652c9176e29993b52666d8f00dff7ed1c0adf423ce092e45f0d5950469dafa68f26c88c9f8984ad89113b8b8315bf44d91d3e6d6456", "8cec97578e3a96664f27", "b1396e7d6689b485f69de1ac31e45cc669098cdf2cd98b9070665625b44feca7c31f19762d8241c6d7596f288828821f12e028023611f5d7490c45e6df6cf1df", "a43e9a5e5493db00fe83638d3e8a169ff04694d32a1b3bbfa5fba5c6bea84da72c43bd4d67a064f634358e5924081a10e0e460505d62c46664c58506b33b8774"},
     {"2", "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff", "bb1ecd5cdf7f8dd86bdf72c9f9be184678e3714c1c70d301db158cb50b2cef6f3d069cd04264d8bcbd2b127f6176e3688dca6f232ba1fbed33a96580de1c31ac0722922918f11a9f449a8a3ef2260055dcd964257df7dc7ef89a9859f87060b94d6f1ea8758acbe1e4a70488dfd10c23f4c8bc7a3fa8ee30a2f540fd04399429f5d64ef8eacf8f50ee4e973c6859b70e8d1f1e02fc9c1d6813a9908afad7d5147c3827113ae801bb752700c65da58efac26cf59d3a1ea3ec27334193c82f0e0ce0ce594c6027b33df05d1cc85144eaffacacb629eb9b9aa5e25861bdea01122aa9487e9fa4d6aee244eca87688d4d28df6c1318f9305ab08ef4cbe1a2109cc21", "78635d23b544773e944a06a327dc104cba887b5cbe3b161613d302abea3257ae6e41779c849b8756bad2c980233f6f1749a4633ae49d3a7e4604a5c69bed70b76db3b80c0eaa7161b8b9309626676b9776b91de139d9b8670fd3dbbf845c7bdf30cf8053798d28dcb73ce55573f8892add462c351dd3a651906fb7172cc9b85f5f8e383a60e32a58cdc48b5bed95462f65215852119c63ec889bdc14f8b67c508682d69da7106d316b040916a6966e44f3ae47dd4a59a57bd15b597eb2c9e329e134410aedaf68c7da21a03025775a31b64cc4a629b8d58f533b8479789911226933bc009a1c476f33062b5721cd16b8073c3156be79de4261eaa81fe7b201e5"},
+    {"d4e5a97c0c83a8b2e72b97428c00389a76473687c09bdccf3c3276ff9cc27fb2dab15247effeaa47183afef61346aab6085715a2a9a9201da49148b901db81c4", "76a97746d689e4fe87e53de650c38df14eca996cc8321b8f8cac7e289d71", "e0edca2efa0a938527229787c725947abdf2e59973e196c35b6eadeac5edb82fbc2a328c7c64f91922d41ef9e706542ca2918b89e69e9a5d71c59a933b754eb7", "2da107f9941154e945051c38a91738f7d478e669c49d7de67b231a1e2c6e911065fac834d95319029ea8ac892b108a9c2f31bbe7baf211d7ad204291a41bf059"},
+    {"ea6ffcaf5f28498e9af235a560d6a8666b7c042363becdae02677b2d553012d2f5e180221736ee9111792397d241f3c5984d6378b4dd39165d69a6db0fa2490e", "aa7c583c2b3e767a662dac2af69ab68641a303eed9709e59856b6b99f43b", "f5bff342dc91cba85d312f79d429636192f738a42a5dd83d33c3b6a19c0f424cb0bc0c400be2014c9c1a819f785d6899b3193650f1e1f0f1e4927d19d935330f", "2eb52326b256a38bfce71b0fa4648d8b5f999d4953232076329c7cf7ff2f4e9b184976e0f284f1da12e1f426981564a67c30a0cc28c05697c2fe85b32b958b56"},
 };
 
 TEST(BigNum, BytesImportAndExport) {
