@@ -264,7 +264,7 @@ TEST(CmpApi, UnknownModesAreCorrupt) {
     const wchar_t* text = LogQueueGet(log, &severity);
     ASSERT_TRUE(text);
     EXPECT_STREQ(text, L"CmpDecompress(): corrupt data");
-    EXPECT_EQ(severity, 2);
+    EXPECT_EQ(severity, LOG_ERROR);
     LogQueueDestroy(log);
 }
 
