@@ -1,7 +1,6 @@
 #include "base/compress/cmpdict.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "base/compress/cmphuff.h"
@@ -288,29 +287,66 @@ struct SymbolFreqs {
     }
 };
 
-// What a block's code tables cost, roughly, in bits.
-const double TABLE_BITS = 600;
+// Bit counts of the block-splitting estimate are fixed-point, 16 fraction
+// bits, and computed in integers: the encoder's output must not depend on
+// the floating-point library of the build.
+const unsigned COST_FRACTION_BITS = 16;
+// What a block's code tables cost, roughly.
+const uint64_t TABLE_COST = 600ull << COST_FRACTION_BITS;
 
-// The entropy of counts in bits: n log n - sum of f log f, with a and b
-// summed symbol by symbol (b may be null).
-double EntropyBits(const unsigned a[], const unsigned b[], unsigned symbols) {
-    double total = 0, sum = 0;
+// log2(1 + i / 256) for i = 0 .. 255, by repeated squaring: each square of
+// a number in [1, 2) doubles its logarithm, whose integer part is the next bit.
+struct Log2Table {
+    uint32_t fraction[256];
+};
+
+constexpr Log2Table BuildLog2Table() {
+    Log2Table table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        uint64_t x = (uint64_t)(256 + i) << 22;  // 30 fraction bits
+        uint32_t log = 0;
+        for (int bit = COST_FRACTION_BITS - 1; bit >= 0; --bit) {
+            x = (x * x) >> 30;
+            if (x >= 2ull << 30) {
+                x >>= 1;
+                log |= 1u << bit;
+            }
+        }
+        table.fraction[i] = log;
+    }
+    return table;
+}
+
+constexpr Log2Table s_log2 = BuildLog2Table();
+static_assert(s_log2.fraction[128] == 38336);  // log2(1.5) 2^16, rounded down
+
+// log2(value) for value >= 1, from its top bit and the 8 bits below it.
+uint64_t Log2Fixed(uint64_t value) {
+    const unsigned top = 63 - (unsigned)__builtin_clzll(value);
+    const unsigned next = (unsigned)(top >= 8 ? value >> (top - 8) : value << (8 - top)) & 255;
+    return ((uint64_t)top << COST_FRACTION_BITS) + s_log2.fraction[next];
+}
+
+// The entropy of counts: n log n - sum of f log f, with a and b summed
+// symbol by symbol (b may be null).
+uint64_t EntropyCost(const unsigned a[], const unsigned b[], unsigned symbols) {
+    uint64_t total = 0, sum = 0;
     for (unsigned s = 0; s < symbols; ++s) {
         const unsigned f = a[s] + (b ? b[s] : 0);
         if (f) {
             total += f;
-            sum += f * std::log2((double)f);
+            sum += f * Log2Fixed(f);
         }
     }
-    return total ? total * std::log2(total) - sum : 0;
+    return total ? total * Log2Fixed(total) - sum : 0;
 }
 
 // The symbols of a and b coded together; the delta alphabet only in the
 // delta mode.
-double MergedBits(const SymbolFreqs& a, const SymbolFreqs* b, bool delta) {
-    return EntropyBits(a.litLen, b ? b->litLen : nullptr, delta ? LITLEN_DELTA : LITLEN_WINDOW) +
-           EntropyBits(a.distWindow, b ? b->distWindow : nullptr, DIST_WINDOW_CODES) +
-           (delta ? EntropyBits(a.distDelta, b ? b->distDelta : nullptr, DIST_DELTA_CODES) : 0);
+uint64_t MergedCost(const SymbolFreqs& a, const SymbolFreqs* b, bool delta) {
+    return EntropyCost(a.litLen, b ? b->litLen : nullptr, delta ? LITLEN_DELTA : LITLEN_WINDOW) +
+           EntropyCost(a.distWindow, b ? b->distWindow : nullptr, DIST_WINDOW_CODES) +
+           (delta ? EntropyCost(a.distDelta, b ? b->distDelta : nullptr, DIST_DELTA_CODES) : 0);
 }
 
 class CDictEncoder {
@@ -540,22 +576,22 @@ private:
     }
 
     void EndSegment() {
-        const double segmentBits = MergedBits(m_segment, nullptr, m_delta);
-        const double mergedBits = MergedBits(m_block, &m_segment, m_delta);
-        if (m_blockSymbols && m_blockBits + segmentBits + TABLE_BITS < mergedBits) {
+        const uint64_t segmentCost = MergedCost(m_segment, nullptr, m_delta);
+        const uint64_t mergedCost = MergedCost(m_block, &m_segment, m_delta);
+        if (m_blockSymbols && m_blockCost + segmentCost + TABLE_COST < mergedCost) {
             FlushBlock(m_blockSymbols, m_block);
             m_block = m_segment;
-            m_blockBits = segmentBits;
+            m_blockCost = segmentCost;
         } else {
             m_block.Add(m_segment);
-            m_blockBits = mergedBits;
+            m_blockCost = mergedCost;
         }
         m_segment = {};
         m_blockSymbols = m_symbols.Count();
         if (m_blockSymbols == BLOCK_MAX_SYMBOLS) {
             FlushBlock(m_blockSymbols, m_block);
             m_block = {};
-            m_blockBits = 0;
+            m_blockCost = 0;
             m_blockSymbols = 0;
         }
     }
@@ -639,7 +675,7 @@ private:
     TArray<int32_t> m_deltaValues;
     unsigned m_blockSymbols = 0;
     SymbolFreqs m_block = {};
-    double m_blockBits = 0;  // the entropy of m_block
+    uint64_t m_blockCost = 0;  // the entropy of m_block
     SymbolFreqs m_segment = {};
     CmpHuffEncoder m_litLenCode;
     CmpHuffEncoder m_distWindowCode;
