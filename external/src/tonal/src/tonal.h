@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include "external/src/tonal/src/tonal_result.h"
+
+// The audio library's 31 entries. Handles: a system or sound is its object's
+// address; a channel packs system id, slot and reuse count.
+namespace tonal {
+class SystemI;
+class SoundI;
+}  // namespace tonal
+
+using TonalSystem = tonal::SystemI*;
+using TonalSound = tonal::SoundI*;
+using TonalChannel = uint32_t;
+
+struct TonalVector {
+    float x, y, z;
+};
+
+struct TonalCreateSoundExInfo;
+
+TonalResult TonalSystemCreate(TonalSystem* system);
+TonalResult TonalSystemRelease(TonalSystem system);
+TonalResult TonalSystemSetOutput(TonalSystem system, int32_t outputType);
+TonalResult TonalSystemGetNumDrivers(TonalSystem system, int32_t* count);
+TonalResult TonalSystemGetDriverInfo(TonalSystem system, int32_t driver, char* name, int32_t length, void* guid);
+TonalResult TonalSystemGetDriverCaps(TonalSystem system, int32_t driver, uint32_t* caps, int32_t* minFrequency,
+                                     int32_t* maxFrequency, int32_t* speakerMode);
+TonalResult TonalSystemGetOutputInfo(TonalSystem system, int32_t* driver);
+TonalResult TonalSystemSetSoftwareChannels(TonalSystem system, int32_t count);
+TonalResult TonalSystemSetDspBufferSize(TonalSystem system, uint32_t length, int32_t count);
+TonalResult TonalSystemSetSpeakerMode(TonalSystem system, int32_t mode);
+TonalResult TonalSystemInit(TonalSystem system, int32_t maxChannels, uint32_t flags, void* extraDriverData);
+TonalResult TonalSystemUpdate(TonalSystem system);
+TonalResult TonalSystemSet3DSettings(TonalSystem system, float dopplerScale, float distanceFactor,
+                                     float rolloffScale);
+TonalResult TonalSystemSet3DListener(TonalSystem system, int32_t listener, const TonalVector* position,
+                                     const TonalVector* velocity, const TonalVector* forward,
+                                     const TonalVector* up);
+TonalResult TonalSystemGetHardwareChannels(TonalSystem system, int32_t* channels2D, int32_t* channels3D,
+                                           int32_t* total);
+TonalResult TonalSystemCreateSound(TonalSystem system, const char* nameOrData, uint32_t mode,
+                                   TonalCreateSoundExInfo* info, TonalSound* sound);
+TonalResult TonalSystemPlaySound(TonalSystem system, int32_t channelIndex, TonalSound sound, bool paused,
+                                 TonalChannel* channel);
+TonalResult TonalSystemGetChannel(TonalSystem system, int32_t index, TonalChannel* channel);
+TonalResult TonalSoundRelease(TonalSound sound);
+TonalResult TonalSoundLock(TonalSound sound, uint32_t offset, uint32_t length, void** first, void** second,
+                           uint32_t* firstLength, uint32_t* secondLength);
+TonalResult TonalSoundUnlock(TonalSound sound, void* first, void* second, uint32_t firstLength,
+                             uint32_t secondLength);
+TonalResult TonalChannelStop(TonalChannel channel);
+TonalResult TonalChannelSetPaused(TonalChannel channel, bool paused);
+TonalResult TonalChannelSetVolume(TonalChannel channel, float volume);
+TonalResult TonalChannelSetFrequency(TonalChannel channel, float frequency);
+TonalResult TonalChannelSetPan(TonalChannel channel, float pan);
+TonalResult TonalChannelGetPosition(TonalChannel channel, uint32_t* position, uint32_t timeUnit);
+TonalResult TonalChannelSet3DAttributes(TonalChannel channel, const TonalVector* position,
+                                        const TonalVector* velocity);
+TonalResult TonalChannelSet3DMinMaxDistance(TonalChannel channel, float minDistance, float maxDistance);
+TonalResult TonalChannelIsPlaying(TonalChannel channel, uint8_t* playing);
+TonalResult TonalChannelSetLoopCount(TonalChannel channel, int32_t loopCount);
+
+// The handle checks every entry makes.
+namespace tonal {
+class ChannelI;
+}
+TonalResult TonalValidateSystem(TonalSystem handle, tonal::SystemI** system);
+TonalResult TonalValidateSound(TonalSound handle, tonal::SoundI** sound);
+TonalResult TonalValidateChannel(TonalChannel handle, tonal::ChannelI** channel);

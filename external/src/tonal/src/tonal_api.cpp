@@ -1,0 +1,308 @@
+#include "external/src/tonal/src/tonal.h"
+
+#include "external/src/tonal/src/tonal_handle.h"
+#include "external/src/tonal/src/tonal_soundi.h"
+#include "external/src/tonal/src/tonal_systemi.h"
+
+using tonal::ChannelI;
+using tonal::SoundI;
+using tonal::SystemI;
+
+// Handle checks ------------------------------------------------------------------
+
+TonalResult TonalValidateSystem(TonalSystem handle, SystemI** system) {
+    if (!handle)
+        return RESULT_INVALID_HANDLE;
+    if (!system)
+        return RESULT_INVALID_PARAM;
+    // Compared with the listed systems before it is ever followed.
+    if (!handle->isListed())
+        return RESULT_INVALID_HANDLE;
+    *system = handle;
+    return RESULT_OK;
+}
+
+TonalResult TonalValidateSound(TonalSound handle, SoundI** sound) {
+    if (!sound)
+        return RESULT_INVALID_PARAM;
+    // A released sound is no longer registered: its memory is never read.
+    if (!handle || !TonalHandleIsLive(handle))
+        return RESULT_INVALID_HANDLE;
+    *sound = handle;
+    return RESULT_OK;
+}
+
+TonalResult TonalValidateChannel(TonalChannel handle, ChannelI** channel) {
+    if (!channel)
+        return RESULT_INVALID_PARAM;
+    *channel = nullptr;
+    SystemI* system = nullptr;
+    if (SystemI::FindById(int32_t(handle >> 28), &system) != RESULT_OK)
+        return RESULT_INVALID_HANDLE;
+    if (!system->channels)
+        return RESULT_UNINITIALIZED;
+    int32_t index = int32_t((handle >> 16) & 0xfff);
+    if (index >= system->numChannels)
+        return RESULT_INVALID_HANDLE;
+    ChannelI* slot = &system->channels[index];
+    uint32_t count = handle & 0xffff;
+    if (count != 0 && slot->handle != handle) {
+        uint32_t behind = (slot->handle & 0xffff) - count;
+        return behind < 2 ? RESULT_INVALID_HANDLE : RESULT_CHANNEL_STOLEN;
+    }
+    *channel = slot;
+    return RESULT_OK;
+}
+
+namespace {
+
+// The check of a channel entry that also needs a real channel behind the slot.
+TonalResult PlayingChannel(TonalChannel handle, ChannelI** channel) {
+    TonalResult result = TonalValidateChannel(handle, channel);
+    if (result != RESULT_OK)
+        return result;
+    return (*channel)->realChannel ? RESULT_OK : RESULT_INVALID_HANDLE;
+}
+
+}  // namespace
+
+// Systems ----------------------------------------------------------------------------
+
+TonalResult TonalSystemCreate(TonalSystem* system) {
+    return SystemI::Create(system);
+}
+
+TonalResult TonalSystemRelease(TonalSystem handle) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->release();
+}
+
+TonalResult TonalSystemSetOutput(TonalSystem handle, int32_t outputType) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->setOutput(outputType);
+}
+
+TonalResult TonalSystemGetNumDrivers(TonalSystem handle, int32_t* count) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->getNumDrivers(count);
+}
+
+TonalResult TonalSystemGetDriverInfo(TonalSystem handle, int32_t driver, char* name, int32_t length, void* guid) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->getDriverInfo(driver, name, length, guid);
+}
+
+TonalResult TonalSystemGetDriverCaps(TonalSystem handle, int32_t driver, uint32_t* caps, int32_t* minFrequency,
+                                     int32_t* maxFrequency, int32_t* speakerMode) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result
+                               : system->getDriverCaps(driver, caps, minFrequency, maxFrequency, speakerMode);
+}
+
+TonalResult TonalSystemGetOutputInfo(TonalSystem handle, int32_t* driver) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->getOutputInfo(driver);
+}
+
+TonalResult TonalSystemSetSoftwareChannels(TonalSystem handle, int32_t count) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->setSoftwareChannels(count);
+}
+
+TonalResult TonalSystemSetDspBufferSize(TonalSystem handle, uint32_t length, int32_t count) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->setDspBufferSize(length, count);
+}
+
+TonalResult TonalSystemSetSpeakerMode(TonalSystem handle, int32_t mode) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->setSpeakerMode(mode);
+}
+
+TonalResult TonalSystemInit(TonalSystem handle, int32_t maxChannels, uint32_t flags, void* extraDriverData) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    if (maxChannels < 0 || maxChannels > tonal::SYSTEM_MAX_CHANNELS)
+        return RESULT_INVALID_PARAM;
+    return system->init(maxChannels, flags, extraDriverData);
+}
+
+TonalResult TonalSystemUpdate(TonalSystem handle) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->update();
+}
+
+TonalResult TonalSystemSet3DSettings(TonalSystem handle, float dopplerScale, float distanceFactor,
+                                     float rolloffScale) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    // Written so that a NaN fails every test.
+    if (!(dopplerScale >= 0.0f) || !(distanceFactor > 0.0f) || !(rolloffScale >= 0.0f))
+        return RESULT_INVALID_PARAM;
+    system->dopplerScale = dopplerScale;
+    system->distanceFactor = distanceFactor;
+    system->rolloffScale = rolloffScale;
+    return RESULT_OK;
+}
+
+TonalResult TonalSystemSet3DListener(TonalSystem handle, int32_t listener, const TonalVector*, const TonalVector*,
+                                     const TonalVector*, const TonalVector*) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    if (listener < 0 || listener > 3)
+        return RESULT_INVALID_PARAM;
+    return RESULT_OK;  // the listeners arrive with 3D
+}
+
+TonalResult TonalSystemGetHardwareChannels(TonalSystem handle, int32_t* channels2D, int32_t* channels3D,
+                                           int32_t* total) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->getHardwareChannels(channels2D, channels3D, total);
+}
+
+TonalResult TonalSystemCreateSound(TonalSystem handle, const char*, uint32_t, TonalCreateSoundExInfo*,
+                                   TonalSound* sound) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    if (!sound)
+        return RESULT_INVALID_PARAM;
+    *sound = nullptr;
+    return RESULT_UNSUPPORTED;  // sound creation arrives with sounds
+}
+
+TonalResult TonalSystemPlaySound(TonalSystem handle, int32_t, TonalSound sound, bool, TonalChannel*) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    SoundI* object;
+    result = TonalValidateSound(sound, &object);
+    return result != RESULT_OK ? result : RESULT_UNSUPPORTED;  // arrives with channels
+}
+
+TonalResult TonalSystemGetChannel(TonalSystem handle, int32_t index, TonalChannel* channel) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->getChannel(index, channel);
+}
+
+// Sounds -----------------------------------------------------------------------------
+
+TonalResult TonalSoundRelease(TonalSound handle) {
+    SoundI* sound;
+    TonalResult result = TonalValidateSound(handle, &sound);
+    return result != RESULT_OK ? result : sound->release(true);
+}
+
+TonalResult TonalSoundLock(TonalSound handle, uint32_t offset, uint32_t length, void** first, void** second,
+                           uint32_t* firstLength, uint32_t* secondLength) {
+    SoundI* sound;
+    TonalResult result = TonalValidateSound(handle, &sound);
+    if (result != RESULT_OK)
+        return result;
+    if (sound->openState != tonal::OPENSTATE_READY)
+        return RESULT_NOT_READY;
+    return sound->lock(offset, length, first, second, firstLength, secondLength);
+}
+
+TonalResult TonalSoundUnlock(TonalSound handle, void* first, void* second, uint32_t firstLength,
+                             uint32_t secondLength) {
+    SoundI* sound;
+    TonalResult result = TonalValidateSound(handle, &sound);
+    if (result != RESULT_OK)
+        return result;
+    if (sound->openState != tonal::OPENSTATE_READY)
+        return RESULT_NOT_READY;
+    return sound->unlock(first, second, firstLength, secondLength);
+}
+
+// Channels: what plays on a slot arrives with the channels' own parts; until
+// then every slot answers that it has no real channel behind it. ---------------------
+
+TonalResult TonalChannelStop(TonalChannel handle) {
+    ChannelI* channel;
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->stop();
+}
+
+TonalResult TonalChannelSetPaused(TonalChannel handle, bool) {
+    ChannelI* channel;
+    return PlayingChannel(handle, &channel);
+}
+
+TonalResult TonalChannelSetVolume(TonalChannel handle, float) {
+    ChannelI* channel;
+    return PlayingChannel(handle, &channel);
+}
+
+TonalResult TonalChannelSetFrequency(TonalChannel handle, float) {
+    ChannelI* channel;
+    return PlayingChannel(handle, &channel);
+}
+
+TonalResult TonalChannelSetPan(TonalChannel handle, float) {
+    ChannelI* channel;
+    return PlayingChannel(handle, &channel);
+}
+
+TonalResult TonalChannelGetPosition(TonalChannel handle, uint32_t* position, uint32_t) {
+    ChannelI* channel;
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    if (result != RESULT_OK) {
+        if (position)
+            *position = 0;
+        return result;
+    }
+    if (!position)
+        return RESULT_INVALID_PARAM;
+    *position = 0;
+    return channel->realChannel ? RESULT_OK : RESULT_INVALID_HANDLE;
+}
+
+TonalResult TonalChannelSet3DAttributes(TonalChannel handle, const TonalVector*, const TonalVector*) {
+    ChannelI* channel;
+    return PlayingChannel(handle, &channel);
+}
+
+TonalResult TonalChannelSet3DMinMaxDistance(TonalChannel handle, float, float) {
+    ChannelI* channel;
+    return PlayingChannel(handle, &channel);
+}
+
+TonalResult TonalChannelIsPlaying(TonalChannel handle, uint8_t* playing) {
+    ChannelI* channel;
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    if (result != RESULT_OK) {
+        if (playing)
+            *playing = 0;
+        return result;
+    }
+    if (!playing)
+        return RESULT_INVALID_PARAM;
+    *playing = 0;
+    return channel->realChannel ? RESULT_OK : RESULT_INVALID_HANDLE;
+}
+
+TonalResult TonalChannelSetLoopCount(TonalChannel handle, int32_t) {
+    ChannelI* channel;
+    return PlayingChannel(handle, &channel);
+}

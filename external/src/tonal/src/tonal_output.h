@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+
+#include "external/src/tonal/src/tonal_result.h"
+
+namespace tonal {
+
+class SystemI;
+struct OutputState;
+
+// The output type numbers.
+enum OutputType : int32_t {
+    OUTPUT_AUTODETECT = 0,
+    OUTPUT_NOSOUND = 2,
+    OUTPUT_NOSOUND_NRT = 4,
+    OUTPUT_WAVWRITER_NRT = 5,
+    OUTPUT_DSOUND = 6,
+    OUTPUT_WINMM = 7,
+    OUTPUT_OPENAL = 8,
+    OUTPUT_WASAPI = 9,
+    OUTPUT_ASIO = 10,
+    OUTPUT_SOFTWARE = -2,
+};
+
+// What a back-end offers: 39 words, unset operations null.
+struct OutputDescription {
+    const char* name;
+    uint32_t version;
+    int32_t polling;
+    TonalResult (*getNumDrivers)(OutputState* state, int32_t* count);
+    TonalResult (*getDriverName)(OutputState* state, int32_t driver, char* name, int32_t length);
+    TonalResult (*getDriverCaps)(OutputState* state, int32_t driver, uint32_t* caps);
+    TonalResult (*init)(OutputState* state, int32_t driver, uint32_t flags, int32_t* rate, int32_t channels,
+                        int32_t* format, int32_t blockLength, int32_t blockCount, void* extra);
+    TonalResult (*close)(OutputState* state);
+    TonalResult (*update)(OutputState* state);
+    TonalResult (*getHandle)(OutputState* state, void** handle);
+    TonalResult (*getPosition)(OutputState* state, uint32_t* position);
+    TonalResult (*lock)(OutputState* state, uint32_t offset, uint32_t length, void** first, void** second,
+                        uint32_t* firstLength, uint32_t* secondLength);
+    TonalResult (*unlock)(OutputState* state, void* first, void* second, uint32_t firstLength,
+                          uint32_t secondLength);
+    OutputDescription* next;  // registry links (reserved words in a description)
+    OutputDescription* prev;
+    uint32_t reserved15;
+    int32_t type;
+    uint32_t instanceSize;
+    uint32_t reserved18;
+    int32_t (*sampleMaxChannels)(OutputState* state, uint32_t mode, int32_t format);
+    TonalResult (*getDriverInfo)(OutputState* state, int32_t driver, char* name, int32_t length, void* guid);
+    TonalResult (*getDriverCapsEx)(OutputState* state, int32_t driver, uint32_t* caps, int32_t* minFrequency,
+                                   int32_t* maxFrequency, int32_t* speakerMode);
+    TonalResult (*getDriverCapsEx2)(OutputState* state, int32_t driver, uint32_t* caps, int32_t* minFrequency,
+                                    int32_t* maxFrequency, int32_t* speakerMode, int32_t* channels2D,
+                                    int32_t* channels3D, int32_t* channelsTotal);
+    TonalResult (*initEx)(OutputState* state, int32_t driver, uint32_t flags, int32_t* rate, int32_t channels,
+                          int32_t* format, int32_t* speakerMode, int32_t blockLength, int32_t blockCount,
+                          void* reserved1, void* reserved2, void* extra);
+    TonalResult (*start)(OutputState* state);
+    TonalResult (*stop)(OutputState* state);
+    uint32_t reserved26;
+    void* createSample;
+    void* getHardwareMemory;
+    TonalResult (*postMix)(OutputState* state);
+    void* record[8];  // recording operations, words 30..37
+    void* setReverbProperties;
+    void* module;  // owning module (freed when unregistered)
+};
+
+constexpr uint32_t OUTPUT_VERSION = 0x00010100;
+
+struct OutputState {
+    void* pluginData;
+    TonalResult (*readFromMixer)(OutputState* state, void* buffer, uint32_t length);
+};
+
+// The core's side of one back-end. Channel pools, the mixer link and
+// recording arrive with the output's own parts. Plain layout: a back-end
+// finds its object from the state at a fixed distance.
+class Output {
+public:
+    TonalResult release();
+
+    static Output* FromState(OutputState* state);
+
+    OutputState state = {};
+    void* pool2D = nullptr;
+    uint8_t playbackDriversEnumerated = 0;
+    uint8_t flag2 = 0;
+    SystemI* system = nullptr;
+    void* pool3D = nullptr;
+    int32_t extraBlocks = 0;
+    void* musicGroup = nullptr;
+    int32_t hardware2D = 0;
+    int32_t hardware3D = 0;
+    int32_t hardwareTotal = 0;
+    uint8_t recordDriversEnumerated = 0;
+    uint8_t recordActive = 0;
+    OutputDescription description = {};
+};
+
+}  // namespace tonal

@@ -1,0 +1,494 @@
+#include "external/src/tonal/src/tonal_systemi.h"
+
+#include <new>
+
+#include "external/src/tonal/src/tonal_format.h"
+#include "external/src/tonal/src/tonal_globals.h"
+#include "external/src/tonal/src/tonal_plugin.h"
+
+#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_systemi"
+
+namespace tonal {
+
+void SystemIPlaceDefaultSpeakers(SystemI* system);
+
+namespace {
+
+// Head of the list of systems: constructed like any system, never initialised.
+SystemI s_head;
+const bool s_headInstalled = (TonalGetGlobals()->systemHead = &s_head, true);
+
+TonalCritSection* s_soundListLock;
+
+void FreeSection(TonalCritSection*& section) {
+    if (section)
+        TonalCritSectionFree(section);
+    section = nullptr;
+}
+
+// One pass of the stream thread; streams arrive with their own parts.
+void StreamPass(void* data) {
+    auto* system = static_cast<SystemI*>(data);
+    system->streamCpu.start();
+    TonalCritSectionEnter(system->streamUpdateLock);
+    TonalCritSectionLeave(system->streamUpdateLock);
+    system->streamCpu.stop(95);
+}
+
+}  // namespace
+
+TonalCritSection* TonalSoundListLock() {
+    return s_soundListLock;
+}
+
+SystemI::SystemI() : next(this), prev(this) {
+    channelsInUse.next = channelsInUse.prev = &channelsInUse;
+    freeChannels.next = freeChannels.prev = &freeChannels;
+    TonalThreadInit(&streamThread);
+    SystemIPlaceDefaultSpeakers(this);
+    setSpeakerMode(SPEAKERMODE_STEREO);
+}
+
+SystemI::~SystemI() = default;
+
+bool SystemI::isListed() const {
+    const SystemI* head = TonalGetGlobals()->systemHead;
+    for (const SystemI* s = head->next; s != head; s = s->next)
+        if (s == this)
+            return true;
+    return false;
+}
+
+TonalResult SystemI::Create(SystemI** out) {
+    if (!out)
+        return RESULT_INVALID_PARAM;
+    *out = nullptr;
+    void* memory = TONAL_CALLOC(sizeof(SystemI));
+    if (!memory)
+        return RESULT_MEMORY;
+    auto* system = new (memory) SystemI;
+    SystemI* head = TonalGetGlobals()->systemHead;
+    bool used[SYSTEM_MAX] = {};
+    for (SystemI* s = head->next; s != head; s = s->next)
+        if (s->id >= 1 && s->id <= SYSTEM_MAX)
+            used[s->id - 1] = true;
+    for (int32_t i = 0; i < SYSTEM_MAX && !system->id; ++i)
+        if (!used[i])
+            system->id = i + 1;
+    if (!system->id) {
+        system->~SystemI();
+        TONAL_FREE(system);
+        return RESULT_MEMORY;
+    }
+    system->next = head->next;
+    system->prev = head;
+    head->next->prev = system;
+    head->next = system;
+    *out = system;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::FindById(int32_t systemId, SystemI** out) {
+    SystemI* head = TonalGetGlobals()->systemHead;
+    for (SystemI* s = head->next; s != head; s = s->next) {
+        if (s->id == systemId) {
+            *out = s;
+            return RESULT_OK;
+        }
+    }
+    return RESULT_INVALID_PARAM;
+}
+
+TonalResult SystemI::release() {
+    if (initialised) {
+        TonalResult result = close(false);
+        if (result != RESULT_OK)
+            return result;
+    }
+    if (output) {
+        output->release();
+        output = nullptr;
+    }
+    PluginFactoryRelease(plugins);
+    plugins = nullptr;
+    prev->next = next;
+    next->prev = prev;
+    this->~SystemI();
+    TONAL_FREE(this);
+    return RESULT_OK;
+}
+
+// The registry with the library's own plug-ins; each arrives with its part.
+TonalResult SystemI::registerBuiltins() {
+    if (pluginsRegistered)
+        return RESULT_OK;
+    if (!plugins) {
+        TonalResult result = PluginFactoryCreate(&plugins);
+        if (result != RESULT_OK)
+            return result;
+        PluginFactorySetSystem(plugins, this);
+    }
+    pluginsRegistered = 1;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::getPluginFactory(PluginFactory** factory) {
+    if (!factory)
+        return RESULT_INVALID_PARAM;
+    TonalResult result = registerBuiltins();
+    *factory = result == RESULT_OK ? plugins : nullptr;
+    return result;
+}
+
+TonalResult SystemI::setOutput(int32_t type) {
+    if (initialised)
+        return RESULT_INITIALIZED;
+    if (output) {
+        if (outputType == type)
+            return RESULT_OK;
+        output->release();
+        output = nullptr;
+    }
+    TonalResult result = registerBuiltins();
+    if (result != RESULT_OK)
+        return result;
+    int32_t count = 0;
+    PluginFactoryGetNumOutputs(plugins, &count);
+    for (int32_t i = 0; i < count; ++i) {
+        OutputDescription* description;
+        PluginFactoryGetOutput(plugins, i, &description);
+        // Without a type the first registered back-end is the platform's.
+        if (type != OUTPUT_AUTODETECT && description->type != type)
+            continue;
+        if (type == OUTPUT_AUTODETECT && description->type == OUTPUT_SOFTWARE)
+            continue;
+        result = PluginFactoryCreateOutput(plugins, description, &output);
+        if (result != RESULT_OK)
+            return result;
+        outputPluginIndex = i;
+        outputType = description->type;
+        return RESULT_OK;
+    }
+    return RESULT_PLUGIN_MISSING;
+}
+
+TonalResult SystemI::getNumDrivers(int32_t* count) {
+    if (!count)
+        return RESULT_INVALID_PARAM;
+    *count = 0;
+    if (!initialised) {
+        TonalResult result = setOutput(outputType);
+        if (result != RESULT_OK)
+            return result;
+    }
+    bool changed = false;
+    TonalOsDevicesChanged(&changed);
+    if (changed) {
+        output->playbackDriversEnumerated = 0;
+        output->recordDriversEnumerated = 0;
+    }
+    if (!output || !output->description.getNumDrivers)
+        return RESULT_OK;
+    output->state.readFromMixer = nullptr;
+    TonalResult result = output->description.getNumDrivers(&output->state, count);
+    if (result != RESULT_OK)
+        *count = 0;
+    return result;
+}
+
+TonalResult SystemI::getDriverInfo(int32_t index, char* name, int32_t length, void* guid) {
+    int32_t count = 0;
+    TonalResult result = getNumDrivers(&count);
+    if (result != RESULT_OK)
+        return result;
+    if (index < 0 || index >= count)
+        return RESULT_INVALID_PARAM;
+    if (output->description.getDriverInfo)
+        return output->description.getDriverInfo(&output->state, index, name, length, guid);
+    if (output->description.getDriverName)
+        return output->description.getDriverName(&output->state, index, name, length);
+    return RESULT_OK;
+}
+
+TonalResult SystemI::getDriverCaps(int32_t index, uint32_t* caps, int32_t* minFrequency, int32_t* maxFrequency,
+                                   int32_t* mode) {
+    if (initialised)
+        return RESULT_INITIALIZED;
+    int32_t count = 0;
+    TonalResult result = getNumDrivers(&count);
+    if (result != RESULT_OK)
+        return result;
+    if (index < 0 || index >= count)
+        return RESULT_INVALID_PARAM;
+    uint32_t c = 0;
+    int32_t low = 0, high = 0, speaker = SPEAKERMODE_STEREO;
+    const OutputDescription& d = output->description;
+    if (d.getDriverCapsEx2)
+        result = d.getDriverCapsEx2(&output->state, index, &c, &low, &high, &speaker, &output->hardware2D,
+                                    &output->hardware3D, &output->hardwareTotal);
+    else if (d.getDriverCapsEx)
+        result = d.getDriverCapsEx(&output->state, index, &c, &low, &high, &speaker);
+    else if (d.getDriverCaps)
+        result = d.getDriverCaps(&output->state, index, &c);
+    if (caps)
+        *caps = c;
+    if (minFrequency)
+        *minFrequency = low;
+    if (maxFrequency)
+        *maxFrequency = high;
+    if (mode)
+        *mode = speaker;
+    return result;
+}
+
+TonalResult SystemI::getOutputInfo(int32_t* driverIndex) {
+    if (!driverIndex)
+        return RESULT_INVALID_PARAM;
+    *driverIndex = driver;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::getHardwareChannels(int32_t* channels2D, int32_t* channels3D, int32_t* total) {
+    int32_t two = 0, three = 0, all = 0;
+    if (initialised) {
+        // The output's channel pools arrive with the outputs' own parts.
+    } else {
+        TonalResult result = setOutput(outputType);
+        if (result != RESULT_OK)
+            return result;
+        two = output->hardware2D;
+        three = output->hardware3D;
+        all = output->hardwareTotal;
+    }
+    if (channels2D)
+        *channels2D = two;
+    if (channels3D)
+        *channels3D = three;
+    if (total)
+        *total = all;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::setSoftwareChannels(int32_t count) {
+    if (count < 0)
+        return RESULT_INVALID_PARAM;
+    if (initialised)
+        return RESULT_INITIALIZED;
+    softwareChannels = count;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::setDspBufferSize(uint32_t length, int32_t count) {
+    if (initialised)
+        return RESULT_INITIALIZED;
+    if (length == 0 || count < 2)
+        return RESULT_INVALID_PARAM;
+    blockLength = int32_t(length);
+    ringLength = int32_t(length) * count;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::getDspBufferSize(uint32_t* length, int32_t* count) {
+    if (length)
+        *length = uint32_t(blockLength);
+    if (count)
+        *count = blockLength ? ringLength / blockLength : 0;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::getSoftwareFormat(int32_t* rate, int32_t* format, int32_t* channelsOut,
+                                       int32_t* maxInput, int32_t* resamplerKind, uint32_t* bits) {
+    if (rate)
+        *rate = outputRate;
+    if (format)
+        *format = softwareFormat;
+    if (channelsOut)
+        *channelsOut = outputChannels;
+    if (maxInput)
+        *maxInput = maxInputChannels;
+    if (resamplerKind)
+        *resamplerKind = resampler;
+    if (bits)
+        return TonalFormatGetBits(softwareFormat, bits);
+    return RESULT_OK;
+}
+
+TonalResult SystemI::getListenerCount(int32_t* count) {
+    if (!count)
+        return RESULT_INVALID_PARAM;
+    *count = listenerCount;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::getCpuUsage(float* dsp, float* stream, float* updateUsage, float* total) {
+    float sum = 0.0f;
+    if (dsp)
+        sum += (*dsp = dspCpu.usage);
+    if (stream)
+        sum += (*stream = streamCpu.usage);
+    if (updateUsage)
+        sum += (*updateUsage = updateCpu.usage);
+    if (total)
+        *total = sum;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::startStreamThread() {
+    TonalResult result = TonalCritSectionCreate(&streamLock, false);
+    if (result == RESULT_OK)
+        result = TonalCritSectionCreate(&streamUpdateLock, false);
+    if (result == RESULT_OK)
+        result = TonalCritSectionCreate(&streamListLock, false);
+    if (result == RESULT_OK)
+        result = TonalThreadCreate(&streamThread, "Tonal stream thread", StreamPass, this, 2, nullptr, 16384,
+                                   false, 10);
+    if (result == RESULT_OK)
+        streamThreadRunning = 1;
+    return result;
+}
+
+void SystemI::stopStreamThread() {
+    TonalThreadClose(&streamThread);
+    streamThreadRunning = 0;
+    FreeSection(streamLock);
+    FreeSection(streamUpdateLock);
+    FreeSection(streamListLock);
+}
+
+TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriverData) {
+    // A system initialised again is counted once among the initialised systems.
+    bool counted = initialised;
+    TonalResult result = close(true);
+    if (result != RESULT_OK)
+        return result;
+    initFlags = flags;
+    TonalThreadGetId(&initThread);
+    result = setOutput(outputType);
+
+    if (result == RESULT_OK) {
+        const OutputDescription& d = output->description;
+        if (d.initEx) {
+            int32_t mode = speakerMode;
+            result = d.initEx(&output->state, driver, flags, &outputRate, outputChannels, &softwareFormat, &mode,
+                              blockLength, ringLength / blockLength, nullptr, nullptr, extraDriverData);
+            if (result == RESULT_OK && mode != speakerMode)
+                setSpeakerMode(mode);
+        } else if (d.init) {
+            result = d.init(&output->state, driver, flags, &outputRate, outputChannels, &softwareFormat,
+                            blockLength, ringLength / blockLength, extraDriverData);
+        }
+    }
+    if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE) && maxInputChannels < outputChannels)
+        maxInputChannels = outputChannels;
+    if (result == RESULT_OK && output->description.start)
+        result = output->description.start(&output->state);
+
+    if (result == RESULT_OK && maxChannels > 0) {
+        channels = static_cast<ChannelI*>(TONAL_CALLOC(uint32_t(maxChannels) * uint32_t(sizeof(ChannelI))));
+        if (!channels) {
+            result = RESULT_MEMORY;
+        } else {
+            numChannels = maxChannels;
+            for (int32_t i = 0; i < maxChannels; ++i) {
+                ChannelI* slot = new (&channels[i]) ChannelI;
+                slot->construct(i, this);
+                slot->next = &freeChannels;
+                slot->prev = freeChannels.prev;
+                freeChannels.prev->next = slot;
+                freeChannels.prev = slot;
+            }
+        }
+    }
+    if (result == RESULT_OK && !s_soundListLock)
+        result = TonalCritSectionCreate(&s_soundListLock, false);
+    if (result == RESULT_OK)
+        result = TonalCritSectionCreate(&dataReadLock, false);
+    if (result == RESULT_OK)
+        result = TonalCritSectionCreate(&stagingLock, false);
+    if (result == RESULT_OK && !(flags & INIT_STREAM_FROM_UPDATE) && !streamThreadRunning)
+        result = startStreamThread();
+    if (result == RESULT_OK && !TonalFileLock())
+        result = TonalFileLockCreate();
+    if (!counted)
+        ++TonalGetGlobals()->initialisedSystems;
+    initialised = 1;
+    if (result != RESULT_OK)
+        close(false);
+    return result;
+}
+
+TonalResult SystemI::close(bool keepRunning) {
+    TonalGlobals* globals = TonalGetGlobals();
+    if (!keepRunning) {
+        for (int32_t i = 0; i < numChannels; ++i)
+            channels[i].stop();
+        if (initialised) {
+            TonalResult result = update();
+            if (result != RESULT_OK)
+                return result;
+        }
+        stopStreamThread();
+        if (initialised && globals->initialisedSystems == 1) {
+            FreeSection(s_soundListLock);
+            TonalResult result = TonalFileShutdown();
+            if (result != RESULT_OK)
+                return result;
+        }
+        if (output) {
+            if (output->description.stop)
+                output->description.stop(&output->state);
+            if (output->description.close)
+                output->description.close(&output->state);
+            output->release();
+            output = nullptr;
+        }
+    }
+    if (channels) {
+        for (int32_t i = 0; i < numChannels; ++i)
+            if (channels[i].extra)
+                TONAL_FREE(channels[i].extra);
+        TONAL_FREE(channels);
+    }
+    channels = nullptr;
+    numChannels = 0;
+    freeChannels.next = freeChannels.prev = &freeChannels;
+    channelsInUse.next = channelsInUse.prev = &channelsInUse;
+    FreeSection(stagingLock);
+    FreeSection(dataReadLock);
+    if (!keepRunning && initialised)
+        --globals->initialisedSystems;
+    initialised = 0;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::update() {
+    if (!initialised)
+        return RESULT_UNINITIALIZED;
+    updateCpu.start();
+    TonalResult result = RESULT_OK;
+    if (output && output->description.update)
+        result = output->description.update(&output->state);
+    TonalTimeGetMs(&lastUpdateTime);
+    updateCpu.stop(95);
+    return result;
+}
+
+TonalResult SystemI::getChannel(int32_t index, TonalChannel* handle) {
+    if (!handle || index < 0 || index >= numChannels)
+        return RESULT_INVALID_PARAM;
+    *handle = (uint32_t(id) << 12 | (uint32_t(index) & 0xfff)) << 16;
+    return RESULT_OK;
+}
+
+void ChannelI::construct(int32_t slot, SystemI* owner) {
+    index = slot;
+    system = owner;
+    handle = ChannelHandle(owner->id, slot, 1);
+    next = prev = this;
+}
+
+TonalResult ChannelI::stop() {
+    return RESULT_OK;  // nothing plays on a slot until channels arrive
+}
+
+}  // namespace tonal

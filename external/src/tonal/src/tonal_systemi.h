@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_cpu.h"
+#include "external/src/tonal/src/tonal_file.h"
+#include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_output.h"
+#include "external/src/tonal/src/tonal_thread.h"
+
+namespace tonal {
+
+struct PluginFactory;
+
+constexpr int32_t SYSTEM_MAX = 15;          // ids 1..15: the top 4 bits of a channel handle
+constexpr int32_t SYSTEM_MAX_CHANNELS = 4095;
+
+enum InitFlags : uint32_t {
+    INIT_STREAM_FROM_UPDATE = 0x1,
+    INIT_3D_RIGHTHANDED = 0x2,
+    INIT_SOFTWARE_DISABLE = 0x4,
+    INIT_SOFTWARE_OCCLUSION = 0x10,
+    INIT_ENABLE_PROFILE = 0x20,
+    INIT_VOL0_BECOMES_VIRTUAL = 0x80,
+    INIT_MIX_FROM_UPDATE = 0x400000,
+};
+
+enum SpeakerMode : int32_t {
+    SPEAKERMODE_RAW = 0,
+    SPEAKERMODE_MONO = 1,
+    SPEAKERMODE_STEREO = 2,
+    SPEAKERMODE_QUAD = 3,
+    SPEAKERMODE_SURROUND = 4,
+    SPEAKERMODE_5POINT1 = 5,
+    SPEAKERMODE_7POINT1 = 6,
+    SPEAKERMODE_PROLOGIC = 7,
+};
+
+struct Speaker {
+    int32_t index;
+    float x, y, z;
+    int32_t angle;  // whole degrees clockwise from straight ahead
+    int32_t reserved;
+    uint8_t active;
+};
+
+// The root of one instance of the audio library.
+class SystemI {
+public:
+    SystemI();
+    ~SystemI();
+
+    static TonalResult Create(SystemI** out);
+    static TonalResult FindById(int32_t id, SystemI** out);
+    bool isListed() const;
+
+    TonalResult release();
+    // The system's plug-in registry, made with the built-in plug-ins on first use.
+    TonalResult getPluginFactory(PluginFactory** factory);
+    TonalResult setOutput(int32_t type);
+    TonalResult getNumDrivers(int32_t* count);
+    TonalResult getDriverInfo(int32_t index, char* name, int32_t length, void* guid);
+    TonalResult getDriverCaps(int32_t index, uint32_t* caps, int32_t* minFrequency, int32_t* maxFrequency,
+                              int32_t* speakerMode);
+    TonalResult getOutputInfo(int32_t* driverIndex);
+    TonalResult getHardwareChannels(int32_t* channels2D, int32_t* channels3D, int32_t* total);
+    TonalResult setSoftwareChannels(int32_t count);
+    TonalResult setDspBufferSize(uint32_t length, int32_t count);
+    TonalResult getDspBufferSize(uint32_t* length, int32_t* count);
+    TonalResult setSpeakerMode(int32_t mode);
+    TonalResult getSoftwareFormat(int32_t* rate, int32_t* format, int32_t* outputChannels,
+                                  int32_t* maxInputChannels, int32_t* resamplerKind, uint32_t* bits);
+    TonalResult getListenerCount(int32_t* count);
+    TonalResult getCpuUsage(float* dsp, float* stream, float* update, float* total);
+    TonalResult init(int32_t maxChannels, uint32_t flags, void* extraDriverData);
+    TonalResult close(bool keepRunning);
+    TonalResult update();
+    TonalResult getChannel(int32_t index, TonalChannel* handle);
+
+    void placeSpeaker(int32_t index, float x, float z);
+
+    // Node in the list of systems.
+    SystemI* next;
+    SystemI* prev;
+    uint8_t initialised = 0;
+    uint8_t pluginsRegistered = 0;
+    uint32_t initThread = 0;
+    uint32_t initFlags = 0;
+    ChannelI channelsInUse;  // list heads
+    ChannelI freeChannels;
+    int32_t reserved0 = -1;
+    Output* output = nullptr;
+    int32_t outputType = 0;
+    int32_t softwareFormat = 2;  // PCM 16-bit
+    int32_t outputRate = 48000;
+    int32_t outputPluginIndex = 0;
+    int32_t maxInputChannels = 6;
+    int32_t outputChannels = 2;
+    int32_t driver = 0;
+    int32_t reserved1 = 0;
+    int32_t blockLength = 1024;
+    int32_t ringLength = 4096;
+    CpuMeter dspCpu = {};
+    uint64_t mixedSamples = 0;
+    int32_t listenerCount = 1;
+    float distanceFactor = 1.0f;
+    float rolloffScale = 1.0f;
+    float dopplerScale = 1.0f;
+    PluginFactory* plugins = nullptr;
+    char pluginPath[256] = {};
+    float virtualVolumeThreshold = 0.0f;
+    int32_t reserved2 = 32;
+    int32_t defaultStreamDecodeBuffer = 400;
+    uint16_t profilePort = 0;
+    int32_t reserved3 = 0;
+    CpuMeter updateCpu = {};
+    uint32_t lastUpdateTime = 0;
+    int32_t id = 0;
+    int32_t softwareChannels = 64;
+    int32_t hardwareLimits[4] = {0, 1000, 0, 1000};
+    uint8_t outputMakesSounds = 0;
+    int32_t resampler = 1;
+    TonalSharedBlock stagingBlock = {};
+    TonalCritSection* stagingLock = nullptr;
+    TonalCritSection* dataReadLock = nullptr;
+    int32_t streamFileBufferSize = 16384;
+    int32_t streamFileBufferUnit = 8;
+    int32_t speakerMode = SPEAKERMODE_STEREO;
+    Speaker speakers[8] = {};
+    Speaker* speakerOrder[8] = {};
+    TonalThread streamThread;
+    uint8_t streamThreadRunning = 0;
+    TonalCritSection* streamLock = nullptr;
+    TonalCritSection* streamUpdateLock = nullptr;
+    TonalCritSection* streamListLock = nullptr;
+    CpuMeter streamCpu = {};
+    int32_t reserved4[16] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 0, 1, 0, 1, 0, 1};
+    uint8_t reverb3DActive = 0;
+
+    ChannelI* channels = nullptr;  // the channel slots
+    int32_t numChannels = 0;
+    FileObservers fileObservers = {};
+
+private:
+    void orderSpeakers(int32_t count);
+    TonalResult registerBuiltins();
+    TonalResult startStreamThread();
+    void stopStreamThread();
+};
+
+// The library-wide sound-list lock, made by the first initialisation.
+TonalCritSection* TonalSoundListLock();
+
+}  // namespace tonal
