@@ -46,6 +46,18 @@ protected:
     }
 };
 
+struct SlotData {
+    int slot;
+    void* block;
+};
+
+DWORD WINAPI AllocateOnce(void* p) {
+    auto* d = static_cast<SlotData*>(p);
+    d->slot = TonalMemThreadSlot(0);
+    d->block = TonalMemAlloc(40, "unit", 1, 0, false);
+    return 0;
+}
+
 }  // namespace
 
 TEST(Mem, HeaderCountsAndPeak) {
@@ -111,19 +123,8 @@ TEST(Mem, ThreadsPastTheSlotLimitShareTheLastCounter) {
     EXPECT_EQ(TonalMemThreadSlot(0), own);  // an existing slot is kept
 
     // A new thread without a slot counts in the shared counter.
-    struct Data {
-        int slot;
-        void* block;
-    } data = {};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* p) -> DWORD {
-            auto* d = static_cast<Data*>(p);
-            d->slot = TonalMemThreadSlot(0);
-            d->block = TonalMemAlloc(40, "unit", 1, 0, false);
-            return 0;
-        },
-        &data, 0, nullptr);
+    SlotData data = {};
+    HANDLE thread = CreateThread(nullptr, 0, AllocateOnce, &data, 0, nullptr);
     WaitForSingleObject(thread, 30000);
     CloseHandle(thread);
     EXPECT_EQ(data.slot, TONAL_MEM_SHARED_SLOT);
