@@ -269,6 +269,14 @@ TonalResult TonalFileRead(File* file, void* buffer, uint32_t elementSize, uint32
             result = r;
             break;
         }
+        // A stream without a length may just have found its end.
+        end = uint64_t(file->startOffset) + file->length;
+        if (file->length != FILE_NO_LENGTH && file->position + uint64_t(bytes) > end) {
+            bytes = file->position < end ? uint32_t(end - file->position) : 0;
+            result = RESULT_FILE_EOF;
+            if (bytes == 0)
+                break;
+        }
         uint32_t inBlock = file->blockSize - file->bufferPos % file->blockSize;
         piece = bytes < inBlock ? bytes : inBlock;
         memcpy(out + delivered, file->buffer + file->bufferPos, piece);

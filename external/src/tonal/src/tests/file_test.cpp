@@ -316,3 +316,92 @@ TEST(UserFile, CallerRoutinesAndObservers) {
     EXPECT_EQ(TonalFileOpen(&empty, "x", 10, false, nullptr), RESULT_OK);
     TonalFileClose(&empty);
 }
+
+namespace {
+
+// A stream of the pattern served by caller routines, without seeking.
+struct Stream {
+    std::vector<uint8_t> bytes;
+    uint32_t at = 0;
+};
+Stream* s_stream;
+
+UserFileRoutines StreamRoutines() {
+    return UserFileRoutines{
+        [](const void*, int, uint32_t*, void**, void**) { return RESULT_OK; },
+        nullptr,
+        [](void*, void* buffer, uint32_t bytes, uint32_t* read, void*) {
+            uint32_t left = uint32_t(s_stream->bytes.size()) - s_stream->at;
+            // Serves at most 1000 bytes a call, as a socket would.
+            uint32_t n = bytes < left ? bytes : left;
+            n = n < 1000 ? n : 1000;
+            memcpy(buffer, s_stream->bytes.data() + s_stream->at, n);
+            s_stream->at += n;
+            *read = n;
+            return n == 0 ? RESULT_FILE_EOF : RESULT_OK;
+        },
+        nullptr,
+    };
+}
+
+class StreamFile : public testing::Test {
+protected:
+    void SetUp() override {
+        stream_.bytes = Pattern(9000);
+        s_stream = &stream_;
+    }
+    void TearDown() override { TonalFileShutdown(); }
+
+    Stream stream_;
+};
+
+}  // namespace
+
+TEST_F(StreamFile, UnknownLengthIsFoundAtTheEnd) {
+    UserFile file(StreamRoutines());
+    ASSERT_EQ(TonalFileOpen(&file, "stream", FILE_NO_LENGTH, false, nullptr), RESULT_OK);
+    file.flags &= ~FILE_SEEKABLE;
+    EXPECT_EQ(file.length, FILE_NO_LENGTH);
+    std::vector<uint8_t> all;
+    TonalResult result = RESULT_OK;
+    while (result == RESULT_OK) {
+        std::vector<uint8_t> piece = Read(&file, 1300, &result);
+        all.insert(all.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(result, RESULT_FILE_EOF);
+    EXPECT_EQ(all, stream_.bytes);
+    EXPECT_EQ(file.length, 9000u);
+    TonalFileClose(&file);
+}
+
+TEST_F(StreamFile, SwitchToAsyncKeepsTheCarriedBlock) {
+    UserFile file(StreamRoutines());
+    ASSERT_EQ(TonalFileOpen(&file, "http://radio/stream", 9000, false, nullptr), RESULT_OK);
+    file.flags &= ~FILE_SEEKABLE;
+    EXPECT_EQ(Read(&file, 100), Slice(stream_.bytes, 0, 100));
+    ASSERT_EQ(TonalFileEnableAsync(&file, 4096, nullptr), RESULT_OK);
+    EXPECT_EQ(file.blockSize, 4096u);
+    ASSERT_NE(file.fileThread, nullptr);
+    EXPECT_EQ(file.fileThread->type, FILE_THREAD_DEDICATED);
+    uint32_t at = 100;
+    while (at < 9000) {
+        uint32_t piece = 9000 - at < 1234 ? 9000 - at : 1234;
+        ASSERT_EQ(Read(&file, piece), Slice(stream_.bytes, at, piece)) << at;
+        at += piece;
+    }
+    EXPECT_EQ(TonalFileClose(&file), RESULT_OK);
+}
+
+TEST_F(StreamFile, LentBufferIsCopiedOnTheSwitch) {
+    std::vector<uint8_t> lent(2048);
+    UserFile file(StreamRoutines());
+    file.buffer = lent.data();
+    ASSERT_EQ(TonalFileOpen(&file, "stream", 9000, false, nullptr), RESULT_OK);
+    file.flags &= ~FILE_SEEKABLE;
+    EXPECT_EQ(file.bufferAlloc, nullptr);
+    EXPECT_EQ(Read(&file, 10), Slice(stream_.bytes, 0, 10));
+    ASSERT_EQ(TonalFileEnableAsync(&file, 2048, lent.data()), RESULT_OK);
+    EXPECT_NE(file.buffer, lent.data());
+    EXPECT_EQ(Read(&file, 8990), Slice(stream_.bytes, 10, 8990));
+    TonalFileClose(&file);
+}
