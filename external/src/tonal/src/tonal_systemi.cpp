@@ -181,13 +181,15 @@ TonalResult SystemI::getNumDrivers(int32_t* count) {
         if (result != RESULT_OK)
             return result;
     }
+    if (!output)
+        return RESULT_OK;
     bool changed = false;
     TonalOsDevicesChanged(&changed);
     if (changed) {
         output->playbackDriversEnumerated = 0;
         output->recordDriversEnumerated = 0;
     }
-    if (!output || !output->description.getNumDrivers)
+    if (!output->description.getNumDrivers)
         return RESULT_OK;
     output->state.readFromMixer = nullptr;
     TonalResult result = output->description.getNumDrivers(&output->state, count);

@@ -137,6 +137,17 @@ TEST(Mem, ThreadsPastTheSlotLimitShareTheLastCounter) {
     TonalMemThreadSlotRelease(0x12345);  // no slot: ignored
 }
 
+TEST(Mem, AThreadKeepsItsSlotWhenAnEarlierOneFrees) {
+    const uint32_t first = 0x7ffe0001, second = 0x7ffe0002;
+    int a = TonalMemThreadSlot(first);
+    int b = TonalMemThreadSlot(second);
+    ASSERT_LT(a, b);
+    TonalMemThreadSlotRelease(first);
+    // Claiming the freed earlier slot would count the thread's bytes twice.
+    EXPECT_EQ(TonalMemThreadSlot(second), b);
+    TonalMemThreadSlotRelease(second);
+}
+
 TEST(Mem, SnapshotMeasuresTheCallingThread) {
     TonalMemMark snapshot;
     TonalMemSnapshot(&snapshot);
