@@ -63,7 +63,17 @@ struct OutputDescription {
     void* createSample;
     void* getHardwareMemory;
     TonalResult (*postMix)(OutputState* state);
-    void* record[8];  // recording operations, words 30..37
+    TonalResult (*recordGetNumDrivers)(OutputState* state, int32_t* count);
+    TonalResult (*recordGetDriverInfo)(OutputState* state, int32_t driver, char* name, int32_t length, void* guid);
+    TonalResult (*recordGetDriverCaps)(OutputState* state, int32_t driver, uint32_t* caps, int32_t* minFrequency,
+                                       int32_t* maxFrequency);
+    TonalResult (*recordStart)(OutputState* state, int32_t driver, void* sound, int32_t loop);
+    TonalResult (*recordStop)(OutputState* state);
+    TonalResult (*recordGetPosition)(OutputState* state, uint32_t* position);
+    TonalResult (*recordLock)(OutputState* state, uint32_t offset, uint32_t length, void** first, void** second,
+                              uint32_t* firstLength, uint32_t* secondLength);
+    TonalResult (*recordUnlock)(OutputState* state, void* first, void* second, uint32_t firstLength,
+                                uint32_t secondLength);
     void* setReverbProperties;
     void* module;  // owning module (freed when unregistered)
 };

@@ -380,8 +380,8 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
                             blockLength, ringLength / blockLength, extraDriverData);
         }
     }
-    if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE) && maxInputChannels < outputChannels)
-        maxInputChannels = outputChannels;
+    if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
+        result = initSoftwareMixer();
     if (result == RESULT_OK && output->description.start)
         result = output->description.start(&output->state);
 
@@ -421,6 +421,11 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
 
 TonalResult SystemI::close(bool keepRunning) {
     TonalGlobals* globals = TonalGetGlobals();
+    if (initialised) {
+        TonalResult result = stopRecording();
+        if (result != RESULT_OK)
+            return result;
+    }
     if (!keepRunning) {
         for (int32_t i = 0; i < numChannels; ++i)
             channels[i].stop();
@@ -445,6 +450,7 @@ TonalResult SystemI::close(bool keepRunning) {
             output = nullptr;
         }
     }
+    closeSoftwareMixer();
     if (channels) {
         for (int32_t i = 0; i < numChannels; ++i)
             if (channels[i].extra)
@@ -461,6 +467,67 @@ TonalResult SystemI::close(bool keepRunning) {
         --globals->initialisedSystems;
     initialised = 0;
     return RESULT_OK;
+}
+
+// The software mixer's locks and buffers; its units, channels and output
+// arrive with the DSP network's own parts.
+TonalResult SystemI::initSoftwareMixer() {
+    TonalResult result = TonalCritSectionCreate(&dspNetworkLock, false);
+    if (result == RESULT_OK)
+        result = TonalCritSectionCreate(&dspLock, false);
+    if (result == RESULT_OK)
+        result = TonalCritSectionCreate(&commandQueueLock, false);
+    if (result != RESULT_OK)
+        return result;
+    if (maxInputChannels < outputChannels)
+        maxInputChannels = outputChannels;
+    int32_t widest = outputChannels > maxInputChannels ? outputChannels : maxInputChannels;
+    uint32_t bytes = uint32_t(widest) * uint32_t(blockLength) * 4 + 16;
+    for (int i = 0; i < 2; ++i) {
+        mixBufferBlocks[i] = TONAL_CALLOC(bytes);
+        if (!mixBufferBlocks[i])
+            return RESULT_MEMORY;
+        uintptr_t at = (reinterpret_cast<uintptr_t>(mixBufferBlocks[i]) + 15) & ~uintptr_t(15);
+        mixBuffers[i] = reinterpret_cast<float*>(at);
+    }
+    return RESULT_OK;
+}
+
+void SystemI::closeSoftwareMixer() {
+    for (int i = 0; i < 2; ++i) {
+        if (mixBufferBlocks[i])
+            TONAL_FREE(mixBufferBlocks[i]);
+        mixBufferBlocks[i] = nullptr;
+        mixBuffers[i] = nullptr;
+    }
+    for (float*& buffer : levelBuffers) {
+        if (buffer)
+            TONAL_FREE(buffer);
+        buffer = nullptr;
+    }
+    FreeSection(dspNetworkLock);
+    FreeSection(dspLock);
+    FreeSection(commandQueueLock);
+}
+
+TonalResult SystemI::stopRecording() {
+    if (!initialised)
+        return RESULT_UNINITIALIZED;
+    if (!output)
+        return RESULT_OK;
+    if (dspLock)
+        TonalCritSectionEnter(dspLock);
+    output->recordActive = 0;
+    if (dspLock)
+        TonalCritSectionLeave(dspLock);
+    return output->description.recordStop ? output->description.recordStop(&output->state) : RESULT_OK;
+}
+
+TonalResult SystemI::getMasterChannelGroup(void** group) {
+    if (!group)
+        return RESULT_INVALID_PARAM;
+    *group = nullptr;  // channel groups arrive with their own part
+    return RESULT_UNINITIALIZED;
 }
 
 TonalResult SystemI::update() {

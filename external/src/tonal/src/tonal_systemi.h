@@ -77,6 +77,8 @@ public:
     TonalResult close(bool keepRunning);
     TonalResult update();
     TonalResult getChannel(int32_t index, TonalChannel* handle);
+    TonalResult getMasterChannelGroup(void** group);
+    TonalResult stopRecording();
 
     void placeSpeaker(int32_t index, float x, float z);
 
@@ -101,6 +103,12 @@ public:
     int32_t reserved1 = 0;
     int32_t blockLength = 1024;
     int32_t ringLength = 4096;
+    float* mixBuffers[2] = {};  // 16-byte aligned, inside their pool blocks
+    void* mixBufferBlocks[2] = {};
+    float* levelBuffers[128] = {};  // per DSP tree level, made by the DSP engine
+    TonalCritSection* dspNetworkLock = nullptr;
+    TonalCritSection* dspLock = nullptr;
+    TonalCritSection* commandQueueLock = nullptr;
     CpuMeter dspCpu = {};
     uint64_t mixedSamples = 0;
     int32_t listenerCount = 1;
@@ -144,6 +152,8 @@ public:
 
 private:
     void orderSpeakers(int32_t count);
+    TonalResult initSoftwareMixer();
+    void closeSoftwareMixer();
     TonalResult registerBuiltins();
     TonalResult startStreamThread();
     void stopStreamThread();

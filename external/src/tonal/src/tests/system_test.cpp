@@ -288,6 +288,31 @@ TEST_F(System, StreamsFromUpdateStartNoThread) {
     EXPECT_EQ(system_->streamThreadRunning, 0);
 }
 
+TEST_F(System, SoftwareMixerBuffersAndLocks) {
+    TonalSystemSetSpeakerMode(system_, SPEAKERMODE_7POINT1);
+    ASSERT_EQ(TonalSystemInit(system_, 4, 0, nullptr), RESULT_OK);
+    EXPECT_EQ(system_->maxInputChannels, 8);  // raised to the output's channels
+    for (float* buffer : system_->mixBuffers) {
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer) % 16, 0u);
+        buffer[8 * 1024 - 1] = 1.0f;  // the whole block fits
+    }
+    EXPECT_NE(system_->dspLock, nullptr);
+    EXPECT_EQ(system_->stopRecording(), RESULT_OK);
+    void* group = &group;
+    EXPECT_EQ(system_->getMasterChannelGroup(&group), RESULT_UNINITIALIZED);
+    EXPECT_EQ(group, nullptr);
+}
+
+TEST_F(System, WithoutTheSoftwareMixerNoBuffersAreMade) {
+    ASSERT_EQ(TonalSystemInit(system_, 4, INIT_SOFTWARE_DISABLE, nullptr), RESULT_OK);
+    EXPECT_EQ(system_->mixBuffers[0], nullptr);
+    EXPECT_EQ(system_->dspLock, nullptr);
+    EXPECT_EQ(system_->maxInputChannels, 6);
+    ASSERT_EQ(TonalSystemRelease(system_), RESULT_OK);
+    system_ = nullptr;
+}
+
 TEST_F(System, ChannelHandles) {
     ASSERT_EQ(TonalSystemInit(system_, 8, 0, nullptr), RESULT_OK);
     TonalChannel handle = 0;
