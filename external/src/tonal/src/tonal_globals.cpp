@@ -20,8 +20,6 @@ void ThreadCreated(void* thread, const char* name) {
         globals->debugCallback(nullptr, 2, thread, reinterpret_cast<uintptr_t>(name));
 }
 
-TonalGlobals s_globals = {nullptr, const_cast<TonalMemPool*>(TonalMemGetPool()), 0, 0, 0, nullptr, 0xffffffffu};
-
 // Installed before main, ahead of the first lock or thread the layer makes, so
 // that every block the layer takes is also returned to the pool.
 const bool s_osInstalled = (TonalOsInstall(OsPoolAlloc, OsPoolFree, ThreadCreated), true);
@@ -29,5 +27,8 @@ const bool s_osInstalled = (TonalOsInstall(OsPoolAlloc, OsPoolFree, ThreadCreate
 }  // namespace
 
 TonalGlobals* TonalGetGlobals() {
-    return &s_globals;
+    // Made on first use, whatever the order in which static objects start.
+    static TonalGlobals globals = {nullptr, const_cast<TonalMemPool*>(TonalMemGetPool()), 0, 0, 0, nullptr,
+                                   0xffffffffu};
+    return &globals;
 }

@@ -15,8 +15,14 @@ void SystemIPlaceDefaultSpeakers(SystemI* system);
 namespace {
 
 // Head of the list of systems: constructed like any system, never initialised.
-SystemI s_head;
-const bool s_headInstalled = (TonalGetGlobals()->systemHead = &s_head, true);
+SystemI* Head() {
+    static SystemI* head = [] {
+        static SystemI system;
+        TonalGetGlobals()->systemHead = &system;
+        return &system;
+    }();
+    return head;
+}
 
 TonalCritSection* s_soundListLock;
 
@@ -52,7 +58,7 @@ SystemI::SystemI() : next(this), prev(this) {
 SystemI::~SystemI() = default;
 
 bool SystemI::isListed() const {
-    const SystemI* head = TonalGetGlobals()->systemHead;
+    const SystemI* head = Head();
     for (const SystemI* s = head->next; s != head; s = s->next)
         if (s == this)
             return true;
@@ -67,7 +73,7 @@ TonalResult SystemI::Create(SystemI** out) {
     if (!memory)
         return RESULT_MEMORY;
     auto* system = new (memory) SystemI;
-    SystemI* head = TonalGetGlobals()->systemHead;
+    SystemI* head = Head();
     bool used[SYSTEM_MAX] = {};
     for (SystemI* s = head->next; s != head; s = s->next)
         if (s->id >= 1 && s->id <= SYSTEM_MAX)
@@ -89,7 +95,7 @@ TonalResult SystemI::Create(SystemI** out) {
 }
 
 TonalResult SystemI::FindById(int32_t systemId, SystemI** out) {
-    SystemI* head = TonalGetGlobals()->systemHead;
+    SystemI* head = Head();
     for (SystemI* s = head->next; s != head; s = s->next) {
         if (s->id == systemId) {
             *out = s;
