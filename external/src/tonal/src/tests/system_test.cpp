@@ -283,6 +283,27 @@ TEST_F(System, InitStartsTheStreamThreadAndCloseStopsIt) {
     EXPECT_EQ(TonalGetGlobals()->initialisedSystems, 0);
 }
 
+TEST_F(System, AFailedInitLeavesAClosedSystem) {
+    PluginFactory* factory;
+    system_->getPluginFactory(&factory);
+    OutputDescription failing = TestOutput::Description(OUTPUT_ASIO);
+    failing.init = [](OutputState*, int32_t, uint32_t, int32_t*, int32_t, int32_t*, int32_t, int32_t, void*) {
+        return RESULT_OUTPUT_INIT;
+    };
+    PluginFactoryRegisterOutput(factory, &failing, nullptr, nullptr);
+    ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_ASIO), RESULT_OK);
+    EXPECT_EQ(TonalSystemInit(system_, 32, 0, nullptr), RESULT_OUTPUT_INIT);
+    EXPECT_EQ(system_->initialised, 0);
+    EXPECT_EQ(system_->output, nullptr);
+    EXPECT_EQ(system_->channels, nullptr);
+    EXPECT_EQ(system_->streamThreadRunning, 0);
+    EXPECT_EQ(TonalGetGlobals()->initialisedSystems, 0);
+    EXPECT_EQ(TonalSystemUpdate(system_), RESULT_UNINITIALIZED);
+    // Configuration is open again, and another output initialises.
+    EXPECT_EQ(TonalSystemSetOutput(system_, OUTPUT_NOSOUND), RESULT_OK);
+    EXPECT_EQ(TonalSystemInit(system_, 32, 0, nullptr), RESULT_OK);
+}
+
 TEST_F(System, StreamsFromUpdateStartNoThread) {
     ASSERT_EQ(TonalSystemInit(system_, 0, INIT_STREAM_FROM_UPDATE, nullptr), RESULT_OK);
     EXPECT_EQ(system_->streamThreadRunning, 0);
