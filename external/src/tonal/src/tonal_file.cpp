@@ -154,7 +154,7 @@ void TonalFileInit(File* file) {
 }
 
 TonalResult TonalFileOpen(File* file, const void* name, uint32_t length, bool wideName, const char* key) {
-    file->flags &= ~(FILE_SWAP_BYTES | FILE_CANCEL | FILE_FILL_PENDING | FILE_WIDE_NAME);
+    file->flags &= ~(FILE_SWAP_BYTES | FILE_READER_WAITING | FILE_CANCEL | FILE_WIDE_NAME);
     if (wideName)
         file->flags |= FILE_WIDE_NAME;
     file->startOffset = file->position = file->nextFillPos = file->filledTo = 0;
