@@ -15,8 +15,7 @@ TonalResult TonalValidateSystem(TonalSystem handle, SystemI** system) {
         return RESULT_INVALID_HANDLE;
     if (!system)
         return RESULT_INVALID_PARAM;
-    // Compared with the listed systems before it is ever followed.
-    if (!handle->isListed())
+    if (!SystemI::IsListed(handle))
         return RESULT_INVALID_HANDLE;
     *system = handle;
     return RESULT_OK;

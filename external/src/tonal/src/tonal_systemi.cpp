@@ -57,10 +57,10 @@ SystemI::SystemI() : next(this), prev(this) {
 
 SystemI::~SystemI() = default;
 
-bool SystemI::isListed() const {
+bool SystemI::IsListed(const SystemI* system) {
     const SystemI* head = Head();
     for (const SystemI* s = head->next; s != head; s = s->next)
-        if (s == this)
+        if (s == system)
             return true;
     return false;
 }

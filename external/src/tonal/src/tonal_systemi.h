@@ -53,7 +53,8 @@ public:
 
     static TonalResult Create(SystemI** out);
     static TonalResult FindById(int32_t id, SystemI** out);
-    bool isListed() const;
+    // Compares the address with the listed systems; it is never followed.
+    static bool IsListed(const SystemI* system);
 
     TonalResult release();
     // The system's plug-in registry, made with the built-in plug-ins on first use.
