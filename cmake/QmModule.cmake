@@ -25,10 +25,9 @@ function(qm_module)
   if(tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} qm_gtest_main)
-    # Test files compile for speed: gtest's headers precompiled once for all,
-    # no optimisation, and no debug information where the tests never run.
+    # Test files compile for speed: gtest's headers precompiled once for all, no optimisation.
     target_precompile_headers(${name}_tests REUSE_FROM qm_test_pch)
-    target_compile_options(${name}_tests PRIVATE -O0 ${QM_TEST_DEBUG_OPTIONS})
+    target_compile_options(${name}_tests PRIVATE -O0)
     # One CTest entry per executable: every process start under Wine costs time.
     add_test(NAME ${name}_tests COMMAND ${name}_tests)
     set_tests_properties(${name}_tests PROPERTIES TIMEOUT 300)

@@ -5,6 +5,7 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,8 +129,19 @@ void Write32(std::string* data, size_t at, unsigned value) {
         (*data)[at + i] = (char)(value >> (8 * i));
 }
 
-// This program without its debugging sections (the last ones, named
-// ".debug..." or by a long name): a tenth of the bytes to copy per start.
+// A section's name. Names longer than eight letters are "/offset" into the
+// string table behind the symbols: the 32-bit ".eh_frame" is one, and the
+// program cannot throw, import or start its threads without what follows it.
+std::string SectionName(const std::string& image, size_t pe, size_t header) {
+    std::string name = image.substr(header, 8).c_str();
+    if (name[0] != '/')
+        return name;
+    size_t at = Read32(image, pe + 12) + 18 * (size_t)Read32(image, pe + 16) + atoi(name.c_str() + 1);
+    return at < image.size() ? image.c_str() + at : "";
+}
+
+// This program without its debugging sections (the last ones, named ".debug..."):
+// a tenth of the bytes to copy per start.
 std::string StripDebugSections(const std::string& image) {
     size_t pe = Read32(image, 0x3C);
     size_t optional = pe + 24;
@@ -139,7 +151,7 @@ std::string StripDebugSections(const std::string& image) {
     unsigned kept = 0, imageEnd = 0, fileEnd = (unsigned)sections + 40 * count;
     for (; kept < count; ++kept) {
         size_t header = sections + 40 * kept;
-        if (image.compare(header, 6, ".debug") == 0 || image[header] == '/')
+        if (SectionName(image, pe, header).compare(0, 6, ".debug") == 0)
             break;
         imageEnd = Read32(image, header + 12) + Read32(image, header + 8);
         if (Read32(image, header + 16))
@@ -317,7 +329,7 @@ TEST_F(OsPatchProcess, CrashAtEachStepLeavesAProgramThatStarts) {
         SetUp();
         SetPolicy(1);
         Lines lines = Run(L"Qm.exe", c.crash, true, std::string("crash ") + c.crash);
-        EXPECT_EQ(lines.back(), std::string("crash ") + c.crash);
+        EXPECT_EQ(lines.empty() ? "" : lines.back(), std::string("crash ") + c.crash);
 
         std::string survivor = c.survivor;
         lines = Run(L"Qm.exe", nullptr, false, "exit " + survivor);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "base/os/win32/core/ederror.h"
@@ -168,7 +169,6 @@ TEST_F(ErrDumpDeath, AssertionReport) {
         "\r\nOSVersion: 6.1 (64 bit)\r\n\r\n",
         "*--> Thread 0x",
         sizeof(void*) == 8 ? " <--*\r\nrax=" : " <--*\r\neax=",
-        " +0 0000",
         "*--> Code <--*\r\n",
         "*--> Trace <--*\r\nPc:",
         "FailingCheck",
@@ -180,6 +180,10 @@ TEST_F(ErrDumpDeath, AssertionReport) {
     for (const char* text : expected)
         EXPECT_NE(log.find(text), std::string::npos) << text;
     EXPECT_EQ(log.find('\n'), log.find("\r\n") + 1);
+    // Memory around a register: its name and offset, an address as wide as a pointer, four words.
+    std::string dumpLine = "\r\n[er][a-z]{2} \\+0 [0-9A-F]{" + std::to_string(2 * sizeof(void*)) +
+                           "}  [0-9a-f]{8} [0-9a-f]{8} [0-9a-f]{8} [0-9a-f]{8} \r\n";
+    EXPECT_TRUE(std::regex_search(log, std::regex(dumpLine))) << dumpLine;
     EXPECT_EQ(ReadWholeFile(ReportDir() + L"Crash.dmp").substr(0, 4), "MDMP");
     if (HasFailure())
         printf("%s\n", log.substr(0, 6000).c_str());
