@@ -1,6 +1,7 @@
 #include "engine/gr/grservices.h"
 
 #include "engine/gr/grdevicei.h"
+#include "engine/gr/grfvf.h"
 #include "engine/gr/grid.h"
 #include "engine/gr/grperf.h"
 #include "engine/gr/grxform.h"
@@ -22,8 +23,8 @@ static const DdiServices s_services = {
     .dynasetGetIndexCount = nullptr,
     .dynasetGetVertexCount = nullptr,
     .dynasetOutputVertices = nullptr,
-    .fvfTransformPositions = nullptr,
-    .fvfConvert = nullptr,
+    .fvfTransformPositions = DdiFvfTransformPositions,
+    .fvfConvert = DdiFvfConvert,
     .geosetGetIndices = nullptr,
     .geosetGetVertices = nullptr,
     .idSetResident = DdiIdSetResident,

@@ -7,6 +7,7 @@
 
 struct GrShaderConstant;
 struct DdiPerfGraphInfo;
+struct GrMatrix;
 
 using FDdiService = void (*)();
 
@@ -25,8 +26,10 @@ struct DdiServices {
     FDdiService dynasetGetIndexCount;
     FDdiService dynasetGetVertexCount;
     FDdiService dynasetOutputVertices;
-    FDdiService fvfTransformPositions;
-    FDdiService fvfConvert;
+    void (*fvfTransformPositions)(float* out, const void* vertices, uint32_t fvf, unsigned count,
+                                  const float planes[][4], unsigned planeCount);
+    void (*fvfConvert)(void* dest, uint32_t destFvf, const void* source, uint32_t sourceFvf, unsigned count,
+                       const GrMatrix* transforms);
     FDdiService geosetGetIndices;
     FDdiService geosetGetVertices;  // 17
     void (*idSetResident)(int deviceIndex, unsigned kind, int id);
