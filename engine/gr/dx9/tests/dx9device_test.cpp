@@ -1,0 +1,303 @@
+// The back-end on a real Direct3D 9 device: the game window, the first
+// frame's device, clears read back pixel by pixel, viewports, resizes, lost
+// devices and failing calls through the proxy, adapters and modes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/os/win32/osinput.h"
+#include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/tests/dx9proxy.h"
+#include "engine/gr/grcmd.h"
+#include "engine/gr/grdevice.h"
+#include "engine/gr/grdevicei.h"
+
+namespace {
+
+const unsigned WIDTH = 160, HEIGHT = 120;
+
+// One device for every test: creating Direct3D costs most of a second here.
+class Dx9Device : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        IDirect3D9* d3d = Dx9BindGetD3D();
+        ASSERT_TRUE(d3d);
+        Dx9Proxy::WrapD3D(d3d);
+        s_dev = GrDeviceCreate(GR_INTERFACE_DX9, 0, nullptr);
+        ASSERT_TRUE(s_dev);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WINDOW_X, 10);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WINDOW_Y, 40);
+    }
+    static void TearDownTestSuite() {
+        GrDeviceClose(s_dev);
+        s_dev = nullptr;
+        Dx9Proxy::UnwrapAll();
+    }
+    void SetUp() override {
+        Dx9Proxy::Reset();
+        ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
+        ASSERT_TRUE(Context()->device);
+        DrainInput();
+    }
+    void TearDown() override { Dx9Proxy::Reset(); }
+
+    static int Index() { return IGrDeviceFromHandle(s_dev)->GetId(); }
+    static Dx9Context* Context() { return Dx9TestGetContext(Index()); }
+
+    // The back buffer as 0xRRGGBB words, read inside the frame.
+    static std::vector<uint32_t> Capture(unsigned* ok = nullptr) {
+        std::vector<uint32_t> pixels(WIDTH * HEIGHT, 0xDEADBEEF);
+        const unsigned size[2] = {WIDTH, HEIGHT};
+        const unsigned result = GrDeviceCapture(s_dev, GR_FORMAT_ARGB8888, size, pixels.data());
+        if (ok)
+            *ok = result;
+        for (uint32_t& p : pixels)
+            p &= 0xFFFFFF;
+        return pixels;
+    }
+    static void ClearTo(uint32_t color, unsigned flags = GR_CLEAR_TARGET | GR_CLEAR_DEPTH) {
+        GrDeviceClear(s_dev, flags, &color);
+        GrDeviceFlush(s_dev);
+    }
+    static std::vector<unsigned> DrainInput() {
+        std::vector<unsigned> kinds;
+        OsMsg msg;
+        while (OsInputGetRecord(&msg))
+            kinds.push_back(msg.kind);
+        return kinds;
+    }
+
+    static HGrDevice s_dev;
+};
+HGrDevice Dx9Device::s_dev;
+
+TEST_F(Dx9Device, GameWindowHasItsClassAndStyle) {
+    HWND window = (HWND)GrDeviceGetWindow(s_dev);
+    ASSERT_TRUE(IsWindow(window));
+    wchar_t name[64];
+    GetClassNameW(window, name, 64);
+    EXPECT_STREQ(name, L"Karnwork_Dx_Window_Class");
+    EXPECT_EQ(GetClassLongW(window, GCL_STYLE), (DWORD)(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS));
+    EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_OVERLAPPEDWINDOW, (LONG)WS_OVERLAPPEDWINDOW);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, (LONG)WIDTH);
+    EXPECT_EQ(client.bottom, (LONG)HEIGHT);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    EXPECT_EQ(origin.x, 10);
+    EXPECT_EQ(origin.y, 40);
+}
+
+TEST_F(Dx9Device, FirstFrameCreatedTheDeviceWithDepthAndStencil) {
+    const Dx9Context* c = Context();
+    EXPECT_EQ(c->depthFormat, D3DFMT_D24S8);
+    EXPECT_EQ(c->stencilPresent, 1u);
+    EXPECT_EQ(c->devLost, 0u);
+    EXPECT_EQ(c->backBufferWidth, WIDTH);
+    EXPECT_EQ(c->backBufferHeight, HEIGHT);
+    EXPECT_EQ(GrDeviceGetMode(s_dev), GR_MODE_WINDOWED);
+    EXPECT_TRUE(GrDeviceGetMetric(s_dev, GR_METRIC_CAPS) & DX9_CAP_STENCIL);
+    EXPECT_EQ(GrDeviceGetMetric(s_dev, GR_METRIC_VENDOR_ID), (int)c->adapter.vendorId);
+}
+
+TEST_F(Dx9Device, ClearReadsBackExactlyAndPresents) {
+    for (uint32_t color : {0xFF336699u, 0xFF00FF00u, 0x80FEDCBAu}) {
+        ClearTo(color);
+        unsigned ok = 0;
+        const std::vector<uint32_t> pixels = Capture(&ok);
+        EXPECT_EQ(ok, 1u);
+        EXPECT_EQ(pixels, std::vector<uint32_t>(WIDTH * HEIGHT, color & 0xFFFFFF));
+        const unsigned presents = Dx9Proxy::Calls(Dx9Proxy::PRESENT);
+        GrDeviceEndFrame(s_dev);
+        EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::PRESENT), presents + 1);
+    }
+}
+
+TEST_F(Dx9Device, ViewportLowerHalfClearsTheBottomRows) {
+    ClearTo(0xFF0000);
+    GrDeviceSetViewport(s_dev, {0, 0, 1, 0.5f});
+    ClearTo(0x00FF00);
+    const std::vector<uint32_t> pixels = Capture();
+    GrDeviceSetViewport(s_dev, {0, 0, 1, 1});
+    GrDeviceEndFrame(s_dev);
+    for (unsigned y = 0; y < HEIGHT; ++y) {
+        const uint32_t expected = y < HEIGHT / 2 ? 0xFF0000 : 0x00FF00;
+        ASSERT_EQ(pixels[y * WIDTH], expected) << y;
+        ASSERT_EQ(pixels[y * WIDTH + WIDTH - 1], expected) << y;
+    }
+}
+
+TEST_F(Dx9Device, TwoClipPlanesAreSetOnAnAdapterWithUserClipPlanes) {
+    ASSERT_GE(Context()->adapter.userClipPlanes, 2u);
+    ASSERT_FALSE(Context()->adapter.compatFlags & COMPAT_NO_CLIP_PLANES);
+    ClearTo(0);
+    const float planes[2][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}};
+    GrDeviceSetClipPlanes(s_dev, 2, planes);
+    GrDeviceFlush(s_dev);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_CLIP_PLANE), 2u);
+    EXPECT_EQ(Context()->clipPlanesInUse, 2u);
+    GrDeviceSetClipPlanes(s_dev, 0, nullptr);
+    GrDeviceEndFrame(s_dev);
+}
+
+TEST_F(Dx9Device, ResizeThroughTheWindowProcedureResetsTheDevice) {
+    HWND window = Context()->devWindow;
+    const unsigned resets = GrDeviceGetResetCount(s_dev);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const RECT& inset = Context()->frameInsets;
+    SetWindowPos(window, nullptr, 0, 0, 200 + inset.left + inset.right, 100 + inset.top + inset.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(GrDeviceGetMetric(s_dev, GR_METRIC_WIDTH), 200);
+    ClearTo(0x123456);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::RESET), 1u);
+    EXPECT_EQ(Context()->backBufferWidth, 200u);
+    EXPECT_EQ(Context()->backBufferHeight, 100u);
+    EXPECT_EQ(GrDeviceGetResetCount(s_dev), resets + 1);
+    GrDeviceEndFrame(s_dev);
+    const std::vector<unsigned> input = DrainInput();
+    EXPECT_NE(std::find(input.begin(), input.end(), (unsigned)OS_MSG_APP1), input.end());
+    // Back to the size the other tests expect.
+    SetWindowPos(window, nullptr, 0, 0, WIDTH + inset.left + inset.right, HEIGHT + inset.top + inset.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ClearTo(0);
+    GrDeviceEndFrame(s_dev);
+    EXPECT_EQ(Context()->backBufferWidth, WIDTH);
+}
+
+TEST_F(Dx9Device, LostDeviceSkipsUntilResetSucceeds) {
+    ClearTo(0);
+    Dx9Proxy::Fail(Dx9Proxy::PRESENT, D3DERR_DEVICELOST);
+    GrDeviceEndFrame(s_dev);
+    EXPECT_EQ(Context()->devLost, 1u);
+    // Both depth formats fail to reset: the clear draws nothing.
+    Dx9Proxy::Fail(Dx9Proxy::RESET, D3DERR_DEVICELOST, 2);
+    const unsigned clears = Dx9Proxy::Calls(Dx9Proxy::CLEAR);
+    const unsigned resets = GrDeviceGetResetCount(s_dev);
+    ClearTo(0xFF);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::RESET), 2u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CLEAR), clears);
+    EXPECT_EQ(Context()->devLost, 1u);
+    GrDeviceEndFrame(s_dev);
+    // The next scene restores the device and tells the graphics layer and the input queue.
+    DrainInput();
+    ClearTo(0x0000FF);
+    EXPECT_EQ(Context()->devLost, 0u);
+    EXPECT_EQ(GrDeviceGetResetCount(s_dev), resets + 1);
+    EXPECT_EQ(Capture(), std::vector<uint32_t>(WIDTH * HEIGHT, 0x0000FF));
+    const unsigned presents = Dx9Proxy::Calls(Dx9Proxy::PRESENT);
+    GrDeviceEndFrame(s_dev);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::PRESENT), presents);  // the reset notice skips one present
+    const std::vector<unsigned> input = DrainInput();
+    EXPECT_NE(std::find(input.begin(), input.end(), (unsigned)OS_MSG_APP1), input.end());
+}
+
+TEST_F(Dx9Device, RecoveryRequestReachesTheInputQueueAtPresent) {
+    ClearTo(0);
+    Dx9RequestRecovery(Context());
+    GrDeviceEndFrame(s_dev);
+    EXPECT_EQ(Context()->recoveryPending, 0u);
+    const std::vector<unsigned> input = DrainInput();
+    EXPECT_NE(std::find(input.begin(), input.end(), (unsigned)OS_MSG_APP0), input.end());
+}
+
+TEST_F(Dx9Device, CaptureReportsFailedReads) {
+    ClearTo(0x808080);
+    for (HRESULT failure : {D3DERR_NOTAVAILABLE, E_FAIL}) {
+        Dx9Proxy::Fail(Dx9Proxy::GET_RENDER_TARGET_DATA, failure);
+        unsigned ok = 1;
+        Capture(&ok);
+        EXPECT_EQ(ok, 0u) << std::hex << failure;
+    }
+    GrDeviceEndFrame(s_dev);
+}
+
+// Raw records straight to the entry.
+struct Record {
+    std::vector<uint8_t> bytes;
+    explicit Record(unsigned type, std::initializer_list<uint32_t> body = {}) {
+        bytes.resize(8 + 4 * body.size());
+        LePut32(bytes.data(), (uint32_t)bytes.size());
+        LePut32(bytes.data() + 4, type);
+        unsigned at = 8;
+        for (uint32_t v : body) {
+            LePut32(bytes.data() + at, v);
+            at += 4;
+        }
+    }
+};
+
+TEST_F(Dx9Device, EntryReportsTheLastRecordsResult) {
+    EXPECT_EQ(Dx9DdiExecute(Index(), 0, nullptr), DDI_OK);
+    std::vector<uint8_t> queue = Record(19).bytes;
+    const std::vector<uint8_t> fog = Record(DDI_CMD_SET_FOG, {0, 0, 0, 1}).bytes;
+    queue.insert(queue.end(), fog.begin(), fog.end());
+    EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), DDI_OK);
+    queue.insert(queue.end(), queue.begin(), queue.begin() + 8);  // type 19 again at the end
+    EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), DDI_UNKNOWN_COMMAND);
+    const std::vector<uint8_t> high = Record(35).bytes;
+    EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)high.size(), high.data()), DDI_UNKNOWN_COMMAND);
+}
+
+TEST_F(Dx9Device, ChangesWithoutAWindowAreNotApplied) {
+    HGrDevice other = GrDeviceCreate(GR_INTERFACE_DX9, 0, nullptr);
+    ASSERT_TRUE(other);
+    const int index = IGrDeviceFromHandle(other)->GetId();
+    const std::vector<uint8_t> destroy = Record(DDI_CMD_DESTROY_WINDOW).bytes;
+    EXPECT_EQ(Dx9DdiExecute(index, (unsigned)destroy.size(), destroy.data()), DDI_OK);
+    EXPECT_FALSE(Dx9TestGetContext(index)->devWindow);
+    const std::vector<uint8_t> apply = Record(DDI_CMD_APPLY_CHANGES, {0x2B8D}).bytes;
+    EXPECT_EQ(Dx9DdiExecute(index, (unsigned)apply.size(), apply.data()), DDI_CHANGES_NOT_APPLIED);
+    EXPECT_EQ(GrDeviceValidate(other), 0u);  // still pending
+    GrDeviceClose(other);
+    EXPECT_FALSE(Dx9TestGetContext(index));
+}
+
+TEST_F(Dx9Device, AdapterAndModesAnswer) {
+    wchar_t name[64] = {};
+    uint32_t flags = 0, memory = 0;
+    ASSERT_EQ(GrDeviceGetAdapterInfo(GR_INTERFACE_DX9, 0, 64, name, &flags, &memory), 1u);
+    EXPECT_NE(name[0], 0);
+    EXPECT_TRUE(flags & DX9_CAP_ALWAYS);
+    EXPECT_EQ(flags & DX9_CAP_HARDWARE, DX9_CAP_HARDWARE);
+    EXPECT_FALSE(flags & DX9_CAP_REFERENCE);
+    EXPECT_GT(memory, 0u);
+    EXPECT_EQ(GrDeviceGetAdapterInfo(GR_INTERFACE_DX9, 1, 0, nullptr, nullptr, nullptr), 0u);
+    unsigned width, height, bits, rate;
+    ASSERT_EQ(GrDeviceEnumMode(GR_INTERFACE_DX9, 0, 0, &width, &height, &bits, &rate), 1u);
+    EXPECT_GT(width, 0u);
+    EXPECT_GT(height, 0u);
+    EXPECT_EQ(bits, 24u);
+    const unsigned count = Dx9BindGetD3D()->GetAdapterModeCount(0, D3DFMT_X8R8G8B8);
+    uint8_t record[DdiFixedSize(DDI_CMD_DISPLAY_MODE)];
+    LePut32(record, sizeof(record));
+    CDdiWriter(record, DDI_CMD_DISPLAY_MODE).U32(0).U32(count).Ptr(&width).Ptr(&height).Ptr(&bits).Ptr(&rate);
+    EXPECT_EQ(Dx9DdiExecute(0, sizeof(record), record), DDI_BAD_MODE);
+}
+
+TEST_F(Dx9Device, VertexFormatsSetByCodeOrDeclaration) {
+    Dx9Context* c = Context();
+    Dx9SetVertexFormat(c, 0x252);
+    DWORD fvf = 0;
+    c->device->GetFVF(&fvf);
+    EXPECT_EQ(fvf, 0x252u);
+    Dx9SetVertexFormat(c, 0x48106);
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(c->device->GetVertexDeclaration(&declaration), D3D_OK);
+    ASSERT_TRUE(declaration);
+    D3DVERTEXELEMENT9 elements[16];
+    UINT count = 16;
+    declaration->GetDeclaration(elements, &count);
+    declaration->Release();
+    ASSERT_EQ(count, 7u);
+    const WORD offsets[6] = {0, 12, 16, 20, 24, 28};
+    for (unsigned i = 0; i < 6; ++i)
+        EXPECT_EQ(elements[i].Offset, offsets[i]) << i;
+    EXPECT_EQ(elements[5].Type, D3DDECLTYPE_FLOAT2);
+}
+
+}  // namespace

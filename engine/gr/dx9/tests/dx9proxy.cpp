@@ -1,0 +1,138 @@
+#include "engine/gr/dx9/tests/dx9proxy.h"
+
+#include <cstring>
+#include <vector>
+
+unsigned Dx9Proxy::s_calls[METHODS];
+Dx9Proxy::Failure Dx9Proxy::s_failures[METHODS];
+std::map<void*, void**> Dx9Proxy::s_wrapped;
+
+namespace {
+
+// The table slot of a virtual method (the compiler's pointer-to-member form
+// holds 1 + the byte offset of the slot).
+template <class M>
+unsigned Slot(M method) {
+    struct Raw {
+        uintptr_t ptr, adj;
+    } raw;
+    static_assert(sizeof(M) == sizeof(Raw));
+    memcpy(&raw, &method, sizeof(raw));
+    return (unsigned)((raw.ptr - 1) / sizeof(void*));
+}
+
+template <class R, class... A>
+R CallReal(void* self, unsigned slot, A... args) {
+    using F = R(STDMETHODCALLTYPE*)(void*, A...);
+    return ((F)Dx9Proxy::s_wrapped.at(self)[slot])(self, args...);
+}
+
+bool Injected(Dx9Proxy::Method method, HRESULT* result) {
+    ++Dx9Proxy::s_calls[method];
+    Dx9Proxy::Failure& f = Dx9Proxy::s_failures[method];
+    if (!f.count)
+        return false;
+    --f.count;
+    *result = f.result;
+    return true;
+}
+
+#define PROXY_METHOD(NAME, METHOD, INTERFACE, ...)                          \
+    static unsigned s_slot##NAME;                                          \
+    HRESULT STDMETHODCALLTYPE Hook##NAME(void* self PARAMS_##NAME) {              \
+        HRESULT result;                                                     \
+        if (Injected(Dx9Proxy::METHOD, &result))                           \
+            return result;                                                  \
+        return CallReal<HRESULT>(self, s_slot##NAME __VA_ARGS__);          \
+    }
+
+#define PARAMS_TestCooperativeLevel
+PROXY_METHOD(TestCooperativeLevel, TEST_COOPERATIVE_LEVEL, IDirect3DDevice9)
+#define PARAMS_Reset , D3DPRESENT_PARAMETERS* params
+PROXY_METHOD(Reset, RESET, IDirect3DDevice9, , params)
+#define PARAMS_Present , const RECT* a, const RECT* b, HWND c, const RGNDATA* d
+PROXY_METHOD(Present, PRESENT, IDirect3DDevice9, , a, b, c, d)
+#define PARAMS_BeginScene
+PROXY_METHOD(BeginScene, BEGIN_SCENE, IDirect3DDevice9)
+#define PARAMS_Clear , DWORD a, const D3DRECT* b, DWORD c, D3DCOLOR d, float e, DWORD f
+PROXY_METHOD(Clear, CLEAR, IDirect3DDevice9, , a, b, c, d, e, f)
+#define PARAMS_GetRenderTargetData , IDirect3DSurface9* a, IDirect3DSurface9* b
+PROXY_METHOD(GetRenderTargetData, GET_RENDER_TARGET_DATA, IDirect3DDevice9, , a, b)
+#define PARAMS_SetClipPlane , DWORD a, const float* b
+PROXY_METHOD(SetClipPlane, SET_CLIP_PLANE, IDirect3DDevice9, , a, b)
+
+// A released object takes its entry with it.
+static unsigned s_slotRelease;
+ULONG STDMETHODCALLTYPE HookRelease(void* self) {
+    const ULONG left = CallReal<ULONG>(self, s_slotRelease);
+    if (!left)
+        Dx9Proxy::s_wrapped.erase(self);
+    return left;
+}
+
+static unsigned s_slotCreateDevice;
+HRESULT STDMETHODCALLTYPE HookCreateDevice(void* self, UINT a, D3DDEVTYPE b, HWND c, DWORD d, D3DPRESENT_PARAMETERS* e,
+                                       IDirect3DDevice9** out) {
+    HRESULT result;
+    if (Injected(Dx9Proxy::CREATE_DEVICE, &result))
+        return result;
+    result = CallReal<HRESULT>(self, s_slotCreateDevice, a, b, c, d, e, out);
+    if (SUCCEEDED(result))
+        Dx9Proxy::WrapDevice(*out);
+    return result;
+}
+
+std::vector<void**> s_tables;  // kept for the life of the process
+
+void Wrap(void* object, unsigned slots, const std::vector<std::pair<unsigned, void*>>& hooks) {
+    if (Dx9Proxy::s_wrapped.count(object))
+        return;
+    void** real = *(void***)object;
+    void** copy = new void*[slots];
+    memcpy(copy, real, slots * sizeof(void*));
+    for (const auto& [slot, hook] : hooks)
+        copy[slot] = hook;
+    s_tables.push_back(copy);
+    Dx9Proxy::s_wrapped[object] = real;
+    *(void***)object = copy;
+}
+
+}  // namespace
+
+void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
+    s_slotTestCooperativeLevel = Slot(&IDirect3DDevice9::TestCooperativeLevel);
+    s_slotReset = Slot(&IDirect3DDevice9::Reset);
+    s_slotPresent = Slot(&IDirect3DDevice9::Present);
+    s_slotBeginScene = Slot(&IDirect3DDevice9::BeginScene);
+    s_slotClear = Slot(&IDirect3DDevice9::Clear);
+    s_slotGetRenderTargetData = Slot(&IDirect3DDevice9::GetRenderTargetData);
+    s_slotSetClipPlane = Slot(&IDirect3DDevice9::SetClipPlane);
+    s_slotRelease = Slot(&IDirect3DDevice9::Release);
+    const unsigned slots = Slot(&IDirect3DDevice9::CreateQuery) + 1;
+    Wrap(device, slots,
+         {{s_slotTestCooperativeLevel, (void*)HookTestCooperativeLevel},
+          {s_slotReset, (void*)HookReset},
+          {s_slotPresent, (void*)HookPresent},
+          {s_slotBeginScene, (void*)HookBeginScene},
+          {s_slotClear, (void*)HookClear},
+          {s_slotGetRenderTargetData, (void*)HookGetRenderTargetData},
+          {s_slotSetClipPlane, (void*)HookSetClipPlane},
+          {s_slotRelease, (void*)HookRelease}});
+}
+
+void Dx9Proxy::WrapD3D(IDirect3D9* d3d) {
+    s_slotCreateDevice = Slot(&IDirect3D9::CreateDevice);
+    s_slotRelease = Slot(&IDirect3D9::Release);
+    Wrap(d3d, s_slotCreateDevice + 1, {{s_slotCreateDevice, (void*)HookCreateDevice}, {s_slotRelease, (void*)HookRelease}});
+}
+
+void Dx9Proxy::UnwrapAll() {
+    for (const auto& [object, real] : s_wrapped)
+        *(void***)object = real;
+    s_wrapped.clear();
+}
+
+void Dx9Proxy::Reset() {
+    memset(s_calls, 0, sizeof(s_calls));
+    memset(s_failures, 0, sizeof(s_failures));
+}

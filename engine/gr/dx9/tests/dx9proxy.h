@@ -1,0 +1,33 @@
+// A proxy of a real Direct3D object for the tests: the object's table of
+// methods is swapped for a copy in which some methods count their calls and
+// answer injected failures; every other method is the real one.
+#pragma once
+
+#include <d3d9.h>
+
+#include <map>
+
+class Dx9Proxy {
+public:
+    enum Method { TEST_COOPERATIVE_LEVEL, RESET, PRESENT, BEGIN_SCENE, CLEAR, GET_RENDER_TARGET_DATA, CREATE_DEVICE,
+                  SET_CLIP_PLANE, METHODS };
+
+    // Wraps a device, or the Direct3D object (whose created devices are then wrapped too).
+    static void WrapDevice(IDirect3DDevice9* device);
+    static void WrapD3D(IDirect3D9* d3d);
+    // Puts the real tables back.
+    static void UnwrapAll();
+
+    static unsigned Calls(Method method) { return s_calls[method]; }
+    // The next count calls answer result without reaching the real method.
+    static void Fail(Method method, HRESULT result, unsigned count = 1) { s_failures[method] = {result, count}; }
+    static void Reset();
+
+    struct Failure {
+        HRESULT result;
+        unsigned count;
+    };
+    static unsigned s_calls[METHODS];
+    static Failure s_failures[METHODS];
+    static std::map<void*, void**> s_wrapped;  // object -> its real table
+};
