@@ -1,0 +1,192 @@
+// The back-end's tables: compatibility flags, adapter classes, vertex-format
+// codes and declarations, capability bits, video memory text and the crash
+// report's device section.
+#include <gtest/gtest.h>
+
+#include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/grcmd.h"
+#include "engine/gr/grfvf.h"
+
+namespace {
+
+constexpr uint64_t Version(unsigned a, unsigned b, unsigned c, unsigned d) {
+    return (uint64_t)a << 48 | (uint64_t)b << 32 | (uint64_t)c << 16 | d;
+}
+const uint32_t XP = 0x0105, OS_98 = 0x0A04, VISTA = 0x0006, SEVEN = 0x0106;
+
+TEST(Dx9Compat, FlagsFromVendorDeviceDriverAndSystem) {
+    struct Case {
+        uint32_t vendor, device;
+        uint64_t driver;
+        uint32_t os;
+        uint32_t flags;
+        unsigned family;
+    } const CASES[] = {
+        // 0x1 is no longer given to every adapter: user clip planes stay in use.
+        {0x10DE, 0x0321, Version(6, 14, 10, 5670), XP, 0x1400208, 47},
+        {0x10DE, 0x0101, Version(6, 14, 10, 9000), XP, 0x1200001, 41},
+        {0x10DE, 0x06CD, Version(8, 21, 13, 9135), SEVEN, 0x1000000, 0},
+        {0x10DE, 0x06CD, Version(8, 21, 13, 9135), VISTA, 0x1002000, 0},
+        {0x1002, 0x4C47, Version(6, 14, 10, 6400), XP, 0x8000 | 0x400000, 8},
+        {0x1002, 0x4C47, Version(6, 14, 10, 6476), XP, 0x8000, 8},
+        {0x8086, 0x2582, 0, XP, 0x80 | 0x4000040 | 0x10000000, 30},
+        {0x1234, 0x0001, 0, OS_98, 0x10800, 0},
+        {0x5333, 0x9102, 0, OS_98, 0x10800, 55},
+    };
+    for (const Case& c : CASES) {
+        unsigned family = 99, vendorClass = 99;
+        EXPECT_EQ(Dx9CompatFlags(c.vendor, c.device, c.driver, c.os, &family, &vendorClass), c.flags)
+            << std::hex << c.vendor << ":" << c.device;
+        EXPECT_EQ(family, c.family) << std::hex << c.vendor << ":" << c.device;
+    }
+}
+
+TEST(Dx9Compat, OverlappingRangesTakeTheFirstFamily) {
+    const struct {
+        uint32_t vendor, device;
+        unsigned family, vendorClass;
+    } CASES[] = {
+        {0x1002, 0x4337, 10, 3}, {0x1002, 0x5150, 16, 3}, {0x1002, 0x5157, 15, 3}, {0x1002, 0x5159, 13, 3},
+        {0x10DE, 0x031A, 46, 6}, {0x10DE, 0x0324, 47, 6}, {0x10DE, 0x0325, 48, 6}, {0x1002, 0x1111, 0, 3},
+        {0x1039, 0x6300, 56, 8}, {0xABCD, 0x6300, 0, 0},
+    };
+    for (const auto& c : CASES) {
+        unsigned family, vendorClass;
+        Dx9CompatFlags(c.vendor, c.device, 0, XP, &family, &vendorClass);
+        EXPECT_EQ(family, c.family) << std::hex << c.vendor << ":" << c.device;
+        EXPECT_EQ(vendorClass, c.vendorClass) << std::hex << c.vendor << ":" << c.device;
+    }
+}
+
+TEST(Dx9Compat, ClassesAndVendorNames) {
+    uint32_t a, b;
+    const struct {
+        unsigned family;
+        uint32_t a, b;
+    } CASES[] = {{13, 1, 0}, {18, 2, 2}, {25, 2, 2}, {26, 0, 0}, {45, 0, 1}, {47, 0, 1}, {49, 1, 1}, {0, 2, 2}};
+    for (const auto& c : CASES) {
+        Dx9CompatClasses(c.family, &a, &b);
+        EXPECT_EQ(a, c.a) << c.family;
+        EXPECT_EQ(b, c.b) << c.family;
+    }
+    EXPECT_STREQ(Dx9CompatVendorName(6), L"nvidia");
+    EXPECT_STREQ(Dx9CompatVendorName(8), L"sis");
+    EXPECT_STREQ(Dx9CompatVendorName(7), L"");
+    EXPECT_STREQ(Dx9CompatVendorName(1), L"");
+}
+
+TEST(Dx9Fvf, GraphicsFormatsMapToDirect3DCodes) {
+    const struct {
+        uint32_t gr, d3d;
+    } CASES[] = {
+        {GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS(2), 0x252},
+        {GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_TANGENT_FRAME | GR_FVF_TEXCOORDS(1), 0x48106},
+        {GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT, 0x30012},
+        {GR_FVF_POSITION | GR_FVF_TEXCOORDS(8), 0x802},
+    };
+    for (const auto& c : CASES)
+        EXPECT_EQ(GrFvfToD3dFvf(c.gr), c.d3d) << std::hex << c.gr;
+}
+
+TEST(Dx9Fvf, DeclarationOffsets) {
+    D3DVERTEXELEMENT9 e[16];
+    ASSERT_EQ(Dx9BuildDeclaration(0x48106, e), 7u);
+    const struct {
+        WORD offset;
+        BYTE type, usage, index;
+    } EXPECTED[] = {
+        {0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0},    {12, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_BLENDINDICES, 0},
+        {16, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_NORMAL, 0},   {20, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_TANGENT, 0},
+        {24, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_BINORMAL, 0}, {28, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0},
+    };
+    for (unsigned i = 0; i < 6; ++i) {
+        EXPECT_EQ(e[i].Stream, 0);
+        EXPECT_EQ(e[i].Offset, EXPECTED[i].offset) << i;
+        EXPECT_EQ(e[i].Type, EXPECTED[i].type) << i;
+        EXPECT_EQ(e[i].Usage, EXPECTED[i].usage) << i;
+        EXPECT_EQ(e[i].UsageIndex, EXPECTED[i].index) << i;
+    }
+    EXPECT_EQ(e[6].Stream, 0xFF);
+    EXPECT_EQ(e[6].Type, D3DDECLTYPE_UNUSED);
+    ASSERT_EQ(Dx9BuildDeclaration(0x30212, e), 7u);  // position, normal, tangent, bitangent, 2 sets
+    EXPECT_EQ(e[2].Offset, 24);
+    EXPECT_EQ(e[3].Offset, 36);
+    EXPECT_EQ(e[4].Offset, 48);
+    EXPECT_EQ(e[5].Offset, 56);
+    EXPECT_EQ(e[5].UsageIndex, 1);
+}
+
+TEST(Dx9Fvf, DeathOnFormatsWithoutAMapping) {
+    EXPECT_DEATH(GrFvfToD3dFvf(GR_FVF_TANGENT_FRAME | GR_FVF_NORMAL | GR_FVF_POSITION), "GR_FVF_NORMAL");
+    EXPECT_DEATH(GrFvfToD3dFvf(GR_FVF_GROUP), "currFlag");
+}
+
+D3DCAPS9 Caps() {
+    D3DCAPS9 caps = {};
+    caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_HWRASTERIZATION;
+    caps.Caps2 = D3DCAPS2_FULLSCREENGAMMA;
+    caps.TextureFilterCaps = D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MIPFLINEAR;
+    caps.MaxAnisotropy = 8;
+    caps.CubeTextureFilterCaps = D3DPTFILTERCAPS_MIPFPOINT;
+    caps.PixelShaderVersion = D3DPS_VERSION(2, 0);
+    caps.VertexShaderVersion = D3DVS_VERSION(2, 0);
+    caps.TextureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL;
+    return caps;
+}
+
+TEST(Dx9Enum, CapabilityBits) {
+    EXPECT_EQ(Dx9AdapterCaps(Caps(), 0, D3DDEVTYPE_HAL), 0x2000000u | 0xC0 | 0x100 | 0x20 | 0x6 | 0x10 | 0x1 |
+                                                              0x38000 | 0xC00000 | 0x4000);
+    EXPECT_EQ(Dx9AdapterCaps(Caps(), COMPAT_NO_ANISOTROPY | COMPAT_NO_PIXEL_SHADERS | COMPAT_NO_VERTEX_SHADERS,
+                             D3DDEVTYPE_HAL) &
+                  (0xE | DX9_CAP_PS_11 | DX9_CAP_VS | DX9_CAP_VS_USED),
+              0u);
+    D3DCAPS9 noPixel = Caps();
+    noPixel.PixelShaderVersion = 0;
+    EXPECT_EQ(Dx9AdapterCaps(noPixel, 0, D3DDEVTYPE_HAL) & (DX9_CAP_VS | DX9_CAP_VS_USED), 0u);
+    D3DCAPS9 pow2 = Caps();
+    pow2.TextureCaps = D3DPTEXTURECAPS_POW2;
+    EXPECT_FALSE(Dx9AdapterCaps(pow2, 0, D3DDEVTYPE_HAL) & DX9_CAP_NON_POW2);
+    const uint32_t forced = Dx9AdapterCaps(noPixel, COMPAT_ASSUME_VS_11 | COMPAT_DISABLE_HARDWARE_VERTEX_PROCESSING,
+                                           D3DDEVTYPE_HAL);
+    EXPECT_EQ(forced & 0xC00100, 0xC00100u);
+    EXPECT_TRUE(Dx9AdapterCaps(Caps(), 0, D3DDEVTYPE_REF) & DX9_CAP_REFERENCE);
+}
+
+TEST(Dx9Enum, VideoMemoryFromTheDxDiagText) {
+    EXPECT_EQ(Dx9VideoMemoryFromText(L"128 MB"), 134217728u);
+    EXPECT_EQ(Dx9VideoMemoryFromText(L"n/a"), 0u);
+    EXPECT_EQ(Dx9VideoMemoryFromText(L"99999999999999 MB"), 0xFFFFFFFFu);
+}
+
+TEST(Dx9DeviceInfo, CrashReportSectionText) {
+    D3DADAPTER_IDENTIFIER9 id = {};
+    strcpy(id.Description, "Test Adapter");
+    id.VendorId = 0x10DE;
+    id.DeviceId = 0x6CD;
+    id.DriverVersion.QuadPart = (LONGLONG)Version(8, 21, 13, 9135);
+    char text[512];
+    Dx9DeviceInfoText(text, sizeof(text), id, 0x1000000, 4090u * 1048576 + 0x80000);
+    EXPECT_STREQ(text,
+                 "VendorId    = 0x10de\r\nDeviceId    = 0x06cd\r\nVersion     = 8.21.0013.9135\r\n"
+                 "Description = Test Adapter\r\nCompat      = 0x01000000\r\nVidMem      = 4091 MB\r\n");
+}
+
+TEST(Dx9EntryDeath, RecordSizesAreChecked) {
+    uint8_t record[16] = {};
+    LePut32(record + 4, DDI_CMD_SET_FOG);
+    // A zero size would never advance; one beyond the queue would read past it.
+    EXPECT_DEATH(Dx9DdiExecute(0, sizeof(record), record), "size >= DDI_HEADER_BYTES");
+    LePut32(record, 24);
+    EXPECT_DEATH(Dx9DdiExecute(0, sizeof(record), record), "size >= DDI_HEADER_BYTES");
+    LePut32(record, 16);
+    LePut32(record + 4, DDI_CMD_BATCH_MATERIAL);
+    EXPECT_DEATH(Dx9DdiExecute(0, sizeof(record), record), "Encountered draw command outside of draw batch");
+}
+
+TEST(Dx9EntryDeath, DestroyWithoutABindingIsFatal) {
+    EXPECT_DEATH(Dx9BindRelease(), "m_refCount");
+}
+
+}  // namespace
