@@ -300,4 +300,66 @@ TEST_F(Dx9Device, VertexFormatsSetByCodeOrDeclaration) {
     EXPECT_EQ(elements[5].Type, D3DDECLTYPE_FLOAT2);
 }
 
+TEST_F(Dx9Device, MaxFpsPacesPresents) {
+    GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_MAX_FPS, 60);
+    ClearTo(0);
+    EXPECT_EQ(Context()->presentInterval, 16u);
+    GrDeviceEndFrame(s_dev);
+    GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_MAX_FPS, 0);
+    ClearTo(0);
+    EXPECT_EQ(Context()->presentInterval, 0u);
+    GrDeviceEndFrame(s_dev);
+}
+
+TEST_F(Dx9Device, DisablingVertexShadersAlsoClearsTheirUse) {
+    Dx9Context* c = Context();
+    const uint32_t caps = c->adapter.caps;
+    ASSERT_TRUE(caps & DX9_CAP_VS);
+    GrDeviceDisableCaps(s_dev, DX9_CAP_VS);
+    const uint32_t metric = (uint32_t)GrDeviceGetMetric(s_dev, GR_METRIC_CAPS);
+    EXPECT_EQ(metric & (DX9_CAP_VS | DX9_CAP_VS_USED), 0u);
+    EXPECT_TRUE(metric & DX9_CAP_STENCIL);
+    c->adapter.caps = caps;
+}
+
+TEST_F(Dx9Device, DescriptionGivesTheVendorName) {
+    uint32_t flag = 7;
+    wchar_t name[4];
+    uint8_t record[DdiFixedSize(DDI_CMD_GET_DESCRIPTION)];
+    LePut32(record, sizeof(record));
+    CDdiWriter(record, DDI_CMD_GET_DESCRIPTION).Ptr(&flag).U32(4).Ptr(name);
+    EXPECT_EQ(Dx9DdiExecute(Index(), sizeof(record), record), DDI_OK);
+    EXPECT_EQ(flag, 1u);
+    wchar_t expected[4] = {};
+    wcsncpy(expected, Context()->adapter.vendorName, 3);
+    EXPECT_STREQ(name, expected);  // truncated to the capacity
+}
+
+TEST_F(Dx9Device, MinimisedSizesChangeNoMetric) {
+    HWND window = Context()->devWindow;
+    SendMessageW(window, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+    SendMessageW(window, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(999, 999));
+    EXPECT_EQ(GrDeviceGetMetric(s_dev, GR_METRIC_WIDTH), (int)WIDTH);
+    EXPECT_EQ(GrDeviceGetMetric(s_dev, GR_METRIC_HEIGHT), (int)HEIGHT);
+    EXPECT_EQ(GrDeviceValidate(s_dev), 1u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::RESET), 0u);
+}
+
+TEST_F(Dx9Device, FitOneCoversTheWorkArea) {
+    HGrDevice other = GrDeviceCreate(GR_INTERFACE_DX9, 0, s_dev);
+    ASSERT_TRUE(other);
+    GrDeviceSetModeMetric(other, GR_MODE_WINDOWED, GR_METRIC_WINDOW_FIT, 1);
+    ASSERT_EQ(GrDeviceValidate(other), 1u);
+    HWND window = (HWND)GrDeviceGetWindow(other);
+    RECT work, bounds;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(window, &bounds);
+    EXPECT_EQ(bounds.left, work.left);
+    EXPECT_EQ(bounds.top, work.top);
+    EXPECT_EQ(bounds.right, work.right);
+    EXPECT_EQ(bounds.bottom, work.bottom);
+    EXPECT_FALSE(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION);
+    GrDeviceClose(other);
+}
+
 }  // namespace

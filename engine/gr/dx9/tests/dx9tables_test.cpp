@@ -3,6 +3,8 @@
 // report's device section.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/grcmd.h"
@@ -171,6 +173,25 @@ TEST(Dx9DeviceInfo, CrashReportSectionText) {
     EXPECT_STREQ(text,
                  "VendorId    = 0x10de\r\nDeviceId    = 0x06cd\r\nVersion     = 8.21.0013.9135\r\n"
                  "Description = Test Adapter\r\nCompat      = 0x01000000\r\nVidMem      = 4091 MB\r\n");
+}
+
+// Run alone (no device of another test alive): the binding follows the contexts.
+TEST(Dx9Entry, AQueryWithoutDevicesLeavesTheThreadFree) {
+    if (Dx9TestContextSlots())
+        GTEST_SKIP() << "a device exists";
+    auto query = [] {
+        uint32_t caps = 0;
+        uint8_t record[DdiFixedSize(DDI_CMD_ADAPTER_INFO)];
+        LePut32(record, sizeof(record));
+        CDdiWriter(record, DDI_CMD_ADAPTER_INFO).U32(0).U32(0).Ptr(nullptr).Ptr(&caps).Ptr(nullptr);
+        return Dx9DdiExecute(0, sizeof(record), record);
+    };
+    EXPECT_EQ(query(), DDI_OK);
+    EXPECT_EQ(Dx9TestContextSlots(), 0u);
+    int other = -1;
+    std::thread([&] { other = query(); }).join();
+    EXPECT_EQ(other, DDI_OK);
+    EXPECT_EQ(query(), DDI_OK);
 }
 
 TEST(Dx9EntryDeath, RecordSizesAreChecked) {
