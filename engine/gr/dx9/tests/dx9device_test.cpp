@@ -213,6 +213,14 @@ TEST_F(Dx9Device, CaptureReportsFailedReads) {
         Capture(&ok);
         EXPECT_EQ(ok, 0u) << std::hex << failure;
     }
+    // A surface that cannot be locked gives zeros, and says so.
+    Dx9Proxy::Fail(Dx9Proxy::LOCK_RECT, E_FAIL);
+    unsigned ok = 1;
+    EXPECT_EQ(Capture(&ok), std::vector<uint32_t>(WIDTH * HEIGHT, 0));
+    EXPECT_EQ(ok, 0u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::LOCK_RECT), 1u);
+    EXPECT_EQ(Capture(&ok), std::vector<uint32_t>(WIDTH * HEIGHT, 0x808080));
+    EXPECT_EQ(ok, 1u);
     GrDeviceEndFrame(s_dev);
 }
 

@@ -56,8 +56,33 @@ PROXY_METHOD(Present, PRESENT, IDirect3DDevice9, , a, b, c, d)
 PROXY_METHOD(BeginScene, BEGIN_SCENE, IDirect3DDevice9)
 #define PARAMS_Clear , DWORD a, const D3DRECT* b, DWORD c, D3DCOLOR d, float e, DWORD f
 PROXY_METHOD(Clear, CLEAR, IDirect3DDevice9, , a, b, c, d, e, f)
-#define PARAMS_GetRenderTargetData , IDirect3DSurface9* a, IDirect3DSurface9* b
-PROXY_METHOD(GetRenderTargetData, GET_RENDER_TARGET_DATA, IDirect3DDevice9, , a, b)
+void WrapSurfaceLock(IDirect3DSurface9* surface);
+
+static unsigned s_slotGetRenderTargetData;
+HRESULT STDMETHODCALLTYPE HookGetRenderTargetData(void* self, IDirect3DSurface9* a, IDirect3DSurface9* b) {
+    HRESULT result;
+    if (Injected(Dx9Proxy::GET_RENDER_TARGET_DATA, &result))
+        return result;
+    result = CallReal<HRESULT>(self, s_slotGetRenderTargetData, a, b);
+    if (Dx9Proxy::s_failures[Dx9Proxy::LOCK_RECT].count)
+        WrapSurfaceLock(b);
+    return result;
+}
+
+// Direct3D checks the surfaces handed to it by their table: the real one is
+// back as soon as the failing lock has answered.
+static unsigned s_slotLockRect;
+HRESULT STDMETHODCALLTYPE HookLockRect(void* self, D3DLOCKED_RECT* a, const RECT* b, DWORD c) {
+    HRESULT result;
+    const bool failed = Injected(Dx9Proxy::LOCK_RECT, &result);
+    void** real = Dx9Proxy::s_wrapped.at(self);
+    *(void***)self = real;
+    Dx9Proxy::s_wrapped.erase(self);
+    if (failed)
+        return result;
+    using F = HRESULT(STDMETHODCALLTYPE*)(void*, D3DLOCKED_RECT*, const RECT*, DWORD);
+    return ((F)real[s_slotLockRect])(self, a, b, c);
+}
 #define PARAMS_SetClipPlane , DWORD a, const float* b
 PROXY_METHOD(SetClipPlane, SET_CLIP_PLANE, IDirect3DDevice9, , a, b)
 
@@ -95,6 +120,11 @@ void Wrap(void* object, unsigned slots, const std::vector<std::pair<unsigned, vo
     s_tables.push_back(copy);
     Dx9Proxy::s_wrapped[object] = real;
     *(void***)object = copy;
+}
+
+void WrapSurfaceLock(IDirect3DSurface9* surface) {
+    s_slotLockRect = Slot(&IDirect3DSurface9::LockRect);
+    Wrap(surface, Slot(&IDirect3DSurface9::ReleaseDC) + 1, {{s_slotLockRect, (void*)HookLockRect}});
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 class Dx9Proxy {
 public:
     enum Method { TEST_COOPERATIVE_LEVEL, RESET, PRESENT, BEGIN_SCENE, CLEAR, GET_RENDER_TARGET_DATA, CREATE_DEVICE,
-                  SET_CLIP_PLANE, METHODS };
+                  SET_CLIP_PLANE,
+                  LOCK_RECT,  // of the surface that GetRenderTargetData wrote
+                  METHODS };
 
     // Wraps a device, or the Direct3D object (whose created devices are then wrapped too).
     static void WrapDevice(IDirect3DDevice9* device);
