@@ -213,6 +213,9 @@ void Dx9ReadDesktopMode(Dx9Context* context);
 void Dx9PlaceWindow(Dx9Context* context, uint32_t bits);
 void Dx9MoveWindow(Dx9Context* context);
 void Dx9ApplyCursor(Dx9Context* context);
+// Pixels of alpha below 128 become transparent: colour 0 and a set mask bit
+// (rows of 4 bytes, first pixel in the highest bit).
+void Dx9CursorMasks(const uint8_t alpha[32 * 32], void* colors, bool wide, uint8_t andMask[32 * 4]);
 int Dx9DestroyWindowCmd(Dx9Context* context);
 int Dx9SetCursorCmd(Dx9Context* context, const uint8_t* record);
 int Dx9GetWindowCmd(Dx9Context* context, const uint8_t* record);

@@ -225,6 +225,22 @@ void Dx9MoveWindow(Dx9Context* context) {
     MoveWindow(context->devWindow, x, y, width, height, TRUE);
 }
 
+void Dx9CursorMasks(const uint8_t alpha[32 * 32], void* colors, bool wide, uint8_t andMask[32 * 4]) {
+    memset(andMask, 0, 32 * 4);
+    for (unsigned i = 0; i < 32 * 32; ++i) {
+        if (alpha[i] >= 128)
+            continue;
+        if (wide)
+            ((uint32_t*)colors)[i] = 0;
+        else
+            ((uint16_t*)colors)[i] = 0;
+        andMask[i / 8] |= (uint8_t)(0x80 >> (i % 8));
+    }
+}
+
+// The cursor texture's level 0 read through the texture service.
+using FTextureBlt = void (*)(int id, void* destBits, EGrFormat destFormat, unsigned destPitch, unsigned level);
+
 void Dx9ApplyCursor(Dx9Context* context) {
     if (context->cursor) {
         DestroyCursor(context->cursor);
@@ -233,8 +249,26 @@ void Dx9ApplyCursor(Dx9Context* context) {
     if (context->devWindow)
         SetClassLongPtrW(context->devWindow, GCLP_HCURSOR, 0);
     SetCursor(nullptr);
-    // Cursor textures are read through the texture services, which the
-    // graphics layer does not offer yet: no texture cursor until then.
+    const FTextureBlt blt = (FTextureBlt)g_dx9Services.textureBlt;
+    if (context->cursorTexture == DDI_INVALID_ID || !blt)
+        return;
+    const bool wide = context->displayMode.format == D3DFMT_X8R8G8B8 ||
+                      context->displayMode.format == D3DFMT_A8R8G8B8;
+    uint8_t alpha[32 * 32];
+    uint32_t colors[32 * 32];
+    blt(context->cursorTexture, alpha, GR_FORMAT_A8, 32, 0);
+    blt(context->cursorTexture, colors, wide ? GR_FORMAT_ARGB8888 : GR_FORMAT_RGB565, wide ? 128 : 64, 0);
+    uint8_t andMask[32 * 4];
+    Dx9CursorMasks(alpha, colors, wide, andMask);
+    HBITMAP mask = CreateBitmap(32, 32, 1, 1, andMask);
+    HBITMAP color = CreateBitmap(32, 32, 1, wide ? 32 : 16, colors);
+    ICONINFO info = {FALSE, context->cursorHotX, context->cursorHotY, mask, color};
+    context->cursor = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    DeleteObject(color);
+    SetCursor(context->cursor);
+    if (context->devWindow)
+        SetClassLongPtrW(context->devWindow, GCLP_HCURSOR, (LONG_PTR)context->cursor);
 }
 
 int Dx9SetCursorCmd(Dx9Context* context, const uint8_t* record) {

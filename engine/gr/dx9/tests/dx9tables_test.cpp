@@ -175,6 +175,31 @@ TEST(Dx9DeviceInfo, CrashReportSectionText) {
                  "Description = Test Adapter\r\nCompat      = 0x01000000\r\nVidMem      = 4091 MB\r\n");
 }
 
+TEST(Dx9Cursor, AlphaBelowHalfIsTransparent) {
+    uint8_t alpha[1024];
+    uint32_t colors[1024];
+    uint8_t mask[128];
+    memset(alpha, 127, sizeof(alpha));
+    for (uint32_t& c : colors)
+        c = 0xFF123456;
+    Dx9CursorMasks(alpha, colors, true, mask);
+    for (uint8_t m : mask)
+        ASSERT_EQ(m, 0xFF);
+    for (uint32_t c : colors)
+        ASSERT_EQ(c, 0u);
+    alpha[0] = 128;
+    alpha[9] = 255;
+    uint16_t narrow[1024];
+    for (uint16_t& c : narrow)
+        c = 0xF800;
+    Dx9CursorMasks(alpha, narrow, false, mask);
+    EXPECT_EQ(mask[0], 0x7F);
+    EXPECT_EQ(mask[1], 0xBF);
+    EXPECT_EQ(narrow[0], 0xF800);
+    EXPECT_EQ(narrow[1], 0);
+    EXPECT_EQ(narrow[9], 0xF800);
+}
+
 // Run alone (no device of another test alive): the binding follows the contexts.
 TEST(Dx9Entry, AQueryWithoutDevicesLeavesTheThreadFree) {
     if (Dx9TestContextSlots())
