@@ -225,7 +225,9 @@ int Dx9ImeCmd(Dx9Context* context, const uint8_t* record);
 unsigned Dx9ApplyChanges(Dx9Context* context, uint32_t bits);
 int Dx9BeginScene(Dx9Context* context);
 void Dx9EndScene(Dx9Context* context);
+// Planes as row vectors through the 4 x 4 matrix, or as they are without one.
 int Dx9ApplyClipPlanes(Dx9Context* context, const float (*matrix)[4]);
+int Dx9SetFrustum(Dx9Context* context, int frustumId, const float (*matrix)[4]);
 int Dx9ApplyViewport(Dx9Context* context);
 void Dx9ApplyGamma(Dx9Context* context);
 int Dx9FrameCommand(Dx9Context* context, unsigned type, const uint8_t* record);

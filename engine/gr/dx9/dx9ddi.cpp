@@ -64,6 +64,15 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
     }
     case DDI_CMD_DISPLAY_MODE:
         return Dx9DisplayMode(record);
+    case DDI_CMD_DRAW_BATCH:
+        // The batch's own length covers the records inside it.
+        ASSERT(LeGet32(record) >= 16);
+        *advance = LeGet32(record + 12);
+        if (!context)
+            return DDI_NO_DEVICE;
+        if ((context->devLost || context->recoveryPending) && context->inScene)
+            return DDI_OK;
+        return DDI_FAILED;  // drawing is not part of this back-end yet
     case DDI_CMD_BATCH_MATERIAL:
     case DDI_CMD_BATCH_DRAW_DYNASET:
     case DDI_CMD_BATCH_DRAW_GEOSET:
@@ -93,15 +102,6 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
         return Dx9GetWindowCmd(context, record);
     case DDI_CMD_IME:
         return Dx9ImeCmd(context, record);
-    case DDI_CMD_DRAW_BATCH: {
-        // The batch's own length covers the records inside it.
-        const unsigned length = LeGet32(record + 12);
-        ASSERT(length >= 16 && length <= LeGet32(record));
-        *advance = length;
-        if ((context->devLost || context->recoveryPending) && context->inScene)
-            return DDI_OK;
-        return DDI_FAILED;  // drawing is not part of this back-end yet
-    }
     case DDI_CMD_RELEASE:
     case DDI_CMD_PRELOAD:
     case DDI_CMD_TEXTURE_CHANGED:
@@ -145,6 +145,7 @@ int Dx9DdiExecute(int deviceIndex, unsigned bytes, const uint8_t* data) {
         result = Dx9DdiDispatch(deviceIndex, context, data + at, &advance);
         if (result == DDI_DEVICE_LOST || result == DDI_RECOVERY_REQUESTED)
             result = DDI_OK;
+        ASSERT(advance >= size && advance <= bytes - at);
         at += advance;
     }
     OsFpuSetPrecision(precision);

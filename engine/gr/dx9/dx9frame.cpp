@@ -52,6 +52,12 @@ int Dx9ApplyClipPlanes(Dx9Context* context, const float (*matrix)[4]) {
     return failed ? DDI_FAILED : DDI_OK;
 }
 
+int Dx9SetFrustum(Dx9Context* context, int frustumId, const float (*matrix)[4]) {
+    ASSERT(frustumId == DDI_INVALID_ID || matrix);
+    context->frustumId = frustumId;
+    return Dx9ApplyClipPlanes(context, matrix);
+}
+
 static void TargetSize(const Dx9Context* context, unsigned* width, unsigned* height) {
     // Texture targets are not held by this back-end yet: the back buffer is the target.
     *width = context->backBufferWidth;

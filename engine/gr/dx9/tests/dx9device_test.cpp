@@ -140,7 +140,20 @@ TEST_F(Dx9Device, TwoClipPlanesAreSetOnAnAdapterWithUserClipPlanes) {
     GrDeviceFlush(s_dev);
     EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_CLIP_PLANE), 2u);
     EXPECT_EQ(Context()->clipPlanesInUse, 2u);
+    // Through a camera's matrix: a' = a m00 + b m10 + c m20 + d m30, and so on.
+    const float matrix[4][4] = {{1, 0, 0, 5}, {0, 2, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    EXPECT_EQ(Dx9SetFrustum(Context(), 7, matrix), DDI_OK);
+    EXPECT_EQ(Context()->frustumId, 7);
+    float plane[4];
+    Context()->device->GetClipPlane(1, plane);
+    EXPECT_EQ(plane[0], 0.0f);
+    EXPECT_EQ(plane[1], 2.0f);
+    EXPECT_EQ(plane[3], 0.0f);
+    Context()->device->GetClipPlane(0, plane);
+    EXPECT_EQ(plane[3], 5.0f);
     GrDeviceSetClipPlanes(s_dev, 0, nullptr);
+    GrDeviceFlush(s_dev);
+    EXPECT_EQ(Context()->frustumId, DDI_INVALID_ID);
     GrDeviceEndFrame(s_dev);
 }
 
@@ -249,6 +262,16 @@ TEST_F(Dx9Device, EntryReportsTheLastRecordsResult) {
     EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), DDI_UNKNOWN_COMMAND);
     const std::vector<uint8_t> high = Record(35).bytes;
     EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)high.size(), high.data()), DDI_UNKNOWN_COMMAND);
+}
+
+TEST_F(Dx9Device, DrawBatchIsPassedInOneStep) {
+    // A batch header, one record inside it (fatal if walked on its own), then fog.
+    std::vector<uint8_t> queue = Record(DDI_CMD_DRAW_BATCH, {0, 32}).bytes;
+    const std::vector<uint8_t> inside = Record(DDI_CMD_BATCH_MATERIAL, {0, 0}).bytes;
+    const std::vector<uint8_t> fog = Record(DDI_CMD_SET_FOG, {0x102030, 0, 0, 1}).bytes;
+    queue.insert(queue.end(), inside.begin(), inside.end());
+    queue.insert(queue.end(), fog.begin(), fog.end());
+    EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), DDI_OK);
 }
 
 TEST_F(Dx9Device, ChangesWithoutAWindowAreNotApplied) {

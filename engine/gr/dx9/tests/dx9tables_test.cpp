@@ -226,6 +226,11 @@ TEST(Dx9EntryDeath, RecordSizesAreChecked) {
     EXPECT_DEATH(Dx9DdiExecute(0, sizeof(record), record), "size >= DDI_HEADER_BYTES");
     LePut32(record, 24);
     EXPECT_DEATH(Dx9DdiExecute(0, sizeof(record), record), "size >= DDI_HEADER_BYTES");
+    // A draw batch whose length is 0 or runs past the queue.
+    uint8_t batch[16] = {16, 0, 0, 0, DDI_CMD_DRAW_BATCH};
+    EXPECT_DEATH(Dx9DdiExecute(1, sizeof(batch), batch), "advance >= size");
+    LePut32(batch + 12, 32);
+    EXPECT_DEATH(Dx9DdiExecute(1, sizeof(batch), batch), "advance >= size");
     LePut32(record, 16);
     LePut32(record + 4, DDI_CMD_BATCH_MATERIAL);
     EXPECT_DEATH(Dx9DdiExecute(0, sizeof(record), record), "Encountered draw command outside of draw batch");
