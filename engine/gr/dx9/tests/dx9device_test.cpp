@@ -376,6 +376,53 @@ TEST_F(Dx9Device, MinimisedSizesChangeNoMetric) {
     EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::RESET), 0u);
 }
 
+// A second device, its context ready and its Direct3D device not yet made.
+HGrDevice CreateSecond(Dx9Context** context) {
+    HGrDevice dev = GrDeviceCreate(GR_INTERFACE_DX9, 0, nullptr);
+    EXPECT_TRUE(dev);
+    GrDeviceSetModeMetric(dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, 32);
+    GrDeviceSetModeMetric(dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 32);
+    *context = Dx9TestGetContext(IGrDeviceFromHandle(dev)->GetId());
+    EXPECT_TRUE(*context && !(*context)->device);
+    return dev;
+}
+
+TEST_F(Dx9Device, CreationFallsBackToSoftwareVertexProcessing) {
+    Dx9Context* c;
+    HGrDevice other = CreateSecond(&c);
+    ASSERT_FALSE(c->adapter.compatFlags & COMPAT_DISABLE_HARDWARE_VERTEX_PROCESSING);
+    Dx9Proxy::Fail(Dx9Proxy::CREATE_DEVICE, D3DERR_NOTAVAILABLE, 2);  // pure, then plain hardware
+    EXPECT_EQ(GrDeviceValidate(other), 1u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_DEVICE), 3u);
+    EXPECT_EQ(c->softwareVertexProcessing, 1u);
+    EXPECT_EQ(c->depthFormat, D3DFMT_D24S8);
+    GrDeviceClose(other);
+}
+
+TEST_F(Dx9Device, NoDeviceAtAllLeavesItLostAndTheChangesPending) {
+    Dx9Context* c;
+    HGrDevice other = CreateSecond(&c);
+    Dx9Proxy::Fail(Dx9Proxy::CREATE_DEVICE, D3DERR_NOTAVAILABLE, 6);  // three ways, two depth formats
+    EXPECT_EQ(GrDeviceValidate(other), 0u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_DEVICE), 6u);
+    EXPECT_EQ(c->devLost, 1u);
+    EXPECT_FALSE(c->device);
+    EXPECT_EQ(GrDeviceValidate(other), 1u);  // tried again, and made this time
+    EXPECT_TRUE(c->device);
+    GrDeviceClose(other);
+}
+
+TEST_F(Dx9Device, WindowedSixteenBitDepthOnlyWhereTheDriverNeedsIt) {
+    Dx9Context* c;
+    HGrDevice other = CreateSecond(&c);
+    c->adapter.compatFlags |= COMPAT_WINDOWED_DEPTH_16;
+    EXPECT_EQ(GrDeviceValidate(other), 1u);
+    EXPECT_EQ(c->depthFormat, D3DFMT_D16);
+    EXPECT_EQ(c->stencilPresent, 0u);
+    EXPECT_FALSE((uint32_t)GrDeviceGetMetric(other, GR_METRIC_CAPS) & DX9_CAP_STENCIL);
+    GrDeviceClose(other);
+}
+
 TEST_F(Dx9Device, FitOneCoversTheWorkArea) {
     HGrDevice other = GrDeviceCreate(GR_INTERFACE_DX9, 0, s_dev);
     ASSERT_TRUE(other);
