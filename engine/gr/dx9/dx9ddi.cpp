@@ -14,9 +14,9 @@ DdiServices g_dx9Services;
 static TArray<Dx9Context*> s_contexts;
 static DWORD s_threadId;
 
-static const struct Registrar {
-    Registrar() { GrDdiSetEntry(GR_INTERFACE_DX9, Dx9DdiExecute); }
-} s_registrar;
+void Dx9DdiInstall() {
+    GrDdiSetEntry(GR_INTERFACE_DX9, Dx9DdiExecute);
+}
 
 static void DropTrailingContexts() {
     unsigned count = s_contexts.Count();

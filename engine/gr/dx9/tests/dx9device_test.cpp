@@ -21,6 +21,7 @@ const unsigned WIDTH = 160, HEIGHT = 120;
 class Dx9Device : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        Dx9DdiInstall();
         IDirect3D9* d3d = Dx9BindGetD3D();
         ASSERT_TRUE(d3d);
         Dx9Proxy::WrapD3D(d3d);
