@@ -3,6 +3,7 @@
 // devices and failing calls through the proxy, adapters and modes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "base/os/win32/osinput.h"
@@ -341,6 +342,26 @@ TEST_F(Dx9Device, MaxFpsPacesPresents) {
     ClearTo(0);
     EXPECT_EQ(Context()->presentInterval, 0u);
     GrDeviceEndFrame(s_dev);
+}
+
+TEST_F(Dx9Device, GammaRampFollowsTheMetric) {
+    if (!(Context()->adapter.caps & DX9_CAP_GAMMA))
+        GTEST_SKIP() << "no full-screen gamma";
+    for (int gamma : {2 * 65536, 2 * 65536, 0}) {
+        const WORD before = Dx9Proxy::s_ramp.red[255];
+        const unsigned set = Dx9Proxy::s_rampsSet;
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_GAMMA, gamma);
+        ClearTo(0);
+        GrDeviceEndFrame(s_dev);
+        EXPECT_EQ(Dx9Proxy::s_rampsSet, set + 1);
+        const D3DGAMMARAMP& ramp = Dx9Proxy::s_ramp;
+        const double g = gamma ? gamma / 65536.0 : 1.0;
+        EXPECT_EQ(ramp.green[128], (WORD)floor(pow(128 / 255.0, 1 / g) * 65535));
+        EXPECT_EQ(ramp.blue[0], 0);
+        // A ramp equal to the current one goes with the last entry's lowest bit toggled.
+        EXPECT_NE(ramp.red[255], before);
+        EXPECT_EQ(ramp.red[255] | 1, 65535);
+    }
 }
 
 TEST_F(Dx9Device, DisablingVertexShadersAlsoClearsTheirUse) {

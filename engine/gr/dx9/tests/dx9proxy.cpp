@@ -6,6 +6,8 @@
 unsigned Dx9Proxy::s_calls[METHODS];
 Dx9Proxy::Failure Dx9Proxy::s_failures[METHODS];
 std::map<void*, void**> Dx9Proxy::s_wrapped;
+D3DGAMMARAMP Dx9Proxy::s_ramp;
+unsigned Dx9Proxy::s_rampsSet;
 
 namespace {
 
@@ -86,6 +88,15 @@ HRESULT STDMETHODCALLTYPE HookLockRect(void* self, D3DLOCKED_RECT* a, const RECT
 #define PARAMS_SetClipPlane , DWORD a, const float* b
 PROXY_METHOD(SetClipPlane, SET_CLIP_PLANE, IDirect3DDevice9, , a, b)
 
+static unsigned s_slotSetGammaRamp, s_slotGetGammaRamp;
+void STDMETHODCALLTYPE HookSetGammaRamp(void*, UINT, DWORD, const D3DGAMMARAMP* ramp) {
+    Dx9Proxy::s_ramp = *ramp;
+    ++Dx9Proxy::s_rampsSet;
+}
+void STDMETHODCALLTYPE HookGetGammaRamp(void*, UINT, D3DGAMMARAMP* ramp) {
+    *ramp = Dx9Proxy::s_ramp;
+}
+
 // A released object takes its entry with it.
 static unsigned s_slotRelease;
 ULONG STDMETHODCALLTYPE HookRelease(void* self) {
@@ -138,6 +149,8 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotGetRenderTargetData = Slot(&IDirect3DDevice9::GetRenderTargetData);
     s_slotSetClipPlane = Slot(&IDirect3DDevice9::SetClipPlane);
     s_slotRelease = Slot(&IDirect3DDevice9::Release);
+    s_slotSetGammaRamp = Slot(&IDirect3DDevice9::SetGammaRamp);
+    s_slotGetGammaRamp = Slot(&IDirect3DDevice9::GetGammaRamp);
     const unsigned slots = Slot(&IDirect3DDevice9::CreateQuery) + 1;
     Wrap(device, slots,
          {{s_slotTestCooperativeLevel, (void*)HookTestCooperativeLevel},
@@ -147,7 +160,9 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotClear, (void*)HookClear},
           {s_slotGetRenderTargetData, (void*)HookGetRenderTargetData},
           {s_slotSetClipPlane, (void*)HookSetClipPlane},
-          {s_slotRelease, (void*)HookRelease}});
+          {s_slotRelease, (void*)HookRelease},
+          {s_slotSetGammaRamp, (void*)HookSetGammaRamp},
+          {s_slotGetGammaRamp, (void*)HookGetGammaRamp}});
 }
 
 void Dx9Proxy::WrapD3D(IDirect3D9* d3d) {

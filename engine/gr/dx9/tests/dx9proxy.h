@@ -31,5 +31,8 @@ public:
     };
     static unsigned s_calls[METHODS];
     static Failure s_failures[METHODS];
-    static std::map<void*, void**> s_wrapped;  // object -> its real table
+    static std::map<void*, void**> s_wrapped;
+    // The gamma ramp as set and read back: windowed devices here keep none.
+    static D3DGAMMARAMP s_ramp;
+    static unsigned s_rampsSet;  // object -> its real table
 };
