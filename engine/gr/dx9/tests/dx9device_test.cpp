@@ -445,6 +445,35 @@ TEST_F(Dx9Device, WindowedSixteenBitDepthOnlyWhereTheDriverNeedsIt) {
     GrDeviceClose(other);
 }
 
+TEST_F(Dx9Device, HiddenModeHidesTheWindowAndIgnoresAltEnter) {
+    Dx9Context* c;
+    HGrDevice other = CreateSecond(&c);
+    GrDeviceSetMode(other, GR_MODE_HIDDEN);
+    ASSERT_EQ(GrDeviceValidate(other), 1u);
+    EXPECT_EQ(c->devMode, GR_MODE_HIDDEN);
+    EXPECT_FALSE(IsWindowVisible(c->devWindow));
+    EXPECT_EQ(SendMessageW(c->devWindow, WM_SYSCOMMAND, SC_KEYMENU, VK_RETURN), 0);
+    EXPECT_EQ(GrDeviceGetMode(other), GR_MODE_HIDDEN);
+    EXPECT_EQ(GrDeviceValidate(other), 1u);
+    GrDeviceClose(other);
+}
+
+TEST_F(Dx9Device, DisplayChangeDuringAChangeIsDeferred) {
+    Dx9Context* c = Context();
+    g_dx9Updating = true;
+    SendMessageW(c->devWindow, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
+    g_dx9Updating = false;
+    EXPECT_EQ(c->deferredChanges, 0x2005u);
+    ClearTo(0);  // nothing pending: the deferred bits ride with the next application
+    EXPECT_EQ(c->deferredChanges, 0x2005u);
+    GrDeviceEndFrame(s_dev);
+    GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_MAX_FPS, 0);
+    ClearTo(0);
+    EXPECT_EQ(c->deferredChanges, 0u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::RESET), 1u);
+    GrDeviceEndFrame(s_dev);
+}
+
 TEST_F(Dx9Device, FitOneCoversTheWorkArea) {
     HGrDevice other = GrDeviceCreate(GR_INTERFACE_DX9, 0, s_dev);
     ASSERT_TRUE(other);
