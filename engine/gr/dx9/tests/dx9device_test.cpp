@@ -474,6 +474,21 @@ TEST_F(Dx9Device, DisplayChangeDuringAChangeIsDeferred) {
     GrDeviceEndFrame(s_dev);
 }
 
+TEST_F(Dx9Device, AWindowFarOffTheMonitorIsBroughtBack) {
+    Dx9Context* c;
+    HGrDevice other = CreateSecond(&c);
+    GrDeviceSetModeMetric(other, GR_MODE_WINDOWED, GR_METRIC_WINDOW_X, -5000);
+    GrDeviceSetModeMetric(other, GR_MODE_WINDOWED, GR_METRIC_WINDOW_Y, 5000);
+    ASSERT_EQ(GrDeviceValidate(other), 1u);
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int top = c->frameInsets.top;
+    // The frame's top inset of the window stays inside the work area.
+    EXPECT_EQ(GrDeviceGetMetric(other, GR_METRIC_WINDOW_X), work.left + top - 32);
+    EXPECT_EQ(GrDeviceGetMetric(other, GR_METRIC_WINDOW_Y), work.bottom);
+    GrDeviceClose(other);
+}
+
 TEST_F(Dx9Device, FitOneCoversTheWorkArea) {
     HGrDevice other = GrDeviceCreate(GR_INTERFACE_DX9, 0, s_dev);
     ASSERT_TRUE(other);
