@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/osfpu.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
@@ -34,8 +35,7 @@ static int CreateContext(int deviceIndex, const uint8_t* record) {
     ASSERT(services);
     g_dx9Services = *services;
     ASSERT(deviceIndex > 0 && !s_contexts[deviceIndex]);
-    Dx9Context* context = (Dx9Context*)calloc(1, sizeof(Dx9Context));
-    ASSERT(context);
+    Dx9Context* context = (Dx9Context*)ALLOCZERO(sizeof(Dx9Context));
     new (&context->clipPlanes) TArray<Dx9Plane>(16);
     s_contexts[deviceIndex] = context;
     context->deviceIndex = deviceIndex;
@@ -45,7 +45,7 @@ static int CreateContext(int deviceIndex, const uint8_t* record) {
 static void DeleteContext(int deviceIndex) {
     Dx9Context* context = s_contexts[deviceIndex];
     context->clipPlanes.~TArray();
-    free(context);
+    FREE(context);
     s_contexts[deviceIndex] = nullptr;
     DropTrailingContexts();
 }

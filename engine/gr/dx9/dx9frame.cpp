@@ -145,11 +145,19 @@ unsigned Dx9ApplyChanges(Dx9Context* context, uint32_t bits) {
         Dx9EndScene(context);
     ASSERT(!g_dx9Updating);
     g_dx9Updating = true;
+    const bool wasHidden = context->devMode == GR_MODE_HIDDEN;
     unsigned mode;
     if (g_dx9Services.deviceGetMode(context->deviceIndex, &mode))
         context->devMode = mode;
     if (context->devMode == GR_MODE_WINDOWED && (context->adapter.compatFlags & COMPAT_WINDOWED_IS_FULLSCREEN))
         context->devMode = GR_MODE_FULLSCREEN;
+    const bool hidden = context->devMode == GR_MODE_HIDDEN;
+    if (wasHidden != hidden) {
+        if (hidden)
+            --g_dx9VisibleWindows;
+        else
+            ++g_dx9VisibleWindows;
+    }
     g_dx9Services.deviceSetMode(context->deviceIndex, context->devMode, 0);
     if (context->devMode == GR_MODE_WINDOWED || (bits & 0x880))
         Dx9ReadDesktopMode(context);

@@ -448,8 +448,10 @@ TEST_F(Dx9Device, WindowedSixteenBitDepthOnlyWhereTheDriverNeedsIt) {
 TEST_F(Dx9Device, HiddenModeHidesTheWindowAndIgnoresAltEnter) {
     Dx9Context* c;
     HGrDevice other = CreateSecond(&c);
+    const unsigned visible = g_dx9VisibleWindows;
     GrDeviceSetMode(other, GR_MODE_HIDDEN);
     ASSERT_EQ(GrDeviceValidate(other), 1u);
+    EXPECT_EQ(g_dx9VisibleWindows, visible - 1);
     EXPECT_EQ(c->devMode, GR_MODE_HIDDEN);
     EXPECT_FALSE(IsWindowVisible(c->devWindow));
     EXPECT_EQ(SendMessageW(c->devWindow, WM_SYSCOMMAND, SC_KEYMENU, VK_RETURN), 0);
