@@ -283,8 +283,7 @@ int Dx9SetCursorCmd(Dx9Context* context, const uint8_t* record) {
 }
 
 int Dx9GetWindowCmd(Dx9Context* context, const uint8_t* record) {
-    if (!Dx9BindGetD3D())
-        ASSERT(Dx9BindGetD3D());
+    ASSERT(Dx9BindGetD3D());
     CDdiReader reader(record);
     HWND* out = reader.Ptr<HWND>();
     *out = context->devWindow;
