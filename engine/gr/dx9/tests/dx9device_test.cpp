@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "base/os/win32/exe/errdump/errreport.h"
 #include "base/os/win32/osinput.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
@@ -26,7 +28,7 @@ protected:
         IDirect3D9* d3d = Dx9BindGetD3D();
         ASSERT_TRUE(d3d);
         Dx9Proxy::WrapD3D(d3d);
-        s_dev = GrDeviceCreate(GR_INTERFACE_DX9, 0, nullptr);
+        s_dev = GrDeviceCreate(0, 0, nullptr);  // the interface chosen by probing
         ASSERT_TRUE(s_dev);
         GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
         GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
@@ -92,6 +94,23 @@ TEST_F(Dx9Device, GameWindowHasItsClassAndStyle) {
     ClientToScreen(window, &origin);
     EXPECT_EQ(origin.x, 10);
     EXPECT_EQ(origin.y, 40);
+}
+
+TEST_F(Dx9Device, ChosenByTheProbe) {
+    EXPECT_EQ(GrDeviceGetInterface(s_dev), GR_INTERFACE_DX9);
+}
+
+TEST_F(Dx9Device, CrashReportsCarryTheDeviceSection) {
+    ErrReport* report = ErrReportAlloc();
+    ErrWriteCrashInfo(report);
+    const std::string text(report->text, report->used);
+    ErrReportFree(report);
+    D3DADAPTER_IDENTIFIER9 id;
+    ASSERT_EQ(Dx9BindGetD3D()->GetAdapterIdentifier(Context()->adapter.ordinal, 0, &id), D3D_OK);
+    char section[512];
+    Dx9DeviceInfoText(section, sizeof(section), id, Context()->adapter.compatFlags, Context()->adapter.videoMemory);
+    EXPECT_NE(text.find(std::string("*--> DirectX Device Info <--*\r\n") + section), std::string::npos) << text;
+    EXPECT_EQ(text.find("DirectX Device Info"), text.rfind("DirectX Device Info"));  // once per process
 }
 
 TEST_F(Dx9Device, FirstFrameCreatedTheDeviceWithDepthAndStencil) {
@@ -418,6 +437,17 @@ TEST_F(Dx9Device, CreationFallsBackToSoftwareVertexProcessing) {
     EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_DEVICE), 3u);
     EXPECT_EQ(c->softwareVertexProcessing, 1u);
     EXPECT_EQ(c->depthFormat, D3DFMT_D24S8);
+    GrDeviceClose(other);
+}
+
+TEST_F(Dx9Device, SixteenBitDepthWhenTwentyFourCannotBeMade) {
+    Dx9Context* c;
+    HGrDevice other = CreateSecond(&c);
+    Dx9Proxy::Fail(Dx9Proxy::CREATE_DEVICE, D3DERR_NOTAVAILABLE, 3);  // every way with 24-bit depth
+    EXPECT_EQ(GrDeviceValidate(other), 1u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_DEVICE), 4u);
+    EXPECT_EQ(c->depthFormat, D3DFMT_D16);
+    EXPECT_EQ(c->stencilPresent, 0u);
     GrDeviceClose(other);
 }
 
