@@ -2,6 +2,7 @@
 
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grfvf.h"
+#include "engine/gr/grgeo.h"
 #include "engine/gr/grid.h"
 #include "engine/gr/grperf.h"
 #include "engine/gr/grxform.h"
@@ -25,8 +26,8 @@ static const DdiServices s_services = {
     .dynasetOutputVertices = nullptr,
     .fvfTransformPositions = DdiFvfTransformPositions,
     .fvfConvert = DdiFvfConvert,
-    .geosetGetIndices = nullptr,
-    .geosetGetVertices = nullptr,
+    .geosetGetIndices = DdiGeosetGetIndices,
+    .geosetGetVertices = DdiGeosetGetVertices,
     .idSetResident = DdiIdSetResident,
     .modelGetUserTag = nullptr,
     .perfAddCounter = DdiPerfAddCounter,

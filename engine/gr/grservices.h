@@ -30,8 +30,8 @@ struct DdiServices {
                                   const float planes[][4], unsigned planeCount);
     void (*fvfConvert)(void* dest, uint32_t destFvf, const void* source, uint32_t sourceFvf, unsigned count,
                        const GrMatrix* transforms);
-    FDdiService geosetGetIndices;
-    FDdiService geosetGetVertices;  // 17
+    void (*geosetGetIndices)(int id, unsigned* indexCount, const uint16_t** indices, unsigned* usedVertexCount);
+    void (*geosetGetVertices)(int id, unsigned* vertexCount, const void** vertices, uint32_t* fvf);  // 17
     void (*idSetResident)(int deviceIndex, unsigned kind, int id);
     FDdiService modelGetUserTag;
     void (*perfAddCounter)(unsigned counter, uint32_t amount);  // 20
