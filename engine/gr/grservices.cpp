@@ -1,6 +1,7 @@
 #include "engine/gr/grservices.h"
 
 #include "engine/gr/grdevicei.h"
+#include "engine/gr/grdyn.h"
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grid.h"
@@ -20,10 +21,10 @@ static const DdiServices s_services = {
     .deviceSetModeMetric = DdiDeviceSetModeMetric,
     .deviceSetMode = DdiDeviceSetMode,
     .deviceNotifyLost = DdiDeviceNotifyLost,
-    .dynasetGetFvf = nullptr,
-    .dynasetGetIndexCount = nullptr,
-    .dynasetGetVertexCount = nullptr,
-    .dynasetOutputVertices = nullptr,
+    .dynasetGetFvf = DdiDynasetGetFvf,
+    .dynasetGetIndexCount = DdiDynasetGetIndexCount,
+    .dynasetGetVertexCount = DdiDynasetGetVertexCount,
+    .dynasetOutputVertices = DdiDynasetOutputVertices,
     .fvfTransformPositions = DdiFvfTransformPositions,
     .fvfConvert = DdiFvfConvert,
     .geosetGetIndices = DdiGeosetGetIndices,

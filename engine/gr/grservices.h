@@ -22,10 +22,12 @@ struct DdiServices {
     void (*deviceSetModeMetric)(int deviceIndex, unsigned mode, unsigned metric, int value, unsigned notify);
     void (*deviceSetMode)(int deviceIndex, unsigned mode, unsigned markAll);
     void (*deviceNotifyLost)(int deviceIndex);  // 9
-    FDdiService dynasetGetFvf;
-    FDdiService dynasetGetIndexCount;
-    FDdiService dynasetGetVertexCount;
-    FDdiService dynasetOutputVertices;
+    uint32_t (*dynasetGetFvf)(int id);
+    unsigned (*dynasetGetIndexCount)(int id);
+    unsigned (*dynasetGetVertexCount)(int id);
+    void (*dynasetOutputVertices)(unsigned vertexCount, void* vertexDest, uint32_t fvf, unsigned indexCount,
+                                  uint16_t* indexDest, int dynasetId, int cameraId, const GrMatrix matrices[],
+                                  uint32_t* preTransformed, uint32_t drawFlags);
     void (*fvfTransformPositions)(float* out, const void* vertices, uint32_t fvf, unsigned count,
                                   const float planes[][4], unsigned planeCount);
     void (*fvfConvert)(void* dest, uint32_t destFvf, const void* source, uint32_t sourceFvf, unsigned count,
