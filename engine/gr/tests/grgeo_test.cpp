@@ -13,6 +13,7 @@
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grservices.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/tests/grrecorder.h"
 
 namespace {
 
@@ -88,6 +89,16 @@ TEST_F(GeosetQuery, CylinderBesideTheTriangleTouchesItsEdges) {
     EXPECT_NEAR(Cylinder(g, {0, 0, 0}, 2), 10, 1e-5f);
     // The same edges against a cone that is 2 wide at depth 10.
     EXPECT_NEAR(Ray(g, {0, 0, 0}, 0.2f), 10, 1e-5f);
+}
+
+TEST_F(GeosetQuery, EdgeAlongTheAxisCountsOnlyInsideTheCylinder) {
+    // A triangle standing in a plane along the ray; its edge from (1, 0, 5)
+    // to (1, 0, 15) runs parallel to the axis, 1 away: outside a cylinder of
+    // radius 0.5. The cylinder first meets the edge from (-1, 0.5, 20) back
+    // to (1, 0, 5), at depth 20 - 15 (4.5 + sqrt(3.25)) / 8.5.
+    const float standing[] = {1, 0, 5, 1, 0, 15, -1, 0.5f, 20};
+    Geo g(standing, 3, FRONT, 3);
+    EXPECT_NEAR(Cylinder(g, {0, 0, 0}, 0.5f), 20 - 15 * (4.5f + std::sqrt(3.25f)) / 8.5f, 0.02f);
 }
 
 TEST_F(GeosetQuery, OutcodesAndDegenerateTriangles) {
@@ -265,6 +276,26 @@ TEST(Geoset, CopyAndCloneReplaceTheIndexList) {
         EXPECT_EQ(IGrGeosetGetIndexCount(clone.Ptr()), 3u);
         EXPECT_EQ(clone.Ptr()->GetId(), id);
     }
+}
+
+TEST(Geoset, CloneAndCloseReleaseTheBackEndCopy) {
+    HGrDevice dev = CreateQuietDevice();
+    const int device = DeviceIndex(dev);
+    Geo g(TILTED, 3, FRONT, 3);
+    const int id = g.Ptr()->GetId();
+    const std::vector<uint8_t> release = Bytes().U32(16).U32(DDI_CMD_RELEASE).U32(DDI_GEOSET).U32((uint32_t)id);
+    DdiIdSetResident(device, DDI_GEOSET, id);
+    GrGeosetClone(g.handle, 3, BACK, 3, 0);
+    GrDeviceFlush(dev);
+    EXPECT_EQ(Recorder::Sent(device), release);
+    Recorder::Reset();
+    // The next draw uploads again; closing the last handle releases that copy too.
+    DdiIdSetResident(device, DDI_GEOSET, id);
+    GrGeosetClose(g.handle);
+    g.handle = GrGeosetCreate(3, GR_FVF_POSITION, TILTED, 3, FRONT, 0);
+    GrDeviceFlush(dev);
+    EXPECT_EQ(Recorder::Sent(device), release);
+    GrDeviceClose(dev);
 }
 
 TEST(Geoset, AppendOffsetsIndicesAndRefusesPast65536Vertices) {
