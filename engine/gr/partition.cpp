@@ -60,6 +60,7 @@ void CPartition::Create(const float bounds[4], unsigned chunkTilesXy) {
     m_gridRange[3] = m_dims.y;
     ASSERT(m_dims.x < 256);
     ASSERT(m_dims.y < 256);
+    m_results.Trunc(0);
     m_cells.SetCountExact(m_dims.x * m_dims.y);
     float y1 = bounds[3];
     for (unsigned y = 0; y < m_dims.y; ++y, y1 -= size) {

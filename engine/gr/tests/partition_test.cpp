@@ -253,6 +253,58 @@ TEST(PartitionWalk, SegmentsAndRays) {
     EXPECT_EQ(Walk(walk, walk.Begin(outside, east, limit)), (std::vector<unsigned>{}));
 }
 
+// Every cell size the partition allows, over one map: a walk across the grid
+// meets the partition's own cells, a diagonal crosses 2n - 1 of them, and a
+// query over everything finds an item in each.
+TEST(PartitionWalk, EveryAllowedCellSize) {
+    const float bounds[4] = {0, 0, 3072, 3072};
+    for (unsigned tiles : {2u, 4u, 8u, 16u, 32u}) {
+        CPartition part;
+        part.m_entryPosition = (int)offsetof(Item, entry);
+        part.Create(bounds, tiles);
+        const unsigned n = part.m_dims.x;
+        const float size = 96.0f * (float)tiles;
+        std::vector<Item> items(n * n);
+        for (unsigned y = 0; y < n; ++y)
+            for (unsigned x = 0; x < n; ++x) {
+                const float* r = part.GetCell(x, y).rect;
+                const float inner[4] = {r[0] + 1, r[1] + 1, r[2] - 1, r[3] - 1};
+                items[x + y * n].id = (int)(x + y * n);
+                part.Insert(&items[x + y * n], inner);
+            }
+        unsigned all[4];
+        part.GetCellRange(bounds, all);
+        part.EnumRect(all);
+        TArray<void*> found;
+        part.GatherItems(&found);
+        EXPECT_EQ(found.Count(), n * n) << tiles;
+
+        CPartitionWalk walk;
+        const unsigned grid[2] = {n, n};
+        walk.Init(bounds, grid);
+        const float west[2] = {-50, 3072 - size / 2}, east[2] = {4000, 3072 - size / 2};
+        unsigned cells = 0;
+        for (unsigned more = walk.SetSegment(west, east); more; more = walk.Step(), ++cells) {
+            float rect[4];
+            walk.GetCell(rect);
+            const float* own = part.GetCell(walk.GetColumn(), walk.GetRow()).rect;
+            EXPECT_EQ(walk.GetRow(), 0u);
+            for (unsigned i = 0; i < 4; ++i)
+                EXPECT_NEAR(rect[i], own[i], 1e-3f) << tiles;
+        }
+        EXPECT_EQ(cells, n) << tiles;
+        const float northWest[2] = {1, 3071}, southEast[2] = {3071, 2};
+        cells = 0;
+        for (unsigned more = walk.SetSegment(northWest, southEast); more; more = walk.Step())
+            ++cells;
+        EXPECT_EQ(cells, 2 * n - 1) << tiles;
+        EXPECT_EQ(walk.GetColumn(), n - 1);
+        EXPECT_EQ(walk.GetRow(), n - 1);
+        for (Item& item : items)
+            part.Remove(&item);
+    }
+}
+
 TEST(PartitionPolygon, WindingWithTruncatedCrossProducts) {
     TArray<PartitionPoint> square;
     for (PartitionPoint p : {PartitionPoint{0, 0}, PartitionPoint{10, 0}, PartitionPoint{10, 10}, PartitionPoint{0, 10}})
