@@ -112,6 +112,9 @@ static int WalkRecords(int deviceIndex, unsigned bytes, const uint8_t* data, boo
         ASSERT(size >= DDI_HEADER_BYTES && size <= bytes - at && size % 4 == 0);
         const unsigned fixedSize = DdiFixedSize(type);
         ASSERT(!fixedSize || size == fixedSize);
+        // A batch header's own size is 16; its length covers the records inside it.
+        const unsigned advance = type == DDI_CMD_DRAW_BATCH ? LeGet32(record + 12) : size;
+        ASSERT(advance >= size && advance <= bytes - at && advance % 4 == 0);
         const bool batchPart = type >= DDI_CMD_BATCH_MATERIAL && type <= DDI_CMD_BATCH_SHADER;
         ASSERT(inBatch || type < DDI_CMD_BATCH_MATERIAL || type > DDI_CMD_BATCH_DRAW_GEOSET);
         int result = DDI_UNKNOWN_COMMAND;
@@ -121,7 +124,7 @@ static int WalkRecords(int deviceIndex, unsigned bytes, const uint8_t* data, boo
             result = DDI_OK;
         if (first == DDI_OK)
             first = result;
-        at += size;
+        at += advance;
     }
     return first;
 }
@@ -133,7 +136,8 @@ int DdiWalk(int deviceIndex, unsigned bytes, const uint8_t* data, const FDdiReco
 
 int DdiWalkBatch(int deviceIndex, const uint8_t* batch, const FDdiRecord handlers[DDI_CMDS], void* context) {
     ASSERT(LeGet32(batch + 4) == DDI_CMD_DRAW_BATCH);
-    const unsigned size = LeGet32(batch);
-    ASSERT(size >= 16);
-    return WalkRecords(deviceIndex, size - 16, batch + 16, true, handlers, context);
+    ASSERT(LeGet32(batch) == 16);
+    const unsigned length = LeGet32(batch + 12);
+    ASSERT(length >= 16);
+    return WalkRecords(deviceIndex, length - 16, batch + 16, true, handlers, context);
 }

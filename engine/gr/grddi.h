@@ -84,7 +84,8 @@ constexpr unsigned DdiRecordSize(unsigned size32, unsigned pointers) {
 }
 
 // The size of each record type that has one size: 0 for types sized by their
-// contents (clip planes, draw batch, preload) and for types that do not exist.
+// contents (clip planes, preload) and for types that do not exist. A draw
+// batch's header is 16 bytes; the records inside follow it.
 constexpr unsigned DdiFixedSize(unsigned type) {
     struct Layout {
         uint8_t size32;
@@ -92,7 +93,7 @@ constexpr unsigned DdiFixedSize(unsigned type) {
     };
     constexpr Layout LAYOUTS[DDI_CMDS] = {
         {16, 0}, {0, 0},  {8, 0},  {12, 0}, {20, 0}, {8, 0},  {12, 0}, {20, 2}, {12, 1}, {24, 0}, {20, 0}, {20, 0},
-        {16, 1}, {8, 0},  {12, 0}, {12, 0}, {28, 2}, {12, 0}, {16, 0}, {0, 0},  {28, 0}, {0, 0},  {16, 0}, {48, 0},
+        {16, 1}, {8, 0},  {12, 0}, {12, 0}, {28, 2}, {12, 0}, {16, 0}, {0, 0},  {28, 0}, {16, 0}, {16, 0}, {48, 0},
         {48, 0}, {16, 0}, {28, 3}, {32, 4}, {16, 0}, {60, 0}, {16, 1}, {0, 0},  {12, 0}, {0, 0},  {28, 0},
     };
     return type < DDI_CMDS && LAYOUTS[type].size32 ? DdiRecordSize(LAYOUTS[type].size32, LAYOUTS[type].pointers)

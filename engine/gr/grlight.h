@@ -13,7 +13,7 @@
 #include "base/rtl/handle.h"
 #include "base/rtl/list.h"
 #include "engine/gr/grmatrix.h"
-#include "engine/gr/partition.h"
+#include "engine/services/partition.h"
 
 class CGrDevice;
 

@@ -50,10 +50,11 @@ void Frame(HGrDevice dev, CGrDevice* device) {
     }
     for (unsigned i = 0; i < BATCHES; ++i) {
         uint8_t* batch = IGrDeviceAllocCommand(device, GR_QUEUE_FRAME, 16 + 16 + 16 + 48);
-        // The batch header's size covers the records inside it.
+        // The header is 16 bytes; its length covers the records inside it.
+        LePut32(batch, 16);
         LePut32(batch + 4, DDI_CMD_DRAW_BATCH);
         LePut32(batch + 8, i);
-        LePut32(batch + 12, 0);
+        LePut32(batch + 12, 16 + 16 + 16 + 48);
         LePut32(batch + 16, 16);
         CDdiWriter(batch + 16, DDI_CMD_BATCH_SHADER).U32(i).U32(0);
         LePut32(batch + 32, 16);

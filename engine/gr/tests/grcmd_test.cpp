@@ -215,10 +215,10 @@ TEST(CommandWalk, BatchRecordsRunOnlyInsideABatch) {
         h = CountRecord;
     memset(s_walked, 0, sizeof(s_walked));
     std::vector<uint8_t> batch = Bytes()
-                                     .U32(16 + 16 + 48 + 16)
+                                     .U32(16)
                                      .U32(DDI_CMD_DRAW_BATCH)
                                      .U32(0)
-                                     .U32(0)
+                                     .U32(16 + 16 + 48 + 16)
                                      .U32(16)
                                      .U32(DDI_CMD_BATCH_SHADER)
                                      .U32(0)
@@ -264,7 +264,8 @@ TEST(CommandWalk, RecordsOfOneSizeMustHaveIt) {
     EXPECT_EQ(DdiFixedSize(DDI_CMD_CREATE_DEVICE), 12 + DDI_PTR_BYTES);
     EXPECT_EQ(DdiFixedSize(DDI_CMD_DISPLAY_MODE), 16 + 4 * DDI_PTR_BYTES);
     EXPECT_EQ(DdiFixedSize(DDI_CMD_SET_LIGHTS), 60u);
-    for (unsigned type : {1u, 19u, 21u, 31u, 33u, 35u})
+    EXPECT_EQ(DdiFixedSize(DDI_CMD_DRAW_BATCH), 16u);  // the header; its length covers the batch
+    for (unsigned type : {1u, 19u, 31u, 33u, 35u})
         EXPECT_EQ(DdiFixedSize(type), 0u) << type;
 }
 

@@ -4,7 +4,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/rtlmath.h"
-#include "engine/gr/partition.h"
+#include "engine/services/partition.h"
 
 void CPartitionWalk::Init(const float bounds[4], const unsigned size[2]) {
     m_restricted = 0;

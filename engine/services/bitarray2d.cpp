@@ -1,4 +1,4 @@
-#include "engine/gr/bitarray2d.h"
+#include "engine/services/bitarray2d.h"
 
 #include "base/os/win32/core/ederror.h"
 

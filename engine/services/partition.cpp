@@ -1,4 +1,4 @@
-#include "engine/gr/partition.h"
+#include "engine/services/partition.h"
 
 #include <cmath>
 

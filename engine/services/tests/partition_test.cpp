@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/gr/bitarray2d.h"
-#include "engine/gr/partition.h"
+#include "engine/services/bitarray2d.h"
+#include "engine/services/partition.h"
 
 namespace {
 
