@@ -55,33 +55,35 @@ TEST_F(EventLive, QuitWithoutContextsEndsTheRunAtOnce) {
     EXPECT_TRUE(RunUntilQuit());
 }
 
-// Paced at 50 steps a second, no two steps come closer than the period (less
-// the last 250 us that are spun and a millisecond of rounding). The first tick
+// Paced at 50 steps a second, seven steps take at least seven periods (less
+// the last 250 us of each that are spun and a millisecond of rounding). A
+// step that comes late on a loaded machine may be followed by a shorter one,
+// so the sum is what pacing guarantees, not each interval. The first tick
 // follows a start that was not paced yet.
-std::atomic<unsigned> s_shortestTick;
+std::atomic<unsigned> s_pacedMs;
 
-void KeepShortestTick(const EventHdr*, const void* data) {
+void SumPacedTicks(const EventHdr*, const void* data) {
     uint32_t elapsed;
     memcpy(&elapsed, data, 4);
     unsigned tick = s_ticks.fetch_add(1) + 1;
-    if (tick > 1 && elapsed < s_shortestTick)
-        s_shortestTick = elapsed;
+    if (tick > 1)
+        s_pacedMs += elapsed;
     if (tick == 8)
         EventQuit();
 }
 
 void StartPaced(const EventHdr*, const void*) {
     EventSetRate(50);
-    EventRegisterHandler(EVENT_TICK, KeepShortestTick, 0);
+    EventRegisterHandler(EVENT_TICK, SumPacedTicks, 0);
 }
 
 TEST_F(EventLive, PacedStepsKeepTheFramePeriod) {
     s_ticks = 0;
-    s_shortestTick = ~0u;
+    s_pacedMs = 0;
     ASSERT_NE(EventContextCreate(StartPaced, 0, nullptr), nullptr);
     ASSERT_TRUE(RunUntilQuit());
     EXPECT_GE(s_ticks.load(), 8u);
-    EXPECT_GE(s_shortestTick.load(), 18u);
+    EXPECT_GE(s_pacedMs.load(), 7u * 18u);
 }
 
 // The system's quit message, taken by the game thread's message pump, closes the context.
