@@ -5,13 +5,15 @@
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grid.h"
+#include "engine/gr/grmaterial.h"
+#include "engine/gr/grmatprog.h"
 #include "engine/gr/grperf.h"
 #include "engine/gr/grxform.h"
 
 static void DoNothing() {}
 
 static const DdiServices s_services = {
-    .materialGetInfo = nullptr,
+    .materialGetInfo = DdiMaterialGetInfo,
     .doNothing = DoNothing,
     .deviceGetShaderConstants = DdiDeviceGetShaderConstants,
     .deviceGetModeMetric = DdiDeviceGetModeMetric,
@@ -34,13 +36,13 @@ static const DdiServices s_services = {
     .perfAddCounter = DdiPerfAddCounter,
     .perfGraphGetInfo = DdiPerfGraphGetInfo,
     .perfGraphSetToggles = DdiPerfGraphSetToggles,
-    .programGetPass = nullptr,
-    .matConstRegister = nullptr,
-    .matConstGetName = nullptr,
+    .programGetPass = DdiProgramGetPass,
+    .matConstRegister = GrMatConstRegister,
+    .matConstGetName = GrMatConstGetName,
     .programGetBinary = nullptr,
-    .stageProgramGetInfo = nullptr,
-    .pixelProgramGetInfo = nullptr,
-    .programIsBinary = nullptr,
+    .stageProgramGetInfo = DdiStageProgramGetInfo,
+    .pixelProgramGetInfo = DdiPixelProgramGetInfo,
+    .programIsBinary = DdiProgramIsBinary,
     .textureDiscardBits = nullptr,
     .textureBlt = nullptr,
     .textureBltRect = nullptr,

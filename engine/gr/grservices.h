@@ -6,13 +6,14 @@
 #include <cstdint>
 
 struct GrShaderConstant;
+struct GrStageDef;
 struct DdiPerfGraphInfo;
 struct GrMatrix;
 
 using FDdiService = void (*)();
 
 struct DdiServices {
-    FDdiService materialGetInfo;  // 0
+    void (*materialGetInfo)(int textureSetId, unsigned* count, const int** textureIds);  // 0
     void (*doNothing)();          // 1: unused
     void (*deviceGetShaderConstants)(int deviceIndex, unsigned* count, const GrShaderConstant** values);
     unsigned (*deviceGetModeMetric)(int deviceIndex, unsigned metric, int* value);
@@ -39,13 +40,16 @@ struct DdiServices {
     void (*perfAddCounter)(unsigned counter, uint32_t amount);  // 20
     void (*perfGraphGetInfo)(int id, DdiPerfGraphInfo* info);
     void (*perfGraphSetToggles)(int id, uint32_t toggles);
-    FDdiService programGetPass;
-    FDdiService matConstRegister;
-    FDdiService matConstGetName;
+    unsigned (*programGetPass)(int shaderId, unsigned pass, uint32_t* shaderFlags, unsigned stageCount[],
+                               GrStageDef stages[], bool* isLast);
+    unsigned (*matConstRegister)(const char name[], unsigned registerCount);
+    const char* (*matConstGetName)(unsigned id);
     FDdiService programGetBinary;
-    FDdiService stageProgramGetInfo;
-    FDdiService pixelProgramGetInfo;
-    FDdiService programIsBinary;
+    void (*stageProgramGetInfo)(int programId, unsigned* bytes, const void** data, unsigned* nameCount,
+                                const char* const** names);
+    void (*pixelProgramGetInfo)(int programId, unsigned* bytes, const void** data, unsigned* nameCount,
+                                const char* const** names);
+    unsigned (*programIsBinary)(int shaderId);
     FDdiService textureDiscardBits;  // 30
     FDdiService textureBlt;
     FDdiService textureBltRect;

@@ -9,6 +9,10 @@ CGrIdObject* IGrTextureFromHandle(HGrTexture texture) {
     return ptr;
 }
 
+unsigned IGrTextureGetIdGeneration() {
+    return 0;
+}
+
 // No texture changes or loads until textures exist.
 void IGrTextureApplyPending(CGrIdObject*) {}
 
