@@ -74,16 +74,6 @@ struct DisplayName {
     wchar_t text[260];
 };
 
-const char* CheckImage(const uint8_t* data, unsigned bytes) {
-    if (!data || bytes < 8)
-        return "No or insufficient data";
-    if (memcmp(data, "AMAT", 4))
-        return "Incorrect signature";
-    if (LeGet32(data + 4) != GR_MATFILE_VERSION)
-        return "Incorrect version";
-    return nullptr;
-}
-
 void ReleaseShaders(CGrMatRecord* record);
 
 // Loads an entry's image; false when its file does not exist.
@@ -108,7 +98,7 @@ bool LoadEntry(FileEntry* entry, bool forced) {
         return true;
     unsigned bytes = 0;
     const uint8_t* data = (const uint8_t*)FileRead(entry->file, &bytes);
-    if (const char* reason = CheckImage(data, bytes)) {
+    if (const char* reason = GrMatFileCheckImage(data, bytes)) {
         LogPrintf(LOG_ERROR, "Failed to load material from '%S': %s", DisplayName(entry->name).text, reason);
     } else {
         entry->record->m_image.SetCountExact(bytes);
@@ -283,78 +273,35 @@ uint32_t MapLayerFlags(uint32_t fileFlags) {
     return flags;
 }
 
-// The layer chunk, its arrays checked to lie inside it.
-struct Layers {
-    unsigned count;
-    const uint8_t* array[5];  // operations, coordinate sources, transform slots, flags, texture indices
-    uint32_t At(unsigned which, unsigned layer) const { return LeGet32(array[which] + 4 * layer); }
-};
-
-bool ReadLayers(const uint8_t* chunk, unsigned bytes, Layers* layers) {
-    if (bytes < 24)
-        return false;
-    layers->count = LeGet32(chunk);
-    if (!layers->count || layers->count > GR_MATFILE_MAX_LAYERS)
-        return false;
-    for (unsigned i = 0; i < 5; ++i) {
-        // Counted from the field's own position, data offset 4 + 4i.
-        const uint64_t at = 4 + 4 * (uint64_t)i + LeGet32(chunk + 4 + 4 * i);
-        if (at + 4 * (uint64_t)layers->count > bytes)
-            return false;
-        layers->array[i] = chunk + at;
-    }
-    return true;
-}
-
 bool CGrFileShader::GetPass(unsigned pass, unsigned stageCount[], GrStageDef stages[], bool* isLast) {
     const TArray<uint8_t>& image = GetImage(m_record);
-    const uint8_t* chunk;
-    unsigned bytes;
-    Layers layers;
-    if (!GrMatFileFindChunk(image.Ptr(), image.Count(), "GRSN", &chunk, &bytes) || !ReadLayers(chunk, bytes, &layers))
+    GrMatFileLayer layers[GR_MATFILE_MAX_LAYERS];
+    const unsigned count = GrMatFileReadLayers(image.Ptr(), image.Count(), layers);
+    GrMatFileParams params;
+    // Compiling needs room for a stage and the terminator.
+    if (!count || !GrMatFileReadParams(image.Ptr(), image.Count(), &params) || stageCount[pass] < 2)
         return false;
-    const uint8_t* params;
-    unsigned paramBytes;
-    const unsigned textureCount =
-        GrMatFileFindChunk(image.Ptr(), image.Count(), "GRMT", &params, &paramBytes) && paramBytes >= 24 ? params[1] : 0;
     int ops[GR_MATFILE_MAX_LAYERS];
     uint32_t flags[GR_MATFILE_MAX_LAYERS];
-    for (unsigned layer = 0; layer < layers.count; ++layer) {
-        const uint32_t code = layers.At(0, layer);
-        ops[layer] = code < 16 ? OP_CODES[code] : GR_TEXOP_LOAD;
-        int texArray = (int)layers.At(1, layer);
-        if (texArray < -3)
-            texArray = -2;
-        uint32_t layerFlags = MapLayerFlags(layers.At(3, layer));
-        if (texArray < 0)
-            layerFlags |= DDI_TEXFLAG_PROCEDURAL_3D;
-        else
-            layerFlags &= ~GR_TEXFLAG_PROJECTED;
-        flags[layer] = layerFlags;
+    for (unsigned layer = 0; layer < count; ++layer) {
+        ops[layer] = layers[layer].op;
+        flags[layer] = layers[layer].flags;
     }
-    // Compiling needs room for a stage and the terminator.
-    if (stageCount[pass] < 2)
-        return false;
-    *isLast = GrStageCompile(layers.count, ops, flags, pass, stageCount, stages);
+    *isLast = GrStageCompile(count, ops, flags, pass, stageCount, stages);
     GrStageFillArgs(stages, stageCount[pass]);
     for (unsigned i = 0; i + 1 < stageCount[pass]; ++i) {
         GrStageDef& def = stages[i];
         if (def.texLayer < 0)
             continue;
-        const unsigned layer = (unsigned)def.texLayer;
-        ASSERT_TEXT(layer < layers.count, "layer < data->layerCount");
-        // Indices the back-end would follow must stay inside what the material has.
-        const uint32_t texture = layers.At(4, layer);
-        int texArray = (int)layers.At(1, layer);
-        if (texArray < -3)
-            texArray = -2;
-        const int slot = (int)layers.At(2, layer);
-        if (texture >= textureCount || (texArray >= 0 && (unsigned)texArray >= GR_MATFILE_MAX_RANGE) ||
-            slot < -1 || (slot >= 0 && (unsigned)slot >= m_transforms.Count()))
+        ASSERT_TEXT((unsigned)def.texLayer < count, "layer < data->layerCount");
+        const GrMatFileLayer& layer = layers[def.texLayer];
+        // What the back-end indexes with these must lie inside what the material has.
+        if (layer.texture >= params.textureCount || (layer.texArray >= 0 && (unsigned)layer.texArray >= GR_MATFILE_MAX_RANGE) ||
+            (layer.transformSlot >= 0 && (unsigned)layer.transformSlot >= m_transforms.Count()))
             return false;
-        def.texLayer = (int)texture;
-        def.texArray = texArray;
-        def.texTransform = slot < 0 ? -1 : m_transforms[(unsigned)slot];
+        def.texLayer = (int)layer.texture;
+        def.texArray = layer.texArray;
+        def.texTransform = layer.transformSlot < 0 ? -1 : m_transforms[(unsigned)layer.transformSlot];
     }
     return true;
 }
@@ -379,6 +326,68 @@ CGrTextureSet* GetSet(unsigned textureCount, const HGrTexture textures[]) {
 }
 
 }  // namespace
+
+const char* GrMatFileCheckImage(const uint8_t* image, unsigned bytes) {
+    if (!image || bytes < 8)
+        return "No or insufficient data";
+    if (memcmp(image, "AMAT", 4))
+        return "Incorrect signature";
+    if (LeGet32(image + 4) != GR_MATFILE_VERSION)
+        return "Incorrect version";
+    return nullptr;
+}
+
+bool GrMatFileReadParams(const uint8_t* image, unsigned bytes, GrMatFileParams* params) {
+    const uint8_t* chunk;
+    unsigned chunkBytes;
+    if (!GrMatFileFindChunk(image, bytes, "GRMT", &chunk, &chunkBytes) || chunkBytes < 24)
+        return false;
+    params->texArrayRange = chunk[0];
+    params->textureCount = chunk[1];
+    params->texTransformRange = chunk[2];
+    params->sortOrder = chunk[3] < 12 ? SORT_CODES[chunk[3]] : 2;
+    params->shaderFlags = MapChunkFlags(LeGet16(chunk + 4));
+    params->textureTypes = LeGet16(chunk + 6);
+    for (unsigned level = 0; level < 4; ++level)
+        params->detail[level] = LeGet32(chunk + 8 + 4 * level);
+    return true;
+}
+
+unsigned GrMatFileReadLayers(const uint8_t* image, unsigned bytes, GrMatFileLayer layers[GR_MATFILE_MAX_LAYERS]) {
+    const uint8_t* chunk;
+    unsigned chunkBytes;
+    if (!GrMatFileFindChunk(image, bytes, "GRSN", &chunk, &chunkBytes) || chunkBytes < 24)
+        return 0;
+    const unsigned count = LeGet32(chunk);
+    if (!count || count > GR_MATFILE_MAX_LAYERS)
+        return 0;
+    const uint8_t* arrays[5];  // operations, coordinate sources, transform slots, flags, texture indices
+    for (unsigned i = 0; i < 5; ++i) {
+        // Counted from the offset field's own position.
+        const uint64_t at = 4 + 4 * (uint64_t)i + LeGet32(chunk + 4 + 4 * i);
+        if (at + 4 * (uint64_t)count > chunkBytes)
+            return 0;
+        arrays[i] = chunk + at;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        GrMatFileLayer& layer = layers[i];
+        const uint32_t code = LeGet32(arrays[0] + 4 * i);
+        layer.op = code < 16 ? OP_CODES[code] : GR_TEXOP_LOAD;
+        layer.texArray = (int32_t)LeGet32(arrays[1] + 4 * i);
+        if (layer.texArray < -3)
+            layer.texArray = -2;
+        layer.transformSlot = (int32_t)LeGet32(arrays[2] + 4 * i);
+        if (layer.transformSlot < 0)
+            layer.transformSlot = -1;
+        layer.flags = MapLayerFlags(LeGet32(arrays[3] + 4 * i));
+        if (layer.texArray < 0)
+            layer.flags |= DDI_TEXFLAG_PROCEDURAL_3D;
+        else
+            layer.flags &= ~GR_TEXFLAG_PROJECTED;
+        layer.texture = LeGet32(arrays[4] + 4 * i);
+    }
+    return count;
+}
 
 bool GrMatFileFindChunk(const uint8_t* image, unsigned bytes, const char id[4], const uint8_t** data,
                         unsigned* dataBytes) {
@@ -476,14 +485,14 @@ void IGrMaterialFinalize(CGrMaterial* material) {
     if (IsWaiting(record))
         return;
     const wchar_t* name = record->m_entry ? record->m_entry->name : nullptr;
-    const uint8_t* chunk;
-    unsigned bytes;
-    if (!GrMatFileFindChunk(image.Ptr(), image.Count(), "GRMT", &chunk, &bytes) || bytes < 24) {
+    GrMatFileParams params;
+    if (!GrMatFileReadParams(image.Ptr(), image.Count(), &params)) {
         material->m_valid = false;
         material->m_finalized = true;
         return;
     }
-    const unsigned texArrayRange = chunk[0], textureCount = chunk[1], texTransformRange = chunk[2];
+    const unsigned texArrayRange = params.texArrayRange, textureCount = params.textureCount,
+                   texTransformRange = params.texTransformRange;
     if (texArrayRange > GR_MATFILE_MAX_RANGE) {
         LogPrintf(LOG_INFO, "Material texArrayRange %u invalid.", texArrayRange);
         material->m_valid = false;
@@ -496,13 +505,12 @@ void IGrMaterialFinalize(CGrMaterial* material) {
         material->m_finalized = true;
         return;
     }
-    const uint32_t chunkFlags = MapChunkFlags(LeGet16(chunk + 4));
-    const uint32_t textureTypes = LeGet16(chunk + 6);
+    const uint32_t chunkFlags = params.shaderFlags;
+    const uint32_t textureTypes = params.textureTypes;
     shader->m_flags |= chunkFlags;
     shader->m_texArrayRange = texArrayRange;
     shader->m_texTransformRange = texTransformRange;
-    for (unsigned level = 0; level < 4; ++level)
-        record->m_detail[level] = LeGet32(chunk + 8 + 4 * level);
+    memcpy(record->m_detail, params.detail, sizeof(record->m_detail));
 
     const unsigned setCount = material->m_textureSet->m_textures.Count();
     if (setCount != textureCount) {
@@ -526,8 +534,7 @@ void IGrMaterialFinalize(CGrMaterial* material) {
         if (transformCount < texTransformRange)
             material->m_valid = false;
     }
-    const unsigned sortCode = chunk[3];
-    material->m_sortOrder = sortCode < 12 ? SORT_CODES[sortCode] : 2;
+    material->m_sortOrder = params.sortOrder;
     ASSERT_TEXT(!(material->m_flags & GR_MATERIAL_FILE_INVALID_FLAGS), "!(materialFlags & invalidFlags)");
     const uint32_t wanted = MapFileFlags(material->m_flags) | chunkFlags;
     if (wanted != shader->m_flags) {

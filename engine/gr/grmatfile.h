@@ -14,9 +14,36 @@ const unsigned GR_MATFILE_MAX_LAYERS = 32;
 // Coordinate sets and transforms a material may use.
 const unsigned GR_MATFILE_MAX_RANGE = 8;
 
+// Null for an image with the right signature and version, else why not.
+const char* GrMatFileCheckImage(const uint8_t* image, unsigned bytes);
 // A chunk of an image, bounded by the image; false when there is none.
 bool GrMatFileFindChunk(const uint8_t* image, unsigned bytes, const char id[4], const uint8_t** data,
                         unsigned* dataBytes);
+
+// The parameter chunk, decoded.
+struct GrMatFileParams {
+    unsigned texArrayRange;
+    unsigned textureCount;
+    unsigned texTransformRange;
+    unsigned sortOrder;
+    uint32_t shaderFlags;   // what the chunk's flags add to the shader's
+    uint32_t textureTypes;  // bit i: texture i is a cube texture
+    uint32_t detail[4];     // textures worth preloading at each detail level
+};
+// False without a whole parameter chunk.
+bool GrMatFileReadParams(const uint8_t* image, unsigned bytes, GrMatFileParams* params);
+
+// One fixed-function layer, mapped and normalised.
+struct GrMatFileLayer {
+    int op;
+    uint32_t flags;
+    int texArray;
+    int transformSlot;  // -1 for none
+    uint32_t texture;   // index into the material's textures
+};
+// The layer chunk: the layer count, 0 without a chunk whose arrays all lie
+// inside it or with more than GR_MATFILE_MAX_LAYERS layers.
+unsigned GrMatFileReadLayers(const uint8_t* image, unsigned bytes, GrMatFileLayer layers[GR_MATFILE_MAX_LAYERS]);
 
 // End of a frame: the pending loads are polled.
 void IGrMatFilePoll();
