@@ -17,12 +17,18 @@ public:
     explicit CTestObject(EDdiKind kind) : CGrIdObject(kind) {}
 };
 
-TEST(GrId, IdsStartAtOneAndAreReusedLastFreedFirst) {
+TEST(GrId, IdZeroIsNoneAndIdsAreReusedLastFreedFirst) {
     CTestObject objects[6] = {CTestObject(DDI_STAGE_PROGRAM), CTestObject(DDI_STAGE_PROGRAM),
                               CTestObject(DDI_STAGE_PROGRAM), CTestObject(DDI_STAGE_PROGRAM),
                               CTestObject(DDI_STAGE_PROGRAM), CTestObject(DDI_STAGE_PROGRAM)};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(objects[i].GetId(), i + 1);
+    // Other tests may have freed ids of this kind already: those come first.
+    int ids[6];
+    for (int i = 0; i < 6; ++i) {
+        ids[i] = objects[i].GetId();
+        EXPECT_GT(ids[i], 0);
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(ids[i], ids[j]);
+    }
     EXPECT_EQ(GrIdMgrGetObject(DDI_STAGE_PROGRAM, 0), nullptr);
     EXPECT_FALSE(GrIdMgrIsValid(DDI_STAGE_PROGRAM, 0));
     EXPECT_FALSE(GrIdMgrIsValid(DDI_STAGE_PROGRAM, 1000));
@@ -30,12 +36,12 @@ TEST(GrId, IdsStartAtOneAndAreReusedLastFreedFirst) {
     objects[4].Unregister();
     EXPECT_EQ(objects[2].GetId(), DDI_INVALID_ID);
     EXPECT_EQ(objects[2].GetType(), DDI_IDS);
-    EXPECT_FALSE(GrIdMgrIsValid(DDI_STAGE_PROGRAM, 3));
+    EXPECT_FALSE(GrIdMgrIsValid(DDI_STAGE_PROGRAM, ids[2]));
     objects[4].Register(DDI_STAGE_PROGRAM);
     objects[2].Register(DDI_STAGE_PROGRAM);
-    EXPECT_EQ(objects[4].GetId(), 5);
-    EXPECT_EQ(objects[2].GetId(), 3);
-    EXPECT_EQ(GrIdGet<CTestObject>(DDI_STAGE_PROGRAM, 3), &objects[2]);
+    EXPECT_EQ(objects[4].GetId(), ids[4]);
+    EXPECT_EQ(objects[2].GetId(), ids[2]);
+    EXPECT_EQ(GrIdGet<CTestObject>(DDI_STAGE_PROGRAM, ids[2]), &objects[2]);
 }
 
 TEST(GrId, AReleasedIdIsFatalToLookUp) {
