@@ -11,6 +11,7 @@
 #include "engine/gr/grmatfile.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/gr/tests/grmattest.h"
+#include "engine/gr/tests/grrecorder.h"
 
 namespace {
 
@@ -437,6 +438,43 @@ TEST_F(MaterialDiskFiles, ArchiveFilesThatArriveLaterAreLoaded) {
     GrMaterialClose(bad);
     m_materials.clear();
     HandleClose(HandleToRec(archive));
+}
+
+}  // namespace
+
+namespace {
+
+// The preload words of the command 33 records sent to a device.
+std::vector<uint32_t> PreloadWords(const std::vector<uint8_t>& sent) {
+    std::vector<uint32_t> words;
+    for (size_t at = 0; at + 8 <= sent.size();) {
+        const uint32_t size = LeGet32(&sent[at]);
+        if (LeGet32(&sent[at + 4]) == DDI_CMD_PRELOAD)
+            for (uint32_t i = 0; i < LeGet32(&sent[at + 8]); ++i)
+                words.push_back(LeGet32(&sent[at + 12 + 4 * i]));
+        at += size;
+    }
+    return words;
+}
+
+TEST_F(MaterialFiles, PreloadFollowsTheDetailMasks) {
+    HGrDevice dev = CreateQuietDevice();
+    HGrMaterial file = FromData(GoodImage());  // level 0: texture 0; levels 1-3: both
+    const int ids[2] = {TextureOf(m_tex[0])->GetId(), TextureOf(m_tex[1])->GetId()};
+    for (unsigned level : {0u, 2u}) {
+        Recorder::Reset();
+        GrMaterialPreloadTextures(file, DeviceIndex(dev), level, 1.0f);
+        EXPECT_EQ(GrDeviceFlush(dev), 1u);
+        uint32_t expected[2] = {};
+        for (unsigned i = 0; i < (level ? 2u : 1u); ++i)
+            expected[ids[i] / 32] |= 1u << (ids[i] % 32);
+        std::vector<uint32_t> words = PreloadWords(Recorder::Sent(DeviceIndex(dev)));
+        words.resize(2);
+        EXPECT_EQ(words[0], expected[0]) << level;
+        EXPECT_EQ(words[1], expected[1]) << level;
+    }
+    GrDeviceClose(dev);
+    Recorder::Reset();
 }
 
 }  // namespace
