@@ -295,6 +295,7 @@ void DdiMaterialGetInfo(int textureSetId, unsigned* count, const int** textureId
 unsigned DdiProgramGetPass(int shaderId, unsigned pass, uint32_t* shaderFlags, unsigned stageCount[],
                            GrStageDef stages[], bool* isLast) {
     CGrMaterialShader* shader = GrIdGet<CGrMaterialShader>(DDI_MATERIAL_SHADER, shaderId);
+    ASSERT(stageCount[pass] >= 2);  // room for the default pass
     *shaderFlags = shader->m_flags;
     if (shader->GetPass(pass, stageCount, stages, isLast))
         return 1;

@@ -181,19 +181,8 @@ CGrFileShader* GetFileShader(CGrMatRecord* record, unsigned transformCount, cons
     for (unsigned i = 0; i < transformCount; ++i)
         candidate->m_transforms.Add(transforms[i]);
     candidate->m_flags = flags;
-    THashTable<CGrFileShader, CGrFileShader>& table = FileShaders();
-    const unsigned hash = candidate->Hash();
-    for (CGrFileShader* shader = table.Head(); shader; shader = table.Next(shader)) {
-        if (table.GetLink(shader)->m_hash == hash && shader->Equals(*candidate)) {
-            delete candidate;
-            shader->AddRef();
-            return shader;
-        }
-    }
-    table.Insert(candidate, hash);
-    candidate->Register(DDI_MATERIAL_SHADER);
-    candidate->AddRef();
-    return candidate;
+    return IGrShaderShare(FileShaders(), candidate,
+                          [](CGrFileShader* shader) { shader->Register(DDI_MATERIAL_SHADER); });
 }
 
 // The shader flags of a file material's own flags.

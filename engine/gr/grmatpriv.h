@@ -55,6 +55,25 @@ public:
     THashLink m_link;
 };
 
+// The shared shader equal to the candidate (which is then deleted), or the
+// candidate itself, registered by registerNew. One reference for the caller
+// either way. T offers Hash() and Equals().
+template <class T, class FRegister>
+T* IGrShaderShare(THashTable<T, T>& table, T* candidate, FRegister registerNew) {
+    const unsigned hash = candidate->Hash();
+    for (T* shader = table.Head(); shader; shader = table.Next(shader)) {
+        if (table.GetLink(shader)->m_hash == hash && shader->Equals(*candidate)) {
+            delete candidate;
+            shader->AddRef();
+            return shader;
+        }
+    }
+    table.Insert(candidate, hash);
+    registerNew(candidate);
+    candidate->AddRef();
+    return candidate;
+}
+
 // The shader flags that material flags map to.
 uint32_t IGrMaterialMapFlags(uint32_t materialFlags, unsigned sortOrder);
 // Derives the ranges and flags of a shader made from a full description of

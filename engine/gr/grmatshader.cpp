@@ -103,6 +103,8 @@ public:
     ~CGrLayeredShader() override { m_link.Unlink(); }
 
     bool GetPass(unsigned pass, unsigned stageCount[], GrStageDef stages[], bool* isLast) override {
+        if (stageCount[pass] < 2)
+            return false;
         *isLast = GrStageCompile(m_ops.Count(), m_ops.Ptr(), m_texFlags.Ptr(), pass, stageCount, stages);
         GrStageFillArgs(stages, stageCount[pass]);
         for (unsigned i = 0; i + 1 < stageCount[pass]; ++i) {
@@ -150,23 +152,9 @@ THashTable<T, T>& Table() {
     return s_table;
 }
 
-// The shared shader equal to the candidate (which is then deleted), or the
-// candidate itself, registered. One reference for the caller either way.
 template <class T, class FRegister>
 T* Share(T* candidate, FRegister registerNew) {
-    THashTable<T, T>& table = Table<T>();
-    const unsigned hash = candidate->Hash();
-    for (T* shader = table.Head(); shader; shader = table.Next(shader)) {
-        if (table.GetLink(shader)->m_hash == hash && shader->Equals(*candidate)) {
-            delete candidate;
-            shader->AddRef();
-            return shader;
-        }
-    }
-    table.Insert(candidate, hash);
-    registerNew(candidate);
-    candidate->AddRef();
-    return candidate;
+    return IGrShaderShare(Table<T>(), candidate, registerNew);
 }
 
 void CGrLayeredShader::Register() {
