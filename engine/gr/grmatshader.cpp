@@ -55,6 +55,9 @@ public:
 
 class CGrProgramShader : public CGrPassShader {
 public:
+    // The creation flags and what material flags claim outright.
+    static const uint32_t KEY_MASK = GR_SHADER_CREATION_MASK | GR_SHADER_CONSTANT_COLOR | GR_SHADER_LIT;
+
     CGrProgramShader() : CGrPassShader(GR_SHADER_KIND_PROGRAM) {}
     ~CGrProgramShader() override {
         m_link.Unlink();
@@ -71,13 +74,13 @@ public:
             key.Add(def.texArray);
             key.Add(def.texTransform);
         }
-        key.Add((int32_t)(m_flags & GR_SHADER_CREATION_MASK));
+        key.Add((int32_t)(m_flags & KEY_MASK));
         for (CGrMaterialProgram* program : m_programs)
             key.Add(program ? program->GetId() : -1);
         return HashData(key.Ptr(), key.Bytes());
     }
     bool Equals(const CGrProgramShader& other) const {
-        if (((m_flags ^ other.m_flags) & GR_SHADER_CREATION_MASK) || m_stages.Count() != other.m_stages.Count() ||
+        if (((m_flags ^ other.m_flags) & KEY_MASK) || m_stages.Count() != other.m_stages.Count() ||
             m_stageCount.Count() != other.m_stageCount.Count() ||
             memcmp(m_stageCount.Ptr(), other.m_stageCount.Ptr(), m_stageCount.Bytes()) ||
             memcmp(m_programs.Ptr(), other.m_programs.Ptr(), m_programs.Bytes()))
@@ -280,13 +283,14 @@ void RegisterStaged(CGrStagedShader* shader) {
     }
 }
 
-void RegisterProgram(CGrProgramShader* shader, uint32_t materialFlags) {
+// What material flags claim of a program shader outright.
+uint32_t ProgramClaims(uint32_t materialFlags) {
+    return (materialFlags & 0x800000 ? GR_SHADER_CONSTANT_COLOR : 0) | (materialFlags & 0x1000000 ? GR_SHADER_LIT : 0);
+}
+
+void RegisterProgram(CGrProgramShader* shader) {
     shader->Register(DDI_MATERIAL_SHADER);
-    shader->m_flags &= GR_SHADER_CREATION_MASK;
-    if (materialFlags & 0x800000)
-        shader->m_flags |= GR_SHADER_CONSTANT_COLOR;
-    if (materialFlags & 0x1000000)
-        shader->m_flags |= GR_SHADER_LIT;
+    shader->m_flags &= CGrProgramShader::KEY_MASK;
     SetRanges(shader, shader->m_stages, false);
     for (const GrStageDef& def : shader->m_stages)
         if (def.alphaOp != GR_TEXOPS && (def.flags & GR_TEXFLAG_BUMP))
@@ -487,8 +491,7 @@ HGrMaterial GrMaterialCreateFromProgram(unsigned count, const HGrMaterialProgram
         shader->m_textureCount.Add(textureCount[i]);
     }
     shader->m_flags = (IGrMaterialMapFlags(materialFlags, sortOrder) & 0x2381b9fe) | GR_SHADER_PROGRAMS |
-                      (secondProgram ? GR_SHADER_SECOND_PROGRAMS : 0);
-    CGrProgramShader* shared =
-        Share(shader, [materialFlags](CGrProgramShader* s) { RegisterProgram(s, materialFlags); });
+                      (secondProgram ? GR_SHADER_SECOND_PROGRAMS : 0) | ProgramClaims(materialFlags);
+    CGrProgramShader* shared = Share(shader, RegisterProgram);
     return IGrMaterialMake(set, shared, materialFlags, sortOrder);
 }

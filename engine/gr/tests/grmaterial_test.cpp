@@ -302,6 +302,29 @@ TEST_F(Materials, ProgramMaterials) {
     EXPECT_EQ(MaterialPasses(m, 8)[0][2].program[0], passes[0][2].program[0]);
 }
 
+TEST_F(Materials, ProgramMaterialsAreSharedByTheirPrograms) {
+    const uint8_t a[2] = {1, 2}, b[2] = {3, 4};
+    HGrMaterialProgram pa = GrMaterialProgramCreate(1, 2, a, 0, nullptr);
+    HGrMaterialProgram pb = GrMaterialProgramCreate(1, 2, b, 0, nullptr);
+    const unsigned one = 1;
+    const int blend = ADD;
+    auto make = [&](HGrMaterialProgram p, uint32_t materialFlags) {
+        return Keep(GrMaterialCreateFromProgram(1, &p, nullptr, &one, m_tex, nullptr, nullptr, nullptr, &blend,
+                                                materialFlags, 0));
+    };
+    const GrMaterialRenderInfo first = Info(make(pa, 0));
+    EXPECT_EQ(Info(make(pa, 0)).shaderId, first.shaderId);
+    EXPECT_NE(Info(make(pb, 0)).shaderId, first.shaderId);
+    EXPECT_EQ(first.shaderFlags & (GR_SHADER_TRANSLUCENT | GR_SHADER_ORDER_DEPENDENT | GR_SHADER_SECOND_PROGRAMS),
+              GR_SHADER_TRANSLUCENT);
+    EXPECT_EQ(first.sortOrder, 11u);
+    // Program materials may claim the constant colour and lighting outright.
+    const uint32_t claimed = Info(make(pb, 0x800000 | 0x1000000)).shaderFlags;
+    EXPECT_EQ(claimed & (GR_SHADER_CONSTANT_COLOR | GR_SHADER_LIT), GR_SHADER_CONSTANT_COLOR | GR_SHADER_LIT);
+    GrMaterialProgramClose(pa);
+    GrMaterialProgramClose(pb);
+}
+
 TEST_F(Materials, ObjectsGoWithTheirLastHandle) {
     HGrMaterial m = GrMaterialCreate(1, m_tex, &L, nullptr, nullptr, nullptr, 0, 0);
     const GrMaterialRenderInfo info = Info(m);
