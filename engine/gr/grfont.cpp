@@ -1,8 +1,23 @@
 #include "engine/gr/grfont.h"
 
-// Nothing is counted or cached until fonts and their ramps exist.
-void IGrFontEndFrame() {}
+// Null until the font module has something to count or cache.
+static const GrFontHooks* s_hooks;
 
-void IGrGlyphRampAge() {}
+void IGrFontSetHooks(const GrFontHooks* hooks) {
+    s_hooks = hooks;
+}
 
-void IGrGlyphRampFreeAll() {}
+void IGrFontEndFrame() {
+    if (s_hooks)
+        s_hooks->endFrame();
+}
+
+void IGrGlyphRampAge() {
+    if (s_hooks)
+        s_hooks->rampAge();
+}
+
+void IGrGlyphRampFreeAll() {
+    if (s_hooks)
+        s_hooks->rampFreeAll();
+}

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
+
+#include "engine/gr/fnt/fntrle.h"
 
 namespace fnttest {
 
@@ -57,12 +60,11 @@ private:
 // An anti-aliased record of the given pixels (rows from the top), each
 // coverage rounded to the nearest of the coded values.
 inline void EncodeGlyph(CNibbles* out, unsigned yOffset, unsigned width, unsigned height, const uint8_t* pixels) {
-    static const uint8_t TABLE[16] = {0, 102, 121, 141, 151, 165, 175, 189, 198, 206, 214, 222, 231, 239, 247, 255};
     std::vector<unsigned> codes(width * height);
     for (unsigned i = 0; i < width * height; ++i) {
         unsigned best = 0;
         for (unsigned k = 1; k < 16; ++k) {
-            if (abs((int)TABLE[k] - pixels[i]) < abs((int)TABLE[best] - pixels[i]))
+            if (abs((int)FONT_RLE_COVERAGE[k] - pixels[i]) < abs((int)FONT_RLE_COVERAGE[best] - pixels[i]))
                 best = k;
         }
         codes[i] = best;
