@@ -34,10 +34,8 @@ CGrFont::~CGrFont() {
     m_link.Unlink();
 }
 
-static void CloseFont(HandleRec*) {}
-
 static HGrFont WrapFont(CGrFont* font) {
-    return HandleFromRec<HGrFont>(HandleCreate(font, "HGrFont", HANDLE_KEY_GRFONT, CloseFont, nullptr));
+    return HandleFromRec<HGrFont>(HandleCreate(font, "HGrFont", HANDLE_KEY_GRFONT, nullptr, nullptr));
 }
 
 CGrFont* IGrFontFromHandle(HGrFont font) {

@@ -170,3 +170,16 @@ void FontRenderText(HGrFont fontHandle, const wchar_t text[], unsigned chars, fl
     FontGeoBuild(height, origin, clip, fontPtr->m_cellHeight, bands, rendered, &out->vertices, &out->indices,
                  &out->pageOffsets);
 }
+
+void FontTextMapToSheets(FontText* text, const Coord2u origins[]) {
+    const float SHEET = 256, HALF_TEXEL = 1.0f / 512;
+    for (unsigned page = 0; page < text->pages.Count(); ++page) {
+        const Coord2u size = text->pages[page].size;
+        for (unsigned i = text->pageOffsets[page]; i < text->pageOffsets[page + 1]; ++i) {
+            FontVertex& v = text->vertices[i];
+            const float inward = i % 2 ? -HALF_TEXEL : HALF_TEXEL;  // left vertices are even
+            v.u = (v.u * (float)size.x + (float)origins[page].x) / SHEET + inward;
+            v.v = (v.v * (float)size.y + (float)origins[page].y) / SHEET + HALF_TEXEL;
+        }
+    }
+}

@@ -30,5 +30,10 @@ bool FontRenderBand(CGrFont* font, CFontBandSet* bands, unsigned i, const wchar_
                     uint32_t* penColumn, unsigned flags, uint32_t* smallestTop, uint32_t* largestBottom);
 
 // The pages and quads of a line: everything a text model needs but its sheets.
+// Texture coordinates are the pages' own until mapped into their sheets.
 void FontRenderText(HGrFont font, const wchar_t text[], unsigned chars, float height, const float origin[3],
                     const float clip[4], uint32_t argb, unsigned flags, FontText* out);
+
+// Moves each page's texture coordinates into its rectangle at origins[page]
+// of a 256 x 256 sheet, half a texel inside the rectangle's edges.
+void FontTextMapToSheets(FontText* text, const Coord2u origins[]);

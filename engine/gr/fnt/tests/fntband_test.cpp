@@ -241,3 +241,19 @@ TEST_F(FontTextRender, ClippedAwayDrawsNothing) {
     EXPECT_EQ(text.vertices.Count(), 4u);
     FontRampPurge(true);
 }
+
+TEST_F(FontTextRender, TextureCoordinatesInTheSheet) {
+    FontText text = Render(L"Hi");
+    ASSERT_EQ(text.pages.Count(), 1u);
+    const Coord2u size = text.pages[0].size;
+    const Coord2u origin(64, 128);
+    FontTextMapToSheets(&text, &origin);
+    const float half = 1.0f / 512;
+    EXPECT_FLOAT_EQ(text.vertices[0].u, 64.0f / 256 + half);
+    EXPECT_FLOAT_EQ(text.vertices[0].v, 128.0f / 256 + half);
+    const FontVertex& right = text.vertices[3];
+    EXPECT_FLOAT_EQ(right.u, (float)(64 + (unsigned)Measure(L"Hi") + 2) / 256 - half);
+    EXPECT_FLOAT_EQ(right.v, (128.0f + 21) / 256 + half);
+    EXPECT_LE(right.u, (64.0f + size.x) / 256);
+    FontRampPurge(true);
+}

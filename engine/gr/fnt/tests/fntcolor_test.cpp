@@ -3,8 +3,10 @@
 
 #include <vector>
 
+#include "base/rtl/exe/tests/filetest.h"
 #include "engine/gr/fnt/fntcolor.h"
 #include "engine/gr/fnt/fntconv.h"
+#include "engine/gr/grfont.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 
 namespace {
@@ -140,4 +142,33 @@ TEST(FontConverter, LevelsAndPositions) {
     EXPECT_EQ(dest0[5 * 8 + 7], 16);
     EXPECT_EQ(dest1[1 * 4 + 2], 21);
     EXPECT_EQ(dest1[2 * 4 + 3], 24);
+}
+
+// The device's end of frame and its destruction reach the ramp cache.
+TEST_F(FontRamp, DeviceHooks) {
+    FontRampLookup(GR_FORMAT_ARGB8888, 0xFF102030, FIXED_LEVELS);
+    for (unsigned frame = 0; frame + 1 < FONT_RAMP_MAX_AGE; ++frame)
+        IGrGlyphRampAge();
+    EXPECT_EQ(FontRampCount(), 1u);
+    IGrGlyphRampAge();
+    EXPECT_EQ(FontRampCount(), 0u);
+    FontRampLookup(GR_FORMAT_ARGB8888, 0xFF102030, FIXED_LEVELS);
+    FontRampLookup(GR_FORMAT_ARGB4444, 0xFF102030, FIXED_LEVELS);
+    EXPECT_EQ(FontRampCount(), 2u);
+    IGrGlyphRampFreeAll();
+    EXPECT_EQ(FontRampCount(), 0u);
+}
+
+TEST(FontConverter, FallbackIsLogged) {
+    const std::vector<uint32_t> ramp = IndexRamp();
+    const uint8_t band[4] = {7, 8, 9, 10};
+    uint16_t out[4] = {};
+    void* destLevels[1] = {out};
+    const uint8_t* bandLevels[1] = {band};
+    CFileTestLog log;
+    FontConvert(destLevels, Coord2u(0, 0), 2, bandLevels, Coord2u(2, 2), 1, 0x2, ramp.data(), 2);
+    EXPECT_FALSE(log.Saw(L"No converter"));
+    FontConvert(destLevels, Coord2u(0, 0), 2, bandLevels, Coord2u(2, 2), 1, 0x11, ramp.data(), 2);
+    EXPECT_EQ(log.Count(L"FontConvert(): No converter available for effects 0x11"), 1u);
+    EXPECT_EQ(out[3], 10u);  // the plain converter
 }

@@ -253,3 +253,22 @@ TEST(FontStats, FrequentBuildsWarn) {
     }
     EXPECT_EQ(IGrFontClock(), TimeGetMs());
 }
+
+// Automatic levels follow the coverage of the loaded glyphs.
+TEST_F(FontRanges, AutomaticLevels) {
+    const std::wstring path = Path(L"auto.fnt");
+    FileTestWriteDisk(path, std::vector<uint8_t>(FONT_BUILTIN_GLYPHS, FONT_BUILTIN_GLYPHS + FONT_BUILTIN_BYTES));
+    HGrFont handle = GrFontCreate(true, GrFontDesc{18, 21});
+    GrFontAddRange(handle, 33, 127, path.c_str());
+    CGrFont* font = IGrFontFromHandle(handle);
+    Measure(handle, L"Aa");
+    EXPECT_EQ(font->m_ranges[0].m_state, FONT_RANGE_LOADED);
+    EXPECT_EQ(font->m_levels[0], 0);
+    EXPECT_GT(font->m_levels[1], 0);
+    EXPECT_LT(font->m_levels[2], 255);
+    EXPECT_GE(font->m_levels[3], font->m_levels[2]);
+    EXPECT_EQ(font->m_profileThreshold, font->m_levels[1] / 2);
+    EXPECT_EQ(font->m_letterSpacing, 1);
+    EXPECT_EQ(font->m_spaceWidth, 6);
+    HandleClose(HandleToRec(handle));
+}
