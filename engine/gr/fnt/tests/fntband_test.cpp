@@ -227,6 +227,13 @@ TEST_F(FontTextRender, GlyphsAcrossBands) {
         ink += (last >> 12) != 0;
     }
     EXPECT_GT(ink, 0u);
+    // The second band carries on with the glyphs after the border.
+    unsigned later = 0;
+    for (unsigned y = 0; y < 21; ++y) {
+        for (unsigned x = 8; x < 32; ++x)
+            later += (page.pixels[(32 + y) * 256 + x] >> 12) != 0;
+    }
+    EXPECT_GT(later, 20u);
     FontRampPurge(true);
 }
 
