@@ -264,3 +264,17 @@ TEST_F(FontTextRender, TextureCoordinatesInTheSheet) {
     EXPECT_LE(right.u, (64.0f + size.x) / 256);
     FontRampPurge(true);
 }
+
+// Text clipped from above: the underline lies on the last visible row of the
+// band, counted from the band's own top row, not from the cell's.
+TEST_F(FontTextRender, UnderlineBelowATopClip) {
+    const float clip[4] = {-1e6f, -1e6f, 1e6f, 11};
+    const FontText text = Render(L"ab", GR_FONT_UNDERLINE, clip);
+    ASSERT_EQ(text.pages.Count(), 1u);
+    const FontTextPage& page = text.pages[0];
+    EXPECT_EQ(page.size.y, 16u);  // rows 10..20 of the cell
+    const unsigned width = (unsigned)Measure(L"ab");
+    for (unsigned x = 0; x <= width; ++x)
+        EXPECT_EQ(page.pixels[10 * page.size.x + x] >> 12, 15u) << x;
+    FontRampPurge(true);
+}
