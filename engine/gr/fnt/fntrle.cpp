@@ -115,6 +115,24 @@ unsigned CFontRleDecoder::ReadSpan(uint8_t* coverage, uint32_t* count) {
     return 1;
 }
 
+unsigned CFontRleDecoder::ReadMax(uint8_t* out, uint32_t count) {
+    while (count) {
+        if (!m_remaining)
+            return 0;
+        ASSERT(m_spanCount);
+        const uint32_t advance = count < m_spanCount ? count : m_spanCount;
+        const uint8_t value = m_spanValue;
+        if (value) {
+            for (uint32_t k = 0; k < advance; ++k)
+                out[k] = out[k] > value ? out[k] : value;
+        }
+        out += advance;
+        count -= advance;
+        Consume(advance);
+    }
+    return 1;
+}
+
 unsigned CFontRleDecoder::Skip(uint32_t count) {
     while (count) {
         if (!m_remaining)

@@ -21,6 +21,9 @@ public:
     unsigned ReadPixel(uint8_t* coverage);
     // 0 when no pixel remains; else 1 with the current span, consumed whole.
     unsigned ReadSpan(uint8_t* coverage, uint32_t* count);
+    // The next count pixels laid over out (each the larger of the two), span
+    // by span; 0 when they run out first.
+    unsigned ReadMax(uint8_t* out, uint32_t count);
     // Consumes count pixels; 0 when they run out first.
     unsigned Skip(uint32_t count);
     // The byte after the last code read.

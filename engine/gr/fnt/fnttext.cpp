@@ -24,11 +24,7 @@ void DrawGlyph(const FontGlyph& glyph, int64_t c, const FontBand& band, int32_t 
     decoder.Skip((uint32_t)(a + (r0 - yo) * w));
     for (int64_t r = r0; r < r1; ++r) {
         uint8_t* out = pixels + (size_t)(r - band.clip.y0) * band.width + (size_t)(c + a - band.clip.x0);
-        for (int64_t k = 0; k < b - a; ++k) {
-            uint8_t coverage = 0;
-            decoder.ReadPixel(&coverage);
-            out[k] = std::max(out[k], coverage);
-        }
+        decoder.ReadMax(out, (uint32_t)(b - a));
         decoder.Skip((uint32_t)(w - (b - a)));
     }
 }
