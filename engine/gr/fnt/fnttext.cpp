@@ -49,21 +49,17 @@ bool FontRenderBand(CGrFont* font, CFontBandSet* bands, unsigned i, const wchar_
     FontPen pen(*penColumn);
     const int32_t top = band.clip.y0;
     const int32_t bottom = std::min<int64_t>(band.clip.y1, font->m_cellHeight);
-    bool previousValid = true, marker = false, underline = false, recorded = false;
+    bool previousValid = true, underline = false, recorded = false;
     int64_t underlineStart = 0, underlineLength = 0;
     for (const wchar_t* pos = *textPos; pos < textEnd && *pos;) {
         unsigned ch = (uint16_t)*pos;
         if ((flags & GR_FONT_MNEMONIC) && ch == '_') {
-            if (marker) {
-                underline = false;
-            } else {
-                marker = underline = true;
-                if (++pos == textEnd || !*pos)
-                    break;
-                ch = (uint16_t)*pos;
-                if (ch == '_')
-                    underline = false;
-            }
+            // A marker: the next character is underlined, unless it is the
+            // second underscore of a literal one.
+            if (++pos == textEnd || !*pos)
+                break;
+            ch = (uint16_t)*pos;
+            underline = ch != '_';
         }
         int64_t c;
         FontGlyph glyph;
@@ -97,7 +93,6 @@ bool FontRenderBand(CGrFont* font, CFontBandSet* bands, unsigned i, const wchar_
         if (c >= band.clip.x1)
             break;
         ++pos;
-        marker = false;
     }
     // Lines stay inside the band's own width and its visible rows.
     if (bottom > top) {

@@ -206,6 +206,16 @@ TEST_F(FontTextRender, UnderlineAndStrike) {
         const bool under = x >= 1 && x < 1 + decoder.Width();
         EXPECT_EQ(mp.pixels[20 * mp.size.x + x] >> 12, under ? 15u : 0u) << x;
     }
+    // Two underscores: one drawn, nothing underlined.
+    const FontText literal = Render(L"__", GR_FONT_MNEMONIC);
+    const FontTextPage& lp = literal.pages[0];
+    unsigned ink = 0, line = 0;
+    for (unsigned y = 0; y < 21; ++y) {
+        for (unsigned x = 0; x < lp.size.x; ++x)
+            (y == 20 ? line : ink) += (lp.pixels[y * lp.size.x + x] >> 12) != 0;
+    }
+    EXPECT_GT(ink, 3u);
+    EXPECT_EQ(line, 0u);
     FontRampPurge(true);
 }
 
