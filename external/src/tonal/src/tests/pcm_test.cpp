@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "external/src/tonal/src/tonal_format.h"
+#include "external/src/tonal/src/tonal_pcm.h"
+
+using namespace tonal;
+
+namespace {
+
+// Runs a test body once on the vector members (when the processor has them)
+// and once with the scalar members forced.
+class PcmPaths : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { PcmForceScalar(GetParam()); }
+    void TearDown() override { PcmForceScalar(false); }
+};
+
+ResamplePosition Fixed(uint32_t hi, uint32_t lo) {
+    return {lo, hi};
+}
+
+// Some deterministic 16-bit noise.
+std::vector<int16_t> Noise(size_t count, uint32_t seed) {
+    std::vector<int16_t> out(count);
+    for (int16_t& v : out) {
+        seed = seed * 1664525u + 1013904223u;
+        v = int16_t(seed >> 16);
+    }
+    return out;
+}
+
+TEST_P(PcmPaths, NoneAtStepOneCopiesScaledSamples) {
+    const int16_t source[] = {0, 16384, -32768, 32767, -1};
+    float out[5];
+    ResamplePosition at = Fixed(0, 0);
+    const ResampleStep step = Fixed(1, 0);
+    ResampleNone(out, 5, source, SOUND_FORMAT_PCM16, &at, &step, 1);
+    const float expected[] = {0.0f, 0.5f, -1.0f, 0.999969482421875f, -0.000030517578125f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
+    EXPECT_EQ(at.hi, 5u);
+    EXPECT_EQ(at.lo, 0u);
+}
+
+TEST_P(PcmPaths, EveryFormatScalesToFloat) {
+    struct Case {
+        int32_t format;
+        std::vector<uint8_t> bytes;  // two samples, little-endian
+        float first, second;
+    };
+    const Case cases[] = {
+        {SOUND_FORMAT_PCM8, {0x80, 0x7F}, -1.0f, 0.9921875f},
+        {SOUND_FORMAT_PCM16, {0x00, 0x80, 0xFF, 0x7F}, -1.0f, 0.999969482421875f},
+        {SOUND_FORMAT_PCM24, {0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F}, -1.0f, float(8388607.0 / 8388608.0)},
+        {SOUND_FORMAT_PCM32, {0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x40}, -1.0f, 0.5f},
+        {SOUND_FORMAT_PCMFLOAT, {0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0xC0, 0xBF}, 0.25f, -1.5f},
+    };
+    for (const Case& c : cases) {
+        float out[2];
+        ResamplePosition at = Fixed(0, 0);
+        const ResampleStep step = Fixed(1, 0);
+        ResampleNone(out, 2, c.bytes.data(), c.format, &at, &step, 1);
+        EXPECT_EQ(out[0], c.first) << c.format;
+        EXPECT_EQ(out[1], c.second) << c.format;
+    }
+}
+
+TEST_P(PcmPaths, LinearAtHalfAveragesNeighbours) {
+    // Mono and stereo 16-bit (the vector members) and 8-bit (scalar only);
+    // 7 frames cover the loop of four and the single frames after it.
+    const int16_t mono[] = {0, 1000, -2000, 3000, 4000, -5000, 6000, 7000, 8000};
+    float out[14];
+    ResamplePosition at = Fixed(0, 0x80000000u);
+    const ResampleStep step = Fixed(1, 0);
+    ResampleLinear(out, 7, mono, SOUND_FORMAT_PCM16, &at, &step, 1);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(out[i], float((mono[i] + mono[i + 1]) / 2.0 / 32768.0)) << i;
+    EXPECT_EQ(at.hi, 7u);
+    EXPECT_EQ(at.lo, 0x80000000u);
+
+    const int16_t stereo[] = {0, 100, 1000, -100, -2000, 300, 3000, 500, 4000, 700,
+                              -5000, 900, 6000, 1100, 7000, 1300, 8000, 1500};
+    at = Fixed(0, 0x80000000u);
+    ResampleLinear(out, 7, stereo, SOUND_FORMAT_PCM16, &at, &step, 2);
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(out[i], float((stereo[i] + stereo[i + 2]) / 2.0 / 32768.0)) << i;
+
+    const int8_t bytes[] = {-128, 0, 64, 127};
+    at = Fixed(0, 0x80000000u);
+    ResampleLinear(out, 3, bytes, SOUND_FORMAT_PCM8, &at, &step, 1);
+    EXPECT_EQ(out[0], -0.5f);
+    EXPECT_EQ(out[1], 0.25f);
+    EXPECT_EQ(out[2], float((64 + 127) / 2.0 / 128.0));
+}
+
+TEST_P(PcmPaths, PositionCarriesFromFractionIntoIndex) {
+    const int16_t source[8] = {};
+    float out[4];
+    ResamplePosition at = Fixed(0, 0xC0000000u);
+    const ResampleStep step = Fixed(0, 0x60000000u);  // 0.375 frames
+    ResampleLinear(out, 4, source, SOUND_FORMAT_PCM16, &at, &step, 1);
+    // 0.75 + 4 x 0.375 = 2.25
+    EXPECT_EQ(at.hi, 2u);
+    EXPECT_EQ(at.lo, 0x40000000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, PcmPaths, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Scalar" : "Vector"; });
+
+TEST(Pcm, VectorAndScalarLinearAgreeOnNoise) {
+    if (!PcmHasSse())
+        GTEST_SKIP() << "no SSE";
+    for (int channels = 1; channels <= 2; ++channels) {
+        const std::vector<int16_t> source = Noise(4096 * size_t(channels), 7u + uint32_t(channels));
+        const ResampleStep step = Fixed(1, 0x1D3C0000u);  // 44100 -> 38000-ish
+        std::vector<float> vector(1000 * size_t(channels)), scalar(vector.size());
+        ResamplePosition a = Fixed(3, 0x12345678u), b = a;
+        ResampleLinear(vector.data(), 1000, source.data(), SOUND_FORMAT_PCM16, &a, &step, channels);
+        PcmForceScalar(true);
+        ResampleLinear(scalar.data(), 1000, source.data(), SOUND_FORMAT_PCM16, &b, &step, channels);
+        PcmForceScalar(false);
+        EXPECT_EQ(vector, scalar) << channels;
+        EXPECT_EQ(a.hi, b.hi);
+        EXPECT_EQ(a.lo, b.lo);
+    }
+}
+
+TEST(Pcm, CubicMatchesTheCatmullRomPolynomial) {
+    // Independent form: 0.5 (2 x0 + (x1 - x-1) t + (2 x-1 - 5 x0 + 4 x1 - x2) t^2 + (3 x0 - x-1 - 3 x1 + x2) t^3)
+    const float source[] = {0.3f, -0.7f, 0.2f, 0.9f, -0.4f, 0.1f, 0.6f};
+    const uint32_t fractions[] = {0, 0x40000000u, 0x80000000u, 0xE0000000u};
+    for (uint32_t lo : fractions) {
+        float out;
+        ResamplePosition at = Fixed(2, lo);
+        const ResampleStep step = Fixed(1, 0);
+        ResampleCubic(&out, 1, source, SOUND_FORMAT_PCMFLOAT, &at, &step, 1);
+        const double t = lo / 4294967296.0, xm = source[1], x0 = source[2], x1 = source[3], x2 = source[4];
+        const double y = 0.5 * (2 * x0 + (x1 - xm) * t + (2 * xm - 5 * x0 + 4 * x1 - x2) * t * t +
+                                (3 * x0 - xm - 3 * x1 + x2) * t * t * t);
+        EXPECT_NEAR(out, y, 1e-6) << lo;
+    }
+}
+
+TEST(Pcm, SplineReproducesLinesAndParabolas) {
+    // Sampled k and k^2 around the read point come back as t and t^2.
+    float line[6], parabola[6];
+    for (int k = 0; k < 6; ++k) {
+        line[k] = float(k - 2);
+        parabola[k] = float((k - 2) * (k - 2));
+    }
+    for (uint32_t lo : {0u, 0x40000000u, 0x80000000u, 0xC0000000u}) {
+        const double t = lo / 4294967296.0;
+        float out;
+        const ResampleStep step = Fixed(1, 0);
+        ResamplePosition at = Fixed(2, lo);
+        ResampleSpline(&out, 1, line, SOUND_FORMAT_PCMFLOAT, &at, &step, 1);
+        EXPECT_NEAR(out, t, 1e-6);
+        at = Fixed(2, lo);
+        ResampleSpline(&out, 1, parabola, SOUND_FORMAT_PCMFLOAT, &at, &step, 1);
+        EXPECT_NEAR(out, t * t, 1e-6);
+    }
+}
+
+TEST(Pcm, FloatToPcm16TruncatesAndSaturates) {
+    // Seven frames of channel 1 of an interleaved stereo input into channel 0
+    // of interleaved stereo output: four in the vector loop, three after it.
+    const float values[7] = {1.0f, -1.0f, 0.5f, -0.99999f, 1e10f, -1e10f, 0.00002f};
+    const int16_t expected[7] = {32767, -32768, 16384, -32767, 32767, -32768, 0};
+    float in[14] = {};
+    for (int i = 0; i < 7; ++i)
+        in[2 * i + 1] = values[i];
+    int16_t out[14];
+    for (int16_t& v : out)
+        v = 0x5555;
+    FloatToPcm16Sse(out, in + 1, 7, 2, 2, 32768.0f);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(out[2 * i], expected[i]) << i;
+        EXPECT_EQ(out[2 * i + 1], 0x5555) << "untouched " << i;
+    }
+}
+
+// out += in x level for every member, on seven frames: four in the vector
+// loop and three single ones, against a plain loop.
+TEST(Pcm, LevelMixesTakeSevenFramesAsFourAndThree) {
+    struct Member {
+        const char* name;
+        int ins, outs;
+    };
+    const Member members[] = {{"MonoToStereo", 1, 2}, {"StereoToStereo", 2, 2}, {"MonoTo6", 1, 6},
+                              {"6To6", 6, 6},         {"MonoTo8", 1, 8},       {"8To8", 8, 8}};
+    const float levels[8] = {0.5f, -0.25f, 0.75f, 1.5f, -1.0f, 0.125f, 2.0f, 0.0625f};
+    for (const Member& m : members) {
+        alignas(16) float out[7 * 8], expected[7 * 8];
+        float in[7 * 8];
+        for (int i = 0; i < 7 * 8; ++i) {
+            in[i] = float(i % 11) - 5.0f;
+            out[i] = expected[i] = float(i % 5) * 0.5f;
+        }
+        for (int f = 0; f < 7; ++f)
+            for (int o = 0; o < m.outs; ++o)
+                expected[f * m.outs + o] += in[f * m.ins + (m.ins == 1 ? 0 : o)] * levels[o];
+        float rotated[12];
+        PcmRotateLevels6(levels, rotated);
+        switch (m.outs * 10 + m.ins) {
+        case 21: MixMonoToStereoSse(in, out, 7, levels[0], levels[1]); break;
+        case 22: MixStereoToStereoSse(in, out, 7, levels[0], levels[1]); break;
+        case 61: MixMonoTo6Sse(in, out, 7, rotated); break;
+        case 66: Mix6To6Sse(in, out, 7, rotated); break;
+        case 81: MixMonoTo8Sse(in, out, 7, levels); break;
+        case 88: Mix8To8Sse(in, out, 7, levels); break;
+        }
+        for (int i = 0; i < 7 * m.outs; ++i)
+            EXPECT_EQ(out[i], expected[i]) << m.name << " " << i;
+        for (int i = 7 * m.outs; i < 7 * 8; ++i)
+            EXPECT_EQ(out[i], float(i % 5) * 0.5f) << m.name << " beyond " << i;
+    }
+}
+
+}  // namespace
