@@ -6,7 +6,12 @@
 
 namespace tonal {
 
-struct DspState;
+// What every callback of a unit receives; it lies inside the unit.
+struct DspState {
+    void* instance;  // the unit, stored afresh before every callback
+    void* pluginData;
+    uint16_t speakerMask;
+};
 
 struct DspParameterDesc {
     float minimum;
@@ -47,6 +52,27 @@ struct DspDescription {
     void* pluginData;  // a wrapped plug-in's record; owned parameters when set in the registry
     int32_t blockLength;
     uint32_t reserved2;
+};
+
+}  // namespace tonal
+
+namespace tonal {
+
+constexpr uint32_t DSP_VERSION = 0x00010100;
+
+enum DspTypeId : int32_t {
+    DSP_TYPE_MIXER = 1,
+    DSP_TYPE_OSCILLATOR = 2,
+    DSP_TYPE_VST = 14,
+    DSP_TYPE_SFXREVERB = 18,
+};
+
+enum DspCategory : int32_t {
+    DSP_CATEGORY_FILTER = 0,
+    DSP_CATEGORY_CODEC = 4,
+    DSP_CATEGORY_SOUNDCARD = 5,
+    DSP_CATEGORY_WAVETABLE = 6,
+    DSP_CATEGORY_RESAMPLER = 7,
 };
 
 }  // namespace tonal

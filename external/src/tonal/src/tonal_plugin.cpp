@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "external/src/tonal/src/tonal_dspi.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
@@ -215,6 +216,12 @@ TonalResult PluginFactoryCreateCodec(PluginFactory* factory, const CodecDescript
         return RESULT_MEMORY;
     *codec = CodecConstruct(memory, factory->system, *description);
     return RESULT_OK;
+}
+
+TonalResult PluginFactoryCreateDsp(PluginFactory* factory, const DspDescription* description, DSPI** dsp) {
+    if (!factory || !description || !dsp)
+        return RESULT_INVALID_PARAM;
+    return DspCreate(factory->system, description, dsp);
 }
 
 Output* Output::FromState(OutputState* state) {

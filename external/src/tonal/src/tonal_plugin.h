@@ -42,6 +42,8 @@ TonalResult PluginFactoryUnregister(PluginFactory* factory, int32_t type, int32_
 TonalResult PluginFactoryRelease(PluginFactory* factory);
 
 TonalResult PluginFactoryCreateCodec(PluginFactory* factory, const CodecDescription* description, Codec** codec);
+// Builds a unit of the class the description's category names ; an object passed in through dsp is used in place of a new one.
+TonalResult PluginFactoryCreateDsp(PluginFactory* factory, const DspDescription* description, class DSPI** dsp);
 TonalResult PluginFactoryCreateOutput(PluginFactory* factory, const OutputDescription* description,
                                       Output** output);
 

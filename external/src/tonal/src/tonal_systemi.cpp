@@ -1,10 +1,14 @@
 #include "external/src/tonal/src/tonal_systemi.h"
 
+#include <initializer_list>
 #include <new>
 
+#include "external/src/tonal/src/tonal_dsp_oscillator.h"
+#include "external/src/tonal/src/tonal_dsp_sfxreverb.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_plugin.h"
+#include "external/src/tonal/src/tonal_string.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_systemi"
 
@@ -48,6 +52,9 @@ TonalCritSection* TonalSoundListLock() {
 }
 
 SystemI::SystemI() : next(this), prev(this) {
+    dspUnits.init();
+    dspUnits.owner = nullptr;
+    DspCommandQueueInit(this);
     channelsInUse.next = channelsInUse.prev = &channelsInUse;
     freeChannels.next = freeChannels.prev = &freeChannels;
     TonalThreadInit(&streamThread);
@@ -133,6 +140,12 @@ TonalResult SystemI::registerBuiltins() {
         if (result != RESULT_OK)
             return result;
         PluginFactorySetSystem(plugins, this);
+    }
+    // The built-in effects in their registration order; each arrives with its part.
+    for (DspDescription* effect : {TonalDspOscillatorGetDescription(), TonalDspSfxReverbGetDescription()}) {
+        TonalResult result = PluginFactoryRegisterDsp(plugins, effect, nullptr, nullptr);
+        if (result != RESULT_OK)
+            return result;
     }
     pluginsRegistered = 1;
     return RESULT_OK;
@@ -407,6 +420,10 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
             }
         }
     }
+    if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
+        result = globalReverb.init(this, false, 0);
+    if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
+        result = ambientReverb.init(this, false, 0);
     if (result == RESULT_OK && !s_soundListLock)
         result = TonalCritSectionCreate(&s_soundListLock, false);
     if (result == RESULT_OK)
@@ -456,6 +473,11 @@ TonalResult SystemI::close(bool keepRunning) {
             output = nullptr;
         }
     }
+    reverb3DActive = 0;
+    while (!userReverbs.link.empty())
+        static_cast<ReverbI*>(userReverbs.link.next->owner)->release(true);
+    globalReverb.release(false);
+    ambientReverb.release(false);
     closeSoftwareMixer();
     if (channels) {
         for (int32_t i = 0; i < numChannels; ++i)
@@ -485,6 +507,8 @@ TonalResult SystemI::initSoftwareMixer() {
         result = TonalCritSectionCreate(&commandQueueLock, false);
     if (result != RESULT_OK)
         return result;
+    DspCommandQueueInit(this);
+    mixBufferIndex = 0;
     if (maxInputChannels < outputChannels)
         maxInputChannels = outputChannels;
     int32_t widest = outputChannels > maxInputChannels ? outputChannels : maxInputChannels;
@@ -496,10 +520,12 @@ TonalResult SystemI::initSoftwareMixer() {
         uintptr_t at = (reinterpret_cast<uintptr_t>(mixBufferBlocks[i]) + 15) & ~uintptr_t(15);
         mixBuffers[i] = reinterpret_cast<float*>(at);
     }
-    return RESULT_OK;
+    return connectionPool.create(this, 2 * softwareChannels + 1, outputChannels > 2 ? outputChannels : 2,
+                                 maxInputChannels);
 }
 
 void SystemI::closeSoftwareMixer() {
+    connectionPool.destroy();
     for (int i = 0; i < 2; ++i) {
         if (mixBufferBlocks[i])
             TONAL_FREE(mixBufferBlocks[i]);
@@ -514,6 +540,53 @@ void SystemI::closeSoftwareMixer() {
     FreeSection(dspNetworkLock);
     FreeSection(dspLock);
     FreeSection(commandQueueLock);
+}
+
+TonalResult SystemI::createDsp(const DspDescription* description, DSPI** dsp) {
+    if (!description || !dsp)
+        return RESULT_INVALID_PARAM;
+    if (!mixBuffers[0])
+        return RESULT_NEEDS_SOFTWARE;
+    return DspCreate(this, description, dsp);
+}
+
+TonalResult SystemI::createDspByType(int32_t type, DSPI** dsp) {
+    if (!dsp)
+        return RESULT_INVALID_PARAM;
+    *dsp = nullptr;
+    if (type == DSP_TYPE_MIXER) {
+        DspDescription mixer = {};
+        TonalStrCopy(mixer.name, "Tonal Mixer unit");
+        mixer.version = DSP_VERSION;
+        mixer.typeId = DSP_TYPE_MIXER;
+        return createDsp(&mixer, dsp);
+    }
+    TonalResult result = registerBuiltins();
+    if (result != RESULT_OK)
+        return result;
+    int32_t count = 0;
+    PluginFactoryGetNumDsps(plugins, &count);
+    for (int32_t i = 0; i < count; ++i) {
+        DspDescription* description;
+        PluginFactoryGetDsp(plugins, i, &description);
+        if (description->typeId == type)
+            return createDsp(description, dsp);
+    }
+    return RESULT_PLUGIN_MISSING;
+}
+
+int32_t SystemI::countUserReverbs(int32_t mode) const {
+    int32_t count = 0;
+    for (const TonalLink* l = userReverbs.link.next; l != &userReverbs.link; l = l->next)
+        count += static_cast<const ReverbI*>(l->owner)->kind == mode;
+    return count;
+}
+
+void SystemI::reevaluateReverbs() {
+    if (countUserReverbs(1) == 0 && ambientReverb.system)
+        ambientReverb.setAutomaticOff(true);
+    if (countUserReverbs(2) == 0)
+        reverb3DActive = 0;
 }
 
 TonalResult SystemI::stopRecording() {

@@ -4,9 +4,11 @@
 
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_cpu.h"
+#include "external/src/tonal/src/tonal_dspi.h"
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_output.h"
+#include "external/src/tonal/src/tonal_reverbi.h"
 #include "external/src/tonal/src/tonal_thread.h"
 
 namespace tonal {
@@ -83,6 +85,15 @@ public:
 
     void placeSpeaker(int32_t index, float x, float z);
 
+    // DSP units: from a description (any class) or a built-in one by type id.
+    TonalResult createDsp(const DspDescription* description, DSPI** dsp);
+    TonalResult createDspByType(int32_t type, DSPI** dsp);
+
+    int32_t countUserReverbs(int32_t mode) const;
+    // After a user reverb leaves: the ambient reverb switches itself off again
+    // without reverbs of mode 1, the 3D reverb without reverbs of mode 2.
+    void reevaluateReverbs();
+
     // Node in the list of systems.
     SystemI* next;
     SystemI* prev;
@@ -146,6 +157,19 @@ public:
     CpuMeter streamCpu = {};
     int32_t reserved4[16] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 0, 1, 0, 1, 0, 1};
     uint8_t reverb3DActive = 0;
+    ReverbI globalReverb;
+    ReverbI ambientReverb;
+    ReverbI userReverbs;  // inert head of the list of 3D reverbs
+
+    // The DSP engine: scratch index of the mix buffers, connections, units
+    // and the command queue that defers structural changes past a mix.
+    int32_t mixBufferIndex = 0;
+    DSPConnectionPool connectionPool = {};
+    TonalLink dspUnits;
+    DspCommand dspCommands[DSP_COMMANDS] = {};
+    TonalLink pendingCommands;
+    TonalLink freeCommands;
+    uint8_t executingCommands = 0;
 
     ChannelI* channels = nullptr;  // the channel slots
     int32_t numChannels = 0;
