@@ -1,6 +1,7 @@
 #include "external/src/tonal/src/tonal_pcm.h"
 
 #include <cpuid.h>
+#include <cstring>
 #include <emmintrin.h>
 
 #include "external/src/tonal/src/tonal_format.h"
@@ -104,15 +105,6 @@ void Resample(float* out, uint32_t frames, const void* source, int32_t format, R
     }
 }
 
-// Four interpolation fractions and the pairs x0, x1 of one channel, in float.
-inline __m128 LinearSse(__m128i x0, __m128i x1, __m128i fraction) {
-    const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
-    __m128 a = _mm_mul_ps(_mm_cvtepi32_ps(x0), scale);
-    __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(x1), scale);
-    __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fraction, 1)), _mm_set1_ps(1.0f / 2147483648.0f));
-    return _mm_add_ps(_mm_mul_ps(a, _mm_sub_ps(_mm_set1_ps(1.0f), t)), _mm_mul_ps(b, t));
-}
-
 inline float MixTail(float out, float in, float level) {
     return out + in * level;
 }
@@ -120,12 +112,13 @@ inline float MixTail(float out, float in, float level) {
 }  // namespace
 
 bool PcmHasSse() {
-    if (s_forceScalar)
-        return false;
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d))
-        return false;
-    return (d >> 25) & 1;
+    // Asked once: on a virtual machine every CPUID traps to the host and
+    // costs more than the block it would choose a loop for.
+    static const bool s_sse = [] {
+        unsigned a, b, c, d;
+        return __get_cpuid(1, &a, &b, &c, &d) && ((d >> 25) & 1);
+    }();
+    return s_sse && !s_forceScalar;
 }
 
 void PcmForceScalar(bool force) {
@@ -159,23 +152,69 @@ void ResampleSpline(float* out, uint32_t frames, const void* source, int32_t for
     Resample<INTERP_SPLINE>(out, frames, source, format, position, step, channels);
 }
 
+namespace {
+
+// Four positions four frames at a time: the frame indices in plain 64-bit
+// arithmetic, the fractions as 32-bit lanes whose carries the indices take.
+struct PositionLanes {
+    uint64_t pos;
+    uint64_t inc;
+    __m128i fraction;
+    __m128i step4;
+
+    PositionLanes(uint64_t start, uint64_t step)
+        : pos(start), inc(step),
+          fraction(_mm_setr_epi32(int32_t(uint32_t(start)), int32_t(uint32_t(start + step)),
+                                  int32_t(uint32_t(start + 2 * step)), int32_t(uint32_t(start + 3 * step)))),
+          step4(_mm_set1_epi32(int32_t(uint32_t(4 * step)))) {}
+    int32_t index(int k) const { return int32_t(uint32_t((pos + uint64_t(k) * inc) >> 32)); }
+    void advance() {
+        pos += 4 * inc;
+        fraction = _mm_add_epi32(fraction, step4);
+    }
+};
+
+inline __m128 FractionSse(__m128i fraction) {
+    return _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fraction, 1)), _mm_set1_ps(1.0f / 2147483648.0f));
+}
+
+// x0 (1 - t) + x1 t, the 16-bit values already widened to 32 bits.
+inline __m128 LinearSse(__m128i x0, __m128i x1, __m128 t) {
+    const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
+    const __m128 a = _mm_mul_ps(_mm_cvtepi32_ps(x0), scale);
+    const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(x1), scale);
+    return _mm_add_ps(_mm_mul_ps(a, _mm_sub_ps(_mm_set1_ps(1.0f), t)), _mm_mul_ps(b, t));
+}
+
+inline int32_t Load32(const int16_t* p) {
+    int32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+inline __m128i Load64(const int16_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+}  // namespace
+
 void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
                              const ResampleStep* step) {
     uint64_t pos = Fixed(*position);
     const uint64_t inc = Fixed(*step);
     uint32_t f = 0;
-    for (; f + 4 <= frames; f += 4) {
-        alignas(16) int32_t x0[4], x1[4], fraction[4];
-        for (int k = 0; k < 4; ++k) {
-            const int32_t i = int32_t(uint32_t(pos >> 32));
-            x0[k] = source[i];
-            x1[k] = source[i + 1];
-            fraction[k] = int32_t(uint32_t(pos));
-            pos += inc;
+    if (frames >= 4) {
+        PositionLanes lanes(pos, inc);
+        for (; f + 4 <= frames; f += 4) {
+            // Each 32-bit load holds a frame and the next one.
+            const __m128i pairs = _mm_setr_epi32(Load32(source + lanes.index(0)), Load32(source + lanes.index(1)),
+                                                 Load32(source + lanes.index(2)), Load32(source + lanes.index(3)));
+            const __m128i x0 = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+            const __m128i x1 = _mm_srai_epi32(pairs, 16);
+            _mm_storeu_ps(out + f, LinearSse(x0, x1, FractionSse(lanes.fraction)));
+            lanes.advance();
         }
-        _mm_storeu_ps(out + f, LinearSse(_mm_load_si128(reinterpret_cast<__m128i*>(x0)),
-                                         _mm_load_si128(reinterpret_cast<__m128i*>(x1)),
-                                         _mm_load_si128(reinterpret_cast<__m128i*>(fraction))));
+        pos += uint64_t(f) * inc;
     }
     ResamplePosition rest;
     Store(&rest, pos);
@@ -188,23 +227,24 @@ void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* sourc
     uint64_t pos = Fixed(*position);
     const uint64_t inc = Fixed(*step);
     uint32_t f = 0;
-    // Two frames per vector, four per iteration.
-    for (; f + 4 <= frames; f += 4) {
-        alignas(16) int32_t x0[8], x1[8], fraction[8];
-        for (int k = 0; k < 4; ++k) {
-            const int32_t i = int32_t(uint32_t(pos >> 32));
-            x0[2 * k] = source[2 * i];
-            x0[2 * k + 1] = source[2 * i + 1];
-            x1[2 * k] = source[2 * i + 2];
-            x1[2 * k + 1] = source[2 * i + 3];
-            fraction[2 * k] = fraction[2 * k + 1] = int32_t(uint32_t(pos));
-            pos += inc;
+    if (frames >= 4) {
+        PositionLanes lanes(pos, inc);
+        for (; f + 4 <= frames; f += 4) {
+            const __m128 t = FractionSse(lanes.fraction);
+            for (int h = 0; h < 2; ++h) {
+                // Two frames: left and right of a frame and of the next one each.
+                const __m128i v = _mm_unpacklo_epi64(Load64(source + 2 * lanes.index(2 * h)),
+                                                     Load64(source + 2 * lanes.index(2 * h + 1)));
+                const __m128i first = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 2, 0));
+                const __m128i second = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 1));
+                const __m128i x0 = _mm_srai_epi32(_mm_unpacklo_epi16(first, first), 16);
+                const __m128i x1 = _mm_srai_epi32(_mm_unpacklo_epi16(second, second), 16);
+                const __m128 th = h == 0 ? _mm_unpacklo_ps(t, t) : _mm_unpackhi_ps(t, t);
+                _mm_storeu_ps(out + 2 * f + 4 * h, LinearSse(x0, x1, th));
+            }
+            lanes.advance();
         }
-        for (int h = 0; h < 2; ++h)
-            _mm_storeu_ps(out + 2 * f + 4 * h,
-                          LinearSse(_mm_load_si128(reinterpret_cast<__m128i*>(x0 + 4 * h)),
-                                    _mm_load_si128(reinterpret_cast<__m128i*>(x1 + 4 * h)),
-                                    _mm_load_si128(reinterpret_cast<__m128i*>(fraction + 4 * h))));
+        pos += uint64_t(f) * inc;
     }
     ResamplePosition rest;
     Store(&rest, pos);

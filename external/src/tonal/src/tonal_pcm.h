@@ -14,8 +14,7 @@ struct ResamplePosition {
 };
 using ResampleStep = ResamplePosition;
 
-// Asked on every call (CPUID leaf 1, EDX bit 25), unless a test forces the
-// scalar members.
+// CPUID leaf 1, EDX bit 25, asked once; a test may force the scalar members.
 bool PcmHasSse();
 void PcmForceScalar(bool force);
 
