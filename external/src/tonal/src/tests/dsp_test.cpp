@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cmath>
 #include <cstdio>
@@ -483,4 +484,55 @@ TEST_F(Network, NoUnitGoesBelowLevel127) {
         EXPECT_EQ(unit->release(true), RESULT_OK);
     EXPECT_EQ(top->release(true), RESULT_OK);
     EXPECT_EQ(bottom->release(true), RESULT_OK);
+}
+
+namespace {
+
+struct LockJob {
+    DSPI* reader;
+    DSPI* input;
+    bool runQueue;  // else a protected disconnect
+    TonalResult result;
+};
+
+DWORD WINAPI RunLockJob(void* data) {
+    auto* job = static_cast<LockJob*>(data);
+    job->result = job->runQueue ? DspExecutePending(job->reader->system, true)
+                                : job->reader->disconnect(job->input, nullptr, true);
+    return 0;
+}
+
+}  // namespace
+
+// A protected disconnect and a run of the queue wait for the network lock
+// without holding the queue lock, as a protected connect does: one order for
+// all three, so none of them can deadlock another.
+TEST_F(Network, StructuralChangesTakeTheNetworkLockFirst) {
+    auto* network = reinterpret_cast<CRITICAL_SECTION*>(system_->dspNetworkLock);
+    auto* queue = reinterpret_cast<CRITICAL_SECTION*>(system_->commandQueueLock);
+    for (bool runQueue : {false, true}) {
+        DSPI* a = Make(Description("A", 0, nullptr));
+        DSPI* b = Make(Description("B", 0, nullptr));
+        Link(a, b);
+        if (runQueue) {
+            ASSERT_EQ(a->queueDisconnect(b), RESULT_OK);
+        }
+        LockJob job = {a, b, runQueue, RESULT_INTERNAL};
+        EnterCriticalSection(network);
+        HANDLE thread = CreateThread(nullptr, 0, RunLockJob, &job, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        // Until the job waits on the network lock (a second count on it).
+        const DWORD deadline = GetTickCount() + 10000;
+        while (network->LockCount < 1 && int32_t(GetTickCount() - deadline) < 0)
+            Sleep(1);
+        EXPECT_GE(network->LockCount, 1) << "the job never waited";
+        EXPECT_EQ(queue->OwningThread, nullptr) << (runQueue ? "queue run" : "disconnect") << " holds the queue lock";
+        LeaveCriticalSection(network);
+        ASSERT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+        CloseHandle(thread);
+        EXPECT_EQ(job.result, RESULT_OK);
+        EXPECT_EQ(a->inputCount, 0);
+        EXPECT_EQ(a->release(true), RESULT_OK);
+        EXPECT_EQ(b->release(true), RESULT_OK);
+    }
 }
