@@ -103,6 +103,11 @@ TonalResult DSPI::release(bool freeMemory) {
         callbackPrelude();
         description.release(&state);
     }
+    if (vstEntry) {
+        vstEntry->unlink();
+        TONAL_FREE(vstEntry);
+        vstEntry = nullptr;
+    }
     if (freeMemory) {
         this->~DSPI();
         TONAL_FREE(this);
@@ -317,6 +322,11 @@ TonalResult DspCreate(SystemI* system, const DspDescription* description, DSPI**
     }
     unit->system = system;
     auto discard = [&](TonalResult result) {
+        if (unit->vstEntry) {
+            unit->vstEntry->unlink();
+            TONAL_FREE(unit->vstEntry);
+            unit->vstEntry = nullptr;
+        }
         if (memory) {
             unit->~DSPI();
             TONAL_FREE(memory);
@@ -328,8 +338,14 @@ TonalResult DspCreate(SystemI* system, const DspDescription* description, DSPI**
         return discard(result);
     if (description->create) {
         if (description->pluginData) {
-            if (*static_cast<const uint32_t*>(description->pluginData) == VST_MAGIC)
+            if (*static_cast<const uint32_t*>(description->pluginData) == VST_MAGIC) {
                 unit->vstPlugin = description->pluginData;
+                unit->vstEntry = static_cast<TonalLink*>(TONAL_CALLOC(sizeof(TonalLink)));
+                if (!unit->vstEntry)
+                    return discard(RESULT_MEMORY);
+                unit->vstEntry->owner = unit;
+                system->vstUnits.append(unit->vstEntry);
+            }
             if (TonalStrCmpN(description->name, "WINAMP", 6) == 0)
                 unit->winampPlugin = description->pluginData;
         }

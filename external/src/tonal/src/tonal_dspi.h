@@ -117,6 +117,7 @@ public:
     uint8_t* finishedRequest;
     uint8_t finishedByte = 0;
     void* vstPlugin = nullptr;
+    TonalLink* vstEntry = nullptr;  // in the system's list of VST units
     void* winampPlugin = nullptr;
 
 protected:

@@ -54,6 +54,8 @@ TonalCritSection* TonalSoundListLock() {
 SystemI::SystemI() : next(this), prev(this) {
     dspUnits.init();
     dspUnits.owner = nullptr;
+    vstUnits.init();
+    vstUnits.owner = nullptr;
     DspCommandQueueInit(this);
     channelsInUse.next = channelsInUse.prev = &channelsInUse;
     freeChannels.next = freeChannels.prev = &freeChannels;

@@ -166,6 +166,7 @@ public:
     int32_t mixBufferIndex = 0;
     DSPConnectionPool connectionPool = {};
     TonalLink dspUnits;
+    TonalLink vstUnits;
     DspCommand dspCommands[DSP_COMMANDS] = {};
     TonalLink pendingCommands;
     TonalLink freeCommands;

@@ -536,3 +536,36 @@ TEST_F(Network, StructuralChangesTakeTheNetworkLockFirst) {
         EXPECT_EQ(b->release(true), RESULT_OK);
     }
 }
+
+namespace {
+
+TonalResult Created(DspState*) {
+    return RESULT_OK;
+}
+
+}  // namespace
+
+TEST_F(Units, WrappedPluginsAreRecordedAndVstUnitsListed) {
+    const uint32_t vst = 0x56737450;
+    DspDescription d = Description("VST wrapper", 0, nullptr);
+    d.create = Created;
+    d.typeId = DSP_TYPE_VST;
+    d.pluginData = const_cast<uint32_t*>(&vst);
+    DSPI* unit = Make(d);
+    EXPECT_EQ(unit->vstPlugin, &vst);
+    EXPECT_EQ(unit->winampPlugin, nullptr);
+    ASSERT_FALSE(system_->vstUnits.empty());
+    EXPECT_EQ(system_->vstUnits.next->owner, unit);
+    EXPECT_EQ(unit->release(true), RESULT_OK);
+    EXPECT_TRUE(system_->vstUnits.empty());
+
+    const uint32_t other = 1;
+    DspDescription winamp = Description("WINAMP DSP", 0, nullptr);
+    winamp.create = Created;
+    winamp.pluginData = const_cast<uint32_t*>(&other);
+    unit = Make(winamp);
+    EXPECT_EQ(unit->winampPlugin, &other);
+    EXPECT_EQ(unit->vstPlugin, nullptr);
+    EXPECT_TRUE(system_->vstUnits.empty());
+    EXPECT_EQ(unit->release(true), RESULT_OK);
+}
