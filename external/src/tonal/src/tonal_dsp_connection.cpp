@@ -177,12 +177,13 @@ void DSPConnection::copyFrom(const DSPConnection& other) {
 }
 
 void DSPConnection::mix(float* out, const float* in, int32_t outs, int32_t ins, uint32_t length) {
+    // Channels beyond the matrix take nothing but keep their place in the frame.
+    const int32_t outStride = outs, inStride = ins;
     outs = outs < rows ? outs : rows;
     ins = ins < columns ? ins : columns;
-    const int32_t inStride = ins;
     while (rampCount && length) {
         const uint32_t n = length < uint32_t(rampCount) ? length : uint32_t(rampCount);
-        for (uint32_t s = 0; s < n; ++s, out += outs, in += inStride)
+        for (uint32_t s = 0; s < n; ++s, out += outStride, in += inStride)
             for (int32_t o = 0; o < outs; ++o) {
                 float sum = 0.0f;
                 for (int32_t i = 0; i < ins; ++i) {
@@ -216,7 +217,7 @@ void DSPConnection::mix(float* out, const float* in, int32_t outs, int32_t ins, 
 
     // Single frames up to the boundary, then the vector members.
     auto scalar = [&](uint32_t frames) {
-        for (uint32_t s = 0; s < frames; ++s, out += outs, in += inStride)
+        for (uint32_t s = 0; s < frames; ++s, out += outStride, in += inStride)
             for (int32_t o = 0; o < outs; ++o) {
                 float sum = 0.0f;
                 for (int32_t i = 0; i < ins; ++i)
@@ -224,7 +225,8 @@ void DSPConnection::mix(float* out, const float* in, int32_t outs, int32_t ins, 
                 out[o] += sum;
             }
     };
-    const bool vector = PcmHasSse() && ((ins == 1 && (outs == 2 || outs == 6 || outs == 8)) ||
+    const bool vector = PcmHasSse() && outs == outStride && ins == inStride &&
+                        ((ins == 1 && (outs == 2 || outs == 6 || outs == 8)) ||
                                         (diagonal && (outs == 2 || outs == 6 || outs == 8)));
     if (!vector) {
         scalar(length);

@@ -569,3 +569,26 @@ TEST_F(Units, WrappedPluginsAreRecordedAndVstUnitsListed) {
     EXPECT_TRUE(system_->vstUnits.empty());
     EXPECT_EQ(unit->release(true), RESULT_OK);
 }
+
+// A frame wider than the matrix keeps its layout: the channels without a row
+// take nothing.
+TEST_F(Connections, ChannelsBeyondTheRowsKeepTheirPlace) {
+    DSPConnection* c;
+    ASSERT_EQ(system_->connectionPool.take(&c, true), RESULT_OK);
+    c->reset();
+    ASSERT_EQ(c->rows, 2);
+    const float levels[2] = {0.5f, 0.25f};
+    c->setLevels(levels, 1);
+    c->rampCount = 0;
+    c->current[0][0] = 0.5f;
+    c->current[1][0] = 0.25f;
+    const float in[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    float out[12] = {};
+    c->mix(out, in, 3, 1, 4);
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_EQ(out[3 * f], 0.5f * in[f]) << f;
+        EXPECT_EQ(out[3 * f + 1], 0.25f * in[f]) << f;
+        EXPECT_EQ(out[3 * f + 2], 0.0f) << f;
+    }
+    system_->connectionPool.giveBack(c, true);
+}
