@@ -1,0 +1,129 @@
+#include <cmath>
+#include <iterator>
+
+#include "external/src/tonal/src/tonal_dsp_effect.h"
+#include "external/src/tonal/src/tonal_memory.h"
+
+#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_compressor"
+
+namespace tonal {
+
+namespace {
+
+constexpr int PEAK_CHANNELS = 16;
+
+struct DSPCompressor {
+    float peakFall;
+    float attack, attackCoefficient;
+    float release, releaseCoefficient;
+    float threshold, linearThreshold;
+    float makeUp, linearMakeUp;
+    float envelope;
+    float peak[PEAK_CHANNELS];
+};
+
+DspParameterDesc s_parameters[] = {
+    {-60, 0, 0, "Threshold", "dB", "Compressor threshold [-60dB, 0dB]  Default = 0dB."},
+    {10, 200, 50, "Attack", "ms", "Compressor attack time. [10ms,200ms]  Default = 50ms."},
+    {20, 1000, 50, "Release", "ms", "Compressor release time. [10ms,1000ms]  Default = 50ms."},
+    {0, 30, 0, "Make up gain", "dB", "Compressor make up gain [0dB, 30dB]  Default = 0dB."},
+};
+
+TonalResult SetParameter(DspState* state, int32_t index, float value) {
+    DSPCompressor* c = dspfx::Fields<DSPCompressor>(state);
+    int32_t rate = 0;
+    TonalResult result = dspfx::SoftwareFormat(state, &rate);
+    if (result != RESULT_OK) return result;
+    if (rate <= 0) return RESULT_INVALID_PARAM;
+    float r = float(rate);
+    c->peakFall = 10.0f / r;
+    if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
+    switch (index) {
+    case 0: c->threshold = value; c->linearThreshold = powf(10.0f, value * 0.05f); break;
+    case 1: c->attack = value; c->attackCoefficient = expf(-1000.0f / (value * r)); break;
+    case 2: c->release = value; c->releaseCoefficient = expf(-1000.0f / (value * r)); break;
+    case 3: c->makeUp = value; c->linearMakeUp = powf(10.0f, value * 0.05f); break;
+    default: break;
+    }
+    return RESULT_OK;
+}
+
+TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
+    const DSPCompressor* c = dspfx::Fields<DSPCompressor>(state);
+    float v;
+    switch (index) {
+    case 0: v = c->threshold; break;
+    case 1: v = c->attack; break;
+    case 2: v = c->release; break;
+    case 3: v = c->makeUp; break;
+    default: return RESULT_OK;
+    }
+    if (value) *value = v;
+    dspfx::FormatText(text, "%.02f", v);
+    return RESULT_OK;
+}
+
+TonalResult Create(DspState* state) {
+    auto* c = static_cast<DSPCompressor*>(TONAL_CALLOC(sizeof(DSPCompressor)));
+    if (!c) return RESULT_MEMORY;
+    dspfx::SetFields(state, c);
+    for (int i = 0; i < int(std::size(s_parameters)); ++i) SetParameter(state, i, s_parameters[i].defaultValue);
+    for (float& p : c->peak) p = 0;
+    c->envelope = 1;
+    return RESULT_OK;
+}
+
+TonalResult Release(DspState* state) {
+    if (void* c = dspfx::Fields<void>(state)) TONAL_FREE(c);
+    dspfx::SetFields(state, nullptr);
+    return RESULT_OK;
+}
+
+TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
+    if (!in) return RESULT_OK;
+    DSPCompressor* c = dspfx::Fields<DSPCompressor>(state);
+    // The peaks cover 16 channels, as does the mask: channels past them pass through.
+    uint32_t active = dspfx::ActiveChannels(state, channels);
+    if (active == 0) {
+        dspfx::CopyBuffer(in, out, frames, channels);
+        return RESULT_OK;
+    }
+    int32_t measured = channels < PEAK_CHANNELS ? channels : PEAK_CHANNELS;
+    for (uint32_t f = 0; f < frames; ++f) {
+        const float* fi = in + size_t(f) * channels;
+        float* fo = out + size_t(f) * channels;
+        float level = 0;
+        for (int32_t ch = 0; ch < measured; ++ch) {
+            if (!(active & (1u << ch))) continue;
+            float& p = c->peak[ch];
+            p -= c->peakFall;
+            float a = fabsf(fi[ch]);
+            if (a > p) p = a;
+            if (p > level) level = p;
+        }
+        float l = level / c->linearThreshold;
+        float k = l > 1 ? c->attackCoefficient : c->releaseCoefficient;
+        c->envelope = l + k * (c->envelope - l);
+        float gain = c->envelope <= 1 ? c->linearMakeUp : c->linearMakeUp / c->envelope;
+        for (int32_t ch = 0; ch < channels; ++ch) {
+            bool on = ch < measured && (active & (1u << ch));
+            fo[ch] = on ? fi[ch] * gain : fi[ch];
+        }
+    }
+    return RESULT_OK;
+}
+
+}  // namespace
+
+DspDescription* DspCompressorGetDescription() {
+    static DspDescription d;
+    dspfx::Describe(&d, "Tonal Compressor", 17, s_parameters, int32_t(std::size(s_parameters)));
+    d.create = Create;
+    d.release = Release;
+    d.read = Read;
+    d.setParameter = SetParameter;
+    d.getParameter = GetParameter;
+    return &d;
+}
+
+}  // namespace tonal

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+
+#include "external/src/tonal/src/tonal_dsp_desc.h"
+
+// What the built-in effects need of the unit that runs them. The DSP node
+// installs one host; an effect never looks inside DspState itself, so the
+// effects stand apart from the node and can be driven on plain buffers.
+
+namespace tonal {
+
+struct DspEffectHost {
+    void** (*pluginData)(DspState* state);  // the effect's own fields hang here
+    uint16_t (*speakerMask)(DspState* state);
+    TonalResult (*softwareFormat)(DspState* state, int32_t* rate, int32_t* outputChannels,
+                                  int32_t* maxInputChannels);
+    void (*lockDsp)(DspState* state);  // the system's DSP lock
+    void (*unlockDsp)(DspState* state);
+};
+
+void DspEffectSetHost(const DspEffectHost* host);
+const DspEffectHost* DspEffectGetHost();
+
+// The effects' descriptions, one per effect.
+DspDescription* DspReverbGetDescription();
+DspDescription* DspCompressorGetDescription();
+DspDescription* DspPitchShiftGetDescription();
+DspDescription* DspChorusGetDescription();
+DspDescription* DspFlangeGetDescription();
+DspDescription* DspEchoGetDescription();
+DspDescription* DspItEchoGetDescription();
+DspDescription* DspParamEqGetDescription();
+DspDescription* DspHighPassGetDescription();
+DspDescription* DspLowPassGetDescription();
+DspDescription* DspItLowPassGetDescription();
+DspDescription* DspLowPassSimpleGetDescription();
+DspDescription* DspNormalizeGetDescription();
+DspDescription* DspDistortionGetDescription();
+
+// Shared pieces of the effects' own code.
+namespace dspfx {
+
+template <class T>
+T* Fields(DspState* state) {
+    return static_cast<T*>(*DspEffectGetHost()->pluginData(state));
+}
+
+inline void SetFields(DspState* state, void* fields) { *DspEffectGetHost()->pluginData(state) = fields; }
+
+inline uint16_t SpeakerMask(DspState* state) { return DspEffectGetHost()->speakerMask(state); }
+
+// Bits of the mask that name channels the buffer has.
+inline uint32_t ActiveChannels(DspState* state, int32_t channels) {
+    uint32_t all = channels >= 16 ? 0xFFFFu : (1u << channels) - 1u;
+    return SpeakerMask(state) & all;
+}
+
+class DspLock {
+public:
+    explicit DspLock(DspState* state) : state_(state) { DspEffectGetHost()->lockDsp(state_); }
+    ~DspLock() { DspEffectGetHost()->unlockDsp(state_); }
+    DspLock(const DspLock&) = delete;
+    DspLock& operator=(const DspLock&) = delete;
+
+private:
+    DspState* state_;
+};
+
+TonalResult SoftwareFormat(DspState* state, int32_t* rate, int32_t* outputChannels = nullptr,
+                           int32_t* maxInputChannels = nullptr);
+
+// A parameter value held to its table's range; NaN goes to the minimum.
+float Clamp(float value, float minimum, float maximum);
+inline float Clamp(float value, const DspParameterDesc& p) { return Clamp(value, p.minimum, p.maximum); }
+
+// Parameter text of at most 32 bytes; a null text is left alone.
+void FormatText(char* text, const char* format, ...);
+
+// Fills the common words of an effect's description.
+void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterDesc* parameters,
+              int32_t numParameters);
+
+TonalResult NoOperation(DspState* state);
+
+void CopyBuffer(const float* in, float* out, uint32_t frames, int32_t channels);
+
+// A value whose exponent bits are all zero is taken as 0 (denormals stop here).
+float FlushDenormal(float v);
+
+// cos(2 pi x) from a quarter-period table of 8192 entries.
+void BuildCosineTable(float* table);
+float CosineTurns(const float* table, float x);
+
+}  // namespace dspfx
+}  // namespace tonal
