@@ -58,6 +58,12 @@ void CopyBuffer(const float* in, float* out, uint32_t frames, int32_t channels) 
     if (in != out) memmove(out, in, size_t(frames) * size_t(channels) * sizeof(float));
 }
 
+int16_t Saturate16(float scaled) {
+    if (scaled >= 32767.0f) return 32767;
+    if (!(scaled > -32768.0f)) return -32768;
+    return int16_t(scaled);
+}
+
 float FlushDenormal(float v) {
     uint32_t bits;
     memcpy(&bits, &v, sizeof(bits));

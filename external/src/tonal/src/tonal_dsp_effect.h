@@ -85,6 +85,12 @@ TonalResult NoOperation(DspState* state);
 
 void CopyBuffer(const float* in, float* out, uint32_t frames, int32_t channels);
 
+// A scaled sample held to 16 bits (truncated), never wrapped.
+int16_t Saturate16(float scaled);
+
+// Frames of a line sized for a duration; the rate comes from the system.
+inline int32_t FramesOf(float milliseconds, int32_t rate) { return int32_t(int32_t(milliseconds * float(rate)) / 1000); }
+
 // A value whose exponent bits are all zero is taken as 0 (denormals stop here).
 float FlushDenormal(float v);
 

@@ -1,0 +1,172 @@
+#include <cstring>
+#include <iterator>
+
+#include "external/src/tonal/src/tonal_dsp_effect.h"
+#include "external/src/tonal/src/tonal_memory.h"
+
+#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_flange"
+
+namespace tonal {
+
+namespace {
+
+struct DSPFlange {
+    float depth, dryMix, wetMix, rate;
+    int16_t* buffer;  // frames of `channels` samples, one guard frame past the line
+    int32_t length;
+    int32_t capacity;  // frames the buffer holds before its guard frame
+    int32_t channels;
+    int32_t position;
+    float tapOffset;
+    float phase;
+    float phaseStep;
+    int32_t outputRate;
+    float cosine[8192];
+
+    void reset() {
+        position = 0;
+        memset(buffer, 0, size_t(capacity + 1) * size_t(channels) * sizeof(int16_t));
+    }
+};
+
+DspParameterDesc s_parameters[] = {
+    {0, 1, 0.45f, "Drymix", "%", "Volume of original signal to pass to output.  0.0 to 1.0. Default = 0.45."},
+    {0, 1, 0.55f, "Wetmix", "%", "Volume of flange signal to pass to output.  0.0 to 1.0. Default = 0.55."},
+    {0.01f, 1, 1, "Depth", "", "Flange depth.  0.01 to 1.0.  Default = 1.0."},
+    {0, 20, 0.1f, "Rate", "hz", "Flange speed in hz.  0.0 to 20.0.  Default = 0.1."},
+};
+
+TonalResult SetParameter(DspState* state, int32_t index, float value) {
+    DSPFlange* f = dspfx::Fields<DSPFlange>(state);
+    dspfx::DspLock lock(state);
+    if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
+    float oldDepth = f->depth;
+    switch (index) {
+    case 0: f->dryMix = value; break;
+    case 1: f->wetMix = value; break;
+    case 2: f->depth = value; break;
+    case 3: f->rate = value; break;
+    default: break;
+    }
+    if (f->depth != oldDepth) {
+        int32_t length = int32_t(float(f->outputRate) * f->depth * 10.0f * 0.001f);
+        if (length < 4) length = 4;
+        f->length = length < f->capacity ? length : f->capacity;
+        f->reset();
+    }
+    f->phaseStep = f->rate / float(f->outputRate);
+    return RESULT_OK;
+}
+
+TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
+    const DSPFlange* f = dspfx::Fields<DSPFlange>(state);
+    switch (index) {
+    case 0:
+    case 1: {
+        float mix = index == 0 ? f->dryMix : f->wetMix;
+        if (value) *value = mix;
+        dspfx::FormatText(text, "%.1f", mix * 100.0f);
+        return RESULT_OK;
+    }
+    case 2:
+    case 3: {
+        float v = index == 2 ? f->depth : f->rate;
+        if (value) *value = v;
+        dspfx::FormatText(text, "%.02f", v);
+        return RESULT_OK;
+    }
+    default: return RESULT_OK;
+    }
+}
+
+TonalResult Create(DspState* state) {
+    int32_t rate = 0, channels = 0;
+    TonalResult result = dspfx::SoftwareFormat(state, &rate, &channels);
+    if (result != RESULT_OK) return result;
+    if (rate <= 0 || channels <= 0) return RESULT_INVALID_PARAM;
+    auto* f = static_cast<DSPFlange*>(TONAL_CALLOC(sizeof(DSPFlange)));
+    if (!f) return RESULT_MEMORY;
+    dspfx::SetFields(state, f);
+    dspfx::BuildCosineTable(f->cosine);
+    f->outputRate = rate;
+    f->channels = channels;
+    f->capacity = dspfx::FramesOf(40.0f, rate);  // 40 ms: the longest line is 10 ms
+    if (f->capacity < 4) f->capacity = 4;
+    f->buffer = static_cast<int16_t*>(TONAL_CALLOC(uint32_t(f->capacity + 1) * uint32_t(channels) * 2u));
+    if (!f->buffer) return RESULT_MEMORY;
+    f->depth = -1.0f;  // the first depth write sizes the line
+    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
+        result = SetParameter(state, i, s_parameters[i].defaultValue);
+        if (result != RESULT_OK) return result;
+    }
+    return RESULT_OK;
+}
+
+TonalResult Release(DspState* state) {
+    if (DSPFlange* f = dspfx::Fields<DSPFlange>(state)) {
+        if (f->buffer) TONAL_FREE(f->buffer);
+        TONAL_FREE(f);
+    }
+    dspfx::SetFields(state, nullptr);
+    return RESULT_OK;
+}
+
+TonalResult Reset(DspState* state) {
+    dspfx::Fields<DSPFlange>(state)->reset();
+    return RESULT_OK;
+}
+
+TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
+    if (!in) return RESULT_OK;
+    DSPFlange* f = dspfx::Fields<DSPFlange>(state);
+    uint32_t active = dspfx::ActiveChannels(state, channels);
+    if (active == 0) {
+        dspfx::CopyBuffer(in, out, frames, channels);
+        return RESULT_OK;
+    }
+    // The line holds the channels known at create; any further ones pass through.
+    const int32_t stride = f->channels;
+    const int32_t L = f->length;
+    const float depth = f->depth;
+    for (uint32_t n = 0; n < frames; ++n) {
+        const float* fi = in + size_t(n) * channels;
+        float* fo = out + size_t(n) * channels;
+        int32_t d = int32_t(f->tapOffset);
+        uint32_t e = uint32_t(d + f->position) % uint32_t(L);
+        float fraction = f->tapOffset - float(d);
+        const int16_t* a = f->buffer + size_t(e) * stride;
+        const int16_t* b = a + stride;
+        int16_t* w = f->buffer + size_t(f->position) * stride;
+        for (int32_t c = 0; c < channels; ++c) {
+            float x = fi[c];
+            if (c >= stride || !(active & (1u << c))) {
+                fo[c] = x;
+                continue;
+            }
+            float tap = float(a[c]) / 32768.0f * (1.0f - fraction) + fraction * float(b[c]) / 32768.0f;
+            w[c] = dspfx::Saturate16(x * 32768.0f);
+            fo[c] = f->wetMix * tap + f->dryMix * x;
+        }
+        if (f->position == 0) memcpy(f->buffer + size_t(L) * stride, f->buffer, size_t(stride) * sizeof(int16_t));
+        if (++f->position >= L) f->position = 0;
+        f->tapOffset = (dspfx::CosineTurns(f->cosine, f->phase - 0.25f) + 1.0f) * float(L - 1) * (depth * 0.5f);
+        f->phase += f->phaseStep;
+    }
+    return RESULT_OK;
+}
+
+}  // namespace
+
+DspDescription* DspFlangeGetDescription() {
+    static DspDescription d;
+    dspfx::Describe(&d, "Tonal Flange", 7, s_parameters, int32_t(std::size(s_parameters)));
+    d.create = Create;
+    d.release = Release;
+    d.reset = Reset;
+    d.read = Read;
+    d.setParameter = SetParameter;
+    d.getParameter = GetParameter;
+    return &d;
+}
+
+}  // namespace tonal
