@@ -94,6 +94,26 @@ inline int32_t FramesOf(float milliseconds, int32_t rate) { return int32_t(int32
 // A value whose exponent bits are all zero is taken as 0 (denormals stop here).
 float FlushDenormal(float v);
 
+// Filters keep history for this many channels; further channels pass through.
+constexpr int32_t FILTER_CHANNELS = 16;
+
+// Runs step(channel, x + offset) on the active channels of every frame and
+// copies the others. The offset keeps recursions clear of denormals: 1e-20 whose
+// sign flips every frame.
+template <class Step>
+void FilterFrames(const float* in, float* out, uint32_t frames, int32_t channels, uint32_t active, float* offset,
+                  Step step) {
+    for (uint32_t f = 0; f < frames; ++f) {
+        const float* fi = in + size_t(f) * channels;
+        float* fo = out + size_t(f) * channels;
+        for (int32_t c = 0; c < channels; ++c) {
+            bool on = c < FILTER_CHANNELS && (active & (1u << c));
+            fo[c] = on ? step(c, fi[c] + *offset) : fi[c];
+        }
+        *offset = -*offset;
+    }
+}
+
 // cos(2 pi x) from a quarter-period table of 8192 entries.
 void BuildCosineTable(float* table);
 float CosineTurns(const float* table, float x);

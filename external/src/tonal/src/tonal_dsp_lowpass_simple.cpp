@@ -1,0 +1,125 @@
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include "external/src/tonal/src/tonal_dsp_effect.h"
+#include "external/src/tonal/src/tonal_memory.h"
+
+#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_lowpass2"
+
+namespace tonal {
+
+namespace {
+
+float s_offset = 1e-20f;
+
+struct Stages {
+    float s1, s2;
+};
+
+struct DSPLowPassSimple {
+    float cutoff, cutoffTarget;
+    int32_t rate;
+    Stages history[dspfx::FILTER_CHANNELS];
+    float a, oneMinusA;
+
+    void update() {
+        cutoff = cutoffTarget;
+        const float pi = 3.14159265f;
+        float r = float(rate);
+        if (cutoff >= 22000.0f) {
+            a = 1;
+        } else {
+            float c = r / pi;
+            a = cutoff > c ? (cutoff - c) / ((22000.0f - c) * 3.0f) + 2.0f / 3.0f
+                           : (1.0f / r) / (1.0f / r + 1.0f / (2.0f * pi * cutoff));
+        }
+        oneMinusA = 1 - a;
+    }
+};
+
+DspParameterDesc s_parameters[] = {
+    {10, 22000, 5000, "Cutoff freq", "hz", "Lowpass cutoff frequency in hz.  1.0 to 22000.0.  Default = 5000.0"},
+};
+
+TonalResult SetParameter(DspState* state, int32_t index, float value) {
+    if (index == 0) dspfx::Fields<DSPLowPassSimple>(state)->cutoffTarget = dspfx::Clamp(value, s_parameters[0]);
+    return RESULT_OK;
+}
+
+TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
+    if (index != 0) return RESULT_OK;
+    float v = dspfx::Fields<DSPLowPassSimple>(state)->cutoffTarget;
+    if (value) *value = v;
+    dspfx::FormatText(text, "%.02f", v);
+    return RESULT_OK;
+}
+
+TonalResult Create(DspState* state) {
+    int32_t rate = 0;
+    TonalResult result = dspfx::SoftwareFormat(state, &rate);
+    if (result != RESULT_OK) return result;
+    if (rate <= 0) return RESULT_INVALID_PARAM;
+    auto* l = static_cast<DSPLowPassSimple*>(TONAL_CALLOC(sizeof(DSPLowPassSimple)));
+    if (!l) return RESULT_MEMORY;
+    dspfx::SetFields(state, l);
+    l->rate = rate;
+    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
+        result = SetParameter(state, i, s_parameters[i].defaultValue);
+        if (result != RESULT_OK) return result;
+    }
+    l->update();
+    return RESULT_OK;
+}
+
+TonalResult Release(DspState* state) {
+    if (void* l = dspfx::Fields<void>(state)) TONAL_FREE(l);
+    dspfx::SetFields(state, nullptr);
+    return RESULT_OK;
+}
+
+TonalResult Reset(DspState* state) {
+    DSPLowPassSimple* l = dspfx::Fields<DSPLowPassSimple>(state);
+    memset(l->history, 0, sizeof(l->history));
+    return RESULT_OK;
+}
+
+TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
+    if (!in) return RESULT_OK;
+    DSPLowPassSimple* l = dspfx::Fields<DSPLowPassSimple>(state);
+    if (l->cutoff != l->cutoffTarget) l->update();
+    uint32_t active = dspfx::ActiveChannels(state, channels);
+    if (active == 0 || l->a == 1.0f) {
+        dspfx::CopyBuffer(in, out, frames, channels);
+        return RESULT_OK;
+    }
+    if (l->a == 0.0f) {
+        memset(out, 0, size_t(frames) * size_t(channels) * sizeof(float));
+        int32_t kept = channels < dspfx::FILTER_CHANNELS ? channels : dspfx::FILTER_CHANNELS;
+        memset(l->history, 0, size_t(kept) * sizeof(l->history[0]));
+        return RESULT_OK;
+    }
+    dspfx::FilterFrames(in, out, frames, channels, active, &s_offset, [l](int32_t c, float x) {
+        Stages& s = l->history[c];
+        s.s1 = l->a * x + l->oneMinusA * s.s1;
+        s.s2 = l->oneMinusA * s.s2 + l->a * s.s1;
+        return s.s2;
+    });
+    return RESULT_OK;
+}
+
+}  // namespace
+
+DspDescription* DspLowPassSimpleGetDescription() {
+    static DspDescription d;
+    dspfx::Describe(&d, "Tonal Lowpass Simple", 19, s_parameters, int32_t(std::size(s_parameters)));
+    d.create = Create;
+    d.release = Release;
+    d.reset = Reset;
+    d.read = Read;
+    d.setParameter = SetParameter;
+    d.getParameter = GetParameter;
+    return &d;
+}
+
+}  // namespace tonal

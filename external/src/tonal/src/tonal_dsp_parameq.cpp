@@ -1,0 +1,135 @@
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include "external/src/tonal/src/tonal_dsp_biquad.h"
+#include "external/src/tonal/src/tonal_memory.h"
+
+#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_parameq"
+
+namespace tonal {
+
+namespace {
+
+float s_offset = 1e-20f;
+
+struct DSPParamEq {
+    float center, octaves, gain;                     // in use
+    float centerTarget, octavesTarget, gainTarget;  // as set
+    int32_t rate;
+    dspfx::BiquadHistory history[dspfx::FILTER_CHANNELS];
+    float a0, a1, a2, b0, b1, b2, inverseA0;
+
+    void update() {
+        center = centerTarget;
+        octaves = octavesTarget;
+        gain = gainTarget;
+        float w = 2.0f * 3.14159265f * center / float(rate);
+        float alpha = sinf(w) / (2.0f / octaves);
+        float cosw = cosf(w);
+        b0 = 1 + alpha * gain;
+        b1 = -2 * cosw;
+        b2 = 1 - alpha * gain;
+        a0 = 1 + alpha / gain;
+        a1 = -2 * cosw;
+        a2 = 1 - alpha / gain;
+        inverseA0 = 1 / a0;
+    }
+};
+
+DspParameterDesc s_parameters[] = {
+    {20, 22000, 8000, "Center freq", "hz", "Frequency center.  20.0 to 22000.0.  Default = 8000.0."},
+    {0.2f, 5, 1, "Octave range", "octaves",
+     "Octave range around the center frequency to filter.  0.2 to 5.0.  Default = 1.0."},
+    {0.05f, 3, 1, "Frequency gain", "", "Frequency Gain.  0.05 to 3.0.  Default = 1.0."},
+};
+
+TonalResult SetParameter(DspState* state, int32_t index, float value) {
+    DSPParamEq* q = dspfx::Fields<DSPParamEq>(state);
+    int32_t rate = 0;
+    TonalResult result = dspfx::SoftwareFormat(state, &rate);
+    if (result != RESULT_OK) return result;
+    if (rate <= 0) return RESULT_INVALID_PARAM;
+    q->rate = rate;
+    if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
+    switch (index) {
+    case 0: {
+        float top = float(rate) * 0.5f - 100.0f;
+        q->centerTarget = value >= top ? top : value;
+        break;
+    }
+    case 1: q->octavesTarget = value; break;
+    case 2: q->gainTarget = value; break;
+    default: break;
+    }
+    return RESULT_OK;
+}
+
+TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
+    const DSPParamEq* q = dspfx::Fields<DSPParamEq>(state);
+    float v;
+    switch (index) {
+    case 0: v = q->centerTarget; break;
+    case 1: v = q->octavesTarget; break;
+    case 2: v = q->gainTarget; break;
+    default: return RESULT_OK;
+    }
+    if (value) *value = v;
+    dspfx::FormatText(text, "%.02f", v);
+    return RESULT_OK;
+}
+
+TonalResult Create(DspState* state) {
+    auto* q = static_cast<DSPParamEq*>(TONAL_CALLOC(sizeof(DSPParamEq)));
+    if (!q) return RESULT_MEMORY;
+    dspfx::SetFields(state, q);
+    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
+        TonalResult result = SetParameter(state, i, s_parameters[i].defaultValue);
+        if (result != RESULT_OK) return result;
+    }
+    q->update();
+    return RESULT_OK;
+}
+
+TonalResult Release(DspState* state) {
+    if (void* q = dspfx::Fields<void>(state)) TONAL_FREE(q);
+    dspfx::SetFields(state, nullptr);
+    return RESULT_OK;
+}
+
+TonalResult Reset(DspState* state) {
+    DSPParamEq* q = dspfx::Fields<DSPParamEq>(state);
+    memset(q->history, 0, sizeof(q->history));
+    return RESULT_OK;
+}
+
+TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
+    if (!in) return RESULT_OK;
+    DSPParamEq* q = dspfx::Fields<DSPParamEq>(state);
+    if (q->center != q->centerTarget || q->octaves != q->octavesTarget || q->gain != q->gainTarget) q->update();
+    uint32_t active = dspfx::ActiveChannels(state, channels);
+    if (active == 0) {
+        dspfx::CopyBuffer(in, out, frames, channels);
+        return RESULT_OK;
+    }
+    dspfx::FilterFrames(in, out, frames, channels, active, &s_offset, [q](int32_t c, float x) {
+        return dspfx::BiquadStep(q->history[c], x, q->b0, q->b1, q->b2, q->a1, q->a2, q->inverseA0);
+    });
+    return RESULT_OK;
+}
+
+}  // namespace
+
+DspDescription* DspParamEqGetDescription() {
+    static DspDescription d;
+    dspfx::Describe(&d, "Tonal ParamEQ", 10, s_parameters, int32_t(std::size(s_parameters)));
+    d.create = Create;
+    d.release = Release;
+    d.reset = Reset;
+    d.read = Read;
+    d.setParameter = SetParameter;
+    d.getParameter = GetParameter;
+    return &d;
+}
+
+}  // namespace tonal
