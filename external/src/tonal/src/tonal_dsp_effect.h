@@ -37,6 +37,7 @@ DspDescription* DspItLowPassGetDescription();
 DspDescription* DspLowPassSimpleGetDescription();
 DspDescription* DspNormalizeGetDescription();
 DspDescription* DspDistortionGetDescription();
+void DspDistortionForceScalar(DspState* state);  // the exact path, whatever the processor
 
 // Shared pieces of the effects' own code.
 namespace dspfx {
