@@ -14,6 +14,17 @@ const DspEffectHost* s_host = nullptr;
 void DspEffectSetHost(const DspEffectHost* host) { s_host = host; }
 const DspEffectHost* DspEffectGetHost() { return s_host; }
 
+const DspGetDescription* DspEffectDescriptions() {
+    static const DspGetDescription list[] = {
+        DspLowPassGetDescription,  DspItLowPassGetDescription, DspHighPassGetDescription,
+        DspEchoGetDescription,     DspFlangeGetDescription,    DspDistortionGetDescription,
+        DspNormalizeGetDescription, DspParamEqGetDescription,  DspPitchShiftGetDescription,
+        DspChorusGetDescription,   DspReverbGetDescription,    DspItEchoGetDescription,
+        DspCompressorGetDescription, DspLowPassSimpleGetDescription, nullptr,
+    };
+    return list;
+}
+
 namespace dspfx {
 
 TonalResult SoftwareFormat(DspState* state, int32_t* rate, int32_t* outputChannels, int32_t* maxInputChannels) {

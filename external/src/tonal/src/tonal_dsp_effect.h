@@ -39,6 +39,10 @@ DspDescription* DspNormalizeGetDescription();
 DspDescription* DspDistortionGetDescription();
 void DspDistortionForceScalar(DspState* state);  // the exact path, whatever the processor
 
+// Every effect above, for registering with the plug-in registry; null-terminated.
+using DspGetDescription = DspDescription* (*)();
+const DspGetDescription* DspEffectDescriptions();
+
 // Shared pieces of the effects' own code.
 namespace dspfx {
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "external/src/tonal/src/tests/dsp_effect_fixture.h"
+#include "external/src/tonal/src/tonal_memory.h"
 
 using namespace tonal;
 
@@ -144,4 +145,63 @@ TEST_F(ItEcho, SixChannelsEchoOnTheFirstTwo) {
     for (int c = 0; c < 2; ++c) EXPECT_EQ(out[48 * 6 + c], 0.5f);
     for (int c = 2; c < 6; ++c) EXPECT_EQ(out[48 * 6 + c], 0.0f);
     for (int c : {1, 2, 16}) ReadGuarded(desc_, state(), c, 30000);
+}
+
+namespace {
+
+void* NoMemory(uint32_t, uint32_t) { return nullptr; }
+
+}  // namespace
+
+TEST_F(Echo, NoMemoryCopiesUntilALaterWriteSucceeds) {
+    TonalMemSetRoutines(NoMemory, nullptr, nullptr);
+    TonalResult result = desc_->setParameter(state(), 0, 2.0f);
+    TonalMemSetRoutines(nullptr, nullptr, nullptr);
+    EXPECT_EQ(result, RESULT_MEMORY);
+    EXPECT_EQ(fake_.lockDepth, 0);
+    std::vector<float> in = Impulse(200, 2, 0.5f);
+    EXPECT_EQ(Run(in, 2), in);
+    Set(1, 0.5f);  // any write rebuilds the missing line
+    EXPECT_NEAR(Run(in, 2)[2 * 96], 0.5f, 1e-4);
+}
+
+TEST_F(ItEcho, NoMemoryLeavesTheSideDryUntilRetried) {
+    TonalMemSetRoutines(NoMemory, nullptr, nullptr);
+    TonalResult result = desc_->setParameter(state(), 3, 2.0f);
+    TonalMemSetRoutines(nullptr, nullptr, nullptr);
+    EXPECT_EQ(result, RESULT_MEMORY);
+    EXPECT_EQ(fake_.lockDepth, 0);
+    Set(2, 2.0f);  // 96 frames on the left; the right line is made again too
+    Set(0, 100.0f);
+    std::vector<float> out = Run(Impulse(200, 2, 1.0f), 2);
+    EXPECT_EQ(out[2 * 96], 1.0f);
+    EXPECT_EQ(out[2 * 96 + 1], 1.0f);
+}
+
+TEST(Effects, EachHasItsNameAndTypeId) {
+    struct Expected { const char* name; int32_t typeId; } expected[] = {
+        {"Tonal Lowpass", 3},     {"Tonal IT Lowpass", 4},  {"Tonal Highpass", 5},  {"Tonal Echo", 6},
+        {"Tonal Flange", 7},      {"Tonal Distortion", 8},  {"Tonal Normalize", 9}, {"Tonal ParamEQ", 10},
+        {"Tonal Pitch Shifter", 11}, {"Tonal Chorus", 12},  {"Tonal Reverb", 13},   {"Tonal IT Echo", 16},
+        {"Tonal Compressor", 17}, {"Tonal Lowpass Simple", 19},
+    };
+    const DspGetDescription* list = DspEffectDescriptions();
+    size_t i = 0;
+    for (; list[i]; ++i) {
+        ASSERT_LT(i, std::size(expected));
+        const DspDescription* d = list[i]();
+        EXPECT_STREQ(d->name, expected[i].name);
+        EXPECT_EQ(d->typeId, expected[i].typeId);
+        EXPECT_EQ(d->version, 0x10100u);
+        EXPECT_EQ(d->channels, 0);
+        EXPECT_EQ(d->category, 0);
+        EXPECT_TRUE(d->create && d->read && d->setParameter && d->getParameter) << d->name;
+        for (int p = 0; p < d->numParameters; ++p) {
+            const DspParameterDesc& q = d->parameters[p];
+            EXPECT_LE(q.minimum, q.defaultValue) << d->name << " " << q.name;
+            EXPECT_GE(q.maximum, q.defaultValue) << d->name << " " << q.name;
+            EXPECT_NE(q.description, nullptr);
+        }
+    }
+    EXPECT_EQ(i, std::size(expected));
 }
