@@ -6,7 +6,7 @@ using namespace tonal;
 
 namespace {
 
-class Reverb : public EffectFixture {
+class CombReverb : public EffectFixture {
 protected:
     void SetUp() override {
         EffectFixture::SetUp();
@@ -23,7 +23,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Reverb, DescriptionAndDefaults) {
+TEST_F(CombReverb, DescriptionAndDefaults) {
     EXPECT_STREQ(desc_->name, "Tonal Reverb");
     EXPECT_EQ(desc_->typeId, 13);
     EXPECT_EQ(desc_->version, 0x10100u);
@@ -40,7 +40,7 @@ TEST_F(Reverb, DescriptionAndDefaults) {
     EXPECT_GT(fake_.locks, 0);  // every set holds the DSP lock
 }
 
-TEST_F(Reverb, ParametersClampAndFreezeAtHalf) {
+TEST_F(CombReverb, ParametersClampAndFreezeAtHalf) {
     struct Case { int index; float value; float back; const char* text; } cases[] = {
         {0, 2.0f, 1.0f, "1.00"}, {1, -1.0f, 0.0f, "0.00"}, {2, NAN, 0.0f, "0.00"},
         {3, 0.25f, 0.25f, "0.25"}, {4, 7.0f, 1.0f, "1.00"},
@@ -61,7 +61,7 @@ TEST_F(Reverb, ParametersClampAndFreezeAtHalf) {
 
 // Defaults: gain 0.015, wet1 0.99, wet2 0, dry 1.32. The first echo of each side
 // comes from its shortest comb and passes the four all-passes unchanged in sign.
-TEST_F(Reverb, ImpulseReachesEachSideAtItsShortestComb) {
+TEST_F(CombReverb, ImpulseReachesEachSideAtItsShortestComb) {
     std::vector<float> out = Run(StereoImpulse(1300, 1.0f, 1.0f), 2);
     const float x = 2.0f * 0.015f;
     EXPECT_FLOAT_EQ(out[0], 1.32f);
@@ -74,7 +74,7 @@ TEST_F(Reverb, ImpulseReachesEachSideAtItsShortestComb) {
     EXPECT_NEAR(out[2 * 1188], x * 0.99f, 1e-7);  // the second comb
 }
 
-TEST_F(Reverb, WidthZeroGivesTheSameWetToBothSides) {
+TEST_F(CombReverb, WidthZeroGivesTheSameWetToBothSides) {
     Set(4, 0.0f);
     std::vector<float> out = Run(StereoImpulse(1200, 1.0f, 0.0f), 2);
     const float half = 0.99f / 2.0f;
@@ -82,14 +82,14 @@ TEST_F(Reverb, WidthZeroGivesTheSameWetToBothSides) {
     EXPECT_NEAR(out[2 * 1116 + 1], 0.015f * half, 1e-7);
 }
 
-TEST_F(Reverb, FreezeTakesNoInputAndKeepsTheTail) {
+TEST_F(CombReverb, FreezeTakesNoInputAndKeepsTheTail) {
     Set(5, 1.0f);
     std::vector<float> out = Run(StereoImpulse(1200, 1.0f, 1.0f), 2);
     EXPECT_FLOAT_EQ(out[0], 1.32f);  // dry only
     for (size_t i = 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;
 }
 
-TEST_F(Reverb, OnlyTheFirstTwoOfSixChannelsAreProcessed) {
+TEST_F(CombReverb, OnlyTheFirstTwoOfSixChannelsAreProcessed) {
     std::vector<float> in(6 * 1200, 0.0f);
     for (int c = 0; c < 6; ++c) in[c] = 1.0f + c;
     for (size_t i = 6; i < in.size(); i += 7) in[i] = 0.5f;
@@ -102,7 +102,7 @@ TEST_F(Reverb, OnlyTheFirstTwoOfSixChannelsAreProcessed) {
     EXPECT_NEAR(out[6 * 1116], (1.0f + 2.0f) * 0.015f * 0.99f + in[6 * 1116] * 1.32f, 1e-6);
 }
 
-TEST_F(Reverb, OneSideOfTheMaskLeavesTheOtherCopied) {
+TEST_F(CombReverb, OneSideOfTheMaskLeavesTheOtherCopied) {
     fake_.speakerMask = 0x1;
     std::vector<float> in = StereoImpulse(1200, 1.0f, 1.0f);
     in[2 * 1150 + 1] = 0.75f;
@@ -114,7 +114,7 @@ TEST_F(Reverb, OneSideOfTheMaskLeavesTheOtherCopied) {
     EXPECT_EQ(copied, in);
 }
 
-TEST_F(Reverb, MonoFeedsBothSidesAndStaysInItsBuffer) {
+TEST_F(CombReverb, MonoFeedsBothSidesAndStaysInItsBuffer) {
     std::vector<float> out = Run(Impulse(1200), 1);
     EXPECT_FLOAT_EQ(out[0], 1.32f);
     // The average of the two sides: each gets 0.03 of input, left echoes first.
