@@ -35,20 +35,30 @@ FileMgrState& State() {
     return s_state;
 }
 
-// Freed buffers of stream size, kept for the next ones: the pages of a fresh
-// block are mapped when first touched, which halves the speed of a read into
-// it. Bounded, so a burst of large reads does not stay in memory.
+// Freed buffers of stream size, kept for the next ones: a fresh block costs
+// far more than its copy (the pages are mapped when first touched, and a
+// large block goes back to the system when freed). Bounded, so a burst of
+// large reads does not stay in memory; the blocks freed last are kept, as the
+// next reads are most like the last ones. The bound holds a loader's worth of
+// streams opened ahead.
 const size_t POOL_MIN_BYTES = 64 * 1024;
-const size_t POOL_MAX_BYTES = 8 * 1024 * 1024;
-const unsigned POOL_BLOCKS = 32;
+const size_t POOL_MAX_BYTES = 16 * 1024 * 1024;
+const unsigned POOL_BLOCKS = 64;
 
 struct BufferPool {
     CritSect lock;
-    void* blocks[POOL_BLOCKS];
+    void* blocks[POOL_BLOCKS];  // the oldest first
     size_t sizes[POOL_BLOCKS];
     unsigned count = 0;
     size_t bytes = 0;
     BufferPool() { CritSectInit(&lock); }
+
+    void Remove(unsigned i) {
+        bytes -= sizes[i];
+        --count;
+        memmove(blocks + i, blocks + i + 1, (count - i) * sizeof(blocks[0]));
+        memmove(sizes + i, sizes + i + 1, (count - i) * sizeof(sizes[0]));
+    }
 };
 
 BufferPool& Pool() {
@@ -69,10 +79,7 @@ void* BufferAlloc(size_t need) {
         }
         if (best < pool.count) {
             void* block = pool.blocks[best];
-            pool.bytes -= pool.sizes[best];
-            --pool.count;
-            pool.blocks[best] = pool.blocks[pool.count];
-            pool.sizes[best] = pool.sizes[pool.count];
+            pool.Remove(best);
             return block;
         }
     }
@@ -81,18 +88,27 @@ void* BufferAlloc(size_t need) {
 
 void BufferFree(void* block) {
     size_t size = ExeHeapSize(block);
-    if (size >= POOL_MIN_BYTES) {
+    if (size < POOL_MIN_BYTES || size > POOL_MAX_BYTES) {
+        FREE(block);
+        return;
+    }
+    // The oldest make room, freed outside the lock.
+    void* evicted[POOL_BLOCKS];
+    unsigned evictions = 0;
+    {
         BufferPool& pool = Pool();
         CCritSectLock lock(&pool.lock);
-        if (pool.count < POOL_BLOCKS && pool.bytes + size <= POOL_MAX_BYTES) {
-            pool.blocks[pool.count] = block;
-            pool.sizes[pool.count] = size;
-            ++pool.count;
-            pool.bytes += size;
-            return;
+        while (pool.count == POOL_BLOCKS || pool.bytes + size > POOL_MAX_BYTES) {
+            evicted[evictions++] = pool.blocks[0];
+            pool.Remove(0);
         }
+        pool.blocks[pool.count] = block;
+        pool.sizes[pool.count] = size;
+        ++pool.count;
+        pool.bytes += size;
     }
-    FREE(block);
+    for (unsigned i = 0; i < evictions; ++i)
+        FREE(evicted[i]);
 }
 
 }  // namespace
@@ -156,9 +172,14 @@ void FileDataWait(FileData* data) {
     while (data->m_op != OP_READY) {
         IoFile* conn = data->m_conn;
         unsigned ioId = data->m_ioId;
+        bool reading = data->m_op == OP_READING;
         FileDataAddRef(data);
         CritSectLeave(FileMgrLock());
-        IoFileWaitOp(conn, ioId, WAIT_FOREVER);
+        // A read no worker has started yet is carried out here, check and all:
+        // handing it to a worker and waking this thread again costs more than
+        // the read. The notification takes only the lock just left.
+        if (!reading || !IoFileRunOp(conn, ioId, FileMgrIoNotify))
+            IoFileWaitOp(conn, ioId, WAIT_FOREVER);
         CritSectEnter(FileMgrLock());
         FileDataRelease(data);
     }

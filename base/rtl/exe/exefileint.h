@@ -101,7 +101,8 @@ void DiskFileClose(ArchiveMgr* mgr);
 
 // Opens the manager's disk file (its size and time at open), under the lock.
 IoFile* FileMgrIoOpen(ArchiveMgr* mgr, const wchar_t path[], unsigned ioFlags, unsigned* error);
-// The I/O notification procedure of every manager's connection.
+// The I/O notification procedure of every manager's connection; also called
+// by a waiter that carries out a read itself, without the lock.
 void FileMgrIoNotify(IoFile* file, unsigned kind, IoFileOpInfo* info, uintptr_t* fileUser);
 // Bookkeeping of an operation that will notify (under the lock).
 void FileMgrIoIssued(ArchiveMgr* mgr);
@@ -137,14 +138,16 @@ unsigned FileMgrCopyThrottle();
 struct FileMgrTestHooks {
     void (*issue)(uint64_t inFlight, unsigned bytes, unsigned limit);  // a read or write goes out (under the lock)
     void (*wait)();      // the throttle is about to sleep (the lock left)
-    // A worker is about to report an operation (before the lock); may turn its result into a failure.
+    // An operation is about to be reported, by a worker or by a waiter that carried out a read (before
+    // the lock); may turn its result into a failure.
     void (*complete)(unsigned kind, unsigned* result);
 };
 void FileMgrTestSetHooks(const FileMgrTestHooks* hooks);  // null: none
 void FileMgrTestAddInFlight(int64_t bytes);               // as if that much more were under way (under the lock)
 void FileMgrTestSetCopyThrottle(unsigned limit);          // 0: the normal limit
 
-// Waits for the buffer's operation; entered and left with the lock held.
+// Waits for the buffer's operation, or carries out a read no worker has
+// started; entered and left with the lock held (once).
 void FileDataWait(FileData* data);
 
 extern std::atomic<unsigned> g_fileMgrDecodeCount;

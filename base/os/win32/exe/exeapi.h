@@ -17,15 +17,18 @@ using FIoFileNotify = void (*)(IoFile* file, unsigned kind, IoFileOpInfo* info, 
 
 // An object whose operations the workers carry out. Execute is entered with the
 // worker lock held and must leave it before it works; complete frees the argument.
-// An operation that notifies is always carried out on a worker: a waiter may
-// hold a lock its notification takes.
+// An operation that notifies is carried out on a worker (a waiter may hold a
+// lock its notification takes), or by a thread that gives a notification
+// procedure of its own in place of the object's (notify; else null).
 class CExeOpTarget {
 public:
     virtual void OpAddRef() = 0;
     virtual void OpRelease() = 0;
-    virtual void OpExecute(void* arg, CritSect* workerLock, unsigned key) = 0;
+    virtual void OpExecute(void* arg, CritSect* workerLock, unsigned key, FIoFileNotify notify) = 0;
     virtual void OpComplete(void* arg) = 0;
     virtual bool OpNotifies(const void* arg) const = 0;
+    // It only reads: it may pass other such operations of its object.
+    virtual bool OpOnlyReads(const void* arg) const = 0;
 
 protected:
     ~CExeOpTarget() = default;
@@ -74,6 +77,7 @@ struct ExeApi {
     unsigned (*fileFlush)(IoFile* file, unsigned notify, uint64_t size, uintptr_t user);
     bool (*fileWaitOp)(IoFile* file, unsigned key, unsigned waitMs);
     unsigned (*fileNotify)(IoFile* file, unsigned notify, uintptr_t user);
+    bool (*fileRunOp)(IoFile* file, unsigned key, FIoFileNotify notify);
     unsigned (*socketConnect)(unsigned* socketId, const NetAddress& addr, FSocketNotify notifyProc,
                               uintptr_t connectUser, const void* initialData, unsigned initialBytes,
                               unsigned sendBufferBytes, unsigned recvBufferBytes);

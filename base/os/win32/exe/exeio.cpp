@@ -36,6 +36,10 @@ bool IoFileWaitOp(IoFile* file, unsigned key, unsigned waitMs) {
     return s_api.fileWaitOp(file, key, waitMs);
 }
 
+bool IoFileRunOp(IoFile* file, unsigned key, FIoFileNotify notify) {
+    return s_api.fileRunOp(file, key, notify);
+}
+
 bool IoFileDelete(const wchar_t path[]) {
     return OsDeleteFile(path) != FALSE;
 }

@@ -1,11 +1,13 @@
-// Archive reads against plain reads of the same content (the codec's own
-// figures are in base/compress/bench). One line per figure: what, ours, peer,
-// ratio. The last lines take an archive read apart: the I/O layer's read on
-// the caller's thread and queued to a worker, and the CRC-32 check.
+// The codec against zlib and archive reads against the work every read must
+// do (ReadFile, CRC-32 and, for compressed streams, decompression, in series),
+// on the same content. One line per figure: what, ours, peer, ratio. The last
+// lines take an archive read apart: the I/O layer's read on the caller's
+// thread, queued to a worker and back, and the CRC-32 check.
 //
-// "read" as the argument repeats the archive reads first: long enough to be
-// profiled.
+// "decode" as the argument runs only our decompression, and "read" repeats the
+// archive reads first: long enough to be profiled.
 #include <windows.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/compress/cmpapi.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/exeio.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
@@ -27,6 +30,7 @@ using Bytes = std::vector<uint8_t>;
 const unsigned CONTENT_BYTES = 8 << 20;
 const unsigned STREAM_BYTES = 256 << 10;  // archive streams and codec units
 const unsigned ROUNDS = 5;
+const unsigned ARCHIVE_TRAILER_BYTES = 8;  // the size record after a compressed stream
 
 uint32_t s_seed = 12345;
 volatile unsigned s_sink;  // keeps results that are only timed
@@ -113,96 +117,180 @@ void Line(const char what[], double ours, double peer, const char unit[]) {
     printf("%-44s %10.1f %10.1f %7.2f  %s\n", what, ours, peer, peer ? ours / peer : 0.0, unit);
 }
 
-// Every stream read by id through the manager, against ReadFile of the same
-// bytes: one at a time, or all opened first (their reads start at the open
-// and run on the I/O workers) and then read, as a loader does.
-double ArchiveReads(ArchiveMgr* mgr, unsigned firstId, unsigned units, bool ahead = false) {
-    double best = 1e9;
-    std::vector<bool> opened(units);
-    for (unsigned round = 0; round < ROUNDS; ++round) {
-        Clock clock;
-        ClockStart(&clock);
-        for (unsigned u = 0; u < units && ahead; ++u) {
-            bool open = false;
-            ArchiveMgrOpenFile(mgr, firstId + u, 0, FILE_OPEN_READ, &open);
-            opened[u] = open;
-        }
-        for (unsigned u = 0; u < units; ++u) {
-            bool open = opened[u];
-            if (!ahead)
-                ArchiveMgrOpenFile(mgr, firstId + u, 0, FILE_OPEN_READ, &open);
-            unsigned bytes = 0;
-            const void* data = ArchiveMgrRead(mgr, firstId + u, 0, &bytes);
-            if (bytes != STREAM_BYTES)
-                printf("short archive read\n");
-            ArchiveMgrFreeData(data);
-            ArchiveMgrCloseFile(mgr, firstId + u, 0, &open);
-        }
-        best = std::min(best, Seconds(clock));
+struct Packed {
+    std::vector<Bytes> ours;
+    std::vector<Bytes> zlib;
+    uint64_t oursBytes = 0;
+    uint64_t zlibBytes = 0;
+};
+
+void Codec(const Bytes& content, Packed* packed) {
+    unsigned units = CONTENT_BYTES / STREAM_BYTES;
+    Clock clock;
+
+    ClockStart(&clock);
+    for (unsigned u = 0; u < units; ++u) {
+        Bytes out(STREAM_BYTES);
+        unsigned bytes = 0;
+        CmpCompress(out.data(), &bytes, content.data() + u * STREAM_BYTES, STREAM_BYTES, nullptr, 0);
+        out.resize(bytes);
+        packed->oursBytes += bytes;
+        packed->ours.push_back(std::move(out));
     }
-    return best;
+    double oursCompress = Seconds(clock);
+
+    ClockStart(&clock);
+    for (unsigned u = 0; u < units; ++u) {
+        uLongf bytes = compressBound(STREAM_BYTES);
+        Bytes out(bytes);
+        compress2(out.data(), &bytes, content.data() + u * STREAM_BYTES, STREAM_BYTES, 6);
+        out.resize(bytes);
+        packed->zlibBytes += bytes;
+        packed->zlib.push_back(std::move(out));
+    }
+    double zlibCompress = Seconds(clock);
+
+    Bytes out(STREAM_BYTES);
+    double oursBest = 1e9, zlibBest = 1e9;
+    for (unsigned round = 0; round < ROUNDS; ++round) {
+        ClockStart(&clock);
+        for (unsigned u = 0; u < units; ++u) {
+            const Bytes& in = packed->ours[u];
+            if (!CmpDecompress(out.data(), STREAM_BYTES, in.data(), (unsigned)in.size()))
+                printf("our decompression failed\n");
+        }
+        oursBest = std::min(oursBest, Seconds(clock));
+        ClockStart(&clock);
+        for (unsigned u = 0; u < units; ++u) {
+            uLongf bytes = STREAM_BYTES;
+            const Bytes& in = packed->zlib[u];
+            if (uncompress(out.data(), &bytes, in.data(), (uLong)in.size()) != Z_OK)
+                printf("inflate failed\n");
+        }
+        zlibBest = std::min(zlibBest, Seconds(clock));
+    }
+    Line("compress MB/s (zlib level 6)", MbPerS(CONTENT_BYTES, oursCompress), MbPerS(CONTENT_BYTES, zlibCompress),
+         "MB/s");
+    Line("compressed size % of original (zlib level 6)", 100.0 * packed->oursBytes / CONTENT_BYTES,
+         100.0 * packed->zlibBytes / CONTENT_BYTES, "%");
+    Line("decompress MB/s of output (inflate)", MbPerS(CONTENT_BYTES, oursBest), MbPerS(CONTENT_BYTES, zlibBest),
+         "MB/s");
 }
 
-// The buffer treatment the manager gives its reads: a block from the same
-// heap whose pages are already mapped (the manager reuses freed buffers). The
-// file is open before the clock starts, as the archive is.
-double PlainReads(const std::wstring& path, unsigned units) {
-    double best = 1e9;
-    HANDLE file = OsCreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    void* buffer = ALLOC(STREAM_BYTES);
-    memset(buffer, 0, STREAM_BYTES);
-    for (unsigned round = 0; round < ROUNDS; ++round) {
-        Clock clock;
-        ClockStart(&clock);
-        for (unsigned u = 0; u < units; ++u) {
-            DWORD done = 0;
-            SetFilePointer(file, u * STREAM_BYTES, nullptr, FILE_BEGIN);
-            ReadFile(file, buffer, STREAM_BYTES, &done, nullptr);
-            if (done != STREAM_BYTES)
-                printf("short plain read\n");
-        }
-        best = std::min(best, Seconds(clock));
+// Every stream read by id through the manager: one at a time, or all opened
+// first (their reads start at the open and run on the I/O workers) and then
+// read, as a loader does. One round.
+double ArchiveReads(ArchiveMgr* mgr, unsigned firstId, unsigned units, bool ahead = false) {
+    std::vector<bool> opened(units);
+    Clock clock;
+    ClockStart(&clock);
+    for (unsigned u = 0; u < units && ahead; ++u) {
+        bool open = false;
+        ArchiveMgrOpenFile(mgr, firstId + u, 0, FILE_OPEN_READ, &open);
+        opened[u] = open;
     }
-    FREE(buffer);
+    for (unsigned u = 0; u < units; ++u) {
+        bool open = opened[u];
+        if (!ahead)
+            ArchiveMgrOpenFile(mgr, firstId + u, 0, FILE_OPEN_READ, &open);
+        unsigned bytes = 0;
+        const void* data = ArchiveMgrRead(mgr, firstId + u, 0, &bytes);
+        if (bytes != STREAM_BYTES)
+            printf("short archive read\n");
+        ArchiveMgrFreeData(data);
+        ArchiveMgrCloseFile(mgr, firstId + u, 0, &open);
+    }
+    return Seconds(clock);
+}
+
+// The limit of an archive read: what every read must do, in series on one
+// thread and without any I/O layer. ReadFile of the stored bytes into a block
+// whose pages are mapped (the manager reuses freed buffers), their CRC-32,
+// and for compressed streams the decompression. The file is open before the
+// clock starts, as the archive is. One round.
+struct Plain {
+    HANDLE file;
+    std::vector<uint64_t> offsets;  // of each unit, and the end
+    bool packed;
+};
+
+double PlainReads(const Plain& plain, void* buffer, void* out) {
+    Clock clock;
+    ClockStart(&clock);
+    for (size_t u = 0; u + 1 < plain.offsets.size(); ++u) {
+        unsigned stored = (unsigned)(plain.offsets[u + 1] - plain.offsets[u]);
+        LONG high = (LONG)(plain.offsets[u] >> 32);
+        DWORD done = 0;
+        SetFilePointer(plain.file, (LONG)plain.offsets[u], &high, FILE_BEGIN);
+        ReadFile(plain.file, buffer, stored, &done, nullptr);
+        s_sink = s_sink + Crc32(0, buffer, done);
+        if (done != stored)
+            printf("short plain read\n");
+        // A stream that did not compress is stored as it is.
+        if (plain.packed && stored != STREAM_BYTES &&
+            !CmpDecompress(out, STREAM_BYTES, buffer, stored - ARCHIVE_TRAILER_BYTES))
+            printf("our decompression failed\n");
+    }
+    return Seconds(clock);
+}
+
+Plain PlainWrite(const std::wstring& path, const std::vector<Bytes>& units, bool packed) {
+    HANDLE file = OsCreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    Plain plain = {nullptr, {0}, packed};
+    for (const Bytes& unit : units) {
+        Bytes stored = unit;
+        if (packed && unit.size() != STREAM_BYTES)
+            stored.resize(stored.size() + ARCHIVE_TRAILER_BYTES);  // the size trailer's bytes
+        DWORD done;
+        WriteFile(file, stored.data(), (DWORD)stored.size(), &done, nullptr);
+        plain.offsets.push_back(plain.offsets.back() + stored.size());
+    }
     CloseHandle(file);
-    return best;
+    plain.file = OsCreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    return plain;
 }
 
 void NoNotify(IoFile*, unsigned, IoFileOpInfo*, uintptr_t*) {}
 
-// The I/O layer alone: the same reads on the caller's thread, and queued and
-// waited for (a waiter without time limit may carry out a pending read itself).
-void IoLayer(const std::wstring& path, unsigned units, double* nowSeconds, double* queuedSeconds) {
+// The I/O layer alone, one round each: the same reads on the caller's thread;
+// queued and waited for (a waiter without time limit carries out a pending
+// read that does not notify itself); queued with a notification, which a
+// worker carries out and reports.
+struct IoLayerSeconds {
+    double now = 1e9, queued = 1e9, notified = 1e9;
+};
+
+void IoLayer(IoFile* file, unsigned units, void* buffer, IoLayerSeconds* best) {
     unsigned error;
-    IoFile* file = IoFileOpen(path.c_str(), NoNotify, &error, 0, 0);
-    Bytes buffer(STREAM_BYTES);
-    *nowSeconds = *queuedSeconds = 1e9;
-    for (unsigned round = 0; round < ROUNDS; ++round) {
-        Clock clock;
-        ClockStart(&clock);
-        for (unsigned u = 0; u < units; ++u)
-            IoFileRead(file, (uint64_t)u * STREAM_BYTES, buffer.data(), STREAM_BYTES, IO_FILE_NOW, 0, &error);
-        *nowSeconds = std::min(*nowSeconds, Seconds(clock));
+    Clock clock;
+    ClockStart(&clock);
+    for (unsigned u = 0; u < units; ++u)
+        IoFileRead(file, (uint64_t)u * STREAM_BYTES, buffer, STREAM_BYTES, IO_FILE_NOW, 0, &error);
+    best->now = std::min(best->now, Seconds(clock));
+    for (unsigned flags : {0u, IO_FILE_NOTIFY}) {
         ClockStart(&clock);
         for (unsigned u = 0; u < units; ++u) {
-            unsigned key = IoFileRead(file, (uint64_t)u * STREAM_BYTES, buffer.data(), STREAM_BYTES, 0, 0);
+            unsigned key = IoFileRead(file, (uint64_t)u * STREAM_BYTES, buffer, STREAM_BYTES, flags, 0);
             IoFileWaitOp(file, key, 0xFFFFFFFF);
         }
-        *queuedSeconds = std::min(*queuedSeconds, Seconds(clock));
+        double* seconds = flags ? &best->notified : &best->queued;
+        *seconds = std::min(*seconds, Seconds(clock));
     }
-    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
 }
 
-void Reads(const Bytes& content, bool profile) {
+void Reads(const Bytes& content, const Packed& packed, bool profile) {
     wchar_t temp[MAX_PATH];
     OsGetTempPath(MAX_PATH, temp);
     std::wstring archivePath = std::wstring(temp) + L"qm-filebench.dat";
     std::wstring plainPath = std::wstring(temp) + L"qm-filebench.bin";
+    std::wstring packedPath = std::wstring(temp) + L"qm-filebench.packed";
     OsDeleteFile(archivePath.c_str());
-    HANDLE plain = OsCreateFile(plainPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD done;
-    WriteFile(plain, content.data(), CONTENT_BYTES, &done, nullptr);
-    CloseHandle(plain);
+    const unsigned units = CONTENT_BYTES / STREAM_BYTES;
+    std::vector<Bytes> rawUnits;
+    for (unsigned u = 0; u < units; ++u)
+        rawUnits.emplace_back(content.begin() + u * STREAM_BYTES, content.begin() + (u + 1) * STREAM_BYTES);
+    Plain plainRaw = PlainWrite(plainPath, rawUnits, false);
+    Plain plainPacked = PlainWrite(packedPath, packed.ours, true);
 
     unsigned error = 0;
     ArchiveMgr* mgr = ArchiveMgrOpen(archivePath.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
@@ -210,7 +298,6 @@ void Reads(const Bytes& content, bool profile) {
         printf("archive open failed: %u\n", error);
         return;
     }
-    const unsigned units = CONTENT_BYTES / STREAM_BYTES;
     const unsigned RAW_IDS = 1000;
     const unsigned PACKED_IDS = 2000;
     for (unsigned u = 0; u < units; ++u) {
@@ -230,47 +317,97 @@ void Reads(const Bytes& content, bool profile) {
         for (unsigned i = 0; i < 20; ++i)
             ArchiveReads(mgr, RAW_IDS, units);
     }
-    double plainSeconds = PlainReads(plainPath, units);
-    double nowSeconds, queuedSeconds;
-    IoLayer(plainPath, units, &nowSeconds, &queuedSeconds);
-    double crcSeconds = 1e9, tableSeconds = 1e9;
-    for (unsigned round = 0; round < ROUNDS; ++round) {
-        for (bool tables : {false, true}) {
+    IoFile* ioFile = IoFileOpen(plainPath.c_str(), NoNotify, &error, IO_FILE_OPEN_READONLY, 0);
+    void* buffer = ALLOC(STREAM_BYTES + ARCHIVE_TRAILER_BYTES);
+    memset(buffer, 0, STREAM_BYTES + ARCHIVE_TRAILER_BYTES);
+    Bytes out(STREAM_BYTES);
+
+    // Rounds alternate between ours and the peers, so that the load of a
+    // shared machine falls on both; each figure is the best of its rounds.
+    enum { RAW, RAW_AHEAD, PACKED, PACKED_AHEAD, PLAIN_RAW, PLAIN_PACKED, CRC, CRC_TABLES, CRC_ZLIB, COUNT };
+    double best[COUNT];
+    std::fill(best, best + COUNT, 1e9);
+    IoLayerSeconds io;
+    auto keep = [&](int what, double seconds) { best[what] = std::min(best[what], seconds); };
+    const unsigned READ_ROUNDS = 2 * ROUNDS;
+    for (unsigned round = 0; round < READ_ROUNDS; ++round) {
+        keep(PLAIN_RAW, PlainReads(plainRaw, buffer, out.data()));
+        keep(RAW, ArchiveReads(mgr, RAW_IDS, units));
+        keep(RAW_AHEAD, ArchiveReads(mgr, RAW_IDS, units, true));
+        keep(PLAIN_PACKED, PlainReads(plainPacked, buffer, out.data()));
+        keep(PACKED, ArchiveReads(mgr, PACKED_IDS, units));
+        keep(PACKED_AHEAD, ArchiveReads(mgr, PACKED_IDS, units, true));
+        IoLayer(ioFile, units, buffer, &io);
+        for (int what : {CRC, CRC_TABLES, CRC_ZLIB}) {
             Clock clock;
             ClockStart(&clock);
             for (unsigned u = 0; u < units; ++u) {
                 const uint8_t* unit = content.data() + u * STREAM_BYTES;
-                s_sink = s_sink + (tables ? Crc32Portable(0, unit, STREAM_BYTES) : Crc32(0, unit, STREAM_BYTES));
+                s_sink = s_sink + (what == CRC          ? Crc32(0, unit, STREAM_BYTES)
+                                   : what == CRC_TABLES ? Crc32Portable(0, unit, STREAM_BYTES)
+                                                        : (unsigned)crc32(0, unit, STREAM_BYTES));
             }
-            double* seconds = tables ? &tableSeconds : &crcSeconds;
-            *seconds = std::min(*seconds, Seconds(clock));
+            keep(what, Seconds(clock));
         }
     }
-    double rawSeconds = ArchiveReads(mgr, RAW_IDS, units);
-    double aheadSeconds = ArchiveReads(mgr, RAW_IDS, units, true);
-    double packedSeconds = ArchiveReads(mgr, PACKED_IDS, units);
-    double packedAheadSeconds = ArchiveReads(mgr, PACKED_IDS, units, true);
-    // Each against plain reads of the same bytes.
+    double plainOnly = 1e9;
+    for (unsigned round = 0; round < READ_ROUNDS; ++round) {
+        Clock clock;
+        ClockStart(&clock);
+        for (unsigned u = 0; u < units; ++u) {
+            DWORD done = 0;
+            SetFilePointer(plainRaw.file, u * STREAM_BYTES, nullptr, FILE_BEGIN);
+            ReadFile(plainRaw.file, buffer, STREAM_BYTES, &done, nullptr);
+        }
+        plainOnly = std::min(plainOnly, Seconds(clock));
+    }
     const struct {
         const char* what;
         double seconds;
+        double peer;
     } readLines[] = {
-        {"archive read by id, stored raw MB/s (ReadFile)", rawSeconds},
-        {"  the same, all opened ahead (ReadFile)", aheadSeconds},
-        {"archive read by id, compressed MB/s (ReadFile)", packedSeconds},
-        {"  the same, all opened ahead (ReadFile)", packedAheadSeconds},
-        {"I/O layer read on the caller's thread (ReadFile)", nowSeconds},
-        {"I/O layer read queued, waited for (ReadFile)", queuedSeconds},
-        {"CRC-32 of the same bytes MB/s (ReadFile)", crcSeconds},
-        {"  the same by tables alone (ReadFile)", tableSeconds},
+        {"archive read by id, raw (ReadFile+CRC-32)", best[RAW], best[PLAIN_RAW]},
+        {"  the same, all opened ahead", best[RAW_AHEAD], best[PLAIN_RAW]},
+        {"archive read by id, compressed (ReadFile+CRC+decode)", best[PACKED], best[PLAIN_PACKED]},
+        {"  the same, all opened ahead", best[PACKED_AHEAD], best[PLAIN_PACKED]},
+        {"I/O layer read on the caller's thread (ReadFile)", io.now, plainOnly},
+        {"I/O layer read queued, waited for (ReadFile)", io.queued, plainOnly},
+        {"  queued with notification, on a worker (ReadFile)", io.notified, plainOnly},
+        {"CRC-32 (zlib crc32)", best[CRC], best[CRC_ZLIB]},
+        {"  the same by tables alone (zlib crc32)", best[CRC_TABLES], best[CRC_ZLIB]},
     };
     for (const auto& line : readLines)
-        Line(line.what, MbPerS(CONTENT_BYTES, line.seconds), MbPerS(CONTENT_BYTES, plainSeconds), "MB/s");
+        Line(line.what, MbPerS(CONTENT_BYTES, line.seconds), MbPerS(CONTENT_BYTES, line.peer), "MB/s");
+    FREE(buffer);
+    IoFileClose(ioFile, IO_FILE_DONT_TRUNCATE);
+    CloseHandle(plainRaw.file);
+    CloseHandle(plainPacked.file);
     ArchiveMgrRelease(mgr);
     while (ArchiveMgrTestOpenCount())
         Sleep(1);
     OsDeleteFile(archivePath.c_str());
     OsDeleteFile(plainPath.c_str());
+    OsDeleteFile(packedPath.c_str());
+}
+
+void DecodeOnly(const Bytes& content) {
+    Packed packed;
+    unsigned units = CONTENT_BYTES / STREAM_BYTES;
+    for (unsigned u = 0; u < units; ++u) {
+        Bytes out(STREAM_BYTES);
+        unsigned bytes = 0;
+        CmpCompress(out.data(), &bytes, content.data() + u * STREAM_BYTES, STREAM_BYTES, nullptr, 0);
+        out.resize(bytes);
+        packed.ours.push_back(std::move(out));
+    }
+    Bytes out(STREAM_BYTES);
+    Clock clock;
+    ClockStart(&clock);
+    for (unsigned round = 0; round < 40; ++round) {
+        for (const Bytes& in : packed.ours)
+            CmpDecompress(out.data(), STREAM_BYTES, in.data(), (unsigned)in.size());
+    }
+    printf("decode only %.1f MB/s\n", MbPerS(40ull * CONTENT_BYTES, Seconds(clock)));
 }
 
 }  // namespace
@@ -278,8 +415,14 @@ void Reads(const Bytes& content, bool profile) {
 int main(int argc, char** argv) {
     W9xInstall();
     Bytes content = BuildContent();
+    if (argc > 1 && !strcmp(argv[1], "decode")) {
+        DecodeOnly(content);
+        return 0;
+    }
     printf("%u bytes of mixed content in %u-byte units\n", CONTENT_BYTES, STREAM_BYTES);
     printf("%-44s %10s %10s %7s\n", "what (peer)", "ours", "peer", "ratio");
-    Reads(content, argc > 1 && !strcmp(argv[1], "read"));
+    Packed packed;
+    Codec(content, &packed);
+    Reads(content, packed, argc > 1 && !strcmp(argv[1], "read"));
     return 0;
 }

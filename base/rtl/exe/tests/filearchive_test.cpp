@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 
 #include "base/compress/cmphuff.h"
+#include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/exe/exefileint.h"
 #include "base/rtl/exe/tests/filetest.h"
 
@@ -65,6 +67,19 @@ protected:
         ArchiveMgrFreeData(data);
         ArchiveMgrCloseFile(m_mgr, fileId, stream, &opened);
         return true;
+    }
+    // Files 7 and 8 written, a byte of 7's stored bytes changed on disk, and
+    // the archive opened again.
+    void OpenWithSevenDamaged() {
+        Open();
+        Write(7, 0, FileTestText(20000));
+        Write(8, 0, FileTestText(5000, 3));
+        ArchiveFileRecord r = Record(7, 0);
+        ArchiveMgrRelease(m_mgr);
+        m_mgr = nullptr;
+        ASSERT_TRUE(FileTestWaitClosed(m_path));
+        FileTestWriteDisk(m_path, {0x55}, r.offset + 10, false);
+        Open();
     }
     ArchiveFileRecord Record(unsigned fileId, unsigned stream) {
         TArray<ArchiveFileRecord> records;
@@ -261,16 +276,7 @@ TEST_F(ArchiveMgrTest, ClaimedSizeBoundedByWhatThePayloadHolds) {
 
 // A damaged stream reads as nothing, and the next open checks every stream.
 TEST_F(ArchiveMgrTest, CrcMismatchIsCorruptAndRepaired) {
-    Open();
-    Write(7, 0, FileTestText(20000));
-    Write(8, 0, FileTestText(5000, 3));
-    ArchiveFileRecord r = Record(7, 0);
-    ArchiveMgrRelease(m_mgr);
-    m_mgr = nullptr;
-    ASSERT_TRUE(FileTestWaitClosed(m_path));
-    FileTestWriteDisk(m_path, {0x55}, r.offset + 10, false);
-
-    Open();
+    ASSERT_NO_FATAL_FAILURE(OpenWithSevenDamaged());
     CFileTestLog log;
     Bytes got = {1};
     EXPECT_TRUE(Read(7, 0, &got));
@@ -280,6 +286,68 @@ TEST_F(ArchiveMgrTest, CrcMismatchIsCorruptAndRepaired) {
     EXPECT_FALSE(ArchiveMgrFileExists(m_mgr, 7, 0));
     EXPECT_TRUE(Read(8, 0, &got));
     EXPECT_EQ(got, FileTestText(5000, 3));
+}
+
+const DWORD HELD_WAIT_MS = 10000;
+
+// Keeps both I/O workers busy until it ends (or a time-out, a failure), so
+// that whatever is queued meanwhile stays pending.
+class CHeldWorkers : public CExeOpTarget {
+public:
+    CHeldWorkers() {
+        for (Hold& hold : m_holds) {
+            hold.started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            hold.key = ExeQueueOp(this, &hold);
+        }
+        for (Hold& hold : m_holds)
+            EXPECT_EQ(WaitForSingleObject(hold.started, HELD_WAIT_MS), WAIT_OBJECT_0);
+    }
+    ~CHeldWorkers() {
+        SetEvent(m_release);
+        for (Hold& hold : m_holds) {
+            EXPECT_TRUE(IoFileWaitOp(nullptr, hold.key, HELD_WAIT_MS));
+            CloseHandle(hold.started);
+        }
+        CloseHandle(m_release);
+        EXPECT_FALSE(m_timedOut) << "held until the time-out";
+    }
+    void OpAddRef() override {}
+    void OpRelease() override {}
+    void OpExecute(void* arg, CritSect* workerLock, unsigned, FIoFileNotify) override {
+        CritSectLeave(workerLock);
+        SetEvent(((Hold*)arg)->started);
+        if (WaitForSingleObject(m_release, HELD_WAIT_MS) != WAIT_OBJECT_0)
+            m_timedOut = true;
+    }
+    void OpComplete(void*) override {}
+    bool OpNotifies(const void*) const override { return false; }
+    bool OpOnlyReads(const void*) const override { return false; }
+
+private:
+    struct Hold {
+        HANDLE started;
+        unsigned key;
+    } m_holds[2];
+    HANDLE m_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> m_timedOut{false};
+};
+
+// A reader carries out a read no worker has started itself, and checks it as
+// a worker would.
+TEST_F(ArchiveMgrTest, ReaderCarriesOutAPendingReadWithItsCheck) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithSevenDamaged());
+    CFileTestLog log;
+    Bytes got;
+    {
+        CHeldWorkers held;
+        unsigned readsBefore = ArchiveMgrTestReadCount();
+        EXPECT_TRUE(Read(8, 0, &got));
+        EXPECT_EQ(got, FileTestText(5000, 3));
+        EXPECT_TRUE(Read(7, 0, &got));
+        EXPECT_TRUE(got.empty());
+        EXPECT_EQ(ArchiveMgrTestReadCount() - readsBefore, 2u);
+    }
+    EXPECT_TRUE(log.Saw(L"File 0x7 stream 0x0 is corrupt"));
 }
 
 TEST_F(ArchiveMgrTest, OpenFileFlags) {

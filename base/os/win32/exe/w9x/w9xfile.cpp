@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
@@ -24,58 +23,33 @@ struct FileOp {
 class IoFile : public CHandleObject, public CExeOpTarget {
 public:
     IoFile(HANDLE handle, FIoFileNotify notify, uintptr_t user)
-        : m_handle(handle), m_notify(notify), m_user(user), m_positioned(!OsIsWin9x()) {
+        : m_handle(handle), m_notify(notify), m_user(user) {
         CritSectInit(&m_lock);
     }
     ~IoFile() override {
         ASSERT(!RefCount());
-        if (HANDLE event = m_spareEvent.load())
-            CloseHandle(event);
         CloseHandle(m_handle);
         CritSectDestroy(&m_lock);
     }
 
     void OpAddRef() override { AddRef(); }
     void OpRelease() override { Release(); }
-    void OpExecute(void* arg, CritSect* workerLock, unsigned key) override;
+    void OpExecute(void* arg, CritSect* workerLock, unsigned key, FIoFileNotify notify) override;
     void OpComplete(void* arg) override { FREE(arg); }
     bool OpNotifies(const void* arg) const override { return ((const FileOp*)arg)->notify; }
+    bool OpOnlyReads(const void* arg) const override { return ((const FileOp*)arg)->kind == NOTIFY_FILE_READ; }
 
     void Perform(FileOp* op);
     unsigned Transfer(bool write, uint64_t offset, void* buffer, unsigned bytes, DWORD* done);
     unsigned SetSize(uint64_t size);
-    HANDLE TakeEvent();
-    void GiveEvent(HANDLE event);
 
     CritSect m_lock;
     HANDLE m_handle;
     FIoFileNotify m_notify;
     uintptr_t m_user;
-    // The system positions each transfer itself (overlapped handles); the
-    // Windows 9x family cannot, so there every transfer seeks under the lock.
-    bool m_positioned;
-    // One completion event kept for the next transfer: making one per
-    // transfer costs two system calls. Transfers may run side by side, so a
-    // second one makes its own.
-    std::atomic<HANDLE> m_spareEvent{nullptr};
 };
 
-HANDLE IoFile::TakeEvent() {
-    if (HANDLE event = m_spareEvent.exchange(nullptr))
-        return event;
-    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!event)
-        ExeFatalError("CreateEvent %#x", (unsigned)GetLastError());
-    return event;
-}
-
-void IoFile::GiveEvent(HANDLE event) {
-    HANDLE none = nullptr;
-    if (!m_spareEvent.compare_exchange_strong(none, event))
-        CloseHandle(event);
-}
-
-void IoFile::OpExecute(void* arg, CritSect* workerLock, unsigned key) {
+void IoFile::OpExecute(void* arg, CritSect* workerLock, unsigned key, FIoFileNotify notify) {
     FileOp* op = (FileOp*)arg;
     CritSectEnter(&m_lock);
     CritSectLeave(workerLock);
@@ -83,7 +57,7 @@ void IoFile::OpExecute(void* arg, CritSect* workerLock, unsigned key) {
     CritSectLeave(&m_lock);
     if (op->notify) {
         op->info.key = key;
-        m_notify(this, op->kind, &op->info, &m_user);
+        (notify ? notify : m_notify)(this, op->kind, &op->info, &m_user);
     }
 }
 
@@ -98,35 +72,27 @@ static void TouchPages(void* buffer, unsigned bytes) {
         *(volatile char*)(page < first ? first : page) = 0;
 }
 
-// Returns the system error, 0 on success; *done gets the bytes moved.
+// Returns the system error, 0 on success; *done gets the bytes moved. The
+// handle is synchronous and its transfers take turns under the file's lock,
+// as a worker's operations on one file do anyway, each at the position it
+// sets. A transfer then needs no event to signal and wait for, nor (unlike a
+// positioned one) a completion record: under Wine each of those is a round
+// trip to the server, which costs more than a cached read.
 unsigned IoFile::Transfer(bool write, uint64_t offset, void* buffer, unsigned bytes, DWORD* done) {
     *done = 0;
     if (!write)
         TouchPages(buffer, bytes);
-    if (!m_positioned) {
-        CCritSectLock lock(&m_lock);
-        LONG high = (LONG)(offset >> 32);
-        if (SetFilePointer(m_handle, (LONG)offset, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-            GetLastError() != NO_ERROR)
-            return GetLastError();
-        BOOL ok = write ? WriteFile(m_handle, buffer, bytes, done, nullptr)
-                        : ReadFile(m_handle, buffer, bytes, done, nullptr);
-        return ok ? 0 : GetLastError();
-    }
-    OVERLAPPED overlapped = {};
-    overlapped.Offset = (DWORD)offset;
-    overlapped.OffsetHigh = (DWORD)(offset >> 32);
-    overlapped.hEvent = TakeEvent();  // the transfer resets it
-    BOOL ok = write ? WriteFile(m_handle, buffer, bytes, nullptr, &overlapped)
-                    : ReadFile(m_handle, buffer, bytes, nullptr, &overlapped);
-    // Either done at once or pending; both end in the overlapped result.
-    if (ok || GetLastError() == ERROR_IO_PENDING)
-        ok = GetOverlappedResult(m_handle, &overlapped, done, TRUE);
-    unsigned error = ok ? 0 : GetLastError();
-    GiveEvent(overlapped.hEvent);
-    return error;
+    CCritSectLock lock(&m_lock);
+    LONG high = (LONG)(offset >> 32);
+    if (SetFilePointer(m_handle, (LONG)offset, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR)
+        return GetLastError();
+    BOOL ok = write ? WriteFile(m_handle, buffer, bytes, done, nullptr)
+                    : ReadFile(m_handle, buffer, bytes, done, nullptr);
+    return ok ? 0 : GetLastError();
 }
 
+// Under the file's lock.
 unsigned IoFile::SetSize(uint64_t size) {
     LONG high = (LONG)(size >> 32);
     if (SetFilePointer(m_handle, (LONG)size, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
@@ -210,14 +176,13 @@ static IoFile* FileOpen(const wchar_t fullPath[], FIoFileNotify notifyProc, unsi
         return nullptr;
     }
 
-    DWORD overlapped = OsIsWin9x() ? 0 : FILE_FLAG_OVERLAPPED;
     HANDLE handle = INVALID_HANDLE_VALUE;
     if (!(flags & IO_FILE_OPEN_READONLY)) {
         DWORD disposition = (flags & (IO_FILE_OPEN_WRITE | IO_FILE_OPEN_EXISTING)) == IO_FILE_OPEN_WRITE
                                 ? OPEN_ALWAYS
                                 : OPEN_EXISTING;
         handle = OsCreateFile(fullPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
-                              FILE_ATTRIBUTE_NORMAL | overlapped, nullptr);
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
         *error = handle == INVALID_HANDLE_VALUE ? IoErrorFromWin32() : FILE_SUCCESS;
         if (handle == INVALID_HANDLE_VALUE && (flags & IO_FILE_OPEN_WRITE))
             return nullptr;
@@ -225,7 +190,7 @@ static IoFile* FileOpen(const wchar_t fullPath[], FIoFileNotify notifyProc, unsi
         *error = FILE_ERROR_SHARING;
     if (handle == INVALID_HANDLE_VALUE) {
         handle = OsCreateFile(fullPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | overlapped, nullptr);
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             *error = IoErrorFromWin32();
             return nullptr;

@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "base/os/win32/core/ederror.h"
@@ -18,8 +19,13 @@
 static const unsigned NUM_WORKERS = 2;
 static const unsigned DRAIN_POLL_MS = 10;
 
+// A waiter first spins a moment on its state, then blocks on its event; the
+// event is set only for a waiter that blocks.
+enum EWaiterState { WAITER_SPINNING, WAITER_BLOCKING, WAITER_WOKEN };
+
 struct Waiter {
-    HANDLE event;
+    HANDLE event = nullptr;
+    std::atomic<int> state{WAITER_SPINNING};
     TLink link;
 };
 
@@ -47,6 +53,12 @@ struct WorkerQueue {
     TList<OpRecord> pending;
     TList<OpRecord> running;
     unsigned lastKey = 0;
+    // Workers that found nothing to do and wait for the signal event, and
+    // whether it was set for them and no worker has taken that yet: a queued
+    // operation sets it only when it would wake someone, as setting an event
+    // is a system call (under Wine a round trip to the server).
+    unsigned sleeping = 0;
+    bool signalled = false;
     WorkerQueue() : pending(&OpRecord::link), running(&OpRecord::link) { CritSectInit(&lock); }
 };
 
@@ -75,11 +87,11 @@ static void CloseEvent(HANDLE* event) {
 
 // Carries out a pending operation on this thread; entered with the worker
 // lock, returns without it.
-static void RunOp(OpRecord* op) {
+static void RunOp(OpRecord* op, FIoFileNotify notify) {
     WorkerQueue& q = Queue();
     op->link.Unlink();
     q.running.Link(op);
-    op->target->OpExecute(op->arg, &q.lock, op->key);  // leaves the worker lock
+    op->target->OpExecute(op->arg, &q.lock, op->key, notify);  // leaves the worker lock
     op->target->OpComplete(op->arg);
     CritSectEnter(&q.lock);
     op->link.Unlink();
@@ -88,24 +100,43 @@ static void RunOp(OpRecord* op) {
     op->target->OpRelease();
     while (Waiter* waiter = op->waiters.Head()) {
         waiter->link.Unlink();
-        SetEvent(waiter->event);
+        // A spinning waiter may return, and its record end, at the exchange;
+        // a blocking one has set its event first.
+        if (waiter->state.exchange(WAITER_WOKEN) == WAITER_BLOCKING)
+            SetEvent(waiter->event);
     }
     CritSectLeave(&q.lock);
     op->~OpRecord();
     FREE(op);
 }
 
-// Carries out the first pending operation; false when there is none.
+// Carries out the first pending operation; when there is none, counts the
+// worker among the sleeping ones (it is about to wait) and returns false.
 static bool RunOneOp() {
     WorkerQueue& q = Queue();
     CritSectEnter(&q.lock);
     OpRecord* op = q.pending.Head();
     if (!op) {
+        ++q.sleeping;
         CritSectLeave(&q.lock);
         return false;
     }
-    RunOp(op);
+    // More were queued than wake-ups went out (one signal wakes one worker):
+    // the backlog is shared with a sleeping worker.
+    if (q.pending.Next(op) && q.sleeping && !q.signalled) {
+        q.signalled = true;
+        SetEvent(s_signalEvent);
+    }
+    RunOp(op, nullptr);
     return true;
+}
+
+static void Awake(bool signalled) {
+    WorkerQueue& q = Queue();
+    CCritSectLock lock(&q.lock);
+    --q.sleeping;
+    if (signalled)
+        q.signalled = false;
 }
 
 static unsigned WorkerProc(ExeThread* thread) {
@@ -131,13 +162,16 @@ static unsigned WorkerProc(ExeThread* thread) {
                 s_idleToken.fetch_sub(1);
             }
         }
-        if (!pollOnly && RunOneOp())
-            waitMs = 0;
-
-        HANDLE events[2] = {s_destroyEvent, s_signalEvent};
-        DWORD wait = waitMs ? WaitForMultipleObjects(2, events, FALSE, waitMs)
-                            : WaitForSingleObject(s_destroyEvent, 0);
-        if (wait == WAIT_OBJECT_0) {
+        bool asleep = !pollOnly && !RunOneOp();
+        bool destroyed;
+        if (asleep) {
+            HANDLE events[2] = {s_destroyEvent, s_signalEvent};
+            DWORD wait = WaitForMultipleObjects(2, events, FALSE, waitMs);
+            Awake(wait == WAIT_OBJECT_0 + 1);
+            destroyed = wait == WAIT_OBJECT_0;
+        } else
+            destroyed = s_destroying;  // set before the destroy event; no system call
+        if (destroyed) {
             if (holdsToken)
                 s_idleToken.fetch_sub(1);
             return 0;
@@ -212,15 +246,22 @@ unsigned ExeQueueOp(CExeOpTarget* target, void* arg) {
     op->arg = arg;
     target->OpAddRef();
     WorkerQueue& q = Queue();
+    unsigned key;
+    bool wake;
     {
         CCritSectLock lock(&q.lock);
         if (!++q.lastKey)
             q.lastKey = 1;
-        op->key = q.lastKey;
+        key = op->key = q.lastKey;
         q.pending.Link(op);
+        // A worker that is awake looks at the pending list before it sleeps.
+        wake = q.sleeping && !q.signalled;
+        if (wake)
+            q.signalled = true;
     }
-    SetEvent(s_signalEvent);
-    return op->key;
+    if (wake)
+        SetEvent(s_signalEvent);
+    return key;
 }
 
 void W9xTestSetLastKey(unsigned key) {
@@ -243,19 +284,48 @@ static OpRecord* FindOp(unsigned key, bool* pending) {
 }
 
 // A pending operation that nothing queued before it on its object precedes
-// (pending or running): the one the object's workers would run next. Under
-// the worker lock.
-static bool IsNextOfItsObject(OpRecord* op) {
+// (pending or running): the one the object's workers would run next. With
+// overtakeReads, one that only reads may also pass earlier reads: their order
+// shows nowhere. Under the worker lock.
+static bool IsNextOfItsObject(OpRecord* op, bool overtakeReads = false) {
     WorkerQueue& q = Queue();
+    CExeOpTarget* target = op->target;
+    auto precedes = [&](OpRecord* other) {
+        return other->target == target && !(overtakeReads && target->OpOnlyReads(other->arg));
+    };
     for (OpRecord* other = q.running.Head(); other; other = q.running.Next(other)) {
-        if (other->target == op->target)
+        if (precedes(other))
             return false;
     }
     for (OpRecord* other = q.pending.Head(); other != op; other = q.pending.Next(other)) {
-        if (other->target == op->target)
+        if (precedes(other))
             return false;
     }
     return true;
+}
+
+// How long a waiter spins before it blocks: an operation under way usually
+// ends sooner than a thread can block and be woken again (under Wine two
+// round trips to the server).
+static const unsigned SPIN_MICROSECONDS = 100;
+
+// True when woken while spinning, within the wait limit.
+static bool Spin(Waiter* waiter, unsigned waitMs) {
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    uint64_t limitUs = std::min<uint64_t>(SPIN_MICROSECONDS, waitMs * 1000ull);
+    uint64_t limit = limitUs * (uint64_t)frequency.QuadPart / 1000000;
+    for (;;) {
+        for (unsigned i = 0; i < 64; ++i) {
+            if (waiter->state.load(std::memory_order_acquire) == WAITER_WOKEN)
+                return true;
+            YieldProcessor();
+        }
+        QueryPerformanceCounter(&now);
+        if ((uint64_t)(now.QuadPart - start.QuadPart) >= limit)
+            return false;
+    }
 }
 
 static HANDLE TakeWaitEvent() {
@@ -287,13 +357,20 @@ static bool W9xWaitOp(IoFile*, unsigned key, unsigned waitMs) {
     // to a worker and back costs more than a cached read. Not one that
     // notifies: notifications run on a worker, never inside a waiter's locks.
     if (waitMs == INFINITE && pending && !op->target->OpNotifies(op->arg) && IsNextOfItsObject(op)) {
-        RunOp(op);
+        RunOp(op, nullptr);
         return true;
     }
     Waiter waiter;
-    waiter.event = TakeWaitEvent();
     op->waiters.Link(&waiter);
     CritSectLeave(&q.lock);
+    // Only an operation a worker carries out now is worth spinning for.
+    if (!pending && Spin(&waiter, waitMs))
+        return true;
+    waiter.event = TakeWaitEvent();
+    if (waiter.state.exchange(WAITER_BLOCKING) == WAITER_WOKEN) {
+        GiveWaitEvent(waiter.event);
+        return true;
+    }
     bool done = WaitForSingleObject(waiter.event, waitMs) == WAIT_OBJECT_0;
     if (!done) {
         CCritSectLock lock(&q.lock);
@@ -304,6 +381,20 @@ static bool W9xWaitOp(IoFile*, unsigned key, unsigned waitMs) {
     }
     GiveWaitEvent(waiter.event);
     return done;
+}
+
+static bool W9xRunOp(IoFile*, unsigned key, FIoFileNotify notify) {
+    ASSERT(notify);
+    WorkerQueue& q = Queue();
+    CritSectEnter(&q.lock);
+    bool pending;
+    OpRecord* op = FindOp(key, &pending);
+    if (!op || !pending || !IsNextOfItsObject(op, op->target->OpOnlyReads(op->arg))) {
+        CritSectLeave(&q.lock);
+        return false;
+    }
+    RunOp(op, notify);
+    return true;
 }
 
 static void W9xTerminate() {
@@ -319,6 +410,7 @@ void ExeApiInit(ExeApi* api) {
     api->wake = W9xWake;
     W9xFileInit(api);
     api->fileWaitOp = W9xWaitOp;
+    api->fileRunOp = W9xRunOp;
     W9xSocketInit(api);
     api->terminate = W9xTerminate;
 }

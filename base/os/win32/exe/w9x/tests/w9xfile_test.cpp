@@ -178,7 +178,8 @@ protected:
     }
 };
 
-// Windows 9x has no positioned transfers: each one seeks under the file's lock.
+// Both families of systems: every transfer seeks under the file's lock, through
+// the wide or the narrow file calls.
 INSTANTIATE_TEST_SUITE_P(Systems, IoFileThreadsTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Win9x" : "NT"; });
 
@@ -279,22 +280,14 @@ TEST_F(IoFileTest, CloseSetsTheSizeAtOnceWhileAWriteIsStillQueued) {
     ASSERT_TRUE(file);
     IoFileWrite(file, 0, "0123456789abcdef", 16, IO_FILE_NOW, 0);
     // Both workers held: the write waits in the queue.
-    CFakeTarget target;
-    FakeOp hold1, hold2;
-    hold1.Hold();
-    hold2.Hold();
-    unsigned k1 = ExeQueueOp(&target, &hold1), k2 = ExeQueueOp(&target, &hold2);
-    ASSERT_EQ(WaitForSingleObject(hold1.started, GENEROUS_MS), WAIT_OBJECT_0);
-    ASSERT_EQ(WaitForSingleObject(hold2.started, GENEROUS_MS), WAIT_OBJECT_0);
+    CHeldWorkers held;
     unsigned writeKey = IoFileWrite(file, 2, "XY", 2, IO_FILE_NOTIFY, 0);
     IoFileClose(file, 4);
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExW(m_path.c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(data.nFileSizeLow, 4u);
     EXPECT_FALSE(IoFileWaitOp(nullptr, writeKey, 0));
-    SetEvent(hold1.release);
-    SetEvent(hold2.release);
-    EXPECT_TRUE(IoFileWaitOp(nullptr, k1, GENEROUS_MS) && IoFileWaitOp(nullptr, k2, GENEROUS_MS));
+    EXPECT_TRUE(held.Release());
     EXPECT_EQ(Notified(writeKey).info.result, FILE_SUCCESS);
     EXPECT_TRUE(IoFileWaitOp(nullptr, writeKey, GENEROUS_MS));  // the handle closes with it
 
@@ -305,6 +298,63 @@ TEST_F(IoFileTest, CloseSetsTheSizeAtOnceWhileAWriteIsStillQueued) {
     char in[4];
     IoFileRead(file, 0, in, 4, IO_FILE_NOW, 0);
     EXPECT_EQ(std::string(in, 4), "01XY");
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+}
+
+// What a procedure given to IoFileRunOp saw, and on which thread.
+struct RunHere {
+    static inline std::vector<Seen> s_seen;
+    static inline DWORD s_thread;
+    static void Notify(IoFile* file, unsigned kind, IoFileOpInfo* info, uintptr_t* fileUser) {
+        s_seen.push_back({file, kind, *info, *fileUser});
+        s_thread = GetCurrentThreadId();
+    }
+};
+
+// Both workers held, so that what is queued stays pending until the caller
+// carries it out.
+TEST_F(IoFileTest, RunOpCarriesOutAPendingReadHereWithTheGivenNotification) {
+    IoFile* file = Open(IO_FILE_OPEN_WRITE);
+    ASSERT_TRUE(file);
+    IoFileWrite(file, 0, "0123456789", 10, IO_FILE_NOW, 0);
+    CHeldWorkers held;
+    RunHere::s_seen.clear();
+
+    char first[4] = {}, second[4] = {}, past[4] = {'x', 'x', 'x', 'x'};
+    unsigned firstKey = IoFileRead(file, 0, first, 4, IO_FILE_NOTIFY, 21);
+    unsigned secondKey = IoFileRead(file, 4, second, 4, IO_FILE_NOTIFY, 22);
+    unsigned writeKey = IoFileWrite(file, 0, "AB", 2, IO_FILE_NOTIFY, 23);
+    unsigned pastKey = IoFileRead(file, 8, past, 4, IO_FILE_NOTIFY, 24);
+    // A read may pass an earlier read, never an earlier write.
+    EXPECT_TRUE(IoFileRunOp(file, secondKey, RunHere::Notify));
+    EXPECT_FALSE(IoFileRunOp(file, pastKey, RunHere::Notify));
+    EXPECT_TRUE(IoFileRunOp(file, firstKey, RunHere::Notify));
+    EXPECT_FALSE(IoFileRunOp(file, firstKey, RunHere::Notify));  // done
+    EXPECT_TRUE(IoFileWaitOp(file, secondKey, 0) && IoFileWaitOp(file, firstKey, 0));
+    EXPECT_FALSE(IoFileWaitOp(file, writeKey, 0));
+    ASSERT_EQ(RunHere::s_seen.size(), 2u);
+    EXPECT_EQ(RunHere::s_thread, GetCurrentThreadId());
+    const Seen& seen = RunHere::s_seen[0];
+    EXPECT_EQ(seen.file, file);
+    EXPECT_EQ(seen.kind, NOTIFY_FILE_READ);
+    EXPECT_EQ(seen.info.key, secondKey);
+    EXPECT_EQ(seen.info.user, 22u);
+    EXPECT_EQ(seen.info.result, FILE_SUCCESS);
+    EXPECT_EQ(seen.fileUser, 0x5EEDu);
+    EXPECT_EQ(std::string(first, 4), "0123");
+    EXPECT_EQ(std::string(second, 4), "4567");
+
+    EXPECT_TRUE(held.Release());
+    Seen pastSeen = Notified(pastKey);
+    EXPECT_EQ(pastSeen.info.result, FILE_ERROR_SHORT);
+    EXPECT_EQ(std::string(past, 4), std::string("89\0\0", 4));
+    EXPECT_EQ(Notified(writeKey).info.result, FILE_SUCCESS);
+    // The file's own procedure heard of the others only.
+    EnterCriticalSection(&s_seenLock);
+    for (const Seen& other : s_seen)
+        EXPECT_TRUE(other.info.key != firstKey && other.info.key != secondKey) << other.info.key;
+    LeaveCriticalSection(&s_seenLock);
+    EXPECT_EQ(RunHere::s_seen.size(), 2u);
     IoFileClose(file, IO_FILE_DONT_TRUNCATE);
 }
 

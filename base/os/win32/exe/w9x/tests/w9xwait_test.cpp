@@ -78,6 +78,26 @@ TEST_F(W9xWait, WaiterWithALimitLeavesItToTheWorkers) {
     EXPECT_NE(op.threadId, GetCurrentThreadId());
 }
 
+// A waiter woken while it spins takes no event with it: the next wait, on
+// an operation that does not end, must time out rather than find one set.
+TEST_F(W9xWait, WaitsThatEndWhileSpinningLeaveNoEventSet) {
+    ReleaseWorkers();
+    CFakeTarget target;
+    for (unsigned round = 0; round < 20; ++round) {
+        FakeOp quick;
+        quick.notifies = true;  // never carried out by its waiter
+        EXPECT_TRUE(IoFileWaitOp(nullptr, ExeQueueOp(&target, &quick), GENEROUS_MS));
+        FakeOp held;
+        held.Hold();
+        unsigned key = ExeQueueOp(&target, &held);
+        ASSERT_EQ(WaitForSingleObject(held.started, GENEROUS_MS), WAIT_OBJECT_0);
+        EXPECT_FALSE(IoFileWaitOp(nullptr, key, 1));
+        SetEvent(held.release);
+        EXPECT_TRUE(IoFileWaitOp(nullptr, key, GENEROUS_MS));
+    }
+    EXPECT_EQ(target.m_refs, 0);
+}
+
 TEST_F(W9xWait, WaiterDoesNotOvertakeAnEarlierOperationOnTheSameObject) {
     CFakeTarget target;
     FakeOp first, second;
