@@ -66,13 +66,14 @@ BufferPool& Pool() {
     return s_pool;
 }
 
-// A kept block of at least need bytes and at most a quarter more, or a new one.
+// A kept block of at least need bytes and at most a quarter more, or a new
+// one. Of equal fits the one freed last: its bytes may still be in the cache.
 void* BufferAlloc(size_t need) {
     if (need >= POOL_MIN_BYTES) {
         BufferPool& pool = Pool();
         CCritSectLock lock(&pool.lock);
         unsigned best = pool.count;
-        for (unsigned i = 0; i < pool.count; ++i) {
+        for (unsigned i = pool.count; i--;) {
             if (pool.sizes[i] >= need && pool.sizes[i] - need <= need / 4 &&
                 (best == pool.count || pool.sizes[i] < pool.sizes[best]))
                 best = i;

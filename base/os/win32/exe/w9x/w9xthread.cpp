@@ -42,6 +42,7 @@ static HANDLE s_signalEvent;    // auto reset
 static HANDLE s_shutdownEvent;  // manual reset
 static HANDLE s_workers[NUM_WORKERS];
 static std::atomic<bool> s_destroying;
+static std::atomic<unsigned> s_pendingCount;  // read without the worker lock
 static std::atomic<int> s_idleToken{-1};  // the worker that raises it to 0 runs the idle procedures
 // One spare auto-reset event for waiters: an event per wait costs two system
 // calls. Only events that are not set go back.
@@ -85,11 +86,36 @@ static void CloseEvent(HANDLE* event) {
     }
 }
 
+// How long a thread spins before it blocks: new work or the end of an
+// operation under way often comes sooner than a thread can block and be
+// woken again (under Wine two round trips to the server).
+static const unsigned SPIN_MICROSECONDS = 100;
+
+// True once done() holds, false when the time is up first.
+template <class F>
+static bool SpinUntil(F done, unsigned microseconds) {
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    uint64_t limit = (uint64_t)microseconds * (uint64_t)frequency.QuadPart / 1000000;
+    for (;;) {
+        for (unsigned i = 0; i < 64; ++i) {
+            if (done())
+                return true;
+            YieldProcessor();
+        }
+        QueryPerformanceCounter(&now);
+        if ((uint64_t)(now.QuadPart - start.QuadPart) >= limit)
+            return false;
+    }
+}
+
 // Carries out a pending operation on this thread; entered with the worker
 // lock, returns without it.
 static void RunOp(OpRecord* op, FIoFileNotify notify) {
     WorkerQueue& q = Queue();
     op->link.Unlink();
+    --s_pendingCount;
     q.running.Link(op);
     op->target->OpExecute(op->arg, &q.lock, op->key, notify);  // leaves the worker lock
     op->target->OpComplete(op->arg);
@@ -110,14 +136,16 @@ static void RunOp(OpRecord* op, FIoFileNotify notify) {
     FREE(op);
 }
 
-// Carries out the first pending operation; when there is none, counts the
-// worker among the sleeping ones (it is about to wait) and returns false.
-static bool RunOneOp() {
+// Carries out the first pending operation; when there is none, returns false
+// and, with sleep, counts the worker among the sleeping ones (it is about to
+// wait).
+static bool RunOneOp(bool sleep) {
     WorkerQueue& q = Queue();
     CritSectEnter(&q.lock);
     OpRecord* op = q.pending.Head();
     if (!op) {
-        ++q.sleeping;
+        if (sleep)
+            ++q.sleeping;
         CritSectLeave(&q.lock);
         return false;
     }
@@ -162,7 +190,14 @@ static unsigned WorkerProc(ExeThread* thread) {
                 s_idleToken.fetch_sub(1);
             }
         }
-        bool asleep = !pollOnly && !RunOneOp();
+        bool asleep = false;
+        if (!pollOnly && !RunOneOp(false)) {
+            // More work often follows at once: waiting a moment for it spares
+            // its queuer waking this worker.
+            bool more = SpinUntil([] { return s_pendingCount.load(std::memory_order_relaxed) || s_destroying; },
+                                  std::min<unsigned>(SPIN_MICROSECONDS, waitMs * 1000ull));
+            asleep = !more && !RunOneOp(true);
+        }
         bool destroyed;
         if (asleep) {
             HANDLE events[2] = {s_destroyEvent, s_signalEvent};
@@ -254,6 +289,7 @@ unsigned ExeQueueOp(CExeOpTarget* target, void* arg) {
             q.lastKey = 1;
         key = op->key = q.lastKey;
         q.pending.Link(op);
+        ++s_pendingCount;
         // A worker that is awake looks at the pending list before it sleeps.
         wake = q.sleeping && !q.signalled;
         if (wake)
@@ -304,30 +340,6 @@ static bool IsNextOfItsObject(OpRecord* op, bool overtakeReads = false) {
     return true;
 }
 
-// How long a waiter spins before it blocks: an operation under way usually
-// ends sooner than a thread can block and be woken again (under Wine two
-// round trips to the server).
-static const unsigned SPIN_MICROSECONDS = 100;
-
-// True when woken while spinning, within the wait limit.
-static bool Spin(Waiter* waiter, unsigned waitMs) {
-    LARGE_INTEGER frequency, start, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    uint64_t limitUs = std::min<uint64_t>(SPIN_MICROSECONDS, waitMs * 1000ull);
-    uint64_t limit = limitUs * (uint64_t)frequency.QuadPart / 1000000;
-    for (;;) {
-        for (unsigned i = 0; i < 64; ++i) {
-            if (waiter->state.load(std::memory_order_acquire) == WAITER_WOKEN)
-                return true;
-            YieldProcessor();
-        }
-        QueryPerformanceCounter(&now);
-        if ((uint64_t)(now.QuadPart - start.QuadPart) >= limit)
-            return false;
-    }
-}
-
 static HANDLE TakeWaitEvent() {
     if (HANDLE event = s_spareWaitEvent.exchange(nullptr))
         return event;
@@ -364,7 +376,8 @@ static bool W9xWaitOp(IoFile*, unsigned key, unsigned waitMs) {
     op->waiters.Link(&waiter);
     CritSectLeave(&q.lock);
     // Only an operation a worker carries out now is worth spinning for.
-    if (!pending && Spin(&waiter, waitMs))
+    if (!pending && SpinUntil([&] { return waiter.state.load(std::memory_order_acquire) == WAITER_WOKEN; },
+                              std::min<unsigned>(SPIN_MICROSECONDS, waitMs * 1000ull)))
         return true;
     waiter.event = TakeWaitEvent();
     if (waiter.state.exchange(WAITER_BLOCKING) == WAITER_WOKEN) {
