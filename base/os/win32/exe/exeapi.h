@@ -27,8 +27,9 @@ public:
     virtual void OpExecute(void* arg, CritSect* workerLock, unsigned key, FIoFileNotify notify) = 0;
     virtual void OpComplete(void* arg) = 0;
     virtual bool OpNotifies(const void* arg) const = 0;
-    // It only reads: it may pass other such operations of its object.
-    virtual bool OpOnlyReads(const void* arg) const = 0;
+    // Carried out before an earlier operation of its object, it has the same
+    // outcome (two reads into separate memory).
+    virtual bool OpMayPass(const void* arg, const void* earlier) const = 0;
 
 protected:
     ~CExeOpTarget() = default;

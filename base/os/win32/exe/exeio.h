@@ -71,7 +71,8 @@ unsigned IoFileNotify(IoFile* file, unsigned notify, uintptr_t user);
 // thread, but never one that notifies: notifications always run on a worker.
 bool IoFileWaitOp(IoFile* file, unsigned key, unsigned waitMs);
 // Carries out on the calling thread a queued operation that no worker has
-// started, in its turn on its file (a read may pass earlier reads), calling
+// started, in its turn on its file (a read may pass earlier reads into other
+// memory), calling
 // notify in place of the file's notification procedure when the operation
 // notifies: for a caller that knows it holds no lock that procedure takes, and
 // saves the hand-off to a worker and back. False when it is not pending or an

@@ -321,7 +321,7 @@ public:
     }
     void OpComplete(void*) override {}
     bool OpNotifies(const void*) const override { return false; }
-    bool OpOnlyReads(const void*) const override { return false; }
+    bool OpMayPass(const void*, const void*) const override { return false; }
 
 private:
     struct Hold {

@@ -37,7 +37,7 @@ public:
     void OpExecute(void* arg, CritSect* workerLock, unsigned key, FIoFileNotify notify) override;
     void OpComplete(void* arg) override { FREE(arg); }
     bool OpNotifies(const void* arg) const override { return ((const FileOp*)arg)->notify; }
-    bool OpOnlyReads(const void* arg) const override { return ((const FileOp*)arg)->kind == NOTIFY_FILE_READ; }
+    bool OpMayPass(const void* arg, const void* earlier) const override;
 
     void Perform(FileOp* op);
     unsigned Transfer(bool write, uint64_t offset, void* buffer, unsigned bytes, DWORD* done);
@@ -48,6 +48,15 @@ public:
     FIoFileNotify m_notify;
     uintptr_t m_user;
 };
+
+bool IoFile::OpMayPass(const void* arg, const void* earlier) const {
+    const FileOp* op = (const FileOp*)arg;
+    const FileOp* other = (const FileOp*)earlier;
+    if (op->kind != NOTIFY_FILE_READ || other->kind != NOTIFY_FILE_READ)
+        return false;
+    uintptr_t start = (uintptr_t)op->info.buffer, otherStart = (uintptr_t)other->info.buffer;
+    return start + op->info.bytes <= otherStart || otherStart + other->info.bytes <= start;
+}
 
 void IoFile::OpExecute(void* arg, CritSect* workerLock, unsigned key, FIoFileNotify notify) {
     FileOp* op = (FileOp*)arg;

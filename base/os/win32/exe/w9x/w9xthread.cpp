@@ -321,13 +321,13 @@ static OpRecord* FindOp(unsigned key, bool* pending) {
 
 // A pending operation that nothing queued before it on its object precedes
 // (pending or running): the one the object's workers would run next. With
-// overtakeReads, one that only reads may also pass earlier reads: their order
-// shows nowhere. Under the worker lock.
-static bool IsNextOfItsObject(OpRecord* op, bool overtakeReads = false) {
+// mayPass, also one that only earlier operations it may pass precede (reads
+// into separate memory: their order shows nowhere). Under the worker lock.
+static bool IsNextOfItsObject(OpRecord* op, bool mayPass = false) {
     WorkerQueue& q = Queue();
     CExeOpTarget* target = op->target;
     auto precedes = [&](OpRecord* other) {
-        return other->target == target && !(overtakeReads && target->OpOnlyReads(other->arg));
+        return other->target == target && !(mayPass && target->OpMayPass(op->arg, other->arg));
     };
     for (OpRecord* other = q.running.Head(); other; other = q.running.Next(other)) {
         if (precedes(other))
@@ -402,7 +402,7 @@ static bool W9xRunOp(IoFile*, unsigned key, FIoFileNotify notify) {
     CritSectEnter(&q.lock);
     bool pending;
     OpRecord* op = FindOp(key, &pending);
-    if (!op || !pending || !IsNextOfItsObject(op, op->target->OpOnlyReads(op->arg))) {
+    if (!op || !pending || !IsNextOfItsObject(op, true)) {
         CritSectLeave(&q.lock);
         return false;
     }

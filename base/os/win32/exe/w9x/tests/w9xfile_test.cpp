@@ -323,16 +323,20 @@ TEST_F(IoFileTest, RunOpCarriesOutAPendingReadHereWithTheGivenNotification) {
     char first[4] = {}, second[4] = {}, past[4] = {'x', 'x', 'x', 'x'};
     unsigned firstKey = IoFileRead(file, 0, first, 4, IO_FILE_NOTIFY, 21);
     unsigned secondKey = IoFileRead(file, 4, second, 4, IO_FILE_NOTIFY, 22);
+    unsigned overlapKey = IoFileRead(file, 6, second + 2, 2, IO_FILE_NOTIFY, 25);
     unsigned writeKey = IoFileWrite(file, 0, "AB", 2, IO_FILE_NOTIFY, 23);
     unsigned pastKey = IoFileRead(file, 8, past, 4, IO_FILE_NOTIFY, 24);
-    // A read may pass an earlier read, never an earlier write.
+    // A read may pass an earlier read into other memory, never one into the
+    // same memory nor a write.
+    EXPECT_FALSE(IoFileRunOp(file, overlapKey, RunHere::Notify));
     EXPECT_TRUE(IoFileRunOp(file, secondKey, RunHere::Notify));
     EXPECT_FALSE(IoFileRunOp(file, pastKey, RunHere::Notify));
     EXPECT_TRUE(IoFileRunOp(file, firstKey, RunHere::Notify));
+    EXPECT_TRUE(IoFileRunOp(file, overlapKey, RunHere::Notify));
     EXPECT_FALSE(IoFileRunOp(file, firstKey, RunHere::Notify));  // done
     EXPECT_TRUE(IoFileWaitOp(file, secondKey, 0) && IoFileWaitOp(file, firstKey, 0));
     EXPECT_FALSE(IoFileWaitOp(file, writeKey, 0));
-    ASSERT_EQ(RunHere::s_seen.size(), 2u);
+    ASSERT_EQ(RunHere::s_seen.size(), 3u);
     EXPECT_EQ(RunHere::s_thread, GetCurrentThreadId());
     const Seen& seen = RunHere::s_seen[0];
     EXPECT_EQ(seen.file, file);
@@ -352,9 +356,9 @@ TEST_F(IoFileTest, RunOpCarriesOutAPendingReadHereWithTheGivenNotification) {
     // The file's own procedure heard of the others only.
     EnterCriticalSection(&s_seenLock);
     for (const Seen& other : s_seen)
-        EXPECT_TRUE(other.info.key != firstKey && other.info.key != secondKey) << other.info.key;
+        EXPECT_TRUE(other.info.key == writeKey || other.info.key == pastKey) << other.info.key;
     LeaveCriticalSection(&s_seenLock);
-    EXPECT_EQ(RunHere::s_seen.size(), 2u);
+    EXPECT_EQ(RunHere::s_seen.size(), 3u);
     IoFileClose(file, IO_FILE_DONT_TRUNCATE);
 }
 

@@ -50,7 +50,7 @@ public:
     }
     void OpComplete(void* arg) override { ((FakeOp*)arg)->completed = true; }
     bool OpNotifies(const void* arg) const override { return ((const FakeOp*)arg)->notifies; }
-    bool OpOnlyReads(const void*) const override { return false; }
+    bool OpMayPass(const void*, const void*) const override { return false; }
 
     std::atomic<int> m_refs{0};
     std::atomic<int> m_sequence{0};
