@@ -72,12 +72,11 @@ unsigned IoFileNotify(IoFile* file, unsigned notify, uintptr_t user);
 bool IoFileWaitOp(IoFile* file, unsigned key, unsigned waitMs);
 // Carries out on the calling thread a queued operation that no worker has
 // started, in its turn on its file (a read may pass earlier reads into other
-// memory), calling
-// notify in place of the file's notification procedure when the operation
-// notifies: for a caller that knows it holds no lock that procedure takes, and
-// saves the hand-off to a worker and back. False when it is not pending or an
-// earlier one on its file comes first (then wait for it); its waiters wake once
-// it and its notification are done.
+// memory), calling notify in place of the file's notification procedure when
+// the operation notifies: for a caller that knows it holds no lock that
+// procedure takes, and saves the hand-off to a worker and back. False when it
+// is not pending or an earlier one on its file comes first (then wait for it);
+// its waiters wake once it and its notification are done.
 bool IoFileRunOp(IoFile* file, unsigned key, FIoFileNotify notify);
 bool IoFileDelete(const wchar_t path[]);
 // The result code for the calling thread's last system error.
