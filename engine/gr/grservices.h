@@ -59,8 +59,9 @@ struct DdiServices {
     FDdiService textureGetType;
     FDdiService textureExists;
     void (*cameraGetMatrices)(int snapshotId, float view[4][4], float projection[4][4], float eye[3]);  // 38
-    FDdiService modelGetSubmodelWorld;
-    FDdiService modelGetSubmodelMatrices;
+    // Per transform group of the submodel, 4 floats that give a local position's projected depth.
+    const float* (*modelGetSubmodelWorld)(int snapshotId, int modelId, unsigned submodel, unsigned* groupCount);
+    const GrMatrix* (*modelGetSubmodelMatrices)(int modelId, unsigned submodel);
     FDdiService modelGetSubmodelConstants;
     FDdiService modelGetBumpMatrices;
     FDdiService modelGetTexCoordMatrices;  // 43

@@ -58,6 +58,7 @@ const uint32_t DX9_CAP_ALWAYS = 0x2000000;
 // Driver compatibility flags.
 const uint32_t COMPAT_NO_CLIP_PLANES = 0x1;
 const uint32_t COMPAT_EAT_SETCURSOR = 0x2;
+const uint32_t COMPAT_LOCK_WITHOUT_HINTS = 0x100;
 const uint32_t COMPAT_NO_HAZE = 0x8;
 const uint32_t COMPAT_NO_ANISOTROPY = 0x10;
 const uint32_t COMPAT_DISABLE_HARDWARE_VERTEX_PROCESSING = 0x40;
@@ -66,6 +67,7 @@ const uint32_t COMPAT_NO_PIXEL_SHADERS = 0x800;
 const uint32_t COMPAT_RESET_KEEPS_DEVICE = 0x2000;
 const uint32_t COMPAT_WINDOWED_DEPTH_16 = 0x4000;
 const uint32_t COMPAT_NO_VERTEX_SHADERS = 0x10000;
+const uint32_t COMPAT_SOFTWARE_SKINNING = 0x20000;
 const uint32_t COMPAT_WINDOWED_IS_FULLSCREEN = 0x40000;
 const uint32_t COMPAT_CLEAR_TARGET_ALWAYS = 0x80000;
 const uint32_t COMPAT_NO_DESCRIPTION = 0x400000;
@@ -82,6 +84,17 @@ struct Dx9Mode {
     UINT width, height, refreshRate;
     D3DFORMAT format;
 };
+
+// What is bound on the device, so that unchanged state is not sent again.
+struct Dx9Selected {
+    uint32_t vertexFormat;  // Direct3D code last declared
+    IDirect3DIndexBuffer9* indexBuffer;
+    IDirect3DVertexBuffer9* streamSource;
+    uint32_t streamStride;
+};
+
+class CDxBufferAllocator;
+struct Dx9GeosetCaches;
 
 struct Dx9Context {
     uint32_t clipPlanesInUse;
@@ -136,6 +149,10 @@ struct Dx9Context {
     HWND devWindow;
     uint32_t deferredChanges;
     THashTable<Dx9DeclRecord, Dx9DeclKey>* declarations;
+    CDxBufferAllocator* bufferAllocator;
+    Dx9GeosetCaches* geosetCaches;
+    uint32_t drawInBatch;
+    Dx9Selected selected;
 };
 
 // Process-wide.

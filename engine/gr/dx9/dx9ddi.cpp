@@ -8,6 +8,7 @@
 #include "base/os/win32/osfpu.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
 
 DdiServices g_dx9Services;
@@ -102,7 +103,12 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
         return Dx9GetWindowCmd(context, record);
     case DDI_CMD_IME:
         return Dx9ImeCmd(context, record);
-    case DDI_CMD_RELEASE:
+    case DDI_CMD_RELEASE: {
+        CDdiReader reader(record);
+        if (reader.U32() == DDI_GEOSET)
+            IDxBufferReleaseGeoset(context, reader.I32());
+        return DDI_OK;
+    }
     case DDI_CMD_PRELOAD:
     case DDI_CMD_TEXTURE_CHANGED:
     case DDI_CMD_SET_LIGHTS:

@@ -6,6 +6,7 @@
 #include "base/os/win32/osguard.h"
 #include "base/os/win32/osinput.h"
 #include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
@@ -52,6 +53,7 @@ void Dx9ReleaseDeviceObjects(Dx9Context* context, bool shaders) {
     }
     (void)shaders;  // no shaders are held yet
     Dx9ReleaseVertexDeclarations(context);
+    IDxBufferDestroyAll(context);
     Dx9Release(context->targetDepth);
     context->targetDepthWidth = context->targetDepthHeight = 0;
 }

@@ -5,6 +5,7 @@
 #include "base/os/win32/osinput.h"
 #include "base/rtl/time.h"
 #include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
@@ -345,6 +346,7 @@ static int Present(Dx9Context* context, CDdiReader& reader) {
                 Sleep((DWORD)(context->presentInterval - elapsed));
         }
     }
+    IDxBufferEndFrame(context);
     if (++context->frameCounter == 0)
         context->frameCounter = 1;
     context->frameTextureBytes = 0;

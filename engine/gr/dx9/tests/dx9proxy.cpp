@@ -8,6 +8,7 @@ Dx9Proxy::Failure Dx9Proxy::s_failures[METHODS];
 std::map<void*, void**> Dx9Proxy::s_wrapped;
 D3DGAMMARAMP Dx9Proxy::s_ramp;
 unsigned Dx9Proxy::s_rampsSet;
+DWORD Dx9Proxy::s_lockFlags;
 
 namespace {
 
@@ -87,6 +88,27 @@ HRESULT STDMETHODCALLTYPE HookLockRect(void* self, D3DLOCKED_RECT* a, const RECT
 }
 #define PARAMS_SetClipPlane , DWORD a, const float* b
 PROXY_METHOD(SetClipPlane, SET_CLIP_PLANE, IDirect3DDevice9, , a, b)
+#define PARAMS_CreateVertexBuffer , UINT a, DWORD b, DWORD c, D3DPOOL d, IDirect3DVertexBuffer9** e, HANDLE* f
+PROXY_METHOD(CreateVertexBuffer, CREATE_VERTEX_BUFFER, IDirect3DDevice9, , a, b, c, d, e, f)
+#define PARAMS_CreateIndexBuffer , UINT a, DWORD b, D3DFORMAT c, D3DPOOL d, IDirect3DIndexBuffer9** e, HANDLE* f
+PROXY_METHOD(CreateIndexBuffer, CREATE_INDEX_BUFFER, IDirect3DDevice9, , a, b, c, d, e, f)
+#define PARAMS_EvictManagedResources
+PROXY_METHOD(EvictManagedResources, EVICT_MANAGED_RESOURCES, IDirect3DDevice9)
+#define PARAMS_SetStreamSource , UINT a, IDirect3DVertexBuffer9* b, UINT c, UINT d
+PROXY_METHOD(SetStreamSource, SET_STREAM_SOURCE, IDirect3DDevice9, , a, b, c, d)
+#define PARAMS_SetIndices , IDirect3DIndexBuffer9* a
+PROXY_METHOD(SetIndices, SET_INDICES, IDirect3DDevice9, , a)
+#define PARAMS_BufferUnlock
+PROXY_METHOD(BufferUnlock, BUFFER_UNLOCK, IDirect3DVertexBuffer9)
+
+static unsigned s_slotBufferLock;
+HRESULT STDMETHODCALLTYPE HookBufferLock(void* self, UINT a, UINT b, void** c, DWORD flags) {
+    Dx9Proxy::s_lockFlags = flags;
+    HRESULT result;
+    if (Injected(Dx9Proxy::BUFFER_LOCK, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotBufferLock, a, b, c, flags);
+}
 
 static unsigned s_slotSetGammaRamp, s_slotGetGammaRamp;
 void STDMETHODCALLTYPE HookSetGammaRamp(void*, UINT, DWORD, const D3DGAMMARAMP* ramp) {
@@ -151,6 +173,11 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotRelease = Slot(&IDirect3DDevice9::Release);
     s_slotSetGammaRamp = Slot(&IDirect3DDevice9::SetGammaRamp);
     s_slotGetGammaRamp = Slot(&IDirect3DDevice9::GetGammaRamp);
+    s_slotCreateVertexBuffer = Slot(&IDirect3DDevice9::CreateVertexBuffer);
+    s_slotCreateIndexBuffer = Slot(&IDirect3DDevice9::CreateIndexBuffer);
+    s_slotEvictManagedResources = Slot(&IDirect3DDevice9::EvictManagedResources);
+    s_slotSetStreamSource = Slot(&IDirect3DDevice9::SetStreamSource);
+    s_slotSetIndices = Slot(&IDirect3DDevice9::SetIndices);
     const unsigned slots = Slot(&IDirect3DDevice9::CreateQuery) + 1;
     Wrap(device, slots,
          {{s_slotTestCooperativeLevel, (void*)HookTestCooperativeLevel},
@@ -162,13 +189,37 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotSetClipPlane, (void*)HookSetClipPlane},
           {s_slotRelease, (void*)HookRelease},
           {s_slotSetGammaRamp, (void*)HookSetGammaRamp},
-          {s_slotGetGammaRamp, (void*)HookGetGammaRamp}});
+          {s_slotGetGammaRamp, (void*)HookGetGammaRamp},
+          {s_slotCreateVertexBuffer, (void*)HookCreateVertexBuffer},
+          {s_slotCreateIndexBuffer, (void*)HookCreateIndexBuffer},
+          {s_slotEvictManagedResources, (void*)HookEvictManagedResources},
+          {s_slotSetStreamSource, (void*)HookSetStreamSource},
+          {s_slotSetIndices, (void*)HookSetIndices}});
 }
 
 void Dx9Proxy::WrapD3D(IDirect3D9* d3d) {
     s_slotCreateDevice = Slot(&IDirect3D9::CreateDevice);
     s_slotRelease = Slot(&IDirect3D9::Release);
     Wrap(d3d, s_slotCreateDevice + 1, {{s_slotCreateDevice, (void*)HookCreateDevice}, {s_slotRelease, (void*)HookRelease}});
+}
+
+void Dx9Proxy::WrapBuffer(IDirect3DResource9* buffer) {
+    // Vertex and index buffers share the order of their methods.
+    s_slotBufferLock = Slot(&IDirect3DVertexBuffer9::Lock);
+    s_slotBufferUnlock = Slot(&IDirect3DVertexBuffer9::Unlock);
+    s_slotRelease = Slot(&IDirect3DVertexBuffer9::Release);
+    Wrap(buffer, Slot(&IDirect3DVertexBuffer9::GetDesc) + 1,
+         {{s_slotBufferLock, (void*)HookBufferLock},
+          {s_slotBufferUnlock, (void*)HookBufferUnlock},
+          {s_slotRelease, (void*)HookRelease}});
+}
+
+void Dx9Proxy::Unwrap(void* object) {
+    auto found = s_wrapped.find(object);
+    if (found != s_wrapped.end()) {
+        *(void***)object = found->second;
+        s_wrapped.erase(found);
+    }
 }
 
 void Dx9Proxy::UnwrapAll() {

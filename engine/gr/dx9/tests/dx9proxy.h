@@ -12,11 +12,17 @@ public:
     enum Method { TEST_COOPERATIVE_LEVEL, RESET, PRESENT, BEGIN_SCENE, CLEAR, GET_RENDER_TARGET_DATA, CREATE_DEVICE,
                   SET_CLIP_PLANE,
                   LOCK_RECT,  // of the surface that GetRenderTargetData wrote
+                  CREATE_VERTEX_BUFFER, CREATE_INDEX_BUFFER, EVICT_MANAGED_RESOURCES, SET_STREAM_SOURCE, SET_INDICES,
+                  BUFFER_LOCK, BUFFER_UNLOCK,  // of buffers wrapped with WrapBuffer
                   METHODS };
 
     // Wraps a device, or the Direct3D object (whose created devices are then wrapped too).
     static void WrapDevice(IDirect3DDevice9* device);
     static void WrapD3D(IDirect3D9* d3d);
+    // A vertex or index buffer. Direct3D takes only buffers with their real
+    // table, so a wrapped one must be unwrapped before it is bound.
+    static void WrapBuffer(IDirect3DResource9* buffer);
+    static void Unwrap(void* object);
     // Puts the real tables back.
     static void UnwrapAll();
 
@@ -35,4 +41,5 @@ public:
     // The gamma ramp as set and read back: windowed devices here keep none.
     static D3DGAMMARAMP s_ramp;
     static unsigned s_rampsSet;  // object -> its real table
+    static DWORD s_lockFlags;    // of the last buffer lock
 };

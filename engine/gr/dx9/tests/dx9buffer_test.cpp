@@ -1,0 +1,398 @@
+// The buffer allocator and geometry upload on a real Direct3D 9 device:
+// pooled and dedicated ranges, lifetimes, lock flags, emptying and idle
+// expiry, failures through the proxy, and the bytes that uploads leave in
+// the buffers. Triangle sorting is tested alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/dx9buffer.h"
+#include "engine/gr/dx9/tests/dx9proxy.h"
+#include "engine/gr/grdevice.h"
+#include "engine/gr/grdevicei.h"
+#include "engine/gr/grdyn.h"
+#include "engine/gr/grfvf.h"
+#include "engine/gr/grgeo.h"
+#include "engine/gr/grxform.h"
+
+namespace {
+
+// One device for every test: creating Direct3D costs most of a second here.
+class Dx9Buffers : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Dx9DdiInstall();
+        IDirect3D9* d3d = Dx9BindGetD3D();
+        ASSERT_TRUE(d3d);
+        Dx9Proxy::WrapD3D(d3d);
+        s_dev = GrDeviceCreate(0, 0, nullptr);
+        ASSERT_TRUE(s_dev);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, 64);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 64);
+        ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
+    }
+    static void TearDownTestSuite() {
+        GrDeviceClose(s_dev);
+        s_dev = nullptr;
+        Dx9Proxy::UnwrapAll();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(C()->device);
+        IDxBufferDestroyAll(C());  // every test starts with a fresh allocator
+        Dx9Proxy::Reset();
+        m_compat = C()->adapter.compatFlags;
+        m_bones = C()->boneMatrices;
+        m_services = g_dx9Services;
+        g_dx9Services.modelGetSubmodelMatrices = Matrices;
+        g_dx9Services.modelGetSubmodelWorld = DepthPlanes;
+    }
+    void TearDown() override {
+        Dx9Proxy::Reset();
+        C()->adapter.compatFlags = m_compat;
+        C()->boneMatrices = m_bones;
+        C()->recoveryPending = 0;
+        g_dx9Services = m_services;
+        IDxBufferDestroyAll(C());
+    }
+
+    static Dx9Context* C() { return Dx9TestGetContext(IGrDeviceFromHandle(s_dev)->GetId()); }
+    static CDxBufferAllocator* A() { return C()->bufferAllocator; }
+    static DxBufferAlloc* Alloc(bool vertex, unsigned stride, unsigned count, bool perFrame) {
+        DxBufferAlloc* alloc = IDxBufferAllocate(C(), vertex, stride, count, perFrame);
+        if (alloc && vertex)
+            alloc->fvf = D3DFVF_XYZ;
+        return alloc;
+    }
+    static std::vector<uint8_t> Read(DxBufferAlloc* alloc) {
+        const uint8_t* data = (const uint8_t*)IDxBufferLock(C(), alloc);
+        EXPECT_TRUE(data);
+        std::vector<uint8_t> bytes(data, data + alloc->used);
+        IDxBufferUnlock(alloc);
+        return bytes;
+    }
+    static void Write(DxBufferAlloc* alloc, uint8_t value) {
+        void* data = IDxBufferLock(C(), alloc);
+        ASSERT_TRUE(data);
+        memset(data, value, alloc->used);
+        IDxBufferUnlock(alloc);
+    }
+    static IDirect3DResource9* Resource(DxBufferAlloc* alloc) {
+        CDxBuffer* buffer = alloc->Buffer();
+        return buffer->vertex ? (IDirect3DResource9*)buffer->vertex : (IDirect3DResource9*)buffer->index;
+    }
+    static unsigned Count(const TList<CDxBuffer>& list) {
+        unsigned n = 0;
+        for (CDxBuffer* b = list.Head(); b; b = list.Next(b))
+            ++n;
+        return n;
+    }
+    static unsigned AllocCount() {
+        unsigned n = 0;
+        for (DxBufferAlloc* a = A()->allocs.Head(); a; a = A()->allocs.Next(a))
+            ++n;
+        return n;
+    }
+
+    // Stand-ins of the model services: group g moves by (g, 0, 0); depth is z.
+    static const GrMatrix* Matrices(int, unsigned) {
+        static GrMatrix matrices[64];
+        for (unsigned g = 0; g < 64; ++g) {
+            GrMatrixIdentity(&matrices[g]);
+            matrices[g].m[0][3] = (float)g;
+        }
+        return matrices;
+    }
+    static const float* DepthPlanes(int, int, unsigned, unsigned* count) {
+        static const float planes[4] = {0, 0, 1, 0};
+        *count = 1;
+        return planes;
+    }
+
+    static HGrDevice s_dev;
+    uint32_t m_compat = 0, m_bones = 0;
+    DdiServices m_services;
+};
+HGrDevice Dx9Buffers::s_dev;
+
+// ---- The allocator.
+
+TEST_F(Dx9Buffers, RequestsFromTwoThirdsOfAPoolGetTheirOwnBuffer) {
+    const DWORD usage = 0x208 | (C()->softwareVertexProcessing ? D3DUSAGE_SOFTWAREPROCESSING : 0);
+    const struct {
+        bool vertex;
+        unsigned stride, count, capacity, kind;
+    } cases[] = {
+        {true, 1, 174761, 0x40000, DX_CLASS_VERTEX_POOLED},
+        {true, 1, 174762, 174762, DX_CLASS_VERTEX_DEDICATED},
+        {false, 2, 87380, 0x40000, DX_CLASS_INDEX_POOLED},
+        {false, 2, 87381, 174762, DX_CLASS_INDEX_DEDICATED},
+    };
+    for (const auto& c : cases) {
+        DxBufferAlloc* alloc = Alloc(c.vertex, c.stride, c.count, false);
+        ASSERT_TRUE(alloc);
+        CDxBuffer* buffer = alloc->Buffer();
+        EXPECT_EQ(buffer->capacity, c.capacity);
+        EXPECT_EQ(alloc->offset, 0u);
+        EXPECT_EQ(alloc->reserved, c.stride * c.count);
+        EXPECT_EQ(A()->classes[c.kind].Tail(), buffer);
+        if (c.vertex) {
+            D3DVERTEXBUFFER_DESC desc;
+            buffer->vertex->GetDesc(&desc);
+            EXPECT_EQ(desc.Size, c.capacity);
+            EXPECT_EQ(desc.Usage, usage);
+            EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+            EXPECT_EQ(desc.FVF, 0u);
+        } else {
+            D3DINDEXBUFFER_DESC desc;
+            buffer->index->GetDesc(&desc);
+            EXPECT_EQ(desc.Size, c.capacity);
+            EXPECT_EQ(desc.Format, D3DFMT_INDEX16);
+            EXPECT_EQ(desc.Usage, usage);
+        }
+    }
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_VERTEX_BUFFER), 2u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_INDEX_BUFFER), 2u);
+}
+
+TEST_F(Dx9Buffers, ARangeStartsAtAMultipleOfItsStride) {
+    DxBufferAlloc* a = Alloc(true, 20, 1, false);
+    DxBufferAlloc* b = Alloc(true, 12, 2, false);
+    ASSERT_EQ(a->Buffer(), b->Buffer());
+    EXPECT_EQ(b->offset, 24u);
+    EXPECT_EQ(b->reserved, 28u);  // the gap of 4 counts
+    EXPECT_EQ(b->Buffer()->used, 48u);
+    EXPECT_EQ(b->Buffer()->live, 48u);
+    unsigned first, count;
+    IDxBufferGetRange(b, &first, &count);
+    EXPECT_EQ(first, 2u);
+    EXPECT_EQ(count, 2u);
+    // The bytes of neighbouring ranges stay apart.
+    Write(a, 0xAA);
+    Write(b, 0xBB);
+    EXPECT_EQ(Read(a), std::vector<uint8_t>(20, 0xAA));
+    EXPECT_EQ(Read(b), std::vector<uint8_t>(24, 0xBB));
+}
+
+TEST_F(Dx9Buffers, StaticAndPerFrameRangesNeverShareABuffer) {
+    DxBufferAlloc* s = Alloc(true, 4, 10, false);
+    DxBufferAlloc* f = Alloc(true, 4, 10, true);
+    DxBufferAlloc* s2 = Alloc(true, 4, 10, false);
+    EXPECT_NE(s->Buffer(), f->Buffer());
+    EXPECT_EQ(s->Buffer(), s2->Buffer());
+    EXPECT_EQ(s->Buffer()->kind, (uint32_t)DX_BUFFER_STATIC);
+    EXPECT_EQ(f->Buffer()->kind, (uint32_t)DX_BUFFER_PER_FRAME);
+    EXPECT_TRUE(f->releaseLink.IsLinked());
+    EXPECT_FALSE(s->releaseLink.IsLinked());
+}
+
+TEST_F(Dx9Buffers, RangesAreFreedAtTheEndOfTheFrame) {
+    DxBufferAlloc* kept = Alloc(true, 4, 10, false);
+    DxBufferAlloc* released = Alloc(true, 4, 10, false);
+    DxBufferAlloc* perFrame = Alloc(true, 4, 10, true);
+    CDxBuffer* shared = kept->Buffer();
+    IDxBufferRelease(A(), released);
+    // Still valid for the rest of the frame.
+    EXPECT_EQ(released->guardValue, BUFFER_GUARD_VALUE);
+    EXPECT_EQ(shared->live, 80u);
+    Write(released, 1);
+    IDxBufferEndFrame(C());
+    EXPECT_EQ(AllocCount(), 1u);
+    EXPECT_EQ(A()->allocs.Head(), kept);
+    EXPECT_EQ(shared->live, 40u);
+    EXPECT_EQ(shared->used, 80u);  // the space comes back only when the buffer is emptied
+    CDxBuffer* frameBuffer = A()->classes[DX_CLASS_VERTEX_POOLED].Tail();
+    EXPECT_EQ(frameBuffer->kind, (uint32_t)DX_BUFFER_PER_FRAME);
+    EXPECT_EQ(frameBuffer->used, 0u);
+    EXPECT_EQ(frameBuffer->live, 0u);
+    (void)perFrame;
+}
+
+TEST_F(Dx9Buffers, ADedicatedBufferGoesWithItsRange) {
+    DxBufferAlloc* big = Alloc(true, 1, 200000, false);
+    ASSERT_TRUE(big);
+    IDxBufferRelease(A(), big);
+    IDxBufferEndFrame(C());
+    EXPECT_EQ(Count(A()->classes[DX_CLASS_VERTEX_DEDICATED]), 0u);
+    EXPECT_EQ(Count(A()->lru), 0u);
+}
+
+TEST_F(Dx9Buffers, PerFrameBuffersDiscardOnceAFrame) {
+    DxBufferAlloc* first = Alloc(true, 4, 10, true);
+    DxBufferAlloc* second = Alloc(true, 4, 10, true);
+    DxBufferAlloc* still = Alloc(true, 4, 10, false);
+    Dx9Proxy::WrapBuffer(Resource(first));
+    Dx9Proxy::WrapBuffer(Resource(still));
+    const struct {
+        DxBufferAlloc* alloc;
+        DWORD flags;
+    } frame1[] = {{first, 0x2800}, {second, 0x1800}, {first, 0x1800}, {still, 0x1800}};
+    for (const auto& c : frame1) {
+        ASSERT_TRUE(IDxBufferLock(C(), c.alloc));
+        EXPECT_EQ(Dx9Proxy::s_lockFlags, c.flags);
+        IDxBufferUnlock(c.alloc);
+    }
+    IDxBufferEndFrame(C());
+    DxBufferAlloc* next = Alloc(true, 4, 10, true);
+    ASSERT_TRUE(IDxBufferLock(C(), next));
+    EXPECT_EQ(Dx9Proxy::s_lockFlags, 0x2800u);
+    IDxBufferUnlock(next);
+    // Drivers that mishandle the hints get none.
+    C()->adapter.compatFlags |= COMPAT_LOCK_WITHOUT_HINTS;
+    ASSERT_TRUE(IDxBufferLock(C(), still));
+    EXPECT_EQ(Dx9Proxy::s_lockFlags, 0u);
+    IDxBufferUnlock(still);
+    Dx9Proxy::Unwrap(Resource(next));
+    Dx9Proxy::Unwrap(Resource(still));
+}
+
+TEST_F(Dx9Buffers, MostlyDeadStaticBuffersAreEmptied) {
+    const struct {
+        unsigned releasedBytes, keptBytes;
+        bool emptied;
+    } cases[] = {
+        {0x30001 - 0x100, 0x100, true},   // used above three quarters, live below a quarter
+        {0x30000 - 0x100, 0x100, false},  // used exactly three quarters
+        {0x30001 - 0x10000, 0x10000, false},  // live a quarter
+    };
+    for (const auto& c : cases) {
+        IDxBufferDestroyAll(C());
+        // Pooled requests stay below two thirds of a buffer: the dead part comes in two.
+        DxBufferAlloc* dead1 = Alloc(true, 1, c.releasedBytes / 2, false);
+        DxBufferAlloc* dead2 = Alloc(true, 1, c.releasedBytes - c.releasedBytes / 2, false);
+        DxBufferAlloc* kept = Alloc(true, 1, c.keptBytes, false);
+        CDxBuffer* buffer = kept->Buffer();
+        ASSERT_EQ(dead1->Buffer(), buffer);
+        ASSERT_EQ(dead2->Buffer(), buffer);
+        IDxBufferRelease(A(), dead1);
+        IDxBufferRelease(A(), dead2);
+        IDxBufferEndFrame(C());
+        EXPECT_EQ(kept->Buffer() == nullptr, c.emptied) << c.releasedBytes;
+        EXPECT_EQ(buffer->used, c.emptied ? 0u : c.releasedBytes + c.keptBytes);
+        EXPECT_EQ(buffer->live, c.emptied ? 0u : c.keptBytes);
+        EXPECT_EQ(kept->guardValue, BUFFER_GUARD_VALUE);  // orphaned, not freed
+    }
+}
+
+TEST_F(Dx9Buffers, BuffersIdleFor600FramesAreDestroyed) {
+    DxBufferAlloc* drawn = Alloc(true, 4, 10, false);
+    DxBufferAlloc* never = Alloc(false, 2, 10, false);
+    Dx9Selected selected{};
+    IDxBufferSetStream(C(), &selected, drawn);  // frame 1
+    CDxBuffer* buffer = drawn->Buffer();
+    EXPECT_EQ(buffer->lastUsedFrame, 1u);
+    EXPECT_EQ(never->Buffer()->lastUsedFrame, 0u);
+    while (A()->frameCounter < 601)
+        IDxBufferEndFrame(C());
+    EXPECT_TRUE(never->Buffer());
+    IDxBufferEndFrame(C());  // 601: never bound, gone; bound 600 frames ago, kept
+    EXPECT_FALSE(never->Buffer());
+    EXPECT_EQ(drawn->Buffer(), buffer);
+    IDxBufferEndFrame(C());  // 602: bound 601 frames ago
+    EXPECT_FALSE(drawn->Buffer());
+    EXPECT_EQ(Count(A()->lru), 0u);
+    C()->device->SetStreamSource(0, nullptr, 0, 0);
+}
+
+TEST_F(Dx9Buffers, FrameCounterWrapsToOne) {
+    Alloc(true, 4, 1, false);
+    A()->frameCounter = 0xFFFFFFFF;
+    IDxBufferEndFrame(C());
+    EXPECT_EQ(A()->frameCounter, 1u);
+}
+
+TEST_F(Dx9Buffers, BindingSkipsWhatIsBoundAndMovesTheBufferLast) {
+    DxBufferAlloc* a = Alloc(true, 4, 10, false);
+    DxBufferAlloc* b = Alloc(true, 4, 10, false);
+    DxBufferAlloc* other = Alloc(true, 4, 10, true);
+    DxBufferAlloc* i1 = Alloc(false, 2, 3, false);
+    DxBufferAlloc* i2 = Alloc(false, 2, 3, false);
+    Dx9Selected selected{};
+    IDxBufferSetStream(C(), &selected, a);
+    IDxBufferSetStream(C(), &selected, b);  // same buffer and stride
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_STREAM_SOURCE), 1u);
+    b->stride = 8;
+    IDxBufferSetStream(C(), &selected, b);
+    b->stride = 4;
+    IDxBufferSetStream(C(), &selected, other);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_STREAM_SOURCE), 3u);
+    EXPECT_EQ(selected.streamSource, other->Buffer()->vertex);
+    EXPECT_EQ(A()->lru.Tail(), other->Buffer());
+    IDxBufferSetIndices(C(), &selected, i1);
+    IDxBufferSetIndices(C(), &selected, i2);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_INDICES), 1u);
+    EXPECT_EQ(A()->lru.Tail(), i1->Buffer());
+    C()->device->SetStreamSource(0, nullptr, 0, 0);
+    C()->device->SetIndices(nullptr);
+    IDxBufferDestroyAll(C());
+    EXPECT_FALSE(C()->selected.streamSource);
+    EXPECT_EQ(C()->selected.streamStride, 0u);
+}
+
+TEST_F(Dx9Buffers, CreationRetriesThenFallsBackToSystemMemory) {
+    const struct {
+        HRESULT result;
+        unsigned failures;
+        bool made;
+        unsigned calls, evictions;
+        D3DPOOL pool;
+        uint32_t recovery;
+    } cases[] = {
+        {D3DERR_OUTOFVIDEOMEMORY, 1, true, 2, 1, D3DPOOL_DEFAULT, 0},
+        {D3DERR_OUTOFVIDEOMEMORY, 2, true, 3, 1, D3DPOOL_SYSTEMMEM, 0},
+        {D3DERR_OUTOFVIDEOMEMORY, 3, false, 3, 1, D3DPOOL_DEFAULT, 0},
+        {D3DERR_DRIVERINTERNALERROR, 1, false, 1, 0, D3DPOOL_DEFAULT, 1},
+    };
+    for (const auto& c : cases) {
+        IDxBufferDestroyAll(C());
+        Dx9Proxy::Reset();
+        C()->recoveryPending = 0;
+        Dx9Proxy::Fail(Dx9Proxy::CREATE_VERTEX_BUFFER, c.result, c.failures);
+        DxBufferAlloc* alloc = Alloc(true, 4, 10, false);
+        EXPECT_EQ(alloc != nullptr, c.made) << c.failures;
+        EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_VERTEX_BUFFER), c.calls);
+        EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::EVICT_MANAGED_RESOURCES), c.evictions);
+        EXPECT_EQ(C()->recoveryPending, c.recovery);
+        if (alloc) {
+            D3DVERTEXBUFFER_DESC desc;
+            alloc->Buffer()->vertex->GetDesc(&desc);
+            EXPECT_EQ(desc.Pool, c.pool);
+            Write(alloc, 9);
+            EXPECT_EQ(Read(alloc), std::vector<uint8_t>(40, 9));
+        } else {
+            EXPECT_EQ(AllocCount(), 0u);
+            EXPECT_EQ(Count(A()->lru), 0u);
+        }
+    }
+}
+
+TEST_F(Dx9Buffers, AFailedLockGivesNothing) {
+    for (HRESULT result : {D3DERR_DRIVERINTERNALERROR, D3DERR_INVALIDCALL}) {
+        C()->recoveryPending = 0;
+        DxBufferAlloc* alloc = Alloc(true, 4, 10, true);
+        Dx9Proxy::WrapBuffer(Resource(alloc));
+        Dx9Proxy::Fail(Dx9Proxy::BUFFER_LOCK, result);
+        EXPECT_FALSE(IDxBufferLock(C(), alloc));
+        EXPECT_EQ(C()->recoveryPending, result == D3DERR_DRIVERINTERNALERROR ? 1u : 0u);
+        // The next lock is still the frame's first.
+        ASSERT_TRUE(IDxBufferLock(C(), alloc));
+        EXPECT_EQ(Dx9Proxy::s_lockFlags, 0x2800u);
+        IDxBufferUnlock(alloc);
+        Dx9Proxy::Unwrap(Resource(alloc));
+        IDxBufferEndFrame(C());
+    }
+}
+
+TEST_F(Dx9Buffers, PresentEndsTheAllocatorsFrame) {
+    Alloc(true, 4, 1, true);
+    const uint32_t frame = A()->frameCounter;
+    uint32_t black = 0;
+    GrDeviceClear(s_dev, GR_CLEAR_TARGET, &black);
+    GrDeviceEndFrame(s_dev);
+    EXPECT_EQ(A()->frameCounter, frame + 1);
+    EXPECT_EQ(AllocCount(), 0u);
+}
+
+}  // namespace
