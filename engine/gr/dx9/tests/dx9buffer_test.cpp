@@ -395,4 +395,273 @@ TEST_F(Dx9Buffers, PresentEndsTheAllocatorsFrame) {
     EXPECT_EQ(AllocCount(), 0u);
 }
 
+// ---- Geometry upload.
+
+struct Geo {
+    HGrGeoset handle;
+    int id;
+    Geo(unsigned vertexCount, uint32_t fvf, const void* vertices, std::vector<uint16_t> indices,
+        unsigned groups = 0) {
+        if (groups)
+            handle = GrGeosetCreateGrouped(vertexCount, fvf, vertices, (unsigned)indices.size(), indices.data(),
+                                           {groups, nullptr, 0, nullptr}, 0);
+        else
+            handle = GrGeosetCreate(vertexCount, fvf, vertices, (unsigned)indices.size(), indices.data(), 0);
+        id = IGrGeosetFromHandle(handle)->GetId();
+    }
+    ~Geo() {
+        if (handle)
+            GrGeosetClose(handle);
+    }
+};
+
+template <class T>
+std::vector<uint8_t> Bytes(const T* data, size_t count) {
+    return std::vector<uint8_t>((const uint8_t*)data, (const uint8_t*)(data + count));
+}
+
+struct PosColor {
+    float p[3];
+    uint32_t color;
+};
+const PosColor QUAD[4] = {{{0, 0, 0}, 0xFF000001}, {{1, 0, 0}, 0xFF000002}, {{1, 1, 0}, 0xFF000003},
+                          {{0, 1, 0}, 0xFF000004}};
+const std::vector<uint16_t> QUAD_INDICES = {0, 1, 2, 0, 2, 3};
+
+TEST_F(Dx9Buffers, AGeosetIsUploadedOnceAndReleasedByItsCommand) {
+    Geo geo(4, GR_FVF_POSITION | GR_FVF_DIFFUSE, QUAD, QUAD_INDICES);
+    const Dx9DrawGeometry draw = {0, 0, geo.id, 0, 0};
+    Dx9DrawBuffers out;
+    IDxBufferUploadGeoset(C(), 0, draw, &out);
+    ASSERT_TRUE(out.vertex && out.index);
+    EXPECT_EQ(out.fvf, (uint32_t)(D3DFVF_XYZ | D3DFVF_DIFFUSE));
+    EXPECT_EQ(out.preTransformed, 0u);
+    EXPECT_EQ(out.vertexCount, 4u);
+    EXPECT_EQ(out.vertex->fvf, out.fvf);
+    EXPECT_EQ(out.index->fvf, 0u);
+    EXPECT_EQ(out.vertex->Buffer()->kind, (uint32_t)DX_BUFFER_STATIC);
+    EXPECT_EQ(out.index->Buffer()->kind, (uint32_t)DX_BUFFER_STATIC);
+    EXPECT_EQ(Read(out.vertex), Bytes(QUAD, 4));
+    EXPECT_EQ(Read(out.index), Bytes(QUAD_INDICES.data(), 6));
+
+    Dx9DrawBuffers again;
+    IDxBufferUploadGeoset(C(), 0, draw, &again);
+    EXPECT_EQ(again.vertex, out.vertex);
+    EXPECT_EQ(again.index, out.index);
+    EXPECT_EQ(again.vertexCount, 4u);
+    EXPECT_EQ(AllocCount(), 2u);
+
+    // The device holds the geoset now: its death reaches the back-end.
+    GrGeosetClose(geo.handle);
+    geo.handle = nullptr;
+    GrDeviceFlush(s_dev);
+    EXPECT_TRUE(out.vertex->releaseLink.IsLinked());
+    EXPECT_TRUE(out.index->releaseLink.IsLinked());
+    IDxBufferEndFrame(C());
+    EXPECT_EQ(AllocCount(), 0u);
+    IDxBufferReleaseGeoset(C(), 100000);  // unknown ids are ignored
+}
+
+TEST_F(Dx9Buffers, AGeosetDrawnLitAfterUnlitGetsItsNormals) {
+    struct PosTex {
+        float p[3], t[2];
+    } vertices[4] = {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{1, 1, 0}, {1, 1}}, {{0, 1, 0}, {0, 1}}};
+    const uint32_t fvf = GR_FVF_POSITION | GR_FVF_TEXCOORDS(1);
+    Geo geo(4, fvf, vertices, QUAD_INDICES);
+    const Dx9DrawGeometry draw = {0, 0, geo.id, 0, 0};
+    Dx9DrawBuffers unlit, lit, unlit2, lit2;
+    IDxBufferUploadGeoset(C(), 0, draw, &unlit);
+    IDxBufferUploadGeoset(C(), DX9_SHADER_LIT, draw, &lit);
+    ASSERT_TRUE(unlit.vertex && lit.vertex);
+    EXPECT_EQ(unlit.fvf, (uint32_t)(D3DFVF_XYZ | D3DFVF_TEX1));
+    EXPECT_EQ(lit.fvf, (uint32_t)(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
+    EXPECT_NE(lit.vertex, unlit.vertex);
+    EXPECT_EQ(lit.index, unlit.index);
+    std::vector<uint8_t> expected(4 * 32);
+    ConvertFvf(expected.data(), 0, fvf | GR_FVF_NORMAL, vertices, fvf, 4, nullptr, 0);
+    EXPECT_EQ(Read(lit.vertex), expected);
+    EXPECT_EQ(Read(unlit.vertex), Bytes(vertices, 4));
+    // Both stay cached.
+    IDxBufferUploadGeoset(C(), 0, draw, &unlit2);
+    IDxBufferUploadGeoset(C(), DX9_SHADER_LIT, draw, &lit2);
+    EXPECT_EQ(unlit2.vertex, unlit.vertex);
+    EXPECT_EQ(lit2.vertex, lit.vertex);
+    EXPECT_EQ(AllocCount(), 3u);
+}
+
+TEST_F(Dx9Buffers, GroupsPastTheBoneMatricesAreSkinnedInSoftware) {
+    struct PosGroup {
+        float p[3];
+        uint32_t group;
+    } vertices[3] = {{{0, 0, 0}, 0}, {{1, 0, 0}, 5}, {{0, 1, 0}, 30}};
+    const float skinned[3][3] = {{0, 0, 0}, {6, 0, 0}, {30, 1, 0}};  // moved by (group, 0, 0)
+    Geo geo(3, GR_FVF_POSITION | GR_FVF_GROUP, vertices, {0, 1, 2}, 31);
+    const struct {
+        uint32_t bones, compat;
+        bool software;
+    } cases[] = {{30, 0, true}, {31, 0, false}, {31, COMPAT_SOFTWARE_SKINNING, true}};
+    for (const auto& c : cases) {
+        IDxBufferDestroyAll(C());
+        C()->boneMatrices = c.bones;
+        C()->adapter.compatFlags = m_compat | c.compat;
+        Dx9DrawBuffers out;
+        IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, 0}, &out);
+        ASSERT_TRUE(out.vertex);
+        EXPECT_EQ(out.preTransformed, c.software ? 1u : 0u) << c.bones;
+        EXPECT_EQ(out.vertex->Buffer()->kind, c.software ? (uint32_t)DX_BUFFER_PER_FRAME : (uint32_t)DX_BUFFER_STATIC);
+        if (c.software) {
+            EXPECT_EQ(out.fvf, (uint32_t)D3DFVF_XYZ);
+            EXPECT_EQ(Read(out.vertex), Bytes(&skinned[0][0], 9));
+        } else {
+            EXPECT_EQ(out.fvf, (uint32_t)(D3DFVF_XYZB1 | D3DFVF_LASTBETA_D3DCOLOR));
+            EXPECT_EQ(Read(out.vertex), Bytes(vertices, 3));
+        }
+    }
+}
+
+TEST_F(Dx9Buffers, SortedDrawsGetAFreshIndexListEveryTime) {
+    const float positions[6][3] = {{0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 0}, {0, 0, 5}, {0, 0, 4}};
+    Geo geo(6, GR_FVF_POSITION, positions, {0, 1, 2, 3, 4, 5, 0, 3, 1});
+    Dx9DrawBuffers plain, sorted, sorted2, plain2;
+    IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, 0}, &plain);
+    IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, DX9_SORT_MAX}, &sorted);
+    ASSERT_TRUE(sorted.index);
+    EXPECT_EQ(sorted.vertex, plain.vertex);  // the vertices stay
+    EXPECT_NE(sorted.index, plain.index);
+    EXPECT_EQ(sorted.index->Buffer()->kind, (uint32_t)DX_BUFFER_PER_FRAME);
+    EXPECT_TRUE(plain.index->releaseLink.IsLinked());  // the cached list went
+    const uint16_t farFirst[9] = {3, 4, 5, 0, 1, 2, 0, 3, 1};
+    EXPECT_EQ(Read(sorted.index), Bytes(farFirst, 9));
+    IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, DX9_SORT_MAX}, &sorted2);
+    EXPECT_NE(sorted2.index, sorted.index);
+    IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, 0}, &plain2);
+    EXPECT_EQ(plain2.index->Buffer()->kind, (uint32_t)DX_BUFFER_STATIC);
+    const uint16_t asGiven[9] = {0, 1, 2, 3, 4, 5, 0, 3, 1};
+    EXPECT_EQ(Read(plain2.index), Bytes(asGiven, 9));
+}
+
+TEST_F(Dx9Buffers, AGeosetWhoseVerticesCannotBeLockedIsNotDrawn) {
+    Geo geo(4, GR_FVF_POSITION | GR_FVF_DIFFUSE, QUAD, QUAD_INDICES);
+    DxBufferAlloc* warm = Alloc(true, 4, 1, false);  // the buffer the vertices will go to
+    Dx9Proxy::WrapBuffer(Resource(warm));
+    Dx9Proxy::Fail(Dx9Proxy::BUFFER_LOCK, D3DERR_INVALIDCALL);
+    Dx9DrawBuffers out;
+    IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, 0}, &out);
+    EXPECT_FALSE(out.vertex);
+    EXPECT_FALSE(out.index);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::BUFFER_LOCK), 1u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::BUFFER_UNLOCK), 0u);  // nothing to unlock
+    Dx9Proxy::Unwrap(Resource(warm));
+    // Nothing was cached: the next draw uploads.
+    IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, 0}, &out);
+    ASSERT_TRUE(out.vertex && out.index);
+    EXPECT_EQ(Read(out.vertex), Bytes(QUAD, 4));
+}
+
+struct Dyn {
+    HGrDynaset handle;
+    int id;
+    Dyn(const PosColor* vertices, unsigned vertexCount, const std::vector<uint16_t>& indices)
+        : handle(GrDynasetCreate(GR_FVF_POSITION | GR_FVF_DIFFUSE, 0)) {
+        memcpy(GrDynasetLockVertices(handle, vertexCount), vertices, vertexCount * sizeof(PosColor));
+        GrDynasetUnlockVertices(handle, {0, 0, 0}, {1, 1, 1});
+        GrDynasetSetIndices(handle, (unsigned)indices.size(), indices.data());
+        id = IGrDynasetFromHandle(HandleToRec(handle))->GetId();
+    }
+    ~Dyn() { GrDynasetClose(handle); }
+};
+
+TEST_F(Dx9Buffers, DynasetsWriteIntoPerFrameRanges) {
+    const int camera = GrTransformGetCurrent()->GetId();
+    Dyn indexed(QUAD, 4, QUAD_INDICES);
+    Dx9DrawBuffers out;
+    IDxBufferUploadDynaset(C(), {0, 0, indexed.id, camera, 0}, &out);
+    ASSERT_TRUE(out.vertex && out.index);
+    EXPECT_EQ(out.fvf, (uint32_t)(D3DFVF_XYZ | D3DFVF_DIFFUSE));
+    EXPECT_EQ(out.vertexCount, 4u);
+    EXPECT_EQ(out.preTransformed, 0u);
+    EXPECT_EQ(out.vertex->Buffer()->kind, (uint32_t)DX_BUFFER_PER_FRAME);
+    EXPECT_EQ(out.index->Buffer()->kind, (uint32_t)DX_BUFFER_PER_FRAME);
+    EXPECT_EQ(Read(out.vertex), Bytes(QUAD, 4));
+    EXPECT_EQ(Read(out.index), Bytes(QUAD_INDICES.data(), 6));
+
+    Dyn plain(QUAD, 3, {});
+    IDxBufferUploadDynaset(C(), {0, 0, plain.id, camera, 0}, &out);
+    ASSERT_TRUE(out.vertex);
+    EXPECT_FALSE(out.index);  // drawn without indices
+    EXPECT_EQ(Read(out.vertex), Bytes(QUAD, 3));
+    IDxBufferEndFrame(C());
+    EXPECT_EQ(AllocCount(), 0u);
+}
+
+TEST_F(Dx9Buffers, ADynasetWhoseIndicesCannotBeLockedIsNotDrawn) {
+    const int camera = GrTransformGetCurrent()->GetId();
+    Dyn dyn(QUAD, 4, QUAD_INDICES);
+    DxBufferAlloc* warm = Alloc(false, 2, 3, true);  // the buffer the indices will go to
+    Dx9Proxy::WrapBuffer(Resource(warm));
+    Dx9Proxy::Fail(Dx9Proxy::BUFFER_LOCK, D3DERR_INVALIDCALL);
+    Dx9DrawBuffers out;
+    IDxBufferUploadDynaset(C(), {0, 0, dyn.id, camera, 0}, &out);
+    EXPECT_FALSE(out.vertex);
+    EXPECT_FALSE(out.index);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::BUFFER_LOCK), 1u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::BUFFER_UNLOCK), 0u);
+    Dx9Proxy::Unwrap(Resource(warm));
+    IDxBufferUploadDynaset(C(), {0, 0, dyn.id, camera, 0}, &out);
+    ASSERT_TRUE(out.vertex && out.index);
+    EXPECT_EQ(Read(out.vertex), Bytes(QUAD, 4));
+}
+
+// ---- Formats and sorting, without a device.
+
+TEST(Dx9Upload, DrawFormatsFollowTheShaderFlags) {
+    const uint32_t P = GR_FVF_POSITION, N = GR_FVF_NORMAL, D = GR_FVF_DIFFUSE, T = GR_FVF_TANGENT,
+                   B = GR_FVF_BITANGENT, F = GR_FVF_TANGENT_FRAME, T1 = GR_FVF_TEXCOORDS(1);
+    const struct {
+        uint32_t fvf, flags, draw;
+    } cases[] = {
+        {P | T1, 0, P | T1},
+        {P | T1, DX9_SHADER_LIT, P | N | T1},
+        {P | D, DX9_SHADER_LIT, P | D},  // coloured vertices are lit by their colour
+        {P | D, DX9_SHADER_NORMAL, P | N | D},
+        {P | N | T | B | T1, DX9_SHADER_TANGENT_FRAME, P | F | T1},
+        {P | N, DX9_SHADER_TANGENT_FRAME, P | F},
+        {P | F, DX9_SHADER_TANGENT_FRAME, P | F},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Dx9GeosetDrawFvf(c.fvf, c.flags), c.draw) << c.fvf << " " << c.flags;
+}
+
+TEST(Dx9Upload, TrianglesSortByTheirKeyThenByTheirIndices) {
+    const float depths[6] = {1, 2, 3, 0, 5, 4};
+    const std::vector<uint16_t> triangles = {0, 1, 2, 3, 4, 5, 0, 3, 1};  // min 1 0 0, sum 6 9 3, max 3 5 2
+    const float flat[4] = {0, 0, 0, 0};
+    const float withNan[4] = {0, 0, NAN, 1};
+    const struct {
+        const float* depths;
+        unsigned depthCount;
+        std::vector<uint16_t> indices;
+        uint32_t flags;
+        std::vector<uint16_t> sorted;
+    } cases[] = {
+        {depths, 6, triangles, DX9_SORT_MAX, {3, 4, 5, 0, 1, 2, 0, 3, 1}},
+        {depths, 6, triangles, DX9_SORT_SUM, {3, 4, 5, 0, 1, 2, 0, 3, 1}},
+        {depths, 6, triangles, DX9_SORT_MIN, {0, 1, 2, 0, 3, 1, 3, 4, 5}},  // equal minima: by the first index
+        {depths, 6, triangles, DX9_SORT_MIN | DX9_SORT_MAX, {0, 1, 2, 0, 3, 1, 3, 4, 5}},  // the minimum rules
+        {flat, 4, {2, 0, 1, 1, 2, 0, 1, 0, 2}, DX9_SORT_SUM, {1, 0, 2, 1, 2, 0, 2, 0, 1}},
+        {flat, 4, {0, 1, 2}, DX9_SORT_SUM, {0, 1, 2}},
+        {depths, 6, {2, 1, 0, 0, 1}, DX9_SORT_MAX, {2, 1, 0, 0, 1}},  // fewer than 6 indices stay
+        {depths, 6, {0, 1, 2, 3, 4, 5, 5, 4}, DX9_SORT_MAX, {3, 4, 5, 0, 1, 2, 5, 4}},  // a partial tail stays
+        {withNan, 4, {0, 1, 3, 0, 2, 3, 0, 1, 9}, DX9_SORT_MAX, {0, 1, 3, 0, 1, 9, 0, 2, 3}},  // past the depths: nearest
+        {withNan, 4, {0, 2, 3, 0, 1, 3}, DX9_SORT_SUM, {0, 1, 3, 0, 2, 3}},  // a NaN key counts as nearest
+    };
+    for (const auto& c : cases) {
+        std::vector<uint16_t> indices = c.indices;
+        Dx9SortTriangleList(indices.data(), (unsigned)indices.size(), c.depths, c.depthCount, c.flags);
+        EXPECT_EQ(indices, c.sorted) << c.flags;
+    }
+    uint16_t some[6] = {0, 1, 2, 2, 1, 0};
+    EXPECT_DEATH(Dx9SortTriangleList(some, 6, depths, 6, 0), "func");
+}
+
 }  // namespace
