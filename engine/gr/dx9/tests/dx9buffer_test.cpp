@@ -30,8 +30,8 @@ protected:
         Dx9Proxy::WrapD3D(d3d);
         s_dev = GrDeviceCreate(0, 0, nullptr);
         ASSERT_TRUE(s_dev);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, 64);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 64);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, 160);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 120);
         ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
     }
     static void TearDownTestSuite() {
@@ -556,6 +556,34 @@ TEST_F(Dx9Buffers, AGeosetWhoseVerticesCannotBeLockedIsNotDrawn) {
     IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, 0}, &out);
     ASSERT_TRUE(out.vertex && out.index);
     EXPECT_EQ(Read(out.vertex), Bytes(QUAD, 4));
+}
+
+TEST_F(Dx9Buffers, AResetDropsEveryBufferAndTheNextDrawUploadsAgain) {
+    Geo geo(4, GR_FVF_POSITION | GR_FVF_DIFFUSE, QUAD, QUAD_INDICES);
+    Dx9DrawBuffers out;
+    IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, 0}, &out);
+    ASSERT_TRUE(out.vertex && C()->geosetCaches);
+    const unsigned resets = GrDeviceGetResetCount(s_dev);
+    auto resize = [](int width) {
+        const RECT& inset = C()->frameInsets;
+        SetWindowPos(C()->devWindow, nullptr, 0, 0, width + inset.left + inset.right, 120 + inset.top + inset.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        uint32_t black = 0;
+        GrDeviceClear(s_dev, GR_CLEAR_TARGET, &black);
+        GrDeviceFlush(s_dev);
+    };
+    resize(200);
+    EXPECT_EQ(GrDeviceGetResetCount(s_dev), resets + 1);
+    EXPECT_FALSE(C()->bufferAllocator);
+    EXPECT_FALSE(C()->geosetCaches);
+    IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, 0}, &out);
+    ASSERT_TRUE(out.vertex && out.index);
+    EXPECT_EQ(Read(out.vertex), Bytes(QUAD, 4));
+    EXPECT_EQ(Read(out.index), Bytes(QUAD_INDICES.data(), 6));
+    GrDeviceEndFrame(s_dev);
+    resize(160);
+    GrDeviceEndFrame(s_dev);
+    EXPECT_EQ(GrDeviceGetResetCount(s_dev), resets + 2);
 }
 
 struct Dyn {
