@@ -16,6 +16,7 @@
 #include "engine/gr/grdyn.h"
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
+#include "engine/gr/grperf.h"
 #include "engine/gr/grxform.h"
 
 namespace {
@@ -504,10 +505,16 @@ TEST_F(Dx9Buffers, GroupsPastTheBoneMatricesAreSkinnedInSoftware) {
         IDxBufferDestroyAll(C());
         C()->boneMatrices = c.bones;
         C()->adapter.compatFlags = m_compat | c.compat;
+        const uint32_t hardware = GrPerfGetCounter(GR_COUNTER_VERTICES_HARDWARE_TRANSFORM, GR_PERIOD_CURRENT_FRAME);
+        const uint32_t software = GrPerfGetCounter(GR_COUNTER_VERTICES_SOFTWARE_TRANSFORM, GR_PERIOD_CURRENT_FRAME);
         Dx9DrawBuffers out;
         IDxBufferUploadGeoset(C(), 0, {0, 0, geo.id, 0, 0}, &out);
         ASSERT_TRUE(out.vertex);
         EXPECT_EQ(out.preTransformed, c.software ? 1u : 0u) << c.bones;
+        EXPECT_EQ(GrPerfGetCounter(GR_COUNTER_VERTICES_HARDWARE_TRANSFORM, GR_PERIOD_CURRENT_FRAME) - hardware,
+                  c.software ? 0u : 3u);
+        EXPECT_EQ(GrPerfGetCounter(GR_COUNTER_VERTICES_SOFTWARE_TRANSFORM, GR_PERIOD_CURRENT_FRAME) - software,
+                  c.software ? 3u : 0u);
         EXPECT_EQ(out.vertex->Buffer()->kind, c.software ? (uint32_t)DX_BUFFER_PER_FRAME : (uint32_t)DX_BUFFER_STATIC);
         if (c.software) {
             EXPECT_EQ(out.fvf, (uint32_t)D3DFVF_XYZ);
