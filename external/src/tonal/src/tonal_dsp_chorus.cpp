@@ -84,7 +84,7 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
     return RESULT_OK;
 }
 
-TonalResult Create(DspState* state) {
+TonalResult Build(DspState* state) {
     int32_t rate = 0, outputChannels = 0, maxInput = 0;
     TonalResult result = dspfx::SoftwareFormat(state, &rate, &outputChannels, &maxInput);
     if (result != RESULT_OK) return result;
@@ -117,6 +117,8 @@ TonalResult Release(DspState* state) {
     dspfx::SetFields(state, nullptr);
     return RESULT_OK;
 }
+
+TonalResult Create(DspState* state) { return dspfx::BuildOrUndo(state, Build, Release); }
 
 TonalResult Reset(DspState* state) {
     dspfx::Fields<DSPChorus>(state)->reset();

@@ -93,7 +93,7 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
     return RESULT_OK;
 }
 
-TonalResult Create(DspState* state) {
+TonalResult Build(DspState* state) {
     auto* e = static_cast<DSPEcho*>(TONAL_CALLOC(sizeof(DSPEcho)));
     if (!e) return RESULT_MEMORY;
     dspfx::SetFields(state, e);
@@ -113,6 +113,8 @@ TonalResult Release(DspState* state) {
     dspfx::SetFields(state, nullptr);
     return RESULT_OK;
 }
+
+TonalResult Create(DspState* state) { return dspfx::BuildOrUndo(state, Build, Release); }
 
 TonalResult Reset(DspState* state) {
     dspfx::Fields<DSPEcho>(state)->reset();

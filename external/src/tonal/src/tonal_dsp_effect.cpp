@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "external/src/tonal/src/tonal_dspi.h"
+
 namespace tonal {
 
 namespace {
@@ -12,15 +14,15 @@ const DspEffectHost* s_host = nullptr;
 }
 
 void DspEffectSetHost(const DspEffectHost* host) { s_host = host; }
-const DspEffectHost* DspEffectGetHost() { return s_host; }
+const DspEffectHost* DspEffectGetHost() { return s_host ? s_host : DspNodeEffectHost(); }
 
 const DspGetDescription* DspEffectDescriptions() {
     static const DspGetDescription list[] = {
-        DspLowPassGetDescription,  DspItLowPassGetDescription, DspHighPassGetDescription,
-        DspEchoGetDescription,     DspFlangeGetDescription,    DspDistortionGetDescription,
-        DspNormalizeGetDescription, DspParamEqGetDescription,  DspPitchShiftGetDescription,
-        DspChorusGetDescription,   DspReverbGetDescription,    DspItEchoGetDescription,
-        DspCompressorGetDescription, DspLowPassSimpleGetDescription, nullptr,
+        DspLowPassGetDescription,   DspItLowPassGetDescription,  DspLowPassSimpleGetDescription,
+        DspHighPassGetDescription,  DspEchoGetDescription,       DspFlangeGetDescription,
+        DspDistortionGetDescription, DspNormalizeGetDescription, DspParamEqGetDescription,
+        DspPitchShiftGetDescription, DspChorusGetDescription,    DspReverbGetDescription,
+        DspItEchoGetDescription,    DspCompressorGetDescription, nullptr,
     };
     return list;
 }
@@ -64,6 +66,12 @@ void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterD
 }
 
 TonalResult NoOperation(DspState*) { return RESULT_OK; }
+
+TonalResult BuildOrUndo(DspState* state, TonalResult (*build)(DspState*), TonalResult (*release)(DspState*)) {
+    TonalResult result = build(state);
+    if (result != RESULT_OK) release(state);
+    return result;
+}
 
 void CopyBuffer(const float* in, float* out, uint32_t frames, int32_t channels) {
     if (in != out) memmove(out, in, size_t(frames) * size_t(channels) * sizeof(float));

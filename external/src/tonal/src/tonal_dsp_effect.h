@@ -4,9 +4,10 @@
 
 #include "external/src/tonal/src/tonal_dsp_desc.h"
 
-// What the built-in effects need of the unit that runs them. The DSP node
-// installs one host; an effect never looks inside DspState itself, so the
-// effects stand apart from the node and can be driven on plain buffers.
+// What the built-in effects need of the unit that runs them. The DSP node's
+// host serves unless another is set; an effect never looks inside DspState
+// itself, so the effects stand apart from the node and can be driven on plain
+// buffers.
 
 namespace tonal {
 
@@ -19,6 +20,7 @@ struct DspEffectHost {
     void (*unlockDsp)(DspState* state);
 };
 
+// A null host goes back to the node's.
 void DspEffectSetHost(const DspEffectHost* host);
 const DspEffectHost* DspEffectGetHost();
 
@@ -39,7 +41,7 @@ DspDescription* DspNormalizeGetDescription();
 DspDescription* DspDistortionGetDescription();
 void DspDistortionForceScalar(DspState* state);  // the exact path, whatever the processor
 
-// Every effect above, for registering with the plug-in registry; null-terminated.
+// Every effect above in the registry's order, for registering; null-terminated.
 using DspGetDescription = DspDescription* (*)();
 const DspGetDescription* DspEffectDescriptions();
 
@@ -87,6 +89,10 @@ void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterD
               int32_t numParameters);
 
 TonalResult NoOperation(DspState* state);
+
+// Runs build; when it fails part way, release undoes what it made, since a unit
+// whose create fails is freed without a release.
+TonalResult BuildOrUndo(DspState* state, TonalResult (*build)(DspState*), TonalResult (*release)(DspState*));
 
 void CopyBuffer(const float* in, float* out, uint32_t frames, int32_t channels);
 

@@ -79,7 +79,7 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
     }
 }
 
-TonalResult Create(DspState* state) {
+TonalResult Build(DspState* state) {
     int32_t rate = 0, channels = 0;
     TonalResult result = dspfx::SoftwareFormat(state, &rate, &channels);
     if (result != RESULT_OK) return result;
@@ -110,6 +110,8 @@ TonalResult Release(DspState* state) {
     dspfx::SetFields(state, nullptr);
     return RESULT_OK;
 }
+
+TonalResult Create(DspState* state) { return dspfx::BuildOrUndo(state, Build, Release); }
 
 TonalResult Reset(DspState* state) {
     dspfx::Fields<DSPFlange>(state)->reset();

@@ -104,7 +104,7 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
     return RESULT_OK;
 }
 
-TonalResult Create(DspState* state) {
+TonalResult Build(DspState* state) {
     auto* e = static_cast<DSPITEcho*>(TONAL_CALLOC(sizeof(DSPITEcho)));
     if (!e) return RESULT_MEMORY;
     dspfx::SetFields(state, e);
@@ -126,6 +126,8 @@ TonalResult Release(DspState* state) {
     dspfx::SetFields(state, nullptr);
     return RESULT_OK;
 }
+
+TonalResult Create(DspState* state) { return dspfx::BuildOrUndo(state, Build, Release); }
 
 TonalResult Reset(DspState* state) {
     dspfx::Fields<DSPITEcho>(state)->reset();

@@ -251,7 +251,7 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
     return RESULT_OK;
 }
 
-TonalResult Create(DspState* state) {
+TonalResult Build(DspState* state) {
     auto* p = static_cast<DSPPitchShift*>(TONAL_CALLOC(sizeof(DSPPitchShift)));
     if (!p) return RESULT_MEMORY;
     dspfx::SetFields(state, p);
@@ -273,6 +273,8 @@ TonalResult Release(DspState* state) {
     dspfx::SetFields(state, nullptr);
     return RESULT_OK;
 }
+
+TonalResult Create(DspState* state) { return dspfx::BuildOrUndo(state, Build, Release); }
 
 TonalResult Reset(DspState* state) {
     ResetStates(dspfx::Fields<DSPPitchShift>(state));

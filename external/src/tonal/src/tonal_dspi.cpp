@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -21,7 +22,34 @@ void CopyBounded(char* dst, const char* src, int32_t limit) {
     dst[limit - 1] = 0;
 }
 
+void** NodePluginData(DspState* state) {
+    return &state->pluginData;
+}
+
+uint16_t NodeSpeakerMask(DspState* state) {
+    return state->speakerMask;
+}
+
+TonalResult NodeSoftwareFormat(DspState* state, int32_t* rate, int32_t* outputChannels, int32_t* maxInputChannels) {
+    return DSPI::FromState(state)->system->getSoftwareFormat(rate, nullptr, outputChannels, maxInputChannels, nullptr,
+                                                             nullptr);
+}
+
+void NodeLockDsp(DspState* state) {
+    TonalCritSectionEnter(DSPI::FromState(state)->system->dspLock);
+}
+
+void NodeUnlockDsp(DspState* state) {
+    TonalCritSectionLeave(DSPI::FromState(state)->system->dspLock);
+}
+
 }  // namespace
+
+const DspEffectHost* DspNodeEffectHost() {
+    static const DspEffectHost host = {NodePluginData, NodeSpeakerMask, NodeSoftwareFormat, NodeLockDsp,
+                                       NodeUnlockDsp};
+    return &host;
+}
 
 DSPI::DSPI() : finishedRequest(&finishedByte) {
     link.init();

@@ -9,6 +9,7 @@
 namespace tonal {
 
 class SystemI;
+struct DspEffectHost;
 
 enum DspFlags : uint32_t {
     DSP_FLAG_READ = 0x1,      // read in this block; later readers take the cached result
@@ -161,6 +162,10 @@ template <typename T>
 T* DspEffect(DspState* state) {
     return reinterpret_cast<T*>(static_cast<char*>(state->instance) + DspEffectOffset());
 }
+
+// What the built-in effects reach through their state: the unit's plug-in
+// data and speaker mask, its system's format and DSP lock.
+const DspEffectHost* DspNodeEffectHost();
 
 // Builds a unit of the description's class; an object passed in is used
 // instead of a new allocation.

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_dsp_oscillator.h"
 #include "external/src/tonal/src/tonal_dsp_sfxreverb.h"
 #include "external/src/tonal/src/tonal_format.h"
@@ -143,12 +144,14 @@ TonalResult SystemI::registerBuiltins() {
             return result;
         PluginFactorySetSystem(plugins, this);
     }
-    // The built-in effects in their registration order; each arrives with its part.
-    for (DspDescription* effect : {TonalDspOscillatorGetDescription(), TonalDspSfxReverbGetDescription()}) {
-        TonalResult result = PluginFactoryRegisterDsp(plugins, effect, nullptr, nullptr);
-        if (result != RESULT_OK)
-            return result;
-    }
+    // The built-in effects: the oscillator, the effects in their list's order, the SFX reverb.
+    TonalResult result = PluginFactoryRegisterDsp(plugins, TonalDspOscillatorGetDescription(), nullptr, nullptr);
+    for (const DspGetDescription* effect = DspEffectDescriptions(); result == RESULT_OK && *effect; ++effect)
+        result = PluginFactoryRegisterDsp(plugins, (*effect)(), nullptr, nullptr);
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterDsp(plugins, TonalDspSfxReverbGetDescription(), nullptr, nullptr);
+    if (result != RESULT_OK)
+        return result;
     pluginsRegistered = 1;
     return RESULT_OK;
 }

@@ -180,10 +180,10 @@ TEST_F(ItEcho, NoMemoryLeavesTheSideDryUntilRetried) {
 
 TEST(Effects, EachHasItsNameAndTypeId) {
     struct Expected { const char* name; int32_t typeId; } expected[] = {
-        {"Tonal Lowpass", 3},     {"Tonal IT Lowpass", 4},  {"Tonal Highpass", 5},  {"Tonal Echo", 6},
-        {"Tonal Flange", 7},      {"Tonal Distortion", 8},  {"Tonal Normalize", 9}, {"Tonal ParamEQ", 10},
-        {"Tonal Pitch Shifter", 11}, {"Tonal Chorus", 12},  {"Tonal Reverb", 13},   {"Tonal IT Echo", 16},
-        {"Tonal Compressor", 17}, {"Tonal Lowpass Simple", 19},
+        {"Tonal Lowpass", 3},     {"Tonal IT Lowpass", 4},  {"Tonal Lowpass Simple", 19}, {"Tonal Highpass", 5},
+        {"Tonal Echo", 6},        {"Tonal Flange", 7},      {"Tonal Distortion", 8},      {"Tonal Normalize", 9},
+        {"Tonal ParamEQ", 10},    {"Tonal Pitch Shifter", 11}, {"Tonal Chorus", 12},      {"Tonal Reverb", 13},
+        {"Tonal IT Echo", 16},    {"Tonal Compressor", 17},
     };
     const DspGetDescription* list = DspEffectDescriptions();
     size_t i = 0;

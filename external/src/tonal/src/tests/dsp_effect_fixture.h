@@ -48,6 +48,7 @@ protected:
             EXPECT_EQ(desc_->release(state()), RESULT_OK);
         }
         EXPECT_EQ(fake_.lockDepth, 0);
+        tonal::DspEffectSetHost(nullptr);  // the next system's units take the node's
     }
 
     tonal::DspState* state() { return reinterpret_cast<tonal::DspState*>(&fake_); }
