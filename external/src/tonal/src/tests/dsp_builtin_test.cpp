@@ -235,7 +235,7 @@ TEST_F(Builtins, OscillatorThroughTheEchoIntoAStereoReader) {
     std::vector<float> echoed(frames);
     for (size_t n = 0; n < frames; ++n) {
         const float held = n < delay ? 0.0f : float(int16_t(sine[n - delay] * 32767.0f)) / 32767.0f;
-        echoed[n] = held * 1.0f + sine[n] * 1.0f;
+        echoed[n] = held + sine[n];  // wet and dry at 1
     }
     const std::vector<float> expected = Panned(echoed);
     for (size_t n = 0; n < frames; ++n)
@@ -262,6 +262,38 @@ TEST_F(Builtins, OscillatorThroughTheLowPassIntoAStereoReader) {
         const double w = std::tan(PI * hz / 48000);
         EXPECT_NEAR(peak, std::sqrt(0.5) / std::sqrt(1 + std::pow(w / wc, 8)), 0.002);
         for (DSPI* unit : {lowpass, osc})
+            EXPECT_EQ(unit->release(true), RESULT_OK);
+    }
+}
+
+// Every effect in the network gives what a second unit of it gives when its
+// read is called on plain buffers with the same blocks of the same sine; the
+// run outlasts the echo's default half second.
+TEST_F(Builtins, EveryEffectInTheNetworkMatchesItsPlainRead) {
+    const uint32_t block = 1024, frames = 32 * block;
+    const std::vector<float> sine = Sine(440.0f, 48000, frames);
+    for (const DspGetDescription* get = DspEffectDescriptions(); *get; ++get) {
+        const int32_t type = (*get)()->typeId;
+        SCOPED_TRACE((*get)()->name);
+        DSPI* osc = ByType(DSP_TYPE_OSCILLATOR);
+        ASSERT_EQ(osc->setParameter(1, 440.0f), RESULT_OK);
+        DSPI* effect = ByType(type);
+        DSPI* plain = ByType(type);
+        const std::vector<float> out = ThroughEffect(osc, effect, frames, block);
+        std::vector<float> direct(frames);
+        for (uint32_t at = 0; at < frames; at += block) {
+            std::vector<float> in(sine.begin() + at, sine.begin() + at + block);
+            ASSERT_EQ(plain->description.read(&plain->state, in.data(), direct.data() + at, block, 1, 1), RESULT_OK);
+        }
+        const std::vector<float> expected = Panned(direct);
+        // At their defaults only the EQ (unity gain) and the compressor (0 dB threshold) leave a full-scale sine alone.
+        double change = 0.0;
+        for (size_t n = 0; n < frames; ++n)
+            change = std::max(change, std::fabs(double(direct[n]) - double(sine[n])));
+        EXPECT_EQ(change < 1e-4, type == 10 || type == 17) << change;
+        for (size_t n = 0; n < frames; ++n)
+            ASSERT_NEAR(out[n], expected[n], 1e-5f * (1.0f + std::fabs(expected[n]))) << n;
+        for (DSPI* unit : {effect, plain, osc})
             EXPECT_EQ(unit->release(true), RESULT_OK);
     }
 }
