@@ -48,6 +48,9 @@ Frame* FrameCreateRecord(Frame* parent, unsigned style, unsigned childCode, Fram
         state |= FRAME_STATE_DISABLED;
     FrameSetState(frame, state, 0);
     FrameClassesCreate(frame, &createParams);
+    if (!CMsg::Validate(id))
+        return nullptr;
+    FrameKeyCreated(frame);
 
     FrameSetState(frame, FRAME_STATE_CREATED, 0);
     FrameNotifyInternal(frame, FRAME_NOTIFY_CREATED, 0, nullptr);
@@ -83,6 +86,9 @@ void FrameDestroyRecord(Frame* frame) {
     FrameRelationDetach(frame);
     if (!CMsg::Validate(id))
         return;
+    FrameKeyDestroy(frame);
+    if (!CMsg::Validate(id))
+        return;
     FrameClassesDestroy(frame);
     if (!CMsg::Validate(id))
         return;
@@ -91,6 +97,7 @@ void FrameDestroyRecord(Frame* frame) {
     Frame* parent = frame->Parent();
     FrameId parentId = parent ? parent->Id() : 0;
     unsigned style = frame->m_style;
+    FrameKeyRelease(frame);
     FrameTimerDestroy(frame);
     FrameRelationUnlink(frame);
     FrameRelationDestroy(frame);
@@ -277,6 +284,7 @@ void FrameCoreStart(unsigned width, unsigned height) {
 
 void FrameCoreStop() {
     FrameDestroyRecord(FrameGetRoot());
+    FrameKeyShutdown();
     FrameIdsRecycle();
     FrameBroadcastShutdown();
 }

@@ -243,7 +243,15 @@ struct FrameMsgTimer {
     float seconds;  // accumulated when the timer ran out
 };
 
+// Messages 3, 30 and 32.
+struct FrameMsgKey {
+    unsigned key;  // the key as delivered, or the character
+    unsigned repeat;
+    unsigned modifiers;
+};
+
 #if !defined(_WIN64)
+static_assert(sizeof(FrameMsgKey) == 12);
 static_assert(sizeof(FrameMsgHdr) == 24);
 static_assert(sizeof(FrameClass) == 12);
 static_assert(sizeof(FramePosition) == 20);
@@ -322,6 +330,36 @@ void FrameRegisterBroadcast(FrameId frameId, unsigned msgId);
 void FrameUnregisterBroadcast(FrameId frameId, unsigned msgId);
 // The bottom class of every frame.
 int FrameDefProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// --- keyboard: the focus, registrations for keys and the remap table
+
+const unsigned FRAME_KEY_CANCEL = 9;  // ends a drag or the ephemeral frame first
+
+// Registration flags.
+const unsigned FRAME_KEY_PRECEDENCE = 0x1;     // beats one without it, before the focus
+const unsigned FRAME_KEY_ALT = 0x2;            // required modifiers
+const unsigned FRAME_KEY_ANY_MODIFIERS = 0x4;  // loses to an equal registration without it
+const unsigned FRAME_KEY_CTRL = 0x8;
+const unsigned FRAME_KEY_REPEATS = 0x10;     // auto-repeats reach it without the focus
+const unsigned FRAME_KEY_SHIFT = 0x20;
+const unsigned FRAME_KEY_REGISTERED = 0x40;  // every key registration; wins keys 32 to 43
+
+// Returns the last focus message's result; 0 when nothing changed.
+int FrameSetFocus(FrameId frameId);
+FrameId FrameGetFocus();
+void FrameRegisterKey(FrameId frameId, unsigned key, unsigned flags);
+// Removes the registrations of the key with exactly these flags.
+void FrameUnregisterKey(FrameId frameId, unsigned key, unsigned flags);
+void FrameUnregisterAllKeys(FrameId frameId);
+// The frame's one catch-all registration for characters.
+void FrameCaptureKeys(FrameId frameId, unsigned flags);
+void FrameReleaseKeys(FrameId frameId);
+void FrameGetKeyRemapTable(unsigned count, unsigned table[]);
+void FrameSetKeyRemapTable(unsigned count, const unsigned table[]);  // broadcasts message 63
+// Enumerates the keys that map to engineKey; start with *enumIndex = 0.
+bool FrameKeyToOsKey(unsigned engineKey, unsigned* enumIndex, unsigned* osKey);
+bool FrameIsKeyDown(unsigned key);
+bool FrameGetAsyncKeyState(unsigned key);
 
 // --- timers: one-shot, in seconds of frame time, ending with message 55
 void FrameTimerSet(FrameId frameId, unsigned code, float seconds);

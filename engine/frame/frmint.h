@@ -90,6 +90,31 @@ public:
     TLink m_activeLink;  // in the list of frames with running timers
 };
 
+// --- key part
+// One frame's registration for one key (key -1: the catch-all for characters).
+struct FrameKeyRegNode {
+    unsigned key;
+    unsigned flags;
+    Frame* frame;
+    TLink m_keyLink;  // in the key's list or the catch-all list
+    TLink m_frameLink;
+};
+
+// A pressed key delivered to a frame, which gets its key-up.
+struct FrameKeyDispatchNode {
+    unsigned key;  // as delivered
+    unsigned flags;
+    Frame* frame;
+    TLink m_recordLink;
+    TLink m_frameLink;
+};
+
+class CFrameKey {
+public:
+    TList<FrameKeyRegNode> m_registerList{&FrameKeyRegNode::m_frameLink};
+    TList<FrameKeyDispatchNode> m_dispatchList{&FrameKeyDispatchNode::m_frameLink};
+};
+
 // --- the record
 struct Frame {
     TLink m_listLink;
@@ -100,6 +125,7 @@ struct Frame {
     unsigned m_state = 0;
     unsigned m_style = 0;
     CFrameTimer m_timers;
+    CFrameKey m_key;
     uintptr_t m_userData = 0;
 
     bool TestState(unsigned mask) const { return (m_state & mask) != 0; }
@@ -118,6 +144,12 @@ struct FrameHooks {
     float (*fontScale)();
     float (*styleFontHeight)(unsigned style);
     void (*cacheInvalidate)();
+    // The place in the render cache's drawing order; later is higher. Without
+    // it every frame has the same order.
+    unsigned (*renderOrder)(const Frame* frame);
+    // The mouse part: the cancel key ends a drag or the ephemeral frame;
+    // true when it did.
+    bool (*cancelKey)();
     // The cache, content, key, mouse and text parts, in this order.
     void (*stateChanged[5])(Frame* frame, unsigned state, unsigned changed);
 };
@@ -202,3 +234,14 @@ FrameRect FrameAnchoredRect(const FramePosition& position, float parentWidth, fl
 void FrameLayoutNodesPlace(Frame* frame, float width, float height);
 FrameVec2 FrameLayoutNodesMeasure(Frame* frame, float width, float height);
 void FrameLayoutNodesDestroy(Frame* frame);
+
+// --- key part (frmkey.cpp): the key events as the frame system receives them
+void FrameKeyOnDown(const FrameMsgKey& event);
+void FrameKeyOnUp(const FrameMsgKey& event);
+void FrameKeyOnChar(const FrameMsgKey& event);
+void FrameKeyOnImeChar(const FrameMsgKey& event);
+void FrameKeyCreated(Frame* frame);  // the modal stack takes a modal frame
+void FrameKeyDestroy(Frame* frame);  // still sends messages
+void FrameKeyRelease(Frame* frame);  // asserts that nothing is left
+void FrameKeyStateChanged(Frame* frame, unsigned state, unsigned changed);
+void FrameKeyShutdown();

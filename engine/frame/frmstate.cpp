@@ -35,6 +35,7 @@ void FrameSetState(Frame* frame, unsigned set, unsigned clear, unsigned toggle) 
     unsigned old = frame->m_state;
     unsigned state = toggle ^ (set | (old & ~clear));
     frame->m_state = state;
+    FrameKeyStateChanged(frame, state, old ^ state);
     for (auto hook : FrameGetHooks().stateChanged) {
         if (hook)
             hook(frame, state, old ^ state);
