@@ -51,6 +51,11 @@ Frame* FrameCreateRecord(Frame* parent, unsigned style, unsigned childCode, Fram
     if (!CMsg::Validate(id))
         return nullptr;
     FrameKeyCreated(frame);
+    if (!CMsg::Validate(id))
+        return nullptr;
+    FrameMouseCreated(frame);
+    if (!CMsg::Validate(id))
+        return nullptr;
 
     FrameSetState(frame, FRAME_STATE_CREATED, 0);
     FrameNotifyInternal(frame, FRAME_NOTIFY_CREATED, 0, nullptr);
@@ -89,6 +94,9 @@ void FrameDestroyRecord(Frame* frame) {
     FrameKeyDestroy(frame);
     if (!CMsg::Validate(id))
         return;
+    FrameMouseDestroy(frame);
+    if (!CMsg::Validate(id))
+        return;
     FrameClassesDestroy(frame);
     if (!CMsg::Validate(id))
         return;
@@ -98,6 +106,7 @@ void FrameDestroyRecord(Frame* frame) {
     FrameId parentId = parent ? parent->Id() : 0;
     unsigned style = frame->m_style;
     FrameKeyRelease(frame);
+    FrameMouseRelease(frame);
     FrameTimerDestroy(frame);
     FrameRelationUnlink(frame);
     FrameRelationDestroy(frame);

@@ -250,7 +250,42 @@ struct FrameMsgKey {
     unsigned modifiers;
 };
 
+// Messages 34 and 42 to 45. Positions are in the frame's content
+// coordinates, -1..1 over the content size for a style with 0x40; message 43
+// carries the motion in root units.
+struct FrameMsgMouse {
+    unsigned button;  // the wheel delta for message 45
+    unsigned doubleClick;
+    float x;
+    float y;
+    unsigned inside;       // the frame is the one under the mouse
+    unsigned buttonState;  // the frame's pressed buttons after the change
+    unsigned modifiers;
+};
+
+// Messages 36 to 38 and 40.
+struct FrameMsgDrag {
+    float x;
+    float y;
+    unsigned code;
+    void* data;
+    union {
+        int value;  // to the source
+        int* word;  // to the target, which writes its answer
+    } accepted;
+    unsigned modifiers;
+    unsigned doubleClick;
+};
+
+// Broadcast 65.
+struct FrameMsgHover {
+    FrameId newId;
+    FrameId oldId;  // 0 when it is gone
+};
+
 #if !defined(_WIN64)
+static_assert(sizeof(FrameMsgMouse) == 28);
+static_assert(sizeof(FrameMsgDrag) == 28);
 static_assert(sizeof(FrameMsgKey) == 12);
 static_assert(sizeof(FrameMsgHdr) == 24);
 static_assert(sizeof(FrameClass) == 12);
@@ -360,6 +395,29 @@ void FrameSetKeyRemapTable(unsigned count, const unsigned table[]);  // broadcas
 bool FrameKeyToOsKey(unsigned engineKey, unsigned* enumIndex, unsigned* osKey);
 bool FrameIsKeyDown(unsigned key);
 bool FrameGetAsyncKeyState(unsigned key);
+
+// --- mouse: the frame under the mouse, pressed buttons and drag and drop
+
+// Mouse flags: the input a frame takes (a new frame has 0x11).
+const unsigned FRAME_MOUSE_BUTTON0 = 0x1;
+const unsigned FRAME_MOUSE_BUTTON1 = 0x2;
+const unsigned FRAME_MOUSE_BUTTON2 = 0x4;
+const unsigned FRAME_MOUSE_DROP = 0x8;
+const unsigned FRAME_MOUSE_HOVER = 0x10;
+const unsigned FRAME_MOUSE_WHEEL = 0x20;
+
+// Drag flags.
+const unsigned FRAME_DRAG_DROP_ON_PRESS = 0x1;  // else the release of the drag button drops
+
+unsigned FrameSetMouseFlags(FrameId frameId, unsigned setFlags, unsigned clearFlags);
+FrameId FrameGetMouseOver();
+bool FrameIsButtonDown(unsigned button);
+// bytes non-zero: the data is copied for the drag; else the pointer is kept.
+void FrameDragStart(FrameId sourceFrameId, unsigned button, unsigned flags, unsigned code, void* data,
+                    unsigned bytes);
+void FrameDragCancel();
+// The relative mouse mode while the held button stays down.
+void FrameCaptureMouse(unsigned button);
 
 // --- timers: one-shot, in seconds of frame time, ending with message 55
 void FrameTimerSet(FrameId frameId, unsigned code, float seconds);

@@ -4,6 +4,7 @@
 #include "base/rtl/array.h"
 #include "base/rtl/hash.h"
 #include "base/rtl/list.h"
+#include "engine/event/event.h"
 #include "engine/frame/frame.h"
 
 struct Frame;
@@ -115,6 +116,22 @@ public:
     TList<FrameKeyDispatchNode> m_dispatchList{&FrameKeyDispatchNode::m_frameLink};
 };
 
+// --- mouse part
+// A button pressed on a frame, which gets its release.
+struct FrameMousePressNode {
+    unsigned button;
+    Frame* frame;
+    TLink m_listLink;  // in the pressed list
+    TLink m_frameLink;
+};
+
+class CFrameMouse {
+public:
+    unsigned m_buttonState = 0;  // bit n: button n was pressed here and is down
+    unsigned m_flags = 0x11;     // FRAME_MOUSE_*
+    TList<FrameMousePressNode> m_dispatchList{&FrameMousePressNode::m_frameLink};
+};
+
 // --- the record
 struct Frame {
     TLink m_listLink;
@@ -126,6 +143,7 @@ struct Frame {
     unsigned m_style = 0;
     CFrameTimer m_timers;
     CFrameKey m_key;
+    CFrameMouse m_mouse;
     uintptr_t m_userData = 0;
 
     bool TestState(unsigned mask) const { return (m_state & mask) != 0; }
@@ -147,9 +165,19 @@ struct FrameHooks {
     // The place in the render cache's drawing order; later is higher. Without
     // it every frame has the same order.
     unsigned (*renderOrder)(const Frame* frame);
-    // The mouse part: the cancel key ends a drag or the ephemeral frame;
-    // true when it did.
-    bool (*cancelKey)();
+    // Back to front, the frames the render cache draws; without it the tree's
+    // own order (frmtree.cpp).
+    void (*collectRenderOrder)(TArray<Frame*>* frames);
+    // The non-client part: button and move handling with the element under
+    // the mouse (0 = elsewhere), and the reset of its click and track state.
+    void (*nonclientDown)(Frame* frame, unsigned element, const EventMouseData& evt);
+    void (*nonclientUp)(Frame* frame, unsigned element, const EventMouseData& evt);
+    void (*nonclientMove)(Frame* frame, unsigned element, const EventMouseData& evt);
+    void (*nonclientReset)(Frame* frame);
+    void (*tipActivate)(Frame* frame);     // the hovered frame's tooltip; null: none
+    void (*cursorChanged)(Frame* frame);   // the mouse focus's cursor is shown
+    void (*cursorMoved)(float x, float y); // normalised position
+    void (*dragFrameEnd)();                // the drag frame closes
     // The cache, content, key, mouse and text parts, in this order.
     void (*stateChanged[5])(Frame* frame, unsigned state, unsigned changed);
 };
@@ -245,3 +273,21 @@ void FrameKeyDestroy(Frame* frame);  // still sends messages
 void FrameKeyRelease(Frame* frame);  // asserts that nothing is left
 void FrameKeyStateChanged(Frame* frame, unsigned state, unsigned changed);
 void FrameKeyShutdown();
+
+// --- mouse part (frmmouse.cpp): the mouse events as the frame system receives them
+void FrameMouseOnDown(const EventMouseData& evt);
+void FrameMouseOnUp(const EventMouseData& evt);
+void FrameMouseOnMove(const EventMouseData& evt);
+void FrameMouseOnRelative(const EventMouseData& evt);
+void FrameMouseOnLeave();
+void FrameMouseOnWheel(const EventMouseData& evt);
+// The render pass: finds the frame under the mouse again when the tree changed.
+void FrameMouseUpdateHover();
+bool FrameMouseCancelByKey();  // engine key 9: ends a drag or the ephemeral frame
+void FrameMouseCreated(Frame* frame);
+void FrameMouseDestroy(Frame* frame);  // still sends messages
+void FrameMouseRelease(Frame* frame);  // asserts that nothing is left
+void FrameMouseStateChanged(Frame* frame, unsigned state, unsigned changed);
+
+// --- render order (frmtree.cpp): back to front; the root is not among them
+void FrameCollectRenderOrder(TArray<Frame*>* frames);

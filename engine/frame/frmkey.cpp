@@ -211,8 +211,7 @@ void LinkNode(Frame* frame, TList<FrameKeyRegNode>* keyList, unsigned key, unsig
 // --- routing of the key events
 
 void FrameKeyOnDown(const FrameMsgKey& event) {
-    auto cancel = FrameGetHooks().cancelKey;
-    if (event.key == FRAME_KEY_CANCEL && cancel && cancel())
+    if (event.key == FRAME_KEY_CANCEL && FrameMouseCancelByKey())
         return;
     KeyDownRecord* record = s_keysDown.Find(KeyValue(event.key));
     if (!event.repeat) {

@@ -35,7 +35,12 @@ void FrameSetState(Frame* frame, unsigned set, unsigned clear, unsigned toggle) 
     unsigned old = frame->m_state;
     unsigned state = toggle ^ (set | (old & ~clear));
     frame->m_state = state;
+    FrameId id = frame->Id();
     FrameKeyStateChanged(frame, state, old ^ state);
+    if (CMsg::Validate(id))
+        FrameMouseStateChanged(frame, state, old ^ state);
+    if (!CMsg::Validate(id))
+        return;
     for (auto hook : FrameGetHooks().stateChanged) {
         if (hook)
             hook(frame, state, old ^ state);

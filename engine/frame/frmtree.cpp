@@ -295,3 +295,38 @@ FrameId FrameGetActivePopup() {
     Frame* active = s_popupTable.Tail();
     return active ? active->Id() : 0;
 }
+
+// --- drawing order without the render cache: each frame before its children
+// in depth order; the root's popups, back to front, after everything else,
+// and the overlays last. Frames that are not drawn are left out.
+
+static void CollectSubtree(Frame* frame, TArray<Frame*>* frames) {
+    if (frame->TestState(FRAME_STATE_UNDRAWABLE))
+        return;
+    frames->Add(frame);
+    const TList<Frame>& depth = frame->m_relation.m_depthList;
+    for (Frame* child = depth.Head(); child; child = depth.Next(child)) {
+        if (!child->m_relation.m_tableLink.IsLinked())
+            CollectSubtree(child, frames);
+    }
+}
+
+void FrameCollectRenderOrder(TArray<Frame*>* frames) {
+    ASSERT(frames);
+    if (auto collect = FrameGetHooks().collectRenderOrder) {
+        collect(frames);
+        return;
+    }
+    Frame* root = FrameGetRoot();
+    if (root->TestState(FRAME_STATE_UNDRAWABLE))
+        return;
+    const TList<Frame>& depth = root->m_relation.m_depthList;
+    for (Frame* child = depth.Head(); child; child = depth.Next(child)) {
+        if (!child->m_relation.m_tableLink.IsLinked())
+            CollectSubtree(child, frames);
+    }
+    for (Frame* popup = s_popupTable.Head(); popup; popup = s_popupTable.Next(popup))
+        CollectSubtree(popup, frames);
+    for (Frame* overlay = s_overlayTable.Head(); overlay; overlay = s_overlayTable.Next(overlay))
+        CollectSubtree(overlay, frames);
+}

@@ -362,16 +362,13 @@ TEST_F(FrameKeyTest, UnregisterRemovesOnlyMatchingFlagsAndAnyModifiersReplaces) 
     EXPECT_EQ(CountSeen(a, FRAME_MSG_KEY_DOWN), 1u);
 }
 
-TEST_F(FrameKeyTest, CancelKeyIsTakenByTheMouseFirst) {
-    static bool s_cancel;
-    m_hooks.cancelKey = [] { return s_cancel; };
-    FrameSetHooks(&m_hooks);
+TEST_F(FrameKeyTest, CancelKeyClosesTheEphemeralFrameFirst) {
     FrameId a = Create();
     FrameSetFocus(a);
+    FrameId popup = Create(0, FRAME_STYLE_EPHEMERAL);
     Take();
-    s_cancel = true;
     Down(FRAME_KEY_CANCEL);
-    s_cancel = false;
+    EXPECT_FALSE(FrameIsValid(popup));
     Down(FRAME_KEY_CANCEL);  // the first press was consumed whole: no record
     EXPECT_EQ(Take(), (std::vector<KeyMsg>{{a, 30, FRAME_KEY_CANCEL, 0}}));
     Up(FRAME_KEY_CANCEL);
