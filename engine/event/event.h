@@ -136,7 +136,13 @@ static_assert(sizeof(EventTimerData) == 8);
 // Makes the interactive context of a new game on a thread that has no property
 // context. The start handler receives EVENT_START with the start data. Null
 // when the system is quitting already.
-EventContext* EventContextCreate(EventHandler startHandler, unsigned startBytes, const void* startData);
+// A record file name records every delivered event into that file, written
+// when the context ends.
+EventContext* EventContextCreate(EventHandler startHandler, unsigned startBytes, const void* startData,
+                                 const wchar_t recordFile[] = nullptr);
+// Replays a record file: the same events in the same order, then the context
+// closes. A file that is missing, damaged or from another build is fatal.
+EventContext* EventContextCreatePlayback(EventHandler startHandler, const wchar_t recordFile[]);
 // The context of the calling thread's property context; null when it has none.
 EventContext* EventContextGetActive();
 void EventContextSetParam(unsigned mapId);  // shown in crash reports

@@ -7,6 +7,7 @@
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/core/exetime.h"
 #include "base/os/win32/ostime.h"
+#include "base/rtl/log.h"
 #include "base/rtl/prop.h"
 #include "base/rtl/time.h"
 #include "engine/event/evtint.h"
@@ -16,6 +17,7 @@ static void* EventContextAlloc() {
     EventContext* context = new (ALLOCZERO(sizeof(EventContext))) EventContext();
     context->render.waitMs = EVENT_IDLE_WAIT_MS;
     context->lastRun = OsTimeGetPerfCounter();
+    CritSectInit(&context->markerLock);
     return context;
 }
 
@@ -23,6 +25,15 @@ static void EventContextFree(void* object) {
     EventContext* context = (EventContext*)object;
     if (context->flags & EVENT_CONTEXT_INTERACTIVE)
         EventSchedContextGone(context);
+    // Written however the context ends: by its close, or dropped at its creation.
+    if ((context->flags & EVENT_CONTEXT_INTERACTIVE) && context->recordFile[0] &&
+        !EventRecordOpen(&context->recordBuffer, context->recordFile))
+        LogPrintf(LOG_ERROR, L"Failed to write the event record file '%s'", context->recordFile);
+    if (context->reader) {
+        context->reader->~CEventPlayback();
+        FREE(context->reader);
+    }
+    CritSectDestroy(&context->markerLock);
     EventTimerClear(context);
     EventHandlersClear(context);
     EventSchedDetach(context);  // leaves the heap; the last context ends the run
@@ -49,16 +60,16 @@ bool EventContextIsPlayback() {
     return context && (context->flags & EVENT_CONTEXT_PLAYBACK);
 }
 
-EventContext* EventContextInit(unsigned flags, EventHandler startHandler, unsigned startBytes,
-                               const void* startData) {
-    ASSERT(!(flags & ~EVENT_CONTEXT_INTERACTIVE));
-    ASSERT(!startBytes || startData);
+EventContext* EventContextInit(const EventContextParams& params) {
+    unsigned flags = params.flags;
+    ASSERT(!(flags & ~(EVENT_CONTEXT_INTERACTIVE | EVENT_CONTEXT_PLAYBACK | EVENT_CONTEXT_CLOSE_AT_END)));
+    ASSERT(!params.startBytes || params.startData);
     PropContext* previous = PropContextGet();
     PropContext* property = PropContextCreate(flags & EVENT_CONTEXT_INTERACTIVE ? PROP_CONTEXT_INTERACTIVE : 0);
-    ASSERT(property);
+    ASSERT_TEXT(property, "property");
     PropContextSet(property);
     EventContext* context = (EventContext*)property->slots[PROP_SLOT_EVENT];
-    ASSERT(context);
+    ASSERT_TEXT(context, "context");
 
     context->render.waitMs = EVENT_IDLE_WAIT_MS;
     context->flags = flags;
@@ -66,20 +77,65 @@ EventContext* EventContextInit(unsigned flags, EventHandler startHandler, unsign
     context->curTime = context->startTime = TimeGetSystemMs();
     context->queue.SetSourceMode(!(flags & EVENT_CONTEXT_PLAYBACK));
     context->sched.SetPriority({context->curTime, EventNextSeq()});
-    if (startHandler)
-        EventRegisterHandler(EVENT_START, startHandler, 0);
-    uint64_t fileTime = ExeTimeGetFileTime();
-    EventStartData start = {(uint32_t)fileTime, (uint32_t)(fileTime >> 32), context->curTime, startBytes};
-    context->queue.Push(EVENT_START, sizeof(start), &start, startBytes, startData);
+    if (params.recordFile) {
+        wcsncpy(context->recordFile, params.recordFile, EVENT_RECORD_FILENAME_CHARS - 1);
+        context->recordFile[EVENT_RECORD_FILENAME_CHARS - 1] = 0;
+        context->recordBuffer.m_limit = EVENT_RECORD_FILE_LIMIT;
+    }
+    if ((context->reader = params.reader))
+        context->reader->Open(context);
+    context->writer = params.writer;
+    if (params.createParamHandler) {
+        EventRegisterHandler(EVENT_CREATE_PARAM, params.createParamHandler, 0);
+        uint32_t param = params.createParam;
+        EventHandlersCall(context, EVENT_HDR_SOURCE, EVENT_CREATE_PARAM, sizeof(param), &param, nullptr);
+    }
+    if (params.startHandler)
+        EventRegisterHandler(EVENT_START, params.startHandler, 0);
+    if (!(flags & EVENT_CONTEXT_PLAYBACK)) {
+        uint64_t fileTime = ExeTimeGetFileTime();
+        EventStartData start = {(uint32_t)fileTime, (uint32_t)(fileTime >> 32), context->curTime, params.startBytes};
+        context->queue.Push(EVENT_START, sizeof(start), &start, params.startBytes, params.startData);
+    }
 
     PropContextSet(previous);
-    return EventSchedInsert(context) ? context : nullptr;
+    if (EventSchedInsert(context))
+        return context;
+    return nullptr;
 }
 
-EventContext* EventContextCreate(EventHandler startHandler, unsigned startBytes, const void* startData) {
+EventContext* EventContextCreate(EventHandler startHandler, unsigned startBytes, const void* startData,
+                                 const wchar_t recordFile[]) {
     ASSERT(!PropContextGet());
     ASSERT_TEXT(startHandler, "createHandler");
-    return EventContextInit(EVENT_CONTEXT_INTERACTIVE, startHandler, startBytes, startData);
+    EventContextParams params = {};
+    params.flags = EVENT_CONTEXT_INTERACTIVE;
+    params.startHandler = startHandler;
+    params.startBytes = startBytes;
+    params.startData = startData;
+    params.recordFile = recordFile && recordFile[0] ? recordFile : nullptr;
+    return EventContextInit(params);
+}
+
+EventContext* EventContextCreatePlayback(EventHandler startHandler, const wchar_t recordFile[]) {
+    ASSERT_TEXT(!PropContextGet(), "PropIsDefault()");
+    ASSERT_TEXT(startHandler, "createHandler");
+    ASSERT_TEXT(recordFile, "recordFilename");
+    EventContextParams params = {};
+    params.flags = EVENT_CONTEXT_INTERACTIVE | EVENT_CONTEXT_PLAYBACK | EVENT_CONTEXT_CLOSE_AT_END;
+    params.startHandler = startHandler;
+    params.reader = new (ALLOC(sizeof(CEventPlayback))) CEventPlayback(recordFile);
+    return EventContextInit(params);
+}
+
+void EventRecordDelivered(EventContext* context, unsigned id, unsigned bytes, const void* data, bool source) {
+    if (context->recordFile[0] && !EventRecordWrite(&context->recordBuffer, id, bytes, data, source)) {
+        // Full: the record is lost, the context runs on.
+        EventRecordClear(&context->recordBuffer);
+        context->recordFile[0] = 0;
+    }
+    if (context->writer)
+        EventRecordWrite(&context->writerBuffer, id, bytes, data, source);
 }
 
 void EventContextDestroy(EventContext* context) {
@@ -89,10 +145,79 @@ void EventContextDestroy(EventContext* context) {
     PropContextDestroy(context->property);
 }
 
-static void DeliverLive(EventContext* context, unsigned id, unsigned elapsed, void* out) {
-    EventStateUpdate(id, &elapsed);
+static void DeliverLive(EventContext* context, unsigned id, unsigned bytes, const void* data, void* out) {
+    EventStateUpdate(id, data);
+    EventRecordDelivered(context, id, bytes, data, true);
     context->flags = (context->flags & ~EVENT_CONTEXT_DISPATCH_REPLAYED) | EVENT_CONTEXT_DISPATCH_SOURCE;
-    EventHandlersCall(context, EVENT_HDR_SOURCE, id, sizeof(elapsed), &elapsed, out);
+    EventHandlersCall(context, EVENT_HDR_SOURCE, id, bytes, data, out);
+}
+
+static void DeliverClose(EventContext* context) {
+    bool live = !(context->flags & EVENT_CONTEXT_PLAYBACK);
+    context->flags |= EVENT_CONTEXT_CLOSING;
+    EventRecordDelivered(context, EVENT_CLOSE, 0, nullptr, live);
+    context->flags &= ~(EVENT_CONTEXT_DISPATCH_REPLAYED | EVENT_CONTEXT_DISPATCH_SOURCE);
+    if (live)
+        context->flags |= EVENT_CONTEXT_DISPATCH_SOURCE;
+    EventHandlersCall(context, live ? EVENT_HDR_SOURCE : 0, EVENT_CLOSE, 0, nullptr, nullptr);
+}
+
+static bool MarkerReached(EventContext* context) {
+    CCritSectLock lock(&context->markerLock);
+    return !context->awaitMarker || context->markers.BitTest(context->awaitMarker);
+}
+
+// The records of the stream up to and including one render.
+static void Replay(EventContext* context) {
+    {
+        CEventQueueReader reader(&context->stream);
+        unsigned id, bytes;
+        bool source;
+        while (const void* data = reader.Next(&id, &bytes, &source)) {
+            if (id == EVENT_TICK) {
+                context->flags &= ~EVENT_CONTEXT_WAITING;
+                if (!(context->flags & EVENT_CONTEXT_UNPACED)) {
+                    uint32_t elapsed;
+                    memcpy(&elapsed, data, sizeof(elapsed));
+                    unsigned target = context->clock - context->clockStart + elapsed;
+                    unsigned real = context->curTime - context->startTime;
+                    if (target > real) {
+                        context->render.waitMs = target - real;
+                        context->flags |= EVENT_CONTEXT_WAITING;
+                        reader.Unread(id, bytes, source);
+                        break;
+                    }
+                }
+            } else if (id == EVENT_RENDER) {
+                EventDispatchQueue(context, false);
+                if (context->flags & EVENT_CONTEXT_CLOSING) {
+                    reader.Unread(id, bytes, source);
+                    break;
+                }
+            } else if (id == EVENT_MARKER) {
+                uint32_t n;
+                memcpy(&n, data, sizeof(n));
+                {
+                    CCritSectLock lock(&context->markerLock);
+                    context->awaitMarker = n;
+                }
+                if (!MarkerReached(context)) {
+                    reader.Unread(id, bytes, source);
+                    break;
+                }
+                CCritSectLock lock(&context->markerLock);
+                context->awaitMarker = 0;
+            }
+            EventDispatch(context, id, bytes, data, true, source);
+            if (id == EVENT_RENDER)
+                break;  // one render per step
+        }
+    }
+    if (context->reader && !context->reader->Feed(context->stream.Bytes())) {
+        context->reader->~CEventPlayback();
+        FREE(context->reader);
+        context->reader = nullptr;
+    }
 }
 
 unsigned EventContextRun(EventContext* context, unsigned now) {
@@ -105,21 +230,28 @@ unsigned EventContextRun(EventContext* context, unsigned now) {
         EventOsPump(&context->queue);
 
     if (EventIsQuitting()) {
-        context->flags |= EVENT_CONTEXT_CLOSING;
-        context->flags = (context->flags & ~EVENT_CONTEXT_DISPATCH_REPLAYED) | EVENT_CONTEXT_DISPATCH_SOURCE;
-        EventHandlersCall(context, EVENT_HDR_SOURCE, EVENT_CLOSE, 0, nullptr, nullptr);
+        DeliverClose(context);
+    } else if (context->reader || !context->stream.IsEmpty()) {
+        Replay(context);
+    } else if (context->flags & EVENT_CONTEXT_PLAYBACK) {
+        if (context->flags & EVENT_CONTEXT_CLOSE_AT_END)
+            DeliverClose(context);
     } else if (context->flags & EVENT_CONTEXT_STARTED) {
         context->clock = TimeContextAdvance(elapsed);
-        DeliverLive(context, EVENT_TICK, elapsed, nullptr);
+        DeliverLive(context, EVENT_TICK, sizeof(elapsed), &elapsed, nullptr);
         EventDispatchQueue(context, false);
         if (!(context->flags & EVENT_CONTEXT_CLOSING)) {
             EventTimerRunDue(context, context->clock);
             context->render = {0, 0, EVENT_IDLE_WAIT_MS};
-            DeliverLive(context, EVENT_RENDER, elapsed, &context->render);
+            DeliverLive(context, EVENT_RENDER, sizeof(elapsed), &elapsed, &context->render);
+            uint32_t result[2] = {context->render.renderA, context->render.renderB};
+            EventRecordDelivered(context, EVENT_RENDER_RESULT, sizeof(result), result, true);
         }
     } else {
         EventDispatchQueue(context, false);  // the queued start event starts it
     }
+    if (context->writer)
+        EventRecordFlush(&context->writerBuffer, context->writer);
 
     if (context->flags & EVENT_CONTEXT_CLOSING) {
         EventContextDestroy(context);

@@ -117,6 +117,7 @@ void EventDispatch(EventContext* context, unsigned id, unsigned bytes, const voi
             DeliverRenderMismatch(context, data);
             break;
     }
+    EventRecordDelivered(context, id, bytes, data, source);
     if (id == EVENT_MARKER || id == EVENT_RENDER_RESULT)
         return;
     unsigned flags = (replayed ? EVENT_HDR_REPLAYED : 0) | (source ? EVENT_HDR_SOURCE : 0);

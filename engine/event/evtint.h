@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "base/rtl/array.h"
 #include "base/rtl/list.h"
 #include "base/rtl/priq.h"
 #include "engine/event/event.h"
 #include "engine/event/evtqueue.h"
+#include "engine/event/evtrecord.h"
 
 struct PropContext;
 
@@ -67,13 +69,36 @@ struct EventContext {
     uint64_t lastRun;  // performance counter of the last paced run
     unsigned mapId;
     unsigned owner;  // the worker bound to an interactive context, 0 = none yet
+
+    // Recording and playback.
+    CEventQueue stream;  // records of a playback file waiting to be replayed
+    CEventPlayback* reader;
+    EventRecordWriter* writer;
+    CEventRecordBuffer writerBuffer;
+    CEventRecordBuffer recordBuffer;
+    wchar_t recordFile[EVENT_RECORD_FILENAME_CHARS];  // empty: not recording
+    CritSect markerLock;
+    CBitArray markers;  // markers the live side reached, for a playback
+    unsigned awaitMarker;
 };
 
 // evtcontext.cpp
 // Makes a context of the given flags (EVENT_CONTEXT_INTERACTIVE or none) and
 // queues it for the scheduler; null when the system is quitting.
-EventContext* EventContextInit(unsigned flags, EventHandler startHandler, unsigned startBytes,
-                               const void* startData);
+struct EventContextParams {
+    unsigned flags;
+    EventHandler createParamHandler;  // receives event 24 with createParam at once
+    unsigned createParam;
+    EventHandler startHandler;
+    unsigned startBytes;
+    const void* startData;
+    CEventPlayback* reader;
+    EventRecordWriter* writer;
+    const wchar_t* recordFile;
+};
+EventContext* EventContextInit(const EventContextParams& params);
+// Appends a delivered event to the record file buffer and the writer buffer.
+void EventRecordDelivered(EventContext* context, unsigned id, unsigned bytes, const void* data, bool source);
 // One step at system time now; 0 when the step ended the context.
 unsigned EventContextRun(EventContext* context, unsigned now);
 // Destroys the context's property context and with it the context.

@@ -28,6 +28,17 @@ void EventPostClose() {
 
 void EventPostMarker(EventContext* context, unsigned n) {
     ASSERT_TEXT(context, "contextPtr");
+    if (context->flags & EVENT_CONTEXT_PLAYBACK) {
+        bool awaited;
+        {
+            CCritSectLock lock(&context->markerLock);
+            context->markers.SetBit(n);
+            awaited = n == context->awaitMarker;
+        }
+        if (awaited)
+            EventContextWake(context, TimeGetSystemMs());
+        return;
+    }
     uint32_t word = n;
     context->queue.Push(EVENT_MARKER, sizeof(word), &word);
 }

@@ -78,7 +78,14 @@ protected:
     }
 
     EventContext* Create(const std::string& startData = "", unsigned flags = EVENT_CONTEXT_INTERACTIVE) {
-        EventContext* context = EventContextInit(flags, TestStart, (unsigned)startData.size(), startData.data());
+        EventContextParams params = {};
+        params.flags = flags;
+        params.startHandler = TestStart;
+        params.startBytes = (unsigned)startData.size();
+        params.startData = startData.data();
+        return Adopt(EventContextInit(params));
+    }
+    EventContext* Adopt(EventContext* context) {
         if (context)
             m_live.push_back(context);
         return context;

@@ -189,7 +189,9 @@ TEST_F(EventLive, PostAndQuitWakeTheWorkerOfAnIdleContext) {
     s_posted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     s_asleep = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     EventTestSetWishProc(NoteSleep);
-    ASSERT_NE(EventContextInit(0, StartIdle, 0, nullptr), nullptr);
+    EventContextParams params = {};
+    params.startHandler = StartIdle;
+    ASSERT_NE(EventContextInit(params), nullptr);
     HANDLE run = StartRun();
     ASSERT_EQ(WaitForSingleObject(s_ready, LIVE_WAIT_MS), WAIT_OBJECT_0);
     // Idle now: the worker goes to sleep.
