@@ -97,6 +97,9 @@ void FrameDestroyRecord(Frame* frame) {
     FrameMouseDestroy(frame);
     if (!CMsg::Validate(id))
         return;
+    FrameTipDestroy(frame);
+    if (!CMsg::Validate(id))
+        return;
     FrameClassesDestroy(frame);
     if (!CMsg::Validate(id))
         return;

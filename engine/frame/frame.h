@@ -419,6 +419,24 @@ void FrameDragCancel();
 // The relative mouse mode while the held button stays down.
 void FrameCaptureMouse(unsigned button);
 
+// --- tooltips: a tip window shown while the mouse is over the frame
+
+// Anchor and alignment flags of a tip.
+const unsigned FRAME_TIP_BOTTOM = 0x1;
+const unsigned FRAME_TIP_LEFT = 0x2;
+const unsigned FRAME_TIP_RIGHT = 0x4;
+const unsigned FRAME_TIP_TOP = 0x8;
+
+// createBytes non-zero: the param is copied; else the pointer is passed on.
+void FrameSetTip(FrameId frameId, unsigned style, FrameProc frameProc, const void* createParam,
+                 unsigned createBytes);
+// Which point of the owner (default top right) takes which point of the tip
+// (default bottom left), and an offset.
+void FrameUpdateTip(FrameId frameId, unsigned ownerAnchorFlags, unsigned tipAlignFlags, FrameVec2 offset);
+void FrameClearTip(FrameId frameId);
+bool FrameHasTip(FrameId frameId);
+FrameId FrameGetTipWindow();
+
 // --- timers: one-shot, in seconds of frame time, ending with message 55
 void FrameTimerSet(FrameId frameId, unsigned code, float seconds);
 void FrameTimerKill(FrameId frameId, unsigned code);

@@ -132,6 +132,14 @@ public:
     TList<FrameMousePressNode> m_dispatchList{&FrameMousePressNode::m_frameLink};
 };
 
+// --- tip part
+struct FrameTipRecord;
+
+class CFrameTip {
+public:
+    FrameTipRecord* m_tip = nullptr;
+};
+
 // --- the record
 struct Frame {
     TLink m_listLink;
@@ -144,6 +152,7 @@ struct Frame {
     CFrameTimer m_timers;
     CFrameKey m_key;
     CFrameMouse m_mouse;
+    CFrameTip m_tip;
     uintptr_t m_userData = 0;
 
     bool TestState(unsigned mask) const { return (m_state & mask) != 0; }
@@ -174,7 +183,6 @@ struct FrameHooks {
     void (*nonclientUp)(Frame* frame, unsigned element, const EventMouseData& evt);
     void (*nonclientMove)(Frame* frame, unsigned element, const EventMouseData& evt);
     void (*nonclientReset)(Frame* frame);
-    void (*tipActivate)(Frame* frame);     // the hovered frame's tooltip; null: none
     void (*cursorChanged)(Frame* frame);   // the mouse focus's cursor is shown
     void (*cursorMoved)(float x, float y); // normalised position
     void (*dragFrameEnd)();                // the drag frame closes
@@ -291,3 +299,9 @@ void FrameMouseStateChanged(Frame* frame, unsigned state, unsigned changed);
 
 // --- render order (frmtree.cpp): back to front; the root is not among them
 void FrameCollectRenderOrder(TArray<Frame*>* frames);
+
+// --- tip part (frmtip.cpp)
+// The hovered frame's tip becomes the active one (null: none); the mouse at
+// point (root units) over the tip window keeps it.
+void FrameTipActivate(Frame* hovered, FrameVec2 point, bool pointValid);
+void FrameTipDestroy(Frame* frame);  // sends messages

@@ -121,9 +121,9 @@ void SetNonclientFocus(Frame* next) {
     s_nonclientFocus = next;
 }
 
-void Tip(Frame* frame) {
-    if (auto tip = FrameGetHooks().tipActivate)
-        tip(frame);
+void Tip(Frame* frame, const EventMouseData& evt) {
+    bool valid = !std::isinf(evt.x) && !std::isinf(evt.y);
+    FrameTipActivate(frame, valid ? RootPoint(evt.x, evt.y) : FrameVec2{0, 0}, valid);
 }
 
 FrameMsgMouse MouseMsg(const Frame* frame, const EventMouseData& evt, bool inside) {
@@ -212,7 +212,7 @@ void HoverUpdate(const EventMouseData& evt) {
     unsigned element = 0;
     if (s_dragSource) {
         Frame* under = UnderMouse(evt, FRAME_MOUSE_DROP, &element);
-        Tip(under);
+        Tip(under, evt);
         if (under && !EnabledInTree(under))
             under = nullptr;
         if (under != s_dragTarget)
@@ -232,7 +232,7 @@ void HoverUpdate(const EventMouseData& evt) {
     }
 
     Frame* under = UnderMouse(evt, FRAME_MOUSE_HOVER, &element);
-    Tip(under);
+    Tip(under, evt);
     if (under && !EnabledInTree(under))
         under = nullptr;
     FrameId underId = under ? under->Id() : 0;
