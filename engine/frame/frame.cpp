@@ -110,6 +110,7 @@ void FrameDestroyRecord(Frame* frame) {
     unsigned style = frame->m_style;
     FrameKeyRelease(frame);
     FrameMouseRelease(frame);
+    FrameNonclientRelease(frame);
     FrameTimerDestroy(frame);
     FrameRelationUnlink(frame);
     FrameRelationDestroy(frame);

@@ -277,6 +277,17 @@ struct FrameMsgDrag {
     unsigned doubleClick;
 };
 
+// Message 41: the non-client element pressed and the one under the mouse.
+const unsigned FRAME_ELEMENT_CLIENT = 1;
+const unsigned FRAME_ELEMENT_CLOSE = 2;
+const unsigned FRAME_ELEMENT_TITLE = 12;  // 4 to 11: corners and edges, clockwise from the upper left
+struct FrameMsgNonclient {
+    unsigned flags;    // the mouse event's flags word
+    unsigned changed;  // bit n: element n started or stopped being pressed or under the mouse
+    unsigned clickElement;
+    unsigned trackElement;
+};
+
 // Broadcast 65.
 struct FrameMsgHover {
     FrameId newId;

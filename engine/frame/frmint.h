@@ -177,12 +177,7 @@ struct FrameHooks {
     // Back to front, the frames the render cache draws; without it the tree's
     // own order (frmtree.cpp).
     void (*collectRenderOrder)(TArray<Frame*>* frames);
-    // The non-client part: button and move handling with the element under
-    // the mouse (0 = elsewhere), and the reset of its click and track state.
-    void (*nonclientDown)(Frame* frame, unsigned element, const EventMouseData& evt);
-    void (*nonclientUp)(Frame* frame, unsigned element, const EventMouseData& evt);
-    void (*nonclientMove)(Frame* frame, unsigned element, const EventMouseData& evt);
-    void (*nonclientReset)(Frame* frame);
+    void (*nonclientCursor)(unsigned kind);  // the system cursor of a border or corner
     void (*cursorChanged)(Frame* frame);   // the mouse focus's cursor is shown
     void (*cursorMoved)(float x, float y); // normalised position
     void (*dragFrameEnd)();                // the drag frame closes
@@ -305,3 +300,13 @@ void FrameCollectRenderOrder(TArray<Frame*>* frames);
 // point (root units) over the tip window keeps it.
 void FrameTipActivate(Frame* hovered, FrameVec2 point, bool pointValid);
 void FrameTipDestroy(Frame* frame);  // sends messages
+
+// --- non-client part (frmnc.cpp): the tracked frame is the mouse part's
+// non-client focus; element = the hit under the mouse, 0 elsewhere
+void FrameNonclientSetFocus(Frame* frame);  // releases the one tracked before
+void FrameNonclientDown(Frame* frame, unsigned element, const EventMouseData& evt);
+void FrameNonclientUp(Frame* frame, unsigned element, const EventMouseData& evt);
+void FrameNonclientMove(Frame* frame, unsigned element, const EventMouseData& evt);
+void FrameNonclientRelease(Frame* frame);  // asserts that it is not tracked
+// For drawing pressed and hover states: 0 and 0 unless the frame is tracked.
+void FrameGetNonclientElements(FrameId frameId, unsigned* clickElement, unsigned* trackElement);

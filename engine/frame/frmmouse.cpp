@@ -114,11 +114,8 @@ void SetMouseFocus(Frame* next) {
 }
 
 void SetNonclientFocus(Frame* next) {
-    if (s_nonclientFocus) {
-        if (auto reset = FrameGetHooks().nonclientReset)
-            reset(s_nonclientFocus);
-    }
     s_nonclientFocus = next;
+    FrameNonclientSetFocus(next);
 }
 
 void Tip(Frame* frame, const EventMouseData& evt) {
@@ -257,10 +254,8 @@ void HoverUpdate(const EventMouseData& evt) {
             CMsgSend(frame, FRAME_MSG_MOUSE_MOVE, &msg, nullptr);
         }
     }
-    if (Frame* nonclient = s_nonclientFocus) {
-        if (auto move = FrameGetHooks().nonclientMove)
-            move(nonclient, underId && nonclient->Id() == underId ? element : 0, evt);
-    }
+    if (Frame* nonclient = s_nonclientFocus)
+        FrameNonclientMove(nonclient, underId && nonclient->Id() == underId ? element : 0, evt);
 }
 
 bool IsAncestorOrSelf(const Frame* ancestor, const Frame* frame) {
@@ -319,10 +314,8 @@ void FrameMouseOnDown(const EventMouseData& evt) {
         if (CMsg::Validate(id))
             FrameNotifyInternal(frame, FRAME_NOTIFY_CLICK, (uintptr_t)&msg, nullptr);
     }
-    if (Frame* nonclient = s_nonclientFocus) {
-        if (auto down = FrameGetHooks().nonclientDown)
-            down(nonclient, element, evt);
-    }
+    if (Frame* nonclient = s_nonclientFocus)
+        FrameNonclientDown(nonclient, element, evt);
 }
 
 void FrameMouseOnUp(const EventMouseData& evt) {
@@ -337,10 +330,8 @@ void FrameMouseOnUp(const EventMouseData& evt) {
     unsigned element = 0;
     Frame* under = UnderMouse(evt, ButtonMask(evt.button), &element);
     FrameId underId = under ? under->Id() : 0;
-    if (Frame* nonclient = s_nonclientFocus) {
-        if (auto up = FrameGetHooks().nonclientUp)
-            up(nonclient, nonclient == under ? element : 0, evt);
-    }
+    if (Frame* nonclient = s_nonclientFocus)
+        FrameNonclientUp(nonclient, nonclient == under ? element : 0, evt);
     for (;;) {
         FrameMousePressNode* node = s_pressed.Head();
         while (node && node->button != evt.button)
