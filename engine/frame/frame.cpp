@@ -100,6 +100,7 @@ void FrameDestroyRecord(Frame* frame) {
     FrameTipDestroy(frame);
     if (!CMsg::Validate(id))
         return;
+    FrameDragFrameDestroyed(frame);
     FrameClassesDestroy(frame);
     if (!CMsg::Validate(id))
         return;

@@ -427,6 +427,10 @@ bool FrameIsButtonDown(unsigned button);
 void FrameDragStart(FrameId sourceFrameId, unsigned button, unsigned flags, unsigned code, void* data,
                     unsigned bytes);
 void FrameDragCancel();
+// The frame that follows the mouse during a drag, child code -2 of the root,
+// its lower-left corner at the mouse less the grab offset; one at a time.
+FrameId FrameDragBegin(unsigned style, FrameProc frameProc, uintptr_t param, FrameVec2 size, FrameVec2 grabOffset);
+void FrameDragEnd();  // closes it
 // The relative mouse mode while the held button stays down.
 void FrameCaptureMouse(unsigned button);
 

@@ -178,9 +178,10 @@ struct FrameHooks {
     // own order (frmtree.cpp).
     void (*collectRenderOrder)(TArray<Frame*>* frames);
     void (*nonclientCursor)(unsigned kind);  // the system cursor of a border or corner
-    void (*cursorChanged)(Frame* frame);   // the mouse focus's cursor is shown
-    void (*cursorMoved)(float x, float y); // normalised position
-    void (*dragFrameEnd)();                // the drag frame closes
+    // The cursor images: the mouse focus's cursor is shown (null: the system
+    // cursor), and the mouse moved to a normalised position.
+    void (*cursorChanged)(Frame* frame);
+    void (*cursorMoved)(float x, float y);
     // The cache, content, key, mouse and text parts, in this order.
     void (*stateChanged[5])(Frame* frame, unsigned state, unsigned changed);
 };
@@ -310,3 +311,7 @@ void FrameNonclientMove(Frame* frame, unsigned element, const EventMouseData& ev
 void FrameNonclientRelease(Frame* frame);  // asserts that it is not tracked
 // For drawing pressed and hover states: 0 and 0 unless the frame is tracked.
 void FrameGetNonclientElements(FrameId frameId, unsigned* clickElement, unsigned* trackElement);
+
+// --- drag frame (frmdrag.cpp)
+void FrameDragFrameOnMouseMove(float x, float y);  // normalised position
+void FrameDragFrameDestroyed(Frame* frame);

@@ -177,8 +177,7 @@ void EndDrag() {
     }
     if (owned)
         FREE(data);
-    if (auto dragFrameEnd = FrameGetHooks().dragFrameEnd)
-        dragFrameEnd();
+    FrameDragEnd();
     if (s_dragTarget)
         SetSlot(&s_dragTarget, nullptr, FRAME_STATE_DRAG_HOVER, FRAME_MSG_DRAG_HOVER);
     s_hoverDirty = true;
@@ -348,6 +347,7 @@ void FrameMouseOnUp(const EventMouseData& evt) {
 void FrameMouseOnMove(const EventMouseData& evt) {
     if (auto moved = FrameGetHooks().cursorMoved)
         moved(evt.x, evt.y);
+    FrameDragFrameOnMouseMove(evt.x, evt.y);
     HoverUpdate(evt);
     s_current = evt;
 }

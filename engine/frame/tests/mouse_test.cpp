@@ -286,3 +286,29 @@ TEST_F(FrameMouseTest, HidingTheHoveredFrameFindsTheFrameUnderTheMouseAtTheNextR
     FrameMouseUpdateHover();
     EXPECT_EQ(FrameGetMouseOver(), below);
 }
+
+TEST_F(FrameMouseTest, DragFrameFollowsTheMouseInFrontOfWindowsAndTakesNoInput) {
+    FrameId source = Box(0, 0, 100, 100);
+    FrameId window = Create(0, FRAME_STYLE_POPUP);
+    Move(50, 50);
+    Press(0, 50, 50, B0);
+    FrameDragStart(source, 0, 0, 1, nullptr, 0);
+    FrameId drag = FrameDragBegin(0, PlainProc, 0, {32, 32}, {10, 10});
+    ASSERT_NE(drag, 0u);
+    FramePosition position;
+    FrameGetPosition(drag, &position);
+    EXPECT_EQ(position.x0, 40);
+    EXPECT_EQ(position.y0, 40);
+    FrameActivate(window);  // an ordinary window stays behind the drag frame
+    EXPECT_EQ(FrameGetActivePopup(), drag);
+    Move(300, 200, B0);
+    FrameLayoutPass();
+    FrameGetPosition(drag, &position);
+    EXPECT_EQ(position.x0, 290);
+    EXPECT_EQ(position.y0, 190);
+    EXPECT_EQ(FrameGetMouseOver(), source);  // a drag leaves the mouse focus on its source
+    Release(0, 300, 200);  // the drop ends the drag and closes the drag frame
+    EXPECT_FALSE(FrameIsValid(drag));
+    EXPECT_NE(FrameDragBegin(0, PlainProc, 0, {32, 32}, {0, 0}), 0u);
+    FrameDragEnd();
+}
