@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "base/os/win32/osinput.h"
+#include "base/rtl/prop.h"
 #include "engine/event/tests/evtlive.h"
 
 namespace {
@@ -252,6 +254,91 @@ TEST_F(EventWindow, RealInputBecomesEvents) {
             moved = true;
     }
     EXPECT_TRUE(moved);
+}
+
+}  // namespace
+
+namespace {
+
+// The playback side keeps what it replays, without a window of its own.
+void KeepReplayed(const EventHdr* hdr, const void* data) {
+    LiveEvent event = {hdr->id, std::vector<uint32_t>(hdr->bytes / 4)};
+    if (hdr->bytes)
+        memcpy(event.words.data(), data, hdr->bytes / 4 * 4);
+    std::lock_guard<std::mutex> lock(s_lock);
+    s_events.push_back(event);
+}
+
+void StartReplay(const EventHdr*, const void*) {
+    for (unsigned id = 0; id < EVENTS; ++id) {
+        if (id != EVENT_TICK && id != EVENT_RENDER && id != EVENT_START && id != EVENT_TIMER)
+            EventRegisterHandler(id, KeepReplayed, 0);
+    }
+}
+
+std::vector<LiveEvent> InputEvents() {
+    std::lock_guard<std::mutex> lock(s_lock);
+    std::vector<LiveEvent> out;
+    for (const LiveEvent& event : s_events) {
+        switch (event.id) {
+            case EVENT_KEY_DOWN:
+            case EVENT_KEY_UP:
+            case EVENT_CHAR:
+            case EVENT_MOUSE_DOWN:
+            case EVENT_MOUSE_UP:
+            case EVENT_MOUSE_MOVE:
+            case EVENT_MOUSE_WHEEL: out.push_back(event); break;
+            default: break;
+        }
+    }
+    return out;
+}
+
+TEST_F(EventWindow, RecordedRealInputPlaysBackAsTheSameEvents) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    std::wstring path = std::wstring(dir) + L"qm_window_record.rec";
+    DeleteFileW(path.c_str());
+    ASSERT_NE(EventContextCreate(OpenWindow, 0, nullptr, path.c_str()), nullptr);
+    HANDLE run = StartRun();
+    ASSERT_EQ(WaitForSingleObject(s_focused, LIVE_WAIT_MS), WAIT_OBJECT_0);
+    POINT target = {80, 60};
+    ClientToScreen(s_window, &target);
+    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE,
+              MulDiv(target.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 16,
+              MulDiv(target.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 16);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    SendKey('A', 0x1E, false);
+    SendKey('A', 0x1E, true);
+    SendKey(VK_F5, 0x3F, false);
+    SendKey(VK_F5, 0x3F, true);
+    ASSERT_EQ(WaitForSingleObject(s_keyMarker, LIVE_WAIT_MS), WAIT_OBJECT_0);
+    EventQuit();
+    EXPECT_TRUE(WaitRun(run));
+    std::vector<LiveEvent> recorded = InputEvents();
+    ASSERT_GE(recorded.size(), 7u);
+
+    s_events.clear();
+    EventTestReset();
+    EventTestSetManualScheduler(true);
+    EventContext* playback = EventContextCreatePlayback(StartReplay, path.c_str());
+    ASSERT_NE(playback, nullptr);
+    bool ended = false;
+    for (unsigned step = 0; step < 10000 && !ended; ++step) {
+        ended = !EventContextRun(playback, playback->curTime + 10);
+        PropContextSet(nullptr);
+    }
+    EventTestSetManualScheduler(false);
+    DeleteFileW(path.c_str());
+    EXPECT_TRUE(ended);
+    std::vector<LiveEvent> replayed = InputEvents();
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (unsigned i = 0; i < replayed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(replayed[i].id, recorded[i].id);
+        EXPECT_EQ(replayed[i].words, recorded[i].words);
+    }
 }
 
 }  // namespace
