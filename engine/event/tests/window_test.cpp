@@ -46,14 +46,18 @@ LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-void KeepLive(const EventHdr* hdr, const void* data) {
+// Keeps an event's id and words.
+LiveEvent Store(const EventHdr* hdr, const void* data) {
     LiveEvent event = {hdr->id, std::vector<uint32_t>(hdr->bytes / 4)};
     if (hdr->bytes)
         memcpy(event.words.data(), data, hdr->bytes / 4 * 4);
-    {
-        std::lock_guard<std::mutex> lock(s_lock);
-        s_events.push_back(event);
-    }
+    std::lock_guard<std::mutex> lock(s_lock);
+    s_events.push_back(event);
+    return event;
+}
+
+void KeepLive(const EventHdr* hdr, const void* data) {
+    LiveEvent event = Store(hdr, data);
     if (hdr->id == EVENT_FOCUS_GAINED)
         SetEvent(s_focused);
     if (hdr->id == EVENT_KEY_UP && event.words[0] == OS_KEY_F1 + 4)
@@ -262,11 +266,7 @@ namespace {
 
 // The playback side keeps what it replays, without a window of its own.
 void KeepReplayed(const EventHdr* hdr, const void* data) {
-    LiveEvent event = {hdr->id, std::vector<uint32_t>(hdr->bytes / 4)};
-    if (hdr->bytes)
-        memcpy(event.words.data(), data, hdr->bytes / 4 * 4);
-    std::lock_guard<std::mutex> lock(s_lock);
-    s_events.push_back(event);
+    Store(hdr, data);
 }
 
 void StartReplay(const EventHdr*, const void*) {
