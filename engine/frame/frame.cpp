@@ -112,6 +112,7 @@ void FrameDestroyRecord(Frame* frame) {
     FrameKeyRelease(frame);
     FrameMouseRelease(frame);
     FrameNonclientRelease(frame);
+    FrameNonclientTextDestroy(frame);
     FrameTimerDestroy(frame);
     FrameRelationUnlink(frame);
     FrameRelationDestroy(frame);

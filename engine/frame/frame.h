@@ -434,6 +434,12 @@ void FrameDragEnd();  // closes it
 // The relative mouse mode while the held button stays down.
 void FrameCaptureMouse(unsigned button);
 
+// --- the non-client texts, from coded text; empty until decoded
+void FrameSetTitle(FrameId frameId, const wchar_t encodedTitle[]);
+void FrameSetHotkey(FrameId frameId, const wchar_t encodedHotkey[]);
+const wchar_t* FrameGetTitle(FrameId frameId);
+const wchar_t* FrameGetHotkey(FrameId frameId);
+
 // --- tooltips: a tip window shown while the mouse is over the frame
 
 // Anchor and alignment flags of a tip.

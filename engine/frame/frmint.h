@@ -178,6 +178,11 @@ struct FrameHooks {
     // own order (frmtree.cpp).
     void (*collectRenderOrder)(TArray<Frame*>* frames);
     void (*nonclientCursor)(unsigned kind);  // the system cursor of a border or corner
+    // Coded text: decoding of a title or hotkey starts, answered later by
+    // FrameNonclientTextDecoded; the frame's pending decodes are cancelled.
+    void (*textDecode)(FrameId frameId, unsigned which, const wchar_t encoded[]);
+    void (*textDecodeCancel)(FrameId frameId);
+    void (*invalidateContent)(Frame* frame);  // every content layer is built again
     // The cursor images: the mouse focus's cursor is shown (null: the system
     // cursor), and the mouse moved to a normalised position.
     void (*cursorChanged)(Frame* frame);
@@ -309,6 +314,12 @@ void FrameNonclientDown(Frame* frame, unsigned element, const EventMouseData& ev
 void FrameNonclientUp(Frame* frame, unsigned element, const EventMouseData& evt);
 void FrameNonclientMove(Frame* frame, unsigned element, const EventMouseData& evt);
 void FrameNonclientRelease(Frame* frame);  // asserts that it is not tracked
+// Titles and hotkeys: which = FRAME_NONCLIENT_TITLE or FRAME_NONCLIENT_HOTKEY.
+const unsigned FRAME_NONCLIENT_HOTKEY = 0;
+const unsigned FRAME_NONCLIENT_TITLE = 1;
+void FrameNonclientTextDecoded(FrameId frameId, unsigned which, const wchar_t decoded[]);
+void FrameNonclientRedecodeTitles();  // a new UI scale
+void FrameNonclientTextDestroy(Frame* frame);
 // For drawing pressed and hover states: 0 and 0 unless the frame is tracked.
 void FrameGetNonclientElements(FrameId frameId, unsigned* clickElement, unsigned* trackElement);
 

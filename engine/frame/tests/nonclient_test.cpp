@@ -174,3 +174,50 @@ TEST_F(FrameNonclientTest, ElementsChangeWithChangedBits) {
     Move(600, 600);  // off the frame: released
     EXPECT_EQ(Take(FRAME_MSG_NONCLIENT), (std::vector<NcMsg>{{41, 0x3, 0, 0}}));
 }
+
+namespace {
+
+struct DecodeRequest {
+    FrameId frameId;
+    unsigned which;
+    std::wstring encoded;
+};
+std::vector<DecodeRequest> g_decodes;
+std::vector<FrameId> g_cancels;
+
+}  // namespace
+
+TEST_F(FrameNonclientTest, TitlesAndHotkeysReadEmptyUntilDecodedAndTitlesDecodeAgain) {
+    g_decodes.clear();
+    g_cancels.clear();
+    FrameHooks hooks = {};
+    hooks.textDecode = [](FrameId frameId, unsigned which, const wchar_t encoded[]) {
+        g_decodes.push_back({frameId, which, encoded});
+    };
+    hooks.textDecodeCancel = [](FrameId frameId) { g_cancels.push_back(frameId); };
+    FrameSetHooks(&hooks);
+    FrameId other = Create();
+    FrameSetTitle(m_window, L"\x0108\x0101");
+    FrameSetHotkey(m_window, L"\x0109");
+    FrameSetHotkey(other, L"\x010A");
+    EXPECT_STREQ(FrameGetTitle(m_window), L"");
+    EXPECT_STREQ(FrameGetTitle(other), L"");  // a hotkey alone
+    ASSERT_EQ(g_decodes.size(), 3u);
+    EXPECT_EQ(g_decodes[0].encoded, L"\x0108\x0101");
+    FrameNonclientTextDecoded(m_window, FRAME_NONCLIENT_TITLE, L"Inventory");
+    FrameNonclientTextDecoded(m_window, FRAME_NONCLIENT_HOTKEY, L"I");
+    EXPECT_STREQ(FrameGetTitle(m_window), L"Inventory");
+    EXPECT_STREQ(FrameGetHotkey(m_window), L"I");
+
+    g_decodes.clear();
+    FrameNonclientRedecodeTitles();
+    ASSERT_EQ(g_decodes.size(), 1u);  // titles only
+    EXPECT_EQ(g_decodes[0].which, FRAME_NONCLIENT_TITLE);
+    EXPECT_EQ(g_decodes[0].encoded, L"\x0108\x0101");
+    EXPECT_STREQ(FrameGetTitle(m_window), L"");
+    EXPECT_STREQ(FrameGetHotkey(m_window), L"I");
+
+    FrameDestroy(other);
+    EXPECT_EQ(g_cancels, std::vector<FrameId>{other});
+    FrameNonclientTextDecoded(other, FRAME_NONCLIENT_HOTKEY, L"late");  // its frame went
+}
