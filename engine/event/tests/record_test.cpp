@@ -342,3 +342,38 @@ TEST_F(EventStream, FullRecordBufferStopsRecordingAndTheContextRunsOn) {
     EXPECT_FALSE(Step(live));
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
+
+// A damaged file plays its records up to the damage, then the context closes.
+TEST_F(EventStream, DamagedFilesPlayUpToTheDamageAndClose) {
+    const std::string render = "\x82" + Le32(16);
+    const std::string posted = "\x23" + Le16(14) + Le32(9) + Le32(0) + Le32(2) + "ok";
+    struct Case {
+        const char* name;
+        std::string records;
+        std::vector<unsigned> played;
+    } cases[] = {
+        {"whole", render + posted + render, {EVENT_RENDER, EVENT_POSTED, EVENT_RENDER, EVENT_CLOSE}},
+        {"truncated", render + posted.substr(0, 9), {EVENT_RENDER, EVENT_CLOSE}},
+        {"bad id", render + "\x7f" + render, {EVENT_RENDER, EVENT_CLOSE}},
+        {"hostile count", render + "\x23" + Le16(12) + Le32(9) + Le32(0) + Le32(0x7FFFFFFF) + render,
+         {EVENT_RENDER, EVENT_CLOSE}},
+        {"size word past the end", render + "\x04" + Le16(0xFFFF), {EVENT_RENDER, EVENT_CLOSE}},
+    };
+    std::wstring path = TempFile(L"qm_playback_damaged.rec");
+    for (const Case& c : cases) {
+        WriteFileBytes(path, FileHeader() + c.records);
+        g_seen.clear();
+        EventContext* playback = Adopt(EventContextCreatePlayback(TestStart, path.c_str()));
+        ASSERT_NE(playback, nullptr) << c.name;
+        In(playback, [] {
+            for (unsigned id : {EVENT_RENDER, EVENT_POSTED, EVENT_CLOSE})
+                EventRegisterHandler(id, Keep, 0);
+        });
+        for (unsigned step = 0; step < 20 && Alive(playback); ++step)
+            Step(playback, 16);
+        EXPECT_FALSE(Alive(playback)) << c.name;
+        EXPECT_EQ(SeenIds(), c.played) << c.name;
+        EventTestReset();  // its end quit the system
+    }
+    DeleteFileW(path.c_str());
+}
