@@ -391,3 +391,22 @@ TEST_F(FrameKeyTest, HandlerDestroyingItsFrameDuringKeyUpsIsSafe) {
     Up(KEY_F1);
     EXPECT_EQ(FrameGetFocus(), a);
 }
+
+TEST_F(FrameKeyTest, ModalFrameDestroyedAsItsCreationEndsGivesTheFocusBack) {
+    FrameId owner = Create();
+    FrameSetFocus(owner);
+    m_react = [](const FrameMsgHdr* hdr, void*, void*, int*) {
+        if (hdr->msgId == FRAME_MSG_CREATED)
+            FrameDestroy(hdr->frameId);
+        return false;
+    };
+    EXPECT_EQ(Create(0, FRAME_STYLE_MODAL), 0u);
+    m_react = nullptr;
+    EXPECT_EQ(FrameGetFocus(), owner);
+    FrameId other = Create();
+    FrameRegisterKey(other, KEY_A, FRAME_KEY_PRECEDENCE);
+    Take();
+    Down(KEY_A);  // no modal frame blocks it
+    Up(KEY_A);
+    EXPECT_EQ(CountSeen(other, FRAME_MSG_KEY_DOWN), 1u);
+}
