@@ -171,9 +171,6 @@ struct FrameHooks {
     float (*fontScale)();
     float (*styleFontHeight)(unsigned style);
     void (*cacheInvalidate)();
-    // The place in the render cache's drawing order; later is higher. Without
-    // it every frame has the same order.
-    unsigned (*renderOrder)(const Frame* frame);
     // Back to front, the frames the render cache draws; without it the tree's
     // own order (frmtree.cpp).
     void (*collectRenderOrder)(TArray<Frame*>* frames);

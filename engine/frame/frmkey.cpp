@@ -73,9 +73,17 @@ bool Eligible(const Frame* frame) {
     return false;
 }
 
-unsigned RenderOrder(const Frame* frame) {
-    auto order = FrameGetHooks().renderOrder;
-    return order ? order(frame) : 0;
+// Whether the candidate is drawn after the best.
+bool DrawnLater(const Frame* candidate, const Frame* best) {
+    TArray<Frame*> frames;
+    FrameCollectRenderOrder(&frames);
+    for (unsigned i = frames.Count(); i--;) {
+        if (frames[i] == candidate)
+            return true;
+        if (frames[i] == best)
+            return false;
+    }
+    return false;
 }
 
 bool Better(const Frame* best, unsigned bestFlags, const Frame* candidate, unsigned candidateFlags,
@@ -95,7 +103,7 @@ bool Better(const Frame* best, unsigned bestFlags, const Frame* candidate, unsig
         return true;
     if (diff & FRAME_KEY_ANY_MODIFIERS)
         return !(candidateFlags & FRAME_KEY_ANY_MODIFIERS);
-    return RenderOrder(candidate) > RenderOrder(best);
+    return candidate != best && DrawnLater(candidate, best);
 }
 
 bool ModifiersMatch(const FrameKeyRegNode* node, unsigned modifiers) {

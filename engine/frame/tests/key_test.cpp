@@ -16,20 +16,10 @@ std::ostream& operator<<(std::ostream& out, const KeyMsg& m) {
     return out << "{" << m.frameId << ", msg " << m.msgId << ", " << m.value << ", " << m.repeat << "}";
 }
 
-std::map<FrameId, unsigned> g_order;  // the render order the test sets
-
-unsigned TestRenderOrder(const Frame* frame) {
-    auto it = g_order.find(frame->Id());
-    return it == g_order.end() ? 0 : it->second;
-}
-
 class FrameKeyTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        g_order.clear();
-        m_hooks.renderOrder = TestRenderOrder;
-        FrameSetHooks(&m_hooks);
         g_script = [this](const FrameMsgHdr* hdr, void* p1, void* p2, int* result) {
             switch (hdr->msgId) {
                 case FRAME_MSG_CHAR:
@@ -63,7 +53,6 @@ protected:
         return msgs;
     }
 
-    FrameHooks m_hooks = {};
     std::vector<KeyMsg> m_msgs;
     std::function<bool(const FrameMsgHdr*, void*, void*, int*)> m_react;
 };
@@ -148,20 +137,26 @@ TEST_F(FrameKeyTest, RegistrationsCompeteWithTheFocus) {
 
 TEST_F(FrameKeyTest, EqualRegistrationsGoToTheFrameDrawnLaterOrTheFocus) {
     FrameId a = Create();
-    FrameId b = Create();
+    FrameId b = Create();  // in front of a
     FrameRegisterKey(a, KEY_A, 0);
     FrameRegisterKey(b, KEY_A, 0);
-    g_order = {{a, 2}, {b, 1}};
     Down(KEY_A);
     Up(KEY_A);
-    g_order = {{a, 1}, {b, 2}};
+    FrameSetDepthLayer(a, 1);  // a to the front
     Down(KEY_A);
     Up(KEY_A);
-    FrameSetFocus(a);
+    FrameSetFocus(b);
     Take();
     Down(KEY_A);
     Up(KEY_A);
-    EXPECT_EQ(SeenIds(FRAME_MSG_KEY_DOWN), (std::vector<FrameId>{a, b, a}));
+    FrameId hidden = Create();
+    FrameSetDepthLayer(hidden, 2);  // in front, but not drawn
+    FrameRegisterKey(hidden, KEY_A, 0);
+    FrameShow(hidden, false);
+    FrameSetFocus(0);
+    Down(KEY_A);
+    Up(KEY_A);
+    EXPECT_EQ(SeenIds(FRAME_MSG_KEY_DOWN), (std::vector<FrameId>{b, a, b, a}));
 }
 
 TEST_F(FrameKeyTest, ModifiersMustMatchUnlessAnyIsAllowed) {
@@ -169,7 +164,7 @@ TEST_F(FrameKeyTest, ModifiersMustMatchUnlessAnyIsAllowed) {
     FrameId any = Create();
     FrameRegisterKey(ctrl, KEY_A, FRAME_KEY_CTRL);
     FrameRegisterKey(any, KEY_A, FRAME_KEY_ANY_MODIFIERS);
-    g_order = {{any, 2}};  // drawn later, yet loses against an equal exact one
+    // any is drawn later, yet loses against an equal exact one
     struct Case {
         unsigned modifiers;
         FrameId target;
