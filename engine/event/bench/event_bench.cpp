@@ -84,8 +84,11 @@ double RunOurs(unsigned contexts) {
     if (contexts == 1)
         EventContextCreate(Start, 0, nullptr);
     else
-        for (unsigned i = 0; i < contexts; ++i)
-            EventContextInit(0, Start, 0, nullptr);
+        for (unsigned i = 0; i < contexts; ++i) {
+            EventContextParams params = {};
+            params.startHandler = Start;
+            EventContextInit(params);
+        }
     HANDLE run = CreateThread(nullptr, 0, RunProc, nullptr, 0, nullptr);
     WaitForSingleObject(s_ready, INFINITE);
     double start = Now();

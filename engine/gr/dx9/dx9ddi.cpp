@@ -77,7 +77,8 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
     case DDI_CMD_BATCH_MATERIAL:
     case DDI_CMD_BATCH_DRAW_DYNASET:
     case DDI_CMD_BATCH_DRAW_GEOSET:
-        ErrAssert("Encountered draw command outside of draw batch", __FILE__, __LINE__);
+        ASSERT_TEXT(!"batch record", "Encountered draw command outside of draw batch");
+        break;
     default:
         break;
     }

@@ -435,9 +435,11 @@ TEST_F(ErrDump, ThreadDumpGoesOn) {
                     DUPLICATE_SAME_ACCESS);
     ErrDumpThread threads[] = {{worker, L"Worker"}, {self, L"Main"}};
     ErrWriteDump(threads, 2);
+    // Resumed: the worker ticks again, however busy the machine is.
     unsigned before = s_ticks;
-    Sleep(20);
-    EXPECT_NE(s_ticks.load(), before);  // resumed
+    for (DWORD start = GetTickCount(); s_ticks.load() == before && GetTickCount() - start < 10000;)
+        Sleep(1);
+    EXPECT_NE(s_ticks.load(), before);
     s_stop = true;
     WaitForSingleObject(worker, INFINITE);
     CloseHandle(worker);
