@@ -490,6 +490,10 @@ void FrameSetSizeField(FrameId frameId, FrameVec2 size);
 void FrameSetScrollOffset(FrameId frameId, FrameVec2 offset);
 void FrameInvalidateLayout(FrameId frameId);
 void FrameContentSizeChanged(FrameId frameId);
+// A perspective view of the client rectangle on the projection stack, for
+// frames that draw models; fov in radians spans the diagonal.
+const unsigned FRAME_PROJECTION_4X3 = 0x1;  // fov is that of a 4:3 screen: other shapes keep its height
+void FrameSetProjection(FrameId frameId, float fov, float zFar, unsigned flags);
 
 // --- geometry queries
 FrameRect FrameGetRect(FrameId frameId);  // the clip rectangle of the last pass, in root units

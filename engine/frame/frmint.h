@@ -184,6 +184,8 @@ struct FrameHooks {
     // cursor), and the mouse moved to a normalised position.
     void (*cursorChanged)(Frame* frame);
     void (*cursorMoved)(float x, float y);
+    // The layout pass moved or resized the frame's cameras (FRAME_CAMERA_*).
+    void (*camerasChanged)(Frame* frame, unsigned cameras);
     // The cache, content, key, mouse and text parts, in this order.
     void (*stateChanged[5])(Frame* frame, unsigned state, unsigned changed);
 };
@@ -263,6 +265,12 @@ FrameVec2 FrameRectGetParentRelative(const Frame* frame);
 FrameVec2 FrameRectGetParentRelativeFromTop(const Frame* frame);
 void FrameRectContentSizeChanged(Frame* frame);
 FrameRect FrameAnchoredRect(const FramePosition& position, float parentWidth, float parentHeight);
+
+// --- cameras (frmcamera.cpp): loaded into the view and projection stacks
+const unsigned FRAME_CAMERA_FRAME = 0x1;   // the frame rectangle onto -1..1
+const unsigned FRAME_CAMERA_CLIENT = 0x2;  // the client rectangle onto -1..1
+void FrameRectSetCamera(const Frame* frame, unsigned camera);
+void FrameRectSetProjection(const Frame* frame, float fov, float zFar, unsigned flags);  // nothing when empty
 
 // --- anchor layout nodes (frmanchor.cpp)
 void FrameLayoutNodesPlace(Frame* frame, float width, float height);

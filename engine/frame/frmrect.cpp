@@ -508,6 +508,10 @@ static bool FrameRectApply(Frame* frame, FrameRect target) {
     if (clipChanged)
         rect.m_clip = clip;
 
+    unsigned cameras = (frameChanged ? FRAME_CAMERA_FRAME : 0) | (clientChanged ? FRAME_CAMERA_CLIENT : 0);
+    if (cameras && FrameGetHooks().camerasChanged)
+        FrameGetHooks().camerasChanged(frame, cameras);
+
     // A first layout always reaches the children: they waited for this one.
     if (frameChanged || clipChanged || !frame->TestState(FRAME_STATE_LAYOUT_VALID)) {
         TList<Frame>& children = frame->m_relation.m_childList;
