@@ -1,0 +1,304 @@
+#include "engine/services/postproc/postproc.h"
+
+#include "base/rtl/log.h"
+#include "engine/gr/grdevice.h"
+#include "engine/gr/grmatprog.h"
+
+namespace {
+
+const unsigned PASS_COMPOSITE = 0;
+const unsigned PASS_WAVE = 1;
+const unsigned PASS_BLUR_H = 2;
+const unsigned PASS_BLUR_V = 3;
+const unsigned PASS_COPY = 6;
+const unsigned PASS_DOWNSAMPLE = 8;
+const unsigned PASS_ZOOM = 10;
+
+enum EConstant {
+    CONST_BLOOM_AMOUNT,
+    CONST_BLUR_PARAMS,
+    CONST_DISTORT_AFT,
+    CONST_MOTION_BLUR,
+    CONST_LEVELS,
+    CONST_SATURATION,
+    CONST_SCREEN_DIMS_INV,
+    CONST_TINT_COLOR,
+    CONST_TINT_COLOR_COMP,
+    CONST_TRANSFER_AMOUNT,
+    CONSTS
+};
+
+const char* const s_constantNames[CONSTS] = {
+    "BloomAmount", "BlurParams", "DistortAFT", "MotionBlur", "Levels", "PostProcSaturation",
+    "ScreenDimsInv", "PostProcTintColor", "PostProcTintColorComp", "TransferAmount",
+};
+
+struct RenderTargets {
+    uint32_t failed = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    HGrTexture textures[POSTPROC_TARGETS] = {};
+    unsigned resetCount = 0xFFFFFFFF;
+    uint32_t wanted = 0;
+
+    void GetDims(unsigned n, unsigned* w, unsigned* h) const {
+        const bool quarter = n == 1 || n == 2;
+        *w = quarter ? width >> 2 : width;
+        *h = quarter ? height >> 2 : height;
+    }
+};
+
+RenderTargets s_renderTargets;
+HGrTexture s_activeRenderTarget;
+unsigned s_constants[CONSTS];
+
+const PostProcGraphics& Gr() {
+    return PostProcGetGraphics();
+}
+
+void SetConstant(EConstant c, float x, float y, float z, float w) {
+    const float value[4] = {x, y, z, w};
+    GrDeviceSetShaderConstant(nullptr, s_constants[c], value);
+}
+
+void CloseTargets() {
+    for (HGrTexture& texture : s_renderTargets.textures) {
+        if (texture && Gr().closeTexture)
+            Gr().closeTexture(texture);
+        texture = nullptr;
+    }
+    s_renderTargets.width = 0;
+    s_renderTargets.height = 0;
+}
+
+unsigned SelectTargets() {
+    static const unsigned order[] = {3, 4, 1, 2};
+    unsigned ok = 1;
+    for (unsigned n : order) {
+        HGrTexture texture = s_renderTargets.textures[n];
+        if (!texture)
+            continue;
+        GrDeviceFlush(nullptr);
+        Gr().setRenderTarget(texture, false);
+        if (!GrDeviceFlush(nullptr)) {
+            ok = 0;
+            break;
+        }
+    }
+    Gr().setRenderTarget(nullptr, true);
+    return ok;
+}
+
+unsigned MakeTargets() {
+    if (s_renderTargets.failed)
+        return 0;
+    const unsigned resetCount = GrDeviceGetResetCount(nullptr);
+    const unsigned width = (unsigned)GrDeviceGetMetric(nullptr, GR_METRIC_WIDTH);
+    const unsigned height = (unsigned)GrDeviceGetMetric(nullptr, GR_METRIC_HEIGHT);
+    // Without a back buffer there is nothing usable, however often it is asked.
+    if (width && height && width == s_renderTargets.width && height == s_renderTargets.height) {
+        if (resetCount == s_renderTargets.resetCount)
+            return 1;
+        if (SelectTargets()) {
+            s_renderTargets.resetCount = resetCount;
+            return 1;
+        }
+    }
+    s_renderTargets.width = width;
+    s_renderTargets.height = height;
+    s_renderTargets.resetCount = resetCount;
+    if (!width || !height)
+        return 0;
+    static const unsigned order[] = {3, 4, 1, 2};
+    for (unsigned n : order) {
+        if (!(s_renderTargets.wanted & (1u << n)))
+            continue;
+        unsigned w, h;
+        s_renderTargets.GetDims(n, &w, &h);
+        HGrTexture& texture = s_renderTargets.textures[n];
+        if (texture)
+            Gr().resizeTarget(texture, w, h);
+        else if (Gr().createTarget)
+            texture = Gr().createTarget(w, h);
+    }
+    // A wanted target that could not be made fails the chain like a failed selection.
+    bool complete = true;
+    for (unsigned n = 1; n < POSTPROC_TARGETS; ++n)
+        complete = complete && (!(s_renderTargets.wanted & (1u << n)) || s_renderTargets.textures[n]);
+    if (complete && SelectTargets()) {
+        GrDeviceReset(nullptr);
+        s_renderTargets.resetCount = GrDeviceGetResetCount(nullptr);
+        return 1;
+    }
+    LogPrintf(LOG_WARNING, "post-processing render targets %ux%u could not be made", width, height);
+    s_renderTargets.failed = 1;
+    CloseTargets();
+    return 0;
+}
+
+void Select(unsigned n, bool useDepthBuffer) {
+    HGrTexture texture = s_renderTargets.textures[n];
+    if (texture == s_activeRenderTarget)
+        return;
+    GrDeviceFlush(nullptr);
+    Gr().setRenderTarget(texture, useDepthBuffer);
+    s_activeRenderTarget = texture;
+}
+
+void RunPass(unsigned slot, EPostProcImage image, unsigned textureCount, const unsigned sources[], unsigned dest,
+             bool grid) {
+    ASSERT(textureCount);
+    HGrTexture textures[2] = {};
+    for (unsigned i = 0; i < textureCount; ++i)
+        textures[i] = s_renderTargets.textures[sources[i]];
+    Select(dest, dest == 0);
+    if (Gr().drawPass)
+        Gr().drawPass(slot, image, textureCount, textures, grid);
+    GrDeviceFlush(nullptr);
+}
+
+void SetScreenDimsInv(unsigned source) {
+    unsigned w, h;
+    s_renderTargets.GetDims(source, &w, &h);
+    SetConstant(CONST_SCREEN_DIMS_INV, 1.0f / (float)w, 1.0f / (float)h, 0.0f, 0.0f);
+}
+
+void Blur(unsigned slot, EPostProcImage image, unsigned source, unsigned dest, float scale) {
+    unsigned w, h;
+    s_renderTargets.GetDims(source, &w, &h);
+    SetConstant(CONST_BLUR_PARAMS, 1.0f / (float)w, 1.0f / (float)h, 0.0f, scale);
+    RunPass(slot, image, 1, &source, dest, false);
+}
+
+float Amount(float x) {
+    return x * 0.98f + 0.008f;
+}
+
+void SetTintConstants(float bloom, float amount, float saturation, const float color[3]) {
+    const float b = Amount(bloom), q = Amount(saturation);
+    SetConstant(CONST_BLOOM_AMOUNT, b, b, b, b);
+    SetConstant(CONST_SATURATION, q, q, q, q);
+    SetConstant(CONST_TINT_COLOR, color[0], color[1], color[2], amount);
+    SetConstant(CONST_TINT_COLOR_COMP, 1.0f - color[0], 1.0f - color[1], 1.0f - color[2], amount);
+}
+
+void SetBloomConstant(float bloom) {
+    const float b = Amount(bloom);
+    SetConstant(CONST_BLOOM_AMOUNT, b, b, b, b);
+}
+
+}  // namespace
+
+HGrTexture PostProcGetRenderTarget(unsigned n) {
+    ASSERT(n < POSTPROC_TARGETS);
+    return s_renderTargets.textures[n];
+}
+
+void IPostProcCreateResources(uint32_t wantedMask) {
+    s_renderTargets.wanted |= wantedMask;
+    s_renderTargets.failed = 0;
+    MakeTargets();
+    for (unsigned c = 0; c < CONSTS; ++c)
+        s_constants[c] = GrMatConstGet(s_constantNames[c]);
+}
+
+void IPostProcFreeResources() {
+    if (Gr().freePasses)
+        Gr().freePasses();
+    CloseTargets();
+}
+
+unsigned IPostProcPrepareFrame() {
+    ASSERT(!s_activeRenderTarget);
+    return MakeTargets();
+}
+
+void IPostProcGetTargetSize(unsigned n, unsigned* width, unsigned* height) {
+    s_renderTargets.GetDims(n, width, height);
+}
+
+void IPostProcClear(unsigned n, unsigned clearFlags, const uint32_t* color) {
+    if ((clearFlags & GR_CLEAR_DEPTH) || n == 0)
+        Select(n, true);
+    GrDeviceClear(nullptr, clearFlags, color);
+}
+
+void IPostProcRenderInto(unsigned n, const TArray<HGrModel>& models) {
+    Select(n, true);
+    if (Gr().render)
+        Gr().render(models, 0);
+}
+
+void IPostProcReleaseTarget() {
+    if (!s_activeRenderTarget)
+        return;
+    Gr().setRenderTarget(nullptr, true);
+    s_activeRenderTarget = nullptr;
+}
+
+void IPostProcDownsample(unsigned source, unsigned dest) {
+    SetScreenDimsInv(source);
+    RunPass(PASS_DOWNSAMPLE, POSTPROC_IMAGE_DOWNSAMPLE, 1, &source, dest, false);
+}
+
+void IPostProcBlurH(unsigned source, unsigned dest, float scale) {
+    Blur(PASS_BLUR_H, POSTPROC_IMAGE_BLUR_H, source, dest, scale);
+}
+
+void IPostProcBlurV(unsigned source, unsigned dest, float scale) {
+    Blur(PASS_BLUR_V, POSTPROC_IMAGE_BLUR_V, source, dest, scale);
+}
+
+void IPostProcBloom(unsigned scene, unsigned blurred, unsigned dest, float bloom) {
+    SetBloomConstant(bloom);
+    const unsigned sources[] = {scene, blurred};
+    RunPass(PASS_COMPOSITE, POSTPROC_IMAGE_BLOOM, 2, sources, dest, false);
+}
+
+void IPostProcBloomAddSmooth(unsigned scene, unsigned blurred, unsigned dest, float bloom) {
+    SetBloomConstant(bloom);
+    const unsigned sources[] = {scene, blurred};
+    RunPass(PASS_COMPOSITE, POSTPROC_IMAGE_BLOOM_ADD_SMOOTH, 2, sources, dest, false);
+}
+
+void IPostProcSaturation(unsigned scene, unsigned blurred, unsigned dest, float bloom, float saturation) {
+    SetBloomConstant(bloom);
+    const float q = Amount(saturation);
+    SetConstant(CONST_SATURATION, q, q, q, q);
+    const unsigned sources[] = {scene, blurred};
+    RunPass(PASS_COMPOSITE, POSTPROC_IMAGE_SATURATION, 2, sources, dest, false);
+}
+
+void IPostProcTint(unsigned scene, unsigned blurred, unsigned dest, float bloom, float amount, float saturation,
+                   const float color[3]) {
+    SetTintConstants(bloom, amount, saturation, color);
+    const unsigned sources[] = {scene, blurred};
+    RunPass(PASS_COMPOSITE, POSTPROC_IMAGE_TINT, 2, sources, dest, false);
+}
+
+void IPostProcWave(unsigned scene, unsigned blurred, unsigned dest, float bloom, float amount, float saturation,
+                   const float color[3], float amplitude, float frequency, float phase) {
+    SetTintConstants(bloom, amount, saturation, color);
+    SetConstant(CONST_DISTORT_AFT, amplitude, frequency * 3.1415927f, phase, 0.0f);
+    const unsigned sources[] = {scene, blurred};
+    RunPass(PASS_WAVE, POSTPROC_IMAGE_WAVE, 2, sources, dest, true);
+}
+
+void IPostProcZoom(unsigned source, unsigned dest, float amount, float scale) {
+    SetConstant(CONST_MOTION_BLUR, (scale - 1.0f) / 2.0f, 2.0f - scale, 0.0f, amount);
+    RunPass(PASS_ZOOM, POSTPROC_IMAGE_ZOOM, 1, &source, dest, false);
+}
+
+void IPostProcCopy(unsigned source, unsigned dest) {
+    if (source == 0) {
+        unsigned sw, sh, dw, dh;
+        s_renderTargets.GetDims(source, &sw, &sh);
+        s_renderTargets.GetDims(dest, &dw, &dh);
+        ASSERT_TEXT(sw == dw && sh == dh, "s_renderTargets.GetDims(source) == s_renderTargets.GetDims(dest)");
+        GrDeviceFlush(nullptr);
+        Gr().copyBackBuffer(s_renderTargets.textures[dest]);
+        return;
+    }
+    SetScreenDimsInv(source);
+    RunPass(PASS_COPY, POSTPROC_IMAGE_COPY, 1, &source, dest, false);
+}
