@@ -341,3 +341,37 @@ TEST_F(PostProc, EndingAtOnceKeepsTheVelocity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PostProc, RefusedTargetsFailEveryFrameUntilCreatedAgain) {
+    s_refuseTargets = true;
+    PostProcInitCaps();
+    EXPECT_FALSE(PostProcGetRenderTarget(3));
+    s_refuseTargets = false;
+    EXPECT_EQ(IPostProcPrepareFrame(), 0u);  // failed stays failed
+    PostProcSetBloomTarget(0.5f);
+    FrameWith();
+    EXPECT_EQ(Passes(), (std::vector<std::string>{"render 2 0"}));
+    IPostProcCreateResources(POSTPROC_WANT_CHAIN);
+    EXPECT_TRUE(PostProcGetRenderTarget(3));
+    EXPECT_EQ(IPostProcPrepareFrame(), 1u);
+}
+
+TEST_F(PostProc, AfterAResetTheTargetsAreSelectedAgainNotRemade) {
+    PostProcInitCaps();
+    const uintptr_t t3 = (uintptr_t)PostProcGetRenderTarget(3);
+    const uintptr_t t1 = (uintptr_t)PostProcGetRenderTarget(1);
+    const uintptr_t t2 = (uintptr_t)PostProcGetRenderTarget(2);
+    GrDeviceReset(m_dev);
+    s_drawn.clear();
+    EXPECT_EQ(IPostProcPrepareFrame(), 1u);
+    std::vector<uintptr_t> selected;
+    for (const Drawn& d : s_drawn) {
+        EXPECT_EQ(d.what, "target");
+        selected.push_back(d.textures[0]);
+    }
+    EXPECT_EQ(selected, (std::vector<uintptr_t>{t3, t1, t2, 0}));
+}
+
+}  // namespace
