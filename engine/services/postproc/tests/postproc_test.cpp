@@ -358,6 +358,24 @@ TEST_F(PostProc, RefusedTargetsFailEveryFrameUntilCreatedAgain) {
     EXPECT_EQ(IPostProcPrepareFrame(), 1u);
 }
 
+TEST_F(PostProc, AntialiasingDrawsTheSceneIntoTheBackBufferAndCopiesIt) {
+    SetMetric(GR_METRIC_ANTIALIAS, 1);
+    PostProcInitCaps();
+    PostProcSetBloomTarget(0.5f);
+    FrameWith();
+    const std::vector<std::string> passes = Passes();
+    ASSERT_GE(passes.size(), 3u);
+    EXPECT_EQ(passes[0], "render 1 0");
+    EXPECT_EQ(passes[1], "copyback 0 0");
+    EXPECT_EQ(passes[2], "pass 8 0");
+    // The scene went to the back buffer: target 3 was never selected for it.
+    for (const Drawn& d : s_drawn) {
+        if (d.what == "copyback")
+            break;
+        EXPECT_NE(d.what, "target");
+    }
+}
+
 TEST_F(PostProc, AfterAResetTheTargetsAreSelectedAgainNotRemade) {
     PostProcInitCaps();
     const uintptr_t t3 = (uintptr_t)PostProcGetRenderTarget(3);
