@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
 #include "engine/services/postproc/postproc.h"
 #include "qm/ui/smoothdamp.h"
@@ -112,7 +113,9 @@ void RenderComposite(uint32_t effects) {
                       s_wave.m_current[1], s_wavePhase);
     } else if (effects & EFFECT_TINT) {
         // Tint and saturation have no add-smooth form: they add the bloom plainly.
-        ASSERT(!s_bloomAddSmooth);
+        // The combination comes from content, so it is reported, not fatal.
+        if (s_bloomAddSmooth)
+            LogPrintfThrottled(LOG_WARNING, __FILE__, __LINE__, "!s_bloomAddSmooth");
         if (s_tintOutput[0] > 0.0f)
             IPostProcTint(3, 1, 0, s_bloomOutput, s_tintOutput[0], s_tintOutput[1], s_outputColor);
         else

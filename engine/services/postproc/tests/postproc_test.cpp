@@ -232,6 +232,10 @@ TEST_F(PostProc, CompositeChosenByTheEffects) {
     } cases[] = {
         {"add-smooth", [] { PostProcSetBloom(0.5f, 1); }, "pass 0 4"},
         {"tint", [&] { PostProcSetTintTarget(0.5f, &red, 1.0f); }, "pass 0 6"},
+        {"tint over add-smooth bloom adds the bloom plainly", [&] {
+             PostProcSetBloom(0.5f, 1);
+             PostProcSetTintTarget(0.5f, &red, 1.0f);
+         }, "pass 0 6"},
         {"saturation", [] { PostProcSetTint(0.0f, &WHITE, 0.5f); }, "pass 0 5"},
         {"wave", [] {
              PostProcSetBloomTarget(0.5f);
