@@ -329,6 +329,32 @@ TEST_F(PostProc, TransitionStepsTwicePerUpdate) {
     EXPECT_EQ(out.transition, t.m_current);
 }
 
+TEST_F(PostProc, AnEndedTransitionReturnsToTheBasesAndClearsTheTargets) {
+    const uint32_t blue = 0xFF0000FF;
+    PostProcSetTint(0.0f, &WHITE, 1.0f);
+    PostProcSetTintTarget(1.0f, &blue, 0.5f);
+    PostProcSetZoomTarget(0.5f, 1.2f);
+    PostProcBeginTransition(0.1f);
+    for (int i = 0; i < 20; ++i)
+        PostProcUpdate(0.1f);
+    PostProcOutputs out;
+    PostProcGetOutputs(&out);
+    EXPECT_EQ(out.targetBits, 0xCu);
+    EXPECT_EQ(out.activeBits, 0xCu);
+    EXPECT_NEAR(out.color[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(out.color[2], 1.0f, 1e-3f);
+    EXPECT_NEAR(out.zoom[1], 1.2f, 1e-3f);
+    PostProcEndTransition(0.1f);
+    for (int i = 0; i < 40; ++i)
+        PostProcUpdate(0.1f);
+    PostProcGetOutputs(&out);
+    EXPECT_EQ(out.targetBits, 0u);
+    EXPECT_EQ(out.activeBits, 0u);
+    EXPECT_EQ(out.tint[1], 1.0f);
+    EXPECT_EQ(out.color[0], 1.0f);
+    EXPECT_EQ(out.zoom[1], 1.0f);
+}
+
 TEST_F(PostProc, EndingAtOnceKeepsTheVelocity) {
     PostProcSetBloomTarget(1.0f);
     PostProcBeginTransition(1.0f);
