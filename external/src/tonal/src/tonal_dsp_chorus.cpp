@@ -1,5 +1,4 @@
 #include <cstring>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_memory.h"
@@ -79,9 +78,7 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
 TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
     float* v = Value(dspfx::Fields<DSPChorus>(state), index);
     if (!v) return RESULT_OK;
-    if (value) *value = *v;
-    dspfx::FormatText(text, "%.02f", *v);
-    return RESULT_OK;
+    return dspfx::Report(*v, value, text);
 }
 
 TonalResult Build(DspState* state) {
@@ -90,9 +87,8 @@ TonalResult Build(DspState* state) {
     if (result != RESULT_OK) return result;
     int32_t channels = outputChannels > maxInput ? outputChannels : maxInput;
     if (rate <= 0 || channels <= 0) return RESULT_INVALID_PARAM;
-    auto* c = static_cast<DSPChorus*>(TONAL_CALLOC(sizeof(DSPChorus)));
+    auto* c = dspfx::NewFields<DSPChorus>(state);
     if (!c) return RESULT_MEMORY;
-    dspfx::SetFields(state, c);
     c->lastSpeakerMask = 0xFFFF;
     dspfx::BuildCosineTable(c->cosine);
     c->outputRate = rate;
@@ -102,11 +98,7 @@ TonalResult Build(DspState* state) {
     c->buffer = static_cast<int16_t*>(TONAL_CALLOC(uint32_t(c->capacity + 1) * uint32_t(channels) * 2u));
     if (!c->buffer) return RESULT_MEMORY;
     c->delay = -1.0f;  // the first delay write sizes the line
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
-    return RESULT_OK;
+    return dspfx::ApplyDefaults(state, s_parameters, SetParameter);
 }
 
 TonalResult Release(DspState* state) {
@@ -192,14 +184,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspChorusGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Chorus", 12, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = Reset;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Chorus", 12, s_parameters,
+                           {.create = Create, .release = Release, .reset = Reset, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

@@ -2,9 +2,6 @@
 #include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
-#include "external/src/tonal/src/tonal_memory.h"
-
-#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_compressor"
 
 namespace tonal {
 
@@ -32,9 +29,8 @@ DspParameterDesc s_parameters[] = {
 TonalResult SetParameter(DspState* state, int32_t index, float value) {
     DSPCompressor* c = dspfx::Fields<DSPCompressor>(state);
     int32_t rate = 0;
-    TonalResult result = dspfx::SoftwareFormat(state, &rate);
+    TonalResult result = dspfx::OutputRate(state, &rate);
     if (result != RESULT_OK) return result;
-    if (rate <= 0) return RESULT_INVALID_PARAM;
     float r = float(rate);
     c->peakFall = 10.0f / r;
     if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
@@ -58,24 +54,15 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
     case 3: v = c->makeUp; break;
     default: return RESULT_OK;
     }
-    if (value) *value = v;
-    dspfx::FormatText(text, "%.02f", v);
-    return RESULT_OK;
+    return dspfx::Report(v, value, text);
 }
 
 TonalResult Create(DspState* state) {
-    auto* c = static_cast<DSPCompressor*>(TONAL_CALLOC(sizeof(DSPCompressor)));
+    auto* c = dspfx::NewFields<DSPCompressor>(state);
     if (!c) return RESULT_MEMORY;
-    dspfx::SetFields(state, c);
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) SetParameter(state, i, s_parameters[i].defaultValue);
+    dspfx::ApplyDefaults(state, s_parameters, SetParameter);  // a failing rate fails every one alike
     for (float& p : c->peak) p = 0;
     c->envelope = 1;
-    return RESULT_OK;
-}
-
-TonalResult Release(DspState* state) {
-    if (void* c = dspfx::Fields<void>(state)) TONAL_FREE(c);
-    dspfx::SetFields(state, nullptr);
     return RESULT_OK;
 }
 
@@ -117,13 +104,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspCompressorGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Compressor", 17, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Compressor", 17, s_parameters,
+                           {.create = Create, .release = dspfx::FreeFields, .reset = nullptr, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

@@ -2,12 +2,8 @@
 #include <xmmintrin.h>
 
 #include <cmath>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
-#include "external/src/tonal/src/tonal_memory.h"
-
-#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_distortion"
 
 namespace tonal {
 
@@ -51,23 +47,14 @@ TonalResult SetParameter(DspState* state, int32_t, float value) {
 
 TonalResult GetParameter(DspState* state, int32_t, float* value, char* text) {
     float v = dspfx::Fields<DSPDistortion>(state)->level;
-    if (value) *value = v;
-    dspfx::FormatText(text, "%.02f", v);
-    return RESULT_OK;
+    return dspfx::Report(v, value, text);
 }
 
 TonalResult Create(DspState* state) {
-    auto* d = static_cast<DSPDistortion*>(TONAL_CALLOC(sizeof(DSPDistortion)));
+    auto* d = dspfx::NewFields<DSPDistortion>(state);
     if (!d) return RESULT_MEMORY;
-    dspfx::SetFields(state, d);
     d->vector = ProcessorHasSse();
     return SetParameter(state, 0, s_parameters[0].defaultValue);
-}
-
-TonalResult Release(DspState* state) {
-    if (void* d = dspfx::Fields<void>(state)) TONAL_FREE(d);
-    dspfx::SetFields(state, nullptr);
-    return RESULT_OK;
 }
 
 TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
@@ -106,14 +93,9 @@ void DspDistortionForceScalar(DspState* state) { dspfx::Fields<DSPDistortion>(st
 
 DspDescription* DspDistortionGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Distortion", 8, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = dspfx::NoOperation;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Distortion", 8, s_parameters,
+                           {.create = Create, .release = dspfx::FreeFields, .reset = dspfx::NoOperation, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

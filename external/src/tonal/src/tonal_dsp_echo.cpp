@@ -94,15 +94,10 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
 }
 
 TonalResult Build(DspState* state) {
-    auto* e = static_cast<DSPEcho*>(TONAL_CALLOC(sizeof(DSPEcho)));
+    auto* e = dspfx::NewFields<DSPEcho>(state);
     if (!e) return RESULT_MEMORY;
-    dspfx::SetFields(state, e);
     e->lastSpeakerMask = 0xFFFF;
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        TonalResult result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
-    return RESULT_OK;
+    return dspfx::ApplyDefaults(state, s_parameters, SetParameter);
 }
 
 TonalResult Release(DspState* state) {
@@ -171,14 +166,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspEchoGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Echo", 6, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = Reset;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Echo", 6, s_parameters,
+                           {.create = Create, .release = Release, .reset = Reset, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "external/src/tonal/src/tonal_dspi.h"
+#include "external/src/tonal/src/tonal_memory.h"
+
+#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_effect"
 
 namespace tonal {
 
@@ -53,6 +56,12 @@ void FormatText(char* text, const char* format, ...) {
     va_end(args);
 }
 
+TonalResult Report(float v, float* value, char* text) {
+    if (value) *value = v;
+    FormatText(text, "%.02f", v);
+    return RESULT_OK;
+}
+
 void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterDesc* parameters,
               int32_t numParameters) {
     memset(d, 0, sizeof(*d));
@@ -63,6 +72,49 @@ void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterD
     d->category = 0;
     d->parameters = parameters;
     d->numParameters = numParameters;
+}
+
+void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterDesc* parameters,
+              int32_t numParameters, const EffectCalls& calls) {
+    Describe(d, name, typeId, parameters, numParameters);
+    d->create = calls.create;
+    d->release = calls.release;
+    d->reset = calls.reset;
+    d->read = calls.read;
+    d->setParameter = calls.setParameter;
+    d->getParameter = calls.getParameter;
+}
+
+TonalResult ApplyDefaults(DspState* state, const DspParameterDesc* parameters, int32_t count,
+                          SetParameterCall set) {
+    for (int32_t i = 0; i < count; ++i) {
+        TonalResult result = set(state, i, parameters[i].defaultValue);
+        if (result != RESULT_OK) return result;
+    }
+    return RESULT_OK;
+}
+
+void* NewFields(DspState* state, uint32_t size) {
+    void* fields = TONAL_CALLOC(size);
+    if (fields) SetFields(state, fields);
+    return fields;
+}
+
+TonalResult FreeFields(DspState* state) {
+    if (void* fields = Fields<void>(state)) TONAL_FREE(fields);
+    SetFields(state, nullptr);
+    return RESULT_OK;
+}
+
+TonalResult OutputRate(DspState* state, int32_t* rate) {
+    TonalResult result = SoftwareFormat(state, rate);
+    if (result != RESULT_OK) return result;
+    return *rate > 0 ? RESULT_OK : RESULT_INVALID_PARAM;
+}
+
+void* RenewBlock(void* old, uint32_t bytes) {
+    if (old) TONAL_FREE(old);
+    return TONAL_CALLOC(bytes);
 }
 
 TonalResult NoOperation(DspState*) { return RESULT_OK; }

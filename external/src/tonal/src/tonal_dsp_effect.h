@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "external/src/tonal/src/tonal_dsp_desc.h"
 
@@ -84,9 +86,56 @@ inline float Clamp(float value, const DspParameterDesc& p) { return Clamp(value,
 // Parameter text of at most 32 bytes; a null text is left alone.
 void FormatText(char* text, const char* format, ...);
 
+// A parameter's value and its text with two decimals, for a get.
+TonalResult Report(float v, float* value, char* text);
+
 // Fills the common words of an effect's description.
 void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterDesc* parameters,
               int32_t numParameters);
+
+using SetParameterCall = TonalResult (*)(DspState* state, int32_t index, float value);
+
+// The entry points an effect fills in; those left out stay null.
+struct EffectCalls {
+    TonalResult (*create)(DspState* state);
+    TonalResult (*release)(DspState* state);
+    TonalResult (*reset)(DspState* state);
+    TonalResult (*read)(DspState* state, float* in, float* out, uint32_t length, int32_t inChannels,
+                        int32_t outChannels);
+    SetParameterCall setParameter;
+    TonalResult (*getParameter)(DspState* state, int32_t index, float* value, char* text);
+};
+
+void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterDesc* parameters,
+              int32_t numParameters, const EffectCalls& calls);
+
+template <size_t N>
+DspDescription* Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterDesc (&parameters)[N],
+                         const EffectCalls& calls) {
+    Describe(d, name, typeId, parameters, int32_t(N), calls);
+    return d;
+}
+
+// Sets every parameter to its default in table order; stops at the first failure.
+TonalResult ApplyDefaults(DspState* state, const DspParameterDesc* parameters, int32_t count,
+                          SetParameterCall set);
+template <size_t N>
+TonalResult ApplyDefaults(DspState* state, const DspParameterDesc (&parameters)[N], SetParameterCall set) {
+    return ApplyDefaults(state, parameters, int32_t(N), set);
+}
+
+// The effect's fields, zeroed and hung on the state; null when memory ran out.
+void* NewFields(DspState* state, uint32_t size);
+template <class T>
+T* NewFields(DspState* state) {
+    return static_cast<T*>(NewFields(state, uint32_t(sizeof(T))));
+}
+
+// A release for effects whose fields are one block.
+TonalResult FreeFields(DspState* state);
+
+// The system's output rate; a rate that is not positive is an invalid parameter.
+TonalResult OutputRate(DspState* state, int32_t* rate);
 
 TonalResult NoOperation(DspState* state);
 
@@ -123,6 +172,35 @@ void FilterFrames(const float* in, float* out, uint32_t frames, int32_t channels
         }
         *offset = -*offset;
     }
+}
+
+// A filter gone silent: zero output and forget the history of the channels read.
+template <class H>
+void SilenceFilter(float* out, uint32_t frames, int32_t channels, H* history) {
+    memset(out, 0, size_t(frames) * size_t(channels) * sizeof(float));
+    int32_t kept = channels < FILTER_CHANNELS ? channels : FILTER_CHANNELS;
+    memset(history, 0, size_t(kept) * sizeof(H));
+}
+
+// Frees a block (null is fine) and returns a zeroed one of bytes, or null.
+void* RenewBlock(void* old, uint32_t bytes);
+
+// A delay line of channels interleaved, at least one frame long, rebuilt zeroed
+// for a duration; the line is null when memory ran out.
+template <class T>
+TonalResult RenewLine(T*& line, int32_t& length, float milliseconds, int32_t rate, int32_t channels) {
+    int32_t frames = FramesOf(milliseconds, rate);
+    length = frames < 1 ? 1 : frames;
+    line = static_cast<T*>(RenewBlock(line, uint32_t(channels) * uint32_t(length) * uint32_t(sizeof(T))));
+    return line ? RESULT_OK : RESULT_MEMORY;
+}
+
+// Speaker bits changed since last time (last is brought up to date).
+inline uint16_t SpeakerChanges(DspState* state, uint16_t* last) {
+    uint16_t mask = SpeakerMask(state);
+    uint16_t changed = uint16_t(mask ^ *last);
+    *last = mask;
+    return changed;
 }
 
 // cos(2 pi x) from a quarter-period table of 8192 entries.

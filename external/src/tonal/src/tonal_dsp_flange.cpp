@@ -84,9 +84,8 @@ TonalResult Build(DspState* state) {
     TonalResult result = dspfx::SoftwareFormat(state, &rate, &channels);
     if (result != RESULT_OK) return result;
     if (rate <= 0 || channels <= 0) return RESULT_INVALID_PARAM;
-    auto* f = static_cast<DSPFlange*>(TONAL_CALLOC(sizeof(DSPFlange)));
+    auto* f = dspfx::NewFields<DSPFlange>(state);
     if (!f) return RESULT_MEMORY;
-    dspfx::SetFields(state, f);
     dspfx::BuildCosineTable(f->cosine);
     f->outputRate = rate;
     f->channels = channels;
@@ -95,11 +94,7 @@ TonalResult Build(DspState* state) {
     f->buffer = static_cast<int16_t*>(TONAL_CALLOC(uint32_t(f->capacity + 1) * uint32_t(channels) * 2u));
     if (!f->buffer) return RESULT_MEMORY;
     f->depth = -1.0f;  // the first depth write sizes the line
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
-    return RESULT_OK;
+    return dspfx::ApplyDefaults(state, s_parameters, SetParameter);
 }
 
 TonalResult Release(DspState* state) {
@@ -161,14 +156,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspFlangeGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Flange", 7, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = Reset;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Flange", 7, s_parameters,
+                           {.create = Create, .release = Release, .reset = Reset, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

@@ -3,9 +3,6 @@
 #include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_biquad.h"
-#include "external/src/tonal/src/tonal_memory.h"
-
-#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_highpass"
 
 namespace tonal {
 
@@ -43,9 +40,8 @@ DspParameterDesc s_parameters[] = {
 TonalResult SetParameter(DspState* state, int32_t index, float value) {
     DSPHighPass* h = dspfx::Fields<DSPHighPass>(state);
     int32_t rate = 0;
-    TonalResult result = dspfx::SoftwareFormat(state, &rate);
+    TonalResult result = dspfx::OutputRate(state, &rate);
     if (result != RESULT_OK) return result;
-    if (rate <= 0) return RESULT_INVALID_PARAM;
     h->rate = rate;
     if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
     switch (index) {
@@ -68,26 +64,15 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
     case 1: v = h->resonanceTarget; break;
     default: return RESULT_OK;
     }
-    if (value) *value = v;
-    dspfx::FormatText(text, "%.02f", v);
-    return RESULT_OK;
+    return dspfx::Report(v, value, text);
 }
 
 TonalResult Create(DspState* state) {
-    auto* h = static_cast<DSPHighPass*>(TONAL_CALLOC(sizeof(DSPHighPass)));
+    auto* h = dspfx::NewFields<DSPHighPass>(state);
     if (!h) return RESULT_MEMORY;
-    dspfx::SetFields(state, h);
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        TonalResult result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
+    TonalResult result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
+    if (result != RESULT_OK) return result;
     h->update();
-    return RESULT_OK;
-}
-
-TonalResult Release(DspState* state) {
-    if (void* h = dspfx::Fields<void>(state)) TONAL_FREE(h);
-    dspfx::SetFields(state, nullptr);
     return RESULT_OK;
 }
 
@@ -110,9 +95,7 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
         return RESULT_OK;
     }
     if (h->cutoff == 22000.0f) {
-        memset(out, 0, size_t(frames) * size_t(channels) * sizeof(float));
-        int32_t kept = channels < dspfx::FILTER_CHANNELS ? channels : dspfx::FILTER_CHANNELS;
-        memset(h->history, 0, size_t(kept) * sizeof(h->history[0]));
+        dspfx::SilenceFilter(out, frames, channels, h->history);
         return RESULT_OK;
     }
     dspfx::FilterFrames(in, out, frames, channels, active, &s_offset, [h](int32_t c, float x) {
@@ -125,14 +108,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspHighPassGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Highpass", 5, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = Reset;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Highpass", 5, s_parameters,
+                           {.create = Create, .release = dspfx::FreeFields, .reset = Reset, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

@@ -50,9 +50,8 @@ DspParameterDesc s_parameters[] = {
 TonalResult SetParameter(DspState* state, int32_t index, float value) {
     DSPITEcho* e = dspfx::Fields<DSPITEcho>(state);
     int32_t rate = 0;
-    TonalResult result = dspfx::SoftwareFormat(state, &rate);
+    TonalResult result = dspfx::OutputRate(state, &rate);
     if (result != RESULT_OK) return result;
-    if (rate <= 0) return RESULT_INVALID_PARAM;
     dspfx::DspLock lock(state);
     e->outputRate = rate;
     float oldDelay[2] = {e->delay[0], e->delay[1]};
@@ -105,15 +104,10 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
 }
 
 TonalResult Build(DspState* state) {
-    auto* e = static_cast<DSPITEcho*>(TONAL_CALLOC(sizeof(DSPITEcho)));
+    auto* e = dspfx::NewFields<DSPITEcho>(state);
     if (!e) return RESULT_MEMORY;
-    dspfx::SetFields(state, e);
     e->lastSpeakerMask = 0xFFFF;
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        TonalResult result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
-    return RESULT_OK;
+    return dspfx::ApplyDefaults(state, s_parameters, SetParameter);
 }
 
 TonalResult Release(DspState* state) {
@@ -174,14 +168,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspItEchoGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal IT Echo", 16, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = Reset;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal IT Echo", 16, s_parameters,
+                           {.create = Create, .release = Release, .reset = Reset, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

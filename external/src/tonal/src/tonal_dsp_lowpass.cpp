@@ -1,10 +1,6 @@
 #include <cmath>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
-#include "external/src/tonal/src/tonal_memory.h"
-
-#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_lowpass"
 
 namespace tonal {
 
@@ -73,35 +69,23 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
     const DSPLowPass* l = dspfx::Fields<DSPLowPass>(state);
     if (index != 0 && index != 1) return RESULT_OK;
     float v = index == 0 ? l->cutoffTarget : l->resonanceTarget;
-    if (value) *value = v;
-    dspfx::FormatText(text, "%.02f", v);
-    return RESULT_OK;
+    return dspfx::Report(v, value, text);
 }
 
 TonalResult Create(DspState* state) {
     int32_t rate = 0;
-    TonalResult result = dspfx::SoftwareFormat(state, &rate);
+    TonalResult result = dspfx::OutputRate(state, &rate);
     if (result != RESULT_OK) return result;
-    if (rate <= 0) return RESULT_INVALID_PARAM;
-    auto* l = static_cast<DSPLowPass*>(TONAL_CALLOC(sizeof(DSPLowPass)));
+    auto* l = dspfx::NewFields<DSPLowPass>(state);
     if (!l) return RESULT_MEMORY;
-    dspfx::SetFields(state, l);
     l->rate = rate;
     // The fourth-order Butterworth prototype: 2 cos(3 pi / 8) and 2 cos(pi / 8).
     l->prototype[0] = {1, 0, 0, 1, 0.765367f, 1};
     l->prototype[1] = {1, 0, 0, 1, 1.847759f, 1};
     l->previousGain[0] = l->previousGain[1] = 1;
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
+    result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
+    if (result != RESULT_OK) return result;
     l->update();
-    return RESULT_OK;
-}
-
-TonalResult Release(DspState* state) {
-    if (void* l = dspfx::Fields<void>(state)) TONAL_FREE(l);
-    dspfx::SetFields(state, nullptr);
     return RESULT_OK;
 }
 
@@ -135,13 +119,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspLowPassGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Lowpass", 3, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Lowpass", 3, s_parameters,
+                           {.create = Create, .release = dspfx::FreeFields, .reset = nullptr, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

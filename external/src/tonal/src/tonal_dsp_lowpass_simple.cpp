@@ -1,11 +1,7 @@
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
-#include "external/src/tonal/src/tonal_memory.h"
-
-#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_lowpass2"
 
 namespace tonal {
 
@@ -50,31 +46,19 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
 TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
     if (index != 0) return RESULT_OK;
     float v = dspfx::Fields<DSPLowPassSimple>(state)->cutoffTarget;
-    if (value) *value = v;
-    dspfx::FormatText(text, "%.02f", v);
-    return RESULT_OK;
+    return dspfx::Report(v, value, text);
 }
 
 TonalResult Create(DspState* state) {
     int32_t rate = 0;
-    TonalResult result = dspfx::SoftwareFormat(state, &rate);
+    TonalResult result = dspfx::OutputRate(state, &rate);
     if (result != RESULT_OK) return result;
-    if (rate <= 0) return RESULT_INVALID_PARAM;
-    auto* l = static_cast<DSPLowPassSimple*>(TONAL_CALLOC(sizeof(DSPLowPassSimple)));
+    auto* l = dspfx::NewFields<DSPLowPassSimple>(state);
     if (!l) return RESULT_MEMORY;
-    dspfx::SetFields(state, l);
     l->rate = rate;
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
+    result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
+    if (result != RESULT_OK) return result;
     l->update();
-    return RESULT_OK;
-}
-
-TonalResult Release(DspState* state) {
-    if (void* l = dspfx::Fields<void>(state)) TONAL_FREE(l);
-    dspfx::SetFields(state, nullptr);
     return RESULT_OK;
 }
 
@@ -94,9 +78,7 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
         return RESULT_OK;
     }
     if (l->a == 0.0f) {
-        memset(out, 0, size_t(frames) * size_t(channels) * sizeof(float));
-        int32_t kept = channels < dspfx::FILTER_CHANNELS ? channels : dspfx::FILTER_CHANNELS;
-        memset(l->history, 0, size_t(kept) * sizeof(l->history[0]));
+        dspfx::SilenceFilter(out, frames, channels, l->history);
         return RESULT_OK;
     }
     dspfx::FilterFrames(in, out, frames, channels, active, &s_offset, [l](int32_t c, float x) {
@@ -112,14 +94,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspLowPassSimpleGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Lowpass Simple", 19, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = Reset;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Lowpass Simple", 19, s_parameters,
+                           {.create = Create, .release = dspfx::FreeFields, .reset = Reset, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

@@ -1,10 +1,6 @@
 #include <cmath>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
-#include "external/src/tonal/src/tonal_memory.h"
-
-#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_normalize"
 
 namespace tonal {
 
@@ -45,32 +41,18 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
 TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
     const float* v = Value(dspfx::Fields<DSPNormalize>(state), index);
     if (!v) return RESULT_OK;
-    if (value) *value = *v;
-    dspfx::FormatText(text, "%.02f", *v);
-    return RESULT_OK;
+    return dspfx::Report(*v, value, text);
 }
 
 TonalResult Create(DspState* state) {
     int32_t rate = 0;
-    TonalResult result = dspfx::SoftwareFormat(state, &rate);
+    TonalResult result = dspfx::OutputRate(state, &rate);
     if (result != RESULT_OK) return result;
-    if (rate <= 0) return RESULT_INVALID_PARAM;
-    auto* n = static_cast<DSPNormalize*>(TONAL_CALLOC(sizeof(DSPNormalize)));
+    auto* n = dspfx::NewFields<DSPNormalize>(state);
     if (!n) return RESULT_MEMORY;
-    dspfx::SetFields(state, n);
     n->peak = 1;
     n->rate = rate;
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
-    return RESULT_OK;
-}
-
-TonalResult Release(DspState* state) {
-    if (void* n = dspfx::Fields<void>(state)) TONAL_FREE(n);
-    dspfx::SetFields(state, nullptr);
-    return RESULT_OK;
+    return dspfx::ApplyDefaults(state, s_parameters, SetParameter);
 }
 
 TonalResult Reset(DspState* state) {
@@ -109,14 +91,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspNormalizeGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Normalize", 9, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = Reset;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Normalize", 9, s_parameters,
+                           {.create = Create, .release = dspfx::FreeFields, .reset = Reset, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

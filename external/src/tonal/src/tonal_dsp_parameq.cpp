@@ -3,9 +3,6 @@
 #include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_biquad.h"
-#include "external/src/tonal/src/tonal_memory.h"
-
-#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_parameq"
 
 namespace tonal {
 
@@ -47,9 +44,8 @@ DspParameterDesc s_parameters[] = {
 TonalResult SetParameter(DspState* state, int32_t index, float value) {
     DSPParamEq* q = dspfx::Fields<DSPParamEq>(state);
     int32_t rate = 0;
-    TonalResult result = dspfx::SoftwareFormat(state, &rate);
+    TonalResult result = dspfx::OutputRate(state, &rate);
     if (result != RESULT_OK) return result;
-    if (rate <= 0) return RESULT_INVALID_PARAM;
     q->rate = rate;
     if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
     switch (index) {
@@ -74,26 +70,15 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
     case 2: v = q->gainTarget; break;
     default: return RESULT_OK;
     }
-    if (value) *value = v;
-    dspfx::FormatText(text, "%.02f", v);
-    return RESULT_OK;
+    return dspfx::Report(v, value, text);
 }
 
 TonalResult Create(DspState* state) {
-    auto* q = static_cast<DSPParamEq*>(TONAL_CALLOC(sizeof(DSPParamEq)));
+    auto* q = dspfx::NewFields<DSPParamEq>(state);
     if (!q) return RESULT_MEMORY;
-    dspfx::SetFields(state, q);
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        TonalResult result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
+    TonalResult result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
+    if (result != RESULT_OK) return result;
     q->update();
-    return RESULT_OK;
-}
-
-TonalResult Release(DspState* state) {
-    if (void* q = dspfx::Fields<void>(state)) TONAL_FREE(q);
-    dspfx::SetFields(state, nullptr);
     return RESULT_OK;
 }
 
@@ -122,14 +107,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspParamEqGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal ParamEQ", 10, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = Reset;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal ParamEQ", 10, s_parameters,
+                           {.create = Create, .release = dspfx::FreeFields, .reset = Reset, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_memory.h"
@@ -252,17 +251,12 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
 }
 
 TonalResult Build(DspState* state) {
-    auto* p = static_cast<DSPPitchShift*>(TONAL_CALLOC(sizeof(DSPPitchShift)));
+    auto* p = dspfx::NewFields<DSPPitchShift>(state);
     if (!p) return RESULT_MEMORY;
-    dspfx::SetFields(state, p);
     dspfx::BuildCosineTable(p->cosine);
     p->overlap = 4;
     p->pitch = 1;
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        TonalResult result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
-    return RESULT_OK;
+    return dspfx::ApplyDefaults(state, s_parameters, SetParameter);
 }
 
 TonalResult Release(DspState* state) {
@@ -326,14 +320,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspPitchShiftGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Pitch Shifter", 11, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = Reset;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Pitch Shifter", 11, s_parameters,
+                           {.create = Create, .release = Release, .reset = Reset, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal

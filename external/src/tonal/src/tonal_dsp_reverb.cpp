@@ -1,5 +1,5 @@
 #include <cmath>
-#include <iterator>
+#include <initializer_list>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_memory.h"
@@ -191,17 +191,7 @@ TonalResult Create(DspState* state) {
     if (!m) return RESULT_MEMORY;
     m->build();
     dspfx::SetFields(state, m);
-    for (int i = 0; i < int(std::size(s_parameters)); ++i) {
-        TonalResult result = SetParameter(state, i, s_parameters[i].defaultValue);
-        if (result != RESULT_OK) return result;
-    }
-    return RESULT_OK;
-}
-
-TonalResult Release(DspState* state) {
-    if (void* m = dspfx::Fields<void>(state)) TONAL_FREE(m);
-    dspfx::SetFields(state, nullptr);
-    return RESULT_OK;
+    return dspfx::ApplyDefaults(state, s_parameters, SetParameter);
 }
 
 TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
@@ -241,14 +231,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 
 DspDescription* DspReverbGetDescription() {
     static DspDescription d;
-    dspfx::Describe(&d, "Tonal Reverb", 13, s_parameters, int32_t(std::size(s_parameters)));
-    d.create = Create;
-    d.release = Release;
-    d.reset = dspfx::NoOperation;
-    d.read = Read;
-    d.setParameter = SetParameter;
-    d.getParameter = GetParameter;
-    return &d;
+    return dspfx::Describe(&d, "Tonal Reverb", 13, s_parameters,
+                           {.create = Create, .release = dspfx::FreeFields, .reset = dspfx::NoOperation, .read = Read,
+                            .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
 }  // namespace tonal
