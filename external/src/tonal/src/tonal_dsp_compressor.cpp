@@ -1,5 +1,4 @@
 #include <cmath>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 
@@ -33,7 +32,7 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     if (result != RESULT_OK) return result;
     float r = float(rate);
     c->peakFall = 10.0f / r;
-    if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
+    value = dspfx::ClampAt(value, index, s_parameters);
     switch (index) {
     case 0: c->threshold = value; c->linearThreshold = powf(10.0f, value * 0.05f); break;
     case 1: c->attack = value; c->attackCoefficient = expf(-1000.0f / (value * r)); break;

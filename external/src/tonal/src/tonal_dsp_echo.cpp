@@ -1,5 +1,4 @@
 #include <cstring>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_memory.h"
@@ -48,7 +47,7 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     float oldDelay = e->delay;
     e->outputRate = rate;
     e->channels = outputChannels;
-    if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
+    value = dspfx::ClampAt(value, index, s_parameters);
     switch (index) {
     case 0: e->delay = value; break;
     case 1: e->decay = value; break;
@@ -59,11 +58,8 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     }
     if (e->maxChannels != 0) e->channels = e->maxChannels;
     if (e->delay != oldDelay || e->channels != oldChannels || !e->buffer) {
-        int32_t length = dspfx::FramesOf(e->delay, rate);
-        e->length = length < 1 ? 1 : length;
-        if (e->buffer) TONAL_FREE(e->buffer);
-        e->buffer = static_cast<int16_t*>(TONAL_CALLOC(uint32_t(e->channels) * uint32_t(e->length) * 2u));
-        if (!e->buffer) return RESULT_MEMORY;
+        result = dspfx::RenewLine(e->buffer, e->length, e->delay, rate, e->channels);
+        if (result != RESULT_OK) return result;
         e->reset();
     }
     return RESULT_OK;
@@ -120,16 +116,12 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
     if (!in) return RESULT_OK;
     DSPEcho* e = dspfx::Fields<DSPEcho>(state);
     const int32_t n = channels;
-    uint16_t mask = dspfx::SpeakerMask(state);
-    if (mask != e->lastSpeakerMask) {
-        uint16_t changed = mask ^ e->lastSpeakerMask;
-        if (e->buffer && n <= e->channels) {
-            for (int32_t c = 0; c < n && c < 16; ++c) {
-                if (!(changed & (1u << c))) continue;
-                for (int32_t i = c; i < n * e->length; i += n) e->buffer[i] = 0;
-            }
+    uint16_t changed = dspfx::SpeakerChanges(state, &e->lastSpeakerMask);
+    if (changed && e->buffer && n <= e->channels) {
+        for (int32_t c = 0; c < n && c < 16; ++c) {
+            if (!(changed & (1u << c))) continue;
+            for (int32_t i = c; i < n * e->length; i += n) e->buffer[i] = 0;
         }
-        e->lastSpeakerMask = mask;
     }
     uint32_t active = dspfx::ActiveChannels(state, n);
     if (e->channels < n || !e->buffer || active == 0) {

@@ -83,6 +83,12 @@ TonalResult SoftwareFormat(DspState* state, int32_t* rate, int32_t* outputChanne
 float Clamp(float value, float minimum, float maximum);
 inline float Clamp(float value, const DspParameterDesc& p) { return Clamp(value, p.minimum, p.maximum); }
 
+// A value for the parameter at index held to its range; other indexes keep it.
+template <size_t N>
+float ClampAt(float value, int32_t index, const DspParameterDesc (&parameters)[N]) {
+    return index >= 0 && size_t(index) < N ? Clamp(value, parameters[index]) : value;
+}
+
 // Parameter text of at most 32 bytes; a null text is left alone.
 void FormatText(char* text, const char* format, ...);
 

@@ -1,5 +1,4 @@
 #include <cstring>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_memory.h"
@@ -39,7 +38,7 @@ DspParameterDesc s_parameters[] = {
 TonalResult SetParameter(DspState* state, int32_t index, float value) {
     DSPFlange* f = dspfx::Fields<DSPFlange>(state);
     dspfx::DspLock lock(state);
-    if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
+    value = dspfx::ClampAt(value, index, s_parameters);
     float oldDepth = f->depth;
     switch (index) {
     case 0: f->dryMix = value; break;

@@ -1,5 +1,4 @@
 #include <cstring>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_memory.h"
@@ -55,7 +54,7 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     dspfx::DspLock lock(state);
     e->outputRate = rate;
     float oldDelay[2] = {e->delay[0], e->delay[1]};
-    if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
+    value = dspfx::ClampAt(value, index, s_parameters);
     switch (index) {
     case 0: e->wet = value * 0.01f; break;
     case 1: e->feedback = value * 0.01f; break;
@@ -68,11 +67,8 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     for (int s = 0; s < 2; ++s) {
         EchoSide& side = e->side[s];
         if (e->delay[s] == oldDelay[s] && side.buffer) continue;
-        int32_t length = dspfx::FramesOf(e->delay[s], rate);
-        side.length = length < 1 ? 1 : length;
-        if (side.buffer) TONAL_FREE(side.buffer);
-        side.buffer = static_cast<float*>(TONAL_CALLOC(uint32_t(side.length) * 4u));
-        if (!side.buffer) return RESULT_MEMORY;
+        result = dspfx::RenewLine(side.buffer, side.length, e->delay[s], rate, 1);
+        if (result != RESULT_OK) return result;
         replaced = true;
     }
     if (replaced) e->reset();
@@ -132,14 +128,10 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
     if (!in) return RESULT_OK;
     DSPITEcho* e = dspfx::Fields<DSPITEcho>(state);
     const int32_t k = channels < 2 ? channels : 2;
-    uint16_t mask = dspfx::SpeakerMask(state);
-    if (mask != e->lastSpeakerMask) {
-        uint16_t changed = mask ^ e->lastSpeakerMask;
-        for (int32_t c = 0; c < k; ++c) {
-            EchoSide& s = e->side[c];
-            if ((changed & (1u << c)) && s.buffer) memset(s.buffer, 0, size_t(s.length) * sizeof(float));
-        }
-        e->lastSpeakerMask = mask;
+    uint16_t changed = dspfx::SpeakerChanges(state, &e->lastSpeakerMask);
+    for (int32_t c = 0; c < k; ++c) {
+        EchoSide& s = e->side[c];
+        if ((changed & (1u << c)) && s.buffer) memset(s.buffer, 0, size_t(s.length) * sizeof(float));
     }
     uint32_t active = dspfx::ActiveChannels(state, k);
     if (active == 0) {

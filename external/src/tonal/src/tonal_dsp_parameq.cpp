@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "external/src/tonal/src/tonal_dsp_biquad.h"
 
@@ -47,7 +46,7 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     TonalResult result = dspfx::OutputRate(state, &rate);
     if (result != RESULT_OK) return result;
     q->rate = rate;
-    if (index >= 0 && index < int(std::size(s_parameters))) value = dspfx::Clamp(value, s_parameters[index]);
+    value = dspfx::ClampAt(value, index, s_parameters);
     switch (index) {
     case 0: {
         float top = float(rate) * 0.5f - 100.0f;
