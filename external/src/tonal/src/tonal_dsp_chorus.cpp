@@ -1,9 +1,6 @@
-#include <cstring>
 
+#include "external/src/tonal/src/tonal_dsp_delayline.h"
 #include "external/src/tonal/src/tonal_dsp_effect.h"
-#include "external/src/tonal/src/tonal_memory.h"
-
-#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_chorus"
 
 namespace tonal {
 
@@ -13,22 +10,13 @@ constexpr int TAPS = 3;
 
 struct DSPChorus {
     float depth, dryMix, wetMix[TAPS], feedback, delay, rate;
-    int16_t* buffer;  // frames of `channels` samples, one guard frame past the line
-    int32_t length;
-    int32_t capacity;  // frames the buffer holds before its guard frame
-    int32_t channels;
-    int32_t position;
+    dspfx::GuardedLine line;
     float tapOffset[TAPS];
     float phase;
     float phaseStep;
     int32_t outputRate;
     uint16_t lastSpeakerMask;
     float cosine[8192];
-
-    void reset() {
-        position = 0;
-        memset(buffer, 0, size_t(capacity + 1) * size_t(channels) * sizeof(int16_t));
-    }
 };
 
 DspParameterDesc s_parameters[] = {
@@ -67,9 +55,7 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     if (float* v = Value(c, index)) *v = dspfx::Clamp(value, s_parameters[index]);
     if (c->delay != oldDelay) {
         int32_t length = 2 * int32_t(c->delay * float(c->outputRate) * 0.001f);
-        if (length < 4) length = 4;
-        c->length = length < c->capacity ? length : c->capacity;
-        c->reset();
+        c->line.Resize(length);
     }
     c->phaseStep = c->rate / float(c->outputRate);
     return RESULT_OK;
@@ -92,28 +78,21 @@ TonalResult Build(DspState* state) {
     c->lastSpeakerMask = 0xFFFF;
     dspfx::BuildCosineTable(c->cosine);
     c->outputRate = rate;
-    c->channels = channels;
-    c->capacity = dspfx::FramesOf(200.0f, rate);  // twice the longest delay
-    if (c->capacity < 4) c->capacity = 4;
-    c->buffer = static_cast<int16_t*>(TONAL_CALLOC(uint32_t(c->capacity + 1) * uint32_t(channels) * 2u));
-    if (!c->buffer) return RESULT_MEMORY;
+    result = c->line.Allocate(200.0f, rate, channels);  // twice the longest delay
+    if (result != RESULT_OK) return result;
     c->delay = -1.0f;  // the first delay write sizes the line
     return dspfx::ApplyDefaults(state, s_parameters, SetParameter);
 }
 
 TonalResult Release(DspState* state) {
-    if (DSPChorus* c = dspfx::Fields<DSPChorus>(state)) {
-        if (c->buffer) TONAL_FREE(c->buffer);
-        TONAL_FREE(c);
-    }
-    dspfx::SetFields(state, nullptr);
-    return RESULT_OK;
+    if (DSPChorus* c = dspfx::Fields<DSPChorus>(state)) c->line.Free();
+    return dspfx::FreeFields(state);
 }
 
 TonalResult Create(DspState* state) { return dspfx::BuildOrUndo(state, Build, Release); }
 
 TonalResult Reset(DspState* state) {
-    dspfx::Fields<DSPChorus>(state)->reset();
+    dspfx::Fields<DSPChorus>(state)->line.Reset();
     return RESULT_OK;
 }
 
@@ -121,15 +100,15 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
     if (!in) return RESULT_OK;
     DSPChorus* ch = dspfx::Fields<DSPChorus>(state);
     // The line holds the channels known at create; any further ones pass through.
-    const int32_t stride = ch->channels;
+    const int32_t stride = ch->line.channels;
     const int32_t lined = channels < stride ? channels : stride;
-    const int32_t L = ch->length;
+    const int32_t L = ch->line.length;
     uint16_t mask = dspfx::SpeakerMask(state);
     if (mask != ch->lastSpeakerMask) {
         uint16_t changed = mask ^ ch->lastSpeakerMask;
         for (int32_t c = 0; c < lined && c < 16; ++c) {
             if (!(changed & (1u << c))) continue;
-            for (int32_t n = 0; n <= L; ++n) ch->buffer[size_t(n) * stride + c] = 0;
+            for (int32_t n = 0; n <= L; ++n) ch->line.buffer[size_t(n) * stride + c] = 0;
         }
         ch->lastSpeakerMask = mask;
     }
@@ -148,10 +127,10 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
         float fraction[TAPS];
         for (int k = 0; k < TAPS; ++k) {
             int32_t whole = int32_t(ch->tapOffset[k]);
-            tap[k] = ch->buffer + size_t(uint32_t(whole + ch->position) % uint32_t(L)) * stride;
+            tap[k] = ch->line.buffer + size_t(uint32_t(whole + ch->line.position) % uint32_t(L)) * stride;
             fraction[k] = ch->tapOffset[k] - float(whole);
         }
-        int16_t* w = ch->buffer + size_t(ch->position) * stride;
+        int16_t* w = ch->line.buffer + size_t(ch->line.position) * stride;
         for (int32_t c = 0; c < channels; ++c) {
             float x = fi[c];
             if (c >= lined || !(active & (1u << c))) {
@@ -166,12 +145,12 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
             w[c] = dspfx::Saturate16(B);
             fo[c] = A * (1.0f / 32767.0f);
         }
-        if (ch->position == 0) {
+        if (ch->line.position == 0) {
             for (int32_t c = 0; c < lined; ++c) {
-                if (active & (1u << c)) ch->buffer[size_t(L) * stride + c] = ch->buffer[c];
+                if (active & (1u << c)) ch->line.buffer[size_t(L) * stride + c] = ch->line.buffer[c];
             }
         }
-        if (++ch->position >= L) ch->position = 0;
+        if (++ch->line.position >= L) ch->line.position = 0;
         for (int k = 0; k < TAPS; ++k)
             ch->tapOffset[k] =
                 half + float(L) * g * (dspfx::CosineTurns(ch->cosine, ch->phase + turnOffsets[k]) + 1.0f);

@@ -1,9 +1,7 @@
 #include <cstring>
 
+#include "external/src/tonal/src/tonal_dsp_delayline.h"
 #include "external/src/tonal/src/tonal_dsp_effect.h"
-#include "external/src/tonal/src/tonal_memory.h"
-
-#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_flange"
 
 namespace tonal {
 
@@ -11,21 +9,12 @@ namespace {
 
 struct DSPFlange {
     float depth, dryMix, wetMix, rate;
-    int16_t* buffer;  // frames of `channels` samples, one guard frame past the line
-    int32_t length;
-    int32_t capacity;  // frames the buffer holds before its guard frame
-    int32_t channels;
-    int32_t position;
+    dspfx::GuardedLine line;
     float tapOffset;
     float phase;
     float phaseStep;
     int32_t outputRate;
     float cosine[8192];
-
-    void reset() {
-        position = 0;
-        memset(buffer, 0, size_t(capacity + 1) * size_t(channels) * sizeof(int16_t));
-    }
 };
 
 DspParameterDesc s_parameters[] = {
@@ -49,9 +38,7 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     }
     if (f->depth != oldDepth) {
         int32_t length = int32_t(float(f->outputRate) * f->depth * 10.0f * 0.001f);
-        if (length < 4) length = 4;
-        f->length = length < f->capacity ? length : f->capacity;
-        f->reset();
+        f->line.Resize(length);
     }
     f->phaseStep = f->rate / float(f->outputRate);
     return RESULT_OK;
@@ -87,28 +74,21 @@ TonalResult Build(DspState* state) {
     if (!f) return RESULT_MEMORY;
     dspfx::BuildCosineTable(f->cosine);
     f->outputRate = rate;
-    f->channels = channels;
-    f->capacity = dspfx::FramesOf(40.0f, rate);  // 40 ms: the longest line is 10 ms
-    if (f->capacity < 4) f->capacity = 4;
-    f->buffer = static_cast<int16_t*>(TONAL_CALLOC(uint32_t(f->capacity + 1) * uint32_t(channels) * 2u));
-    if (!f->buffer) return RESULT_MEMORY;
+    result = f->line.Allocate(40.0f, rate, channels);  // 40 ms: the longest line is 10 ms
+    if (result != RESULT_OK) return result;
     f->depth = -1.0f;  // the first depth write sizes the line
     return dspfx::ApplyDefaults(state, s_parameters, SetParameter);
 }
 
 TonalResult Release(DspState* state) {
-    if (DSPFlange* f = dspfx::Fields<DSPFlange>(state)) {
-        if (f->buffer) TONAL_FREE(f->buffer);
-        TONAL_FREE(f);
-    }
-    dspfx::SetFields(state, nullptr);
-    return RESULT_OK;
+    if (DSPFlange* f = dspfx::Fields<DSPFlange>(state)) f->line.Free();
+    return dspfx::FreeFields(state);
 }
 
 TonalResult Create(DspState* state) { return dspfx::BuildOrUndo(state, Build, Release); }
 
 TonalResult Reset(DspState* state) {
-    dspfx::Fields<DSPFlange>(state)->reset();
+    dspfx::Fields<DSPFlange>(state)->line.Reset();
     return RESULT_OK;
 }
 
@@ -121,18 +101,18 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
         return RESULT_OK;
     }
     // The line holds the channels known at create; any further ones pass through.
-    const int32_t stride = f->channels;
-    const int32_t L = f->length;
+    const int32_t stride = f->line.channels;
+    const int32_t L = f->line.length;
     const float depth = f->depth;
     for (uint32_t n = 0; n < frames; ++n) {
         const float* fi = in + size_t(n) * channels;
         float* fo = out + size_t(n) * channels;
         int32_t d = int32_t(f->tapOffset);
-        uint32_t e = uint32_t(d + f->position) % uint32_t(L);
+        uint32_t e = uint32_t(d + f->line.position) % uint32_t(L);
         float fraction = f->tapOffset - float(d);
-        const int16_t* a = f->buffer + size_t(e) * stride;
+        const int16_t* a = f->line.buffer + size_t(e) * stride;
         const int16_t* b = a + stride;
-        int16_t* w = f->buffer + size_t(f->position) * stride;
+        int16_t* w = f->line.buffer + size_t(f->line.position) * stride;
         for (int32_t c = 0; c < channels; ++c) {
             float x = fi[c];
             if (c >= stride || !(active & (1u << c))) {
@@ -143,8 +123,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
             w[c] = dspfx::Saturate16(x * 32768.0f);
             fo[c] = f->wetMix * tap + f->dryMix * x;
         }
-        if (f->position == 0) memcpy(f->buffer + size_t(L) * stride, f->buffer, size_t(stride) * sizeof(int16_t));
-        if (++f->position >= L) f->position = 0;
+        if (f->line.position == 0)
+            memcpy(f->line.buffer + size_t(L) * stride, f->line.buffer, size_t(stride) * sizeof(int16_t));
+        if (++f->line.position >= L) f->line.position = 0;
         f->tapOffset = (dspfx::CosineTurns(f->cosine, f->phase - 0.25f) + 1.0f) * float(L - 1) * (depth * 0.5f);
         f->phase += f->phaseStep;
     }
