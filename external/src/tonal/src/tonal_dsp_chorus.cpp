@@ -1,4 +1,3 @@
-
 #include "external/src/tonal/src/tonal_dsp_delayline.h"
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 

@@ -1,6 +1,6 @@
 #include <cmath>
-#include <cstring>
 
+#include "external/src/tonal/src/tonal_dsp_cutofffilter.h"
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 
 namespace tonal {
@@ -46,38 +46,7 @@ DspParameterDesc s_parameters[] = {
     {1, 127, 1, "Resonance", "", "Lowpass resonance Q value. 0.0 to 127.0.  Default = 1.0"},
 };
 
-TonalResult SetParameter(DspState* state, int32_t index, float value) {
-    DSPITLowPass* l = dspfx::Fields<DSPITLowPass>(state);
-    if (index == 0) l->cutoffTarget = dspfx::Clamp(value, s_parameters[0]);
-    if (index == 1) l->resonanceTarget = dspfx::Clamp(value, s_parameters[1]);
-    return RESULT_OK;
-}
-
-TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
-    const DSPITLowPass* l = dspfx::Fields<DSPITLowPass>(state);
-    if (index != 0 && index != 1) return RESULT_OK;
-    float v = index == 0 ? l->cutoffTarget : l->resonanceTarget;
-    return dspfx::Report(v, value, text);
-}
-
-TonalResult Create(DspState* state) {
-    int32_t rate = 0;
-    TonalResult result = dspfx::OutputRate(state, &rate);
-    if (result != RESULT_OK) return result;
-    auto* l = dspfx::NewFields<DSPITLowPass>(state);
-    if (!l) return RESULT_MEMORY;
-    l->rate = rate;
-    result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
-    if (result != RESULT_OK) return result;
-    l->update();
-    return RESULT_OK;
-}
-
-TonalResult Reset(DspState* state) {
-    DSPITLowPass* l = dspfx::Fields<DSPITLowPass>(state);
-    memset(l->history, 0, sizeof(l->history));
-    return RESULT_OK;
-}
+using Calls = dspfx::CutoffFilter<DSPITLowPass, s_parameters>;
 
 TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
     if (!in) return RESULT_OK;
@@ -107,8 +76,8 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 DspDescription* DspItLowPassGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal IT Lowpass", 4, s_parameters,
-                           {.create = Create, .release = dspfx::FreeFields, .reset = Reset, .read = Read,
-                            .setParameter = SetParameter, .getParameter = GetParameter});
+                           {.create = Calls::Create, .release = dspfx::FreeFields, .reset = Calls::Reset, .read = Read,
+                            .setParameter = Calls::SetParameter, .getParameter = Calls::GetParameter});
 }
 
 }  // namespace tonal

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "external/src/tonal/src/tonal_dsp_cutofffilter.h"
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 
 namespace tonal {
@@ -23,6 +24,13 @@ struct DSPLowPass {
     float k;
     float coefficients[SECTIONS][4];  // c0..c3
     Prototype prototype[SECTIONS];
+
+    void start() {
+        // The fourth-order Butterworth prototype: 2 cos(3 pi / 8) and 2 cos(pi / 8).
+        prototype[0] = {1, 0, 0, 1, 0.765367f, 1};
+        prototype[1] = {1, 0, 0, 1, 1.847759f, 1};
+        previousGain[0] = previousGain[1] = 1;
+    }
 
     void update() {
         cutoff = cutoffTarget;
@@ -58,36 +66,7 @@ DspParameterDesc s_parameters[] = {
     {1, 10, 1, "Resonance", "", "Lowpass resonance Q value. 1.0 to 10.0.  Default = 1.0."},
 };
 
-TonalResult SetParameter(DspState* state, int32_t index, float value) {
-    DSPLowPass* l = dspfx::Fields<DSPLowPass>(state);
-    if (index == 0) l->cutoffTarget = dspfx::Clamp(value, s_parameters[0]);
-    if (index == 1) l->resonanceTarget = dspfx::Clamp(value, s_parameters[1]);
-    return RESULT_OK;
-}
-
-TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
-    const DSPLowPass* l = dspfx::Fields<DSPLowPass>(state);
-    if (index != 0 && index != 1) return RESULT_OK;
-    float v = index == 0 ? l->cutoffTarget : l->resonanceTarget;
-    return dspfx::Report(v, value, text);
-}
-
-TonalResult Create(DspState* state) {
-    int32_t rate = 0;
-    TonalResult result = dspfx::OutputRate(state, &rate);
-    if (result != RESULT_OK) return result;
-    auto* l = dspfx::NewFields<DSPLowPass>(state);
-    if (!l) return RESULT_MEMORY;
-    l->rate = rate;
-    // The fourth-order Butterworth prototype: 2 cos(3 pi / 8) and 2 cos(pi / 8).
-    l->prototype[0] = {1, 0, 0, 1, 0.765367f, 1};
-    l->prototype[1] = {1, 0, 0, 1, 1.847759f, 1};
-    l->previousGain[0] = l->previousGain[1] = 1;
-    result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
-    if (result != RESULT_OK) return result;
-    l->update();
-    return RESULT_OK;
-}
+using Calls = dspfx::CutoffFilter<DSPLowPass, s_parameters>;
 
 TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
     if (!in) return RESULT_OK;
@@ -120,8 +99,8 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 DspDescription* DspLowPassGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal Lowpass", 3, s_parameters,
-                           {.create = Create, .release = dspfx::FreeFields, .reset = nullptr, .read = Read,
-                            .setParameter = SetParameter, .getParameter = GetParameter});
+                           {.create = Calls::Create, .release = dspfx::FreeFields, .reset = nullptr, .read = Read,
+                            .setParameter = Calls::SetParameter, .getParameter = Calls::GetParameter});
 }
 
 }  // namespace tonal

@@ -1,6 +1,6 @@
 #include <cmath>
-#include <cstring>
 
+#include "external/src/tonal/src/tonal_dsp_cutofffilter.h"
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 
 namespace tonal {
@@ -38,35 +38,7 @@ DspParameterDesc s_parameters[] = {
     {10, 22000, 5000, "Cutoff freq", "hz", "Lowpass cutoff frequency in hz.  1.0 to 22000.0.  Default = 5000.0"},
 };
 
-TonalResult SetParameter(DspState* state, int32_t index, float value) {
-    if (index == 0) dspfx::Fields<DSPLowPassSimple>(state)->cutoffTarget = dspfx::Clamp(value, s_parameters[0]);
-    return RESULT_OK;
-}
-
-TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
-    if (index != 0) return RESULT_OK;
-    float v = dspfx::Fields<DSPLowPassSimple>(state)->cutoffTarget;
-    return dspfx::Report(v, value, text);
-}
-
-TonalResult Create(DspState* state) {
-    int32_t rate = 0;
-    TonalResult result = dspfx::OutputRate(state, &rate);
-    if (result != RESULT_OK) return result;
-    auto* l = dspfx::NewFields<DSPLowPassSimple>(state);
-    if (!l) return RESULT_MEMORY;
-    l->rate = rate;
-    result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
-    if (result != RESULT_OK) return result;
-    l->update();
-    return RESULT_OK;
-}
-
-TonalResult Reset(DspState* state) {
-    DSPLowPassSimple* l = dspfx::Fields<DSPLowPassSimple>(state);
-    memset(l->history, 0, sizeof(l->history));
-    return RESULT_OK;
-}
+using Calls = dspfx::CutoffFilter<DSPLowPassSimple, s_parameters>;
 
 TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
     if (!in) return RESULT_OK;
@@ -95,8 +67,8 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 DspDescription* DspLowPassSimpleGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal Lowpass Simple", 19, s_parameters,
-                           {.create = Create, .release = dspfx::FreeFields, .reset = Reset, .read = Read,
-                            .setParameter = SetParameter, .getParameter = GetParameter});
+                           {.create = Calls::Create, .release = dspfx::FreeFields, .reset = Calls::Reset, .read = Read,
+                            .setParameter = Calls::SetParameter, .getParameter = Calls::GetParameter});
 }
 
 }  // namespace tonal
