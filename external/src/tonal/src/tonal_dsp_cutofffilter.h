@@ -5,13 +5,27 @@
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 
+namespace tonal::dspfx {
+
+// Calls for a filter that keeps each parameter as a float target (Target gives
+// it by index, null past the table) and its history per channel.
+template <class T, float* (*Target)(T* fields, int32_t index)>
+TonalResult ReportTarget(DspState* state, int32_t index, float* value, char* text) {
+    const float* target = Target(Fields<T>(state), index);
+    return target ? Report(*target, value, text) : RESULT_OK;
+}
+
+template <class T>
+TonalResult ClearHistory(DspState* state) {
+    T* f = Fields<T>(state);
+    memset(f->history, 0, sizeof(f->history));
+    return RESULT_OK;
+}
+
 // The parameter, create and reset calls of a filter whose parameters are its
 // cutoff and, when the table has a second, its resonance. T holds rate,
 // cutoffTarget (and resonanceTarget), history and update(), and may have a
 // start() for what it needs before the first update.
-
-namespace tonal::dspfx {
-
 template <class T, auto& Parameters>
 struct CutoffFilter {
     static constexpr size_t COUNT = std::size(Parameters);
@@ -29,10 +43,8 @@ struct CutoffFilter {
         return RESULT_OK;
     }
 
-    static TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
-        const float* target = Target(Fields<T>(state), index);
-        return target ? Report(*target, value, text) : RESULT_OK;
-    }
+    static constexpr auto GetParameter = ReportTarget<T, Target>;
+    static constexpr auto Reset = ClearHistory<T>;
 
     static TonalResult Create(DspState* state) {
         int32_t rate = 0;
@@ -45,12 +57,6 @@ struct CutoffFilter {
         result = ApplyDefaults(state, Parameters, SetParameter);
         if (result != RESULT_OK) return result;
         f->update();
-        return RESULT_OK;
-    }
-
-    static TonalResult Reset(DspState* state) {
-        T* f = Fields<T>(state);
-        memset(f->history, 0, sizeof(f->history));
         return RESULT_OK;
     }
 };

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "external/src/tonal/src/tonal_dsp_biquad.h"
+#include "external/src/tonal/src/tonal_dsp_cutofffilter.h"
 
 namespace tonal {
 
@@ -55,15 +56,12 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     return RESULT_OK;
 }
 
-TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
-    const DSPHighPass* h = dspfx::Fields<DSPHighPass>(state);
-    float v;
+float* Target(DSPHighPass* h, int32_t index) {
     switch (index) {
-    case 0: v = h->cutoffTarget; break;
-    case 1: v = h->resonanceTarget; break;
-    default: return RESULT_OK;
+    case 0: return &h->cutoffTarget;
+    case 1: return &h->resonanceTarget;
+    default: return nullptr;
     }
-    return dspfx::Report(v, value, text);
 }
 
 TonalResult Create(DspState* state) {
@@ -72,12 +70,6 @@ TonalResult Create(DspState* state) {
     TonalResult result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
     if (result != RESULT_OK) return result;
     h->update();
-    return RESULT_OK;
-}
-
-TonalResult Reset(DspState* state) {
-    DSPHighPass* h = dspfx::Fields<DSPHighPass>(state);
-    memset(h->history, 0, sizeof(h->history));
     return RESULT_OK;
 }
 
@@ -108,8 +100,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 DspDescription* DspHighPassGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal Highpass", 5, s_parameters,
-                           {.create = Create, .release = dspfx::FreeFields, .reset = Reset, .read = Read,
-                            .setParameter = SetParameter, .getParameter = GetParameter});
+                           {.create = Create, .release = dspfx::FreeFields, .reset = dspfx::ClearHistory<DSPHighPass>,
+                            .read = Read, .setParameter = SetParameter,
+                            .getParameter = dspfx::ReportTarget<DSPHighPass, Target>});
 }
 
 }  // namespace tonal

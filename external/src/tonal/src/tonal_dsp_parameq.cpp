@@ -1,7 +1,7 @@
 #include <cmath>
-#include <cstring>
 
 #include "external/src/tonal/src/tonal_dsp_biquad.h"
+#include "external/src/tonal/src/tonal_dsp_cutofffilter.h"
 
 namespace tonal {
 
@@ -60,16 +60,13 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     return RESULT_OK;
 }
 
-TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
-    const DSPParamEq* q = dspfx::Fields<DSPParamEq>(state);
-    float v;
+float* Target(DSPParamEq* q, int32_t index) {
     switch (index) {
-    case 0: v = q->centerTarget; break;
-    case 1: v = q->octavesTarget; break;
-    case 2: v = q->gainTarget; break;
-    default: return RESULT_OK;
+    case 0: return &q->centerTarget;
+    case 1: return &q->octavesTarget;
+    case 2: return &q->gainTarget;
+    default: return nullptr;
     }
-    return dspfx::Report(v, value, text);
 }
 
 TonalResult Create(DspState* state) {
@@ -78,12 +75,6 @@ TonalResult Create(DspState* state) {
     TonalResult result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
     if (result != RESULT_OK) return result;
     q->update();
-    return RESULT_OK;
-}
-
-TonalResult Reset(DspState* state) {
-    DSPParamEq* q = dspfx::Fields<DSPParamEq>(state);
-    memset(q->history, 0, sizeof(q->history));
     return RESULT_OK;
 }
 
@@ -107,8 +98,9 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 DspDescription* DspParamEqGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal ParamEQ", 10, s_parameters,
-                           {.create = Create, .release = dspfx::FreeFields, .reset = Reset, .read = Read,
-                            .setParameter = SetParameter, .getParameter = GetParameter});
+                           {.create = Create, .release = dspfx::FreeFields, .reset = dspfx::ClearHistory<DSPParamEq>,
+                            .read = Read, .setParameter = SetParameter,
+                            .getParameter = dspfx::ReportTarget<DSPParamEq, Target>});
 }
 
 }  // namespace tonal
