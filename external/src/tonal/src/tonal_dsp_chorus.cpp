@@ -60,12 +60,6 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     return RESULT_OK;
 }
 
-TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
-    float* v = Value(dspfx::Fields<DSPChorus>(state), index);
-    if (!v) return RESULT_OK;
-    return dspfx::Report(*v, value, text);
-}
-
 TonalResult Build(DspState* state) {
     int32_t rate = 0, outputChannels = 0, maxInput = 0;
     TonalResult result = dspfx::SoftwareFormat(state, &rate, &outputChannels, &maxInput);
@@ -164,7 +158,7 @@ DspDescription* DspChorusGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal Chorus", 12, s_parameters,
                            {.create = Create, .release = Release, .reset = Reset, .read = Read,
-                            .setParameter = SetParameter, .getParameter = GetParameter});
+                            .setParameter = SetParameter, .getParameter = dspfx::ReportTarget<DSPChorus, Value>});
 }
 
 }  // namespace tonal

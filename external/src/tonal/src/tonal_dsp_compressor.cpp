@@ -43,17 +43,14 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     return RESULT_OK;
 }
 
-TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
-    const DSPCompressor* c = dspfx::Fields<DSPCompressor>(state);
-    float v;
+float* Value(DSPCompressor* c, int32_t index) {
     switch (index) {
-    case 0: v = c->threshold; break;
-    case 1: v = c->attack; break;
-    case 2: v = c->release; break;
-    case 3: v = c->makeUp; break;
-    default: return RESULT_OK;
+    case 0: return &c->threshold;
+    case 1: return &c->attack;
+    case 2: return &c->release;
+    case 3: return &c->makeUp;
+    default: return nullptr;
     }
-    return dspfx::Report(v, value, text);
 }
 
 TonalResult Create(DspState* state) {
@@ -105,7 +102,7 @@ DspDescription* DspCompressorGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal Compressor", 17, s_parameters,
                            {.create = Create, .release = dspfx::FreeFields, .reset = nullptr, .read = Read,
-                            .setParameter = SetParameter, .getParameter = GetParameter});
+                            .setParameter = SetParameter, .getParameter = dspfx::ReportTarget<DSPCompressor, Value>});
 }
 
 }  // namespace tonal

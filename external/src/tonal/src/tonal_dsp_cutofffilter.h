@@ -7,14 +7,7 @@
 
 namespace tonal::dspfx {
 
-// Calls for a filter that keeps each parameter as a float target (Target gives
-// it by index, null past the table) and its history per channel.
-template <class T, float* (*Target)(T* fields, int32_t index)>
-TonalResult ReportTarget(DspState* state, int32_t index, float* value, char* text) {
-    const float* target = Target(Fields<T>(state), index);
-    return target ? Report(*target, value, text) : RESULT_OK;
-}
-
+// A filter's reset: its history per channel forgotten.
 template <class T>
 TonalResult ClearHistory(DspState* state) {
     T* f = Fields<T>(state);

@@ -95,6 +95,14 @@ void FormatText(char* text, const char* format, ...);
 // A parameter's value and its text with two decimals, for a get.
 TonalResult Report(float v, float* value, char* text);
 
+// A get for effects that keep each parameter as a float (Target gives it by
+// index, null past the table).
+template <class T, float* (*Target)(T* fields, int32_t index)>
+TonalResult ReportTarget(DspState* state, int32_t index, float* value, char* text) {
+    const float* target = Target(Fields<T>(state), index);
+    return target ? Report(*target, value, text) : RESULT_OK;
+}
+
 // Fills the common words of an effect's description.
 void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterDesc* parameters,
               int32_t numParameters);

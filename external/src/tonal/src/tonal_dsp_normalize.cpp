@@ -38,12 +38,6 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
     return RESULT_OK;
 }
 
-TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
-    const float* v = Value(dspfx::Fields<DSPNormalize>(state), index);
-    if (!v) return RESULT_OK;
-    return dspfx::Report(*v, value, text);
-}
-
 TonalResult Create(DspState* state) {
     int32_t rate = 0;
     TonalResult result = dspfx::OutputRate(state, &rate);
@@ -93,7 +87,7 @@ DspDescription* DspNormalizeGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal Normalize", 9, s_parameters,
                            {.create = Create, .release = dspfx::FreeFields, .reset = Reset, .read = Read,
-                            .setParameter = SetParameter, .getParameter = GetParameter});
+                            .setParameter = SetParameter, .getParameter = dspfx::ReportTarget<DSPNormalize, Value>});
 }
 
 }  // namespace tonal
