@@ -68,25 +68,16 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
 TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
     const DSPEcho* e = dspfx::Fields<DSPEcho>(state);
     switch (index) {
-    case 0:
-        if (value) *value = e->delay;
-        dspfx::FormatText(text, "%.02f", e->delay);
-        break;
+    case 0: return dspfx::Report(e->delay, value, text);
+    case 1: return dspfx::ReportPercent(e->decay, value, text);
     case 2:
         if (value) *value = float(e->maxChannels);
         dspfx::FormatText(text, "%d", e->maxChannels);
-        break;
-    case 1:
-    case 3:
-    case 4: {
-        float v = index == 1 ? e->decay : index == 3 ? e->dryMix : e->wetMix;
-        if (value) *value = v;
-        dspfx::FormatText(text, "%.1f", v * 100.0f);
-        break;
+        return RESULT_OK;
+    case 3: return dspfx::ReportPercent(e->dryMix, value, text);
+    case 4: return dspfx::ReportPercent(e->wetMix, value, text);
+    default: return RESULT_OK;
     }
-    default: break;
-    }
-    return RESULT_OK;
 }
 
 TonalResult Build(DspState* state) {
@@ -97,20 +88,11 @@ TonalResult Build(DspState* state) {
 }
 
 TonalResult Release(DspState* state) {
-    if (DSPEcho* e = dspfx::Fields<DSPEcho>(state)) {
-        if (e->buffer) TONAL_FREE(e->buffer);
-        TONAL_FREE(e);
-    }
-    dspfx::SetFields(state, nullptr);
-    return RESULT_OK;
+    if (DSPEcho* e = dspfx::Fields<DSPEcho>(state); e && e->buffer) TONAL_FREE(e->buffer);
+    return dspfx::FreeFields(state);
 }
 
 TonalResult Create(DspState* state) { return dspfx::BuildOrUndo(state, Build, Release); }
-
-TonalResult Reset(DspState* state) {
-    dspfx::Fields<DSPEcho>(state)->reset();
-    return RESULT_OK;
-}
 
 TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
     if (!in) return RESULT_OK;
@@ -159,7 +141,7 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 DspDescription* DspEchoGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal Echo", 6, s_parameters,
-                           {.create = Create, .release = Release, .reset = Reset, .read = Read,
+                           {.create = Create, .release = Release, .reset = dspfx::ResetFields<DSPEcho>, .read = Read,
                             .setParameter = SetParameter, .getParameter = GetParameter});
 }
 

@@ -62,6 +62,12 @@ TonalResult Report(float v, float* value, char* text) {
     return RESULT_OK;
 }
 
+TonalResult ReportPercent(float v, float* value, char* text) {
+    if (value) *value = v;
+    FormatText(text, "%.1f", v * 100.0f);
+    return RESULT_OK;
+}
+
 void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterDesc* parameters,
               int32_t numParameters) {
     memset(d, 0, sizeof(*d));

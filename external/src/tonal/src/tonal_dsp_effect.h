@@ -95,6 +95,9 @@ void FormatText(char* text, const char* format, ...);
 // A parameter's value and its text with two decimals, for a get.
 TonalResult Report(float v, float* value, char* text);
 
+// A fraction's value, and its text as a percentage with one decimal.
+TonalResult ReportPercent(float v, float* value, char* text);
+
 // A get for effects that keep each parameter as a float (Target gives it by
 // index, null past the table).
 template <class T, float* (*Target)(T* fields, int32_t index)>
@@ -143,6 +146,13 @@ void* NewFields(DspState* state, uint32_t size);
 template <class T>
 T* NewFields(DspState* state) {
     return static_cast<T*>(NewFields(state, uint32_t(sizeof(T))));
+}
+
+// A reset for effects whose fields know how to start over.
+template <class T>
+TonalResult ResetFields(DspState* state) {
+    Fields<T>(state)->reset();
+    return RESULT_OK;
 }
 
 // A release for effects whose fields are one block.

@@ -47,20 +47,10 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
 TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
     const DSPFlange* f = dspfx::Fields<DSPFlange>(state);
     switch (index) {
-    case 0:
-    case 1: {
-        float mix = index == 0 ? f->dryMix : f->wetMix;
-        if (value) *value = mix;
-        dspfx::FormatText(text, "%.1f", mix * 100.0f);
-        return RESULT_OK;
-    }
-    case 2:
-    case 3: {
-        float v = index == 2 ? f->depth : f->rate;
-        if (value) *value = v;
-        dspfx::FormatText(text, "%.02f", v);
-        return RESULT_OK;
-    }
+    case 0: return dspfx::ReportPercent(f->dryMix, value, text);
+    case 1: return dspfx::ReportPercent(f->wetMix, value, text);
+    case 2: return dspfx::Report(f->depth, value, text);
+    case 3: return dspfx::Report(f->rate, value, text);
     default: return RESULT_OK;
     }
 }

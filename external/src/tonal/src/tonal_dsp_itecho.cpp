@@ -111,18 +111,11 @@ TonalResult Release(DspState* state) {
         for (EchoSide& s : e->side) {
             if (s.buffer) TONAL_FREE(s.buffer);
         }
-        TONAL_FREE(e);
     }
-    dspfx::SetFields(state, nullptr);
-    return RESULT_OK;
+    return dspfx::FreeFields(state);
 }
 
 TonalResult Create(DspState* state) { return dspfx::BuildOrUndo(state, Build, Release); }
-
-TonalResult Reset(DspState* state) {
-    dspfx::Fields<DSPITEcho>(state)->reset();
-    return RESULT_OK;
-}
 
 TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
     if (!in) return RESULT_OK;
@@ -161,7 +154,7 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 DspDescription* DspItEchoGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal IT Echo", 16, s_parameters,
-                           {.create = Create, .release = Release, .reset = Reset, .read = Read,
+                           {.create = Create, .release = Release, .reset = dspfx::ResetFields<DSPITEcho>, .read = Read,
                             .setParameter = SetParameter, .getParameter = GetParameter});
 }
 
