@@ -15,6 +15,18 @@ TonalResult ClearHistory(DspState* state) {
     return RESULT_OK;
 }
 
+// A create for a filter whose set finds the rate itself: defaults, then the
+// coefficients they give.
+template <class T, auto& Parameters, SetParameterCall Set>
+TonalResult CreateFilter(DspState* state) {
+    T* f = NewFields<T>(state);
+    if (!f) return RESULT_MEMORY;
+    TonalResult result = ApplyDefaults(state, Parameters, Set);
+    if (result != RESULT_OK) return result;
+    f->update();
+    return RESULT_OK;
+}
+
 // The parameter, create and reset calls of a filter whose parameters are its
 // cutoff and, when the table has a second, its resonance. T holds rate,
 // cutoffTarget (and resonanceTarget), history and update(), and may have a

@@ -64,15 +64,6 @@ float* Target(DSPHighPass* h, int32_t index) {
     }
 }
 
-TonalResult Create(DspState* state) {
-    auto* h = dspfx::NewFields<DSPHighPass>(state);
-    if (!h) return RESULT_MEMORY;
-    TonalResult result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
-    if (result != RESULT_OK) return result;
-    h->update();
-    return RESULT_OK;
-}
-
 TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
     if (!in) return RESULT_OK;
     DSPHighPass* h = dspfx::Fields<DSPHighPass>(state);
@@ -100,8 +91,11 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 DspDescription* DspHighPassGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal Highpass", 5, s_parameters,
-                           {.create = Create, .release = dspfx::FreeFields, .reset = dspfx::ClearHistory<DSPHighPass>,
-                            .read = Read, .setParameter = SetParameter,
+                           {.create = dspfx::CreateFilter<DSPHighPass, s_parameters, SetParameter>,
+                            .release = dspfx::FreeFields,
+                            .reset = dspfx::ClearHistory<DSPHighPass>,
+                            .read = Read,
+                            .setParameter = SetParameter,
                             .getParameter = dspfx::ReportTarget<DSPHighPass, Target>});
 }
 

@@ -69,15 +69,6 @@ float* Target(DSPParamEq* q, int32_t index) {
     }
 }
 
-TonalResult Create(DspState* state) {
-    auto* q = dspfx::NewFields<DSPParamEq>(state);
-    if (!q) return RESULT_MEMORY;
-    TonalResult result = dspfx::ApplyDefaults(state, s_parameters, SetParameter);
-    if (result != RESULT_OK) return result;
-    q->update();
-    return RESULT_OK;
-}
-
 TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_t channels, int32_t) {
     if (!in) return RESULT_OK;
     DSPParamEq* q = dspfx::Fields<DSPParamEq>(state);
@@ -98,8 +89,11 @@ TonalResult Read(DspState* state, float* in, float* out, uint32_t frames, int32_
 DspDescription* DspParamEqGetDescription() {
     static DspDescription d;
     return dspfx::Describe(&d, "Tonal ParamEQ", 10, s_parameters,
-                           {.create = Create, .release = dspfx::FreeFields, .reset = dspfx::ClearHistory<DSPParamEq>,
-                            .read = Read, .setParameter = SetParameter,
+                           {.create = dspfx::CreateFilter<DSPParamEq, s_parameters, SetParameter>,
+                            .release = dspfx::FreeFields,
+                            .reset = dspfx::ClearHistory<DSPParamEq>,
+                            .read = Read,
+                            .setParameter = SetParameter,
                             .getParameter = dspfx::ReportTarget<DSPParamEq, Target>});
 }
 
