@@ -70,10 +70,7 @@ TonalResult GetParameter(DspState* state, int32_t index, float* value, char* tex
     switch (index) {
     case 0: return dspfx::Report(e->delay, value, text);
     case 1: return dspfx::ReportPercent(e->decay, value, text);
-    case 2:
-        if (value) *value = float(e->maxChannels);
-        dspfx::FormatText(text, "%d", e->maxChannels);
-        return RESULT_OK;
+    case 2: return dspfx::ReportWhole(e->maxChannels, value, text);
     case 3: return dspfx::ReportPercent(e->dryMix, value, text);
     case 4: return dspfx::ReportPercent(e->wetMix, value, text);
     default: return RESULT_OK;

@@ -68,6 +68,12 @@ TonalResult ReportPercent(float v, float* value, char* text) {
     return RESULT_OK;
 }
 
+TonalResult ReportWhole(int32_t v, float* value, char* text) {
+    if (value) *value = float(v);
+    FormatText(text, "%d", v);
+    return RESULT_OK;
+}
+
 void Describe(DspDescription* d, const char* name, int32_t typeId, DspParameterDesc* parameters,
               int32_t numParameters) {
     memset(d, 0, sizeof(*d));

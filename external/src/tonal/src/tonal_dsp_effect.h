@@ -98,6 +98,9 @@ TonalResult Report(float v, float* value, char* text);
 // A fraction's value, and its text as a percentage with one decimal.
 TonalResult ReportPercent(float v, float* value, char* text);
 
+// A whole-number parameter's value and text.
+TonalResult ReportWhole(int32_t v, float* value, char* text);
+
 // A get for effects that keep each parameter as a float (Target gives it by
 // index, null past the table).
 template <class T, float* (*Target)(T* fields, int32_t index)>

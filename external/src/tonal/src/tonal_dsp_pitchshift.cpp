@@ -233,21 +233,13 @@ TonalResult SetParameter(DspState* state, int32_t index, float value) {
 
 TonalResult GetParameter(DspState* state, int32_t index, float* value, char* text) {
     const DSPPitchShift* p = dspfx::Fields<DSPPitchShift>(state);
-    if (index == 0) {
-        if (value) *value = p->pitch;
-        dspfx::FormatText(text, "%.02f", p->pitch);
-        return RESULT_OK;
-    }
-    int32_t v;
     switch (index) {
-    case 1: v = p->fftSize; break;
-    case 2: v = p->overlap; break;
-    case 3: v = p->maxChannels; break;
+    case 0: return dspfx::Report(p->pitch, value, text);
+    case 1: return dspfx::ReportWhole(p->fftSize, value, text);
+    case 2: return dspfx::ReportWhole(p->overlap, value, text);
+    case 3: return dspfx::ReportWhole(p->maxChannels, value, text);
     default: return RESULT_OK;
     }
-    if (value) *value = float(v);
-    dspfx::FormatText(text, "%d", v);
-    return RESULT_OK;
 }
 
 TonalResult Build(DspState* state) {
