@@ -1,8 +1,10 @@
 #include "engine/gr/grcombiner.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 
 namespace {
 
@@ -128,6 +130,8 @@ void IGrCombinerCompile(GrCombiner* combiner, unsigned count, const GrCombinerGe
         c.instructions[instruction++] = GR_COMBINER_END;
     }
     ASSERT_TEXT(instruction == instructionCount, "instruction == instructionCount");
+    c.combinedBound.SetCountExact(combinedTransformRange);
+    c.transformedBound.SetCountExact(combinedTransformRange);
     c.dirty = 1;
 }
 
@@ -180,4 +184,59 @@ void IGrCombinerScatter(GrCombiner* combiner, unsigned count, const GrMatrix mat
     for (unsigned k = 0; k < count && k < transforms; ++k)
         combiner->worldToCombined[combiner->transformMap[k]] = matrices[k];
     combiner->dirty = 1;
+}
+
+void IGrCombinerDumpError(GrCombiner* combiner, unsigned count, const GrCombinerGeometry geometry[],
+                          uint32_t position, uint32_t userTag) {
+    const TArray<uint32_t>& program = combiner->instructions;
+    const unsigned words = program.Count();
+    LogPrintf(LOG_ERROR, "GrCombiner: Invalid combine instruction at %u of %u for model 0x%x", position, words,
+              userTag);
+    const unsigned SHOWN = 8;
+    const bool all = words < SHOWN;
+    const unsigned first = all ? 0 : position;
+    const unsigned last = all ? words : (words - position < SHOWN ? words : position + SHOWN);
+    char line[64 + 9 * SHOWN];
+    int length = snprintf(line, sizeof(line), "%s", all ? "GrCombiner: All instructions: " : "GrCombiner: Instructions: ");
+    for (unsigned i = first; i < last; ++i)
+        length += snprintf(line + length, sizeof(line) - length, "%08x ", program[i]);
+    LogPrintf(LOG_ERROR, "%s", line);
+    IGrCombinerCompile(combiner, count, geometry);
+}
+
+void IGrCombinerTransformBounds(GrCombiner* combiner, unsigned count, GrBound submodelBound[]) {
+    GrCombiner& c = *combiner;
+    ASSERT_TEXT(c.transformedBound.Count(), "m_combinedTransformedBound.Count()");
+    ASSERT_TEXT(c.transformedBound.Count() == c.combinedBound.Count(),
+                "m_combinedTransformedBound.Count() == m_combinedBound.Count()");
+    const uint32_t MOVES = GR_MATRIX_ROTATE | GR_MATRIX_SCALE;
+    for (unsigned g = c.combinedBound.Count(); g-- > 0;) {
+        const GrBound& bound = c.combinedBound[g];
+        const GrMatrix& m = c.worldToCombined[g];
+        float* sphere = c.transformedBound[g].s;
+        Coord3f centre = bound.m_centre;
+        float radius = bound.m_sphereRadius;
+        if (m.flags & MOVES) {
+            centre = GrMatrixTransformPoint(m, centre);
+            radius *= GrMatrixGetMaxScale(m);
+        } else {
+            centre = centre + Coord3f{m.m[0][3], m.m[1][3], m.m[2][3]};
+        }
+        sphere[0] = centre.x;
+        sphere[1] = centre.y;
+        sphere[2] = centre.z;
+        sphere[3] = radius;
+    }
+    ASSERT(c.ranges.Count() == count + 1);
+    for (unsigned i = 0; i < count; ++i) {
+        const uint32_t a = c.ranges[i];
+        const uint32_t b = c.ranges[i + 1];
+        const GrMatrix& m = c.worldToCombined[a];
+        if (b - a == 1 && !(m.flags & MOVES)) {
+            submodelBound[i] = c.combinedBound[a];
+            submodelBound[i].m_centre = submodelBound[i].m_centre + Coord3f{m.m[0][3], m.m[1][3], m.m[2][3]};
+        } else {
+            GrBoundFromSpheres(&submodelBound[i], b - a, reinterpret_cast<const float(*)[4]>(&c.transformedBound[a]));
+        }
+    }
 }

@@ -20,6 +20,10 @@ struct GrCombinerGeometry {
 // Program sections, from the most transforms to the fewest, each ended by this word.
 const uint32_t GR_COMBINER_END = 0xFFFFFFFF;
 
+struct GrBoundSphere {
+    float s[4];
+};
+
 struct GrCombiner {
     // Submodel i owns groups ranges[i] .. ranges[i + 1] - 1.
     TArray<uint32_t> ranges;
@@ -28,6 +32,10 @@ struct GrCombiner {
     TArray<uint32_t> instructions;
     // Slot of each world transform index.
     TArray<uint32_t> transformMap;
+    // Per group: its bound in the geometry's space, filled by the owner after
+    // a compile, and its sphere (centre, radius) in world space.
+    TArray<GrBound> combinedBound;
+    TArray<GrBoundSphere> transformedBound;
     uint32_t dirty = 0;
 };
 
@@ -36,6 +44,13 @@ void IGrCombinerCompile(GrCombiner* combiner, unsigned count, const GrCombinerGe
 // first word of a record that names a slot out of range (the run stops
 // there), else GR_COMBINER_END.
 uint32_t IGrCombinerRun(GrCombiner* combiner);
+
+// Logs a program that stopped at a word position, then compiles it again.
+void IGrCombinerDumpError(GrCombiner* combiner, unsigned count, const GrCombinerGeometry geometry[],
+                          uint32_t position, uint32_t userTag);
+// Moves the group spheres by their group matrices and gives each of the count
+// submodels its world bound.
+void IGrCombinerTransformBounds(GrCombiner* combiner, unsigned count, GrBound submodelBound[]);
 
 unsigned IGrCombinerGetTransformCount(const GrCombiner& combiner);
 GrMatrix* IGrCombinerGetTransform(GrCombiner* combiner, unsigned index);

@@ -2,7 +2,11 @@
 // and the group matrices the programs produce.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "base/rtl/log.h"
 
 #include "engine/gr/grcombiner.h"
 
@@ -120,6 +124,87 @@ TEST(Combiner, ARecordOutOfRangeStopsTheRunAtItsFirstWord) {
     combiner.instructions[3] = 7;
     EXPECT_EQ(IGrCombinerRun(&combiner), 2u);
     EXPECT_EQ(combiner.dirty, 0u);
+}
+
+std::vector<std::string> ReadLog(LogQueue* log) {
+    std::vector<std::string> lines;
+    int severity;
+    while (const wchar_t* text = LogQueueGet(log, &severity))
+        lines.push_back(std::to_string(severity) + " " + std::string(text, text + wcslen(text)));
+    return lines;
+}
+
+TEST(Combiner, ABadProgramIsLoggedAndCompiledAgain) {
+    const struct {
+        const char* name;
+        Geometry geometry;
+        unsigned corrupt;
+        uint32_t position;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"short program",
+         {{2, 1}, {0, 1, 1}, 2},
+         3,
+         2,
+         {"2 GrCombiner: Invalid combine instruction at 2 of 7 for model 0x2a",
+          "2 GrCombiner: All instructions: ffffffff ffffffff 00000000 00000009 00000001 ffffffff ffffffff "}},
+        // Six one-transform groups sharing transform 0: five copies.
+        {"long program",
+         {{1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0}, 1},
+         8,
+         7,
+         {"2 GrCombiner: Invalid combine instruction at 7 of 14 for model 0x2a",
+          "2 GrCombiner: Instructions: 00000002 00000009 00000003 00000005 00000004 00000005 ffffffff "}},
+    };
+    for (const auto& c : cases) {
+        GrCombiner combiner;
+        const GrCombinerGeometry geometry = c.geometry.Get();
+        IGrCombinerCompile(&combiner, 1, &geometry);
+        const std::vector<uint32_t> good = Words(combiner.instructions);
+        combiner.instructions[c.corrupt] = 9;
+        EXPECT_EQ(IGrCombinerRun(&combiner), c.position) << c.name;
+        LogQueue* log = LogQueueCreate(0);
+        IGrCombinerDumpError(&combiner, 1, &geometry, c.position, 42);
+        EXPECT_EQ(ReadLog(log), c.log) << c.name;
+        LogQueueDestroy(log);
+        EXPECT_EQ(Words(combiner.instructions), good) << c.name;
+        EXPECT_EQ(IGrCombinerRun(&combiner), END) << c.name;
+    }
+}
+
+TEST(Combiner, BoundsFollowTheGroupMatrices) {
+    // Submodel 0: one group; submodel 1: two groups.
+    GrCombiner combiner;
+    Compile(&combiner, {{{1}, {0}, 1}, {{1, 1}, {1, 2}, 3}});
+    for (GrBound& b : combiner.combinedBound)
+        GrBoundFromBox(&b, {-1, -1, -1}, {1, 1, 1});
+    *IGrCombinerGetTransform(&combiner, 0) = Translation(10);
+    *IGrCombinerGetTransform(&combiner, 1) = Translation(-5);
+    GrMatrix scaled;
+    GrMatrixIdentity(&scaled);
+    for (unsigned i = 0; i < 3; ++i)
+        scaled.m[i][i] = 3;
+    scaled.m[0][3] = 5;
+    scaled.flags = GR_MATRIX_SCALE;
+    *IGrCombinerGetTransform(&combiner, 2) = scaled;
+    ASSERT_EQ(IGrCombinerRun(&combiner), END);
+    GrBound bounds[2];
+    IGrCombinerTransformBounds(&combiner, 2, bounds);
+    // A translated single group keeps its box.
+    EXPECT_FLOAT_EQ(bounds[0].m_centre.x, 10);
+    EXPECT_FLOAT_EQ(bounds[0].m_boxExtent.x, 1);
+    EXPECT_FLOAT_EQ(bounds[0].m_sphereRadius, combiner.combinedBound[0].m_sphereRadius);
+    const float r = combiner.combinedBound[0].m_sphereRadius;
+    EXPECT_FLOAT_EQ(combiner.transformedBound[1].s[0], -5);
+    EXPECT_FLOAT_EQ(combiner.transformedBound[1].s[3], r);
+    EXPECT_FLOAT_EQ(combiner.transformedBound[2].s[0], 5);
+    // The scale estimate may err on the large side, never the small one.
+    const float scale = GrMatrixGetMaxScale(scaled);
+    EXPECT_GE(scale, 3);
+    EXPECT_FLOAT_EQ(combiner.transformedBound[2].s[3], scale * r);
+    // The two spheres, x from -5 - r to 5 + scale r.
+    EXPECT_NEAR(bounds[1].m_centre.x - bounds[1].m_boxExtent.x, -5 - r, 1e-4f);
+    EXPECT_NEAR(bounds[1].m_centre.x + bounds[1].m_boxExtent.x, 5 + scale * r, 1e-4f);
 }
 
 TEST(CombinerDeathTest, InconsistentGeometryIsFatal) {
