@@ -210,6 +210,8 @@ TEST(CommandWalk, ReportsTheFirstFailureAndCountsLostDevicesAsSuccess) {
 }
 
 TEST(CommandWalk, BatchRecordsRunOnlyInsideABatch) {
+    // A draw record carries a pointer.
+    const unsigned DRAW = DdiFixedSize(DDI_CMD_BATCH_DRAW_GEOSET);
     FDdiRecord handlers[DDI_CMDS];
     for (FDdiRecord& h : handlers)
         h = CountRecord;
@@ -218,14 +220,14 @@ TEST(CommandWalk, BatchRecordsRunOnlyInsideABatch) {
                                      .U32(16)
                                      .U32(DDI_CMD_DRAW_BATCH)
                                      .U32(0)
-                                     .U32(16 + 16 + 48 + 16)
+                                     .U32(16 + 16 + DRAW + 16)
                                      .U32(16)
                                      .U32(DDI_CMD_BATCH_SHADER)
                                      .U32(0)
                                      .U32(0)
-                                     .U32(48)
+                                     .U32(DRAW)
                                      .U32(DDI_CMD_BATCH_DRAW_GEOSET)
-                                     .Append(std::vector<uint8_t>(40))
+                                     .Append(std::vector<uint8_t>(DRAW - 8))
                                      .U32(16)
                                      .U32(DDI_CMD_CLEAR)
                                      .U32(0)
@@ -234,8 +236,9 @@ TEST(CommandWalk, BatchRecordsRunOnlyInsideABatch) {
     EXPECT_EQ(s_walked[DDI_CMD_BATCH_SHADER], 1);
     EXPECT_EQ(s_walked[DDI_CMD_BATCH_DRAW_GEOSET], 1);
     EXPECT_EQ(s_walked[DDI_CMD_CLEAR], 0);
-    std::vector<uint8_t> stray = Bytes().U32(48).U32(DDI_CMD_BATCH_DRAW_DYNASET).Append(std::vector<uint8_t>(40));
-    EXPECT_EXIT(DdiWalk(1, 48, stray.data(), handlers, nullptr), testing::ExitedWithCode(1),
+    std::vector<uint8_t> stray =
+        Bytes().U32(DRAW).U32(DDI_CMD_BATCH_DRAW_DYNASET).Append(std::vector<uint8_t>(DRAW - 8));
+    EXPECT_EXIT(DdiWalk(1, DRAW, stray.data(), handlers, nullptr), testing::ExitedWithCode(1),
                 "type < DDI_CMD_BATCH_MATERIAL");
 }
 
