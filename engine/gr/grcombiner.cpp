@@ -1,5 +1,7 @@
 #include "engine/gr/grcombiner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -238,5 +240,19 @@ void IGrCombinerTransformBounds(GrCombiner* combiner, unsigned count, GrBound su
         } else {
             GrBoundFromSpheres(&submodelBound[i], b - a, reinterpret_cast<const float(*)[4]>(&c.transformedBound[a]));
         }
+    }
+}
+
+void IGrCombinerExtent(unsigned count, const GrBoundSphere spheres[], Coord3f point, float* radius,
+                       float heightRange[2]) {
+    for (unsigned i = 0; i < count; ++i) {
+        const float* s = spheres[i].s;
+        if (s[3] == 0)
+            continue;
+        const float dx = s[0] - point.x;
+        const float dy = s[1] - point.y;
+        *radius = std::max(*radius, std::sqrt(dx * dx + dy * dy) + s[3]);
+        heightRange[0] = std::min(heightRange[0], s[2] - s[3]);
+        heightRange[1] = std::max(heightRange[1], s[2] + s[3]);
     }
 }

@@ -52,6 +52,11 @@ void IGrCombinerDumpError(GrCombiner* combiner, unsigned count, const GrCombiner
 // submodels its world bound.
 void IGrCombinerTransformBounds(GrCombiner* combiner, unsigned count, GrBound submodelBound[]);
 
+// Widens a horizontal radius about a point (x and y only) and a height range
+// [min z, max z] to take in every sphere of non-zero radius.
+void IGrCombinerExtent(unsigned count, const GrBoundSphere spheres[], Coord3f point, float* radius,
+                       float heightRange[2]);
+
 unsigned IGrCombinerGetTransformCount(const GrCombiner& combiner);
 GrMatrix* IGrCombinerGetTransform(GrCombiner* combiner, unsigned index);
 // World transforms by index, to keep them across a recompile.

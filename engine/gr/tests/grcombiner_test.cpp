@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,18 @@ TEST(Combiner, BoundsFollowTheGroupMatrices) {
     // The two spheres, x from -5 - r to 5 + scale r.
     EXPECT_NEAR(bounds[1].m_centre.x - bounds[1].m_boxExtent.x, -5 - r, 1e-4f);
     EXPECT_NEAR(bounds[1].m_centre.x + bounds[1].m_boxExtent.x, 5 + scale * r, 1e-4f);
+}
+
+TEST(Combiner, ExtentTakesInEverySphereWithARadius) {
+    const float INF = std::numeric_limits<float>::infinity();
+    const GrBoundSphere spheres[] = {{{3, 4, 10, 1}}, {{0, 0, 50, 0}}, {{-1, 0, -2, 2}}};
+    float radius = 0;
+    float range[2] = {INF, -INF};
+    IGrCombinerExtent(3, spheres, {0, 0, 100}, &radius, range);
+    // 5 across plus 1; the empty sphere at height 50 counts for nothing.
+    EXPECT_FLOAT_EQ(radius, 6);
+    EXPECT_FLOAT_EQ(range[0], -4);
+    EXPECT_FLOAT_EQ(range[1], 11);
 }
 
 TEST(CombinerDeathTest, InconsistentGeometryIsFatal) {
