@@ -8,6 +8,7 @@
 #include "engine/gr/grmaterial.h"
 #include "engine/gr/grmatprog.h"
 #include "engine/gr/grperf.h"
+#include "engine/gr/grtexsvc.h"
 #include "engine/gr/grxform.h"
 
 static void DoNothing() {}
@@ -43,14 +44,14 @@ static const DdiServices s_services = {
     .stageProgramGetInfo = DdiStageProgramGetInfo,
     .pixelProgramGetInfo = DdiPixelProgramGetInfo,
     .programIsBinary = DdiProgramIsBinary,
-    .textureDiscardBits = nullptr,
-    .textureBlt = nullptr,
-    .textureBltRect = nullptr,
+    .textureDiscardBits = DdiTextureDiscardBits,
+    .textureBlt = DdiTextureBlt,
+    .textureBltRect = DdiTextureBltRect,
     .textureCubeBlt = nullptr,
-    .textureGetLevels = nullptr,
-    .textureChooseFormat = nullptr,
-    .textureGetType = nullptr,
-    .textureExists = nullptr,
+    .textureGetLevels = DdiTextureGetLevels,
+    .textureChooseFormat = DdiTextureChooseFormat,
+    .textureGetType = DdiTextureGetType,
+    .textureExists = DdiTextureExists,
     .cameraGetMatrices = DdiCameraGetMatrices,
     .modelGetSubmodelWorld = nullptr,
     .modelGetSubmodelMatrices = nullptr,

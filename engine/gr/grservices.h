@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/gr/img/imgblt.h"
+
 struct GrShaderConstant;
 struct GrStageDef;
 struct DdiPerfGraphInfo;
@@ -50,14 +52,16 @@ struct DdiServices {
     void (*pixelProgramGetInfo)(int programId, unsigned* bytes, const void** data, unsigned* nameCount,
                                 const char* const** names);
     unsigned (*programIsBinary)(int shaderId);
-    FDdiService textureDiscardBits;  // 30
-    FDdiService textureBlt;
-    FDdiService textureBltRect;
-    FDdiService textureCubeBlt;
-    FDdiService textureGetLevels;
-    FDdiService textureChooseFormat;
-    FDdiService textureGetType;
-    FDdiService textureExists;
+    void (*textureDiscardBits)(int id);  // 30
+    void (*textureBlt)(int id, void* destBits, EGrFormat destFormat, unsigned destPitch, unsigned level);
+    void (*textureBltRect)(int id, void* const destLevels[], EGrFormat destFormat, Coord2u destPos, Coord2u destDims,
+                           const unsigned destPitches[], const ImgBltRect* sourceRect, unsigned levels);
+    void (*textureCubeBlt)(int id, unsigned face, void* destBits, EGrFormat destFormat, unsigned destPitch,
+                           unsigned level);
+    void (*textureGetLevels)(int id, Coord2u* dims, unsigned* levels, uint32_t* flags);
+    unsigned (*textureChooseFormat)(int id, unsigned n, EGrFormat* format, unsigned* bits);
+    unsigned (*textureGetType)(int id);
+    unsigned (*textureExists)(int id);
     void (*cameraGetMatrices)(int snapshotId, float view[4][4], float projection[4][4], float eye[3]);  // 38
     // Per transform group of the submodel, 4 floats that give a local position's projected depth.
     const float* (*modelGetSubmodelWorld)(int snapshotId, int modelId, unsigned submodel, unsigned* groupCount);

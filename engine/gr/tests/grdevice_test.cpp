@@ -8,6 +8,7 @@
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grperf.h"
+#include "engine/gr/grtexture.h"
 #include "engine/gr/tests/grrecorder.h"
 
 namespace {
@@ -238,13 +239,8 @@ TEST_F(Device, ASourceDeviceLendsItsSettings) {
 
 namespace {
 
-class CFakeTexture : public CGrIdObject {
-public:
-    CFakeTexture() : CGrIdObject(DDI_TEXTURE) {}
-};
-
-HGrTexture FakeTexture() {
-    return HandleFromRec<HGrTexture>(HandleCreate(new CFakeTexture, "HGrTexture", HANDLE_KEY_GRTEXTURE, nullptr, nullptr));
+HGrTexture Texture() {
+    return GrTextureCreateRenderTarget(Coord2u(64, 64), 1);
 }
 
 int TextureId(HGrTexture texture) {
@@ -252,7 +248,7 @@ int TextureId(HGrTexture texture) {
 }
 
 TEST_F(Device, RenderTargets) {
-    HGrTexture texture = FakeTexture();
+    HGrTexture texture = Texture();
     const int id = TextureId(texture);
     GrDeviceSetRenderTarget(m_dev, texture, false);
     EXPECT_TRUE(IGrDeviceFromHandle(m_dev)->InSubFrame());  // the renders that follow draw into it
@@ -270,7 +266,7 @@ TEST_F(Device, RenderTargets) {
 }
 
 TEST_F(Device, CursorsCopiesAndPreloads) {
-    HGrTexture texture = FakeTexture();
+    HGrTexture texture = Texture();
     const int id = TextureId(texture);
     const int hotSpot[2] = {3, 5};
     GrDeviceSetCursor(m_dev, texture, hotSpot);

@@ -1,0 +1,189 @@
+// Texture files: one record per texture named by a file, shared through a
+// table by name and mip setting, read asynchronously through the file layer
+// and finished by the per-frame poll or at once when the texels are needed.
+#include "base/rtl/log.h"
+#include "base/rtl/prop.h"
+#include "base/rtl/str.h"
+#include "engine/gr/grimage.h"
+#include "engine/gr/grtexturei.h"
+
+const unsigned POLL_INTERVAL_FRAMES = 10;
+const unsigned POLL_BYTES_PER_FRAME = 0x10000;
+
+static THashTable<CIGrTextureFile, CIGrTextureFileKey> s_fileTable(&CIGrTextureFile::m_hashLink);
+static TList<CIGrTextureFile> s_pendingList(&CIGrTextureFile::m_pendingLink);
+static unsigned s_loadFrame;
+
+bool CIGrTextureFileKey::operator==(const CIGrTextureFileKey& other) const {
+    return m_keyFlag == other.m_keyFlag && !StrCmpI(m_name, other.m_name);
+}
+
+static wchar_t* CopyName(const wchar_t name[]) {
+    const unsigned chars = StrLen(name) + 1;
+    wchar_t* copy = new wchar_t[chars];
+    StrCopy(copy, name, chars);
+    return copy;
+}
+
+CIGrTextureFile::CIGrTextureFile(const wchar_t name[], unsigned keyFlag, CIGrTexture2dData* texture)
+    : CIGrTextureFileKey(CopyName(name), keyFlag), m_lastPoll(s_loadFrame), m_texture(texture) {}
+
+CIGrTextureFile::~CIGrTextureFile() {
+    if (m_file)
+        HandleClose(HandleToRec(m_file));
+    delete[] m_name;
+}
+
+void IGrTextureLoadFailed(const char message[], CIGrTextureFile* record) {
+    wchar_t shown[16];
+    const wchar_t* name = record->m_name;
+    if (const unsigned fileId = ExtractArchiveFileId(name, nullptr)) {
+        StrPrintf(shown, 16, L"%#08x", fileId);
+        name = shown;
+    }
+    wchar_t format[64];
+    StrPrintf(format, 64, L"%S", message);
+    LogPrintf(LOG_ERROR, format, name);
+
+    CIGrTexture2dData* texture = record->m_texture;
+    texture->m_valid = false;
+    const void* placeholder[1] = {GR_TEXTURE_PLACEHOLDER};
+    bool rejected = false;
+    texture->SetBits((void**)placeholder, GR_FORMAT_DXT1, Coord2u(4, 4), 1, 1, false, &rejected);
+    ASSERT_TEXT(!rejected, "!transferRejected");
+}
+
+static void CloseRecordFile(CIGrTextureFile* record) {
+    HandleClose(HandleToRec(record->m_file));
+    record->m_file = nullptr;
+}
+
+unsigned IGrTextureLoad(CIGrTextureFile* record, bool block, unsigned* bytesCounter) {
+    if (!record->IsPending())
+        return 1;
+    if (!record->m_file) {
+        unsigned error = 0;
+        record->m_file = FileOpenPath(record->m_name, FILE_OPEN_READ, &error);
+        if (!record->m_file) {
+            if (ExtractArchiveFileId(record->m_name, nullptr))
+                return 1;  // not local yet: retried by the poll
+            IGrTextureLoadFailed("Texture '%s' file not found", record);
+            return 0;
+        }
+        s_pendingList.Link(record);
+    }
+    if (!block && !FileIsLoaded(record->m_file))
+        return 1;
+
+    unsigned bytes = 0;
+    const void* data = FileRead(record->m_file, &bytes);
+    if (bytesCounter)
+        *bytesCounter += bytes;
+    void** bits = nullptr;
+    EGrFormat format;
+    Coord2u dims;
+    unsigned levels;
+    const unsigned result = GrImageLoadFromMemory(bytes, data, &bits, nullptr, &format, &dims, &levels);
+    ASSERT_TEXT(result == (bits != nullptr), "result == (bits != NULL)");
+    FileFreeData(record->m_file, data);
+    CloseRecordFile(record);
+    s_pendingList.Unlink(record);
+
+    CIGrTexture2dData* texture = record->m_texture;
+    if (!bits) {
+        IGrTextureLoadFailed("Texture '%s' format unrecognized", record);
+    } else if (dims.x < 4 || dims.y < 4) {
+        IGrTextureLoadFailed("Texture '%s' dimensions too small", record);
+        GrImageFree(bits);
+    } else if (CIGrTexture2dData::CheckDimsError(dims)) {
+        IGrTextureLoadFailed("Texture '%s' dimensions not a power of two", record);
+        GrImageFree(bits);
+    } else {
+        bool rejected = false;
+        texture->SetBits(bits, format, dims, levels, levels, true, &rejected);
+        ASSERT_TEXT(!rejected, "!transferRejected");
+    }
+    return 1;
+}
+
+HGrTexture GrTextureCreateFromFile(const wchar_t fileName[], uint32_t flags) {
+    ASSERT_TEXT(fileName, "filename");
+    ASSERT_TEXT(!(flags & GR_TEXTURE_TRANSFER_OWNERSHIP), "!(flags & GR_TEXTURE_TRANSFER_OWNERSHIP)");
+    const CIGrTextureFileKey key(fileName, (flags & GR_TEXTURE_NO_MIPMAPS) ? 0 : 1);
+    CIGrTextureFile* record = s_fileTable.Find(key);
+    CIGrTexture2dData* texture;
+    const bool isNew = !record;
+    if (record) {
+        texture = record->m_texture;
+        texture->MergeFlags(flags);
+    } else {
+        texture = new CIGrTexture2dData(flags);
+        record = new CIGrTextureFile(fileName, key.m_keyFlag, texture);
+        s_fileTable.Insert(record);
+        s_pendingList.Link(record);
+    }
+
+    CIGrTextureRef* ref = texture->m_readOnlyTexture;
+    if ((texture->GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION) || !ref)
+        ref = IGrTextureRefCreate(texture, !(flags & GR_TEXTURE_ENABLE_MODIFICATION));
+    const HGrTexture handle = IGrTextureMakeHandle(ref);
+
+    if (isNew) {
+        if (IGrTextureLoad(record, false)) {
+            ASSERT(!texture->m_file);
+            texture->m_file = record;
+        } else {
+            delete record;
+        }
+    }
+    return handle;
+}
+
+void CIGrTexture2dData::Reload(bool block) {
+    ASSERT_TEXT(m_file, "m_file");
+    m_ready = false;
+    s_pendingList.Link(m_file);
+    if (block && m_file->m_file && !m_ready)
+        IGrTextureLoad(m_file, true);
+}
+
+void CIGrTexture2dData::MergeFlags(uint32_t flags) {
+    if ((m_flags & DDI_TEXTURE_TRANSFER_DEVICE) && (flags & (GR_TEXTURE_BLIT_SOURCE | GR_TEXTURE_ENABLE_MODIFICATION))) {
+        if (m_valid && !m_bits) {
+            ASSERT_TEXT(m_file, "m_file");
+            m_ready = false;
+            s_pendingList.Link(m_file);
+        }
+        m_flags &= ~DDI_TEXTURE_TRANSFER_DEVICE;
+    }
+    m_flags |= flags & ~GR_TEXTURE_TRANSFER_OWNERSHIP;
+}
+
+void IGrTextureFileDetach(CIGrTexture2dData* texture) {
+    CIGrTextureFile* record = texture->m_file;
+    if (!record)
+        return;
+    if (!record->IsPending()) {
+        delete record;
+        texture->m_file = nullptr;
+    } else {
+        s_fileTable.Unlink(record);
+    }
+}
+
+void IGrTextureUpdate() {
+    ++s_loadFrame;
+    unsigned bytes = 0;
+    while (CIGrTextureFile* record = s_pendingList.Head()) {
+        if (s_loadFrame - record->m_lastPoll < POLL_INTERVAL_FRAMES)
+            break;
+        record->m_lastPoll = s_loadFrame;
+        s_pendingList.Link(record);
+        // A file that went missing since it last loaded has failed once and
+        // shows the placeholder: it leaves the list rather than failing again.
+        if (!IGrTextureLoad(record, false, &bytes))
+            s_pendingList.Unlink(record);
+        if (bytes >= POLL_BYTES_PER_FRAME)
+            break;
+    }
+}

@@ -1,0 +1,138 @@
+// Inside the textures: the texture object, the reference behind a handle,
+// the file record and the module's shared state.
+#pragma once
+
+#include "base/rtl/exe/file.h"
+#include "base/rtl/hash.h"
+#include "base/rtl/list.h"
+#include "engine/gr/grid.h"
+#include "engine/gr/grtexture.h"
+
+class CIGrTexture;
+class CIGrTextureRef;
+class CIGrTexture2dData;
+
+// The interface every texture kind serves.
+class CIGrTexture : public CGrIdObject {
+public:
+    CIGrTexture() : CGrIdObject(DDI_TEXTURE) {}
+    virtual void AddOwner(CIGrTextureRef* ref, bool readOnly) = 0;
+    virtual void RemoveOwner(CIGrTextureRef* ref) = 0;
+    virtual void DiscardBits() = 0;
+    virtual CIGrTexture* Clone(uint32_t flags) = 0;
+    virtual void ApplyPending() = 0;
+    virtual void GetDesc(Coord2u* dims, unsigned* levels, uint32_t* flags) = 0;
+    virtual uint32_t GetFlags() const = 0;
+    virtual EGrFormat GetFormat() = 0;
+    virtual unsigned GetType() const = 0;
+    virtual bool IsReady() const = 0;
+    virtual bool PrepareModify() = 0;
+    virtual unsigned Save(const wchar_t fileName[]) = 0;
+
+    bool IsRenderTarget() const { return (GetFlags() & DDI_TEXTURE_RENDER_TARGET) != 0; }
+};
+
+// The object an HGrTexture points to: one owner of its texture.
+using FGrTextureRelease = void (*)(CIGrTextureRef* ref, void* data);
+class CIGrTextureRef : public CHandleObject {
+public:
+    ~CIGrTextureRef() override;
+    CIGrTexture* m_texture = nullptr;
+    FGrTextureRelease m_callback = nullptr;
+    void* m_callbackData = nullptr;
+};
+
+// Files are shared by name (case-insensitive) and by whether mip levels were asked for.
+class CIGrTextureFileKey {
+public:
+    CIGrTextureFileKey(const wchar_t name[], unsigned keyFlag) : m_name(name), m_keyFlag(keyFlag) {}
+    unsigned GetHash() const { return StrHashI(m_name) ^ m_keyFlag; }
+    bool operator==(const CIGrTextureFileKey& other) const;
+
+    const wchar_t* m_name;
+    unsigned m_keyFlag;
+};
+
+class CIGrTextureFile : public CIGrTextureFileKey {
+public:
+    CIGrTextureFile(const wchar_t name[], unsigned keyFlag, CIGrTexture2dData* texture);
+    ~CIGrTextureFile();
+    bool IsPending() const { return m_pendingLink.IsLinked(); }
+
+    unsigned m_lastPoll;
+    CIGrTexture2dData* m_texture;  // no reference
+    HFile m_file = nullptr;
+    THashLink m_hashLink;
+    TLink m_pendingLink;
+};
+
+class CIGrTexture2dData : public CIGrTexture {
+public:
+    explicit CIGrTexture2dData(uint32_t flags);
+    ~CIGrTexture2dData() override;
+
+    void AddOwner(CIGrTextureRef* ref, bool readOnly) override;
+    void RemoveOwner(CIGrTextureRef* ref) override;
+    void DiscardBits() override;
+    CIGrTexture* Clone(uint32_t flags) override;
+    void ApplyPending() override;
+    void GetDesc(Coord2u* dims, unsigned* levels, uint32_t* flags) override;
+    uint32_t GetFlags() const override { return m_flags; }
+    EGrFormat GetFormat() override;
+    unsigned GetType() const override { return DDI_TEXTURE_2D; }
+    bool IsReady() const override { return m_ready; }
+    bool PrepareModify() override;
+    unsigned Save(const wchar_t fileName[]) override;
+
+    // Fails (without checking dimensions) when a side is below 4 or not a power of two.
+    static bool CheckDimsError(Coord2u dims);
+    void SetBits(void** bits, EGrFormat format, Coord2u dims, unsigned levelsProvided, unsigned levelsWanted,
+                 bool transfer, bool* rejected);
+    void CopyFrom(CIGrTexture2dData* source);
+    void GetLevel(unsigned level, void** bits, EGrFormat* format, Coord2u* dims);
+    void MarkChanged();
+    void AddDirtyRect(const uint32_t rect[4]);
+    // Texels again after they were discarded, when the file can give them.
+    void EnsureTexels();
+    // Texture files.
+    void Reload(bool block);
+    void MergeFlags(uint32_t flags);
+    void FinishLoad();
+
+    void** m_bits = nullptr;
+    Coord2u m_dims{0, 0};
+    uint32_t m_dirty[4] = {};
+    CIGrTextureFile* m_file = nullptr;
+    uint32_t m_flags;
+    EGrFormat m_format = GR_FORMATS;
+    unsigned m_levels = 0;
+    unsigned m_ownerCount = 0;
+    CIGrTextureRef* m_readOnlyTexture = nullptr;
+    bool m_ready = false;
+    bool m_released = false;
+    bool m_valid = true;
+    TLink m_dirtyLink;
+};
+
+// The placeholder: one DXT1 block that decodes to transparent black.
+extern const uint8_t GR_TEXTURE_PLACEHOLDER[8];
+
+// Shared references and handles.
+CIGrTextureRef* IGrTextureRefCreate(CIGrTexture* texture, bool readOnly);
+HGrTexture IGrTextureMakeHandle(CIGrTextureRef* ref);
+CIGrTextureRef* IGrTextureRefFromHandle(HGrTexture texture);
+CIGrTexture2dData* IGrTexture2dFromHandle(HGrTexture texture);
+void IGrTextureSetReleaseCallback(CIGrTextureRef* ref, FGrTextureRelease callback, void* data);
+unsigned IGrTextureGetSplitCount();
+void IGrTextureMakeWritable(CIGrTextureRef* ref);
+unsigned IGrTextureGetType(CIGrTextureRef* ref);
+int IGrTextureGetId(CIGrTextureRef* ref);
+bool IGrTextureIsReady(CIGrTextureRef* ref);
+unsigned IGrTextureLiveCount();
+
+// Texture files.
+// 1 when the record is finished or has to wait, 0 when the file does not exist.
+unsigned IGrTextureLoad(CIGrTextureFile* record, bool block, unsigned* bytesCounter = nullptr);
+void IGrTextureLoadFailed(const char message[], CIGrTextureFile* record);
+// A texture that is modified loses its name.
+void IGrTextureFileDetach(CIGrTexture2dData* texture);

@@ -1,0 +1,238 @@
+// Textures named by files: real image files from disk and from the archive,
+// shared by name, with the placeholder and the log for files that fail.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/exe/exefileint.h"
+#include "base/rtl/exe/file.h"
+#include "engine/gr/grimage.h"
+#include "engine/gr/grtexsvc.h"
+#include "engine/gr/grtexturei.h"
+#include "engine/gr/img/tests/imgfile_fixture.h"
+#include "engine/gr/tests/grtexlog.h"
+
+namespace {
+
+std::wstring Wide(const std::string& s) {
+    return std::wstring(s.begin(), s.end());
+}
+
+std::wstring Fixture(const char name[]) {
+    return Wide(std::string(IMG_TEST_DATA_DIR "/") + name);
+}
+
+CIGrTexture2dData* Data(HGrTexture texture) {
+    return IGrTexture2dFromHandle(texture);
+}
+
+// Polls until the texture has left the pending list (a file read takes a moment).
+void WaitLoaded(HGrTexture texture) {
+    CIGrTexture2dData* data = Data(texture);
+    for (DWORD start = GetTickCount(); data->m_file && data->m_file->IsPending() && GetTickCount() - start < 10000;)
+        IGrTextureUpdate();
+}
+
+void Close(std::initializer_list<HGrTexture> textures) {
+    for (HGrTexture t : textures)
+        HandleClose(HandleToRec(t));
+}
+
+// The whole of level 0 as the back-end would read it, in ARGB 8888.
+std::vector<uint32_t> ReadBack(HGrTexture texture) {
+    const int id = IGrTextureFromHandle(texture)->GetId();
+    Coord2u dims;
+    unsigned levels;
+    uint32_t flags;
+    DdiTextureGetLevels(id, &dims, &levels, &flags);
+    std::vector<uint32_t> pixels((size_t)dims.x * dims.y);
+    DdiTextureBlt(id, pixels.data(), GR_FORMAT_ARGB8888, dims.x * 4, 0);
+    return pixels;
+}
+
+class GrTexFile : public testing::Test {
+protected:
+    static void SetUpTestSuite() { W9xInstall(); }
+};
+
+}  // namespace
+
+TEST_F(GrTexFile, RealFilesLoadWithTheirPixels) {
+    for (const char* name : {"file-argb.dds", "file-rgb24mip.dds"}) {
+        SCOPED_TRACE(name);
+        const std::wstring path = Fixture(name);
+        HGrTexture texture = GrTextureCreateFromFile(path.c_str(), 0);
+        WaitLoaded(texture);
+        ASSERT_TRUE(Data(texture)->IsReady());
+        EXPECT_TRUE(Data(texture)->m_valid);
+        const std::vector<uint8_t> rgba = ImgFileFixtureRead(std::string(name) + ".rgba");
+        const std::vector<uint32_t> pixels = ReadBack(texture);
+        EXPECT_EQ(pixels, ImgFileRgbaToArgb(rgba, 0, pixels.size()));
+        Close({texture});
+    }
+}
+
+TEST_F(GrTexFile, SharedByNameWithoutRegardToCaseAndByMipSetting) {
+    const std::wstring path = Fixture("file-argb.dds");
+    std::wstring upper = path;
+    for (wchar_t& c : upper)
+        c = (wchar_t)towupper(c);
+    HGrTexture a = GrTextureCreateFromFile(path.c_str(), 0);
+    HGrTexture b = GrTextureCreateFromFile(upper.c_str(), 0);
+    HGrTexture noMips = GrTextureCreateFromFile(path.c_str(), GR_TEXTURE_NO_MIPMAPS);
+    HGrTexture modifiable = GrTextureCreateFromFile(path.c_str(), GR_TEXTURE_ENABLE_MODIFICATION);
+    EXPECT_EQ(IGrTextureRefFromHandle(a), IGrTextureRefFromHandle(b));
+    EXPECT_NE(IGrTextureFromHandle(a), IGrTextureFromHandle(noMips));
+    EXPECT_EQ(IGrTextureFromHandle(a), IGrTextureFromHandle(modifiable));
+    EXPECT_NE(IGrTextureRefFromHandle(a), IGrTextureRefFromHandle(modifiable));
+    EXPECT_TRUE(Data(a)->GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION);
+    WaitLoaded(a);
+    WaitLoaded(noMips);
+    EXPECT_EQ(Data(a)->m_levels, 5u);
+    EXPECT_EQ(Data(noMips)->m_levels, 1u);
+    Close({a, b, noMips, modifiable});
+}
+
+TEST_F(GrTexFile, ModifyingDetachesFromTheName) {
+    const std::wstring path = Fixture("file-dxt1mip.dds");
+    HGrTexture first = GrTextureCreateFromFile(path.c_str(), GR_TEXTURE_ENABLE_MODIFICATION);
+    WaitLoaded(first);
+    IGrTextureMakeWritable(IGrTextureRefFromHandle(first));
+    EXPECT_FALSE(Data(first)->m_file);
+    HGrTexture second = GrTextureCreateFromFile(path.c_str(), GR_TEXTURE_ENABLE_MODIFICATION);
+    EXPECT_NE(IGrTextureFromHandle(first), IGrTextureFromHandle(second));
+    WaitLoaded(second);
+    Close({first, second});
+}
+
+TEST_F(GrTexFile, FailuresLogAndLeaveThePlaceholder) {
+    ImgFileHostDir dir("qm-grtexfile");
+    void** small = GrImageAlloc(GR_FORMAT_ARGB8888, Coord2u(2, 4), 1, nullptr);
+    memset(small[0], 0x40, 32);
+    const std::wstring smallPath = Wide(dir.Win("small.tga"));
+    ASSERT_EQ(GrImageSaveFile(smallPath.c_str(), small, nullptr, GR_FORMAT_ARGB8888, Coord2u(2, 4), 1), 1u);
+    GrImageFree(small);
+    const std::wstring junkPath = Wide(dir.Win("junk.tga"));
+    ASSERT_TRUE(ImgFileWrite(dir.Win("junk.tga"), "not an image", 12));
+    const std::wstring missing = Wide(dir.Win("missing.dds"));
+    const std::wstring odd = Fixture("file-tga24.tga");  // 19 x 12
+
+    struct Case {
+        std::wstring path;
+        std::wstring message;
+    } cases[] = {
+        {missing, L"Texture '" + missing + L"' file not found"},
+        {smallPath, L"Texture '" + smallPath + L"' dimensions too small"},
+        {odd, L"Texture '" + odd + L"' dimensions not a power of two"},
+        {junkPath, L"Texture '" + junkPath + L"' format unrecognized"},
+    };
+    for (const Case& c : cases) {
+        GrTexLog log;
+        HGrTexture texture = GrTextureCreateFromFile(c.path.c_str(), 0);
+        WaitLoaded(texture);
+        EXPECT_EQ(log.Errors(), std::vector<std::wstring>{c.message});
+        CIGrTexture2dData* data = Data(texture);
+        EXPECT_FALSE(data->m_valid);
+        EXPECT_TRUE(data->IsReady());
+        EXPECT_EQ(data->GetFormat(), GR_FORMAT_DXT1);
+        for (uint32_t pixel : ReadBack(texture))
+            EXPECT_EQ(pixel >> 24, 0u);  // transparent
+        Close({texture});
+    }
+}
+
+// A file that went missing after it loaded once fails once and keeps the placeholder.
+TEST_F(GrTexFile, FileGoneBeforeAReloadFailsOnce) {
+    ImgFileHostDir dir("qm-grtexgone");
+    const std::wstring path = Wide(dir.Win("gone.dds"));
+    const std::vector<uint8_t> bytes = ImgFileFixtureRead("file-argb.dds");
+    ASSERT_TRUE(ImgFileWrite(dir.Win("gone.dds"), bytes.data(), bytes.size()));
+    HGrTexture texture = GrTextureCreateFromFile(path.c_str(), DDI_TEXTURE_TRANSFER_DEVICE);
+    WaitLoaded(texture);
+    CIGrTexture2dData* data = Data(texture);
+    ASSERT_TRUE(data->m_bits);
+    DdiTextureDiscardBits(data->GetId());
+    EXPECT_FALSE(data->m_bits);
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+
+    GrTexLog log;
+    HGrTexture again = GrTextureCreateFromFile(path.c_str(), GR_TEXTURE_BLIT_SOURCE);  // wants the texels back
+    EXPECT_TRUE(data->m_file->IsPending());
+    for (unsigned frame = 0; frame < 40; ++frame)
+        IGrTextureUpdate();
+    EXPECT_EQ(log.Errors(), std::vector<std::wstring>{L"Texture '" + path + L"' file not found"});
+    EXPECT_FALSE(data->m_file->IsPending());
+    EXPECT_FALSE(data->m_valid);
+    for (uint32_t pixel : ReadBack(texture))
+        EXPECT_EQ(pixel >> 24, 0u);
+    Close({texture, again});
+}
+
+class GrTexArchive : public GrTexFile {
+protected:
+    void SetUp() override {
+        m_path = Wide(m_dir.Win("textures.dat"));
+        unsigned error = 0;
+        m_archive = FileArchiveOpen(m_path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(m_archive);
+        FileArchiveSetDefault(m_archive);
+    }
+    // The archive stays the default (there is no way back to none) until the next one.
+    // Its manager closes with its last outstanding I/O, a moment later.
+    void TearDown() override {
+        HandleClose(HandleToRec(m_archive));
+        for (DWORD start = GetTickCount(); ArchiveMgrTestOpenCount() && GetTickCount() - start < 10000;)
+            Sleep(1);
+        EXPECT_EQ(ArchiveMgrTestOpenCount(), 0u);
+    }
+    void Write(unsigned fileId, const void* data, unsigned bytes) {
+        unsigned error = 0;
+        HFile file = FileOpen(m_archive, fileId, 0, FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(FileWrite(file, data, bytes));
+        HandleClose(HandleToRec(file));
+    }
+    static std::wstring PseudoPath(unsigned fileId) {
+        wchar_t path[FILE_PSEUDO_PATH_CHARS];
+        ArchiveFileIdToPath(fileId, path, FILE_PSEUDO_PATH_CHARS);
+        return path;
+    }
+
+    ImgFileHostDir m_dir{"qm-grtexarchive"};
+    std::wstring m_path;
+    HArchive m_archive = nullptr;
+};
+
+TEST_F(GrTexArchive, PseudoPathsLoadAndWaitUntilTheFileIsThere) {
+    const std::vector<uint8_t> bytes = ImgFileFixtureRead("file-dxt5mip.dds");
+    Write(0x1234, bytes.data(), (unsigned)bytes.size());
+    const std::wstring present = PseudoPath(0x1234);
+    HGrTexture texture = GrTextureCreateFromFile(present.c_str(), 0);
+    WaitLoaded(texture);
+    EXPECT_TRUE(Data(texture)->m_valid);
+    EXPECT_EQ(Data(texture)->m_format, GR_FORMAT_DXT5);
+    EXPECT_EQ(Data(texture)->m_levels, 5u);
+
+    // Not local yet: nothing logged, the record waits and the poll finds it later.
+    GrTexLog log;
+    const std::wstring later = PseudoPath(0x1235);
+    HGrTexture waiting = GrTextureCreateFromFile(later.c_str(), 0);
+    for (unsigned frame = 0; frame < 25; ++frame)
+        IGrTextureUpdate();
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(Data(waiting)->m_file->IsPending());
+    EXPECT_FALSE(Data(waiting)->IsReady());
+    Write(0x1235, bytes.data(), (unsigned)bytes.size());
+    WaitLoaded(waiting);
+    EXPECT_TRUE(Data(waiting)->m_valid);
+    EXPECT_EQ(ReadBack(waiting), ReadBack(texture));
+
+    // A failing archive file is named by its id.
+    Write(0x1236, "junk", 4);
+    const std::wstring junk = PseudoPath(0x1236);
+    HGrTexture bad = GrTextureCreateFromFile(junk.c_str(), 0);
+    WaitLoaded(bad);
+    EXPECT_EQ(log.Errors(), std::vector<std::wstring>{L"Texture '0x001236' format unrecognized"});
+    Close({texture, waiting, bad});
+}
