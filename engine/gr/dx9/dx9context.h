@@ -11,6 +11,7 @@
 #include "engine/gr/grservices.h"
 
 struct Dx9DeclRecord;
+struct Dx9Textures;
 struct Dx9DeclKey;
 template <class T, class KEY>
 class THashTable;
@@ -153,6 +154,7 @@ struct Dx9Context {
     Dx9GeosetCaches* geosetCaches;
     uint32_t drawInBatch;
     Dx9Selected selected;
+    Dx9Textures* textures;  // made at first use
 };
 
 // Process-wide.

@@ -10,6 +10,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9texture.h"
 
 DdiServices g_dx9Services;
 
@@ -106,12 +107,21 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
         return Dx9ImeCmd(context, record);
     case DDI_CMD_RELEASE: {
         CDdiReader reader(record);
-        if (reader.U32() == DDI_GEOSET)
-            IDxBufferReleaseGeoset(context, reader.I32());
+        const unsigned kind = reader.U32();
+        const int id = reader.I32();
+        if (kind == DDI_GEOSET)
+            IDxBufferReleaseGeoset(context, id);
+        else if (kind == DDI_TEXTURE)
+            IDxTextureRelease(context, id);
         return DDI_OK;
     }
     case DDI_CMD_PRELOAD:
+        return IDxTexturePreload(context, record);
     case DDI_CMD_TEXTURE_CHANGED:
+        if (!context->devLost)
+            return IDxTextureRegionChanged(context, record);
+        IDxTextureRelease(context, CDdiReader(record).I32());
+        return DDI_OK;
     case DDI_CMD_SET_LIGHTS:
     case DDI_CMD_PERF_GRAPH:
         return DDI_OK;  // nothing of these is held yet

@@ -8,6 +8,7 @@
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9texture.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
 
@@ -54,6 +55,7 @@ void Dx9ReleaseDeviceObjects(Dx9Context* context, bool shaders) {
     (void)shaders;  // no shaders are held yet
     Dx9ReleaseVertexDeclarations(context);
     IDxBufferDestroyAll(context);
+    IDxTextureReleaseAll(context, shaders);
     Dx9Release(context->targetDepth);
     context->targetDepthWidth = context->targetDepthHeight = 0;
 }
@@ -289,6 +291,7 @@ unsigned Dx9CreateOrReset(Dx9Context* context) {
     material.Diffuse = material.Ambient = {1, 1, 1, 1};
     DX9_CHECK(device->SetMaterial(&material));
     Dx9ApplyGamma(context);
+    IDxTextureRestore(context);
     StoreCaps(context);
     if (reset) {
         OsInputRecord(context->devWindow, 0x8001, 0, 0);

@@ -7,6 +7,7 @@
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9texture.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grperf.h"
@@ -60,7 +61,13 @@ int Dx9SetFrustum(Dx9Context* context, int frustumId, const float (*matrix)[4]) 
 }
 
 static void TargetSize(const Dx9Context* context, unsigned* width, unsigned* height) {
-    // Texture targets are not held by this back-end yet: the back buffer is the target.
+    Coord2u dims;
+    if (context->devRenderTarget != DDI_INVALID_ID &&
+        IDxTextureGetDims(const_cast<Dx9Context*>(context), context->devRenderTarget, &dims)) {
+        *width = dims.x;
+        *height = dims.y;
+        return;
+    }
     *width = context->backBufferWidth;
     *height = context->backBufferHeight;
 }
@@ -347,6 +354,7 @@ static int Present(Dx9Context* context, CDdiReader& reader) {
         }
     }
     IDxBufferEndFrame(context);
+    IDxTextureBudget(context, surfaces);
     if (++context->frameCounter == 0)
         context->frameCounter = 1;
     context->frameTextureBytes = 0;
@@ -448,13 +456,13 @@ static int Capture(Dx9Context* context, CDdiReader& reader) {
 
 static int RenderTarget(Dx9Context* context, CDdiReader& reader) {
     const int target = reader.I32();
-    reader.U32();
+    const uint32_t useDepth = reader.U32();
     if (!context->device)
         return DDI_NO_DEVICE;
     if (context->devLost)
         return DDI_DEVICE_LOST;
     if (target != DDI_INVALID_ID)
-        return DDI_FAILED;  // texture targets are not held by this back-end yet
+        return Dx9SetTextureTarget(context, target, useDepth != 0);
     if (!context->backBuffer)
         context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &context->backBuffer);
     if (!context->depthStencil)
@@ -476,7 +484,7 @@ int Dx9FrameCommand(Dx9Context* context, unsigned type, const uint8_t* record) {
     case DDI_CMD_COPY_BACK_BUFFER:
         if (context->devLost)
             return DDI_DEVICE_LOST;
-        return DDI_FAILED;  // texture targets are not held by this back-end yet
+        return Dx9CopyBackBuffer(context, reader.I32());
     case DDI_CMD_SET_FOG:
         return Fog(context, reader);
     case DDI_CMD_SET_HAZE:
