@@ -186,4 +186,5 @@ void IGrTextureUpdate() {
         if (bytes >= POLL_BYTES_PER_FRAME)
             break;
     }
+    IGrTextureModPass();
 }

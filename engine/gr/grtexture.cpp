@@ -16,8 +16,6 @@ const unsigned CURSOR_SIDE = 32;
 static TList<CIGrTexture2dData> s_dirtyList(&CIGrTexture2dData::m_dirtyLink);
 static unsigned s_textureCount;
 static unsigned s_splitCount;
-static unsigned s_modLimit = 60;
-static unsigned s_modCount;
 
 static uint32_t NormaliseFlags(uint32_t flags) {
     flags &= ~GR_TEXTURE_TRANSFER_OWNERSHIP;
@@ -42,6 +40,7 @@ CIGrTexture2dData::CIGrTexture2dData(uint32_t flags) : m_flags(NormaliseFlags(fl
 
 CIGrTexture2dData::~CIGrTexture2dData() {
     ASSERT(s_textureCount);
+    IGrTextureDropAll(this);
     if (m_bits)
         GrImageFree(m_bits);
     delete m_file;
@@ -68,10 +67,13 @@ void CIGrTexture2dData::RemoveOwner(CIGrTextureRef* ref) {
         m_readOnlyTexture = nullptr;
     ASSERT(m_ownerCount);
     --m_ownerCount;
+    if (!m_ownerCount)
+        IGrTextureDropUnowned(this);
     Release();
 }
 
 void CIGrTexture2dData::DiscardBits() {
+    ASSERT(!m_modHead);
     ASSERT(m_flags & DDI_TEXTURE_TRANSFER_DEVICE);
     ASSERT(!(m_flags & GR_TEXTURE_BLIT_SOURCE));
     ASSERT(!(m_flags & GR_TEXTURE_ENABLE_MODIFICATION));
@@ -85,8 +87,10 @@ CIGrTexture* CIGrTexture2dData::Clone(uint32_t flags) {
     ASSERT(!(m_flags & DDI_TEXTURE_TRANSFER_DEVICE));
     CIGrTexture2dData* clone = new CIGrTexture2dData(flags);
     clone->m_valid = m_valid;
-    ApplyPending();
-    clone->CopyFrom(this);
+    if (m_modHead || !m_ready)
+        IGrTextureQueueCopy(clone, this);
+    else
+        clone->CopyFrom(this);
     return clone;
 }
 
@@ -118,6 +122,7 @@ void CIGrTexture2dData::FinishLoad() {
 
 void CIGrTexture2dData::ApplyPending() {
     FinishLoad();
+    IGrTextureApplyMods(this, true);
 }
 
 void CIGrTexture2dData::EnsureTexels() {
@@ -126,8 +131,10 @@ void CIGrTexture2dData::EnsureTexels() {
 }
 
 void CIGrTexture2dData::GetDesc(Coord2u* dims, unsigned* levels, uint32_t* flags) {
-    if (!m_ready)
+    if (m_modHead || !m_ready) {
         FinishLoad();
+        IGrTextureApplyMods(this, true);
+    }
     m_released = false;
     EnsureTexels();
     if (!m_bits && !IsRenderTarget()) {
@@ -143,6 +150,10 @@ void CIGrTexture2dData::GetDesc(Coord2u* dims, unsigned* levels, uint32_t* flags
 EGrFormat CIGrTexture2dData::GetFormat() {
     EnsureTexels();
     return m_bits || IsRenderTarget() ? m_format : GR_FORMAT_DXT1;
+}
+
+bool CIGrTexture2dData::IsReady() const {
+    return m_ready && !m_modHead;
 }
 
 bool CIGrTexture2dData::PrepareModify() {
@@ -236,6 +247,8 @@ void CIGrTexture2dData::SetBits(void** bits, EGrFormat format, Coord2u dims, uns
         ImgMipGenerate(m_bits, format, dims, nullptr, levelsProvided, levels);
     m_ready = true;
     MarkChanged();
+    if (m_modHead)
+        IGrTextureApplyMods(this, false);
 }
 
 // References and handles.
@@ -377,7 +390,7 @@ unsigned GrTextureSampleAlpha(HGrTexture texture, const float uv[2], unsigned le
     CIGrTexture2dData* data = IGrTexture2dFromHandle(texture);
     data->EnsureTexels();
     if (!data->IsReady())
-        data->ApplyPending();
+        data->ApplyPending();  // blocks on the file and the queue
     if (data->m_levels && level >= data->m_levels)
         level = data->m_levels - 1;
     void* bits;
@@ -400,14 +413,6 @@ void IGrTextureFlushRegions() {
         IGrIdTextureChanged(texture->GetId(), texture->m_dirty);
         s_dirtyList.Unlink(texture);
     }
-}
-
-void GrTextureLimitModifications(unsigned limited) {
-    s_modLimit = limited ? 60 : ~0u;
-}
-
-void IGrTextureResetBudget() {
-    s_modCount = 0;
 }
 
 // No cube textures load from files yet.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/rtl/handle.h"
+#include "engine/gr/img/imgblt.h"
 #include "engine/gr/img/imgcalc.h"
 #include "engine/gr/img/imgfmt.h"
 
@@ -50,6 +51,16 @@ HGrTexture GrTextureClone(HGrTexture texture);
 unsigned GrTextureSampleAlpha(HGrTexture texture, const float uv[2], unsigned level);
 // 0 for a texture without a system copy or an unknown extension.
 unsigned GrTextureSave(HGrTexture texture, const wchar_t fileName[]);
+// Modifications of textures made with GR_TEXTURE_ENABLE_MODIFICATION: applied
+// at once when the texture is free and the frame's budget allows, else queued.
+void GrTextureAdjustColor(HGrTexture texture, float brightness, float contrast, float hue, float saturation,
+                          float value);
+// flags: 1 blend, 2 keep the destination's alpha, 4 keep its colour.
+void GrTextureBlt(HGrTexture dest, Coord2u destPos, HGrTexture source, const ImgBltRect& sourceRect,
+                  unsigned sourceLevel, unsigned flags);
+void GrTextureCopy(HGrTexture dest, Coord2u destPos, HGrTexture source, unsigned flags);
+void GrTextureRemoveLevel(HGrTexture texture, unsigned notify);
+void GrTextureUnpack(HGrTexture texture, unsigned key);
 // Limited: 60 units of modification work per frame; else unlimited.
 void GrTextureLimitModifications(unsigned limited);
 

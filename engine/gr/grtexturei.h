@@ -11,6 +11,7 @@
 class CIGrTexture;
 class CIGrTextureRef;
 class CIGrTexture2dData;
+struct GrTexMod;
 
 // The interface every texture kind serves.
 class CIGrTexture : public CGrIdObject {
@@ -80,7 +81,7 @@ public:
     uint32_t GetFlags() const override { return m_flags; }
     EGrFormat GetFormat() override;
     unsigned GetType() const override { return DDI_TEXTURE_2D; }
-    bool IsReady() const override { return m_ready; }
+    bool IsReady() const override;
     bool PrepareModify() override;
     unsigned Save(const wchar_t fileName[]) override;
 
@@ -111,6 +112,9 @@ public:
     bool m_ready = false;
     bool m_released = false;
     bool m_valid = true;
+    GrTexMod* m_modHead = nullptr;  // records this texture takes part in, as target or source
+    GrTexMod* m_modTail = nullptr;
+    TLink m_modLink;
     TLink m_dirtyLink;
 };
 
@@ -129,6 +133,20 @@ unsigned IGrTextureGetType(CIGrTextureRef* ref);
 int IGrTextureGetId(CIGrTextureRef* ref);
 bool IGrTextureIsReady(CIGrTextureRef* ref);
 unsigned IGrTextureLiveCount();
+
+// The modification queue (grtexmod.cpp).
+const unsigned GR_TEXTURE_MOD_LIMIT = 60;
+enum EGrTexModKind { MOD_ADD_LEVEL, MOD_ADJUST, MOD_CHANNEL_ADJUST, MOD_BLIT, MOD_COPY, MOD_FLIP, MOD_SCALE_RGB,
+                     MOD_REMOVE_LEVEL, MOD_UNPACK };
+// Applies the texture's records in order; without unlimited, within the frame's budget.
+void IGrTextureApplyMods(CIGrTexture2dData* texture, bool unlimited);
+// Queues a copy of source into a new texture (a clone of a texture that is not ready).
+void IGrTextureQueueCopy(CIGrTexture2dData* target, CIGrTexture2dData* source);
+// A texture without owners drops the records at its chain's tail that no one waits for.
+void IGrTextureDropUnowned(CIGrTexture2dData* texture);
+void IGrTextureDropAll(CIGrTexture2dData* texture);
+unsigned IGrTextureModCount();
+void IGrTextureModPass();
 
 // Texture files.
 // 1 when the record is finished or has to wait, 0 when the file does not exist.
