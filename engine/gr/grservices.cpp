@@ -8,6 +8,7 @@
 #include "engine/gr/grmaterial.h"
 #include "engine/gr/grmatprog.h"
 #include "engine/gr/grperf.h"
+#include "engine/gr/grtexcube.h"
 #include "engine/gr/grtexsvc.h"
 #include "engine/gr/grxform.h"
 
@@ -47,7 +48,7 @@ static const DdiServices s_services = {
     .textureDiscardBits = DdiTextureDiscardBits,
     .textureBlt = DdiTextureBlt,
     .textureBltRect = DdiTextureBltRect,
-    .textureCubeBlt = nullptr,
+    .textureCubeBlt = DdiTextureCubeBlt,
     .textureGetLevels = DdiTextureGetLevels,
     .textureChooseFormat = DdiTextureChooseFormat,
     .textureGetType = DdiTextureGetType,

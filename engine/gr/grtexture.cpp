@@ -17,7 +17,13 @@ static TList<CIGrTexture2dData> s_dirtyList(&CIGrTexture2dData::m_dirtyLink);
 static unsigned s_textureCount;
 static unsigned s_splitCount;
 
-static uint32_t NormaliseFlags(uint32_t flags) {
+unsigned IGrTextureLevelCount(uint32_t flags, Coord2u dims, unsigned levelsWanted) {
+    if (levelsWanted && (flags & GR_TEXTURE_FORCE_MIP_LEVELS))
+        return levelsWanted;
+    return (flags & GR_TEXTURE_NO_MIPMAPS) ? 1 : GrImageCalcLevelCount(dims);
+}
+
+uint32_t IGrTextureNormaliseFlags(uint32_t flags) {
     flags &= ~GR_TEXTURE_TRANSFER_OWNERSHIP;
     if (flags & (GR_TEXTURE_CURSOR | DDI_TEXTURE_RENDER_TARGET))
         flags |= GR_TEXTURE_NO_MIPMAPS;
@@ -34,7 +40,7 @@ CIGrTextureRef::~CIGrTextureRef() {
     m_texture->RemoveOwner(this);
 }
 
-CIGrTexture2dData::CIGrTexture2dData(uint32_t flags) : m_flags(NormaliseFlags(flags)) {
+CIGrTexture2dData::CIGrTexture2dData(uint32_t flags) : m_flags(IGrTextureNormaliseFlags(flags)) {
     ++s_textureCount;
 }
 
@@ -223,11 +229,7 @@ void CIGrTexture2dData::SetBits(void** bits, EGrFormat format, Coord2u dims, uns
     if (rejected)
         *rejected = transfer && !adopt;
 
-    unsigned levels = fullChain;
-    if (levelsWanted && (m_flags & GR_TEXTURE_FORCE_MIP_LEVELS))
-        levels = levelsWanted;
-    else if (m_flags & GR_TEXTURE_NO_MIPMAPS)
-        levels = 1;
+    const unsigned levels = IGrTextureLevelCount(m_flags, dims, levelsWanted);
     m_format = format;
     m_dims = dims;
     m_levels = levels;

@@ -121,6 +121,11 @@ public:
 // The placeholder: one DXT1 block that decodes to transparent black.
 extern const uint8_t GR_TEXTURE_PLACEHOLDER[8];
 
+// The flag word as a texture stores it.
+uint32_t IGrTextureNormaliseFlags(uint32_t flags);
+// Levels given the flags: the wanted count when forced, 1 without mipmaps, else the full chain.
+unsigned IGrTextureLevelCount(uint32_t flags, Coord2u dims, unsigned levelsWanted);
+
 // Shared references and handles.
 CIGrTextureRef* IGrTextureRefCreate(CIGrTexture* texture, bool readOnly);
 HGrTexture IGrTextureMakeHandle(CIGrTextureRef* ref);

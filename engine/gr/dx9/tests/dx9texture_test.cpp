@@ -12,6 +12,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grimage.h"
+#include "engine/gr/grtexcube.h"
 #include "engine/gr/grtexturei.h"
 #include "engine/gr/img/tests/imgfile_fixture.h"
 
@@ -293,4 +294,33 @@ TEST_F(Dx9Texture, BudgetDropsAtMostFourLevelsAFrameAndRestoresWithHeadroom) {
     context->adapter.videoMemory = savedMemory;
     for (HGrTexture t : textures)
         Close({t});
+}
+
+TEST_F(Dx9Texture, CubeTexturesReachTheDeviceFaceByFace) {
+    const std::vector<uint8_t> file = ImgFileFixtureRead("file-cube.dds");
+    void*** faces = nullptr;
+    EGrFormat format;
+    Coord2u dims;
+    unsigned levels;
+    ASSERT_EQ(GrImageLoadCubeFromMemory((unsigned)file.size(), file.data(), &faces, &format, &dims, &levels), 1u);
+    HGrTextureCube cube = GrTextureCubeCreate(faces, format, dims, levels, 0);
+    HGrTexture asTexture = HandleFromRec<HGrTexture>(HandleToRec(cube));
+    CDxTexture* device = OnDevice(asTexture);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->m_type, DDI_TEXTURE_CUBE);
+    EXPECT_EQ(device->m_format, format);
+    IDirect3DCubeTexture9* d3d = (IDirect3DCubeTexture9*)device->m_texture;
+    const unsigned rows = dims.y / ImgCalcBlockSize(format).y;  // of pixels or of 4 x 4 blocks
+    const unsigned rowBytes = ImgCalcFormatLevelSize(format, dims, 0) / rows;
+    for (unsigned face = 0; face < 6; ++face) {
+        D3DLOCKED_RECT lock;
+        ASSERT_EQ(d3d->LockRect((D3DCUBEMAP_FACES)face, 0, &lock, nullptr, D3DLOCK_READONLY), D3D_OK);
+        unsigned differ = 0;
+        for (unsigned y = 0; y < rows; ++y)
+            differ += memcmp((uint8_t*)lock.pBits + y * lock.Pitch, (uint8_t*)faces[face][0] + y * rowBytes, rowBytes) != 0;
+        d3d->UnlockRect((D3DCUBEMAP_FACES)face, 0);
+        EXPECT_EQ(differ, 0u) << face;
+    }
+    GrImageFree((void**)faces);
+    Close({asTexture});
 }

@@ -1,0 +1,15 @@
+// Cube textures: six square faces of one format and level count, face n
+// being Direct3D cube face n (+X, -X, +Y, -Y, +Z, -Z). Never modifiable.
+#pragma once
+
+#include "engine/gr/grtexture.h"
+
+HANDLE_DECLARE(HGrTextureCube);
+
+// faces is a cube block of the image library.
+HGrTextureCube GrTextureCubeCreate(void** const faces[], EGrFormat format, Coord2u dims, unsigned levels,
+                                   uint32_t flags);
+
+// Service slot 33: one level of one face into back-end memory; the placeholder without texels.
+void DdiTextureCubeBlt(int id, unsigned face, void* destBits, EGrFormat destFormat, unsigned destPitch,
+                       unsigned level);
