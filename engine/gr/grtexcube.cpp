@@ -1,5 +1,7 @@
 #include "engine/gr/grtexcube.h"
 
+#include <cstring>
+
 #include "base/rtl/prop.h"
 #include "engine/gr/grimage.h"
 #include "engine/gr/grperf.h"
@@ -10,6 +12,7 @@
 const unsigned CUBE_FACES = 6;
 
 static unsigned s_textureCubeCount;
+static GrTexFileSet s_cubeFiles;
 
 class CIGrTextureCubeData : public CIGrTexture {
 public:
@@ -17,6 +20,7 @@ public:
     ~CIGrTextureCubeData() override {
         if (m_bits)
             GrImageFree((void**)m_bits);
+        delete m_file;
         ASSERT(s_textureCubeCount);
         --s_textureCubeCount;
     }
@@ -56,12 +60,15 @@ public:
     bool IsReady() const override { return m_ready; }
     bool PrepareModify() override { return false; }
     unsigned Save(const wchar_t[]) override { return 0; }
+    void FileDecode(unsigned bytes, const void* data, CIGrTextureFile* record) override;
+    void FileFail() override;
 
     void SetBits(void** const faces[], EGrFormat format, Coord2u dims, unsigned levelsProvided, bool transfer,
                  bool* rejected);
 
     void*** m_bits = nullptr;
     Coord2u m_dims{0, 0};
+    CIGrTextureFile* m_file = nullptr;
     uint32_t m_flags;
     EGrFormat m_format = GR_FORMATS;
     unsigned m_levels = 0;
@@ -69,6 +76,7 @@ public:
     CIGrTextureRef* m_readOnlyTexture = nullptr;
     bool m_ready = false;
     bool m_released = false;
+    bool m_valid = true;
 };
 
 void CIGrTextureCubeData::SetBits(void** const faces[], EGrFormat format, Coord2u dims, unsigned levelsProvided,
@@ -103,6 +111,81 @@ void CIGrTextureCubeData::SetBits(void** const faces[], EGrFormat format, Coord2
     }
 }
 
+void CIGrTextureCubeData::FileDecode(unsigned bytes, const void* data, CIGrTextureFile* record) {
+    void*** faces = nullptr;
+    EGrFormat format;
+    Coord2u dims;
+    unsigned levels;
+    const unsigned result = GrImageLoadCubeFromMemory(bytes, data, &faces, &format, &dims, &levels);
+    ASSERT_TEXT(result == (faces != nullptr), "result == (bits != NULL)");
+    if (!faces) {
+        IGrTextureLoadFailed("Cube texture '%s' format unrecognized", record);
+    } else if (dims.x <= 3 || dims.y <= 3) {
+        IGrTextureLoadFailed("Cube texture '%s' dimensions too small", record);
+        GrImageFree((void**)faces);
+    } else if (CIGrTexture2dData::CheckDimsError(dims)) {
+        IGrTextureLoadFailed("Cube texture '%s' dimensions not a power of two", record);
+        GrImageFree((void**)faces);
+    } else {
+        bool rejected = false;
+        SetBits(faces, format, dims, levels, true, &rejected);
+        ASSERT_TEXT(!rejected, "!transferRejected");
+    }
+}
+
+void CIGrTextureCubeData::FileFail() {
+    ASSERT_TEXT(!m_bits, "!m_bits");
+    m_valid = false;
+    m_format = GR_FORMAT_DXT1;
+    m_dims = Coord2u(4, 4);
+    m_levels = IGrTextureLevelCount(m_flags & ~GR_TEXTURE_FORCE_MIP_LEVELS, m_dims, 0);
+    if (!IsRenderTarget()) {
+        m_bits = ImgMemAllocCube(GR_FORMAT_DXT1, m_dims, m_levels);
+        for (unsigned face = 0; face < CUBE_FACES; ++face) {
+            memcpy(m_bits[face][0], GR_TEXTURE_PLACEHOLDER, sizeof(GR_TEXTURE_PLACEHOLDER));
+            if (m_levels > 1)
+                ImgMipGenerate(m_bits[face], GR_FORMAT_DXT1, m_dims, nullptr, 1, m_levels);
+        }
+    }
+    m_ready = true;
+    if (!m_released) {
+        m_released = true;
+        IGrIdRelease(DDI_TEXTURE, m_id);
+    }
+}
+
+static HGrTextureCube MakeHandle(CIGrTextureRef* ref) {
+    ASSERT(PropIsInteractive());
+    return HandleFromRec<HGrTextureCube>(HandleCreate(ref, "HGrTextureCube", HANDLE_KEY_GRTEXTURE, nullptr, nullptr));
+}
+
+HGrTextureCube GrTextureCubeCreateFromFile(const wchar_t fileName[], uint32_t flags) {
+    ASSERT_TEXT(fileName, "filename");
+    ASSERT_TEXT(!(flags & GR_TEXTURE_CURSOR), "!(flags & GR_TEXTURE_CURSOR)");
+    ASSERT_TEXT(!(flags & GR_TEXTURE_TRANSFER_OWNERSHIP), "!(flags & GR_TEXTURE_TRANSFER_OWNERSHIP)");
+    ASSERT_TEXT(!(flags & GR_TEXTURE_ENABLE_MODIFICATION), "!(flags & GR_TEXTURE_ENABLE_MODIFICATION)");
+    CIGrTextureFile* record = IGrTextureFileFind(&s_cubeFiles, fileName, flags);
+    CIGrTextureCubeData* texture;
+    if (record) {
+        texture = static_cast<CIGrTextureCubeData*>(record->m_texture);
+        texture->m_flags |= flags;
+    } else {
+        texture = new CIGrTextureCubeData(flags);
+    }
+    CIGrTextureRef* ref = texture->m_readOnlyTexture ? texture->m_readOnlyTexture : IGrTextureRefCreate(texture, true);
+    const HGrTextureCube handle = MakeHandle(ref);
+    if (!record) {
+        record = IGrTextureFileFirstLoad(IGrTextureFileAdd(&s_cubeFiles, fileName, flags, texture));
+        ASSERT(!texture->m_file);
+        texture->m_file = record;
+    }
+    return handle;
+}
+
+void IGrTextureCubeUpdate() {
+    IGrTextureFilePoll(&s_cubeFiles);
+}
+
 HGrTextureCube GrTextureCubeCreate(void** const faces[], EGrFormat format, Coord2u dims, unsigned levels,
                                    uint32_t flags) {
     ASSERT_TEXT(faces, "bits");
@@ -111,11 +194,9 @@ HGrTextureCube GrTextureCubeCreate(void** const faces[], EGrFormat format, Coord
     ASSERT_TEXT(!CIGrTexture2dData::CheckDimsError(dims), "!CIGrTextureCubeData::CheckDimsError(dims)");
     ASSERT_TEXT(levels, "levels");
     ASSERT_TEXT(!(flags & GR_TEXTURE_ENABLE_MODIFICATION), "!(flags & GR_TEXTURE_ENABLE_MODIFICATION)");
-    ASSERT(PropIsInteractive());
     CIGrTextureCubeData* texture = new CIGrTextureCubeData(flags);
     texture->SetBits(faces, format, dims, levels, (flags & GR_TEXTURE_TRANSFER_OWNERSHIP) != 0, nullptr);
-    CIGrTextureRef* ref = IGrTextureRefCreate(texture, true);
-    return HandleFromRec<HGrTextureCube>(HandleCreate(ref, "HGrTextureCube", HANDLE_KEY_GRTEXTURE, nullptr, nullptr));
+    return MakeHandle(IGrTextureRefCreate(texture, true));
 }
 
 void DdiTextureCubeBlt(int id, unsigned face, void* destBits, EGrFormat destFormat, unsigned destPitch,

@@ -9,6 +9,8 @@ HANDLE_DECLARE(HGrTextureCube);
 // faces is a cube block of the image library.
 HGrTextureCube GrTextureCubeCreate(void** const faces[], EGrFormat format, Coord2u dims, unsigned levels,
                                    uint32_t flags);
+// A DDS cube map by disk path or archive pseudo path, shared by name and mip setting.
+HGrTextureCube GrTextureCubeCreateFromFile(const wchar_t fileName[], uint32_t flags);
 
 // Service slot 33: one level of one face into back-end memory; the placeholder without texels.
 void DdiTextureCubeBlt(int id, unsigned face, void* destBits, EGrFormat destFormat, unsigned destPitch,

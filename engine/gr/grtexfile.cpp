@@ -1,6 +1,7 @@
 // Texture files: one record per texture named by a file, shared through a
 // table by name and mip setting, read asynchronously through the file layer
 // and finished by the per-frame poll or at once when the texels are needed.
+// 2D and cube textures keep a set each; their kinds decode the data.
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
 #include "base/rtl/str.h"
@@ -10,9 +11,7 @@
 const unsigned POLL_INTERVAL_FRAMES = 10;
 const unsigned POLL_BYTES_PER_FRAME = 0x10000;
 
-static THashTable<CIGrTextureFile, CIGrTextureFileKey> s_fileTable(&CIGrTextureFile::m_hashLink);
-static TList<CIGrTextureFile> s_pendingList(&CIGrTextureFile::m_pendingLink);
-static unsigned s_loadFrame;
+static GrTexFileSet s_files;
 
 bool CIGrTextureFileKey::operator==(const CIGrTextureFileKey& other) const {
     return m_keyFlag == other.m_keyFlag && !StrCmpI(m_name, other.m_name);
@@ -25,13 +24,17 @@ static wchar_t* CopyName(const wchar_t name[]) {
     return copy;
 }
 
-CIGrTextureFile::CIGrTextureFile(const wchar_t name[], unsigned keyFlag, CIGrTexture2dData* texture)
-    : CIGrTextureFileKey(CopyName(name), keyFlag), m_lastPoll(s_loadFrame), m_texture(texture) {}
+CIGrTextureFile::CIGrTextureFile(GrTexFileSet* set, const wchar_t name[], unsigned keyFlag, CIGrTexture* texture)
+    : CIGrTextureFileKey(CopyName(name), keyFlag), m_lastPoll(set->loadFrame), m_texture(texture), m_set(set) {}
 
 CIGrTextureFile::~CIGrTextureFile() {
     if (m_file)
         HandleClose(HandleToRec(m_file));
     delete[] m_name;
+}
+
+void CIGrTextureFile::Requeue() {
+    m_set->pending.Link(this);
 }
 
 void IGrTextureLoadFailed(const char message[], CIGrTextureFile* record) {
@@ -44,18 +47,37 @@ void IGrTextureLoadFailed(const char message[], CIGrTextureFile* record) {
     wchar_t format[64];
     StrPrintf(format, 64, L"%S", message);
     LogPrintf(LOG_ERROR, format, name);
+    record->m_texture->FileFail();
+}
 
-    CIGrTexture2dData* texture = record->m_texture;
-    texture->m_valid = false;
+void CIGrTexture2dData::FileFail() {
+    m_valid = false;
     const void* placeholder[1] = {GR_TEXTURE_PLACEHOLDER};
     bool rejected = false;
-    texture->SetBits((void**)placeholder, GR_FORMAT_DXT1, Coord2u(4, 4), 1, 1, false, &rejected);
+    SetBits((void**)placeholder, GR_FORMAT_DXT1, Coord2u(4, 4), 1, 1, false, &rejected);
     ASSERT_TEXT(!rejected, "!transferRejected");
 }
 
-static void CloseRecordFile(CIGrTextureFile* record) {
-    HandleClose(HandleToRec(record->m_file));
-    record->m_file = nullptr;
+void CIGrTexture2dData::FileDecode(unsigned bytes, const void* data, CIGrTextureFile* record) {
+    void** bits = nullptr;
+    EGrFormat format;
+    Coord2u dims;
+    unsigned levels;
+    const unsigned result = GrImageLoadFromMemory(bytes, data, &bits, nullptr, &format, &dims, &levels);
+    ASSERT_TEXT(result == (bits != nullptr), "result == (bits != NULL)");
+    if (!bits) {
+        IGrTextureLoadFailed("Texture '%s' format unrecognized", record);
+    } else if (dims.x < 4 || dims.y < 4) {
+        IGrTextureLoadFailed("Texture '%s' dimensions too small", record);
+        GrImageFree(bits);
+    } else if (CheckDimsError(dims)) {
+        IGrTextureLoadFailed("Texture '%s' dimensions not a power of two", record);
+        GrImageFree(bits);
+    } else {
+        bool rejected = false;
+        SetBits(bits, format, dims, levels, levels, true, &rejected);
+        ASSERT_TEXT(!rejected, "!transferRejected");
+    }
 }
 
 unsigned IGrTextureLoad(CIGrTextureFile* record, bool block, unsigned* bytesCounter) {
@@ -67,10 +89,12 @@ unsigned IGrTextureLoad(CIGrTextureFile* record, bool block, unsigned* bytesCoun
         if (!record->m_file) {
             if (ExtractArchiveFileId(record->m_name, nullptr))
                 return 1;  // not local yet: retried by the poll
-            IGrTextureLoadFailed("Texture '%s' file not found", record);
+            IGrTextureLoadFailed(record->m_texture->GetType() == DDI_TEXTURE_CUBE ? "Cube texture '%s' file not found"
+                                                                                  : "Texture '%s' file not found",
+                                 record);
             return 0;
         }
-        s_pendingList.Link(record);
+        record->Requeue();
     }
     if (!block && !FileIsLoaded(record->m_file))
         return 1;
@@ -79,62 +103,71 @@ unsigned IGrTextureLoad(CIGrTextureFile* record, bool block, unsigned* bytesCoun
     const void* data = FileRead(record->m_file, &bytes);
     if (bytesCounter)
         *bytesCounter += bytes;
-    void** bits = nullptr;
-    EGrFormat format;
-    Coord2u dims;
-    unsigned levels;
-    const unsigned result = GrImageLoadFromMemory(bytes, data, &bits, nullptr, &format, &dims, &levels);
-    ASSERT_TEXT(result == (bits != nullptr), "result == (bits != NULL)");
+    // Out of the list first: a failure sets the placeholder, which must not wait for this file.
+    record->m_pendingLink.Unlink();
+    record->m_texture->FileDecode(bytes, data, record);
     FileFreeData(record->m_file, data);
-    CloseRecordFile(record);
-    s_pendingList.Unlink(record);
-
-    CIGrTexture2dData* texture = record->m_texture;
-    if (!bits) {
-        IGrTextureLoadFailed("Texture '%s' format unrecognized", record);
-    } else if (dims.x < 4 || dims.y < 4) {
-        IGrTextureLoadFailed("Texture '%s' dimensions too small", record);
-        GrImageFree(bits);
-    } else if (CIGrTexture2dData::CheckDimsError(dims)) {
-        IGrTextureLoadFailed("Texture '%s' dimensions not a power of two", record);
-        GrImageFree(bits);
-    } else {
-        bool rejected = false;
-        texture->SetBits(bits, format, dims, levels, levels, true, &rejected);
-        ASSERT_TEXT(!rejected, "!transferRejected");
-    }
+    HandleClose(HandleToRec(record->m_file));
+    record->m_file = nullptr;
     return 1;
+}
+
+CIGrTextureFile* IGrTextureFileFind(GrTexFileSet* set, const wchar_t fileName[], uint32_t flags) {
+    return set->table.Find(CIGrTextureFileKey(fileName, (flags & GR_TEXTURE_NO_MIPMAPS) ? 0 : 1));
+}
+
+CIGrTextureFile* IGrTextureFileAdd(GrTexFileSet* set, const wchar_t fileName[], uint32_t flags,
+                                   CIGrTexture* texture) {
+    CIGrTextureFile* record =
+        new CIGrTextureFile(set, fileName, (flags & GR_TEXTURE_NO_MIPMAPS) ? 0 : 1, texture);
+    set->table.Insert(record);
+    set->pending.Link(record);
+    return record;
+}
+
+CIGrTextureFile* IGrTextureFileFirstLoad(CIGrTextureFile* record) {
+    if (IGrTextureLoad(record, false))
+        return record;
+    delete record;
+    return nullptr;
+}
+
+void IGrTextureFilePoll(GrTexFileSet* set) {
+    ++set->loadFrame;
+    unsigned bytes = 0;
+    while (CIGrTextureFile* record = set->pending.Head()) {
+        if (set->loadFrame - record->m_lastPoll < POLL_INTERVAL_FRAMES)
+            break;
+        record->m_lastPoll = set->loadFrame;
+        record->Requeue();
+        // A file that went missing since it last loaded has failed once and
+        // shows the placeholder: it leaves the list rather than failing again.
+        if (!IGrTextureLoad(record, false, &bytes))
+            record->m_pendingLink.Unlink();
+        if (bytes >= POLL_BYTES_PER_FRAME)
+            break;
+    }
 }
 
 HGrTexture GrTextureCreateFromFile(const wchar_t fileName[], uint32_t flags) {
     ASSERT_TEXT(fileName, "filename");
     ASSERT_TEXT(!(flags & GR_TEXTURE_TRANSFER_OWNERSHIP), "!(flags & GR_TEXTURE_TRANSFER_OWNERSHIP)");
-    const CIGrTextureFileKey key(fileName, (flags & GR_TEXTURE_NO_MIPMAPS) ? 0 : 1);
-    CIGrTextureFile* record = s_fileTable.Find(key);
+    CIGrTextureFile* record = IGrTextureFileFind(&s_files, fileName, flags);
     CIGrTexture2dData* texture;
-    const bool isNew = !record;
     if (record) {
-        texture = record->m_texture;
+        texture = static_cast<CIGrTexture2dData*>(record->m_texture);
         texture->MergeFlags(flags);
     } else {
         texture = new CIGrTexture2dData(flags);
-        record = new CIGrTextureFile(fileName, key.m_keyFlag, texture);
-        s_fileTable.Insert(record);
-        s_pendingList.Link(record);
     }
-
     CIGrTextureRef* ref = texture->m_readOnlyTexture;
     if ((texture->GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION) || !ref)
         ref = IGrTextureRefCreate(texture, !(flags & GR_TEXTURE_ENABLE_MODIFICATION));
     const HGrTexture handle = IGrTextureMakeHandle(ref);
-
-    if (isNew) {
-        if (IGrTextureLoad(record, false)) {
-            ASSERT(!texture->m_file);
-            texture->m_file = record;
-        } else {
-            delete record;
-        }
+    if (!record) {
+        record = IGrTextureFileFirstLoad(IGrTextureFileAdd(&s_files, fileName, flags, texture));
+        ASSERT(!texture->m_file);
+        texture->m_file = record;
     }
     return handle;
 }
@@ -142,7 +175,7 @@ HGrTexture GrTextureCreateFromFile(const wchar_t fileName[], uint32_t flags) {
 void CIGrTexture2dData::Reload(bool block) {
     ASSERT_TEXT(m_file, "m_file");
     m_ready = false;
-    s_pendingList.Link(m_file);
+    m_file->Requeue();
     if (block && m_file->m_file && !m_ready)
         IGrTextureLoad(m_file, true);
 }
@@ -152,7 +185,7 @@ void CIGrTexture2dData::MergeFlags(uint32_t flags) {
         if (m_valid && !m_bits) {
             ASSERT_TEXT(m_file, "m_file");
             m_ready = false;
-            s_pendingList.Link(m_file);
+            m_file->Requeue();
         }
         m_flags &= ~DDI_TEXTURE_TRANSFER_DEVICE;
     }
@@ -167,24 +200,11 @@ void IGrTextureFileDetach(CIGrTexture2dData* texture) {
         delete record;
         texture->m_file = nullptr;
     } else {
-        s_fileTable.Unlink(record);
+        record->m_set->table.Unlink(record);
     }
 }
 
 void IGrTextureUpdate() {
-    ++s_loadFrame;
-    unsigned bytes = 0;
-    while (CIGrTextureFile* record = s_pendingList.Head()) {
-        if (s_loadFrame - record->m_lastPoll < POLL_INTERVAL_FRAMES)
-            break;
-        record->m_lastPoll = s_loadFrame;
-        s_pendingList.Link(record);
-        // A file that went missing since it last loaded has failed once and
-        // shows the placeholder: it leaves the list rather than failing again.
-        if (!IGrTextureLoad(record, false, &bytes))
-            s_pendingList.Unlink(record);
-        if (bytes >= POLL_BYTES_PER_FRAME)
-            break;
-    }
+    IGrTextureFilePoll(&s_files);
     IGrTextureModPass();
 }

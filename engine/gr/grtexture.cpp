@@ -416,6 +416,3 @@ void IGrTextureFlushRegions() {
         s_dirtyList.Unlink(texture);
     }
 }
-
-// No cube textures load from files yet.
-void IGrTextureCubeUpdate() {}

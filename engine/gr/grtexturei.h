@@ -9,6 +9,7 @@
 #include "engine/gr/grtexture.h"
 
 class CIGrTexture;
+class CIGrTextureFile;
 class CIGrTextureRef;
 class CIGrTexture2dData;
 struct GrTexMod;
@@ -29,6 +30,10 @@ public:
     virtual bool IsReady() const = 0;
     virtual bool PrepareModify() = 0;
     virtual unsigned Save(const wchar_t fileName[]) = 0;
+    // Texture files: takes the file's texels, or fails with the kind's messages.
+    virtual void FileDecode(unsigned bytes, const void* data, CIGrTextureFile* record) = 0;
+    // After a failure is logged: invalid, with the placeholder.
+    virtual void FileFail() = 0;
 
     bool IsRenderTarget() const { return (GetFlags() & DDI_TEXTURE_RENDER_TARGET) != 0; }
 };
@@ -54,17 +59,29 @@ public:
     unsigned m_keyFlag;
 };
 
+struct GrTexFileSet;
+
 class CIGrTextureFile : public CIGrTextureFileKey {
 public:
-    CIGrTextureFile(const wchar_t name[], unsigned keyFlag, CIGrTexture2dData* texture);
+    CIGrTextureFile(GrTexFileSet* set, const wchar_t name[], unsigned keyFlag, CIGrTexture* texture);
     ~CIGrTextureFile();
     bool IsPending() const { return m_pendingLink.IsLinked(); }
+    // To the end of the pending-load list.
+    void Requeue();
 
     unsigned m_lastPoll;
-    CIGrTexture2dData* m_texture;  // no reference
+    CIGrTexture* m_texture;  // no reference
     HFile m_file = nullptr;
     THashLink m_hashLink;
     TLink m_pendingLink;
+    GrTexFileSet* m_set;
+};
+
+// The files of one texture kind: shared by name, polled in order.
+struct GrTexFileSet {
+    THashTable<CIGrTextureFile, CIGrTextureFileKey> table{&CIGrTextureFile::m_hashLink};
+    TList<CIGrTextureFile> pending{&CIGrTextureFile::m_pendingLink};
+    unsigned loadFrame = 0;
 };
 
 class CIGrTexture2dData : public CIGrTexture {
@@ -84,6 +101,8 @@ public:
     bool IsReady() const override;
     bool PrepareModify() override;
     unsigned Save(const wchar_t fileName[]) override;
+    void FileDecode(unsigned bytes, const void* data, CIGrTextureFile* record) override;
+    void FileFail() override;
 
     // Fails (without checking dimensions) when a side is below 4 or not a power of two.
     static bool CheckDimsError(Coord2u dims);
@@ -156,6 +175,14 @@ void IGrTextureModPass();
 // Texture files.
 // 1 when the record is finished or has to wait, 0 when the file does not exist.
 unsigned IGrTextureLoad(CIGrTextureFile* record, bool block, unsigned* bytesCounter = nullptr);
+// Logs the message with the file's name (an archive file by its id) and fails the texture.
 void IGrTextureLoadFailed(const char message[], CIGrTextureFile* record);
+// The record of a name in a set, or a new pending one for the texture (created by make when missing).
+CIGrTextureFile* IGrTextureFileFind(GrTexFileSet* set, const wchar_t fileName[], uint32_t flags);
+CIGrTextureFile* IGrTextureFileAdd(GrTexFileSet* set, const wchar_t fileName[], uint32_t flags, CIGrTexture* texture);
+// The first attempt without blocking: the record, or null (and destroyed) when the file does not exist.
+CIGrTextureFile* IGrTextureFileFirstLoad(CIGrTextureFile* record);
+// The per-frame poll of a set.
+void IGrTextureFilePoll(GrTexFileSet* set);
 // A texture that is modified loses its name.
 void IGrTextureFileDetach(CIGrTexture2dData* texture);

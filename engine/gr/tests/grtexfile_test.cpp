@@ -2,12 +2,14 @@
 // shared by name, with the placeholder and the log for files that fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/exe/exefileint.h"
 #include "base/rtl/exe/file.h"
 #include "engine/gr/grimage.h"
+#include "engine/gr/grtexcube.h"
 #include "engine/gr/grtexsvc.h"
 #include "engine/gr/grtexturei.h"
 #include "engine/gr/img/tests/imgfile_fixture.h"
@@ -235,4 +237,62 @@ TEST_F(GrTexArchive, PseudoPathsLoadAndWaitUntilTheFileIsThere) {
     WaitLoaded(bad);
     EXPECT_EQ(log.Errors(), std::vector<std::wstring>{L"Texture '0x001236' format unrecognized"});
     Close({texture, waiting, bad});
+}
+
+namespace {
+
+CIGrTexture* Cube(HGrTextureCube cube) {
+    return static_cast<CIGrTexture*>(IGrTextureFromHandle(HandleFromRec<HGrTexture>(HandleToRec(cube))));
+}
+
+void WaitCube(HGrTextureCube cube) {
+    for (DWORD start = GetTickCount(); !Cube(cube)->IsReady() && GetTickCount() - start < 10000;)
+        IGrTextureCubeUpdate();
+}
+
+}  // namespace
+
+TEST_F(GrTexFile, CubeFilesLoadShareAndFail) {
+    const std::wstring path = Fixture("file-cube.dds");
+    HGrTextureCube cube = GrTextureCubeCreateFromFile(path.c_str(), 0);
+    HGrTextureCube again = GrTextureCubeCreateFromFile(path.c_str(), 0);
+    EXPECT_EQ(HandleGetObject(HandleToRec(cube), HANDLE_KEY_GRTEXTURE),
+              HandleGetObject(HandleToRec(again), HANDLE_KEY_GRTEXTURE));
+    WaitCube(cube);
+    const int id = Cube(cube)->GetId();
+    Coord2u dims;
+    unsigned levels;
+    uint32_t flags;
+    DdiTextureGetLevels(id, &dims, &levels, &flags);
+    EXPECT_EQ(DdiTextureGetType(id), DDI_TEXTURE_CUBE);
+    EXPECT_EQ(dims.x, 8u);
+
+    GrTexLog log;
+    const std::wstring flat = Fixture("file-argb.dds");
+    const std::wstring missing = Fixture("no-such-cube.dds");
+    HGrTextureCube notCube = GrTextureCubeCreateFromFile(flat.c_str(), 0);
+    HGrTextureCube single = GrTextureCubeCreateFromFile(flat.c_str(), GR_TEXTURE_NO_MIPMAPS);
+    HGrTextureCube gone = GrTextureCubeCreateFromFile(missing.c_str(), 0);
+    WaitCube(notCube);
+    WaitCube(single);
+    std::vector<std::wstring> errors = log.Errors();  // the reads finish in any order
+    std::sort(errors.begin(), errors.end());
+    std::vector<std::wstring> expected = {L"Cube texture '" + missing + L"' file not found",
+                                          L"Cube texture '" + flat + L"' format unrecognized",
+                                          L"Cube texture '" + flat + L"' format unrecognized"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(errors, expected);
+    const int failed = Cube(notCube)->GetId();
+    DdiTextureGetLevels(failed, &dims, &levels, &flags);
+    EXPECT_EQ(dims.x, 4u);
+    EXPECT_EQ(levels, 3u);
+    EXPECT_EQ(Cube(notCube)->GetFormat(), GR_FORMAT_DXT1);
+    DdiTextureGetLevels(Cube(single)->GetId(), &dims, &levels, &flags);
+    EXPECT_EQ(levels, 1u);
+    // Level 2 of the placeholder is one transparent texel.
+    uint32_t texel = 0xDEADBEEF;
+    DdiTextureCubeBlt(failed, 3, &texel, GR_FORMAT_ARGB8888, 4, 2);
+    EXPECT_EQ(texel >> 24, 0u);
+    for (HGrTextureCube c : {cube, again, notCube, single, gone})
+        HandleClose(HandleToRec(c));
 }
