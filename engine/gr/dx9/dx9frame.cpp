@@ -213,6 +213,8 @@ unsigned Dx9ApplyChanges(Dx9Context* context, uint32_t bits) {
         context->shaderOption = Dx9GetMetricOr(context, 14, 0) && (context->adapter.caps & DX9_CAP_MIP_LINEAR);
     if (bits & 0x1000)
         context->shaderLevel = (uint32_t)Dx9GetMetricOr(context, GR_METRIC_DETAIL, 3);
+    if (bits & 0x8000)
+        IDxTextureSetDetail(context, (unsigned)Dx9GetMetricOr(context, GR_METRIC_TEXTURE_REDUCE, 0));
     g_dx9Updating = false;
     return 1;
 }

@@ -54,10 +54,16 @@ int Dx9CopyBackBuffer(Dx9Context* context, int id) {
     DX9_CHECK(context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer));
     D3DSURFACE_DESC desc;
     backBuffer->GetDesc(&desc);
-    const bool same = desc.Width == dims.x && desc.Height == dims.y;
-    const HRESULT copied =
-        context->device->StretchRect(backBuffer, nullptr, surface, nullptr, same ? D3DTEXF_NONE : D3DTEXF_LINEAR);
+    // Only a copy of the same size: no filtering.
+    HRESULT copied = D3DERR_NOTAVAILABLE;
+    if (desc.Width == dims.x && desc.Height == dims.y)
+        copied = context->device->StretchRect(backBuffer, nullptr, surface, nullptr, D3DTEXF_NONE);
     backBuffer->Release();
     surface->Release();
-    return SUCCEEDED(copied) ? DDI_OK : DDI_FAILED;
+    if (copied == D3DERR_DEVICELOST)
+        return DDI_DEVICE_LOST;
+    if (copied == D3DERR_NOTAVAILABLE)
+        return DDI_FAILED;
+    DX9_CHECK(copied);
+    return DDI_OK;
 }

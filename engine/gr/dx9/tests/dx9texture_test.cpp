@@ -158,7 +158,16 @@ TEST_F(Dx9Texture, RenderTargetIsClearedAndReadBackExactly) {
 }
 
 TEST_F(Dx9Texture, BackBufferCopiesIntoARenderTarget) {
+    // The window's back buffer is 104 x 64 (the narrowest window); the copy needs its size.
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(Context()->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    D3DSURFACE_DESC desc;
+    backBuffer->GetDesc(&desc);
+    backBuffer->Release();
+    HGrTexture smaller = GrTextureCreateRenderTarget(Coord2u(32, 32), 0);
+    EXPECT_EQ(GrDeviceCopyBackBuffer(s_dev, smaller), 0u);
     HGrTexture target = GrTextureCreateRenderTarget(Coord2u(64, 64), 0);
+    GrTextureSetRenderTargetDesc(target, Coord2u(desc.Width, desc.Height), GR_FORMAT_XRGB8888);
     const uint32_t color = 0xFF4080C0;
     GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &color);
     GrDeviceFlush(s_dev);
@@ -178,7 +187,7 @@ TEST_F(Dx9Texture, BackBufferCopiesIntoARenderTarget) {
     HGrTexture plain = Plain(Coord2u(8, 8), 0);
     EXPECT_EQ(IDxTextureGetSurface(Context(), Id(plain), false, true, &format, &dims, &surface), DDI_FAILED);
     EXPECT_FALSE(surface);
-    Close({target, plain});
+    Close({target, plain, smaller});
 }
 
 TEST_F(Dx9Texture, RenderTargetWithoutAFormatIsABlankTexture) {
@@ -226,7 +235,9 @@ TEST_F(Dx9Texture, SizesAndLevelsOfDetail) {
     EXPECT_EQ(Dx9TextureSize(Coord2u(64, 64), 32, 1, 3), 16384u);  // one level drops nothing
     EXPECT_EQ(Dx9TextureSize(Coord2u(256, 256), 32, 9, 2), 21845u);
 
-    IDxTextureSetDetail(Context(), 2);
+    GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_TEXTURE_REDUCE, 2);
+    ASSERT_EQ(GrDeviceValidate(s_dev), 1u);  // the change reaches the back-end
+    EXPECT_EQ(Dx9Tex(Context())->detail, 2u);
     HGrTexture big = Plain(Coord2u(256, 256), 0);
     HGrTexture keep = Plain(Coord2u(256, 256), GR_TEXTURE_KEEP_DETAIL);
     HGrTexture tiny = Plain(Coord2u(4, 4), 0);
@@ -234,7 +245,8 @@ TEST_F(Dx9Texture, SizesAndLevelsOfDetail) {
     EXPECT_EQ(OnDevice(big)->m_texture->GetLOD(), 2u);
     EXPECT_EQ(OnDevice(keep)->m_dropped, 1u);
     EXPECT_EQ(OnDevice(tiny)->m_dropped, 0u);
-    IDxTextureSetDetail(Context(), 0);
+    GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_TEXTURE_REDUCE, 0);
+    ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
     EXPECT_EQ(OnDevice(big)->m_dropped, 0u);
     EXPECT_EQ(OnDevice(keep)->m_dropped, 0u);
     Close({big, keep, tiny});
@@ -323,4 +335,25 @@ TEST_F(Dx9Texture, CubeTexturesReachTheDeviceFaceByFace) {
     }
     GrImageFree((void**)faces);
     Close({asTexture});
+}
+
+// A blit into a modifiable texture the device holds goes up as its rectangle at the next flush.
+TEST_F(Dx9Texture, ModifiedRectanglesReachTheDeviceAtTheFlush) {
+    HGrTexture texture = Plain(Coord2u(16, 16), GR_TEXTURE_ENABLE_MODIFICATION | GR_TEXTURE_FORCE_MIP_LEVELS);
+    HGrTexture source = Plain(Coord2u(4, 4), GR_TEXTURE_FORCE_MIP_LEVELS);
+    CDxTexture* device = OnDevice(texture);
+    ASSERT_TRUE(device);
+    GrTextureBlt(texture, Coord2u(8, 4), source, ImgBltRect{0, 0, 4, 4}, 0, 0);
+    EXPECT_EQ(IDxTextureFind(Context(), Id(texture)), device);  // updated in place, not released
+    GrDeviceFlush(s_dev);
+    const std::vector<uint8_t> bytes = Level(device->m_texture, 0, 64, 16);
+    const uint32_t* pixels = (const uint32_t*)bytes.data();
+    for (unsigned y = 0; y < 16; ++y) {
+        for (unsigned x = 0; x < 16; ++x) {
+            const bool inside = x >= 8 && x < 12 && y >= 4 && y < 8;
+            const uint32_t expected = inside ? 0xFF000000u | ((y - 4) * 4 + (x - 8)) : 0xFF000000u | (y * 16 + x);
+            EXPECT_EQ(pixels[y * 16 + x], expected) << x << "," << y;
+        }
+    }
+    Close({texture, source});
 }
