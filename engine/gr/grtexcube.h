@@ -9,6 +9,8 @@ HANDLE_DECLARE(HGrTextureCube);
 // faces is a cube block of the image library.
 HGrTextureCube GrTextureCubeCreate(void** const faces[], EGrFormat format, Coord2u dims, unsigned levels,
                                    uint32_t flags);
+// Every level of every face one block of the colour, as for GrTextureCreateSolid.
+HGrTextureCube GrTextureCubeCreateSolid(uint32_t color, uint32_t flags);
 // A DDS cube map by disk path or archive pseudo path, shared by name and mip setting.
 HGrTextureCube GrTextureCubeCreateFromFile(const wchar_t fileName[], uint32_t flags);
 

@@ -45,6 +45,9 @@ HGrTexture GrTextureCreateRenderTargetEx(Coord2u dims, EGrFormat format, unsigne
 void GrTextureSetRenderTargetDesc(HGrTexture texture, Coord2u dims, EGrFormat format);
 // A disk path or an archive pseudo path. Textures of one name and mip setting are shared.
 HGrTexture GrTextureCreateFromFile(const wchar_t fileName[], uint32_t flags);
+// 4 x 4 of one colour (0xAARRGGBB) with three levels: DXT5 for partial alpha, else DXT1.
+HGrTexture GrTextureCreateSolid(uint32_t color);
+HGrTexture GrTextureCreateSolidEx(uint32_t color, uint32_t flags);
 // A modifiable texture gets its own reference to the shared object; others a second handle.
 HGrTexture GrTextureClone(HGrTexture texture);
 // Alpha 0 to 255 at uv (0..1) of a level (clamped to the last) of a DXT5 texture; waits for its data.

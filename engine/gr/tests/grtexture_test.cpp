@@ -219,3 +219,35 @@ TEST(GrTexture, FormatsABackEndMayTry) {
         HandleClose(HandleToRec(texture));
     }
 }
+
+TEST(GrTexture, SolidColours) {
+    struct Case {
+        uint32_t color;
+        EGrFormat format;
+    } cases[] = {{0xFFFF0000, GR_FORMAT_DXT1}, {0x80FF00FF, GR_FORMAT_DXT5}, {0x00123456, GR_FORMAT_DXT1}};
+    for (const Case& c : cases) {
+        HGrTexture texture = GrTextureCreateSolid(c.color);
+        CIGrTexture2dData* data = IGrTexture2dFromHandle(texture);
+        EXPECT_EQ(data->m_format, c.format);
+        EXPECT_EQ(data->m_levels, 3u);
+        for (unsigned level = 0; level < 3; ++level) {
+            uint32_t pixels[16];
+            DdiTextureBlt(Id(texture), pixels, GR_FORMAT_ARGB8888, 16, level);
+            const unsigned side = 4 >> level;
+            for (unsigned y = 0; y < side; ++y) {
+                for (unsigned x = 0; x < side; ++x) {
+                    const uint32_t p = pixels[y * 4 + x];
+                    if (!(c.color >> 24)) {
+                        EXPECT_EQ(p >> 24, 0u);
+                    } else {
+                        EXPECT_EQ(p, c.color) << std::hex << p;  // colours exact in 5:6:5
+                    }
+                }
+            }
+        }
+        if (!(c.color >> 24)) {
+            EXPECT_EQ(memcmp(data->m_bits[0], GR_TEXTURE_PLACEHOLDER, 8), 0);
+        }
+        HandleClose(HandleToRec(texture));
+    }
+}
