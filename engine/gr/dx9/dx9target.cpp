@@ -1,18 +1,23 @@
 // Render-target textures: drawing into one, and copying the back buffer into one.
 #include "engine/gr/dx9/dx9texture.h"
 
-// The depth surface of texture targets follows the largest target in use.
-static bool EnsureTargetDepth(Dx9Context* context, Coord2u dims) {
+// The depth surface of texture targets grows to the largest target in use.
+static int EnsureTargetDepth(Dx9Context* context, Coord2u dims) {
     if (context->targetDepth && context->targetDepthWidth >= dims.x && context->targetDepthHeight >= dims.y)
-        return true;
+        return DDI_OK;
+    const UINT width = dims.x > context->targetDepthWidth ? dims.x : context->targetDepthWidth;
+    const UINT height = dims.y > context->targetDepthHeight ? dims.y : context->targetDepthHeight;
     Dx9Release(context->targetDepth);
     context->targetDepthWidth = context->targetDepthHeight = 0;
-    if (FAILED(context->device->CreateDepthStencilSurface(dims.x, dims.y, context->depthFormat, D3DMULTISAMPLE_NONE,
-                                                          0, TRUE, &context->targetDepth, nullptr)))
-        return false;
-    context->targetDepthWidth = dims.x;
-    context->targetDepthHeight = dims.y;
-    return true;
+    context->device->EvictManagedResources();
+    const HRESULT created = context->device->CreateDepthStencilSurface(
+        width, height, context->depthFormat, D3DMULTISAMPLE_NONE, 0, TRUE, &context->targetDepth, nullptr);
+    if (created == D3DERR_OUTOFVIDEOMEMORY)
+        return DDI_OUT_OF_VIDEO_MEMORY;
+    DX9_CHECK(created);
+    context->targetDepthWidth = width;
+    context->targetDepthHeight = height;
+    return DDI_OK;
 }
 
 // Level 0 of a render-target texture, made when needed.
@@ -32,11 +37,31 @@ int Dx9SetTextureTarget(Dx9Context* context, int id, bool useDepth) {
         context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &context->backBuffer);
     if (!context->depthStencil)
         context->device->GetDepthStencilSurface(&context->depthStencil);
-    const bool depth = useDepth && EnsureTargetDepth(context, dims);
-    DX9_CHECK(context->device->SetRenderTarget(0, surface));
+    context->depthDisabled = useDepth ? 0 : 1;
+    IDirect3DSurface9* depth = nullptr;
+    if (useDepth || (context->adapter.compatFlags & COMPAT_TARGET_DEPTH_SURFACE)) {
+        D3DSURFACE_DESC back = {};
+        if (context->backBuffer)
+            context->backBuffer->GetDesc(&back);
+        // The back buffer's own depth serves targets that fit in it, unless it is multisampled.
+        depth = context->depthStencil;
+        if (dims.x > back.Width || dims.y > back.Height || back.MultiSampleType != D3DMULTISAMPLE_NONE) {
+            const int made = EnsureTargetDepth(context, dims);
+            if (made != DDI_OK) {
+                surface->Release();
+                return made;
+            }
+            depth = context->targetDepth;
+        }
+    }
+    const HRESULT set = context->device->SetRenderTarget(0, surface);
     surface->Release();
-    context->device->SetDepthStencilSurface(depth ? context->targetDepth : nullptr);
-    context->depthDisabled = depth ? 0 : 1;
+    if (set == D3DERR_DRIVERINTERNALERROR) {
+        context->recoveryPending = 1;
+        return DDI_RECOVERY_REQUESTED;
+    }
+    DX9_CHECK(set);
+    context->device->SetDepthStencilSurface(depth);
     context->devRenderTarget = id;
     return Dx9ApplyViewport(context);
 }
@@ -44,6 +69,7 @@ int Dx9SetTextureTarget(Dx9Context* context, int id, bool useDepth) {
 int Dx9CopyBackBuffer(Dx9Context* context, int id) {
     if (!context->device)
         return DDI_NO_DEVICE;
+    ASSERT_TEXT(context->devRenderTarget == DDI_INVALID_ID, "context->devRenderTarget == DDI_INVALID_ID");
     Coord2u dims;
     IDirect3DSurface9* surface = nullptr;
     const int result = TargetSurface(context, id, &dims, &surface);
