@@ -338,16 +338,26 @@ static void CheckCreateArgs(EGrFormat format, Coord2u dims) {
     ASSERT_TEXT(!CIGrTexture2dData::CheckDimsError(dims), "!CIGrTexture2dData::CheckDimsError(dims)");
 }
 
-HGrTexture GrTextureCreate(const void* const bits[], EGrFormat format, Coord2u dims, unsigned levels,
-                           uint32_t flags) {
+CIGrTextureRef* IGrTextureCreate(const void* const bits[], EGrFormat format, Coord2u dims, unsigned levels,
+                                 uint32_t flags) {
     ASSERT_TEXT(bits, "bits");
     CheckCreateArgs(format, dims);
     ASSERT_TEXT(levels, "levels");
-    ASSERT(PropIsInteractive());
     CIGrTexture2dData* texture = new CIGrTexture2dData(flags);
     texture->SetBits((void**)bits, format, dims, levels, levels, (flags & GR_TEXTURE_TRANSFER_OWNERSHIP) != 0,
                      nullptr);
-    return IGrTextureMakeHandle(IGrTextureRefCreate(texture, !(flags & GR_TEXTURE_ENABLE_MODIFICATION)));
+    CIGrTextureRef* ref = IGrTextureRefCreate(texture, !(flags & GR_TEXTURE_ENABLE_MODIFICATION));
+    ref->AddRef();
+    return ref;
+}
+
+HGrTexture GrTextureCreate(const void* const bits[], EGrFormat format, Coord2u dims, unsigned levels,
+                           uint32_t flags) {
+    ASSERT(PropIsInteractive());
+    CIGrTextureRef* ref = IGrTextureCreate(bits, format, dims, levels, flags);
+    const HGrTexture handle = IGrTextureMakeHandle(ref);
+    ref->Release();  // the handle's reference stays
+    return handle;
 }
 
 HGrTexture GrTextureCreateEmpty(EGrFormat format, Coord2u dims, unsigned levels, uint32_t flags) {

@@ -146,6 +146,9 @@ uint32_t IGrTextureNormaliseFlags(uint32_t flags);
 unsigned IGrTextureLevelCount(uint32_t flags, Coord2u dims, unsigned levelsWanted);
 
 // Shared references and handles.
+// As GrTextureCreate, giving the reference with one reference for the caller.
+CIGrTextureRef* IGrTextureCreate(const void* const bits[], EGrFormat format, Coord2u dims, unsigned levels,
+                                 uint32_t flags);
 CIGrTextureRef* IGrTextureRefCreate(CIGrTexture* texture, bool readOnly);
 HGrTexture IGrTextureMakeHandle(CIGrTextureRef* ref);
 CIGrTextureRef* IGrTextureRefFromHandle(HGrTexture texture);
