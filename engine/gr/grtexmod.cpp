@@ -2,6 +2,8 @@
 // once wait as records in the chains of the textures they involve and are
 // applied in order, within a per-frame budget, or at once when the back-end
 // needs the texture. A record with a source waits until it is first in both chains.
+#include <cstring>
+
 #include "base/rtl/log.h"
 #include "engine/gr/grimage.h"
 #include "engine/gr/grperf.h"
@@ -35,6 +37,11 @@ struct GrTexMod {
         unsigned switches;
         unsigned notify;
         unsigned key;
+        struct {
+            EGrFormat format;
+            unsigned width, height;
+            uint8_t* texels;  // the new level 0, owned by the record
+        } level;
     };
 };
 
@@ -116,6 +123,8 @@ static GrTexMod* CreateMod(const GrTexMod& params, CIGrTexture2dData* target, CI
 }
 
 static void FreeMod(GrTexMod* mod) {
+    if (mod->modType == MOD_ADD_LEVEL)
+        delete[] mod->level.texels;
     ChainUnlink(&mod->linkSource);
     ChainUnlink(&mod->linkTarget);
     if (mod->source)
@@ -215,6 +224,25 @@ static void ProcessRemoveLevel(CIGrTexture2dData* texture, unsigned notify) {
     LogPrintf(LOG_ERROR, "ProcessRemoveLevel(): Attempted to remove last level");
 }
 
+static void ProcessAddLevel(CIGrTexture2dData* texture, EGrFormat format, Coord2u dims, const uint8_t* texels) {
+    if (format != texture->m_format) {
+        LogPrintf(LOG_ERROR, "ProcessAddLevel(): Format mismatch");
+        return;
+    }
+    const Coord2u half = ImgCalcLevelDims(dims, 1);
+    if (half.x != texture->m_dims.x || half.y != texture->m_dims.y) {
+        LogPrintf(LOG_ERROR, "ProcessAddLevel(): Dimensions mismatch");
+        return;
+    }
+    ++texture->m_levels;
+    texture->m_dims = dims;
+    if (texture->m_bits) {
+        texture->m_bits = ImgMemSetLevelCount(texture->m_bits, format, dims, texture->m_levels);
+        memcpy(texture->m_bits[0], texels, ImgCalcFormatLevelSize(format, dims, 0));
+    }
+    texture->MarkChanged();
+}
+
 static unsigned BlitCost(const CIGrTexture2dData* source, unsigned flags) {
     if (!(flags & BLIT_BLEND))
         return 0;
@@ -262,6 +290,9 @@ static void Process(const GrTexMod& mod, CIGrTexture2dData* target) {
         break;
     case MOD_COPY:
         target->CopyFrom(mod.source);
+        break;
+    case MOD_ADD_LEVEL:
+        ProcessAddLevel(target, mod.level.format, Coord2u(mod.level.width, mod.level.height), mod.level.texels);
         break;
     case MOD_FLIP:
         if (target->m_bits)
@@ -424,4 +455,22 @@ void GrTextureUnpack(HGrTexture texture, unsigned key) {
     mod.modType = MOD_UNPACK;
     mod.key = key ? 1 : 0;
     Submit(mod, data, nullptr, true);
+}
+
+void IGrTextureAddLevel(HGrTexture texture, EGrFormat format, Coord2u dims, const void* texels) {
+    CIGrTexture2dData* data = Writable(texture, "data.GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION");
+    GrTexMod mod;
+    mod.modType = MOD_ADD_LEVEL;
+    mod.level.format = format;
+    mod.level.width = dims.x;
+    mod.level.height = dims.y;
+    const unsigned bytes = ImgCalcFormatLevelSize(format, dims, 0);
+    if (!data->m_modHead && data->m_ready) {
+        mod.level.texels = (uint8_t*)texels;
+        Process(mod, data);
+        return;
+    }
+    mod.level.texels = new uint8_t[bytes];
+    memcpy(mod.level.texels, texels, bytes);
+    Queue(CreateMod(mod, data, nullptr));
 }

@@ -173,6 +173,8 @@ void IGrTextureQueueCopy(CIGrTexture2dData* target, CIGrTexture2dData* source);
 void IGrTextureDropUnowned(CIGrTexture2dData* texture);
 void IGrTextureDropAll(CIGrTexture2dData* texture);
 unsigned IGrTextureModCount();
+// A new level 0 of twice the size above the texture's levels (the queue's add-level kind).
+void IGrTextureAddLevel(HGrTexture texture, EGrFormat format, Coord2u dims, const void* texels);
 void IGrTextureModPass();
 
 // Texture files.

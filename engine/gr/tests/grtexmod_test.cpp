@@ -181,3 +181,21 @@ TEST_F(GrTexModQueue, AnUnownedSourceStaysAliveForItsWaitingBlit) {
     EXPECT_EQ(Pixels(a), original);
     HandleClose(HandleToRec(a));
 }
+
+TEST_F(GrTexModQueue, AddingALevelAboveTheTexture) {
+    GrTexLog log;
+    HGrTexture texture = Modifiable(Coord2u(32, 32), 6);
+    const std::vector<uint32_t> old = Pixels(texture);
+    std::vector<uint32_t> wide(64 * 32, 0xFF00FF00), big(64 * 64, 0xFF0000FF);
+    IGrTextureAddLevel(texture, GR_FORMAT_ARGB8888, Coord2u(64, 32), wide.data());
+    IGrTextureAddLevel(texture, GR_FORMAT_RGB565, Coord2u(64, 64), big.data());
+    EXPECT_EQ(log.Errors(), (std::vector<std::wstring>{L"ProcessAddLevel(): Dimensions mismatch",
+                                                       L"ProcessAddLevel(): Format mismatch"}));
+    IGrTextureAddLevel(texture, GR_FORMAT_ARGB8888, Coord2u(64, 64), big.data());
+    CIGrTexture2dData* data = Data(texture);
+    EXPECT_EQ(data->m_levels, 2u);
+    EXPECT_EQ(data->m_dims.x, 64u);
+    EXPECT_EQ(Pixels(texture), big);
+    EXPECT_EQ(memcmp(data->m_bits[1], old.data(), old.size() * 4), 0);
+    HandleClose(HandleToRec(texture));
+}
