@@ -4,6 +4,7 @@
 #include "base/rtl/prop.h"
 #include "engine/gr/grmatfile.h"
 #include "engine/gr/grmatpriv.h"
+#include "engine/gr/grtexturei.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ bool CGrTextureSet::AllLoaded() {
     if (!m_allLoaded) {
         m_allLoaded = true;
         for (CGrIdObject* texture : m_textures)
-            m_allLoaded = m_allLoaded && static_cast<CGrTexture*>(texture)->m_loaded;
+            m_allLoaded = m_allLoaded && static_cast<CIGrTexture*>(texture)->IsReady();
     }
     return m_allLoaded;
 }
@@ -132,7 +133,7 @@ CGrTextureSet* IGrTextureSetGet(unsigned count, CGrIdObject* const textures[]) {
         textures[i]->AddRef();
         set->m_textures[i] = textures[i];
         set->m_ids[i] = textures[i]->GetId();
-        if (static_cast<CGrTexture*>(textures[i])->m_textureType == DDI_TEXTURE_CUBE)
+        if (static_cast<CIGrTexture*>(textures[i])->GetType() == DDI_TEXTURE_CUBE)
             set->m_cubeMask |= 1u << (i % 32);
     }
     set->m_generation = IGrTextureGetIdGeneration();

@@ -301,6 +301,10 @@ unsigned IGrTextureLiveCount() {
     return s_textureCount;
 }
 
+unsigned IGrTextureGetIdGeneration() {
+    return s_splitCount;
+}
+
 void IGrTextureMakeWritable(CIGrTextureRef* ref) {
     CIGrTexture* texture = ref->m_texture;
     if (texture->PrepareModify())

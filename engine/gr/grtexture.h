@@ -69,6 +69,8 @@ void GrTextureLimitModifications(unsigned limited);
 
 // The texture behind a handle (a DDI object of the texture kind), or null for a null handle.
 CGrIdObject* IGrTextureFromHandle(HGrTexture texture);
+// Raised whenever a handle's texture object is replaced (its DDI id changes).
+unsigned IGrTextureGetIdGeneration();
 // Before the back-end uses the texture out of turn (as the cursor): its pending changes.
 void IGrTextureApplyPending(CGrIdObject* texture);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grtexture.h"
 
@@ -149,6 +150,8 @@ CDxTexture* IDxTextureCreate(Dx9Context* context, int id) {
         HRESULT result = CreateD3d(texture, d3dFormat, usage);
         if (FAILED(result) && target) {
             context->device->EvictManagedResources();
+            if (!context->drawInBatch)
+                IDxBufferDestroyAll(context);  // its default-pool buffers hold the memory a target needs
             result = CreateD3d(texture, d3dFormat, usage);
         }
         if (FAILED(result))

@@ -255,12 +255,12 @@ TEST_F(Materials, CoordinateSetsOfStagedMaterialsHaveNoGaps) {
 }
 
 TEST_F(Materials, ReadinessWaitsForTexturesOnlyWhenAsked) {
-    TextureOf(m_tex[1])->m_loaded = false;
+    TextureOf(m_tex[1])->m_ready = false;
     HGrMaterial eager = Layered({L, MOD});
     HGrMaterial waiting = Layered({L, MOD}, {}, GR_MATERIAL_WAIT_FOR_TEXTURES);
     EXPECT_TRUE(GrMaterialIsReady(eager));
     EXPECT_FALSE(GrMaterialIsReady(waiting));
-    TextureOf(m_tex[1])->m_loaded = true;
+    TextureOf(m_tex[1])->m_ready = true;
     EXPECT_TRUE(GrMaterialIsReady(waiting));
     EXPECT_TRUE(GrMaterialIsValid(waiting));
 }

@@ -7,17 +7,15 @@
 #include "base/rtl/log.h"
 #include "base/rtl/str.h"
 #include "engine/gr/grmatpriv.h"
+#include "engine/gr/grtexturei.h"
 
-// A texture handle over a bare texture object of the given kind.
-inline HGrTexture MakeTexture(unsigned type = DDI_TEXTURE_2D, bool loaded = true) {
-    CGrTexture* texture = new CGrTexture;
-    texture->m_textureType = type;
-    texture->m_loaded = loaded;
-    return HandleFromRec<HGrTexture>(HandleCreate(texture, "HGrTexture", HANDLE_KEY_GRTEXTURE, nullptr, nullptr));
+// A small ready texture; a test may hold its readiness back.
+inline HGrTexture MakeTexture() {
+    return GrTextureCreateEmpty(GR_FORMAT_ARGB8888, Coord2u(4, 4), 0, 0);
 }
 
-inline CGrTexture* TextureOf(HGrTexture texture) {
-    return static_cast<CGrTexture*>(IGrTextureFromHandle(texture));
+inline CIGrTexture2dData* TextureOf(HGrTexture texture) {
+    return static_cast<CIGrTexture2dData*>(IGrTextureFromHandle(texture));
 }
 
 class LogReader {
