@@ -92,6 +92,19 @@ float RandomGetFloatRange(float a, float b) {
     return a + RandomGetFloat() * (b - a);
 }
 
+static unsigned s_sharedState = RANDOM_SHARED_SEED_DEFAULT;
+
+void RandomSharedSeed(unsigned seed) {
+    CCritSectLock lock(DefaultLock());
+    s_sharedState = seed;
+}
+
+unsigned RandomShared() {
+    CCritSectLock lock(DefaultLock());
+    s_sharedState = s_sharedState * 214013 + 2531011;
+    return (s_sharedState >> 16) & RANDOM_SHARED_MAX;
+}
+
 CRandomStream::CRandomStream(unsigned seed) {
     m_seed = m_state = seed ? seed : RANDOM_STREAM_SEED_DEFAULT;
 }

@@ -23,6 +23,14 @@ unsigned RandomGetRange(unsigned min, unsigned max);  // [min, max), max > min
 float RandomGetFloat();                               // [0, 1]
 float RandomGetFloatRange(float a, float b);          // a + [0, 1] * (b - a)
 
+// The program's shared integer source, 0 to RANDOM_SHARED_MAX, for effects
+// that only need a repeatable spread: one linear congruential sequence for
+// the whole program (multiplier 214013, increment 2531011, bits 16 to 30).
+const unsigned RANDOM_SHARED_MAX = 32767;
+const unsigned RANDOM_SHARED_SEED_DEFAULT = 1;
+void RandomSharedSeed(unsigned seed);
+unsigned RandomShared();
+
 unsigned RandomMwcNext(RandomContext* gen);
 float RandomMwcFloat(RandomContext* gen);
 

@@ -177,6 +177,24 @@ TEST(RandomDefault, ThreadsWithoutAContextShareTheSequence) {
     EXPECT_TRUE(all == expected);
 }
 
+// By the same Python: s = (214013 * s + 2531011) & 0xFFFFFFFF; (s >> 16) & 0x7FFF
+TEST(RandomShared, RepeatsTheSeededSequence) {
+    const unsigned SEED_1[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
+    const unsigned SEED_12345[] = {7584, 19164, 25795, 22125};
+    for (int pass = 0; pass < 2; ++pass) {
+        RandomSharedSeed(1);
+        for (unsigned expected : SEED_1)
+            EXPECT_EQ(RandomShared(), expected);
+    }
+    RandomSharedSeed(12345);
+    for (unsigned expected : SEED_12345)
+        EXPECT_EQ(RandomShared(), expected);
+    unsigned highest = 0;
+    for (int i = 0; i < 100000; ++i)
+        highest = std::max(highest, RandomShared());
+    EXPECT_EQ(highest, RANDOM_SHARED_MAX);
+}
+
 TEST(RandomDeath, EmptyRange) {
     EXPECT_EXIT(RandomGetRange(6, 6), testing::ExitedWithCode(1), "max > min");
 }
