@@ -1,0 +1,25 @@
+// Mesh reduction: simplifies indexed triangle lists by collapsing edges.
+// The adjacency made here names, for every triangle side, the triangle on
+// its other side, both by vertex index and by welded position, and lists the
+// vertices that share one position (copies split by texture coordinates or
+// normals), which then move together.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+
+struct MeshReduceAdjacency {
+    // Three per triangle, side k running from corner k to corner (k + 1) % 3:
+    // the triangle holding the same side reversed, or -1.
+    TArray<int32_t> neighboursByIndex;
+    TArray<int32_t> neighboursByPosition;
+    // Per position of two or more vertices: the member count, then the members.
+    TArray<uint16_t> sharedGroups;
+};
+
+// Positions are the first three floats of each vertex; vertices within
+// weldTolerance of a group's position join it. Returns 1 when a directed side
+// (by position) belongs to more than one triangle, otherwise 0.
+int MeshReduceBuildAdjacency(unsigned vertexSize, unsigned vertexCount, const void* vertex, unsigned indexCount,
+                             const uint16_t* index, float weldTolerance, MeshReduceAdjacency* result);
