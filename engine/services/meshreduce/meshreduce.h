@@ -23,3 +23,19 @@ struct MeshReduceAdjacency {
 // (by position) belongs to more than one triangle, otherwise 0.
 int MeshReduceBuildAdjacency(unsigned vertexSize, unsigned vertexCount, const void* vertex, unsigned indexCount,
                              const uint16_t* index, float weldTolerance, MeshReduceAdjacency* result);
+
+// Both reductions take an FVF-described vertex array (texture coordinates, when
+// present, add their own error), the adjacency of the same mesh, vertices that
+// must stay, and the weights of the planes that hold open borders and
+// attribute seams in place; the reduced triangles are appended to out.
+// Collapses while the cheapest one costs less than maxError.
+void MeshReduceToError(uint32_t fvf, unsigned vertexCount, const void* vertex, unsigned indexCount,
+                       const uint16_t* index, unsigned lockedCount, const uint16_t* locked,
+                       const MeshReduceAdjacency& adjacency, float maxError, float borderWeight, float seamWeight,
+                       TArray<uint16_t>* out);
+// Collapses until about targetCount triangles are left: each collapse removes
+// two. A target at or above the triangle count collapses nothing.
+void MeshReduceToCount(uint32_t fvf, unsigned vertexCount, const void* vertex, unsigned indexCount,
+                       const uint16_t* index, unsigned lockedCount, const uint16_t* locked,
+                       const MeshReduceAdjacency& adjacency, unsigned targetCount, float borderWeight,
+                       float seamWeight, TArray<uint16_t>* out);
