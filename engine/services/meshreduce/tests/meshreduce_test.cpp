@@ -117,9 +117,9 @@ TEST(MeshReduce, FlatGridCollapsesForFree) {
     ExpectNoDegenerateTriangle(out);
 }
 
-TEST(MeshReduce, SeamCopiesCollapseTogether) {
-    // The middle column is copied (9, 10, 11) with other texture coordinates
-    // for the right half's triangles.
+// The middle column is copied (9, 10, 11) with other texture coordinates for
+// the right half's triangles.
+Mesh SeamGrid() {
     Mesh mesh = Grid();
     for (uint16_t v : {1, 4, 7}) {
         Vertex copy = mesh.vertices[v];
@@ -130,6 +130,11 @@ TEST(MeshReduce, SeamCopiesCollapseTogether) {
         if (mesh.indices[i] % 3 == 1)
             mesh.indices[i] = (uint16_t)(9 + mesh.indices[i] / 3);
     }
+    return mesh;
+}
+
+TEST(MeshReduce, SeamCopiesCollapseTogether) {
+    Mesh mesh = SeamGrid();
     mesh.locked = {0, 1, 2, 3, 5, 6, 7, 8, 9, 11};
     mesh.Build();
     EXPECT_EQ(mesh.adj.sharedGroups.Count(), 9u);
@@ -137,6 +142,18 @@ TEST(MeshReduce, SeamCopiesCollapseTogether) {
     EXPECT_FALSE(Uses(out, 4));
     EXPECT_FALSE(Uses(out, 10));
     EXPECT_LE(out.size(), 18u);
+    ExpectNoDegenerateTriangle(out);
+}
+
+// A locked copy makes its seam edges infinite, so the free vertex leaves by
+// an edge without copies.
+TEST(MeshReduce, LockedSeamCopyStaysInPlace) {
+    Mesh mesh = SeamGrid();
+    mesh.locked = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11};
+    mesh.Build();
+    const std::vector<uint16_t> out = mesh.ToCount(6);
+    EXPECT_FALSE(Uses(out, 4));
+    EXPECT_TRUE(Uses(out, 10));
     ExpectNoDegenerateTriangle(out);
 }
 
