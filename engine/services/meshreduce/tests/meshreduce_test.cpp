@@ -85,8 +85,7 @@ TEST(MeshReduce, OnlyUnlockedVerticesGoAway) {
     // (8 - 4) / 2 = 2 collapses allowed, but once the inner vertex is gone
     // only edges between locked vertices are left.
     const std::vector<uint16_t> out = mesh.ToCount(4);
-    EXPECT_EQ(out.size(), 18u);
-    EXPECT_FALSE(Uses(out, 4));
+    EXPECT_EQ(out, (std::vector<uint16_t>{0, 1, 3, 1, 2, 5, 3, 1, 6, 6, 1, 7, 1, 5, 7, 7, 5, 8}));
     ExpectNoDegenerateTriangle(out);
 }
 
@@ -115,10 +114,11 @@ TEST(MeshReduce, FlatGridCollapsesForFree) {
     for (uint16_t corner : {0, 2, 6, 8})
         EXPECT_TRUE(Uses(out, corner)) << corner;
     ExpectNoDegenerateTriangle(out);
+    EXPECT_EQ(out, (std::vector<uint16_t>{6, 0, 8, 0, 2, 8}));
 }
 
 // The middle column is copied (9, 10, 11) with other texture coordinates for
-// the right half's triangles.
+// the upper row of quads: a seam along the middle row.
 Mesh SeamGrid() {
     Mesh mesh = Grid();
     for (uint16_t v : {1, 4, 7}) {
@@ -141,8 +141,9 @@ TEST(MeshReduce, SeamCopiesCollapseTogether) {
     const std::vector<uint16_t> out = mesh.ToCount(6);
     EXPECT_FALSE(Uses(out, 4));
     EXPECT_FALSE(Uses(out, 10));
-    EXPECT_LE(out.size(), 18u);
     ExpectNoDegenerateTriangle(out);
+    // 4 and its copy 10 both went onto 5 along the seam, each taking one triangle.
+    EXPECT_EQ(out, (std::vector<uint16_t>{0, 1, 3, 3, 1, 5, 1, 2, 5, 3, 5, 6, 6, 5, 11, 11, 5, 8}));
 }
 
 // A locked copy makes its seam edges infinite, so the free vertex leaves by
@@ -155,6 +156,8 @@ TEST(MeshReduce, LockedSeamCopyStaysInPlace) {
     EXPECT_FALSE(Uses(out, 4));
     EXPECT_TRUE(Uses(out, 10));
     ExpectNoDegenerateTriangle(out);
+    // 4 went onto 1, which has no copy in use.
+    EXPECT_EQ(out, (std::vector<uint16_t>{0, 1, 3, 1, 2, 5, 3, 10, 6, 6, 10, 11, 10, 5, 11, 11, 5, 8}));
 }
 
 }  // namespace
