@@ -117,4 +117,21 @@ TEST(GrLightning, ZeroPeriodIsFloored) {
     EXPECT_LE(bolts.ptr->m_bolts.Count(), 51u);
 }
 
+TEST(GrLightning, ColorRampSamplesSixteenTimesOverTheLifetime) {
+    Bolts bolts;
+    const float times[2] = {0, 1.5f};
+    const uint32_t colors[2] = {0xFF000000, 0xFF969696};
+    GrLightningSetColorRamp(bolts.handle, 2, times, colors);
+    // Lifetime 1 s: 16 samples, 15 per second; sample 5 at 1/3 s is 2/9 of
+    // the way, 150 * 2 / 9 = 33.3 truncated.
+    ASSERT_EQ(bolts.ptr->m_colors.Count(), 16u);
+    EXPECT_FLOAT_EQ(bolts.ptr->m_colorRate, 15);
+    EXPECT_EQ(bolts.ptr->m_colors[0], 0xFF000000u);
+    EXPECT_EQ(bolts.ptr->m_colors[5], 0xFF212121u);
+    GrLightningSetColorRamp(bolts.handle, 1, times, &colors[1]);
+    ASSERT_EQ(bolts.ptr->m_colors.Count(), 1u);
+    EXPECT_EQ(bolts.ptr->m_colors[0], 0xFF969696u);
+    EXPECT_EQ(bolts.ptr->m_colorRate, 0);
+}
+
 }  // namespace
