@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "base/rtl/random.h"
@@ -91,6 +92,26 @@ TEST(GrLightning, LongUpdateAdvancesOneSecond) {
     bolts.ptr->m_bolts[0].lifetime = 10;
     GrLightningUpdate(bolts.handle, 5, 0, 1);
     EXPECT_FLOAT_EQ(bolts.ptr->m_bolts[0].age, 1);
+}
+
+TEST(GrLightning, BoundsCoverTheEndsAndOutliveTheLastBolt) {
+    Bolts bolts;
+    GrLightningUpdate(bolts.handle, 0.6f, 1, 1);
+    GrLightningUpdate(bolts.handle, 0.1f, 0, 1);
+    const GrBound bound = bolts.ptr->m_bound;
+    EXPECT_FLOAT_EQ(bound.m_boxExtent.x, 5);
+    // The bolt dies; the bounds stay as they were.
+    EXPECT_EQ(GrLightningUpdate(bolts.handle, 1, 0, 1), 0);
+    EXPECT_EQ(memcmp(&bolts.ptr->m_bound, &bound, sizeof(bound)), 0);
+}
+
+TEST(GrLightning, WithoutFlickerABoltKeepsItsProfile) {
+    Bolts bolts(4, 0.5f);
+    GrLightningUpdate(bolts.handle, 0.6f, 1, 1);
+    const float* profile = bolts.ptr->m_bolts[0].profile;
+    const std::vector<float> born(profile, profile + 12);
+    GrLightningUpdate(bolts.handle, 0.3f, 0, 1);
+    EXPECT_EQ(std::vector<float>(profile, profile + 12), born);
 }
 
 TEST(GrLightning, UnreachableTargetStartsNothing) {
