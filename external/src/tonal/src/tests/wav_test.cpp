@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "external/src/tonal/src/tests/dsp_effect_fixture.h"
+#include "external/src/tonal/src/tonal_codec_wav.h"
+#include "external/src/tonal/src/tonal_file.h"
+#include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_plugin.h"
+
+using namespace tonal;
+
+#define TONAL_SOURCE "wav_test"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void Put32(Bytes& b, uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+Bytes Chunk(const char* id, const Bytes& body, uint32_t size) {
+    Bytes b(id, id + 4);
+    Put32(b, size);
+    b.insert(b.end(), body.begin(), body.end());
+    if (body.size() & 1)
+        b.push_back(0);
+    return b;
+}
+Bytes Chunk(const char* id, const Bytes& body) { return Chunk(id, body, uint32_t(body.size())); }
+
+Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const Bytes& extra = {}) {
+    Bytes b;
+    uint16_t align = uint16_t(channels * bits / 8);
+    Put16(b, tag);
+    Put16(b, channels);
+    Put32(b, rate);
+    Put32(b, rate * align);
+    Put16(b, align);
+    Put16(b, bits);
+    if (!extra.empty() || tag == 0xFFFE) {
+        Put16(b, uint16_t(extra.size()));
+        b.insert(b.end(), extra.begin(), extra.end());
+    }
+    return Chunk("fmt ", b);
+}
+
+Bytes Extensible(uint16_t channels, uint16_t bits, uint8_t subtype, uint32_t mask) {
+    Bytes extra;
+    Put16(extra, bits);
+    Put32(extra, mask);
+    const uint8_t tail[16] = {subtype, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    extra.insert(extra.end(), tail, tail + 16);
+    return Fmt(0xFFFE, channels, 48000, bits, extra);
+}
+
+Bytes Riff(std::initializer_list<Bytes> chunks) {
+    Bytes body = {'W', 'A', 'V', 'E'};
+    for (const Bytes& c : chunks)
+        body.insert(body.end(), c.begin(), c.end());
+    Bytes b = {'R', 'I', 'F', 'F'};
+    Put32(b, uint32_t(body.size()));
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+Bytes Ramp16(uint32_t count) {
+    Bytes b;
+    for (uint32_t i = 0; i < count; ++i)
+        Put16(b, i * 257);
+    return b;
+}
+
+// A copy of the bytes that ends at an inaccessible page.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(const Bytes& bytes) : floats_((bytes.size() + 3) / 4 + 1) {
+        size_t slack = floats_.size() * sizeof(float) - bytes.size();
+        data_ = reinterpret_cast<uint8_t*>(floats_.data()) + slack;
+        if (!bytes.empty())
+            std::memcpy(data_, bytes.data(), bytes.size());
+    }
+    const uint8_t* data() const { return data_; }
+
+private:
+    GuardedBuffer floats_;
+    uint8_t* data_;
+};
+
+class WavCodecTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(PluginFactoryCreate(&factory_), RESULT_OK); }
+    void TearDown() override {
+        Close();
+        PluginFactoryRelease(factory_);
+    }
+    void Close() {
+        if (codec_)
+            CodecRelease(codec_);
+        codec_ = nullptr;
+        guarded_.reset();
+    }
+
+    TonalResult Open(const Bytes& bytes) {
+        Close();
+        guarded_ = std::make_unique<GuardedBytes>(bytes);
+        EXPECT_EQ(PluginFactoryCreateCodec(factory_, CodecWavGetDescription(), &codec_), RESULT_OK);
+        auto* file = new (TONAL_CALLOC(sizeof(MemoryFile))) MemoryFile;
+        EXPECT_EQ(TonalFileOpen(file, guarded_->data(), uint32_t(bytes.size()), false, nullptr), RESULT_OK);
+        codec_->file = file;
+        codec_->state.fileHandle = file;
+        return codec_->description.open(&codec_->state, 0, nullptr);
+    }
+
+    const CodecWaveFormat& format() { return *codec_->state.waveFormat; }
+
+    // Reads to the end of the data; the number of calls is bounded.
+    Bytes ReadAll(uint32_t piece = 100) {
+        Bytes out;
+        for (int calls = 0; calls < 100000; ++calls) {
+            uint8_t buffer[4096];
+            uint32_t got = 0;
+            TonalResult result = CodecRead(codec_, buffer, piece, &got);
+            out.insert(out.end(), buffer, buffer + got);
+            if (result != RESULT_OK || got == 0)
+                return out;
+        }
+        ADD_FAILURE() << "reading never ended";
+        return out;
+    }
+
+    PluginFactory* factory_ = nullptr;
+    Codec* codec_ = nullptr;
+    std::unique_ptr<GuardedBytes> guarded_;
+};
+
+}  // namespace
+
+TEST_F(WavCodecTest, DirectFormatsOpenWithTheirLengths) {
+    struct Case {
+        Bytes fmt;
+        uint32_t dataBytes;
+        int32_t format, channels;
+        uint32_t lengthPcm, mask;
+    } cases[] = {
+        {Fmt(1, 1, 22050, 8), 100, SOUND_FORMAT_PCM8, 1, 100, 0},
+        {Fmt(1, 2, 44100, 16), 400, SOUND_FORMAT_PCM16, 2, 100, 0},
+        {Fmt(1, 2, 44100, 24), 600, SOUND_FORMAT_PCM24, 2, 100, 0},
+        {Fmt(1, 1, 44100, 32), 400, SOUND_FORMAT_PCM32, 1, 100, 0},
+        {Fmt(3, 2, 48000, 32), 800, SOUND_FORMAT_PCMFLOAT, 2, 100, 0},
+        {Extensible(2, 24, 1, 3), 600, SOUND_FORMAT_PCM24, 2, 100, 3},
+        {Extensible(6, 32, 3, 0x3F), 2400, SOUND_FORMAT_PCMFLOAT, 6, 100, 0x3F},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Open(Riff({c.fmt, Chunk("data", Bytes(c.dataBytes, 0x80))})), RESULT_OK) << c.format;
+        EXPECT_EQ(codec_->type, CODEC_TYPE_WAV);
+        EXPECT_EQ(format().format, c.format);
+        EXPECT_EQ(format().channels, c.channels);
+        EXPECT_EQ(format().lengthBytes, c.dataBytes);
+        EXPECT_EQ(format().lengthPcm, c.lengthPcm);
+        EXPECT_EQ(format().channelMask, c.mask);
+        EXPECT_EQ(codec_->dataOffset, 12u + c.fmt.size() + 8u);
+        EXPECT_EQ(codec_->description.canPlayInPlace(&codec_->state),
+                  c.format == SOUND_FORMAT_PCM8 ? RESULT_MEMORY_CANT_POINT : RESULT_OK);
+    }
+}
+
+TEST_F(WavCodecTest, UnusableFormatsAreRefused) {
+    Bytes data = Chunk("data", Bytes(64, 0));
+    const Bytes refused[] = {
+        Riff({Fmt(1, 1, 8000, 12), data}),
+        Riff({Fmt(3, 1, 8000, 16), data}),
+        Riff({Fmt(80, 1, 8000, 16), data}),
+        Riff({Fmt(85, 1, 8000, 16), data}),
+        Riff({Extensible(2, 16, 2, 3), data}),
+        Riff({Extensible(2, 16, 3, 3), data}),
+        Riff({Fmt(1, 0, 8000, 16), data}),  // no channels: every length would divide by zero
+        Riff({data}),
+        Riff({Fmt(1, 1, 8000, 16)}),
+        Riff({Chunk("fmt ", Bytes(8, 1)), data}),
+    };
+    for (size_t i = 0; i < std::size(refused); ++i)
+        EXPECT_EQ(Open(refused[i]), RESULT_FORMAT) << i;
+    Bytes notRiff = Riff({Fmt(1, 1, 8000, 16), data});
+    notRiff[8] = 'X';
+    EXPECT_EQ(Open(notRiff), RESULT_FORMAT);
+    notRiff[0] = 'X';
+    EXPECT_EQ(Open(notRiff), RESULT_FORMAT);
+}
+
+TEST_F(WavCodecTest, SixteenBitReadsBackAndStopsAtTheDataEnd) {
+    Bytes samples = Ramp16(300);
+    ASSERT_EQ(Open(Riff({Fmt(1, 2, 44100, 16), Chunk("data", samples), Chunk("junk", Bytes(40, 0xEE))})),
+              RESULT_OK);
+    EXPECT_EQ(ReadAll(), samples);
+
+    EXPECT_EQ(CodecSetPosition(codec_, 0, 100, TIMEUNIT_PCM), RESULT_OK);
+    Bytes tail = ReadAll();
+    EXPECT_EQ(tail, Bytes(samples.begin() + 400, samples.end()));
+}
+
+TEST_F(WavCodecTest, EightBitDataReadsSigned) {
+    ASSERT_EQ(Open(Riff({Fmt(1, 1, 8000, 8), Chunk("data", {0x80, 0x00, 0xFF, 0x81})})), RESULT_OK);
+    EXPECT_EQ(ReadAll(), (Bytes{0x00, 0x80, 0x7F, 0x01}));
+}
+
+TEST_F(WavCodecTest, OddChunksArePaddedAndListsAndLoopsAreRead) {
+    Bytes smpl(60, 0);
+    smpl[28] = 1;                      // one loop
+    smpl[44] = 0xE8, smpl[45] = 0x03;  // 1000
+    smpl[48] = 0x88, smpl[49] = 0x13;  // 5000
+    Bytes cue;
+    Put32(cue, 1);
+    Bytes record(24, 0);
+    record[0] = 7;
+    record[20] = 42;
+    cue.insert(cue.end(), record.begin(), record.end());
+    Bytes label;
+    Put32(label, 7);
+    for (char ch : std::string("intro"))
+        label.push_back(uint8_t(ch));
+    label.push_back(0);
+    Bytes list = {'a', 'd', 't', 'l'};
+    Bytes labl = Chunk("labl", label);
+    list.insert(list.end(), labl.begin(), labl.end());
+    ASSERT_EQ(Open(Riff({Chunk("odd!", {1, 2, 3}), Fmt(1, 1, 8000, 16), Chunk("cue ", cue), Chunk("LIST", list),
+                         Chunk("smpl", smpl), Chunk("data", Ramp16(8000))})),
+              RESULT_OK);
+    EXPECT_EQ(format().loopStart, 1000);
+    EXPECT_EQ(format().loopEnd, 5000);
+    EXPECT_EQ(format().mode, 2u);
+
+    smpl[28] = 0;
+    ASSERT_EQ(Open(Riff({Fmt(1, 1, 8000, 16), Chunk("smpl", smpl), Chunk("data", Ramp16(10))})), RESULT_OK);
+    EXPECT_EQ(format().loopEnd, 0);
+    EXPECT_EQ(format().mode, 0u);
+}
+
+TEST_F(WavCodecTest, HostileSizesAndCountsEndCleanly) {
+    Bytes fmt = Fmt(1, 1, 8000, 16);
+    Bytes data = Chunk("data", Ramp16(4));
+    // A size of 4 GiB - 8 made a 32-bit step of 0: the walk stood still.
+    EXPECT_EQ(Open(Riff({fmt, Chunk("junk", {}, 0xFFFFFFF8u), data})), RESULT_FORMAT);
+    EXPECT_EQ(Open(Riff({fmt, data, Chunk("junk", {}, 0xFFFFFFF8u)})), RESULT_OK);
+    EXPECT_EQ(Open(Riff({fmt, data, Chunk("junk", {}, 0xFFFFFFFFu)})), RESULT_OK);
+    EXPECT_EQ(Open(Riff({Chunk("fmt ", {}, 0xFFFFFFF0u), data})), RESULT_FORMAT);
+    EXPECT_EQ(Open(Riff({Chunk("LIST", {'a', 'd', 't', 'l'}, 0xFFFFFFFFu), fmt, data})), RESULT_OK);
+
+    Bytes cue;
+    Put32(cue, 0x7FFFFFFF);  // far more records than the chunk holds
+    EXPECT_EQ(Open(Riff({fmt, Chunk("cue ", cue), data})), RESULT_FORMAT);
+    Bytes cueLies = cue;
+    cueLies.resize(4 + 48);
+    EXPECT_EQ(Open(Riff({fmt, Chunk("cue ", cueLies, 0x7FFFFFF0u), data})), RESULT_FORMAT);
+
+    // A data size past the end of the file reads what there is.
+    Bytes shortData = Chunk("data", Ramp16(4), 1000);
+    ASSERT_EQ(Open(Riff({fmt, shortData})), RESULT_OK);
+    EXPECT_EQ(ReadAll(), Ramp16(4));
+}
+
+TEST_F(WavCodecTest, EveryTruncationOpensOrIsRefused) {
+    Bytes cue;
+    Put32(cue, 1);
+    cue.resize(28, 0);
+    Bytes smpl(60, 0);
+    smpl[28] = 1;
+    Bytes whole = Riff({Fmt(1, 2, 44100, 16), Chunk("cue ", cue), Chunk("smpl", smpl), Chunk("data", Ramp16(40))});
+    for (size_t n = 0; n < whole.size(); ++n) {
+        Bytes cut(whole.begin(), whole.begin() + long(n));
+        TonalResult result = Open(cut);
+        EXPECT_TRUE(result == RESULT_OK || result == RESULT_FORMAT) << n << " " << result;
+        if (result == RESULT_OK) {
+            EXPECT_LE(ReadAll().size(), n);
+        }
+    }
+}
+
+TEST_F(WavCodecTest, ImaAdpcmDecodesThroughTheSystem) {
+    Bytes extra;
+    Put16(extra, 505);  // samples per block
+    Bytes fmtBody;
+    Put16(fmtBody, 0x11);
+    Put16(fmtBody, 1);
+    Put32(fmtBody, 8000);
+    Put32(fmtBody, 4055);
+    Put16(fmtBody, 256);
+    Put16(fmtBody, 4);
+    Put16(fmtBody, 2);
+    fmtBody.insert(fmtBody.end(), extra.begin(), extra.end());
+    Bytes block(256, 0);  // predictor 0, step index 0, all nibbles 0: silence
+    TonalResult result = Open(Riff({Chunk("fmt ", fmtBody), Chunk("data", block)}));
+    if (result == RESULT_FORMAT)
+        GTEST_SKIP() << "no IMA ADPCM converter on this system";
+    ASSERT_EQ(result, RESULT_OK);
+    EXPECT_EQ(format().format, SOUND_FORMAT_PCM16);
+    EXPECT_EQ(format().channels, 1);
+    EXPECT_EQ(codec_->description.canPlayInPlace(&codec_->state), RESULT_MEMORY_CANT_POINT);
+    EXPECT_EQ(ReadAll(4096), Bytes(505 * 2, 0));
+}
