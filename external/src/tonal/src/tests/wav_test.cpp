@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -306,4 +309,72 @@ TEST_F(WavCodecTest, ImaAdpcmDecodesThroughTheSystem) {
     EXPECT_EQ(format().channels, 1);
     EXPECT_EQ(codec_->description.canPlayInPlace(&codec_->state), RESULT_MEMORY_CANT_POINT);
     EXPECT_EQ(ReadAll(4096), Bytes(505 * 2, 0));
+}
+
+namespace {
+
+// The fixtures beside this file (made by wav/make-files.sh).
+Bytes Fixture(const std::string& name) {
+    std::string path = __FILE__;
+    path = path.substr(0, path.find_last_of("/\\") + 1) + "wav/" + name;
+    if (path[0] == '/')
+        path = "Z:" + path;
+    Bytes bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    EXPECT_FALSE(bytes.empty()) << path;
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(WavCodecTest, SoxFilesDecodeToWhatSoxDecodes) {
+    struct Case {
+        const char* name;
+        int32_t format, channels;
+        uint32_t mask;
+        int tolerance;  // Wine's MS ADPCM decoder rounds its second channel its own way
+    } cases[] = {
+        {"pcm8", SOUND_FORMAT_PCM8, 1, 0, 0},      {"pcm16", SOUND_FORMAT_PCM16, 2, 0, 0},
+        {"pcm24", SOUND_FORMAT_PCM24, 2, 3, 0},    {"pcm32", SOUND_FORMAT_PCM32, 1, 4, 0},
+        {"float", SOUND_FORMAT_PCMFLOAT, 2, 0, 0}, {"ext16", SOUND_FORMAT_PCM16, 4, 0x33, 0},
+        {"ima", SOUND_FORMAT_PCM16, 1, 0, 0},      {"msadpcm", SOUND_FORMAT_PCM16, 2, 0, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Open(Fixture(std::string(c.name) + ".wav")), RESULT_OK);
+        EXPECT_EQ(format().format, c.format);
+        EXPECT_EQ(format().channels, c.channels);
+        EXPECT_EQ(format().frequency, 8000);
+        EXPECT_EQ(format().channelMask, c.mask);
+        Bytes expected = Fixture(std::string(c.name) + ".raw");
+        Bytes got = ReadAll(4096);
+        ASSERT_EQ(got.size(), expected.size());
+        if (c.tolerance == 0) {
+            EXPECT_EQ(got, expected);
+            continue;
+        }
+        for (size_t i = 0; i + 1 < got.size(); i += 2) {
+            int ours = int16_t(got[i] | got[i + 1] << 8), theirs = int16_t(expected[i] | expected[i + 1] << 8);
+            ASSERT_LE(std::abs(ours - theirs), c.tolerance) << "sample " << i / 2;
+        }
+    }
+}
+
+TEST_F(WavCodecTest, EveryTruncationOfTheSoxFilesOpensOrIsRefused) {
+    for (const char* name : {"pcm24.wav", "ext16.wav", "ima.wav", "msadpcm.wav"}) {
+        Bytes whole = Fixture(name);
+        // Every cut inside the headers, then some inside the samples.
+        size_t samples = size_t(std::search(whole.begin(), whole.end(), "data", "data" + 4) - whole.begin()) + 8;
+        for (size_t n = 0; n < whole.size(); n += n < samples ? 1 : 61) {
+            TonalResult result = Open(Bytes(whole.begin(), whole.begin() + long(n)));
+            EXPECT_TRUE(result == RESULT_OK || result == RESULT_FORMAT) << name << " " << n << " " << result;
+            if (result == RESULT_OK)
+                ReadAll(4096);
+        }
+    }
 }
