@@ -19,7 +19,39 @@ struct TonalVector {
     float x, y, z;
 };
 
-struct TonalCreateSoundExInfo;
+// What a caller may add to a sound's creation; `size` must be 108.
+struct TonalCreateSoundExInfo {
+    int32_t size;
+    uint32_t length;            // data bytes: a memory block's length, or a limit for files
+    uint32_t fileOffset;
+    int32_t numChannels;        // user-created and raw sounds
+    int32_t defaultFrequency;
+    int32_t format;             // a SoundFormat
+    uint32_t decodeBufferSize;  // stream decode buffer in samples, 0 for the default
+    int32_t initialSubsound;
+    int32_t numSubsounds;
+    int32_t* inclusionList;
+    int32_t inclusionListCount;
+    TonalResult (*pcmRead)(TonalSound sound, void* data, uint32_t length);
+    TonalResult (*pcmSetPosition)(TonalSound sound, int32_t subsound, uint32_t position, uint32_t timeUnit);
+    TonalResult (*nonBlockDone)(TonalSound sound, TonalResult result);
+    uint32_t unused56;
+    const char* key;
+    uint32_t unused64;
+    void* userData;
+    int32_t suggestedSoundType;
+    TonalResult (*fileOpen)(const void* name, int wide, uint32_t* size, void** handle, void** userData);
+    TonalResult (*fileClose)(void* handle, void* userData);
+    TonalResult (*fileRead)(void* handle, void* buffer, uint32_t bytes, uint32_t* bytesRead, void* userData);
+    TonalResult (*fileSeek)(void* handle, uint32_t offset, void* userData);
+    int32_t speakerMap;
+    void* initialSoundGroup;
+    uint32_t initialPosition;
+    uint32_t initialPositionUnit;
+};
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(TonalCreateSoundExInfo) == 108);
+#endif
 
 TonalResult TonalSystemCreate(TonalSystem* system);
 TonalResult TonalSystemRelease(TonalSystem system);
