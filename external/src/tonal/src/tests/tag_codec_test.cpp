@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "external/src/tonal/src/tests/dsp_effect_fixture.h"
+#include "external/src/tonal/src/tonal_codec_tag.h"
+#include "external/src/tonal/src/tonal_file.h"
+#include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_plugin.h"
+
+using namespace tonal;
+
+#define TONAL_SOURCE "tag_codec_test"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Append(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+
+Bytes Id3v1(const std::string& title, uint8_t track, uint8_t genre) {
+    Bytes b;
+    Append(b, "TAG");
+    Bytes fields(125, 0);
+    std::memcpy(fields.data(), title.data(), title.size());
+    std::memcpy(fields.data() + 30, "Someone", 7);
+    fields[90 + 4 + 29] = track;
+    fields[124] = genre;
+    b.insert(b.end(), fields.begin(), fields.end());
+    return b;
+}
+
+// An ID3v2.3 tag of `size` bytes after its header holding one TIT2 frame.
+Bytes Id3v23(uint32_t size, const std::string& title, uint32_t frameSize = 0) {
+    Bytes b;
+    Append(b, "ID3");
+    b.insert(b.end(), {3, 0, 0, uint8_t(size >> 21 & 0x7F), uint8_t(size >> 14 & 0x7F), uint8_t(size >> 7 & 0x7F),
+                       uint8_t(size & 0x7F)});
+    Append(b, "TIT2");
+    uint32_t n = frameSize ? frameSize : uint32_t(title.size() + 1);
+    b.insert(b.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 0, 0, 0});
+    Append(b, title);
+    b.resize(10 + size, 0);
+    return b;
+}
+
+class TagCodecTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(PluginFactoryCreate(&factory_), RESULT_OK); }
+    void TearDown() override {
+        Close();
+        PluginFactoryRelease(factory_);
+    }
+    void Close() {
+        if (codec_)
+            CodecRelease(codec_);
+        codec_ = nullptr;
+    }
+
+    // Opens the bytes, copied to end at an inaccessible page; answers the start offset left behind.
+    uint32_t Open(const Bytes& bytes, uint32_t mode = 0) {
+        Close();
+        size_t floats = (bytes.size() + 3) / 4 + 1;
+        guard_ = std::make_unique<GuardedBuffer>(floats);
+        uint8_t* data = reinterpret_cast<uint8_t*>(guard_->data()) + floats * 4 - bytes.size();
+        if (!bytes.empty())
+            std::memcpy(data, bytes.data(), bytes.size());
+        EXPECT_EQ(PluginFactoryCreateCodec(factory_, CodecTagGetDescription(), &codec_), RESULT_OK);
+        auto* file = new (TONAL_CALLOC(sizeof(MemoryFile))) MemoryFile;
+        EXPECT_EQ(TonalFileOpen(file, data, uint32_t(bytes.size()), false, nullptr), RESULT_OK);
+        codec_->file = file;
+        EXPECT_EQ(codec_->description.open(&codec_->state, mode, nullptr), RESULT_FORMAT);
+        uint32_t offset = 0;
+        TonalFileGetStartOffset(file, &offset);
+        return offset;
+    }
+
+    std::string Text(const char* name, int32_t* type = nullptr) {
+        TagRecord record;
+        if (!codec_->tags || TagListGet(codec_->tags, name, 0, &record) != RESULT_OK)
+            return "<none>";
+        if (type)
+            *type = record.dataType;
+        return std::string(static_cast<const char*>(record.data), strnlen(static_cast<const char*>(record.data),
+                                                                            size_t(record.dataLength)));
+    }
+
+    PluginFactory* factory_ = nullptr;
+    Codec* codec_ = nullptr;
+    std::unique_ptr<GuardedBuffer> guard_;
+};
+
+}  // namespace
+
+TEST_F(TagCodecTest, LeadingId3v2MovesTheStart) {
+    Bytes file = Id3v23(2048, "Song");
+    Append(file, "RIFF and the rest of the audio");
+    EXPECT_EQ(Open(file), 2058u);
+    int32_t type = -1;
+    EXPECT_EQ(Text("TIT2", &type), "Song");
+    EXPECT_EQ(type, TAG_DATA_STRING);
+    uint8_t head[4];
+    uint32_t got = 0;
+    TonalFileRead(codec_->file, head, 1, 4, &got);
+    EXPECT_EQ(std::memcmp(head, "RIFF", 4), 0);
+}
+
+TEST_F(TagCodecTest, TwoLeadingTagsAreBothRead) {
+    Bytes file = Id3v23(100, "One");
+    Bytes second = Id3v23(200, "Two");
+    file.insert(file.end(), second.begin(), second.end());
+    Append(file, "audio data follows here");
+    EXPECT_EQ(Open(file), 320u);
+    TagRecord record;
+    EXPECT_EQ(TagListGet(codec_->tags, "TIT2", 1, &record), RESULT_OK);
+}
+
+TEST_F(TagCodecTest, TrailingId3v1GivesTrackAndGenre) {
+    Bytes file(300, 0x55);
+    Bytes tag = Id3v1("Title", 7, 17);
+    file.insert(file.end(), tag.begin(), tag.end());
+    EXPECT_EQ(Open(file), 0u);
+    EXPECT_EQ(Text("TITLE"), "Title");
+    EXPECT_EQ(Text("ARTIST"), "Someone");
+    EXPECT_EQ(Text("TRACK"), "7");
+    EXPECT_EQ(Text("GENRE"), "17");
+
+    file.resize(300);
+    tag = Id3v1("", 0, 255);
+    file.insert(file.end(), tag.begin(), tag.end());
+    Open(file);
+    EXPECT_EQ(Text("TITLE"), "<none>");
+    EXPECT_EQ(Text("TRACK"), "<none>");
+    EXPECT_EQ(Text("GENRE"), "255");
+
+    Open(file, 0x02000000);
+    EXPECT_EQ(codec_->tags, nullptr);
+}
+
+TEST_F(TagCodecTest, HostileSizesAndTruncationsEndCleanly) {
+    Bytes audio(40, 0x11);
+    Bytes huge = Id3v23(0x0FFFFFFF, "x");  // a tag far larger than the file: the scan fails
+    huge.resize(64);
+    huge.insert(huge.end(), audio.begin(), audio.end());
+    EXPECT_EQ(Open(huge), 0u);
+    Bytes badFrame = Id3v23(64, "x", 0xFFFFFFF0u);  // a frame far larger than its tag: skipped
+    badFrame.insert(badFrame.end(), audio.begin(), audio.end());
+    EXPECT_EQ(Open(badFrame), 74u);
+    EXPECT_EQ(Text("TIT2"), "<none>");
+
+    Bytes whole = Id3v23(60, "Title");
+    Bytes tail = Id3v1("T", 1, 2);
+    whole.insert(whole.end(), audio.begin(), audio.end());
+    whole.insert(whole.end(), tail.begin(), tail.end());
+    for (size_t n = 0; n < whole.size(); ++n)
+        Open(Bytes(whole.begin(), whole.begin() + long(n)));
+}
