@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "external/src/tonal/src/tests/codec_fixture.h"
 
 #include <vector>
 
@@ -14,10 +14,10 @@ using namespace tonal;
 
 namespace {
 
-class RawCodecTest : public testing::Test {
+class RawCodecTest : public CodecFixture {
 protected:
     void SetUp() override {
-        ASSERT_EQ(PluginFactoryCreate(&factory_), RESULT_OK);
+        CodecFixture::SetUp();
         for (size_t i = 0; i < data_.size(); ++i)
             data_[i] = uint8_t(i);
         info_.size = sizeof(info_);
@@ -25,22 +25,9 @@ protected:
         info_.defaultFrequency = 22050;
         info_.format = SOUND_FORMAT_PCM16;
     }
-    void TearDown() override {
-        Close();
-        PluginFactoryRelease(factory_);
-    }
-    void Close() {
-        if (codec_)
-            CodecRelease(codec_);
-        codec_ = nullptr;
-    }
-
     TonalResult Open(CodecDescription* description, uint32_t mode, File* file, uint32_t length) {
-        Close();
-        EXPECT_EQ(PluginFactoryCreateCodec(factory_, description, &codec_), RESULT_OK);
-        EXPECT_EQ(TonalFileOpen(file, data_.data(), length, false, nullptr), RESULT_OK);
-        codec_->file = file;
-        return codec_->description.open(&codec_->state, mode, &info_);
+        Make(description, file, data_.data(), length);
+        return OpenCodec(mode, &info_);
     }
     TonalResult OpenRaw(uint32_t mode) {
         return Open(CodecRawGetDescription(), mode, new (TONAL_CALLOC(sizeof(MemoryFile))) MemoryFile, 1000);
@@ -50,8 +37,6 @@ protected:
     }
     const CodecWaveFormat& format() { return *codec_->state.waveFormat; }
 
-    PluginFactory* factory_ = nullptr;
-    Codec* codec_ = nullptr;
     std::vector<uint8_t> data_ = std::vector<uint8_t>(1000);
     TonalCreateSoundExInfo info_ = {};
 };

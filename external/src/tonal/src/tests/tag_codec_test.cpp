@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "external/src/tonal/src/tests/dsp_effect_fixture.h"
+#include "external/src/tonal/src/tests/codec_fixture.h"
 #include "external/src/tonal/src/tonal_codec_tag.h"
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_memory.h"
@@ -17,7 +17,7 @@ using namespace tonal;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = CodecFixture::Bytes;
 
 void Append(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
 
@@ -47,34 +47,14 @@ Bytes Id3v23(uint32_t size, const std::string& title, uint32_t frameSize = 0) {
     return b;
 }
 
-class TagCodecTest : public testing::Test {
+class TagCodecTest : public CodecFixture {
 protected:
-    void SetUp() override { ASSERT_EQ(PluginFactoryCreate(&factory_), RESULT_OK); }
-    void TearDown() override {
-        Close();
-        PluginFactoryRelease(factory_);
-    }
-    void Close() {
-        if (codec_)
-            CodecRelease(codec_);
-        codec_ = nullptr;
-    }
-
-    // Opens the bytes, copied to end at an inaccessible page; answers the start offset left behind.
+    // Opens the bytes; answers the start offset left behind.
     uint32_t Open(const Bytes& bytes, uint32_t mode = 0) {
-        Close();
-        size_t floats = (bytes.size() + 3) / 4 + 1;
-        guard_ = std::make_unique<GuardedBuffer>(floats);
-        uint8_t* data = reinterpret_cast<uint8_t*>(guard_->data()) + floats * 4 - bytes.size();
-        if (!bytes.empty())
-            std::memcpy(data, bytes.data(), bytes.size());
-        EXPECT_EQ(PluginFactoryCreateCodec(factory_, CodecTagGetDescription(), &codec_), RESULT_OK);
-        auto* file = new (TONAL_CALLOC(sizeof(MemoryFile))) MemoryFile;
-        EXPECT_EQ(TonalFileOpen(file, data, uint32_t(bytes.size()), false, nullptr), RESULT_OK);
-        codec_->file = file;
-        EXPECT_EQ(codec_->description.open(&codec_->state, mode, nullptr), RESULT_FORMAT);
+        MakeGuarded(CodecTagGetDescription(), bytes);
+        EXPECT_EQ(OpenCodec(mode, nullptr), RESULT_FORMAT);
         uint32_t offset = 0;
-        TonalFileGetStartOffset(file, &offset);
+        TonalFileGetStartOffset(codec_->file, &offset);
         return offset;
     }
 
@@ -88,9 +68,6 @@ protected:
                                                                             size_t(record.dataLength)));
     }
 
-    PluginFactory* factory_ = nullptr;
-    Codec* codec_ = nullptr;
-    std::unique_ptr<GuardedBuffer> guard_;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "external/src/tonal/src/tests/dsp_effect_fixture.h"
+#include "external/src/tonal/src/tests/codec_fixture.h"
 #include "external/src/tonal/src/tonal_codec_wav.h"
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_memory.h"
@@ -20,7 +20,7 @@ using namespace tonal;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = CodecFixture::Bytes;
 
 void Put16(Bytes& b, uint32_t v) {
     b.push_back(uint8_t(v));
@@ -83,45 +83,11 @@ Bytes Ramp16(uint32_t count) {
     return b;
 }
 
-// A copy of the bytes that ends at an inaccessible page.
-class GuardedBytes {
-public:
-    explicit GuardedBytes(const Bytes& bytes) : floats_((bytes.size() + 3) / 4 + 1) {
-        size_t slack = floats_.size() * sizeof(float) - bytes.size();
-        data_ = reinterpret_cast<uint8_t*>(floats_.data()) + slack;
-        if (!bytes.empty())
-            std::memcpy(data_, bytes.data(), bytes.size());
-    }
-    const uint8_t* data() const { return data_; }
-
-private:
-    GuardedBuffer floats_;
-    uint8_t* data_;
-};
-
-class WavCodecTest : public testing::Test {
+class WavCodecTest : public CodecFixture {
 protected:
-    void SetUp() override { ASSERT_EQ(PluginFactoryCreate(&factory_), RESULT_OK); }
-    void TearDown() override {
-        Close();
-        PluginFactoryRelease(factory_);
-    }
-    void Close() {
-        if (codec_)
-            CodecRelease(codec_);
-        codec_ = nullptr;
-        guarded_.reset();
-    }
-
     TonalResult Open(const Bytes& bytes) {
-        Close();
-        guarded_ = std::make_unique<GuardedBytes>(bytes);
-        EXPECT_EQ(PluginFactoryCreateCodec(factory_, CodecWavGetDescription(), &codec_), RESULT_OK);
-        auto* file = new (TONAL_CALLOC(sizeof(MemoryFile))) MemoryFile;
-        EXPECT_EQ(TonalFileOpen(file, guarded_->data(), uint32_t(bytes.size()), false, nullptr), RESULT_OK);
-        codec_->file = file;
-        codec_->state.fileHandle = file;
-        return codec_->description.open(&codec_->state, 0, nullptr);
+        MakeGuarded(CodecWavGetDescription(), bytes);
+        return OpenCodec(0, nullptr);
     }
 
     const CodecWaveFormat& format() { return *codec_->state.waveFormat; }
@@ -141,9 +107,6 @@ protected:
         return out;
     }
 
-    PluginFactory* factory_ = nullptr;
-    Codec* codec_ = nullptr;
-    std::unique_ptr<GuardedBytes> guarded_;
 };
 
 }  // namespace
