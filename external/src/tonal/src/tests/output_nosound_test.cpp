@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "external/src/tonal/src/tonal.h"
+#include "external/src/tonal/src/tonal_output_nosound.h"
+#include "external/src/tonal/src/tonal_plugin.h"
+#include "external/src/tonal/src/tonal_systemi.h"
+
+using namespace tonal;
+
+namespace {
+
+class NoSoundOutputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TonalSystemCreate(&system_), RESULT_OK);
+        ASSERT_EQ(PluginFactoryCreate(&factory_), RESULT_OK);
+    }
+    void TearDown() override {
+        if (output_) {
+            output_->description.close(&output_->state);
+            output_->release();
+        }
+        PluginFactoryRelease(factory_);
+        TonalSystemRelease(system_);
+    }
+    Output* Make(OutputDescription* description) {
+        EXPECT_EQ(PluginFactoryCreateOutput(factory_, description, &output_), RESULT_OK);
+        output_->system = system_;
+        return output_;
+    }
+
+    TonalSystem system_ = nullptr;
+    PluginFactory* factory_ = nullptr;
+    Output* output_ = nullptr;
+};
+
+int s_mixes;
+uint32_t s_mixLength;
+
+}  // namespace
+
+TEST_F(NoSoundOutputTest, OneDriverWithItsNameAndCaps) {
+    for (OutputDescription* d : {OutputNoSoundGetDescription(), OutputNoSoundNrtGetDescription()}) {
+        int32_t count = 0;
+        EXPECT_EQ(d->getNumDrivers(nullptr, &count), RESULT_OK);
+        EXPECT_EQ(count, 1);
+        char name[8] = "xxxxxxx";
+        EXPECT_EQ(d->getDriverName(nullptr, 0, name, 5), RESULT_OK);
+        EXPECT_EQ(std::memcmp(name, "NoSouxx", 7), 0);
+        uint32_t caps = 0x1;
+        EXPECT_EQ(d->getDriverCaps(nullptr, 0, &caps), RESULT_OK);
+        EXPECT_EQ(caps, 0xFDu);
+    }
+    EXPECT_EQ(OutputNoSoundGetDescription()->type, 2);
+    EXPECT_EQ(OutputNoSoundNrtGetDescription()->type, 4);
+}
+
+TEST_F(NoSoundOutputTest, RingLocksWrapIntoTheStart) {
+    Output* out = Make(OutputNoSoundGetDescription());
+    int32_t rate = 48000, format = SOUND_FORMAT_PCM16;
+    ASSERT_EQ(out->description.init(&out->state, 0, 0, &rate, 2, &format, 1024, 4, nullptr), RESULT_OK);
+    const uint32_t ring = 1024 * 4 * 4;
+    void *first = nullptr, *second = nullptr, *start = nullptr;
+    uint32_t firstLength = 0, secondLength = 0;
+    ASSERT_EQ(out->description.lock(&out->state, 0, 16, &start, &second, &firstLength, &secondLength), RESULT_OK);
+    EXPECT_EQ(out->description.lock(&out->state, ring - 200, 1000, &first, &second, &firstLength, &secondLength),
+              RESULT_OK);
+    EXPECT_EQ(first, static_cast<uint8_t*>(start) + ring - 200);
+    EXPECT_EQ(second, start);
+    EXPECT_EQ(firstLength, 200u);
+    EXPECT_EQ(secondLength, 800u);
+    EXPECT_EQ(out->description.lock(&out->state, ring, 100, &first, &second, &firstLength, &secondLength),
+              RESULT_OK);
+    EXPECT_EQ(first, start);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(firstLength, 100u);
+    EXPECT_EQ(secondLength, 0u);
+}
+
+TEST_F(NoSoundOutputTest, ClockPositionDoesNotWrapAfterMinutes) {
+    EXPECT_EQ(OutputNoSoundClockPosition(48000, 1000), 48000u);
+    // 100 s at 48 kHz: 4.8e9 overflowed a 32-bit product.
+    EXPECT_EQ(OutputNoSoundClockPosition(48000, 100000), 4800000u);
+    EXPECT_EQ(OutputNoSoundClockPosition(48000, 0xFFFFFFFFu), uint32_t(48000ull * 0xFFFFFFFFull / 1000));
+}
+
+TEST_F(NoSoundOutputTest, NonRealTimeMixesOneBlockPerUpdate) {
+    Output* out = Make(OutputNoSoundNrtGetDescription());
+    int32_t rate = 48000, format = SOUND_FORMAT_PCM16;
+    ASSERT_EQ(out->description.init(&out->state, 0, 0, &rate, 2, &format, 512, 4, nullptr), RESULT_OK);
+    s_mixes = 0;
+    out->state.readFromMixer = [](OutputState*, void*, uint32_t length) {
+        ++s_mixes;
+        s_mixLength = length;
+        return RESULT_OUTPUT_FORMAT;  // ignored
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(out->description.update(&out->state), RESULT_OK);
+    EXPECT_EQ(s_mixes, 3);
+    EXPECT_EQ(s_mixLength, 512u);
+}
