@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_output_nosound.h"
+#include "external/src/tonal/src/tonal_output_wavwriter.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
@@ -100,4 +103,78 @@ TEST_F(NoSoundOutputTest, NonRealTimeMixesOneBlockPerUpdate) {
         EXPECT_EQ(out->description.update(&out->state), RESULT_OK);
     EXPECT_EQ(s_mixes, 3);
     EXPECT_EQ(s_mixLength, 512u);
+}
+
+namespace {
+
+std::vector<uint8_t> Slurp(const char* name) {
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(name, "rb")) {
+        uint8_t buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+uint32_t U16At(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
+
+}  // namespace
+
+TEST_F(NoSoundOutputTest, WavWriterWritesTheMixWithItsSizes) {
+    struct Case {
+        int32_t format, channels;
+        uint32_t tag, extension, blockAlign;
+    } cases[] = {
+        {SOUND_FORMAT_PCM16, 2, 1, 0, 4},
+        {SOUND_FORMAT_PCMFLOAT, 6, 0xFFFE, 22, 24},
+    };
+    const char* name = "tonal_wavwriter_test.wav";
+    for (const Case& c : cases) {
+        system_->softwareFormat = c.format;
+        system_->outputChannels = c.channels;
+        Output* out = Make(OutputWavWriterGetDescription());
+        int32_t rate = 0, format = 0;
+        ASSERT_EQ(out->description.init(&out->state, 0, 0, &rate, 0, &format, 1024, 4, const_cast<char*>(name)),
+                  RESULT_OK);
+        out->state.readFromMixer = [](OutputState*, void* buffer, uint32_t) {
+            static_cast<uint8_t*>(buffer)[0] = 0x5A;
+            return RESULT_OK;
+        };
+        ASSERT_EQ(out->description.start(&out->state), RESULT_OK);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(out->description.update(&out->state), RESULT_OK);
+        ASSERT_EQ(out->description.stop(&out->state), RESULT_OK);
+        out->description.close(&out->state);
+        out->release();
+        output_ = nullptr;
+
+        std::vector<uint8_t> file = Slurp(name);
+        std::remove(name);
+        uint32_t data = 10 * 1024 * c.blockAlign;
+        ASSERT_EQ(file.size(), 68u + data);
+        EXPECT_EQ(U32At(file, 4), data + 60);
+        EXPECT_EQ(U32At(file, 16), 40u);
+        EXPECT_EQ(U16At(file, 20), c.tag);
+        EXPECT_EQ(U16At(file, 32), c.blockAlign);
+        EXPECT_EQ(U16At(file, 36), c.extension);
+        EXPECT_EQ(U32At(file, 64), data);
+        EXPECT_EQ(file[68], 0x5A);
+        EXPECT_EQ(file[44], c.tag == 0xFFFE ? 3 : 0);
+    }
+    Output* out = Make(OutputWavWriterGetDescription());
+    int32_t rate = 0, format = 0;
+    ASSERT_EQ(out->description.init(&out->state, 0, 0, &rate, 0, &format, 64, 4, nullptr), RESULT_OK);
+    char driver[32] = {};
+    out->description.getDriverName(&out->state, 0, driver, sizeof(driver));
+    EXPECT_STREQ(driver, "tonaloutput.wav");
+    out->description.close(&out->state);
+    ASSERT_EQ(out->description.init(&out->state, 0, 0, &rate, 0, &format, 64, 4,
+                                    const_cast<char*>("no_such_dir/x.wav")),
+              RESULT_OK);
+    EXPECT_EQ(out->description.start(&out->state), RESULT_FILE_NOT_FOUND);
 }
