@@ -278,10 +278,7 @@ namespace {
 
 // The fixtures beside this file (made by wav/make-files.sh).
 Bytes Fixture(const std::string& name) {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of("/\\") + 1) + "wav/" + name;
-    if (path[0] == '/')
-        path = "Z:" + path;
+    const std::string path = TONAL_TEST_WAV_DIR + name;
     Bytes bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         uint8_t buffer[4096];
