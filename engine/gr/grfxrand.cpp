@@ -56,3 +56,12 @@ Coord3f RandomVectorInHemisphere(GrFxRange range, Coord3f direction) {
     const Coord3f v = RandomVectorInRange(range);
     return Dot(v, direction) < 0 ? v * -1.0f : v;
 }
+
+float GrFxCatchUp(float acc, float limit, float period) {
+    if (!(acc > limit))
+        return acc;
+    const float periods = (acc - limit) / period;
+    if (!(periods <= GR_FX_ROUND_LIMIT))
+        return limit;
+    return acc - (float)MathRoundToUnsigned(periods) * period;
+}

@@ -18,3 +18,10 @@ float GrFxDraw(GrFxRange range);
 Coord3f RandomVectorInRange(GrFxRange range);
 // The same, turned into the half space of direction.
 Coord3f RandomVectorInHemisphere(GrFxRange range, Coord3f direction);
+
+// The largest count the unsigned rounding handles.
+const float GR_FX_ROUND_LIMIT = 4194303.0f;
+// After a long pause an emitter keeps only the time whose emissions can still
+// be alive: acc past limit drops whole periods; a count past the rounding's
+// range keeps just the limit.
+float GrFxCatchUp(float acc, float limit, float period);

@@ -1,0 +1,230 @@
+// Particle clouds: emission along the path, the catch-up after long pauses,
+// obstacles, ramps, and the sprites written for the back-end.
+#include "engine/gr/grcloud.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/rtl/random.h"
+#include "engine/gr/grxform.h"
+
+namespace {
+
+const float NONE[2] = {0, 0};
+const float UNIT_MASS[2] = {1, 1};
+const int ENABLE[1] = {1};
+// The sprite size comes from the table square root, good to 0.4%.
+const float TOLERANCE = 0.02f;
+
+// One sprite emitter at translation `at`, lifetime 1 s, scale 2.
+struct Cloud {
+    HGrCloud handle;
+    CGrCloud* ptr;
+
+    explicit Cloud(uint32_t flags, float period = 1, Coord3f velocity = {1, 0, 0}, Coord3f at = {0, 0, 0}) {
+        RandomSharedSeed(1);
+        const float lifetime[2] = {1, 1};
+        handle = GrCloudCreate(0, 2, {0, 0, 0}, {0, 0, 0}, 0, lifetime, 0, nullptr, flags);
+        ptr = IGrCloudFromHandle(handle);
+        EXPECT_EQ(GrCloudAddEmitter(handle, CLOUD_SHAPE_RING, period, NONE, velocity, NONE, NONE, NONE, UNIT_MASS),
+                  0);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+        GrTransformTranslate(GR_TRANSFORM_WORLD, at);
+        GrCloudSetEmitterTransform(handle, 0);
+    }
+    ~Cloud() { GrCloudClose(handle); }
+
+    int Update(float dt) { return GrCloudUpdate(handle, dt, nullptr, 1, ENABLE); }
+
+    void Output(std::vector<CloudVertex>* vertices, std::vector<uint16_t>* indices) {
+        CGrCameraSnapshot* camera = new CGrCameraSnapshot;
+        camera->AddRef();
+        GrMatrixIdentity(&camera->m_view);
+        GrMatrix identity;
+        GrMatrixIdentity(&identity);
+        vertices->resize(ptr->GetVertexCount());
+        indices->resize(ptr->GetIndexCount());
+        uint32_t preTransformed = 9;
+        ptr->OutputVertices(ptr->GetVertexCount(), vertices->data(), CloudVertex::Fvf, ptr->GetIndexCount(),
+                            indices->data(), &identity, camera, &preTransformed, 0);
+        EXPECT_EQ(preTransformed, 1u);
+        camera->Release();
+    }
+};
+
+TEST(GrCloud, HermitePathMeetsItsEndsAndTangents) {
+    const CloudHermitePath path({0, 0, 0}, {1, 0, 0}, {2, 2, 0}, {0, 3, 0});
+    const Coord3f start = path.Position(0), end = path.Position(1), t1 = path.Derivative(1);
+    EXPECT_FLOAT_EQ(start.x, 0);
+    EXPECT_FLOAT_EQ(end.x, 2);
+    EXPECT_FLOAT_EQ(end.y, 2);
+    EXPECT_FLOAT_EQ(path.Derivative(0).x, 1);
+    EXPECT_FLOAT_EQ(t1.x, 0);
+    EXPECT_FLOAT_EQ(t1.y, 3);
+}
+
+TEST(GrCloud, ZeroStepOnlyMarksTheUpdate) {
+    Cloud cloud(GR_CLOUD_QUAD_GEOMETRY);
+    EXPECT_EQ(cloud.Update(0), 0);
+    EXPECT_EQ(cloud.ptr->m_updated, 1u);
+    EXPECT_EQ(cloud.ptr->m_particleArray.Count(), 0u);
+}
+
+TEST(GrCloud, FirstUpdateEmitsAtThePreviousPositionAndWritesAQuad) {
+    Cloud cloud(GR_CLOUD_QUAD_GEOMETRY, 1, {1, 0, 0}, {3, 0, 0});
+    EXPECT_EQ(cloud.Update(0.5f), 1);
+    ASSERT_EQ(cloud.ptr->m_particleArray.Count(), 1u);
+    const CloudParticle& particle = cloud.ptr->m_particleArray[0];
+    // Spawned at x = 3 and carried half a second at 1 unit/s.
+    EXPECT_FLOAT_EQ(particle.position.x, 3.5f);
+    EXPECT_FLOAT_EQ(particle.age, 0.5f);
+    EXPECT_FLOAT_EQ(cloud.ptr->m_emitters[0].accumulator, 0.5f);
+    // Bounds: the particle padded by 1.5 x scale.
+    EXPECT_FLOAT_EQ(cloud.ptr->m_bound.m_centre.x, 3.5f);
+    EXPECT_FLOAT_EQ(cloud.ptr->m_bound.m_boxExtent.x, 3);
+
+    std::vector<CloudVertex> vertices;
+    std::vector<uint16_t> indices;
+    cloud.Output(&vertices, &indices);
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 3, 3, 1, 2}));
+    ASSERT_EQ(vertices.size(), 4u);
+    // Corners (+-1/2, +-1/2) facing the identity camera, times scale 2.
+    const float expected[4][4] = {{2.5f, 1, 0, 0}, {4.5f, 1, 1, 0}, {4.5f, -1, 1, 1}, {2.5f, -1, 0, 1}};
+    for (unsigned i = 0; i < 4; ++i) {
+        EXPECT_NEAR(vertices[i].position.x, expected[i][0], TOLERANCE) << i;
+        EXPECT_NEAR(vertices[i].position.y, expected[i][1], TOLERANCE) << i;
+        EXPECT_FLOAT_EQ(vertices[i].u, expected[i][2]) << i;
+        EXPECT_FLOAT_EQ(vertices[i].v, expected[i][3]) << i;
+        EXPECT_EQ(vertices[i].diffuse, 0xFFFFFFFFu);
+    }
+}
+
+TEST(GrCloud, TrianglesEncloseTheQuad) {
+    Cloud cloud(0);
+    cloud.Update(0.5f);
+    std::vector<CloudVertex> vertices;
+    std::vector<uint16_t> indices;
+    cloud.Output(&vertices, &indices);
+    EXPECT_TRUE(indices.empty());
+    ASSERT_EQ(vertices.size(), 3u);
+    // a = 1 times the constant scale 2: (0, 3), (2, -1), (-2, -1) about x = 0.5.
+    const float expected[3][4] = {{0.5f, 3, 0.5f, -1}, {2.5f, -1, 1.5f, 1}, {-1.5f, -1, -0.5f, 1}};
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_NEAR(vertices[i].position.x, expected[i][0], TOLERANCE) << i;
+        EXPECT_NEAR(vertices[i].position.y, expected[i][1], TOLERANCE) << i;
+        EXPECT_FLOAT_EQ(vertices[i].u, expected[i][2]) << i;
+        EXPECT_FLOAT_EQ(vertices[i].v, expected[i][3]) << i;
+    }
+}
+
+TEST(GrCloud, FlatQuadsTurnByTheParticleRotation) {
+    Cloud cloud(GR_CLOUD_FLAT_QUADS);
+    EXPECT_TRUE(cloud.ptr->m_flags & GR_CLOUD_QUAD_GEOMETRY);
+    cloud.Update(0.5f);
+    cloud.ptr->m_particleArray[0].rotation = 2;
+    std::vector<CloudVertex> vertices;
+    std::vector<uint16_t> indices;
+    cloud.Output(&vertices, &indices);
+    // Corner 0 at 45 degrees below x, corner 1 a quarter turn on: scale 2 x 0.353553.
+    EXPECT_NEAR(vertices[0].position.x, 0.5f + 0.707106f, TOLERANCE);
+    EXPECT_NEAR(vertices[0].position.y, -0.707106f, TOLERANCE);
+    EXPECT_NEAR(vertices[1].position.x, 0.5f - 0.707106f, TOLERANCE);
+    EXPECT_NEAR(vertices[1].position.y, -0.707106f, TOLERANCE);
+}
+
+TEST(GrCloud, EmitterBelowItsPeriodWaits) {
+    Cloud cloud(0, 1);
+    cloud.Update(0.5f);
+    // 0.5 left over plus 0.25 stays below the period.
+    EXPECT_EQ(cloud.Update(0.25f), 1);
+    EXPECT_EQ(cloud.ptr->m_particleArray.Count(), 1u);
+    EXPECT_FLOAT_EQ(cloud.ptr->m_emitters[0].accumulator, 0.75f);
+}
+
+TEST(GrCloud, LongPauseEmitsOnlyWhatCanStillLive) {
+    // Lifetime 1 s, a particle every quarter: four can be alive. The second
+    // step's catch-up count is past the unsigned rounding's range.
+    for (const float pause : {100.0f, 1e7f}) {
+        Cloud cloud(0, 0.25f, {0, 0, 0});
+        cloud.Update(pause);
+        EXPECT_EQ(cloud.ptr->m_particleArray.Count(), 4u) << pause;
+        EXPECT_FLOAT_EQ(cloud.ptr->m_emitters[0].accumulator, 0) << pause;
+    }
+}
+
+TEST(GrCloud, CatchUpKeepsTheLimitPastTheRoundingRange) {
+    EXPECT_FLOAT_EQ(GrFxCatchUp(0.5f, 1, 0.25f), 0.5f);
+    EXPECT_FLOAT_EQ(GrFxCatchUp(3.1f, 1, 0.25f), 1.1f);
+    EXPECT_FLOAT_EQ(GrFxCatchUp(2, 1, 1e-7f), 1);
+    EXPECT_FLOAT_EQ(GrFxCatchUp(1e30f, 1, 0.25f), 1);
+}
+
+TEST(GrCloud, ObstaclesStickAndKill) {
+    const float ground[1][4] = {{0, 1, 0, 0}};
+    const float damping[1] = {0};
+    for (const uint32_t type : {CLOUD_OBSTACLE_STICK, CLOUD_OBSTACLE_KILL}) {
+        // Spawned at y = 1 falling at 4 units/s: y = -1 after half a second.
+        Cloud cloud(0, 1, {0, -4, 0}, {0, 1, 0});
+        GrCloudSetObstacles(cloud.handle, 1, ground, &type, damping);
+        cloud.Update(0.5f);
+        if (type == CLOUD_OBSTACLE_KILL) {
+            EXPECT_EQ(cloud.ptr->m_particleArray.Count(), 0u);
+            continue;
+        }
+        ASSERT_EQ(cloud.ptr->m_particleArray.Count(), 1u);
+        const CloudParticle& particle = cloud.ptr->m_particleArray[0];
+        EXPECT_FLOAT_EQ(particle.position.y, 0);
+        EXPECT_FLOAT_EQ(particle.velocity.y, 0);
+    }
+}
+
+TEST(GrCloud, RampsAreSampledSixtyTimesASecond) {
+    Cloud cloud(0);
+    const float time[2] = {0, 1};
+    const uint32_t one[1] = {0xFF00FF00};
+    GrCloudSetColorRamp(cloud.handle, 1, time, one);
+    EXPECT_EQ(cloud.ptr->m_colors.Count(), 1u);
+    EXPECT_EQ(cloud.ptr->m_colors[0], 0xFF00FF00u);
+
+    // A scale ramp turns the one colour into a table of 61 (1 s x 60 + 1).
+    const float scales[2] = {1, 3};
+    GrCloudSetScaleRamp(cloud.handle, 2, time, scales);
+    ASSERT_EQ(cloud.ptr->m_colors.Count(), 61u);
+    EXPECT_EQ(cloud.ptr->m_colors[60], 0xFF00FF00u);
+    EXPECT_FLOAT_EQ(cloud.ptr->m_tableRate, 60);
+    EXPECT_FLOAT_EQ(cloud.ptr->m_scale, 3);
+    EXPECT_NEAR(cloud.ptr->m_scales[30], 2, TOLERANCE);
+
+    const uint32_t fade[2] = {0xFF000000, 0xFF0000FF};
+    GrCloudSetColorRamp(cloud.handle, 2, time, fade);
+    EXPECT_EQ(cloud.ptr->m_colors[0], 0xFF000000u);
+    EXPECT_EQ(cloud.ptr->m_colors[30], 0xFF00007Fu);  // 255 / 2 truncated
+}
+
+TEST(GrCloud, FlipbookStartsAtTheFirstCellsFrame) {
+    Cloud cloud(0);
+    // 2 x 2 cells from cell 1, three frames: at age 0 table frame 1, cell 2.
+    GrCloudSetFlipbook(cloud.handle, 2, 2, 1, 3, 10);
+    EXPECT_TRUE(cloud.ptr->m_flags & GR_CLOUD_QUAD_GEOMETRY);
+    cloud.Update(0.5f);
+    cloud.ptr->m_particleArray[0].age = 0;
+    std::vector<CloudVertex> vertices;
+    std::vector<uint16_t> indices;
+    cloud.Output(&vertices, &indices);
+    const float expected[4][2] = {{0, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 1}};
+    for (unsigned i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(vertices[i].u, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(vertices[i].v, expected[i][1]) << i;
+    }
+}
+
+TEST(GrCloud, RemoveEmittersReportsTheLongestRemainingLife) {
+    Cloud cloud(0);
+    cloud.Update(0.5f);
+    EXPECT_FLOAT_EQ(GrCloudRemoveEmitters(cloud.handle), 0.5f);
+    EXPECT_EQ(cloud.ptr->m_emitters.Count(), 0u);
+    EXPECT_EQ(cloud.Update(0.75f), 0);
+}
+
+}  // namespace
