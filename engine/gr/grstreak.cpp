@@ -5,12 +5,11 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/prop.h"
 #include "base/rtl/rtlmath.h"
+#include "engine/gr/grfxrand.h"
 
 namespace {
 
 const uint32_t DRAW_FLAG_HALF_COLOR = 0x2000;
-// The largest count the unsigned rounding handles.
-const float ROUND_LIMIT = 4194303.0f;
 
 Coord3f Min(Coord3f a, Coord3f b) {
     return {fminf(a.x, b.x), fminf(a.y, b.y), fminf(a.z, b.z)};
@@ -72,16 +71,7 @@ void StreakEmitter::Update(float t, Coord3f a, Coord3f va, Coord3f b, Coord3f vb
         Enter(segment.b);
     }
 
-    accumulator += t;
-    if (accumulator > lifetime) {
-        // After a long pause only what can still be alive is dropped; a count
-        // past the rounding's range keeps just one lifetime.
-        const float periods = (accumulator - lifetime) / dropPeriod;
-        if (periods > ROUND_LIMIT)
-            accumulator = lifetime;
-        else
-            accumulator -= (float)MathRoundToUnsigned(periods) * dropPeriod;
-    }
+    accumulator = GrFxCatchUp(accumulator + t, lifetime, dropPeriod);
     while (dropPeriod <= accumulator) {
         emittedTotal += dropPeriod;
         accumulator -= dropPeriod;
