@@ -1,6 +1,7 @@
 #include "engine/gr/grcloud.h"
 
 #include <cmath>
+#include <utility>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/prop.h"
@@ -17,6 +18,7 @@ const unsigned SAMPLES_MAX = 256;
 const unsigned RESERVE_PER_EMITTER_MAX = 128;
 const unsigned PERF_CLOUD_PARTICLES = 9;
 const uint32_t DRAW_FLAG_HALF_COLOR = 0x2000;
+const uint32_t DRAW_FLAGS_SORTED = 0x20000 | 0x40000 | 0x80000;
 
 // Flat quad corners: (0.5 cos, -0.5 sin) of multiples of 22.5 degrees.
 const float Q[16][2] = {
@@ -40,6 +42,10 @@ GrFxRange Range(const float range[2]) {
 
 Coord3f Row(const GrMatrix& m, unsigned row) {
     return {m.m[row][0], m.m[row][1], m.m[row][2]};
+}
+
+Coord3f Column(const GrMatrix& m, unsigned column) {
+    return {m.m[0][column], m.m[1][column], m.m[2][column]};
 }
 
 void Enter(Coord3f p, Coord3f* min, Coord3f* max) {
@@ -70,6 +76,38 @@ T SampleRamp(unsigned count, const float time[], const T value[], float t, Lerp 
             return lerp(value[k], value[k + 1], (t - time[k]) / (time[k + 1] - time[k]));
     }
     return value[count - 1];
+}
+
+// In-place quicksort on the depth along dir, farthest first. The smaller part
+// is taken next, so the stack of pending ranges stays within 32.
+void SortFarthestFirst(CloudParticle* p, unsigned count, Coord3f dir) {
+    struct Range {
+        unsigned lo, hi;  // inclusive
+    } stack[32];
+    unsigned top = 0;
+    stack[top++] = {0, count - 1};
+    while (top) {
+        const Range r = stack[--top];
+        std::swap(p[r.lo], p[r.lo + (r.hi - r.lo) / 2]);
+        const float pivot = Dot(p[r.lo].position, dir);
+        unsigned last = r.lo;
+        for (unsigned i = r.lo + 1; i <= r.hi; ++i) {
+            if (Dot(p[i].position, dir) > pivot)
+                std::swap(p[++last], p[i]);
+        }
+        std::swap(p[r.lo], p[last]);
+        // Ranges of two or more, the larger pushed first.
+        Range parts[2];
+        unsigned n = 0;
+        if (last > r.lo + 1)
+            parts[n++] = {r.lo, last - 1};
+        if (last + 1 < r.hi)
+            parts[n++] = {last + 1, r.hi};
+        if (n == 2 && parts[0].hi - parts[0].lo < parts[1].hi - parts[1].lo)
+            std::swap(parts[0], parts[1]);
+        for (unsigned i = 0; i < n; ++i)
+            stack[top++] = parts[i];
+    }
 }
 
 }  // namespace
@@ -285,6 +323,11 @@ void CGrCloud::OutputVertices(unsigned vertexCount, void* vertices, uint32_t ver
     *preTransformed = 1;
     const GrMatrix& M = matrices[0];
     const GrMatrix& C = *GrTransformGetViewMatrix(camera);
+    if ((drawFlags & DRAW_FLAGS_SORTED) && m_particleArray.Count() >= 2) {
+        const Coord3f depth = {C.m[2][0], C.m[2][1], C.m[2][2]};
+        const Coord3f dir = {Dot(Column(M, 0), depth), Dot(Column(M, 1), depth), Dot(Column(M, 2), depth)};
+        SortFarthestFirst(m_particleArray.Ptr(), m_particleArray.Count(), dir);
+    }
     float a = M.m[0][0] * M.m[0][0] + M.m[1][0] * M.m[1][0] + M.m[2][0] * M.m[2][0];
     MathSqrt(&a);
     const bool quads = m_flags & GR_CLOUD_QUAD_GEOMETRY;

@@ -37,7 +37,7 @@ struct Cloud {
 
     int Update(float dt) { return GrCloudUpdate(handle, dt, nullptr, 1, ENABLE); }
 
-    void Output(std::vector<CloudVertex>* vertices, std::vector<uint16_t>* indices) {
+    void Output(std::vector<CloudVertex>* vertices, std::vector<uint16_t>* indices, uint32_t drawFlags = 0) {
         CGrCameraSnapshot* camera = new CGrCameraSnapshot;
         camera->AddRef();
         GrMatrixIdentity(&camera->m_view);
@@ -47,7 +47,7 @@ struct Cloud {
         indices->resize(ptr->GetIndexCount());
         uint32_t preTransformed = 9;
         ptr->OutputVertices(ptr->GetVertexCount(), vertices->data(), CloudVertex::Fvf, ptr->GetIndexCount(),
-                            indices->data(), &identity, camera, &preTransformed, 0);
+                            indices->data(), &identity, camera, &preTransformed, drawFlags);
         EXPECT_EQ(preTransformed, 1u);
         camera->Release();
     }
@@ -225,6 +225,26 @@ TEST(GrCloud, RemoveEmittersReportsTheLongestRemainingLife) {
     EXPECT_FLOAT_EQ(GrCloudRemoveEmitters(cloud.handle), 0.5f);
     EXPECT_EQ(cloud.ptr->m_emitters.Count(), 0u);
     EXPECT_EQ(cloud.Update(0.75f), 0);
+}
+
+TEST(GrCloud, SortedDrawPutsTheFarthestFirst) {
+    Cloud cloud(GR_CLOUD_QUAD_GEOMETRY);
+    const float depths[] = {1, 5, 3, 9, 2, 7, 5, 0};
+    for (const float z : depths) {
+        CloudParticle* p = cloud.ptr->m_particleArray.Add();
+        *p = {{0, 0, z}, {}, {}, 1, 0, 1, 0};
+    }
+    std::vector<CloudVertex> vertices;
+    std::vector<uint16_t> indices;
+    cloud.Output(&vertices, &indices, 0x40000);
+    std::vector<float> sorted;
+    for (const CloudParticle& p : cloud.ptr->m_particleArray)
+        sorted.push_back(p.position.z);
+    EXPECT_EQ(sorted, (std::vector<float>{9, 7, 5, 5, 3, 2, 1, 0}));
+    EXPECT_FLOAT_EQ(vertices[0].position.z, 9);
+    // The half-colour flag halves every channel.
+    cloud.Output(&vertices, &indices, 0x2000);
+    EXPECT_EQ(vertices[0].diffuse, 0x7F7F7F7Fu);
 }
 
 }  // namespace
