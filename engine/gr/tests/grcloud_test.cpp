@@ -133,6 +133,27 @@ TEST(GrCloud, FlatQuadsTurnByTheParticleRotation) {
     EXPECT_NEAR(vertices[1].position.y, -0.707106f, TOLERANCE);
 }
 
+TEST(GrCloud, ReservesWhatItsEmittersCanKeepAlive) {
+    // Lifetime 1 s, a particle every quarter: floor(1 / 0.25) + 1 = 5.
+    Cloud cloud(0, 0.25f);
+    EXPECT_GE(cloud.ptr->m_particleArray.Alloc(), 5u);
+    EXPECT_EQ(cloud.ptr->m_particleArray.Count(), 0u);
+}
+
+TEST(GrCloud, BoundsClearWithoutParticlesOrFarAway) {
+    Cloud cloud(0);
+    cloud.Update(0.5f);
+    EXPECT_NE(cloud.ptr->m_bound.m_sphereRadius, 0);
+    GrCloudRemoveEmitters(cloud.handle);
+    cloud.Update(1);
+    EXPECT_EQ(cloud.ptr->m_bound.m_sphereRadius, 0);
+
+    Cloud far(0, 1, {0, 0, 0}, {2e6f, 0, 0});
+    far.Update(0.5f);
+    EXPECT_EQ(far.ptr->m_particleArray.Count(), 1u);
+    EXPECT_EQ(far.ptr->m_bound.m_sphereRadius, 0);
+}
+
 TEST(GrCloud, EmitterBelowItsPeriodWaits) {
     Cloud cloud(0, 1);
     cloud.Update(0.5f);
