@@ -94,6 +94,30 @@ struct Dx9Selected {
     uint32_t streamStride;
 };
 
+// Texture stages a pass uses at most.
+const unsigned SHADER_MAX_STAGES = 7;
+const unsigned SHADER_RS_COUNT = 64;
+const unsigned SHADER_SAMPLER_STATE_COUNT = 32;
+const unsigned SHADER_TSS_COUNT = 32;
+const unsigned SHADER_VS_REGISTERS = 53;
+const unsigned SHADER_PS_REGISTERS = 8;
+// The device has 8 samplers and stages to reset; the cache covers the 7 passes use.
+const unsigned SHADER_RESET_STAGES = 8;
+const uint32_t NODEF = 0xFFFFFFFF;
+
+// A mask bit set: the device holds the cached value, not the default.
+struct Dx9StateCache {
+    uint32_t renderMask[2];
+    uint32_t render[SHADER_RS_COUNT];
+    uint32_t samplerMask[SHADER_MAX_STAGES];
+    uint32_t sampler[SHADER_MAX_STAGES][SHADER_SAMPLER_STATE_COUNT];
+    uint32_t stageMask[SHADER_MAX_STAGES];
+    uint32_t stage[SHADER_MAX_STAGES][SHADER_TSS_COUNT];
+    uint32_t pixelShaderBound;
+    float vsConstants[SHADER_VS_REGISTERS][4];
+    float psConstants[SHADER_PS_REGISTERS][4];
+};
+
 class CDxBufferAllocator;
 struct Dx9GeosetCaches;
 
@@ -155,6 +179,7 @@ struct Dx9Context {
     uint32_t drawInBatch;
     Dx9Selected selected;
     Dx9Textures* textures;  // made at first use
+    Dx9StateCache stateCache;
 };
 
 // Process-wide.

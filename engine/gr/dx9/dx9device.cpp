@@ -8,6 +8,7 @@
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/dx9texture.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
@@ -287,6 +288,7 @@ unsigned Dx9CreateOrReset(Dx9Context* context) {
     DX9_CHECK(device->SetRenderState(D3DRS_NORMALIZENORMALS, (context->adapter.caps & DX9_CAP_HW_TNL) ? TRUE : FALSE));
     DX9_CHECK(device->SetRenderState(D3DRS_DITHERENABLE, backBuffer16 ? TRUE : FALSE));
     DX9_CHECK(device->SetRenderState(D3DRS_LOCALVIEWER, FALSE));
+    Dx9ResetStateDefaults(context);
     D3DMATERIAL9 material = {};
     material.Diffuse = material.Ambient = {1, 1, 1, 1};
     DX9_CHECK(device->SetMaterial(&material));

@@ -10,7 +10,6 @@
 #include "engine/gr/grddi.h"
 #include "engine/gr/img/imgblt.h"
 
-const unsigned SHADER_MAX_STAGES = 7;
 const D3DPOOL DX9_POOL_NONE = (D3DPOOL)-1;
 
 class CDxTexture {

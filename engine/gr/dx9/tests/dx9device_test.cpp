@@ -11,6 +11,7 @@
 #include "base/os/win32/osinput.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
@@ -539,3 +540,170 @@ TEST_F(Dx9Device, FitOneCoversTheWorkArea) {
 }
 
 }  // namespace
+
+// State blocks through the device's cache: each change is one call, made only
+// when the device's value really changes.
+class Dx9State : public Dx9Device {
+protected:
+    void SetUp() override {
+        Dx9Device::SetUp();
+        Dx9ResetStateDefaults(Context());
+        Dx9Proxy::Reset();
+    }
+    void TearDown() override {
+        Dx9ResetStateDefaults(Context());
+        Dx9Device::TearDown();
+    }
+    static unsigned Calls() {
+        return Dx9Proxy::Calls(Dx9Proxy::SET_RENDER_STATE) + Dx9Proxy::Calls(Dx9Proxy::SET_SAMPLER_STATE) +
+               Dx9Proxy::Calls(Dx9Proxy::SET_TEXTURE_STAGE_STATE);
+    }
+    static DWORD Render(D3DRENDERSTATETYPE state) {
+        DWORD value = 0xDEADBEEF;
+        EXPECT_EQ(Context()->device->GetRenderState(state, &value), D3D_OK);
+        return value;
+    }
+    static DWORD Stage(DWORD stage, D3DTEXTURESTAGESTATETYPE state) {
+        DWORD value = 0xDEADBEEF;
+        EXPECT_EQ(Context()->device->GetTextureStageState(stage, state, &value), D3D_OK);
+        return value;
+    }
+    static DWORD Sampler(DWORD sampler, D3DSAMPLERSTATETYPE state) {
+        DWORD value = 0xDEADBEEF;
+        EXPECT_EQ(Context()->device->GetSamplerState(sampler, state, &value), D3D_OK);
+        return value;
+    }
+    static TArray<uint32_t> Blending() {
+        CDxStateBlock block(CDxStateBlock::RENDER);
+        block.Set(D3DRS_ALPHABLENDENABLE, 1);
+        block.Set(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        block.Set(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        block.Set(D3DRS_CULLMODE, D3DCULL_CCW);  // the default: dropped
+        TArray<uint32_t> words;
+        block.Append(&words);
+        return words;
+    }
+};
+
+TEST_F(Dx9State, BlocksHoldOnlyStatesOffTheirDefaultsInStateOrder) {
+    const TArray<uint32_t> words = Blending();
+    const uint32_t expected[] = {(1u << 19) | (1u << 20) | (1u << 27), 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1};
+    ASSERT_EQ(words.Count(), 5u);
+    for (unsigned i = 0; i < 5; ++i)
+        EXPECT_EQ(words[i], expected[i]) << i;
+
+    CDxStateBlock high(CDxStateBlock::RENDER);
+    high.Set(D3DRS_STENCILFUNC, D3DCMP_LESS);
+    high.Set(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    TArray<uint32_t> both;
+    high.Append(&both);
+    const uint32_t expectedHigh[] = {1u << 8, 1u << (56 - 32), D3DFILL_WIREFRAME, D3DCMP_LESS};
+    ASSERT_EQ(both.Count(), 4u);
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_EQ(both[i], expectedHigh[i]) << i;
+}
+
+TEST_F(Dx9State, DefaultsOfStageZeroAndTheOthers) {
+    EXPECT_EQ(Dx9StageStateDefault(0, D3DTSS_COLOROP), (uint32_t)D3DTOP_MODULATE);
+    EXPECT_EQ(Dx9StageStateDefault(2, D3DTSS_COLOROP), (uint32_t)D3DTOP_DISABLE);
+    EXPECT_EQ(Dx9StageStateDefault(0, D3DTSS_ALPHAOP), (uint32_t)D3DTOP_SELECTARG1);
+    EXPECT_EQ(Dx9StageStateDefault(5, D3DTSS_TEXCOORDINDEX), 5u);
+    EXPECT_EQ(Dx9SamplerStateDefault(D3DSAMP_MAXANISOTROPY), 1u);
+    EXPECT_EQ(Dx9RenderStateDefault(D3DRS_CULLMODE), (uint32_t)D3DCULL_CCW);
+    // The reset put them on the device, for all 8 stages.
+    EXPECT_EQ(Stage(3, D3DTSS_TEXCOORDINDEX), 3u);
+    EXPECT_EQ(Stage(7, D3DTSS_COLOROP), (DWORD)D3DTOP_DISABLE);
+    EXPECT_EQ(Sampler(7, D3DSAMP_MIPFILTER), (DWORD)D3DTEXF_NONE);
+}
+
+TEST_F(Dx9State, TheSameBlockTwiceCallsTheDeviceOnce) {
+    const TArray<uint32_t> words = Blending();
+    Dx9ApplyRenderBlock(Context(), words.Ptr(), words.Count());
+    EXPECT_EQ(Calls(), 3u);
+    Dx9ApplyRenderBlock(Context(), words.Ptr(), words.Count());
+    EXPECT_EQ(Calls(), 3u);
+    EXPECT_EQ(Render(D3DRS_SRCBLEND), (DWORD)D3DBLEND_SRCALPHA);
+    EXPECT_EQ(Render(D3DRS_ALPHABLENDENABLE), 1u);
+}
+
+TEST_F(Dx9State, AnEmptyBlockAfterBlendingRestoresTheDefaults) {
+    const TArray<uint32_t> words = Blending();
+    Dx9ApplyRenderBlock(Context(), words.Ptr(), words.Count());
+    const uint32_t empty[2] = {};
+    Dx9ApplyRenderBlock(Context(), empty, 2);
+    EXPECT_EQ(Calls(), 6u);
+    EXPECT_EQ(Render(D3DRS_ALPHABLENDENABLE), 0u);
+    EXPECT_EQ(Render(D3DRS_SRCBLEND), (DWORD)D3DBLEND_ONE);
+    EXPECT_EQ(Render(D3DRS_DESTBLEND), (DWORD)D3DBLEND_ZERO);
+    Dx9ApplyRenderBlock(Context(), empty, 2);
+    EXPECT_EQ(Calls(), 6u);
+}
+
+TEST_F(Dx9State, OnlyTheChangedValueOfABlockIsSent) {
+    TArray<uint32_t> first = Blending(), second;
+    CDxStateBlock block(CDxStateBlock::RENDER);
+    block.Set(D3DRS_ALPHABLENDENABLE, 1);
+    block.Set(D3DRS_SRCBLEND, D3DBLEND_ONE);  // the default: sent back as one
+    block.Set(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    block.Append(&second);
+    Dx9ApplyRenderBlock(Context(), first.Ptr(), first.Count());
+    Dx9Proxy::Reset();
+    Dx9ApplyRenderBlock(Context(), second.Ptr(), second.Count());
+    EXPECT_EQ(Calls(), 2u);
+    EXPECT_EQ(Render(D3DRS_SRCBLEND), (DWORD)D3DBLEND_ONE);
+    EXPECT_EQ(Render(D3DRS_DESTBLEND), (DWORD)D3DBLEND_ONE);
+}
+
+TEST_F(Dx9State, AStageBlockWithoutItsCoordinateIndexLeavesTheStageNumber) {
+    CDxStateBlock block(CDxStateBlock::STAGE, 3);
+    block.Set(D3DTSS_COLOROP, D3DTOP_MODULATE);
+    block.Set(D3DTSS_TEXCOORDINDEX, 3);  // its default
+    TArray<uint32_t> words;
+    block.Append(&words);
+    ASSERT_EQ(words.Count(), 2u);
+    ASSERT_TRUE(Dx9ApplyStageBlock(Context(), 3, words.Ptr(), words.Count()));
+    EXPECT_EQ(Calls(), 1u);
+    EXPECT_EQ(Stage(3, D3DTSS_COLOROP), (DWORD)D3DTOP_MODULATE);
+    EXPECT_EQ(Stage(3, D3DTSS_TEXCOORDINDEX), 3u);
+    const uint32_t empty = 0;
+    ASSERT_TRUE(Dx9ApplyStageBlock(Context(), 3, &empty, 1));
+    EXPECT_EQ(Stage(3, D3DTSS_COLOROP), (DWORD)D3DTOP_DISABLE);
+    EXPECT_EQ(Calls(), 2u);
+}
+
+TEST_F(Dx9State, SamplersAndStagesBeyondTheCachedOnesAreRefused) {
+    const uint32_t block[2] = {1u << D3DSAMP_MAGFILTER, D3DTEXF_LINEAR};
+    EXPECT_TRUE(Dx9ApplySamplerBlock(Context(), SHADER_MAX_STAGES - 1, block, 2));
+    EXPECT_EQ(Calls(), 1u);
+    EXPECT_FALSE(Dx9ApplySamplerBlock(Context(), SHADER_MAX_STAGES, block, 2));
+    EXPECT_FALSE(Dx9ApplyStageBlock(Context(), SHADER_MAX_STAGES, block, 2));
+    EXPECT_FALSE(Dx9ApplyStageBlock(Context(), 0xFFFFFFFF, block, 2));
+    EXPECT_EQ(Calls(), 1u);
+    EXPECT_EQ(Sampler(SHADER_MAX_STAGES, D3DSAMP_MAGFILTER), (DWORD)D3DTEXF_POINT);
+}
+
+TEST_F(Dx9State, OneRenderStateOutsideBlocksIsComparedWithTheCache) {
+    Dx9SetRenderStateCached(Context(), D3DRS_CULLMODE, D3DCULL_CCW);
+    EXPECT_EQ(Calls(), 0u);
+    Dx9SetRenderStateCached(Context(), D3DRS_CULLMODE, D3DCULL_NONE);
+    Dx9SetRenderStateCached(Context(), D3DRS_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(Calls(), 1u);
+    EXPECT_EQ(Render(D3DRS_CULLMODE), (DWORD)D3DCULL_NONE);
+    // A block without the cull mode puts the default back.
+    const uint32_t empty[2] = {};
+    Dx9ApplyRenderBlock(Context(), empty, 2);
+    EXPECT_EQ(Calls(), 2u);
+    EXPECT_EQ(Render(D3DRS_CULLMODE), (DWORD)D3DCULL_CCW);
+}
+
+TEST_F(Dx9State, OverlayStateBlendsTheTextureWithTheDiffuseColour) {
+    Dx9RestoreOverlayState(Context());
+    EXPECT_EQ(Render(D3DRS_ALPHABLENDENABLE), 1u);
+    EXPECT_EQ(Render(D3DRS_DESTBLEND), (DWORD)D3DBLEND_INVSRCALPHA);
+    EXPECT_EQ(Stage(0, D3DTSS_COLORARG2), (DWORD)D3DTA_DIFFUSE);
+    EXPECT_EQ(Stage(0, D3DTSS_ALPHAOP), (DWORD)D3DTOP_MODULATE);
+    const unsigned calls = Calls();
+    EXPECT_EQ(calls, 5u);  // filters, stage 0 operation and texture arguments are defaults already
+    Dx9RestoreOverlayState(Context());
+    EXPECT_EQ(Calls(), calls);
+}

@@ -88,6 +88,12 @@ HRESULT STDMETHODCALLTYPE HookLockRect(void* self, D3DLOCKED_RECT* a, const RECT
 }
 #define PARAMS_SetClipPlane , DWORD a, const float* b
 PROXY_METHOD(SetClipPlane, SET_CLIP_PLANE, IDirect3DDevice9, , a, b)
+#define PARAMS_SetRenderState , D3DRENDERSTATETYPE a, DWORD b
+PROXY_METHOD(SetRenderState, SET_RENDER_STATE, IDirect3DDevice9, , a, b)
+#define PARAMS_SetSamplerState , DWORD a, D3DSAMPLERSTATETYPE b, DWORD c
+PROXY_METHOD(SetSamplerState, SET_SAMPLER_STATE, IDirect3DDevice9, , a, b, c)
+#define PARAMS_SetTextureStageState , DWORD a, D3DTEXTURESTAGESTATETYPE b, DWORD c
+PROXY_METHOD(SetTextureStageState, SET_TEXTURE_STAGE_STATE, IDirect3DDevice9, , a, b, c)
 #define PARAMS_CreateVertexBuffer , UINT a, DWORD b, DWORD c, D3DPOOL d, IDirect3DVertexBuffer9** e, HANDLE* f
 PROXY_METHOD(CreateVertexBuffer, CREATE_VERTEX_BUFFER, IDirect3DDevice9, , a, b, c, d, e, f)
 #define PARAMS_CreateIndexBuffer , UINT a, DWORD b, D3DFORMAT c, D3DPOOL d, IDirect3DIndexBuffer9** e, HANDLE* f
@@ -170,6 +176,9 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotClear = Slot(&IDirect3DDevice9::Clear);
     s_slotGetRenderTargetData = Slot(&IDirect3DDevice9::GetRenderTargetData);
     s_slotSetClipPlane = Slot(&IDirect3DDevice9::SetClipPlane);
+    s_slotSetRenderState = Slot(&IDirect3DDevice9::SetRenderState);
+    s_slotSetSamplerState = Slot(&IDirect3DDevice9::SetSamplerState);
+    s_slotSetTextureStageState = Slot(&IDirect3DDevice9::SetTextureStageState);
     s_slotRelease = Slot(&IDirect3DDevice9::Release);
     s_slotSetGammaRamp = Slot(&IDirect3DDevice9::SetGammaRamp);
     s_slotGetGammaRamp = Slot(&IDirect3DDevice9::GetGammaRamp);
@@ -187,6 +196,9 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotClear, (void*)HookClear},
           {s_slotGetRenderTargetData, (void*)HookGetRenderTargetData},
           {s_slotSetClipPlane, (void*)HookSetClipPlane},
+          {s_slotSetRenderState, (void*)HookSetRenderState},
+          {s_slotSetSamplerState, (void*)HookSetSamplerState},
+          {s_slotSetTextureStageState, (void*)HookSetTextureStageState},
           {s_slotRelease, (void*)HookRelease},
           {s_slotSetGammaRamp, (void*)HookSetGammaRamp},
           {s_slotGetGammaRamp, (void*)HookGetGammaRamp},
