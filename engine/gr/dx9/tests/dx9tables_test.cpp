@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9texop.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grfvf.h"
+#include "engine/gr/grmaterial.h"
 
 namespace {
 
@@ -238,6 +242,75 @@ TEST(Dx9EntryDeath, RecordSizesAreChecked) {
 
 TEST(Dx9EntryDeath, DestroyWithoutABindingIsFatal) {
     EXPECT_DEATH(Dx9BindRelease(), "m_refCount");
+}
+
+}  // namespace
+
+namespace {
+
+// A pass's render states as (state, value) pairs, in state order.
+std::vector<std::pair<unsigned, uint32_t>> PassStates(unsigned op, uint32_t shaderFlags, uint32_t terminatorFlags,
+                                                      bool cutout) {
+    CDxStateBlock block(CDxStateBlock::RENDER);
+    Dx9PassRenderStates(&block, op, shaderFlags, terminatorFlags, cutout);
+    TArray<uint32_t> words;
+    block.Append(&words);
+    std::vector<std::pair<unsigned, uint32_t>> states;
+    unsigned next = 2;
+    for (unsigned state = 0; state < SHADER_RS_COUNT; ++state)
+        if (words[state / 32] & (1u << (state & 31)))
+            states.push_back({state, words[next++]});
+    EXPECT_EQ(next, words.Count());
+    return states;
+}
+
+TEST(Dx9TexOp, StageFormsSwapsAndFogColours) {
+    EXPECT_EQ(Dx9GetTexOp(GR_TEXOP_MODULATE_INV).stageOp, (uint32_t)D3DTOP_MODULATE);
+    EXPECT_TRUE(Dx9GetTexOp(GR_TEXOP_MODULATE_INV).complement);
+    EXPECT_EQ(Dx9GetTexOp(GR_TEXOP_BLEND_INV_ALPHA).stageOp, (uint32_t)D3DTOP_DISABLE);
+    EXPECT_TRUE(Dx9GetTexOp(GR_TEXOP_REV_BLEND_ALPHA).swap);
+    EXPECT_EQ(Dx9GetTexOp(GR_TEXOP_MODULATE_2X).fogColor, 0xFF7F7F7Fu);
+    EXPECT_FALSE(Dx9GetTexOp(GR_TEXOP_BLEND_ALPHA).hasFogColor);
+    EXPECT_EQ(Dx9GetTexOp(GR_TEXOP_BUMP_ENV).stageOp, (uint32_t)D3DTOP_BUMPENVMAP);
+}
+
+TEST(Dx9TexOp, PassRenderStates) {
+    using S = std::vector<std::pair<unsigned, uint32_t>>;
+    const uint32_t CCW = GR_SHADER_CULL_CCW;
+    const std::pair<unsigned, uint32_t> REPLACE = {D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE};
+    const struct Case {
+        unsigned op;
+        uint32_t shaderFlags, terminatorFlags;
+        bool cutout;
+        S states;
+    } CASES[] = {
+        // Loads blend nothing; the cull mode default is dropped.
+        {GR_TEXOP_LOAD, CCW, 0, false, {REPLACE}},
+        {GR_TEXOP_LOAD, GR_SHADER_CULL_CW, GR_TEXFLAG_WIREFRAME, false,
+         {{D3DRS_FILLMODE, D3DFILL_WIREFRAME}, {D3DRS_CULLMODE, D3DCULL_CW}, REPLACE}},
+        {GR_TEXOP_LOAD_ALPHA_TEST, CCW, 0, false,
+         {{D3DRS_ALPHATESTENABLE, 1}, {D3DRS_ALPHAREF, 128}, {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL},
+          {D3DRS_ALPHABLENDENABLE, 1}, REPLACE}},
+        {GR_TEXOP_LOAD_ALPHA_TEST_INV, CCW, 0, false,
+         {{D3DRS_ALPHATESTENABLE, 1}, {D3DRS_ALPHAREF, 127}, {D3DRS_ALPHAFUNC, D3DCMP_LESSEQUAL},
+          {D3DRS_ALPHABLENDENABLE, 1}, REPLACE}},
+        {GR_TEXOP_BLEND_INV_ALPHA, CCW, 0, true,
+         {{D3DRS_ALPHATESTENABLE, 1}, {D3DRS_SRCBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_DESTBLEND, D3DBLEND_SRCALPHA},
+          {D3DRS_ALPHAREF, 63}, {D3DRS_ALPHAFUNC, D3DCMP_LESSEQUAL}, {D3DRS_ALPHABLENDENABLE, 1}, REPLACE}},
+        {GR_TEXOP_BLEND_ALPHA, 0x800000, 0, false,
+         {{D3DRS_ALPHATESTENABLE, 1}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA}, {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+          {D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_ALPHAREF, 1}, {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL},
+          {D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_STENCILPASS, D3DSTENCILOP_INCRSAT}}},
+        // Zero reference: the default, dropped.
+        {GR_TEXOP_ADD_MODULATE_ALPHA, CCW | 0x2000000, 0, true,
+         {{D3DRS_ALPHATESTENABLE, 1}, {D3DRS_DESTBLEND, D3DBLEND_SRCALPHA}, {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL},
+          {D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_STENCILFUNC, D3DCMP_LESS}}},
+        {GR_TEXOP_ADD, CCW | 0x1000000, 0, false,
+         {{D3DRS_DESTBLEND, D3DBLEND_ONE}, {D3DRS_ALPHABLENDENABLE, 1},
+          {D3DRS_STENCILPASS, D3DSTENCILOP_DECRSAT}}},
+    };
+    for (const Case& c : CASES)
+        EXPECT_EQ(PassStates(c.op, c.shaderFlags, c.terminatorFlags, c.cutout), c.states) << c.op;
 }
 
 }  // namespace
