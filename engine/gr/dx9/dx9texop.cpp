@@ -1,5 +1,7 @@
 #include "engine/gr/dx9/dx9texop.h"
 
+#include <cstring>
+
 #include "base/os/win32/core/ederror.h"
 #include "engine/gr/grmaterial.h"
 
@@ -81,4 +83,102 @@ void Dx9PassRenderStates(CDxStateBlock* block, unsigned fbOp, uint32_t shaderFla
         block->Set(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
     if (terminatorFlags & GR_TEXFLAG_WIREFRAME)
         block->Set(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+}
+
+namespace {
+
+// Argument bits of a stage definition.
+const uint32_t ARG1_COLOR_TEXTURE = 0x1, ARG1_ALPHA_TEXTURE = 0x2, ARG1_COLOR_CONSTANT = 0x4,
+               ARG1_ALPHA_CONSTANT = 0x8, ARG1_COLOR_DIFFUSE = 0x10, ARG1_ALPHA_DIFFUSE = 0x20,
+               ARG1_COLOR_COMPLEMENT = 0x40, ARG1_ALPHA_COMPLEMENT = 0x80, ARG2_COLOR_CONSTANT = 0x100,
+               ARG2_ALPHA_CONSTANT = 0x200, ARG2_COLOR_DIFFUSE = 0x400, ARG2_ALPHA_DIFFUSE = 0x800,
+               ARG2_COLOR_COMPLEMENT = 0x1000, ARG2_ALPHA_COMPLEMENT = 0x2000;
+const uint32_t COMPAT_NO_BUMP_ENV = 0x400;
+
+struct ArgBits {
+    uint32_t texture, diffuse, constant, complement1;
+    uint32_t diffuse2, constant2, complement2;
+};
+const ArgBits COLOR_ARGS = {ARG1_COLOR_TEXTURE, ARG1_COLOR_DIFFUSE,  ARG1_COLOR_CONSTANT,  ARG1_COLOR_COMPLEMENT,
+                            ARG2_COLOR_DIFFUSE, ARG2_COLOR_CONSTANT, ARG2_COLOR_COMPLEMENT};
+const ArgBits ALPHA_ARGS = {ARG1_ALPHA_TEXTURE, ARG1_ALPHA_DIFFUSE,  ARG1_ALPHA_CONSTANT,  ARG1_ALPHA_COMPLEMENT,
+                            ARG2_ALPHA_DIFFUSE, ARG2_ALPHA_CONSTANT, ARG2_ALPHA_COMPLEMENT};
+
+// One operation with its two arguments; the stage-0 rule keeps the cascade's
+// first stage off the (undefined) current colour.
+void SetOperation(CDxStateBlock* block, const Dx9TexOp& op, uint32_t args, const ArgBits& bits, unsigned stage,
+                  unsigned opState, unsigned arg1State, unsigned arg2State) {
+    uint32_t arg1 = (args & bits.texture)    ? D3DTA_TEXTURE
+                    : (args & bits.diffuse)  ? D3DTA_DIFFUSE
+                    : (args & bits.constant) ? D3DTA_TFACTOR
+                                             : D3DTA_CURRENT;
+    ASSERT_TEXT(stage || arg1 != D3DTA_CURRENT, "stage");
+    if (((args & bits.complement1) != 0) != op.complement)
+        arg1 |= D3DTA_COMPLEMENT;
+    uint32_t arg2 = (args & bits.diffuse2) ? D3DTA_DIFFUSE : (args & bits.constant2) ? D3DTA_TFACTOR : D3DTA_CURRENT;
+    if (args & bits.complement2)
+        arg2 |= D3DTA_COMPLEMENT;
+    block->Set(opState, op.stageOp);
+    block->Set(arg1State, op.swap ? arg2 : arg1);
+    block->Set(arg2State, op.swap ? arg1 : arg2);
+}
+
+uint32_t FloatBits(float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+bool Dx9StageStates(const GrStageDef& def, unsigned stage, const Dx9StageTraits& traits, CDxStateBlock* stageBlock,
+                    CDxStateBlock* samplerBlock, bool* cutout) {
+    const uint32_t flags = (uint32_t)def.flags, args = (uint32_t)def.args;
+    ASSERT((unsigned)def.colorOp < GR_TEXOPS && (unsigned)def.alphaOp <= GR_TEXOPS);
+    const bool bump = def.colorOp == GR_TEXOP_BUMP_ENV || def.alphaOp == GR_TEXOP_BUMP_ENV;
+    if (bump && (traits.compatFlags & COMPAT_NO_BUMP_ENV))
+        return false;
+    const Dx9TexOp& color = Dx9GetTexOp(def.colorOp);
+    if (color.stageOp == D3DTOP_DISABLE)
+        return false;
+    SetOperation(stageBlock, color, args, COLOR_ARGS, stage, D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2);
+    if (def.alphaOp == GR_TEXOP_KEEP) {
+        stageBlock->Set(D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    } else {
+        const Dx9TexOp& alpha = Dx9GetTexOp(def.alphaOp);
+        if (alpha.stageOp == D3DTOP_DISABLE)
+            return false;
+        SetOperation(stageBlock, alpha, args, ALPHA_ARGS, stage, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2);
+    }
+    if (flags & GR_TEXFLAG_ALPHA_CUTOUT)
+        *cutout = true;
+
+    samplerBlock->Set(D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    const bool anisotropic = (traits.caps & DX9_CAP_ANISO_4) &&
+                             ((flags & GR_TEXFLAG_ANISOTROPIC) || traits.filterAlways) && !bump;
+    if (anisotropic) {
+        samplerBlock->Set(D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+        samplerBlock->Set(D3DSAMP_MAXANISOTROPY, (traits.caps & DX9_CAP_ANISO_16)  ? 16
+                                                 : (traits.caps & DX9_CAP_ANISO_8) ? 8
+                                                                                   : 4);
+    } else {
+        samplerBlock->Set(D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    }
+    const bool mipLinear = (traits.mipLinear || (flags & GR_TEXFLAG_MIP_LINEAR) || traits.filterAlways) &&
+                           !(flags & GR_TEXFLAG_MIP_POINT);
+    samplerBlock->Set(D3DSAMP_MIPFILTER, mipLinear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+    if (flags & GR_TEXFLAG_LOD_BIAS_DOWN)
+        samplerBlock->Set(D3DSAMP_MIPMAPLODBIAS, FloatBits(-0.5f));
+    else if (flags & GR_TEXFLAG_LOD_BIAS_UP)
+        samplerBlock->Set(D3DSAMP_MIPMAPLODBIAS, FloatBits(0.5f));
+
+    if (def.texLayer >= 0) {
+        if (flags & GR_TEXFLAG_PROJECTED)
+            stageBlock->Set(D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_PROJECTED);
+        if (flags & GR_TEXFLAG_CLAMP_U)
+            samplerBlock->Set(D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        if (flags & GR_TEXFLAG_CLAMP_V)
+            samplerBlock->Set(D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    }
+    return true;
 }

@@ -21,3 +21,18 @@ const Dx9TexOp& Dx9GetTexOp(unsigned op);
 // (the last stage's cut-out raises the reference), culling, stencil and fill.
 void Dx9PassRenderStates(CDxStateBlock* block, unsigned fbOp, uint32_t shaderFlags, uint32_t terminatorFlags,
                          bool cutout);
+
+struct GrStageDef;
+
+// What a stage's blocks depend on besides its definition.
+struct Dx9StageTraits {
+    uint32_t caps;         // adapter capability bits
+    uint32_t compatFlags;  // driver compatibility flags
+    bool filterAlways;     // the texture-filter metric is on
+    bool mipLinear;        // the context's shader option
+};
+
+// The texture-stage and sampler states of texture stage `stage`; false when the
+// definition cannot be done in a stage. `cutout` is raised by a cut-out stage.
+bool Dx9StageStates(const GrStageDef& def, unsigned stage, const Dx9StageTraits& traits, CDxStateBlock* stageBlock,
+                    CDxStateBlock* samplerBlock, bool* cutout);

@@ -314,3 +314,110 @@ TEST(Dx9TexOp, PassRenderStates) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StageOut {
+    bool ok, cutout;
+    std::vector<uint32_t> stage, sampler;
+};
+
+StageOut StageStates(const GrStageDef& def, unsigned stage, const Dx9StageTraits& traits) {
+    CDxStateBlock stageBlock(CDxStateBlock::STAGE, stage), samplerBlock(CDxStateBlock::SAMPLER);
+    StageOut out = {};
+    out.ok = Dx9StageStates(def, stage, traits, &stageBlock, &samplerBlock, &out.cutout);
+    TArray<uint32_t> a, b;
+    stageBlock.Append(&a);
+    samplerBlock.Append(&b);
+    out.stage.assign(a.Ptr(), a.Ptr() + a.Count());
+    out.sampler.assign(b.Ptr(), b.Ptr() + b.Count());
+    return out;
+}
+
+GrStageDef Def(int colorOp, int alphaOp, int32_t args, uint32_t flags, int layer = 0) {
+    return {args, colorOp, alphaOp, (int32_t)flags, layer, 0, -1, {-1, -1}};
+}
+
+constexpr uint32_t Bit(unsigned state) { return 1u << state; }
+
+TEST(Dx9TexOp, StageAndSamplerBlocks) {
+    const Dx9StageTraits plain = {0, 0, false, false};
+    const uint32_t linearSampler = Bit(D3DSAMP_MAGFILTER) | Bit(D3DSAMP_MINFILTER) | Bit(D3DSAMP_MIPFILTER);
+
+    // Stage 1 modulates the texture with the current colour and keeps alpha.
+    StageOut out = StageStates(Def(GR_TEXOP_MODULATE, GR_TEXOP_KEEP, 0x1, 0), 1, plain);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.stage, (std::vector<uint32_t>{Bit(D3DTSS_COLOROP) | Bit(D3DTSS_ALPHAOP), D3DTOP_MODULATE,
+                                                D3DTOP_SELECTARG2}));
+    EXPECT_EQ(out.sampler, (std::vector<uint32_t>{linearSampler, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_POINT}));
+
+    // The complement column flips argument 1's complement bit; the swap column trades the arguments.
+    out = StageStates(Def(GR_TEXOP_MODULATE_INV, GR_TEXOP_REV_BLEND_ALPHA, 0x1 | 0x2 | 0x400, GR_TEXFLAG_ALPHA_CUTOUT),
+                      0, plain);
+    ASSERT_TRUE(out.ok);
+    EXPECT_TRUE(out.cutout);
+    // Modulate is stage 0's default operation: dropped.
+    EXPECT_EQ(out.stage, (std::vector<uint32_t>{Bit(D3DTSS_COLORARG1) | Bit(D3DTSS_COLORARG2) |
+                                                    Bit(D3DTSS_ALPHAOP) | Bit(D3DTSS_ALPHAARG1) | Bit(D3DTSS_ALPHAARG2),
+                                                D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE,
+                                                D3DTOP_BLENDCURRENTALPHA, D3DTA_CURRENT, D3DTA_TEXTURE}));
+
+    // No stage form: the pass must split.
+    EXPECT_FALSE(StageStates(Def(GR_TEXOP_BLEND_INV_ALPHA, GR_TEXOP_KEEP, 0x1, 0), 1, plain).ok);
+    EXPECT_FALSE(StageStates(Def(GR_TEXOP_MODULATE, GR_TEXOP_BLEND_INV_ALPHA, 0x3, 0), 1, plain).ok);
+    // Bump mapping where the driver cannot.
+    EXPECT_TRUE(StageStates(Def(GR_TEXOP_BUMP_ENV, GR_TEXOP_KEEP, 0x1, 0), 1, plain).ok);
+    EXPECT_FALSE(StageStates(Def(GR_TEXOP_BUMP_ENV, GR_TEXOP_KEEP, 0x1, 0), 1, {0, 0x400, false, false}).ok);
+}
+
+TEST(Dx9TexOp, SamplerFilteringAndAddressing) {
+    const struct Case {
+        Dx9StageTraits traits;
+        uint32_t flags;
+        int colorOp;
+        int layer;
+        uint32_t minFilter, anisotropy, mipFilter, lodBias, addressU, addressV, transformFlags;
+    } CASES[] = {
+        {{DX9_CAP_ANISO_4, 0, false, false}, 0, GR_TEXOP_MODULATE, 0, D3DTEXF_LINEAR, 1, D3DTEXF_POINT, 0,
+         D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, 0},
+        {{DX9_CAP_ANISO_4 | DX9_CAP_ANISO_8, 0, false, false}, GR_TEXFLAG_ANISOTROPIC, GR_TEXOP_MODULATE, 0,
+         D3DTEXF_ANISOTROPIC, 8, D3DTEXF_POINT, 0, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, 0},
+        {{DX9_CAP_ANISO_4 | DX9_CAP_ANISO_16, 0, true, false}, 0, GR_TEXOP_MODULATE, 0, D3DTEXF_ANISOTROPIC, 16,
+         D3DTEXF_LINEAR, 0, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, 0},
+        {{DX9_CAP_ANISO_4, 0, true, false}, GR_TEXFLAG_MIP_POINT, GR_TEXOP_BUMP_ENV, 0, D3DTEXF_LINEAR, 1,
+         D3DTEXF_POINT, 0, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, 0},
+        {{0, 0, false, true}, GR_TEXFLAG_LOD_BIAS_DOWN | GR_TEXFLAG_LOD_BIAS_UP | GR_TEXFLAG_CLAMP_V, GR_TEXOP_MODULATE,
+         0, D3DTEXF_LINEAR, 1, D3DTEXF_LINEAR, 0xBF000000, D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP, 0},
+        {{0, 0, false, false}, GR_TEXFLAG_LOD_BIAS_UP | GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_PROJECTED, GR_TEXOP_MODULATE,
+         0, D3DTEXF_LINEAR, 1, D3DTEXF_POINT, 0x3F000000, D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP, D3DTTFF_PROJECTED},
+        // Without a texture the addressing and projection are left alone.
+        {{0, 0, false, false}, GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_PROJECTED, GR_TEXOP_MODULATE, -1, D3DTEXF_LINEAR, 1,
+         D3DTEXF_POINT, 0, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, 0},
+    };
+    for (const Case& c : CASES) {
+        const StageOut out = StageStates(Def(c.colorOp, GR_TEXOP_KEEP, 0x1, c.flags, c.layer), 1, c.traits);
+        ASSERT_TRUE(out.ok);
+        uint32_t sampler[32], stage[32];
+        for (unsigned s = 0; s < 32; ++s) {
+            sampler[s] = (out.sampler[0] & Bit(s)) ? 0 : (s == D3DSAMP_MAXANISOTROPY ? 1 : s <= 2 ? 1u : 0u);
+            stage[s] = 0;
+        }
+        unsigned next = 1;
+        for (unsigned s = 0; s < 32; ++s)
+            if (out.sampler[0] & Bit(s))
+                sampler[s] = out.sampler[next++];
+        next = 1;
+        for (unsigned s = 0; s < 32; ++s)
+            if (out.stage[0] & Bit(s))
+                stage[s] = out.stage[next++];
+        EXPECT_EQ(sampler[D3DSAMP_MINFILTER], c.minFilter) << c.flags;
+        EXPECT_EQ(sampler[D3DSAMP_MAXANISOTROPY], c.anisotropy) << c.flags;
+        EXPECT_EQ(sampler[D3DSAMP_MIPFILTER], c.mipFilter) << c.flags;
+        EXPECT_EQ(sampler[D3DSAMP_MIPMAPLODBIAS], c.lodBias) << c.flags;
+        EXPECT_EQ(sampler[D3DSAMP_ADDRESSU], c.addressU) << c.flags;
+        EXPECT_EQ(sampler[D3DSAMP_ADDRESSV], c.addressV) << c.flags;
+        EXPECT_EQ(stage[D3DTSS_TEXTURETRANSFORMFLAGS], c.transformFlags) << c.flags;
+    }
+}
+
+}  // namespace
