@@ -11,11 +11,14 @@
 #include "base/os/win32/osinput.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
+#include "engine/gr/grmaterial.h"
+#include "engine/gr/grtexture.h"
 
 namespace {
 
@@ -706,4 +709,100 @@ TEST_F(Dx9State, OverlayStateBlendsTheTextureWithTheDiffuseColour) {
     EXPECT_EQ(calls, 5u);  // filters, stage 0 operation and texture arguments are defaults already
     Dx9RestoreOverlayState(Context());
     EXPECT_EQ(Calls(), calls);
+}
+
+// Stage shaders from real materials, built for the device's stage count.
+class Dx9StageShader : public Dx9State {
+protected:
+    void SetUp() override {
+        Dx9State::SetUp();
+        for (HGrTexture& t : m_tex)
+            t = GrTextureCreateEmpty(GR_FORMAT_ARGB8888, Coord2u(4, 4), 0, 0);
+        m_stages = Context()->adapter.textureStages;
+    }
+    void TearDown() override {
+        Context()->adapter.textureStages = m_stages;
+        if (m_material)
+            GrMaterialClose(m_material);
+        for (HGrTexture t : m_tex)
+            HandleClose(HandleToRec(t));
+        Dx9State::TearDown();
+    }
+    // The shader of a material of the given layer operations on a device of `stages` texture stages.
+    CDxStageShader Shader(std::vector<int> ops, unsigned stages, std::vector<uint32_t> flags = {}) {
+        flags.resize(ops.size());
+        if (m_material)
+            GrMaterialClose(m_material);
+        m_material = GrMaterialCreate((unsigned)ops.size(), m_tex, ops.data(), flags.data(), nullptr, nullptr, 0, 0);
+        EXPECT_TRUE(m_material);
+        GrMaterialRenderInfo info;
+        GrMaterialGetRenderInfo(m_material, &info);
+        Context()->adapter.textureStages = stages;
+        CDxStageShader shader;
+        shader.Build(Context(), info.shaderId);
+        return shader;
+    }
+
+    HGrTexture m_tex[4] = {};
+    HGrMaterial m_material = nullptr;
+    unsigned m_stages = 0;
+};
+
+TEST_F(Dx9StageShader, FewerDeviceStagesMakeMorePasses) {
+    const std::vector<int> ops = {GR_TEXOP_LOAD, GR_TEXOP_MODULATE, GR_TEXOP_MODULATE, GR_TEXOP_MODULATE};
+    const CDxStageShader wide = Shader(ops, 4);
+    ASSERT_TRUE(wide.IsValid());
+    EXPECT_EQ(wide.PassCount(), 1u);
+    EXPECT_EQ(wide.StageCount(0), 4u);
+    const CDxStageShader narrow = Shader(ops, 2);
+    ASSERT_TRUE(narrow.IsValid());
+    EXPECT_GT(narrow.PassCount(), wide.PassCount());
+    for (unsigned pass = 0; pass < narrow.PassCount(); ++pass)
+        EXPECT_LE(narrow.StageCount(pass), 2u);
+}
+
+TEST_F(Dx9StageShader, APassAppliesItsBlocksOnceAndEndsTheCascade) {
+    const CDxStageShader shader = Shader({GR_TEXOP_LOAD, GR_TEXOP_MODULATE}, 4);
+    ASSERT_TRUE(shader.IsValid());
+    ASSERT_EQ(shader.PassCount(), 1u);
+    Dx9PassWords words;
+    shader.Apply(Context(), 0, &words);
+    EXPECT_EQ(words.stageCount, 2u);
+    EXPECT_EQ(words.layers[0], 0);
+    EXPECT_EQ(words.layers[1], 1);
+    EXPECT_EQ(words.layers[2], -1);
+    EXPECT_EQ(words.coordCodes[2], -1);
+    EXPECT_EQ(Stage(1, D3DTSS_COLOROP), (DWORD)D3DTOP_MODULATE);
+    EXPECT_EQ(Stage(2, D3DTSS_COLOROP), (DWORD)D3DTOP_DISABLE);
+    EXPECT_EQ(Sampler(0, D3DSAMP_MAGFILTER), (DWORD)D3DTEXF_LINEAR);
+    const unsigned calls = Calls();
+    EXPECT_GT(calls, 0u);
+    shader.Apply(Context(), 0, &words);
+    EXPECT_EQ(Calls(), calls);
+}
+
+TEST_F(Dx9StageShader, AnOperationWithoutAStageFormMovesToTheFrameBuffer) {
+    const CDxStageShader shader = Shader({GR_TEXOP_LOAD, GR_TEXOP_BLEND_INV_ALPHA}, 4);
+    ASSERT_TRUE(shader.IsValid());
+    EXPECT_EQ(shader.PassCount(), 2u);
+    Dx9PassWords words;
+    shader.Apply(Context(), 1, &words);
+    EXPECT_EQ(words.stageCount, 1u);
+    EXPECT_EQ(Render(D3DRS_ALPHABLENDENABLE), 1u);
+    EXPECT_EQ(Render(D3DRS_SRCBLEND), (DWORD)D3DBLEND_INVSRCALPHA);
+}
+
+TEST_F(Dx9StageShader, WireframeLayersCarryTheirFillMode) {
+    const CDxStageShader shader = Shader({GR_TEXOP_LOAD, GR_TEXOP_ADD}, 4, {0, GR_TEXFLAG_WIREFRAME});
+    ASSERT_TRUE(shader.IsValid());
+    bool wireframe = false;
+    for (unsigned pass = 0; pass < shader.PassCount(); ++pass) {
+        Dx9PassWords words;
+        shader.Apply(Context(), pass, &words);
+        wireframe |= Render(D3DRS_FILLMODE) == D3DFILL_WIREFRAME;
+        if (pass) {
+            EXPECT_TRUE(words.flags & DX9_PASS_LATER_OVERLAY);
+        }
+    }
+    EXPECT_TRUE(wireframe);
 }

@@ -1,0 +1,50 @@
+// A material shader drawn with the fixed-function texture stages: every pass
+// translated once into a program of words that the draws replay.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/grmaterial.h"
+
+const unsigned SHADER_MAX_PASSES = 8;
+
+// Pass flags.
+const uint32_t DX9_PASS_NO_COLOR_WRITES = 0x4;
+const uint32_t DX9_PASS_ALPHA_WRITES_ONLY = 0x8;
+const uint32_t DX9_PASS_LATER_OVERLAY = 0x10;
+const uint32_t DX9_PASS_BUMP_TRANSFORM = 0x400;
+const uint32_t DX9_PASS_TRANSFORM = 0x800;
+
+struct Dx9PassWords {
+    const int32_t* coordCodes;
+    const int32_t* layers;
+    const int32_t* transforms;
+    unsigned stageCount;
+    uint32_t flags;
+    uint32_t usesDiffuse;
+};
+
+class CDxStageShader {
+public:
+    // Asks the graphics layer for every pass, fitting each to the device's
+    // stages; a pass that cannot be done in stages is asked for again with
+    // one stage less. Not valid when a pass never builds.
+    void Build(Dx9Context* context, int shaderId);
+    bool IsValid() const { return m_passCount != 0; }
+    unsigned PassCount() const { return m_passCount; }
+    unsigned StageCount(unsigned pass) const { return m_stageCount[pass] - 1; }
+    // The pass's blocks through the state cache.
+    void Apply(Dx9Context* context, unsigned pass, Dx9PassWords* words) const;
+    const TArray<uint32_t>& Program() const { return m_program; }
+
+private:
+    bool BuildPass(Dx9Context* context, unsigned pass, const uint32_t shaderFlags, const GrStageDef defs[], unsigned n);
+
+    int m_shaderId = -1;
+    unsigned m_passCount = 0;
+    unsigned m_stageCount[SHADER_MAX_PASSES] = {};
+    unsigned m_stateOffset[SHADER_MAX_PASSES] = {};
+    TArray<uint32_t> m_program;
+};
