@@ -120,6 +120,7 @@ struct Dx9StateCache {
 
 class CDxBufferAllocator;
 struct Dx9GeosetCaches;
+class CDxStageShader;
 
 struct Dx9Context {
     uint32_t clipPlanesInUse;
@@ -180,6 +181,7 @@ struct Dx9Context {
     Dx9Selected selected;
     Dx9Textures* textures;  // made at first use
     Dx9StateCache stateCache;
+    TArray<CDxStageShader*>* shaders;  // by material-shader id, made at first use
 };
 
 // Process-wide.

@@ -10,6 +10,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9texture.h"
 
 DdiServices g_dx9Services;
@@ -113,6 +114,8 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
             IDxBufferReleaseGeoset(context, id);
         else if (kind == DDI_TEXTURE)
             IDxTextureRelease(context, id);
+        else if (kind == DDI_MATERIAL_SHADER)
+            IDxShaderRelease(context, id);
         return DDI_OK;
     }
     case DDI_CMD_PRELOAD:
@@ -126,9 +129,7 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
     case DDI_CMD_PERF_GRAPH:
         return DDI_OK;  // nothing of these is held yet
     case DDI_CMD_VALIDATE_PROGRAM:
-        if (!context->device)
-            return DDI_NO_DEVICE;
-        return context->devLost ? DDI_DEVICE_LOST : DDI_FAILED;
+        return IDxShaderValidate(context, record);
     default:
         return Dx9FrameCommand(context, type, record);
     }

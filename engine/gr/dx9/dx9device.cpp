@@ -8,6 +8,7 @@
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/dx9texture.h"
 #include "engine/gr/grcmd.h"
@@ -53,7 +54,8 @@ void Dx9ReleaseDeviceObjects(Dx9Context* context, bool shaders) {
         DestroyCursor(context->cursor);
         context->cursor = nullptr;
     }
-    (void)shaders;  // no shaders are held yet
+    if (shaders)
+        IDxShaderReleaseAll(context);
     Dx9ReleaseVertexDeclarations(context);
     IDxBufferDestroyAll(context);
     IDxTextureReleaseAll(context, shaders);

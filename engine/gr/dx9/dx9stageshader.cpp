@@ -176,3 +176,47 @@ void CDxStageShader::Apply(Dx9Context* context, unsigned pass, Dx9PassWords* wor
         context->stateCache.pixelShaderBound = 0;
     }
 }
+
+CDxStageShader* IDxShaderGet(Dx9Context* context, int shaderId) {
+    ASSERT(shaderId >= 0);
+    if (!context->shaders)
+        context->shaders = new TArray<CDxStageShader*>();
+    TArray<CDxStageShader*>& shaders = *context->shaders;
+    if ((unsigned)shaderId >= shaders.Count()) {
+        const unsigned old = shaders.Count();
+        shaders.SetCount(shaderId + 1);
+        for (unsigned i = old; i < shaders.Count(); ++i)
+            shaders[i] = nullptr;
+    }
+    if (!shaders[shaderId]) {
+        shaders[shaderId] = new CDxStageShader();
+        shaders[shaderId]->Build(context, shaderId);
+    }
+    ASSERT_TEXT(shaders[shaderId], "shader");
+    return shaders[shaderId];
+}
+
+void IDxShaderRelease(Dx9Context* context, int shaderId) {
+    if (!context->shaders || shaderId < 0 || (unsigned)shaderId >= context->shaders->Count())
+        return;
+    delete (*context->shaders)[shaderId];
+    (*context->shaders)[shaderId] = nullptr;
+}
+
+void IDxShaderReleaseAll(Dx9Context* context) {
+    if (!context->shaders)
+        return;
+    for (CDxStageShader* shader : *context->shaders)
+        delete shader;
+    delete context->shaders;
+    context->shaders = nullptr;
+}
+
+int IDxShaderValidate(Dx9Context* context, const uint8_t* record) {
+    if (!context->device)
+        return DDI_NO_DEVICE;
+    if (context->devLost)
+        return DDI_DEVICE_LOST;
+    const int shaderId = CDdiReader(record).I32();
+    return IDxShaderGet(context, shaderId)->IsValid() ? DDI_OK : DDI_FAILED;
+}

@@ -48,3 +48,10 @@ private:
     unsigned m_stateOffset[SHADER_MAX_PASSES] = {};
     TArray<uint32_t> m_program;
 };
+
+// The context's back-end shaders by material-shader id, made at first use.
+CDxStageShader* IDxShaderGet(Dx9Context* context, int shaderId);
+void IDxShaderRelease(Dx9Context* context, int shaderId);
+void IDxShaderReleaseAll(Dx9Context* context);
+// The material validation command: whether its shader has passes on this device.
+int IDxShaderValidate(Dx9Context* context, const uint8_t* record);

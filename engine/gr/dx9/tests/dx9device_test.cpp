@@ -9,6 +9,7 @@
 
 #include "base/os/win32/exe/errdump/errreport.h"
 #include "base/os/win32/osinput.h"
+#include "base/rtl/endian.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9stageshader.h"
@@ -18,6 +19,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grmaterial.h"
+#include "engine/gr/grmatprog.h"
 #include "engine/gr/grtexture.h"
 
 namespace {
@@ -805,4 +807,32 @@ TEST_F(Dx9StageShader, WireframeLayersCarryTheirFillMode) {
         }
     }
     EXPECT_TRUE(wireframe);
+}
+
+TEST_F(Dx9StageShader, ValidationBuildsTheShaderOnceAndAnswersWhileLost) {
+    const CDxStageShader built = Shader({GR_TEXOP_LOAD, GR_TEXOP_MODULATE}, m_stages);
+    GrMaterialRenderInfo info;
+    GrMaterialGetRenderInfo(m_material, &info);
+    EXPECT_TRUE(GrDeviceValidateMaterial(s_dev, m_material));
+    CDxStageShader* shader = IDxShaderGet(Context(), info.shaderId);
+    EXPECT_TRUE(shader->IsValid());
+    EXPECT_EQ(shader->PassCount(), built.PassCount());
+    EXPECT_TRUE(GrDeviceValidateMaterial(s_dev, m_material));
+    EXPECT_EQ(IDxShaderGet(Context(), info.shaderId), shader);
+
+    uint8_t record[DDI_HEADER_BYTES + 4];
+    LePut32(record, sizeof record);
+    LePut32(record + 4, DDI_CMD_VALIDATE_PROGRAM);
+    LePut32(record + 8, (uint32_t)info.shaderId);
+    EXPECT_EQ(IDxShaderValidate(Context(), record), DDI_OK);
+    Context()->devLost = 1;
+    EXPECT_EQ(IDxShaderValidate(Context(), record), DDI_DEVICE_LOST);
+    Context()->devLost = 0;
+
+    // Releasing the material releases its shader on the device.
+    GrMaterialClose(m_material);
+    m_material = nullptr;
+    GrDeviceFlush(s_dev);
+    ASSERT_TRUE(Context()->shaders);
+    EXPECT_EQ((*Context()->shaders)[info.shaderId], nullptr);
 }
