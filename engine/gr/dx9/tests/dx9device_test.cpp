@@ -836,3 +836,26 @@ TEST_F(Dx9StageShader, ValidationBuildsTheShaderOnceAndAnswersWhileLost) {
     ASSERT_TRUE(Context()->shaders);
     EXPECT_EQ((*Context()->shaders)[info.shaderId], nullptr);
 }
+
+// A one-stage pass that cannot be done in stages cannot be split further: the
+// shader is left without passes instead of being asked for with no room.
+TEST_F(Dx9StageShader, AOneStagePassThatCannotBuildLeavesTheShaderInvalid) {
+    const int bufferOp = GR_TEXOP_LOAD, args = GR_STAGEARG_COLOR1_TEXTURE, colorOp = GR_TEXOP_BUMP_ENV,
+              alphaOp = GR_TEXOP_KEEP;
+    const unsigned stageCount = 1;
+    m_material = GrMaterialCreateStaged(1, &bufferOp, &stageCount, 1, &args, m_tex, &colorOp, &alphaOp, nullptr,
+                                        nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(m_material);
+    GrMaterialRenderInfo info;
+    GrMaterialGetRenderInfo(m_material, &info);
+    const uint32_t compat = Context()->adapter.compatFlags;
+    Context()->adapter.compatFlags |= 0x400;  // no bump mapping in stages
+    CDxStageShader shader;
+    shader.Build(Context(), info.shaderId);
+    Context()->adapter.compatFlags = compat;
+    EXPECT_FALSE(shader.IsValid());
+    EXPECT_EQ(shader.Program().Count(), 0u);
+    CDxStageShader bumped;
+    bumped.Build(Context(), info.shaderId);
+    EXPECT_TRUE(bumped.IsValid());
+}
