@@ -101,6 +101,7 @@ void FrameDestroyRecord(Frame* frame) {
     if (!CMsg::Validate(id))
         return;
     FrameDragFrameDestroyed(frame);
+    FrameCursorDestroy(frame);
     FrameClassesDestroy(frame);
     if (!CMsg::Validate(id))
         return;

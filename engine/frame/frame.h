@@ -14,6 +14,9 @@
 
 #include <cstdint>
 
+#include "engine/gr/grdevice.h"
+#include "engine/gr/grtexture.h"
+
 using FrameId = unsigned;  // 0 = none, or the root where a parent is expected
 
 struct FrameVec2 {
@@ -433,6 +436,29 @@ FrameId FrameDragBegin(unsigned style, FrameProc frameProc, uintptr_t param, Fra
 void FrameDragEnd();  // closes it
 // The relative mouse mode while the held button stays down.
 void FrameCaptureMouse(unsigned button);
+
+// --- cursors: 32 x 32 images with a hot spot (pixels from the upper-left
+// corner). The frame under the mouse shows its own, or system cursor 0 when it
+// has none; with no frame under it the current system cursor shows. System
+// cursor 0 is the pointer, 2 and 3 size edges, 4 and 5 corners.
+const unsigned FRAME_CURSORS = 6;
+// The device shows them; until then and after the stop every cursor call but
+// the show count is an error.
+void FrameCursorStart(HGrDevice device);
+void FrameCursorStop();
+// Each render: before the frames the device gets a changed cursor; after them
+// the software cursor is drawn.
+void FrameCursorUpdate();
+void FrameCursorDraw();
+void FrameShowCursor(bool show);  // counted: shown while the shows reach the hides
+void FrameSetCursorArt(unsigned cursor, const wchar_t filename[], const unsigned hotSpot[2]);
+void FrameSetCursor(FrameId frameId, unsigned cursor);  // a copy of a system cursor
+// Shown at once, until the mouse moves onto another frame.
+void FrameSetCursorFile(FrameId frameId, const wchar_t filename[], const unsigned hotSpot[2]);
+// The image only; a frame without a cursor takes system cursor 0's hot spot.
+void FrameSetCursorTexture(FrameId frameId, HGrTexture texture);
+void FrameLoadCursor(FrameId frameId, const wchar_t filename[]);
+void FrameClearCursor(FrameId frameId);
 
 // --- the non-client texts, from coded text; empty until decoded
 void FrameSetTitle(FrameId frameId, const wchar_t encodedTitle[]);

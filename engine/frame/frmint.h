@@ -140,6 +140,14 @@ public:
     FrameTipRecord* m_tip = nullptr;
 };
 
+// --- cursor part: the frame's own cursor image, or none
+struct FrameCursorArt;
+
+class CFrameCursor {
+public:
+    FrameCursorArt* m_art = nullptr;
+};
+
 // --- the record
 struct Frame {
     TLink m_listLink;
@@ -153,6 +161,7 @@ struct Frame {
     CFrameKey m_key;
     CFrameMouse m_mouse;
     CFrameTip m_tip;
+    CFrameCursor m_cursor;
     uintptr_t m_userData = 0;
 
     bool TestState(unsigned mask) const { return (m_state & mask) != 0; }
@@ -331,3 +340,11 @@ void FrameGetNonclientElements(FrameId frameId, unsigned* clickElement, unsigned
 // --- drag frame (frmdrag.cpp)
 void FrameDragFrameOnMouseMove(float x, float y);  // normalised position
 void FrameDragFrameDestroyed(Frame* frame);
+
+// --- cursors (frmcursor.cpp): the hooks' counterparts, which a host wires
+// into cursorChanged, nonclientCursor and cursorMoved
+void FrameCursorActivate(Frame* frame);  // the mouse focus's cursor; null: the system cursor
+void FrameCursorSetSystem(unsigned cursor);
+void FrameCursorSetSystemArt(unsigned cursor, HGrTexture texture, const unsigned hotSpot[2]);
+void FrameCursorOnMouseMove(float x, float y);  // normalised position
+void FrameCursorDestroy(Frame* frame);
