@@ -172,6 +172,32 @@ TEST_F(Cursor, ASoftwareCursorLeavesTheDeviceAlone) {
     EXPECT_TRUE(Render().empty());
 }
 
+// The mouse part's hooks wired to the cursors, as the host does.
+TEST_F(Cursor, TheFrameUnderTheMouseChoosesTheCursor) {
+    FrameHooks hooks = {};
+    hooks.cursorChanged = FrameCursorActivate;
+    hooks.nonclientCursor = FrameCursorSetSystem;
+    hooks.cursorMoved = FrameCursorOnMouseMove;
+    FrameSetHooks(&hooks);
+    const FrameId withOwn = CreateBox({100, 100});
+    const FrameId without = Create();
+    FrameSetRect(without, {200, 0}, {100, 100});
+    FrameLayoutPass();
+    FrameSetCursor(withOwn, 5);
+    FrameCursorSetSystem(2);
+    Render();
+    const auto move = [](float x, float y) {
+        FrameMouseOnMove({EVENT_MOUSE_MOTION, 0, x / 1024, y / 768, 0, 0});
+    };
+    move(50, 50);
+    EXPECT_EQ(HotSpots(Render()), std::vector<uint32_t>{System(5)});
+    move(250, 50);
+    EXPECT_EQ(HotSpots(Render()), std::vector<uint32_t>{System(0)});
+    move(500, 500);
+    EXPECT_EQ(HotSpots(Render()), std::vector<uint32_t>{System(2)});
+    FrameMouseOnLeave();
+}
+
 TEST_F(Cursor, SystemCursorsOutOfRangeAreFatal) {
     const FrameId id = Create();
     EXPECT_EXIT(FrameCursorSetSystem(FRAME_CURSORS), testing::ExitedWithCode(1), "cursor < arrsize\\(s_sysArt\\)");
