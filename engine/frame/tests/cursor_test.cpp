@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/endian.h"
 #include "base/rtl/handle.h"
 #include "engine/frame/tests/frmtest.h"
@@ -28,6 +29,7 @@ std::ostream& operator<<(std::ostream& out, const SentCursor& c) {
 
 class Cursor : public FrameTest {
 protected:
+    static void SetUpTestSuite() { W9xInstall(); }  // cursor files load on the file workers
     void SetUp() override {
         FrameTest::SetUp();
         m_dev = CreateQuietDevice();
@@ -170,6 +172,19 @@ TEST_F(Cursor, ASoftwareCursorLeavesTheDeviceAlone) {
     FrameShowCursor(false);
     FrameShowCursor(true);
     EXPECT_TRUE(Render().empty());
+}
+
+TEST_F(Cursor, AFileCursorShowsAtOnceOnAFrameNotUnderTheMouse) {
+    const FrameId id = Create();
+    Render();
+    const unsigned hotSpot[2] = {7, 9};
+    FrameSetCursorFile(id, L"no such cursor.dds", hotSpot);
+    const std::vector<SentCursor> sent = Render();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].hotX, 7u);
+    EXPECT_EQ(sent[0].hotY, 9u);
+    FrameCursorActivate(nullptr);  // the next hover change
+    EXPECT_EQ(HotSpots(Render()), std::vector<uint32_t>{System(0)});
 }
 
 // The mouse part's hooks wired to the cursors, as the host does.
