@@ -115,8 +115,8 @@ protected:
 TEST_F(Validation, AsksTheBackEndWithTheShaderId) {
     EXPECT_TRUE(GrDeviceValidateMaterial(m_dev, m_material));
     EXPECT_EQ(Recorder::Sent(DeviceIndex(m_dev)), Bytes().U32(12).U32(DDI_CMD_VALIDATE_PROGRAM).U32(m_info.shaderId).Get());
-    // The back-end's refusal, and a lost device, answer false.
-    for (int answer : {DDI_FAILED, DDI_DEVICE_LOST, DDI_NO_DEVICE}) {
+    // What the back-end refuses answers false (a real entry reports a lost device as 0).
+    for (int answer : {DDI_FAILED, DDI_NO_DEVICE}) {
         Recorder::s_results = {answer};
         EXPECT_FALSE(GrDeviceValidateMaterial(m_dev, m_material)) << answer;
     }

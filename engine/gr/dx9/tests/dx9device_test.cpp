@@ -827,6 +827,8 @@ TEST_F(Dx9StageShader, ValidationBuildsTheShaderOnceAndAnswersWhileLost) {
     EXPECT_EQ(IDxShaderValidate(Context(), record), DDI_OK);
     Context()->devLost = 1;
     EXPECT_EQ(IDxShaderValidate(Context(), record), DDI_DEVICE_LOST);
+    // The entry reports a lost device as success, so the material still counts as valid.
+    EXPECT_TRUE(GrDeviceValidateMaterial(s_dev, m_material));
     Context()->devLost = 0;
 
     // Releasing the material releases its shader on the device.
