@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "external/src/tonal/src/tonal_result.h"
 
@@ -109,5 +110,26 @@ public:
     uint8_t recordActive = 0;
     OutputDescription description = {};
 };
+
+// Outputs with one software driver that takes every sample format share these.
+constexpr uint32_t OUTPUT_CAPS_ALL_FORMATS = 0xFC;  // PCM 8/16/24/32-bit, float, multichannel
+
+inline TonalResult OutputOneDriver(OutputState*, int32_t* count) {
+    *count = 1;
+    return RESULT_OK;
+}
+
+inline TonalResult OutputAllFormatsCaps(OutputState*, int32_t, uint32_t* caps) {
+    *caps |= OUTPUT_CAPS_ALL_FORMATS;
+    return RESULT_OK;
+}
+
+// The driver's name, cut to the caller's length (not terminated when cut).
+template <size_t N>
+TonalResult OutputCopyDriverName(const char (&text)[N], char* name, int32_t length) {
+    if (name && length > 0)
+        std::memcpy(name, text, size_t(length) < N ? size_t(length) : N);
+    return RESULT_OK;
+}
 
 }  // namespace tonal

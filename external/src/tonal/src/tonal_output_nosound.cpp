@@ -12,8 +12,6 @@
 namespace tonal {
 namespace {
 
-constexpr uint32_t kCaps = 0xFC;  // PCM 8/16/24/32-bit, float, multichannel
-
 // Zero-filled by the registry; only the output base is constructed.
 struct NoSoundOutput : Output {
     uint32_t bytes;  // the ring, or one block
@@ -23,21 +21,8 @@ struct NoSoundOutput : Output {
 
 NoSoundOutput* NoSoundOf(OutputState* state) { return static_cast<NoSoundOutput*>(Output::FromState(state)); }
 
-TonalResult OneDriver(OutputState*, int32_t* count) {
-    *count = 1;
-    return RESULT_OK;
-}
-
 TonalResult DriverName(OutputState*, int32_t, char* name, int32_t length) {
-    static const char kName[] = "NoSound Driver";
-    if (name && length > 0)
-        std::memcpy(name, kName, size_t(length) < sizeof(kName) ? size_t(length) : sizeof(kName));
-    return RESULT_OK;
-}
-
-TonalResult DriverCaps(OutputState*, int32_t, uint32_t* caps) {
-    *caps |= kCaps;
-    return RESULT_OK;
+    return OutputCopyDriverName("NoSound Driver", name, length);
 }
 
 TonalResult Allocate(NoSoundOutput* out, uint32_t samples, int32_t channels, int32_t format) {
@@ -113,9 +98,9 @@ OutputDescription Describe(const char* name, int32_t polling, int32_t type) {
     d.name = name;
     d.version = OUTPUT_VERSION;
     d.polling = polling;
-    d.getNumDrivers = OneDriver;
+    d.getNumDrivers = OutputOneDriver;
     d.getDriverName = DriverName;
-    d.getDriverCaps = DriverCaps;
+    d.getDriverCaps = OutputAllFormatsCaps;
     d.close = Close;
     d.type = type;
     d.instanceSize = sizeof(NoSoundOutput);

@@ -74,20 +74,8 @@ TonalResult WriteHeader(WavWriterOutput* out) {
     return std::fseek(out->file, 0, SEEK_END) == 0 ? RESULT_OK : RESULT_FILE_BAD;
 }
 
-TonalResult OneDriver(OutputState*, int32_t* count) {
-    *count = 1;
-    return RESULT_OK;
-}
-
 TonalResult DriverName(OutputState*, int32_t, char* name, int32_t length) {
-    if (name && length > 0)
-        std::memcpy(name, kDefaultName, size_t(length) < sizeof(kDefaultName) ? size_t(length) : sizeof(kDefaultName));
-    return RESULT_OK;
-}
-
-TonalResult DriverCaps(OutputState*, int32_t, uint32_t* caps) {
-    *caps |= 0xFC;
-    return RESULT_OK;
+    return OutputCopyDriverName(kDefaultName, name, length);
 }
 
 TonalResult Init(OutputState* state, int32_t, uint32_t, int32_t*, int32_t, int32_t*, int32_t blockLength, int32_t,
@@ -154,9 +142,9 @@ OutputDescription* OutputWavWriterGetDescription() {
         OutputDescription d = {};
         d.name = "Tonal WavWriter Output - Non real-time";
         d.version = OUTPUT_VERSION;
-        d.getNumDrivers = OneDriver;
+        d.getNumDrivers = OutputOneDriver;
         d.getDriverName = DriverName;
-        d.getDriverCaps = DriverCaps;
+        d.getDriverCaps = OutputAllFormatsCaps;
         d.init = Init;
         d.close = Close;
         d.update = Update;
