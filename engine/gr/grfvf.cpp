@@ -47,17 +47,29 @@ inline void PutWord(uint8_t*& d, uint32_t word) {
     d += 4;
 }
 
+// A component copied as it is, or zero when the source lacks it; each cursor
+// passes it when its format has it.
+inline void Copy(uint8_t*& d, const uint8_t*& s, bool inSource, bool inDest, unsigned bytes) {
+    if (inDest) {
+        if (inSource)
+            memcpy(d, s, bytes);
+        else
+            memset(d, 0, bytes);
+        d += bytes;
+    }
+    if (inSource)
+        s += bytes;
+}
+
 // A three-float component: copied, rotated, or zero when the source lacks it.
-inline void Direction(uint8_t*& d, const uint8_t* s, bool inSource, bool inDest, bool rotate, const GrMatrix* m) {
-    if (!inDest)
-        return;
-    if (!inSource)
-        memset(d, 0, 12);
-    else if (rotate)
+inline void Direction(uint8_t*& d, const uint8_t*& s, bool inSource, bool inDest, bool rotate, const GrMatrix* m) {
+    if (inDest && inSource && rotate) {
         memcpy(d, Rotate(*m, Load3(s)).v, 12);
-    else
-        memcpy(d, s, 12);
-    d += 12;
+        d += 12;
+        s += 12;
+        return;
+    }
+    Copy(d, s, inSource, inDest, 12);
 }
 
 // One vertex of S into D. Written once and inlined both into the general
@@ -91,39 +103,16 @@ __attribute__((always_inline)) inline void ConvertVertex(uint8_t*& d, const uint
     if (S & GR_FVF_POSITION)
         s += 12;
     // Group.
-    if (D & GR_FVF_GROUP) {
-        ASSERT(!T);
-        if (S & GR_FVF_GROUP)
-            memcpy(d, s, 4);
-        else
-            memset(d, 0, 4);
-        d += 4;
-    }
-    if (S & GR_FVF_GROUP)
-        s += 4;
-    // Normal.
+    ASSERT(!T || !(D & GR_FVF_GROUP));
+    Copy(d, s, S & GR_FVF_GROUP, D & GR_FVF_GROUP, 4);
     const uint8_t* normal = s;
     Direction(d, s, S & GR_FVF_NORMAL, D & GR_FVF_NORMAL, T, m);
-    if (S & GR_FVF_NORMAL)
-        s += 12;
     // Diffuse colour: zero when missing (transparent black).
-    if (D & GR_FVF_DIFFUSE) {
-        if (S & GR_FVF_DIFFUSE)
-            memcpy(d, s, 4);
-        else
-            memset(d, 0, 4);
-        d += 4;
-    }
-    if (S & GR_FVF_DIFFUSE)
-        s += 4;
+    Copy(d, s, S & GR_FVF_DIFFUSE, D & GR_FVF_DIFFUSE, 4);
     const uint8_t* tangent = s;
     Direction(d, s, S & GR_FVF_TANGENT, D & GR_FVF_TANGENT, T, m);
-    if (S & GR_FVF_TANGENT)
-        s += 12;
     const uint8_t* bitangent = s;
     Direction(d, s, S & GR_FVF_BITANGENT, D & GR_FVF_BITANGENT, T, m);
-    if (S & GR_FVF_BITANGENT)
-        s += 12;
     // Tangent frame: copied as it is, or packed from the three vectors.
     if (D & GR_FVF_TANGENT_FRAME) {
         if (S & GR_FVF_TANGENT_FRAME) {
@@ -146,15 +135,7 @@ __attribute__((always_inline)) inline void ConvertVertex(uint8_t*& d, const uint
     // Texture sets.
     for (unsigned k = 0; k < 8; ++k) {
         const uint32_t bit = 0x100u << k;
-        if (D & bit) {
-            if (S & bit)
-                memcpy(d, s, 8);
-            else
-                memset(d, 0, 8);
-            d += 8;
-        }
-        if (S & bit)
-            s += 8;
+        Copy(d, s, S & bit, D & bit, 8);
     }
 }
 
