@@ -7,13 +7,14 @@ function(qm_module_name out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# qm_module([REAL_INPUT] DEPS <modules...> SYSLIBS <windows import libraries...> BENCHLIBS <peer libraries...>)
+# qm_module([FOCUS] DEPS <modules...> SYSLIBS <windows import libraries...> BENCHLIBS <peer libraries...>)
 # A bench/ folder becomes one benchmark program, built by default and never run
 # by the tests; peer libraries to compare against are linked into it alone.
-# REAL_INPUT: the tests send keys and clicks through the shared display, which
-# go to whichever window has the focus, so no two such programs run at once.
+# FOCUS: the tests send keys and clicks through the shared display or bring
+# windows to the front; input goes to whichever window has the focus, so no
+# two such programs run at once.
 function(qm_module)
-  cmake_parse_arguments(ARG "REAL_INPUT" "" "DEPS;SYSLIBS;BENCHLIBS" ${ARGN})
+  cmake_parse_arguments(ARG "FOCUS" "" "DEPS;SYSLIBS;BENCHLIBS" ${ARGN})
   qm_module_name(name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
@@ -33,8 +34,8 @@ function(qm_module)
     # One CTest entry per executable: every process start under Wine costs time.
     add_test(NAME ${name}_tests COMMAND ${name}_tests)
     set_tests_properties(${name}_tests PROPERTIES TIMEOUT 300)
-    if(ARG_REAL_INPUT)
-      set_tests_properties(${name}_tests PROPERTIES RESOURCE_LOCK qm_real_input)
+    if(ARG_FOCUS)
+      set_tests_properties(${name}_tests PROPERTIES RESOURCE_LOCK qm_focus)
     endif()
   endif()
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
