@@ -327,12 +327,15 @@ TEST_F(Input, HiddenCursorGivesMovement) {
 TEST_F(Input, FocusChanges) {
     HWND other = CreateInputWindow();
     ASSERT_NE(other, nullptr);
-    SetForegroundWindow(s_window);
-    SetFocus(s_window);
     PumpAll();
     Drain();
-    SetFocus(other);
-    SetFocus(s_window);
+    // The focus messages of a switch and back, sent as the system sends them:
+    // on the shared display, other test programs' windows may take the real
+    // focus at any moment.
+    SendMessageW(s_window, WM_KILLFOCUS, (WPARAM)other, 0);
+    SendMessageW(other, WM_SETFOCUS, (WPARAM)s_window, 0);
+    SendMessageW(other, WM_KILLFOCUS, (WPARAM)s_window, 0);
+    SendMessageW(s_window, WM_SETFOCUS, (WPARAM)other, 0);
     PumpAll();
     std::vector<OsMsg> msgs = Drain();
     std::vector<unsigned> focus;
