@@ -56,3 +56,10 @@ void MemZero(void* dst, size_t bytes) {
     ASSERT(dst || !bytes);
     memset(dst, 0, bytes);
 }
+
+void MemWipe(void* dst, size_t bytes) {
+    ASSERT(dst || !bytes);
+    volatile unsigned char* p = (volatile unsigned char*)dst;
+    for (size_t i = 0; i < bytes; ++i)
+        p[i] = 0;
+}

@@ -11,3 +11,5 @@ void MemCopy(void* dst, const void* src, size_t bytes);  // the ranges must not 
 void MemMove(void* dst, const void* src, size_t bytes);  // the ranges may overlap
 void MemSet(void* dst, unsigned char value, size_t bytes);
 void MemZero(void* dst, size_t bytes);
+// Zeroes secrets: the stores are kept even where the memory is never read again.
+void MemWipe(void* dst, size_t bytes);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/rtl/mem.h"
 #include "base/rtl/rtlmath.h"
 
 // Limbs and byte form share memory order.
@@ -302,20 +303,26 @@ inline Val RandomStep(Val x) {
 
 void CBigNum::SetCount(unsigned count) {
     if (count > m_alloc) {
-        if (m_borrowed) {
-            ASSERT(count <= MAX_ALLOC / sizeof(Val));
-            const unsigned alloc = ArrayCalcAlloc(count, m_alloc, &m_step);
-            Val* block = (Val*)ALLOC((size_t)alloc * sizeof(Val));
-            if (m_count)
-                memcpy(block, m_data, m_count * sizeof(Val));
-            m_data = block;
-            m_alloc = alloc;
-            m_borrowed = 0;
-        } else {
-            Reserve(count, m_count);
-        }
+        // Grown by hand so that the storage left behind is wiped first.
+        ASSERT(count <= MAX_ALLOC / sizeof(Val));
+        const unsigned alloc = ArrayCalcAlloc(count, m_alloc, &m_step);
+        Val* block = (Val*)ALLOC((size_t)alloc * sizeof(Val));
+        if (m_count)
+            memcpy(block, m_data, m_count * sizeof(Val));
+        Release();
+        m_data = block;
+        m_alloc = alloc;
     }
     m_count = count;
+}
+
+void CBigNum::Release() {
+    MemWipe(m_data, m_alloc * sizeof(Val));
+    if (m_borrowed)
+        Detach();
+    else
+        Clear();
+    m_borrowed = 0;
 }
 
 void CBigNum::Trim(unsigned count) {
@@ -332,10 +339,7 @@ void CBigNum::Swap(CBigNum& other) {
 
 void CBigNum::Borrow(Val* buffer, unsigned limbs) {
     ASSERT(buffer || !limbs);
-    if (m_borrowed)
-        Detach();
-    else
-        Clear();
+    Release();
     m_data = buffer;
     m_alloc = m_count = limbs;
     m_borrowed = 1;

@@ -4,7 +4,8 @@
 // normalised: the top limb is not zero and zero has no limbs. Operations write
 // the object they are called on, which may also be an operand unless noted.
 // Temporaries live in the stack frame and move to the heap only when a value
-// outgrows them.
+// outgrows them. Storage is wiped before it is given up, as numbers carry key
+// material.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,7 @@ public:
     CBigNum(unsigned bytes, const void* data) : m_borrowed(0) { SetBytes(bytes, data); }
     CBigNum(const CBigNum&) = delete;
     CBigNum& operator=(const CBigNum&) = delete;
-    ~CBigNum() {
-        if (m_borrowed)
-            Detach();
-    }
+    ~CBigNum() { Release(); }
 
     using TArray<Val>::Count;
     Val operator[](unsigned index) const { return At(index); }
@@ -70,6 +68,8 @@ private:
     void SetCount(unsigned count);
     // Drops the zero limbs at the top of the first count limbs.
     void Trim(unsigned count);
+    // Wipes the storage and gives it up: freed if owned, left if borrowed.
+    void Release();
     void Trim() { Trim(m_count); }
     bool IsNormalized() const { return !m_count || m_data[m_count - 1]; }
     // PowMod's two forms: Montgomery products for an odd modulus, division

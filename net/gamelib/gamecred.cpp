@@ -1,6 +1,7 @@
 #include "base/crypt/cptapi.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
+#include "base/rtl/mem.h"
 #include "base/services/charclass.h"
 #include "net/gamelib/gamelib.h"
 
@@ -26,7 +27,7 @@ void GameCredentialHash(const wchar_t accountName[], const wchar_t password[], u
     unsigned chars = AppendUtf16(text, password, PASSWORD_MAX_CHARS, false);
     chars += AppendUtf16(text + 2 * chars, accountName, ACCOUNT_MAX_CHARS, true);
     CryptHash(CRYPT_HASH_SHA1, digest, 2 * chars, text);
-    GameSecureZero(text, sizeof(text));
+    MemWipe(text, sizeof(text));
 }
 
 void GameChallengeHash(uint32_t clientChallenge, uint32_t serverChallenge,
@@ -39,5 +40,5 @@ void GameChallengeHash(uint32_t clientChallenge, uint32_t serverChallenge,
     for (unsigned i = 0; i < GAME_HASH_BYTES; ++i)
         data[8 + i] = credentialHash[i];
     CryptHash(CRYPT_HASH_SHA1, digest, sizeof(data), data);
-    GameSecureZero(data, sizeof(data));
+    MemWipe(data, sizeof(data));
 }

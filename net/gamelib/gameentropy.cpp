@@ -1,6 +1,3 @@
-#include <windows.h>
-#include <bcrypt.h>
-
 #include <cstring>
 
 #include "base/crypt/cptapi.h"
@@ -8,7 +5,9 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exetime.h"
 #include "base/os/win32/exe/exeapi.h"
+#include "base/os/win32/osrandom.h"
 #include "base/rtl/endian.h"
+#include "base/rtl/mem.h"
 #include "net/gamelib/gamelib.h"
 
 namespace {
@@ -38,19 +37,6 @@ void XorWord(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-void GameSecureZero(void* data, unsigned bytes) {
-    volatile uint8_t* p = (volatile uint8_t*)data;
-    for (unsigned i = 0; i < bytes; ++i)
-        p[i] = 0;
-}
-
-void GameSystemRandom(unsigned length, void* buffer) {
-    ASSERT(buffer || !length);
-    const NTSTATUS status =
-        BCryptGenRandom(nullptr, (PUCHAR)buffer, length, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
-    ASSERT(BCRYPT_SUCCESS(status));
-}
-
 void GameEntropyFill(unsigned length, void* buffer) {
     ASSERT(length);
     ASSERT(buffer);
@@ -59,7 +45,7 @@ void GameEntropyFill(unsigned length, void* buffer) {
     // The system generator goes in beside the clocks, so that the pool never
     // rests on clock readings alone.
     uint8_t system[POOL_BYTES];
-    GameSystemRandom(sizeof(system), system);
+    OsRandomFill(system, sizeof(system));
 
     EntropyPool& pool = Pool();
     CCritSectLock lock(&pool.lock);
@@ -83,8 +69,8 @@ void GameEntropyFill(unsigned length, void* buffer) {
         b[k % length] ^= digest[k % POOL_BYTES];
     for (unsigned k = 0; k < POOL_BYTES; ++k)
         w[k] ^= digest[k];
-    GameSecureZero(system, sizeof(system));
-    GameSecureZero(digest, sizeof(digest));
+    MemWipe(system, sizeof(system));
+    MemWipe(digest, sizeof(digest));
 }
 
 void GameEntropyFill4(void* buffer) {

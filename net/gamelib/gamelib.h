@@ -10,10 +10,6 @@ const unsigned GAME_HASH_BYTES = 20;
 // unpredictable ones. Any thread.
 void GameEntropyFill(unsigned length, void* buffer);
 void GameEntropyFill4(void* buffer);
-// Bytes straight from the operating system's generator (key material).
-void GameSystemRandom(unsigned length, void* buffer);
-// Zeroes key material in a way the compiler may not drop.
-void GameSecureZero(void* data, unsigned bytes);
 
 // SHA-1 over the password (at most 100 characters) followed by the account
 // name (at most 63, A-Z folded to lower case) as UTF-16 little-endian.

@@ -6,6 +6,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/exe/exeapi.h"
+#include "base/os/win32/osrandom.h"
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
 #include "base/rtl/mem.h"
@@ -29,10 +30,6 @@ const unsigned RECV_SLICE_BYTES = 4096;
 
 FMsgConnWrite s_writeProc;
 FMsgConnRandom s_keyRandomProc;
-
-void Wipe(void* data, size_t bytes) {
-    GameSecureZero(data, (unsigned)bytes);
-}
 
 bool AllZero(const uint8_t* data, unsigned bytes) {
     for (unsigned i = 0; i < bytes; ++i)
@@ -65,7 +62,7 @@ void ExchangeKeys(MsgConn* mc, const uint8_t* group) {
     if (s_keyRandomProc)
         s_keyRandomProc(sizeof(privateBytes), privateBytes);
     else
-        GameSystemRandom(sizeof(privateBytes), privateBytes);
+        OsRandomFill(privateBytes, sizeof(privateBytes));
 
     TBigNumStack<> x, g, p, serverPublic, shared, clientPublic;
     x.SetBytes(sizeof(privateBytes), privateBytes);
@@ -74,11 +71,11 @@ void ExchangeKeys(MsgConn* mc, const uint8_t* group) {
     serverPublic.SetBytes(MSG_DH_BYTES, group + GROUP_OFFSET_SERVER_PUBLIC);
     shared.PowMod(serverPublic, x, p);
     clientPublic.PowMod(g, x, p);
-    Wipe(privateBytes, sizeof(privateBytes));
+    MemWipe(privateBytes, sizeof(privateBytes));
 
     unsigned sharedBytes = 0;
     const uint8_t* sharedData = (const uint8_t*)shared.GetBytes(&sharedBytes);
-    Wipe(mc->secret, sizeof(mc->secret));
+    MemWipe(mc->secret, sizeof(mc->secret));
     memcpy(mc->secret, sharedData, sharedBytes < MSG_KEY_BYTES ? sharedBytes : MSG_KEY_BYTES);
 
     unsigned publicBytes = 0;
@@ -103,9 +100,9 @@ void SetCipherKey(MsgConn* mc, const uint8_t* body) {
     mc->recvKey = CryptKeyCreate(CRYPT_KEY_RC4, sizeof(mixed), mixed);
     mc->sendKey = CryptKeyCreate(CRYPT_KEY_RC4, sizeof(mixed), mixed);
     mc->mode = MSGCONN_MODE_ENCRYPTED;
-    Wipe(key, sizeof(key));
-    Wipe(mixed, sizeof(mixed));
-    Wipe(mc->secret, sizeof(mc->secret));
+    MemWipe(key, sizeof(key));
+    MemWipe(mixed, sizeof(mixed));
+    MemWipe(mc->secret, sizeof(mc->secret));
 }
 
 // One whole handshake record; false drops the connection.
@@ -220,7 +217,7 @@ void MsgConnClose(MsgConn* mc, bool deleteSocket, unsigned playerSlot) {
         CryptKeyClose(mc->sendKey);
     const size_t bytes = offsetof(MsgConn, msgBuffer) + (mc->msgBufferBytes ? mc->msgBufferBytes : 1);
     mc->~MsgConn();  // unlinks it from its queue
-    Wipe(mc, bytes);
+    MemWipe(mc, bytes);
     MemFree(mc);
 }
 

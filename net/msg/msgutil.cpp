@@ -2,7 +2,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
-#include "net/gamelib/gamelib.h"
+#include "base/rtl/mem.h"
 
 namespace {
 
@@ -34,5 +34,5 @@ void MsgCipherKeyMix(unsigned keyBytes, const uint8_t key[], uint8_t out[20]) {
 
     for (unsigned k = 0; k < 5; ++k)
         LePut32(out + 4 * k, w[k]);
-    GameSecureZero(z, sizeof(z));
+    MemWipe(z, sizeof(z));
 }

@@ -346,11 +346,31 @@ TEST(BigNum, BorrowedStorageGrows) {
     CBigNum expected;
     expected.Square(big);
     EXPECT_EQ(Hex(n), Hex(expected));
-    EXPECT_EQ(buffer[0], 0x11111111u);  // the result did not land in the buffer
+    // The storage left behind is wiped: the result went to the heap.
+    EXPECT_EQ(buffer[0], 0u);
+    EXPECT_EQ(buffer[1], 0u);
     TBigNumStack<4> t;
     t.SetBitRange(0, 4096);
     t.ShiftLeft(t, 3);
     EXPECT_EQ(t.Count(), 129u);
+}
+
+// Numbers carry key material: storage they give up holds none of it.
+TEST(BigNum, GivenUpStorageIsWiped) {
+    Val buffer[4] = {1, 2, 3, 4};
+    {
+        CBigNum n;
+        n.Borrow(buffer, 4);
+        EXPECT_EQ(Limbs(n), L({1, 2, 3, 4}));
+    }
+    EXPECT_EQ(std::vector<Val>(buffer, buffer + 4), L({0, 0, 0, 0}));
+
+    Val other[2] = {5, 6};
+    CBigNum n;
+    n.Borrow(buffer, 4);
+    n.Set(7);
+    n.Borrow(other, 2);
+    EXPECT_EQ(std::vector<Val>(buffer, buffer + 4), L({0, 0, 0, 0}));
 }
 
 // The expected limbs were computed with this Python transcription of the

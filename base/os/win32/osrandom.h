@@ -1,0 +1,4 @@
+// The operating system's random generator, for key material.
+#pragma once
+
+void OsRandomFill(void* buffer, unsigned bytes);
