@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "external/src/tonal/src/tonal_link.h"
 #include "external/src/tonal/src/tonal_result.h"
 
 namespace tonal {
 
+class ChannelGroupI;
 class SystemI;
 
 // Channel handles: system id in bits 28..31, slot in 16..27, reuse count in 0..15.
@@ -21,6 +23,12 @@ class ChannelI {
 public:
     void construct(int32_t slot, SystemI* owner);
     TonalResult stop();
+    // What a channel group asks of its channels when its settings change:
+    // send the own value again, which the mixer multiplies with the group's.
+    TonalResult updateVolume(bool force);
+    TonalResult updateFrequency();
+    TonalResult updatePaused();
+    TonalResult updateMute();
 
     ChannelI* next = nullptr;
     ChannelI* prev = nullptr;
@@ -28,7 +36,8 @@ public:
     int32_t index = 0;
     TonalChannel handle = 0;  // the full handle of the current play
     void* realChannel = nullptr;
-    void* group = nullptr;
+    ChannelGroupI* group = nullptr;
+    TonalLink groupLink = {};  // in the group's channels
     void* extra = nullptr;  // freed with the channel array
 };
 

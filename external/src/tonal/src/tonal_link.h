@@ -17,6 +17,12 @@ struct TonalLink {
         prev->next = node;
         prev = node;
     }
+    void prepend(TonalLink* node) {
+        node->next = next;
+        node->prev = this;
+        next->prev = node;
+        next = node;
+    }
     void unlink() {
         prev->next = next;
         next->prev = prev;

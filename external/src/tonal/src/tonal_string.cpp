@@ -27,6 +27,14 @@ char* TonalStrCopyN(char* dst, const char* src, int n) {
     return dst;
 }
 
+char* TonalStrCopyBounded(char* dst, const char* src, int size) {
+    if (size <= 0)
+        return dst;
+    TonalStrCopyN(dst, src, size - 1);
+    dst[size - 1] = 0;
+    return dst;
+}
+
 char* TonalStrCat(char* dst, const char* src) {
     TonalStrCopy(dst + TonalStrLen(dst), src);
     return dst;

@@ -7,6 +7,8 @@ int TonalStrLen(const char* s);
 char* TonalStrCopy(char* dst, const char* src);
 // Copies up to n bytes, stopping after the terminator; adds none when n is reached.
 char* TonalStrCopyN(char* dst, const char* src, int n);
+// Copies what fits in size bytes, always terminated; size 0 writes nothing.
+char* TonalStrCopyBounded(char* dst, const char* src, int size);
 char* TonalStrCat(char* dst, const char* src);
 // Appends at most n bytes and terminates; n = 0 leaves dst unchanged.
 char* TonalStrCatN(char* dst, const char* src, int n);

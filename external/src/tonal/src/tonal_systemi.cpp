@@ -9,6 +9,7 @@
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_plugin.h"
+#include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_string.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_systemi"
@@ -406,6 +407,8 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
     }
     if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
         result = initSoftwareMixer();
+    if (result == RESULT_OK)
+        result = createMasterGroups();
     if (result == RESULT_OK && output->description.start)
         result = output->description.start(&output->state);
 
@@ -418,6 +421,7 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
             for (int32_t i = 0; i < maxChannels; ++i) {
                 ChannelI* slot = new (&channels[i]) ChannelI;
                 slot->construct(i, this);
+                slot->group = masterChannelGroup;
                 slot->next = &freeChannels;
                 slot->prev = freeChannels.prev;
                 freeChannels.prev->next = slot;
@@ -439,6 +443,8 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
         result = startStreamThread();
     if (result == RESULT_OK && !TonalFileLock())
         result = TonalFileLockCreate();
+    if (result == RESULT_OK)
+        speakerLevels.tie(this);
     if (!counted)
         ++TonalGetGlobals()->initialisedSystems;
     initialised = 1;
@@ -478,6 +484,7 @@ TonalResult SystemI::close(bool keepRunning) {
             output = nullptr;
         }
     }
+    releaseGroups();
     reverb3DActive = 0;
     while (!userReverbs.link.empty())
         static_cast<ReverbI*>(userReverbs.link.next->owner)->release(true);
@@ -496,6 +503,7 @@ TonalResult SystemI::close(bool keepRunning) {
     channelsInUse.next = channelsInUse.prev = &channelsInUse;
     FreeSection(stagingLock);
     FreeSection(dataReadLock);
+    speakerLevels.release();
     if (!keepRunning && initialised)
         --globals->initialisedSystems;
     initialised = 0;
@@ -607,11 +615,36 @@ TonalResult SystemI::stopRecording() {
     return output->description.recordStop ? output->description.recordStop(&output->state) : RESULT_OK;
 }
 
-TonalResult SystemI::getMasterChannelGroup(void** group) {
-    if (!group)
-        return RESULT_INVALID_PARAM;
-    *group = nullptr;  // channel groups arrive with their own part
-    return RESULT_UNINITIALIZED;
+TonalResult SystemI::createMasterGroups() {
+    TonalResult result = createChannelGroup("Tonal master group", &masterChannelGroup);
+    if (result == RESULT_OK)
+        result = createSoundGroup("Tonal master group", &masterSoundGroup);
+    return result;
+}
+
+void SystemI::releaseGroups() {
+    // The master group refuses its release while it is the master.
+    ChannelGroupI* master = masterChannelGroup;
+    masterChannelGroup = nullptr;
+    if (master)
+        master->release();
+    while (!channelGroups.link.empty())
+        static_cast<ChannelGroupI*>(channelGroups.link.next->owner)->release();
+    // Every sound group goes, the master last, so none outlives its system.
+    for (TonalLink* list : {&soundGroupsActive, &soundGroupsIdle}) {
+        for (TonalLink* l = list->next; l != list;) {
+            auto* group = static_cast<SoundGroupI*>(l->owner);
+            l = l->next;
+            if (group != masterSoundGroup)
+                group->release();
+        }
+    }
+    if (masterSoundGroup)
+        masterSoundGroup->release();
+}
+
+TonalResult SystemI::stopChannelsOfSound(SoundI*) {
+    return RESULT_OK;  // nothing plays on a slot until channels arrive
 }
 
 TonalResult SystemI::update() {
@@ -638,10 +671,29 @@ void ChannelI::construct(int32_t slot, SystemI* owner) {
     system = owner;
     handle = ChannelHandle(owner->id, slot, 1);
     next = prev = this;
+    groupLink.init();
+    groupLink.owner = this;
 }
 
 TonalResult ChannelI::stop() {
     return RESULT_OK;  // nothing plays on a slot until channels arrive
+}
+
+// Without a real channel there is nothing to send the values to.
+TonalResult ChannelI::updateVolume(bool) {
+    return RESULT_OK;
+}
+
+TonalResult ChannelI::updateFrequency() {
+    return RESULT_OK;
+}
+
+TonalResult ChannelI::updatePaused() {
+    return RESULT_OK;
+}
+
+TonalResult ChannelI::updateMute() {
+    return RESULT_OK;
 }
 
 }  // namespace tonal

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "external/src/tonal/src/tonal_channelgroupi.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_cpu.h"
 #include "external/src/tonal/src/tonal_dspi.h"
@@ -9,11 +10,14 @@
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_output.h"
 #include "external/src/tonal/src/tonal_reverbi.h"
+#include "external/src/tonal/src/tonal_speakerlevels_pool.h"
 #include "external/src/tonal/src/tonal_thread.h"
 
 namespace tonal {
 
 struct PluginFactory;
+class SoundGroupI;
+class SoundI;
 
 constexpr int32_t SYSTEM_MAX = 15;          // ids 1..15: the top 4 bits of a channel handle
 constexpr int32_t SYSTEM_MAX_CHANNELS = 4095;
@@ -80,7 +84,12 @@ public:
     TonalResult close(bool keepRunning);
     TonalResult update();
     TonalResult getChannel(int32_t index, TonalChannel* handle);
-    TonalResult getMasterChannelGroup(void** group);
+    TonalResult getMasterChannelGroup(ChannelGroupI** group);
+    TonalResult createChannelGroup(const char* name, ChannelGroupI** group);
+    TonalResult getMasterSoundGroup(SoundGroupI** group);
+    TonalResult createSoundGroup(const char* name, SoundGroupI** group);
+    // Stops every channel that plays the sound, before it goes away.
+    TonalResult stopChannelsOfSound(SoundI* sound);
     TonalResult stopRecording();
 
     void placeSpeaker(int32_t index, float x, float z);
@@ -176,6 +185,16 @@ public:
     int32_t numChannels = 0;
     FileObservers fileObservers = {};
 
+    // Sounds and groups: the list of sounds and the sound-group lists are
+    // guarded by the library-wide sound-list lock.
+    TonalLink sounds = {&sounds, &sounds, nullptr};
+    ChannelGroupI* masterChannelGroup = nullptr;
+    ChannelGroupI channelGroups;  // inert head of the groups not below another
+    SoundGroupI* masterSoundGroup = nullptr;
+    TonalLink soundGroupsIdle = {&soundGroupsIdle, &soundGroupsIdle, nullptr};
+    TonalLink soundGroupsActive = {&soundGroupsActive, &soundGroupsActive, nullptr};
+    SpeakerLevelsPool speakerLevels;
+
 private:
     void orderSpeakers(int32_t count);
     TonalResult initSoftwareMixer();
@@ -183,6 +202,8 @@ private:
     TonalResult registerBuiltins();
     TonalResult startStreamThread();
     void stopStreamThread();
+    TonalResult createMasterGroups();
+    void releaseGroups();
 };
 
 // The library-wide sound-list lock, made by the first initialisation.

@@ -30,7 +30,9 @@ protected:
         system_ = nullptr;
     }
 
-    TonalResult Start(int32_t rate = 48000, uint32_t blockLength = 1024, int32_t outputChannels = 2) {
+    // A speaker mode of -1 leaves the mode alone and sets the output channels.
+    TonalResult Start(int32_t rate = 48000, uint32_t blockLength = 1024, int32_t outputChannels = 2,
+                      int32_t speakerMode = -1, uint32_t flags = INIT_STREAM_FROM_UPDATE) {
         TonalResult result = TonalSystemCreate(&system_);
         if (result != RESULT_OK)
             return result;
@@ -43,9 +45,12 @@ protected:
         PluginFactoryRegisterOutput(factory, &silent, nullptr, nullptr);
         system_->setOutput(OUTPUT_NOSOUND);
         system_->outputRate = rate;
-        system_->outputChannels = outputChannels;
+        if (speakerMode >= 0)
+            system_->setSpeakerMode(speakerMode);
+        else
+            system_->outputChannels = outputChannels;
         system_->setDspBufferSize(blockLength, 4);
-        return system_->init(8, INIT_STREAM_FROM_UPDATE, nullptr);
+        return system_->init(8, flags, nullptr);
     }
 
     // A unit of a description, active.

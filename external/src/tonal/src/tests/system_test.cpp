@@ -320,9 +320,11 @@ TEST_F(System, SoftwareMixerBuffersAndLocks) {
     }
     EXPECT_NE(system_->dspLock, nullptr);
     EXPECT_EQ(system_->stopRecording(), RESULT_OK);
-    void* group = &group;
-    EXPECT_EQ(system_->getMasterChannelGroup(&group), RESULT_UNINITIALIZED);
-    EXPECT_EQ(group, nullptr);
+    ChannelGroupI* group = nullptr;
+    EXPECT_EQ(system_->getMasterChannelGroup(&group), RESULT_OK);
+    ASSERT_NE(group, nullptr);
+    EXPECT_STREQ(group->name, "Tonal master group");
+    EXPECT_NE(group->headUnit, nullptr);
 }
 
 TEST_F(System, WithoutTheSoftwareMixerNoBuffersAreMade) {
@@ -404,6 +406,7 @@ TEST_F(System, SoundHandlesAreLookedUp) {
     sound->openState = OPENSTATE_LOADING;
     EXPECT_EQ(TonalSoundLock(sound, 0, 4, &first, &second, &firstLength, &secondLength), RESULT_NOT_READY);
     EXPECT_EQ(TonalSoundUnlock(sound, first, second, 0, 0), RESULT_NOT_READY);
+    sound->openState = OPENSTATE_READY;  // a release waits for the loader to let go
     EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
     // Released: answered from the handle registry, the freed memory is not read.
     EXPECT_EQ(TonalSoundRelease(sound), RESULT_INVALID_HANDLE);
