@@ -89,8 +89,10 @@ TonalResult Sample::split(Sample* const* parts, int32_t count) {
         TonalSharedBlockAddRef(&system->stagingBlock, SAMPLE_STAGING_BYTES, TONAL_SOURCE, __LINE__));
     if (!staging)
         return RESULT_MEMORY;
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count; ++i) {
         subsamples[i] = parts[i];
+        parts[i]->owner = this;  // what a channel playing a part reports
+    }
     numSubsamples = count;
     return RESULT_OK;
 }

@@ -162,6 +162,7 @@ protected:
             parts[i] = parts_[i] = MakeSoftware(system_, format, 1, frames);
         GuardedPool guard;  // the staging buffer ends at an inaccessible page
         ASSERT_EQ(parent_->split(parts, channels), RESULT_OK);
+        EXPECT_EQ(parts_[0]->owner, parent_);
     }
     void TearDown() override {
         if (parent_) {

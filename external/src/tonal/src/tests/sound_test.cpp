@@ -5,6 +5,9 @@
 #include <new>
 
 #include "external/src/tonal/src/tests/sound_fixture.h"
+#include "external/src/tonal/src/tonal_codec.h"
+#include "external/src/tonal/src/tonal_codec_raw.h"
+#include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_soundi.h"
@@ -342,6 +345,75 @@ TEST_F(Sound, SubsoundsAndSentences) {
     EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(sound_->occupiedSubsounds, 1);
     // The parent's release takes the rest with it (the pool check finds leaks).
+}
+
+// The sound reads 1000 bytes counting 0..255 through the raw codec.
+class SoundData : public Sound {
+protected:
+    void SetUp() override {
+        Sound::SetUp();
+        for (size_t i = 0; i < sizeof(bytes_); ++i)
+            bytes_[i] = uint8_t(i);
+        PluginFactory* factory;
+        ASSERT_EQ(system_->getPluginFactory(&factory), RESULT_OK);
+        Codec* codec = nullptr;
+        ASSERT_EQ(PluginFactoryCreateCodec(factory, CodecRawGetDescription(), &codec), RESULT_OK);
+        auto* file = new (TonalMemAlloc(sizeof(MemoryFile), "test", 1, 0, true)) MemoryFile;
+        codec->file = codec->state.fileHandle = file;
+        sound_->codec = codec;
+        ASSERT_EQ(TonalFileOpen(file, bytes_, sizeof(bytes_), false, nullptr), RESULT_OK);
+        TonalCreateSoundExInfo info = {};
+        info.size = sizeof(info);
+        info.numChannels = 2;
+        info.defaultFrequency = 48000;
+        info.format = SOUND_FORMAT_PCM16;
+        ASSERT_EQ(codec->description.open(&codec->state, 0, &info), RESULT_OK);
+        sound_->length = 250;
+    }
+    static void Count(void* data, void*, uint32_t bytes) { *static_cast<uint32_t*>(data) += bytes; }
+
+    uint8_t bytes_[1000];
+};
+
+TEST_F(SoundData, ReadsAdvanceThePositionUntilTheEnd) {
+    uint32_t told = 0;
+    sound_->readCallback = Count;
+    sound_->readCallbackData = &told;
+    uint8_t buffer[1200] = {};
+    uint32_t read = 0;
+    ASSERT_EQ(sound_->readData(buffer, 600, &read), RESULT_OK);
+    EXPECT_EQ(read, 600u);
+    EXPECT_EQ(told, 600u);
+    EXPECT_EQ(buffer[599], uint8_t(599));
+    uint32_t position;
+    ASSERT_EQ(sound_->getPosition(&position), RESULT_OK);
+    EXPECT_EQ(position, 150u);
+    EXPECT_EQ(sound_->readData(buffer, 1200, &read), RESULT_FILE_EOF);
+    EXPECT_EQ(read, 400u);
+    EXPECT_EQ(buffer[0], uint8_t(600 & 0xFF));
+    sound_->getPosition(&position);
+    EXPECT_EQ(position, 250u);  // never past the length
+    EXPECT_EQ(sound_->flags & SOUND_FLAG_READING, 0u);
+    int32_t state;
+    uint32_t percent = 7;
+    bool starving = true;
+    ASSERT_EQ(sound_->getOpenState(&state, &percent, &starving), RESULT_OK);
+    EXPECT_EQ(state, OPENSTATE_READY);
+    EXPECT_EQ(percent, 0u);  // not a network file
+    EXPECT_FALSE(starving);
+    sound_->flags |= SOUND_FLAG_READING;  // a reader on another thread
+    ASSERT_EQ(sound_->getOpenState(&state, nullptr, nullptr), RESULT_OK);
+    EXPECT_EQ(state, OPENSTATE_BUFFERING);
+    sound_->flags &= ~uint32_t(SOUND_FLAG_READING);
+
+    ASSERT_EQ(sound_->seekData(100), RESULT_OK);
+    sound_->getPosition(&position);
+    EXPECT_EQ(position, 100u);
+    ASSERT_EQ(sound_->readData(buffer, 4, &read), RESULT_OK);
+    EXPECT_EQ(buffer[0], uint8_t(400 & 0xFF));
+    EXPECT_EQ(sound_->readData(nullptr, 4, &read), RESULT_INVALID_PARAM);
+    sound_->format = SOUND_FORMAT_MAX + 1;
+    EXPECT_EQ(sound_->readData(buffer, 4, &read), RESULT_FORMAT);
 }
 
 TEST_F(Sound, SoundGroupsHoldTheirSounds) {
