@@ -129,6 +129,7 @@ TEST_F(ChannelGroup, ReleasingAGroupHandsItsChannelsAndChildrenToTheMaster) {
     ChannelI* channels = system_->channels;
     EXPECT_EQ(channels[0].group, master);  // a fresh slot names the master group
     group->addChannel(&channels[0]);
+    group->addChannel(&channels[0]);  // already there: counted once
     group->addChannel(&channels[1]);
     child->addChannel(&channels[2]);
     EXPECT_EQ(group->numChannels, 2);

@@ -258,6 +258,22 @@ TEST_F(SplitSample, ThreeByteSamplesLockWholeFramesAndUnknownFormatsAreRefused) 
     EXPECT_EQ(TonalSoundLock(parent_, 0, 8, &first, &second, &firstLength, &secondLength), RESULT_FORMAT);
 }
 
+TEST_F(SplitSample, SplitSamplesShareOneStagingBuffer) {
+    Split(SOUND_FORMAT_PCM16, 2, 100);
+    Sample* other = new (TonalMemAlloc(sizeof(Sample), "test", 1, 0, true)) Sample(system_);
+    Sample* parts[2] = {MakeSoftware(system_, SOUND_FORMAT_PCM16, 1, 10),
+                        MakeSoftware(system_, SOUND_FORMAT_PCM16, 1, 10)};
+    ASSERT_EQ(other->split(parts, 2), RESULT_OK);
+    EXPECT_EQ(other->staging, parent_->staging);
+    EXPECT_EQ(system_->stagingBlock.references, 2);
+    ASSERT_EQ(TonalSoundRelease(parent_), RESULT_OK);
+    parent_ = nullptr;
+    EXPECT_EQ(system_->stagingBlock.references, 1);
+    EXPECT_EQ(system_->stagingBlock.block, other->staging);
+    ASSERT_EQ(TonalSoundRelease(other), RESULT_OK);
+    EXPECT_EQ(system_->stagingBlock.block, nullptr);
+}
+
 TEST_F(SplitSample, SettersReachEverySubsample) {
     Split(SOUND_FORMAT_PCM16, 2, 1000);
     ASSERT_EQ(parent_->setDefaults(22050.0f, 0.5f, 0.0f, 10), RESULT_OK);
