@@ -5,7 +5,6 @@
 
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_format.h"
-#include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
@@ -23,8 +22,9 @@ bool Compressed(int32_t format) {
     return format == SOUND_FORMAT_ADPCM64 || format == SOUND_FORMAT_BYTES1 || format == SOUND_FORMAT_BYTES2;
 }
 
+// The pool keeps the type only where the library's memory-type mask allows it.
 uint32_t SpecialType(uint32_t mode) {
-    return (mode & MODE_SPECIAL_MEMORY) && (TonalGetGlobals()->memoryTypeMask & SPECIAL_MEMORY) ? SPECIAL_MEMORY : 0;
+    return (mode & MODE_SPECIAL_MEMORY) ? SPECIAL_MEMORY : 0;
 }
 
 }  // namespace
