@@ -257,7 +257,8 @@ IDirect3DVertexShader9* Dx9ShaderCacheGetVertexShader(Dx9ShaderCache* cache, con
         key.keyBits = keyBits;
         key.fvf = fvf;
         key.texGenCount = texGenCount;
-        memcpy(key.texGen, texGen, texGenCount * sizeof(uint32_t));
+        if (texGenCount)
+            memcpy(key.texGen, texGen, texGenCount * sizeof(uint32_t));
     }
     const unsigned hash = key.GetHash();
     VsEntry* entry = cache->entries.Find(key, hash);

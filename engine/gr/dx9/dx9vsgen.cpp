@@ -202,6 +202,7 @@ void Dx9ShaderGen::Declarations() {
     if (m_fvf & D3DFVF_DIFFUSE)
         dcl(USAGE_COLOR, 0, 5);
     const unsigned sets = (m_fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    ASSERT(sets <= 8);
     for (unsigned i = 0; i < sets; ++i)
         dcl(USAGE_TEXCOORD, i, 7 + i);
 }

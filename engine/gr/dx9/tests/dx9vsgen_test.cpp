@@ -288,6 +288,12 @@ TEST(Dx9VsGen, KeysTooLargeForVs11AreRefused) {
     // Eight omni lights of each accumulator pass 128 instruction slots.
     EXPECT_FALSE(Generate(Key(8, 8, DX9_HAZE_HEIGHT, FLAG_DIFFUSE | FLAG_DUAL), XYZ | NORMAL).ok);
     EXPECT_TRUE(Generate(Key(8, 0, DX9_HAZE_HEIGHT, FLAG_DIFFUSE | FLAG_DUAL), XYZ | NORMAL).ok);
+    // Every vector in tangent and view space at once needs more than 12 temporaries.
+    const std::vector<uint32_t> words = {0x18, 0x19, 0x1A, 0x2B, 0x2C, 0x28, 0x29};
+    const Generated many = Generate(Key(0, 0, DX9_HAZE_NONE), GROUPS | TANGENT_FRAME | TEX1, words);
+    EXPECT_FALSE(many.ok);
+    EXPECT_NE(VsDisassemble(many.tokens).find("r12"), std::string::npos);
+    EXPECT_TRUE(Generate(Key(0, 0, DX9_HAZE_NONE), GROUPS | TANGENT_FRAME | TEX1, {0x18, 0x19}).ok);
 }
 
 }  // namespace
