@@ -70,7 +70,7 @@ VsSrc Dx9ShaderGen::Const(unsigned id, unsigned count, unsigned offset) {
     return Src(AllocConst(id, count) + offset);
 }
 
-VsSrc Dx9ShaderGen::Literal(float value) {
+VsSrc Dx9ShaderGen::AllocLiteral(float value) {
     unsigned index = 0;
     while (index < m_literals.Count() && memcmp(&m_literals[index], &value, sizeof(value)))
         ++index;
@@ -137,7 +137,7 @@ uint32_t Dx9ShaderGen::WorldPosition() {
         return m_temp.positionWorld;
     const uint32_t p = m_temp.positionWorld = AllocTemp();
     Op(VS_M4X3, p, VS_XYZ, Src(VS_INPUT | 0), WorldRow(0));
-    Op(VS_MOV, p, VS_W, Literal(1.0f));
+    Op(VS_MOV, p, VS_W, AllocLiteral(1.0f));
     return p;
 }
 
@@ -161,7 +161,7 @@ uint32_t Dx9ShaderGen::ViewPosition() {
         const uint32_t v = m_temp.positionView = AllocTemp();
         Op(VS_M4X3, v, VS_XYZ, Src(VS_INPUT | 0), Const(DX9_VSC_WORLD_VIEW, 3));
     }
-    Op(VS_MOV, m_temp.positionView, VS_W, Literal(1.0f));
+    Op(VS_MOV, m_temp.positionView, VS_W, AllocLiteral(1.0f));
     return m_temp.positionView;
 }
 
@@ -263,7 +263,7 @@ bool Dx9ShaderGen::Generate(unsigned texGenCount, const uint32_t texGen[]) {
         // The group index arrives as a colour byte (.z = index / 255) and
         // becomes the offset of its three registers.
         const uint32_t t = AllocTemp();
-        Op(VS_MUL, t, VS_X, Src(VS_INPUT | 1, VS_SWZ_ZZZZ), Literal(768.0f));
+        Op(VS_MUL, t, VS_X, Src(VS_INPUT | 1, VS_SWZ_ZZZZ), AllocLiteral(768.0f));
         Op(VS_MOV, VS_ADDR | 0, VS_X, Src(t, VS_SWZ_XXXX));
         FreeTemp(t);
     }
@@ -273,8 +273,8 @@ bool Dx9ShaderGen::Generate(unsigned texGenCount, const uint32_t texGen[]) {
         const uint32_t inputs[3] = {3, 4, 2};
         for (unsigned i = 0; i < 3; ++i) {
             const uint32_t r = *sources[i] = AllocTemp();
-            const VsSrc two = Literal(2.0f);
-            Op(VS_MAD, r, VS_XYZ, Src(VS_INPUT | inputs[i]), two, Literal(-1.0f));
+            const VsSrc two = AllocLiteral(2.0f);
+            Op(VS_MAD, r, VS_XYZ, Src(VS_INPUT | inputs[i]), two, AllocLiteral(-1.0f));
         }
     } else {
         m_temp.tangent = VS_INPUT | 3;

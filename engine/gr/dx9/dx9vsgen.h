@@ -62,7 +62,7 @@ public:
     // Frame (dx9vsgen.cpp).
     uint32_t AllocConst(unsigned id, unsigned count);
     VsSrc Const(unsigned id, unsigned count, unsigned offset = 0);
-    VsSrc Literal(float value);
+    VsSrc AllocLiteral(float value);
     uint32_t AllocTemp();
     void FreeTemp(uint32_t reg);
     void Op(uint32_t opcode, uint32_t dst, uint32_t mask, VsSrc a);

@@ -1,7 +1,4 @@
-// The generator's key-dependent parts: vertex lighting into the colour
-// outputs, haze and fog, and texture coordinates with the vectors they are
-// made from (eye direction, half angle, light direction, normal, position)
-// in object, tangent, view and world space.
+// The generator's vertex lighting into the colour outputs, and haze and fog.
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "engine/gr/dx9/dx9vsgen.h"
@@ -35,16 +32,17 @@ void Dx9ShaderGen::Lighting() {
     }
     if (!(m_fvf & (D3DFVF_NORMAL | FVF_TANGENT_FRAME))) {
         if (diffuse)
-            Op(VS_MOV, OD | 0, VS_XYZW, Literal(1.0f));
+            Op(VS_MOV, OD | 0, VS_XYZW, AllocLiteral(1.0f));
         if (dual)
-            Op(VS_MOV, OD | 1, VS_XYZW, Literal(1.0f));
+            Op(VS_MOV, OD | 1, VS_XYZW, AllocLiteral(1.0f));
         return;
     }
-    // Only lit colours use the factor: without a normal it would read one.
+    // The factor scales lit colours alone; taking it for a vertex without a
+    // normal would read an input the vertex lacks.
     if (m_keyBits & DX9_VSKEY_NDOTE)
         NdotE();
     const VsSrc ambient = Const(DX9_VSC_LIGHT_AMBIENT, 1);
-    const VsSrc zero = Literal(0.0f);
+    const VsSrc zero = AllocLiteral(0.0f);
     if (diffuse)
         m_temp.lightAccum = AllocTemp();
     if (dual)
@@ -79,14 +77,14 @@ void Dx9ShaderGen::DirectionalLights(unsigned n) {
         const VsSrc tx = Src(t, VS_SWZ_XXXX);
         Op(VS_DP3, t, VS_X, Src(normal), Neg(dir));
         if (m_keyBits & DX9_VSKEY_WRAPPED) {
-            const VsSrc half = Literal(0.5f);
+            const VsSrc half = AllocLiteral(0.5f);
             Op(VS_MAD, t, VS_X, tx, half, half);
             Op(VS_MUL, t, VS_X, tx, tx);
         }
         if (m_keyBits & DX9_VSKEY_NDOTE)
             Op(VS_MUL, t, VS_X, tx, Src(m_temp.nDotE, VS_SWZ_XXXX));
         else
-            Op(VS_MAX, t, VS_X, tx, Literal(0.0f));
+            Op(VS_MAX, t, VS_X, tx, AllocLiteral(0.0f));
         const uint32_t accum = dual && i > 0 ? m_temp.lightAccumDual : m_temp.lightAccum;
         Op(VS_MAD, accum, VS_XYZW, tx, color, Src(accum));
     }
@@ -114,7 +112,7 @@ void Dx9ShaderGen::OmniLights(unsigned m) {
         if (m_keyBits & DX9_VSKEY_NDOTE)
             Op(VS_MUL, t2, VS_XYZW, Src(t2), Src(m_temp.nDotE, VS_SWZ_XXXX));
         else
-            Op(VS_MAX, t2, VS_XYZW, Src(t2), Literal(0.0f));
+            Op(VS_MAX, t2, VS_XYZW, Src(t2), AllocLiteral(0.0f));
         Op(VS_MUL, t2, VS_XYZW, Src(t2), t3w);
         Op(VS_RCP, t3, VS_W, t3w);  // distance
         Op(VS_MUL, t2, VS_XYZW, Src(t2), Swz(pos, VS_SWZ_WWWW));  // far / 32
@@ -133,14 +131,14 @@ void Dx9ShaderGen::LightOutputs() {
     const uint32_t accum = m_temp.lightAccum, dualAccum = m_temp.lightAccumDual;
     auto out = [&](uint32_t dst, uint32_t mask, uint32_t value) {
         if (halved)
-            Op(VS_MUL, dst, mask, Src(value), Literal(0.5f));
+            Op(VS_MUL, dst, mask, Src(value), AllocLiteral(0.5f));
         else
             Op(VS_MOV, dst, mask, Src(value));
     };
     if (!(m_keyBits & DX9_VSKEY_DUAL)) {
         ASSERT_TEXT(accum != (unsigned)-1, "m_temp.lightAccum != (unsigned)-1");
         out(OD | 0, VS_XYZ, accum);
-        Op(VS_MOV, OD | 0, VS_W, Literal(1.0f));
+        Op(VS_MOV, OD | 0, VS_W, AllocLiteral(1.0f));
         return;
     }
     if (m_keyBits & DX9_VSKEY_DIFFUSE)
@@ -151,10 +149,10 @@ void Dx9ShaderGen::LightOutputs() {
             out(OD | 0, VS_XYZW, accum);
         } else {
             const uint32_t t = AllocTemp();
-            Op(VS_MIN, t, VS_XYZW, Src(dualAccum), Literal(0.0f));
+            Op(VS_MIN, t, VS_XYZW, Src(dualAccum), AllocLiteral(0.0f));
             if (halved) {
                 Op(VS_ADD, t, VS_XYZW, Src(accum), Src(t));
-                Op(VS_MUL, OD | 0, VS_XYZW, Src(t), Literal(0.5f));
+                Op(VS_MUL, OD | 0, VS_XYZW, Src(t), AllocLiteral(0.5f));
             } else {
                 Op(VS_ADD, OD | 0, VS_XYZW, Src(accum), Src(t));
             }
@@ -162,7 +160,7 @@ void Dx9ShaderGen::LightOutputs() {
         }
     }
     out(OD | 1, VS_XYZ, dualAccum);
-    Op(VS_MOV, OD | 1, VS_W, Literal(1.0f));
+    Op(VS_MOV, OD | 1, VS_W, AllocLiteral(1.0f));
 }
 
 void Dx9ShaderGen::Haze() {
@@ -181,7 +179,7 @@ void Dx9ShaderGen::Haze() {
         const uint32_t p = WorldPosition();
         const VsSrc params = Const(DX9_VSC_HAZE_PARAMS, 1);
         const VsSrc height = Const(DX9_VSC_HAZE_HEIGHT, 1);
-        const VsSrc one = Literal(1.0f);
+        const VsSrc one = AllocLiteral(1.0f);
         const uint32_t t = AllocTemp();
         d = ViewDepth(&scratch);
         const VsSrc depth = Neg(Src(d, VS_SWZ_ZZZZ));

@@ -119,8 +119,8 @@ uint32_t Dx9ShaderGen::NormalTangent() {
     if (m_temp.normalTangent != UNSET)
         return m_temp.normalTangent;
     const uint32_t r = m_temp.normalTangent = AllocTemp();
-    Op(VS_MOV, r, VS_XY, Literal(0.0f));
-    Op(VS_MOV, r, VS_ZW, Literal(1.0f));
+    Op(VS_MOV, r, VS_XY, AllocLiteral(0.0f));
+    Op(VS_MOV, r, VS_ZW, AllocLiteral(1.0f));
     return r;
 }
 
@@ -141,7 +141,7 @@ uint32_t Dx9ShaderGen::NormalView() {
 
 VsSrc Dx9ShaderGen::Unhandled(unsigned source, unsigned space) {
     LogPrintf(LOG_ERROR, "Unhandled vector / space combination %u, %u.", source, space);
-    return Literal(0.0f);
+    return AllocLiteral(0.0f);
 }
 
 VsSrc Dx9ShaderGen::SpaceNormal(unsigned space) {
@@ -206,9 +206,9 @@ void Dx9ShaderGen::TexCoords(unsigned count, const uint32_t words[]) {
     unsigned texOut = 0, colorOut = 0;
     auto zero = [&](bool toColor) {
         if (toColor)
-            Op(VS_MOV, VS_ATTROUT | colorOut++, VS_XYZW, Literal(0.0f));
+            Op(VS_MOV, VS_ATTROUT | colorOut++, VS_XYZW, AllocLiteral(0.0f));
         else
-            Op(VS_MOV, VS_TEXOUT | texOut++, VS_XY, Literal(0.0f));
+            Op(VS_MOV, VS_TEXOUT | texOut++, VS_XY, AllocLiteral(0.0f));
     };
     for (unsigned i = 0; i < count; ++i) {
         const uint32_t w = words[i];
@@ -255,7 +255,7 @@ void Dx9ShaderGen::TexCoords(unsigned count, const uint32_t words[]) {
         }
         if (w & TEXGEN_SPHERE) {
             const uint32_t r = AllocTemp();
-            const VsSrc half = Literal(0.5f);
+            const VsSrc half = AllocLiteral(0.5f);
             Op(VS_MAD, r, VS_X, Swz(a, VS_SWZ_XXXX), half, half);
             Op(VS_MAD, r, VS_Y, Neg(Swz(a, VS_SWZ_YYYY)), half, half);
             replace(r);
@@ -265,7 +265,7 @@ void Dx9ShaderGen::TexCoords(unsigned count, const uint32_t words[]) {
         if (w & (TEXGEN_MATRIX_2D | TEXGEN_MATRIX_3D)) {
             const bool volume = w & TEXGEN_MATRIX_3D;
             const VsSrc matrix = Const(DX9_VSC_TEX_TRANS0 + i, 3);
-            const VsSrc one = Literal(1.0f);
+            const VsSrc one = AllocLiteral(1.0f);
             const uint32_t u = AllocTemp(), r = AllocTemp();
             Op(VS_MOV, u, volume ? VS_XYZ : VS_XY, a);
             Op(VS_MOV, u, volume ? VS_W : VS_ZW, one);
@@ -283,7 +283,7 @@ void Dx9ShaderGen::TexCoords(unsigned count, const uint32_t words[]) {
         }
         if (w & TEXGEN_TO_COLOR) {
             ASSERT_TEXT(colorOut < 2, "colorOut < 2");
-            const VsSrc half = Literal(0.5f);
+            const VsSrc half = AllocLiteral(0.5f);
             const VsSrc value = (w & TEXGEN_COLOR_WYZX) ? Swz(a, VS_SWZ_WYZX) : a;
             Op(VS_MAD, VS_ATTROUT | colorOut++, VS_XYZW, value, half, half);
         } else {
