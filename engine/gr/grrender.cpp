@@ -92,3 +92,8 @@ void GrDeviceRender(HGrDevice dev, unsigned count, const HGrModel models[], unsi
     IGrDrawWriteBatches(IGrDeviceQueue(device, GR_QUEUE_FRAME), IGrLightGetAmbient(), s.sequence.Count(),
                         s.sequence.Ptr(), s.depths, &lights);
 }
+
+void GrDeviceRenderTestReset() {
+    s_submission.depths.shader.Clear();
+    s_submission.depths.material.Clear();
+}
