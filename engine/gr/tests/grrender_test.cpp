@@ -247,3 +247,44 @@ TEST_F(Render, ModelsWithNothingVisibleWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Render, ADynasetWithoutNormalsIsDrawnUnlit) {
+    const uint32_t white = 0xFFFFFFFF;
+    HGrLightZone zone = GrLightZoneCreate(GR_LIGHTZONE_NO_GLOBAL);
+    HGrLight light = GrLightCreate(zone, GR_LIGHT_DIRECTIONAL, &white, 1);
+    HGrMaterial lit = Material(2, 0, true);
+    HGrModel plain = Model({Dynaset(GR_FVF_POSITION)}, {lit});
+    HGrModel normals = Model({Dynaset(GR_FVF_POSITION | GR_FVF_NORMAL)}, {lit});
+    const HGrModel list[] = {plain, normals};
+    GrModelSetLightZone(2, list, zone);
+    IGrLightForgetSlots(nullptr);
+    GrDeviceRender(m_dev, 2, list, 0);
+    const Sent sent = Flush();
+    ASSERT_EQ(sent.lightSlots.size(), 1u);
+    ASSERT_EQ(sent.batches.size(), 1u);
+    const std::vector<std::vector<uint32_t>> records = Records(sent.batches[0]);
+    ASSERT_EQ(records.size(), 5u);
+    const unsigned words = DdiFixedSize(DDI_CMD_BATCH_DRAW_DYNASET) / 4;
+    for (unsigned i = 0; i < 2; ++i) {
+        const GrSubmodel& s = Sub(list[i]);
+        std::vector<uint32_t> draw = {DdiFixedSize(DDI_CMD_BATCH_DRAW_DYNASET),
+                                      DDI_CMD_BATCH_DRAW_DYNASET,
+                                      s.modelId,
+                                      0,
+                                      (uint32_t)s.dynasetId,
+                                      s.key.camera,
+                                      0,
+                                      0xFFFFFFFF,
+                                      1,
+                                      i ? 1u << sent.lightSlots[0] : 0u};
+        draw.resize(words, 0);  // no constants
+        EXPECT_EQ(records[3 + i], draw) << i;
+    }
+    GrModelSetLightZone(2, list, nullptr);
+    GrLightClose(light);
+    GrLightZoneClose(zone);
+}
+
+}  // namespace
