@@ -176,6 +176,7 @@ HGrModel GrModelCreate(unsigned count, const HGrGeometry geometry[], const HGrMa
 }
 
 HGrModel GrModelClone(HGrModel model) {
+    ASSERT(PropIsInteractive());
     const CGrModel* source = IGrModelFromHandle(model);
     CGrModel* copy = new CGrModel;
     copy->AddRef();
@@ -317,10 +318,7 @@ static void ReplaceGeometry(CGrModel* model, unsigned first, unsigned count, CGr
         IGrModelSetSubmodelGeometryObject(&submodel, geometry[i]);
         geometry[i]->Release();
     }
-    static TArray<GrMatrix> s_saved;
-    IGrCombinerGather(model->m_combiner, &s_saved);
-    IGrModelCompile(model);
-    IGrCombinerScatter(&model->m_combiner, s_saved.Count(), s_saved.Ptr());
+    IGrModelRecompile(model);
     IGrIdRelease(DDI_MODEL, model->GetId());
 }
 

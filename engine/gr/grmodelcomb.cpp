@@ -15,6 +15,7 @@ namespace {
 // Reused by every compile and update.
 TArray<GrCombinerGeometry> s_geometry;
 TArray<GrBound> s_submodelBound;
+TArray<GrMatrix> s_savedTransforms;
 
 const GrCombinerGeometry* Geometry(const CGrModel& model) {
     const unsigned count = model.m_submodel.Count();
@@ -64,6 +65,12 @@ void IGrModelCompile(CGrModel* model) {
     FillBounds(model);
 }
 
+void IGrModelRecompile(CGrModel* model) {
+    IGrCombinerGather(model->m_combiner, &s_savedTransforms);
+    IGrModelCompile(model);
+    IGrCombinerScatter(&model->m_combiner, s_savedTransforms.Count(), s_savedTransforms.Ptr());
+}
+
 bool IGrModelNeedsUpdate(const CGrModel& model) {
     return model.m_combiner.dirty || model.m_dynasetToBound.Count();
 }
@@ -75,11 +82,10 @@ void IGrModelUpdate(CGrModel* model) {
     const uint32_t failed = IGrCombinerRun(&c);
     if (failed != GR_COMBINER_END) {
         // The world transforms are kept: only the program was bad.
-        static TArray<GrMatrix> s_saved;
-        IGrCombinerGather(c, &s_saved);
+        IGrCombinerGather(c, &s_savedTransforms);
         IGrCombinerDumpError(&c, count, Geometry(*model), failed, model->m_userTag);
         FillBounds(model);
-        IGrCombinerScatter(&c, s_saved.Count(), s_saved.Ptr());
+        IGrCombinerScatter(&c, s_savedTransforms.Count(), s_savedTransforms.Ptr());
         return;
     }
     for (const GrDynasetBound& entry : model->m_dynasetToBound)

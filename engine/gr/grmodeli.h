@@ -115,6 +115,8 @@ void IGrModelSetSubmodelGeometryObject(GrSubmodel* submodel, CGrIdObject* geomet
 void IGrModelSetSubmodelMaterialObject(GrSubmodel* submodel, CGrMaterial* material);
 // Compiles the combiner from the submodels and fills the group bounds.
 void IGrModelCompile(CGrModel* model);
+// The same for new geometry: world transforms are kept by index, new ones zero.
+void IGrModelRecompile(CGrModel* model);
 // Runs the combine program and brings every bound up to date.
 void IGrModelUpdate(CGrModel* model);
 bool IGrModelNeedsUpdate(const CGrModel& model);

@@ -208,16 +208,22 @@ TEST_F(Models, SubmissionSplitsOffSortGroupSixteen) {
 }
 
 TEST_F(Models, HiddenSubmodelsAddNothingToTheCounters) {
-    HGrModel model = Model({Triangle(10), Triangle(10, 50)}, {Material(2), Material(2)});
+    // An occluder quad at z 20 hides the triangle at z 30 behind it.
+    const Coord3f quad[1][4] = {{{-5, -5, 20}, {5, -5, 20}, {5, 5, 20}, {-5, 5, 20}}};
+    GrTransformSetOccluders(1, quad);
+    HGrModel model = Model({Triangle(10), Triangle(10, 50), Triangle(30)}, {Material(2), Material(2), Material(2)});
     const uint32_t triangles = GrPerfGetCounter(12, GR_PERIOD_CURRENT_FRAME);
     const uint32_t vertices = GrPerfGetCounter(13, GR_PERIOD_CURRENT_FRAME);
     float totals[GR_MODEL_PASSES] = {};
     GrDrawGroups groups;
     IGrModelSubmit(m_device, Ptr(model), totals, 0xFFFFFFFF, 0, groups);
-    // The one off to the side is culled.
-    EXPECT_EQ(groups[2].Count(), 1u);
+    GrTransformSetOccluders(0, nullptr);
+    // The one off to the side is outside the frustum.
+    ASSERT_EQ(groups[2].Count(), 1u);
+    EXPECT_EQ(IGrDrawItemOf(groups[2][0]), &Ptr(model)->m_submodel[0]);
     EXPECT_EQ(GrPerfGetCounter(12, GR_PERIOD_CURRENT_FRAME), triangles + 1);
     EXPECT_EQ(GrPerfGetCounter(13, GR_PERIOD_CURRENT_FRAME), vertices + 3);
+    EXPECT_EQ(totals[0], 1);
     EXPECT_GT(IGrDrawItemOf(groups[2][0])->key.depth, 0.08f);
 }
 
