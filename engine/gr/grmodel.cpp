@@ -374,7 +374,16 @@ void GrModelSetSubmodelMaterial(HGrModel model, unsigned index, HGrMaterial mate
 }
 
 void GrModelSetSubmodelConstant(HGrModel model, unsigned index, uint32_t constant, const float value[4]) {
-    IGrModelSetConstant(&IGrModelFromHandle(model)->Submodel(index).overrides, constant, value);
+    CGrModel* ptr = IGrModelFromHandle(model);
+    GrModelConstants& overrides = ptr->Submodel(index).overrides;
+    unsigned at;
+    if (ptr->m_renderRefCount && overrides.Count() == overrides.Alloc() && !overrides.Find(constant, &at)) {
+        // Growing would move the list that queued draw records point at.
+        GrModelConstants grown(overrides);
+        ptr->m_retiredConstants.Add(std::move(overrides));
+        overrides = std::move(grown);
+    }
+    IGrModelSetConstant(&overrides, constant, value);
 }
 
 CGrIdObject* IGrModelGetSubmodelGeometry(const CGrModel* model, unsigned index) {

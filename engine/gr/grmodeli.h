@@ -94,6 +94,8 @@ public:
     unsigned m_renderPass;
     TArray<GrMatrix> m_texTransform2;
     unsigned m_renderRefCount;  // render-queue entries holding the model
+    // Constant lists that queued draw records still point at, until the pass ends.
+    TArray<GrModelConstants> m_retiredConstants;
     TArray<GrSubmodel> m_submodel;
     TArray<GrMatrix> m_texTransform;
 };

@@ -60,7 +60,8 @@ void IGrModelReleaseQueueById(int deviceIndex) {
     TArray<CGrModel*>& row = s_renderQueues[(unsigned)deviceIndex];
     for (CGrModel* model : row) {
         ASSERT_TEXT(model->m_renderRefCount, "m_renderRefCount");
-        --model->m_renderRefCount;
+        if (!--model->m_renderRefCount)
+            model->m_retiredConstants.Clear();
     }
     row.Trunc(0);
 }

@@ -3,6 +3,7 @@
 // out, kept minimum depths, and batches written while queue 2 is flushed.
 #include "engine/gr/grrender.h"
 
+#include "base/os/win32/core/exeheap.h"
 #include "base/rtl/endian.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grlight.h"
@@ -285,6 +286,58 @@ TEST_F(Render, ADynasetWithoutNormalsIsDrawnUnlit) {
     GrModelSetLightZone(2, list, nullptr);
     GrLightClose(light);
     GrLightZoneClose(zone);
+}
+
+}  // namespace
+
+namespace {
+
+// Constants may change while a model is queued; a new one must not move the
+// list that the queued draw record points at.
+TEST_F(Render, ConstantsAddedWhileQueuedLeaveTheQueuedListIntact) {
+    HGrModel model = Model({Triangle(10)}, {Material(2)});
+    // Fill the list to its allocation.
+    unsigned full = 0;
+    do {
+        const float value[4] = {(float)full, 0, 0, 0};
+        GrModelSetSubmodelConstant(model, 0, 100 + full++, value);
+    } while (Sub(model).overrides.Count() < Sub(model).overrides.Alloc());
+    const unsigned FULL = full;
+    GrDeviceRender(m_dev, 1, &model, 0);
+    const float more[4] = {-1, -1, -1, -1};
+    GrModelSetSubmodelConstant(model, 0, 50, more);
+    EXPECT_EQ(Sub(model).overrides.Count(), FULL + 1);
+    // Whatever the heap hands out next must not land in the queued list.
+    std::vector<void*> blocks;
+    for (unsigned i = 0; i < 8; ++i) {
+        blocks.push_back(ALLOC(FULL * sizeof(GrModelConstant)));
+        memset(blocks.back(), 0xEE, FULL * sizeof(GrModelConstant));
+    }
+    std::vector<GrModelConstant> seen;
+    Recorder::s_onRecord = [&](int, unsigned type) {
+        if (type != DDI_CMD_DRAW_BATCH)
+            return;
+        const std::vector<uint8_t>& bytes = Recorder::s_calls.back().bytes;
+        for (size_t at = 0; at + 8 <= bytes.size(); at += LeGet32(&bytes[at])) {
+            if (LeGet32(&bytes[at + 4]) != DDI_CMD_BATCH_DRAW_GEOSET)
+                continue;
+            CDdiReader reader(&bytes[at]);
+            for (unsigned f = 0; f < 8; ++f)
+                reader.U32();
+            const GrModelConstant* list = reader.Ptr<const GrModelConstant>();
+            seen.assign(list, list + reader.U32());
+        }
+    };
+    GrDeviceFlush(m_dev);
+    Recorder::s_onRecord = nullptr;
+    for (void* block : blocks)
+        FREE(block);
+    ASSERT_EQ(seen.size(), FULL);
+    for (unsigned i = 0; i < FULL; ++i) {
+        EXPECT_EQ(seen[i].id, 100 + i);
+        EXPECT_EQ(seen[i].value[0], (float)i);
+    }
+    EXPECT_EQ(Ptr(model)->m_retiredConstants.Count(), 0u);  // dropped with the pass
 }
 
 }  // namespace
