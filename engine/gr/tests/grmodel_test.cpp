@@ -62,6 +62,23 @@ TEST_F(Models, CreatedWithDefaultsAndReferences) {
     EXPECT_EQ(Object(dyn)->RefCount(), dynasetRefs);
 }
 
+TEST_F(Models, TextureTransformsTheMaterialsUseStartAsTheIdentity) {
+    const int op = GR_TEXOP_LOAD, transform = 1;
+    const uint32_t flags = GR_TEXFLAG_TRANSFORM;
+    HGrMaterial transformed = GrMaterialCreate(1, &m_tex[0], &op, &flags, nullptr, &transform, 0, 0);
+    m_materials.push_back(transformed);
+    HGrModel model = Model({Triangle(10), Triangle(20)}, {Material(2), transformed});
+    unsigned count;
+    const GrMatrix* sets = IGrModelGetTexTransforms(Ptr(model), &count);
+    ASSERT_EQ(count, 2u);
+    GrMatrix identity;
+    GrMatrixIdentity(&identity);
+    for (unsigned i = 0; i < count; ++i)
+        EXPECT_EQ(0, memcmp(&sets[i], &identity, sizeof(identity))) << i;
+    IGrModelGetTexTransforms2(Ptr(model), &count);
+    EXPECT_EQ(count, 0u);  // no bump shader
+}
+
 TEST_F(Models, ColoursAlphaAndVisibility) {
     HGrModel model = Model({Triangle(10), Triangle(20)}, {Material(2), Material(2)});
     GrModelSetColor(model, 0x80112233);
