@@ -3,11 +3,19 @@
 #include <initializer_list>
 #include <new>
 
+#include "external/src/tonal/src/tonal_codec_raw.h"
+#include "external/src/tonal/src/tonal_codec_tag.h"
+#include "external/src/tonal/src/tonal_codec_wav.h"
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_dsp_oscillator.h"
 #include "external/src/tonal/src/tonal_dsp_sfxreverb.h"
+#include "external/src/tonal/src/tonal_dsp_soundcard.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_globals.h"
+#include "external/src/tonal/src/tonal_output_nosound.h"
+#include "external/src/tonal/src/tonal_output_select.h"
+#include "external/src/tonal/src/tonal_output_software.h"
+#include "external/src/tonal/src/tonal_output_wavwriter.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_string.h"
@@ -135,7 +143,8 @@ TonalResult SystemI::release() {
     return RESULT_OK;
 }
 
-// The registry with the library's own plug-ins; each arrives with its part.
+// The registry with the library's own plug-ins, in the order they are tried:
+// outputs, codecs, effects, and last the codec that takes whatever it is given.
 TonalResult SystemI::registerBuiltins() {
     if (pluginsRegistered)
         return RESULT_OK;
@@ -144,13 +153,28 @@ TonalResult SystemI::registerBuiltins() {
         if (result != RESULT_OK)
             return result;
         PluginFactorySetSystem(plugins, this);
+        PluginFactorySetPath(plugins, pluginPath);
     }
-    // The built-in effects: the oscillator, the effects in their list's order, the SFX reverb.
-    TonalResult result = PluginFactoryRegisterDsp(plugins, TonalDspOscillatorGetDescription(), nullptr, nullptr);
+    TonalResult result = OutputRegisterPlatform(plugins);
+    for (OutputGetDescriptionFn get : {OutputWavWriterGetDescription, OutputNoSoundGetDescription,
+                                       OutputNoSoundNrtGetDescription})
+        if (result == RESULT_OK)
+            result = PluginFactoryRegisterOutput(plugins, get(), nullptr, nullptr);
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterCodec(plugins, CodecTagGetDescription(), nullptr, nullptr);
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterCodec(plugins, CodecWavGetDescription(), nullptr, &wavCodecIndex);
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterCodec(plugins, CodecRawGetDescription(), nullptr, nullptr);
+    // The effects: the oscillator, the effects in their list's order, the SFX reverb.
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterDsp(plugins, TonalDspOscillatorGetDescription(), nullptr, nullptr);
     for (const DspGetDescription* effect = DspEffectDescriptions(); result == RESULT_OK && *effect; ++effect)
         result = PluginFactoryRegisterDsp(plugins, (*effect)(), nullptr, nullptr);
     if (result == RESULT_OK)
         result = PluginFactoryRegisterDsp(plugins, TonalDspSfxReverbGetDescription(), nullptr, nullptr);
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterCodec(plugins, CodecUserGetDescription(), nullptr, nullptr);
     if (result != RESULT_OK)
         return result;
     pluginsRegistered = 1;
@@ -175,6 +199,8 @@ TonalResult SystemI::setOutput(int32_t type) {
         output = nullptr;
     }
     TonalResult result = registerBuiltins();
+    if (result == RESULT_OK && type == OUTPUT_AUTODETECT)
+        result = OutputDefaultType(&type);
     if (result != RESULT_OK)
         return result;
     int32_t count = 0;
@@ -182,10 +208,7 @@ TonalResult SystemI::setOutput(int32_t type) {
     for (int32_t i = 0; i < count; ++i) {
         OutputDescription* description;
         PluginFactoryGetOutput(plugins, i, &description);
-        // Without a type the first registered back-end is the platform's.
-        if (type != OUTPUT_AUTODETECT && description->type != type)
-            continue;
-        if (type == OUTPUT_AUTODETECT && description->type == OUTPUT_SOFTWARE)
+        if (description->type != type)
             continue;
         result = PluginFactoryCreateOutput(plugins, description, &output);
         if (result != RESULT_OK)
@@ -216,7 +239,7 @@ TonalResult SystemI::getNumDrivers(int32_t* count) {
     }
     if (!output->description.getNumDrivers)
         return RESULT_OK;
-    output->state.readFromMixer = nullptr;
+    output->state.readFromMixer = OutputReadFromMixer;
     TonalResult result = output->description.getNumDrivers(&output->state, count);
     if (result != RESULT_OK)
         *count = 0;
@@ -230,6 +253,7 @@ TonalResult SystemI::getDriverInfo(int32_t index, char* name, int32_t length, vo
         return result;
     if (index < 0 || index >= count)
         return RESULT_INVALID_PARAM;
+    output->state.readFromMixer = OutputReadFromMixer;
     if (output->description.getDriverInfo)
         return output->description.getDriverInfo(&output->state, index, name, length, guid);
     if (output->description.getDriverName)
@@ -250,6 +274,7 @@ TonalResult SystemI::getDriverCaps(int32_t index, uint32_t* caps, int32_t* minFr
     uint32_t c = 0;
     int32_t low = 0, high = 0, speaker = SPEAKERMODE_STEREO;
     const OutputDescription& d = output->description;
+    output->state.readFromMixer = OutputReadFromMixer;
     if (d.getDriverCapsEx2)
         result = d.getDriverCapsEx2(&output->state, index, &c, &low, &high, &speaker, &output->hardware2D,
                                     &output->hardware3D, &output->hardwareTotal);
@@ -394,6 +419,7 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
 
     if (result == RESULT_OK) {
         const OutputDescription& d = output->description;
+        output->state.readFromMixer = OutputReadFromMixer;
         if (d.initEx) {
             int32_t mode = speakerMode;
             result = d.initEx(&output->state, driver, flags, &outputRate, outputChannels, &softwareFormat, &mode,
@@ -409,8 +435,8 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
         result = initSoftwareMixer();
     if (result == RESULT_OK)
         result = createMasterGroups();
-    if (result == RESULT_OK && output->description.start)
-        result = output->description.start(&output->state);
+    if (result == RESULT_OK)
+        result = startOutput();
 
     if (result == RESULT_OK && maxChannels > 0) {
         channels = static_cast<ChannelI*>(TONAL_CALLOC(uint32_t(maxChannels) * uint32_t(sizeof(ChannelI))));
@@ -475,14 +501,20 @@ TonalResult SystemI::close(bool keepRunning) {
             if (result != RESULT_OK)
                 return result;
         }
-        if (output) {
-            if (output->description.stop)
-                output->description.stop(&output->state);
-            if (output->description.close)
-                output->description.close(&output->state);
-            output->release();
-            output = nullptr;
-        }
+    }
+    // A partial close stops and closes the output too, so that the next init
+    // starts it from the beginning instead of under a running mixer.
+    if (output && initialised) {
+        TonalResult result = stopOutput();
+        if (result != RESULT_OK)
+            return result;
+    }
+    releaseFixedUnits();
+    if (output && initialised && output->description.close)
+        output->description.close(&output->state);
+    if (output && !keepRunning) {
+        output->release();
+        output = nullptr;
     }
     releaseGroups();
     reverb3DActive = 0;
@@ -490,6 +522,9 @@ TonalResult SystemI::close(bool keepRunning) {
         static_cast<ReverbI*>(userReverbs.link.next->owner)->release(true);
     globalReverb.release(false);
     ambientReverb.release(false);
+    if (softwareOutput)
+        softwareOutput->release();
+    softwareOutput = nullptr;
     closeSoftwareMixer();
     if (channels) {
         for (int32_t i = 0; i < numChannels; ++i)
@@ -533,8 +568,63 @@ TonalResult SystemI::initSoftwareMixer() {
         uintptr_t at = (reinterpret_cast<uintptr_t>(mixBufferBlocks[i]) + 15) & ~uintptr_t(15);
         mixBuffers[i] = reinterpret_cast<float*>(at);
     }
-    return connectionPool.create(this, 2 * softwareChannels + 1, outputChannels > 2 ? outputChannels : 2,
-                                 maxInputChannels);
+    result = connectionPool.create(this, 2 * softwareChannels + 1, outputChannels > 2 ? outputChannels : 2,
+                                   maxInputChannels);
+    if (result == RESULT_OK)
+        result = OutputSoftware::Create(this, &softwareOutput);
+    if (result == RESULT_OK)
+        result = buildFixedUnits();
+    return result;
+}
+
+// The root of the network and the unit every channel group feeds, joined.
+TonalResult SystemI::buildFixedUnits() {
+    DspDescription card = {};
+    TonalStrCopy(card.name, "Tonal SoundCard Unit");
+    card.version = DSP_VERSION;
+    card.channels = outputChannels;
+    card.format = softwareFormat;
+    card.category = DSP_CATEGORY_SOUNDCARD;
+    DSPI* unit = nullptr;
+    TonalResult result = createDsp(&card, &unit);
+    if (result != RESULT_OK)
+        return result;
+    soundCard = static_cast<DSPSoundCard*>(unit);
+    soundCard->flags |= DSP_FLAG_ACTIVE;
+
+    DspDescription target = {};
+    TonalStrCopy(target.name, "Tonal ChannelGroup Target Unit");
+    target.version = DSP_VERSION;
+    target.format = SOUND_FORMAT_PCMFLOAT;
+    result = createDsp(&target, &targetUnit);
+    if (result != RESULT_OK)
+        return result;
+    targetUnit->setDefaults(float(outputRate), -1.0f, -1.0f, -1);
+    targetUnit->flags |= DSP_FLAG_ACTIVE;
+    return soundCard->connect(targetUnit, false, nullptr, true);
+}
+
+void SystemI::releaseFixedUnits() {
+    if (targetUnit)
+        targetUnit->release(true);
+    targetUnit = nullptr;
+    if (soundCard)
+        soundCard->release(true);
+    soundCard = nullptr;
+}
+
+// The output's own start, else the mixer thread for a ring the core fills.
+TonalResult SystemI::startOutput() {
+    output->state.readFromMixer = OutputReadFromMixer;
+    if (output->description.start)
+        return output->description.start(&output->state);
+    return output->description.polling ? OutputStartMixerThread(output) : RESULT_OK;
+}
+
+TonalResult SystemI::stopOutput() {
+    if (output->description.stop)
+        return output->description.stop(&output->state);
+    return output->description.polling ? OutputStopMixerThread(output) : RESULT_OK;
 }
 
 void SystemI::closeSoftwareMixer() {
@@ -654,6 +744,11 @@ TonalResult SystemI::update() {
     TonalResult result = RESULT_OK;
     if (output && output->description.update)
         result = output->description.update(&output->state);
+    // A mixer thread driven by the update makes one pass, done before the update returns.
+    if (result == RESULT_OK && output && output->signalDriven && output->mixed) {
+        TonalThreadWake(&output->mixerThread);
+        TonalSemaphoreWait(output->mixed);
+    }
     TonalTimeGetMs(&lastUpdateTime);
     updateCpu.stop(95);
     return result;

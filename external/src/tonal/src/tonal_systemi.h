@@ -16,6 +16,8 @@
 namespace tonal {
 
 struct PluginFactory;
+class DSPSoundCard;
+class OutputSoftware;
 class SoundGroupI;
 class SoundI;
 
@@ -170,6 +172,14 @@ public:
     ReverbI ambientReverb;
     ReverbI userReverbs;  // inert head of the list of 3D reverbs
 
+    // The network's two fixed units: the root, and the unit every channel
+    // group head feeds; `mixing` is set while the root is being read.
+    OutputSoftware* softwareOutput = nullptr;
+    DSPSoundCard* soundCard = nullptr;
+    DSPI* targetUnit = nullptr;
+    uint8_t mixing = 0;
+    int32_t wavCodecIndex = -1;  // in the registry's codecs
+
     // The DSP engine: scratch index of the mix buffers, connections, units
     // and the command queue that defers structural changes past a mix.
     int32_t mixBufferIndex = 0;
@@ -199,6 +209,10 @@ private:
     void orderSpeakers(int32_t count);
     TonalResult initSoftwareMixer();
     void closeSoftwareMixer();
+    TonalResult buildFixedUnits();
+    void releaseFixedUnits();
+    TonalResult startOutput();
+    TonalResult stopOutput();
     TonalResult registerBuiltins();
     TonalResult startStreamThread();
     void stopStreamThread();
