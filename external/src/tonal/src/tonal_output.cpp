@@ -51,12 +51,13 @@ TonalResult OutputReadFromMixer(OutputState* state, void* buffer, uint32_t lengt
     if (result == RESULT_OK && output->description.postMix)
         result = output->description.postMix(state);
     TonalCritSectionLeave(system->dspNetworkLock);
-    TonalCritSectionLeave(system->dspLock);
-
+    // The clocks move under the DSP lock, so that a reader holding it never
+    // sees half of a 64-bit count.
     system->mixedSamples += done;
     TonalGlobals* globals = TonalGetGlobals();
     globals->mixTime += uint64_t(double(system->blockLength) / double(system->outputRate) * 1000.0 * 4294967296.0);
     TonalTimeGetMs(&globals->lastMixMs);
+    TonalCritSectionLeave(system->dspLock);
     return result;
 }
 

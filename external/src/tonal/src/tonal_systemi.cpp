@@ -737,6 +737,21 @@ TonalResult SystemI::stopChannelsOfSound(SoundI*) {
     return RESULT_OK;  // nothing plays on a slot until channels arrive
 }
 
+TonalResult SystemI::getDspHead(DSPI** unit) {
+    if (!unit)
+        return RESULT_INVALID_PARAM;
+    *unit = soundCard;
+    return soundCard ? RESULT_OK : RESULT_INTERNAL;
+}
+
+TonalResult SystemI::lockDsp() {
+    return dspLock ? TonalCritSectionEnter(dspLock) : RESULT_OK;
+}
+
+TonalResult SystemI::unlockDsp() {
+    return dspLock ? TonalCritSectionLeave(dspLock) : RESULT_OK;
+}
+
 TonalResult SystemI::update() {
     if (!initialised)
         return RESULT_UNINITIALIZED;

@@ -92,6 +92,11 @@ public:
     TonalResult createSoundGroup(const char* name, SoundGroupI** group);
     // Stops every channel that plays the sound, before it goes away.
     TonalResult stopChannelsOfSound(SoundI* sound);
+    // The root of the DSP network: the soundcard unit.
+    TonalResult getDspHead(DSPI** unit);
+    // The lock a mix holds for a whole block: changes made under it are never seen half done.
+    TonalResult lockDsp();
+    TonalResult unlockDsp();
     TonalResult stopRecording();
 
     void placeSpeaker(int32_t index, float x, float z);

@@ -10,6 +10,7 @@
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_dsp_soundcard.h"
 #include "external/src/tonal/src/tonal_globals.h"
+#include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_output_select.h"
 #include "external/src/tonal/src/tonal_output_software.h"
 #include "external/src/tonal/src/tonal_plugin.h"
@@ -91,6 +92,14 @@ protected:
         TonalSystem system = system_;
         system_ = nullptr;
         return TonalSystemRelease(system);
+    }
+
+    // The mixed-sample clock as a mix leaves it.
+    uint64_t Mixed() {
+        system_->lockDsp();
+        const uint64_t mixed = system_->mixedSamples;
+        system_->unlockDsp();
+        return mixed;
     }
 
     TonalSystem system_ = nullptr;
@@ -295,12 +304,12 @@ TEST_F(SystemStart, RealTimeNoSoundMixesOnItsOwnThreadAtTheClock) {
     ASSERT_EQ(Start(OUTPUT_NOSOUND), RESULT_OK);
     Counter();
     EXPECT_EQ(s_threads, std::vector<std::string>{"Tonal mixer thread"});
-    const uint64_t wanted = system_->mixedSamples + 8 * 1024;
-    for (int waited = 0; system_->mixedSamples < wanted && waited < 20000; ++waited)
+    const uint64_t wanted = Mixed() + 8 * 1024;
+    for (int waited = 0; Mixed() < wanted && waited < 20000; ++waited)
         TonalSleep(1);
     uint32_t nowMs = 0;
     TonalTimeGetMs(&nowMs);
-    const uint64_t mixed = system_->mixedSamples;
+    const uint64_t mixed = Mixed();
     ASSERT_GE(mixed, wanted);
     EXPECT_EQ(mixed % 1024, 0u);
     EXPECT_LE(mixed, uint64_t(nowMs - startMs + 2) * 48 + 4 * 1024);
@@ -437,4 +446,37 @@ TEST_F(SystemStart, FloatOutputTakesTheMixWithoutConversion) {
         ASSERT_EQ(mix[2 * s], 0.25f * centre) << s;
         ASSERT_EQ(mix[2 * s + 1], 0.25f * centre) << s;
     }
+}
+
+// A second init closes the running output first: its mixer thread no longer
+// runs while the network is taken down, and its ring is not made twice.
+TEST_F(SystemStart, InitAgainRestartsTheOutputInsteadOfMixingUnderIt) {
+    s_threads.clear();
+    TonalGetGlobals()->debugCallback = RecordThreads;
+    ASSERT_EQ(Start(OUTPUT_NOSOUND), RESULT_OK);
+    DSPI* firstHead = nullptr;
+    ASSERT_EQ(system_->getDspHead(&firstHead), RESULT_OK);
+    EXPECT_EQ(firstHead, system_->soundCard);
+    const int32_t before = TonalMemGetPool()->bytesInUse;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(TonalSystemInit(system_, 8, INIT_STREAM_FROM_UPDATE, nullptr), RESULT_OK);
+    EXPECT_EQ(TonalMemGetPool()->bytesInUse, before);
+    EXPECT_EQ(s_threads, std::vector<std::string>(4, "Tonal mixer thread"));
+    int32_t inputs = 0;
+    ASSERT_EQ(system_->soundCard->getNumInputs(&inputs, true), RESULT_OK);
+    EXPECT_EQ(inputs, 1);
+    const uint64_t wanted = Mixed() + 4 * 1024;
+    for (int waited = 0; Mixed() < wanted && waited < 20000; ++waited)
+        TonalSleep(1);
+    EXPECT_GE(Mixed(), wanted);
+}
+
+TEST_F(SystemStart, DspHeadIsTheSoundcardUnit) {
+    ASSERT_EQ(Start(OUTPUT_NOSOUND_NRT, INIT_STREAM_FROM_UPDATE | INIT_SOFTWARE_DISABLE), RESULT_OK);
+    DSPI* head = reinterpret_cast<DSPI*>(uintptr_t(1));
+    EXPECT_EQ(system_->getDspHead(nullptr), RESULT_INVALID_PARAM);
+    EXPECT_EQ(system_->getDspHead(&head), RESULT_INTERNAL);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_EQ(system_->lockDsp(), RESULT_OK);
+    EXPECT_EQ(system_->unlockDsp(), RESULT_OK);
 }
