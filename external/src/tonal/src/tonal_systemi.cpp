@@ -592,16 +592,25 @@ TonalResult SystemI::buildFixedUnits() {
     soundCard = static_cast<DSPSoundCard*>(unit);
     soundCard->flags |= DSP_FLAG_ACTIVE;
 
-    DspDescription target = {};
-    TonalStrCopy(target.name, "Tonal ChannelGroup Target Unit");
-    target.version = DSP_VERSION;
-    target.format = SOUND_FORMAT_PCMFLOAT;
-    result = createDsp(&target, &targetUnit);
+    result = createMixingUnit("Tonal ChannelGroup Target Unit", &targetUnit);
     if (result != RESULT_OK)
         return result;
-    targetUnit->setDefaults(float(outputRate), -1.0f, -1.0f, -1);
-    targetUnit->flags |= DSP_FLAG_ACTIVE;
     return soundCard->connect(targetUnit, false, nullptr, true);
+}
+
+// A unit of the system's own that only mixes its inputs, active.
+TonalResult SystemI::createMixingUnit(const char* name, DSPI** unit) {
+    DspDescription d = {};
+    TonalStrCopyN(d.name, name, int(sizeof(d.name)) - 1);
+    d.version = DSP_VERSION;
+    d.format = SOUND_FORMAT_PCMFLOAT;
+    *unit = nullptr;  // a unit passed in would be built in place
+    TonalResult result = createDsp(&d, unit);
+    if (result != RESULT_OK)
+        return result;
+    (*unit)->setDefaults(float(outputRate), -1.0f, -1.0f, -1);
+    (*unit)->flags |= DSP_FLAG_ACTIVE;
+    return RESULT_OK;
 }
 
 void SystemI::releaseFixedUnits() {
@@ -735,6 +744,30 @@ void SystemI::releaseGroups() {
 
 TonalResult SystemI::stopChannelsOfSound(SoundI*) {
     return RESULT_OK;  // nothing plays on a slot until channels arrive
+}
+
+TonalResult SystemI::createChannelGroupHead(const char* name, DSPI** head) {
+    if (!head)
+        return RESULT_INVALID_PARAM;
+    *head = nullptr;
+    if (!softwareOutput || !targetUnit)
+        return RESULT_OK;
+    char unitName[32] = "ChannelGroup";
+    if (name) {
+        TonalStrCat(unitName, ":");
+        TonalStrCatN(unitName, name, 18);
+    }
+    DSPI* unit = nullptr;
+    TonalResult result = createMixingUnit(unitName, &unit);
+    if (result != RESULT_OK)
+        return result;
+    result = targetUnit->addInputQueued(unit, nullptr, nullptr, DSP_COMMAND_CONNECT);
+    if (result != RESULT_OK) {
+        unit->release(true);
+        return result;
+    }
+    *head = unit;
+    return RESULT_OK;
 }
 
 TonalResult SystemI::getDspHead(DSPI** unit) {

@@ -92,6 +92,10 @@ public:
     TonalResult createSoundGroup(const char* name, SoundGroupI** group);
     // Stops every channel that plays the sound, before it goes away.
     TonalResult stopChannelsOfSound(SoundI* sound);
+    // The head unit of a new channel group ("ChannelGroup", or with a name
+    // "ChannelGroup:" and at most 18 bytes of it), active and queued as an
+    // input of the target unit. Without a software output there is none.
+    TonalResult createChannelGroupHead(const char* name, DSPI** head);
     // The root of the DSP network: the soundcard unit.
     TonalResult getDspHead(DSPI** unit);
     // The lock a mix holds for a whole block: changes made under it are never seen half done.
@@ -215,6 +219,7 @@ private:
     TonalResult initSoftwareMixer();
     void closeSoftwareMixer();
     TonalResult buildFixedUnits();
+    TonalResult createMixingUnit(const char* name, DSPI** unit);
     void releaseFixedUnits();
     TonalResult startOutput();
     TonalResult stopOutput();

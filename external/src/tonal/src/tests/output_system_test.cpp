@@ -480,3 +480,35 @@ TEST_F(SystemStart, DspHeadIsTheSoundcardUnit) {
     EXPECT_EQ(system_->lockDsp(), RESULT_OK);
     EXPECT_EQ(system_->unlockDsp(), RESULT_OK);
 }
+
+TEST_F(SystemStart, ChannelGroupHeadsFeedTheTargetUnit) {
+    ASSERT_EQ(Start(OUTPUT_NOSOUND_NRT), RESULT_OK);
+    struct Case {
+        const char* name;
+        const char* unit;
+    } cases[] = {
+        {nullptr, "ChannelGroup"},
+        {"music", "ChannelGroup:music"},
+        {"abcdefghijklmnopqrstuvwxyz0123", "ChannelGroup:abcdefghijklmnopqr"},  // 30 bytes: 18 kept
+    };
+    std::vector<DSPI*> heads;
+    for (const Case& c : cases) {
+        DSPI* head = nullptr;
+        ASSERT_EQ(system_->createChannelGroupHead(c.name, &head), RESULT_OK);
+        ASSERT_NE(head, nullptr);
+        char name[32] = {};
+        head->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_STREQ(name, c.unit);
+        EXPECT_TRUE(head->flags & DSP_FLAG_ACTIVE);
+        heads.push_back(head);
+    }
+    EXPECT_EQ(strlen("ChannelGroup:abcdefghijklmnopqr"), 31u);
+    int32_t inputs = 0;
+    ASSERT_EQ(system_->targetUnit->getNumInputs(&inputs, true), RESULT_OK);  // runs the queued connects
+    EXPECT_EQ(inputs, 3);
+    for (DSPI* head : heads) {
+        EXPECT_EQ(head->treeLevel, 2);
+        EXPECT_EQ(head->release(true), RESULT_OK);
+    }
+    EXPECT_EQ(system_->createChannelGroupHead("x", nullptr), RESULT_INVALID_PARAM);
+}
