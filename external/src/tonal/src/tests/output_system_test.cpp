@@ -471,7 +471,7 @@ TEST_F(SystemStart, InitAgainRestartsTheOutputInsteadOfMixingUnderIt) {
     EXPECT_GE(Mixed(), wanted);
 }
 
-TEST_F(SystemStart, DspHeadIsTheSoundcardUnit) {
+TEST_F(SystemStart, WithoutTheSoftwareMixerThereIsNoNetwork) {
     ASSERT_EQ(Start(OUTPUT_NOSOUND_NRT, INIT_STREAM_FROM_UPDATE | INIT_SOFTWARE_DISABLE), RESULT_OK);
     DSPI* head = reinterpret_cast<DSPI*>(uintptr_t(1));
     EXPECT_EQ(system_->getDspHead(nullptr), RESULT_INVALID_PARAM);
@@ -479,6 +479,10 @@ TEST_F(SystemStart, DspHeadIsTheSoundcardUnit) {
     EXPECT_EQ(head, nullptr);
     EXPECT_EQ(system_->lockDsp(), RESULT_OK);
     EXPECT_EQ(system_->unlockDsp(), RESULT_OK);
+    DSPI* unit = nullptr;
+    EXPECT_EQ(system_->createDspByType(DSP_TYPE_OSCILLATOR, &unit), RESULT_NEEDS_SOFTWARE);
+    EXPECT_EQ(system_->createChannelGroupHead("music", &unit), RESULT_OK);
+    EXPECT_EQ(unit, nullptr);
 }
 
 TEST_F(SystemStart, ChannelGroupHeadsFeedTheTargetUnit) {
