@@ -6,8 +6,12 @@ namespace tonal {
 
 namespace {
 
+// The wake object is signalled whatever the pass answered: an update waits for it.
 void Pass(void* data) {
-    OutputPolledMix(static_cast<Output*>(data));
+    auto* output = static_cast<Output*>(data);
+    OutputPolledMix(output);
+    if (output->mixed)
+        TonalSemaphoreSignal(output->mixed);
 }
 
 }  // namespace
@@ -52,8 +56,6 @@ TonalResult OutputPolledMix(Output* output) {
         if (++output->nextFill >= uint32_t(count))
             output->nextFill = 0;
     }
-    if (output->mixed)
-        TonalSemaphoreSignal(output->mixed);
     system->dspCpu.stop(95);
     return result;
 }

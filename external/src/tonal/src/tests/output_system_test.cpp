@@ -350,12 +350,13 @@ namespace {
 // every lock is recorded.
 struct HandRing {
     static uint32_t position;
+    static bool lost;
     static std::vector<uint32_t> locks;
     static std::vector<uint8_t> ring;
 
     static TonalResult Position(OutputState*, uint32_t* out) {
         *out = position;
-        return RESULT_OK;
+        return lost ? RESULT_OUTPUT_DRIVER_CALL : RESULT_OK;
     }
     static TonalResult Lock(OutputState*, uint32_t offset, uint32_t length, void** first, void** second,
                             uint32_t* firstLength, uint32_t* secondLength) {
@@ -369,25 +370,38 @@ struct HandRing {
     static TonalResult Start(OutputState*) { return RESULT_OK; }  // the test runs the passes itself
 };
 uint32_t HandRing::position;
+bool HandRing::lost;
 std::vector<uint32_t> HandRing::locks;
 std::vector<uint8_t> HandRing::ring;
 
+// A system on the hand ring; with its own start the core starts no mixer thread.
+class HandRingSystem : public SystemStart {
+protected:
+    TonalResult StartHandRing(bool ownStart, uint32_t flags) {
+        TonalResult result = TonalSystemCreate(&system_);
+        PluginFactory* factory = nullptr;
+        if (result == RESULT_OK)
+            result = system_->getPluginFactory(&factory);
+        if (result != RESULT_OK)
+            return result;
+        OutputDescription d = {};
+        d.name = "Hand ring";
+        d.polling = 1;
+        d.type = 13;
+        d.getPosition = HandRing::Position;
+        d.lock = HandRing::Lock;
+        d.start = ownStart ? HandRing::Start : nullptr;
+        PluginFactoryRegisterOutput(factory, &d, nullptr, nullptr);
+        result = TonalSystemSetOutput(system_, 13);
+        return result == RESULT_OK ? TonalSystemInit(system_, 0, flags, nullptr) : result;
+    }
+};
+
 }  // namespace
 
-TEST_F(SystemStart, PolledPassFillsUpToThePlayBlockBehindTheExtraBlocks) {
-    ASSERT_EQ(TonalSystemCreate(&system_), RESULT_OK);
-    PluginFactory* factory = nullptr;
-    ASSERT_EQ(system_->getPluginFactory(&factory), RESULT_OK);
-    OutputDescription d = {};
-    d.name = "Hand ring";
-    d.polling = 1;
-    d.type = 13;
-    d.getPosition = HandRing::Position;
-    d.lock = HandRing::Lock;
-    d.start = HandRing::Start;
-    PluginFactoryRegisterOutput(factory, &d, nullptr, nullptr);
-    ASSERT_EQ(TonalSystemSetOutput(system_, 13), RESULT_OK);
-    ASSERT_EQ(TonalSystemInit(system_, 0, INIT_STREAM_FROM_UPDATE, nullptr), RESULT_OK);
+TEST_F(HandRingSystem, PolledPassFillsUpToThePlayBlockBehindTheExtraBlocks) {
+    HandRing::lost = false;
+    ASSERT_EQ(StartHandRing(true, INIT_STREAM_FROM_UPDATE), RESULT_OK);
     Output* output = system_->output;
     output->extraBlocks = 2;  // six blocks in all
     const uint32_t block = 1024 * 4;
@@ -515,4 +529,18 @@ TEST_F(SystemStart, ChannelGroupHeadsFeedTheTargetUnit) {
         EXPECT_EQ(head->release(true), RESULT_OK);
     }
     EXPECT_EQ(system_->createChannelGroupHead("x", nullptr), RESULT_INVALID_PARAM);
+}
+
+// An update that drives the mixer thread returns even when the pass fails.
+TEST_F(HandRingSystem, UpdateDrivenPassThatFailsStillEndsTheUpdate) {
+    HandRing::ring.assign(4 * 1024 * 4, 0);
+    HandRing::position = 2 * 1024;
+    HandRing::lost = true;
+    ASSERT_EQ(StartHandRing(false, INIT_STREAM_FROM_UPDATE | INIT_MIX_FROM_UPDATE), RESULT_OK);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+    EXPECT_EQ(Mixed(), 0u);
+    HandRing::lost = false;
+    EXPECT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+    EXPECT_EQ(Mixed(), 2u * 1024u);
 }
