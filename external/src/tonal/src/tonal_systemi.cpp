@@ -630,9 +630,13 @@ TonalResult SystemI::startOutput() {
     return output->description.polling ? OutputStartMixerThread(output) : RESULT_OK;
 }
 
+// A back-end that fails to stop is closed all the same; only a mixer thread
+// that may still run keeps the network from being taken down.
 TonalResult SystemI::stopOutput() {
-    if (output->description.stop)
-        return output->description.stop(&output->state);
+    if (output->description.stop) {
+        output->description.stop(&output->state);
+        return RESULT_OK;
+    }
     return output->description.polling ? OutputStopMixerThread(output) : RESULT_OK;
 }
 

@@ -544,3 +544,18 @@ TEST_F(HandRingSystem, UpdateDrivenPassThatFailsStillEndsTheUpdate) {
     EXPECT_EQ(TonalSystemUpdate(system_), RESULT_OK);
     EXPECT_EQ(Mixed(), 2u * 1024u);
 }
+
+// A WAV file that cannot be made fails the init and leaves a closed system
+// behind, although the writer's stop then has no file to finish.
+TEST_F(SystemStart, WavWriterThatCannotOpenItsFileFailsTheInitCleanly) {
+    const int32_t before = TonalMemGetPool()->bytesInUse;
+    EXPECT_EQ(Start(OUTPUT_WAVWRITER_NRT, INIT_STREAM_FROM_UPDATE, const_cast<char*>("no_such_dir\\x.wav")),
+              RESULT_FILE_NOT_FOUND);
+    EXPECT_EQ(system_->initialised, 0);
+    EXPECT_EQ(system_->output, nullptr);
+    EXPECT_EQ(system_->soundCard, nullptr);
+    EXPECT_EQ(system_->dspLock, nullptr);
+    EXPECT_EQ(TonalSystemUpdate(system_), RESULT_UNINITIALIZED);
+    ASSERT_EQ(Release(), RESULT_OK);
+    EXPECT_EQ(TonalMemGetPool()->bytesInUse, before);
+}
