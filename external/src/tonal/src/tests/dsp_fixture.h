@@ -53,7 +53,13 @@ protected:
         else
             system_->outputChannels = outputChannels;
         system_->setDspBufferSize(blockLength, 4);
-        return system_->init(8, flags, nullptr);
+        result = system_->init(8, flags, nullptr);
+        // Runs the connects queued at start (the master group's head), so that
+        // tests measure from a settled network.
+        int32_t inputs = 0;
+        if (result == RESULT_OK && system_->targetUnit)
+            result = system_->targetUnit->getNumInputs(&inputs, true);
+        return result;
     }
 
     // A unit of a description, active.

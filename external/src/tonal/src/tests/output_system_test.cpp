@@ -471,9 +471,14 @@ TEST_F(SystemStart, InitAgainRestartsTheOutputInsteadOfMixingUnderIt) {
     DSPI* firstHead = nullptr;
     ASSERT_EQ(system_->getDspHead(&firstHead), RESULT_OK);
     EXPECT_EQ(firstHead, system_->soundCard);
+    // The master group's head is connected by a queued command, which the
+    // mixer thread may or may not have run yet: run it before each count.
+    int32_t groups = 0;
+    ASSERT_EQ(system_->targetUnit->getNumInputs(&groups, true), RESULT_OK);
     const int32_t before = TonalMemGetPool()->bytesInUse;
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(TonalSystemInit(system_, 8, INIT_STREAM_FROM_UPDATE, nullptr), RESULT_OK);
+    ASSERT_EQ(system_->targetUnit->getNumInputs(&groups, true), RESULT_OK);
     EXPECT_EQ(TonalMemGetPool()->bytesInUse, before);
     EXPECT_EQ(s_threads, std::vector<std::string>(4, "Tonal mixer thread"));
     int32_t inputs = 0;
@@ -509,6 +514,8 @@ TEST_F(SystemStart, ChannelGroupHeadsFeedTheTargetUnit) {
         {"music", "ChannelGroup:music"},
         {"abcdefghijklmnopqrstuvwxyz0123", "ChannelGroup:abcdefghijklmnopqr"},  // 30 bytes: 18 kept
     };
+    int32_t before = 0;  // the master group's head is there already
+    ASSERT_EQ(system_->targetUnit->getNumInputs(&before, true), RESULT_OK);
     std::vector<DSPI*> heads;
     for (const Case& c : cases) {
         DSPI* head = nullptr;
@@ -523,7 +530,7 @@ TEST_F(SystemStart, ChannelGroupHeadsFeedTheTargetUnit) {
     EXPECT_EQ(strlen("ChannelGroup:abcdefghijklmnopqr"), 31u);
     int32_t inputs = 0;
     ASSERT_EQ(system_->targetUnit->getNumInputs(&inputs, true), RESULT_OK);  // runs the queued connects
-    EXPECT_EQ(inputs, 3);
+    EXPECT_EQ(inputs, before + 3);
     for (DSPI* head : heads) {
         EXPECT_EQ(head->treeLevel, 2);
         EXPECT_EQ(head->release(true), RESULT_OK);
