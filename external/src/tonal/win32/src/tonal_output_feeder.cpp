@@ -14,33 +14,6 @@ constexpr DWORD kLeaveWaitMs = 5000;
 OutputAvSetFn s_avSet;
 OutputAvRevertFn s_avRevert;
 
-void JoinProAudio(OutputFeeder* feeder) {
-    OutputAvSetFn join = s_avSet;
-    void* library = nullptr;
-    if (!join && TonalLibraryLoad("avrt.dll", &library) == RESULT_OK &&
-        TonalLibraryGetProc(library, "AvSetMmThreadCharacteristicsA", reinterpret_cast<void**>(&join)) != RESULT_OK)
-        join = nullptr;
-    unsigned long index = 0;
-    feeder->avrtTask = join ? join("Pro Audio", &index) : nullptr;
-    // The library stays loaded while the thread is in the task: stop needs its revert.
-    if (feeder->avrtTask)
-        feeder->avrt = library;
-    else if (library)
-        TonalLibraryFree(library);
-    feeder->realtime = 1;
-}
-
-// The task belongs to the thread that joined it, so the timer's own next tick
-// takes it out again; stop waits for that before it kills the timer.
-void LeaveProAudio(OutputFeeder* feeder) {
-    OutputAvRevertFn leave = s_avRevert;
-    if (!leave && feeder->avrt)
-        TonalLibraryGetProc(feeder->avrt, "AvRevertMmThreadCharacteristics", reinterpret_cast<void**>(&leave));
-    if (leave && feeder->avrtTask)
-        leave(feeder->avrtTask);
-    feeder->avrtTask = nullptr;
-}
-
 void CALLBACK Tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     OutputFeederTick(reinterpret_cast<OutputFeeder*>(user));
 }
@@ -88,6 +61,53 @@ TonalResult Fill(OutputFeeder* feeder) {
 
 }  // namespace
 
+void OutputProAudioTick(OutputProAudio* member, bool running) {
+    if (running && !member->joined) {
+        OutputAvSetFn join = s_avSet;
+        void* library = nullptr;
+        if (!join && TonalLibraryLoad("avrt.dll", &library) == RESULT_OK &&
+            TonalLibraryGetProc(library, "AvSetMmThreadCharacteristicsA", reinterpret_cast<void**>(&join)) !=
+                RESULT_OK)
+            join = nullptr;
+        unsigned long index = 0;
+        member->task = join ? join("Pro Audio", &index) : nullptr;
+        if (member->task)
+            member->avrt = library;
+        else if (library)
+            TonalLibraryFree(library);
+        member->joined = 1;
+    } else if (!running && member->leaving) {
+        OutputAvRevertFn leave = s_avRevert;
+        if (!leave && member->avrt)
+            TonalLibraryGetProc(member->avrt, "AvRevertMmThreadCharacteristics", reinterpret_cast<void**>(&leave));
+        if (leave && member->task)
+            leave(member->task);
+        member->task = nullptr;
+        SetEvent(member->leaving);
+    }
+}
+
+void OutputProAudioLeave(OutputProAudio* member, TonalCritSection* section) {
+    TonalCritSectionEnter(section);
+    if (member->task)
+        member->leaving = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    TonalCritSectionLeave(section);
+    if (member->leaving) {
+        WaitForSingleObject(member->leaving, kLeaveWaitMs);
+        TonalCritSectionEnter(section);
+        CloseHandle(member->leaving);
+        member->leaving = nullptr;
+        TonalCritSectionLeave(section);
+    }
+    // A task the thread could not leave keeps its library loaded.
+    if (!member->task) {
+        if (member->avrt)
+            TonalLibraryFree(member->avrt);
+        member->avrt = nullptr;
+    }
+    member->joined = 0;
+}
+
 float OutputFeederPeriod(uint32_t blockLength, int32_t rate) {
     float blockMs = float(blockLength) * 1000.0f / float(rate);
     if (blockMs >= 20.0f)
@@ -116,7 +136,7 @@ TonalResult OutputFeederStart(OutputFeeder* feeder, Output* output) {
         feeder->running = 0;
         return result;
     }
-    feeder->realtime = 0;
+    feeder->proAudio.joined = 0;
     feeder->timerId = timeSetEvent(UINT(feeder->periodMs), 0, Tick, reinterpret_cast<DWORD_PTR>(feeder),
                                    TIME_PERIODIC);
     return feeder->timerId ? RESULT_OK : RESULT_OUTPUT_INIT;
@@ -125,12 +145,8 @@ TonalResult OutputFeederStart(OutputFeeder* feeder, Output* output) {
 TonalResult OutputFeederTick(OutputFeeder* feeder) {
     TonalCritSectionEnter(feeder->section);
     TonalResult result = RESULT_OK;
-    if (!feeder->running && feeder->leaving) {
-        LeaveProAudio(feeder);
-        SetEvent(feeder->leaving);
-    } else if (feeder->running) {
-        if (!feeder->realtime)
-            JoinProAudio(feeder);
+    OutputProAudioTick(&feeder->proAudio, feeder->running);
+    if (feeder->running) {
         CpuMeter& meter = feeder->output->system->dspCpu;
         meter.start();
         result = Fill(feeder);
@@ -144,16 +160,9 @@ TonalResult OutputFeederStop(OutputFeeder* feeder) {
     if (feeder->section) {
         TonalCritSectionEnter(feeder->section);
         feeder->running = 0;
-        if (feeder->timerId && feeder->avrtTask)
-            feeder->leaving = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         TonalCritSectionLeave(feeder->section);
-    }
-    if (feeder->leaving) {
-        WaitForSingleObject(feeder->leaving, kLeaveWaitMs);
-        TonalCritSectionEnter(feeder->section);
-        CloseHandle(feeder->leaving);
-        feeder->leaving = nullptr;
-        TonalCritSectionLeave(feeder->section);
+        if (feeder->timerId)
+            OutputProAudioLeave(&feeder->proAudio, feeder->section);
     }
     if (feeder->timerId)
         timeKillEvent(feeder->timerId);
@@ -165,12 +174,6 @@ TonalResult OutputFeederStop(OutputFeeder* feeder) {
         TonalCritSectionFree(feeder->section);
         feeder->section = nullptr;
     }
-    // A task the timer thread could not leave keeps its library loaded.
-    if (feeder->avrt && !feeder->avrtTask)
-        TonalLibraryFree(feeder->avrt);
-    if (!feeder->avrtTask)
-        feeder->avrt = nullptr;
-    feeder->realtime = 0;
     return RESULT_OK;
 }
 

@@ -148,13 +148,13 @@ TEST_F(FeederTest, TimerThreadLeavesTheProAudioTaskWhenTheOutputStops) {
         ASSERT_TRUE(mixer_.WaitReads(reads + 1));
         EXPECT_EQ(s_joins, run);  // the first tick of every start joins
         EXPECT_STREQ(s_task, "Pro Audio");
-        EXPECT_EQ(out->feeder.realtime, 1);
+        EXPECT_EQ(out->feeder.proAudio.joined, 1);
         EXPECT_EQ(s_reverts, run - 1);
         EXPECT_EQ(OutputFeederStop(&out->feeder), RESULT_OK);
         EXPECT_EQ(s_reverts, run);
         EXPECT_EQ(s_revertedTask, &s_taskCookie);
         EXPECT_EQ(s_revertThread, s_joinThread);  // the timer thread itself left the task
-        EXPECT_EQ(out->feeder.avrtTask, nullptr);
+        EXPECT_EQ(out->feeder.proAudio.task, nullptr);
     }
 }
 
@@ -164,8 +164,8 @@ TEST_F(FeederTest, RunsWithTheSystemsSchedulerLibrary) {
     ASSERT_EQ(OutputFeederStart(&out->feeder, out), RESULT_OK);
     out->position = 1024;
     ASSERT_TRUE(mixer_.WaitReads(1));
-    EXPECT_EQ(out->feeder.realtime, 1);
+    EXPECT_EQ(out->feeder.proAudio.joined, 1);
     EXPECT_EQ(OutputFeederStop(&out->feeder), RESULT_OK);
-    EXPECT_EQ(out->feeder.avrt, nullptr);
-    EXPECT_EQ(out->feeder.avrtTask, nullptr);
+    EXPECT_EQ(out->feeder.proAudio.avrt, nullptr);
+    EXPECT_EQ(out->feeder.proAudio.task, nullptr);
 }
