@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
+#include "external/src/tonal/win32/src/tonal_output_dsound_eax.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_private.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_sample.h"
 #include "external/src/tonal/win32/src/tonal_output_win32.h"
@@ -77,6 +78,7 @@ int32_t HardwareChannels3D(const DSCAPS& caps) {
 
 TonalResult Close(OutputState* state) {
     DSoundOutput* out = DSoundOf(state);
+    DSoundEaxRelease(out);
     if (out->mixBuffer) {
         out->mixBuffer->buffer->Stop();
         out->mixBuffer->release(true);
@@ -172,6 +174,11 @@ TonalResult GetDriverCaps(OutputState* state, int32_t driver, uint32_t* caps, in
     }
     if (out->version == 9)
         bits |= 0xFC;
+    if (hardware3D > 0) {
+        static const uint32_t kEaxBits[] = {0, 0, 0x400, 0x200, 0x100};  // by level
+        bits |= kEaxBits[DSoundEaxDetect(out)];
+        DSoundEaxRelease(out);
+    }
     if (caps)
         *caps = bits;
     if (minFrequency)
@@ -264,7 +271,10 @@ TonalResult InitSteps(DSoundOutput* out, int32_t driver, uint32_t flags, int32_t
         out->channels3D = 0;
     }
     primary->Release();
+    // Counted from here, so that the probe buffer's release leaves the count at 0.
     out->hardwareMemory = 0;
+    if (out->channels3D > 0 && !out->software3D)
+        DSoundEaxDetect(out);
     out->lastDoppler = out->lastDistance = out->lastRolloff = -1.0f;
     return RESULT_OK;
 }
@@ -276,6 +286,7 @@ TonalResult InitEx(OutputState* state, int32_t driver, uint32_t flags, int32_t* 
         return RESULT_INVALID_PARAM;
     out->desktopWindow = 0;
     out->software2D = out->software3D = 0;
+    DSoundEaxRelease(out);
     TonalResult result = InitSteps(out, driver, flags, rate, blockLength, blockCount, extra);
     if (result != RESULT_OK)
         Close(state);
@@ -459,6 +470,7 @@ OutputDescription* OutputDSoundGetDescription() {
         d.recordGetPosition = DSoundRecordGetPosition;
         d.recordLock = DSoundRecordLock;
         d.recordUnlock = DSoundRecordUnlock;
+        d.setReverbProperties = reinterpret_cast<void*>(&DSoundSetReverbProperties);
         return d;
     }();
     return &s_description;

@@ -61,6 +61,10 @@ struct DSoundOutput : Output {
     uint32_t hardwareMemoryPeak;
     DSoundDriverList playback;
     DSoundDriverList captureDrivers;
+    int32_t eaxLevel;     // DSoundEaxLevel
+    uint32_t eaxSupport;  // bit n: listener property n answers get and set
+    IKsPropertySet* eaxListener;
+    SampleDSound* eaxProbe;  // the sample whose buffer carries the listener set
     int32_t recordFormat;  // the format the capture buffer really records: the sound's
     int32_t recordChannels;
     uint32_t recordLength;  // samples
