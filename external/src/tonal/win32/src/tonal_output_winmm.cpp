@@ -39,6 +39,7 @@ struct WinMMOutput : Output {
     TonalThread recordThread;
     HWAVEIN waveIn;
     volatile uint8_t recording;
+    volatile LONG inCallback;  // wave-in callbacks between their check and their wake
     volatile LONG processed;
     volatile LONG completed;
     Header recordHeaders[kRecordBlocks];
@@ -244,10 +245,12 @@ TonalResult Lock(OutputState* state, uint32_t offset, uint32_t length, void** fi
 
 void CALLBACK WaveInDone(HWAVEIN, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
     WinMMOutput* out = reinterpret_cast<WinMMOutput*>(instance);
+    InterlockedIncrement(&out->inCallback);
     if (message == WIM_DATA && out->recording) {
         InterlockedIncrement(&out->completed);
         TonalThreadWake(&out->recordThread);
     }
+    InterlockedDecrement(&out->inCallback);
 }
 
 // The newest full block stays out of the queue for reading; the other 99 circulate.
@@ -281,6 +284,8 @@ TonalResult RecordGetDriverInfo(OutputState*, int32_t driver, char* name, int32_
 TonalResult RecordStop(OutputState* state) {
     WinMMOutput* out = WinMMOf(state);
     out->recording = 0;
+    while (out->inCallback)  // a callback that saw recording still wakes the thread
+        Sleep(0);
     TonalThreadClose(&out->recordThread);
     if (out->waveIn) {
         waveInReset(out->waveIn);
