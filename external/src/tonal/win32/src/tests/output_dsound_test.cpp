@@ -267,3 +267,40 @@ TEST_F(DSoundTest, CaptureFillsABufferOfTheTargetsSize) {
     EXPECT_EQ(out->captureBuffer, nullptr);
     EXPECT_EQ(d.recordGetPosition(&out->state, &position), RESULT_OUTPUT_DRIVER_CALL);
 }
+
+namespace {
+
+// A machine with the primary driver and 40 devices.
+HRESULT WINAPI ManyDevices(LPDSENUMCALLBACKA callback, void* context) {
+    callback(nullptr, "Primary Sound Driver", "", context);
+    for (int i = 0; i < 40; i++) {
+        GUID guid = {};
+        guid.Data1 = DWORD(i + 1);
+        std::string name = "Device " + std::to_string(i);
+        callback(&guid, name.c_str(), "", context);
+    }
+    return DS_OK;
+}
+
+}  // namespace
+
+TEST_F(DSoundTest, ListsTheFirst32DevicesWithAGuid) {
+    auto* out = static_cast<DSoundOutput*>(Make(OutputDSoundGetDescription()));
+    DSoundDriverList list = {};
+    ASSERT_EQ(DSoundEnumerate(out, &list, ManyDevices), RESULT_OK);
+    ASSERT_EQ(list.count, 32);
+    char name[16] = {};
+    GUID guid = {};
+    ASSERT_EQ(DSoundDriverInfo(&list, 0, name, sizeof(name), &guid), RESULT_OK);
+    EXPECT_STREQ(name, "Device 0");
+    EXPECT_EQ(guid.Data1, 1u);
+    ASSERT_EQ(DSoundDriverInfo(&list, 31, name, sizeof(name), &guid), RESULT_OK);
+    EXPECT_STREQ(name, "Device 31");
+    EXPECT_EQ(DSoundDriverInfo(&list, 32, name, sizeof(name), &guid), RESULT_INVALID_PARAM);
+    // Listed once until the list is dropped.
+    ASSERT_EQ(DSoundEnumerate(out, &list, ManyDevices), RESULT_OK);
+    EXPECT_EQ(list.count, 32);
+    DSoundFreeDrivers(&list);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.enumerated, 0);
+}

@@ -172,3 +172,22 @@ TEST_F(WasapiTest, RecordsIntoARingOfTheSoundsFrames) {
     EXPECT_EQ(d.recordStop(&out->state), RESULT_OK);
     out->recordActive = 0;
 }
+
+TEST_F(WasapiTest, AFormatTheEndpointRefusesLeavesTheOutputClosed) {
+    // Wine's exclusive mode refuses the extensible format without a channel mask.
+    Output* out = Make(OutputWasapiGetDescription());
+    int32_t rate = 48000, format = SOUND_FORMAT_PCM16, speakerMode = SPEAKERMODE_STEREO;
+    EXPECT_EQ(out->description.initEx(&out->state, 0, 0x100, &rate, 2, &format, &speakerMode, 1024, 4, nullptr,
+                                      nullptr, nullptr),
+              RESULT_OUTPUT_FORMAT);
+    void* handle = &handle;
+    ASSERT_EQ(out->description.getHandle(&out->state, &handle), RESULT_OK);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(out->description.stop(&out->state), RESULT_OK);  // never initialised: nothing to stop
+    EXPECT_EQ(out->description.initEx(&out->state, 0, 0, &rate, 2, &format, &speakerMode, 1024, 4, nullptr, nullptr,
+                                      nullptr),
+              RESULT_OK);
+    EXPECT_EQ(out->description.initEx(&out->state, 99, 0, &rate, 2, &format, &speakerMode, 1024, 4, nullptr, nullptr,
+                                      nullptr),
+              RESULT_INVALID_PARAM);
+}
