@@ -432,11 +432,7 @@ TonalResult DSoundEnumerate(DSoundOutput* out, DSoundDriverList* list, DSoundEnu
 TonalResult DSoundDriverInfo(const DSoundDriverList* list, int32_t driver, char* name, int32_t length, void* guid) {
     if (driver < 0 || driver >= list->count)
         return RESULT_INVALID_PARAM;
-    if (name && length > 0) {
-        size_t n = strnlen(list->names[driver], size_t(length) - 1);
-        std::memcpy(name, list->names[driver], n);
-        name[n] = 0;
-    }
+    OutputCopyName(list->names[driver], name, length);
     if (guid)
         std::memcpy(guid, &list->guids[driver], sizeof(GUID));
     return RESULT_OK;

@@ -256,11 +256,7 @@ TonalResult DriverInfo(WasapiOutput* out, EndpointList* list, int32_t driver, ch
         return result;
     if (driver < 0 || driver >= list->count)
         return RESULT_INVALID_PARAM;
-    if (name && length > 0) {
-        size_t n = strnlen(list->entries[driver].name, size_t(length) - 1);
-        std::memcpy(name, list->entries[driver].name, n);
-        name[n] = 0;
-    }
+    OutputCopyName(list->entries[driver].name, name, length);
     if (guid)
         OutputWasapiEndpointGuid(list->entries[driver].id, static_cast<uint8_t*>(guid));
     return RESULT_OK;

@@ -29,6 +29,14 @@ TonalResult OutputMixerThreadStop(Output* output) {
     return s_mixerThread.stop ? s_mixerThread.stop(output) : RESULT_OK;
 }
 
+void OutputCopyName(const char* text, char* name, int32_t length) {
+    if (!name || length <= 0)
+        return;
+    size_t n = strnlen(text, size_t(length) - 1);
+    std::memcpy(name, text, n);
+    name[n] = 0;
+}
+
 TonalResult OutputRingRecordLock(uint8_t* ring, uint32_t ringBytes, uint32_t offset, uint32_t length, void** first,
                                  void** second, uint32_t* firstLength, uint32_t* secondLength) {
     *first = *second = nullptr;

@@ -27,6 +27,10 @@ struct OutputRecordTarget {
     uint32_t length;    // samples
 };
 
+// Copies at most length - 1 bytes of a device name and ends it; a null name or
+// a length below 1 copies nothing.
+void OutputCopyName(const char* text, char* name, int32_t length);
+
 // The record lock shared by the outputs that record into a ring of their own:
 // the length is clamped to the ring and the range split at its end; an offset
 // beyond the ring gives empty regions and RESULT_INVALID_PARAM.

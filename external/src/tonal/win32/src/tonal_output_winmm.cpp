@@ -71,21 +71,13 @@ TonalResult GetNumDrivers(OutputState*, int32_t* count) {
     return RESULT_OK;
 }
 
-TonalResult CopyName(const char* product, char* name, int32_t length) {
-    if (!name || length <= 0)
-        return RESULT_OK;
-    size_t n = strnlen(product, size_t(length) - 1);
-    std::memcpy(name, product, n);
-    name[n] = 0;
-    return RESULT_OK;
-}
-
 TonalResult GetDriverName(OutputState*, int32_t driver, char* name, int32_t length) {
     WAVEOUTCAPSA caps = {};
     static_assert(sizeof(WAVEOUTCAPSA) == 52);
     if (waveOutGetDevCapsA(UINT(driver), &caps, sizeof(caps)) != MMSYSERR_NOERROR)
         return RESULT_OUTPUT_INIT;
-    return CopyName(caps.szPname, name, length);
+    OutputCopyName(caps.szPname, name, length);
+    return RESULT_OK;
 }
 
 TonalResult GetDriverCaps(OutputState*, int32_t driver, uint32_t* caps) {
@@ -214,7 +206,8 @@ TonalResult GetPosition(OutputState* state, uint32_t* position) {
     out->system->getSoftwareFormat(nullptr, nullptr, &channels, nullptr, nullptr, &bits);
     MMTIME time = {};
     time.wType = TIME_BYTES;
-    if (!out->waveOut || waveOutGetPosition(out->waveOut, &time, sizeof(time)) != MMSYSERR_NOERROR)
+    if (!out->waveOut || waveOutGetPosition(out->waveOut, &time, sizeof(time)) != MMSYSERR_NOERROR ||
+        time.wType != TIME_BYTES)
         return RESULT_OUTPUT_DRIVER_CALL;
     if (bits == 0 || channels <= 0)
         return RESULT_INTERNAL;
@@ -278,7 +271,8 @@ TonalResult RecordGetDriverInfo(OutputState*, int32_t driver, char* name, int32_
     static_assert(sizeof(WAVEINCAPSA) == 48);
     if (waveInGetDevCapsA(UINT(driver), &caps, sizeof(caps)) != MMSYSERR_NOERROR)
         return RESULT_INVALID_PARAM;
-    return CopyName(caps.szPname, name, length);
+    OutputCopyName(caps.szPname, name, length);
+    return RESULT_OK;
 }
 
 TonalResult RecordStop(OutputState* state) {
