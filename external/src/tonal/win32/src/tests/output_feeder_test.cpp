@@ -139,6 +139,8 @@ TEST_F(FeederTest, OneTickFillsEveryBlockUpToAJumpedPositionInOrder) {
 
 TEST_F(FeederTest, TimerThreadLeavesTheProAudioTaskWhenTheOutputStops) {
     OutputFeederOverrideAvrt(FakeJoin, FakeRevert);
+    s_joins = 0;
+    s_reverts = 0;
     FedOutput* out = MakeFed();
     for (int run = 1; run <= 2; run++) {
         SCOPED_TRACE(run);
