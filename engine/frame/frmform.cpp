@@ -109,8 +109,7 @@ void LoadControl(HProfile profile, const wchar_t form[], const wchar_t key[], Fr
         if ((flags & HORIZONTAL) != FRAME_FORM_LEFT && !dlg->defWidth)
             LogPrintf(LOG_ERROR, L"Control '%s' in form '%s' requires a non-zero 'DefSize' width value", key, form);
         if ((flags & VERTICAL) != FRAME_FORM_TOP && !dlg->defHeight)
-            LogPrintf(LOG_ERROR, L"Control '%s' in form '%s' requires a non-zero 'DefSize' height value", key,
-                      form);
+            LogPrintf(LOG_ERROR, L"Control '%s' in form '%s' requires a non-zero 'DefSize' height value", key, form);
     }
     s_ctlSpecs.Add({StrHashI(key), dlg->hash, flags, (int16_t)values[0], (int16_t)values[1], (uint16_t)values[2],
                     (uint16_t)values[3], (uint16_t)values[5], (uint16_t)values[6]});
@@ -120,9 +119,7 @@ void LoadControl(HProfile profile, const wchar_t form[], const wchar_t key[], Fr
 struct KeyOrder {
     uint32_t hash;
     unsigned index;
-    bool operator<(const KeyOrder& other) const {
-        return hash != other.hash ? hash < other.hash : index < other.index;
-    }
+    bool operator<(const KeyOrder& other) const { return hash != other.hash ? hash < other.hash : index < other.index; }
 };
 
 // Which keys of a section repeat the hash of an earlier key: sorted, so that
@@ -276,10 +273,9 @@ FrameVec2 FormSize(const Frame* frame) {
         return {0, 0};
     const FrameCtlSpec& spec = CtlSpec(frame);
     const PixelSizes sizes = SizesFor(frame, spec);
-    const int width = StretchedSize(spec.width, (spec.flags & HORIZONTAL) == HORIZONTAL, sizes.parent[0],
-                                    sizes.form[0]);
-    const int height = StretchedSize(spec.height, (spec.flags & VERTICAL) == VERTICAL, sizes.parent[1],
-                                     sizes.form[1]);
+    const int width =
+        StretchedSize(spec.width, (spec.flags & HORIZONTAL) == HORIZONTAL, sizes.parent[0], sizes.form[0]);
+    const int height = StretchedSize(spec.height, (spec.flags & VERTICAL) == VERTICAL, sizes.parent[1], sizes.form[1]);
     const float pixel = FrameGetPixelSize();
     return {width * pixel, height * pixel};
 }
@@ -361,7 +357,7 @@ void FrameRegisterForm(FrameId frameId, const wchar_t formName[], FrameFormSize 
         ASSERT(defSize.width <= 0xFFFF && defSize.height <= 0xFFFF);
         ASSERT(s_ctlSpecs.Count() + count <= CTL_SPEC_LIMIT && count <= 0xFFFF);
         *s_dlgSpecs.Insert(LowerBound(hash)) = {hash, (uint16_t)defSize.width, (uint16_t)defSize.height,
-                                                 (uint16_t)s_ctlSpecs.Count(), (uint16_t)count};
+                                                (uint16_t)s_ctlSpecs.Count(), (uint16_t)count};
         for (unsigned i = 0; i < count; ++i) {
             const FrameFormControl& c = controls[i];
             ASSERT(FitsS16(c.x) && FitsS16(c.y));

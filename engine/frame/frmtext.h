@@ -47,11 +47,11 @@ float FrameGetFontHeight(FrameId frameId);  // of the frame's style, in root uni
 // --- layout
 
 // Layout flags.
-const unsigned FRAME_TEXT_CENTRE = 0x1;      // each line centred horizontally
-const unsigned FRAME_TEXT_RIGHT = 0x2;       // lines against x1
-const unsigned FRAME_TEXT_VCENTRE = 0x4;     // the block centred vertically
-const unsigned FRAME_TEXT_BOTTOM = 0x8;      // the block against y0
-const unsigned FRAME_TEXT_ONE_LINE = 0x10;   // one line, no word breaks
+const unsigned FRAME_TEXT_CENTRE = 0x1;     // each line centred horizontally
+const unsigned FRAME_TEXT_RIGHT = 0x2;      // lines against x1
+const unsigned FRAME_TEXT_VCENTRE = 0x4;    // the block centred vertically
+const unsigned FRAME_TEXT_BOTTOM = 0x8;     // the block against y0
+const unsigned FRAME_TEXT_ONE_LINE = 0x10;  // one line, no word breaks
 
 // Measuring outputs, each present by its flag.
 const unsigned FRAME_TEXT_PARAM_BOUNDS = 0x1;
@@ -68,10 +68,10 @@ struct FrameTextLineData {
 
 struct FrameTextParams {
     uint8_t flags;
-    FrameRect* bounds;                       // inverted when nothing was laid out
-    unsigned* chars;                         // characters consumed
-    TArray<FrameTextLineData>* lineData;     // appended to
-    FrameVec2* pen;  // in: where a continued text goes on; out: where it stopped
+    FrameRect* bounds;                    // inverted when nothing was laid out
+    unsigned* chars;                      // characters consumed
+    TArray<FrameTextLineData>* lineData;  // appended to
+    FrameVec2* pen;                       // in: where a continued text goes on; out: where it stopped
 };
 
 // Text models are built by the renderer; until it is plugged in the layout

@@ -230,8 +230,8 @@ unsigned FrTextLayout(FrameId frameId, const wchar_t text[], unsigned length, co
         }
         const float sx = SnapToPixel(x, pixel), sy = SnapToPixel(y, pixel);
         line.box = {sx, sy, sx + lineWidth, sy + h};
-        bounds = {std::min(bounds.x0, line.box.x0), std::min(bounds.y0, line.box.y0),
-                  std::max(bounds.x1, line.box.x1), std::max(bounds.y1, line.box.y1)};
+        bounds = {std::min(bounds.x0, line.box.x0), std::min(bounds.y0, line.box.y0), std::max(bounds.x1, line.box.x1),
+                  std::max(bounds.y1, line.box.y1)};
         if (out.flags & FRAME_TEXT_PARAM_LINE_DATA)
             out.lineData->Add(line);
         if (models && s_modelBuilder) {

@@ -17,9 +17,7 @@ struct RequestKey {
         memcpy(bytes + sizeof(frameId), &param, sizeof(param));
         return HashData(bytes, sizeof(bytes));
     }
-    bool operator==(const RequestKey& other) const {
-        return frameId == other.frameId && param == other.param;
-    }
+    bool operator==(const RequestKey& other) const { return frameId == other.frameId && param == other.param; }
 };
 
 struct FrameTextRequest {

@@ -169,7 +169,8 @@ TEST_F(FrameForms, DamagedFilesAreRefusedWithoutReadingPastTheirEnd) {
         const wchar_t* logged;
     };
     const Case cases[] = {
-        {"x beyond 16 bits", L"[A]\nDefSize=9,9\nC=40000,0,1,1,LT\n", 1, L"Control 'C' in form 'A' has a value out of range"},
+        {"x beyond 16 bits", L"[A]\nDefSize=9,9\nC=40000,0,1,1,LT\n", 1,
+         L"Control 'C' in form 'A' has a value out of range"},
         {"negative width", L"[A]\nDefSize=9,9\nC=0,0,-1,1,LT\n", 1, L"has a value out of range"},
         {"huge default", L"[A]\nDefSize=9,9\nC=0,0,1,1,LT,99999999999,1\n", 1, L"has a value out of range"},
         {"huge DefSize", L"[A]\nDefSize=70000,9\n", 0, L"Frame: Form 'A' has a 'DefSize' out of range"},

@@ -37,8 +37,8 @@ protected:
     }
 
     // Lays the text out and returns its lines.
-    std::vector<FrameTextLineData> Layout(const wchar_t text[], FrameRect rect, unsigned flags = 0,
-                                          unsigned style = 0, FrameVec2* pen = nullptr, FrameRect* bounds = nullptr,
+    std::vector<FrameTextLineData> Layout(const wchar_t text[], FrameRect rect, unsigned flags = 0, unsigned style = 0,
+                                          FrameVec2* pen = nullptr, FrameRect* bounds = nullptr,
                                           unsigned* chars = nullptr) {
         TArray<FrameTextLineData> lines;
         FrameRect ownBounds;
@@ -199,14 +199,14 @@ TEST(FrameTextBreak, BreakOpportunities) {
         bool breaks;
     };
     const Case cases[] = {
-        {L" a", 0, true},          // a blank at the line start
+        {L" a", 0, true},  // a blank at the line start
         {L"a", 0, false},
-        {L"ab", 1, false},         // inside a word
-        {L"a b", 1, true},         // before a space
-        {L"a b", 2, true},         // after one
-        {L"( b", 1, false},        // never after an opening parenthesis
-        {L"a !", 2, false},        // never before an exclamation mark
-        {L"a\x4E00", 1, true},     // Latin then CJK
+        {L"ab", 1, false},      // inside a word
+        {L"a b", 1, true},      // before a space
+        {L"a b", 2, true},      // after one
+        {L"( b", 1, false},     // never after an opening parenthesis
+        {L"a !", 2, false},     // never before an exclamation mark
+        {L"a\x4E00", 1, true},  // Latin then CJK
         {L"\x4E00\x4E01", 1, true},
         {L"\x4E00\x3002", 1, false},
         {L"\x300C\x4E00", 1, false},  // after an opening corner bracket
