@@ -18,6 +18,8 @@ struct FrameFontData {
     unsigned firstRange;  // in s_fontRanges
 };
 
+static_assert(sizeof(FrameFontData) == 24);
+
 struct FrameFontCacheEntry {
     HGrFont font;
     unsigned flags;

@@ -25,6 +25,8 @@ struct FrameFormControl {
     unsigned defHeight;
 };
 
+static_assert(sizeof(FrameFormControl) == 32);
+
 struct FrameFormSize {
     unsigned width;
     unsigned height;

@@ -74,6 +74,11 @@ struct FrameTextParams {
     FrameVec2* pen;                       // in: where a continued text goes on; out: where it stopped
 };
 
+#if !defined(_WIN64)
+static_assert(sizeof(FrameTextLineData) == 28);
+static_assert(sizeof(FrameTextParams) == 20);
+#endif
+
 // Text models are built by the renderer; until it is plugged in the layout
 // measures and places lines but appends no models.
 using FrameTextModelBuilder = HGrModel (*)(HGrFont font, const wchar_t text[], unsigned chars, float height,

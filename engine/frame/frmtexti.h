@@ -24,6 +24,9 @@ struct FrameTextStyleData {
     uint32_t colour;
     wchar_t* tag;  // owned; null for none
 };
+#if !defined(_WIN64)
+static_assert(sizeof(FrameTextStyleData) == 16);
+#endif
 const FrameTextStyleData& FrTextGetStyle(unsigned style);
 float FrTextGetStyleFontHeight(unsigned style);
 void FrTextStylesShutdown();
