@@ -115,9 +115,13 @@ FrameTextBreak FrTextBreakLine(const wchar_t text[], unsigned remaining, float w
     if (end == remaining || !text[end]) {
         line = {end, end, 0};
     } else {
+        // A line feed always ends the line, even after a character that
+        // never ends one: else an opening bracket before it adds a blank line.
         unsigned q = end + 1;
-        bool found = false;
-        while (q-- > 0) {
+        bool found = text[end] == L'\n';
+        if (found)
+            q = end;
+        while (!found && q-- > 0) {
             if (FrTextIsBreakBefore(text + q, text)) {
                 found = true;
                 break;

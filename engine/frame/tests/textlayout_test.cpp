@@ -168,6 +168,12 @@ TEST_F(FrameLayoutText, LineFeedsAndBreakSpacesAreConsumed) {
     EXPECT_EQ(Drawn(lines[1]), L"world");
     EXPECT_EQ(lines[1].consumed, 6u);
     EXPECT_EQ(Drawn(lines[2]), L"end");
+    // A line feed after an opening bracket ends the line there, without a blank line.
+    lines = Layout(L"press (\nenter)", {0, 0, 300, 100});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Drawn(lines[0]), L"press (");
+    EXPECT_EQ(lines[0].consumed, 8u);
+    EXPECT_EQ(Drawn(lines[1]), L"enter)");
     // A word longer than the line is cut where the line ends.
     lines = Layout(L"abcdefgh", {0, 0, Width(L"abcde", 5), 100});
     ASSERT_EQ(lines.size(), 2u);
