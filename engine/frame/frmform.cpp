@@ -323,10 +323,10 @@ void Apply(Frame* frame, const wchar_t formName[]) {
 
 }  // namespace
 
-void FrameLoadFormFile(const wchar_t path[]) {
-    ASSERT_TEXT(path, "filename");
+void FrameLoadFormFile(const wchar_t filename[]) {
+    ASSERT(filename);
     unsigned error = 0;
-    HFile file = FileOpenPath(path, FILE_OPEN_READ, &error);
+    HFile file = FileOpenPath(filename, FILE_OPEN_READ, &error);
     bool loaded = false;
     if (file) {
         unsigned bytes = 0;
@@ -337,7 +337,7 @@ void FrameLoadFormFile(const wchar_t path[]) {
         HandleClose(HandleToRec(file));
     }
     if (!loaded)
-        LogLoadFailure(path);
+        LogLoadFailure(filename);
 }
 
 void FrameLoadFormData(const void* data, unsigned bytes, const wchar_t name[]) {
@@ -347,19 +347,24 @@ void FrameLoadFormData(const void* data, unsigned bytes, const wchar_t name[]) {
         LogLoadFailure(name);
 }
 
-void FrameRegisterForm(FrameId frameId, const wchar_t formName[], FrameFormSize defSize, unsigned count,
-                       const FrameFormControl controls[]) {
+void FrameRegisterForm(FrameId frameId, const wchar_t formName[], FrameFormSize defSize, unsigned formControlCount,
+                       const FrameFormControl formControls[]) {
     ASSERT(formName);
-    ASSERT(count);
-    ASSERT(controls);
+    ASSERT(formControlCount);
+    ASSERT(formControls);
+    const unsigned count = formControlCount;
     const uint32_t hash = StrHashI(formName);
     if (!FindDlg(hash)) {
         ASSERT(defSize.width <= 0xFFFF && defSize.height <= 0xFFFF);
-        ASSERT(s_ctlSpecs.Count() + count <= CTL_SPEC_LIMIT && count <= 0xFFFF);
+        // Form files may have filled the table.
+        if (count > CTL_SPEC_LIMIT - s_ctlSpecs.Count()) {
+            LogPrintf(LOG_ERROR, L"Frame: Form '%s' does not fit in the control table", formName);
+            return;
+        }
         *s_dlgSpecs.Insert(LowerBound(hash)) = {hash, (uint16_t)defSize.width, (uint16_t)defSize.height,
                                                 (uint16_t)s_ctlSpecs.Count(), (uint16_t)count};
         for (unsigned i = 0; i < count; ++i) {
-            const FrameFormControl& c = controls[i];
+            const FrameFormControl& c = formControls[i];
             ASSERT(FitsS16(c.x) && FitsS16(c.y));
             ASSERT(c.width <= 0xFFFF && c.height <= 0xFFFF && c.defWidth <= 0xFFFF && c.defHeight <= 0xFFFF);
             s_ctlSpecs.Add({c.childCode, hash, c.anchors | CTL_REGISTERED, (int16_t)c.x, (int16_t)c.y,

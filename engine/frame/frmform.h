@@ -34,11 +34,11 @@ struct FrameFormSize {
 
 // A form file that cannot be read is logged and ignored; so are forms and
 // controls whose names collide or whose values do not fit.
-void FrameLoadFormFile(const wchar_t path[]);
+void FrameLoadFormFile(const wchar_t filename[]);
 // The same from a form file's bytes (UTF-16 with its byte-order mark); name is for the log.
 void FrameLoadFormData(const void* data, unsigned bytes, const wchar_t name[]);
 // Registers the form unless one of that name exists, then applies it.
-void FrameRegisterForm(FrameId frameId, const wchar_t formName[], FrameFormSize defSize, unsigned count,
-                       const FrameFormControl controls[]);
+void FrameRegisterForm(FrameId frameId, const wchar_t formName[], FrameFormSize defSize, unsigned formControlCount,
+                       const FrameFormControl formControls[]);
 // frameId 0 = the root.
 void FrameApplyForm(FrameId frameId, const wchar_t formName[]);

@@ -221,6 +221,8 @@ unsigned FrameImageListAddImage(HFrameImageList imgList, HGrTexture source, Coor
 
 void FrameImageListCopy(HFrameImageList dstList, unsigned dstIndex, HFrameImageList srcList, unsigned srcIndex,
                         unsigned count, unsigned flags) {
+    ASSERT(dstList);
+    ASSERT(srcList);
     FrameImageList* dst = ListOf(dstList);
     FrameImageList* src = ListOf(srcList);
     ASSERT_TEXT(dst->m_imgDims.x == src->m_imgDims.x && dst->m_imgDims.y == src->m_imgDims.y,

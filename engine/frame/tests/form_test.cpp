@@ -221,4 +221,9 @@ TEST_F(FrameForms, MoreControlsThanTheTableHoldsAreRefused) {
     FrameLayoutPass();
     EXPECT_EQ(Placed(L"c65534"), (FrameRect{1, 8, 2, 9}));
     EXPECT_EQ(Placed(L"c65535").x1, 0.0f);
+    // Nor does a form from code fit any more.
+    const FrameFormControl control = {1, 0, 0, 5, 5, FRAME_FORM_LEFT | FRAME_FORM_TOP, 0, 0};
+    FrameRegisterForm(parent, L"Coded", {10, 10}, 1, &control);
+    EXPECT_TRUE(log.Saw(L"Frame: Form 'Coded' does not fit in the control table"));
+    EXPECT_EQ(FrFormCount(), 1u);
 }
