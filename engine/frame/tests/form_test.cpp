@@ -76,6 +76,39 @@ TEST_F(FrameForms, ControlsKeepTheirAnchoredMargins) {
     EXPECT_EQ(Placed(L"Unplaced"), (FrameRect{0, 0, 0, 0}));
 }
 
+// S: the entry was placed on the screen, whatever the parent's place.
+TEST_F(FrameForms, AControlPlacedOnTheScreen) {
+    LoadForms(L"[Screen]\nDefSize=400,300\nPinned=100,50,80,30,LTS\n");
+    FrameId parent = Create();
+    FrameSetRect(parent, {200, 100}, {600, 500});
+    m_children[L"Pinned"] = Create(parent, 0, 0, L"Pinned");
+    FrameApplyForm(parent, L"Screen");
+    FrameLayoutPass();
+    FrameVec2 parentPos, position, size;
+    FrameGetGeometry(parent, &parentPos, nullptr, nullptr, nullptr);
+    FrameGetGeometry(m_children[L"Pinned"], &position, &size, nullptr, nullptr);
+    EXPECT_EQ(size, (FrameVec2{80, 30}));
+    // 100 from the screen's left edge and 50 down from its top.
+    EXPECT_EQ(parentPos.x + position.x, 100.0f);
+    EXPECT_EQ(FrameGetRootSize().y - (parentPos.y + position.y + size.y), 50.0f);
+}
+
+// Form values are pixels: on a screen of larger pixels they shrink in root units.
+TEST_F(FrameForms, FormPixelsAreRootUnitsTimesThePixelSize) {
+    FrameSetScreenSize(800, 600);
+    const float pixel = FrameGetPixelSize();
+    ASSERT_GT(pixel, 1.1f);
+    LoadForms(DIALOG);
+    FrameId parent = Parent({540 * pixel, 450 * pixel}, {L"Right"});
+    FrameApplyForm(parent, L"Dialog");
+    FrameLayoutPass();
+    const FrameRect placed = Placed(L"Right");
+    // 300 + 80 + 540 - 400 - 80 pixels across, 20 down.
+    EXPECT_FLOAT_EQ(placed.x0, 440 * pixel);
+    EXPECT_FLOAT_EQ(placed.x1 - placed.x0, 80 * pixel);
+    EXPECT_FLOAT_EQ(placed.y1, 430 * pixel);
+}
+
 TEST_F(FrameForms, AStretchedControlKeepsAtLeastOnePixel) {
     LoadForms(DIALOG);
     // The dialog fills a parent narrower than its DefSize, which would raise its own size.

@@ -115,6 +115,21 @@ TEST_F(FrameLayoutText, LinesArePlacedDownwardFromTheAlignedBlock) {
     EXPECT_EQ(Drawn(Layout(L"ab\nabcd", rect)[1]), L"abcd");
 }
 
+// The line count takes the gap as 2 root units, the placement as 2 pixels.
+TEST_F(FrameLayoutText, TheLineGapIsTwoPixels) {
+    FrameSetScreenSize(800, 600);
+    const float pixel = FrameGetPixelSize(), h = 12 * pixel;
+    ASSERT_GT(pixel, 1.1f);
+    // (100 + 2) / (13.33 + 2) is 6.65: 7 lines.
+    std::vector<FrameTextLineData> lines = Layout(L"1\n2\n3\n4\n5\n6\n7\n8\n9", {0, 0, 200, 100});
+    ASSERT_EQ(lines.size(), 7u);
+    for (unsigned i = 0; i < 7; ++i) {
+        const float y = std::nearbyint((100 - h - (float)i * (h + 2 * pixel)) / pixel) * pixel;
+        EXPECT_FLOAT_EQ(lines[i].box.y0, y) << i;
+        EXPECT_FLOAT_EQ(lines[i].box.y1 - lines[i].box.y0, h) << i;
+    }
+}
+
 TEST_F(FrameLayoutText, NothingLaidOutLeavesTheBoundsInverted) {
     FrameRect bounds;
     unsigned chars = 1;
