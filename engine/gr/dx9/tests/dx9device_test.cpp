@@ -814,7 +814,7 @@ TEST_F(Dx9StageShader, ValidationBuildsTheShaderOnceAndAnswersWhileLost) {
     GrMaterialRenderInfo info;
     GrMaterialGetRenderInfo(m_material, &info);
     EXPECT_TRUE(GrDeviceValidateMaterial(s_dev, m_material));
-    CDxStageShader* shader = IDxShaderGet(Context(), info.shaderId);
+    CDxShader* shader = IDxShaderGet(Context(), info.shaderId);
     EXPECT_TRUE(shader->IsValid());
     EXPECT_EQ(shader->PassCount(), built.PassCount());
     EXPECT_TRUE(GrDeviceValidateMaterial(s_dev, m_material));
