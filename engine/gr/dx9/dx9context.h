@@ -123,6 +123,7 @@ class CDxBufferAllocator;
 struct Dx9GeosetCaches;
 class CDxShader;
 struct Dx9ShaderCache;
+struct Dx9PerfHud;
 
 struct Dx9Context {
     uint32_t clipPlanesInUse;
@@ -185,6 +186,7 @@ struct Dx9Context {
     Dx9StateCache stateCache;
     TArray<CDxShader*>* shaders;  // by material-shader id, made at first use
     Dx9ShaderCache* shaderCache;       // made at first use
+    Dx9PerfHud* perfHud;          // from the first command that shows it
 };
 
 // Process-wide.

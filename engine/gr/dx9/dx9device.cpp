@@ -11,6 +11,7 @@
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/dx9texture.h"
+#include "engine/gr/dx9/dx9perfhud.h"
 #include "engine/gr/dx9/dx9vshader.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
@@ -79,6 +80,8 @@ void Dx9ReleaseRenderSurfaces(Dx9Context* context, bool device) {
 int Dx9DestroyHandler(Dx9Context* context) {
     ASSERT(!g_dx9Updating);
     g_dx9Updating = true;
+    Dx9PerfHudDestroy(context->perfHud);
+    context->perfHud = nullptr;
     Dx9ReleaseDeviceObjects(context, true);
     Dx9ReleaseRenderSurfaces(context, true);
     if (context->devWindow) {
