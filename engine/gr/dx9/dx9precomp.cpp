@@ -29,7 +29,7 @@ const uint32_t T_NAME_AT = 8, T_PASSES = 16, T_PASSES_AT = 20, T_PS_VERSION = 24
 const uint32_t P_RS_WORDS = 8, P_RS_AT = 12, P_SAMPLERS = 16, P_SAMPLERS_AT = 20, P_PIXEL = 24, P_VERTEX = 28,
                P_TEXTURES = 32, P_CODES_AT = 36, P_SLOTS_AT = 40, P_KEY_FLAGS = 44, P_FLAGS = 48, PASS_BYTES = 52;
 
-const uint32_t TOKEN_END = 0x0000FFFF;
+const uint32_t TOKEN_END = 0x0000FFFF, TOKEN_COMMENT = 0xFFFE;
 const uint32_t VERSION_PIXEL = 0xFFFF, VERSION_VERTEX = 0xFFFE;
 const uint32_t CODE_PROJECTED = 0x100;
 const uint32_t SLOT_BUMP = 0x100;
@@ -84,6 +84,26 @@ unsigned PixelRegisters(uint32_t versionToken) {
     return major >= 3 ? 224 : major == 2 ? 32 : 8;
 }
 
+// Direct3D reads a token stream up to its end token, stepping over comments
+// and (from model 2 on) over each instruction's own length: the walk must
+// meet the end token exactly at the stream's last token.
+bool TokensEnd(const CChunk& c, uint32_t at, uint32_t count) {
+    const bool lengths = (c.U32(at) >> 8 & 0xFF) >= 2;
+    uint64_t i = 1;
+    while (i < count) {
+        const uint32_t token = c.U32(at + 4 * (uint32_t)i);
+        if (token == TOKEN_END)
+            return i == count - 1;
+        if ((token & 0xFFFF) == TOKEN_COMMENT)
+            i += 1 + (token >> 16 & 0x7FFF);
+        else if (lengths && !(token & 0x80000000))
+            i += 1 + (token >> 24 & 0xF);
+        else
+            ++i;
+    }
+    return false;
+}
+
 struct Validator {
     const CChunk& c;
     unsigned vsRegisters;
@@ -121,8 +141,7 @@ struct Validator {
             return false;
         const uint32_t version = c.U32(tokensAt);
         const uint32_t kind = version >> 16;
-        // Direct3D reads the stream up to its end token.
-        if ((kind != VERSION_PIXEL && kind != VERSION_VERTEX) || c.U32(tokensAt + 4 * (tokens - 1)) != TOKEN_END)
+        if ((kind != VERSION_PIXEL && kind != VERSION_VERTEX) || !TokensEnd(c, tokensAt, tokens))
             return false;
         const unsigned registers = kind == VERSION_PIXEL ? PixelRegisters(version) : vsRegisters;
         const uint32_t constants = c.U32(at + S_CONSTS);

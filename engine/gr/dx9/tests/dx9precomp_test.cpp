@@ -306,7 +306,11 @@ protected:
 HGrDevice Dx9Precomp::s_dev;
 
 TEST_F(Dx9Precomp, TechniqueByShaderLevel) {
-    const std::vector<uint8_t> chunk = BuildChunk(ThreeLevels());
+    ChunkDesc d = ThreeLevels();
+    // Comments inside the streams are stepped over.
+    d.shaders[0].tokens.insert(d.shaders[0].tokens.begin() + 1, {0x0002FFFE, 0x0000FFFF, 0x12345678});
+    d.shaders[1].tokens.insert(d.shaders[1].tokens.begin() + 1, {0x0001FFFE, 0x0000FFFF});
+    const std::vector<uint8_t> chunk = BuildChunk(d);
     ASSERT_TRUE(Dx9PrecompValidate(chunk.data(), (unsigned)chunk.size(), 96));
     C()->adapter.psVersion = D3DPS_VERSION(2, 0);
     C()->adapter.vsVersion = D3DVS_VERSION(2, 0);
@@ -487,6 +491,12 @@ TEST_F(Dx9Precomp, DamagedChunksAreRefusedAndLogged) {
          [](ChunkDesc* d) { d->shaders[1].constants = {{7 | 2u << 16, "grTime"}}; }, nullptr},
         {"tokens without their end",
          [](ChunkDesc* d) { d->shaders[1].tokens.pop_back(); }, nullptr},
+        {"a comment running past the end token",
+         [](ChunkDesc* d) { d->shaders[1].tokens.insert(d->shaders[1].tokens.begin() + 1, 0x0004FFFE); }, nullptr},
+        {"an instruction whose length covers the end token",
+         [](ChunkDesc* d) { d->shaders[0].tokens[1] = 0x03000001; }, nullptr},
+        {"an end token before the last",
+         [](ChunkDesc* d) { d->shaders[2].tokens.insert(d->shaders[2].tokens.begin() + 4, 0x0000FFFF); }, nullptr},
         {"a render block shorter than its masks",
          [](ChunkDesc* d) { d->techniques[0].passes[0].renderBlock = {1u << D3DRS_ALPHABLENDENABLE, 0}; }, nullptr},
         {"a render state the cache does not manage",
