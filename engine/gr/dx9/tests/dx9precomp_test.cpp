@@ -29,9 +29,9 @@
 
 namespace {
 
-// mov oC0, c0 / mov r0, c0 / dcl_position v0; mov oPos, v0
+// mov oC0, c0 / mov r0, c1 / dcl_position v0; mov oPos, v0
 const std::vector<uint32_t> PS_20 = {0xFFFF0200, 0x02000001, 0x800F0800, 0xA0E40000, 0x0000FFFF};
-const std::vector<uint32_t> PS_11 = {0xFFFF0101, 0x00000001, 0x800F0000, 0xA0E40000, 0x0000FFFF};
+const std::vector<uint32_t> PS_11 = {0xFFFF0101, 0x00000001, 0x800F0000, 0xA0E40001, 0x0000FFFF};
 const std::vector<uint32_t> VS_11 = {0xFFFE0101, 0x0000001F, 0x80000000, 0x900F0000,
                                      0x00000001, 0xC00F0000, 0x90E40000, 0x0000FFFF};
 
@@ -326,6 +326,54 @@ TEST_F(Dx9Precomp, TechniqueByShaderLevel) {
     C()->shaderLevel = 0;
     EXPECT_FALSE(Precompiled(chunk));
     EXPECT_TRUE(m_log.Errors().empty());
+}
+
+// The chosen technique's shaders draw: the model 2 pixel shader writes c0
+// (red), the model 1.1 one c1 (green).
+TEST_F(Dx9Precomp, TheChosenTechniqueDraws) {
+    const std::vector<uint8_t> chunk = BuildChunk(ThreeLevels());
+    C()->adapter.psVersion = D3DPS_VERSION(2, 0);
+    const struct {
+        unsigned level;
+        uint32_t color;
+    } CASES[] = {{3, 0xFF0000}, {1, 0x00FF00}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.level);
+        C()->shaderLevel = c.level;
+        CDxShader* shader = Precompiled(chunk);
+        ASSERT_TRUE(shader);
+        const uint32_t black = 0xFF000000;
+        GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &black);
+        GrDeviceFlush(s_dev);
+        ASSERT_EQ(Dx9BeginScene(C()), DDI_OK);
+        IDirect3DDevice9* device = C()->device;
+        Dx9PassWords words;
+        shader->Apply(C(), 0, &words);
+        Dx9PassVertex vertex;
+        shader->GetPassTextures(0, &vertex);
+        const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+        Dx9SetPsConst(C(), 0, red);
+        Dx9SetPsConst(C(), 1, green);
+        if (vertex.shader) {
+            // Positions pass through to clip space: one triangle over the whole target.
+            const float clip[3][3] = {{-1, -1, 0.5f}, {-1, 3, 0.5f}, {3, -1, 0.5f}};
+            device->SetVertexShader(vertex.shader);
+            device->SetFVF(D3DFVF_XYZ);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clip, sizeof clip[0]);
+        } else {
+            const float screen[3][4] = {{0, 0, 0.5f, 1}, {400, 0, 0.5f, 1}, {0, 400, 0.5f, 1}};
+            device->SetVertexShader(nullptr);
+            device->SetFVF(D3DFVF_XYZRHW);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, screen, sizeof screen[0]);
+        }
+        device->SetVertexShader(nullptr);
+        std::vector<uint32_t> pixels(160 * 120);
+        const unsigned size[2] = {160, 120};
+        ASSERT_EQ(GrDeviceCapture(s_dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
+        GrDeviceEndFrame(s_dev);
+        for (unsigned at : {0u, 60u * 160 + 80, 160u * 120 - 1})
+            EXPECT_EQ(pixels[at] & 0xFFFFFF, c.color) << at;
+    }
 }
 
 TEST_F(Dx9Precomp, ShaderVersionsSkipTechniques) {
