@@ -250,6 +250,23 @@ TEST_F(Dx9PerfHudDevice, TheGraphIsDrawnIntoTheCapture) {
     EXPECT_TRUE(Any(pixels, 213, 52, 340, 68, [](uint32_t p) { return p != 0; }));
     EXPECT_TRUE(Any(pixels, 5, 44, 133, 60, [](uint32_t p) { return p != 0; }));
 
+    // Keys on the game window: Alt+3 flips toggle 3 of the shown graph in the
+    // graph layer too; Tab moves to the device's own frame graph and back.
+    Dx9PerfHud* display = C()->perfHud;
+    const unsigned shown = display->current;
+    DdiPerfGraphInfo info;
+    DdiPerfGraphGetInfo((int)shown, &info);
+    const uint32_t before = info.toggles;
+    SendMessageW(C()->devWindow, WM_SYSCHAR, '3', 0);
+    DdiPerfGraphGetInfo((int)shown, &info);
+    EXPECT_EQ(info.toggles, before ^ 0x8u);
+    EXPECT_EQ(display->graphs[shown]->toggles, info.toggles);
+    SendMessageW(C()->devWindow, WM_CHAR, '\t', 0);
+    EXPECT_NE(display->current, shown);
+    EXPECT_TRUE(display->graphs[display->current]);
+    SendMessageW(C()->devWindow, WM_CHAR, '\t', 0);
+    EXPECT_EQ(display->current, shown);
+
     // Mode 0 hides the display; it stays made.
     GrDeviceSetDebugMode(s_dev, 0);
     pixels = Frame();
