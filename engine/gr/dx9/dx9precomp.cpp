@@ -542,7 +542,6 @@ void CDxPrecompShader::GetPassTextures(unsigned index, Dx9PassVertex* out) const
         out->constants = nullptr;
     }
     out->keyFlags = pass.keyFlags;
-    out->usesDiffuse = 0;
     out->texCount = pass.textureCount;
     out->coordCodes = pass.coordCodes;
 }

@@ -187,8 +187,7 @@ void CDxStageShader::GetPassTextures(unsigned pass, Dx9PassVertex* out) const {
     const uint32_t* program = m_program.Ptr() + m_stateOffset[pass];
     out->shader = nullptr;
     out->constants = nullptr;
-    out->keyFlags = 0;
-    out->usesDiffuse = program[WORD_DIFFUSE];
+    out->keyFlags = program[WORD_DIFFUSE];
     out->texCount = n - 1;
     out->coordCodes = (const int32_t*)program + WORD_ARRAYS;
 }

@@ -34,12 +34,12 @@ struct Dx9PassWords {
 };
 
 // The vertex side of a pass: a precompiled vertex shader with its constants
-// (pairs as above) or none, the key flags for a generated one, the coordinates.
+// (pairs as above) or none, the key flags for a generated one (for stage
+// passes the diffuse-use word, which is the flag 0x1), the coordinates.
 struct Dx9PassVertex {
     IDirect3DVertexShader9* shader;
     const TArray<uint32_t>* constants;
     uint32_t keyFlags;
-    uint32_t usesDiffuse;
     unsigned texCount;
     const int32_t* coordCodes;
 };
