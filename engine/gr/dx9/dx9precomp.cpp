@@ -461,7 +461,9 @@ bool CDxPrecompShader::Create() {
     const CChunk c(data, bytes);
     // The ids inside the chunk are checked here too: bad content falls back
     // to the fixed-function passes instead of stopping the program.
-    Validator validator{c, m_context->adapter.vsConstants, 0, 0, 0, 0, {}};
+    // Without hardware vertex shaders they run in software, with 256 registers at least.
+    const unsigned vsRegisters = m_context->adapter.vsConstants ? m_context->adapter.vsConstants : 256;
+    Validator validator{c, vsRegisters, 0, 0, 0, 0, {}};
     if (!validator.Run()) {
         LogPrintf(LOG_ERROR, "Invalid shader data for %u.", (unsigned)m_shaderId);
         return false;

@@ -537,6 +537,8 @@ TEST_F(Dx9Precomp, DamagedChunksAreRefusedAndLogged) {
         {"a constant of no registers", [](ChunkDesc* d) { d->shaders[0].constants[0].descriptor = 3; }, nullptr},
         {"a pixel constant past the model's registers",
          [](ChunkDesc* d) { d->shaders[1].constants = {{7 | 2u << 16, "grTime"}}; }, nullptr},
+        {"a vertex constant past the device's registers",
+         [](ChunkDesc* d) { d->shaders[2].constants = {{255 | 2u << 16, "grBones"}}; }, nullptr},
         {"tokens without their end",
          [](ChunkDesc* d) { d->shaders[1].tokens.pop_back(); }, nullptr},
         {"a comment running past the end token",
