@@ -114,8 +114,6 @@ PROXY_METHOD(EvictManagedResources, EVICT_MANAGED_RESOURCES, IDirect3DDevice9)
 PROXY_METHOD(SetStreamSource, SET_STREAM_SOURCE, IDirect3DDevice9, , a, b, c, d)
 #define PARAMS_SetIndices , IDirect3DIndexBuffer9* a
 PROXY_METHOD(SetIndices, SET_INDICES, IDirect3DDevice9, , a)
-#define PARAMS_CreateVertexShader , const DWORD* a, IDirect3DVertexShader9** b
-PROXY_METHOD(CreateVertexShader, CREATE_VERTEX_SHADER, IDirect3DDevice9, , a, b)
 #define PARAMS_BufferUnlock
 PROXY_METHOD(BufferUnlock, BUFFER_UNLOCK, IDirect3DVertexBuffer9)
 
