@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include "external/src/tonal/win32/src/tonal_net.h"
 
@@ -86,6 +87,18 @@ TEST_F(NetPair, ReadLineCutsLongLinesAndDropsCarriageReturns) {
     peer_ = TONAL_INVALID_SOCKET;
     EXPECT_EQ(TonalNetReadLine(ours_, line, 8), RESULT_OK);  // the end of the connection ends the line
     EXPECT_STREQ(line, "y");
+}
+
+TEST_F(NetPair, AbortWakesAThreadBlockedInAReceive) {
+    std::atomic<int> result{-1};
+    std::thread reader([&] {
+        char buffer[10];
+        uint32_t got;
+        result = TonalNetReceive(ours_, buffer, sizeof(buffer), &got);
+    });
+    EXPECT_EQ(TonalNetAbort(ours_), RESULT_OK);
+    reader.join();
+    EXPECT_TRUE(result == RESULT_FILE_EOF || result == RESULT_NET_SOCKET_ERROR) << result;
 }
 
 TEST_F(NetPair, NonBlockingSocketsAnswerWouldBlock) {
