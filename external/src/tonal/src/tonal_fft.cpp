@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "external/src/tonal/src/tonal_dspi.h"
+#include "external/src/tonal/src/tonal_section_lock.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
 namespace tonal {
@@ -35,21 +36,6 @@ TonalResult OpenCapture(const DspCaptureSource& source, float* out, int32_t chan
         return result;
     return source.head->getCapture(ring, write, length);
 }
-
-class DspLock {
-public:
-    explicit DspLock(SystemI* system) : lock_(system->dspLock) {
-        if (lock_)
-            TonalCritSectionEnter(lock_);
-    }
-    ~DspLock() {
-        if (lock_)
-            TonalCritSectionLeave(lock_);
-    }
-
-private:
-    TonalCritSection* lock_;
-};
 
 }  // namespace
 
@@ -162,7 +148,7 @@ TonalResult DspGetSpectrum(const DspCaptureSource& source, float* out, int32_t c
     Fft* fft = Fft::Acquire();
     static float s_samples[FFT_MAX_POINTS];  // guarded by the transform's lock
     {
-        DspLock lock(source.head->system);
+        SectionLock lock(source.head->system->dspLock);
         source.head->getCapture(&ring, &write, &length);
         uint32_t position = write >= uint32_t(n) ? write - uint32_t(n) : write + length - uint32_t(n);
         for (int32_t i = 0; i < n; ++i) {
@@ -184,7 +170,7 @@ TonalResult DspGetWaveData(const DspCaptureSource& source, float* out, int32_t c
         return result;
     if (count < 0 || uint32_t(count) > length || !ring)
         return RESULT_INVALID_PARAM;
-    DspLock lock(source.head->system);
+    SectionLock lock(source.head->system->dspLock);
     source.head->getCapture(&ring, &write, &length);
     uint32_t position = write >= uint32_t(count) ? write - uint32_t(count) : write + length - uint32_t(count);
     for (int32_t i = 0; i < count; ++i) {

@@ -16,17 +16,6 @@ namespace {
 ProfileServer* s_server;
 ProfileClockFn s_clock;
 
-void Put32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 uint32_t Now() {
     if (s_clock)
         return s_clock();
@@ -113,7 +102,7 @@ void ReadCommands(ProfileClient* client) {
     uint32_t at = 0;
     while (client->commandBytes - at >= PROFILE_HEADER_BYTES) {
         const uint8_t* c = client->command + at;
-        const uint32_t size = Get32(c);
+        const uint32_t size = ProfileGet32(c);
         if (size < PROFILE_HEADER_BYTES || size > PROFILE_BLOCK) {
             client->flags |= PROFILE_CLIENT_BROKEN;
             return;
@@ -121,7 +110,7 @@ void ReadCommands(ProfileClient* client) {
         if (client->commandBytes - at < size)
             break;
         if (c[8] == PROFILE_TYPE_COMMAND && c[9] == 0 && size >= PROFILE_SUBSCRIBE_BYTES)
-            Subscribe(client, c[12], c[13], Get32(c + 14));
+            Subscribe(client, c[12], c[13], ProfileGet32(c + 14));
         at += size;
     }
     memmove(client->command, client->command + at, client->commandBytes - at);
@@ -202,8 +191,8 @@ TonalResult RemoveModule(T** slot) {
 }  // namespace
 
 void ProfileWriteHeader(uint8_t* message, uint32_t size, uint8_t type, uint8_t subtype) {
-    Put32(message, size);
-    Put32(message + 4, 0);
+    ProfilePut32(message, size);
+    ProfilePut32(message + 4, 0);
     message[8] = type;
     message[9] = subtype;
     message[10] = message[11] = 0;
@@ -359,11 +348,11 @@ TonalResult ProfileBroadcast(uint8_t* message) {
     ProfileServer* server = s_server;
     if (!server || !message)
         return RESULT_INVALID_PARAM;
-    const uint32_t size = Get32(message);
+    const uint32_t size = ProfileGet32(message);
     const uint8_t type = message[8], subtype = message[9];
     TonalCritSectionEnter(server->lock);
     const uint32_t timestamp = Now() - server->startTime;
-    Put32(message + 4, timestamp);
+    ProfilePut32(message + 4, timestamp);
     TonalResult answer = RESULT_OK;
     for (TonalLink* l = server->clients.next; l != &server->clients; l = l->next) {
         ProfileClient* client = ClientOf(l);

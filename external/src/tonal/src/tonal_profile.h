@@ -35,6 +35,15 @@ enum ProfileDataType : uint8_t {
 
 enum ProfileClientFlags : uint32_t { PROFILE_CLIENT_BROKEN = 0x1 };
 
+// Little-endian fields of the wire format.
+inline void ProfilePut32(uint8_t* p, uint32_t v) {
+    for (int b = 0; b < 4; ++b)
+        p[b] = uint8_t(v >> (8 * b));
+}
+inline uint32_t ProfileGet32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 // Writes a message header: size, timestamp (set again by the broadcast), type and subtype.
 void ProfileWriteHeader(uint8_t* message, uint32_t size, uint8_t type, uint8_t subtype);
 

@@ -15,8 +15,7 @@ TonalResult ProfileCpuModule::update(SystemI* system, uint32_t) {
     for (int i = 0; i < 3; ++i) {
         uint32_t bits;
         memcpy(&bits, &usage[i], 4);
-        for (int b = 0; b < 4; ++b)
-            message[PROFILE_HEADER_BYTES + 4 * i + b] = uint8_t(bits >> (8 * b));
+        ProfilePut32(message + PROFILE_HEADER_BYTES + 4 * i, bits);
     }
     result = ProfileBroadcast(message);
     return result == RESULT_NET_WOULD_BLOCK ? RESULT_OK : result;

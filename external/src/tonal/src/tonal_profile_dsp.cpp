@@ -4,6 +4,7 @@
 #include "external/src/tonal/src/tonal_dspi.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_profile.h"
+#include "external/src/tonal/src/tonal_section_lock.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_profile_dsp"
@@ -14,30 +15,10 @@ namespace {
 
 ProfileDspHeadFn s_headSource;
 
-uint8_t* Put32(uint8_t* p, uint32_t v) {
-    for (int b = 0; b < 4; ++b)
-        *p++ = uint8_t(v >> (8 * b));
-    return p;
+uint8_t* Append32(uint8_t* p, uint32_t v) {
+    ProfilePut32(p, v);
+    return p + 4;
 }
-
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-class NetworkLock {
-public:
-    explicit NetworkLock(SystemI* system) : lock_(system->dspNetworkLock) {
-        if (lock_)
-            TonalCritSectionEnter(lock_);
-    }
-    ~NetworkLock() {
-        if (lock_)
-            TonalCritSectionLeave(lock_);
-    }
-
-private:
-    TonalCritSection* lock_;
-};
 
 }  // namespace
 
@@ -97,7 +78,7 @@ uint32_t ProfileDspModule::idOf(DSPI* unit) {
 void ProfileDspModule::remember() {
     for (int32_t i = 0; i < itemCount; ++i)
         known[i] = {reinterpret_cast<uintptr_t>(itemUnits[i]),
-                    Get32(packet + PROFILE_HEADER_BYTES + uint32_t(i) * PROFILE_DSP_ITEM_BYTES)};
+                    ProfileGet32(packet + PROFILE_HEADER_BYTES + uint32_t(i) * PROFILE_DSP_ITEM_BYTES)};
     std::sort(known, known + itemCount, [](const Known& a, const Known& b) { return a.unit < b.unit; });
     knownCount = int32_t(std::unique(known, known + itemCount, [](const Known& a, const Known& b) {
                              return a.unit == b.unit;
@@ -112,7 +93,7 @@ TonalResult ProfileDspModule::update(SystemI* system, uint32_t) {
     if (result != RESULT_OK)
         return result;
 
-    NetworkLock lock(system);
+    SectionLock lock(system->dspNetworkLock);
     int32_t depth = 0;
     stack[depth++] = head;
     itemCount = 0;
@@ -126,18 +107,18 @@ TonalResult ProfileDspModule::update(SystemI* system, uint32_t) {
         for (int32_t i = 0; i < itemCount && !seen; ++i) {
             if (itemUnits[i] == unit) {
                 seen = true;
-                id = Get32(packet + PROFILE_HEADER_BYTES + uint32_t(i) * PROFILE_DSP_ITEM_BYTES);
+                id = ProfileGet32(packet + PROFILE_HEADER_BYTES + uint32_t(i) * PROFILE_DSP_ITEM_BYTES);
             }
         }
         if (!seen)
             id = idOf(unit);
         char name[32] = {};
         unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);
-        uint8_t* p = Put32(item, id);
+        uint8_t* p = Append32(item, id);
         memcpy(p, name, 32);
-        p = Put32(p + 32, uint32_t(unit->inputCount));
+        p = Append32(p + 32, uint32_t(unit->inputCount));
         *p++ = (unit->flags & DSP_FLAG_ACTIVE) ? 1 : 0;
-        Put32(p, uint32_t(unit->treeLevel));
+        Append32(p, uint32_t(unit->treeLevel));
         itemUnits[itemCount++] = unit;
         item += PROFILE_DSP_ITEM_BYTES;
         if (seen)

@@ -17,10 +17,6 @@ uint32_t TestClock() {
     return s_now;
 }
 
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 std::string Command(uint32_t size, uint8_t type, uint8_t subtype, const std::string& payload) {
     std::string c(12, '\0');
     for (int b = 0; b < 4; ++b)
@@ -76,7 +72,7 @@ public:
         std::vector<uint8_t> m(12);
         if (!ReadExact(m.data(), 12))
             return {};
-        uint32_t size = Get32(m.data());
+        uint32_t size = ProfileGet32(m.data());
         m.resize(size);
         if (size > 12 && !ReadExact(m.data() + 12, size - 12))
             return {};
@@ -171,7 +167,7 @@ TEST_F(Profiler, CpuPacketsAtMostOncePerInterval) {
             EXPECT_EQ(m[8], PROFILE_TYPE_CPU);
             EXPECT_EQ(m[9], 0);
             EXPECT_EQ(m[10] | m[11], 0);
-            stamps.push_back(Get32(&m[4]));
+            stamps.push_back(ProfileGet32(&m[4]));
         }
     }
     // Passes every 50 ms; a packet only when more than 100 ms have gone by.
@@ -271,8 +267,8 @@ TEST_F(Profiler, DspNetworkListsSharedUnitsTwiceAndTheirInputsOnce) {
     auto items = [](const std::vector<uint8_t>& packet) {
         std::vector<Item> out;
         for (size_t at = 12; at + PROFILE_DSP_ITEM_BYTES <= packet.size(); at += PROFILE_DSP_ITEM_BYTES)
-            out.push_back({Get32(&packet[at]), std::string(reinterpret_cast<const char*>(&packet[at + 4])),
-                           Get32(&packet[at + 36]), packet[at + 40], int32_t(Get32(&packet[at + 41]))});
+            out.push_back({ProfileGet32(&packet[at]), std::string(reinterpret_cast<const char*>(&packet[at + 4])),
+                           ProfileGet32(&packet[at + 36]), packet[at + 40], int32_t(ProfileGet32(&packet[at + 41]))});
         return out;
     };
     std::vector<Item> list = items(m);
@@ -386,8 +382,8 @@ TEST_F(Profiler, ClientThatNeverReadsOnlyLosesWholeMessages) {
     for (uint32_t k = 0; k < queued - 1; ++k) {
         std::vector<uint8_t> m = tool.Message();
         ASSERT_EQ(m.size(), message.size());
-        EXPECT_GT(Get32(&m[4]), last);
-        last = Get32(&m[4]);
+        EXPECT_GT(ProfileGet32(&m[4]), last);
+        last = ProfileGet32(&m[4]);
     }
 }
 
