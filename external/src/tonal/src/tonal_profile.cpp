@@ -298,9 +298,17 @@ TonalResult ProfileUpdate(SystemI* system, uint32_t elapsedMs) {
 
     TonalSocket accepted;
     if (TonalNetAccept(server->listener, &accepted) == RESULT_OK) {
-        TonalResult result = AddClient(server, accepted);
-        if (result != RESULT_OK)
-            return result;
+        // Every client costs two buffers: connections beyond the limit are turned away.
+        int32_t clients = 0;
+        for (TonalLink* l = server->clients.next; l != &server->clients; l = l->next)
+            ++clients;
+        if (clients >= PROFILE_MAX_CLIENTS) {
+            TonalNetClose(accepted);
+        } else {
+            TonalResult result = AddClient(server, accepted);
+            if (result != RESULT_OK)
+                return result;
+        }
     }
 
     for (TonalLink* l = server->modules.next; l != &server->modules; l = l->next) {

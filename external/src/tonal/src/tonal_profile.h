@@ -23,6 +23,7 @@ constexpr uint32_t PROFILE_SUBSCRIBE_BYTES = 18;
 constexpr uint32_t PROFILE_BLOCK = 16384;        // send pieces, buffer growth, the largest command
 constexpr uint32_t PROFILE_PASS_MS = 50;
 constexpr int32_t PROFILE_SUBSCRIPTIONS = 32;
+constexpr int32_t PROFILE_MAX_CLIENTS = 16;
 constexpr uint32_t PROFILE_DSP_ITEM_BYTES = 45;
 constexpr uint32_t PROFILE_CPU_BYTES = 24;
 

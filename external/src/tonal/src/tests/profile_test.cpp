@@ -2,6 +2,7 @@
 
 #include <winsock2.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,20 @@ TEST_F(Profiler, ClientThatNeverReadsOnlyLosesWholeMessages) {
         EXPECT_GT(ProfileGet32(&m[4]), last);
         last = ProfileGet32(&m[4]);
     }
+}
+
+TEST_F(Profiler, ConnectionsBeyondTheLimitAreTurnedAway) {
+    std::vector<std::unique_ptr<Tool>> tools;
+    for (int32_t i = 0; i < PROFILE_MAX_CLIENTS; ++i) {
+        tools.push_back(std::make_unique<Tool>(port_));
+        Join(*tools.back(), Subscribe(PROFILE_TYPE_CPU, 0));
+    }
+    Tool extra(port_);
+    ASSERT_TRUE(extra.connected());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(Pass(), RESULT_OK);
+    EXPECT_EQ(Clients(), PROFILE_MAX_CLIENTS);
+    EXPECT_TRUE(extra.Message().empty());  // closed without a word
 }
 
 TEST_F(Profiler, StopsOnlyWithTheLastSystem) {
