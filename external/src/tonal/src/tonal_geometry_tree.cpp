@@ -192,6 +192,8 @@ void GeoTree::place(GeoNode* node, GeoNode* at) {
 }
 
 void GeoTree::insert(GeoNode* item) {
+    if (item->flags & GEO_NODE_INSERTED)
+        remove(item);
     quantize(item);
     item->flags = (item->flags & ~(GEO_NODE_IN_LIST | GEO_NODE_FREE | GEO_NODE_AXIS_MASK)) | GEO_NODE_LEAF |
                   GEO_NODE_INSERTED;
@@ -256,6 +258,7 @@ void GeoTree::insertLoose(GeoNode* item) {
 void GeoTree::reinsertList(GeoNode* list) {
     while (list) {
         GeoNode* next = list->listNext;
+        list->flags &= ~(GEO_NODE_INSERTED | GEO_NODE_IN_LIST);  // their list is gone already
         insert(list);
         list = next;
     }

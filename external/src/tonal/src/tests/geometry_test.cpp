@@ -258,6 +258,11 @@ TEST(GeometryTree, QueriesFindEveryCrossedItemThroughInsertMoveAndRemove) {
             m.tree.move(item);
         }
         CheckQueries(m, &seed, 200);
+        for (size_t i = 2; i < m.items.size(); i += 7) {
+            m.tree.insert(m.items[i].get());  // a second insert takes an item out and puts it back
+            m.inTree.insert(m.items[i].get());
+        }
+        CheckQueries(m, &seed, 50);
         for (auto& item : m.items)
             m.tree.remove(item.get());
         EXPECT_EQ(m.tree.root, nullptr);
