@@ -86,6 +86,19 @@ TEST(Fft, SineSpectrumPeaksAtItsBin) {
     EXPECT_EQ(out[10], 1.0f);
 }
 
+TEST(Fft, HanningSpreadsAnOnBinSineOverItsNeighbours) {
+    FftHold hold;
+    const int32_t n = 512;
+    std::vector<float> ring = Sine(n, 32.0 / n, 0.25f);
+    std::vector<float> out(n / 2);
+    hold.fft->spectrum(ring.data(), 0, n, out.data(), n, 0, 1, FFT_WINDOW_HANNING);
+    // The window halves the peak and puts a quarter in each neighbour.
+    EXPECT_NEAR(out[32], 2.5 * 0.0625, 1e-3);
+    EXPECT_NEAR(out[31], 2.5 * 0.03125, 1e-3);
+    EXPECT_NEAR(out[33], 2.5 * 0.03125, 1e-3);
+    EXPECT_LT(out[30] + out[34], 1e-3);
+}
+
 TEST(Fft, ReadsOneChannelOfAnInterleavedRingFromItsStart) {
     FftHold hold;
     const int32_t n = 256;

@@ -133,6 +133,20 @@ TEST(Geometry, RotationSwapsTheWorldBoxAndMovesTheTest) {
     EXPECT_FLOAT_EQ(Line(world, 5, 0, 0, 15, 0, 0).direct, 1.0f);
 }
 
+TEST(Geometry, MovedObjectOccludesWhereItIsNow) {
+    GeoTree world(kOrigin, kWorldScale);
+    GeoObject wall(&world, 4, 16);
+    AddWall(wall, 0.0f, 0.5f, 0.5f);
+    const float near[3] = {10, 0, 0}, far[3] = {-300, 20, 50};
+    wall.setPosition(near);
+    wall.updatePolygons();
+    EXPECT_FLOAT_EQ(Line(world, 10, 0, -5, 10, 0, 5).direct, 0.5f);
+    wall.setPosition(far);
+    wall.place();
+    EXPECT_FLOAT_EQ(Line(world, 10, 0, -5, 10, 0, 5).direct, 1.0f);
+    EXPECT_FLOAT_EQ(Line(world, -300, 20, 45, -300, 20, 55).direct, 0.5f);
+}
+
 TEST(Geometry, EmptyWorldAnswersNoOcclusion) {
     GeoTree world(kOrigin, kWorldScale);
     float box[6] = {1, 1, 1, 1, 1, 1};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "external/src/tonal/src/tests/http_standin.h"
+#include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_file_net.h"
 
 using namespace tonal;
@@ -265,6 +266,19 @@ TEST_F(NetFileTest, ShoutcastTitlesBecomeTags) {
     EXPECT_EQ(TagText(file_, "TITLE"), "Song");  // a title without a separator leaves TITLE alone
     TagListCount(file_.tags, &count, nullptr);
     EXPECT_EQ(count, 5);  // ARTIST and TITLE replaced, not added again
+
+    // The codec reading the stream takes the tags over after its read.
+    Codec codec;
+    codec.file = &file_;
+    ASSERT_EQ(CodecUpdateFileTags(&codec), RESULT_OK);
+    TagRecord record;
+    ASSERT_EQ(TagListGet(codec.tags, "ARTIST", 0, &record), RESULT_OK);
+    EXPECT_STREQ(static_cast<const char*>(record.data), "Solo");
+    EXPECT_EQ(record.kind, TAG_KIND_SHOUTCAST);
+    EXPECT_EQ(record.dataType, TAG_DATA_STRING);
+    TagListCount(file_.tags, &count, nullptr);
+    EXPECT_EQ(count, 0);
+    TagListFree(codec.tags);
 }
 
 TEST_F(NetFileTest, IcecastHeadersAndContentKindFromTheAddress) {
