@@ -9,10 +9,12 @@
 
 // A scripted web or Shoutcast server on 127.0.0.1 with real sockets: the k-th
 // connection has its request recorded and gets the k-th reply (the last one
-// again once the script runs out), after which the server closes it.
+// again once the script runs out), after which the server closes it; or, with
+// `stall`, keeps it open without a further byte until the client goes.
 class HttpStandIn {
 public:
-    explicit HttpStandIn(std::vector<std::string> replies) : replies_(std::move(replies)) {
+    explicit HttpStandIn(std::vector<std::string> replies, bool stall = false)
+        : replies_(std::move(replies)), stall_(stall) {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
         listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -63,12 +65,17 @@ private:
                     break;
                 at += size_t(n);
             }
+            if (stall_) {
+                while (recv(s, &c, 1, 0) > 0) {
+                }
+            }
             shutdown(s, SD_SEND);  // a graceful end: what was sent still arrives
             closesocket(s);
         }
     }
 
     std::vector<std::string> replies_;
+    bool stall_;
     SOCKET listener_;
     uint16_t port_ = 0;
     std::thread thread_;

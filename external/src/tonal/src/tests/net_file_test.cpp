@@ -361,3 +361,20 @@ TEST_F(NetFileTest, StreamsThroughTheFileLayerAndItsOwnThread) {
     EXPECT_EQ(got.substr(0, 100) + rest, audio);
     EXPECT_EQ(TagText(file_, "TITLE"), "Tune");
 }
+
+TEST_F(NetFileTest, ClosingWakesAFileThreadWaitingOnAStalledServer) {
+    HttpStandIn server({"ICY 200 OK\r\n\r\n" + std::string(6000, 'a')}, true);
+    ASSERT_EQ(Open(server.url()), RESULT_OK);
+    std::string got(100, 0);
+    uint32_t count = 0;
+    ASSERT_EQ(TonalFileRead(&file_, got.data(), 1, 100, &count), RESULT_OK);
+    ASSERT_EQ(TonalFileEnableAsync(&file_, 4096, nullptr), RESULT_OK);
+    std::string more(1000, 0);
+    ASSERT_EQ(TonalFileRead(&file_, more.data(), 1, 1000, &count), RESULT_OK);
+    EXPECT_EQ(more, std::string(1000, 'a'));
+    DWORD before = GetTickCount();
+    EXPECT_EQ(TonalFileClose(&file_), RESULT_OK);
+    open_ = false;
+    // Far below the receive time-out the thread would otherwise sit out.
+    EXPECT_LT(GetTickCount() - before, 5000u);
+}
