@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tests/http_standin.h"
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_file_net.h"
+#include "external/src/tonal/src/tonal_file_thread.h"
 
 using namespace tonal;
 
@@ -349,11 +350,13 @@ TEST_F(NetFileTest, StreamsThroughTheFileLayerAndItsOwnThread) {
     for (size_t at = 0; at < audio.size(); at += 1000)
         body += audio.substr(at, 1000) + Meta(at == 5000 ? "StreamTitle='Late - Tune';" : "");
     HttpStandIn server({"ICY 200 OK\r\nicy-metaint: 1000\r\n\r\n" + body});
-    ASSERT_EQ(Open(server.url("/live")), RESULT_OK);
+    ASSERT_EQ(Open("HTTP:\\\\" + server.hostPort() + "/live"), RESULT_OK);
     std::string got(100, 0);
     uint32_t count = 0;
     ASSERT_EQ(TonalFileRead(&file_, got.data(), 1, 100, &count), RESULT_OK);
     ASSERT_EQ(TonalFileEnableAsync(&file_, 4096, nullptr), RESULT_OK);
+    ASSERT_NE(file_.fileThread, nullptr);
+    EXPECT_EQ(file_.fileThread->type, FILE_THREAD_DEDICATED);  // whatever the scheme's spelling
     std::string rest(audio.size(), 0);
     TonalResult result = TonalFileRead(&file_, rest.data(), 1, uint32_t(rest.size()), &count);
     EXPECT_TRUE(result == RESULT_OK || result == RESULT_FILE_EOF) << result;
