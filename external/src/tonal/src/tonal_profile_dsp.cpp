@@ -70,7 +70,8 @@ TonalResult ProfileDspModule::grow() {
 uint32_t ProfileDspModule::idOf(DSPI* unit) {
     const uintptr_t key = reinterpret_cast<uintptr_t>(unit);
     const Known* end = known + knownCount;
-    const Known* at = std::lower_bound(static_cast<const Known*>(known), end, key, [](const Known& k, uintptr_t u) { return k.unit < u; });
+    const Known* at = std::lower_bound(static_cast<const Known*>(known), end, key,
+                                       [](const Known& k, uintptr_t u) { return k.unit < u; });
     return at != end && at->unit == key ? at->id : nextId++;
 }
 

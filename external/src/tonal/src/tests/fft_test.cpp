@@ -259,7 +259,8 @@ TEST_F(SpectrumQuery, SharedTransformServesSeveralThreads) {
         threads.emplace_back([&] {
             std::vector<float> out(512);
             for (int q = 0; q < 50; ++q) {
-                if (DspGetSpectrum(Source(), out.data(), 512, 0, 0) != RESULT_OK || std::fabs(out[20] - 0.3125f) > 1e-3f)
+                if (DspGetSpectrum(Source(), out.data(), 512, 0, 0) != RESULT_OK ||
+                    std::fabs(out[20] - 0.3125f) > 1e-3f)
                     ++wrong;
             }
         });

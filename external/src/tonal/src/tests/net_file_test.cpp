@@ -207,7 +207,8 @@ TEST_F(NetFileTest, StatusCodesGiveTheirResults) {
 }
 
 TEST_F(NetFileTest, ChunkedBodiesAreJoined) {
-    HttpStandIn server({Ok("Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n6;name=x\r\n world\r\nA\r\n0123456789\r\n0\r\n\r\n")});
+    HttpStandIn server(
+        {Ok("Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n6;name=x\r\n world\r\nA\r\n0123456789\r\n0\r\n\r\n")});
     ASSERT_EQ(Open(server.url("/c")), RESULT_OK);
     EXPECT_EQ(file_.chunked, 1);
     TonalResult last;
