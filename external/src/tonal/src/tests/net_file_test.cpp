@@ -382,3 +382,35 @@ TEST_F(NetFileTest, ClosingWakesAFileThreadWaitingOnAStalledServer) {
     // Far below the receive time-out the thread would otherwise sit out.
     EXPECT_LT(GetTickCount() - before, 5000u);
 }
+
+TEST_F(NetFileTest, RandomRepliesEndCleanly) {
+    // Pieces a hostile or broken server might put together, in random order and number.
+    const std::string pieces[] = {
+        "Content-Length: 40\r\n", "Transfer-Encoding: chunked\r\n", "icy-metaint: 7\r\n", "icy-name: x\r\n",
+        "ice-name: y\r\n",        "\r\n",                           "5\r\nabcde\r\n",    "0\r\n",
+        "ffffffff\r\n",           "zz\r\n",                         "\x02StreamTitle='a - b';xxxxxxxxxx",
+        "\xff",                   "Location: /x\r\n",               "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+        std::string(1, '\0'),     "StreamTitle='",                  "\r",
+    };
+    const char* statuses[] = {"HTTP/1.1 200 OK\r\n", "ICY 200 OK\r\n", "HTTP/1.0 302 Found\r\n", "HTTP/1.1 200\r\n"};
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::string reply = statuses[next(4)];
+        for (uint32_t n = next(30); n > 0; --n)
+            reply += pieces[next(sizeof(pieces) / sizeof(pieces[0]))];
+        HttpStandIn server({reply});
+        if (Open(server.url("/s.mp3")) != RESULT_OK)
+            continue;
+        TonalResult last;
+        std::string body = ReadAll(&last);
+        EXPECT_NE(last, RESULT_OK) << round;
+        EXPECT_LE(body.size(), reply.size()) << round;
+        EXPECT_EQ(file_.reallySeek(file_.received + 3) == RESULT_OK, false) << round;  // the stream is over
+        TonalFileClose(&file_);
+        open_ = false;
+    }
+}

@@ -431,3 +431,33 @@ TEST(ProfilerServer, DefaultPortIsOnLoopback) {
     EXPECT_EQ(TonalSystemRelease(one), RESULT_OK);
     EXPECT_EQ(ProfileUpdate(nullptr, 50), RESULT_UNINITIALIZED);
 }
+
+TEST_F(Profiler, RandomCommandBytesNeverStallOrCrashTheServer) {
+    uint32_t seed = 11;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int round = 0; round < 20; ++round) {
+        Tool tool(port_);
+        ASSERT_TRUE(tool.connected());
+        std::string bytes;
+        for (uint32_t n = next(200); n > 0; --n) {
+            // Mostly plausible commands with random fields, sometimes raw noise.
+            if (next(3)) {
+                uint32_t size = next(4) ? PROFILE_SUBSCRIBE_BYTES : next(40);
+                std::string payload(size > 12 ? size - 12 : 0, char(next(256)));
+                bytes += Command(size, uint8_t(next(3)), uint8_t(next(2)), payload);
+            } else {
+                bytes += char(next(256));
+            }
+        }
+        tool.Send(bytes);
+        for (int i = 0; i < 20; ++i)
+            ProfileUpdate(system_, 50);
+        tool.Close();
+        for (int i = 0; i < 1000 && Clients() > 0; ++i)
+            ProfileUpdate(system_, 50);
+        EXPECT_EQ(Clients(), 0) << round;
+    }
+}
