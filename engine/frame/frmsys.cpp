@@ -1,0 +1,405 @@
+// The frame system on a device: its event handlers, the tick smoothing, the
+// render pass and the screen size, and the parts wired together at start.
+#include <cmath>
+#include <cstring>
+
+#include "base/rtl/log.h"
+#include "engine/event/evtgr.h"
+#include "engine/frame/frmdrawi.h"
+#include "engine/frame/frmformi.h"
+#include "engine/frame/frmtexti.h"
+
+namespace {
+
+const float LONG_TICK = 0.25f;
+const float SMOOTHING = 0.125f;
+const unsigned DEFAULT_WIDTH = 1024;
+const unsigned DEFAULT_HEIGHT = 768;
+const unsigned IME_KIND_FULL = 3;
+
+bool s_initialized;
+HGrDevice s_device;
+float s_smoothed;
+float s_raw;
+float s_mean = 0.03f;
+float s_error;
+float s_pendingRender;
+bool s_sizeValid;
+bool s_deviceReset;
+bool s_uiScaleAuto;
+unsigned s_imeKind;
+
+// The content part's answer to the rectangle part: a resize rebuilds, a move
+// only places the models again.
+void OnCamerasChanged(Frame* frame, unsigned cameras) {
+    (void)cameras;
+    const CFrameContent& c = frame->m_content;
+    const FrameRect& f = frame->m_rect.m_frame;
+    const FrameRect& cl = frame->m_rect.m_client;
+    const bool resized = f.x1 - f.x0 != c.m_frameSize.x || f.y1 - f.y0 != c.m_frameSize.y ||
+                         cl.x1 - cl.x0 != c.m_clientSize.x || cl.y1 - cl.y0 != c.m_clientSize.y;
+    FrContentOnRectChange(frame, resized ? 0 : 1, FRAME_LAYERS_ALL);
+}
+
+void OnInvalidateContent(Frame* frame) {
+    FrContentOnRectChange(frame, 4, FRAME_LAYERS_ALL);
+}
+
+void OnCacheState(Frame* frame, unsigned state, unsigned changed) {
+    FrCacheOnStateChange(frame, state, changed);
+}
+
+Frame* EligibleKeyFocus() {
+    const FrameId id = FrameGetFocus();
+    if (!id || !FrameIsVisible(id) || !FrameIsEnabledInTree(id))
+        return nullptr;
+    return FrameFromId(id);
+}
+
+void SendToKeyFocus(unsigned msgId, void* payload) {
+    if (Frame* focus = EligibleKeyFocus())
+        CMsgSend(focus, msgId, payload, nullptr);
+}
+
+uint32_t Word(const void* data, unsigned bytes, unsigned index) {
+    uint32_t value = 0;
+    if ((index + 1) * 4 <= bytes)
+        memcpy(&value, (const uint8_t*)data + index * 4, 4);
+    return value;
+}
+
+void LayoutRoot() {
+    FrameQueueLayout(FrameGetRoot(), true);
+}
+
+// --- event handlers
+
+void OnTick(const EventHdr* hdr, const void* data) {
+    ASSERT_TEXT(hdr->bytes == sizeof(uint32_t), "hdr.bytes == sizeof(*data)");
+    FrSysTick(Word(data, hdr->bytes, 0));
+}
+
+void OnRender(const EventHdr* hdr, const void*) {
+    ASSERT_TEXT(hdr->out, "param");
+    FrSysRender((EventRenderOut*)hdr->out);
+}
+
+void OnWindowSize(const EventHdr* hdr, const void* data) {
+    ASSERT_TEXT(hdr->bytes == 2 * sizeof(uint32_t), "hdr.bytes == sizeof(*data)");
+    FrSysWindowSize(Word(data, hdr->bytes, 0), Word(data, hdr->bytes, 1));
+}
+
+void OnKey(const EventHdr* hdr, const void* data) {
+    FrameMsgKey key = {Word(data, hdr->bytes, 0), Word(data, hdr->bytes, 1), Word(data, hdr->bytes, 2)};
+    switch (hdr->id) {
+    case EVENT_CHAR: FrameKeyOnChar(key); break;
+    case EVENT_KEY_DOWN: FrameKeyOnDown(key); break;
+    case EVENT_KEY_UP: FrameKeyOnUp(key); break;
+    case EVENT_IME_CHAR: FrameKeyOnImeChar(key); break;
+    default: break;
+    }
+}
+
+void OnCursor(const EventHdr* hdr, const void* data) {
+    FrameShowCursor(Word(data, hdr->bytes, 0) != 0);
+}
+
+void OnMouse(const EventHdr* hdr, const void* data) {
+    EventMouseData mouse = {};
+    memcpy(&mouse, data, hdr->bytes < sizeof(mouse) ? hdr->bytes : sizeof(mouse));
+    switch (hdr->id) {
+    case EVENT_MOUSE_RELATIVE: FrameMouseOnRelative(mouse); break;
+    case EVENT_MOUSE_DOWN: FrameMouseOnDown(mouse); break;
+    case EVENT_MOUSE_LEAVE: FrameMouseOnLeave(); break;
+    case EVENT_MOUSE_MOVE: FrameMouseOnMove(mouse); break;
+    case EVENT_MOUSE_UP: FrameMouseOnUp(mouse); break;
+    case EVENT_MOUSE_WHEEL: FrameMouseOnWheel(mouse); break;
+    default: break;
+    }
+}
+
+// The input-method events reach only a key focus that could take keys.
+void OnIme(const EventHdr* hdr, const void* data) {
+    const unsigned bytes = hdr->bytes;
+    const uint8_t* p = (const uint8_t*)data;
+    switch (hdr->id) {
+    case EVENT_IME_CANDIDATE_OPEN:
+    case EVENT_IME_CANDIDATE_CHANGE: {
+        uintptr_t payload[9] = {};
+        for (unsigned i = 0; i < 8; ++i)
+            payload[i] = Word(data, bytes, i);
+        payload[8] = (uintptr_t)(bytes >= 32 ? p + 32 : nullptr);
+        SendToKeyFocus(hdr->id == EVENT_IME_CANDIDATE_OPEN ? FRAME_MSG_IME_CANDIDATE_OPEN
+                                                           : FRAME_MSG_IME_CANDIDATE_CHANGE,
+                       payload);
+        break;
+    }
+    case EVENT_IME_CANDIDATE_CLOSE: SendToKeyFocus(FRAME_MSG_IME_CANDIDATE_CLOSE, nullptr); break;
+    case EVENT_IME_STATE: {
+        const unsigned value = Word(data, bytes, 0), open = Word(data, bytes, 1), kind = Word(data, bytes, 2);
+        if (kind == IME_KIND_FULL && value == 0 && GrDeviceGetMetric(s_device, 2) == 0) {
+            const unsigned mode = GrDeviceGetMode(s_device);
+            GrDeviceSetModeMetric(s_device, mode, 2, 1);
+            GrDeviceSetModeMetric(s_device, mode, 5, 0);
+        }
+        const unsigned old = s_imeKind;
+        s_imeKind = kind;
+        uintptr_t payload[2] = {open, kind};
+        SendToKeyFocus(FRAME_MSG_IME_STATE, payload);
+        if (kind != old) {
+            unsigned change[2] = {old, kind};
+            FrameBroadcast(FRAME_MSG_IME_KIND, change, sizeof(change));
+        }
+        break;
+    }
+    case EVENT_IME_READING:
+        if (!Word(data, bytes, 1)) {
+            SendToKeyFocus(FRAME_MSG_IME_READING_CLOSE, nullptr);
+        } else {
+            uintptr_t payload[5] = {Word(data, bytes, 0), Word(data, bytes, 1), Word(data, bytes, 2),
+                                    Word(data, bytes, 3), (uintptr_t)(bytes >= 16 ? p + 16 : nullptr)};
+            SendToKeyFocus(FRAME_MSG_IME_READING, payload);
+        }
+        break;
+    case EVENT_IME_READING_CLOSE: SendToKeyFocus(FRAME_MSG_IME_READING_CLOSE, nullptr); break;
+    case EVENT_IME_SELECTION: {
+        uintptr_t payload[3] = {Word(data, bytes, 0), Word(data, bytes, 1), Word(data, bytes, 2)};
+        SendToKeyFocus(FRAME_MSG_IME_SELECTION, payload);
+        break;
+    }
+    case EVENT_IME_COMPOSITION: {
+        const unsigned textBytes = Word(data, bytes, 6), extra = Word(data, bytes, 5);
+        const uint8_t* text = bytes >= 36 ? p + 36 : nullptr;
+        // Only texts inside the event are passed on.
+        const bool fits = text && textBytes <= bytes - 36;
+        uintptr_t payload[9] = {Word(data, bytes, 0),
+                                Word(data, bytes, 1),
+                                Word(data, bytes, 2),
+                                Word(data, bytes, 3),
+                                Word(data, bytes, 4),
+                                (uintptr_t)text,
+                                fits ? textBytes / 2 : 0,
+                                (uintptr_t)(fits && extra ? text + textBytes : nullptr),
+                                extra};
+        SendToKeyFocus(FRAME_MSG_IME_COMPOSITION, payload);
+        break;
+    }
+    default: break;
+    }
+}
+
+void OnPosted(const EventHdr* hdr, const void* data) {
+    uintptr_t payload[4] = {Word(data, hdr->bytes, 0), Word(data, hdr->bytes, 1), Word(data, hdr->bytes, 2),
+                            (uintptr_t)(hdr->bytes >= sizeof(EventPostedData)
+                                            ? (const uint8_t*)data + sizeof(EventPostedData)
+                                            : nullptr)};
+    FrameBroadcast(FRAME_MSG_EVENT, payload, sizeof(payload));
+}
+
+struct HandlerEntry {
+    unsigned id;
+    EventHandler handler;
+};
+const HandlerEntry s_handlers[] = {
+    {EVENT_TICK, OnTick},
+    {EVENT_RENDER, OnRender},
+    {EVENT_CHAR, OnKey},
+    {EVENT_CURSOR, OnCursor},
+    {EVENT_IME_CANDIDATE_CLOSE, OnIme},
+    {EVENT_IME_CANDIDATE_OPEN, OnIme},
+    {EVENT_IME_CANDIDATE_CHANGE, OnIme},
+    {EVENT_IME_CHAR, OnKey},
+    {EVENT_IME_STATE, OnIme},
+    {EVENT_IME_READING, OnIme},
+    {EVENT_IME_READING_CLOSE, OnIme},
+    {EVENT_IME_SELECTION, OnIme},
+    {EVENT_IME_COMPOSITION, OnIme},
+    {EVENT_KEY_DOWN, OnKey},
+    {EVENT_KEY_UP, OnKey},
+    {EVENT_MOUSE_DOWN, OnMouse},
+    {EVENT_MOUSE_LEAVE, OnMouse},
+    {EVENT_MOUSE_MOVE, OnMouse},
+    {EVENT_MOUSE_RELATIVE, OnMouse},
+    {EVENT_MOUSE_UP, OnMouse},
+    {EVENT_MOUSE_WHEEL, OnMouse},
+    {EVENT_POSTED, OnPosted},
+    {EVENT_WINDOW_SIZE, OnWindowSize},
+};
+
+}  // namespace
+
+void FrameDrawFillHooks(FrameHooks* hooks) {
+    hooks->cacheInvalidate = FrCacheInvalidate;
+    hooks->collectRenderOrder = FrCacheCollectRenderOrder;
+    hooks->invalidateContent = OnInvalidateContent;
+    hooks->camerasChanged = OnCamerasChanged;
+    hooks->stateChanged[0] = OnCacheState;
+    hooks->stateChanged[1] = FrContentOnStateChange;
+}
+
+void FrSysStart(HGrDevice device, unsigned width, unsigned height) {
+    ASSERT_TEXT(!s_initialized, "!s_initialized");
+    ASSERT_TEXT(device, "device");
+    if (s_initialized || !device)
+        return;
+    s_device = device;
+    FrameHooks hooks = FrameGetHooks();
+    FrameTextFillHooks(&hooks);
+    FrameFormFillHooks(&hooks);
+    FrameDrawFillHooks(&hooks);
+    hooks.cursorChanged = FrameCursorActivate;
+    hooks.cursorMoved = FrameCursorOnMouseMove;
+    hooks.nonclientCursor = FrameCursorSetSystem;
+    FrameSetHooks(&hooks);
+    FrameCursorStart(device);
+
+    s_smoothed = s_raw = s_error = s_pendingRender = 0;
+    s_mean = 0.03f;
+    s_deviceReset = false;
+    s_sizeValid = width && height;
+    if (s_sizeValid)
+        FrameCoreStart(width, height);
+    else
+        FrameCoreStart(DEFAULT_WIDTH, DEFAULT_HEIGHT);
+    s_initialized = true;
+}
+
+void FrameInit(HGrDevice device) {
+    ASSERT_TEXT(!s_initialized, "!s_initialized");
+    ASSERT_TEXT(device, "device");
+    if (s_initialized || !device)
+        return;
+    if (EventContextIsPlayback())
+        FrameShowCursor(false);
+    EvtGrSetDevice(device);
+    for (const HandlerEntry& entry : s_handlers)
+        EventRegisterHandler(entry.id, entry.handler, 0);
+    const EventWindowSize size = EventGetWindowSize();
+    FrSysStart(device, size.width, size.height);
+}
+
+void FrameShutdown() {
+    if (!s_initialized)
+        return;
+    FrameCoreStop();
+    FrModelFlushArtTextures();
+    FrContentShutdown();
+    FrFontShutdown();
+    FrameCursorStop();
+    FrameSetHooks(nullptr);
+    s_device = nullptr;
+    s_initialized = false;
+}
+
+bool FrameIsInitialized() {
+    return s_initialized;
+}
+
+void FrSysTick(unsigned milliseconds) {
+    const float raw = (float)milliseconds / 1000;
+    float smoothed;
+    if (raw < LONG_TICK) {
+        s_mean += (raw - s_mean) * SMOOTHING;
+        smoothed = s_mean + s_error * SMOOTHING;
+        s_error += raw - smoothed;
+    } else {
+        smoothed = raw + s_error;
+        s_error = 0;
+    }
+    s_raw = raw;
+    s_smoothed = smoothed;
+    if (smoothed <= 0)
+        return;
+    FrameIdsRecycle();
+    float payload[2] = {smoothed, raw};
+    FrameBroadcast(FRAME_MSG_TICK, payload, sizeof(payload));
+}
+
+float FrSysGetSmoothed() {
+    return s_smoothed;
+}
+
+float FrSysGetError() {
+    return s_error;
+}
+
+void FrSysRender(EventRenderOut* out) {
+    if (s_smoothed <= 0)
+        return;
+    struct {
+        float smoothed;
+        float raw;
+        EventRenderOut* out;
+    } pre = {s_smoothed, s_raw, out};
+    FrameBroadcast(FRAME_MSG_PRE_RENDER, &pre, sizeof(pre));
+    FrameTimersAdvance(s_raw);
+    if (!s_sizeValid) {
+        s_pendingRender += s_smoothed;
+        return;
+    }
+    float renderElapsed = s_smoothed;
+    if (s_pendingRender != 0) {
+        renderElapsed = s_pendingRender;
+        s_pendingRender = 0;
+    }
+    ASSERT_TEXT(renderElapsed >= 0, "renderElapsed >= 0");
+    if (!(renderElapsed < 1))
+        renderElapsed = 1;
+    FrameLayoutPass();
+    FrameMouseUpdateHover();
+    GrDeviceValidate(s_device);
+    FrameBroadcast(FRAME_MSG_RENDER, &renderElapsed, sizeof(renderElapsed));
+    FrContentTick(renderElapsed);
+    FrameCursorUpdate();
+    if (s_deviceReset) {
+        const uint32_t black = 0;
+        GrDeviceClear(s_device, GR_CLEAR_DEPTH, &black);
+        s_deviceReset = false;
+    }
+    FrCacheDraw(s_device, renderElapsed);
+    FrameCursorDraw();
+    FrameBroadcast(FRAME_MSG_POST_RENDER, nullptr, 0);
+    GrDeviceEndFrame(s_device);
+}
+
+void FrSysWindowSize(unsigned width, unsigned height) {
+    const bool valid = width && height && width / height > 0;
+    if (s_sizeValid && !valid)
+        s_pendingRender = 0;
+    s_sizeValid = valid;
+    if (!valid)
+        return;
+    FrameSetScreenSize(width, height);
+    LayoutRoot();
+    s_deviceReset = true;
+}
+
+int FrameGetUiScale() {
+    return FrFontGetScale();
+}
+
+bool FrameIsUiScaleAuto() {
+    return s_uiScaleAuto;
+}
+
+static void ResizeToWindow() {
+    const EventWindowSize size = EventGetWindowSize();
+    if (size.width && size.height)
+        FrameSetScreenSize(size.width, size.height);
+    LayoutRoot();
+}
+
+void FrameSetUiScaleAuto(int step) {
+    FrFontSetScale(step);
+    ResizeToWindow();
+}
+
+void FrameSetUiScale(unsigned fontSet, unsigned use) {
+    if (!(use & 1)) {
+        FrFontSetLanguage(fontSet);
+        ResizeToWindow();
+    }
+    FrameNonclientRedecodeTitles();
+    unsigned payload[2] = {fontSet, (use >> 1) & 1};
+    FrameBroadcast(FRAME_MSG_UI_SCALE, payload, sizeof(payload));
+}
