@@ -148,7 +148,7 @@ void OnIme(const EventHdr* hdr, const void* data) {
         SendToKeyFocus(FRAME_MSG_IME_STATE, payload);
         if (kind != old) {
             unsigned change[2] = {old, kind};
-            FrameBroadcast(FRAME_MSG_IME_KIND, change, sizeof(change));
+            FrameBroadcastInternal(FRAME_MSG_IME_KIND, change, nullptr);
         }
         break;
     }
@@ -193,7 +193,7 @@ void OnPosted(const EventHdr* hdr, const void* data) {
                             (uintptr_t)(hdr->bytes >= sizeof(EventPostedData)
                                             ? (const uint8_t*)data + sizeof(EventPostedData)
                                             : nullptr)};
-    FrameBroadcast(FRAME_MSG_EVENT, payload, sizeof(payload));
+    FrameBroadcastInternal(FRAME_MSG_EVENT, payload, nullptr);
 }
 
 struct HandlerEntry {
@@ -312,7 +312,7 @@ void FrSysTick(unsigned milliseconds) {
         return;
     FrameIdsRecycle();
     float payload[2] = {smoothed, raw};
-    FrameBroadcast(FRAME_MSG_TICK, payload, sizeof(payload));
+    FrameBroadcastInternal(FRAME_MSG_TICK, payload, nullptr);
 }
 
 float FrSysGetSmoothed() {
@@ -331,7 +331,7 @@ void FrSysRender(EventRenderOut* out) {
         float raw;
         EventRenderOut* out;
     } pre = {s_smoothed, s_raw, out};
-    FrameBroadcast(FRAME_MSG_PRE_RENDER, &pre, sizeof(pre));
+    FrameBroadcastInternal(FRAME_MSG_PRE_RENDER, &pre, nullptr);
     FrameTimersAdvance(s_raw);
     if (!s_sizeValid) {
         s_pendingRender += s_smoothed;
@@ -348,7 +348,7 @@ void FrSysRender(EventRenderOut* out) {
     FrameLayoutPass();
     FrameMouseUpdateHover();
     GrDeviceValidate(s_device);
-    FrameBroadcast(FRAME_MSG_RENDER, &renderElapsed, sizeof(renderElapsed));
+    FrameBroadcastInternal(FRAME_MSG_RENDER, &renderElapsed, nullptr);
     FrContentTick(renderElapsed);
     FrameCursorUpdate();
     if (s_deviceReset) {
@@ -358,7 +358,7 @@ void FrSysRender(EventRenderOut* out) {
     }
     FrCacheDraw(s_device, renderElapsed);
     FrameCursorDraw();
-    FrameBroadcast(FRAME_MSG_POST_RENDER, nullptr, 0);
+    FrameBroadcastInternal(FRAME_MSG_POST_RENDER, nullptr, nullptr);
     GrDeviceEndFrame(s_device);
 }
 
@@ -401,5 +401,5 @@ void FrameSetUiScale(unsigned fontSet, unsigned use) {
     }
     FrameNonclientRedecodeTitles();
     unsigned payload[2] = {fontSet, (use >> 1) & 1};
-    FrameBroadcast(FRAME_MSG_UI_SCALE, payload, sizeof(payload));
+    FrameBroadcastInternal(FRAME_MSG_UI_SCALE, payload, nullptr);
 }
