@@ -23,8 +23,8 @@ const uint32_t LAYER_FLAGS_KEEP = 0x100000;  // the caller's layer flags stand a
 const uint32_t LAYER_FLAGS_DEFAULT = 0x12;
 const unsigned OUTLINE_SIDE = 32;
 
-struct FrameTextureEntry {
-    THashKeyStr m_name;  // owned copy
+// Keyed by its own name (an owned copy).
+struct FrameTextureEntry : THashKeyStr {
     THashLink m_link;
     HGrTexture m_texture = nullptr;
 
@@ -61,7 +61,7 @@ HGrMaterial GetArtMaterial(const wchar_t artFilename[], int texOp, uint32_t laye
     FrameTextureEntry* entry = s_artTextures.Find(key);
     if (!entry) {
         entry = new (ALLOC(sizeof(FrameTextureEntry))) FrameTextureEntry;
-        entry->m_name.SetStringCopy(artFilename);
+        entry->SetStringCopy(artFilename);
         entry->m_texture = GrTextureCreateFromFile(artFilename, ART_TEXTURE_FLAGS);
         ASSERT_TEXT(entry->m_texture, "texture");
         s_artTextures.Insert(entry);
