@@ -118,8 +118,13 @@ void FrameAddText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, c
     const unsigned first = list->Count();
     FrTextLayout(frameId, text, StrLen(text), rect, layoutFlags, FRAME_TEXT_STYLE_DEFAULT, effect, colour, nullptr,
                  list);
-    if (list->Count() > first && CMsg::Validate(frameId))
+    if (list->Count() > first && CMsg::Validate(frameId)) {
         FrContentAddModels(FrameFromId(frameId), list->Count() - first, &(*list)[first], layer, !outList);
+        return;
+    }
+    // The frame went while its text was laid out.
+    for (HGrModel model : temporary)
+        GrModelClose(model);
 }
 
 void FrameFlushReleaseList() {
