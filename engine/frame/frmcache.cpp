@@ -47,6 +47,14 @@ FrameRect ClientViewport(const Frame* frame) {
     return SnapOutward(frame->m_rect.m_clip);
 }
 
+}  // namespace
+
+FrameRect FrCacheViewport(const Frame* frame, bool client) {
+    return client ? ClientViewport(frame) : FrameViewport(frame);
+}
+
+namespace {
+
 GrViewport Normalise(const FrameRect& r) {
     const FrameVec2 size = FrameGetRootSize();
     return {std::fmax(r.x0 / size.x, 0.0f), std::fmax(r.y0 / size.y, 0.0f), std::fmin(r.x1 / size.x, 1.0f),

@@ -16,8 +16,6 @@ struct FrameDimmer {
 
 namespace {
 
-const unsigned FRAME_LAYERS_MASK = 0x20F;   // placed by the frame camera
-const unsigned CLIENT_LAYERS_MASK = 0x1F0;  // placed by the client camera
 const float CARET_PHASE = 0.5f;
 const float DIMMER_RISE = 0.25f;
 const float DIMMER_ALPHA = 0.2f;
@@ -75,13 +73,17 @@ void ReleaseLayers(Frame* frame, unsigned mask) {
 void PlaceLayers(Frame* frame, unsigned mask) {
     TArray<TArray<HGrModel>>& layers = frame->m_content.m_layers;
     for (unsigned camera : {FRAME_CAMERA_FRAME, FRAME_CAMERA_CLIENT}) {
-        const unsigned cameraMask = mask & (camera == FRAME_CAMERA_FRAME ? FRAME_LAYERS_MASK : CLIENT_LAYERS_MASK);
-        if (!cameraMask)
-            continue;
-        FrameRectSetCamera(frame, camera);
+        const bool client = camera == FRAME_CAMERA_CLIENT;
+        const unsigned cameraMask = mask & (client ? FR_CONTENT_CLIENT_LAYERS : FR_CONTENT_FRAME_LAYERS);
+        bool set = false;
         for (unsigned layer = 0; layer < layers.Count(); ++layer) {
-            if ((cameraMask & 1u << layer) && layers[layer].Count())
-                GrModelSetCameraArray(layers[layer].Count(), layers[layer].Ptr());
+            if (!(cameraMask & 1u << layer) || !layers[layer].Count())
+                continue;
+            if (!set) {
+                FrameRectSetCameraIn(frame, camera, FrCacheViewport(frame, client));
+                set = true;
+            }
+            GrModelSetCameraArray(layers[layer].Count(), layers[layer].Ptr());
         }
     }
 }
@@ -108,14 +110,15 @@ void CloseDimmerModel(FrameDimmer* dimmer) {
     dimmer->model = nullptr;
 }
 
-void BuildDimmer(FrameDimmer* dimmer) {
+// Drawn first in the modal frame's layer 0, through that layer's viewport.
+void BuildDimmer(Frame* frame, FrameDimmer* dimmer) {
     CloseDimmerModel(dimmer);
     ASSERT_TEXT(s_material, "s_material");
     Frame* root = FrameGetRoot();
     const FrameRect cover = LocalClient(root);
     dimmer->model = FrModelCreateQuad(cover, {0, 0}, {1, 1}, s_material);
     ASSERT_TEXT(dimmer->model, "m_model");
-    FrameRectSetCamera(root, FRAME_CAMERA_CLIENT);
+    FrameRectSetCameraIn(root, FRAME_CAMERA_CLIENT, FrCacheViewport(frame, false));
     GrModelSetCamera(dimmer->model);
     UpdateDimmer(dimmer);
 }
@@ -187,7 +190,7 @@ void Rebuild(Frame* frame) {
 
     if (s_layerInvalid & 1u << FRAME_LAYER_BACKGROUND) {
         if (c.m_dimmer)
-            BuildDimmer(c.m_dimmer);
+            BuildDimmer(frame, c.m_dimmer);
         FrameMsgFill fill = {0, 0, client, FRAME_LAYER_BACKGROUND, nullptr};
         CMsgSend(frame, FRAME_MSG_FILL, &fill, nullptr);
     }
@@ -363,6 +366,10 @@ void FrContentOnRectChange(Frame* frame, unsigned kind, unsigned layerMask) {
     default:
         ASSERT_TEXT(false, "No valid case for switch variable 'element'");
     }
+}
+
+void FrContentPlaceLayers(Frame* frame, unsigned layerMask) {
+    PlaceLayers(frame, layerMask);
 }
 
 void FrContentOnStateChange(Frame* frame, unsigned state, unsigned changed) {

@@ -15,6 +15,11 @@ void FrContentInvalidateTree(Frame* frame);
 // Kinds 0 and 2 resize, 1 and 3 move, 4 invalidates the given layers.
 void FrContentOnRectChange(Frame* frame, unsigned kind, unsigned layerMask);
 void FrContentOnStateChange(Frame* frame, unsigned state, unsigned changed);
+// The models of the layers in the mask get the cameras of the frame as drawn
+// through its viewports again.
+void FrContentPlaceLayers(Frame* frame, unsigned layerMask);
+const unsigned FR_CONTENT_FRAME_LAYERS = 0x20F;   // placed by the frame camera
+const unsigned FR_CONTENT_CLIENT_LAYERS = 0x1F0;  // placed by the client camera
 void FrContentSetOpacity(Frame* frame, float opacity);
 void FrContentFade(Frame* frame, float source, float target, float seconds, unsigned flags);
 float FrContentGetOpacity(const Frame* frame);  // the effective one, down the tree
@@ -33,6 +38,8 @@ void FrCacheDestroy(Frame* frame);
 bool FrCacheOnStateChange(Frame* frame, unsigned state, unsigned changed);
 void FrCacheInvalidate();
 void FrCacheReleaseModels();  // before any layer model is closed, and on every content change
+// Where the frame's frame layers (client false) or client layers are drawn, in root units.
+FrameRect FrCacheViewport(const Frame* frame, bool client);
 unsigned FrCacheGetOrder(Frame* frame);
 Frame* const* FrCacheGetFrames(unsigned* count);
 void FrCacheDraw(HGrDevice device, float renderElapsed);

@@ -231,6 +231,9 @@ struct FrameHooks {
     void (*cursorMoved)(float x, float y);
     // The layout pass moved or resized the frame's cameras (FRAME_CAMERA_*).
     void (*camerasChanged)(Frame* frame, unsigned cameras);
+    // The layout pass changed the frame's clip rectangle: the viewport of its
+    // client layers and of its children's frame layers.
+    void (*clipChanged)(Frame* frame);
     // The cache, content, key, mouse and text parts, in this order.
     void (*stateChanged[5])(Frame* frame, unsigned state, unsigned changed);
 };
@@ -317,6 +320,10 @@ FrameRect FrameAnchoredRect(const FramePosition& position, float parentWidth, fl
 const unsigned FRAME_CAMERA_FRAME = 0x1;   // the frame rectangle onto -1..1
 const unsigned FRAME_CAMERA_CLIENT = 0x2;  // the client rectangle onto -1..1
 void FrameRectSetCamera(const Frame* frame, unsigned camera);
+// For models in units local to the rectangle's snapped corner, drawn through a
+// viewport: the rectangle (root units) the viewport shows maps onto -1..1, so
+// the picture keeps its place and scale on the screen.
+void FrameRectSetCameraIn(const Frame* frame, unsigned camera, const FrameRect& viewport);
 void FrameRectSetProjection(const Frame* frame, float fov, float zFar, unsigned flags);  // nothing when empty
 
 // --- anchor layout nodes (frmanchor.cpp)

@@ -41,6 +41,17 @@ void OnCamerasChanged(Frame* frame, unsigned cameras) {
     FrContentOnRectChange(frame, resized ? 0 : 1, FRAME_LAYERS_ALL);
 }
 
+// The client layers are drawn through the clip rectangle, the children's
+// frame layers too.
+void OnClipChanged(Frame* frame) {
+    FrContentPlaceLayers(frame, FR_CONTENT_CLIENT_LAYERS);
+    TList<Frame>& children = frame->m_relation.m_childList;
+    for (Frame* child = children.Head(); child; child = children.Next(child)) {
+        if (!(child->m_style & (FRAME_STYLE_POPUP | FRAME_STYLE_OVERLAY)))
+            FrContentPlaceLayers(child, FR_CONTENT_FRAME_LAYERS);
+    }
+}
+
 void OnInvalidateContent(Frame* frame) {
     FrContentOnRectChange(frame, 4, FRAME_LAYERS_ALL);
 }
@@ -233,6 +244,7 @@ void FrameDrawFillHooks(FrameHooks* hooks) {
     hooks->collectRenderOrder = FrCacheCollectRenderOrder;
     hooks->invalidateContent = OnInvalidateContent;
     hooks->camerasChanged = OnCamerasChanged;
+    hooks->clipChanged = OnClipChanged;
     hooks->stateChanged[0] = OnCacheState;
     hooks->stateChanged[1] = FrContentOnStateChange;
 }

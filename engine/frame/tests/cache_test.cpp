@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/frame/tests/drawtest.h"
+#include "engine/gr/grxform.h"
 
 namespace {
 
@@ -213,6 +214,46 @@ TEST_F(Cache, ATransparentFrameLeavesWithItsSubtree) {
     Render();
     EXPECT_TRUE(InDrawList(child));
     EXPECT_FALSE(Layer(child, 0).empty());  // built again once drawable
+}
+
+}  // namespace
+
+namespace {
+
+// Where a frame-local point of a model lands in the device's -1..1 through
+// the model's camera.
+Coord3f Project(HGrModel model, FrameVec2 p) {
+    const CGrCameraSnapshot* camera = IGrModelFromHandle(model)->m_frustum;
+    return GrMatrixTransformPoint(camera->m_projection, GrMatrixTransformPoint(camera->m_view, {p.x, p.y, 0}));
+}
+
+// The camera maps the viewport the models are drawn through onto -1..1, so a
+// frame keeps its place and size on the screen whatever its viewport.
+TEST_F(Cache, ModelsKeepTheirPlaceInTheirViewport) {
+    const FrameId panel = Box({40, 40}, {480, 320});
+    Render();
+    const HGrModel fill = Layer(panel, 0)[0];
+    Coord3f p = Project(fill, {0, 0});
+    EXPECT_NEAR(p.x, 40.0f / 512 - 1, 1e-5);
+    EXPECT_NEAR(p.y, 40.0f / 384 - 1, 1e-5);
+    p = Project(fill, {480, 320});
+    EXPECT_NEAR(p.x, 520.0f / 512 - 1, 1e-5);
+    EXPECT_NEAR(p.y, 360.0f / 384 - 1, 1e-5);
+
+    // Inside a clipping parent the viewport is the parent's clip rectangle.
+    const FrameId view = Box({100, 100}, {200, 100}, 0, FRAME_STYLE_NORMALISED);
+    const FrameId child = Box({10, 10}, {50, 50}, view);
+    Render();
+    p = Project(Layer(child, 0)[0], {0, 0});
+    EXPECT_NEAR(p.x, -0.9f, 1e-5);
+    EXPECT_NEAR(p.y, -0.8f, 1e-5);
+
+    // The parent moves: the child's picture follows through the new viewport.
+    FrameMoveTo(view, {300, 100});
+    Render();
+    p = Project(Layer(child, 0)[0], {0, 0});
+    EXPECT_NEAR(p.x, -0.9f, 1e-5);
+    EXPECT_NEAR(p.y, -0.8f, 1e-5);
 }
 
 }  // namespace
