@@ -89,8 +89,8 @@ struct OutputState {
     TonalResult (*readFromMixer)(OutputState* state, void* buffer, uint32_t length);
 };
 
-// The core's side of one back-end. Channel pools and recording arrive with
-// their own parts. Plain layout: a back-end finds its object from the state
+// The core's side of one back-end. Channel pools arrive with their own
+// parts. Plain layout: a back-end finds its object from the state
 // at a fixed distance, and its own fields follow the base.
 class Output {
 public:

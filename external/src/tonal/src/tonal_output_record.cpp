@@ -67,9 +67,8 @@ TonalResult ResamplerSource(DspState* state, float*, float* out, uint32_t length
     return ReadRing(static_cast<Output*>(DSPI::FromState(state)->userData), out, length);
 }
 
-// Writes `samples` float frames into the sound at the write position; answers
-// in `wrapped` whether the write reached past the sound's end.
-TonalResult WriteSound(Output* output, const float* in, uint32_t samples, bool* wrapped) {
+// Writes `samples` float frames into the sound at the write position.
+TonalResult WriteSound(Output* output, const float* in, uint32_t samples) {
     SoundI* sound = output->recordSound;
     const uint32_t channels = uint32_t(sound->channels);
     uint32_t offset = 0, bytes = 0, bits = 0;
@@ -96,7 +95,6 @@ TonalResult WriteSound(Output* output, const float* in, uint32_t samples, bool* 
         result = TonalFormatConvert(second, in + firstCount, sound->format, SOUND_FORMAT_PCMFLOAT, secondCount, 1, 1,
                                     1.0f);
     TonalResult unlocked = sound->unlock(first, second, firstLength, secondLength);
-    *wrapped = second && secondLength > 0;
     return result != RESULT_OK ? result : unlocked;
 }
 
@@ -206,6 +204,10 @@ TonalResult OutputRecordPump(Output* output) {
     uint64_t left = ring * uint64_t(int32_t(sound->defaultFrequency)) / uint64_t(output->recordRate);
     while (result == RESULT_OK && left > 0) {
         uint32_t chunk = left < output->recordBufferLength ? uint32_t(left) : output->recordBufferLength;
+        // Chunks end at the sound's end: a sound filled once never takes the rest
+        // over its start, and a looping one takes it in the next chunk.
+        if (chunk > sound->length - output->recordWrite)
+            chunk = sound->length - output->recordWrite;
         float* data = output->recordBuffer;
         if (output->recordResample) {
             int32_t channels = 0;
@@ -214,19 +216,18 @@ TonalResult OutputRecordPump(Output* output) {
         } else {
             result = ReadRing(output, data, chunk);
         }
-        bool wrapped = false;
         if (result == RESULT_OK)
-            result = WriteSound(output, data, chunk, &wrapped);
+            result = WriteSound(output, data, chunk);
         if (result != RESULT_OK)
             break;
         left -= chunk;
         output->recordWrite += chunk;
-        if (wrapped || output->recordWrite >= sound->length) {
+        if (output->recordWrite >= sound->length) {
             if (!output->recordLoop) {
                 output->recordActive = 0;  // the update stops the back-end
                 break;
             }
-            output->recordWrite = output->recordWrite >= sound->length ? output->recordWrite - sound->length : 0;
+            output->recordWrite = 0;
         }
     }
     return result;
