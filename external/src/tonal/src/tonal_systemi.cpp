@@ -767,7 +767,13 @@ void SystemI::releaseGroups() {
         masterSoundGroup->release();
 }
 
-TonalResult SystemI::stopChannelsOfSound(SoundI*) {
+TonalResult SystemI::stopChannelsOfSound(SoundI* sound) {
+    // A sound that goes away is no longer recorded into.
+    if (initialised && output && output->recordSound == sound) {
+        TonalResult result = stopRecording();
+        if (result != RESULT_OK)
+            return result;
+    }
     return RESULT_OK;  // nothing plays on a slot until channels arrive
 }
 

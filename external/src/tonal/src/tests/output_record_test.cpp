@@ -255,3 +255,17 @@ TEST_F(Recording, StartChecksItsSoundAndTheOutput) {
     EXPECT_EQ(s_device.starts, 0);
     EXPECT_EQ(output_->recordSound, nullptr);
 }
+
+// A sound released while it is recorded into stops the recording first.
+TEST_F(Recording, ReleasingTheTargetStopsTheRecording) {
+    Ring(SOUND_FORMAT_PCM16, 48000, 1000);
+    Sound(48000, 4000);
+    ASSERT_EQ(system_->startRecording(0, sound_, true), RESULT_OK);
+    EXPECT_EQ(sound_->release(true), RESULT_OK);
+    sound_ = nullptr;
+    EXPECT_EQ(s_device.stops, 2);
+    EXPECT_FALSE(output_->recordActive);
+    EXPECT_EQ(output_->recordSound, nullptr);
+    s_device.position = 500;
+    Mix();  // nothing left to write into
+}
