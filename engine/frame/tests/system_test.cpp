@@ -211,4 +211,62 @@ TEST_F(FrameInitTest, DrawsTheTestScreenEveryRender) {
     EXPECT_FALSE(FrameIsInitialized());
 }
 
+// The input-method events reach the key focus as its messages; posted events
+// are broadcast to every frame that asked.
+FrameId g_focus;
+std::vector<std::vector<uintptr_t>> g_imeSeen;
+
+void StartFocused(const EventHdr*, const void*) {
+    FrameInit(g_device);
+    g_focus = FrameCreate(0, 0, 0, PlainProc, 0);
+    FrameSetRect(g_focus, {10, 10}, {100, 20});
+    FrameSetFocus(g_focus);
+    FrameRegisterBroadcast(g_focus, FRAME_MSG_EVENT);
+    EventRegisterHandler(EVENT_CLOSE, [](const EventHdr*, const void*) { FrameShutdown(); }, 0);
+}
+
+TEST_F(FrameInitTest, InputMethodEventsReachTheKeyFocus) {
+    g_imeSeen.clear();
+    g_script = [](const FrameMsgHdr* hdr, void* p1, void*, int*) {
+        const uintptr_t* words = (const uintptr_t*)p1;
+        if (hdr->msgId == FRAME_MSG_IME_SELECTION)
+            g_imeSeen.push_back({hdr->msgId, words[0], words[1], words[2]});
+        if (hdr->msgId == FRAME_MSG_IME_READING_CLOSE)
+            g_imeSeen.push_back({hdr->msgId});
+        if (hdr->msgId == FRAME_MSG_EVENT)
+            g_imeSeen.push_back({hdr->msgId, words[0], words[1], words[2], *(const uint8_t*)words[3]});
+        return false;
+    };
+    EventContextParams params = {};
+    params.flags = EVENT_CONTEXT_INTERACTIVE;
+    params.startHandler = StartFocused;
+    EventContext* context = EventContextInit(params);
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(EventContextRun(context, context->curTime + 16), 0u);
+    PropContextSet(nullptr);
+
+    const uint32_t selection[3] = {5, 1, 3};
+    context->queue.Push(EVENT_IME_SELECTION, sizeof(selection), selection);
+    const uint32_t reading[4] = {0, 0, 0, 0};  // word 1 zero: the reading window closes
+    context->queue.Push(EVENT_IME_READING, sizeof(reading), reading);
+    const uint8_t posted[13] = {7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0x5A};
+    context->queue.Push(EVENT_POSTED, sizeof(posted), posted);
+    ASSERT_NE(EventContextRun(context, context->curTime + 16), 0u);
+    PropContextSet(nullptr);
+
+    const std::vector<std::vector<uintptr_t>> expected = {
+        {FRAME_MSG_IME_SELECTION, 5, 1, 3},
+        {FRAME_MSG_IME_READING_CLOSE},
+        {FRAME_MSG_EVENT, 7, 0, 1, 0x5A},
+    };
+    EXPECT_EQ(g_imeSeen, expected);
+
+    context->queue.Push(EVENT_CLOSE, 0, nullptr);
+    for (unsigned step = 0; step < 4 && EventContextRun(context, context->curTime + 16); ++step)
+        PropContextSet(nullptr);
+    PropContextSet(nullptr);
+    g_script = nullptr;
+    EXPECT_FALSE(FrameIsInitialized());
+}
+
 }  // namespace
