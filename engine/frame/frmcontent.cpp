@@ -142,15 +142,20 @@ void ApplyOpacity(Frame* frame, float effective) {
                 GrModelSetAlpha(model, alpha);
         }
     }
-    TList<Frame>& children = frame->m_relation.m_childList;
-    for (Frame* child = children.Head(); child;) {
-        Frame* next = children.Next(child);
-        if (!(child->m_style & (FRAME_STYLE_POPUP | FRAME_STYLE_OVERLAY))) {
+    // Children with custom opacity get a message, which may destroy any frame.
+    TArray<FrameId> children;
+    const TList<Frame>& list = frame->m_relation.m_childList;
+    for (Frame* child = list.Head(); child; child = list.Next(child)) {
+        if (!(child->m_style & (FRAME_STYLE_POPUP | FRAME_STYLE_OVERLAY)))
+            children.Add(child->Id());
+    }
+    for (FrameId childId : children) {
+        if (!CMsg::Validate(id))
+            return;
+        if (CMsg::Validate(childId)) {
+            Frame* child = FrameFromId(childId);
             ApplyOpacity(child, child->m_content.m_opacity * effective);
-            if (!CMsg::Validate(id))
-                return;
         }
-        child = next;
     }
 }
 
@@ -439,8 +444,10 @@ bool FrContentCollectLayer(Frame* frame, unsigned layer, TArray<HGrModel>* buffe
 
 void FrContentTick(float elapsed) {
     RebuildInvalid();
-    while (Frame* frame = s_fadeDoneList.Head())
+    while (Frame* frame = s_fadeDoneList.Head()) {
+        s_fadeDoneList.Unlink(frame);
         FrameDestroyRecord(frame);
+    }
 
     s_caretTime += elapsed;
     if (s_caretTime > CARET_PHASE) {
