@@ -43,7 +43,42 @@ struct FrameMsgViewport {
     float y1;
 };
 
+// The input-method messages to the key focus, and the posted-event broadcast.
+struct FrameMsgImeCandidate {  // FRAME_MSG_IME_CANDIDATE_OPEN and _CHANGE
+    uint32_t words[8];         // the list header; words[7] = the bytes of the list
+    const uint8_t* list;
+};
+struct FrameMsgImeState {
+    uint32_t openWord;
+    uint32_t kind;
+};
+struct FrameMsgImeReading {
+    uint32_t words[4];  // words[3] = the bytes of the text
+    const uint8_t* text;
+};
+struct FrameMsgImeSelection {
+    uint32_t caret;
+    uint32_t selStart;
+    uint32_t selEnd;
+};
+struct FrameMsgImeComposition {
+    uint32_t words[5];
+    const wchar_t* text;
+    uint32_t chars;
+    const uint8_t* attributes;  // null without them
+    uint32_t attributeFlag;
+};
+struct FrameMsgEvent {  // FRAME_MSG_EVENT
+    uint32_t code;
+    uint32_t source;
+    uint32_t bytes;
+    const void* data;
+};
+
 #if !defined(_WIN64)
+static_assert(sizeof(FrameMsgImeCandidate) == 36);
+static_assert(sizeof(FrameMsgImeComposition) == 36);
+static_assert(sizeof(FrameMsgEvent) == 16);
 static_assert(sizeof(FrameMsgBuildContent) == 52);
 static_assert(sizeof(FrameMsgViewport) == 20);
 #endif

@@ -129,25 +129,31 @@ void OnMouse(const EventHdr* hdr, const void* data) {
     }
 }
 
-// The input-method events reach only a key focus that could take keys.
+// The input-method events reach only a key focus that could take keys. Texts
+// are passed on only where they lie inside the event.
+const uint8_t* Tail(const void* data, unsigned bytes, unsigned head, unsigned length) {
+    if (bytes < head || length > bytes - head)
+        return nullptr;
+    return (const uint8_t*)data + head;
+}
+
 void OnIme(const EventHdr* hdr, const void* data) {
     const unsigned bytes = hdr->bytes;
-    const uint8_t* p = (const uint8_t*)data;
     switch (hdr->id) {
     case EVENT_IME_CANDIDATE_OPEN:
     case EVENT_IME_CANDIDATE_CHANGE: {
-        uintptr_t payload[9] = {};
+        FrameMsgImeCandidate msg = {};
         for (unsigned i = 0; i < 8; ++i)
-            payload[i] = Word(data, bytes, i);
-        payload[8] = (uintptr_t)(bytes >= 32 ? p + 32 : nullptr);
+            msg.words[i] = Word(data, bytes, i);
+        msg.list = Tail(data, bytes, sizeof(msg.words), msg.words[7]);
         SendToKeyFocus(hdr->id == EVENT_IME_CANDIDATE_OPEN ? FRAME_MSG_IME_CANDIDATE_OPEN
                                                            : FRAME_MSG_IME_CANDIDATE_CHANGE,
-                       payload);
+                       &msg);
         break;
     }
     case EVENT_IME_CANDIDATE_CLOSE: SendToKeyFocus(FRAME_MSG_IME_CANDIDATE_CLOSE, nullptr); break;
     case EVENT_IME_STATE: {
-        const unsigned value = Word(data, bytes, 0), open = Word(data, bytes, 1), kind = Word(data, bytes, 2);
+        const unsigned value = Word(data, bytes, 0), kind = Word(data, bytes, 2);
         if (kind == IME_KIND_FULL && value == 0 && GrDeviceGetMetric(s_device, 2) == 0) {
             const unsigned mode = GrDeviceGetMode(s_device);
             GrDeviceSetModeMetric(s_device, mode, 2, 1);
@@ -155,8 +161,8 @@ void OnIme(const EventHdr* hdr, const void* data) {
         }
         const unsigned old = s_imeKind;
         s_imeKind = kind;
-        uintptr_t payload[2] = {open, kind};
-        SendToKeyFocus(FRAME_MSG_IME_STATE, payload);
+        FrameMsgImeState msg = {Word(data, bytes, 1), kind};
+        SendToKeyFocus(FRAME_MSG_IME_STATE, &msg);
         if (kind != old) {
             unsigned change[2] = {old, kind};
             FrameBroadcastInternal(FRAME_MSG_IME_KIND, change, nullptr);
@@ -167,32 +173,30 @@ void OnIme(const EventHdr* hdr, const void* data) {
         if (!Word(data, bytes, 1)) {
             SendToKeyFocus(FRAME_MSG_IME_READING_CLOSE, nullptr);
         } else {
-            uintptr_t payload[5] = {Word(data, bytes, 0), Word(data, bytes, 1), Word(data, bytes, 2),
-                                    Word(data, bytes, 3), (uintptr_t)(bytes >= 16 ? p + 16 : nullptr)};
-            SendToKeyFocus(FRAME_MSG_IME_READING, payload);
+            FrameMsgImeReading msg = {};
+            for (unsigned i = 0; i < 4; ++i)
+                msg.words[i] = Word(data, bytes, i);
+            msg.text = Tail(data, bytes, sizeof(msg.words), msg.words[3]);
+            SendToKeyFocus(FRAME_MSG_IME_READING, &msg);
         }
         break;
     case EVENT_IME_READING_CLOSE: SendToKeyFocus(FRAME_MSG_IME_READING_CLOSE, nullptr); break;
     case EVENT_IME_SELECTION: {
-        uintptr_t payload[3] = {Word(data, bytes, 0), Word(data, bytes, 1), Word(data, bytes, 2)};
-        SendToKeyFocus(FRAME_MSG_IME_SELECTION, payload);
+        FrameMsgImeSelection msg = {Word(data, bytes, 0), Word(data, bytes, 1), Word(data, bytes, 2)};
+        SendToKeyFocus(FRAME_MSG_IME_SELECTION, &msg);
         break;
     }
     case EVENT_IME_COMPOSITION: {
-        const unsigned textBytes = Word(data, bytes, 6), extra = Word(data, bytes, 5);
-        const uint8_t* text = bytes >= 36 ? p + 36 : nullptr;
-        // Only texts inside the event are passed on.
-        const bool fits = text && textBytes <= bytes - 36;
-        uintptr_t payload[9] = {Word(data, bytes, 0),
-                                Word(data, bytes, 1),
-                                Word(data, bytes, 2),
-                                Word(data, bytes, 3),
-                                Word(data, bytes, 4),
-                                (uintptr_t)text,
-                                fits ? textBytes / 2 : 0,
-                                (uintptr_t)(fits && extra ? text + textBytes : nullptr),
-                                extra};
-        SendToKeyFocus(FRAME_MSG_IME_COMPOSITION, payload);
+        const unsigned head = 36, textBytes = Word(data, bytes, 6), attributeFlag = Word(data, bytes, 5);
+        FrameMsgImeComposition msg = {};
+        for (unsigned i = 0; i < 5; ++i)
+            msg.words[i] = Word(data, bytes, i);
+        const uint8_t* text = Tail(data, bytes, head, textBytes);
+        msg.text = (const wchar_t*)text;
+        msg.chars = text ? textBytes / 2 : 0;
+        msg.attributes = text && attributeFlag ? text + textBytes : nullptr;
+        msg.attributeFlag = attributeFlag;
+        SendToKeyFocus(FRAME_MSG_IME_COMPOSITION, &msg);
         break;
     }
     default: break;
@@ -200,11 +204,9 @@ void OnIme(const EventHdr* hdr, const void* data) {
 }
 
 void OnPosted(const EventHdr* hdr, const void* data) {
-    uintptr_t payload[4] = {Word(data, hdr->bytes, 0), Word(data, hdr->bytes, 1), Word(data, hdr->bytes, 2),
-                            (uintptr_t)(hdr->bytes >= sizeof(EventPostedData)
-                                            ? (const uint8_t*)data + sizeof(EventPostedData)
-                                            : nullptr)};
-    FrameBroadcastInternal(FRAME_MSG_EVENT, payload, nullptr);
+    FrameMsgEvent msg = {Word(data, hdr->bytes, 0), Word(data, hdr->bytes, 1), Word(data, hdr->bytes, 2), nullptr};
+    msg.data = Tail(data, hdr->bytes, sizeof(EventPostedData), msg.bytes);
+    FrameBroadcastInternal(FRAME_MSG_EVENT, &msg, nullptr);
 }
 
 struct HandlerEntry {

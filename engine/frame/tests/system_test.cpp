@@ -228,13 +228,20 @@ void StartFocused(const EventHdr*, const void*) {
 TEST_F(FrameInitTest, InputMethodEventsReachTheKeyFocus) {
     g_imeSeen.clear();
     g_script = [](const FrameMsgHdr* hdr, void* p1, void*, int*) {
-        const uintptr_t* words = (const uintptr_t*)p1;
-        if (hdr->msgId == FRAME_MSG_IME_SELECTION)
-            g_imeSeen.push_back({hdr->msgId, words[0], words[1], words[2]});
+        if (hdr->msgId == FRAME_MSG_IME_SELECTION) {
+            const auto* m = (const FrameMsgImeSelection*)p1;
+            g_imeSeen.push_back({hdr->msgId, m->caret, m->selStart, m->selEnd});
+        }
         if (hdr->msgId == FRAME_MSG_IME_READING_CLOSE)
             g_imeSeen.push_back({hdr->msgId});
-        if (hdr->msgId == FRAME_MSG_EVENT)
-            g_imeSeen.push_back({hdr->msgId, words[0], words[1], words[2], *(const uint8_t*)words[3]});
+        if (hdr->msgId == FRAME_MSG_EVENT) {
+            const auto* m = (const FrameMsgEvent*)p1;
+            g_imeSeen.push_back({hdr->msgId, m->code, m->source, m->bytes, *(const uint8_t*)m->data});
+        }
+        if (hdr->msgId == FRAME_MSG_IME_COMPOSITION) {
+            const auto* m = (const FrameMsgImeComposition*)p1;
+            g_imeSeen.push_back({hdr->msgId, m->words[0], (uintptr_t)(m->text != nullptr), m->chars});
+        }
         return false;
     };
     EventContextParams params = {};
@@ -251,6 +258,11 @@ TEST_F(FrameInitTest, InputMethodEventsReachTheKeyFocus) {
     context->queue.Push(EVENT_IME_READING, sizeof(reading), reading);
     const uint8_t posted[13] = {7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0x5A};
     context->queue.Push(EVENT_POSTED, sizeof(posted), posted);
+    // A composition whose text length runs past the event passes no text.
+    uint32_t composition[9] = {2, 0, 0, 0, 0, 0, 1000, 0, 0};
+    context->queue.Push(EVENT_IME_COMPOSITION, sizeof(composition), composition);
+    uint32_t fitting[10] = {3, 0, 0, 0, 0, 0, 4, 0, 0, 0x00420041};
+    context->queue.Push(EVENT_IME_COMPOSITION, sizeof(fitting), fitting);
     ASSERT_NE(EventContextRun(context, context->curTime + 16), 0u);
     PropContextSet(nullptr);
 
@@ -258,6 +270,8 @@ TEST_F(FrameInitTest, InputMethodEventsReachTheKeyFocus) {
         {FRAME_MSG_IME_SELECTION, 5, 1, 3},
         {FRAME_MSG_IME_READING_CLOSE},
         {FRAME_MSG_EVENT, 7, 0, 1, 0x5A},
+        {FRAME_MSG_IME_COMPOSITION, 2, 0, 0},
+        {FRAME_MSG_IME_COMPOSITION, 3, 1, 2},
     };
     EXPECT_EQ(g_imeSeen, expected);
 
