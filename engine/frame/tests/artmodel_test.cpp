@@ -84,6 +84,17 @@ TEST_F(ArtModel, TheSecondRequestForAnArtFileInAnyCaseReusesItsTexture) {
     EXPECT_EQ(FrModelArtTextureCount(), 0u);
 }
 
+TEST_F(ArtModel, ShutdownDestroysTheCachedArtTextures) {
+    BuildIn([](FrameId id, const FrameMsgBuildContent&) {
+        FrameAddArtFile(id, {0, 0, 64, 32}, ART, {64, 32}, {{0, 0}, {64, 32}, 0, 0}, 4);
+    });
+    EXPECT_EQ(FrModelArtTextureCount(), 1u);
+    EXPECT_DEATH(FrSysStart(m_dev, 1024, 768), "!s_initialized");
+    FrameShutdown();
+    EXPECT_FALSE(FrameIsInitialized());
+    EXPECT_EQ(FrModelArtTextureCount(), 0u);
+}
+
 // Insets of 10 on art of 64 x 32 over 100 x 50: corners keep their size.
 TEST_F(ArtModel, ABorderKeepsItsCornersAndStretchesTheRest) {
     FrameModelVertex v[16];
