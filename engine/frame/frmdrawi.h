@@ -50,6 +50,7 @@ struct FrameDrawCommand {
     uint32_t index;
     uint32_t count;
 };
+static_assert(sizeof(FrameDrawCommand) == 12);
 const uint32_t FR_CACHE_CMD_RENDER = 0;           // models [index, index + count)
 const uint32_t FR_CACHE_CMD_VIEWPORT_MSG = 1;     // frame index
 const uint32_t FR_CACHE_CMD_CLIENT_VIEWPORT = 2;  // frame index
