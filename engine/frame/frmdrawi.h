@@ -81,6 +81,8 @@ extern const uint16_t FR_MODEL_BORDER_INDICES[54];
 void FrameDrawFillHooks(FrameHooks* hooks);
 // The parts wired together and the root frame over a window of this size (0: unknown).
 void FrSysStart(HGrDevice device, unsigned width, unsigned height);
+// Playback with a "Capture" folder: every render's picture goes into a numbered bitmap there.
+void FrSysStartCapture(HGrDevice device);
 void FrSysTick(unsigned milliseconds);
 void FrSysRender(EventRenderOut* out);
 void FrSysWindowSize(unsigned width, unsigned height);

@@ -1,13 +1,18 @@
 // The frame system on a device: its event handlers, the tick smoothing, the
 // render pass and the screen size, and the parts wired together at start.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "base/os/win32/osfind.h"
+#include "base/rtl/endian.h"
+#include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
 #include "engine/event/evtgr.h"
 #include "engine/frame/frmdrawi.h"
 #include "engine/frame/frmformi.h"
 #include "engine/frame/frmtexti.h"
+#include "engine/gr/grimage.h"
 
 namespace {
 
@@ -16,6 +21,9 @@ const float SMOOTHING = 0.125f;
 const unsigned DEFAULT_WIDTH = 1024;
 const unsigned DEFAULT_HEIGHT = 768;
 const unsigned IME_KIND_FULL = 3;
+const unsigned CAPTURE_WIDTH = 640;
+const unsigned CAPTURE_HEIGHT = 480;
+const unsigned BMP_HEADER_BYTES = 54;
 
 bool s_initialized;
 HGrDevice s_device;
@@ -28,6 +36,63 @@ bool s_sizeValid;
 bool s_deviceReset;
 bool s_uiScaleAuto;
 unsigned s_imeKind;
+void** s_captureBits;  // ARGB 8888, read from the back buffer
+void** s_bufferBits;   // RGB 888, written to the file
+unsigned s_captureCounter;
+
+// A metric of the mode the device runs in; none before the back-end reports one.
+void SetCurrentModeMetric(HGrDevice device, unsigned metric, int value) {
+    const unsigned mode = GrDeviceGetMode(device);
+    if (mode < GR_MODES)
+        GrDeviceSetModeMetric(device, mode, metric, value);
+}
+
+// A bottom-up 24-bit bitmap file of the capture buffer, written whole.
+void WriteBitmap(const wchar_t path[], const uint8_t* rgb) {
+    const unsigned rowBytes = CAPTURE_WIDTH * 3;  // a multiple of 4
+    const unsigned imageBytes = rowBytes * CAPTURE_HEIGHT;
+    TArray<uint8_t> bytes;
+    bytes.SetCount(BMP_HEADER_BYTES + imageBytes);
+    uint8_t* header = bytes.Ptr();
+    memset(header, 0, BMP_HEADER_BYTES);
+    header[0] = 'B';
+    header[1] = 'M';
+    LePut32(header + 2, BMP_HEADER_BYTES + imageBytes);
+    LePut32(header + 10, BMP_HEADER_BYTES);
+    LePut32(header + 14, 40);
+    LePut32(header + 18, CAPTURE_WIDTH);
+    LePut32(header + 22, CAPTURE_HEIGHT);
+    LePut16(header + 26, 1);
+    LePut16(header + 28, 24);
+    LePut32(header + 34, imageBytes);
+    for (unsigned y = 0; y < CAPTURE_HEIGHT; ++y)
+        memcpy(header + BMP_HEADER_BYTES + y * rowBytes, rgb + (CAPTURE_HEIGHT - 1 - y) * rowBytes, rowBytes);
+    unsigned error = 0;
+    HFile file = FileOpenPath(path, FILE_OPEN_WRITE, &error);
+    if (!file || !FileWrite(file, bytes.Ptr(), bytes.Count()))
+        LogPrintf(LOG_WARNING, "Frame: cannot write the capture %S (error %u)", path, error);
+    if (file)
+        HandleClose(HandleToRec(file));
+}
+
+void CaptureFrame() {
+    if (!s_captureBits)
+        return;
+    wchar_t path[32];
+    swprintf(path, 32, L"Capture\\%08u.bmp", s_captureCounter++);
+    const unsigned size[2] = {CAPTURE_WIDTH, CAPTURE_HEIGHT};
+    if (!GrDeviceCapture(s_device, GR_FORMAT_ARGB8888, size, s_captureBits[0]))
+        return;
+    const uint8_t* argb = (const uint8_t*)s_captureBits[0];
+    uint8_t* rgb = (uint8_t*)s_bufferBits[0];
+    // Both little-endian: blue, green, red in the low three bytes.
+    for (unsigned i = 0; i < CAPTURE_WIDTH * CAPTURE_HEIGHT; ++i) {
+        rgb[3 * i] = argb[4 * i];
+        rgb[3 * i + 1] = argb[4 * i + 1];
+        rgb[3 * i + 2] = argb[4 * i + 2];
+    }
+    WriteBitmap(path, rgb);
+}
 
 // The content part's answer to the rectangle part: a resize rebuilds, a move
 // only places the models again.
@@ -155,9 +220,8 @@ void OnIme(const EventHdr* hdr, const void* data) {
     case EVENT_IME_STATE: {
         const unsigned value = Word(data, bytes, 0), kind = Word(data, bytes, 2);
         if (kind == IME_KIND_FULL && value == 0 && GrDeviceGetMetric(s_device, 2) == 0) {
-            const unsigned mode = GrDeviceGetMode(s_device);
-            GrDeviceSetModeMetric(s_device, mode, 2, 1);
-            GrDeviceSetModeMetric(s_device, mode, 5, 0);
+            SetCurrentModeMetric(s_device, 2, 1);
+            SetCurrentModeMetric(s_device, 5, 0);
         }
         const unsigned old = s_imeKind;
         s_imeKind = kind;
@@ -283,8 +347,13 @@ void FrameInit(HGrDevice device) {
     ASSERT_TEXT(device, "device");
     if (s_initialized || !device)
         return;
-    if (EventContextIsPlayback())
+    if (EventContextIsPlayback()) {
         FrameShowCursor(false);
+        TArray<PathFindRecord> found;
+        PathFindFiles(&found, L"Capture", PATH_FIND_FOLDERS);
+        if (found.Count())
+            FrSysStartCapture(device);
+    }
     EvtGrSetDevice(device);
     for (const HandlerEntry& entry : s_handlers)
         EventRegisterHandler(entry.id, entry.handler, 0);
@@ -292,10 +361,30 @@ void FrameInit(HGrDevice device) {
     FrSysStart(device, size.width, size.height);
 }
 
+void FrSysStartCapture(HGrDevice device) {
+    SetCurrentModeMetric(device, GR_METRIC_WIDTH, CAPTURE_WIDTH);
+    SetCurrentModeMetric(device, GR_METRIC_HEIGHT, CAPTURE_HEIGHT);
+    GrDeviceFlush(device);
+    ASSERT_TEXT(!s_captureBits, "!s_captureBits");
+    s_captureBits = GrImageAlloc(GR_FORMAT_ARGB8888, Coord2u(CAPTURE_WIDTH, CAPTURE_HEIGHT), 1, nullptr);
+    ASSERT_TEXT(!s_bufferBits, "!s_bufferBits");
+    s_bufferBits = GrImageAlloc(GR_FORMAT_RGB888, Coord2u(CAPTURE_WIDTH, CAPTURE_HEIGHT), 1, nullptr);
+    s_captureCounter = 0;
+}
+
 void FrameShutdown() {
     if (!s_initialized)
         return;
     FrameCoreStop();
+    if (s_captureBits) {
+        GrImageFree(s_captureBits);
+        s_captureBits = nullptr;
+        ASSERT_TEXT(s_bufferBits, "s_bufferBits");
+    }
+    if (s_bufferBits) {
+        GrImageFree(s_bufferBits);
+        s_bufferBits = nullptr;
+    }
     FrModelFlushArtTextures();
     FrContentShutdown();
     FrFontShutdown();
@@ -372,6 +461,7 @@ void FrSysRender(EventRenderOut* out) {
     }
     FrCacheDraw(s_device, renderElapsed);
     FrameCursorDraw();
+    CaptureFrame();
     FrameBroadcastInternal(FRAME_MSG_POST_RENDER, nullptr, nullptr);
     GrDeviceEndFrame(s_device);
 }

@@ -1,12 +1,16 @@
 // The frame system on a device: tick smoothing, the render pass while
 // minimised and after, the UI scale broadcast, and FrameInit inside the
 // interactive event context drawing the test screen on the device.
+#include <direct.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "base/rtl/prop.h"
 #include "engine/event/evtgr.h"
 #include "engine/event/evtint.h"
 #include "engine/frame/tests/drawtest.h"
+#include "engine/frame/tests/imagejudge.h"
 #include "engine/frame/tests/testscreen.h"
 
 namespace {
@@ -128,6 +132,68 @@ TEST_F(System, InputEnablingCountsAndRebuildsOnEachSignChange) {
     EXPECT_TRUE(FrameEnableInput(true));
     FrCacheGetFrames(&count);
     EXPECT_EQ(count, 1u);  // the root; the listener is hidden
+}
+
+// With capture on, each render's back buffer goes into a numbered 24-bit
+// bitmap, bottom row first.
+TEST_F(System, CaptureWritesEachRenderAsABitmap) {
+    _wmkdir(L"Capture");
+    _wremove(L"Capture\\00000000.bmp");
+    _wremove(L"Capture\\00000001.bmp");
+    std::vector<uint32_t> back(640 * 480, 0xFF102030);
+    back[0] = 0xFFA0B0C0;            // top left
+    back[479 * 640 + 1] = 0xFF010203;  // bottom row, second pixel
+    Recorder::s_captureBits = back.data();
+    Recorder::s_captureSize[0] = 640;
+    Recorder::s_captureSize[1] = 480;
+    FrSysStartCapture(m_dev);
+    Render();
+    Render();
+    Recorder::s_captureBits = nullptr;
+
+    FILE* in = _wfopen(L"Capture\\00000000.bmp", L"rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<uint8_t> file(54 + 640 * 480 * 3 + 1);
+    file.resize(fread(file.data(), 1, file.size(), in));
+    fclose(in);
+    ASSERT_EQ(file.size(), 54u + 640 * 480 * 3);
+    const std::vector<uint8_t> header(file.begin(), file.begin() + 54);
+    std::vector<uint8_t> expected = {'B', 'M'};
+    auto put = [&expected](uint32_t v, unsigned bytes) {
+        for (unsigned i = 0; i < bytes; ++i)
+            expected.push_back((uint8_t)(v >> (8 * i)));
+    };
+    put((uint32_t)file.size(), 4);  // file size
+    put(0, 4);                      // reserved
+    put(54, 4);                     // pixels' offset
+    put(40, 4);                     // info header
+    put(640, 4);
+    put(480, 4);                    // positive: bottom-up
+    put(1, 2);                      // planes
+    put(24, 2);                     // bits per pixel
+    put(0, 4);                      // uncompressed
+    put(640 * 480 * 3, 4);
+    for (unsigned i = 0; i < 4; ++i)
+        put(0, 4);                  // resolution and palette counts
+    EXPECT_EQ(header, expected);
+    // The first row in the file is the bottom one.
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 54, file.begin() + 60),
+              (std::vector<uint8_t>{0x30, 0x20, 0x10, 0x03, 0x02, 0x01}));
+    const size_t top = 54 + 479 * 640 * 3;
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + (ptrdiff_t)top, file.begin() + (ptrdiff_t)top + 3),
+              (std::vector<uint8_t>{0xC0, 0xB0, 0xA0}));
+    // An outside reader sees the same picture.
+    if (ImageJudgeAvailable()) {
+        EXPECT_EQ(ImageJudgeDescribe(file, "bmp", 0, 0), "640x480 srgb(160,176,192)");
+        EXPECT_EQ(ImageJudgeDescribe(file, "bmp", 1, 479), "640x480 srgb(1,2,3)");
+    }
+    in = _wfopen(L"Capture\\00000001.bmp", L"rb");
+    EXPECT_NE(in, nullptr);
+    if (in)
+        fclose(in);
+    _wremove(L"Capture\\00000000.bmp");
+    _wremove(L"Capture\\00000001.bmp");
+    _wrmdir(L"Capture");
 }
 
 // --- FrameInit on a device, inside the interactive event context
