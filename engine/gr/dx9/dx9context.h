@@ -122,6 +122,7 @@ class CDxBufferAllocator;
 struct Dx9GeosetCaches;
 class CDxStageShader;
 struct Dx9ShaderCache;
+struct Dx9DrawState;
 
 struct Dx9Context {
     uint32_t clipPlanesInUse;
@@ -184,6 +185,7 @@ struct Dx9Context {
     Dx9StateCache stateCache;
     TArray<CDxStageShader*>* shaders;  // by material-shader id, made at first use
     Dx9ShaderCache* shaderCache;       // made at first use
+    Dx9DrawState* draw;                // made at first use
 };
 
 // Process-wide.

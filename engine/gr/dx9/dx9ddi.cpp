@@ -10,6 +10,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9draw.h"
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9texture.h"
 
@@ -47,6 +48,7 @@ static int CreateContext(int deviceIndex, const uint8_t* record) {
 
 static void DeleteContext(int deviceIndex) {
     Dx9Context* context = s_contexts[deviceIndex];
+    Dx9DrawStateFree(context);
     context->clipPlanes.~TArray();
     FREE(context);
     s_contexts[deviceIndex] = nullptr;
@@ -75,7 +77,7 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
             return DDI_NO_DEVICE;
         if ((context->devLost || context->recoveryPending) && context->inScene)
             return DDI_OK;
-        return DDI_FAILED;  // drawing is not part of this back-end yet
+        return Dx9DrawBatch(context, record);
     case DDI_CMD_BATCH_MATERIAL:
     case DDI_CMD_BATCH_DRAW_DYNASET:
     case DDI_CMD_BATCH_DRAW_GEOSET:
@@ -126,6 +128,7 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
         IDxTextureRelease(context, CDdiReader(record).I32());
         return DDI_OK;
     case DDI_CMD_SET_LIGHTS:
+        return Dx9DrawSetLight(context, record);
     case DDI_CMD_PERF_GRAPH:
         return DDI_OK;  // nothing of these is held yet
     case DDI_CMD_VALIDATE_PROGRAM:

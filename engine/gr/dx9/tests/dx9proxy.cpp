@@ -9,6 +9,7 @@ std::map<void*, void**> Dx9Proxy::s_wrapped;
 D3DGAMMARAMP Dx9Proxy::s_ramp;
 unsigned Dx9Proxy::s_rampsSet;
 DWORD Dx9Proxy::s_lockFlags;
+std::vector<std::pair<UINT, UINT>> Dx9Proxy::s_vsConstants, Dx9Proxy::s_psConstants;
 
 namespace {
 
@@ -106,6 +107,26 @@ PROXY_METHOD(SetStreamSource, SET_STREAM_SOURCE, IDirect3DDevice9, , a, b, c, d)
 PROXY_METHOD(SetIndices, SET_INDICES, IDirect3DDevice9, , a)
 #define PARAMS_CreateVertexShader , const DWORD* a, IDirect3DVertexShader9** b
 PROXY_METHOD(CreateVertexShader, CREATE_VERTEX_SHADER, IDirect3DDevice9, , a, b)
+#define PARAMS_DrawPrimitive , D3DPRIMITIVETYPE a, UINT b, UINT c
+PROXY_METHOD(DrawPrimitive, DRAW_PRIMITIVE, IDirect3DDevice9, , a, b, c)
+#define PARAMS_DrawIndexedPrimitive , D3DPRIMITIVETYPE a, INT b, UINT c, UINT d, UINT e, UINT f
+PROXY_METHOD(DrawIndexedPrimitive, DRAW_INDEXED_PRIMITIVE, IDirect3DDevice9, , a, b, c, d, e, f)
+
+static unsigned s_slotSetVertexShaderConstantF, s_slotSetPixelShaderConstantF;
+HRESULT STDMETHODCALLTYPE HookSetVertexShaderConstantF(void* self, UINT a, const float* b, UINT c) {
+    Dx9Proxy::s_vsConstants.push_back({a, c});
+    HRESULT result;
+    if (Injected(Dx9Proxy::SET_VS_CONSTANTS, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotSetVertexShaderConstantF, a, b, c);
+}
+HRESULT STDMETHODCALLTYPE HookSetPixelShaderConstantF(void* self, UINT a, const float* b, UINT c) {
+    Dx9Proxy::s_psConstants.push_back({a, c});
+    HRESULT result;
+    if (Injected(Dx9Proxy::SET_PS_CONSTANTS, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotSetPixelShaderConstantF, a, b, c);
+}
 #define PARAMS_BufferUnlock
 PROXY_METHOD(BufferUnlock, BUFFER_UNLOCK, IDirect3DVertexBuffer9)
 
@@ -190,6 +211,10 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotSetStreamSource = Slot(&IDirect3DDevice9::SetStreamSource);
     s_slotSetIndices = Slot(&IDirect3DDevice9::SetIndices);
     s_slotCreateVertexShader = Slot(&IDirect3DDevice9::CreateVertexShader);
+    s_slotDrawPrimitive = Slot(&IDirect3DDevice9::DrawPrimitive);
+    s_slotDrawIndexedPrimitive = Slot(&IDirect3DDevice9::DrawIndexedPrimitive);
+    s_slotSetVertexShaderConstantF = Slot(&IDirect3DDevice9::SetVertexShaderConstantF);
+    s_slotSetPixelShaderConstantF = Slot(&IDirect3DDevice9::SetPixelShaderConstantF);
     const unsigned slots = Slot(&IDirect3DDevice9::CreateQuery) + 1;
     Wrap(device, slots,
          {{s_slotTestCooperativeLevel, (void*)HookTestCooperativeLevel},
@@ -210,7 +235,11 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotEvictManagedResources, (void*)HookEvictManagedResources},
           {s_slotSetStreamSource, (void*)HookSetStreamSource},
           {s_slotSetIndices, (void*)HookSetIndices},
-          {s_slotCreateVertexShader, (void*)HookCreateVertexShader}});
+          {s_slotCreateVertexShader, (void*)HookCreateVertexShader},
+          {s_slotDrawPrimitive, (void*)HookDrawPrimitive},
+          {s_slotDrawIndexedPrimitive, (void*)HookDrawIndexedPrimitive},
+          {s_slotSetVertexShaderConstantF, (void*)HookSetVertexShaderConstantF},
+          {s_slotSetPixelShaderConstantF, (void*)HookSetPixelShaderConstantF}});
 }
 
 void Dx9Proxy::WrapD3D(IDirect3D9* d3d) {
@@ -247,4 +276,6 @@ void Dx9Proxy::UnwrapAll() {
 void Dx9Proxy::Reset() {
     memset(s_calls, 0, sizeof(s_calls));
     memset(s_failures, 0, sizeof(s_failures));
+    s_vsConstants.clear();
+    s_psConstants.clear();
 }

@@ -6,6 +6,8 @@
 #include <d3d9.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 class Dx9Proxy {
 public:
@@ -16,6 +18,7 @@ public:
                   BUFFER_LOCK, BUFFER_UNLOCK,  // of buffers wrapped with WrapBuffer
                   SET_RENDER_STATE, SET_SAMPLER_STATE, SET_TEXTURE_STAGE_STATE,
                   CREATE_VERTEX_SHADER,
+                  DRAW_PRIMITIVE, DRAW_INDEXED_PRIMITIVE, SET_VS_CONSTANTS, SET_PS_CONSTANTS,
                   METHODS };
 
     // Wraps a device, or the Direct3D object (whose created devices are then wrapped too).
@@ -44,4 +47,6 @@ public:
     static D3DGAMMARAMP s_ramp;
     static unsigned s_rampsSet;  // object -> its real table
     static DWORD s_lockFlags;    // of the last buffer lock
+    // Constant uploads since the last Reset: {first register, count}.
+    static std::vector<std::pair<UINT, UINT>> s_vsConstants, s_psConstants;
 };
