@@ -30,10 +30,11 @@ namespace {
 
 const unsigned WIDTH = 128, HEIGHT = 96;
 
-// Rasterisation rounding: pixels whose centre lies within this many pixels of
-// a triangle's edge (or a texel's) are not compared, and each channel may
-// differ by COLOUR_TOLERANCE from the computed value.
-const float EDGE_BAND = 1.0f;
+// Rasterisation rounding: pixels whose centre lies within half a pixel of a
+// triangle's edge may fall to either side and are not compared; each channel
+// may differ by COLOUR_TOLERANCE from the computed value (interpolation and
+// filtering round differently).
+const float EDGE_BAND = 0.5f;
 const unsigned COLOUR_TOLERANCE = 3;
 
 struct Rgb {
@@ -58,7 +59,8 @@ struct Image {
         const float area = (s[1][0] - s[0][0]) * (s[2][1] - s[0][1]) - (s[2][0] - s[0][0]) * (s[1][1] - s[0][1]);
         for (unsigned y = 0; y < HEIGHT; ++y) {
             for (unsigned x = 0; x < WIDTH; ++x) {
-                const float px = x + 0.5f, py = y + 0.5f;
+                // Direct3D 9 samples a pixel at its integer screen coordinates.
+                const float px = (float)x, py = (float)y;
                 float w[3], nearest = 1e9f;
                 for (unsigned k = 0; k < 3; ++k) {
                     const float* a = s[(k + 1) % 3];
@@ -102,6 +104,21 @@ unsigned Mismatches(const std::vector<uint32_t>& pixels, const Image& expected, 
         }
     }
     return bad;
+}
+
+// Saves the pixels as a PNG next to these tests, for a reader to see what the
+// back-end draws (converted by ImageMagick on this host, when it has it).
+void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
+    if (!ImgFileHaveConvert())
+        return;
+    ImgFileHostDir dir("dx9draw");
+    std::vector<uint8_t> rgba;
+    for (uint32_t p : pixels)
+        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
+    ASSERT_TRUE(ImgFileWrite(dir.Win("shot.rgba"), rgba.data(), rgba.size()));
+    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
+                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" DX9_TEST_DIR "/" + name + "'";
+    EXPECT_TRUE(ImgFileRunHostScript(dir, script));
 }
 
 // Triangle vertices: position in the device's normalised coordinates (the
@@ -286,9 +303,236 @@ TEST_F(Dx9Draw, ColouredTriangleReadsBackAsInterpolatedCorners) {
     Ndc(corners, p);
     expected.Triangle(p, Gouraud(corners));
     EXPECT_IMAGE(pixels, expected);
+    Screenshot("dx9draw-triangle.png", pixels);
     // The centre is a mix of all three.
     const uint32_t centre = pixels[(HEIGHT / 2) * WIDTH + WIDTH / 2];
     EXPECT_GT(centre >> 16 & 255, 40u);
     EXPECT_GT(centre >> 8 & 255, 40u);
     EXPECT_GT(centre & 255, 40u);
+}
+
+namespace {
+
+// Two screen-clockwise triangles of an axis-aligned square: top-left,
+// top-right, bottom-right and top-left, bottom-right, bottom-left.
+const unsigned SQUARE_ORDER[2][3] = {{0, 1, 2}, {0, 2, 3}};
+const std::vector<uint16_t> SQUARE_INDICES = {0, 1, 2, 0, 2, 3};
+
+struct SquareVertex {
+    float p[3];
+    float n[3];
+    float uv[2];
+    Rgb lit;  // the expected vertex colour, where the test computes one
+};
+
+// Corners of a square of half size h about (0, 0) at depth z, facing the camera.
+std::vector<SquareVertex> Square(float h, float z) {
+    return {{{-h, h, z}, {0, 0, -1}, {0, 0}, {}},
+            {{h, h, z}, {0, 0, -1}, {1, 0}, {}},
+            {{h, -h, z}, {0, 0, -1}, {1, 1}, {}},
+            {{-h, -h, z}, {0, 0, -1}, {0, 1}, {}}};
+}
+
+// Both triangles of the square through shade, given the corners' weights.
+void SquareInto(Image* image, const std::vector<SquareVertex>& v,
+                const std::function<bool(const SquareVertex& at, Rgb* c)>& shade) {
+    for (const auto& tri : SQUARE_ORDER) {
+        float p[3][2];
+        for (unsigned k = 0; k < 3; ++k) {
+            p[k][0] = v[tri[k]].p[0];
+            p[k][1] = v[tri[k]].p[1];
+        }
+        image->Triangle(p, [&](const float w[3], Rgb* c) {
+            SquareVertex at = {};
+            for (unsigned k = 0; k < 3; ++k) {
+                for (unsigned i = 0; i < 3; ++i)
+                    at.p[i] += w[k] * v[tri[k]].p[i];
+                for (unsigned i = 0; i < 2; ++i)
+                    at.uv[i] += w[k] * v[tri[k]].uv[i];
+                at.lit = {at.lit.r + w[k] * v[tri[k]].lit.r, at.lit.g + w[k] * v[tri[k]].lit.g,
+                          at.lit.b + w[k] * v[tri[k]].lit.b};
+            }
+            return shade(at, c);
+        });
+    }
+}
+
+}  // namespace
+
+TEST_F(Dx9Draw, TexturedSquareShowsItsTexels) {
+    std::vector<uint32_t> texels(16);
+    for (unsigned i = 0; i < 16; ++i)
+        texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 16) << 8 | ((i * 37) & 255);
+    const std::vector<SquareVertex> v = Square(0.5f, 20);
+    std::vector<float> vertices;
+    for (const SquareVertex& s : v)
+        vertices.insert(vertices.end(), {s.p[0], s.p[1], s.p[2], s.uv[0], s.uv[1]});
+    HGrModel model = Model(Geoset(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), vertices.data(), SQUARE_INDICES),
+                           Layer(Texture(4, 4, texels), GR_TEXOP_LOAD, 0));
+    const std::vector<uint32_t> pixels = Frame({model});
+
+    Image expected;
+    expected.Fill(Of(0));
+    SquareInto(&expected, v, [&](const SquareVertex& at, Rgb* c) {
+        // Magnified with bilinear filtering, the coordinates wrapping.
+        const float tu = at.uv[0] * 4 - 0.5f, tv = at.uv[1] * 4 - 0.5f;
+        const float x0 = std::floor(tu), y0 = std::floor(tv), fx = tu - x0, fy = tv - y0;
+        auto texel = [&](int x, int y) { return Of(texels[((y + 4) % 4) * 4 + (x + 4) % 4]); };
+        const Rgb t00 = texel((int)x0, (int)y0), t10 = texel((int)x0 + 1, (int)y0);
+        const Rgb t01 = texel((int)x0, (int)y0 + 1), t11 = texel((int)x0 + 1, (int)y0 + 1);
+        auto mix = [&](float a, float b, float cc, float d) {
+            return (a * (1 - fx) + b * fx) * (1 - fy) + (cc * (1 - fx) + d * fx) * fy;
+        };
+        *c = {mix(t00.r, t10.r, t01.r, t11.r), mix(t00.g, t10.g, t01.g, t11.g), mix(t00.b, t10.b, t01.b, t11.b)};
+        return true;
+    });
+    EXPECT_IMAGE(pixels, expected);
+}
+
+// The light sum plus the lit colour, as the vertex shader clamps it, in 0-255.
+Rgb Lit(uint32_t ambient, uint32_t colour, float factor) {
+    const Rgb a = Of(ambient), c = Of(colour);
+    auto one = [&](float x, float y) { return std::fmin(x + factor * y, 255.0f); };
+    return {one(a.r, c.r), one(a.g, c.g), one(a.b, c.b)};
+}
+
+TEST_F(Dx9Draw, DirectionalLightShadesBySlope) {
+    const uint32_t colour = 0xFFC08040, ambient = 0xFF202020;
+    HGrLight light = Light(GR_LIGHT_DIRECTIONAL, colour);
+    GrLightSetSecondColor(light, &ambient, 1);
+    GrLightSetDirection(light, {0.6f, 0, 0.8f}, false);  // N.-L = 0.8 for the square's normal (0, 0, -1)
+    const std::vector<SquareVertex> v = Square(0.6f, 30);
+    std::vector<float> vertices;
+    for (const SquareVertex& s : v)
+        vertices.insert(vertices.end(), {s.p[0], s.p[1], s.p[2], s.n[0], s.n[1], s.n[2]});
+    HGrModel model = Model(Geoset(4, GR_FVF_POSITION | GR_FVF_NORMAL, vertices.data(), SQUARE_INDICES),
+                           Layer(s_white, GR_TEXOP_LOAD, GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE));
+    const std::vector<uint32_t> pixels = Frame({model});
+
+    Image expected;
+    expected.Fill(Of(0));
+    SquareInto(&expected, v, [&](const SquareVertex&, Rgb* c) {
+        *c = Lit(ambient, colour, 0.8f);
+        return true;
+    });
+    EXPECT_IMAGE(pixels, expected);
+}
+
+TEST_F(Dx9Draw, PointLightFallsOffWithDistanceAndEndsAtItsFarDistance) {
+    const uint32_t colour = 0xFF60C0FF;
+    HGrLight light = Light(GR_LIGHT_OMNI, colour);
+    GrLightSetPosition(light, {0, 0, 8}, false);
+    GrLightSetRange(light, 0, 64);
+    // The right edge a little deeper: a square without depth would have a flat
+    // bound, which no attenuated light reaches.
+    std::vector<SquareVertex> v = Square(0.5f, 10);
+    v[1].p[2] = v[2].p[2] = 10.5f;
+    std::vector<float> vertices;
+    for (SquareVertex& s : v) {
+        vertices.insert(vertices.end(), {s.p[0], s.p[1], s.p[2], s.n[0], s.n[1], s.n[2]});
+        // Per vertex: colour x N.L x far / (32 x distance), N = (0, 0, -1).
+        const float l[3] = {0 - s.p[0], 0 - s.p[1], 8 - s.p[2]};
+        const float d = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
+        s.lit = Lit(0, colour, std::fmax(-l[2] / d, 0.0f) * 64 / (32 * d));
+    }
+    const HGrMaterial lit = Layer(s_white, GR_TEXOP_LOAD, GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE);
+    HGrModel model = Model(Geoset(4, GR_FVF_POSITION | GR_FVF_NORMAL, vertices.data(), SQUARE_INDICES), lit);
+    const std::vector<uint32_t> pixels = Frame({model});
+
+    Image expected;
+    expected.Fill(Of(0));
+    SquareInto(&expected, v, [&](const SquareVertex& at, Rgb* c) {
+        *c = at.lit;
+        return true;
+    });
+    EXPECT_IMAGE(pixels, expected);
+
+    GrLightSetRange(light, 0, 2.1f);  // every corner beyond (2.12 and 2.6 away)
+    EXPECT_IMAGE(Frame({model}), [] {
+        Image black;
+        black.Fill(Of(0));
+        return black;
+    }());
+}
+
+TEST_F(Dx9Draw, TwoLayersOnOneStageDrawInTwoPassesThatAdd) {
+    // With one texture stage each layer is a pass of its own; the second adds
+    // where the first wrote, by an equal depth.
+    Dx9Context* context = Context();
+    const uint32_t stages = context->adapter.textureStages;
+    context->adapter.textureStages = 1;
+    const std::vector<uint32_t> red(16, 0xFF600000), blue(16, 0xFF003090);
+    const HGrTexture textures[2] = {Texture(4, 4, red), Texture(4, 4, blue)};
+    const int ops[2] = {GR_TEXOP_LOAD, GR_TEXOP_ADD};
+    const uint32_t flags[2] = {};
+    m_materials.push_back(GrMaterialCreate(2, textures, ops, flags, nullptr, nullptr, 0, GR_SORT_DEFAULT));
+    const std::vector<SquareVertex> v = Square(0.5f, 20);
+    std::vector<float> vertices;
+    for (const SquareVertex& s : v)
+        vertices.insert(vertices.end(), {s.p[0], s.p[1], s.p[2], s.uv[0], s.uv[1]});
+    HGrModel model =
+        Model(Geoset(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), vertices.data(), SQUARE_INDICES), m_materials.back());
+    const unsigned before = Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE);
+    const std::vector<uint32_t> pixels = Frame({model}, 0xFF000000);
+    const unsigned draws = Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE) - before;
+    context->adapter.textureStages = stages;
+    EXPECT_EQ(draws, 2u);
+
+    Image expected;
+    expected.Fill(Of(0));
+    SquareInto(&expected, v, [&](const SquareVertex&, Rgb* c) {
+        *c = Of(0x603090);
+        return true;
+    });
+    EXPECT_IMAGE(pixels, expected);
+}
+
+TEST_F(Dx9Draw, TranslucentLayerBlendsOverTheBackground) {
+    const std::vector<uint32_t> half(16, 0x80FF4000);
+    const std::vector<SquareVertex> v = Square(0.5f, 20);
+    std::vector<float> vertices;
+    for (const SquareVertex& s : v)
+        vertices.insert(vertices.end(), {s.p[0], s.p[1], s.p[2], s.uv[0], s.uv[1]});
+    HGrModel model = Model(Geoset(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), vertices.data(), SQUARE_INDICES),
+                           Layer(Texture(4, 4, half), GR_TEXOP_BLEND_ALPHA, 0));
+    const uint32_t background = 0xFF0020C0;
+    const std::vector<uint32_t> pixels = Frame({model}, background);
+
+    Image expected;
+    expected.Fill(Of(background));
+    SquareInto(&expected, v, [&](const SquareVertex&, Rgb* c) {
+        const float a = 128.0f / 255;
+        const Rgb src = Of(half[0]);
+        *c = {src.r * a + c->r * (1 - a), src.g * a + c->g * (1 - a), src.b * a + c->b * (1 - a)};
+        return true;
+    });
+    EXPECT_IMAGE(pixels, expected);
+}
+
+TEST_F(Dx9Draw, NearerTriangleHidesTheOneDrawnAfterIt) {
+    const Corner nearer[3] = {{-0.8f, -0.6f, 10, 0xFFE00000}, {0.2f, 0.7f, 10, 0xFFE00000}, {0.4f, -0.6f, 10, 0xFFE00000}};
+    const Corner farther[3] = {{-0.4f, -0.7f, 60, 0xFF00E000}, {-0.2f, 0.6f, 60, 0xFF00E000}, {0.8f, -0.7f, 60, 0xFF00E000}};
+    HGrModel front = Model(Coloured(nearer), VertexColour());
+    HGrModel back = Model(Coloured(farther), VertexColour());
+    const uint32_t clear = 0xFF000000;
+    GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &clear);
+    GrDeviceRender(s_dev, 1, &front, 0);
+    GrDeviceRender(s_dev, 1, &back, 0);
+    GrDeviceFlush(s_dev);
+    std::vector<uint32_t> pixels(WIDTH * HEIGHT);
+    const unsigned size[2] = {WIDTH, HEIGHT};
+    ASSERT_EQ(GrDeviceCapture(s_dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
+    GrDeviceEndFrame(s_dev);
+    for (uint32_t& p : pixels)
+        p &= 0xFFFFFF;
+
+    Image expected;
+    expected.Fill(Of(0));
+    float p[3][2];
+    Ndc(farther, p);
+    expected.Triangle(p, Gouraud(farther));
+    Ndc(nearer, p);
+    expected.Triangle(p, Gouraud(nearer));
+    EXPECT_IMAGE(pixels, expected);
+    Screenshot("dx9draw-depth.png", pixels);
 }
