@@ -14,6 +14,8 @@
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9draw.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
+#include "base/rtl/endian.h"
+#include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grfvf.h"
@@ -535,4 +537,119 @@ TEST_F(Dx9Draw, NearerTriangleHidesTheOneDrawnAfterIt) {
     expected.Triangle(p, Gouraud(nearer));
     EXPECT_IMAGE(pixels, expected);
     Screenshot("dx9draw-depth.png", pixels);
+}
+
+TEST_F(Dx9Draw, RegistersPastTheShadowsAreSentEveryTimeAndNeverStored) {
+    Dx9Context* context = Context();
+    Dx9StateCache before = context->stateCache;
+    TArray<CDxStageShader*>* const shaders = context->shaders;
+    const float a[4] = {1, 2, 3, 4};
+    float range[5][4];
+    for (unsigned r = 0; r < 5; ++r)
+        for (unsigned c = 0; c < 4; ++c)
+            range[r][c] = (float)(10 * r + c);
+    Dx9Proxy::Reset();
+    for (unsigned twice = 0; twice < 2; ++twice) {
+        Dx9SetVsConst(context, 53, a);                       // a single register past the vertex shadow
+        Dx9SetVsConstRange(context, 50 | 5 << 16, &range[0][0]);  // a range that reaches past it
+        Dx9SetPsConst(context, 8, a);                        // past the pixel shadow
+        Dx9SetVsConst(context, 7, a);                        // inside: sent once
+        Dx9SetVsConstRange(context, 20 | 4 << 16, &range[0][0]);
+        Dx9SetPsConst(context, 7, a);
+    }
+    using Calls = std::vector<std::pair<UINT, UINT>>;
+    EXPECT_EQ(Dx9Proxy::s_vsConstants, (Calls{{53, 1}, {50, 5}, {7, 1}, {20, 4}, {53, 1}, {50, 5}}));
+    EXPECT_EQ(Dx9Proxy::s_psConstants, (Calls{{8, 1}, {7, 1}, {8, 1}}));
+    // The shadowed part of the range is stored; nothing beyond either shadow moved.
+    EXPECT_EQ(memcmp(context->stateCache.vsConstants[50], range, 3 * sizeof(range[0])), 0);
+    EXPECT_EQ(memcmp(context->stateCache.psConstants[0], before.psConstants[0], 7 * sizeof(range[0])), 0);
+    EXPECT_EQ(context->shaders, shaders);
+    EXPECT_EQ(context->stateCache.pixelShaderBound, before.pixelShaderBound);
+}
+
+TEST_F(Dx9Draw, UserConstantComesFromTheOverridesThenTheDeviceElseZero) {
+    const float override3[4] = {3, 3, 3, 3}, override7[4] = {7, 7, 7, 7};
+    uint8_t records[2 * 20];
+    const uint32_t ids[2] = {3, 7};
+    for (unsigned i = 0; i < 2; ++i) {
+        LePut32(records + 20 * i, ids[i]);
+        memcpy(records + 20 * i + 4, i ? override7 : override3, 16);
+    }
+    Dx9DrawRecord item = {};
+    item.constants = records;
+    item.constantCount = 2;
+    const float global[4] = {1, 2, 3, 4};
+    GrDeviceSetShaderConstant(s_dev, 5, global);
+    GrDeviceFlush(s_dev);
+    float out[4];
+    EXPECT_TRUE(Dx9DrawUserConstant(Context(), item, 7, out));
+    EXPECT_EQ(out[0], 7);
+    EXPECT_TRUE(Dx9DrawUserConstant(Context(), item, 5, out));
+    EXPECT_EQ(memcmp(out, global, sizeof(out)), 0);
+    EXPECT_FALSE(Dx9DrawUserConstant(Context(), item, 1000, out));
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[3], 0);
+}
+
+TEST_F(Dx9Draw, ThreePassesOverFourModelsDrawPassByPass) {
+    Dx9Context* context = Context();
+    const uint32_t stages = context->adapter.textureStages;
+    context->adapter.textureStages = 1;
+    const std::vector<uint32_t> r(16, 0xFF400000), g(16, 0xFF004000), b(16, 0xFF000040);
+    const HGrTexture textures[3] = {Texture(4, 4, r), Texture(4, 4, g), Texture(4, 4, b)};
+    const int ops[3] = {GR_TEXOP_LOAD, GR_TEXOP_ADD, GR_TEXOP_ADD};
+    const uint32_t flags[3] = {};
+    m_materials.push_back(GrMaterialCreate(3, textures, ops, flags, nullptr, nullptr, 0, GR_SORT_DEFAULT));
+    std::vector<HGrModel> models;
+    std::vector<std::vector<SquareVertex>> squares;
+    for (unsigned i = 0; i < 4; ++i) {
+        std::vector<SquareVertex> v = Square(0.2f, 20);
+        for (SquareVertex& s : v)
+            s.p[0] += -0.6f + 0.4f * i;
+        std::vector<float> vertices;
+        for (const SquareVertex& s : v)
+            vertices.insert(vertices.end(), {s.p[0], s.p[1], s.p[2], s.uv[0], s.uv[1]});
+        models.push_back(Model(Geoset(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), vertices.data(), SQUARE_INDICES),
+                               m_materials.back()));
+        squares.push_back(v);
+    }
+    Dx9Proxy::Reset();
+    const std::vector<uint32_t> pixels = Frame(models);
+    context->adapter.textureStages = stages;
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE), 12u);
+    // Passes after the first draw where the first one wrote.
+    EXPECT_EQ(context->draw->depthFunc, (uint32_t)D3DCMP_EQUAL);
+    Image expected;
+    expected.Fill(Of(0));
+    for (const auto& v : squares)
+        SquareInto(&expected, v, [](const SquareVertex&, Rgb* c) {
+            *c = Of(0x404040);
+            return true;
+        });
+    EXPECT_IMAGE(pixels, expected);
+}
+
+TEST_F(Dx9Draw, TenDirectionalLightsLightWithEightAndAmbientOfAll) {
+    const uint32_t colour = 0xFF101010, ambient = 0xFF0A0A0A;
+    for (unsigned i = 0; i < 10; ++i) {
+        HGrLight light = Light(GR_LIGHT_DIRECTIONAL, colour);
+        GrLightSetSecondColor(light, &ambient, 1);
+        GrLightSetDirection(light, {0, 0, 1}, false);
+    }
+    const std::vector<SquareVertex> v = Square(0.5f, 30);
+    std::vector<float> vertices;
+    for (const SquareVertex& s : v)
+        vertices.insert(vertices.end(), {s.p[0], s.p[1], s.p[2], s.n[0], s.n[1], s.n[2]});
+    HGrModel model = Model(Geoset(4, GR_FVF_POSITION | GR_FVF_NORMAL, vertices.data(), SQUARE_INDICES),
+                           Layer(s_white, GR_TEXOP_LOAD, GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE));
+    const std::vector<uint32_t> pixels = Frame({model});
+    EXPECT_EQ(Context()->draw->dirCount, 8u);
+    EXPECT_NEAR(Context()->draw->lightSum[0], 100.0f / 255, 1e-5);
+    Image expected;
+    expected.Fill(Of(0));
+    SquareInto(&expected, v, [](const SquareVertex&, Rgb* c) {
+        *c = Of(10 * 0x0A0A0A + 8 * 0x101010);
+        return true;
+    });
+    EXPECT_IMAGE(pixels, expected);
 }
