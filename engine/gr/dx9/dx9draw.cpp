@@ -366,6 +366,7 @@ void Dx9DrawResetSelected(Dx9Context* context) {
     state->drawFlags = 0;
     state->shader = nullptr;
     state->vertexShader = nullptr;
+    state->map = nullptr;
     state->ambient = 0;
 }
 
@@ -448,6 +449,7 @@ int Dx9DrawBatch(Dx9Context* context, const uint8_t* batch) {
     state->cameraId = DDI_INVALID_ID;
     state->shader = nullptr;
     state->vertexShader = nullptr;
+    state->map = nullptr;
     context->selected.indexBuffer = nullptr;
     context->selected.streamSource = nullptr;
     g_dx9Services.perfAddCounter(GR_COUNTER_DRAW_CALLS, counters[0]);

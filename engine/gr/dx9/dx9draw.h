@@ -65,6 +65,12 @@ struct Dx9DrawState {
     unsigned samplerCount, texCoordCount;
     IDirect3DVertexShader9* vertexShader;
     uint32_t constMap[DX9_VSC_COUNT];  // register | count << 16, or NODEF
+    // What selected the vertex shader last, so that a run of equal draws looks it up once.
+    const Dx9ConstMap* map;
+    uint32_t mapKey, mapFvf;
+    const int32_t* mapTexGen;
+    unsigned mapTexGenCount;
+    bool mapHasUserConstants;
 };
 
 // Made at first use; lives as long as the context.

@@ -79,32 +79,49 @@ bool Dx9DrawBindVertexShader(Dx9Context* context, const Dx9DrawRecord& item, uin
     if (drawFlags & DX9_DRAW_WRAPPED_LIGHT)
         keyFlagWord |= 0x8;
     const uint32_t key = Dx9VsKeyMake(state->dirCount, state->omniCount, haze, keyFlagWord);
-    const Dx9ConstMap* map = nullptr;
-    IDirect3DVertexShader9* shader =
-        Dx9ShaderCacheGetVertexShader(Dx9ShaderCacheOf(context), &map, -1, key, fvf, texGenCount,
-                                      (const uint32_t*)texGen, context->boneMatrices);
-    if (!shader)
-        return false;
-    if (shader != state->vertexShader) {
-        context->device->SetVertexShader(shader);
-        state->vertexShader = shader;
-    }
-    if (fvf != context->selected.vertexFormat) {
-        Dx9SetVertexFormat(context, fvf);
-        context->selected.vertexFormat = fvf;
-    }
-    for (uint32_t& entry : state->constMap)
-        entry = NODEF;
-    const uint32_t* pairs = map->Ptr();
-    for (unsigned i = 0; i + 1 < map->Count(); i += 2) {
-        const uint32_t id = pairs[i], entry = pairs[i + 1];
-        if (id < DX9_VSC_COUNT) {
-            state->constMap[id] = entry;
-            continue;
+    const bool same = state->vertexShader && state->map && key == state->mapKey && fvf == state->mapFvf &&
+                      texGen == state->mapTexGen && texGenCount == state->mapTexGenCount;
+    if (!same) {
+        const Dx9ConstMap* map = nullptr;
+        IDirect3DVertexShader9* shader =
+            Dx9ShaderCacheGetVertexShader(Dx9ShaderCacheOf(context), &map, -1, key, fvf, texGenCount,
+                                          (const uint32_t*)texGen, context->boneMatrices);
+        if (!shader)
+            return false;
+        if (shader != state->vertexShader) {
+            context->device->SetVertexShader(shader);
+            state->vertexShader = shader;
         }
-        float value[4];
-        Dx9DrawUserConstant(context, item, id - DX9_VSC_COUNT, value);
-        Dx9SetVsConst(context, entry & 0xFFFF, value);
+        if (fvf != context->selected.vertexFormat) {
+            Dx9SetVertexFormat(context, fvf);
+            context->selected.vertexFormat = fvf;
+        }
+        state->map = map;
+        state->mapKey = key;
+        state->mapFvf = fvf;
+        state->mapTexGen = texGen;
+        state->mapTexGenCount = texGenCount;
+        state->mapHasUserConstants = false;
+        for (uint32_t& entry : state->constMap)
+            entry = NODEF;
+        const uint32_t* pairs = map->Ptr();
+        for (unsigned i = 0; i + 1 < map->Count(); i += 2) {
+            if (pairs[i] < DX9_VSC_COUNT)
+                state->constMap[pairs[i]] = pairs[i + 1];
+            else
+                state->mapHasUserConstants = true;
+        }
+    }
+    if (state->mapHasUserConstants) {
+        // Their values are the draw's own.
+        const uint32_t* pairs = state->map->Ptr();
+        for (unsigned i = 0; i + 1 < state->map->Count(); i += 2) {
+            if (pairs[i] < DX9_VSC_COUNT)
+                continue;
+            float value[4];
+            Dx9DrawUserConstant(context, item, pairs[i] - DX9_VSC_COUNT, value);
+            Dx9SetVsConst(context, pairs[i + 1] & 0xFFFF, value);
+        }
     }
     return true;
 }
