@@ -14,6 +14,7 @@
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9draw.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
+#include "base/os/win32/osinput.h"
 #include "base/rtl/endian.h"
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/grdevice.h"
@@ -652,4 +653,97 @@ TEST_F(Dx9Draw, TenDirectionalLightsLightWithEightAndAmbientOfAll) {
         return true;
     });
     EXPECT_IMAGE(pixels, expected);
+}
+
+namespace {
+
+// The draw list of the last batch in draw order, as indices in arrival order.
+std::vector<int> DrawOrder(unsigned count) {
+    const Dx9DrawEntry* entries = Dx9DrawListEntries();
+    std::vector<bool> pointedAt(count);
+    for (unsigned i = 0; i < count; ++i)
+        if (entries[i].next >= 0)
+            pointedAt[entries[i].next] = true;
+    int at = -1;
+    for (unsigned i = 0; i < count; ++i)
+        if (!pointedAt[i])
+            at = (int)i;
+    std::vector<int> order;
+    for (; at >= 0 && order.size() <= count; at = entries[at].next)
+        order.push_back(at);
+    return order;
+}
+
+}  // namespace
+
+TEST_F(Dx9Draw, FormatsOfOneReorderGroupKeepThreeBucketsAndShareTheFourth) {
+    // Six models in the unsorted group: formats A B C D E A in arrival order.
+    const uint32_t formats[6] = {GR_FVF_POSITION,
+                                 GR_FVF_POSITION | GR_FVF_DIFFUSE,
+                                 GR_FVF_POSITION | GR_FVF_TEXCOORDS(1),
+                                 GR_FVF_POSITION | GR_FVF_TEXCOORDS(2),
+                                 GR_FVF_POSITION | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS(1),
+                                 GR_FVF_POSITION};
+    const HGrMaterial material = VertexColour();
+    std::vector<HGrModel> models;
+    for (uint32_t fvf : formats) {
+        std::vector<uint8_t> vertices(3 * GrFvfGetVertexSize(fvf));
+        for (unsigned k = 0; k < 3; ++k) {
+            const float p[3] = {k == 2 ? 0.1f : 0.0f, k == 1 ? 0.1f : 0.0f, 10};
+            memcpy(vertices.data() + k * GrFvfGetVertexSize(fvf), p, sizeof(p));
+        }
+        models.push_back(Model(Geoset(3, fvf, vertices.data()), material));
+    }
+    Frame(models);
+    EXPECT_EQ(DrawOrder(6), (std::vector<int>{0, 5, 1, 2, 3, 4}));
+    const Dx9DrawEntry* entries = Dx9DrawListEntries();
+    EXPECT_EQ(entries[0].buffers.fvf, entries[5].buffers.fvf);
+    EXPECT_NE(entries[3].buffers.fvf, entries[4].buffers.fvf);
+}
+
+TEST_F(Dx9Draw, DrawsWithoutVertexDataDrawNothing) {
+    // Enough vertices for a buffer of their own, which cannot be made.
+    struct V {
+        float p[3];
+        uint32_t argb;
+    };
+    std::vector<V> v(12000, V{{0, 0, 10}, 0xFFFFFFFF});
+    v[0].p[0] = -0.5f;
+    v[0].p[1] = -0.5f;
+    v[1].p[1] = 0.5f;
+    v[2].p[0] = 0.5f;
+    v[2].p[1] = -0.5f;
+    HGrModel model = Model(Geoset((unsigned)v.size(), GR_FVF_POSITION | GR_FVF_DIFFUSE, v.data(), {0, 1, 2}),
+                           VertexColour());
+    Dx9Proxy::Reset();
+    Dx9Proxy::Fail(Dx9Proxy::CREATE_VERTEX_BUFFER, D3DERR_OUTOFVIDEOMEMORY, 100);
+    const std::vector<uint32_t> pixels = Frame({model}, 0xFF102030);
+    EXPECT_GT(Dx9Proxy::Calls(Dx9Proxy::CREATE_VERTEX_BUFFER), 0u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE) + Dx9Proxy::Calls(Dx9Proxy::DRAW_PRIMITIVE), 0u);
+    EXPECT_EQ(pixels, std::vector<uint32_t>(WIDTH * HEIGHT, 0x102030));
+    // Once buffers can be made again it draws.
+    Dx9Proxy::Reset();
+    const std::vector<uint32_t> again = Frame({model}, 0xFF102030);
+    EXPECT_EQ(again[(HEIGHT / 2) * WIDTH + WIDTH / 2], 0xFFFFFFu);
+}
+
+TEST_F(Dx9Draw, DriverInternalErrorEndsTheBatchAndRequestsRecovery) {
+    const Corner a[3] = {{-0.9f, -0.5f, 10, 0xFFFF0000}, {-0.5f, 0.5f, 10, 0xFFFF0000}, {-0.1f, -0.5f, 10, 0xFFFF0000}};
+    const Corner b[3] = {{0.1f, -0.5f, 10, 0xFF00FF00}, {0.5f, 0.5f, 10, 0xFF00FF00}, {0.9f, -0.5f, 10, 0xFF00FF00}};
+    const HGrMaterial material = VertexColour();
+    const std::vector<HGrModel> models = {Model(Coloured(a), material), Model(Coloured(b), material)};
+    Frame(models);  // buffers made
+    Dx9Proxy::Reset();
+    Dx9Proxy::Fail(Dx9Proxy::DRAW_INDEXED_PRIMITIVE, D3DERR_DRIVERINTERNALERROR);
+    const uint32_t clear = 0xFF000000;
+    GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &clear);
+    GrDeviceRender(s_dev, 2, models.data(), 0);
+    GrDeviceFlush(s_dev);
+    EXPECT_EQ(Context()->recoveryPending, 1u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE), 1u);  // the loop ended there
+    GrDeviceEndFrame(s_dev);  // the present hands the request on and clears it
+    EXPECT_EQ(Context()->recoveryPending, 0u);
+    OsMsg msg;
+    while (OsInputGetRecord(&msg)) {
+    }
 }
