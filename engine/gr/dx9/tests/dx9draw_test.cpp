@@ -747,3 +747,35 @@ TEST_F(Dx9Draw, DriverInternalErrorEndsTheBatchAndRequestsRecovery) {
     while (OsInputGetRecord(&msg)) {
     }
 }
+
+TEST_F(Dx9Draw, OneClipPlaneWithoutDeviceClipPlanesBecomesTheNearPlane) {
+    // The plane x >= 0 of world space; the adapter is said to have no clip planes.
+    Dx9Context* context = Context();
+    const uint32_t compat = context->adapter.compatFlags;
+    context->adapter.compatFlags |= COMPAT_NO_CLIP_PLANES;
+    const Corner corners[3] = {{-0.8f, -0.7f, 10, 0xFFFFFF00}, {0.0f, 0.8f, 10, 0xFFFFFF00}, {0.8f, -0.7f, 10, 0xFFFFFF00}};
+    HGrModel model = Model(Coloured(corners), VertexColour());
+    const float plane[1][4] = {{1, 0, 0, 0}};
+    GrDeviceSetClipPlanes(s_dev, 1, plane);
+    Dx9Proxy::Reset();
+    const std::vector<uint32_t> pixels = Frame({model});
+    GrDeviceSetClipPlanes(s_dev, 0, nullptr);
+    GrDeviceFlush(s_dev);
+    context->adapter.compatFlags = compat;
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_CLIP_PLANE), 0u);
+
+    Image expected;
+    expected.Fill(Of(0));
+    float p[3][2];
+    Ndc(corners, p);
+    expected.Triangle(p, [](const float w[3], Rgb* c) {
+        // x of the point: the plane's value, cut where it is below 0.
+        const float x = w[0] * -0.8f + w[2] * 0.8f;
+        if (std::fabs(x) * WIDTH / 2 < 1)
+            return false;
+        if (x > 0)
+            *c = Of(0xFFFF00);
+        return true;
+    });
+    EXPECT_IMAGE(pixels, expected);
+}
