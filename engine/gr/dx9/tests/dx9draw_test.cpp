@@ -362,10 +362,28 @@ void SquareInto(Image* image, const std::vector<SquareVertex>& v,
 
 }  // namespace
 
-TEST_F(Dx9Draw, TexturedSquareShowsItsTexels) {
+// A 4 x 4 texture magnified with bilinear filtering, the coordinates wrapping.
+Rgb Bilinear(const std::vector<uint32_t>& texels, float u, float v) {
+    const float tu = u * 4 - 0.5f, tv = v * 4 - 0.5f;
+    const float x0 = std::floor(tu), y0 = std::floor(tv), fx = tu - x0, fy = tv - y0;
+    auto texel = [&](int x, int y) { return Of(texels[(((y % 4) + 4) % 4) * 4 + ((x % 4) + 4) % 4]); };
+    const Rgb t00 = texel((int)x0, (int)y0), t10 = texel((int)x0 + 1, (int)y0);
+    const Rgb t01 = texel((int)x0, (int)y0 + 1), t11 = texel((int)x0 + 1, (int)y0 + 1);
+    auto mix = [&](float a, float b, float c, float d) {
+        return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
+    };
+    return {mix(t00.r, t10.r, t01.r, t11.r), mix(t00.g, t10.g, t01.g, t11.g), mix(t00.b, t10.b, t01.b, t11.b)};
+}
+
+std::vector<uint32_t> TestTexels() {
     std::vector<uint32_t> texels(16);
     for (unsigned i = 0; i < 16; ++i)
         texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 16) << 8 | ((i * 37) & 255);
+    return texels;
+}
+
+TEST_F(Dx9Draw, TexturedSquareShowsItsTexels) {
+    const std::vector<uint32_t> texels = TestTexels();
     const std::vector<SquareVertex> v = Square(0.5f, 20);
     std::vector<float> vertices;
     for (const SquareVertex& s : v)
@@ -377,16 +395,7 @@ TEST_F(Dx9Draw, TexturedSquareShowsItsTexels) {
     Image expected;
     expected.Fill(Of(0));
     SquareInto(&expected, v, [&](const SquareVertex& at, Rgb* c) {
-        // Magnified with bilinear filtering, the coordinates wrapping.
-        const float tu = at.uv[0] * 4 - 0.5f, tv = at.uv[1] * 4 - 0.5f;
-        const float x0 = std::floor(tu), y0 = std::floor(tv), fx = tu - x0, fy = tv - y0;
-        auto texel = [&](int x, int y) { return Of(texels[((y + 4) % 4) * 4 + (x + 4) % 4]); };
-        const Rgb t00 = texel((int)x0, (int)y0), t10 = texel((int)x0 + 1, (int)y0);
-        const Rgb t01 = texel((int)x0, (int)y0 + 1), t11 = texel((int)x0 + 1, (int)y0 + 1);
-        auto mix = [&](float a, float b, float cc, float d) {
-            return (a * (1 - fx) + b * fx) * (1 - fy) + (cc * (1 - fx) + d * fx) * fy;
-        };
-        *c = {mix(t00.r, t10.r, t01.r, t11.r), mix(t00.g, t10.g, t01.g, t11.g), mix(t00.b, t10.b, t01.b, t11.b)};
+        *c = Bilinear(texels, at.uv[0], at.uv[1]);
         return true;
     });
     EXPECT_IMAGE(pixels, expected);
@@ -775,6 +784,32 @@ TEST_F(Dx9Draw, OneClipPlaneWithoutDeviceClipPlanesBecomesTheNearPlane) {
             return false;
         if (x > 0)
             *c = Of(0xFFFF00);
+        return true;
+    });
+    EXPECT_IMAGE(pixels, expected);
+}
+
+TEST_F(Dx9Draw, TextureTransformOfTheModelScalesTheCoordinates) {
+    const std::vector<uint32_t> texels = TestTexels();
+    const std::vector<SquareVertex> v = Square(0.5f, 20);
+    std::vector<float> vertices;
+    for (const SquareVertex& s : v)
+        vertices.insert(vertices.end(), {s.p[0], s.p[1], s.p[2], s.uv[0], s.uv[1]});
+    const HGrTexture texture = Texture(4, 4, texels);
+    const int op = GR_TEXOP_LOAD, transform = 0;
+    const uint32_t flags = GR_TEXFLAG_TRANSFORM;
+    m_materials.push_back(GrMaterialCreate(1, &texture, &op, &flags, nullptr, &transform, 0, GR_SORT_DEFAULT));
+    HGrModel model =
+        Model(Geoset(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), vertices.data(), SQUARE_INDICES), m_materials.back());
+    GrTransformIdentity(GR_TRANSFORM_TEXTURE);
+    GrTransformScale(GR_TRANSFORM_TEXTURE, {2, 2, 1});
+    GrModelSetTextureTransform(model, 0);
+    const std::vector<uint32_t> pixels = Frame({model});
+
+    Image expected;
+    expected.Fill(Of(0));
+    SquareInto(&expected, v, [&](const SquareVertex& at, Rgb* c) {
+        *c = Bilinear(texels, at.uv[0] * 2, at.uv[1] * 2);
         return true;
     });
     EXPECT_IMAGE(pixels, expected);
