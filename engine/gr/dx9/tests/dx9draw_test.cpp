@@ -3,6 +3,7 @@
 // test computes itself from the scene's geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -813,4 +814,30 @@ TEST_F(Dx9Draw, TextureTransformOfTheModelScalesTheCoordinates) {
         return true;
     });
     EXPECT_IMAGE(pixels, expected);
+}
+
+TEST_F(Dx9Draw, PixelShaderConstantsOfAPassTakeTheDrawsValues) {
+    Dx9Context* context = Context();
+    Dx9DrawState* state = Dx9DrawStateOf(context);
+    Dx9DrawRecord item = {};
+    item.colour = 0x80FF0000;
+    state->item = &item;
+    state->dirCount = 0;
+    state->lightSum[0] = 0.25f;
+    // Draw colour, the first light (none), a user constant nobody set, one past the shadow.
+    const uint32_t pairs[4][2] = {{DX9_VSC_MODEL_COLOR, 0}, {DX9_VSC_LIGHT_DIR_DIFFUSE0, 1},
+                                  {DX9_VSC_COUNT + 900, 2}, {DX9_VSC_LIGHT_AMBIENT, 9}};
+    Dx9Proxy::Reset();
+    Dx9DrawSetPsConstants(context, &pairs[0][0], 4);
+    const float* colour = context->stateCache.psConstants[0];
+    EXPECT_EQ(colour[0], 1.0f);
+    EXPECT_EQ(colour[1], 0.0f);
+    EXPECT_NEAR(colour[3], 128.0f / 255, 1e-6);
+    for (unsigned reg : {1u, 2u})
+        for (unsigned c = 0; c < 4; ++c)
+            EXPECT_EQ(context->stateCache.psConstants[reg][c], 0.0f);
+    // Register 9 went to the device unshadowed.
+    EXPECT_NE(std::find(Dx9Proxy::s_psConstants.begin(), Dx9Proxy::s_psConstants.end(), std::pair<UINT, UINT>{9, 1}),
+              Dx9Proxy::s_psConstants.end());
+    state->item = nullptr;
 }
