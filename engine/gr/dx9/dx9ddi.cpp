@@ -13,6 +13,7 @@
 #include "engine/gr/dx9/dx9draw.h"
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9texture.h"
+#include "engine/gr/dx9/dx9perfhud.h"
 
 DdiServices g_dx9Services;
 
@@ -118,6 +119,8 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
             IDxTextureRelease(context, id);
         else if (kind == DDI_MATERIAL_SHADER)
             IDxShaderRelease(context, id);
+        else if (kind == DDI_PERF_GRAPH)
+            Dx9PerfHudRelease(context, id);
         return DDI_OK;
     }
     case DDI_CMD_PRELOAD:
@@ -130,7 +133,7 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
     case DDI_CMD_SET_LIGHTS:
         return Dx9DrawSetLight(context, record);
     case DDI_CMD_PERF_GRAPH:
-        return DDI_OK;  // nothing of these is held yet
+        return Dx9PerfHudSetValues(context, record);
     case DDI_CMD_VALIDATE_PROGRAM:
         return IDxShaderValidate(context, record);
     default:

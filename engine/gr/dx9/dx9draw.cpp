@@ -8,7 +8,6 @@
 #include "base/os/win32/core/exeheap.h"
 #include "base/rtl/endian.h"
 #include "base/rtl/time.h"
-#include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9texture.h"
 #include "engine/gr/grddi.h"
 #include "engine/gr/grperf.h"
@@ -256,7 +255,7 @@ void BindMaterial(Dx9Context* context, Dx9DrawState* state, const Dx9DrawEntry& 
 
 // One draw of the current pass; false ends the loop.
 void Draw(Dx9Context* context, Dx9DrawState* state, const Dx9DrawEntry& entry, const Dx9PassWords& words,
-          bool queried, unsigned counters[3]) {
+          const Dx9PassVertex& vertex, bool queried, unsigned counters[3]) {
     const Dx9DrawRecord& item = entry.item;
     const uint32_t shaderFlags = LeGet32(entry.shader + 12);
     const uint32_t drawFlags = item.geometry.drawFlags;
@@ -264,7 +263,7 @@ void Draw(Dx9Context* context, Dx9DrawState* state, const Dx9DrawEntry& entry, c
         BindMaterial(context, state, entry, words, &counters[2], &counters[1]);
     const uint32_t fvf = IDxBufferGetFvf(entry.buffers.vertex);
     GatherLights(state, item, shaderFlags, fvf);
-    if (!Dx9DrawBindVertexShader(context, item, fvf, words.usesDiffuse, words.stageCount, words.coordCodes))
+    if (!Dx9DrawBindVertexShader(context, item, fvf, vertex))
         return;
     if ((shaderFlags & DX9_SHADER_LIT) && !(fvf & D3DFVF_DIFFUSE))
         SetLightConstants(context, state);
@@ -311,6 +310,8 @@ void Draw(Dx9Context* context, Dx9DrawState* state, const Dx9DrawEntry& entry, c
         const float time[4] = {seconds, seconds, seconds, seconds};
         SetMapped(context, state->constMap, DX9_VSC_TIME, time);
     }
+    if (words.pixelConstantCount)
+        Dx9DrawSetPsConstants(context, words.pixelConstants, words.pixelConstantCount);
     if (words.flags & DX9_PASS_TRANSFORM)
         SetTexCoordMatrices(context, state, item, words);
     if (words.flags & DX9_PASS_BUMP_TRANSFORM)
@@ -400,6 +401,7 @@ int Dx9DrawBatch(Dx9Context* context, const uint8_t* batch) {
     unsigned counters[3] = {};  // draws, material changes, material passes
     const Dx9DrawEntry* entries = Dx9DrawListEntries();
     Dx9PassWords words = {};
+    Dx9PassVertex vertex = {};
     int curr = head, runStart = head;
     bool advance = true;
     for (;;) {
@@ -419,7 +421,7 @@ int Dx9DrawBatch(Dx9Context* context, const uint8_t* batch) {
                 state->pass = 0;
                 runStart = curr;
             }
-            CDxStageShader* shader = IDxShaderGet(context, (int)LeGet32(entry->shader + 8));
+            CDxShader* shader = IDxShaderGet(context, (int)LeGet32(entry->shader + 8));
             if (!shader->IsValid()) {
                 advance = true;
                 state->shader = nullptr;
@@ -428,11 +430,14 @@ int Dx9DrawBatch(Dx9Context* context, const uint8_t* batch) {
             }
             advance = shader->PassCount() == state->pass + 1;
             shader->Apply(context, state->pass, &words);
-            state->samplerCount = state->texCoordCount = words.stageCount;
+            shader->GetPassTextures(state->pass, &vertex);
+            state->samplerCount = words.samplerCount;
+            state->texCoordCount = words.stageCount;
+            ASSERT_TEXT(state->texCoordCount <= SHADER_MAX_STAGES, "selected->texCoordCount <= arrsize(sourceCoords3d)");
             queried = true;
         }
         if (entry->buffers.vertex)
-            Draw(context, state, *entry, words, queried, counters);
+            Draw(context, state, *entry, words, vertex, queried, counters);
         if (context->devLost || context->recoveryPending)
             break;
         curr = entry->next;
@@ -444,6 +449,7 @@ int Dx9DrawBatch(Dx9Context* context, const uint8_t* batch) {
     IDxTextureUnbindAll(context);
     context->device->SetPixelShader(nullptr);
     context->stateCache.pixelShaderBound = 0;
+    context->stateCache.pixelShader = nullptr;
     context->device->SetVertexShader(nullptr);
     state->material = nullptr;
     state->cameraId = DDI_INVALID_ID;

@@ -6,6 +6,8 @@
 
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9shconst.h"
+#include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9vshader.h"
 #include "engine/gr/grlight.h"
 
@@ -67,7 +69,7 @@ struct Dx9DrawState {
     uint32_t constMap[DX9_VSC_COUNT];  // register | count << 16, or NODEF
     // What selected the vertex shader last, so that a run of equal draws looks it up once.
     const Dx9ConstMap* map;
-    uint32_t mapKey, mapFvf;
+    uint32_t mapKey, mapFvf;  // mapKey NODEF: a precompiled shader
     const int32_t* mapTexGen;
     unsigned mapTexGenCount;
     bool mapHasUserConstants;
@@ -96,20 +98,15 @@ struct Dx9DrawEntry {
 int Dx9DrawBuildList(Dx9Context* context, const uint8_t* batch);
 Dx9DrawEntry* Dx9DrawListEntries();
 
-// Constant registers through their shadows. Registers past a shadow's end
-// are sent every time and never stored.
-void Dx9SetVsConst(Dx9Context* context, unsigned reg, const float value[4]);
-void Dx9SetVsConstRange(Dx9Context* context, uint32_t regAndCount, const float* values);
-void Dx9SetPsConst(Dx9Context* context, unsigned reg, const float value[4]);
-
 // A draw's user constant c: its override, else the device's global value,
 // else zero (false).
 bool Dx9DrawUserConstant(Dx9Context* context, const Dx9DrawRecord& item, unsigned c, float out[4]);
-// Binds the vertex shader of a pass and fills the draw state's constant map;
-// false when no shader could be made.
-bool Dx9DrawBindVertexShader(Dx9Context* context, const Dx9DrawRecord& item, uint32_t fvf, uint32_t keyFlagWord,
-                             unsigned texGenCount, const int32_t texGen[]);
-// The pixel-shader constants of a pass: pairs (constant id, register).
+// Binds the vertex shader of a pass (its precompiled one, else one generated
+// for the draw) and fills the draw state's constant map; false when no
+// shader could be made.
+bool Dx9DrawBindVertexShader(Dx9Context* context, const Dx9DrawRecord& item, uint32_t fvf,
+                             const Dx9PassVertex& vertex);
+// The pixel-shader constants of a pass: pairs (constant id, register | count << 16).
 void Dx9DrawSetPsConstants(Dx9Context* context, const uint32_t* pairs, unsigned count);
 
 // 4 x 4 row-vector matrices.

@@ -553,7 +553,7 @@ TEST_F(Dx9Draw, NearerTriangleHidesTheOneDrawnAfterIt) {
 TEST_F(Dx9Draw, RegistersPastTheShadowsAreSentEveryTimeAndNeverStored) {
     Dx9Context* context = Context();
     Dx9StateCache before = context->stateCache;
-    TArray<CDxStageShader*>* const shaders = context->shaders;
+    TArray<CDxShader*>* const shaders = context->shaders;
     const float a[4] = {1, 2, 3, 4};
     float range[5][4];
     for (unsigned r = 0; r < 5; ++r)

@@ -95,6 +95,27 @@ PROXY_METHOD(SetRenderState, SET_RENDER_STATE, IDirect3DDevice9, , a, b)
 PROXY_METHOD(SetSamplerState, SET_SAMPLER_STATE, IDirect3DDevice9, , a, b, c)
 #define PARAMS_SetTextureStageState , DWORD a, D3DTEXTURESTAGESTATETYPE b, DWORD c
 PROXY_METHOD(SetTextureStageState, SET_TEXTURE_STAGE_STATE, IDirect3DDevice9, , a, b, c)
+static unsigned s_slotSetVertexShaderConstantF, s_slotSetPixelShaderConstantF;
+HRESULT STDMETHODCALLTYPE HookSetVertexShaderConstantF(void* self, UINT a, const float* b, UINT c) {
+    Dx9Proxy::s_vsConstants.push_back({a, c});
+    HRESULT result;
+    if (Injected(Dx9Proxy::SET_VS_CONSTANT, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotSetVertexShaderConstantF, a, b, c);
+}
+HRESULT STDMETHODCALLTYPE HookSetPixelShaderConstantF(void* self, UINT a, const float* b, UINT c) {
+    Dx9Proxy::s_psConstants.push_back({a, c});
+    HRESULT result;
+    if (Injected(Dx9Proxy::SET_PS_CONSTANT, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotSetPixelShaderConstantF, a, b, c);
+}
+#define PARAMS_CreatePixelShader , const DWORD* a, IDirect3DPixelShader9** b
+PROXY_METHOD(CreatePixelShader, CREATE_PIXEL_SHADER, IDirect3DDevice9, , a, b)
+#define PARAMS_CreateVertexShader , const DWORD* a, IDirect3DVertexShader9** b
+PROXY_METHOD(CreateVertexShader, CREATE_VERTEX_SHADER, IDirect3DDevice9, , a, b)
+#define PARAMS_SetPixelShader , IDirect3DPixelShader9* a
+PROXY_METHOD(SetPixelShader, SET_PIXEL_SHADER, IDirect3DDevice9, , a)
 #define PARAMS_CreateVertexBuffer , UINT a, DWORD b, DWORD c, D3DPOOL d, IDirect3DVertexBuffer9** e, HANDLE* f
 PROXY_METHOD(CreateVertexBuffer, CREATE_VERTEX_BUFFER, IDirect3DDevice9, , a, b, c, d, e, f)
 #define PARAMS_CreateIndexBuffer , UINT a, DWORD b, D3DFORMAT c, D3DPOOL d, IDirect3DIndexBuffer9** e, HANDLE* f
@@ -105,28 +126,10 @@ PROXY_METHOD(EvictManagedResources, EVICT_MANAGED_RESOURCES, IDirect3DDevice9)
 PROXY_METHOD(SetStreamSource, SET_STREAM_SOURCE, IDirect3DDevice9, , a, b, c, d)
 #define PARAMS_SetIndices , IDirect3DIndexBuffer9* a
 PROXY_METHOD(SetIndices, SET_INDICES, IDirect3DDevice9, , a)
-#define PARAMS_CreateVertexShader , const DWORD* a, IDirect3DVertexShader9** b
-PROXY_METHOD(CreateVertexShader, CREATE_VERTEX_SHADER, IDirect3DDevice9, , a, b)
 #define PARAMS_DrawPrimitive , D3DPRIMITIVETYPE a, UINT b, UINT c
 PROXY_METHOD(DrawPrimitive, DRAW_PRIMITIVE, IDirect3DDevice9, , a, b, c)
 #define PARAMS_DrawIndexedPrimitive , D3DPRIMITIVETYPE a, INT b, UINT c, UINT d, UINT e, UINT f
 PROXY_METHOD(DrawIndexedPrimitive, DRAW_INDEXED_PRIMITIVE, IDirect3DDevice9, , a, b, c, d, e, f)
-
-static unsigned s_slotSetVertexShaderConstantF, s_slotSetPixelShaderConstantF;
-HRESULT STDMETHODCALLTYPE HookSetVertexShaderConstantF(void* self, UINT a, const float* b, UINT c) {
-    Dx9Proxy::s_vsConstants.push_back({a, c});
-    HRESULT result;
-    if (Injected(Dx9Proxy::SET_VS_CONSTANTS, &result))
-        return result;
-    return CallReal<HRESULT>(self, s_slotSetVertexShaderConstantF, a, b, c);
-}
-HRESULT STDMETHODCALLTYPE HookSetPixelShaderConstantF(void* self, UINT a, const float* b, UINT c) {
-    Dx9Proxy::s_psConstants.push_back({a, c});
-    HRESULT result;
-    if (Injected(Dx9Proxy::SET_PS_CONSTANTS, &result))
-        return result;
-    return CallReal<HRESULT>(self, s_slotSetPixelShaderConstantF, a, b, c);
-}
 #define PARAMS_BufferUnlock
 PROXY_METHOD(BufferUnlock, BUFFER_UNLOCK, IDirect3DVertexBuffer9)
 
@@ -201,6 +204,11 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotSetClipPlane = Slot(&IDirect3DDevice9::SetClipPlane);
     s_slotSetRenderState = Slot(&IDirect3DDevice9::SetRenderState);
     s_slotSetSamplerState = Slot(&IDirect3DDevice9::SetSamplerState);
+    s_slotSetVertexShaderConstantF = Slot(&IDirect3DDevice9::SetVertexShaderConstantF);
+    s_slotSetPixelShaderConstantF = Slot(&IDirect3DDevice9::SetPixelShaderConstantF);
+    s_slotCreatePixelShader = Slot(&IDirect3DDevice9::CreatePixelShader);
+    s_slotCreateVertexShader = Slot(&IDirect3DDevice9::CreateVertexShader);
+    s_slotSetPixelShader = Slot(&IDirect3DDevice9::SetPixelShader);
     s_slotSetTextureStageState = Slot(&IDirect3DDevice9::SetTextureStageState);
     s_slotRelease = Slot(&IDirect3DDevice9::Release);
     s_slotSetGammaRamp = Slot(&IDirect3DDevice9::SetGammaRamp);
@@ -213,8 +221,6 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotCreateVertexShader = Slot(&IDirect3DDevice9::CreateVertexShader);
     s_slotDrawPrimitive = Slot(&IDirect3DDevice9::DrawPrimitive);
     s_slotDrawIndexedPrimitive = Slot(&IDirect3DDevice9::DrawIndexedPrimitive);
-    s_slotSetVertexShaderConstantF = Slot(&IDirect3DDevice9::SetVertexShaderConstantF);
-    s_slotSetPixelShaderConstantF = Slot(&IDirect3DDevice9::SetPixelShaderConstantF);
     const unsigned slots = Slot(&IDirect3DDevice9::CreateQuery) + 1;
     Wrap(device, slots,
          {{s_slotTestCooperativeLevel, (void*)HookTestCooperativeLevel},
@@ -226,6 +232,11 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotSetClipPlane, (void*)HookSetClipPlane},
           {s_slotSetRenderState, (void*)HookSetRenderState},
           {s_slotSetSamplerState, (void*)HookSetSamplerState},
+          {s_slotSetVertexShaderConstantF, (void*)HookSetVertexShaderConstantF},
+          {s_slotSetPixelShaderConstantF, (void*)HookSetPixelShaderConstantF},
+          {s_slotCreatePixelShader, (void*)HookCreatePixelShader},
+          {s_slotCreateVertexShader, (void*)HookCreateVertexShader},
+          {s_slotSetPixelShader, (void*)HookSetPixelShader},
           {s_slotSetTextureStageState, (void*)HookSetTextureStageState},
           {s_slotRelease, (void*)HookRelease},
           {s_slotSetGammaRamp, (void*)HookSetGammaRamp},
@@ -237,9 +248,7 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotSetIndices, (void*)HookSetIndices},
           {s_slotCreateVertexShader, (void*)HookCreateVertexShader},
           {s_slotDrawPrimitive, (void*)HookDrawPrimitive},
-          {s_slotDrawIndexedPrimitive, (void*)HookDrawIndexedPrimitive},
-          {s_slotSetVertexShaderConstantF, (void*)HookSetVertexShaderConstantF},
-          {s_slotSetPixelShaderConstantF, (void*)HookSetPixelShaderConstantF}});
+          {s_slotDrawIndexedPrimitive, (void*)HookDrawIndexedPrimitive}});
 }
 
 void Dx9Proxy::WrapD3D(IDirect3D9* d3d) {
