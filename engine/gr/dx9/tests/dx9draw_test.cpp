@@ -628,8 +628,22 @@ TEST_F(Dx9Draw, ThreePassesOverFourModelsDrawPassByPass) {
     const std::vector<uint32_t> pixels = Frame(models);
     context->adapter.textureStages = stages;
     EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE), 12u);
-    // Passes after the first draw where the first one wrote.
-    EXPECT_EQ(context->draw->depthFunc, (uint32_t)D3DCMP_EQUAL);
+    // Pass 0 over the four, then pass 1, then pass 2; passes after the first
+    // draw where the first one wrote.
+    std::vector<std::pair<UINT, UINT>> draws;  // {geometry, depth function}
+    UINT func = D3DCMP_LESSEQUAL;
+    for (const Dx9Proxy::Event& e : Dx9Proxy::s_events) {
+        if (!e.draw && e.a == D3DRS_ZFUNC)
+            func = e.b;
+        else if (e.draw)
+            draws.push_back({e.a << 16 | e.b, func});
+    }
+    ASSERT_EQ(draws.size(), 12u);
+    for (unsigned i = 0; i < 12; ++i) {
+        EXPECT_EQ(draws[i].first, draws[i % 4].first) << i;
+        EXPECT_EQ(draws[i].second, i < 4 ? (UINT)D3DCMP_LESSEQUAL : (UINT)D3DCMP_EQUAL) << i;
+    }
+    EXPECT_NE(draws[0].first, draws[1].first);
     Image expected;
     expected.Fill(Of(0));
     for (const auto& v : squares)

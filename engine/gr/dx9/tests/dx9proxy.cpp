@@ -10,6 +10,7 @@ D3DGAMMARAMP Dx9Proxy::s_ramp;
 unsigned Dx9Proxy::s_rampsSet;
 DWORD Dx9Proxy::s_lockFlags;
 std::vector<std::pair<UINT, UINT>> Dx9Proxy::s_vsConstants, Dx9Proxy::s_psConstants;
+std::vector<Dx9Proxy::Event> Dx9Proxy::s_events;
 
 namespace {
 
@@ -89,8 +90,14 @@ HRESULT STDMETHODCALLTYPE HookLockRect(void* self, D3DLOCKED_RECT* a, const RECT
 }
 #define PARAMS_SetClipPlane , DWORD a, const float* b
 PROXY_METHOD(SetClipPlane, SET_CLIP_PLANE, IDirect3DDevice9, , a, b)
-#define PARAMS_SetRenderState , D3DRENDERSTATETYPE a, DWORD b
-PROXY_METHOD(SetRenderState, SET_RENDER_STATE, IDirect3DDevice9, , a, b)
+static unsigned s_slotSetRenderState;
+HRESULT STDMETHODCALLTYPE HookSetRenderState(void* self, D3DRENDERSTATETYPE a, DWORD b) {
+    Dx9Proxy::s_events.push_back({false, (UINT)a, (UINT)b});
+    HRESULT result;
+    if (Injected(Dx9Proxy::SET_RENDER_STATE, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotSetRenderState, a, b);
+}
 #define PARAMS_SetSamplerState , DWORD a, D3DSAMPLERSTATETYPE b, DWORD c
 PROXY_METHOD(SetSamplerState, SET_SAMPLER_STATE, IDirect3DDevice9, , a, b, c)
 #define PARAMS_SetTextureStageState , DWORD a, D3DTEXTURESTAGESTATETYPE b, DWORD c
@@ -128,8 +135,15 @@ PROXY_METHOD(SetStreamSource, SET_STREAM_SOURCE, IDirect3DDevice9, , a, b, c, d)
 PROXY_METHOD(SetIndices, SET_INDICES, IDirect3DDevice9, , a)
 #define PARAMS_DrawPrimitive , D3DPRIMITIVETYPE a, UINT b, UINT c
 PROXY_METHOD(DrawPrimitive, DRAW_PRIMITIVE, IDirect3DDevice9, , a, b, c)
-#define PARAMS_DrawIndexedPrimitive , D3DPRIMITIVETYPE a, INT b, UINT c, UINT d, UINT e, UINT f
-PROXY_METHOD(DrawIndexedPrimitive, DRAW_INDEXED_PRIMITIVE, IDirect3DDevice9, , a, b, c, d, e, f)
+static unsigned s_slotDrawIndexedPrimitive;
+HRESULT STDMETHODCALLTYPE HookDrawIndexedPrimitive(void* self, D3DPRIMITIVETYPE a, INT b, UINT c, UINT d, UINT e,
+                                                   UINT f) {
+    Dx9Proxy::s_events.push_back({true, (UINT)b, e});
+    HRESULT result;
+    if (Injected(Dx9Proxy::DRAW_INDEXED_PRIMITIVE, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotDrawIndexedPrimitive, a, b, c, d, e, f);
+}
 #define PARAMS_BufferUnlock
 PROXY_METHOD(BufferUnlock, BUFFER_UNLOCK, IDirect3DVertexBuffer9)
 
@@ -287,4 +301,5 @@ void Dx9Proxy::Reset() {
     memset(s_failures, 0, sizeof(s_failures));
     s_vsConstants.clear();
     s_psConstants.clear();
+    s_events.clear();
 }

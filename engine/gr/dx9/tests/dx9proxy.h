@@ -49,4 +49,10 @@ public:
     static DWORD s_lockFlags;    // of the last buffer lock
     // Constant uploads since the last Reset: {first register, count}.
     static std::vector<std::pair<UINT, UINT>> s_vsConstants, s_psConstants;
+    // Indexed draws {base vertex, first index} and render states {state, value} in call order.
+    struct Event {
+        bool draw;
+        UINT a, b;
+    };
+    static std::vector<Event> s_events;
 };
