@@ -364,7 +364,9 @@ void Dx9DrawResetSelected(Dx9Context* context) {
     state->depthEnable = 1;
     state->cameraId = DDI_INVALID_ID;
     state->item = nullptr;
-    state->drawFlags = 0;
+    // A new device starts with fog off: remembering "fog on" would keep the
+    // first fogged draw from turning it on.
+    state->drawFlags = DX9_DRAW_NO_FOG;
     state->shader = nullptr;
     state->vertexShader = nullptr;
     state->map = nullptr;

@@ -855,3 +855,30 @@ TEST_F(Dx9Draw, PixelShaderConstantsOfAPassTakeTheDrawsValues) {
               Dx9Proxy::s_psConstants.end());
     state->item = nullptr;
 }
+
+TEST_F(Dx9Draw, FogBlendsByDepthFromTheFirstFoggedDraw) {
+    // Linear fog from depth 0 to 40: a square at 20 takes half the fog colour.
+    const uint32_t fog = 0xFF0040C0;
+    GrDeviceSetFog(s_dev, &fog, 0, 40);
+    const std::vector<SquareVertex> v = Square(0.5f, 20);
+    struct V {
+        float p[3];
+        uint32_t argb;
+    };
+    std::vector<V> vertices;
+    for (const SquareVertex& s : v)
+        vertices.push_back({{s.p[0], s.p[1], s.p[2]}, 0xFFFFFFFF});
+    HGrModel model = Model(Geoset(4, GR_FVF_POSITION | GR_FVF_DIFFUSE, vertices.data(), SQUARE_INDICES), VertexColour());
+    const std::vector<uint32_t> pixels = Frame({model});
+    GrDeviceSetFog(s_dev, &fog, 0, 0);  // off
+    GrDeviceFlush(s_dev);
+
+    Image expected;
+    expected.Fill(Of(0));
+    SquareInto(&expected, v, [&](const SquareVertex&, Rgb* c) {
+        const Rgb f = Of(fog);
+        *c = {0.5f * 255 + 0.5f * f.r, 0.5f * 255 + 0.5f * f.g, 0.5f * 255 + 0.5f * f.b};
+        return true;
+    });
+    EXPECT_IMAGE(pixels, expected);
+}
