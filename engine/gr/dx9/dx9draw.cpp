@@ -2,6 +2,7 @@
 // state, constants and draw call of each draw.
 #include "engine/gr/dx9/dx9draw.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
@@ -36,8 +37,9 @@ void SetMatrix(Dx9Context* context, const uint32_t map[], unsigned id, const flo
         return;
     float t[4][4];
     Dx9MatTranspose(m, t);
-    ASSERT((entry >> 16) <= 4);
-    Dx9SetVsConstRange(context, entry, &t[0][0]);
+    // Compiled shaders may declare more rows than a matrix has.
+    const uint32_t count = entry >> 16 < 4 ? entry >> 16 : 4;
+    Dx9SetVsConstRange(context, (entry & 0xFFFF) | count << 16, &t[0][0]);
 }
 
 void SetMapped(Dx9Context* context, const uint32_t map[], unsigned id, const float value[4]) {
@@ -223,10 +225,12 @@ void SetBumpMatrices(Dx9Context* context, const Dx9DrawRecord& item, const Dx9Pa
         if (words.transforms[j] == -1 || !(words.transforms[j] & 0x100))
             continue;
         ASSERT_TEXT(Bits(matrices[j][0]) != 0xFFFFFFFF, "*(const dword *)&perturbMatrix[coord][0][0] != (dword)-1");
-        for (unsigned e = 0; e < 4; ++e) {
-            ASSERT(matrices[j][e] >= -1.0f && matrices[j][e] <= 1.0f);
+        ASSERT_TEXT(std::fabs(matrices[j][0]) <= 1.0f, "fabs(perturbMatrix[coord][0][0]) <= 1.0f");
+        ASSERT_TEXT(std::fabs(matrices[j][1]) <= 1.0f, "fabs(perturbMatrix[coord][0][1]) <= 1.0f");
+        ASSERT_TEXT(std::fabs(matrices[j][2]) <= 1.0f, "fabs(perturbMatrix[coord][1][0]) <= 1.0f");
+        ASSERT_TEXT(std::fabs(matrices[j][3]) <= 1.0f, "fabs(perturbMatrix[coord][1][1]) <= 1.0f");
+        for (unsigned e = 0; e < 4; ++e)
             DX9_CHECK(context->device->SetTextureStageState(j, STATES[e], Bits(matrices[j][e])));
-        }
     }
 }
 
@@ -253,7 +257,7 @@ void BindMaterial(Dx9Context* context, Dx9DrawState* state, const Dx9DrawEntry& 
         ++*changes;
 }
 
-// One draw of the current pass; false ends the loop.
+// One draw of the current pass; nothing when no vertex shader can be made for it.
 void Draw(Dx9Context* context, Dx9DrawState* state, const Dx9DrawEntry& entry, const Dx9PassWords& words,
           const Dx9PassVertex& vertex, bool queried, unsigned counters[3]) {
     const Dx9DrawRecord& item = entry.item;
@@ -285,8 +289,7 @@ void Draw(Dx9Context* context, Dx9DrawState* state, const Dx9DrawEntry& entry, c
         context->device->SetRenderState(D3DRS_TEXTUREFACTOR, item.colour);
     }
     float colour[4];
-    for (unsigned c = 0; c < 4; ++c)
-        colour[c] = (float)((item.colour >> (c == 3 ? 24 : 16 - 8 * c)) & 0xFF) * (1.0f / 255);
+    Dx9DrawColour(item.colour, colour);
     SetMapped(context, state->constMap, DX9_VSC_MODEL_COLOR, colour);
 
     const uint32_t effective = drawFlags | (context->fogEnabled ? 0 : DX9_DRAW_NO_FOG);

@@ -98,6 +98,8 @@ struct Dx9DrawEntry {
 int Dx9DrawBuildList(Dx9Context* context, const uint8_t* batch);
 Dx9DrawEntry* Dx9DrawListEntries();
 
+// The draw colour 0xAARRGGBB as (red, green, blue, alpha), each 0-1.
+void Dx9DrawColour(uint32_t argb, float out[4]);
 // A draw's user constant c: its override, else the device's global value,
 // else zero (false).
 bool Dx9DrawUserConstant(Dx9Context* context, const Dx9DrawRecord& item, unsigned c, float out[4]);

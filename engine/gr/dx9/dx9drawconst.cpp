@@ -7,6 +7,13 @@
 #include "engine/gr/dx9/dx9draw.h"
 #include "engine/gr/grdevicei.h"
 
+void Dx9DrawColour(uint32_t argb, float out[4]) {
+    out[0] = (float)(argb >> 16 & 0xFF) * (1.0f / 255);
+    out[1] = (float)(argb >> 8 & 0xFF) * (1.0f / 255);
+    out[2] = (float)(argb & 0xFF) * (1.0f / 255);
+    out[3] = (float)(argb >> 24) * (1.0f / 255);
+}
+
 bool Dx9DrawUserConstant(Dx9Context* context, const Dx9DrawRecord& item, unsigned c, float out[4]) {
     unsigned low = 0, high = item.constantCount;
     while (low < high) {
@@ -123,8 +130,7 @@ void Dx9DrawSetPsConstants(Dx9Context* context, const uint32_t* pairs, unsigned 
             }
             break;
         case DX9_VSC_MODEL_COLOR:
-            for (unsigned c = 0; c < 4; ++c)
-                value[c] = (float)((item.colour >> (c == 3 ? 24 : 16 - 8 * c)) & 0xFF) * (1.0f / 255);
+            Dx9DrawColour(item.colour, value);
             Dx9SetPsConst(context, reg, value);
             break;
         case DX9_VSC_HAZE_COLOR:
