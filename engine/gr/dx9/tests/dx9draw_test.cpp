@@ -668,8 +668,17 @@ TEST_F(Dx9Draw, TenDirectionalLightsLightWithEightAndAmbientOfAll) {
     HGrModel model = Model(Geoset(4, GR_FVF_POSITION | GR_FVF_NORMAL, vertices.data(), SQUARE_INDICES),
                            Layer(s_white, GR_TEXOP_LOAD, GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE));
     const std::vector<uint32_t> pixels = Frame({model});
-    EXPECT_EQ(Context()->draw->dirCount, 8u);
-    EXPECT_NEAR(Context()->draw->lightSum[0], 100.0f / 255, 1e-5);
+    const Dx9DrawState* state = Context()->draw;
+    EXPECT_EQ(state->dirCount, 8u);
+    EXPECT_NEAR(state->lightSum[0], 100.0f / 255, 1e-5);
+    // The eight of the highest slots, highest first.
+    uint32_t mask = Dx9DrawListEntries()[0].item.lightMask;
+    ASSERT_EQ(__builtin_popcount(mask), 10);
+    for (unsigned i = 0; i < 8; ++i) {
+        const unsigned slot = 31 - __builtin_clz(mask);
+        mask &= ~(1u << slot);
+        EXPECT_EQ(state->dirLights[i], slot) << i;
+    }
     Image expected;
     expected.Fill(Of(0));
     SquareInto(&expected, v, [](const SquareVertex&, Rgb* c) {
