@@ -46,6 +46,7 @@ struct AsioBufferInfo {
     int32_t channel;
     void* buffers[2];
 };
+static_assert(sizeof(void*) != 4 || sizeof(AsioBufferInfo) == 16);
 
 // The time record of a buffer switch with time information.
 #pragma pack(push, 4)

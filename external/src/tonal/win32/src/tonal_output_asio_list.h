@@ -61,6 +61,7 @@ struct AsioDriverInfo {
     char errorMessage[124];
     void* systemReference;
 };
+static_assert(sizeof(void*) != 4 || sizeof(AsioDriverInfo) == 168);
 
 // The loaded driver's calls; ASIO_NOT_PRESENT, with the out values filled with
 // their defaults, when no driver is loaded.

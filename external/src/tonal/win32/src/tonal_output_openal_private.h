@@ -27,6 +27,7 @@ struct OpenALSource {
     uint32_t name;
     uint32_t* buffers;  // block count buffer names, 0 where none was made
 };
+static_assert(sizeof(void*) != 4 || sizeof(OpenALSource) == 12);
 
 // Zero-filled by the registry; only the output base is constructed.
 struct OpenALOutput : Output {
