@@ -12,6 +12,7 @@
 #include "external/src/tonal/win32/src/tonal_output_openal.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_channel.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_private.h"
+#include "external/src/tonal/win32/src/tonal_output_openal_sample.h"
 
 using namespace tonal;
 using namespace tonal_test;
@@ -466,4 +467,60 @@ TEST_F(OpenALTest, UpdateSendsTheListenerOnlyWhenItsValuesChange) {
     ClearLog();
     ASSERT_EQ(output_->description.update(&output_->state), RESULT_OK);
     EXPECT_EQ(Log(), "");
+}
+
+TEST_F(OpenALTest, SamplesKeepAlignedDataWithAGuardOfFourFrames) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    struct Case {
+        OpenALSampleDesc desc;
+        uint32_t bytes;
+        uint32_t guard;
+        bool ownGuard;
+    };
+    const Case cases[] = {{{SOUND_FORMAT_PCM16, 2, 100, 0}, 400, 16, false},
+                          {{SOUND_FORMAT_PCM8, 1, 100, 0}, 100, 4, true},
+                          {{SOUND_FORMAT_PCMFLOAT, 1, 10, 0}, 40, 16, false},
+                          {{SOUND_FORMAT_ADPCM64, 1, 64, 36}, 36, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desc.format);
+        SampleOpenAL* sample = nullptr;
+        ASSERT_EQ(OpenALCreateSample(Al(), 0, &c.desc, &sample), RESULT_OK);
+        EXPECT_EQ(sample->bytes, c.bytes);
+        EXPECT_EQ(sample->guardBytes, c.guard);
+        EXPECT_EQ(sample->guard == sample->ownGuard, c.ownGuard);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(sample->data) % 16, 0u);
+        EXPECT_GE(sample->data - static_cast<uint8_t*>(sample->block), ptrdiff_t(c.guard));
+        sample->data[c.bytes + c.guard - 1] = 1;  // the guard after the data is inside the block
+        sample->release(true);
+    }
+    for (int32_t format : {int32_t(SOUND_FORMAT_ADPCM14), int32_t(SOUND_FORMAT_ADPCM28), int32_t(SOUND_FORMAT_BYTES1), 11, -1}) {
+        OpenALSampleDesc desc = {format, 1, 100, 100};
+        SampleOpenAL* sample = nullptr;
+        EXPECT_EQ(OpenALCreateSample(Al(), 0, &desc, &sample), RESULT_FORMAT) << format;
+        EXPECT_EQ(sample, nullptr);
+    }
+    EXPECT_EQ(OpenALCreateSample(Al(), 0, nullptr, nullptr), RESULT_INVALID_PARAM);
+}
+
+TEST_F(OpenALTest, ASampleLockWrapsToTheStartAndRefusesAnOffsetPastTheEnd) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    OpenALSampleDesc desc = {SOUND_FORMAT_PCM16, 1, 200, 0};
+    SampleOpenAL* sample = nullptr;
+    ASSERT_EQ(OpenALCreateSample(Al(), 0, &desc, &sample), RESULT_OK);
+    void *first = nullptr, *second = nullptr;
+    uint32_t firstLength = 0, secondLength = 0;
+    ASSERT_EQ(sample->lock(300, 200, &first, &second, &firstLength, &secondLength), RESULT_OK);
+    EXPECT_EQ(first, sample->data + 300);
+    EXPECT_EQ(firstLength, 100u);
+    EXPECT_EQ(second, sample->data);
+    EXPECT_EQ(secondLength, 100u);
+    EXPECT_EQ(sample->lock(400, 4, &first, &second, &firstLength, &secondLength), RESULT_INVALID_PARAM);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(firstLength, 0u);
+    sample->release(true);
+
+    SampleOpenAL* user = nullptr;
+    ASSERT_EQ(OpenALCreateSample(Al(), OPENAL_MODE_USER_DATA, &desc, &user), RESULT_OK);
+    EXPECT_EQ(user->block, nullptr);
+    user->release(true);
 }
