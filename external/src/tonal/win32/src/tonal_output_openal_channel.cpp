@@ -7,6 +7,7 @@
 #include "external/src/tonal/src/tonal_format_convert.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/win32/src/tonal_output_dsound_channel.h"
 #include "external/src/tonal/win32/src/tonal_output_eax.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_private.h"
 
@@ -120,6 +121,19 @@ float OpenALSpreadFactor(int32_t sources, int32_t source) {
     default:
         return 0.0f;
     }
+}
+
+void OpenALRotate(float point[3], const float centre[3], const float up[3], float degrees) {
+    float length = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+    if (!(length > 0.0f))
+        return;
+    const float k[3] = {up[0] / length, up[1] / length, up[2] / length};
+    const float v[3] = {point[0] - centre[0], point[1] - centre[1], point[2] - centre[2]};
+    float angle = degrees * kPi / 180.0f, c = std::cos(angle), s = std::sin(angle);
+    float dot = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
+    const float cross[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
+    for (int i = 0; i < 3; i++)
+        point[i] = centre[i] + v[i] * c + cross[i] * s + k[i] * dot * (1.0f - c);
 }
 
 TonalResult ChannelOpenAL::init(OpenALOutput* out) {
@@ -246,6 +260,60 @@ TonalResult ChannelOpenAL::set3DMinMaxDistance(float minimum, float maximum) {
         output->al.alSourcef(sources[s]->name, AL_MAX_DISTANCE_, maximum);
     }
     return RESULT_OK;
+}
+
+TonalResult ChannelOpenAL::set3DAttributes(const OpenAL3D& placement, const OpenALListener& listener, float volume) {
+    if (!is3D)
+        return RESULT_INVALID_PARAM;
+    float zSign = listener.rightHanded ? 1.0f : -1.0f;
+    float position[3], velocity[3] = {0.0f, 0.0f, 0.0f};
+    if (listener.count == 1) {
+        std::memcpy(position, placement.position, sizeof(position));
+        std::memcpy(velocity, placement.velocity, sizeof(velocity));
+    } else {
+        position[0] = position[1] = 0.0f;
+        position[2] = placement.distance;
+    }
+    position[2] *= zSign;
+    velocity[2] *= zSign;
+    const float centre[3] = {listener.position[0], listener.position[1], listener.position[2] * zSign};
+    const float up[3] = {listener.up[0], listener.up[1], listener.up[2] * zSign};
+    float reference = placement.minDistance, maximum = placement.maxDistance;
+    if (placement.listenerRelative) {
+        float d[3] = {position[0] - centre[0], position[1] - centre[1], position[2] - centre[2]};
+        float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int i = 0; i < 3; i++)
+            position[i] = centre[i] + (length > 0.0f ? d[i] / length : 0.0f);
+        reference = maximum = 1.0f;
+    }
+    if (placement.listenerRelative || placement.narrowCone)
+        setVolume(volume);
+    const AlEntries& al = output->al;
+    for (int32_t s = 0; s < sourceCount; s++) {
+        float at[3] = {position[0], position[1], position[2]};
+        if (placement.spread != 0.0f)
+            OpenALRotate(at, centre, up, -placement.spread * OpenALSpreadFactor(sourceCount, s));
+        al.alSourcefv(sources[s]->name, AL_POSITION_, at);
+        al.alSourcefv(sources[s]->name, AL_VELOCITY_, velocity);
+        al.alSourcef(sources[s]->name, AL_REFERENCE_DISTANCE_, reference);
+        al.alSourcef(sources[s]->name, AL_MAX_DISTANCE_, maximum);
+    }
+    return RESULT_OK;
+}
+
+TonalResult ChannelOpenAL::set3DOcclusion(float direct, float reverb, float groupDirect, float groupReverb,
+                                          float volume) {
+    if (output->eaxLevel == OPENAL_EAX_NONE)
+        return setVolume(volume);
+    ReverbChannelProperties p = {};
+    TonalResult result = getReverbProperties(&p);
+    if (result != RESULT_OK)
+        return result;
+    int32_t directLevel = DSoundVolume((1.0f - direct) * groupDirect, false);
+    p.direct = directLevel >> 2;
+    p.directHF = directLevel;
+    p.room = DSoundVolume((1.0f - reverb) * groupReverb, false);
+    return setReverbProperties(&p);
 }
 
 TonalResult ChannelOpenAL::feed() {
@@ -431,10 +499,8 @@ TonalResult ChannelOpenAL::setSpeakerLevels(const float levels[8]) {
         return RESULT_UNSUPPORTED;
     static const int32_t kSpeakers[8] = {1, 2, 3, 4, 5, 7, 8, 9};
     Eax5SpeakerLevel record[8];
-    for (int i = 0; i < 8; i++) {
-        float gain = levels[i] > 0.00001f ? levels[i] : 0.00001f;  // NaN as well
-        record[i] = {kSpeakers[i], int32_t(2000.0f * std::log10(gain))};
-    }
+    for (int i = 0; i < 8; i++)
+        record[i] = {kSpeakers[i], DSoundVolume(levels[i], false)};
     for (int32_t s = 0; s < sourceCount; s++) {
         uint32_t name = sources[s]->name, flags = 0;
         TonalResult result = Eax(out, out->eaxGet, kEax5Source, EAX4_SOURCE_FLAGS, name, &flags, sizeof(flags));

@@ -17,6 +17,28 @@ constexpr int32_t OPENAL_CHANNEL_MAX_SOURCES = 16;
 // failing one streams silence.
 using OpenALRenderFn = TonalResult (*)(void* user, float* buffer, uint32_t length, int32_t channels);
 
+// The listener as a channel's 3D placement sees it.
+struct OpenALListener {
+    float position[3];
+    float up[3];
+    int32_t count;     // listeners of the system
+    bool rightHanded;  // positions go to OpenAL as they are, else z is negated
+};
+
+// A 3D channel's placement.
+struct OpenAL3D {
+    float position[3];
+    float velocity[3];
+    float distance;  // to the nearest listener, used when there are several
+    float minDistance;
+    float maxDistance;
+    float spread;  // degrees
+    // Linear or custom rolloff (or the system's choice): OpenAL only gets the
+    // direction, one unit from the listener, and the volume carries the distance.
+    bool listenerRelative;
+    bool narrowCone;  // a cone narrower than 360 degrees: the volume carries it
+};
+
 // A hardware channel of the OpenAL output: a small software voice whose result
 // is streamed, one mono 16-bit queue per speaker, into OpenAL sources that the
 // card positions and reverberates. Its EAX generation is the output's.
@@ -34,6 +56,10 @@ public:
     TonalResult setFrequency(float frequency, float groupPitch, float defaultFrequency);
     TonalResult setPan(float pan);
     TonalResult set3DMinMaxDistance(float minimum, float maximum);
+    // `volume` is re-applied where the placement changes what it carries.
+    TonalResult set3DAttributes(const OpenAL3D& placement, const OpenALListener& listener, float volume);
+    // Occlusion 0..1 of the direct and reverb paths, with the channel group's gains.
+    TonalResult set3DOcclusion(float direct, float reverb, float groupDirect, float groupReverb, float volume);
     // EAX 5 only: linear levels of the eight speakers.
     TonalResult setSpeakerLevels(const float levels[8]);
     TonalResult setReverbProperties(const ReverbChannelProperties* properties);
@@ -59,6 +85,9 @@ public:
 void OpenALSpeakerPosition(int32_t channels, int32_t source, float* x, float* z);
 // Degrees per unit of 3D spread for each source, by source count.
 float OpenALSpreadFactor(int32_t sources, int32_t source);
+// Turns `point` about the axis `up` through `centre` by `degrees`, counterclockwise
+// seen from the tip of the axis.
+void OpenALRotate(float point[3], const float centre[3], const float up[3], float degrees);
 
 // The output's pool of hardware channels.
 TonalResult OpenALChannelsCreate(OpenALOutput* out);

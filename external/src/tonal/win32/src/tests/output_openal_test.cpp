@@ -524,3 +524,88 @@ TEST_F(OpenALTest, ASampleLockWrapsToTheStartAndRefusesAnOffsetPastTheEnd) {
     EXPECT_EQ(user->block, nullptr);
     user->release(true);
 }
+
+TEST_F(OpenALTest, SpreadTurnsAStereoChannelsSourcesApartAboutTheListener) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    ChannelOpenAL& channel = Al()->channels[0];
+    ASSERT_EQ(channel.allocate(2, SPEAKERMODE_STEREO), RESULT_OK);
+    ASSERT_EQ(channel.start(true, 2), RESULT_OK);
+    const OpenALListener listener = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1, false};
+    OpenAL3D placement = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 2.0f}, 1.0f, 2.0f, 50.0f, 90.0f, false, false};
+    ASSERT_EQ(channel.set3DAttributes(placement, listener, 1.0f), RESULT_OK);
+    const TestAlSource& left = SourceOf(channel.sources[0]->name);
+    const TestAlSource& right = SourceOf(channel.sources[1]->name);
+    const float h = std::sqrt(0.5f);
+    EXPECT_NEAR(left.position[0], -h, 1e-5);
+    EXPECT_NEAR(left.position[2], -h, 1e-5);
+    EXPECT_NEAR(right.position[0], h, 1e-5);
+    EXPECT_NEAR(right.position[2], -h, 1e-5);
+    EXPECT_EQ(left.referenceDistance, 2.0f);
+    EXPECT_EQ(left.maxDistance, 50.0f);
+
+    // Listener-relative: one unit towards the channel, the volume carries the distance.
+    placement.position[2] = 10.0f;
+    placement.spread = 0.0f;
+    placement.listenerRelative = true;
+    ASSERT_EQ(channel.set3DAttributes(placement, listener, 0.25f), RESULT_OK);
+    EXPECT_NEAR(left.position[2], -1.0f, 1e-6);
+    EXPECT_EQ(left.maxDistance, 1.0f);
+    EXPECT_EQ(left.gain, 0.25f);
+
+    // Several listeners: the channel's distance straight ahead.
+    const OpenALListener two = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 2, true};
+    placement.listenerRelative = false;
+    ASSERT_EQ(channel.set3DAttributes(placement, two, 1.0f), RESULT_OK);
+    EXPECT_EQ(left.position[0], 0.0f);
+    EXPECT_EQ(left.position[2], 1.0f);
+    channel.stop();
+}
+
+TEST_F(OpenALTest, OcclusionGoesToTheDirectAndRoomLevelsWithEaxAndToTheVolumeWithout) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    ChannelOpenAL& channel = Al()->channels[0];
+    ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+    ASSERT_EQ(channel.start(true, 1), RESULT_OK);
+    ASSERT_EQ(channel.set3DOcclusion(0.5f, 1.0f, 1.0f, 1.0f, 0.8f), RESULT_OK);
+    ReverbChannelProperties p = {};
+    ASSERT_EQ(channel.getReverbProperties(&p), RESULT_OK);
+    EXPECT_EQ(p.directHF, -602);
+    EXPECT_EQ(p.direct, -151);
+    EXPECT_EQ(p.room, -10000);
+    channel.stop();
+    output_->description.close(&output_->state);
+    output_->release();
+    output_ = nullptr;
+
+    strcpy(state_->extensions, "");
+    ASSERT_EQ(Init(2), RESULT_OK);
+    ChannelOpenAL& plain = Al()->channels[0];
+    ASSERT_EQ(plain.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+    ASSERT_EQ(plain.set3DOcclusion(0.5f, 1.0f, 1.0f, 1.0f, 0.8f), RESULT_OK);
+    EXPECT_EQ(SourceOf(plain.sources[0]->name).gain, 0.8f);
+    ReverbChannelProperties none = {};
+    EXPECT_EQ(plain.setReverbProperties(&none), RESULT_NEEDS_3D);
+    plain.stop();
+}
+
+TEST_F(OpenALTest, EachPostMixFeedsEverySecondChannelInTurn) {
+    ASSERT_EQ(Init(2, 256, 2), RESULT_OK);
+    int renders[4] = {};
+    for (int i = 0; i < 4; i++) {
+        ChannelOpenAL& channel = Al()->channels[i];
+        channel.render = Ramp;
+        channel.renderUser = &renders[i];
+        ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+        ASSERT_EQ(channel.start(true, 1), RESULT_OK);
+    }
+    ASSERT_EQ(output_->description.postMix(&output_->state), RESULT_OK);
+    int fed = renders[0] + renders[1] + renders[2] + renders[3];
+    EXPECT_EQ(fed, 4);  // two channels, two blocks each
+    EXPECT_EQ(renders[0], renders[2]);
+    EXPECT_EQ(renders[1], renders[3]);
+    ASSERT_EQ(output_->description.postMix(&output_->state), RESULT_OK);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(renders[i], 2) << i;
+        Al()->channels[i].stop();
+    }
+}
