@@ -166,6 +166,39 @@ TEST_F(AsioTest, ListsDriversWithAnExistingDllNumberedWithoutGaps) {
     AsioDriverListDestroy(list);
 }
 
+TEST_F(AsioTest, RegistryValuesThatDoNotFitOrAreNotTextListNoDriverOrFallBackToTheKeyName) {
+    const std::string hostile = std::string(kDriversKey) + "\\0 hostile";
+    // A description too long for the entry: the key's name is used.
+    RegisterDriver("0 hostile", TestAsioClass(0), std::string(200, 'd').c_str());
+    // A class id that is not text, or too long to be one: not listed.
+    HKEY key = nullptr;
+    const DWORD number = 7;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (hostile + "x").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "clsid", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof(number));
+    RegCloseKey(key);
+    SetString(HKEY_CURRENT_USER, hostile + "y", "clsid", std::string(300, '{'));
+    // A class whose DLL path is longer than a path may be: not listed.
+    const CLSID longPath = TestAsioClass(5);
+    SetString(HKEY_CURRENT_USER, std::string(kClassesKey) + "\\" + ClassText(longPath) + "\\InprocServer32", nullptr,
+              std::string(600, 'p'));
+    RegisterDriver("0 hostilez", longPath, "Long Path");
+
+    AsioDriverList* list = nullptr;
+    ASSERT_EQ(AsioDriverListCreate(&list), RESULT_OK);
+    EXPECT_EQ(list->count, 5);
+    char name[128];
+    ASSERT_EQ(AsioDriverListGetName(list, 0, name, sizeof(name)), 0);
+    EXPECT_STREQ(name, "0 hostile");
+    ASSERT_EQ(AsioDriverListGetName(list, 1, name, sizeof(name)), 0);
+    EXPECT_STREQ(name, "Alpha Card");
+    AsioDriverListDestroy(list);
+    for (const char* suffix : {"", "x", "y", "z"})
+        RegDeleteTreeA(HKEY_CURRENT_USER, (hostile + suffix).c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, (std::string(kClassesKey) + "\\" + ClassText(longPath)).c_str());
+}
+
 TEST_F(AsioTest, ANameThatDoesNotFitIsCutWithDotsAndShortBuffersNeverOverrun) {
     AsioDriverList* list = nullptr;
     ASSERT_EQ(AsioDriverListCreate(&list), RESULT_OK);
