@@ -283,7 +283,11 @@ TonalResult InitSteps(AsioOutput* out, int32_t driver, int32_t* rate, int32_t ch
 
 TonalResult Init(OutputState* state, int32_t driver, uint32_t, int32_t* rate, int32_t channels, int32_t* format,
                  int32_t, int32_t, void* extra) {
-    return InitSteps(AsioOf(state), driver, rate, channels, format, extra);
+    // The system closes only outputs that initialised: a failure lets go of the driver here.
+    TonalResult result = InitSteps(AsioOf(state), driver, rate, channels, format, extra);
+    if (result != RESULT_OK)
+        Close(state);
+    return result;
 }
 
 TonalResult Close(OutputState* state) {

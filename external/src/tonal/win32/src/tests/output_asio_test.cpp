@@ -297,6 +297,7 @@ TEST_F(AsioTest, ARefusingDriverFailsInitAndAMissingListGivesNoCapabilities) {
     int32_t rate = 0, format = 0;
     EXPECT_EQ(Open(0, &rate, &format), RESULT_OUTPUT_INIT);
     EXPECT_EQ(Calls(0), "init;getErrorMessage;");
+    EXPECT_EQ(state_->drivers[0].alive, 0);
     uint32_t caps = 0x10;
     EXPECT_EQ(output_->description.getDriverCaps(&output_->state, 0, &caps), RESULT_OK);
     EXPECT_EQ(caps, 0x10u);
