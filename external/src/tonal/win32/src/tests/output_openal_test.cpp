@@ -189,6 +189,29 @@ TEST_F(OpenALTest, StartQueuesEveryBlockOnTheMixSourceAndStopDetachesThem) {
     EXPECT_FALSE(al->sources[al->firstMixSource].inUse);
 }
 
+TEST_F(OpenALTest, TheFeederRefillsEachBlockTheMixSourceHasPlayed) {
+    auto played = reinterpret_cast<TestAlPlayedFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("openal32.dll"), "TestAlPlayed")));
+    ASSERT_NE(played, nullptr);
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    OpenALOutput* al = Al();
+    uint32_t mix = al->sources[al->firstMixSource].name;
+    ASSERT_EQ(output_->description.start(&output_->state), RESULT_OK);
+    uint32_t first = SourceOf(mix).queue[0], second = SourceOf(mix).queue[1];
+    played(mix, 1);
+    ASSERT_TRUE(mixer_.WaitReads(1));
+    played(mix, 1);
+    ASSERT_TRUE(mixer_.WaitReads(2));
+    ASSERT_EQ(output_->description.stop(&output_->state), RESULT_OK);
+    EXPECT_EQ(mixer_.reads, 2);
+    EXPECT_EQ(mixer_.lengths, 256u);
+    // Each played buffer went back to the end of the queue with the next block of the mix.
+    EXPECT_EQ(state_->buffers[first - 1].first, 0);
+    EXPECT_EQ(state_->buffers[second - 1].first, 256);
+    EXPECT_EQ(state_->buffers[second - 1].size, 1024);
+    EXPECT_EQ(state_->buffers[second - 1].format, 0x1103);
+}
+
 TEST_F(OpenALTest, UnlockRequeuesPlayedBlocksAndADrySourceStartsOver) {
     ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
     OpenALOutput* al = Al();
@@ -244,6 +267,7 @@ TEST_F(OpenALTest, ListenerReverbMutesTheMixSourcesOnceAndWritesRecordsOfTheirSi
         {"EAX5.0", "EAXSet 5EDF82F0 7 59 4;EAXSet 5EDF82F0 7 60 4;",
          "EAXGet 91F9590F 65540 0 4;EAXSet 91F9590F 65537 0 36;", "EAXSet 91F9590F 1 0 112;"},
     };
+    static bool s_loaded = false;  // the slot keeps the effect for the rest of the process
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extensions);
         strcpy(state_->extensions, c.extensions);
@@ -253,7 +277,7 @@ TEST_F(OpenALTest, ListenerReverbMutesTheMixSourcesOnceAndWritesRecordsOfTheirSi
         p.room = -1000;
         ClearLog();
         ASSERT_EQ(OpenALSetReverbProperties(&output_->state, &p), RESULT_OK);
-        EXPECT_EQ(Log(), std::string(c.mute) + c.load + c.listener);
+        EXPECT_EQ(Log(), std::string(c.mute) + (s_loaded ? "" : c.load) + c.listener);
         ClearLog();
         ASSERT_EQ(OpenALSetReverbProperties(&output_->state, &p), RESULT_OK);
         EXPECT_EQ(Log(), c.listener);
@@ -261,16 +285,18 @@ TEST_F(OpenALTest, ListenerReverbMutesTheMixSourcesOnceAndWritesRecordsOfTheirSi
         output_->release();
         output_ = nullptr;
     }
+    s_loaded = true;
 }
 
 TEST_F(OpenALTest, Eax4ReverbInstancesLoadTheReverbEffectOncePerProcess) {
+    static bool s_loaded = false;
     ASSERT_EQ(Init(2), RESULT_OK);
     ReverbProperties p = {};
     p.instance = 2;
     ASSERT_EQ(OpenALSetReverbProperties(&output_->state, &p), RESULT_OK);
-    EXPECT_NE(Log().find("EAXGet EFFF08EA 65540 0 4;EAXSet EFFF08EA 65537 0 28;EAXSet EFFF08EA 1 0 112;"),
-              std::string::npos)
-        << Log();
+    const char* load = s_loaded ? "" : "EAXGet EFFF08EA 65540 0 4;EAXSet EFFF08EA 65537 0 28;";
+    EXPECT_NE(Log().find(std::string(load) + "EAXSet EFFF08EA 1 0 112;"), std::string::npos) << Log();
+    s_loaded = true;
     ClearLog();
     ASSERT_EQ(OpenALSetReverbProperties(&output_->state, &p), RESULT_OK);
     EXPECT_EQ(Log(), "EAXSet EFFF08EA 1 0 112;");
@@ -456,6 +482,9 @@ TEST_F(OpenALTest, AChannelFillsEveryBlockFirstThenWhatPlayedAndRestartsWhenDry)
 
 TEST_F(OpenALTest, UpdateSendsTheListenerOnlyWhenItsValuesChange) {
     ASSERT_EQ(Init(2), RESULT_OK);
+    // The values last sent are the process's: start from a known one.
+    system_->distanceFactor = 3.0f;
+    ASSERT_EQ(output_->description.update(&output_->state), RESULT_OK);
     system_->dopplerScale = 0.5f;
     system_->distanceFactor = 2.0f;
     ClearLog();

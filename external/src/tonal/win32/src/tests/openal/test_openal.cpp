@@ -155,6 +155,13 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
 
 API TestAlState* TestAlGetState() { return &s_state; }
 
+// The source plays `count` more of its queued buffers.
+API void TestAlPlayed(uint32_t name, int32_t count) {
+    Hold hold;
+    if (TestAlSource* s = Source(name))
+        s->processed = s->processed + count < s->queued ? s->processed + count : s->queued;
+}
+
 // The library ---------------------------------------------------------------
 
 API void alEnable(int32_t) {}

@@ -58,3 +58,4 @@ struct TestAlState {
 };
 
 using TestAlGetStateFn = TestAlState* (*)();
+using TestAlPlayedFn = void (*)(uint32_t source, int32_t count);
