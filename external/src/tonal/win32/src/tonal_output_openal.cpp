@@ -526,7 +526,11 @@ TonalResult Update(OutputState* state) {
     s_lastDoppler = doppler;
     s_lastDistance = distance;
     s_lastRolloff = rolloff;
-    return RESULT_OK;
+    int32_t listeners = 1;
+    system->getListenerCount(&listeners);
+    const OpenALListener listener = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, listeners,
+                                     (system->initFlags & INIT_3D_RIGHTHANDED) != 0};
+    return OpenALChannelsReplace(out, listener);
 }
 
 int32_t SampleMaxChannels(OutputState*, uint32_t, int32_t) { return 16; }

@@ -197,6 +197,7 @@ TonalResult ChannelOpenAL::start(bool threeD, int32_t soundChannels) {
     }
     firstFill = 1;
     paused = 0;
+    placed = 0;
     return RESULT_OK;
 }
 
@@ -265,6 +266,9 @@ TonalResult ChannelOpenAL::set3DMinMaxDistance(float minimum, float maximum) {
 TonalResult ChannelOpenAL::set3DAttributes(const OpenAL3D& placement, const OpenALListener& listener, float volume) {
     if (!is3D)
         return RESULT_INVALID_PARAM;
+    this->placement = placement;
+    placedVolume = volume;
+    placed = 1;
     float zSign = listener.rightHanded ? 1.0f : -1.0f;
     float position[3], velocity[3] = {0.0f, 0.0f, 0.0f};
     if (listener.count == 1) {
@@ -582,6 +586,19 @@ void OpenALChannelsRelease(OpenALOutput* out) {
         out->channels[i].close();
     TONAL_FREE(out->channels);
     out->channels = nullptr;
+}
+
+TonalResult OpenALChannelsReplace(OpenALOutput* out, const OpenALListener& listener) {
+    for (int32_t i = 0; out->channels && i < out->hardwareChannels; i++) {
+        ChannelOpenAL& channel = out->channels[i];
+        if (channel.placed && channel.sourceCount > 0 && (listener.count > 1 || channel.placement.listenerRelative)) {
+            OpenAL3D placement = channel.placement;
+            TonalResult result = channel.set3DAttributes(placement, listener, channel.placedVolume);
+            if (result != RESULT_OK)
+                return result;
+        }
+    }
+    return RESULT_OK;
 }
 
 TonalResult OpenALChannelsFeed(OpenALOutput* out) {

@@ -79,6 +79,10 @@ public:
     float* rendered;  // one block of every source, interleaved
     OpenALRenderFn render;
     void* renderUser;
+    // The last 3D placement, sent again when the listener changes.
+    OpenAL3D placement;
+    float placedVolume;
+    uint8_t placed;
 };
 
 // The position of a 2D source about the listener (y is 0), by the sound's channel count.
@@ -94,6 +98,9 @@ TonalResult OpenALChannelsCreate(OpenALOutput* out);
 void OpenALChannelsRelease(OpenALOutput* out);
 // Post-mix: feeds every second channel, alternating between calls.
 TonalResult OpenALChannelsFeed(OpenALOutput* out);
+// After the listener changed: channels placed relative to it, or among several
+// listeners, are placed again.
+TonalResult OpenALChannelsReplace(OpenALOutput* out, const OpenALListener& listener);
 
 // The listener's reverb, by the output's EAX generation.
 TonalResult OpenALSetReverbProperties(OutputState* state, const ReverbProperties* properties);

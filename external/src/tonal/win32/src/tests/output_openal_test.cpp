@@ -485,10 +485,26 @@ TEST_F(OpenALTest, UpdateSendsTheListenerOnlyWhenItsValuesChange) {
     // The values last sent are the process's: start from a known one.
     system_->distanceFactor = 3.0f;
     ASSERT_EQ(output_->description.update(&output_->state), RESULT_OK);
+    // A channel placed relative to the listener, and one placed as it is.
+    const OpenALListener listener = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1, false};
+    OpenAL3D placement = {{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 5.0f, 1.0f, 100.0f, 0.0f, true, false};
+    ChannelOpenAL* channels = Al()->channels;
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(channels[i].allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+        ASSERT_EQ(channels[i].start(true, 1), RESULT_OK);
+        placement.listenerRelative = i == 0;
+        ASSERT_EQ(channels[i].set3DAttributes(placement, listener, 1.0f), RESULT_OK);
+    }
     system_->dopplerScale = 0.5f;
     system_->distanceFactor = 2.0f;
     ClearLog();
     ASSERT_EQ(output_->description.update(&output_->state), RESULT_OK);
+    EXPECT_NE(Log().find("alSource3f " + std::to_string(channels[0].sources[0]->name) + " 0x1004;"),
+              std::string::npos);
+    EXPECT_EQ(Log().find("alSource3f " + std::to_string(channels[1].sources[0]->name) + " 0x1004;"),
+              std::string::npos);
+    channels[0].stop();
+    channels[1].stop();
     EXPECT_EQ(state_->speedOfSound, 680.0f);
     EXPECT_EQ(state_->doppler, 0.5f);
     EXPECT_EQ(state_->listener[2][2], -1.0f);
