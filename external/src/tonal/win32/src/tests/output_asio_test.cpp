@@ -290,6 +290,13 @@ TEST_F(AsioTest, InitTakesTheDriversRateInFloatAndMixesOneDriverBufferPerCall) {
     EXPECT_EQ(out2[0], 0x55);
     EXPECT_EQ(out2[1023], 0x55);
     ASSERT_EQ(output_->description.stop(&output_->state), RESULT_OK);
+    void* handle = nullptr;
+    ASSERT_EQ(output_->description.getHandle(&output_->state, &handle), RESULT_OK);
+    EXPECT_NE(handle, nullptr);
+    d.calls[0] = 0;
+    ASSERT_EQ(output_->description.close(&output_->state), RESULT_OK);
+    EXPECT_EQ(Calls(0), "disposeBuffers;");
+    EXPECT_EQ(d.alive, 0);
 }
 
 TEST_F(AsioTest, ARefusingDriverFailsInitAndAMissingListGivesNoCapabilities) {
