@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_format_convert.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_output_asio_list.h"
 #include "external/src/tonal/win32/src/tonal_output_win32.h"
@@ -28,11 +29,11 @@ struct AsioOutput : Output {
     int32_t maximumSize;
     int32_t preferredSize;
     int32_t granularity;
+    int32_t rate;  // the driver's
     float* mix;
     int32_t mixChannels;
-    float* ring;
-    uint32_t recordWrite;  // samples
-    uint8_t recordLoop;
+    float* ring;         // the record ring: float frames of the sound's channels
+    uint32_t ringWrite;  // samples
     AsioCallbacks callbacks;
     AsioBufferInfo* buffers;  // inputs first, then outputs
     AsioChannelInfo* channels;
@@ -41,8 +42,6 @@ struct AsioOutput : Output {
     // The output channels' names, pointing into the channel information.
     const char** channelNames;
     int32_t channelNameCount;
-    const OutputRecordTarget* recordTarget;
-    uint32_t ringLength;  // samples
 };
 
 AsioOutput* s_served;  // the output the driver's callbacks reach
@@ -128,35 +127,47 @@ TonalResult MakeDrivers(AsioOutput* out) {
 
 // The driver's thread ----------------------------------------------------------
 
+// The input channels into the record ring. Runs under the DSP lock: a record
+// start replaces the ring while no recording is active.
 void Record(AsioOutput* out, int32_t index) {
-    const OutputRecordTarget* target = out->recordTarget;
-    if (!out->recordActive || !target || !out->ring)
+    const SoundI* sound = out->recordSound;
+    const uint32_t size = uint32_t(out->preferredSize);
+    if (!out->recordActive || !sound || !out->ring || out->ringWrite + size > out->recordRingLength)
         return;
-    uint32_t size = uint32_t(out->preferredSize);
     for (int32_t i = 0; i < out->inputs; i++) {
         const AsioBufferInfo& b = out->buffers[i];
-        if (b.channel >= target->channels || !b.buffers[index])
+        if (b.channel >= sound->channels || !b.buffers[index])
             continue;
-        float* at = out->ring + size_t(out->recordWrite) * uint32_t(target->channels) + uint32_t(b.channel);
-        OutputAsioToFloat(out->channels[i].type, b.buffers[index], at, size, target->channels);
+        float* at = out->ring + size_t(out->ringWrite) * uint32_t(sound->channels) + uint32_t(b.channel);
+        OutputAsioToFloat(out->channels[i].type, b.buffers[index], at, size, sound->channels);
     }
-    out->recordWrite += size;
-    if (out->recordWrite >= out->ringLength) {
-        if (out->recordLoop)
-            out->recordWrite = 0;
-        else
-            out->recordActive = 0;
-    }
+    out->ringWrite += size;
+    if (out->ringWrite >= out->recordRingLength && out->recordLoop)
+        out->ringWrite = 0;
+}
+
+// A ring filled without the loop flag ends the recording, once the mix has
+// pumped its last buffer into the sound; the system's update stops it then.
+void EndFilledRecording(AsioOutput* out) {
+    if (out->recordActive && !out->recordLoop && out->ringWrite >= out->recordRingLength)
+        out->recordActive = 0;
 }
 
 void Serve(AsioOutput* out, int32_t index) {
+    SystemI* system = out->system;
     int32_t channels = 0;
-    if (out->system->getSoftwareFormat(nullptr, nullptr, &channels, nullptr, nullptr, nullptr) != RESULT_OK)
+    if (system->getSoftwareFormat(nullptr, nullptr, &channels, nullptr, nullptr, nullptr) != RESULT_OK)
         return;
     channels = std::min(channels, out->mixChannels);
+    system->lockDsp();
     Record(out, index);
+    system->unlockDsp();
     uint32_t size = uint32_t(out->preferredSize);
-    if (out->state.readFromMixer(&out->state, out->mix, size) != RESULT_OK)
+    TonalResult mixed = out->state.readFromMixer(&out->state, out->mix, size);
+    system->lockDsp();
+    EndFilledRecording(out);
+    system->unlockDsp();
+    if (mixed != RESULT_OK)
         return;
     int32_t k = 0;
     for (int32_t i = out->inputs; i < out->inputs + out->outputs; i++) {
@@ -239,7 +250,7 @@ TonalResult InitSteps(AsioOutput* out, int32_t driver, int32_t* rate, int32_t ch
         AsioGetBufferSize(&out->minimumSize, &out->maximumSize, &out->preferredSize, &out->granularity) != 0 ||
         AsioGetSampleRate(&sampleRate) != 0)
         return RESULT_OUTPUT_INIT;
-    *rate = int32_t(sampleRate);
+    *rate = out->rate = int32_t(sampleRate);
     out->outputReady = AsioOutputReady() == 0;
     if (AsioGetChannels(&out->inputs, &out->outputs) != 0 || out->inputs < 0 || out->outputs < 0 ||
         out->preferredSize <= 0 || channels <= 0)
@@ -346,18 +357,21 @@ TonalResult RecordGetDriverInfo(OutputState* state, int32_t driver, char* name, 
 
 TonalResult RecordStart(OutputState* state, int32_t, void* sound, int32_t loop) {
     AsioOutput* out = AsioOf(state);
-    const OutputRecordTarget* target = static_cast<const OutputRecordTarget*>(sound);
+    const SoundI* target = static_cast<const SoundI*>(sound);
     if (!target || target->channels <= 0)
         return RESULT_INVALID_PARAM;
     out->recordLoop = loop != 0;
-    out->ringLength = 2 * uint32_t(out->preferredSize);
+    // The inputs arrive at the driver's rate in float; the pump converts them into the sound.
+    out->recordFormat = SOUND_FORMAT_PCMFLOAT;
+    out->recordRate = out->rate;
+    out->recordRingLength = 2 * uint32_t(out->preferredSize);
     if (out->ring)
         TONAL_FREE(out->ring);
-    out->ring = static_cast<float*>(TONAL_CALLOC(out->ringLength * uint32_t(target->channels) * sizeof(float)));
+    out->ring = static_cast<float*>(
+        TONAL_CALLOC(out->recordRingLength * uint32_t(target->channels) * uint32_t(sizeof(float))));
     if (!out->ring)
         return RESULT_MEMORY;
-    out->recordWrite = 0;
-    out->recordTarget = target;
+    out->ringWrite = 0;
     return RESULT_OK;
 }
 
@@ -366,19 +380,19 @@ TonalResult RecordStop(OutputState*) { return RESULT_OK; }
 TonalResult RecordGetPosition(OutputState* state, uint32_t* position) {
     if (!position)
         return RESULT_INVALID_PARAM;
-    *position = AsioOf(state)->recordWrite;
+    *position = AsioOf(state)->ringWrite;
     return RESULT_OK;
 }
 
 TonalResult RecordLock(OutputState* state, uint32_t offset, uint32_t length, void** first, void** second,
                        uint32_t* firstLength, uint32_t* secondLength) {
     AsioOutput* out = AsioOf(state);
-    if (!out->recordTarget) {
+    if (!out->recordSound || !out->ring) {
         *first = *second = nullptr;
         *firstLength = *secondLength = 0;
         return RESULT_INTERNAL;
     }
-    uint32_t bytes = out->ringLength * uint32_t(out->recordTarget->channels) * sizeof(float);
+    uint32_t bytes = out->recordRingLength * uint32_t(out->recordSound->channels) * uint32_t(sizeof(float));
     return OutputRingRecordLock(reinterpret_cast<uint8_t*>(out->ring), bytes, offset, length, first, second,
                                 firstLength, secondLength);
 }

@@ -2,14 +2,18 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "external/src/tonal/src/tonal_codec.h"
+#include "external/src/tonal/src/tonal_sample_software.h"
 #include "external/src/tonal/win32/src/tests/asiodriver/test_asio_driver.h"
 #include "external/src/tonal/win32/src/tests/output_fixture.h"
 #include "external/src/tonal/win32/src/tonal_output_asio.h"
 #include "external/src/tonal/win32/src/tonal_output_asio_list.h"
+#include "external/src/tonal/win32/src/tonal_output_install.h"
 
 using namespace tonal;
 using namespace tonal_test;
@@ -92,6 +96,7 @@ protected:
         RegOpenKeyExA(HKEY_CURRENT_USER, kDriversKey, 0, KEY_READ, &drivers_);
         RegOpenKeyExA(HKEY_CURRENT_USER, kClassesKey, 0, KEY_READ, &classes_);
         AsioDriverListSetRoots(drivers_, classes_);
+        OutputWin32Install();  // the systems made from here on offer the output
     }
     static void TearDownTestSuite() {
         AsioDriverListSetRoots(nullptr, nullptr);
@@ -313,38 +318,66 @@ TEST_F(AsioTest, ARefusingDriverFailsInitAndAMissingListGivesNoCapabilities) {
     EXPECT_EQ(count, 4);
 }
 
+// Through the system: the driver's input reaches the ring, and the mix pumps it
+// into the sound. Without the loop flag the ring's two driver buffers are all
+// that is recorded; the update then stops the recording.
 TEST_F(AsioTest, RecordingWithoutLoopStopsAfterTwoDriverBuffers) {
-    int32_t rate = 0, format = 0;
-    ASSERT_EQ(Open(0, &rate, &format), RESULT_OK);
+    ASSERT_EQ(system_->setOutput(OUTPUT_ASIO), RESULT_OK);
+    ASSERT_EQ(system_->init(8, INIT_STREAM_FROM_UPDATE, nullptr), RESULT_OK);
+    Output* out = system_->output;
     TestAsioDriver& d = state_->drivers[0];
-    OutputRecordTarget target = {SOUND_FORMAT_PCMFLOAT, 1, 48000.0f, 4096};
-    ASSERT_EQ(output_->description.recordStart(&output_->state, 0, &target, 0), RESULT_OK);
-    output_->recordActive = 1;
+    ASSERT_NE(d.callbacks, nullptr);
+
+    CodecWaveFormat wave = {};
+    wave.format = SOUND_FORMAT_PCM16;
+    wave.channels = 1;
+    wave.frequency = 48000;
+    wave.lengthPcm = 4096;
+    Sample* sample = nullptr;
+    ASSERT_EQ(SampleSoftware::Create(system_, MODE_LOOP_OFF | MODE_2D | MODE_SOFTWARE, &wave, &sample), RESULT_OK);
+    sample->defaultFrequency = 48000.0f;
+    sample->attach();
+    auto* sound = static_cast<SampleSoftware*>(sample);
+    int16_t* data = reinterpret_cast<int16_t*>(sound->data);
+    std::fill(data, data + 4096, int16_t(0x5555));
+
+    EXPECT_EQ(out->description.recordStart(&out->state, 0, nullptr, 0), RESULT_INVALID_PARAM);
+    ASSERT_EQ(system_->startRecording(0, sound, false), RESULT_OK);
+    // The ring is two driver buffers of float at the driver's rate.
+    EXPECT_EQ(out->recordFormat, SOUND_FORMAT_PCMFLOAT);
+    EXPECT_EQ(out->recordRate, 48000);
+    EXPECT_EQ(out->recordRingLength, 512u);
+    EXPECT_FALSE(out->recordResample);
     for (int b = 0; b < 2; b++) {
         int16_t* in = static_cast<int16_t*>(d.infos[0].buffers[b]);
         for (int i = 0; i < 256; i++)
             in[i] = int16_t((b * 256 + i) * 16);
     }
     d.callbacks->bufferSwitch(0, 1);
-    EXPECT_EQ(output_->recordActive, 1);
+    EXPECT_EQ(out->recordActive, 1);
     uint32_t position = 0;
-    EXPECT_EQ(output_->description.recordGetPosition(&output_->state, &position), RESULT_OK);
+    EXPECT_EQ(out->description.recordGetPosition(&out->state, &position), RESULT_OK);
     EXPECT_EQ(position, 256u);
-    d.callbacks->bufferSwitch(1, 1);
-    EXPECT_EQ(output_->recordActive, 0);
+    EXPECT_EQ(out->recordWrite, 256u);
     void *first = nullptr, *second = nullptr;
     uint32_t firstLength = 0, secondLength = 0;
-    ASSERT_EQ(output_->description.recordLock(&output_->state, 0, 512 * 4, &first, &second, &firstLength,
-                                              &secondLength),
-              RESULT_OK);
-    ASSERT_EQ(firstLength, 2048u);
-    const float* ring = static_cast<const float*>(first);
-    EXPECT_EQ(ring[1], 16.0f / 32768.0f);
-    EXPECT_EQ(ring[300], 300.0f * 16.0f / 32768.0f);
-    EXPECT_EQ(output_->description.recordLock(&output_->state, 4096, 4, &first, &second, &firstLength,
-                                              &secondLength),
+    EXPECT_EQ(out->description.recordLock(&out->state, 4096, 4, &first, &second, &firstLength, &secondLength),
               RESULT_INVALID_PARAM);
-    EXPECT_EQ(output_->description.recordStart(&output_->state, 0, nullptr, 0), RESULT_INVALID_PARAM);
+    d.callbacks->bufferSwitch(1, 1);
+    EXPECT_EQ(out->recordActive, 0);
+    EXPECT_EQ(out->recordWrite, 512u);  // the second buffer reached the sound before the end
+    ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+    EXPECT_EQ(out->recordSound, nullptr);
+    EXPECT_EQ(out->description.recordLock(&out->state, 0, 4, &first, &second, &firstLength, &secondLength),
+              RESULT_INTERNAL);
+    // A third buffer records nothing.
+    d.callbacks->bufferSwitch(0, 1);
+
+    // 16-bit input to float and back into a 16-bit sound: the same numbers.
+    for (int i = 0; i < 512; i++)
+        ASSERT_EQ(data[i], int16_t(i * 16)) << i;
+    EXPECT_EQ(std::count(data + 512, data + 4096, int16_t(0x5555)), 4096 - 512);
+    EXPECT_EQ(sound->release(true), RESULT_OK);
 }
 
 TEST(AsioMessage, AnswersTheSelectorsThisHostSupports) {
