@@ -17,7 +17,6 @@ namespace {
 
 const float ZERO[4] = {};
 const float IDENTITY[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-const uint64_t TIME_PERIOD = 288000000000ull;  // 8 hours of 100 ns
 
 float Bits(uint32_t bits) {
     float value;
@@ -309,7 +308,7 @@ void Draw(Dx9Context* context, Dx9DrawState* state, const Dx9DrawEntry& entry, c
     SetTransforms(context, state, entry);
 
     if (state->constMap[DX9_VSC_TIME] != NODEF) {
-        const float seconds = (float)((double)(TimeGetFileTime() % TIME_PERIOD) / 10000000.0);
+        const float seconds = Dx9DrawTimeSeconds(TimeGetFileTime());
         const float time[4] = {seconds, seconds, seconds, seconds};
         SetMapped(context, state->constMap, DX9_VSC_TIME, time);
     }
@@ -339,6 +338,11 @@ void Draw(Dx9Context* context, Dx9DrawState* state, const Dx9DrawEntry& entry, c
 }
 
 }  // namespace
+
+float Dx9DrawTimeSeconds(uint64_t fileTime) {
+    const uint64_t period = 288000000000ull;  // 8 hours of 100 ns
+    return (float)((double)(fileTime % period) / 10000000.0);
+}
 
 Dx9DrawState* Dx9DrawStateOf(Dx9Context* context) {
     if (!context->draw) {

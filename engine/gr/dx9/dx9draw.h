@@ -98,6 +98,8 @@ struct Dx9DrawEntry {
 int Dx9DrawBuildList(Dx9Context* context, const uint8_t* batch);
 Dx9DrawEntry* Dx9DrawListEntries();
 
+// The time constant: seconds of a file time (100 ns units), starting over every 8 hours.
+float Dx9DrawTimeSeconds(uint64_t fileTime);
 // The draw colour 0xAARRGGBB as (red, green, blue, alpha), each 0-1.
 void Dx9DrawColour(uint32_t argb, float out[4]);
 // A draw's user constant c: its override, else the device's global value,

@@ -891,3 +891,12 @@ TEST_F(Dx9Draw, FogBlendsByDepthFromTheFirstFoggedDraw) {
     });
     EXPECT_IMAGE(pixels, expected);
 }
+
+TEST(Dx9DrawTime, SecondsStartOverEveryEightHours) {
+    const uint64_t second = 10000000, eightHours = 8 * 3600 * second;
+    EXPECT_EQ(Dx9DrawTimeSeconds(0), 0.0f);
+    EXPECT_EQ(Dx9DrawTimeSeconds(90 * second), 90.0f);
+    EXPECT_EQ(Dx9DrawTimeSeconds(eightHours - second), 28799.0f);
+    EXPECT_EQ(Dx9DrawTimeSeconds(eightHours), 0.0f);
+    EXPECT_EQ(Dx9DrawTimeSeconds(1000 * eightHours + 5 * second), 5.0f);
+}
