@@ -29,3 +29,11 @@ std::string ImageJudgeDescribe(const std::vector<uint8_t>& file, const char exte
         text.pop_back();
     return text;
 }
+
+bool ImageJudgeConvert(const std::vector<uint8_t>& file, const char extension[], const char unixPath[]) {
+    HostFolder folder("qm_frame_image");
+    const std::string name = std::string("image.") + extension;
+    if (!folder.Write(name, file.data(), file.size()))
+        return false;
+    return folder.Run(std::string(CONVERT) + " " + folder.Unix(name) + " -strip '" + unixPath + "'");
+}

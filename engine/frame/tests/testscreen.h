@@ -36,7 +36,7 @@ inline const wchar_t* TestScreenWriteArt() {
 }
 
 struct TestScreen {
-    FrameId panel, label, edit, fading, dialog;
+    FrameId background, panel, label, edit, fading, dialog;
     HFrameImageList images;
     unsigned image;
 };
@@ -63,6 +63,12 @@ inline void TestScreenBuild(FrameId id, const FrameMsgBuildContent& msg) {
     } else if (id == s.edit) {
         if (layers & 1u << FRAME_LAYER_CARET)
             FrameAddColorRect(id, {4, 2, 6, msg.client.y1 - 2}, 0xFFFFFFFF, 0xFFFFFFFF, FRAME_LAYER_CARET);
+    } else if (id == s.fading) {
+        if (layers & 1u << 3) {
+            HGrTexture red = GrTextureCreateSolid(0xFFFF0000);
+            FrameAddTexture(id, msg.frame, red, {0, 0}, {1, 1}, 3);
+            HandleClose(HandleToRec(red));
+        }
     } else if (id == s.dialog) {
         if (layers & 1u << 3)
             FrameAddArtFile(id, {8, 8, 72, 40}, g_testScreenArt, {64, 32}, {{0, 0}, {64, 32}, GR_TEXOP_BLEND_ALPHA, 0},
@@ -86,7 +92,9 @@ inline void TestScreenCreate(TestScreen* s) {
     g_testScreenArt = TestScreenWriteArt();
     const FrameImageLayer argb = {GR_FORMAT_ARGB8888, GR_TEXOP_BLEND_ALPHA, 0};
     s->images = FrameImageListCreateEmpty(argb, {16, 16});
-    HGrTexture source = GrTextureCreateSolid(0xFF40A0FF);
+    const std::vector<uint32_t> blue(16 * 16, 0xFF40A0FF);
+    const void* bits[] = {blue.data()};
+    HGrTexture source = GrTextureCreate(bits, GR_FORMAT_ARGB8888, {16, 16}, 1, 0);
     s->image = FrameImageListAddImage(s->images, source, {0, 0}, 0);
     HandleClose(HandleToRec(source));
 
@@ -95,6 +103,9 @@ inline void TestScreenCreate(TestScreen* s) {
         FrameSetRect(id, offset, size);
         return id;
     };
+    // Behind everything, in a depth layer of its own: the black of its fill.
+    s->background = make(0, 0, {0, 0}, FrameGetRootSize());
+    FrameSetDepthLayer(s->background, -1);
     s->panel = make(0, 0, {40, 40}, {480, 320});
     s->label = make(s->panel, 0, {24, 240}, {300, 24});
     s->edit = make(s->panel, 0, {24, 200}, {200, 24});
