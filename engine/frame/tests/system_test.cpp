@@ -233,6 +233,8 @@ protected:
         EventTestSetManualScheduler(false);
         GrDeviceClose(g_device);
         Recorder::Reset();
+        if (g_testScreenArt)
+            _wremove(g_testScreenArt);
     }
 };
 

@@ -90,6 +90,7 @@ protected:
         for (unsigned i = 0; i < m_renders; ++i)
             _wremove(Name(i).c_str());
         _wrmdir(L"Capture");
+        _wremove(g_testScreenArt);
     }
 
     static std::wstring Name(unsigned index) {
@@ -141,8 +142,9 @@ TEST_F(FrameScreen, TheTestScreenReadsBackAsDrawn) {
     const Shot shot = Render(5);
     ASSERT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
 
-    if (ImageJudgeAvailable())
+    if (ImageJudgeAvailable()) {
         EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", FRAME_SCREEN_DIR "/frame-screen.png"));
+    }
 
     // Behind the modal dialog everything is dimmed to 0.8 after 0.25 s.
     const float dim = (255.0f - 51) / 255;
