@@ -295,6 +295,8 @@ HGrTexture PostProcGetRenderTarget(unsigned n) {
 }
 
 void IPostProcCreateResources(uint32_t wantedMask) {
+    if (!s_quad)
+        CreateQuad();
     s_renderTargets.wanted |= wantedMask;
     s_renderTargets.failed = 0;
     MakeTargets();

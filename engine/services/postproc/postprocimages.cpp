@@ -67,8 +67,10 @@ struct PassDesc {
 };
 
 // Shared constants of the vertex shaders, kept clear of the allocated registers.
-const uint32_t VC_POS_SCALE = 90, VC_POS_BIAS = 91, VC_MISC = 92, VC_SINE = 93, VC_POLY = 94, VC_MISC2 = 95,
-               VC_ONE = 96;
+// Version 1.1 reads one constant register per instruction: the named constant
+// in c0 goes through r11 where it meets one of these.
+const uint32_t VC_POS_SCALE = 88, VC_POS_BIAS = 89, VC_MISC = 90, VC_SINE = 91, VC_POLY = 92, VC_MISC2 = 93,
+               VC_ONE = 94;
 
 CShader VertexHeader() {
     CShader s(VS_1_1);
@@ -81,13 +83,20 @@ CShader VertexHeader() {
 
 // Position (2x - 1, 1 - 2y, 0, 1) of the point in reg (z 0, w 1).
 void WritePosition(CShader& s, Reg point) {
-    s.Op(MAD, OPos(), ALL, {point, C(VC_POS_SCALE), C(VC_POS_BIAS)});
+    s.Op(MUL, R(10), ALL, {point, C(VC_POS_SCALE)});
+    s.Op(ADD, OPos(), ALL, {R(10), C(VC_POS_BIAS)});
+}
+
+// r11 = the named constant of c0.
+void LoadC0(CShader& s) {
+    s.Op(MOV, R(11), ALL, {C(0)});
 }
 
 // T0 = (x, y) + texel / 2 and T1 = (x, y) + texel / 8, texel in c0.
 void WriteCommonCoords(CShader& s) {
-    s.Op(MAD, OT(0), XY, {C(0), Sw(C(VC_MISC), Rep(0)), V(0)});
-    s.Op(MAD, OT(1), XY, {C(0), Sw(C(VC_MISC), Rep(1)), V(0)});
+    LoadC0(s);
+    s.Op(MAD, OT(0), XY, {R(11), Sw(C(VC_MISC), Rep(0)), V(0)});
+    s.Op(MAD, OT(1), XY, {R(11), Sw(C(VC_MISC), Rep(1)), V(0)});
 }
 
 ShaderDesc CommonVertex() {
@@ -102,8 +111,9 @@ ShaderDesc DownsampleVertex() {
     s.Def(VC_SINE, 1, 1, 3, 3);
     WritePosition(s, V(0));
     const uint32_t offsets[4] = {Swizzle(0, 1, 0, 0), Swizzle(2, 0, 0, 0), Swizzle(0, 2, 0, 0), Swizzle(2, 3, 0, 0)};
+    LoadC0(s);
     for (uint32_t i = 0; i < 4; ++i)
-        s.Op(MAD, OT(i), XY, {C(0), Sw(C(VC_SINE), offsets[i]), V(0)});
+        s.Op(MAD, OT(i), XY, {R(11), Sw(C(VC_SINE), offsets[i]), V(0)});
     return {s.Finish(), 1, {{"ScreenDimsInv", 0}}};
 }
 
@@ -112,8 +122,9 @@ ShaderDesc BlurVertex(bool vertical) {
     CShader s = VertexHeader();
     s.Def(VC_SINE, -2.24766f, 0, -0.444672f, 0).Def(VC_POLY, 1.33924f, 0, 3, 0);
     WritePosition(s, V(0));
-    s.Op(MAD, R(0), XY, {C(0), Sw(C(VC_MISC), Rep(0)), V(0)});
-    s.Op(MUL, R(1), ALL, {Sw(C(0), Rep(3)), Sw(C(0), Rep(vertical ? 1 : 0))});
+    LoadC0(s);
+    s.Op(MAD, R(0), XY, {R(11), Sw(C(VC_MISC), Rep(0)), V(0)});
+    s.Op(MUL, R(1), ALL, {Sw(R(11), Rep(3)), Sw(R(11), Rep(vertical ? 1 : 0))});
     const uint32_t along = vertical ? Swizzle(1, 0, 1, 0) : Swizzle(0, 1, 0, 1);
     const uint32_t along2 = vertical ? Swizzle(3, 2, 3, 2) : Swizzle(2, 3, 2, 3);
     s.Op(MAD, OT(0), XY, {R(1), Sw(C(VC_SINE), along), R(0)});
@@ -126,7 +137,8 @@ ShaderDesc BlurVertex(bool vertical) {
 ShaderDesc ZoomVertex() {
     CShader s = VertexHeader();
     WritePosition(s, V(0));
-    s.Op(MAD, R(0), XY, {C(0), Sw(C(VC_MISC), Rep(0)), V(0)});
+    LoadC0(s);
+    s.Op(MAD, R(0), XY, {R(11), Sw(C(VC_MISC), Rep(0)), V(0)});
     s.Op(MAD, OT(0), XY, {R(0), Sw(C(1), Rep(1)), Sw(C(1), Rep(0))});
     return {s.Finish(), 2, {{"ScreenDimsInv", 0}, {"MotionBlur", 1}}};
 }
@@ -164,7 +176,8 @@ ShaderDesc WaveVertex() {
     s.Op(MAD, R(6), XYZ, {R(6), Sw(C(VC_SINE), Rep(2)), Sw(C(VC_SINE), Rep(3))});
     // r8 = sin r6 = x (1 + x2 (-1/6 + x2 (1/120 + ...))).
     s.Op(MUL, R(7), XYZ, {R(6), R(6)});
-    s.Op(MAD, R(8), XYZ, {R(7), Sw(C(VC_MISC2), Rep(0)), Sw(C(VC_POLY), Rep(3))});
+    s.Op(MUL, R(8), XYZ, {R(7), Sw(C(VC_MISC2), Rep(0))});
+    s.Op(ADD, R(8), XYZ, {R(8), Sw(C(VC_POLY), Rep(3))});
     for (uint32_t c : {2u, 1u, 0u})
         s.Op(MAD, R(8), XYZ, {R(7), R(8), Sw(C(VC_POLY), Rep(c))});
     s.Op(MAD, R(8), XYZ, {R(7), R(8), one});

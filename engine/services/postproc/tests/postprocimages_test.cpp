@@ -2,6 +2,7 @@
 // lands inside the chunk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -184,4 +185,32 @@ TEST(PostProcImages, BlurWeightsAndTaps) {
     const Pass d = ReadImage(POSTPROC_IMAGE_DOWNSAMPLE, &params);
     EXPECT_TRUE(HasDef(d.pixel, 0.2125f));  // luminance weights
     EXPECT_TRUE(HasDef(d.pixel, 0.25f));    // the mean of four
+}
+
+// Version 1.1 vertex shaders read one constant register per instruction, of
+// the 96 there are, and write at most 12 temporaries.
+TEST(PostProcImages, VertexShadersKeepTheVersionRules) {
+    for (unsigned image = 0; image < POSTPROC_IMAGES; ++image) {
+        SCOPED_TRACE(image);
+        GrMatFileParams params;
+        const std::vector<uint32_t> t = ReadImage((EPostProcImage)image, &params).vertex.tokens;
+        for (size_t i = 1; i < t.size() && t[i] != 0xFFFF;) {
+            const uint32_t op = t[i] & 0xFFFF;
+            const size_t params = op == 0x51 ? 5 : op == 0x1F ? 2 : 0;
+            size_t end = i + 1 + params;
+            if (!params)
+                while (end < t.size() && (t[end] & 0x80000000))
+                    ++end;
+            std::vector<uint32_t> constants;
+            for (size_t p = i + 1; p < end && op != 0x51 && op != 0x1F; ++p) {
+                const uint32_t type = (t[p] >> 28 & 7) | (t[p] >> 8 & 0x18);
+                const uint32_t reg = t[p] & 0x7FF;
+                if (type == 2 && std::find(constants.begin(), constants.end(), reg) == constants.end())
+                    constants.push_back(reg);
+                EXPECT_LT(reg, type == 2 ? 96u : type == 0 ? 12u : 0x800u);
+            }
+            EXPECT_LE(constants.size(), 1u) << "instruction at token " << i;
+            i = end;
+        }
+    }
 }
