@@ -205,12 +205,13 @@ ShaderDesc WaveVertex() {
 }
 
 // Pixel constants: c0 "BloomAmount", c1 "PostProcSaturation", c2 "PostProcTintColor",
-// c3 "PostProcTintColorComp"; c4 and up are the shader's own.
-const uint32_t PC_LUMA = 5, PC_WEIGHTS = 4;
+// c3 "PostProcTintColorComp"; c4 to c7 are the shader's own.
+const uint32_t PC_WEIGHTS = 4, PC_LUMA = 7;
 
-CShader PixelHeader(unsigned textures) {
+CShader PixelHeader(unsigned textures, bool luma) {
     CShader s(PS_1_1);
-    s.Def(PC_LUMA, 0.2125f, 0.7154f, 0.0721f, 0);
+    if (luma)
+        s.Def(PC_LUMA, 0.2125f, 0.7154f, 0.0721f, 0);
     for (uint32_t t = 0; t < textures; ++t)
         s.Tex(t);
     return s;
@@ -223,7 +224,7 @@ void AddBloom(CShader& s) {
 }
 
 ShaderDesc DownsamplePixel() {
-    CShader s = PixelHeader(4);
+    CShader s = PixelHeader(4, true);
     s.Def(PC_WEIGHTS, 0.25f, 0.25f, 0.25f, 0.25f);
     s.Op(MUL, R(0), ALL, {T(0), C(PC_WEIGHTS)});
     for (uint32_t t = 1; t < 4; ++t)
@@ -235,17 +236,17 @@ ShaderDesc DownsamplePixel() {
 
 ShaderDesc BlurPixel() {
     const float weights[4] = {0.147914f, 0.487427f, 0.328026f, 0.0366328f};
-    CShader s = PixelHeader(4);
+    CShader s = PixelHeader(4, false);
     for (uint32_t t = 0; t < 4; ++t)
-        s.Def(PC_WEIGHTS + 2 + t, weights[t], weights[t], weights[t], weights[t]);
-    s.Op(MUL, R(0), ALL, {T(0), C(PC_WEIGHTS + 2)});
+        s.Def(PC_WEIGHTS + t, weights[t], weights[t], weights[t], weights[t]);
+    s.Op(MUL, R(0), ALL, {T(0), C(PC_WEIGHTS)});
     for (uint32_t t = 1; t < 4; ++t)
-        s.Op(MAD, R(0), ALL, {T(t), C(PC_WEIGHTS + 2 + t), R(0)});
+        s.Op(MAD, R(0), ALL, {T(t), C(PC_WEIGHTS + t), R(0)});
     return {s.Finish(), 0, {}};
 }
 
 ShaderDesc BloomPixel() {
-    CShader s = PixelHeader(2);
+    CShader s = PixelHeader(2, false);
     s.Op(MOV, R(0), ALL, {T(0)});
     AddBloom(s);
     return {s.Finish(), 1, {{"BloomAmount", 0}}};
@@ -253,7 +254,7 @@ ShaderDesc BloomPixel() {
 
 // 1 - (1 - 2 B bloom) (1 - S).
 ShaderDesc BloomAddSmoothPixel() {
-    CShader s = PixelHeader(2);
+    CShader s = PixelHeader(2, false);
     s.Op(MUL, T(1), ALL, {T(1), C(0)}, SHIFT_X2);
     s.Op(MUL, R(0), ALL, {Comp(T(1)), Comp(T(0))});
     s.Op(MOV, R(0), ALL, {Comp(R(0))});
@@ -267,38 +268,39 @@ void Desaturate(CShader& s) {
 }
 
 ShaderDesc SaturationPixel() {
-    CShader s = PixelHeader(2);
+    CShader s = PixelHeader(2, true);
     Desaturate(s);
     AddBloom(s);
     return {s.Finish(), 2, {{"BloomAmount", 0}, {"PostProcSaturation", 1}}};
 }
 
-// t = desaturated; r = l2 (1 - (1 - t) K) + (1 - l2) t C; C.w r + (1 - C.w) t; plus the bloom.
+// t = desaturated, l2 = L^2, n = (1 - t) K, m = t C; r = l2 (1 - n) + (1 - l2) m,
+// which with K = 1 - C is m + l2 (t K + (1 - t) C); then C.w r + (1 - C.w) t
+// plus the bloom: eight instructions, as version 1.1 allows.
 ShaderDesc TintPixel() {
-    CShader s = PixelHeader(2);
+    CShader s = PixelHeader(2, true);
     Desaturate(s);
-    s.Op(MUL, R(1), ALL, {R(1), R(1)});             // l2
-    s.Op(MUL, T(0), ALL, {R(0), C(2)});             // m = t C
-    s.Op(MUL, T(0), ALL, {Comp(R(1)), T(0)});       // (1 - l2) m
-    s.Op(ADD, T(0), ALL, {T(0), R(1)});             // + l2
-    s.Op(MUL, R(1), ALL, {R(1), Comp(R(0))});       // l2 (1 - t)
-    s.Op(MAD, T(0), ALL, {Neg(R(1)), C(3), T(0)});  // - l2 (1 - t) K
-    s.Op(LRP, R(0), ALL, {Sw(C(2), Rep(3)), T(0), R(0)});
-    AddBloom(s);
+    s.Op(MUL, R(1), ALL, {R(1), R(1)});
+    s.Op(LRP, T(0), ALL, {R(0), C(3), C(2)});
+    s.Op(MUL, T(0), ALL, {T(0), R(1)});
+    s.Op(MAD, T(0), ALL, {R(0), C(2), T(0)});
+    // Halved, so that the doubling add of the bloom restores it.
+    s.Op(LRP, R(0), ALL, {Sw(C(2), Rep(3)), T(0), R(0)}, SHIFT_D2);
+    s.Op(MAD, R(0), ALL, {T(1), C(0), R(0)}, SHIFT_X2);
     return {s.Finish(),
             4,
             {{"BloomAmount", 0}, {"PostProcSaturation", 1}, {"PostProcTintColor", 2}, {"PostProcTintColorComp", 3}}};
 }
 
 ShaderDesc ZoomPixel() {
-    CShader s = PixelHeader(1);
+    CShader s = PixelHeader(1, false);
     s.Op(MOV, R(0), ALL, {T(0)});
     s.Op(MOV, R(0), W, {C(0)});
     return {s.Finish(), 1, {{"MotionBlur", 0}}};
 }
 
 ShaderDesc CopyPixel() {
-    CShader s = PixelHeader(1);
+    CShader s = PixelHeader(1, false);
     s.Op(MOV, R(0), ALL, {T(0)});
     return {s.Finish(), 0, {}};
 }

@@ -19,6 +19,7 @@ enum ESrcMod : uint32_t { NONE = 0, NEG = 1, COMP = 6 };
 
 const uint32_t X = 1, Y = 2, Z = 4, W = 8, XY = 3, XYZ = 7, ALL = 15;
 const uint32_t SHIFT_X2 = 1;
+const uint32_t SHIFT_D2 = 0xF;  // -1
 
 constexpr uint32_t Swizzle(unsigned a, unsigned b, unsigned c, unsigned d) {
     return a | b << 2 | c << 4 | d << 6;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -187,30 +188,165 @@ TEST(PostProcImages, BlurWeightsAndTaps) {
     EXPECT_TRUE(HasDef(d.pixel, 0.25f));    // the mean of four
 }
 
-// Version 1.1 vertex shaders read one constant register per instruction, of
-// the 96 there are, and write at most 12 temporaries.
-TEST(PostProcImages, VertexShadersKeepTheVersionRules) {
+struct Instruction {
+    uint32_t op;
+    std::vector<uint32_t> params;
+};
+
+std::vector<Instruction> Instructions(const std::vector<uint32_t>& t) {
+    std::vector<Instruction> out;
+    for (size_t i = 1; i < t.size() && t[i] != 0xFFFF;) {
+        const uint32_t op = t[i] & 0xFFFF;
+        size_t end = i + 1 + (op == 0x51 ? 5 : op == 0x1F ? 2 : 0);
+        if (op != 0x51 && op != 0x1F)
+            while (end < t.size() && (t[end] & 0x80000000))
+                ++end;
+        out.push_back({op, std::vector<uint32_t>(t.begin() + (ptrdiff_t)i + 1, t.begin() + (ptrdiff_t)end)});
+        i = end;
+    }
+    return out;
+}
+
+uint32_t RegType(uint32_t token) {
+    return (token >> 28 & 7) | (token >> 8 & 0x18);
+}
+
+// Version 1.1: vertex shaders read one constant register per instruction, of
+// the 96 there are, and use 12 temporaries; pixel shaders run at most 8
+// arithmetic instructions on r0, r1 and c0 to c7.
+TEST(PostProcImages, ShadersKeepTheVersionRules) {
     for (unsigned image = 0; image < POSTPROC_IMAGES; ++image) {
         SCOPED_TRACE(image);
         GrMatFileParams params;
-        const std::vector<uint32_t> t = ReadImage((EPostProcImage)image, &params).vertex.tokens;
-        for (size_t i = 1; i < t.size() && t[i] != 0xFFFF;) {
-            const uint32_t op = t[i] & 0xFFFF;
-            const size_t params = op == 0x51 ? 5 : op == 0x1F ? 2 : 0;
-            size_t end = i + 1 + params;
-            if (!params)
-                while (end < t.size() && (t[end] & 0x80000000))
-                    ++end;
+        const Pass pass = ReadImage((EPostProcImage)image, &params);
+        for (const Instruction& in : Instructions(pass.vertex.tokens)) {
+            if (in.op == 0x51 || in.op == 0x1F)
+                continue;
             std::vector<uint32_t> constants;
-            for (size_t p = i + 1; p < end && op != 0x51 && op != 0x1F; ++p) {
-                const uint32_t type = (t[p] >> 28 & 7) | (t[p] >> 8 & 0x18);
-                const uint32_t reg = t[p] & 0x7FF;
+            for (uint32_t p : in.params) {
+                const uint32_t type = RegType(p), reg = p & 0x7FF;
                 if (type == 2 && std::find(constants.begin(), constants.end(), reg) == constants.end())
                     constants.push_back(reg);
                 EXPECT_LT(reg, type == 2 ? 96u : type == 0 ? 12u : 0x800u);
             }
-            EXPECT_LE(constants.size(), 1u) << "instruction at token " << i;
-            i = end;
+            EXPECT_LE(constants.size(), 1u) << "opcode " << in.op;
+        }
+        unsigned arithmetic = 0;
+        for (const Instruction& in : Instructions(pass.pixel.tokens)) {
+            if (in.op == 0x51) {
+                EXPECT_LT(in.params[0] & 0x7FF, 8u);
+                continue;
+            }
+            if (in.op != 0x42)
+                ++arithmetic;
+            for (uint32_t p : in.params)
+                EXPECT_LT(p & 0x7FF, RegType(p) == 0 ? 2u : RegType(p) == 2 ? 8u : 4u);
+        }
+        EXPECT_LE(arithmetic, 8u);
+    }
+}
+
+namespace {
+
+using Vec = std::array<float, 4>;
+
+// Runs a version 1.1 pixel shader on two samples with named constants.
+Vec RunPixel(const Shader& shader, const Vec samples[4],
+             const std::vector<std::pair<std::string, Vec>>& values) {
+    Vec regs[4][12] = {};  // by register type: temp, -, const, texture
+    for (const auto& binding : shader.constants)
+        for (const auto& value : values)
+            if (value.first == binding.first)
+                regs[2][binding.second] = value.second;
+    for (const Instruction& in : Instructions(shader.tokens)) {
+        if (in.op == 0x51) {
+            for (unsigned i = 0; i < 4; ++i)
+                memcpy(&regs[2][in.params[0] & 0x7FF][i], &in.params[1 + i], 4);
+            continue;
+        }
+        const uint32_t dst = in.params[0];
+        Vec& out = regs[RegType(dst)][dst & 0x7FF];
+        if (in.op == 0x42) {
+            out = samples[dst & 0x7FF];
+            continue;
+        }
+        Vec src[3] = {};
+        for (size_t p = 1; p < in.params.size(); ++p) {
+            const uint32_t token = in.params[p];
+            const Vec& reg = regs[RegType(token)][token & 0x7FF];
+            const uint32_t mod = token >> 24 & 0xF;
+            for (unsigned i = 0; i < 4; ++i) {
+                const float x = reg[token >> (16 + 2 * i) & 3];
+                src[p - 1][i] = mod == 1 ? -x : mod == 6 ? 1 - x : x;
+            }
+        }
+        Vec result = {};
+        for (unsigned i = 0; i < 4; ++i) {
+            const float a = src[0][i], b = src[1][i], c = src[2][i];
+            switch (in.op) {
+            case 1: result[i] = a; break;
+            case 2: result[i] = a + b; break;
+            case 4: result[i] = a * b + c; break;
+            case 5: result[i] = a * b; break;
+            case 8: result[i] = src[0][0] * src[1][0] + src[0][1] * src[1][1] + src[0][2] * src[1][2]; break;
+            case 18: result[i] = a * b + (1 - a) * c; break;
+            default: ADD_FAILURE() << "opcode " << in.op;
+            }
+            const uint32_t shift = dst >> 24 & 0xF;
+            result[i] *= shift == 1 ? 2.0f : shift == 0xF ? 0.5f : 1.0f;
+            if (dst >> 16 & (1u << i))
+                out[i] = result[i];
         }
     }
+    return regs[0][0];
+}
+
+float Luma(const Vec& s) {
+    return 0.2125f * s[0] + 0.7154f * s[1] + 0.0721f * s[2];
+}
+
+}  // namespace
+
+// The pixel shaders against the passes' formulas.
+TEST(PostProcImages, PixelShadersComputeThePassFormulas) {
+    const Vec S = {0.6f, 0.3f, 0.2f, 1}, B = {0.1f, 0.2f, 0.3f, 0.4f};
+    const Vec samples[4] = {S, B, {0.2f, 0.4f, 0.6f, 0}, {0.8f, 0.1f, 0.5f, 0}};
+    const float b = 0.5f * 0.98f + 0.008f, q = 0.4f * 0.98f + 0.008f, amount = 0.7f;
+    const Vec C = {1.0f, 0.5f, 0.25f, amount}, K = {0, 0.5f, 0.75f, amount};
+    const std::vector<std::pair<std::string, Vec>> values = {
+        {"BloomAmount", {b, b, b, b}},
+        {"PostProcSaturation", {q, q, q, q}},
+        {"PostProcTintColor", C},
+        {"PostProcTintColorComp", K},
+        {"MotionBlur", {0, 1, 0, 0.5f}},
+    };
+    GrMatFileParams params;
+    auto run = [&](EPostProcImage image) { return RunPixel(ReadImage(image, &params).pixel, samples, values); };
+    const Vec bloom = run(POSTPROC_IMAGE_BLOOM), smooth = run(POSTPROC_IMAGE_BLOOM_ADD_SMOOTH);
+    const Vec saturation = run(POSTPROC_IMAGE_SATURATION), tint = run(POSTPROC_IMAGE_TINT);
+    const Vec wave = run(POSTPROC_IMAGE_WAVE), blur = run(POSTPROC_IMAGE_BLUR_H);
+    const Vec down = run(POSTPROC_IMAGE_DOWNSAMPLE), zoom = run(POSTPROC_IMAGE_ZOOM);
+    const float L = Luma(S), l2 = L * L;
+    const float weights[4] = {0.147914f, 0.487427f, 0.328026f, 0.0366328f};
+    Vec mean = {};
+    for (unsigned t = 0; t < 4; ++t)
+        for (unsigned i = 0; i < 4; ++i)
+            mean[i] += samples[t][i] / 4;
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_NEAR(bloom[i], S[i] + 2 * B[i] * b, 1e-6f);
+        EXPECT_NEAR(smooth[i], 1 - (1 - 2 * B[i] * b) * (1 - S[i]), 1e-6f);
+        const float t = L + q * (S[i] - L);
+        EXPECT_NEAR(saturation[i], t + 2 * B[i] * b, 1e-6f);
+        const float m = t * C[i], n = (1 - t) * K[i];
+        const float r = l2 * (1 - n) + (1 - l2) * m;
+        EXPECT_NEAR(tint[i], C[3] * r + (1 - C[3]) * t + 2 * B[i] * b, 1e-6f) << i;
+        EXPECT_NEAR(wave[i], tint[i], 1e-6f);
+        float blurred = 0;
+        for (unsigned t2 = 0; t2 < 4; ++t2)
+            blurred += weights[t2] * samples[t2][i];
+        EXPECT_NEAR(blur[i], blurred, 1e-6f);
+        EXPECT_NEAR(down[i], mean[i] * Luma(mean), 1e-6f);
+        EXPECT_EQ(zoom[i], S[i]);
+    }
+    EXPECT_EQ(zoom[3], 0.5f);  // the amount, blended over the frame
 }
