@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -250,22 +251,29 @@ namespace {
 
 using Vec = std::array<float, 4>;
 
-// Runs a version 1.1 pixel shader on two samples with named constants.
-Vec RunPixel(const Shader& shader, const Vec samples[4],
-             const std::vector<std::pair<std::string, Vec>>& values) {
-    Vec regs[4][12] = {};  // by register type: temp, -, const, texture
+// Register files by register type: temp, input, const, texture, position
+// out, -, texture coordinates out.
+struct Registers {
+    Vec files[7][100] = {};
+};
+
+// Runs a version 1.1 shader: texture loads take samples[n], named constants their values.
+void Run(const Shader& shader, const Vec samples[], const std::vector<std::pair<std::string, Vec>>& values,
+         Registers* r) {
     for (const auto& binding : shader.constants)
         for (const auto& value : values)
             if (value.first == binding.first)
-                regs[2][binding.second] = value.second;
+                r->files[2][binding.second] = value.second;
     for (const Instruction& in : Instructions(shader.tokens)) {
+        if (in.op == 0x1F)
+            continue;
         if (in.op == 0x51) {
             for (unsigned i = 0; i < 4; ++i)
-                memcpy(&regs[2][in.params[0] & 0x7FF][i], &in.params[1 + i], 4);
+                memcpy(&r->files[2][in.params[0] & 0x7FF][i], &in.params[1 + i], 4);
             continue;
         }
         const uint32_t dst = in.params[0];
-        Vec& out = regs[RegType(dst)][dst & 0x7FF];
+        Vec& out = r->files[RegType(dst)][dst & 0x7FF];
         if (in.op == 0x42) {
             out = samples[dst & 0x7FF];
             continue;
@@ -273,7 +281,7 @@ Vec RunPixel(const Shader& shader, const Vec samples[4],
         Vec src[3] = {};
         for (size_t p = 1; p < in.params.size(); ++p) {
             const uint32_t token = in.params[p];
-            const Vec& reg = regs[RegType(token)][token & 0x7FF];
+            const Vec& reg = r->files[RegType(token)][token & 0x7FF];
             const uint32_t mod = token >> 24 & 0xF;
             for (unsigned i = 0; i < 4; ++i) {
                 const float x = reg[token >> (16 + 2 * i) & 3];
@@ -288,8 +296,12 @@ Vec RunPixel(const Shader& shader, const Vec samples[4],
             case 2: result[i] = a + b; break;
             case 4: result[i] = a * b + c; break;
             case 5: result[i] = a * b; break;
+            case 7: result[i] = 1 / std::sqrt(a); break;
             case 8: result[i] = src[0][0] * src[1][0] + src[0][1] * src[1][1] + src[0][2] * src[1][2]; break;
+            case 10: result[i] = std::min(a, b); break;
+            case 13: result[i] = a >= b ? 1.0f : 0.0f; break;
             case 18: result[i] = a * b + (1 - a) * c; break;
+            case 78: result[i] = i == 1 ? a - std::floor(a) : i == 3 ? 1.0f : std::exp2(i ? a : std::floor(a)); break;
             default: ADD_FAILURE() << "opcode " << in.op;
             }
             const uint32_t shift = dst >> 24 & 0xF;
@@ -298,7 +310,30 @@ Vec RunPixel(const Shader& shader, const Vec samples[4],
                 out[i] = result[i];
         }
     }
-    return regs[0][0];
+}
+
+Vec RunPixel(const Shader& shader, const Vec samples[4], const std::vector<std::pair<std::string, Vec>>& values) {
+    Registers r;
+    Run(shader, samples, values, &r);
+    return r.files[0][0];
+}
+
+// The vertex at (x, y, 0): its position and its texture coordinates.
+struct VertexOut {
+    Vec position;
+    Vec coords[4];
+};
+
+VertexOut RunVertex(EPostProcImage image, float x, float y, const std::vector<std::pair<std::string, Vec>>& values) {
+    GrMatFileParams params;
+    Registers r;
+    r.files[1][0] = {x, y, 0, 1};
+    Run(ReadImage(image, &params).vertex, nullptr, values, &r);
+    VertexOut out;
+    out.position = r.files[4][0];
+    for (unsigned t = 0; t < 4; ++t)
+        out.coords[t] = r.files[6][t];
+    return out;
 }
 
 float Luma(const Vec& s) {
@@ -349,4 +384,65 @@ TEST(PostProcImages, PixelShadersComputeThePassFormulas) {
         EXPECT_EQ(zoom[i], S[i]);
     }
     EXPECT_EQ(zoom[3], 0.5f);  // the amount, blended over the frame
+}
+
+// The vertex shaders against the passes' positions and sampling coordinates.
+TEST(PostProcImages, VertexShadersPlaceAndSample) {
+    const float x = 0.25f, y = 0.75f, w = 1.0f / 640, h = 1.0f / 480;
+    const std::vector<std::pair<std::string, Vec>> values = {
+        {"ScreenDimsInv", {w, h, 0, 0}},
+        {"BlurParams", {1.0f / 160, 1.0f / 120, 0, 2}},
+        {"MotionBlur", {(1.2f - 1) / 2, 2 - 1.2f, 0, 0.5f}},
+    };
+    const VertexOut copy = RunVertex(POSTPROC_IMAGE_COPY, x, y, values);
+    EXPECT_EQ(copy.position, (Vec{2 * x - 1, 1 - 2 * y, 0, 1}));
+    EXPECT_FLOAT_EQ(copy.coords[0][0], x + 0.5f * w);
+    EXPECT_FLOAT_EQ(copy.coords[1][1], y + 0.125f * h);
+
+    const VertexOut down = RunVertex(POSTPROC_IMAGE_DOWNSAMPLE, x, y, values);
+    const float taps[4][2] = {{1, 1}, {3, 1}, {1, 3}, {3, 3}};
+    for (unsigned t = 0; t < 4; ++t) {
+        EXPECT_FLOAT_EQ(down.coords[t][0], x + taps[t][0] * w) << t;
+        EXPECT_FLOAT_EQ(down.coords[t][1], y + taps[t][1] * h) << t;
+    }
+
+    const float offsets[4] = {-2.24766f, -0.444672f, 1.33924f, 3};
+    const VertexOut blurH = RunVertex(POSTPROC_IMAGE_BLUR_H, x, y, values);
+    const VertexOut blurV = RunVertex(POSTPROC_IMAGE_BLUR_V, x, y, values);
+    for (unsigned t = 0; t < 4; ++t) {
+        EXPECT_FLOAT_EQ(blurH.coords[t][0], x + 0.5f / 160 + offsets[t] * 2 / 160) << t;
+        EXPECT_FLOAT_EQ(blurH.coords[t][1], y + 0.5f / 120) << t;
+        EXPECT_FLOAT_EQ(blurV.coords[t][0], x + 0.5f / 160) << t;
+        EXPECT_FLOAT_EQ(blurV.coords[t][1], y + 0.5f / 120 + offsets[t] * 2 / 120) << t;
+    }
+
+    const VertexOut zoom = RunVertex(POSTPROC_IMAGE_ZOOM, x, y, values);
+    EXPECT_FLOAT_EQ(zoom.coords[0][0], (2 - 1.2f) * (x + 0.5f * w) + (1.2f - 1) / 2);
+    EXPECT_FLOAT_EQ(zoom.coords[0][1], (2 - 1.2f) * (y + 0.5f * h) + (1.2f - 1) / 2);
+}
+
+// The wave's displacement with a library sine, faded towards the edges.
+TEST(PostProcImages, WaveDisplacesTheGrid) {
+    const float A = 0.02f, F = 7.0f, P = 2.5f, w = 1.0f / 640, h = 1.0f / 480;
+    const std::vector<std::pair<std::string, Vec>> values = {
+        {"ScreenDimsInv", {w, h, 0, 0}},
+        {"DistortAFT", {A, F * 3.1415927f, P, 0}},
+    };
+    for (const auto& point : std::vector<std::array<float, 2>>{{0.3f, 0.6f}, {0.05f, 0.5f}, {0.9f, 0.1f}, {0, 0.4f}}) {
+        const float x = point[0], y = point[1];
+        const float dx = x - 0.5f, dy = y - 0.5f, d = std::sqrt(dx * dx + dy * dy);
+        const float f = F * 3.1415927f;
+        const float s1 = std::sin(f * d + P), s2 = std::sin(f * 1.41421f * (dx + dy) + P);
+        const float s3 = std::sin(f * 1.41421f * (dy - dx) + P);
+        const float ox = A * (s1 * dx / d + 1.41421f * s2 - 1.41421f * s3);
+        const float oy = A * (s1 * dy / d + 1.41421f * s2 + 1.41421f * s3);
+        auto e = [](float v) { return std::min(10 * std::min(v, 1 - v), 1.0f); };
+        float fade = e(x) * e(y);
+        if (fade < 0.001f)
+            fade = 0;
+        const VertexOut out = RunVertex(POSTPROC_IMAGE_WAVE, x, y, values);
+        EXPECT_NEAR(out.position[0], 2 * (x + ox * fade / 3) - 1, 2e-5f) << x << "," << y;
+        EXPECT_NEAR(out.position[1], 1 - 2 * (y + oy * fade / 3), 2e-5f) << x << "," << y;
+        EXPECT_FLOAT_EQ(out.coords[0][0], x + 0.5f * w);  // sampled where undisplaced
+    }
 }
