@@ -411,9 +411,11 @@ private:
     TArray<uint8_t> m_bytes{1024};
 };
 
+// Its size field counts everything after the first 8 bytes: tokens, constants and names.
 void WriteShader(CImageWriter& w, const ShaderDesc& shader) {
+    const unsigned entry = w.Pos();
     w.Id("SHAD");
-    w.U32(shader.tokens.Bytes());
+    const unsigned size = w.U32(0);
     w.U32(shader.tokens.Count());
     const unsigned tokens = w.U32(0);
     w.U32(shader.constantCount);
@@ -433,6 +435,7 @@ void WriteShader(CImageWriter& w, const ShaderDesc& shader) {
         w.Target(nameFields[i]);
         w.Text(shader.constants[i].name);
     }
+    w.Set(size, w.Pos() - entry - 8);
 }
 
 void WriteStates(CImageWriter& w, const State* states, unsigned count, unsigned maskWords) {

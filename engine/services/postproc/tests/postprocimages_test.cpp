@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/rtl/endian.h"
+#include "engine/gr/dx9/dx9precomp.h"
 #include "engine/gr/grmatfile.h"
 #include "engine/services/postproc/postprocimages.h"
 
@@ -41,7 +42,7 @@ Shader ReadShader(const Chunk& c, unsigned at) {
     Shader s;
     EXPECT_EQ(c.Text(at).substr(0, 4), "SHAD");
     const unsigned count = c.U32(at + 8);
-    EXPECT_EQ(c.U32(at + 4), count * 4);
+    EXPECT_LE(at + 8 + c.U32(at + 4), c.bytes);
     const unsigned tokens = c.Follow(at + 12);
     for (unsigned i = 0; i < count; ++i)
         s.tokens.push_back(c.U32(tokens + 4 * i));
@@ -71,6 +72,8 @@ Pass ReadImage(EPostProcImage image, GrMatFileParams* params) {
     EXPECT_TRUE(GrMatFileFindChunk(img.bytes, img.size, "DX9S", &data, &bytes));
     const Chunk c{data - 8, bytes + 8};
     EXPECT_EQ(c.Text(0).substr(0, 4), "DX9S");
+    // As the back-end checks it before use, with the 96 registers of version 1.1.
+    EXPECT_TRUE(Dx9PrecompValidate(c.data, c.bytes, 96));
     Pass pass = {};
     std::vector<std::vector<uint32_t>> blocks;
     const unsigned blockTable = c.Follow(12);
