@@ -232,6 +232,8 @@ unsigned MakeTargets() {
     }
     LogPrintf(LOG_WARNING, "post-processing render targets %ux%u could not be made", width, height);
     s_renderTargets.failed = 1;
+    // The pass materials sample the closed targets; new ones may come back with the same handles.
+    FreePasses();
     CloseTargets();
     return 0;
 }

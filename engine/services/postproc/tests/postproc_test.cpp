@@ -497,6 +497,24 @@ TEST_F(PostProc, RefusedTargetsFailEveryFrameUntilCreatedAgain) {
     EXPECT_EQ(IPostProcPrepareFrame(), 1u);
 }
 
+// Pass models made before the targets failed sample none of the closed targets afterwards.
+TEST_F(PostProc, FailedTargetsTakeThePassModelsWithThem) {
+    PostProcInitCaps();
+    PostProcSetBloom(0.5f, 0);
+    FrameWith();
+    ASSERT_TRUE(IPostProcGetSlotModel(0));
+    SetSize(800, 600);
+    Recorder::s_onRecord = [](int, unsigned type) {
+        if (type == DDI_CMD_SET_RENDER_TARGET)
+            Recorder::s_results.push_back(DDI_FAILED);
+    };
+    EXPECT_EQ(IPostProcPrepareFrame(), 0u);
+    Recorder::s_onRecord = nullptr;
+    Recorder::s_results.clear();
+    EXPECT_FALSE(IPostProcGetSlotModel(0));
+    EXPECT_FALSE(PostProcGetRenderTarget(3));
+}
+
 TEST_F(PostProc, AntialiasingDrawsTheSceneIntoTheBackBufferAndCopiesIt) {
     SetMetric(GR_METRIC_ANTIALIAS, 1);
     PostProcInitCaps();
