@@ -188,3 +188,17 @@ TEST_F(FontModel, RectanglesLiveWithTheirModels) {
     GrModelClose(clone);
     EXPECT_EQ(corner(Pages(Build(L"Hi", origin))[0]), firstCorner);
 }
+
+// The glyph sheets go with the last font; a text model still drawing keeps
+// its own sheet alive until it goes too.
+TEST(FontPagePool, SheetsGoWithTheLastFont) {
+    const HGrFont font = GrFontCreateBuiltin();
+    const float origin[3] = {0, 0, 0};
+    const HGrModel model = GrFontBuildModel(font, L"Hi", 2, 21, origin, NO_CLIP, 0xFFFFFFFF, 0);
+    EXPECT_EQ(IFontPagePoolSheets(), 1u);
+    HandleClose(HandleToRec(font));
+    EXPECT_EQ(IFontPagePoolSheets(), 0u);
+    EXPECT_EQ(IGrModelFromHandle(model)->m_submodel.Count(), 1u);
+    GrModelClose(model);
+    FontRampPurge(true);
+}
