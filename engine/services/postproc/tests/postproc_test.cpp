@@ -288,6 +288,15 @@ TEST_F(PostProc, CompositeChosenByTheEffects) {
         // The wave pass draws the 40 x 40 grid, the others the quad.
         EXPECT_EQ(IGrGeosetGetVertexCount(model->m_submodel[0].geoset), slot ? 1600u : 4u) << c.name;
         EXPECT_EQ(IGrGeosetGetIndexCount(model->m_submodel[0].geoset), slot ? 9126u : 6u) << c.name;
+        if (slot) {
+            // Rows outermost: vertex 41 is column 1 of row 1; its quad's triangles follow the Part's order.
+            const GrGeosetData* grid = model->m_submodel[0].geoset->m_data;
+            const float* v = (const float*)grid->m_vertices.Ptr() + 3 * 41;
+            EXPECT_EQ(v[0], 1.0f / 39);
+            EXPECT_EQ(v[1], 1.0f / 39);
+            const uint16_t* i = grid->m_indices.Ptr() + 6 * 40;  // row 1, column 1: k = 41
+            EXPECT_EQ(std::vector<uint16_t>(i, i + 6), (std::vector<uint16_t>{41, 42, 81, 81, 42, 82}));
+        }
     }
     const uint32_t blue = 0xFF0000FF;
     PostProcShutdown();
