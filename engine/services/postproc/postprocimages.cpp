@@ -521,9 +521,10 @@ void WriteDx9s(CImageWriter& w, const PassDesc& d) {
     w.Target(samplerList);
     for (unsigned i = 0; i < d.samplerCount; ++i)
         w.U32(i);
+    // No coordinate set of the vertices: the vertex shaders make every coordinate.
     w.Target(codes);
     for (unsigned i = 0; i < d.samplerCount; ++i)
-        w.U32(i);
+        w.U32(0xFFFFFFFF);
     w.Target(transforms);
     for (unsigned i = 0; i < d.samplerCount; ++i)
         w.U32(0xFFFFFFFF);
