@@ -98,3 +98,48 @@ TEST(PostProcReadBack, ChainsOnAUniformScreen) {
     Dx9TestCloseDevice(&dev);
     GrDdiSetEntry(GR_INTERFACE_DX9, Recorder::Execute);
 }
+
+// The zoom trail: target 3 keeps the last frame, which the zoom pass blends
+// over the new scene by its amount (scale 1: no magnification).
+TEST(PostProcReadBack, ZoomBlendsThePreviousFrame) {
+    HGrDevice dev = Dx9TestOpenDevice(160, 120);
+    ASSERT_TRUE(dev);
+    ASSERT_EQ(GrDeviceValidate(dev), 1u);
+    GrDeviceSetDefault(dev);
+    const int index = IGrDeviceFromHandle(dev)->GetId();
+    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_DETAIL, 3, 0);
+    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_CAPS, 0x84000, 0);
+    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY, 0x8000000, 0);
+    PostProcInitCaps();
+    PostProcSetZoomTarget(0.5f, 1.0f);
+    PostProcBeginTransition(0.01f);
+    for (int i = 0; i < 50; ++i)
+        PostProcUpdate(0.1f);
+    PostProcOutputs out;
+    PostProcGetOutputs(&out);
+    ASSERT_EQ(out.activeBits, 0x4u);
+    TArray<HGrModel> blue, red;
+    blue.Add(ScreenQuad(0xFF0000FF));
+    red.Add(ScreenQuad(0xFFFF0000));
+    const uint32_t black = 0xFF000000;
+    // Blue long enough for the trail to be blue through, then one red frame.
+    for (int i = 0; i < 10; ++i) {
+        PostProcRender(blue, nullptr, 1, &black);
+        GrDeviceEndFrame(dev);
+    }
+    PostProcRender(red, nullptr, 1, &black);
+    std::vector<uint32_t> pixels(160 * 120);
+    const unsigned size[2] = {160, 120};
+    ASSERT_EQ(GrDeviceCapture(dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
+    GrDeviceEndFrame(dev);
+    const float a = out.zoom[0];
+    const uint32_t centre = pixels[60 * 160 + 80];
+    EXPECT_NEAR((float)(centre >> 16 & 0xFF), (1 - a) * 255, 4.0f);
+    EXPECT_NEAR((float)(centre & 0xFF), a * 255, 4.0f);
+    PostProcShutdown();
+    GrDeviceFlush(dev);
+    GrModelClose(blue[0]);
+    GrModelClose(red[0]);
+    Dx9TestCloseDevice(&dev);
+    GrDdiSetEntry(GR_INTERFACE_DX9, Recorder::Execute);
+}
