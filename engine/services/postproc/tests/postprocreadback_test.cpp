@@ -37,6 +37,26 @@ HGrModel ScreenQuad(uint32_t colour) {
     return model;
 }
 
+// The default device, 160 x 120, qualifying for post-processing, which is initialised.
+HGrDevice OpenDevice() {
+    HGrDevice dev = Dx9TestOpenDevice(160, 120);
+    if (!dev || GrDeviceValidate(dev) != 1)
+        return nullptr;
+    GrDeviceSetDefault(dev);
+    const int index = IGrDeviceFromHandle(dev)->GetId();
+    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_DETAIL, 3, 0);
+    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_CAPS, 0x84000, 0);
+    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY, 0x8000000, 0);
+    PostProcInitCaps();
+    return dev;
+}
+
+void CloseDevice(HGrDevice* dev) {
+    Dx9TestCloseDevice(dev);
+    // The other tests of this program draw through the recorder.
+    GrDdiSetEntry(GR_INTERFACE_DX9, Recorder::Execute);
+}
+
 }  // namespace
 
 float Luma(const float c[3]) {
@@ -47,15 +67,8 @@ float Luma(const float c[3]) {
 // so the blurred image is the downsampled a L(a) and the frame comes back as
 // the composite's formula of the colour.
 TEST(PostProcReadBack, ChainsOnAUniformScreen) {
-    HGrDevice dev = Dx9TestOpenDevice(160, 120);
+    HGrDevice dev = OpenDevice();
     ASSERT_TRUE(dev);
-    ASSERT_EQ(GrDeviceValidate(dev), 1u);
-    GrDeviceSetDefault(dev);
-    const int index = IGrDeviceFromHandle(dev)->GetId();
-    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_DETAIL, 3, 0);
-    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_CAPS, 0x84000, 0);
-    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY, 0x8000000, 0);
-    PostProcInitCaps();
     const uint32_t argb = 0xFF806040;
     const float S[3] = {128.0f / 255, 96.0f / 255, 64.0f / 255};
     TArray<HGrModel> scene;
@@ -95,22 +108,14 @@ TEST(PostProcReadBack, ChainsOnAUniformScreen) {
     PostProcShutdown();
     GrDeviceFlush(dev);
     GrModelClose(scene[0]);
-    Dx9TestCloseDevice(&dev);
-    GrDdiSetEntry(GR_INTERFACE_DX9, Recorder::Execute);
+    CloseDevice(&dev);
 }
 
 // The zoom trail: target 3 keeps the last frame, which the zoom pass blends
 // over the new scene by its amount (scale 1: no magnification).
 TEST(PostProcReadBack, ZoomBlendsThePreviousFrame) {
-    HGrDevice dev = Dx9TestOpenDevice(160, 120);
+    HGrDevice dev = OpenDevice();
     ASSERT_TRUE(dev);
-    ASSERT_EQ(GrDeviceValidate(dev), 1u);
-    GrDeviceSetDefault(dev);
-    const int index = IGrDeviceFromHandle(dev)->GetId();
-    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_DETAIL, 3, 0);
-    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_CAPS, 0x84000, 0);
-    DdiDeviceSetModeMetric(index, GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY, 0x8000000, 0);
-    PostProcInitCaps();
     PostProcSetZoomTarget(0.5f, 1.0f);
     PostProcBeginTransition(0.01f);
     for (int i = 0; i < 50; ++i)
@@ -140,6 +145,5 @@ TEST(PostProcReadBack, ZoomBlendsThePreviousFrame) {
     GrDeviceFlush(dev);
     GrModelClose(blue[0]);
     GrModelClose(red[0]);
-    Dx9TestCloseDevice(&dev);
-    GrDdiSetEntry(GR_INTERFACE_DX9, Recorder::Execute);
+    CloseDevice(&dev);
 }
