@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tonal_dsp_sfxreverb.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_globals.h"
+#include "external/src/tonal/src/tonal_output_emulated.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_string.h"
@@ -17,6 +18,7 @@
 namespace tonal {
 
 void SystemIPlaceDefaultSpeakers(SystemI* system);
+void SystemIResetListeners(SystemI* system);
 
 namespace {
 
@@ -63,6 +65,7 @@ SystemI::SystemI() : next(this), prev(this) {
     freeChannels.next = freeChannels.prev = &freeChannels;
     TonalThreadInit(&streamThread);
     SystemIPlaceDefaultSpeakers(this);
+    SystemIResetListeners(this);
     setSpeakerMode(SPEAKERMODE_STEREO);
 }
 
@@ -429,6 +432,8 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
             }
         }
     }
+    if (result == RESULT_OK && maxChannels > 0)
+        result = OutputEmulated::Create(this, maxChannels, &emulated);
     if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
         result = globalReverb.init(this, false, 0);
     if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
@@ -490,13 +495,13 @@ TonalResult SystemI::close(bool keepRunning) {
         static_cast<ReverbI*>(userReverbs.link.next->owner)->release(true);
     globalReverb.release(false);
     ambientReverb.release(false);
+    if (emulated)
+        emulated->release();
+    emulated = nullptr;
+    playingChannels.init();
     closeSoftwareMixer();
-    if (channels) {
-        for (int32_t i = 0; i < numChannels; ++i)
-            if (channels[i].extra)
-                TONAL_FREE(channels[i].extra);
+    if (channels)
         TONAL_FREE(channels);
-    }
     channels = nullptr;
     numChannels = 0;
     freeChannels.next = freeChannels.prev = &freeChannels;
@@ -643,18 +648,29 @@ void SystemI::releaseGroups() {
         masterSoundGroup->release();
 }
 
-TonalResult SystemI::stopChannelsOfSound(SoundI*) {
-    return RESULT_OK;  // nothing plays on a slot until channels arrive
-}
-
 TonalResult SystemI::update() {
     if (!initialised)
         return RESULT_UNINITIALIZED;
     updateCpu.start();
-    TonalResult result = RESULT_OK;
+    uint32_t now = 0;
+    TonalTimeGetMs(&now);
+    if (!lastUpdateTime)
+        lastUpdateTime = now;
+    const uint32_t elapsed = now >= lastUpdateTime ? now - lastUpdateTime : now;
+    lastUpdateTime = now;
+    TonalResult result = channelPass(elapsed);
+    if (result == RESULT_OK)
+        result = soundGroupFadePass(elapsed);
+    if (result != RESULT_OK) {
+        updateCpu.stop(95);
+        return result;
+    }
+    if (!mixBuffers[0])
+        mixedSamples += uint64_t(outputRate) * elapsed / 1000;
     if (output && output->description.update)
         result = output->description.update(&output->state);
-    TonalTimeGetMs(&lastUpdateTime);
+    for (Listener& listener : listeners)
+        listener.moved = listener.turned = 0;
     updateCpu.stop(95);
     return result;
 }
@@ -663,36 +679,6 @@ TonalResult SystemI::getChannel(int32_t index, TonalChannel* handle) {
     if (!handle || index < 0 || index >= numChannels)
         return RESULT_INVALID_PARAM;
     *handle = (uint32_t(id) << 12 | (uint32_t(index) & 0xfff)) << 16;
-    return RESULT_OK;
-}
-
-void ChannelI::construct(int32_t slot, SystemI* owner) {
-    index = slot;
-    system = owner;
-    handle = ChannelHandle(owner->id, slot, 1);
-    next = prev = this;
-    groupLink.init();
-    groupLink.owner = this;
-}
-
-TonalResult ChannelI::stop() {
-    return RESULT_OK;  // nothing plays on a slot until channels arrive
-}
-
-// Without a real channel there is nothing to send the values to.
-TonalResult ChannelI::updateVolume(bool) {
-    return RESULT_OK;
-}
-
-TonalResult ChannelI::updateFrequency() {
-    return RESULT_OK;
-}
-
-TonalResult ChannelI::updatePaused() {
-    return RESULT_OK;
-}
-
-TonalResult ChannelI::updateMute() {
     return RESULT_OK;
 }
 

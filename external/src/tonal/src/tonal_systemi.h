@@ -16,6 +16,7 @@
 namespace tonal {
 
 struct PluginFactory;
+class OutputEmulated;
 class SoundGroupI;
 class SoundI;
 
@@ -50,6 +51,24 @@ struct Speaker {
     int32_t reserved;
     uint8_t active;
 };
+
+// One listener of the 3D mix. Every set keeps the value before it, so that a
+// change is still seen by the next set.
+struct Listener {
+    Vec3 position;
+    Vec3 previousPosition;
+    Vec3 velocity;
+    Vec3 previousVelocity;
+    Vec3 up;
+    Vec3 previousUp;
+    Vec3 forward;
+    Vec3 previousForward;
+    Vec3 right;
+    uint8_t moved;
+    uint8_t turned;
+};
+
+constexpr int32_t SYSTEM_MAX_LISTENERS = 4;
 
 // The root of one instance of the audio library.
 class SystemI {
@@ -91,6 +110,22 @@ public:
     // Stops every channel that plays the sound, before it goes away.
     TonalResult stopChannelsOfSound(SoundI* sound);
     TonalResult stopRecording();
+
+    // Playing: a channel slot, its voices, and the end of finished channels.
+    TonalResult playSound(int32_t index, SoundI* sound, bool paused, TonalChannel* handle);
+    TonalResult allocateChannel(int32_t index, SoundI* sound, ChannelI** channel);
+    TonalResult stopChannelsOfDsp(DSPI* unit);
+    TonalResult channelPass(uint32_t milliseconds);
+    TonalResult soundGroupFadePass(uint32_t milliseconds);
+    // Voices for a play from the output that mixes the mode's sounds.
+    TonalResult takeVoices(uint32_t mode, ChannelReal** voices, int32_t wanted, int32_t* found, bool reserved);
+
+    // 3D settings and listeners.
+    TonalResult set3DSettings(float doppler, float distance, float rolloff);
+    TonalResult get3DSettings(float* doppler, float* distance, float* rolloff) const;
+    TonalResult set3DListener(int32_t listener, const Vec3* position, const Vec3* velocity, const Vec3* forward,
+                              const Vec3* up);
+    TonalResult get3DListener(int32_t listener, Vec3* position, Vec3* velocity, Vec3* forward, Vec3* up) const;
 
     void placeSpeaker(int32_t index, float x, float z);
 
@@ -194,6 +229,12 @@ public:
     TonalLink soundGroupsIdle = {&soundGroupsIdle, &soundGroupsIdle, nullptr};
     TonalLink soundGroupsActive = {&soundGroupsActive, &soundGroupsActive, nullptr};
     SpeakerLevelsPool speakerLevels;
+
+    // Channels: the playing ones sorted by key (most important first), the
+    // voices that keep time for virtual channels, and the listeners.
+    TonalLink playingChannels = {&playingChannels, &playingChannels, nullptr};
+    OutputEmulated* emulated = nullptr;
+    Listener listeners[SYSTEM_MAX_LISTENERS] = {};
 
 private:
     void orderSpeakers(int32_t count);

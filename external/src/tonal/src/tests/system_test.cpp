@@ -371,9 +371,9 @@ TEST_F(System, ChannelHandles) {
     EXPECT_EQ(playing, 0);
     EXPECT_EQ(TonalChannelGetPosition(ChannelHandle(system_->id, 5, 3), &position, 2), RESULT_INVALID_HANDLE);
     EXPECT_EQ(position, 0u);
-    // Nothing plays yet: no real channel behind a slot.
+    // Nothing plays on the slot: no real channel behind it.
     TonalChannel live = ChannelHandle(system_->id, 5, 4);
-    EXPECT_EQ(TonalChannelStop(live), RESULT_OK);
+    EXPECT_EQ(TonalChannelStop(live), RESULT_INVALID_HANDLE);
     EXPECT_EQ(TonalChannelSetPaused(live, false), RESULT_INVALID_HANDLE);
     EXPECT_EQ(TonalChannelSetVolume(live, 0.5f), RESULT_INVALID_HANDLE);
     EXPECT_EQ(TonalChannelIsPlaying(live, nullptr), RESULT_INVALID_PARAM);
@@ -420,5 +420,7 @@ TEST_F(System, SoundsAndPlayingArriveLater) {
     EXPECT_EQ(TonalSystemCreateSound(system_, "x.wav", 0, nullptr, nullptr), RESULT_INVALID_PARAM);
     EXPECT_EQ(TonalSystemCreateSound(system_, "x.wav", 0, nullptr, &sound), RESULT_UNSUPPORTED);
     EXPECT_EQ(sound, nullptr);
-    EXPECT_EQ(TonalSystemPlaySound(system_, -1, nullptr, true, nullptr), RESULT_INVALID_HANDLE);
+    TonalChannel channel = 5;
+    EXPECT_EQ(TonalSystemPlaySound(system_, -1, nullptr, true, &channel), RESULT_INVALID_PARAM);
+    EXPECT_EQ(channel, 0u);
 }
