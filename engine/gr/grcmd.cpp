@@ -7,12 +7,16 @@
 static FDdiExecute s_entries[GR_INTERFACE_NONE] = {nullptr, nullptr, NullDdiExecute};
 static unsigned s_interface;  // 0 until chosen
 
-uint8_t* IGrDeviceAllocCommand(CGrDevice* device, unsigned queue, unsigned bytes) {
+TArray<uint8_t>* IGrDeviceQueue(CGrDevice* device, unsigned queue) {
     ASSERT(queue < GR_QUEUES);
-    ASSERT(bytes >= DDI_HEADER_BYTES);
     if (queue == device->m_queueFlushing)
         queue = (queue + 1) % GR_QUEUES;
-    TArray<uint8_t>& q = device->m_queues[queue];
+    return &device->m_queues[queue];
+}
+
+uint8_t* IGrDeviceAllocCommand(CGrDevice* device, unsigned queue, unsigned bytes) {
+    ASSERT(bytes >= DDI_HEADER_BYTES);
+    TArray<uint8_t>& q = *IGrDeviceQueue(device, queue);
     const unsigned at = q.Count();
     q.SetCount(at + bytes);
     uint8_t* record = q.Ptr() + at;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/rtl/array.h"
 #include "engine/gr/grddi.h"
 
 class CGrDevice;
@@ -13,6 +14,8 @@ class CGrDevice;
 // written; the caller writes type and body. The queue being flushed is never
 // written: its records go to the next queue.
 uint8_t* IGrDeviceAllocCommand(CGrDevice* device, unsigned queue, unsigned bytes);
+// The queue that records for `queue` go to now.
+TArray<uint8_t>* IGrDeviceQueue(CGrDevice* device, unsigned queue);
 // A new record of a type with one size, its header written, for the caller to fill in order.
 CDdiWriter IGrDeviceWriteCommand(CGrDevice* device, unsigned queue, unsigned type);
 uint8_t* GrDeviceAllocCommandByIndex(int deviceIndex, unsigned queue, unsigned bytes);

@@ -20,7 +20,7 @@ unsigned AssignLights(unsigned first, unsigned count, GrDrawItem* const items[],
     lights->BeginBatch();
     for (unsigned i = first; i < count; ++i) {
         GrDrawItem* item = items[i];
-        if (!(item->shaderFlags & GR_SHADER_LIT)) {
+        if (!lights->IsLit(*item)) {
             item->lightMask = 0;
             continue;
         }

@@ -3,7 +3,9 @@
 // ends where the light slots of the back-end run out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "base/rtl/array.h"
 #include "engine/gr/grdrawsort.h"
@@ -24,10 +26,18 @@ struct GrDrawItem {
     uint32_t constantCount;
 };
 
+// The item a key belongs to (sort groups hold keys).
+inline GrDrawItem* IGrDrawItemOf(const GrDrawKey* key) {
+    static_assert(std::is_standard_layout_v<GrDrawItem> && offsetof(GrDrawItem, key) == 0);
+    return const_cast<GrDrawItem*>(reinterpret_cast<const GrDrawItem*>(key));
+}
+
 // Light assignment into the light set of the batch being built.
 class IGrDrawLights {
 public:
     virtual void BeginBatch() = 0;
+    // Items that are not lit get no lights (mask 0).
+    virtual bool IsLit(const GrDrawItem& item) { return item.shaderFlags & GR_SHADER_LIT; }
     // Writes the item's light mask; false when the batch's slots cannot take its lights.
     virtual bool Assign(GrDrawItem* item) = 0;
 

@@ -234,8 +234,7 @@ void GrMaterialClose(HGrMaterial material) {
     HandleClose(HandleToRec(material));
 }
 
-void GrMaterialGetRenderInfo(HGrMaterial material, GrMaterialRenderInfo* info) {
-    CGrMaterial* ptr = IGrMaterialFromHandle(material);
+void IGrMaterialGetRenderInfo(CGrMaterial* ptr, GrMaterialRenderInfo* info) {
     IGrMaterialFinalize(ptr);
     ASSERT_TEXT(ptr->m_sortOrder != GR_SORT_DEFAULT, "m_sortOrder != GR_SORT_DEFAULT");
     ASSERT_TEXT(ptr->m_shader, "m_shader");
@@ -246,8 +245,11 @@ void GrMaterialGetRenderInfo(HGrMaterial material, GrMaterialRenderInfo* info) {
     info->sortOrder = ptr->m_sortOrder;
 }
 
-bool GrMaterialIsReady(HGrMaterial material) {
-    CGrMaterial* ptr = IGrMaterialFromHandle(material);
+void GrMaterialGetRenderInfo(HGrMaterial material, GrMaterialRenderInfo* info) {
+    IGrMaterialGetRenderInfo(IGrMaterialFromHandle(material), info);
+}
+
+bool IGrMaterialIsReady(const CGrMaterial* ptr) {
     if (!ptr->m_valid)
         return false;
     if (!(ptr->m_flags & GR_MATERIAL_WAIT_FOR_TEXTURES))
@@ -257,29 +259,42 @@ bool GrMaterialIsReady(HGrMaterial material) {
     return ptr->m_textureSet->AllLoaded();
 }
 
+bool GrMaterialIsReady(HGrMaterial material) {
+    return IGrMaterialIsReady(IGrMaterialFromHandle(material));
+}
+
 bool GrMaterialIsValid(HGrMaterial material) {
     CGrMaterial* ptr = IGrMaterialFromHandle(material);
     IGrMaterialFinalize(ptr);
     return ptr->m_valid;
 }
 
-unsigned GrMaterialGetTexArrayRange(HGrMaterial material) {
-    CGrMaterial* ptr = IGrMaterialFromHandle(material);
+unsigned IGrMaterialGetTexArrayRange(CGrMaterial* ptr) {
     IGrMaterialFinalize(ptr);
     return ptr->m_shader->m_texArrayRange;
 }
 
-unsigned GrMaterialGetTexTransformRange(HGrMaterial material) {
-    CGrMaterial* ptr = IGrMaterialFromHandle(material);
+unsigned GrMaterialGetTexArrayRange(HGrMaterial material) {
+    return IGrMaterialGetTexArrayRange(IGrMaterialFromHandle(material));
+}
+
+unsigned IGrMaterialGetTexTransformRange(CGrMaterial* ptr) {
     IGrMaterialFinalize(ptr);
     return ptr->m_shader->m_texTransformRange;
 }
 
-void GrMaterialPreloadTextures(HGrMaterial material, int deviceIndex, unsigned detailLevel, float depth) {
-    CGrMaterial* ptr = IGrMaterialFromHandle(material);
+unsigned GrMaterialGetTexTransformRange(HGrMaterial material) {
+    return IGrMaterialGetTexTransformRange(IGrMaterialFromHandle(material));
+}
+
+void IGrMaterialPreloadTextures(CGrMaterial* ptr, int deviceIndex, unsigned detailLevel, float depth) {
     ASSERT(detailLevel < 4);
     const TArray<int>& ids = ptr->m_textureSet->GetIds();
     IGrIdPreload(deviceIndex, ids.Count(), ids.Ptr(), ptr->m_shader->GetDetailMask(detailLevel), depth);
+}
+
+void GrMaterialPreloadTextures(HGrMaterial material, int deviceIndex, unsigned detailLevel, float depth) {
+    IGrMaterialPreloadTextures(IGrMaterialFromHandle(material), deviceIndex, detailLevel, depth);
 }
 
 void IGrMaterialEndFrame() {

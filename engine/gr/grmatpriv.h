@@ -103,6 +103,12 @@ HGrMaterial IGrMaterialMake(CGrTextureSet* set, CGrMaterialShader* shader, uint3
 // The file kind's: the material table of file materials, sort order as given.
 HGrMaterial IGrMaterialMakeFile(CGrTextureSet* set, CGrMaterialShader* shader, uint32_t materialFlags);
 CGrMaterial* IGrMaterialFromHandle(HGrMaterial material);
+// What the handle calls do, for holders of the object (models).
+void IGrMaterialGetRenderInfo(CGrMaterial* material, GrMaterialRenderInfo* info);
+bool IGrMaterialIsReady(const CGrMaterial* material);
+unsigned IGrMaterialGetTexArrayRange(CGrMaterial* material);
+unsigned IGrMaterialGetTexTransformRange(CGrMaterial* material);
+void IGrMaterialPreloadTextures(CGrMaterial* material, int deviceIndex, unsigned detailLevel, float depth);
 // Looks up the texture handles; a missing one is fatal.
 void IGrMaterialGetTextures(unsigned count, const HGrTexture textures[], TArray<CGrIdObject*>* out,
                             const char* text);

@@ -7,6 +7,7 @@
 #include "engine/gr/grid.h"
 #include "engine/gr/grmaterial.h"
 #include "engine/gr/grmatprog.h"
+#include "engine/gr/grmodeli.h"
 #include "engine/gr/grperf.h"
 #include "engine/gr/grtexcube.h"
 #include "engine/gr/grtexsvc.h"
@@ -34,7 +35,7 @@ static const DdiServices s_services = {
     .geosetGetIndices = DdiGeosetGetIndices,
     .geosetGetVertices = DdiGeosetGetVertices,
     .idSetResident = DdiIdSetResident,
-    .modelGetUserTag = nullptr,
+    .modelGetUserTag = DdiModelGetUserTag,
     .perfAddCounter = DdiPerfAddCounter,
     .perfGraphGetInfo = DdiPerfGraphGetInfo,
     .perfGraphSetToggles = DdiPerfGraphSetToggles,
@@ -54,11 +55,11 @@ static const DdiServices s_services = {
     .textureGetType = DdiTextureGetType,
     .textureExists = DdiTextureExists,
     .cameraGetMatrices = DdiCameraGetMatrices,
-    .modelGetSubmodelWorld = nullptr,
-    .modelGetSubmodelMatrices = nullptr,
-    .modelGetSubmodelConstants = nullptr,
-    .modelGetBumpMatrices = nullptr,
-    .modelGetTexCoordMatrices = nullptr,
+    .modelGetSubmodelWorld = DdiModelGetSubmodelWorld,
+    .modelGetSubmodelMatrices = DdiModelGetSubmodelMatrices,
+    .modelGetSubmodelConstants = DdiModelGetSubmodelConstants,
+    .modelGetBumpMatrices = DdiModelGetBumpMatrices,
+    .modelGetTexCoordMatrices = DdiModelGetTexCoordMatrices,
 };
 
 const DdiServices* IGrGetServices() {

@@ -38,7 +38,7 @@ struct DdiServices {
     void (*geosetGetIndices)(int id, unsigned* indexCount, const uint16_t** indices, unsigned* usedVertexCount);
     void (*geosetGetVertices)(int id, unsigned* vertexCount, const void** vertices, uint32_t* fvf);  // 17
     void (*idSetResident)(int deviceIndex, unsigned kind, int id);
-    FDdiService modelGetUserTag;
+    uint32_t (*modelGetUserTag)(int modelId);
     void (*perfAddCounter)(unsigned counter, uint32_t amount);  // 20
     void (*perfGraphGetInfo)(int id, DdiPerfGraphInfo* info);
     void (*perfGraphSetToggles)(int id, uint32_t toggles);
@@ -66,9 +66,14 @@ struct DdiServices {
     // Per transform group of the submodel, 4 floats that give a local position's projected depth.
     const float* (*modelGetSubmodelWorld)(int snapshotId, int modelId, unsigned submodel, unsigned* groupCount);
     const GrMatrix* (*modelGetSubmodelMatrices)(int modelId, unsigned submodel);
-    FDdiService modelGetSubmodelConstants;
-    FDdiService modelGetBumpMatrices;
-    FDdiService modelGetTexCoordMatrices;  // 43
+    // Per group matrix its 4 x 4 row-vector form.
+    const float* (*modelGetSubmodelConstants)(int modelId, unsigned submodel, unsigned* count);
+    // Per entry (-1: left as it was; else the low 8 bits index the second texture-transform set)
+    // the 2 x 2 bump-environment matrix.
+    void (*modelGetBumpMatrices)(int modelId, unsigned count, const int32_t entries[], float out[][4]);
+    // Per entry (as above, the first set) a 4 x 4 texture-coordinate matrix, 2D or 3D.
+    void (*modelGetTexCoordMatrices)(int modelId, unsigned count, const int32_t entries[], const uint8_t threeD[],
+                                     float out[][16]);  // 43
 };
 static_assert(sizeof(DdiServices) == 44 * sizeof(void*));
 

@@ -75,6 +75,8 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
+void BenchRender(HGrDevice dev);
+
 int main() {
     GrDdiSetEntry(GR_INTERFACE_DX9, Execute);
     HGrDevice dev = GrDeviceCreate(GR_INTERFACE_DX9, 0, nullptr);
@@ -111,6 +113,7 @@ int main() {
     printf("records queued and flushed per second, %.0f, -, -\n", records / ours);
     printf("bytes per second: command stream vs memcpy, %.3g, %.3g, %.3f\n", bytes / ours, bytes / peer,
            peer / ours);
+    BenchRender(dev);
     GrDeviceClose(dev);
     return 0;
 }

@@ -121,6 +121,7 @@ struct Dx9StateCache {
 class CDxBufferAllocator;
 struct Dx9GeosetCaches;
 class CDxStageShader;
+struct Dx9ShaderCache;
 
 struct Dx9Context {
     uint32_t clipPlanesInUse;
@@ -182,6 +183,7 @@ struct Dx9Context {
     Dx9Textures* textures;  // made at first use
     Dx9StateCache stateCache;
     TArray<CDxStageShader*>* shaders;  // by material-shader id, made at first use
+    Dx9ShaderCache* shaderCache;       // made at first use
 };
 
 // Process-wide.

@@ -11,6 +11,7 @@
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/dx9texture.h"
+#include "engine/gr/dx9/dx9vshader.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
 
@@ -54,8 +55,11 @@ void Dx9ReleaseDeviceObjects(Dx9Context* context, bool shaders) {
         DestroyCursor(context->cursor);
         context->cursor = nullptr;
     }
-    if (shaders)
+    if (shaders) {
         IDxShaderReleaseAll(context);
+        Dx9ShaderCacheDestroy(context->shaderCache);
+        context->shaderCache = nullptr;
+    }
     Dx9ReleaseVertexDeclarations(context);
     IDxBufferDestroyAll(context);
     IDxTextureReleaseAll(context, shaders);

@@ -104,6 +104,8 @@ PROXY_METHOD(EvictManagedResources, EVICT_MANAGED_RESOURCES, IDirect3DDevice9)
 PROXY_METHOD(SetStreamSource, SET_STREAM_SOURCE, IDirect3DDevice9, , a, b, c, d)
 #define PARAMS_SetIndices , IDirect3DIndexBuffer9* a
 PROXY_METHOD(SetIndices, SET_INDICES, IDirect3DDevice9, , a)
+#define PARAMS_CreateVertexShader , const DWORD* a, IDirect3DVertexShader9** b
+PROXY_METHOD(CreateVertexShader, CREATE_VERTEX_SHADER, IDirect3DDevice9, , a, b)
 #define PARAMS_BufferUnlock
 PROXY_METHOD(BufferUnlock, BUFFER_UNLOCK, IDirect3DVertexBuffer9)
 
@@ -187,6 +189,7 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotEvictManagedResources = Slot(&IDirect3DDevice9::EvictManagedResources);
     s_slotSetStreamSource = Slot(&IDirect3DDevice9::SetStreamSource);
     s_slotSetIndices = Slot(&IDirect3DDevice9::SetIndices);
+    s_slotCreateVertexShader = Slot(&IDirect3DDevice9::CreateVertexShader);
     const unsigned slots = Slot(&IDirect3DDevice9::CreateQuery) + 1;
     Wrap(device, slots,
          {{s_slotTestCooperativeLevel, (void*)HookTestCooperativeLevel},
@@ -206,7 +209,8 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotCreateIndexBuffer, (void*)HookCreateIndexBuffer},
           {s_slotEvictManagedResources, (void*)HookEvictManagedResources},
           {s_slotSetStreamSource, (void*)HookSetStreamSource},
-          {s_slotSetIndices, (void*)HookSetIndices}});
+          {s_slotSetIndices, (void*)HookSetIndices},
+          {s_slotCreateVertexShader, (void*)HookCreateVertexShader}});
 }
 
 void Dx9Proxy::WrapD3D(IDirect3D9* d3d) {

@@ -14,8 +14,6 @@ namespace tonal {
 
 namespace {
 
-constexpr int32_t UNIT_NAME_TAIL = 18;
-
 ChannelGroupI* GroupOf(TonalLink* link) {
     return static_cast<ChannelGroupI*>(link->owner);
 }
@@ -30,23 +28,6 @@ void Keep(TonalResult& first, TonalResult next) {
         first = next;
 }
 
-TonalResult MakeHeadUnit(SystemI* system, const char* name, DSPI** unit) {
-    DspDescription description = {};
-    TonalStrCopy(description.name, "ChannelGroup");
-    if (name) {
-        TonalStrCat(description.name, ":");
-        TonalStrCatN(description.name, name, UNIT_NAME_TAIL);
-    }
-    description.version = DSP_VERSION;
-    *unit = nullptr;
-    TonalResult result = system->createDsp(&description, unit);
-    if (result != RESULT_OK)
-        return result;
-    (*unit)->setDefaults(float(system->outputRate), -1.0f, -1.0f, -1);
-    (*unit)->flags |= DSP_FLAG_ACTIVE;
-    return RESULT_OK;
-}
-
 }  // namespace
 
 ChannelGroupI::ChannelGroupI() {
@@ -56,7 +37,7 @@ ChannelGroupI::ChannelGroupI() {
     channels.owner = nullptr;
 }
 
-TonalResult ChannelGroupCreate(SystemI* system, const char* name, DSPI* target, ChannelGroupI** group) {
+TonalResult ChannelGroupCreate(SystemI* system, const char* name, ChannelGroupI** group) {
     if (!group)
         return RESULT_INVALID_PARAM;
     *group = nullptr;
@@ -68,16 +49,12 @@ TonalResult ChannelGroupCreate(SystemI* system, const char* name, DSPI* target, 
     system->channelGroups.link.prepend(&made->link);
     if (name && !(made->name = TonalStrDup(name)))
         return RESULT_MEMORY;  // stays listed without a name; close releases it
-    if (system->mixBuffers[0]) {
-        TonalResult result = MakeHeadUnit(system, name, &made->headUnit);
-        if (result == RESULT_OK && target)
-            result = target->addInputQueued(made->headUnit, nullptr, nullptr, DSP_COMMAND_CONNECT);
-        if (result != RESULT_OK) {
-            made->release();
-            return result;
-        }
-        made->mixUnit = made->headUnit;
+    TonalResult result = system->createChannelGroupHead(name, &made->headUnit);
+    if (result != RESULT_OK) {
+        made->release();
+        return result;
     }
+    made->mixUnit = made->headUnit;
     if (name && TonalStrCmp(name, "music") == 0 && system->output)
         system->output->musicGroup = made;
     *group = made;
@@ -85,9 +62,7 @@ TonalResult ChannelGroupCreate(SystemI* system, const char* name, DSPI* target, 
 }
 
 TonalResult SystemI::createChannelGroup(const char* name, ChannelGroupI** group) {
-    // The fixed units of the network arrive with its set-up; until then a
-    // group's head unit is connected to nothing above it.
-    return ChannelGroupCreate(this, name, nullptr, group);
+    return ChannelGroupCreate(this, name, group);
 }
 
 TonalResult SystemI::getMasterChannelGroup(ChannelGroupI** group) {

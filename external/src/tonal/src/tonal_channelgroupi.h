@@ -62,7 +62,7 @@ private:
     TonalResult setFlag(uint8_t ChannelGroupI::*field, TonalResult (ChannelI::*apply)(), bool flag, bool store);
 };
 
-// Builds a group with its head unit, connected below `target` when one is given.
-TonalResult ChannelGroupCreate(SystemI* system, const char* name, DSPI* target, ChannelGroupI** group);
+// Builds a group with its head unit, queued under the target unit when the system mixes in software.
+TonalResult ChannelGroupCreate(SystemI* system, const char* name, ChannelGroupI** group);
 
 }  // namespace tonal

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "external/src/tonal/src/tonal_dsp_effect.h"
+#include "external/src/tonal/src/tonal_dsp_resampler.h"
+#include "external/src/tonal/src/tonal_dsp_soundcard.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -332,10 +334,14 @@ TonalResult DspCreate(SystemI* system, const DspDescription* description, DSPI**
     case 2:
     case 3:
         return RESULT_FORMAT;
-    case DSP_CATEGORY_CODEC:
     case DSP_CATEGORY_SOUNDCARD:
-    case DSP_CATEGORY_WAVETABLE:
+        size = uint32_t(sizeof(DSPSoundCard));
+        break;
     case DSP_CATEGORY_RESAMPLER:
+        size = uint32_t(sizeof(DSPResamplerUnit));
+        break;
+    case DSP_CATEGORY_CODEC:
+    case DSP_CATEGORY_WAVETABLE:
         return RESULT_FORMAT;  // these classes come with the software mixer's own units
     default:
         return RESULT_INVALID_PARAM;
@@ -346,7 +352,12 @@ TonalResult DspCreate(SystemI* system, const DspDescription* description, DSPI**
         memory = TONAL_CALLOC(description->instanceSize > size ? description->instanceSize : size);
         if (!memory)
             return RESULT_MEMORY;
-        unit = new (memory) DSPFilter;
+        if (description->category == DSP_CATEGORY_SOUNDCARD)
+            unit = new (memory) DSPSoundCard;
+        else if (description->category == DSP_CATEGORY_RESAMPLER)
+            unit = new (memory) DSPResamplerUnit;
+        else
+            unit = new (memory) DSPFilter;
     }
     unit->system = system;
     auto discard = [&](TonalResult result) {

@@ -60,7 +60,7 @@ public:
         return read(in, out, length, channels, outChannels, speakerMode);
     }
     virtual TonalResult setup(const DspDescription* description);
-    TonalResult setPosition(uint32_t position, bool recurse);
+    virtual TonalResult setPosition(uint32_t position, bool recurse);
     virtual TonalResult release(bool freeMemory);
     TonalResult getSystem(SystemI** out) const;
     TonalResult addInput(DSPI* input, DSPConnection** connection);

@@ -29,6 +29,6 @@ const bool s_osInstalled = (TonalOsInstall(OsPoolAlloc, OsPoolFree, ThreadCreate
 TonalGlobals* TonalGetGlobals() {
     // Made on first use, whatever the order in which static objects start.
     static TonalGlobals globals = {nullptr, const_cast<TonalMemPool*>(TonalMemGetPool()), 0, 0, 0, nullptr,
-                                   0xffffffffu};
+                                   0xffffffffu, 0, 0};
     return &globals;
 }

@@ -18,6 +18,8 @@ struct TonalGlobals {
     uint32_t updateAccumulatedMs;
     TonalDebugCallback debugCallback;
     uint32_t memoryTypeMask;
+    uint64_t mixTime;  // milliseconds in 32.32 fixed point, one system block per read from the mixer
+    uint32_t lastMixMs;
 };
 
 TonalGlobals* TonalGetGlobals();

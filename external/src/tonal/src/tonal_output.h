@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/src/tonal_thread.h"
 
 namespace tonal {
 
@@ -86,11 +87,12 @@ struct OutputState {
     TonalResult (*readFromMixer)(OutputState* state, void* buffer, uint32_t length);
 };
 
-// The core's side of one back-end. Channel pools, the mixer link and
-// recording arrive with the output's own parts. Plain layout: a back-end
-// finds its object from the state at a fixed distance.
+// The core's side of one back-end. Channel pools and recording arrive with
+// their own parts. Plain layout: a back-end finds its object from the state
+// at a fixed distance, and its own fields follow the base.
 class Output {
 public:
+    Output() { TonalThreadInit(&mixerThread); }
     TonalResult release();
 
     static Output* FromState(OutputState* state);
@@ -108,8 +110,27 @@ public:
     int32_t hardwareTotal = 0;
     uint8_t recordDriversEnumerated = 0;
     uint8_t recordActive = 0;
+    // A polled back-end's mixer thread. Kept in every output so that a
+    // back-end's own fields always start after the description.
+    TonalThread mixerThread;
+    uint32_t nextFill = 0;               // the next ring block to fill
+    TonalSemaphore mixed = nullptr;      // signalled after every pass when the update drives the thread
+    uint8_t signalDriven = 0;
     OutputDescription description = {};
 };
+
+// Pulls `length` samples of the mix into `buffer` in the mixer's format: the
+// only way mixed sound leaves the DSP network. Every back-end reaches it
+// through its state.
+TonalResult OutputReadFromMixer(OutputState* state, void* buffer, uint32_t length);
+
+// Polled back-ends: one pass fills every ring block from the last one filled
+// up to the one playing; the mixer thread runs it.
+TonalResult OutputPolledMix(Output* output);
+TonalResult OutputStartMixerThread(Output* output);
+TonalResult OutputStopMixerThread(Output* output);
+// How long the mixer thread sleeps between passes, in milliseconds.
+uint32_t OutputMixerInterval(int32_t blockLength, int32_t rate);
 
 // Outputs with one software driver that takes every sample format share these.
 constexpr uint32_t OUTPUT_CAPS_ALL_FORMATS = 0xFC;  // PCM 8/16/24/32-bit, float, multichannel

@@ -244,6 +244,7 @@ TonalResult PluginFactoryCreateOutput(PluginFactory* factory, const OutputDescri
     auto* made = new (memory) Output;
     made->description = *description;
     made->description.next = made->description.prev = nullptr;
+    made->state.readFromMixer = OutputReadFromMixer;
     made->system = factory->system;
     *output = made;
     return RESULT_OK;

@@ -3,12 +3,20 @@
 #include <initializer_list>
 #include <new>
 
+#include "external/src/tonal/src/tonal_codec_raw.h"
+#include "external/src/tonal/src/tonal_codec_tag.h"
+#include "external/src/tonal/src/tonal_codec_wav.h"
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_dsp_oscillator.h"
 #include "external/src/tonal/src/tonal_dsp_sfxreverb.h"
+#include "external/src/tonal/src/tonal_dsp_soundcard.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_output_emulated.h"
+#include "external/src/tonal/src/tonal_output_nosound.h"
+#include "external/src/tonal/src/tonal_output_select.h"
+#include "external/src/tonal/src/tonal_output_software.h"
+#include "external/src/tonal/src/tonal_output_wavwriter.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_string.h"
@@ -138,7 +146,8 @@ TonalResult SystemI::release() {
     return RESULT_OK;
 }
 
-// The registry with the library's own plug-ins; each arrives with its part.
+// The registry with the library's own plug-ins, in the order they are tried:
+// outputs, codecs, effects, and last the codec that takes whatever it is given.
 TonalResult SystemI::registerBuiltins() {
     if (pluginsRegistered)
         return RESULT_OK;
@@ -147,13 +156,28 @@ TonalResult SystemI::registerBuiltins() {
         if (result != RESULT_OK)
             return result;
         PluginFactorySetSystem(plugins, this);
+        PluginFactorySetPath(plugins, pluginPath);
     }
-    // The built-in effects: the oscillator, the effects in their list's order, the SFX reverb.
-    TonalResult result = PluginFactoryRegisterDsp(plugins, TonalDspOscillatorGetDescription(), nullptr, nullptr);
+    TonalResult result = OutputRegisterPlatform(plugins);
+    for (OutputGetDescriptionFn get : {OutputWavWriterGetDescription, OutputNoSoundGetDescription,
+                                       OutputNoSoundNrtGetDescription})
+        if (result == RESULT_OK)
+            result = PluginFactoryRegisterOutput(plugins, get(), nullptr, nullptr);
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterCodec(plugins, CodecTagGetDescription(), nullptr, nullptr);
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterCodec(plugins, CodecWavGetDescription(), nullptr, &wavCodecIndex);
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterCodec(plugins, CodecRawGetDescription(), nullptr, nullptr);
+    // The effects: the oscillator, the effects in their list's order, the SFX reverb.
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterDsp(plugins, TonalDspOscillatorGetDescription(), nullptr, nullptr);
     for (const DspGetDescription* effect = DspEffectDescriptions(); result == RESULT_OK && *effect; ++effect)
         result = PluginFactoryRegisterDsp(plugins, (*effect)(), nullptr, nullptr);
     if (result == RESULT_OK)
         result = PluginFactoryRegisterDsp(plugins, TonalDspSfxReverbGetDescription(), nullptr, nullptr);
+    if (result == RESULT_OK)
+        result = PluginFactoryRegisterCodec(plugins, CodecUserGetDescription(), nullptr, nullptr);
     if (result != RESULT_OK)
         return result;
     pluginsRegistered = 1;
@@ -178,6 +202,8 @@ TonalResult SystemI::setOutput(int32_t type) {
         output = nullptr;
     }
     TonalResult result = registerBuiltins();
+    if (result == RESULT_OK && type == OUTPUT_AUTODETECT)
+        result = OutputDefaultType(&type);
     if (result != RESULT_OK)
         return result;
     int32_t count = 0;
@@ -185,10 +211,7 @@ TonalResult SystemI::setOutput(int32_t type) {
     for (int32_t i = 0; i < count; ++i) {
         OutputDescription* description;
         PluginFactoryGetOutput(plugins, i, &description);
-        // Without a type the first registered back-end is the platform's.
-        if (type != OUTPUT_AUTODETECT && description->type != type)
-            continue;
-        if (type == OUTPUT_AUTODETECT && description->type == OUTPUT_SOFTWARE)
+        if (description->type != type)
             continue;
         result = PluginFactoryCreateOutput(plugins, description, &output);
         if (result != RESULT_OK)
@@ -219,7 +242,7 @@ TonalResult SystemI::getNumDrivers(int32_t* count) {
     }
     if (!output->description.getNumDrivers)
         return RESULT_OK;
-    output->state.readFromMixer = nullptr;
+    output->state.readFromMixer = OutputReadFromMixer;
     TonalResult result = output->description.getNumDrivers(&output->state, count);
     if (result != RESULT_OK)
         *count = 0;
@@ -233,6 +256,7 @@ TonalResult SystemI::getDriverInfo(int32_t index, char* name, int32_t length, vo
         return result;
     if (index < 0 || index >= count)
         return RESULT_INVALID_PARAM;
+    output->state.readFromMixer = OutputReadFromMixer;
     if (output->description.getDriverInfo)
         return output->description.getDriverInfo(&output->state, index, name, length, guid);
     if (output->description.getDriverName)
@@ -253,6 +277,7 @@ TonalResult SystemI::getDriverCaps(int32_t index, uint32_t* caps, int32_t* minFr
     uint32_t c = 0;
     int32_t low = 0, high = 0, speaker = SPEAKERMODE_STEREO;
     const OutputDescription& d = output->description;
+    output->state.readFromMixer = OutputReadFromMixer;
     if (d.getDriverCapsEx2)
         result = d.getDriverCapsEx2(&output->state, index, &c, &low, &high, &speaker, &output->hardware2D,
                                     &output->hardware3D, &output->hardwareTotal);
@@ -397,6 +422,7 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
 
     if (result == RESULT_OK) {
         const OutputDescription& d = output->description;
+        output->state.readFromMixer = OutputReadFromMixer;
         if (d.initEx) {
             int32_t mode = speakerMode;
             result = d.initEx(&output->state, driver, flags, &outputRate, outputChannels, &softwareFormat, &mode,
@@ -412,8 +438,8 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
         result = initSoftwareMixer();
     if (result == RESULT_OK)
         result = createMasterGroups();
-    if (result == RESULT_OK && output->description.start)
-        result = output->description.start(&output->state);
+    if (result == RESULT_OK)
+        result = startOutput();
 
     if (result == RESULT_OK && maxChannels > 0) {
         channels = static_cast<ChannelI*>(TONAL_CALLOC(uint32_t(maxChannels) * uint32_t(sizeof(ChannelI))));
@@ -480,14 +506,20 @@ TonalResult SystemI::close(bool keepRunning) {
             if (result != RESULT_OK)
                 return result;
         }
-        if (output) {
-            if (output->description.stop)
-                output->description.stop(&output->state);
-            if (output->description.close)
-                output->description.close(&output->state);
-            output->release();
-            output = nullptr;
-        }
+    }
+    // A partial close stops and closes the output too, so that the next init
+    // starts it from the beginning instead of under a running mixer.
+    if (output && initialised) {
+        TonalResult result = stopOutput();
+        if (result != RESULT_OK)
+            return result;
+    }
+    releaseFixedUnits();
+    if (output && initialised && output->description.close)
+        output->description.close(&output->state);
+    if (output && !keepRunning) {
+        output->release();
+        output = nullptr;
     }
     releaseGroups();
     reverb3DActive = 0;
@@ -499,6 +531,9 @@ TonalResult SystemI::close(bool keepRunning) {
         emulated->release();
     emulated = nullptr;
     playingChannels.init();
+    if (softwareOutput)
+        softwareOutput->release();
+    softwareOutput = nullptr;
     closeSoftwareMixer();
     if (channels)
         TONAL_FREE(channels);
@@ -538,8 +573,76 @@ TonalResult SystemI::initSoftwareMixer() {
         uintptr_t at = (reinterpret_cast<uintptr_t>(mixBufferBlocks[i]) + 15) & ~uintptr_t(15);
         mixBuffers[i] = reinterpret_cast<float*>(at);
     }
-    return connectionPool.create(this, 2 * softwareChannels + 1, outputChannels > 2 ? outputChannels : 2,
-                                 maxInputChannels);
+    result = connectionPool.create(this, 2 * softwareChannels + 1, outputChannels > 2 ? outputChannels : 2,
+                                   maxInputChannels);
+    if (result == RESULT_OK)
+        result = OutputSoftware::Create(this, &softwareOutput);
+    if (result == RESULT_OK)
+        result = buildFixedUnits();
+    return result;
+}
+
+// The root of the network and the unit every channel group feeds, joined.
+TonalResult SystemI::buildFixedUnits() {
+    DspDescription card = {};
+    TonalStrCopy(card.name, "Tonal SoundCard Unit");
+    card.version = DSP_VERSION;
+    card.channels = outputChannels;
+    card.format = softwareFormat;
+    card.category = DSP_CATEGORY_SOUNDCARD;
+    DSPI* unit = nullptr;
+    TonalResult result = createDsp(&card, &unit);
+    if (result != RESULT_OK)
+        return result;
+    soundCard = static_cast<DSPSoundCard*>(unit);
+    soundCard->flags |= DSP_FLAG_ACTIVE;
+
+    result = createMixingUnit("Tonal ChannelGroup Target Unit", &targetUnit);
+    if (result != RESULT_OK)
+        return result;
+    return soundCard->connect(targetUnit, false, nullptr, true);
+}
+
+// A unit of the system's own that only mixes its inputs, active.
+TonalResult SystemI::createMixingUnit(const char* name, DSPI** unit) {
+    DspDescription d = {};
+    TonalStrCopyN(d.name, name, int(sizeof(d.name)) - 1);
+    d.version = DSP_VERSION;
+    d.format = SOUND_FORMAT_PCMFLOAT;
+    *unit = nullptr;  // a unit passed in would be built in place
+    TonalResult result = createDsp(&d, unit);
+    if (result != RESULT_OK)
+        return result;
+    (*unit)->setDefaults(float(outputRate), -1.0f, -1.0f, -1);
+    (*unit)->flags |= DSP_FLAG_ACTIVE;
+    return RESULT_OK;
+}
+
+void SystemI::releaseFixedUnits() {
+    if (targetUnit)
+        targetUnit->release(true);
+    targetUnit = nullptr;
+    if (soundCard)
+        soundCard->release(true);
+    soundCard = nullptr;
+}
+
+// The output's own start, else the mixer thread for a ring the core fills.
+TonalResult SystemI::startOutput() {
+    output->state.readFromMixer = OutputReadFromMixer;
+    if (output->description.start)
+        return output->description.start(&output->state);
+    return output->description.polling ? OutputStartMixerThread(output) : RESULT_OK;
+}
+
+// A back-end that fails to stop is closed all the same; only a mixer thread
+// that may still run keeps the network from being taken down.
+TonalResult SystemI::stopOutput() {
+    if (output->description.stop) {
+        output->description.stop(&output->state);
+        return RESULT_OK;
+    }
+    return output->description.polling ? OutputStopMixerThread(output) : RESULT_OK;
 }
 
 void SystemI::closeSoftwareMixer() {
@@ -648,6 +751,45 @@ void SystemI::releaseGroups() {
         masterSoundGroup->release();
 }
 
+TonalResult SystemI::createChannelGroupHead(const char* name, DSPI** head) {
+    if (!head)
+        return RESULT_INVALID_PARAM;
+    *head = nullptr;
+    if (!softwareOutput || !targetUnit)
+        return RESULT_OK;
+    char unitName[32] = "ChannelGroup";
+    if (name) {
+        TonalStrCat(unitName, ":");
+        TonalStrCatN(unitName, name, 18);
+    }
+    DSPI* unit = nullptr;
+    TonalResult result = createMixingUnit(unitName, &unit);
+    if (result != RESULT_OK)
+        return result;
+    result = targetUnit->addInputQueued(unit, nullptr, nullptr, DSP_COMMAND_CONNECT);
+    if (result != RESULT_OK) {
+        unit->release(true);
+        return result;
+    }
+    *head = unit;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::getDspHead(DSPI** unit) {
+    if (!unit)
+        return RESULT_INVALID_PARAM;
+    *unit = soundCard;
+    return soundCard ? RESULT_OK : RESULT_INTERNAL;
+}
+
+TonalResult SystemI::lockDsp() {
+    return dspLock ? TonalCritSectionEnter(dspLock) : RESULT_OK;
+}
+
+TonalResult SystemI::unlockDsp() {
+    return dspLock ? TonalCritSectionLeave(dspLock) : RESULT_OK;
+}
+
 TonalResult SystemI::update() {
     if (!initialised)
         return RESULT_UNINITIALIZED;
@@ -665,10 +807,15 @@ TonalResult SystemI::update() {
         updateCpu.stop(95);
         return result;
     }
-    if (!mixBuffers[0])
+    if (!softwareOutput)
         mixedSamples += uint64_t(outputRate) * elapsed / 1000;
     if (output && output->description.update)
         result = output->description.update(&output->state);
+    // A mixer thread driven by the update makes one pass, done before the update returns.
+    if (result == RESULT_OK && output && output->signalDriven && output->mixed) {
+        TonalThreadWake(&output->mixerThread);
+        TonalSemaphoreWait(output->mixed);
+    }
     for (Listener& listener : listeners)
         listener.moved = listener.turned = 0;
     updateCpu.stop(95);

@@ -16,6 +16,8 @@
 namespace tonal {
 
 struct PluginFactory;
+class DSPSoundCard;
+class OutputSoftware;
 class OutputEmulated;
 class SoundGroupI;
 class SoundI;
@@ -109,6 +111,15 @@ public:
     TonalResult createSoundGroup(const char* name, SoundGroupI** group);
     // Stops every channel that plays the sound, before it goes away.
     TonalResult stopChannelsOfSound(SoundI* sound);
+    // The head unit of a new channel group ("ChannelGroup", or with a name
+    // "ChannelGroup:" and at most 18 bytes of it), active and queued as an
+    // input of the target unit. Without a software output there is none.
+    TonalResult createChannelGroupHead(const char* name, DSPI** head);
+    // The root of the DSP network: the soundcard unit.
+    TonalResult getDspHead(DSPI** unit);
+    // The lock a mix holds for a whole block: changes made under it are never seen half done.
+    TonalResult lockDsp();
+    TonalResult unlockDsp();
     TonalResult stopRecording();
 
     // Playing: a channel slot, its voices, and the end of finished channels.
@@ -205,6 +216,14 @@ public:
     ReverbI ambientReverb;
     ReverbI userReverbs;  // inert head of the list of 3D reverbs
 
+    // The network's two fixed units: the root, and the unit every channel
+    // group head feeds; `mixing` is set while the root is being read.
+    OutputSoftware* softwareOutput = nullptr;
+    DSPSoundCard* soundCard = nullptr;
+    DSPI* targetUnit = nullptr;
+    uint8_t mixing = 0;
+    int32_t wavCodecIndex = -1;  // in the registry's codecs
+
     // The DSP engine: scratch index of the mix buffers, connections, units
     // and the command queue that defers structural changes past a mix.
     int32_t mixBufferIndex = 0;
@@ -240,6 +259,11 @@ private:
     void orderSpeakers(int32_t count);
     TonalResult initSoftwareMixer();
     void closeSoftwareMixer();
+    TonalResult buildFixedUnits();
+    TonalResult createMixingUnit(const char* name, DSPI** unit);
+    void releaseFixedUnits();
+    TonalResult startOutput();
+    TonalResult stopOutput();
     TonalResult registerBuiltins();
     TonalResult startStreamThread();
     void stopStreamThread();

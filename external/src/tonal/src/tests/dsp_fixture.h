@@ -13,6 +13,9 @@ namespace dsptest {
 
 using namespace tonal;
 
+// A type no built-in output carries: the tests' own outputs never mix.
+constexpr int32_t OUTPUT_TEST = 1;
+
 // An initialised system on a silent output, without a stream thread, and
 // small units to build networks from.
 class DspSystem : public testing::Test {
@@ -40,17 +43,23 @@ protected:
         system_->getPluginFactory(&factory);
         OutputDescription silent = {};
         silent.name = "Tonal Test Output";
-        silent.type = OUTPUT_NOSOUND;
+        silent.type = OUTPUT_TEST;
         silent.init = OutputInit;
         PluginFactoryRegisterOutput(factory, &silent, nullptr, nullptr);
-        system_->setOutput(OUTPUT_NOSOUND);
+        system_->setOutput(OUTPUT_TEST);
         system_->outputRate = rate;
         if (speakerMode >= 0)
             system_->setSpeakerMode(speakerMode);
         else
             system_->outputChannels = outputChannels;
         system_->setDspBufferSize(blockLength, 4);
-        return system_->init(8, flags, nullptr);
+        result = system_->init(8, flags, nullptr);
+        // Runs the connects queued at start (the master group's head), so that
+        // tests measure from a settled network.
+        int32_t inputs = 0;
+        if (result == RESULT_OK && system_->targetUnit)
+            result = system_->targetUnit->getNumInputs(&inputs, true);
+        return result;
     }
 
     // A unit of a description, active.

@@ -8,6 +8,7 @@
 
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_globals.h"
+#include "external/src/tonal/src/tonal_output_select.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -15,6 +16,9 @@
 using namespace tonal;
 
 namespace {
+
+// Types no built-in output carries.
+constexpr int32_t OUTPUT_TEST = 1, OUTPUT_TEST_OTHER = 11, OUTPUT_TEST_FAILING = 12;
 
 // A silent back-end with one driver that records what the system asked.
 struct TestOutput {
@@ -81,10 +85,11 @@ protected:
         ASSERT_EQ(TonalSystemCreate(&system_), RESULT_OK);
         PluginFactory* factory;
         ASSERT_EQ(system_->getPluginFactory(&factory), RESULT_OK);
-        OutputDescription silent = TestOutput::Description(OUTPUT_NOSOUND);
-        OutputDescription winmm = TestOutput::Description(OUTPUT_WINMM);
+        OutputDescription silent = TestOutput::Description(OUTPUT_TEST);
+        OutputDescription other = TestOutput::Description(OUTPUT_TEST_OTHER);
         PluginFactoryRegisterOutput(factory, &silent, nullptr, nullptr);
-        PluginFactoryRegisterOutput(factory, &winmm, nullptr, nullptr);
+        PluginFactoryRegisterOutput(factory, &other, nullptr, nullptr);
+        ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_TEST), RESULT_OK);
     }
     void TearDown() override {
         if (system_) {
@@ -252,14 +257,24 @@ TEST_F(System, DriversThroughTheOutput) {
 }
 
 TEST_F(System, SetOutputKeepsTheSameTypeAndRefusesMissingOnes) {
-    ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_WINMM), RESULT_OK);
+    PluginFactory* factory;
+    ASSERT_EQ(system_->getPluginFactory(&factory), RESULT_OK);
+    int32_t outputs = 0;
+    PluginFactoryGetNumOutputs(factory, &outputs);
+    ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_TEST_OTHER), RESULT_OK);
     Output* first = system_->output;
-    EXPECT_EQ(system_->outputPluginIndex, 1);
-    EXPECT_EQ(TonalSystemSetOutput(system_, OUTPUT_WINMM), RESULT_OK);
+    EXPECT_EQ(system_->outputPluginIndex, outputs - 1);
+    EXPECT_EQ(TonalSystemSetOutput(system_, OUTPUT_TEST_OTHER), RESULT_OK);
     EXPECT_EQ(system_->output, first);
-    EXPECT_EQ(TonalSystemSetOutput(system_, OUTPUT_ASIO), RESULT_PLUGIN_MISSING);
+    EXPECT_EQ(TonalSystemSetOutput(system_, 3), RESULT_PLUGIN_MISSING);
+    EXPECT_EQ(TonalSystemSetOutput(system_, OUTPUT_SOFTWARE), RESULT_PLUGIN_MISSING);
+    // Type 0 is the platform's default, found by its type like any other.
+    int32_t platform = 0;
+    ASSERT_EQ(OutputDefaultType(&platform), RESULT_OK);
+    OutputDescription standIn = TestOutput::Description(platform);
+    PluginFactoryRegisterOutput(factory, &standIn, nullptr, nullptr);
     EXPECT_EQ(TonalSystemSetOutput(system_, 0), RESULT_OK);
-    EXPECT_EQ(system_->outputType, OUTPUT_NOSOUND);
+    EXPECT_EQ(system_->outputType, platform);
 }
 
 TEST_F(System, InitStartsTheStreamThreadAndCloseStopsIt) {
@@ -286,12 +301,12 @@ TEST_F(System, InitStartsTheStreamThreadAndCloseStopsIt) {
 TEST_F(System, AFailedInitLeavesAClosedSystem) {
     PluginFactory* factory;
     system_->getPluginFactory(&factory);
-    OutputDescription failing = TestOutput::Description(OUTPUT_ASIO);
+    OutputDescription failing = TestOutput::Description(OUTPUT_TEST_FAILING);
     failing.init = [](OutputState*, int32_t, uint32_t, int32_t*, int32_t, int32_t*, int32_t, int32_t, void*) {
         return RESULT_OUTPUT_INIT;
     };
     PluginFactoryRegisterOutput(factory, &failing, nullptr, nullptr);
-    ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_ASIO), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_TEST_FAILING), RESULT_OK);
     EXPECT_EQ(TonalSystemInit(system_, 32, 0, nullptr), RESULT_OUTPUT_INIT);
     EXPECT_EQ(system_->initialised, 0);
     EXPECT_EQ(system_->output, nullptr);
@@ -300,7 +315,7 @@ TEST_F(System, AFailedInitLeavesAClosedSystem) {
     EXPECT_EQ(TonalGetGlobals()->initialisedSystems, 0);
     EXPECT_EQ(TonalSystemUpdate(system_), RESULT_UNINITIALIZED);
     // Configuration is open again, and another output initialises.
-    EXPECT_EQ(TonalSystemSetOutput(system_, OUTPUT_NOSOUND), RESULT_OK);
+    EXPECT_EQ(TonalSystemSetOutput(system_, OUTPUT_TEST), RESULT_OK);
     EXPECT_EQ(TonalSystemInit(system_, 32, 0, nullptr), RESULT_OK);
 }
 

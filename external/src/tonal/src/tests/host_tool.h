@@ -1,0 +1,92 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A scratch folder of this host seen from both sides (/tmp/<name>-<pid> is
+// Z:\tmp\<name>-<pid> to the test), and a way to run this host's own tools
+// in it as judges of what the library wrote.
+class HostFolder {
+public:
+    explicit HostFolder(const char* name) {
+        const std::string leaf = std::string(name) + "-" + std::to_string(GetCurrentProcessId());
+        unix_ = "/tmp/" + leaf;
+        win_ = "Z:\\tmp\\" + leaf;
+        CreateDirectoryA(win_.c_str(), nullptr);
+    }
+    ~HostFolder() {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((win_ + "\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileA((win_ + "\\" + found.cFileName).c_str());
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryA(win_.c_str());
+    }
+
+    std::string Win(const std::string& file) const { return win_ + "\\" + file; }
+    std::string Unix(const std::string& file) const { return unix_ + "/" + file; }
+
+    static bool HaveTool(const char* unixPath) {
+        std::string path = std::string("Z:") + unixPath;
+        for (char& c : path)
+            c = c == '/' ? '\\' : c;
+        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    // Runs a shell script of our own fixed text natively (Wine starts Unix
+    // programs through `start /unix`) and waits for the marker file it
+    // leaves last, since Wine hands back no process to wait for.
+    bool Run(const std::string& script) const {
+        const std::string marker = Win("done");
+        DeleteFileA(marker.c_str());
+        const std::string text = script + "\ntouch '" + Unix("done") + "'\n";
+        if (!Write("run.sh", text.data(), text.size()))
+            return false;
+        std::string command = "cmd.exe /c start /unix /bin/sh " + Unix("run.sh");
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                            &startup, &process))
+            return false;
+        WaitForSingleObject(process.hProcess, 60000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        for (unsigned waited = 0; waited < 60000; waited += 10) {
+            if (GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES)
+                return true;
+            Sleep(10);
+        }
+        return false;
+    }
+
+    bool Write(const std::string& file, const void* data, size_t size) const {
+        FILE* f = std::fopen(Win(file).c_str(), "wb");
+        if (!f)
+            return false;
+        const bool ok = std::fwrite(data, 1, size, f) == size;
+        return std::fclose(f) == 0 && ok;
+    }
+
+    std::vector<uint8_t> Read(const std::string& file) const {
+        std::vector<uint8_t> bytes;
+        if (FILE* f = std::fopen(Win(file).c_str(), "rb")) {
+            uint8_t buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;)
+                bytes.insert(bytes.end(), buffer, buffer + n);
+            std::fclose(f);
+        }
+        return bytes;
+    }
+
+private:
+    std::string unix_;
+    std::string win_;
+};

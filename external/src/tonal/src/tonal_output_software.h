@@ -1,0 +1,15 @@
+#pragma once
+
+#include "external/src/tonal/src/tonal_output.h"
+
+namespace tonal {
+
+// The internal output that owns the software-mixed voices. It is never
+// registered: the system makes it at init unless the software mixer is off.
+// Its channels arrive with the software channel's own part.
+class OutputSoftware : public Output {
+public:
+    static TonalResult Create(SystemI* system, OutputSoftware** out);
+};
+
+}  // namespace tonal

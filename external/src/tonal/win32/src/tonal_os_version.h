@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+
+#include "external/src/tonal/src/tonal_result.h"
+
+// The major version of Windows as the extended version query reports it.
+TonalResult TonalOsGetMajorVersion(uint32_t* major);
