@@ -2,8 +2,6 @@
 
 namespace tonal {
 
-namespace {
-
 // Integer angle of (x, z): whole degrees clockwise from straight ahead.
 int32_t SpeakerAngle(float x, float z) {
     int32_t X = int32_t(x * 256.0f) * 1024;
@@ -28,6 +26,8 @@ int32_t SpeakerAngle(float x, float z) {
         degrees -= 360;
     return degrees;
 }
+
+namespace {
 
 struct Placement {
     int32_t speaker;

@@ -4,6 +4,7 @@
 #include "external/src/tonal/src/tonal_channelpool.h"
 #include "external/src/tonal/src/tonal_channelreal.h"
 #include "external/src/tonal/src/tonal_output_emulated.h"
+#include "external/src/tonal/src/tonal_output_software.h"
 #include "external/src/tonal/src/tonal_sample.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -41,7 +42,7 @@ TonalResult SystemI::takeVoices(uint32_t mode, ChannelReal** voices, int32_t wan
     *found = 0;
     Output* from = output;
     if ((mode & MODE_SOFTWARE) || !output || !output->description.createSample)
-        from = nullptr;  // the software mixer's voices arrive with its channels
+        from = softwareOutput;
     if (!from)
         return RESULT_CHANNEL_ALLOC;
     auto* pool = static_cast<ChannelPool*>((mode & MODE_3D) ? from->pool3D : from->pool2D);

@@ -9,6 +9,7 @@
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_dsp_oscillator.h"
 #include "external/src/tonal/src/tonal_dsp_sfxreverb.h"
+#include "external/src/tonal/src/tonal_channel_software.h"
 #include "external/src/tonal/src/tonal_dsp_soundcard.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_globals.h"
@@ -531,8 +532,10 @@ TonalResult SystemI::close(bool keepRunning) {
         emulated->release();
     emulated = nullptr;
     playingChannels.init();
-    if (softwareOutput)
+    if (softwareOutput) {
+        SoftwareChannelsRelease(softwareOutput);
         softwareOutput->release();
+    }
     softwareOutput = nullptr;
     closeSoftwareMixer();
     if (channels)
@@ -579,6 +582,8 @@ TonalResult SystemI::initSoftwareMixer() {
         result = OutputSoftware::Create(this, &softwareOutput);
     if (result == RESULT_OK)
         result = buildFixedUnits();
+    if (result == RESULT_OK)
+        result = SoftwareChannelsCreate(this, softwareOutput, softwareChannels);
     return result;
 }
 

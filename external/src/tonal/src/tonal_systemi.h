@@ -54,6 +54,9 @@ struct Speaker {
     uint8_t active;
 };
 
+// Whole degrees clockwise from straight ahead of a direction (x, z).
+int32_t SpeakerAngle(float x, float z);
+
 // One listener of the 3D mix. Every set keeps the value before it, so that a
 // change is still seen by the next set.
 struct Listener {

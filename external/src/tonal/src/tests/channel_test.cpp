@@ -238,14 +238,16 @@ TEST_F(Emulated, ALoopCountOfTwoPlaysThreeTimes) {
 
 using Playing = Channels;
 
-TEST_F(Playing, APlayGetsAHandleAndEndsWithItsSound) {
+TEST_F(Playing, AVirtualPlayKeepsTimeAndEndsWithItsSound) {
+    // Without the software mixer there are no voices: the channel keeps time.
+    ASSERT_EQ(Start(SPEAKERMODE_STEREO, INIT_STREAM_FROM_UPDATE | INIT_SOFTWARE_DISABLE), RESULT_OK);
     SampleSoftware* sound = MakeSound(4800);
     TonalChannel handle = Play(sound, true);
     ChannelI* channel = Of(handle);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(handle & 0xffff, 2u);  // the slot's second handle
     EXPECT_EQ(channel->realCount, 1);
-    EXPECT_TRUE(channel->real[0]->isVirtual());  // no software voices: it keeps time
+    EXPECT_TRUE(channel->real[0]->isVirtual());
     EXPECT_EQ(sound->playCount, 1);
     EXPECT_EQ(TonalChannelSetLoopCount(handle, 0), RESULT_OK);
     EXPECT_EQ(TonalChannelSetPan(handle, -1.0f), RESULT_OK);

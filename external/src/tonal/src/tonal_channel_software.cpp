@@ -1,0 +1,325 @@
+#include "external/src/tonal/src/tonal_channel_software.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "external/src/tonal/src/tonal_channelgroupi.h"
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_channelpool.h"
+#include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_sample_software.h"
+#include "external/src/tonal/src/tonal_speakermix.h"
+#include "external/src/tonal/src/tonal_string.h"
+#include "external/src/tonal/src/tonal_systemi.h"
+
+#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_channel_software"
+
+namespace tonal {
+
+namespace {
+
+// A unit counts as finished once its finished flag holds and no request waits.
+bool Finished(const DSPI* unit) {
+    return (unit->flags & DSP_FLAG_FINISHED) && !*unit->finishedRequest;
+}
+
+void SetActive(DSPI* unit, bool active) {
+    if (unit)
+        unit->flags = active ? unit->flags | DSP_FLAG_ACTIVE : unit->flags & ~DSP_FLAG_ACTIVE;
+}
+
+int32_t MaskKind(const SoundI* sound) {
+    if (!sound)
+        return SPEAKER_MASK_PLAIN;
+    if (sound->speakerMask & 0x10000000)
+        return SPEAKER_MASK_CENTRE;
+    return (sound->speakerMask & 0x20000000) ? SPEAKER_MASK_PAIRS : SPEAKER_MASK_PLAIN;
+}
+
+}  // namespace
+
+TonalResult ChannelSoftware::init(int32_t at, SystemI* owner, Output* from, DSPI* templateUnit) {
+    TonalResult result = ChannelReal::init(at, owner, from, templateUnit);
+    if (result != RESULT_OK)
+        return result;
+    DspDescription d = {};
+    TonalStrCopy(d.name, "Tonal Channel DSPHead Unit");
+    d.version = DSP_VERSION;
+    d.format = 5;
+    DSPI* unit = &headObject;
+    result = DspCreate(owner, &d, &unit);
+    if (result != RESULT_OK)
+        return result;
+    headUnit = unit;
+    headUnit->setFinished(true, true);
+
+    d = DspWaveTableDescription(templateUnit ? templateUnit->description.channels : 0,
+                                templateUnit ? templateUnit->description.format : 5);
+    unit = &wavetableObject;
+    result = DspCreate(owner, &d, &unit);
+    if (result != RESULT_OK)
+        return result;
+    wavetable = &wavetableObject;
+    wavetable->setFinished(true, true);
+    wavetable->setDescriptionUserData(this);
+    if (templateUnit)
+        wavetable->mixRate = int32_t(templateUnit->defaultFrequency);
+    minFrequency = -maxFrequency;
+    return RESULT_OK;
+}
+
+TonalResult ChannelSoftware::close() {
+    TonalResult result = stop(true, true);
+    if (wavetable)
+        wavetable->release(false);
+    if (headUnit)
+        headUnit->release(false);
+    wavetable = nullptr;
+    headUnit = nullptr;
+    return result;
+}
+
+TonalResult ChannelSoftware::setChannelGroup(ChannelGroupI* from, ChannelGroupI* to) {
+    if (from == to || !headUnit)
+        return RESULT_OK;
+    if (from && from->mixUnit)
+        headUnit->queueDisconnect(from->mixUnit);
+    if (!to || !to->mixUnit)
+        return RESULT_OK;
+    DSPConnection* old = groupConnection;
+    return to->mixUnit->addInputQueued(headUnit, &groupConnection, old, DSP_COMMAND_CONNECT);
+}
+
+TonalResult ChannelSoftware::prepareDsp(DSPI*) {
+    return RESULT_UNSUPPORTED;  // a unit plays through a resampler unit, which is not built here
+}
+
+TonalResult ChannelSoftware::prepareSound(SoundI* played) {
+    TonalResult result = ChannelReal3D::prepareSound(played);
+    if (result != RESULT_OK)
+        return result;
+    headUnit->queueDisconnectAll(true, true);
+    wavetable->queueDisconnectAll(true, true);
+    if (mode & MODE_COMPRESSED)
+        return RESULT_FORMAT;  // no decoding unit for compressed samples
+    ChannelGroupI* group = parent ? parent->group : nullptr;
+    groupConnection = nullptr;
+    if (group && group->mixUnit) {
+        result = group->mixUnit->addInputQueued(headUnit, &groupConnection, nullptr, DSP_COMMAND_CONNECT);
+        if (result != RESULT_OK)
+            return result;
+    }
+    result = headUnit->addInputQueued(wavetable, nullptr, nullptr, DSP_COMMAND_CONNECT);
+    if (result != RESULT_OK)
+        return result;
+    outputUnit = (system->initFlags & 0x40) ? headUnit : static_cast<DSPI*>(wavetable);
+    result = setLoopPoints(played->loopStart, played->loopLength);
+    if (result != RESULT_OK)
+        return result;
+    minFrequency = -maxFrequency;
+    wavetable->arm(this, static_cast<SampleSoftware*>(played));
+    headUnit->setFinished(false, false);
+    wavetable->setFinished(false, false);
+    return RESULT_OK;
+}
+
+TonalResult ChannelSoftware::start() {
+    if (sound)
+        SetActive(wavetable, true);
+    if (flags & REAL_PAUSED)
+        SetActive(outputUnit, false);
+    else
+        SetActive(headUnit, true);
+    return RESULT_OK;
+}
+
+TonalResult ChannelSoftware::stopEx(bool release, bool playCount, bool immediate) {
+    for (DSPI* unit : {headUnit, static_cast<DSPI*>(wavetable)}) {
+        if (!unit)
+            continue;
+        unit->setFinished(true, immediate);
+        SetActive(unit, false);
+        unit->queueDisconnectAll(false, true);
+    }
+    if (wavetable)
+        wavetable->flags &= ~DSP_FLAG_READ;
+    outputUnit = nullptr;
+    return ChannelReal::stop(release, playCount);
+}
+
+TonalResult ChannelSoftware::setPaused(bool paused) {
+    SetActive(headUnit, !paused);
+    SetActive(outputUnit, !paused);
+    return ChannelReal::setPaused(paused);
+}
+
+TonalResult ChannelSoftware::setVolume(float v) {
+    if (index > 0 || !parent)
+        return RESULT_OK;
+    const float w = (mode & MODE_3D) ? parent->panLevel3D : 0.0f;
+    const ChannelGroupI* group = parent->group;
+    float mix = v * parent->fade * volumeFactor * (1.0f - w + w * parent->distanceVolume) *
+                (group ? group->effectiveVolume : 1.0f) * (1.0f - w + w * parent->coneVolume);
+    mix *= (group ? group->directLevel : 1.0f) * (1.0f - parent->directOcclusion);
+    if (groupConnection)
+        groupConnection->setMix(mix);
+    return RESULT_OK;
+}
+
+TonalResult ChannelSoftware::setFrequency(float hz) {
+    if (!parent)
+        return RESULT_OK;
+    const float w = (mode & MODE_3D) ? parent->panLevel3D : 0.0f;
+    float f = hz * (1.0f - w + w * parent->doppler) * (parent->group ? parent->group->effectivePitch : 1.0f);
+    f = f < minFrequency ? minFrequency : (f > maxFrequency ? maxFrequency : f);
+    if (wavetable)
+        wavetable->setFrequency(f);
+    return RESULT_OK;
+}
+
+TonalResult ChannelSoftware::setPan(float pan, float) {
+    if (!sound && !dsp)
+        return RESULT_INVALID_HANDLE;
+    const float p = (pan + 1.0f) * 0.5f;
+    const int32_t n = sourceChannels();
+    if (n == 1) {
+        const float mix[8] = {std::sqrt(1.0f - p), std::sqrt(p), 0, 0, 0, 0, 0, 0};
+        return setSpeakerMix(mix);
+    }
+    const float l = p > 0.5f ? 2.0f * (1.0f - p) : 1.0f;
+    const float r = p > 0.5f ? 1.0f : 2.0f * p;
+    if (n == 2 && !(sound && (sound->speakerMask & 0x10000000))) {
+        const float mix[8] = {l, r, 0, 0, 0, 0, 0, 0};
+        return setSpeakerMix(mix);
+    }
+    const float mix[8] = {l, r, 1, 1, l, r, l, r};
+    return setSpeakerMix(mix);
+}
+
+TonalResult ChannelSoftware::setDelayClocks() {
+    if (parent && wavetable) {
+        wavetable->startClock = parent->dspClockStart;
+        wavetable->endClock = parent->dspClockEnd;
+    }
+    return RESULT_OK;
+}
+
+TonalResult ChannelSoftware::setSpeakerMix(const float levels[8]) {
+    if (index > 0)
+        return RESULT_OK;
+    if (!sound && !dsp)
+        return RESULT_INVALID_HANDLE;
+    float matrix[SPEAKER_MIX_LEVELS * SPEAKER_MIX_MAX_INPUTS];
+    int32_t rows = 0, columns = 0;
+    SpeakerMixMatrix(levels, system->speakerMode, sourceChannels(), MaskKind(sound), matrix, &rows, &columns);
+    if (!columns || !groupConnection)
+        return RESULT_OK;
+    // The connection takes as many rows as it has: rows it lacks stay silent.
+    float full[DSP_MAX_LEVEL_ROWS * SPEAKER_MIX_MAX_INPUTS] = {};
+    for (int32_t r = 0; r < rows && r < groupConnection->rows; ++r)
+        memcpy(full + r * columns, matrix + r * columns, sizeof(float) * uint32_t(columns));
+    return groupConnection->setLevels(full, columns);
+}
+
+TonalResult ChannelSoftware::setSpeakerLevels(int32_t row, const float* levels, int32_t count) {
+    if (index > 0 || !groupConnection)
+        return RESULT_OK;
+    if (row < 0 || row >= groupConnection->rows)
+        return RESULT_OK;  // the connection has no such row
+    constexpr int32_t kWidth = DSP_MAX_LEVEL_ROWS;
+    float all[DSP_MAX_LEVEL_ROWS * kWidth];
+    groupConnection->getLevels(all, kWidth);
+    for (int32_t i = 0; i < count && i < kWidth; ++i)
+        all[row * kWidth + i] = levels[i] * (parent ? parent->inputLevels[i] : 1.0f);
+    return groupConnection->setLevels(all, kWidth);
+}
+
+TonalResult ChannelSoftware::setPosition(uint32_t value, uint32_t unit) {
+    if (unit != 1 && unit != 2 && unit != 4)
+        return RESULT_FORMAT;
+    if (index > 0)
+        return RESULT_OK;
+    if (!sound)
+        return RESULT_INVALID_HANDLE;
+    uint32_t samples = value;
+    if (unit == 1)
+        samples = uint32_t(uint64_t(value) * uint64_t(sound->defaultFrequency) / 1000);
+    else
+        sound->toSamples(value, unit, &samples);
+    const uint64_t limit = (mode & MODE_LOOP_OFF) ? uint64_t(sound->length) : uint64_t(loopStart) + loopLength;
+    if (samples + uint64_t(1) > limit && limit > 0)
+        return RESULT_INVALID_PARAM;
+    position = samples;
+    return wavetable ? wavetable->seek(samples) : RESULT_OK;
+}
+
+TonalResult ChannelSoftware::getPosition(uint32_t* out, uint32_t unit) {
+    if (!out)
+        return RESULT_INVALID_PARAM;
+    if (!sound)
+        return RESULT_INVALID_HANDLE;
+    if (wavetable && wavetable->sample)
+        position = int64_t(wavetable->position >> 32);
+    return ChannelReal::getPosition(out, unit);
+}
+
+TonalResult ChannelSoftware::set3DOcclusion(float, float) {
+    return setVolume(parent ? parent->volume : 1.0f);
+}
+
+TonalResult ChannelSoftware::isPlaying(bool* playing) {
+    if (!playing)
+        return RESULT_INVALID_PARAM;
+    if (flags & REAL_ALLOCATED) {
+        *playing = true;
+        return RESULT_OK;
+    }
+    if (wavetable)
+        *playing = sound && !Finished(wavetable);
+    else
+        *playing = headUnit && !Finished(headUnit);
+    if (!*playing)
+        flags &= ~(REAL_STARTED | REAL_ALLOCATED);
+    return RESULT_OK;
+}
+
+TonalResult SoftwareChannelsCreate(SystemI* system, Output* output, int32_t count) {
+    ChannelPool* pool = nullptr;
+    TonalResult result = ChannelPoolCreate(system, output, count, &pool);
+    if (result != RESULT_OK)
+        return result;
+    output->pool2D = output->pool3D = pool;
+    if (count == 0)
+        return RESULT_OK;
+    auto* voices = static_cast<ChannelSoftware*>(TONAL_CALLOC(uint32_t(count) * uint32_t(sizeof(ChannelSoftware))));
+    if (!voices)
+        return RESULT_MEMORY;
+    for (int32_t i = 0; i < count; ++i)
+        new (&voices[i]) ChannelSoftware;
+    // The pool knows the array by its first voice.
+    for (int32_t i = 0; i < count; ++i) {
+        pool->channels[i] = &voices[i];
+        voices[i].pool = pool;
+    }
+    for (int32_t i = 0; i < count && result == RESULT_OK; ++i)
+        result = voices[i].init(i, system, output, nullptr);
+    return result;
+}
+
+void SoftwareChannelsRelease(Output* output) {
+    auto* pool = static_cast<ChannelPool*>(output->pool2D);
+    if (!pool)
+        return;
+    auto* voices = pool->count > 0 ? static_cast<ChannelSoftware*>(pool->channels[0]) : nullptr;
+    const int32_t count = pool->count;
+    pool->release();
+    if (voices) {
+        for (int32_t i = 0; i < count; ++i)
+            voices[i].~ChannelSoftware();
+        TONAL_FREE(voices);
+    }
+    output->pool2D = output->pool3D = nullptr;
+}
+
+}  // namespace tonal
