@@ -156,16 +156,13 @@ TonalResult TonalSystemGetHardwareChannels(TonalSystem handle, int32_t* channels
     return result != RESULT_OK ? result : system->getHardwareChannels(channels2D, channels3D, total);
 }
 
-TonalResult TonalSystemCreateSound(TonalSystem handle, const char*, uint32_t, TonalCreateSoundExInfo*,
-                                   TonalSound* sound) {
+TonalResult TonalSystemCreateSound(TonalSystem handle, const char* nameOrData, uint32_t mode,
+                                   TonalCreateSoundExInfo* info, TonalSound* sound) {
     SystemI* system;
     TonalResult result = TonalValidateSystem(handle, &system);
     if (result != RESULT_OK)
         return result;
-    if (!sound)
-        return RESULT_INVALID_PARAM;
-    *sound = nullptr;
-    return RESULT_UNSUPPORTED;  // sound creation arrives with sounds
+    return system->createSound(nameOrData, mode, info, sound);
 }
 
 TonalResult TonalSystemPlaySound(TonalSystem handle, int32_t channelIndex, TonalSound sound, bool paused,

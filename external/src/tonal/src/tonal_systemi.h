@@ -13,6 +13,8 @@
 #include "external/src/tonal/src/tonal_speakerlevels_pool.h"
 #include "external/src/tonal/src/tonal_thread.h"
 
+struct TonalCreateSoundExInfo;
+
 namespace tonal {
 
 struct PluginFactory;
@@ -125,6 +127,8 @@ public:
     TonalResult unlockDsp();
     TonalResult stopRecording();
 
+    // A sample from memory, a file or the caller's routines, its data loaded.
+    TonalResult createSound(const char* nameOrData, uint32_t mode, TonalCreateSoundExInfo* info, SoundI** sound);
     // Playing: a channel slot, its voices, and the end of finished channels.
     TonalResult playSound(int32_t index, SoundI* sound, bool paused, TonalChannel* handle);
     TonalResult allocateChannel(int32_t index, SoundI* sound, ChannelI** channel);

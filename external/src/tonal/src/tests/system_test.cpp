@@ -430,11 +430,9 @@ TEST_F(System, SoundHandlesAreLookedUp) {
     EXPECT_EQ(TonalValidateSound(nullptr, nullptr), RESULT_INVALID_PARAM);
 }
 
-TEST_F(System, SoundsAndPlayingArriveLater) {
+TEST_F(System, SoundsNeedAnInitialisedSystem) {
     TonalSound sound = reinterpret_cast<TonalSound>(1);
-    EXPECT_EQ(TonalSystemCreateSound(system_, "x.wav", 0, nullptr, nullptr), RESULT_INVALID_PARAM);
-    EXPECT_EQ(TonalSystemCreateSound(system_, "x.wav", 0, nullptr, &sound), RESULT_UNSUPPORTED);
-    EXPECT_EQ(sound, nullptr);
+    EXPECT_EQ(TonalSystemCreateSound(system_, "x.wav", 0, nullptr, &sound), RESULT_UNINITIALIZED);
     TonalChannel channel = 5;
     EXPECT_EQ(TonalSystemPlaySound(system_, -1, nullptr, true, &channel), RESULT_INVALID_PARAM);
     EXPECT_EQ(channel, 0u);

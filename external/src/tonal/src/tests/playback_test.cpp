@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "external/src/tonal/src/tests/host_tool.h"
+#include "external/src/tonal/src/tonal.h"
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_soundi.h"
+#include "external/src/tonal/src/tonal_systemi.h"
+
+// Sounds played the way the game's sound device plays them, into the WAV
+// writer, and the file read back frame by frame.
+namespace {
+
+using namespace tonal;
+
+constexpr uint32_t RAW_MEMORY_SOFTWARE_2D = 0x1848;  // raw, memory, software, 2D
+constexpr uint32_t BLOCK = 1024;
+constexpr uint32_t RAMP = 64;
+
+struct Frame {
+    int16_t left, right;
+};
+
+class Playback : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TonalSystemCreate(&system_), RESULT_OK);
+        ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_WAVWRITER_NRT), RESULT_OK);
+        ASSERT_EQ(TonalSystemSetSoftwareChannels(system_, 128), RESULT_OK);
+        ASSERT_EQ(TonalSystemInit(system_, 32, INIT_STREAM_FROM_UPDATE, const_cast<char*>(file_.c_str())),
+                  RESULT_OK);
+    }
+    void TearDown() override {
+        if (system_) {
+            EXPECT_EQ(TonalSystemRelease(system_), RESULT_OK);
+        }
+    }
+
+    // A 16-bit memory sound of zeros, filled through lock and unlock.
+    TonalSound Create(const std::vector<int16_t>& pcm, int32_t channels, uint32_t mode) {
+        TonalCreateSoundExInfo info = {};
+        info.size = sizeof(info);
+        info.length = uint32_t(pcm.size() * 2);
+        info.numChannels = channels;
+        info.defaultFrequency = 48000;
+        info.format = 2;
+        zeros_.assign(pcm.size(), 0);
+        TonalSound sound = nullptr;
+        EXPECT_EQ(TonalSystemCreateSound(system_, reinterpret_cast<const char*>(zeros_.data()), mode, &info, &sound),
+                  RESULT_OK);
+        if (!sound)
+            return nullptr;
+        sounds_.push_back(sound);
+        void *first = nullptr, *second = nullptr;
+        uint32_t firstLength = 0, secondLength = 0;
+        EXPECT_EQ(TonalSoundLock(sound, 0, info.length, &first, &second, &firstLength, &secondLength), RESULT_OK);
+        EXPECT_EQ(firstLength, info.length);
+        std::memcpy(first, pcm.data(), info.length);
+        EXPECT_EQ(TonalSoundUnlock(sound, first, second, firstLength, secondLength), RESULT_OK);
+        return sound;
+    }
+
+    TonalChannel PlayPaused(TonalSound sound) {
+        TonalChannel channel = 0;
+        EXPECT_EQ(TonalSystemPlaySound(system_, -1, sound, true, &channel), RESULT_OK);
+        return channel;
+    }
+
+    void Mix(int blocks) {
+        for (int i = 0; i < blocks; ++i)
+            ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+    }
+
+    // Closes the system and reads its output back.
+    std::vector<Frame> Written() {
+        for (TonalSound sound : sounds_)
+            EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+        EXPECT_EQ(TonalSystemRelease(system_), RESULT_OK);
+        system_ = nullptr;
+        const std::vector<uint8_t> bytes = folder_.Read("mix.wav");
+        std::vector<Frame> frames;
+        for (size_t at = 68; at + 4 <= bytes.size(); at += 4)
+            frames.push_back({int16_t(bytes[at] | bytes[at + 1] << 8), int16_t(bytes[at + 2] | bytes[at + 3] << 8)});
+        return frames;
+    }
+
+    // Where the sound starts: the block of the first frame that is not
+    // silent (the first ramp starts from silence).
+    static size_t Start(const std::vector<Frame>& frames) {
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].left || frames[i].right)
+                return i - i % BLOCK;
+        return frames.size();
+    }
+
+    HostFolder folder_{"tonal-playback"};
+    std::string file_ = folder_.Win("mix.wav");
+    TonalSystem system_ = nullptr;
+    std::vector<int16_t> zeros_;
+    std::vector<TonalSound> sounds_;
+};
+
+// A signal that never repeats within the test and is never 0.
+std::vector<int16_t> Signal(uint32_t frames, int32_t channels) {
+    std::vector<int16_t> pcm(size_t(frames) * size_t(channels));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = int16_t(int32_t((i * 7919 + 13) % 60000) - 30000) | 1;
+    return pcm;
+}
+
+TEST_F(Playback, TheDeviceSequenceWritesTheSourceAfterTheFirstRamp) {
+    const uint32_t frames = 3 * BLOCK;
+    const std::vector<int16_t> pcm = Signal(frames, 2);
+    TonalSound sound = Create(pcm, 2, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_OFF);
+    TonalChannel channel = PlayPaused(sound);
+    ASSERT_EQ(TonalChannelSetLoopCount(channel, 0), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPan(channel, 0.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetFrequency(channel, 48000.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(5);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);  // ended and retired
+    const std::vector<Frame> out = Written();
+    const size_t start = Start(out);
+    ASSERT_GE(out.size(), start + frames + BLOCK);
+    int wrong = 0;
+    for (uint32_t f = RAMP; f < frames && wrong < 5; ++f) {
+        const Frame& got = out[start + f];
+        if (got.left != pcm[2 * f] || got.right != pcm[2 * f + 1]) {
+            ADD_FAILURE() << "frame " << f << ": " << got.left << "/" << got.right << ", source " << pcm[2 * f]
+                          << "/" << pcm[2 * f + 1];
+            ++wrong;
+        }
+    }
+    for (size_t f = start + frames; f < out.size(); ++f)
+        ASSERT_TRUE(out[f].left == 0 && out[f].right == 0) << f;
+}
+
+TEST_F(Playback, AMonoSoundPannedFullyLeftIsHeardOnTheLeftOnly) {
+    const std::vector<int16_t> pcm = Signal(2 * BLOCK, 1);
+    TonalChannel channel = PlayPaused(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_OFF));
+    ASSERT_EQ(TonalChannelSetPan(channel, -1.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(3);
+    const std::vector<Frame> out = Written();
+    const size_t start = Start(out);
+    ASSERT_GE(out.size(), start + pcm.size());
+    for (size_t f = RAMP; f < pcm.size(); ++f) {
+        ASSERT_EQ(out[start + f].left, pcm[f]) << f;
+        ASSERT_EQ(out[start + f].right, 0) << f;
+    }
+}
+
+TEST_F(Playback, ALoopCountOfTwoPlaysThreeTimes) {
+    const uint32_t frames = 1000;
+    const std::vector<int16_t> pcm = Signal(frames, 1);
+    TonalChannel channel = PlayPaused(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_NORMAL));
+    ASSERT_EQ(TonalChannelSetLoopCount(channel, 2), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPan(channel, -1.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(5);
+    const std::vector<Frame> out = Written();
+    const size_t start = Start(out);
+    ASSERT_GE(out.size(), start + 4 * frames);
+    for (uint32_t f = RAMP; f < 3 * frames; ++f)
+        ASSERT_EQ(out[start + f].left, pcm[f % frames]) << f;
+    for (uint32_t f = 3 * frames; f < 4 * frames; ++f)
+        ASSERT_EQ(out[start + f].left, 0) << f;
+}
+
+TEST_F(Playback, AThreeDSoundStraightAheadIsCentredAndAttenuatedByDistance) {
+    const std::vector<int16_t> pcm = Signal(2 * BLOCK, 1);
+    TonalChannel channel = PlayPaused(Create(pcm, 1, (RAW_MEMORY_SOFTWARE_2D & ~MODE_2D) | MODE_3D | MODE_LOOP_OFF));
+    const TonalVector ahead = {0, 0, 4}, still = {0, 0, 0};
+    ASSERT_EQ(TonalChannelSet3DMinMaxDistance(channel, 1.0f, 100.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSet3DAttributes(channel, &ahead, &still), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    EXPECT_FLOAT_EQ(object->distanceVolume, 0.25f);
+    Mix(3);
+    const std::vector<Frame> out = Written();
+    const size_t start = Start(out);
+    ASSERT_GE(out.size(), start + pcm.size());
+    const float gain = std::sqrt(0.5f) * 0.25f;
+    for (size_t f = RAMP; f < pcm.size(); ++f) {
+        const float expected = float(pcm[f]) * gain;
+        ASSERT_NEAR(out[start + f].left, expected, 1.0f) << f;
+        ASSERT_NEAR(out[start + f].right, expected, 1.0f) << f;
+    }
+}
+
+}  // namespace
