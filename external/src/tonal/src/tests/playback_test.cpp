@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tests/host_tool.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_channelreal.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
@@ -192,6 +193,59 @@ TEST_F(Playback, AThreeDSoundStraightAheadIsCentredAndAttenuatedByDistance) {
         ASSERT_NEAR(out[start + f].left, expected, 1.0f) << f;
         ASSERT_NEAR(out[start + f].right, expected, 1.0f) << f;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class FewVoices : public Playback {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TonalSystemCreate(&system_), RESULT_OK);
+        ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_WAVWRITER_NRT), RESULT_OK);
+        ASSERT_EQ(TonalSystemSetSoftwareChannels(system_, 1), RESULT_OK);
+        ASSERT_EQ(TonalSystemInit(system_, 4, INIT_STREAM_FROM_UPDATE, const_cast<char*>(file_.c_str())),
+                  RESULT_OK);
+    }
+};
+
+TEST_F(FewVoices, AVirtualChannelTakesTheVoiceThatFreesUpAndGoesOnWhereItIs) {
+    const std::vector<int16_t> first = Signal(BLOCK, 1);
+    const std::vector<int16_t> second = Signal(8 * BLOCK, 1);
+    TonalChannel heard = PlayPaused(Create(first, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_OFF));
+    TonalChannel waiting = PlayPaused(Create(second, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_OFF));
+    ChannelI* virtualChannel = nullptr;
+    ASSERT_EQ(TonalValidateChannel(waiting, &virtualChannel), RESULT_OK);
+    EXPECT_TRUE(virtualChannel->real[0]->isVirtual());
+    ASSERT_EQ(TonalChannelSetPan(heard, -1.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPan(waiting, 1.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(heard, false), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(waiting, false), RESULT_OK);
+    // The first update lets the virtual channel's clock run; then the voice
+    // frees up and the waiting channel takes it.
+    Mix(4);
+    EXPECT_FALSE(virtualChannel->real[0]->isVirtual());
+    uint32_t position = 0;
+    ASSERT_EQ(TonalChannelGetPosition(waiting, &position, 2), RESULT_OK);
+    EXPECT_GT(position, 0u);
+    const std::vector<Frame> out = Written();
+    const size_t start = Start(out);
+    ASSERT_LT(start, out.size());
+    // The right side starts somewhere inside the second sound, never at its start.
+    size_t right = start;
+    while (right < out.size() && out[right].right == 0)
+        ++right;
+    ASSERT_LT(right, out.size());
+    EXPECT_GE(right, start + BLOCK);
+    const size_t at = (right - right % BLOCK) + RAMP;
+    bool found = false;
+    for (size_t offset = 0; offset + 16 < second.size() && !found; ++offset) {
+        found = true;
+        for (size_t k = 0; k < 16 && found; ++k)
+            found = out[at + k].right == second[offset + k];
+    }
+    EXPECT_TRUE(found);
 }
 
 }  // namespace
