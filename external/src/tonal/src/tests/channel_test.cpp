@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "external/src/tonal/src/tests/sound_fixture.h"
 #include "external/src/tonal/src/tonal_channelpool.h"
 #include "external/src/tonal/src/tonal_channelreal.h"
+#include "external/src/tonal/src/tonal_channelreal3d.h"
+#include "external/src/tonal/src/tonal_speakermix.h"
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_output_emulated.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
@@ -452,6 +455,88 @@ TEST_F(ThreeD, Listeners) {
     const TonalVector ahead = {0, 0, 1}, up = {0, 1, 0};
     TonalSystemSet3DListener(system_, 0, nullptr, nullptr, &ahead, &up);
     EXPECT_EQ(system_->listeners[0].right.x, -1.0f);
+}
+
+}  // namespace
+}  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+// Records the speaker mix a 3D voice works out.
+class PanProbe : public ChannelReal3D {
+public:
+    TonalResult setSpeakerMix(const float levels[8]) override {
+        std::copy(levels, levels + 8, mix);
+        return RESULT_OK;
+    }
+    float mix[8] = {};
+};
+
+class Panning : public Channels {
+protected:
+    void Place(int32_t speakerMode, float x, float z) {
+        if (sound_) {
+            EXPECT_EQ(TonalSoundRelease(sound_), RESULT_OK);
+        }
+        ASSERT_EQ(Start(speakerMode), RESULT_OK);
+        sound_ = MakeSound(100, (ONE_SHOT & ~MODE_2D) | MODE_3D);
+        voice_.system = system_;
+        voice_.parent = &parent_;
+        voice_.sound = sound_;
+        voice_.mode = MODE_3D;
+        parent_.position3D = {x, 0, z};
+        ASSERT_EQ(voice_.update3D(), RESULT_OK);
+    }
+    void TearDown() override {
+        if (sound_) {
+            EXPECT_EQ(TonalSoundRelease(sound_), RESULT_OK);
+        }
+        Channels::TearDown();
+    }
+    SampleSoftware* sound_ = nullptr;
+    ChannelI parent_ = {};
+    PanProbe voice_;
+};
+
+TEST_F(Panning, StraightAheadInStereoIsCentred) {
+    Place(SPEAKERMODE_STEREO, 0, 5);
+    EXPECT_FLOAT_EQ(voice_.mix[SPEAKER_FL], std::sqrt(0.5f));
+    EXPECT_FLOAT_EQ(voice_.mix[SPEAKER_FR], std::sqrt(0.5f));
+    EXPECT_FLOAT_EQ(voice_.angleFromFront, 0.0f);
+}
+
+TEST_F(Panning, FiveSpeakers) {
+    Place(SPEAKERMODE_SURROUND, 0, 1);
+    const float centreOnly[8] = {0, 0, 1, 1, 0, 0, 0, 0};  // the LFE level is the channel's own
+    for (int32_t s = 0; s < 8; ++s)
+        EXPECT_FLOAT_EQ(voice_.mix[s], centreOnly[s]) << s;
+
+    Place(SPEAKERMODE_SURROUND, 1, 0);  // to the right: between front and back right
+    EXPECT_FLOAT_EQ(voice_.mix[SPEAKER_FR], std::sqrt(0.5f));
+    EXPECT_FLOAT_EQ(voice_.mix[SPEAKER_BR], std::sqrt(0.5f));
+
+    Place(SPEAKERMODE_SURROUND, 0, 0);  // at the listener: every speaker but the LFE
+    for (int32_t s : {SPEAKER_FL, SPEAKER_FR, SPEAKER_C, SPEAKER_BL, SPEAKER_BR})
+        EXPECT_FLOAT_EQ(voice_.mix[s], 1.4142135f / 5.0f) << s;
+}
+
+TEST_F(Panning, APanLevelOfZeroGivesThe2DSetting) {
+    parent_.panLevel3D = 0.0f;
+    parent_.pan = -1.0f;
+    Place(SPEAKERMODE_STEREO, 3, 0);
+    EXPECT_FLOAT_EQ(voice_.mix[SPEAKER_FL], 1.0f);
+    EXPECT_FLOAT_EQ(voice_.mix[SPEAKER_FR], 0.0f);
+    parent_.panLevel3D = 0.5f;
+    ASSERT_EQ(voice_.update3D(), RESULT_OK);
+    EXPECT_FLOAT_EQ(voice_.mix[SPEAKER_FL], 0.5f);
+    EXPECT_FLOAT_EQ(voice_.mix[SPEAKER_FR], 0.5f);
+}
+
+TEST_F(Panning, ListenerVectorsThatAreNotUnitLengthAreRefused) {
+    Place(SPEAKERMODE_STEREO, 0, 5);
+    system_->listeners[0].forward = {0, 0, 2};
+    EXPECT_EQ(voice_.update3D(), RESULT_INVALID_VECTOR);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(System, SpeakerAnglesAndOrders) {
         {SPEAKERMODE_QUAD, 4, {1, 5, 4, 0}},
         {SPEAKERMODE_STEREO, 2, {1, 0}},
         {SPEAKERMODE_MONO, 1, {0}},
-        {SPEAKERMODE_SURROUND, 5, {2, 1, 4, 0}},  // speakers 0..4 only
+        {SPEAKERMODE_SURROUND, 5, {2, 1, 5, 4, 0}},  // the five speakers round from the centre
         {SPEAKERMODE_5POINT1, 6, {2, 1, 5, 4, 0}},
         {SPEAKERMODE_7POINT1, 8, {2, 1, 7, 5, 4, 6, 0}},
         {SPEAKERMODE_PROLOGIC, 2, {2, 1, 5, 4, 0}},
