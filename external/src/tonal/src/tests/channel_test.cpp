@@ -541,3 +541,55 @@ TEST_F(Panning, ListenerVectorsThatAreNotUnitLengthAreRefused) {
 
 }  // namespace
 }  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+TonalResult RecordVirtual(TonalChannel, int32_t type, void* data, intptr_t argument, void*) {
+    auto* calls = static_cast<std::vector<std::pair<int32_t, intptr_t>>*>(data);
+    calls->push_back({type, argument});
+    return RESULT_OK;
+}
+
+using Virtual = Channels;
+
+TEST_F(Virtual, ASilentChannelGivesUpItsVoiceAndKeepsItsSettings) {
+    ASSERT_EQ(Start(SPEAKERMODE_STEREO, INIT_STREAM_FROM_UPDATE | INIT_VOL0_BECOMES_VIRTUAL), RESULT_OK);
+    SampleSoftware* sound = MakeSound(48000);
+    TonalChannel handle = Play(sound);
+    ChannelI* channel = Of(handle);
+    ASSERT_FALSE(channel->real[0]->isVirtual());
+    std::vector<std::pair<int32_t, intptr_t>> calls;
+    channel->virtualCallback = RecordVirtual;
+    channel->virtualUserData = &calls;
+    const float levels[2] = {0.25f, 0.5f};
+    ASSERT_EQ(channel->setInputLevels(1, levels, 2, true), RESULT_OK);
+    float* block = channel->levels;
+    ASSERT_NE(block, nullptr);
+
+    ASSERT_EQ(TonalChannelSetVolume(handle, 0.0f), RESULT_OK);
+    EXPECT_TRUE(channel->real[0]->isVirtual());
+    EXPECT_TRUE(channel->flags & CHANNEL_VIRTUAL);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (std::pair<int32_t, intptr_t>{CHANNEL_CALLBACK_VIRTUAL, 1}));
+    EXPECT_EQ(channel->levels, block);  // the matrix stays the channel's
+    float back[2] = {};
+    ASSERT_EQ(channel->getInputLevels(1, back, 2), RESULT_OK);
+    EXPECT_FLOAT_EQ(back[0], 0.25f);
+    EXPECT_FLOAT_EQ(back[1], 0.5f);
+    uint8_t playing = 0;
+    EXPECT_EQ(TonalChannelIsPlaying(handle, &playing), RESULT_OK);
+    EXPECT_EQ(playing, 1);
+    EXPECT_EQ(sound->playCount, 1);
+
+    // Heard again: the update moves it back onto a voice.
+    ASSERT_EQ(TonalChannelSetVolume(handle, 1.0f), RESULT_OK);
+    ASSERT_EQ(system_->channelPass(0), RESULT_OK);
+    EXPECT_FALSE(channel->real[0]->isVirtual());
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], (std::pair<int32_t, intptr_t>{CHANNEL_CALLBACK_VIRTUAL, 0}));
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+}  // namespace
+}  // namespace soundtest
