@@ -687,24 +687,35 @@ TonalResult ChannelI::goVirtual() {
     TonalResult result = system->emulated ? system->emulated->take(&voice) : RESULT_CHANNEL_ALLOC;
     if (result != RESULT_OK)
         return result;
-    ChannelGroupI* kept = group;
-    ChannelState state = {};
-    saveState(&state);
-    stopSteps(STOP_RELEASE_REAL | STOP_DETACH_GROUP);
-    memset(real, 0, sizeof(real));
-    real[0] = voice;
-    realCount = 1;
-    voice->index = 0;
-    if (state.sound) {
-        play(state.sound, true, false, false);
-        setChannelGroup(kept, false);
-        restoreState(state);
-        flags &= ~CHANNEL_JUST_PLAYED;
-        setPaused(state.paused);
-    }
+    moveTo(&voice, 1);
     if (justPlayed)
         flags |= CHANNEL_VIRTUAL_FROM_START;
     return RESULT_OK;
+}
+
+TonalResult ChannelI::moveTo(ChannelReal* const* voices, int32_t count) {
+    ChannelGroupI* kept = group;
+    ChannelState state = {};
+    TonalResult result = saveState(&state);
+    if (result != RESULT_OK)
+        return result;
+    stopSteps(STOP_RELEASE_REAL | STOP_DETACH_GROUP);
+    memset(real, 0, sizeof(real));
+    for (int32_t i = 0; i < count; ++i) {
+        real[i] = voices[i];
+        voices[i]->index = i;
+        voices[i]->flags = (voices[i]->flags | REAL_ALLOCATED | REAL_OWNED) & ~REAL_STOPPED;
+    }
+    realCount = count;
+    if (!state.sound) {
+        keepLevels = false;
+        return RESULT_OK;
+    }
+    play(state.sound, true, false, false);
+    setChannelGroup(kept, false);
+    restoreState(state);
+    flags &= ~CHANNEL_JUST_PLAYED;
+    return setPaused(state.paused);
 }
 
 TonalResult ChannelI::saveState(ChannelState* state) {

@@ -119,6 +119,8 @@ public:
     TonalResult update(uint32_t milliseconds);
     TonalResult updateKey();
     TonalResult saveState(ChannelState* state);
+    // Carries the channel over to other voices, where it goes on as it was.
+    TonalResult moveTo(ChannelReal* const* voices, int32_t count);
     TonalResult restoreState(const ChannelState& state);
     // The sound played, or null.
     SoundI* currentSound() const;

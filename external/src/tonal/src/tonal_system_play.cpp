@@ -27,6 +27,16 @@ int32_t VoicesNeeded(SoundI* sound) {
     return sample && sample->numSubsamples > 1 ? sample->numSubsamples : 1;
 }
 
+// Voices are taken only from channels of the same kind: software, hardware
+// 2D or hardware 3D (one kind when the output keeps one pool for both).
+int32_t VoiceKind(uint32_t mode, const Output* output) {
+    if (mode & MODE_SOFTWARE)
+        return 2;
+    if (output && output->pool2D == output->pool3D)
+        return 0;
+    return (mode & MODE_3D) ? 0 : 1;
+}
+
 void MoveToEnd(ChannelI* channel, ChannelI* head) {
     channel->prev->next = channel->next;
     channel->next->prev = channel->prev;
@@ -211,39 +221,83 @@ TonalResult SystemI::channelPass(uint32_t milliseconds) {
     }
     if (!emulated || emulated->count == 0)
         return RESULT_OK;
-    // Virtual channels go back onto voices that are free, most important first.
-    for (TonalLink* l = playingChannels.next; l != &playingChannels;) {
+    return promoteVirtualChannels();
+}
+
+// Virtual channels go back onto voices, most important first: free ones, or
+// those of the least important playing channels of the same kind, which go
+// on virtually in their place.
+TonalResult SystemI::promoteVirtualChannels() {
+    TonalLink* steal[3] = {};
+    // Every move re-sorts channels; a pass makes at most one move per slot.
+    int32_t moves = 0;
+    for (TonalLink* l = playingChannels.next; l != &playingChannels && moves <= numChannels; ++moves) {
         ChannelI* candidate = OfSortLink(l);
-        l = l->next;
-        if (!candidate->realCount || !candidate->real[0]->isVirtual() || (candidate->flags & CHANNEL_VIRTUAL))
+        if (!candidate->realCount || !candidate->real[0]->isVirtual() || (candidate->flags & CHANNEL_VIRTUAL)) {
+            l = l->next;
             continue;
+        }
+        for (TonalLink*& cursor : steal)
+            if (cursor == l)
+                return RESULT_OK;
         SoundI* sound = candidate->currentSound();
         if (!sound)
             return candidate->currentDsp() ? RESULT_OK : RESULT_INTERNAL;
+        const uint32_t mode = candidate->real[0]->mode;
         const int32_t wanted = VoicesNeeded(sound);
+        if ((sound->mode & MODE_COMPRESSED) || wanted > CHANNEL_MAX_REAL) {
+            candidate->flags &= ~CHANNEL_VIRTUAL_FROM_START;
+            return RESULT_OK;
+        }
         ChannelReal* voices[CHANNEL_MAX_REAL] = {};
         int32_t found = 0;
-        if ((sound->mode & MODE_COMPRESSED) || wanted > CHANNEL_MAX_REAL ||
-            takeVoices(candidate->real[0]->mode, voices, wanted, &found, true) != RESULT_OK) {
+        if (takeVoices(mode, voices, wanted, &found, true) == RESULT_OK) {
             candidate->flags &= ~CHANNEL_VIRTUAL_FROM_START;
-            return RESULT_OK;  // taking voices from less important channels is not done here
+            candidate->moveTo(voices, found);
+            l = l->next;
+            continue;
         }
-        ChannelGroupI* kept = candidate->group;
-        ChannelState state = {};
-        candidate->saveState(&state);
-        candidate->stopSteps(STOP_RELEASE_REAL | STOP_DETACH_GROUP);
-        memset(candidate->real, 0, sizeof(candidate->real));
-        for (int32_t i = 0; i < found; ++i) {
-            candidate->real[i] = voices[i];
-            voices[i]->index = i;
+        // Voices of the candidate's kind, from the least important channel up to it.
+        const int32_t kind = VoiceKind(mode, output);
+        TonalLink*& cursor = steal[kind];
+        if (!cursor)
+            cursor = playingChannels.prev;
+        ChannelI* taken[CHANNEL_MAX_REAL] = {};
+        int32_t takenCount = 0;
+        found = 0;
+        for (; cursor != l && cursor != &playingChannels && found < wanted; cursor = cursor->prev) {
+            ChannelI* c = OfSortLink(cursor);
+            if (c->key <= candidate->key)
+                break;  // never from a channel as important as the candidate
+            if (!c->realCount)
+                continue;
+            if (c->real[0]->isVirtual()) {
+                c->flags &= ~CHANNEL_VIRTUAL_FROM_START;
+                continue;
+            }
+            if (VoiceKind(c->real[0]->mode, output) != kind || c->realCount > CHANNEL_MAX_REAL - found)
+                continue;
+            for (int32_t i = 0; i < c->realCount; ++i)
+                voices[found++] = c->real[i];
+            taken[takenCount++] = c;
         }
-        candidate->realCount = found;
+        if (found < wanted) {
+            candidate->flags &= ~CHANNEL_VIRTUAL_FROM_START;
+            return RESULT_OK;
+        }
+        for (int32_t i = 0; i < takenCount; ++i) {
+            ChannelReal* voice = nullptr;
+            if (!emulated || emulated->take(&voice) != RESULT_OK)
+                return RESULT_CHANNEL_ALLOC;
+            taken[i]->moveTo(&voice, 1);
+        }
+        for (int32_t i = wanted; i < found; ++i)
+            voices[i]->flags = (voices[i]->flags & ~(REAL_ALLOCATED | REAL_PAUSED | REAL_STARTED | REAL_OWNED)) |
+                               REAL_STOPPED;
         candidate->flags &= ~CHANNEL_VIRTUAL_FROM_START;
-        candidate->play(sound, true, false, false);
-        candidate->setChannelGroup(kept, false);
-        candidate->restoreState(state);
-        candidate->flags &= ~CHANNEL_JUST_PLAYED;
-        candidate->setPaused(state.paused);
+        candidate->moveTo(voices, wanted);
+        // The taken channels moved in the list; the search goes on after the candidate.
+        l = candidate->sortLink.next;
     }
     return RESULT_OK;
 }

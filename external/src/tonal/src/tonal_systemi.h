@@ -134,6 +134,7 @@ public:
     TonalResult allocateChannel(int32_t index, SoundI* sound, ChannelI** channel);
     TonalResult stopChannelsOfDsp(DSPI* unit);
     TonalResult channelPass(uint32_t milliseconds);
+    TonalResult promoteVirtualChannels();
     TonalResult soundGroupFadePass(uint32_t milliseconds);
     // Voices for a play from the output that mixes the mode's sounds.
     TonalResult takeVoices(uint32_t mode, ChannelReal** voices, int32_t wanted, int32_t* found, bool reserved);

@@ -249,3 +249,30 @@ TEST_F(FewVoices, AVirtualChannelTakesTheVoiceThatFreesUpAndGoesOnWhereItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FewVoices, AnImportantVirtualChannelTakesTheVoiceOfALessImportantOne) {
+    const std::vector<int16_t> pcm = Signal(16 * BLOCK, 1);
+    TonalChannel minor = PlayPaused(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_OFF));
+    TonalChannel major = PlayPaused(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_OFF));
+    ChannelI* a = nullptr;
+    ChannelI* b = nullptr;
+    ASSERT_EQ(TonalValidateChannel(minor, &a), RESULT_OK);
+    ASSERT_EQ(TonalValidateChannel(major, &b), RESULT_OK);
+    a->priority = 200;
+    b->priority = 0;
+    ASSERT_EQ(TonalChannelSetPaused(minor, false), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(major, false), RESULT_OK);
+    ASSERT_FALSE(a->real[0]->isVirtual());
+    ASSERT_TRUE(b->real[0]->isVirtual());
+    Mix(1);
+    EXPECT_TRUE(a->real[0]->isVirtual());
+    EXPECT_FALSE(b->real[0]->isVirtual());
+    uint8_t playing = 0;
+    EXPECT_EQ(TonalChannelIsPlaying(minor, &playing), RESULT_OK);
+    EXPECT_EQ(playing, 1);
+    Written();
+}
+
+}  // namespace
