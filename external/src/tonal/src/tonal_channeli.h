@@ -91,7 +91,6 @@ public:
     void newHandle();
 
     TonalResult play(SoundI* played, bool paused, bool reset, bool silenced);
-    TonalResult playDsp(DSPI* unit, bool paused, bool reset);
     TonalResult stop() { return stopSteps(STOP_ALL); }
     TonalResult stopSteps(uint32_t steps);
     TonalResult setPaused(bool flag);

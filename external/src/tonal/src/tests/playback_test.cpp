@@ -276,3 +276,53 @@ TEST_F(FewVoices, AnImportantVirtualChannelTakesTheVoiceOfALessImportantOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own set-up: a real-time output, its mixer thread and the stream
+// thread running while the entries play, move and stop channels.
+TEST(PlaybackWhileMixing, ChannelsComeAndGoUnderTheMixerThread) {
+    TonalSystem system = nullptr;
+    ASSERT_EQ(TonalSystemCreate(&system), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetOutput(system, OUTPUT_NOSOUND), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetSoftwareChannels(system, 8), RESULT_OK);
+    ASSERT_EQ(TonalSystemInit(system, 16, 0, nullptr), RESULT_OK);
+    const std::vector<int16_t> pcm = Signal(4 * BLOCK, 1);
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.length = uint32_t(pcm.size() * 2);
+    info.numChannels = 1;
+    info.defaultFrequency = 44100;
+    info.format = 2;
+    TonalChannel channels[24] = {};
+    TonalSound sounds[4] = {};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(TonalSystemCreateSound(system, reinterpret_cast<const char*>(pcm.data()),
+                                         i % 2 ? 0x81851u : 0x184au, &info, &sounds[i]),
+                  RESULT_OK);
+    for (int round = 0; round < 200; ++round) {
+        TonalChannel& channel = channels[round % 24];
+        TonalChannelStop(channel);
+        ASSERT_EQ(TonalSystemPlaySound(system, -1, sounds[round % 4], true, &channel), RESULT_OK);
+        if (round % 4 % 2) {
+            const TonalVector at = {float(round % 7) - 3.0f, 0, 2}, still = {0, 0, 0};
+            ASSERT_EQ(TonalChannelSet3DMinMaxDistance(channel, 1.0f, 50.0f), RESULT_OK);
+            ASSERT_EQ(TonalChannelSet3DAttributes(channel, &at, &still), RESULT_OK);
+        } else {
+            ASSERT_EQ(TonalChannelSetPan(channel, float(round % 5) * 0.5f - 1.0f), RESULT_OK);
+        }
+        ASSERT_EQ(TonalChannelSetFrequency(channel, 22050.0f + float(round * 97 % 40000)), RESULT_OK);
+        ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+        TonalChannelSetVolume(channel, float(round % 3) * 0.5f);
+        const TonalVector listener = {float(round % 5), 0, 0};
+        ASSERT_EQ(TonalSystemSet3DListener(system, 0, &listener, nullptr, nullptr, nullptr), RESULT_OK);
+        ASSERT_EQ(TonalSystemUpdate(system), RESULT_OK);
+        uint32_t position = 0;
+        TonalChannelGetPosition(channels[(round + 7) % 24], &position, 2);
+    }
+    for (TonalSound sound : sounds)
+        EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+    EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
+}
+
+}  // namespace
