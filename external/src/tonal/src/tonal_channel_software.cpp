@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_channelpool.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_reverbi.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
 #include "external/src/tonal/src/tonal_speakermix.h"
 #include "external/src/tonal/src/tonal_string.h"
@@ -114,6 +115,9 @@ TonalResult ChannelSoftware::prepareSound(SoundI* played) {
     if (result != RESULT_OK)
         return result;
     outputUnit = (system->initFlags & 0x40) ? headUnit : static_cast<DSPI*>(wavetable);
+    result = connectReverbs();
+    if (result != RESULT_OK)
+        return result;
     result = setLoopPoints(played->loopStart, played->loopLength);
     if (result != RESULT_OK)
         return result;
@@ -145,6 +149,18 @@ TonalResult ChannelSoftware::stopEx(bool release, bool playCount, bool immediate
     if (wavetable)
         wavetable->flags &= ~DSP_FLAG_READ;
     outputUnit = nullptr;
+    // The sends go with the output unit's connections: forget them.
+    if (parent) {
+        auto forget = [&](ReverbI& reverb, int32_t k) {
+            if (reverb.instances[k].channels)
+                reverb.instances[k].channels[parent->index].connection = nullptr;
+        };
+        for (int32_t k = 0; k < REVERB_INSTANCES; ++k)
+            forget(system->globalReverb, k);
+        forget(system->ambientReverb, 0);
+        for (TonalLink* l = system->userReverbs.link.next; l != &system->userReverbs.link; l = l->next)
+            forget(*static_cast<ReverbI*>(l->owner), 0);
+    }
     return ChannelReal::stop(release, playCount);
 }
 
@@ -154,17 +170,120 @@ TonalResult ChannelSoftware::setPaused(bool paused) {
     return ChannelReal::setPaused(paused);
 }
 
+float ChannelSoftware::mixVolume(float v) const {
+    const float w = (mode & MODE_3D) ? parent->panLevel3D : 0.0f;
+    const ChannelGroupI* group = parent->group;
+    const float mix = v * parent->fade * volumeFactor * (1.0f - w + w * parent->distanceVolume) *
+                      (group ? group->effectiveVolume : 1.0f) * (1.0f - w + w * parent->coneVolume);
+    // Without a low-pass unit the direct path's occlusion is a plain gain.
+    return mix * (group ? group->directLevel : 1.0f) * (1.0f - parent->directOcclusion);
+}
+
 TonalResult ChannelSoftware::setVolume(float v) {
     if (index > 0 || !parent)
         return RESULT_OK;
-    const float w = (mode & MODE_3D) ? parent->panLevel3D : 0.0f;
-    const ChannelGroupI* group = parent->group;
-    float mix = v * parent->fade * volumeFactor * (1.0f - w + w * parent->distanceVolume) *
-                (group ? group->effectiveVolume : 1.0f) * (1.0f - w + w * parent->coneVolume);
-    mix *= (group ? group->directLevel : 1.0f) * (1.0f - parent->directOcclusion);
     if (groupConnection)
-        groupConnection->setMix(mix);
+        groupConnection->setMix(mixVolume(v));
+    wetLevels(system->globalReverb, v);
+    wetLevels(system->ambientReverb, v);
+    for (TonalLink* l = system->userReverbs.link.next; l != &system->userReverbs.link; l = l->next)
+        if (static_cast<ReverbI*>(l->owner)->kind == 1)
+            wetLevels(*static_cast<ReverbI*>(l->owner), v);
     return RESULT_OK;
+}
+
+TonalResult ChannelSoftware::connectReverbs() {
+    if (!outputUnit)
+        return RESULT_INVALID_PARAM;
+    if (!parent)
+        return RESULT_OK;
+    auto send = [&](ReverbI& reverb, int32_t k) {
+        DSPI* unit = reverb.instances[k].unit;
+        if (!unit || !reverb.instances[k].channels)
+            return RESULT_OK;
+        DSPConnection* connection = nullptr;
+        TonalResult result = unit->addInputQueued(outputUnit, &connection, nullptr, DSP_COMMAND_CONNECT);
+        if (result != RESULT_OK)
+            return result;
+        reverb.instances[k].channels[parent->index].connection = connection;
+        return reverb.setChannelPresence(k, parent->index, 1.0f);
+    };
+    TonalResult result = RESULT_OK;
+    for (int32_t k = 0; k < REVERB_INSTANCES && result == RESULT_OK; ++k)
+        result = send(system->globalReverb, k);
+    if (result == RESULT_OK)
+        result = send(system->ambientReverb, 0);
+    for (TonalLink* l = system->userReverbs.link.next; l != &system->userReverbs.link && result == RESULT_OK;
+         l = l->next)
+        result = send(*static_cast<ReverbI*>(l->owner), 0);
+    return result;
+}
+
+void ChannelSoftware::wetLevels(ReverbI& reverb, float v) {
+    if (!parent)
+        return;
+    const ChannelGroupI* group = parent->group;
+    const float groupVolume = group ? group->effectiveVolume : 1.0f;
+    const bool is3D = mode & MODE_3D;
+    const float occlusion = (1.0f - parent->reverbOcclusion) * (group ? group->reverbLevel : 1.0f);
+    const float placed = occlusion * parent->fade * parent->distanceVolume * groupVolume * v;
+    for (int32_t k = 0; k < REVERB_INSTANCES; ++k) {
+        if (!reverb.instances[k].unit || !reverb.instances[k].channels)
+            continue;
+        const ReverbChannelRecord& record = reverb.instances[k].channels[parent->index];
+        if (!record.connection)
+            return;
+        const float room = std::pow(10.0f, float(record.properties.room) * 0.0005f);
+        float wet = 0.0f;
+        if (&reverb == &system->globalReverb)
+            wet = is3D ? (system->reverb3DActive ? 0.0f : room * placed) : room * groupVolume * v;
+        else if (&reverb == &system->ambientReverb)
+            wet = is3D ? room * placed : 0.0f;
+        else
+            wet = is3D ? room * record.presence * placed : 0.0f;
+        record.connection->setMix(wet);
+    }
+}
+
+TonalResult ChannelSoftware::setReverbProperties(const ReverbChannelProperties* r) {
+    if (!r)
+        return RESULT_INVALID_PARAM;
+    if (!parent)
+        return RESULT_OK;
+    const float direct = std::pow(10.0f, float(r->direct) * 0.0005f);
+    if (direct != volumeFactor) {
+        volumeFactor = direct;
+        if (groupConnection && index == 0)
+            groupConnection->setMix(mixVolume(parent->volume));
+    }
+    const int32_t k = ReverbInstanceOf(r->flags);
+    TonalResult result = system->globalReverb.setChannelProperties(k, parent->index, r, nullptr);
+    if (result != RESULT_OK)
+        return result;
+    if (system->globalReverb.instances[k].unit) {
+        if (!system->globalReverb.instances[k].channels[parent->index].connection && outputUnit)
+            connectReverbs();
+        wetLevels(system->globalReverb, parent->volume);
+    }
+    result = system->ambientReverb.setChannelProperties(0, parent->index, r, nullptr);
+    if (result != RESULT_OK)
+        return result;
+    if (system->ambientReverb.instances[0].unit)
+        wetLevels(system->ambientReverb, parent->volume);
+    for (TonalLink* l = system->userReverbs.link.next; l != &system->userReverbs.link; l = l->next) {
+        auto* reverb = static_cast<ReverbI*>(l->owner);
+        if (reverb->kind == 1 && reverb->setChannelProperties(0, parent->index, r, nullptr) == RESULT_OK)
+            wetLevels(*reverb, parent->volume);
+    }
+    return RESULT_OK;
+}
+
+TonalResult ChannelSoftware::getReverbProperties(ReverbChannelProperties* r) {
+    if (!r)
+        return RESULT_INVALID_PARAM;
+    if (!parent)
+        return RESULT_OK;
+    return system->globalReverb.getChannelProperties(ReverbInstanceOf(r->flags), parent->index, r, nullptr);
 }
 
 TonalResult ChannelSoftware::setFrequency(float hz) {

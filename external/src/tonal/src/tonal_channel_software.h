@@ -9,6 +9,7 @@
 namespace tonal {
 
 struct DSPConnection;
+class ReverbI;
 
 // A voice of the software mixer: a sample read by the wavetable unit, through
 // the channel's head unit into its channel group. The group connection
@@ -33,6 +34,8 @@ public:
     TonalResult setPosition(uint32_t position, uint32_t unit) override;
     TonalResult getPosition(uint32_t* position, uint32_t unit) override;
     TonalResult set3DOcclusion(float direct, float reverb) override;
+    TonalResult setReverbProperties(const ReverbChannelProperties* properties) override;
+    TonalResult getReverbProperties(ReverbChannelProperties* properties) override;
     TonalResult isPlaying(bool* playing) override;
     DSPI* head() const override { return headUnit; }
 
@@ -43,6 +46,12 @@ public:
     DSPI* outputUnit = nullptr;
     DSPConnection* groupConnection = nullptr;
     float volumeFactor = 1.0f;  // the direct level of the reverb properties
+
+private:
+    float mixVolume(float v) const;
+    // The output unit into every reverb instance that has a unit.
+    TonalResult connectReverbs();
+    void wetLevels(ReverbI& reverb, float v);
 };
 
 class OutputSoftware;

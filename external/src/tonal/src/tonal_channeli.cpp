@@ -501,6 +501,18 @@ TonalResult ChannelI::setChannelGroup(ChannelGroupI* to, bool apply) {
     return setFrequency(frequency);
 }
 
+TonalResult ChannelI::setReverbProperties(const ReverbChannelProperties* properties) {
+    if (!realCount)
+        return RESULT_INVALID_HANDLE;
+    return EachReal(this, [&](ChannelReal* voice) { return voice->setReverbProperties(properties); });
+}
+
+TonalResult ChannelI::getReverbProperties(ReverbChannelProperties* properties) {
+    if (!properties)
+        return RESULT_INVALID_PARAM;
+    return realCount ? real[0]->getReverbProperties(properties) : RESULT_INVALID_HANDLE;
+}
+
 // Queries -------------------------------------------------------------------------------
 
 TonalResult ChannelI::isPlaying(bool* playing) {

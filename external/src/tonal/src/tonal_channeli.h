@@ -14,6 +14,7 @@ class ChannelReal;
 class DSPI;
 class SoundI;
 class SystemI;
+struct ReverbChannelProperties;
 
 // Channel handles: system id in bits 28..31, slot in 16..27, reuse count in 0..15.
 using TonalChannel = uint32_t;
@@ -107,6 +108,8 @@ public:
     TonalResult set3DMinMaxDistance(float minimum, float maximum);
     TonalResult set3DOcclusion(float direct, float reverb, bool targets);
     TonalResult setChannelGroup(ChannelGroupI* to, bool apply);
+    TonalResult setReverbProperties(const ReverbChannelProperties* properties);
+    TonalResult getReverbProperties(ReverbChannelProperties* properties);
     TonalResult isPlaying(bool* playing);
     TonalResult getAudibility(float* out, bool includeFade) const;
     TonalResult getPosition(uint32_t* out, uint32_t unit);

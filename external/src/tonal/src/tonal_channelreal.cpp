@@ -158,6 +158,28 @@ TonalResult ChannelReal::set3DOcclusion(float, float) {
     return setVolume(parent ? parent->volume : 1.0f);
 }
 
+int32_t ReverbInstanceOf(uint32_t flags) {
+    return (flags & 0x10) ? 1 : ((flags & 0x20) ? 2 : ((flags & 0x40) ? 3 : 0));
+}
+
+TonalResult ChannelReal::setReverbProperties(const ReverbChannelProperties* properties) {
+    if (!properties)
+        return RESULT_INVALID_PARAM;
+    if (!parent)
+        return RESULT_OK;
+    return system->globalReverb.setChannelProperties(ReverbInstanceOf(properties->flags), parent->index, properties,
+                                                     nullptr);
+}
+
+TonalResult ChannelReal::getReverbProperties(ReverbChannelProperties* properties) {
+    if (!properties)
+        return RESULT_INVALID_PARAM;
+    if (!parent)
+        return RESULT_OK;
+    return system->globalReverb.getChannelProperties(ReverbInstanceOf(properties->flags), parent->index, properties,
+                                                     nullptr);
+}
+
 TonalResult ChannelReal::isPlaying(bool* playing) {
     if (!playing)
         return RESULT_INVALID_PARAM;

@@ -7,6 +7,7 @@
 namespace tonal {
 
 class ChannelGroupI;
+struct ReverbChannelProperties;
 class ChannelI;
 class ChannelPool;
 class DSPI;
@@ -59,6 +60,9 @@ public:
     virtual TonalResult setLoopPoints(uint32_t start, uint32_t length);
     virtual TonalResult setLoopCount(int32_t count);
     virtual TonalResult set3DOcclusion(float direct, float reverb);
+    // In the system's main reverb, the instance the record's flags choose.
+    virtual TonalResult setReverbProperties(const ReverbChannelProperties* properties);
+    virtual TonalResult getReverbProperties(ReverbChannelProperties* properties);
     virtual TonalResult isPlaying(bool* playing);
     virtual bool isVirtual() const { return false; }
     virtual DSPI* head() const { return nullptr; }
@@ -89,5 +93,8 @@ public:
     int32_t sentenceIndex = 0;
     int32_t direction = 0;  // 1 while a ping-pong loop runs backwards
 };
+
+// The reverb instance a channel record's flags name: 0x10, 0x20, 0x40 for 1 to 3.
+int32_t ReverbInstanceOf(uint32_t flags);
 
 }  // namespace tonal

@@ -139,6 +139,9 @@ public:
     // Voices for a play from the output that mixes the mode's sounds.
     TonalResult takeVoices(uint32_t mode, ChannelReal** voices, int32_t wanted, int32_t* found, bool reserved);
 
+    // The main reverb's instance the properties name; a new instance's unit
+    // joins the mix and every channel in use gets a send to it.
+    TonalResult setReverbProperties(const ReverbProperties* properties);
     // 3D settings and listeners.
     TonalResult set3DSettings(float doppler, float distance, float rolloff);
     TonalResult get3DSettings(float* doppler, float* distance, float* rolloff) const;

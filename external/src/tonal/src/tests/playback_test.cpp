@@ -9,6 +9,7 @@
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_channelreal.h"
+#include "external/src/tonal/src/tonal_reverbi.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
@@ -323,6 +324,46 @@ TEST(PlaybackWhileMixing, ChannelsComeAndGoUnderTheMixerThread) {
     for (TonalSound sound : sounds)
         EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
     EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Playback, TheMainReverbHearsEveryChannel) {
+    ReverbProperties hall = ReverbOffProperties(0);
+    hall.environment = 0;
+    hall.room = 0;
+    hall.reverb = 0;
+    hall.decayTime = 2.0f;
+    ASSERT_EQ(system_->setReverbProperties(&hall), RESULT_OK);
+    ASSERT_NE(system_->globalReverb.instances[0].unit, nullptr);
+    std::vector<int16_t> pcm(8 * BLOCK);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = int16_t(16000.0 * std::sin(double(i) * 2.0 * 3.14159265358979 * 220.0 / 48000.0));
+    TonalChannel channel = PlayPaused(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_OFF));
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    ReverbChannelProperties send = {};
+    ASSERT_EQ(object->getReverbProperties(&send), RESULT_OK);
+    EXPECT_EQ(send.room, 0);
+    ReverbProperties off = ReverbOffProperties(1);
+    EXPECT_EQ(system_->setReverbProperties(&off), RESULT_OK);  // an instance that stays off makes no unit
+    EXPECT_EQ(system_->globalReverb.instances[1].unit, nullptr);
+    off.instance = 4;
+    EXPECT_EQ(system_->setReverbProperties(&off), RESULT_REVERB_INSTANCE);
+    Mix(9);
+    const std::vector<Frame> out = Written();
+    const size_t start = Start(out);
+    ASSERT_GE(out.size(), start + 8 * BLOCK);
+    // Centred dry sound plus the reverb's share, once the reverb has built up.
+    int wet = 0;
+    for (size_t f = 4 * BLOCK; f < 6 * BLOCK; ++f) {
+        const float dry = float(pcm[f]) * std::sqrt(0.5f);
+        wet += std::fabs(float(out[start + f].left) - dry) > 8.0f;
+    }
+    EXPECT_GT(wet, int(BLOCK));
 }
 
 }  // namespace
