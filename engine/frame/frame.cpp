@@ -34,6 +34,7 @@ Frame* FrameCreateRecord(Frame* parent, unsigned style, unsigned childCode, Fram
     FrameId id = FrameIdAlloc(frame);
     FrameRelationInit(frame, parent, childCode, name);
     frame->m_style = style;
+    frame->m_textStyle = parent ? parent->m_textStyle : 0;
 
     TArray<uintptr_t> createParams;
     FrameClassesBuild(frame, proc, createParam, &createParams);
@@ -114,6 +115,7 @@ void FrameDestroyRecord(Frame* frame) {
     FrameMouseRelease(frame);
     FrameNonclientRelease(frame);
     FrameNonclientTextDestroy(frame);
+    FrameTextRequestsDestroy(frame);
     FrameTimerDestroy(frame);
     FrameRelationUnlink(frame);
     FrameRelationDestroy(frame);

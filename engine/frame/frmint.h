@@ -148,6 +148,13 @@ public:
     FrameCursorArt* m_art = nullptr;
 };
 
+// --- form part: the frame's control entry and the form applied to it
+class CFrameForm {
+public:
+    unsigned m_ctlSpec = (unsigned)-1;   // index in the control entries; -1 = none
+    unsigned m_formHash = (unsigned)-1;  // -1 = none
+};
+
 // --- the record
 struct Frame {
     TLink m_listLink;
@@ -163,6 +170,8 @@ struct Frame {
     CFrameTip m_tip;
     CFrameCursor m_cursor;
     uintptr_t m_userData = 0;
+    unsigned m_textStyle = 0;  // a new frame takes its parent's
+    CFrameForm m_form;
 
     bool TestState(unsigned mask) const { return (m_state & mask) != 0; }
     Frame* Parent() const { return m_relation.GetParent(); }
@@ -175,8 +184,9 @@ struct Frame {
 struct FrameHooks {
     FrameVec2 (*formSize)(const Frame* frame);     // 0 = no size from a form
     FrameVec2 (*formDefSize)(const Frame* frame);  // the form's DefSize
-    // A form's control spec: position in whole pixels, y down from the parent's top.
-    bool (*formControlPos)(const Frame* frame, FrameVec2* pos);
+    // A form's control spec: position in whole pixels, y down from the parent's
+    // top, for a frame of the given size.
+    bool (*formControlPos)(const Frame* frame, FrameVec2 size, FrameVec2* pos);
     float (*fontScale)();
     float (*styleFontHeight)(unsigned style);
     void (*cacheInvalidate)();
@@ -242,6 +252,8 @@ void FrameRelationUnlink(Frame* frame);
 void FrameRelationDestroy(Frame* frame);
 void FrameCollectPopups(TArray<Frame*>* array);
 void FrameCollectOverlays(TArray<Frame*>* array);
+// The first child created under the parent with a name of this hash (StrHashI).
+Frame* FrameFindChildByNameHash(Frame* parent, unsigned nameHash);
 Frame* FrameGetRoot();
 bool FrameRecordIsVisible(const Frame* frame);
 
@@ -336,6 +348,9 @@ void FrameNonclientRedecodeTitles();  // a new UI scale
 void FrameNonclientTextDestroy(Frame* frame);
 // For drawing pressed and hover states: 0 and 0 unless the frame is tracked.
 void FrameGetNonclientElements(FrameId frameId, unsigned* clickElement, unsigned* trackElement);
+
+// --- text part (frmtextreq.cpp): the frame's pending text requests are cancelled
+void FrameTextRequestsDestroy(Frame* frame);
 
 // --- drag frame (frmdrag.cpp)
 void FrameDragFrameOnMouseMove(float x, float y);  // normalised position

@@ -417,7 +417,7 @@ static FrameRect TargetRect(Frame* frame) {
     FrameVec2 offset = {a.x0, a.y0};
     if (position.anchors & FRAME_ANCHOR_FORM) {
         FrameVec2 spec;
-        if (FrameGetHooks().formControlPos && FrameGetHooks().formControlPos(frame, &spec))
+        if (FrameGetHooks().formControlPos && FrameGetHooks().formControlPos(frame, {w, h}, &spec))
             offset = {spec.x * s_pixelSize, parentSize.y - spec.y * s_pixelSize - h};
         else
             offset = {0, 0};

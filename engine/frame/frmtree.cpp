@@ -47,7 +47,7 @@ void FrameRelationInit(Frame* frame, Frame* parent, unsigned childCode, const wc
     relation.m_depthList.SetLinkOffset(FramePartOffset(&Frame::m_relation, &CFrameRelation::m_depthLink));
     ASSERT(parent || !s_codeTable.Head());
     relation.m_keyCode = {{parent, childCode}, {}, frame};
-    relation.m_nameKey = {{parent, name ? StrHash(name) : 0}, {}, frame};
+    relation.m_nameKey = {{parent, name ? StrHashI(name) : 0}, {}, frame};
     if (parent) {
         parent->m_relation.m_childList.Link(frame);
         FileInDepthOrder(frame);
@@ -200,8 +200,13 @@ FrameId FrameGetChild(FrameId parentId, unsigned childCode) {
 
 FrameId FrameFindByName(FrameId parentId, const wchar_t name[]) {
     ASSERT(name);
-    FrameCodeEntry* entry = s_nameTable.Find({FrameFromIdOrRoot(parentId), StrHash(name)});
-    return entry ? entry->m_frame->Id() : 0;
+    Frame* frame = FrameFindChildByNameHash(FrameFromIdOrRoot(parentId), StrHashI(name));
+    return frame ? frame->Id() : 0;
+}
+
+Frame* FrameFindChildByNameHash(Frame* parent, unsigned nameHash) {
+    FrameCodeEntry* entry = s_nameTable.Find({parent, nameHash});
+    return entry ? entry->m_frame : nullptr;
 }
 
 unsigned FrameGetChildCode(FrameId frameId) {

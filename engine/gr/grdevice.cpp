@@ -6,6 +6,7 @@
 #include "base/rtl/str.h"
 #include "base/rtl/time.h"
 #include "engine/gr/grcmd.h"
+#include "engine/gr/grdebug.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grfont.h"
 #include "engine/gr/grlight.h"
@@ -31,7 +32,7 @@ static const uint32_t METRIC_PENDING[GR_METRICS] = {
 };
 
 CGrDevice::CGrDevice()
-    : CGrIdObject(DDI_DEVICE), m_debugMode(0), m_resetNotice(0), m_fog(12), m_inFrame(false),
+    : CGrIdObject(DDI_DEVICE), m_debugMode(0), m_debug(nullptr), m_resetNotice(0), m_fog(12), m_inFrame(false),
       m_inSubFrame(false), m_interfaceId(0), m_constants(16), m_metrics{}, m_valid{}, m_mode(GR_MODE_NONE),
       m_parentWindow(nullptr), m_queues{TArray<uint8_t>(65536), TArray<uint8_t>(65536), TArray<uint8_t>(65536)},
       m_queueFlushing(GR_QUEUES), m_resetCount(0), m_title(nullptr), m_pending(GR_PENDING_ALL),
@@ -57,6 +58,7 @@ CGrDevice::~CGrDevice() {
     if (m_renderTarget)
         m_renderTarget->Release();
     ExeHeapFree(m_title);
+    IGrDebugRelease(m_debug);
     IGrPerfGraphRelease(m_frameGraph);
     if (s_default == this)
         s_default = nullptr;
@@ -219,7 +221,9 @@ void GrDeviceClear(HGrDevice dev, unsigned flags, const uint32_t* color) {
     CGrDevice* ptr = IGrDeviceFromHandle(dev);
     ASSERT(color);
     IGrDeviceBeginFrame(ptr);
-    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_CLEAR).U32(flags).U32(*color);
+    uint32_t clearColor = *color;
+    IGrDebugClearHook(ptr->m_debug, &flags, &clearColor);
+    IGrDeviceWriteCommand(ptr, GR_QUEUE_FRAME, DDI_CMD_CLEAR).U32(flags).U32(clearColor);
 }
 
 unsigned GrDeviceFlush(HGrDevice dev) {

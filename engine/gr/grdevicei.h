@@ -9,6 +9,7 @@
 #include "engine/gr/grid.h"
 
 class CGrPerfGraph;
+struct CGrDebug;
 
 struct GrShaderConstant {
     float value[4];
@@ -35,6 +36,7 @@ public:
     bool InSubFrame() const { return m_inSubFrame; }
 
     unsigned m_debugMode;
+    CGrDebug* m_debug;  // while a debug mode from 2 up is on
     uint32_t m_resetNotice;  // the back-end recreated or reset its device since the last present
     TArray<GrFog> m_fog;     // the last entry is current
     bool m_inFrame;

@@ -3,6 +3,7 @@
 
 #include "base/os/win32/core/osansi.h"
 #include "engine/gr/grcmd.h"
+#include "engine/gr/grdebug.h"
 #include "engine/gr/grdevicei.h"
 
 static const uint32_t ADAPTER_CAPS_NEEDED_TO_DISABLE = 0xC08000;
@@ -154,7 +155,9 @@ void GrDeviceDisableCaps(HGrDevice dev, uint32_t caps) {
 
 void GrDeviceSetDebugMode(HGrDevice dev, unsigned mode) {
     CGrDevice* ptr = IGrDeviceFromHandle(dev);
-    ASSERT(mode < GR_DEBUGS);
+    ASSERT_TEXT(mode < GR_DEBUGS, "debugMode < GR_DEBUGS");
+    IGrDebugRelease(ptr->m_debug);
+    ptr->m_debug = IGrDebugCreate(mode);
     ptr->m_debugMode = mode;
 }
 

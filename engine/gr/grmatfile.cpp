@@ -537,6 +537,24 @@ void IGrMaterialFinalize(CGrMaterial* material) {
     material->m_finalized = true;
 }
 
+const uint8_t* DdiProgramGetBinary(int shaderId, const char id[4], uint32_t* shaderFlags, unsigned* transformCount,
+                                   const int** transforms, unsigned* bytes) {
+    CGrMaterialShader* base = GrIdGet<CGrMaterialShader>(DDI_MATERIAL_SHADER, shaderId);
+    ASSERT_TEXT(base->IsBinary(), "shader->IsBinary()");
+    CGrFileShader* shader = static_cast<CGrFileShader*>(base);
+    *shaderFlags = shader->m_flags;
+    *transformCount = shader->m_transforms.Count();
+    *transforms = shader->m_transforms.Ptr();
+    const TArray<uint8_t>& image = GetImage(shader->m_record);
+    const uint8_t* data;
+    unsigned dataBytes;
+    if (!GrMatFileFindChunk(image.Ptr(), image.Count(), id, &data, &dataBytes))
+        return nullptr;
+    // The chunk's own offsets count from its id.
+    *bytes = dataBytes + 8;
+    return data - 8;
+}
+
 void IGrMatFilePoll() {
     Files& files = GetFiles();
     ++files.frame;

@@ -45,5 +45,11 @@ struct GrMatFileLayer {
 // inside it or with more than GR_MATFILE_MAX_LAYERS layers.
 unsigned GrMatFileReadLayers(const uint8_t* image, unsigned bytes, GrMatFileLayer layers[GR_MATFILE_MAX_LAYERS]);
 
+// Back-end service: a chunk of a file-kind material shader's image, from its
+// id on (size + 8 bytes), loading a pending image first; null without one.
+// Also the shader's flags and the transform indices it was made with.
+const uint8_t* DdiProgramGetBinary(int shaderId, const char id[4], uint32_t* shaderFlags, unsigned* transformCount,
+                                   const int** transforms, unsigned* bytes);
+
 // End of a frame: the pending loads are polled.
 void IGrMatFilePoll();

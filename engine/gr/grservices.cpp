@@ -6,6 +6,7 @@
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grid.h"
 #include "engine/gr/grmaterial.h"
+#include "engine/gr/grmatfile.h"
 #include "engine/gr/grmatprog.h"
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/grperf.h"
@@ -42,7 +43,7 @@ static const DdiServices s_services = {
     .programGetPass = DdiProgramGetPass,
     .matConstRegister = GrMatConstRegister,
     .matConstGetName = GrMatConstGetName,
-    .programGetBinary = nullptr,
+    .programGetBinary = DdiProgramGetBinary,
     .stageProgramGetInfo = DdiStageProgramGetInfo,
     .pixelProgramGetInfo = DdiPixelProgramGetInfo,
     .programIsBinary = DdiProgramIsBinary,

@@ -46,7 +46,8 @@ struct DdiServices {
                                GrStageDef stages[], bool* isLast);
     unsigned (*matConstRegister)(const char name[], unsigned registerCount);
     const char* (*matConstGetName)(unsigned id);
-    FDdiService programGetBinary;
+    const uint8_t* (*programGetBinary)(int shaderId, const char id[4], uint32_t* shaderFlags,
+                                       unsigned* transformCount, const int** transforms, unsigned* bytes);
     void (*stageProgramGetInfo)(int programId, unsigned* bytes, const void** data, unsigned* nameCount,
                                 const char* const** names);
     void (*pixelProgramGetInfo)(int programId, unsigned* bytes, const void** data, unsigned* nameCount,

@@ -1,8 +1,8 @@
 // Layout pass over 5,000 frames placed by anchor nodes: a full layout of the
 // tree against a change of one frame's size, in passes per second.
-#include <chrono>
 #include <cstdio>
 
+#include "engine/frame/bench/framebench.h"
 #include "engine/frame/frame.h"
 
 namespace {
@@ -49,15 +49,6 @@ void BuildTree() {
     s_changed = FrameGetChild(FrameGetChild(0, PANELS / 2), ITEMS / 2);
 }
 
-template <class F>
-double PassesPerSecond(unsigned passes, F pass) {
-    auto start = std::chrono::steady_clock::now();
-    for (unsigned i = 0; i < passes; ++i)
-        pass(i);
-    std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    return passes / seconds.count();
-}
-
 }  // namespace
 
 int main() {
@@ -79,5 +70,6 @@ int main() {
     std::printf("%-24s %12.1f\n", "one changed frame", changed);
     std::printf("%-24s %12.1f\n", "ratio", changed / full);
     FrameCoreStop();
+    BenchTextLayout();
     return 0;
 }

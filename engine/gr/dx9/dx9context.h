@@ -114,14 +114,16 @@ struct Dx9StateCache {
     uint32_t stageMask[SHADER_MAX_STAGES];
     uint32_t stage[SHADER_MAX_STAGES][SHADER_TSS_COUNT];
     uint32_t pixelShaderBound;
+    IDirect3DPixelShader9* pixelShader;  // which one, while one is bound
     float vsConstants[SHADER_VS_REGISTERS][4];
     float psConstants[SHADER_PS_REGISTERS][4];
 };
 
 class CDxBufferAllocator;
 struct Dx9GeosetCaches;
-class CDxStageShader;
+class CDxShader;
 struct Dx9ShaderCache;
+struct Dx9PerfHud;
 
 struct Dx9Context {
     uint32_t clipPlanesInUse;
@@ -182,8 +184,9 @@ struct Dx9Context {
     Dx9Selected selected;
     Dx9Textures* textures;  // made at first use
     Dx9StateCache stateCache;
-    TArray<CDxStageShader*>* shaders;  // by material-shader id, made at first use
+    TArray<CDxShader*>* shaders;  // by material-shader id, made at first use
     Dx9ShaderCache* shaderCache;       // made at first use
+    Dx9PerfHud* perfHud;          // from the first command that shows it
 };
 
 // Process-wide.

@@ -12,6 +12,7 @@
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9texture.h"
+#include "engine/gr/dx9/dx9perfhud.h"
 
 DdiServices g_dx9Services;
 
@@ -116,6 +117,8 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
             IDxTextureRelease(context, id);
         else if (kind == DDI_MATERIAL_SHADER)
             IDxShaderRelease(context, id);
+        else if (kind == DDI_PERF_GRAPH)
+            Dx9PerfHudRelease(context, id);
         return DDI_OK;
     }
     case DDI_CMD_PRELOAD:
@@ -126,8 +129,9 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
         IDxTextureRelease(context, CDdiReader(record).I32());
         return DDI_OK;
     case DDI_CMD_SET_LIGHTS:
-    case DDI_CMD_PERF_GRAPH:
         return DDI_OK;  // nothing of these is held yet
+    case DDI_CMD_PERF_GRAPH:
+        return Dx9PerfHudSetValues(context, record);
     case DDI_CMD_VALIDATE_PROGRAM:
         return IDxShaderValidate(context, record);
     default:

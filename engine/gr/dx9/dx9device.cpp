@@ -8,6 +8,7 @@
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9perfhud.h"
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/dx9texture.h"
@@ -79,6 +80,8 @@ void Dx9ReleaseRenderSurfaces(Dx9Context* context, bool device) {
 int Dx9DestroyHandler(Dx9Context* context) {
     ASSERT(!g_dx9Updating);
     g_dx9Updating = true;
+    Dx9PerfHudDestroy(context->perfHud);
+    context->perfHud = nullptr;
     Dx9ReleaseDeviceObjects(context, true);
     Dx9ReleaseRenderSurfaces(context, true);
     if (context->devWindow) {

@@ -8,6 +8,8 @@
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9texture.h"
+#include "engine/gr/dx9/dx9perfhud.h"
+#include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grperf.h"
@@ -328,6 +330,15 @@ static uint32_t SurfaceBytes(IDirect3DSurface9* surface) {
     return desc.Width * desc.Height * (wide ? 4 : 2);
 }
 
+// The performance display, over everything else of the frame.
+static void DrawOverlay(Dx9Context* context) {
+    if (!context->perfHud || !context->perfHud->visible)
+        return;
+    Dx9RestoreOverlayState(context);
+    IDxTextureUnbindAll(context);
+    Dx9PerfHudDraw(context->perfHud, context->device);
+}
+
 static int Present(Dx9Context* context, CDdiReader& reader) {
     const unsigned skip = reader.U32();
     if (!context->device)
@@ -335,6 +346,7 @@ static int Present(Dx9Context* context, CDdiReader& reader) {
     if (!context->devWindow)
         return DDI_OK;
     Dx9EndScene(context);
+    DrawOverlay(context);
     const D3DFORMAT format = context->displayMode.format;
     const bool wide = format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8;
     const uint32_t surfaces = context->displayMode.width * context->displayMode.height * (wide ? 4 : 2) +
@@ -399,6 +411,7 @@ static int Capture(Dx9Context* context, CDdiReader& reader) {
     Dx9EndScene(context);
     if (context->devRenderTarget != DDI_INVALID_ID)
         return DDI_FAILED;  // texture targets are not held by this back-end yet
+    DrawOverlay(context);
     IDirect3DSurface9* backBuffer = nullptr;
     DX9_CHECK(context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer));
     D3DSURFACE_DESC desc;
@@ -494,9 +507,7 @@ int Dx9FrameCommand(Dx9Context* context, unsigned type, const uint8_t* record) {
     case DDI_CMD_RESET:
         return Reset(context);
     case DDI_CMD_PERF_HUD:
-        if (!context->device)
-            return DDI_NO_DEVICE;
-        return context->devLost ? DDI_DEVICE_LOST : DDI_OK;
+        return Dx9PerfHudCommand(context, record);
     case DDI_CMD_END_FRAME:
         return Present(context, reader);
     case DDI_CMD_CAPTURE:

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "base/os/win32/core/ederror.h"
+#include "engine/gr/dx9/dx9precomp.h"
 #include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/dx9texop.h"
 #include "engine/gr/grddi.h"
@@ -156,6 +157,9 @@ void CDxStageShader::Apply(Dx9Context* context, unsigned pass, Dx9PassWords* wor
     words->layers = words->coordCodes + n;
     words->transforms = words->layers + n;
     words->stageCount = n - 1;
+    words->samplerCount = n - 1;
+    words->pixelConstants = nullptr;
+    words->pixelConstantCount = 0;
     const uint32_t* block = program + WORD_ARRAYS + 3 * n;
     for (unsigned i = 0; i < n; ++i) {
         const unsigned stageWords = 1 + std::popcount(block[0]);
@@ -177,20 +181,34 @@ void CDxStageShader::Apply(Dx9Context* context, unsigned pass, Dx9PassWords* wor
     }
 }
 
-CDxStageShader* IDxShaderGet(Dx9Context* context, int shaderId) {
+void CDxStageShader::GetPassTextures(unsigned pass, Dx9PassVertex* out) const {
+    ASSERT(pass < m_passCount);
+    const unsigned n = m_stageCount[pass];
+    const uint32_t* program = m_program.Ptr() + m_stateOffset[pass];
+    out->shader = nullptr;
+    out->constants = nullptr;
+    out->keyFlags = program[WORD_DIFFUSE];
+    out->texCount = n - 1;
+    out->coordCodes = (const int32_t*)program + WORD_ARRAYS;
+}
+
+CDxShader* IDxShaderGet(Dx9Context* context, int shaderId) {
     ASSERT(shaderId >= 0);
     if (!context->shaders)
-        context->shaders = new TArray<CDxStageShader*>();
-    TArray<CDxStageShader*>& shaders = *context->shaders;
+        context->shaders = new TArray<CDxShader*>();
+    TArray<CDxShader*>& shaders = *context->shaders;
     if ((unsigned)shaderId >= shaders.Count()) {
         const unsigned old = shaders.Count();
         shaders.SetCount(shaderId + 1);
         for (unsigned i = old; i < shaders.Count(); ++i)
             shaders[i] = nullptr;
     }
+    if (!shaders[shaderId] && g_dx9Services.programIsBinary(shaderId))
+        shaders[shaderId] = IDxPrecompCreate(context, shaderId);
     if (!shaders[shaderId]) {
-        shaders[shaderId] = new CDxStageShader();
-        shaders[shaderId]->Build(context, shaderId);
+        CDxStageShader* stages = new CDxStageShader();
+        stages->Build(context, shaderId);
+        shaders[shaderId] = stages;
     }
     ASSERT_TEXT(shaders[shaderId], "shader");
     return shaders[shaderId];
@@ -206,7 +224,7 @@ void IDxShaderRelease(Dx9Context* context, int shaderId) {
 void IDxShaderReleaseAll(Dx9Context* context) {
     if (!context->shaders)
         return;
-    for (CDxStageShader* shader : *context->shaders)
+    for (CDxShader* shader : *context->shaders)
         delete shader;
     delete context->shaders;
     context->shaders = nullptr;

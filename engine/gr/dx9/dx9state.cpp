@@ -102,6 +102,25 @@ void ApplyBlock(uint32_t* cachedMask, uint32_t* cached, unsigned words, const ui
 
 }  // namespace
 
+bool Dx9RenderBlockIsSound(const uint32_t* block, unsigned count) {
+    if (count < 2 || count != 2 + MaskBits(block, 2))
+        return false;
+    for (unsigned w = 0; w < 2; ++w)
+        for (uint32_t bits = block[w]; bits; bits &= bits - 1)
+            if (s_tables.render[w * 32 + std::countr_zero(bits)] == NODEF)
+                return false;
+    return true;
+}
+
+bool Dx9SamplerBlockIsSound(const uint32_t* block, unsigned count) {
+    if (count < 1 || count != 1 + MaskBits(block, 1))
+        return false;
+    for (uint32_t bits = block[0]; bits; bits &= bits - 1)
+        if (s_tables.sampler[std::countr_zero(bits)] == NODEF)
+            return false;
+    return true;
+}
+
 uint32_t Dx9RenderStateDefault(unsigned renderState) {
     ASSERT_TEXT(renderState < SHADER_RS_COUNT, "renderState < SHADER_RS_COUNT");
     const uint32_t result = s_tables.render[renderState];

@@ -30,6 +30,11 @@ private:
     uint32_t m_values[SHADER_RS_COUNT] = {};
 };
 
+// Whether a block from file data can be applied: its length matches its
+// masks and it names managed states only (anything else would be fatal).
+bool Dx9RenderBlockIsSound(const uint32_t* block, unsigned count);
+bool Dx9SamplerBlockIsSound(const uint32_t* block, unsigned count);
+
 // Blocks to the device through the cache. A stage or sampler beyond the
 // cached ones is refused without a device call: precompiled passes name them
 // from file data.

@@ -8,6 +8,7 @@
 #include "base/os/win32/osinput.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9perfhud.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
 
@@ -443,6 +444,18 @@ static LRESULT Handle(Dx9Context* context, HWND window, UINT message, WPARAM wPa
         return 0;
     case WM_MOUSEMOVE:
         SetCursor(context->cursor);
+        return 0;
+    case WM_CHAR:
+        if (wParam == '\t' && context->perfHud) {
+            *consumed = true;
+            Dx9PerfHudCycle(context->perfHud, GetKeyState(VK_SHIFT) < 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        if (context->perfHud) {
+            *consumed = true;
+            Dx9PerfHudKey(context->perfHud, (unsigned)wParam);
+        }
         return 0;
     default:
         return 0;

@@ -151,6 +151,23 @@ TEST_F(MaterialFiles, AGoodImageDescribesTheMaterial) {
     EXPECT_EQ(IGrMaterialFromHandle(m), IGrMaterialFromHandle(again));
 }
 
+TEST_F(MaterialFiles, TheBackEndGetsAChunkFromItsIdOn) {
+    const GrMaterialRenderInfo info = Info(FromData(GoodImage(), 2, {5, 9}));
+    uint32_t flags = 0;
+    unsigned transformCount = 0, bytes = 0;
+    const int* transforms = nullptr;
+    const uint8_t* chunk = DdiProgramGetBinary(info.shaderId, "DX9S", &flags, &transformCount, &transforms, &bytes);
+    ASSERT_TRUE(chunk);
+    EXPECT_EQ(bytes, 14u);
+    EXPECT_EQ(memcmp(chunk, "DX9S", 4), 0);
+    EXPECT_EQ(LeGet32(chunk + 4), 6u);
+    EXPECT_EQ(chunk[8], 0xEE);
+    EXPECT_EQ(flags, info.shaderFlags);
+    ASSERT_EQ(transformCount, 2u);
+    EXPECT_EQ(transforms[1], 9);
+    EXPECT_FALSE(DdiProgramGetBinary(info.shaderId, "NONE", &flags, &transformCount, &transforms, &bytes));
+}
+
 TEST_F(MaterialFiles, ChunkCodesMapToOperationsAndFlags) {
     const Data image = Image({{"GRSN", Grsn({{15, 0, -1, 0, 0},
                                              {20, -7, -1, 0x2 | 0x4 | 0x10, 0},

@@ -777,6 +777,14 @@ TEST_F(Dx9StageShader, APassAppliesItsBlocksOnceAndEndsTheCascade) {
     EXPECT_EQ(Stage(1, D3DTSS_COLOROP), (DWORD)D3DTOP_MODULATE);
     EXPECT_EQ(Stage(2, D3DTSS_COLOROP), (DWORD)D3DTOP_DISABLE);
     EXPECT_EQ(Sampler(0, D3DSAMP_MAGFILTER), (DWORD)D3DTEXF_LINEAR);
+    EXPECT_EQ(words.samplerCount, 2u);
+    EXPECT_EQ(words.pixelConstantCount, 0u);
+    Dx9PassVertex vertex;
+    shader.GetPassTextures(0, &vertex);
+    EXPECT_FALSE(vertex.shader);
+    EXPECT_EQ(vertex.texCount, 2u);
+    EXPECT_EQ(vertex.coordCodes, words.coordCodes);
+    EXPECT_EQ(vertex.keyFlags, words.usesDiffuse);
     const unsigned calls = Calls();
     EXPECT_GT(calls, 0u);
     shader.Apply(Context(), 0, &words);
@@ -814,7 +822,7 @@ TEST_F(Dx9StageShader, ValidationBuildsTheShaderOnceAndAnswersWhileLost) {
     GrMaterialRenderInfo info;
     GrMaterialGetRenderInfo(m_material, &info);
     EXPECT_TRUE(GrDeviceValidateMaterial(s_dev, m_material));
-    CDxStageShader* shader = IDxShaderGet(Context(), info.shaderId);
+    CDxShader* shader = IDxShaderGet(Context(), info.shaderId);
     EXPECT_TRUE(shader->IsValid());
     EXPECT_EQ(shader->PassCount(), built.PassCount());
     EXPECT_TRUE(GrDeviceValidateMaterial(s_dev, m_material));

@@ -94,6 +94,16 @@ PROXY_METHOD(SetRenderState, SET_RENDER_STATE, IDirect3DDevice9, , a, b)
 PROXY_METHOD(SetSamplerState, SET_SAMPLER_STATE, IDirect3DDevice9, , a, b, c)
 #define PARAMS_SetTextureStageState , DWORD a, D3DTEXTURESTAGESTATETYPE b, DWORD c
 PROXY_METHOD(SetTextureStageState, SET_TEXTURE_STAGE_STATE, IDirect3DDevice9, , a, b, c)
+#define PARAMS_SetVertexShaderConstantF , UINT a, const float* b, UINT c
+PROXY_METHOD(SetVertexShaderConstantF, SET_VS_CONSTANT, IDirect3DDevice9, , a, b, c)
+#define PARAMS_SetPixelShaderConstantF , UINT a, const float* b, UINT c
+PROXY_METHOD(SetPixelShaderConstantF, SET_PS_CONSTANT, IDirect3DDevice9, , a, b, c)
+#define PARAMS_CreatePixelShader , const DWORD* a, IDirect3DPixelShader9** b
+PROXY_METHOD(CreatePixelShader, CREATE_PIXEL_SHADER, IDirect3DDevice9, , a, b)
+#define PARAMS_CreateVertexShader , const DWORD* a, IDirect3DVertexShader9** b
+PROXY_METHOD(CreateVertexShader, CREATE_VERTEX_SHADER, IDirect3DDevice9, , a, b)
+#define PARAMS_SetPixelShader , IDirect3DPixelShader9* a
+PROXY_METHOD(SetPixelShader, SET_PIXEL_SHADER, IDirect3DDevice9, , a)
 #define PARAMS_CreateVertexBuffer , UINT a, DWORD b, DWORD c, D3DPOOL d, IDirect3DVertexBuffer9** e, HANDLE* f
 PROXY_METHOD(CreateVertexBuffer, CREATE_VERTEX_BUFFER, IDirect3DDevice9, , a, b, c, d, e, f)
 #define PARAMS_CreateIndexBuffer , UINT a, DWORD b, D3DFORMAT c, D3DPOOL d, IDirect3DIndexBuffer9** e, HANDLE* f
@@ -104,8 +114,6 @@ PROXY_METHOD(EvictManagedResources, EVICT_MANAGED_RESOURCES, IDirect3DDevice9)
 PROXY_METHOD(SetStreamSource, SET_STREAM_SOURCE, IDirect3DDevice9, , a, b, c, d)
 #define PARAMS_SetIndices , IDirect3DIndexBuffer9* a
 PROXY_METHOD(SetIndices, SET_INDICES, IDirect3DDevice9, , a)
-#define PARAMS_CreateVertexShader , const DWORD* a, IDirect3DVertexShader9** b
-PROXY_METHOD(CreateVertexShader, CREATE_VERTEX_SHADER, IDirect3DDevice9, , a, b)
 #define PARAMS_BufferUnlock
 PROXY_METHOD(BufferUnlock, BUFFER_UNLOCK, IDirect3DVertexBuffer9)
 
@@ -180,6 +188,11 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotSetClipPlane = Slot(&IDirect3DDevice9::SetClipPlane);
     s_slotSetRenderState = Slot(&IDirect3DDevice9::SetRenderState);
     s_slotSetSamplerState = Slot(&IDirect3DDevice9::SetSamplerState);
+    s_slotSetVertexShaderConstantF = Slot(&IDirect3DDevice9::SetVertexShaderConstantF);
+    s_slotSetPixelShaderConstantF = Slot(&IDirect3DDevice9::SetPixelShaderConstantF);
+    s_slotCreatePixelShader = Slot(&IDirect3DDevice9::CreatePixelShader);
+    s_slotCreateVertexShader = Slot(&IDirect3DDevice9::CreateVertexShader);
+    s_slotSetPixelShader = Slot(&IDirect3DDevice9::SetPixelShader);
     s_slotSetTextureStageState = Slot(&IDirect3DDevice9::SetTextureStageState);
     s_slotRelease = Slot(&IDirect3DDevice9::Release);
     s_slotSetGammaRamp = Slot(&IDirect3DDevice9::SetGammaRamp);
@@ -201,6 +214,11 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotSetClipPlane, (void*)HookSetClipPlane},
           {s_slotSetRenderState, (void*)HookSetRenderState},
           {s_slotSetSamplerState, (void*)HookSetSamplerState},
+          {s_slotSetVertexShaderConstantF, (void*)HookSetVertexShaderConstantF},
+          {s_slotSetPixelShaderConstantF, (void*)HookSetPixelShaderConstantF},
+          {s_slotCreatePixelShader, (void*)HookCreatePixelShader},
+          {s_slotCreateVertexShader, (void*)HookCreateVertexShader},
+          {s_slotSetPixelShader, (void*)HookSetPixelShader},
           {s_slotSetTextureStageState, (void*)HookSetTextureStageState},
           {s_slotRelease, (void*)HookRelease},
           {s_slotSetGammaRamp, (void*)HookSetGammaRamp},

@@ -15,7 +15,7 @@ public:
                   CREATE_VERTEX_BUFFER, CREATE_INDEX_BUFFER, EVICT_MANAGED_RESOURCES, SET_STREAM_SOURCE, SET_INDICES,
                   BUFFER_LOCK, BUFFER_UNLOCK,  // of buffers wrapped with WrapBuffer
                   SET_RENDER_STATE, SET_SAMPLER_STATE, SET_TEXTURE_STAGE_STATE,
-                  CREATE_VERTEX_SHADER,
+                  SET_VS_CONSTANT, SET_PS_CONSTANT, CREATE_PIXEL_SHADER, CREATE_VERTEX_SHADER, SET_PIXEL_SHADER,
                   METHODS };
 
     // Wraps a device, or the Direct3D object (whose created devices are then wrapped too).

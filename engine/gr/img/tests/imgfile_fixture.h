@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/gr/img/imgfmt.h"
+#include "tools/hostrun/hostfolder.h"
 
 #ifndef IMG_TEST_DATA_DIR
 #error "IMG_TEST_DATA_DIR must name the fixture folder"
@@ -96,60 +97,9 @@ inline unsigned ImgFileArgbDiff(uint32_t a, uint32_t b, bool ignoreAlpha) {
     return worst;
 }
 
-// A scratch folder of this host seen from both sides: /tmp/<name>-<pid> is
-// Z:\tmp\<name>-<pid> to the test.
-struct ImgFileHostDir {
-    std::string unixPath;
-    std::string winPath;
+// The host's tools judge what the loaders read and the writers wrote.
+using ImgFileHostDir = HostFolder;
 
-    explicit ImgFileHostDir(const char name[]) {
-        const std::string leaf = std::string(name) + "-" + std::to_string(GetCurrentProcessId());
-        unixPath = "/tmp/" + leaf;
-        winPath = "Z:\\tmp\\" + leaf;
-        CreateDirectoryA(winPath.c_str(), nullptr);
-    }
-    ~ImgFileHostDir() {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((winPath + "\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA((winPath + "\\" + found.cFileName).c_str());
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryA(winPath.c_str());
-    }
-    std::string Win(const std::string& file) const { return winPath + "\\" + file; }
-    std::string Unix(const std::string& file) const { return unixPath + "/" + file; }
-};
+inline bool ImgFileHaveConvert() { return HostFolder::HaveTool("/usr/bin/convert"); }
 
-inline bool ImgFileHaveConvert() { return GetFileAttributesA("Z:\\usr\\bin\\convert") != INVALID_FILE_ATTRIBUTES; }
-
-// Runs a shell script natively on this host, in dir (Wine starts Unix
-// programs through `start /unix`), and waits until it has finished: the
-// script leaves a marker file as its last act, since Wine hands back no
-// process to wait for. The script is our own fixed text.
-inline bool ImgFileRunHostScript(const ImgFileHostDir& dir, const std::string& script) {
-    const std::string marker = dir.Win("done");
-    DeleteFileA(marker.c_str());
-    const std::string text = script + "\ntouch '" + dir.Unix("done") + "'\n";
-    if (!ImgFileWrite(dir.Win("run.sh"), text.data(), text.size()))
-        return false;
-    std::string command = "cmd.exe /c start /unix /bin/sh " + dir.Unix("run.sh");
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process))
-        return false;
-    WaitForSingleObject(process.hProcess, 60000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    for (unsigned waited = 0; waited < 60000; waited += 10) {
-        if (GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return true;
-        Sleep(10);
-    }
-    return false;
-}
+inline bool ImgFileRunHostScript(const ImgFileHostDir& dir, const std::string& script) { return dir.Run(script); }

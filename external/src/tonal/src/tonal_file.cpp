@@ -493,7 +493,9 @@ TonalResult TonalFileEnableAsync(File* file, uint32_t requested, void* oldBuffer
         file->buffer = file->bufferAlloc = grown;
     }
 
-    result = TonalFileThreadJoin(file, TonalStrCmpN(file->name, "http://", 7) == 0);
+    // Every net stream gets a thread of its own, whatever case or slashes its name has:
+    // a stalled server must not hold up the files sharing a thread.
+    result = TonalFileThreadJoin(file, TonalStrCmpN(file->name, "http://", 7) == 0 || file->kind == FILE_KIND_NET);
     if (result != RESULT_OK)
         return result;
     result = TonalFileFill(file);

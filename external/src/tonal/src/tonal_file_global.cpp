@@ -1,7 +1,6 @@
-#include <winsock2.h>
-
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_file_thread.h"
+#include "external/src/tonal/win32/src/tonal_net.h"
 
 namespace tonal {
 
@@ -30,13 +29,11 @@ TonalResult TonalFileShutdown() {
 }
 
 TonalResult TonalNetInit() {
-    WSADATA data;
-    return WSAStartup(MAKEWORD(2, 0), &data) == 0 ? RESULT_OK : RESULT_NET_SOCKET_ERROR;
+    return TonalSocketStartup();
 }
 
 TonalResult TonalNetShutdown() {
-    WSACleanup();
-    return RESULT_OK;
+    return TonalSocketCleanup();
 }
 
 }  // namespace tonal

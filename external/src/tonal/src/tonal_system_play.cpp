@@ -179,6 +179,12 @@ TonalResult SystemI::allocateChannel(int32_t index, SoundI* sound, ChannelI** ou
 }
 
 TonalResult SystemI::stopChannelsOfSound(SoundI* sound) {
+    // A sound that goes away is no longer recorded into.
+    if (initialised && output && output->recordSound == sound) {
+        TonalResult result = stopRecording();
+        if (result != RESULT_OK)
+            return result;
+    }
     const bool software = (sound->mode & MODE_SOFTWARE) && dspLock;
     if (software)
         TonalCritSectionEnter(dspLock);

@@ -125,6 +125,9 @@ public:
     // The lock a mix holds for a whole block: changes made under it are never seen half done.
     TonalResult lockDsp();
     TonalResult unlockDsp();
+    // Records from the output's record driver into the sound, from its start;
+    // with `loop` it goes round the sound until stopped.
+    TonalResult startRecording(int32_t driver, SoundI* sound, bool loop);
     TonalResult stopRecording();
 
     // A sample from memory, a file or the caller's routines, its data loaded.

@@ -7,7 +7,7 @@
 namespace tonal {
 
 // Where a tag came from.
-enum TagKind : int32_t { TAG_KIND_ID3V1 = 1, TAG_KIND_ID3V2 = 2, TAG_KIND_SHOUTCAST = 4 };
+enum TagKind : int32_t { TAG_KIND_ID3V1 = 1, TAG_KIND_ID3V2 = 2, TAG_KIND_SHOUTCAST = 4, TAG_KIND_ICECAST = 5 };
 
 enum TagDataType : int32_t {
     TAG_DATA_BINARY = 0,

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "external/src/tonal/src/tests/host_tool.h"
+#include "tools/hostrun/hostfolder.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_channelreal.h"

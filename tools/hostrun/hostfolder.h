@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-// A scratch folder of this host seen from both sides (/tmp/<name>-<pid> is
-// Z:\tmp\<name>-<pid> to the test), and a way to run this host's own tools
-// in it as judges of what the library wrote.
+// For tests under Wine: a scratch folder of this host seen from both sides
+// (/tmp/<name>-<pid> is Z:\tmp\<name>-<pid> to the test), and a way to run
+// this host's own tools (ImageMagick, sox) in it as judges of what we wrote.
 class HostFolder {
 public:
     explicit HostFolder(const char* name) {

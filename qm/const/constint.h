@@ -1,0 +1,9 @@
+// Inside the constants: each table's loader, fed the chunks of the tables' file.
+#pragma once
+
+#include <cstdint>
+
+// The font table from its chunk and the names chunk; false (logged, the
+// defaults kept) when anything in them is out of place.
+bool IConstFontLoad(const uint8_t* data, unsigned bytes, const uint8_t* names, unsigned nameBytes);
+void IConstFontReset();

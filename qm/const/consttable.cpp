@@ -1,0 +1,71 @@
+// The constant tables' file: a chunk container whose chunks feed the tables.
+#include "qm/const/consttable.h"
+
+#include "base/rtl/exe/file.h"
+#include "base/rtl/log.h"
+#include "base/services/riff.h"
+#include "qm/const/constint.h"
+
+namespace {
+
+// A chunk lent for the call; null and 0 bytes when absent.
+class CChunk {
+public:
+    CChunk(HRiff riff, uint32_t id) : m_riff(riff), m_id(id) {
+        m_data = (const uint8_t*)RiffGetChunk(riff, id, &m_bytes);
+    }
+    ~CChunk() {
+        if (m_data)
+            RiffReleaseChunk(m_riff, m_id);
+    }
+    CChunk(const CChunk&) = delete;
+    CChunk& operator=(const CChunk&) = delete;
+
+    HRiff m_riff;
+    uint32_t m_id;
+    const uint8_t* m_data;
+    unsigned m_bytes = 0;
+};
+
+}  // namespace
+
+bool ConstTablesLoadData(const void* data, unsigned bytes) {
+    if (!data || RiffGetType(bytes, data) != CONST_TABLES_RIFF_TYPE) {
+        LogPrintf(LOG_ERROR, "Const: The constant tables are not a container of type %u", CONST_TABLES_RIFF_TYPE);
+        return false;
+    }
+    HRiff riff = RiffOpen(RIFF_OPEN_NOCOPY, bytes, data);
+    if (!riff)
+        return false;
+    bool loaded = true;
+    {
+        CChunk fonts(riff, CONST_CHUNK_FONTS);
+        CChunk names(riff, CONST_CHUNK_FONT_NAMES);
+        if (fonts.m_data)
+            loaded = IConstFontLoad(fonts.m_data, fonts.m_bytes, names.m_data, names.m_bytes);
+    }
+    RiffClose(riff);
+    return loaded;
+}
+
+bool ConstTablesLoad() {
+    unsigned error = 0;
+    HFile file = FileOpenId(CONST_TABLES_FILE_ID, FILE_OPEN_READ, &error);
+    bool loaded = false;
+    if (file) {
+        unsigned bytes = 0;
+        if (const void* data = FileRead(file, &bytes)) {
+            loaded = bytes && ConstTablesLoadData(data, bytes);
+            FileFreeData(file, data);
+        }
+        HandleClose(HandleToRec(file));
+    }
+    if (!loaded)
+        LogPrintf(LOG_WARNING, "Const: No constant tables from archive file %#x; using the defaults",
+                  CONST_TABLES_FILE_ID);
+    return loaded;
+}
+
+void ConstTablesReset() {
+    IConstFontReset();
+}

@@ -1,0 +1,27 @@
+// The constant tables' file: one chunk container in the archive, one chunk
+// per table of game content. Rows the file lacks keep their defaults (the
+// values the program fixes, else none); a damaged table is logged and leaves
+// its defaults whole. Loaded once at start-up, before the first lookup.
+#pragma once
+
+#include <cstdint>
+
+// Project-local and provisional: the game's own numbers are not known.
+const unsigned CONST_TABLES_FILE_ID = 0x00FFFF01;
+const unsigned CONST_TABLES_RIFF_TYPE = 6;  // a container type no other file uses
+
+// Chunk ids: four characters, the first in the low byte.
+constexpr uint32_t ConstChunkId(const char (&id)[5]) {
+    return (uint32_t)(uint8_t)id[0] | (uint32_t)(uint8_t)id[1] << 8 | (uint32_t)(uint8_t)id[2] << 16 |
+           (uint32_t)(uint8_t)id[3] << 24;
+}
+const uint32_t CONST_CHUNK_FONTS = ConstChunkId("FONT");       // the font table's ranges and records
+const uint32_t CONST_CHUNK_FONT_NAMES = ConstChunkId("FNAM");  // their file names
+
+// From the default archive's file, once it is open; false (logged) when the
+// file is missing or not a container.
+bool ConstTablesLoad();
+// From a container's bytes.
+bool ConstTablesLoadData(const void* data, unsigned bytes);
+// Back to the defaults.
+void ConstTablesReset();
