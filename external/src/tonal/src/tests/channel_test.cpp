@@ -593,3 +593,77 @@ TEST_F(Virtual, ASilentChannelGivesUpItsVoiceAndKeepsItsSettings) {
 
 }  // namespace
 }  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+using Edges = Channels;
+
+TEST_F(Edges, HandlesWrapPastZero) {
+    ChannelI& slot = system_->channels[3];
+    EXPECT_EQ(slot.handle, ChannelHandle(system_->id, 3, 1));
+    slot.handle = ChannelHandle(system_->id, 3, 65535);
+    slot.newHandle();
+    EXPECT_EQ(slot.handle, ChannelHandle(system_->id, 3, 1));
+    EXPECT_EQ(slot.lastPlayHandle, slot.handle);
+}
+
+TEST_F(Edges, SettingsAreClamped) {
+    SampleSoftware* sound = MakeSound(48000);
+    TonalChannel handle = Play(sound);
+    ChannelI* channel = Of(handle);
+    const float loud[8] = {7.5f, NAN, -1.0f, 1, 1, 1, 1, 1};
+    ASSERT_EQ(channel->setSpeakerMix(loud, true), RESULT_OK);
+    EXPECT_EQ(channel->speakerMix[0], 5.0f);
+    EXPECT_EQ(channel->speakerMix[1], 0.0f);
+    EXPECT_EQ(channel->speakerMix[2], 0.0f);
+    EXPECT_EQ(TonalChannelSetPan(handle, NAN), RESULT_OK);
+    EXPECT_EQ(channel->pan, -1.0f);
+    EXPECT_EQ(TonalChannelSetVolume(handle, 2.0f), RESULT_OK);
+    EXPECT_EQ(channel->volume, 1.0f);
+    EXPECT_EQ(TonalChannelSetFrequency(handle, 5e6f), RESULT_OK);
+    EXPECT_EQ(channel->frequency, 1000000.0f);
+    EXPECT_EQ(channel->setDelay(3, 0, 0), RESULT_INVALID_PARAM);
+    const float levels[1] = {1.0f};
+    EXPECT_EQ(channel->setInputLevels(0, levels, 7, true), RESULT_TOO_MANY_CHANNELS);
+    EXPECT_EQ(channel->setInputLevels(2, levels, 1, true), RESULT_INVALID_PARAM);  // stereo has two speakers
+    EXPECT_EQ(channel->setLoopPoints(10, 2, 10, 2), RESULT_INVALID_PARAM);
+    EXPECT_EQ(channel->setLoopPoints(10, 3, 20, 2), RESULT_FORMAT);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+TEST_F(Edges, FullConesNeverChangeTheVolume) {
+    SampleSoftware* sound = MakeSound(48000, (ONE_SHOT & ~MODE_2D) | MODE_3D);
+    TonalChannel handle = Play(sound);
+    ChannelI* channel = Of(handle);
+    channel->coneOutsideVolume = 0.0f;
+    channel->coneOrientation = {0, 0, 1};  // facing away
+    const TonalVector behind = {0, 0, 3};
+    TonalChannelSet3DAttributes(handle, &behind, nullptr);
+    channel->update(0);
+    EXPECT_EQ(channel->coneVolume, 1.0f);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+TEST_F(Edges, AnEndDelayKeepsAFinishedChannelPlaying) {
+    ASSERT_EQ(Start(SPEAKERMODE_STEREO, INIT_STREAM_FROM_UPDATE | INIT_SOFTWARE_DISABLE), RESULT_OK);
+    SampleSoftware* sound = MakeSound(48);
+    TonalChannel handle = Play(sound);
+    ChannelI* channel = Of(handle);
+    ASSERT_EQ(channel->setDelay(0, 30, 0), RESULT_OK);
+    ASSERT_EQ(system_->channelPass(0), RESULT_OK);  // lets the virtual channel's clock run
+    ASSERT_EQ(system_->channelPass(10), RESULT_OK);  // the sound has ended
+    uint8_t playing = 0;
+    EXPECT_EQ(TonalChannelIsPlaying(handle, &playing), RESULT_OK);
+    EXPECT_EQ(playing, 1);
+    EXPECT_TRUE(channel->flags & CHANNEL_STOP_PENDING);
+    ASSERT_EQ(system_->channelPass(25), RESULT_OK);
+    EXPECT_EQ(TonalChannelIsPlaying(handle, &playing), RESULT_OK);
+    ASSERT_EQ(system_->channelPass(25), RESULT_OK);
+    EXPECT_EQ(TonalChannelIsPlaying(handle, &playing), RESULT_INVALID_HANDLE);
+    EXPECT_EQ(playing, 0);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+}  // namespace
+}  // namespace soundtest
