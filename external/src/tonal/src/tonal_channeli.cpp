@@ -157,6 +157,8 @@ TonalResult ChannelI::play(SoundI* played, bool paused, bool reset, bool silence
         if (system->masterChannelGroup && system->masterChannelGroup->mute)
             setMute(flags & CHANNEL_MUTED);
     }
+    if (played->syncCount > 0)
+        syncPoints(true);
     return paused ? RESULT_OK : setPaused(false);
 }
 
@@ -219,6 +221,8 @@ TonalResult ChannelI::stopSteps(uint32_t steps) {
         flags |= CHANNEL_STOP_PENDING;
         return RESULT_OK;
     }
+    if (steps & STOP_TO_FREE_LIST)
+        syncPoints(false);
     if (steps & STOP_RELEASE_REAL)
         for (int32_t i = 0; i < realCount; ++i)
             real[i]->flags = (real[i]->flags & ~(REAL_OWNED | REAL_ALLOCATED | REAL_STARTED | REAL_PAUSED)) |
@@ -313,7 +317,10 @@ TonalResult ChannelI::setVolume(float value, bool force) {
 TonalResult ChannelI::setFrequency(float hz) {
     if (!realCount)
         return RESULT_INVALID_HANDLE;
+    const bool wasBackwards = frequency < 0.0f;
     frequency = Clamp(hz, real[0]->minFrequency, real[0]->maxFrequency, real[0]->minFrequency);
+    if (wasBackwards != (frequency < 0.0f))
+        syncPoints(true);
     return EachReal(this, [&](ChannelReal* voice) { return voice->setFrequency(frequency); });
 }
 
@@ -578,6 +585,7 @@ TonalResult ChannelI::setPosition(uint32_t value, uint32_t unit) {
         if (result != RESULT_OK && result != RESULT_INVALID_PARAM)
             return result;
     }
+    syncPoints(true);
     return RESULT_OK;
 }
 
@@ -813,6 +821,7 @@ TonalResult ChannelI::update(uint32_t milliseconds) {
         pass3D(milliseconds);
     for (int32_t i = 0; i < realCount; ++i)
         real[i]->update3D();
+    syncPoints(false);
     if (real[0]->flags & REAL_STOPPED)
         return RESULT_OK;
     for (int32_t i = 0; i < realCount; ++i)
@@ -822,6 +831,45 @@ TonalResult ChannelI::update(uint32_t milliseconds) {
         return updateKey();
     }
     return RESULT_OK;
+}
+
+void ChannelI::syncPoints(bool reseat) {
+    SoundI* played = currentSound();
+    if (!played || !played->syncHead || !realCount)
+        return;
+    uint32_t at = 0;
+    if (real[0]->getPosition(&at, 2) != RESULT_OK)
+        return;
+    const uint32_t from = syncChecked;
+    syncChecked = at;
+    if (reseat || !syncCallback || at == from)
+        return;
+    const SyncPoint* head = played->syncHead;
+    const SyncPoint* tail = played->syncTail;
+    const int32_t wanted = played->subsoundStream ? played->subsoundIndex : -1;
+    auto deliver = [&](const SyncPoint* p) {
+        if (wanted < 0 || p->subsound == wanted)
+            syncCallback(handle, CHANNEL_CALLBACK_SYNCPOINT, syncUserData, p->index, nullptr);
+    };
+    // Forwards: the points in [from, at); a position that went back has looped.
+    if (frequency >= 0.0f) {
+        const bool wrapped = at < from;
+        for (const SyncPoint* p = head->next; p != tail; p = p->next)
+            if (wrapped ? p->offset >= from : (p->offset >= from && p->offset < at))
+                deliver(p);
+        if (wrapped)
+            for (const SyncPoint* p = head->next; p != tail && p->offset < at; p = p->next)
+                deliver(p);
+        return;
+    }
+    // Backwards: the points in (at, from], walked down.
+    const bool wrapped = at > from;
+    for (const SyncPoint* p = tail->prev; p != head; p = p->prev)
+        if (wrapped ? p->offset <= from : (p->offset <= from && p->offset > at))
+            deliver(p);
+    if (wrapped)
+        for (const SyncPoint* p = tail->prev; p != head && p->offset > at; p = p->prev)
+            deliver(p);
 }
 
 void ChannelI::pass3D(uint32_t milliseconds) {

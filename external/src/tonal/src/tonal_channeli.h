@@ -191,11 +191,15 @@ public:
     void* virtualUserData = nullptr;
     void* syncUserData = nullptr;
     bool keepLevels = false;  // between a save and its restore
+    uint32_t syncChecked = 0;   // the position sync points were last delivered up to
 
 private:
     TonalResult applyDefaults();
     TonalResult goVirtual();
     void pass3D(uint32_t milliseconds);
+    // Delivers the sound's sync points passed since the last check; a re-seat
+    // only moves the check to where the channel is.
+    void syncPoints(bool reseat);
     void sortIn();
 };
 

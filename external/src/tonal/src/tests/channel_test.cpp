@@ -667,3 +667,45 @@ TEST_F(Edges, AnEndDelayKeepsAFinishedChannelPlaying) {
 
 }  // namespace
 }  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+TonalResult RecordSync(TonalChannel, int32_t type, void* data, intptr_t argument, void*) {
+    if (type == CHANNEL_CALLBACK_SYNCPOINT)
+        static_cast<std::vector<intptr_t>*>(data)->push_back(argument);
+    return RESULT_OK;
+}
+
+using Sync = Channels;
+
+TEST_F(Sync, PointsArriveAsThePlayPassesThem) {
+    ASSERT_EQ(Start(SPEAKERMODE_STEREO, INIT_STREAM_FROM_UPDATE | INIT_SOFTWARE_DISABLE), RESULT_OK);
+    SampleSoftware* sound = MakeSound(4800);
+    for (uint32_t offset : {4000u, 0u, 2400u, 1000u})
+        ASSERT_EQ(sound->addSyncPoint(offset, 2, nullptr, nullptr, 0, true), RESULT_OK);
+    TonalChannel handle = Play(sound, true);
+    ChannelI* channel = Of(handle);
+    std::vector<intptr_t> seen;
+    channel->syncCallback = RecordSync;
+    channel->syncUserData = &seen;
+    ASSERT_EQ(TonalChannelSetPaused(handle, false), RESULT_OK);
+    // Each update checks where the last one left the channel, then moves it on.
+    ASSERT_EQ(system_->channelPass(0), RESULT_OK);
+    ASSERT_EQ(system_->channelPass(30), RESULT_OK);  // checks 0, moves to 1440
+    EXPECT_TRUE(seen.empty());
+    ASSERT_EQ(system_->channelPass(30), RESULT_OK);  // checks 1440
+    EXPECT_EQ(seen, (std::vector<intptr_t>{0, 1}));
+    ASSERT_EQ(system_->channelPass(30), RESULT_OK);  // checks 2880
+    EXPECT_EQ(seen, (std::vector<intptr_t>{0, 1, 2}));
+    ASSERT_EQ(system_->channelPass(30), RESULT_OK);  // checks 4320, then the sound ends
+    EXPECT_EQ(seen, (std::vector<intptr_t>{0, 1, 2, 3}));
+    uint8_t playing = 1;
+    ASSERT_EQ(system_->channelPass(30), RESULT_OK);
+    EXPECT_EQ(TonalChannelIsPlaying(handle, &playing), RESULT_INVALID_HANDLE);
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+}  // namespace
+}  // namespace soundtest
