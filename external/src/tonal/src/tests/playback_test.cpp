@@ -7,6 +7,7 @@
 
 #include "tools/hostrun/hostfolder.h"
 #include "external/src/tonal/src/tonal.h"
+#include "external/src/tonal/src/tonal_channelgroupi.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_channelreal.h"
 #include "external/src/tonal/src/tonal_reverbi.h"
@@ -364,6 +365,32 @@ TEST_F(Playback, TheMainReverbHearsEveryChannel) {
         wet += std::fabs(float(out[start + f].left) - dry) > 8.0f;
     }
     EXPECT_GT(wet, int(BLOCK));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Playback, AChannelOfAReleasedGroupPlaysOnInTheMasterGroup) {
+    const std::vector<int16_t> pcm = Signal(4 * BLOCK, 1);
+    TonalChannel channel = PlayPaused(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_OFF));
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    ChannelGroupI* group = nullptr;
+    ASSERT_EQ(system_->createChannelGroup("effects", &group), RESULT_OK);
+    ASSERT_EQ(object->setChannelGroup(group, true), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPan(channel, -1.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(1);
+    ASSERT_EQ(group->release(), RESULT_OK);
+    EXPECT_EQ(object->group, system_->masterChannelGroup);
+    ASSERT_EQ(TonalChannelSetVolume(channel, 1.0f), RESULT_OK);
+    Mix(4);
+    const std::vector<Frame> out = Written();
+    const size_t start = Start(out);
+    ASSERT_GE(out.size(), start + pcm.size());
+    for (size_t f = RAMP; f < pcm.size(); ++f)
+        ASSERT_EQ(out[start + f].left, pcm[f]) << f;
 }
 
 }  // namespace
