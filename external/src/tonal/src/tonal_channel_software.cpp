@@ -20,6 +20,11 @@ namespace tonal {
 
 namespace {
 
+constexpr uint32_t INIT_OCCLUSION_LOWPASS = 0x8;
+constexpr uint32_t INIT_BEHIND_LOWPASS = 0x10;
+constexpr int32_t DSP_TYPE_LOWPASS_SIMPLE = 19;
+constexpr float FULL_BAND = 22050.0f;
+
 // A unit counts as finished once its finished flag holds and no request waits.
 bool Finished(const DSPI* unit) {
     return (unit->flags & DSP_FLAG_FINISHED) && !*unit->finishedRequest;
@@ -54,6 +59,11 @@ TonalResult ChannelSoftware::init(int32_t at, SystemI* owner, Output* from, DSPI
         return result;
     headUnit = unit;
     headUnit->setFinished(true, true);
+    if (owner->initFlags & (INIT_OCCLUSION_LOWPASS | INIT_BEHIND_LOWPASS)) {
+        result = owner->createDspByType(DSP_TYPE_LOWPASS_SIMPLE, &lowpass);
+        if (result != RESULT_OK)
+            return result;
+    }
 
     d = DspWaveTableDescription(templateUnit ? templateUnit->description.channels : 0,
                                 templateUnit ? templateUnit->description.format : 5);
@@ -76,8 +86,11 @@ TonalResult ChannelSoftware::close() {
         wavetable->release(false);
     if (headUnit)
         headUnit->release(false);
+    if (lowpass)
+        lowpass->release(true);
     wavetable = nullptr;
     headUnit = nullptr;
+    lowpass = nullptr;
     return result;
 }
 
@@ -102,6 +115,8 @@ TonalResult ChannelSoftware::prepareSound(SoundI* played) {
         return result;
     headUnit->queueDisconnectAll(true, true);
     wavetable->queueDisconnectAll(true, true);
+    if (lowpass)
+        lowpass->queueDisconnectAll(true, true);
     if (mode & MODE_COMPRESSED)
         return RESULT_FORMAT;  // no decoding unit for compressed samples
     ChannelGroupI* group = parent ? parent->group : nullptr;
@@ -111,7 +126,13 @@ TonalResult ChannelSoftware::prepareSound(SoundI* played) {
         if (result != RESULT_OK)
             return result;
     }
-    result = headUnit->addInputQueued(wavetable, nullptr, nullptr, DSP_COMMAND_CONNECT);
+    if (lowpass) {
+        result = headUnit->addInputQueued(lowpass, nullptr, nullptr, DSP_COMMAND_CONNECT);
+        if (result == RESULT_OK)
+            result = lowpass->addInputQueued(wavetable, nullptr, nullptr, DSP_COMMAND_CONNECT);
+    } else {
+        result = headUnit->addInputQueued(wavetable, nullptr, nullptr, DSP_COMMAND_CONNECT);
+    }
     if (result != RESULT_OK)
         return result;
     outputUnit = (system->initFlags & 0x40) ? headUnit : static_cast<DSPI*>(wavetable);
@@ -125,12 +146,14 @@ TonalResult ChannelSoftware::prepareSound(SoundI* played) {
     wavetable->arm(this, static_cast<SampleSoftware*>(played));
     headUnit->setFinished(false, false);
     wavetable->setFinished(false, false);
+    SetActive(lowpass, false);
     return RESULT_OK;
 }
 
 TonalResult ChannelSoftware::start() {
     if (sound)
         SetActive(wavetable, true);
+    SetActive(lowpass, true);
     if (flags & REAL_PAUSED)
         SetActive(outputUnit, false);
     else
@@ -170,13 +193,24 @@ TonalResult ChannelSoftware::setPaused(bool paused) {
     return ChannelReal::setPaused(paused);
 }
 
-float ChannelSoftware::mixVolume(float v) const {
+float ChannelSoftware::mixVolume(float v) {
     const float w = (mode & MODE_3D) ? parent->panLevel3D : 0.0f;
     const ChannelGroupI* group = parent->group;
     const float mix = v * parent->fade * volumeFactor * (1.0f - w + w * parent->distanceVolume) *
                       (group ? group->effectiveVolume : 1.0f) * (1.0f - w + w * parent->coneVolume);
-    // Without a low-pass unit the direct path's occlusion is a plain gain.
-    return mix * (group ? group->directLevel : 1.0f) * (1.0f - parent->directOcclusion);
+    const float c = (group ? group->directLevel : 1.0f) * (1.0f - parent->directOcclusion);
+    if (!lowpass)
+        return mix * c;  // without the filter the direct path's occlusion is a plain gain
+    // Occlusion (and, with the behind-listener filter, the angle) closes the filter.
+    const float cutoff = w * FULL_BAND + (1.0f - w) * FULL_BAND;
+    if (c >= 1.0f && cutoff >= FULL_BAND) {
+        lowpass->flags |= DSP_FLAG_BYPASS;
+    } else {
+        lowpass->flags &= ~DSP_FLAG_BYPASS;
+        const float closed = c * c * FULL_BAND;
+        lowpass->setParameter(0, cutoff < closed ? cutoff : closed);
+    }
+    return mix;
 }
 
 TonalResult ChannelSoftware::setVolume(float v) {

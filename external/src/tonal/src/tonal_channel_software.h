@@ -43,12 +43,13 @@ public:
     DSPFilter headObject;
     DSPWaveTable* wavetable = nullptr;
     DSPWaveTable wavetableObject;
+    DSPI* lowpass = nullptr;  // only with the occlusion or behind-listener filter
     DSPI* outputUnit = nullptr;
     DSPConnection* groupConnection = nullptr;
     float volumeFactor = 1.0f;  // the direct level of the reverb properties
 
 private:
-    float mixVolume(float v) const;
+    float mixVolume(float v);
     // The output unit into every reverb instance that has a unit.
     TonalResult connectReverbs();
     void wetLevels(ReverbI& reverb, float v);

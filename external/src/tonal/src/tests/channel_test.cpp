@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "external/src/tonal/src/tests/sound_fixture.h"
+#include "external/src/tonal/src/tonal_channel_software.h"
 #include "external/src/tonal/src/tonal_channelpool.h"
 #include "external/src/tonal/src/tonal_channelreal.h"
 #include "external/src/tonal/src/tonal_channelreal3d.h"
@@ -704,6 +705,48 @@ TEST_F(Sync, PointsArriveAsThePlayPassesThem) {
     ASSERT_EQ(system_->channelPass(30), RESULT_OK);
     EXPECT_EQ(TonalChannelIsPlaying(handle, &playing), RESULT_INVALID_HANDLE);
     EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+}  // namespace
+}  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+using Occlusion = Channels;
+
+TEST_F(Occlusion, TheDirectPathClosesTheLowPassFilter) {
+    ASSERT_EQ(Start(SPEAKERMODE_STEREO, INIT_STREAM_FROM_UPDATE | 0x8), RESULT_OK);
+    SampleSoftware* sound = MakeSound(48000, (ONE_SHOT & ~MODE_2D) | MODE_3D);
+    TonalChannel handle = Play(sound);
+    ChannelI* channel = Of(handle);
+    auto* voice = static_cast<ChannelSoftware*>(channel->real[0]);
+    ASSERT_FALSE(voice->isVirtual());
+    ASSERT_NE(voice->lowpass, nullptr);
+    EXPECT_TRUE(voice->lowpass->flags & DSP_FLAG_BYPASS);  // nothing in the way
+    ASSERT_EQ(channel->set3DOcclusion(0.5f, 0.0f, true), RESULT_OK);
+    EXPECT_FALSE(voice->lowpass->flags & DSP_FLAG_BYPASS);
+    float cutoff = 0.0f;
+    char text[32];
+    ASSERT_EQ(voice->lowpass->getParameter(0, &cutoff, text, sizeof(text)), RESULT_OK);
+    EXPECT_FLOAT_EQ(cutoff, 0.25f * 22050.0f);
+    ASSERT_EQ(channel->set3DOcclusion(0.0f, 0.0f, true), RESULT_OK);
+    EXPECT_TRUE(voice->lowpass->flags & DSP_FLAG_BYPASS);
+    EXPECT_EQ(channel->set3DOcclusion(NAN, 2.0f, true), RESULT_OK);
+    EXPECT_EQ(channel->directOcclusion, 0.0f);
+    EXPECT_EQ(channel->reverbOcclusion, 1.0f);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+TEST_F(Occlusion, OcclusionMovesTowardItsTargetOverTime) {
+    SampleSoftware* sound = MakeSound(480000, (ONE_SHOT & ~MODE_2D) | MODE_3D);
+    ChannelI* channel = Of(Play(sound));
+    channel->directTarget = 1.0f;
+    ASSERT_EQ(channel->update(100), RESULT_OK);
+    EXPECT_FLOAT_EQ(channel->directOcclusion, 0.2f);
+    ASSERT_EQ(channel->update(1000), RESULT_OK);
+    EXPECT_FLOAT_EQ(channel->directOcclusion, 1.0f);  // never past the target
     EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
 }
 
