@@ -58,6 +58,46 @@ void PlaceBetweenSpeakers(const SystemI* system, int32_t angle, float* column, i
 
 }  // namespace
 
+void ChannelReal3D::blend2D(float (*m)[SPEAKER_MIX_MAX_INPUTS], int32_t columns, float p3) const {
+    float levels[8];
+    if (parent->speakerKind == SPEAKERKIND_PAN) {
+        const float q = (parent->pan + 1.0f) * 0.5f;
+        const float l = q <= 0.5f ? 1.0f : 2.0f * (1.0f - q);
+        const float r = q <= 0.5f ? 2.0f * q : 1.0f;
+        const bool pair = columns == 2 && !(sound && (sound->mode & 0x10000000));
+        const float pan2[8] = {l, r, 0, 0, 0, 0, 0, 0};
+        const float pan8[8] = {l, r, 1, 1, l, r, l, r};
+        memcpy(levels, pair ? pan2 : pan8, sizeof(levels));
+    } else {
+        memcpy(levels, parent->speakerMix, sizeof(levels));
+    }
+    float flat[SPEAKER_MIX_LEVELS * SPEAKER_MIX_MAX_INPUTS];
+    int32_t rows = 0, count = 0;
+    const uint32_t mask = sound ? sound->speakerMask : 0;
+    const int32_t kind = (mask & 0x10000000) ? SPEAKER_MASK_CENTRE : ((mask & 0x20000000) ? SPEAKER_MASK_PAIRS : 0);
+    SpeakerMixMatrix(levels, system->speakerMode, columns, kind, flat, &rows, &count);
+    float flat2D[8][SPEAKER_MIX_MAX_INPUTS] = {};
+    int32_t row = 0;
+    for (const int8_t* s = SpeakerMixRows(system->speakerMode); count && *s >= 0; ++s, ++row)
+        for (int32_t c = 0; c < columns; ++c)
+            flat2D[*s][c] = flat[row * count + c];
+    for (int32_t s = 0; s < 8; ++s)
+        for (int32_t c = 0; c < columns; ++c)
+            m[s][c] = (1.0f - p3) * flat2D[s][c] + p3 * m[s][c];
+}
+
+void ChannelReal3D::foldToTwo(float (*m)[SPEAKER_MIX_MAX_INPUTS], int32_t columns) const {
+    for (int32_t c = 0; c < columns; ++c) {
+        float levels[8], folded[SPEAKER_MIX_LEVELS] = {};
+        for (int32_t s = 0; s < 8; ++s)
+            levels[s] = m[s][c];
+        int32_t rows = 0, count = 0;
+        SpeakerMixMatrix(levels, SPEAKERMODE_PROLOGIC, 1, SPEAKER_MASK_PLAIN, folded, &rows, &count);
+        for (int32_t s = 0; s < 8; ++s)
+            m[s][c] = s < 2 ? folded[s] : 0.0f;
+    }
+}
+
 TonalResult ChannelReal3D::prepareSound(SoundI* played) {
     angleFromFront = 0.0f;
     return ChannelReal::prepareSound(played);
@@ -141,6 +181,10 @@ TonalResult ChannelReal3D::update3D() {
             rows[SPEAKER_LFE] = parent->speakerMix[SPEAKER_LFE];
             setSpeakerMix(rows);
         } else {
+            if (p3 < 1.0f)
+                blend2D(m, columns, p3);
+            if (speakerMode == SPEAKERMODE_PROLOGIC)
+                foldToTwo(m, columns);
             // One row per speaker of the mode: what the connection's rows hold.
             int32_t row = 0;
             for (const int8_t* s = SpeakerMixRows(speakerMode); *s >= 0; ++s, ++row)

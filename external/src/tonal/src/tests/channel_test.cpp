@@ -752,3 +752,46 @@ TEST_F(Occlusion, OcclusionMovesTowardItsTargetOverTime) {
 
 }  // namespace
 }  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+// Records the rows a 3D voice of a multichannel sound sends.
+class RowProbe : public ChannelReal3D {
+public:
+    TonalResult setSpeakerLevels(int32_t row, const float* levels, int32_t count) override {
+        if (row < 8)
+            for (int32_t i = 0; i < count && i < 2; ++i)
+                rows[row][i] = levels[i];
+        return RESULT_OK;
+    }
+    float rows[8][2] = {};
+};
+
+TEST_F(Channels, AStereoSoundBlendsItsPanWithItsPlace) {
+    SampleSoftware* sound = MakeSound(100, (ONE_SHOT & ~MODE_2D) | MODE_3D, 2);
+    ChannelI parent = {};
+    parent.position3D = {0, 0, 2};
+    RowProbe voice;
+    voice.system = system_;
+    voice.parent = &parent;
+    voice.sound = sound;
+    voice.mode = MODE_3D;
+    parent.panLevel3D = 0.0f;
+    ASSERT_EQ(voice.update3D(), RESULT_OK);
+    EXPECT_FLOAT_EQ(voice.rows[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(voice.rows[0][1], 0.0f);
+    EXPECT_FLOAT_EQ(voice.rows[1][0], 0.0f);
+    EXPECT_FLOAT_EQ(voice.rows[1][1], 1.0f);
+    parent.panLevel3D = 0.5f;
+    ASSERT_EQ(voice.update3D(), RESULT_OK);
+    const float half = 0.5f * std::sqrt(0.5f);
+    EXPECT_FLOAT_EQ(voice.rows[0][0], 0.5f + half);
+    EXPECT_FLOAT_EQ(voice.rows[0][1], half);
+    EXPECT_FLOAT_EQ(voice.rows[1][1], 0.5f + half);
+    voice.sound = nullptr;
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+}  // namespace
+}  // namespace soundtest
