@@ -21,6 +21,7 @@ namespace tonal {
 namespace {
 
 constexpr uint32_t INIT_OCCLUSION_LOWPASS = 0x8;
+constexpr uint32_t INIT_REVERB_AFTER_HEAD = 0x40;  // reverbs hear the channel's effects too
 constexpr uint32_t INIT_BEHIND_LOWPASS = 0x10;
 constexpr int32_t DSP_TYPE_LOWPASS_SIMPLE = 19;
 constexpr float FULL_BAND = 22050.0f;
@@ -135,7 +136,7 @@ TonalResult ChannelSoftware::prepareSound(SoundI* played) {
     }
     if (result != RESULT_OK)
         return result;
-    outputUnit = (system->initFlags & 0x40) ? headUnit : static_cast<DSPI*>(wavetable);
+    outputUnit = (system->initFlags & INIT_REVERB_AFTER_HEAD) ? headUnit : static_cast<DSPI*>(wavetable);
     result = connectReverbs();
     if (result != RESULT_OK)
         return result;
