@@ -212,11 +212,9 @@ TonalResult ChannelI::applyDefaults() {
 TonalResult ChannelI::stopSteps(uint32_t steps) {
     if (!realCount)
         return RESULT_INVALID_HANDLE;
-    if (real[0]->flags & REAL_STOPPED) {
-        // A voice that ended by itself still gives the slot back.
-        if (!(steps & STOP_TO_FREE_LIST) || key == 0xFFFFFFFFu)
-            return RESULT_OK;
-    }
+    // A stopped voice has nothing more to stop, but its slot still goes back.
+    if ((real[0]->flags & REAL_STOPPED) && !(steps & STOP_TO_FREE_LIST))
+        return RESULT_OK;
     if ((steps & STOP_HONOUR_DELAY) && endDelay > 0) {
         flags |= CHANNEL_STOP_PENDING;
         return RESULT_OK;

@@ -795,3 +795,24 @@ TEST_F(Channels, AStereoSoundBlendsItsPanWithItsPlace) {
 
 }  // namespace
 }  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+TEST_F(Playing, AChannelWhoseVoiceWasStoppedGoesBackToTheFreeList) {
+    SampleSoftware* sound = MakeSound(48000);
+    TonalChannel handle = Play(sound);
+    ChannelI* channel = Of(handle);
+    channel->real[0]->flags = (channel->real[0]->flags & ~REAL_STATE_BITS) | REAL_STOPPED;
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(handle, &playing), RESULT_OK);
+    EXPECT_EQ(playing, 0);
+    ASSERT_EQ(system_->channelPass(0), RESULT_OK);
+    EXPECT_EQ(channel->realCount, 0);
+    EXPECT_EQ(system_->freeChannels.prev, channel);
+    EXPECT_EQ(sound->playCount, 0);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+}  // namespace
+}  // namespace soundtest
