@@ -106,8 +106,50 @@ TonalResult ChannelSoftware::setChannelGroup(ChannelGroupI* from, ChannelGroupI*
     return to->mixUnit->addInputQueued(headUnit, &groupConnection, old, DSP_COMMAND_CONNECT);
 }
 
-TonalResult ChannelSoftware::prepareDsp(DSPI*) {
-    return RESULT_UNSUPPORTED;  // a unit plays through a resampler unit, which is not built here
+TonalResult ChannelSoftware::prepareDsp(DSPI* unit) {
+    TonalResult result = ChannelReal::prepareDsp(unit);
+    if (result != RESULT_OK)
+        return result;
+    DspDescription d = {};
+    TonalStrCopy(d.name, "Tonal Resampler Unit");
+    d.version = DSP_VERSION;
+    d.category = DSP_CATEGORY_RESAMPLER;
+    DSPI* made = nullptr;
+    result = system->createDsp(&d, &made);
+    if (result != RESULT_OK)
+        return result;
+    resampler = static_cast<DSPResamplerUnit*>(made);
+    resampler->setDescriptionUserData(this);
+    minFrequency = 0.0f;
+    headUnit->queueDisconnectAll(true, true);
+    wavetable->queueDisconnectAll(true, true);
+    if (lowpass)
+        lowpass->queueDisconnectAll(true, true);
+    result = headUnit->addInputQueued(resampler, nullptr, nullptr, DSP_COMMAND_CONNECT);
+    if (result == RESULT_OK)
+        result = resampler->attachSource(unit);
+    ChannelGroupI* group = parent ? parent->group : nullptr;
+    groupConnection = nullptr;
+    if (result == RESULT_OK && group && group->mixUnit)
+        result = group->mixUnit->addInputQueued(headUnit, &groupConnection, nullptr, DSP_COMMAND_CONNECT);
+    if (result != RESULT_OK)
+        return result;
+    outputUnit = (system->initFlags & INIT_REVERB_AFTER_HEAD) ? headUnit : static_cast<DSPI*>(resampler);
+    result = connectReverbs();
+    if (result != RESULT_OK)
+        return result;
+    resampler->length = -1;  // a unit plays until it is stopped
+    resampler->loopStart = int32_t(loopStart);
+    resampler->loopLength = int32_t(loopLength);
+    resampler->loopCount = loopCount;
+    resampler->mode = mode;
+    resampler->startClock = resampler->endClock = 0;
+    wavetable->sample = nullptr;
+    for (DSPI* u : {headUnit, static_cast<DSPI*>(resampler), unit}) {
+        u->setFinished(false, false);
+        SetActive(u, false);
+    }
+    return RESULT_OK;
 }
 
 TonalResult ChannelSoftware::prepareSound(SoundI* played) {
@@ -155,6 +197,8 @@ TonalResult ChannelSoftware::start() {
     if (sound)
         SetActive(wavetable, true);
     SetActive(lowpass, true);
+    SetActive(resampler, true);
+    SetActive(dsp, true);
     if (flags & REAL_PAUSED)
         SetActive(outputUnit, false);
     else
@@ -172,6 +216,14 @@ TonalResult ChannelSoftware::stopEx(bool release, bool playCount, bool immediate
     }
     if (wavetable)
         wavetable->flags &= ~DSP_FLAG_READ;
+    if (resampler) {
+        resampler->setFinished(true, immediate);
+        SetActive(resampler, false);
+        resampler->release(true);
+        resampler = nullptr;
+    }
+    if (dsp)
+        dsp->queueDisconnectAll(false, true);
     outputUnit = nullptr;
     // The sends go with the output unit's connections: forget them.
     if (parent) {
@@ -327,7 +379,9 @@ TonalResult ChannelSoftware::setFrequency(float hz) {
     const float w = (mode & MODE_3D) ? parent->panLevel3D : 0.0f;
     float f = hz * (1.0f - w + w * parent->doppler) * (parent->group ? parent->group->effectivePitch : 1.0f);
     f = f < minFrequency ? minFrequency : (f > maxFrequency ? maxFrequency : f);
-    if (wavetable)
+    if (resampler)
+        resampler->setFrequency(f);
+    else if (wavetable)
         wavetable->setFrequency(f);
     return RESULT_OK;
 }
@@ -429,7 +483,12 @@ TonalResult ChannelSoftware::isPlaying(bool* playing) {
         *playing = true;
         return RESULT_OK;
     }
-    if (wavetable)
+    if (resampler) {
+        // Until the queued connection is made the played unit counts as its input.
+        *playing = resampler->inputs.empty() && dsp && !Finished(dsp);
+        for (TonalLink* l = resampler->inputs.next; l != &resampler->inputs; l = l->next)
+            *playing = *playing || !Finished(static_cast<DSPConnection*>(l->owner)->inputUnit);
+    } else if (wavetable)
         *playing = sound && !Finished(wavetable);
     else
         *playing = headUnit && !Finished(headUnit);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "external/src/tonal/src/tonal_channelreal3d.h"
+#include "external/src/tonal/src/tonal_dsp_resampler.h"
 #include "external/src/tonal/src/tonal_dsp_wavetable.h"
 #include "external/src/tonal/src/tonal_dspi.h"
 
@@ -44,6 +45,7 @@ public:
     DSPWaveTable* wavetable = nullptr;
     DSPWaveTable wavetableObject;
     DSPI* lowpass = nullptr;  // only with the occlusion or behind-listener filter
+    DSPResamplerUnit* resampler = nullptr;  // while a DSP unit plays
     DSPI* outputUnit = nullptr;
     DSPConnection* groupConnection = nullptr;
     float volumeFactor = 1.0f;  // the direct level of the reverb properties

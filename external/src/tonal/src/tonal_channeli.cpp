@@ -77,31 +77,58 @@ DSPI* ChannelI::currentDsp() const {
 
 // Play ----------------------------------------------------------------------------------
 
+// What every play starts from: the master group, no delays, the 3D factors
+// at 1 and the 3D shape the played thing brings.
+void ChannelI::resetForPlay(float minimum, float maximum, float inside, float outside, float outsideVolume,
+                            const TonalVector* points, int32_t pointCount) {
+    if (group != system->masterChannelGroup)
+        setChannelGroup(system->masterChannelGroup, false);
+    flags &= ~(CHANNEL_PAUSED | CHANNEL_MUTED | CHANNEL_SILENCED | CHANNEL_VIRTUAL | CHANNEL_3D_CHANGED);
+    for (float& level : inputLevels)
+        level = 1.0f;
+    endDelay = 0;
+    dspClockStart = system->mixedSamples;
+    distanceVolume = coneVolume = doppler = directFactor = furtherFactor = 1.0f;
+    minDistance = minimum;
+    maxDistance = maximum;
+    coneInside = inside;
+    coneOutside = outside;
+    coneOutsideVolume = outsideVolume;
+    rolloffPoints = points;
+    rolloffCount = pointCount;
+    distance = 0.0f;
+    coneOrientation = {0, 0, 1};
+    panLevel3D = dopplerLevel = 1.0f;
+}
+
+// The voices are prepared: they start paused, take the defaults and start.
+TonalResult ChannelI::startVoices(bool reset, bool silenced) {
+    flags |= CHANNEL_JUST_PLAYED;
+    for (int32_t i = 0; i < realCount; ++i)
+        real[i]->setPaused(true);
+    if (reset) {
+        fade = fadeTarget = silenced ? 0.0f : 1.0f;
+        TonalResult result = applyDefaults();
+        if (result != RESULT_OK)
+            return result;
+        setPosition(0, 2);
+    }
+    for (int32_t i = 0; i < realCount; ++i) {
+        real[i]->start();
+        real[i]->flags = (real[i]->flags & ~(REAL_STOPPED | REAL_ALLOCATED)) | REAL_STARTED;
+    }
+    flags &= ~CHANNEL_STOP_PENDING;
+    return RESULT_OK;
+}
+
 TonalResult ChannelI::play(SoundI* played, bool paused, bool reset, bool silenced) {
     if (played->numSubsounds > 0 && (!played->length || !played->sentence))
         return RESULT_SUBSOUNDS;
     if (!realCount)
         return RESULT_INVALID_HANDLE;
-    if (reset) {
-        if (group != system->masterChannelGroup)
-            setChannelGroup(system->masterChannelGroup, false);
-        flags &= ~(CHANNEL_PAUSED | CHANNEL_MUTED | CHANNEL_SILENCED | CHANNEL_VIRTUAL | CHANNEL_3D_CHANGED);
-        for (float& level : inputLevels)
-            level = 1.0f;
-        endDelay = 0;
-        dspClockStart = system->mixedSamples;
-        distanceVolume = coneVolume = doppler = directFactor = furtherFactor = 1.0f;
-        minDistance = played->minDistance;
-        maxDistance = played->maxDistance;
-        coneInside = played->coneInsideAngle;
-        coneOutside = played->coneOutsideAngle;
-        coneOutsideVolume = played->coneOutsideVolume;
-        rolloffPoints = played->rolloffPoints;
-        rolloffCount = played->rolloffCount;
-        distance = 0.0f;
-        coneOrientation = {0, 0, 1};
-        panLevel3D = dopplerLevel = 1.0f;
-    }
+    if (reset)
+        resetForPlay(played->minDistance, played->maxDistance, played->coneInsideAngle, played->coneOutsideAngle,
+                     played->coneOutsideVolume, played->rolloffPoints, played->rolloffCount);
     const bool whole = played->isStream() || realCount == 1;
     for (int32_t i = 0; i < realCount; ++i) {
         ChannelReal* voice = real[i];
@@ -123,21 +150,9 @@ TonalResult ChannelI::play(SoundI* played, bool paused, bool reset, bool silence
         if (result != RESULT_OK)
             return result;
     }
-    flags |= CHANNEL_JUST_PLAYED;
-    for (int32_t i = 0; i < realCount; ++i)
-        real[i]->setPaused(true);
-    if (reset) {
-        fade = fadeTarget = silenced ? 0.0f : 1.0f;
-        TonalResult result = applyDefaults();
-        if (result != RESULT_OK)
-            return result;
-        setPosition(0, 2);
-    }
-    for (int32_t i = 0; i < realCount; ++i) {
-        real[i]->start();
-        real[i]->flags = (real[i]->flags & ~(REAL_STOPPED | REAL_ALLOCATED)) | REAL_STARTED;
-    }
-    flags &= ~CHANNEL_STOP_PENDING;
+    TonalResult result = startVoices(reset, silenced);
+    if (result != RESULT_OK)
+        return result;
     if (SoundGroupI* soundGroup = played->soundGroup) {
         TonalCritSection* lock = TonalSoundListLock();
         if (lock)
@@ -160,6 +175,32 @@ TonalResult ChannelI::play(SoundI* played, bool paused, bool reset, bool silence
     if (played->syncCount > 0)
         syncPoints(true);
     return paused ? RESULT_OK : setPaused(false);
+}
+
+TonalResult ChannelI::playDsp(DSPI* unit, bool paused, bool reset) {
+    if (!realCount)
+        return RESULT_INVALID_HANDLE;
+    if (reset)
+        resetForPlay(1.0f, 10000.0f, 360.0f, 360.0f, 1.0f, nullptr, 0);
+    for (int32_t i = 0; i < realCount; ++i) {
+        ChannelReal* voice = real[i];
+        voice->sound = nullptr;
+        voice->index = i;
+        voice->dsp = unit;
+        voice->mode = MODE_SOFTWARE | MODE_2D;
+        voice->loopStart = 0;
+        voice->loopLength = 0xFFFFFFFFu;
+        voice->loopCount = -1;
+        voice->parent = this;
+        voice->record = nullptr;
+        TonalResult result = voice->prepareDsp(unit);
+        if (result != RESULT_OK)
+            return result;
+    }
+    TonalResult result = startVoices(reset, false);
+    if (result == RESULT_OK && reset && system->masterChannelGroup && system->masterChannelGroup->mute)
+        setMute(flags & CHANNEL_MUTED);
+    return result != RESULT_OK || paused ? result : setPaused(false);
 }
 
 TonalResult ChannelI::applyDefaults() {

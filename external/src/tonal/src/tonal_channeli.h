@@ -92,6 +92,7 @@ public:
     void newHandle();
 
     TonalResult play(SoundI* played, bool paused, bool reset, bool silenced);
+    TonalResult playDsp(DSPI* unit, bool paused, bool reset);
     TonalResult stop() { return stopSteps(STOP_ALL); }
     TonalResult stopSteps(uint32_t steps);
     TonalResult setPaused(bool flag);
@@ -194,6 +195,9 @@ public:
     uint32_t syncChecked = 0;   // the position sync points were last delivered up to
 
 private:
+    void resetForPlay(float minimum, float maximum, float inside, float outside, float outsideVolume,
+                      const TonalVector* points, int32_t pointCount);
+    TonalResult startVoices(bool reset, bool silenced);
     TonalResult applyDefaults();
     TonalResult goVirtual();
     void pass3D(uint32_t milliseconds);

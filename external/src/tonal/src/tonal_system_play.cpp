@@ -124,39 +124,53 @@ TonalResult SystemI::allocateChannel(int32_t index, SoundI* sound, ChannelI** ou
             memset(given->real, 0, sizeof(given->real));
             given->realCount = 0;
             channel = given;
+            MoveToEnd(channel, &channelsInUse);
         } else {
             index = given->index;
         }
     }
     *out = nullptr;
-    if (!channel) {
-        if (index == -1) {
-            if (freeChannels.next != &freeChannels) {
-                channel = freeChannels.next;
-            } else {
-                if (playingChannels.prev == &playingChannels)
-                    return RESULT_CHANNEL_ALLOC;
-                channel = OfSortLink(playingChannels.prev);
-                channel->stopSteps(STOP_TAKE_OVER);
-            }
+    TonalResult result = channel ? RESULT_OK : takeSlot(index, &channel);
+    if (result != RESULT_OK)
+        return result;
+    // A compressed sample mixed in software can only play virtually.
+    const bool virtualOnly = (sound->mode & MODE_COMPRESSED) &&
+                             ((sound->mode & MODE_SOFTWARE) || outputType == OUTPUT_OPENAL);
+    result = giveVoices(channel, sound->mode, VoicesNeeded(sound), virtualOnly);
+    if (result == RESULT_OK)
+        *out = channel;
+    return result;
+}
+
+TonalResult SystemI::takeSlot(int32_t index, ChannelI** out) {
+    ChannelI* channel = nullptr;
+    if (index == -1) {
+        if (freeChannels.next != &freeChannels) {
+            channel = freeChannels.next;
         } else {
-            if (index < 0 || index >= numChannels)
-                return RESULT_INVALID_PARAM;
-            channel = &channels[index];
-            if (channel->realCount)
-                channel->stopSteps(STOP_TAKE_OVER);
+            if (playingChannels.prev == &playingChannels)
+                return RESULT_CHANNEL_ALLOC;
+            channel = OfSortLink(playingChannels.prev);
+            channel->stopSteps(STOP_TAKE_OVER);
         }
+    } else {
+        if (index < 0 || index >= numChannels)
+            return RESULT_INVALID_PARAM;
+        channel = &channels[index];
+        if (channel->realCount)
+            channel->stopSteps(STOP_TAKE_OVER);
     }
     MoveToEnd(channel, &channelsInUse);
+    *out = channel;
+    return RESULT_OK;
+}
 
-    const int32_t wanted = VoicesNeeded(sound);
+TonalResult SystemI::giveVoices(ChannelI* channel, uint32_t mode, int32_t wanted, bool virtualOnly) {
     ChannelReal* voices[CHANNEL_MAX_REAL] = {};
     int32_t found = 0;
     TonalResult result = RESULT_CHANNEL_ALLOC;
-    const bool compressedSoftware = (sound->mode & MODE_COMPRESSED) &&
-                                    ((sound->mode & MODE_SOFTWARE) || outputType == OUTPUT_OPENAL);
-    if (!compressedSoftware && wanted <= CHANNEL_MAX_REAL)
-        result = takeVoices(sound->mode, voices, wanted, &found, false);
+    if (!virtualOnly && wanted <= CHANNEL_MAX_REAL)
+        result = takeVoices(mode, voices, wanted, &found, false);
     if (result != RESULT_OK || found < wanted) {
         // Without voices the channel plays virtually and keeps time.
         if (!emulated)
@@ -174,7 +188,29 @@ TonalResult SystemI::allocateChannel(int32_t index, SoundI* sound, ChannelI** ou
     channel->realCount = found;
     if (voices[0]->isVirtual())
         channel->flags |= CHANNEL_VIRTUAL_FROM_START;
-    *out = channel;
+    return RESULT_OK;
+}
+
+TonalResult SystemI::playDsp(int32_t index, DSPI* unit, bool paused, TonalChannel* handle) {
+    if (handle)
+        *handle = 0;
+    if (!unit)
+        return RESULT_INVALID_PARAM;
+    ChannelI* channel = nullptr;
+    TonalResult result = takeSlot(index, &channel);
+    if (result == RESULT_OK)
+        result = giveVoices(channel, MODE_SOFTWARE | MODE_2D, 1, false);
+    if (result != RESULT_OK)
+        return result;
+    result = channel->playDsp(unit, paused, true);
+    if (result != RESULT_OK) {
+        channel->stop();
+        return result;
+    }
+    channel->updateKey();
+    channel->newHandle();
+    if (handle)
+        *handle = channel->handle;
     return RESULT_OK;
 }
 

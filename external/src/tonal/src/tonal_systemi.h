@@ -135,6 +135,11 @@ public:
     // Playing: a channel slot, its voices, and the end of finished channels.
     TonalResult playSound(int32_t index, SoundI* sound, bool paused, TonalChannel* handle);
     TonalResult allocateChannel(int32_t index, SoundI* sound, ChannelI** channel);
+    // A free slot (-1, taking the least important channel when none is free) or the given one.
+    TonalResult takeSlot(int32_t index, ChannelI** channel);
+    TonalResult giveVoices(ChannelI* channel, uint32_t mode, int32_t wanted, bool virtualOnly);
+    // A DSP unit played on a channel of the software mixer.
+    TonalResult playDsp(int32_t index, DSPI* unit, bool paused, TonalChannel* handle);
     TonalResult stopChannelsOfDsp(DSPI* unit);
     TonalResult channelPass(uint32_t milliseconds);
     TonalResult promoteVirtualChannels();

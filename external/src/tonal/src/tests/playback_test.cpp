@@ -394,3 +394,36 @@ TEST_F(Playback, AChannelOfAReleasedGroupPlaysOnInTheMasterGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Playback, ADspUnitPlaysOnAChannelUntilItIsStopped) {
+    DSPI* oscillator = nullptr;
+    ASSERT_EQ(system_->createDspByType(DSP_TYPE_OSCILLATOR, &oscillator), RESULT_OK);
+    ASSERT_EQ(oscillator->setParameter(1, 440.0f), RESULT_OK);
+    TonalChannel channel = 0;
+    ASSERT_EQ(system_->playDsp(-1, oscillator, true, &channel), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPan(channel, -1.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetFrequency(channel, 48000.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(3);
+    uint8_t playing = 0;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_OK);
+    EXPECT_EQ(playing, 1);
+    ASSERT_EQ(TonalChannelStop(channel), RESULT_OK);
+    Mix(2);
+    ASSERT_EQ(oscillator->release(true), RESULT_OK);
+    const std::vector<Frame> out = Written();
+    const size_t start = Start(out);
+    ASSERT_GE(out.size(), start + 5 * BLOCK);
+    int left = 0;
+    for (size_t f = start; f < start + 2 * BLOCK; ++f) {
+        left += out[f].left != 0;
+        ASSERT_EQ(out[f].right, 0) << f;
+    }
+    EXPECT_GT(left, int(BLOCK));
+    for (size_t f = start + 4 * BLOCK; f < out.size(); ++f)
+        ASSERT_TRUE(out[f].left == 0 && out[f].right == 0) << f;
+}
+
+}  // namespace
