@@ -117,7 +117,8 @@ TonalResult DSPI::setPosition(uint32_t position, bool recurse) {
 }
 
 TonalResult DSPI::release(bool freeMemory) {
-    // Channels playing the unit are stopped by the system once channels exist.
+    // No channel goes on playing a unit that is gone.
+    system->stopChannelsOfDsp(this);
     DspExecutePending(system, true);
     TonalResult result = remove(true);
     if (result != RESULT_OK) {

@@ -427,3 +427,24 @@ TEST_F(Playback, ADspUnitPlaysOnAChannelUntilItIsStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Playback, ReleasingAPlayedUnitStopsItsChannel) {
+    DSPI* oscillator = nullptr;
+    ASSERT_EQ(system_->createDspByType(DSP_TYPE_OSCILLATOR, &oscillator), RESULT_OK);
+    TonalChannel channel = 0;
+    ASSERT_EQ(system_->playDsp(-1, oscillator, false, &channel), RESULT_OK);
+    Mix(1);
+    ASSERT_EQ(oscillator->release(true), RESULT_OK);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
+    EXPECT_EQ(playing, 0);
+    Mix(2);
+    const std::vector<Frame> out = Written();
+    const size_t start = Start(out);
+    for (size_t f = start + 2 * BLOCK; f < out.size(); ++f)
+        ASSERT_TRUE(out[f].left == 0 && out[f].right == 0) << f;
+}
+
+}  // namespace
