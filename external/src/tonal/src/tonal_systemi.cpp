@@ -848,6 +848,8 @@ TonalResult SystemI::update() {
     for (Listener& listener : listeners)
         listener.moved = listener.turned = 0;
     updateCpu.stop(95);
+    if (result == RESULT_OK && (initFlags & INIT_STREAM_FROM_UPDATE))
+        StreamPass(this);
     return result;
 }
 
