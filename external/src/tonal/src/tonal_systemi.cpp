@@ -833,10 +833,28 @@ TonalResult SystemI::update() {
         updateCpu.stop(95);
         return result;
     }
-    if (!softwareOutput)
+    if (!softwareOutput) {
+        TonalGlobals* globals = TonalGetGlobals();
+        globals->updateAccumulatedMs += elapsed;
+        globals->updateStampMs = now;
         mixedSamples += uint64_t(outputRate) * elapsed / 1000;
+    }
     if (output && output->description.update)
         result = output->description.update(&output->state);
+    // Device changes are looked for once a second, and only for a listener.
+    if (result == RESULT_OK && output && TonalGetGlobals()->debugCallback) {
+        if (deviceCheckMs >= 1000) {
+            deviceCheckMs = 0;
+            bool changed = false;
+            TonalOsDevicesChanged(&changed);
+            if (changed) {
+                output->playbackDriversEnumerated = 0;
+                output->recordDriversEnumerated = 0;
+                TonalGetGlobals()->debugCallback(this, 0, nullptr, 0);
+            }
+        }
+        deviceCheckMs += elapsed;
+    }
     // A recording that filled its sound ended in the mix; its device stops here.
     if (result == RESULT_OK && output && output->recordSound && !output->recordActive)
         result = stopRecording();

@@ -273,6 +273,7 @@ public:
     TonalLink playingChannels = {&playingChannels, &playingChannels, nullptr};
     OutputEmulated* emulated = nullptr;
     Listener listeners[SYSTEM_MAX_LISTENERS] = {};
+    uint32_t deviceCheckMs = 0;  // since the last look for device changes
 
 private:
     void orderSpeakers(int32_t count);

@@ -10,6 +10,7 @@
 #include "external/src/tonal/src/tonal_channelreal3d.h"
 #include "external/src/tonal/src/tonal_speakermix.h"
 #include "external/src/tonal/src/tonal_codec.h"
+#include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_output_emulated.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
@@ -812,6 +813,25 @@ TEST_F(Playing, AChannelWhoseVoiceWasStoppedGoesBackToTheFreeList) {
     EXPECT_EQ(system_->freeChannels.prev, channel);
     EXPECT_EQ(sound->playCount, 0);
     EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+}  // namespace
+}  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+void IgnoreDebug(SystemI*, int, void*, uintptr_t) {}
+
+TEST_F(Channels, DevicesAreLookedForOnlyForADebugListener) {
+    system_->deviceCheckMs = 1000;
+    ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+    EXPECT_EQ(system_->deviceCheckMs, 1000u);  // never counted, never looked
+    TonalGetGlobals()->debugCallback = IgnoreDebug;
+    const TonalResult result = TonalSystemUpdate(system_);
+    TonalGetGlobals()->debugCallback = nullptr;
+    ASSERT_EQ(result, RESULT_OK);
+    EXPECT_LT(system_->deviceCheckMs, 1000u);  // looked, and counting again
 }
 
 }  // namespace
