@@ -117,6 +117,13 @@ void OnClipChanged(Frame* frame) {
     }
 }
 
+// Text models from the graphics layer's fonts, clipped to the line's box.
+HGrModel BuildTextModel(HGrFont font, const wchar_t text[], unsigned chars, float height, const float origin[3],
+                        const FrameRect& box, uint32_t colour, unsigned effect) {
+    const float clip[4] = {box.x0, box.y0, box.x1, box.y1};
+    return GrFontBuildModel(font, text, chars, height, origin, clip, colour, effect);
+}
+
 void OnInvalidateContent(Frame* frame) {
     FrContentOnRectChange(frame, 4, FRAME_LAYERS_ALL);
 }
@@ -329,6 +336,7 @@ void FrSysStart(HGrDevice device, unsigned width, unsigned height) {
     hooks.cursorMoved = FrameCursorOnMouseMove;
     hooks.nonclientCursor = FrameCursorSetSystem;
     FrameSetHooks(&hooks);
+    FrameTextSetModelBuilder(BuildTextModel);
     FrameCursorStart(device);
 
     s_smoothed = s_raw = s_error = s_pendingRender = 0;
@@ -389,6 +397,7 @@ void FrameShutdown() {
     FrContentShutdown();
     FrFontShutdown();
     FrameCursorStop();
+    FrameTextSetModelBuilder(nullptr);
     FrameSetHooks(nullptr);
     s_device = nullptr;
     s_initialized = false;

@@ -162,6 +162,15 @@ TEST_F(FrameScreen, TheTestScreenReadsBackAsDrawn) {
                             (uint32_t)std::lround(0x28 * under * dim) << 8 | (uint32_t)std::lround(0x20 * under * dim);
     ExpectAt(shot, Centre(m_screen.fading), fading, "the fading frame");
     ExpectAt(shot, {2, 2}, 0x000000, "the background");
+    // The label's text: light grey to white glyph pixels right of the image.
+    unsigned x0, y0, x1, y1, bright = 0;
+    ToPixel({label.x0 + 20, label.y0}, &x0, &y0);
+    ToPixel({label.x1, label.y1}, &x1, &y1);
+    for (unsigned y = y1; y <= y0 && y < HEIGHT; ++y) {
+        for (unsigned x = x0; x < x1 && x < WIDTH; ++x)
+            bright += (shot.Pixel(x, y) & 0x808080) == 0x808080;
+    }
+    EXPECT_GT(bright, 20u) << "the label's text";
     const FrameRect dialog = RectOf(m_screen.dialog);
     ExpectAt(shot, {dialog.x0 + 40, dialog.y0 + 24}, 0x302820, "the dialog's art, not dimmed");
     ExpectAt(shot, {dialog.x1 - 4, dialog.y1 - 4}, 0x000000, "the dialog's fill");
