@@ -6,8 +6,8 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
-#include "engine/gr/dx9/dx9shconst.h"
 #include "engine/gr/dx9/dx9state.h"
+#include "engine/gr/dx9/dx9vshader.h"
 #include "engine/gr/grddi.h"
 #include "engine/gr/grdevice.h"
 
@@ -20,16 +20,14 @@ const uint32_t H_BLOCK_COUNT = 8, H_BLOCK_TABLE = 12, H_SHADER_COUNT = 16, H_SHA
                H_TECH_TABLE = 28, HEADER_BYTES = 32;
 // State-block descriptor.
 const uint32_t B_LAYER = 0, B_WORDS = 4, B_WORDS_AT = 8, BLOCK_BYTES = 12;
-// Shader entry.
-const uint32_t S_SIZE = 4, S_TOKENS = 8, S_TOKENS_AT = 12, S_CONSTS = 16, S_CONSTS_AT = 20, S_NAMES_AT = 24,
-               SHADER_BYTES = 28;
+// Shader entry: compiled shader data behind its id.
+const uint32_t S_TOKENS_AT = 12, S_CONSTS = 16, S_CONSTS_AT = 20;
 // Technique.
 const uint32_t T_NAME_AT = 8, T_PASSES = 16, T_PASSES_AT = 20, T_PS_VERSION = 24, T_VS_VERSION = 26, TECH_BYTES = 28;
 // Pass.
 const uint32_t P_RS_WORDS = 8, P_RS_AT = 12, P_SAMPLERS = 16, P_SAMPLERS_AT = 20, P_PIXEL = 24, P_VERTEX = 28,
                P_TEXTURES = 32, P_CODES_AT = 36, P_SLOTS_AT = 40, P_KEY_FLAGS = 44, P_FLAGS = 48, PASS_BYTES = 52;
 
-const uint32_t TOKEN_END = 0x0000FFFF, TOKEN_COMMENT = 0xFFFE;
 const uint32_t VERSION_PIXEL = 0xFFFF, VERSION_VERTEX = 0xFFFE;
 const uint32_t CODE_PROJECTED = 0x100;
 const uint32_t SLOT_BUMP = 0x100;
@@ -84,26 +82,6 @@ unsigned PixelRegisters(uint32_t versionToken) {
     return major >= 3 ? 224 : major == 2 ? 32 : 8;
 }
 
-// Direct3D reads a token stream up to its end token, stepping over comments
-// and (from model 2 on) over each instruction's own length: the walk must
-// meet the end token exactly at the stream's last token.
-bool TokensEnd(const CChunk& c, uint32_t at, uint32_t count) {
-    const bool lengths = (c.U32(at) >> 8 & 0xFF) >= 2;
-    uint64_t i = 1;
-    while (i < count) {
-        const uint32_t token = c.U32(at + 4 * (uint32_t)i);
-        if (token == TOKEN_END)
-            return i == count - 1;
-        if ((token & 0xFFFF) == TOKEN_COMMENT)
-            i += 1 + (token >> 16 & 0x7FFF);
-        else if (lengths && !(token & 0x80000000))
-            i += 1 + (token >> 24 & 0xF);
-        else
-            ++i;
-    }
-    return false;
-}
-
 struct Validator {
     const CChunk& c;
     unsigned vsRegisters;
@@ -128,34 +106,18 @@ struct Validator {
 
     bool Shader(unsigned i) {
         const uint32_t at = c.Resolve(shaderTable + 4 * i);
-        if (!c.Fits(at, SHADER_BYTES) || c.U32(at) != AMAT_DATA_CHUNK_SHADER)
+        if (!c.Fits(at, DX9_SHADER_DATA_HEADER) || c.U32(at) != AMAT_DATA_CHUNK_SHADER ||
+            !Dx9ShaderDataIsSound(c.Ptr(at), c.Bytes() - at))
             return false;
-        // The shader is used as the size + 8 bytes from its id: all of it lies inside them.
-        const uint64_t end = (uint64_t)at + 8 + c.U32(at + S_SIZE);
-        if (end > c.Bytes() || end < at + SHADER_BYTES)
-            return false;
-        const uint32_t lo = at, hi = (uint32_t)end;
-        const uint32_t tokens = c.U32(at + S_TOKENS);
-        uint32_t tokensAt;
-        if (!tokens || !c.Target(at + S_TOKENS_AT, 4ull * tokens, &tokensAt, lo, hi))
-            return false;
-        const uint32_t version = c.U32(tokensAt);
+        const uint32_t version = c.U32(c.Resolve(at + S_TOKENS_AT));
         const uint32_t kind = version >> 16;
-        if ((kind != VERSION_PIXEL && kind != VERSION_VERTEX) || !TokensEnd(c, tokensAt, tokens))
-            return false;
         const unsigned registers = kind == VERSION_PIXEL ? PixelRegisters(version) : vsRegisters;
-        const uint32_t constants = c.U32(at + S_CONSTS);
-        if (constants) {
-            uint32_t descAt, namesAt;
-            if (!c.Target(at + S_CONSTS_AT, 4ull * constants, &descAt, lo, hi) ||
-                !c.Target(at + S_NAMES_AT, 4ull * constants, &namesAt, lo, hi))
+        const uint32_t descAt = c.Resolve(at + S_CONSTS_AT);
+        for (unsigned k = 0; k < c.U32(at + S_CONSTS); ++k) {
+            const uint32_t desc = c.U32(descAt + 4 * k);
+            const unsigned reg = desc & 0xFFFF, count = desc >> 16;
+            if (!count || reg + count > registers)
                 return false;
-            for (unsigned k = 0; k < constants; ++k) {
-                const uint32_t desc = c.U32(descAt + 4 * k);
-                const unsigned reg = desc & 0xFFFF, count = desc >> 16;
-                if (!count || reg + count > registers || !c.String(namesAt + 4 * k, lo, hi))
-                    return false;
-            }
         }
         shaderKinds[i] = (uint8_t)(kind & 0xFF);
         return true;
@@ -277,15 +239,10 @@ public:
     unsigned Technique() const { return m_technique; }
 
 private:
-    struct Shader {
-        IDirect3DPixelShader9* pixel = nullptr;
-        IDirect3DVertexShader9* vertex = nullptr;
-        TArray<uint32_t> constants;  // pairs (id, register | count << 16)
-    };
     struct Pass {
         uint32_t cull;
-        unsigned pixelShader;
-        unsigned vertexShader;  // NONE: generated
+        int pixelShader;   // the shader cache's id
+        int vertexShader;  // the shader cache's id, -1: generated
         uint32_t keyFlags;
         uint32_t flags;
         unsigned samplerCount, textureCount;
@@ -299,25 +256,30 @@ private:
     unsigned ChooseTechnique(const CChunk& c) const;
     bool PreparePass(const CChunk& c, uint32_t at, uint32_t shaderFlags, unsigned transformCount,
                      const int transforms[], Pass* pass);
-    bool MakeShader(const CChunk& c, unsigned index);
+    int CacheId(const CChunk& c, unsigned index);
 
     Dx9Context* m_context;
     int m_shaderId;
     unsigned m_technique = NONE;
     TArray<Pass> m_passes;
-    TArray<Shader> m_shaders;  // by the chunk's shader index, made for the chosen passes
+    Dx9ShaderCache* m_cache = nullptr;
+    TArray<int> m_cacheIds;  // by the chunk's shader index, -1 until a pass uses it
 };
 
 CDxPrecompShader::~CDxPrecompShader() {
-    Dx9StateCache& cache = m_context->stateCache;
-    for (Shader& shader : m_shaders) {
-        if (shader.pixel && m_context->device && cache.pixelShaderBound && cache.pixelShader == shader.pixel) {
+    // A pixel shader goes with its last id: the state cache must not keep it as the bound one.
+    Dx9StateCache& state = m_context->stateCache;
+    for (const Pass& pass : m_passes) {
+        const Dx9ConstMap* map;
+        if (m_context->device && state.pixelShaderBound &&
+            state.pixelShader == Dx9ShaderCacheGetPixelShader(m_cache, &map, pass.pixelShader)) {
             DX9_CHECK(m_context->device->SetPixelShader(nullptr));
-            cache.pixelShaderBound = 0;
+            state.pixelShaderBound = 0;
         }
-        Dx9Release(shader.pixel);
-        Dx9Release(shader.vertex);
     }
+    for (int id : m_cacheIds)
+        if (id >= 0)
+            Dx9ShaderCacheReleaseShader(m_cache, id);
 }
 
 unsigned CDxPrecompShader::ChooseTechnique(const CChunk& c) const {
@@ -351,38 +313,16 @@ unsigned CDxPrecompShader::ChooseTechnique(const CChunk& c) const {
     return fallback;
 }
 
-bool CDxPrecompShader::MakeShader(const CChunk& c, unsigned index) {
-    if (index >= m_shaders.Count())
-        m_shaders.SetCount(index + 1);
-    Shader& shader = m_shaders[index];
-    if (shader.pixel || shader.vertex)
-        return true;
-    const uint32_t at = c.Resolve(c.Resolve(H_SHADER_TABLE) + 4 * index);
-    const uint32_t tokensAt = c.Resolve(at + S_TOKENS_AT);
-    TArray<uint32_t> tokens;
-    c.Words(tokensAt, c.U32(at + S_TOKENS), &tokens);
-    const DWORD* code = (const DWORD*)tokens.Ptr();
-    // Tokens that pass validation may still be refused by the runtime: that
-    // is bad content, not a broken device.
-    HRESULT result;
-    if (tokens[0] >> 16 == VERSION_PIXEL)
-        result = m_context->device->CreatePixelShader(code, &shader.pixel);
-    else
-        result = m_context->device->CreateVertexShader(code, &shader.vertex);
-    if (FAILED(result))
-        return false;
-    const unsigned constants = c.U32(at + S_CONSTS);
-    if (constants) {
-        const uint32_t descAt = c.Resolve(at + S_CONSTS_AT), namesAt = c.Resolve(at + S_NAMES_AT);
-        for (unsigned k = 0; k < constants; ++k) {
-            const uint32_t desc = c.U32(descAt + 4 * k);
-            const char* name = (const char*)c.Ptr(c.Resolve(namesAt + 4 * k));
-            shader.constants.Add(Dx9ShaderConstantId(name, desc >> 16));
-            shader.constants.Add(desc);
-        }
-        Dx9SortConstantPairs(&shader.constants);
+int CDxPrecompShader::CacheId(const CChunk& c, unsigned index) {
+    while (m_cacheIds.Count() <= index)
+        m_cacheIds.Add(-1);
+    int& id = m_cacheIds[index];
+    if (id < 0) {
+        const uint32_t at = c.Resolve(c.Resolve(H_SHADER_TABLE) + 4 * index);
+        id = Dx9ShaderCacheAddShader(m_cache, c.Ptr(at), c.Bytes() - at);
+        ASSERT(id >= 0);  // the chunk was validated whole
     }
-    return true;
+    return id;
 }
 
 bool CDxPrecompShader::PreparePass(const CChunk& c, uint32_t at, uint32_t shaderFlags, unsigned transformCount,
@@ -443,11 +383,16 @@ bool CDxPrecompShader::PreparePass(const CChunk& c, uint32_t at, uint32_t shader
     render.Set(D3DRS_CULLMODE, pass->cull);
     render.Append(&pass->renderBlock);
 
-    pass->pixelShader = c.U32(at + P_PIXEL);
-    const uint32_t vertex = c.U32(at + P_VERTEX);
-    pass->vertexShader = vertex < c.U32(H_SHADER_COUNT) ? vertex : NONE;
     pass->keyFlags = c.U32(at + P_KEY_FLAGS) | (shaderFlags & SHADER_KEY_HALVED ? KEY_HALVED : 0);
-    return MakeShader(c, pass->pixelShader) && (pass->vertexShader == NONE || MakeShader(c, pass->vertexShader));
+    pass->pixelShader = CacheId(c, c.U32(at + P_PIXEL));
+    const uint32_t vertex = c.U32(at + P_VERTEX);
+    pass->vertexShader = vertex < c.U32(H_SHADER_COUNT) ? CacheId(c, vertex) : -1;
+    // Tokens that pass validation may still be refused by the runtime: that
+    // is bad content, not a broken device.
+    const Dx9ConstMap* map;
+    return Dx9ShaderCacheGetPixelShader(m_cache, &map, pass->pixelShader) &&
+           (pass->vertexShader < 0 ||
+            Dx9ShaderCacheGetVertexShader(m_cache, &map, pass->vertexShader, 0, 0, 0, nullptr, 0));
 }
 
 bool CDxPrecompShader::Create() {
@@ -471,6 +416,7 @@ bool CDxPrecompShader::Create() {
     const unsigned technique = ChooseTechnique(c);
     if (technique == NONE)
         return false;
+    m_cache = Dx9ShaderCacheOf(m_context);
     const uint32_t at = c.Resolve(c.Resolve(H_TECH_TABLE) + 4 * technique);
     const unsigned passes = c.U32(at + T_PASSES);
     m_passes.SetCount(passes);
@@ -493,7 +439,8 @@ void CDxPrecompShader::Apply(Dx9Context* context, unsigned index, Dx9PassWords* 
     ASSERT_TEXT(m_technique != NONE, "m_technique != (unsigned)-1");
     ASSERT_TEXT(index < m_passes.Count(), "index < technique->passCount");
     const Pass& pass = m_passes[index];
-    const Shader& pixel = m_shaders[pass.pixelShader];
+    const Dx9ConstMap* pixelConstants;
+    IDirect3DPixelShader9* pixel = Dx9ShaderCacheGetPixelShader(m_cache, &pixelConstants, pass.pixelShader);
     words->coordCodes = pass.coordCodes;
     words->layers = pass.samplerLayers;
     words->transforms = pass.transforms;
@@ -501,8 +448,8 @@ void CDxPrecompShader::Apply(Dx9Context* context, unsigned index, Dx9PassWords* 
     words->samplerCount = pass.samplerCount;
     words->flags = pass.flags;
     words->usesDiffuse = 0;
-    words->pixelConstants = pixel.constants.Ptr();
-    words->pixelConstantCount = pixel.constants.Count() / 2;
+    words->pixelConstants = pixelConstants->Ptr();
+    words->pixelConstantCount = pixelConstants->Count() / 2;
 
     Dx9ApplyRenderBlock(context, pass.renderBlock.Ptr(), pass.renderBlock.Count());
     const uint32_t* program = pass.samplerProgram.Ptr();
@@ -518,10 +465,10 @@ void CDxPrecompShader::Apply(Dx9Context* context, unsigned index, Dx9PassWords* 
         Dx9ApplySamplerBlock(context, s, block, 1 + std::popcount(block[0]));
     }
     Dx9StateCache& cache = context->stateCache;
-    if (!cache.pixelShaderBound || cache.pixelShader != pixel.pixel) {
-        DX9_CHECK(context->device->SetPixelShader(pixel.pixel));
+    if (!cache.pixelShaderBound || cache.pixelShader != pixel) {
+        DX9_CHECK(context->device->SetPixelShader(pixel));
         cache.pixelShaderBound = 1;
-        cache.pixelShader = pixel.pixel;
+        cache.pixelShader = pixel;
     }
     if (context->fogEnabled) {
         const uint32_t fog = pass.flags & DX9_PASS_FOG_BLACK  ? 0
@@ -536,9 +483,10 @@ void CDxPrecompShader::GetPassTextures(unsigned index, Dx9PassVertex* out) const
     ASSERT_TEXT(index < m_passes.Count(), "passIndex < m_passes.Count()");
     ASSERT_TEXT(m_technique != NONE, "m_technique != (unsigned)-1");
     const Pass& pass = m_passes[index];
-    if (pass.vertexShader != NONE) {
-        out->shader = m_shaders[pass.vertexShader].vertex;
-        out->constants = &m_shaders[pass.vertexShader].constants;
+    if (pass.vertexShader >= 0) {
+        const Dx9ConstMap* constants;
+        out->shader = Dx9ShaderCacheGetVertexShader(m_cache, &constants, pass.vertexShader, 0, 0, 0, nullptr, 0);
+        out->constants = constants;
     } else {
         out->shader = nullptr;
         out->constants = nullptr;

@@ -1,7 +1,8 @@
 // Precompiled material shaders: a material image's "DX9S" chunk of shaders,
 // sampler blocks and techniques of passes. The chunk is validated whole before
 // anything in it is used; a technique is chosen by the device's shader
-// versions and the shader level.
+// versions and the shader level. Its shaders are compiled shader data that
+// the context's shader cache makes and shares.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 
 namespace {
 
-const uint32_t PIXEL_VERSION = 0xFFFF0000, VERTEX_VERSION = 0xFFFE0000, END_TOKEN = 0x0000FFFF;
+const uint32_t PIXEL_VERSION = 0xFFFF0000, VERTEX_VERSION = 0xFFFE0000, END_TOKEN = 0x0000FFFF, COMMENT_TOKEN = 0xFFFE;
 
 // What compiled data holds, in the form the cache compares and keeps.
 struct ShaderContent {
@@ -55,33 +55,67 @@ bool ReadOffset(const uint8_t* data, unsigned limit, unsigned at, uint64_t entri
     return true;
 }
 
-bool ParseShaderData(const uint8_t* data, unsigned bytes, ShaderContent* content) {
+// Direct3D reads a token stream up to its end token, stepping over comments
+// and (from model 2 on) over each instruction's own length: the walk must
+// meet the end token exactly at the stream's last token.
+bool TokensEnd(const uint8_t* tokens, unsigned count) {
+    const uint32_t version = LeGet32(tokens);
+    const uint32_t kind = version & 0xFFFF0000;
+    if (kind != PIXEL_VERSION && kind != VERTEX_VERSION)
+        return false;
+    const bool lengths = (version >> 8 & 0xFF) >= 2;
+    uint64_t i = 1;
+    while (i < count) {
+        const uint32_t token = LeGet32(tokens + 4 * i);
+        if (token == END_TOKEN)
+            return i == count - 1;
+        if ((token & 0xFFFF) == COMMENT_TOKEN)
+            i += 1 + (token >> 16 & 0x7FFF);
+        else if (lengths && !(token & 0x80000000))
+            i += 1 + (token >> 24 & 0xF);
+        else
+            ++i;
+    }
+    return false;
+}
+
+// Where the parts of sound compiled data lie.
+struct ShaderLayout {
+    unsigned tokensAt, tokenCount, tableAt, namesAt, constCount;
+};
+
+bool Locate(const uint8_t* data, unsigned bytes, ShaderLayout* l) {
     if (!data || bytes < DX9_SHADER_DATA_HEADER || LeGet32(data + 4) > bytes - 8)
         return false;
     const unsigned limit = LeGet32(data + 4) + 8;
     if (limit < DX9_SHADER_DATA_HEADER)
         return false;
-    const unsigned tokenCount = LeGet32(data + 8), constCount = LeGet32(data + 16);
-    unsigned tokensAt, tableAt, namesAt;
-    if (!tokenCount || !ReadOffset(data, limit, 12, tokenCount, 4, &tokensAt) ||
-        !ReadOffset(data, limit, 20, constCount, 4, &tableAt) || !ReadOffset(data, limit, 24, constCount, 4, &namesAt))
+    l->tokenCount = LeGet32(data + 8);
+    l->constCount = LeGet32(data + 16);
+    if (!l->tokenCount || !ReadOffset(data, limit, 12, l->tokenCount, 4, &l->tokensAt) ||
+        !ReadOffset(data, limit, 20, l->constCount, 4, &l->tableAt) ||
+        !ReadOffset(data, limit, 24, l->constCount, 4, &l->namesAt) || !TokensEnd(data + l->tokensAt, l->tokenCount))
         return false;
-    content->tokens.SetCount(tokenCount);
-    for (unsigned i = 0; i < tokenCount; ++i)
-        content->tokens[i] = LeGet32(data + tokensAt + 4 * i);
-    const uint32_t kind = content->tokens[0] & 0xFFFF0000;
-    // Direct3D reads up to the end token: it must be there.
-    if ((kind != PIXEL_VERSION && kind != VERTEX_VERSION) || content->tokens[tokenCount - 1] != END_TOKEN)
-        return false;
-    for (unsigned i = 0; i < constCount; ++i) {
-        content->constants.Add(LeGet32(data + tableAt + 4 * i));
+    for (unsigned i = 0; i < l->constCount; ++i) {
         unsigned nameAt;
-        if (!ReadOffset(data, limit, namesAt + 4 * i, 0, 1, &nameAt))
+        if (!ReadOffset(data, limit, l->namesAt + 4 * i, 0, 1, &nameAt) || !memchr(data + nameAt, 0, limit - nameAt))
             return false;
-        const void* end = memchr(data + nameAt, 0, limit - nameAt);
-        if (!end)
-            return false;
-        content->names.Append((const char*)data + nameAt, (unsigned)((const uint8_t*)end - data - nameAt) + 1);
+    }
+    return true;
+}
+
+bool ParseShaderData(const uint8_t* data, unsigned bytes, ShaderContent* content) {
+    ShaderLayout l;
+    if (!Locate(data, bytes, &l))
+        return false;
+    content->tokens.SetCount(l.tokenCount);
+    for (unsigned i = 0; i < l.tokenCount; ++i)
+        content->tokens[i] = LeGet32(data + l.tokensAt + 4 * i);
+    for (unsigned i = 0; i < l.constCount; ++i) {
+        content->constants.Add(LeGet32(data + l.tableAt + 4 * i));
+        const unsigned field = l.namesAt + 4 * i;
+        const char* name = (const char*)data + field + LeGet32(data + field);
+        content->names.Append(name, (unsigned)strlen(name) + 1);
     }
     return true;
 }
@@ -150,9 +184,9 @@ void BuildMap(const ShaderContent& content, Dx9ConstMap* map) {
     const char* name = content.names.Ptr();
     for (unsigned i = 0; i < content.constants.Count(); ++i) {
         const uint32_t entry = content.constants[i];
-        unsigned id = name[0] == 'g' && name[1] == 'r' ? Dx9VsConstFind(name) : (unsigned)-1;
-        if (id == (unsigned)-1)
-            id = DX9_VSC_COUNT + g_dx9Services.matConstRegister(name, entry >> 16);
+        const int builtin = Dx9BuiltinConstantId(name);
+        const unsigned id =
+            builtin >= 0 ? (unsigned)builtin : DX9_VSC_COUNT + g_dx9Services.matConstRegister(name, entry >> 16);
         unsigned at = map->Count();
         map->SetCount(at + 2);
         while (at && (*map)[at - 2] > id) {
@@ -201,6 +235,11 @@ void Dx9ShaderCacheDestroy(Dx9ShaderCache* cache) {
         }
     }
     delete cache;
+}
+
+bool Dx9ShaderDataIsSound(const void* data, unsigned bytes) {
+    ShaderLayout layout;
+    return Locate((const uint8_t*)data, bytes, &layout);
 }
 
 int Dx9ShaderCacheAddShader(Dx9ShaderCache* cache, const void* data, unsigned bytes) {

@@ -12,7 +12,7 @@
 struct Dx9Context;
 struct Dx9ShaderCache;
 
-// Well-known shader constants: the ids the draw code, generated shaders and
+// Built-in shader constants: the ids the draw code, generated shaders and
 // compiled shaders share. Ids from DX9_VSC_COUNT up are user constants
 // (id - DX9_VSC_COUNT is a named constant's id).
 enum Dx9VsConst : uint32_t {
@@ -42,9 +42,9 @@ static_assert(DX9_VSC_COUNT == 54);
 // Registers below this hold allocated constants; transform-group matrices start here.
 const unsigned SHADER_MAX_VS_CONST = 53;
 
-const char* Dx9VsConstName(unsigned id);
-// The well-known id of a name, or -1.
-unsigned Dx9VsConstFind(const char name[]);
+// The id of a built-in constant name, or -1.
+int Dx9BuiltinConstantId(const char name[]);
+const char* Dx9BuiltinConstantName(unsigned id);
 
 // Key bits of a generated shader. Each light count holds 0-8: a draw gathers
 // up to 8 lights of a type, and a 3-bit count would turn 8 into none.
@@ -86,6 +86,10 @@ using Dx9ConstMap = TArray<uint32_t>;
 //   {u16 first register, u16 register count}, 24 offset of n u32 offsets
 //   (each from its entry) of zero-terminated constant names.
 const unsigned DX9_SHADER_DATA_HEADER = 28;
+
+// Whether everything compiled data locates lies inside its size + 8 bytes,
+// those within bytes, and Direct3D would read its tokens to the last one.
+bool Dx9ShaderDataIsSound(const void* data, unsigned bytes);
 
 // The context's cache, made at first use; it goes with the device objects.
 Dx9ShaderCache* Dx9ShaderCacheOf(Dx9Context* context);

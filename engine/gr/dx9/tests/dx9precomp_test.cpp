@@ -16,6 +16,7 @@
 #include "engine/gr/dx9/dx9precomp.h"
 #include "engine/gr/dx9/dx9shconst.h"
 #include "engine/gr/dx9/dx9state.h"
+#include "engine/gr/dx9/dx9vshader.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grdevice.h"
@@ -469,7 +470,7 @@ TEST_F(Dx9Precomp, APassAppliesItsStatesShaderAndConstants) {
     ASSERT_EQ(words.pixelConstantCount, 2u);
     EXPECT_EQ(words.pixelConstants[0], 48u);
     EXPECT_EQ(words.pixelConstants[1], 3u | 1u << 16);
-    EXPECT_EQ(words.pixelConstants[2], DX9_BUILTIN_CONSTANTS + GrMatConstRegister("precompTint", 1));
+    EXPECT_EQ(words.pixelConstants[2], DX9_VSC_COUNT + GrMatConstRegister("precompTint", 1));
     EXPECT_EQ(words.pixelConstants[3], 1u | 1u << 16);
 
     Dx9PassVertex vertex;
@@ -597,13 +598,49 @@ TEST_F(Dx9Precomp, DamagedChunksAreRefusedAndLogged) {
     }
 }
 
+// Materials with equal shaders share the cache's Direct3D shaders; the last
+// material to go takes them along.
+TEST_F(Dx9Precomp, EqualShadersAreSharedThroughTheCache) {
+    C()->adapter.psVersion = D3DPS_VERSION(2, 0);
+    const std::vector<uint8_t> chunk = BuildChunk(ThreeLevels());
+    std::unique_ptr<CDxShader> first(IDxPrecompCreate(C(), FileShader(chunk)));
+    std::unique_ptr<CDxShader> second(IDxPrecompCreate(C(), FileShader(chunk)));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_PIXEL_SHADER), 1u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_VERTEX_SHADER), 1u);
+    Dx9PassVertex a, b;
+    first->GetPassTextures(0, &a);
+    second->GetPassTextures(0, &b);
+    EXPECT_TRUE(a.shader);
+    EXPECT_EQ(a.shader, b.shader);
+    EXPECT_EQ(a.constants, b.constants);
+    Dx9PassWords words;
+    first->Apply(C(), 0, &words);
+    const uint32_t* pixelConstants = words.pixelConstants;
+    second->Apply(C(), 0, &words);
+    EXPECT_EQ(words.pixelConstants, pixelConstants);
+
+    first.reset();
+    EXPECT_TRUE(Precompiled(chunk));
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_PIXEL_SHADER), 1u);
+    second.reset();
+    m_shader.reset();
+    EXPECT_TRUE(Precompiled(chunk));
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_PIXEL_SHADER), 2u);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_VERTEX_SHADER), 2u);
+}
+
 TEST_F(Dx9Precomp, ShadersTheRuntimeRefusesAreBadContent) {
     C()->adapter.psVersion = D3DPS_VERSION(2, 0);
     const int id = FileShader(BuildChunk(ThreeLevels()));
     Dx9Proxy::Fail(Dx9Proxy::CREATE_PIXEL_SHADER, D3DERR_INVALIDCALL);
     m_shader.reset(IDxPrecompCreate(C(), id));
     EXPECT_FALSE(m_shader);
-    EXPECT_EQ(m_log.Errors(), std::vector<std::wstring>{L"Invalid shader data for " + std::to_wstring(id) + L"."});
+    // The shader cache says which shader failed, the material that it is not used.
+    const std::vector<std::wstring> errors = m_log.Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind(L"Failed to create pixel shader ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1], L"Invalid shader data for " + std::to_wstring(id) + L".");
 }
 
 // Every word of a good chunk, replaced in turn with values that point
@@ -726,22 +763,6 @@ TEST_F(Dx9Precomp, ConstantRegistersPastTheShadowsAreAlwaysSent) {
     EXPECT_EQ(device(false, 8), twoV);
     EXPECT_EQ(memcmp(&before, &cache, sizeof before), 0);
     EXPECT_EQ(c->shaders, shaders);
-}
-
-TEST(Dx9ShaderConstants, BuiltInNamesAndIds) {
-    EXPECT_EQ(Dx9BuiltinConstantId("grProjection"), 0);
-    EXPECT_EQ(Dx9BuiltinConstantId("grWorldViewProj"), 5);
-    EXPECT_EQ(Dx9BuiltinConstantId("grLightPtPos7"), 38);
-    EXPECT_EQ(Dx9BuiltinConstantId("grBones"), 53);
-    EXPECT_EQ(Dx9BuiltinConstantId("grbones"), -1);
-    EXPECT_EQ(Dx9BuiltinConstantId("grWorldViewProjX"), -1);
-    EXPECT_EQ(Dx9BuiltinConstantId("Projection"), -1);
-    // Every id once, and every name found by its own search.
-    for (unsigned id = 0; id < DX9_BUILTIN_CONSTANTS; ++id) {
-        const char* name = Dx9BuiltinConstantName(id);
-        ASSERT_TRUE(name) << id;
-        EXPECT_EQ(Dx9BuiltinConstantId(name), (int)id) << name;
-    }
 }
 
 }  // namespace

@@ -398,6 +398,7 @@ TEST_F(Dx9VsCache, MalformedCompiledDataIsRefused) {
         {"name table past the end", 24, 0x1000},
         {"no end token", tokensEnd - 4, 0},
         {"not a shader version", DX9_SHADER_DATA_HEADER, 0x12345678},
+        {"a comment over the end token", DX9_SHADER_DATA_HEADER + 4, 0x0040FFFE},
         {"unterminated name", (unsigned)good.size() - 1, 'x'},
         {"cut short", (unsigned)-1, 0},
     };
@@ -421,6 +422,22 @@ TEST_F(Dx9VsCache, TheContextsCacheGoesWithTheDevice) {
     EXPECT_EQ(Dx9ShaderCacheOf(C()), cache);
     const Dx9ConstMap* map;
     EXPECT_TRUE(Dx9ShaderCacheGetVertexShader(cache, &map, -1, 0, XYZ, 0, nullptr, C()->boneMatrices));
+}
+
+TEST(Dx9ShaderConstants, BuiltInNamesAndIds) {
+    EXPECT_EQ(Dx9BuiltinConstantId("grProjection"), 0);
+    EXPECT_EQ(Dx9BuiltinConstantId("grWorldViewProj"), 5);
+    EXPECT_EQ(Dx9BuiltinConstantId("grLightPtPos7"), 38);
+    EXPECT_EQ(Dx9BuiltinConstantId("grBones"), 53);
+    EXPECT_EQ(Dx9BuiltinConstantId("grbones"), -1);
+    EXPECT_EQ(Dx9BuiltinConstantId("grWorldViewProjX"), -1);
+    EXPECT_EQ(Dx9BuiltinConstantId("Projection"), -1);
+    // Every id once, and every name found by its own search.
+    for (unsigned id = 0; id < DX9_VSC_COUNT; ++id) {
+        const char* name = Dx9BuiltinConstantName(id);
+        ASSERT_TRUE(name) << id;
+        EXPECT_EQ(Dx9BuiltinConstantId(name), (int)id) << name;
+    }
 }
 
 }  // namespace

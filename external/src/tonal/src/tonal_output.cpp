@@ -27,6 +27,9 @@ TonalResult OutputReadFromMixer(OutputState* state, void* buffer, uint32_t lengt
     DspExecutePending(system, true);
     TonalCritSectionEnter(system->dspLock);
     TonalCritSectionEnter(system->dspNetworkLock);
+    // A recording that fails does not silence the mix.
+    if (output->recordActive)
+        OutputRecordPump(output);
     auto* bytes = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
     while (done < length) {

@@ -8,6 +8,8 @@
 
 namespace tonal {
 
+class DSPResampler;
+class SoundI;
 class SystemI;
 struct OutputState;
 
@@ -87,8 +89,8 @@ struct OutputState {
     TonalResult (*readFromMixer)(OutputState* state, void* buffer, uint32_t length);
 };
 
-// The core's side of one back-end. Channel pools and recording arrive with
-// their own parts. Plain layout: a back-end finds its object from the state
+// The core's side of one back-end. Channel pools arrive with their own
+// parts. Plain layout: a back-end finds its object from the state
 // at a fixed distance, and its own fields follow the base.
 class Output {
 public:
@@ -109,7 +111,21 @@ public:
     int32_t hardware3D = 0;
     int32_t hardwareTotal = 0;
     uint8_t recordDriversEnumerated = 0;
-    uint8_t recordActive = 0;
+    volatile uint8_t recordActive = 0;
+    // Recording: the back-end's ring holds `recordFormat` samples of the target
+    // sound's channels at `recordRate`; its record start may change all three
+    // from the sound's own values when the device records otherwise.
+    uint32_t recordWrite = 0;  // samples into the target sound
+    uint8_t recordLoop = 0;
+    int32_t recordFormat = 0;
+    uint32_t recordRead = 0;  // samples into the record ring
+    uint32_t recordRingLength = 0;
+    SoundI* recordSound = nullptr;
+    int32_t recordRate = 0;
+    uint8_t recordResample = 0;
+    DSPResampler* recordResampler = nullptr;  // reads the ring when the rates differ
+    float* recordBuffer = nullptr;            // float work buffer
+    uint32_t recordBufferLength = 0;          // its capacity in samples
     // A polled back-end's mixer thread. Kept in every output so that a
     // back-end's own fields always start after the description.
     TonalThread mixerThread;
@@ -123,6 +139,16 @@ public:
 // only way mixed sound leaves the DSP network. Every back-end reaches it
 // through its state.
 TonalResult OutputReadFromMixer(OutputState* state, void* buffer, uint32_t length);
+
+// Recording into a sound through the output's record ring. Start keeps the
+// target and starts the back-end; the pump, run by every read from the mixer
+// while recording, moves what the ring gained into the sound; when a sound
+// without the loop flag is full it clears `recordActive` and the system's
+// update stops the back-end.
+TonalResult OutputRecordStart(Output* output, int32_t driver, SoundI* sound, bool loop);
+TonalResult OutputRecordPump(Output* output);
+// Frees what start made; the back-end has stopped.
+void OutputRecordRelease(Output* output);
 
 // Polled back-ends: one pass fills every ring block from the last one filled
 // up to the one playing; the mixer thread runs it.

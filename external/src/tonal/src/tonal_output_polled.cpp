@@ -25,7 +25,7 @@ TonalResult OutputPolledMix(Output* output) {
     system->getSoftwareFormat(nullptr, &format, &channels, nullptr, nullptr, nullptr);
     uint32_t blockBytes = 0;
     TonalResult result = TonalSamplesToBytes(length, &blockBytes, uint32_t(channels), format);
-    if (result != RESULT_OK || count <= 0 || !d.getPosition || !d.lock)
+    if (result != RESULT_OK || count <= 0 || !d.getPosition || !d.lock || !output->state.readFromMixer)
         return result != RESULT_OK ? result : RESULT_INTERNAL;
 
     uint32_t position = 0;
@@ -47,12 +47,16 @@ TonalResult OutputPolledMix(Output* output) {
             break;
         uint32_t samples = 0;
         result = TonalBytesToSamples(firstLength, &samples, uint32_t(channels), format);
-        if (result == RESULT_OK)
-            result = OutputReadFromMixer(&output->state, first, samples);
+        // A device without room for the block hands out nothing: it is filled on a later pass.
+        const bool full = !first || samples == 0;
+        if (result == RESULT_OK && !full)
+            result = output->state.readFromMixer(&output->state, first, samples);
         if (d.unlock) {
             TonalResult unlocked = d.unlock(&output->state, first, second, firstLength, secondLength);
             result = result != RESULT_OK ? result : unlocked;
         }
+        if (full)
+            break;
         if (++output->nextFill >= uint32_t(count))
             output->nextFill = 0;
     }

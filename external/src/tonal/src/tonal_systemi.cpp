@@ -712,10 +712,31 @@ TonalResult SystemI::stopRecording() {
         return RESULT_OK;
     if (dspLock)
         TonalCritSectionEnter(dspLock);
-    output->recordActive = 0;
+    output->recordActive = 0;  // no mix pumps the ring after this
     if (dspLock)
         TonalCritSectionLeave(dspLock);
-    return output->description.recordStop ? output->description.recordStop(&output->state) : RESULT_OK;
+    TonalResult result =
+        output->description.recordStop ? output->description.recordStop(&output->state) : RESULT_OK;
+    OutputRecordRelease(output);
+    return result;
+}
+
+TonalResult SystemI::startRecording(int32_t recordDriver, SoundI* sound, bool loop) {
+    if (!initialised)
+        return RESULT_UNINITIALIZED;
+    if (!sound)
+        return RESULT_INVALID_PARAM;
+    if (!output || !dspLock)
+        return RESULT_UNSUPPORTED;
+    TonalResult result = stopRecording();
+    if (result == RESULT_OK)
+        result = OutputRecordStart(output, recordDriver, sound, loop);
+    if (result != RESULT_OK)
+        return result;
+    TonalCritSectionEnter(dspLock);
+    output->recordActive = 1;
+    TonalCritSectionLeave(dspLock);
+    return RESULT_OK;
 }
 
 TonalResult SystemI::createMasterGroups() {
@@ -746,7 +767,13 @@ void SystemI::releaseGroups() {
         masterSoundGroup->release();
 }
 
-TonalResult SystemI::stopChannelsOfSound(SoundI*) {
+TonalResult SystemI::stopChannelsOfSound(SoundI* sound) {
+    // A sound that goes away is no longer recorded into.
+    if (initialised && output && output->recordSound == sound) {
+        TonalResult result = stopRecording();
+        if (result != RESULT_OK)
+            return result;
+    }
     return RESULT_OK;  // nothing plays on a slot until channels arrive
 }
 
@@ -796,6 +823,9 @@ TonalResult SystemI::update() {
     TonalResult result = RESULT_OK;
     if (output && output->description.update)
         result = output->description.update(&output->state);
+    // A recording that filled its sound ended in the mix; its device stops here.
+    if (result == RESULT_OK && output && output->recordSound && !output->recordActive)
+        result = stopRecording();
     // A mixer thread driven by the update makes one pass, done before the update returns.
     if (result == RESULT_OK && output && output->signalDriven && output->mixed) {
         TonalThreadWake(&output->mixerThread);

@@ -101,6 +101,9 @@ public:
     // The lock a mix holds for a whole block: changes made under it are never seen half done.
     TonalResult lockDsp();
     TonalResult unlockDsp();
+    // Records from the output's record driver into the sound, from its start;
+    // with `loop` it goes round the sound until stopped.
+    TonalResult startRecording(int32_t driver, SoundI* sound, bool loop);
     TonalResult stopRecording();
 
     void placeSpeaker(int32_t index, float x, float z);

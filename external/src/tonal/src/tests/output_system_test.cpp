@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -351,6 +352,7 @@ namespace {
 struct HandRing {
     static uint32_t position;
     static bool lost;
+    static size_t room;  // blocks the device takes before it is full
     static std::vector<uint32_t> locks;
     static std::vector<uint8_t> ring;
 
@@ -361,9 +363,10 @@ struct HandRing {
     static TonalResult Lock(OutputState*, uint32_t offset, uint32_t length, void** first, void** second,
                             uint32_t* firstLength, uint32_t* secondLength) {
         locks.push_back(offset);
-        *first = ring.data() + offset;
+        const bool full = locks.size() > room;
+        *first = full ? nullptr : ring.data() + offset;
         *second = nullptr;
-        *firstLength = length;
+        *firstLength = full ? 0 : length;
         *secondLength = 0;
         return RESULT_OK;
     }
@@ -371,6 +374,7 @@ struct HandRing {
 };
 uint32_t HandRing::position;
 bool HandRing::lost;
+size_t HandRing::room = SIZE_MAX;
 std::vector<uint32_t> HandRing::locks;
 std::vector<uint8_t> HandRing::ring;
 
@@ -423,6 +427,29 @@ TEST_F(HandRingSystem, PolledPassFillsUpToThePlayBlockBehindTheExtraBlocks) {
     ASSERT_EQ(OutputPolledMix(output), RESULT_OK);
     EXPECT_EQ(HandRing::locks, (std::vector<uint32_t>{2 * block, 3 * block, 4 * block}));
     EXPECT_EQ(output->nextFill, 1u);
+}
+
+// A device without room hands out nothing: the pass ends there, and the block
+// is filled by a later pass.
+TEST_F(HandRingSystem, PolledPassStopsAtADeviceWithoutRoom) {
+    HandRing::lost = false;
+    ASSERT_EQ(StartHandRing(true, INIT_STREAM_FROM_UPDATE), RESULT_OK);
+    Output* output = system_->output;
+    const uint32_t block = 1024 * 4;
+    HandRing::ring.assign(4 * block, 0);
+    HandRing::locks.clear();
+    HandRing::room = 1;
+    HandRing::position = 3 * 1024;
+    EXPECT_EQ(OutputPolledMix(output), RESULT_OK);
+    EXPECT_EQ(HandRing::locks, (std::vector<uint32_t>{0, block}));
+    EXPECT_EQ(output->nextFill, 1u);
+    EXPECT_EQ(system_->mixedSamples, 1024u);
+    HandRing::locks.clear();
+    HandRing::room = SIZE_MAX;
+    EXPECT_EQ(OutputPolledMix(output), RESULT_OK);
+    EXPECT_EQ(HandRing::locks, (std::vector<uint32_t>{block, 2 * block}));
+    EXPECT_EQ(output->nextFill, 3u);
+    EXPECT_EQ(system_->mixedSamples, 3u * 1024u);
 }
 
 TEST_F(SystemStart, ReadFromMixerRefusesEmptyRequestsAndAMissingNetwork) {

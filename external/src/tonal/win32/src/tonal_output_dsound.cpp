@@ -305,7 +305,7 @@ TonalResult Start(OutputState* state) {
         return result;
     sample->rate = rate;
     out->mixBuffer = sample;
-    result = OutputMixerThreadStart(out);
+    result = OutputStartMixerThread(out);
     if (result != RESULT_OK)
         return result;
     IDirectSoundBuffer* buffer = sample->buffer;
@@ -320,7 +320,7 @@ TonalResult Stop(OutputState* state) {
     if (!out->mixBuffer)
         return RESULT_UNINITIALIZED;
     out->mixBuffer->buffer->Stop();
-    TonalResult result = OutputMixerThreadStop(out);
+    TonalResult result = OutputStopMixerThread(out);
     if (result != RESULT_OK)
         return result;
     if (out->mixBuffer->release(true) == RESULT_OK)

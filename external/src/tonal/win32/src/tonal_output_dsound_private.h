@@ -65,9 +65,7 @@ struct DSoundOutput : Output {
     uint32_t eaxSupport;  // bit n: listener property n answers get and set
     IKsPropertySet* eaxListener;
     SampleDSound* eaxProbe;  // the sample whose buffer carries the listener set
-    int32_t recordFormat;  // the format the capture buffer really records: the sound's
     int32_t recordChannels;
-    uint32_t recordLength;  // samples
 };
 
 inline DSoundOutput* DSoundOf(OutputState* state) { return static_cast<DSoundOutput*>(Output::FromState(state)); }

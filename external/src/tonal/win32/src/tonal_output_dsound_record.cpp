@@ -1,5 +1,6 @@
 
 #include "external/src/tonal/src/tonal_format.h"
+#include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_private.h"
 #include "external/src/tonal/win32/src/tonal_output_win32.h"
 
@@ -26,7 +27,7 @@ TonalResult DSoundRecordGetDriverInfo(OutputState* state, int32_t driver, char* 
 
 TonalResult DSoundRecordStart(OutputState* state, int32_t driver, void* sound, int32_t loop) {
     DSoundOutput* out = DSoundOf(state);
-    const OutputRecordTarget* target = static_cast<const OutputRecordTarget*>(sound);
+    const SoundI* target = static_cast<const SoundI*>(sound);
     if (!target || target->length == 0 || target->channels <= 0)
         return RESULT_INVALID_PARAM;
     TonalResult result = DSoundLoad(out);
@@ -48,10 +49,12 @@ TonalResult DSoundRecordStart(OutputState* state, int32_t driver, void* sound, i
         DSoundRecordStop(state);
         return RESULT_FORMAT;
     }
+    // The capture buffer is an image of the sound: the ring is as long as the sound.
     out->recordFormat = target->format;
     out->recordChannels = target->channels;
-    out->recordLength = target->length;
-    OutputWaveFormat wave = OutputExtensibleFormat(target->format, bits, target->channels, uint32_t(target->frequency));
+    out->recordRate = int32_t(target->defaultFrequency);
+    out->recordRingLength = target->length;
+    OutputWaveFormat wave = OutputExtensibleFormat(target->format, bits, target->channels, uint32_t(out->recordRate));
     WAVEFORMATEX* format = reinterpret_cast<WAVEFORMATEX*>(wave.bytes);
     uint64_t bytes = uint64_t(format->nBlockAlign) * target->length;
     DSCBUFFERDESC desc = {};
@@ -93,7 +96,7 @@ TonalResult DSoundRecordGetPosition(OutputState* state, uint32_t* position) {
     uint32_t bits = 0, lengthBytes = 0;
     TonalResult result = TonalFormatGetBits(out->recordFormat, &bits);
     if (result == RESULT_OK)
-        result = TonalSamplesToBytes(out->recordLength, &lengthBytes, uint32_t(out->recordChannels), out->recordFormat);
+        result = TonalSamplesToBytes(out->recordRingLength, &lengthBytes, uint32_t(out->recordChannels), out->recordFormat);
     if (result != RESULT_OK)
         return result;
     if (read >= lengthBytes || bits == 0) {

@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
 namespace tonal {
@@ -16,47 +15,6 @@ OutputAvRevertFn s_avRevert;
 
 void CALLBACK Tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     OutputFeederTick(reinterpret_cast<OutputFeeder*>(user));
-}
-
-TonalResult Fill(OutputFeeder* feeder) {
-    Output* output = feeder->output;
-    OutputState* state = &output->state;
-    const OutputDescription& d = output->description;
-    SystemI* system = output->system;
-    uint32_t blockLength = 0;
-    int32_t blockCount = 0, format = 0, channels = 0;
-    system->getDspBufferSize(&blockLength, &blockCount);
-    system->getSoftwareFormat(nullptr, &format, &channels, nullptr, nullptr, nullptr);
-    if (blockLength == 0 || blockCount <= 0)
-        return RESULT_INVALID_PARAM;
-    uint32_t position = 0;
-    if (d.getPosition) {
-        TonalResult result = d.getPosition(state, &position);
-        if (result != RESULT_OK)
-            return result;
-    }
-    uint32_t current = position / blockLength % uint32_t(blockCount);
-    while (feeder->nextBlock != current) {
-        uint32_t offset = 0, length = 0;
-        TonalResult result = TonalSamplesToBytes(feeder->nextBlock * blockLength, &offset, uint32_t(channels), format);
-        if (result == RESULT_OK)
-            result = TonalSamplesToBytes(blockLength, &length, uint32_t(channels), format);
-        void *first = nullptr, *second = nullptr;
-        uint32_t firstLength = 0, secondLength = 0;
-        if (result == RESULT_OK && d.lock)
-            result = d.lock(state, offset, length, &first, &second, &firstLength, &secondLength);
-        uint32_t samples = 0;
-        if (result == RESULT_OK)
-            result = TonalBytesToSamples(firstLength, &samples, uint32_t(channels), format);
-        if (result == RESULT_OK && first && samples && state->readFromMixer)
-            result = state->readFromMixer(state, first, samples);
-        if (result == RESULT_OK && d.unlock)
-            result = d.unlock(state, first, second, firstLength, secondLength);
-        if (result != RESULT_OK)
-            return result;
-        feeder->nextBlock = (feeder->nextBlock + 1) % uint32_t(blockCount);
-    }
-    return RESULT_OK;
 }
 
 }  // namespace
@@ -146,12 +104,8 @@ TonalResult OutputFeederTick(OutputFeeder* feeder) {
     TonalCritSectionEnter(feeder->section);
     TonalResult result = RESULT_OK;
     OutputProAudioTick(&feeder->proAudio, feeder->running);
-    if (feeder->running) {
-        CpuMeter& meter = feeder->output->system->dspCpu;
-        meter.start();
-        result = Fill(feeder);
-        meter.stop(95.0f);
-    }
+    if (feeder->running)
+        result = OutputPolledMix(feeder->output);
     TonalCritSectionLeave(feeder->section);
     return result;
 }

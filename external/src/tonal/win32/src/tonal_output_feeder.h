@@ -22,14 +22,14 @@ void OutputProAudioTick(OutputProAudio* member, bool running);
 // already cleared): waits for a tick to leave the task, then lets the library go.
 void OutputProAudioLeave(OutputProAudio* member, TonalCritSection* section);
 
-// Keeps a back-end's ring of blocks filled from a periodic multimedia timer,
-// through the back-end's own get-position, lock and unlock operations.
+// Keeps a back-end's ring of blocks filled from a periodic multimedia timer:
+// each tick is the core's polled pass over the back-end's own get-position,
+// lock and unlock operations, from the output's next block to fill.
 struct OutputFeeder {
     float periodMs;
     uint32_t timerId;  // 0 when no timer runs
     volatile uint8_t running;
     TonalCritSection* section;
-    uint32_t nextBlock;
     Output* output;
     OutputProAudio proAudio;
 };

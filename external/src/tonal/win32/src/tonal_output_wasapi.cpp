@@ -14,6 +14,7 @@
 
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_output_feeder.h"
 #include "external/src/tonal/win32/src/tonal_output_win32.h"
@@ -72,9 +73,6 @@ struct WasapiOutput : Output {
     UINT recordTimer;
     OutputProAudio recordProAudio;
     uint8_t recordStopping;
-    int32_t recordFormat;  // the format the endpoint really records: the sound's
-    uint32_t recordRate;
-    uint32_t recordRingFrames;
 };
 
 WasapiOutput* WasapiOf(OutputState* state) { return static_cast<WasapiOutput*>(Output::FromState(state)); }
@@ -447,7 +445,7 @@ TonalResult GetPosition(OutputState* state, uint32_t* position) {
         int32_t blockCount = 0;
         out->system->getDspBufferSize(&blockLength, &blockCount);
         if (blockLength && blockCount > 0)
-            out->feeder.nextBlock = (*position / blockLength % uint32_t(blockCount) + 1) % uint32_t(blockCount);
+            out->nextFill = (*position / blockLength % uint32_t(blockCount) + 1) % uint32_t(blockCount);
     }
     return RESULT_OK;
 }
@@ -517,7 +515,7 @@ TonalResult Drain(WasapiOutput* out) {
     UINT32 packet = 0;
     if (FAILED(out->captureService->GetNextPacketSize(&packet)))
         return RESULT_OUTPUT_DRIVER_CALL;
-    uint32_t frameBytes = out->recordFrameBytes, ringFrames = out->recordRingFrames;
+    uint32_t frameBytes = out->recordFrameBytes, ringFrames = out->recordRingLength;
     while (packet != 0) {
         BYTE* data = nullptr;
         UINT32 frames = 0;
@@ -557,7 +555,7 @@ void CALLBACK RecordTick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     TonalCritSectionLeave(out->recordSection);
 }
 
-TonalResult RecordStartSteps(WasapiOutput* out, int32_t driver, const OutputRecordTarget* target) {
+TonalResult RecordStartSteps(WasapiOutput* out, int32_t driver, const SoundI* target) {
     TonalResult result = Enumerate(out);
     if (result != RESULT_OK)
         return result;
@@ -577,7 +575,7 @@ TonalResult RecordStartSteps(WasapiOutput* out, int32_t driver, const OutputReco
     uint32_t bits = 0;
     if (TonalFormatGetBits(target->format, &bits) != RESULT_OK || bits == 0)
         return RESULT_FORMAT;
-    uint32_t rate = uint32_t(target->frequency);
+    uint32_t rate = uint32_t(target->defaultFrequency);
     int channels = target->channels;
     OutputWaveFormat wave = OutputExtensibleFormat(target->format, bits, channels, rate);
     REFERENCE_TIME defaultPeriod = 0, minimumPeriod = 0;
@@ -605,7 +603,8 @@ TonalResult RecordStartSteps(WasapiOutput* out, int32_t driver, const OutputReco
         return RESULT_FORMAT;
     if (FAILED(hr))
         return RESULT_OUTPUT_INIT;
-    out->recordRate = rate;
+    // The pump resamples when the endpoint records at its own rate.
+    out->recordRate = int32_t(rate);
     out->recordFormat = target->format;
     out->recordFrameBytes = bits / 8 * uint32_t(target->channels);
     UINT32 frames = 0;
@@ -613,7 +612,7 @@ TonalResult RecordStartSteps(WasapiOutput* out, int32_t driver, const OutputReco
         FAILED(out->captureClient->GetService(kIID_IAudioCaptureClient,
                                               reinterpret_cast<void**>(&out->captureService))))
         return RESULT_OUTPUT_INIT;
-    out->recordRingFrames = frames;
+    out->recordRingLength = frames;
     out->recordRing = static_cast<uint8_t*>(TONAL_CALLOC(out->recordFrameBytes * frames));
     if (!out->recordRing)
         return RESULT_MEMORY;
@@ -628,7 +627,7 @@ TonalResult RecordStartSteps(WasapiOutput* out, int32_t driver, const OutputReco
 }
 
 TonalResult RecordStart(OutputState* state, int32_t driver, void* sound, int32_t) {
-    const OutputRecordTarget* target = static_cast<const OutputRecordTarget*>(sound);
+    const SoundI* target = static_cast<const SoundI*>(sound);
     if (!target || target->length == 0 || target->channels <= 0)
         return RESULT_INVALID_PARAM;
     TonalResult result = RecordStartSteps(WasapiOf(state), driver, target);
@@ -672,7 +671,7 @@ TonalResult RecordGetPosition(OutputState* state, uint32_t* position) {
 TonalResult RecordLock(OutputState* state, uint32_t offset, uint32_t length, void** first, void** second,
                        uint32_t* firstLength, uint32_t* secondLength) {
     WasapiOutput* out = WasapiOf(state);
-    return OutputRingRecordLock(out->recordRing, out->recordFrameBytes * out->recordRingFrames, offset, length, first,
+    return OutputRingRecordLock(out->recordRing, out->recordFrameBytes * out->recordRingLength, offset, length, first,
                                 second, firstLength, secondLength);
 }
 

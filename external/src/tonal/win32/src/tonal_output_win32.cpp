@@ -10,24 +10,10 @@
 namespace tonal {
 namespace {
 
-OutputMixerThread s_mixerThread;
-
 const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 const GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
 }  // namespace
-
-void OutputSetMixerThread(const OutputMixerThread* thread) {
-    s_mixerThread = thread ? *thread : OutputMixerThread{};
-}
-
-TonalResult OutputMixerThreadStart(Output* output) {
-    return s_mixerThread.start ? s_mixerThread.start(output) : RESULT_OK;
-}
-
-TonalResult OutputMixerThreadStop(Output* output) {
-    return s_mixerThread.stop ? s_mixerThread.stop(output) : RESULT_OK;
-}
 
 void OutputCopyName(const char* text, char* name, int32_t length) {
     if (!name || length <= 0)

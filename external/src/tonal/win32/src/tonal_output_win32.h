@@ -8,25 +8,6 @@ namespace tonal {
 
 // What the Windows outputs share with the core beyond the output description.
 
-// The core's mixer thread feeds the polled outputs (DirectSound, WinMM); their
-// start and stop run it. The core installs its routines here; without them the
-// outputs start and stop the device alone and the caller runs the mixing pass.
-struct OutputMixerThread {
-    TonalResult (*start)(Output* output);
-    TonalResult (*stop)(Output* output);
-};
-void OutputSetMixerThread(const OutputMixerThread* thread);
-TonalResult OutputMixerThreadStart(Output* output);
-TonalResult OutputMixerThreadStop(Output* output);
-
-// What a recording needs of its target sound; a record start's sound points at it.
-struct OutputRecordTarget {
-    int32_t format;     // SoundFormat
-    int32_t channels;
-    float frequency;    // the sound's default frequency
-    uint32_t length;    // samples
-};
-
 // Copies at most length - 1 bytes of a device name and ends it; a null name or
 // a length below 1 copies nothing.
 void OutputCopyName(const char* text, char* name, int32_t length);

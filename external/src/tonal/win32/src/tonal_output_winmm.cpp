@@ -9,6 +9,7 @@
 
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/src/tonal_thread.h"
 #include "external/src/tonal/win32/src/tonal_output_win32.h"
@@ -46,7 +47,6 @@ struct WinMMOutput : Output {
     uint8_t* recordRing;
     uint32_t recordBlockBytes;
     uint32_t recordBlockAlign;
-    int32_t recordFormat;  // the format the device really records: the sound's
 };
 
 WinMMOutput* WinMMOf(OutputState* state) { return static_cast<WinMMOutput*>(Output::FromState(state)); }
@@ -168,7 +168,7 @@ TonalResult Init(OutputState* state, int32_t driver, uint32_t, int32_t* rate, in
 
 TonalResult Start(OutputState* state) {
     WinMMOutput* out = WinMMOf(state);
-    TonalResult result = OutputMixerThreadStart(out);
+    TonalResult result = OutputStartMixerThread(out);
     if (result != RESULT_OK)
         return result;
     out->playing = 1;
@@ -183,7 +183,7 @@ TonalResult Start(OutputState* state) {
 
 TonalResult Stop(OutputState* state) {
     WinMMOutput* out = WinMMOf(state);
-    TonalResult result = OutputMixerThreadStop(out);
+    TonalResult result = OutputStopMixerThread(out);
     if (result != RESULT_OK)
         return result;
     out->playing = 0;
@@ -299,17 +299,19 @@ TonalResult RecordStop(OutputState* state) {
 
 TonalResult RecordStart(OutputState* state, int32_t driver, void* sound, int32_t) {
     WinMMOutput* out = WinMMOf(state);
-    const OutputRecordTarget* target = static_cast<const OutputRecordTarget*>(sound);
+    const SoundI* target = static_cast<const SoundI*>(sound);
     if (!target || target->length == 0 || target->channels <= 0)
         return RESULT_INVALID_PARAM;
     uint32_t bits = 0;
     if (TonalFormatGetBits(target->format, &bits) != RESULT_OK || bits == 0)
         return RESULT_FORMAT;
-    uint32_t rate = uint32_t(target->frequency);
+    uint32_t rate = uint32_t(target->defaultFrequency);
     OutputWaveFormat wave = OutputExtensibleFormat(target->format, bits, target->channels, rate);
     out->recordFormat = target->format;
+    out->recordRate = int32_t(rate);
     out->recordBlockAlign = bits * uint32_t(target->channels) / 8;
     out->recordBlockBytes = rate * kRecordBlockMs / 1000 * out->recordBlockAlign;
+    out->recordRingLength = rate * kRecordBlockMs / 1000 * kRecordBlocks;
     if (out->recordBlockBytes == 0)
         return RESULT_FORMAT;
     MMRESULT opened = waveInOpen(&out->waveIn, UINT(driver), reinterpret_cast<WAVEFORMATEX*>(wave.bytes),

@@ -96,11 +96,9 @@ TEST_F(DSoundTest, InitGrowsTheRingToHalfASecondOfBlocks) {
 }
 
 TEST_F(DSoundTest, MixBufferIsFedBlockByBlockBehindTheWriteCursor) {
-    PollingThread::Install();
     DSoundOutput* out = Open();
-    int starts = PollingThread::starts, stops = PollingThread::stops;
     ASSERT_EQ(out->description.start(&out->state), RESULT_OK);
-    EXPECT_EQ(PollingThread::starts, starts + 1);
+    EXPECT_TRUE(out->mixerThread.started);  // the core's mixer thread
     SampleDSound* mix = out->mixBuffer;
     ASSERT_NE(mix, nullptr);
     EXPECT_EQ(mix->length, 1024u * 24);  // 4 blocks grown to 24 (512 ms)
@@ -123,7 +121,7 @@ TEST_F(DSoundTest, MixBufferIsFedBlockByBlockBehindTheWriteCursor) {
     mix->buffer->GetCurrentPosition(&play, &write);
     EXPECT_LE(position * 4 - std::min<DWORD>(write, position * 4), 1024u * 24 * 4);
     ASSERT_EQ(out->description.stop(&out->state), RESULT_OK);
-    EXPECT_EQ(PollingThread::stops, stops + 1);
+    EXPECT_FALSE(out->mixerThread.started);
     EXPECT_EQ(out->mixBuffer, nullptr);
     EXPECT_EQ(out->hardwareMemory, 0u);
     EXPECT_EQ(out->hardwareMemoryPeak, 1024u * 24 * 4);
@@ -133,10 +131,8 @@ TEST_F(DSoundTest, MixBufferIsFedBlockByBlockBehindTheWriteCursor) {
 TEST_F(DSoundTest, WrittenBlocksReachTheDeviceBuffer) {
     DSoundOutput* out = Open();
     ASSERT_EQ(out->description.start(&out->state), RESULT_OK);
-    uint32_t next = 0;
-    for (DWORD start = GetTickCount(); mixer_.reads < 24 && GetTickCount() - start < 20000; Sleep(1))
-        ASSERT_EQ(PolledPass(out, &next), RESULT_OK);
-    ASSERT_GE(mixer_.reads, 24);
+    ASSERT_TRUE(mixer_.WaitReads(24));
+    ASSERT_EQ(OutputStopMixerThread(out), RESULT_OK);  // no block is half written
     out->mixBuffer->buffer->Stop();
     std::vector<uint8_t> raw = Raw(out->mixBuffer);
     ASSERT_EQ(raw.size(), 1024u * 24 * 4);
@@ -240,8 +236,12 @@ TEST_F(DSoundTest, CaptureFillsABufferOfTheTargetsSize) {
 
     // Wine's null capture device delivers at its own rate of 48000 Hz only, and not
     // into a buffer of exactly one second.
-    OutputRecordTarget target = {SOUND_FORMAT_PCM16, 2, 48000.0f, 44100};
+    SoundI target(system_);
+    DescribeTarget(&target, SOUND_FORMAT_PCM16, 2, 48000.0f, 44100);
     ASSERT_EQ(d.recordStart(&out->state, 0, &target, 1), RESULT_OK);
+    EXPECT_EQ(out->recordRingLength, 44100u);
+    EXPECT_EQ(out->recordRate, 48000);
+    EXPECT_EQ(out->recordFormat, SOUND_FORMAT_PCM16);
     uint32_t position = 0;
     for (DWORD start = GetTickCount(); position == 0 && GetTickCount() - start < 20000; Sleep(1))
         ASSERT_EQ(d.recordGetPosition(&out->state, &position), RESULT_OK);
@@ -256,7 +256,8 @@ TEST_F(DSoundTest, CaptureFillsABufferOfTheTargetsSize) {
     EXPECT_EQ(d.recordStop(&out->state), RESULT_OK);
 
     // One second of 16-bit stereo at 44100 Hz is a 176400-byte capture buffer.
-    OutputRecordTarget second44k = {SOUND_FORMAT_PCM16, 2, 44100.0f, 44100};
+    SoundI second44k(system_);
+    DescribeTarget(&second44k, SOUND_FORMAT_PCM16, 2, 44100.0f, 44100);
     ASSERT_EQ(d.recordStart(&out->state, 0, &second44k, 1), RESULT_OK);
     DSCBCAPS caps = {};
     caps.dwSize = sizeof(caps);

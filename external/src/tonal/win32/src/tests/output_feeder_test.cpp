@@ -127,7 +127,7 @@ TEST_F(FeederTest, OneTickFillsEveryBlockUpToAJumpedPositionInOrder) {
     ASSERT_TRUE(mixer_.WaitReads(3));
     EXPECT_EQ(OutputFeederStop(&out->feeder), RESULT_OK);
     EXPECT_EQ(out->feeder.timerId, 0u);
-    EXPECT_EQ(out->feeder.nextBlock, 3u);
+    EXPECT_EQ(out->nextFill, 3u);
     EXPECT_EQ(out->offsets, (std::vector<uint32_t>{0, 4096, 8192}));  // 1024 stereo 16-bit frames a block
     EXPECT_EQ(out->unlocks, 3);
     EXPECT_EQ(mixer_.lengths, 1024u);
@@ -146,7 +146,7 @@ TEST_F(FeederTest, TimerThreadLeavesTheProAudioTaskWhenTheOutputStops) {
         SCOPED_TRACE(run);
         int reads = mixer_.reads;
         ASSERT_EQ(OutputFeederStart(&out->feeder, out), RESULT_OK);
-        out->position = (out->feeder.nextBlock + 1) % 4 * 1024;
+        out->position = (out->nextFill + 1) % 4 * 1024;
         ASSERT_TRUE(mixer_.WaitReads(reads + 1));
         EXPECT_EQ(s_joins, run);  // the first tick of every start joins
         EXPECT_STREQ(s_task, "Pro Audio");

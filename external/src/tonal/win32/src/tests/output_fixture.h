@@ -14,8 +14,8 @@
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_plugin.h"
+#include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
-#include "external/src/tonal/win32/src/tonal_output_win32.h"
 
 namespace tonal_test {
 
@@ -59,7 +59,6 @@ protected:
         ASSERT_EQ(PluginFactoryCreate(&factory_), RESULT_OK);
     }
     void TearDown() override {
-        OutputSetMixerThread(nullptr);
         if (output_) {
             output_->description.close(&output_->state);
             output_->release();
@@ -84,77 +83,12 @@ protected:
     CountingMixer mixer_;
 };
 
-// The polled mixing pass of the core, as the mixer thread runs it: every block from
-// the next one to fill up to the played one, `extra` blocks behind the fill index.
-inline TonalResult PolledPass(Output* out, uint32_t* next) {
-    uint32_t blockLength = 0;
-    int32_t count = 0, format = 0, channels = 0;
-    out->system->getDspBufferSize(&blockLength, &count);
-    out->system->getSoftwareFormat(nullptr, &format, &channels, nullptr, nullptr, nullptr);
-    count += out->extraBlocks;
-    uint32_t position = 0;
-    TonalResult result = out->description.getPosition(&out->state, &position);
-    if (result != RESULT_OK)
-        return result;
-    uint32_t play = position / blockLength % uint32_t(count);
-    while (*next != play) {
-        int32_t block = int32_t(*next) - out->extraBlocks;
-        if (block < 0)
-            block += count;
-        uint32_t offset = 0, bytes = 0, samples = 0;
-        TonalSamplesToBytes(uint32_t(block) * blockLength, &offset, uint32_t(channels), format);
-        TonalSamplesToBytes(blockLength, &bytes, uint32_t(channels), format);
-        void *first = nullptr, *second = nullptr;
-        uint32_t firstLength = 0, secondLength = 0;
-        result = out->description.lock(&out->state, offset, bytes, &first, &second, &firstLength, &secondLength);
-        if (result != RESULT_OK)
-            return result;
-        TonalBytesToSamples(firstLength, &samples, uint32_t(channels), format);
-        out->state.readFromMixer(&out->state, first, samples);
-        if (out->description.unlock)
-            result = out->description.unlock(&out->state, first, second, firstLength, secondLength);
-        if (result != RESULT_OK)
-            return result;
-        *next = (*next + 1) % uint32_t(count);
-    }
-    return RESULT_OK;
+// A sound as a recording's target: only its description, no sample memory.
+inline void DescribeTarget(SoundI* sound, int32_t format, int32_t channels, float frequency, uint32_t length) {
+    sound->format = format;
+    sound->channels = channels;
+    sound->defaultFrequency = frequency;
+    sound->length = length;
 }
-
-// A stand-in for the core's mixer thread: runs the polled pass every millisecond
-// from the output's start to its stop.
-class PollingThread {
-public:
-    static void Install() {
-        static const OutputMixerThread kThread = {Start, Stop};
-        OutputSetMixerThread(&kThread);
-    }
-    static int starts;
-    static int stops;
-
-private:
-    static TonalResult Start(Output* out) {
-        starts++;
-        s_running = true;
-        s_thread = std::thread([out] {
-            uint32_t next = 0;
-            while (s_running) {
-                PolledPass(out, &next);
-                Sleep(1);
-            }
-        });
-        return RESULT_OK;
-    }
-    static TonalResult Stop(Output*) {
-        stops++;
-        s_running = false;
-        if (s_thread.joinable())
-            s_thread.join();
-        return RESULT_OK;
-    }
-    static inline std::atomic<bool> s_running{false};
-    static inline std::thread s_thread;
-};
-inline int PollingThread::starts = 0;
-inline int PollingThread::stops = 0;
 
 }  // namespace tonal_test

@@ -154,7 +154,8 @@ TEST_F(WasapiTest, RecordsIntoARingOfTheSoundsFrames) {
     int32_t low = 0, high = 0;
     ASSERT_EQ(d.recordGetDriverCaps(&out->state, 0, &caps, &low, &high), RESULT_OK);
     EXPECT_EQ(d.recordStart(&out->state, 0, nullptr, 1), RESULT_INVALID_PARAM);
-    OutputRecordTarget target = {SOUND_FORMAT_PCM16, 1, float(low), uint32_t(low)};
+    SoundI target(system_);
+    DescribeTarget(&target, SOUND_FORMAT_PCM16, 1, float(low), uint32_t(low));
     out->recordActive = 1;
     ASSERT_EQ(d.recordStart(&out->state, 0, &target, 1), RESULT_OK);
     uint32_t position = 0;

@@ -69,17 +69,15 @@ TEST_F(WinMMTest, RingHoldsEveryBlockAndLocksWrapIntoItsStart) {
 }
 
 TEST_F(WinMMTest, PlaysWhatTheMixerThreadWritesBehindThePlayPosition) {
-    PollingThread::Install();
     Output* out = Open();
-    int starts = PollingThread::starts, stops = PollingThread::stops;
     ASSERT_EQ(out->description.start(&out->state), RESULT_OK);
-    EXPECT_EQ(PollingThread::starts, starts + 1);
+    EXPECT_TRUE(out->mixerThread.started);  // the core's mixer thread
     ASSERT_TRUE(mixer_.WaitReads(8));  // the device plays on, so blocks keep being refilled
     uint32_t position = 0;
     EXPECT_EQ(out->description.getPosition(&out->state, &position), RESULT_OK);
     EXPECT_GT(position, 0u);
     ASSERT_EQ(out->description.stop(&out->state), RESULT_OK);
-    EXPECT_EQ(PollingThread::stops, stops + 1);
+    EXPECT_FALSE(out->mixerThread.started);
     EXPECT_EQ(mixer_.lengths, 1024u);
     // Each block of the ring holds 1024 consecutive frames of the mix.
     void *ring = nullptr, *second = nullptr;
@@ -112,11 +110,15 @@ TEST_F(WinMMTest, RecordsFiveMillisecondBlocksIntoAHundredBlockRing) {
     char name[64] = {};
     EXPECT_EQ(d.recordGetDriverInfo(&out->state, 0, name, sizeof(name), nullptr), RESULT_OK);
     EXPECT_EQ(d.recordStart(&out->state, 0, nullptr, 0), RESULT_INVALID_PARAM);
-    OutputRecordTarget empty = {SOUND_FORMAT_PCM16, 1, 44100.0f, 0};
+    SoundI empty(system_);
+    DescribeTarget(&empty, SOUND_FORMAT_PCM16, 1, 44100.0f, 0);
     EXPECT_EQ(d.recordStart(&out->state, 0, &empty, 0), RESULT_INVALID_PARAM);
 
-    OutputRecordTarget target = {SOUND_FORMAT_PCM16, 1, 44100.9f, 44100};
+    SoundI target(system_);
+    DescribeTarget(&target, SOUND_FORMAT_PCM16, 1, 44100.9f, 44100);
     ASSERT_EQ(d.recordStart(&out->state, 0, &target, 1), RESULT_OK);
+    EXPECT_EQ(out->recordRingLength, 22000u);  // 100 blocks of 5 ms
+    EXPECT_EQ(out->recordRate, 44100);
     // Blocks of 220 samples (440 bytes) come in as the device fills them.
     uint32_t position = 0;
     for (DWORD start = GetTickCount(); position == 0 && GetTickCount() - start < 20000;) {
