@@ -309,12 +309,20 @@ float GrBoundPlaneDistance(const GrBound& bound, const float plane[4]) {
     return GrPlaneDistance(plane, bound.m_centre);
 }
 
+// Strict, so boxes that only touch do not overlap. An axis without extent
+// overlaps where it lies inside the range: flat models (a floor quad) would
+// otherwise meet no ranged light at all.
+static bool AxisOverlaps(float centre, float extent, float min, float max) {
+    if (extent == 0)
+        return min < centre && centre < max;
+    return MathMax(centre - extent, min) < MathMin(centre + extent, max);
+}
+
 bool GrBoundOverlapsBox(const GrBound& bound, Coord3f min, Coord3f max) {
     const Coord3f& c = bound.m_centre;
     const Coord3f& e = bound.m_boxExtent;
-    return MathMax(c.x - e.x, min.x) < MathMin(c.x + e.x, max.x) &&
-           MathMax(c.y - e.y, min.y) < MathMin(c.y + e.y, max.y) &&
-           MathMax(c.z - e.z, min.z) < MathMin(c.z + e.z, max.z);
+    return AxisOverlaps(c.x, e.x, min.x, max.x) && AxisOverlaps(c.y, e.y, min.y, max.y) &&
+           AxisOverlaps(c.z, e.z, min.z, max.z);
 }
 
 // The sphere's centre relative to the ray, less its projection on the ray

@@ -123,6 +123,7 @@ class CDxBufferAllocator;
 struct Dx9GeosetCaches;
 class CDxShader;
 struct Dx9ShaderCache;
+struct Dx9DrawState;
 struct Dx9PerfHud;
 
 struct Dx9Context {
@@ -187,6 +188,7 @@ struct Dx9Context {
     TArray<CDxShader*>* shaders;  // by material-shader id, made at first use
     Dx9ShaderCache* shaderCache;       // made at first use
     Dx9PerfHud* perfHud;          // from the first command that shows it
+    Dx9DrawState* draw;           // made at first use
 };
 
 // Process-wide.

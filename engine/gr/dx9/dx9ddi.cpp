@@ -10,6 +10,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9draw.h"
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9texture.h"
 #include "engine/gr/dx9/dx9perfhud.h"
@@ -48,6 +49,7 @@ static int CreateContext(int deviceIndex, const uint8_t* record) {
 
 static void DeleteContext(int deviceIndex) {
     Dx9Context* context = s_contexts[deviceIndex];
+    Dx9DrawStateFree(context);
     context->clipPlanes.~TArray();
     FREE(context);
     s_contexts[deviceIndex] = nullptr;
@@ -76,7 +78,7 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
             return DDI_NO_DEVICE;
         if ((context->devLost || context->recoveryPending) && context->inScene)
             return DDI_OK;
-        return DDI_FAILED;  // drawing is not part of this back-end yet
+        return Dx9DrawBatch(context, record);
     case DDI_CMD_BATCH_MATERIAL:
     case DDI_CMD_BATCH_DRAW_DYNASET:
     case DDI_CMD_BATCH_DRAW_GEOSET:
@@ -129,7 +131,7 @@ static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* r
         IDxTextureRelease(context, CDdiReader(record).I32());
         return DDI_OK;
     case DDI_CMD_SET_LIGHTS:
-        return DDI_OK;  // nothing of these is held yet
+        return Dx9DrawSetLight(context, record);
     case DDI_CMD_PERF_GRAPH:
         return Dx9PerfHudSetValues(context, record);
     case DDI_CMD_VALIDATE_PROGRAM:

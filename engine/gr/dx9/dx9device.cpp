@@ -7,6 +7,7 @@
 #include "base/os/win32/osinput.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
+#include "engine/gr/dx9/dx9draw.h"
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9perfhud.h"
 #include "engine/gr/dx9/dx9stageshader.h"
@@ -298,6 +299,7 @@ unsigned Dx9CreateOrReset(Dx9Context* context) {
     DX9_CHECK(device->SetRenderState(D3DRS_DITHERENABLE, backBuffer16 ? TRUE : FALSE));
     DX9_CHECK(device->SetRenderState(D3DRS_LOCALVIEWER, FALSE));
     Dx9ResetStateDefaults(context);
+    Dx9DrawResetSelected(context);
     D3DMATERIAL9 material = {};
     material.Diffuse = material.Ambient = {1, 1, 1, 1};
     DX9_CHECK(device->SetMaterial(&material));

@@ -176,6 +176,12 @@ TEST(GrBound, Builders) {
     EXPECT_FLOAT_EQ(b.m_sphereRadius, std::sqrt(3.0f));
     EXPECT_TRUE(GrBoundOverlapsBox(b, {1.5f, 1.5f, 1.5f}, {5, 5, 5}));
     EXPECT_FALSE(GrBoundOverlapsBox(b, {2, 0, 0}, {5, 5, 5}));  // touching is not overlapping
+    // A flat bound overlaps a box it lies inside, and still not one it only touches.
+    GrBoundFromBox(&b, {0, 0, 1}, {2, 2, 1});
+    EXPECT_TRUE(GrBoundOverlapsBox(b, {-5, -5, -5}, {5, 5, 5}));
+    EXPECT_FALSE(GrBoundOverlapsBox(b, {-5, -5, 1}, {5, 5, 5}));
+    EXPECT_FALSE(GrBoundOverlapsBox(b, {-5, -5, 2}, {5, 5, 5}));
+    GrBoundFromBox(&b, {0, 0, 0}, {2, 2, 2});
     const float plane[4] = {0, 0, 1, -3};
     EXPECT_FLOAT_EQ(GrBoundPlaneDistance(b, plane), -2);
 }

@@ -11,6 +11,7 @@
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
+#include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grdyn.h"
@@ -21,25 +22,14 @@
 
 namespace {
 
-// One device for every test: creating Direct3D costs most of a second here.
 class Dx9Buffers : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Dx9DdiInstall();
-        IDirect3D9* d3d = Dx9BindGetD3D();
-        ASSERT_TRUE(d3d);
-        Dx9Proxy::WrapD3D(d3d);
-        s_dev = GrDeviceCreate(0, 0, nullptr);
+        s_dev = Dx9TestOpenDevice(160, 120);
         ASSERT_TRUE(s_dev);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, 160);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 120);
         ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
     }
-    static void TearDownTestSuite() {
-        GrDeviceClose(s_dev);
-        s_dev = nullptr;
-        Dx9Proxy::UnwrapAll();
-    }
+    static void TearDownTestSuite() { Dx9TestCloseDevice(&s_dev); }
     void SetUp() override {
         ASSERT_TRUE(C()->device);
         IDxBufferDestroyAll(C());  // every test starts with a fresh allocator

@@ -291,14 +291,13 @@ TEST_F(Dx9Device, EntryReportsTheLastRecordsResult) {
     EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)high.size(), high.data()), DDI_UNKNOWN_COMMAND);
 }
 
-TEST_F(Dx9Device, DrawBatchIsPassedInOneStep) {
-    // A batch header, one record inside it (fatal if walked on its own), then fog.
-    std::vector<uint8_t> queue = Record(DDI_CMD_DRAW_BATCH, {0, 32}).bytes;
-    const std::vector<uint8_t> inside = Record(DDI_CMD_BATCH_MATERIAL, {0, 0}).bytes;
+TEST_F(Dx9Device, EmptyDrawBatchDrawsNothingAndTheWalkGoesOn) {
+    // A batch header alone (its records are walked by the batch: see the draw tests), then fog.
+    std::vector<uint8_t> queue = Record(DDI_CMD_DRAW_BATCH, {0, 16}).bytes;
     const std::vector<uint8_t> fog = Record(DDI_CMD_SET_FOG, {0x102030, 0, 0, 1}).bytes;
-    queue.insert(queue.end(), inside.begin(), inside.end());
     queue.insert(queue.end(), fog.begin(), fog.end());
     EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), DDI_OK);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::DRAW_PRIMITIVE) + Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE), 0u);
 }
 
 TEST_F(Dx9Device, ChangesWithoutAWindowAreNotApplied) {

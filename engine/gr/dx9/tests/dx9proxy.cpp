@@ -9,6 +9,8 @@ std::map<void*, void**> Dx9Proxy::s_wrapped;
 D3DGAMMARAMP Dx9Proxy::s_ramp;
 unsigned Dx9Proxy::s_rampsSet;
 DWORD Dx9Proxy::s_lockFlags;
+std::vector<std::pair<UINT, UINT>> Dx9Proxy::s_vsConstants, Dx9Proxy::s_psConstants;
+std::vector<Dx9Proxy::Event> Dx9Proxy::s_events;
 
 namespace {
 
@@ -88,16 +90,33 @@ HRESULT STDMETHODCALLTYPE HookLockRect(void* self, D3DLOCKED_RECT* a, const RECT
 }
 #define PARAMS_SetClipPlane , DWORD a, const float* b
 PROXY_METHOD(SetClipPlane, SET_CLIP_PLANE, IDirect3DDevice9, , a, b)
-#define PARAMS_SetRenderState , D3DRENDERSTATETYPE a, DWORD b
-PROXY_METHOD(SetRenderState, SET_RENDER_STATE, IDirect3DDevice9, , a, b)
+static unsigned s_slotSetRenderState;
+HRESULT STDMETHODCALLTYPE HookSetRenderState(void* self, D3DRENDERSTATETYPE a, DWORD b) {
+    Dx9Proxy::s_events.push_back({false, (UINT)a, (UINT)b});
+    HRESULT result;
+    if (Injected(Dx9Proxy::SET_RENDER_STATE, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotSetRenderState, a, b);
+}
 #define PARAMS_SetSamplerState , DWORD a, D3DSAMPLERSTATETYPE b, DWORD c
 PROXY_METHOD(SetSamplerState, SET_SAMPLER_STATE, IDirect3DDevice9, , a, b, c)
 #define PARAMS_SetTextureStageState , DWORD a, D3DTEXTURESTAGESTATETYPE b, DWORD c
 PROXY_METHOD(SetTextureStageState, SET_TEXTURE_STAGE_STATE, IDirect3DDevice9, , a, b, c)
-#define PARAMS_SetVertexShaderConstantF , UINT a, const float* b, UINT c
-PROXY_METHOD(SetVertexShaderConstantF, SET_VS_CONSTANT, IDirect3DDevice9, , a, b, c)
-#define PARAMS_SetPixelShaderConstantF , UINT a, const float* b, UINT c
-PROXY_METHOD(SetPixelShaderConstantF, SET_PS_CONSTANT, IDirect3DDevice9, , a, b, c)
+static unsigned s_slotSetVertexShaderConstantF, s_slotSetPixelShaderConstantF;
+HRESULT STDMETHODCALLTYPE HookSetVertexShaderConstantF(void* self, UINT a, const float* b, UINT c) {
+    Dx9Proxy::s_vsConstants.push_back({a, c});
+    HRESULT result;
+    if (Injected(Dx9Proxy::SET_VS_CONSTANT, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotSetVertexShaderConstantF, a, b, c);
+}
+HRESULT STDMETHODCALLTYPE HookSetPixelShaderConstantF(void* self, UINT a, const float* b, UINT c) {
+    Dx9Proxy::s_psConstants.push_back({a, c});
+    HRESULT result;
+    if (Injected(Dx9Proxy::SET_PS_CONSTANT, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotSetPixelShaderConstantF, a, b, c);
+}
 #define PARAMS_CreatePixelShader , const DWORD* a, IDirect3DPixelShader9** b
 PROXY_METHOD(CreatePixelShader, CREATE_PIXEL_SHADER, IDirect3DDevice9, , a, b)
 #define PARAMS_CreateVertexShader , const DWORD* a, IDirect3DVertexShader9** b
@@ -114,6 +133,17 @@ PROXY_METHOD(EvictManagedResources, EVICT_MANAGED_RESOURCES, IDirect3DDevice9)
 PROXY_METHOD(SetStreamSource, SET_STREAM_SOURCE, IDirect3DDevice9, , a, b, c, d)
 #define PARAMS_SetIndices , IDirect3DIndexBuffer9* a
 PROXY_METHOD(SetIndices, SET_INDICES, IDirect3DDevice9, , a)
+#define PARAMS_DrawPrimitive , D3DPRIMITIVETYPE a, UINT b, UINT c
+PROXY_METHOD(DrawPrimitive, DRAW_PRIMITIVE, IDirect3DDevice9, , a, b, c)
+static unsigned s_slotDrawIndexedPrimitive;
+HRESULT STDMETHODCALLTYPE HookDrawIndexedPrimitive(void* self, D3DPRIMITIVETYPE a, INT b, UINT c, UINT d, UINT e,
+                                                   UINT f) {
+    Dx9Proxy::s_events.push_back({true, (UINT)b, e});
+    HRESULT result;
+    if (Injected(Dx9Proxy::DRAW_INDEXED_PRIMITIVE, &result))
+        return result;
+    return CallReal<HRESULT>(self, s_slotDrawIndexedPrimitive, a, b, c, d, e, f);
+}
 #define PARAMS_BufferUnlock
 PROXY_METHOD(BufferUnlock, BUFFER_UNLOCK, IDirect3DVertexBuffer9)
 
@@ -203,6 +233,8 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotSetStreamSource = Slot(&IDirect3DDevice9::SetStreamSource);
     s_slotSetIndices = Slot(&IDirect3DDevice9::SetIndices);
     s_slotCreateVertexShader = Slot(&IDirect3DDevice9::CreateVertexShader);
+    s_slotDrawPrimitive = Slot(&IDirect3DDevice9::DrawPrimitive);
+    s_slotDrawIndexedPrimitive = Slot(&IDirect3DDevice9::DrawIndexedPrimitive);
     const unsigned slots = Slot(&IDirect3DDevice9::CreateQuery) + 1;
     Wrap(device, slots,
          {{s_slotTestCooperativeLevel, (void*)HookTestCooperativeLevel},
@@ -228,7 +260,9 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotEvictManagedResources, (void*)HookEvictManagedResources},
           {s_slotSetStreamSource, (void*)HookSetStreamSource},
           {s_slotSetIndices, (void*)HookSetIndices},
-          {s_slotCreateVertexShader, (void*)HookCreateVertexShader}});
+          {s_slotCreateVertexShader, (void*)HookCreateVertexShader},
+          {s_slotDrawPrimitive, (void*)HookDrawPrimitive},
+          {s_slotDrawIndexedPrimitive, (void*)HookDrawIndexedPrimitive}});
 }
 
 void Dx9Proxy::WrapD3D(IDirect3D9* d3d) {
@@ -265,4 +299,7 @@ void Dx9Proxy::UnwrapAll() {
 void Dx9Proxy::Reset() {
     memset(s_calls, 0, sizeof(s_calls));
     memset(s_failures, 0, sizeof(s_failures));
+    s_vsConstants.clear();
+    s_psConstants.clear();
+    s_events.clear();
 }

@@ -6,6 +6,8 @@
 #include <d3d9.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 class Dx9Proxy {
 public:
@@ -16,6 +18,7 @@ public:
                   BUFFER_LOCK, BUFFER_UNLOCK,  // of buffers wrapped with WrapBuffer
                   SET_RENDER_STATE, SET_SAMPLER_STATE, SET_TEXTURE_STAGE_STATE,
                   SET_VS_CONSTANT, SET_PS_CONSTANT, CREATE_PIXEL_SHADER, CREATE_VERTEX_SHADER, SET_PIXEL_SHADER,
+                  DRAW_PRIMITIVE, DRAW_INDEXED_PRIMITIVE,
                   METHODS };
 
     // Wraps a device, or the Direct3D object (whose created devices are then wrapped too).
@@ -44,4 +47,12 @@ public:
     static D3DGAMMARAMP s_ramp;
     static unsigned s_rampsSet;  // object -> its real table
     static DWORD s_lockFlags;    // of the last buffer lock
+    // Constant uploads since the last Reset: {first register, count}.
+    static std::vector<std::pair<UINT, UINT>> s_vsConstants, s_psConstants;
+    // Indexed draws {base vertex, first index} and render states {state, value} in call order.
+    struct Event {
+        bool draw;
+        UINT a, b;
+    };
+    static std::vector<Event> s_events;
 };

@@ -1,7 +1,9 @@
 #include "external/src/tonal/win32/src/tonal_output_install.h"
 
 #include "external/src/tonal/src/tonal_output_select.h"
+#include "external/src/tonal/win32/src/tonal_output_asio.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound.h"
+#include "external/src/tonal/win32/src/tonal_output_openal.h"
 #include "external/src/tonal/win32/src/tonal_output_wasapi.h"
 #include "external/src/tonal/win32/src/tonal_output_winmm.h"
 
@@ -12,6 +14,8 @@ void OutputWin32Install() {
         OutputDSoundGetDescription,
         OutputWinMMGetDescription,
         OutputWasapiGetDescription,
+        OutputAsioGetDescription,
+        OutputOpenALGetDescription,
         nullptr,
     };
     OutputSetPlatformOutputs(kOutputs);

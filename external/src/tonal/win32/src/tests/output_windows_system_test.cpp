@@ -130,8 +130,8 @@ TEST_F(WindowsSystem, PlatformOutputsAreRegisteredFirstInTheirOrder) {
     ASSERT_EQ(TonalSystemCreate(&system_), RESULT_OK);
     PluginFactory* plugins = nullptr;
     ASSERT_EQ(system_->getPluginFactory(&plugins), RESULT_OK);
-    const int32_t order[] = {OUTPUT_DSOUND, OUTPUT_WINMM, OUTPUT_WASAPI};
-    for (int32_t i = 0; i < 3; ++i) {
+    const int32_t order[] = {OUTPUT_DSOUND, OUTPUT_WINMM, OUTPUT_WASAPI, OUTPUT_ASIO, OUTPUT_OPENAL};
+    for (int32_t i = 0; i < 5; ++i) {
         OutputDescription* description = nullptr;
         ASSERT_EQ(PluginFactoryGetOutput(plugins, i, &description), RESULT_OK);
         EXPECT_EQ(description->type, order[i]);

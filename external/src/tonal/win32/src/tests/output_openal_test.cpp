@@ -1,0 +1,656 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "external/src/tonal/win32/src/tests/openal/test_openal.h"
+#include "external/src/tonal/win32/src/tests/output_fixture.h"
+#include "external/src/tonal/win32/src/tonal_output_eax.h"
+#include "external/src/tonal/win32/src/tonal_output_openal.h"
+#include "external/src/tonal/win32/src/tonal_output_openal_channel.h"
+#include "external/src/tonal/win32/src/tonal_output_openal_private.h"
+#include "external/src/tonal/win32/src/tonal_output_openal_sample.h"
+
+using namespace tonal;
+using namespace tonal_test;
+
+namespace {
+
+const char kDevices[] = "Broken Device\0Old Device\0Test Device\0Test Device\0";  // and the empty name
+
+TestAlState* State() {
+    static TestAlState* s_state = [] {
+        HMODULE library = LoadLibraryA("openal32.dll");
+        EXPECT_NE(library, nullptr);
+        auto get = reinterpret_cast<TestAlGetStateFn>(reinterpret_cast<void*>(GetProcAddress(library, "TestAlGetState")));
+        EXPECT_NE(get, nullptr) << "openal32.dll is not the tests' own";
+        return get ? get() : nullptr;
+    }();
+    return s_state;
+}
+
+class OpenALTest : public OutputFixture {
+protected:
+    void SetUp() override {
+        OutputFixture::SetUp();
+        state_ = State();
+        ASSERT_NE(state_, nullptr);
+        for (TestAlSource& s : state_->sources)
+            ASSERT_FALSE(s.live) << "a source was left over";
+        memset(state_, 0, sizeof(*state_));
+        memcpy(state_->devices, kDevices, sizeof(kDevices));
+        strcpy(state_->broken, "Broken Device");
+        strcpy(state_->old, "Old Device");
+        strcpy(state_->extensions, "EAX2.0 EAX3.0 EAX4.0 EAX-RAM");
+        state_->maxSources = 160;
+    }
+    void TearDown() override {
+        OutputFixture::TearDown();
+        EXPECT_EQ(state_->openDevices, 0);
+        EXPECT_EQ(state_->liveContexts, 0);
+        EXPECT_EQ(state_->badEaxSizes, 0);
+    }
+    Output* New() {
+        Output* out = Make(OutputOpenALGetDescription(), 1024, 4, 44100);
+        return out;
+    }
+    TonalResult Init(int32_t channels, uint32_t blockLength = 1024, int32_t blockCount = 4) {
+        Output* out = Make(OutputOpenALGetDescription(), blockLength, blockCount, 44100);
+        int32_t rate = 48000, format = SOUND_FORMAT_PCMFLOAT;
+        TonalResult result = out->description.init(&out->state, 0, 0, &rate, channels, &format, int32_t(blockLength),
+                                                   blockCount, nullptr);
+        if (result == RESULT_OK) {
+            EXPECT_EQ(rate, 44100);
+            EXPECT_EQ(format, SOUND_FORMAT_PCM16);
+            system_->outputRate = rate;
+            system_->softwareFormat = format;
+            system_->outputChannels = channels;
+        }
+        return result;
+    }
+    OpenALOutput* Al() { return static_cast<OpenALOutput*>(output_); }
+    TestAlSource& SourceOf(uint32_t name) { return state_->sources[name - 1]; }
+    std::string Log() { return state_->log; }
+    // The log from here on.
+    void ClearLog() { state_->log[0] = 0; }
+
+    TestAlState* state_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OpenALTest, ListsEachDeviceOfVersion1Point1OnceAndSkipsThoseThatFailToOpen) {
+    Output* out = New();
+    int32_t count = 0;
+    ASSERT_EQ(out->description.getNumDrivers(&out->state, &count), RESULT_OK);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Log().find("alcOpenDevice Broken Device;alcOpenDevice Old Device;alcCreateContext;"), 0u) << Log();
+    char name[8];
+    ASSERT_EQ(out->description.getDriverName(&out->state, 0, name, sizeof(name)), RESULT_OK);
+    EXPECT_STREQ(name, "Test De");
+    EXPECT_EQ(out->description.getDriverName(&out->state, 1, name, sizeof(name)), RESULT_INVALID_PARAM);
+    EXPECT_EQ(out->description.getNumDrivers(&out->state, nullptr), RESULT_INVALID_PARAM);
+}
+
+TEST_F(OpenALTest, CapabilitiesFollowTheNewestEaxExtension) {
+    struct Case {
+        const char* extensions;
+        uint32_t caps;
+        int32_t sources;
+        int32_t speakerMode;
+    };
+    const Case cases[] = {{"EAX5.0 EAX4.0", 0x811, 128, SPEAKERMODE_5POINT1},
+                          {"EAX4.0 EAX3.0", 0x411, 64, -1},
+                          {"EAX3.0 EAX2.0", 0x211, 64, -1},
+                          {"EAX2.0", 0x111, 32, -1},
+                          {"", 0x11, 8, -1}};
+    Output* out = New();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extensions);
+        strcpy(state_->extensions, c.extensions);
+        uint32_t caps = 0;
+        int32_t low = 0, high = 0, mode = -1, c2 = 0, c3 = 0, total = 0;
+        ASSERT_EQ(out->description.getDriverCapsEx2(&out->state, 0, &caps, &low, &high, &mode, &c2, &c3, &total),
+                  RESULT_OK);
+        EXPECT_EQ(caps, c.caps);
+        EXPECT_EQ(low, 44100);
+        EXPECT_EQ(high, 44100);
+        EXPECT_EQ(c2, c.sources);
+        EXPECT_EQ(c3, c.sources);
+        EXPECT_EQ(total, c.sources);
+        EXPECT_EQ(mode, c.speakerMode);
+    }
+}
+
+TEST_F(OpenALTest, Eax4WithStereoMakesSixtySourcesOfWhichTwoPlayTheMix) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    OpenALOutput* al = Al();
+    EXPECT_EQ(al->eaxLevel, OPENAL_EAX4);
+    EXPECT_EQ(al->sourceCount, 60);
+    EXPECT_EQ(al->hardwareChannels, 58);
+    EXPECT_EQ(al->firstMixSource, 58);
+    EXPECT_EQ(al->mixFormat, 0x1103);
+    EXPECT_NE(Log().find("alSpeedOfSound 340;"), std::string::npos);
+    EXPECT_NE(Log().find("EAXSetBufferMode 1 131075;alBufferData 1 0x1101 2048 44100;"), std::string::npos);
+    const TestAlBuffer& buffer = state_->buffers[0];
+    EXPECT_EQ(buffer.format, 0x1101);
+    EXPECT_EQ(buffer.size, 2048);
+}
+
+TEST_F(OpenALTest, SourceBudgetFollowsTheEaxLevelAndTheSystemsLimit) {
+    struct Case {
+        const char* extensions;
+        int32_t limit;
+        int32_t sources;
+    };
+    const Case cases[] = {{"EAX5.0", 1000, 128}, {"EAX3.0", 1000, 60}, {"EAX2.0", 1000, 30}, {"", 1000, 8},
+                          {"EAX4.0", 20, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extensions);
+        strcpy(state_->extensions, c.extensions);
+        system_->hardwareLimits[3] = c.limit;
+        ASSERT_EQ(Init(2), RESULT_OK);
+        EXPECT_EQ(Al()->sourceCount, c.sources);
+        output_->description.close(&output_->state);
+        output_->release();
+        output_ = nullptr;
+    }
+    system_->hardwareLimits[3] = 1;
+    EXPECT_EQ(Init(2), RESULT_OUTPUT_INIT);
+}
+
+TEST_F(OpenALTest, ThreeOutputChannelsFailWithTheDriverCallResult) {
+    EXPECT_EQ(Init(3), RESULT_OUTPUT_DRIVER_CALL);
+    EXPECT_EQ(Al()->sourceCount, 0);  // closed again
+}
+
+TEST_F(OpenALTest, StartQueuesEveryBlockOnTheMixSourceAndStopDetachesThem) {
+    ASSERT_EQ(Init(2, 512, 4), RESULT_OK);
+    OpenALOutput* al = Al();
+    uint32_t mix = al->sources[al->firstMixSource].name;
+    ClearLog();
+    ASSERT_EQ(output_->description.start(&output_->state), RESULT_OK);
+    EXPECT_EQ(SourceOf(mix).queued, 4);
+    EXPECT_EQ(SourceOf(mix).state, 0x1012);
+    EXPECT_TRUE(al->sources[al->firstMixSource].inUse);
+    EXPECT_TRUE(al->sources[al->firstMixSource + 1].inUse);
+    EXPECT_FALSE(al->sources[al->firstMixSource - 1].inUse);
+    std::string expected;
+    for (int b = 0; b < 4; b++)
+        expected += "alBufferData " + std::to_string(al->sources[al->firstMixSource].buffers[b]) +
+                    " 0x1103 2048 44100;alSourceQueueBuffers " + std::to_string(mix) + " 1;";
+    EXPECT_EQ(Log().find(expected), 0u) << Log();
+    ASSERT_EQ(output_->description.stop(&output_->state), RESULT_OK);
+    EXPECT_EQ(SourceOf(mix).state, 0x1014);
+    EXPECT_EQ(SourceOf(mix).queued, 0);
+    EXPECT_FALSE(al->sources[al->firstMixSource].inUse);
+}
+
+TEST_F(OpenALTest, TheFeederRefillsEachBlockTheMixSourceHasPlayed) {
+    auto played = reinterpret_cast<TestAlPlayedFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("openal32.dll"), "TestAlPlayed")));
+    ASSERT_NE(played, nullptr);
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    OpenALOutput* al = Al();
+    uint32_t mix = al->sources[al->firstMixSource].name;
+    ASSERT_EQ(output_->description.start(&output_->state), RESULT_OK);
+    uint32_t first = SourceOf(mix).queue[0], second = SourceOf(mix).queue[1];
+    played(mix, 1);
+    ASSERT_TRUE(mixer_.WaitReads(1));
+    played(mix, 1);
+    ASSERT_TRUE(mixer_.WaitReads(2));
+    ASSERT_EQ(output_->description.stop(&output_->state), RESULT_OK);
+    EXPECT_EQ(mixer_.reads, 2);
+    EXPECT_EQ(mixer_.lengths, 256u);
+    // Each played buffer went back to the end of the queue with the next block of the mix.
+    EXPECT_EQ(state_->buffers[first - 1].first, 0);
+    EXPECT_EQ(state_->buffers[second - 1].first, 256);
+    EXPECT_EQ(state_->buffers[second - 1].size, 1024);
+    EXPECT_EQ(state_->buffers[second - 1].format, 0x1103);
+}
+
+TEST_F(OpenALTest, UnlockRequeuesPlayedBlocksAndADrySourceStartsOver) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    OpenALOutput* al = Al();
+    uint32_t mix = al->sources[al->firstMixSource].name;
+    // Queue the blocks as start does, without the feeder's timer.
+    for (int b = 0; b < 4; b++)
+        al->al.alSourceQueueBuffers(mix, 1, &al->sources[al->firstMixSource].buffers[b]);
+    al->al.alSourcePlay(mix);
+    SourceOf(mix).processed = 2;
+    uint32_t position = 0;
+    ASSERT_EQ(output_->description.getPosition(&output_->state, &position), RESULT_OK);
+    EXPECT_EQ(position, 512u);
+
+    void *first = nullptr, *second = nullptr;
+    uint32_t firstLength = 0, secondLength = 0;
+    ASSERT_EQ(output_->description.lock(&output_->state, 0, 2048, &first, &second, &firstLength, &secondLength),
+              RESULT_OK);
+    EXPECT_EQ(firstLength, 2048u);
+    EXPECT_EQ(second, nullptr);
+    int16_t* data = static_cast<int16_t*>(first);
+    data[0] = 111;
+    data[512] = 222;
+    uint32_t played0 = SourceOf(mix).queue[0], played1 = SourceOf(mix).queue[1];
+    ASSERT_EQ(output_->description.unlock(&output_->state, first, second, firstLength, secondLength), RESULT_OK);
+    EXPECT_EQ(al->writePosition, 512u);
+    EXPECT_EQ(SourceOf(mix).queued, 4);
+    EXPECT_EQ(SourceOf(mix).queue[2], played0);
+    EXPECT_EQ(SourceOf(mix).queue[3], played1);
+    EXPECT_EQ(state_->buffers[played0 - 1].first, 111);
+    EXPECT_EQ(state_->buffers[played1 - 1].first, 222);
+    EXPECT_EQ(output_->description.lock(&output_->state, 4096, 1, &first, &second, &firstLength, &secondLength),
+              RESULT_INVALID_PARAM);
+
+    // Every block played: the source stopped and plays its queue again.
+    SourceOf(mix).processed = 4;
+    SourceOf(mix).state = 0x1014;
+    ASSERT_EQ(output_->description.getPosition(&output_->state, &position), RESULT_OK);
+    EXPECT_EQ(position, 512u);
+    EXPECT_EQ(SourceOf(mix).state, 0x1012);
+}
+
+TEST_F(OpenALTest, ListenerReverbMutesTheMixSourcesOnceAndWritesRecordsOfTheirSize) {
+    struct Case {
+        const char* extensions;
+        const char* mute;      // the mix sources' room, muted the first time
+        const char* load;      // the reverb effect into the slot, once per process
+        const char* listener;  // the listener record
+    };
+    const Case cases[] = {
+        {"EAX2.0", "EAXSet 0306A6A7 4 29 4;EAXSet 0306A6A7 4 30 4;", "", "EAXSet 0306A6A8 1 0 56;"},
+        {"EAX3.0", "EAXSet A8FA6881 7 59 4;EAXSet A8FA6881 7 60 4;", "", "EAXSet A8FA6882 1 0 112;"},
+        {"EAX4.0", "EAXSet 1B86B823 7 59 4;EAXSet 1B86B823 7 60 4;", "", "EAXSet C4D79F1E 1 0 112;"},
+        {"EAX5.0", "EAXSet 5EDF82F0 7 59 4;EAXSet 5EDF82F0 7 60 4;",
+         "EAXGet 91F9590F 65540 0 4;EAXSet 91F9590F 65537 0 36;", "EAXSet 91F9590F 1 0 112;"},
+    };
+    static bool s_loaded = false;  // the slot keeps the effect for the rest of the process
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extensions);
+        strcpy(state_->extensions, c.extensions);
+        system_->hardwareLimits[3] = 60;
+        ASSERT_EQ(Init(2), RESULT_OK);
+        ReverbProperties p = {};
+        p.room = -1000;
+        ClearLog();
+        ASSERT_EQ(OpenALSetReverbProperties(&output_->state, &p), RESULT_OK);
+        EXPECT_EQ(Log(), std::string(c.mute) + (s_loaded ? "" : c.load) + c.listener);
+        ClearLog();
+        ASSERT_EQ(OpenALSetReverbProperties(&output_->state, &p), RESULT_OK);
+        EXPECT_EQ(Log(), c.listener);
+        output_->description.close(&output_->state);
+        output_->release();
+        output_ = nullptr;
+    }
+    s_loaded = true;
+}
+
+TEST_F(OpenALTest, Eax4ReverbInstancesLoadTheReverbEffectOncePerProcess) {
+    static bool s_loaded = false;
+    ASSERT_EQ(Init(2), RESULT_OK);
+    ReverbProperties p = {};
+    p.instance = 2;
+    ASSERT_EQ(OpenALSetReverbProperties(&output_->state, &p), RESULT_OK);
+    const char* load = s_loaded ? "" : "EAXGet EFFF08EA 65540 0 4;EAXSet EFFF08EA 65537 0 28;";
+    EXPECT_NE(Log().find(std::string(load) + "EAXSet EFFF08EA 1 0 112;"), std::string::npos) << Log();
+    s_loaded = true;
+    ClearLog();
+    ASSERT_EQ(OpenALSetReverbProperties(&output_->state, &p), RESULT_OK);
+    EXPECT_EQ(Log(), "EAXSet EFFF08EA 1 0 112;");
+}
+
+TEST_F(OpenALTest, Eax4SendFlagsReadBackAsTheyWereSet) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    ChannelOpenAL& channel = Al()->channels[0];
+    system_->speakerMode = SPEAKERMODE_STEREO;
+    ASSERT_EQ(channel.allocate(2, SPEAKERMODE_STEREO), RESULT_OK);
+    ASSERT_EQ(channel.start(true, 2), RESULT_OK);
+    ASSERT_EQ(channel.writeDefaultReverb(), RESULT_OK);
+    struct Case {
+        uint32_t sends;
+        const GUID* slots[2];
+    };
+    const Case cases[] = {{0x8, {&kEax4Slots[0], nullptr}},
+                          {0x10, {&kEax4Slots[1], nullptr}},
+                          {0x20, {&kEax4Slots[2], nullptr}},
+                          {0x18, {&kEax4Slots[0], &kEax4Slots[1]}},
+                          {0x30, {&kEax4Slots[1], &kEax4Slots[2]}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sends);
+        ReverbChannelProperties set = {};
+        set.room = -500;
+        set.flags = c.sends | 0x3;
+        ASSERT_EQ(channel.setReverbProperties(&set), RESULT_OK);
+        Eax4ActiveSlots active = {};
+        Al()->eaxGet(&kEax4Source, EAX4_ACTIVE_SLOTS, channel.sources[1]->name, &active, sizeof(active));
+        EXPECT_TRUE(IsEqualGUID(active.slots[0], *c.slots[0]));
+        EXPECT_TRUE(IsEqualGUID(active.slots[1], c.slots[1] ? *c.slots[1] : GUID{}));
+        ReverbChannelProperties got = {};
+        ASSERT_EQ(channel.getReverbProperties(&got), RESULT_OK);
+        EXPECT_EQ(got.flags, c.sends | 0x3);
+        EXPECT_EQ(got.room, -500);
+    }
+    ReverbChannelProperties three = {};
+    three.flags = 0x38;
+    EXPECT_EQ(channel.setReverbProperties(&three), RESULT_UNSUPPORTED);
+    channel.stop();
+}
+
+TEST_F(OpenALTest, ChannelDefaultsAndSpeakerLevelsWriteEveryRecordAtItsSize) {
+    struct Case {
+        const char* extensions;
+        const char* defaults;  // per source
+    };
+    const Case cases[] = {
+        {"EAX2.0", "EAXSet 0306A6A7 1 1 52;"},
+        {"EAX3.0", "EAXSet A8FA6881 1 1 72;"},
+        {"EAX4.0", "EAXSet 1B86B823 27 1 32;EAXSet 1B86B823 1 1 72;"},
+        {"EAX5.0", "EAXSet 5EDF82F0 29 1 64;EAXSet 5EDF82F0 27 1 64;EAXSet 5EDF82F0 1 1 76;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extensions);
+        strcpy(state_->extensions, c.extensions);
+        ASSERT_EQ(Init(2), RESULT_OK);
+        ChannelOpenAL& channel = Al()->channels[0];
+        ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+        ClearLog();
+        ASSERT_EQ(channel.writeDefaultReverb(), RESULT_OK);
+        EXPECT_EQ(Log(), c.defaults);
+        ReverbChannelProperties p = {};
+        p.flags = 0x10;
+        ASSERT_EQ(channel.setReverbProperties(&p), RESULT_OK);
+        ASSERT_EQ(channel.getReverbProperties(&p), RESULT_OK);
+        const float levels[8] = {1.0f, 0.1f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        EXPECT_EQ(channel.setSpeakerLevels(levels), Al()->eaxLevel == OPENAL_EAX5 ? RESULT_OK : RESULT_UNSUPPORTED);
+        channel.stop();
+        output_->description.close(&output_->state);
+        output_->release();
+        output_ = nullptr;
+    }
+    Eax5SpeakerLevel record[8];
+    EXPECT_EQ(sizeof(record), 64u);
+}
+
+TEST_F(OpenALTest, AStereoSoundOnFivePointOneTakesTwoSourcesPlacedAheadAndPanMovesThem) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    ChannelOpenAL& channel = Al()->channels[0];
+    ASSERT_EQ(channel.allocate(2, SPEAKERMODE_5POINT1), RESULT_OK);
+    ASSERT_EQ(channel.sourceCount, 2);
+    ASSERT_EQ(channel.start(false, 2), RESULT_OK);
+    const TestAlSource& left = SourceOf(channel.sources[0]->name);
+    const TestAlSource& right = SourceOf(channel.sources[1]->name);
+    EXPECT_EQ(left.position[0], -0.5f);
+    EXPECT_EQ(left.position[2], -0.866f);
+    EXPECT_EQ(right.position[0], 0.5f);
+    EXPECT_EQ(left.relative, 1);
+    EXPECT_EQ(left.maxDistance, 1.0f);
+    ASSERT_EQ(channel.setPan(1.0f), RESULT_OK);
+    EXPECT_NEAR(left.position[0], 0.5f, 1e-6);
+    EXPECT_NEAR(right.position[2], -0.866f, 1e-3);
+    ASSERT_EQ(channel.setFrequency(22050.0f, 2.0f, 44100.0f), RESULT_OK);
+    EXPECT_EQ(right.pitch, 1.0f);
+    EXPECT_EQ(channel.set3DMinMaxDistance(1.0f, 2.0f), RESULT_INVALID_PARAM);
+    channel.stop();
+
+    ChannelOpenAL& mono = Al()->channels[1];
+    ASSERT_EQ(mono.allocate(1, SPEAKERMODE_5POINT1), RESULT_OK);
+    EXPECT_EQ(mono.sourceCount, 1);
+    ASSERT_EQ(mono.start(false, 1), RESULT_OK);
+    EXPECT_EQ(SourceOf(mono.sources[0]->name).position[0], 0.0f);
+    EXPECT_EQ(SourceOf(mono.sources[0]->name).position[2], 0.0f);
+    mono.stop();
+}
+
+TEST(OpenALPlaces, SpreadFactorsAndSpeakerPositionsByCount) {
+    EXPECT_EQ(OpenALSpreadFactor(2, 0), -0.5f);
+    EXPECT_EQ(OpenALSpreadFactor(8, 6), -0.33f);
+    EXPECT_EQ(OpenALSpreadFactor(6, 4), -0.5f);
+    EXPECT_EQ(OpenALSpreadFactor(3, 0), 0.0f);
+    float x = 9, z = 9;
+    OpenALSpeakerPosition(4, 3, &x, &z);
+    EXPECT_EQ(x, 0.5f);
+    EXPECT_EQ(z, 0.866f);
+    OpenALSpeakerPosition(8, 7, &x, &z);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(z, 0.0f);
+    OpenALSpeakerPosition(6, 2, &x, &z);
+    EXPECT_EQ(z, -1.0f);
+}
+
+namespace {
+
+TonalResult Ramp(void* user, float* buffer, uint32_t length, int32_t channels) {
+    int* calls = static_cast<int*>(user);
+    ++*calls;
+    for (uint32_t i = 0; i < length; i++)
+        for (int32_t c = 0; c < channels; c++)
+            buffer[i * uint32_t(channels) + uint32_t(c)] = float(c + 1) / 8.0f;
+    return RESULT_OK;
+}
+
+}  // namespace
+
+TEST_F(OpenALTest, AChannelFillsEveryBlockFirstThenWhatPlayedAndRestartsWhenDry) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    ChannelOpenAL& channel = Al()->channels[0];
+    int renders = 0;
+    channel.render = Ramp;
+    channel.renderUser = &renders;
+    ASSERT_EQ(channel.allocate(2, SPEAKERMODE_STEREO), RESULT_OK);
+    ASSERT_EQ(channel.start(true, 2), RESULT_OK);
+    ASSERT_EQ(channel.feed(), RESULT_OK);
+    EXPECT_EQ(renders, 4);
+    TestAlSource& a = SourceOf(channel.sources[0]->name);
+    TestAlSource& b = SourceOf(channel.sources[1]->name);
+    EXPECT_EQ(a.queued, 4);
+    EXPECT_EQ(b.queued, 4);
+    EXPECT_EQ(a.state, 0x1012);
+    EXPECT_EQ(state_->buffers[a.queue[0] - 1].first, 4096);  // 1/8
+    EXPECT_EQ(state_->buffers[b.queue[3] - 1].first, 8192);  // 2/8
+    EXPECT_EQ(state_->buffers[b.queue[3] - 1].size, 512);
+
+    // The smallest count played over the sources is refilled.
+    a.processed = 2;
+    b.processed = 1;
+    ClearLog();
+    ASSERT_EQ(channel.feed(), RESULT_OK);
+    EXPECT_EQ(renders, 5);
+    EXPECT_EQ(Log().find("alSourcePlayv"), std::string::npos);
+
+    // Dry: every block again, and both sources start together.
+    a.processed = a.queued;
+    b.processed = b.queued;
+    a.state = b.state = 0x1014;
+    ClearLog();
+    ASSERT_EQ(channel.feed(), RESULT_OK);
+    EXPECT_EQ(renders, 9);
+    EXPECT_NE(Log().find("alSourcePlayv " + std::to_string(channel.sources[0]->name) + ";alSourcePlayv " +
+                         std::to_string(channel.sources[1]->name) + ";"),
+              std::string::npos);
+    ASSERT_EQ(channel.setPaused(true), RESULT_OK);
+    EXPECT_EQ(a.state, 0x1013);
+    ClearLog();
+    ASSERT_EQ(channel.feed(), RESULT_OK);
+    EXPECT_EQ(Log(), "");
+    channel.stop();
+    EXPECT_EQ(channel.sourceCount, 0);
+    EXPECT_EQ(a.queued, 0);
+}
+
+TEST_F(OpenALTest, UpdateSendsTheListenerOnlyWhenItsValuesChange) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    // The values last sent are the process's: start from a known one.
+    system_->distanceFactor = 3.0f;
+    ASSERT_EQ(output_->description.update(&output_->state), RESULT_OK);
+    // A channel placed relative to the listener, and one placed as it is.
+    const OpenALListener listener = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1, false};
+    OpenAL3D placement = {{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 5.0f, 1.0f, 100.0f, 0.0f, true, false};
+    ChannelOpenAL* channels = Al()->channels;
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(channels[i].allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+        ASSERT_EQ(channels[i].start(true, 1), RESULT_OK);
+        placement.listenerRelative = i == 0;
+        ASSERT_EQ(channels[i].set3DAttributes(placement, listener, 1.0f), RESULT_OK);
+    }
+    system_->dopplerScale = 0.5f;
+    system_->distanceFactor = 2.0f;
+    ClearLog();
+    ASSERT_EQ(output_->description.update(&output_->state), RESULT_OK);
+    EXPECT_NE(Log().find("alSource3f " + std::to_string(channels[0].sources[0]->name) + " 0x1004;"),
+              std::string::npos);
+    EXPECT_EQ(Log().find("alSource3f " + std::to_string(channels[1].sources[0]->name) + " 0x1004;"),
+              std::string::npos);
+    channels[0].stop();
+    channels[1].stop();
+    EXPECT_EQ(state_->speedOfSound, 680.0f);
+    EXPECT_EQ(state_->doppler, 0.5f);
+    EXPECT_EQ(state_->listener[2][2], -1.0f);
+    EXPECT_EQ(SourceOf(1).rolloff, 1.0f);
+    ClearLog();
+    ASSERT_EQ(output_->description.update(&output_->state), RESULT_OK);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(OpenALTest, SamplesKeepAlignedDataWithAGuardOfFourFrames) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    struct Case {
+        OpenALSampleDesc desc;
+        uint32_t bytes;
+        uint32_t guard;
+        bool ownGuard;
+    };
+    const Case cases[] = {{{SOUND_FORMAT_PCM16, 2, 100, 0}, 400, 16, false},
+                          {{SOUND_FORMAT_PCM8, 1, 100, 0}, 100, 4, true},
+                          {{SOUND_FORMAT_PCMFLOAT, 1, 10, 0}, 40, 16, false},
+                          {{SOUND_FORMAT_ADPCM64, 1, 64, 36}, 36, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desc.format);
+        SampleOpenAL* sample = nullptr;
+        ASSERT_EQ(OpenALCreateSample(Al(), 0, &c.desc, &sample), RESULT_OK);
+        EXPECT_EQ(sample->bytes, c.bytes);
+        EXPECT_EQ(sample->guardBytes, c.guard);
+        EXPECT_EQ(sample->guard == sample->ownGuard, c.ownGuard);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(sample->data) % 16, 0u);
+        EXPECT_GE(sample->data - static_cast<uint8_t*>(sample->block), ptrdiff_t(c.guard));
+        sample->data[c.bytes + c.guard - 1] = 1;  // the guard after the data is inside the block
+        sample->release(true);
+    }
+    for (int32_t format : {int32_t(SOUND_FORMAT_ADPCM14), int32_t(SOUND_FORMAT_ADPCM28), int32_t(SOUND_FORMAT_BYTES1), 11, -1}) {
+        OpenALSampleDesc desc = {format, 1, 100, 100};
+        SampleOpenAL* sample = nullptr;
+        EXPECT_EQ(OpenALCreateSample(Al(), 0, &desc, &sample), RESULT_FORMAT) << format;
+        EXPECT_EQ(sample, nullptr);
+    }
+    EXPECT_EQ(OpenALCreateSample(Al(), 0, nullptr, nullptr), RESULT_INVALID_PARAM);
+}
+
+TEST_F(OpenALTest, ASampleLockWrapsToTheStartAndRefusesAnOffsetPastTheEnd) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    OpenALSampleDesc desc = {SOUND_FORMAT_PCM16, 1, 200, 0};
+    SampleOpenAL* sample = nullptr;
+    ASSERT_EQ(OpenALCreateSample(Al(), 0, &desc, &sample), RESULT_OK);
+    void *first = nullptr, *second = nullptr;
+    uint32_t firstLength = 0, secondLength = 0;
+    ASSERT_EQ(sample->lock(300, 200, &first, &second, &firstLength, &secondLength), RESULT_OK);
+    EXPECT_EQ(first, sample->data + 300);
+    EXPECT_EQ(firstLength, 100u);
+    EXPECT_EQ(second, sample->data);
+    EXPECT_EQ(secondLength, 100u);
+    EXPECT_EQ(sample->lock(400, 4, &first, &second, &firstLength, &secondLength), RESULT_INVALID_PARAM);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(firstLength, 0u);
+    sample->release(true);
+
+    SampleOpenAL* user = nullptr;
+    ASSERT_EQ(OpenALCreateSample(Al(), OPENAL_MODE_USER_DATA, &desc, &user), RESULT_OK);
+    EXPECT_EQ(user->block, nullptr);
+    user->release(true);
+}
+
+TEST_F(OpenALTest, SpreadTurnsAStereoChannelsSourcesApartAboutTheListener) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    ChannelOpenAL& channel = Al()->channels[0];
+    ASSERT_EQ(channel.allocate(2, SPEAKERMODE_STEREO), RESULT_OK);
+    ASSERT_EQ(channel.start(true, 2), RESULT_OK);
+    const OpenALListener listener = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1, false};
+    OpenAL3D placement = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 2.0f}, 1.0f, 2.0f, 50.0f, 90.0f, false, false};
+    ASSERT_EQ(channel.set3DAttributes(placement, listener, 1.0f), RESULT_OK);
+    const TestAlSource& left = SourceOf(channel.sources[0]->name);
+    const TestAlSource& right = SourceOf(channel.sources[1]->name);
+    const float h = std::sqrt(0.5f);
+    EXPECT_NEAR(left.position[0], -h, 1e-5);
+    EXPECT_NEAR(left.position[2], -h, 1e-5);
+    EXPECT_NEAR(right.position[0], h, 1e-5);
+    EXPECT_NEAR(right.position[2], -h, 1e-5);
+    EXPECT_EQ(left.referenceDistance, 2.0f);
+    EXPECT_EQ(left.maxDistance, 50.0f);
+
+    // Listener-relative: one unit towards the channel, the volume carries the distance.
+    placement.position[2] = 10.0f;
+    placement.spread = 0.0f;
+    placement.listenerRelative = true;
+    ASSERT_EQ(channel.set3DAttributes(placement, listener, 0.25f), RESULT_OK);
+    EXPECT_NEAR(left.position[2], -1.0f, 1e-6);
+    EXPECT_EQ(left.maxDistance, 1.0f);
+    EXPECT_EQ(left.gain, 0.25f);
+
+    // Several listeners: the channel's distance straight ahead.
+    const OpenALListener two = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 2, true};
+    placement.listenerRelative = false;
+    ASSERT_EQ(channel.set3DAttributes(placement, two, 1.0f), RESULT_OK);
+    EXPECT_EQ(left.position[0], 0.0f);
+    EXPECT_EQ(left.position[2], 1.0f);
+    channel.stop();
+}
+
+TEST_F(OpenALTest, OcclusionGoesToTheDirectAndRoomLevelsWithEaxAndToTheVolumeWithout) {
+    ASSERT_EQ(Init(2), RESULT_OK);
+    ChannelOpenAL& channel = Al()->channels[0];
+    ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+    ASSERT_EQ(channel.start(true, 1), RESULT_OK);
+    ASSERT_EQ(channel.set3DOcclusion(0.5f, 1.0f, 1.0f, 1.0f, 0.8f), RESULT_OK);
+    ReverbChannelProperties p = {};
+    ASSERT_EQ(channel.getReverbProperties(&p), RESULT_OK);
+    EXPECT_EQ(p.directHF, -602);
+    EXPECT_EQ(p.direct, -151);
+    EXPECT_EQ(p.room, -10000);
+    channel.stop();
+    output_->description.close(&output_->state);
+    output_->release();
+    output_ = nullptr;
+
+    strcpy(state_->extensions, "");
+    ASSERT_EQ(Init(2), RESULT_OK);
+    ChannelOpenAL& plain = Al()->channels[0];
+    ASSERT_EQ(plain.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+    ASSERT_EQ(plain.set3DOcclusion(0.5f, 1.0f, 1.0f, 1.0f, 0.8f), RESULT_OK);
+    EXPECT_EQ(SourceOf(plain.sources[0]->name).gain, 0.8f);
+    ReverbChannelProperties none = {};
+    EXPECT_EQ(plain.setReverbProperties(&none), RESULT_NEEDS_3D);
+    plain.stop();
+}
+
+TEST_F(OpenALTest, EachPostMixFeedsEverySecondChannelInTurn) {
+    ASSERT_EQ(Init(2, 256, 2), RESULT_OK);
+    int renders[4] = {};
+    for (int i = 0; i < 4; i++) {
+        ChannelOpenAL& channel = Al()->channels[i];
+        channel.render = Ramp;
+        channel.renderUser = &renders[i];
+        ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+        ASSERT_EQ(channel.start(true, 1), RESULT_OK);
+    }
+    ASSERT_EQ(output_->description.postMix(&output_->state), RESULT_OK);
+    int fed = renders[0] + renders[1] + renders[2] + renders[3];
+    EXPECT_EQ(fed, 4);  // two channels, two blocks each
+    EXPECT_EQ(renders[0], renders[2]);
+    EXPECT_EQ(renders[1], renders[3]);
+    ASSERT_EQ(output_->description.postMix(&output_->state), RESULT_OK);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(renders[i], 2) << i;
+        Al()->channels[i].stop();
+    }
+}

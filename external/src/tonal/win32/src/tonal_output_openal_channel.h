@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+
+#include "external/src/tonal/src/tonal_output.h"
+#include "external/src/tonal/src/tonal_reverbi.h"
+
+namespace tonal {
+
+struct OpenALOutput;
+struct OpenALSource;
+
+constexpr int32_t OPENAL_CHANNEL_MAX_SOURCES = 16;
+
+// What a hardware channel streams: one block of interleaved float audio with a
+// channel per source, from the channel's DSP head unit. A null routine or a
+// failing one streams silence.
+using OpenALRenderFn = TonalResult (*)(void* user, float* buffer, uint32_t length, int32_t channels);
+
+// The listener as a channel's 3D placement sees it.
+struct OpenALListener {
+    float position[3];
+    float up[3];
+    int32_t count;     // listeners of the system
+    bool rightHanded;  // positions go to OpenAL as they are, else z is negated
+};
+
+// A 3D channel's placement.
+struct OpenAL3D {
+    float position[3];
+    float velocity[3];
+    float distance;  // to the nearest listener, used when there are several
+    float minDistance;
+    float maxDistance;
+    float spread;  // degrees
+    // Linear or custom rolloff (or the system's choice): OpenAL only gets the
+    // direction, one unit from the listener, and the volume carries the distance.
+    bool listenerRelative;
+    bool narrowCone;  // a cone narrower than 360 degrees: the volume carries it
+};
+
+// A hardware channel of the OpenAL output: a small software voice whose result
+// is streamed, one mono 16-bit queue per speaker, into OpenAL sources that the
+// card positions and reverberates. Its EAX generation is the output's.
+class ChannelOpenAL {
+public:
+    TonalResult init(OpenALOutput* output);
+    void close();
+    // Takes free sources of the output: one per speaker of the system's mode,
+    // at most one per channel of the sound.
+    TonalResult allocate(int32_t soundChannels, int32_t speakerMode);
+    TonalResult start(bool is3D, int32_t soundChannels);
+    TonalResult stop();
+    TonalResult setPaused(bool paused);
+    TonalResult setVolume(float gain);
+    TonalResult setFrequency(float frequency, float groupPitch, float defaultFrequency);
+    TonalResult setPan(float pan);
+    TonalResult set3DMinMaxDistance(float minimum, float maximum);
+    // `volume` is re-applied where the placement changes what it carries.
+    TonalResult set3DAttributes(const OpenAL3D& placement, const OpenALListener& listener, float volume);
+    // Occlusion 0..1 of the direct and reverb paths, with the channel group's gains.
+    TonalResult set3DOcclusion(float direct, float reverb, float groupDirect, float groupReverb, float volume);
+    // EAX 5 only: linear levels of the eight speakers.
+    TonalResult setSpeakerLevels(const float levels[8]);
+    TonalResult setReverbProperties(const ReverbChannelProperties* properties);
+    TonalResult getReverbProperties(ReverbChannelProperties* properties);
+    // The channel's default EAX source properties on every source.
+    TonalResult writeDefaultReverb();
+    // Queues what the sources have played, or every block on the first fill.
+    TonalResult feed();
+
+    OpenALOutput* output;
+    int32_t sourceCount;
+    OpenALSource* sources[OPENAL_CHANNEL_MAX_SOURCES];
+    uint8_t firstFill;
+    uint8_t paused;
+    uint8_t is3D;
+    int16_t* pcm;     // one block of one source
+    float* rendered;  // one block of every source, interleaved
+    OpenALRenderFn render;
+    void* renderUser;
+    // The last 3D placement, sent again when the listener changes.
+    OpenAL3D placement;
+    float placedVolume;
+    uint8_t placed;
+};
+
+// The position of a 2D source about the listener (y is 0), by the sound's channel count.
+void OpenALSpeakerPosition(int32_t channels, int32_t source, float* x, float* z);
+// Degrees per unit of 3D spread for each source, by source count.
+float OpenALSpreadFactor(int32_t sources, int32_t source);
+// Turns `point` about the axis `up` through `centre` by `degrees`, counterclockwise
+// seen from the tip of the axis.
+void OpenALRotate(float point[3], const float centre[3], const float up[3], float degrees);
+
+// The output's pool of hardware channels.
+TonalResult OpenALChannelsCreate(OpenALOutput* out);
+void OpenALChannelsRelease(OpenALOutput* out);
+// Post-mix: feeds every second channel, alternating between calls.
+TonalResult OpenALChannelsFeed(OpenALOutput* out);
+// After the listener changed: channels placed relative to it, or among several
+// listeners, are placed again.
+TonalResult OpenALChannelsReplace(OpenALOutput* out, const OpenALListener& listener);
+
+// The listener's reverb, by the output's EAX generation.
+TonalResult OpenALSetReverbProperties(OutputState* state, const ReverbProperties* properties);
+
+}  // namespace tonal

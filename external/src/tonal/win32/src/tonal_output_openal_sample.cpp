@@ -1,0 +1,109 @@
+#include "external/src/tonal/win32/src/tonal_output_openal_sample.h"
+
+#include <windows.h>
+
+#include <new>
+
+#include "external/src/tonal/src/tonal_format.h"
+#include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/win32/src/tonal_output_openal_private.h"
+
+#define TONAL_SOURCE "external\\src\\tonal\\win32\\src\\tonal_sample_openal"
+
+namespace tonal {
+
+TonalResult SampleOpenAL::release(bool freeThis) {
+    while (openState != OPENSTATE_READY && openState != 2)
+        Sleep(2);
+    if (block)
+        TONAL_FREE(block);
+    block = nullptr;
+    data = nullptr;
+    if (guard && guard != ownGuard)
+        TONAL_FREE(guard);
+    guard = nullptr;
+    return SoundI::release(freeThis);
+}
+
+TonalResult SampleOpenAL::lock(uint32_t offset, uint32_t size, void** first, void** second, uint32_t* firstLength,
+                               uint32_t* secondLength) {
+    *first = *second = nullptr;
+    *firstLength = *secondLength = 0;
+    if (!data || offset >= bytes)
+        return RESULT_INVALID_PARAM;
+    if (size > bytes)
+        size = bytes;
+    *first = data + offset;
+    if (size > bytes - offset) {
+        *firstLength = bytes - offset;
+        *second = data;
+        *secondLength = size - *firstLength;
+    } else {
+        *firstLength = size;
+    }
+    return RESULT_OK;
+}
+
+TonalResult SampleOpenAL::unlock(void*, void*, uint32_t, uint32_t) { return RESULT_OK; }
+
+TonalResult OpenALCreateSample(OpenALOutput* output, uint32_t mode, const OpenALSampleDesc* desc,
+                               SampleOpenAL** sample) {
+    if (!sample)
+        return RESULT_INVALID_PARAM;
+    uint32_t bits = 0;
+    if (desc && (desc->format < SOUND_FORMAT_NONE || desc->format > SOUND_FORMAT_MAX ||
+                 TonalFormatGetBits(desc->format, &bits) != RESULT_OK ||
+                 (desc->format != SOUND_FORMAT_NONE && bits == 0 && desc->format != SOUND_FORMAT_ADPCM64 &&
+                  desc->format != SOUND_FORMAT_BYTES2) ||
+                 desc->channels <= 0))
+        return RESULT_FORMAT;
+    SampleOpenAL* made = *sample;
+    bool ours = !made;
+    if (ours) {
+        void* memory = TONAL_CALLOC(sizeof(SampleOpenAL));
+        if (!memory)
+            return RESULT_MEMORY;
+        made = new (memory) SampleOpenAL(output->system);
+    }
+    *sample = made;
+    if (!desc)
+        return RESULT_OK;
+    auto fail = [&](TonalResult result) {
+        if (ours) {
+            made->release(true);
+            *sample = nullptr;
+        }
+        return result;
+    };
+    uint64_t bytes = 0, guard = 0;
+    if (desc->format == SOUND_FORMAT_ADPCM64 || desc->format == SOUND_FORMAT_BYTES2) {
+        bytes = desc->compressedBytes;
+    } else {
+        uint64_t frame = uint64_t(bits) / 8 * uint32_t(desc->channels);
+        bytes = uint64_t(desc->length) * frame;
+        guard = 4 * frame;
+    }
+    if (bytes + 2 * guard + 16 > 0x7FFFFFFF)
+        return fail(RESULT_MEMORY);
+    made->guardBytes = uint32_t(guard);
+    if (guard > sizeof(made->ownGuard)) {
+        made->guard = static_cast<uint8_t*>(TONAL_CALLOC(uint32_t(guard)));
+        if (!made->guard)
+            return fail(RESULT_MEMORY);
+    } else {
+        made->guard = made->ownGuard;
+    }
+    if (!(mode & OPENAL_MODE_USER_DATA)) {
+        made->block = TONAL_CALLOC(uint32_t(bytes + 2 * guard + 16));
+        if (!made->block)
+            return fail(RESULT_MEMORY);
+        uintptr_t at = (reinterpret_cast<uintptr_t>(made->block) + uintptr_t(guard) + 15) & ~uintptr_t(15);
+        made->data = reinterpret_cast<uint8_t*>(at);
+    }
+    made->format = desc->format;
+    made->length = desc->length;
+    made->bytes = uint32_t(bytes);
+    return RESULT_OK;
+}
+
+}  // namespace tonal
