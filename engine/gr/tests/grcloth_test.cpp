@@ -570,4 +570,88 @@ TEST_F(GrClothModel, StepsWithTheBonesOfItsSubmodel) {
     EXPECT_EQ(ptr->GetVertexFvf(), 0x105u);
 }
 
+// Seeded random meshes, constraints, colliders, bones and times, with NaN,
+// infinities and huge values mixed in: every step and draw comes back.
+TEST(GrCloth, RandomHostileRunsNeverBreakIt) {
+    uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const float odd[] = {NaN, INFINITY, -INFINITY, 1e30f, -1e30f, 0, -0.0f, 1e-30f};
+    auto value = [&](float scale) {
+        const uint32_t r = next();
+        return r % 16 == 0 ? odd[r / 16 % 8] : ((float)(r % 2001) - 1000) / 1000 * scale;
+    };
+    for (unsigned run = 0; run < 60; ++run) {
+        const unsigned n = 3 + next() % 20, locked = 1 + next() % n, groups = 1 + next() % 3;
+        std::vector<Vertex> vertices(n);
+        for (Vertex& v : vertices)
+            v = {{value(5), value(5), value(5)}, value(1), value(1)};
+        std::vector<uint16_t> indices;
+        for (unsigned t = next() % 12; t-- > 0;)
+            for (int k = 0; k < 3; ++k)
+                indices.push_back((uint16_t)(next() % n));
+        std::vector<uint32_t> transforms(n);
+        for (uint32_t& t : transforms)
+            t = next() % groups;
+        const std::vector<uint32_t> counts(groups, 1);
+        std::vector<uint32_t> list(groups);
+        const uint32_t flags = next() % 8;
+        HGrCloth h =
+            GrClothCreate(1, n, vertices.data(), (unsigned)indices.size(), indices.data(), locked, transforms.data(),
+                          GrGeosetGroups{groups, counts.data(), groups, list.data()}, flags);
+        ASSERT_TRUE(h) << run;
+        Cloth cloth(h);
+        std::vector<uint16_t> pairs;
+        std::vector<float> rest;
+        for (unsigned c = next() % 30; c-- > 0;) {
+            pairs.insert(pairs.end(), {(uint16_t)(next() % n), (uint16_t)(next() % n)});
+            rest.push_back(value(2));
+        }
+        GrClothSetConstraints(h, 0, (unsigned)rest.size(), (const uint16_t(*)[2])pairs.data(), rest.data());
+        for (unsigned c = next() % 4; c-- > 0;)
+            GrClothAddCollider(h, next() % 4, next() % (groups + 1), {value(3), value(3), value(3)},
+                               {value(1), value(1), value(1)}, value(2));
+        if (flags & CLOTH_FLAG_SOFT_LOCK) {
+            std::vector<float> weights(n - locked);
+            for (float& w : weights)
+                w = value(1);
+            GrClothSetFreePositions(h, n - locked, weights.data());
+        }
+        const unsigned kept = locked + next() % (n - locked + 1);
+        if (next() % 2) {
+            std::vector<float> weights(3 * (n - kept));
+            std::vector<uint16_t> sources(3 * (n - kept));
+            for (float& w : weights)
+                w = value(1);
+            for (uint16_t& i : sources)
+                i = (uint16_t)(next() % kept);
+            std::vector<uint16_t> reduced;
+            for (uint16_t i : indices)
+                if (i < kept)
+                    reduced.push_back(i);
+            reduced.resize(reduced.size() / 3 * 3);
+            GrClothSetReducedLod(h, kept, (unsigned)reduced.size(), reduced.data(), (const float(*)[3])weights.data(),
+                                 (const uint16_t(*)[3])sources.data());
+        }
+        std::vector<GrMatrix> bones(groups);
+        for (unsigned step = 0; step < 8; ++step) {
+            for (GrMatrix& b : bones) {
+                const float s = value(2);
+                const float r0[] = {s, value(1), 0, value(50)}, r1[] = {0, s, value(1), value(50)},
+                            r2[] = {value(1), 0, s, value(50)};
+                GrMatrixFromRows(&b, r0, r1, r2);
+                b.flags &= ~GR_MATRIX_SHEAR;
+            }
+            IGrClothStep(cloth.ptr, value(0.1f), next() % 4, step, bones.data(), groups,
+                         {value(20), value(20), value(20)}, value(2));
+            if (next() % 3 == 0)
+                GrClothSetLod(h, next() % 2);
+            if (cloth.ptr->GetVertexCount())
+                cloth.Draw(bones.data());
+        }
+    }
+}
+
 }  // namespace
