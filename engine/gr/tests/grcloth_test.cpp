@@ -654,4 +654,21 @@ TEST(GrCloth, RandomHostileRunsNeverBreakIt) {
     }
 }
 
+// A mirrored root has a negative determinant and an inverse all the same:
+// drawn with the matrix it stepped with, the cloth is where it was simulated.
+TEST(GrCloth, MirroredRootInvertsForDrawing) {
+    Grid g;
+    Cloth cloth(MakeGrid(g));
+    const float r0[] = {-1, 0, 0, 3}, r1[] = {0, 1, 0, 0}, r2[] = {0, 0, 1, 0};
+    GrMatrix mirror;
+    GrMatrixFromRows(&mirror, r0, r1, r2);
+    cloth.Step(STEP, mirror);
+    cloth.Step(STEP, mirror);
+    EXPECT_EQ(cloth.ptr->m_timer, 0);
+    const std::vector<OutVertex> out = cloth.Draw(&mirror);
+    for (unsigned i = 0; i < Grid::N; ++i)
+        ExpectNear(out[i].p, cloth.At(i), 1e-5f, "mirrored", i);
+    EXPECT_NEAR(out[4].p.x, 2, 0.1f);  // x = 1 mirrored about 1.5
+}
+
 }  // namespace
