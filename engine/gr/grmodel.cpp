@@ -82,6 +82,12 @@ CGrModel::~CGrModel() {
         GrTransformRelease(m_frustum);
     ReleaseRef(m_lightZone);
     ReleaseRef(m_lightZone2);
+    for (CHandleObject* kept : m_kept)
+        ReleaseRef(kept);
+}
+
+void IGrModelKeep(CGrModel* model, CHandleObject* object) {
+    model->m_kept.Add(object);
 }
 
 GrSubmodel& CGrModel::Submodel(unsigned index) {
@@ -200,6 +206,9 @@ HGrModel GrModelClone(HGrModel model) {
             zone->AddRef();
     copy->m_lightZone = source->m_lightZone;
     copy->m_lightZone2 = source->m_lightZone2;
+    copy->m_kept = source->m_kept;
+    for (CHandleObject* kept : copy->m_kept)
+        kept->AddRef();
     if (source->m_frustum)
         source->m_frustum->AddRef();
     copy->m_frustum = source->m_frustum;

@@ -98,9 +98,13 @@ public:
     TArray<GrModelConstants> m_retiredConstants;
     TArray<GrSubmodel> m_submodel;
     TArray<GrMatrix> m_texTransform;
+    // What the geometry depends on beyond its materials (texture rectangles); referenced.
+    TArray<CHandleObject*> m_kept;
 };
 
 CGrModel* IGrModelFromHandle(HGrModel model);
+// The model takes over the caller's reference on object and keeps it while it lives.
+void IGrModelKeep(CGrModel* model, CHandleObject* object);
 // A model without a handle, one reference held by the caller. Geometry is
 // geosets and dynasets of any kind.
 CGrModel* IGrModelCreateObject(unsigned count, CGrIdObject* const geometry[], CGrMaterial* const materials[],

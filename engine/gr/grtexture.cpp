@@ -374,7 +374,10 @@ HGrTexture GrTextureCreateEmpty(EGrFormat format, Coord2u dims, unsigned levels,
 }
 
 HGrTexture GrTextureCreateRenderTargetEx(Coord2u dims, EGrFormat format, unsigned highPriority) {
-    CheckCreateArgs(format, dims);
+    // Targets follow the back buffer, whose sides need not be powers of two.
+    ASSERT_TEXT(format < GR_FORMATS, "format < GR_FORMATS");
+    ASSERT_TEXT(!(ImgFmtClassify(format) & IMG_FMT_PALETTED), "!(ImgFmtClassify(format) & IMG_FMT_PALETTED)");
+    ASSERT(dims.x && dims.y);
     ASSERT(PropIsInteractive());
     const uint32_t flags = DDI_TEXTURE_RENDER_TARGET | GR_TEXTURE_FORCE_MIP_LEVELS | GR_TEXTURE_NO_LOD_REDUCTION |
                            (highPriority ? GR_TEXTURE_HIGH_PRIORITY : 0);

@@ -7,6 +7,7 @@
 #include "base/rtl/handle.h"
 
 HANDLE_DECLARE(HGrFont);
+HANDLE_DECLARE(HGrModel);
 
 struct GrFontDesc {
     unsigned cellWidth;
@@ -34,6 +35,11 @@ void GrFontGetCellSize(HGrFont font, unsigned* cellWidth, unsigned* cellHeight);
 // How many of chars characters fit in maxWidth at the given height, and their width.
 void GrFontMeasureText(HGrFont font, const wchar_t text[], unsigned chars, float maxWidth, float height,
                        unsigned flags, unsigned* outChars, float* outWidth);
+// A model of one quad per band of the line, textured from shared glyph
+// sheets: height world units high, its cell's lower-left corner at origin,
+// clipped to clip (x0, y0, x1, y1); colour 0xAARRGGBB.
+HGrModel GrFontBuildModel(HGrFont font, const wchar_t text[], unsigned chars, float height, const float origin[3],
+                          const float clip[4], uint32_t argb, unsigned flags);
 // Releases the glyph memory of ranges unused for five minutes.
 void GrFontPurgeRanges();
 

@@ -1,9 +1,11 @@
 #include "engine/gr/fnt/fntstats.h"
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/array.h"
 #include "base/rtl/time.h"
 #include "engine/gr/fnt/fntfont.h"
 #include "engine/gr/grperf.h"
+#include "engine/gr/grtexsheet.h"
 
 // A frame with more builds than this is busy.
 static const unsigned BUSY_FRAME_BUILDS = 50;
@@ -18,8 +20,14 @@ static unsigned s_accumulated;
 static unsigned s_lastFrameEnd;
 static bool s_warned;
 
+static const unsigned SHEET_SIZE = 256;
+
 static unsigned s_poolRefs;
-static unsigned s_poolSheets;
+
+static TArray<CIGrTextureSheet*>& PoolSheets() {
+    static TArray<CIGrTextureSheet*> sheets(64);
+    return sheets;
+}
 
 unsigned IGrFontClock() {
     return s_clock;
@@ -34,7 +42,7 @@ bool IFontTestWarned() {
 }
 
 void IGrFontFrameStats() {
-    IGrPerfAdd(PERF_COUNTER_FONTS, s_poolSheets);
+    IGrPerfAdd(PERF_COUNTER_FONTS, IFontPagePoolSheets());
     unsigned counted = s_builds;
     if (s_builds > BUSY_FRAME_BUILDS) {
         if (!s_busyStreak++)
@@ -65,10 +73,27 @@ void IFontPagePoolAddRef() {
 
 void IFontPagePoolRelease() {
     ASSERT(s_poolRefs);
-    if (!--s_poolRefs)
-        s_poolSheets = 0;
+    if (--s_poolRefs)
+        return;
+    // Text models still drawing hold their own references on the sheets.
+    for (CIGrTextureSheet* sheet : PoolSheets())
+        IGrTextureSheetDestroy(sheet);
+    PoolSheets().Clear();
 }
 
 unsigned IFontPagePoolSheets() {
-    return s_poolSheets;
+    return PoolSheets().Count();
+}
+
+CIGrTextureRef* IFontPagePoolAlloc(Coord2u rectDims, const void* pixels, Coord2u dims, uint32_t rect[4]) {
+    ASSERT(s_poolRefs);
+    const void* const bits[1] = {pixels};
+    for (CIGrTextureSheet* sheet : PoolSheets()) {
+        if (CIGrTextureRef* ref = IGrTextureSheetAllocBits(sheet, rectDims, bits, GR_FORMAT_ARGB4444, dims, 1, rect))
+            return ref;
+    }
+    CIGrTextureSheet* sheet =
+        IGrTextureSheetCreate(Coord2u(SHEET_SIZE, SHEET_SIZE), GR_FORMAT_ARGB4444, GR_TEXTURE_NO_MIPMAPS);
+    PoolSheets().Add(sheet);
+    return IGrTextureSheetAllocBits(sheet, rectDims, bits, GR_FORMAT_ARGB4444, dims, 1, rect);
 }

@@ -127,6 +127,17 @@ TEST(GrTexture, RenderTargetsHaveNoTexels) {
         HandleClose(HandleToRec(t));
 }
 
+// Targets the size of a back buffer: no power of two needed.
+TEST(GrTexture, RenderTargetsTakeAnySize) {
+    HGrTexture screen = GrTextureCreateRenderTargetEx(Coord2u(640, 480), GR_FORMAT_XRGB8888, 1);
+    Coord2u dims;
+    unsigned levels;
+    uint32_t flags;
+    DdiTextureGetLevels(Id(screen), &dims, &levels, &flags);
+    EXPECT_EQ(dims.x * 1000 + dims.y, 640480u);
+    HandleClose(HandleToRec(screen));
+}
+
 TEST(GrTexture, CursorsMustBe32By32) {
     GrTexLog log;
     void** small = Argb(Coord2u(16, 16), 0);

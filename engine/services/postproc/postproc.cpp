@@ -1,8 +1,14 @@
 #include "engine/services/postproc/postproc.h"
 
+#include "base/os/win32/core/exeheap.h"
 #include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grfvf.h"
+#include "engine/gr/grgeo.h"
 #include "engine/gr/grmatprog.h"
+#include "engine/gr/grrender.h"
+#include "engine/gr/grxform.h"
+#include "engine/services/postproc/postprocimages.h"
 
 namespace {
 
@@ -13,6 +19,11 @@ const unsigned PASS_BLUR_V = 3;
 const unsigned PASS_COPY = 6;
 const unsigned PASS_DOWNSAMPLE = 8;
 const unsigned PASS_ZOOM = 10;
+const unsigned PASS_SLOTS = 13;
+
+const uint32_t PASS_MATERIAL_FLAGS = 0x3E0;
+const unsigned GRID_SIDE = 40;
+const unsigned GRID_INDICES = (GRID_SIDE - 1) * (GRID_SIDE - 1) * 6;
 
 enum EConstant {
     CONST_BLOOM_AMOUNT,
@@ -48,12 +59,105 @@ struct RenderTargets {
     }
 };
 
+struct PassSlot {
+    const uint8_t* image;
+    HGrModel model;
+    uint32_t grid;
+    HGrTexture texture0;
+    HGrTexture texture1;
+};
+
 RenderTargets s_renderTargets;
 HGrTexture s_activeRenderTarget;
 unsigned s_constants[CONSTS];
+HGrGeoset s_quad;
+HGrGeoset s_grid;
+PassSlot s_slots[PASS_SLOTS];
 
-const PostProcGraphics& Gr() {
-    return PostProcGetGraphics();
+void CreateQuad() {
+    static const float vertices[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    static const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    s_quad = GrGeosetCreate(4, GR_FVF_POSITION, vertices, 6, indices, 0);
+}
+
+// 39 intervals a side, so that no vertex sits exactly at the centre.
+void CreateGrid() {
+    const unsigned vertexCount = GRID_SIDE * GRID_SIDE;
+    float* vertices = (float*)ALLOC(vertexCount * 3 * sizeof(float));
+    uint16_t* indices = (uint16_t*)ALLOC(GRID_INDICES * sizeof(uint16_t));
+    float* v = vertices;
+    for (unsigned r = 0; r < GRID_SIDE; ++r) {
+        for (unsigned c = 0; c < GRID_SIDE; ++c) {
+            *v++ = (float)c / (float)(GRID_SIDE - 1);
+            *v++ = (float)r / (float)(GRID_SIDE - 1);
+            *v++ = 0.0f;
+        }
+    }
+    uint16_t* i = indices;
+    for (unsigned r = 0; r + 1 < GRID_SIDE; ++r) {
+        for (unsigned c = 0; c + 1 < GRID_SIDE; ++c) {
+            const uint16_t k = (uint16_t)(GRID_SIDE * r + c);
+            const uint16_t quad[6] = {k, (uint16_t)(k + 1), (uint16_t)(k + GRID_SIDE),
+                                      (uint16_t)(k + GRID_SIDE), (uint16_t)(k + 1), (uint16_t)(k + GRID_SIDE + 1)};
+            for (uint16_t index : quad)
+                *i++ = index;
+        }
+    }
+    s_grid = GrGeosetCreate(vertexCount, GR_FVF_POSITION, vertices, GRID_INDICES, indices,
+                            GR_GEOSET_ADOPT_INDICES | GR_GEOSET_ADOPT_VERTICES);
+}
+
+HGrGeometry PassGeometry(bool grid) {
+    return GrGeometry(grid ? s_grid : s_quad);
+}
+
+// The slot's model for the image and its source textures, rebuilt only when one of them changed.
+HGrModel SlotModel(unsigned slot, EPostProcImage image, unsigned textureCount, const HGrTexture textures[],
+                   bool grid) {
+    if (grid && !s_grid)
+        CreateGrid();
+    if (!grid && !s_quad)
+        CreateQuad();
+    ASSERT_TEXT(textureCount, "texCount");
+    PassSlot& s = s_slots[slot];
+    const PostProcImage& data = PostProcPassImage(image);
+    if (s.model && s.image == data.bytes && s.grid == (uint32_t)grid && s.texture0 == textures[0] &&
+        (textureCount != 2 || s.texture1 == textures[1]))
+        return s.model;
+    const HGrMaterial material =
+        GrMaterialCreateFromData(data.size, data.bytes, textureCount, textures, 0, nullptr, PASS_MATERIAL_FLAGS);
+    if (s.model) {
+        GrModelSetMaterial(s.model, material);
+        if (s.grid != (uint32_t)grid)
+            GrModelSetSubmodelGeometry(s.model, 0, PassGeometry(grid));
+    } else {
+        const HGrGeometry geometry = PassGeometry(grid);
+        s.model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+        GrTransformIdentity(GR_TRANSFORM_VIEW);
+        GrTransformIdentity(GR_TRANSFORM_PROJECTION);
+        GrModelSetWorldTransform(s.model, 0);
+        GrModelSetCamera(s.model);
+    }
+    GrMaterialClose(material);
+    s.image = data.bytes;
+    s.grid = grid;
+    s.texture0 = textures[0];
+    s.texture1 = textureCount == 2 ? textures[1] : nullptr;
+    return s.model;
+}
+
+void FreePasses() {
+    for (HGrGeoset* geoset : {&s_quad, &s_grid}) {
+        if (*geoset)
+            GrGeosetClose(*geoset);
+        *geoset = nullptr;
+    }
+    for (PassSlot& slot : s_slots) {
+        if (slot.model)
+            GrModelClose(slot.model);
+        slot = PassSlot{};
+    }
 }
 
 void SetConstant(EConstant c, float x, float y, float z, float w) {
@@ -63,8 +167,8 @@ void SetConstant(EConstant c, float x, float y, float z, float w) {
 
 void CloseTargets() {
     for (HGrTexture& texture : s_renderTargets.textures) {
-        if (texture && Gr().closeTexture)
-            Gr().closeTexture(texture);
+        if (texture)
+            HandleClose(HandleToRec(texture));
         texture = nullptr;
     }
     s_renderTargets.width = 0;
@@ -79,13 +183,13 @@ unsigned SelectTargets() {
         if (!texture)
             continue;
         GrDeviceFlush(nullptr);
-        Gr().setRenderTarget(texture, false);
+        GrDeviceSetRenderTarget(nullptr, texture, false);
         if (!GrDeviceFlush(nullptr)) {
             ok = 0;
             break;
         }
     }
-    Gr().setRenderTarget(nullptr, true);
+    GrDeviceSetRenderTarget(nullptr, nullptr, true);
     return ok;
 }
 
@@ -117,21 +221,19 @@ unsigned MakeTargets() {
         s_renderTargets.GetDims(n, &w, &h);
         HGrTexture& texture = s_renderTargets.textures[n];
         if (texture)
-            Gr().resizeTarget(texture, w, h);
-        else if (Gr().createTarget)
-            texture = Gr().createTarget(w, h);
+            GrTextureSetRenderTargetDesc(texture, Coord2u(w, h), GR_FORMAT_XRGB8888);
+        else
+            texture = GrTextureCreateRenderTargetEx(Coord2u(w, h), GR_FORMAT_XRGB8888, 1);
     }
-    // A wanted target that could not be made fails the chain like a failed selection.
-    bool complete = true;
-    for (unsigned n = 1; n < POSTPROC_TARGETS; ++n)
-        complete = complete && (!(s_renderTargets.wanted & (1u << n)) || s_renderTargets.textures[n]);
-    if (complete && SelectTargets()) {
+    if (SelectTargets()) {
         GrDeviceReset(nullptr);
         s_renderTargets.resetCount = GrDeviceGetResetCount(nullptr);
         return 1;
     }
     LogPrintf(LOG_WARNING, "post-processing render targets %ux%u could not be made", width, height);
     s_renderTargets.failed = 1;
+    // The pass materials sample the closed targets; new ones may come back with the same handles.
+    FreePasses();
     CloseTargets();
     return 0;
 }
@@ -141,7 +243,7 @@ void Select(unsigned n, bool useDepthBuffer) {
     if (texture == s_activeRenderTarget)
         return;
     GrDeviceFlush(nullptr);
-    Gr().setRenderTarget(texture, useDepthBuffer);
+    GrDeviceSetRenderTarget(nullptr, texture, useDepthBuffer);
     s_activeRenderTarget = texture;
 }
 
@@ -151,9 +253,9 @@ void RunPass(unsigned slot, EPostProcImage image, unsigned textureCount, const u
     HGrTexture textures[2] = {};
     for (unsigned i = 0; i < textureCount; ++i)
         textures[i] = s_renderTargets.textures[sources[i]];
+    HGrModel model = SlotModel(slot, image, textureCount, textures, grid);
     Select(dest, dest == 0);
-    if (Gr().drawPass)
-        Gr().drawPass(slot, image, textureCount, textures, grid);
+    GrDeviceRender(nullptr, 1, &model, GR_RENDER_KEEP_DEPTHS);
     GrDeviceFlush(nullptr);
 }
 
@@ -195,6 +297,8 @@ HGrTexture PostProcGetRenderTarget(unsigned n) {
 }
 
 void IPostProcCreateResources(uint32_t wantedMask) {
+    if (!s_quad)
+        CreateQuad();
     s_renderTargets.wanted |= wantedMask;
     s_renderTargets.failed = 0;
     MakeTargets();
@@ -203,8 +307,7 @@ void IPostProcCreateResources(uint32_t wantedMask) {
 }
 
 void IPostProcFreeResources() {
-    if (Gr().freePasses)
-        Gr().freePasses();
+    FreePasses();
     CloseTargets();
 }
 
@@ -225,15 +328,19 @@ void IPostProcClear(unsigned n, unsigned clearFlags, const uint32_t* color) {
 
 void IPostProcRenderInto(unsigned n, const TArray<HGrModel>& models) {
     Select(n, true);
-    if (Gr().render)
-        Gr().render(models, 0);
+    GrDeviceRender(nullptr, models.Count(), models.Ptr(), 0);
 }
 
 void IPostProcReleaseTarget() {
     if (!s_activeRenderTarget)
         return;
-    Gr().setRenderTarget(nullptr, true);
+    GrDeviceSetRenderTarget(nullptr, nullptr, true);
     s_activeRenderTarget = nullptr;
+}
+
+HGrModel IPostProcGetSlotModel(unsigned slot) {
+    ASSERT(slot < PASS_SLOTS);
+    return s_slots[slot].model;
 }
 
 void IPostProcDownsample(unsigned source, unsigned dest) {
@@ -296,7 +403,7 @@ void IPostProcCopy(unsigned source, unsigned dest) {
         s_renderTargets.GetDims(dest, &dw, &dh);
         ASSERT_TEXT(sw == dw && sh == dh, "s_renderTargets.GetDims(source) == s_renderTargets.GetDims(dest)");
         GrDeviceFlush(nullptr);
-        Gr().copyBackBuffer(s_renderTargets.textures[dest]);
+        GrDeviceCopyBackBuffer(nullptr, s_renderTargets.textures[dest]);
         return;
     }
     SetScreenDimsInv(source);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/services/postproc/postprocgr.h"
+#include "base/rtl/array.h"
+#include "engine/gr/grmodel.h"
+#include "engine/gr/grtexture.h"
 
 const unsigned POSTPROC_TARGETS = 5;
 const uint32_t POSTPROC_WANT_CHAIN = 0x0E;  // targets 1, 2 and 3
@@ -19,6 +21,8 @@ void IPostProcGetTargetSize(unsigned n, unsigned* width, unsigned* height);
 void IPostProcClear(unsigned n, unsigned clearFlags, const uint32_t* color);
 void IPostProcRenderInto(unsigned n, const TArray<HGrModel>& models);
 void IPostProcReleaseTarget();
+// The model drawing a slot's pass, for the tests; null before its first pass.
+HGrModel IPostProcGetSlotModel(unsigned slot);
 
 void IPostProcDownsample(unsigned source, unsigned dest);
 void IPostProcBlurH(unsigned source, unsigned dest, float scale);

@@ -4,6 +4,10 @@
 
 #include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grfvf.h"
+#include "engine/gr/grgeo.h"
+#include "engine/gr/grrender.h"
+#include "engine/gr/grxform.h"
 #include "engine/services/postproc/postproc.h"
 #include "qm/ui/smoothdamp.h"
 
@@ -73,24 +77,49 @@ bool HasModels(const TArray<HGrModel>* list) {
     return list && list->Count();
 }
 
+// The unit square at z 0, texture coordinates running with the position.
+HGrModel CreateUnitQuad(HGrMaterial material) {
+    static const float vertices[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
+    static const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    const HGrGeoset geoset = GrGeosetCreate(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), vertices, 6, indices, 0);
+    const HGrGeometry geometry = GrGeometry(geoset);
+    const HGrModel model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
+    GrGeosetClose(geoset);
+    return model;
+}
+
+// White, modulated by the model's colour and doubled onto the frame.
+HGrModel CreateBrightenQuad() {
+    const HGrTexture white = GrTextureCreateSolid(0xFFFFFFFF);
+    const int op = GR_TEXOP_MODULATE_2X;
+    const uint32_t texFlags = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_CONSTANT | GR_TEXFLAG_ARG_ALPHA_CONSTANT;
+    const HGrMaterial material = GrMaterialCreate(1, &white, &op, &texFlags, nullptr, nullptr, 0x3E0, 15);
+    const HGrModel quad = CreateUnitQuad(material);
+    HandleClose(HandleToRec(white));
+    GrMaterialClose(material);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrTransformIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{0, 0, 1, 1}, 1);
+    GrModelSetCameraArray(1, &quad);
+    GrModelSetWorldTransform(quad, 0);
+    return quad;
+}
+
 // A plain frame brightened by a white quad: modulate-2x by about 1 + 2k times the bloom.
 void AppendBrightenQuad(TArray<HGrModel>* scene) {
-    const PostProcGraphics& gr = PostProcGetGraphics();
-    if (!s_brightenQuad && gr.createBrightenQuad)
-        s_brightenQuad = gr.createBrightenQuad();
     if (!s_brightenQuad)
-        return;
+        s_brightenQuad = CreateBrightenQuad();
     const float k = s_bloomAddSmooth ? 0.125f : 0.25f;
     float c = std::floor(s_bloomOutput * k * 255.0f + 128.0f);
     if (c > 255.0f)
         c = 255.0f;
     const uint32_t byte = (uint32_t)c;
-    gr.setModelColor(s_brightenQuad, byte * 0x01010101u);
+    GrModelSetColor(s_brightenQuad, byte * 0x01010101u);
     scene->Add(s_brightenQuad);
 }
 
 void RenderPlain(const TArray<HGrModel>& scene, unsigned clearFlags, const uint32_t* color, bool brighten) {
-    const PostProcGraphics& gr = PostProcGetGraphics();
     const TArray<HGrModel>* drawn = &scene;
     if (brighten) {
         // The layer's own copy: the caller's array is left as it was given.
@@ -101,8 +130,7 @@ void RenderPlain(const TArray<HGrModel>& scene, unsigned clearFlags, const uint3
         drawn = &s_plainScene;
     }
     GrDeviceClear(nullptr, clearFlags, color);
-    if (gr.render)
-        gr.render(*drawn, 0);
+    GrDeviceRender(nullptr, drawn->Count(), drawn->Ptr(), 0);
     GrDeviceFlush(nullptr);
 }
 
@@ -146,7 +174,7 @@ void PostProcShutdown() {
     s_enabledMask = 0;
     s_initialised = 0;
     if (s_brightenQuad)
-        PostProcGetGraphics().closeModel(s_brightenQuad);
+        GrModelClose(s_brightenQuad);
     s_brightenQuad = nullptr;
     s_plainScene.Clear();
 }
@@ -309,9 +337,7 @@ void PostProcRender(const TArray<HGrModel>& scene, const TArray<HGrModel>* overl
     }
     IPostProcReleaseTarget();
     if (HasModels(overlays)) {
-        const PostProcGraphics& gr = PostProcGetGraphics();
-        if (gr.render)
-            gr.render(*overlays, 2);
+        GrDeviceRender(nullptr, overlays->Count(), overlays->Ptr(), GR_RENDER_LAST_GROUP);
         GrDeviceFlush(nullptr);
     }
 }

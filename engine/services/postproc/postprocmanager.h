@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/services/postproc/postprocgr.h"
+#include "base/rtl/array.h"
+#include "engine/gr/grmodel.h"
 
 void PostProcInitCaps();
 void PostProcShutdown();

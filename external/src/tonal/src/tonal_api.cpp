@@ -53,17 +53,6 @@ TonalResult TonalValidateChannel(TonalChannel handle, ChannelI** channel) {
     return RESULT_OK;
 }
 
-namespace {
-
-// The check of a channel entry that also needs a real channel behind the slot.
-TonalResult PlayingChannel(TonalChannel handle, ChannelI** channel) {
-    TonalResult result = TonalValidateChannel(handle, channel);
-    if (result != RESULT_OK)
-        return result;
-    return (*channel)->realChannel ? RESULT_OK : RESULT_INVALID_HANDLE;
-}
-
-}  // namespace
 
 // Systems ----------------------------------------------------------------------------
 
@@ -147,26 +136,17 @@ TonalResult TonalSystemSet3DSettings(TonalSystem handle, float dopplerScale, flo
                                      float rolloffScale) {
     SystemI* system;
     TonalResult result = TonalValidateSystem(handle, &system);
-    if (result != RESULT_OK)
-        return result;
-    // Written so that a NaN fails every test.
-    if (!(dopplerScale >= 0.0f) || !(distanceFactor > 0.0f) || !(rolloffScale >= 0.0f))
-        return RESULT_INVALID_PARAM;
-    system->dopplerScale = dopplerScale;
-    system->distanceFactor = distanceFactor;
-    system->rolloffScale = rolloffScale;
-    return RESULT_OK;
+    return result != RESULT_OK ? result : system->set3DSettings(dopplerScale, distanceFactor, rolloffScale);
 }
 
-TonalResult TonalSystemSet3DListener(TonalSystem handle, int32_t listener, const TonalVector*, const TonalVector*,
-                                     const TonalVector*, const TonalVector*) {
+TonalResult TonalSystemSet3DListener(TonalSystem handle, int32_t listener, const TonalVector* position,
+                                     const TonalVector* velocity, const TonalVector* forward, const TonalVector* up) {
     SystemI* system;
     TonalResult result = TonalValidateSystem(handle, &system);
     if (result != RESULT_OK)
         return result;
-    if (listener < 0 || listener > 3)
-        return RESULT_INVALID_PARAM;
-    return RESULT_OK;  // the listeners arrive with 3D
+    auto vec = [](const TonalVector* v) { return reinterpret_cast<const tonal::Vec3*>(v); };
+    return system->set3DListener(listener, vec(position), vec(velocity), vec(forward), vec(up));
 }
 
 TonalResult TonalSystemGetHardwareChannels(TonalSystem handle, int32_t* channels2D, int32_t* channels3D,
@@ -176,26 +156,28 @@ TonalResult TonalSystemGetHardwareChannels(TonalSystem handle, int32_t* channels
     return result != RESULT_OK ? result : system->getHardwareChannels(channels2D, channels3D, total);
 }
 
-TonalResult TonalSystemCreateSound(TonalSystem handle, const char*, uint32_t, TonalCreateSoundExInfo*,
-                                   TonalSound* sound) {
+TonalResult TonalSystemCreateSound(TonalSystem handle, const char* nameOrData, uint32_t mode,
+                                   TonalCreateSoundExInfo* info, TonalSound* sound) {
     SystemI* system;
     TonalResult result = TonalValidateSystem(handle, &system);
     if (result != RESULT_OK)
         return result;
-    if (!sound)
-        return RESULT_INVALID_PARAM;
-    *sound = nullptr;
-    return RESULT_UNSUPPORTED;  // sound creation arrives with sounds
+    return system->createSound(nameOrData, mode, info, sound);
 }
 
-TonalResult TonalSystemPlaySound(TonalSystem handle, int32_t, TonalSound sound, bool, TonalChannel*) {
+TonalResult TonalSystemPlaySound(TonalSystem handle, int32_t channelIndex, TonalSound sound, bool paused,
+                                 TonalChannel* channel) {
     SystemI* system;
     TonalResult result = TonalValidateSystem(handle, &system);
     if (result != RESULT_OK)
         return result;
-    SoundI* object;
-    result = TonalValidateSound(sound, &object);
-    return result != RESULT_OK ? result : RESULT_UNSUPPORTED;  // arrives with channels
+    SoundI* object = nullptr;
+    if (sound) {
+        result = TonalValidateSound(sound, &object);
+        if (result != RESULT_OK)
+            return result;
+    }
+    return system->playSound(channelIndex, object, paused, channel);
 }
 
 TonalResult TonalSystemGetChannel(TonalSystem handle, int32_t index, TonalChannel* channel) {
@@ -234,8 +216,7 @@ TonalResult TonalSoundUnlock(TonalSound handle, void* first, void* second, uint3
     return sound->unlock(first, second, firstLength, secondLength);
 }
 
-// Channels: what plays on a slot arrives with the channels' own parts; until
-// then every slot answers that it has no real channel behind it. ---------------------
+// Channels -------------------------------------------------------------------------
 
 TonalResult TonalChannelStop(TonalChannel handle) {
     ChannelI* channel;
@@ -243,27 +224,31 @@ TonalResult TonalChannelStop(TonalChannel handle) {
     return result != RESULT_OK ? result : channel->stop();
 }
 
-TonalResult TonalChannelSetPaused(TonalChannel handle, bool) {
+TonalResult TonalChannelSetPaused(TonalChannel handle, bool paused) {
     ChannelI* channel;
-    return PlayingChannel(handle, &channel);
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->setPaused(paused);
 }
 
-TonalResult TonalChannelSetVolume(TonalChannel handle, float) {
+TonalResult TonalChannelSetVolume(TonalChannel handle, float volume) {
     ChannelI* channel;
-    return PlayingChannel(handle, &channel);
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->setVolume(volume, false);
 }
 
-TonalResult TonalChannelSetFrequency(TonalChannel handle, float) {
+TonalResult TonalChannelSetFrequency(TonalChannel handle, float frequency) {
     ChannelI* channel;
-    return PlayingChannel(handle, &channel);
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->setFrequency(frequency);
 }
 
-TonalResult TonalChannelSetPan(TonalChannel handle, float) {
+TonalResult TonalChannelSetPan(TonalChannel handle, float pan) {
     ChannelI* channel;
-    return PlayingChannel(handle, &channel);
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->setPan(pan, true);
 }
 
-TonalResult TonalChannelGetPosition(TonalChannel handle, uint32_t* position, uint32_t) {
+TonalResult TonalChannelGetPosition(TonalChannel handle, uint32_t* position, uint32_t timeUnit) {
     ChannelI* channel;
     TonalResult result = TonalValidateChannel(handle, &channel);
     if (result != RESULT_OK) {
@@ -271,20 +256,20 @@ TonalResult TonalChannelGetPosition(TonalChannel handle, uint32_t* position, uin
             *position = 0;
         return result;
     }
-    if (!position)
-        return RESULT_INVALID_PARAM;
-    *position = 0;
-    return channel->realChannel ? RESULT_OK : RESULT_INVALID_HANDLE;
+    return channel->getPosition(position, timeUnit);
 }
 
-TonalResult TonalChannelSet3DAttributes(TonalChannel handle, const TonalVector*, const TonalVector*) {
+TonalResult TonalChannelSet3DAttributes(TonalChannel handle, const TonalVector* position,
+                                        const TonalVector* velocity) {
     ChannelI* channel;
-    return PlayingChannel(handle, &channel);
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->set3DAttributes(position, velocity);
 }
 
-TonalResult TonalChannelSet3DMinMaxDistance(TonalChannel handle, float, float) {
+TonalResult TonalChannelSet3DMinMaxDistance(TonalChannel handle, float minDistance, float maxDistance) {
     ChannelI* channel;
-    return PlayingChannel(handle, &channel);
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->set3DMinMaxDistance(minDistance, maxDistance);
 }
 
 TonalResult TonalChannelIsPlaying(TonalChannel handle, uint8_t* playing) {
@@ -297,11 +282,14 @@ TonalResult TonalChannelIsPlaying(TonalChannel handle, uint8_t* playing) {
     }
     if (!playing)
         return RESULT_INVALID_PARAM;
-    *playing = 0;
-    return channel->realChannel ? RESULT_OK : RESULT_INVALID_HANDLE;
+    bool flag = false;
+    result = channel->isPlaying(&flag);
+    *playing = flag;
+    return result;
 }
 
-TonalResult TonalChannelSetLoopCount(TonalChannel handle, int32_t) {
+TonalResult TonalChannelSetLoopCount(TonalChannel handle, int32_t loopCount) {
     ChannelI* channel;
-    return PlayingChannel(handle, &channel);
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->setLoopCount(loopCount);
 }

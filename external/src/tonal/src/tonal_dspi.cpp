@@ -117,7 +117,8 @@ TonalResult DSPI::setPosition(uint32_t position, bool recurse) {
 }
 
 TonalResult DSPI::release(bool freeMemory) {
-    // Channels playing the unit are stopped by the system once channels exist.
+    // No channel goes on playing a unit that is gone.
+    system->stopChannelsOfDsp(this);
     DspExecutePending(system, true);
     TonalResult result = remove(true);
     if (result != RESULT_OK) {
@@ -341,8 +342,13 @@ TonalResult DspCreate(SystemI* system, const DspDescription* description, DSPI**
         size = uint32_t(sizeof(DSPResamplerUnit));
         break;
     case DSP_CATEGORY_CODEC:
+        return RESULT_FORMAT;  // decoding units come with compressed samples
     case DSP_CATEGORY_WAVETABLE:
-        return RESULT_FORMAT;  // these classes come with the software mixer's own units
+        // Only inside a software channel, which hands its own object in.
+        if (!given)
+            return RESULT_FORMAT;
+        size = uint32_t(sizeof(DSPI));
+        break;
     default:
         return RESULT_INVALID_PARAM;
     }

@@ -6,7 +6,7 @@ namespace tonal {
 
 // The internal output that owns the software-mixed voices. It is never
 // registered: the system makes it at init unless the software mixer is off.
-// Its channels arrive with the software channel's own part.
+// Its voices, the software channels, are made with it (SoftwareChannelsCreate).
 class OutputSoftware : public Output {
 public:
     static TonalResult Create(SystemI* system, OutputSoftware** out);

@@ -151,6 +151,9 @@ public:
 
     // Into the system's list of sounds and the master sound group.
     void attach();
+    // Milliseconds (1), samples (2) and PCM bytes (4) of the sound's format.
+    TonalResult toSamples(uint32_t value, uint32_t unit, uint32_t* samples) const;
+    TonalResult fromSamples(uint32_t samples, uint32_t unit, uint32_t* value) const;
 
     TonalLink listLink;  // the system's sounds
     int32_t type = 0;
@@ -205,8 +208,6 @@ public:
 protected:
     // A sub-sound's length: the codec's word for a stream's sub-sound, else its own.
     uint32_t subsoundLength(int32_t index, const SoundI* subsound) const;
-    TonalResult toSamples(uint32_t value, uint32_t unit, uint32_t* samples) const;
-    TonalResult fromSamples(uint32_t samples, uint32_t unit, uint32_t* value) const;
 
 private:
     void resetLoopToWhole();

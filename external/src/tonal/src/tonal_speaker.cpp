@@ -2,8 +2,6 @@
 
 namespace tonal {
 
-namespace {
-
 // Integer angle of (x, z): whole degrees clockwise from straight ahead.
 int32_t SpeakerAngle(float x, float z) {
     int32_t X = int32_t(x * 256.0f) * 1024;
@@ -29,6 +27,8 @@ int32_t SpeakerAngle(float x, float z) {
     return degrees;
 }
 
+namespace {
+
 struct Placement {
     int32_t speaker;
     float x, z;
@@ -50,7 +50,7 @@ const ModeLayout kModes[] = {
     /* 1 mono */ {1, 0, {}, 1},
     /* 2 stereo */ {2, 2, {{0, -1, 0}, {1, 1, 0}}, 2},
     /* 3 quad */ {4, 4, {{0, -1, 1}, {1, 1, 1}, {4, -1, -1}, {5, 1, -1}}, 6},
-    /* 4 surround */ {5, 5, {kFront[0], kFront[1], kFront[2], kFront[3], kFront[4]}, 5},
+    /* 4 surround */ {5, 5, {kFront[0], kFront[1], kFront[2], kFront[3], kFront[4]}, 6},
     /* 5 5.1 */ {6, 5, {kFront[0], kFront[1], kFront[2], kFront[3], kFront[4]}, 6},
     /* 6 7.1 */ {8, 7, {kFront[0], kFront[1], kFront[2], kFront[3], kFront[4], {6, -1, 0}, {7, 1, 0}}, 8},
     /* 7 prologic */ {2, 5, {kFront[0], kFront[1], kFront[2], kFront[3], kFront[4]}, 6},

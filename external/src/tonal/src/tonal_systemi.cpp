@@ -9,9 +9,11 @@
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 #include "external/src/tonal/src/tonal_dsp_oscillator.h"
 #include "external/src/tonal/src/tonal_dsp_sfxreverb.h"
+#include "external/src/tonal/src/tonal_channel_software.h"
 #include "external/src/tonal/src/tonal_dsp_soundcard.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_globals.h"
+#include "external/src/tonal/src/tonal_output_emulated.h"
 #include "external/src/tonal/src/tonal_output_nosound.h"
 #include "external/src/tonal/src/tonal_output_select.h"
 #include "external/src/tonal/src/tonal_output_software.h"
@@ -25,6 +27,7 @@
 namespace tonal {
 
 void SystemIPlaceDefaultSpeakers(SystemI* system);
+void SystemIResetListeners(SystemI* system);
 
 namespace {
 
@@ -71,6 +74,7 @@ SystemI::SystemI() : next(this), prev(this) {
     freeChannels.next = freeChannels.prev = &freeChannels;
     TonalThreadInit(&streamThread);
     SystemIPlaceDefaultSpeakers(this);
+    SystemIResetListeners(this);
     setSpeakerMode(SPEAKERMODE_STEREO);
 }
 
@@ -455,6 +459,8 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
             }
         }
     }
+    if (result == RESULT_OK && maxChannels > 0)
+        result = OutputEmulated::Create(this, maxChannels, &emulated);
     if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
         result = globalReverb.init(this, false, 0);
     if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
@@ -522,16 +528,18 @@ TonalResult SystemI::close(bool keepRunning) {
         static_cast<ReverbI*>(userReverbs.link.next->owner)->release(true);
     globalReverb.release(false);
     ambientReverb.release(false);
-    if (softwareOutput)
+    if (emulated)
+        emulated->release();
+    emulated = nullptr;
+    playingChannels.init();
+    if (softwareOutput) {
+        SoftwareChannelsRelease(softwareOutput);
         softwareOutput->release();
+    }
     softwareOutput = nullptr;
     closeSoftwareMixer();
-    if (channels) {
-        for (int32_t i = 0; i < numChannels; ++i)
-            if (channels[i].extra)
-                TONAL_FREE(channels[i].extra);
+    if (channels)
         TONAL_FREE(channels);
-    }
     channels = nullptr;
     numChannels = 0;
     freeChannels.next = freeChannels.prev = &freeChannels;
@@ -574,6 +582,8 @@ TonalResult SystemI::initSoftwareMixer() {
         result = OutputSoftware::Create(this, &softwareOutput);
     if (result == RESULT_OK)
         result = buildFixedUnits();
+    if (result == RESULT_OK)
+        result = SoftwareChannelsCreate(this, softwareOutput, softwareChannels);
     return result;
 }
 
@@ -767,16 +777,6 @@ void SystemI::releaseGroups() {
         masterSoundGroup->release();
 }
 
-TonalResult SystemI::stopChannelsOfSound(SoundI* sound) {
-    // A sound that goes away is no longer recorded into.
-    if (initialised && output && output->recordSound == sound) {
-        TonalResult result = stopRecording();
-        if (result != RESULT_OK)
-            return result;
-    }
-    return RESULT_OK;  // nothing plays on a slot until channels arrive
-}
-
 TonalResult SystemI::createChannelGroupHead(const char* name, DSPI** head) {
     if (!head)
         return RESULT_INVALID_PARAM;
@@ -820,9 +820,41 @@ TonalResult SystemI::update() {
     if (!initialised)
         return RESULT_UNINITIALIZED;
     updateCpu.start();
-    TonalResult result = RESULT_OK;
+    uint32_t now = 0;
+    TonalTimeGetMs(&now);
+    if (!lastUpdateTime)
+        lastUpdateTime = now;
+    const uint32_t elapsed = now >= lastUpdateTime ? now - lastUpdateTime : now;
+    lastUpdateTime = now;
+    TonalResult result = channelPass(elapsed);
+    if (result == RESULT_OK)
+        result = soundGroupFadePass(elapsed);
+    if (result != RESULT_OK) {
+        updateCpu.stop(95);
+        return result;
+    }
+    if (!softwareOutput) {
+        TonalGlobals* globals = TonalGetGlobals();
+        globals->updateAccumulatedMs += elapsed;
+        globals->updateStampMs = now;
+        mixedSamples += uint64_t(outputRate) * elapsed / 1000;
+    }
     if (output && output->description.update)
         result = output->description.update(&output->state);
+    // Device changes are looked for once a second, and only for a listener.
+    if (result == RESULT_OK && output && TonalGetGlobals()->debugCallback) {
+        if (deviceCheckMs >= 1000) {
+            deviceCheckMs = 0;
+            bool changed = false;
+            TonalOsDevicesChanged(&changed);
+            if (changed) {
+                output->playbackDriversEnumerated = 0;
+                output->recordDriversEnumerated = 0;
+                TonalGetGlobals()->debugCallback(this, 0, nullptr, 0);
+            }
+        }
+        deviceCheckMs += elapsed;
+    }
     // A recording that filled its sound ended in the mix; its device stops here.
     if (result == RESULT_OK && output && output->recordSound && !output->recordActive)
         result = stopRecording();
@@ -831,8 +863,11 @@ TonalResult SystemI::update() {
         TonalThreadWake(&output->mixerThread);
         TonalSemaphoreWait(output->mixed);
     }
-    TonalTimeGetMs(&lastUpdateTime);
+    for (Listener& listener : listeners)
+        listener.moved = listener.turned = 0;
     updateCpu.stop(95);
+    if (result == RESULT_OK && (initFlags & INIT_STREAM_FROM_UPDATE))
+        StreamPass(this);
     return result;
 }
 
@@ -840,36 +875,6 @@ TonalResult SystemI::getChannel(int32_t index, TonalChannel* handle) {
     if (!handle || index < 0 || index >= numChannels)
         return RESULT_INVALID_PARAM;
     *handle = (uint32_t(id) << 12 | (uint32_t(index) & 0xfff)) << 16;
-    return RESULT_OK;
-}
-
-void ChannelI::construct(int32_t slot, SystemI* owner) {
-    index = slot;
-    system = owner;
-    handle = ChannelHandle(owner->id, slot, 1);
-    next = prev = this;
-    groupLink.init();
-    groupLink.owner = this;
-}
-
-TonalResult ChannelI::stop() {
-    return RESULT_OK;  // nothing plays on a slot until channels arrive
-}
-
-// Without a real channel there is nothing to send the values to.
-TonalResult ChannelI::updateVolume(bool) {
-    return RESULT_OK;
-}
-
-TonalResult ChannelI::updateFrequency() {
-    return RESULT_OK;
-}
-
-TonalResult ChannelI::updatePaused() {
-    return RESULT_OK;
-}
-
-TonalResult ChannelI::updateMute() {
     return RESULT_OK;
 }
 

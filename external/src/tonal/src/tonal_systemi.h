@@ -13,11 +13,14 @@
 #include "external/src/tonal/src/tonal_speakerlevels_pool.h"
 #include "external/src/tonal/src/tonal_thread.h"
 
+struct TonalCreateSoundExInfo;
+
 namespace tonal {
 
 struct PluginFactory;
 class DSPSoundCard;
 class OutputSoftware;
+class OutputEmulated;
 class SoundGroupI;
 class SoundI;
 
@@ -52,6 +55,27 @@ struct Speaker {
     int32_t reserved;
     uint8_t active;
 };
+
+// Whole degrees clockwise from straight ahead of a direction (x, z).
+int32_t SpeakerAngle(float x, float z);
+
+// One listener of the 3D mix. Every set keeps the value before it, so that a
+// change is still seen by the next set.
+struct Listener {
+    Vec3 position;
+    Vec3 previousPosition;
+    Vec3 velocity;
+    Vec3 previousVelocity;
+    Vec3 up;
+    Vec3 previousUp;
+    Vec3 forward;
+    Vec3 previousForward;
+    Vec3 right;
+    uint8_t moved;
+    uint8_t turned;
+};
+
+constexpr int32_t SYSTEM_MAX_LISTENERS = 4;
 
 // The root of one instance of the audio library.
 class SystemI {
@@ -105,6 +129,33 @@ public:
     // with `loop` it goes round the sound until stopped.
     TonalResult startRecording(int32_t driver, SoundI* sound, bool loop);
     TonalResult stopRecording();
+
+    // A sample from memory, a file or the caller's routines, its data loaded.
+    TonalResult createSound(const char* nameOrData, uint32_t mode, TonalCreateSoundExInfo* info, SoundI** sound);
+    // Playing: a channel slot, its voices, and the end of finished channels.
+    TonalResult playSound(int32_t index, SoundI* sound, bool paused, TonalChannel* handle);
+    TonalResult allocateChannel(int32_t index, SoundI* sound, ChannelI** channel);
+    // A free slot (-1, taking the least important channel when none is free) or the given one.
+    TonalResult takeSlot(int32_t index, ChannelI** channel);
+    TonalResult giveVoices(ChannelI* channel, uint32_t mode, int32_t wanted, bool virtualOnly);
+    // A DSP unit played on a channel of the software mixer.
+    TonalResult playDsp(int32_t index, DSPI* unit, bool paused, TonalChannel* handle);
+    TonalResult stopChannelsOfDsp(DSPI* unit);
+    TonalResult channelPass(uint32_t milliseconds);
+    TonalResult promoteVirtualChannels();
+    TonalResult soundGroupFadePass(uint32_t milliseconds);
+    // Voices for a play from the output that mixes the mode's sounds.
+    TonalResult takeVoices(uint32_t mode, ChannelReal** voices, int32_t wanted, int32_t* found, bool reserved);
+
+    // The main reverb's instance the properties name; a new instance's unit
+    // joins the mix and every channel in use gets a send to it.
+    TonalResult setReverbProperties(const ReverbProperties* properties);
+    // 3D settings and listeners.
+    TonalResult set3DSettings(float doppler, float distance, float rolloff);
+    TonalResult get3DSettings(float* doppler, float* distance, float* rolloff) const;
+    TonalResult set3DListener(int32_t listener, const Vec3* position, const Vec3* velocity, const Vec3* forward,
+                              const Vec3* up);
+    TonalResult get3DListener(int32_t listener, Vec3* position, Vec3* velocity, Vec3* forward, Vec3* up) const;
 
     void placeSpeaker(int32_t index, float x, float z);
 
@@ -216,6 +267,13 @@ public:
     TonalLink soundGroupsIdle = {&soundGroupsIdle, &soundGroupsIdle, nullptr};
     TonalLink soundGroupsActive = {&soundGroupsActive, &soundGroupsActive, nullptr};
     SpeakerLevelsPool speakerLevels;
+
+    // Channels: the playing ones sorted by key (most important first), the
+    // voices that keep time for virtual channels, and the listeners.
+    TonalLink playingChannels = {&playingChannels, &playingChannels, nullptr};
+    OutputEmulated* emulated = nullptr;
+    Listener listeners[SYSTEM_MAX_LISTENERS] = {};
+    uint32_t deviceCheckMs = 0;  // since the last look for device changes
 
 private:
     void orderSpeakers(int32_t count);

@@ -179,7 +179,7 @@ TEST_F(System, SpeakerAnglesAndOrders) {
         {SPEAKERMODE_QUAD, 4, {1, 5, 4, 0}},
         {SPEAKERMODE_STEREO, 2, {1, 0}},
         {SPEAKERMODE_MONO, 1, {0}},
-        {SPEAKERMODE_SURROUND, 5, {2, 1, 4, 0}},  // speakers 0..4 only
+        {SPEAKERMODE_SURROUND, 5, {2, 1, 5, 4, 0}},  // the five speakers round from the centre
         {SPEAKERMODE_5POINT1, 6, {2, 1, 5, 4, 0}},
         {SPEAKERMODE_7POINT1, 8, {2, 1, 7, 5, 4, 6, 0}},
         {SPEAKERMODE_PROLOGIC, 2, {2, 1, 5, 4, 0}},
@@ -386,9 +386,9 @@ TEST_F(System, ChannelHandles) {
     EXPECT_EQ(playing, 0);
     EXPECT_EQ(TonalChannelGetPosition(ChannelHandle(system_->id, 5, 3), &position, 2), RESULT_INVALID_HANDLE);
     EXPECT_EQ(position, 0u);
-    // Nothing plays yet: no real channel behind a slot.
+    // Nothing plays on the slot: no real channel behind it.
     TonalChannel live = ChannelHandle(system_->id, 5, 4);
-    EXPECT_EQ(TonalChannelStop(live), RESULT_OK);
+    EXPECT_EQ(TonalChannelStop(live), RESULT_INVALID_HANDLE);
     EXPECT_EQ(TonalChannelSetPaused(live, false), RESULT_INVALID_HANDLE);
     EXPECT_EQ(TonalChannelSetVolume(live, 0.5f), RESULT_INVALID_HANDLE);
     EXPECT_EQ(TonalChannelIsPlaying(live, nullptr), RESULT_INVALID_PARAM);
@@ -430,10 +430,10 @@ TEST_F(System, SoundHandlesAreLookedUp) {
     EXPECT_EQ(TonalValidateSound(nullptr, nullptr), RESULT_INVALID_PARAM);
 }
 
-TEST_F(System, SoundsAndPlayingArriveLater) {
+TEST_F(System, SoundsNeedAnInitialisedSystem) {
     TonalSound sound = reinterpret_cast<TonalSound>(1);
-    EXPECT_EQ(TonalSystemCreateSound(system_, "x.wav", 0, nullptr, nullptr), RESULT_INVALID_PARAM);
-    EXPECT_EQ(TonalSystemCreateSound(system_, "x.wav", 0, nullptr, &sound), RESULT_UNSUPPORTED);
-    EXPECT_EQ(sound, nullptr);
-    EXPECT_EQ(TonalSystemPlaySound(system_, -1, nullptr, true, nullptr), RESULT_INVALID_HANDLE);
+    EXPECT_EQ(TonalSystemCreateSound(system_, "x.wav", 0, nullptr, &sound), RESULT_UNINITIALIZED);
+    TonalChannel channel = 5;
+    EXPECT_EQ(TonalSystemPlaySound(system_, -1, nullptr, true, &channel), RESULT_INVALID_PARAM);
+    EXPECT_EQ(channel, 0u);
 }

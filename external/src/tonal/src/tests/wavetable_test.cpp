@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "external/src/tonal/src/tests/sound_fixture.h"
+#include "external/src/tonal/src/tonal_channel_software.h"
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_codec.h"
+#include "external/src/tonal/src/tonal_dsp_wavetable.h"
+#include "external/src/tonal/src/tonal_sample_software.h"
+
+namespace soundtest {
+namespace {
+
+// A wavetable unit over a 16-bit mono sample whose frame i holds i + 1,
+// read straight, a block at a time.
+class WaveTable : public SoundSystem {
+protected:
+    void SetUp() override {
+        SoundSystem::SetUp();
+        CodecWaveFormat wave = {};
+        wave.format = SOUND_FORMAT_PCM16;
+        wave.channels = 1;
+        wave.frequency = 48000;
+        wave.lengthPcm = kFrames;
+        Sample* made = nullptr;
+        ASSERT_EQ(SampleSoftware::Create(system_, MODE_LOOP_OFF | MODE_2D | MODE_SOFTWARE, &wave, &made), RESULT_OK);
+        sample_ = static_cast<SampleSoftware*>(made);
+        sample_->loopLength = kFrames;
+        sample_->attach();
+        auto* pcm = reinterpret_cast<int16_t*>(sample_->data);
+        for (uint32_t i = 0; i < kFrames; ++i)
+            pcm[i] = int16_t(i + 1);
+        DspDescription d = DspWaveTableDescription(1, 5);
+        DSPI* unit = &unit_;
+        ASSERT_EQ(DspCreate(system_, &d, &unit), RESULT_OK);
+        voice_.mode = MODE_LOOP_OFF;
+        voice_.loopCount = -1;
+        unit_.arm(&voice_, sample_);
+        unit_.setFrequency(48000.0f);
+    }
+    void TearDown() override {
+        unit_.release(false);
+        EXPECT_EQ(TonalSoundRelease(sample_), RESULT_OK);
+        SoundSystem::TearDown();
+    }
+
+    // The next `frames` values as the sample's integers.
+    std::vector<int32_t> Read(uint32_t frames) {
+        std::vector<float> buffer(frames);
+        float* out = nullptr;
+        int32_t channels = 0;
+        EXPECT_EQ(unit_.read(buffer.data(), &out, &frames, 1, &channels, 2), RESULT_OK);
+        EXPECT_EQ(channels, 1);
+        std::vector<int32_t> values;
+        for (uint32_t i = 0; i < frames; ++i)
+            values.push_back(int32_t(out[i] * 32768.0f + (out[i] < 0 ? -0.5f : 0.5f)));
+        return values;
+    }
+
+    static constexpr uint32_t kFrames = 100;
+    SampleSoftware* sample_ = nullptr;
+    DSPWaveTable unit_;
+    ChannelReal voice_;
+};
+
+TEST_F(WaveTable, AOneShotEndsWithItsLastFrameThenSilence) {
+    std::vector<int32_t> got = Read(128);
+    for (uint32_t i = 0; i < kFrames; ++i)
+        ASSERT_EQ(got[i], int32_t(i + 1)) << i;
+    for (uint32_t i = kFrames; i < 128; ++i)
+        ASSERT_EQ(got[i], 0) << i;
+    EXPECT_TRUE(unit_.flags & DSP_FLAG_FINISHED);
+}
+
+TEST_F(WaveTable, ALoopCountOfTwoPlaysTheRegionThreeTimes) {
+    voice_.mode = MODE_LOOP_NORMAL;
+    voice_.loopStart = 10;
+    voice_.loopLength = 20;  // frames 10..29
+    voice_.loopCount = 2;
+    std::vector<int32_t> got = Read(160);
+    std::vector<int32_t> expected;
+    for (int32_t i = 0; i < 30; ++i)
+        expected.push_back(i + 1);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t i = 10; i < 30; ++i)
+            expected.push_back(i + 1);
+    for (int32_t i = 30; i < int32_t(kFrames); ++i)
+        expected.push_back(i + 1);
+    expected.resize(160, 0);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(voice_.loopCount, 0);
+}
+
+TEST_F(WaveTable, APingPongLoopTurnsAtBothEndsForEver) {
+    voice_.mode = MODE_LOOP_BIDI;
+    voice_.loopStart = 10;
+    voice_.loopLength = 10;  // frames 10..19
+    voice_.loopCount = -1;
+    std::vector<int32_t> got = Read(60);
+    EXPECT_EQ(got[19], 20);
+    EXPECT_EQ(got[20], 21);  // the step that lands on the loop end
+    EXPECT_LT(got[25], got[22]);
+    EXPECT_FALSE(unit_.flags & DSP_FLAG_FINISHED);
+    for (int32_t value : Read(1024))
+        ASSERT_TRUE(value >= 10 && value <= 21) << value;
+}
+
+TEST_F(WaveTable, ANegativeFrequencyPlaysBackwardsToTheStart) {
+    ASSERT_EQ(unit_.seek(50), RESULT_OK);
+    unit_.setFrequency(-48000.0f);
+    std::vector<int32_t> got = Read(64);
+    for (int32_t i = 0; i < 50; ++i)
+        ASSERT_EQ(got[size_t(i)], 51 - i) << i;
+    for (size_t i = 50; i < 64; ++i)
+        ASSERT_EQ(got[i], 0) << i;
+    EXPECT_TRUE(unit_.flags & DSP_FLAG_FINISHED);
+}
+
+TEST_F(WaveTable, ASeekPastTheEndStopsAtTheLength) {
+    ASSERT_EQ(unit_.seek(5000), RESULT_OK);
+    EXPECT_EQ(unit_.position, uint64_t(kFrames) << 32);
+    unit_.sample = nullptr;
+    EXPECT_EQ(unit_.seek(5), RESULT_INVALID_PARAM);
+    unit_.sample = sample_;
+}
+
+}  // namespace
+}  // namespace soundtest

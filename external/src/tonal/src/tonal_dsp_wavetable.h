@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "external/src/tonal/src/tonal_dspi.h"
+
+namespace tonal {
+
+class ChannelReal;
+class SampleSoftware;
+
+// "Tonal WaveTable Unit": reads a software sample in place at any frequency,
+// with a 32.32 position, cutting its reads at loop points and the end so the
+// kernels never test for them.
+class DSPWaveTable : public DSPI {
+public:
+    TonalResult setup(const DspDescription* description) override;
+    TonalResult read(float* in, float** out, uint32_t* length, int32_t channels, int32_t* outChannels,
+                     int32_t speakerMode) override;
+    void setFrequency(float hz);
+    TonalResult seek(uint32_t frames);
+    // Ready for a play of the sample: from its start, forwards, at no clock.
+    void arm(ChannelReal* player, SampleSoftware* played);
+
+    uint64_t position = 0;  // 32.32 frames
+    uint64_t step = 0;      // 32.32 frames per output sample
+    int32_t direction = 0;  // 1 backwards
+    float frequency = 0.0f;
+    ChannelReal* channel = nullptr;
+    SampleSoftware* sample = nullptr;
+    uint64_t startClock = 0;
+    uint64_t endClock = 0;
+    int32_t mixRate = 0;
+
+private:
+    bool loops() const;
+};
+
+// The description of the unit; `channels` and `format` from the template.
+DspDescription DspWaveTableDescription(int32_t channels, int32_t format);
+
+}  // namespace tonal

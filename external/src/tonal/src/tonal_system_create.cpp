@@ -1,0 +1,226 @@
+#include <cstring>
+#include <new>
+
+#include "external/src/tonal/src/tonal.h"
+#include "external/src/tonal/src/tonal_codec.h"
+#include "external/src/tonal/src/tonal_file.h"
+#include "external/src/tonal/src/tonal_format.h"
+#include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_output_software.h"
+#include "external/src/tonal/src/tonal_plugin.h"
+#include "external/src/tonal/src/tonal_sample_software.h"
+#include "external/src/tonal/src/tonal_systemi.h"
+
+#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_system_create"
+
+namespace tonal {
+
+namespace {
+
+constexpr uint32_t MODE_3D_ONLY = MODE_RELATIVE_BITS | MODE_ROLLOFF_BITS;
+constexpr uint32_t LOAD_PIECE = 16384;
+
+template <typename T, typename... Args>
+File* MakeFile(Args&&... args) {
+    void* memory = TONAL_CALLOC(sizeof(T));
+    return memory ? new (memory) T(args...) : nullptr;
+}
+
+void FreeFile(File* file) {
+    file->~File();
+    TONAL_FREE(file);
+}
+
+// The codec may have this sound: its type suits the mode and the suggestion.
+bool Considered(const CodecDescription* d, uint32_t mode, const TonalCreateSoundExInfo* info) {
+    if (info && info->suggestedSoundType && !(mode & MODE_USER) && d->type != info->suggestedSoundType)
+        return false;
+    if (mode & MODE_RAW)
+        return d->type == CODEC_TYPE_RAW;
+    if (mode & MODE_USER)
+        return d->type == CODEC_TYPE_USER;
+    return d->type != CODEC_TYPE_RAW && d->type != CODEC_TYPE_USER;
+}
+
+// Reads the codec's data into the sample, a piece at a time through its lock.
+TonalResult LoadSampleData(SoundI* sound, uint32_t* samplesRead) {
+    uint32_t total = 0, bytes = 0;
+    TonalResult result = TonalSamplesToBytes(sound->length, &bytes, uint32_t(sound->channels), sound->format);
+    while (result == RESULT_OK && total < bytes) {
+        const uint32_t want = bytes - total < LOAD_PIECE ? bytes - total : LOAD_PIECE;
+        void* first = nullptr;
+        void* second = nullptr;
+        uint32_t firstLength = 0, secondLength = 0;
+        result = sound->lock(total, want, &first, &second, &firstLength, &secondLength);
+        if (result != RESULT_OK || !first || !firstLength) {
+            result = RESULT_FILE_BAD;
+            break;
+        }
+        uint32_t got = 0;
+        result = sound->readData(first, firstLength, &got);
+        sound->unlock(first, second, firstLength, secondLength);
+        total += got;
+        if (result == RESULT_FILE_EOF || got == 0) {
+            result = RESULT_OK;
+            break;
+        }
+    }
+    TonalBytesToSamples(total, samplesRead, uint32_t(sound->channels), sound->format);
+    return result;
+}
+
+}  // namespace
+
+TonalResult SystemI::createSound(const char* nameOrData, uint32_t mode, TonalCreateSoundExInfo* info,
+                                 SoundI** out) {
+    if (!initialised)
+        return RESULT_UNINITIALIZED;
+    if (!out || (!nameOrData && !(mode & MODE_USER)))
+        return RESULT_INVALID_PARAM;
+    *out = nullptr;
+    if (!(mode & MODE_SOFTWARE) && !output)
+        return RESULT_OUTPUT_NO_HARDWARE;
+    if ((mode & MODE_HARDWARE) && (mode & MODE_MEMORY_POINT) && !(mode & MODE_STREAM))
+        return RESULT_NEEDS_SOFTWARE;
+    if (info && info->size != int32_t(sizeof(TonalCreateSoundExInfo)))
+        return RESULT_INVALID_PARAM;
+    if (mode & (MODE_STREAM | MODE_NONBLOCKING))
+        return RESULT_UNSUPPORTED;  // streams and the non-blocking loader are not built here
+
+    if (mode & MODE_2D)
+        mode &= ~MODE_3D_ONLY;
+    if (mode & MODE_3D_ONLY)
+        mode |= MODE_3D;
+    if (!(mode & MODE_SOFTWARE)) {
+        const int32_t hardware = (mode & MODE_3D) ? output->hardware3D : output->hardware2D;
+        if (hardware <= 0)
+            mode = (mode & ~MODE_HARDWARE) | MODE_SOFTWARE;
+    }
+    if ((mode & (MODE_USER | MODE_RAW)) &&
+        (!info || info->format == SOUND_FORMAT_NONE || info->numChannels < 1 || info->defaultFrequency == 0))
+        return RESULT_INVALID_PARAM;
+
+    File* file = nullptr;
+    if (mode & (MODE_MEMORY | MODE_MEMORY_POINT)) {
+        file = MakeFile<MemoryFile>();
+    } else if (mode & MODE_USER) {
+        file = MakeFile<NullFile>();
+        mode &= ~MODE_RAW;
+    } else if (info && info->fileOpen && info->fileClose && info->fileRead && info->fileSeek) {
+        file = MakeFile<UserFile>(UserFileRoutines{info->fileOpen, info->fileClose, info->fileRead, info->fileSeek});
+    } else {
+        file = MakeFile<DiskFile>();
+    }
+    if (!file)
+        return RESULT_MEMORY;
+    file->system = this;
+    TonalResult result = TonalFileOpen(file, nameOrData, info ? info->length : 0, mode & MODE_UNICODE,
+                                       info ? info->key : nullptr);
+    if (result == RESULT_OK && info && info->fileOffset)
+        result = TonalFileSeek(file, int32_t(info->fileOffset), 0);
+    if (result != RESULT_OK) {
+        FreeFile(file);
+        return result;
+    }
+
+    // The first registered codec that opens the data has it.
+    Codec* codec = nullptr;
+    int32_t count = 0;
+    PluginFactoryGetNumCodecs(plugins, &count);
+    result = RESULT_FORMAT;
+    for (int32_t i = 0; i < count && !codec; ++i) {
+        CodecDescription* d = nullptr;
+        PluginFactoryGetCodec(plugins, i, &d);
+        if (!d || !Considered(d, mode, info))
+            continue;
+        Codec* trying = nullptr;
+        result = PluginFactoryCreateCodec(plugins, d, &trying);
+        if (result != RESULT_OK)
+            break;
+        trying->file = file;
+        trying->state.fileHandle = file;
+        file->getSize(&trying->state.fileSize);
+        trying->mode = mode;
+        trying->system = this;
+        TonalFileSeek(file, int32_t(info ? info->fileOffset : 0), 0);
+        result = trying->description.open(&trying->state, mode, info);
+        if (result == RESULT_OK) {
+            codec = trying;
+            break;
+        }
+        trying->file = nullptr;  // the file goes on to the next codec
+        trying->release();
+        if (result != RESULT_FORMAT && result != RESULT_FILE_EOF)
+            break;
+        result = RESULT_FORMAT;
+    }
+    if (!codec) {
+        TonalFileClose(file);
+        FreeFile(file);
+        return result;
+    }
+
+    CodecWaveFormat wave = {};
+    result = codec->description.getWaveFormat ? codec->description.getWaveFormat(&codec->state, 0, &wave)
+                                              : CodecDefaultGetWaveFormat(&codec->state, 0, &wave);
+    if (result == RESULT_OK && (mode & MODE_USER)) {
+        wave.format = info->format;
+        wave.channels = info->numChannels;
+        wave.frequency = info->defaultFrequency;
+        result = TonalBytesToSamples(info->length, &wave.lengthPcm, uint32_t(info->numChannels), info->format);
+    }
+    if (result == RESULT_OK && wave.channels > maxInputChannels)
+        result = RESULT_TOO_MANY_CHANNELS;
+    if (result == RESULT_OK && codec->state.numSubsounds > 0)
+        result = RESULT_UNSUPPORTED;  // sounds made of sub-sounds are not built here
+    Sample* sample = nullptr;
+    if (result == RESULT_OK) {
+        if (!(mode & MODE_LOOP_BITS))
+            mode |= (wave.mode & MODE_LOOP_BITS) ? (wave.mode & MODE_LOOP_BITS) : MODE_LOOP_OFF;
+        if (!(mode & (MODE_2D | MODE_3D)))
+            mode |= MODE_2D;
+        result = softwareOutput || (mode & MODE_SOFTWARE) ? SampleSoftware::Create(this, mode, &wave, &sample)
+                                                          : RESULT_NEEDS_SOFTWARE;
+    }
+    if (result != RESULT_OK) {
+        codec->release();
+        return result;
+    }
+    sample->defaultFrequency = float(wave.frequency);
+    sample->type = codec->type;
+    sample->minDistance = distanceFactor;
+    sample->maxDistance = distanceFactor * 10000.0f;
+    sample->userData = info ? info->userData : nullptr;
+    if (info && info->speakerMap == 1)
+        sample->speakerMask = 0x10000000;
+    else if (info && info->speakerMap == 2)
+        sample->speakerMask = 0x20000000;
+    sample->loopStart = 0;
+    sample->loopLength = wave.loopEnd > 0 ? uint32_t(wave.loopEnd) + 1 : sample->length;
+    sample->codec = codec;
+    sample->attach();
+    if (!(mode & MODE_OPEN_ONLY) && !(mode & MODE_MEMORY_POINT)) {
+        uint32_t read = 0;
+        result = LoadSampleData(sample, &read);
+        if (result == RESULT_OK && read < sample->loopStart + sample->loopLength)
+            sample->loopLength = read > sample->loopStart ? read - sample->loopStart : 0;
+    } else if (mode & MODE_MEMORY_POINT) {
+        result = sample->setData(const_cast<char*>(nameOrData) + codec->dataOffset);
+    }
+    if (!(mode & MODE_OPEN_ONLY)) {
+        sample->codec = nullptr;
+        codec->release();
+    }
+    if (result != RESULT_OK) {
+        sample->release(true);
+        return result;
+    }
+    sample->setMode(mode & MODE_LOOP_BITS);
+    if (info && info->initialSoundGroup)
+        sample->setSoundGroup(static_cast<SoundGroupI*>(info->initialSoundGroup));
+    sample->openState = OPENSTATE_READY;
+    *out = sample;
+    return RESULT_OK;
+}
+
+}  // namespace tonal
