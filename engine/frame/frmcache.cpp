@@ -36,15 +36,26 @@ FrameRect SnapOutward(const FrameRect& r) {
             std::ceil(r.x1 / pixel - 0.01f) * pixel, std::ceil(r.y1 / pixel - 0.01f) * pixel};
 }
 
+// Snapped outward, a clip rectangle may pass the screen's edge by part of a
+// pixel where the root is no whole number of pixels: the device's viewport
+// stops at the edge, and so must the rectangle the cameras map onto it, or
+// the picture shrinks by that part.
+FrameRect SnapOnScreen(const FrameRect& clip) {
+    const FrameRect r = SnapOutward(clip);
+    const FrameRect screen = ScreenRect();
+    return {std::fmax(r.x0, screen.x0), std::fmax(r.y0, screen.y0), std::fmin(r.x1, screen.x1),
+            std::fmin(r.y1, screen.y1)};
+}
+
 FrameRect FrameViewport(const Frame* frame) {
     const Frame* parent = frame->Parent();
     if (!parent || (frame->m_style & (FRAME_STYLE_POPUP | FRAME_STYLE_OVERLAY)))
         return ScreenRect();
-    return SnapOutward(parent->m_rect.m_clip);
+    return SnapOnScreen(parent->m_rect.m_clip);
 }
 
 FrameRect ClientViewport(const Frame* frame) {
-    return SnapOutward(frame->m_rect.m_clip);
+    return SnapOnScreen(frame->m_rect.m_clip);
 }
 
 }  // namespace

@@ -256,4 +256,19 @@ TEST_F(Cache, ModelsKeepTheirPlaceInTheirViewport) {
     EXPECT_NEAR(p.y, -0.8f, 1e-5);
 }
 
+// 700 x 500 pixels make a root of 792 x 565.67 units: the root's viewport,
+// snapped outward to 566, still ends at the screen's edge, where the picture
+// of a frame as high as the root must end too.
+TEST_F(Cache, ARootOfNoWholePixelsKeepsItsScale) {
+    FrSysWindowSize(700, 500);
+    const FrameVec2 root = FrameGetRootSize();
+    ASSERT_NEAR(root.y, 500 * 792.0f / 700, 1e-3);
+    const FrameId tall = Box({0, 0}, root);
+    Render();
+    const Coord3f p = Project(Layer(tall, 0)[0], root);
+    EXPECT_NEAR(p.x, 1.0f, 1e-5);
+    EXPECT_NEAR(p.y, 1.0f, 1e-5);
+    EXPECT_NEAR(FrCacheViewport(FrameFromId(tall), true).y1, root.y, 1e-5);
+}
+
 }  // namespace

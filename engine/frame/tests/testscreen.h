@@ -35,6 +35,17 @@ inline const wchar_t* TestScreenWriteArt() {
     return name;
 }
 
+// Where the frames are asked to be: offsets from the parent's lower left
+// corner and sizes, in root units. The dialog asks for a place, but a modal
+// popup is centred on the root whatever it asks.
+const FrameVec2 TEST_SCREEN_PANEL_AT = {40, 40}, TEST_SCREEN_PANEL_SIZE = {480, 320};
+const FrameVec2 TEST_SCREEN_LABEL_AT = {24, 240}, TEST_SCREEN_LABEL_SIZE = {300, 24};
+const FrameVec2 TEST_SCREEN_EDIT_AT = {24, 200}, TEST_SCREEN_EDIT_SIZE = {200, 24};
+const FrameVec2 TEST_SCREEN_FADING_AT = {24, 40}, TEST_SCREEN_FADING_SIZE = {120, 120};
+const FrameVec2 TEST_SCREEN_DIALOG_AT = {600, 300}, TEST_SCREEN_DIALOG_SIZE = {240, 160};
+// Not black, so that a screen it does not cover shows.
+const uint32_t TEST_SCREEN_BACKGROUND = 0x203448;
+
 struct TestScreen {
     FrameId background, panel, label, edit, fading, dialog;
     HFrameImageList images;
@@ -49,7 +60,13 @@ inline const wchar_t* g_testScreenArt;
 inline void TestScreenBuild(FrameId id, const FrameMsgBuildContent& msg) {
     const TestScreen& s = *g_testScreen;
     const unsigned layers = msg.invalidLayers;
-    if (id == s.panel) {
+    if (id == s.background) {
+        if (layers & 1u << 1) {
+            HGrTexture slate = GrTextureCreateSolid(0xFF000000 | TEST_SCREEN_BACKGROUND);
+            FrameAddTexture(id, msg.frame, slate, {0, 0}, {1, 1}, 1);
+            HandleClose(HandleToRec(slate));
+        }
+    } else if (id == s.panel) {
         if (layers & 1u << 1)
             FrameAddArtBorderThirds(id, msg.frame, g_testScreenArt, {64, 32}, GR_TEXOP_BLEND_ALPHA, 0, 1);
         if (layers & 1u << 2)
@@ -103,16 +120,16 @@ inline void TestScreenCreate(TestScreen* s) {
         FrameSetRect(id, offset, size);
         return id;
     };
-    // Behind everything, in a depth layer of its own: the black of its fill.
+    // Behind everything, in a depth layer of its own.
     s->background = make(0, 0, {0, 0}, FrameGetRootSize());
     FrameSetDepthLayer(s->background, -1);
-    s->panel = make(0, 0, {40, 40}, {480, 320});
-    s->label = make(s->panel, 0, {24, 240}, {300, 24});
-    s->edit = make(s->panel, 0, {24, 200}, {200, 24});
-    s->fading = make(s->panel, 0, {24, 40}, {120, 120});
+    s->panel = make(0, 0, TEST_SCREEN_PANEL_AT, TEST_SCREEN_PANEL_SIZE);
+    s->label = make(s->panel, 0, TEST_SCREEN_LABEL_AT, TEST_SCREEN_LABEL_SIZE);
+    s->edit = make(s->panel, 0, TEST_SCREEN_EDIT_AT, TEST_SCREEN_EDIT_SIZE);
+    s->fading = make(s->panel, 0, TEST_SCREEN_FADING_AT, TEST_SCREEN_FADING_SIZE);
     FrameFadeOpacity(s->fading, 0, 1, 1, FRAME_FADE_FROM_SOURCE);
     FrameSetFocus(s->edit);
-    s->dialog = make(0, FRAME_STYLE_POPUP | FRAME_STYLE_MODAL, {600, 300}, {240, 160});
+    s->dialog = make(0, FRAME_STYLE_POPUP | FRAME_STYLE_MODAL, TEST_SCREEN_DIALOG_AT, TEST_SCREEN_DIALOG_SIZE);
 }
 
 inline void TestScreenDestroy(TestScreen* s) {

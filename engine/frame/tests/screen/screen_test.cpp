@@ -62,6 +62,29 @@ bool Near(uint32_t a, uint32_t b) {
     return true;
 }
 
+// The root's size in units as the rule for small screens gives it: the
+// smaller shrink factor of 792 x 536 onto the screen stretches both sides.
+FrameVec2 ExpectedRoot() {
+    const float shrink = std::fmin((float)HEIGHT / 536, (float)WIDTH / 792);
+    return {WIDTH / shrink, HEIGHT / shrink};
+}
+
+FrameRect At(FrameVec2 offset, FrameVec2 size) {
+    return {offset.x, offset.y, offset.x + size.x, offset.y + size.y};
+}
+
+// The captured pixels whose centres a rectangle of root units covers: x from
+// the left, y from the top, both ends inside.
+struct Pixels {
+    int x0, y0, x1, y1;
+};
+Pixels PixelsOf(const FrameRect& r) {
+    const FrameVec2 root = ExpectedRoot();
+    const float kx = WIDTH / root.x, ky = HEIGHT / root.y;
+    return {(int)std::ceil(r.x0 * kx - 0.5f), (int)std::floor(HEIGHT - 0.5f - r.y1 * ky) + 1,
+            (int)std::ceil(r.x1 * kx - 0.5f) - 1, (int)std::floor(HEIGHT - 0.5f - r.y0 * ky)};
+}
+
 std::string Hex(uint32_t v) {
     char text[16];
     snprintf(text, sizeof(text), "%06x", v);
@@ -119,6 +142,14 @@ protected:
         return shot;
     }
 
+    // Half a second of the test screen: the dimmer has risen, the fade is under way.
+    Shot DrawTestScreen() {
+        FrSysStartCapture(m_dev);
+        FrSysStart(m_dev, WIDTH, HEIGHT);
+        TestScreenCreate(&m_screen);
+        return Render(5);
+    }
+
     void ExpectAt(const Shot& shot, FrameVec2 point, uint32_t want, const char what[]) {
         unsigned x, y;
         ToPixel(point, &x, &y);
@@ -126,6 +157,20 @@ protected:
         const uint32_t got = shot.Pixel(x, y);
         EXPECT_TRUE(Near(got, want)) << what << " at (" << x << ", " << y << "): got " << Hex(got) << " want "
                                      << Hex(want);
+    }
+
+    // From (x, y) step by step to the first pixel that is near the colour
+    // (or, with match false, is not): where an edge of a picture lies.
+    void ExpectEdge(const Shot& shot, int x, int y, int dx, int dy, uint32_t colour, bool match, int want,
+                    const char what[]) {
+        int got = -1;
+        for (; x >= 0 && y >= 0 && x < (int)WIDTH && y < (int)HEIGHT; x += dx, y += dy) {
+            if (Near(shot.Pixel(x, y), colour) == match) {
+                got = dx ? x : y;
+                break;
+            }
+        }
+        EXPECT_NEAR(got, want, 1) << what;
     }
 
     HGrDevice m_dev = nullptr;
@@ -136,10 +181,7 @@ protected:
 }  // namespace
 
 TEST_F(FrameScreen, TheTestScreenReadsBackAsDrawn) {
-    FrSysStartCapture(m_dev);
-    FrSysStart(m_dev, WIDTH, HEIGHT);
-    TestScreenCreate(&m_screen);
-    const Shot shot = Render(5);
+    const Shot shot = DrawTestScreen();
     ASSERT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
 
     if (ImageJudgeAvailable()) {
@@ -161,7 +203,7 @@ TEST_F(FrameScreen, TheTestScreenReadsBackAsDrawn) {
     const uint32_t fading = (uint32_t)std::lround((255 * a + 0x30 * under) * dim) << 16 |
                             (uint32_t)std::lround(0x28 * under * dim) << 8 | (uint32_t)std::lround(0x20 * under * dim);
     ExpectAt(shot, Centre(m_screen.fading), fading, "the fading frame");
-    ExpectAt(shot, {2, 2}, 0x000000, "the background");
+    ExpectAt(shot, {2, 2}, Scale(TEST_SCREEN_BACKGROUND, dim), "the background");
     // The label's text: light grey to white glyph pixels right of the image.
     unsigned x0, y0, x1, y1, bright = 0;
     ToPixel({label.x0 + 20, label.y0}, &x0, &y0);
@@ -174,4 +216,60 @@ TEST_F(FrameScreen, TheTestScreenReadsBackAsDrawn) {
     const FrameRect dialog = RectOf(m_screen.dialog);
     ExpectAt(shot, {dialog.x0 + 40, dialog.y0 + 24}, 0x302820, "the dialog's art, not dimmed");
     ExpectAt(shot, {dialog.x1 - 4, dialog.y1 - 4}, 0x000000, "the dialog's fill");
+}
+
+// Where the pictures lie, from the rectangles the frames asked for and the
+// root's size for this screen, found in the capture by their edges.
+TEST_F(FrameScreen, FramesAreDrawnWhereTheirRectanglesSay) {
+    const Shot shot = DrawTestScreen();
+    ASSERT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
+
+    const FrameVec2 root = ExpectedRoot();
+    EXPECT_NEAR(root.x, 792, 0.01);
+    EXPECT_NEAR(root.y, 594, 0.01);
+    EXPECT_NEAR(FrameGetRootSize().x, root.x, 0.01);
+    EXPECT_NEAR(FrameGetRootSize().y, root.y, 0.01);
+    const float dim = (255.0f - 51) / 255;
+    const uint32_t background = Scale(TEST_SCREEN_BACKGROUND, dim);
+
+    // The background's fill, dimmed, covers the whole screen.
+    for (unsigned x : {0u, WIDTH / 2, WIDTH - 1}) {
+        for (unsigned y : {0u, HEIGHT - 1}) {
+            const uint32_t got = shot.Pixel(x, y);
+            EXPECT_TRUE(Near(got, background)) << "the background at (" << x << ", " << y << "): got " << Hex(got);
+        }
+    }
+
+    // The panel's border art starts where the background stops.
+    const FrameRect panelUnits = At(TEST_SCREEN_PANEL_AT, TEST_SCREEN_PANEL_SIZE);
+    const Pixels panel = PixelsOf(panelUnits);
+    // 40 units at 640 / 792 pixels each is 32.3: the first pixel centre in is
+    // 32; the upper edge 360 units up lies 189.1 pixels from the top.
+    EXPECT_EQ(panel.x0, 32);
+    EXPECT_EQ(panel.y0, 189);
+    ExpectEdge(shot, 0, panel.y1 - 12, 1, 0, background, false, panel.x0, "the panel's left edge");
+    ExpectEdge(shot, WIDTH - 1, panel.y1 - 12, -1, 0, background, false, panel.x1, "the panel's right edge");
+    ExpectEdge(shot, panel.x0 + 12, 0, 0, 1, background, false, panel.y0, "the panel's upper edge");
+    ExpectEdge(shot, panel.x0 + 12, HEIGHT - 1, 0, -1, background, false, panel.y1, "the panel's lower edge");
+
+    // A modal popup is centred on the root, whatever place it asked for: its
+    // black fill, not dimmed, over the background and the panel.
+    const FrameVec2 size = TEST_SCREEN_DIALOG_SIZE;
+    const Pixels dialog = PixelsOf(At({(root.x - size.x) / 2, (root.y - size.y) / 2}, size));
+    const int across = (dialog.x0 + dialog.x1) / 2;
+    ExpectEdge(shot, 0, dialog.y0 + 4, 1, 0, 0x000000, true, dialog.x0, "the dialog's left edge");
+    ExpectEdge(shot, WIDTH - 1, dialog.y0 + 4, -1, 0, 0x000000, true, dialog.x1, "the dialog's right edge");
+    ExpectEdge(shot, across, 0, 0, 1, 0x000000, true, dialog.y0, "the dialog's upper edge");
+    ExpectEdge(shot, across, panel.y1 - 12, 0, -1, 0x000000, true, dialog.y1, "the dialog's lower edge");
+
+    // The fading frame's red quad, at its place in the panel.
+    const Pixels red = PixelsOf(At({panelUnits.x0 + TEST_SCREEN_FADING_AT.x, panelUnits.y0 + TEST_SCREEN_FADING_AT.y},
+                                   TEST_SCREEN_FADING_SIZE));
+    const int middle = (red.y0 + red.y1) / 2, centre = (red.x0 + red.x1) / 2;
+    const uint32_t quad = shot.Pixel(centre, middle);
+    EXPECT_GT(quad >> 16 & 255, 4 * (quad >> 8 & 255)) << "the quad is red: " << Hex(quad);
+    ExpectEdge(shot, panel.x0 + 8, middle, 1, 0, quad, true, red.x0, "the red quad's left edge");
+    ExpectEdge(shot, panel.x1 - 8, middle, -1, 0, quad, true, red.x1, "the red quad's right edge");
+    ExpectEdge(shot, centre, red.y0 - 12, 0, 1, quad, true, red.y0, "the red quad's upper edge");
+    ExpectEdge(shot, centre, panel.y1 - 8, 0, -1, quad, true, red.y1, "the red quad's lower edge");
 }
