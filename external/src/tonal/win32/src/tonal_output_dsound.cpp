@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
+#include "external/src/tonal/win32/src/tonal_output_dsound_channel.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_eax.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_private.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_sample.h"
@@ -79,6 +80,7 @@ int32_t HardwareChannels3D(const DSCAPS& caps) {
 TonalResult Close(OutputState* state) {
     DSoundOutput* out = DSoundOf(state);
     DSoundEaxRelease(out);
+    DSoundChannelsRelease(out);
     if (out->mixBuffer) {
         out->mixBuffer->buffer->Stop();
         out->mixBuffer->release(true);
@@ -276,7 +278,7 @@ TonalResult InitSteps(DSoundOutput* out, int32_t driver, uint32_t flags, int32_t
     if (out->channels3D > 0 && !out->software3D)
         DSoundEaxDetect(out);
     out->lastDoppler = out->lastDistance = out->lastRolloff = -1.0f;
-    return RESULT_OK;
+    return DSoundChannelsCreate(out);
 }
 
 TonalResult InitEx(OutputState* state, int32_t driver, uint32_t flags, int32_t* rate, int32_t, int32_t*,

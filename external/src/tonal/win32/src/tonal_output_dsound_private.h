@@ -15,6 +15,8 @@ class SampleDSound;
 
 constexpr int DSOUND_MAX_DRIVERS = 32;
 
+extern const GUID kIID_IDirectSound3DBuffer;
+
 struct DSoundDriverList {
     int32_t count;
     char* names[DSOUND_MAX_DRIVERS];
