@@ -41,10 +41,6 @@ public:
     IDirectSound3DBuffer* buffer3D = nullptr;
     DSoundOutput* output = nullptr;
     uint8_t software = 1;
-    uint32_t mode = 0;
-    int32_t format = 0;
-    int32_t channels = 0;
-    uint32_t length = 0;  // samples
     uint32_t bytes = 0;
     int32_t rate = 0;
 };
