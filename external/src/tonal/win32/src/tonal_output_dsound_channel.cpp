@@ -88,6 +88,22 @@ constexpr uint32_t kNegateZ = 0x2;  // init flag: right-handed coordinates
 
 }  // namespace
 
+float HardwareVoiceGain(const ChannelReal& voice, float v, bool occlusionAsGain) {
+    const ChannelI* parent = voice.parent;
+    if (!parent)
+        return v;
+    const ChannelGroupI* group = parent->group;
+    if (occlusionAsGain)
+        v *= (group ? group->directLevel : 1.0f) * (1.0f - parent->directOcclusion);
+    v *= group ? group->effectiveVolume : 1.0f;
+    if (voice.mode & MODE_3D) {
+        if (voice.mode & (MODE_ROLLOFF_LINEAR | MODE_ROLLOFF_CUSTOM))
+            v *= parent->distanceVolume;
+        v *= parent->coneVolume;
+    }
+    return v * parent->fade;
+}
+
 SampleDSound* ChannelDSound::sample() const {
     return dynamic_cast<SampleDSound*>(sound);
 }
@@ -222,18 +238,7 @@ TonalResult ChannelDSound::setVolume(float v) {
         return RESULT_UNINITIALIZED;
     if (!buffer || !sound)
         return RESULT_INVALID_PARAM;
-    if (parent) {
-        const ChannelGroupI* group = parent->group;
-        if (owner->eaxLevel == DSOUND_EAX_NONE)
-            v *= (group ? group->directLevel : 1.0f) * (1.0f - parent->directOcclusion);
-        v *= group ? group->effectiveVolume : 1.0f;
-        if (mode & MODE_3D) {
-            if (listenerRelative())
-                v *= parent->distanceVolume;
-            v *= parent->coneVolume;
-        }
-        v *= parent->fade;
-    }
+    v = HardwareVoiceGain(*this, v, owner->eaxLevel == DSOUND_EAX_NONE);
     buffer->SetVolume(DSoundVolume(v, sample()->format == SOUND_FORMAT_PCMFLOAT));
     return RESULT_OK;
 }

@@ -37,6 +37,11 @@ namespace tonal {
 struct DSoundOutput;
 class SampleDSound;
 
+// The linear gain a hardware voice is sent for `volume`: the channel group's
+// and the channel's levels, the 3D gains the card does not apply itself and the
+// fade. Without EAX the direct occlusion is a plain gain as well.
+float HardwareVoiceGain(const ChannelReal& voice, float volume, bool occlusionAsGain);
+
 // A voice of the DirectSound output: a sample's buffer (or a duplicate of it)
 // driven by the channel's operations.
 class ChannelDSound : public ChannelReal {

@@ -304,7 +304,7 @@ TEST_F(OpenALTest, Eax4ReverbInstancesLoadTheReverbEffectOncePerProcess) {
 
 TEST_F(OpenALTest, Eax4SendFlagsReadBackAsTheyWereSet) {
     ASSERT_EQ(Init(2), RESULT_OK);
-    ChannelOpenAL& channel = Al()->channels[0];
+    OpenALVoice& channel = Al()->channels[0].voice;
     system_->speakerMode = SPEAKERMODE_STEREO;
     ASSERT_EQ(channel.allocate(2, SPEAKERMODE_STEREO), RESULT_OK);
     ASSERT_EQ(channel.start(true, 2), RESULT_OK);
@@ -354,7 +354,7 @@ TEST_F(OpenALTest, ChannelDefaultsAndSpeakerLevelsWriteEveryRecordAtItsSize) {
         SCOPED_TRACE(c.extensions);
         strcpy(state_->extensions, c.extensions);
         ASSERT_EQ(Init(2), RESULT_OK);
-        ChannelOpenAL& channel = Al()->channels[0];
+        OpenALVoice& channel = Al()->channels[0].voice;
         ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
         ClearLog();
         ASSERT_EQ(channel.writeDefaultReverb(), RESULT_OK);
@@ -376,7 +376,7 @@ TEST_F(OpenALTest, ChannelDefaultsAndSpeakerLevelsWriteEveryRecordAtItsSize) {
 
 TEST_F(OpenALTest, AStereoSoundOnFivePointOneTakesTwoSourcesPlacedAheadAndPanMovesThem) {
     ASSERT_EQ(Init(2), RESULT_OK);
-    ChannelOpenAL& channel = Al()->channels[0];
+    OpenALVoice& channel = Al()->channels[0].voice;
     ASSERT_EQ(channel.allocate(2, SPEAKERMODE_5POINT1), RESULT_OK);
     ASSERT_EQ(channel.sourceCount, 2);
     ASSERT_EQ(channel.start(false, 2), RESULT_OK);
@@ -395,7 +395,7 @@ TEST_F(OpenALTest, AStereoSoundOnFivePointOneTakesTwoSourcesPlacedAheadAndPanMov
     EXPECT_EQ(channel.set3DMinMaxDistance(1.0f, 2.0f), RESULT_INVALID_PARAM);
     channel.stop();
 
-    ChannelOpenAL& mono = Al()->channels[1];
+    OpenALVoice& mono = Al()->channels[1].voice;
     ASSERT_EQ(mono.allocate(1, SPEAKERMODE_5POINT1), RESULT_OK);
     EXPECT_EQ(mono.sourceCount, 1);
     ASSERT_EQ(mono.start(false, 1), RESULT_OK);
@@ -435,7 +435,7 @@ TonalResult Ramp(void* user, float* buffer, uint32_t length, int32_t channels) {
 
 TEST_F(OpenALTest, AChannelFillsEveryBlockFirstThenWhatPlayedAndRestartsWhenDry) {
     ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
-    ChannelOpenAL& channel = Al()->channels[0];
+    OpenALVoice& channel = Al()->channels[0].voice;
     int renders = 0;
     channel.render = Ramp;
     channel.renderUser = &renders;
@@ -488,23 +488,23 @@ TEST_F(OpenALTest, UpdateSendsTheListenerOnlyWhenItsValuesChange) {
     // A channel placed relative to the listener, and one placed as it is.
     const OpenALListener listener = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1, false};
     OpenAL3D placement = {{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 5.0f, 1.0f, 100.0f, 0.0f, true, false};
-    ChannelOpenAL* channels = Al()->channels;
+    OpenALVoice* channels[2] = {&Al()->channels[0].voice, &Al()->channels[1].voice};
     for (int i = 0; i < 2; i++) {
-        ASSERT_EQ(channels[i].allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
-        ASSERT_EQ(channels[i].start(true, 1), RESULT_OK);
+        ASSERT_EQ(channels[i]->allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+        ASSERT_EQ(channels[i]->start(true, 1), RESULT_OK);
         placement.listenerRelative = i == 0;
-        ASSERT_EQ(channels[i].set3DAttributes(placement, listener, 1.0f), RESULT_OK);
+        ASSERT_EQ(channels[i]->set3DAttributes(placement, listener, 1.0f), RESULT_OK);
     }
     system_->dopplerScale = 0.5f;
     system_->distanceFactor = 2.0f;
     ClearLog();
     ASSERT_EQ(output_->description.update(&output_->state), RESULT_OK);
-    EXPECT_NE(Log().find("alSource3f " + std::to_string(channels[0].sources[0]->name) + " 0x1004;"),
+    EXPECT_NE(Log().find("alSource3f " + std::to_string(channels[0]->sources[0]->name) + " 0x1004;"),
               std::string::npos);
-    EXPECT_EQ(Log().find("alSource3f " + std::to_string(channels[1].sources[0]->name) + " 0x1004;"),
+    EXPECT_EQ(Log().find("alSource3f " + std::to_string(channels[1]->sources[0]->name) + " 0x1004;"),
               std::string::npos);
-    channels[0].stop();
-    channels[1].stop();
+    channels[0]->stop();
+    channels[1]->stop();
     EXPECT_EQ(state_->speedOfSound, 680.0f);
     EXPECT_EQ(state_->doppler, 0.5f);
     EXPECT_EQ(state_->listener[2][2], -1.0f);
@@ -572,7 +572,7 @@ TEST_F(OpenALTest, ASampleLockWrapsToTheStartAndRefusesAnOffsetPastTheEnd) {
 
 TEST_F(OpenALTest, SpreadTurnsAStereoChannelsSourcesApartAboutTheListener) {
     ASSERT_EQ(Init(2), RESULT_OK);
-    ChannelOpenAL& channel = Al()->channels[0];
+    OpenALVoice& channel = Al()->channels[0].voice;
     ASSERT_EQ(channel.allocate(2, SPEAKERMODE_STEREO), RESULT_OK);
     ASSERT_EQ(channel.start(true, 2), RESULT_OK);
     const OpenALListener listener = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1, false};
@@ -608,7 +608,7 @@ TEST_F(OpenALTest, SpreadTurnsAStereoChannelsSourcesApartAboutTheListener) {
 
 TEST_F(OpenALTest, OcclusionGoesToTheDirectAndRoomLevelsWithEaxAndToTheVolumeWithout) {
     ASSERT_EQ(Init(2), RESULT_OK);
-    ChannelOpenAL& channel = Al()->channels[0];
+    OpenALVoice& channel = Al()->channels[0].voice;
     ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
     ASSERT_EQ(channel.start(true, 1), RESULT_OK);
     ASSERT_EQ(channel.set3DOcclusion(0.5f, 1.0f, 1.0f, 1.0f, 0.8f), RESULT_OK);
@@ -624,7 +624,7 @@ TEST_F(OpenALTest, OcclusionGoesToTheDirectAndRoomLevelsWithEaxAndToTheVolumeWit
 
     strcpy(state_->extensions, "");
     ASSERT_EQ(Init(2), RESULT_OK);
-    ChannelOpenAL& plain = Al()->channels[0];
+    OpenALVoice& plain = Al()->channels[0].voice;
     ASSERT_EQ(plain.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
     ASSERT_EQ(plain.set3DOcclusion(0.5f, 1.0f, 1.0f, 1.0f, 0.8f), RESULT_OK);
     EXPECT_EQ(SourceOf(plain.sources[0]->name).gain, 0.8f);
@@ -637,7 +637,7 @@ TEST_F(OpenALTest, EachPostMixFeedsEverySecondChannelInTurn) {
     ASSERT_EQ(Init(2, 256, 2), RESULT_OK);
     int renders[4] = {};
     for (int i = 0; i < 4; i++) {
-        ChannelOpenAL& channel = Al()->channels[i];
+        OpenALVoice& channel = Al()->channels[i].voice;
         channel.render = Ramp;
         channel.renderUser = &renders[i];
         ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
@@ -651,6 +651,6 @@ TEST_F(OpenALTest, EachPostMixFeedsEverySecondChannelInTurn) {
     ASSERT_EQ(output_->description.postMix(&output_->state), RESULT_OK);
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(renders[i], 2) << i;
-        Al()->channels[i].stop();
+        Al()->channels[i].voice.stop();
     }
 }
