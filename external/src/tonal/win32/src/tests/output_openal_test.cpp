@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "external/src/tonal/win32/src/tests/openal/test_openal.h"
 #include "external/src/tonal/win32/src/tests/output_fixture.h"
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_channelpool.h"
 #include "external/src/tonal/win32/src/tonal_output_eax.h"
+#include "external/src/tonal/win32/src/tonal_output_install.h"
 #include "external/src/tonal/win32/src/tonal_output_openal.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_channel.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_private.h"
@@ -653,4 +657,67 @@ TEST_F(OpenALTest, EachPostMixFeedsEverySecondChannelInTurn) {
         EXPECT_EQ(renders[i], 2) << i;
         Al()->channels[i].voice.stop();
     }
+}
+
+TEST_F(OpenALTest, ASystemPlaysAHardwareSoundOnAChannelOfTheOutputsPool) {
+    OutputWin32Install();
+    TonalSystem system = nullptr;
+    ASSERT_EQ(TonalSystemCreate(&system), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetOutput(system, OUTPUT_OPENAL), RESULT_OK);
+    ASSERT_EQ(TonalSystemInit(system, 8, 0, nullptr), RESULT_OK);
+    auto* al = static_cast<OpenALOutput*>(system->output);
+    ASSERT_NE(al->pool, nullptr);
+    EXPECT_EQ(al->pool2D, al->pool3D);
+    EXPECT_EQ(al->pool->count, al->hardwareChannels);
+
+    std::vector<int16_t> pcm(4096, 0);
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.length = uint32_t(pcm.size() * 2);
+    info.numChannels = 2;
+    info.defaultFrequency = 22050;
+    info.format = SOUND_FORMAT_PCM16;
+    TonalSound sound = nullptr;
+    ASSERT_EQ(TonalSystemCreateSound(system, reinterpret_cast<const char*>(pcm.data()),
+                                     MODE_MEMORY | MODE_RAW | MODE_HARDWARE | MODE_2D, &info, &sound),
+              RESULT_OK);
+    ASSERT_NE(dynamic_cast<SampleOpenAL*>(sound), nullptr);
+    TonalChannel handle = 0;
+    ASSERT_EQ(TonalSystemPlaySound(system, -1, sound, false, &handle), RESULT_OK);
+    ChannelI* channel = nullptr;
+    ASSERT_EQ(TonalValidateChannel(handle, &channel), RESULT_OK);
+    ASSERT_EQ(channel->realCount, 1);
+    auto* voice = dynamic_cast<ChannelOpenAL*>(channel->real[0]);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_GE(voice - al->channels, 0);
+    EXPECT_LT(voice - al->channels, al->hardwareChannels);
+    ASSERT_EQ(voice->voice.sourceCount, 2);  // a stereo sound on a stereo system
+    TestAlSource& left = SourceOf(voice->voice.sources[0]->name);
+    TestAlSource& right = SourceOf(voice->voice.sources[1]->name);
+    EXPECT_EQ(left.relative, 1);
+    EXPECT_FLOAT_EQ(left.position[0], -0.5f);
+    EXPECT_FLOAT_EQ(right.position[0], 0.5f);
+    EXPECT_FLOAT_EQ(left.pitch, 1.0f);  // the sound's own frequency
+
+    ASSERT_EQ(TonalChannelSetVolume(handle, 0.5f), RESULT_OK);
+    EXPECT_FLOAT_EQ(left.gain, 0.5f);
+    EXPECT_FLOAT_EQ(right.gain, 0.5f);
+    ASSERT_EQ(TonalChannelSetFrequency(handle, 44100.0f), RESULT_OK);
+    EXPECT_FLOAT_EQ(left.pitch, 2.0f);
+    EXPECT_FLOAT_EQ(right.pitch, 2.0f);
+    ASSERT_EQ(TonalChannelSetPan(handle, 1.0f), RESULT_OK);
+    for (const TestAlSource* s : {&left, &right}) {
+        EXPECT_NEAR(s->position[0], 0.5f, 1e-6f);
+        EXPECT_NEAR(s->position[2], -0.866025f, 1e-6f);
+    }
+    ASSERT_EQ(TonalChannelSetPaused(handle, true), RESULT_OK);
+    EXPECT_EQ(left.state, 0x1013);
+    EXPECT_EQ(right.state, 0x1013);
+
+    OpenALSource* taken = voice->voice.sources[0];
+    ASSERT_EQ(TonalChannelStop(handle), RESULT_OK);
+    EXPECT_EQ(voice->voice.sourceCount, 0);
+    EXPECT_EQ(taken->inUse, 0);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+    EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
 }
