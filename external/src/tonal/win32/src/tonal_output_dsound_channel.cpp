@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tonal_channelpool.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_reverbi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_eax.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_private.h"
@@ -339,12 +340,51 @@ TonalResult ChannelDSound::update3D() {
     return FAILED(buffer3D->SetAllParameters(&p, applyWhen())) ? RESULT_OUTPUT_DRIVER_CALL : RESULT_OK;
 }
 
-TonalResult ChannelDSound::set3DOcclusion(float, float) {
+TonalResult ChannelDSound::set3DOcclusion(float direct, float reverb) {
     if (!owner)
         return RESULT_UNINITIALIZED;
     if (!buffer || !sound)
         return RESULT_INVALID_PARAM;
-    return setVolume(parent ? parent->volume : 1.0f);
+    if (eaxLevel == DSOUND_EAX_NONE)
+        return setVolume(parent ? parent->volume : 1.0f);
+    const ChannelGroupI* group = parent ? parent->group : nullptr;
+    const int32_t directLevel = DSoundVolume((1.0f - direct) * (group ? group->directLevel : 1.0f), false);
+    ReverbChannelProperties p = {};
+    TonalResult result = getReverbProperties(&p);
+    if (result != RESULT_OK)
+        return result;
+    p.direct = directLevel >> 2;
+    p.directHF = directLevel;
+    p.room = DSoundVolume((1.0f - reverb) * (group ? group->reverbLevel : 1.0f), false);
+    return setReverbProperties(&p);
+}
+
+TonalResult ChannelDSound::takePropertySet() {
+    if (propertySet)
+        return RESULT_OK;
+    if (!buffer3D)
+        return RESULT_INVALID_PARAM;
+    if (FAILED(buffer3D->QueryInterface(kIID_IKsPropertySet, reinterpret_cast<void**>(&propertySet))))
+        return propertySet = nullptr, RESULT_OUTPUT_DRIVER_CALL;
+    return RESULT_OK;
+}
+
+TonalResult ChannelDSound::setReverbProperties(const ReverbChannelProperties* properties) {
+    if (eaxLevel == DSOUND_EAX_NONE)
+        return ChannelReal::setReverbProperties(properties);
+    if (!properties)
+        return RESULT_INVALID_PARAM;
+    TonalResult result = takePropertySet();
+    return result == RESULT_OK ? DSoundEaxSetChannel(propertySet, eaxLevel, properties) : result;
+}
+
+TonalResult ChannelDSound::getReverbProperties(ReverbChannelProperties* properties) {
+    if (eaxLevel == DSOUND_EAX_NONE)
+        return ChannelReal::getReverbProperties(properties);
+    if (!properties)
+        return RESULT_INVALID_PARAM;
+    TonalResult result = takePropertySet();
+    return result == RESULT_OK ? DSoundEaxGetChannel(propertySet, eaxLevel, properties) : result;
 }
 
 TonalResult ChannelDSound::isPlaying(bool* playing) {
@@ -371,7 +411,7 @@ TonalResult ChannelDSound::setMode(uint32_t bits) {
 
 namespace {
 
-TonalResult MakePool(DSoundOutput* output, int32_t count, void** slot) {
+TonalResult MakePool(DSoundOutput* output, int32_t count, int32_t eaxLevel, void** slot) {
     ChannelPool* pool = nullptr;
     TonalResult result = ChannelPoolCreate(output->system, output, count, &pool);
     if (result != RESULT_OK)
@@ -382,8 +422,10 @@ TonalResult MakePool(DSoundOutput* output, int32_t count, void** slot) {
     auto* voices = static_cast<ChannelDSound*>(TONAL_CALLOC(uint32_t(count) * uint32_t(sizeof(ChannelDSound))));
     if (!voices)
         return RESULT_MEMORY;
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count; ++i) {
         new (&voices[i]) ChannelDSound;
+        voices[i].eaxLevel = eaxLevel;
+    }
     // The pool knows the array by its first voice.
     for (int32_t i = 0; i < count && result == RESULT_OK; ++i)
         result = pool->setChannel(i, &voices[i], nullptr);
@@ -408,9 +450,10 @@ void ReleasePool(void** slot) {
 }  // namespace
 
 TonalResult DSoundChannelsCreate(DSoundOutput* output) {
-    TonalResult result = MakePool(output, output->channels2D, &output->pool2D);
+    // Reverb sends are a 3D voice's; 2D voices are always plain.
+    TonalResult result = MakePool(output, output->channels2D, DSOUND_EAX_NONE, &output->pool2D);
     if (result == RESULT_OK)
-        result = MakePool(output, output->channels3D, &output->pool3D);
+        result = MakePool(output, output->channels3D, output->eaxLevel, &output->pool3D);
     if (result != RESULT_OK) {
         DSoundChannelsRelease(output);
         return result;

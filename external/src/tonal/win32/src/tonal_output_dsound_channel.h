@@ -58,9 +58,12 @@ public:
     TonalResult setPosition(uint32_t position, uint32_t unit) override;
     TonalResult getPosition(uint32_t* position, uint32_t unit) override;
     TonalResult set3DOcclusion(float direct, float reverb) override;
+    TonalResult setReverbProperties(const ReverbChannelProperties* properties) override;
+    TonalResult getReverbProperties(ReverbChannelProperties* properties) override;
     TonalResult isPlaying(bool* playing) override;
     TonalResult setMode(uint32_t bits) override;
 
+    int32_t eaxLevel = 0;  // DSoundEaxLevel: the output's for its 3D voices, none for 2D
     uint8_t software = 0;
     DSoundOutput* owner = nullptr;
     IDirectSoundBuffer* buffer = nullptr;
@@ -74,6 +77,7 @@ private:
     // Deferred while the channel plays, so that the output commits them together.
     uint32_t applyWhen();
     bool listenerRelative() const;
+    TonalResult takePropertySet();
 };
 
 // The output's 2D and 3D pools of hardware voices, made at init.

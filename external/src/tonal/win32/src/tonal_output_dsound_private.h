@@ -16,6 +16,7 @@ class SampleDSound;
 constexpr int DSOUND_MAX_DRIVERS = 32;
 
 extern const GUID kIID_IDirectSound3DBuffer;
+extern const GUID kIID_IKsPropertySet;
 
 struct DSoundDriverList {
     int32_t count;

@@ -239,3 +239,42 @@ TEST_F(DSoundHardware, A3DVoiceSendsItsPlaceToThe3DBufferAndRefusesPan) {
     ASSERT_EQ(TonalChannelStop(handle), RESULT_OK);
     EXPECT_EQ(voice->buffer3D, nullptr);
 }
+
+TEST_F(DSoundHardware, PositionsGoToTheBuffersCursorInTheirTimeUnit) {
+    SampleDSound* sample = Create(MODE_2D | MODE_LOOP_NORMAL);  // 4096 mono 16-bit samples
+    ASSERT_NE(sample, nullptr);
+    TonalChannel handle = 0;
+    ASSERT_EQ(TonalSystemPlaySound(system_, -1, sample, true, &handle), RESULT_OK);
+    ChannelI* channel = nullptr;
+    ASSERT_EQ(TonalValidateChannel(handle, &channel), RESULT_OK);
+    ChannelDSound* voice = Voice(handle);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(channel->setPosition(1000, TIMEUNIT_PCM), RESULT_OK);
+    DWORD play = 0, write = 0;
+    ASSERT_EQ(voice->buffer->GetCurrentPosition(&play, &write), DS_OK);
+    EXPECT_EQ(play, 2000u);
+    uint32_t position = 0;
+    ASSERT_EQ(TonalChannelGetPosition(handle, &position, TIMEUNIT_PCM), RESULT_OK);
+    EXPECT_EQ(position, 1000u);
+    ASSERT_EQ(TonalChannelGetPosition(handle, &position, TIMEUNIT_PCMBYTES), RESULT_OK);
+    EXPECT_EQ(position, 2000u);
+    EXPECT_EQ(voice->getPosition(&position, TIMEUNIT_RAWBYTES), RESULT_FORMAT);
+    EXPECT_EQ(voice->getPosition(nullptr, TIMEUNIT_PCM), RESULT_INVALID_PARAM);
+    ASSERT_EQ(TonalChannelStop(handle), RESULT_OK);
+}
+
+TEST_F(DSoundHardware, ReleasingAUniqueSampleStopsItsChannelBeforeTheBufferGoes) {
+    SampleDSound* sample = Create(MODE_2D | MODE_LOOP_NORMAL | MODE_UNIQUE);
+    ASSERT_NE(sample, nullptr);
+    TonalChannel handle = 0;
+    ASSERT_EQ(TonalSystemPlaySound(system_, -1, sample, false, &handle), RESULT_OK);
+    ChannelDSound* voice = Voice(handle);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->buffer, sample->buffer);
+    sounds_.clear();
+    ASSERT_EQ(TonalSoundRelease(sample), RESULT_OK);
+    EXPECT_EQ(voice->buffer, nullptr);
+    EXPECT_NE(voice->flags & REAL_STOPPED, 0u);
+    uint8_t playing = 1;
+    EXPECT_NE(TonalChannelIsPlaying(handle, &playing), RESULT_OK);  // the handle is gone with the play
+}
