@@ -19,6 +19,7 @@
 #include "external/src/tonal/src/tonal_output_software.h"
 #include "external/src/tonal/src/tonal_output_wavwriter.h"
 #include "external/src/tonal/src/tonal_plugin.h"
+#include "external/src/tonal/src/tonal_profile.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_string.h"
 
@@ -477,6 +478,10 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
         result = TonalFileLockCreate();
     if (result == RESULT_OK)
         speakerLevels.tie(this);
+    if (result == RESULT_OK && (flags & INIT_ENABLE_PROFILE)) {
+        ProfileSetDspHeadSource([](SystemI* system, DSPI** head) { return system->getDspHead(head); });
+        result = ProfileSystemInit(profilePort);
+    }
     if (!counted)
         ++TonalGetGlobals()->initialisedSystems;
     initialised = 1;
@@ -501,6 +506,12 @@ TonalResult SystemI::close(bool keepRunning) {
                 return result;
         }
         stopStreamThread();
+        // The server stays while another system is listed; the last one takes it down.
+        if (initialised && (initFlags & INIT_ENABLE_PROFILE)) {
+            TonalResult result = ProfileSystemClose();
+            if (result != RESULT_OK)
+                return result;
+        }
         if (initialised && globals->initialisedSystems == 1) {
             FreeSection(s_soundListLock);
             TonalResult result = TonalFileShutdown();
@@ -868,6 +879,8 @@ TonalResult SystemI::update() {
     updateCpu.stop(95);
     if (result == RESULT_OK && (initFlags & INIT_STREAM_FROM_UPDATE))
         StreamPass(this);
+    if (result == RESULT_OK && (initFlags & INIT_ENABLE_PROFILE))
+        result = ProfileUpdate(this, elapsed);
     return result;
 }
 
