@@ -78,6 +78,9 @@ TonalResult TonalSystemCreateSound(TonalSystem system, const char* nameOrData, u
 TonalResult TonalSystemPlaySound(TonalSystem system, int32_t channelIndex, TonalSound sound, bool paused,
                                  TonalChannel* channel);
 TonalResult TonalSystemGetChannel(TonalSystem system, int32_t index, TonalChannel* channel);
+TonalResult TonalSystemGetSpectrum(TonalSystem system, float* spectrum, int32_t count, int32_t channelOffset,
+                                   int32_t window);
+TonalResult TonalSystemGetWaveData(TonalSystem system, float* data, int32_t count, int32_t channelOffset);
 TonalResult TonalSoundRelease(TonalSound sound);
 TonalResult TonalSoundLock(TonalSound sound, uint32_t offset, uint32_t length, void** first, void** second,
                            uint32_t* firstLength, uint32_t* secondLength);
@@ -94,6 +97,9 @@ TonalResult TonalChannelSet3DAttributes(TonalChannel channel, const TonalVector*
 TonalResult TonalChannelSet3DMinMaxDistance(TonalChannel channel, float minDistance, float maxDistance);
 TonalResult TonalChannelIsPlaying(TonalChannel channel, uint8_t* playing);
 TonalResult TonalChannelSetLoopCount(TonalChannel channel, int32_t loopCount);
+TonalResult TonalChannelGetSpectrum(TonalChannel channel, float* spectrum, int32_t count, int32_t channelOffset,
+                                    int32_t window);
+TonalResult TonalChannelGetWaveData(TonalChannel channel, float* data, int32_t count, int32_t channelOffset);
 
 // The handle checks every entry makes.
 namespace tonal {

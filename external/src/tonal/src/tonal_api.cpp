@@ -186,6 +186,19 @@ TonalResult TonalSystemGetChannel(TonalSystem handle, int32_t index, TonalChanne
     return result != RESULT_OK ? result : system->getChannel(index, channel);
 }
 
+TonalResult TonalSystemGetSpectrum(TonalSystem handle, float* spectrum, int32_t count, int32_t channelOffset,
+                                   int32_t window) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->getSpectrum(spectrum, count, channelOffset, window);
+}
+
+TonalResult TonalSystemGetWaveData(TonalSystem handle, float* data, int32_t count, int32_t channelOffset) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->getWaveData(data, count, channelOffset);
+}
+
 // Sounds -----------------------------------------------------------------------------
 
 TonalResult TonalSoundRelease(TonalSound handle) {
@@ -292,4 +305,17 @@ TonalResult TonalChannelSetLoopCount(TonalChannel handle, int32_t loopCount) {
     ChannelI* channel;
     TonalResult result = TonalValidateChannel(handle, &channel);
     return result != RESULT_OK ? result : channel->setLoopCount(loopCount);
+}
+
+TonalResult TonalChannelGetSpectrum(TonalChannel handle, float* spectrum, int32_t count, int32_t channelOffset,
+                                    int32_t window) {
+    ChannelI* channel;
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->getSpectrum(spectrum, count, channelOffset, window);
+}
+
+TonalResult TonalChannelGetWaveData(TonalChannel handle, float* data, int32_t count, int32_t channelOffset) {
+    ChannelI* channel;
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->getWaveData(data, count, channelOffset);
 }

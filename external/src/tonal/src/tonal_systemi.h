@@ -122,6 +122,9 @@ public:
     TonalResult createChannelGroupHead(const char* name, DSPI** head);
     // The root of the DSP network: the soundcard unit.
     TonalResult getDspHead(DSPI** unit);
+    // What the mix sends to the output, as a channel's own queries read it.
+    TonalResult getSpectrum(float* out, int32_t count, int32_t channelOffset, int32_t window);
+    TonalResult getWaveData(float* out, int32_t count, int32_t channelOffset);
     // The lock a mix holds for a whole block: changes made under it are never seen half done.
     TonalResult lockDsp();
     TonalResult unlockDsp();
