@@ -534,6 +534,8 @@ TonalResult SystemI::close(bool keepRunning) {
         output = nullptr;
     }
     releaseGroups();
+    if (!keepRunning)
+        geometry.release();
     reverb3DActive = 0;
     while (!userReverbs.link.empty())
         static_cast<ReverbI*>(userReverbs.link.next->owner)->release(true);
@@ -876,6 +878,7 @@ TonalResult SystemI::update() {
     }
     for (Listener& listener : listeners)
         listener.moved = listener.turned = 0;
+    geometry.changed = 0;
     updateCpu.stop(95);
     if (result == RESULT_OK && (initFlags & INIT_STREAM_FROM_UPDATE))
         StreamPass(this);

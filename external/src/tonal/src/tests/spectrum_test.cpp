@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "tools/hostrun/hostfolder.h"
+#include "external/src/tonal/src/tests/pcm_sound.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_fft.h"
 #include "external/src/tonal/src/tonal_soundi.h"
@@ -21,39 +20,20 @@ constexpr uint32_t RAW_MEMORY_SOFTWARE_2D_LOOP = 0x1848 | MODE_LOOP_NORMAL;
 constexpr int32_t POINTS = 1024;  // the block length: every block plays the loop from its start
 constexpr int32_t BIN = 32;       // 1500 Hz at 48000 Hz
 constexpr float AMPLITUDE = 0.5f;
+constexpr double kTwoPi = 6.28318530717958647692;
 
-class SystemSpectrum : public testing::Test {
+class SystemSpectrum : public soundtest::MixedSystem {
 protected:
+    SystemSpectrum() : MixedSystem("tonal-spectrum") {}
     void SetUp() override {
-        ASSERT_EQ(TonalSystemCreate(&system_), RESULT_OK);
-        ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_WAVWRITER_NRT), RESULT_OK);
-        ASSERT_EQ(TonalSystemInit(system_, 8, INIT_STREAM_FROM_UPDATE, const_cast<char*>(file_.c_str())),
-                  RESULT_OK);
+        MixedSystem::SetUp();
         // Exactly BIN periods in one loop of the block's length.
         pcm_.resize(POINTS);
         for (int32_t i = 0; i < POINTS; ++i)
-            pcm_[size_t(i)] = int16_t(std::lround(AMPLITUDE * 32768.0 * std::sin(2.0 * 3.14159265358979323846 * BIN * i / POINTS)));
-        TonalCreateSoundExInfo info = {};
-        info.size = sizeof(info);
-        info.length = POINTS * 2;
-        info.numChannels = 1;
-        info.defaultFrequency = 48000;
-        info.format = 2;
-        ASSERT_EQ(TonalSystemCreateSound(system_, reinterpret_cast<const char*>(pcm_.data()),
-                                         RAW_MEMORY_SOFTWARE_2D_LOOP, &info, &sound_),
-                  RESULT_OK);
-        void *first = nullptr, *second = nullptr;
-        uint32_t firstLength = 0, secondLength = 0;
-        ASSERT_EQ(TonalSoundLock(sound_, 0, info.length, &first, &second, &firstLength, &secondLength), RESULT_OK);
-        std::memcpy(first, pcm_.data(), info.length);
-        ASSERT_EQ(TonalSoundUnlock(sound_, first, second, firstLength, secondLength), RESULT_OK);
+            pcm_[size_t(i)] = int16_t(std::lround(AMPLITUDE * 32768.0 * std::sin(kTwoPi * BIN * i / POINTS)));
+        sound_ = soundtest::CreatePcmSound(system_, pcm_, 1, RAW_MEMORY_SOFTWARE_2D_LOOP);
+        ASSERT_NE(sound_, nullptr);
         ASSERT_EQ(TonalSystemPlaySound(system_, -1, sound_, false, &channel_), RESULT_OK);
-    }
-    void TearDown() override {
-        if (sound_) {
-            EXPECT_EQ(TonalSoundRelease(sound_), RESULT_OK);
-        }
-        EXPECT_EQ(TonalSystemRelease(system_), RESULT_OK);
     }
     void Mix(int blocks) {
         for (int i = 0; i < blocks; ++i)
@@ -68,10 +48,6 @@ protected:
         return peak;
     }
 
-    HostFolder folder_{"tonal-spectrum"};
-    std::string file_ = folder_.Win("mix.wav");
-    TonalSystem system_ = nullptr;
-    TonalSound sound_ = nullptr;
     TonalChannel channel_ = 0;
     std::vector<int16_t> pcm_;
 };
