@@ -23,10 +23,10 @@ class GeometryOcclusion : public soundtest::MixedSystem {
 protected:
     GeometryOcclusion() : MixedSystem("tonal-occlusion") {}
 
-    // A steady mono level, looping, 4 units straight ahead of the listener.
-    void PlayAhead() {
-        sound_ = soundtest::CreatePcmSound(system_, std::vector<int16_t>(BLOCK, LEVEL), 1,
-                                           RAW_MEMORY_SOFTWARE_3D_LOOP);
+    // A mono signal, looping, 4 units straight ahead of the listener: by
+    // default a steady level.
+    void PlayAhead(const std::vector<int16_t>& pcm = std::vector<int16_t>(BLOCK, LEVEL)) {
+        sound_ = soundtest::CreatePcmSound(system_, pcm, 1, RAW_MEMORY_SOFTWARE_3D_LOOP);
         ASSERT_NE(sound_, nullptr);
         ASSERT_EQ(TonalSystemPlaySound(system_, -1, sound_, true, &channel_), RESULT_OK);
         const TonalVector ahead = {0, 0, 4}, still = {0, 0, 0};
@@ -58,10 +58,15 @@ protected:
         }
     }
 
-    // The left side of the newest block, which must be steady.
-    float Left() {
+    // The left side of the newest block.
+    std::vector<float> LeftBlock() {
         std::vector<float> wave(BLOCK);
         EXPECT_EQ(TonalSystemGetWaveData(system_, wave.data(), BLOCK, 0), RESULT_OK);
+        return wave;
+    }
+    // The same, which must be steady.
+    float Left() {
+        const std::vector<float> wave = LeftBlock();
         for (float v : wave)
             EXPECT_NEAR(v, wave.back(), 1e-6f);
         return wave.back();
@@ -96,6 +101,34 @@ TEST_F(GeometryOcclusion, AWallBetweenListenerAndChannelScalesItsDirectLevel) {
     // Without geometry the occlusion goes back to none.
     Mix(2);
     EXPECT_EQ(object_->directOcclusion, 0.0f);
+}
+
+TEST_F(GeometryOcclusion, WithTheOcclusionFilterAWallClosesTheLowPassInsteadOfLoweringTheLevel) {
+    constexpr uint32_t INIT_OCCLUSION_LOWPASS = 0x8;
+    ASSERT_EQ(system_->init(8, INIT_STREAM_FROM_UPDATE | INIT_OCCLUSION_LOWPASS, const_cast<char*>(file_.c_str())),
+              RESULT_OK);
+    // The highest frequency there is: every other sample negative.
+    std::vector<int16_t> pcm(BLOCK, LEVEL);
+    for (size_t i = 1; i < pcm.size(); i += 2)
+        pcm[i] = -LEVEL;
+    PlayAhead(pcm);
+    const float open = float(LEVEL) / 32768.0f * std::sqrt(0.5f) * 0.25f;
+    auto peak = [this] {
+        float most = 0.0f;
+        for (float v : LeftBlock())
+            most = std::fabs(v) > most ? std::fabs(v) : most;
+        return most;
+    };
+    Mix(3);
+    EXPECT_NEAR(peak(), open, 1e-5f);  // the filter is bypassed while nothing is in the way
+
+    TonalGeometry wall = Wall(0.5f, 0.3f, 0.0f);
+    Mix(3);
+    EXPECT_FLOAT_EQ(object_->directOcclusion, 0.5f);
+    // A quarter of the band is left: the highest frequency is mostly gone.
+    EXPECT_LT(peak(), 0.5f * open);
+    EXPECT_GT(peak(), 0.0f);
+    EXPECT_EQ(TonalGeometryRelease(wall), RESULT_OK);
 }
 
 TEST_F(GeometryOcclusion, TheSystemAnswersOcclusionBetweenTwoPoints) {
