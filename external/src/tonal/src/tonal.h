@@ -95,6 +95,8 @@ TonalResult TonalGeometryRelease(TonalGeometry geometry);
 TonalResult TonalGeometryAddPolygon(TonalGeometry geometry, float directOcclusion, float reverbOcclusion,
                                     bool doubleSided, int32_t count, const TonalVector* vertices, int32_t* index);
 TonalResult TonalGeometrySetPosition(TonalGeometry geometry, const TonalVector* position);
+// The object's own z axis turns to `forward`, its y axis to `up`.
+TonalResult TonalGeometrySetRotation(TonalGeometry geometry, const TonalVector* forward, const TonalVector* up);
 TonalResult TonalGeometrySetActive(TonalGeometry geometry, bool active);
 TonalResult TonalSoundRelease(TonalSound sound);
 TonalResult TonalSoundLock(TonalSound sound, uint32_t offset, uint32_t length, void** first, void** second,

@@ -397,6 +397,23 @@ TonalResult TonalGeometrySetPosition(TonalGeometry handle, const TonalVector* po
     return RESULT_OK;
 }
 
+TonalResult TonalGeometrySetRotation(TonalGeometry handle, const TonalVector* forward, const TonalVector* up) {
+    SystemI* system;
+    TonalResult result = TonalValidateGeometry(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    if (!forward || !up)
+        return RESULT_INVALID_PARAM;
+    // The x axis goes to the right of up and forward, as a listener's does.
+    const TonalVector& f = *forward;
+    const TonalVector& u = *up;
+    const TonalVector r = {u.y * f.z - f.y * u.z, f.x * u.z - u.x * f.z, u.x * f.y - f.x * u.y};
+    const float rows[3][3] = {{r.x, u.x, f.x}, {r.y, u.y, f.y}, {r.z, u.z, f.z}};
+    handle->setRotation(rows);
+    system->geometry.queue(handle);
+    return RESULT_OK;
+}
+
 TonalResult TonalGeometrySetActive(TonalGeometry handle, bool active) {
     SystemI* system;
     TonalResult result = TonalValidateGeometry(handle, &system);

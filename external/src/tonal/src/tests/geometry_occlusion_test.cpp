@@ -152,8 +152,17 @@ TEST_F(GeometryOcclusion, TheSystemAnswersOcclusionBetweenTwoPoints) {
     EXPECT_FLOAT_EQ(direct, 0.5f);
     EXPECT_EQ(TonalSystemSetGeometrySettings(system_, 0.0f), RESULT_INVALID_PARAM);
 
-    ASSERT_EQ(TonalGeometrySetActive(wall, false), RESULT_OK);
+    // Turned to face along x, it stands across the x axis instead.
+    const TonalVector alongX = {1, 0, 0}, up = {0, 1, 0}, right = {4, 0, 0};
+    ASSERT_EQ(TonalGeometrySetRotation(wall, &alongX, &up), RESULT_OK);
     ASSERT_EQ(TonalSystemGetGeometryOcclusion(system_, &listener, &behind, &direct, &reverb), RESULT_OK);
+    EXPECT_EQ(direct, 0.0f);
+    ASSERT_EQ(TonalSystemGetGeometryOcclusion(system_, &listener, &right, &direct, &reverb), RESULT_OK);
+    EXPECT_FLOAT_EQ(direct, 0.5f);
+    EXPECT_EQ(TonalGeometrySetRotation(wall, nullptr, &up), RESULT_INVALID_PARAM);
+
+    ASSERT_EQ(TonalGeometrySetActive(wall, false), RESULT_OK);
+    ASSERT_EQ(TonalSystemGetGeometryOcclusion(system_, &listener, &right, &direct, &reverb), RESULT_OK);
     EXPECT_EQ(direct, 0.0f);
 
     ASSERT_EQ(TonalGeometryRelease(wall), RESULT_OK);
