@@ -25,8 +25,9 @@ protected:
 
     // A mono signal, looping, 4 units straight ahead of the listener: by
     // default a steady level.
-    void PlayAhead(const std::vector<int16_t>& pcm = std::vector<int16_t>(BLOCK, LEVEL)) {
-        sound_ = soundtest::CreatePcmSound(system_, pcm, 1, RAW_MEMORY_SOFTWARE_3D_LOOP);
+    void PlayAhead(const std::vector<int16_t>& pcm = std::vector<int16_t>(BLOCK, LEVEL),
+                   uint32_t mode = RAW_MEMORY_SOFTWARE_3D_LOOP) {
+        sound_ = soundtest::CreatePcmSound(system_, pcm, 1, mode);
         ASSERT_NE(sound_, nullptr);
         ASSERT_EQ(TonalSystemPlaySound(system_, -1, sound_, true, &channel_), RESULT_OK);
         const TonalVector ahead = {0, 0, 4}, still = {0, 0, 0};
@@ -128,6 +129,20 @@ TEST_F(GeometryOcclusion, WithTheOcclusionFilterAWallClosesTheLowPassInsteadOfLo
     // A quarter of the band is left: the highest frequency is mostly gone.
     EXPECT_LT(peak(), 0.5f * open);
     EXPECT_GT(peak(), 0.0f);
+    EXPECT_EQ(TonalGeometryRelease(wall), RESULT_OK);
+}
+
+TEST_F(GeometryOcclusion, AHeadRelativeChannelIsOccludedWhereItIsInTheWorld) {
+    // The listener faces along x: four units ahead of it is (4, 0, 0), where
+    // a wall turned to face along x stands in the way.
+    const TonalVector alongX = {1, 0, 0}, up = {0, 1, 0};
+    ASSERT_EQ(TonalSystemSet3DListener(system_, 0, nullptr, nullptr, &alongX, &up), RESULT_OK);
+    PlayAhead(std::vector<int16_t>(BLOCK, LEVEL), RAW_MEMORY_SOFTWARE_3D_LOOP | MODE_HEAD_RELATIVE);
+    TonalGeometry wall = Wall(0.5f, 0.3f, 0.0f);
+    ASSERT_EQ(TonalGeometrySetRotation(wall, &alongX, &up), RESULT_OK);
+    Mix(2);
+    EXPECT_FLOAT_EQ(object_->directOcclusion, 0.5f);
+    EXPECT_FLOAT_EQ(object_->reverbOcclusion, 0.3f);
     EXPECT_EQ(TonalGeometryRelease(wall), RESULT_OK);
 }
 
