@@ -141,6 +141,7 @@ TonalResult SystemI::release() {
     }
     PluginFactoryRelease(plugins);
     plugins = nullptr;
+    geometry.release();  // geometry may be made before init
     prev->next = next;
     next->prev = prev;
     this->~SystemI();

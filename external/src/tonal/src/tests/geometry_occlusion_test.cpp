@@ -201,3 +201,11 @@ TEST_F(GeometryOcclusion, PolygonsAreChecked) {
 }
 
 }  // namespace
+
+TEST(GeometryBeforeInit, GoesWithTheSystem) {
+    TonalSystem system = nullptr;
+    ASSERT_EQ(TonalSystemCreate(&system), RESULT_OK);
+    TonalGeometry object = nullptr;
+    ASSERT_EQ(TonalSystemCreateGeometry(system, 2, 8, &object), RESULT_OK);
+    ASSERT_EQ(TonalSystemRelease(system), RESULT_OK);  // the pool check sees what stays behind
+}
