@@ -572,6 +572,45 @@ TonalResult OpenALSetReverbProperties(OutputState* state, const ReverbProperties
 
 // The core's voice -------------------------------------------------------------
 
+namespace {
+
+// What a channel's sources stream: the sample read by the wavetable unit, the
+// first `channels` of each of its frames, one to a source.
+TonalResult RenderSample(void* user, float* buffer, uint32_t length, int32_t channels) {
+    DSPWaveTable* unit = static_cast<ChannelOpenAL*>(user)->wavetable;
+    if (!unit || !unit->sample || channels <= 0)
+        return RESULT_INVALID_PARAM;
+    // Compressed data has no reader here: it streams silence.
+    if (unit->sample->format < SOUND_FORMAT_PCM8 || unit->sample->format > SOUND_FORMAT_PCMFLOAT)
+        return RESULT_FORMAT;
+    const int32_t width = unit->sample->channels;
+    // The buffer holds a block of as many channels as a voice has sources.
+    if (width < channels || width > OPENAL_CHANNEL_MAX_SOURCES)
+        return RESULT_FORMAT;
+    for (uint32_t done = 0; done < length;) {
+        float* at = buffer + size_t(done) * size_t(width);
+        float* out = nullptr;
+        uint32_t count = length - done;
+        int32_t read = width;
+        TonalResult result = unit->read(at, &out, &count, width, &read, 0);
+        if (result != RESULT_OK)
+            return result;
+        if (count == 0 || read != width)
+            return RESULT_INTERNAL;
+        if (out != at)
+            std::memmove(at, out, size_t(count) * size_t(width) * sizeof(float));
+        done += count;
+    }
+    if (width > channels) {
+        for (uint32_t f = 0; f < length; f++)
+            for (int32_t c = 0; c < channels; c++)
+                buffer[size_t(f) * size_t(channels) + size_t(c)] = buffer[size_t(f) * size_t(width) + size_t(c)];
+    }
+    return RESULT_OK;
+}
+
+}  // namespace
+
 float ChannelOpenAL::gain() const {
     const float volume = parent ? parent->volume : 1.0f;
     return HardwareVoiceGain(*this, volume, voice.output->eaxLevel == OPENAL_EAX_NONE);
@@ -579,12 +618,30 @@ float ChannelOpenAL::gain() const {
 
 TonalResult ChannelOpenAL::init(int32_t at, SystemI* owner, Output* from, DSPI* templateUnit) {
     TonalResult result = ChannelReal::init(at, owner, from, templateUnit);
-    return result == RESULT_OK ? voice.init(static_cast<OpenALOutput*>(from)) : result;
+    if (result == RESULT_OK)
+        result = voice.init(static_cast<OpenALOutput*>(from));
+    if (result != RESULT_OK)
+        return result;
+    DspDescription d = DspWaveTableDescription(0, 5);
+    DSPI* unit = &wavetableObject;
+    result = DspCreate(owner, &d, &unit);
+    if (result != RESULT_OK)
+        return result;
+    wavetable = &wavetableObject;
+    wavetable->flags |= DSP_FLAG_FINISHED;
+    wavetable->setDescriptionUserData(this);
+    wavetable->mixRate = OPENAL_RATE;
+    voice.render = RenderSample;
+    voice.renderUser = this;
+    return RESULT_OK;
 }
 
 TonalResult ChannelOpenAL::close() {
     TonalResult result = ChannelReal::close();
     voice.close();
+    if (wavetable)
+        wavetable->release(false);
+    wavetable = nullptr;
     return result;
 }
 
@@ -592,8 +649,13 @@ TonalResult ChannelOpenAL::prepareSound(SoundI* played) {
     TonalResult result = ChannelReal::prepareSound(played);
     if (result != RESULT_OK)
         return result;
-    if (!dynamic_cast<SampleOpenAL*>(played))
+    auto* sample = dynamic_cast<SampleOpenAL*>(played);
+    if (!sample || !wavetable)
         return RESULT_INVALID_PARAM;
+    // Armed before the voice takes sources: a feed renders only a voice with sources.
+    wavetable->arm(this, sample);
+    wavetable->setFrequency(played->defaultFrequency);
+    wavetable->flags &= ~(DSP_FLAG_FINISHED | DSP_FLAG_ACTIVE);
     return voice.allocate(sourceChannels(), system->speakerMode);
 }
 
@@ -601,6 +663,7 @@ TonalResult ChannelOpenAL::start() {
     if (!sound || !voice.sourceCount)
         return RESULT_INVALID_PARAM;
     TonalResult result = voice.start(mode & MODE_3D, sourceChannels());
+    wavetable->flags |= DSP_FLAG_ACTIVE;
     // A channel started paused queues nothing until it is resumed.
     voice.paused = (flags & REAL_PAUSED) ? 1 : 0;
     return result;
@@ -608,6 +671,9 @@ TonalResult ChannelOpenAL::start() {
 
 TonalResult ChannelOpenAL::stop(bool release, bool playCount) {
     voice.stop();
+    // No feed reaches a voice without sources, so the unit is ours again.
+    if (wavetable)
+        wavetable->flags = (wavetable->flags & ~DSP_FLAG_ACTIVE) | DSP_FLAG_FINISHED;
     return ChannelReal::stop(release, playCount);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "external/src/tonal/src/tonal_channelreal.h"
+#include "external/src/tonal/src/tonal_dsp_wavetable.h"
 #include "external/src/tonal/src/tonal_output.h"
 #include "external/src/tonal/src/tonal_reverbi.h"
 
@@ -105,6 +106,10 @@ public:
     TonalResult isPlaying(bool* playing) override;
 
     OpenALVoice voice;
+    // Reads the sample at its own rate for the sources' 44100 Hz queues; the
+    // sources' pitch carries the rest.
+    DSPWaveTable* wavetable = nullptr;
+    DSPWaveTable wavetableObject;
 
 private:
     float gain() const;

@@ -29,21 +29,21 @@ TonalResult SampleOpenAL::release(bool freeThis) {
     return Sample::release(freeThis);
 }
 
-TonalResult SampleOpenAL::lockOwn(uint32_t offset, uint32_t size, void** first, void** second, uint32_t* firstLength,
+TonalResult SampleOpenAL::lockOwn(uint32_t offset, uint32_t count, void** first, void** second, uint32_t* firstLength,
                                uint32_t* secondLength) {
     *first = *second = nullptr;
     *firstLength = *secondLength = 0;
     if (!data || offset >= bytes)
         return RESULT_INVALID_PARAM;
-    if (size > bytes)
-        size = bytes;
+    if (count > bytes)
+        count = bytes;
     *first = data + offset;
-    if (size > bytes - offset) {
+    if (count > bytes - offset) {
         *firstLength = bytes - offset;
         *second = data;
-        *secondLength = size - *firstLength;
+        *secondLength = count - *firstLength;
     } else {
-        *firstLength = size;
+        *firstLength = count;
     }
     return RESULT_OK;
 }
@@ -107,7 +107,7 @@ TonalResult OpenALCreateSample(OpenALOutput* output, uint32_t mode, const OpenAL
     made->format = desc->format;
     made->channels = desc->channels;
     made->length = desc->length;
-    made->bytes = uint32_t(bytes);
+    made->bytes = made->size = uint32_t(bytes);
     return RESULT_OK;
 }
 

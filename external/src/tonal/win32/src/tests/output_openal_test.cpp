@@ -721,3 +721,127 @@ TEST_F(OpenALTest, ASystemPlaysAHardwareSoundOnAChannelOfTheOutputsPool) {
     EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
     EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
 }
+
+namespace {
+
+// A sample of a channel's pool memory and the voice that plays it, as a
+// channel handle arranges them.
+class OpenALPlayTest : public OpenALTest {
+protected:
+    SampleOpenAL* MakeSample(int32_t channels, uint32_t frames, float rate, int16_t (*value)(uint32_t, int32_t)) {
+        OpenALSampleDesc desc = {SOUND_FORMAT_PCM16, channels, frames, 0};
+        SampleOpenAL* sample = nullptr;
+        EXPECT_EQ(OpenALCreateSample(Al(), 0, &desc, &sample), RESULT_OK);
+        auto* pcm = reinterpret_cast<int16_t*>(sample->data);
+        for (uint32_t f = 0; f < frames; f++)
+            for (int32_t c = 0; c < channels; c++)
+                pcm[f * uint32_t(channels) + uint32_t(c)] = value(f, c);
+        sample->defaultFrequency = rate;
+        return sample;
+    }
+    ChannelOpenAL& Play(SampleOpenAL* sample, uint32_t mode, uint32_t loopStart, uint32_t loopLength) {
+        ChannelOpenAL& channel = Al()->channels[0];
+        sample->mode = mode;
+        channel.sound = sample;
+        channel.mode = mode;
+        channel.loopStart = loopStart;
+        channel.loopLength = loopLength;
+        channel.loopCount = -1;
+        channel.length = sample->length;
+        EXPECT_EQ(channel.prepareSound(sample), RESULT_OK);
+        EXPECT_EQ(channel.start(), RESULT_OK);
+        return channel;
+    }
+    // What the source's queue holds, in the order it plays.
+    std::vector<int16_t> Queued(uint32_t name) {
+        std::vector<int16_t> out;
+        const TestAlSource& source = SourceOf(name);
+        for (int32_t q = 0; q < source.queued; q++) {
+            const TestAlBuffer& buffer = state_->buffers[source.queue[q] - 1];
+            EXPECT_EQ(buffer.format, 0x1101);  // mono, 16-bit
+            EXPECT_EQ(buffer.frequency, 44100);
+            EXPECT_EQ(buffer.size, 512);
+            out.insert(out.end(), buffer.data, buffer.data + buffer.size / 2);
+        }
+        return out;
+    }
+};
+
+int16_t Ramp16(uint32_t frame, int32_t channel) { return int16_t((channel ? -1 : 1) * (int32_t(frame) * 29 - 14000)); }
+
+}  // namespace
+
+TEST_F(OpenALPlayTest, QueuedBlocksHoldTheSamplesFramesAndSilenceAfterTheEnd) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 1000, 44100.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1000);
+    ASSERT_EQ(channel.voice.sourceCount, 1);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    std::vector<int16_t> played = Queued(channel.voice.sources[0]->name);
+    ASSERT_EQ(played.size(), 1024u);
+    for (uint32_t i = 0; i < played.size(); i++)
+        ASSERT_EQ(played[i], i < 1000 ? Ramp16(i, 0) : 0) << i;
+    channel.stop(true, true);
+    sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, EachSourceOfAStereoSoundStreamsItsOwnChannel) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(2, 1024, 44100.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1024);
+    ASSERT_EQ(channel.voice.sourceCount, 2);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    for (int32_t s = 0; s < 2; s++) {
+        std::vector<int16_t> played = Queued(channel.voice.sources[s]->name);
+        ASSERT_EQ(played.size(), 1024u);
+        for (uint32_t i = 0; i < played.size(); i++)
+            ASSERT_EQ(played[i], Ramp16(i, s)) << s << " " << i;
+    }
+    channel.stop(true, true);
+    sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, ALoopingSoundWrapsToItsLoopStartAcrossRefills) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 400, 44100.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_NORMAL | MODE_2D | MODE_HARDWARE, 100, 200);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    TestAlSource& source = SourceOf(channel.voice.sources[0]->name);
+    auto expected = [](uint32_t i) { return Ramp16(i < 300 ? i : 100 + (i - 300) % 200, 0); };
+    std::vector<int16_t> played = Queued(channel.voice.sources[0]->name);
+    ASSERT_EQ(played.size(), 1024u);
+    for (uint32_t i = 0; i < played.size(); i++)
+        ASSERT_EQ(played[i], expected(i)) << i;
+
+    // Two blocks played: they come back at the end of the queue, going on.
+    source.processed = 2;
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(source.queued, 4);
+    played = Queued(channel.voice.sources[0]->name);
+    for (uint32_t i = 0; i < played.size(); i++)
+        ASSERT_EQ(played[i], expected(512 + i)) << i;
+    channel.stop(true, true);
+    sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, ASoundAtHalfTheRateIsReadAtHalfSpeedAndStopEndsTheFeeding) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 1000, 22050.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1000);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    TestAlSource& source = SourceOf(channel.voice.sources[0]->name);
+    std::vector<int16_t> played = Queued(channel.voice.sources[0]->name);
+    // Every second output sample is a frame; those between lie halfway.
+    for (uint32_t i = 0; i + 2 < played.size(); i += 2) {
+        ASSERT_EQ(played[i], Ramp16(i / 2, 0)) << i;
+        ASSERT_NEAR(played[i + 1], (Ramp16(i / 2, 0) + Ramp16(i / 2 + 1, 0)) / 2, 1) << i;
+    }
+
+    source.processed = 2;
+    channel.stop(true, true);
+    EXPECT_EQ(source.queued, 0);
+    ClearLog();
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    EXPECT_EQ(Log(), "");
+    sample->release(true);
+}
