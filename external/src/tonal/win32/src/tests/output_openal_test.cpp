@@ -765,6 +765,14 @@ protected:
         }
         return out;
     }
+    // The source's queue, from the stream's sample `from` on.
+    template <typename Expected>
+    void ExpectQueued(uint32_t name, const Expected& expected, uint32_t from = 0) {
+        std::vector<int16_t> played = Queued(name);
+        ASSERT_EQ(played.size(), 1024u);
+        for (uint32_t i = 0; i < played.size(); i++)
+            ASSERT_EQ(played[i], expected(from + i)) << from + i;
+    }
 };
 
 int16_t Ramp16(uint32_t frame, int32_t channel) { return int16_t((channel ? -1 : 1) * (int32_t(frame) * 29 - 14000)); }
@@ -777,28 +785,26 @@ TEST_F(OpenALPlayTest, QueuedBlocksHoldTheSamplesFramesAndSilenceAfterTheEnd) {
     ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1000);
     ASSERT_EQ(channel.voice.sourceCount, 1);
     ASSERT_EQ(channel.voice.feed(), RESULT_OK);
-    std::vector<int16_t> played = Queued(channel.voice.sources[0]->name);
-    ASSERT_EQ(played.size(), 1024u);
-    for (uint32_t i = 0; i < played.size(); i++)
-        ASSERT_EQ(played[i], i < 1000 ? Ramp16(i, 0) : 0) << i;
+    ExpectQueued(channel.voice.sources[0]->name, [](uint32_t i) { return i < 1000 ? Ramp16(i, 0) : int16_t(0); });
     channel.stop(true, true);
     sample->release(true);
 }
 
 TEST_F(OpenALPlayTest, EachSourceOfAStereoSoundStreamsItsOwnChannel) {
     ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
-    SampleOpenAL* sample = MakeSample(2, 1024, 44100.0f, Ramp16);
-    ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1024);
-    ASSERT_EQ(channel.voice.sourceCount, 2);
-    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
-    for (int32_t s = 0; s < 2; s++) {
-        std::vector<int16_t> played = Queued(channel.voice.sources[s]->name);
-        ASSERT_EQ(played.size(), 1024u);
-        for (uint32_t i = 0; i < played.size(); i++)
-            ASSERT_EQ(played[i], Ramp16(i, s)) << s << " " << i;
+    // Mono speakers take one source: it streams the first channel.
+    for (int32_t speakers : {int32_t(SPEAKERMODE_STEREO), int32_t(SPEAKERMODE_MONO)}) {
+        SCOPED_TRACE(speakers);
+        system_->speakerMode = speakers;
+        SampleOpenAL* sample = MakeSample(2, 1024, 44100.0f, Ramp16);
+        ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1024);
+        ASSERT_EQ(channel.voice.sourceCount, speakers == SPEAKERMODE_MONO ? 1 : 2);
+        ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+        for (int32_t s = 0; s < channel.voice.sourceCount; s++)
+            ExpectQueued(channel.voice.sources[s]->name, [s](uint32_t i) { return Ramp16(i, s); });
+        channel.stop(true, true);
+        sample->release(true);
     }
-    channel.stop(true, true);
-    sample->release(true);
 }
 
 TEST_F(OpenALPlayTest, ALoopingSoundWrapsToItsLoopStartAcrossRefills) {
@@ -808,18 +814,13 @@ TEST_F(OpenALPlayTest, ALoopingSoundWrapsToItsLoopStartAcrossRefills) {
     ASSERT_EQ(channel.voice.feed(), RESULT_OK);
     TestAlSource& source = SourceOf(channel.voice.sources[0]->name);
     auto expected = [](uint32_t i) { return Ramp16(i < 300 ? i : 100 + (i - 300) % 200, 0); };
-    std::vector<int16_t> played = Queued(channel.voice.sources[0]->name);
-    ASSERT_EQ(played.size(), 1024u);
-    for (uint32_t i = 0; i < played.size(); i++)
-        ASSERT_EQ(played[i], expected(i)) << i;
+    ExpectQueued(channel.voice.sources[0]->name, expected);
 
     // Two blocks played: they come back at the end of the queue, going on.
     source.processed = 2;
     ASSERT_EQ(channel.voice.feed(), RESULT_OK);
     ASSERT_EQ(source.queued, 4);
-    played = Queued(channel.voice.sources[0]->name);
-    for (uint32_t i = 0; i < played.size(); i++)
-        ASSERT_EQ(played[i], expected(512 + i)) << i;
+    ExpectQueued(channel.voice.sources[0]->name, expected, 512);
     channel.stop(true, true);
     sample->release(true);
 }
