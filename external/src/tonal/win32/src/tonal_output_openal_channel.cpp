@@ -339,8 +339,14 @@ TonalResult OpenALVoice::feed() {
         }
     }
     uint32_t length = output->blockLength;
+    int32_t queued = 0;
     for (int32_t b = 0; b < blocks; b++) {
-        bool made = render && render(renderUser, rendered, length, sourceCount) == RESULT_OK;
+        TonalResult result = render ? render(renderUser, rendered, length, sourceCount) : RESULT_INVALID_PARAM;
+        // The end of the stream: what is queued plays out and nothing follows it.
+        if (result == RESULT_FILE_EOF)
+            break;
+        bool made = result == RESULT_OK;
+        queued++;
         for (int32_t s = 0; s < sourceCount; s++) {
             if (made)
                 TonalFormatConvert(pcm, rendered + s, SOUND_FORMAT_PCM16, SOUND_FORMAT_PCMFLOAT, length, 1,
@@ -358,7 +364,7 @@ TonalResult OpenALVoice::feed() {
             al.alSourceQueueBuffers(sources[s]->name, 1, &buffer);
         }
     }
-    if (blocks == output->blockCount) {
+    if (blocks == output->blockCount && queued > 0) {
         uint32_t names[OPENAL_CHANNEL_MAX_SOURCES];
         for (int32_t s = 0; s < sourceCount; s++)
             names[s] = sources[s]->name;
@@ -366,6 +372,16 @@ TonalResult OpenALVoice::feed() {
     }
     firstFill = 0;
     return RESULT_OK;
+}
+
+bool OpenALVoice::sounding() const {
+    for (int32_t s = 0; s < sourceCount; s++) {
+        int32_t state = 0;
+        output->al.alGetSourcei(sources[s]->name, AL_SOURCE_STATE_, &state);
+        if (state == AL_PLAYING_ || state == AL_PAUSED_)
+            return true;
+    }
+    return false;
 }
 
 // EAX -----------------------------------------------------------------------
@@ -580,6 +596,8 @@ TonalResult RenderSample(void* user, float* buffer, uint32_t length, int32_t cha
     DSPWaveTable* unit = static_cast<ChannelOpenAL*>(user)->wavetable;
     if (!unit || !unit->sample || channels <= 0)
         return RESULT_INVALID_PARAM;
+    if (unit->flags & DSP_FLAG_FINISHED)
+        return RESULT_FILE_EOF;
     // Compressed data has no reader here: it streams silence.
     if (unit->sample->format < SOUND_FORMAT_PCM8 || unit->sample->format > SOUND_FORMAT_PCMFLOAT)
         return RESULT_FORMAT;
@@ -745,8 +763,10 @@ TonalResult ChannelOpenAL::getReverbProperties(ReverbChannelProperties* properti
 TonalResult ChannelOpenAL::isPlaying(bool* playing) {
     if (!playing)
         return RESULT_INVALID_PARAM;
-    // Without a chain of its own the channel plays until it is stopped.
-    *playing = (flags & (REAL_ALLOCATED | REAL_PAUSED)) || voice.sourceCount > 0;
+    // A sample that has been read to its end still plays what its sources hold.
+    const bool reading = wavetable && !(wavetable->flags & DSP_FLAG_FINISHED);
+    *playing = (flags & (REAL_ALLOCATED | REAL_PAUSED)) ||
+               (sound && voice.sourceCount > 0 && (reading || voice.sounding()));
     if (!*playing)
         flags &= ~(REAL_STARTED | REAL_ALLOCATED);
     return RESULT_OK;

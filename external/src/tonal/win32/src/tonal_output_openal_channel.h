@@ -16,7 +16,7 @@ constexpr int32_t OPENAL_CHANNEL_MAX_SOURCES = 16;
 
 // What a hardware channel streams: one block of interleaved float audio with a
 // channel per source, from the channel's DSP head unit. A null routine or a
-// failing one streams silence.
+// failing one streams silence; RESULT_FILE_EOF ends the stream.
 using OpenALRenderFn = TonalResult (*)(void* user, float* buffer, uint32_t length, int32_t channels);
 
 // The listener as a channel's 3D placement sees it.
@@ -69,7 +69,11 @@ public:
     // The channel's default EAX source properties on every source.
     TonalResult writeDefaultReverb();
     // Queues what the sources have played, or every block on the first fill.
+    // A render that returns RESULT_FILE_EOF ends the stream: nothing more is
+    // queued and sources that ran dry stay stopped.
     TonalResult feed();
+    // Any source still playing or paused.
+    bool sounding() const;
 
     OpenALOutput* output;
     int32_t sourceCount;

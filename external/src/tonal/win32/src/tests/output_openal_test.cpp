@@ -846,3 +846,31 @@ TEST_F(OpenALPlayTest, ASoundAtHalfTheRateIsReadAtHalfSpeedAndStopEndsTheFeeding
     EXPECT_EQ(Log(), "");
     sample->release(true);
 }
+
+TEST_F(OpenALPlayTest, ASoundReadToItsEndPlaysOutWhatIsQueuedThenEnds) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 300, 44100.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 300);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    TestAlSource& source = SourceOf(channel.voice.sources[0]->name);
+    // The sample fits two blocks: only those are queued, and they play.
+    EXPECT_EQ(source.queued, 2);
+    EXPECT_EQ(source.state, 0x1012);
+    EXPECT_EQ(state_->buffers[source.queue[1] - 1].data[43], Ramp16(299, 0));
+    EXPECT_EQ(state_->buffers[source.queue[1] - 1].data[44], 0);
+    bool playing = false;
+    ASSERT_EQ(channel.isPlaying(&playing), RESULT_OK);
+    EXPECT_TRUE(playing);
+
+    // Played out and dry: nothing is queued again and the channel has ended.
+    source.processed = source.queued;
+    source.state = 0x1014;
+    ClearLog();
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    EXPECT_EQ(Log().find("alBufferData"), std::string::npos);
+    EXPECT_EQ(Log().find("alSourcePlayv"), std::string::npos);
+    ASSERT_EQ(channel.isPlaying(&playing), RESULT_OK);
+    EXPECT_FALSE(playing);
+    channel.stop(true, true);
+    sample->release(true);
+}
