@@ -772,6 +772,28 @@ TonalResult ChannelOpenAL::isPlaying(bool* playing) {
     return RESULT_OK;
 }
 
+TonalResult ChannelOpenAL::setPosition(uint32_t value, uint32_t unit) {
+    if (unit != TIMEUNIT_MS && unit != TIMEUNIT_PCM && unit != TIMEUNIT_PCMBYTES)
+        return RESULT_FORMAT;
+    if (!sound || !wavetable || !wavetable->sample)
+        return RESULT_INVALID_PARAM;
+    uint32_t samples = value;
+    TonalResult result = sound->toSamples(value, unit, &samples);
+    if (result != RESULT_OK)
+        return result;
+    const uint64_t limit = (mode & MODE_LOOP_OFF) ? uint64_t(sound->length) : uint64_t(loopStart) + loopLength;
+    if (samples >= limit)
+        return RESULT_INVALID_PARAM;
+    position = samples;
+    return wavetable->seek(samples);
+}
+
+TonalResult ChannelOpenAL::getPosition(uint32_t* out, uint32_t unit) {
+    if (wavetable && wavetable->sample)
+        position = int64_t(wavetable->position >> 32);
+    return ChannelReal::getPosition(out, unit);
+}
+
 TonalResult OpenALChannelsCreate(OpenALOutput* out) {
     const int32_t count = out->hardwareChannels;
     TonalResult result = ChannelPoolCreate(out->system, out, count, &out->pool);

@@ -108,6 +108,9 @@ public:
     TonalResult setReverbProperties(const ReverbChannelProperties* properties) override;
     TonalResult getReverbProperties(ReverbChannelProperties* properties) override;
     TonalResult isPlaying(bool* playing) override;
+    // Where the wavetable unit reads: blocks already queued play first.
+    TonalResult setPosition(uint32_t position, uint32_t unit) override;
+    TonalResult getPosition(uint32_t* position, uint32_t unit) override;
 
     OpenALVoice voice;
     // Reads the sample at its own rate for the sources' 44100 Hz queues; the

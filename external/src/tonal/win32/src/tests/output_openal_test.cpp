@@ -874,3 +874,22 @@ TEST_F(OpenALPlayTest, ASoundReadToItsEndPlaysOutWhatIsQueuedThenEnds) {
     channel.stop(true, true);
     sample->release(true);
 }
+
+TEST_F(OpenALPlayTest, APositionSetMovesWhereTheNextBlockIsReadFrom) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 2000, 44100.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 2000);
+    ASSERT_EQ(channel.setPosition(500, TIMEUNIT_PCM), RESULT_OK);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ExpectQueued(channel.voice.sources[0]->name, [](uint32_t i) { return Ramp16(i, 0); }, 500);
+    uint32_t at = 0;
+    ASSERT_EQ(channel.getPosition(&at, TIMEUNIT_PCM), RESULT_OK);
+    EXPECT_EQ(at, 1524u);
+
+    EXPECT_EQ(channel.setPosition(2000, TIMEUNIT_PCM), RESULT_INVALID_PARAM);  // past the last sample
+    EXPECT_EQ(channel.setPosition(10, 3), RESULT_FORMAT);
+    ASSERT_EQ(channel.getPosition(&at, TIMEUNIT_PCM), RESULT_OK);
+    EXPECT_EQ(at, 1524u);
+    channel.stop(true, true);
+    sample->release(true);
+}
