@@ -534,11 +534,11 @@ TEST_F(OpenALTest, SamplesKeepAlignedDataWithAGuardOfFourFrames) {
         SCOPED_TRACE(c.desc.format);
         SampleOpenAL* sample = nullptr;
         ASSERT_EQ(OpenALCreateSample(Al(), 0, &c.desc, &sample), RESULT_OK);
-        EXPECT_EQ(sample->bytes, c.bytes);
+        EXPECT_EQ(sample->size, c.bytes);
         EXPECT_EQ(sample->guardBytes, c.guard);
-        EXPECT_EQ(sample->guard == sample->ownGuard, c.ownGuard);
+        EXPECT_EQ(sample->guardSave == sample->guardInline, c.ownGuard);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(sample->data) % 16, 0u);
-        EXPECT_GE(sample->data - static_cast<uint8_t*>(sample->block), ptrdiff_t(c.guard));
+        EXPECT_GE(sample->data - static_cast<uint8_t*>(sample->allocation), ptrdiff_t(c.guard));
         sample->data[c.bytes + c.guard - 1] = 1;  // the guard after the data is inside the block
         sample->release(true);
     }
@@ -570,7 +570,7 @@ TEST_F(OpenALTest, ASampleLockWrapsToTheStartAndRefusesAnOffsetPastTheEnd) {
 
     SampleOpenAL* user = nullptr;
     ASSERT_EQ(OpenALCreateSample(Al(), OPENAL_MODE_USER_DATA, &desc, &user), RESULT_OK);
-    EXPECT_EQ(user->block, nullptr);
+    EXPECT_EQ(user->allocation, nullptr);
     user->release(true);
 }
 
@@ -890,6 +890,23 @@ TEST_F(OpenALPlayTest, APositionSetMovesWhereTheNextBlockIsReadFrom) {
     EXPECT_EQ(channel.setPosition(10, 3), RESULT_FORMAT);
     ASSERT_EQ(channel.getPosition(&at, TIMEUNIT_PCM), RESULT_OK);
     EXPECT_EQ(at, 1524u);
+    channel.stop(true, true);
+    sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, AResampledLoopReadsItsStartAfterItsEndThroughTheGuard) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 400, 22050.0f, Ramp16);
+    sample->mode = MODE_LOOP_NORMAL | MODE_2D | MODE_HARDWARE;
+    ASSERT_EQ(sample->setLoopPoints(0, TIMEUNIT_PCM, 399, TIMEUNIT_PCM), RESULT_OK);
+    ChannelOpenAL& channel = Play(sample, sample->mode, 0, 400);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    std::vector<int16_t> played = Queued(channel.voice.sources[0]->name);
+    ASSERT_EQ(played.size(), 1024u);
+    // Halfway from the last frame to the first, then the first again.
+    EXPECT_NEAR(played[799], (Ramp16(399, 0) + Ramp16(0, 0)) / 2, 1);
+    EXPECT_EQ(played[800], Ramp16(0, 0));
+    EXPECT_NEAR(played[801], (Ramp16(0, 0) + Ramp16(1, 0)) / 2, 1);
     channel.stop(true, true);
     sample->release(true);
 }
