@@ -571,6 +571,12 @@ TEST_F(OpenALTest, ASampleLockWrapsToTheStartAndRefusesAnOffsetPastTheEnd) {
     SampleOpenAL* user = nullptr;
     ASSERT_EQ(OpenALCreateSample(Al(), OPENAL_MODE_USER_DATA, &desc, &user), RESULT_OK);
     EXPECT_EQ(user->allocation, nullptr);
+    // The caller's memory is the data: locks reach it.
+    std::vector<int16_t> memory(200, 7);
+    ASSERT_EQ(user->setData(memory.data()), RESULT_OK);
+    ASSERT_EQ(user->lock(0, 400, &first, &second, &firstLength, &secondLength), RESULT_OK);
+    EXPECT_EQ(first, memory.data());
+    EXPECT_EQ(firstLength, 400u);
     user->release(true);
 }
 
