@@ -590,8 +590,8 @@ TonalResult OpenALSetReverbProperties(OutputState* state, const ReverbProperties
 
 namespace {
 
-// What a channel's sources stream: the sample read by the wavetable unit, the
-// first `channels` of each of its frames, one to a source.
+// What a channel's sources stream: the sample read by the wavetable unit, a
+// channel of it to each source.
 TonalResult RenderSample(void* user, float* buffer, uint32_t length, int32_t channels) {
     DSPWaveTable* unit = static_cast<ChannelOpenAL*>(user)->wavetable;
     if (!unit || !unit->sample || channels <= 0)
@@ -619,10 +619,21 @@ TonalResult RenderSample(void* user, float* buffer, uint32_t length, int32_t cha
             std::memmove(at, out, size_t(count) * size_t(width) * sizeof(float));
         done += count;
     }
-    if (width > channels) {
-        for (uint32_t f = 0; f < length; f++)
+    if (width == channels)
+        return RESULT_OK;
+    // One source hears every channel, as mono speakers do; more sources
+    // take the sound's first channels.
+    for (uint32_t f = 0; f < length; f++) {
+        const float* frame = buffer + size_t(f) * size_t(width);
+        if (channels == 1) {
+            float sum = 0.0f;
+            for (int32_t c = 0; c < width; c++)
+                sum += frame[c];
+            buffer[f] = sum;
+        } else {
             for (int32_t c = 0; c < channels; c++)
-                buffer[size_t(f) * size_t(channels) + size_t(c)] = buffer[size_t(f) * size_t(width) + size_t(c)];
+                buffer[size_t(f) * size_t(channels) + size_t(c)] = frame[c];
+        }
     }
     return RESULT_OK;
 }

@@ -798,16 +798,20 @@ TEST_F(OpenALPlayTest, QueuedBlocksHoldTheSamplesFramesAndSilenceAfterTheEnd) {
 
 TEST_F(OpenALPlayTest, EachSourceOfAStereoSoundStreamsItsOwnChannel) {
     ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
-    // Mono speakers take one source: it streams the first channel.
+    auto pair = [](uint32_t frame, int32_t channel) { return channel ? int16_t(frame * 3) : Ramp16(frame, 0); };
+    // Mono speakers take one source: it streams the sum of the channels.
     for (int32_t speakers : {int32_t(SPEAKERMODE_STEREO), int32_t(SPEAKERMODE_MONO)}) {
         SCOPED_TRACE(speakers);
         system_->speakerMode = speakers;
-        SampleOpenAL* sample = MakeSample(2, 1024, 44100.0f, Ramp16);
+        SampleOpenAL* sample = MakeSample(2, 1024, 44100.0f, pair);
         ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1024);
-        ASSERT_EQ(channel.voice.sourceCount, speakers == SPEAKERMODE_MONO ? 1 : 2);
+        const bool mono = speakers == SPEAKERMODE_MONO;
+        ASSERT_EQ(channel.voice.sourceCount, mono ? 1 : 2);
         ASSERT_EQ(channel.voice.feed(), RESULT_OK);
         for (int32_t s = 0; s < channel.voice.sourceCount; s++)
-            ExpectQueued(channel.voice.sources[s]->name, [s](uint32_t i) { return Ramp16(i, s); });
+            ExpectQueued(channel.voice.sources[s]->name, [&](uint32_t i) {
+                return mono ? int16_t(pair(i, 0) + pair(i, 1)) : pair(i, s);
+            });
         channel.stop(true, true);
         sample->release(true);
     }
