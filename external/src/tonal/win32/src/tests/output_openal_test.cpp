@@ -80,6 +80,29 @@ protected:
     std::string Log() { return state_->log; }
     // The log from here on.
     void ClearLog() { state_->log[0] = 0; }
+    // A system on the OpenAL output, as a program makes one.
+    static TonalSystem NewSystem() {
+        OutputWin32Install();
+        TonalSystem system = nullptr;
+        EXPECT_EQ(TonalSystemCreate(&system), RESULT_OK);
+        EXPECT_EQ(TonalSystemSetOutput(system, OUTPUT_OPENAL), RESULT_OK);
+        EXPECT_EQ(TonalSystemInit(system, 8, 0, nullptr), RESULT_OK);
+        return system;
+    }
+    // A hardware sound of the system made from 16-bit frames in memory.
+    static TonalSound NewSound(TonalSystem system, const std::vector<int16_t>& pcm, int32_t channels, float rate) {
+        TonalCreateSoundExInfo info = {};
+        info.size = sizeof(info);
+        info.length = uint32_t(pcm.size() * 2);
+        info.numChannels = channels;
+        info.defaultFrequency = rate;
+        info.format = SOUND_FORMAT_PCM16;
+        TonalSound sound = nullptr;
+        EXPECT_EQ(TonalSystemCreateSound(system, reinterpret_cast<const char*>(pcm.data()),
+                                         MODE_MEMORY | MODE_RAW | MODE_HARDWARE | MODE_2D, &info, &sound),
+                  RESULT_OK);
+        return sound;
+    }
 
     TestAlState* state_ = nullptr;
 };
@@ -666,27 +689,15 @@ TEST_F(OpenALTest, EachPostMixFeedsEverySecondChannelInTurn) {
 }
 
 TEST_F(OpenALTest, ASystemPlaysAHardwareSoundOnAChannelOfTheOutputsPool) {
-    OutputWin32Install();
-    TonalSystem system = nullptr;
-    ASSERT_EQ(TonalSystemCreate(&system), RESULT_OK);
-    ASSERT_EQ(TonalSystemSetOutput(system, OUTPUT_OPENAL), RESULT_OK);
-    ASSERT_EQ(TonalSystemInit(system, 8, 0, nullptr), RESULT_OK);
+    TonalSystem system = NewSystem();
+    ASSERT_NE(system, nullptr);
     auto* al = static_cast<OpenALOutput*>(system->output);
     ASSERT_NE(al->pool, nullptr);
     EXPECT_EQ(al->pool2D, al->pool3D);
     EXPECT_EQ(al->pool->count, al->hardwareChannels);
 
     std::vector<int16_t> pcm(4096, 0);
-    TonalCreateSoundExInfo info = {};
-    info.size = sizeof(info);
-    info.length = uint32_t(pcm.size() * 2);
-    info.numChannels = 2;
-    info.defaultFrequency = 22050;
-    info.format = SOUND_FORMAT_PCM16;
-    TonalSound sound = nullptr;
-    ASSERT_EQ(TonalSystemCreateSound(system, reinterpret_cast<const char*>(pcm.data()),
-                                     MODE_MEMORY | MODE_RAW | MODE_HARDWARE | MODE_2D, &info, &sound),
-              RESULT_OK);
+    TonalSound sound = NewSound(system, pcm, 2, 22050.0f);
     ASSERT_NE(dynamic_cast<SampleOpenAL*>(sound), nullptr);
     TonalChannel handle = 0;
     ASSERT_EQ(TonalSystemPlaySound(system, -1, sound, false, &handle), RESULT_OK);
@@ -919,4 +930,39 @@ TEST_F(OpenALPlayTest, AResampledLoopReadsItsStartAfterItsEndThroughTheGuard) {
     EXPECT_NEAR(played[801], (Ramp16(0, 0) + Ramp16(1, 0)) / 2, 1);
     channel.stop(true, true);
     sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, ASystemsHardwareSoundReachesItsSourceThroughThePostMix) {
+    TonalSystem system = NewSystem();
+    ASSERT_NE(system, nullptr);
+    std::vector<int16_t> pcm(8192);
+    for (uint32_t i = 0; i < pcm.size(); i++)
+        pcm[i] = int16_t(i * 7 - 28000);
+    TonalSound sound = NewSound(system, pcm, 1, 44100.0f);
+    ASSERT_NE(sound, nullptr);
+    TonalChannel handle = 0;
+    ASSERT_EQ(TonalSystemPlaySound(system, -1, sound, false, &handle), RESULT_OK);
+    ChannelI* channel = nullptr;
+    ASSERT_EQ(TonalValidateChannel(handle, &channel), RESULT_OK);
+    auto* voice = dynamic_cast<ChannelOpenAL*>(channel->real[0]);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->voice.sourceCount, 1);
+    const TestAlSource& source = SourceOf(voice->voice.sources[0]->name);
+    // The mix source plays nothing until told, so the mixer thread waits: the
+    // post-mixes it would run, one for each half of the channels, are ours.
+    auto* al = static_cast<OpenALOutput*>(system->output);
+    TonalCritSectionEnter(system->dspNetworkLock);
+    for (int half = 0; half < 2; half++)
+        EXPECT_EQ(al->description.postMix(&al->state), RESULT_OK);
+    TonalCritSectionLeave(system->dspNetworkLock);
+    ASSERT_EQ(source.queued, 4);
+    const uint32_t block = al->blockLength;
+    for (int32_t b = 0; b < 4; b++) {
+        const TestAlBuffer& buffer = state_->buffers[source.queue[b] - 1];
+        for (uint32_t i = 0; i < 256; i++)
+            ASSERT_EQ(buffer.data[i], pcm[b * block + i]) << b << " " << i;
+    }
+    ASSERT_EQ(TonalChannelStop(handle), RESULT_OK);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+    EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
 }
