@@ -15,7 +15,7 @@ struct OpenALSource;
 constexpr int32_t OPENAL_CHANNEL_MAX_SOURCES = 16;
 
 // What a hardware channel streams: one block of interleaved float audio with a
-// channel per source, from the channel's DSP head unit. A null routine or a
+// channel per source, from the channel's DSP units. A null routine or a
 // failing one streams silence; RESULT_FILE_EOF ends the stream.
 using OpenALRenderFn = TonalResult (*)(void* user, float* buffer, uint32_t length, int32_t channels);
 
