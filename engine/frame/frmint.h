@@ -397,3 +397,4 @@ void FrameCursorSetSystem(unsigned cursor);
 void FrameCursorSetSystemArt(unsigned cursor, HGrTexture texture, const unsigned hotSpot[2]);
 void FrameCursorOnMouseMove(float x, float y);  // normalised position
 void FrameCursorDestroy(Frame* frame);
+HGrModel FrameCursorGetSoftwareModel();  // null while the device shows the cursor

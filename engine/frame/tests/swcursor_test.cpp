@@ -1,0 +1,88 @@
+// The software cursor: a quad model drawn after the frames where the device
+// has no cursor of its own, with the hot spot's pixel centre at the mouse.
+#include "engine/frame/tests/drawtest.h"
+#include "engine/gr/grimage.h"
+
+namespace {
+
+class SoftwareCursor : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        FrameShutdown();
+        Recorder::s_adapterCaps = 0;
+        FrSysStart(m_dev, 1024, 768);
+        m_root = FrameGetRootId();
+    }
+
+    static HGrTexture Texture() {
+        void** bits = GrImageAlloc(GR_FORMAT_DXT1, Coord2u(32, 32), 1, nullptr);
+        memset(bits[0], 0x5A, ImgCalcFormatLevelSize(GR_FORMAT_DXT1, Coord2u(32, 32), 0));
+        HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_DXT1, Coord2u(32, 32), 1,
+                                             GR_TEXTURE_CURSOR | GR_TEXTURE_ENABLE_MODIFICATION);
+        GrImageFree(bits);
+        return texture;
+    }
+
+    // The upper-right corner of the quad: the builders' vertices are position, normal, texture.
+    static FrameVec2 Corner(HGrModel model) {
+        const GrGeosetData* data = IGrModelFromHandle(model)->m_submodel[0].geoset->m_data;
+        EXPECT_EQ(data->m_vertexCount, 4u);
+        const float* v = (const float*)data->m_vertices.Ptr() + 3 * 8;
+        return {v[0], v[1]};
+    }
+
+    static const float* Translation(HGrModel model) {
+        const GrMatrix* m = IGrModelGetWorldTransform(IGrModelFromHandle(model), 0);
+        static float t[3];
+        t[0] = m->m[0][3];
+        t[1] = m->m[1][3];
+        t[2] = m->m[2][3];
+        return t;
+    }
+};
+
+TEST_F(SoftwareCursor, OnlyADeviceWithoutAHardwareCursorGetsTheModel) {
+    ASSERT_TRUE(FrameCursorGetSoftwareModel());
+    FrameShutdown();
+    Recorder::s_adapterCaps = 0x40;
+    FrSysStart(m_dev, 1024, 768);
+    EXPECT_FALSE(FrameCursorGetSoftwareModel());
+}
+
+TEST_F(SoftwareCursor, TheHotSpotPixelCentreSitsAtTheOrigin) {
+    HGrTexture texture = Texture();
+    const unsigned hotSpot[2] = {3, 7};
+    FrameCursorSetSystemArt(0, texture, hotSpot);
+    HandleClose(HandleToRec(texture));
+    Render();
+    const HGrModel model = FrameCursorGetSoftwareModel();
+    const float s = 32 * FrameGetPixelSize();
+    const float* t = Translation(model);
+    EXPECT_FLOAT_EQ(t[0], -(3 + 0.5f) / 32 * s);
+    EXPECT_FLOAT_EQ(t[1], -(1 - (7 + 0.5f) / 32) * s);
+    EXPECT_FLOAT_EQ(Corner(model).x, s);
+    EXPECT_FLOAT_EQ(Corner(model).y, s);
+}
+
+TEST_F(SoftwareCursor, ANewScreenSizeKeepsThirtyTwoPixels) {
+    Render();
+    const float before = FrameGetPixelSize();
+    FrSysWindowSize(800, 600);  // a smaller screen draws the UI smaller
+    Render();
+    const float pixel = FrameGetPixelSize();
+    EXPECT_NE(pixel, before);
+    EXPECT_FLOAT_EQ(Corner(FrameCursorGetSoftwareModel()).x, 32 * pixel);
+}
+
+TEST_F(SoftwareCursor, DrawnAfterTheFramesWhileShown) {
+    Box({0, 0}, {100, 100});
+    const size_t shown = RenderSent().size();
+    FrameShowCursor(false);
+    const size_t hidden = RenderSent().size();
+    EXPECT_LT(hidden, shown);
+    FrameShowCursor(true);
+    EXPECT_EQ(RenderSent().size(), shown);
+}
+
+}  // namespace
