@@ -276,6 +276,19 @@ void FrameCursorDraw() {
     GrDeviceRender(s_device, 1, &s_swCursorModel, GR_RENDER_KEEP_DEPTHS);
 }
 
+void FrameCursorUseSoftware() {
+    ASSERT(s_device);
+    if (s_swCursorModel)
+        return;
+    // The device's own cursor goes; captures of the back buffer show this one.
+    if (!s_software) {
+        const int origin[2] = {0, 0};
+        GrDeviceSetCursor(s_device, nullptr, origin);
+    }
+    s_software = true;
+    CreateModel(s_activeArt ? s_activeArt : &s_sysArt[0]);
+}
+
 HGrModel FrameCursorGetSoftwareModel() {
     return s_swCursorModel;
 }

@@ -48,6 +48,9 @@ TEST_F(SoftwareCursor, OnlyADeviceWithoutAHardwareCursorGetsTheModel) {
     Recorder::s_adapterCaps = 0x40;
     FrSysStart(m_dev, 1024, 768);
     EXPECT_FALSE(FrameCursorGetSoftwareModel());
+    // A host may ask for it anyway, as captures of the back buffer leave the device's cursor out.
+    FrameCursorUseSoftware();
+    EXPECT_TRUE(FrameCursorGetSoftwareModel());
 }
 
 TEST_F(SoftwareCursor, TheHotSpotPixelCentreSitsAtTheOrigin) {
