@@ -216,9 +216,7 @@ void FrameCursorActivate(Frame* frame) {
         art = frame->m_cursor.m_art ? frame->m_cursor.m_art : &s_sysArt[0];
     if (art != s_activeArt) {
         s_activeArt = art;
-        art->dirty = 1;
-        if (s_swCursorModel)
-            ApplyArt(art);
+        art->dirty = 1;  // the software model takes it at its next draw
     }
     s_activeCursorFrame = frame;
 }

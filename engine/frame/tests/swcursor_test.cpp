@@ -68,6 +68,28 @@ TEST_F(SoftwareCursor, TheHotSpotPixelCentreSitsAtTheOrigin) {
     EXPECT_FLOAT_EQ(Corner(model).y, s);
 }
 
+TEST_F(SoftwareCursor, TheFrameUnderTheMouseChangesTheImageAndHotSpot) {
+    HGrTexture texture = Texture();
+    const unsigned hotSpot[2] = {5, 6};
+    FrameCursorSetSystemArt(2, texture, hotSpot);
+    HandleClose(HandleToRec(texture));
+    const FrameId id = Box({0, 0}, {100, 100});
+    FrameSetCursor(id, 2);
+    Render();
+    const HGrModel model = FrameCursorGetSoftwareModel();
+    const float s = 32 * FrameGetPixelSize();
+    EXPECT_FLOAT_EQ(Translation(model)[0], -0.5f / 32 * s);
+    FrameCursorActivate(FrameFromId(id));
+    Render();
+    EXPECT_FLOAT_EQ(Translation(model)[0], -(5 + 0.5f) / 32 * s);
+    EXPECT_FLOAT_EQ(Translation(model)[1], -(1 - (6 + 0.5f) / 32) * s);
+    const CGrMaterial* framed = IGrModelFromHandle(model)->m_submodel[0].material;
+    FrameCursorActivate(nullptr);
+    Render();
+    EXPECT_FLOAT_EQ(Translation(model)[0], -0.5f / 32 * s);
+    EXPECT_NE(IGrModelFromHandle(model)->m_submodel[0].material, framed);
+}
+
 TEST_F(SoftwareCursor, ANewScreenSizeKeepsThirtyTwoPixels) {
     Render();
     const float before = FrameGetPixelSize();
