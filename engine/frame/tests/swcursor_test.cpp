@@ -15,14 +15,7 @@ protected:
         m_root = FrameGetRootId();
     }
 
-    static HGrTexture Texture() {
-        void** bits = GrImageAlloc(GR_FORMAT_DXT1, Coord2u(32, 32), 1, nullptr);
-        memset(bits[0], 0x5A, ImgCalcFormatLevelSize(GR_FORMAT_DXT1, Coord2u(32, 32), 0));
-        HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_DXT1, Coord2u(32, 32), 1,
-                                             GR_TEXTURE_CURSOR | GR_TEXTURE_ENABLE_MODIFICATION);
-        GrImageFree(bits);
-        return texture;
-    }
+    static HGrTexture Texture() { return CursorTestTexture(); }
 
     // The upper-right corner of the quad: the builders' vertices are position, normal, texture.
     static FrameVec2 Corner(HGrModel model) {

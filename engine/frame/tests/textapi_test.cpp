@@ -10,13 +10,7 @@ unsigned s_built;
 HGrModel QuadText(HGrFont, const wchar_t[], unsigned, float, const float[3], const FrameRect& box, uint32_t,
                   unsigned) {
     ++s_built;
-    HGrTexture texture = GrTextureCreateSolid(0xFFFFFFFF);
-    const int texOp = GR_TEXOP_BLEND_ALPHA;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, nullptr, nullptr, nullptr, 0, 0);
-    HandleClose(HandleToRec(texture));
-    HGrModel model = FrModelCreateQuad(box, {0, 0}, {1, 1}, material);
-    GrMaterialClose(material);
-    return model;
+    return DrawTestWhiteQuad(box);
 }
 
 class TextApi : public DrawTest {
