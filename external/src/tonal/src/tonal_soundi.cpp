@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_handle.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_section_lock.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -25,16 +26,6 @@ constexpr uint32_t READ_CHUNK = 16384;
 // Written so that a NaN takes the lower bound.
 float Clamp(float value, float low, float high) {
     return value > high ? high : (value >= low ? value : low);
-}
-
-void Enter(TonalCritSection* section) {
-    if (section)
-        TonalCritSectionEnter(section);
-}
-
-void Leave(TonalCritSection* section) {
-    if (section)
-        TonalCritSectionLeave(section);
 }
 
 // Copies at most min(length, 256) bytes; terminated when the text fits.

@@ -9,6 +9,7 @@
 #include "external/src/tonal/src/tonal_output_software.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
+#include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_system_create"
@@ -84,9 +85,11 @@ TonalResult SystemI::createSound(const char* nameOrData, uint32_t mode, TonalCre
         return RESULT_NEEDS_SOFTWARE;
     if (info && info->size != int32_t(sizeof(TonalCreateSoundExInfo)))
         return RESULT_INVALID_PARAM;
-    if (mode & (MODE_STREAM | MODE_NONBLOCKING))
-        return RESULT_UNSUPPORTED;  // streams and the non-blocking loader are not built here
+    if (mode & MODE_NONBLOCKING)
+        return RESULT_UNSUPPORTED;  // the non-blocking loader is not built here
 
+    if (mode & MODE_STREAM)
+        mode &= ~(MODE_CREATE_SAMPLE | MODE_COMPRESSED);
     if (mode & MODE_2D)
         mode &= ~MODE_3D_ONLY;
     if (mode & MODE_3D_ONLY)
@@ -173,6 +176,20 @@ TonalResult SystemI::createSound(const char* nameOrData, uint32_t mode, TonalCre
         result = RESULT_TOO_MANY_CHANNELS;
     if (result == RESULT_OK && codec->state.numSubsounds > 0)
         result = RESULT_UNSUPPORTED;  // sounds made of sub-sounds are not built here
+    if (result == RESULT_OK && codec->description.preferStream && !(mode & MODE_CREATE_SAMPLE))
+        mode |= MODE_STREAM;
+    if (result == RESULT_OK && (mode & MODE_STREAM)) {
+        if (!(mode & (MODE_2D | MODE_3D)))
+            mode |= MODE_2D;
+        result = softwareOutput ? StreamCreate(this, codec, &wave, mode | MODE_SOFTWARE, info, out)
+                                : RESULT_NEEDS_SOFTWARE;
+        if (result != RESULT_OK)
+            return result;  // the codec went with the stream
+        if (info && info->initialSoundGroup)
+            (*out)->setSoundGroup(static_cast<SoundGroupI*>(info->initialSoundGroup));
+        (*out)->openState = OPENSTATE_READY;
+        return RESULT_OK;
+    }
     Sample* sample = nullptr;
     if (result == RESULT_OK) {
         if (!(mode & MODE_LOOP_BITS))

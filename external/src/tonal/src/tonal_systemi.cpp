@@ -20,6 +20,7 @@
 #include "external/src/tonal/src/tonal_output_wavwriter.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
+#include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_string.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_systemi"
@@ -49,12 +50,11 @@ void FreeSection(TonalCritSection*& section) {
     section = nullptr;
 }
 
-// One pass of the stream thread; streams arrive with their own parts.
+// One pass of the stream thread.
 void StreamPass(void* data) {
     auto* system = static_cast<SystemI*>(data);
     system->streamCpu.start();
-    TonalCritSectionEnter(system->streamUpdateLock);
-    TonalCritSectionLeave(system->streamUpdateLock);
+    StreamSystemPass(system);
     system->streamCpu.stop(95);
 }
 

@@ -275,6 +275,11 @@ public:
     Listener listeners[SYSTEM_MAX_LISTENERS] = {};
     uint32_t deviceCheckMs = 0;  // since the last look for device changes
 
+    // Streams: all of them, and the stream voices the stream thread refills
+    // (both under the stream-list lock).
+    TonalLink streams = {&streams, &streams, nullptr};
+    TonalLink playingStreams = {&playingStreams, &playingStreams, nullptr};
+
 private:
     void orderSpeakers(int32_t count);
     TonalResult initSoftwareMixer();
