@@ -549,10 +549,23 @@ TonalResult ChannelStream::setMode(uint32_t bits) {
 
 TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* wave, uint32_t mode,
                          const TonalCreateSoundExInfo* info, SoundI** out) {
-    void* memory = TONAL_CALLOC(sizeof(Stream));
-    if (!memory)
-        return RESULT_MEMORY;
-    auto* stream = new (memory) Stream(system);
+    auto* stream = static_cast<Stream*>(*out);
+    const bool made = !stream;
+    if (made) {
+        void* memory = TONAL_CALLOC(sizeof(Stream));
+        if (!memory) {
+            codec->release();
+            return RESULT_MEMORY;
+        }
+        stream = new (memory) Stream(system);
+    }
+    // From here the codec is the stream's, and goes with it.
+    stream->codec = codec;
+    auto fail = [&](TonalResult result) {
+        if (made)
+            stream->release(true);
+        return result;
+    };
     uint32_t blockSamples = 0;
     TonalBytesToSamples(codec->blockSize, &blockSamples, uint32_t(wave->channels), wave->format);
     uint32_t decode = info && info->decodeBufferSize
@@ -570,10 +583,8 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
     const uint32_t ringMode = (mode & ~(MODE_LOOP_BITS | MODE_MEMORY_POINT | MODE_STREAM)) | MODE_LOOP_NORMAL;
     Sample* sample = nullptr;
     TonalResult result = SampleSoftware::Create(system, ringMode, &ringFormat, &sample);
-    if (result != RESULT_OK) {
-        stream->release(true);
-        return result;
-    }
+    if (result != RESULT_OK)
+        return fail(result);
     stream->streamSample = static_cast<SampleSoftware*>(sample);
     sample->owner = stream;
     sample->defaultFrequency = float(wave->frequency);
@@ -581,7 +592,6 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
     sample->loopLength = ring;
     sample->setMode(MODE_LOOP_NORMAL);
 
-    stream->codec = codec;
     stream->length = wave->lengthPcm;
     stream->defaultFrequency = float(wave->frequency);
     stream->format = wave->format;
@@ -596,18 +606,18 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
     stream->loopStart = wave->loopStart > 0 ? uint32_t(wave->loopStart) : 0;
     stream->loopLength = wave->loopEnd > 0 ? uint32_t(wave->loopEnd) + 1 - stream->loopStart
                                            : stream->length - stream->loopStart;
-    stream->attach();
+    if (made)
+        stream->attach();
     Enter(system->streamListLock);
+    stream->streamsLink.unlink();
     system->streams.append(&stream->streamsLink);
     Leave(system->streamListLock);
     if (codec->description.soundCreated)
         codec->description.soundCreated(&codec->state, 0, stream);
     if (!(mode & MODE_OPEN_ONLY))
         result = stream->flush();
-    if (result != RESULT_OK) {
-        stream->release(true);
-        return result;
-    }
+    if (result != RESULT_OK)
+        return fail(result);
     *out = stream;
     return RESULT_OK;
 }

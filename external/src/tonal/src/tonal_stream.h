@@ -116,7 +116,8 @@ public:
 // default) rounded to whole codec blocks of `blockSamples`.
 void StreamRingSize(uint32_t blockSamples, uint32_t decodeSamples, uint32_t* block, uint32_t* ring);
 
-// Makes the stream sound around an opened codec; the codec is the stream's from then on.
+// Makes the stream sound around an opened codec (or fills the one given);
+// the codec is the stream's from then on.
 TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* wave, uint32_t mode,
                          const TonalCreateSoundExInfo* info, SoundI** out);
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "external/src/tonal/src/tonal_async.h"
 #include "external/src/tonal/src/tonal_codec_raw.h"
 #include "external/src/tonal/src/tonal_codec_tag.h"
 #include "external/src/tonal/src/tonal_codec_wav.h"
@@ -502,6 +503,7 @@ TonalResult SystemI::close(bool keepRunning) {
         }
         stopStreamThread();
         if (initialised && globals->initialisedSystems == 1) {
+            AsyncShutdown();
             FreeSection(s_soundListLock);
             TonalResult result = TonalFileShutdown();
             if (result != RESULT_OK)
@@ -826,6 +828,7 @@ TonalResult SystemI::update() {
         lastUpdateTime = now;
     const uint32_t elapsed = now >= lastUpdateTime ? now - lastUpdateTime : now;
     lastUpdateTime = now;
+    AsyncReap();
     TonalResult result = channelPass(elapsed);
     if (result == RESULT_OK)
         result = soundGroupFadePass(elapsed);
