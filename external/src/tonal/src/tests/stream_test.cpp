@@ -230,6 +230,24 @@ TEST_F(Streaming, ASeekGoesOnFromTheNewPositionAndReportsIt) {
     ExpectSilence(out, start + 2 * BLOCK + (frames - to));
 }
 
+TEST_F(Streaming, ASilencedStreamKeepsItsStreamVoiceAndEnds) {
+    Start(INIT_STREAM_FROM_UPDATE | INIT_VOL0_BECOMES_VIRTUAL);
+    const uint32_t frames = 3000;
+    Stream* stream = Open(Signal(frames), STREAM_2D | MODE_LOOP_OFF);
+    ASSERT_NE(stream, nullptr);
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetVolume(channel, 0.0f), RESULT_OK);
+    Mix(1);
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    EXPECT_EQ(object->real[0], &stream->channel);
+    Mix(frames / BLOCK + 3);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
+    ExpectSilence(Written(), 0);
+}
+
 // The stream thread refills the ring while the caller mixes: after each
 // block the test waits for the thread to have made a pass after it.
 TEST_F(Streaming, TheStreamThreadKeepsTheRingFilled) {
