@@ -132,6 +132,15 @@ protected:
         }
     }
 
+    // One block, then two passes of the stream thread begun after it.
+    void MixAndWaitForTheStreamThread(const ChannelStream& voice) {
+        ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+        const uint32_t seen = voice.passes;
+        for (int wait = 0; wait < 5000 && voice.passes - seen < 2 && !voice.finished; ++wait)
+            Sleep(1);
+        ASSERT_TRUE(voice.passes - seen >= 2 || voice.finished);
+    }
+
     static void ExpectSilence(const std::vector<Frame>& out, size_t from) {
         for (size_t f = from; f < out.size(); ++f)
             ASSERT_TRUE(out[f].left == 0 && out[f].right == 0) << f;
@@ -248,6 +257,66 @@ TEST_F(Streaming, ASilencedStreamKeepsItsStreamVoiceAndEnds) {
     ExpectSilence(Written(), 0);
 }
 
+// A file with a bad stretch, as a broken disk would have; the tags at its end
+// are read as usual.
+struct FailingFile {
+    std::vector<uint8_t> bytes;
+    uint32_t at = 0;
+    uint32_t failFrom = 0;
+    uint32_t failTo = 0;
+};
+FailingFile* s_failing;
+
+TonalResult FailingOpen(const void*, int, uint32_t* size, void** handle, void**) {
+    *size = uint32_t(s_failing->bytes.size());
+    *handle = s_failing;
+    return RESULT_OK;
+}
+TonalResult FailingClose(void*, void*) {
+    return RESULT_OK;
+}
+TonalResult FailingRead(void* handle, void* buffer, uint32_t bytes, uint32_t* bytesRead, void*) {
+    auto* file = static_cast<FailingFile*>(handle);
+    *bytesRead = 0;
+    if (file->at + bytes > file->failFrom && file->at < file->failTo)
+        return RESULT_FILE_BAD;
+    const uint32_t left = uint32_t(file->bytes.size()) - file->at;
+    *bytesRead = bytes < left ? bytes : left;
+    std::memcpy(buffer, file->bytes.data() + file->at, *bytesRead);
+    file->at += *bytesRead;
+    return *bytesRead < bytes ? RESULT_FILE_EOF : RESULT_OK;
+}
+TonalResult FailingSeek(void* handle, uint32_t offset, void*) {
+    static_cast<FailingFile*>(handle)->at = offset;
+    return RESULT_OK;
+}
+
+TEST_F(Streaming, ACodecFailingMidwayStopsTheChannelAndReportsTheErrorState) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    FailingFile file;
+    file.bytes = WavFile(Signal(60000), 2, 48000);
+    file.failFrom = 160000;  // after the first ring, within the first refill
+    file.failTo = uint32_t(file.bytes.size()) - 4096;
+    s_failing = &file;
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.fileOpen = FailingOpen;
+    info.fileClose = FailingClose;
+    info.fileRead = FailingRead;
+    info.fileSeek = FailingSeek;
+    ASSERT_EQ(TonalSystemCreateSound(system_, "broken", STREAM_2D | MODE_LOOP_OFF, &info, &sound_), RESULT_OK);
+    auto* stream = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    for (int i = 0; i < 40 && stream->openState != OPENSTATE_ERROR; ++i)
+        ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+    EXPECT_EQ(stream->openState, OPENSTATE_ERROR);
+    Mix(1);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
+    s_failing = nullptr;
+}
+
 // The stream thread refills the ring while the caller mixes: after each
 // block the test waits for the thread to have made a pass after it.
 TEST_F(Streaming, TheStreamThreadKeepsTheRingFilled) {
@@ -259,17 +328,63 @@ TEST_F(Streaming, TheStreamThreadKeepsTheRingFilled) {
     TonalChannel channel = Play();
     ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
     ChannelStream& voice = stream->channel;
-    for (uint32_t i = 0; i < frames / BLOCK + 4; ++i) {
-        ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
-        const uint32_t seen = voice.passes;
-        for (int wait = 0; wait < 5000 && voice.passes - seen < 2 && !voice.finished; ++wait)
-            Sleep(1);
-        ASSERT_TRUE(voice.passes - seen >= 2 || voice.finished) << "block " << i;
-    }
+    for (uint32_t i = 0; i < frames / BLOCK + 4; ++i)
+        MixAndWaitForTheStreamThread(voice);
     const std::vector<Frame> out = Written();
     const size_t start = FirstSound(out);
     ExpectSource(out, start + RAMP, pcm, RAMP, frames - RAMP);
     ExpectSilence(out, start + frames);
+}
+
+}  // namespace
+
+namespace {
+
+TonalResult Opened(TonalSound sound, TonalResult) {
+    SetEvent(static_cast<HANDLE>(sound->userData));
+    return RESULT_OK;
+}
+
+// A stream made without blocking: a seek asked on the caller's thread is left
+// to the stream thread instead of waiting for its locks.
+TEST_F(Streaming, ASeekOfANonBlockingStreamIsCarriedOutByTheStreamThread) {
+    Start(0);
+    const uint32_t frames = 100000;
+    const std::vector<int16_t> pcm = Signal(frames);
+    const std::vector<uint8_t> bytes = WavFile(pcm, 2, 48000);
+    ASSERT_TRUE(folder_.Write("source.wav", bytes.data(), bytes.size()));
+    HANDLE opened = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.nonBlockDone = Opened;
+    info.userData = opened;
+    ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("source.wav").c_str(),
+                                     STREAM_2D | MODE_LOOP_OFF | MODE_NONBLOCKING, &info, &sound_),
+              RESULT_OK);
+    ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
+    CloseHandle(opened);
+    ASSERT_EQ(sound_->openState, OPENSTATE_READY);
+    auto* stream = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    MixAndWaitForTheStreamThread(stream->channel);
+    MixAndWaitForTheStreamThread(stream->channel);
+    const uint32_t to = 90000;
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    ASSERT_EQ(object->setPosition(to, 2), RESULT_OK);
+    EXPECT_EQ(stream->channel.pendingSeek, int64_t(to));
+    const uint32_t seen = stream->channel.passes;
+    for (int wait = 0; wait < 5000 && stream->channel.passes - seen < 1; ++wait)
+        Sleep(1);
+    EXPECT_EQ(stream->channel.pendingSeek, -1);
+    for (uint32_t i = 0; i < (frames - to) / BLOCK + 3; ++i)
+        MixAndWaitForTheStreamThread(stream->channel);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, 2 * BLOCK - RAMP);
+    ExpectSource(out, start + 2 * BLOCK, pcm, to, frames - to);
+    ExpectSilence(out, start + 2 * BLOCK + (frames - to));
 }
 
 }  // namespace
