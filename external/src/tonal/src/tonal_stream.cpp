@@ -6,6 +6,7 @@
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_codec.h"
+#include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
@@ -159,6 +160,10 @@ TonalResult Stream::flush() {
     return result == RESULT_FILE_EOF ? RESULT_OK : result;
 }
 
+bool Stream::seekable() const {
+    return codec && codec->file && (codec->file->flags & FILE_SEEKABLE);
+}
+
 TonalResult Stream::setStreamPosition(uint32_t position, uint32_t unit) {
     uint32_t samples = 0;
     TonalResult result = toSamples(position, unit, &samples);
@@ -167,6 +172,12 @@ TonalResult Stream::setStreamPosition(uint32_t position, uint32_t unit) {
     const uint32_t last = Loops(mode, loopCount) ? loopStart + loopLength - 1 : (length ? length - 1 : 0);
     if (length && samples > last)
         return RESULT_INVALID_PARAM;
+    if (!seekable()) {
+        // The ring still holds the start until the first refill; nothing else can be reached.
+        if (samples != 0 || (streamFlags & STREAM_STREAMING))
+            return RESULT_FILE_COULD_NOT_SEEK;
+        return RESULT_OK;
+    }
     streamFlags &= ~uint32_t(STREAM_FINISHED);
     result = seekData(samples);
     if (result != RESULT_OK)
@@ -287,7 +298,8 @@ TonalResult ChannelStream::seekNow(uint32_t samples) {
         lastRingPos = writeCursor = playedTotal = decodedTotal = skipAfterSeek = 0;
         playPos = samples;
         finished = 0;
-        result = stream->flush();
+        if (stream->seekable())
+            result = stream->flush();
     }
     for (int32_t i = 0; i < realCount; ++i)
         realChannels[i]->setPaused(paused[i]);

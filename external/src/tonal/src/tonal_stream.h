@@ -100,6 +100,8 @@ public:
     TonalResult readRing(uint32_t ringPos, uint32_t count, bool singlePass);
     // The whole ring from its start.
     TonalResult flush();
+    // A stream whose file cannot seek only goes back to its start before it streamed.
+    bool seekable() const;
     // Moves the decoder (PCM samples, milliseconds or PCM bytes).
     TonalResult setStreamPosition(uint32_t position, uint32_t unit);
 

@@ -9,6 +9,8 @@
 #include "tools/hostrun/hostfolder.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_codec.h"
+#include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
 #include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -255,6 +257,29 @@ TEST_F(Streaming, ASilencedStreamKeepsItsStreamVoiceAndEnds) {
     uint8_t playing = 1;
     EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
     ExpectSilence(Written(), 0);
+}
+
+// A stream from a file that cannot seek, as a net stream's.
+TEST_F(Streaming, AStreamThatCannotSeekGoesBackToItsStartOnlyBeforeItStreamed) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    const uint32_t frames = 40000;
+    const std::vector<int16_t> pcm = Signal(frames);
+    Stream* stream = Open(pcm, STREAM_2D | MODE_LOOP_OFF);
+    ASSERT_NE(stream, nullptr);
+    stream->codec->file->flags &= ~uint32_t(FILE_SEEKABLE);
+    TonalChannel channel = Play();
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    EXPECT_EQ(object->setPosition(0, 2), RESULT_OK);
+    EXPECT_EQ(object->setPosition(100, 2), RESULT_FILE_COULD_NOT_SEEK);
+    Mix(2);
+    EXPECT_EQ(object->setPosition(0, 2), RESULT_FILE_COULD_NOT_SEEK);
+    Mix(frames / BLOCK + 2);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, frames - RAMP);
+    ExpectSilence(out, start + frames);
 }
 
 // A file with a bad stretch, as a broken disk would have; the tags at its end
