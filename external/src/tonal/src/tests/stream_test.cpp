@@ -413,3 +413,43 @@ TEST_F(Streaming, ASeekOfANonBlockingStreamIsCarriedOutByTheStreamThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's set-up: a real-time output with its mixer thread and the stream
+// thread refilling while the caller plays, seeks and stops streams.
+TEST(StreamsWhileMixing, PlaysSeeksAndStopsUnderTheMixerAndStreamThreads) {
+    HostFolder folder("tonal-stream-mixing");
+    const std::vector<uint8_t> bytes = WavFile(Signal(30000), 2, 44100);
+    ASSERT_TRUE(folder.Write("a.wav", bytes.data(), bytes.size()));
+    TonalSystem system = nullptr;
+    ASSERT_EQ(TonalSystemCreate(&system), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetOutput(system, OUTPUT_NOSOUND), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetSoftwareChannels(system, 8), RESULT_OK);
+    ASSERT_EQ(TonalSystemInit(system, 8, 0, nullptr), RESULT_OK);
+    TonalSound sounds[3] = {};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(TonalSystemCreateSound(system, folder.Win("a.wav").c_str(),
+                                         STREAM_2D | (i == 1 ? MODE_LOOP_NORMAL : MODE_LOOP_OFF), nullptr, &sounds[i]),
+                  RESULT_OK);
+    TonalChannel channels[3] = {};
+    for (int round = 0; round < 150; ++round) {
+        const int i = round % 3;
+        if (round % 4 == 0)
+            TonalChannelStop(channels[i]);
+        ChannelI* object = nullptr;
+        if (TonalValidateChannel(channels[i], &object) != RESULT_OK) {
+            ASSERT_EQ(TonalSystemPlaySound(system, -1, sounds[i], false, &channels[i]), RESULT_OK);
+        } else if (round % 5 == 1) {
+            EXPECT_EQ(object->setPosition(uint32_t(round * 97 % 29000), 2), RESULT_OK);
+        }
+        ASSERT_EQ(TonalSystemUpdate(system), RESULT_OK);
+        if (round % 10 == 0)
+            Sleep(1);  // lets the stream thread come round between the calls
+    }
+    for (TonalSound sound : sounds)
+        EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+    EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
+}
+
+}  // namespace
