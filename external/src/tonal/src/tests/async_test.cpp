@@ -149,6 +149,22 @@ TEST_F(Loader, AFailedOpenLeavesTheErrorStateAndTellsTheRoutine) {
     EXPECT_EQ(TonalSystemPlaySound(system_, -1, sound, false, &channel), RESULT_NOT_READY);
 }
 
+TEST_F(Loader, ASoundReleasedWhileItLoadsWaitsForTheLoaderAndIsGone) {
+    TonalSound sound = nullptr;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("short.wav").c_str(), SAMPLE_2D | MODE_NONBLOCKING,
+                                         &info_, &sound),
+                  RESULT_OK);
+        EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+    }
+    // Whatever was not cancelled in time was called back for; a sound made
+    // afterwards is still served.
+    const size_t before = calls_.seen.size();
+    ASSERT_NE(Create("short.wav", SAMPLE_2D), nullptr);
+    Wait(int(before) + 1);
+    EXPECT_EQ(calls_.seen.back().result, RESULT_OK);
+}
+
 TEST_F(Loader, OneThreadServesEverySystem) {
     TonalSystem other = nullptr;
     ASSERT_EQ(TonalSystemCreate(&other), RESULT_OK);
