@@ -61,29 +61,11 @@ TonalResult Stream::release(bool freeThis) {
     return SoundI::release(freeThis);
 }
 
-TonalResult Stream::setLoopCount(int32_t count) {
-    loopCount = count;
-    return RESULT_OK;
-}
-
-TonalResult Stream::setLoopPoints(uint32_t start, uint32_t startUnit, uint32_t end, uint32_t endUnit) {
-    uint32_t first = 0, last = 0;
-    TonalResult result = toSamples(start, startUnit, &first);
-    if (result == RESULT_OK)
-        result = toSamples(end, endUnit, &last);
-    if (result != RESULT_OK)
-        return result;
-    if (first >= last || (length && last >= length))
-        return RESULT_INVALID_PARAM;
-    loopStart = first;
-    loopLength = last - first + 1;
-    return RESULT_OK;
-}
-
+// A stream cannot play backwards: a ping-pong loop loops forwards.
 TonalResult Stream::setMode(uint32_t bits) {
-    if (bits & MODE_LOOP_BITS)
-        mode = (mode & ~MODE_LOOP_BITS) | (bits & MODE_LOOP_NORMAL ? MODE_LOOP_NORMAL : MODE_LOOP_OFF);
-    return RESULT_OK;
+    if (bits & MODE_LOOP_BIDI)
+        bits = (bits & ~uint32_t(MODE_LOOP_BIDI)) | MODE_LOOP_NORMAL;
+    return SoundI::setMode(bits);
 }
 
 TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) {

@@ -92,8 +92,6 @@ public:
 
     bool isStream() const override { return true; }
     TonalResult release(bool freeThis) override;
-    TonalResult setLoopCount(int32_t count) override;
-    TonalResult setLoopPoints(uint32_t start, uint32_t startUnit, uint32_t end, uint32_t endUnit) override;
     TonalResult setMode(uint32_t bits) override;
 
     // Decodes `count` samples into the ring at `ringPos`; what cannot be decoded is silence.
