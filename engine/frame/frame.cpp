@@ -1,6 +1,6 @@
 // The frame record: creation, close, destruction, enabling and showing.
 #include "base/os/win32/core/exeheap.h"
-#include "engine/frame/frmint.h"
+#include "engine/frame/frmdrawi.h"
 
 namespace {
 
@@ -18,7 +18,11 @@ const FrameHooks& FrameGetHooks() {
 
 namespace {
 
-const unsigned LAYER_COUNT = 10;
+// FrameDefProc's fill of each content layer: grey n has red = green = blue = n.
+const uint32_t s_layerColor[FRAME_CONTENT_LAYERS] = {
+    0xFF000000, 0xFF202020, 0xFF808080, 0xFFFFFFFF, 0xFF808080,
+    0xFF808080, 0xFFFFFFFF, 0xFFFFFFFF, 0x20000000, 0x20000000,
+};
 
 }  // namespace
 
@@ -30,6 +34,8 @@ float FrameGetStyleFontHeight(unsigned style) {
 Frame* FrameCreateRecord(Frame* parent, unsigned style, unsigned childCode, FrameProc proc, uintptr_t createParam,
                          const wchar_t name[]) {
     Frame* frame = new (ALLOC(sizeof(Frame))) Frame;
+    FrCacheInit(frame);
+    FrContentInit(frame);
     frame->m_msg.m_childCode = childCode;
     FrameId id = FrameIdAlloc(frame);
     FrameRelationInit(frame, parent, childCode, name);
@@ -38,6 +44,7 @@ Frame* FrameCreateRecord(Frame* parent, unsigned style, unsigned childCode, Fram
 
     TArray<uintptr_t> createParams;
     FrameClassesBuild(frame, proc, createParam, &createParams);
+    FrContentCreateDimmer(frame);
     FrameRectInit(frame);
     FrameRelationAttachPopup(frame);
     if (!CMsg::Validate(id))
@@ -123,6 +130,8 @@ void FrameDestroyRecord(Frame* frame) {
     FrameMsgRelease(frame);
     FrameLayoutNodesDestroy(frame);
     frame->m_listLink.Unlink();
+    FrContentDestroy(frame);
+    FrCacheDestroy(frame);
     frame->~Frame();
     FREE(frame);
 
@@ -283,11 +292,19 @@ uintptr_t FrameGetUserData(FrameId frameId) {
 int FrameDefProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == FRAME_MSG_FILL) {
         const FrameMsgFill* fill = (const FrameMsgFill*)p1;
-        ASSERT_TEXT(fill->layer < LAYER_COUNT, "add.layer < arrsize(s_layerColor)");
-        // The solid quad in the layer's colour is added here once the content
-        // layers and the graphics layer's materials exist.
+        ASSERT_TEXT(fill->layer < FRAME_CONTENT_LAYERS, "add.layer < arrsize(s_layerColor)");
+        if (fill->layer >= FRAME_CONTENT_LAYERS)
+            return 0;
+        HGrTexture texture = GrTextureCreateSolid(s_layerColor[fill->layer]);
+        const int texOp = GR_TEXOP_BLEND_ALPHA;
+        const uint32_t layerFlags = 0x12;
+        HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3E0, 0);
+        HandleClose(HandleToRec(texture));
+        HGrModel model = FrModelCreateQuad(FrameSnapRect(fill->rect), {0, 0}, {1, 1}, material);
+        GrMaterialClose(material);
+        FrContentAddModels(FrameFromId(hdr->frameId), 1, &model, fill->layer, !fill->model);
         if (fill->model)
-            *fill->model = nullptr;
+            *fill->model = model;
         return 0;
     }
     return FrameCallBaseProc(hdr, p1, p2);

@@ -27,6 +27,22 @@ void FrameRectSetCamera(const Frame* frame, unsigned camera) {
     GrTransformOrtho(GR_TRANSFORM_PROJECTION, {0, 0, std::fmax(r.x1 - r.x0, pixel), std::fmax(r.y1 - r.y0, pixel)}, 1);
 }
 
+// Models built in frame-local units: the view is the identity and the
+// projection takes the viewport, moved by the snapped corner, onto -1..1.
+void FrameRectSetCameraIn(const Frame* frame, unsigned camera, const FrameRect& viewport) {
+    ASSERT(camera == FRAME_CAMERA_FRAME || camera == FRAME_CAMERA_CLIENT);
+    const FrameRect& r = camera == FRAME_CAMERA_FRAME ? frame->m_rect.m_frame : frame->m_rect.m_client;
+    FrameVec2 corner = FrameSnapPoint({r.x0, r.y0});
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformIdentity(GR_TRANSFORM_PROJECTION);
+    float pixel = FrameGetPixelSize();
+    GrTransformOrtho(GR_TRANSFORM_PROJECTION,
+                     {viewport.x0 - corner.x, viewport.y0 - corner.y,
+                      std::fmax(viewport.x1, viewport.x0 + pixel) - corner.x,
+                      std::fmax(viewport.y1, viewport.y0 + pixel) - corner.y},
+                     1);
+}
+
 void FrameRectSetProjection(const Frame* frame, float fov, float zFar, unsigned flags) {
     const FrameRect& c = frame->m_rect.m_client;
     float width = c.x1 - c.x0, height = c.y1 - c.y0;

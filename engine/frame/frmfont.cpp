@@ -182,6 +182,10 @@ void FrFontGet(unsigned size, HGrFont* outFont, float* outHeight, unsigned* outF
         *outFlags = entry.flags;
 }
 
+int FrFontGetScale() {
+    return s_curScale;
+}
+
 float FrameGetFontScale() {
     ASSERT_TEXT(s_curScale > -10, "s_curScale > -10");
     if (s_curScale < 0)

@@ -6,6 +6,7 @@
 #include "base/rtl/list.h"
 #include "engine/event/event.h"
 #include "engine/frame/frame.h"
+#include "engine/frame/frmdraw.h"
 
 struct Frame;
 class CFrameLayoutNode;
@@ -155,8 +156,32 @@ public:
     unsigned m_formHash = (unsigned)-1;  // -1 = none
 };
 
+// --- content part: the models of the content layers, opacity and fades
+struct FrameDimmer;
+
+class CFrameContent {
+public:
+    float m_fadeDuration = 0;
+    float m_fadeElapsed = 0;
+    unsigned m_fadeFlags = 0;
+    float m_fadeSource = 0;
+    float m_fadeTarget = 0;
+    unsigned m_invalid = 0xFFFFFFFF;  // bit n: layer n is built again
+    FrameDimmer* m_dimmer = nullptr;
+    TArray<TArray<HGrModel>> m_layers{16};  // each layer owns one reference per model
+    float m_opacity = 1;
+    TLink m_invalidLink;
+    TLink m_fadeLink;  // in the running or the finished fades
+    // Sizes of the last build: a move only places the models again.
+    FrameVec2 m_frameSize = {};
+    FrameVec2 m_clientSize = {};
+    unsigned m_rebuildPass = 0;  // the content pass of the rebuilds counted
+    unsigned m_rebuildCount = 0;
+};
+
 // --- the record
 struct Frame {
+    unsigned m_drawOrder = 0;  // the render cache's; valid while its draw list is
     TLink m_listLink;
     TArray<CFrameLayoutNode*> m_layoutNodes{64};
     CMsg m_msg;
@@ -172,6 +197,7 @@ struct Frame {
     uintptr_t m_userData = 0;
     unsigned m_textStyle = 0;  // a new frame takes its parent's
     CFrameForm m_form;
+    CFrameContent m_content;
 
     bool TestState(unsigned mask) const { return (m_state & mask) != 0; }
     Frame* Parent() const { return m_relation.GetParent(); }
@@ -205,6 +231,9 @@ struct FrameHooks {
     void (*cursorMoved)(float x, float y);
     // The layout pass moved or resized the frame's cameras (FRAME_CAMERA_*).
     void (*camerasChanged)(Frame* frame, unsigned cameras);
+    // The layout pass changed the frame's clip rectangle: the viewport of its
+    // client layers and of its children's frame layers.
+    void (*clipChanged)(Frame* frame);
     // The cache, content, key, mouse and text parts, in this order.
     void (*stateChanged[5])(Frame* frame, unsigned state, unsigned changed);
 };
@@ -291,6 +320,10 @@ FrameRect FrameAnchoredRect(const FramePosition& position, float parentWidth, fl
 const unsigned FRAME_CAMERA_FRAME = 0x1;   // the frame rectangle onto -1..1
 const unsigned FRAME_CAMERA_CLIENT = 0x2;  // the client rectangle onto -1..1
 void FrameRectSetCamera(const Frame* frame, unsigned camera);
+// For models in units local to the rectangle's snapped corner, drawn through a
+// viewport: the rectangle (root units) the viewport shows maps onto -1..1, so
+// the picture keeps its place and scale on the screen.
+void FrameRectSetCameraIn(const Frame* frame, unsigned camera, const FrameRect& viewport);
 void FrameRectSetProjection(const Frame* frame, float fov, float zFar, unsigned flags);  // nothing when empty
 
 // --- anchor layout nodes (frmanchor.cpp)
@@ -318,6 +351,7 @@ void FrameMouseOnLeave();
 void FrameMouseOnWheel(const EventMouseData& evt);
 // The render pass: finds the frame under the mouse again when the tree changed.
 void FrameMouseUpdateHover();
+void FrameMouseMarkHover();  // the draw order changed: the next render finds it again
 bool FrameMouseCancelByKey();  // engine key 9: ends a drag or the ephemeral frame
 void FrameMouseCreated(Frame* frame);
 void FrameMouseDestroy(Frame* frame);  // still sends messages

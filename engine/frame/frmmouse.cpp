@@ -382,6 +382,10 @@ void FrameMouseOnWheel(const EventMouseData& evt) {
     CMsgSend(under, FRAME_MSG_MOUSE_WHEEL, &msg, nullptr);
 }
 
+void FrameMouseMarkHover() {
+    s_hoverDirty = true;
+}
+
 void FrameMouseUpdateHover() {
     if (s_hoverDirty)
         HoverUpdate(s_current);

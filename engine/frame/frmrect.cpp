@@ -511,6 +511,8 @@ static bool FrameRectApply(Frame* frame, FrameRect target) {
     unsigned cameras = (frameChanged ? FRAME_CAMERA_FRAME : 0) | (clientChanged ? FRAME_CAMERA_CLIENT : 0);
     if (cameras && FrameGetHooks().camerasChanged)
         FrameGetHooks().camerasChanged(frame, cameras);
+    if (clipChanged && FrameGetHooks().clipChanged)
+        FrameGetHooks().clipChanged(frame);
 
     // A first layout always reaches the children: they waited for this one.
     if (frameChanged || clipChanged || !frame->TestState(FRAME_STATE_LAYOUT_VALID)) {

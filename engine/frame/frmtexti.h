@@ -10,6 +10,7 @@ const float FRAME_BUILTIN_FONT_HEIGHT = 14;  // pixels, when no font is register
 
 void FrFontSetLanguage(unsigned language);
 void FrFontSetScale(int step);  // above -10; negative steps shrink the UI
+int FrFontGetScale();
 // Closes every cached font; they are made again on first use.
 void FrFontFlush();
 // Forgets every registration too (frame-system shutdown).

@@ -4,6 +4,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "engine/gr/grfvf.h"
+#include "engine/gr/grmodel.h"
 
 namespace {
 
@@ -32,6 +33,15 @@ struct Builder {
 
 // The angle steps are accumulated in single precision, as the rims were always made.
 const float TWO_PI = 6.2831855f;
+
+HGrModel ModelOf(HGrGeoset geoset, HGrMaterial material) {
+    if (!geoset)
+        return nullptr;
+    const HGrGeometry geometry = GrGeometry(geoset);
+    const HGrModel model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
+    GrGeosetClose(geoset);
+    return model;
+}
 
 }  // namespace
 
@@ -151,4 +161,24 @@ HGrGeoset GrBuildQuadGeoset(const float rect[4], float z, unsigned texMode) {
     b.Triangle(0, 1, 2);
     b.Triangle(2, 1, 3);
     return b.Create();
+}
+
+HGrModel GrBuildDiscModel(Coord3f centre, float radius, unsigned rings, unsigned texMode, HGrMaterial material) {
+    ASSERT(rings >= 3);
+    if (rings < 3)
+        return nullptr;
+    const void* materialPtr = HandleGetObject(HandleToRec(material), HANDLE_KEY_GRMATERIAL);
+    ASSERT(materialPtr);
+    if (!materialPtr)
+        return nullptr;
+    return ModelOf(GrBuildDiscGeoset(centre, radius, rings, texMode), material);
+}
+
+HGrModel GrBuildCylinderModel(float cx, float cy, float radius, float z0, float z1, unsigned rings,
+                              HGrMaterial material) {
+    return ModelOf(GrBuildCylinderGeoset(cx, cy, radius, z0, z1, rings), material);
+}
+
+HGrModel GrBuildQuadModel(const float rect[4], float z, unsigned texMode, HGrMaterial material) {
+    return ModelOf(GrBuildQuadGeoset(rect, z, texMode), material);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/gr/grgeo.h"
+#include "engine/gr/grmodel.h"
 
 // Texture modes of discs and quads.
 const unsigned GR_BUILD_TEX_SIGNED = 0;  // coordinates in -1..1
@@ -19,3 +20,11 @@ HGrGeoset GrBuildCylinderGeoset(float cx, float cy, float radius, float z0, floa
 HGrGeoset GrBuildDiscGeoset(Coord3f centre, float radius, unsigned rings, unsigned texMode);
 // (x0, y0, x1, y1) at height z, facing -z: 4 vertices, 6 indices.
 HGrGeoset GrBuildQuadGeoset(const float rect[4], float z, unsigned texMode);
+
+// The same shapes as models of one submodel with the material; the model
+// holds the only reference to its geoset. Null when the shape is refused.
+// The disc also returns null when the material does not resolve.
+HGrModel GrBuildDiscModel(Coord3f centre, float radius, unsigned rings, unsigned texMode, HGrMaterial material);
+HGrModel GrBuildCylinderModel(float cx, float cy, float radius, float z0, float z1, unsigned rings,
+                              HGrMaterial material);
+HGrModel GrBuildQuadModel(const float rect[4], float z, unsigned texMode, HGrMaterial material);

@@ -7,6 +7,9 @@
 #include "base/rtl/prop.h"
 #include "base/rtl/random.h"
 #include "base/rtl/rtlmath.h"
+#include "engine/gr/grfvf.h"
+#include "engine/gr/grgeo.h"
+#include "engine/gr/grmodeli.h"
 #include "engine/gr/grperf.h"
 #include "engine/gr/grxform.h"
 
@@ -51,6 +54,38 @@ Coord3f Column(const GrMatrix& m, unsigned column) {
 void Enter(Coord3f p, Coord3f* min, Coord3f* max) {
     *min = {fminf(min->x, p.x), fminf(min->y, p.y), fminf(min->z, p.z)};
     *max = {fmaxf(max->x, p.x), fmaxf(max->y, p.y), fmaxf(max->z, p.z)};
+}
+
+// The vertices of the submodel a model emitter spawns on, as position and normal.
+struct SpawnVertex {
+    Coord3f position;
+    Coord3f normal;
+};
+TArray<SpawnVertex> s_spawnVertices{10};
+
+// Empty unless the drawn submodel is a geoset.
+void GatherSpawnVertices(const CloudEmitter& e) {
+    s_spawnVertices.SetCount(0);
+    const uint32_t submodel = e.submodels[RandomShared() % e.submodels.Count()];
+    if (submodel >= e.model->m_submodel.Count())
+        return;
+    const CGrIdObject* geometry = IGrModelGetSubmodelGeometry(e.model, submodel);
+    if (!geometry || geometry->GetType() != DDI_GEOSET)
+        return;
+    unsigned groups;
+    const GrMatrix* matrices = IGrModelGetSubmodelMatrices(e.model, submodel, &groups);
+    unsigned count;
+    const void* vertices;
+    uint32_t fvf;
+    DdiGeosetGetVertices(geometry->GetId(), &count, &vertices, &fvf);
+    s_spawnVertices.SetCount(count);
+    DdiFvfConvert(s_spawnVertices.Ptr(), GR_FVF_POSITION | GR_FVF_NORMAL, vertices, fvf, count, matrices);
+}
+
+void ReleaseModel(CloudEmitter* e) {
+    if (e->model)
+        e->model->Release();
+    e->model = nullptr;
 }
 
 bool Inside(Coord3f p) {
@@ -124,6 +159,8 @@ Coord3f CloudHermitePath::Derivative(float s) const {
 }
 
 CGrCloud::~CGrCloud() {
+    for (CloudEmitter& e : m_emitters)
+        ReleaseModel(&e);
     if (m_rebirthCloud)
         m_rebirthCloud->Release();
     delete m_flipbook;
@@ -232,6 +269,9 @@ void CGrCloud::RunEmitter(CloudEmitter* e, float dt, Coord3f* min, Coord3f* max)
     }
     const Coord3f T = {e->transform.m[0][3], e->transform.m[1][3], e->transform.m[2][3]};
     const Coord3f v = (T - e->prevPosition) * (1 / dt);
+    const bool onModel = e->shape == CLOUD_SHAPE_MODEL && e->model;
+    if (onModel)
+        GatherSpawnVertices(*e);
     const CloudHermitePath path(e->prevPosition, e->prevVelocity * dt, T, v * dt);
     acc = GrFxCatchUp(acc, m_lifetime.min + m_lifetime.span, e->period);
     e->accumulator = acc;
@@ -258,6 +298,12 @@ void CGrCloud::RunEmitter(CloudEmitter* e, float dt, Coord3f* min, Coord3f* max)
             break;
         case CLOUD_SHAPE_MODEL:
             // Without model geometry to spawn on, the path stands in.
+            if (onModel && s_spawnVertices.Count()) {
+                const SpawnVertex& at = s_spawnVertices[RandomShared() % s_spawnVertices.Count()];
+                p.position = at.position;
+                if (Present(e->radius))
+                    o = RandomVectorInHemisphere(e->radius, at.normal);
+            }
             break;
         case CLOUD_SHAPE_RECTANGLE:
             if (Present(e->radius)) {
@@ -535,8 +581,33 @@ int GrCloudUpdate(HGrCloud cloud, float elapsed, const void*, unsigned emitterCo
     return IGrCloudFromHandle(cloud)->Update(elapsed, emitterCount, enable);
 }
 
+int GrCloudAttachEmitter(HGrCloud cloud, unsigned emitter, HGrModel model, unsigned submodelCount,
+                         const uint32_t submodels[]) {
+    CGrCloud* ptr = IGrCloudFromHandle(cloud);
+    CGrModel* modelPtr = model ? (CGrModel*)HandleGetObject(HandleToRec(model), HANDLE_KEY_GRMODEL) : nullptr;
+    ASSERT_TEXT(!model || modelPtr, "!model || modelPtr");
+    ASSERT_TEXT(emitter != (unsigned)-1, "emitter != (unsigned)-1");
+    // Detaching needs no submodels.
+    if (modelPtr)
+        ASSERT_TEXT(submodelCount && submodels, "submodelCount && submodel");
+    if (emitter >= ptr->m_emitters.Count())
+        return 0;
+    CloudEmitter& e = ptr->m_emitters[emitter];
+    ReleaseModel(&e);
+    e.submodels.SetCount(0);
+    if (!modelPtr)
+        return 0;
+    GrIdCheckType(modelPtr, DDI_MODEL);
+    modelPtr->AddRef();
+    e.model = modelPtr;
+    e.submodels.Assign(submodels, submodelCount);
+    return 0;
+}
+
 float GrCloudRemoveEmitters(HGrCloud cloud) {
     CGrCloud* ptr = IGrCloudFromHandle(cloud);
+    for (CloudEmitter& e : ptr->m_emitters)
+        ReleaseModel(&e);
     ptr->m_emitters.Clear();
     float longest = 0;
     for (const CloudParticle& p : ptr->m_particleArray)

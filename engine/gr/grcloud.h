@@ -11,6 +11,9 @@
 #include "base/rtl/handle.h"
 #include "engine/gr/grdyn.h"
 #include "engine/gr/grfxrand.h"
+#include "engine/gr/grmodel.h"
+
+class CGrModel;
 
 HANDLE_DECLARE(HGrCloud);
 
@@ -44,6 +47,9 @@ struct CloudEmitter {
     GrFxRange mass;
     Coord3f prevPosition;
     Coord3f prevVelocity;
+    // A model-shape emitter spawns on the vertices of one of these submodels.
+    CGrModel* model = nullptr;  // referenced
+    TArray<uint32_t> submodels;
     GrMatrix transform;
 };
 
@@ -142,6 +148,10 @@ void GrCloudSetObstacles(HGrCloud cloud, unsigned count, const float planes[][4]
 void GrCloudSetEmitterTransform(HGrCloud cloud, unsigned emitter);
 // Nonzero while particles exist; the reference point is not read.
 int GrCloudUpdate(HGrCloud cloud, float elapsed, const void* reference, unsigned emitterCount, const int enable[]);
+// Binds a model-shape emitter to submodels of a model (null detaches); an
+// emitter index past the emitters is ignored. Returns 0.
+int GrCloudAttachEmitter(HGrCloud cloud, unsigned emitter, HGrModel model, unsigned submodelCount,
+                         const uint32_t submodels[]);
 // The longest remaining life of the particles, which live on.
 float GrCloudRemoveEmitters(HGrCloud cloud);
 void GrCloudClose(HGrCloud cloud);

@@ -24,3 +24,5 @@ double BestPassesPerSecond(unsigned passes, F pass) {
 
 // Paragraphs broken into lines: ours against GDI's word-breaking measure.
 void BenchTextLayout();
+// Renders that replay the render cache against renders that rebuild it.
+void BenchRenderCache();

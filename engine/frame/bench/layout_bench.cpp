@@ -71,5 +71,6 @@ int main() {
     std::printf("%-24s %12.1f\n", "ratio", changed / full);
     FrameCoreStop();
     BenchTextLayout();
+    BenchRenderCache();
     return 0;
 }

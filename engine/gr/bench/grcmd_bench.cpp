@@ -76,6 +76,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 void BenchRender(HGrDevice dev);
+void BenchCloth();
 
 int main() {
     GrDdiSetEntry(GR_INTERFACE_DX9, Execute);
@@ -114,6 +115,7 @@ int main() {
     printf("bytes per second: command stream vs memcpy, %.3g, %.3g, %.3f\n", bytes / ours, bytes / peer,
            peer / ours);
     BenchRender(dev);
+    BenchCloth();
     GrDeviceClose(dev);
     return 0;
 }

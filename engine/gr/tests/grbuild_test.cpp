@@ -8,6 +8,7 @@
 #include "engine/gr/grbuild.h"
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grvwrite.h"
+#include "engine/gr/tests/grmodeltest.h"
 
 namespace {
 
@@ -195,6 +196,73 @@ TEST(GrVertexWriter, EightWritersInterleaveAndNegate) {
     float out[8];
     GrVertexWriterFind(1, true)(out, positions, normals, texCoords, 1);
     EXPECT_FALSE(std::signbit(out[3]));
+}
+
+// The model variants: one submodel over the builder's geoset, which the model
+// alone holds, with the material given.
+class GrBuildModel : public ModelTest {
+protected:
+    HGrModel KeepModel(HGrModel model) {
+        EXPECT_TRUE(model);
+        m_models.push_back(model);
+        return model;
+    }
+    const GrGeosetData& Geoset(HGrModel model, HGrMaterial material) {
+        const CGrModel* ptr = Ptr(model);
+        EXPECT_EQ(ptr->m_submodel.Count(), 1u);
+        EXPECT_EQ(ptr->m_submodel[0].material, IGrMaterialFromHandle(material));
+        EXPECT_EQ(ptr->m_submodel[0].geoset->RefCount(), ModelOnlyRefCount());
+        return *ptr->m_submodel[0].geoset->m_data;
+    }
+    // What a model holds of a geoset whose handle is gone.
+    int ModelOnlyRefCount() {
+        const float p[9] = {};
+        const uint16_t indices[] = {0, 1, 2};
+        HGrGeoset geoset = GrGeosetCreate(3, GR_FVF_POSITION, p, 3, indices, 0);
+        const HGrGeometry geometry = GrGeometry(geoset);
+        const HGrMaterial material = Material(0);
+        HGrModel model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
+        GrGeosetClose(geoset);
+        const int count = Ptr(model)->m_submodel[0].geoset->RefCount();
+        GrModelClose(model);
+        return count;
+    }
+    static const V& Vertex(const GrGeosetData& data, unsigned i) { return ((const V*)data.m_vertices.Ptr())[i]; }
+};
+
+TEST_F(GrBuildModel, QuadModelFollowsItsTable) {
+    const float rect[4] = {1, 2, 3, 5};
+    const HGrMaterial material = Material(0);
+    const GrGeosetData& data = Geoset(KeepModel(GrBuildQuadModel(rect, 7, GR_BUILD_TEX_UNIT, material)), material);
+    EXPECT_EQ(data.m_fvf, GR_BUILD_FVF);
+    ASSERT_EQ(data.m_vertexCount, 4u);
+    const V want[4] = {{1, 2, 7, 0, 0, -1, 0, 1},
+                       {1, 5, 7, 0, 0, -1, 0, 0},
+                       {3, 2, 7, 0, 0, -1, 1, 1},
+                       {3, 5, 7, 0, 0, -1, 1, 0}};
+    for (unsigned i = 0; i < 4; ++i)
+        ExpectVertex(Vertex(data, i), want[i], i);
+    EXPECT_EQ(std::vector<uint16_t>(data.m_indices.begin(), data.m_indices.end()),
+              (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
+}
+
+TEST_F(GrBuildModel, CylinderAndDiscModelCounts) {
+    const HGrMaterial material = Material(0);
+    const GrGeosetData& cylinder = Geoset(KeepModel(GrBuildCylinderModel(0, 0, 1, 0, 2, 3, material)), material);
+    EXPECT_EQ(cylinder.m_vertexCount, 18u);
+    EXPECT_EQ(cylinder.m_indices.Count(), 36u);
+    const GrGeosetData& disc =
+        Geoset(KeepModel(GrBuildDiscModel({1, 1, 1}, 2, 5, GR_BUILD_TEX_UNIT, material)), material);
+    EXPECT_EQ(disc.m_vertexCount, 6u);
+    EXPECT_EQ(disc.m_indices.Count(), 15u);
+    ExpectVertex(Vertex(disc, 0), {1, 1, 1, 0, 0, -1, 0.5f, 0.5f}, 0);
+    ExpectVertex(Vertex(disc, 1), {3, 1, 1, 0, 0, -1, 1, 0.5f}, 1);
+}
+
+TEST_F(GrBuildModel, DiscModelNeedsRingsAndAMaterial) {
+    const HGrMaterial material = Material(0);
+    EXPECT_DEATH(GrBuildDiscModel({}, 1, 2, 0, material), "rings >= 3");
+    EXPECT_DEATH(GrBuildDiscModel({}, 1, 8, 0, nullptr), "materialPtr");
 }
 
 }  // namespace

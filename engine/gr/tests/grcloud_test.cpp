@@ -8,6 +8,7 @@
 
 #include "base/rtl/random.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/tests/grmodeltest.h"
 
 namespace {
 
@@ -266,6 +267,75 @@ TEST(GrCloud, SortedDrawPutsTheFarthestFirst) {
     // The half-colour flag halves every channel.
     cloud.Output(&vertices, &indices, 0x2000);
     EXPECT_EQ(vertices[0].diffuse, 0x7F7F7F7Fu);
+}
+
+// Model emitters spawn on the vertices of a submodel's geoset, placed by its
+// group matrices, and hold the model until detached.
+class GrCloudModel : public ModelTest {};
+
+TEST_F(GrCloudModel, ModelEmitterSpawnsOnTheSubmodelsVertices) {
+    struct V {
+        float p[3];
+        uint32_t group;
+    };
+    const V v[] = {{{100, 0, 0}, 0}, {{0, 200, 0}, 0}, {{0, 0, 300}, 0}};
+    const uint16_t indices[] = {0, 1, 2};
+    const uint32_t one = 1;
+    const uint32_t transform = 0;
+    HGrGeometry geoset = Keep(GrGeometry(GrGeosetCreateGrouped(3, GR_FVF_POSITION | GR_FVF_GROUP, v, 3, indices,
+                                                               GrGeosetGroups{1, &one, 1, &transform}, 0)));
+    HGrModel model = Model({geoset}, {Material(0)});
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrTransformTranslate(GR_TRANSFORM_WORLD, {0, 0, 5});
+    GrModelSetWorldTransform(model, 0);
+    const int before = Ptr(model)->RefCount();
+
+    RandomSharedSeed(3);
+    const float lifetime[2] = {10, 10};
+    HGrCloud cloud = GrCloudCreate(0, 1, {0, 0, 0}, {0, 0, 0}, 0, lifetime, 0, nullptr, 0);
+    ASSERT_EQ(GrCloudAddEmitter(cloud, CLOUD_SHAPE_MODEL, 0.1f, NONE, {0, 0, 0}, NONE, NONE, NONE, UNIT_MASS), 0);
+    const uint32_t submodels[] = {0};
+    EXPECT_EQ(GrCloudAttachEmitter(cloud, 0, model, 1, submodels), 0);
+    EXPECT_EQ(GrCloudAttachEmitter(cloud, 4, model, 1, submodels), 0);  // no such emitter
+    EXPECT_EQ(Ptr(model)->RefCount(), before + 1);
+    GrCloudUpdate(cloud, 1, nullptr, 1, ENABLE);
+    const CGrCloud* ptr = IGrCloudFromHandle(cloud);
+    ASSERT_GE(ptr->m_particleArray.Count(), 10u);
+    bool seen[3] = {};
+    for (const CloudParticle& p : ptr->m_particleArray) {
+        // At rest where spawned: on a vertex, moved 5 up by the group's matrix.
+        const Coord3f want[3] = {{100, 0, 5}, {0, 200, 5}, {0, 0, 305}};
+        bool on = false;
+        for (unsigned k = 0; k < 3; ++k)
+            if (p.position.x == want[k].x && p.position.y == want[k].y && p.position.z == want[k].z)
+                on = seen[k] = true;
+        EXPECT_TRUE(on) << p.position.x << " " << p.position.y << " " << p.position.z;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+    GrCloudRemoveEmitters(cloud);
+    EXPECT_EQ(Ptr(model)->RefCount(), before);
+    GrCloudClose(cloud);
+}
+
+TEST_F(GrCloudModel, ModelEmitterWithoutGeosetUsesThePath) {
+    HGrModel model = Model({Dynaset()}, {Material(0)});
+    const float lifetime[2] = {10, 10};
+    HGrCloud cloud = GrCloudCreate(0, 1, {0, 0, 0}, {0, 0, 0}, 0, lifetime, 0, nullptr, 0);
+    GrCloudAddEmitter(cloud, CLOUD_SHAPE_MODEL, 0.5f, NONE, {0, 0, 0}, NONE, NONE, NONE, UNIT_MASS);
+    const uint32_t submodels[] = {0, 9};  // 9: past the submodels
+    GrCloudAttachEmitter(cloud, 0, model, 2, submodels);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrTransformTranslate(GR_TRANSFORM_WORLD, {7, 0, 0});
+    GrCloudSetEmitterTransform(cloud, 0);
+    GrCloudUpdate(cloud, 1, nullptr, 1, ENABLE);
+    const CGrCloud* ptr = IGrCloudFromHandle(cloud);
+    ASSERT_GE(ptr->m_particleArray.Count(), 1u);
+    EXPECT_FLOAT_EQ(ptr->m_particleArray[ptr->m_particleArray.Count() - 1].position.x, 7);
+    const int held = Ptr(model)->RefCount();
+    GrCloudAttachEmitter(cloud, 0, nullptr, 0, nullptr);  // detach
+    EXPECT_EQ(Ptr(model)->RefCount(), held - 1);
+    EXPECT_DEATH(GrCloudAttachEmitter(cloud, 0, model, 0, nullptr), "submodelCount && submodel");
+    GrCloudClose(cloud);
 }
 
 }  // namespace

@@ -17,15 +17,20 @@
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "base/os/win32/osinput.h"
 #include "base/rtl/endian.h"
+#include "base/rtl/random.h"
 #include "engine/gr/dx9/dx9stageshader.h"
+#include "engine/gr/grcloth.h"
+#include "engine/gr/grcloud.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grlight.h"
+#include "engine/gr/grlightning.h"
 #include "engine/gr/grmaterial.h"
 #include "engine/gr/grmodel.h"
 #include "engine/gr/grrender.h"
+#include "engine/gr/grstreak.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
 #include "engine/gr/img/tests/imgfile_fixture.h"
@@ -899,4 +904,98 @@ TEST(Dx9DrawTime, SecondsStartOverEveryEightHours) {
     EXPECT_EQ(Dx9DrawTimeSeconds(eightHours - second), 28799.0f);
     EXPECT_EQ(Dx9DrawTimeSeconds(eightHours), 0.0f);
     EXPECT_EQ(Dx9DrawTimeSeconds(1000 * eightHours + 5 * second), 5.0f);
+}
+
+namespace {
+
+// A 3 x 3 sheet over (0.2..0.8, 0.2..0.8) hanging from its top row.
+HGrCloth Sheet() {
+    struct Vertex {
+        float p[3];
+        float uv[2];
+    };
+    std::vector<Vertex> v;
+    for (unsigned r = 0; r < 3; ++r)
+        for (unsigned c = 0; c < 3; ++c)
+            v.push_back({{0.2f + 0.3f * (float)c, 0.8f - 0.3f * (float)r, 10}, {c / 2.0f, r / 2.0f}});
+    std::vector<uint16_t> indices;
+    for (uint16_t r = 0; r < 2; ++r)
+        for (uint16_t c = 0; c < 2; ++c) {
+            const uint16_t a = (uint16_t)(r * 3 + c);
+            indices.insert(indices.end(), {a, (uint16_t)(a + 3), (uint16_t)(a + 1), (uint16_t)(a + 1),
+                                           (uint16_t)(a + 3), (uint16_t)(a + 4)});
+        }
+    return GrClothCreate(1, 9, v.data(), (unsigned)indices.size(), indices.data(), 3, nullptr,
+                         GrGeosetGroups{1, nullptr, 1, nullptr}, CLOTH_FLAG_TWO_SIDED | CLOTH_FLAG_NORMALIZE);
+}
+
+// The pixel at a point of the device's coordinates.
+uint32_t At(const std::vector<uint32_t>& pixels, float x, float y) {
+    const unsigned px = (unsigned)((x + 1) / 2 * WIDTH), py = (unsigned)((1 - y) / 2 * HEIGHT);
+    return pixels[py * WIDTH + px];
+}
+
+}  // namespace
+
+// The effects as dynasets, each in a part of the screen of its own, white on grey.
+TEST_F(Dx9Draw, CloudLightningStreakAndClothDrawWhereTheyAre) {
+    RandomSharedSeed(5);
+    const int ops[] = {GR_TEXOP_LOAD};
+    const uint32_t diffuse = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE, plain = 0;
+    const HGrMaterial coloured =
+        GrMaterialCreate(1, &s_white, ops, &diffuse, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, GR_SORT_DEFAULT);
+    const HGrMaterial white =
+        GrMaterialCreate(1, &s_white, ops, &plain, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, GR_SORT_DEFAULT);
+    m_materials.insert(m_materials.end(), {coloured, white});
+    auto model = [&](HGrGeometry effect, HGrMaterial material) {
+        EXPECT_TRUE(effect);
+        m_geometry.push_back(effect);
+        return Model(effect, material);
+    };
+
+    // A cloud's first particle starts where its emitter was before: the origin.
+    const float lifetime[2] = {10, 10};
+    const float none[2] = {0, 0}, mass[2] = {1, 1};
+    const int enable[1] = {1};
+    HGrCloud cloud = GrCloudCreate(0, 0.3f, {0, 0, 0}, {0, 0, 0}, 0, lifetime, 0, nullptr, GR_CLOUD_QUAD_GEOMETRY);
+    GrCloudAddEmitter(cloud, CLOUD_SHAPE_RING, 1, none, {0, 0, 0}, none, none, none, mass);
+    GrTransformTranslate(GR_TRANSFORM_WORLD, {0, 0, 10});
+    GrCloudSetEmitterTransform(cloud, 0);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrCloudUpdate(cloud, 0.01f, nullptr, 1, enable);
+    ASSERT_EQ(IGrCloudFromHandle(cloud)->m_particleArray.Count(), 1u);
+
+    // A straight bolt across the lower left.
+    HGrLightning lightning = GrLightningCreate(0, lifetime, 0, 1, 0, 5, 0.1f, 0, 0);
+    GrLightningAddSource(lightning, LIGHTNING_SHAPE_CIRCLE, 0.5f, none, {-0.8f, -0.5f, 10}, 1);
+    GrLightningAddTarget(lightning, LIGHTNING_SHAPE_CIRCLE, none, {-0.2f, -0.5f, 10});
+    ASSERT_EQ(GrLightningUpdate(lightning, 0.6f, 1, 1), 1);
+
+    // A ribbon swept across the lower right.
+    HGrStreak streak = GrStreakCreate(0);
+    GrStreakAddEmitter(streak, 10, 0.1f, 1, STREAK_FLAG_NO_FADE);
+    const Coord3f still = {0, 0, 0};
+    GrStreakUpdateEmitter(streak, 0, 0, {0.3f, -0.3f, 10}, still, {0.3f, -0.7f, 10}, still);
+    GrStreakUpdateEmitter(streak, 0, 0.5f, {0.7f, -0.3f, 10}, still, {0.7f, -0.7f, 10}, still);
+    GrStreakReset(streak);
+
+    // A cloth hanging in the upper right, stepped once with its model.
+    HGrCloth cloth = Sheet();
+    const std::vector<HGrModel> models = {model(GrGeometry(cloud), coloured), model(GrGeometry(lightning), coloured),
+                                          model(GrGeometry(streak), coloured), model(GrGeometry(cloth), white)};
+    GrClothUpdate(cloth, 0, 2, models[3], 0, {0, -1, 0}, 1);
+
+    const std::vector<uint32_t> pixels = Frame(models, 0xFF202020);
+    Screenshot("dx9draw-effects.png", pixels);
+    EXPECT_EQ(At(pixels, 0, 0), 0xFFFFFFu) << "cloud";
+    EXPECT_EQ(At(pixels, -0.5f, -0.5f), 0xFFFFFFu) << "lightning";
+    EXPECT_EQ(At(pixels, 0.5f, -0.5f), 0xFFFFFFu) << "streak";
+    EXPECT_EQ(At(pixels, 0.5f, 0.5f), 0xFFFFFFu) << "cloth";
+    // Each covers its own span, and nothing lies between them.
+    const float covered[4][2] = {{0.25f, 0.75f}, {0.75f, 0.25f}, {0.35f, -0.65f}, {-0.75f, -0.5f}};
+    for (const auto& p : covered)
+        EXPECT_EQ(At(pixels, p[0], p[1]), 0xFFFFFFu) << p[0] << " " << p[1];
+    const float empty[6][2] = {{-0.5f, 0.5f}, {-0.9f, 0.9f}, {0.9f, -0.9f}, {0.9f, 0.5f}, {-0.5f, -0.7f}, {0.5f, -0.9f}};
+    for (const auto& p : empty)
+        EXPECT_EQ(At(pixels, p[0], p[1]), 0x202020u) << p[0] << " " << p[1];
 }

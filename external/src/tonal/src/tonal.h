@@ -4,16 +4,18 @@
 
 #include "external/src/tonal/src/tonal_result.h"
 
-// The audio library's 31 entries. Handles: a system or sound is its object's
+// The audio library's entries. Handles: a system or sound is its object's
 // address; a channel packs system id, slot and reuse count.
 namespace tonal {
 class SystemI;
 class SoundI;
+class GeoObject;
 }  // namespace tonal
 
 using TonalSystem = tonal::SystemI*;
 using TonalSound = tonal::SoundI*;
 using TonalChannel = uint32_t;
+using TonalGeometry = tonal::GeoObject*;
 
 struct TonalVector {
     float x, y, z;
@@ -78,6 +80,24 @@ TonalResult TonalSystemCreateSound(TonalSystem system, const char* nameOrData, u
 TonalResult TonalSystemPlaySound(TonalSystem system, int32_t channelIndex, TonalSound sound, bool paused,
                                  TonalChannel* channel);
 TonalResult TonalSystemGetChannel(TonalSystem system, int32_t index, TonalChannel* channel);
+TonalResult TonalSystemGetSpectrum(TonalSystem system, float* spectrum, int32_t count, int32_t channelOffset,
+                                   int32_t window);
+TonalResult TonalSystemGetWaveData(TonalSystem system, float* data, int32_t count, int32_t channelOffset);
+TonalResult TonalSystemCreateGeometry(TonalSystem system, int32_t maxPolygons, int32_t maxVertices,
+                                      TonalGeometry* geometry);
+TonalResult TonalSystemSetGeometrySettings(TonalSystem system, float maxWorldSize);
+TonalResult TonalSystemGetGeometryOcclusion(TonalSystem system, const TonalVector* listener,
+                                            const TonalVector* source, float* direct, float* reverb);
+TonalResult TonalGeometryRelease(TonalGeometry geometry);
+// Vertices in the object's own space, in order round the polygon: seen from
+// its front they turn anticlockwise. A one-sided polygon only occludes a sound
+// in front of it heard from behind it. `index` may be null.
+TonalResult TonalGeometryAddPolygon(TonalGeometry geometry, float directOcclusion, float reverbOcclusion,
+                                    bool doubleSided, int32_t count, const TonalVector* vertices, int32_t* index);
+TonalResult TonalGeometrySetPosition(TonalGeometry geometry, const TonalVector* position);
+// The object's own z axis turns to `forward`, its y axis to `up`.
+TonalResult TonalGeometrySetRotation(TonalGeometry geometry, const TonalVector* forward, const TonalVector* up);
+TonalResult TonalGeometrySetActive(TonalGeometry geometry, bool active);
 TonalResult TonalSoundRelease(TonalSound sound);
 TonalResult TonalSoundLock(TonalSound sound, uint32_t offset, uint32_t length, void** first, void** second,
                            uint32_t* firstLength, uint32_t* secondLength);
@@ -94,6 +114,9 @@ TonalResult TonalChannelSet3DAttributes(TonalChannel channel, const TonalVector*
 TonalResult TonalChannelSet3DMinMaxDistance(TonalChannel channel, float minDistance, float maxDistance);
 TonalResult TonalChannelIsPlaying(TonalChannel channel, uint8_t* playing);
 TonalResult TonalChannelSetLoopCount(TonalChannel channel, int32_t loopCount);
+TonalResult TonalChannelGetSpectrum(TonalChannel channel, float* spectrum, int32_t count, int32_t channelOffset,
+                                    int32_t window);
+TonalResult TonalChannelGetWaveData(TonalChannel channel, float* data, int32_t count, int32_t channelOffset);
 
 // The handle checks every entry makes.
 namespace tonal {
@@ -102,3 +125,4 @@ class ChannelI;
 TonalResult TonalValidateSystem(TonalSystem handle, tonal::SystemI** system);
 TonalResult TonalValidateSound(TonalSound handle, tonal::SoundI** sound);
 TonalResult TonalValidateChannel(TonalChannel handle, tonal::ChannelI** channel);
+TonalResult TonalValidateGeometry(TonalGeometry handle, tonal::SystemI** owner);

@@ -1,5 +1,6 @@
 #include "external/src/tonal/src/tonal.h"
 
+#include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_handle.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -53,6 +54,19 @@ TonalResult TonalValidateChannel(TonalChannel handle, ChannelI** channel) {
     return RESULT_OK;
 }
 
+// A geometry object is only ever followed once a listed system owns it.
+TonalResult TonalValidateGeometry(TonalGeometry handle, SystemI** owner) {
+    if (!owner)
+        return RESULT_INVALID_PARAM;
+    const SystemI* head = TonalGetGlobals()->systemHead;
+    if (handle && head)
+        for (SystemI* s = head->next; s != head; s = s->next)
+            if (s->geometry.owns(handle)) {
+                *owner = s;
+                return RESULT_OK;
+            }
+    return RESULT_INVALID_HANDLE;
+}
 
 // Systems ----------------------------------------------------------------------------
 
@@ -186,6 +200,19 @@ TonalResult TonalSystemGetChannel(TonalSystem handle, int32_t index, TonalChanne
     return result != RESULT_OK ? result : system->getChannel(index, channel);
 }
 
+TonalResult TonalSystemGetSpectrum(TonalSystem handle, float* spectrum, int32_t count, int32_t channelOffset,
+                                   int32_t window) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->getSpectrum(spectrum, count, channelOffset, window);
+}
+
+TonalResult TonalSystemGetWaveData(TonalSystem handle, float* data, int32_t count, int32_t channelOffset) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->getWaveData(data, count, channelOffset);
+}
+
 // Sounds -----------------------------------------------------------------------------
 
 TonalResult TonalSoundRelease(TonalSound handle) {
@@ -292,4 +319,107 @@ TonalResult TonalChannelSetLoopCount(TonalChannel handle, int32_t loopCount) {
     ChannelI* channel;
     TonalResult result = TonalValidateChannel(handle, &channel);
     return result != RESULT_OK ? result : channel->setLoopCount(loopCount);
+}
+
+TonalResult TonalChannelGetSpectrum(TonalChannel handle, float* spectrum, int32_t count, int32_t channelOffset,
+                                    int32_t window) {
+    ChannelI* channel;
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->getSpectrum(spectrum, count, channelOffset, window);
+}
+
+TonalResult TonalChannelGetWaveData(TonalChannel handle, float* data, int32_t count, int32_t channelOffset) {
+    ChannelI* channel;
+    TonalResult result = TonalValidateChannel(handle, &channel);
+    return result != RESULT_OK ? result : channel->getWaveData(data, count, channelOffset);
+}
+
+// Geometry ---------------------------------------------------------------------------
+
+TonalResult TonalSystemCreateGeometry(TonalSystem handle, int32_t maxPolygons, int32_t maxVertices,
+                                      TonalGeometry* geometry) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->createGeometry(maxPolygons, maxVertices, geometry);
+}
+
+TonalResult TonalSystemSetGeometrySettings(TonalSystem handle, float maxWorldSize) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    return result != RESULT_OK ? result : system->setGeometrySettings(maxWorldSize);
+}
+
+TonalResult TonalSystemGetGeometryOcclusion(TonalSystem handle, const TonalVector* listener,
+                                            const TonalVector* source, float* direct, float* reverb) {
+    SystemI* system;
+    TonalResult result = TonalValidateSystem(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    auto vec = [](const TonalVector* v) { return reinterpret_cast<const tonal::Vec3*>(v); };
+    return system->getGeometryOcclusion(vec(listener), vec(source), direct, reverb);
+}
+
+TonalResult TonalGeometryRelease(TonalGeometry handle) {
+    SystemI* system;
+    TonalResult result = TonalValidateGeometry(handle, &system);
+    return result != RESULT_OK ? result : system->geometry.releaseObject(handle);
+}
+
+TonalResult TonalGeometryAddPolygon(TonalGeometry handle, float directOcclusion, float reverbOcclusion,
+                                    bool doubleSided, int32_t count, const TonalVector* vertices, int32_t* index) {
+    SystemI* system;
+    TonalResult result = TonalValidateGeometry(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    if (!vertices || count < 3)
+        return RESULT_INVALID_PARAM;
+    static_assert(sizeof(TonalVector) == 3 * sizeof(float));
+    const int32_t at = handle->addPolygon(directOcclusion, reverbOcclusion, doubleSided, count,
+                                          reinterpret_cast<const float(*)[3]>(vertices));
+    if (at < 0)
+        return RESULT_INVALID_PARAM;
+    system->geometry.queue(handle);
+    if (index)
+        *index = at;
+    return RESULT_OK;
+}
+
+TonalResult TonalGeometrySetPosition(TonalGeometry handle, const TonalVector* position) {
+    SystemI* system;
+    TonalResult result = TonalValidateGeometry(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    if (!position)
+        return RESULT_INVALID_PARAM;
+    const float at[3] = {position->x, position->y, position->z};
+    handle->setPosition(at);
+    system->geometry.queue(handle);
+    return RESULT_OK;
+}
+
+TonalResult TonalGeometrySetRotation(TonalGeometry handle, const TonalVector* forward, const TonalVector* up) {
+    SystemI* system;
+    TonalResult result = TonalValidateGeometry(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    if (!forward || !up)
+        return RESULT_INVALID_PARAM;
+    // The x axis goes to the right of up and forward, as a listener's does.
+    const TonalVector& f = *forward;
+    const TonalVector& u = *up;
+    const TonalVector r = {u.y * f.z - f.y * u.z, f.x * u.z - u.x * f.z, u.x * f.y - f.x * u.y};
+    const float rows[3][3] = {{r.x, u.x, f.x}, {r.y, u.y, f.y}, {r.z, u.z, f.z}};
+    handle->setRotation(rows);
+    system->geometry.queue(handle);
+    return RESULT_OK;
+}
+
+TonalResult TonalGeometrySetActive(TonalGeometry handle, bool active) {
+    SystemI* system;
+    TonalResult result = TonalValidateGeometry(handle, &system);
+    if (result != RESULT_OK)
+        return result;
+    handle->setActive(active);
+    system->geometry.queue(handle);
+    return RESULT_OK;
 }

@@ -837,6 +837,12 @@ TonalResult ChannelI::update(uint32_t milliseconds) {
         return RESULT_OK;
     if (!realCount)
         return RESULT_INVALID_HANDLE;
+    if (Is3D(real[0]) && !(real[0]->mode & MODE_NO_3D_PASSES) && system->geometry.tree) {
+        const bool startedPaused = (real[0]->flags & REAL_STARTED) && (real[0]->flags & REAL_PAUSED);
+        if ((flags & CHANNEL_3D_CHANGED) || system->listeners[0].moved || system->geometry.changed ||
+            startedPaused)
+            occlusionTargetsFromGeometry();
+    }
     if (Is3D(real[0]) && !(real[0]->mode & MODE_NO_3D_PASSES) && milliseconds > 0) {
         const bool atOnce = (real[0]->flags & REAL_STARTED) && (real[0]->flags & REAL_PAUSED);
         float* current[2] = {&directOcclusion, &reverbOcclusion};
@@ -871,6 +877,20 @@ TonalResult ChannelI::update(uint32_t milliseconds) {
         return updateKey();
     }
     return RESULT_OK;
+}
+
+void ChannelI::occlusionTargetsFromGeometry() {
+    const Listener& listener = system->listeners[0];
+    Vec3 at = position3D;
+    if (real[0]->mode & MODE_HEAD_RELATIVE) {
+        const Vec3 &r = listener.right, &u = listener.up, &f = listener.forward;
+        at = {listener.position.x + r.x * at.x + u.x * at.y + f.x * at.z,
+              listener.position.y + r.y * at.x + u.y * at.y + f.y * at.z,
+              listener.position.z + r.z * at.x + u.z * at.y + f.z * at.z};
+    }
+    const float from[3] = {listener.position.x, listener.position.y, listener.position.z};
+    const float to[3] = {at.x, at.y, at.z};
+    system->geometry.occlusion(from, to, &directTarget, &reverbTarget);
 }
 
 void ChannelI::syncPoints(bool reseat) {

@@ -113,6 +113,10 @@ public:
     TonalResult getReverbProperties(ReverbChannelProperties* properties);
     TonalResult isPlaying(bool* playing);
     TonalResult getAudibility(float* out, bool includeFade) const;
+    // What the channel plays now: `count` magnitudes of the newest 2 x count
+    // samples of one source channel, or its newest `count` samples.
+    TonalResult getSpectrum(float* out, int32_t count, int32_t channelOffset, int32_t window);
+    TonalResult getWaveData(float* out, int32_t count, int32_t channelOffset);
     TonalResult getPosition(uint32_t* out, uint32_t unit);
     TonalResult setPosition(uint32_t value, uint32_t unit);
     TonalResult setMode(uint32_t bits);
@@ -120,6 +124,8 @@ public:
     TonalResult setLoopPoints(uint32_t start, uint32_t startUnit, uint32_t end, uint32_t endUnit);
     TonalResult getLoopPoints(uint32_t* start, uint32_t startUnit, uint32_t* end, uint32_t endUnit) const;
     TonalResult update(uint32_t milliseconds);
+    // The occlusion targets: the system's geometry between listener 0 and the channel.
+    void occlusionTargetsFromGeometry();
     TonalResult updateKey();
     TonalResult saveState(ChannelState* state);
     // Carries the channel over to other voices, where it goes on as it was.

@@ -156,6 +156,12 @@ void GeoObject::setActive(bool on) {
     active = on;
 }
 
+void GeoObject::setWorld(GeoTree* world) {
+    if (world_)
+        world_->remove(&node);
+    world_ = world;
+}
+
 void GeoObject::updatePolygons() {
     while (changed_) {
         GeoPolygon* p = changed_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "external/src/tonal/src/tonal_link.h"
 #include "external/src/tonal/src/tonal_result.h"
 
 // Occlusion geometry: polygons with direct and reverb occlusion factors, held
@@ -112,6 +113,8 @@ public:
     // Three rows; the inverse is worked out here.
     void setRotation(const float rows[3][3]);
     void setActive(bool active);
+    // Leaves the world it was placed in; the next place puts it into this one.
+    void setWorld(GeoTree* world);
 
     void updatePolygons();
     void place();
@@ -125,6 +128,10 @@ public:
     float inverse[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     bool active = true;
     GeoTree polygonTree;
+    // The manager's bookkeeping: every object, and those waiting to be placed again.
+    TonalLink link = {nullptr, nullptr, nullptr};
+    GeoObject* waitingNext = nullptr;
+    uint8_t waiting = 0;
 
 private:
     GeoTree* world_;

@@ -9,7 +9,9 @@
 namespace tonal {
 
 class DSPResampler;
+class Sample;
 class SoundI;
+struct CodecWaveFormat;
 class SystemI;
 struct OutputState;
 
@@ -64,7 +66,8 @@ struct OutputDescription {
     TonalResult (*start)(OutputState* state);
     TonalResult (*stop)(OutputState* state);
     uint32_t reserved26;
-    void* createSample;
+    // A sample in the back-end's memory; a null wave format makes only the object.
+    TonalResult (*createSample)(OutputState* state, uint32_t mode, const CodecWaveFormat* wave, Sample** sample);
     void* getHardwareMemory;
     TonalResult (*postMix)(OutputState* state);
     TonalResult (*recordGetNumDrivers)(OutputState* state, int32_t* count);

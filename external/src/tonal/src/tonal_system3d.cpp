@@ -114,4 +114,23 @@ TonalResult SystemI::get3DListener(int32_t at, Vec3* position, Vec3* velocity, V
     return RESULT_OK;
 }
 
+TonalResult SystemI::createGeometry(int32_t maxPolygons, int32_t maxVertices, GeoObject** geometryObject) {
+    if (!geometryObject)
+        return RESULT_INVALID_PARAM;
+    geometry.system = this;
+    return geometry.createObject(maxPolygons, maxVertices, geometryObject);
+}
+
+TonalResult SystemI::setGeometrySettings(float maxWorldSize) {
+    return geometry.setWorldSize(maxWorldSize);
+}
+
+TonalResult SystemI::getGeometryOcclusion(const Vec3* listener, const Vec3* source, float* direct, float* reverb) {
+    if (!listener || !source)
+        return RESULT_INVALID_PARAM;
+    const float from[3] = {listener->x, listener->y, listener->z};
+    const float to[3] = {source->x, source->y, source->z};
+    return geometry.occlusion(from, to, direct, reverb);
+}
+
 }  // namespace tonal

@@ -211,8 +211,11 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
             mode |= (wave.mode & MODE_LOOP_BITS) ? (wave.mode & MODE_LOOP_BITS) : MODE_LOOP_OFF;
         if (!(mode & (MODE_2D | MODE_3D)))
             mode |= MODE_2D;
-        result = softwareOutput || (mode & MODE_SOFTWARE) ? SampleSoftware::Create(this, mode, &wave, &sample)
-                                                          : RESULT_NEEDS_SOFTWARE;
+        if (!(mode & MODE_SOFTWARE) && output->description.createSample)
+            result = output->description.createSample(&output->state, mode, &wave, &sample);
+        else
+            result = softwareOutput || (mode & MODE_SOFTWARE) ? SampleSoftware::Create(this, mode, &wave, &sample)
+                                                              : RESULT_NEEDS_SOFTWARE;
     }
     if (result != RESULT_OK) {
         codec->release();

@@ -20,6 +20,7 @@
 #include "external/src/tonal/src/tonal_output_software.h"
 #include "external/src/tonal/src/tonal_output_wavwriter.h"
 #include "external/src/tonal/src/tonal_plugin.h"
+#include "external/src/tonal/src/tonal_profile.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_string.h"
@@ -141,6 +142,7 @@ TonalResult SystemI::release() {
     }
     PluginFactoryRelease(plugins);
     plugins = nullptr;
+    geometry.release();  // geometry may be made before init
     prev->next = next;
     next->prev = prev;
     this->~SystemI();
@@ -478,6 +480,10 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
         result = TonalFileLockCreate();
     if (result == RESULT_OK)
         speakerLevels.tie(this);
+    if (result == RESULT_OK && (flags & INIT_ENABLE_PROFILE)) {
+        ProfileSetDspHeadSource([](SystemI* system, DSPI** head) { return system->getDspHead(head); });
+        result = ProfileSystemInit(profilePort);
+    }
     if (!counted)
         ++TonalGetGlobals()->initialisedSystems;
     initialised = 1;
@@ -502,6 +508,12 @@ TonalResult SystemI::close(bool keepRunning) {
                 return result;
         }
         stopStreamThread();
+        // The server stays while another system is listed; the last one takes it down.
+        if (initialised && (initFlags & INIT_ENABLE_PROFILE)) {
+            TonalResult result = ProfileSystemClose();
+            if (result != RESULT_OK)
+                return result;
+        }
         if (initialised && globals->initialisedSystems == 1) {
             AsyncShutdown();
             FreeSection(s_soundListLock);
@@ -525,6 +537,8 @@ TonalResult SystemI::close(bool keepRunning) {
         output = nullptr;
     }
     releaseGroups();
+    if (!keepRunning)
+        geometry.release();
     reverb3DActive = 0;
     while (!userReverbs.link.empty())
         static_cast<ReverbI*>(userReverbs.link.next->owner)->release(true);
@@ -868,9 +882,12 @@ TonalResult SystemI::update() {
     }
     for (Listener& listener : listeners)
         listener.moved = listener.turned = 0;
+    geometry.changed = 0;
     updateCpu.stop(95);
     if (result == RESULT_OK && (initFlags & INIT_STREAM_FROM_UPDATE))
         StreamPass(this);
+    if (result == RESULT_OK && (initFlags & INIT_ENABLE_PROFILE))
+        result = ProfileUpdate(this, elapsed);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "external/src/tonal/src/tonal_cpu.h"
 #include "external/src/tonal/src/tonal_dspi.h"
 #include "external/src/tonal/src/tonal_file.h"
+#include "external/src/tonal/src/tonal_geometry_mgr.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_output.h"
 #include "external/src/tonal/src/tonal_reverbi.h"
@@ -122,6 +123,9 @@ public:
     TonalResult createChannelGroupHead(const char* name, DSPI** head);
     // The root of the DSP network: the soundcard unit.
     TonalResult getDspHead(DSPI** unit);
+    // What the mix sends to the output, as a channel's own queries read it.
+    TonalResult getSpectrum(float* out, int32_t count, int32_t channelOffset, int32_t window);
+    TonalResult getWaveData(float* out, int32_t count, int32_t channelOffset);
     // The lock a mix holds for a whole block: changes made under it are never seen half done.
     TonalResult lockDsp();
     TonalResult unlockDsp();
@@ -160,6 +164,12 @@ public:
     TonalResult set3DListener(int32_t listener, const Vec3* position, const Vec3* velocity, const Vec3* forward,
                               const Vec3* up);
     TonalResult get3DListener(int32_t listener, Vec3* position, Vec3* velocity, Vec3* forward, Vec3* up) const;
+
+    // Occlusion geometry: objects placed in a world of the given size on every
+    // axis, and how much of a sound they keep from the listener.
+    TonalResult createGeometry(int32_t maxPolygons, int32_t maxVertices, GeoObject** geometry);
+    TonalResult setGeometrySettings(float maxWorldSize);
+    TonalResult getGeometryOcclusion(const Vec3* listener, const Vec3* source, float* direct, float* reverb);
 
     void placeSpeaker(int32_t index, float x, float z);
 
@@ -278,6 +288,7 @@ public:
     OutputEmulated* emulated = nullptr;
     Listener listeners[SYSTEM_MAX_LISTENERS] = {};
     uint32_t deviceCheckMs = 0;  // since the last look for device changes
+    GeometryMgr geometry;
 
     // Streams: all of them, and the stream voices the stream thread refills
     // (both under the stream-list lock).

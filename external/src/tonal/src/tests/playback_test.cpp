@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/hostrun/hostfolder.h"
+#include "external/src/tonal/src/tests/pcm_sound.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channelgroupi.h"
 #include "external/src/tonal/src/tonal_channeli.h"
@@ -43,27 +44,10 @@ protected:
         }
     }
 
-    // A 16-bit memory sound of zeros, filled through lock and unlock.
     TonalSound Create(const std::vector<int16_t>& pcm, int32_t channels, uint32_t mode) {
-        TonalCreateSoundExInfo info = {};
-        info.size = sizeof(info);
-        info.length = uint32_t(pcm.size() * 2);
-        info.numChannels = channels;
-        info.defaultFrequency = 48000;
-        info.format = 2;
-        zeros_.assign(pcm.size(), 0);
-        TonalSound sound = nullptr;
-        EXPECT_EQ(TonalSystemCreateSound(system_, reinterpret_cast<const char*>(zeros_.data()), mode, &info, &sound),
-                  RESULT_OK);
-        if (!sound)
-            return nullptr;
-        sounds_.push_back(sound);
-        void *first = nullptr, *second = nullptr;
-        uint32_t firstLength = 0, secondLength = 0;
-        EXPECT_EQ(TonalSoundLock(sound, 0, info.length, &first, &second, &firstLength, &secondLength), RESULT_OK);
-        EXPECT_EQ(firstLength, info.length);
-        std::memcpy(first, pcm.data(), info.length);
-        EXPECT_EQ(TonalSoundUnlock(sound, first, second, firstLength, secondLength), RESULT_OK);
+        TonalSound sound = soundtest::CreatePcmSound(system_, pcm, channels, mode);
+        if (sound)
+            sounds_.push_back(sound);
         return sound;
     }
 
@@ -103,7 +87,6 @@ protected:
     HostFolder folder_{"tonal-playback"};
     std::string file_ = folder_.Win("mix.wav");
     TonalSystem system_ = nullptr;
-    std::vector<int16_t> zeros_;
     std::vector<TonalSound> sounds_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "external/src/tonal/src/tests/dsp_fixture.h"
+#include "external/src/tonal/src/tonal_dsp_soundcard.h"
 #include "external/src/tonal/src/tonal_profile.h"
 
 using namespace tonal;
@@ -460,4 +461,83 @@ TEST_F(Profiler, RandomCommandBytesNeverStallOrCrashTheServer) {
             ProfileUpdate(system_, 50);
         EXPECT_EQ(Clients(), 0) << round;
     }
+}
+
+namespace {
+
+// A system started with the profiling flag: the server comes with its init,
+// is served by its updates and goes with its release.
+class ProfiledSystem : public dsptest::DspSystem {
+protected:
+    void SetUp() override {
+        DspSystem::SetUp();
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        port_ = FreePort();
+        system_->profilePort = port_;
+        ASSERT_EQ(system_->init(8, INIT_STREAM_FROM_UPDATE | INIT_ENABLE_PROFILE, nullptr), RESULT_OK);
+        ASSERT_NE(ProfileGetServer(), nullptr);
+    }
+    void TearDown() override {
+        DspSystem::TearDown();
+        EXPECT_EQ(ProfileGetServer(), nullptr);
+        ProfileSetDspHeadSource(nullptr);
+        WSACleanup();
+    }
+    // An update 50 ms of the system's clock after the last one: one serving pass.
+    TonalResult Update() {
+        if (system_->lastUpdateTime)
+            system_->lastUpdateTime -= PROFILE_PASS_MS;
+        return TonalSystemUpdate(system_);
+    }
+    // The next message of a kind, read while the system updates.
+    std::vector<uint8_t> Next(Tool& tool, uint8_t type) {
+        for (int i = 0; i < 200; ++i) {
+            EXPECT_EQ(Update(), RESULT_OK);
+            while (tool.Pending()) {
+                std::vector<uint8_t> m = tool.Message();
+                if (m.size() >= PROFILE_HEADER_BYTES && m[8] == type)
+                    return m;
+            }
+        }
+        return {};
+    }
+
+    uint16_t port_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ProfiledSystem, UpdatesSendTheCpuUseAndTheNetworkFromTheSoundCardDown) {
+    Tool tool(port_);
+    ASSERT_TRUE(tool.connected());
+    tool.Send(Subscribe(PROFILE_TYPE_CPU, 0) + Subscribe(PROFILE_TYPE_DSP, 0));
+
+    const std::vector<uint8_t> cpu = Next(tool, PROFILE_TYPE_CPU);
+    ASSERT_EQ(cpu.size(), PROFILE_CPU_BYTES);
+    EXPECT_EQ(ProfileGet32(cpu.data()), PROFILE_CPU_BYTES);
+
+    const std::vector<uint8_t> dsp = Next(tool, PROFILE_TYPE_DSP);
+    ASSERT_GE(dsp.size(), PROFILE_HEADER_BYTES + 2 * PROFILE_DSP_ITEM_BYTES);
+    ASSERT_EQ((dsp.size() - PROFILE_HEADER_BYTES) % PROFILE_DSP_ITEM_BYTES, 0u);
+    auto name = [&dsp](size_t item) {
+        return std::string(reinterpret_cast<const char*>(&dsp[PROFILE_HEADER_BYTES + item * PROFILE_DSP_ITEM_BYTES + 4]));
+    };
+    EXPECT_EQ(name(0), "Tonal SoundCard Unit");
+    EXPECT_EQ(name(1), "Tonal ChannelGroup Target Unit");
+    int32_t inputs = 0;
+    ASSERT_EQ(system_->soundCard->getNumInputs(&inputs, false), RESULT_OK);
+    EXPECT_EQ(ProfileGet32(&dsp[PROFILE_HEADER_BYTES + 36]), uint32_t(inputs));
+}
+
+TEST_F(ProfiledSystem, TheServerStaysWhileAnotherSystemIsListed) {
+    TonalSystem other = nullptr;
+    ASSERT_EQ(TonalSystemCreate(&other), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetOutput(other, OUTPUT_NOSOUND), RESULT_OK);
+    ASSERT_EQ(TonalSystemInit(other, 4, INIT_STREAM_FROM_UPDATE | INIT_ENABLE_PROFILE, nullptr), RESULT_OK);
+    TonalSystem first = system_;
+    system_ = other;  // the fixture releases the last one, and the server with it
+    ASSERT_EQ(TonalSystemRelease(first), RESULT_OK);
+    EXPECT_NE(ProfileGetServer(), nullptr);
+    EXPECT_EQ(TonalSystemUpdate(other), RESULT_OK);
 }

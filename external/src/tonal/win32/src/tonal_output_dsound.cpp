@@ -4,10 +4,14 @@
 
 #include <cstring>
 
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_channelpool.h"
+#include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
+#include "external/src/tonal/win32/src/tonal_output_dsound_channel.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_eax.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_private.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_sample.h"
@@ -79,6 +83,7 @@ int32_t HardwareChannels3D(const DSCAPS& caps) {
 TonalResult Close(OutputState* state) {
     DSoundOutput* out = DSoundOf(state);
     DSoundEaxRelease(out);
+    DSoundChannelsRelease(out);
     if (out->mixBuffer) {
         out->mixBuffer->buffer->Stop();
         out->mixBuffer->release(true);
@@ -276,7 +281,7 @@ TonalResult InitSteps(DSoundOutput* out, int32_t driver, uint32_t flags, int32_t
     if (out->channels3D > 0 && !out->software3D)
         DSoundEaxDetect(out);
     out->lastDoppler = out->lastDistance = out->lastRolloff = -1.0f;
-    return RESULT_OK;
+    return DSoundChannelsCreate(out);
 }
 
 TonalResult InitEx(OutputState* state, int32_t driver, uint32_t flags, int32_t* rate, int32_t, int32_t*,
@@ -328,8 +333,49 @@ TonalResult Stop(OutputState* state) {
     return RESULT_OK;
 }
 
-TonalResult Update(OutputState*) {
-    // The listener and the hardware 3D channels are sent once the output has a 3D channel pool.
+TonalResult Update(OutputState* state) {
+    DSoundOutput* out = DSoundOf(state);
+    auto* pool = static_cast<ChannelPool*>(out->pool3D);
+    if (!out->listener || !pool)
+        return RESULT_OK;
+    SystemI* system = out->system;
+    Vec3 position = {}, velocity = {}, forward = {0, 0, 1}, up = {0, 1, 0};
+    if (system->listenerCount == 1)
+        system->get3DListener(0, &position, &velocity, &forward, &up);
+    float doppler = 1.0f, distance = 1.0f, rolloff = 1.0f;
+    system->get3DSettings(&doppler, &distance, &rolloff);
+    if (doppler != out->lastDoppler || distance != out->lastDistance || rolloff != out->lastRolloff ||
+        system->listeners[0].moved || system->listeners[0].turned) {
+        const float z = (out->initFlags & 0x2) ? -1.0f : 1.0f;
+        DS3DLISTENER l = {};
+        l.dwSize = sizeof(l);
+        l.vPosition = {position.x, position.y, z * position.z};
+        l.vVelocity = {velocity.x, velocity.y, z * velocity.z};
+        l.vOrientFront = {forward.x, forward.y, z * forward.z};
+        l.vOrientTop = {up.x, up.y, z * up.z};
+        l.flDistanceFactor = distance != 0.0f ? 1.0f / distance : 1.0f;
+        l.flRolloffFactor = rolloff;
+        l.flDopplerFactor = doppler;
+        if (FAILED(out->listener->SetAllParameters(&l, DS3D_DEFERRED)))
+            return RESULT_OUTPUT_DRIVER_CALL;
+        out->lastDoppler = doppler;
+        out->lastDistance = distance;
+        out->lastRolloff = rolloff;
+        out->commitPending = 1;
+    }
+    for (int32_t i = 0; i < pool->count; ++i) {
+        ChannelReal* voice = pool->channels[i];
+        if (!voice)
+            return RESULT_INTERNAL;
+        const bool relative = voice->mode & (MODE_ROLLOFF_LINEAR | MODE_ROLLOFF_CUSTOM);
+        if (voice->parent && (system->listenerCount > 1 || relative || voice->parent->panLevel3D != 1.0f))
+            voice->update3D();
+    }
+    if (out->commitPending) {
+        if (FAILED(out->listener->CommitDeferredSettings()))
+            return RESULT_OUTPUT_DRIVER_CALL;
+        out->commitPending = 0;
+    }
     return RESULT_OK;
 }
 
@@ -360,6 +406,24 @@ TonalResult Lock(OutputState* state, uint32_t offset, uint32_t length, void** fi
 TonalResult Unlock(OutputState* state, void* first, void* second, uint32_t firstLength, uint32_t secondLength) {
     SampleDSound* mix = DSoundOf(state)->mixBuffer;
     return mix ? mix->unlock(first, second, firstLength, secondLength) : RESULT_INVALID_PARAM;
+}
+
+TonalResult CreateSample(OutputState* state, uint32_t mode, const CodecWaveFormat* wave, Sample** sample) {
+    if (!sample)
+        return RESULT_INVALID_PARAM;
+    SampleDSound* made = nullptr;
+    if (*sample) {
+        made = dynamic_cast<SampleDSound*>(*sample);
+        if (!made)
+            return RESULT_INVALID_PARAM;
+    }
+    DSoundSampleDesc desc = {};
+    if (wave)
+        desc = {wave->format, wave->channels, wave->lengthPcm, wave->channelMask};
+    TonalResult result = DSoundCreateSample(DSoundOf(state), mode, wave ? &desc : nullptr, &made);
+    if (result == RESULT_OK)
+        *sample = made;
+    return result;
 }
 
 int32_t SampleMaxChannels(OutputState*, uint32_t mode, int32_t) {
@@ -459,6 +523,7 @@ OutputDescription* OutputDSoundGetDescription() {
         d.initEx = InitEx;
         d.start = Start;
         d.stop = Stop;
+        d.createSample = CreateSample;
         d.recordGetNumDrivers = DSoundRecordGetNumDrivers;
         d.recordGetDriverInfo = DSoundRecordGetDriverInfo;
         d.recordStart = DSoundRecordStart;

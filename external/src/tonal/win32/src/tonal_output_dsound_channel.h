@@ -25,3 +25,63 @@ TonalResult DSoundBytesToPosition(uint32_t bytes, uint32_t unit, float frequency
                                   uint32_t* position);
 
 }  // namespace tonal
+
+#include "external/src/tonal/src/tonal_channelreal.h"
+
+struct IDirectSoundBuffer;
+struct IDirectSound3DBuffer;
+struct IKsPropertySet;
+
+namespace tonal {
+
+struct DSoundOutput;
+class SampleDSound;
+
+// The linear gain a hardware voice is sent for `volume`: the channel group's
+// and the channel's levels, the 3D gains the card does not apply itself and the
+// fade. Without EAX the direct occlusion is a plain gain as well.
+float HardwareVoiceGain(const ChannelReal& voice, float volume, bool occlusionAsGain);
+
+// A voice of the DirectSound output: a sample's buffer (or a duplicate of it)
+// driven by the channel's operations.
+class ChannelDSound : public ChannelReal {
+public:
+    TonalResult init(int32_t poolIndex, SystemI* owner, Output* from, DSPI* templateUnit) override;
+    TonalResult update3D() override;
+    TonalResult prepareSound(SoundI* played) override;
+    TonalResult start() override;
+    TonalResult stop(bool release, bool playCount) override;
+    TonalResult setPaused(bool paused) override;
+    TonalResult setVolume(float volume) override;
+    TonalResult setFrequency(float hz) override;
+    TonalResult setPan(float pan, float frontBack) override;
+    TonalResult setPosition(uint32_t position, uint32_t unit) override;
+    TonalResult getPosition(uint32_t* position, uint32_t unit) override;
+    TonalResult set3DOcclusion(float direct, float reverb) override;
+    TonalResult setReverbProperties(const ReverbChannelProperties* properties) override;
+    TonalResult getReverbProperties(ReverbChannelProperties* properties) override;
+    TonalResult isPlaying(bool* playing) override;
+    TonalResult setMode(uint32_t bits) override;
+
+    int32_t eaxLevel = 0;  // DSoundEaxLevel: the output's for its 3D voices, none for 2D
+    uint8_t software = 0;
+    DSoundOutput* owner = nullptr;
+    IDirectSoundBuffer* buffer = nullptr;
+    IDirectSound3DBuffer* buffer3D = nullptr;
+    IKsPropertySet* propertySet = nullptr;
+
+private:
+    SampleDSound* sample() const;
+    uint32_t playFlags() const;
+    uint32_t frameBytes() const;
+    // Deferred while the channel plays, so that the output commits them together.
+    uint32_t applyWhen();
+    bool listenerRelative() const;
+    TonalResult takePropertySet();
+};
+
+// The output's 2D and 3D pools of hardware voices, made at init.
+TonalResult DSoundChannelsCreate(DSoundOutput* output);
+void DSoundChannelsRelease(DSoundOutput* output);
+
+}  // namespace tonal

@@ -10,9 +10,11 @@
 #include "external/src/tonal/win32/src/tonal_output_eax.h"
 
 namespace tonal {
-namespace {
 
 const GUID kIID_IKsPropertySet = {0x31EFAC30, 0x515C, 0x11D0, {0xA9, 0xAA, 0x00, 0xAA, 0x00, 0x61, 0xBE, 0x93}};
+
+namespace {
+
 
 constexpr ULONG kGetAndSet = KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET;
 constexpr ULONG kAllParameters = EAX_ALL_PARAMETERS;

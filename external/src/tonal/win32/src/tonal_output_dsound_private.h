@@ -15,6 +15,9 @@ class SampleDSound;
 
 constexpr int DSOUND_MAX_DRIVERS = 32;
 
+extern const GUID kIID_IDirectSound3DBuffer;
+extern const GUID kIID_IKsPropertySet;
+
 struct DSoundDriverList {
     int32_t count;
     char* names[DSOUND_MAX_DRIVERS];

@@ -6,15 +6,18 @@
 
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_private.h"
 #include "external/src/tonal/win32/src/tonal_output_win32.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\win32\\src\\tonal_output_dsound_sample"
 
 namespace tonal {
-namespace {
 
 const GUID kIID_IDirectSound3DBuffer = {0x279AFA86, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+
+namespace {
+
 const GUID kAlgorithmNoVirtualization = {0xC241333F, 0x1C1B, 0x11D2, {0x94, 0xF5, 0x00, 0xC0, 0x4F, 0xC2, 0x8A, 0xCA}};
 const GUID kAlgorithmHrtfLight = {0xC2413342, 0x1C1B, 0x11D2, {0x94, 0xF5, 0x00, 0xC0, 0x4F, 0xC2, 0x8A, 0xCA}};
 const GUID kAlgorithmHrtfFull = {0xC2413340, 0x1C1B, 0x11D2, {0x94, 0xF5, 0x00, 0xC0, 0x4F, 0xC2, 0x8A, 0xCA}};
@@ -37,6 +40,10 @@ bool IsPlainPcm(int32_t format, int32_t channels) {
 TonalResult SampleDSound::release(bool freeThis) {
     while (openState != OPENSTATE_READY && openState != 2)
         Sleep(2);
+    // A unique sample's channels play its own buffer.
+    TonalResult result = system->stopChannelsOfSound(this);
+    if (result != RESULT_OK)
+        return result;
     if (output && buffer)
         output->hardwareMemory -= bytes;
     if (buffer3D)
@@ -45,10 +52,10 @@ TonalResult SampleDSound::release(bool freeThis) {
         buffer->Release();
     buffer3D = nullptr;
     buffer = nullptr;
-    return SoundI::release(freeThis);
+    return Sample::release(freeThis);
 }
 
-TonalResult SampleDSound::lock(uint32_t offset, uint32_t length, void** first, void** second, uint32_t* firstLength,
+TonalResult SampleDSound::lockOwn(uint32_t offset, uint32_t length, void** first, void** second, uint32_t* firstLength,
                                uint32_t* secondLength) {
     if (!buffer)
         return RESULT_INVALID_PARAM;
@@ -71,7 +78,7 @@ TonalResult SampleDSound::lock(uint32_t offset, uint32_t length, void** first, v
     return RESULT_OK;
 }
 
-TonalResult SampleDSound::unlock(void* first, void* second, uint32_t firstLength, uint32_t secondLength) {
+TonalResult SampleDSound::unlockOwn(void* first, void* second, uint32_t firstLength, uint32_t secondLength) {
     if (!buffer)
         return RESULT_INVALID_PARAM;
     if (format == SOUND_FORMAT_PCM8) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "external/src/tonal/src/tonal_soundi.h"
+#include "external/src/tonal/src/tonal_sample.h"
 
 struct IDirectSoundBuffer;
 struct IDirectSound3DBuffer;
@@ -28,23 +28,19 @@ struct DSoundSampleDesc {
 // A sound held in a DirectSound secondary buffer of its own. The library's sample
 // data is signed; 8-bit buffers hold it unsigned, so a lock shows it signed and the
 // unlock stores it back.
-class SampleDSound : public SoundI {
+class SampleDSound : public Sample {
 public:
-    explicit SampleDSound(SystemI* system) : SoundI(system) {}
+    explicit SampleDSound(SystemI* system) : Sample(system) {}
 
     TonalResult release(bool freeThis) override;
-    TonalResult lock(uint32_t offset, uint32_t length, void** first, void** second, uint32_t* firstLength,
+    TonalResult lockOwn(uint32_t offset, uint32_t length, void** first, void** second, uint32_t* firstLength,
                      uint32_t* secondLength) override;
-    TonalResult unlock(void* first, void* second, uint32_t firstLength, uint32_t secondLength) override;
+    TonalResult unlockOwn(void* first, void* second, uint32_t firstLength, uint32_t secondLength) override;
 
     IDirectSoundBuffer* buffer = nullptr;
     IDirectSound3DBuffer* buffer3D = nullptr;
     DSoundOutput* output = nullptr;
     uint8_t software = 1;
-    uint32_t mode = 0;
-    int32_t format = 0;
-    int32_t channels = 0;
-    uint32_t length = 0;  // samples
     uint32_t bytes = 0;
     int32_t rate = 0;
 };

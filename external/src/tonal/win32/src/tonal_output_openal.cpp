@@ -4,12 +4,14 @@
 
 #include <cstring>
 
+#include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_output_eax.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_channel.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_private.h"
+#include "external/src/tonal/win32/src/tonal_output_openal_sample.h"
 #include "external/src/tonal/win32/src/tonal_output_win32.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\win32\\src\\tonal_output_openal"
@@ -535,6 +537,24 @@ TonalResult Update(OutputState* state) {
 
 int32_t SampleMaxChannels(OutputState*, uint32_t, int32_t) { return 16; }
 
+TonalResult CreateSample(OutputState* state, uint32_t mode, const CodecWaveFormat* wave, Sample** sample) {
+    if (!sample)
+        return RESULT_INVALID_PARAM;
+    SampleOpenAL* made = nullptr;
+    if (*sample) {
+        made = dynamic_cast<SampleOpenAL*>(*sample);
+        if (!made)
+            return RESULT_INVALID_PARAM;
+    }
+    OpenALSampleDesc desc = {};
+    if (wave)
+        desc = {wave->format, wave->channels, wave->lengthPcm, wave->lengthBytes};
+    TonalResult result = OpenALCreateSample(OpenALOf(state), mode, wave ? &desc : nullptr, &made);
+    if (result == RESULT_OK)
+        *sample = made;
+    return result;
+}
+
 TonalResult PostMix(OutputState* state) { return OpenALChannelsFeed(OpenALOf(state)); }
 
 }  // namespace
@@ -555,6 +575,7 @@ OutputDescription* OutputOpenALGetDescription() {
         d.lock = Lock;
         d.unlock = Unlock;
         d.type = OUTPUT_OPENAL;
+        d.createSample = CreateSample;
         d.instanceSize = sizeof(OpenALOutput);
         d.sampleMaxChannels = SampleMaxChannels;
         d.getDriverCapsEx2 = GetDriverCaps;

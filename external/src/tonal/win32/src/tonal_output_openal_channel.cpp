@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "external/src/tonal/src/tonal_channelgroupi.h"
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_channelpool.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_format_convert.h"
 #include "external/src/tonal/src/tonal_memory.h"
@@ -10,6 +14,7 @@
 #include "external/src/tonal/win32/src/tonal_output_dsound_channel.h"
 #include "external/src/tonal/win32/src/tonal_output_eax.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_private.h"
+#include "external/src/tonal/win32/src/tonal_output_openal_sample.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\win32\\src\\tonal_channel_openal"
 
@@ -136,7 +141,7 @@ void OpenALRotate(float point[3], const float centre[3], const float up[3], floa
         point[i] = centre[i] + v[i] * c + cross[i] * s + k[i] * dot * (1.0f - c);
 }
 
-TonalResult ChannelOpenAL::init(OpenALOutput* out) {
+TonalResult OpenALVoice::init(OpenALOutput* out) {
     output = out;
     sourceCount = 0;
     firstFill = paused = is3D = 0;
@@ -147,7 +152,7 @@ TonalResult ChannelOpenAL::init(OpenALOutput* out) {
     return pcm && rendered ? RESULT_OK : RESULT_MEMORY;
 }
 
-void ChannelOpenAL::close() {
+void OpenALVoice::close() {
     if (pcm)
         TONAL_FREE(pcm);
     if (rendered)
@@ -156,7 +161,7 @@ void ChannelOpenAL::close() {
     rendered = nullptr;
 }
 
-TonalResult ChannelOpenAL::allocate(int32_t soundChannels, int32_t speakerMode) {
+TonalResult OpenALVoice::allocate(int32_t soundChannels, int32_t speakerMode) {
     int32_t wanted = speakerMode == SPEAKERMODE_MONO      ? 1
                      : speakerMode == SPEAKERMODE_QUAD    ? 4
                      : speakerMode == SPEAKERMODE_5POINT1 ? 6
@@ -175,7 +180,7 @@ TonalResult ChannelOpenAL::allocate(int32_t soundChannels, int32_t speakerMode) 
     return sourceCount > 0 ? RESULT_OK : RESULT_CHANNEL_ALLOC;
 }
 
-TonalResult ChannelOpenAL::start(bool threeD, int32_t soundChannels) {
+TonalResult OpenALVoice::start(bool threeD, int32_t soundChannels) {
     const AlEntries& al = output->al;
     is3D = threeD;
     for (int32_t s = 0; s < sourceCount; s++) {
@@ -201,7 +206,7 @@ TonalResult ChannelOpenAL::start(bool threeD, int32_t soundChannels) {
     return RESULT_OK;
 }
 
-TonalResult ChannelOpenAL::stop() {
+TonalResult OpenALVoice::stop() {
     SystemI* system = output->system;
     // A feed in progress never sees half the sources gone.
     if (system->dspNetworkLock)
@@ -218,7 +223,7 @@ TonalResult ChannelOpenAL::stop() {
     return RESULT_OK;
 }
 
-TonalResult ChannelOpenAL::setPaused(bool pause) {
+TonalResult OpenALVoice::setPaused(bool pause) {
     uint32_t names[OPENAL_CHANNEL_MAX_SOURCES];
     for (int32_t s = 0; s < sourceCount; s++)
         names[s] = sources[s]->name;
@@ -230,13 +235,13 @@ TonalResult ChannelOpenAL::setPaused(bool pause) {
     return RESULT_OK;
 }
 
-TonalResult ChannelOpenAL::setVolume(float gain) {
+TonalResult OpenALVoice::setVolume(float gain) {
     for (int32_t s = 0; s < sourceCount; s++)
         output->al.alSourcef(sources[s]->name, AL_GAIN_, gain);
     return RESULT_OK;
 }
 
-TonalResult ChannelOpenAL::setFrequency(float frequency, float groupPitch, float defaultFrequency) {
+TonalResult OpenALVoice::setFrequency(float frequency, float groupPitch, float defaultFrequency) {
     if (!(defaultFrequency > 0.0f))
         return RESULT_INVALID_PARAM;
     for (int32_t s = 0; s < sourceCount; s++)
@@ -244,7 +249,7 @@ TonalResult ChannelOpenAL::setFrequency(float frequency, float groupPitch, float
     return RESULT_OK;
 }
 
-TonalResult ChannelOpenAL::setPan(float pan) {
+TonalResult OpenALVoice::setPan(float pan) {
     if (is3D)
         return RESULT_INVALID_PARAM;
     float angle = pan * 30.0f * kPi / 180.0f;
@@ -253,7 +258,7 @@ TonalResult ChannelOpenAL::setPan(float pan) {
     return RESULT_OK;
 }
 
-TonalResult ChannelOpenAL::set3DMinMaxDistance(float minimum, float maximum) {
+TonalResult OpenALVoice::set3DMinMaxDistance(float minimum, float maximum) {
     if (!is3D)
         return RESULT_INVALID_PARAM;
     for (int32_t s = 0; s < sourceCount; s++) {
@@ -263,7 +268,7 @@ TonalResult ChannelOpenAL::set3DMinMaxDistance(float minimum, float maximum) {
     return RESULT_OK;
 }
 
-TonalResult ChannelOpenAL::set3DAttributes(const OpenAL3D& placement, const OpenALListener& listener, float volume) {
+TonalResult OpenALVoice::set3DAttributes(const OpenAL3D& placement, const OpenALListener& listener, float volume) {
     if (!is3D)
         return RESULT_INVALID_PARAM;
     this->placement = placement;
@@ -305,7 +310,7 @@ TonalResult ChannelOpenAL::set3DAttributes(const OpenAL3D& placement, const Open
     return RESULT_OK;
 }
 
-TonalResult ChannelOpenAL::set3DOcclusion(float direct, float reverb, float groupDirect, float groupReverb,
+TonalResult OpenALVoice::set3DOcclusion(float direct, float reverb, float groupDirect, float groupReverb,
                                           float volume) {
     if (output->eaxLevel == OPENAL_EAX_NONE)
         return setVolume(volume);
@@ -320,7 +325,7 @@ TonalResult ChannelOpenAL::set3DOcclusion(float direct, float reverb, float grou
     return setReverbProperties(&p);
 }
 
-TonalResult ChannelOpenAL::feed() {
+TonalResult OpenALVoice::feed() {
     if (sourceCount == 0 || sourceCount >= OPENAL_CHANNEL_MAX_SOURCES || paused)
         return RESULT_OK;
     const AlEntries& al = output->al;
@@ -365,7 +370,7 @@ TonalResult ChannelOpenAL::feed() {
 
 // EAX -----------------------------------------------------------------------
 
-TonalResult ChannelOpenAL::writeDefaultReverb() {
+TonalResult OpenALVoice::writeDefaultReverb() {
     OpenALOutput* out = output;
     TonalResult result = RESULT_OK;
     for (int32_t s = 0; s < sourceCount && result == RESULT_OK; s++) {
@@ -414,7 +419,7 @@ TonalResult ChannelOpenAL::writeDefaultReverb() {
     return result;
 }
 
-TonalResult ChannelOpenAL::setReverbProperties(const ReverbChannelProperties* properties) {
+TonalResult OpenALVoice::setReverbProperties(const ReverbChannelProperties* properties) {
     OpenALOutput* out = output;
     if (!properties)
         return RESULT_INVALID_PARAM;
@@ -462,7 +467,7 @@ TonalResult ChannelOpenAL::setReverbProperties(const ReverbChannelProperties* pr
     return RESULT_OK;
 }
 
-TonalResult ChannelOpenAL::getReverbProperties(ReverbChannelProperties* properties) {
+TonalResult OpenALVoice::getReverbProperties(ReverbChannelProperties* properties) {
     OpenALOutput* out = output;
     if (!properties)
         return RESULT_INVALID_PARAM;
@@ -497,7 +502,7 @@ TonalResult ChannelOpenAL::getReverbProperties(ReverbChannelProperties* properti
     return RESULT_OK;
 }
 
-TonalResult ChannelOpenAL::setSpeakerLevels(const float levels[8]) {
+TonalResult OpenALVoice::setSpeakerLevels(const float levels[8]) {
     OpenALOutput* out = output;
     if (out->eaxLevel != OPENAL_EAX5)
         return RESULT_UNSUPPORTED;
@@ -565,32 +570,160 @@ TonalResult OpenALSetReverbProperties(OutputState* state, const ReverbProperties
     }
 }
 
-TonalResult OpenALChannelsCreate(OpenALOutput* out) {
-    if (out->hardwareChannels == 0)
+// The core's voice -------------------------------------------------------------
+
+float ChannelOpenAL::gain() const {
+    const float volume = parent ? parent->volume : 1.0f;
+    return HardwareVoiceGain(*this, volume, voice.output->eaxLevel == OPENAL_EAX_NONE);
+}
+
+TonalResult ChannelOpenAL::init(int32_t at, SystemI* owner, Output* from, DSPI* templateUnit) {
+    TonalResult result = ChannelReal::init(at, owner, from, templateUnit);
+    return result == RESULT_OK ? voice.init(static_cast<OpenALOutput*>(from)) : result;
+}
+
+TonalResult ChannelOpenAL::close() {
+    TonalResult result = ChannelReal::close();
+    voice.close();
+    return result;
+}
+
+TonalResult ChannelOpenAL::prepareSound(SoundI* played) {
+    TonalResult result = ChannelReal::prepareSound(played);
+    if (result != RESULT_OK)
+        return result;
+    if (!dynamic_cast<SampleOpenAL*>(played))
+        return RESULT_INVALID_PARAM;
+    return voice.allocate(sourceChannels(), system->speakerMode);
+}
+
+TonalResult ChannelOpenAL::start() {
+    if (!sound || !voice.sourceCount)
+        return RESULT_INVALID_PARAM;
+    TonalResult result = voice.start(mode & MODE_3D, sourceChannels());
+    // A channel started paused queues nothing until it is resumed.
+    voice.paused = (flags & REAL_PAUSED) ? 1 : 0;
+    return result;
+}
+
+TonalResult ChannelOpenAL::stop(bool release, bool playCount) {
+    voice.stop();
+    return ChannelReal::stop(release, playCount);
+}
+
+TonalResult ChannelOpenAL::setPaused(bool pause) {
+    if (voice.sourceCount)
+        voice.setPaused(pause);
+    return ChannelReal::setPaused(pause);
+}
+
+TonalResult ChannelOpenAL::setVolume(float) {
+    if (!sound || !voice.sourceCount)
+        return RESULT_INVALID_PARAM;
+    return voice.setVolume(gain());
+}
+
+TonalResult ChannelOpenAL::setFrequency(float hz) {
+    if (!sound || !voice.sourceCount)
+        return RESULT_INVALID_PARAM;
+    const float pitch = parent && parent->group ? parent->group->effectivePitch : 1.0f;
+    return voice.setFrequency(hz, pitch, sound->defaultFrequency);
+}
+
+TonalResult ChannelOpenAL::setPan(float pan, float) {
+    if (!sound || !voice.sourceCount)
+        return RESULT_INVALID_PARAM;
+    return voice.setPan(pan);
+}
+
+TonalResult ChannelOpenAL::update3D() {
+    if (!(mode & MODE_3D) || !sound || !voice.sourceCount || !parent)
         return RESULT_OK;
-    out->channels = static_cast<ChannelOpenAL*>(TONAL_CALLOC(uint32_t(out->hardwareChannels) * sizeof(ChannelOpenAL)));
-    if (!out->channels)
-        return RESULT_MEMORY;
-    for (int32_t i = 0; i < out->hardwareChannels; i++) {
-        TonalResult result = out->channels[i].init(out);
-        if (result != RESULT_OK)
-            return result;
-    }
+    const Listener& first = system->listeners[0];
+    OpenALListener listener = {{first.position.x, first.position.y, first.position.z},
+                               {first.up.x, first.up.y, first.up.z},
+                               system->listenerCount,
+                               (system->initFlags & INIT_3D_RIGHTHANDED) != 0};
+    OpenAL3D placement = {};
+    placement.position[0] = parent->position3D.x;
+    placement.position[1] = parent->position3D.y;
+    placement.position[2] = parent->position3D.z;
+    placement.velocity[0] = parent->velocity3D.x;
+    placement.velocity[1] = parent->velocity3D.y;
+    placement.velocity[2] = parent->velocity3D.z;
+    placement.distance = parent->distance;
+    placement.minDistance = parent->minDistance;
+    placement.maxDistance = parent->maxDistance;
+    placement.spread = parent->spread3D;
+    placement.listenerRelative = mode & (MODE_ROLLOFF_LINEAR | MODE_ROLLOFF_CUSTOM);
+    placement.narrowCone = parent->coneOutside < 360.0f;
+    return voice.set3DAttributes(placement, listener, gain());
+}
+
+TonalResult ChannelOpenAL::set3DOcclusion(float direct, float reverb) {
+    if (!sound || !voice.sourceCount)
+        return RESULT_INVALID_PARAM;
+    const ChannelGroupI* group = parent ? parent->group : nullptr;
+    return voice.set3DOcclusion(direct, reverb, group ? group->directLevel : 1.0f, group ? group->reverbLevel : 1.0f,
+                                gain());
+}
+
+TonalResult ChannelOpenAL::setReverbProperties(const ReverbChannelProperties* properties) {
+    return voice.setReverbProperties(properties);
+}
+
+TonalResult ChannelOpenAL::getReverbProperties(ReverbChannelProperties* properties) {
+    return voice.getReverbProperties(properties);
+}
+
+TonalResult ChannelOpenAL::isPlaying(bool* playing) {
+    if (!playing)
+        return RESULT_INVALID_PARAM;
+    // Without a chain of its own the channel plays until it is stopped.
+    *playing = (flags & (REAL_ALLOCATED | REAL_PAUSED)) || voice.sourceCount > 0;
+    if (!*playing)
+        flags &= ~(REAL_STARTED | REAL_ALLOCATED);
     return RESULT_OK;
 }
 
+TonalResult OpenALChannelsCreate(OpenALOutput* out) {
+    const int32_t count = out->hardwareChannels;
+    TonalResult result = ChannelPoolCreate(out->system, out, count, &out->pool);
+    if (result != RESULT_OK)
+        return result;
+    // One pool serves 2D and 3D sounds alike.
+    out->pool2D = out->pool3D = out->pool;
+    if (count == 0)
+        return RESULT_OK;
+    out->channels = static_cast<ChannelOpenAL*>(TONAL_CALLOC(uint32_t(count) * sizeof(ChannelOpenAL)));
+    if (!out->channels)
+        return RESULT_MEMORY;
+    for (int32_t i = 0; i < count; i++)
+        new (&out->channels[i]) ChannelOpenAL;
+    for (int32_t i = 0; i < count && result == RESULT_OK; i++)
+        result = out->pool->setChannel(i, &out->channels[i], nullptr);
+    if (result == RESULT_OK)
+        out->hardware2D = out->hardware3D = out->hardwareTotal = count;
+    return result;
+}
+
 void OpenALChannelsRelease(OpenALOutput* out) {
+    if (out->pool)
+        out->pool->release();
+    out->pool = nullptr;
+    out->pool2D = out->pool3D = nullptr;
+    out->hardware2D = out->hardware3D = out->hardwareTotal = 0;
     if (!out->channels)
         return;
     for (int32_t i = 0; i < out->hardwareChannels; i++)
-        out->channels[i].close();
+        out->channels[i].~ChannelOpenAL();
     TONAL_FREE(out->channels);
     out->channels = nullptr;
 }
 
 TonalResult OpenALChannelsReplace(OpenALOutput* out, const OpenALListener& listener) {
     for (int32_t i = 0; out->channels && i < out->hardwareChannels; i++) {
-        ChannelOpenAL& channel = out->channels[i];
+        OpenALVoice& channel = out->channels[i].voice;
         if (channel.placed && channel.sourceCount > 0 && (listener.count > 1 || channel.placement.listenerRelative)) {
             OpenAL3D placement = channel.placement;
             TonalResult result = channel.set3DAttributes(placement, listener, channel.placedVolume);
@@ -605,7 +738,7 @@ TonalResult OpenALChannelsFeed(OpenALOutput* out) {
     if (!out->channels)
         return RESULT_OK;
     for (int32_t i = s_feedRotation; i < out->hardwareChannels; i += 2) {
-        TonalResult result = out->channels[i].feed();
+        TonalResult result = out->channels[i].voice.feed();
         if (result != RESULT_OK)
             return result;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "external/src/tonal/src/tonal_channelreal.h"
 #include "external/src/tonal/src/tonal_output.h"
 #include "external/src/tonal/src/tonal_reverbi.h"
 
@@ -39,10 +40,10 @@ struct OpenAL3D {
     bool narrowCone;  // a cone narrower than 360 degrees: the volume carries it
 };
 
-// A hardware channel of the OpenAL output: a small software voice whose result
-// is streamed, one mono 16-bit queue per speaker, into OpenAL sources that the
-// card positions and reverberates. Its EAX generation is the output's.
-class ChannelOpenAL {
+// The OpenAL side of a hardware channel: what it streams, one mono 16-bit
+// queue per speaker, into OpenAL sources that the card positions and
+// reverberates. Its EAX generation is the output's.
+class OpenALVoice {
 public:
     TonalResult init(OpenALOutput* output);
     void close();
@@ -83,6 +84,30 @@ public:
     OpenAL3D placement;
     float placedVolume;
     uint8_t placed;
+};
+
+// A hardware channel of the OpenAL output: the core's voice driving its sources.
+class ChannelOpenAL : public ChannelReal {
+public:
+    TonalResult init(int32_t poolIndex, SystemI* owner, Output* from, DSPI* templateUnit) override;
+    TonalResult update3D() override;
+    TonalResult close() override;
+    TonalResult prepareSound(SoundI* played) override;
+    TonalResult start() override;
+    TonalResult stop(bool release, bool playCount) override;
+    TonalResult setPaused(bool paused) override;
+    TonalResult setVolume(float volume) override;
+    TonalResult setFrequency(float hz) override;
+    TonalResult setPan(float pan, float frontBack) override;
+    TonalResult set3DOcclusion(float direct, float reverb) override;
+    TonalResult setReverbProperties(const ReverbChannelProperties* properties) override;
+    TonalResult getReverbProperties(ReverbChannelProperties* properties) override;
+    TonalResult isPlaying(bool* playing) override;
+
+    OpenALVoice voice;
+
+private:
+    float gain() const;
 };
 
 // The position of a 2D source about the listener (y is 0), by the sound's channel count.

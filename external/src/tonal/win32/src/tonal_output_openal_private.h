@@ -9,6 +9,7 @@
 namespace tonal {
 
 class ChannelOpenAL;
+class ChannelPool;
 
 constexpr int OPENAL_MAX_DRIVERS = 32;
 constexpr int32_t OPENAL_RATE = 44100;
@@ -46,7 +47,8 @@ struct OpenALOutput : Output {
     uint32_t writePosition;  // samples
     uint8_t* ring;
     int32_t hardwareChannels;
-    ChannelOpenAL* channels;
+    ChannelOpenAL* channels;  // the voices of `pool`, in its order
+    ChannelPool* pool;
     int32_t sourceCount;
     OpenALSource* sources;
     int32_t firstMixSource;

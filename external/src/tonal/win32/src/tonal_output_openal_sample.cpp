@@ -6,6 +6,7 @@
 
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_private.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\win32\\src\\tonal_sample_openal"
@@ -15,6 +16,9 @@ namespace tonal {
 TonalResult SampleOpenAL::release(bool freeThis) {
     while (openState != OPENSTATE_READY && openState != 2)
         Sleep(2);
+    TonalResult result = system->stopChannelsOfSound(this);
+    if (result != RESULT_OK)
+        return result;
     if (block)
         TONAL_FREE(block);
     block = nullptr;
@@ -22,10 +26,10 @@ TonalResult SampleOpenAL::release(bool freeThis) {
     if (guard && guard != ownGuard)
         TONAL_FREE(guard);
     guard = nullptr;
-    return SoundI::release(freeThis);
+    return Sample::release(freeThis);
 }
 
-TonalResult SampleOpenAL::lock(uint32_t offset, uint32_t size, void** first, void** second, uint32_t* firstLength,
+TonalResult SampleOpenAL::lockOwn(uint32_t offset, uint32_t size, void** first, void** second, uint32_t* firstLength,
                                uint32_t* secondLength) {
     *first = *second = nullptr;
     *firstLength = *secondLength = 0;
@@ -44,7 +48,7 @@ TonalResult SampleOpenAL::lock(uint32_t offset, uint32_t size, void** first, voi
     return RESULT_OK;
 }
 
-TonalResult SampleOpenAL::unlock(void*, void*, uint32_t, uint32_t) { return RESULT_OK; }
+TonalResult SampleOpenAL::unlockOwn(void*, void*, uint32_t, uint32_t) { return RESULT_OK; }
 
 TonalResult OpenALCreateSample(OpenALOutput* output, uint32_t mode, const OpenALSampleDesc* desc,
                                SampleOpenAL** sample) {
@@ -101,6 +105,7 @@ TonalResult OpenALCreateSample(OpenALOutput* output, uint32_t mode, const OpenAL
         made->data = reinterpret_cast<uint8_t*>(at);
     }
     made->format = desc->format;
+    made->channels = desc->channels;
     made->length = desc->length;
     made->bytes = uint32_t(bytes);
     return RESULT_OK;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "external/src/tonal/src/tonal_soundi.h"
+#include "external/src/tonal/src/tonal_sample.h"
 
 namespace tonal {
 
@@ -20,23 +20,21 @@ struct OpenALSampleDesc {
 
 // A sound for the OpenAL hardware channels: its PCM in pool memory, 16-byte
 // aligned, with a guard of four frames on either side for the resampler.
-class SampleOpenAL : public SoundI {
+class SampleOpenAL : public Sample {
 public:
-    explicit SampleOpenAL(SystemI* system) : SoundI(system) {}
+    explicit SampleOpenAL(SystemI* system) : Sample(system) {}
 
     TonalResult release(bool freeThis) override;
     // A byte range within the data, wrapping to the start for the rest.
-    TonalResult lock(uint32_t offset, uint32_t length, void** first, void** second, uint32_t* firstLength,
+    TonalResult lockOwn(uint32_t offset, uint32_t length, void** first, void** second, uint32_t* firstLength,
                      uint32_t* secondLength) override;
-    TonalResult unlock(void* first, void* second, uint32_t firstLength, uint32_t secondLength) override;
+    TonalResult unlockOwn(void* first, void* second, uint32_t firstLength, uint32_t secondLength) override;
 
     void* block = nullptr;  // the allocation the data lies in
     uint8_t* data = nullptr;
     uint8_t* guard = nullptr;  // the guard's copy: `ownGuard` or a block of its own
     uint8_t ownGuard[8] = {};
     uint32_t guardBytes = 0;
-    int32_t format = 0;
-    uint32_t length = 0;  // samples
     uint32_t bytes = 0;
 };
 

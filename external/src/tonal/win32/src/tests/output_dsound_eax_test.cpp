@@ -7,8 +7,10 @@
 
 #include "external/src/tonal/win32/src/tests/output_fixture.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound.h"
+#include "external/src/tonal/win32/src/tonal_output_dsound_channel.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_eax.h"
 #include "external/src/tonal/win32/src/tonal_output_dsound_private.h"
+#include "external/src/tonal/win32/src/tonal_output_dsound_sample.h"
 
 using namespace tonal;
 using namespace tonal_test;
@@ -18,6 +20,7 @@ namespace {
 const GUID kEax2Listener = {0x0306A6A8, 0xB224, 0x11D2, {0x99, 0xE5, 0x00, 0x00, 0xE8, 0xD8, 0xC7, 0x22}};
 const GUID kEax2Buffer = {0x0306A6A7, 0xB224, 0x11D2, {0x99, 0xE5, 0x00, 0x00, 0xE8, 0xD8, 0xC7, 0x22}};
 const GUID kEax3Listener = {0xA8FA6882, 0xB476, 0x11D3, {0xBD, 0xB9, 0x00, 0xC0, 0xF0, 0x2D, 0xDF, 0x87}};
+const GUID kEax3Buffer = {0xA8FA6881, 0xB476, 0x11D3, {0xBD, 0xB9, 0x00, 0xC0, 0xF0, 0x2D, 0xDF, 0x87}};
 const GUID kEax4Context = {0x1D4870AD, 0x0DEF, 0x43C0, {0xA4, 0x0C, 0x52, 0x36, 0x32, 0x29, 0x63, 0x42}};
 const GUID kEax4Source = {0x1B86B823, 0x22DF, 0x4EAE, {0x8B, 0x3C, 0x12, 0x78, 0xCE, 0x54, 0x42, 0x27}};
 const GUID kSlot0 = {0xC4D79F1E, 0xF1AC, 0x436B, {0xA8, 0x1D, 0xA7, 0x38, 0xE7, 0x04, 0x54, 0x69}};
@@ -328,4 +331,30 @@ TEST_F(OutputFixture, WinesDirectSoundAnswersNoEaxAndTheProbesLeaveNothing) {
     ReverbProperties p = Room(0);
     EXPECT_EQ(setReverb(&out->state, &p), RESULT_OK);  // the core's reverb applies
     EXPECT_EQ(setReverb(&out->state, nullptr), RESULT_INVALID_PARAM);
+}
+
+TEST(DSoundEaxChannel, OcclusionOfA3DVoiceGoesToItsDirectAndRoomLevels) {
+    FakeSet set;
+    ReverbChannelProperties held = {};
+    held.roomHF = -1234;
+    set.Answer(kEax3Buffer, 1, held);
+    DSoundOutput output = DSoundOutput();
+    SampleDSound sample(nullptr);
+    ChannelDSound voice;
+    ASSERT_EQ(voice.init(0, nullptr, &output, nullptr), RESULT_OK);
+    voice.eaxLevel = DSOUND_EAX3;
+    voice.sound = &sample;
+    voice.buffer = reinterpret_cast<IDirectSoundBuffer*>(&set);  // never called: the set is taken already
+    voice.propertySet = &set;
+    ASSERT_EQ(voice.set3DOcclusion(0.5f, 0.0f), RESULT_OK);
+    auto sets = set.Sets();
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_EQ(sets[0]->data.size(), 72u);
+    EXPECT_EQ(At<int32_t>(sets[0]->data, 0), -151);  // a quarter of the direct level, rounded down
+    EXPECT_EQ(At<int32_t>(sets[0]->data, 1), -602);
+    EXPECT_EQ(At<int32_t>(sets[0]->data, 2), 0);
+    EXPECT_EQ(At<int32_t>(sets[0]->data, 3), -1234);  // the rest as read
+    voice.sound = nullptr;
+    voice.buffer = nullptr;
+    voice.propertySet = nullptr;
 }

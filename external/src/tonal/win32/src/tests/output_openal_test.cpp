@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "external/src/tonal/win32/src/tests/openal/test_openal.h"
 #include "external/src/tonal/win32/src/tests/output_fixture.h"
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_channelpool.h"
 #include "external/src/tonal/win32/src/tonal_output_eax.h"
+#include "external/src/tonal/win32/src/tonal_output_install.h"
 #include "external/src/tonal/win32/src/tonal_output_openal.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_channel.h"
 #include "external/src/tonal/win32/src/tonal_output_openal_private.h"
@@ -304,7 +308,7 @@ TEST_F(OpenALTest, Eax4ReverbInstancesLoadTheReverbEffectOncePerProcess) {
 
 TEST_F(OpenALTest, Eax4SendFlagsReadBackAsTheyWereSet) {
     ASSERT_EQ(Init(2), RESULT_OK);
-    ChannelOpenAL& channel = Al()->channels[0];
+    OpenALVoice& channel = Al()->channels[0].voice;
     system_->speakerMode = SPEAKERMODE_STEREO;
     ASSERT_EQ(channel.allocate(2, SPEAKERMODE_STEREO), RESULT_OK);
     ASSERT_EQ(channel.start(true, 2), RESULT_OK);
@@ -354,7 +358,7 @@ TEST_F(OpenALTest, ChannelDefaultsAndSpeakerLevelsWriteEveryRecordAtItsSize) {
         SCOPED_TRACE(c.extensions);
         strcpy(state_->extensions, c.extensions);
         ASSERT_EQ(Init(2), RESULT_OK);
-        ChannelOpenAL& channel = Al()->channels[0];
+        OpenALVoice& channel = Al()->channels[0].voice;
         ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
         ClearLog();
         ASSERT_EQ(channel.writeDefaultReverb(), RESULT_OK);
@@ -376,7 +380,7 @@ TEST_F(OpenALTest, ChannelDefaultsAndSpeakerLevelsWriteEveryRecordAtItsSize) {
 
 TEST_F(OpenALTest, AStereoSoundOnFivePointOneTakesTwoSourcesPlacedAheadAndPanMovesThem) {
     ASSERT_EQ(Init(2), RESULT_OK);
-    ChannelOpenAL& channel = Al()->channels[0];
+    OpenALVoice& channel = Al()->channels[0].voice;
     ASSERT_EQ(channel.allocate(2, SPEAKERMODE_5POINT1), RESULT_OK);
     ASSERT_EQ(channel.sourceCount, 2);
     ASSERT_EQ(channel.start(false, 2), RESULT_OK);
@@ -395,7 +399,7 @@ TEST_F(OpenALTest, AStereoSoundOnFivePointOneTakesTwoSourcesPlacedAheadAndPanMov
     EXPECT_EQ(channel.set3DMinMaxDistance(1.0f, 2.0f), RESULT_INVALID_PARAM);
     channel.stop();
 
-    ChannelOpenAL& mono = Al()->channels[1];
+    OpenALVoice& mono = Al()->channels[1].voice;
     ASSERT_EQ(mono.allocate(1, SPEAKERMODE_5POINT1), RESULT_OK);
     EXPECT_EQ(mono.sourceCount, 1);
     ASSERT_EQ(mono.start(false, 1), RESULT_OK);
@@ -435,7 +439,7 @@ TonalResult Ramp(void* user, float* buffer, uint32_t length, int32_t channels) {
 
 TEST_F(OpenALTest, AChannelFillsEveryBlockFirstThenWhatPlayedAndRestartsWhenDry) {
     ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
-    ChannelOpenAL& channel = Al()->channels[0];
+    OpenALVoice& channel = Al()->channels[0].voice;
     int renders = 0;
     channel.render = Ramp;
     channel.renderUser = &renders;
@@ -488,23 +492,23 @@ TEST_F(OpenALTest, UpdateSendsTheListenerOnlyWhenItsValuesChange) {
     // A channel placed relative to the listener, and one placed as it is.
     const OpenALListener listener = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1, false};
     OpenAL3D placement = {{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 5.0f, 1.0f, 100.0f, 0.0f, true, false};
-    ChannelOpenAL* channels = Al()->channels;
+    OpenALVoice* channels[2] = {&Al()->channels[0].voice, &Al()->channels[1].voice};
     for (int i = 0; i < 2; i++) {
-        ASSERT_EQ(channels[i].allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
-        ASSERT_EQ(channels[i].start(true, 1), RESULT_OK);
+        ASSERT_EQ(channels[i]->allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
+        ASSERT_EQ(channels[i]->start(true, 1), RESULT_OK);
         placement.listenerRelative = i == 0;
-        ASSERT_EQ(channels[i].set3DAttributes(placement, listener, 1.0f), RESULT_OK);
+        ASSERT_EQ(channels[i]->set3DAttributes(placement, listener, 1.0f), RESULT_OK);
     }
     system_->dopplerScale = 0.5f;
     system_->distanceFactor = 2.0f;
     ClearLog();
     ASSERT_EQ(output_->description.update(&output_->state), RESULT_OK);
-    EXPECT_NE(Log().find("alSource3f " + std::to_string(channels[0].sources[0]->name) + " 0x1004;"),
+    EXPECT_NE(Log().find("alSource3f " + std::to_string(channels[0]->sources[0]->name) + " 0x1004;"),
               std::string::npos);
-    EXPECT_EQ(Log().find("alSource3f " + std::to_string(channels[1].sources[0]->name) + " 0x1004;"),
+    EXPECT_EQ(Log().find("alSource3f " + std::to_string(channels[1]->sources[0]->name) + " 0x1004;"),
               std::string::npos);
-    channels[0].stop();
-    channels[1].stop();
+    channels[0]->stop();
+    channels[1]->stop();
     EXPECT_EQ(state_->speedOfSound, 680.0f);
     EXPECT_EQ(state_->doppler, 0.5f);
     EXPECT_EQ(state_->listener[2][2], -1.0f);
@@ -572,7 +576,7 @@ TEST_F(OpenALTest, ASampleLockWrapsToTheStartAndRefusesAnOffsetPastTheEnd) {
 
 TEST_F(OpenALTest, SpreadTurnsAStereoChannelsSourcesApartAboutTheListener) {
     ASSERT_EQ(Init(2), RESULT_OK);
-    ChannelOpenAL& channel = Al()->channels[0];
+    OpenALVoice& channel = Al()->channels[0].voice;
     ASSERT_EQ(channel.allocate(2, SPEAKERMODE_STEREO), RESULT_OK);
     ASSERT_EQ(channel.start(true, 2), RESULT_OK);
     const OpenALListener listener = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1, false};
@@ -608,7 +612,7 @@ TEST_F(OpenALTest, SpreadTurnsAStereoChannelsSourcesApartAboutTheListener) {
 
 TEST_F(OpenALTest, OcclusionGoesToTheDirectAndRoomLevelsWithEaxAndToTheVolumeWithout) {
     ASSERT_EQ(Init(2), RESULT_OK);
-    ChannelOpenAL& channel = Al()->channels[0];
+    OpenALVoice& channel = Al()->channels[0].voice;
     ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
     ASSERT_EQ(channel.start(true, 1), RESULT_OK);
     ASSERT_EQ(channel.set3DOcclusion(0.5f, 1.0f, 1.0f, 1.0f, 0.8f), RESULT_OK);
@@ -624,7 +628,7 @@ TEST_F(OpenALTest, OcclusionGoesToTheDirectAndRoomLevelsWithEaxAndToTheVolumeWit
 
     strcpy(state_->extensions, "");
     ASSERT_EQ(Init(2), RESULT_OK);
-    ChannelOpenAL& plain = Al()->channels[0];
+    OpenALVoice& plain = Al()->channels[0].voice;
     ASSERT_EQ(plain.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
     ASSERT_EQ(plain.set3DOcclusion(0.5f, 1.0f, 1.0f, 1.0f, 0.8f), RESULT_OK);
     EXPECT_EQ(SourceOf(plain.sources[0]->name).gain, 0.8f);
@@ -637,7 +641,7 @@ TEST_F(OpenALTest, EachPostMixFeedsEverySecondChannelInTurn) {
     ASSERT_EQ(Init(2, 256, 2), RESULT_OK);
     int renders[4] = {};
     for (int i = 0; i < 4; i++) {
-        ChannelOpenAL& channel = Al()->channels[i];
+        OpenALVoice& channel = Al()->channels[i].voice;
         channel.render = Ramp;
         channel.renderUser = &renders[i];
         ASSERT_EQ(channel.allocate(1, SPEAKERMODE_STEREO), RESULT_OK);
@@ -651,6 +655,69 @@ TEST_F(OpenALTest, EachPostMixFeedsEverySecondChannelInTurn) {
     ASSERT_EQ(output_->description.postMix(&output_->state), RESULT_OK);
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(renders[i], 2) << i;
-        Al()->channels[i].stop();
+        Al()->channels[i].voice.stop();
     }
+}
+
+TEST_F(OpenALTest, ASystemPlaysAHardwareSoundOnAChannelOfTheOutputsPool) {
+    OutputWin32Install();
+    TonalSystem system = nullptr;
+    ASSERT_EQ(TonalSystemCreate(&system), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetOutput(system, OUTPUT_OPENAL), RESULT_OK);
+    ASSERT_EQ(TonalSystemInit(system, 8, 0, nullptr), RESULT_OK);
+    auto* al = static_cast<OpenALOutput*>(system->output);
+    ASSERT_NE(al->pool, nullptr);
+    EXPECT_EQ(al->pool2D, al->pool3D);
+    EXPECT_EQ(al->pool->count, al->hardwareChannels);
+
+    std::vector<int16_t> pcm(4096, 0);
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.length = uint32_t(pcm.size() * 2);
+    info.numChannels = 2;
+    info.defaultFrequency = 22050;
+    info.format = SOUND_FORMAT_PCM16;
+    TonalSound sound = nullptr;
+    ASSERT_EQ(TonalSystemCreateSound(system, reinterpret_cast<const char*>(pcm.data()),
+                                     MODE_MEMORY | MODE_RAW | MODE_HARDWARE | MODE_2D, &info, &sound),
+              RESULT_OK);
+    ASSERT_NE(dynamic_cast<SampleOpenAL*>(sound), nullptr);
+    TonalChannel handle = 0;
+    ASSERT_EQ(TonalSystemPlaySound(system, -1, sound, false, &handle), RESULT_OK);
+    ChannelI* channel = nullptr;
+    ASSERT_EQ(TonalValidateChannel(handle, &channel), RESULT_OK);
+    ASSERT_EQ(channel->realCount, 1);
+    auto* voice = dynamic_cast<ChannelOpenAL*>(channel->real[0]);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_GE(voice - al->channels, 0);
+    EXPECT_LT(voice - al->channels, al->hardwareChannels);
+    ASSERT_EQ(voice->voice.sourceCount, 2);  // a stereo sound on a stereo system
+    TestAlSource& left = SourceOf(voice->voice.sources[0]->name);
+    TestAlSource& right = SourceOf(voice->voice.sources[1]->name);
+    EXPECT_EQ(left.relative, 1);
+    EXPECT_FLOAT_EQ(left.position[0], -0.5f);
+    EXPECT_FLOAT_EQ(right.position[0], 0.5f);
+    EXPECT_FLOAT_EQ(left.pitch, 1.0f);  // the sound's own frequency
+
+    ASSERT_EQ(TonalChannelSetVolume(handle, 0.5f), RESULT_OK);
+    EXPECT_FLOAT_EQ(left.gain, 0.5f);
+    EXPECT_FLOAT_EQ(right.gain, 0.5f);
+    ASSERT_EQ(TonalChannelSetFrequency(handle, 44100.0f), RESULT_OK);
+    EXPECT_FLOAT_EQ(left.pitch, 2.0f);
+    EXPECT_FLOAT_EQ(right.pitch, 2.0f);
+    ASSERT_EQ(TonalChannelSetPan(handle, 1.0f), RESULT_OK);
+    for (const TestAlSource* s : {&left, &right}) {
+        EXPECT_NEAR(s->position[0], 0.5f, 1e-6f);
+        EXPECT_NEAR(s->position[2], -0.866025f, 1e-6f);
+    }
+    ASSERT_EQ(TonalChannelSetPaused(handle, true), RESULT_OK);
+    EXPECT_EQ(left.state, 0x1013);
+    EXPECT_EQ(right.state, 0x1013);
+
+    OpenALSource* taken = voice->voice.sources[0];
+    ASSERT_EQ(TonalChannelStop(handle), RESULT_OK);
+    EXPECT_EQ(voice->voice.sourceCount, 0);
+    EXPECT_EQ(taken->inUse, 0);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+    EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
 }
