@@ -27,6 +27,10 @@ const uint32_t s_layerColor[FRAME_CONTENT_LAYERS] = {
 }  // namespace
 
 float FrameGetStyleFontHeight(unsigned style) {
+    // The default names no style of its own: ask the frame (FrameGetFontHeight).
+    ASSERT_TEXT(style != FRAME_TEXT_STYLE_DEFAULT, "style != FRAME_TEXT_STYLE_DEFAULT");
+    if (style == FRAME_TEXT_STYLE_DEFAULT)
+        return 0;
     return s_hooks.styleFontHeight ? s_hooks.styleFontHeight(style) : 0;
 }
 

@@ -487,6 +487,9 @@ FrameId FrameGetTipWindow();
 // --- timers: one-shot, in seconds of frame time, ending with message 55
 void FrameTimerSet(FrameId frameId, unsigned code, float seconds);
 void FrameTimerKill(FrameId frameId, unsigned code);
+// The checked forms: a code set again restarts; infinite or negative seconds are refused.
+void FrameSetTimer(FrameId frameId, unsigned code, float seconds);
+void FrameKillTimer(FrameId frameId, unsigned code);
 void FrameTimersAdvance(float seconds);
 
 // --- screen and layout

@@ -108,16 +108,17 @@ void FrameAddFill(FrameId frameId, unsigned fillWord, unsigned fillParam, const 
     CMsgSend(FrameFromId(frameId), FRAME_MSG_FILL, &fill, nullptr);
 }
 
-void FrameAddText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, const FrameRect& rect,
-                  unsigned effect, uint32_t colour, TArray<HGrModel>* outList, unsigned layer) {
+namespace {
+
+void AddText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, const FrameRect& rect, unsigned style,
+             unsigned effect, uint32_t colour, TArray<HGrModel>* outList, unsigned layer) {
     ASSERT_TEXT(text, "text");
     if (!CheckLayer(frameId, layer) || !text)
         return;
     TArray<HGrModel> temporary;
     TArray<HGrModel>* list = outList ? outList : &temporary;
     const unsigned first = list->Count();
-    FrTextLayout(frameId, text, StrLen(text), rect, layoutFlags, FRAME_TEXT_STYLE_DEFAULT, effect, colour, nullptr,
-                 list);
+    FrTextLayout(frameId, text, StrLen(text), rect, layoutFlags, style, effect, colour, nullptr, list);
     if (list->Count() > first && CMsg::Validate(frameId)) {
         FrContentAddModels(FrameFromId(frameId), list->Count() - first, &(*list)[first], layer, !outList);
         return;
@@ -125,6 +126,18 @@ void FrameAddText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, c
     // The frame went while its text was laid out.
     for (HGrModel model : temporary)
         GrModelClose(model);
+}
+
+}  // namespace
+
+void FrameAddText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, const FrameRect& rect,
+                  unsigned effect, uint32_t colour, TArray<HGrModel>* outList, unsigned layer) {
+    AddText(frameId, text, layoutFlags, rect, FRAME_TEXT_STYLE_DEFAULT, effect, colour, outList, layer);
+}
+
+void FrameAddTextEx(FrameId frameId, const FrameMsgText& request) {
+    AddText(frameId, request.text, request.flags, request.rect, request.style, request.effect, request.colour,
+            request.outList, FRAME_LAYER_TEXT);
 }
 
 void FrameFlushReleaseList() {

@@ -5,12 +5,16 @@
 #include "base/rtl/endian.h"
 #include "base/rtl/handle.h"
 #include "engine/frame/frmint.h"
+#include "engine/gr/grbuild.h"
 #include "engine/gr/grimage.h"
+#include "engine/gr/grrender.h"
+#include "engine/gr/grxform.h"
 
 struct FrameCursorArt {
     unsigned hotSpot[2];
     HGrTexture texture;
-    unsigned dirty;  // the device must be given it again
+    unsigned dirty;        // the device must be given it again
+    HGrMaterial material;  // of the software cursor; made on first use
 };
 
 namespace {
@@ -27,6 +31,13 @@ unsigned s_sysCursor;
 int s_cursorShowCount;  // shown while >= 0
 bool s_software;        // the device has no hardware cursor
 FrameVec2 s_mousePos;
+HGrModel s_swCursorModel;  // drawn after the frames where the device has no cursor
+float s_swCursorPixel;     // the pixel size the model was built for
+
+const int CURSOR_TEX_OP = GR_TEXOP_BLEND_ALPHA;
+const uint32_t CURSOR_LAYER_FLAGS = 0;
+const uint32_t CURSOR_MATERIAL_FLAGS = 0x3E0;
+const unsigned CURSOR_SORT_GROUP = 11;
 
 // Black outline, white inside, transparent elsewhere: DXT1 with colour 0
 // below colour 1 keeps index 3 for transparency.
@@ -103,9 +114,64 @@ HGrTexture LoadFile(const wchar_t filename[]) {
     return GrTextureCreateFromFile(filename, CURSOR_TEXTURE_FLAGS);
 }
 
+void CloseMaterial(FrameCursorArt* art) {
+    if (art->material)
+        GrMaterialClose(art->material);
+    art->material = nullptr;
+}
+
 void FreeArt(FrameCursorArt* art) {
+    CloseMaterial(art);
     CloseTexture(&art->texture);
     delete art;
+}
+
+// The material follows the texture object, whose pixels a new image overwrites in place.
+HGrMaterial ArtMaterial(FrameCursorArt* art) {
+    ASSERT_TEXT(art->texture, "m_texture");
+    if (!art->material)
+        art->material = GrMaterialCreate(1, &art->texture, &CURSOR_TEX_OP, &CURSOR_LAYER_FLAGS, nullptr, nullptr,
+                                         CURSOR_MATERIAL_FLAGS, CURSOR_SORT_GROUP);
+    return art->material;
+}
+
+float CursorSize() {
+    return CURSOR_SIDE * FrameGetPixelSize();
+}
+
+// The centre of the hot-spot pixel lands on the model's origin.
+void ApplyArt(FrameCursorArt* art) {
+    ASSERT_TEXT(art->texture, "m_texture");
+    GrModelSetSubmodelMaterial(s_swCursorModel, 0, ArtMaterial(art));
+    const float size = CursorSize();
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrTransformTranslate(GR_TRANSFORM_WORLD, {-(art->hotSpot[0] + 0.5f) / CURSOR_SIDE * size,
+                                              -(1 - (art->hotSpot[1] + 0.5f) / CURSOR_SIDE) * size, 0});
+    GrModelSetWorldTransform(s_swCursorModel, 0);
+}
+
+void CreateModel(FrameCursorArt* art) {
+    ASSERT_TEXT(art->texture, "m_texture");
+    s_swCursorPixel = FrameGetPixelSize();
+    const float size = CursorSize();
+    const float rect[4] = {0, 0, size, size};
+    s_swCursorModel = GrBuildQuadModel(rect, 0, GR_BUILD_TEX_UNIT, ArtMaterial(art));
+    ApplyArt(art);
+}
+
+void CloseModel() {
+    if (s_swCursorModel)
+        GrModelClose(s_swCursorModel);
+    s_swCursorModel = nullptr;
+}
+
+// The root's frame camera moved to the mouse.
+void PlaceModel() {
+    ASSERT_TEXT(s_swCursorModel, "s_swCursorModel");
+    FrameRectSetCamera(FrameGetRoot(), FRAME_CAMERA_FRAME);
+    const FrameVec2 root = FrameGetRootSize();
+    GrTransformTranslate(GR_TRANSFORM_VIEW, {s_mousePos.x * root.x, s_mousePos.y * root.y, 0});
+    GrModelSetCamera(s_swCursorModel);
 }
 
 }  // namespace
@@ -122,18 +188,21 @@ void FrameCursorStart(HGrDevice device) {
     CloseTexture(&builtin);
     uint32_t flags = 0;
     GrDeviceGetAdapterInfo(GrDeviceGetInterface(device), 0, 0, nullptr, &flags, nullptr);
-    // The software cursor is a model drawn after the frames; until models of
-    // quads exist the cursor stays with the device's own.
     s_software = !(flags & ADAPTER_HARDWARE_CURSOR);
     s_activeArt = nullptr;
+    if (s_software)
+        CreateModel(&s_sysArt[0]);
     FrameCursorActivate(nullptr);
 }
 
 void FrameCursorStop() {
     if (!s_device)
         return;
-    for (FrameCursorArt& art : s_sysArt)
+    CloseModel();
+    for (FrameCursorArt& art : s_sysArt) {
+        CloseMaterial(&art);
         CloseTexture(&art.texture);
+    }
     s_activeArt = nullptr;
     s_activeCursorFrame = nullptr;
     s_device = nullptr;
@@ -147,7 +216,7 @@ void FrameCursorActivate(Frame* frame) {
         art = frame->m_cursor.m_art ? frame->m_cursor.m_art : &s_sysArt[0];
     if (art != s_activeArt) {
         s_activeArt = art;
-        art->dirty = 1;
+        art->dirty = 1;  // the software model takes it at its next draw
     }
     s_activeCursorFrame = frame;
 }
@@ -188,7 +257,38 @@ void FrameCursorUpdate() {
 }
 
 void FrameCursorDraw() {
-    // The software cursor model is drawn here once models of quads exist.
+    if (!s_device || !s_swCursorModel || s_cursorShowCount < 0)
+        return;
+    // A new screen size: the cursor keeps its 32 pixels.
+    if (FrameGetPixelSize() != s_swCursorPixel) {
+        CloseModel();
+        CreateModel(s_activeArt ? s_activeArt : &s_sysArt[0]);
+    }
+    // A new image in the active art shows at once: its hot spot may have moved.
+    if (s_activeArt && s_activeArt->dirty) {
+        ApplyArt(s_activeArt);
+        s_activeArt->dirty = 0;
+    }
+    PlaceModel();
+    GrDeviceSetViewport(s_device, {0, 0, 1, 1});
+    GrDeviceRender(s_device, 1, &s_swCursorModel, GR_RENDER_KEEP_DEPTHS);
+}
+
+void FrameCursorUseSoftware() {
+    ASSERT(s_device);
+    if (s_swCursorModel)
+        return;
+    // The device's own cursor goes; captures of the back buffer show this one.
+    if (!s_software) {
+        const int origin[2] = {0, 0};
+        GrDeviceSetCursor(s_device, nullptr, origin);
+    }
+    s_software = true;
+    CreateModel(s_activeArt ? s_activeArt : &s_sysArt[0]);
+}
+
+HGrModel FrameCursorGetSoftwareModel() {
+    return s_swCursorModel;
 }
 
 void FrameShowCursor(bool show) {

@@ -11,6 +11,7 @@
 #include "base/rtl/array.h"
 #include "engine/frame/frame.h"
 #include "engine/frame/frmimglist.h"
+#include "engine/frame/frmtext.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grmodel.h"
 
@@ -123,6 +124,36 @@ void FrameAddFill(FrameId frameId, unsigned fillWord, unsigned fillParam, const 
 // the models are appended to it as well and the caller keeps its references.
 void FrameAddText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, const FrameRect& rect,
                   unsigned effect, uint32_t colour, TArray<HGrModel>* outList, unsigned layer);
+
+
+// A text request: what FrameAddTextEx lays out and FrameSendTextMsg carries.
+struct FrameMsgText {
+    const wchar_t* text;
+    unsigned flags;  // FRAME_TEXT_* layout flags
+    FrameRect rect;
+    unsigned style;  // FRAME_TEXT_STYLE_DEFAULT: the frame's
+    unsigned effect;
+    uint32_t colour;  // without alpha: the style's
+    uintptr_t userData;
+    TArray<HGrModel>* outList;
+};
+#if !defined(_WIN64)
+static_assert(sizeof(FrameMsgText) == 44);
+#endif
+
+// Always to the text layer, whatever the request's owner had in mind.
+void FrameAddTextEx(FrameId frameId, const FrameMsgText& request);
+// Lays the text out into the list without adding it; returns the lines.
+unsigned FrameBuildText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, const FrameRect& rect,
+                        unsigned style, unsigned effect, uint32_t colour, TArray<HGrModel>* outList);
+// The size of the laid-out text's bounds; 0 x 0 when nothing was laid out.
+// params may ask for more of the layout (its bounds are always filled).
+FrameVec2 FrameMeasureText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, const FrameRect& rect,
+                           unsigned style, FrameTextParams* params = nullptr);
+// Sends msgId (from FRAME_MSG_EX) with a FrameMsgText; returns the answer.
+int FrameSendTextMsg(FrameId frameId, unsigned msgId, const wchar_t text[], unsigned layoutFlags,
+                     const FrameRect& rect, unsigned style, unsigned effect, uint32_t colour, uintptr_t userData,
+                     TArray<HGrModel>* outList);
 
 void FrameInvalidateContent(FrameId frameId);
 void FrameInvalidateLayers(FrameId frameId, unsigned layerMask);

@@ -247,6 +247,17 @@ HGrMaterial FrameImageListGetMaterial(HFrameImageList imgList, unsigned index, F
     return list->Material(page);
 }
 
+HGrTexture FrameImageListGetImage(HFrameImageList imgList, unsigned index, FrameVec2* texDims, FrameVec2* texPos) {
+    ASSERT_TEXT(texDims, "texDims");
+    ASSERT_TEXT(texPos, "texPos");
+    FrameImageList* list = ListOf(imgList);
+    list->Validate(index);
+    Coord2u pos;
+    const unsigned page = list->Locate(index, &pos);
+    TexCoords(list->m_imgDims, pos, list->m_pageDims, texDims, texPos);
+    return list->Page(0, page);
+}
+
 HGrTexture FrameImageListGetTexture(HFrameImageList imgList, unsigned index, FrameVec2* texDims, FrameVec2* texPos) {
     FrameImageList* list = ListOf(imgList);
     list->Validate(index);

@@ -50,6 +50,9 @@ void FrameImageListCopy(HFrameImageList dstList, unsigned dstIndex, HFrameImageL
 // A new reference to the material of the image's page (null while no layer
 // has that page), with the image inset by half a texel.
 HGrMaterial FrameImageListGetMaterial(HFrameImageList imgList, unsigned index, FrameVec2* texDims, FrameVec2* texPos);
+// The first layer's page that holds the image (null while it is not made),
+// and the image's place on it. The list keeps the page: duplicate it to keep it.
+HGrTexture FrameImageListGetImage(HFrameImageList imgList, unsigned index, FrameVec2* texDims, FrameVec2* texPos);
 // A new ARGB texture of power-of-two sides that holds the one image.
 HGrTexture FrameImageListGetTexture(HFrameImageList imgList, unsigned index, FrameVec2* texDims, FrameVec2* texPos);
 FrameVec2 FrameImageListGetDims(HFrameImageList imgList);  // 0 x 0 for a null list

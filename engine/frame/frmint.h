@@ -397,3 +397,5 @@ void FrameCursorSetSystem(unsigned cursor);
 void FrameCursorSetSystemArt(unsigned cursor, HGrTexture texture, const unsigned hotSpot[2]);
 void FrameCursorOnMouseMove(float x, float y);  // normalised position
 void FrameCursorDestroy(Frame* frame);
+void FrameCursorUseSoftware();  // drawn as a model even where the device has a cursor
+HGrModel FrameCursorGetSoftwareModel();  // null while the device shows the cursor

@@ -118,3 +118,19 @@ void FrameTimersAdvance(float seconds) {
         marker.link.Unlink();
     }
 }
+
+void FrameSetTimer(FrameId frameId, unsigned code, float seconds) {
+    ASSERT(frameId);
+    ASSERT_TEXT(seconds >= 0, "seconds >= 0");
+    ASSERT_TEXT(seconds < (float)HUGE_VAL, "seconds < (float)((double)((float)(1e+300 * 1e+300)))");
+    if (!FrameFromId(frameId) || !(seconds >= 0) || !(seconds < (float)HUGE_VAL))
+        return;
+    FrameTimerKill(frameId, code);
+    FrameTimerSet(frameId, code, seconds);
+}
+
+void FrameKillTimer(FrameId frameId, unsigned code) {
+    ASSERT(frameId);
+    if (FrameFromId(frameId))
+        FrameTimerKill(frameId, code);
+}

@@ -43,6 +43,7 @@ int FrameFindTextStyle(const wchar_t tag[]);  // -1 when no style has the tag
 void FrameSetTextStyle(FrameId frameId, unsigned style);
 unsigned FrameGetTextStyle(FrameId frameId);
 float FrameGetFontHeight(FrameId frameId);  // of the frame's style, in root units
+float FrameGetStyleFontHeight(unsigned style);  // not FRAME_TEXT_STYLE_DEFAULT
 
 // --- layout
 

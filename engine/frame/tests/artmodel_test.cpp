@@ -176,13 +176,7 @@ TEST_F(ArtModel, TextModelsGoToTheLayer) {
     FrameTextSetModelBuilder([](HGrFont, const wchar_t[], unsigned, float, const float[3], const FrameRect& box,
                                 uint32_t, unsigned) {
         ++s_calls;
-        HGrTexture texture = GrTextureCreateSolid(0xFFFFFFFF);
-        const int texOp = GR_TEXOP_BLEND_ALPHA;
-        HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, nullptr, nullptr, nullptr, 0, 0);
-        HandleClose(HandleToRec(texture));
-        HGrModel model = FrModelCreateQuad(box, {0, 0}, {1, 1}, material);
-        GrMaterialClose(material);
-        return model;
+        return DrawTestWhiteQuad(box);
     });
     TArray<HGrModel> kept;
     const FrameId id = Box({0, 0}, {200, 200}, 0, 0, [&kept](FrameId self, const FrameMsgBuildContent& msg) {

@@ -51,14 +51,7 @@ protected:
         Recorder::Reset();
     }
 
-    static HGrTexture Texture() {
-        void** bits = GrImageAlloc(GR_FORMAT_DXT1, Coord2u(32, 32), 1, nullptr);
-        memset(bits[0], 0x5A, ImgCalcFormatLevelSize(GR_FORMAT_DXT1, Coord2u(32, 32), 0));
-        HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_DXT1, Coord2u(32, 32), 1,
-                                             GR_TEXTURE_CURSOR | GR_TEXTURE_ENABLE_MODIFICATION);
-        GrImageFree(bits);
-        return texture;
-    }
+    static HGrTexture Texture() { return CursorTestTexture(); }
 
     // The cursor records of one render's update.
     std::vector<SentCursor> Render() {

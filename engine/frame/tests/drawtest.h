@@ -17,6 +17,17 @@
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/tests/grrecorder.h"
 
+// A quad of solid white over the box: what the text tests plug in for a text renderer.
+inline HGrModel DrawTestWhiteQuad(const FrameRect& box) {
+    HGrTexture texture = GrTextureCreateSolid(0xFFFFFFFF);
+    const int texOp = GR_TEXOP_BLEND_ALPHA;
+    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, nullptr, nullptr, nullptr, 0, 0);
+    HandleClose(HandleToRec(texture));
+    HGrModel model = FrModelCreateQuad(box, {0, 0}, {1, 1}, material);
+    GrMaterialClose(material);
+    return model;
+}
+
 using BuildFunc = std::function<void(FrameId id, const FrameMsgBuildContent& msg)>;
 
 inline bool operator==(const FrameDrawCommand& a, const FrameDrawCommand& b) {

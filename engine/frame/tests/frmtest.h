@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <vector>
 
 #include "engine/frame/frmint.h"
+#include "engine/gr/grimage.h"
 
 struct SeenMsg {
     FrameProc proc;
@@ -146,4 +148,14 @@ inline std::ostream& operator<<(std::ostream& out, const FrameVec2& v) {
 }
 inline std::ostream& operator<<(std::ostream& out, const FrameRect& r) {
     return out << "{" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", " << r.y1 << "}";
+}
+
+// A 32 x 32 cursor image whose pixels the tests never look at.
+inline HGrTexture CursorTestTexture() {
+    void** bits = GrImageAlloc(GR_FORMAT_DXT1, Coord2u(32, 32), 1, nullptr);
+    memset(bits[0], 0x5A, ImgCalcFormatLevelSize(GR_FORMAT_DXT1, Coord2u(32, 32), 0));
+    HGrTexture texture =
+        GrTextureCreate(bits, GR_FORMAT_DXT1, Coord2u(32, 32), 1, GR_TEXTURE_CURSOR | GR_TEXTURE_ENABLE_MODIFICATION);
+    GrImageFree(bits);
+    return texture;
 }

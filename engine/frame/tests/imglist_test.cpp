@@ -162,3 +162,18 @@ TEST(FrameImageList, CopiesAndOffsetBlitsLandInTheImagesPlace) {
     Close(src);
     Close(dst);
 }
+
+// The page comes back as the list keeps it, with the image's place on it.
+TEST(FrameImageList, AnImageIsFoundOnItsPage) {
+    W9xInstall();
+    HFrameImageList list = FrameImageListCreate(ARGB, {32, 32}, {256, 256}, L"no such art.tga", 70);
+    FrameVec2 texDims, texPos;
+    HGrTexture page = FrameImageListGetImage(list, 9, &texDims, &texPos);
+    EXPECT_TRUE(page);
+    EXPECT_FLOAT_EQ(texPos.x, 32.5f / 256);
+    EXPECT_FLOAT_EQ(texDims.y, 31.0f / 256);
+    EXPECT_FALSE(FrameImageListGetImage(list, 66, &texDims, &texPos));  // no page yet
+    EXPECT_DEATH(FrameImageListGetImage(list, 9, nullptr, &texPos), "texDims");
+    EXPECT_DEATH(FrameImageListGetImage(list, 70, &texDims, &texPos), "index < m_nextIndex");
+    Close(list);
+}

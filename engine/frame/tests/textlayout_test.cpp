@@ -293,3 +293,7 @@ TEST_F(FrameTextTest, AFrameTakesItsParentsStyleAndHearsOfChanges) {
     EXPECT_EQ(FrameGetFontHeight(child), 24.0f);
     EXPECT_EQ(FrameGetTextStyle(Create()), 0u);
 }
+
+TEST_F(FrameTextTest, TheDefaultStyleHasNoFontHeightOfItsOwn) {
+    EXPECT_DEATH(FrameGetStyleFontHeight(FRAME_TEXT_STYLE_DEFAULT), "style != FRAME_TEXT_STYLE_DEFAULT");
+}

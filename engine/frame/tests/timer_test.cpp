@@ -1,4 +1,6 @@
 // Frame state bits and frame timers.
+#include <cmath>
+
 #include "engine/frame/tests/frmtest.h"
 
 struct FiredTimer {
@@ -119,4 +121,25 @@ TEST_F(FrameTest, StateChangesReachThePartsInOrderWithTheChangedBits) {
     EXPECT_TRUE(FrameDrawabilityChanged(FRAME_STATE_HIDDEN, FRAME_STATE_HIDDEN));
     EXPECT_FALSE(FrameDrawabilityChanged(FRAME_STATE_HIDDEN | FRAME_STATE_CLIPPED, FRAME_STATE_HIDDEN));
     EXPECT_FALSE(FrameDrawabilityChanged(FRAME_STATE_FOCUS, FRAME_STATE_FOCUS));
+}
+
+TEST_F(FrameTimerTest, SettingACodeAgainRestartsIt) {
+    FrameId id = Create();
+    FrameSetTimer(id, 1, 0.5f);
+    FrameTimersAdvance(0.3f);
+    FrameSetTimer(id, 1, 0.5f);
+    FrameTimersAdvance(0.3f);
+    EXPECT_TRUE(m_fired.empty());
+    FrameTimersAdvance(0.3f);
+    EXPECT_EQ(m_fired.size(), 1u);
+    FrameSetTimer(id, 2, 0.1f);
+    FrameKillTimer(id, 2);
+    FrameTimersAdvance(0.3f);
+    EXPECT_EQ(m_fired.size(), 1u);
+}
+
+TEST_F(FrameTimerTest, InfiniteOrNegativeSecondsAreRefused) {
+    FrameId id = Create();
+    EXPECT_DEATH(FrameSetTimer(id, 1, INFINITY), "seconds < ");
+    EXPECT_DEATH(FrameSetTimer(id, 1, -1), "seconds >= 0");
 }

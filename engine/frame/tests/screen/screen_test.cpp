@@ -273,3 +273,37 @@ TEST_F(FrameScreen, FramesAreDrawnWhereTheirRectanglesSay) {
     ExpectEdge(shot, centre, red.y0 - 12, 0, 1, quad, true, red.y0, "the red quad's upper edge");
     ExpectEdge(shot, centre, panel.y1 - 8, 0, -1, quad, true, red.y1, "the red quad's lower edge");
 }
+
+// The built-in arrow drawn as a model over everything, its hot spot at the
+// mouse: white inside the arrow below and right of it, nothing left of it.
+TEST_F(FrameScreen, TheSoftwareCursorPointsAtTheMouse) {
+    FrSysStartCapture(m_dev);
+    FrSysStart(m_dev, WIDTH, HEIGHT);
+    TestScreenCreate(&m_screen);
+    FrameCursorUseSoftware();
+    FrameCursorOnMouseMove(0.5f, 0.5f);
+    const Shot shown = Render(5);
+    ASSERT_EQ(shown.file.size(), 54u + WIDTH * HEIGHT * 3);
+    const FrameVec2 root = FrameGetRootSize();
+    const FrameVec2 mouse = {root.x / 2, root.y / 2};
+    // One image pixel is one pixel size of root units; y of the image grows downward.
+    const float px = FrameGetPixelSize();
+    const FrameVec2 inside = {mouse.x + 4.5f * px, mouse.y - 12.5f * px};
+    const FrameVec2 outside = {mouse.x - 6 * px, mouse.y + 6 * px};
+    ExpectAt(shown, inside, 0xFFFFFF, "inside the arrow");
+    unsigned x, y;
+    ToPixel(outside, &x, &y);
+    EXPECT_FALSE(Near(shown.Pixel(x, y), 0xFFFFFF)) << "beside the arrow: " << Hex(shown.Pixel(x, y));
+    // Moved, the arrow goes with the mouse.
+    FrameCursorOnMouseMove(0.25f, 0.5f);
+    const Shot moved = Render(1);
+    ToPixel(inside, &x, &y);
+    EXPECT_FALSE(Near(moved.Pixel(x, y), 0xFFFFFF)) << "where the arrow was: " << Hex(moved.Pixel(x, y));
+    ExpectAt(moved, {inside.x - root.x / 4, inside.y}, 0xFFFFFF, "inside the moved arrow");
+    // Hidden, it is not drawn.
+    FrameShowCursor(false);
+    const Shot hidden = Render(1);
+    ToPixel({inside.x - root.x / 4, inside.y}, &x, &y);
+    EXPECT_FALSE(Near(hidden.Pixel(x, y), 0xFFFFFF)) << "the hidden arrow: " << Hex(hidden.Pixel(x, y));
+    FrameShowCursor(true);
+}

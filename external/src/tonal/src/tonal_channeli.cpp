@@ -739,7 +739,8 @@ TonalResult ChannelI::goVirtual() {
     if (flags & CHANNEL_VIRTUAL)
         return RESULT_OK;
     flags |= CHANNEL_VIRTUAL;
-    if (!realCount || real[0]->isVirtual())
+    // A stream keeps its stream voice: the ring must go on being played and refilled.
+    if (!realCount || real[0]->isVirtual() || (real[0]->sound && real[0]->sound->isStream()))
         return RESULT_OK;
     const bool justPlayed = flags & CHANNEL_JUST_PLAYED;
     ChannelReal* voice = nullptr;

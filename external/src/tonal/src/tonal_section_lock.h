@@ -4,6 +4,17 @@
 
 namespace tonal {
 
+// Enter and leave a section that may not be made yet.
+inline void Enter(TonalCritSection* section) {
+    if (section)
+        TonalCritSectionEnter(section);
+}
+
+inline void Leave(TonalCritSection* section) {
+    if (section)
+        TonalCritSectionLeave(section);
+}
+
 // Holds a critical section for a scope; a section not made yet is skipped.
 class SectionLock {
 public:

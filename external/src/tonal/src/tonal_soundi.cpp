@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "external/src/tonal/src/tonal.h"
+#include "external/src/tonal/src/tonal_async.h"
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_handle.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_section_lock.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -25,16 +27,6 @@ constexpr uint32_t READ_CHUNK = 16384;
 // Written so that a NaN takes the lower bound.
 float Clamp(float value, float low, float high) {
     return value > high ? high : (value >= low ? value : low);
-}
-
-void Enter(TonalCritSection* section) {
-    if (section)
-        TonalCritSectionEnter(section);
-}
-
-void Leave(TonalCritSection* section) {
-    if (section)
-        TonalCritSectionLeave(section);
 }
 
 // Copies at most min(length, 256) bytes; terminated when the text fits.
@@ -113,12 +105,17 @@ TonalResult SoundI::release(bool freeThis) {
         TonalHandleRemove(this);
     live = false;
     // The loader and readers on other threads let go first.
+    if (request)
+        request->cancelled = 1;
     while ((openState != OPENSTATE_READY && openState != OPENSTATE_ERROR) || (flags & SOUND_FLAG_READING))
         TonalSleep(2);
     if (codec && codec->file) {
         codec->file->flags |= FILE_CANCEL;
         codec->file->reallyCancel();
     }
+    if (request)
+        TONAL_FREE(request);
+    request = nullptr;
     TonalResult result = system->stopChannelsOfSound(this);
     if (result != RESULT_OK)
         return result;
@@ -489,7 +486,8 @@ TonalResult SoundI::getOpenState(int32_t* state, uint32_t* percentBuffered, bool
             net && (now == OPENSTATE_READY || now == OPENSTATE_BUFFERING) ? uint32_t(net->percentBuffered) : 0;
     if (starving)
         *starving = net && (net->flags & FILE_READER_WAITING);
-    return RESULT_OK;
+    // A sound made without blocking answers how its loading went.
+    return request && now == OPENSTATE_ERROR ? request->result : RESULT_OK;
 }
 
 // Data ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@ struct TonalVector;
 
 namespace tonal {
 
+struct AsyncRequest;
 class Codec;
 class SoundGroupI;
 class SystemI;
@@ -203,6 +204,7 @@ public:
     TonalLink groupLink;  // the group's sounds
     int32_t playCount = 0;  // channels playing the sound
     volatile int32_t openState = OPENSTATE_READY;
+    AsyncRequest* request = nullptr;  // a sound made without blocking
     bool live = false;  // the handle is registered
 
 protected:

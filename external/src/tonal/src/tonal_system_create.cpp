@@ -2,6 +2,7 @@
 #include <new>
 
 #include "external/src/tonal/src/tonal.h"
+#include "external/src/tonal/src/tonal_async.h"
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_format.h"
@@ -9,6 +10,7 @@
 #include "external/src/tonal/src/tonal_output_software.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
+#include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_system_create"
@@ -84,9 +86,19 @@ TonalResult SystemI::createSound(const char* nameOrData, uint32_t mode, TonalCre
         return RESULT_NEEDS_SOFTWARE;
     if (info && info->size != int32_t(sizeof(TonalCreateSoundExInfo)))
         return RESULT_INVALID_PARAM;
-    if (mode & (MODE_STREAM | MODE_NONBLOCKING))
-        return RESULT_UNSUPPORTED;  // streams and the non-blocking loader are not built here
+    if (mode & MODE_NONBLOCKING)
+        return AsyncCreateSound(this, nameOrData, mode, info, out);
+    return createSoundCore(nameOrData, mode, info, false, out);
+}
 
+TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, TonalCreateSoundExInfo* info,
+                                     bool fromLoader, SoundI** out) {
+    // The loader's sound is filled in place and stays its own on failure.
+    SoundI* given = fromLoader ? *out : nullptr;
+    if (!fromLoader)
+        *out = nullptr;
+    if (mode & MODE_STREAM)
+        mode &= ~(MODE_CREATE_SAMPLE | MODE_COMPRESSED);
     if (mode & MODE_2D)
         mode &= ~MODE_3D_ONLY;
     if (mode & MODE_3D_ONLY)
@@ -173,7 +185,27 @@ TonalResult SystemI::createSound(const char* nameOrData, uint32_t mode, TonalCre
         result = RESULT_TOO_MANY_CHANNELS;
     if (result == RESULT_OK && codec->state.numSubsounds > 0)
         result = RESULT_UNSUPPORTED;  // sounds made of sub-sounds are not built here
-    Sample* sample = nullptr;
+    if (result == RESULT_OK && codec->description.preferStream && !(mode & MODE_CREATE_SAMPLE) &&
+        (!given || given->isStream()))
+        mode |= MODE_STREAM;
+    if (result == RESULT_OK && given && given->isStream() != bool(mode & MODE_STREAM))
+        result = RESULT_FORMAT;
+    if (result == RESULT_OK && (mode & MODE_STREAM)) {
+        if (!(mode & (MODE_2D | MODE_3D)))
+            mode |= MODE_2D;
+        SoundI* made = given;
+        result = softwareOutput ? StreamCreate(this, codec, &wave, mode | MODE_SOFTWARE, info, &made)
+                                : RESULT_NEEDS_SOFTWARE;
+        if (result != RESULT_OK)
+            return result;  // the codec went with the stream
+        if (info && info->initialSoundGroup)
+            made->setSoundGroup(static_cast<SoundGroupI*>(info->initialSoundGroup));
+        if (!fromLoader)
+            made->openState = OPENSTATE_READY;
+        *out = made;
+        return RESULT_OK;
+    }
+    Sample* sample = static_cast<Sample*>(given);
     if (result == RESULT_OK) {
         if (!(mode & MODE_LOOP_BITS))
             mode |= (wave.mode & MODE_LOOP_BITS) ? (wave.mode & MODE_LOOP_BITS) : MODE_LOOP_OFF;
@@ -201,7 +233,8 @@ TonalResult SystemI::createSound(const char* nameOrData, uint32_t mode, TonalCre
     sample->loopStart = 0;
     sample->loopLength = wave.loopEnd > 0 ? uint32_t(wave.loopEnd) + 1 : sample->length;
     sample->codec = codec;
-    sample->attach();
+    if (!given)
+        sample->attach();
     if (!(mode & MODE_OPEN_ONLY) && !(mode & MODE_MEMORY_POINT)) {
         uint32_t read = 0;
         result = LoadSampleData(sample, &read);
@@ -215,13 +248,15 @@ TonalResult SystemI::createSound(const char* nameOrData, uint32_t mode, TonalCre
         codec->release();
     }
     if (result != RESULT_OK) {
-        sample->release(true);
+        if (!given)
+            sample->release(true);
         return result;
     }
     sample->setMode(mode & MODE_LOOP_BITS);
     if (info && info->initialSoundGroup)
         sample->setSoundGroup(static_cast<SoundGroupI*>(info->initialSoundGroup));
-    sample->openState = OPENSTATE_READY;
+    if (!fromLoader)
+        sample->openState = OPENSTATE_READY;
     *out = sample;
     return RESULT_OK;
 }

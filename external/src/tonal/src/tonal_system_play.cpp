@@ -7,6 +7,7 @@
 #include "external/src/tonal/src/tonal_output_software.h"
 #include "external/src/tonal/src/tonal_sample.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
+#include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
 namespace tonal {
@@ -19,6 +20,11 @@ constexpr uint32_t STOP_FINISHED = STOP_ALL | STOP_HONOUR_DELAY;
 
 ChannelI* OfSortLink(TonalLink* link) {
     return static_cast<ChannelI*>(link->owner);
+}
+
+bool IsStream(const ChannelI* channel) {
+    const SoundI* sound = channel->realCount ? channel->real[0]->sound : nullptr;
+    return sound && sound->isStream();
 }
 
 // One voice per sub-sample of a split sample, else one.
@@ -137,6 +143,8 @@ TonalResult SystemI::allocateChannel(int32_t index, SoundI* sound, ChannelI** ou
     const bool virtualOnly = (sound->mode & MODE_COMPRESSED) &&
                              ((sound->mode & MODE_SOFTWARE) || outputType == OUTPUT_OPENAL);
     result = giveVoices(channel, sound->mode, VoicesNeeded(sound), virtualOnly);
+    if (result == RESULT_OK && sound->isStream())
+        StreamWrapVoices(channel, sound);
     if (result == RESULT_OK)
         *out = channel;
     return result;
@@ -275,7 +283,9 @@ TonalResult SystemI::promoteVirtualChannels() {
     int32_t moves = 0;
     for (TonalLink* l = playingChannels.next; l != &playingChannels && moves <= numChannels; ++moves) {
         ChannelI* candidate = OfSortLink(l);
-        if (!candidate->realCount || !candidate->real[0]->isVirtual() || (candidate->flags & CHANNEL_VIRTUAL)) {
+        // A stream's voices stay inside its stream voice.
+        if (!candidate->realCount || !candidate->real[0]->isVirtual() || (candidate->flags & CHANNEL_VIRTUAL) ||
+            IsStream(candidate)) {
             l = l->next;
             continue;
         }
@@ -311,7 +321,7 @@ TonalResult SystemI::promoteVirtualChannels() {
             ChannelI* c = OfSortLink(cursor);
             if (c->key <= candidate->key)
                 break;  // never from a channel as important as the candidate
-            if (!c->realCount)
+            if (!c->realCount || IsStream(c))
                 continue;
             if (c->real[0]->isVirtual()) {
                 c->flags &= ~CHANNEL_VIRTUAL_FROM_START;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "external/src/tonal/src/tonal_async.h"
 #include "external/src/tonal/src/tonal_codec_raw.h"
 #include "external/src/tonal/src/tonal_codec_tag.h"
 #include "external/src/tonal/src/tonal_codec_wav.h"
@@ -21,6 +22,7 @@
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_profile.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
+#include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_string.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_systemi"
@@ -50,12 +52,11 @@ void FreeSection(TonalCritSection*& section) {
     section = nullptr;
 }
 
-// One pass of the stream thread; streams arrive with their own parts.
+// One pass of the stream thread.
 void StreamPass(void* data) {
     auto* system = static_cast<SystemI*>(data);
     system->streamCpu.start();
-    TonalCritSectionEnter(system->streamUpdateLock);
-    TonalCritSectionLeave(system->streamUpdateLock);
+    StreamSystemPass(system);
     system->streamCpu.stop(95);
 }
 
@@ -514,6 +515,7 @@ TonalResult SystemI::close(bool keepRunning) {
                 return result;
         }
         if (initialised && globals->initialisedSystems == 1) {
+            AsyncShutdown();
             FreeSection(s_soundListLock);
             TonalResult result = TonalFileShutdown();
             if (result != RESULT_OK)
@@ -840,6 +842,7 @@ TonalResult SystemI::update() {
         lastUpdateTime = now;
     const uint32_t elapsed = now >= lastUpdateTime ? now - lastUpdateTime : now;
     lastUpdateTime = now;
+    AsyncReap();
     TonalResult result = channelPass(elapsed);
     if (result == RESULT_OK)
         result = soundGroupFadePass(elapsed);

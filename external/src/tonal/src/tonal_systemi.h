@@ -134,8 +134,12 @@ public:
     TonalResult startRecording(int32_t driver, SoundI* sound, bool loop);
     TonalResult stopRecording();
 
-    // A sample from memory, a file or the caller's routines, its data loaded.
+    // A sample from memory, a file or the caller's routines, its data loaded,
+    // or a stream; non-blocking creation leaves the work to the loader thread.
     TonalResult createSound(const char* nameOrData, uint32_t mode, TonalCreateSoundExInfo* info, SoundI** sound);
+    // The work itself; the loader fills the sound it was given.
+    TonalResult createSoundCore(const char* nameOrData, uint32_t mode, TonalCreateSoundExInfo* info,
+                                bool fromLoader, SoundI** sound);
     // Playing: a channel slot, its voices, and the end of finished channels.
     TonalResult playSound(int32_t index, SoundI* sound, bool paused, TonalChannel* handle);
     TonalResult allocateChannel(int32_t index, SoundI* sound, ChannelI** channel);
@@ -285,6 +289,11 @@ public:
     Listener listeners[SYSTEM_MAX_LISTENERS] = {};
     uint32_t deviceCheckMs = 0;  // since the last look for device changes
     GeometryMgr geometry;
+
+    // Streams: all of them, and the stream voices the stream thread refills
+    // (both under the stream-list lock).
+    TonalLink streams = {&streams, &streams, nullptr};
+    TonalLink playingStreams = {&playingStreams, &playingStreams, nullptr};
 
 private:
     void orderSpeakers(int32_t count);

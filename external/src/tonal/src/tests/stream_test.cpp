@@ -1,0 +1,455 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/hostrun/hostfolder.h"
+#include "external/src/tonal/src/tonal.h"
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_codec.h"
+#include "external/src/tonal/src/tonal_file.h"
+#include "external/src/tonal/src/tonal_sample_software.h"
+#include "external/src/tonal/src/tonal_stream.h"
+#include "external/src/tonal/src/tonal_systemi.h"
+
+// WAV files streamed into the WAV writer and read back frame by frame.
+namespace {
+
+using namespace tonal;
+
+constexpr uint32_t STREAM_2D = MODE_STREAM | MODE_SOFTWARE | MODE_2D;
+constexpr uint32_t BLOCK = 1024;
+constexpr uint32_t RAMP = 64;
+
+struct Frame {
+    int16_t left, right;
+};
+
+void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+std::vector<uint8_t> WavFile(const std::vector<int16_t>& pcm, uint32_t channels, uint32_t rate) {
+    std::vector<uint8_t> out;
+    const uint32_t data = uint32_t(pcm.size() * 2);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    Put(out, 36 + data, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put(out, 16, 4);
+    Put(out, 1, 2);
+    Put(out, channels, 2);
+    Put(out, rate, 4);
+    Put(out, rate * channels * 2, 4);
+    Put(out, channels * 2, 2);
+    Put(out, 16, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    Put(out, data, 4);
+    for (int16_t s : pcm)
+        Put(out, uint16_t(s), 2);
+    return out;
+}
+
+// A signal that never repeats within the test and is never 0.
+std::vector<int16_t> Signal(uint32_t frames) {
+    std::vector<int16_t> pcm(size_t(frames) * 2);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = int16_t(int32_t((i * 7919 + 13) % 60000) - 30000) | 1;
+    return pcm;
+}
+
+class Streaming : public testing::Test {
+protected:
+    void Start(uint32_t flags) {
+        ASSERT_EQ(TonalSystemCreate(&system_), RESULT_OK);
+        ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_WAVWRITER_NRT), RESULT_OK);
+        ASSERT_EQ(TonalSystemSetSoftwareChannels(system_, 16), RESULT_OK);
+        ASSERT_EQ(TonalSystemInit(system_, 16, flags, const_cast<char*>(mix_.c_str())), RESULT_OK);
+    }
+    void TearDown() override {
+        if (sound_) {
+            EXPECT_EQ(TonalSoundRelease(sound_), RESULT_OK);
+        }
+        if (system_) {
+            EXPECT_EQ(TonalSystemRelease(system_), RESULT_OK);
+        }
+    }
+
+    Stream* Open(const std::vector<int16_t>& pcm, uint32_t mode, uint32_t rate = 48000) {
+        const std::vector<uint8_t> bytes = WavFile(pcm, 2, rate);
+        EXPECT_TRUE(folder_.Write("source.wav", bytes.data(), bytes.size()));
+        TonalSound sound = nullptr;
+        EXPECT_EQ(TonalSystemCreateSound(system_, folder_.Win("source.wav").c_str(), mode, nullptr, &sound),
+                  RESULT_OK);
+        sound_ = sound;
+        return static_cast<Stream*>(static_cast<SoundI*>(sound));
+    }
+
+    TonalChannel Play() {
+        TonalChannel channel = 0;
+        EXPECT_EQ(TonalSystemPlaySound(system_, -1, sound_, true, &channel), RESULT_OK);
+        EXPECT_EQ(TonalChannelSetPan(channel, 0.0f), RESULT_OK);
+        EXPECT_EQ(TonalChannelSetFrequency(channel, 48000.0f), RESULT_OK);
+        return channel;
+    }
+
+    void Mix(int blocks) {
+        for (int i = 0; i < blocks; ++i)
+            ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+    }
+
+    std::vector<Frame> Written() {
+        if (sound_) {
+            EXPECT_EQ(TonalSoundRelease(sound_), RESULT_OK);
+        }
+        sound_ = nullptr;
+        EXPECT_EQ(TonalSystemRelease(system_), RESULT_OK);
+        system_ = nullptr;
+        const std::vector<uint8_t> bytes = folder_.Read("mix.wav");
+        std::vector<Frame> frames;
+        for (size_t at = 68; at + 4 <= bytes.size(); at += 4)
+            frames.push_back({int16_t(bytes[at] | bytes[at + 1] << 8), int16_t(bytes[at + 2] | bytes[at + 3] << 8)});
+        return frames;
+    }
+
+    static size_t FirstSound(const std::vector<Frame>& frames) {
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].left || frames[i].right)
+                return i - i % BLOCK;
+        return frames.size();
+    }
+
+    // Frames from `at` of the output equal `count` source frames from `from`.
+    static void ExpectSource(const std::vector<Frame>& out, size_t at, const std::vector<int16_t>& pcm, size_t from,
+                             size_t count) {
+        ASSERT_GE(out.size(), at + count);
+        for (size_t f = 0; f < count; ++f) {
+            const size_t s = (from + f) % (pcm.size() / 2);
+            ASSERT_TRUE(out[at + f].left == pcm[2 * s] && out[at + f].right == pcm[2 * s + 1])
+                << "frame " << f << " of " << count << " from " << from << ": " << out[at + f].left << ", source "
+                << pcm[2 * s];
+        }
+    }
+
+    // One block, then two passes of the stream thread begun after it.
+    void MixAndWaitForTheStreamThread(const ChannelStream& voice) {
+        ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+        const uint32_t seen = voice.passes;
+        for (int wait = 0; wait < 5000 && voice.passes - seen < 2 && !voice.finished; ++wait)
+            Sleep(1);
+        ASSERT_TRUE(voice.passes - seen >= 2 || voice.finished);
+    }
+
+    static void ExpectSilence(const std::vector<Frame>& out, size_t from) {
+        for (size_t f = from; f < out.size(); ++f)
+            ASSERT_TRUE(out[f].left == 0 && out[f].right == 0) << f;
+    }
+
+    HostFolder folder_{"tonal-stream"};
+    std::string mix_ = folder_.Win("mix.wav");
+    TonalSystem system_ = nullptr;
+    TonalSound sound_ = nullptr;
+};
+
+TEST(StreamRing, IsTheDecodeSizeInWholeBlocks) {
+    struct Case {
+        uint32_t block, decode, wantBlock, wantRing;
+    } cases[] = {
+        {1, 17640, 256, 17408},    // one frame per block at 44100 Hz, 400 ms
+        {0, 17640, 17640, 35280},  // no codec block: twice the decode size
+        {1024, 17640, 1024, 17408},
+        {100, 17640, 300, 17400},
+        {4096, 1000, 4096, 8192},
+    };
+    for (const Case& c : cases) {
+        uint32_t block = 0, ring = 0;
+        StreamRingSize(c.block, c.decode, &block, &ring);
+        EXPECT_EQ(block, c.wantBlock) << c.block;
+        EXPECT_EQ(ring, c.wantRing) << c.block;
+    }
+}
+
+TEST_F(Streaming, AWavFileGetsTheRingOfItsDecodeBuffer) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    Stream* stream = Open(Signal(2000), STREAM_2D | MODE_LOOP_OFF, 44100);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->isStream());
+    EXPECT_EQ(stream->length, 2000u);
+    // The codec reads PCM in no blocks of its own.
+    EXPECT_EQ(stream->streamSample->length, 35280u);
+    EXPECT_EQ(stream->refillBlock, 17640);
+}
+
+TEST_F(Streaming, AStreamLongerThanItsRingPlaysToTheEndAndStops) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    const uint32_t frames = 40000;  // more than twice the ring
+    const std::vector<int16_t> pcm = Signal(frames);
+    Stream* stream = Open(pcm, STREAM_2D | MODE_LOOP_OFF);
+    ASSERT_NE(stream, nullptr);
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(frames / BLOCK + 4);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);  // ended and retired
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, frames - RAMP);
+    ExpectSilence(out, start + frames);
+}
+
+TEST_F(Streaming, ALoopCountOfTwoPlaysTheStreamThreeTimes) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    const uint32_t frames = 9000;
+    const std::vector<int16_t> pcm = Signal(frames);
+    ASSERT_NE(Open(pcm, STREAM_2D | MODE_LOOP_NORMAL), nullptr);
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetLoopCount(channel, 2), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(3 * frames / BLOCK + 4);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, 3 * frames - RAMP);
+    ExpectSilence(out, start + 3 * frames);
+}
+
+TEST_F(Streaming, ASeekGoesOnFromTheNewPositionAndReportsIt) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    const uint32_t frames = 100000;
+    const std::vector<int16_t> pcm = Signal(frames);
+    ASSERT_NE(Open(pcm, STREAM_2D | MODE_LOOP_OFF), nullptr);
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(2);
+    const uint32_t to = 96000;  // beyond the ring, two seconds in
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    ASSERT_EQ(object->setPosition(to, 2), RESULT_OK);
+    uint32_t position = 0;
+    ASSERT_EQ(TonalChannelGetPosition(channel, &position, 1), RESULT_OK);
+    EXPECT_EQ(position, 2000u);
+    EXPECT_EQ(object->setPosition(frames, 2), RESULT_INVALID_PARAM);
+    Mix(8);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, 2 * BLOCK - RAMP);
+    ExpectSource(out, start + 2 * BLOCK, pcm, to, frames - to);
+    ExpectSilence(out, start + 2 * BLOCK + (frames - to));
+}
+
+TEST_F(Streaming, ASilencedStreamKeepsItsStreamVoiceAndEnds) {
+    Start(INIT_STREAM_FROM_UPDATE | INIT_VOL0_BECOMES_VIRTUAL);
+    const uint32_t frames = 3000;
+    Stream* stream = Open(Signal(frames), STREAM_2D | MODE_LOOP_OFF);
+    ASSERT_NE(stream, nullptr);
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetVolume(channel, 0.0f), RESULT_OK);
+    Mix(1);
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    EXPECT_EQ(object->real[0], &stream->channel);
+    Mix(frames / BLOCK + 3);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
+    ExpectSilence(Written(), 0);
+}
+
+// A stream from a file that cannot seek, as a net stream's.
+TEST_F(Streaming, AStreamThatCannotSeekGoesBackToItsStartOnlyBeforeItStreamed) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    const uint32_t frames = 40000;
+    const std::vector<int16_t> pcm = Signal(frames);
+    Stream* stream = Open(pcm, STREAM_2D | MODE_LOOP_OFF);
+    ASSERT_NE(stream, nullptr);
+    stream->codec->file->flags &= ~uint32_t(FILE_SEEKABLE);
+    TonalChannel channel = Play();
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    EXPECT_EQ(object->setPosition(0, 2), RESULT_OK);
+    EXPECT_EQ(object->setPosition(100, 2), RESULT_FILE_COULD_NOT_SEEK);
+    Mix(2);
+    EXPECT_EQ(object->setPosition(0, 2), RESULT_FILE_COULD_NOT_SEEK);
+    Mix(frames / BLOCK + 2);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, frames - RAMP);
+    ExpectSilence(out, start + frames);
+}
+
+// A file with a bad stretch, as a broken disk would have; the tags at its end
+// are read as usual.
+struct FailingFile {
+    std::vector<uint8_t> bytes;
+    uint32_t at = 0;
+    uint32_t failFrom = 0;
+    uint32_t failTo = 0;
+};
+FailingFile* s_failing;
+
+TonalResult FailingOpen(const void*, int, uint32_t* size, void** handle, void**) {
+    *size = uint32_t(s_failing->bytes.size());
+    *handle = s_failing;
+    return RESULT_OK;
+}
+TonalResult FailingClose(void*, void*) {
+    return RESULT_OK;
+}
+TonalResult FailingRead(void* handle, void* buffer, uint32_t bytes, uint32_t* bytesRead, void*) {
+    auto* file = static_cast<FailingFile*>(handle);
+    *bytesRead = 0;
+    if (file->at + bytes > file->failFrom && file->at < file->failTo)
+        return RESULT_FILE_BAD;
+    const uint32_t left = uint32_t(file->bytes.size()) - file->at;
+    *bytesRead = bytes < left ? bytes : left;
+    std::memcpy(buffer, file->bytes.data() + file->at, *bytesRead);
+    file->at += *bytesRead;
+    return *bytesRead < bytes ? RESULT_FILE_EOF : RESULT_OK;
+}
+TonalResult FailingSeek(void* handle, uint32_t offset, void*) {
+    static_cast<FailingFile*>(handle)->at = offset;
+    return RESULT_OK;
+}
+
+TEST_F(Streaming, ACodecFailingMidwayStopsTheChannelAndReportsTheErrorState) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    FailingFile file;
+    file.bytes = WavFile(Signal(60000), 2, 48000);
+    file.failFrom = 160000;  // after the first ring, within the first refill
+    file.failTo = uint32_t(file.bytes.size()) - 4096;
+    s_failing = &file;
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.fileOpen = FailingOpen;
+    info.fileClose = FailingClose;
+    info.fileRead = FailingRead;
+    info.fileSeek = FailingSeek;
+    ASSERT_EQ(TonalSystemCreateSound(system_, "broken", STREAM_2D | MODE_LOOP_OFF, &info, &sound_), RESULT_OK);
+    auto* stream = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    for (int i = 0; i < 40 && stream->openState != OPENSTATE_ERROR; ++i)
+        ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+    EXPECT_EQ(stream->openState, OPENSTATE_ERROR);
+    Mix(1);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
+    s_failing = nullptr;
+}
+
+// The stream thread refills the ring while the caller mixes: after each
+// block the test waits for the thread to have made a pass after it.
+TEST_F(Streaming, TheStreamThreadKeepsTheRingFilled) {
+    Start(0);
+    const uint32_t frames = 60000;
+    const std::vector<int16_t> pcm = Signal(frames);
+    Stream* stream = Open(pcm, STREAM_2D | MODE_LOOP_OFF);
+    ASSERT_NE(stream, nullptr);
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    ChannelStream& voice = stream->channel;
+    for (uint32_t i = 0; i < frames / BLOCK + 4; ++i)
+        MixAndWaitForTheStreamThread(voice);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, frames - RAMP);
+    ExpectSilence(out, start + frames);
+}
+
+}  // namespace
+
+namespace {
+
+TonalResult Opened(TonalSound sound, TonalResult) {
+    SetEvent(static_cast<HANDLE>(sound->userData));
+    return RESULT_OK;
+}
+
+// A stream made without blocking: a seek asked on the caller's thread is left
+// to the stream thread instead of waiting for its locks.
+TEST_F(Streaming, ASeekOfANonBlockingStreamIsCarriedOutByTheStreamThread) {
+    Start(0);
+    const uint32_t frames = 100000;
+    const std::vector<int16_t> pcm = Signal(frames);
+    const std::vector<uint8_t> bytes = WavFile(pcm, 2, 48000);
+    ASSERT_TRUE(folder_.Write("source.wav", bytes.data(), bytes.size()));
+    HANDLE opened = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.nonBlockDone = Opened;
+    info.userData = opened;
+    ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("source.wav").c_str(),
+                                     STREAM_2D | MODE_LOOP_OFF | MODE_NONBLOCKING, &info, &sound_),
+              RESULT_OK);
+    ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
+    CloseHandle(opened);
+    ASSERT_EQ(sound_->openState, OPENSTATE_READY);
+    auto* stream = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    MixAndWaitForTheStreamThread(stream->channel);
+    MixAndWaitForTheStreamThread(stream->channel);
+    const uint32_t to = 90000;
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    ASSERT_EQ(object->setPosition(to, 2), RESULT_OK);
+    EXPECT_EQ(stream->channel.pendingSeek, int64_t(to));
+    const uint32_t seen = stream->channel.passes;
+    for (int wait = 0; wait < 5000 && stream->channel.passes - seen < 1; ++wait)
+        Sleep(1);
+    EXPECT_EQ(stream->channel.pendingSeek, -1);
+    for (uint32_t i = 0; i < (frames - to) / BLOCK + 3; ++i)
+        MixAndWaitForTheStreamThread(stream->channel);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, 2 * BLOCK - RAMP);
+    ExpectSource(out, start + 2 * BLOCK, pcm, to, frames - to);
+    ExpectSilence(out, start + 2 * BLOCK + (frames - to));
+}
+
+}  // namespace
+
+namespace {
+
+// The game's set-up: a real-time output with its mixer thread and the stream
+// thread refilling while the caller plays, seeks and stops streams.
+TEST(StreamsWhileMixing, PlaysSeeksAndStopsUnderTheMixerAndStreamThreads) {
+    HostFolder folder("tonal-stream-mixing");
+    const std::vector<uint8_t> bytes = WavFile(Signal(30000), 2, 44100);
+    ASSERT_TRUE(folder.Write("a.wav", bytes.data(), bytes.size()));
+    TonalSystem system = nullptr;
+    ASSERT_EQ(TonalSystemCreate(&system), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetOutput(system, OUTPUT_NOSOUND), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetSoftwareChannels(system, 8), RESULT_OK);
+    ASSERT_EQ(TonalSystemInit(system, 8, 0, nullptr), RESULT_OK);
+    TonalSound sounds[3] = {};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(TonalSystemCreateSound(system, folder.Win("a.wav").c_str(),
+                                         STREAM_2D | (i == 1 ? MODE_LOOP_NORMAL : MODE_LOOP_OFF), nullptr, &sounds[i]),
+                  RESULT_OK);
+    TonalChannel channels[3] = {};
+    for (int round = 0; round < 150; ++round) {
+        const int i = round % 3;
+        if (round % 4 == 0)
+            TonalChannelStop(channels[i]);
+        ChannelI* object = nullptr;
+        if (TonalValidateChannel(channels[i], &object) != RESULT_OK) {
+            ASSERT_EQ(TonalSystemPlaySound(system, -1, sounds[i], false, &channels[i]), RESULT_OK);
+        } else if (round % 5 == 1) {
+            EXPECT_EQ(object->setPosition(uint32_t(round * 97 % 29000), 2), RESULT_OK);
+        }
+        ASSERT_EQ(TonalSystemUpdate(system), RESULT_OK);
+        if (round % 10 == 0)
+            Sleep(1);  // lets the stream thread come round between the calls
+    }
+    for (TonalSound sound : sounds)
+        EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+    EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
+}
+
+}  // namespace

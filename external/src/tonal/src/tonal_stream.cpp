@@ -1,0 +1,640 @@
+#include "external/src/tonal/src/tonal_stream.h"
+
+#include <cstring>
+#include <new>
+
+#include "external/src/tonal/src/tonal.h"
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_codec.h"
+#include "external/src/tonal/src/tonal_file.h"
+#include "external/src/tonal/src/tonal_format.h"
+#include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_sample_software.h"
+#include "external/src/tonal/src/tonal_section_lock.h"
+#include "external/src/tonal/src/tonal_soundgroupi.h"
+#include "external/src/tonal/src/tonal_systemi.h"
+
+#define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_stream"
+
+namespace tonal {
+
+namespace {
+
+bool Loops(uint32_t mode, int32_t count) {
+    return (mode & MODE_LOOP_NORMAL) && count != 0;
+}
+
+}  // namespace
+
+void StreamRingSize(uint32_t b, uint32_t d, uint32_t* block, uint32_t* ring) {
+    if (d == 0)
+        d = 1;
+    if (b == 0)
+        b = d;
+    if (b < 256)
+        b *= (b + 255) / b;
+    uint32_t length = b * (d / b);
+    if (length <= b)
+        length = 2 * b;
+    *block = b;
+    *ring = length;
+}
+
+// Stream ---------------------------------------------------------------------------
+
+Stream::Stream(SystemI* owner) : SoundI(owner) {
+    streamsLink.owner = this;
+    channel.stream = this;
+}
+
+TonalResult Stream::release(bool freeThis) {
+    // The channel lets go of the ring before it goes.
+    TonalResult result = system->stopChannelsOfSound(this);
+    if (result != RESULT_OK)
+        return result;
+    Enter(system->streamListLock);
+    streamsLink.unlink();
+    Leave(system->streamListLock);
+    if (streamSample)
+        streamSample->release(true);
+    streamSample = nullptr;
+    return SoundI::release(freeThis);
+}
+
+// A stream cannot play backwards: a ping-pong loop loops forwards.
+TonalResult Stream::setMode(uint32_t bits) {
+    if (bits & MODE_LOOP_BIDI)
+        bits = (bits & ~uint32_t(MODE_LOOP_BIDI)) | MODE_LOOP_NORMAL;
+    return SoundI::setMode(bits);
+}
+
+TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) {
+    const uint32_t ring = streamSample->length;
+    TonalResult result = RESULT_OK;
+    uint32_t done = 0;
+    while (done < count && !(streamFlags & STREAM_FINISHED)) {
+        const uint32_t at = (ringPos + done) % ring;
+        uint32_t piece = count - done < ring - at ? count - done : ring - at;
+        const bool looping = Loops(mode, loopCount);
+        const uint32_t end = looping ? loopStart + loopLength : length;
+        if (end) {
+            const uint32_t left = end > uint32_t(decodePos) ? end - uint32_t(decodePos) : 0;
+            piece = piece < left ? piece : left;
+        }
+        uint32_t got = 0;
+        if (piece > 0) {
+            uint32_t offset = 0, bytes = 0, firstLength = 0, secondLength = 0;
+            void *first = nullptr, *second = nullptr;
+            TonalSamplesToBytes(at, &offset, uint32_t(channels), format);
+            TonalSamplesToBytes(piece, &bytes, uint32_t(channels), format);
+            result = streamSample->lock(offset, bytes, &first, &second, &firstLength, &secondLength);
+            if (result != RESULT_OK)
+                return result;
+            uint32_t read = 0;
+            result = readData(first, firstLength, &read);
+            streamSample->unlock(first, second, firstLength, secondLength);
+            TonalBytesToSamples(read, &got, uint32_t(channels), format);
+            if (result != RESULT_OK && result != RESULT_FILE_EOF)
+                return result;
+            lastDecodePos = decodePos;
+            decodePos += int32_t(got);
+            done += got;
+            if (got == piece)
+                continue;
+        }
+        // The loop end or the end of the data.
+        if (singlePass)
+            return RESULT_FILE_EOF;
+        if (!looping) {
+            streamFlags |= STREAM_FINISHED;
+            break;
+        }
+        decodePos = int32_t(loopStart);
+        result = seekData(loopStart);
+        if (result != RESULT_OK)
+            return result;
+        if (loopCount > 0)
+            --loopCount;
+    }
+    if (done < count) {
+        // The rest is silence, at most the whole ring.
+        const uint32_t rest = count - done < ring ? count - done : ring;
+        for (uint32_t cleared = 0; cleared < rest;) {
+            const uint32_t at = (ringPos + done + cleared) % ring;
+            const uint32_t piece = rest - cleared < ring - at ? rest - cleared : ring - at;
+            uint32_t offset = 0, bytes = 0, firstLength = 0, secondLength = 0;
+            void *first = nullptr, *second = nullptr;
+            TonalSamplesToBytes(at, &offset, uint32_t(channels), format);
+            TonalSamplesToBytes(piece, &bytes, uint32_t(channels), format);
+            if (streamSample->lock(offset, bytes, &first, &second, &firstLength, &secondLength) != RESULT_OK)
+                break;
+            memset(first, 0, firstLength);
+            streamSample->unlock(first, second, firstLength, secondLength);
+            cleared += piece;
+        }
+    }
+    return RESULT_OK;
+}
+
+TonalResult Stream::flush() {
+    TonalResult result = readRing(0, streamSample->length, false);
+    streamFlags &= ~uint32_t(STREAM_PREPARE);
+    return result == RESULT_FILE_EOF ? RESULT_OK : result;
+}
+
+bool Stream::seekable() const {
+    return codec && codec->file && (codec->file->flags & FILE_SEEKABLE);
+}
+
+TonalResult Stream::setStreamPosition(uint32_t position, uint32_t unit) {
+    uint32_t samples = 0;
+    TonalResult result = toSamples(position, unit, &samples);
+    if (result != RESULT_OK)
+        return result;
+    const uint32_t last = Loops(mode, loopCount) ? loopStart + loopLength - 1 : (length ? length - 1 : 0);
+    if (length && samples > last)
+        return RESULT_INVALID_PARAM;
+    if (!seekable()) {
+        // The ring still holds the start until the first refill; nothing else can be reached.
+        if (samples != 0 || (streamFlags & STREAM_STREAMING))
+            return RESULT_FILE_COULD_NOT_SEEK;
+        return RESULT_OK;
+    }
+    streamFlags &= ~uint32_t(STREAM_FINISHED);
+    result = seekData(samples);
+    if (result != RESULT_OK)
+        return result;
+    decodePos = lastDecodePos = int32_t(samples);
+    return RESULT_OK;
+}
+
+// Stream voice ---------------------------------------------------------------------
+
+void ChannelStream::wrap(ChannelI* owner) {
+    realCount = owner->realCount;
+    for (int32_t i = 0; i < realCount; ++i)
+        realChannels[i] = owner->real[i];
+    memset(owner->real, 0, sizeof(owner->real));
+    owner->real[0] = this;
+    owner->realCount = 1;
+    system = owner->system;
+    output = realChannels[0]->output;
+    flags = (realChannels[0]->flags & ~REAL_STATE_BITS) | REAL_ALLOCATED;
+    index = 0;
+    initialised = 1;
+    link.owner = this;
+}
+
+TonalResult ChannelStream::prepareSound(SoundI*) {
+    ChannelReal::prepareSound(nullptr);
+    // A stream played again starts from its beginning.
+    if (stream->streamFlags & (STREAM_STREAMING | STREAM_FINISHED | STREAM_PREPARE)) {
+        TonalResult result = stream->setStreamPosition(0, TIMEUNIT_PCM);
+        if (result == RESULT_OK)
+            result = stream->flush();
+        if (result != RESULT_OK)
+            return result;
+    }
+    stream->streamFlags &= ~uint32_t(STREAM_STREAMING);
+    SampleSoftware* ring = stream->streamSample;
+    for (int32_t i = 0; i < realCount; ++i) {
+        ChannelReal* voice = realChannels[i];
+        voice->sound = ring;
+        voice->index = i;
+        voice->dsp = nullptr;
+        voice->mode = (ring->mode & ~MODE_LOOP_BITS) | MODE_LOOP_NORMAL;
+        voice->loopStart = 0;
+        voice->loopLength = ring->length;
+        voice->loopCount = -1;  // the ring goes round for ever
+        voice->length = ring->length;
+        voice->parent = parent;
+        voice->sentenceIndex = 0;
+        voice->direction = 0;
+        voice->record = nullptr;
+        TonalResult result = voice->prepareSound(ring);
+        if (result != RESULT_OK)
+            return result;
+    }
+    loopCountLeft = loopCount;
+    loopStartCopy = stream->loopStart;
+    loopLengthCopy = stream->loopLength;
+    loopMode = stream->mode & MODE_LOOP_BITS;
+    return RESULT_OK;
+}
+
+TonalResult ChannelStream::start() {
+    finished = 0;
+    playPos = 0;
+    pendingSeek = -1;
+    skipAfterSeek = lastRingPos = writeCursor = playedTotal = decodedTotal = 0;
+    minFrequency = realChannels[0]->minFrequency < 100.0f ? 100.0f : realChannels[0]->minFrequency;
+    maxFrequency = realChannels[0]->maxFrequency;
+    for (int32_t i = 0; i < realCount; ++i) {
+        TonalResult result = realChannels[i]->start();
+        if (result != RESULT_OK)
+            return result;
+        realChannels[i]->flags = (realChannels[i]->flags & ~(REAL_STOPPED | REAL_ALLOCATED)) | REAL_STARTED;
+    }
+    Enter(system->streamListLock);
+    link.unlink();
+    system->playingStreams.append(&link);
+    Leave(system->streamListLock);
+    return RESULT_OK;
+}
+
+TonalResult ChannelStream::stopEx(bool release, bool playCount, bool immediate) {
+    finished = 1;
+    Enter(system->streamLock);
+    Enter(system->streamUpdateLock);
+    for (int32_t i = 0; i < realCount; ++i) {
+        ChannelReal* voice = realChannels[i];
+        if (release)
+            voice->flags = (voice->flags & ~(REAL_OWNED | REAL_ALLOCATED | REAL_STARTED | REAL_PAUSED)) | REAL_STOPPED;
+        voice->stopEx(release, playCount, immediate);
+        voice->sound = nullptr;
+        voice->parent = nullptr;
+    }
+    if (release) {
+        memset(realChannels, 0, sizeof(realChannels));
+        realCount = 0;
+    }
+    Leave(system->streamUpdateLock);
+    Leave(system->streamLock);
+    Enter(system->streamListLock);
+    link.unlink();
+    Leave(system->streamListLock);
+    return ChannelReal::stop(release, playCount);
+}
+
+TonalResult ChannelStream::seekNow(uint32_t samples) {
+    bool paused[CHANNEL_MAX_REAL] = {};
+    for (int32_t i = 0; i < realCount; ++i) {
+        realChannels[i]->getPaused(&paused[i]);
+        realChannels[i]->setPaused(true);
+    }
+    TonalResult result = stream->setStreamPosition(samples, TIMEUNIT_PCM);
+    if (result == RESULT_OK) {
+        for (int32_t i = 0; i < realCount; ++i)
+            realChannels[i]->setPosition(0, TIMEUNIT_PCM);
+        ++seekCount;
+        lastRingPos = writeCursor = playedTotal = decodedTotal = skipAfterSeek = 0;
+        playPos = samples;
+        finished = 0;
+        if (stream->seekable())
+            result = stream->flush();
+    }
+    for (int32_t i = 0; i < realCount; ++i)
+        realChannels[i]->setPaused(paused[i]);
+    return result;
+}
+
+TonalResult ChannelStream::setPosition(uint32_t position, uint32_t unit) {
+    if (flags & REAL_STOPPED)
+        return RESULT_INVALID_HANDLE;
+    if (!stream)
+        return RESULT_INVALID_PARAM;
+    uint32_t samples = 0;
+    TonalResult result = stream->toSamples(position, unit, &samples);
+    if (result != RESULT_OK)
+        return result;
+    // Before the start the ring already holds the stream from its beginning.
+    if (!(flags & REAL_STARTED) && samples == 0)
+        return RESULT_OK;
+    uint32_t thread = 0;
+    TonalThreadGetId(&thread);
+    if (thread == system->initThread && (stream->mode & MODE_NONBLOCKING) && system->streamThreadRunning) {
+        // The stream thread carries it out rather than the caller waiting for it.
+        Enter(system->streamUpdateLock);
+        pendingSeek = samples;
+        pendingSeekUnit = TIMEUNIT_PCM;
+        Leave(system->streamUpdateLock);
+        return RESULT_OK;
+    }
+    Enter(system->streamLock);
+    Enter(system->streamUpdateLock);
+    result = seekNow(samples);
+    Leave(system->streamUpdateLock);
+    Leave(system->streamLock);
+    return result;
+}
+
+TonalResult ChannelStream::getPosition(uint32_t* position, uint32_t unit) {
+    if (!position || !stream)
+        return RESULT_INVALID_PARAM;
+    unit &= ~0x10000000u;
+    if (unit == 1) {
+        *position = uint32_t(double(playPos) / double(stream->defaultFrequency) * 1000.0);
+        return RESULT_OK;
+    }
+    if (unit == 2) {
+        *position = playPos;
+        return RESULT_OK;
+    }
+    if (unit == 4)
+        return TonalSamplesToBytes(playPos, position, uint32_t(stream->channels), stream->format);
+    return RESULT_FORMAT;
+}
+
+TonalResult ChannelStream::refill() {
+    if (stream->openState != OPENSTATE_READY && stream->openState != OPENSTATE_STREAMING)
+        return RESULT_NOT_READY;
+    stream->streamFlags |= STREAM_STREAMING;
+    if (finished || !realCount) {
+        stream->streamFlags |= STREAM_FINISHED;
+        return RESULT_OK;
+    }
+    TonalResult result = RESULT_OK;
+    if (pendingSeek >= 0) {
+        const uint32_t to = uint32_t(pendingSeek);
+        pendingSeek = -1;
+        Enter(system->streamLock);
+        result = seekNow(to);
+        Leave(system->streamLock);
+        if (result != RESULT_OK)
+            return result;
+    }
+    const uint32_t ring = stream->streamSample->length;
+    uint32_t ringPos = 0;
+    result = realChannels[0]->timedUpdate(0);
+    if (result == RESULT_OK)
+        result = realChannels[0]->getPosition(&ringPos, TIMEUNIT_PCM);
+    if (result != RESULT_OK)
+        return result;
+    const uint32_t block = uint32_t(stream->refillBlock);
+    while (playedTotal - decodedTotal >= block) {
+        const uint32_t want = block < ring - writeCursor ? block : ring - writeCursor;
+        const uint32_t seeks = seekCount;
+        // Decoding goes on without the update lock, so that stops and seeks do not wait for it.
+        Leave(system->streamUpdateLock);
+        result = stream->readRing(writeCursor, want, false);
+        Enter(system->streamUpdateLock);
+        if (finished || seeks != seekCount)
+            return RESULT_OK;
+        if (result != RESULT_OK && result != RESULT_FILE_EOF) {
+            for (int32_t i = 0; i < realCount; ++i)
+                realChannels[i]->setPaused(true);
+            stream->openState = OPENSTATE_ERROR;
+            finished = 1;
+            return result;
+        }
+        stream->streamFlags |= STREAM_PREPARE;
+        writeCursor = (writeCursor + want) % ring;
+        decodedTotal += want;
+    }
+    uint32_t played = ringPos >= lastRingPos ? ringPos - lastRingPos : ringPos + ring - lastRingPos;
+    lastRingPos = ringPos;
+    playedTotal += played;
+    if (skipAfterSeek) {
+        const uint32_t skipped = played < skipAfterSeek ? played : skipAfterSeek;
+        skipAfterSeek -= skipped;
+        played -= skipped;
+    }
+    playPos += played;
+    // The end of the loop, or of the stream.
+    const bool loopsLeft = Loops(loopMode, loopCountLeft) && loopLengthCopy > 0;
+    uint32_t limit = loopsLeft ? loopStartCopy + loopLengthCopy : stream->length;
+    if (stream->length && limit > stream->length)
+        limit = stream->length;
+    if (limit && playPos >= limit) {
+        if (loopsLeft) {
+            playPos -= loopLengthCopy;
+            if (loopCountLeft > 0)
+                --loopCountLeft;
+        } else if (stream->streamFlags & STREAM_FINISHED) {
+            playPos = stream->length;
+            for (int32_t i = 0; i < realCount; ++i)
+                realChannels[i]->setPaused(true);
+            finished = 1;
+        }
+    }
+    passes = passes + 1;
+    return RESULT_OK;
+}
+
+TonalResult ChannelStream::isPlaying(bool* playing) {
+    if (!playing)
+        return RESULT_INVALID_PARAM;
+    *playing = false;
+    if (finished && (flags & REAL_STARTED))
+        return RESULT_OK;
+    return ChannelReal::isPlaying(playing);
+}
+
+// Everything else goes to each voice; the last result is answered.
+#define TONAL_EACH_VOICE(call)                      \
+    TonalResult result = RESULT_OK;                 \
+    for (int32_t i = 0; i < realCount; ++i)         \
+        result = realChannels[i]->call;             \
+    return result
+
+TonalResult ChannelStream::update3D() {
+    TONAL_EACH_VOICE(update3D());
+}
+TonalResult ChannelStream::setChannelGroup(ChannelGroupI* from, ChannelGroupI* to) {
+    TONAL_EACH_VOICE(setChannelGroup(from, to));
+}
+TonalResult ChannelStream::timedUpdate(uint32_t milliseconds) {
+    TONAL_EACH_VOICE(timedUpdate(milliseconds));
+}
+TonalResult ChannelStream::setPaused(bool paused) {
+    ChannelReal::setPaused(paused);
+    TONAL_EACH_VOICE(setPaused(paused));
+}
+TonalResult ChannelStream::setVolume(float volume) {
+    TONAL_EACH_VOICE(setVolume(volume));
+}
+TonalResult ChannelStream::setFrequency(float hz) {
+    TONAL_EACH_VOICE(setFrequency(hz));
+}
+TonalResult ChannelStream::setPan(float pan, float frontBack) {
+    if (realCount == 2 || (stream && stream->speakerMask == 0x20000000)) {
+        TONAL_EACH_VOICE(setPan((i & 1) ? 1.0f : -1.0f, frontBack));
+    }
+    TONAL_EACH_VOICE(setPan(pan, frontBack));
+}
+TonalResult ChannelStream::setDelayClocks() {
+    TONAL_EACH_VOICE(setDelayClocks());
+}
+TonalResult ChannelStream::setSpeakerMix(const float levels[8]) {
+    TONAL_EACH_VOICE(setSpeakerMix(levels));
+}
+TonalResult ChannelStream::setSpeakerLevels(int32_t speaker, const float* levels, int32_t count) {
+    TONAL_EACH_VOICE(setSpeakerLevels(speaker, levels, count));
+}
+TonalResult ChannelStream::applyInputLevels(float volume) {
+    TONAL_EACH_VOICE(applyInputLevels(volume));
+}
+TonalResult ChannelStream::set3DOcclusion(float direct, float reverb) {
+    TONAL_EACH_VOICE(set3DOcclusion(direct, reverb));
+}
+TonalResult ChannelStream::setReverbProperties(const ReverbChannelProperties* properties) {
+    TONAL_EACH_VOICE(setReverbProperties(properties));
+}
+TonalResult ChannelStream::getReverbProperties(ReverbChannelProperties* properties) {
+    return realCount ? realChannels[0]->getReverbProperties(properties) : RESULT_INVALID_HANDLE;
+}
+
+#undef TONAL_EACH_VOICE
+
+// The ring was decoded with the old loop settings: it is decoded again from
+// where the channel is.
+TonalResult ChannelStream::reprepare() {
+    if (!stream || !realCount || finished)
+        return RESULT_OK;
+    Enter(system->streamLock);
+    Enter(system->streamUpdateLock);
+    uint32_t ringPos = 0;
+    TonalResult result = realChannels[0]->getPosition(&ringPos, TIMEUNIT_PCM);
+    if (result == RESULT_OK) {
+        const uint32_t ring = stream->streamSample->length;
+        uint32_t played = ringPos >= lastRingPos ? ringPos - lastRingPos : ringPos + ring - lastRingPos;
+        played = played > skipAfterSeek ? played - skipAfterSeek : 0;
+        uint32_t at = playPos + played;
+        if (Loops(loopMode, loopCountLeft) && loopLengthCopy && at >= loopStartCopy + loopLengthCopy)
+            at = loopStartCopy + (at - loopStartCopy) % loopLengthCopy;
+        if (stream->length && at >= stream->length)
+            at = stream->length - 1;
+        result = seekNow(at);
+    }
+    Leave(system->streamUpdateLock);
+    Leave(system->streamLock);
+    return result;
+}
+
+// The ring keeps looping; the loop settings belong to the stream and this channel.
+TonalResult ChannelStream::setLoopPoints(uint32_t start, uint32_t count) {
+    if (!stream || count == 0 || (stream->length && uint64_t(start) + count > stream->length))
+        return RESULT_INVALID_PARAM;
+    if (start == loopStartCopy && count == loopLengthCopy)
+        return RESULT_OK;
+    loopStartCopy = stream->loopStart = start;
+    loopLengthCopy = stream->loopLength = count;
+    return reprepare();
+}
+
+TonalResult ChannelStream::setLoopCount(int32_t count) {
+    if (count == loopCountLeft)
+        return RESULT_OK;
+    loopCountLeft = count;
+    loopCount = count;
+    if (stream)
+        stream->loopCount = count;
+    return reprepare();
+}
+
+TonalResult ChannelStream::setMode(uint32_t bits) {
+    ChannelReal::setMode(bits);
+    TonalResult result = RESULT_OK;
+    for (int32_t i = 0; i < realCount; ++i)
+        result = realChannels[i]->setMode(bits & ~MODE_LOOP_BITS);
+    if (stream && (bits & MODE_LOOP_BITS)) {
+        const uint32_t before = loopMode;
+        stream->setMode(bits);
+        loopMode = stream->mode & MODE_LOOP_BITS;
+        if (loopMode != before) {
+            TonalResult again = reprepare();
+            result = result == RESULT_OK ? again : result;
+        }
+    }
+    return result;
+}
+
+// Creation and the stream thread ---------------------------------------------------
+
+TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* wave, uint32_t mode,
+                         const TonalCreateSoundExInfo* info, SoundI** out) {
+    auto* stream = static_cast<Stream*>(*out);
+    const bool made = !stream;
+    if (made) {
+        void* memory = TONAL_CALLOC(sizeof(Stream));
+        if (!memory) {
+            codec->release();
+            return RESULT_MEMORY;
+        }
+        stream = new (memory) Stream(system);
+    }
+    // From here the codec is the stream's, and goes with it.
+    stream->codec = codec;
+    auto fail = [&](TonalResult result) {
+        if (made)
+            stream->release(true);
+        return result;
+    };
+    uint32_t blockSamples = 0;
+    TonalBytesToSamples(codec->blockSize, &blockSamples, uint32_t(wave->channels), wave->format);
+    uint32_t decode = info && info->decodeBufferSize
+                          ? info->decodeBufferSize
+                          : uint32_t(uint64_t(system->defaultStreamDecodeBuffer) * uint32_t(wave->frequency) / 1000);
+    uint32_t block = 0, ring = 0;
+    StreamRingSize(blockSamples, decode, &block, &ring);
+    stream->refillBlock = int32_t(block);
+
+    CodecWaveFormat ringFormat = *wave;
+    ringFormat.lengthPcm = ring;
+    TonalSamplesToBytes(ring, &ringFormat.lengthBytes, uint32_t(wave->channels), wave->format);
+    ringFormat.loopStart = 0;
+    ringFormat.loopEnd = int32_t(ring - 1);
+    const uint32_t ringMode = (mode & ~(MODE_LOOP_BITS | MODE_MEMORY_POINT | MODE_STREAM)) | MODE_LOOP_NORMAL;
+    Sample* sample = nullptr;
+    TonalResult result = SampleSoftware::Create(system, ringMode, &ringFormat, &sample);
+    if (result != RESULT_OK)
+        return fail(result);
+    stream->streamSample = static_cast<SampleSoftware*>(sample);
+    sample->owner = stream;
+    sample->defaultFrequency = float(wave->frequency);
+    sample->loopStart = 0;
+    sample->loopLength = ring;
+    sample->setMode(MODE_LOOP_NORMAL);
+
+    stream->length = wave->lengthPcm;
+    stream->defaultFrequency = float(wave->frequency);
+    stream->format = wave->format;
+    stream->channels = wave->channels;
+    stream->type = codec->type;
+    stream->minDistance = system->distanceFactor;
+    stream->maxDistance = system->distanceFactor * 10000.0f;
+    stream->userData = info ? info->userData : nullptr;
+    const bool loopOff = (mode & MODE_LOOP_OFF) || (!(mode & MODE_LOOP_NORMAL) && !(wave->mode & MODE_LOOP_NORMAL));
+    stream->mode = (mode & ~MODE_LOOP_BITS) | (ringMode & (MODE_2D | MODE_3D | MODE_HARDWARE | MODE_SOFTWARE)) |
+                   (loopOff ? MODE_LOOP_OFF : MODE_LOOP_NORMAL);
+    stream->loopStart = wave->loopStart > 0 ? uint32_t(wave->loopStart) : 0;
+    stream->loopLength = wave->loopEnd > 0 ? uint32_t(wave->loopEnd) + 1 - stream->loopStart
+                                           : stream->length - stream->loopStart;
+    if (made)
+        stream->attach();
+    Enter(system->streamListLock);
+    stream->streamsLink.unlink();
+    system->streams.append(&stream->streamsLink);
+    Leave(system->streamListLock);
+    if (codec->description.soundCreated)
+        codec->description.soundCreated(&codec->state, 0, stream);
+    if (!(mode & MODE_OPEN_ONLY))
+        result = stream->flush();
+    if (result != RESULT_OK)
+        return fail(result);
+    *out = stream;
+    return RESULT_OK;
+}
+
+void StreamWrapVoices(ChannelI* channel, SoundI* sound) {
+    auto* stream = static_cast<Stream*>(sound);
+    // A stream has one ring and plays on one channel at a time.
+    ChannelStream& voice = stream->channel;
+    if (voice.realCount && voice.parent && voice.parent != channel && voice.parent->realCount &&
+        voice.parent->real[0] == &voice)
+        voice.parent->stop();
+    voice.wrap(channel);
+}
+
+// The list lock is held for the whole pass: a stop unlinks its stream only
+// after it, and never while it holds the update or stream lock.
+void StreamSystemPass(SystemI* system) {
+    Enter(system->streamUpdateLock);
+    Enter(system->streamListLock);
+    for (TonalLink* l = system->playingStreams.next; l != &system->playingStreams; l = l->next)
+        static_cast<ChannelStream*>(l->owner)->refill();
+    Leave(system->streamListLock);
+    Leave(system->streamUpdateLock);
+}
+
+}  // namespace tonal
