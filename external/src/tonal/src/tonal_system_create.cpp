@@ -71,6 +71,56 @@ TonalResult LoadSampleData(SoundI* sound, uint32_t* samplesRead) {
     return result;
 }
 
+
+bool Included(const TonalCreateSoundExInfo* info, int32_t index) {
+    if (!info->inclusionList)
+        return true;
+    for (int32_t i = 0; i < info->inclusionListCount; ++i)
+        if (info->inclusionList[i] == index)
+            return true;
+    return false;
+}
+
+// A user-created sound of sub-sounds: a parent without data of its own and one
+// sample of the caller's description per included sub-sound.
+TonalResult MakeUserParent(SystemI* system, const CodecWaveFormat& wave, uint32_t mode, int32_t type,
+                           const TonalCreateSoundExInfo* info, Sample** out) {
+    if (info->inclusionListCount < 0 || (info->inclusionList && info->inclusionListCount == 0))
+        return RESULT_INVALID_PARAM;
+    void* memory = TONAL_CALLOC(sizeof(Sample));
+    if (!memory)
+        return RESULT_MEMORY;
+    Sample* parent = new (memory) Sample(system);
+    parent->subsounds = static_cast<SoundI**>(TONAL_CALLOC(uint32_t(info->numSubsounds) * sizeof(SoundI*)));
+    if (!parent->subsounds) {
+        parent->release(true);
+        return RESULT_MEMORY;
+    }
+    parent->numSubsounds = info->numSubsounds;
+    parent->mode = mode;
+    parent->format = wave.format;
+    parent->channels = wave.channels;
+    parent->type = type;
+    parent->attach();
+    for (int32_t i = 0; i < info->numSubsounds; ++i) {
+        if (!Included(info, i))
+            continue;
+        Sample* sub = nullptr;
+        TonalResult result = SampleSoftware::Create(system, mode, &wave, &sub);
+        if (result != RESULT_OK) {
+            parent->release(true);
+            return result;
+        }
+        sub->attach();
+        parent->subsounds[i] = sub;
+        sub->parent = parent;
+        sub->subsoundIndex = i;
+        ++parent->occupiedSubsounds;
+    }
+    *out = parent;
+    return RESULT_OK;
+}
+
 }  // namespace
 
 TonalResult SystemI::createSound(const char* nameOrData, uint32_t mode, TonalCreateSoundExInfo* info,
@@ -184,10 +234,15 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
     if (result == RESULT_OK && wave.channels > maxInputChannels)
         result = RESULT_TOO_MANY_CHANNELS;
     if (result == RESULT_OK && codec->state.numSubsounds > 0)
-        result = RESULT_UNSUPPORTED;  // sounds made of sub-sounds are not built here
+        result = RESULT_UNSUPPORTED;  // a codec's own sub-sounds are not built here
+    const int32_t userSubsounds = (mode & MODE_USER) ? info->numSubsounds : 0;
+    if (result == RESULT_OK && userSubsounds < 0)
+        result = RESULT_INVALID_PARAM;
     if (result == RESULT_OK && codec->description.preferStream && !(mode & MODE_CREATE_SAMPLE) &&
         (!given || given->isStream()))
         mode |= MODE_STREAM;
+    if (result == RESULT_OK && userSubsounds > 0 && (mode & MODE_STREAM))
+        result = RESULT_UNSUPPORTED;  // streams of sub-sounds are built from codecs that hold them
     if (result == RESULT_OK && given && given->isStream() != bool(mode & MODE_STREAM))
         result = RESULT_FORMAT;
     if (result == RESULT_OK && (mode & MODE_STREAM)) {
@@ -211,6 +266,40 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
             mode |= (wave.mode & MODE_LOOP_BITS) ? (wave.mode & MODE_LOOP_BITS) : MODE_LOOP_OFF;
         if (!(mode & (MODE_2D | MODE_3D)))
             mode |= MODE_2D;
+    }
+    if (result == RESULT_OK && userSubsounds > 0) {
+        // The sub-sounds hold no codec data: the caller fills them.
+        Sample* parent = nullptr;
+        result = given ? RESULT_UNSUPPORTED
+                       : MakeUserParent(this, wave, (mode & ~MODE_HARDWARE) | MODE_SOFTWARE, codec->type, info,
+                                        &parent);
+        codec->release();
+        if (result != RESULT_OK)
+            return result;
+        parent->defaultFrequency = float(wave.frequency);
+        parent->minDistance = distanceFactor;
+        parent->maxDistance = distanceFactor * 10000.0f;
+        parent->userData = info->userData;
+        for (int32_t i = 0; i < userSubsounds; ++i) {
+            SoundI* sub = parent->subsounds[i];
+            if (!sub)
+                continue;
+            sub->defaultFrequency = parent->defaultFrequency;
+            sub->type = parent->type;
+            sub->minDistance = parent->minDistance;
+            sub->maxDistance = parent->maxDistance;
+            sub->userData = parent->userData;
+            sub->loopStart = 0;
+            sub->loopLength = sub->length;
+            sub->openState = OPENSTATE_READY;
+        }
+        if (info->initialSoundGroup)
+            parent->setSoundGroup(static_cast<SoundGroupI*>(info->initialSoundGroup));
+        parent->openState = OPENSTATE_READY;
+        *out = parent;
+        return RESULT_OK;
+    }
+    if (result == RESULT_OK) {
         if (!(mode & MODE_SOFTWARE) && output->description.createSample)
             result = output->description.createSample(&output->state, mode, &wave, &sample);
         else

@@ -347,6 +347,59 @@ TEST_F(Sound, SubsoundsAndSentences) {
     // The parent's release takes the rest with it (the pool check finds leaks).
 }
 
+TEST_F(Sound, UserCreatedSoundsHaveTheirSubsounds) {
+    // 400 bytes of 16-bit stereo: 100 samples in each sub-sound.
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.length = 400;
+    info.numChannels = 2;
+    info.defaultFrequency = 22050;
+    info.format = SOUND_FORMAT_PCM16;
+    info.numSubsounds = 3;
+    SoundI* parent = nullptr;
+    ASSERT_EQ(system_->createSound(nullptr, MODE_USER | MODE_SOFTWARE, &info, &parent), RESULT_OK);
+    int32_t count = 0;
+    ASSERT_EQ(parent->getNumSubsounds(&count), RESULT_OK);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(parent->occupiedSubsounds, 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        SoundI* sub = nullptr;
+        ASSERT_EQ(parent->getSubsound(i, &sub), RESULT_OK);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->parent, parent);
+        EXPECT_EQ(sub->subsoundIndex, i);
+        EXPECT_EQ(sub->length, 100u);
+        EXPECT_EQ(sub->channels, 2);
+        EXPECT_EQ(sub->defaultFrequency, 22050.0f);
+        EXPECT_NE(sub->mode & MODE_SOFTWARE, 0u);
+    }
+    SoundI* sub = nullptr;
+    EXPECT_EQ(parent->getSubsound(3, &sub), RESULT_INVALID_PARAM);
+    // The sub-sounds are software samples of one format, so they make a sentence.
+    const int32_t order[] = {2, 0, 2};
+    ASSERT_EQ(parent->setSubsoundSentence(order, 3), RESULT_OK);
+    EXPECT_EQ(parent->length, 300u);
+    uint32_t entries = 0;
+    ASSERT_EQ(parent->getLength(&entries, TIMEUNIT_SENTENCE_ENTRIES), RESULT_OK);
+    EXPECT_EQ(entries, 3u);
+    EXPECT_EQ(parent->release(true), RESULT_OK);  // the pool check finds leaked sub-sounds
+
+    // An inclusion list leaves the other slots empty.
+    const int32_t only[] = {0, 2};
+    info.inclusionList = const_cast<int32_t*>(only);
+    info.inclusionListCount = 2;
+    ASSERT_EQ(system_->createSound(nullptr, MODE_USER | MODE_SOFTWARE, &info, &parent), RESULT_OK);
+    ASSERT_EQ(parent->getSubsound(1, &sub), RESULT_OK);
+    EXPECT_EQ(sub, nullptr);
+    EXPECT_EQ(parent->occupiedSubsounds, 2);
+    EXPECT_EQ(parent->release(true), RESULT_OK);
+
+    info.inclusionList = nullptr;
+    info.numSubsounds = -1;
+    EXPECT_EQ(system_->createSound(nullptr, MODE_USER | MODE_SOFTWARE, &info, &parent), RESULT_INVALID_PARAM);
+    EXPECT_EQ(parent, nullptr);
+}
+
 // The sound reads 1000 bytes counting 0..255 through the raw codec.
 class SoundData : public Sound {
 protected:
