@@ -70,6 +70,13 @@ enum SoundFlags : uint32_t {
 };
 
 constexpr uint32_t TIMEUNIT_SENTENCE_ENTRIES = 0x80000;
+// Units of a position within a sentence: the entry, its sub-sound, and the
+// milliseconds, samples or bytes from the entry's start.
+constexpr uint32_t TIMEUNIT_SENTENCE = 0x80000;
+constexpr uint32_t TIMEUNIT_SENTENCE_SUBSOUND = 0x100000;
+constexpr uint32_t TIMEUNIT_SENTENCE_MS = 0x10000;
+constexpr uint32_t TIMEUNIT_SENTENCE_PCM = 0x20000;
+constexpr uint32_t TIMEUNIT_SENTENCE_PCMBYTES = 0x40000;
 constexpr int32_t SOUND_NAME_MAX = 256;
 
 struct SyncPoint {

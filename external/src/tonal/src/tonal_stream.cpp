@@ -24,6 +24,26 @@ bool Loops(uint32_t mode, int32_t count) {
     return (mode & MODE_LOOP_NORMAL) && count != 0;
 }
 
+// The sentence entry holding `samples` (the last one past the end) and where it starts.
+int32_t EntryAt(const SoundI* sound, uint32_t samples, uint32_t* entryStart) {
+    uint32_t start = 0;
+    int32_t entry = 0;
+    while (entry + 1 < sound->sentenceCount && samples >= start + sound->sentence[entry].length)
+        start += sound->sentence[entry++].length;
+    *entryStart = start;
+    return entry;
+}
+
+// The current sentence entry's sub-sound, sought to `offset`; an empty slot holds nothing.
+TonalResult startEntry(Stream* stream, uint32_t offset) {
+    SoundI* sub = stream->subsounds[stream->sentence[stream->sentenceCursor].index];
+    if (!sub)
+        return RESULT_OK;
+    if (sub->format != stream->format || sub->channels != stream->channels)
+        return RESULT_FORMAT;
+    return sub->seekData(offset);
+}
+
 }  // namespace
 
 void StreamRingSize(uint32_t b, uint32_t d, uint32_t* block, uint32_t* ring) {
@@ -81,6 +101,24 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
             const uint32_t left = end > uint32_t(decodePos) ? end - uint32_t(decodePos) : 0;
             piece = piece < left ? piece : left;
         }
+        SoundI* source = this;
+        if (sentence) {
+            // The entry's sub-sound supplies the data; its end moves on to the next entry.
+            const uint32_t entryEnd = sentenceStart + sentence[sentenceCursor].length;
+            if (uint32_t(decodePos) >= entryEnd && sentenceCursor + 1 < sentenceCount) {
+                sentenceStart = entryEnd;
+                ++sentenceCursor;
+                result = startEntry(this, 0);
+                if (result != RESULT_OK)
+                    return result;
+                continue;
+            }
+            const uint32_t entryLeft = entryEnd > uint32_t(decodePos) ? entryEnd - uint32_t(decodePos) : 0;
+            piece = piece < entryLeft ? piece : entryLeft;
+            source = subsounds[sentence[sentenceCursor].index];
+            if (!source)
+                piece = 0;
+        }
         uint32_t got = 0;
         if (piece > 0) {
             uint32_t offset = 0, bytes = 0, firstLength = 0, secondLength = 0;
@@ -91,7 +129,7 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
             if (result != RESULT_OK)
                 return result;
             uint32_t read = 0;
-            result = readData(first, firstLength, &read);
+            result = source->readData(first, firstLength, &read);
             streamSample->unlock(first, second, firstLength, secondLength);
             TonalBytesToSamples(read, &got, uint32_t(channels), format);
             if (result != RESULT_OK && result != RESULT_FILE_EOF)
@@ -101,6 +139,12 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
             done += got;
             if (got == piece)
                 continue;
+            if (sentence && uint32_t(decodePos) < sentenceStart + sentence[sentenceCursor].length &&
+                sentenceCursor + 1 < sentenceCount) {
+                // A sub-sound shorter than its entry: the next entry follows straight on.
+                decodePos = int32_t(sentenceStart + sentence[sentenceCursor].length);
+                continue;
+            }
         }
         // The loop end or the end of the data.
         if (singlePass)
@@ -110,7 +154,7 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
             break;
         }
         decodePos = int32_t(loopStart);
-        result = seekData(loopStart);
+        result = sentence ? seekSentence(loopStart) : seekData(loopStart);
         if (result != RESULT_OK)
             return result;
         if (loopCount > 0)
@@ -136,9 +180,17 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
     return RESULT_OK;
 }
 
+TonalResult Stream::seekSentence(uint32_t samples) {
+    uint32_t start = 0;
+    sentenceCursor = EntryAt(this, samples, &start);
+    sentenceStart = start;
+    return startEntry(this, samples - start);
+}
+
 TonalResult Stream::flush() {
     TonalResult result = readRing(0, streamSample->length, false);
     streamFlags &= ~uint32_t(STREAM_PREPARE);
+    flags &= ~uint32_t(SOUND_FLAG_SUBSOUNDS_CHANGED);
     return result == RESULT_FILE_EOF ? RESULT_OK : result;
 }
 
@@ -161,7 +213,7 @@ TonalResult Stream::setStreamPosition(uint32_t position, uint32_t unit) {
         return RESULT_OK;
     }
     streamFlags &= ~uint32_t(STREAM_FINISHED);
-    result = seekData(samples);
+    result = sentence ? seekSentence(samples) : seekData(samples);
     if (result != RESULT_OK)
         return result;
     decodePos = lastDecodePos = int32_t(samples);
@@ -188,7 +240,8 @@ void ChannelStream::wrap(ChannelI* owner) {
 TonalResult ChannelStream::prepareSound(SoundI*) {
     ChannelReal::prepareSound(nullptr);
     // A stream played again starts from its beginning.
-    if (stream->streamFlags & (STREAM_STREAMING | STREAM_FINISHED | STREAM_PREPARE)) {
+    if ((stream->streamFlags & (STREAM_STREAMING | STREAM_FINISHED | STREAM_PREPARE)) ||
+        (stream->flags & SOUND_FLAG_SUBSOUNDS_CHANGED)) {
         TonalResult result = stream->setStreamPosition(0, TIMEUNIT_PCM);
         if (result == RESULT_OK)
             result = stream->flush();
@@ -294,7 +347,16 @@ TonalResult ChannelStream::setPosition(uint32_t position, uint32_t unit) {
     if (!stream)
         return RESULT_INVALID_PARAM;
     uint32_t samples = 0;
-    TonalResult result = stream->toSamples(position, unit, &samples);
+    TonalResult result = RESULT_OK;
+    if (unit == TIMEUNIT_SENTENCE) {
+        // The start of that entry.
+        if (!stream->sentence || position >= uint32_t(stream->sentenceCount))
+            return RESULT_INVALID_PARAM;
+        for (uint32_t i = 0; i < position; ++i)
+            samples += stream->sentence[i].length;
+    } else {
+        result = stream->toSamples(position, unit, &samples);
+    }
     if (result != RESULT_OK)
         return result;
     // Before the start the ring already holds the stream from its beginning.
@@ -332,8 +394,32 @@ TonalResult ChannelStream::getPosition(uint32_t* position, uint32_t unit) {
     }
     if (unit == 4)
         return TonalSamplesToBytes(playPos, position, uint32_t(stream->channels), stream->format);
-    return RESULT_FORMAT;
+    if (unit != TIMEUNIT_SENTENCE && unit != TIMEUNIT_SENTENCE_SUBSOUND && unit != TIMEUNIT_SENTENCE_MS &&
+        unit != TIMEUNIT_SENTENCE_PCM && unit != TIMEUNIT_SENTENCE_PCMBYTES)
+        return RESULT_FORMAT;
+    if (!stream->sentence)
+        return RESULT_INVALID_PARAM;
+    uint32_t entryStart = 0;
+    const int32_t entry = EntryAt(stream, playPos, &entryStart);
+    const uint32_t into = playPos - entryStart;
+    switch (unit) {
+    case TIMEUNIT_SENTENCE:
+        *position = uint32_t(entry);
+        return RESULT_OK;
+    case TIMEUNIT_SENTENCE_SUBSOUND:
+        *position = uint32_t(stream->sentence[entry].index);
+        return RESULT_OK;
+    case TIMEUNIT_SENTENCE_MS:
+        *position = uint32_t(double(into) / double(stream->defaultFrequency) * 1000.0);
+        return RESULT_OK;
+    case TIMEUNIT_SENTENCE_PCM:
+        *position = into;
+        return RESULT_OK;
+    default:
+        return TonalSamplesToBytes(into, position, uint32_t(stream->channels), stream->format);
+    }
 }
+
 
 TonalResult ChannelStream::refill() {
     if (stream->openState != OPENSTATE_READY && stream->openState != OPENSTATE_STREAMING)

@@ -103,8 +103,13 @@ public:
     // Moves the decoder (PCM samples, milliseconds or PCM bytes).
     TonalResult setStreamPosition(uint32_t position, uint32_t unit);
 
+    // Moves the decoder to a position of the sentence: its entry and the offset in its sub-sound.
+    TonalResult seekSentence(uint32_t samples);
+
     int32_t decodePos = 0;
     int32_t lastDecodePos = 0;
+    int32_t sentenceCursor = 0;   // the sentence entry being decoded
+    uint32_t sentenceStart = 0;   // where that entry starts in the stream's timeline
     int32_t refillBlock = 1;
     uint32_t streamFlags = 0;
     SampleSoftware* streamSample = nullptr;

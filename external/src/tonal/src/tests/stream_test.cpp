@@ -11,6 +11,7 @@
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_file.h"
+#include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
 #include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -314,6 +315,127 @@ TonalResult FailingRead(void* handle, void* buffer, uint32_t bytes, uint32_t* by
 TonalResult FailingSeek(void* handle, uint32_t offset, void*) {
     static_cast<FailingFile*>(handle)->at = offset;
     return RESULT_OK;
+}
+
+// A stream whose sub-sounds are streams of the given lengths, each its own signal.
+class Sentences : public Streaming {
+protected:
+    Stream* OpenWithSubsounds(std::initializer_list<uint32_t> lengths, uint32_t mode) {
+        Stream* parent = Open(Signal(500), mode);
+        if (!parent)
+            return nullptr;
+        parent->subsounds = static_cast<SoundI**>(
+            TonalMemAlloc(uint32_t(lengths.size() * sizeof(SoundI*)), "test", 1, 0, true));
+        parent->numSubsounds = int32_t(lengths.size());
+        int32_t index = 0;
+        for (uint32_t frames : lengths) {
+            std::vector<int16_t> pcm = Signal(frames);
+            for (int16_t& s : pcm)
+                s = int16_t(s ^ (index + 1) * 0x0F00);  // no two sub-sounds alike
+            const std::string name = "sub" + std::to_string(index) + ".wav";
+            const std::vector<uint8_t> bytes = WavFile(pcm, 2, 48000);
+            EXPECT_TRUE(folder_.Write(name.c_str(), bytes.data(), bytes.size()));
+            TonalSound sub = nullptr;
+            EXPECT_EQ(TonalSystemCreateSound(system_, folder_.Win(name.c_str()).c_str(), mode, nullptr, &sub),
+                      RESULT_OK);
+            EXPECT_EQ(parent->setSubsound(index, static_cast<SoundI*>(sub)), RESULT_OK);
+            pcm_.push_back(pcm);
+            ++index;
+        }
+        return parent;
+    }
+    // The sub-sounds of `order` one after the other.
+    std::vector<int16_t> Concatenated(std::initializer_list<int32_t> order) const {
+        std::vector<int16_t> out;
+        for (int32_t i : order)
+            out.insert(out.end(), pcm_[size_t(i)].begin(), pcm_[size_t(i)].end());
+        return out;
+    }
+
+    std::vector<std::vector<int16_t>> pcm_;
+};
+
+TEST_F(Sentences, ASentencePlaysItsEntriesBackToBack) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    Stream* stream = OpenWithSubsounds({3000, 5000}, STREAM_2D | MODE_LOOP_OFF);
+    ASSERT_NE(stream, nullptr);
+    const int32_t order[] = {1, 0, 1};
+    ASSERT_EQ(stream->setSubsoundSentence(order, 3), RESULT_OK);
+    EXPECT_EQ(stream->length, 13000u);
+    const std::vector<int16_t> pcm = Concatenated({1, 0, 1});
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(13000 / BLOCK + 4);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, 13000 - RAMP);
+    ExpectSilence(out, start + 13000);
+}
+
+TEST_F(Sentences, ALoopingSentenceStartsAgainAtItsFirstEntry) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    Stream* stream = OpenWithSubsounds({2500, 4000}, STREAM_2D | MODE_LOOP_NORMAL);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(stream->setSubsoundSentence(nullptr, 0), RESULT_OK);  // every sub-sound in order
+    const std::vector<int16_t> pcm = Concatenated({0, 1});
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetLoopCount(channel, 1), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(2 * 6500 / BLOCK + 4);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, 2 * 6500 - RAMP);
+    ExpectSilence(out, start + 2 * 6500);
+}
+
+TEST_F(Sentences, PositionsAndSeeksCountInEntries) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    Stream* stream = OpenWithSubsounds({100, 200, 300}, STREAM_2D | MODE_LOOP_OFF);
+    ASSERT_NE(stream, nullptr);
+    const int32_t order[] = {2, 1, 0};
+    ASSERT_EQ(stream->setSubsoundSentence(order, 3), RESULT_OK);  // lengths 300, 200, 100
+    TonalChannel channel = Play();
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(1);
+    ASSERT_EQ(TonalChannelSetPaused(channel, true), RESULT_OK);
+    struct Case {
+        uint32_t at, unit, want;
+    } cases[] = {
+        {450, TIMEUNIT_SENTENCE, 1},          {450, TIMEUNIT_SENTENCE_SUBSOUND, 1},
+        {450, TIMEUNIT_SENTENCE_PCM, 150},    {450, TIMEUNIT_SENTENCE_PCMBYTES, 600},
+        {450, TIMEUNIT_SENTENCE_MS, 3},       {299, TIMEUNIT_SENTENCE, 0},
+        {300, TIMEUNIT_SENTENCE, 1},          {599, TIMEUNIT_SENTENCE_SUBSOUND, 0},
+        {599, TIMEUNIT_SENTENCE_PCM, 99},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(object->setPosition(c.at, TIMEUNIT_PCM), RESULT_OK);
+        uint32_t position = 0;
+        ASSERT_EQ(TonalChannelGetPosition(channel, &position, c.unit), RESULT_OK);
+        EXPECT_EQ(position, c.want) << c.at << " in unit " << c.unit;
+    }
+    // Seeking to an entry starts it.
+    ASSERT_EQ(object->setPosition(2, TIMEUNIT_SENTENCE), RESULT_OK);
+    uint32_t position = 0;
+    ASSERT_EQ(TonalChannelGetPosition(channel, &position, TIMEUNIT_PCM), RESULT_OK);
+    EXPECT_EQ(position, 500u);
+    EXPECT_EQ(stream->sentenceCursor, 2);
+    EXPECT_EQ(object->setPosition(3, TIMEUNIT_SENTENCE), RESULT_INVALID_PARAM);
+}
+
+TEST_F(Streaming, SentenceUnitsNeedASentence) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    Stream* stream = Open(Signal(3000), STREAM_2D | MODE_LOOP_OFF);
+    ASSERT_NE(stream, nullptr);
+    TonalChannel channel = Play();
+    uint32_t position = 0;
+    EXPECT_EQ(TonalChannelGetPosition(channel, &position, TIMEUNIT_SENTENCE), RESULT_INVALID_PARAM);
+    EXPECT_EQ(stream->channel.setPosition(0, TIMEUNIT_SENTENCE), RESULT_INVALID_PARAM);
 }
 
 TEST_F(Streaming, ACodecFailingMidwayStopsTheChannelAndReportsTheErrorState) {
