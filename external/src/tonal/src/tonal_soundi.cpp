@@ -301,6 +301,17 @@ void SoundI::resetLoopToWhole() {
     loopLength = length;
 }
 
+namespace {
+
+// A stream's sentence is walked by its decoder, a software sample's by the mixer.
+TonalCritSection* ChangeLock(const SoundI* sound) {
+    if (sound->isStream())
+        return sound->system->streamLock;
+    return (sound->mode & MODE_SOFTWARE) ? sound->system->dspLock : nullptr;
+}
+
+}  // namespace
+
 TonalResult SoundI::setSubsound(int32_t index, SoundI* subsound) {
     if (index < 0 || index >= numSubsounds || !subsounds)
         return RESULT_INVALID_PARAM;
@@ -317,8 +328,8 @@ TonalResult SoundI::setSubsound(int32_t index, SoundI* subsound) {
             return RESULT_NEEDS_SOFTWARE;
     }
     // A mix never sees a half-changed sentence.
-    TonalCritSection* dsp = (mode & MODE_SOFTWARE) ? system->dspLock : nullptr;
-    Enter(dsp);
+    TonalCritSection* guard = ChangeLock(this);
+    Enter(guard);
     SoundI* old = subsounds[index];
     const uint32_t newLength = subsoundLength(index, subsound);
     if (old) {
@@ -342,7 +353,7 @@ TonalResult SoundI::setSubsound(int32_t index, SoundI* subsound) {
     }
     if (isStream())
         flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
-    Leave(dsp);
+    Leave(guard);
     return RESULT_OK;
 }
 
@@ -384,8 +395,8 @@ TonalResult SoundI::setSubsoundSentence(const int32_t* indices, int32_t count) {
         entries[i].index = indices ? indices[i] : i;
         entries[i].length = subsoundLength(entries[i].index, subsounds[entries[i].index]);
     }
-    TonalCritSection* dsp = (mode & MODE_SOFTWARE) ? system->dspLock : nullptr;
-    Enter(dsp);
+    TonalCritSection* guard = ChangeLock(this);
+    Enter(guard);
     if (sentence)
         TONAL_FREE(sentence);
     sentence = entries;
@@ -393,7 +404,7 @@ TonalResult SoundI::setSubsoundSentence(const int32_t* indices, int32_t count) {
     resetLoopToWhole();
     if (isStream())
         flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
-    Leave(dsp);
+    Leave(guard);
     return RESULT_OK;
 }
 

@@ -89,6 +89,8 @@ TonalResult Stream::setMode(uint32_t bits) {
 }
 
 TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) {
+    // Sub-sound and sentence changes wait for the walk to finish.
+    SectionLock hold(system->streamLock);
     const uint32_t ring = streamSample->length;
     TonalResult result = RESULT_OK;
     uint32_t done = 0;
