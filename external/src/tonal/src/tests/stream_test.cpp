@@ -392,24 +392,34 @@ TEST_F(Sentences, ALoopingSentenceStartsAgainAtItsFirstEntry) {
     ExpectSilence(out, start + 2 * 6500);
 }
 
-TEST_F(Sentences, ASeekToAnEntryPlaysOnFromItsStart) {
-    Start(INIT_STREAM_FROM_UPDATE);
-    Stream* stream = OpenWithSubsounds({3000, 5000, 4000}, STREAM_2D | MODE_LOOP_OFF);
-    ASSERT_NE(stream, nullptr);
-    ASSERT_EQ(stream->setSubsoundSentence(nullptr, 0), RESULT_OK);
-    const std::vector<int16_t> pcm = Concatenated({0, 1, 2});
-    TonalChannel channel = Play();
-    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
-    Mix(2);
-    ChannelI* object = nullptr;
-    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
-    ASSERT_EQ(object->setPosition(2, TIMEUNIT_SENTENCE), RESULT_OK);
-    Mix(4000 / BLOCK + 4);
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ExpectSource(out, start + RAMP, pcm, RAMP, 2 * BLOCK - RAMP);
-    ExpectSource(out, start + 2 * BLOCK, pcm, 8000, 4000);
-    ExpectSilence(out, start + 2 * BLOCK + 4000);
+TEST_F(Sentences, ASeekPlaysOnFromItsEntry) {
+    struct Case {
+        uint32_t position, unit, from;
+    } cases[] = {
+        {2, TIMEUNIT_SENTENCE, 8000},  // the start of the last entry
+        {4000, TIMEUNIT_PCM, 4000},    // within the second entry
+    };
+    for (const Case& c : cases) {
+        pcm_.clear();
+        Start(INIT_STREAM_FROM_UPDATE);
+        Stream* stream = OpenWithSubsounds({3000, 5000, 4000}, STREAM_2D | MODE_LOOP_OFF);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(stream->setSubsoundSentence(nullptr, 0), RESULT_OK);
+        const std::vector<int16_t> pcm = Concatenated({0, 1, 2});
+        TonalChannel channel = Play();
+        ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+        Mix(2);
+        ChannelI* object = nullptr;
+        ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+        ASSERT_EQ(object->setPosition(c.position, c.unit), RESULT_OK);
+        const uint32_t rest = 12000 - c.from;
+        Mix(int(rest / BLOCK) + 4);
+        const std::vector<Frame> out = Written();
+        const size_t start = FirstSound(out);
+        ExpectSource(out, start + RAMP, pcm, RAMP, 2 * BLOCK - RAMP);
+        ExpectSource(out, start + 2 * BLOCK, pcm, c.from, rest);
+        ExpectSilence(out, start + 2 * BLOCK + rest);
+    }
 }
 
 TEST_F(Sentences, PositionsAndSeeksCountInEntries) {
