@@ -339,8 +339,14 @@ TonalResult OpenALVoice::feed() {
         }
     }
     uint32_t length = output->blockLength;
+    int32_t queued = 0;
     for (int32_t b = 0; b < blocks; b++) {
-        bool made = render && render(renderUser, rendered, length, sourceCount) == RESULT_OK;
+        TonalResult result = render ? render(renderUser, rendered, length, sourceCount) : RESULT_INVALID_PARAM;
+        // The end of the stream: what is queued plays out and nothing follows it.
+        if (result == RESULT_FILE_EOF)
+            break;
+        bool made = result == RESULT_OK;
+        queued++;
         for (int32_t s = 0; s < sourceCount; s++) {
             if (made)
                 TonalFormatConvert(pcm, rendered + s, SOUND_FORMAT_PCM16, SOUND_FORMAT_PCMFLOAT, length, 1,
@@ -358,7 +364,7 @@ TonalResult OpenALVoice::feed() {
             al.alSourceQueueBuffers(sources[s]->name, 1, &buffer);
         }
     }
-    if (blocks == output->blockCount) {
+    if (blocks == output->blockCount && queued > 0) {
         uint32_t names[OPENAL_CHANNEL_MAX_SOURCES];
         for (int32_t s = 0; s < sourceCount; s++)
             names[s] = sources[s]->name;
@@ -366,6 +372,16 @@ TonalResult OpenALVoice::feed() {
     }
     firstFill = 0;
     return RESULT_OK;
+}
+
+bool OpenALVoice::sounding() const {
+    for (int32_t s = 0; s < sourceCount; s++) {
+        int32_t state = 0;
+        output->al.alGetSourcei(sources[s]->name, AL_SOURCE_STATE_, &state);
+        if (state == AL_PLAYING_ || state == AL_PAUSED_)
+            return true;
+    }
+    return false;
 }
 
 // EAX -----------------------------------------------------------------------
@@ -572,6 +588,58 @@ TonalResult OpenALSetReverbProperties(OutputState* state, const ReverbProperties
 
 // The core's voice -------------------------------------------------------------
 
+namespace {
+
+// What a channel's sources stream: the sample read by the wavetable unit, a
+// channel of it to each source.
+TonalResult RenderSample(void* user, float* buffer, uint32_t length, int32_t channels) {
+    DSPWaveTable* unit = static_cast<ChannelOpenAL*>(user)->wavetable;
+    if (!unit || !unit->sample || channels <= 0)
+        return RESULT_INVALID_PARAM;
+    if (unit->flags & DSP_FLAG_FINISHED)
+        return RESULT_FILE_EOF;
+    // Compressed data has no reader here: it streams silence.
+    if (unit->sample->format < SOUND_FORMAT_PCM8 || unit->sample->format > SOUND_FORMAT_PCMFLOAT)
+        return RESULT_FORMAT;
+    const int32_t width = unit->sample->channels;
+    // The buffer holds a block of as many channels as a voice has sources.
+    if (width < channels || width > OPENAL_CHANNEL_MAX_SOURCES)
+        return RESULT_FORMAT;
+    for (uint32_t done = 0; done < length;) {
+        float* at = buffer + size_t(done) * size_t(width);
+        float* out = nullptr;
+        uint32_t count = length - done;
+        int32_t read = width;
+        TonalResult result = unit->read(at, &out, &count, width, &read, 0);
+        if (result != RESULT_OK)
+            return result;
+        if (count == 0 || read != width)
+            return RESULT_INTERNAL;
+        if (out != at)
+            std::memmove(at, out, size_t(count) * size_t(width) * sizeof(float));
+        done += count;
+    }
+    if (width == channels)
+        return RESULT_OK;
+    // One source hears every channel, as mono speakers do; more sources
+    // take the sound's first channels.
+    for (uint32_t f = 0; f < length; f++) {
+        const float* frame = buffer + size_t(f) * size_t(width);
+        if (channels == 1) {
+            float sum = 0.0f;
+            for (int32_t c = 0; c < width; c++)
+                sum += frame[c];
+            buffer[f] = sum;
+        } else {
+            for (int32_t c = 0; c < channels; c++)
+                buffer[size_t(f) * size_t(channels) + size_t(c)] = frame[c];
+        }
+    }
+    return RESULT_OK;
+}
+
+}  // namespace
+
 float ChannelOpenAL::gain() const {
     const float volume = parent ? parent->volume : 1.0f;
     return HardwareVoiceGain(*this, volume, voice.output->eaxLevel == OPENAL_EAX_NONE);
@@ -579,12 +647,30 @@ float ChannelOpenAL::gain() const {
 
 TonalResult ChannelOpenAL::init(int32_t at, SystemI* owner, Output* from, DSPI* templateUnit) {
     TonalResult result = ChannelReal::init(at, owner, from, templateUnit);
-    return result == RESULT_OK ? voice.init(static_cast<OpenALOutput*>(from)) : result;
+    if (result == RESULT_OK)
+        result = voice.init(static_cast<OpenALOutput*>(from));
+    if (result != RESULT_OK)
+        return result;
+    DspDescription d = DspWaveTableDescription(0, 5);
+    DSPI* unit = &wavetableObject;
+    result = DspCreate(owner, &d, &unit);
+    if (result != RESULT_OK)
+        return result;
+    wavetable = &wavetableObject;
+    wavetable->flags |= DSP_FLAG_FINISHED;
+    wavetable->setDescriptionUserData(this);
+    wavetable->mixRate = OPENAL_RATE;
+    voice.render = RenderSample;
+    voice.renderUser = this;
+    return RESULT_OK;
 }
 
 TonalResult ChannelOpenAL::close() {
     TonalResult result = ChannelReal::close();
     voice.close();
+    if (wavetable)
+        wavetable->release(false);
+    wavetable = nullptr;
     return result;
 }
 
@@ -592,8 +678,13 @@ TonalResult ChannelOpenAL::prepareSound(SoundI* played) {
     TonalResult result = ChannelReal::prepareSound(played);
     if (result != RESULT_OK)
         return result;
-    if (!dynamic_cast<SampleOpenAL*>(played))
+    auto* sample = dynamic_cast<SampleOpenAL*>(played);
+    if (!sample || !wavetable)
         return RESULT_INVALID_PARAM;
+    // Armed before the voice takes sources: a feed renders only a voice with sources.
+    wavetable->arm(this, sample);
+    wavetable->setFrequency(played->defaultFrequency);
+    wavetable->flags &= ~(DSP_FLAG_FINISHED | DSP_FLAG_ACTIVE);
     return voice.allocate(sourceChannels(), system->speakerMode);
 }
 
@@ -601,6 +692,7 @@ TonalResult ChannelOpenAL::start() {
     if (!sound || !voice.sourceCount)
         return RESULT_INVALID_PARAM;
     TonalResult result = voice.start(mode & MODE_3D, sourceChannels());
+    wavetable->flags |= DSP_FLAG_ACTIVE;
     // A channel started paused queues nothing until it is resumed.
     voice.paused = (flags & REAL_PAUSED) ? 1 : 0;
     return result;
@@ -608,6 +700,9 @@ TonalResult ChannelOpenAL::start() {
 
 TonalResult ChannelOpenAL::stop(bool release, bool playCount) {
     voice.stop();
+    // No feed reaches a voice without sources, so the unit is ours again.
+    if (wavetable)
+        wavetable->flags = (wavetable->flags & ~DSP_FLAG_ACTIVE) | DSP_FLAG_FINISHED;
     return ChannelReal::stop(release, playCount);
 }
 
@@ -679,11 +774,35 @@ TonalResult ChannelOpenAL::getReverbProperties(ReverbChannelProperties* properti
 TonalResult ChannelOpenAL::isPlaying(bool* playing) {
     if (!playing)
         return RESULT_INVALID_PARAM;
-    // Without a chain of its own the channel plays until it is stopped.
-    *playing = (flags & (REAL_ALLOCATED | REAL_PAUSED)) || voice.sourceCount > 0;
+    // A sample that has been read to its end still plays what its sources hold.
+    const bool reading = wavetable && !(wavetable->flags & DSP_FLAG_FINISHED);
+    *playing = (flags & (REAL_ALLOCATED | REAL_PAUSED)) ||
+               (sound && voice.sourceCount > 0 && (reading || voice.sounding()));
     if (!*playing)
         flags &= ~(REAL_STARTED | REAL_ALLOCATED);
     return RESULT_OK;
+}
+
+TonalResult ChannelOpenAL::setPosition(uint32_t value, uint32_t unit) {
+    if (unit != TIMEUNIT_MS && unit != TIMEUNIT_PCM && unit != TIMEUNIT_PCMBYTES)
+        return RESULT_FORMAT;
+    if (!sound || !wavetable || !wavetable->sample)
+        return RESULT_INVALID_PARAM;
+    uint32_t samples = value;
+    TonalResult result = sound->toSamples(value, unit, &samples);
+    if (result != RESULT_OK)
+        return result;
+    const uint64_t limit = (mode & MODE_LOOP_OFF) ? uint64_t(sound->length) : uint64_t(loopStart) + loopLength;
+    if (samples >= limit)
+        return RESULT_INVALID_PARAM;
+    position = samples;
+    return wavetable->seek(samples);
+}
+
+TonalResult ChannelOpenAL::getPosition(uint32_t* out, uint32_t unit) {
+    if (wavetable && wavetable->sample)
+        position = int64_t(wavetable->position >> 32);
+    return ChannelReal::getPosition(out, unit);
 }
 
 TonalResult OpenALChannelsCreate(OpenALOutput* out) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "external/src/tonal/src/tonal_channelreal.h"
+#include "external/src/tonal/src/tonal_dsp_wavetable.h"
 #include "external/src/tonal/src/tonal_output.h"
 #include "external/src/tonal/src/tonal_reverbi.h"
 
@@ -14,8 +15,8 @@ struct OpenALSource;
 constexpr int32_t OPENAL_CHANNEL_MAX_SOURCES = 16;
 
 // What a hardware channel streams: one block of interleaved float audio with a
-// channel per source, from the channel's DSP head unit. A null routine or a
-// failing one streams silence.
+// channel per source, from the channel's DSP units. A null routine or a
+// failing one streams silence; RESULT_FILE_EOF ends the stream.
 using OpenALRenderFn = TonalResult (*)(void* user, float* buffer, uint32_t length, int32_t channels);
 
 // The listener as a channel's 3D placement sees it.
@@ -68,7 +69,11 @@ public:
     // The channel's default EAX source properties on every source.
     TonalResult writeDefaultReverb();
     // Queues what the sources have played, or every block on the first fill.
+    // A render that returns RESULT_FILE_EOF ends the stream: nothing more is
+    // queued and sources that ran dry stay stopped.
     TonalResult feed();
+    // Any source still playing or paused.
+    bool sounding() const;
 
     OpenALOutput* output;
     int32_t sourceCount;
@@ -103,8 +108,15 @@ public:
     TonalResult setReverbProperties(const ReverbChannelProperties* properties) override;
     TonalResult getReverbProperties(ReverbChannelProperties* properties) override;
     TonalResult isPlaying(bool* playing) override;
+    // Where the wavetable unit reads: blocks already queued play first.
+    TonalResult setPosition(uint32_t position, uint32_t unit) override;
+    TonalResult getPosition(uint32_t* position, uint32_t unit) override;
 
     OpenALVoice voice;
+    // Reads the sample at its own rate for the sources' 44100 Hz queues; the
+    // sources' pitch carries the rest.
+    DSPWaveTable* wavetable = nullptr;
+    DSPWaveTable wavetableObject;
 
 private:
     float gain() const;

@@ -19,36 +19,20 @@ TonalResult SampleOpenAL::release(bool freeThis) {
     TonalResult result = system->stopChannelsOfSound(this);
     if (result != RESULT_OK)
         return result;
-    if (block)
-        TONAL_FREE(block);
-    block = nullptr;
+    if (allocation)
+        TONAL_FREE(allocation);
+    allocation = nullptr;
     data = nullptr;
-    if (guard && guard != ownGuard)
-        TONAL_FREE(guard);
-    guard = nullptr;
+    if (guardSave && guardSave != guardInline)
+        TONAL_FREE(guardSave);
+    guardSave = nullptr;
     return Sample::release(freeThis);
 }
 
-TonalResult SampleOpenAL::lockOwn(uint32_t offset, uint32_t size, void** first, void** second, uint32_t* firstLength,
-                               uint32_t* secondLength) {
-    *first = *second = nullptr;
-    *firstLength = *secondLength = 0;
-    if (!data || offset >= bytes)
-        return RESULT_INVALID_PARAM;
-    if (size > bytes)
-        size = bytes;
-    *first = data + offset;
-    if (size > bytes - offset) {
-        *firstLength = bytes - offset;
-        *second = data;
-        *secondLength = size - *firstLength;
-    } else {
-        *firstLength = size;
-    }
-    return RESULT_OK;
+TonalResult SampleOpenAL::lockOwn(uint32_t offset, uint32_t length, void** first, void** second,
+                                  uint32_t* firstLength, uint32_t* secondLength) {
+    return SampleSoftware::lockOwn(offset, length < size ? length : size, first, second, firstLength, secondLength);
 }
-
-TonalResult SampleOpenAL::unlockOwn(void*, void*, uint32_t, uint32_t) { return RESULT_OK; }
 
 TonalResult OpenALCreateSample(OpenALOutput* output, uint32_t mode, const OpenALSampleDesc* desc,
                                SampleOpenAL** sample) {
@@ -90,24 +74,24 @@ TonalResult OpenALCreateSample(OpenALOutput* output, uint32_t mode, const OpenAL
     if (bytes + 2 * guard + 16 > 0x7FFFFFFF)
         return fail(RESULT_MEMORY);
     made->guardBytes = uint32_t(guard);
-    if (guard > sizeof(made->ownGuard)) {
-        made->guard = static_cast<uint8_t*>(TONAL_CALLOC(uint32_t(guard)));
-        if (!made->guard)
+    if (guard > sizeof(made->guardInline)) {
+        made->guardSave = static_cast<uint8_t*>(TONAL_CALLOC(uint32_t(guard)));
+        if (!made->guardSave)
             return fail(RESULT_MEMORY);
     } else {
-        made->guard = made->ownGuard;
+        made->guardSave = made->guardInline;
     }
     if (!(mode & OPENAL_MODE_USER_DATA)) {
-        made->block = TONAL_CALLOC(uint32_t(bytes + 2 * guard + 16));
-        if (!made->block)
+        made->allocation = TONAL_CALLOC(uint32_t(bytes + 2 * guard + 16));
+        if (!made->allocation)
             return fail(RESULT_MEMORY);
-        uintptr_t at = (reinterpret_cast<uintptr_t>(made->block) + uintptr_t(guard) + 15) & ~uintptr_t(15);
+        uintptr_t at = (reinterpret_cast<uintptr_t>(made->allocation) + uintptr_t(guard) + 15) & ~uintptr_t(15);
         made->data = reinterpret_cast<uint8_t*>(at);
     }
     made->format = desc->format;
     made->channels = desc->channels;
     made->length = desc->length;
-    made->bytes = uint32_t(bytes);
+    made->size = uint32_t(bytes);
     return RESULT_OK;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "external/src/tonal/src/tonal_sample.h"
+#include "external/src/tonal/src/tonal_sample_software.h"
 
 namespace tonal {
 
@@ -19,23 +19,18 @@ struct OpenALSampleDesc {
 };
 
 // A sound for the OpenAL hardware channels: its PCM in pool memory, 16-byte
-// aligned, with a guard of four frames on either side for the resampler.
-class SampleOpenAL : public Sample {
+// aligned, with a guard of four frames on either side for the resampler. It
+// is a software sample in all but how it is made and freed, so that the
+// channel's wavetable unit reads it in place and its loop guard is kept.
+class SampleOpenAL : public SampleSoftware {
 public:
-    explicit SampleOpenAL(SystemI* system) : Sample(system) {}
+    explicit SampleOpenAL(SystemI* system) : SampleSoftware(system) {}
 
     TonalResult release(bool freeThis) override;
-    // A byte range within the data, wrapping to the start for the rest.
+    // A byte range within the data, wrapping to the start for the rest; a
+    // length over the data's is cut to it.
     TonalResult lockOwn(uint32_t offset, uint32_t length, void** first, void** second, uint32_t* firstLength,
-                     uint32_t* secondLength) override;
-    TonalResult unlockOwn(void* first, void* second, uint32_t firstLength, uint32_t secondLength) override;
-
-    void* block = nullptr;  // the allocation the data lies in
-    uint8_t* data = nullptr;
-    uint8_t* guard = nullptr;  // the guard's copy: `ownGuard` or a block of its own
-    uint8_t ownGuard[8] = {};
-    uint32_t guardBytes = 0;
-    uint32_t bytes = 0;
+                        uint32_t* secondLength) override;
 };
 
 // The output's create-sample operation: a new sample, or an existing one given its data.

@@ -80,6 +80,29 @@ protected:
     std::string Log() { return state_->log; }
     // The log from here on.
     void ClearLog() { state_->log[0] = 0; }
+    // A system on the OpenAL output, as a program makes one.
+    static TonalSystem NewSystem() {
+        OutputWin32Install();
+        TonalSystem system = nullptr;
+        EXPECT_EQ(TonalSystemCreate(&system), RESULT_OK);
+        EXPECT_EQ(TonalSystemSetOutput(system, OUTPUT_OPENAL), RESULT_OK);
+        EXPECT_EQ(TonalSystemInit(system, 8, 0, nullptr), RESULT_OK);
+        return system;
+    }
+    // A hardware sound of the system made from 16-bit frames in memory.
+    static TonalSound NewSound(TonalSystem system, const std::vector<int16_t>& pcm, int32_t channels, float rate) {
+        TonalCreateSoundExInfo info = {};
+        info.size = sizeof(info);
+        info.length = uint32_t(pcm.size() * 2);
+        info.numChannels = channels;
+        info.defaultFrequency = rate;
+        info.format = SOUND_FORMAT_PCM16;
+        TonalSound sound = nullptr;
+        EXPECT_EQ(TonalSystemCreateSound(system, reinterpret_cast<const char*>(pcm.data()),
+                                         MODE_MEMORY | MODE_RAW | MODE_HARDWARE | MODE_2D, &info, &sound),
+                  RESULT_OK);
+        return sound;
+    }
 
     TestAlState* state_ = nullptr;
 };
@@ -534,11 +557,11 @@ TEST_F(OpenALTest, SamplesKeepAlignedDataWithAGuardOfFourFrames) {
         SCOPED_TRACE(c.desc.format);
         SampleOpenAL* sample = nullptr;
         ASSERT_EQ(OpenALCreateSample(Al(), 0, &c.desc, &sample), RESULT_OK);
-        EXPECT_EQ(sample->bytes, c.bytes);
+        EXPECT_EQ(sample->size, c.bytes);
         EXPECT_EQ(sample->guardBytes, c.guard);
-        EXPECT_EQ(sample->guard == sample->ownGuard, c.ownGuard);
+        EXPECT_EQ(sample->guardSave == sample->guardInline, c.ownGuard);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(sample->data) % 16, 0u);
-        EXPECT_GE(sample->data - static_cast<uint8_t*>(sample->block), ptrdiff_t(c.guard));
+        EXPECT_GE(sample->data - static_cast<uint8_t*>(sample->allocation), ptrdiff_t(c.guard));
         sample->data[c.bytes + c.guard - 1] = 1;  // the guard after the data is inside the block
         sample->release(true);
     }
@@ -570,7 +593,13 @@ TEST_F(OpenALTest, ASampleLockWrapsToTheStartAndRefusesAnOffsetPastTheEnd) {
 
     SampleOpenAL* user = nullptr;
     ASSERT_EQ(OpenALCreateSample(Al(), OPENAL_MODE_USER_DATA, &desc, &user), RESULT_OK);
-    EXPECT_EQ(user->block, nullptr);
+    EXPECT_EQ(user->allocation, nullptr);
+    // The caller's memory is the data: locks reach it.
+    std::vector<int16_t> memory(200, 7);
+    ASSERT_EQ(user->setData(memory.data()), RESULT_OK);
+    ASSERT_EQ(user->lock(0, 400, &first, &second, &firstLength, &secondLength), RESULT_OK);
+    EXPECT_EQ(first, memory.data());
+    EXPECT_EQ(firstLength, 400u);
     user->release(true);
 }
 
@@ -660,27 +689,15 @@ TEST_F(OpenALTest, EachPostMixFeedsEverySecondChannelInTurn) {
 }
 
 TEST_F(OpenALTest, ASystemPlaysAHardwareSoundOnAChannelOfTheOutputsPool) {
-    OutputWin32Install();
-    TonalSystem system = nullptr;
-    ASSERT_EQ(TonalSystemCreate(&system), RESULT_OK);
-    ASSERT_EQ(TonalSystemSetOutput(system, OUTPUT_OPENAL), RESULT_OK);
-    ASSERT_EQ(TonalSystemInit(system, 8, 0, nullptr), RESULT_OK);
+    TonalSystem system = NewSystem();
+    ASSERT_NE(system, nullptr);
     auto* al = static_cast<OpenALOutput*>(system->output);
     ASSERT_NE(al->pool, nullptr);
     EXPECT_EQ(al->pool2D, al->pool3D);
     EXPECT_EQ(al->pool->count, al->hardwareChannels);
 
     std::vector<int16_t> pcm(4096, 0);
-    TonalCreateSoundExInfo info = {};
-    info.size = sizeof(info);
-    info.length = uint32_t(pcm.size() * 2);
-    info.numChannels = 2;
-    info.defaultFrequency = 22050;
-    info.format = SOUND_FORMAT_PCM16;
-    TonalSound sound = nullptr;
-    ASSERT_EQ(TonalSystemCreateSound(system, reinterpret_cast<const char*>(pcm.data()),
-                                     MODE_MEMORY | MODE_RAW | MODE_HARDWARE | MODE_2D, &info, &sound),
-              RESULT_OK);
+    TonalSound sound = NewSound(system, pcm, 2, 22050.0f);
     ASSERT_NE(dynamic_cast<SampleOpenAL*>(sound), nullptr);
     TonalChannel handle = 0;
     ASSERT_EQ(TonalSystemPlaySound(system, -1, sound, false, &handle), RESULT_OK);
@@ -718,6 +735,234 @@ TEST_F(OpenALTest, ASystemPlaysAHardwareSoundOnAChannelOfTheOutputsPool) {
     ASSERT_EQ(TonalChannelStop(handle), RESULT_OK);
     EXPECT_EQ(voice->voice.sourceCount, 0);
     EXPECT_EQ(taken->inUse, 0);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+    EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
+}
+
+namespace {
+
+// A sample of a channel's pool memory and the voice that plays it, as a
+// channel handle arranges them.
+class OpenALPlayTest : public OpenALTest {
+protected:
+    SampleOpenAL* MakeSample(int32_t channels, uint32_t frames, float rate, int16_t (*value)(uint32_t, int32_t)) {
+        OpenALSampleDesc desc = {SOUND_FORMAT_PCM16, channels, frames, 0};
+        SampleOpenAL* sample = nullptr;
+        EXPECT_EQ(OpenALCreateSample(Al(), 0, &desc, &sample), RESULT_OK);
+        auto* pcm = reinterpret_cast<int16_t*>(sample->data);
+        for (uint32_t f = 0; f < frames; f++)
+            for (int32_t c = 0; c < channels; c++)
+                pcm[f * uint32_t(channels) + uint32_t(c)] = value(f, c);
+        sample->defaultFrequency = rate;
+        return sample;
+    }
+    ChannelOpenAL& Play(SampleOpenAL* sample, uint32_t mode, uint32_t loopStart, uint32_t loopLength) {
+        ChannelOpenAL& channel = Al()->channels[0];
+        sample->mode = mode;
+        channel.sound = sample;
+        channel.mode = mode;
+        channel.loopStart = loopStart;
+        channel.loopLength = loopLength;
+        channel.loopCount = -1;
+        channel.length = sample->length;
+        EXPECT_EQ(channel.prepareSound(sample), RESULT_OK);
+        EXPECT_EQ(channel.start(), RESULT_OK);
+        return channel;
+    }
+    // What the source's queue holds, in the order it plays.
+    std::vector<int16_t> Queued(uint32_t name) {
+        std::vector<int16_t> out;
+        const TestAlSource& source = SourceOf(name);
+        for (int32_t q = 0; q < source.queued; q++) {
+            const TestAlBuffer& buffer = state_->buffers[source.queue[q] - 1];
+            EXPECT_EQ(buffer.format, 0x1101);  // mono, 16-bit
+            EXPECT_EQ(buffer.frequency, 44100);
+            EXPECT_EQ(buffer.size, 512);
+            out.insert(out.end(), buffer.data, buffer.data + buffer.size / 2);
+        }
+        return out;
+    }
+    // The source's queue, from the stream's sample `from` on.
+    template <typename Expected>
+    void ExpectQueued(uint32_t name, const Expected& expected, uint32_t from = 0) {
+        std::vector<int16_t> played = Queued(name);
+        ASSERT_EQ(played.size(), 1024u);
+        for (uint32_t i = 0; i < played.size(); i++)
+            ASSERT_EQ(played[i], expected(from + i)) << from + i;
+    }
+};
+
+int16_t Ramp16(uint32_t frame, int32_t channel) { return int16_t((channel ? -1 : 1) * (int32_t(frame) * 29 - 14000)); }
+
+}  // namespace
+
+TEST_F(OpenALPlayTest, QueuedBlocksHoldTheSamplesFramesAndSilenceAfterTheEnd) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 1000, 44100.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1000);
+    ASSERT_EQ(channel.voice.sourceCount, 1);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ExpectQueued(channel.voice.sources[0]->name, [](uint32_t i) { return i < 1000 ? Ramp16(i, 0) : int16_t(0); });
+    channel.stop(true, true);
+    sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, EachSourceOfAStereoSoundStreamsItsOwnChannel) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    auto pair = [](uint32_t frame, int32_t channel) { return channel ? int16_t(frame * 3) : Ramp16(frame, 0); };
+    // Mono speakers take one source: it streams the sum of the channels.
+    for (int32_t speakers : {int32_t(SPEAKERMODE_STEREO), int32_t(SPEAKERMODE_MONO)}) {
+        SCOPED_TRACE(speakers);
+        system_->speakerMode = speakers;
+        SampleOpenAL* sample = MakeSample(2, 1024, 44100.0f, pair);
+        ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1024);
+        const bool mono = speakers == SPEAKERMODE_MONO;
+        ASSERT_EQ(channel.voice.sourceCount, mono ? 1 : 2);
+        ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+        for (int32_t s = 0; s < channel.voice.sourceCount; s++)
+            ExpectQueued(channel.voice.sources[s]->name, [&](uint32_t i) {
+                return mono ? int16_t(pair(i, 0) + pair(i, 1)) : pair(i, s);
+            });
+        channel.stop(true, true);
+        sample->release(true);
+    }
+}
+
+TEST_F(OpenALPlayTest, ALoopingSoundWrapsToItsLoopStartAcrossRefills) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 400, 44100.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_NORMAL | MODE_2D | MODE_HARDWARE, 100, 200);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    TestAlSource& source = SourceOf(channel.voice.sources[0]->name);
+    auto expected = [](uint32_t i) { return Ramp16(i < 300 ? i : 100 + (i - 300) % 200, 0); };
+    ExpectQueued(channel.voice.sources[0]->name, expected);
+
+    // Two blocks played: they come back at the end of the queue, going on.
+    source.processed = 2;
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(source.queued, 4);
+    ExpectQueued(channel.voice.sources[0]->name, expected, 512);
+    channel.stop(true, true);
+    sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, ASoundAtHalfTheRateIsReadAtHalfSpeedAndStopEndsTheFeeding) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 1000, 22050.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1000);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    TestAlSource& source = SourceOf(channel.voice.sources[0]->name);
+    std::vector<int16_t> played = Queued(channel.voice.sources[0]->name);
+    // Every second output sample is a frame; those between lie halfway.
+    for (uint32_t i = 0; i + 2 < played.size(); i += 2) {
+        ASSERT_EQ(played[i], Ramp16(i / 2, 0)) << i;
+        ASSERT_NEAR(played[i + 1], (Ramp16(i / 2, 0) + Ramp16(i / 2 + 1, 0)) / 2, 1) << i;
+    }
+
+    source.processed = 2;
+    channel.stop(true, true);
+    EXPECT_EQ(source.queued, 0);
+    ClearLog();
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    EXPECT_EQ(Log(), "");
+    sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, ASoundReadToItsEndPlaysOutWhatIsQueuedThenEnds) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 300, 44100.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 300);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    TestAlSource& source = SourceOf(channel.voice.sources[0]->name);
+    // The sample fits two blocks: only those are queued, and they play.
+    EXPECT_EQ(source.queued, 2);
+    EXPECT_EQ(source.state, 0x1012);
+    EXPECT_EQ(state_->buffers[source.queue[1] - 1].data[43], Ramp16(299, 0));
+    EXPECT_EQ(state_->buffers[source.queue[1] - 1].data[44], 0);
+    bool playing = false;
+    ASSERT_EQ(channel.isPlaying(&playing), RESULT_OK);
+    EXPECT_TRUE(playing);
+
+    // Played out and dry: nothing is queued again and the channel has ended.
+    source.processed = source.queued;
+    source.state = 0x1014;
+    ClearLog();
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    EXPECT_EQ(Log().find("alBufferData"), std::string::npos);
+    EXPECT_EQ(Log().find("alSourcePlayv"), std::string::npos);
+    ASSERT_EQ(channel.isPlaying(&playing), RESULT_OK);
+    EXPECT_FALSE(playing);
+    channel.stop(true, true);
+    sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, APositionSetMovesWhereTheNextBlockIsReadFrom) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 2000, 44100.0f, Ramp16);
+    ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 2000);
+    ASSERT_EQ(channel.setPosition(500, TIMEUNIT_PCM), RESULT_OK);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ExpectQueued(channel.voice.sources[0]->name, [](uint32_t i) { return Ramp16(i, 0); }, 500);
+    uint32_t at = 0;
+    ASSERT_EQ(channel.getPosition(&at, TIMEUNIT_PCM), RESULT_OK);
+    EXPECT_EQ(at, 1524u);
+
+    EXPECT_EQ(channel.setPosition(2000, TIMEUNIT_PCM), RESULT_INVALID_PARAM);  // past the last sample
+    EXPECT_EQ(channel.setPosition(10, 3), RESULT_FORMAT);
+    ASSERT_EQ(channel.getPosition(&at, TIMEUNIT_PCM), RESULT_OK);
+    EXPECT_EQ(at, 1524u);
+    channel.stop(true, true);
+    sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, AResampledLoopReadsItsStartAfterItsEndThroughTheGuard) {
+    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+    SampleOpenAL* sample = MakeSample(1, 400, 22050.0f, Ramp16);
+    sample->mode = MODE_LOOP_NORMAL | MODE_2D | MODE_HARDWARE;
+    ASSERT_EQ(sample->setLoopPoints(0, TIMEUNIT_PCM, 399, TIMEUNIT_PCM), RESULT_OK);
+    ChannelOpenAL& channel = Play(sample, sample->mode, 0, 400);
+    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    std::vector<int16_t> played = Queued(channel.voice.sources[0]->name);
+    ASSERT_EQ(played.size(), 1024u);
+    // Halfway from the last frame to the first, then the first again.
+    EXPECT_NEAR(played[799], (Ramp16(399, 0) + Ramp16(0, 0)) / 2, 1);
+    EXPECT_EQ(played[800], Ramp16(0, 0));
+    EXPECT_NEAR(played[801], (Ramp16(0, 0) + Ramp16(1, 0)) / 2, 1);
+    channel.stop(true, true);
+    sample->release(true);
+}
+
+TEST_F(OpenALPlayTest, ASystemsHardwareSoundReachesItsSourceThroughThePostMix) {
+    TonalSystem system = NewSystem();
+    ASSERT_NE(system, nullptr);
+    std::vector<int16_t> pcm(8192);
+    for (uint32_t i = 0; i < pcm.size(); i++)
+        pcm[i] = int16_t(i * 7 - 28000);
+    TonalSound sound = NewSound(system, pcm, 1, 44100.0f);
+    ASSERT_NE(sound, nullptr);
+    TonalChannel handle = 0;
+    ASSERT_EQ(TonalSystemPlaySound(system, -1, sound, false, &handle), RESULT_OK);
+    ChannelI* channel = nullptr;
+    ASSERT_EQ(TonalValidateChannel(handle, &channel), RESULT_OK);
+    auto* voice = dynamic_cast<ChannelOpenAL*>(channel->real[0]);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->voice.sourceCount, 1);
+    const TestAlSource& source = SourceOf(voice->voice.sources[0]->name);
+    // The mix source plays nothing until told, so the mixer thread waits: the
+    // post-mixes it would run, one for each half of the channels, are ours.
+    auto* al = static_cast<OpenALOutput*>(system->output);
+    TonalCritSectionEnter(system->dspNetworkLock);
+    for (int half = 0; half < 2; half++)
+        EXPECT_EQ(al->description.postMix(&al->state), RESULT_OK);
+    TonalCritSectionLeave(system->dspNetworkLock);
+    ASSERT_EQ(source.queued, 4);
+    const uint32_t block = al->blockLength;
+    for (int32_t b = 0; b < 4; b++) {
+        const TestAlBuffer& buffer = state_->buffers[source.queue[b] - 1];
+        for (uint32_t i = 0; i < 256; i++)
+            ASSERT_EQ(buffer.data[i], pcm[b * block + i]) << b << " " << i;
+    }
+    ASSERT_EQ(TonalChannelStop(handle), RESULT_OK);
     EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
     EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
 }

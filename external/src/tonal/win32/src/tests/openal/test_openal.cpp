@@ -411,6 +411,11 @@ API void alBufferData(uint32_t name, int32_t format, const void* data, int32_t s
         b->size = size;
         b->frequency = frequency;
         b->first = size >= 2 ? *static_cast<const int16_t*>(data) : 0;
+        size_t kept = size > 0 ? size_t(size) : 0;
+        kept = kept < sizeof(b->data) ? kept : sizeof(b->data);
+        memset(b->data, 0, sizeof(b->data));
+        if (data)
+            memcpy(b->data, data, kept);
     }
 }
 

@@ -26,6 +26,7 @@ struct TestAlBuffer {
     int32_t frequency;
     int16_t first;  // the first sample of the data
     uint8_t live;
+    int16_t data[256];  // the data's first samples
 };
 
 struct TestAlEaxValue {
