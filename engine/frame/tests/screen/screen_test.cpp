@@ -3,6 +3,10 @@
 // picture is kept beside this test as a PNG (by ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
+// The GDI function of the same name would hide the frames' rectangle.
+#define FrameRect WinFrameRect
+#include <windows.h>
+#undef FrameRect
 #include <direct.h>
 
 #include <cmath>
@@ -11,6 +15,9 @@
 #include <vector>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/os/win32/osinput.h"
+#include "base/rtl/prop.h"
+#include "engine/event/evtint.h"
 #include "engine/frame/frmint.h"
 #include "engine/frame/tests/imagejudge.h"
 #include "engine/frame/tests/testscreen.h"
@@ -306,4 +313,229 @@ TEST_F(FrameScreen, TheSoftwareCursorPointsAtTheMouse) {
     ToPixel({inside.x - root.x / 4, inside.y}, &x, &y);
     EXPECT_FALSE(Near(hidden.Pixel(x, y), 0xFFFFFF)) << "the hidden arrow: " << Hex(hidden.Pixel(x, y));
     FrameShowCursor(true);
+}
+
+namespace {
+
+// A run of real input, recorded and played back: the input is posted to a
+// game window of the screen's size, whose messages become events at each
+// step; the steps take times of the test's own, so every frame's elapsed
+// time, and with it the fade and the caret, is the same in both runs.
+const unsigned STEP_MS = 50;
+
+HWND s_gameWindow;
+HGrDevice s_replayDevice;
+TestScreen* s_replayScreen;
+FrameId s_target;          // a frame inside the dialog that counts what it is given
+unsigned s_hits;           // presses that reached it: its colour shows them
+unsigned s_replayRenders;  // renders so far in the running context
+std::vector<std::string> s_received;
+
+LRESULT CALLBACK ReplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (OsInputRecord(window, message, wParam, lParam))
+        return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int TargetProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    char line[96] = {};
+    switch (hdr->msgId) {
+    case FRAME_MSG_BUILD_CONTENT: {
+        static const uint32_t colours[] = {0xFF0000FF, 0xFF00FF00, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFF00};
+        const FrameMsgBuildContent& msg = *(const FrameMsgBuildContent*)p1;
+        if (msg.invalidLayers & 1u << 3)
+            FrameAddColorRect(hdr->frameId, msg.frame, colours[s_hits % 5], 0xFFFFFFFF, 3);
+        break;
+    }
+    case FRAME_MSG_KEY_DOWN:
+    case FRAME_MSG_KEY_UP:
+    case FRAME_MSG_CHAR:
+        snprintf(line, sizeof(line), "%u: msg %u key %u", s_replayRenders, hdr->msgId, ((FrameMsgKey*)p1)->key);
+        break;
+    case FRAME_MSG_MOUSE_DOWN:
+    case FRAME_MSG_MOUSE_UP:
+    case FRAME_MSG_MOUSE_MOVE: {
+        const FrameMsgMouse* m = (const FrameMsgMouse*)p1;
+        snprintf(line, sizeof(line), "%u: msg %u at %.2f %.2f", s_replayRenders, hdr->msgId, m->x, m->y);
+        break;
+    }
+    default: break;
+    }
+    if (line[0])
+        s_received.push_back(line);
+    if (hdr->msgId == FRAME_MSG_KEY_DOWN || hdr->msgId == FRAME_MSG_MOUSE_DOWN) {
+        ++s_hits;
+        FrameInvalidateContent(hdr->frameId);
+    }
+    return TestScreenProc(hdr, p1, p2);
+}
+
+void CountRender(const EventHdr*, const void*) {
+    ++s_replayRenders;
+}
+
+void CloseScreen(const EventHdr*, const void*) {
+    TestScreenDestroy(s_replayScreen);
+    FrameShutdown();
+}
+
+// The test screen with the target in its dialog; a playback captures by
+// itself, as a Capture folder is there.
+void StartScreen(const EventHdr*, const void*) {
+    s_hits = 0;
+    s_replayRenders = 0;
+    if (!EventContextIsPlayback())
+        FrSysStartCapture(s_replayDevice);
+    FrameInit(s_replayDevice);
+    EventRegisterHandler(EVENT_RENDER, CountRender, 0);
+    EventRegisterHandler(EVENT_CLOSE, CloseScreen, 0);
+    TestScreenCreate(s_replayScreen);
+    s_target = FrameCreate(s_replayScreen->dialog, 0, 0, TargetProc, 0);
+    FrameSetRect(s_target, {100, 40}, {120, 80});
+    FrameSetFocus(s_target);
+}
+
+class FrameReplay : public FrameScreen {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        ASSERT_TRUE(GetTempPathW(MAX_PATH, temp));
+        ASSERT_TRUE(_wgetcwd(m_home, MAX_PATH));
+        swprintf(m_folder, MAX_PATH, L"%lsqm_frame_replay_%lu", temp, GetCurrentProcessId());
+        ASSERT_EQ(_wmkdir(m_folder), 0);
+        ASSERT_EQ(_wchdir(m_folder), 0);
+        // An earlier test's device window, closed as the last one, left a
+        // quit on this thread: the contexts' pump would take it as a close.
+        MSG quit;
+        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        FrameScreen::SetUp();
+        s_replayDevice = m_dev;
+        s_replayScreen = &m_screen;
+        s_received.clear();
+        EventTestSetManualScheduler(true);
+        EventTestReset();
+    }
+    void TearDown() override {
+        if (s_gameWindow)
+            DestroyWindow(s_gameWindow);
+        s_gameWindow = nullptr;
+        EventTestReset();
+        EventTestSetManualScheduler(false);
+        TakeCaptures();
+        _wremove(RECORD);
+        FrameScreen::TearDown();
+        _wchdir(m_home);
+        EXPECT_EQ(_wrmdir(m_folder), 0) << "the working folder is left behind";
+    }
+
+    // The captures written so far, removed from the folder.
+    std::vector<std::vector<uint8_t>> TakeCaptures() {
+        std::vector<std::vector<uint8_t>> shots;
+        for (;;) {
+            const std::wstring name = Name((unsigned)shots.size());
+            FILE* in = _wfopen(name.c_str(), L"rb");
+            if (!in)
+                return shots;
+            std::vector<uint8_t> file(54 + WIDTH * HEIGHT * 3 + 1);
+            file.resize(fread(file.data(), 1, file.size(), in));
+            fclose(in);
+            _wremove(name.c_str());
+            shots.push_back(std::move(file));
+        }
+    }
+
+    // The game window, its client area the screen's size, at the front.
+    void OpenWindow() {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = ReplayWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QmFrameReplay";
+        RegisterClassW(&wc);
+        RECT rect = {0, 0, (LONG)WIDTH, (LONG)HEIGHT};
+        AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
+        s_gameWindow = CreateWindowExW(0, L"QmFrameReplay", L"replay", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                       rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(s_gameWindow, nullptr);
+    }
+
+    bool Step(EventContext* context) {
+        const bool alive = EventContextRun(context, context->curTime + STEP_MS) != 0;
+        PropContextSet(nullptr);
+        return alive;
+    }
+
+    // The pixel of the client area at a point of root units.
+    LPARAM ClientPoint(FrameVec2 p) {
+        const FrameVec2 root = FrameGetRootSize();
+        return MAKELPARAM((int)(p.x / root.x * WIDTH), (int)(HEIGHT - p.y / root.y * HEIGHT));
+    }
+
+    static constexpr const wchar_t* RECORD = L"qm_frame_replay.rec";
+    wchar_t m_home[MAX_PATH] = {};
+    wchar_t m_folder[MAX_PATH] = {};
+};
+
+}  // namespace
+
+TEST_F(FrameReplay, APlaybackCapturesWhatTheRecordingCaptured) {
+    OpenWindow();
+    EventContextParams params = {};
+    params.flags = EVENT_CONTEXT_INTERACTIVE;
+    params.startHandler = StartScreen;
+    params.recordFile = RECORD;
+    EventContext* live = EventContextInit(params);
+    ASSERT_NE(live, nullptr);
+    for (unsigned i = 0; i < 3; ++i)
+        ASSERT_TRUE(Step(live));
+    ASSERT_NE(s_target, 0u);
+    PropContextSet(live->property);
+    const FrameRect r = FrameFromId(s_target)->m_rect.m_frame;
+    const LPARAM at = ClientPoint({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
+    PropContextSet(nullptr);
+
+    // A click on the target, a key, then a click beside it, a step apart.
+    PostMessageW(s_gameWindow, WM_MOUSEMOVE, 0, at);
+    PostMessageW(s_gameWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ASSERT_TRUE(Step(live));
+    PostMessageW(s_gameWindow, WM_LBUTTONUP, 0, at);
+    ASSERT_TRUE(Step(live));
+    PostMessageW(s_gameWindow, WM_KEYDOWN, 'A', 0x001E0001);  // the pump translates it to a character too
+    ASSERT_TRUE(Step(live));
+    PostMessageW(s_gameWindow, WM_KEYUP, 'A', (LPARAM)0xC01E0001);
+    for (unsigned i = 0; i < 3; ++i)
+        ASSERT_TRUE(Step(live));
+    PostMessageW(s_gameWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(s_gameWindow, WM_LBUTTONUP, 0, at);
+    ASSERT_TRUE(Step(live));
+    ASSERT_TRUE(Step(live));
+    live->queue.Push(EVENT_CLOSE, 0, nullptr);
+    unsigned steps = 0;
+    while (Step(live))
+        ASSERT_LT(++steps, 8u) << "the recording does not end";
+    DestroyWindow(s_gameWindow);
+    s_gameWindow = nullptr;
+    EXPECT_EQ(s_hits, 3u) << "the presses that reached the target";
+    const std::vector<std::string> received = s_received;
+    const std::vector<std::vector<uint8_t>> recorded = TakeCaptures();
+    ASSERT_GE(recorded.size(), 9u);
+    EventTestReset();  // the interactive context's end quit the system
+
+    s_received.clear();
+    EventContext* playback = EventContextCreatePlayback(StartScreen, RECORD);
+    ASSERT_NE(playback, nullptr);
+    steps = 0;
+    while (Step(playback))
+        ASSERT_LT(++steps, 100u) << "the playback does not end";
+    EXPECT_EQ(s_hits, 3u);
+    EXPECT_EQ(s_received, received);
+    const std::vector<std::vector<uint8_t>> played = TakeCaptures();
+    ASSERT_EQ(played.size(), recorded.size());
+    for (size_t i = 0; i < played.size(); ++i) {
+        EXPECT_EQ(played[i].size(), 54u + WIDTH * HEIGHT * 3) << "capture " << i;
+        EXPECT_TRUE(played[i] == recorded[i]) << "capture " << i << " differs";
+    }
+    // The clicks show: the target's colour changed between the first and last captures.
+    EXPECT_FALSE(recorded.front() == recorded.back());
 }

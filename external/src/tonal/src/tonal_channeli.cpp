@@ -841,7 +841,7 @@ TonalResult ChannelI::update(uint32_t milliseconds) {
         const bool startedPaused = (real[0]->flags & REAL_STARTED) && (real[0]->flags & REAL_PAUSED);
         if ((flags & CHANNEL_3D_CHANGED) || system->listeners[0].moved || system->geometry.changed ||
             startedPaused)
-            occlusionTargetsFromGeometry();
+            placeInGeometry();
     }
     if (Is3D(real[0]) && !(real[0]->mode & MODE_NO_3D_PASSES) && milliseconds > 0) {
         const bool atOnce = (real[0]->flags & REAL_STARTED) && (real[0]->flags & REAL_PAUSED);
@@ -879,7 +879,7 @@ TonalResult ChannelI::update(uint32_t milliseconds) {
     return RESULT_OK;
 }
 
-void ChannelI::occlusionTargetsFromGeometry() {
+void ChannelI::placeInGeometry() {
     const Listener& listener = system->listeners[0];
     Vec3 at = position3D;
     if (real[0]->mode & MODE_HEAD_RELATIVE) {
@@ -891,6 +891,23 @@ void ChannelI::occlusionTargetsFromGeometry() {
     const float from[3] = {listener.position.x, listener.position.y, listener.position.z};
     const float to[3] = {at.x, at.y, at.z};
     system->geometry.occlusion(from, to, &directTarget, &reverbTarget);
+
+    auto presenceIn = [&](ReverbI& reverb) {
+        const TonalVector point = {at.x, at.y, at.z};
+        float level = 1.0f;
+        reverb.presenceAt(&point, &level, nullptr);
+        const float zone[3] = {reverb.position.x, reverb.position.y, reverb.position.z};
+        float direct = 0.0f, occluded = 0.0f;
+        system->geometry.occlusion(zone, to, &direct, &occluded);
+        level *= 1.0f - occluded;
+        float before = 0.0f;
+        if (reverb.getChannelPresence(0, index, &before) == RESULT_OK && before != level)
+            reverb.setChannelPresence(0, index, level);
+    };
+    presenceIn(system->ambientReverb);
+    for (TonalLink* l = system->userReverbs.link.next; l != &system->userReverbs.link; l = l->next)
+        if (static_cast<ReverbI*>(l->owner)->kind == 1)
+            presenceIn(*static_cast<ReverbI*>(l->owner));
 }
 
 void ChannelI::syncPoints(bool reseat) {

@@ -124,8 +124,10 @@ public:
     TonalResult setLoopPoints(uint32_t start, uint32_t startUnit, uint32_t end, uint32_t endUnit);
     TonalResult getLoopPoints(uint32_t* start, uint32_t startUnit, uint32_t* end, uint32_t endUnit) const;
     TonalResult update(uint32_t milliseconds);
-    // The occlusion targets: the system's geometry between listener 0 and the channel.
-    void occlusionTargetsFromGeometry();
+    // What the system's geometry makes of the channel: its occlusion targets
+    // (walls between listener 0 and it) and its presence in the ambient
+    // reverb and every zone of mode 1 (walls between each and it).
+    void placeInGeometry();
     TonalResult updateKey();
     TonalResult saveState(ChannelState* state);
     // Carries the channel over to other voices, where it goes on as it was.

@@ -63,7 +63,7 @@ ReverbProperties ReverbOffProperties(int32_t instance) {
 }
 
 ReverbI::ReverbI() : instances(), system(nullptr), words(), automaticOff(0), positional(0), thirdFlag(1), kind(0),
-                     position(), minDistance(0), maxDistance(0), distanceRange(0) {
+                     position(), minDistance(0), maxDistance(0), distanceRange(0), gain(0) {
     link.init();
     link.owner = this;
 }

@@ -122,6 +122,7 @@ public:
     float minDistance;
     float maxDistance;
     float distanceRange;
+    float gain;  // a mode 1 zone's direct weight at listener 0, from the update
 
 private:
     TonalResult makeChannels(int32_t index, uint32_t flags);

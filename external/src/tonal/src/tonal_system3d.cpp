@@ -79,24 +79,31 @@ TonalResult SystemI::setReverbProperties(const ReverbProperties* properties) {
     if (k < 0 || k >= REVERB_INSTANCES)
         return RESULT_REVERB_INSTANCE;
     if (!globalReverb.instances[k].unit && properties->environment != -1) {
-        if (!targetUnit)
-            return RESULT_UNINITIALIZED;
-        TonalResult result = globalReverb.makeInstance(k);
+        const TonalResult result = attachReverbUnit(globalReverb, k, 8u << k);
         if (result != RESULT_OK)
             return result;
-        DSPI* unit = globalReverb.instances[k].unit;
-        result = targetUnit->addInputQueued(unit, nullptr, nullptr, DSP_COMMAND_CONNECT);
-        if (result != RESULT_OK)
-            return result;
-        for (ChannelI* c = channelsInUse.next; c != &channelsInUse; c = c->next) {
-            ReverbChannelProperties record = {};
-            record.flags = 8u << k;
-            if (c->getReverbProperties(&record) == RESULT_OK)
-                c->setReverbProperties(&record);
-        }
-        unit->flags |= DSP_FLAG_ACTIVE;
     }
     return globalReverb.setProperties(properties);
+}
+
+TonalResult SystemI::attachReverbUnit(ReverbI& reverb, int32_t k, uint32_t channelFlags) {
+    if (!targetUnit)
+        return RESULT_UNINITIALIZED;
+    TonalResult result = reverb.makeInstance(k);
+    if (result != RESULT_OK)
+        return result;
+    DSPI* unit = reverb.instances[k].unit;
+    result = targetUnit->addInputQueued(unit, nullptr, nullptr, DSP_COMMAND_CONNECT);
+    if (result != RESULT_OK)
+        return result;
+    for (ChannelI* c = channelsInUse.next; c != &channelsInUse; c = c->next) {
+        ReverbChannelProperties record = {};
+        record.flags = channelFlags;
+        if (c->getReverbProperties(&record) == RESULT_OK)
+            c->setReverbProperties(&record);
+    }
+    unit->flags |= DSP_FLAG_ACTIVE;
+    return RESULT_OK;
 }
 
 TonalResult SystemI::get3DListener(int32_t at, Vec3* position, Vec3* velocity, Vec3* forward, Vec3* up) const {

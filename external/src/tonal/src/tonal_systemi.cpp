@@ -843,7 +843,9 @@ TonalResult SystemI::update() {
     const uint32_t elapsed = now >= lastUpdateTime ? now - lastUpdateTime : now;
     lastUpdateTime = now;
     AsyncReap();
-    TonalResult result = channelPass(elapsed);
+    TonalResult result = reverbPass();
+    if (result == RESULT_OK)
+        result = channelPass(elapsed);
     if (result == RESULT_OK)
         result = soundGroupFadePass(elapsed);
     if (result != RESULT_OK) {

@@ -158,6 +158,18 @@ public:
     // The main reverb's instance the properties name; a new instance's unit
     // joins the mix and every channel in use gets a send to it.
     TonalResult setReverbProperties(const ReverbProperties* properties);
+    // The ambient reverb: the environment outside every 3D reverb zone, and
+    // whether zones of mode 2 blend into it.
+    TonalResult setAmbientReverbProperties(const ReverbProperties* properties);
+    TonalResult getAmbientReverbProperties(ReverbProperties* properties) const;
+    TonalResult set3DReverbActive(bool active);
+    TonalResult get3DReverbActive(bool* active) const;
+    // The ambient reverb's unit: made (with force, or for a real environment)
+    // the first time, then given the properties.
+    TonalResult setAmbientReverbUnit(const ReverbProperties* properties, bool force);
+    // Once an update: the zones around listener 0, each behind whatever
+    // geometry stands between, blended into the ambient reverb.
+    TonalResult reverbPass();
     // 3D settings and listeners.
     TonalResult set3DSettings(float doppler, float distance, float rolloff);
     TonalResult get3DSettings(float* doppler, float* distance, float* rolloff) const;
@@ -181,6 +193,9 @@ public:
     // After a user reverb leaves: the ambient reverb switches itself off again
     // without reverbs of mode 1, the 3D reverb without reverbs of mode 2.
     void reevaluateReverbs();
+    // A reverb instance's new unit joins the mix, and every channel in use
+    // gets a send to it (the flags pick the instance the channel records).
+    TonalResult attachReverbUnit(ReverbI& reverb, int32_t instance, uint32_t channelFlags);
 
     // Node in the list of systems.
     SystemI* next;
@@ -248,6 +263,7 @@ public:
     ReverbI globalReverb;
     ReverbI ambientReverb;
     ReverbI userReverbs;  // inert head of the list of 3D reverbs
+    ReverbProperties ambientProperties = ReverbOffProperties(0);
 
     // The network's two fixed units: the root, and the unit every channel
     // group head feeds; `mixing` is set while the root is being read.
