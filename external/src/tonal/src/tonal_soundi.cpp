@@ -539,6 +539,8 @@ TonalResult SoundI::readData(void* buffer, uint32_t bytes, uint32_t* bytesRead) 
             result = TonalFileRead(codec->file, at, 1, ask, &got);
         else
             result = CodecRead(codec, at, ask, &got);
+        if (result == RESULT_OK && pcmRead)
+            result = pcmRead(this, at, got);  // the user codec only counts the bytes
         if (result != RESULT_OK && result != RESULT_FILE_EOF)
             break;
         if (readCallback)
@@ -572,7 +574,7 @@ TonalResult SoundI::seekData(uint32_t position) {
         readPosition = now;
     else
         readPosition = position;
-    return RESULT_OK;
+    return pcmSetPosition ? pcmSetPosition(this, subsoundIndex, position, TIMEUNIT_PCM) : RESULT_OK;
 }
 
 // Groups -------------------------------------------------------------------------

@@ -95,6 +95,9 @@ struct SentenceEntry {
 };
 
 using SoundReadCallback = void (*)(void* userData, void* buffer, uint32_t bytesRead);
+class SoundI;
+using SoundPcmRead = TonalResult (*)(SoundI* sound, void* data, uint32_t length);
+using SoundPcmSetPosition = TonalResult (*)(SoundI* sound, int32_t subsound, uint32_t position, uint32_t timeUnit);
 
 // A sound: the data description, the defaults a channel takes when it plays
 // it, loop and sync points, sub-sounds and the codec behind it. Kinds replace
@@ -206,6 +209,8 @@ public:
     void* userData = nullptr;
     SoundReadCallback readCallback = nullptr;
     void* readCallbackData = nullptr;
+    SoundPcmRead pcmRead = nullptr;  // a user-created sound's own data
+    SoundPcmSetPosition pcmSetPosition = nullptr;
     SystemI* system;
     SoundGroupI* soundGroup = nullptr;
     TonalLink groupLink;  // the group's sounds

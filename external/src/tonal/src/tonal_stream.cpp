@@ -682,6 +682,8 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
     stream->minDistance = system->distanceFactor;
     stream->maxDistance = system->distanceFactor * 10000.0f;
     stream->userData = info ? info->userData : nullptr;
+    stream->pcmRead = sample->pcmRead = info && (mode & MODE_USER) ? info->pcmRead : nullptr;
+    stream->pcmSetPosition = sample->pcmSetPosition = info && (mode & MODE_USER) ? info->pcmSetPosition : nullptr;
     const bool loopOff = (mode & MODE_LOOP_OFF) || (!(mode & MODE_LOOP_NORMAL) && !(wave->mode & MODE_LOOP_NORMAL));
     stream->mode = (mode & ~MODE_LOOP_BITS) | (ringMode & (MODE_2D | MODE_3D | MODE_HARDWARE | MODE_SOFTWARE)) |
                    (loopOff ? MODE_LOOP_OFF : MODE_LOOP_NORMAL);

@@ -315,6 +315,8 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
     sample->minDistance = distanceFactor;
     sample->maxDistance = distanceFactor * 10000.0f;
     sample->userData = info ? info->userData : nullptr;
+    sample->pcmRead = info && (mode & MODE_USER) ? info->pcmRead : nullptr;
+    sample->pcmSetPosition = info && (mode & MODE_USER) ? info->pcmSetPosition : nullptr;
     if (info && info->speakerMap == 1)
         sample->speakerMask = 0x10000000;
     else if (info && info->speakerMap == 2)

@@ -604,4 +604,123 @@ TEST(StreamsWhileMixing, PlaysSeeksAndStopsUnderTheMixerAndStreamThreads) {
     EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
 }
 
+// Sounds the caller fills: its routines hand out `pcm` from a cursor that seeks move.
+struct UserSeek {
+    int32_t subsound;
+    uint32_t position, unit;
+};
+struct UserSource {
+    std::vector<int16_t> pcm;
+    size_t cursor = 0;  // in samples of all channels
+    std::vector<uint32_t> reads;
+    std::vector<UserSeek> seeks;
+};
+UserSource s_source;
+
+class UserSounds : public Streaming {
+protected:
+
+    static TonalResult Read(TonalSound, void* data, uint32_t length) {
+        s_source.reads.push_back(length);
+        auto* out = static_cast<int16_t*>(data);
+        for (uint32_t i = 0; i < length / 2; ++i, ++s_source.cursor)
+            out[i] = s_source.cursor < s_source.pcm.size() ? s_source.pcm[s_source.cursor] : 0;
+        return RESULT_OK;
+    }
+    static TonalResult SetPosition(TonalSound, int32_t subsound, uint32_t position, uint32_t unit) {
+        s_source.seeks.push_back({subsound, position, unit});
+        s_source.cursor = size_t(position) * 2;
+        return RESULT_OK;
+    }
+
+    void SetUp() override { s_source = UserSource{}; }
+
+    SoundI* OpenUser(uint32_t frames, uint32_t mode) {
+        s_source.pcm = Signal(frames);
+        TonalCreateSoundExInfo info = {};
+        info.size = sizeof(info);
+        info.length = frames * 4;
+        info.numChannels = 2;
+        info.defaultFrequency = 48000;
+        info.format = SOUND_FORMAT_PCM16;
+        info.pcmRead = Read;
+        info.pcmSetPosition = SetPosition;
+        TonalSound sound = nullptr;
+        EXPECT_EQ(TonalSystemCreateSound(system_, nullptr, mode | MODE_USER, &info, &sound), RESULT_OK);
+        sound_ = sound;
+        return sound;
+    }
+};
+
+TEST_F(UserSounds, ASampleIsFilledByItsRoutineOnceAndPlaysIt) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    const uint32_t frames = 1000;
+    SoundI* sound = OpenUser(frames, MODE_SOFTWARE | MODE_2D | MODE_LOOP_OFF);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->isStream());
+    EXPECT_EQ(s_source.reads, std::vector<uint32_t>{frames * 4});
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(frames / BLOCK + 3);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, s_source.pcm, RAMP, frames - RAMP);
+    ExpectSilence(out, start + frames);
+}
+
+TEST_F(UserSounds, AStreamCallsItsRoutineForEachRefillAndPlaysIt) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    const uint32_t frames = 40000;  // more than twice the ring
+    auto* stream = static_cast<Stream*>(OpenUser(frames, STREAM_2D | MODE_LOOP_OFF));
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(stream->isStream());
+    const uint32_t ring = stream->streamSample->length;
+    // The first fill asks for the whole ring, in reads of at most 16 KB.
+    uint32_t asked = 0;
+    for (uint32_t length : s_source.reads) {
+        EXPECT_LE(length, 16384u);
+        EXPECT_EQ(length % 4, 0u);
+        asked += length;
+    }
+    EXPECT_EQ(asked, ring * 4);
+    const size_t firstFill = s_source.reads.size();
+
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(frames / BLOCK + 4);
+    EXPECT_GT(s_source.reads.size(), firstFill);
+    asked = 0;
+    for (uint32_t length : s_source.reads)
+        asked += length;
+    EXPECT_EQ(asked, frames * 4);  // every frame asked for once, nothing past the end
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, s_source.pcm, RAMP, frames - RAMP);
+    ExpectSilence(out, start + frames);
+}
+
+TEST_F(UserSounds, ASeekOfAStreamCallsItsSetPositionRoutine) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    const uint32_t frames = 100000;
+    ASSERT_NE(OpenUser(frames, STREAM_2D | MODE_LOOP_OFF), nullptr);
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(2);
+    const uint32_t to = 96000;
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    s_source.seeks.clear();
+    ASSERT_EQ(object->setPosition(to, TIMEUNIT_PCM), RESULT_OK);
+    ASSERT_EQ(s_source.seeks.size(), 1u);
+    EXPECT_EQ(s_source.seeks[0].subsound, 0);
+    EXPECT_EQ(s_source.seeks[0].position, to);
+    EXPECT_EQ(s_source.seeks[0].unit, uint32_t(TIMEUNIT_PCM));
+    Mix(8);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, s_source.pcm, RAMP, 2 * BLOCK - RAMP);
+    ExpectSource(out, start + 2 * BLOCK, s_source.pcm, to, frames - to);
+    ExpectSilence(out, start + 2 * BLOCK + (frames - to));
+}
+
 }  // namespace
