@@ -441,8 +441,8 @@ TEST_F(Dx9Draw, PointLightFallsOffWithDistanceAndEndsAtItsFarDistance) {
     HGrLight light = Light(GR_LIGHT_OMNI, colour);
     GrLightSetPosition(light, {0, 0, 8}, false);
     GrLightSetRange(light, 0, 64);
-    // The right edge a little deeper: a square without depth would have a flat
-    // bound, which no attenuated light reaches.
+    // The right edge a little deeper, so the distance to the light, and with it
+    // the falloff, changes across the square as well as along it.
     std::vector<SquareVertex> v = Square(0.5f, 10);
     v[1].p[2] = v[2].p[2] = 10.5f;
     std::vector<float> vertices;
