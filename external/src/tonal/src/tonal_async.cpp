@@ -35,6 +35,8 @@ TonalResult Work(SoundI* sound, AsyncRequest* request) {
     }
     if (sound->openState == OPENSTATE_SEEKING && sound->isStream()) {
         auto* stream = static_cast<Stream*>(sound);
+        if (stream->subsoundStream == stream)
+            return stream->standAt(stream->subsoundIndex, 0);
         TonalResult result = stream->setStreamPosition(0, TIMEUNIT_PCM);
         return result == RESULT_OK ? stream->flush() : result;
     }

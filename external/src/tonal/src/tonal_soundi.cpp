@@ -281,14 +281,48 @@ TonalResult SoundI::get3DCustomRolloff(TonalVector** points, int32_t* count) con
 
 // Sub-sounds and sentences --------------------------------------------------------
 
+void SoundI::takeLoop(const CodecWaveFormat& wave) {
+    const uint32_t lastSample = length ? length - 1 : 0;
+    uint32_t first = wave.loopStart > 0 ? uint32_t(wave.loopStart) : 0;
+    uint32_t last = wave.loopEnd > 0 ? uint32_t(wave.loopEnd) : lastSample;
+    last = last < lastSample ? last : lastSample;
+    first = first <= last ? first : 0;
+    loopStart = first;
+    loopLength = length ? last - first + 1 : 0;
+}
+
+TonalResult SoundI::subsoundWave(int32_t index, CodecWaveFormat* wave) const {
+    if (!codec)
+        return RESULT_PLUGIN_MISSING;
+    return codec->description.getWaveFormat(&codec->state, codec->state.numSubsounds > 0 ? index : 0, wave);
+}
+
+TonalResult SoundCheckInclusion(const TonalCreateSoundExInfo* info, int32_t numSubsounds) {
+    if (!info || !info->inclusionList)
+        return info && info->inclusionListCount < 0 ? RESULT_INVALID_PARAM : RESULT_OK;
+    if (info->inclusionListCount <= 0)
+        return RESULT_INVALID_PARAM;
+    for (int32_t i = 0; i < info->inclusionListCount; ++i)
+        if (info->inclusionList[i] < 0 || info->inclusionList[i] >= numSubsounds)
+            return RESULT_INVALID_PARAM;
+    return RESULT_OK;
+}
+
+bool SoundIncludes(const TonalCreateSoundExInfo* info, int32_t index) {
+    if (!info || !info->inclusionList)
+        return true;
+    for (int32_t i = 0; i < info->inclusionListCount; ++i)
+        if (info->inclusionList[i] == index)
+            return true;
+    return false;
+}
+
 uint32_t SoundI::subsoundLength(int32_t index, const SoundI* subsound) const {
     if (!subsound)
         return 0;
-    if (subsound == subsoundStream && codec) {
+    if (subsound == subsoundStream) {
         CodecWaveFormat wave = {};
-        if (codec->description.getWaveFormat(&codec->state, index, &wave) == RESULT_OK)
-            return wave.lengthPcm;
-        return 0;
+        return subsoundWave(index, &wave) == RESULT_OK ? wave.lengthPcm : 0;
     }
     return subsound->length;
 }
@@ -357,10 +391,16 @@ TonalResult SoundI::setSubsound(int32_t index, SoundI* subsound) {
     return RESULT_OK;
 }
 
-TonalResult SoundI::getSubsound(int32_t index, SoundI** subsound) const {
+TonalResult SoundI::getSubsound(int32_t index, SoundI** subsound) {
     if (!subsound || index < 0 || index >= numSubsounds || !subsounds)
         return RESULT_INVALID_PARAM;
-    *subsound = subsounds[index];
+    SoundI* sub = subsounds[index];
+    if (sub && sub == subsoundStream) {
+        TonalResult result = sub->selectSubsound(index);
+        if (result != RESULT_OK)
+            return result;
+    }
+    *subsound = sub;
     return RESULT_OK;
 }
 
@@ -372,6 +412,7 @@ TonalResult SoundI::setSubsoundSentence(const int32_t* indices, int32_t count) {
     if (!indices && count == 0)
         count = numSubsounds;
     const SoundI* first = nullptr;
+    int32_t firstFormat = 0, firstChannels = 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t at = indices ? indices[i] : i;
         if (at < 0 || at >= numSubsounds)
@@ -381,10 +422,19 @@ TonalResult SoundI::setSubsoundSentence(const int32_t* indices, int32_t count) {
             continue;
         if (sub->isStream() != isStream() || (sub->mode & MODE_3D) != (mode & MODE_3D))
             return RESULT_SUBSOUND_MODE;
-        if (!first)
+        // The sub-sound stream's own description is of its current sub-sound only.
+        CodecWaveFormat wave = {};
+        wave.format = sub->format;
+        wave.channels = sub->channels;
+        if (sub == subsoundStream && subsoundWave(at, &wave) != RESULT_OK)
+            return RESULT_INVALID_PARAM;
+        if (!first) {
             first = sub;
-        else if (sub->format != first->format || sub->channels != first->channels)
+            firstFormat = wave.format;
+            firstChannels = wave.channels;
+        } else if (wave.format != firstFormat || wave.channels != firstChannels) {
             return RESULT_FORMAT;
+        }
         if (!sub->isStream() && !(sub->mode & MODE_SOFTWARE))
             return RESULT_NEEDS_SOFTWARE;
     }
