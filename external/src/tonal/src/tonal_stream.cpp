@@ -316,6 +316,7 @@ TonalResult Stream::standAt(int32_t index, uint32_t position) {
 TonalResult Stream::selectSubsound(int32_t index) {
     if (subsoundStream != this)
         return RESULT_OK;
+    selected = index;
     if (!(mode & MODE_NONBLOCKING)) {
         if (index == subsoundIndex)
             return RESULT_OK;
@@ -383,6 +384,14 @@ void ChannelStream::wrap(ChannelI* owner) {
 
 TonalResult ChannelStream::prepareSound(SoundI*) {
     ChannelReal::prepareSound(nullptr);
+    // A parent's sentence may have moved the sub-sound stream on since the caller chose.
+    if (stream->subsoundStream == stream && stream->subsoundIndex != stream->selected) {
+        SectionLock hold(system->streamLock);
+        TonalResult result = stream->describe(stream->selected);
+        if (result != RESULT_OK)
+            return result;
+        stream->flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
+    }
     // A stream played again starts from its beginning.
     if ((stream->streamFlags & (STREAM_STREAMING | STREAM_FINISHED | STREAM_PREPARE)) ||
         (stream->flags & SOUND_FLAG_SUBSOUNDS_CHANGED)) {
@@ -915,7 +924,8 @@ TonalResult StreamMakeSubsounds(Stream* stream, int32_t count, const TonalCreate
     if (stream->flags & SOUND_FLAG_NONBLOCKING)
         sub->flags |= SOUND_FLAG_NONBLOCKING;
     sub->attach();
-    return sub->describe(info && info->initialSubsound > 0 ? info->initialSubsound : 0);
+    sub->selected = info && info->initialSubsound > 0 ? info->initialSubsound : 0;
+    return sub->describe(sub->selected);
 }
 
 // The list lock is held for the whole pass: a stop unlinks its stream only

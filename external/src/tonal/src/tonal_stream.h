@@ -124,6 +124,7 @@ public:
     int32_t refillBlock = 1;
     uint32_t streamFlags = 0;
     bool atStart = false;  // the ring was filled from the start of the current sub-sound
+    int32_t selected = 0;  // the sub-sound the caller last asked the sub-sound stream for
     SampleSoftware* streamSample = nullptr;
     ChannelStream channel;
     TonalLink streamsLink = {&streamsLink, &streamsLink, nullptr};  // the system's streams

@@ -333,6 +333,71 @@ TEST_F(Subsounds, AStreamHandsOutOneSubsoundStreamMovedToTheSubsoundAsked) {
     ExpectSilence(out, next + PARTS[0].frames);
 }
 
+// The parent's sentence and the sub-sound stream share one ring: playing the
+// one stops the other, and the sub-sound chosen is the one that plays.
+TEST_F(Subsounds, ASubsoundPlaysAsChosenAfterTheParentsSentence) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    ASSERT_EQ(Create(STREAM_2D | MODE_LOOP_OFF), RESULT_OK);
+    auto* parent = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+    SoundI* sub = Sub(2);
+    const int32_t order[] = {0, 1};
+    ASSERT_EQ(parent->setSubsoundSentence(order, 2), RESULT_OK);
+    const TonalChannel sentence = PlaySound(parent);
+    Mix(2);
+    PlaySound(sub);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(sentence, &playing), RESULT_INVALID_HANDLE);
+    Mix(int(PARTS[2].frames / BLOCK) + 2);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, Concatenated(pcm_, {0, 1}), RAMP, 2 * BLOCK - 2 * RAMP);
+    ExpectSource(out, start + 2 * BLOCK + RAMP, pcm_[2], RAMP, PARTS[2].frames - RAMP);
+    ExpectSilence(out, start + 2 * BLOCK + PARTS[2].frames);
+}
+
+TEST_F(Subsounds, TheSubsoundStreamReleasedAloneLeavesItsSlotsEmpty) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    ASSERT_EQ(Create(STREAM_2D | MODE_LOOP_OFF), RESULT_OK);
+    auto* parent = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+    PlaySound(Sub(1));
+    Mix(1);
+    ASSERT_EQ(TonalSoundRelease(Sub(1)), RESULT_OK);
+    EXPECT_EQ(parent->subsoundStream, nullptr);
+    EXPECT_EQ(parent->occupiedSubsounds, 0);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Sub(i), nullptr);
+    ASSERT_NE(parent->streamSample, nullptr);  // the ring stays the parent's
+    Mix(1);
+}
+
+// A sample of sub-sounds made without blocking: the loader's sound becomes the parent.
+TEST_F(Subsounds, ANonBlockingSampleGetsItsSubsoundsOnTheLoader) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    HANDLE done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.nonBlockDone = [](TonalSound sound, TonalResult result) {
+        EXPECT_EQ(result, RESULT_OK);
+        SetEvent(static_cast<HANDLE>(sound->userData));
+        return RESULT_OK;
+    };
+    info.userData = done;
+    ASSERT_EQ(Create(MODE_SOFTWARE | MODE_2D | MODE_NONBLOCKING, &info), RESULT_OK);
+    ASSERT_EQ(WaitForSingleObject(done, 10000), WAIT_OBJECT_0);
+    CloseHandle(done);
+    auto* parent = static_cast<SoundI*>(sound_);
+    EXPECT_EQ(parent->openState, OPENSTATE_READY);
+    EXPECT_EQ(parent->occupiedSubsounds, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        ExpectDescribed(Sub(i), i);
+    PlaySound(Sub(2));
+    Mix(int(PARTS[2].frames / BLOCK) + 2);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm_[2], RAMP, PARTS[2].frames - RAMP);
+    ExpectSilence(out, start + PARTS[2].frames);
+}
+
 TEST_F(Subsounds, AnInitialSubsoundIsReadyToPlay) {
     Start(INIT_STREAM_FROM_UPDATE);
     TonalCreateSoundExInfo info = {};
