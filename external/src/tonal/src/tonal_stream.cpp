@@ -91,17 +91,17 @@ Stream::Stream(SystemI* owner) : SoundI(owner) {
 TonalResult Stream::release(bool freeThis) {
     if (flags & SOUND_FLAG_RELEASING)
         return RESULT_INVALID_HANDLE;
-    // The loader lets go first, also of the sub-sound stream that fills this ring.
+    // The channels and then the loader let go of the ring before it goes; the
+    // loader may be filling it for the sub-sound stream.
+    TonalResult result = system->stopChannelsOfSound(this);
+    if (result != RESULT_OK)
+        return result;
     Stream* sub = subsoundStream && subsoundStream != this ? static_cast<Stream*>(subsoundStream) : nullptr;
     for (Stream* s : {this, sub})
         if (s && s->request)
             s->request->cancelled = 1;
     while (Busy(this) || (sub && Busy(sub)))
         TonalSleep(2);
-    // The channel lets go of the ring before it goes.
-    TonalResult result = system->stopChannelsOfSound(this);
-    if (result != RESULT_OK)
-        return result;
     Enter(system->streamListLock);
     streamsLink.unlink();
     Leave(system->streamListLock);
@@ -358,6 +358,7 @@ TonalResult Stream::selectSubsound(int32_t index) {
     if (result == RESULT_OK)
         result = AsyncQueue(thread, this);
     if (result != RESULT_OK) {
+        request->result = result;
         openState = OPENSTATE_ERROR;
         if (parent)
             parent->openState = OPENSTATE_READY;

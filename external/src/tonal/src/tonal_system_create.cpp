@@ -73,6 +73,13 @@ TonalResult LoadSampleData(SoundI* sound, uint32_t* samplesRead) {
 }
 
 
+// The caller's speaker mask selector: 1 and 2 name the two kinds of split data.
+uint32_t SpeakerMaskOf(const TonalCreateSoundExInfo* info) {
+    if (info && info->speakerMap == 1)
+        return 0x10000000;
+    return info && info->speakerMap == 2 ? 0x20000000 : 0;
+}
+
 struct ParentMaking {
     SystemI* system;
     Codec* codec;
@@ -180,10 +187,7 @@ TonalResult MakeParent(const ParentMaking& m, const CodecWaveFormat& wave, Sampl
     parent->minDistance = m.system->distanceFactor;
     parent->maxDistance = m.system->distanceFactor * 10000.0f;
     parent->userData = m.info ? m.info->userData : nullptr;
-    if (m.info && m.info->speakerMap == 1)
-        parent->speakerMask = 0x10000000;
-    else if (m.info && m.info->speakerMap == 2)
-        parent->speakerMask = 0x20000000;
+    parent->speakerMask = SpeakerMaskOf(m.info);
     const bool keepCodec = !m.user && (m.mode & MODE_OPEN_ONLY);
     parent->codec = keepCodec ? codec : nullptr;
     for (int32_t i = 0; i < m.count && result == RESULT_OK; ++i) {
@@ -398,10 +402,7 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
     sample->userData = info ? info->userData : nullptr;
     sample->pcmRead = info && (mode & MODE_USER) ? info->pcmRead : nullptr;
     sample->pcmSetPosition = info && (mode & MODE_USER) ? info->pcmSetPosition : nullptr;
-    if (info && info->speakerMap == 1)
-        sample->speakerMask = 0x10000000;
-    else if (info && info->speakerMap == 2)
-        sample->speakerMask = 0x20000000;
+    sample->speakerMask = SpeakerMaskOf(info);
     sample->loopStart = 0;
     sample->loopLength = wave.loopEnd > 0 ? uint32_t(wave.loopEnd) + 1 : sample->length;
     sample->codec = codec;

@@ -251,6 +251,26 @@ TEST_F(Subsounds, ASampleGetsOneLoadedSampleForEachSubsound) {
     ExpectSource(out, start + loopEnd, pcm_[1], loopStart, loopEnd - loopStart);
 }
 
+// Opened only, the file stays with the parent and each sub-sound reads and
+// seeks its own part of it.
+TEST_F(Subsounds, OpenedOnlyEachSubsoundReadsItsPartOfTheFile) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    ASSERT_EQ(Create(MODE_SOFTWARE | MODE_2D | MODE_OPEN_ONLY), RESULT_OK);
+    auto* parent = static_cast<SoundI*>(sound_);
+    ASSERT_NE(parent->codec, nullptr);
+    for (int32_t i : {2, 0, 1}) {
+        SoundI* sub = Sub(i);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->codec, parent->codec);
+        ASSERT_EQ(sub->seekData(10), RESULT_OK);
+        int16_t frames[20] = {};
+        uint32_t read = 0;
+        ASSERT_EQ(sub->readData(frames, sizeof(frames), &read), RESULT_OK);
+        ASSERT_EQ(read, sizeof(frames));
+        EXPECT_EQ(std::memcmp(frames, pcm_[size_t(i)].data() + 20, sizeof(frames)), 0) << i;
+    }
+}
+
 TEST_F(Subsounds, AnInclusionListMakesOnlyTheSubsoundsItNames) {
     Start(INIT_STREAM_FROM_UPDATE);
     int32_t only[] = {2, 0};
