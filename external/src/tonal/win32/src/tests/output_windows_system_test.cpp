@@ -234,9 +234,11 @@ TEST_F(WindowsSystem, RecordingMovesWhatTheDeviceCapturedIntoTheSound) {
         for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(1)) {
             ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
             system_->lockDsp();
-            written = output->recordSound ? output->recordWrite : c.frames;
+            const bool stopped = !output->recordSound;
+            written = stopped ? c.frames : output->recordWrite;
             system_->unlockDsp();
-            if (c.fills ? written == c.frames : written > 0 || GetTickCount() - start > c.waitMs)
+            // A filled sound is stopped by the next update, not by the pump that filled it.
+            if (c.fills ? stopped : written > 0 || GetTickCount() - start > c.waitMs)
                 break;
         }
         if (c.fills) {
