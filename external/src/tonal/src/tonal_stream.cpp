@@ -865,8 +865,10 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
     if (result == RESULT_OK && info && info->initialPositionUnit &&
         first->toSamples(info->initialPosition, info->initialPositionUnit, &at) != RESULT_OK)
         result = RESULT_INVALID_PARAM;
+    // A sub-sound unlike the ring is left unprepared: it cannot play through it.
+    const bool fits = first->format == stream->format && first->channels == stream->channels;
     if (result == RESULT_OK && !(mode & MODE_OPEN_ONLY)) {
-        if (count > 0)
+        if (count > 0 && fits)
             result = first->standAt(first->subsoundIndex, at);
         else if (at)
             result = stream->setStreamPosition(at, TIMEUNIT_PCM);

@@ -135,6 +135,7 @@ struct Part {
     const char* name;
     uint32_t frequency, frames;
     int32_t loopStart, loopEnd;
+    uint32_t channels = 2;
 };
 
 // Stereo sub-sounds of different lengths, rates and loops, each its own signal.
@@ -143,6 +144,27 @@ const Part PARTS[] = {
     {"beta", 44100, 5000, 100, 3999},
     {"gamma", 22050, 4000, 0, 0},
 };
+
+// The test codec's file of `parts`, each holding its own signal.
+std::vector<uint8_t> PartsFile(const std::vector<Part>& parts) {
+    std::vector<uint8_t> file = {'Q', 'S', 'U', 'B'};
+    Put(file, uint32_t(parts.size()), 4);
+    uint32_t offset = 8 + uint32_t(parts.size()) * ENTRY_BYTES;
+    for (const Part& p : parts) {
+        char name[16] = {};
+        std::strncpy(name, p.name, sizeof(name));
+        file.insert(file.end(), name, name + 16);
+        for (uint32_t v : {p.frequency, p.channels, p.frames, uint32_t(p.loopStart), uint32_t(p.loopEnd), offset})
+            Put(file, v, 4);
+        offset += p.frames * p.channels * 2;
+    }
+    for (int32_t i = 0; i < int32_t(parts.size()); ++i) {
+        const std::vector<int16_t> pcm = SubsoundSignal(i, parts[size_t(i)].frames);
+        for (size_t at = 0; at < size_t(parts[size_t(i)].frames) * parts[size_t(i)].channels; ++at)
+            Put(file, uint16_t(pcm[at]), 2);
+    }
+    return file;
+}
 
 class Subsounds : public Streaming {
 protected:
@@ -154,22 +176,9 @@ protected:
         ASSERT_EQ(static_cast<SystemI*>(system_)->getPluginFactory(&factory), RESULT_OK);
         const CodecDescription d = SubDescription();
         ASSERT_EQ(PluginFactoryRegisterCodec(factory, &d, nullptr, nullptr), RESULT_OK);
-        std::vector<uint8_t> file = {'Q', 'S', 'U', 'B'};
-        Put(file, uint32_t(std::size(PARTS)), 4);
-        uint32_t offset = 8 + uint32_t(std::size(PARTS)) * ENTRY_BYTES;
-        for (const Part& p : PARTS) {
-            char name[16] = {};
-            std::strncpy(name, p.name, sizeof(name));
-            file.insert(file.end(), name, name + 16);
-            for (uint32_t v : {p.frequency, 2u, p.frames, uint32_t(p.loopStart), uint32_t(p.loopEnd), offset})
-                Put(file, v, 4);
-            offset += p.frames * 4;
-        }
-        for (int32_t i = 0; i < int32_t(std::size(PARTS)); ++i) {
+        const std::vector<uint8_t> file = PartsFile({std::begin(PARTS), std::end(PARTS)});
+        for (int32_t i = 0; i < int32_t(std::size(PARTS)); ++i)
             pcm_.push_back(SubsoundSignal(i, PARTS[i].frames));
-            for (int16_t s : pcm_.back())
-                Put(file, uint16_t(s), 2);
-        }
         ASSERT_TRUE(folder_.Write("parts.qsub", file.data(), file.size()));
     }
 
@@ -416,6 +425,32 @@ TEST_F(Subsounds, ANonBlockingSampleGetsItsSubsoundsOnTheLoader) {
     const size_t start = FirstSound(out);
     ExpectSource(out, start + RAMP, pcm_[2], RAMP, PARTS[2].frames - RAMP);
     ExpectSilence(out, start + PARTS[2].frames);
+}
+
+// The ring holds the most channels of any sub-sound; one of fewer cannot play through it.
+TEST_F(Subsounds, ASubsoundOfFewerChannelsThanTheRingDoesNotPlay) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    Part mono = {"mono", 48000, 1000, 0, 0};
+    mono.channels = 1;
+    const std::vector<uint8_t> file = PartsFile({mono, PARTS[0]});
+    ASSERT_TRUE(folder_.Write("mixed.qsub", file.data(), file.size()));
+    ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("mixed.qsub").c_str(), STREAM_2D | MODE_LOOP_OFF, nullptr,
+                                     &sound_),
+              RESULT_OK);
+    auto* parent = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+    EXPECT_EQ(parent->streamSample->channels, 2);
+    EXPECT_EQ(parent->channels, 2);
+    SoundI* sub = Sub(0);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->channels, 1);
+    TonalChannel channel = 0;
+    EXPECT_EQ(TonalSystemPlaySound(system_, -1, sub, true, &channel), RESULT_FORMAT);
+    EXPECT_EQ(Sub(1)->channels, 2);
+    channel = PlaySound(Sub(1));
+    Mix(int(PARTS[0].frames / BLOCK) + 2);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, SubsoundSignal(1, PARTS[0].frames), RAMP, PARTS[0].frames - RAMP);
 }
 
 TEST_F(Subsounds, AnInitialSubsoundIsReadyToPlay) {
