@@ -587,10 +587,13 @@ TonalResult ChannelStream::refill() {
     if (pendingSeek >= 0) {
         const uint32_t to = uint32_t(pendingSeek);
         pendingSeek = -1;
+        // The stream lock comes first, as in a stop, which may be under way.
+        Leave(system->streamUpdateLock);
         Enter(system->streamLock);
-        result = seekNow(to);
+        Enter(system->streamUpdateLock);
+        result = finished ? RESULT_OK : seekNow(to);
         Leave(system->streamLock);
-        if (result != RESULT_OK)
+        if (finished || result != RESULT_OK)
             return result;
     }
     const uint32_t ring = stream->streamSample->length;

@@ -379,24 +379,32 @@ TonalResult Opened(TonalSound sound, TonalResult) {
     return RESULT_OK;
 }
 
+// A stream of `pcm` made without blocking, once the loader has opened it.
+class NonBlockingStreams : public Streaming {
+protected:
+    void OpenWithoutBlocking(const std::vector<int16_t>& pcm) {
+        const std::vector<uint8_t> bytes = WavFile(pcm, 2, 48000);
+        ASSERT_TRUE(folder_.Write("source.wav", bytes.data(), bytes.size()));
+        HANDLE opened = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        TonalCreateSoundExInfo info = {};
+        info.size = sizeof(info);
+        info.nonBlockDone = Opened;
+        info.userData = opened;
+        ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("source.wav").c_str(),
+                                         STREAM_2D | MODE_LOOP_OFF | MODE_NONBLOCKING, &info, &sound_),
+                  RESULT_OK);
+        ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
+        CloseHandle(opened);
+    }
+};
+
 // A stream made without blocking: a seek asked on the caller's thread is left
 // to the stream thread instead of waiting for its locks.
-TEST_F(Streaming, ASeekOfANonBlockingStreamIsCarriedOutByTheStreamThread) {
+TEST_F(NonBlockingStreams, ASeekIsCarriedOutByTheStreamThread) {
     Start(0);
     const uint32_t frames = 100000;
     const std::vector<int16_t> pcm = Signal(frames);
-    const std::vector<uint8_t> bytes = WavFile(pcm, 2, 48000);
-    ASSERT_TRUE(folder_.Write("source.wav", bytes.data(), bytes.size()));
-    HANDLE opened = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    TonalCreateSoundExInfo info = {};
-    info.size = sizeof(info);
-    info.nonBlockDone = Opened;
-    info.userData = opened;
-    ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("source.wav").c_str(),
-                                     STREAM_2D | MODE_LOOP_OFF | MODE_NONBLOCKING, &info, &sound_),
-              RESULT_OK);
-    ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
-    CloseHandle(opened);
+    ASSERT_NO_FATAL_FAILURE(OpenWithoutBlocking(pcm));
     ASSERT_EQ(sound_->openState, OPENSTATE_READY);
     auto* stream = static_cast<Stream*>(static_cast<SoundI*>(sound_));
     TonalChannel channel = Play();
@@ -419,6 +427,47 @@ TEST_F(Streaming, ASeekOfANonBlockingStreamIsCarriedOutByTheStreamThread) {
     ExpectSource(out, start + RAMP, pcm, RAMP, 2 * BLOCK - RAMP);
     ExpectSource(out, start + 2 * BLOCK, pcm, to, frames - to);
     ExpectSilence(out, start + 2 * BLOCK + (frames - to));
+}
+
+// A stop takes the stream lock and then the update lock; the stream thread
+// carrying out a pending seek takes them in the same order, so that a stop
+// under way never waits for it.
+struct UpdateLockTaker {
+    SystemI* system;
+    HANDLE taken;
+};
+
+DWORD WINAPI TakeUpdateLock(void* data) {
+    auto* taker = static_cast<UpdateLockTaker*>(data);
+    TonalCritSectionEnter(taker->system->streamUpdateLock);
+    SetEvent(taker->taken);
+    TonalCritSectionLeave(taker->system->streamUpdateLock);
+    return 0;
+}
+
+TEST_F(NonBlockingStreams, AStreamThreadSeekWaitingForTheStreamLockDoesNotHoldTheUpdateLock) {
+    Start(0);
+    ASSERT_NO_FATAL_FAILURE(OpenWithoutBlocking(Signal(100000)));
+    auto* stream = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    MixAndWaitForTheStreamThread(stream->channel);
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+
+    UpdateLockTaker taker = {system_, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    TonalCritSectionEnter(system_->streamLock);  // as a stop begins
+    ASSERT_EQ(object->setPosition(50000, 2), RESULT_OK);
+    for (int wait = 0; wait < 5000 && stream->channel.pendingSeek >= 0; ++wait)
+        Sleep(1);
+    EXPECT_EQ(stream->channel.pendingSeek, -1);  // the stream thread took it and waits for the lock
+    HANDLE thread = CreateThread(nullptr, 0, TakeUpdateLock, &taker, 0, nullptr);
+    const DWORD got = WaitForSingleObject(taker.taken, 5000);
+    TonalCritSectionLeave(system_->streamLock);
+    EXPECT_EQ(got, WAIT_OBJECT_0);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(taker.taken);
 }
 
 }  // namespace
