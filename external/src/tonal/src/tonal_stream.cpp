@@ -393,8 +393,9 @@ TonalResult ChannelStream::prepareSound(SoundI*) {
             return result;
         stream->flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
     }
-    // A stream played again starts from its beginning.
-    if ((stream->streamFlags & (STREAM_STREAMING | STREAM_FINISHED | STREAM_PREPARE)) ||
+    // A stream played again starts from its beginning; one that only reached
+    // its end while its first ring was filled plays that ring as it is.
+    if ((stream->streamFlags & (STREAM_STREAMING | STREAM_PREPARE)) ||
         (stream->flags & SOUND_FLAG_SUBSOUNDS_CHANGED)) {
         TonalResult result = stream->setStreamPosition(0, TIMEUNIT_PCM);
         if (result == RESULT_OK)

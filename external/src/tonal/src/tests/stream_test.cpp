@@ -109,6 +109,28 @@ TEST_F(Streaming, ASeekGoesOnFromTheNewPositionAndReportsIt) {
     ExpectSilence(out, start + 2 * BLOCK + (frames - to));
 }
 
+TEST_F(Streaming, AnInitialPositionIsWhereTheFirstPlayBegins) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    const uint32_t frames = 40000, from = 24000;  // half a second in, at 48 kHz
+    const std::vector<int16_t> pcm = Signal(frames);
+    const std::vector<uint8_t> bytes = WavFile(pcm, 2, 48000);
+    ASSERT_TRUE(folder_.Write("source.wav", bytes.data(), bytes.size()));
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.initialPosition = 500;
+    info.initialPositionUnit = TIMEUNIT_MS;
+    ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("source.wav").c_str(), STREAM_2D | MODE_LOOP_OFF, &info,
+                                     &sound_),
+              RESULT_OK);
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(int((frames - from) / BLOCK) + 2);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, from + RAMP, frames - from - RAMP);
+    ExpectSilence(out, start + frames - from);
+}
+
 TEST_F(Streaming, ASilencedStreamKeepsItsStreamVoiceAndEnds) {
     Start(INIT_STREAM_FROM_UPDATE | INIT_VOL0_BECOMES_VIRTUAL);
     const uint32_t frames = 3000;

@@ -320,6 +320,10 @@ TEST_F(Subsounds, AnInclusionListMakesOnlyTheSubsoundsItNames) {
     info.initialSubsound = 3;
     EXPECT_EQ(Create(STREAM_2D, &info), RESULT_INVALID_PARAM);
     EXPECT_EQ(sound_, nullptr);
+    info.initialSubsound = 0;
+    info.initialPositionUnit = 8;  // raw bytes: not a unit of the initial position
+    EXPECT_EQ(Create(STREAM_2D, &info), RESULT_INVALID_PARAM);
+    EXPECT_EQ(sound_, nullptr);
 }
 
 TEST_F(Subsounds, AStreamHandsOutOneSubsoundStreamMovedToTheSubsoundAsked) {
@@ -467,6 +471,14 @@ TEST_F(Subsounds, AnInitialSubsoundIsReadyToPlay) {
     EXPECT_EQ(sub->subsoundIndex, 1);
     EXPECT_EQ(sub->decodePos, int32_t(PARTS[1].frames));  // the ring holds the rest of it
     EXPECT_FALSE(sub->atStart);
+    EXPECT_EQ(Sub(1), sub);
+    PlaySound(sub);
+    const uint32_t rest = PARTS[1].frames - 1000;
+    Mix(int(rest / BLOCK) + 2);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm_[1], 1000 + RAMP, rest - RAMP);
+    ExpectSilence(out, start + rest);
 }
 
 TEST_F(Subsounds, ASentenceRunsAcrossTheCodecsSubsounds) {
