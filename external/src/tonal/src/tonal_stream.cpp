@@ -269,6 +269,7 @@ TonalResult Stream::setStreamPosition(uint32_t position, uint32_t unit) {
     if (result != RESULT_OK)
         return result;
     decodePos = lastDecodePos = int32_t(samples);
+    ringStart = samples;
     return RESULT_OK;
 }
 
@@ -432,7 +433,7 @@ TonalResult ChannelStream::prepareSound(SoundI*) {
 
 TonalResult ChannelStream::start() {
     finished = 0;
-    playPos = 0;
+    playPos = stream->ringStart;  // the ring was filled from there
     pendingSeek = -1;
     skipAfterSeek = lastRingPos = writeCursor = playedTotal = decodedTotal = 0;
     minFrequency = realChannels[0]->minFrequency < 100.0f ? 100.0f : realChannels[0]->minFrequency;

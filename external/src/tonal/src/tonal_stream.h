@@ -125,6 +125,7 @@ public:
     uint32_t streamFlags = 0;
     bool atStart = false;  // the ring was filled from the start of the current sub-sound
     int32_t selected = 0;  // the sub-sound the caller last asked the sub-sound stream for
+    uint32_t ringStart = 0;  // where the decoder stood when the ring was last filled from its start
     SampleSoftware* streamSample = nullptr;
     ChannelStream channel;
     TonalLink streamsLink = {&streamsLink, &streamsLink, nullptr};  // the system's streams

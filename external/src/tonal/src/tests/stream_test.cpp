@@ -123,8 +123,13 @@ TEST_F(Streaming, AnInitialPositionIsWhereTheFirstPlayBegins) {
                                      &sound_),
               RESULT_OK);
     TonalChannel channel = Play();
+    uint32_t position = 0;
+    ASSERT_EQ(TonalChannelGetPosition(channel, &position, TIMEUNIT_PCM), RESULT_OK);
+    EXPECT_EQ(position, from);
     ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
     Mix(int((frames - from) / BLOCK) + 2);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);  // it ended at the stream's end
     const std::vector<Frame> out = Written();
     const size_t start = FirstSound(out);
     ExpectSource(out, start + RAMP, pcm, from + RAMP, frames - from - RAMP);

@@ -472,9 +472,11 @@ TEST_F(Subsounds, AnInitialSubsoundIsReadyToPlay) {
     EXPECT_EQ(sub->decodePos, int32_t(PARTS[1].frames));  // the ring holds the rest of it
     EXPECT_FALSE(sub->atStart);
     EXPECT_EQ(Sub(1), sub);
-    PlaySound(sub);
+    const TonalChannel channel = PlaySound(sub);
     const uint32_t rest = PARTS[1].frames - 1000;
     Mix(int(rest / BLOCK) + 2);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
     const std::vector<Frame> out = Written();
     const size_t start = FirstSound(out);
     ExpectSource(out, start + RAMP, pcm_[1], 1000 + RAMP, rest - RAMP);
