@@ -297,6 +297,13 @@ TonalResult SoundI::subsoundWave(int32_t index, CodecWaveFormat* wave) const {
     return codec->description.getWaveFormat(&codec->state, codec->state.numSubsounds > 0 ? index : 0, wave);
 }
 
+SoundI** SoundAllocSubsoundSlots(int32_t count) {
+    const uint64_t bytes = uint64_t(count > 0 ? count : 0) * sizeof(SoundI*);
+    if (count <= 0 || bytes > 0x7FFFFFFFu)
+        return nullptr;
+    return static_cast<SoundI**>(TONAL_CALLOC(uint32_t(bytes)));
+}
+
 TonalResult SoundCheckInclusion(const TonalCreateSoundExInfo* info, int32_t numSubsounds) {
     if (!info || !info->inclusionList)
         return info && info->inclusionListCount < 0 ? RESULT_INVALID_PARAM : RESULT_OK;

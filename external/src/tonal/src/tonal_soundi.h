@@ -238,6 +238,8 @@ private:
     void releaseSubsounds();
 };
 
+// Zeroed slots for `count` sub-sounds; null when they cannot be had.
+SoundI** SoundAllocSubsoundSlots(int32_t count);
 // The creation's inclusion list: null, or `count` indices each within 0..numSubsounds - 1.
 TonalResult SoundCheckInclusion(const TonalCreateSoundExInfo* info, int32_t numSubsounds);
 // The sub-sound `index` is to be made: no list, or the list names it.

@@ -865,20 +865,23 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
         result = StreamMakeSubsounds(stream, count, info);
     else if (codec->description.soundCreated)
         codec->description.soundCreated(&codec->state, 0, stream);
+    if (result != RESULT_OK)
+        return fail(result);
     Stream* first = count > 0 ? static_cast<Stream*>(stream->subsoundStream) : stream;
     uint32_t at = 0;
-    if (result == RESULT_OK && info && info->initialPositionUnit &&
+    if (info && info->initialPositionUnit &&
         first->toSamples(info->initialPosition, info->initialPositionUnit, &at) != RESULT_OK)
-        result = RESULT_INVALID_PARAM;
-    // A sub-sound unlike the ring is left unprepared: it cannot play through it.
-    const bool fits = first->format == stream->format && first->channels == stream->channels;
-    if (result == RESULT_OK && !(mode & MODE_OPEN_ONLY)) {
-        if (count > 0 && fits)
+        return fail(RESULT_INVALID_PARAM);
+    if (!(mode & MODE_OPEN_ONLY)) {
+        if (count == 0) {
+            if (at)
+                result = stream->setStreamPosition(at, TIMEUNIT_PCM);
+            if (result == RESULT_OK)
+                result = stream->flush();
+        } else if (first->format == stream->format && first->channels == stream->channels) {
+            // A sub-sound unlike the ring is left unprepared: it cannot play through it.
             result = first->standAt(first->subsoundIndex, at);
-        else if (at)
-            result = stream->setStreamPosition(at, TIMEUNIT_PCM);
-        if (result == RESULT_OK && count == 0)
-            result = stream->flush();
+        }
     }
     if (result != RESULT_OK)
         return fail(result);
@@ -899,7 +902,7 @@ TonalResult StreamMakeSubsounds(Stream* stream, int32_t count, const TonalCreate
     TonalResult result = SoundCheckInclusion(info, count);
     if (result != RESULT_OK)
         return result;
-    stream->subsounds = static_cast<SoundI**>(TONAL_CALLOC(uint32_t(count) * uint32_t(sizeof(SoundI*))));
+    stream->subsounds = SoundAllocSubsoundSlots(count);
     if (!stream->subsounds)
         return RESULT_MEMORY;
     stream->numSubsounds = count;

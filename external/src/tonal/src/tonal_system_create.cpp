@@ -169,7 +169,7 @@ TonalResult MakeParent(const ParentMaking& m, const CodecWaveFormat& wave, Sampl
             parent->attach();
     }
     if (result == RESULT_OK) {
-        parent->subsounds = static_cast<SoundI**>(TONAL_CALLOC(uint32_t(m.count) * uint32_t(sizeof(SoundI*))));
+        parent->subsounds = SoundAllocSubsoundSlots(m.count);
         result = parent->subsounds ? RESULT_OK : RESULT_MEMORY;
     }
     if (result != RESULT_OK) {
