@@ -281,6 +281,42 @@ TonalResult SoundI::get3DCustomRolloff(TonalVector** points, int32_t* count) con
 
 // Sub-sounds and sentences --------------------------------------------------------
 
+int32_t SoundI::sentenceEntryAt(uint32_t samples, uint32_t* entryStart) const {
+    uint32_t start = 0;
+    int32_t entry = 0;
+    while (entry + 1 < sentenceCount && samples >= start + sentence[entry].length)
+        start += sentence[entry++].length;
+    *entryStart = start;
+    return entry;
+}
+
+TonalResult SoundI::sentencePosition(uint32_t samples, uint32_t unit, uint32_t* out) const {
+    if (unit != TIMEUNIT_SENTENCE && unit != TIMEUNIT_SENTENCE_SUBSOUND && unit != TIMEUNIT_SENTENCE_MS &&
+        unit != TIMEUNIT_SENTENCE_PCM && unit != TIMEUNIT_SENTENCE_PCMBYTES)
+        return RESULT_FORMAT;
+    if (!sentence || sentenceCount == 0)
+        return RESULT_INVALID_PARAM;
+    uint32_t entryStart = 0;
+    const int32_t entry = sentenceEntryAt(samples, &entryStart);
+    const uint32_t into = samples - entryStart;
+    switch (unit) {
+    case TIMEUNIT_SENTENCE:
+        *out = uint32_t(entry);
+        return RESULT_OK;
+    case TIMEUNIT_SENTENCE_SUBSOUND:
+        *out = uint32_t(sentence[entry].index);
+        return RESULT_OK;
+    case TIMEUNIT_SENTENCE_MS:
+        *out = uint32_t(double(into) / double(defaultFrequency) * 1000.0);
+        return RESULT_OK;
+    case TIMEUNIT_SENTENCE_PCM:
+        *out = into;
+        return RESULT_OK;
+    default:
+        return TonalSamplesToBytes(into, out, uint32_t(channels), format);
+    }
+}
+
 void SoundI::takeLoop(const CodecWaveFormat& wave) {
     const uint32_t lastSample = length ? length - 1 : 0;
     uint32_t first = wave.loopStart > 0 ? uint32_t(wave.loopStart) : 0;

@@ -167,6 +167,11 @@ public:
     void attach();
     // The sub-sound stream takes the sub-sound `index` as its own.
     virtual TonalResult selectSubsound(int32_t) { return RESULT_OK; }
+    // The sentence entry holding `samples` (the last one past the end) and where it starts.
+    int32_t sentenceEntryAt(uint32_t samples, uint32_t* entryStart) const;
+    // A position of the sentence in one of its units: the entry, its sub-sound,
+    // or the milliseconds, samples or bytes into the entry.
+    TonalResult sentencePosition(uint32_t samples, uint32_t unit, uint32_t* out) const;
     // Loop points from a wave format, kept within the sound's length.
     void takeLoop(const CodecWaveFormat& wave);
     // The codec's description of a sub-sound; a user-created sound's sub-sounds share its one description.

@@ -27,16 +27,6 @@ bool Loops(uint32_t mode, int32_t count) {
     return (mode & MODE_LOOP_NORMAL) && count != 0;
 }
 
-// The sentence entry holding `samples` (the last one past the end) and where it starts.
-int32_t EntryAt(const SoundI* sound, uint32_t samples, uint32_t* entryStart) {
-    uint32_t start = 0;
-    int32_t entry = 0;
-    while (entry + 1 < sound->sentenceCount && samples >= start + sound->sentence[entry].length)
-        start += sound->sentence[entry++].length;
-    *entryStart = start;
-    return entry;
-}
-
 // The current sentence entry's sub-sound, sought to `offset`; an empty slot holds nothing.
 TonalResult startEntry(Stream* stream, uint32_t offset) {
     const int32_t index = stream->sentence[stream->sentenceCursor].index;
@@ -231,7 +221,7 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
 
 TonalResult Stream::seekSentence(uint32_t samples) {
     uint32_t start = 0;
-    sentenceCursor = EntryAt(this, samples, &start);
+    sentenceCursor = sentenceEntryAt(samples, &start);
     sentenceStart = start;
     return startEntry(this, samples - start);
 }
@@ -550,32 +540,8 @@ TonalResult ChannelStream::getPosition(uint32_t* position, uint32_t unit) {
     }
     if (unit == 4)
         return TonalSamplesToBytes(playPos, position, uint32_t(stream->channels), stream->format);
-    if (unit != TIMEUNIT_SENTENCE && unit != TIMEUNIT_SENTENCE_SUBSOUND && unit != TIMEUNIT_SENTENCE_MS &&
-        unit != TIMEUNIT_SENTENCE_PCM && unit != TIMEUNIT_SENTENCE_PCMBYTES)
-        return RESULT_FORMAT;
-    if (!stream->sentence)
-        return RESULT_INVALID_PARAM;
-    uint32_t entryStart = 0;
-    const int32_t entry = EntryAt(stream, playPos, &entryStart);
-    const uint32_t into = playPos - entryStart;
-    switch (unit) {
-    case TIMEUNIT_SENTENCE:
-        *position = uint32_t(entry);
-        return RESULT_OK;
-    case TIMEUNIT_SENTENCE_SUBSOUND:
-        *position = uint32_t(stream->sentence[entry].index);
-        return RESULT_OK;
-    case TIMEUNIT_SENTENCE_MS:
-        *position = uint32_t(double(into) / double(stream->defaultFrequency) * 1000.0);
-        return RESULT_OK;
-    case TIMEUNIT_SENTENCE_PCM:
-        *position = into;
-        return RESULT_OK;
-    default:
-        return TonalSamplesToBytes(into, position, uint32_t(stream->channels), stream->format);
-    }
+    return stream->sentencePosition(playPos, unit, position);
 }
-
 
 TonalResult ChannelStream::refill() {
     if (stream->openState != OPENSTATE_READY && stream->openState != OPENSTATE_STREAMING)

@@ -162,8 +162,9 @@ TonalResult MakeParent(const ParentMaking& m, const CodecWaveFormat& wave, Sampl
     TonalResult result = SoundCheckInclusion(m.info, m.count);
     Sample* parent = given;
     if (result == RESULT_OK && !parent) {
-        void* memory = TONAL_CALLOC(sizeof(Sample));
-        parent = memory ? new (memory) Sample(m.system) : nullptr;
+        // A software sample without data of its own: its sentence's wavetable reads the sub-sounds.
+        void* memory = TONAL_CALLOC(sizeof(SampleSoftware));
+        parent = memory ? new (memory) SampleSoftware(m.system) : nullptr;
         result = parent ? RESULT_OK : RESULT_MEMORY;
         if (parent)
             parent->attach();

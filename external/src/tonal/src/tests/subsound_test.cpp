@@ -260,6 +260,59 @@ TEST_F(Subsounds, ASampleGetsOneLoadedSampleForEachSubsound) {
     ExpectSource(out, start + loopEnd, pcm_[1], loopStart, loopEnd - loopStart);
 }
 
+// A sample's sentence plays its sub-samples back to back, loops over the
+// whole of it and seeks across its entries. (A looping sub-sample keeps its
+// loop guard after its own loop end, so the sentence is of those that loop
+// to their end.)
+TEST_F(Subsounds, ASamplesSentencePlaysLoopsAndSeeksAcrossItsEntries) {
+    struct Case {
+        uint32_t loop;
+        int32_t loops;
+        uint32_t seekTo;  // 0: no seek
+    } cases[] = {{MODE_LOOP_OFF, 0, 0}, {MODE_LOOP_NORMAL, 1, 0}, {MODE_LOOP_OFF, 0, 6000}};
+    for (const Case& c : cases) {
+        pcm_.clear();
+        Start(INIT_STREAM_FROM_UPDATE);
+        ASSERT_EQ(Create(MODE_SOFTWARE | MODE_2D | c.loop), RESULT_OK);
+        auto* parent = static_cast<SoundI*>(sound_);
+        const int32_t order[] = {2, 0, 2};
+        ASSERT_EQ(parent->setSubsoundSentence(order, 3), RESULT_OK);
+        const std::vector<int16_t> pcm = Concatenated(pcm_, {2, 0, 2});
+        const uint32_t total = uint32_t(pcm.size() / 2);
+        ASSERT_EQ(parent->length, total);
+        const TonalChannel channel = PlaySound(parent);
+        ASSERT_EQ(TonalChannelSetLoopCount(channel, c.loops), RESULT_OK);
+        const uint32_t before = c.seekTo ? 2 * BLOCK : 0;  // played before the seek
+        if (c.seekTo) {
+            Mix(2);
+            ChannelI* object = nullptr;
+            ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+            ASSERT_EQ(object->setPosition(c.seekTo, TIMEUNIT_PCM), RESULT_OK);
+            struct Unit {
+                uint32_t unit, want;
+            } units[] = {{TIMEUNIT_SENTENCE, 1}, {TIMEUNIT_SENTENCE_SUBSOUND, 0}, {TIMEUNIT_SENTENCE_PCM, 2000}};
+            for (const Unit& u : units) {
+                uint32_t at = 99999;
+                ASSERT_EQ(TonalChannelGetPosition(channel, &at, u.unit), RESULT_OK);
+                EXPECT_EQ(at, u.want) << u.unit;
+            }
+        }
+        const uint32_t rest = (total - c.seekTo) + uint32_t(c.loops) * total;
+        Mix(int(rest / BLOCK) + 3);
+        uint8_t playing = 1;
+        EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
+        const std::vector<Frame> out = Written();
+        const size_t start = FirstSound(out);
+        if (c.seekTo) {
+            ExpectSource(out, start + RAMP, pcm, RAMP, before - RAMP);
+            ExpectSource(out, start + before, pcm, c.seekTo, rest);
+        } else {
+            ExpectSource(out, start + RAMP, pcm, RAMP, rest - RAMP);
+        }
+        ExpectSilence(out, start + before + rest);
+    }
+}
+
 // Opened only, the file stays with the parent and each sub-sound reads and
 // seeks its own part of it.
 TEST_F(Subsounds, OpenedOnlyEachSubsoundReadsItsPartOfTheFile) {
