@@ -182,8 +182,9 @@ TonalResult DSPWaveTable::read(float* in, float** out, uint32_t* length, int32_t
                 const uint64_t start = loops() && position >= (uint64_t(channel->loopStart) << 32)
                                            ? uint64_t(channel->loopStart) << 32
                                            : 0;
+                // An entry's first frame is played before the one before it.
                 const bool entryFirst = sentence && base > start;
-                const uint64_t stop = entryFirst ? base : start;
+                const uint64_t stop = entryFirst ? base - ONE : start;
                 distance = position > stop ? position - stop : 0;
                 atEntryEnd = entryFirst;
             } else {

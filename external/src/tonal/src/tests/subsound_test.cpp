@@ -313,6 +313,34 @@ TEST_F(Subsounds, ASamplesSentencePlaysLoopsAndSeeksAcrossItsEntries) {
     }
 }
 
+TEST_F(Subsounds, ASamplesSentencePlaysBackwardsAcrossItsEntries) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    ASSERT_EQ(Create(MODE_SOFTWARE | MODE_2D | MODE_LOOP_OFF), RESULT_OK);
+    auto* parent = static_cast<SoundI*>(sound_);
+    const int32_t order[] = {2, 0, 2};
+    ASSERT_EQ(parent->setSubsoundSentence(order, 3), RESULT_OK);
+    const std::vector<int16_t> pcm = Concatenated(pcm_, {2, 0, 2});
+    const uint32_t total = uint32_t(pcm.size() / 2);
+    TonalChannel channel = 0;
+    ASSERT_EQ(TonalSystemPlaySound(system_, -1, sound_, true, &channel), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPan(channel, 0.0f), RESULT_OK);
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    ASSERT_EQ(object->setPosition(total - 1, TIMEUNIT_PCM), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetFrequency(channel, -48000.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(int(total / BLOCK) + 3);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ASSERT_GE(out.size(), start + total);
+    // Backwards a sound ends on reaching its first frame.
+    for (size_t f = RAMP; f + 1 < total; ++f) {
+        const size_t s = total - 1 - f;
+        ASSERT_TRUE(out[start + f].left == pcm[2 * s] && out[start + f].right == pcm[2 * s + 1]) << f;
+    }
+    ExpectSilence(out, start + total - 1);
+}
+
 // Opened only, the file stays with the parent and each sub-sound reads and
 // seeks its own part of it.
 TEST_F(Subsounds, OpenedOnlyEachSubsoundReadsItsPartOfTheFile) {
