@@ -103,12 +103,8 @@ uint64_t DSPWaveTable::entryStart(int32_t index) const {
 void DSPWaveTable::findEntry() {
     if (!sample->sentence || !channel)
         return;
-    const uint64_t frame = position >> 32;
-    uint64_t start = 0;
-    int32_t index = 0;
-    while (index + 1 < sample->sentenceCount && frame >= start + sample->sentence[index].length)
-        start += sample->sentence[index++].length;
-    channel->sentenceIndex = index;
+    uint32_t start = 0;
+    channel->sentenceIndex = sample->sentenceEntryAt(uint32_t(position >> 32), &start);
 }
 
 bool DSPWaveTable::entry(Entry* out) const {
