@@ -4,6 +4,8 @@
 
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_async.h"
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_channelreal.h"
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_format.h"
@@ -423,15 +425,54 @@ TonalResult SoundI::setSubsound(int32_t index, SoundI* subsound) {
         ++occupiedSubsounds;
     }
     if (sentence) {
+        // Software voices playing the sentence go on from the same place in it.
+        const bool refit = !isStream() && (mode & MODE_SOFTWARE) && format >= SOUND_FORMAT_PCM8 &&
+                           format <= SOUND_FORMAT_PCMFLOAT;
+        if (refit)
+            keepPlayersInPlace(index, newLength);
         for (int32_t i = 0; i < sentenceCount; ++i)
             if (sentence[i].index == index)
                 sentence[i].length = newLength;
         resetLoopToWhole();
+        if (refit)
+            movePlayers();
     }
     if (isStream())
         flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
     Leave(guard);
     return RESULT_OK;
+}
+
+// Each voice playing the sentence keeps, as its position, where it will be
+// once sub-sound `index` has its new length: earlier entries of it move it.
+void SoundI::keepPlayersInPlace(int32_t index, uint32_t newLength) {
+    for (ChannelI* c = system->channelsInUse.next; c && c != &system->channelsInUse; c = c->next) {
+        for (int32_t i = 0; i < c->realCount; ++i) {
+            ChannelReal* voice = c->real[i];
+            uint32_t at = 0, start = 0;
+            if (voice->sound != this || voice->getPosition(&at, TIMEUNIT_PCM) != RESULT_OK)
+                continue;
+            const int32_t current = sentenceEntryAt(at, &start);
+            int64_t moved = at;
+            for (int32_t e = 0; e < current; ++e)
+                if (sentence[e].index == index)
+                    moved += int64_t(newLength) - int64_t(sentence[e].length);
+            voice->position = moved > 0 ? moved : 0;
+        }
+    }
+}
+
+void SoundI::movePlayers() {
+    for (ChannelI* c = system->channelsInUse.next; c && c != &system->channelsInUse; c = c->next) {
+        for (int32_t i = 0; i < c->realCount; ++i) {
+            ChannelReal* voice = c->real[i];
+            if (voice->sound != this || length == 0)
+                continue;
+            voice->setLoopPoints(0, length);
+            const int64_t last = int64_t(length) - 1;
+            voice->setPosition(uint32_t(voice->position < last ? voice->position : last), TIMEUNIT_PCM);
+        }
+    }
 }
 
 TonalResult SoundI::getSubsound(int32_t index, SoundI** subsound) {

@@ -239,6 +239,8 @@ protected:
 
 private:
     void resetLoopToWhole();
+    void keepPlayersInPlace(int32_t index, uint32_t newLength);
+    void movePlayers();
     void freeSyncPoints();
     void releaseSubsounds();
 };

@@ -341,6 +341,56 @@ TEST_F(Subsounds, ASamplesSentencePlaysBackwardsAcrossItsEntries) {
     ExpectSilence(out, start + total - 1);
 }
 
+// A sub-sound replaced while its sentence plays: the voice goes on from the
+// same place, which the shorter entry before it has moved.
+TEST_F(Subsounds, ReplacingASubsoundOfAPlayingSentenceKeepsItsPlace) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    ASSERT_EQ(Create(MODE_SOFTWARE | MODE_2D | MODE_LOOP_OFF), RESULT_OK);
+    auto* parent = static_cast<SoundI*>(sound_);
+    const int32_t order[] = {2, 0, 2};
+    ASSERT_EQ(parent->setSubsoundSentence(order, 3), RESULT_OK);
+    const std::vector<int16_t> before = Concatenated(pcm_, {2, 0, 2});
+    const TonalChannel channel = PlaySound(parent);
+    Mix(6);  // into the second entry
+    const uint32_t played = 6 * BLOCK;
+
+    const uint32_t shorter = 1000;
+    const std::vector<int16_t> replacement = SubsoundSignal(5, shorter);
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.length = shorter * 4;
+    info.numChannels = 2;
+    info.defaultFrequency = 48000;
+    info.format = SOUND_FORMAT_PCM16;
+    TonalSound other = nullptr;
+    ASSERT_EQ(TonalSystemCreateSound(system_, nullptr, MODE_USER | MODE_SOFTWARE | MODE_2D | MODE_LOOP_OFF, &info,
+                                     &other),
+              RESULT_OK);
+    void *first = nullptr, *second = nullptr;
+    uint32_t firstLength = 0, secondLength = 0;
+    ASSERT_EQ(TonalSoundLock(other, 0, info.length, &first, &second, &firstLength, &secondLength), RESULT_OK);
+    std::memcpy(first, replacement.data(), firstLength);
+    ASSERT_EQ(TonalSoundUnlock(other, first, second, firstLength, secondLength), RESULT_OK);
+    SoundI* old = Sub(2);
+    ASSERT_EQ(parent->setSubsound(2, other), RESULT_OK);
+    EXPECT_EQ(parent->length, 2 * shorter + PARTS[0].frames);
+    uint32_t at = 0;
+    ASSERT_EQ(TonalChannelGetPosition(channel, &at, TIMEUNIT_PCM), RESULT_OK);
+    EXPECT_EQ(at, played - (PARTS[2].frames - shorter));
+
+    std::vector<std::vector<int16_t>> parts = pcm_;
+    parts[2] = replacement;
+    const std::vector<int16_t> after = Concatenated(parts, {2, 0, 2});
+    const uint32_t rest = parent->length - at;
+    Mix(int(rest / BLOCK) + 2);
+    EXPECT_EQ(old->release(true), RESULT_OK);  // no longer the parent's
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, before, RAMP, played - RAMP);
+    ExpectSource(out, start + played, after, at, rest);
+    ExpectSilence(out, start + played + rest);
+}
+
 // Opened only, the file stays with the parent and each sub-sound reads and
 // seeks its own part of it.
 TEST_F(Subsounds, OpenedOnlyEachSubsoundReadsItsPartOfTheFile) {
