@@ -70,7 +70,8 @@ bool Locate(const uint8_t* data, unsigned bytes, ShaderLayout* l) {
     l->constCount = LeGet32(data + 16);
     if (!l->tokenCount || !ReadOffset(data, limit, 12, l->tokenCount, 4, &l->tokensAt) ||
         !ReadOffset(data, limit, 20, l->constCount, 4, &l->tableAt) ||
-        !ReadOffset(data, limit, 24, l->constCount, 4, &l->namesAt) || !Dx9ShaderTokensEnd(data + l->tokensAt, l->tokenCount))
+        !ReadOffset(data, limit, 24, l->constCount, 4, &l->namesAt) ||
+        !Dx9ShaderTokensEnd(data + l->tokensAt, l->tokenCount))
         return false;
     for (unsigned i = 0; i < l->constCount; ++i) {
         unsigned nameAt;
