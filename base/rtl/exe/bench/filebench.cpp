@@ -407,13 +407,16 @@ void DecodeOnly(const Bytes& content) {
         packed.ours.push_back(std::move(out));
     }
     Bytes out(STREAM_BYTES);
-    Clock clock;
-    ClockStart(&clock);
+    // The best round, as the load of a shared machine comes and goes.
+    double best = 1e9;
     for (unsigned round = 0; round < 40; ++round) {
+        Clock clock;
+        ClockStart(&clock);
         for (const Bytes& in : packed.ours)
             CmpDecompress(out.data(), STREAM_BYTES, in.data(), (unsigned)in.size());
+        best = std::min(best, Seconds(clock));
     }
-    printf("decode only %.1f MB/s\n", MbPerS(40ull * CONTENT_BYTES, Seconds(clock)));
+    printf("decode only %.1f MB/s (best of 40 rounds)\n", MbPerS(CONTENT_BYTES, best));
 }
 
 }  // namespace
