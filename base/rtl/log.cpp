@@ -8,6 +8,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/core/osansi.h"
+#include "base/rtl/lasting.h"
 #include "base/rtl/list.h"
 #include "base/rtl/str.h"
 #include "base/rtl/time.h"
@@ -62,12 +63,9 @@ struct CLogState {
 };
 }  // namespace
 
-// Made on first use and never destroyed, so logging works from any static
-// constructor or destructor.
+// Logging works from any static constructor or destructor.
 static CLogState* State() {
-    alignas(CLogState) static unsigned char s_storage[sizeof(CLogState)];
-    static CLogState* s_state = new (s_storage) CLogState;
-    return s_state;
+    return &Lasting<CLogState>();
 }
 
 // A block holding a record followed by a copy of the text.

@@ -8,6 +8,7 @@
 #include "base/os/win32/core/osansi.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/rtl/exe/exefileint.h"
+#include "base/rtl/lasting.h"
 #include "base/rtl/str.h"
 
 std::atomic<unsigned> g_fileMgrDecodeCount;
@@ -32,8 +33,7 @@ struct FileMgrState {
 };
 
 FileMgrState& State() {
-    static FileMgrState s_state;
-    return s_state;
+    return Lasting<FileMgrState>();
 }
 
 // Freed buffers of stream size, kept for the next ones: a fresh block costs
@@ -63,8 +63,7 @@ struct BufferPool {
 };
 
 BufferPool& Pool() {
-    static BufferPool s_pool;
-    return s_pool;
+    return Lasting<BufferPool>();
 }
 
 // A kept block of at least need bytes and at most a quarter more, or a new

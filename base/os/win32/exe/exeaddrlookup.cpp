@@ -11,6 +11,7 @@
 #include "base/os/win32/exe/exeaddr.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/exethread.h"
+#include "base/rtl/lasting.h"
 #include "base/rtl/list.h"
 #include "base/rtl/str.h"
 
@@ -48,8 +49,7 @@ struct LookupState {
 static HWND s_lookupWindow;
 
 static LookupState& State() {
-    static LookupState s_state;
-    return s_state;
+    return Lasting<LookupState>();
 }
 
 static void PostDone(HANDLE query, int error) {

@@ -10,6 +10,7 @@
 #include "base/os/win32/exe/errdump/errdump.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/rtl/array.h"
+#include "base/rtl/lasting.h"
 #include "base/rtl/log.h"
 #include "base/rtl/str.h"
 
@@ -25,8 +26,7 @@ struct ThreadList {
 };
 
 static ThreadList& Threads() {
-    static ThreadList s_threads;
-    return s_threads;
+    return Lasting<ThreadList>();
 }
 
 static void WriteDump(const ExeThreadDumpEntry entries[], unsigned count, const char[]) {

@@ -8,6 +8,7 @@
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/exethread.h"
 #include "base/rtl/array.h"
+#include "base/rtl/lasting.h"
 #include "base/rtl/log.h"
 #include "base/rtl/priq.h"
 #include "base/rtl/prop.h"
@@ -37,8 +38,7 @@ struct TimerState {
 };
 
 static TimerState& Timers() {
-    static TimerState s_timers;
-    return s_timers;
+    return Lasting<TimerState>();
 }
 
 struct IdleState {
@@ -48,8 +48,7 @@ struct IdleState {
 };
 
 static IdleState& Idle() {
-    static IdleState s_idle;
-    return s_idle;
+    return Lasting<IdleState>();
 }
 
 // Under the timer lock. A negative delay other than -1 is a caller's bug: warn once.

@@ -150,6 +150,10 @@ TonalResult OutputReadFromMixer(OutputState* state, void* buffer, uint32_t lengt
 // update stops the back-end.
 TonalResult OutputRecordStart(Output* output, int32_t driver, SoundI* sound, bool loop);
 TonalResult OutputRecordPump(Output* output);
+// Ring samples the pump waits for before it reads a ring at `ringRate` into
+// `sound`: none at the sound's own rate, else three resampler blocks. A record
+// ring holds more than this plus what arrives between two reads from the mixer.
+uint32_t OutputRecordDemand(const Output* output, int32_t ringRate, const SoundI* sound);
 // Frees what start made; the back-end has stopped.
 void OutputRecordRelease(Output* output);
 

@@ -16,6 +16,10 @@ namespace tonal {
 
 namespace {
 
+// The resampler reads a block ahead of what it plays: the pump keeps one
+// block of the ring unread and starts once there are this many.
+constexpr uint32_t kResampleBlocksWanted = 3;
+
 // Moves `samples` ring samples at the read position into `out` as float and
 // advances the read position. PCM8 rings hold unsigned bytes.
 TonalResult ReadRing(Output* output, float* out, uint32_t samples) {
@@ -176,6 +180,12 @@ void OutputRecordRelease(Output* output) {
     output->recordResample = 0;
 }
 
+uint32_t OutputRecordDemand(const Output* output, int32_t ringRate, const SoundI* sound) {
+    if (ringRate == int32_t(sound->defaultFrequency))
+        return 0;
+    return kResampleBlocksWanted * uint32_t(output->system->blockLength);
+}
+
 TonalResult OutputRecordPump(Output* output) {
     const OutputDescription& d = output->description;
     SoundI* sound = output->recordSound;
@@ -197,7 +207,7 @@ TonalResult OutputRecordPump(Output* output) {
         ring = uint64_t(available);
     } else {
         const int64_t block = output->recordResampler->blockLength;
-        if (available < 3 * block)
+        if (available < kResampleBlocksWanted * block)
             return RESULT_OK;
         ring = uint64_t(block * (available / block - 1));
     }

@@ -414,12 +414,13 @@ TEST_F(NetCli, CachedAuthServer) {
     EXPECT_EQ(memcmp(&cached, &addr, sizeof(addr)), 0);
     Stop();
 
-    // Stale and short records are not used.
+    // Stale and short records are not used. The fresh record is a few seconds
+    // younger than the limit: the clock may tick between writing and reading.
     struct Case {
         unsigned age;
         unsigned bytes;
         bool used;
-    } cases[] = {{43199, 28, true}, {43200, 28, false}, {0, 27, false}};
+    } cases[] = {{43195, 28, true}, {43200, 28, false}, {0, 27, false}};
     for (const Case& c : cases) {
         HFile file = FileOpen(archive, 2, 2, FILE_OPEN_WRITE, &error);
         ASSERT_TRUE(file);

@@ -12,6 +12,7 @@
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/exethread.h"
 #include "base/rtl/array.h"
+#include "base/rtl/lasting.h"
 
 static const UINT MSG_CONNECT_COMPLETE = WM_USER;  // wParam: socket id
 static const UINT SOCKET_MSG_FIRST = 0x8000;      // one message per socket from here
@@ -59,8 +60,7 @@ struct SocketState {
 };
 
 static SocketState& State() {
-    static SocketState s_state;
-    return s_state;
+    return Lasting<SocketState>();
 }
 
 static void TableRemove(IoSocket* socket) {

@@ -14,6 +14,7 @@
 #include "base/os/win32/exe/exetimer.h"
 #include "base/os/win32/exe/w9x/w9xfile.h"
 #include "base/os/win32/exe/w9x/w9xsocket.h"
+#include "base/rtl/lasting.h"
 #include "base/rtl/list.h"
 
 static const unsigned NUM_WORKERS = 2;
@@ -64,8 +65,7 @@ struct WorkerQueue {
 };
 
 static WorkerQueue& Queue() {
-    static WorkerQueue s_queue;
-    return s_queue;
+    return Lasting<WorkerQueue>();
 }
 
 // Under the worker lock: whether the caller is to set the signal event, as a

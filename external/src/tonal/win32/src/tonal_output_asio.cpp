@@ -364,13 +364,22 @@ TonalResult RecordStart(OutputState* state, int32_t, void* sound, int32_t loop) 
     // The inputs arrive at the driver's rate in float; the pump converts them into the sound.
     out->recordFormat = SOUND_FORMAT_PCMFLOAT;
     out->recordRate = out->rate;
-    out->recordRingLength = 2 * uint32_t(out->preferredSize);
+    // Two driver buffers, or when the pump resamples, whole buffers beyond what it
+    // waits for: the buffer switch adds one before each read from the mixer.
+    const uint32_t size = uint32_t(out->preferredSize);
+    const uint32_t demand = OutputRecordDemand(out, out->rate, target);
+    const uint64_t buffers = std::max<uint64_t>(2, (uint64_t(demand) + size - 1) / size + 1);
+    const uint64_t bytes = buffers * size * uint32_t(target->channels) * sizeof(float);
     if (out->ring)
         TONAL_FREE(out->ring);
-    out->ring = static_cast<float*>(
-        TONAL_CALLOC(out->recordRingLength * uint32_t(target->channels) * uint32_t(sizeof(float))));
+    out->ring = nullptr;
+    out->recordRingLength = 0;
+    if (bytes > UINT32_MAX)
+        return RESULT_MEMORY;
+    out->ring = static_cast<float*>(TONAL_CALLOC(uint32_t(bytes)));
     if (!out->ring)
         return RESULT_MEMORY;
+    out->recordRingLength = uint32_t(buffers * size);
     out->ringWrite = 0;
     return RESULT_OK;
 }

@@ -195,6 +195,42 @@ TEST_F(W9xWorker, ShutdownStopsEveryThreadAndInitializeStartsAgain) {
     EXPECT_TRUE(IoFileWaitOp(nullptr, ExeQueueOp(&target, &op), GENEROUS_MS));
 }
 
+// An operation that takes a while and then queues a follow-up from its
+// worker, as an archive's commit queues its next write from a notification.
+class CChainTarget : public CExeOpTarget {
+public:
+    void OpAddRef() override {}
+    void OpRelease() override {}
+    void OpExecute(void* arg, CritSect* workerLock, unsigned, FIoFileNotify) override {
+        CritSectLeave(workerLock);
+        if (arg == &s_first) {
+            SetEvent(s_firstStarted);
+            Sleep(300);  // the work itself, long enough for the process to be exiting
+            ExeQueueOp(this, &s_followUp);
+        } else
+            fputs("follow-up ran\n", stderr);
+    }
+    void OpComplete(void*) override {}
+    bool OpNotifies(const void*) const override { return false; }
+    bool OpMayPass(const void*, const void*) const override { return false; }
+
+    static inline int s_first, s_followUp;
+    static inline HANDLE s_firstStarted;
+};
+
+TEST_F(W9xWorkerDeath, ExitWaitsForRunningOperationsAndWhatTheyQueue) {
+    EXPECT_EXIT(
+        {
+            ExeInitialize();
+            static CChainTarget target;
+            CChainTarget::s_firstStarted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            ExeQueueOp(&target, &CChainTarget::s_first);
+            WaitForSingleObject(CChainTarget::s_firstStarted, GENEROUS_MS);
+            exit(0);
+        },
+        testing::ExitedWithCode(0), "follow-up ran");
+}
+
 TEST_F(W9xWorkerDeath, Misuse) {
     EXPECT_EXIT(
         {

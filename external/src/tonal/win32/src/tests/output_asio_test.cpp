@@ -380,6 +380,70 @@ TEST_F(AsioTest, RecordingWithoutLoopStopsAfterTwoDriverBuffers) {
     EXPECT_EQ(sound->release(true), RESULT_OK);
 }
 
+// The driver's input is a ramp of 16-bit steps (frame n is 2n / 32768), which
+// the linear resampler reproduces at any rate: sound frame j is the ramp at
+// j x 48000 / rate. One input step is 6.1e-5; the tolerance is 1e-6.
+TEST_F(AsioTest, RecordingIntoASoundOfAnyRateHoldsTheInputResampled) {
+    struct Case {
+        int32_t rate;
+        bool loop;
+    };
+    const Case cases[] = {{48000, true}, {44100, true}, {22050, true}, {44100, false}};
+    constexpr int kBuffers = 48;  // 12288 input frames, 256 per driver buffer
+    constexpr uint32_t kLength = 16384;
+    constexpr float kUntouched = 9.0f;
+    ASSERT_EQ(system_->setDspBufferSize(1024, 4), RESULT_OK);
+    ASSERT_EQ(system_->setOutput(OUTPUT_ASIO), RESULT_OK);
+    ASSERT_EQ(system_->init(8, INIT_STREAM_FROM_UPDATE, nullptr), RESULT_OK);
+    Output* out = system_->output;
+    TestAsioDriver& d = state_->drivers[0];
+    ASSERT_NE(d.callbacks, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << (c.loop ? " looping" : " once"));
+        CodecWaveFormat wave = {};
+        wave.format = SOUND_FORMAT_PCMFLOAT;
+        wave.channels = 1;
+        wave.frequency = c.rate;
+        wave.lengthPcm = kLength;
+        Sample* sample = nullptr;
+        ASSERT_EQ(SampleSoftware::Create(system_, MODE_LOOP_OFF | MODE_2D | MODE_SOFTWARE, &wave, &sample), RESULT_OK);
+        sample->defaultFrequency = float(c.rate);
+        sample->attach();
+        auto* sound = static_cast<SampleSoftware*>(sample);
+        float* data = reinterpret_cast<float*>(sound->data);
+        std::fill(data, data + kLength, kUntouched);
+
+        ASSERT_EQ(system_->startRecording(0, sound, c.loop), RESULT_OK);
+        EXPECT_EQ(out->recordResample, c.rate != 48000);
+        for (int b = 0; b < kBuffers; b++) {
+            int16_t* in = static_cast<int16_t*>(d.infos[0].buffers[b & 1]);
+            for (int i = 0; i < 256; i++)
+                in[i] = int16_t((b * 256 + i) * 2);
+            d.callbacks->bufferSwitch(b & 1, 1);
+        }
+        ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+        EXPECT_EQ(out->recordSound != nullptr, c.loop);
+        ASSERT_EQ(system_->stopRecording(), RESULT_OK);
+
+        const uint32_t recorded = uint32_t(std::find(data, data + kLength, kUntouched) - data);
+        const double step = 48000.0 / c.rate;
+        for (uint32_t j = 0; j < recorded; j++)
+            ASSERT_NEAR(data[j], 2.0 * j * step / 32768.0, 1e-6) << j;
+        EXPECT_EQ(std::count(data + recorded, data + kLength, kUntouched), int32_t(kLength - recorded));
+        if (c.rate == 48000) {
+            EXPECT_EQ(recorded, kBuffers * 256u);  // nothing held back
+        } else if (c.loop) {
+            // The pump holds back less than four resampler blocks of input.
+            EXPECT_GE(recorded, uint32_t((kBuffers * 256 - 4 * 1024) / step)) << recorded;
+        } else {
+            // Once: the ring of 13 buffers (3328 frames) filled and ended the
+            // recording; the pump had read two resampler blocks of it.
+            EXPECT_EQ(recorded, uint32_t(2 * 1024 / step));
+        }
+        EXPECT_EQ(sound->release(true), RESULT_OK);
+    }
+}
+
 TEST(AsioMessage, AnswersTheSelectorsThisHostSupports) {
     for (int32_t value = 0; value < 12; value++)
         EXPECT_EQ(OutputAsioMessage(1, value), value == 2 || value == 3 || (value >= 5 && value <= 9)) << value;

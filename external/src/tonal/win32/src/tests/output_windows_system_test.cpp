@@ -199,26 +199,30 @@ TEST_F(WindowsSystem, TheOscillatorReachesTheDeviceThroughEveryOutput) {
 TEST_F(WindowsSystem, RecordingMovesWhatTheDeviceCapturedIntoTheSound) {
     struct RecordCase {
         int32_t type;
+        int32_t rate;
         uint32_t frames;
         bool fills;
         DWORD waitMs;  // for a device that does not fill the sound
     };
     const RecordCase cases[] = {
         // Wine's capture stands still at buffers of a multiple of 2400 frames.
-        {OUTPUT_DSOUND, 44100, false, 30000},
-        {OUTPUT_WINMM, 12000, true, 0},
+        {OUTPUT_DSOUND, 48000, 44100, false, 30000},
+        {OUTPUT_DSOUND, 22050, 44100, false, 30000},
+        {OUTPUT_WINMM, 48000, 12000, true, 0},
+        {OUTPUT_WINMM, 22050, 12000, true, 0},
         // The null endpoint hands over its whole 500 ms buffer per burst, so its
         // ring position mostly comes round to where it was: data may not show.
-        {OUTPUT_WASAPI, 12000, false, 500},
+        {OUTPUT_WASAPI, 48000, 12000, false, 500},
+        {OUTPUT_WASAPI, 22050, 12000, false, 500},
     };
     for (const RecordCase& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(testing::Message() << c.type << " at " << c.rate);
         ASSERT_EQ(Start(c.type), RESULT_OK);
         Output* output = system_->output;
         int32_t drivers = 0;
         ASSERT_EQ(output->description.recordGetNumDrivers(&output->state, &drivers), RESULT_OK);
         ASSERT_GT(drivers, 0) << "no capture device";
-        SampleSoftware* sound = Target(1, 48000, c.frames, 0x5555);
+        SampleSoftware* sound = Target(1, c.rate, c.frames, 0x5555);
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(system_->startRecording(0, nullptr, false), RESULT_INVALID_PARAM);
         ASSERT_EQ(system_->startRecording(0, sound, false), RESULT_OK);
@@ -230,9 +234,11 @@ TEST_F(WindowsSystem, RecordingMovesWhatTheDeviceCapturedIntoTheSound) {
         for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(1)) {
             ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
             system_->lockDsp();
-            written = output->recordSound ? output->recordWrite : c.frames;
+            const bool stopped = !output->recordSound;
+            written = stopped ? c.frames : output->recordWrite;
             system_->unlockDsp();
-            if (c.fills ? written == c.frames : written > 0 || GetTickCount() - start > c.waitMs)
+            // A filled sound is stopped by the next update, not by the pump that filled it.
+            if (c.fills ? stopped : written > 0 || GetTickCount() - start > c.waitMs)
                 break;
         }
         if (c.fills) {
