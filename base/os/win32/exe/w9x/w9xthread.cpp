@@ -386,15 +386,17 @@ static bool W9xWaitOp(IoFile*, unsigned key, unsigned waitMs) {
     }
     // Otherwise a worker carries it out, one queued lazily too.
     bool wake = op && pending && TakeWake();
-    if (wake)
-        SetEvent(s_signalEvent);
     if (!op || !waitMs) {
         CritSectLeave(&q.lock);
+        if (wake)
+            SetEvent(s_signalEvent);
         return !op;
     }
     Waiter waiter;
     op->waiters.Link(&waiter);
     CritSectLeave(&q.lock);
+    if (wake)
+        SetEvent(s_signalEvent);
     // Only an operation a worker carries out now is worth spinning for.
     if (!pending && SpinUntil([&] { return waiter.state.load(std::memory_order_acquire) == WAITER_WOKEN; },
                               std::min<unsigned>(SPIN_MICROSECONDS, waitMs * 1000ull)))
@@ -432,9 +434,13 @@ static bool W9xRunOp(IoFile*, unsigned key, FIoFileNotify notify) {
 
 static void W9xStartOp(IoFile*, unsigned key) {
     WorkerQueue& q = Queue();
-    CCritSectLock lock(&q.lock);
-    bool pending;
-    if (FindOp(key, &pending) && pending && TakeWake())
+    bool wake;
+    {
+        CCritSectLock lock(&q.lock);
+        bool pending;
+        wake = FindOp(key, &pending) && pending && TakeWake();
+    }
+    if (wake)
         SetEvent(s_signalEvent);
 }
 
