@@ -4,7 +4,7 @@
 
 #include "base/rtl/endian.h"
 #include "base/rtl/handle.h"
-#include "engine/frame/frmint.h"
+#include "engine/frame/frmdrawi.h"
 #include "engine/gr/grbuild.h"
 #include "engine/gr/grimage.h"
 #include "engine/gr/grrender.h"
@@ -33,6 +33,7 @@ bool s_software;        // the device has no hardware cursor
 FrameVec2 s_mousePos;
 HGrModel s_swCursorModel;  // drawn after the frames where the device has no cursor
 float s_swCursorPixel;     // the pixel size the model was built for
+FrameTextureTable s_cursorTextures(&FrameTextureEntry::m_link);
 
 const int CURSOR_TEX_OP = GR_TEXOP_BLEND_ALPHA;
 const uint32_t CURSOR_LAYER_FLAGS = 0;
@@ -108,10 +109,10 @@ void ShowIfActive(Frame* frame) {
         FrameCursorActivate(frame);
 }
 
-// The file's texture: files of one name share their texture object.
+// The file's texture, loaded once per name while the cursors live; the table keeps it.
 HGrTexture LoadFile(const wchar_t filename[]) {
     ASSERT_TEXT(filename, "filename");
-    return GrTextureCreateFromFile(filename, CURSOR_TEXTURE_FLAGS);
+    return FrModelLoadTexture(&s_cursorTextures, filename, CURSOR_TEXTURE_FLAGS);
 }
 
 void CloseMaterial(FrameCursorArt* art) {
@@ -203,6 +204,7 @@ void FrameCursorStop() {
         CloseMaterial(&art);
         CloseTexture(&art.texture);
     }
+    FrModelFlushTextures(&s_cursorTextures);
     s_activeArt = nullptr;
     s_activeCursorFrame = nullptr;
     s_device = nullptr;
@@ -291,6 +293,10 @@ HGrModel FrameCursorGetSoftwareModel() {
     return s_swCursorModel;
 }
 
+unsigned FrameCursorFileCount() {
+    return FrModelTextureCount(s_cursorTextures);
+}
+
 void FrameShowCursor(bool show) {
     const bool wasShown = s_cursorShowCount >= 0;
     s_cursorShowCount += show ? 1 : -1;
@@ -314,9 +320,7 @@ void FrameCursorSetSystemArt(unsigned cursor, HGrTexture texture, const unsigned
 void FrameSetCursorArt(unsigned cursor, const wchar_t filename[], const unsigned hotSpot[2]) {
     ASSERT_TEXT(filename, "filename");
     CheckCursor(cursor);
-    HGrTexture texture = LoadFile(filename);
-    FrameCursorSetSystemArt(cursor, texture, hotSpot);
-    CloseTexture(&texture);
+    FrameCursorSetSystemArt(cursor, LoadFile(filename), hotSpot);
 }
 
 void FrameSetCursor(FrameId frameId, unsigned cursor) {
@@ -331,9 +335,7 @@ void FrameSetCursorFile(FrameId frameId, const wchar_t filename[], const unsigne
     Frame* frame = FrameFromId(frameId);
     if (!frame)
         return;
-    HGrTexture texture = LoadFile(filename);
-    SetArt(FrameArt(frame), texture, hotSpot);
-    CloseTexture(&texture);
+    SetArt(FrameArt(frame), LoadFile(filename), hotSpot);
     FrameCursorActivate(frame);
 }
 
@@ -362,9 +364,7 @@ void FrameLoadCursor(FrameId frameId, const wchar_t filename[]) {
     Frame* frame = FrameFromId(frameId);
     if (!frame)
         return;
-    HGrTexture texture = LoadFile(filename);
-    SetFrameTexture(frame, texture);
-    CloseTexture(&texture);
+    SetFrameTexture(frame, LoadFile(filename));
 }
 
 void FrameClearCursor(FrameId frameId) {

@@ -69,6 +69,20 @@ HGrModel FrModelCreateArtBorder(const FrameRect& rect, const FrameRect& insets, 
 HGrModel FrModelCreateOutline(const FrameRect& rect, uint32_t colour, uint32_t patternMask);
 void FrModelFlushArtTextures();
 unsigned FrModelArtTextureCount();
+
+// Textures of image files by name in any letter case: each name is loaded once
+// and its texture kept until the table is flushed. The art models keep one
+// table, the cursors another.
+struct FrameTextureEntry : THashKeyStr {
+    THashLink m_link;
+    HGrTexture m_texture = nullptr;
+    virtual ~FrameTextureEntry();
+};
+using FrameTextureTable = THashTable<FrameTextureEntry, THashKeyStr>;
+// The table keeps the reference; never null.
+HGrTexture FrModelLoadTexture(FrameTextureTable* table, const wchar_t filename[], uint32_t textureFlags);
+void FrModelFlushTextures(FrameTextureTable* table);
+unsigned FrModelTextureCount(const FrameTextureTable& table);
 // The vertex and index layouts the builders write, for known-answer tests.
 struct FrameModelVertex {
     float x, y, z, u, v;

@@ -399,3 +399,4 @@ void FrameCursorOnMouseMove(float x, float y);  // normalised position
 void FrameCursorDestroy(Frame* frame);
 void FrameCursorUseSoftware();  // drawn as a model even where the device has a cursor
 HGrModel FrameCursorGetSoftwareModel();  // null while the device shows the cursor
+unsigned FrameCursorFileCount();  // cursor image files loaded and kept

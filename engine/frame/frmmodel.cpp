@@ -23,19 +23,7 @@ const uint32_t LAYER_FLAGS_KEEP = 0x100000;  // the caller's layer flags stand a
 const uint32_t LAYER_FLAGS_DEFAULT = 0x12;
 const unsigned OUTLINE_SIDE = 32;
 
-// Keyed by its own name (an owned copy).
-struct FrameTextureEntry : THashKeyStr {
-    THashLink m_link;
-    HGrTexture m_texture = nullptr;
-
-    virtual ~FrameTextureEntry() {
-        if (m_texture)
-            HandleClose(HandleToRec(m_texture));
-        m_link.Unlink();
-    }
-};
-
-THashTable<FrameTextureEntry, THashKeyStr> s_artTextures(&FrameTextureEntry::m_link);
+FrameTextureTable s_artTextures(&FrameTextureEntry::m_link);
 
 HGrModel FinishModel(HGrGeoset geoset, HGrMaterial material) {
     HGrGeometry geometry = GrGeometry(geoset);
@@ -57,19 +45,10 @@ HGrModel CreateModel(unsigned vertexCount, const FrameModelVertex vertices[], un
 }
 
 HGrMaterial GetArtMaterial(const wchar_t artFilename[], int texOp, uint32_t layerFlags) {
-    THashKeyStr key(artFilename);
-    FrameTextureEntry* entry = s_artTextures.Find(key);
-    if (!entry) {
-        entry = new (ALLOC(sizeof(FrameTextureEntry))) FrameTextureEntry;
-        entry->SetStringCopy(artFilename);
-        entry->m_texture = GrTextureCreateFromFile(artFilename, ART_TEXTURE_FLAGS);
-        ASSERT_TEXT(entry->m_texture, "texture");
-        s_artTextures.Insert(entry);
-    }
-    ASSERT_TEXT(entry->m_texture, "ptr->texture");
+    HGrTexture texture = FrModelLoadTexture(&s_artTextures, artFilename, ART_TEXTURE_FLAGS);
     if (!(layerFlags & LAYER_FLAGS_KEEP))
         layerFlags |= LAYER_FLAGS_DEFAULT;
-    return GrMaterialCreate(1, &entry->m_texture, &texOp, &layerFlags, nullptr, nullptr, MATERIAL_FLAGS,
+    return GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, MATERIAL_FLAGS,
                             texOp < GR_TEXOP_MODULATE ? 0 : 12);
 }
 
@@ -193,16 +172,43 @@ HGrModel FrModelCreateOutline(const FrameRect& r, uint32_t colour, uint32_t patt
     return model;
 }
 
-void FrModelFlushArtTextures() {
-    while (FrameTextureEntry* entry = s_artTextures.Head()) {
+FrameTextureEntry::~FrameTextureEntry() {
+    if (m_texture)
+        HandleClose(HandleToRec(m_texture));
+    m_link.Unlink();
+}
+
+HGrTexture FrModelLoadTexture(FrameTextureTable* table, const wchar_t filename[], uint32_t textureFlags) {
+    FrameTextureEntry* entry = table->Find(THashKeyStr(filename));
+    if (!entry) {
+        entry = new (ALLOC(sizeof(FrameTextureEntry))) FrameTextureEntry;
+        entry->SetStringCopy(filename);
+        entry->m_texture = GrTextureCreateFromFile(filename, textureFlags);
+        ASSERT_TEXT(entry->m_texture, "texture");
+        table->Insert(entry);
+    }
+    ASSERT_TEXT(entry->m_texture, "ptr->texture");
+    return entry->m_texture;
+}
+
+void FrModelFlushTextures(FrameTextureTable* table) {
+    while (FrameTextureEntry* entry = table->Head()) {
         entry->~FrameTextureEntry();
         FREE(entry);
     }
 }
 
-unsigned FrModelArtTextureCount() {
+unsigned FrModelTextureCount(const FrameTextureTable& table) {
     unsigned count = 0;
-    for (FrameTextureEntry* entry = s_artTextures.Head(); entry; entry = s_artTextures.Next(entry))
+    for (FrameTextureEntry* entry = table.Head(); entry; entry = table.Next(entry))
         ++count;
     return count;
+}
+
+void FrModelFlushArtTextures() {
+    FrModelFlushTextures(&s_artTextures);
+}
+
+unsigned FrModelArtTextureCount() {
+    return FrModelTextureCount(s_artTextures);
 }

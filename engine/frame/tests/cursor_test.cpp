@@ -10,7 +10,9 @@
 #include "engine/gr/grddi.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grimage.h"
+#include "engine/gr/grtexturei.h"
 #include "engine/gr/tests/grrecorder.h"
+#include "engine/gr/tests/grtexlog.h"
 
 namespace {
 
@@ -178,6 +180,57 @@ TEST_F(Cursor, AFileCursorShowsAtOnceOnAFrameNotUnderTheMouse) {
     EXPECT_EQ(sent[0].hotY, 9u);
     FrameCursorActivate(nullptr);  // the next hover change
     EXPECT_EQ(HotSpots(Render()), std::vector<uint32_t>{System(0)});
+}
+
+// A missing file is reported once however many cursors name it, in any letter case.
+TEST_F(Cursor, CursorsNamingOneFileShareOneLoad) {
+    GrTexLog log;
+    const auto notFound = [&log] {
+        std::vector<std::wstring> found;
+        for (const std::wstring& text : log.Errors())
+            if (text.find(L"file not found") != std::wstring::npos)
+                found.push_back(text);
+        return found;
+    };
+    const FrameId a = Create(), b = Create();
+    const unsigned hotSpot[2] = {7, 9};
+    FrameSetCursorFile(a, L"no such cursor.dds", hotSpot);
+    FrameLoadCursor(b, L"NO SUCH CURSOR.DDS");
+    FrameSetCursorArt(2, L"No Such Cursor.dds", hotSpot);
+    EXPECT_EQ(FrameCursorFileCount(), 1u);
+    EXPECT_EQ(notFound(), std::vector<std::wstring>{L"Texture 'no such cursor.dds' file not found"});
+    FrameLoadCursor(b, L"another missing cursor.dds");
+    EXPECT_EQ(FrameCursorFileCount(), 2u);
+    EXPECT_EQ(notFound().size(), 1u);
+}
+
+TEST_F(Cursor, TheLastTeardownFreesTheLoadedFiles) {
+    FrameCursorStop();
+    const unsigned live = IGrTextureLiveCount();
+    FrameCursorStart(m_dev);
+    const unsigned hotSpot[2] = {1, 2};
+    FrameSetCursorArt(1, L"no such cursor.dds", hotSpot);
+    FrameSetCursorArt(2, L"another missing cursor.dds", hotSpot);
+    EXPECT_EQ(FrameCursorFileCount(), 2u);
+    FrameCursorStop();
+    EXPECT_EQ(FrameCursorFileCount(), 0u);
+    EXPECT_EQ(IGrTextureLiveCount(), live);
+    // A new start loads them again.
+    FrameCursorStart(m_dev);
+    FrameSetCursorArt(1, L"no such cursor.dds", hotSpot);
+    EXPECT_EQ(FrameCursorFileCount(), 1u);
+}
+
+// A missing file still gives the cursor its hot spot, over the placeholder image.
+TEST_F(Cursor, AMissingSystemCursorFileKeepsItsHotSpot) {
+    Render();
+    const unsigned hotSpot[2] = {3, 4};
+    FrameSetCursorArt(0, L"no such cursor.dds", hotSpot);
+    const std::vector<SentCursor> sent = Render();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].hotX, 3u);
+    EXPECT_EQ(sent[0].hotY, 4u);
+    EXPECT_NE(sent[0].texture, 0xFFFFFFFFu);
 }
 
 // The mouse part's hooks wired to the cursors, as the host does.

@@ -14,7 +14,7 @@
 
 namespace {
 
-const uint32_t PIXEL_VERSION = 0xFFFF0000, VERTEX_VERSION = 0xFFFE0000, END_TOKEN = 0x0000FFFF, COMMENT_TOKEN = 0xFFFE;
+const uint32_t PIXEL_VERSION = 0xFFFF0000;
 
 // What compiled data holds, in the form the cache compares and keeps.
 struct ShaderContent {
@@ -55,30 +55,6 @@ bool ReadOffset(const uint8_t* data, unsigned limit, unsigned at, uint64_t entri
     return true;
 }
 
-// Direct3D reads a token stream up to its end token, stepping over comments
-// and (from model 2 on) over each instruction's own length: the walk must
-// meet the end token exactly at the stream's last token.
-bool TokensEnd(const uint8_t* tokens, unsigned count) {
-    const uint32_t version = LeGet32(tokens);
-    const uint32_t kind = version & 0xFFFF0000;
-    if (kind != PIXEL_VERSION && kind != VERTEX_VERSION)
-        return false;
-    const bool lengths = (version >> 8 & 0xFF) >= 2;
-    uint64_t i = 1;
-    while (i < count) {
-        const uint32_t token = LeGet32(tokens + 4 * i);
-        if (token == END_TOKEN)
-            return i == count - 1;
-        if ((token & 0xFFFF) == COMMENT_TOKEN)
-            i += 1 + (token >> 16 & 0x7FFF);
-        else if (lengths && !(token & 0x80000000))
-            i += 1 + (token >> 24 & 0xF);
-        else
-            ++i;
-    }
-    return false;
-}
-
 // Where the parts of sound compiled data lie.
 struct ShaderLayout {
     unsigned tokensAt, tokenCount, tableAt, namesAt, constCount;
@@ -94,7 +70,8 @@ bool Locate(const uint8_t* data, unsigned bytes, ShaderLayout* l) {
     l->constCount = LeGet32(data + 16);
     if (!l->tokenCount || !ReadOffset(data, limit, 12, l->tokenCount, 4, &l->tokensAt) ||
         !ReadOffset(data, limit, 20, l->constCount, 4, &l->tableAt) ||
-        !ReadOffset(data, limit, 24, l->constCount, 4, &l->namesAt) || !TokensEnd(data + l->tokensAt, l->tokenCount))
+        !ReadOffset(data, limit, 24, l->constCount, 4, &l->namesAt) ||
+        !Dx9ShaderTokensEnd(data + l->tokensAt, l->tokenCount))
         return false;
     for (unsigned i = 0; i < l->constCount; ++i) {
         unsigned nameAt;

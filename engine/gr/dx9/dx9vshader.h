@@ -87,6 +87,11 @@ using Dx9ConstMap = TArray<uint32_t>;
 //   (each from its entry) of zero-terminated constant names.
 const unsigned DX9_SHADER_DATA_HEADER = 28;
 
+// Whether Direct3D would read the count tokens (version token first) up to
+// their end token and meet it at the last one. Model 1 instructions are
+// walked by their opcodes' operand counts, later models by their lengths.
+bool Dx9ShaderTokensEnd(const uint8_t* tokens, unsigned count);
+
 // Whether everything compiled data locates lies inside its size + 8 bytes,
 // those within bytes, and Direct3D would read its tokens to the last one.
 bool Dx9ShaderDataIsSound(const void* data, unsigned bytes);

@@ -329,6 +329,25 @@ TEST_F(Dx9Precomp, TechniqueByShaderLevel) {
     EXPECT_TRUE(m_log.Errors().empty());
 }
 
+// A model 1 literal whose low word reads as a comment, or whole as the end
+// token, is an operand of its def.
+TEST_F(Dx9Precomp, Model1LiteralsAreOperands) {
+    ChunkDesc d = ThreeLevels();
+    const std::vector<uint32_t> def = {81, 0xA00F0005, 0x3F80FFFE, 0x0000FFFF, 0, 0x3F800000};
+    for (unsigned shader : {1u, 2u})
+        d.shaders[shader].tokens.insert(d.shaders[shader].tokens.begin() + 1, def.begin(), def.end());
+    const std::vector<uint8_t> chunk = BuildChunk(d);
+    ASSERT_TRUE(Dx9PrecompValidate(chunk.data(), (unsigned)chunk.size(), 96));
+    C()->shaderLevel = 2;
+    CDxShader* shader = Precompiled(chunk);
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(IDxPrecompTechnique(shader), 1u);
+    Dx9PassVertex vertex;
+    shader->GetPassTextures(0, &vertex);
+    EXPECT_TRUE(vertex.shader);
+    EXPECT_TRUE(m_log.Errors().empty());
+}
+
 // The chosen technique's shaders draw: the model 2 pixel shader writes c0
 // (red), the model 1.1 one c1 (green).
 TEST_F(Dx9Precomp, TheChosenTechniqueDraws) {

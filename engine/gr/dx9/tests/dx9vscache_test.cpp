@@ -407,6 +407,85 @@ TEST_F(Dx9VsCache, MalformedCompiledDataIsRefused) {
     EXPECT_EQ(log.Errors().size(), std::size(CASES));
 }
 
+// A literal whose bits look like a comment or the end token, in a listing
+// with a def first: the walk must step over the def's operands.
+std::vector<uint32_t> LiteralListing(uint32_t literalBits) {
+    std::vector<uint32_t> tokens =
+        VsAssemble("vs_1_1\n def c5, 1, 2, 3, 4\n dcl_position v0\n m4x4 oPos, v0, c0\n mov oD0, c5\n end");
+    tokens[3] = literalBits;  // after the version, def and its register
+    return tokens;
+}
+
+TEST_F(Dx9VsCache, CompiledLiteralsAreNotTakenForComments) {
+    for (const uint32_t bits : {0x3F80FFFEu, 0x0000FFFFu, 0xBF80FFFEu}) {
+        SCOPED_TRACE(testing::Message() << std::hex << bits);
+        const std::vector<uint32_t> tokens = LiteralListing(bits);
+        ASSERT_TRUE(Accepts(tokens));
+        const std::vector<uint8_t> data = ShaderData(tokens, {{"grWorldViewProj", 0 | 4 << 16}});
+        const int id = Dx9ShaderCacheAddShader(m_cache, data.data(), (unsigned)data.size());
+        ASSERT_GE(id, 0);
+        const Dx9ConstMap* map;
+        IDirect3DVertexShader9* shader = Dx9ShaderCacheGetVertexShader(m_cache, &map, id, 0, 0, 0, nullptr, 0);
+        ASSERT_TRUE(shader);
+        EXPECT_EQ(Function(shader), tokens);
+    }
+    // The same in a pixel shader: ps_1_1, def c0, mov r0, c0.
+    const std::vector<uint32_t> pixel = {0xFFFF0101, 81, 0xA00F0000, 0x3F80FFFE, 0, 0, 0x3F800000,
+                                         1,          0x800F0000, 0xA0E40000, 0x0000FFFF};
+    const std::vector<uint8_t> data = ShaderData(pixel, {});
+    const int id = Dx9ShaderCacheAddShader(m_cache, data.data(), (unsigned)data.size());
+    ASSERT_GE(id, 0);
+    const Dx9ConstMap* map;
+    EXPECT_TRUE(Dx9ShaderCacheGetPixelShader(m_cache, &map, id));
+}
+
+TEST_F(Dx9VsCache, CommentsAreSkippedWhereAnInstructionMayStart) {
+    std::vector<uint32_t> tokens = VsAssemble(VERTEX_LISTING);
+    // Three words of comment after the version, holding what looks like the end and an instruction.
+    tokens.insert(tokens.begin() + 1, {0x0003FFFE, 0x0000FFFF, 0x00000051, 0x0040FFFE});
+    ASSERT_TRUE(Accepts(tokens));
+    const std::vector<uint8_t> data = ShaderData(tokens, {});
+    const int id = Dx9ShaderCacheAddShader(m_cache, data.data(), (unsigned)data.size());
+    ASSERT_GE(id, 0);
+    const Dx9ConstMap* map;
+    EXPECT_TRUE(Dx9ShaderCacheGetVertexShader(m_cache, &map, id, 0, 0, 0, nullptr, 0));
+}
+
+TEST(Dx9ShaderTokens, StreamsAreWalkedByInstruction) {
+    const uint32_t END = 0x0000FFFF, DST = 0x800F0000, SRC = 0x90E40000, C0 = 0xA00F0000;
+    const struct {
+        const char* what;
+        bool sound;
+        std::vector<uint32_t> tokens;
+    } CASES[] = {
+        {"vs_1_1 def with a comment-like literal", true, {0xFFFE0101, 81, C0, 0x3F80FFFE, 0x0040FFFE, 0, 0, END}},
+        {"vs_1_1 def with an end-like literal", true, {0xFFFE0101, 81, C0, END, END, END, END, END}},
+        {"a comment before the first instruction", true, {0xFFFE0101, 0x0001FFFE, END, 1, DST, SRC, END}},
+        {"a comment over the end", false, {0xFFFE0101, 0x0002FFFE, 0, END}},
+        {"operands past the end", false, {0xFFFE0101, 1, DST, END}},
+        {"a def cut short", false, {0xFFFE0101, 81, C0, 0, 0, 0, END}},
+        {"no end token", false, {0xFFFE0101, 1, DST, SRC}},
+        {"the end token before the last token", false, {0xFFFE0101, END, 1, DST, SRC}},
+        {"an opcode model 1 lacks", false, {0xFFFE0101, 37, DST, SRC, END}},
+        {"an operand where an instruction starts", false, {0xFFFE0101, SRC, END}},
+        {"vs_1_1 dcl", true, {0xFFFE0101, 31, 0x80000000, 0x900F0000, END}},
+        {"ps_1_1 tex has one operand", true, {0xFFFF0101, 66, 0xB00F0000, END}},
+        {"ps_1_4 texld has two", true, {0xFFFF0104, 66, DST, 0xB0E40000, 0xFFFD, 1, DST, SRC, END}},
+        {"ps_1_4 texld cut short", false, {0xFFFF0104, 66, DST, END}},
+        {"ps_1_1 co-issued instructions", true, {0xFFFF0101, 1, 0x80070000, SRC, 0x40000001, 0x80080000, SRC, END}},
+        {"vs_2_0 by its lengths", true, {0xFFFE0200, 0x05000051, C0, 0x3F80FFFE, 0, 0, 0, 0x02000001, DST, SRC, END}},
+        {"vs_2_0 length past the end", false, {0xFFFE0200, 0x03000001, DST, SRC, END}},
+        {"not a shader", false, {0x12340101, END}},
+    };
+    for (const auto& c : CASES) {
+        std::vector<uint8_t> bytes(4 * c.tokens.size());
+        for (size_t i = 0; i < c.tokens.size(); ++i)
+            LePut32(&bytes[4 * i], c.tokens[i]);
+        EXPECT_EQ(Dx9ShaderTokensEnd(bytes.data(), (unsigned)c.tokens.size()), c.sound) << c.what;
+    }
+    EXPECT_FALSE(Dx9ShaderTokensEnd(nullptr, 0));
+}
+
 TEST_F(Dx9VsCache, TheContextsCacheGoesWithTheDevice) {
     Dx9ShaderCache* cache = Dx9ShaderCacheOf(C());
     EXPECT_EQ(Dx9ShaderCacheOf(C()), cache);
