@@ -192,6 +192,8 @@ void AsyncShutdown() {
 TonalResult AsyncCreateSound(SystemI* system, const char* nameOrData, uint32_t mode, TonalCreateSoundExInfo* info,
                              SoundI** out) {
     SoundI* sound = nullptr;
+    TonalMemMark memoryMark;
+    TonalMemSnapshot(&memoryMark);
     // An empty sound of its kind; the loader gives it its data.
     if (!(mode & MODE_STREAM) && !system->softwareOutput)
         return RESULT_NEEDS_SOFTWARE;
@@ -225,6 +227,7 @@ TonalResult AsyncCreateSound(SystemI* system, const char* nameOrData, uint32_t m
     sound->flags |= SOUND_FLAG_NONBLOCKING;
     sound->openState = OPENSTATE_LOADING;
     sound->attach();
+    sound->memoryUsed += TonalMemUsedSince(&memoryMark);
     if (info) {
         request->info = *info;
         request->infoGiven = 1;

@@ -38,6 +38,16 @@ void CopyName(char* buffer, int32_t length, const char* text) {
         TonalStrCopyN(buffer, text, n);
 }
 
+// The same for a name of 16-bit units: whole units, stopping after the terminator.
+void CopyWideName(char* buffer, int32_t length, const uint16_t* text) {
+    int32_t n = (length < SOUND_NAME_MAX ? length : SOUND_NAME_MAX) / 2;
+    for (int32_t i = 0; i < n; ++i) {
+        memcpy(buffer + 2 * i, text + i, 2);
+        if (!text[i])
+            break;
+    }
+}
+
 }  // namespace
 
 SoundI::SoundI(SystemI* system_) : owner(this), system(system_) {
@@ -554,7 +564,10 @@ TonalResult SoundI::getNumSubsounds(int32_t* count) const {
 TonalResult SoundI::getName(char* buffer, int32_t bufferLength) const {
     if (!buffer)
         return RESULT_INVALID_PARAM;
-    CopyName(buffer, bufferLength, name ? name : "(null)");
+    if (name && nameWide)
+        CopyWideName(buffer, bufferLength, reinterpret_cast<const uint16_t*>(name));
+    else
+        CopyName(buffer, bufferLength, name ? name : "(null)");
     return RESULT_OK;
 }
 

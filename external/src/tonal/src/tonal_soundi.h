@@ -185,6 +185,7 @@ public:
     int32_t format = 0;
     uint32_t mode = 0;
     char* name = nullptr;
+    bool nameWide = false;  // the name holds 16-bit units
     uint32_t readPosition = 0;
     uint32_t length = 0;
     uint32_t loopStart = 0;
@@ -231,6 +232,7 @@ public:
     int32_t playCount = 0;  // channels playing the sound
     volatile int32_t openState = OPENSTATE_READY;
     AsyncRequest* request = nullptr;  // a sound made without blocking
+    int32_t memoryUsed = 0;           // bytes its creation took
     bool live = false;  // the handle is registered
 
 protected:

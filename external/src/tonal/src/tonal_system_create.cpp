@@ -13,6 +13,7 @@
 #include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/src/tonal_tag.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_system_create"
 
@@ -78,6 +79,62 @@ uint32_t SpeakerMaskOf(const TonalCreateSoundExInfo* info) {
     if (info && info->speakerMap == 1)
         return 0x10000000;
     return info && info->speakerMap == 2 ? 0x20000000 : 0;
+}
+
+// The codec's title, at most what a name holds; empty without one.
+void ReadTitle(const Codec* codec, char (&title)[SOUND_NAME_MAX]) {
+    TagRecord tag = {};
+    if (!codec || !codec->tags ||
+        (TagListGet(codec->tags, "TITLE", 0, &tag) != RESULT_OK && TagListGet(codec->tags, "TT2", 0, &tag) != RESULT_OK))
+        return;
+    const int32_t n = tag.dataLength < SOUND_NAME_MAX - 1 ? tag.dataLength : SOUND_NAME_MAX - 1;
+    if (n <= 0)
+        return;
+    memcpy(title, tag.data, size_t(n));
+    title[n] = 0;
+}
+
+// What follows the last "\" or "/" of a path.
+template <typename Unit>
+const Unit* LastPart(const Unit* path) {
+    const Unit* part = path;
+    for (const Unit* at = path; *at; ++at)
+        if (*at == Unit('\\') || *at == Unit('/'))
+            part = at + 1;
+    return part;
+}
+
+// A sound without a name takes its codec's title, else the last part of its
+// file name. The name fills its buffer at most, terminator included; a sound
+// named in wide characters gets a wide name.
+TonalResult NameSound(SoundI* sound, const char* title, const char* nameOrData, uint32_t mode) {
+    const bool wide = mode & MODE_UNICODE;
+    if ((mode & MODE_NO_NAME) || (sound->name && (sound->name[0] || (sound->nameWide && sound->name[1]))))
+        return RESULT_OK;
+    const bool file = nameOrData && !(mode & (MODE_MEMORY | MODE_MEMORY_POINT | MODE_USER));
+    if (!title[0] && !file)
+        return RESULT_OK;
+    if (!sound->name && !(sound->name = static_cast<char*>(TONAL_CALLOC(SOUND_NAME_MAX))))
+        return RESULT_MEMORY;
+    sound->nameWide = wide;
+    if (!wide) {
+        TonalStrCopyBounded(sound->name, title[0] ? title : LastPart(nameOrData), SOUND_NAME_MAX);
+        return RESULT_OK;
+    }
+    auto* name = reinterpret_cast<uint16_t*>(sound->name);
+    constexpr int32_t room = SOUND_NAME_MAX / 2 - 1;
+    int32_t n = 0;
+    if (title[0]) {
+        for (; n < room && title[n]; ++n)
+            name[n] = uint8_t(title[n]);
+    } else {
+        const uint16_t* part = LastPart(reinterpret_cast<const uint16_t*>(nameOrData));
+        n = TonalWideStrLen(part);
+        n = n < room ? n : room;
+        TonalWideStrCopyN(name, part, n);
+    }
+    name[n] = 0;
+    return RESULT_OK;
 }
 
 struct ParentMaking {
@@ -241,6 +298,8 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
     SoundI* given = fromLoader ? *out : nullptr;
     if (!fromLoader)
         *out = nullptr;
+    TonalMemMark memory;
+    TonalMemSnapshot(&memory);
     if (mode & MODE_STREAM)
         mode &= ~(MODE_CREATE_SAMPLE | MODE_COMPRESSED);
     if (mode & MODE_2D)
@@ -279,8 +338,10 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
         return result;
     }
 
-    // The first registered codec that opens the data has it.
+    // The first registered codec that opens the data has it, with the tags
+    // the tag reader found before it.
     Codec* codec = nullptr;
+    TagList* tags = nullptr;
     int32_t count = 0;
     PluginFactoryGetNumCodecs(plugins, &count);
     result = RESULT_FORMAT;
@@ -305,16 +366,51 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
             break;
         }
         trying->file = nullptr;  // the file goes on to the next codec
+        if (trying->type == CODEC_TYPE_TAG_READER && trying->tags) {
+            if (tags) {
+                TagListMerge(tags, trying->tags);
+                TagListFree(trying->tags);
+            } else {
+                tags = trying->tags;
+            }
+            trying->tags = nullptr;
+        }
         trying->release();
         if (result != RESULT_FORMAT && result != RESULT_FILE_EOF)
             break;
         result = RESULT_FORMAT;
+    }
+    if (codec && !codec->tags) {
+        codec->tags = tags;
+    } else {
+        if (codec && tags)
+            TagListMerge(codec->tags, tags);
+        TagListFree(tags);
     }
     if (!codec) {
         TonalFileClose(file);
         FreeFile(file);
         return result;
     }
+    char title[SOUND_NAME_MAX] = {};
+    ReadTitle(codec, title);
+    // A made sound is named and handed out; a name it cannot have fails it.
+    auto finish = [&](SoundI* made) {
+        ReadTitle(made->codec, title);  // a stream's first buffer may have brought one
+        TonalResult named = NameSound(made, title, nameOrData, mode);
+        if (named != RESULT_OK) {
+            if (!given)
+                made->release(true);
+            return named;
+        }
+        if (info && info->initialSoundGroup)
+            made->setSoundGroup(static_cast<SoundGroupI*>(info->initialSoundGroup));
+        if (!fromLoader)
+            made->openState = OPENSTATE_READY;
+        made->memoryUsed += TonalMemUsedSince(&memory);
+        *out = made;
+        return RESULT_OK;
+    };
 
     CodecWaveFormat wave = {};
     result = codec->description.getWaveFormat ? codec->description.getWaveFormat(&codec->state, 0, &wave)
@@ -353,12 +449,7 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
                                 : RESULT_NEEDS_SOFTWARE;
         if (result != RESULT_OK)
             return result;  // the codec went with the stream
-        if (info && info->initialSoundGroup)
-            made->setSoundGroup(static_cast<SoundGroupI*>(info->initialSoundGroup));
-        if (!fromLoader)
-            made->openState = OPENSTATE_READY;
-        *out = made;
-        return RESULT_OK;
+        return finish(made);
     }
     Sample* sample = static_cast<Sample*>(given);
     if (!(mode & (MODE_2D | MODE_3D)))
@@ -376,12 +467,7 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
         result = MakeParent(making, wave, sample, &parent);
         if (result != RESULT_OK)
             return result;
-        if (info && info->initialSoundGroup)
-            parent->setSoundGroup(static_cast<SoundGroupI*>(info->initialSoundGroup));
-        if (!fromLoader)
-            parent->openState = OPENSTATE_READY;
-        *out = parent;
-        return RESULT_OK;
+        return finish(parent);
     }
     if (!(mode & MODE_LOOP_BITS))
         mode |= (wave.mode & MODE_LOOP_BITS) ? (wave.mode & MODE_LOOP_BITS) : MODE_LOOP_OFF;
@@ -427,12 +513,7 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
         return result;
     }
     sample->setMode(mode & MODE_LOOP_BITS);
-    if (info && info->initialSoundGroup)
-        sample->setSoundGroup(static_cast<SoundGroupI*>(info->initialSoundGroup));
-    if (!fromLoader)
-        sample->openState = OPENSTATE_READY;
-    *out = sample;
-    return RESULT_OK;
+    return finish(sample);
 }
 
 }  // namespace tonal
