@@ -43,6 +43,26 @@ TonalResult Work(SoundI* sound, AsyncRequest* request) {
     return RESULT_OK;
 }
 
+// The end of a request: its result, the sound's open state and the parent's.
+void Settle(SoundI* sound, AsyncRequest* request, TonalResult result) {
+    request->thread = nullptr;
+    request->result = result;
+    // The flag holds a release off until the callback is done.
+    sound->flags |= SOUND_FLAG_READING;
+    sound->openState = result == RESULT_OK ? OPENSTATE_READY : OPENSTATE_ERROR;
+    // A cancelled switch leaves the parent as it was before.
+    if (sound->parent)
+        sound->parent->openState = request->cancelled ? OPENSTATE_READY : sound->openState;
+}
+
+void CallBack(SoundI* sound, AsyncRequest* request) {
+    if (request->infoGiven && request->info.nonBlockDone && !request->cancelled) {
+        sound->userData = request->info.userData;
+        request->info.nonBlockDone(reinterpret_cast<TonalSound>(sound), request->result);
+    }
+    sound->flags &= ~uint32_t(SOUND_FLAG_READING);
+}
+
 void WorkPass(void* data) {
     auto* t = static_cast<AsyncThread*>(data);
     if (!t->running)
@@ -59,21 +79,9 @@ void WorkPass(void* data) {
 
     auto* sound = static_cast<SoundI*>(first->owner);
     AsyncRequest* request = sound->request;
-    const TonalResult result = Work(sound, request);
-    request->thread = nullptr;
-    request->result = result;
-    // The flag holds a release off until the callback is done.
-    sound->flags |= SOUND_FLAG_READING;
-    sound->openState = result == RESULT_OK ? OPENSTATE_READY : OPENSTATE_ERROR;
-    // A cancelled switch leaves the parent as it was before.
-    if (sound->parent)
-        sound->parent->openState = request->cancelled ? OPENSTATE_READY : sound->openState;
+    Settle(sound, request, Work(sound, request));
     t->busy = 0;
-    if (request->infoGiven && request->info.nonBlockDone && !request->cancelled) {
-        sound->userData = request->info.userData;
-        request->info.nonBlockDone(reinterpret_cast<TonalSound>(sound), result);
-    }
-    sound->flags &= ~uint32_t(SOUND_FLAG_READING);
+    CallBack(sound, request);
     if (t->oneShot)
         t->discard = 1;
 
@@ -100,9 +108,11 @@ TonalResult Start(AsyncThread* t, bool oneShot) {
     return RESULT_OK;
 }
 
-// Under the loader-wide section.
+// Under the loader-wide section. Requests still queued are never served: they
+// fail as their system is gone, so that nothing waits for them.
 void Release(AsyncThread* t) {
     if (t->section) {
+        TonalLink unserved = {&unserved, &unserved, nullptr};
         TonalCritSectionEnter(t->section);
         while (t->work.next != &t->work) {
             AsyncWorkNode* node = t->work.next;
@@ -110,7 +120,20 @@ void Release(AsyncThread* t) {
             node->next->prev = node->prev;
             TONAL_FREE(node);
         }
+        while (t->queue.next != &t->queue) {
+            TonalLink* link = t->queue.next;
+            link->unlink();
+            auto* sound = static_cast<SoundI*>(link->owner);
+            Settle(sound, sound->request, RESULT_UNINITIALIZED);
+            unserved.append(link);
+        }
         TonalCritSectionLeave(t->section);
+        while (unserved.next != &unserved) {
+            TonalLink* link = unserved.next;
+            link->unlink();
+            auto* sound = static_cast<SoundI*>(link->owner);
+            CallBack(sound, sound->request);
+        }
     }
     t->link.unlink();
     t->running = 0;

@@ -182,4 +182,78 @@ TEST_F(Loader, OneThreadServesEverySystem) {
     EXPECT_EQ(TonalSystemRelease(other), RESULT_OK);
 }
 
+// A sound whose open holds the loader until the test lets it go on.
+HANDLE s_opening, s_proceed;
+
+TonalResult HeldOpen(const void*, int, uint32_t*, void**, void**) {
+    SetEvent(s_opening);
+    WaitForSingleObject(s_proceed, 10000);
+    return RESULT_FILE_NOT_FOUND;
+}
+TonalResult NoClose(void*, void*) {
+    return RESULT_OK;
+}
+TonalResult NoRead(void*, void*, uint32_t, uint32_t*, void*) {
+    return RESULT_FILE_EOF;
+}
+TonalResult NoSeek(void*, uint32_t, void*) {
+    return RESULT_OK;
+}
+
+// The queued sound is told, and lets the held open go on.
+TonalResult Unserved(TonalSound sound, TonalResult result) {
+    *static_cast<TonalResult*>(sound->userData) = result;
+    SetEvent(s_proceed);
+    return RESULT_OK;
+}
+
+DWORD WINAPI ReleaseOnItsOwn(void* sound) {
+    return DWORD(TonalSoundRelease(static_cast<TonalSound>(sound)));
+}
+
+// The release answers 0 within the limit (on a thread of its own, as a wait
+// would never end).
+bool ReleasedWithin(TonalSound sound, DWORD milliseconds) {
+    HANDLE thread = CreateThread(nullptr, 0, ReleaseOnItsOwn, sound, 0, nullptr);
+    const bool ended = WaitForSingleObject(thread, milliseconds) == WAIT_OBJECT_0;
+    DWORD code = 1;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    return ended && code == RESULT_OK;
+}
+
+TEST_F(Loader, ARequestStillQueuedWhenTheLastSystemClosesFailsAndItsSoundGoesAtOnce) {
+    s_opening = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    s_proceed = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    TonalCreateSoundExInfo held = {};
+    held.size = sizeof(held);
+    held.fileOpen = HeldOpen;
+    held.fileClose = NoClose;
+    held.fileRead = NoRead;
+    held.fileSeek = NoSeek;
+    TonalSound busy = nullptr;
+    ASSERT_EQ(TonalSystemCreateSound(system_, "held", SAMPLE_2D | MODE_NONBLOCKING, &held, &busy), RESULT_OK);
+    ASSERT_EQ(WaitForSingleObject(s_opening, 10000), WAIT_OBJECT_0);
+    TonalResult told = RESULT_OK;
+    TonalCreateSoundExInfo queued = {};
+    queued.size = sizeof(queued);
+    queued.nonBlockDone = Unserved;
+    queued.userData = &told;
+    TonalSound waiting = nullptr;
+    ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("short.wav").c_str(), SAMPLE_2D | MODE_NONBLOCKING, &queued,
+                                     &waiting),
+              RESULT_OK);
+
+    ASSERT_EQ(static_cast<SystemI*>(system_)->close(false), RESULT_OK);  // the last system: the loader goes
+    EXPECT_EQ(told, RESULT_UNINITIALIZED);
+    int32_t state = 0;
+    EXPECT_EQ(waiting->getOpenState(&state, nullptr, nullptr), RESULT_UNINITIALIZED);
+    EXPECT_EQ(state, OPENSTATE_ERROR);
+    EXPECT_EQ(busy->openState, OPENSTATE_ERROR);  // its open failed
+    EXPECT_TRUE(ReleasedWithin(waiting, 10000));
+    EXPECT_TRUE(ReleasedWithin(busy, 10000));
+    CloseHandle(s_opening);
+    CloseHandle(s_proceed);
+}
+
 }  // namespace
