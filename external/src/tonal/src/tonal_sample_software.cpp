@@ -121,7 +121,7 @@ void SampleSoftware::applyGuard() {
         return;
     // A guard already there holds the guard, not the data: put the data back first.
     removeGuard();
-    if (loopLength == 0)
+    if (loopLength == 0 || inParentSentence())
         return;
     uint32_t end = 0, start = 0, frame = 0;
     TonalSamplesToBytes(loopStart + loopLength, &end, uint32_t(channels), format);

@@ -27,6 +27,8 @@ public:
     TonalResult setLoopPoints(uint32_t start, uint32_t startUnit, uint32_t end, uint32_t endUnit) override;
     TonalResult setData(void* memory) override;
 
+    void placeGuard() override { applyGuard(); }
+    // Written while the sample loops, unless its parent's sentence plays its frames.
     void applyGuard();
     void removeGuard();
 

@@ -382,6 +382,15 @@ uint32_t SoundI::subsoundLength(int32_t index, const SoundI* subsound) const {
     return subsound->length;
 }
 
+bool SoundI::inParentSentence() const {
+    if (!parent || !parent->subsounds || parent->subsounds[subsoundIndex] != this)
+        return false;
+    for (int32_t i = 0; i < parent->sentenceCount; ++i)
+        if (parent->sentence[i].index == subsoundIndex)
+            return true;
+    return false;
+}
+
 void SoundI::resetLoopToWhole() {
     length = 0;
     for (int32_t i = 0; i < sentenceCount; ++i)
@@ -449,6 +458,11 @@ TonalResult SoundI::setSubsound(int32_t index, SoundI* subsound) {
     }
     if (isStream())
         flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
+    // A sentence plays its entries' own frames: they keep no loop guard over them.
+    if (old)
+        old->placeGuard();
+    if (subsound)
+        subsound->placeGuard();
     Leave(guard);
     return RESULT_OK;
 }
@@ -548,6 +562,9 @@ TonalResult SoundI::setSubsoundSentence(const int32_t* indices, int32_t count) {
     resetLoopToWhole();
     if (isStream())
         flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
+    for (int32_t i = 0; i < numSubsounds; ++i)
+        if (subsounds[i])
+            subsounds[i]->placeGuard();
     Leave(guard);
     return RESULT_OK;
 }

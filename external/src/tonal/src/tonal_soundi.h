@@ -167,6 +167,10 @@ public:
     void attach();
     // The sub-sound stream takes the sub-sound `index` as its own.
     virtual TonalResult selectSubsound(int32_t) { return RESULT_OK; }
+    // Kinds with a loop guard put it back where their mode and sentence place call for it.
+    virtual void placeGuard() {}
+    // The sound is an entry of its parent's sentence.
+    bool inParentSentence() const;
     // The sentence entry holding `samples` (the last one past the end) and where it starts.
     int32_t sentenceEntryAt(uint32_t samples, uint32_t* entryStart) const;
     // A position of the sentence in one of its units: the entry, its sub-sound,

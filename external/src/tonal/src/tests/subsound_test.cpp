@@ -261,9 +261,7 @@ TEST_F(Subsounds, ASampleGetsOneLoadedSampleForEachSubsound) {
 }
 
 // A sample's sentence plays its sub-samples back to back, loops over the
-// whole of it and seeks across its entries. (A looping sub-sample keeps its
-// loop guard after its own loop end, so the sentence is of those that loop
-// to their end.)
+// whole of it and seeks across its entries.
 TEST_F(Subsounds, ASamplesSentencePlaysLoopsAndSeeksAcrossItsEntries) {
     struct Case {
         uint32_t loop;
@@ -311,6 +309,48 @@ TEST_F(Subsounds, ASamplesSentencePlaysLoopsAndSeeksAcrossItsEntries) {
         }
         ExpectSilence(out, start + before + rest);
     }
+}
+
+// The frames after a sub-sample's own loop end hold its loop guard while it
+// loops alone; its parent's sentence plays the frames themselves.
+TEST_F(Subsounds, ASentencePlaysTheFramesUnderASubsamplesLoopGuard) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    ASSERT_EQ(Create(MODE_SOFTWARE | MODE_2D), RESULT_OK);  // the sub-samples loop as their file says
+    auto* parent = static_cast<SoundI*>(sound_);
+    auto* beta = static_cast<SampleSoftware*>(Sub(1));
+    ASSERT_EQ(beta->mode & MODE_LOOP_BITS, MODE_LOOP_NORMAL);
+    const uint32_t loopEnd = uint32_t(PARTS[1].loopEnd) + 1, loopStart = uint32_t(PARTS[1].loopStart);
+    ASSERT_LT(loopEnd + 4, PARTS[1].frames);
+    const int32_t without[] = {0, 2};
+    ASSERT_EQ(parent->setSubsoundSentence(without, 2), RESULT_OK);
+    ASSERT_TRUE(beta->guardApplied);
+    EXPECT_EQ(std::memcmp(beta->data + loopEnd * 4, &pcm_[1][loopStart * 2], 16), 0);  // the loop's start
+
+    const int32_t order[] = {1, 0};
+    ASSERT_EQ(parent->setSubsoundSentence(order, 2), RESULT_OK);
+    EXPECT_FALSE(beta->guardApplied);
+    EXPECT_EQ(std::memcmp(beta->data + loopEnd * 4, &pcm_[1][loopEnd * 2], 16), 0);
+    const std::vector<int16_t> pcm = Concatenated(pcm_, {1, 0});
+    const uint32_t total = uint32_t(pcm.size() / 2);
+    PlaySound(parent);
+    Mix(int(total / BLOCK) + 2);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, total - RAMP);
+    ExpectSilence(out, start + total);
+}
+
+TEST_F(Subsounds, ASubsampleTakenOutOfTheSentenceLoopsWithItsGuardAgain) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    ASSERT_EQ(Create(MODE_SOFTWARE | MODE_2D), RESULT_OK);
+    auto* parent = static_cast<SoundI*>(sound_);
+    auto* beta = static_cast<SampleSoftware*>(Sub(1));
+    const int32_t order[] = {1, 0};
+    ASSERT_EQ(parent->setSubsoundSentence(order, 2), RESULT_OK);
+    ASSERT_FALSE(beta->guardApplied);
+    ASSERT_EQ(parent->setSubsound(1, nullptr), RESULT_OK);  // no longer the parent's
+    EXPECT_TRUE(beta->guardApplied);
+    EXPECT_EQ(beta->release(true), RESULT_OK);
 }
 
 TEST_F(Subsounds, ASamplesSentencePlaysBackwardsAcrossItsEntries) {
