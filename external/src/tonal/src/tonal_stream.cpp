@@ -259,8 +259,12 @@ TonalResult Stream::setStreamPosition(uint32_t position, uint32_t unit) {
     if (result != RESULT_OK)
         return result;
     decodePos = lastDecodePos = int32_t(samples);
-    ringStart = samples;
+    ringOwner()->ringStart = samples;
     return RESULT_OK;
+}
+
+Stream* Stream::ringOwner() {
+    return parent && parent->subsoundStream == this ? static_cast<Stream*>(parent) : this;
 }
 
 Stream* Stream::ringPartner() const {
@@ -423,7 +427,7 @@ TonalResult ChannelStream::prepareSound(SoundI*) {
 
 TonalResult ChannelStream::start() {
     finished = 0;
-    playPos = stream->ringStart;  // the ring was filled from there
+    playPos = stream->ringOwner()->ringStart;  // the shared ring was filled from there
     pendingSeek = -1;
     skipAfterSeek = lastRingPos = writeCursor = playedTotal = decodedTotal = 0;
     minFrequency = realChannels[0]->minFrequency < 100.0f ? 100.0f : realChannels[0]->minFrequency;

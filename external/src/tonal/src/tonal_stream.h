@@ -116,6 +116,8 @@ public:
     TonalResult standAt(int32_t index, uint32_t position);
     // The other stream of the same ring: a parent's sub-sound stream, or a sub-sound stream's parent.
     Stream* ringPartner() const;
+    // The stream whose ring this one plays: the parent of a sub-sound stream, else itself.
+    Stream* ringOwner();
 
     int32_t decodePos = 0;
     int32_t lastDecodePos = 0;
@@ -125,7 +127,7 @@ public:
     uint32_t streamFlags = 0;
     bool atStart = false;  // the ring was filled from the start of the current sub-sound
     int32_t selected = 0;  // the sub-sound the caller last asked the sub-sound stream for
-    uint32_t ringStart = 0;  // where the decoder stood when the ring was last filled from its start
+    uint32_t ringStart = 0;  // the ring owner's: where the decoder stood when the ring was last filled from its start
     SampleSoftware* streamSample = nullptr;
     ChannelStream channel;
     TonalLink streamsLink = {&streamsLink, &streamsLink, nullptr};  // the system's streams

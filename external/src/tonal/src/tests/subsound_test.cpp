@@ -654,6 +654,55 @@ TEST_F(Subsounds, AnInitialSubsoundIsReadyToPlay) {
     ExpectSilence(out, start + rest);
 }
 
+TonalResult Done(TonalSound sound, TonalResult result);
+
+// Made by the loader, the sub-sound stream and its parent share the ring
+// filled from the initial position: a play of either starts where it was filled.
+TEST_F(Subsounds, ANonBlockingInitialSubsoundPlaysFromItsInitialPosition) {
+    for (const bool parentFirst : {false, true}) {
+        pcm_.clear();
+        Start(INIT_STREAM_FROM_UPDATE);
+        HANDLE done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        TonalCreateSoundExInfo info = {};
+        info.size = sizeof(info);
+        info.initialSubsound = 1;
+        info.initialPosition = 1000;
+        info.initialPositionUnit = TIMEUNIT_PCM;
+        info.nonBlockDone = Done;
+        info.userData = done;
+        ASSERT_EQ(Create(STREAM_2D | MODE_LOOP_OFF | MODE_NONBLOCKING, &info), RESULT_OK);
+        ASSERT_EQ(WaitForSingleObject(done, 10000), WAIT_OBJECT_0);
+        CloseHandle(done);
+        auto* parent = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+        auto* sub = static_cast<Stream*>(parent->subsoundStream);
+        ASSERT_NE(sub, nullptr);
+        if (parentFirst) {
+            // The parent's sentence refills the ring from its start; the sub-sound is prepared again.
+            const int32_t order[] = {1};
+            ASSERT_EQ(parent->setSubsoundSentence(order, 1), RESULT_OK);
+            TonalChannel first = 0;
+            ASSERT_EQ(TonalSystemPlaySound(system_, -1, parent, true, &first), RESULT_OK);
+            uint32_t at = 99;
+            ASSERT_EQ(TonalChannelGetPosition(first, &at, TIMEUNIT_PCM), RESULT_OK);
+            EXPECT_EQ(at, 0u);
+            ASSERT_EQ(TonalChannelStop(first), RESULT_OK);
+        }
+        const TonalChannel channel = PlaySound(sub);
+        uint32_t at = 99;
+        ASSERT_EQ(TonalChannelGetPosition(channel, &at, TIMEUNIT_PCM), RESULT_OK);
+        const uint32_t from = parentFirst ? 0 : 1000;
+        EXPECT_EQ(at, from);
+        const uint32_t rest = PARTS[1].frames - from;
+        Mix(int(rest / BLOCK) + 2);
+        uint8_t playing = 1;
+        EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
+        const std::vector<Frame> out = Written();
+        const size_t start = FirstSound(out);
+        ExpectSource(out, start + RAMP, pcm_[1], from + RAMP, rest - RAMP);
+        ExpectSilence(out, start + rest);
+    }
+}
+
 TEST_F(Subsounds, ASentenceRunsAcrossTheCodecsSubsounds) {
     Start(INIT_STREAM_FROM_UPDATE);
     ASSERT_EQ(Create(STREAM_2D | MODE_LOOP_OFF), RESULT_OK);
