@@ -130,7 +130,6 @@ bool DecodeBody(uint8_t* out, unsigned outputBytes, CmpBitReader* reader, const 
         return true;
 
     BlockDecoders* dec = (BlockDecoders*)ALLOC(sizeof(BlockDecoders));
-    // A local reader stays in registers: the output stores cannot alias it.
     CmpBitReader r = *reader;
     int64_t cursor = 0;
     int64_t previousSource = 0;
@@ -145,8 +144,11 @@ bool DecodeBody(uint8_t* out, unsigned outputBytes, CmpBitReader* reader, const 
         if (!valid || r.Overrun())
             break;
         unsigned symbols = (r.Read(BLOCK_COUNT_BITS) + 1) * BLOCK_UNIT;
+        // The symbols' reader stays in registers: no call sees its address,
+        // so the byte stores into the output cannot alias it.
+        CmpBitReader br = r;
         for (; symbols && pos < outputBytes; --symbols) {
-            unsigned symbol = CmpHuffDecode(dec->litLen, &r);
+            unsigned symbol = CmpHuffDecode(dec->litLen, &br);
             if (symbol < LITERALS) {
                 out[pos++] = (uint8_t)symbol;
                 ++cursor;
@@ -160,18 +162,18 @@ bool DecodeBody(uint8_t* out, unsigned outputBytes, CmpBitReader* reader, const 
                 valid = false;
                 break;
             }
-            unsigned length = s_lengthBase[k] + r.Read(s_extraBitsLength[k]) + (delta ? minDelta : minWindow);
+            unsigned length = s_lengthBase[k] + br.Read(s_extraBitsLength[k]) + (delta ? minDelta : minWindow);
             if (length > outputBytes - pos) {
                 valid = false;
                 break;
             }
             if (!delta) {
-                unsigned code = CmpHuffDecode(dec->distWindow, &r);
+                unsigned code = CmpHuffDecode(dec->distWindow, &br);
                 if (code >= DIST_WINDOW_USED) {
                     valid = false;
                     break;
                 }
-                unsigned value = DistBase(code) + r.Read(DistExtraBits(code));
+                unsigned value = DistBase(code) + br.Read(DistExtraBits(code));
                 if (value >= pos) {
                     valid = false;
                     break;
@@ -181,12 +183,12 @@ bool DecodeBody(uint8_t* out, unsigned outputBytes, CmpBitReader* reader, const 
                 cursor += length;
                 continue;
             }
-            unsigned code = CmpHuffDecode(dec->distDelta, &r);
+            unsigned code = CmpHuffDecode(dec->distDelta, &br);
             if (code >= DIST_DELTA_CODES) {
                 valid = false;
                 break;
             }
-            int64_t magnitude = DistBase(code / 2) + r.Read(DistExtraBits(code / 2));
+            int64_t magnitude = DistBase(code / 2) + br.Read(DistExtraBits(code / 2));
             int64_t source = cursor + ((code & 1) ? -magnitude : magnitude);
             if (source < 0 || source + length > oldBytes) {
                 valid = false;
@@ -197,6 +199,7 @@ bool DecodeBody(uint8_t* out, unsigned outputBytes, CmpBitReader* reader, const 
             cursor = DeltaCursorAfter(cursor, source, previousSource, length, minDelta);
             previousSource = source;
         }
+        r = br;
     }
     // A stream that needed bits it does not have was cut short.
     valid = valid && !r.Overrun();

@@ -6,6 +6,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/core/osansi.h"
+#include "base/os/win32/exe/exeapi.h"
 #include "base/rtl/exe/exefileint.h"
 #include "base/rtl/lasting.h"
 #include "base/rtl/str.h"
@@ -185,6 +186,13 @@ void FileDataWait(FileData* data) {
     }
 }
 
+bool FileDataStartRead(FileData* data) {
+    if (data->m_op != OP_READING)
+        return true;
+    IoFileStartOp(data->m_conn, data->m_ioId);
+    return false;
+}
+
 void ArchiveMgrFreeData(const void* bytes) {
     FileData* data = FileDataFromBytes(bytes);
     {
@@ -336,7 +344,7 @@ void FileMgrIoIssued(ArchiveMgr* mgr) {
         FileMgrAddRef(mgr);
 }
 
-void FileMgrStartRead(ArchiveMgr* mgr, FileData* data, uint64_t offset, unsigned bytes) {
+void FileMgrStartRead(ArchiveMgr* mgr, FileData* data, uint64_t offset, unsigned bytes, bool lazy) {
     ASSERT(data->m_op == OP_READY);
     ASSERT(bytes && bytes <= data->m_totalBytes);
     FileDataAddRef(data);
@@ -347,7 +355,8 @@ void FileMgrStartRead(ArchiveMgr* mgr, FileData* data, uint64_t offset, unsigned
     State().inFlight += bytes;
     FileMgrIoIssued(mgr);
     ++g_fileMgrReadCount;
-    data->m_ioId = IoFileRead(mgr->m_conn, offset, data->m_bytes, bytes, IO_FILE_NOTIFY, (uintptr_t)data);
+    data->m_ioId = IoFileRead(mgr->m_conn, offset, data->m_bytes, bytes, IO_FILE_NOTIFY | (lazy ? IO_FILE_LAZY : 0),
+                              (uintptr_t)data);
 }
 
 void FileMgrStartWrite(ArchiveMgr* mgr, FileData* data, const void* bytes, uint64_t offset, unsigned count,
@@ -405,6 +414,8 @@ void FileMgrThrottle() {
     for (unsigned ms = 0; state.throttle && state.inFlight >= state.throttle; ms = 1) {
         void (*wait)() = state.hooks.wait;
         CritSectLeave(&state.lock);
+        // A read queued lazily counts too: a worker, not its opener, may have to carry it out.
+        s_api.wake();
         if (wait)
             wait();
         ExeSleep(ms);

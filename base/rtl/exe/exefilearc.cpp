@@ -85,7 +85,8 @@ bool WriteAsync(uintptr_t user, uint64_t offset, const void* buffer, unsigned by
 void ReadAsync(uintptr_t user, uint64_t offset, void* buffer, unsigned bytes) {
     ArchiveMgr* mgr = MgrOf(user);
     ASSERT(mgr->m_activeData && buffer == mgr->m_activeData->m_bytes);
-    FileMgrStartRead(mgr, mgr->m_activeData, offset, bytes);
+    // Most streams are read right after their open, by the opener.
+    FileMgrStartRead(mgr, mgr->m_activeData, offset, bytes, true);
 }
 
 void Flush(uintptr_t user, unsigned token) {
@@ -179,13 +180,19 @@ OpenStream* CreateStream(ArchiveMgr* mgr, unsigned fileId, unsigned stream) {
     return s;
 }
 
+// A read its opener will not wait for after all is handed to a worker.
+void DropData(FileData* data) {
+    FileDataStartRead(data);
+    FileDataRelease(data);
+}
+
 void ReleaseStream(OpenStream* s) {
     ASSERT(s->m_refCount > 0);
     if (--s->m_refCount)
         return;
     s->m_owner->m_hashTable.Unlink(s);
     if (s->m_data)
-        FileDataRelease(s->m_data);
+        DropData(s->m_data);
     CritSectDestroy(&s->m_decodeLock);
     delete s;
 }
@@ -193,7 +200,7 @@ void ReleaseStream(OpenStream* s) {
 void SetData(OpenStream* s, FileData* data) {
     FileDataAddRef(data);
     if (s->m_data)
-        FileDataRelease(s->m_data);
+        DropData(s->m_data);
     s->m_data = data;
 }
 
@@ -498,7 +505,7 @@ bool ArchiveMgrIsLoaded(ArchiveMgr* mgr, unsigned fileId, unsigned stream) {
     // deletion's commit, and the read was queued ahead of any later write.
     if (!ArchiveFindStream(mgr->m_archiveMgr, fileId, stream))
         LogPrintf(LOG_ERROR, "File 0x%x stream 0x%x deleted while open for reading", fileId, stream);
-    return s->m_data->m_op != OP_READING;
+    return FileDataStartRead(s->m_data);
 }
 
 const void* ArchiveMgrRead(ArchiveMgr* mgr, unsigned fileId, unsigned stream, unsigned* bytes) {

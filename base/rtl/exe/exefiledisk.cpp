@@ -123,7 +123,7 @@ bool Replace(const wchar_t path[], const void* bytes, unsigned count) {
 void StartWholeRead(ArchiveMgr* mgr) {
     mgr->m_buffer = FileDataCreate((unsigned)mgr->m_fileSize, 0);
     if (mgr->m_fileSize)
-        FileMgrStartRead(mgr, mgr->m_buffer, 0, (unsigned)mgr->m_fileSize);
+        FileMgrStartRead(mgr, mgr->m_buffer, 0, (unsigned)mgr->m_fileSize, false);
 }
 
 ArchiveMgr* StandaloneOf(ArchiveMgr* mgr) {

@@ -106,8 +106,11 @@ IoFile* FileMgrIoOpen(ArchiveMgr* mgr, const wchar_t path[], unsigned ioFlags, u
 void FileMgrIoNotify(IoFile* file, unsigned kind, IoFileOpInfo* info, uintptr_t* fileUser);
 // Bookkeeping of an operation that will notify (under the lock).
 void FileMgrIoIssued(ArchiveMgr* mgr);
-// Starts an asynchronous buffer read or write (under the lock).
-void FileMgrStartRead(ArchiveMgr* mgr, FileData* data, uint64_t offset, unsigned bytes);
+// Starts an asynchronous buffer read or write (under the lock). A lazy read
+// wakes no worker while nothing else is queued: its opener is expected to wait
+// for it and carry it out (FileDataWait); whoever lets go of the buffer
+// before that, or only looks at it, hands it to a worker (FileDataStartRead).
+void FileMgrStartRead(ArchiveMgr* mgr, FileData* data, uint64_t offset, unsigned bytes, bool lazy);
 void FileMgrStartWrite(ArchiveMgr* mgr, FileData* data, const void* bytes, uint64_t offset, unsigned count,
                        unsigned token);
 
@@ -149,6 +152,8 @@ void FileMgrTestSetCopyThrottle(unsigned limit);          // 0: the normal limit
 // Waits for the buffer's operation, or carries out a read no worker has
 // started; entered and left with the lock held (once).
 void FileDataWait(FileData* data);
+// True when no operation is under way; a read that is gets a worker (under the lock).
+bool FileDataStartRead(FileData* data);
 
 extern std::atomic<unsigned> g_fileMgrDecodeCount;
 extern std::atomic<unsigned> g_fileMgrReadCount;

@@ -79,6 +79,7 @@ struct ExeApi {
     bool (*fileWaitOp)(IoFile* file, unsigned key, unsigned waitMs);
     unsigned (*fileNotify)(IoFile* file, unsigned notify, uintptr_t user);
     bool (*fileRunOp)(IoFile* file, unsigned key, FIoFileNotify notify);
+    void (*fileStartOp)(IoFile* file, unsigned key);
     unsigned (*socketConnect)(unsigned* socketId, const NetAddress& addr, FSocketNotify notifyProc,
                               uintptr_t connectUser, const void* initialData, unsigned initialBytes,
                               unsigned sendBufferBytes, unsigned recvBufferBytes);

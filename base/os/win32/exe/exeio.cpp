@@ -40,6 +40,10 @@ bool IoFileRunOp(IoFile* file, unsigned key, FIoFileNotify notify) {
     return s_api.fileRunOp(file, key, notify);
 }
 
+void IoFileStartOp(IoFile* file, unsigned key) {
+    s_api.fileStartOp(file, key);
+}
+
 bool IoFileDelete(const wchar_t path[]) {
     return OsDeleteFile(path) != FALSE;
 }

@@ -29,6 +29,11 @@ const unsigned IO_FILE_OPEN_READONLY = 8;
 // Read and write flags.
 const unsigned IO_FILE_NOTIFY = 1;  // call the notification procedure when done
 const unsigned IO_FILE_NOW = 2;     // carry it out at once on the calling thread
+// Queued for a caller that will soon wait for it or carry it out itself
+// (IoFileRunOp): no sleeping worker is woken for it alone, as that costs a
+// system call. Anything queued after it, a wait that leaves it to a worker, or
+// IoFileStartOp wakes one.
+const unsigned IO_FILE_LAZY = 4;
 
 // Notification kinds.
 const unsigned NOTIFY_FILE_FLUSH = 0;
@@ -69,6 +74,7 @@ unsigned IoFileNotify(IoFile* file, unsigned notify, uintptr_t user);
 // True when the operation is done (or never was); false on time-out (0: do not wait).
 // Waiting without limit may carry out a pending operation on the calling
 // thread, but never one that notifies: notifications always run on a worker.
+// One it leaves to the workers gets a worker woken, even when queued lazily.
 bool IoFileWaitOp(IoFile* file, unsigned key, unsigned waitMs);
 // Carries out on the calling thread a queued operation that no worker has
 // started, in its turn on its file (a read may pass earlier reads into other
@@ -78,6 +84,9 @@ bool IoFileWaitOp(IoFile* file, unsigned key, unsigned waitMs);
 // is not pending or an earlier one on its file comes first (then wait for it);
 // its waiters wake once it and its notification are done.
 bool IoFileRunOp(IoFile* file, unsigned key, FIoFileNotify notify);
+// A worker carries out the queued operation soon: for one queued with
+// IO_FILE_LAZY that its caller will not wait for after all.
+void IoFileStartOp(IoFile* file, unsigned key);
 bool IoFileDelete(const wchar_t path[]);
 // The result code for the calling thread's last system error.
 unsigned IoErrorFromWin32();

@@ -5,7 +5,8 @@
 // thread, queued to a worker and back, and the CRC-32 check.
 //
 // "decode" as the argument runs only our decompression, and "read" repeats the
-// archive reads first: long enough to be profiled.
+// archive reads first, long enough to be profiled: of raw streams, or of
+// compressed ones with "read packed".
 #include <windows.h>
 #include <zlib.h>
 
@@ -278,7 +279,9 @@ void IoLayer(IoFile* file, unsigned units, void* buffer, IoLayerSeconds* best) {
     }
 }
 
-void Reads(const Bytes& content, const Packed& packed, bool profile) {
+enum EProfile { PROFILE_NONE, PROFILE_RAW, PROFILE_PACKED };
+
+void Reads(const Bytes& content, const Packed& packed, EProfile profile) {
     wchar_t temp[MAX_PATH];
     OsGetTempPath(MAX_PATH, temp);
     std::wstring archivePath = std::wstring(temp) + L"qm-filebench.dat";
@@ -313,9 +316,12 @@ void Reads(const Bytes& content, const Packed& packed, bool profile) {
         Sleep(1);
     mgr = ArchiveMgrOpen(archivePath.c_str(), FILE_OPEN_READ, &error, nullptr);
 
-    if (profile) {
+    if (profile == PROFILE_RAW) {
         for (unsigned i = 0; i < 20; ++i)
             ArchiveReads(mgr, RAW_IDS, units);
+    } else if (profile == PROFILE_PACKED) {
+        for (unsigned i = 0; i < 200; ++i)
+            ArchiveReads(mgr, PACKED_IDS, units);
     }
     IoFile* ioFile = IoFileOpen(plainPath.c_str(), NoNotify, &error, IO_FILE_OPEN_READONLY, 0);
     void* buffer = ALLOC(STREAM_BYTES + ARCHIVE_TRAILER_BYTES);
@@ -401,13 +407,16 @@ void DecodeOnly(const Bytes& content) {
         packed.ours.push_back(std::move(out));
     }
     Bytes out(STREAM_BYTES);
-    Clock clock;
-    ClockStart(&clock);
+    // The best round, as the load of a shared machine comes and goes.
+    double best = 1e9;
     for (unsigned round = 0; round < 40; ++round) {
+        Clock clock;
+        ClockStart(&clock);
         for (const Bytes& in : packed.ours)
             CmpDecompress(out.data(), STREAM_BYTES, in.data(), (unsigned)in.size());
+        best = std::min(best, Seconds(clock));
     }
-    printf("decode only %.1f MB/s\n", MbPerS(40ull * CONTENT_BYTES, Seconds(clock)));
+    printf("decode only %.1f MB/s (best of 40 rounds)\n", MbPerS(CONTENT_BYTES, best));
 }
 
 }  // namespace
@@ -423,6 +432,9 @@ int main(int argc, char** argv) {
     printf("%-44s %10s %10s %7s\n", "what (peer)", "ours", "peer", "ratio");
     Packed packed;
     Codec(content, &packed);
-    Reads(content, packed, argc > 1 && !strcmp(argv[1], "read"));
+    EProfile profile = PROFILE_NONE;
+    if (argc > 1 && !strcmp(argv[1], "read"))
+        profile = argc > 2 && !strcmp(argv[2], "packed") ? PROFILE_PACKED : PROFILE_RAW;
+    Reads(content, packed, profile);
     return 0;
 }

@@ -350,6 +350,49 @@ TEST_F(ArchiveMgrTest, ReaderCarriesOutAPendingReadWithItsCheck) {
     EXPECT_TRUE(log.Saw(L"File 0x7 stream 0x0 is corrupt"));
 }
 
+// Both I/O workers asleep: a stream read queued now waits for its reader,
+// or for a worker once something hands it over.
+bool WorkersAsleep() {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < HELD_WAIT_MS; Sleep(1)) {
+        if (W9xTestSleepingWorkers() == 2)
+            return true;
+    }
+    return false;
+}
+
+// A stream written, the archive opened again, and the stream opened for
+// reading while both workers sleep: its read waits for whoever asks for it.
+class ArchiveMgrUnreadTest : public ArchiveMgrTest {
+protected:
+    void OpenUnread(unsigned fileId) {
+        Open();
+        Write(fileId, 0, FileTestText(30000));
+        Reopen();
+        ASSERT_TRUE(WorkersAsleep());
+        ASSERT_TRUE(ArchiveMgrOpenFile(m_mgr, fileId, 0, FILE_OPEN_READ, &m_opened));
+    }
+    bool m_opened = false;
+};
+
+// A loader that only looks whether its stream is loaded gets it read.
+TEST_F(ArchiveMgrUnreadTest, StreamLookedAtIsReadByAWorker) {
+    ASSERT_NO_FATAL_FAILURE(OpenUnread(40));
+    bool loaded = false;
+    for (DWORD start = GetTickCount(); !loaded && GetTickCount() - start < HELD_WAIT_MS; Sleep(1))
+        loaded = ArchiveMgrIsLoaded(m_mgr, 40, 0);
+    EXPECT_TRUE(loaded);
+    ArchiveMgrCloseFile(m_mgr, 40, 0, &m_opened);
+}
+
+// The read of a stream closed unread still lands, and the archive closes.
+TEST_F(ArchiveMgrUnreadTest, StreamClosedUnreadLetsTheArchiveClose) {
+    ASSERT_NO_FATAL_FAILURE(OpenUnread(41));
+    ArchiveMgrCloseFile(m_mgr, 41, 0, &m_opened);
+    ArchiveMgrRelease(m_mgr);
+    m_mgr = nullptr;
+    EXPECT_TRUE(FileTestWaitClosed(m_path));
+}
+
 TEST_F(ArchiveMgrTest, OpenFileFlags) {
     Open();
     Write(5, 0, FileTestText(1000));

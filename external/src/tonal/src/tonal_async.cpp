@@ -35,6 +35,8 @@ TonalResult Work(SoundI* sound, AsyncRequest* request) {
     }
     if (sound->openState == OPENSTATE_SEEKING && sound->isStream()) {
         auto* stream = static_cast<Stream*>(sound);
+        if (stream->subsoundStream == stream)
+            return stream->standAt(stream->subsoundIndex, 0);
         TonalResult result = stream->setStreamPosition(0, TIMEUNIT_PCM);
         return result == RESULT_OK ? stream->flush() : result;
     }
@@ -63,8 +65,9 @@ void WorkPass(void* data) {
     // The flag holds a release off until the callback is done.
     sound->flags |= SOUND_FLAG_READING;
     sound->openState = result == RESULT_OK ? OPENSTATE_READY : OPENSTATE_ERROR;
+    // A cancelled switch leaves the parent as it was before.
     if (sound->parent)
-        sound->parent->openState = sound->openState;
+        sound->parent->openState = request->cancelled ? OPENSTATE_READY : sound->openState;
     t->busy = 0;
     if (request->infoGiven && request->info.nonBlockDone && !request->cancelled) {
         sound->userData = request->info.userData;

@@ -1,5 +1,6 @@
 #include "external/src/tonal/src/tonal_channel_software.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -245,8 +246,8 @@ void ChannelSoftware::wetLevels(ReverbI& reverb, float v) {
             wet = is3D ? (system->reverb3DActive ? 0.0f : room * placed) : room * groupVolume * v;
         else if (&reverb == &system->ambientReverb)
             wet = is3D ? room * placed : 0.0f;
-        else
-            wet = is3D ? room * record.presence * placed : 0.0f;
+        else  // a zone is heard where the listener stands in it, or where the channel does
+            wet = is3D ? room * std::max(reverb.gain, record.presence) * placed : 0.0f;
         record.connection->setMix(wet);
     }
 }

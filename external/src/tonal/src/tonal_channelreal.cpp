@@ -137,7 +137,7 @@ TonalResult ChannelReal::getPosition(uint32_t* out, uint32_t unit) {
         return RESULT_INVALID_PARAM;
     unit &= ~0x10000000u;
     if (unit != 1 && unit != 2 && unit != 4)
-        return RESULT_FORMAT;
+        return sound->sentencePosition(uint32_t(position), unit, out);
     return sound->fromSamples(uint32_t(position), unit, out);
 }
 

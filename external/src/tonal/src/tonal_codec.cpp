@@ -43,6 +43,7 @@ Codec* CodecConstruct(void* memory, SystemI* system, const CodecDescription& des
     codec->state.fileSeek = StateFileSeek;
     codec->state.addTag = StateAddTag;
     codec->description = description;
+    codec->type = description.type;
     codec->description.next = codec->description.prev = nullptr;
     if (!codec->description.getWaveFormat)
         codec->description.getWaveFormat = CodecDefaultGetWaveFormat;

@@ -33,7 +33,17 @@ public:
     int32_t mixRate = 0;
 
 private:
+    // Where the position reads: a sentence entry's sub-sample, or the sample itself.
+    struct Entry {
+        const SampleSoftware* data;
+        uint32_t length;  // frames
+        uint64_t start;   // frames into the sound
+    };
     bool loops() const;
+    bool entry(Entry* out) const;
+    uint64_t entryStart(int32_t index) const;
+    // The channel's sentence index follows the position.
+    void findEntry();
 };
 
 // The description of the unit; `channels` and `format` from the template.

@@ -4,6 +4,8 @@
 
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_async.h"
+#include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_channelreal.h"
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_format.h"
@@ -281,14 +283,91 @@ TonalResult SoundI::get3DCustomRolloff(TonalVector** points, int32_t* count) con
 
 // Sub-sounds and sentences --------------------------------------------------------
 
+int32_t SoundI::sentenceEntryAt(uint32_t samples, uint32_t* entryStart) const {
+    uint32_t start = 0;
+    int32_t entry = 0;
+    while (entry + 1 < sentenceCount && samples >= start + sentence[entry].length)
+        start += sentence[entry++].length;
+    *entryStart = start;
+    return entry;
+}
+
+TonalResult SoundI::sentencePosition(uint32_t samples, uint32_t unit, uint32_t* out) const {
+    if (unit != TIMEUNIT_SENTENCE && unit != TIMEUNIT_SENTENCE_SUBSOUND && unit != TIMEUNIT_SENTENCE_MS &&
+        unit != TIMEUNIT_SENTENCE_PCM && unit != TIMEUNIT_SENTENCE_PCMBYTES)
+        return RESULT_FORMAT;
+    if (!sentence || sentenceCount == 0)
+        return RESULT_INVALID_PARAM;
+    uint32_t entryStart = 0;
+    const int32_t entry = sentenceEntryAt(samples, &entryStart);
+    const uint32_t into = samples - entryStart;
+    switch (unit) {
+    case TIMEUNIT_SENTENCE:
+        *out = uint32_t(entry);
+        return RESULT_OK;
+    case TIMEUNIT_SENTENCE_SUBSOUND:
+        *out = uint32_t(sentence[entry].index);
+        return RESULT_OK;
+    case TIMEUNIT_SENTENCE_MS:
+        *out = uint32_t(double(into) / double(defaultFrequency) * 1000.0);
+        return RESULT_OK;
+    case TIMEUNIT_SENTENCE_PCM:
+        *out = into;
+        return RESULT_OK;
+    default:
+        return TonalSamplesToBytes(into, out, uint32_t(channels), format);
+    }
+}
+
+void SoundI::takeLoop(const CodecWaveFormat& wave) {
+    const uint32_t lastSample = length ? length - 1 : 0;
+    uint32_t first = wave.loopStart > 0 ? uint32_t(wave.loopStart) : 0;
+    uint32_t last = wave.loopEnd > 0 ? uint32_t(wave.loopEnd) : lastSample;
+    last = last < lastSample ? last : lastSample;
+    first = first <= last ? first : 0;
+    loopStart = first;
+    loopLength = length ? last - first + 1 : 0;
+}
+
+TonalResult SoundI::subsoundWave(int32_t index, CodecWaveFormat* wave) const {
+    if (!codec)
+        return RESULT_PLUGIN_MISSING;
+    return codec->description.getWaveFormat(&codec->state, codec->state.numSubsounds > 0 ? index : 0, wave);
+}
+
+SoundI** SoundAllocSubsoundSlots(int32_t count) {
+    const uint64_t bytes = uint64_t(count > 0 ? count : 0) * sizeof(SoundI*);
+    if (count <= 0 || bytes > 0x7FFFFFFFu)
+        return nullptr;
+    return static_cast<SoundI**>(TONAL_CALLOC(uint32_t(bytes)));
+}
+
+TonalResult SoundCheckInclusion(const TonalCreateSoundExInfo* info, int32_t numSubsounds) {
+    if (!info || !info->inclusionList)
+        return info && info->inclusionListCount < 0 ? RESULT_INVALID_PARAM : RESULT_OK;
+    if (info->inclusionListCount <= 0)
+        return RESULT_INVALID_PARAM;
+    for (int32_t i = 0; i < info->inclusionListCount; ++i)
+        if (info->inclusionList[i] < 0 || info->inclusionList[i] >= numSubsounds)
+            return RESULT_INVALID_PARAM;
+    return RESULT_OK;
+}
+
+bool SoundIncludes(const TonalCreateSoundExInfo* info, int32_t index) {
+    if (!info || !info->inclusionList)
+        return true;
+    for (int32_t i = 0; i < info->inclusionListCount; ++i)
+        if (info->inclusionList[i] == index)
+            return true;
+    return false;
+}
+
 uint32_t SoundI::subsoundLength(int32_t index, const SoundI* subsound) const {
     if (!subsound)
         return 0;
-    if (subsound == subsoundStream && codec) {
+    if (subsound == subsoundStream) {
         CodecWaveFormat wave = {};
-        if (codec->description.getWaveFormat(&codec->state, index, &wave) == RESULT_OK)
-            return wave.lengthPcm;
-        return 0;
+        return subsoundWave(index, &wave) == RESULT_OK ? wave.lengthPcm : 0;
     }
     return subsound->length;
 }
@@ -346,10 +425,17 @@ TonalResult SoundI::setSubsound(int32_t index, SoundI* subsound) {
         ++occupiedSubsounds;
     }
     if (sentence) {
+        // Software voices playing the sentence go on from the same place in it.
+        const bool refit = !isStream() && (mode & MODE_SOFTWARE) && format >= SOUND_FORMAT_PCM8 &&
+                           format <= SOUND_FORMAT_PCMFLOAT;
+        if (refit)
+            keepPlayersInPlace(index, newLength);
         for (int32_t i = 0; i < sentenceCount; ++i)
             if (sentence[i].index == index)
                 sentence[i].length = newLength;
         resetLoopToWhole();
+        if (refit)
+            movePlayers();
     }
     if (isStream())
         flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
@@ -357,10 +443,48 @@ TonalResult SoundI::setSubsound(int32_t index, SoundI* subsound) {
     return RESULT_OK;
 }
 
-TonalResult SoundI::getSubsound(int32_t index, SoundI** subsound) const {
+// Each voice playing the sentence keeps, as its position, where it will be
+// once sub-sound `index` has its new length: earlier entries of it move it.
+void SoundI::keepPlayersInPlace(int32_t index, uint32_t newLength) {
+    for (ChannelI* c = system->channelsInUse.next; c && c != &system->channelsInUse; c = c->next) {
+        for (int32_t i = 0; i < c->realCount; ++i) {
+            ChannelReal* voice = c->real[i];
+            uint32_t at = 0, start = 0;
+            if (voice->sound != this || voice->getPosition(&at, TIMEUNIT_PCM) != RESULT_OK)
+                continue;
+            const int32_t current = sentenceEntryAt(at, &start);
+            int64_t moved = at;
+            for (int32_t e = 0; e < current; ++e)
+                if (sentence[e].index == index)
+                    moved += int64_t(newLength) - int64_t(sentence[e].length);
+            voice->position = moved > 0 ? moved : 0;
+        }
+    }
+}
+
+void SoundI::movePlayers() {
+    for (ChannelI* c = system->channelsInUse.next; c && c != &system->channelsInUse; c = c->next) {
+        for (int32_t i = 0; i < c->realCount; ++i) {
+            ChannelReal* voice = c->real[i];
+            if (voice->sound != this || length == 0)
+                continue;
+            voice->setLoopPoints(0, length);
+            const int64_t last = int64_t(length) - 1;
+            voice->setPosition(uint32_t(voice->position < last ? voice->position : last), TIMEUNIT_PCM);
+        }
+    }
+}
+
+TonalResult SoundI::getSubsound(int32_t index, SoundI** subsound) {
     if (!subsound || index < 0 || index >= numSubsounds || !subsounds)
         return RESULT_INVALID_PARAM;
-    *subsound = subsounds[index];
+    SoundI* sub = subsounds[index];
+    if (sub && sub == subsoundStream) {
+        TonalResult result = sub->selectSubsound(index);
+        if (result != RESULT_OK)
+            return result;
+    }
+    *subsound = sub;
     return RESULT_OK;
 }
 
@@ -372,6 +496,7 @@ TonalResult SoundI::setSubsoundSentence(const int32_t* indices, int32_t count) {
     if (!indices && count == 0)
         count = numSubsounds;
     const SoundI* first = nullptr;
+    int32_t firstFormat = 0, firstChannels = 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t at = indices ? indices[i] : i;
         if (at < 0 || at >= numSubsounds)
@@ -381,10 +506,19 @@ TonalResult SoundI::setSubsoundSentence(const int32_t* indices, int32_t count) {
             continue;
         if (sub->isStream() != isStream() || (sub->mode & MODE_3D) != (mode & MODE_3D))
             return RESULT_SUBSOUND_MODE;
-        if (!first)
+        // The sub-sound stream's own description is of its current sub-sound only.
+        CodecWaveFormat wave = {};
+        wave.format = sub->format;
+        wave.channels = sub->channels;
+        if (sub == subsoundStream && subsoundWave(at, &wave) != RESULT_OK)
+            return RESULT_INVALID_PARAM;
+        if (!first) {
             first = sub;
-        else if (sub->format != first->format || sub->channels != first->channels)
+            firstFormat = wave.format;
+            firstChannels = wave.channels;
+        } else if (wave.format != firstFormat || wave.channels != firstChannels) {
             return RESULT_FORMAT;
+        }
         if (!sub->isStream() && !(sub->mode & MODE_SOFTWARE))
             return RESULT_NEEDS_SOFTWARE;
     }

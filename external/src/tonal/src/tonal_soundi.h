@@ -5,6 +5,7 @@
 #include "external/src/tonal/src/tonal_link.h"
 #include "external/src/tonal/src/tonal_result.h"
 
+struct TonalCreateSoundExInfo;
 struct TonalVector;
 
 namespace tonal {
@@ -13,6 +14,7 @@ struct AsyncRequest;
 class Codec;
 class SoundGroupI;
 class SystemI;
+struct CodecWaveFormat;
 struct TagRecord;
 
 enum OpenState : int32_t {
@@ -134,7 +136,8 @@ public:
     TonalResult set3DCustomRolloff(TonalVector* points, int32_t count);
     TonalResult get3DCustomRolloff(TonalVector** points, int32_t* count) const;
     TonalResult setSubsound(int32_t index, SoundI* subsound);
-    TonalResult getSubsound(int32_t index, SoundI** subsound) const;
+    // A slot holding the sub-sound stream hands it out moved to that sub-sound.
+    TonalResult getSubsound(int32_t index, SoundI** subsound);
     TonalResult setSubsoundSentence(const int32_t* indices, int32_t count);
     TonalResult getName(char* buffer, int32_t length) const;
     TonalResult getLength(uint32_t* out, uint32_t timeUnit) const;
@@ -162,6 +165,17 @@ public:
 
     // Into the system's list of sounds and the master sound group.
     void attach();
+    // The sub-sound stream takes the sub-sound `index` as its own.
+    virtual TonalResult selectSubsound(int32_t) { return RESULT_OK; }
+    // The sentence entry holding `samples` (the last one past the end) and where it starts.
+    int32_t sentenceEntryAt(uint32_t samples, uint32_t* entryStart) const;
+    // A position of the sentence in one of its units: the entry, its sub-sound,
+    // or the milliseconds, samples or bytes into the entry.
+    TonalResult sentencePosition(uint32_t samples, uint32_t unit, uint32_t* out) const;
+    // Loop points from a wave format, kept within the sound's length.
+    void takeLoop(const CodecWaveFormat& wave);
+    // The codec's description of a sub-sound; a user-created sound's sub-sounds share its one description.
+    TonalResult subsoundWave(int32_t index, CodecWaveFormat* wave) const;
     // Milliseconds (1), samples (2) and PCM bytes (4) of the sound's format.
     TonalResult toSamples(uint32_t value, uint32_t unit, uint32_t* samples) const;
     TonalResult fromSamples(uint32_t samples, uint32_t unit, uint32_t* value) const;
@@ -225,8 +239,17 @@ protected:
 
 private:
     void resetLoopToWhole();
+    void keepPlayersInPlace(int32_t index, uint32_t newLength);
+    void movePlayers();
     void freeSyncPoints();
     void releaseSubsounds();
 };
+
+// Zeroed slots for `count` sub-sounds; null when they cannot be had.
+SoundI** SoundAllocSubsoundSlots(int32_t count);
+// The creation's inclusion list: null, or `count` indices each within 0..numSubsounds - 1.
+TonalResult SoundCheckInclusion(const TonalCreateSoundExInfo* info, int32_t numSubsounds);
+// The sub-sound `index` is to be made: no list, or the list names it.
+bool SoundIncludes(const TonalCreateSoundExInfo* info, int32_t index);
 
 }  // namespace tonal

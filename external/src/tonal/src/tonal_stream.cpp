@@ -4,6 +4,7 @@
 #include <new>
 
 #include "external/src/tonal/src/tonal.h"
+#include "external/src/tonal/src/tonal_async.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_file.h"
@@ -12,7 +13,9 @@
 #include "external/src/tonal/src/tonal_sample_software.h"
 #include "external/src/tonal/src/tonal_section_lock.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
+#include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/win32/src/tonal_os.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_stream"
 
@@ -24,24 +27,32 @@ bool Loops(uint32_t mode, int32_t count) {
     return (mode & MODE_LOOP_NORMAL) && count != 0;
 }
 
-// The sentence entry holding `samples` (the last one past the end) and where it starts.
-int32_t EntryAt(const SoundI* sound, uint32_t samples, uint32_t* entryStart) {
-    uint32_t start = 0;
-    int32_t entry = 0;
-    while (entry + 1 < sound->sentenceCount && samples >= start + sound->sentence[entry].length)
-        start += sound->sentence[entry++].length;
-    *entryStart = start;
-    return entry;
-}
-
 // The current sentence entry's sub-sound, sought to `offset`; an empty slot holds nothing.
 TonalResult startEntry(Stream* stream, uint32_t offset) {
-    SoundI* sub = stream->subsounds[stream->sentence[stream->sentenceCursor].index];
+    const int32_t index = stream->sentence[stream->sentenceCursor].index;
+    SoundI* sub = stream->subsounds[index];
     if (!sub)
         return RESULT_OK;
+    if (sub == stream->subsoundStream) {
+        TonalResult result = static_cast<Stream*>(sub)->describe(index);
+        if (result != RESULT_OK)
+            return result;
+    }
     if (sub->format != stream->format || sub->channels != stream->channels)
         return RESULT_FORMAT;
     return sub->seekData(offset);
+}
+
+bool Busy(const SoundI* sound) {
+    return (sound->openState != OPENSTATE_READY && sound->openState != OPENSTATE_ERROR) ||
+           (sound->flags & SOUND_FLAG_READING);
+}
+
+// A voice playing elsewhere lets go of its ring.
+void StopElsewhere(ChannelStream& voice, ChannelI* channel) {
+    if (voice.realCount && voice.parent && voice.parent != channel && voice.parent->realCount &&
+        voice.parent->real[0] == &voice)
+        voice.parent->stop();
 }
 
 }  // namespace
@@ -68,13 +79,36 @@ Stream::Stream(SystemI* owner) : SoundI(owner) {
 }
 
 TonalResult Stream::release(bool freeThis) {
-    // The channel lets go of the ring before it goes.
+    if (flags & SOUND_FLAG_RELEASING)
+        return RESULT_INVALID_HANDLE;
+    // The channels and then the loader let go of the ring before it goes; the
+    // loader may be filling it for the sub-sound stream.
     TonalResult result = system->stopChannelsOfSound(this);
     if (result != RESULT_OK)
         return result;
+    Stream* sub = subsoundStream && subsoundStream != this ? static_cast<Stream*>(subsoundStream) : nullptr;
+    for (Stream* s : {this, sub})
+        if (s && s->request)
+            s->request->cancelled = 1;
+    while (Busy(this) || (sub && Busy(sub)))
+        TonalSleep(2);
     Enter(system->streamListLock);
     streamsLink.unlink();
     Leave(system->streamListLock);
+    if (parent && parent->subsoundStream == this) {
+        // Released on its own: the parent keeps its ring and codec, without sub-sounds.
+        SectionLock hold(system->streamLock);
+        for (int32_t i = 0; i < parent->numSubsounds; ++i) {
+            if (parent->subsounds[i] == this) {
+                parent->subsounds[i] = nullptr;
+                --parent->occupiedSubsounds;
+            }
+        }
+        parent->subsoundStream = nullptr;
+        streamSample = nullptr;
+    }
+    if (sub)
+        sub->streamSample = nullptr;
     if (streamSample)
         streamSample->release(true);
     streamSample = nullptr;
@@ -91,6 +125,9 @@ TonalResult Stream::setMode(uint32_t bits) {
 TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) {
     // Sub-sound and sentence changes wait for the walk to finish.
     SectionLock hold(system->streamLock);
+    // A sub-sound unlike the ring's format cannot be played through it.
+    if (!streamSample || streamSample->format != format || streamSample->channels != channels)
+        return RESULT_FORMAT;
     const uint32_t ring = streamSample->length;
     TonalResult result = RESULT_OK;
     uint32_t done = 0;
@@ -184,13 +221,15 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
 
 TonalResult Stream::seekSentence(uint32_t samples) {
     uint32_t start = 0;
-    sentenceCursor = EntryAt(this, samples, &start);
+    sentenceCursor = sentenceEntryAt(samples, &start);
     sentenceStart = start;
     return startEntry(this, samples - start);
 }
 
 TonalResult Stream::flush() {
     TonalResult result = readRing(0, streamSample->length, false);
+    if (Stream* other = ringPartner())
+        other->streamFlags |= STREAM_PREPARE;  // its data is gone from the ring
     streamFlags &= ~uint32_t(STREAM_PREPARE);
     flags &= ~uint32_t(SOUND_FLAG_SUBSOUNDS_CHANGED);
     return result == RESULT_FILE_EOF ? RESULT_OK : result;
@@ -215,11 +254,107 @@ TonalResult Stream::setStreamPosition(uint32_t position, uint32_t unit) {
         return RESULT_OK;
     }
     streamFlags &= ~uint32_t(STREAM_FINISHED);
+    atStart = false;
     result = sentence ? seekSentence(samples) : seekData(samples);
     if (result != RESULT_OK)
         return result;
     decodePos = lastDecodePos = int32_t(samples);
+    ringStart = samples;
     return RESULT_OK;
+}
+
+Stream* Stream::ringPartner() const {
+    if (subsoundStream && subsoundStream != this)
+        return static_cast<Stream*>(subsoundStream);
+    if (parent && parent->subsoundStream == this)
+        return static_cast<Stream*>(parent);
+    return nullptr;
+}
+
+TonalResult Stream::describe(int32_t index) {
+    const SoundI* holder = parent ? parent : this;
+    CodecWaveFormat wave = {};
+    TonalResult result = holder->subsoundWave(index, &wave);
+    if (result != RESULT_OK)
+        return result;
+    subsoundIndex = index;
+    if (name) {
+        wave.name[sizeof(wave.name) - 1] = 0;
+        TonalStrCopyBounded(name, wave.name, SOUND_NAME_MAX);
+    }
+    format = wave.format;
+    channels = wave.channels;
+    defaultFrequency = float(wave.frequency);
+    speakerMask = wave.channelMask;
+    length = wave.lengthPcm;
+    takeLoop(wave);
+    streamFlags &= ~uint32_t(STREAM_FINISHED);
+    atStart = false;
+    return RESULT_OK;
+}
+
+TonalResult Stream::standAt(int32_t index, uint32_t position) {
+    SectionLock hold(system->streamLock);
+    TonalResult result = describe(index);
+    if (result == RESULT_OK)
+        result = setStreamPosition(position, TIMEUNIT_PCM);
+    if (result == RESULT_OK)
+        result = flush();
+    atStart = result == RESULT_OK && position == 0;
+    return result;
+}
+
+TonalResult Stream::selectSubsound(int32_t index) {
+    if (subsoundStream != this)
+        return RESULT_OK;
+    selected = index;
+    if (!(mode & MODE_NONBLOCKING)) {
+        if (index == subsoundIndex)
+            return RESULT_OK;
+        // One decoder: what played the old sub-sound stops, and a play prepares the new one.
+        TonalResult result = system->stopChannelsOfSound(this);
+        if (result != RESULT_OK)
+            return result;
+        SectionLock hold(system->streamLock);
+        result = describe(index);
+        flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
+        return result;
+    }
+    if (openState == OPENSTATE_SEEKING)
+        return RESULT_NOT_READY;
+    if (index == subsoundIndex && atStart && !(streamFlags & (STREAM_STREAMING | STREAM_PREPARE)) &&
+        !(flags & SOUND_FLAG_SUBSOUNDS_CHANGED))
+        return RESULT_OK;
+    // The loader fills the shared ring anew: nothing may play from it meanwhile.
+    TonalResult result = system->stopChannelsOfSound(parent ? parent : this);
+    if (result != RESULT_OK)
+        return result;
+    if (!request) {
+        request = static_cast<AsyncRequest*>(TONAL_CALLOC(sizeof(AsyncRequest)));
+        if (!request)
+            return RESULT_MEMORY;
+        request->queueLink.init();
+        request->queueLink.owner = this;
+        if (parent && parent->request) {
+            request->info = parent->request->info;
+            request->infoGiven = parent->request->infoGiven;
+        }
+    }
+    subsoundIndex = index;
+    openState = OPENSTATE_SEEKING;
+    if (parent)
+        parent->openState = OPENSTATE_SEEKING;
+    AsyncThread* thread = nullptr;
+    result = AsyncGetThread(request, &thread);
+    if (result == RESULT_OK)
+        result = AsyncQueue(thread, this);
+    if (result != RESULT_OK) {
+        request->result = result;
+        openState = OPENSTATE_ERROR;
+        if (parent)
+            parent->openState = OPENSTATE_READY;
+    }
+    return result;
 }
 
 // Stream voice ---------------------------------------------------------------------
@@ -241,8 +376,17 @@ void ChannelStream::wrap(ChannelI* owner) {
 
 TonalResult ChannelStream::prepareSound(SoundI*) {
     ChannelReal::prepareSound(nullptr);
-    // A stream played again starts from its beginning.
-    if ((stream->streamFlags & (STREAM_STREAMING | STREAM_FINISHED | STREAM_PREPARE)) ||
+    // A parent's sentence may have moved the sub-sound stream on since the caller chose.
+    if (stream->subsoundStream == stream && stream->subsoundIndex != stream->selected) {
+        SectionLock hold(system->streamLock);
+        TonalResult result = stream->describe(stream->selected);
+        if (result != RESULT_OK)
+            return result;
+        stream->flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
+    }
+    // A stream played again starts from its beginning; one that only reached
+    // its end while its first ring was filled plays that ring as it is.
+    if ((stream->streamFlags & (STREAM_STREAMING | STREAM_PREPARE)) ||
         (stream->flags & SOUND_FLAG_SUBSOUNDS_CHANGED)) {
         TonalResult result = stream->setStreamPosition(0, TIMEUNIT_PCM);
         if (result == RESULT_OK)
@@ -279,7 +423,7 @@ TonalResult ChannelStream::prepareSound(SoundI*) {
 
 TonalResult ChannelStream::start() {
     finished = 0;
-    playPos = 0;
+    playPos = stream->ringStart;  // the ring was filled from there
     pendingSeek = -1;
     skipAfterSeek = lastRingPos = writeCursor = playedTotal = decodedTotal = 0;
     minFrequency = realChannels[0]->minFrequency < 100.0f ? 100.0f : realChannels[0]->minFrequency;
@@ -396,32 +540,8 @@ TonalResult ChannelStream::getPosition(uint32_t* position, uint32_t unit) {
     }
     if (unit == 4)
         return TonalSamplesToBytes(playPos, position, uint32_t(stream->channels), stream->format);
-    if (unit != TIMEUNIT_SENTENCE && unit != TIMEUNIT_SENTENCE_SUBSOUND && unit != TIMEUNIT_SENTENCE_MS &&
-        unit != TIMEUNIT_SENTENCE_PCM && unit != TIMEUNIT_SENTENCE_PCMBYTES)
-        return RESULT_FORMAT;
-    if (!stream->sentence)
-        return RESULT_INVALID_PARAM;
-    uint32_t entryStart = 0;
-    const int32_t entry = EntryAt(stream, playPos, &entryStart);
-    const uint32_t into = playPos - entryStart;
-    switch (unit) {
-    case TIMEUNIT_SENTENCE:
-        *position = uint32_t(entry);
-        return RESULT_OK;
-    case TIMEUNIT_SENTENCE_SUBSOUND:
-        *position = uint32_t(stream->sentence[entry].index);
-        return RESULT_OK;
-    case TIMEUNIT_SENTENCE_MS:
-        *position = uint32_t(double(into) / double(stream->defaultFrequency) * 1000.0);
-        return RESULT_OK;
-    case TIMEUNIT_SENTENCE_PCM:
-        *position = into;
-        return RESULT_OK;
-    default:
-        return TonalSamplesToBytes(into, position, uint32_t(stream->channels), stream->format);
-    }
+    return stream->sentencePosition(playPos, unit, position);
 }
-
 
 TonalResult ChannelStream::refill() {
     if (stream->openState != OPENSTATE_READY && stream->openState != OPENSTATE_STREAMING)
@@ -435,10 +555,13 @@ TonalResult ChannelStream::refill() {
     if (pendingSeek >= 0) {
         const uint32_t to = uint32_t(pendingSeek);
         pendingSeek = -1;
+        // The stream lock comes first, as in a stop, which may be under way.
+        Leave(system->streamUpdateLock);
         Enter(system->streamLock);
-        result = seekNow(to);
+        Enter(system->streamUpdateLock);
+        result = finished ? RESULT_OK : seekNow(to);
         Leave(system->streamLock);
-        if (result != RESULT_OK)
+        if (finished || result != RESULT_OK)
             return result;
     }
     const uint32_t ring = stream->streamSample->length;
@@ -696,10 +819,36 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
     stream->streamsLink.unlink();
     system->streams.append(&stream->streamsLink);
     Leave(system->streamListLock);
-    if (codec->description.soundCreated)
+    // A stream of sub-sounds plays them through its sub-sound stream, which
+    // stands at the initial one with the first buffer prepared.
+    const int32_t count = codec->state.numSubsounds > 0 ? codec->state.numSubsounds
+                          : (info && (mode & MODE_USER))   ? info->numSubsounds
+                                                            : 0;
+    const int32_t initial = info ? info->initialSubsound : 0;
+    if (count < 0 || initial < 0 || (initial > 0 && initial >= count))
+        return fail(RESULT_INVALID_PARAM);
+    if (count > 0)
+        result = StreamMakeSubsounds(stream, count, info);
+    else if (codec->description.soundCreated)
         codec->description.soundCreated(&codec->state, 0, stream);
-    if (!(mode & MODE_OPEN_ONLY))
-        result = stream->flush();
+    if (result != RESULT_OK)
+        return fail(result);
+    Stream* first = count > 0 ? static_cast<Stream*>(stream->subsoundStream) : stream;
+    uint32_t at = 0;
+    if (info && info->initialPositionUnit &&
+        first->toSamples(info->initialPosition, info->initialPositionUnit, &at) != RESULT_OK)
+        return fail(RESULT_INVALID_PARAM);
+    if (!(mode & MODE_OPEN_ONLY)) {
+        if (count == 0) {
+            if (at)
+                result = stream->setStreamPosition(at, TIMEUNIT_PCM);
+            if (result == RESULT_OK)
+                result = stream->flush();
+        } else if (first->format == stream->format && first->channels == stream->channels) {
+            // A sub-sound unlike the ring is left unprepared: it cannot play through it.
+            result = first->standAt(first->subsoundIndex, at);
+        }
+    }
     if (result != RESULT_OK)
         return fail(result);
     *out = stream;
@@ -708,12 +857,52 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
 
 void StreamWrapVoices(ChannelI* channel, SoundI* sound) {
     auto* stream = static_cast<Stream*>(sound);
-    // A stream has one ring and plays on one channel at a time.
-    ChannelStream& voice = stream->channel;
-    if (voice.realCount && voice.parent && voice.parent != channel && voice.parent->realCount &&
-        voice.parent->real[0] == &voice)
-        voice.parent->stop();
-    voice.wrap(channel);
+    // A ring plays on one channel at a time, also when two streams share it.
+    StopElsewhere(stream->channel, channel);
+    if (Stream* other = stream->ringPartner())
+        StopElsewhere(other->channel, channel);
+    stream->channel.wrap(channel);
+}
+
+TonalResult StreamMakeSubsounds(Stream* stream, int32_t count, const TonalCreateSoundExInfo* info) {
+    TonalResult result = SoundCheckInclusion(info, count);
+    if (result != RESULT_OK)
+        return result;
+    stream->subsounds = SoundAllocSubsoundSlots(count);
+    if (!stream->subsounds)
+        return RESULT_MEMORY;
+    stream->numSubsounds = count;
+    void* memory = TONAL_CALLOC(sizeof(Stream));
+    if (!memory)
+        return RESULT_MEMORY;
+    auto* sub = new (memory) Stream(stream->system);
+    sub->parent = stream;
+    sub->subsoundStream = stream->subsoundStream = sub;
+    for (int32_t i = 0; i < count; ++i) {
+        if (SoundIncludes(info, i)) {
+            stream->subsounds[i] = sub;
+            ++stream->occupiedSubsounds;
+        }
+    }
+    // From here the parent's release takes it along.
+    if (!(stream->mode & MODE_NO_NAME) && !(sub->name = static_cast<char*>(TONAL_CALLOC(SOUND_NAME_MAX))))
+        return RESULT_MEMORY;
+    sub->codec = stream->codec;
+    sub->streamSample = stream->streamSample;
+    sub->mode = stream->mode;
+    sub->type = stream->type;
+    sub->minDistance = stream->minDistance;
+    sub->maxDistance = stream->maxDistance;
+    sub->userData = stream->userData;
+    sub->pcmRead = stream->pcmRead;
+    sub->pcmSetPosition = stream->pcmSetPosition;
+    sub->refillBlock = stream->refillBlock;
+    sub->streamFlags = STREAM_PREPARE;
+    if (stream->flags & SOUND_FLAG_NONBLOCKING)
+        sub->flags |= SOUND_FLAG_NONBLOCKING;
+    sub->attach();
+    sub->selected = info && info->initialSubsound > 0 ? info->initialSubsound : 0;
+    return sub->describe(sub->selected);
 }
 
 // The list lock is held for the whole pass: a stop unlinks its stream only

@@ -106,12 +106,26 @@ public:
     // Moves the decoder to a position of the sentence: its entry and the offset in its sub-sound.
     TonalResult seekSentence(uint32_t samples);
 
+    // The sub-sound stream: a blocking stream takes the sub-sound's description
+    // and prepares its ring when played; a non-blocking one has the loader move
+    // it there and fill the ring.
+    TonalResult selectSubsound(int32_t index) override;
+    // The sub-sound stream takes the codec's description of sub-sound `index`.
+    TonalResult describe(int32_t index);
+    // Described as sub-sound `index`, decoding from `position` (samples) with the ring filled from there.
+    TonalResult standAt(int32_t index, uint32_t position);
+    // The other stream of the same ring: a parent's sub-sound stream, or a sub-sound stream's parent.
+    Stream* ringPartner() const;
+
     int32_t decodePos = 0;
     int32_t lastDecodePos = 0;
     int32_t sentenceCursor = 0;   // the sentence entry being decoded
     uint32_t sentenceStart = 0;   // where that entry starts in the stream's timeline
     int32_t refillBlock = 1;
     uint32_t streamFlags = 0;
+    bool atStart = false;  // the ring was filled from the start of the current sub-sound
+    int32_t selected = 0;  // the sub-sound the caller last asked the sub-sound stream for
+    uint32_t ringStart = 0;  // where the decoder stood when the ring was last filled from its start
     SampleSoftware* streamSample = nullptr;
     ChannelStream channel;
     TonalLink streamsLink = {&streamsLink, &streamsLink, nullptr};  // the system's streams
@@ -128,6 +142,10 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
 
 // The voices a stream's channel was given become its stream voice's.
 void StreamWrapVoices(ChannelI* channel, SoundI* sound);
+
+// The shared stream that stands for the `count` sub-sounds of a stream's
+// codec (or of a user-created stream) in every included slot.
+TonalResult StreamMakeSubsounds(Stream* stream, int32_t count, const TonalCreateSoundExInfo* info);
 
 // One pass of the system's stream thread over its playing streams.
 void StreamSystemPass(SystemI* system);

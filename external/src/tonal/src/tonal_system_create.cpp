@@ -11,6 +11,7 @@
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
 #include "external/src/tonal/src/tonal_stream.h"
+#include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_system_create"
@@ -72,50 +73,143 @@ TonalResult LoadSampleData(SoundI* sound, uint32_t* samplesRead) {
 }
 
 
-bool Included(const TonalCreateSoundExInfo* info, int32_t index) {
-    if (!info->inclusionList)
-        return true;
-    for (int32_t i = 0; i < info->inclusionListCount; ++i)
-        if (info->inclusionList[i] == index)
-            return true;
-    return false;
+// The caller's speaker mask selector: 1 and 2 name the two kinds of split data.
+uint32_t SpeakerMaskOf(const TonalCreateSoundExInfo* info) {
+    if (info && info->speakerMap == 1)
+        return 0x10000000;
+    return info && info->speakerMap == 2 ? 0x20000000 : 0;
 }
 
-// A user-created sound of sub-sounds: a parent without data of its own and one
-// sample of the caller's description per included sub-sound.
-TonalResult MakeUserParent(SystemI* system, const CodecWaveFormat& wave, uint32_t mode, int32_t type,
-                           const TonalCreateSoundExInfo* info, Sample** out) {
-    if (info->inclusionListCount < 0 || (info->inclusionList && info->inclusionListCount == 0))
-        return RESULT_INVALID_PARAM;
-    void* memory = TONAL_CALLOC(sizeof(Sample));
-    if (!memory)
-        return RESULT_MEMORY;
-    Sample* parent = new (memory) Sample(system);
-    parent->subsounds = static_cast<SoundI**>(TONAL_CALLOC(uint32_t(info->numSubsounds) * sizeof(SoundI*)));
-    if (!parent->subsounds) {
-        parent->release(true);
-        return RESULT_MEMORY;
+struct ParentMaking {
+    SystemI* system;
+    Codec* codec;
+    const char* data;  // the caller's memory played in place
+    uint32_t mode;
+    const TonalCreateSoundExInfo* info;
+    int32_t count;
+    bool user;  // the caller fills the sub-sounds; the codec has none of its own
+};
+
+// One sub-sound of the parent: made, described, and loaded from the codec
+// sought to it unless the caller fills it.
+TonalResult MakeSubsample(const ParentMaking& m, Sample* parent, int32_t index, const CodecWaveFormat& wave) {
+    SystemI* system = m.system;
+    if (wave.channels > system->maxInputChannels)
+        return RESULT_TOO_MANY_CHANNELS;
+    uint32_t mode = m.mode;
+    if (!(mode & MODE_LOOP_BITS))
+        mode |= (wave.mode & MODE_LOOP_BITS) ? (wave.mode & MODE_LOOP_BITS) : MODE_LOOP_OFF;
+    if ((mode & MODE_COMPRESSED) && wave.format != SOUND_FORMAT_ADPCM64 && wave.format != SOUND_FORMAT_BYTES1 &&
+        wave.format != SOUND_FORMAT_BYTES2) {
+        mode &= ~uint32_t(MODE_COMPRESSED);
+        parent->mode &= ~uint32_t(MODE_COMPRESSED);
     }
-    parent->numSubsounds = info->numSubsounds;
-    parent->mode = mode;
+    if ((mode & MODE_MEMORY_POINT) &&
+        (!m.codec->description.canPlayInPlace || m.codec->description.canPlayInPlace(&m.codec->state) != RESULT_OK))
+        return RESULT_MEMORY_CANT_POINT;
+    Sample* sub = nullptr;
+    TonalResult result = !(mode & MODE_SOFTWARE) && system->output->description.createSample
+                             ? system->output->description.createSample(&system->output->state, mode, &wave, &sub)
+                             : SampleSoftware::Create(system, (mode & ~MODE_HARDWARE) | MODE_SOFTWARE, &wave, &sub);
+    if (result != RESULT_OK)
+        return result;
+    sub->attach();
+    parent->subsounds[index] = sub;
+    ++parent->occupiedSubsounds;
+    sub->parent = parent;
+    sub->subsoundIndex = index;
+    sub->type = parent->type;
+    sub->minDistance = parent->minDistance;
+    sub->maxDistance = parent->maxDistance;
+    sub->userData = parent->userData;
+    sub->defaultFrequency = float(wave.frequency);
+    sub->speakerMask = parent->speakerMask;
+    if (wave.name[0] && !(mode & MODE_NO_NAME)) {
+        char name[SOUND_NAME_MAX];
+        TonalStrCopyBounded(name, wave.name, SOUND_NAME_MAX);
+        if (!(sub->name = TonalStrDup(name)))
+            return RESULT_MEMORY;
+    }
+    sub->takeLoop(wave);
+    sub->openState = OPENSTATE_READY;
+    if (m.user)
+        return sub->setMode(mode & MODE_LOOP_BITS);
+    Codec* codec = m.codec;
+    sub->codec = codec;
+    if (codec->description.soundCreated)
+        codec->description.soundCreated(&codec->state, index, sub);
+    CodecReset(codec);
+    result = CodecSetPosition(codec, index, 0, TIMEUNIT_PCM);
+    if (result == RESULT_OK && !(mode & MODE_OPEN_ONLY)) {
+        if (mode & MODE_MEMORY_POINT) {
+            result = sub->setData(const_cast<char*>(m.data) + codec->dataOffset);
+        } else {
+            uint32_t read = 0;
+            result = LoadSampleData(sub, &read);
+            if (result == RESULT_OK && read < sub->loopStart + sub->loopLength)
+                sub->loopLength = read > sub->loopStart ? read - sub->loopStart : 0;
+        }
+    }
+    if (result == RESULT_OK)
+        result = sub->setMode(mode & MODE_LOOP_BITS);
+    return result == RESULT_FILE_EOF ? RESULT_OK : result;
+}
+
+// A parent without data of its own and one sample per included sub-sound.
+// The codec stays with the parent only when the file stays open.
+TonalResult MakeParent(const ParentMaking& m, const CodecWaveFormat& wave, Sample* given, Sample** out) {
+    Codec* codec = m.codec;
+    TonalResult result = SoundCheckInclusion(m.info, m.count);
+    Sample* parent = given;
+    if (result == RESULT_OK && !parent) {
+        // A software sample without data of its own: its sentence's wavetable reads the sub-sounds.
+        void* memory = TONAL_CALLOC(sizeof(SampleSoftware));
+        parent = memory ? new (memory) SampleSoftware(m.system) : nullptr;
+        result = parent ? RESULT_OK : RESULT_MEMORY;
+        if (parent)
+            parent->attach();
+    }
+    if (result == RESULT_OK) {
+        parent->subsounds = SoundAllocSubsoundSlots(m.count);
+        result = parent->subsounds ? RESULT_OK : RESULT_MEMORY;
+    }
+    if (result != RESULT_OK) {
+        codec->release();
+        if (parent && !given)
+            parent->release(true);
+        return result;
+    }
+    parent->numSubsounds = m.count;
+    parent->mode = (m.mode & MODE_LOOP_BITS) ? m.mode : m.mode | MODE_LOOP_OFF;
     parent->format = wave.format;
     parent->channels = wave.channels;
-    parent->type = type;
-    parent->attach();
-    for (int32_t i = 0; i < info->numSubsounds; ++i) {
-        if (!Included(info, i))
+    parent->type = codec->type;
+    parent->defaultFrequency = float(wave.frequency);
+    parent->minDistance = m.system->distanceFactor;
+    parent->maxDistance = m.system->distanceFactor * 10000.0f;
+    parent->userData = m.info ? m.info->userData : nullptr;
+    parent->speakerMask = SpeakerMaskOf(m.info);
+    const bool keepCodec = !m.user && (m.mode & MODE_OPEN_ONLY);
+    parent->codec = keepCodec ? codec : nullptr;
+    for (int32_t i = 0; i < m.count && result == RESULT_OK; ++i) {
+        if (!SoundIncludes(m.info, i))
             continue;
-        Sample* sub = nullptr;
-        TonalResult result = SampleSoftware::Create(system, mode, &wave, &sub);
-        if (result != RESULT_OK) {
+        CodecWaveFormat own = wave;
+        if (!m.user)
+            result = codec->description.getWaveFormat(&codec->state, i, &own);
+        if (result == RESULT_OK)
+            result = MakeSubsample(m, parent, i, own);
+    }
+    if (!keepCodec) {
+        for (int32_t i = 0; i < m.count; ++i)
+            if (parent->subsounds[i])
+                parent->subsounds[i]->codec = nullptr;
+        codec->release();
+    }
+    if (result != RESULT_OK) {
+        if (!given)
             parent->release(true);
-            return result;
-        }
-        sub->attach();
-        parent->subsounds[i] = sub;
-        sub->parent = parent;
-        sub->subsoundIndex = i;
-        ++parent->occupiedSubsounds;
+        return result;
     }
     *out = parent;
     return RESULT_OK;
@@ -233,16 +327,22 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
     }
     if (result == RESULT_OK && wave.channels > maxInputChannels)
         result = RESULT_TOO_MANY_CHANNELS;
-    if (result == RESULT_OK && codec->state.numSubsounds > 0)
-        result = RESULT_UNSUPPORTED;  // a codec's own sub-sounds are not built here
+    const int32_t codecSubsounds = codec->state.numSubsounds;
     const int32_t userSubsounds = (mode & MODE_USER) ? info->numSubsounds : 0;
-    if (result == RESULT_OK && userSubsounds < 0)
+    if (result == RESULT_OK && (userSubsounds < 0 || codecSubsounds < 0))
         result = RESULT_INVALID_PARAM;
     if (result == RESULT_OK && codec->description.preferStream && !(mode & MODE_CREATE_SAMPLE) &&
         (!given || given->isStream()))
         mode |= MODE_STREAM;
-    if (result == RESULT_OK && userSubsounds > 0 && (mode & MODE_STREAM))
-        result = RESULT_UNSUPPORTED;  // streams of sub-sounds are built from codecs that hold them
+    // A stream's ring holds the most channels of any of its sub-sounds.
+    for (int32_t i = 1; result == RESULT_OK && (mode & MODE_STREAM) && i < codecSubsounds; ++i) {
+        CodecWaveFormat other = {};
+        result = codec->description.getWaveFormat(&codec->state, i, &other);
+        if (result == RESULT_OK && other.channels > maxInputChannels)
+            result = RESULT_TOO_MANY_CHANNELS;
+        if (result == RESULT_OK && other.channels > wave.channels)
+            wave.channels = other.channels;
+    }
     if (result == RESULT_OK && given && given->isStream() != bool(mode & MODE_STREAM))
         result = RESULT_FORMAT;
     if (result == RESULT_OK && (mode & MODE_STREAM)) {
@@ -261,44 +361,30 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
         return RESULT_OK;
     }
     Sample* sample = static_cast<Sample*>(given);
-    if (result == RESULT_OK) {
-        if (!(mode & MODE_LOOP_BITS))
-            mode |= (wave.mode & MODE_LOOP_BITS) ? (wave.mode & MODE_LOOP_BITS) : MODE_LOOP_OFF;
-        if (!(mode & (MODE_2D | MODE_3D)))
-            mode |= MODE_2D;
-    }
-    if (result == RESULT_OK && userSubsounds > 0) {
-        // The sub-sounds hold no codec data: the caller fills them.
+    if (!(mode & (MODE_2D | MODE_3D)))
+        mode |= MODE_2D;
+    if (result == RESULT_OK && (userSubsounds > 0 || codecSubsounds > 0)) {
+        const bool user = userSubsounds > 0;
+        const ParentMaking making = {this,
+                                     codec,
+                                     nameOrData,
+                                     user ? (mode & ~MODE_HARDWARE) | MODE_SOFTWARE : mode,
+                                     info,
+                                     user ? userSubsounds : codecSubsounds,
+                                     user};
         Sample* parent = nullptr;
-        result = given ? RESULT_UNSUPPORTED
-                       : MakeUserParent(this, wave, (mode & ~MODE_HARDWARE) | MODE_SOFTWARE, codec->type, info,
-                                        &parent);
-        codec->release();
+        result = MakeParent(making, wave, sample, &parent);
         if (result != RESULT_OK)
             return result;
-        parent->defaultFrequency = float(wave.frequency);
-        parent->minDistance = distanceFactor;
-        parent->maxDistance = distanceFactor * 10000.0f;
-        parent->userData = info->userData;
-        for (int32_t i = 0; i < userSubsounds; ++i) {
-            SoundI* sub = parent->subsounds[i];
-            if (!sub)
-                continue;
-            sub->defaultFrequency = parent->defaultFrequency;
-            sub->type = parent->type;
-            sub->minDistance = parent->minDistance;
-            sub->maxDistance = parent->maxDistance;
-            sub->userData = parent->userData;
-            sub->loopStart = 0;
-            sub->loopLength = sub->length;
-            sub->openState = OPENSTATE_READY;
-        }
-        if (info->initialSoundGroup)
+        if (info && info->initialSoundGroup)
             parent->setSoundGroup(static_cast<SoundGroupI*>(info->initialSoundGroup));
-        parent->openState = OPENSTATE_READY;
+        if (!fromLoader)
+            parent->openState = OPENSTATE_READY;
         *out = parent;
         return RESULT_OK;
     }
+    if (!(mode & MODE_LOOP_BITS))
+        mode |= (wave.mode & MODE_LOOP_BITS) ? (wave.mode & MODE_LOOP_BITS) : MODE_LOOP_OFF;
     if (result == RESULT_OK) {
         if (!(mode & MODE_SOFTWARE) && output->description.createSample)
             result = output->description.createSample(&output->state, mode, &wave, &sample);
@@ -317,10 +403,7 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
     sample->userData = info ? info->userData : nullptr;
     sample->pcmRead = info && (mode & MODE_USER) ? info->pcmRead : nullptr;
     sample->pcmSetPosition = info && (mode & MODE_USER) ? info->pcmSetPosition : nullptr;
-    if (info && info->speakerMap == 1)
-        sample->speakerMask = 0x10000000;
-    else if (info && info->speakerMap == 2)
-        sample->speakerMask = 0x20000000;
+    sample->speakerMask = SpeakerMaskOf(info);
     sample->loopStart = 0;
     sample->loopLength = wave.loopEnd > 0 ? uint32_t(wave.loopEnd) + 1 : sample->length;
     sample->codec = codec;

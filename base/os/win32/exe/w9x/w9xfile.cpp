@@ -153,7 +153,8 @@ void IoFile::Perform(FileOp* op) {
     }
 }
 
-static unsigned Queue(IoFile* file, unsigned kind, bool notify, uintptr_t user, const IoFileOpInfo& info) {
+static unsigned Queue(IoFile* file, unsigned kind, bool notify, uintptr_t user, const IoFileOpInfo& info,
+                      bool lazy = false) {
     FileOp* op = (FileOp*)ALLOC(sizeof(FileOp));
     op->kind = kind;
     op->notify = notify;
@@ -161,7 +162,7 @@ static unsigned Queue(IoFile* file, unsigned kind, bool notify, uintptr_t user, 
     op->info.user = user;
     op->info.key = 0;
     op->info.result = FILE_SUCCESS;
-    return ExeQueueOp(file, op);
+    return ExeQueueOp(file, op, lazy);
 }
 
 static IoFile* FileOpen(const wchar_t fullPath[], FIoFileNotify notifyProc, unsigned* error, unsigned flags,
@@ -259,7 +260,7 @@ static unsigned ReadWrite(unsigned kind, IoFile* file, uint64_t offset, void* bu
     info.buffer = buffer;
     info.bytes = bytes;
     info.size = IO_FILE_DONT_TRUNCATE;
-    return Queue(file, kind, flags & IO_FILE_NOTIFY, user, info);
+    return Queue(file, kind, flags & IO_FILE_NOTIFY, user, info, flags & IO_FILE_LAZY);
 }
 
 static unsigned FileRead(IoFile* file, uint64_t offset, void* buffer, unsigned bytes, unsigned flags,

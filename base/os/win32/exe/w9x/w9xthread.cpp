@@ -68,6 +68,16 @@ static WorkerQueue& Queue() {
     return Lasting<WorkerQueue>();
 }
 
+// Under the worker lock: whether the caller is to set the signal event, as a
+// worker sleeps and none has been signalled yet.
+static bool TakeWake() {
+    WorkerQueue& q = Queue();
+    if (!q.sleeping || q.signalled)
+        return false;
+    q.signalled = true;
+    return true;
+}
+
 static HANDLE CreateOrReset(HANDLE event, BOOL manualReset, const char name[]) {
     if (event) {
         if (manualReset)
@@ -151,10 +161,8 @@ static bool RunOneOp(bool sleep) {
     }
     // More were queued than wake-ups went out (one signal wakes one worker):
     // the backlog is shared with a sleeping worker.
-    if (q.pending.Next(op) && q.sleeping && !q.signalled) {
-        q.signalled = true;
+    if (q.pending.Next(op) && TakeWake())
         SetEvent(s_signalEvent);
-    }
     RunOp(op, nullptr);
     return true;
 }
@@ -243,7 +251,11 @@ static void W9xShutdown(unsigned waitMs) {
         CritSectEnter(&q.lock);
         if (!q.pending.Head() && !q.running.Head())
             break;
+        // An operation queued lazily may be waiting for a worker that sleeps.
+        bool wake = q.pending.Head() && TakeWake();
         CritSectLeave(&q.lock);
+        if (wake)
+            SetEvent(s_signalEvent);
         Sleep(DRAIN_POLL_MS);
     }
     s_destroying = true;
@@ -273,7 +285,7 @@ static void W9xSleep(unsigned ms) {
     Sleep(ms);
 }
 
-unsigned ExeQueueOp(CExeOpTarget* target, void* arg) {
+unsigned ExeQueueOp(CExeOpTarget* target, void* arg, bool lazy) {
     ASSERT(target);
     ASSERT(!s_destroying);
     OpRecord* op = new (ALLOC(sizeof(OpRecord))) OpRecord;
@@ -288,16 +300,20 @@ unsigned ExeQueueOp(CExeOpTarget* target, void* arg) {
         if (!++q.lastKey)
             q.lastKey = 1;
         key = op->key = q.lastKey;
+        bool alone = !q.pending.Head();
         q.pending.Link(op);
         ++s_pendingCount;
         // A worker that is awake looks at the pending list before it sleeps.
-        wake = q.sleeping && !q.signalled;
-        if (wake)
-            q.signalled = true;
+        wake = !(lazy && alone) && TakeWake();
     }
     if (wake)
         SetEvent(s_signalEvent);
     return key;
+}
+
+unsigned W9xTestSleepingWorkers() {
+    CCritSectLock lock(&Queue().lock);
+    return Queue().signalled ? 0 : Queue().sleeping;
 }
 
 void W9xTestSetLastKey(unsigned key) {
@@ -360,21 +376,27 @@ static bool W9xWaitOp(IoFile*, unsigned key, unsigned waitMs) {
     CritSectEnter(&q.lock);
     bool pending;
     OpRecord* op = FindOp(key, &pending);
-    if (!op || !waitMs) {
-        CritSectLeave(&q.lock);
-        return !op;
-    }
     // A caller that waits without limit for an operation no worker has taken
     // yet carries it out itself, in the same order on its object: the hand-off
     // to a worker and back costs more than a cached read. Not one that
     // notifies: notifications run on a worker, never inside a waiter's locks.
-    if (waitMs == INFINITE && pending && !op->target->OpNotifies(op->arg) && IsNextOfItsObject(op)) {
+    if (op && waitMs == INFINITE && pending && !op->target->OpNotifies(op->arg) && IsNextOfItsObject(op)) {
         RunOp(op, nullptr);
         return true;
+    }
+    // Otherwise a worker carries it out, one queued lazily too.
+    bool wake = op && pending && TakeWake();
+    if (!op || !waitMs) {
+        CritSectLeave(&q.lock);
+        if (wake)
+            SetEvent(s_signalEvent);
+        return !op;
     }
     Waiter waiter;
     op->waiters.Link(&waiter);
     CritSectLeave(&q.lock);
+    if (wake)
+        SetEvent(s_signalEvent);
     // Only an operation a worker carries out now is worth spinning for.
     if (!pending && SpinUntil([&] { return waiter.state.load(std::memory_order_acquire) == WAITER_WOKEN; },
                               std::min<unsigned>(SPIN_MICROSECONDS, waitMs * 1000ull)))
@@ -410,6 +432,18 @@ static bool W9xRunOp(IoFile*, unsigned key, FIoFileNotify notify) {
     return true;
 }
 
+static void W9xStartOp(IoFile*, unsigned key) {
+    WorkerQueue& q = Queue();
+    bool wake;
+    {
+        CCritSectLock lock(&q.lock);
+        bool pending;
+        wake = FindOp(key, &pending) && pending && TakeWake();
+    }
+    if (wake)
+        SetEvent(s_signalEvent);
+}
+
 static void W9xTerminate() {
     WSACleanup();
 }
@@ -424,6 +458,7 @@ void ExeApiInit(ExeApi* api) {
     W9xFileInit(api);
     api->fileWaitOp = W9xWaitOp;
     api->fileRunOp = W9xRunOp;
+    api->fileStartOp = W9xStartOp;
     W9xSocketInit(api);
     api->terminate = W9xTerminate;
 }

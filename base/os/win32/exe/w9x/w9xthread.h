@@ -9,10 +9,17 @@ void W9xInstall();
 // Fills the table with this implementation.
 void ExeApiInit(ExeApi* api);
 
-// Takes a reference on the target, queues the operation and returns its key (never 0).
-unsigned ExeQueueOp(CExeOpTarget* target, void* arg);
+// Takes a reference on the target, queues the operation and returns its key
+// (never 0). Lazy: its queuer means to carry it out or wait for it soon, so
+// while nothing else is pending no sleeping worker is woken for it (waking one
+// is a system call, under Wine a round trip to the server, and the worker then
+// vies with the queuer for it); the next operation queued, a wait that does not
+// carry it out, ExeApi::fileStartOp or the shutdown wakes one.
+unsigned ExeQueueOp(CExeOpTarget* target, void* arg, bool lazy = false);
 
-// Tests: the key the next operation's key follows.
+// Tests: workers asleep with no wake-up on its way (0 while one is); the key
+// the next operation's key follows.
+unsigned W9xTestSleepingWorkers();
 void W9xTestSetLastKey(unsigned key);
 
 // The lock of the operation lists; the last release of a queued object happens under it.

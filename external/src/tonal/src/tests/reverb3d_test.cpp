@@ -165,4 +165,43 @@ TEST_F(Reverb3D, AChannelIsPresentInAZoneByDistanceAndBehindWalls) {
     ASSERT_EQ(TonalChannelStop(channel), RESULT_OK);
 }
 
+// A zone's send is as strong as the stronger of the listener's place in it
+// and the channel's.
+TEST_F(Reverb3D, AZoneOfMode1IsFedByTheListenersOrTheChannelsPresence) {
+    ReverbI* zone = Zone(1, {0, 0, 5}, 2, 8, -1000);  // the listener halfway out
+    ASSERT_EQ(zone->makeInstance(0), RESULT_OK);
+    Wall(0.0f, 0.0f, -50.0f);  // out of the way; with geometry the channels' presence is kept
+    sound_ = soundtest::CreatePcmSound(system_, std::vector<int16_t>(1024, 16000), 1, RAW_MEMORY_SOFTWARE_3D_LOOP);
+    ASSERT_NE(sound_, nullptr);
+    TonalChannel channel = 0;
+    ASSERT_EQ(TonalSystemPlaySound(system_, -1, sound_, true, &channel), RESULT_OK);
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    ReverbChannelProperties record = {};
+    ASSERT_EQ(zone->getChannelProperties(0, object->index, &record, nullptr), RESULT_OK);
+    const float room = std::pow(10.0f, float(record.room) * 0.0005f);
+    const float listenerIn = std::pow(10.0f, -1.5f);
+
+    struct Case {
+        float z, presence;
+    };
+    const Case cases[] = {
+        {5, 1.0f},           // the channel at the zone's heart
+        {20, listenerIn},    // the channel outside: the listener's place counts
+    };
+    for (const Case& c : cases) {
+        const TonalVector at = {0, 0, c.z}, still = {0, 0, 0};
+        ASSERT_EQ(TonalChannelSet3DAttributes(channel, &at, &still), RESULT_OK);
+        ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+        EXPECT_FLOAT_EQ(zone->gain, listenerIn);
+        ASSERT_EQ(TonalChannelSetVolume(channel, 0.5f), RESULT_OK);
+        DSPConnection* send = nullptr;
+        ASSERT_EQ(zone->getChannelProperties(0, object->index, &record, &send), RESULT_OK);
+        ASSERT_NE(send, nullptr);
+        EXPECT_FLOAT_EQ(send->volume, room * c.presence * object->fade * object->distanceVolume * 0.5f) << c.z;
+    }
+    ASSERT_EQ(TonalChannelStop(channel), RESULT_OK);
+}
+
 }  // namespace

@@ -398,6 +398,12 @@ TEST_F(Sound, UserCreatedSoundsHaveTheirSubsounds) {
     info.numSubsounds = -1;
     EXPECT_EQ(system_->createSound(nullptr, MODE_USER | MODE_SOFTWARE, &info, &parent), RESULT_INVALID_PARAM);
     EXPECT_EQ(parent, nullptr);
+    // So many that their slots' size would wrap around.
+    info.numSubsounds = 0x40000001;
+    for (uint32_t mode : {uint32_t(MODE_USER | MODE_SOFTWARE), uint32_t(MODE_USER | MODE_SOFTWARE | MODE_STREAM)}) {
+        EXPECT_EQ(system_->createSound(nullptr, mode, &info, &parent), RESULT_MEMORY) << mode;
+        EXPECT_EQ(parent, nullptr);
+    }
 }
 
 // The sound reads 1000 bytes counting 0..255 through the raw codec.

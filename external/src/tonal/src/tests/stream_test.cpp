@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/hostrun/hostfolder.h"
+#include "external/src/tonal/src/tests/stream_fixture.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_codec.h"
@@ -20,140 +20,7 @@
 namespace {
 
 using namespace tonal;
-
-constexpr uint32_t STREAM_2D = MODE_STREAM | MODE_SOFTWARE | MODE_2D;
-constexpr uint32_t BLOCK = 1024;
-constexpr uint32_t RAMP = 64;
-
-struct Frame {
-    int16_t left, right;
-};
-
-void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
-std::vector<uint8_t> WavFile(const std::vector<int16_t>& pcm, uint32_t channels, uint32_t rate) {
-    std::vector<uint8_t> out;
-    const uint32_t data = uint32_t(pcm.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    Put(out, 36 + data, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put(out, 16, 4);
-    Put(out, 1, 2);
-    Put(out, channels, 2);
-    Put(out, rate, 4);
-    Put(out, rate * channels * 2, 4);
-    Put(out, channels * 2, 2);
-    Put(out, 16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    Put(out, data, 4);
-    for (int16_t s : pcm)
-        Put(out, uint16_t(s), 2);
-    return out;
-}
-
-// A signal that never repeats within the test and is never 0.
-std::vector<int16_t> Signal(uint32_t frames) {
-    std::vector<int16_t> pcm(size_t(frames) * 2);
-    for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = int16_t(int32_t((i * 7919 + 13) % 60000) - 30000) | 1;
-    return pcm;
-}
-
-class Streaming : public testing::Test {
-protected:
-    void Start(uint32_t flags) {
-        ASSERT_EQ(TonalSystemCreate(&system_), RESULT_OK);
-        ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_WAVWRITER_NRT), RESULT_OK);
-        ASSERT_EQ(TonalSystemSetSoftwareChannels(system_, 16), RESULT_OK);
-        ASSERT_EQ(TonalSystemInit(system_, 16, flags, const_cast<char*>(mix_.c_str())), RESULT_OK);
-    }
-    void TearDown() override {
-        if (sound_) {
-            EXPECT_EQ(TonalSoundRelease(sound_), RESULT_OK);
-        }
-        if (system_) {
-            EXPECT_EQ(TonalSystemRelease(system_), RESULT_OK);
-        }
-    }
-
-    Stream* Open(const std::vector<int16_t>& pcm, uint32_t mode, uint32_t rate = 48000) {
-        const std::vector<uint8_t> bytes = WavFile(pcm, 2, rate);
-        EXPECT_TRUE(folder_.Write("source.wav", bytes.data(), bytes.size()));
-        TonalSound sound = nullptr;
-        EXPECT_EQ(TonalSystemCreateSound(system_, folder_.Win("source.wav").c_str(), mode, nullptr, &sound),
-                  RESULT_OK);
-        sound_ = sound;
-        return static_cast<Stream*>(static_cast<SoundI*>(sound));
-    }
-
-    TonalChannel Play() {
-        TonalChannel channel = 0;
-        EXPECT_EQ(TonalSystemPlaySound(system_, -1, sound_, true, &channel), RESULT_OK);
-        EXPECT_EQ(TonalChannelSetPan(channel, 0.0f), RESULT_OK);
-        EXPECT_EQ(TonalChannelSetFrequency(channel, 48000.0f), RESULT_OK);
-        return channel;
-    }
-
-    void Mix(int blocks) {
-        for (int i = 0; i < blocks; ++i)
-            ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
-    }
-
-    std::vector<Frame> Written() {
-        if (sound_) {
-            EXPECT_EQ(TonalSoundRelease(sound_), RESULT_OK);
-        }
-        sound_ = nullptr;
-        EXPECT_EQ(TonalSystemRelease(system_), RESULT_OK);
-        system_ = nullptr;
-        const std::vector<uint8_t> bytes = folder_.Read("mix.wav");
-        std::vector<Frame> frames;
-        for (size_t at = 68; at + 4 <= bytes.size(); at += 4)
-            frames.push_back({int16_t(bytes[at] | bytes[at + 1] << 8), int16_t(bytes[at + 2] | bytes[at + 3] << 8)});
-        return frames;
-    }
-
-    static size_t FirstSound(const std::vector<Frame>& frames) {
-        for (size_t i = 0; i < frames.size(); ++i)
-            if (frames[i].left || frames[i].right)
-                return i - i % BLOCK;
-        return frames.size();
-    }
-
-    // Frames from `at` of the output equal `count` source frames from `from`.
-    static void ExpectSource(const std::vector<Frame>& out, size_t at, const std::vector<int16_t>& pcm, size_t from,
-                             size_t count) {
-        ASSERT_GE(out.size(), at + count);
-        for (size_t f = 0; f < count; ++f) {
-            const size_t s = (from + f) % (pcm.size() / 2);
-            ASSERT_TRUE(out[at + f].left == pcm[2 * s] && out[at + f].right == pcm[2 * s + 1])
-                << "frame " << f << " of " << count << " from " << from << ": " << out[at + f].left << ", source "
-                << pcm[2 * s];
-        }
-    }
-
-    // One block, then two passes of the stream thread begun after it.
-    void MixAndWaitForTheStreamThread(const ChannelStream& voice) {
-        ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
-        const uint32_t seen = voice.passes;
-        for (int wait = 0; wait < 5000 && voice.passes - seen < 2 && !voice.finished; ++wait)
-            Sleep(1);
-        ASSERT_TRUE(voice.passes - seen >= 2 || voice.finished);
-    }
-
-    static void ExpectSilence(const std::vector<Frame>& out, size_t from) {
-        for (size_t f = from; f < out.size(); ++f)
-            ASSERT_TRUE(out[f].left == 0 && out[f].right == 0) << f;
-    }
-
-    HostFolder folder_{"tonal-stream"};
-    std::string mix_ = folder_.Win("mix.wav");
-    TonalSystem system_ = nullptr;
-    TonalSound sound_ = nullptr;
-};
+using namespace streamtest;
 
 TEST(StreamRing, IsTheDecodeSizeInWholeBlocks) {
     struct Case {
@@ -240,6 +107,33 @@ TEST_F(Streaming, ASeekGoesOnFromTheNewPositionAndReportsIt) {
     ExpectSource(out, start + RAMP, pcm, RAMP, 2 * BLOCK - RAMP);
     ExpectSource(out, start + 2 * BLOCK, pcm, to, frames - to);
     ExpectSilence(out, start + 2 * BLOCK + (frames - to));
+}
+
+TEST_F(Streaming, AnInitialPositionIsWhereTheFirstPlayBegins) {
+    Start(INIT_STREAM_FROM_UPDATE);
+    const uint32_t frames = 40000, from = 24000;  // half a second in, at 48 kHz
+    const std::vector<int16_t> pcm = Signal(frames);
+    const std::vector<uint8_t> bytes = WavFile(pcm, 2, 48000);
+    ASSERT_TRUE(folder_.Write("source.wav", bytes.data(), bytes.size()));
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.initialPosition = 500;
+    info.initialPositionUnit = TIMEUNIT_MS;
+    ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("source.wav").c_str(), STREAM_2D | MODE_LOOP_OFF, &info,
+                                     &sound_),
+              RESULT_OK);
+    TonalChannel channel = Play();
+    uint32_t position = 0;
+    ASSERT_EQ(TonalChannelGetPosition(channel, &position, TIMEUNIT_PCM), RESULT_OK);
+    EXPECT_EQ(position, from);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(int((frames - from) / BLOCK) + 2);
+    uint8_t playing = 1;
+    EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);  // it ended at the stream's end
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, from + RAMP, frames - from - RAMP);
+    ExpectSilence(out, start + frames - from);
 }
 
 TEST_F(Streaming, ASilencedStreamKeepsItsStreamVoiceAndEnds) {
@@ -329,9 +223,7 @@ protected:
         parent->numSubsounds = int32_t(lengths.size());
         int32_t index = 0;
         for (uint32_t frames : lengths) {
-            std::vector<int16_t> pcm = Signal(frames);
-            for (int16_t& s : pcm)
-                s = int16_t(s ^ (index + 1) * 0x0F00);  // no two sub-sounds alike
+            const std::vector<int16_t> pcm = SubsoundSignal(index, frames);
             const std::string name = "sub" + std::to_string(index) + ".wav";
             const std::vector<uint8_t> bytes = WavFile(pcm, 2, 48000);
             EXPECT_TRUE(folder_.Write(name.c_str(), bytes.data(), bytes.size()));
@@ -344,14 +236,6 @@ protected:
         }
         return parent;
     }
-    // The sub-sounds of `order` one after the other.
-    std::vector<int16_t> Concatenated(std::initializer_list<int32_t> order) const {
-        std::vector<int16_t> out;
-        for (int32_t i : order)
-            out.insert(out.end(), pcm_[size_t(i)].begin(), pcm_[size_t(i)].end());
-        return out;
-    }
-
     std::vector<std::vector<int16_t>> pcm_;
 };
 
@@ -362,7 +246,7 @@ TEST_F(Sentences, ASentencePlaysItsEntriesBackToBack) {
     const int32_t order[] = {1, 0, 1};
     ASSERT_EQ(stream->setSubsoundSentence(order, 3), RESULT_OK);
     EXPECT_EQ(stream->length, 13000u);
-    const std::vector<int16_t> pcm = Concatenated({1, 0, 1});
+    const std::vector<int16_t> pcm = Concatenated(pcm_, {1, 0, 1});
     TonalChannel channel = Play();
     ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
     Mix(13000 / BLOCK + 4);
@@ -379,7 +263,7 @@ TEST_F(Sentences, ALoopingSentenceStartsAgainAtItsFirstEntry) {
     Stream* stream = OpenWithSubsounds({2500, 4000}, STREAM_2D | MODE_LOOP_NORMAL);
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(stream->setSubsoundSentence(nullptr, 0), RESULT_OK);  // every sub-sound in order
-    const std::vector<int16_t> pcm = Concatenated({0, 1});
+    const std::vector<int16_t> pcm = Concatenated(pcm_, {0, 1});
     TonalChannel channel = Play();
     ASSERT_EQ(TonalChannelSetLoopCount(channel, 1), RESULT_OK);
     ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
@@ -405,7 +289,7 @@ TEST_F(Sentences, ASeekPlaysOnFromItsEntry) {
         Stream* stream = OpenWithSubsounds({3000, 5000, 4000}, STREAM_2D | MODE_LOOP_OFF);
         ASSERT_NE(stream, nullptr);
         ASSERT_EQ(stream->setSubsoundSentence(nullptr, 0), RESULT_OK);
-        const std::vector<int16_t> pcm = Concatenated({0, 1, 2});
+        const std::vector<int16_t> pcm = Concatenated(pcm_, {0, 1, 2});
         TonalChannel channel = Play();
         ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
         Mix(2);
@@ -522,24 +406,32 @@ TonalResult Opened(TonalSound sound, TonalResult) {
     return RESULT_OK;
 }
 
+// A stream of `pcm` made without blocking, once the loader has opened it.
+class NonBlockingStreams : public Streaming {
+protected:
+    void OpenWithoutBlocking(const std::vector<int16_t>& pcm) {
+        const std::vector<uint8_t> bytes = WavFile(pcm, 2, 48000);
+        ASSERT_TRUE(folder_.Write("source.wav", bytes.data(), bytes.size()));
+        HANDLE opened = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        TonalCreateSoundExInfo info = {};
+        info.size = sizeof(info);
+        info.nonBlockDone = Opened;
+        info.userData = opened;
+        ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("source.wav").c_str(),
+                                         STREAM_2D | MODE_LOOP_OFF | MODE_NONBLOCKING, &info, &sound_),
+                  RESULT_OK);
+        ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
+        CloseHandle(opened);
+    }
+};
+
 // A stream made without blocking: a seek asked on the caller's thread is left
 // to the stream thread instead of waiting for its locks.
-TEST_F(Streaming, ASeekOfANonBlockingStreamIsCarriedOutByTheStreamThread) {
+TEST_F(NonBlockingStreams, ASeekIsCarriedOutByTheStreamThread) {
     Start(0);
     const uint32_t frames = 100000;
     const std::vector<int16_t> pcm = Signal(frames);
-    const std::vector<uint8_t> bytes = WavFile(pcm, 2, 48000);
-    ASSERT_TRUE(folder_.Write("source.wav", bytes.data(), bytes.size()));
-    HANDLE opened = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    TonalCreateSoundExInfo info = {};
-    info.size = sizeof(info);
-    info.nonBlockDone = Opened;
-    info.userData = opened;
-    ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("source.wav").c_str(),
-                                     STREAM_2D | MODE_LOOP_OFF | MODE_NONBLOCKING, &info, &sound_),
-              RESULT_OK);
-    ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
-    CloseHandle(opened);
+    ASSERT_NO_FATAL_FAILURE(OpenWithoutBlocking(pcm));
     ASSERT_EQ(sound_->openState, OPENSTATE_READY);
     auto* stream = static_cast<Stream*>(static_cast<SoundI*>(sound_));
     TonalChannel channel = Play();
@@ -562,6 +454,47 @@ TEST_F(Streaming, ASeekOfANonBlockingStreamIsCarriedOutByTheStreamThread) {
     ExpectSource(out, start + RAMP, pcm, RAMP, 2 * BLOCK - RAMP);
     ExpectSource(out, start + 2 * BLOCK, pcm, to, frames - to);
     ExpectSilence(out, start + 2 * BLOCK + (frames - to));
+}
+
+// A stop takes the stream lock and then the update lock; the stream thread
+// carrying out a pending seek takes them in the same order, so that a stop
+// under way never waits for it.
+struct UpdateLockTaker {
+    SystemI* system;
+    HANDLE taken;
+};
+
+DWORD WINAPI TakeUpdateLock(void* data) {
+    auto* taker = static_cast<UpdateLockTaker*>(data);
+    TonalCritSectionEnter(taker->system->streamUpdateLock);
+    SetEvent(taker->taken);
+    TonalCritSectionLeave(taker->system->streamUpdateLock);
+    return 0;
+}
+
+TEST_F(NonBlockingStreams, AStreamThreadSeekWaitingForTheStreamLockDoesNotHoldTheUpdateLock) {
+    Start(0);
+    ASSERT_NO_FATAL_FAILURE(OpenWithoutBlocking(Signal(100000)));
+    auto* stream = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    MixAndWaitForTheStreamThread(stream->channel);
+    ChannelI* object = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+
+    UpdateLockTaker taker = {system_, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    TonalCritSectionEnter(system_->streamLock);  // as a stop begins
+    ASSERT_EQ(object->setPosition(50000, 2), RESULT_OK);
+    for (int wait = 0; wait < 5000 && stream->channel.pendingSeek >= 0; ++wait)
+        Sleep(1);
+    EXPECT_EQ(stream->channel.pendingSeek, -1);  // the stream thread took it and waits for the lock
+    HANDLE thread = CreateThread(nullptr, 0, TakeUpdateLock, &taker, 0, nullptr);
+    const DWORD got = WaitForSingleObject(taker.taken, 5000);
+    TonalCritSectionLeave(system_->streamLock);
+    EXPECT_EQ(got, WAIT_OBJECT_0);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(taker.taken);
 }
 
 }  // namespace

@@ -115,4 +115,71 @@ TEST_F(W9xWait, WaiterDoesNotOvertakeAnEarlierOperationOnTheSameObject) {
     EXPECT_NE(second.threadId, GetCurrentThreadId());
 }
 
+// Operations queued lazily while both workers sleep: a worker wakes only when
+// something asks for one, never for the operation alone.
+class W9xLazy : public W9xTest {
+protected:
+    void SetUp() override {
+        ExeInitialize();
+        ASSERT_TRUE(WorkersAsleep());
+    }
+    void TearDown() override { EXPECT_EQ(m_target.m_refs, 0); }
+    static bool WorkersAsleep() {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < GENEROUS_MS; Sleep(1)) {
+            if (W9xTestSleepingWorkers() == 2)
+                return true;
+        }
+        return false;
+    }
+    // Started within the limit, on a worker.
+    static void ExpectStartedOnAWorker(FakeOp& op) {
+        EXPECT_EQ(WaitForSingleObject(op.started, GENEROUS_MS), WAIT_OBJECT_0);
+        EXPECT_NE(op.threadId, GetCurrentThreadId());
+    }
+
+    CFakeTarget m_target;
+};
+
+TEST_F(W9xLazy, AloneItIsLeftToItsQueuer) {
+    FakeOp op;
+    unsigned key = ExeQueueOp(&m_target, &op, true);
+    EXPECT_EQ(W9xTestSleepingWorkers(), 2u);
+    EXPECT_FALSE(op.completed);
+    EXPECT_TRUE(IoFileWaitOp(nullptr, key, WAIT_FOREVER));
+    EXPECT_EQ(op.threadId, GetCurrentThreadId());
+}
+
+TEST_F(W9xLazy, StartingItWakesAWorker) {
+    FakeOp op;
+    unsigned key = ExeQueueOp(&m_target, &op, true);
+    IoFileStartOp(nullptr, key);
+    ExpectStartedOnAWorker(op);
+    EXPECT_TRUE(IoFileWaitOp(nullptr, key, GENEROUS_MS));
+}
+
+TEST_F(W9xLazy, TheNextOperationWakesAWorkerForBoth) {
+    FakeOp first, second;
+    unsigned k1 = ExeQueueOp(&m_target, &first, true);
+    unsigned k2 = ExeQueueOp(&m_target, &second, true);
+    ExpectStartedOnAWorker(first);
+    ExpectStartedOnAWorker(second);
+    EXPECT_TRUE(IoFileWaitOp(nullptr, k1, GENEROUS_MS));
+    EXPECT_TRUE(IoFileWaitOp(nullptr, k2, GENEROUS_MS));
+}
+
+// Waits that do not carry it out themselves: with a limit, a look without
+// waiting, and one for an operation that notifies.
+TEST_F(W9xLazy, AWaitThatLeavesItToTheWorkersWakesOne) {
+    for (unsigned waitMs : {(unsigned)GENEROUS_MS, 0u, WAIT_FOREVER}) {
+        SCOPED_TRACE(waitMs);
+        ASSERT_TRUE(WorkersAsleep());
+        FakeOp op;
+        op.notifies = waitMs == WAIT_FOREVER;
+        unsigned key = ExeQueueOp(&m_target, &op, true);
+        IoFileWaitOp(nullptr, key, waitMs);
+        ExpectStartedOnAWorker(op);
+        EXPECT_TRUE(IoFileWaitOp(nullptr, key, GENEROUS_MS));
+    }
+}
+
 }  // namespace
