@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "external/src/tonal/src/tonal_channel_chain.h"
 #include "external/src/tonal/src/tonal_channelgroupi.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_channelpool.h"
@@ -12,7 +13,6 @@
 #include "external/src/tonal/src/tonal_reverbi.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
 #include "external/src/tonal/src/tonal_speakermix.h"
-#include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_channel_software"
@@ -26,16 +26,6 @@ constexpr uint32_t INIT_REVERB_AFTER_HEAD = 0x40;  // reverbs hear the channel's
 constexpr uint32_t INIT_BEHIND_LOWPASS = 0x10;
 constexpr int32_t DSP_TYPE_LOWPASS_SIMPLE = 19;
 constexpr float FULL_BAND = 22050.0f;
-
-// A unit counts as finished once its finished flag holds and no request waits.
-bool Finished(const DSPI* unit) {
-    return (unit->flags & DSP_FLAG_FINISHED) && !*unit->finishedRequest;
-}
-
-void SetActive(DSPI* unit, bool active) {
-    if (unit)
-        unit->flags = active ? unit->flags | DSP_FLAG_ACTIVE : unit->flags & ~DSP_FLAG_ACTIVE;
-}
 
 int32_t MaskKind(const SoundI* sound) {
     if (!sound)
@@ -51,25 +41,18 @@ TonalResult ChannelSoftware::init(int32_t at, SystemI* owner, Output* from, DSPI
     TonalResult result = ChannelReal::init(at, owner, from, templateUnit);
     if (result != RESULT_OK)
         return result;
-    DspDescription d = {};
-    TonalStrCopy(d.name, "Tonal Channel DSPHead Unit");
-    d.version = DSP_VERSION;
-    d.format = 5;
-    DSPI* unit = &headObject;
-    result = DspCreate(owner, &d, &unit);
+    result = ChannelHeadCreate(owner, &headObject, DSP_CATEGORY_FILTER, &headUnit);
     if (result != RESULT_OK)
         return result;
-    headUnit = unit;
-    headUnit->setFinished(true, true);
     if (owner->initFlags & (INIT_OCCLUSION_LOWPASS | INIT_BEHIND_LOWPASS)) {
         result = owner->createDspByType(DSP_TYPE_LOWPASS_SIMPLE, &lowpass);
         if (result != RESULT_OK)
             return result;
     }
 
-    d = DspWaveTableDescription(templateUnit ? templateUnit->description.channels : 0,
-                                templateUnit ? templateUnit->description.format : 5);
-    unit = &wavetableObject;
+    DspDescription d = DspWaveTableDescription(templateUnit ? templateUnit->description.channels : 0,
+                                               templateUnit ? templateUnit->description.format : 5);
+    DSPI* unit = &wavetableObject;
     result = DspCreate(owner, &d, &unit);
     if (result != RESULT_OK)
         return result;
@@ -111,45 +94,18 @@ TonalResult ChannelSoftware::prepareDsp(DSPI* unit) {
     TonalResult result = ChannelReal::prepareDsp(unit);
     if (result != RESULT_OK)
         return result;
-    DspDescription d = {};
-    TonalStrCopy(d.name, "Tonal Resampler Unit");
-    d.version = DSP_VERSION;
-    d.category = DSP_CATEGORY_RESAMPLER;
-    DSPI* made = nullptr;
-    result = system->createDsp(&d, &made);
-    if (result != RESULT_OK)
-        return result;
-    resampler = static_cast<DSPResamplerUnit*>(made);
-    resampler->setDescriptionUserData(this);
-    minFrequency = 0.0f;
-    headUnit->queueDisconnectAll(true, true);
-    wavetable->queueDisconnectAll(true, true);
-    if (lowpass)
-        lowpass->queueDisconnectAll(true, true);
-    result = headUnit->addInputQueued(resampler, nullptr, nullptr, DSP_COMMAND_CONNECT);
-    if (result == RESULT_OK)
-        result = resampler->attachSource(unit);
     ChannelGroupI* group = parent ? parent->group : nullptr;
-    groupConnection = nullptr;
-    if (result == RESULT_OK && group && group->mixUnit)
-        result = group->mixUnit->addInputQueued(headUnit, &groupConnection, nullptr, DSP_COMMAND_CONNECT);
+    result = ChannelChainWireDsp(system, this, units(), unit, group ? group->mixUnit : nullptr, &groupConnection,
+                                 &resampler);
+    if (resampler)
+        minFrequency = 0.0f;
     if (result != RESULT_OK)
         return result;
     outputUnit = (system->initFlags & INIT_REVERB_AFTER_HEAD) ? headUnit : static_cast<DSPI*>(resampler);
     result = connectReverbs();
     if (result != RESULT_OK)
         return result;
-    resampler->length = -1;  // a unit plays until it is stopped
-    resampler->loopStart = int32_t(loopStart);
-    resampler->loopLength = int32_t(loopLength);
-    resampler->loopCount = loopCount;
-    resampler->mode = mode;
-    resampler->startClock = resampler->endClock = 0;
-    wavetable->sample = nullptr;
-    for (DSPI* u : {headUnit, static_cast<DSPI*>(resampler), unit}) {
-        u->setFinished(false, false);
-        SetActive(u, false);
-    }
+    ChannelChainArmDsp(units(), unit, *this);
     return RESULT_OK;
 }
 
@@ -157,26 +113,11 @@ TonalResult ChannelSoftware::prepareSound(SoundI* played) {
     TonalResult result = ChannelReal3D::prepareSound(played);
     if (result != RESULT_OK)
         return result;
-    headUnit->queueDisconnectAll(true, true);
-    wavetable->queueDisconnectAll(true, true);
-    if (lowpass)
-        lowpass->queueDisconnectAll(true, true);
+    ChannelChainDisconnect(units());
     if (mode & MODE_COMPRESSED)
         return RESULT_FORMAT;  // no decoding unit for compressed samples
     ChannelGroupI* group = parent ? parent->group : nullptr;
-    groupConnection = nullptr;
-    if (group && group->mixUnit) {
-        result = group->mixUnit->addInputQueued(headUnit, &groupConnection, nullptr, DSP_COMMAND_CONNECT);
-        if (result != RESULT_OK)
-            return result;
-    }
-    if (lowpass) {
-        result = headUnit->addInputQueued(lowpass, nullptr, nullptr, DSP_COMMAND_CONNECT);
-        if (result == RESULT_OK)
-            result = lowpass->addInputQueued(wavetable, nullptr, nullptr, DSP_COMMAND_CONNECT);
-    } else {
-        result = headUnit->addInputQueued(wavetable, nullptr, nullptr, DSP_COMMAND_CONNECT);
-    }
+    result = ChannelChainWireSample(units(), group ? group->mixUnit : nullptr, &groupConnection);
     if (result != RESULT_OK)
         return result;
     outputUnit = (system->initFlags & INIT_REVERB_AFTER_HEAD) ? headUnit : static_cast<DSPI*>(wavetable);
@@ -190,41 +131,19 @@ TonalResult ChannelSoftware::prepareSound(SoundI* played) {
     wavetable->arm(this, static_cast<SampleSoftware*>(played));
     headUnit->setFinished(false, false);
     wavetable->setFinished(false, false);
-    SetActive(lowpass, false);
+    ChannelUnitSetActive(lowpass, false);
     return RESULT_OK;
 }
 
 TonalResult ChannelSoftware::start() {
-    if (sound)
-        SetActive(wavetable, true);
-    SetActive(lowpass, true);
-    SetActive(resampler, true);
-    SetActive(dsp, true);
-    if (flags & REAL_PAUSED)
-        SetActive(outputUnit, false);
-    else
-        SetActive(headUnit, true);
+    ChannelChainStart(units(), dsp, sound != nullptr, flags & REAL_PAUSED, outputUnit);
     return RESULT_OK;
 }
 
 TonalResult ChannelSoftware::stopEx(bool release, bool playCount, bool immediate) {
-    for (DSPI* unit : {headUnit, static_cast<DSPI*>(wavetable)}) {
-        if (!unit)
-            continue;
-        unit->setFinished(true, immediate);
-        SetActive(unit, false);
-        unit->queueDisconnectAll(false, true);
-    }
-    if (wavetable)
-        wavetable->flags &= ~DSP_FLAG_READ;
-    if (resampler) {
-        resampler->setFinished(true, immediate);
-        SetActive(resampler, false);
-        resampler->release(true);
-        resampler = nullptr;
-    }
-    if (dsp)
-        dsp->queueDisconnectAll(false, true);
+    ChannelUnits chain = units();
+    ChannelChainStop(&chain, dsp, immediate);
+    resampler = chain.resampler;
     outputUnit = nullptr;
     // The sends go with the output unit's connections: forget them.
     if (parent) {
@@ -242,8 +161,8 @@ TonalResult ChannelSoftware::stopEx(bool release, bool playCount, bool immediate
 }
 
 TonalResult ChannelSoftware::setPaused(bool paused) {
-    SetActive(headUnit, !paused);
-    SetActive(outputUnit, !paused);
+    ChannelUnitSetActive(headUnit, !paused);
+    ChannelUnitSetActive(outputUnit, !paused);
     return ChannelReal::setPaused(paused);
 }
 
@@ -484,15 +403,7 @@ TonalResult ChannelSoftware::isPlaying(bool* playing) {
         *playing = true;
         return RESULT_OK;
     }
-    if (resampler) {
-        // Until the queued connection is made the played unit counts as its input.
-        *playing = resampler->inputs.empty() && dsp && !Finished(dsp);
-        for (TonalLink* l = resampler->inputs.next; l != &resampler->inputs; l = l->next)
-            *playing = *playing || !Finished(static_cast<DSPConnection*>(l->owner)->inputUnit);
-    } else if (wavetable)
-        *playing = sound && !Finished(wavetable);
-    else
-        *playing = headUnit && !Finished(headUnit);
+    *playing = ChannelChainPlaying(units(), dsp, sound != nullptr);
     if (!*playing)
         flags &= ~(REAL_STARTED | REAL_ALLOCATED);
     return RESULT_OK;

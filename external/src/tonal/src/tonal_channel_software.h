@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "external/src/tonal/src/tonal_channel_chain.h"
 #include "external/src/tonal/src/tonal_channelreal3d.h"
 #include "external/src/tonal/src/tonal_dsp_resampler.h"
 #include "external/src/tonal/src/tonal_dsp_wavetable.h"
@@ -51,6 +52,7 @@ public:
     float volumeFactor = 1.0f;  // the direct level of the reverb properties
 
 private:
+    ChannelUnits units() const { return {headUnit, wavetable, lowpass, resampler}; }
     float mixVolume(float v);
     // The output unit into every reverb instance that has a unit.
     TonalResult connectReverbs();

@@ -66,6 +66,8 @@ public:
     virtual TonalResult isPlaying(bool* playing);
     virtual bool isVirtual() const { return false; }
     virtual DSPI* head() const { return nullptr; }
+    // The channels of each frame the head unit carries.
+    virtual int32_t headChannels() const { return sourceChannels(); }
     virtual TonalResult setMode(uint32_t bits);
 
     // The channel count of what is played.

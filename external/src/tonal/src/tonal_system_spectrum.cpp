@@ -22,7 +22,7 @@ DspCaptureSource ChannelSource(const ChannelI* channel, int32_t* channelOffset) 
         *channelOffset = 0;
         return {static_cast<DSPFilter*>(voice->head()), voice->sound ? voice->sound->channels : 0};
     }
-    return {static_cast<DSPFilter*>(voice->head()), voice->sourceChannels()};
+    return {static_cast<DSPFilter*>(voice->head()), voice->headChannels()};
 }
 
 }  // namespace

@@ -590,9 +590,62 @@ TonalResult OpenALSetReverbProperties(OutputState* state, const ReverbProperties
 
 namespace {
 
-// What a channel's sources stream: the sample read by the wavetable unit, a
-// channel of it to each source.
-TonalResult RenderSample(void* user, float* buffer, uint32_t length, int32_t channels) {
+// Frames of `fromChannels` channels into frames of `toChannels`, the missing
+// channels silent; `to` may be `from`.
+void Restride(float* to, const float* from, uint32_t frames, int32_t toChannels, int32_t fromChannels) {
+    auto frame = [&](uint32_t f, int32_t c) {
+        to[size_t(f) * size_t(toChannels) + size_t(c)] =
+            c < fromChannels ? from[size_t(f) * size_t(fromChannels) + size_t(c)] : 0.0f;
+    };
+    // Narrower frames are written ahead of what is still to be read; wider
+    // ones from the back.
+    if (fromChannels >= toChannels) {
+        for (uint32_t f = 0; f < frames; f++)
+            for (int32_t c = 0; c < toChannels; c++)
+                frame(f, c);
+    } else {
+        for (uint32_t f = frames; f-- > 0;)
+            for (int32_t c = toChannels; c-- > 0;)
+                frame(f, c);
+    }
+}
+
+// What a channel's sources stream: blocks of its head unit, a channel to
+// each source, read as the mixer reads its network.
+TonalResult RenderHead(void* user, float* buffer, uint32_t length, int32_t channels) {
+    auto* channel = static_cast<ChannelOpenAL*>(user);
+    SystemI* system = channel->system;
+    // The chain a play wired since the last mix.
+    DspExecutePending(system, true);
+    if (!channel->reading())
+        return RESULT_FILE_EOF;
+    DSPI* head = channel->headUnit;
+    for (uint32_t done = 0; done < length;) {
+        float* at = buffer + size_t(done) * size_t(channels);
+        float* out = nullptr;
+        uint32_t count = length - done;
+        int32_t width = channels;
+        system->mixing = 1;
+        system->mixBufferIndex = 0;
+        TonalResult result = head->read(at, &out, &count, channels, &width, system->speakerMode);
+        system->mixing = 0;
+        head->endOfBlock();
+        if (result != RESULT_OK)
+            return result;
+        if (count == 0 || width <= 0)
+            return RESULT_INTERNAL;
+        if (width != channels)
+            Restride(at, out, count, channels, width);
+        else if (out != at)
+            std::memmove(at, out, size_t(count) * size_t(channels) * sizeof(float));
+        done += count;
+    }
+    return RESULT_OK;
+}
+
+// The same without the mixer's engine: the sample read by the wavetable unit
+// itself, a channel of it to each source.
+TonalResult RenderWavetable(void* user, float* buffer, uint32_t length, int32_t channels) {
     DSPWaveTable* unit = static_cast<ChannelOpenAL*>(user)->wavetable;
     if (!unit || !unit->sample || channels <= 0)
         return RESULT_INVALID_PARAM;
@@ -640,15 +693,31 @@ TonalResult RenderSample(void* user, float* buffer, uint32_t length, int32_t cha
 
 }  // namespace
 
+bool ChannelOpenAL::chained() const {
+    return headUnit && system && system->mixBuffers[0];
+}
+
+bool ChannelOpenAL::reading() const {
+    return (sound || dsp) && ChannelChainPlaying(units(), dsp, sound != nullptr);
+}
+
 float ChannelOpenAL::gain() const {
     const float volume = parent ? parent->volume : 1.0f;
     return HardwareVoiceGain(*this, volume, voice.output->eaxLevel == OPENAL_EAX_NONE);
 }
 
+float ChannelOpenAL::baseFrequency() const {
+    return sound ? sound->defaultFrequency : dsp->defaultFrequency;
+}
+
 TonalResult ChannelOpenAL::init(int32_t at, SystemI* owner, Output* from, DSPI* templateUnit) {
     TonalResult result = ChannelReal::init(at, owner, from, templateUnit);
     if (result == RESULT_OK)
-        result = voice.init(static_cast<OpenALOutput*>(from));
+        result = ChannelHeadCreate(owner, &headObject, DSP_CATEGORY_SOUNDCARD, &headUnit);
+    // The head is the root of a network of its own, read after the mix: its
+    // units take the mixer's level buffers, never the scratch they read into.
+    if (result == RESULT_OK)
+        result = headUnit->updateLevel(0);
     if (result != RESULT_OK)
         return result;
     DspDescription d = DspWaveTableDescription(0, 5);
@@ -657,20 +726,26 @@ TonalResult ChannelOpenAL::init(int32_t at, SystemI* owner, Output* from, DSPI* 
     if (result != RESULT_OK)
         return result;
     wavetable = &wavetableObject;
-    wavetable->flags |= DSP_FLAG_FINISHED;
+    wavetable->setFinished(true, true);
     wavetable->setDescriptionUserData(this);
     wavetable->mixRate = OPENAL_RATE;
-    voice.render = RenderSample;
+    result = voice.init(static_cast<OpenALOutput*>(from));
     voice.renderUser = this;
-    return RESULT_OK;
+    return result;
 }
 
 TonalResult ChannelOpenAL::close() {
     TonalResult result = ChannelReal::close();
     voice.close();
+    if (resampler)
+        resampler->release(true);
     if (wavetable)
         wavetable->release(false);
+    if (headUnit)
+        headUnit->release(false);
+    resampler = nullptr;
     wavetable = nullptr;
+    headUnit = nullptr;
     return result;
 }
 
@@ -681,52 +756,92 @@ TonalResult ChannelOpenAL::prepareSound(SoundI* played) {
     auto* sample = dynamic_cast<SampleOpenAL*>(played);
     if (!sample || !wavetable)
         return RESULT_INVALID_PARAM;
+    if (chained()) {
+        ChannelChainDisconnect(units());
+        result = ChannelChainWireSample(units(), nullptr, nullptr);
+        if (result != RESULT_OK)
+            return result;
+        headUnit->setFinished(false, false);
+        ChannelUnitSetActive(headUnit, false);
+        voice.render = RenderHead;
+    } else {
+        voice.render = RenderWavetable;
+    }
     // Armed before the voice takes sources: a feed renders only a voice with sources.
     wavetable->arm(this, sample);
+    wavetable->setFinished(false, false);
+    ChannelUnitSetActive(wavetable, false);
+    result = voice.allocate(sourceChannels(), system->speakerMode);
     wavetable->setFrequency(played->defaultFrequency);
-    wavetable->flags &= ~(DSP_FLAG_FINISHED | DSP_FLAG_ACTIVE);
-    return voice.allocate(sourceChannels(), system->speakerMode);
+    return result;
+}
+
+TonalResult ChannelOpenAL::prepareDsp(DSPI* unit) {
+    TonalResult result = ChannelReal::prepareDsp(unit);
+    if (result != RESULT_OK)
+        return result;
+    if (!unit)
+        return RESULT_INVALID_PARAM;
+    if (!chained())
+        return RESULT_NEEDS_SOFTWARE;
+    result = ChannelChainWireDsp(system, this, units(), unit, nullptr, nullptr, &resampler);
+    if (result != RESULT_OK)
+        return result;
+    ChannelChainArmDsp(units(), unit, *this);
+    voice.render = RenderHead;
+    // A unit of no fixed width plays on every speaker.
+    const int32_t width = sourceChannels();
+    result = voice.allocate(width > 0 ? width : OPENAL_CHANNEL_MAX_SOURCES, system->speakerMode);
+    resampler->setFrequency(unit->defaultFrequency);
+    return result;
 }
 
 TonalResult ChannelOpenAL::start() {
-    if (!sound || !voice.sourceCount)
+    if ((!sound && !dsp) || !voice.sourceCount)
         return RESULT_INVALID_PARAM;
     TonalResult result = voice.start(mode & MODE_3D, sourceChannels());
-    wavetable->flags |= DSP_FLAG_ACTIVE;
+    const bool paused = flags & REAL_PAUSED;
+    ChannelChainStart(units(), dsp, sound != nullptr, paused, headUnit);
     // A channel started paused queues nothing until it is resumed.
-    voice.paused = (flags & REAL_PAUSED) ? 1 : 0;
+    voice.paused = paused ? 1 : 0;
     return result;
 }
 
 TonalResult ChannelOpenAL::stop(bool release, bool playCount) {
     voice.stop();
-    // No feed reaches a voice without sources, so the unit is ours again.
-    if (wavetable)
+    // No feed reaches a voice without sources, so the units finish at once.
+    if (chained()) {
+        ChannelUnits chain = units();
+        ChannelChainStop(&chain, dsp, true);
+        resampler = chain.resampler;
+    } else if (wavetable) {
         wavetable->flags = (wavetable->flags & ~DSP_FLAG_ACTIVE) | DSP_FLAG_FINISHED;
+    }
     return ChannelReal::stop(release, playCount);
 }
 
 TonalResult ChannelOpenAL::setPaused(bool pause) {
     if (voice.sourceCount)
         voice.setPaused(pause);
+    ChannelUnitSetActive(headUnit, !pause);
     return ChannelReal::setPaused(pause);
 }
 
 TonalResult ChannelOpenAL::setVolume(float) {
-    if (!sound || !voice.sourceCount)
+    if ((!sound && !dsp) || !voice.sourceCount)
         return RESULT_INVALID_PARAM;
     return voice.setVolume(gain());
 }
 
 TonalResult ChannelOpenAL::setFrequency(float hz) {
-    if (!sound || !voice.sourceCount)
+    if ((!sound && !dsp) || !voice.sourceCount)
         return RESULT_INVALID_PARAM;
     const float pitch = parent && parent->group ? parent->group->effectivePitch : 1.0f;
-    return voice.setFrequency(hz, pitch, sound->defaultFrequency);
+    return voice.setFrequency(hz, pitch, baseFrequency());
 }
 
 TonalResult ChannelOpenAL::setPan(float pan, float) {
-    if (!sound || !voice.sourceCount)
+    if ((!sound && !dsp) || !voice.sourceCount)
         return RESULT_INVALID_PARAM;
     return voice.setPan(pan);
 }
@@ -774,10 +889,8 @@ TonalResult ChannelOpenAL::getReverbProperties(ReverbChannelProperties* properti
 TonalResult ChannelOpenAL::isPlaying(bool* playing) {
     if (!playing)
         return RESULT_INVALID_PARAM;
-    // A sample that has been read to its end still plays what its sources hold.
-    const bool reading = wavetable && !(wavetable->flags & DSP_FLAG_FINISHED);
-    *playing = (flags & (REAL_ALLOCATED | REAL_PAUSED)) ||
-               (sound && voice.sourceCount > 0 && (reading || voice.sounding()));
+    // What has been read to its end still plays what its sources hold.
+    *playing = (flags & (REAL_ALLOCATED | REAL_PAUSED)) || (voice.sourceCount > 0 && (reading() || voice.sounding()));
     if (!*playing)
         flags &= ~(REAL_STARTED | REAL_ALLOCATED);
     return RESULT_OK;
@@ -786,6 +899,15 @@ TonalResult ChannelOpenAL::isPlaying(bool* playing) {
 TonalResult ChannelOpenAL::setPosition(uint32_t value, uint32_t unit) {
     if (unit != TIMEUNIT_MS && unit != TIMEUNIT_PCM && unit != TIMEUNIT_PCMBYTES)
         return RESULT_FORMAT;
+    if (resampler && !sound) {
+        // A unit has no bytes of its own, and no end to check against.
+        if (unit == TIMEUNIT_PCMBYTES)
+            return RESULT_INVALID_PARAM;
+        const uint64_t samples =
+            unit == TIMEUNIT_MS ? uint64_t(value) * uint64_t(resampler->frequency) / 1000 : uint64_t(value);
+        position = int64_t(samples);
+        return resampler->setPosition(uint32_t(samples), true);
+    }
     if (!sound || !wavetable || !wavetable->sample)
         return RESULT_INVALID_PARAM;
     uint32_t samples = value;
@@ -802,7 +924,33 @@ TonalResult ChannelOpenAL::setPosition(uint32_t value, uint32_t unit) {
 TonalResult ChannelOpenAL::getPosition(uint32_t* out, uint32_t unit) {
     if (wavetable && wavetable->sample)
         position = int64_t(wavetable->position >> 32);
+    else if (resampler)
+        position = int64_t(resampler->position >> 32);
     return ChannelReal::getPosition(out, unit);
+}
+
+// The resampler plays a unit's loops itself.
+TonalResult ChannelOpenAL::setLoopPoints(uint32_t start, uint32_t length) {
+    TonalResult result = ChannelReal::setLoopPoints(start, length);
+    if (result == RESULT_OK && resampler) {
+        resampler->loopStart = int32_t(loopStart);
+        resampler->loopLength = int32_t(loopLength);
+    }
+    return result;
+}
+
+TonalResult ChannelOpenAL::setLoopCount(int32_t count) {
+    TonalResult result = ChannelReal::setLoopCount(count);
+    if (resampler)
+        resampler->loopCount = loopCount;
+    return result;
+}
+
+TonalResult ChannelOpenAL::setMode(uint32_t bits) {
+    TonalResult result = ChannelReal::setMode(bits);
+    if (resampler)
+        resampler->mode = mode;
+    return result;
 }
 
 TonalResult OpenALChannelsCreate(OpenALOutput* out) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "external/src/tonal/src/tonal_channel_chain.h"
 #include "external/src/tonal/src/tonal_channelreal.h"
-#include "external/src/tonal/src/tonal_dsp_wavetable.h"
 #include "external/src/tonal/src/tonal_output.h"
 #include "external/src/tonal/src/tonal_reverbi.h"
 
@@ -91,12 +91,17 @@ public:
     uint8_t placed;
 };
 
-// A hardware channel of the OpenAL output: the core's voice driving its sources.
+// A hardware channel of the OpenAL output: the core's voice driving its
+// sources. It renders its blocks through a DSP chain of its own, as a voice of
+// the software mixer does but outside the mixer's network: head <- wavetable
+// for a sample, head <- resampler <- unit for a DSP unit. The head gives as
+// many channels as the voice has sources.
 class ChannelOpenAL : public ChannelReal {
 public:
     TonalResult init(int32_t poolIndex, SystemI* owner, Output* from, DSPI* templateUnit) override;
     TonalResult update3D() override;
     TonalResult close() override;
+    TonalResult prepareDsp(DSPI* unit) override;
     TonalResult prepareSound(SoundI* played) override;
     TonalResult start() override;
     TonalResult stop(bool release, bool playCount) override;
@@ -111,15 +116,32 @@ public:
     // Where the wavetable unit reads: blocks already queued play first.
     TonalResult setPosition(uint32_t position, uint32_t unit) override;
     TonalResult getPosition(uint32_t* position, uint32_t unit) override;
+    TonalResult setLoopPoints(uint32_t start, uint32_t length) override;
+    TonalResult setLoopCount(int32_t count) override;
+    TonalResult setMode(uint32_t bits) override;
+    DSPI* head() const override { return headUnit; }
+    int32_t headChannels() const override { return voice.sourceCount; }
+
+    // The chain runs on the mixer's engine; a system without the software
+    // mixer has none, and the wavetable is read straight.
+    bool chained() const;
+    // Something left to read: what the chain plays has not finished.
+    bool reading() const;
+    ChannelUnits units() const { return {headUnit, wavetable, nullptr, resampler}; }
 
     OpenALVoice voice;
+    DSPI* headUnit = nullptr;
+    DSPFilter headObject;
     // Reads the sample at its own rate for the sources' 44100 Hz queues; the
     // sources' pitch carries the rest.
     DSPWaveTable* wavetable = nullptr;
     DSPWaveTable wavetableObject;
+    DSPResamplerUnit* resampler = nullptr;  // while a DSP unit plays
 
 private:
     float gain() const;
+    // The rate the sources' pitch is measured against.
+    float baseFrequency() const;
 };
 
 // The position of a 2D source about the listener (y is 0), by the sound's channel count.

@@ -11,6 +11,7 @@
 #include "external/src/tonal/win32/src/tests/output_fixture.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_channelpool.h"
+#include "external/src/tonal/src/tonal_fft.h"
 #include "external/src/tonal/win32/src/tonal_output_eax.h"
 #include "external/src/tonal/win32/src/tonal_output_install.h"
 #include "external/src/tonal/win32/src/tonal_output_openal.h"
@@ -90,7 +91,8 @@ protected:
         return system;
     }
     // A hardware sound of the system made from 16-bit frames in memory.
-    static TonalSound NewSound(TonalSystem system, const std::vector<int16_t>& pcm, int32_t channels, float rate) {
+    static TonalSound NewSound(TonalSystem system, const std::vector<int16_t>& pcm, int32_t channels, float rate,
+                               uint32_t loop = 0) {
         TonalCreateSoundExInfo info = {};
         info.size = sizeof(info);
         info.length = uint32_t(pcm.size() * 2);
@@ -99,7 +101,7 @@ protected:
         info.format = SOUND_FORMAT_PCM16;
         TonalSound sound = nullptr;
         EXPECT_EQ(TonalSystemCreateSound(system, reinterpret_cast<const char*>(pcm.data()),
-                                         MODE_MEMORY | MODE_RAW | MODE_HARDWARE | MODE_2D, &info, &sound),
+                                         MODE_MEMORY | MODE_RAW | MODE_HARDWARE | MODE_2D | loop, &info, &sound),
                   RESULT_OK);
         return sound;
     }
@@ -742,9 +744,32 @@ TEST_F(OpenALTest, ASystemPlaysAHardwareSoundOnAChannelOfTheOutputsPool) {
 namespace {
 
 // A sample of a channel's pool memory and the voice that plays it, as a
-// channel handle arranges them.
+// channel handle arranges them, on a system with the software mixer whose
+// engine runs the voices' DSP chains.
 class OpenALPlayTest : public OpenALTest {
 protected:
+    void SetUp() override {
+        OpenALTest::SetUp();
+        if (!mixer_) {
+            ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
+            return;
+        }
+        OutputWin32Install();
+        ASSERT_EQ(system_->setDspBufferSize(256, 4), RESULT_OK);
+        ASSERT_EQ(TonalSystemSetOutput(system_, OUTPUT_OPENAL), RESULT_OK);
+        ASSERT_EQ(TonalSystemInit(system_, 8, 0, nullptr), RESULT_OK);
+        ASSERT_EQ(system_->speakerMode, SPEAKERMODE_STEREO);
+    }
+    OpenALOutput* Al() { return static_cast<OpenALOutput*>(mixer_ ? system_->output : output_); }
+    // A post-mix's share for one channel, under the locks the mixer holds.
+    TonalResult Feed(ChannelOpenAL& channel) {
+        TonalCritSectionEnter(system_->dspLock);
+        TonalCritSectionEnter(system_->dspNetworkLock);
+        TonalResult result = channel.voice.feed();
+        TonalCritSectionLeave(system_->dspNetworkLock);
+        TonalCritSectionLeave(system_->dspLock);
+        return result;
+    }
     SampleOpenAL* MakeSample(int32_t channels, uint32_t frames, float rate, int16_t (*value)(uint32_t, int32_t)) {
         OpenALSampleDesc desc = {SOUND_FORMAT_PCM16, channels, frames, 0};
         SampleOpenAL* sample = nullptr;
@@ -790,6 +815,8 @@ protected:
         for (uint32_t i = 0; i < played.size(); i++)
             ASSERT_EQ(played[i], expected(from + i)) << from + i;
     }
+
+    bool mixer_ = true;
 };
 
 int16_t Ramp16(uint32_t frame, int32_t channel) { return int16_t((channel ? -1 : 1) * (int32_t(frame) * 29 - 14000)); }
@@ -797,49 +824,74 @@ int16_t Ramp16(uint32_t frame, int32_t channel) { return int16_t((channel ? -1 :
 }  // namespace
 
 TEST_F(OpenALPlayTest, QueuedBlocksHoldTheSamplesFramesAndSilenceAfterTheEnd) {
-    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
     SampleOpenAL* sample = MakeSample(1, 1000, 44100.0f, Ramp16);
     ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1000);
     ASSERT_EQ(channel.voice.sourceCount, 1);
-    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(Feed(channel), RESULT_OK);
     ExpectQueued(channel.voice.sources[0]->name, [](uint32_t i) { return i < 1000 ? Ramp16(i, 0) : int16_t(0); });
     channel.stop(true, true);
     sample->release(true);
 }
 
-TEST_F(OpenALPlayTest, EachSourceOfAStereoSoundStreamsItsOwnChannel) {
-    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
-    auto pair = [](uint32_t frame, int32_t channel) { return channel ? int16_t(frame * 3) : Ramp16(frame, 0); };
-    // Mono speakers take one source: it streams the sum of the channels.
-    for (int32_t speakers : {int32_t(SPEAKERMODE_STEREO), int32_t(SPEAKERMODE_MONO)}) {
-        SCOPED_TRACE(speakers);
-        system_->speakerMode = speakers;
-        SampleOpenAL* sample = MakeSample(2, 1024, 44100.0f, pair);
+// Four channels: a ramp each way and two constants, whose share shows in a downmix.
+int16_t Quad16(uint32_t frame, int32_t channel) {
+    static const int16_t kConstant[4] = {0, 0, 1000, -2000};
+    return channel == 0 ? Ramp16(frame, 0) : channel == 1 ? int16_t(frame * 3) : kConstant[channel];
+}
+
+TEST_F(OpenALPlayTest, EachSourceStreamsItsChannelOfTheHeadUnitsMix) {
+    // What a source gets from the frame, and from which frame on: a head that
+    // mixes down ramps its levels in over 64 samples first.
+    struct Case {
+        const char* what;
+        int32_t speakers, channels, sources;
+        uint32_t from;
+        float (*expected)(uint32_t frame, int32_t source);
+    };
+    const Case cases[] = {
+        {"stereo on stereo, frame for frame", SPEAKERMODE_STEREO, 2, 2, 0,
+         [](uint32_t f, int32_t s) { return float(Quad16(f, s)); }},
+        {"stereo on mono speakers: the sum", SPEAKERMODE_MONO, 2, 1, 64,
+         [](uint32_t f, int32_t) { return float(Quad16(f, 0) + Quad16(f, 1)); }},
+        {"four channels on stereo: the back pair folded in", SPEAKERMODE_STEREO, 4, 2, 64,
+         [](uint32_t f, int32_t s) {
+             return float(Quad16(f, s)) + 0.707f * float(Quad16(f, 2)) - 0.707f * float(Quad16(f, 3));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        system_->speakerMode = c.speakers;
+        SampleOpenAL* sample = MakeSample(c.channels, 1024, 44100.0f, Quad16);
         ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1024);
-        const bool mono = speakers == SPEAKERMODE_MONO;
-        ASSERT_EQ(channel.voice.sourceCount, mono ? 1 : 2);
-        ASSERT_EQ(channel.voice.feed(), RESULT_OK);
-        for (int32_t s = 0; s < channel.voice.sourceCount; s++)
-            ExpectQueued(channel.voice.sources[s]->name, [&](uint32_t i) {
-                return mono ? int16_t(pair(i, 0) + pair(i, 1)) : pair(i, s);
-            });
+        ASSERT_EQ(channel.voice.sourceCount, c.sources);
+        ASSERT_EQ(Feed(channel), RESULT_OK);
+        for (int32_t s = 0; s < c.sources; s++) {
+            std::vector<int16_t> played = Queued(channel.voice.sources[s]->name);
+            ASSERT_EQ(played.size(), 1024u);
+            for (uint32_t f = c.from; f < played.size(); f++) {
+                if (c.from == 0)
+                    ASSERT_EQ(played[f], int16_t(c.expected(f, s))) << s << " " << f;
+                else
+                    ASSERT_NEAR(played[f], c.expected(f, s), 1.0f) << s << " " << f;
+            }
+        }
         channel.stop(true, true);
         sample->release(true);
     }
+    system_->speakerMode = SPEAKERMODE_STEREO;
 }
 
 TEST_F(OpenALPlayTest, ALoopingSoundWrapsToItsLoopStartAcrossRefills) {
-    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
     SampleOpenAL* sample = MakeSample(1, 400, 44100.0f, Ramp16);
     ChannelOpenAL& channel = Play(sample, MODE_LOOP_NORMAL | MODE_2D | MODE_HARDWARE, 100, 200);
-    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(Feed(channel), RESULT_OK);
     TestAlSource& source = SourceOf(channel.voice.sources[0]->name);
     auto expected = [](uint32_t i) { return Ramp16(i < 300 ? i : 100 + (i - 300) % 200, 0); };
     ExpectQueued(channel.voice.sources[0]->name, expected);
 
     // Two blocks played: they come back at the end of the queue, going on.
     source.processed = 2;
-    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(Feed(channel), RESULT_OK);
     ASSERT_EQ(source.queued, 4);
     ExpectQueued(channel.voice.sources[0]->name, expected, 512);
     channel.stop(true, true);
@@ -847,10 +899,9 @@ TEST_F(OpenALPlayTest, ALoopingSoundWrapsToItsLoopStartAcrossRefills) {
 }
 
 TEST_F(OpenALPlayTest, ASoundAtHalfTheRateIsReadAtHalfSpeedAndStopEndsTheFeeding) {
-    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
     SampleOpenAL* sample = MakeSample(1, 1000, 22050.0f, Ramp16);
     ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1000);
-    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(Feed(channel), RESULT_OK);
     TestAlSource& source = SourceOf(channel.voice.sources[0]->name);
     std::vector<int16_t> played = Queued(channel.voice.sources[0]->name);
     // Every second output sample is a frame; those between lie halfway.
@@ -863,16 +914,15 @@ TEST_F(OpenALPlayTest, ASoundAtHalfTheRateIsReadAtHalfSpeedAndStopEndsTheFeeding
     channel.stop(true, true);
     EXPECT_EQ(source.queued, 0);
     ClearLog();
-    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(Feed(channel), RESULT_OK);
     EXPECT_EQ(Log(), "");
     sample->release(true);
 }
 
 TEST_F(OpenALPlayTest, ASoundReadToItsEndPlaysOutWhatIsQueuedThenEnds) {
-    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
     SampleOpenAL* sample = MakeSample(1, 300, 44100.0f, Ramp16);
     ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 300);
-    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(Feed(channel), RESULT_OK);
     TestAlSource& source = SourceOf(channel.voice.sources[0]->name);
     // The sample fits two blocks: only those are queued, and they play.
     EXPECT_EQ(source.queued, 2);
@@ -887,7 +937,7 @@ TEST_F(OpenALPlayTest, ASoundReadToItsEndPlaysOutWhatIsQueuedThenEnds) {
     source.processed = source.queued;
     source.state = 0x1014;
     ClearLog();
-    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(Feed(channel), RESULT_OK);
     EXPECT_EQ(Log().find("alBufferData"), std::string::npos);
     EXPECT_EQ(Log().find("alSourcePlayv"), std::string::npos);
     ASSERT_EQ(channel.isPlaying(&playing), RESULT_OK);
@@ -897,11 +947,10 @@ TEST_F(OpenALPlayTest, ASoundReadToItsEndPlaysOutWhatIsQueuedThenEnds) {
 }
 
 TEST_F(OpenALPlayTest, APositionSetMovesWhereTheNextBlockIsReadFrom) {
-    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
     SampleOpenAL* sample = MakeSample(1, 2000, 44100.0f, Ramp16);
     ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 2000);
     ASSERT_EQ(channel.setPosition(500, TIMEUNIT_PCM), RESULT_OK);
-    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(Feed(channel), RESULT_OK);
     ExpectQueued(channel.voice.sources[0]->name, [](uint32_t i) { return Ramp16(i, 0); }, 500);
     uint32_t at = 0;
     ASSERT_EQ(channel.getPosition(&at, TIMEUNIT_PCM), RESULT_OK);
@@ -916,12 +965,11 @@ TEST_F(OpenALPlayTest, APositionSetMovesWhereTheNextBlockIsReadFrom) {
 }
 
 TEST_F(OpenALPlayTest, AResampledLoopReadsItsStartAfterItsEndThroughTheGuard) {
-    ASSERT_EQ(Init(2, 256, 4), RESULT_OK);
     SampleOpenAL* sample = MakeSample(1, 400, 22050.0f, Ramp16);
     sample->mode = MODE_LOOP_NORMAL | MODE_2D | MODE_HARDWARE;
     ASSERT_EQ(sample->setLoopPoints(0, TIMEUNIT_PCM, 399, TIMEUNIT_PCM), RESULT_OK);
     ChannelOpenAL& channel = Play(sample, sample->mode, 0, 400);
-    ASSERT_EQ(channel.voice.feed(), RESULT_OK);
+    ASSERT_EQ(Feed(channel), RESULT_OK);
     std::vector<int16_t> played = Queued(channel.voice.sources[0]->name);
     ASSERT_EQ(played.size(), 1024u);
     // Halfway from the last frame to the first, then the first again.
@@ -933,8 +981,7 @@ TEST_F(OpenALPlayTest, AResampledLoopReadsItsStartAfterItsEndThroughTheGuard) {
 }
 
 TEST_F(OpenALPlayTest, ASystemsHardwareSoundReachesItsSourceThroughThePostMix) {
-    TonalSystem system = NewSystem();
-    ASSERT_NE(system, nullptr);
+    TonalSystem system = system_;
     std::vector<int16_t> pcm(8192);
     for (uint32_t i = 0; i < pcm.size(); i++)
         pcm[i] = int16_t(i * 7 - 28000);
@@ -964,5 +1011,149 @@ TEST_F(OpenALPlayTest, ASystemsHardwareSoundReachesItsSourceThroughThePostMix) {
     }
     ASSERT_EQ(TonalChannelStop(handle), RESULT_OK);
     EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
-    EXPECT_EQ(TonalSystemRelease(system), RESULT_OK);
+}
+
+TEST_F(OpenALPlayTest, TheHeadUnitShowsTheSpectrumAndWaveDataOfAChannelAndFollowsItsPause) {
+    // Exactly 32 periods of a sine in a loop of 1024 frames, the first fill's length.
+    constexpr int32_t kPoints = 1024, kBin = 32;
+    constexpr float kAmplitude = 0.5f;
+    std::vector<int16_t> pcm(kPoints);
+    for (int32_t i = 0; i < kPoints; i++)
+        pcm[size_t(i)] = int16_t(std::lround(kAmplitude * 32768.0 * std::sin(6.283185307179586 * kBin * i / kPoints)));
+    TonalSound sound = NewSound(system_, pcm, 1, 44100.0f, MODE_LOOP_NORMAL);
+    ASSERT_NE(sound, nullptr);
+    TonalChannel handle = 0;
+    ASSERT_EQ(TonalSystemPlaySound(system_, -1, sound, false, &handle), RESULT_OK);
+    ChannelI* played = nullptr;
+    ASSERT_EQ(TonalValidateChannel(handle, &played), RESULT_OK);
+    auto* voice = dynamic_cast<ChannelOpenAL*>(played->real[0]);
+    ASSERT_NE(voice, nullptr);
+    DSPI* head = voice->headUnit;
+    ASSERT_NE(head, nullptr);
+    EXPECT_STREQ(head->description.name, "Tonal Channel DSPHead Unit");
+    EXPECT_EQ(head->description.category, DSP_CATEGORY_SOUNDCARD);
+    EXPECT_TRUE(head->flags & DSP_FLAG_ACTIVE);
+
+    // The first query starts the capture; what it holds comes with the next blocks.
+    std::vector<float> spectrum(kPoints / 2), wave(256);
+    ASSERT_EQ(TonalChannelGetSpectrum(handle, spectrum.data(), kPoints / 2, 0, FFT_WINDOW_RECT), RESULT_OK);
+    ASSERT_EQ(Feed(*voice), RESULT_OK);
+    ASSERT_EQ(TonalChannelGetSpectrum(handle, spectrum.data(), kPoints / 2, 0, FFT_WINDOW_RECT), RESULT_OK);
+    int32_t peak = 0;
+    for (int32_t i = 1; i < kPoints / 2; i++)
+        if (spectrum[size_t(i)] > spectrum[size_t(peak)])
+            peak = i;
+    EXPECT_EQ(peak, kBin);
+    EXPECT_NEAR(spectrum[kBin], 2.5f * 0.5f * kAmplitude, 0.002f);
+    EXPECT_EQ(TonalChannelGetSpectrum(handle, spectrum.data(), kPoints / 2, 1, FFT_WINDOW_RECT),
+              RESULT_INVALID_PARAM);  // one source, one channel
+    // The newest samples: the last quarter of the loop.
+    ASSERT_EQ(TonalChannelGetWaveData(handle, wave.data(), 256, 0), RESULT_OK);
+    for (uint32_t i = 0; i < 256; i++)
+        ASSERT_EQ(wave[i], float(pcm[768 + i]) / 32768.0f) << i;
+
+    const TestAlSource& source = SourceOf(voice->voice.sources[0]->name);
+    ASSERT_EQ(TonalChannelSetPaused(handle, true), RESULT_OK);
+    EXPECT_FALSE(head->flags & DSP_FLAG_ACTIVE);
+    EXPECT_EQ(source.state, 0x1013);
+    ASSERT_EQ(TonalChannelSetPaused(handle, false), RESULT_OK);
+    EXPECT_TRUE(head->flags & DSP_FLAG_ACTIVE);
+    EXPECT_EQ(source.state, 0x1012);
+    uint8_t playing = 0;
+    ASSERT_EQ(TonalChannelIsPlaying(handle, &playing), RESULT_OK);
+    EXPECT_TRUE(playing);
+    ASSERT_EQ(TonalChannelStop(handle), RESULT_OK);
+    EXPECT_FALSE(head->flags & DSP_FLAG_ACTIVE);
+    EXPECT_TRUE(head->flags & DSP_FLAG_FINISHED);
+    EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+namespace {
+
+// A unit of two channels that counts its frames out as a ramp each way.
+uint32_t s_unitFrames;
+TonalResult RampUnit(DspState*, float*, float* out, uint32_t length, int32_t, int32_t channels) {
+    for (uint32_t f = 0; f < length; f++)
+        for (int32_t c = 0; c < channels; c++)
+            out[f * uint32_t(channels) + uint32_t(c)] = float(Ramp16(s_unitFrames + f, c)) / 32768.0f;
+    s_unitFrames += length;
+    return RESULT_OK;
+}
+
+}  // namespace
+
+TEST_F(OpenALPlayTest, AUnitStreamsThroughTheResamplerUnitIntoASourcePerChannel) {
+    DspDescription d = {};
+    strcpy(d.name, "ramp");
+    d.version = DSP_VERSION;
+    d.channels = 2;
+    d.read = RampUnit;
+    DSPI* unit = nullptr;
+    ASSERT_EQ(system_->createDsp(&d, &unit), RESULT_OK);
+    s_unitFrames = 0;
+    // As a channel handle arranges a play of a unit.
+    ChannelOpenAL& channel = Al()->channels[0];
+    channel.sound = nullptr;
+    channel.dsp = unit;
+    channel.mode = MODE_2D;
+    channel.loopStart = 0;
+    channel.loopLength = 0xFFFFFFFFu;
+    channel.loopCount = -1;
+    ASSERT_EQ(channel.prepareDsp(unit), RESULT_OK);
+    ASSERT_NE(channel.resampler, nullptr);
+    EXPECT_STREQ(channel.resampler->description.name, "Tonal Resampler Unit");
+    ASSERT_EQ(channel.voice.sourceCount, 2);
+    ASSERT_EQ(channel.start(), RESULT_OK);
+    ASSERT_EQ(Feed(channel), RESULT_OK);
+    for (int32_t s = 0; s < 2; s++)
+        ExpectQueued(channel.voice.sources[s]->name, [s](uint32_t i) { return Ramp16(i, s); });
+    bool playing = false;
+    ASSERT_EQ(channel.isPlaying(&playing), RESULT_OK);
+    EXPECT_TRUE(playing);
+    // The unit's loop settings reach the resampler, which plays them.
+    ASSERT_EQ(channel.setLoopCount(3), RESULT_OK);
+    EXPECT_EQ(channel.resampler->loopCount, 3);
+
+    // Two blocks played: the ramp goes on where the queues end.
+    for (int32_t s = 0; s < 2; s++)
+        SourceOf(channel.voice.sources[s]->name).processed = 2;
+    ASSERT_EQ(Feed(channel), RESULT_OK);
+    for (int32_t s = 0; s < 2; s++)
+        ExpectQueued(channel.voice.sources[s]->name, [s](uint32_t i) { return Ramp16(i, s); }, 512);
+    channel.stop(true, true);
+    EXPECT_EQ(channel.resampler, nullptr);
+    ASSERT_EQ(channel.isPlaying(&playing), RESULT_OK);
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(unit->release(true), RESULT_OK);
+}
+
+namespace {
+
+// A system without the software mixer: no engine runs the chains.
+class OpenALNoMixerTest : public OpenALPlayTest {
+protected:
+    OpenALNoMixerTest() { mixer_ = false; }
+};
+
+}  // namespace
+
+TEST_F(OpenALNoMixerTest, WithoutTheMixerAChannelReadsItsSampleStraight) {
+    auto pair = [](uint32_t frame, int32_t channel) { return channel ? int16_t(frame * 3) : Ramp16(frame, 0); };
+    // Mono speakers take one source: it streams the sum of the channels.
+    for (int32_t speakers : {int32_t(SPEAKERMODE_STEREO), int32_t(SPEAKERMODE_MONO)}) {
+        SCOPED_TRACE(speakers);
+        system_->speakerMode = speakers;
+        SampleOpenAL* sample = MakeSample(2, 1024, 44100.0f, pair);
+        ChannelOpenAL& channel = Play(sample, MODE_LOOP_OFF | MODE_2D | MODE_HARDWARE, 0, 1024);
+        EXPECT_FALSE(channel.chained());
+        const bool mono = speakers == SPEAKERMODE_MONO;
+        ASSERT_EQ(channel.voice.sourceCount, mono ? 1 : 2);
+        ASSERT_EQ(Feed(channel), RESULT_OK);
+        for (int32_t s = 0; s < channel.voice.sourceCount; s++)
+            ExpectQueued(channel.voice.sources[s]->name, [&](uint32_t i) {
+                return mono ? int16_t(pair(i, 0) + pair(i, 1)) : pair(i, s);
+            });
+        channel.stop(true, true);
+        sample->release(true);
+    }
 }
