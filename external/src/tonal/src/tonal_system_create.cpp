@@ -5,6 +5,7 @@
 #include "external/src/tonal/src/tonal_async.h"
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_file.h"
+#include "external/src/tonal/src/tonal_file_net.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_output_software.h"
@@ -135,6 +136,22 @@ TonalResult NameSound(SoundI* sound, const char* title, const char* nameOrData, 
     }
     name[n] = 0;
     return RESULT_OK;
+}
+
+// Names a net file serves; a wide one is compared in wide characters.
+bool IsUrl(const char* name, bool wide) {
+    if (!wide)
+        return NetIsUrl(name);
+    static const char* const kSchemes[] = {"http://", "http:\\\\", "https://", "https:\\\\", "mms://", "mms:\\\\"};
+    for (const char* scheme : kSchemes) {
+        uint16_t prefix[10] = {};
+        int n = 0;
+        for (; scheme[n]; ++n)
+            prefix[n] = uint8_t(scheme[n]);
+        if (TonalWideStrCmpNI(reinterpret_cast<const uint16_t*>(name), prefix, n) == 0)
+            return true;
+    }
+    return false;
 }
 
 struct ParentMaking {
@@ -316,6 +333,7 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
         return RESULT_INVALID_PARAM;
 
     File* file = nullptr;
+    bool net = false;
     if (mode & (MODE_MEMORY | MODE_MEMORY_POINT)) {
         file = MakeFile<MemoryFile>();
     } else if (mode & MODE_USER) {
@@ -323,14 +341,21 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
         mode &= ~MODE_RAW;
     } else if (info && info->fileOpen && info->fileClose && info->fileRead && info->fileSeek) {
         file = MakeFile<UserFile>(UserFileRoutines{info->fileOpen, info->fileClose, info->fileRead, info->fileSeek});
+    } else if (IsUrl(nameOrData, mode & MODE_UNICODE)) {
+        file = MakeFile<NetFile>();
+        net = true;
     } else {
         file = MakeFile<DiskFile>();
     }
     if (!file)
         return RESULT_MEMORY;
     file->system = this;
+    if (net && given)
+        given->openState = OPENSTATE_CONNECTING;
     TonalResult result = TonalFileOpen(file, nameOrData, info ? info->length : 0, mode & MODE_UNICODE,
                                        info ? info->key : nullptr);
+    if (net && given && result == RESULT_OK)
+        given->openState = OPENSTATE_BUFFERING;
     if (result == RESULT_OK && info && info->fileOffset)
         result = TonalFileSeek(file, int32_t(info->fileOffset), 0);
     if (result != RESULT_OK) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "external/src/tonal/src/tests/http_standin.h"
 #include "external/src/tonal/src/tests/stream_fixture.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_soundi.h"
@@ -174,6 +175,43 @@ TEST_F(Naming, ALongNameIsCutToTheNameBuffer) {
     ASSERT_EQ(static_cast<SoundI*>(sound)->getName(reinterpret_cast<char*>(name), sizeof(name)), RESULT_OK);
     EXPECT_EQ(std::u16string(name), u"Rain");
     EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+}
+
+// A name with a web address in any case is opened through the net file: the
+// stand-in server is asked for it, and the sound is named after its last part.
+TEST_F(Naming, AnAddressInCapitalsIsOpenedThroughTheNetFile) {
+    const std::vector<int16_t> pcm = Signal(3000);
+    const Bytes wav = WavFile(pcm, 2, 48000);
+    HttpStandIn server({"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(wav.size()) + "\r\n\r\n" +
+                        std::string(wav.begin(), wav.end())});
+    const std::string address = "HTTP://" + server.hostPort() + "/music/theme.wav";
+    ASSERT_EQ(TonalSystemCreateSound(system_, address.c_str(), STREAM_2D | MODE_LOOP_OFF, nullptr, &sound_), RESULT_OK);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("GET /music/theme.wav HTTP/1.1\r\n", 0), 0u);
+    EXPECT_EQ(NameOf(sound_), "theme.wav");
+    auto* stream = static_cast<Stream*>(static_cast<SoundI*>(sound_));
+    EXPECT_EQ(stream->length, 3000u);
+    EXPECT_FALSE(stream->seekable());
+
+    // An address this build cannot serve safely is refused, never sent anywhere.
+    TonalSound refused = nullptr;
+    EXPECT_EQ(TonalSystemCreateSound(system_, ("hTTpS://" + server.hostPort() + "/x.wav").c_str(), STREAM_2D,
+                                     nullptr, &refused),
+              RESULT_UNSUPPORTED);
+    EXPECT_EQ(refused, nullptr);
+    const std::u16string wide = u"Https://127.0.0.1/x.wav";
+    EXPECT_EQ(TonalSystemCreateSound(system_, reinterpret_cast<const char*>(wide.c_str()), STREAM_2D | MODE_UNICODE,
+                                     nullptr, &refused),
+              RESULT_INVALID_PARAM);  // the net file takes byte addresses only
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    const TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(int(3000 / BLOCK) + 2);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ExpectSource(out, start + RAMP, pcm, RAMP, 3000 - RAMP);
+    ExpectSilence(out, start + 3000);
 }
 
 }  // namespace
