@@ -118,6 +118,10 @@ TEST_F(Loader, ASoundIsLoadedOnTheLoaderThreadAndItsRoutineCalled) {
     EXPECT_EQ(c.openState, OPENSTATE_READY);
     EXPECT_EQ(sound->length, 4800u);
     EXPECT_FALSE(sound->isStream());
+    char name[32] = {};
+    ASSERT_EQ(sound->getName(name, sizeof(name)), RESULT_OK);
+    EXPECT_STREQ(name, "short.wav");
+    EXPECT_GT(sound->memoryUsed, 4800 * 2);
     TonalChannel channel = 0;
     EXPECT_EQ(TonalSystemPlaySound(system_, -1, sound, false, &channel), RESULT_OK);
 }
