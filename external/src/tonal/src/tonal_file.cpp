@@ -498,8 +498,10 @@ TonalResult TonalFileEnableAsync(File* file, uint32_t requested, void* oldBuffer
     result = TonalFileThreadJoin(file, TonalStrCmpN(file->name, "http://", 7) == 0 || file->kind == FILE_KIND_NET);
     if (result != RESULT_OK)
         return result;
+    // The first read-ahead may reach past what the reader has asked for; a
+    // refill error is kept for the read that needs those bytes.
     result = TonalFileFill(file);
-    return result == RESULT_FILE_EOF ? RESULT_OK : result;
+    return result == RESULT_FILE_EOF || result == file->asyncResult ? RESULT_OK : result;
 }
 
 }  // namespace tonal

@@ -756,6 +756,24 @@ TonalResult ChannelStream::setMode(uint32_t bits) {
 
 // Creation and the stream thread ---------------------------------------------------
 
+uint32_t StreamFileBufferBytes(const SystemI* system, const SoundI* stream, const File* file) {
+    const uint32_t size = system->streamFileBufferSize > 0 ? uint32_t(system->streamFileBufferSize) : 0;
+    const uint32_t channels = uint32_t(stream->channels);
+    uint32_t samples = size;
+    switch (system->streamFileBufferUnit) {
+    case TIMEUNIT_RAWBYTES: return size;
+    case TIMEUNIT_MS: samples = uint32_t(uint64_t(size) * uint32_t(stream->defaultFrequency) / 1000); break;
+    case TIMEUNIT_PCMBYTES: TonalBytesToSamples(size, &samples, channels, stream->format); break;
+    default: break;
+    }
+    // A compressed file has no byte size per sample: its share of the file stands in.
+    if (stream->length && file->size && file->size != FILE_NO_LENGTH)
+        return uint32_t(uint64_t(file->size) * samples / stream->length);
+    uint32_t bytes = 0;
+    TonalSamplesToBytes(samples, &bytes, channels, stream->format);
+    return bytes;
+}
+
 TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* wave, uint32_t mode,
                          const TonalCreateSoundExInfo* info, SoundI** out) {
     auto* stream = static_cast<Stream*>(*out);
@@ -853,6 +871,8 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
             result = first->standAt(first->subsoundIndex, at);
         }
     }
+    if (result == RESULT_OK && !(mode & MODE_USER) && codec->file)
+        result = TonalFileEnableAsync(codec->file, StreamFileBufferBytes(system, stream, codec->file), nullptr);
     if (result != RESULT_OK)
         return fail(result);
     *out = stream;

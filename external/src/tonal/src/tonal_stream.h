@@ -4,6 +4,7 @@
 
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_channelreal.h"
+#include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_link.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 
@@ -136,6 +137,10 @@ public:
 // The ring of a stream: the decode size (`decodeSamples`, 0 for the system's
 // default) rounded to whole codec blocks of `blockSamples`.
 void StreamRingSize(uint32_t blockSamples, uint32_t decodeSamples, uint32_t* block, uint32_t* ring);
+
+// The read-ahead block of a stream's file: the system's stream file buffer
+// size in its unit, as bytes of that file.
+uint32_t StreamFileBufferBytes(const SystemI* system, const SoundI* stream, const File* file);
 
 // Makes the stream sound around an opened codec (or fills the one given);
 // the codec is the stream's from then on.

@@ -24,6 +24,7 @@ namespace {
 
 constexpr uint32_t MODE_3D_ONLY = MODE_RELATIVE_BITS | MODE_ROLLOFF_BITS;
 constexpr uint32_t LOAD_PIECE = 16384;
+constexpr uint32_t PROBE_BUFFER = 16384;
 
 template <typename T, typename... Args>
 File* MakeFile(Args&&... args) {
@@ -352,6 +353,11 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
     file->system = this;
     if (net && given)
         given->openState = OPENSTATE_CONNECTING;
+    // Probing a stream reads through a buffer of this call; the stream's own,
+    // sized from its format, replaces it once the stream is made.
+    alignas(16) uint8_t borrowed[PROBE_BUFFER];
+    if ((mode & MODE_STREAM) && !(mode & MODE_USER) && file->blockSize >= 1 && file->blockSize <= PROBE_BUFFER)
+        file->buffer = borrowed;
     TonalResult result = TonalFileOpen(file, nameOrData, info ? info->length : 0, mode & MODE_UNICODE,
                                        info ? info->key : nullptr);
     if (net && given && result == RESULT_OK)
