@@ -85,6 +85,8 @@ void WorkPass(void* data) {
     if (t->oneShot)
         t->discard = 1;
 
+    // The list is walked under the section, which each routine runs without.
+    TonalCritSectionEnter(t->section);
     for (AsyncWorkNode* node = t->work.next; node != &t->work; node = node->next) {
         TonalCritSectionLeave(t->section);
         TonalResult failed = node->routine();
@@ -92,6 +94,7 @@ void WorkPass(void* data) {
         if (failed != RESULT_OK)
             break;
     }
+    TonalCritSectionLeave(t->section);
 }
 
 TonalResult Start(AsyncThread* t, bool oneShot) {
