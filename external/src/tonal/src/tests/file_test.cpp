@@ -323,6 +323,7 @@ namespace {
 struct Stream {
     std::vector<uint8_t> bytes;
     uint32_t at = 0;
+    uint32_t failFrom = UINT32_MAX;  // reads from here on fail
 };
 Stream* s_stream;
 
@@ -335,6 +336,11 @@ UserFileRoutines StreamRoutines() {
             // Serves at most 1000 bytes a call, as a socket would.
             uint32_t n = bytes < left ? bytes : left;
             n = n < 1000 ? n : 1000;
+            if (s_stream->at >= s_stream->failFrom) {
+                *read = 0;
+                return RESULT_FILE_BAD;
+            }
+            n = n < s_stream->failFrom - s_stream->at ? n : s_stream->failFrom - s_stream->at;
             memcpy(buffer, s_stream->bytes.data() + s_stream->at, n);
             s_stream->at += n;
             *read = n;
@@ -404,4 +410,19 @@ TEST_F(StreamFile, LentBufferIsCopiedOnTheSwitch) {
     EXPECT_NE(file.buffer, lent.data());
     EXPECT_EQ(Read(&file, 8990), Slice(stream_.bytes, 10, 8990));
     TonalFileClose(&file);
+}
+
+// The switch's first read-ahead runs past what was asked for; its failure is
+// the next read's, not the switch's.
+TEST_F(StreamFile, AFailedFirstReadAheadIsReportedByTheReadThatNeedsIt) {
+    stream_.failFrom = 3000;
+    UserFile file(StreamRoutines());
+    ASSERT_EQ(TonalFileOpen(&file, "stream", 9000, false, nullptr), RESULT_OK);
+    file.flags &= ~FILE_SEEKABLE;
+    EXPECT_EQ(Read(&file, 100), Slice(stream_.bytes, 0, 100));
+    ASSERT_EQ(TonalFileEnableAsync(&file, 4096, nullptr), RESULT_OK);
+    std::vector<uint8_t> out(100);
+    uint32_t count = 0;
+    EXPECT_EQ(TonalFileRead(&file, out.data(), 1, 100, &count), RESULT_FILE_BAD);
+    EXPECT_EQ(TonalFileClose(&file), RESULT_OK);
 }
