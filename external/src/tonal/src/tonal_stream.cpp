@@ -766,7 +766,7 @@ uint32_t StreamFileBufferBytes(const SystemI* system, const SoundI* stream, cons
     case TIMEUNIT_PCMBYTES: TonalBytesToSamples(size, &samples, channels, stream->format); break;
     default: break;
     }
-    // A compressed file has no byte size per sample: its share of the file stands in.
+    // The file's own bytes per sample, headers and compression included, when it tells them.
     if (stream->length && file->size && file->size != FILE_NO_LENGTH)
         return uint32_t(uint64_t(file->size) * samples / stream->length);
     uint32_t bytes = 0;
