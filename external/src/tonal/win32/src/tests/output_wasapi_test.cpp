@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "external/src/tonal/win32/src/tests/output_fixture.h"
@@ -158,16 +159,27 @@ TEST_F(WasapiTest, RecordsIntoARingOfTheSoundsFrames) {
     DescribeTarget(&target, SOUND_FORMAT_PCM16, 1, float(low), uint32_t(low));
     out->recordActive = 1;
     ASSERT_EQ(d.recordStart(&out->state, 0, &target, 1), RESULT_OK);
-    uint32_t position = 0;
-    for (DWORD start = GetTickCount(); position == 0 && GetTickCount() - start < 20000; Sleep(1))
-        ASSERT_EQ(d.recordGetPosition(&out->state, &position), RESULT_OK);
-    EXPECT_GT(position, 0u);
     void *first = nullptr, *second = nullptr;
     uint32_t firstLength = 0, secondLength = 0;
     ASSERT_EQ(d.recordLock(&out->state, 0, 1u << 30, &first, &second, &firstLength, &secondLength), RESULT_OK);
-    EXPECT_NE(first, nullptr);
+    ASSERT_NE(first, nullptr);
     EXPECT_GE(firstLength, uint32_t(low) / 2 * 2);  // 500 ms of mono 16-bit frames at least
     EXPECT_EQ(firstLength % 2, 0u);
+    // Wine's null endpoint hands over whole rings, so the position may come
+    // round to 0 at every burst: a burst shows in the ring's marked frames.
+    int16_t* frames = static_cast<int16_t*>(first);
+    const uint32_t count16 = firstLength / 2;
+    std::fill(frames, frames + count16, int16_t(0x5555));
+    auto captured = [&] {
+        uint32_t position = 0;
+        EXPECT_EQ(d.recordGetPosition(&out->state, &position), RESULT_OK);
+        return position > 0 || std::find_if(frames, frames + count16, [](int16_t v) { return v != 0x5555; }) !=
+                                    frames + count16;
+    };
+    bool arrived = false;
+    for (DWORD start = GetTickCount(); !(arrived = captured()) && GetTickCount() - start < 20000; Sleep(1)) {
+    }
+    EXPECT_TRUE(arrived);
     EXPECT_EQ(d.recordLock(&out->state, firstLength, 2, &first, &second, &firstLength, &secondLength),
               RESULT_INVALID_PARAM);
     EXPECT_EQ(d.recordStop(&out->state), RESULT_OK);
