@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/hostrun/hostfolder.h"
+#include "external/src/tonal/src/tests/mix_frames.h"
 #include "external/src/tonal/src/tests/pcm_sound.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channelgroupi.h"
@@ -22,12 +23,10 @@ namespace {
 using namespace tonal;
 
 constexpr uint32_t RAW_MEMORY_SOFTWARE_2D = 0x1848;  // raw, memory, software, 2D
-constexpr uint32_t BLOCK = 1024;
-constexpr uint32_t RAMP = 64;
-
-struct Frame {
-    int16_t left, right;
-};
+using mixtest::BLOCK;
+using mixtest::FirstSound;
+using mixtest::Frame;
+using mixtest::RAMP;
 
 class Playback : public testing::Test {
 protected:
@@ -68,20 +67,7 @@ protected:
             EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
         EXPECT_EQ(TonalSystemRelease(system_), RESULT_OK);
         system_ = nullptr;
-        const std::vector<uint8_t> bytes = folder_.Read("mix.wav");
-        std::vector<Frame> frames;
-        for (size_t at = 68; at + 4 <= bytes.size(); at += 4)
-            frames.push_back({int16_t(bytes[at] | bytes[at + 1] << 8), int16_t(bytes[at + 2] | bytes[at + 3] << 8)});
-        return frames;
-    }
-
-    // Where the sound starts: the block of the first frame that is not
-    // silent (the first ramp starts from silence).
-    static size_t Start(const std::vector<Frame>& frames) {
-        for (size_t i = 0; i < frames.size(); ++i)
-            if (frames[i].left || frames[i].right)
-                return i - i % BLOCK;
-        return frames.size();
+        return mixtest::ReadMix(folder_);
     }
 
     HostFolder folder_{"tonal-playback"};
@@ -111,7 +97,7 @@ TEST_F(Playback, TheDeviceSequenceWritesTheSourceAfterTheFirstRamp) {
     uint8_t playing = 1;
     EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);  // ended and retired
     const std::vector<Frame> out = Written();
-    const size_t start = Start(out);
+    const size_t start = FirstSound(out);
     ASSERT_GE(out.size(), start + frames + BLOCK);
     int wrong = 0;
     for (uint32_t f = RAMP; f < frames && wrong < 5; ++f) {
@@ -133,7 +119,7 @@ TEST_F(Playback, AMonoSoundPannedFullyLeftIsHeardOnTheLeftOnly) {
     ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
     Mix(3);
     const std::vector<Frame> out = Written();
-    const size_t start = Start(out);
+    const size_t start = FirstSound(out);
     ASSERT_GE(out.size(), start + pcm.size());
     for (size_t f = RAMP; f < pcm.size(); ++f) {
         ASSERT_EQ(out[start + f].left, pcm[f]) << f;
@@ -150,7 +136,7 @@ TEST_F(Playback, ALoopCountOfTwoPlaysThreeTimes) {
     ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
     Mix(5);
     const std::vector<Frame> out = Written();
-    const size_t start = Start(out);
+    const size_t start = FirstSound(out);
     ASSERT_GE(out.size(), start + 4 * frames);
     for (uint32_t f = RAMP; f < 3 * frames; ++f)
         ASSERT_EQ(out[start + f].left, pcm[f % frames]) << f;
@@ -170,7 +156,7 @@ TEST_F(Playback, AThreeDSoundStraightAheadIsCentredAndAttenuatedByDistance) {
     EXPECT_FLOAT_EQ(object->distanceVolume, 0.25f);
     Mix(3);
     const std::vector<Frame> out = Written();
-    const size_t start = Start(out);
+    const size_t start = FirstSound(out);
     ASSERT_GE(out.size(), start + pcm.size());
     const float gain = std::sqrt(0.5f) * 0.25f;
     for (size_t f = RAMP; f < pcm.size(); ++f) {
@@ -215,7 +201,7 @@ TEST_F(FewVoices, AVirtualChannelTakesTheVoiceThatFreesUpAndGoesOnWhereItIs) {
     ASSERT_EQ(TonalChannelGetPosition(waiting, &position, 2), RESULT_OK);
     EXPECT_GT(position, 0u);
     const std::vector<Frame> out = Written();
-    const size_t start = Start(out);
+    const size_t start = FirstSound(out);
     ASSERT_LT(start, out.size());
     // The right side starts somewhere inside the second sound, never at its start.
     size_t right = start;
@@ -339,7 +325,7 @@ TEST_F(Playback, TheMainReverbHearsEveryChannel) {
     EXPECT_EQ(system_->setReverbProperties(&off), RESULT_REVERB_INSTANCE);
     Mix(9);
     const std::vector<Frame> out = Written();
-    const size_t start = Start(out);
+    const size_t start = FirstSound(out);
     ASSERT_GE(out.size(), start + 8 * BLOCK);
     // Centred dry sound plus the reverb's share, once the reverb has built up.
     int wet = 0;
@@ -370,7 +356,7 @@ TEST_F(Playback, AChannelOfAReleasedGroupPlaysOnInTheMasterGroup) {
     ASSERT_EQ(TonalChannelSetVolume(channel, 1.0f), RESULT_OK);
     Mix(4);
     const std::vector<Frame> out = Written();
-    const size_t start = Start(out);
+    const size_t start = FirstSound(out);
     ASSERT_GE(out.size(), start + pcm.size());
     for (size_t f = RAMP; f < pcm.size(); ++f)
         ASSERT_EQ(out[start + f].left, pcm[f]) << f;
@@ -397,7 +383,7 @@ TEST_F(Playback, ADspUnitPlaysOnAChannelUntilItIsStopped) {
     Mix(2);
     ASSERT_EQ(oscillator->release(true), RESULT_OK);
     const std::vector<Frame> out = Written();
-    const size_t start = Start(out);
+    const size_t start = FirstSound(out);
     ASSERT_GE(out.size(), start + 5 * BLOCK);
     int left = 0;
     for (size_t f = start; f < start + 2 * BLOCK; ++f) {
@@ -425,7 +411,7 @@ TEST_F(Playback, ReleasingAPlayedUnitStopsItsChannel) {
     EXPECT_EQ(playing, 0);
     Mix(2);
     const std::vector<Frame> out = Written();
-    const size_t start = Start(out);
+    const size_t start = FirstSound(out);
     for (size_t f = start + 2 * BLOCK; f < out.size(); ++f)
         ASSERT_TRUE(out[f].left == 0 && out[f].right == 0) << f;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/hostrun/hostfolder.h"
+#include "external/src/tonal/src/tests/mix_frames.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_stream.h"
@@ -20,12 +21,10 @@ namespace streamtest {
 using namespace tonal;
 
 constexpr uint32_t STREAM_2D = MODE_STREAM | MODE_SOFTWARE | MODE_2D;
-constexpr uint32_t BLOCK = 1024;
-constexpr uint32_t RAMP = 64;
-
-struct Frame {
-    int16_t left, right;
-};
+using mixtest::BLOCK;
+using mixtest::FirstSound;
+using mixtest::Frame;
+using mixtest::RAMP;
 
 inline void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
@@ -126,18 +125,7 @@ protected:
         sound_ = nullptr;
         EXPECT_EQ(TonalSystemRelease(system_), RESULT_OK);
         system_ = nullptr;
-        const std::vector<uint8_t> bytes = folder_.Read("mix.wav");
-        std::vector<Frame> frames;
-        for (size_t at = 68; at + 4 <= bytes.size(); at += 4)
-            frames.push_back({int16_t(bytes[at] | bytes[at + 1] << 8), int16_t(bytes[at + 2] | bytes[at + 3] << 8)});
-        return frames;
-    }
-
-    static size_t FirstSound(const std::vector<Frame>& frames) {
-        for (size_t i = 0; i < frames.size(); ++i)
-            if (frames[i].left || frames[i].right)
-                return i - i % BLOCK;
-        return frames.size();
+        return mixtest::ReadMix(folder_);
     }
 
     // Frames from `at` of the output equal `count` source frames from `from`.
