@@ -208,10 +208,7 @@ TEST_F(Naming, AnAddressInCapitalsIsOpenedThroughTheNetFile) {
     const TonalChannel channel = Play();
     ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
     Mix(int(3000 / BLOCK) + 2);
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ExpectSource(out, start + RAMP, pcm, RAMP, 3000 - RAMP);
-    ExpectSilence(out, start + 3000);
+    ExpectPlayedOnce(pcm, 3000);
 }
 
 }  // namespace

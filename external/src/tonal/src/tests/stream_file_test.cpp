@@ -92,10 +92,7 @@ TEST_F(StreamReadAhead, AStreamPlaysFrameByFrameThroughItsReadAhead) {
         TonalChannel channel = Play();
         ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
         Mix(frames / BLOCK + 4);
-        const std::vector<Frame> out = Written();
-        const size_t start = FirstSound(out);
-        ExpectSource(out, start + RAMP, pcm, RAMP, frames - RAMP);
-        ExpectSilence(out, start + frames);
+        ExpectPlayedOnce(pcm, frames);
     }
 }
 

@@ -154,6 +154,15 @@ protected:
             ASSERT_TRUE(out[f].left == 0 && out[f].right == 0) << f;
     }
 
+    // The system closed, its mix holds the first `frames` of the source once,
+    // after the first ramp, and silence after it.
+    void ExpectPlayedOnce(const std::vector<int16_t>& pcm, size_t frames) {
+        const std::vector<Frame> out = Written();
+        const size_t start = FirstSound(out);
+        ExpectSource(out, start + RAMP, pcm, RAMP, frames - RAMP);
+        ExpectSilence(out, start + frames);
+    }
+
     HostFolder folder_;
     std::string mix_;
     TonalSystem system_ = nullptr;

@@ -62,10 +62,7 @@ TEST_F(Streaming, AStreamLongerThanItsRingPlaysToTheEndAndStops) {
     Mix(frames / BLOCK + 4);
     uint8_t playing = 1;
     EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);  // ended and retired
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ExpectSource(out, start + RAMP, pcm, RAMP, frames - RAMP);
-    ExpectSilence(out, start + frames);
+    ExpectPlayedOnce(pcm, frames);
 }
 
 TEST_F(Streaming, ALoopCountOfTwoPlaysTheStreamThreeTimes) {
@@ -171,10 +168,7 @@ TEST_F(Streaming, AStreamThatCannotSeekGoesBackToItsStartOnlyBeforeItStreamed) {
     Mix(2);
     EXPECT_EQ(object->setPosition(0, 2), RESULT_FILE_COULD_NOT_SEEK);
     Mix(frames / BLOCK + 2);
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ExpectSource(out, start + RAMP, pcm, RAMP, frames - RAMP);
-    ExpectSilence(out, start + frames);
+    ExpectPlayedOnce(pcm, frames);
 }
 
 // A file with a bad stretch, as a broken disk would have; the tags at its end
@@ -252,10 +246,7 @@ TEST_F(Sentences, ASentencePlaysItsEntriesBackToBack) {
     Mix(13000 / BLOCK + 4);
     uint8_t playing = 1;
     EXPECT_EQ(TonalChannelIsPlaying(channel, &playing), RESULT_INVALID_HANDLE);
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ExpectSource(out, start + RAMP, pcm, RAMP, 13000 - RAMP);
-    ExpectSilence(out, start + 13000);
+    ExpectPlayedOnce(pcm, 13000);
 }
 
 TEST_F(Sentences, ALoopingSentenceStartsAgainAtItsFirstEntry) {
@@ -391,10 +382,7 @@ TEST_F(Streaming, TheStreamThreadKeepsTheRingFilled) {
     ChannelStream& voice = stream->channel;
     for (uint32_t i = 0; i < frames / BLOCK + 4; ++i)
         MixAndWaitForTheStreamThread(voice);
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ExpectSource(out, start + RAMP, pcm, RAMP, frames - RAMP);
-    ExpectSilence(out, start + frames);
+    ExpectPlayedOnce(pcm, frames);
 }
 
 }  // namespace

@@ -334,10 +334,7 @@ TEST_F(Subsounds, ASentencePlaysTheFramesUnderASubsamplesLoopGuard) {
     const uint32_t total = uint32_t(pcm.size() / 2);
     PlaySound(parent);
     Mix(int(total / BLOCK) + 2);
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ExpectSource(out, start + RAMP, pcm, RAMP, total - RAMP);
-    ExpectSilence(out, start + total);
+    ExpectPlayedOnce(pcm, total);
 }
 
 TEST_F(Subsounds, ASubsampleTakenOutOfTheSentenceLoopsWithItsGuardAgain) {
@@ -719,10 +716,7 @@ TEST_F(Subsounds, ASentenceRunsAcrossTheCodecsSubsounds) {
     const std::vector<int16_t> pcm = Concatenated(pcm_, {1, 0, 1});
     PlaySound(parent);
     Mix(int(total / BLOCK) + 4);
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ExpectSource(out, start + RAMP, pcm, RAMP, total - RAMP);
-    ExpectSilence(out, start + total);
+    ExpectPlayedOnce(pcm, total);
 }
 
 TEST_F(Subsounds, SeeksMoveWithinASubsoundAndAcrossTheSentence) {
