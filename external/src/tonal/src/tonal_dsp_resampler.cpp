@@ -15,21 +15,6 @@ namespace {
 
 constexpr uint64_t ONE = uint64_t(1) << 32;
 
-ResampleKernel Kernel(uint64_t step, int32_t kind) {
-    if (step == ONE)
-        return ResampleNone;
-    switch (kind) {
-    case 0:
-        return ResampleNone;
-    case 2:
-        return ResampleCubic;
-    case 3:
-        return ResampleSpline;
-    default:
-        return ResampleLinear;
-    }
-}
-
 void Zero(float* buffer, uint32_t frames, int32_t channels) {
     if (frames && channels > 0)
         std::memset(buffer, 0, size_t(frames) * size_t(channels) * sizeof(float));
@@ -146,7 +131,7 @@ void DSPResampler::resample(float* out, uint32_t frames, int32_t channels) {
         return;
     ResamplePosition at = {uint32_t(readPosition), uint32_t(readPosition >> 32)};
     const ResampleStep by = {uint32_t(step), uint32_t(step >> 32)};
-    Kernel(step, system->resampler)(out, frames, ring, sourceFormat, &at, &by, channels);
+    ResampleKernelFor(step, system->resampler)(out, frames, ring, sourceFormat, &at, &by, channels);
     readPosition = uint64_t(at.hi) << 32 | at.lo;
 }
 
@@ -324,7 +309,7 @@ void DSPResamplerUnit::resample(float* out, uint32_t frames, int32_t channels) {
     }
     ResamplePosition at = {uint32_t(readPosition), uint32_t(readPosition >> 32)};
     const ResampleStep by = {uint32_t(step), uint32_t(step >> 32)};
-    Kernel(step, system->resampler)(out, frames, ring, SOUND_FORMAT_PCMFLOAT, &at, &by, channels);
+    ResampleKernelFor(step, system->resampler)(out, frames, ring, SOUND_FORMAT_PCMFLOAT, &at, &by, channels);
     readPosition = uint64_t(at.hi) << 32 | at.lo;
 }
 

@@ -18,21 +18,6 @@ void Zero(float* out, uint32_t frames, int32_t channels) {
     memset(out, 0, size_t(frames) * size_t(channels) * sizeof(float));
 }
 
-ResampleKernel Kernel(uint64_t step, int32_t kind) {
-    if (step == ONE)
-        return ResampleNone;
-    switch (kind) {
-    case 0:
-        return ResampleNone;
-    case 2:
-        return ResampleCubic;
-    case 3:
-        return ResampleSpline;
-    default:
-        return ResampleLinear;
-    }
-}
-
 TonalResult Seek(DspState* state, uint32_t frames) {
     return static_cast<DSPWaveTable*>(DSPI::FromState(state))->seek(frames);
 }
@@ -204,7 +189,7 @@ TonalResult DSPWaveTable::read(float* in, float** out, uint32_t* length, int32_t
             ResamplePosition at = {uint32_t(within), uint32_t(within >> 32)};
             const uint64_t signedStep = direction ? uint64_t(0) - step : step;
             const ResampleStep by = {uint32_t(signedStep), uint32_t(signedStep >> 32)};
-            Kernel(step, system->resampler)(target + size_t(offset) * size_t(channels), chunk, part.data->data,
+            ResampleKernelFor(step, system->resampler)(target + size_t(offset) * size_t(channels), chunk, part.data->data,
                                             part.data->format, &at, &by, channels);
             position = (uint64_t(at.hi) << 32 | at.lo) + base;
             offset += chunk;

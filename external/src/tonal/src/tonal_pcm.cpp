@@ -152,6 +152,21 @@ void ResampleSpline(float* out, uint32_t frames, const void* source, int32_t for
     Resample<INTERP_SPLINE>(out, frames, source, format, position, step, channels);
 }
 
+ResampleKernel ResampleKernelFor(uint64_t step, int32_t kind) {
+    if (step == uint64_t(1) << 32)
+        return ResampleNone;
+    switch (kind) {
+    case 0:
+        return ResampleNone;
+    case 2:
+        return ResampleCubic;
+    case 3:
+        return ResampleSpline;
+    default:
+        return ResampleLinear;
+    }
+}
+
 namespace {
 
 // Four positions four frames at a time: the frame indices in plain 64-bit

@@ -30,6 +30,9 @@ void ResampleCubic(float* out, uint32_t frames, const void* source, int32_t form
                    const ResampleStep* step, int32_t channels);
 void ResampleSpline(float* out, uint32_t frames, const void* source, int32_t format, ResamplePosition* position,
                     const ResampleStep* step, int32_t channels);
+// The kernel for a 32.32 step and the system's resampler kind (0 none,
+// 1 linear, 2 cubic, 3 spline): a step of one frame copies.
+ResampleKernel ResampleKernelFor(uint64_t step, int32_t kind);
 void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
                              const ResampleStep* step);
 void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,

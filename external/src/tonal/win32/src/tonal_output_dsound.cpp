@@ -106,22 +106,13 @@ TonalResult Close(OutputState* state) {
 }
 
 TonalResult GetNumDrivers(OutputState* state, int32_t* count) {
-    if (!count)
-        return RESULT_INVALID_PARAM;
     DSoundOutput* out = DSoundOf(state);
-    TonalResult result = DSoundLoad(out);
-    if (result == RESULT_OK)
-        result = DSoundEnumerate(out, &out->playback, out->enumerate);
-    *count = result == RESULT_OK ? out->playback.count : 0;
-    return result;
+    return DSoundListCount(out, false, count);
 }
 
 TonalResult GetDriverInfo(OutputState* state, int32_t driver, char* name, int32_t length, void* guid) {
     DSoundOutput* out = DSoundOf(state);
-    TonalResult result = DSoundLoad(out);
-    if (result == RESULT_OK)
-        result = DSoundEnumerate(out, &out->playback, out->enumerate);
-    return result == RESULT_OK ? DSoundDriverInfo(&out->playback, driver, name, length, guid) : result;
+    return DSoundListInfo(out, false, driver, name, length, guid);
 }
 
 int32_t SpeakerModeOf(DWORD config) {
@@ -500,6 +491,30 @@ TonalResult DSoundDriverInfo(const DSoundDriverList* list, int32_t driver, char*
     if (guid)
         std::memcpy(guid, &list->guids[driver], sizeof(GUID));
     return RESULT_OK;
+}
+
+// The playback or capture list, enumerated on first use; the DLL is loaded
+// first, as it gives the enumeration function.
+static TonalResult ListOf(DSoundOutput* out, bool capture, DSoundDriverList** list) {
+    TonalResult result = DSoundLoad(out);
+    *list = capture ? &out->captureDrivers : &out->playback;
+    return result == RESULT_OK ? DSoundEnumerate(out, *list, capture ? out->captureEnumerate : out->enumerate)
+                               : result;
+}
+
+TonalResult DSoundListCount(DSoundOutput* out, bool capture, int32_t* count) {
+    if (!count)
+        return RESULT_INVALID_PARAM;
+    DSoundDriverList* list;
+    TonalResult result = ListOf(out, capture, &list);
+    *count = result == RESULT_OK ? list->count : 0;
+    return result;
+}
+
+TonalResult DSoundListInfo(DSoundOutput* out, bool capture, int32_t driver, char* name, int32_t length, void* guid) {
+    DSoundDriverList* list;
+    TonalResult result = ListOf(out, capture, &list);
+    return result == RESULT_OK ? DSoundDriverInfo(list, driver, name, length, guid) : result;
 }
 
 OutputDescription* OutputDSoundGetDescription() {

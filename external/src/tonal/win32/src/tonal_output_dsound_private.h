@@ -77,6 +77,9 @@ TonalResult DSoundLoad(DSoundOutput* out);
 TonalResult DSoundEnumerate(DSoundOutput* out, DSoundDriverList* list, DSoundEnumerateFn enumerate);
 void DSoundFreeDrivers(DSoundDriverList* list);
 TonalResult DSoundDriverInfo(const DSoundDriverList* list, int32_t driver, char* name, int32_t length, void* guid);
+// The playback or capture drivers, listed on first use: their count, one's name and GUID.
+TonalResult DSoundListCount(DSoundOutput* out, bool capture, int32_t* count);
+TonalResult DSoundListInfo(DSoundOutput* out, bool capture, int32_t driver, char* name, int32_t length, void* guid);
 
 // Recording.
 TonalResult DSoundRecordGetNumDrivers(OutputState* state, int32_t* count);

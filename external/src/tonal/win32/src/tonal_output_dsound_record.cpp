@@ -7,22 +7,13 @@
 namespace tonal {
 
 TonalResult DSoundRecordGetNumDrivers(OutputState* state, int32_t* count) {
-    if (!count)
-        return RESULT_INVALID_PARAM;
     DSoundOutput* out = DSoundOf(state);
-    TonalResult result = DSoundLoad(out);
-    if (result == RESULT_OK)
-        result = DSoundEnumerate(out, &out->captureDrivers, out->captureEnumerate);
-    *count = result == RESULT_OK ? out->captureDrivers.count : 0;
-    return result;
+    return DSoundListCount(out, true, count);
 }
 
 TonalResult DSoundRecordGetDriverInfo(OutputState* state, int32_t driver, char* name, int32_t length, void* guid) {
     DSoundOutput* out = DSoundOf(state);
-    TonalResult result = DSoundLoad(out);
-    if (result == RESULT_OK)
-        result = DSoundEnumerate(out, &out->captureDrivers, out->captureEnumerate);
-    return result == RESULT_OK ? DSoundDriverInfo(&out->captureDrivers, driver, name, length, guid) : result;
+    return DSoundListInfo(out, true, driver, name, length, guid);
 }
 
 TonalResult DSoundRecordStart(OutputState* state, int32_t driver, void* sound, int32_t loop) {
