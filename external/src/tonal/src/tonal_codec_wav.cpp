@@ -229,7 +229,45 @@ uint32_t PcmLength(uint32_t bytes, uint32_t bits, uint32_t channels) {
     return uint32_t(uint64_t(bytes) * 8 / bits / channels);
 }
 
+// The system's decoders divide by a header's block align and samples per
+// block and decode as many samples as it claims from one block: each
+// compressed format we know is held to its own rules before any of them sees
+// it, and every other one at least to whole blocks of some channels.
+bool CompressedHeaderUsable(const WavCodec* wav) {
+    const uint8_t* fmt = wav->fmt;
+    const uint32_t channels = U16(fmt + 2), rate = U32(fmt + 4), blockAlign = U16(fmt + 12), bits = U16(fmt + 14);
+    if (channels == 0 || rate == 0 || blockAlign == 0)
+        return false;
+    // The extra fields must be in the chunk itself, not in our zero fill.
+    auto has = [wav](uint32_t bytes) { return wav->fmtSize >= bytes && uint32_t(18) + U16(wav->fmt + 16) >= bytes; };
+    // Blocks of a header per channel (its samples counted) and 4-bit codes.
+    auto adpcmBlock = [&](uint32_t headerBytes, uint32_t headerSamples) {
+        const uint32_t perBlock = U16(fmt + 18);
+        if (bits != 4 || channels > 2 || !has(20) || blockAlign < headerBytes * channels || perBlock == 0)
+            return false;
+        return perBlock <= (blockAlign - headerBytes * channels) * 8 / (4 * channels) + headerSamples;
+    };
+    switch (U16(fmt)) {
+    case WAVE_FORMAT_IMA_ADPCM:
+        // Each channel's codes come in 4-byte words after its 4-byte header.
+        return adpcmBlock(4, 1) && blockAlign % (4 * channels) == 0;
+    case WAVE_FORMAT_ADPCM: {
+        const uint32_t coefficients = U16(fmt + 20);
+        return adpcmBlock(7, 2) && coefficients >= 7 && has(22 + 4 * coefficients);
+    }
+    case WAVE_FORMAT_ALAW:
+    case WAVE_FORMAT_MULAW:
+        return bits == 8 && blockAlign == channels;
+    case WAVE_FORMAT_GSM610:
+        return channels == 1 && blockAlign == 65 && has(20) && U16(fmt + 18) == 320;
+    default:
+        return true;
+    }
+}
+
 TonalResult OpenAcm(WavCodec* wav) {
+    if (!CompressedHeaderUsable(wav))
+        return RESULT_FORMAT;
     auto* source = reinterpret_cast<WAVEFORMATEX*>(wav->fmt);
     auto* pcm = reinterpret_cast<WAVEFORMATEX*>(wav->pcmFormat);
     // The compression manager trusts the extra-bytes count: keep it inside our copy.
