@@ -184,7 +184,11 @@ TonalResult WavParseChunks(WavCodec* wav, uint32_t limit, int depth, bool* stop)
         } else if (IsId(h, "data")) {
             if (wav->dataOffset == kNoData) {
                 wav->dataOffset = header + 8;
-                wav->format->lengthBytes = size;
+                // Data cannot run past the end of a file whose length is known.
+                const uint32_t held = file->length == FILE_NO_LENGTH ? size
+                                      : file->length > wav->dataOffset ? file->length - wav->dataOffset
+                                                                       : 0;
+                wav->format->lengthBytes = size < held ? size : held;
             }
             *stop = !(file->flags & FILE_SEEKABLE);  // a stream plays from here
         } else if (IsId(h, "fact")) {

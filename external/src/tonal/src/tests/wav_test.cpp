@@ -10,6 +10,7 @@
 
 #include "external/src/tonal/src/tests/codec_fixture.h"
 #include "external/src/tonal/src/tests/sound_fixture.h"
+#include "external/src/tonal/src/tests/wav_bytes.h"
 #include "external/src/tonal/src/tonal_codec_wav.h"
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_memory.h"
@@ -17,73 +18,11 @@
 
 using namespace tonal;
 using soundtest::GuardedPool;
+using namespace wavbytes;
 
 #define TONAL_SOURCE "wav_test"
 
 namespace {
-
-using Bytes = CodecFixture::Bytes;
-
-void Put16(Bytes& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-Bytes Chunk(const char* id, const Bytes& body, uint32_t size) {
-    Bytes b(id, id + 4);
-    Put32(b, size);
-    b.insert(b.end(), body.begin(), body.end());
-    if (body.size() & 1)
-        b.push_back(0);
-    return b;
-}
-Bytes Chunk(const char* id, const Bytes& body) { return Chunk(id, body, uint32_t(body.size())); }
-
-Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const Bytes& extra = {}) {
-    Bytes b;
-    uint16_t align = uint16_t(channels * bits / 8);
-    Put16(b, tag);
-    Put16(b, channels);
-    Put32(b, rate);
-    Put32(b, rate * align);
-    Put16(b, align);
-    Put16(b, bits);
-    if (!extra.empty() || tag == 0xFFFE) {
-        Put16(b, uint16_t(extra.size()));
-        b.insert(b.end(), extra.begin(), extra.end());
-    }
-    return Chunk("fmt ", b);
-}
-
-Bytes Extensible(uint16_t channels, uint16_t bits, uint8_t subtype, uint32_t mask) {
-    Bytes extra;
-    Put16(extra, bits);
-    Put32(extra, mask);
-    const uint8_t tail[16] = {subtype, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
-    extra.insert(extra.end(), tail, tail + 16);
-    return Fmt(0xFFFE, channels, 48000, bits, extra);
-}
-
-Bytes Riff(std::initializer_list<Bytes> chunks) {
-    Bytes body = {'W', 'A', 'V', 'E'};
-    for (const Bytes& c : chunks)
-        body.insert(body.end(), c.begin(), c.end());
-    Bytes b = {'R', 'I', 'F', 'F'};
-    Put32(b, uint32_t(body.size()));
-    b.insert(b.end(), body.begin(), body.end());
-    return b;
-}
-
-Bytes Ramp16(uint32_t count) {
-    Bytes b;
-    for (uint32_t i = 0; i < count; ++i)
-        Put16(b, i * 257);
-    return b;
-}
 
 class WavCodecTest : public CodecFixture {
 protected:
@@ -230,10 +169,13 @@ TEST_F(WavCodecTest, HostileSizesAndCountsEndCleanly) {
     cueLies.resize(4 + 48);
     EXPECT_EQ(Open(Riff({fmt, Chunk("cue ", cueLies, 0x7FFFFFF0u), data})), RESULT_FORMAT);
 
-    // A data size past the end of the file reads what there is.
-    Bytes shortData = Chunk("data", Ramp16(4), 1000);
-    ASSERT_EQ(Open(Riff({fmt, shortData})), RESULT_OK);
-    EXPECT_EQ(ReadAll(), Ramp16(4));
+    // A data size past the end of the file is cut to what there is.
+    for (uint32_t claimed : {1000u, 0x7FFFFF00u, 0xFFFFFFFFu}) {
+        ASSERT_EQ(Open(Riff({fmt, Chunk("data", Ramp16(4), claimed)})), RESULT_OK) << claimed;
+        EXPECT_EQ(format().lengthBytes, 8u) << claimed;
+        EXPECT_EQ(format().lengthPcm, 4u) << claimed;
+        EXPECT_EQ(ReadAll(), Ramp16(4)) << claimed;
+    }
 }
 
 TEST_F(WavCodecTest, EveryTruncationOpensOrIsRefused) {
