@@ -110,7 +110,9 @@ TonalResult ReadCues(WavCodec* wav, uint32_t size) {
     FreeCues(wav);
     if (count == 0)
         return RESULT_OK;
-    auto* cues = static_cast<WavCue*>(TONAL_CALLOC(count * uint32_t(sizeof(WavCue))));
+    // Where the file's length is unknown only the chunk bounds the count, so
+    // the array's size is reckoned in 64 bits.
+    auto* cues = static_cast<WavCue*>(TONAL_CALLOC_ARRAY(count, uint32_t(sizeof(WavCue))));
     if (!cues)
         return RESULT_MEMORY;
     for (uint32_t i = 0; i < count; ++i) {

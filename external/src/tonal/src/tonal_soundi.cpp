@@ -346,10 +346,9 @@ TonalResult SoundI::subsoundWave(int32_t index, CodecWaveFormat* wave) const {
 }
 
 SoundI** SoundAllocSubsoundSlots(int32_t count) {
-    const uint64_t bytes = uint64_t(count > 0 ? count : 0) * sizeof(SoundI*);
-    if (count <= 0 || bytes > 0x7FFFFFFFu)
+    if (count <= 0)
         return nullptr;
-    return static_cast<SoundI**>(TONAL_CALLOC(uint32_t(bytes)));
+    return static_cast<SoundI**>(TONAL_CALLOC_ARRAY(uint32_t(count), uint32_t(sizeof(SoundI*))));
 }
 
 TonalResult SoundCheckInclusion(const TonalCreateSoundExInfo* info, int32_t numSubsounds) {
