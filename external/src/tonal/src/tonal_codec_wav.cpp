@@ -9,6 +9,7 @@
 
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_soundi.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_codec_wav"
 
@@ -523,10 +524,18 @@ TonalResult WavSetPosition(CodecState* state, int32_t, uint32_t position, uint32
     return RESULT_OK;
 }
 
-TonalResult WavSoundCreated(CodecState* state, int32_t, SoundI*) {
-    // Sounds keep no sync points yet: the cues end here.
-    FreeCues(WavOf(state));
-    return RESULT_OK;
+// Every cue becomes a sync point named by its label; the points are numbered
+// in offset order once the last is in.
+TonalResult WavSoundCreated(CodecState* state, int32_t subsound, SoundI* sound) {
+    WavCodec* wav = WavOf(state);
+    TonalResult result = RESULT_OK;
+    for (int32_t i = 0; i < wav->cueCount && result == RESULT_OK; ++i) {
+        const WavCue& cue = wav->cues[i];
+        result = sound->addSyncPoint(cue.sampleOffset, TIMEUNIT_PCM, cue.name, nullptr, subsound,
+                                     i + 1 == wav->cueCount);
+    }
+    FreeCues(wav);
+    return result;
 }
 
 TonalResult WavCanPlayInPlace(CodecState* state) {

@@ -861,7 +861,8 @@ TonalResult SoundI::addSyncPoint(uint32_t offset, uint32_t timeUnit, const char*
     }
     node->offset = node->sortKey = samples;
     node->subsound = subsound;
-    SyncPoint* before = syncHead->next;
+    // Points added in offset order (a file's cues) go last without a walk.
+    SyncPoint* before = syncTail->prev != syncHead && syncTail->prev->offset <= samples ? syncTail : syncHead->next;
     while (before != syncTail && before->offset <= samples)
         before = before->next;
     node->next = before;

@@ -526,6 +526,8 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
     sample->codec = codec;
     if (!given)
         sample->attach();
+    if (codec->description.soundCreated)
+        codec->description.soundCreated(&codec->state, 0, sample);
     if (!(mode & MODE_OPEN_ONLY) && !(mode & MODE_MEMORY_POINT)) {
         uint32_t read = 0;
         result = LoadSampleData(sample, &read);

@@ -5,6 +5,7 @@
 #include "external/src/tonal/src/tests/stream_fixture.h"
 #include "external/src/tonal/src/tests/wav_bytes.h"
 #include "external/src/tonal/src/tonal.h"
+#include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 
@@ -45,6 +46,41 @@ TEST_F(WavSounds, ADataSizePastTheFileMakesASoundOfWhatIsThere) {
         ASSERT_EQ(FromMemory(file, mode, &sound), RESULT_OK);
         EXPECT_EQ(static_cast<SoundI*>(sound)->length, 490u);
         EXPECT_LT(TonalMemGetPool()->bytesInUse - before, 1 << 20);
+        EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+    }
+}
+
+// The file's cue points become the sound's sync points, named by their
+// labels, in offset order, for a sample and a stream alike.
+TEST_F(WavSounds, CuePointsBecomeNamedSyncPoints) {
+    Start(0);
+    const Bytes file = Riff({Fmt(1, 1, 48000, 16), Cue({{7, 9600}, {3, 480}, {9, 24000}}),
+                             Labels({{3, "intro"}, {7, "verse"}, {8, "no such cue"}}), Chunk("data", Ramp16(48000))});
+    struct Point {
+        const char* name;
+        uint32_t samples, ms;
+    };
+    const Point expected[] = {{"intro", 480, 10}, {"verse", 9600, 200}, {"", 24000, 500}};
+    for (uint32_t mode : {SAMPLE_2D, STREAM_2D}) {
+        SCOPED_TRACE(mode);
+        TonalSound sound = nullptr;
+        ASSERT_EQ(FromMemory(file, mode, &sound), RESULT_OK);
+        auto* object = static_cast<SoundI*>(sound);
+        int32_t count = 0;
+        ASSERT_EQ(object->getNumSyncPoints(&count), RESULT_OK);
+        ASSERT_EQ(count, 3);
+        for (int32_t i = 0; i < count; ++i) {
+            SyncPoint* point = nullptr;
+            ASSERT_EQ(object->getSyncPoint(i, &point), RESULT_OK);
+            char name[32] = {};
+            uint32_t samples = 0, ms = 0;
+            ASSERT_EQ(object->getSyncPointInfo(point, name, sizeof(name), &samples, TIMEUNIT_PCM), RESULT_OK);
+            ASSERT_EQ(object->getSyncPointInfo(point, nullptr, 0, &ms, TIMEUNIT_MS), RESULT_OK);
+            EXPECT_STREQ(name, expected[i].name) << i;
+            EXPECT_EQ(samples, expected[i].samples) << i;
+            EXPECT_EQ(ms, expected[i].ms) << i;
+            EXPECT_EQ(point->index, i);
+        }
         EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
     }
 }
