@@ -12,6 +12,7 @@
 #include "external/src/tonal/src/tonal_channelgroupi.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_channelreal.h"
+#include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_reverbi.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -141,6 +142,27 @@ TEST_F(Playback, ALoopCountOfTwoPlaysThreeTimes) {
     for (uint32_t f = RAMP; f < 3 * frames; ++f)
         ASSERT_EQ(out[start + f].left, pcm[f % frames]) << f;
     for (uint32_t f = 3 * frames; f < 4 * frames; ++f)
+        ASSERT_EQ(out[start + f].left, 0) << f;
+}
+
+// The frames after the loop hold a copy of its start while the sample loops:
+// once the loop count is spent the sound goes on with its own frames.
+TEST_F(Playback, AFinishedLoopGoesOnWithTheFramesAfterIt) {
+    const uint32_t frames = 3000;
+    const std::vector<int16_t> pcm = Signal(frames, 1);
+    TonalSound sound = Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_NORMAL);
+    ASSERT_EQ(static_cast<SoundI*>(sound)->setLoopPoints(1000, TIMEUNIT_PCM, 1999, TIMEUNIT_PCM), RESULT_OK);
+    TonalChannel channel = PlayPaused(sound);
+    ASSERT_EQ(TonalChannelSetLoopCount(channel, 1), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPan(channel, -1.0f), RESULT_OK);
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    Mix(5);
+    const std::vector<Frame> out = Written();
+    const size_t start = FirstSound(out);
+    ASSERT_GE(out.size(), start + 5000);
+    for (uint32_t f = RAMP; f < 4000; ++f)
+        ASSERT_EQ(out[start + f].left, pcm[f < 2000 ? f : f - 1000]) << f;
+    for (uint32_t f = 4000; f < 5000; ++f)
         ASSERT_EQ(out[start + f].left, 0) << f;
 }
 
