@@ -131,6 +131,9 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
     const uint32_t ring = streamSample->length;
     TonalResult result = RESULT_OK;
     uint32_t done = 0;
+    // The loop went back to its start and nothing has been decoded since: a
+    // loop whose start lies past the data the file has would go round for ever.
+    bool emptyLoop = false;
     while (done < count && !(streamFlags & STREAM_FINISHED)) {
         const uint32_t at = (ringPos + done) % ring;
         uint32_t piece = count - done < ring - at ? count - done : ring - at;
@@ -176,6 +179,7 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
             lastDecodePos = decodePos;
             decodePos += int32_t(got);
             done += got;
+            emptyLoop = emptyLoop && got == 0;
             if (got == piece)
                 continue;
             if (sentence && uint32_t(decodePos) < sentenceStart + sentence[sentenceCursor].length &&
@@ -188,10 +192,11 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
         // The loop end or the end of the data.
         if (singlePass)
             return RESULT_FILE_EOF;
-        if (!looping) {
+        if (!looping || emptyLoop) {
             streamFlags |= STREAM_FINISHED;
             break;
         }
+        emptyLoop = true;
         decodePos = int32_t(loopStart);
         result = sentence ? seekSentence(loopStart) : seekData(loopStart);
         if (result != RESULT_OK)
@@ -832,9 +837,7 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
     const bool loopOff = (mode & MODE_LOOP_OFF) || (!(mode & MODE_LOOP_NORMAL) && !(wave->mode & MODE_LOOP_NORMAL));
     stream->mode = (mode & ~MODE_LOOP_BITS) | (ringMode & (MODE_2D | MODE_3D | MODE_HARDWARE | MODE_SOFTWARE)) |
                    (loopOff ? MODE_LOOP_OFF : MODE_LOOP_NORMAL);
-    stream->loopStart = wave->loopStart > 0 ? uint32_t(wave->loopStart) : 0;
-    stream->loopLength = wave->loopEnd > 0 ? uint32_t(wave->loopEnd) + 1 - stream->loopStart
-                                           : stream->length - stream->loopStart;
+    stream->takeLoop(*wave);
     if (made)
         stream->attach();
     Enter(system->streamListLock);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "external/src/tonal/src/tests/stream_fixture.h"
+#include "external/src/tonal/src/tests/watchdog.h"
 #include "external/src/tonal/src/tests/wav_bytes.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_soundi.h"
+#include "external/src/tonal/src/tonal_stream.h"
 
 // Sounds made from WAV files through the system, samples and streams alike:
 // what the file's own chunks and its damaged headers make of them.
@@ -83,6 +86,100 @@ TEST_F(WavSounds, CuePointsBecomeNamedSyncPoints) {
         }
         EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
     }
+}
+
+// A file's own loop, 1000 to 4999 in 8000 frames, played with one loop:
+// frames 0..4999, then 1000..4999 again, then 5000..7999.
+TEST_F(WavSounds, TheFilesLoopIsPlayedBySamplesAndStreams) {
+    const std::vector<int16_t> pcm = Signal(8000);
+    const Bytes file = Riff({Fmt(1, 2, 48000, 16), Smpl(1, 1000, 4999), Chunk("data", Pcm16(pcm))});
+    ASSERT_TRUE(folder_.Write("looped.wav", file.data(), file.size()));
+    for (uint32_t mode : {SAMPLE_2D, STREAM_2D}) {
+        SCOPED_TRACE(mode);
+        Start(0);
+        ASSERT_EQ(TonalSystemCreateSound(system_, folder_.Win("looped.wav").c_str(), mode, nullptr, &sound_),
+                  RESULT_OK);
+        uint32_t start = 0, end = 0;
+        ASSERT_EQ(static_cast<SoundI*>(sound_)->getLoopPoints(&start, TIMEUNIT_PCM, &end, TIMEUNIT_PCM), RESULT_OK);
+        EXPECT_EQ(start, 1000u);
+        EXPECT_EQ(end, 4999u);
+        TonalChannel channel = Play();
+        ASSERT_EQ(TonalChannelSetLoopCount(channel, 1), RESULT_OK);
+        ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+        Mix(int(12000 / BLOCK) + 3);
+        const std::vector<Frame> out = Written();
+        const size_t first = FirstSound(out);
+        ExpectSource(out, first + RAMP, pcm, RAMP, 5000 - RAMP);
+        ExpectSource(out, first + 5000, pcm, 1000, 4000);
+        ExpectSource(out, first + 9000, pcm, 5000, 3000);
+        ExpectSilence(out, first + 12000);
+    }
+}
+
+// A file of unknown length (the caller's routines) that ends after the bytes
+// it serves.
+struct Unmeasured {
+    static const Bytes* s_bytes;
+    static TonalResult Open(const void*, int, uint32_t* size, void** handle, void**) {
+        *size = FILE_NO_LENGTH;
+        *handle = new uint32_t(0);
+        return RESULT_OK;
+    }
+    static TonalResult Close(void* handle, void*) {
+        delete static_cast<uint32_t*>(handle);
+        return RESULT_OK;
+    }
+    static TonalResult Read(void* handle, void* buffer, uint32_t bytes, uint32_t* got, void*) {
+        uint32_t& at = *static_cast<uint32_t*>(handle);
+        const uint32_t left = at < s_bytes->size() ? uint32_t(s_bytes->size()) - at : 0;
+        *got = bytes < left ? bytes : left;
+        if (*got)
+            std::memcpy(buffer, s_bytes->data() + at, *got);
+        at += *got;
+        return *got < bytes ? RESULT_FILE_EOF : RESULT_OK;
+    }
+    static TonalResult Seek(void* handle, uint32_t offset, void*) {
+        *static_cast<uint32_t*>(handle) = offset;
+        return RESULT_OK;
+    }
+};
+const Bytes* Unmeasured::s_bytes;
+
+// A loop that starts past the data: samples and streams both loop the whole
+// sound, and a stream's first buffer is made (it went round the empty loop
+// for ever). A file of unknown length whose data ends before the loop its
+// header describes ends the stream instead.
+TEST_F(WavSounds, ALoopPastTheDataNeverHoldsCreationUp) {
+    Start(0);
+    const std::vector<int16_t> pcm = Signal(8000);
+    const Bytes pastEnd = Riff({Fmt(1, 2, 48000, 16), Smpl(1, 9000, 9500), Chunk("data", Pcm16(pcm))});
+    for (uint32_t mode : {SAMPLE_2D, STREAM_2D}) {
+        SCOPED_TRACE(mode);
+        TonalSound sound = nullptr;
+        watchdog::Within(20000, "creating a sound whose loop starts past its data",
+                         [&] { ASSERT_EQ(FromMemory(pastEnd, mode, &sound), RESULT_OK); });
+        ASSERT_NE(sound, nullptr);
+        uint32_t start = 1, end = 0;
+        ASSERT_EQ(static_cast<SoundI*>(sound)->getLoopPoints(&start, TIMEUNIT_PCM, &end, TIMEUNIT_PCM), RESULT_OK);
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, 7999u);
+        EXPECT_EQ(TonalSoundRelease(sound), RESULT_OK);
+    }
+
+    // The header says 8000 frames and a loop from 5000; the file ends at 4000.
+    Bytes cut = Riff({Fmt(1, 2, 48000, 16), Smpl(1, 5000, 7999), Chunk("data", Pcm16(pcm))});
+    cut.resize(cut.size() - 4 * 4000);
+    Unmeasured::s_bytes = &cut;
+    TonalCreateSoundExInfo info = {};
+    info.size = sizeof(info);
+    info.fileOpen = Unmeasured::Open;
+    info.fileClose = Unmeasured::Close;
+    info.fileRead = Unmeasured::Read;
+    info.fileSeek = Unmeasured::Seek;
+    watchdog::Within(20000, "creating a stream whose loop lies past the end of its file", [&] {
+        ASSERT_EQ(TonalSystemCreateSound(system_, "unmeasured.wav", STREAM_2D, &info, &sound_), RESULT_OK);
+    });
+    EXPECT_TRUE(static_cast<Stream*>(static_cast<SoundI*>(sound_))->streamFlags & STREAM_FINISHED);
 }
 
 }  // namespace
