@@ -134,6 +134,11 @@ void DSPWaveTable::resample(float* out, uint32_t frames, const Entry& part, Resa
     const int64_t length = part.length;
     Zone zones[3];
     int count = 0;
+    // The caller's memory has no room of ours before or after it.
+    if (!data->allocation) {
+        zones[count++] = {-FAR, READ_BEFORE - 1};
+        zones[count++] = {length - READ_AFTER, FAR};
+    }
     // A loop guard holds what follows in the loop: the sample's own frames there
     // are wanted unless this channel loops at its end.
     const int64_t guardAt = frameBytes ? int64_t(data->guardOffset / frameBytes) : 0;
