@@ -13,6 +13,7 @@
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_section_lock.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
+#include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
@@ -131,9 +132,11 @@ TonalResult SoundI::release(bool freeThis) {
     TonalResult result = system->stopChannelsOfSound(this);
     if (result != RESULT_OK)
         return result;
-    TonalCritSection* streamLock = nullptr;
-    if (isStream() && (flags & SOUND_FLAG_READ_OFF_THREAD) && !(flags & SOUND_FLAG_NONBLOCKING))
-        Enter(streamLock = system->streamLock);
+    // A stream the stream thread has read holds its decoder for the rest; its
+    // sub-sound stream leaves the streams list meanwhile.
+    const bool readElsewhere =
+        isStream() && (flags & SOUND_FLAG_READ_OFF_THREAD) && !(flags & SOUND_FLAG_NONBLOCKING);
+    StreamLocks hold(system, readElsewhere ? STREAM_LOCK_LIST | STREAM_LOCK_DECODE : 0);
 
     freeSyncPoints();
     releaseSubsounds();
@@ -158,7 +161,7 @@ TonalResult SoundI::release(bool freeThis) {
     listLink.unlink();
     SoundGroupI::RemoveSound(this);
     Leave(listLock);
-    Leave(streamLock);
+    hold.leave();
 
     if (freeThis) {
         this->~SoundI();
