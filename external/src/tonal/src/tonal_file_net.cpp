@@ -365,13 +365,13 @@ TonalResult NetFile::followRedirect(NetUrl* url) {
     TonalResult result = NetParseUrl(location, &next);
     if (result != RESULT_OK)
         return result;
-    bool newHost = next.host[0] && TonalStrCmpI(next.host, url->host) != 0;
     if (next.host[0])
         TonalStrCopy(url->host, next.host);
     if (next.path[0])
         TonalStrCopy(url->path, next.path);
-    // A location without a port keeps the current one on the same host.
-    if (next.portGiven || newHost)
+    // A location that names a host names its port too, or the scheme's default;
+    // one without (a path only) stays where it is.
+    if (next.host[0] || next.portGiven)
         url->port = next.port;
     return RESULT_OK;
 }

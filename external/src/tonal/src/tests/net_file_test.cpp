@@ -152,6 +152,18 @@ TEST_F(NetFileTest, RelativeRedirectKeepsHostAndPort) {
     EXPECT_EQ(server.requests()[1].substr(0, 20), "GET /next HTTP/1.1\r\n");
 }
 
+// A location naming the same host without a port goes to the scheme's
+// default port, not back to the port the first request went to (only a
+// location without a host stays where it is).
+TEST_F(NetFileTest, AnAbsoluteRedirectWithoutAPortGoesToTheDefaultPort) {
+    for (const char* location : {"http://127.0.0.1/moved", "127.0.0.1/moved", "HTTP://127.0.0.1/moved"}) {
+        SCOPED_TRACE(location);
+        HttpStandIn server({std::string("HTTP/1.1 302 Found\r\nLocation: ") + location + "\r\n\r\n", Ok("", "here")});
+        Open(server.url("/first"));
+        EXPECT_EQ(server.requests().size(), 1u);
+    }
+}
+
 TEST_F(NetFileTest, CredentialsNeverFollowARedirectToAnotherHost) {
     TonalNetSetResolver(OtherHostIsLoopback);
     HttpStandIn other({Ok("", "there")});
