@@ -470,8 +470,8 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
         result = globalReverb.init(this, false, 0);
     if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
         result = ambientReverb.init(this, false, 0);
-    if (result == RESULT_OK && !s_soundListLock)
-        result = TonalCritSectionCreate(&s_soundListLock, false);
+    if (result == RESULT_OK)
+        result = TonalCritSectionCreateOnce(&s_soundListLock);
     if (result == RESULT_OK)
         result = TonalCritSectionCreate(&dataReadLock, false);
     if (result == RESULT_OK)

@@ -8,8 +8,8 @@
 
 namespace {
 
-uint8_t s_ready;
-TonalCritSection* s_lock;  // serialises host-name lookups
+volatile uint8_t s_ready;
+TonalCritSection* s_lock;  // serialises the start and host-name lookups
 volatile LONG s_timeoutMs = TONAL_NET_TIMEOUT_MS;
 TonalNetResolveFn s_resolve;
 
@@ -96,19 +96,22 @@ bool WouldBlock() {
 
 }  // namespace
 
+// The first use may come from any thread (a stream's open on the loader
+// thread, the profiling server): the layer is started once, under its lock.
 TonalResult TonalSocketStartup() {
     if (s_ready)
         return RESULT_OK;
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 0), &data) != 0)
-        return RESULT_NET_SOCKET_ERROR;
-    TonalResult result = TonalCritSectionCreate(&s_lock, false);
-    if (result != RESULT_OK) {
-        WSACleanup();
+    TonalResult result = TonalCritSectionCreateOnce(&s_lock);
+    if (result != RESULT_OK)
         return result;
-    }
-    s_ready = 1;
-    return RESULT_OK;
+    TonalCritSectionEnter(s_lock);
+    WSADATA data;
+    if (!s_ready && WSAStartup(MAKEWORD(2, 0), &data) != 0)
+        result = RESULT_NET_SOCKET_ERROR;
+    else
+        s_ready = 1;
+    TonalCritSectionLeave(s_lock);
+    return result;
 }
 
 TonalResult TonalSocketCleanup() {
