@@ -12,27 +12,9 @@ constexpr DWORD kLeaveWaitMs = 5000;
 
 OutputAvSetFn s_avSet;
 OutputAvRevertFn s_avRevert;
-OutputTimerSetFn s_timerSet;
-OutputTimerKillFn s_timerKill;
 
-void __stdcall Tick(unsigned, unsigned, uintptr_t user, uintptr_t, uintptr_t) {
+void CALLBACK Tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     OutputFeederTick(reinterpret_cast<OutputFeeder*>(user));
-}
-// The timer hands its callback these words: the callback is winmm's kind.
-static_assert(sizeof(UINT) == sizeof(unsigned) && sizeof(DWORD_PTR) == sizeof(uintptr_t));
-
-UINT SetTimer(UINT periodMs, OutputFeeder* feeder, UINT flags) {
-    if (s_timerSet)
-        return s_timerSet(periodMs, 0, Tick, reinterpret_cast<uintptr_t>(feeder), flags);
-    return timeSetEvent(periodMs, 0, reinterpret_cast<LPTIMECALLBACK>(Tick), reinterpret_cast<DWORD_PTR>(feeder),
-                        flags);
-}
-
-void KillTimer(UINT id) {
-    if (s_timerKill)
-        s_timerKill(id);
-    else
-        timeKillEvent(id);
 }
 
 }  // namespace
@@ -92,11 +74,6 @@ float OutputFeederPeriod(uint32_t blockLength, int32_t rate) {
     return period < 1.0f ? 1.0f : period;
 }
 
-void OutputFeederOverrideTimer(OutputTimerSetFn set, OutputTimerKillFn kill) {
-    s_timerSet = set;
-    s_timerKill = kill;
-}
-
 void OutputFeederOverrideAvrt(OutputAvSetFn set, OutputAvRevertFn revert) {
     s_avSet = set;
     s_avRevert = revert;
@@ -118,8 +95,8 @@ TonalResult OutputFeederStart(OutputFeeder* feeder, Output* output) {
         return result;
     }
     feeder->proAudio.joined = 0;
-    // A kill waits for a tick under way: none runs on into the lock stop frees.
-    feeder->timerId = SetTimer(UINT(feeder->periodMs), feeder, TIME_PERIODIC | TIME_KILL_SYNCHRONOUS);
+    feeder->timerId = timeSetEvent(UINT(feeder->periodMs), 0, Tick, reinterpret_cast<DWORD_PTR>(feeder),
+                                   TIME_PERIODIC);
     return feeder->timerId ? RESULT_OK : RESULT_OUTPUT_INIT;
 }
 
@@ -142,7 +119,7 @@ TonalResult OutputFeederStop(OutputFeeder* feeder) {
             OutputProAudioLeave(&feeder->proAudio, feeder->section);
     }
     if (feeder->timerId)
-        KillTimer(feeder->timerId);
+        timeKillEvent(feeder->timerId);
     feeder->running = 0;
     feeder->timerId = 0;
     if (feeder->section) {

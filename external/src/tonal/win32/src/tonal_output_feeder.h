@@ -42,13 +42,6 @@ TonalResult OutputFeederStop(OutputFeeder* feeder);
 // One pass of the timer: fills every block from the next one up to the played one.
 TonalResult OutputFeederTick(OutputFeeder* feeder);
 
-// The multimedia timer's two calls, for tests (null restores winmm's).
-using OutputTimerCallback = void(__stdcall*)(unsigned id, unsigned message, uintptr_t user, uintptr_t, uintptr_t);
-using OutputTimerSetFn = unsigned(__stdcall*)(unsigned delayMs, unsigned resolution, OutputTimerCallback callback,
-                                              uintptr_t user, unsigned flags);
-using OutputTimerKillFn = unsigned(__stdcall*)(unsigned id);
-void OutputFeederOverrideTimer(OutputTimerSetFn set, OutputTimerKillFn kill);
-
 // The multimedia class scheduler's two entries, for tests (null restores "avrt.dll").
 using OutputAvSetFn = void* (__stdcall*)(const char* task, unsigned long* index);
 using OutputAvRevertFn = int (__stdcall*)(void* task);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <mmsystem.h>
 
 #include <atomic>
 #include <vector>
@@ -171,80 +170,4 @@ TEST_F(FeederTest, RunsWithTheSystemsSchedulerLibrary) {
     EXPECT_EQ(OutputFeederStop(&out->feeder), RESULT_OK);
     EXPECT_EQ(out->feeder.proAudio.avrt, nullptr);
     EXPECT_EQ(out->feeder.proAudio.task, nullptr);
-}
-
-// A multimedia timer under the test's hand, kept to the platform's word: a
-// callback it has begun runs to its end, and a kill waits for it only when
-// the timer was set with TIME_KILL_SYNCHRONOUS. A callback that would begin
-// its run after its timer's kill returned is counted instead of run.
-struct HeldTimer {
-    static HeldTimer* s_timer;
-    OutputTimerCallback callback = nullptr;
-    uintptr_t user = 0;
-    unsigned flags = 0;
-    std::atomic<bool> killed{false}, late{false};
-    HANDLE begun = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE killWaits = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    ~HeldTimer() {
-        for (HANDLE h : {begun, go, ended, killWaits})
-            CloseHandle(h);
-    }
-
-    static unsigned __stdcall Set(unsigned, unsigned, OutputTimerCallback callback, uintptr_t user, unsigned flags) {
-        s_timer->callback = callback;
-        s_timer->user = user;
-        s_timer->flags = flags;
-        return 1;
-    }
-    static unsigned __stdcall Kill(unsigned) {
-        if (s_timer->flags & TIME_KILL_SYNCHRONOUS) {
-            SetEvent(s_timer->killWaits);
-            WaitForSingleObject(s_timer->ended, INFINITE);
-        }
-        s_timer->killed = true;
-        return 0;
-    }
-    // The timer begins a tick on a thread of its own; it goes on when `go` is set.
-    static DWORD WINAPI Fire(void*) {
-        HeldTimer* t = s_timer;
-        SetEvent(t->begun);
-        WaitForSingleObject(t->go, INFINITE);
-        if (t->killed)
-            t->late = true;
-        else
-            t->callback(1, 0, t->user, 0, 0);
-        SetEvent(t->ended);
-        return 0;
-    }
-};
-HeldTimer* HeldTimer::s_timer;
-
-DWORD WINAPI StopFeeder(void* feeder) {
-    return DWORD(OutputFeederStop(static_cast<OutputFeeder*>(feeder)));
-}
-
-// A tick the timer has begun, but that has not reached the timer's lock when
-// stop kills the timer, must not run on after stop has freed that lock.
-TEST_F(FeederTest, StopLeavesNoTickRunningBehindIt) {
-    HeldTimer timer;
-    HeldTimer::s_timer = &timer;
-    OutputFeederOverrideTimer(HeldTimer::Set, HeldTimer::Kill);
-    FedOutput* out = MakeFed();
-    ASSERT_EQ(OutputFeederStart(&out->feeder, out), RESULT_OK);
-    HANDLE tick = CreateThread(nullptr, 0, HeldTimer::Fire, nullptr, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(timer.begun, 5000), WAIT_OBJECT_0);
-    HANDLE stop = CreateThread(nullptr, 0, StopFeeder, &out->feeder, 0, nullptr);
-    // Stop either returns or waits in the kill for the tick under way.
-    const HANDLE either[2] = {stop, timer.killWaits};
-    WaitForMultipleObjects(2, either, FALSE, 5000);
-    SetEvent(timer.go);
-    EXPECT_EQ(WaitForSingleObject(stop, 5000), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(tick, 5000), WAIT_OBJECT_0);
-    EXPECT_FALSE(timer.late) << "a tick ran on after stop returned";
-    EXPECT_EQ(out->feeder.timerId, 0u);
-    for (HANDLE h : {tick, stop})
-        CloseHandle(h);
-    OutputFeederOverrideTimer(nullptr, nullptr);
 }
