@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "external/src/tonal/src/tests/pcm_sound.h"
 #include "external/src/tonal/src/tests/stream_fixture.h"
-#include "external/src/tonal/src/tests/watchdog.h"
 #include "external/src/tonal/src/tests/watchdog.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channeli.h"
@@ -695,12 +695,7 @@ TEST_F(NonBlockingStreams, ReleasesOfStreamsReadElsewhereNeverDeadlockTheStreamT
         30000, "releasing streams of sub-sounds while the stream thread seeks",
         [&] {
             for (; rounds < ROUNDS; ++rounds) {
-                TonalCreateSoundExInfo info = {};
-                info.size = sizeof(info);
-                info.length = 48000 * 4;
-                info.numChannels = 2;
-                info.defaultFrequency = 48000;
-                info.format = SOUND_FORMAT_PCM16;
+                TonalCreateSoundExInfo info = soundtest::Pcm16Info(2, 48000 * 4);
                 info.numSubsounds = 2;
                 info.pcmRead = Silence;
                 info.pcmSetPosition = Anywhere;

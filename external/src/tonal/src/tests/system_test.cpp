@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "external/src/tonal/src/tests/pcm_sound.h"
 #include "external/src/tonal/src/tonal.h"
-#include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_output_select.h"
@@ -160,12 +160,7 @@ TEST(SystemList, ReleasingASystemReleasesItsSounds) {
     ASSERT_EQ(TonalSystemCreate(&system), RESULT_OK);
     ASSERT_EQ(TonalSystemSetOutput(system, OUTPUT_NOSOUND_NRT), RESULT_OK);
     ASSERT_EQ(TonalSystemInit(system, 8, 0, nullptr), RESULT_OK);
-    TonalCreateSoundExInfo info = {};
-    info.size = sizeof(info);
-    info.length = 48000 * 4;
-    info.numChannels = 2;
-    info.defaultFrequency = 48000;
-    info.format = SOUND_FORMAT_PCM16;
+    TonalCreateSoundExInfo info = soundtest::Pcm16Info(2, 48000 * 4);
     std::vector<TonalSound> sounds;
     for (uint32_t mode : {0u, uint32_t(MODE_STREAM)}) {
         for (int32_t subsounds : {0, 3}) {

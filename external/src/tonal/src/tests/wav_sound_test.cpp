@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "external/src/tonal/src/tests/stream_fixture.h"
+#include "external/src/tonal/src/tests/unmeasured_file.h"
 #include "external/src/tonal/src/tests/watchdog.h"
 #include "external/src/tonal/src/tests/wav_bytes.h"
 #include "external/src/tonal/src/tonal.h"
@@ -116,35 +116,6 @@ TEST_F(WavSounds, TheFilesLoopIsPlayedBySamplesAndStreams) {
     }
 }
 
-// A file of unknown length (the caller's routines) that ends after the bytes
-// it serves.
-struct Unmeasured {
-    static const Bytes* s_bytes;
-    static TonalResult Open(const void*, int, uint32_t* size, void** handle, void**) {
-        *size = FILE_NO_LENGTH;
-        *handle = new uint32_t(0);
-        return RESULT_OK;
-    }
-    static TonalResult Close(void* handle, void*) {
-        delete static_cast<uint32_t*>(handle);
-        return RESULT_OK;
-    }
-    static TonalResult Read(void* handle, void* buffer, uint32_t bytes, uint32_t* got, void*) {
-        uint32_t& at = *static_cast<uint32_t*>(handle);
-        const uint32_t left = at < s_bytes->size() ? uint32_t(s_bytes->size()) - at : 0;
-        *got = bytes < left ? bytes : left;
-        if (*got)
-            std::memcpy(buffer, s_bytes->data() + at, *got);
-        at += *got;
-        return *got < bytes ? RESULT_FILE_EOF : RESULT_OK;
-    }
-    static TonalResult Seek(void* handle, uint32_t offset, void*) {
-        *static_cast<uint32_t*>(handle) = offset;
-        return RESULT_OK;
-    }
-};
-const Bytes* Unmeasured::s_bytes;
-
 // A loop that starts past the data: samples and streams both loop the whole
 // sound, and a stream's first buffer is made (it went round the empty loop
 // for ever). A file of unknown length whose data ends before the loop its
@@ -169,13 +140,10 @@ TEST_F(WavSounds, ALoopPastTheDataNeverHoldsCreationUp) {
     // The header says 8000 frames and a loop from 5000; the file ends at 4000.
     Bytes cut = Riff({Fmt(1, 2, 48000, 16), Smpl(1, 5000, 7999), Chunk("data", Pcm16(pcm))});
     cut.resize(cut.size() - 4 * 4000);
-    Unmeasured::s_bytes = &cut;
+    unmeasured::File::Serve(cut, false);
     TonalCreateSoundExInfo info = {};
     info.size = sizeof(info);
-    info.fileOpen = Unmeasured::Open;
-    info.fileClose = Unmeasured::Close;
-    info.fileRead = Unmeasured::Read;
-    info.fileSeek = Unmeasured::Seek;
+    unmeasured::File::Into(&info);
     watchdog::Within(20000, "creating a stream whose loop lies past the end of its file", [&] {
         ASSERT_EQ(TonalSystemCreateSound(system_, "unmeasured.wav", STREAM_2D, &info, &sound_), RESULT_OK);
     });

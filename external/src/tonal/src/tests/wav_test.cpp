@@ -10,6 +10,7 @@
 
 #include "external/src/tonal/src/tests/codec_fixture.h"
 #include "external/src/tonal/src/tests/sound_fixture.h"
+#include "external/src/tonal/src/tests/unmeasured_file.h"
 #include "external/src/tonal/src/tests/wav_bytes.h"
 #include "external/src/tonal/src/tonal_codec_wav.h"
 #include "external/src/tonal/src/tonal_file.h"
@@ -178,38 +179,6 @@ TEST_F(WavCodecTest, HostileSizesAndCountsEndCleanly) {
     }
 }
 
-namespace {
-
-// A file of unknown length (as a net stream or the caller's routines may
-// be): the given bytes, then zeros without end.
-struct Endless {
-    static const Bytes* s_head;
-    static TonalResult Open(const void*, int, uint32_t* size, void** handle, void**) {
-        *size = FILE_NO_LENGTH;
-        *handle = new uint64_t(0);
-        return RESULT_OK;
-    }
-    static TonalResult Close(void* handle, void*) {
-        delete static_cast<uint64_t*>(handle);
-        return RESULT_OK;
-    }
-    static TonalResult Read(void* handle, void* buffer, uint32_t bytes, uint32_t* got, void*) {
-        uint64_t& at = *static_cast<uint64_t*>(handle);
-        auto* out = static_cast<uint8_t*>(buffer);
-        for (uint32_t i = 0; i < bytes; ++i, ++at)
-            out[i] = at < s_head->size() ? (*s_head)[size_t(at)] : 0;
-        *got = bytes;
-        return RESULT_OK;
-    }
-    static TonalResult Seek(void* handle, uint32_t offset, void*) {
-        *static_cast<uint64_t*>(handle) = offset;
-        return RESULT_OK;
-    }
-};
-const Bytes* Endless::s_head;
-
-}  // namespace
-
 // Cue counts whose array of records wraps 32 bits (in one build or the
 // other) in a file of unknown length, where only the chunk bounds them.
 TEST_F(WavCodecTest, ACueCountWhoseArrayWouldWrapIsRefused) {
@@ -218,11 +187,11 @@ TEST_F(WavCodecTest, ACueCountWhoseArrayWouldWrapIsRefused) {
         Bytes cue;
         Put32(cue, count);
         const Bytes head = Riff({Fmt(1, 1, 8000, 16), Chunk("cue ", cue, 4 + count * 24)});
-        Endless::s_head = &head;
+        unmeasured::File::Serve(head, true);
         {
             soundtest::GuardedPool guard;
             void* memory = TonalMemAllocClear(sizeof(UserFile), TONAL_SOURCE, __LINE__, 0);
-            auto* file = new (memory) UserFile({Endless::Open, Endless::Close, Endless::Read, Endless::Seek});
+            auto* file = new (memory) UserFile(unmeasured::File::Routines());
             Make(CodecWavGetDescription(), file, "endless", 0);
             EXPECT_EQ(file->length, FILE_NO_LENGTH);
             EXPECT_EQ(OpenCodec(0, nullptr), RESULT_MEMORY);
