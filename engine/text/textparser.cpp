@@ -56,8 +56,8 @@ private:
 // come from outside and be cut anywhere.
 class CValidator {
 public:
-    CValidator(const CParserScope& scope, const wchar_t* term, bool strict)
-        : m_scope(scope), m_term(term), m_strict(strict) {}
+    // A strict check has a scope to dump; one that may fail quietly has none.
+    CValidator(const CParserScope* scope, const wchar_t* term) : m_scope(scope), m_term(term) {}
 
     const wchar_t* Level(const wchar_t* data, unsigned depth) {
         for (;;) {
@@ -87,8 +87,8 @@ private:
     bool Check(bool holds, const char text[]) {
         if (holds)
             return true;
-        if (m_strict) {
-            m_scope.Dump();
+        if (m_scope) {
+            m_scope->Dump();
             ASSERT_TEXT(false, text);
         }
         return false;
@@ -150,9 +150,8 @@ private:
         }
     }
 
-    const CParserScope& m_scope;
+    const CParserScope* m_scope;
     const wchar_t* m_term;
-    bool m_strict;
 };
 
 // Collect: returns after the level; *coded tells whether it holds a coded segment.
@@ -376,8 +375,15 @@ const wchar_t* CodedReadHead(const wchar_t* data, CodedHead* head) {
 }
 
 const wchar_t* CParser::Validate(const wchar_t* data, const wchar_t* term, bool strict) {
+    ASSERT(data);
+    ASSERT(term);
+    if (!strict) {
+        // Text from outside, checked often: nothing to dump, so the thread's
+        // context is not needed.
+        return CValidator(nullptr, term).Level(data, 0);
+    }
     CParserScope scope(data, term);
-    return CValidator(scope, term, strict).Level(data, 0);
+    return CValidator(&scope, term).Level(data, 0);
 }
 
 void CParser::Collect(const wchar_t* data, const wchar_t* term, TArray<unsigned>* ids) {
