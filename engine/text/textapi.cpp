@@ -66,8 +66,7 @@ const wchar_t* TextBufferEncodeId(TArray<wchar_t>* buffer, unsigned id) {
 const wchar_t* TextBufferEncodeParams(TArray<wchar_t>* buffer, unsigned id, const TextParam params[]) {
     ASSERT(buffer);
     buffer->SetCount(0);
-    TextEncoderIdParams(buffer, id, params);
-    return Checked(buffer);
+    return TextBufferAppendParams(buffer, id, params);
 }
 
 const wchar_t* TextBufferAppendId(TArray<wchar_t>* buffer, unsigned id) {

@@ -219,6 +219,11 @@ bool CFixupWriter::EndsSearch(unsigned index) const {
     return type == FIXUP_TYPE_BOUNDARY || type == FIXUP_TYPE_ARTICLE;
 }
 
+bool CFixupWriter::IsWordNotNumber(unsigned index) const {
+    const TextSpan& span = m_spans[index];
+    return span.type == SPAN_TYPE_WORD && !(*span.first >= L'0' && *span.first <= L'9');
+}
+
 bool CFixupWriter::IsMarker(unsigned index, uint32_t hash) const {
     const FixupRecord* fixup = m_spans[index].fixup;
     return IsTag(index) && fixup->type == FIXUP_TYPE_MARKER && fixup->hash == hash;
@@ -250,9 +255,7 @@ bool CFixupWriter::PluralBefore(unsigned index) const {
 bool CFixupWriter::PluralAfter(unsigned index) const {
     bool wordSeen = false;  // a word that is not a number
     for (unsigned i = index + 1; i < m_spans.Count(); ++i) {
-        const TextSpan& span = m_spans[i];
-        if (span.type == SPAN_TYPE_WORD && !(*span.first >= L'0' && *span.first <= L'9'))
-            wordSeen = true;
+        wordSeen |= IsWordNotNumber(i);
         if (!IsTag(i))
             continue;
         if (EndsSearch(i) || IsMarker(i, FIXUP_HASH_SING))
@@ -284,9 +287,7 @@ FixupGender CFixupWriter::GenderAndNumberAfter(unsigned index) const {
     int gender = -1;
     bool plural = false, wordSeen = false;
     for (unsigned i = index + 1; i < m_spans.Count(); ++i) {
-        const TextSpan& span = m_spans[i];
-        if (span.type == SPAN_TYPE_WORD && !(*span.first >= L'0' && *span.first <= L'9'))
-            wordSeen = true;
+        wordSeen |= IsWordNotNumber(i);
         if (!IsTag(i))
             continue;
         if (EndsSearch(i))
@@ -305,21 +306,11 @@ FixupGender CFixupWriter::GenderAndNumberAfter(unsigned index) const {
     return (FixupGender)gender;
 }
 
-bool CFixupWriter::ProperAfter(unsigned index) const {
+bool CFixupWriter::MarkerAfter(unsigned index, uint32_t hash) const {
     for (unsigned i = index + 1; i < m_spans.Count(); ++i) {
         if (IsTag(i) && EndsSearch(i))
             return false;
-        if (IsMarker(i, FIXUP_HASH_PROPER))
-            return true;
-    }
-    return false;
-}
-
-bool CFixupWriter::NoArticleAfter(unsigned index) const {
-    for (unsigned i = index + 1; i < m_spans.Count(); ++i) {
-        if (IsTag(i) && EndsSearch(i))
-            return false;
-        if (IsMarker(i, FIXUP_HASH_U))
+        if (IsMarker(i, hash))
             return true;
     }
     return false;

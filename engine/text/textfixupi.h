@@ -149,8 +149,10 @@ public:
     bool PluralAfter(unsigned index) const;
     FixupGender GenderAfter(unsigned index) const;           // M, F or N
     FixupGender GenderAndNumberAfter(unsigned index) const;  // any of the six
-    bool ProperAfter(unsigned index) const;     // [proper] before the next boundary or article
-    bool NoArticleAfter(unsigned index) const;  // [u] likewise
+    // Whether the marker comes before the next boundary or article.
+    bool MarkerAfter(unsigned index, uint32_t hash) const;
+    bool ProperAfter(unsigned index) const { return MarkerAfter(index, FIXUP_HASH_PROPER); }
+    bool NoArticleAfter(unsigned index) const { return MarkerAfter(index, FIXUP_HASH_U); }
     // Characters of the next word (the first word span after the tag): the
     // nth of it, or 0 when there is none.
     wchar_t NextWordChar(unsigned index, unsigned nth) const;
@@ -168,6 +170,7 @@ private:
     bool IsTag(unsigned index) const { return m_spans[index].type == SPAN_TYPE_FIXUP; }
     bool EndsSearch(unsigned index) const;
     bool IsMarker(unsigned index, uint32_t hash) const;
+    bool IsWordNotNumber(unsigned index) const;  // a word span that does not begin with a digit
     int MarkerGender(unsigned index) const;  // the gender a marker names, or -1
     void WriteText(const TextSpan& span, bool skipSpace);
     void WriteTag(unsigned index);

@@ -157,62 +157,49 @@ private:
 // Collect: returns after the level; *coded tells whether it holds a coded segment.
 const wchar_t* CollectLevel(const wchar_t* data, TArray<unsigned>* ids, bool* coded) {
     *coded = false;
-    for (;;) {
-        const wchar_t word = *data;
-        if (word == TERM_FINAL || word == TERM_INTERMEDIATE)
-            return data + 1;
-        if (word == CONCAT_LITERAL) {
-            data = CodedSkipLiteral(data + 1);
-            continue;
-        }
+    auto segment = [&](const wchar_t*, const CodedHead& head) {
         *coded = true;
-        CodedHead head;
-        data = CodedReadHead(data, &head);
         bool nestedCoded = false;
-        while (*data > CONCAT_LITERAL) {
-            if (IsParamSegment(*data)) {
+        const wchar_t* param = head.params;
+        while (*param > CONCAT_LITERAL) {
+            if (IsParamSegment(*param)) {
                 bool inner;
-                data = CollectLevel(data + 1, ids, &inner);
+                param = CollectLevel(param + 1, ids, &inner);
                 nestedCoded |= inner;
             } else {
-                data = CodedSkipParam(data);
+                param = CodedSkipParam(param);
             }
         }
         // A parent waits until everything nested in it has been replaced.
         if (!nestedCoded)
             ids->Add(head.id);
-    }
+        return param;
+    };
+    return CodedWalkLevel(data, [](const wchar_t*, const wchar_t*) {}, segment) + 1;
 }
 
 const wchar_t* FindKeyLevel(const wchar_t* data, unsigned id, uint64_t* key) {
-    for (;;) {
-        const wchar_t word = *data;
-        if (word == TERM_FINAL || word == TERM_INTERMEDIATE)
-            return data + 1;
-        if (word == CONCAT_LITERAL) {
-            data = CodedSkipLiteral(data + 1);
-            continue;
-        }
-        CodedHead head;
-        data = CodedReadHead(data, &head);
+    auto segment = [&](const wchar_t*, const CodedHead& head) {
         if (head.id == id)
             *key = head.key;
-        while (*data > CONCAT_LITERAL)
-            data = IsParamSegment(*data) ? FindKeyLevel(data + 1, id, key) : CodedSkipParam(data);
-    }
+        const wchar_t* param = head.params;
+        while (*param > CONCAT_LITERAL)
+            param = IsParamSegment(*param) ? FindKeyLevel(param + 1, id, key) : CodedSkipParam(param);
+        return param;
+    };
+    return CodedWalkLevel(data, [](const wchar_t*, const wchar_t*) {}, segment) + 1;
 }
 
-// Whether a level holds a coded segment directly; any deeper one sits in a
-// parameter of such a segment.
+// Whether a level holds a coded segment; any deeper one sits in a parameter
+// of one at this level.
 bool LevelHoldsCoded(const wchar_t* data) {
-    for (;;) {
-        const wchar_t word = *data;
-        if (word == TERM_FINAL || word == TERM_INTERMEDIATE)
-            return false;
-        if (word != CONCAT_LITERAL)
-            return true;
-        data = CodedSkipLiteral(data + 1);
-    }
+    bool coded = false;
+    CodedWalkLevel(data, [](const wchar_t*, const wchar_t*) {},
+                   [&](const wchar_t*, const CodedHead& head) {
+                       coded = true;
+                       return CodedSkipParams(head.params);
+                   });
+    return coded;
 }
 
 struct Substitution {
@@ -227,27 +214,13 @@ struct Substitution {
 const wchar_t* SubstituteLevel(const wchar_t* data, const Substitution& subst, unsigned* replaced,
                                unsigned* remaining) {
     TArray<wchar_t>* target = subst.target;
-    for (;;) {
-        const wchar_t word = *data;
-        if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
-            target->Add(word);
-            return data + 1;
-        }
-        if (word == CONCAT_LITERAL) {
-            const wchar_t* end = CodedSkipLiteral(data + 1);
-            target->Append(data, (unsigned)(end - data));
-            data = end;
-            continue;
-        }
-        const wchar_t* segment = data;
-        CodedHead head;
-        data = CodedReadHead(data, &head);
+    auto literal = [&](const wchar_t* start, const wchar_t* end) { target->Append(start, (unsigned)(end - start)); };
+    auto segment = [&](const wchar_t* start, const CodedHead& head) {
         bool resolved = true;
         const wchar_t* end = head.params;
-        while (*end > CONCAT_LITERAL) {
+        for (; *end > CONCAT_LITERAL; end = CodedSkipParam(end)) {
             if (IsParamSegment(*end) && LevelHoldsCoded(end + 1))
                 resolved = false;
-            end = CodedSkipParam(end);
         }
         if (head.id == subst.id && resolved) {
             // Its terminator stays: it belongs to what follows.
@@ -255,20 +228,20 @@ const wchar_t* SubstituteLevel(const wchar_t* data, const Substitution& subst, u
             TextFormatString(subst.string, head.params, target);
             target->Add(TERM_INTERMEDIATE);
             ++*replaced;
-            data = end;
-            continue;
+            return end;
         }
         ++*remaining;
-        target->Append(segment, (unsigned)(head.params - segment));
+        literal(start, head.params);
         unsigned innerReplaced = 0, innerRemaining = 0;
-        while (*data > CONCAT_LITERAL) {
-            if (IsParamSegment(*data)) {
-                target->Add(*data);
-                data = SubstituteLevel(data + 1, subst, &innerReplaced, &innerRemaining);
+        const wchar_t* param = head.params;
+        while (*param > CONCAT_LITERAL) {
+            if (IsParamSegment(*param)) {
+                target->Add(*param);
+                param = SubstituteLevel(param + 1, subst, &innerReplaced, &innerRemaining);
             } else {
-                const wchar_t* next = CodedSkipParam(data);
-                target->Append(data, (unsigned)(next - data));
-                data = next;
+                const wchar_t* next = CodedSkipParam(param);
+                literal(param, next);
+                param = next;
             }
         }
         // Everything nested in it has now been replaced: it can be asked for.
@@ -276,6 +249,25 @@ const wchar_t* SubstituteLevel(const wchar_t* data, const Substitution& subst, u
             subst.ids->Add(head.id);
         *replaced += innerReplaced;
         *remaining += innerRemaining;
+        return param;
+    };
+    const wchar_t* terminator = CodedWalkLevel(data, literal, segment);
+    target->Add(*terminator);
+    return terminator + 1;
+}
+
+template <class T>
+const wchar_t* ReadNumber(const wchar_t* data, T* value) {
+    T result = 0;
+    for (;; ++data) {
+        const unsigned word = *data;
+        ASSERT(IsValueWord(word));
+        const T digit = (word & ~WORD_BIT_MORE) - WORD_VALUE_BASE;
+        if (!(word & WORD_BIT_MORE)) {
+            *value = result + digit;
+            return data + 1;
+        }
+        result = (result + digit) * CODED_NUMBER_BASE;  // wraps, as the format allows
     }
 }
 
@@ -295,31 +287,11 @@ void TextLogWords(const wchar_t* words, unsigned count) {
 }
 
 const wchar_t* CodedReadNumber(const wchar_t* data, uint32_t* value) {
-    uint32_t result = 0;
-    for (;; ++data) {
-        const unsigned word = *data;
-        ASSERT(IsValueWord(word));
-        const uint32_t digit = (word & ~WORD_BIT_MORE) - WORD_VALUE_BASE;
-        if (!(word & WORD_BIT_MORE)) {
-            *value = result + digit;
-            return data + 1;
-        }
-        result = (result + digit) * CODED_NUMBER_BASE;  // wraps, as the format allows
-    }
+    return ReadNumber(data, value);
 }
 
 const wchar_t* CodedReadNumber64(const wchar_t* data, uint64_t* value) {
-    uint64_t result = 0;
-    for (;; ++data) {
-        const unsigned word = *data;
-        ASSERT(IsValueWord(word));
-        const uint64_t digit = (word & ~WORD_BIT_MORE) - WORD_VALUE_BASE;
-        if (!(word & WORD_BIT_MORE)) {
-            *value = result + digit;
-            return data + 1;
-        }
-        result = (result + digit) * CODED_NUMBER_BASE;
-    }
+    return ReadNumber(data, value);
 }
 
 const wchar_t* CodedSkipNumber(const wchar_t* data) {
@@ -335,19 +307,9 @@ const wchar_t* CodedSkipLiteral(const wchar_t* data) {
 }
 
 const wchar_t* CodedSkipLevel(const wchar_t* data) {
-    for (;;) {
-        const wchar_t word = *data;
-        if (word == TERM_FINAL || word == TERM_INTERMEDIATE)
-            return data + 1;
-        if (word == CONCAT_LITERAL) {
-            data = CodedSkipLiteral(data + 1);
-            continue;
-        }
-        CodedHead head;
-        data = CodedReadHead(data, &head);
-        while (*data > CONCAT_LITERAL)
-            data = CodedSkipParam(data);
-    }
+    return CodedWalkLevel(data, [](const wchar_t*, const wchar_t*) {},
+                          [](const wchar_t*, const CodedHead& head) { return CodedSkipParams(head.params); }) +
+           1;
 }
 
 const wchar_t* CodedSkipParam(const wchar_t* data) {
@@ -358,6 +320,12 @@ const wchar_t* CodedSkipParam(const wchar_t* data) {
     if (IsParamLiteral(kind))
         return CodedSkipLiteral(data);
     return CodedSkipNumber(data);
+}
+
+const wchar_t* CodedSkipParams(const wchar_t* data) {
+    while (*data > CONCAT_LITERAL)
+        data = CodedSkipParam(data);
+    return data;
 }
 
 const wchar_t* CodedReadHead(const wchar_t* data, CodedHead* head) {

@@ -34,6 +34,7 @@ const wchar_t* CodedSkipNumber(const wchar_t* data);
 const wchar_t* CodedSkipLiteral(const wchar_t* data);  // from after its opening word to after its end
 const wchar_t* CodedSkipLevel(const wchar_t* data);    // to after the level's terminator
 const wchar_t* CodedSkipParam(const wchar_t* data);    // from its kind word
+const wchar_t* CodedSkipParams(const wchar_t* data);   // to the segment's terminator
 
 // A coded segment's head: the id (after any CONCAT_CODED) and the key.
 struct CodedHead {
@@ -47,3 +48,25 @@ const wchar_t* CodedReadHead(const wchar_t* data, CodedHead* head);
 // The string's characters with the segment's parameters in place of its
 // placeholders, appended to target; params is the segment's first parameter.
 void TextFormatString(const wchar_t string[], const wchar_t* params, TArray<wchar_t>* target);
+
+// Walks one level of valid coded text up to the terminator that ends it,
+// which it returns: literal(start, end) sees each literal segment with its
+// opening and closing words, segment(start, head) each coded segment (start
+// at its CONCAT_CODED, if any) and returns where its parameters end.
+template <class LITERAL, class SEGMENT>
+const wchar_t* CodedWalkLevel(const wchar_t* data, LITERAL literal, SEGMENT segment) {
+    for (;;) {
+        const wchar_t word = *data;
+        if (word == TERM_FINAL || word == TERM_INTERMEDIATE)
+            return data;
+        if (word == CONCAT_LITERAL) {
+            const wchar_t* end = CodedSkipLiteral(data + 1);
+            literal(data, end);
+            data = end;
+            continue;
+        }
+        CodedHead head;
+        CodedReadHead(data, &head);
+        data = segment(data, head);
+    }
+}

@@ -15,31 +15,19 @@ struct KindRange {
 
 // Copies one level of valid text, rewriting the parameters of the range.
 const wchar_t* SanitizeLevel(const wchar_t* data, const KindRange& range, TArray<wchar_t>* out) {
-    for (;;) {
-        const wchar_t word = *data;
-        if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
-            out->Add(word);
-            return data + 1;
-        }
-        if (word == CONCAT_LITERAL) {
-            const wchar_t* end = CodedSkipLiteral(data + 1);
-            out->Append(data, (unsigned)(end - data));
-            data = end;
-            continue;
-        }
-        CodedHead head;
-        const wchar_t* segment = data;
-        data = CodedReadHead(data, &head);
-        out->Append(segment, (unsigned)(data - segment));
-        while (*data > CONCAT_LITERAL) {
-            const unsigned kindWord = *data;
+    auto copy = [&](const wchar_t* start, const wchar_t* end) { out->Append(start, (unsigned)(end - start)); };
+    auto segment = [&](const wchar_t* start, const CodedHead& head) {
+        copy(start, head.params);
+        const wchar_t* param = head.params;
+        while (*param > CONCAT_LITERAL) {
+            const unsigned kindWord = *param;
             const unsigned kind = kindWord - WORD_VALUE_BASE;
             if (IsParamSegment(kindWord)) {
-                out->Add(*data);
-                data = SanitizeLevel(data + 1, range, out);
+                out->Add(*param);
+                param = SanitizeLevel(param + 1, range, out);
             } else if (IsParamNumeric(kindWord) && kind >= range.lowest && kind <= range.highest) {
                 uint32_t value;
-                data = CodedReadNumber(data + 1, &value);
+                param = CodedReadNumber(param + 1, &value);
                 const unsigned slot = kind - range.lowest;
                 if (const wchar_t* name = range.lookup(value)) {
                     out->Add((wchar_t)(WORD_VALUE_BASE + TEXT_PARAM_SEGMENT1 + slot));
@@ -49,12 +37,16 @@ const wchar_t* SanitizeLevel(const wchar_t* data, const KindRange& range, TArray
                 }
                 out->Add(TERM_INTERMEDIATE);
             } else {
-                const wchar_t* next = CodedSkipParam(data);
-                out->Append(data, (unsigned)(next - data));
-                data = next;
+                const wchar_t* next = CodedSkipParam(param);
+                copy(param, next);
+                param = next;
             }
         }
-    }
+        return param;
+    };
+    const wchar_t* terminator = CodedWalkLevel(data, copy, segment);
+    out->Add(*terminator);
+    return terminator + 1;
 }
 
 bool IsValid(const wchar_t* data, const wchar_t* term) {

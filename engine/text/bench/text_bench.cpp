@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -112,20 +113,13 @@ std::vector<std::vector<wchar_t>> BuildPage() {
     return page;
 }
 
-double Seconds() {
-    static LARGE_INTEGER s_frequency;
-    if (!s_frequency.QuadPart)
-        QueryPerformanceFrequency(&s_frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return (double)now.QuadPart / (double)s_frequency.QuadPart;
-}
-
+// The shorter of the time run takes and the best so far, in seconds.
 template <class F>
 double BestSeconds(F run, double best) {
-    const double start = Seconds();
+    const auto start = std::chrono::steady_clock::now();
     run();
-    return std::min(best, Seconds() - start);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    return std::min(best, seconds.count());
 }
 
 volatile unsigned s_sink;
@@ -227,7 +221,7 @@ int main() {
            CHECKS * words / peer / million, peer / ours);
 
     HandleClose(HandleToRec(archive));
-    for (DWORD start = GetTickCount(); ArchiveMgrTestOpenCount() && GetTickCount() - start < 10000;)
+    while (ArchiveMgrTestOpenCount())
         Sleep(1);
     DeleteFileW(path.c_str());
     return 0;

@@ -50,16 +50,8 @@ TEST_F(TextCacheTest, AFileArrivingLateThroughTheDownloadServesItsWaiters) {
 }
 
 TEST_F(TextCacheTest, DiskFilesAreReadWithoutTheDownload) {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring path = std::wstring(temp) + L"qmtext-" + std::to_wstring(GetCurrentProcessId()) + L".strings";
-    const Bytes data = File({{1, WideRecord(L"from disk")}});
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(handle, data.data(), (DWORD)data.size(), &written, nullptr);
-    CloseHandle(handle);
-
+    const std::wstring path = FileTestPath(L"language4.strings");
+    FileTestWriteDisk(path, File({{1, WideRecord(L"from disk")}}));
     const wchar_t* paths[] = {path.c_str()};
     TextSetLanguageFiles(4, 1, paths);
     TextSetLanguage(4);
@@ -68,7 +60,7 @@ TEST_F(TextCacheTest, DiskFilesAreReadWithoutTheDownload) {
     EXPECT_TRUE(Pump([&] { return !texts.empty(); }));
     EXPECT_EQ(texts, std::vector<std::wstring>{L"from disk"});
     EXPECT_TRUE(s_downloads.empty());
-    DeleteFileW(path.c_str());
+    FileTestDeleteAll(path);
 }
 
 TEST_F(TextCacheTest, StringsIdleForOverAMinuteAreDropped) {

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
-#include "base/rtl/exe/exefile.h"
 #include "base/rtl/exe/file.h"
+#include "base/rtl/exe/tests/filetest.h"
 #include "engine/text/tests/texttest.h"
 #include "engine/text/textint.h"
 
@@ -21,11 +20,7 @@ class TextFilesTest : public TextTest {
 protected:
     static void SetUpTestSuite() {
         W9xInstall();
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        static unsigned s_suite;
-        s_path = std::wstring(temp) + L"qmtext-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                 std::to_wstring(++s_suite) + L".dat";
+        s_path = FileTestPath(L"strings.dat");
         unsigned error = 0;
         s_archive = FileArchiveOpen(s_path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
         ASSERT_TRUE(s_archive);
@@ -33,9 +28,8 @@ protected:
     }
     static void TearDownTestSuite() {
         HandleClose(HandleToRec(s_archive));
-        for (DWORD start = GetTickCount(); ArchiveMgrTestOpenCount() && GetTickCount() - start < 10000;)
-            Sleep(1);
-        DeleteFileW(s_path.c_str());
+        EXPECT_TRUE(FileTestWaitClosed(s_path));
+        FileTestDeleteAll(s_path);
     }
     void SetUp() override {
         TextTest::SetUp();

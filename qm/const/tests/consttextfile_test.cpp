@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/exe/file.h"
+#include "base/rtl/exe/tests/filetest.h"
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
 #include "engine/text/text.h"
@@ -118,9 +118,7 @@ TEST_F(ConstTextFiles, DamagedTablesAreRefusedWhole) {
 // As the UI registers them: the text system decodes from the files the table names.
 TEST_F(ConstTextFiles, TheTextSystemReadsTheFilesTheTableNames) {
     W9xInstall();
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring path = std::wstring(temp) + L"qmconst-" + std::to_wstring(GetCurrentProcessId()) + L".dat";
+    const std::wstring path = FileTestPath(L"strings.dat");
     unsigned error = 0;
     HArchive archive = FileArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
     ASSERT_TRUE(archive);
@@ -160,7 +158,6 @@ TEST_F(ConstTextFiles, TheTextSystemReadsTheFilesTheTableNames) {
     PropContextSet(nullptr);
 
     HandleClose(HandleToRec(archive));
-    for (DWORD start = GetTickCount(); ArchiveMgrTestOpenCount() && GetTickCount() - start < 10000;)
-        Sleep(1);
-    DeleteFileW(path.c_str());
+    EXPECT_TRUE(FileTestWaitClosed(path));
+    FileTestDeleteAll(path);
 }
