@@ -195,3 +195,52 @@ TEST_F(TextCacheTest, EachLanguageHasItsFilesAndADecodeKeepsItsLanguage) {
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"1,234,567 gold", L"1.234.567 Gold"}));
 }
+
+// A file that is not there yet is looked for every 32 ms for the first
+// quarter second of its load, every 128 ms after that.
+TEST_F(TextCacheTest, AMissingFileIsLookedForLessOftenAsTimeGoesOn) {
+    const unsigned fileId = Register(0, 1);
+    const TextFile& file = TextGetContext()->cache.files[0][0];
+    std::vector<std::wstring> texts;
+    TextDecode(TextEncodeId(1), Keep, &texts);
+    TextUpdate(40);
+    WriteFile(fileId, File({{1, WideRecord(L"found")}}));
+    const struct {
+        unsigned elapsedMs;
+        bool looks;
+    } steps[] = {
+        {20, false},  // 60: still in the second 32 ms
+        {4, true},    // 64
+    };
+    // Found: open, or read already.
+    auto found = [&](const TextFile& f, unsigned language) {
+        return f.handle != nullptr || (Entry(1, language) && Entry(1, language)->record);
+    };
+    for (const auto& step : steps) {
+        TextUpdate(step.elapsedMs);
+        EXPECT_EQ(found(file, 0), step.looks) << file.elapsedMs;
+    }
+    ASSERT_TRUE(Pump([&] { return !texts.empty(); }));
+
+    // Again, for a file that stays away long enough to be looked for slowly.
+    const unsigned later = Register(1, 1);
+    const TextFile& slow = TextGetContext()->cache.files[1][0];
+    TextSetLanguage(1);
+    TextDecode(TextEncodeId(1), Keep, &texts);
+    TextUpdate(300);
+    WriteFile(later, File({{1, WideRecord(L"found late")}}));
+    const struct {
+        unsigned elapsedMs;
+        bool looks;
+    } slowSteps[] = {
+        {50, false},  // 350: in the third 128 ms
+        {33, false},  // 383
+        {1, true},    // 384
+    };
+    for (const auto& step : slowSteps) {
+        TextUpdate(step.elapsedMs);
+        EXPECT_EQ(found(slow, 1), step.looks) << slow.elapsedMs;
+    }
+    ASSERT_TRUE(Pump([&] { return texts.size() == 2; }));
+    EXPECT_EQ(texts.back(), L"found late");
+}
