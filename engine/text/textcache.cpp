@@ -151,7 +151,8 @@ void TextCacheRequest(TextContext* context, unsigned language, unsigned index, T
     TextEntry* entry = FindOrCreate(cache, {index, language});
     Touch(cache, entry);
     entry->waiters.Add(waiter);
-    if (!entry->record && index / cache->stringsPerFile >= cache->files[language].Count()) {
+    const unsigned files = cache->files[language].Count();  // none before the set-up
+    if (!entry->record && (!files || index / cache->stringsPerFile >= files)) {
         // The id came from outside: a string no file holds shows as nothing.
         LogPrintf(LOG_ERROR, L"Text: String %u of language %u is beyond its string files", index, language);
         entry->record = CopyRecord(EMPTY_RECORD);

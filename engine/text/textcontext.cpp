@@ -84,7 +84,8 @@ void TextSetPlayerGender(unsigned female) {
 
 void TextSetSecureStrings(unsigned count, const uint32_t bits[]) {
     TextContext* context = TextGetContext();
-    ASSERT_TEXT(!context->strCount || (context->strCount == count), "!context->strCount || (context->strCount == count)");
+    ASSERT_TEXT(!context->strCount || (context->strCount == count),
+                "!context->strCount || (context->strCount == count)");
     ASSERT(bits || !count);
     context->strCount = count;
     context->secureBits = bits;

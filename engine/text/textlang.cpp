@@ -184,7 +184,8 @@ void German(CFixupWriter* w, unsigned index, uint32_t hash) {
         uint32_t hash;
         const wchar_t* ending;
     } s_endings[] = {
-        {FIXUP_HASH_E, L"e"}, {FIXUP_HASH_S, L"s"}, {FIXUP_HASH_EN, L"en"}, {FIXUP_HASH_ER, L"er"}, {FIXUP_HASH_N, L"n"},
+        {FIXUP_HASH_E, L"e"},   {FIXUP_HASH_S, L"s"}, {FIXUP_HASH_EN, L"en"},
+        {FIXUP_HASH_ER, L"er"}, {FIXUP_HASH_N, L"n"},
     };
     for (const auto& ending : s_endings) {
         if (ending.hash == hash) {
@@ -260,7 +261,8 @@ void Italian(CFixupWriter* w, unsigned index, uint32_t hash) {
         uint32_t hash;
         const wchar_t* ending;
     } s_endings[] = {
-        {FIXUP_HASH_A, L"a"}, {FIXUP_HASH_E, L"e"}, {FIXUP_HASH_I, L"i"}, {FIXUP_HASH_HI, L"hi"}, {FIXUP_HASH_UNDERSCORE, L""},
+        {FIXUP_HASH_A, L"a"},   {FIXUP_HASH_E, L"e"}, {FIXUP_HASH_I, L"i"},
+        {FIXUP_HASH_HI, L"hi"}, {FIXUP_HASH_UNDERSCORE, L""},
     };
     for (const auto& ending : s_endings) {
         if (ending.hash == hash) {

@@ -154,6 +154,9 @@ private:
     const wchar_t* m_term;
 };
 
+// For walks that pass literal segments by.
+const auto SKIP_LITERAL = [](const wchar_t*, const wchar_t*) {};
+
 // Collect: returns after the level; *coded tells whether it holds a coded segment.
 const wchar_t* CollectLevel(const wchar_t* data, TArray<unsigned>* ids, bool* coded) {
     *coded = false;
@@ -175,7 +178,7 @@ const wchar_t* CollectLevel(const wchar_t* data, TArray<unsigned>* ids, bool* co
             ids->Add(head.id);
         return param;
     };
-    return CodedWalkLevel(data, [](const wchar_t*, const wchar_t*) {}, segment) + 1;
+    return CodedWalkLevel(data, SKIP_LITERAL, segment) + 1;
 }
 
 const wchar_t* FindKeyLevel(const wchar_t* data, unsigned id, uint64_t* key) {
@@ -187,18 +190,17 @@ const wchar_t* FindKeyLevel(const wchar_t* data, unsigned id, uint64_t* key) {
             param = IsParamSegment(*param) ? FindKeyLevel(param + 1, id, key) : CodedSkipParam(param);
         return param;
     };
-    return CodedWalkLevel(data, [](const wchar_t*, const wchar_t*) {}, segment) + 1;
+    return CodedWalkLevel(data, SKIP_LITERAL, segment) + 1;
 }
 
 // Whether a level holds a coded segment; any deeper one sits in a parameter
 // of one at this level.
 bool LevelHoldsCoded(const wchar_t* data) {
     bool coded = false;
-    CodedWalkLevel(data, [](const wchar_t*, const wchar_t*) {},
-                   [&](const wchar_t*, const CodedHead& head) {
-                       coded = true;
-                       return CodedSkipParams(head.params);
-                   });
+    CodedWalkLevel(data, SKIP_LITERAL, [&](const wchar_t*, const CodedHead& head) {
+        coded = true;
+        return CodedSkipParams(head.params);
+    });
     return coded;
 }
 
@@ -307,9 +309,8 @@ const wchar_t* CodedSkipLiteral(const wchar_t* data) {
 }
 
 const wchar_t* CodedSkipLevel(const wchar_t* data) {
-    return CodedWalkLevel(data, [](const wchar_t*, const wchar_t*) {},
-                          [](const wchar_t*, const CodedHead& head) { return CodedSkipParams(head.params); }) +
-           1;
+    auto segment = [](const wchar_t*, const CodedHead& head) { return CodedSkipParams(head.params); };
+    return CodedWalkLevel(data, SKIP_LITERAL, segment) + 1;
 }
 
 const wchar_t* CodedSkipParam(const wchar_t* data) {

@@ -159,8 +159,9 @@ int main() {
 
     // The strings into memory: the page's first decode waits for the file.
     std::vector<std::wstring> shown;
+    auto keep = [](const wchar_t t[], void* p) { ((std::vector<std::wstring>*)p)->push_back(t); };
     for (const auto& text : page)
-        TextDecode(text.data(), [](const wchar_t t[], void* p) { ((std::vector<std::wstring>*)p)->push_back(t); }, &shown);
+        TextDecode(text.data(), keep, &shown);
     for (DWORD start = GetTickCount(); shown.size() < page.size() && GetTickCount() - start < 10000; Sleep(1))
         TextUpdate(8);
     if (shown.size() < page.size()) {

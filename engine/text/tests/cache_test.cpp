@@ -167,9 +167,14 @@ TEST_F(TextCacheTest, TheLogNamesTheRecordThatFailed) {
 }
 
 TEST_F(TextCacheTest, IdsBeyondTheStringFilesShowAsNothing) {
-    Register(0, 1);
     LogLines log;
     std::vector<std::wstring> texts;
+    TextDecode(TextEncodeId(1), Keep, &texts);  // before any string file is known
+    EXPECT_EQ(texts, std::vector<std::wstring>{L""});
+    EXPECT_EQ(log.Take(), std::vector<std::wstring>{L"Text: String 1 of language 0 is beyond its string files"});
+    texts.clear();
+    TextUpdate(60001);  // the empty string goes like any other
+    Register(0, 1);
     TextDecode(TextEncodeId(TEST_STRINGS_PER_FILE), Keep, &texts);
     EXPECT_EQ(texts, std::vector<std::wstring>{L""});
     EXPECT_EQ(log.Take(), std::vector<std::wstring>{L"Text: String 1024 of language 0 is beyond its string files"});
@@ -243,4 +248,12 @@ TEST_F(TextCacheTest, AMissingFileIsLookedForLessOftenAsTimeGoesOn) {
     }
     ASSERT_TRUE(Pump([&] { return texts.size() == 2; }));
     EXPECT_EQ(texts.back(), L"found late");
+}
+
+// Before the string files are set up at all.
+TEST_F(TextTest, ADecodeBeforeAnyStringFilesIsEmpty) {
+    std::vector<std::wstring> texts;
+    auto keep = [](const wchar_t text[], void* param) { ((std::vector<std::wstring>*)param)->push_back(text); };
+    TextDecode(TextEncodeId(5), keep, &texts);
+    EXPECT_EQ(texts, std::vector<std::wstring>{L""});
 }

@@ -12,7 +12,8 @@ class TextLanguageRules : public TextFixup {
 protected:
     static void Check(unsigned language, const std::vector<Case>& cases) {
         for (const Case& c : cases)
-            EXPECT_EQ(Fix(c.text, language), c.shown) << language << ": " << std::string(c.text, c.text + wcslen(c.text));
+            EXPECT_EQ(Fix(c.text, language), c.shown)
+                << language << ": " << std::string(c.text, c.text + wcslen(c.text));
     }
 };
 

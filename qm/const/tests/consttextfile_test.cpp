@@ -149,8 +149,8 @@ TEST_F(ConstTextFiles, TheTextSystemReadsTheFilesTheTableNames) {
     }
     TextSetLanguage(5);
     std::wstring text;
-    TextDecode(TextEncodeId(2 * 1024 + 1), [](const wchar_t decoded[], void* param) { *(std::wstring*)param = decoded; },
-               &text);
+    auto keep = [](const wchar_t decoded[], void* param) { *(std::wstring*)param = decoded; };
+    TextDecode(TextEncodeId(2 * 1024 + 1), keep, &text);
     for (DWORD start = GetTickCount(); text.empty() && GetTickCount() - start < 10000; Sleep(1))
         TextUpdate(8);
     EXPECT_EQ(text, L"Hola");
