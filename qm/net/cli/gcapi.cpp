@@ -96,14 +96,18 @@ void NetCliShutdown() {
     NetCliState& st = NetCliGetState();
     if (s_queue)
         MsgQueueFlush(s_queue);
-    NetCliServerDisconnectAll();
     {
         CCritSectLock lock(&st.lock);
         st.live = false;
     }
+    // Through the connect records: a connection whose "connected" event still
+    // waits has no server connection yet. Nothing posts any more, so a connect
+    // that completes now is refused by its notification.
+    NetCliCancelAllConnects();
     SocketConnectCancel(NetCliSocketNotify, 0);
     AddrResolveCancel(NetCliLookupDone, 0);
     NetCliServerReleaseAll();
+    NetCliDropQueuedNotices();
 
     // The socket and lookup threads finish what they hold; a stuck one is
     // given up on rather than waited for forever.

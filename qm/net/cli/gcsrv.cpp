@@ -72,15 +72,17 @@ bool NetCliOnNetEvent(unsigned code, unsigned source, const void* data, unsigned
             ASSERT(bytes == sizeof(NetCliConnectNotice));
             NetCliConnectNotice notice;
             memcpy(&notice, data, sizeof(notice));
+            // The socket thread took a reference for the event; the server
+            // connection takes it over. None: shutdown dropped it.
+            NetCliConnectRec* rec = NetCliRecTakeNotice(notice.key);
+            if (!rec) {
+                LogPrintf(LOG_WARNING, "NetCli: connected event for connection %u, which is gone", notice.key);
+                break;
+            }
             ServerConn* conn = new ServerConn;
             conn->SetValue(notice.key);
             conn->socket = notice.socket;
-            // The socket thread took a reference for this connection.
-            NetCliState& st = NetCliGetState();
-            {
-                CCritSectLock lock(&st.lock);
-                conn->rec = st.records.Find(THashKeyVal<uint32_t>(notice.key), HashDword(notice.key));
-            }
+            conn->rec = rec;
             conn->handler = Handler(notice.protocol);
             conn->state = 0;
             Table().conns.Insert(conn, HashDword(notice.key));
@@ -112,11 +114,6 @@ bool NetCliOnNetEvent(unsigned code, unsigned source, const void* data, unsigned
             return false;
     }
     return true;
-}
-
-void NetCliServerDisconnectAll() {
-    for (ServerConn* conn = Table().conns.Head(); conn; conn = Table().conns.Next(conn))
-        SocketDisconnect(conn->socket, true);
 }
 
 void NetCliServerReleaseAll() {

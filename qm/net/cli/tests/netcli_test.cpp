@@ -120,6 +120,14 @@ std::vector<unsigned> Posted() {
     return s_posted;
 }
 
+// Waits until the code was posted, without running any event.
+bool WaitPosted(unsigned code) {
+    std::unique_lock<std::mutex> lock(s_lock);
+    return s_changed.wait_for(lock, std::chrono::milliseconds(GENEROUS_MS), [code] {
+        return std::find(s_posted.begin(), s_posted.end(), code) != s_posted.end();
+    });
+}
+
 // Runs network events (and ticks) until done() holds; false on time-out.
 template <class F>
 bool RunUntil(F done) {
@@ -172,6 +180,53 @@ public:
 
 private:
     SOCKET m_sock;
+    unsigned m_port;
+};
+
+// A loopback port that accepts one connection and then only reads: it sees
+// the client close its side.
+class CSilentPort {
+public:
+    CSilentPort() {
+        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in sin = {};
+        sin.sin_family = AF_INET;
+        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, (sockaddr*)&sin, sizeof(sin));
+        listen(m_listen, 1);
+        int len = sizeof(sin);
+        getsockname(m_listen, (sockaddr*)&sin, &len);
+        m_port = ntohs(sin.sin_port);
+    }
+    ~CSilentPort() {
+        if (m_conn != INVALID_SOCKET)
+            closesocket(m_conn);
+        closesocket(m_listen);
+    }
+    unsigned Port() const { return m_port; }
+    // True once the client connected and then closed its side.
+    bool WaitClosed(unsigned ms) {
+        if (m_conn == INVALID_SOCKET && Readable(m_listen, ms))
+            m_conn = accept(m_listen, nullptr, nullptr);
+        char buf[256];
+        while (m_conn != INVALID_SOCKET && Readable(m_conn, ms)) {
+            if (recv(m_conn, buf, sizeof(buf), 0) <= 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static bool Readable(SOCKET sock, unsigned ms) {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(sock, &set);
+        timeval limit = {(long)(ms / 1000), (long)(ms % 1000 * 1000)};
+        return select(0, &set, nullptr, nullptr, &limit) == 1;
+    }
+
+    SOCKET m_listen;
+    SOCKET m_conn = INVALID_SOCKET;
     unsigned m_port;
 };
 
@@ -390,6 +445,27 @@ TEST_F(NetCli, ShutdownGivesUpOnAStuckSocketThread) {
     EXPECT_EQ(Posted().size(), postedBefore);
     CloseHandle(s_entered);
     CloseHandle(s_release);
+}
+
+// Shutdown while the "connected" event still waits for the client's context:
+// the socket is closed through its connect record, and shutdown has nothing
+// to wait for.
+TEST_F(NetCli, ShutdownClosesAConnectionWhoseEventIsStillQueued) {
+    CSilentPort server;
+    ASSERT_TRUE(NetCliSetAuthServer(Literal(server.Port()).c_str()));
+    Start(server.Port(), nullptr, 2000);
+    ASSERT_TRUE(WaitPosted(NETCLI_EVENT_CONNECTED));
+    Stop();
+    EXPECT_EQ(LogCount("gave up"), 0u);
+    EXPECT_TRUE(server.WaitClosed(GENEROUS_MS));
+    EXPECT_NE(NetCliGetAuthState(), -1);  // no attempt left under way
+    // Handled late, the event finds nothing to take over.
+    ASSERT_TRUE(RunUntil([] {
+        std::lock_guard<std::mutex> lock(s_lock);
+        return s_events.empty();
+    }));
+    EXPECT_TRUE(s_seen.codes[NETCLI_PROTOCOL_AUTH].empty());
+    EXPECT_EQ(LogCount("which is gone"), 1u);
 }
 
 // The last authentication server is kept in the archive for 12 hours.
