@@ -7,6 +7,7 @@
 #include "base/rtl/prop.h"
 #include "base/rtl/str.h"
 #include "base/services/dnsname.h"
+#include "engine/event/event.h"
 #include "net/gamelib/gamelib.h"
 #include "qm/net/cli/gcint.h"
 
@@ -165,6 +166,8 @@ void NetCliLookupDone(uintptr_t user, const wchar_t[], unsigned count, const Net
 }
 
 void NetCliConnectGame(unsigned kind, const NetAddress& address, const void* initialBytes, unsigned byteCount) {
+    if (EventContextIsPlayback())
+        return;
     NetCliState& st = NetCliGetState();
     CCritSectLock lock(&st.lock);
     NetAddress addr = address;
