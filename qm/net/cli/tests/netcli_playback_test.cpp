@@ -3,7 +3,6 @@
 // key and a socket pointer that points nowhere. Each is refused with a log
 // line or taken without its pointer; nothing stops the program.
 #include <gtest/gtest.h>
-#include <winsock2.h>
 
 #include <cstring>
 #include <string>
@@ -16,6 +15,7 @@
 #include "base/rtl/prop.h"
 #include "engine/event/event.h"
 #include "qm/net/cli/netcli.h"
+#include "qm/net/cli/tests/loopback.h"
 #include "tools/standin/sicrypt.h"
 
 namespace {
@@ -108,14 +108,8 @@ DWORD WINAPI RunProc(void*) {
 TEST(NetCliPlayback, ForgedNetworkEventsAreRefusedOrTakenWithoutTheirPointers) {
     W9xInstall();
     NetCliSetProtocolHandler(NETCLI_PROTOCOL_AUTH, AuthProtocol);
-    SOCKET refusing = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in sin = {};
-    sin.sin_family = AF_INET;
-    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(refusing, (sockaddr*)&sin, sizeof(sin));
-    int len = sizeof(sin);
-    getsockname(refusing, (sockaddr*)&sin, &len);
-    s_refusingPort = ntohs(sin.sin_port);
+    CRefusingPort refusing;
+    s_refusingPort = refusing.Port();
     s_logQueue = LogQueueCreate(0);
 
     const std::string render = "\x82" + Le32(16);
@@ -150,7 +144,6 @@ TEST(NetCliPlayback, ForgedNetworkEventsAreRefusedOrTakenWithoutTheirPointers) {
     ASSERT_EQ(WaitForSingleObject(run, GENEROUS_MS), WAIT_OBJECT_0);  // the playback ran to its end
     CloseHandle(run);
     DeleteFileW(path.c_str());
-    closesocket(refusing);
     LogQueueDestroy(s_logQueue);
 
     // The forged connection, without the socket its notice named.

@@ -21,6 +21,7 @@
 #include "base/rtl/time.h"
 #include "net/msg/msgchannel.h"
 #include "qm/net/cli/netcli.h"
+#include "qm/net/cli/tests/loopback.h"
 #include "tools/standin/siserver.h"
 
 namespace {
@@ -161,74 +162,6 @@ standin::Defs RecvDefs() {
     defs.Add(s_serverHello, 2);
     return defs;
 }
-
-// A loopback port that refuses connections: bound, never listening.
-class CRefusingPort {
-public:
-    CRefusingPort() {
-        m_sock = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in sin = {};
-        sin.sin_family = AF_INET;
-        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_sock, (sockaddr*)&sin, sizeof(sin));
-        int len = sizeof(sin);
-        getsockname(m_sock, (sockaddr*)&sin, &len);
-        m_port = ntohs(sin.sin_port);
-    }
-    ~CRefusingPort() { closesocket(m_sock); }
-    unsigned Port() const { return m_port; }
-
-private:
-    SOCKET m_sock;
-    unsigned m_port;
-};
-
-// A loopback port that accepts one connection and then only reads: it sees
-// the client close its side.
-class CSilentPort {
-public:
-    CSilentPort() {
-        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in sin = {};
-        sin.sin_family = AF_INET;
-        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, (sockaddr*)&sin, sizeof(sin));
-        listen(m_listen, 1);
-        int len = sizeof(sin);
-        getsockname(m_listen, (sockaddr*)&sin, &len);
-        m_port = ntohs(sin.sin_port);
-    }
-    ~CSilentPort() {
-        if (m_conn != INVALID_SOCKET)
-            closesocket(m_conn);
-        closesocket(m_listen);
-    }
-    unsigned Port() const { return m_port; }
-    // True once the client connected and then closed its side.
-    bool WaitClosed(unsigned ms) {
-        if (m_conn == INVALID_SOCKET && Readable(m_listen, ms))
-            m_conn = accept(m_listen, nullptr, nullptr);
-        char buf[256];
-        while (m_conn != INVALID_SOCKET && Readable(m_conn, ms)) {
-            if (recv(m_conn, buf, sizeof(buf), 0) <= 0)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static bool Readable(SOCKET sock, unsigned ms) {
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(sock, &set);
-        timeval limit = {(long)(ms / 1000), (long)(ms % 1000 * 1000)};
-        return select(0, &set, nullptr, nullptr, &limit) == 1;
-    }
-
-    SOCKET m_listen;
-    SOCKET m_conn = INVALID_SOCKET;
-    unsigned m_port;
-};
 
 class NetCli : public testing::Test {
 protected:
