@@ -72,6 +72,21 @@ protected:
         return mixtest::ReadMix(folder_);
     }
 
+    // Plays `sound` fully left with `loops` loops for `blocks` blocks, and gives
+    // back the left side of the output from the sound's first frame on.
+    std::vector<int16_t> PlayedLeft(TonalSound sound, int32_t loops, int blocks) {
+        TonalChannel channel = PlayPaused(sound);
+        EXPECT_EQ(TonalChannelSetLoopCount(channel, loops), RESULT_OK);
+        EXPECT_EQ(TonalChannelSetPan(channel, -1.0f), RESULT_OK);
+        EXPECT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+        Mix(blocks);
+        const std::vector<Frame> out = Written();
+        std::vector<int16_t> left;
+        for (size_t f = FirstSound(out); f < out.size(); ++f)
+            left.push_back(out[f].left);
+        return left;
+    }
+
     HostFolder folder_{"tonal-playback"};
     std::string file_ = folder_.Win("mix.wav");
     TonalSystem system_ = nullptr;
@@ -132,18 +147,12 @@ TEST_F(Playback, AMonoSoundPannedFullyLeftIsHeardOnTheLeftOnly) {
 TEST_F(Playback, ALoopCountOfTwoPlaysThreeTimes) {
     const uint32_t frames = 1000;
     const std::vector<int16_t> pcm = Signal(frames, 1);
-    TonalChannel channel = PlayPaused(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_NORMAL));
-    ASSERT_EQ(TonalChannelSetLoopCount(channel, 2), RESULT_OK);
-    ASSERT_EQ(TonalChannelSetPan(channel, -1.0f), RESULT_OK);
-    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
-    Mix(5);
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ASSERT_GE(out.size(), start + 4 * frames);
+    const std::vector<int16_t> left = PlayedLeft(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_NORMAL), 2, 5);
+    ASSERT_GE(left.size(), 4 * frames);
     for (uint32_t f = RAMP; f < 3 * frames; ++f)
-        ASSERT_EQ(out[start + f].left, pcm[f % frames]) << f;
+        ASSERT_EQ(left[f], pcm[f % frames]) << f;
     for (uint32_t f = 3 * frames; f < 4 * frames; ++f)
-        ASSERT_EQ(out[start + f].left, 0) << f;
+        ASSERT_EQ(left[f], 0) << f;
 }
 
 // The frames after the loop hold a copy of its start while the sample loops:
@@ -153,18 +162,12 @@ TEST_F(Playback, AFinishedLoopGoesOnWithTheFramesAfterIt) {
     const std::vector<int16_t> pcm = Signal(frames, 1);
     TonalSound sound = Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_NORMAL);
     ASSERT_EQ(static_cast<SoundI*>(sound)->setLoopPoints(1000, TIMEUNIT_PCM, 1999, TIMEUNIT_PCM), RESULT_OK);
-    TonalChannel channel = PlayPaused(sound);
-    ASSERT_EQ(TonalChannelSetLoopCount(channel, 1), RESULT_OK);
-    ASSERT_EQ(TonalChannelSetPan(channel, -1.0f), RESULT_OK);
-    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
-    Mix(5);
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ASSERT_GE(out.size(), start + 5000);
+    const std::vector<int16_t> left = PlayedLeft(sound, 1, 5);
+    ASSERT_GE(left.size(), 5000u);
     for (uint32_t f = RAMP; f < 4000; ++f)
-        ASSERT_EQ(out[start + f].left, pcm[f < 2000 ? f : f - 1000]) << f;
+        ASSERT_EQ(left[f], pcm[f < 2000 ? f : f - 1000]) << f;
     for (uint32_t f = 4000; f < 5000; ++f)
-        ASSERT_EQ(out[start + f].left, 0) << f;
+        ASSERT_EQ(left[f], 0) << f;
 }
 
 // A sample played in place from the caller's memory reads nothing outside it,
