@@ -1,11 +1,14 @@
+// The audio library's public face: the entries its caller (the game's sound
+// device) reaches it through, their handles and records. A system or sound handle
+// is its object's address; a channel handle packs system id, slot and reuse count.
+// Every entry answers a result code (tonal_result.h) and never throws. The
+// platform outputs join through OutputWin32Install (outputs/tonal_output_install.h).
 #pragma once
 
 #include <cstdint>
 
-#include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 
-// The audio library's entries. Handles: a system or sound is its object's
-// address; a channel packs system id, slot and reuse count.
 namespace tonal {
 class SystemI;
 class SoundI;

@@ -99,7 +99,7 @@ void WorkPass(void* data) {
 
 TonalResult Start(AsyncThread* t, bool oneShot) {
     t->oneShot = oneShot;
-    TonalResult result = TonalCritSectionCreate(&t->section, false);
+    TonalResult result = TonalCritSectionCreate(&t->section, TONAL_LOCK_ALONE);
     if (result != RESULT_OK)
         return result;
     result = TonalThreadCreate(&t->thread, "Tonal thread for TONAL_NONBLOCKING", WorkPass, t, 1, nullptr, 32768,
@@ -151,7 +151,7 @@ void Release(AsyncThread* t) {
 
 TonalResult AsyncGetThread(AsyncRequest* request, AsyncThread** out) {
     // Sounds of every system come here, from whichever thread creates them.
-    TonalResult made = TonalCritSectionCreateOnce(&s_section);
+    TonalResult made = TonalCritSectionCreateOnce(&s_section, TONAL_LOCK_LOADER_LIST);
     if (made != RESULT_OK)
         return made;
     SectionLock hold(s_section);

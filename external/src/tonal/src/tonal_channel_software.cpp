@@ -371,10 +371,7 @@ TonalResult ChannelSoftware::setPosition(uint32_t value, uint32_t unit) {
     if (!sound)
         return RESULT_INVALID_HANDLE;
     uint32_t samples = value;
-    if (unit == 1)
-        samples = uint32_t(uint64_t(value) * uint64_t(sound->defaultFrequency) / 1000);
-    else
-        sound->toSamples(value, unit, &samples);
+    sound->toSamples(value, unit, &samples);
     const uint64_t limit = (mode & MODE_LOOP_OFF) ? uint64_t(sound->length) : uint64_t(loopStart) + loopLength;
     if (samples + uint64_t(1) > limit && limit > 0)
         return RESULT_INVALID_PARAM;

@@ -11,6 +11,7 @@
 #include "external/src/tonal/src/tonal_sample.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/win32/src/tonal_assert.h"
 
 namespace tonal {
 
@@ -226,7 +227,7 @@ TonalResult ChannelI::applyDefaults() {
         f = unit->defaultFrequency;
         p = unit->defaultPan;
     } else {
-        return RESULT_INTERNAL;
+        return TONAL_INTERNAL_ERROR;  // a channel plays a sound or a unit
     }
     directOcclusion = reverbOcclusion = directTarget = reverbTarget = 0.0f;
     if (fv > 0)

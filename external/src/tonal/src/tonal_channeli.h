@@ -1,9 +1,13 @@
+// Channels: the virtual channel a caller plays a sound on, its handle, state
+// and settings (volume, pan, frequency, 3D, reverb sends, delays, mute and pause
+// through its group), and the real voices of the output or the software mixer it
+// binds to; a channel without voices keeps its time and can come back.
 #pragma once
 
 #include <cstdint>
 
 #include "external/src/tonal/src/tonal_link.h"
-#include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 
 struct TonalVector;
 

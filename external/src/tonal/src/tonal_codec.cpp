@@ -139,17 +139,16 @@ TonalResult CodecSetPosition(Codec* codec, int32_t subsound, uint32_t position, 
         return result;
 
     uint32_t units = codec->description.timeUnits;
-    auto msToSamples = [&](uint32_t ms) { return uint32_t(float(ms) * float(format.frequency) * 0.001f); };
     if (units & TIMEUNIT_PCM) {
         if (timeUnit == TIMEUNIT_PCMBYTES)
             result = TonalBytesToSamples(position, &position, uint32_t(format.channels), format.format);
         else if (timeUnit == TIMEUNIT_MS)
-            position = msToSamples(position);
+            position = TonalMsToSamples(position, uint32_t(format.frequency));
         if (timeUnit == TIMEUNIT_PCMBYTES || timeUnit == TIMEUNIT_MS)
             timeUnit = TIMEUNIT_PCM;
     } else if (units & TIMEUNIT_PCMBYTES) {
         if (timeUnit == TIMEUNIT_MS)
-            position = msToSamples(position);
+            position = TonalMsToSamples(position, uint32_t(format.frequency));
         if (timeUnit == TIMEUNIT_PCM || timeUnit == TIMEUNIT_MS) {
             result = TonalSamplesToBytes(position, &position, uint32_t(format.channels), format.format);
             timeUnit = TIMEUNIT_PCMBYTES;

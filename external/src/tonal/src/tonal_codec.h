@@ -1,9 +1,12 @@
+// The codec interface: what a codec describes of itself and hands to the plug-in
+// registry, the state a sound's codec works in, and the base that reads through
+// it and converts positions between the time units the codec accepts.
 #pragma once
 
 #include <cstdint>
 
 #include "external/src/tonal/src/tonal_format.h"
-#include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 #include "external/src/tonal/src/tonal_tag.h"
 
 struct TonalCreateSoundExInfo;

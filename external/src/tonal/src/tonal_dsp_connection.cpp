@@ -6,6 +6,7 @@
 #include "external/src/tonal/src/tonal_dspi.h"
 #include "external/src/tonal/src/tonal_pcm.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/win32/src/tonal_assert.h"
 
 namespace tonal {
 
@@ -111,7 +112,7 @@ TonalResult DSPConnection::getLevels(float* values, int32_t count) const {
 TonalResult DSPConnection::setPanLevels(float pan, int32_t outputChannels, int32_t inputChannels,
                                         int32_t speakerMode) {
     if (!inputUnit || !inputUnit->system)
-        return RESULT_INTERNAL;
+        return TONAL_INTERNAL_ERROR;  // levels are set on a connection in place
     const int32_t outs = outputChannels < rows ? outputChannels : rows;
     const int32_t ins = inputChannels < columns ? inputChannels : columns;
     auto set = [&](int32_t r, int32_t c, float v) {

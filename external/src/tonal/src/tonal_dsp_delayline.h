@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 
 // The 16-bit line the modulated effects read between two frames: frames of
 // `channels` samples, and one guard frame past the line's end that mirrors

@@ -4,6 +4,7 @@
 #include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/win32/src/tonal_assert.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dspi"
 
@@ -119,12 +120,13 @@ TonalResult DspExecutePending(SystemI* system, bool networkLock) {
 TonalResult DSPI::takeCommand(DspCommand** command) {
     // Called with the command-queue lock held; a full queue is run first,
     // outside that lock so that the network lock is never taken inside it.
+    TONAL_ASSERT(TonalCritSectionHeld(system->commandQueueLock));
     if (system->freeCommands.empty()) {
         TonalCritSectionLeave(system->commandQueueLock);
         DspExecutePending(system, true);
         TonalCritSectionEnter(system->commandQueueLock);
         if (system->freeCommands.empty())
-            return RESULT_INTERNAL;
+            return TONAL_INTERNAL_ERROR;  // running the queue gave every command back
     }
     TonalLink* node = system->freeCommands.next;
     node->unlink();

@@ -6,6 +6,7 @@
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_pcm.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/win32/src/tonal_assert.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dsp_resampler"
 
@@ -316,7 +317,7 @@ void DSPResamplerUnit::resample(float* out, uint32_t frames, int32_t channels) {
 TonalResult DSPResamplerUnit::read(float* in, float** out, uint32_t* lengthInOut, int32_t channels,
                                    int32_t* outChannels, int32_t speakerMode) {
     if (!mixBuffer)
-        return RESULT_INTERNAL;
+        return TONAL_INTERNAL_ERROR;  // read before it was placed
     if (*lengthInOut > uint32_t(system->blockLength))
         *lengthInOut = uint32_t(system->blockLength);
     *out = mixBuffer;

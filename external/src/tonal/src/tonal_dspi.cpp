@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/win32/src/tonal_assert.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_dspi"
 
@@ -63,7 +64,7 @@ DSPI::DSPI() : finishedRequest(&finishedByte) {
 }
 
 TonalResult DSPI::read(float*, float**, uint32_t*, int32_t, int32_t*, int32_t) {
-    return RESULT_INTERNAL;
+    return TONAL_INTERNAL_ERROR;  // every kind of unit reads in its own way
 }
 
 TonalResult DSPI::setup(const DspDescription* d) {

@@ -1,3 +1,7 @@
+// DSP units and the network they form: a unit reads its inputs through
+// connections and is read by its outputs, one block at a time from the soundcard
+// unit at the root. Structural changes from other threads are queued as commands
+// under the command-queue lock and carried out by the mixer between blocks.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,12 @@
+// The file layer every codec reads through: disk files, memory, caller routines
+// and net streams behind one interface, with read-ahead buffering, asynchronous
+// reads on the file thread and the caller's observer routines.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 #include "external/src/tonal/src/tonal_tag.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
 

@@ -11,7 +11,7 @@ TonalCritSection* s_fileLock;
 }  // namespace
 
 TonalResult TonalFileLockCreate() {
-    return TonalCritSectionCreateOnce(&s_fileLock);
+    return TonalCritSectionCreateOnce(&s_fileLock, TONAL_LOCK_ALONE);
 }
 
 TonalCritSection* TonalFileLock() {

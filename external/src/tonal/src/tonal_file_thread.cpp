@@ -67,7 +67,7 @@ TonalResult Create(int32_t type, FileThread** out) {
     TonalThreadInit(&thread->thread);
     thread->type = type;
     thread->owned = type == FILE_THREAD_DEDICATED;
-    TonalResult result = TonalCritSectionCreate(&thread->lock, false);
+    TonalResult result = TonalCritSectionCreate(&thread->lock, TONAL_LOCK_ALONE);
     if (result == RESULT_OK)
         result = TonalThreadCreate(&thread->thread, "Tonal file thread", Pass, thread, 0, nullptr, 8192, true, 0);
     if (result != RESULT_OK) {

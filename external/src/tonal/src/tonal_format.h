@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 
 // The sample formats of the whole audio library.
 enum SoundFormat : int32_t {
@@ -27,6 +27,13 @@ enum TimeUnit : uint32_t {
     TIMEUNIT_PCMBYTES = 4,
     TIMEUNIT_RAWBYTES = 8,  // file bytes from the start of the sample data
 };
+
+// Milliseconds to samples at a rate in Hz, truncated, in exact integer arithmetic (a
+// float product drifts by whole float steps: 16 samples after an hour at 48 kHz).
+// Results beyond 32 bits keep their low 32 bits, as every position in samples does.
+inline uint32_t TonalMsToSamples(uint32_t ms, uint32_t rate) {
+    return uint32_t(uint64_t(ms) * rate / 1000);
+}
 
 TonalResult TonalFormatGetBits(int32_t format, uint32_t* bits);
 TonalResult TonalSamplesToBytes(uint32_t samples, uint32_t* bytes, uint32_t channels, int32_t format);

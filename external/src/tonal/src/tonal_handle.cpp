@@ -29,7 +29,7 @@ uint32_t Hash(const void* object, uint32_t capacity) {
 
 void Lock() {
     if (!s_lock)
-        TonalCritSectionCreate(&s_lock, true);
+        TonalCritSectionCreate(&s_lock, TONAL_LOCK_POOL);
     TonalCritSectionEnter(s_lock);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 
 // Live objects whose addresses the caller holds as handles. A handle is only
 // followed after it is found here, so a released object answers its error

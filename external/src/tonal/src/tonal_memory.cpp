@@ -40,7 +40,7 @@ uint32_t MaskType(uint32_t memoryType) {
 
 TonalResult EnterPool() {
     if (!s_pool.section) {
-        TonalResult result = TonalCritSectionCreate(&s_pool.section, true);
+        TonalResult result = TonalCritSectionCreate(&s_pool.section, TONAL_LOCK_POOL);
         if (result != RESULT_OK)
             return result;
     }

@@ -1,13 +1,12 @@
-#pragma once
-
-#include <cstdint>
-
-#include "external/src/tonal/src/tonal_result.h"
-
 // Every allocation of the audio library goes through one pool that keeps a
 // 16-byte header in front of each block and counts the bytes in use, in total,
 // per allocating thread and at their peak. File and line only name the asker
 // in the allocation-failure report.
+#pragma once
+
+#include <cstdint>
+
+#include "external/src/tonal/win32/src/tonal_result.h"
 
 using TonalAllocRoutine = void* (*)(uint32_t size, uint32_t memoryType);
 using TonalReallocRoutine = void* (*)(void* block, uint32_t size, uint32_t memoryType);

@@ -1,9 +1,14 @@
+// The output plug-in interface and the output base: what every output back-end
+// describes of itself (OutputDescription and its type numbers), the state the core
+// hands it, and the base that owns the mix ring, runs the mixer thread or the
+// polled pass and records into a sound. The platform outputs (win32/src/outputs)
+// and the core's own (no sound, WAV writer, software, emulated) are built on it.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 #include "external/src/tonal/src/tonal_thread.h"
 
 namespace tonal {

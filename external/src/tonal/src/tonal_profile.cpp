@@ -227,7 +227,7 @@ TonalResult ProfileStart(uint16_t port) {
     if (result == RESULT_OK)
         result = TonalNetListen(port ? port : PROFILE_DEFAULT_PORT, &server->listener);
     if (result == RESULT_OK)
-        result = TonalCritSectionCreate(&server->lock, false);
+        result = TonalCritSectionCreate(&server->lock, TONAL_LOCK_ALONE);
     if (result != RESULT_OK) {
         TonalNetClose(server->listener);
         TONAL_FREE(server);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "external/src/tonal/win32/src/tonal_assert.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
 
 namespace tonal {
@@ -15,17 +16,15 @@ inline void Leave(TonalCritSection* section) {
         TonalCritSectionLeave(section);
 }
 
-// Holds a critical section for a scope; a section not made yet is skipped.
+// Holds a critical section for a scope. A null section is our own fault (a lock
+// used before it was made), never something to skip.
 class SectionLock {
 public:
     explicit SectionLock(TonalCritSection* section) : section_(section) {
-        if (section_)
-            TonalCritSectionEnter(section_);
+        TONAL_ASSERT(section_);
+        TonalCritSectionEnter(section_);
     }
-    ~SectionLock() {
-        if (section_)
-            TonalCritSectionLeave(section_);
-    }
+    ~SectionLock() { TonalCritSectionLeave(section_); }
     SectionLock(const SectionLock&) = delete;
     SectionLock& operator=(const SectionLock&) = delete;
 

@@ -775,7 +775,7 @@ TonalResult SoundI::toSamples(uint32_t value, uint32_t unit, uint32_t* samples) 
     case TIMEUNIT_PCMBYTES:
         return TonalBytesToSamples(value, samples, uint32_t(channels), format);
     case TIMEUNIT_MS:
-        *samples = uint32_t(float(value) * defaultFrequency * 0.001f);
+        *samples = TonalMsToSamples(value, uint32_t(defaultFrequency));
         return RESULT_OK;
     default:
         return RESULT_INVALID_PARAM;

@@ -1,9 +1,12 @@
+// Sounds: a sample in memory or a stream read through a codec, with their format,
+// length, loop points, sub-sounds, sync points, tags, 3D settings and sound group;
+// positions and lengths in milliseconds, samples or bytes (tonal_format.h converts).
 #pragma once
 
 #include <cstdint>
 
 #include "external/src/tonal/src/tonal_link.h"
-#include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 
 struct TonalCreateSoundExInfo;
 struct TonalVector;

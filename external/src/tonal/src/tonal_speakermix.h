@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "external/src/tonal/src/tonal_result.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 
 namespace tonal {
 

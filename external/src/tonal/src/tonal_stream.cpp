@@ -15,6 +15,7 @@
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/win32/src/tonal_assert.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_stream"
@@ -112,7 +113,7 @@ TonalResult Stream::release(bool freeThis) {
     Leave(system->streamListLock);
     if (parent && parent->subsoundStream == this) {
         // Released on its own: the parent keeps its ring and codec, without sub-sounds.
-        SectionLock hold(system->streamLock);
+        StreamLocks hold(system, STREAM_LOCK_DECODE);
         for (int32_t i = 0; i < parent->numSubsounds; ++i) {
             if (parent->subsounds[i] == this) {
                 parent->subsounds[i] = nullptr;
@@ -139,7 +140,7 @@ TonalResult Stream::setMode(uint32_t bits) {
 
 TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) {
     // Sub-sound and sentence changes wait for the walk to finish.
-    SectionLock hold(system->streamLock);
+    StreamLocks hold(system, STREAM_LOCK_DECODE);
     // A sub-sound unlike the ring's format cannot be played through it.
     if (!streamSample || streamSample->format != format || streamSample->channels != channels)
         return RESULT_FORMAT;
@@ -318,7 +319,7 @@ TonalResult Stream::describe(int32_t index) {
 }
 
 TonalResult Stream::standAt(int32_t index, uint32_t position) {
-    SectionLock hold(system->streamLock);
+    StreamLocks hold(system, STREAM_LOCK_DECODE);
     TonalResult result = describe(index);
     if (result == RESULT_OK)
         result = setStreamPosition(position, TIMEUNIT_PCM);
@@ -339,7 +340,7 @@ TonalResult Stream::selectSubsound(int32_t index) {
         TonalResult result = system->stopChannelsOfSound(this);
         if (result != RESULT_OK)
             return result;
-        SectionLock hold(system->streamLock);
+        StreamLocks hold(system, STREAM_LOCK_DECODE);
         result = describe(index);
         flags |= SOUND_FLAG_SUBSOUNDS_CHANGED;
         return result;
@@ -402,7 +403,7 @@ TonalResult ChannelStream::prepareSound(SoundI*) {
     ChannelReal::prepareSound(nullptr);
     // A parent's sentence may have moved the sub-sound stream on since the caller chose.
     if (stream->subsoundStream == stream && stream->subsoundIndex != stream->selected) {
-        SectionLock hold(system->streamLock);
+        StreamLocks hold(system, STREAM_LOCK_DECODE);
         TonalResult result = stream->describe(stream->selected);
         if (result != RESULT_OK)
             return result;
@@ -562,6 +563,8 @@ TonalResult ChannelStream::getPosition(uint32_t* position, uint32_t unit) {
 }
 
 TonalResult ChannelStream::refill() {
+    const TonalCritSection* update = stream->system->streamUpdateLock;
+    TONAL_ASSERT(!update || TonalCritSectionHeld(update));  // none before the stream thread runs
     if (stream->openState != OPENSTATE_READY && stream->openState != OPENSTATE_STREAMING)
         return RESULT_NOT_READY;
     stream->streamFlags |= STREAM_STREAMING;
@@ -774,7 +777,7 @@ uint32_t StreamFileBufferBytes(const SystemI* system, const SoundI* stream, cons
     uint32_t samples = size;
     switch (system->streamFileBufferUnit) {
     case TIMEUNIT_RAWBYTES: return size;
-    case TIMEUNIT_MS: samples = uint32_t(uint64_t(size) * uint32_t(stream->defaultFrequency) / 1000); break;
+    case TIMEUNIT_MS: samples = TonalMsToSamples(size, uint32_t(stream->defaultFrequency)); break;
     case TIMEUNIT_PCMBYTES: TonalBytesToSamples(size, &samples, channels, stream->format); break;
     default: break;
     }
@@ -809,7 +812,7 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
     TonalBytesToSamples(codec->blockSize, &blockSamples, uint32_t(wave->channels), wave->format);
     uint32_t decode = info && info->decodeBufferSize
                           ? info->decodeBufferSize
-                          : uint32_t(uint64_t(system->defaultStreamDecodeBuffer) * uint32_t(wave->frequency) / 1000);
+                          : TonalMsToSamples(uint32_t(system->defaultStreamDecodeBuffer), uint32_t(wave->frequency));
     uint32_t block = 0, ring = 0;
     StreamRingSize(blockSamples, decode, &block, &ring);
     stream->refillBlock = int32_t(block);

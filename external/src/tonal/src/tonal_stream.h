@@ -23,7 +23,9 @@ struct CodecWaveFormat;
 // (the streams and the stream voices the stream thread refills), then the
 // stream lock (a stream's decoder, ring and sub-sounds), then the stream-update
 // lock (a stream voice's refill state). Whoever holds more than one of them
-// takes them through StreamLocks, which takes them in that order.
+// takes them through StreamLocks, which takes them in that order. They are made
+// with the stream thread: until it runs no other thread reaches a stream, and
+// StreamLocks takes none.
 enum StreamLockBits : uint32_t {
     STREAM_LOCK_LIST = 0x1,
     STREAM_LOCK_DECODE = 0x2,

@@ -9,6 +9,7 @@
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/win32/src/tonal_assert.h"
 
 namespace tonal {
 
@@ -294,7 +295,7 @@ TonalResult SystemI::promoteVirtualChannels() {
                 return RESULT_OK;
         SoundI* sound = candidate->currentSound();
         if (!sound)
-            return candidate->currentDsp() ? RESULT_OK : RESULT_INTERNAL;
+            return candidate->currentDsp() ? RESULT_OK : TONAL_INTERNAL_ERROR;  // plays a sound or a unit
         const uint32_t mode = candidate->real[0]->mode;
         const int32_t wanted = VoicesNeeded(sound);
         if ((sound->mode & MODE_COMPRESSED) || wanted > CHANNEL_MAX_REAL) {

@@ -395,11 +395,11 @@ TonalResult SystemI::getCpuUsage(float* dsp, float* stream, float* updateUsage, 
 }
 
 TonalResult SystemI::startStreamThread() {
-    TonalResult result = TonalCritSectionCreate(&streamLock, false);
+    TonalResult result = TonalCritSectionCreate(&streamLock, TONAL_LOCK_STREAM);
     if (result == RESULT_OK)
-        result = TonalCritSectionCreate(&streamUpdateLock, false);
+        result = TonalCritSectionCreate(&streamUpdateLock, TONAL_LOCK_STREAM_UPDATE);
     if (result == RESULT_OK)
-        result = TonalCritSectionCreate(&streamListLock, false);
+        result = TonalCritSectionCreate(&streamListLock, TONAL_LOCK_STREAM_LIST);
     if (result == RESULT_OK)
         result = TonalThreadCreate(&streamThread, "Tonal stream thread", StreamPass, this, 2, nullptr, 16384,
                                    false, 10);
@@ -471,11 +471,11 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
     if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
         result = ambientReverb.init(this, false, 0);
     if (result == RESULT_OK)
-        result = TonalCritSectionCreateOnce(&s_soundListLock);
+        result = TonalCritSectionCreateOnce(&s_soundListLock, TONAL_LOCK_ALONE);
     if (result == RESULT_OK)
-        result = TonalCritSectionCreate(&dataReadLock, false);
+        result = TonalCritSectionCreate(&dataReadLock, TONAL_LOCK_ALONE);
     if (result == RESULT_OK)
-        result = TonalCritSectionCreate(&stagingLock, false);
+        result = TonalCritSectionCreate(&stagingLock, TONAL_LOCK_ALONE);
     if (result == RESULT_OK && !(flags & INIT_STREAM_FROM_UPDATE) && !streamThreadRunning)
         result = startStreamThread();
     if (result == RESULT_OK && !TonalFileLock())
@@ -600,11 +600,11 @@ TonalResult SystemI::close(bool keepRunning) {
 // The software mixer's locks and buffers; its units, channels and output
 // arrive with the DSP network's own parts.
 TonalResult SystemI::initSoftwareMixer() {
-    TonalResult result = TonalCritSectionCreate(&dspNetworkLock, false);
+    TonalResult result = TonalCritSectionCreate(&dspNetworkLock, TONAL_LOCK_MIX);
     if (result == RESULT_OK)
-        result = TonalCritSectionCreate(&dspLock, false);
+        result = TonalCritSectionCreate(&dspLock, TONAL_LOCK_DSP);
     if (result == RESULT_OK)
-        result = TonalCritSectionCreate(&commandQueueLock, false);
+        result = TonalCritSectionCreate(&commandQueueLock, TONAL_LOCK_COMMAND_QUEUE);
     if (result != RESULT_OK)
         return result;
     DspCommandQueueInit(this);

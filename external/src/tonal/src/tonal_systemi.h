@@ -1,3 +1,8 @@
+// The system object: the root of one instance of the library. It owns the output
+// and the software mixer's DSP network, the channel slots and pools, sounds and
+// groups, 3D listeners, reverbs and the stream, file and loader threads; every
+// other object reaches the output, the mixer, the locks and the settings through
+// it. Its locks and their order are in tonal_lock_rank.h.
 #pragma once
 
 #include <cstdint>

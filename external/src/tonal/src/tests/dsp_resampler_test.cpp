@@ -220,7 +220,12 @@ TEST_F(Resampler, UnitPlaysItsSourceThroughTheNetwork) {
         float* out = nullptr;
         uint32_t length = 256;
         int32_t channels = 0;
-        EXPECT_EQ(unit->read(scratch.data(), &out, &length, 2, &channels, 2), RESULT_INTERNAL);  // not placed yet
+        // Not placed yet: our own misuse.
+#ifdef QM_CHECKS
+        EXPECT_DEATH(unit->read(scratch.data(), &out, &length, 2, &channels, 2), "internal error");
+#else
+        EXPECT_EQ(unit->read(scratch.data(), &out, &length, 2, &channels, 2), RESULT_INTERNAL);
+#endif
 
         float next = 0.0f;
         DSPI* source = Make(Description("Counting", 1, CountingRead));

@@ -244,7 +244,12 @@ TEST_F(Connections, PanLevelsBySpeakerMode) {
     DSPConnection* c;
     ASSERT_EQ(system_->connectionPool.take(&c, true), RESULT_OK);
     c->reset();
-    EXPECT_EQ(c->setPanLevels(0.0f, 2, 1, 2), RESULT_INTERNAL);  // no input unit
+    // No input unit: our own misuse.
+#ifdef QM_CHECKS
+    EXPECT_DEATH(c->setPanLevels(0.0f, 2, 1, 2), "internal error");
+#else
+    EXPECT_EQ(c->setPanLevels(0.0f, 2, 1, 2), RESULT_INTERNAL);
+#endif
     c->inputUnit = input;
 
     ASSERT_EQ(c->setPanLevels(-1.0f, 2, 1, 2), RESULT_OK);

@@ -52,3 +52,19 @@ TEST(Format, ErrorsAndWideProducts) {
     EXPECT_EQ(TonalBytesToSamples(0xF0000000u, &out, 2, SOUND_FORMAT_PCM16), RESULT_OK);
     EXPECT_EQ(out, 0x3C000000u);
 }
+
+TEST(Format, MillisecondsToSamples) {
+    struct Case {
+        uint32_t ms, rate, samples;
+    } cases[] = {
+        {0, 48000, 0},
+        {1, 44100, 44},              // 44.1, truncated
+        {999, 44100, 44055},         // 44055.9
+        {3600000, 48000, 172800000}, // an hour: a float product gives 172800016
+        {3600000, 44100, 158760000},
+        {0xFFFFFFFFu, 1000, 0xFFFFFFFFu},  // the product passes 32 bits on the way
+        {5000, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TonalMsToSamples(c.ms, c.rate), c.samples) << c.ms << " ms at " << c.rate << " Hz";
+}

@@ -782,7 +782,7 @@ TEST_F(Subsounds, ANonBlockingSwitchIsCarriedOutByTheLoader) {
 
     {
         // The loader waits for the stream lock, so its work is seen pending.
-        SectionLock hold(static_cast<SystemI*>(system_)->streamLock);
+        StreamLocks hold(static_cast<SystemI*>(system_), STREAM_LOCK_DECODE);
         EXPECT_EQ(Sub(2), sub);
         ASSERT_EQ(sub->getOpenState(&state, nullptr, nullptr), RESULT_OK);
         EXPECT_EQ(state, OPENSTATE_SEEKING);

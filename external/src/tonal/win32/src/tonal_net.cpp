@@ -101,7 +101,7 @@ bool WouldBlock() {
 TonalResult TonalSocketStartup() {
     if (s_ready)
         return RESULT_OK;
-    TonalResult result = TonalCritSectionCreateOnce(&s_lock);
+    TonalResult result = TonalCritSectionCreateOnce(&s_lock, TONAL_LOCK_ALONE);
     if (result != RESULT_OK)
         return result;
     TonalCritSectionEnter(s_lock);

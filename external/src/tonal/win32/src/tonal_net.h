@@ -1,11 +1,10 @@
+// The audio library's thin layer over Windows Sockets, shared by the network
+// stream file and the profiling server. Every operation answers a result code.
 #pragma once
 
 #include <cstdint>
 
-#include "external/src/tonal/src/tonal_result.h"
-
-// The audio library's thin layer over Windows Sockets, shared by the network
-// stream file and the profiling server. Every operation answers a result code.
+#include "external/src/tonal/win32/src/tonal_result.h"
 
 using TonalSocket = intptr_t;
 constexpr TonalSocket TONAL_INVALID_SOCKET = -1;

@@ -1,12 +1,12 @@
+// What the audio library needs of the operating system: raw memory, files,
+// clocks, threads, critical sections, semaphores, libraries and the
+// device-change check. Every operation answers a result code.
 #pragma once
 
 #include <cstdint>
 
-#include "external/src/tonal/src/tonal_result.h"
-
-// What the audio library needs of the operating system: raw memory, files,
-// clocks, threads, critical sections, semaphores, libraries and the
-// device-change check. Every operation answers a result code.
+#include "external/src/tonal/win32/src/tonal_lock_rank.h"
+#include "external/src/tonal/win32/src/tonal_result.h"
 
 // Raw memory: the memory pool's default routines.
 void* TonalOsAlloc(uint32_t size);
@@ -44,15 +44,19 @@ TonalResult TonalOsThreadCreate(const char* name, TonalThreadRoutine routine, vo
                                 void* reserved, int stackSize, void** handle);
 TonalResult TonalOsThreadClose(void* handle);
 
-// Recursive critical sections; the static one never allocates.
+// Recursive critical sections, each of a rank (tonal_lock_rank.h). The pool's rank
+// is one static section that never allocates. Leaving a section the thread does
+// not hold is an assertion.
 struct TonalCritSection;
-TonalResult TonalCritSectionCreate(TonalCritSection** section, bool useStatic);
+TonalResult TonalCritSectionCreate(TonalCritSection** section, TonalLockRank rank);
 // A section that a global holds, made on its first use from any thread:
 // however many threads ask at once, all get the one section that stays.
-TonalResult TonalCritSectionCreateOnce(TonalCritSection** section);
+TonalResult TonalCritSectionCreateOnce(TonalCritSection** section, TonalLockRank rank);
 TonalResult TonalCritSectionFree(TonalCritSection* section);
 TonalResult TonalCritSectionEnter(TonalCritSection* section);
 TonalResult TonalCritSectionLeave(TonalCritSection* section);
+// True when the calling thread holds the section: for "under the lock" contracts.
+bool TonalCritSectionHeld(const TonalCritSection* section);
 
 // Counting semaphores (initial count 0, maximum 65535).
 struct MeteredSection;

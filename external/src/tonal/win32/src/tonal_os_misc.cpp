@@ -1,10 +1,21 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "external/src/tonal/win32/src/MeteredSection.h"
+#include "external/src/tonal/win32/src/tonal_assert.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
+
+// A section knows its owner and depth, so code can assert that it holds it, and its
+// rank, so test builds can check the order locks are taken in.
+struct TonalCritSection {
+    CRITICAL_SECTION native;
+    volatile DWORD owner;  // thread id, 0 while free
+    int32_t depth;
+    TonalLockRank rank;
+};
 
 namespace {
 
@@ -14,7 +25,7 @@ TonalOsPoolAllocFn s_poolAlloc;
 TonalOsPoolFreeFn s_poolFree;
 TonalOsThreadCreatedFn s_threadCreated;
 
-CRITICAL_SECTION s_staticSection;
+TonalCritSection s_staticSection;
 volatile LONG s_staticState;  // 0 never made, 1 being made, 2 ready
 
 int s_lastDeviceSum = -1;
@@ -152,10 +163,11 @@ TonalResult TonalOsThreadClose(void* handle) {
 
 namespace {
 
-CRITICAL_SECTION* StaticSection() {
+TonalCritSection* StaticSection() {
     if (s_staticState != 2) {
         if (InterlockedCompareExchange(&s_staticState, 1, 0) == 0) {
-            InitializeCriticalSection(&s_staticSection);
+            InitializeCriticalSection(&s_staticSection.native);
+            s_staticSection.rank = TONAL_LOCK_POOL;
             InterlockedExchange(&s_staticState, 2);
         }
         while (s_staticState != 2)
@@ -164,36 +176,78 @@ CRITICAL_SECTION* StaticSection() {
     return &s_staticSection;
 }
 
-CRITICAL_SECTION* Native(TonalCritSection* section) {
-    return reinterpret_cast<CRITICAL_SECTION*>(section);
+#ifdef QM_CHECKS
+// The ranks of the sections this thread holds, in the order it took them.
+constexpr int kMaxHeld = 16;
+thread_local TonalLockRank t_held[kMaxHeld];
+thread_local int t_heldCount;
+
+void TakeRank(TonalLockRank rank) {
+    if (rank == TONAL_LOCK_UNRANKED)
+        return;
+    for (int i = 0; i < t_heldCount; ++i) {
+        if (t_held[i] >= rank) {
+            char text[96];
+            snprintf(text, sizeof(text), "a lock of rank %d taken while one of rank %d is held", rank, t_held[i]);
+            TonalAssertFail(text, __FILE__, __LINE__);
+        }
+    }
+    TONAL_ASSERT(t_heldCount < kMaxHeld);
+    t_held[t_heldCount++] = rank;
 }
+
+void DropRank(TonalLockRank rank) {
+    if (rank == TONAL_LOCK_UNRANKED)
+        return;
+    for (int i = t_heldCount - 1; i >= 0; --i) {
+        if (t_held[i] == rank) {
+            t_held[i] = t_held[--t_heldCount];
+            return;
+        }
+    }
+    TONAL_ASSERT(!"a section left that was never entered");
+}
+#else
+inline void TakeRank(TonalLockRank) {}
+inline void DropRank(TonalLockRank) {}
+#endif
 
 }  // namespace
 
-TonalResult TonalCritSectionCreate(TonalCritSection** section, bool useStatic) {
+void TonalAssertFail(const char* expr, const char* file, int line) {
+    fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", expr, file, line);
+    fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 1);
+    for (;;) Sleep(INFINITE);
+}
+
+TonalResult TonalCritSectionCreate(TonalCritSection** section, TonalLockRank rank) {
     if (!section)
         return RESULT_INVALID_PARAM;
-    if (useStatic) {
+    if (rank == TONAL_LOCK_POOL) {
         // Made once: the memory pool takes this section on every first use.
-        *section = reinterpret_cast<TonalCritSection*>(StaticSection());
+        *section = StaticSection();
         return RESULT_OK;
     }
-    auto* native = static_cast<CRITICAL_SECTION*>(TonalOsPoolAlloc(sizeof(CRITICAL_SECTION), kSource, __LINE__));
-    if (!native)
+    auto* made = static_cast<TonalCritSection*>(TonalOsPoolAlloc(sizeof(TonalCritSection), kSource, __LINE__));
+    if (!made)
         return RESULT_MEMORY;
-    InitializeCriticalSection(native);
-    *section = reinterpret_cast<TonalCritSection*>(native);
+    InitializeCriticalSection(&made->native);
+    made->owner = 0;
+    made->depth = 0;
+    made->rank = rank;
+    *section = made;
     return RESULT_OK;
 }
 
-TonalResult TonalCritSectionCreateOnce(TonalCritSection** section) {
+TonalResult TonalCritSectionCreateOnce(TonalCritSection** section, TonalLockRank rank) {
     if (!section)
         return RESULT_INVALID_PARAM;
     auto* volatile* slot = reinterpret_cast<void* volatile*>(section);
     if (InterlockedCompareExchangePointer(slot, nullptr, nullptr))
         return RESULT_OK;
     TonalCritSection* made = nullptr;
-    TonalResult result = TonalCritSectionCreate(&made, false);
+    TonalResult result = TonalCritSectionCreate(&made, rank);
     if (result != RESULT_OK)
         return result;
     // A thread that made one first keeps its own; this one goes again.
@@ -205,9 +259,10 @@ TonalResult TonalCritSectionCreateOnce(TonalCritSection** section) {
 TonalResult TonalCritSectionFree(TonalCritSection* section) {
     if (!section)
         return RESULT_INVALID_PARAM;
-    if (Native(section) == &s_staticSection)
+    if (section == &s_staticSection)
         return RESULT_OK;  // shared by the whole process: it outlives every user
-    DeleteCriticalSection(Native(section));
+    TONAL_ASSERT(section->depth == 0);
+    DeleteCriticalSection(&section->native);
     TonalOsPoolFree(section, kSource, __LINE__);
     return RESULT_OK;
 }
@@ -215,15 +270,29 @@ TonalResult TonalCritSectionFree(TonalCritSection* section) {
 TonalResult TonalCritSectionEnter(TonalCritSection* section) {
     if (!section)
         return RESULT_INVALID_PARAM;
-    EnterCriticalSection(Native(section));
+    const DWORD self = GetCurrentThreadId();
+    if (section->owner != self)
+        TakeRank(section->rank);  // before the wait: an order fault is reported, not deadlocked on
+    EnterCriticalSection(&section->native);
+    section->owner = self;
+    ++section->depth;
     return RESULT_OK;
 }
 
 TonalResult TonalCritSectionLeave(TonalCritSection* section) {
     if (!section)
         return RESULT_INVALID_PARAM;
-    LeaveCriticalSection(Native(section));
+    TONAL_ASSERT(section->owner == GetCurrentThreadId());
+    if (--section->depth == 0) {
+        section->owner = 0;
+        DropRank(section->rank);
+    }
+    LeaveCriticalSection(&section->native);
     return RESULT_OK;
+}
+
+bool TonalCritSectionHeld(const TonalCritSection* section) {
+    return section && section->owner == GetCurrentThreadId();
 }
 
 // Semaphores -----------------------------------------------------------------

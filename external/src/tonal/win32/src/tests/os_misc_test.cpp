@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <windows.h>
 
 #include <string>
@@ -56,20 +58,78 @@ TEST_F(OsFile, WideNamesAndMissingFiles) {
 
 TEST(OsMisc, CriticalSectionsAreRecursiveAndCheckTheirHandle) {
     TonalCritSection* section = nullptr;
-    EXPECT_EQ(TonalCritSectionCreate(nullptr, false), RESULT_INVALID_PARAM);
-    ASSERT_EQ(TonalCritSectionCreate(&section, false), RESULT_OK);
+    EXPECT_EQ(TonalCritSectionCreate(nullptr, TONAL_LOCK_ALONE), RESULT_INVALID_PARAM);
+    ASSERT_EQ(TonalCritSectionCreate(&section, TONAL_LOCK_ALONE), RESULT_OK);
+    EXPECT_FALSE(TonalCritSectionHeld(section));
     EXPECT_EQ(TonalCritSectionEnter(section), RESULT_OK);
     EXPECT_EQ(TonalCritSectionEnter(section), RESULT_OK);
+    EXPECT_TRUE(TonalCritSectionHeld(section));
     EXPECT_EQ(TonalCritSectionLeave(section), RESULT_OK);
+    EXPECT_TRUE(TonalCritSectionHeld(section));
     EXPECT_EQ(TonalCritSectionLeave(section), RESULT_OK);
+    EXPECT_FALSE(TonalCritSectionHeld(section));
     EXPECT_EQ(TonalCritSectionFree(section), RESULT_OK);
     for (auto* op : {TonalCritSectionEnter, TonalCritSectionLeave, TonalCritSectionFree})
         EXPECT_EQ(op(nullptr), RESULT_INVALID_PARAM);
+    EXPECT_FALSE(TonalCritSectionHeld(nullptr));
 
     TonalCritSection *first = nullptr, *second = nullptr;
-    TonalCritSectionCreate(&first, true);
-    TonalCritSectionCreate(&second, true);
+    TonalCritSectionCreate(&first, TONAL_LOCK_POOL);
+    TonalCritSectionCreate(&second, TONAL_LOCK_POOL);
     EXPECT_EQ(first, second);
+}
+
+// Another thread's hold is not ours.
+TEST(OsMisc, CriticalSectionKnowsItsOwner) {
+    TonalCritSection* section = nullptr;
+    ASSERT_EQ(TonalCritSectionCreate(&section, TONAL_LOCK_DSP), RESULT_OK);
+    TonalCritSectionEnter(section);
+    bool heldThere = true;
+    std::thread([&] { heldThere = TonalCritSectionHeld(section); }).join();
+    EXPECT_FALSE(heldThere);
+    TonalCritSectionLeave(section);
+    TonalCritSectionFree(section);
+}
+
+struct RankedPair {
+    TonalCritSection* outer = nullptr;
+    TonalCritSection* inner = nullptr;
+    RankedPair() {
+        TonalCritSectionCreate(&outer, TONAL_LOCK_DSP);
+        TonalCritSectionCreate(&inner, TONAL_LOCK_COMMAND_QUEUE);
+    }
+};
+
+TEST(OsMisc, LocksInRankOrderAndAgainAreTaken) {
+    RankedPair locks;
+    TonalCritSectionEnter(locks.outer);
+    TonalCritSectionEnter(locks.inner);
+    TonalCritSectionEnter(locks.outer);  // held already: no new order
+    TonalCritSectionLeave(locks.outer);
+    TonalCritSectionLeave(locks.outer);  // left out of order, which is fine
+    TonalCritSectionLeave(locks.inner);
+}
+
+#ifdef QM_CHECKS
+TEST(OsMiscDeath, LockTakenAgainstItsRankEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            RankedPair locks;
+            TonalCritSectionEnter(locks.inner);
+            TonalCritSectionEnter(locks.outer);
+        },
+        testing::ExitedWithCode(1), "a lock of rank 2 taken while one of rank 4 is held");
+}
+#endif
+
+TEST(OsMiscDeath, LeavingASectionNotHeldEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            TonalCritSection* section = nullptr;
+            TonalCritSectionCreate(&section, TONAL_LOCK_ALONE);
+            TonalCritSectionLeave(section);
+        },
+        testing::ExitedWithCode(1), "owner == GetCurrentThreadId");
 }
 
 TEST(OsMisc, SemaphoresCountAndRejectTheInvalidHandle) {
