@@ -126,6 +126,7 @@ bool NetCliOnNetEvent(unsigned code, unsigned source, const void* data, unsigned
             if (ServerConn* conn = Find(source)) {
                 if (conn->handler)
                     conn->handler(NETCLI_CONN_CLOSED, conn->socket, 0, nullptr, &conn->state);
+                CCritSectLock lock(&NetCliGetState().lock);
                 NetCliPost(source, NETCLI_EVENT_RELEASE, nullptr, 0);
             }
             break;
