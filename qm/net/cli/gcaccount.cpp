@@ -112,6 +112,9 @@ public:
             case AUTH_S_CHARACTER:
                 NetCliAccountPutCharacter(*(const MsgAuthCharacter*)data);
                 break;
+            case AUTH_S_LOGIN_TYPE:
+                m_result.loginType = ((const MsgAuthTransValueReply*)data)->value;
+                break;
             case AUTH_S_LOGIN_DATA: {
                 const MsgAuthLoginData* msg = (const MsgAuthLoginData*)data;
                 m_result.territory = msg->territory;

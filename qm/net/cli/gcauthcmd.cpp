@@ -379,7 +379,8 @@ int OnLoginData(const void* data, uintptr_t user) {
 
 int OnLoginType(const void* data, uintptr_t) {
     const MsgAuthTransValueReply* msg = (const MsgAuthTransValueReply*)data;
-    if (Waiting(msg->transId, {TRANS_LOGIN})) {
+    if (CNetCliTrans* trans = Waiting(msg->transId, {TRANS_LOGIN})) {
+        trans->Reply(msg->id, msg);
         NetCliAccountSetLoginType(msg->value);
         const NetCliResultValue result = {0, msg->value};
         NetCliPostResult(NETCLI_RESULT_LOGIN_TYPE, &result, sizeof(result));

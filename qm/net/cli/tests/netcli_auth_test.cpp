@@ -1,0 +1,470 @@
+// The authentication and game clients end to end: the real client, its
+// login library replaced by the stand-in DLL (loaded from the test archive),
+// against the stand-in servers on 127.0.0.1 that read and write by their own
+// tables. Clocks are driven, never waited for.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/os/win32/core/exetime.h"
+#include "base/os/win32/exe/exeapi.h"
+#include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/endian.h"
+#include "base/rtl/log.h"
+#include "base/rtl/prop.h"
+#include "qm/net/cli/gcauth.h"
+#include "qm/net/cli/netcli.h"
+#include "qm/net/cli/netcliapi.h"
+#include "qm/net/cli/netcliportal.h"
+#include "qm/net/cli/tests/netevents.h"
+#include "tools/standin/siauth.h"
+#include "tools/standin/siserver.h"
+
+namespace {
+
+using standin::MsgBuilder;
+using standin::MsgReader;
+
+std::wstring TempPath(const wchar_t* name) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + L"qm_authcli_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
+}
+
+std::vector<uint8_t> ReadWhole(const std::wstring& path) {
+    std::vector<uint8_t> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    bytes.resize(GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), (DWORD)bytes.size(), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+// The stand-in login library, built beside this program.
+std::vector<uint8_t> StandinPortalBytes() {
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring path(exe);
+    path.resize(path.find_last_of(L"\\/") + 1);
+    return ReadWhole(path + L"standin_portal.dll");
+}
+
+// What the client called in the stand-in library since the last look.
+std::string PortalCalls() {
+    HMODULE module = GetModuleHandleW(PORTAL_DLL_NAME);
+    if (!module)
+        return {};
+    using FTake = unsigned (*)(char*, unsigned);
+    FTake take = reinterpret_cast<FTake>(reinterpret_cast<void*>(GetProcAddress(module, "StandinPortalTakeCalls")));
+    char text[4096];
+    return take ? std::string(text, take(text, sizeof(text))) : std::string();
+}
+
+const uint32_t SERVER_VALUE = 77;
+const uint32_t CHALLENGE = 0x12345678;
+const uint8_t ACCOUNT_GUID[16] = {0xA0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const uint8_t CHARACTER_GUID[16] = {0xC0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const uint8_t OTHER_GUID[16] = {0xD0, 1};
+
+class NetCliAuth : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        W9xInstall();
+        // Another suite of this program puts its own handlers in place.
+        NetCliSetProtocolHandler(NETCLI_PROTOCOL_AUTH, NetCliAuthProtocol);
+        NetCliSetProtocolHandler(NETCLI_PROTOCOL_GAME, NetCliGameProtocol);
+    }
+    void SetUp() override {
+        s_events.clear();
+        s_posted.clear();
+        s_results.clear();
+        m_log = LogQueueCreate(0);
+        m_folder = TempPath(L"dir");
+        CreateDirectoryW(m_folder.c_str(), nullptr);
+        m_archivePath = TempPath(L"archive.dat");
+        DeleteFileW(m_archivePath.c_str());
+        unsigned error = 0;
+        m_archive = FileArchiveOpen(m_archivePath.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(m_archive);
+        const std::vector<uint8_t> dll = StandinPortalBytes();
+        ASSERT_FALSE(dll.empty());
+        HFile file = FileOpen(m_archive, PORTAL_DLL_FILE_ID, 0, FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(FileWrite(file, dll.data(), (unsigned)dll.size()));
+        HandleClose(HandleToRec(file));
+    }
+    void TearDown() override {
+        if (m_started)
+            NetCliShutdown();
+        HandleClose(HandleToRec(m_archive));
+        DeleteFileW(m_archivePath.c_str());
+        DeleteFileW((m_folder + L"\\" PORTAL_DLL_NAME).c_str());
+        RemoveDirectoryW(m_folder.c_str());
+        LogQueueDestroy(m_log);
+    }
+    void Start(unsigned port, bool withLibrary = true) {
+        ASSERT_TRUE(NetCliSetAuthServer((L"127.0.0.1:" + std::to_wstring(port)).c_str()));
+        NetCliConfig config;
+        config.archive = withLibrary ? m_archive : nullptr;
+        config.portalFolder = m_folder.c_str();
+        config.port = port;
+        config.post = Post;
+        config.group = standin::GroupBlock();
+        config.shutdownWaitMs = GENEROUS_MS;
+        ASSERT_TRUE(NetCliInit(config));
+        m_started = true;
+    }
+    // The first result of that code (its payload), once it was posted.
+    bool Result(unsigned code, std::vector<uint8_t>* data = nullptr) {
+        bool found = false;
+        RunUntil([&] {
+            std::lock_guard<std::mutex> lock(s_lock);
+            for (const Event& event : s_results)
+                if (event.code == code) {
+                    if (data)
+                        *data = event.data;
+                    return found = true;
+                }
+            return false;
+        });
+        return found;
+    }
+    // Runs the client for a while (ticks included).
+    void RunFor(unsigned ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        RunUntil([&] { return std::chrono::steady_clock::now() > end; });
+    }
+    // The next message of the client, running the client meanwhile.
+    standin::Message Next(standin::Conn* conn) {
+        standin::Message msg = {~0u, {}};
+        RunUntil([&] { return conn->WaitMessage(&msg, 0); });
+        return msg;
+    }
+    standin::Message NextOf(standin::Conn* conn, unsigned id) {
+        for (;;) {
+            standin::Message msg = Next(conn);
+            if (msg.id == id || msg.id == ~0u)
+                return msg;
+        }
+    }
+    unsigned LogCount(const char* text) {
+        std::wstring wide(text, text + strlen(text));
+        unsigned count = 0;
+        int severity;
+        while (const wchar_t* line = LogQueueGet(m_log, &severity))
+            count += wcsstr(line, wide.c_str()) != nullptr;
+        return count;
+    }
+
+    // Login through the library up to the login request on the server's side;
+    // returns the server's connection (hello answered), the request in *login.
+    standin::Conn* LoginUntilRequest(standin::Server& server, standin::Message* login) {
+        NetCliLogin(L"Player@Example.com", L"secret", L"Hero", L"Second");
+        standin::Conn* conn = nullptr;
+        RunUntil([&] { return (conn = server.WaitConn(0)) != nullptr; });
+        if (!conn)
+            return nullptr;
+        m_identity = Next(conn);
+        m_build = Next(conn);
+        conn->Send(MsgBuilder(0x01).V(CHALLENGE).V(SERVER_VALUE).V(0).V(0).Ptr(), 20);
+        *login = NextOf(conn, 0x38);
+        return conn;
+    }
+    // The server's side of a successful login: its replies in the Part's order.
+    void AnswerLogin(standin::Conn* conn, uint32_t transId) {
+        conn->Send(MsgBuilder(0x14).V(transId).V(2).Ptr(), 12);
+        for (auto [guid, name] : {std::pair{CHARACTER_GUID, L"Hero"}, std::pair{OTHER_GUID, L"Other"}}) {
+            const uint8_t summary[5] = {1, 2, 3, 4, 5};
+            const MsgBuilder msg = MsgBuilder(0x07).V(transId).B(guid, 16).V(9).S(name, 20).Data(summary, 5, 64);
+            conn->Send(msg.Ptr(), msg.Size());
+        }
+        const uint8_t word1[8] = {1, 0, 0, 0, 0, 0, 0, 0x80}, word2[8] = {2};
+        uint8_t list[8];
+        LePut32(list, 1 | 3 << 16);  // type 1 (extra slots): 3
+        LePut32(list + 4, 7 | 1 << 16);
+        const MsgBuilder data = MsgBuilder(0x11).V(transId).V(5).V(6).B(word1, 8).B(word2, 8).B(ACCOUNT_GUID, 16)
+                                    .B(CHARACTER_GUID, 16).V(4).Data(list, 8, 200).V(0x33).V(1234);
+        conn->Send(data.Ptr(), data.Size());
+        const uint8_t prefs[3] = {7, 8, 9};
+        const MsgBuilder account = MsgBuilder(0x16).V(transId).Data(prefs, 3, 2048);
+        conn->Send(account.Ptr(), account.Size());
+        const uint8_t extra[12] = {0xE0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xEB};
+        conn->Send(MsgBuilder(0x22).V(transId).B(extra, 12).Ptr(), 20);
+        conn->Send(MsgBuilder(0x1B).V(transId).V(11).V(12).V(0).Ptr(), 20);
+    }
+
+    LogQueue* m_log = nullptr;
+    bool m_started = false;
+    std::wstring m_folder, m_archivePath;
+    HArchive m_archive = nullptr;
+    standin::Message m_identity, m_build;
+};
+
+std::wstring Wide(const uint8_t* p, unsigned chars) {
+    std::wstring text;
+    for (unsigned i = 0; i < chars && (p[2 * i] | p[2 * i + 1]); ++i)
+        text.push_back((wchar_t)(p[2 * i] | p[2 * i + 1] << 8));
+    return text;
+}
+
+}  // namespace
+
+// Login end to end: the library's calls and token, what the client says
+// after the key exchange and the hello, the login request, and the 344-byte
+// result record at the offsets the result's readers use.
+TEST_F(NetCliAuth, LoginEndToEnd) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    NetCliSetLanguage(2);
+    standin::Message login;
+    standin::Conn* conn = LoginUntilRequest(server, &login);
+    ASSERT_TRUE(conn);
+    const std::string calls = PortalCalls();
+    EXPECT_NE(calls.find("Initialize 6112\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("RegisterNotify\nLogin player@example.com fr\nListGameAccounts ve1\nRequestGameToken ve1"),
+              std::string::npos)
+        << calls;
+    // The login library wrote beside the program (here: the folder given) and was loaded from there.
+    EXPECT_EQ(ReadWhole(m_folder + L"\\" PORTAL_DLL_NAME), StandinPortalBytes());
+
+    MsgReader identity(m_identity.memory);
+    EXPECT_EQ(m_identity.id, 0x01u);
+    EXPECT_FALSE(identity.S(32).empty());  // the user name
+    EXPECT_FALSE(identity.S(32).empty());  // the computer name
+    EXPECT_EQ(m_build.id, 0x02u);
+    MsgReader build(m_build.memory);
+    EXPECT_EQ(build.V(), BuildGetNumber());
+    uint8_t machineId[16];
+    NetCliGetMachineId(machineId);
+    EXPECT_EQ(build.B(16), std::vector<uint8_t>(machineId, machineId + 16));
+
+    MsgReader request(login.memory);
+    ASSERT_EQ(login.id, 0x38u);
+    const uint32_t transId = request.V();
+    uint8_t userId[16], token[16];
+    standin::PortalUserId(L"player@example.com", userId);
+    standin::PortalToken(userId, token);
+    EXPECT_EQ(request.B(16), std::vector<uint8_t>(userId, userId + 16));
+    EXPECT_EQ(request.B(16), std::vector<uint8_t>(token, token + 16));
+    EXPECT_EQ(request.S(20), L"Hero");
+    EXPECT_EQ(request.S(20), L"Second");
+
+    AnswerLogin(conn, transId);
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &record));
+    ASSERT_EQ(record.size(), 344u);
+    const uint8_t* r = record.data();
+    EXPECT_EQ(LeGet32(r + 0), 0u);
+    EXPECT_EQ(Wide(r + 4, 64), L"player@example.com");
+    EXPECT_EQ(Wide(r + 132, 20), L"Hero");
+    EXPECT_EQ(Wide(r + 172, 20), L"Second");
+    EXPECT_EQ(LeGet32(r + 236), 5u);  // territory
+    EXPECT_EQ(LeGet32(r + 248), 2u);  // login type
+    EXPECT_EQ(LeGet32(r + 252), 6u);
+    EXPECT_EQ(LeGet32(r + 256), 4u);  // account kind
+    EXPECT_EQ(memcmp(r + 260, ACCOUNT_GUID, 16), 0);
+    EXPECT_EQ(memcmp(r + 276, CHARACTER_GUID, 16), 0);
+    EXPECT_EQ(LeGet32(r + 296), 1u);
+    EXPECT_EQ(LeGet32(r + 300), 0x80000000u);
+    EXPECT_EQ(LeGet32(r + 304), 2u);
+    EXPECT_EQ(LeGet32(r + 312), 0x33u);
+    EXPECT_EQ(LeGet32(r + 316), 1234u);
+    EXPECT_EQ(LeGet32(r + 320), 11u);
+    EXPECT_EQ(LeGet32(r + 324), 12u);
+    EXPECT_EQ(LeGet32(r + 328), 1u);
+    EXPECT_EQ(r[332], 0xE0);
+    EXPECT_EQ(r[343], 0xEB);
+    std::vector<uint8_t> loginType;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN_TYPE, &loginType));
+    EXPECT_EQ(LeGet32(loginType.data() + 4), 2u);
+    std::vector<uint8_t> state;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN_STATE, &state));
+
+    // The system information and machine id follow the first login data.
+    const standin::Message info = NextOf(conn, 0x0F);
+    ASSERT_EQ(info.id, 0x0Fu);
+    MsgReader infoReader(info.memory);
+    EXPECT_EQ(infoReader.Data(92).size(), 92u);
+    EXPECT_EQ(infoReader.B(16), std::vector<uint8_t>(machineId, machineId + 16));
+
+    // The account state the screens read.
+    EXPECT_TRUE(NetCliIsLoggedIn());
+    EXPECT_EQ(NetCliGetAccountKind(), 4u);
+    EXPECT_EQ(NetCliGetAccountTerritory(), 5);
+    EXPECT_EQ(NetCliGetAccountItemCount(1), 3u);
+    EXPECT_EQ(NetCliGetAccountItemCount(2), 0u);
+    EXPECT_EQ(NetCliGetLoginValue(), 1234u);
+    NetCliCharacter character;
+    ASSERT_TRUE(NetCliGetCharacterByIndex(1, &character));
+    EXPECT_EQ(std::wstring(character.name), L"Other");
+    EXPECT_FALSE(NetCliGetCharacterByIndex(2, &character));
+    uint8_t prefs[16];
+    EXPECT_EQ(NetCliGetAccountDataStatus(), 0);
+    EXPECT_EQ(NetCliGetAccountData(prefs, sizeof(prefs)), 3u);
+    EXPECT_EQ(prefs[2], 9);
+    // The same blob again sends nothing; a new one goes as its size and one chunk.
+    EXPECT_EQ(NetCliSetAccountData(3, prefs), 1);
+}
+
+// The login library's outcomes become the code-14 errors the screens know.
+TEST_F(NetCliAuth, LoginLibraryErrors) {
+    struct Case {
+        const wchar_t* account;
+        const wchar_t* password;
+        uint32_t error;
+    } cases[] = {
+        {L"someone", L"wrong", NETCLI_ERROR_PORTAL_42},
+        {L"none1", L"secret", NETCLI_ERROR_NO_GAME_ACCOUNT},
+        {L"broken1", L"secret", NETCLI_ERROR_NO_GAME_ACCOUNT_ERR},
+        {L"two1", L"secret", NETCLI_ERROR_TOO_MANY_ACCOUNTS},
+    };
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    for (const Case& c : cases) {
+        Start(server.Port());
+        NetCliLogin(c.account, c.password, L"Hero", L"");
+        std::vector<uint8_t> record;
+        ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &record)) << (const char*)c.account;
+        EXPECT_EQ(record.size(), 344u);
+        EXPECT_EQ(LeGet32(record.data()), c.error);
+        NetCliShutdown();
+        m_started = false;
+        s_results.clear();
+    }
+    // Without the library: 248 at once.
+    Start(server.Port(), false);
+    NetCliLogin(L"someone", L"secret", L"Hero", L"");
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &record));
+    EXPECT_EQ(LeGet32(record.data()), NETCLI_ERROR_NO_PORTAL);
+}
+
+// Keep-alive every 120 s on the client's clock; a request whose connection
+// drops before its reply fails with 7, and the client posts the lost login.
+TEST_F(NetCliAuth, KeepAliveAndConnectionLoss) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Message login;
+    standin::Conn* conn = LoginUntilRequest(server, &login);
+    ASSERT_TRUE(conn);
+    AnswerLogin(conn, MsgReader(login.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
+
+    // The hello's keep-alive went out; none again before 120 s.
+    const unsigned now = ExeTimeGetMs();
+    ExeTimeTestSetMs(now + 119000);
+    RunFor(200);
+    standin::Message msg;
+    while (conn->WaitMessage(&msg, 0))
+        EXPECT_NE(msg.id, 0x00u) << "a keep-alive before its time";
+    ExeTimeTestSetMs(now + 120500);
+    const standin::Message keepAlive = NextOf(conn, 0x00);
+    ASSERT_EQ(keepAlive.id, 0x00u);
+    EXPECT_EQ(MsgReader(keepAlive.memory).V() & 1, 1u);
+
+    NetCliGetAccountAddress();
+    const standin::Message request = NextOf(conn, 0x22);
+    ASSERT_EQ(request.id, 0x22u);
+    s_results.clear();
+    conn->Close();
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_GET_ADDRESS, &result));
+    EXPECT_EQ(result.size(), 380u);
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_CONNECTION_LOST);
+    std::vector<uint8_t> state;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN_STATE, &state));
+    EXPECT_EQ(LeGet32(state.data()), 0u);
+    EXPECT_FALSE(NetCliIsLoggedIn());
+    EXPECT_EQ(LogCount("Login server connection lost"), 1u);
+}
+
+// Play: the game request names the game server, the transfer connects with
+// its preamble, ping and frame rate, goodbye, and the close 4 s later.
+TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
+    // The game server listens on the client's port, as the authentication server does.
+    standin::ServerOptions options;
+    options.gameClientSends = &standin::GameClientDefs();
+    options.gameClientReceives = &standin::GameServerDefs();
+    standin::Server auth(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
+    Start(auth.Port());
+    standin::Message login;
+    standin::Conn* conn = LoginUntilRequest(auth, &login);
+    ASSERT_TRUE(conn);
+    AnswerLogin(conn, MsgReader(login.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
+
+    NetCliRequestGameDefault();
+    const standin::Message request = NextOf(conn, 0x29);
+    ASSERT_EQ(request.id, 0x29u);
+    MsgReader requestReader(request.memory);
+    const uint32_t transId = requestReader.V();
+    EXPECT_EQ(requestReader.V(), 11u);  // map kind
+    NetAddress address;
+    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(auth.Port())).c_str(), 0));
+    conn->Send(MsgBuilder(0x09).V(transId).V(21).V(22).B(&address, 24).V(23).Ptr(), 44);
+    conn->Send(MsgBuilder(0x03).V(transId).V(0).Ptr(), 12);
+    std::vector<uint8_t> gameResult;
+    ASSERT_TRUE(Result(NETCLI_RESULT_REQUEST_GAME, &gameResult));
+    ASSERT_EQ(gameResult.size(), 84u);
+    EXPECT_EQ(LeGet32(gameResult.data()), 0u);
+
+    NetCliTransferToGame(7, 8, address, 9, 10, 11);
+    standin::Conn* gameConn = nullptr;
+    RunUntil([&] {
+        while (standin::Conn* next = auth.WaitConn(0))
+            if (next->Protocol() == 0)
+                gameConn = next;
+        return gameConn != nullptr;
+    });
+    ASSERT_TRUE(gameConn);
+    const std::vector<uint8_t> preamble = gameConn->Preamble();
+    ASSERT_EQ(preamble.size(), 64u);
+    EXPECT_EQ(LeGet32(preamble.data()), 0xC0500u);
+    EXPECT_EQ(LeGet32(preamble.data() + 4), BuildGetNumber());
+    EXPECT_EQ(LeGet32(preamble.data() + 8), 1u);
+    EXPECT_EQ(LeGet32(preamble.data() + 12), 7u);
+    EXPECT_EQ(LeGet32(preamble.data() + 16), 8u);
+    EXPECT_EQ(LeGet32(preamble.data() + 20), 9u);
+    EXPECT_EQ(memcmp(preamble.data() + 24, ACCOUNT_GUID, 16), 0);
+    EXPECT_EQ(memcmp(preamble.data() + 40, CHARACTER_GUID, 16), 0);
+    EXPECT_EQ(LeGet32(preamble.data() + 56), 10u);
+    EXPECT_EQ(LeGet32(preamble.data() + 60), 11u);
+    std::vector<uint8_t> transfer;
+    ASSERT_TRUE(Result(NETCLI_RESULT_TRANSFER, &transfer));
+    ASSERT_EQ(transfer.size(), 48u);
+    EXPECT_EQ(LeGet32(transfer.data()), 0u);
+    EXPECT_TRUE(NetCliGetGameConn());
+
+    // Pings of 5000 and less are kept; 5001 is told only.
+    for (uint32_t ping : {100u, 300u, 5001u})
+        gameConn->Send(MsgBuilder(0x0D).V(ping).Ptr(), 8);
+    RunUntil([] { return std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_PING) == 3; });
+    unsigned last = 0, average = 0;
+    NetCliGetPing(&last, &average);
+    EXPECT_EQ(last, 300u);
+    EXPECT_EQ(average, 200u);
+    gameConn->Send(MsgBuilder(0x0C).Ptr(), 4);
+    const standin::Message rate = NextOf(gameConn, 0x0B);
+    ASSERT_EQ(rate.id, 0x0Bu);
+    EXPECT_EQ(MsgReader(rate.memory).V(), 40u);  // no frames drawn here
+
+    // Goodbye once, the socket kept for 4 s of the client's clock.
+    NetCliDisconnectGame();
+    NetCliDisconnectGame();
+    EXPECT_EQ(NextOf(gameConn, 0x09).id, 0x09u);
+    RunFor(200);
+    EXPECT_FALSE(gameConn->WaitClosed(0));
+    ExeTimeTestSetMs(ExeTimeGetMs() + 4001);
+    RunUntil([&] { return gameConn->WaitClosed(0); });
+    EXPECT_TRUE(gameConn->WaitClosed(0));
+    standin::Message extra;
+    EXPECT_FALSE(gameConn->WaitMessage(&extra, 0));  // the goodbye went once
+    EXPECT_EQ(NetCliGetGameError(), NETCLI_ERROR_CANCELLED);
+}
