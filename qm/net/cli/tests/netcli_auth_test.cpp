@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -467,4 +468,227 @@ TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
     standin::Message extra;
     EXPECT_FALSE(gameConn->WaitMessage(&extra, 0));  // the goodbye went once
     EXPECT_EQ(NetCliGetGameError(), NETCLI_ERROR_CANCELLED);
+}
+
+namespace {
+
+using FReply = std::function<void(standin::Conn*, uint32_t transId)>;
+
+void Send(standin::Conn* conn, const MsgBuilder& msg) {
+    conn->Send(msg.Ptr(), msg.Size());
+}
+
+// The generic closing reply.
+void Done(standin::Conn* conn, uint32_t transId) {
+    Send(conn, MsgBuilder(0x03).V(transId).V(0));
+}
+
+FReply Then(FReply first) {
+    return [first](standin::Conn* conn, uint32_t transId) {
+        first(conn, transId);
+        Done(conn, transId);
+    };
+}
+
+const uint8_t FRIEND_GUID[16] = {0xF0, 1};
+
+}  // namespace
+
+// Every request of the service: the message the server reads (its
+// transaction id first), the server's data replies, and the result code
+// with its size; the fire-and-forget messages arrive as sent.
+TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Message login;
+    standin::Conn* conn = LoginUntilRequest(server, &login);
+    ASSERT_TRUE(conn);
+    AnswerLogin(conn, MsgReader(login.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
+
+    static const uint32_t ids[2] = {101, 102}, counts[2] = {1, 3};
+    static const uint8_t summary[3] = {4, 5, 6}, blob[600] = {1, 2, 3};
+    struct Row {
+        const char* name;
+        std::function<void()> call;
+        uint32_t msgId;
+        FReply reply;
+        unsigned code;
+        unsigned bytes;
+    } rows[] = {
+        {"change e-mail", [] { NetCliChangeEmail(L"New@Example.com", L"secret"); }, 0x05, Done, 16, 260},
+        {"validation mail", [] { NetCliResendValidationMail(); }, 0x17, Done, 17, 4},
+        {"check e-mail", [] { NetCliCheckEmail(L"Some@Example.com"); }, 0x18, Done, 18, 132},
+        {"change password", [] { NetCliChangePassword(L"secret", L"better"); }, 0x19, Done, 19, 132},
+        {"set address", [] { NetCliSetAccountAddress(NetCliAddress{}); }, 0x28, Done, 23, 4},
+        {"get address",
+         [] { NetCliGetAccountAddress(); }, 0x22,
+         Then([](standin::Conn* c, uint32_t t) {
+             Send(c, MsgBuilder(0x05).V(t).S(L"Street", 28).S(L"", 28).S(L"Town", 32).S(L"", 32).S(L"", 12)
+                         .S(L"", 28).S(L"Land", 28));
+         }),
+         24, 380},
+        {"account content", [] { NetCliGetAccountContent(); }, 0x15,
+         Then([](standin::Conn* c, uint32_t t) {
+             const uint16_t pairs[4] = {1, 2, 3, 4};
+             Send(c, MsgBuilder(0x0E).V(t).V(9).Data(pairs, 8, 32));
+         }),
+         25, 76},
+        {"delete character", [] { NetCliDeleteCharacter(L"Other"); }, 0x07, Done, 33, 44},
+        {"district counts", [] { NetCliRequestDistrictCounts(1, 2, 3); }, 0x0B,
+         Then([](standin::Conn* c, uint32_t t) {
+             const uint8_t items[3][2] = {{0, 5}, {10, 6}, {11, 7}};  // index 11: the total only
+             MsgBuilder msg(0x1A);
+             msg.V(t).V(3);
+             for (const auto& item : items)
+                 msg.V(item[0]).V(item[1]);
+             for (unsigned i = 3; i < 11; ++i)
+                 msg.V(0).V(0);
+             Send(c, msg);
+         }),
+         27, 64},
+        {"select character", [] { NetCliSelectCharacter(L"Hero"); }, 0x0A, Done, 35, 88},
+        {"character summary", [] { NetCliUpdateCharacterSummary(L"Hero", CHARACTER_GUID, 3, summary); }, 0x09,
+         Done, 36, 112},
+        {"rename", [] { NetCliRenameCharacter(L"Other", L"Renamed"); }, 0x2A, Done, 37, 84},
+        {"paid rename", [] { NetCliRenameCharacterPaid(L"Renamed", L"Again"); }, 0x37, Done, 203, 84},
+        {"friend add", [] { NetCliFriendAdd(L"Hero", L"Pal", 1); }, 0x1A, Done, 38, 104},
+        {"friend add by id", [] { NetCliFriendAddById(FRIEND_GUID, L"Pal", 2); }, 0x0C,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x04).V(t).S(L"Pal", 2048)); }), 38, 104},
+        {"friend alias", [] { NetCliFriendSetAlias(FRIEND_GUID, L"Buddy"); }, 0x1B, Done, 39, 60},
+        {"store 1D", [] { NetCliStoreRequest1D(5); }, 0x1D, Done, 55, 4},
+        {"store table 27", [] { NetCliStoreRequest27(); }, 0x27,
+         [](standin::Conn* c, uint32_t t) {
+             const uint8_t data[16] = {1};
+             Send(c, MsgBuilder(0x23).V(t).V(4).B(data, 16).B(data, 16).B(data, 16).S(L"Item", 16));
+             Send(c, MsgBuilder(0x1D).V(t).V(1).V(2));
+         },
+         56, 10768},
+        {"store table 30", [] { NetCliStoreRequest30(); }, 0x30,
+         [](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x1D).V(t).V(1).V(2)); }, 56, 10768},
+        {"store 1F", [] { NetCliStoreRequest1F(NetCliStoreForm{}); }, 0x1F,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x1C).V(t).V(8)); }), 55, 8},
+        {"store 24", [] { NetCliStoreRequest24(L"code", L"x"); }, 0x24,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x1C).V(t).V(8)); }), 55, 8},
+        {"store 33", [] { NetCliStoreRequest33(1, 2, 3, L"text"); }, 0x33,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x1E).V(t).V(1).V(2).V(3).V(4).V(5).V(6).V(7).V(8)); }),
+         201, 36},
+        {"store 34", [] { NetCliStoreRequest34(1, 2); }, 0x34,
+         Then([](standin::Conn* c, uint32_t t) {
+             Send(c, MsgBuilder(0x24).V(t).V(3).V(4).S(L"USD", 4).S(L"twenty", 20).S(L"x", 16));
+         }),
+         190, 92},
+        {"quote 2B", [] { NetCliStoreRequest2B(2, ids, counts); }, 0x2B,
+         Then([](standin::Conn* c, uint32_t t) {
+             Send(c, MsgBuilder(0x1F).V(t).Data(ids, 2, 64, 4).Data(counts, 2, 64, 4));
+             Send(c, MsgBuilder(0x1E).V(t).V(1).V(2).V(3).V(4).V(5).V(6).V(7).V(8));
+         }),
+         60, 168},
+        {"store 2D", [] { NetCliStoreRequest2D(); }, 0x2D, Done, 62, 4},
+        {"request 35", [] { NetCliRequest35(); }, 0x35,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x26).V(t).V(35)); }), 193, 8},
+        {"account data", [] { EXPECT_EQ(NetCliSetAccountData(sizeof(blob), blob), 1); }, 0x21,
+         [](standin::Conn* c, uint32_t t) { Done(c, t); }, 21, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        s_results.clear();
+        row.call();
+        const standin::Message request = NextOf(conn, row.msgId);
+        ASSERT_EQ(request.id, row.msgId);
+        const uint32_t transId = MsgReader(request.memory).V();
+        if (row.msgId == 0x21) {
+            // The size, then chunks of at most 512 bytes under the same id.
+            EXPECT_EQ(MsgReader(request.memory).V(), transId);
+            for (size_t sent = 0; sent < sizeof(blob);) {
+                const standin::Message chunk = NextOf(conn, 0x20);
+                ASSERT_EQ(chunk.id, 0x20u);
+                MsgReader reader(chunk.memory);
+                EXPECT_EQ(reader.V(), transId);
+                const std::vector<uint8_t> bytes = reader.Data(512);
+                ASSERT_FALSE(bytes.empty());
+                EXPECT_EQ(memcmp(bytes.data(), blob + sent, bytes.size()), 0);
+                sent += bytes.size();
+            }
+        }
+        row.reply(conn, transId);
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(Result(row.code, &result));
+        EXPECT_EQ(result.size(), row.bytes);
+        EXPECT_EQ(LeGet32(result.data()), 0u);
+    }
+    NetCliCharacter character;
+    ASSERT_TRUE(NetCliGetCharacter(L"Again", &character));
+    EXPECT_EQ(NetCliGetCurrentTerritory(), 5);
+
+    // Messages without a reply.
+    NetCliSetOnlineStatus(3);
+    NetCliForwardText(L"hello");
+    NetCliSendAccountByte(0x1FF);
+    NetCliSetLanguage(4);
+    NetCliLogout();
+    const struct {
+        uint32_t id;
+        uint32_t value;
+    } plain[] = {{0x26, 0xFF}, {0x16, 4}, {0x0D, 0}};
+    const standin::Message status = NextOf(conn, 0x0E);
+    EXPECT_EQ(MsgReader(status.memory).V(), 3u);
+    const standin::Message text = NextOf(conn, 0x11);
+    EXPECT_EQ(MsgReader(text.memory).S(256), L"hello");
+    for (const auto& p : plain) {
+        const standin::Message msg = NextOf(conn, p.id);
+        ASSERT_EQ(msg.id, p.id);
+        EXPECT_EQ(MsgReader(msg.memory).V(), p.value);
+    }
+    EXPECT_FALSE(NetCliIsLoggedIn());
+}
+
+// What the server says unasked reaches the user interface as result codes.
+TEST_F(NetCliAuth, ServerNoticesBecomeResults) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Message login;
+    standin::Conn* conn = LoginUntilRequest(server, &login);
+    ASSERT_TRUE(conn);
+    AnswerLogin(conn, MsgReader(login.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
+
+    const struct {
+        const char* name;
+        MsgBuilder msg;
+        unsigned code;
+        unsigned bytes;
+    } rows[] = {
+        {"friend notice", MsgBuilder(0x0B).V(1).B(FRIEND_GUID, 16).S(L"Pal", 20).S(L"Hero", 20), 44, 100},
+        {"text", MsgBuilder(0x0C).V(2).S(L"Pal", 20).S(L"hi", 256), 45, 4 + 40 + 6},
+        {"notice", MsgBuilder(0x0D).V(3).V(4).S(L"a", 256).S(L"b", 256), 46, 2056},
+        {"new message", MsgBuilder(0x12).V(5).V(0).B(FRIEND_GUID, 16).S(L"Pal", 20).S(L"Hero", 20).S(L"x", 256), 48,
+         16},
+        {"message count", MsgBuilder(0x13).V(0), 50, 4},
+        {"message status", MsgBuilder(0x13).V(9), 46, 2056},
+        {"account flags", MsgBuilder(0x18).V(0).B(FRIEND_GUID, 8).B(FRIEND_GUID, 8).Data(nullptr, 0, 200), 26, 4},
+        {"player notice", MsgBuilder(0x20).V(6).V(7).V(8).V(9).S(L"Pal", 20), 40, 56},
+        {"player notice 2", MsgBuilder(0x21).V(6).V(7).V(8).V(9).S(L"Pal", 20), 41, 56},
+        {"hello again", MsgBuilder(0x01).V(1).V(78).V(0).V(0), 10, 8},
+        {"server data end", MsgBuilder(0x17).Data(nullptr, 0, 4096), 51, 4},
+    };
+    // Ignored ones first: a stored message and the two values nobody asks for.
+    Send(conn, MsgBuilder(0x00).V(1));
+    Send(conn, MsgBuilder(0x02).V(999).V(1));
+    Send(conn, MsgBuilder(0x10).V(5).V(0).B(OTHER_GUID, 16).S(L"Old", 20).S(L"Hero", 20).S(L"kept", 256));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        s_results.clear();
+        Send(conn, row.msg);
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(Result(row.code, &result));
+        EXPECT_EQ(result.size(), row.bytes);
+    }
+    NetCliStoredMessage stored;
+    ASSERT_TRUE(NetCliGetStoredMessage(OTHER_GUID, &stored));
+    EXPECT_EQ(std::wstring(stored.text), L"kept");
+    EXPECT_EQ(NetCliGetServerDataStatus(), 0);
+    int status = -1;
+    EXPECT_EQ(NetCliGetServerValue(&status), 78u);
+    EXPECT_TRUE(NetCliIsLoggedIn());  // none of it dropped the connection
 }
