@@ -21,6 +21,7 @@
 #include "qm/net/cli/netcli.h"
 #include "qm/net/cli/netcliapi.h"
 #include "qm/net/cli/netcliportal.h"
+#include "qm/net/cli/tests/loopback.h"
 #include "qm/net/cli/tests/netevents.h"
 #include "tools/standin/siauth.h"
 #include "tools/standin/siserver.h"
@@ -691,4 +692,59 @@ TEST_F(NetCliAuth, ServerNoticesBecomeResults) {
     int status = -1;
     EXPECT_EQ(NetCliGetServerValue(&status), 78u);
     EXPECT_TRUE(NetCliIsLoggedIn());  // none of it dropped the connection
+}
+
+// Transactions run one at a time in the order they were made; cancelling by
+// kind ends only that kind (the paid rename has its own), the game-entry
+// mask only the game-entry group.
+TEST_F(NetCliAuth, TransactionsRunInOrderAndCancelByKind) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Message login;
+    standin::Conn* conn = LoginUntilRequest(server, &login);
+    ASSERT_TRUE(conn);
+    AnswerLogin(conn, MsgReader(login.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
+    s_results.clear();
+
+    NetCliRenameCharacter(L"Hero", L"Plain");
+    NetCliRenameCharacterPaid(L"Hero", L"Paid");
+    NetCliResendValidationMail();
+    ASSERT_EQ(NextOf(conn, 0x2A).id, 0x2Au);
+    RunFor(200);
+    standin::Message early;
+    while (conn->WaitMessage(&early, 0))
+        EXPECT_TRUE(early.id != 0x37 && early.id != 0x17) << "sent before the first completed: " << early.id;
+
+    NetCliCancel(0x13);
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_RENAME, &result));
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_CANCELLED);
+    const standin::Message paid = NextOf(conn, 0x37);
+    ASSERT_EQ(paid.id, 0x37u);
+    NetCliCancel(NETCLI_CANCEL_GAME_ENTRY);
+    Done(conn, MsgReader(paid.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_RENAME_PAID, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+    const standin::Message mail = NextOf(conn, 0x17);
+    ASSERT_EQ(mail.id, 0x17u);
+    Done(conn, MsgReader(mail.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_VALIDATION_MAIL, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+
+    NetCliRequestDistrictCounts(1, 2, 3);
+    ASSERT_EQ(NextOf(conn, 0x0B).id, 0x0Bu);
+    NetCliCancel(NETCLI_CANCEL_GAME_ENTRY);
+    ASSERT_TRUE(Result(NETCLI_RESULT_DISTRICT_COUNTS, &result));
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_CANCELLED);
+}
+
+// No server to reach: the request fails with 58 rather than waiting forever.
+TEST_F(NetCliAuth, UnreachableServerFailsTheRequest) {
+    CRefusingPort refusing;
+    Start(refusing.Port(), false);
+    NetCliCheckEmail(L"some@example.com");
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_CHECK_EMAIL, &result));
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_AUTH_UNREACHABLE);
 }
