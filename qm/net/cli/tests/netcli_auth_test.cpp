@@ -25,6 +25,7 @@
 #include "qm/net/cli/tests/netevents.h"
 #include "tools/standin/siauth.h"
 #include "tools/standin/siserver.h"
+#include "tools/standin/sistore.h"
 
 namespace {
 
@@ -121,6 +122,12 @@ protected:
         config.post = Post;
         config.group = standin::GroupBlock();
         config.shutdownWaitMs = GENEROUS_MS;
+        static const std::vector<uint8_t> s_modulus = standin::StoreKeyModulus();
+        if (m_storeKey) {
+            config.storeKey = s_modulus.data();
+            config.storeKeyBytes = (unsigned)s_modulus.size();
+            config.storeKeyExponent = standin::STORE_KEY_EXPONENT;
+        }
         ASSERT_TRUE(NetCliInit(config));
         m_started = true;
     }
@@ -205,6 +212,7 @@ protected:
 
     LogQueue* m_log = nullptr;
     bool m_started = false;
+    bool m_storeKey = true;
     std::wstring m_folder, m_archivePath;
     HArchive m_archive = nullptr;
     standin::Message m_identity, m_build;
@@ -747,4 +755,79 @@ TEST_F(NetCliAuth, UnreachableServerFailsTheRequest) {
     std::vector<uint8_t> result;
     ASSERT_TRUE(Result(NETCLI_RESULT_CHECK_EMAIL, &result));
     EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_AUTH_UNREACHABLE);
+}
+
+// A purchase: the card number and security code travel only inside the
+// block, which the stand-in store opens with its private key; the receipt's
+// tail and the billing strings follow in their fields. Without a store key
+// in the settings nothing is sent and the purchase fails with 240.
+TEST_F(NetCliAuth, PurchaseCardBlockOpensWithTheStoreKey) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    static const uint32_t ids[2] = {501, 502}, counts[2] = {1, 2};
+    NetCliPurchase purchase = {};
+    purchase.count = 2;
+    purchase.productIds = ids;
+    purchase.counts = counts;
+    purchase.values[0] = 11;
+    purchase.values[4] = 15;
+    purchase.cardNumber = L"4111222233334444";
+    purchase.securityCode = L"987";
+    const wchar_t* billing[12] = {L"Ann",  L"Lee", L"1 Road", L"US", L"NY", L"1/5/2027",
+                                  L"zip",  L"City", L"Region", L"a@b.c", L"x", L"555"};
+    for (unsigned i = 0; i < 12; ++i)
+        purchase.billing[i] = billing[i];
+
+    for (bool withKey : {true, false}) {
+        SCOPED_TRACE(withKey ? "with the key" : "without a key");
+        m_storeKey = withKey;
+        Start(server.Port());
+        standin::Message login;
+        standin::Conn* conn = LoginUntilRequest(server, &login);
+        ASSERT_TRUE(conn);
+        AnswerLogin(conn, MsgReader(login.memory).V());
+        ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
+        s_results.clear();
+        NetCliStorePurchase(purchase);
+        if (withKey) {
+            const standin::Message msg = NextOf(conn, 0x36);
+            ASSERT_EQ(msg.id, 0x36u);
+            MsgReader reader(msg.memory);
+            const uint32_t transId = reader.V();
+            EXPECT_EQ(reader.V(), 11u);
+            reader.V(), reader.V(), reader.V();
+            EXPECT_EQ(reader.V(), 15u);
+            const std::vector<uint8_t> block = reader.B(256);
+            std::vector<uint8_t> text;
+            ASSERT_TRUE(standin::StoreDecrypt(block.data(), block.size(), &text));
+            EXPECT_EQ(std::string(text.begin(), text.end()), "4111222233334444:987");
+            EXPECT_EQ(reader.S(32), L"4444");
+            const unsigned chars[12] = {64, 64, 28, 4, 4, 12, 8, 32, 28, 64, 64, 10};
+            for (unsigned i = 0; i < 12; ++i)
+                EXPECT_EQ(reader.S(chars[i]), i == 5 ? L"01/05/27" : billing[i]) << i;
+            const std::vector<uint8_t> sentIds = reader.Data(512, 4);
+            ASSERT_EQ(sentIds.size(), 8u);
+            EXPECT_EQ(LeGet32(sentIds.data() + 4), 502u);
+            // Nothing of the card outside the block.
+            const std::u16string card = u"4111222233334444";
+            const uint8_t* bytes = msg.memory.data() + 4 + 24 + 256 + 64;
+            const size_t rest = msg.memory.size() - (4 + 24 + 256 + 64);
+            EXPECT_EQ(std::search(bytes, bytes + rest, (const uint8_t*)card.data(), (const uint8_t*)(card.data() + 8)),
+                      bytes + rest);
+            Send(conn, MsgBuilder(0x1C).V(transId).V(77));
+            Send(conn, MsgBuilder(0x1E).V(transId).V(1).V(2).V(3).V(4).V(5).V(6).V(7).V(8));
+            Done(conn, transId);
+        }
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(Result(NETCLI_RESULT_PURCHASE, &result));
+        ASSERT_EQ(result.size(), 36u);
+        EXPECT_EQ(LeGet32(result.data()), withKey ? 0u : NETCLI_ERROR_STORE_KEY);
+        if (withKey) {
+            EXPECT_EQ(LeGet32(result.data() + 4), 77u);
+        }
+        NetCliShutdown();
+        m_started = false;
+        standin::Message rest;
+        while (conn->WaitMessage(&rest, 0))
+            EXPECT_NE(rest.id, 0x36u);
+    }
 }
