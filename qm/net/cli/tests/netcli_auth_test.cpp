@@ -15,6 +15,7 @@
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/endian.h"
+#include "base/rtl/hash.h"
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
 #include "qm/net/cli/gcauth.h"
@@ -830,4 +831,78 @@ TEST_F(NetCliAuth, PurchaseCardBlockOpensWithTheStoreKey) {
         while (conn->WaitMessage(&rest, 0))
             EXPECT_NE(rest.id, 0x36u);
     }
+}
+
+// The server's data block arrives in chunks and is kept as local file 10
+// when it checks; what outgrows any block is dropped while it arrives, a
+// bad check keeps the old file, and the next run reports the file's CRC.
+TEST_F(NetCliAuth, ServerDataIsBoundedStoredAndReported) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    std::vector<uint8_t> data(1000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = (uint8_t)(i * 7);
+    const uint32_t crc = Crc32(0, data.data(), (unsigned)data.size());
+    auto sendBlock = [](standin::Conn* conn, const std::vector<uint8_t>& block, size_t chunk) {
+        for (size_t at = 0; at < block.size(); at += chunk) {
+            const size_t n = std::min(chunk, block.size() - at);
+            Send(conn, MsgBuilder(0x17).Data(block.data() + at, (uint32_t)n, 4096));
+        }
+        Send(conn, MsgBuilder(0x17).Data(nullptr, 0, 4096));
+    };
+    auto stored = [&] {
+        unsigned error = 0, bytes = 0;
+        std::vector<uint8_t> out;
+        if (HFile file = FileOpen(m_archive, 10, 0, FILE_OPEN_READ, &error)) {
+            const uint8_t* p = (const uint8_t*)FileRead(file, &bytes);
+            out.assign(p, p + bytes);
+            FileFreeData(file, p);
+            HandleClose(HandleToRec(file));
+        }
+        return out;
+    };
+    auto connect = [&](uint32_t* reported) {
+        Start(server.Port());
+        standin::Conn* conn = nullptr;
+        RunUntil([&] { return (conn = server.WaitConn(0)) != nullptr; });
+        if (conn) {
+            Send(conn, MsgBuilder(0x01).V(CHALLENGE).V(SERVER_VALUE).V(0).V(0));
+            *reported = MsgReader(NextOf(conn, 0x23).memory).V();
+        }
+        return conn;
+    };
+    uint32_t reported = ~0u;
+    standin::Conn* conn = connect(&reported);
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(reported, 0u);  // no file yet
+
+    std::vector<uint8_t> block(8);
+    LePut32(block.data(), (uint32_t)data.size());
+    LePut32(block.data() + 4, crc);
+    block.insert(block.end(), data.begin(), data.end());  // stored raw: as large as the data
+    sendBlock(conn, block, 600);
+    ASSERT_TRUE(Result(NETCLI_RESULT_SERVER_DATA));
+    EXPECT_EQ(stored(), data);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> block;
+    } cases[] = {
+        {"too large while arriving", std::vector<uint8_t>(9 * 4096, 1)},
+        {"bad check", block},
+    };
+    LePut32(cases[1].block.data() + 4, crc ^ 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_results.clear();
+        sendBlock(conn, c.block, 4096);
+        ASSERT_TRUE(Result(NETCLI_RESULT_SERVER_DATA));
+        EXPECT_EQ(stored(), data);
+    }
+    EXPECT_TRUE(NetCliGetAuthMsgConn());  // none of it dropped the connection
+    NetCliShutdown();
+    m_started = false;
+
+    conn = connect(&reported);
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(reported, crc);
 }
