@@ -118,7 +118,7 @@ protected:
         ASSERT_TRUE(NetCliSetAuthServer((L"127.0.0.1:" + std::to_wstring(port)).c_str()));
         NetCliConfig config;
         config.archive = withLibrary ? m_archive : nullptr;
-        config.portalFolder = m_folder.c_str();
+        config.portalFolder = m_portalFolder.empty() ? m_folder.c_str() : m_portalFolder.c_str();
         config.port = port;
         config.post = Post;
         config.group = standin::GroupBlock();
@@ -214,6 +214,7 @@ protected:
     LogQueue* m_log = nullptr;
     bool m_started = false;
     bool m_storeKey = true;
+    std::wstring m_portalFolder;  // empty: m_folder
     std::wstring m_folder, m_archivePath;
     HArchive m_archive = nullptr;
     standin::Message m_identity, m_build;
@@ -905,4 +906,82 @@ TEST_F(NetCliAuth, ServerDataIsBoundedStoredAndReported) {
     conn = connect(&reported);
     ASSERT_TRUE(conn);
     EXPECT_EQ(reported, crc);
+}
+
+namespace {
+
+std::vector<std::wstring> TempCopies() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((std::wstring(temp) + L"QmA*.dll").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do
+            names.push_back(found.cFileName);
+        while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    return names;
+}
+
+void WriteWhole(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+    CloseHandle(file);
+}
+
+FILETIME LastWrite(const std::wstring& path) {
+    FILETIME time = {};
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    GetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+    return time;
+}
+
+}  // namespace
+
+// Where the login library is written: an identical copy beside the program is
+// used as it is, another is replaced; where the folder cannot take it, a
+// private temporary copy is loaded and deleted at unload, and leftovers of
+// earlier runs go at start.
+TEST_F(NetCliAuth, LoginLibraryInstall) {
+    const std::vector<uint8_t> dll = StandinPortalBytes();
+    const std::wstring target = m_folder + L"\\" PORTAL_DLL_NAME;
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+
+    WriteWhole(target, dll);
+    HANDLE file = CreateFileW(target.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const FILETIME old = {0x10000000, 0x01C00000};  // the 1990s
+    SetFileTime(file, nullptr, nullptr, &old);
+    CloseHandle(file);
+    Start(server.Port());
+    EXPECT_TRUE(NetCliPortalIsLoaded());
+    const FILETIME after = LastWrite(target);
+    EXPECT_EQ(CompareFileTime(&after, &old), 0) << "rewritten";
+    NetCliShutdown();
+    m_started = false;
+
+    WriteWhole(target, {'o', 'l', 'd'});
+    Start(server.Port());
+    EXPECT_TRUE(NetCliPortalIsLoaded());
+    EXPECT_EQ(ReadWhole(target), dll);
+    NetCliShutdown();
+    m_started = false;
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    WriteWhole(std::wstring(temp) + L"QmAleftover.dll", {'x'});
+    m_portalFolder = m_folder + L"\\missing";
+    Start(server.Port());
+    EXPECT_TRUE(NetCliPortalIsLoaded());
+    const std::vector<std::wstring> copies = TempCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies[0], L"QmAleftover.dll");
+    EXPECT_EQ(ReadWhole(std::wstring(temp) + copies[0]), dll);
+    NetCliShutdown();
+    m_started = false;
+    EXPECT_TRUE(TempCopies().empty());
 }
