@@ -211,6 +211,16 @@ protected:
         conn->Send(MsgBuilder(0x1B).V(transId).V(11).V(12).V(0).Ptr(), 20);
     }
 
+    // A successful login; the server's connection, or null.
+    standin::Conn* LogIn(standin::Server& server) {
+        standin::Message login;
+        standin::Conn* conn = LoginUntilRequest(server, &login);
+        if (!conn)
+            return nullptr;
+        AnswerLogin(conn, MsgReader(login.memory).V());
+        return Result(NETCLI_RESULT_LOGIN) ? conn : nullptr;
+    }
+
     LogQueue* m_log = nullptr;
     bool m_started = false;
     bool m_storeKey = true;
@@ -363,11 +373,8 @@ TEST_F(NetCliAuth, LoginLibraryErrors) {
 TEST_F(NetCliAuth, KeepAliveAndConnectionLoss) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
     Start(server.Port());
-    standin::Message login;
-    standin::Conn* conn = LoginUntilRequest(server, &login);
+    standin::Conn* conn = LogIn(server);
     ASSERT_TRUE(conn);
-    AnswerLogin(conn, MsgReader(login.memory).V());
-    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
 
     // The hello's keep-alive went out; none again before 120 s.
     const unsigned now = ExeTimeGetMs();
@@ -406,11 +413,8 @@ TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
     options.gameClientReceives = &standin::GameServerDefs();
     standin::Server auth(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
     Start(auth.Port());
-    standin::Message login;
-    standin::Conn* conn = LoginUntilRequest(auth, &login);
+    standin::Conn* conn = LogIn(auth);
     ASSERT_TRUE(conn);
-    AnswerLogin(conn, MsgReader(login.memory).V());
-    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
 
     NetCliRequestGameDefault();
     const standin::Message request = NextOf(conn, 0x29);
@@ -511,11 +515,8 @@ const uint8_t FRIEND_GUID[16] = {0xF0, 1};
 TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
     Start(server.Port());
-    standin::Message login;
-    standin::Conn* conn = LoginUntilRequest(server, &login);
+    standin::Conn* conn = LogIn(server);
     ASSERT_TRUE(conn);
-    AnswerLogin(conn, MsgReader(login.memory).V());
-    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
 
     static const uint32_t ids[2] = {101, 102}, counts[2] = {1, 3};
     static const uint8_t summary[3] = {4, 5, 6}, blob[600] = {1, 2, 3};
@@ -658,11 +659,8 @@ TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
 TEST_F(NetCliAuth, ServerNoticesBecomeResults) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
     Start(server.Port());
-    standin::Message login;
-    standin::Conn* conn = LoginUntilRequest(server, &login);
+    standin::Conn* conn = LogIn(server);
     ASSERT_TRUE(conn);
-    AnswerLogin(conn, MsgReader(login.memory).V());
-    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
 
     const struct {
         const char* name;
@@ -710,11 +708,8 @@ TEST_F(NetCliAuth, ServerNoticesBecomeResults) {
 TEST_F(NetCliAuth, TransactionsRunInOrderAndCancelByKind) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
     Start(server.Port());
-    standin::Message login;
-    standin::Conn* conn = LoginUntilRequest(server, &login);
+    standin::Conn* conn = LogIn(server);
     ASSERT_TRUE(conn);
-    AnswerLogin(conn, MsgReader(login.memory).V());
-    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
     s_results.clear();
 
     NetCliRenameCharacter(L"Hero", L"Plain");
@@ -783,11 +778,8 @@ TEST_F(NetCliAuth, PurchaseCardBlockOpensWithTheStoreKey) {
         SCOPED_TRACE(withKey ? "with the key" : "without a key");
         m_storeKey = withKey;
         Start(server.Port());
-        standin::Message login;
-        standin::Conn* conn = LoginUntilRequest(server, &login);
+        standin::Conn* conn = LogIn(server);
         ASSERT_TRUE(conn);
-        AnswerLogin(conn, MsgReader(login.memory).V());
-        ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
         s_results.clear();
         NetCliStorePurchase(purchase);
         if (withKey) {
@@ -984,4 +976,49 @@ TEST_F(NetCliAuth, LoginLibraryInstall) {
     NetCliShutdown();
     m_started = false;
     EXPECT_TRUE(TempCopies().empty());
+}
+
+// A second transfer while the first connects cancels the first and connects
+// anew; the server's reason ends the connection and reaches the screens.
+TEST_F(NetCliAuth, SecondTransferAndTheServersReason) {
+    standin::ServerOptions options;
+    options.gameClientSends = &standin::GameClientDefs();
+    options.gameClientReceives = &standin::GameServerDefs();
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+    NetAddress address;
+    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(server.Port())).c_str(), 0));
+    s_results.clear();
+    NetCliTransferToGame(1, 0, address, 0, 0, 0);
+    NetCliTransferToGame(2, 0, address, 0, 0, 0);
+    RunUntil([] {
+        return std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_TRANSFER) == 2;
+    });
+    std::vector<uint32_t> errors, kinds;
+    for (const Event& event : s_results)
+        if (event.code == NETCLI_RESULT_TRANSFER) {
+            errors.push_back(LeGet32(event.data.data()));
+            kinds.push_back(LeGet32(event.data.data() + 4));
+        }
+    EXPECT_EQ(errors, (std::vector<uint32_t>{NETCLI_ERROR_CANCELLED, 0}));
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{1, 2}));
+    standin::Conn* game = nullptr;
+    while (standin::Conn* next = server.WaitConn(GENEROUS_MS))
+        if (next->Protocol() == 0 && LeGet32(next->Preamble().data() + 12) == 2) {
+            game = next;
+            break;
+        }
+    ASSERT_TRUE(game);
+
+    Send(game, MsgBuilder(0x0B).V(77));
+    std::vector<uint8_t> closed;
+    ASSERT_TRUE(Result(NETCLI_RESULT_GAME_CLOSED, &closed));
+    EXPECT_EQ(LeGet32(closed.data()), 77u);
+    EXPECT_EQ(NetCliGetGameError(), 77u);
+    EXPECT_TRUE(game->WaitClosed(GENEROUS_MS));
+    RunUntil([] { return NetCliGetGameConn() == nullptr; });
+    EXPECT_FALSE(NetCliGetGameConn());
+    EXPECT_TRUE(NetCliIsLoggedIn());  // the authentication connection stays
 }
