@@ -332,8 +332,20 @@ TEST_F(NetCliAuth, LoginEndToEnd) {
     EXPECT_EQ(NetCliGetAccountDataStatus(), 0);
     EXPECT_EQ(NetCliGetAccountData(prefs, sizeof(prefs)), 3u);
     EXPECT_EQ(prefs[2], 9);
-    // The same blob again sends nothing; a new one goes as its size and one chunk.
+    // The same blob again sends nothing.
     EXPECT_EQ(NetCliSetAccountData(3, prefs), 1);
+
+    // The account screens' calls into the library.
+    NetCliPortalSecondaryAuth(3, 4);
+    std::vector<uint8_t> secondary;
+    ASSERT_TRUE(Result(NETCLI_RESULT_SECONDARY_AUTH, &secondary));
+    EXPECT_EQ(LeGet32(secondary.data() + 4), 7u);
+    NetCliGameAccountList accounts;
+    ASSERT_TRUE(NetCliPortalGetAccountList(&accounts));
+    EXPECT_EQ(accounts.count, 2u);
+    NetCliSetGameAccount(L"second");
+    EXPECT_NE(PortalCalls().find("LoginSecondaryAuth 3 4\nGetGameAccountList\nRequestGameToken ve1 second\n"),
+              std::string::npos);
 }
 
 // The login library's outcomes become the code-14 errors the screens know.
@@ -631,6 +643,7 @@ TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
     }
     NetCliCharacter character;
     ASSERT_TRUE(NetCliGetCharacter(L"Again", &character));
+    EXPECT_EQ(character.deleted, NETCLI_DELETION_MARK);  // deleted, then renamed twice
     EXPECT_EQ(NetCliGetCurrentTerritory(), 5);
 
     // Messages without a reply.
