@@ -253,13 +253,6 @@ int OnHello(const void* data, uintptr_t user) {
     return 1;
 }
 
-int OnResult(const void* data, uintptr_t) {
-    const MsgAuthResult* msg = (const MsgAuthResult*)data;
-    if (CNetCliTrans* trans = NetCliTransFindWaiting(msg->transId))
-        trans->Finish(msg->error);
-    return 1;
-}
-
 int OnName(const void* data, uintptr_t) {
     const MsgAuthName* msg = (const MsgAuthName*)data;
     if (CNetCliTrans* trans = NetCliTransFindWaiting(msg->transId))
@@ -669,7 +662,7 @@ const RecvEntry s_recvs[] = {
     {RECV(s00, OnIgnored), sizeof(MsgAuthValueNotice)},
     {RECV(s01, OnHello), sizeof(MsgAuthHello)},
     {RECV(s02, OnIgnored), sizeof(MsgAuthTransValueReply)},  // for a kind no request has
-    {RECV(s03, OnResult), sizeof(MsgAuthResult)},
+    {RECV(s03, NetCliOnResultReply), sizeof(MsgAuthResult)},
     {RECV(s04, OnName), sizeof(MsgAuthName)},
     {RECV(s05, ReplyTo<TRANS_GET_ADDRESS>), sizeof(MsgAuthAddress)},
     {RECV(s07, ReplyTo<TRANS_LOGIN>), sizeof(MsgAuthCharacter)},

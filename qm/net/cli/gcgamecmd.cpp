@@ -136,13 +136,6 @@ int OnGameHandshake(uintptr_t, unsigned code) {
     return 1;
 }
 
-int OnResult(const void* data, uintptr_t) {
-    const MsgAuthResult* msg = (const MsgAuthResult*)data;
-    if (CNetCliTrans* trans = NetCliTransFindWaiting(msg->transId))
-        trans->Finish(msg->error);
-    return 1;
-}
-
 int OnReason(const void* data, uintptr_t) {
     const MsgAuthValueNotice* msg = (const MsgAuthValueNotice*)data;
     LogPrintf(LOG_WARNING, "NetCli: the game server ends the connection (reason %u)", msg->value);
@@ -186,7 +179,7 @@ const uint32_t s0E[] = {GAME_S_NOTICE, V, V, FieldString(256), FieldString(256)}
 
 const MsgSendDef s_sends[] = {{c09, std::size(c09)}, {c0B, std::size(c0B)}};
 const MsgRecvDef s_recvs[] = {
-    {s0A, std::size(s0A), OnResult},      {s0B, std::size(s0B), OnReason}, {s0C, std::size(s0C), OnRateRequest},
+    {s0A, std::size(s0A), NetCliOnResultReply},      {s0B, std::size(s0B), OnReason}, {s0C, std::size(s0C), OnRateRequest},
     {s0D, std::size(s0D), OnPing},        {s0E, std::size(s0E), OnNotice},
 };
 

@@ -3,6 +3,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "qm/net/cli/gcauth.h"
+#include "qm/net/cli/gcauthmsg.h"
 #include "qm/net/cli/gcint.h"
 
 namespace {
@@ -160,6 +161,13 @@ CNetCliTrans* NetCliTransFindWaiting(unsigned id) {
         if (trans->m_id == id)
             return trans->m_state == TRANS_STATE_SENT ? trans : nullptr;
     return nullptr;
+}
+
+int NetCliOnResultReply(const void* data, uintptr_t) {
+    const MsgAuthResult* msg = (const MsgAuthResult*)data;
+    if (CNetCliTrans* trans = NetCliTransFindWaiting(msg->transId))
+        trans->Finish(msg->error);
+    return 1;
 }
 
 void NetCliPostResult(unsigned code, const void* data, unsigned bytes) {

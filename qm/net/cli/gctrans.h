@@ -130,6 +130,9 @@ void NetCliTransCancel(unsigned mask);
 void NetCliTransDestroyAll();
 // The pending transaction with that id while it waits for its reply; null otherwise.
 CNetCliTrans* NetCliTransFindWaiting(unsigned id);
+// The generic closing reply of both servers (transaction id, error): a
+// message handler.
+int NetCliOnResultReply(const void* msg, uintptr_t user);
 
 // The posts of the client's results, with source 0.
 void NetCliPostResult(unsigned code, const void* data, unsigned bytes);

@@ -165,14 +165,7 @@ protected:
                 return msg;
         }
     }
-    unsigned LogCount(const char* text) {
-        std::wstring wide(text, text + strlen(text));
-        unsigned count = 0;
-        int severity;
-        while (const wchar_t* line = LogQueueGet(m_log, &severity))
-            count += wcsstr(line, wide.c_str()) != nullptr;
-        return count;
-    }
+    unsigned LogCount(const char* text) { return LogLinesWith(m_log, text); }
 
     // Login through the library up to the login request on the server's side;
     // returns the server's connection (hello answered), the request in *login.

@@ -143,14 +143,7 @@ protected:
         NetCliShutdown();
         m_started = false;
     }
-    unsigned LogCount(const char* text) {
-        std::wstring wide(text, text + strlen(text));
-        unsigned count = 0;
-        int severity;
-        while (const wchar_t* line = LogQueueGet(m_log, &severity))
-            count += wcsstr(line, wide.c_str()) != nullptr;
-        return count;
-    }
+    unsigned LogCount(const char* text) { return LogLinesWith(m_log, text); }
 
     LogQueue* m_log = nullptr;
     bool m_started = false;

@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <cwchar>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "base/rtl/log.h"
 #include "qm/net/cli/netcli.h"
 
 namespace {
@@ -75,6 +79,16 @@ inline bool RunUntil(F done) {
         EXPECT_TRUE(NetCliOnNetEvent(event.code, event.source, event.data.data(), (unsigned)event.data.size()));
     }
     return true;
+}
+
+// Takes the queued log lines; how many of them hold the text.
+inline unsigned LogLinesWith(LogQueue* log, const char* text) {
+    std::wstring wide(text, text + strlen(text));
+    unsigned count = 0;
+    int severity;
+    while (const wchar_t* line = LogQueueGet(log, &severity))
+        count += wcsstr(line, wide.c_str()) != nullptr;
+    return count;
 }
 
 }  // namespace
