@@ -232,6 +232,30 @@ std::wstring Wide(const uint8_t* p, unsigned chars) {
 
 }  // namespace
 
+namespace {
+
+using FReply = std::function<void(standin::Conn*, uint32_t transId)>;
+
+void Send(standin::Conn* conn, const MsgBuilder& msg) {
+    conn->Send(msg.Ptr(), msg.Size());
+}
+
+// The generic closing reply.
+void Done(standin::Conn* conn, uint32_t transId) {
+    Send(conn, MsgBuilder(0x03).V(transId).V(0));
+}
+
+FReply Then(FReply first) {
+    return [first](standin::Conn* conn, uint32_t transId) {
+        first(conn, transId);
+        Done(conn, transId);
+    };
+}
+
+const uint8_t FRIEND_GUID[16] = {0xF0, 1};
+
+}  // namespace
+
 // Login end to end: the library's calls and token, what the client says
 // after the key exchange and the hello, the login request, and the 344-byte
 // result record at the offsets the result's readers use.
@@ -471,6 +495,12 @@ TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
     NetCliGetPing(&last, &average);
     EXPECT_EQ(last, 300u);
     EXPECT_EQ(average, 200u);
+    // A notice reaches the screens; a result for no transaction is ignored.
+    Send(gameConn, MsgBuilder(0x0E).V(1).V(2).S(L"maintenance", 256).S(L"", 256));
+    std::vector<uint8_t> notice;
+    ASSERT_TRUE(Result(NETCLI_RESULT_SERVER_NOTICE, &notice));
+    EXPECT_EQ(notice.size(), 2056u);
+    Send(gameConn, MsgBuilder(0x0A).V(12345).V(9));
     gameConn->Send(MsgBuilder(0x0C).Ptr(), 4);
     const standin::Message rate = NextOf(gameConn, 0x0B);
     ASSERT_EQ(rate.id, 0x0Bu);
@@ -490,29 +520,6 @@ TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
     EXPECT_EQ(NetCliGetGameError(), NETCLI_ERROR_CANCELLED);
 }
 
-namespace {
-
-using FReply = std::function<void(standin::Conn*, uint32_t transId)>;
-
-void Send(standin::Conn* conn, const MsgBuilder& msg) {
-    conn->Send(msg.Ptr(), msg.Size());
-}
-
-// The generic closing reply.
-void Done(standin::Conn* conn, uint32_t transId) {
-    Send(conn, MsgBuilder(0x03).V(transId).V(0));
-}
-
-FReply Then(FReply first) {
-    return [first](standin::Conn* conn, uint32_t transId) {
-        first(conn, transId);
-        Done(conn, transId);
-    };
-}
-
-const uint8_t FRIEND_GUID[16] = {0xF0, 1};
-
-}  // namespace
 
 // Every request of the service: the message the server reads (its
 // transaction id first), the server's data replies, and the result code
@@ -564,12 +571,30 @@ TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
              Send(c, msg);
          }),
          27, 64},
-        {"select character", [] { NetCliSelectCharacter(L"Hero"); }, 0x0A, Done, 35, 88},
+        {"select character", [] { NetCliSelectCharacter(L"Hero"); }, 0x0A,
+         [](standin::Conn* c, uint32_t t) {  // the server-address reply closes it
+             const uint8_t address[24] = {2, 0, 0x17, 0xE0, 10, 0, 0, 1};
+             Send(c, MsgBuilder(0x08).V(t).V(5).B(address, 24).V(0));
+         },
+         35, 88},
+        {"request game with district data",
+         [] {
+             static const uint8_t district[16] = {0xDD};
+             NetCliRequestGame({2, 1, 2, NETCLI_TERRITORY_CURRENT, L"Hero", CHARACTER_GUID, district, 9});
+         },
+         0x25,
+         Then([](standin::Conn* c, uint32_t t) {
+             const uint8_t address[24] = {2, 0, 0x17, 0xE0, 10, 0, 0, 2};
+             Send(c, MsgBuilder(0x09).V(t).V(3).V(4).B(address, 24).V(5));
+         }),
+         29, 84},
         {"character summary", [] { NetCliUpdateCharacterSummary(L"Hero", CHARACTER_GUID, 3, summary); }, 0x09,
          Done, 36, 112},
         {"rename", [] { NetCliRenameCharacter(L"Other", L"Renamed"); }, 0x2A, Done, 37, 84},
         {"paid rename", [] { NetCliRenameCharacterPaid(L"Renamed", L"Again"); }, 0x37, Done, 203, 84},
-        {"friend add", [] { NetCliFriendAdd(L"Hero", L"Pal", 1); }, 0x1A, Done, 38, 104},
+        {"friend add", [] { NetCliFriendAdd(L"Hero", L"Pal", 1); }, 0x1A,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x0A).V(t).V(1).B(FRIEND_GUID, 16).S(L"Pal", 20)); }),
+         38, 104},
         {"friend add by id", [] { NetCliFriendAddById(FRIEND_GUID, L"Pal", 2); }, 0x0C,
          Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x04).V(t).S(L"Pal", 2048)); }), 38, 104},
         {"friend alias", [] { NetCliFriendSetAlias(FRIEND_GUID, L"Buddy"); }, 0x1B, Done, 39, 60},
@@ -706,6 +731,13 @@ TEST_F(NetCliAuth, ServerNoticesBecomeResults) {
     int status = -1;
     EXPECT_EQ(NetCliGetServerValue(&status), 78u);
     EXPECT_TRUE(NetCliIsLoggedIn());  // none of it dropped the connection
+
+    // A quote whose two lists differ in length drops the connection.
+    const uint32_t three[3] = {1, 2, 3};
+    Send(conn, MsgBuilder(0x1F).V(1).Data(three, 3, 64, 4).Data(three, 2, 64, 4));
+    EXPECT_TRUE(RunUntil([&] { return conn->WaitClosed(0); }));
+    EXPECT_FALSE(NetCliIsLoggedIn());
+    EXPECT_EQ(LogCount("quote of 3 products with 2 counts"), 1u);
 }
 
 // Transactions run one at a time in the order they were made; cancelling by
