@@ -1,0 +1,102 @@
+// The hybrid filter bank of a channel: alias reduction, the inverse MDCT of
+// each subband with the overlap of the last granule, and the synthesis of the
+// granule's 18 time slots.
+#include <cmath>
+
+#include "engine/sound/mp3/mp3imdct.h"
+#include "engine/sound/mp3/mp3int.h"
+#include "engine/sound/mp3/mp3tables.h"
+
+namespace {
+
+float s_aliasCs[8];
+float s_aliasCa[8];
+
+}  // namespace
+
+float s_mp3ImdctWindows[3][36];
+
+void Mp3BuildImdctWindows() {
+    Mp3BuildImdctConstants();
+    for (int i = 0; i < 8; ++i) {
+        const double c = MP3_ALIAS_C[i];
+        s_aliasCs[i] = (float)(1 / std::sqrt(1 + c * c));
+        s_aliasCa[i] = (float)(c / std::sqrt(1 + c * c));
+    }
+    const float step36 = 0.08726646f;  // pi / 36
+    const float step12 = 0.2617994f;   // pi / 12
+    float window[3][36];
+    for (int i = 0; i < 36; ++i) {
+        const float long36 = std::sin(((float)i + 0.5f) * step36);
+        window[0][i] = long36;
+        window[1][i] = i < 18 ? long36 : i < 24 ? 1.0f : i < 30 ? std::sin(((float)i - 18 + 0.5f) * step12) : 0.0f;
+        window[2][i] = i < 6 ? 0.0f : i < 12 ? std::sin(((float)i - 6 + 0.5f) * step12) : i < 18 ? 1.0f : long36;
+    }
+    for (int type = 0; type < 3; ++type)
+        Mp3PrepareImdctWindow(window[type], s_mp3ImdctWindows[type]);
+}
+
+int Mp3SubbandLimit(const Mp3Decoder* mp, int gr) {
+    // Alias reduction carries the last decoded subband into the next one,
+    // which is therefore transformed too.
+    int limit = 1;
+    for (int ch = 0; ch < mp->channels; ++ch) {
+        if (Mp3IsShortBlock(mp->granule[gr][ch]))
+            return 32;
+        const int lines = mp->decodedLines[ch];
+        const int used = lines ? (lines - 1) / 18 + 2 : 1;
+        limit = used > limit ? used : limit;
+    }
+    return limit < 32 ? limit : 32;
+}
+
+void Mp3AliasReduce(float lines[MP3_LINES]) {
+    for (int sb = 1; sb < 32; ++sb) {
+        float* below = lines + 18 * sb - 1;
+        float* above = lines + 18 * sb;
+        for (int i = 0; i < 8; ++i) {
+            const float a = below[-i];
+            const float b = above[i];
+            below[-i] = a * s_aliasCs[i] - b * s_aliasCa[i];
+            above[i] = b * s_aliasCs[i] + a * s_aliasCa[i];
+        }
+    }
+}
+
+void Mp3Hybrid(Mp3Decoder* mp, int gr, int ch, int limit, float lines[MP3_LINES], int16_t* pcm, int step) {
+    const Mp3Granule& g = mp->granule[gr][ch];
+    const bool isShort = Mp3IsShortBlock(g);
+    // Short blocks, mixed ones included, get no alias reduction.
+    if (!isShort)
+        Mp3AliasReduce(lines);
+    const int blockType = g.windowSwitching ? g.blockType : 0;
+    const float* window = s_mp3ImdctWindows[blockType == 1 ? 1 : blockType == 3 ? 2 : 0];
+
+    // Time-slot-major: slot t of all subbands is row t, as the matrixing reads it.
+    alignas(16) float out[18][32];
+    for (int sb = 0; sb < limit; ++sb) {
+        float* x = lines + 18 * sb;
+        float* overlap = mp->overlap[ch][sb];
+        if (isShort && !(g.mixedBlock && sb < 2))
+            s_mp3Kernels.imdct12(x, sb, &out[0][sb], 32, overlap);
+        else
+            s_mp3Kernels.imdct36(x, sb, &out[0][sb], 32, overlap, isShort ? s_mp3ImdctWindows[0] : window);
+    }
+    // Subbands without decoded lines are not transformed: their output is the overlap.
+    for (int sb = limit; sb < 32; ++sb) {
+        float* overlap = mp->overlap[ch][sb];
+        for (int i = 0; i < 18; ++i) {
+            out[i][sb] = (sb & i & 1) ? -overlap[i] : overlap[i];
+            overlap[i] = 0.0f;
+        }
+    }
+
+    float* ring = mp->synth + ch * MP3_SYNTH_FLOATS;
+    int slot = mp->synthSlot[ch];
+    for (int t = 0; t < 18; ++t) {
+        slot = (slot - 1) & 15;
+        s_mp3Kernels.dct32(out[t], ring + slot * 64);
+        s_mp3Kernels.window(ring, slot, pcm + t * 32 * step, step);
+    }
+    mp->synthSlot[ch] = slot;
+}

@@ -1,0 +1,45 @@
+// The corpus of encoded streams, made by the test run itself: inputs written
+// here, encoded by this host's lame, and decoded by its mpg123 and sox as the
+// references. Built once per test program.
+#pragma once
+
+#include <string>
+
+#include "engine/sound/mp3/tests/mp3testutil.h"
+
+namespace mp3test {
+
+const unsigned CORPUS_INFO_FRAME = 1;    // the encoder's information frame is kept
+const unsigned CORPUS_OPEN_FAILS = 2;    // a tag longer than the search window stands in front
+const unsigned CORPUS_8K_BANDS = 4;      // decoded with the 16 kHz bands (a deliberate deviation)
+
+struct CorpusEntry {
+    const char* name;
+    unsigned rate;
+    unsigned channels;
+    const char* source;  // "music", "silence" or "tiny"
+    const char* lameArgs;
+    unsigned flags;
+};
+
+extern const CorpusEntry CORPUS[];
+extern const unsigned CORPUS_COUNT;
+
+class Corpus {
+public:
+    // Null when the host tools are missing.
+    static const Corpus* Get();
+
+    Bytes Stream(const char* name) const;
+    Pcm Mpg123(const char* name) const;
+    Pcm Sox(const char* name) const;
+    // An input of the corpus, made here, as 16-bit PCM.
+    static Pcm Input(unsigned rate, unsigned channels, const char* source);
+
+private:
+    Corpus();
+    bool Build();
+    bool built_ = false;
+};
+
+}  // namespace mp3test
