@@ -80,7 +80,7 @@ struct Mp3Decoder {
     float* synth;
     uint8_t synthArea[2 * MP3_SYNTH_FLOATS * sizeof(float) + 16];
     int32_t synthSlot[2];  // ring slot of the newest time slot
-    float overlap[2][32][18];
+    float overlap[2][18][32];  // second halves of the last inverse transforms, value i of subband sb at [i][sb]
 
     // The stream.
     const uint8_t* data;

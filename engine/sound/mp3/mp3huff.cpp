@@ -81,8 +81,13 @@ unsigned DecodeValue(const HuffDecoder& d, Mp3Bits* bits) {
     return (unsigned)d.tree[node].value;
 }
 
+// A nonzero magnitude is followed by its sign bit (1 negative). Signs are
+// as likely as not: no branch on them.
 int Signed(Mp3Bits* bits, unsigned magnitude) {
-    return magnitude && Mp3GetBits(bits, 1) ? -(int)magnitude : (int)magnitude;
+    const uint32_t present = magnitude != 0;
+    const int negative = (int)(Mp3PeekBits32(bits) >> 31 & present);
+    bits->pos += present;
+    return ((int)magnitude ^ -negative) + negative;
 }
 
 void DecodePairs(Mp3Bits* bits, unsigned tableSelect, int16_t* coded, unsigned from, unsigned to) {

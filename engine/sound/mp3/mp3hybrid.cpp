@@ -51,14 +51,15 @@ int Mp3SubbandLimit(const Mp3Decoder* mp, int gr) {
 }
 
 void Mp3AliasReduce(float lines[MP3_LINES]) {
-    for (int sb = 1; sb < 32; ++sb) {
-        float* below = lines + 18 * sb - 1;
-        float* above = lines + 18 * sb;
-        for (int i = 0; i < 8; ++i) {
-            const float a = below[-i];
-            const float b = above[i];
-            below[-i] = a * s_aliasCs[i] - b * s_aliasCa[i];
-            above[i] = b * s_aliasCs[i] + a * s_aliasCa[i];
+    // The butterflies between value 17 - i of subband sb - 1 and value i of sb.
+    for (int i = 0; i < 8; ++i) {
+        float* below = lines + (17 - i) * 32;
+        float* above = lines + i * 32 + 1;
+        for (int sb = 0; sb < 31; ++sb) {
+            const float a = below[sb];
+            const float b = above[sb];
+            below[sb] = a * s_aliasCs[i] - b * s_aliasCa[i];
+            above[sb] = b * s_aliasCs[i] + a * s_aliasCa[i];
         }
     }
 }
@@ -69,33 +70,35 @@ void Mp3Hybrid(Mp3Decoder* mp, int gr, int ch, int limit, float lines[MP3_LINES]
     // Short blocks, mixed ones included, get no alias reduction.
     if (!isShort)
         Mp3AliasReduce(lines);
-    const int blockType = g.windowSwitching ? g.blockType : 0;
-    const float* window = s_mp3ImdctWindows[blockType == 1 ? 1 : blockType == 3 ? 2 : 0];
-
-    // Time-slot-major: slot t of all subbands is row t, as the matrixing reads it.
-    alignas(16) float out[18][32];
-    for (int sb = 0; sb < limit; ++sb) {
-        float* x = lines + 18 * sb;
-        float* overlap = mp->overlap[ch][sb];
-        if (isShort && !(g.mixedBlock && sb < 2))
-            s_mp3Kernels.imdct12(x, sb, &out[0][sb], 32, overlap);
-        else
-            s_mp3Kernels.imdct36(x, sb, &out[0][sb], 32, overlap, isShort ? s_mp3ImdctWindows[0] : window);
-    }
-    // Subbands without decoded lines are not transformed: their output is the overlap.
-    for (int sb = limit; sb < 32; ++sb) {
-        float* overlap = mp->overlap[ch][sb];
+    float* overlap = &mp->overlap[ch][0][0];
+    alignas(16) float out[18 * 32];
+    // Transforming a subband without lines gives the same as copying its
+    // overlap: the limit may grow to a whole group of the kernels' lanes.
+    limit = (limit + 3) & ~3;
+    if (isShort) {
+        const int longBands = g.mixedBlock ? 2 : 0;
+        s_mp3Kernels.imdct36(lines, out, overlap, 0, longBands, s_mp3ImdctWindows[0]);
+        s_mp3Kernels.imdct12(lines, out, overlap, longBands, 32);
+    } else {
+        const int blockType = g.windowSwitching ? g.blockType : 0;
+        const float* window = s_mp3ImdctWindows[blockType == 1 ? 1 : blockType == 3 ? 2 : 0];
+        s_mp3Kernels.imdct36(lines, out, overlap, 0, limit, window);
+        // Subbands without lines are not transformed: their output is the overlap.
         for (int i = 0; i < 18; ++i) {
-            out[i][sb] = (sb & i & 1) ? -overlap[i] : overlap[i];
-            overlap[i] = 0.0f;
+            for (int sb = limit; sb < 32; ++sb) {
+                out[i * 32 + sb] = (sb & i & 1) ? -overlap[i * 32 + sb] : overlap[i * 32 + sb];
+                overlap[i * 32 + sb] = 0.0f;
+            }
         }
     }
 
+    alignas(16) float x[18 * 32];
+    s_mp3Kernels.dct32(out, x);
     float* ring = mp->synth + ch * MP3_SYNTH_FLOATS;
     int slot = mp->synthSlot[ch];
     for (int t = 0; t < 18; ++t) {
         slot = (slot - 1) & 15;
-        s_mp3Kernels.dct32(out[t], ring + slot * 64);
+        Mp3FillSlot(x + t * 32, ring + slot * 64);
         s_mp3Kernels.window(ring, slot, pcm + t * 32 * step, step);
     }
     mp->synthSlot[ch] = slot;

@@ -47,30 +47,35 @@ void Mp3ReadScaleFactorsLsf(Mp3Decoder* mp, Mp3Bits* bits, int gr, int ch);
 void Mp3Requantize(const Mp3Decoder* mp, int gr, int ch, const int16_t coded[MP3_CODED_LINES],
                    float lines[MP3_LINES]);
 
-// Stereo processing and the reordering of short blocks into the order of the
-// inverse transform.
+// Stereo processing, with the lines put into the order of the inverse
+// transform (value k of subband sb at k x 32 + sb).
 void Mp3Stereo(const Mp3Decoder* mp, int gr, float in[2][MP3_LINES], float out[2][MP3_LINES]);
 void Mp3LsfIntensityFactors(int position, float base, float* left, float* right);
 
-// The hybrid filter bank and the synthesis.
+// The hybrid filter bank and the synthesis, on lines in the order of the
+// inverse transform.
 void Mp3BuildImdctWindows();
-// The subband limit of a granule: subbands from it on hold no decoded lines.
+// The subband limit of a granule: subbands from it on hold no lines and are
+// not transformed.
 int Mp3SubbandLimit(const Mp3Decoder* mp, int gr);
 void Mp3AliasReduce(float lines[MP3_LINES]);
 // Alias reduction, inverse transforms and synthesis of one channel of a
 // granule; PCM samples go to pcm, `step` samples apart.
 void Mp3Hybrid(Mp3Decoder* mp, int gr, int ch, int limit, float lines[MP3_LINES], int16_t* pcm, int step);
+// The 64 values of a ring slot from the 32 outputs X of the matrixing's DCT.
+void Mp3FillSlot(const float* x, float* slot);
 
-// Interchangeable kernels, chosen once from the processor's features.
+// Interchangeable kernels, chosen once from the processor's features. Lines,
+// outputs and overlaps hold value i of subband sb at i x 32 + sb.
 struct Mp3Kernels {
-    // One long-block subband: 18 lines (overwritten as scratch), 18 outputs
-    // `stride` floats apart, the overlap, and the window of its block type
-    // prepared by Mp3BuildImdctWindows.
-    void (*imdct36)(float* lines, int sb, float* out, int stride, float* overlap, const float* window);
-    // One short-block subband: three windows of 6 lines.
-    void (*imdct12)(const float* lines, int sb, float* out, int stride, float* overlap);
-    // Matrixing of one time slot: 32 subband samples into the 64 values of a ring slot.
-    void (*dct32)(const float* in, float* slot);
+    // Long-block subbands [from, to): the window of their block type, prepared
+    // by Mp3BuildImdctWindows.
+    void (*imdct36)(const float* lines, float* out, float* overlap, int from, int to, const float* window);
+    // Short-block subbands [from, to).
+    void (*imdct12)(const float* lines, float* out, float* overlap, int from, int to);
+    // The DCT of the matrixing for the 18 time slots of a granule: row t of
+    // `in` (32 subband samples) to row t of `out`.
+    void (*dct32)(const float* in, float* out);
     // Windowing: 32 PCM samples from the ring, whose newest slot is `slot`.
     void (*window)(const float* ring, int slot, int16_t* pcm, int step);
 };
@@ -98,16 +103,21 @@ void Mp3ChooseKernels(uint32_t features);
 // scale, which maps the standard's sample value 1.0 to 32767.
 const double MP3_PCM_SCALE = 32767.0;
 extern float s_mp3SynthWindow[512];
+// 1 / (2 cos(pi (2k + 1) / 2N)) for N = 32, 16, 8, 4, 2, at 32 - N.
+extern float s_mp3DctScale[31];
 void Mp3BuildSynthTables();
-void Mp3Imdct36C(float* lines, int sb, float* out, int stride, float* overlap, const float* window);
-void Mp3Imdct12C(const float* lines, int sb, float* out, int stride, float* overlap);
-void Mp3Dct32C(const float* in, float* slot);
+void Mp3Imdct36C(const float* lines, float* out, float* overlap, int from, int to, const float* window);
+void Mp3Imdct12C(const float* lines, float* out, float* overlap, int from, int to);
+void Mp3Dct32C(const float* in, float* out);
 void Mp3WindowC(const float* ring, int slot, int16_t* pcm, int step);
+void Mp3Imdct36Sse(const float* lines, float* out, float* overlap, int from, int to, const float* window);
+void Mp3Imdct12Sse(const float* lines, float* out, float* overlap, int from, int to);
+void Mp3Dct32Sse(const float* in, float* out);
 void Mp3WindowSse(const float* ring, int slot, int16_t* pcm, int step);
 // 3DNow! kernels, for processors that report it: their conversion to PCM truncates.
-void Mp3Imdct36_3DNow(float* lines, int sb, float* out, int stride, float* overlap, const float* window);
-void Mp3Imdct12_3DNow(const float* lines, int sb, float* out, int stride, float* overlap);
-void Mp3Dct32_3DNow(const float* in, float* slot);
+void Mp3Imdct36_3DNow(const float* lines, float* out, float* overlap, int from, int to, const float* window);
+void Mp3Imdct12_3DNow(const float* lines, float* out, float* overlap, int from, int to);
+void Mp3Dct32_3DNow(const float* in, float* out);
 void Mp3Window_3DNow(const float* ring, int slot, int16_t* pcm, int step);
 
 // A PCM sample from a windowed sum: rounded to nearest (ties to even), saturated.

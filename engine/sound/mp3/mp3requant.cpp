@@ -8,8 +8,9 @@
 
 namespace {
 
-const unsigned POWERS = 8208;  // past the largest magnitude, 15 + 8191
+const int POWERS = 8208;  // past the largest magnitude, 15 + 8191
 
+// sign(v) |v|^(4/3) at POWERS + v, for v from -POWERS to POWERS.
 float* s_pow43;
 float s_pow2Half[256];  // 2^(-i/2)
 float s_pow2Neg2[256];  // 2^(-2i)
@@ -17,18 +18,20 @@ float s_pow2Neg2[256];  // 2^(-2i)
 const unsigned SHORT = 23;
 
 void Scale(const int16_t* coded, float* lines, unsigned from, unsigned to, float factor) {
-    for (unsigned i = from; i < to; ++i) {
-        const int v = coded[i];
-        lines[i] = (v < 0 ? -s_pow43[-v] : s_pow43[v]) * factor;
-    }
+    const float* pow43 = s_pow43 + POWERS;
+    for (unsigned i = from; i < to; ++i)
+        lines[i] = pow43[coded[i]] * factor;
 }
 
 }  // namespace
 
 void Mp3BuildRequantTables() {
-    s_pow43 = (float*)ALLOC(POWERS * sizeof(float));
-    for (unsigned i = 0; i < POWERS; ++i)
-        s_pow43[i] = (float)std::pow((double)i, 4.0 / 3.0);
+    s_pow43 = (float*)ALLOC((2 * POWERS + 1) * sizeof(float));
+    for (int i = 0; i <= POWERS; ++i) {
+        const float power = (float)std::pow((double)i, 4.0 / 3.0);
+        s_pow43[POWERS + i] = power;
+        s_pow43[POWERS - i] = -power;
+    }
     for (unsigned i = 0; i < 256; ++i) {
         s_pow2Half[i] = (float)std::exp2(-0.5 * i);
         s_pow2Neg2[i] = (float)std::exp2(-2.0 * i);

@@ -1,5 +1,5 @@
 // Stereo processing (mid/side, and intensity stereo of MPEG-1 and of the
-// lower rates) in one pass with the reordering of short blocks into the order
+// lower rates) in one pass with the reordering of the lines into the order
 // of the inverse transform. The per-line intensity factors are local: the
 // stage keeps no state between calls.
 #include <cmath>
@@ -113,21 +113,24 @@ void MarkIntensity(const Mp3Decoder* mp, int gr, const float* right, Intensity* 
     }
 }
 
-// Where each line of a channel goes: in place for long blocks and the long
-// part of a mixed block, reordered for short blocks.
-const uint16_t* OrderOf(const Mp3Decoder* mp, const Mp3Granule& g, unsigned* inPlace) {
-    if (!Mp3IsShortBlock(g)) {
-        *inPlace = MP3_LINES;
-        return nullptr;
-    }
-    *inPlace = g.mixedBlock ? 36 : 0;
-    return MP3_SHORT_ORDER.line[Mp3BandRow(mp)];
+// Where each line of a channel goes: lines below `split` (all of a long
+// block, the long part of a mixed block) by the long order, the others by
+// the short one.
+struct Order {
+    const uint16_t* shortLine;
+    unsigned split;
+    unsigned operator[](unsigned i) const { return i < split ? MP3_HYBRID_ORDER.longLine[i] : shortLine[i]; }
+};
+
+Order OrderOf(const Mp3Decoder* mp, const Mp3Granule& g) {
+    const uint16_t* shortLine = MP3_HYBRID_ORDER.shortLine[Mp3BandRow(mp)];
+    if (!Mp3IsShortBlock(g))
+        return {shortLine, MP3_LINES};
+    return {shortLine, g.mixedBlock ? 36u : 0u};
 }
 
-void Place(const float* in, float* out, const uint16_t* order, unsigned inPlace) {
-    for (unsigned i = 0; i < inPlace; ++i)
-        out[i] = in[i];
-    for (unsigned i = inPlace; i < MP3_LINES; ++i)
+void Place(const float* in, float* out, const Order& order) {
+    for (unsigned i = 0; i < MP3_LINES; ++i)
         out[order[i]] = in[i];
 }
 
@@ -154,19 +157,17 @@ void Mp3LsfIntensityFactors(int position, float base, float* left, float* right)
 }
 
 void Mp3Stereo(const Mp3Decoder* mp, int gr, float in[2][MP3_LINES], float out[2][MP3_LINES]) {
-    unsigned inPlace0;
-    const uint16_t* order0 = OrderOf(mp, mp->granule[gr][0], &inPlace0);
+    const Order order0 = OrderOf(mp, mp->granule[gr][0]);
     if (mp->channels == 1) {
-        Place(in[0], out[0], order0, inPlace0);
+        Place(in[0], out[0], order0);
         return;
     }
-    unsigned inPlace1;
-    const uint16_t* order1 = OrderOf(mp, mp->granule[gr][1], &inPlace1);
+    const Order order1 = OrderOf(mp, mp->granule[gr][1]);
     const bool joint = mp->header.mode == 1;
     const bool midSide = joint && (mp->header.modeExtension & 2);
     if (!midSide && !(joint && (mp->header.modeExtension & 1))) {
-        Place(in[0], out[0], order0, inPlace0);
-        Place(in[1], out[1], order1, inPlace1);
+        Place(in[0], out[0], order0);
+        Place(in[1], out[1], order1);
         return;
     }
     Intensity is;
@@ -186,7 +187,7 @@ void Mp3Stereo(const Mp3Decoder* mp, int gr, float in[2][MP3_LINES], float out[2
             left = (x0 + x1) * INV_SQRT2;
             right = (x0 - x1) * INV_SQRT2;
         }
-        out[0][i < inPlace0 ? i : order0[i]] = left;
-        out[1][i < inPlace1 ? i : order1[i]] = right;
+        out[0][order0[i]] = left;
+        out[1][order1[i]] = right;
     }
 }

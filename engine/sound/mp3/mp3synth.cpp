@@ -1,44 +1,15 @@
-// The polyphase synthesis: matrixing of each time slot into a ring of the
-// last 16 slots, windowing of the ring into 32 PCM samples.
+// The polyphase synthesis: the matrixing of each time slot into a ring of the
+// last 16 slots, and the windowing of the ring into 32 PCM samples.
 #include <xmmintrin.h>
 
 #include <cmath>
 
 #include "engine/sound/mp3/mp3int.h"
+#include "engine/sound/mp3/mp3lanes.h"
 #include "engine/sound/mp3/mp3tables.h"
 
 alignas(16) float s_mp3SynthWindow[512];
-
-namespace {
-
-// 1 / (2 cos(pi (2k + 1) / 2N)) for N = 32, 16, 8, 4, 2, at 32 - N.
-float s_dctScale[31];
-
-// X[m] = sum over k of x[k] cos(pi m (2k + 1) / 2N): the halves' sums make
-// the even outputs, their scaled differences the odd ones.
-template <int N>
-void Dct(const float* x, float* out) {
-    if constexpr (N == 1) {
-        out[0] = x[0];
-    } else {
-        constexpr int H = N / 2;
-        const float* scale = s_dctScale + 32 - N;
-        float sum[H], diff[H];
-        for (int k = 0; k < H; ++k) {
-            sum[k] = x[k] + x[N - 1 - k];
-            diff[k] = (x[k] - x[N - 1 - k]) * scale[k];
-        }
-        float even[H], odd[H];
-        Dct<H>(sum, even);
-        Dct<H>(diff, odd);
-        for (int m = 0; m < H; ++m) {
-            out[2 * m] = even[m];
-            out[2 * m + 1] = m + 1 < H ? odd[m] + odd[m + 1] : odd[m];
-        }
-    }
-}
-
-}  // namespace
+float s_mp3DctScale[31];
 
 void Mp3BuildSynthTables() {
     for (int k = 0; k < 512; ++k) {
@@ -49,7 +20,7 @@ void Mp3BuildSynthTables() {
     const double pi = 3.14159265358979323846;
     for (int n = 32; n >= 2; n /= 2)
         for (int k = 0; k < n / 2; ++k)
-            s_dctScale[32 - n + k] = (float)(0.5 / std::cos(pi * (2 * k + 1) / (2 * n)));
+            s_mp3DctScale[32 - n + k] = (float)(0.5 / std::cos(pi * (2 * k + 1) / (2 * n)));
 }
 
 int16_t Mp3PcmRound(float sum) {
@@ -60,10 +31,9 @@ int16_t Mp3PcmRound(float sum) {
     return (int16_t)_mm_cvtss_si32(_mm_set_ss(sum));
 }
 
-void Mp3Dct32C(const float* in, float* slot) {
-    // The 64 values of the standard's matrixing are +-X[16 + i] and +-X[16 - i].
-    float x[32];
-    Dct<32>(in, x);
+void Mp3FillSlot(const float* x, float* slot) {
+    // The standard's 64 matrixed values V[i] = sum over k of S[k] cos((16 + i)(2k + 1) pi / 64)
+    // are X[16 + i] for i < 16, 0, then -X[32 - i], -X[16 - i] and -X[i - 48].
     for (int j = 0; j < 16; ++j)
         slot[j] = x[16 + j];
     slot[16] = 0.0f;
@@ -73,6 +43,10 @@ void Mp3Dct32C(const float* in, float* slot) {
         slot[32 + j] = -x[16 - j];
     for (int i = 1; i < 16; ++i)
         slot[48 + i] = -x[i];
+}
+
+void Mp3Dct32C(const float* in, float* out) {
+    mp3lanes::Dct32Slots<mp3lanes::F1>(in, out, s_mp3DctScale);
 }
 
 void Mp3WindowC(const float* ring, int slot, int16_t* pcm, int step) {

@@ -43,8 +43,14 @@ constexpr Mp3Bands MP3_BANDS[MP3_BAND_ROWS] = {
 
 namespace {
 
-constexpr Mp3ShortOrder MakeShortOrder() {
-    Mp3ShortOrder order{};
+constexpr uint16_t HybridIndex(unsigned subband, unsigned value) {
+    return (uint16_t)(value * 32 + subband);
+}
+
+constexpr Mp3HybridOrder MakeHybridOrder() {
+    Mp3HybridOrder order{};
+    for (unsigned i = 0; i < 576; ++i)
+        order.longLine[i] = HybridIndex(i / 18, i % 18);
     for (unsigned row = 0; row < MP3_BAND_ROWS; ++row) {
         const uint16_t* start = MP3_BANDS[row].shortStart;
         for (unsigned band = 0; band < 13; ++band) {
@@ -52,8 +58,7 @@ constexpr Mp3ShortOrder MakeShortOrder() {
             for (unsigned window = 0; window < 3; ++window) {
                 for (unsigned j = 0; j < width; ++j) {
                     const unsigned f = start[band] + j;
-                    order.line[row][3 * start[band] + window * width + j] =
-                        (uint16_t)(f / 6 * 18 + window * 6 + f % 6);
+                    order.shortLine[row][3 * start[band] + window * width + j] = HybridIndex(f / 6, window * 6 + f % 6);
                 }
             }
         }
@@ -63,7 +68,7 @@ constexpr Mp3ShortOrder MakeShortOrder() {
 
 }  // namespace
 
-constexpr Mp3ShortOrder MP3_SHORT_ORDER = MakeShortOrder();
+constexpr Mp3HybridOrder MP3_HYBRID_ORDER = MakeHybridOrder();
 
 const uint8_t MP3_PRETAB[22] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 3, 3, 3, 2, 0};
 

@@ -20,13 +20,16 @@ struct Mp3Bands {
 const unsigned MP3_BAND_ROWS = 9;
 extern const Mp3Bands MP3_BANDS[MP3_BAND_ROWS];
 
-// Where each line of a short block goes for the inverse transform, by band row:
-// the j-th line of window w in short band b, at frequency f = start of b + j,
-// moves to (f / 6) x 18 + w x 6 + f % 6.
-struct Mp3ShortOrder {
-    uint16_t line[MP3_BAND_ROWS][576];
+// Where each line goes for the inverse transform, whose input holds value k
+// of subband sb at k x 32 + sb. Long blocks: line i is value i % 18 of
+// subband i / 18. Short blocks, by band row: the j-th line of window w in
+// short band b, at frequency f = start of b + j, is value w x 6 + f % 6 of
+// subband f / 6.
+struct Mp3HybridOrder {
+    uint16_t longLine[576];
+    uint16_t shortLine[MP3_BAND_ROWS][576];
 };
-extern const Mp3ShortOrder MP3_SHORT_ORDER;
+extern const Mp3HybridOrder MP3_HYBRID_ORDER;
 
 extern const uint8_t MP3_PRETAB[22];
 // slen1 and slen2 by scalefac_compress (MPEG-1).
