@@ -40,7 +40,9 @@ uint32_t Mp3CpuFeatures() {
 
 void Mp3ChooseKernels(uint32_t features) {
     s_mp3Kernels = {Mp3Imdct36C, Mp3Imdct12C, Mp3Dct32C, Mp3WindowC};
-    // The SSE kernels convert to PCM with SSE2.
+    if (features & MP3_CPU_3DNOW)
+        s_mp3Kernels = {Mp3Imdct36_3DNow, Mp3Imdct12_3DNow, Mp3Dct32_3DNow, Mp3Window_3DNow};
+    // SSE kernels replace the others (they convert to PCM with SSE2).
     if ((features & MP3_CPU_SSE) && (features & MP3_CPU_SSE2))
         s_mp3Kernels = {Mp3Imdct36Sse, Mp3Imdct12Sse, Mp3Dct32Sse, Mp3WindowSse};
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "engine/sound/mp3/mp3int.h"
 #include "engine/sound/mp3/tests/mp3corpus.h"
 
 using namespace mp3test;
@@ -45,6 +46,11 @@ TEST(Mp3Corpus, EveryStreamWithinOneStepOfTheReferences) {
         const Comparison sox = Compare(ours.pcm, corpus->Sox(e.name));
         EXPECT_GT(sox.samples, 0u);
         EXPECT_LE(sox.maxDiff, 1);
+        // The plain kernels give the same samples as the chosen ones.
+        Mp3ChooseKernels(0);
+        const Decoded plain = DecodeAll(stream);
+        Mp3ChooseKernels(Mp3CpuFeatures());
+        EXPECT_EQ(Compare(plain.pcm, ours.pcm).maxDiff, 0);
         printf("%-18s %6zu %6u %5u %5u | %4d %21.1f dB | %4d %21.1f dB\n", e.name, stream.size(), ours.frames,
                ours.shortGranules, ours.framesNoPcm, mpg123.maxDiff, mpg123.serDb, sox.maxDiff, sox.serDb);
     }
