@@ -88,9 +88,7 @@ struct Mp3Decoder {
     uint32_t streamPos;  // consumed up to here; may pass the end when the last frame is cut short
     int32_t nextSearch;  // 0 after Mp3Open (the first frame is found again), -1 afterwards
 
-    // Main data of the recent frames.
-    uint8_t reservoir[MP3_RESERVOIR_BYTES];
-    int32_t reservoirFill;
+    int32_t reservoirFill;  // bytes in the reservoir (last below)
 
     // The current frame.
     uint8_t headerBytes[MP3_HEADER_BYTES];  // header, CRC word, side information, as read
@@ -118,6 +116,9 @@ struct Mp3Decoder {
     uint8_t pcmArea[MP3_FRAME_PCM_BYTES + 16];
     int32_t pcmProduced;  // bytes
     int32_t pcmDelivered;
+
+    // Main data of the recent frames; last, so that a read past it leaves the record.
+    uint8_t reservoir[MP3_RESERVOIR_BYTES];
 };
 
 // Builds the shared tables and chooses the kernels; a second call does nothing.

@@ -122,6 +122,11 @@ std::string InputName(const CorpusEntry& e) {
     return std::string("in-") + std::to_string(e.rate) + "-" + std::to_string(e.channels) + "-" + e.source + ".wav";
 }
 
+std::string DecodeCommands(const std::string& name) {
+    return std::string(MPG123) + " -q --no-gapless -e s16 -s " + name + ".mp3 > " + name + ".mpg123.raw 2>/dev/null\n" +
+           SOX + " -D " + name + ".mp3 -t raw -e signed-integer -b 16 " + name + ".sox.raw 2>/dev/null\n";
+}
+
 HostFolder& Folder() {
     static HostFolder folder("qm_mp3_corpus");
     return folder;
@@ -156,12 +161,30 @@ bool Corpus::Build() {
         // The encoder would pick a lower rate for a low bit rate: the rate is kept.
         char rate[16];
         snprintf(rate, sizeof(rate), "%g", e.rate / 1000.0);
-        script += std::string(LAME) + " --quiet --resample " + std::string(rate) + " " + (e.flags & CORPUS_INFO_FRAME ? "" : "-t ") +
+        script += std::string(LAME) + " --quiet --resample " + rate + (e.flags & CORPUS_INFO_FRAME ? " " : " -t ") +
                   e.lameArgs + " " + input + " " + mp3 + "\n";
-        script += std::string(MPG123) + " -q --no-gapless -e s16 -s " + mp3 + " > " + e.name + ".mpg123.raw 2>/dev/null\n";
-        script += std::string(SOX) + " -D " + mp3 + " -t raw -e signed-integer -b 16 " + e.name + ".sox.raw 2>/dev/null\n";
+        script += DecodeCommands(e.name);
     }
     return folder.Run(script);
+}
+
+std::vector<Corpus::Judged> Corpus::Judge(const std::vector<Bytes>& streams) const {
+    const HostFolder& folder = Folder();
+    std::string script = "cd '" + folder.Unix("") + "' || exit 1\n";
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const std::string name = "judged-" + std::to_string(i);
+        if (!folder.Write(name + ".mp3", streams[i].data(), streams[i].size()))
+            return {};
+        script += DecodeCommands(name);
+    }
+    if (!folder.Run(script))
+        return {};
+    std::vector<Judged> judged(streams.size());
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const std::string name = "judged-" + std::to_string(i);
+        judged[i] = {Mpg123(name.c_str()), Sox(name.c_str())};
+    }
+    return judged;
 }
 
 Bytes Corpus::Stream(const char* name) const {

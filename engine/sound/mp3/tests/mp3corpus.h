@@ -33,6 +33,12 @@ public:
     Bytes Stream(const char* name) const;
     Pcm Mpg123(const char* name) const;
     Pcm Sox(const char* name) const;
+    // Streams made elsewhere, decoded by both references in one run.
+    struct Judged {
+        Pcm mpg123;
+        Pcm sox;
+    };
+    std::vector<Judged> Judge(const std::vector<Bytes>& streams) const;
     // An input of the corpus, made here, as 16-bit PCM.
     static Pcm Input(unsigned rate, unsigned channels, const char* source);
 
