@@ -50,12 +50,12 @@ int Mp3SubbandLimit(const Mp3Decoder* mp, int gr) {
     return limit < 32 ? limit : 32;
 }
 
-void Mp3AliasReduce(float lines[MP3_LINES]) {
-    // The butterflies between value 17 - i of subband sb - 1 and value i of sb.
+void Mp3AliasReduce(float lines[MP3_LINES], int boundaries) {
+    // The butterflies between value 17 - i of subband sb and value i of sb + 1.
     for (int i = 0; i < 8; ++i) {
         float* below = lines + (17 - i) * 32;
         float* above = lines + i * 32 + 1;
-        for (int sb = 0; sb < 31; ++sb) {
+        for (int sb = 0; sb < boundaries; ++sb) {
             const float a = below[sb];
             const float b = above[sb];
             below[sb] = a * s_aliasCs[i] - b * s_aliasCa[i];
@@ -67,9 +67,9 @@ void Mp3AliasReduce(float lines[MP3_LINES]) {
 void Mp3Hybrid(Mp3Decoder* mp, int gr, int ch, int limit, float lines[MP3_LINES], int16_t* pcm, int step) {
     const Mp3Granule& g = mp->granule[gr][ch];
     const bool isShort = Mp3IsShortBlock(g);
-    // Short blocks, mixed ones included, get no alias reduction.
-    if (!isShort)
-        Mp3AliasReduce(lines);
+    // Short blocks get no alias reduction; mixed ones between their two long subbands.
+    if (!isShort || g.mixedBlock)
+        Mp3AliasReduce(lines, isShort ? 1 : 31);
     float* overlap = &mp->overlap[ch][0][0];
     alignas(16) float out[18 * 32];
     // Transforming a subband without lines gives the same as copying its

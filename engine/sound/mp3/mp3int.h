@@ -58,7 +58,9 @@ void Mp3BuildImdctWindows();
 // The subband limit of a granule: subbands from it on hold no lines and are
 // not transformed.
 int Mp3SubbandLimit(const Mp3Decoder* mp, int gr);
-void Mp3AliasReduce(float lines[MP3_LINES]);
+// Alias reduction at the first `boundaries` subband boundaries (31 for long
+// blocks, 1 for the long part of mixed blocks).
+void Mp3AliasReduce(float lines[MP3_LINES], int boundaries);
 // Alias reduction, inverse transforms and synthesis of one channel of a
 // granule; PCM samples go to pcm, `step` samples apart.
 void Mp3Hybrid(Mp3Decoder* mp, int gr, int ch, int limit, float lines[MP3_LINES], int16_t* pcm, int step);

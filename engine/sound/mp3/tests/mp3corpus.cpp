@@ -161,11 +161,11 @@ bool Corpus::Build() {
         // The encoder would pick a lower rate for a low bit rate: the rate is kept.
         char rate[16];
         snprintf(rate, sizeof(rate), "%g", e.rate / 1000.0);
-        script += std::string(LAME) + " --quiet --resample " + rate + (e.flags & CORPUS_INFO_FRAME ? " " : " -t ") +
-                  e.lameArgs + " " + input + " " + mp3 + "\n";
-        script += DecodeCommands(e.name);
+        // Each stream on its own: the host's processors share the work.
+        script += "(" + std::string(LAME) + " --quiet --resample " + rate + (e.flags & CORPUS_INFO_FRAME ? " " : " -t ") +
+                  e.lameArgs + " " + input + " " + mp3 + "\n" + DecodeCommands(e.name) + ") &\n";
     }
-    return folder.Run(script);
+    return folder.Run(script + "wait\n");
 }
 
 std::vector<Corpus::Judged> Corpus::Judge(const std::vector<Bytes>& streams) const {
@@ -175,9 +175,9 @@ std::vector<Corpus::Judged> Corpus::Judge(const std::vector<Bytes>& streams) con
         const std::string name = "judged-" + std::to_string(i);
         if (!folder.Write(name + ".mp3", streams[i].data(), streams[i].size()))
             return {};
-        script += DecodeCommands(name);
+        script += "(" + DecodeCommands(name) + ") &\n";
     }
-    if (!folder.Run(script))
+    if (!folder.Run(script + "wait\n"))
         return {};
     std::vector<Judged> judged(streams.size());
     for (size_t i = 0; i < streams.size(); ++i) {

@@ -9,13 +9,13 @@
 
 namespace mp3test {
 
-Decoded DecodeAll(const Bytes& stream, Mp3Decoder* record, unsigned maxCalls) {
+Decoded DecodeAll(const uint8_t* data, size_t bytes, Mp3Decoder* record, unsigned maxCalls) {
     Mp3Startup();
     Decoded out;
     std::vector<Mp3Decoder> own(record ? 0 : 1);
     Mp3Decoder* mp = record ? record : own.data();
     WAVEFORMATEX format = {};
-    out.opened = Mp3Open(mp, stream.data(), (uint32_t)stream.size(), &format) == 1;
+    out.opened = Mp3Open(mp, data, (uint32_t)bytes, &format) == 1;
     if (!out.opened)
         return out;
     out.channels = format.nChannels;
@@ -25,6 +25,7 @@ Decoded DecodeAll(const Bytes& stream, Mp3Decoder* record, unsigned maxCalls) {
         uint8_t* at = frame;
         uint32_t room = sizeof(frame);
         const int result = Mp3Decode(mp, &at, &room);
+        ++out.calls;
         if (result <= MP3_DECODE_END)
             break;
         for (int gr = 0; gr < mp->granules; ++gr) {

@@ -17,6 +17,7 @@ struct Decoded {
     bool opened = false;
     unsigned channels = 0;
     unsigned sampleRate = 0;
+    unsigned calls = 0;          // calls of Mp3Decode, the last included
     unsigned frames = 0;         // calls that returned PCM
     unsigned framesNoPcm = 0;    // calls that read a frame but gave no PCM
     unsigned shortGranules = 0;  // granule-channels with short blocks
@@ -25,7 +26,10 @@ struct Decoded {
 };
 
 // Decodes until the end (or until `maxCalls` calls); `record` (optional) is the decoder.
-Decoded DecodeAll(const Bytes& stream, Mp3Decoder* record = nullptr, unsigned maxCalls = 1u << 20);
+Decoded DecodeAll(const uint8_t* data, size_t bytes, Mp3Decoder* record, unsigned maxCalls);
+inline Decoded DecodeAll(const Bytes& stream, Mp3Decoder* record = nullptr, unsigned maxCalls = 1u << 20) {
+    return DecodeAll(stream.data(), stream.size(), record, maxCalls);
+}
 
 struct Comparison {
     size_t samples = 0;       // compared
