@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "base/os/win32/tests/stackskew.h"
 #include "engine/sound/mp3/mp3api.h"
 #include "engine/sound/mp3/tests/mp3testutil.h"
 #include "engine/sound/mp3/tests/mp3writer.h"
@@ -354,3 +355,46 @@ TEST_F(Mp3Stream, OpeningAgainStartsOverWithSilentHistory) {
     DecodeAll(data, &mp_, 4);  // into the middle
     EXPECT_EQ(DecodeAll(data, &mp_).pcm, fresh.pcm);
 }
+
+#if defined(__i386__)
+namespace {
+
+struct SkewedJob {
+    const Bytes* stream;
+    Decoded decoded;
+};
+
+DWORD WINAPI DecodeJob(void* param) {
+    SkewedJob* job = (SkewedJob*)param;
+    job->decoded = DecodeAll(*job->stream);
+    return 0;
+}
+
+}  // namespace
+
+// The decode thread may be entered on a stack aligned to 4 bytes only: the
+// kernels' SSE data on the stack stays aligned from any entry.
+TEST_F(Mp3Stream, DecodingFromAStackAlignedTo4Bytes) {
+    Bytes stream;
+    for (uint32_t n = 1; n <= 4; ++n) {
+        FrameSpec f = Frame(n);
+        for (int gr = 0; gr < 2; ++gr) {
+            for (int ch = 0; ch < 2; ++ch) {
+                GranuleSpec& g = f.granule[gr][ch];
+                g.windowSwitching = n > 1;
+                g.blockType = n > 1 ? 2 : 0;
+                g.mixedBlock = n == 3;
+            }
+        }
+        const Bytes frame = WriteFrame(f);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    const Decoded expected = DecodeAll(stream);
+    ASSERT_EQ(expected.frames, 4u);
+    for (unsigned skew : {0u, 4u, 8u, 12u}) {
+        SkewedJob job = {&stream, {}};
+        CallSkewed(DecodeJob, &job, skew);
+        EXPECT_EQ(job.decoded.pcm, expected.pcm) << skew;
+    }
+}
+#endif
