@@ -5,8 +5,8 @@
 // Mp3Startup once, before the first stream and before any decoding thread
 // starts; then per stream Mp3Open and Mp3Decode until it returns END or less.
 // A looping sound calls Mp3Open again on the same record. The decoder never
-// owns or copies the stream. Decoding uses process-wide scratch space: only
-// one thread decodes at a time.
+// owns or copies the stream. After Mp3Startup the shared tables are only
+// read; a record is used by one thread at a time.
 #pragma once
 
 #include <cstdint>
