@@ -80,15 +80,15 @@ struct Mp3Decoder {
     float* synth;
     uint8_t synthArea[2 * MP3_SYNTH_FLOATS * sizeof(float) + 16];
     int32_t synthSlot[2];  // ring slot of the newest time slot
-    float overlap[2][18][32];  // second halves of the last inverse transforms, value i of subband sb at [i][sb]
+    // The second halves of the last inverse transforms: value i of subband sb at [i][sb].
+    float overlap[2][18][32];
 
     // The stream.
     const uint8_t* data;
     uint32_t size;
-    uint32_t streamPos;  // consumed up to here; may pass the end when the last frame is cut short
-    int32_t nextSearch;  // 0 after Mp3Open (the first frame is found again), -1 afterwards
-
-    int32_t reservoirFill;  // bytes in the reservoir (last below)
+    uint32_t streamPos;     // consumed up to here; may pass the end when the last frame is cut short
+    int32_t nextSearch;     // 0 after Mp3Open (the first frame is found again), -1 afterwards
+    int32_t reservoirFill;  // bytes in the reservoir (the last field)
 
     // The current frame.
     uint8_t headerBytes[MP3_HEADER_BYTES];  // header, CRC word, side information, as read
@@ -107,9 +107,9 @@ struct Mp3Decoder {
     int32_t scfsi[2][4];
     Mp3Granule granule[2][2];
     int32_t scalefac[2][2][MP3_SCALEFACTORS];
-    int32_t intensityScale;       // of the right channel at the lower rates
-    int32_t intensityLimit[32];   // largest codable position per band, long b at b, short b at 6 + b
-    int32_t decodedLines[2];      // of the current granule, at most 576
+    int32_t intensityScale;      // of the right channel at the lower rates
+    int32_t intensityLimit[32];  // largest codable position per band, long b at b, short b at 6 + b
+    int32_t decodedLines[2];     // of the current granule, at most 576
 
     // The current frame's PCM.
     int16_t* pcm;

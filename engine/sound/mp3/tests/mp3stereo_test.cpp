@@ -165,3 +165,22 @@ TEST_F(Mp3StereoTest, EachChannelInTheOrderOfItsBlock) {
     EXPECT_EQ(out_[0][6 * 32], 4.0f);  // window 1 of band 0
     EXPECT_EQ(out_[0][2], 36.0f);
 }
+
+// The subbands a granule transforms: those holding decoded lines and the one
+// after them, into which alias reduction carries; all with a short block.
+TEST_F(Mp3StereoTest, SubbandLimit) {
+    const struct {
+        int lines0, lines1;
+        bool shortBlock;
+        int limit;
+    } cases[] = {{0, 0, false, 1},   {1, 0, false, 2},    {18, 0, false, 2},  {19, 0, false, 3},
+                 {0, 36, false, 3},  {576, 0, false, 32}, {558, 2, false, 32}, {557, 0, false, 32},
+                 {540, 0, false, 31}, {0, 0, true, 32}};
+    for (const auto& c : cases) {
+        mp_.decodedLines[0] = c.lines0;
+        mp_.decodedLines[1] = c.lines1;
+        mp_.granule[0][1].windowSwitching = c.shortBlock;
+        mp_.granule[0][1].blockType = c.shortBlock ? 2 : 0;
+        EXPECT_EQ(Mp3SubbandLimit(&mp_, 0), c.limit) << c.lines0 << " " << c.lines1 << " " << c.shortBlock;
+    }
+}

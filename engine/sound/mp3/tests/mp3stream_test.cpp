@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <mmreg.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/os/win32/tests/stackskew.h"
@@ -305,6 +306,23 @@ TEST_F(Mp3Stream, TheReservedVersionCodeDecodesAsMpeg1) {
     const Decoded reserved = DecodeAll(WriteFrame(f));
     EXPECT_EQ(reserved.sampleRate, 44100u);
     EXPECT_EQ(reserved.pcm, mpeg1.pcm);
+}
+
+// Silence after a loud frame still sounds for a granule (the overlaps) and
+// the synthesis history of 16 time slots; then it is silent.
+TEST_F(Mp3Stream, SilenceAfterSoundFadesOut) {
+    const Decoded decoded = DecodeAll(Join({WriteFrame(Frame(9)), WriteFrame(Frame(0)), WriteFrame(Frame(0))}));
+    ASSERT_EQ(decoded.frames, 3u);
+    auto loudest = [&](size_t from, size_t count) {
+        int most = 0;
+        for (size_t i = from; i < from + count; ++i)
+            most = std::max(most, abs(decoded.pcm[i]));
+        return most;
+    };
+    EXPECT_GT(loudest(2304, 1152), 100);   // the first silent granule: the last overlaps
+    EXPECT_GT(loudest(3456, 64), 0);       // the next one's first time slot: the history
+    EXPECT_EQ(loudest(3456 + 32 * 2 * 16, 1152 - 32 * 2 * 16), 0);
+    EXPECT_EQ(loudest(4608, 2304), 0);
 }
 
 // Main data packed into the room earlier frames left decodes as it does from
