@@ -38,7 +38,8 @@ void Mp3BuildImdctWindows() {
 
 int Mp3SubbandLimit(const Mp3Decoder* mp, int gr) {
     // Alias reduction carries the last decoded subband into the next one,
-    // which is therefore transformed too.
+    // which is therefore transformed too (left as a copy of the overlap,
+    // encoder streams came out up to 189 steps from the references).
     int limit = 1;
     for (int ch = 0; ch < mp->channels; ++ch) {
         if (Mp3IsShortBlock(mp->granule[gr][ch]))

@@ -15,6 +15,7 @@ namespace {
 const char LAME[] = "/usr/bin/lame";
 const char MPG123[] = "/usr/bin/mpg123";
 const char SOX[] = "/usr/bin/sox";
+const unsigned LONG_SECONDS = 600;
 
 }  // namespace
 
@@ -42,11 +43,13 @@ const CorpusEntry CORPUS[] = {
     {"22k-joint-vbr5", 22050, 2, "music", "-V 5", 0},
     {"16k-mono-24", 16000, 1, "music", "-b 24", 0},
     {"16k-joint-vbr3", 16000, 2, "music", "-V 3", 0},
-    // The halved rates.
+    // The halved rates, with their own scale-factor bands (with those of the
+    // MPEG-2 rate of the same index they came out 7 dB (12 kHz) to -12 dB
+    // (8 kHz) from the references).
     {"12k-mono-16", 12000, 1, "music", "-b 16", 0},
     {"11k-joint-24", 11025, 2, "music", "-b 24", 0},
-    {"8k-mono-8", 8000, 1, "music", "-b 8", CORPUS_8K_BANDS},
-    {"8k-stereo-16", 8000, 2, "music", "-b 16", CORPUS_8K_BANDS},
+    {"8k-mono-8", 8000, 1, "music", "-b 8", 0},
+    {"8k-stereo-16", 8000, 2, "music", "-b 16", 0},
     // CRC words, free format, tags and the encoder's information frame.
     {"44k-crc", 44100, 2, "music", "-p -b 128", 0},
     {"22k-crc-mono", 22050, 1, "music", "-p -b 32", 0},
@@ -62,13 +65,16 @@ const CorpusEntry CORPUS[] = {
     {"22k-tiny-mono", 22050, 1, "tiny", "-b 32", 0},
     {"44k-silence", 44100, 2, "silence", "-b 128", 0},
     {"8k-silence", 8000, 1, "silence", "-b 8", 0},
+    // Ten minutes: a thousand reservoir moves, positions in the megabytes.
+    {CORPUS_LONG, 44100, 2, "long", "-b 128", 0},
 };
 const unsigned CORPUS_COUNT = sizeof(CORPUS) / sizeof(CORPUS[0]);
 
 Pcm Corpus::Input(unsigned rate, unsigned channels, const char* source) {
     const bool tiny = !strcmp(source, "tiny");
     const bool silence = !strcmp(source, "silence");
-    const unsigned frames = tiny ? rate / 50 : rate;
+    // The long stream's input is 10 seconds, repeated on the host.
+    const unsigned frames = tiny ? rate / 50 : !strcmp(source, "long") ? 10 * rate : rate;
     Pcm pcm(frames * channels);
     if (silence)
         return pcm;
@@ -161,11 +167,22 @@ bool Corpus::Build() {
         // The encoder would pick a lower rate for a low bit rate: the rate is kept.
         char rate[16];
         snprintf(rate, sizeof(rate), "%g", e.rate / 1000.0);
+        std::string encode;
+        std::string encoderInput = input;
+        if (!strcmp(e.source, "long")) {
+            encoderInput = std::string(e.name) + ".wav";
+            encode = std::string(SOX) + " " + input + " " + encoderInput + " repeat " +
+                     std::to_string(LONG_SECONDS / 10 - 1) + "\n";
+        }
+        encode += std::string(LAME) + " --quiet --resample " + rate + (e.flags & CORPUS_INFO_FRAME ? " " : " -t ") +
+                  e.lameArgs + " " + encoderInput + " " + mp3 + "\n";
+        if (encoderInput != input)
+            encode += "rm -f " + encoderInput + "\n";
         // Each stream on its own: the host's processors share the work.
-        script += "(" + std::string(LAME) + " --quiet --resample " + rate + (e.flags & CORPUS_INFO_FRAME ? " " : " -t ") +
-                  e.lameArgs + " " + input + " " + mp3 + "\n" + DecodeCommands(e.name) + ") &\n";
+        script += "(" + encode + DecodeCommands(e.name) + ") &\n";
     }
-    return folder.Run(script + "wait\n");
+    // The long stream takes a while on a busy machine.
+    return folder.Run(script + "wait\n", 300000);
 }
 
 std::vector<Corpus::Judged> Corpus::Judge(const std::vector<Bytes>& streams) const {

@@ -11,18 +11,19 @@ namespace mp3test {
 
 const unsigned CORPUS_INFO_FRAME = 1;    // the encoder's information frame is kept
 const unsigned CORPUS_OPEN_FAILS = 2;    // a tag longer than the search window stands in front
-const unsigned CORPUS_8K_BANDS = 4;      // decoded with the 16 kHz bands (a deliberate deviation)
 
 struct CorpusEntry {
     const char* name;
     unsigned rate;
     unsigned channels;
-    const char* source;  // "music", "silence" or "tiny"
+    const char* source;  // "music", "silence", "tiny" or "long"
     const char* lameArgs;
     unsigned flags;
 };
 
 extern const CorpusEntry CORPUS[];
+// The 10-minute stream of the corpus (44.1 kHz stereo at 128 kbit/s).
+const char CORPUS_LONG[] = "44k-10min-128";
 extern const unsigned CORPUS_COUNT;
 
 class Corpus {
