@@ -47,10 +47,7 @@ TEST(Mp3Corpus, EveryStreamWithinOneStepOfTheReferences) {
         EXPECT_GT(sox.samples, 0u);
         EXPECT_LE(sox.maxDiff, 1);
         // The plain kernels give the same samples as the chosen ones.
-        Mp3ChooseKernels(0);
-        const Decoded plain = DecodeAll(stream);
-        Mp3ChooseKernels(Mp3CpuFeatures());
-        EXPECT_EQ(Compare(plain.pcm, ours.pcm).maxDiff, 0);
+        EXPECT_EQ(KernelsMaxDiff(stream, Mp3CpuFeatures()), 0);
         printf("%-18s %6zu %6u %5u %5u | %4d %21.1f dB | %4d %21.1f dB\n", e.name, stream.size(), ours.frames,
                ours.shortGranules, ours.framesNoPcm, mpg123.maxDiff, mpg123.serDb, sox.maxDiff, sox.serDb);
     }

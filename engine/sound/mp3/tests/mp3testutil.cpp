@@ -3,9 +3,12 @@
 #include <windows.h>
 #include <mmreg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/sound/mp3/mp3int.h"
 
 namespace mp3test {
 
@@ -46,6 +49,34 @@ Decoded DecodeAll(const uint8_t* data, size_t bytes, Mp3Decoder* record, unsigne
         memcpy(out.pcm.data() + at0, frame, n * 2);
     }
     return out;
+}
+
+int KernelsMaxDiff(const Bytes& stream, uint32_t features) {
+    Mp3Startup();
+    std::vector<Mp3Decoder> records(2);
+    const uint32_t kernels[2] = {0, features};
+    for (Mp3Decoder& mp : records)
+        if (!Mp3Open(&mp, stream.data(), (uint32_t)stream.size(), nullptr))
+            return -1;
+    int maxDiff = 0;
+    for (;;) {
+        int16_t frame[2][MP3_FRAME_PCM_BYTES / 2];
+        uint32_t room[2];
+        int result[2];
+        for (int k = 0; k < 2; ++k) {
+            Mp3ChooseKernels(kernels[k]);
+            uint8_t* at = (uint8_t*)frame[k];
+            room[k] = sizeof(frame[k]);
+            result[k] = Mp3Decode(&records[k], &at, &room[k]);
+        }
+        Mp3ChooseKernels(Mp3CpuFeatures());
+        if (result[0] != result[1] || room[0] != room[1])
+            return -1;
+        if (result[0] <= MP3_DECODE_END)
+            return maxDiff;
+        for (size_t i = 0; i < (sizeof(frame[0]) - room[0]) / 2; ++i)
+            maxDiff = std::max(maxDiff, abs(frame[0][i] - frame[1][i]));
+    }
 }
 
 Comparison Compare(const Pcm& ours, const Pcm& ref, long offset) {

@@ -31,6 +31,12 @@ inline Decoded DecodeAll(const Bytes& stream, Mp3Decoder* record = nullptr, unsi
     return DecodeAll(stream.data(), stream.size(), record, maxCalls);
 }
 
+// Decodes the stream twice in step, frame by frame, with the plain kernels
+// and with those chosen for `features`; returns the largest difference of
+// their samples (-1 when the two part in frames or results). Nothing is kept,
+// so that long streams cost no memory.
+int KernelsMaxDiff(const Bytes& stream, uint32_t features);
+
 struct Comparison {
     size_t samples = 0;       // compared
     int maxDiff = 0;          // in 16-bit steps
