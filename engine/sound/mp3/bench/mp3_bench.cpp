@@ -14,7 +14,16 @@ using namespace mp3test;
 
 namespace {
 
-const int RUNS = 3;
+// Rounds of one decode each by mpg123, by ours with the plain kernels and by
+// ours with the chosen ones, taking the best of each: on a shared machine the
+// three then meet the same load. Each is timed by the clock and by the
+// processor time it used, which a busy machine disturbs less.
+const int ROUNDS = 5;
+
+struct Times {
+    double wall;
+    double cpu;
+};
 
 double Now() {
     LARGE_INTEGER counter, frequency;
@@ -23,51 +32,56 @@ double Now() {
     return (double)counter.QuadPart / (double)frequency.QuadPart;
 }
 
-// The best of three whole decodes, in seconds. Each frame goes to the same
-// buffer, as on the decode thread (and as mpg123's output goes to nothing).
-double Best(const Bytes& stream) {
-    static Mp3Decoder mp;
-    double best = 1e30;
-    for (int run = 0; run < RUNS; ++run) {
-        const double start = Now();
-        if (!Mp3Open(&mp, stream.data(), (uint32_t)stream.size(), nullptr))
-            return 0;
-        uint8_t frame[MP3_FRAME_PCM_BYTES];
-        for (;;) {
-            uint8_t* at = frame;
-            uint32_t room = sizeof(frame);
-            if (Mp3Decode(&mp, &at, &room) <= MP3_DECODE_END)
-                break;
-        }
-        const double t = Now() - start;
-        best = t < best ? t : best;
-    }
-    return best;
+double ThreadSeconds() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto seconds = [](const FILETIME& t) {
+        return (double)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) * 1e-7;
+    };
+    return seconds(kernel) + seconds(user);
 }
 
-// mpg123 decoding the stream to nothing, best of three, timed on the host.
-double Peer(const Bytes& stream) {
-    HostFolder folder("qm_mp3_bench");
-    if (!folder.Write("long.mp3", stream.data(), stream.size()))
-        return 0;
-    std::string script = "cd '" + folder.Unix("") + "' || exit 1\n: > times\n";
-    for (int run = 0; run < RUNS; ++run)
-        script += "s=$(date +%s.%N); /usr/bin/mpg123 -q -s long.mp3 > /dev/null; e=$(date +%s.%N); "
-                  "echo \"$s $e\" >> times\n";
-    if (!folder.Run(script, 300000))
-        return 0;
-    const Bytes times = folder.Read("times");
-    const std::string text(times.begin(), times.end());
-    double best = 0;
-    for (size_t at = 0; at < text.size();) {
-        double s, e;
-        if (sscanf(text.c_str() + at, "%lf %lf", &s, &e) != 2)
+// One whole decode with the kernels of `features`. Each frame goes to the same
+// buffer, as on the decode thread (and as mpg123's output goes to nothing).
+Times Ours(const Bytes& stream, uint32_t features) {
+    static Mp3Decoder mp;
+    Mp3ChooseKernels(features);
+    const double wall = Now();
+    const double cpu = ThreadSeconds();
+    if (!Mp3Open(&mp, stream.data(), (uint32_t)stream.size(), nullptr))
+        return {0, 0};
+    uint8_t frame[MP3_FRAME_PCM_BYTES];
+    for (;;) {
+        uint8_t* at = frame;
+        uint32_t room = sizeof(frame);
+        if (Mp3Decode(&mp, &at, &room) <= MP3_DECODE_END)
             break;
-        best = !best || e - s < best ? e - s : best;
-        const size_t line = text.find('\n', at);
-        at = line == std::string::npos ? text.size() : line + 1;
     }
-    return best;
+    return {Now() - wall, ThreadSeconds() - cpu};
+}
+
+// mpg123 decoding the folder's long.mp3 to nothing, timed on the host (the
+// shell's `times` gives its processor time); zeros when it did not run.
+Times Peer(const HostFolder& folder) {
+    const std::string script = "cd '" + folder.Unix("") +
+                               "' || exit 1\ns=$(date +%s.%N); /usr/bin/mpg123 -q -s long.mp3 > /dev/null; "
+                               "e=$(date +%s.%N); echo \"$s $e\" > time; times >> time\n";
+    if (!folder.Run(script, 300000))
+        return {0, 0};
+    const Bytes time = folder.Read("time");
+    const std::string text(time.begin(), time.end());
+    // The wall clock, then the shell's and its children's user and system times.
+    double s, e, user, system;
+    int m[4];
+    double shell[2];
+    if (sscanf(text.c_str(), "%lf %lf %dm%lfs %dm%lfs %dm%lfs %dm%lfs", &s, &e, &m[0], &shell[0], &m[1], &shell[1],
+               &m[2], &user, &m[3], &system) != 10)
+        return {0, 0};
+    return {e - s, m[2] * 60 + user + m[3] * 60 + system};
+}
+
+Times Min(const Times& a, const Times& b) {
+    return {a.wall < b.wall ? a.wall : b.wall, a.cpu < b.cpu ? a.cpu : b.cpu};
 }
 
 }  // namespace
@@ -79,25 +93,41 @@ int main() {
         return 1;
     }
     const Bytes stream = corpus->Stream(CORPUS_LONG);
-    const double peer = Peer(stream);
-    if (stream.empty() || !peer) {
-        printf("no 10-minute stream, or mpg123 did not run\n");
+    HostFolder folder("qm_mp3_bench");
+    if (stream.empty() || !folder.Write("long.mp3", stream.data(), stream.size())) {
+        printf("no 10-minute stream\n");
         return 1;
     }
-
     Mp3Startup();
-    Mp3ChooseKernels(0);
-    const double plain = Best(stream);
-    Mp3ChooseKernels(Mp3CpuFeatures());
-    const double chosen = Best(stream);
+    Times peer = {1e30, 1e30}, plain = peer, chosen = peer;
+    for (int round = 0; round < ROUNDS; ++round) {
+        const Times t = Peer(folder);
+        if (!t.wall) {
+            printf("mpg123 did not run\n");
+            return 1;
+        }
+        peer = Min(peer, t);
+        plain = Min(plain, Ours(stream, 0));
+        chosen = Min(chosen, Ours(stream, Mp3CpuFeatures()));
+    }
     const Decoded decoded = DecodeAll(stream);
 
     const double audio = (double)decoded.pcm.size() / decoded.channels / decoded.sampleRate;
     printf("what, ours, peer, ratio\n");
-    printf("stream: %.1f s of %u Hz, %u channels, %zu bytes\n", audio, decoded.sampleRate, decoded.channels,
-           stream.size());
-    printf("decode x real time (plain kernels), %.0f, %.0f, %.2f\n", audio / plain, audio / peer, peer / plain);
-    printf("decode x real time (chosen kernels), %.0f, %.0f, %.2f\n", audio / chosen, audio / peer, peer / chosen);
+    printf("stream: %.1f s of %u Hz, %u channels, %zu bytes; best of %d rounds\n", audio, decoded.sampleRate,
+           decoded.channels, stream.size(), ROUNDS);
+    const struct {
+        const char* what;
+        double ours, peer;
+    } rows[] = {
+        {"plain kernels, clock", plain.wall, peer.wall},
+        {"plain kernels, processor time", plain.cpu, peer.cpu},
+        {"chosen kernels, clock", chosen.wall, peer.wall},
+        {"chosen kernels, processor time", chosen.cpu, peer.cpu},
+    };
+    for (const auto& row : rows)
+        printf("decode x real time (%s), %.0f, %.0f, %.2f\n", row.what, audio / row.ours, audio / row.peer,
+               row.peer / row.ours);
     printf("against mpg123: %s\n", Describe(Compare(decoded.pcm, corpus->Mpg123(CORPUS_LONG))).c_str());
     return 0;
 }
