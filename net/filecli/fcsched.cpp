@@ -72,6 +72,17 @@ void PendingRemove(FcReqState& st, FcFileRec* rec) {
     FcReqRelease(rec);
 }
 
+// Asks for the file again without an older version; a second failure of the
+// file also drops the current server, whose copy may be the bad one.
+void RequestAgain(FcReqState& st, unsigned fileId, unsigned baseId) {
+    bool created;
+    FcFileRec* rec = FcReqFindOrCreate(fileId, baseId, &created);
+    if (rec->flags & FCREQ_FILE_CORRUPT)
+        FcSrvDropCurrent();
+    rec->flags |= FCREQ_FILE_CORRUPT;
+    FcReqAddExplicit(fileId, baseId, 0, nullptr, st.ownContext, rec);
+}
+
 void ParseTable(FcReqState& st, unsigned bytes, const void* data) {
     unsigned error = FcDepParse(bytes, data);
     if (!error) {
@@ -88,10 +99,7 @@ void ParseTable(FcReqState& st, unsigned bytes, const void* data) {
         FileDelete(st.archive, st.depFileId);
         FileDelete(st.archive, FILECLI_BASE_DEPENDENCY_TABLE);
     }
-    bool created;
-    FcFileRec* rec = FcReqFindOrCreate(st.depFileId, FILECLI_BASE_DEPENDENCY_TABLE, &created);
-    rec->flags |= FCREQ_FILE_CORRUPT;
-    FcReqAddExplicit(st.depFileId, FILECLI_BASE_DEPENDENCY_TABLE, 0, nullptr, st.ownContext, rec);
+    RequestAgain(st, st.depFileId, FILECLI_BASE_DEPENDENCY_TABLE);
 }
 
 // Once, and again when the writer has written the table: loads it from the archive.
@@ -337,12 +345,7 @@ void FcReqCancelReply(unsigned fileId) {
 void FcReqFileCorrupt(unsigned fileId, unsigned baseId) {
     FcReqState& st = FcReq();
     CCritSectLock lock(&st.lock);
-    bool created;
-    FcFileRec* rec = FcReqFindOrCreate(fileId, baseId, &created);
-    if (rec->flags & FCREQ_FILE_CORRUPT)
-        FcSrvDropCurrent();  // a second failure: the server's copy may be bad
-    rec->flags |= FCREQ_FILE_CORRUPT;
-    FcReqAddExplicit(fileId, baseId, 0, nullptr, st.ownContext, rec);
+    RequestAgain(st, fileId, baseId);
     FcReqSchedule();
     FcReqCheckCompletion(0);
 }

@@ -354,43 +354,49 @@ void FcSrvLoseServer(FcServer* srv) {
     FcReqServerInfo(0, 0, 0);
 }
 
+FcServer* FcSrvPickCandidate(const TList<FcServer> groups[FCSRV_GROUPS], const FcServer* current, unsigned now) {
+    FcServer* best = nullptr;
+    bool settled = true;
+    for (unsigned g = 0; g < FCSRV_GROUPS; ++g) {
+        unsigned total = 0, measured = 0, trying = 0;
+        FcServer* groupBest = nullptr;
+        for (FcServer* srv = groups[g].Head(); srv; srv = groups[g].Next(srv)) {
+            ++total;
+            unsigned age = now - srv->lastAttempt;
+            if (srv->flags & FCSRV_FLAG_MEASURED) {
+                ++measured;
+                if (!groupBest || srv->latency < groupBest->latency)
+                    groupBest = srv;
+            } else if (age >= SETTLE_AGE_MIN_MS && age <= SETTLE_AGE_MAX_MS) {
+                ++trying;
+            }
+        }
+        settled = settled && (!total || measured || trying >= (total < 2 ? total : 2));
+        if (groupBest && (!best || groupBest->latency < best->latency))
+            best = groupBest;
+    }
+    if (!best || best == current)
+        return nullptr;
+    if (best->latency >= FAST_LATENCY_MS && !settled)
+        return nullptr;
+    if (current && current->latency < best->latency + SWITCH_MARGIN_MS)
+        return nullptr;
+    return best;
+}
+
 void FcSrvChoose() {
     FcSrvState& st = FcSrv();
     while (!st.stopping) {
-        unsigned now = FcNowMs();
-        FcServer* best = nullptr;
-        bool settled = true;
-        for (TList<FcServer>& list : st.groups) {
-            unsigned total = 0, measured = 0, trying = 0;
-            FcServer* groupBest = nullptr;
-            for (FcServer* srv = list.Head(); srv; srv = list.Next(srv)) {
-                ++total;
-                unsigned age = now - srv->lastAttempt;
-                if (srv->flags & FCSRV_FLAG_MEASURED) {
-                    ++measured;
-                    if (!groupBest || srv->latency < groupBest->latency)
-                        groupBest = srv;
-                } else if (age >= SETTLE_AGE_MIN_MS && age <= SETTLE_AGE_MAX_MS) {
-                    ++trying;
-                }
-            }
-            settled = settled && (!total || measured || trying >= (total < 2 ? total : 2));
-            if (groupBest && (!best || groupBest->latency < best->latency))
-                best = groupBest;
-        }
-        if (!best || best == st.current)
-            return;
-        if (best->latency >= FAST_LATENCY_MS && !settled)
+        FcServer* candidate = FcSrvPickCandidate(st.groups, st.current, FcNowMs());
+        if (!candidate)
             return;
         if (FcServer* current = st.current) {
-            if (current->latency < best->latency + SWITCH_MARGIN_MS)
-                return;
             // The lock is left while the request layer hears of the loss:
             // the candidate is looked for again from the start.
             FcSrvLoseServer(current);
             continue;
         }
-        MakeCurrent(st, best);
+        MakeCurrent(st, candidate);
         return;
     }
 }

@@ -86,11 +86,15 @@ struct FcReceive {
 };
 
 struct FcSrvState {
-    FcSrvState() { CritSectInit(&lock); }
+    FcSrvState() {
+        CritSectInit(&lock);
+        for (TList<FcServer>& group : groups)
+            group.SetLinkOffset(ListMemberOffset(&FcServer::groupLink));
+    }
 
     CritSect lock;
     HASHTABLE_DECLARE(FcServer, FcAddrKey, hashLink) servers;
-    LIST_DECLARE(FcServer, groupLink) groups[FCSRV_GROUPS];
+    TList<FcServer> groups[FCSRV_GROUPS];
     FcServer* current = nullptr;
     bool stopping = true;
     uint8_t dns2dc[FCSRV_HOST_NAMES] = {};
@@ -126,6 +130,10 @@ private:
 // fcsrv.cpp, under the lock.
 void FcSrvLoseServer(FcServer* srv);
 void FcSrvChoose();
+// The measured server that should become current now, or null: the fastest
+// of all groups, a slow one only once every group is settled, and in place of
+// a current server only when faster by the margin.
+FcServer* FcSrvPickCandidate(const TList<FcServer> groups[FCSRV_GROUPS], const FcServer* current, unsigned now);
 
 // fcsrvrecv.cpp, under the lock.
 // The socket's received bytes; false when the connection must end.

@@ -133,6 +133,8 @@ FileServer::FileServer(const char ip[], FileSrvOptions options) : m_options(std:
     m_port = ntohs(sin.sin_port);
     m_address = sin.sin_addr.s_addr;
     m_corruptLeft = m_options.corruptSends;
+    m_stallLeft = m_options.stallSends;
+    m_dropLeft = m_options.dropSends;
     m_accept = std::thread([this] { AcceptLoop(); });
 }
 
@@ -290,7 +292,9 @@ void FileServer::SendLoop(Conn* conn) {
         std::pair<uint32_t, uint32_t> entry;
         {
             std::unique_lock<std::mutex> lock(m_lock);
-            m_changed.wait(lock, [&] { return !conn->queue.empty() || conn->closed || m_stop; });
+            m_changed.wait(lock, [&] {
+                return (!conn->queue.empty() && (!m_options.holdFiles || m_filesReleased)) || conn->closed || m_stop;
+            });
             if (conn->closed || m_stop)
                 return;
             entry = conn->queue.front();
@@ -303,7 +307,7 @@ void FileServer::SendLoop(Conn* conn) {
 
 bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
     Bytes data, old;
-    bool corrupt = false;
+    bool corrupt = false, stall = false, drop = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_catalogue.find(fileId);
@@ -315,9 +319,16 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
             if (held != m_catalogue.end())
                 old = held->second;
         }
-        unsigned& left = m_corruptLeft[fileId];
-        corrupt = left != 0;
-        left -= corrupt;
+        auto take = [fileId](std::map<uint32_t, unsigned>& counts) {
+            auto count = counts.find(fileId);
+            if (count == counts.end() || !count->second)
+                return false;
+            --count->second;
+            return true;
+        };
+        corrupt = take(m_corruptLeft);
+        stall = take(m_stallLeft);
+        drop = take(m_dropLeft);
         conn->current = fileId;
         m_sent.push_back(fileId);
     }
@@ -342,12 +353,12 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
         return false;
     for (unsigned offset = 0; offset < wireBytes;) {
         bool halfway = offset >= wireBytes / 2;
-        if (halfway && fileId == m_options.stallFileId) {
+        if (halfway && stall) {
             std::unique_lock<std::mutex> lock(m_lock);
             m_changed.wait(lock, [&] { return conn->closed || m_stop; });
             return false;
         }
-        if (halfway && fileId == m_options.dropFileId) {
+        if (halfway && drop) {
             shutdown((SOCKET)conn->socket, SD_BOTH);
             return false;
         }
@@ -381,6 +392,12 @@ void FileServer::Serve(uint32_t fileId, const Bytes& data) {
 void FileServer::ReleaseInfo() {
     std::lock_guard<std::mutex> lock(m_lock);
     m_infoReleased = true;
+    m_changed.notify_all();
+}
+
+void FileServer::ReleaseFiles() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_filesReleased = true;
     m_changed.notify_all();
 }
 

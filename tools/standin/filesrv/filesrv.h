@@ -28,10 +28,12 @@ struct FileSrvOptions {
     bool holdInfo = false;      // the info waits for ReleaseInfo()
     unsigned dataPayload = 1456;  // file bytes per data record: records of 1460 bytes
     bool compress = true;
-    // File id -> how many of its sends carry a wrong CRC-32.
+    bool holdFiles = false;     // files wait for ReleaseFiles()
+    // File id -> how many of its sends carry a wrong CRC-32, fall silent
+    // halfway (the connection stays), or close the connection halfway.
     std::map<uint32_t, unsigned> corruptSends;
-    uint32_t stallFileId = 0;  // falls silent halfway through this file
-    uint32_t dropFileId = 0;   // closes the connection halfway through this file
+    std::map<uint32_t, unsigned> stallSends;
+    std::map<uint32_t, unsigned> dropSends;
 };
 
 struct FileSrvRequest {
@@ -54,6 +56,7 @@ public:
     // the source of deltas against it).
     void Serve(uint32_t fileId, const Bytes& data);
     void ReleaseInfo();
+    void ReleaseFiles();
     // Ends every connection, as a server that goes away.
     void DropConnections();
     // Bytes to the newest connection as they are: hostile input.
@@ -88,8 +91,11 @@ private:
     std::condition_variable m_changed;
     bool m_stop = false;
     bool m_infoReleased = false;
+    bool m_filesReleased = false;
     std::map<uint32_t, Bytes> m_catalogue;
     std::map<uint32_t, unsigned> m_corruptLeft;
+    std::map<uint32_t, unsigned> m_stallLeft;
+    std::map<uint32_t, unsigned> m_dropLeft;
     std::vector<std::unique_ptr<Conn>> m_conns;
     std::vector<FileSrvRequest> m_requests;
     std::vector<uint32_t> m_sent;
