@@ -23,16 +23,32 @@ public:
         return m_items.front();
     }
     standin::FileServer& AddServer(unsigned hostNumber, standin::FileSrvOptions options = {},
-                                   const char ip[] = "127.0.0.1") {
+                                   const char ip[] = "127.0.0.1", bool answered = true) {
         options.depFileId = DEP_FILE;
         m_servers.push_back(std::make_unique<standin::FileServer>(ip, options));
         standin::FileServer& server = *m_servers.back();
+        EXPECT_NE(server.Port(), 0) << ip << ":" << options.port;
         server.Serve(DEP_FILE, FcTableBytes(m_items));
         for (const FcItem& item : m_items)
             server.Serve(item.fileId, item.data);
-        m_hosts[hostNumber].push_back(&server);
-        Answer(hostNumber, m_hosts[hostNumber]);
+        if (answered) {
+            m_hosts[hostNumber].push_back(&server);
+            Answer(hostNumber, m_hosts[hostNumber]);
+        }
         return server;
+    }
+    // A server known by its name on port 6112 and reached on port 80 after a
+    // failure there, as two stand-ins on one loopback address of the test's own.
+    std::pair<standin::FileServer*, standin::FileServer*> AddServerPair(unsigned hostNumber,
+                                                                        standin::FileSrvOptions on6112 = {},
+                                                                        standin::FileSrvOptions on80 = {}) {
+        static unsigned s_serial;
+        std::string ip = "127.64." + std::to_string(GetCurrentProcessId() & 0xFF) + "." +
+                         std::to_string(1 + s_serial++ % 250);
+        on6112.port = 6112;
+        on80.port = 80;
+        standin::FileServer* first = &AddServer(hostNumber, on6112, ip.c_str());
+        return {first, &AddServer(hostNumber, on80, ip.c_str(), false)};
     }
     // Every file of the request in the archive under its base id.
     void ExpectWritten(const std::vector<uint32_t>& baseIds) {
@@ -74,6 +90,217 @@ TEST_F(FcNet, FilesArriveWithTheirDependenciesFirst) {
     FileCliGetProgress(&progress);
     EXPECT_EQ(progress.downloadIndex, 4u);
     EXPECT_EQ(progress.skippedCount, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The dependency table already in the archive: nothing is fetched before the
+// requested files, so requests show the batches alone.
+class FcNetLoaded : public FcNet {
+public:
+    void WriteTable() {
+        WriteStream(DEP_FILE, 0, FcTableBytes(m_items));
+        Link(FILECLI_BASE_DEPENDENCY_TABLE, DEP_FILE);
+    }
+    std::vector<uint32_t> Bases(uint32_t first, unsigned count) {
+        std::vector<uint32_t> bases;
+        for (unsigned i = 0; i < count; ++i)
+            bases.push_back(first + i);
+        return bases;
+    }
+    // Stand-in clock steps past the client's waits; each tick runs at once.
+    void Advance(unsigned ms) {
+        g_fcClockSkew += ms;
+        FcSrvTestTick();
+    }
+    // Moves the clock past the retry wait whenever no server is current.
+    bool WaitCompleteReconnecting(unsigned requestId) {
+        unsigned lastAdvance = 0;
+        return FcWaitUntil([&] {
+            if (NoServerCurrent() && GetTickCount() - lastAdvance > 300) {
+                lastAdvance = GetTickCount();
+                Advance(10001);
+            }
+            return FileCliGetState(requestId) == FILECLI_STATE_COMPLETE;
+        });
+    }
+    bool ServerCurrent(const standin::FileServer& server) {
+        TArray<FcTestServer> servers;
+        FcSrvTestGetServers(&servers);
+        for (const FcTestServer& srv : servers) {
+            if (srv.current)
+                return srv.address.addr == server.Address() && AddrGetPort(srv.address) == server.Port();
+        }
+        return false;
+    }
+    bool NoServerCurrent() {
+        TArray<FcTestServer> servers;
+        FcSrvTestGetServers(&servers);
+        for (const FcTestServer& srv : servers) {
+            if (srv.current)
+                return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(FcNetLoaded, PrioritiesAndBatchesOfSixteen) {
+    for (unsigned i = 0; i < 40; ++i)
+        AddItem(0x10100 + i, 0x9100 + i, {}, 300 + 10 * i);
+    WriteTable();
+    standin::FileSrvOptions options;
+    options.holdInfo = true;
+    options.holdFiles = true;
+    standin::FileServer& server = AddServer(1, options);
+    Start();
+    std::vector<uint32_t> low = Bases(0x9100, 20), high = Bases(0x9114, 20);
+    unsigned lowId = FileCliRequest(low.data(), (unsigned)low.size(), 0);
+    unsigned highId = FileCliRequest(high.data(), (unsigned)high.size(), 2 | FILECLI_REQUEST_NO_DEPENDENCIES);
+    EXPECT_NE(lowId, highId);
+    server.ReleaseInfo();
+    ASSERT_TRUE(server.WaitFor(FC_WAIT_MS, [&] { return server.RequestedEntries() >= 32; }));
+    Sleep(100);  // no more while 32 are pending
+    std::vector<standin::FileSrvRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    std::vector<uint32_t> asked;
+    for (const standin::FileSrvRequest& request : requests) {
+        EXPECT_EQ(request.entries.size(), 16u);
+        for (auto entry : request.entries) {
+            asked.push_back(entry.first);
+            EXPECT_EQ(entry.second, 0u);
+        }
+    }
+    std::vector<uint32_t> expected;
+    for (unsigned i = 0; i < 32; ++i)
+        expected.push_back(i < 20 ? 0x10114 + i : 0x10100 + i - 20);
+    EXPECT_EQ(asked, expected);
+    server.ReleaseFiles();
+    ASSERT_TRUE(WaitComplete(lowId));
+    ASSERT_TRUE(WaitComplete(highId));
+    ExpectWritten(Bases(0x9100, 40));
+    std::vector<uint32_t> sent = server.FilesSent();
+    ASSERT_EQ(sent.size(), 40u);
+    EXPECT_EQ(std::vector<uint32_t>(sent.begin(), sent.begin() + 20), std::vector<uint32_t>(expected.begin(), expected.begin() + 20));
+    for (const standin::FileSrvRequest& request : server.Requests())
+        EXPECT_LE(request.entries.size(), 16u);
+}
+
+TEST_F(FcNetLoaded, RequestsWithNothingToFetchCompleteAtOnce) {
+    AddItem(0x10201, 0x9201, {}, 100);
+    WriteTable();
+    WriteStream(0x10201, 0, m_items[0].data);
+    Link(0x9201, 0x10201);
+    standin::FileServer& server = AddServer(1);
+    Start();
+    unsigned none = FileCliRequest(&m_items[0].baseId, 0, 0);
+    EXPECT_EQ(FileCliGetState(none), FILECLI_STATE_COMPLETE);
+    unsigned present = FileCliRequest(&m_items[0].baseId, 1, 0);
+    ASSERT_TRUE(WaitComplete(present));
+    EXPECT_TRUE(server.FilesSent().empty());
+    FileCliProgress progress;
+    FileCliGetProgress(&progress);
+    EXPECT_EQ(progress.totalFileCount, 0u);
+}
+
+TEST_F(FcNetLoaded, CorruptFilesAreAskedForAgainWithoutTheOlderVersion) {
+    Bytes old = FcContent(8000, 5);
+    AddItem(0x10302, 0x9301, {}, 0);
+    m_items[0].data = old;
+    for (unsigned i = 0; i < 500; ++i)
+        m_items[0].data[100 + i] ^= 0x21;
+    AddItem(0x10303, 0x9303, {}, 3000);
+    WriteTable();
+    WriteStream(0x10301, 0, old);
+    Link(0x9301, 0x10301);
+    standin::FileSrvOptions options;
+    options.corruptSends = {{0x10302, 1}, {0x10303, 2}};
+    auto [pair6112, pair80] = AddServerPair(1, options);
+    standin::FileServer& server = *pair6112;
+    server.Serve(0x10301, old);
+    CFcLog log;
+    Start();
+    unsigned id = FileCliRequest(&m_items[0].baseId, 1, 0);
+    ASSERT_TRUE(WaitComplete(id));
+    ExpectWritten({0x9301});
+    std::vector<std::pair<uint32_t, uint32_t>> entries;
+    for (const standin::FileSrvRequest& request : server.Requests())
+        entries.insert(entries.end(), request.entries.begin(), request.entries.end());
+    std::vector<std::pair<uint32_t, uint32_t>> expected = {{0x10302, 0x10301 | FC_SAVED_BIT}, {0x10302, 0}};
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(log.Count(L"file 0x10302 failed its check"), 1u);
+    EXPECT_TRUE(ServerCurrent(server));
+
+    // A second failure of one file also drops the server; the file comes
+    // once the client is back.
+    id = FileCliRequest(&m_items[1].baseId, 1, 0);
+    ASSERT_TRUE(FcWaitUntil([&] { return log.Count(L"file 0x10303 failed its check") == 2 && NoServerCurrent(); }));
+    ASSERT_TRUE(WaitCompleteReconnecting(id));
+    ExpectWritten({0x9303});
+    // Dropped, the server counts as failed and is tried on the other port.
+    EXPECT_EQ(server.Connections(), 1u);
+    EXPECT_EQ(pair80->FilesSent(), std::vector<uint32_t>{0x10303});
+    EXPECT_TRUE(ServerCurrent(*pair80));
+}
+
+TEST_F(FcNetLoaded, CancelSendsCancelAllAndReleasesWhatIsPending) {
+    for (unsigned i = 0; i < 20; ++i)
+        AddItem(0x10400 + i, 0x9400 + i, {}, 2000);
+    WriteTable();
+    standin::FileSrvOptions options;
+    options.holdFiles = true;
+    standin::FileServer& server = AddServer(1, options);
+    Start();
+    std::vector<uint32_t> bases = Bases(0x9400, 20);
+    unsigned id = FileCliRequest(bases.data(), 20, 1);
+    ASSERT_TRUE(server.WaitFor(FC_WAIT_MS, [&] { return server.RequestedEntries() == 20; }));
+    FileCliCancel(id);
+    EXPECT_EQ(FileCliGetState(id), FILECLI_STATE_COMPLETE);
+    ASSERT_TRUE(server.WaitFor(FC_WAIT_MS, [&] { return server.CancelAlls() == 1; }));
+    server.ReleaseFiles();
+    Sleep(200);
+    EXPECT_TRUE(server.FilesSent().empty());
+    EXPECT_EQ(server.RequestedEntries(), 20u);
+    // Released files are asked for anew by a later request.
+    unsigned again = FileCliRequest(bases.data() + 18, 2, 1);
+    ASSERT_TRUE(WaitComplete(again));
+    ExpectWritten({0x9412, 0x9413});
+    EXPECT_FALSE(Exists(0x9400));
+    EXPECT_TRUE(ServerCurrent(server));
+}
+
+TEST_F(FcNetLoaded, RecordSizesUpTo32772AndNoMore) {
+    AddItem(0x10501, 0x9501, {}, 70000);
+    WriteTable();
+    struct Case {
+        unsigned payload;
+        bool accepted;
+    };
+    for (Case c : {Case{1456, true}, Case{1457, true}, Case{32768, true}, Case{32769, false}}) {
+        SCOPED_TRACE(c.payload + 4);
+        CFcLog log;
+        standin::FileSrvOptions options;
+        options.dataPayload = c.payload;
+        options.compress = false;
+        standin::FileServer& server = AddServer(1, options);
+        Start();
+        unsigned id = FileCliRequest(&m_items[0].baseId, 1, 0);
+        if (c.accepted) {
+            ASSERT_TRUE(WaitComplete(id));
+            ExpectWritten({0x9501});
+            EXPECT_TRUE(ServerCurrent(server));
+        } else {
+            ASSERT_TRUE(FcWaitUntil([&] { return log.Count(L"dropped") == 1; }));
+            EXPECT_TRUE(NoServerCurrent());
+            EXPECT_FALSE(Exists(0x9501));
+        }
+        Stop();
+        m_hosts.clear();
+        // The next case fetches the file anew.
+        FileDelete(m_archive, 0x9501);
+        FileDelete(m_archive, 0x10501);
+    }
 }
 
 }  // namespace

@@ -125,12 +125,11 @@ FileServer::FileServer(const char ip[], FileSrvOptions options) : m_options(std:
     sockaddr_in sin = {};
     sin.sin_family = AF_INET;
     sin.sin_addr.s_addr = inet_addr(ip);
-    bind(s, (sockaddr*)&sin, sizeof(sin));
+    sin.sin_port = htons(m_options.port);
     int len = sizeof(sin);
-    getsockname(s, (sockaddr*)&sin, &len);
-    listen(s, 16);
+    bool bound = !bind(s, (sockaddr*)&sin, sizeof(sin)) && !getsockname(s, (sockaddr*)&sin, &len) && !listen(s, 16);
     m_listen = (uintptr_t)s;
-    m_port = ntohs(sin.sin_port);
+    m_port = bound ? ntohs(sin.sin_port) : 0;
     m_address = sin.sin_addr.s_addr;
     m_corruptLeft = m_options.corruptSends;
     m_stallLeft = m_options.stallSends;

@@ -21,6 +21,7 @@ namespace standin {
 using Bytes = std::vector<uint8_t>;
 
 struct FileSrvOptions {
+    uint16_t port = 0;  // 0: any free port
     uint32_t programFileId = 0x7001;
     uint32_t depFileId = 0;
     uint32_t extra = 0;
@@ -43,13 +44,13 @@ struct FileSrvRequest {
 
 class FileServer {
 public:
-    // ip: "127.0.0.1" .. "127.0.0.254".
+    // ip: a loopback address, "127.0.0.1" .. "127.255.255.254".
     explicit FileServer(const char ip[] = "127.0.0.1", FileSrvOptions options = {});
     ~FileServer();
     FileServer(const FileServer&) = delete;
     FileServer& operator=(const FileServer&) = delete;
 
-    uint16_t Port() const { return m_port; }
+    uint16_t Port() const { return m_port; }  // 0 when the port could not be had
     uint32_t Address() const { return m_address; }  // network byte order
 
     // The catalogue: the plain bytes of a file id (an older version too, as
