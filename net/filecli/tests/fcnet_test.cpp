@@ -304,3 +304,150 @@ TEST_F(FcNetLoaded, RecordSizesUpTo32772AndNoMore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FcNetLoaded, StalledAndDroppedTransfersResumeOnReconnect) {
+    AddItem(0x10601, 0x9601, {}, 60000);
+    AddItem(0x10602, 0x9602, {}, 60000);
+    WriteTable();
+    standin::FileSrvOptions stalls, drops;
+    stalls.compress = drops.compress = false;
+    stalls.stallSends = {{0x10601, 1}};
+    drops.dropSends = {{0x10602, 1}};
+    auto [on6112, on80] = AddServerPair(1, stalls, drops);
+    CFcLog log;
+    Start();
+    unsigned id = FileCliRequest(&m_items[0].baseId, 1, 0);
+    ASSERT_TRUE(on6112->WaitFor(FC_WAIT_MS, [&] { return on6112->FilesSent().size() == 1; }));
+    Sleep(200);
+    EXPECT_TRUE(ServerCurrent(*on6112));
+    Advance(29000);  // silent for less than 30 s with a file pending: kept
+    EXPECT_TRUE(ServerCurrent(*on6112));
+    Advance(1100);
+    EXPECT_TRUE(NoServerCurrent());
+    ASSERT_TRUE(WaitCompleteReconnecting(id));
+    ExpectWritten({0x9601});
+    EXPECT_TRUE(ServerCurrent(*on80));
+
+    // The server on port 80 closes the connection halfway through the next;
+    // a server that went away by itself is tried again on the same port.
+    id = FileCliRequest(&m_items[1].baseId, 1, 0);
+    ASSERT_TRUE(WaitCompleteReconnecting(id));
+    ExpectWritten({0x9602});
+    EXPECT_EQ(on80->FilesSent(), (std::vector<uint32_t>{0x10601, 0x10602, 0x10602}));
+    EXPECT_EQ(on6112->FilesSent(), std::vector<uint32_t>{0x10601});
+}
+
+TEST_F(FcNetLoaded, IdleServerGetsKeepalivesAndGoesAfterSixMinutes) {
+    AddItem(0x10701, 0x9701, {}, 100);
+    WriteTable();
+    standin::FileServer& server = AddServer(1);
+    Start();
+    ASSERT_TRUE(FcWaitUntil([&] { return ServerCurrent(server); }));
+    Advance(299999);
+    EXPECT_EQ(server.Keepalives(), 0u);
+    Advance(1);
+    ASSERT_TRUE(server.WaitFor(FC_WAIT_MS, [&] { return server.Keepalives() == 1; }));
+    EXPECT_TRUE(ServerCurrent(server));
+    Advance(60000);  // 360000 ms since the last receive, no file pending
+    EXPECT_TRUE(NoServerCurrent());
+}
+
+// Records no server may send: each drops the server and is logged; nothing
+// it announced is written or allocated.
+TEST_F(FcNetLoaded, HostileRecordsDropTheServer) {
+    AddItem(0x10801, 0x9801, {}, 100);
+    WriteTable();
+    auto record = [](uint8_t sequence, uint8_t type, std::vector<uint32_t> words, unsigned size = 0) {
+        Bytes bytes = {sequence, type, 0, 0};
+        for (uint32_t word : words) {
+            bytes.resize(bytes.size() + 4);
+            LePut32(bytes.data() + bytes.size() - 4, word);
+        }
+        LePut16(bytes.data() + 2, (uint16_t)(size ? size : bytes.size()));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::function<Bytes(uint8_t seq)> bytes;
+        const wchar_t* why;
+    };
+    const Case cases[] = {
+        {"a sequence two ahead", [&](uint8_t s) { return record((uint8_t)(s + 2), 9, {}); }, L"sequence"},
+        {"a type without handler", [&](uint8_t s) { return record(s, 4, {0}); }, L"handler"},
+        {"a size below 4", [&](uint8_t s) { return record(s, 9, {}, 3); }, L"size"},
+        {"a size of 32773", [&](uint8_t s) { return record(s, 6, {}, 32773); }, L"size"},
+        {"a short server info", [&](uint8_t s) { return record(s, 2, {0, 0, 0}); }, L"short"},
+        {"data without a file", [&](uint8_t s) { return record(s, 6, {1}); }, L"without a file"},
+        {"a file past the size limit", [&](uint8_t s) { return record(s, 5, {0x10801, 0x3F00001, 10, 0}); },
+         L"out of range"},
+        {"a compressed size above the file's", [&](uint8_t s) { return record(s, 5, {0x10801, 10, 11, 0}); },
+         L"compressed size"},
+        {"data past the file", [&](uint8_t s) {
+             Bytes b = record(s, 5, {0x10801, 8, 4, 0});
+             Bytes d = record(s, 6, {1, 2});
+             b.insert(b.end(), d.begin(), d.end());
+             return b;
+         }, L"past"},
+        {"a file header during a file", [&](uint8_t s) {
+             Bytes b = record(s, 5, {0x10801, 8, 8, 0});
+             Bytes d = record(s, 5, {0x10801, 8, 8, 0});
+             b.insert(b.end(), d.begin(), d.end());
+             return b;
+         }, L"during"},
+        {"a file nobody asked for", [&](uint8_t s) {
+             Bytes b = record(s, 5, {0x10899, 4, 4, 0});
+             Bytes d = record(s, 6, {7});
+             b.insert(b.end(), d.begin(), d.end());
+             return b;
+         }, L"nobody waits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFcLog log;
+        standin::FileServer& server = AddServer(1);
+        Start();
+        ASSERT_TRUE(FcWaitUntil([&] { return ServerCurrent(server); }));
+        server.SendRaw(c.bytes(server.Sequence()));
+        ASSERT_TRUE(FcWaitUntil([&] { return NoServerCurrent(); }));
+        EXPECT_EQ(log.Count(L"dropped"), 1u);
+        EXPECT_EQ(log.Count(c.why), 1u);
+        Stop();
+        m_hosts.clear();
+    }
+}
+
+TEST_F(FcNetLoaded, SizesPastTheConfiguredLimitAreRefused) {
+    AddItem(0x10901, 0x9901, {}, 5000);
+    WriteTable();
+    standin::FileSrvOptions options;
+    options.compress = false;
+    standin::FileServer& server = AddServer(1, options);
+    FileCliSetMaxFileBytes(4999);
+    CFcLog log;
+    Start();
+    FileCliRequest(&m_items[0].baseId, 1, 0);
+    ASSERT_TRUE(FcWaitUntil([&] { return log.Count(L"file size out of range") == 1; }));
+    EXPECT_TRUE(NoServerCurrent());
+    EXPECT_FALSE(Exists(0x9901));
+    EXPECT_EQ(server.FilesSent().size(), 1u);
+}
+
+TEST_F(FcNet, BadDependencyTableIsAskedForAgain) {
+    AddItem(0x10A01, 0x9A01, {}, 100);
+    standin::FileServer& server = AddServer(1);
+    Bytes table = FcTableBytes(m_items);
+    table[0] = 1;  // error 2: the leading word is not 0
+    server.Serve(DEP_FILE, table);
+    CFcLog log;
+    Start();
+    FileCliRequest(&m_items[0].baseId, 1, 0);
+    ASSERT_TRUE(FcWaitUntil([&] { return log.Count(L"corrupt (2)") >= 2; }));
+    ASSERT_TRUE(server.WaitFor(FC_WAIT_MS, [&] { return server.FilesSent().size() >= 2; }));
+    EXPECT_EQ(server.FilesSent()[1], DEP_FILE);
+    EXPECT_FALSE(Exists(FILECLI_BASE_DEPENDENCY_TABLE));
+    EXPECT_FALSE(Exists(0x9A01));
+}
+
+}  // namespace
