@@ -2,6 +2,7 @@
 // requests by base id, dependencies first, batches, the check of each
 // arrival, corrupt files asked for again, cancel, and servers that stall,
 // drop or send what they should not.
+#include "base/services/profile.h"
 #include "net/filecli/tests/fctest.h"
 
 namespace {
@@ -329,6 +330,17 @@ TEST_F(FcNetLoaded, StalledAndDroppedTransfersResumeOnReconnect) {
     ASSERT_TRUE(WaitCompleteReconnecting(id));
     ExpectWritten({0x9601});
     EXPECT_TRUE(ServerCurrent(*on80));
+    // The port that worked becomes the setting, saved 17 ticks later.
+    EXPECT_EQ(FileCliGetPort(), 80u);
+    for (unsigned tick = 0; tick < 17; ++tick)
+        FcSrvTestTick();
+    HProfile profile = ProfileCreate();
+    unsigned error;
+    HFile settings = FileOpen(m_archive, 1, 0, FILE_OPEN_READ, &error);
+    ASSERT_TRUE(settings);
+    ProfileLoadFile(profile, settings);  // takes the file over
+    EXPECT_EQ(ProfileGetUnsigned(profile, L"File", L"ClientPort", 0), 80u);
+    HandleClose(HandleToRec(profile));
 
     // The server on port 80 closes the connection halfway through the next;
     // a server that went away by itself is tried again on the same port.
@@ -337,6 +349,36 @@ TEST_F(FcNetLoaded, StalledAndDroppedTransfersResumeOnReconnect) {
     ExpectWritten({0x9602});
     EXPECT_EQ(on80->FilesSent(), (std::vector<uint32_t>{0x10601, 0x10602, 0x10602}));
     EXPECT_EQ(on6112->FilesSent(), std::vector<uint32_t>{0x10601});
+}
+
+TEST_F(FcNetLoaded, FastestServerBecomesCurrentAndTheOthersAreClosed) {
+    AddItem(0x10B01, 0x9B01, {}, 200000);
+    WriteTable();
+    standin::FileSrvOptions slow, fast;
+    slow.infoDelayMs = 400;
+    fast.compress = false;
+    standin::FileServer& slowServer = AddServer(1, slow);  // group 0
+    standin::FileServer& fastServer = AddServer(2, fast);  // group 1
+    Start();
+    ASSERT_TRUE(FcWaitUntil([&] { return ServerCurrent(fastServer); }));
+    Sleep(600);  // the slow one answers too late to matter
+    EXPECT_TRUE(ServerCurrent(fastServer));
+    TArray<FcTestServer> servers;
+    FcSrvTestGetServers(&servers);
+    ASSERT_EQ(servers.Count(), 2u);
+    for (const FcTestServer& srv : servers)
+        EXPECT_EQ(srv.connected, srv.current);
+    EXPECT_EQ(slowServer.Connections(), 1u);
+
+    // Quick turns on a long file double the window once, to its most.
+    unsigned id = FileCliRequest(&m_items[0].baseId, 1, 0);
+    ASSERT_TRUE(WaitComplete(id));
+    ExpectWritten({0x9B01});
+    EXPECT_EQ(fastServer.Windows(), std::vector<uint32_t>{0x8000});
+    FileCliSetMode(FILECLI_MODE_WINDOW);
+    FileCliSetMode(0);
+    ASSERT_TRUE(fastServer.WaitFor(FC_WAIT_MS, [&] { return fastServer.Windows().size() == 3; }));
+    EXPECT_EQ(fastServer.Windows(), (std::vector<uint32_t>{0x8000, 512, 0x8000}));
 }
 
 TEST_F(FcNetLoaded, IdleServerGetsKeepalivesAndGoesAfterSixMinutes) {
