@@ -271,6 +271,35 @@ TEST_F(FcNetLoaded, CancelSendsCancelAllAndReleasesWhatIsPending) {
     EXPECT_TRUE(ServerCurrent(server));
 }
 
+// Once the table is loaded (at the first request), versions it no longer
+// names become saved forms, the sources of deltas for the files that
+// replace them.
+TEST_F(FcNetLoaded, StaleVersionsAreKeptAsDeltaSources) {
+    Bytes old = FcContent(20000, 77);
+    AddItem(0x10D02, 0x9D01, {}, 0);
+    m_items[0].data = old;
+    m_items[0].data[5000] ^= 1;
+    AddItem(0x10D22, 0x9D21, {}, 100);  // not requested
+    AddItem(0x10D11, 0x1D01, {}, 100);  // ids below 8192 are not touched
+    WriteTable();
+    for (auto [fileId, baseId] : {std::pair{0x10D01u, 0x9D01u}, {0x10D21u, 0x9D21u}, {0x10D10u, 0x1D01u}}) {
+        WriteStream(fileId, 0, old);
+        Link(baseId, fileId);
+    }
+    standin::FileServer& server = AddServer(1);
+    server.Serve(0x10D01, old);
+    Start();
+    unsigned id = FileCliRequest(&m_items[0].baseId, 1, 0);
+    ASSERT_TRUE(WaitComplete(id));
+    ExpectWritten({0x9D01});
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].entries,
+              (std::vector<std::pair<uint32_t, uint32_t>>{{0x10D02, 0x10D01 | FC_SAVED_BIT}}));
+    EXPECT_FALSE(Exists(0x9D21));
+    EXPECT_EQ(Range(0x9D21 | FC_SAVED_BIT), std::make_pair(0x9D21u | FC_SAVED_BIT, 0x10D21u | FC_SAVED_BIT));
+    EXPECT_EQ(Range(0x1D01), std::make_pair(0x1D01u, 0x10D10u));
+}
+
 TEST_F(FcNetLoaded, RecordSizesUpTo32772AndNoMore) {
     AddItem(0x10501, 0x9501, {}, 70000);
     WriteTable();
