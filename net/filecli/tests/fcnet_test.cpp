@@ -416,9 +416,9 @@ TEST_F(FcNetLoaded, IdleServerGetsKeepalivesAndGoesAfterSixMinutes) {
     standin::FileServer& server = AddServer(1);
     Start();
     ASSERT_TRUE(FcWaitUntil([&] { return ServerCurrent(server); }));
-    Advance(299999);
+    Advance(299000);  // the real time that passes too stays below a second
     EXPECT_EQ(server.Keepalives(), 0u);
-    Advance(1);
+    Advance(1000);
     ASSERT_TRUE(server.WaitFor(FC_WAIT_MS, [&] { return server.Keepalives() == 1; }));
     EXPECT_TRUE(ServerCurrent(server));
     Advance(60000);  // 360000 ms since the last receive, no file pending

@@ -21,6 +21,7 @@ const unsigned WINDOW_START = 0x4000;
 const unsigned HEADER_BYTES = 4;
 const unsigned CLIENT_RECORD_MAX = HEADER_BYTES + 8 * 16;
 const uint32_t SAVED_BIT = 0x80000000u;
+const size_t BATCH_BYTES = 0x10000;  // data records sent in one call at most
 
 enum : uint8_t {
     REC_HELLO = 1,
@@ -53,8 +54,13 @@ void Put32(Bytes* out, uint32_t v) {
 
 // One record: sequence, type, size, then the body.
 Bytes Record(uint8_t sequence, uint8_t type, const Bytes& body) {
-    Bytes record = {sequence, type, (uint8_t)(body.size() + HEADER_BYTES), (uint8_t)((body.size() + HEADER_BYTES) >> 8)};
-    record.insert(record.end(), body.begin(), body.end());
+    size_t size = body.size() + HEADER_BYTES;
+    Bytes record(size);
+    record[0] = sequence;
+    record[1] = type;
+    record[2] = (uint8_t)size;
+    record[3] = (uint8_t)(size >> 8);
+    std::copy(body.begin(), body.end(), record.begin() + HEADER_BYTES);
     return record;
 }
 
@@ -113,9 +119,10 @@ struct FileServer::Conn {
     uint32_t current = 0;               // the file being sent
     uint32_t lastSent = 0;
 
-    bool Send(uint8_t type, const Bytes& body, uint8_t sequence) {
+    bool Send(uint8_t type, const Bytes& body, uint8_t sequence) { return SendBytes(Record(sequence, type, body)); }
+    bool SendBytes(const Bytes& records) {
         std::lock_guard<std::mutex> lock(sendLock);
-        return SendAll(socket, Record(sequence, type, body));
+        return SendAll(socket, records);
     }
 };
 
@@ -348,10 +355,18 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
         std::lock_guard<std::mutex> lock(m_lock);
         return conn->sequence;
     };
-    if (!conn->Send(REC_FILE_HEADER, header, sequence()))
-        return false;
+    // Records go out together while the window allows, as a server's stack
+    // would coalesce them, so the client's side is what a run measures.
+    Bytes batch = Record(sequence(), REC_FILE_HEADER, header);
+    auto flush = [&] {
+        bool sent = batch.empty() || conn->SendBytes(batch);
+        batch.clear();
+        return sent;
+    };
     for (unsigned offset = 0; offset < wireBytes;) {
         bool halfway = offset >= wireBytes / 2;
+        if (halfway && (stall || drop) && !flush())
+            return false;
         if (halfway && stall) {
             std::unique_lock<std::mutex> lock(m_lock);
             m_changed.wait(lock, [&] { return conn->closed || m_stop; });
@@ -363,20 +378,26 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
         }
         {
             std::unique_lock<std::mutex> lock(m_lock);
+            if (conn->unacked >= conn->window) {
+                lock.unlock();
+                if (!flush())
+                    return false;
+                lock.lock();
+            }
             m_changed.wait(lock, [&] { return conn->unacked < conn->window || conn->closed || m_stop; });
             if (conn->closed || m_stop)
                 return false;
+            conn->unacked += std::min(m_options.dataPayload, wireBytes - offset);
         }
         unsigned chunk = std::min(m_options.dataPayload, wireBytes - offset);
-        Bytes body(wire.begin() + offset, wire.begin() + offset + chunk);
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            conn->unacked += chunk;
-        }
-        if (!conn->Send(REC_FILE_DATA, body, sequence()))
+        Bytes record = Record(sequence(), REC_FILE_DATA, Bytes(wire.begin() + offset, wire.begin() + offset + chunk));
+        batch.insert(batch.end(), record.begin(), record.end());
+        if (batch.size() >= BATCH_BYTES && !flush())
             return false;
         offset += chunk;
     }
+    if (!flush())
+        return false;
     std::lock_guard<std::mutex> lock(m_lock);
     conn->current = 0;
     conn->lastSent = fileId;
