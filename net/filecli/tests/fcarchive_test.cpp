@@ -109,7 +109,7 @@ TEST_F(FcArchive, QueryTidiesTheVersionsOfTheBase) {
 
 TEST_F(FcArchive, ParkedDownloadsAreCheckedBeforeUse) {
     Start();
-    CFcLog log;
+    CLogCapture log;
     struct Case {
         const char* what;
         std::function<Bytes(unsigned fileId, const Bytes& data)> parked;
@@ -163,7 +163,7 @@ TEST_F(FcArchive, ParkedDownloadsAreCheckedBeforeUse) {
 
 TEST_F(FcArchive, ArrivalsAreCheckedDecompressedAndLinked) {
     Start();
-    CFcLog log;
+    CLogCapture log;
     Bytes data = FcContent(20000, 1);
     EXPECT_FALSE(Query(0x10101, 0x9101));
     Arrive(0x10101, data);
@@ -263,7 +263,7 @@ const FileCliBloatProcs s_testBloat = {TestClassify, TestExpand};
 TEST_F(FcArchive, ExpansionByKind) {
     FileCliSetBloatProcs(&s_testBloat);
     Start();
-    CFcLog log;
+    CLogCapture log;
     auto content = [](char kind) {
         Bytes data = FcContent(4000, (unsigned)kind);
         data[0] = (uint8_t)kind;
@@ -448,7 +448,8 @@ TEST_F(FcArchive, ArchiveCutBetweenAnyTwoWritesKeepsEveryCommittedFile) {
         CloseArchive();
         cuts = mirror.Cuts();
     }
-    ASSERT_GT(cuts.size(), 20u);
+    // At least a write per file; how the archive groups its commits varies with timing.
+    ASSERT_GT(cuts.size(), items.size());
     std::wstring cutPath = FcTempPath(L"cut.dat");
     std::vector<unsigned> previous;
     for (size_t k = 0; k < cuts.size(); ++k) {

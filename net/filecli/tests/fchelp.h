@@ -25,6 +25,7 @@
 #include "base/rtl/exe/exefile.h"
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
+#include "base/rtl/tests/logcapture.h"
 #include "net/filecli/fcint.h"
 #include "tools/standin/filesrv/filesrv.h"
 
@@ -235,22 +236,3 @@ inline Bytes FcReadStream(HArchive archive, unsigned fileId, unsigned stream = 0
     return out;
 }
 
-// Collects log lines for the duration of a test.
-class CFcLog {
-public:
-    CFcLog() : m_queue(LogQueueCreate(0)) {}
-    ~CFcLog() { LogQueueDestroy(m_queue); }
-    unsigned Count(const wchar_t text[]) {
-        int severity;
-        while (const wchar_t* line = LogQueueGet(m_queue, &severity))
-            m_lines.push_back(line);
-        unsigned count = 0;
-        for (const std::wstring& line : m_lines)
-            count += line.find(text) != std::wstring::npos;
-        return count;
-    }
-
-private:
-    LogQueue* m_queue;
-    std::vector<std::wstring> m_lines;
-};

@@ -220,7 +220,7 @@ TEST_F(FcNetLoaded, CorruptFilesAreAskedForAgainWithoutTheOlderVersion) {
     auto [pair6112, pair80] = AddServerPair(1, options);
     standin::FileServer& server = *pair6112;
     server.Serve(0x10301, old);
-    CFcLog log;
+    CLogCapture log;
     Start();
     unsigned id = FileCliRequest(&m_items[0].baseId, 1, 0);
     ASSERT_TRUE(WaitComplete(id));
@@ -309,7 +309,7 @@ TEST_F(FcNetLoaded, RecordSizesUpTo32772AndNoMore) {
     };
     for (Case c : {Case{1456, true}, Case{1457, true}, Case{32768, true}, Case{32769, false}}) {
         SCOPED_TRACE(c.payload + 4);
-        CFcLog log;
+        CLogCapture log;
         standin::FileSrvOptions options;
         options.dataPayload = c.payload;
         options.compress = false;
@@ -346,7 +346,7 @@ TEST_F(FcNetLoaded, StalledAndDroppedTransfersResumeOnReconnect) {
     stalls.stallSends = {{0x10601, 1}};
     drops.dropSends = {{0x10602, 1}};
     auto [on6112, on80] = AddServerPair(1, stalls, drops);
-    CFcLog log;
+    CLogCapture log;
     Start();
     unsigned id = FileCliRequest(&m_items[0].baseId, 1, 0);
     ASSERT_TRUE(on6112->WaitFor(FC_WAIT_MS, [&] { return on6112->FilesSent().size() == 1; }));
@@ -476,7 +476,7 @@ TEST_F(FcNetLoaded, HostileRecordsDropTheServer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CFcLog log;
+        CLogCapture log;
         standin::FileServer& server = AddServer(1);
         Start();
         ASSERT_TRUE(FcWaitUntil([&] { return ServerCurrent(server); }));
@@ -496,7 +496,7 @@ TEST_F(FcNetLoaded, SizesPastTheConfiguredLimitAreRefused) {
     options.compress = false;
     standin::FileServer& server = AddServer(1, options);
     FileCliSetMaxFileBytes(4999);
-    CFcLog log;
+    CLogCapture log;
     Start();
     FileCliRequest(&m_items[0].baseId, 1, 0);
     ASSERT_TRUE(FcWaitUntil([&] { return log.Count(L"file size out of range") == 1; }));
@@ -511,7 +511,7 @@ TEST_F(FcNet, BadDependencyTableIsAskedForAgain) {
     Bytes table = FcTableBytes(m_items);
     table[0] = 1;  // error 2: the leading word is not 0
     server.Serve(DEP_FILE, table);
-    CFcLog log;
+    CLogCapture log;
     Start();
     FileCliRequest(&m_items[0].baseId, 1, 0);
     ASSERT_TRUE(FcWaitUntil([&] { return log.Count(L"corrupt (2)") >= 2; }));

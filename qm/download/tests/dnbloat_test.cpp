@@ -95,7 +95,7 @@ TEST(DnBloat, KindsByTheirFirstBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CFcLog log;
+        CLogCapture log;
         EXPECT_EQ(DnBloatGetType((unsigned)c.data.size(), c.data.data()), c.type);
         EXPECT_EQ(DnBloatClassify((unsigned)c.data.size(), c.data.data()), c.flags);
         for (bool incremental : {false, true}) {
@@ -131,7 +131,7 @@ using DnBloatWriter = FileCliTest;
 TEST_F(DnBloatWriter, ArrivedFilesAreStoredExpandedOrRefused) {
     FileCliSetBloatProcs(DnBloatProcs());
     Start();
-    CFcLog log;
+    CLogCapture log;
     auto arrive = [](unsigned fileId, const Bytes& data) {
         unsigned held;
         bool local;

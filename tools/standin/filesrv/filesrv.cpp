@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "base/compress/cmpapi.h"
+#include "tools/standin/standinsock.h"
 
 namespace standin {
 
@@ -169,13 +170,8 @@ void FileServer::AcceptLoop() {
     for (;;) {
         SOCKET s = accept((SOCKET)m_listen, nullptr, nullptr);
         std::lock_guard<std::mutex> lock(m_lock);
-        if (s == INVALID_SOCKET || m_stop) {
-            if (s != INVALID_SOCKET)
-                closesocket(s);
+        if (!StandinTakeConnection(s, m_stop))
             return;
-        }
-        BOOL noDelay = TRUE;
-        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, (const char*)&noDelay, sizeof(noDelay));
         auto conn = std::make_unique<Conn>();
         conn->socket = (uintptr_t)s;
         Conn* raw = conn.get();
