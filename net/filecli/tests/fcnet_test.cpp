@@ -2,6 +2,7 @@
 // requests by base id, dependencies first, batches, the check of each
 // arrival, corrupt files asked for again, cancel, and servers that stall,
 // drop or send what they should not.
+#include "base/rtl/prop.h"
 #include "base/services/profile.h"
 #include "net/filecli/tests/fctest.h"
 
@@ -198,7 +199,10 @@ TEST_F(FcNetLoaded, RequestsWithNothingToFetchCompleteAtOnce) {
     unsigned none = FileCliRequest(&m_items[0].baseId, 0, 0);
     EXPECT_EQ(FileCliGetState(none), FILECLI_STATE_COMPLETE);
     unsigned present = FileCliRequest(&m_items[0].baseId, 1, 0);
+    EXPECT_EQ(present, none + 1);
     ASSERT_TRUE(WaitComplete(present));
+    PropSet(PROP_SLOT_FILECLI, (void*)~uintptr_t(0));  // a counter at -1 restarts at 1
+    EXPECT_EQ(FileCliRequest(&m_items[0].baseId, 0, 0), 1u);
     EXPECT_TRUE(server.FilesSent().empty());
     FileCliProgress progress;
     FileCliGetProgress(&progress);
@@ -243,6 +247,30 @@ TEST_F(FcNetLoaded, CorruptFilesAreAskedForAgainWithoutTheOlderVersion) {
     EXPECT_EQ(server.Connections(), 1u);
     EXPECT_EQ(pair80->FilesSent(), std::vector<uint32_t>{0x10303});
     EXPECT_TRUE(ServerCurrent(*pair80));
+}
+
+TEST_F(FcNetLoaded, ProgramFileByTheIdTheServerNames) {
+    AddItem(0x10E01, 0x9E01, {}, 100);
+    WriteTable();
+    standin::FileSrvOptions options;
+    options.programFileId = 0x17001;
+    standin::FileServer& server = AddServer(1, options);
+    Bytes program = FcContent(30000, 0x17001);
+    server.Serve(0x17001, program);
+    Start();
+    unsigned programId = 0;
+    ASSERT_TRUE(FcWaitUntil([&] { return FileCliGetProgramId(&programId) == FILECLI_STATE_COMPLETE; }));
+    EXPECT_EQ(programId, 0x17001u);
+    unsigned id = FileCliRequestProgram();
+    ASSERT_TRUE(WaitComplete(id));
+    EXPECT_EQ(FcReadStream(m_archive, FILECLI_BASE_PROGRAM), program);
+    EXPECT_EQ(Range(FILECLI_BASE_PROGRAM), std::make_pair(FILECLI_BASE_PROGRAM, 0x17001u));
+    FileCliProgress progress;
+    EXPECT_EQ(FileCliGetProgress(&progress), FILECLI_STATE_COMPLETE);
+    EXPECT_EQ(progress.totalFileCount, 1u);
+    EXPECT_EQ(progress.downloadIndex, 1u);
+    EXPECT_EQ(progress.bloatIndex, 1u);
+    EXPECT_EQ(progress.waiting, 0u);
 }
 
 TEST_F(FcNetLoaded, CancelSendsCancelAllAndReleasesWhatIsPending) {
