@@ -1,0 +1,55 @@
+// Inside the controls: what several of them share.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "base/os/win32/core/exeheap.h"
+#include "base/rtl/array.h"
+#include "engine/frame/frmdraw.h"
+
+// A quad of one colour over the rectangle, for the flat default faces.
+void CtlAddSolidQuad(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned layer);
+
+// Records on the program heap, named by the file and line that made them.
+#define CtlNew(T, ...) new (ALLOC(sizeof(T))) T(__VA_ARGS__)
+template <class T>
+void CtlDelete(T* record) {
+    if (record) {
+        record->~T();
+        ExeHeapFree(record);
+    }
+}
+
+// The record of a control held in its class param slot.
+template <class T>
+T* CtlRecord(const FrameMsgHdr* hdr) {
+    return (T*)*hdr->param;
+}
+
+// A caption: coded text followed by its display text once decoded, or a
+// plain text alone. Coded text is decoded through the frame system's text
+// requests (FrameRequestText), answered with FRAME_MSG_TEXT_READY.
+class CCtlCaption {
+public:
+    CCtlCaption() : m_text(128) {}
+
+    void SetCoded(FrameId frameId, const wchar_t coded[], uintptr_t requestParam);
+    void SetPlain(const wchar_t text[], unsigned maxChars = (unsigned)-1);
+    // The decoded text arrived.
+    void Decoded(const wchar_t text[]);
+    // Coded text only: the display text goes and is asked for again.
+    bool Redecode(FrameId frameId, uintptr_t requestParam);
+
+    bool IsCoded() const { return m_text.Count() && m_displayIndex != 0; }
+    bool IsPending() const { return m_displayIndex < 0; }
+    // Null while there is none (nothing set, or decoding pending).
+    const wchar_t* Display() const;
+    const wchar_t* Coded() const;  // empty for plain text
+    unsigned DisplayLength() const;
+
+private:
+    TArray<wchar_t> m_text;
+    int m_displayIndex = -1;  // -1 pending (or no text), 0 plain
+};
