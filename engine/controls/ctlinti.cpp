@@ -60,3 +60,12 @@ unsigned CCtlCaption::DisplayLength() const {
     const wchar_t* display = Display();
     return display ? StrLen(display) : 0;
 }
+
+void CtlNotifyPointer(const FrameMsgHdr* hdr, void* p1) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_MOUSE_DOWN: FrameNotify(hdr->frameId, 7, (uintptr_t)p1, nullptr); break;
+    case FRAME_MSG_MOUSE_OVER: FrameNotify(hdr->frameId, 6, (uintptr_t)p1, nullptr); break;
+    case FRAME_MSG_DRAG_END: FrameNotify(hdr->frameId, 8, (uintptr_t)p1, nullptr); break;
+    default: break;
+    }
+}

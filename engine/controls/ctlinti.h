@@ -7,6 +7,7 @@
 
 #include "base/os/win32/core/exeheap.h"
 #include "base/rtl/array.h"
+#include "base/rtl/handle.h"
 #include "engine/frame/frmdraw.h"
 
 // A quad of one colour over the rectangle, for the flat default faces.
@@ -53,3 +54,19 @@ private:
     TArray<wchar_t> m_text;
     int m_displayIndex = -1;  // -1 pending (or no text), 0 plain
 };
+
+// Handles a control keeps: a duplicate of the one given (null stays null).
+template <class H>
+H CtlDuplicate(H handle) {
+    return handle ? HandleFromRec<H>(HandleDuplicate(HandleToRec(handle))) : nullptr;
+}
+template <class H>
+void CtlReplace(H* kept, H handle) {
+    H old = *kept;
+    *kept = CtlDuplicate(handle);
+    HandleCloseSafe(HandleToRec(old));
+}
+
+// The image controls tell their parent of presses (7, the mouse record),
+// hover (6, entered or left) and drag ends (8, the drag record).
+void CtlNotifyPointer(const FrameMsgHdr* hdr, void* p1);
