@@ -403,7 +403,7 @@ int CtlBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     default: {
         Button* button = CtlRecord<Button>(hdr);
-        ASSERT_TEXT(button, "ptr");
+        ASSERT_TEXT(button || !hdr->param, "ptr");
         if (button && !HandleMsg(hdr, button, p1, p2))
             return 0;
         if (!FrameIsValid(id))

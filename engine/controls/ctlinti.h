@@ -23,10 +23,11 @@ void CtlDelete(T* record) {
     }
 }
 
-// The record of a control held in its class param slot.
+// The record of a control held in its class param slot; null for the
+// messages to the procedure alone (4 to 6), which have no slot.
 template <class T>
 T* CtlRecord(const FrameMsgHdr* hdr) {
-    return (T*)*hdr->param;
+    return hdr->param ? (T*)*hdr->param : nullptr;
 }
 
 // A caption: coded text followed by its display text once decoded, or a

@@ -373,7 +373,7 @@ int CtlScrollProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     default: {
         ScrollBar* bar = CtlRecord<ScrollBar>(hdr);
-        ASSERT_TEXT(bar, "ptr");
+        ASSERT_TEXT(bar || !hdr->param, "ptr");
         if (bar && !HandleMsg(hdr, bar, p1, p2))
             return 0;
         if (!FrameIsValid(id))

@@ -168,7 +168,7 @@ int CtlTextProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     default: {
         TextControl* text = CtlRecord<TextControl>(hdr);
-        ASSERT_TEXT(text, "ptr");
+        ASSERT_TEXT(text || !hdr->param, "ptr");
         if (!text)
             break;
         switch (hdr->msgId) {

@@ -215,7 +215,7 @@ int CtlTextBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     default: {
         TextButton* button = CtlRecord<TextButton>(hdr);
-        ASSERT_TEXT(button, "ptr");
+        ASSERT_TEXT(button || !hdr->param, "ptr");
         if (button && !HandleMsg(hdr, button, p1, p2))
             return 0;
         if (!FrameIsValid(id))

@@ -306,7 +306,7 @@ int CtlViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     default: {
         View* view = CtlRecord<View>(hdr);
-        ASSERT_TEXT(view, "ptr");
+        ASSERT_TEXT(view || !hdr->param, "ptr");
         if (!view)
             break;
         switch (hdr->msgId) {

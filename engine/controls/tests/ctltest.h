@@ -23,7 +23,8 @@ inline std::vector<Notified> g_notified;
 // What the parent does with a notification besides keeping it.
 inline std::function<void(const FrameMsgNotify& notify)> g_onNotify;
 
-// A dialog parent that keeps its children's notifications.
+// A dialog parent that keeps its children's notifications (the frame
+// system's own, below 6, too).
 inline int ParentProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
         ((FrameMsgClassInfo*)p1)->baseProc = CtlDefDlgProc;
@@ -118,11 +119,44 @@ protected:
     std::vector<unsigned> Codes(FrameId child) const {
         std::vector<unsigned> codes;
         for (const Notified& n : g_notified) {
-            if (n.childId == child)
+            if (n.childId == child && n.notifyId >= FRAME_NOTIFY_EX)
                 codes.push_back(n.notifyId);
         }
         return codes;
     }
 
+    size_t Count(FrameId child, unsigned code) const {
+        size_t n = 0;
+        for (const Notified& x : g_notified)
+            n += x.childId == child && x.notifyId == code;
+        return n;
+    }
+    std::vector<uintptr_t> Params(FrameId child, unsigned code) const {
+        std::vector<uintptr_t> params;
+        for (const Notified& x : g_notified) {
+            if (x.childId == child && x.notifyId == code)
+                params.push_back(x.param);
+        }
+        return params;
+    }
+
     FrameId m_dialog = 0;
 };
+
+// What the control answers to the measure message itself (FrameMeasure adds margins).
+inline FrameVec2 MeasureMsg(FrameId id, FrameVec2 limit) {
+    FrameVec2 result = {0, 0};
+    FrameMsgMeasure measure = {limit.x, limit.y, &result};
+    CMsgSend(FrameFromId(id), FRAME_MSG_MEASURE, &measure, nullptr);
+    return result;
+}
+// A text model builder that keeps the colour of each line it builds.
+inline std::vector<uint32_t> g_textColours;
+inline HGrModel ColourKeepingTextBuilder(HGrFont, const wchar_t[], unsigned, float, const float[3],
+                                         const FrameRect& box, uint32_t colour, unsigned) {
+    g_textColours.push_back(colour);
+    return DrawTestWhiteQuad(box);
+}
+inline bool LayerInvalid(FrameId id, unsigned layer) {
+    return (FrameFromId(id)->m_content.m_invalid & 1u << layer) != 0;
+}
