@@ -77,6 +77,9 @@ protected:
         FrameTextSetDecoder(&decoder);
         m_dialog = FrameCreate(0, 0, 0, ParentProc, 0);
         FrameSetRect(m_dialog, {0, 0}, {800, 600});
+        // The mouse where an earlier test left it would hover a new frame.
+        const FrameVec2 root = FrameGetRootSize();
+        MoveTo({root.x - 1, root.y - 1});
     }
     void TearDown() override {
         g_onNotify = nullptr;
