@@ -192,15 +192,15 @@ void Smooth(FrameId barId, int delta) {
 // Returns true when the notification was the view's to handle.
 bool ChildNotify(View* view, const FrameMsgNotify& notify) {
     const FrameId viewId = view->frameId;
-    if (notify.childId == Page(viewId) && notify.notifyId >= FRAME_NOTIFY_EX) {
+    if (notify.frameId == Page(viewId) && notify.notifyId >= FRAME_NOTIFY_EX) {
         FrameNotify(viewId, notify.notifyId, notify.notifyParam, notify.notifyData);
         return true;
     }
-    const bool isBar = notify.childId == FrameGetChild(viewId, CTL_VIEW_CHILD_HSCROLL) ||
-                       notify.childId == FrameGetChild(viewId, CTL_VIEW_CHILD_VSCROLL);
+    const FrameId bar = notify.frameId;
+    const bool isBar = bar == FrameGetChild(viewId, CTL_VIEW_CHILD_HSCROLL) ||
+                       bar == FrameGetChild(viewId, CTL_VIEW_CHILD_VSCROLL);
     if (!isBar)
         return false;
-    const FrameId bar = notify.childId;
     const int page = (int)CtlSendMsg72Out(bar);
     switch (notify.notifyId) {
     case CTL_SCROLL_NOTIFY_LINE_FORWARD: Smooth(bar, view->step); return true;
