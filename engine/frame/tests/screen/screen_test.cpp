@@ -3,10 +3,6 @@
 // picture is kept beside this test as a PNG (by ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
-// The GDI function of the same name would hide the frames' rectangle.
-#define FrameRect WinFrameRect
-#include <windows.h>
-#undef FrameRect
 #include <direct.h>
 
 #include <cmath>
@@ -15,10 +11,8 @@
 #include <vector>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
-#include "base/os/win32/osinput.h"
-#include "base/rtl/prop.h"
-#include "engine/event/evtint.h"
 #include "engine/frame/frmint.h"
+#include "engine/frame/tests/gamewindow.h"
 #include "engine/frame/tests/imagejudge.h"
 #include "engine/frame/tests/testscreen.h"
 #include "engine/gr/dx9/dx9.h"
@@ -323,19 +317,12 @@ namespace {
 // time, and with it the fade and the caret, is the same in both runs.
 const unsigned STEP_MS = 50;
 
-HWND s_gameWindow;
 HGrDevice s_replayDevice;
 TestScreen* s_replayScreen;
 FrameId s_target;          // a frame inside the dialog that counts what it is given
 unsigned s_hits;           // presses that reached it: its colour shows them
 unsigned s_replayRenders;  // renders so far in the running context
 std::vector<std::string> s_received;
-
-LRESULT CALLBACK ReplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (OsInputRecord(window, message, wParam, lParam))
-        return 0;
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 int TargetProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     char line[96] = {};
@@ -404,11 +391,7 @@ protected:
         swprintf(m_folder, MAX_PATH, L"%lsqm_frame_replay_%lu", temp, GetCurrentProcessId());
         ASSERT_EQ(_wmkdir(m_folder), 0);
         ASSERT_EQ(_wchdir(m_folder), 0);
-        // An earlier test's device window, closed as the last one, left a
-        // quit on this thread: the contexts' pump would take it as a close.
-        MSG quit;
-        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        TestGameWindowDropQuit();
         FrameScreen::SetUp();
         s_replayDevice = m_dev;
         s_replayScreen = &m_screen;
@@ -417,9 +400,7 @@ protected:
         EventTestReset();
     }
     void TearDown() override {
-        if (s_gameWindow)
-            DestroyWindow(s_gameWindow);
-        s_gameWindow = nullptr;
+        m_window.Close();
         EventTestReset();
         EventTestSetManualScheduler(false);
         TakeCaptures();
@@ -445,33 +426,9 @@ protected:
         }
     }
 
-    // The game window, its client area the screen's size, at the front.
-    void OpenWindow() {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = ReplayWindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"QmFrameReplay";
-        RegisterClassW(&wc);
-        RECT rect = {0, 0, (LONG)WIDTH, (LONG)HEIGHT};
-        AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-        s_gameWindow = CreateWindowExW(0, L"QmFrameReplay", L"replay", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
-                                       rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(s_gameWindow, nullptr);
-    }
+    bool Step(EventContext* context) { return TestGameWindowStep(context, STEP_MS); }
 
-    bool Step(EventContext* context) {
-        const bool alive = EventContextRun(context, context->curTime + STEP_MS) != 0;
-        PropContextSet(nullptr);
-        return alive;
-    }
-
-    // The pixel of the client area at a point of root units.
-    LPARAM ClientPoint(FrameVec2 p) {
-        const FrameVec2 root = FrameGetRootSize();
-        return MAKELPARAM((int)(p.x / root.x * WIDTH), (int)(HEIGHT - p.y / root.y * HEIGHT));
-    }
-
+    TestGameWindow m_window{WIDTH, HEIGHT};
     static constexpr const wchar_t* RECORD = L"qm_frame_replay.rec";
     wchar_t m_home[MAX_PATH] = {};
     wchar_t m_folder[MAX_PATH] = {};
@@ -480,42 +437,43 @@ protected:
 }  // namespace
 
 TEST_F(FrameReplay, APlaybackCapturesWhatTheRecordingCaptured) {
-    OpenWindow();
+    ASSERT_NE(m_window.Open(), nullptr);
     EventContextParams params = {};
     params.flags = EVENT_CONTEXT_INTERACTIVE;
     params.startHandler = StartScreen;
     params.recordFile = RECORD;
     EventContext* live = EventContextInit(params);
     ASSERT_NE(live, nullptr);
+    m_window.Attach(live);
     for (unsigned i = 0; i < 3; ++i)
         ASSERT_TRUE(Step(live));
     ASSERT_NE(s_target, 0u);
-    PropContextSet(live->property);
-    const FrameRect r = FrameFromId(s_target)->m_rect.m_frame;
-    const LPARAM at = ClientPoint({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
-    PropContextSet(nullptr);
+    FrameVec2 at;
+    {
+        TestInContext in(live);
+        at = Centre(s_target);
+    }
 
     // A click on the target, a key, then a click beside it, a step apart.
-    PostMessageW(s_gameWindow, WM_MOUSEMOVE, 0, at);
-    PostMessageW(s_gameWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    m_window.MoveTo(at);
+    m_window.Press(at);
     ASSERT_TRUE(Step(live));
-    PostMessageW(s_gameWindow, WM_LBUTTONUP, 0, at);
+    m_window.Release(at);
     ASSERT_TRUE(Step(live));
-    PostMessageW(s_gameWindow, WM_KEYDOWN, 'A', 0x001E0001);  // the pump translates it to a character too
+    m_window.KeyDown('A');  // the pump translates it to a character too
     ASSERT_TRUE(Step(live));
-    PostMessageW(s_gameWindow, WM_KEYUP, 'A', (LPARAM)0xC01E0001);
+    m_window.KeyUp('A');
     for (unsigned i = 0; i < 3; ++i)
         ASSERT_TRUE(Step(live));
-    PostMessageW(s_gameWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(s_gameWindow, WM_LBUTTONUP, 0, at);
+    m_window.Press(at);
+    m_window.Release(at);
     ASSERT_TRUE(Step(live));
     ASSERT_TRUE(Step(live));
     live->queue.Push(EVENT_CLOSE, 0, nullptr);
     unsigned steps = 0;
     while (Step(live))
         ASSERT_LT(++steps, 8u) << "the recording does not end";
-    DestroyWindow(s_gameWindow);
-    s_gameWindow = nullptr;
+    m_window.Close();
     EXPECT_EQ(s_hits, 3u) << "the presses that reached the target";
     const std::vector<std::string> received = s_received;
     const std::vector<std::vector<uint8_t>> recorded = TakeCaptures();
