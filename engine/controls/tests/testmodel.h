@@ -24,6 +24,7 @@ struct TestModelCalls {
     float position[3];  // of the last create
     unsigned value, flags;
     std::vector<float> animated;  // seconds
+    std::vector<HGrModel> parts;  // what the last step handed out
     std::vector<std::pair<unsigned, unsigned>> played;
     unsigned destroyed;
 };
@@ -83,9 +84,11 @@ inline void TestModelAnimate(HModel model, float seconds, TArray<HGrModel>* part
     GrTransformPush(GR_TRANSFORM_WORLD);
     GrTransformIdentity(GR_TRANSFORM_WORLD);
     GrTransformTranslate(GR_TRANSFORM_WORLD, g_modelAt);
+    g_modelCalls.parts.clear();
     for (HGrModel part : TestModelFrom(model)->m_parts) {
         GrModelSetWorldTransform(part, 0);
         parts->Add(HandleFromRec<HGrModel>(HandleDuplicate(HandleToRec(part))));
+        g_modelCalls.parts.push_back(*parts->Top());
     }
     GrTransformPop(GR_TRANSFORM_WORLD, 1);
 }
