@@ -24,6 +24,8 @@ const unsigned BLINK_TIMER = 0;
 const unsigned MESSAGE_15 = 15;
 
 struct Button {
+    ~Button() { HandleCloseSafe(HandleToRec(imageList)); }
+
     unsigned state = 0;
     CCtlCaption caption;
     HFrameImageList imageList = nullptr;
@@ -376,42 +378,18 @@ bool HandleMsg(const FrameMsgHdr* hdr, Button* button, void* p1, void* p2) {
     return true;
 }
 
+void Create(const FrameMsgHdr* hdr, Button* button, void* p1) {
+    if (const wchar_t* coded = *(const wchar_t* const*)p1)
+        button->caption.SetCoded(hdr->frameId, coded, 0);
+    FrameRegisterBroadcast(hdr->frameId, FRAME_MSG_UI_SCALE);
+    RegisterStyleKeys(hdr->frameId, hdr->styles);
+}
+
 }  // namespace
 
 int CtlBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    const FrameId id = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO:
-        ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc;
-        return 0;
-    case FRAME_MSG_CREATE: {
-        ASSERT_TEXT(!*hdr->param, "!*hdr.param");
-        Button* button = CtlNew(Button);
-        *hdr->param = (uintptr_t)button;
-        if (const wchar_t* coded = *(const wchar_t* const*)p1)
-            button->caption.SetCoded(id, coded, 0);
-        FrameRegisterBroadcast(id, FRAME_MSG_UI_SCALE);
-        RegisterStyleKeys(id, hdr->styles);
-        break;
-    }
-    case FRAME_MSG_DESTROY:
-        if (Button* button = CtlRecord<Button>(hdr)) {
-            HandleCloseSafe(HandleToRec(button->imageList));
-            CtlDelete(button);
-            *hdr->param = 0;
-        }
-        break;
-    default: {
-        Button* button = CtlRecord<Button>(hdr);
-        ASSERT_TEXT(button || !hdr->param, "ptr");
-        if (button && !HandleMsg(hdr, button, p1, p2))
-            return 0;
-        if (!FrameIsValid(id))
-            return 0;
-        break;
-    }
-    }
-    return FrameCallBaseProc(hdr, p1, p2);
+    static const CtlRecordProcs<Button> procs = {Create, HandleMsg};
+    return CtlRecordProc(hdr, p1, p2, procs);
 }
 
 void CtlBtnSetChecked(FrameId frameId, bool checked) {

@@ -8,6 +8,8 @@
 #include "base/os/win32/core/exeheap.h"
 #include "base/rtl/array.h"
 #include "base/rtl/handle.h"
+#include "base/os/win32/core/ederror.h"
+#include "engine/controls/ctldef.h"
 #include "engine/frame/frmdraw.h"
 
 // A quad of one colour over the rectangle, for the flat default faces.
@@ -28,6 +30,50 @@ void CtlDelete(T* record) {
 template <class T>
 T* CtlRecord(const FrameMsgHdr* hdr) {
     return hdr->param ? (T*)*hdr->param : nullptr;
+}
+
+// The procedure of a control on CtlDefProc whose record T lives in its class
+// param slot: made at creation and put in the slot before create (hdr,
+// record, p1) runs, so that messages the control sends itself there find it;
+// deleted at destruction (T's destructor lets go of what it holds). Every
+// other message goes to handle, which answers false for one that is not
+// passed on; nothing is passed on once a handler destroyed the frame.
+template <class T>
+struct CtlRecordProcs {
+    void (*create)(const FrameMsgHdr* hdr, T* record, void* p1);
+    bool (*handle)(const FrameMsgHdr* hdr, T* record, void* p1, void* p2);
+};
+
+template <class T>
+int CtlRecordProc(const FrameMsgHdr* hdr, void* p1, void* p2, const CtlRecordProcs<T>& procs) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INFO:
+        ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc;
+        return 0;
+    case FRAME_MSG_CREATE: {
+        ASSERT_TEXT(!*hdr->param, "!*hdr.param");
+        T* record = CtlNew(T);
+        *hdr->param = (uintptr_t)record;
+        procs.create(hdr, record, p1);
+        break;
+    }
+    case FRAME_MSG_DESTROY:
+        if (T* record = CtlRecord<T>(hdr)) {
+            CtlDelete(record);
+            *hdr->param = 0;
+        }
+        break;
+    default: {
+        T* record = CtlRecord<T>(hdr);
+        ASSERT_TEXT(record || !hdr->param, "ptr");
+        if (record && !procs.handle(hdr, record, p1, p2))
+            return 0;
+        if (!FrameIsValid(hdr->frameId))
+            return 0;
+        break;
+    }
+    }
+    return FrameCallBaseProc(hdr, p1, p2);
 }
 
 // A caption: coded text followed by its display text once decoded, or a

@@ -24,6 +24,8 @@ struct SmoothScroll {
 };
 
 struct ScrollBar {
+    ~ScrollBar() { StopSmooth(); }
+
     unsigned element = CTL_SCROLL_NONE;
     FrameId frameId = 0;
     float width = 0, height = 0;
@@ -348,40 +350,16 @@ bool HandleMsg(const FrameMsgHdr* hdr, ScrollBar* bar, void* p1, void* p2) {
     return true;
 }
 
+void Create(const FrameMsgHdr* hdr, ScrollBar* bar, void*) {
+    bar->frameId = hdr->frameId;
+    bar->horizontal = (hdr->styles & CTL_SCROLL_STYLE_HORZ) != 0;
+}
+
 }  // namespace
 
 int CtlScrollProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    const FrameId id = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO:
-        ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc;
-        return 0;
-    case FRAME_MSG_CREATE: {
-        ASSERT_TEXT(!*hdr->param, "!*hdr.param");
-        ScrollBar* bar = CtlNew(ScrollBar);
-        bar->frameId = id;
-        bar->horizontal = (hdr->styles & CTL_SCROLL_STYLE_HORZ) != 0;
-        *hdr->param = (uintptr_t)bar;
-        break;
-    }
-    case FRAME_MSG_DESTROY:
-        if (ScrollBar* bar = CtlRecord<ScrollBar>(hdr)) {
-            bar->StopSmooth();
-            CtlDelete(bar);
-            *hdr->param = 0;
-        }
-        break;
-    default: {
-        ScrollBar* bar = CtlRecord<ScrollBar>(hdr);
-        ASSERT_TEXT(bar || !hdr->param, "ptr");
-        if (bar && !HandleMsg(hdr, bar, p1, p2))
-            return 0;
-        if (!FrameIsValid(id))
-            return 0;
-        break;
-    }
-    }
-    return FrameCallBaseProc(hdr, p1, p2);
+    static const CtlRecordProcs<ScrollBar> procs = {Create, HandleMsg};
+    return CtlRecordProc(hdr, p1, p2, procs);
 }
 
 CtlScrollRange CtlScrollGetRange(FrameId frameId) {

@@ -10,6 +10,8 @@
 namespace {
 
 struct TextControl {
+    ~TextControl() { CloseKept(); }
+
     CCtlCaption caption;
     uint32_t colour = 0;  // no alpha: the text style's
     unsigned effect = 0;
@@ -140,62 +142,41 @@ void HandleControlMsg(const FrameMsgHdr* hdr, TextControl* text, void* p1, void*
     }
 }
 
+void Create(const FrameMsgHdr* hdr, TextControl* text, void* p1) {
+    text->keepsModels = (hdr->styles & CTLTEXT_STYLE_MODEL) != 0;
+    if (const wchar_t* coded = *(const wchar_t* const*)p1)
+        text->caption.SetCoded(hdr->frameId, coded, 0);
+    FrameSetMouseFlags(hdr->frameId, 0, 0xFFFFFFFF);
+    FrameRegisterBroadcast(hdr->frameId, FRAME_MSG_UI_SCALE);
+}
+
+bool HandleMsg(const FrameMsgHdr* hdr, TextControl* text, void* p1, void* p2) {
+    const FrameId id = hdr->frameId;
+    switch (hdr->msgId) {
+    case FRAME_MSG_BUILD_CONTENT: Build(hdr, text, *(const FrameMsgBuildContent*)p1); break;
+    case FRAME_MSG_MEASURE: Measure(hdr, text, *(const FrameMsgMeasure*)p1); break;
+    case FRAME_MSG_TEXT_STYLE: Changed(id, FRAME_LAYERS_ALL, true); break;
+    case FRAME_MSG_TEXT_READY: {
+        const FrameMsgTextReady* ready = (const FrameMsgTextReady*)p1;
+        text->caption.Decoded(ready->text);
+        Changed(id, TEXT_LAYER_BIT, true);
+        FrameNotify(id, CTLTEXT_NOTIFY_READY, ready->param, nullptr);
+        break;
+    }
+    case FRAME_MSG_UI_SCALE: text->caption.Redecode(id, ((const unsigned*)p1)[1]); break;
+    default:
+        if (hdr->msgId >= FRAME_MSG_EX)
+            HandleControlMsg(hdr, text, p1, p2);
+        break;
+    }
+    return true;
+}
+
 }  // namespace
 
 int CtlTextProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    const FrameId id = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO:
-        ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc;
-        return 0;
-    case FRAME_MSG_CREATE: {
-        ASSERT_TEXT(!*hdr->param, "!*hdr.param");
-        TextControl* text = CtlNew(TextControl);
-        text->keepsModels = (hdr->styles & CTLTEXT_STYLE_MODEL) != 0;
-        *hdr->param = (uintptr_t)text;
-        if (const wchar_t* coded = *(const wchar_t* const*)p1)
-            text->caption.SetCoded(id, coded, 0);
-        FrameSetMouseFlags(id, 0, 0xFFFFFFFF);
-        FrameRegisterBroadcast(id, FRAME_MSG_UI_SCALE);
-        break;
-    }
-    case FRAME_MSG_DESTROY:
-        if (TextControl* text = CtlRecord<TextControl>(hdr)) {
-            text->CloseKept();
-            CtlDelete(text);
-            *hdr->param = 0;
-        }
-        break;
-    default: {
-        TextControl* text = CtlRecord<TextControl>(hdr);
-        ASSERT_TEXT(text || !hdr->param, "ptr");
-        if (!text)
-            break;
-        switch (hdr->msgId) {
-        case FRAME_MSG_BUILD_CONTENT: Build(hdr, text, *(const FrameMsgBuildContent*)p1); break;
-        case FRAME_MSG_MEASURE: Measure(hdr, text, *(const FrameMsgMeasure*)p1); break;
-        case FRAME_MSG_TEXT_STYLE: Changed(id, FRAME_LAYERS_ALL, true); break;
-        case FRAME_MSG_TEXT_READY: {
-            const FrameMsgTextReady* ready = (const FrameMsgTextReady*)p1;
-            text->caption.Decoded(ready->text);
-            Changed(id, TEXT_LAYER_BIT, true);
-            FrameNotify(id, CTLTEXT_NOTIFY_READY, ready->param, nullptr);
-            if (!FrameIsValid(id))
-                return 0;
-            break;
-        }
-        case FRAME_MSG_UI_SCALE:
-            text->caption.Redecode(id, ((const unsigned*)p1)[1]);
-            break;
-        default:
-            if (hdr->msgId >= FRAME_MSG_EX)
-                HandleControlMsg(hdr, text, p1, p2);
-            break;
-        }
-        break;
-    }
-    }
-    return FrameCallBaseProc(hdr, p1, p2);
+    static const CtlRecordProcs<TextControl> procs = {Create, HandleMsg};
+    return CtlRecordProc(hdr, p1, p2, procs);
 }
 
 void CtlTextGetCodedText(FrameId frameId, TArray<wchar_t>* codedText) {

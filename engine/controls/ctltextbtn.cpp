@@ -14,6 +14,8 @@ const unsigned KEY_RETURN = 20, KEY_SPACE = 21, KEY_NUMPAD_ENTER = 105;
 const unsigned SYSTEM_CURSOR_HAND = 1;
 
 struct TextButton {
+    ~TextButton() { CloseKept(); }
+
     unsigned state = 0;
     CCtlCaption caption;
     uint32_t normalColour = CTL_TEXTBTN_NORMAL_COLOR;
@@ -188,42 +190,18 @@ bool HandleMsg(const FrameMsgHdr* hdr, TextButton* button, void* p1, void* p2) {
     return true;
 }
 
+void Create(const FrameMsgHdr* hdr, TextButton* button, void* p1) {
+    if (const wchar_t* coded = *(const wchar_t* const*)p1)
+        button->caption.SetCoded(hdr->frameId, coded, 0);
+    FrameRegisterBroadcast(hdr->frameId, FRAME_MSG_UI_SCALE);
+    FrameSetCursor(hdr->frameId, SYSTEM_CURSOR_HAND);
+}
+
 }  // namespace
 
 int CtlTextBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    const FrameId id = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO:
-        ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc;
-        return 0;
-    case FRAME_MSG_CREATE: {
-        ASSERT_TEXT(!*hdr->param, "!*hdr.param");
-        TextButton* button = CtlNew(TextButton);
-        *hdr->param = (uintptr_t)button;
-        if (const wchar_t* coded = *(const wchar_t* const*)p1)
-            button->caption.SetCoded(id, coded, 0);
-        FrameRegisterBroadcast(id, FRAME_MSG_UI_SCALE);
-        FrameSetCursor(id, SYSTEM_CURSOR_HAND);
-        break;
-    }
-    case FRAME_MSG_DESTROY:
-        if (TextButton* button = CtlRecord<TextButton>(hdr)) {
-            button->CloseKept();
-            CtlDelete(button);
-            *hdr->param = 0;
-        }
-        break;
-    default: {
-        TextButton* button = CtlRecord<TextButton>(hdr);
-        ASSERT_TEXT(button || !hdr->param, "ptr");
-        if (button && !HandleMsg(hdr, button, p1, p2))
-            return 0;
-        if (!FrameIsValid(id))
-            return 0;
-        break;
-    }
-    }
-    return FrameCallBaseProc(hdr, p1, p2);
+    static const CtlRecordProcs<TextButton> procs = {Create, HandleMsg};
+    return CtlRecordProc(hdr, p1, p2, procs);
 }
 
 void CtlTextBtnGetText(FrameId frameId, wchar_t buffer[], unsigned chars) {

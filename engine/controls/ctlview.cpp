@@ -275,75 +275,57 @@ bool HandleControlMsg(View* view, unsigned msgId, void* p1, void* p2) {
     }
 }
 
+void Create(const FrameMsgHdr* hdr, View* view, void* p1) {
+    const FrameId id = hdr->frameId;
+    const unsigned styles = hdr->styles;
+    ASSERT_TEXT(!((styles & CTL_VIEW_STYLE_SCROLL_ON_LEFT) && (styles & CTL_VIEW_STYLE_SCROLL_ON_RIGHT)),
+                "!(FrameTestStyles(m_frame, CTL_VIEW_STYLE_SCROLL_ON_LEFT) && "
+                "FrameTestStyles(m_frame, CTL_VIEW_STYLE_SCROLL_ON_RIGHT))");
+    ASSERT_TEXT(!((styles & CTL_VIEW_STYLE_SCROLL_ON_BOTTOM) && (styles & CTL_VIEW_STYLE_SCROLL_ON_TOP)),
+                "!(FrameTestStyles(m_frame, CTL_VIEW_STYLE_SCROLL_ON_BOTTOM) && "
+                "FrameTestStyles(m_frame, CTL_VIEW_STYLE_SCROLL_ON_TOP))");
+    view->frameId = id;
+    FrameCreate(id, CHILD_STYLES, CTL_VIEW_CHILD_PAGE, CtlViewPageProc, 0);
+    if (const CtlViewChild* content = *(const CtlViewChild* const*)p1)
+        CreateContent(id, *content);
+}
+
+bool HandleMsg(const FrameMsgHdr* hdr, View* view, void* p1, void* p2) {
+    const FrameId id = hdr->frameId;
+    switch (hdr->msgId) {
+    case FRAME_MSG_LAYOUT: Layout(view, hdr->styles, *(const FrameMsgLayout*)p1); break;
+    case FRAME_MSG_MEASURE: {
+        const FrameMsgMeasure* measure = (const FrameMsgMeasure*)p1;
+        if (const FrameId content = Content(id)) {
+            const FrameVec2 size = FrameMeasure(content, {measure->innerWidth, measure->innerHeight});
+            *measure->result = {std::fmin(size.x, measure->innerWidth), std::fmin(size.y, measure->innerHeight)};
+        }
+        break;
+    }
+    case FRAME_MSG_CHILD_NOTIFY: return !ChildNotify(view, *(const FrameMsgNotify*)p1);
+    case FRAME_MSG_MOUSE_WHEEL: {
+        FrameId bar = FrameGetChild(id, CTL_VIEW_CHILD_VSCROLL);
+        if (!bar)
+            bar = FrameGetChild(id, CTL_VIEW_CHILD_HSCROLL);
+        if (bar)
+            Smooth(bar, (int)((const FrameMsgMouse*)p1)->button > 0 ? -view->step : view->step);
+        break;
+    }
+    default:
+        if (hdr->msgId < FRAME_MSG_EX || HandleControlMsg(view, hdr->msgId, p1, p2))
+            break;
+        if (const FrameId content = Content(id))
+            FrameSendMsg(content, hdr->msgId, p1, p2);
+        break;
+    }
+    return true;
+}
+
 }  // namespace
 
 int CtlViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    const FrameId id = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO:
-        ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc;
-        return 0;
-    case FRAME_MSG_CREATE: {
-        ASSERT_TEXT(!*hdr->param, "!*hdr.param");
-        const unsigned styles = hdr->styles;
-        ASSERT_TEXT(!((styles & CTL_VIEW_STYLE_SCROLL_ON_LEFT) && (styles & CTL_VIEW_STYLE_SCROLL_ON_RIGHT)),
-                    "!(FrameTestStyles(m_frame, CTL_VIEW_STYLE_SCROLL_ON_LEFT) && "
-                    "FrameTestStyles(m_frame, CTL_VIEW_STYLE_SCROLL_ON_RIGHT))");
-        ASSERT_TEXT(!((styles & CTL_VIEW_STYLE_SCROLL_ON_BOTTOM) && (styles & CTL_VIEW_STYLE_SCROLL_ON_TOP)),
-                    "!(FrameTestStyles(m_frame, CTL_VIEW_STYLE_SCROLL_ON_BOTTOM) && "
-                    "FrameTestStyles(m_frame, CTL_VIEW_STYLE_SCROLL_ON_TOP))");
-        View* view = CtlNew(View);
-        view->frameId = id;
-        *hdr->param = (uintptr_t)view;
-        FrameCreate(id, CHILD_STYLES, CTL_VIEW_CHILD_PAGE, CtlViewPageProc, 0);
-        if (const CtlViewChild* content = *(const CtlViewChild* const*)p1)
-            CreateContent(id, *content);
-        break;
-    }
-    case FRAME_MSG_DESTROY:
-        CtlDelete(CtlRecord<View>(hdr));
-        *hdr->param = 0;
-        break;
-    default: {
-        View* view = CtlRecord<View>(hdr);
-        ASSERT_TEXT(view || !hdr->param, "ptr");
-        if (!view)
-            break;
-        switch (hdr->msgId) {
-        case FRAME_MSG_LAYOUT: Layout(view, hdr->styles, *(const FrameMsgLayout*)p1); break;
-        case FRAME_MSG_MEASURE: {
-            const FrameMsgMeasure* measure = (const FrameMsgMeasure*)p1;
-            if (const FrameId content = Content(id)) {
-                const FrameVec2 size = FrameMeasure(content, {measure->innerWidth, measure->innerHeight});
-                *measure->result = {std::fmin(size.x, measure->innerWidth), std::fmin(size.y, measure->innerHeight)};
-            }
-            break;
-        }
-        case FRAME_MSG_CHILD_NOTIFY:
-            if (ChildNotify(view, *(const FrameMsgNotify*)p1))
-                return 0;
-            break;
-        case FRAME_MSG_MOUSE_WHEEL: {
-            FrameId bar = FrameGetChild(id, CTL_VIEW_CHILD_VSCROLL);
-            if (!bar)
-                bar = FrameGetChild(id, CTL_VIEW_CHILD_HSCROLL);
-            if (bar)
-                Smooth(bar, (int)((const FrameMsgMouse*)p1)->button > 0 ? -view->step : view->step);
-            break;
-        }
-        default:
-            if (hdr->msgId < FRAME_MSG_EX || HandleControlMsg(view, hdr->msgId, p1, p2))
-                break;
-            if (const FrameId content = Content(id))
-                FrameSendMsg(content, hdr->msgId, p1, p2);
-            break;
-        }
-        if (!FrameIsValid(id))
-            return 0;
-        break;
-    }
-    }
-    return FrameCallBaseProc(hdr, p1, p2);
+    static const CtlRecordProcs<View> procs = {Create, HandleMsg};
+    return CtlRecordProc(hdr, p1, p2, procs);
 }
 
 int CtlViewPageProc(const FrameMsgHdr* hdr, void* p1, void* p2) {

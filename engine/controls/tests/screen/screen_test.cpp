@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
 #include "engine/controls/ctl3dmodel.h"
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldef.h"
@@ -28,7 +27,7 @@
 #include "engine/frame/frmdrawi.h"
 #include "engine/frame/tests/gamewindow.h"
 #include "engine/frame/tests/imagejudge.h"
-#include "engine/gr/dx9/dx9.h"
+#include "engine/frame/tests/screenshot.h"
 
 namespace {
 
@@ -37,26 +36,8 @@ const unsigned HEIGHT = 480;
 const unsigned STEP_MS = 50;
 const int TOLERANCE = 4;  // per channel: solid colours go through 5:6:5 blocks
 
-struct Shot {
-    std::vector<uint8_t> file;
-    uint32_t Pixel(unsigned x, unsigned y) const {  // y from the top
-        const uint8_t* p = &file[54 + ((HEIGHT - 1 - y) * WIDTH + x) * 3];
-        return (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
-    }
-};
-
 bool Near(uint32_t a, uint32_t b) {
-    for (unsigned shift : {16u, 8u, 0u}) {
-        if (std::abs((int)(a >> shift & 255) - (int)(b >> shift & 255)) > TOLERANCE)
-            return false;
-    }
-    return true;
-}
-
-std::string Hex(uint32_t v) {
-    char text[16];
-    snprintf(text, sizeof(text), "%06x", v);
-    return text;
+    return ScreenTestNear(a, b, TOLERANCE);
 }
 
 const uint32_t DIALOG_BACKGROUND = 0x182838;
@@ -232,15 +213,8 @@ class ControlScreen : public testing::Test {
 protected:
     void SetUp() override {
         TestGameWindowDropQuit();
-        W9xInstall();
-        Dx9DdiInstall();
-        ASSERT_TRUE(Dx9BindGetD3D());
-        s_device = GrDeviceCreate(0, 0, nullptr);
+        s_device = ScreenTestCreateDevice(WIDTH, HEIGHT);
         ASSERT_TRUE(s_device);
-        GrDeviceSetModeMetric(s_device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-        GrDeviceSetModeMetric(s_device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
-        ASSERT_EQ(GrDeviceValidate(s_device), 1u);
-        GrDeviceSetDefault(s_device);
         _wmkdir(L"Capture");
         s_notified.clear();
         EventTestSetManualScheduler(true);
@@ -266,14 +240,8 @@ protected:
             GrDeviceClose(s_device);
         s_device = nullptr;
         for (unsigned i = 0; i < s_renders; ++i)
-            _wremove(Name(i).c_str());
+            _wremove(ScreenTestCaptureName(i).c_str());
         _wrmdir(L"Capture");
-    }
-
-    static std::wstring Name(unsigned index) {
-        wchar_t name[32];
-        swprintf(name, 32, L"Capture\\%08u.bmp", index);
-        return name;
     }
 
     bool Step() { return TestGameWindowStep(m_live, STEP_MS); }
@@ -283,20 +251,7 @@ protected:
     }
 
     // The last render's capture.
-    Shot Capture() {
-        Shot shot;
-        if (!s_renders)
-            return shot;
-        FILE* in = _wfopen(Name(s_renders - 1).c_str(), L"rb");
-        EXPECT_NE(in, nullptr);
-        if (!in)
-            return shot;
-        shot.file.resize(54 + WIDTH * HEIGHT * 3 + 1);
-        shot.file.resize(fread(shot.file.data(), 1, shot.file.size(), in));
-        fclose(in);
-        EXPECT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
-        return shot;
-    }
+    ScreenShot Capture() { return ScreenTestReadCapture(s_renders - 1, WIDTH, HEIGHT); }
 
     FrameRect RectOf(FrameId id) {
         TestInContext in(m_live);
@@ -321,26 +276,27 @@ protected:
         return position;
     }
 
-    void ExpectAt(const Shot& shot, FrameVec2 p, uint32_t want, const char what[]) {
+    void ExpectAt(const ScreenShot& shot, FrameVec2 p, uint32_t want, const char what[]) {
         const POINT pixel = m_window.ClientPixel(p);
         ASSERT_TRUE(pixel.x >= 0 && pixel.y >= 0 && pixel.x < (LONG)WIDTH && pixel.y < (LONG)HEIGHT) << what;
         const uint32_t got = shot.Pixel((unsigned)pixel.x, (unsigned)pixel.y);
-        EXPECT_TRUE(Near(got, want)) << what << " at (" << pixel.x << ", " << pixel.y << "): got " << Hex(got)
-                                     << " want " << Hex(want);
+        EXPECT_TRUE(Near(got, want)) << what << " at (" << pixel.x << ", " << pixel.y << "): got "
+                                     << ScreenTestHex(got) << " want " << ScreenTestHex(want);
     }
 
     TestGameWindow m_window{WIDTH, HEIGHT};
     EventContext* m_live = nullptr;
-    TestModelSystemInstalled m_models{{{-MODEL_HALF_WIDTH, -MODEL_HALF_HEIGHT, MODEL_HALF_WIDTH, 0, 0xFF000000 | MODEL_UPPER},
-                                       {-MODEL_HALF_WIDTH, 0, MODEL_HALF_WIDTH, MODEL_HALF_HEIGHT, 0xFF000000 | MODEL_LOWER}}};
+    TestModelSystemInstalled m_models{
+        {{-MODEL_HALF_WIDTH, -MODEL_HALF_HEIGHT, MODEL_HALF_WIDTH, 0, 0xFF000000 | MODEL_UPPER},
+         {-MODEL_HALF_WIDTH, 0, MODEL_HALF_WIDTH, MODEL_HALF_HEIGHT, 0xFF000000 | MODEL_LOWER}}};
 };
 
 }  // namespace
 
 TEST_F(ControlScreen, TheDialogDrawsEveryControlAndAnswersRealInput) {
     Steps(3);
-    const Shot shot = Capture();
-    ASSERT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
+    const ScreenShot shot = Capture();
+    ASSERT_TRUE(shot.IsComplete());
     // A button's face fills its client rectangle (margins of 4) inset by one
     // unit; away from its caption it shows the plain colour.
     const FrameRect ok = RectOf(s_ui.ok);
@@ -469,8 +425,8 @@ TEST_F(ControlScreen, TheDialogDrawsEveryControlAndAnswersRealInput) {
         EXPECT_EQ(CtlViewGetVertScroll(s_ui.view).position, CTL_VIEW_SCROLL_STEP);
     }
 
-    const Shot after = Capture();
-    ASSERT_EQ(after.file.size(), 54u + WIDTH * HEIGHT * 3);
+    const ScreenShot after = Capture();
+    ASSERT_TRUE(after.IsComplete());
     const FrameRect check = RectOf(s_ui.check), radio1 = RectOf(s_ui.radio1), radio2 = RectOf(s_ui.radio2);
     ExpectAt(after, {check.x1 - 8, check.y0 + 8}, CTL_BTN_FACE_DOWN & 0xFFFFFF, "the checked box's face");
     ExpectAt(after, {radio1.x1 - 8, radio1.y0 + 8}, CTL_BTN_FACE_NORMAL & 0xFFFFFF, "the unchecked radio's face");

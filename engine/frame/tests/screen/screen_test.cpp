@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <direct.h>
+#include <io.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
 #include "engine/frame/frmint.h"
 #include "engine/frame/tests/gamewindow.h"
 #include "engine/frame/tests/imagejudge.h"
+#include "engine/frame/tests/screenshot.h"
 #include "engine/frame/tests/testscreen.h"
-#include "engine/gr/dx9/dx9.h"
 
 namespace {
 
@@ -23,13 +23,7 @@ const unsigned WIDTH = 640;
 const unsigned HEIGHT = 480;
 const int TOLERANCE = 3;  // per channel
 
-struct Shot {
-    std::vector<uint8_t> file;  // the bitmap as written
-    uint32_t Pixel(unsigned x, unsigned y) const {  // y from the top
-        const uint8_t* p = &file[54 + ((HEIGHT - 1 - y) * WIDTH + x) * 3];
-        return (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
-    }
-};
+using Shot = ScreenShot;
 
 // Root units to the captured pixel, y from the top: the capture takes the
 // whole back buffer, whatever its size, into 640 x 480.
@@ -56,11 +50,7 @@ uint32_t Scale(uint32_t rgb, float f) {
 }
 
 bool Near(uint32_t a, uint32_t b) {
-    for (unsigned shift : {16u, 8u, 0u}) {
-        if (std::abs((int)(a >> shift & 255) - (int)(b >> shift & 255)) > TOLERANCE)
-            return false;
-    }
-    return true;
+    return ScreenTestNear(a, b, TOLERANCE);
 }
 
 // The root's size in units as the rule for small screens gives it: the
@@ -86,24 +76,11 @@ Pixels PixelsOf(const FrameRect& r) {
             (int)std::ceil(r.x1 * kx - 0.5f) - 1, (int)std::floor(HEIGHT - 0.5f - r.y0 * ky)};
 }
 
-std::string Hex(uint32_t v) {
-    char text[16];
-    snprintf(text, sizeof(text), "%06x", v);
-    return text;
-}
-
 class FrameScreen : public testing::Test {
 protected:
     void SetUp() override {
-        W9xInstall();
-        Dx9DdiInstall();
-        ASSERT_TRUE(Dx9BindGetD3D());
-        m_dev = GrDeviceCreate(0, 0, nullptr);
+        m_dev = ScreenTestCreateDevice(WIDTH, HEIGHT);
         ASSERT_TRUE(m_dev);
-        GrDeviceSetModeMetric(m_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-        GrDeviceSetModeMetric(m_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
-        ASSERT_EQ(GrDeviceValidate(m_dev), 1u);
-        GrDeviceSetDefault(m_dev);
         _wmkdir(L"Capture");
     }
     void TearDown() override {
@@ -112,15 +89,9 @@ protected:
         if (m_dev)
             GrDeviceClose(m_dev);
         for (unsigned i = 0; i < m_renders; ++i)
-            _wremove(Name(i).c_str());
+            _wremove(ScreenTestCaptureName(i).c_str());
         _wrmdir(L"Capture");
         _wremove(g_testScreenArt);
-    }
-
-    static std::wstring Name(unsigned index) {
-        wchar_t name[32];
-        swprintf(name, 32, L"Capture\\%08u.bmp", index);
-        return name;
     }
 
     // Renders with 100 ms ticks; the last render's capture.
@@ -131,16 +102,7 @@ protected:
             FrSysRender(&out);
             ++m_renders;
         }
-        Shot shot;
-        FILE* in = _wfopen(Name(m_renders - 1).c_str(), L"rb");
-        EXPECT_NE(in, nullptr);
-        if (!in)
-            return shot;
-        shot.file.resize(54 + WIDTH * HEIGHT * 3 + 1);
-        shot.file.resize(fread(shot.file.data(), 1, shot.file.size(), in));
-        fclose(in);
-        EXPECT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
-        return shot;
+        return ScreenTestReadCapture(m_renders - 1, WIDTH, HEIGHT);
     }
 
     // Half a second of the test screen: the dimmer has risen, the fade is under way.
@@ -156,8 +118,8 @@ protected:
         ToPixel(point, &x, &y);
         ASSERT_TRUE(x < WIDTH && y < HEIGHT) << what;
         const uint32_t got = shot.Pixel(x, y);
-        EXPECT_TRUE(Near(got, want)) << what << " at (" << x << ", " << y << "): got " << Hex(got) << " want "
-                                     << Hex(want);
+        EXPECT_TRUE(Near(got, want)) << what << " at (" << x << ", " << y << "): got " << ScreenTestHex(got) << " want "
+                                     << ScreenTestHex(want);
     }
 
     // From (x, y) step by step to the first pixel that is near the colour
@@ -183,7 +145,7 @@ protected:
 
 TEST_F(FrameScreen, TheTestScreenReadsBackAsDrawn) {
     const Shot shot = DrawTestScreen();
-    ASSERT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
+    ASSERT_TRUE(shot.IsComplete());
 
     if (ImageJudgeAvailable()) {
         EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", FRAME_SCREEN_DIR "/frame-screen.png"));
@@ -223,7 +185,7 @@ TEST_F(FrameScreen, TheTestScreenReadsBackAsDrawn) {
 // root's size for this screen, found in the capture by their edges.
 TEST_F(FrameScreen, FramesAreDrawnWhereTheirRectanglesSay) {
     const Shot shot = DrawTestScreen();
-    ASSERT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
+    ASSERT_TRUE(shot.IsComplete());
 
     const FrameVec2 root = ExpectedRoot();
     EXPECT_NEAR(root.x, 792, 0.01);
@@ -237,7 +199,8 @@ TEST_F(FrameScreen, FramesAreDrawnWhereTheirRectanglesSay) {
     for (unsigned x : {0u, WIDTH / 2, WIDTH - 1}) {
         for (unsigned y : {0u, HEIGHT - 1}) {
             const uint32_t got = shot.Pixel(x, y);
-            EXPECT_TRUE(Near(got, background)) << "the background at (" << x << ", " << y << "): got " << Hex(got);
+            EXPECT_TRUE(Near(got, background))
+                << "the background at (" << x << ", " << y << "): got " << ScreenTestHex(got);
         }
     }
 
@@ -268,7 +231,7 @@ TEST_F(FrameScreen, FramesAreDrawnWhereTheirRectanglesSay) {
                                    TEST_SCREEN_FADING_SIZE));
     const int middle = (red.y0 + red.y1) / 2, centre = (red.x0 + red.x1) / 2;
     const uint32_t quad = shot.Pixel(centre, middle);
-    EXPECT_GT(quad >> 16 & 255, 4 * (quad >> 8 & 255)) << "the quad is red: " << Hex(quad);
+    EXPECT_GT(quad >> 16 & 255, 4 * (quad >> 8 & 255)) << "the quad is red: " << ScreenTestHex(quad);
     ExpectEdge(shot, panel.x0 + 8, middle, 1, 0, quad, true, red.x0, "the red quad's left edge");
     ExpectEdge(shot, panel.x1 - 8, middle, -1, 0, quad, true, red.x1, "the red quad's right edge");
     ExpectEdge(shot, centre, red.y0 - 12, 0, 1, quad, true, red.y0, "the red quad's upper edge");
@@ -284,7 +247,7 @@ TEST_F(FrameScreen, TheSoftwareCursorPointsAtTheMouse) {
     FrameCursorUseSoftware();
     FrameCursorOnMouseMove(0.5f, 0.5f);
     const Shot shown = Render(5);
-    ASSERT_EQ(shown.file.size(), 54u + WIDTH * HEIGHT * 3);
+    ASSERT_TRUE(shown.IsComplete());
     const FrameVec2 root = FrameGetRootSize();
     const FrameVec2 mouse = {root.x / 2, root.y / 2};
     // One image pixel is one pixel size of root units; y of the image grows downward.
@@ -294,18 +257,18 @@ TEST_F(FrameScreen, TheSoftwareCursorPointsAtTheMouse) {
     ExpectAt(shown, inside, 0xFFFFFF, "inside the arrow");
     unsigned x, y;
     ToPixel(outside, &x, &y);
-    EXPECT_FALSE(Near(shown.Pixel(x, y), 0xFFFFFF)) << "beside the arrow: " << Hex(shown.Pixel(x, y));
+    EXPECT_FALSE(Near(shown.Pixel(x, y), 0xFFFFFF)) << "beside the arrow: " << ScreenTestHex(shown.Pixel(x, y));
     // Moved, the arrow goes with the mouse.
     FrameCursorOnMouseMove(0.25f, 0.5f);
     const Shot moved = Render(1);
     ToPixel(inside, &x, &y);
-    EXPECT_FALSE(Near(moved.Pixel(x, y), 0xFFFFFF)) << "where the arrow was: " << Hex(moved.Pixel(x, y));
+    EXPECT_FALSE(Near(moved.Pixel(x, y), 0xFFFFFF)) << "where the arrow was: " << ScreenTestHex(moved.Pixel(x, y));
     ExpectAt(moved, {inside.x - root.x / 4, inside.y}, 0xFFFFFF, "inside the moved arrow");
     // Hidden, it is not drawn.
     FrameShowCursor(false);
     const Shot hidden = Render(1);
     ToPixel({inside.x - root.x / 4, inside.y}, &x, &y);
-    EXPECT_FALSE(Near(hidden.Pixel(x, y), 0xFFFFFF)) << "the hidden arrow: " << Hex(hidden.Pixel(x, y));
+    EXPECT_FALSE(Near(hidden.Pixel(x, y), 0xFFFFFF)) << "the hidden arrow: " << ScreenTestHex(hidden.Pixel(x, y));
     FrameShowCursor(true);
 }
 
@@ -414,15 +377,11 @@ protected:
     std::vector<std::vector<uint8_t>> TakeCaptures() {
         std::vector<std::vector<uint8_t>> shots;
         for (;;) {
-            const std::wstring name = Name((unsigned)shots.size());
-            FILE* in = _wfopen(name.c_str(), L"rb");
-            if (!in)
+            const std::wstring name = ScreenTestCaptureName((unsigned)shots.size());
+            if (_waccess(name.c_str(), 0) != 0)
                 return shots;
-            std::vector<uint8_t> file(54 + WIDTH * HEIGHT * 3 + 1);
-            file.resize(fread(file.data(), 1, file.size(), in));
-            fclose(in);
+            shots.push_back(ScreenTestReadCapture((unsigned)shots.size(), WIDTH, HEIGHT).file);
             _wremove(name.c_str());
-            shots.push_back(std::move(file));
         }
     }
 
