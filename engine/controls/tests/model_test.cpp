@@ -10,10 +10,32 @@
 
 namespace {
 
-const TestModelQuad UPPER = {-1, -1, 1, 0, 0xFFFF0000}, LOWER = {-1, 0, 1, 1, 0xFF0000FF};
+// Lit (the texture modulated by the diffuse colour), so that the device is
+// sent the lights they are drawn with.
+const uint32_t LIT = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE;
+const TestModelQuad UPPER = {-1, -1, 1, 0, 0xFFFF0000, LIT}, LOWER = {-1, 0, 1, 1, 0xFF0000FF, LIT};
 
 bool SameMatrix(const GrMatrix& a, const GrMatrix& b) {
     return memcmp(a.m, b.m, sizeof(a.m)) == 0;
+}
+
+// Pushed on a view: whether its drawing left the transform stacks and the
+// fog as they were.
+HGrDevice s_device;
+unsigned s_viewportsRestored;
+int RestoreSpyProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId != FRAME_MSG_VIEWPORT)
+        return FrameCallBaseProc(hdr, p1, p2);
+    const GrMatrix view = *GrTransformGetMatrix(GR_TRANSFORM_VIEW);
+    const GrMatrix projection = *GrTransformGetMatrix(GR_TRANSFORM_PROJECTION);
+    const unsigned fogDepth = IGrDeviceFromHandle(s_device)->m_fog.Count();
+    const GrFog fog = IGrDeviceFromHandle(s_device)->m_fog[fogDepth - 1];
+    const int result = FrameCallBaseProc(hdr, p1, p2);
+    const GrFog& after = IGrDeviceFromHandle(s_device)->m_fog[fogDepth - 1];
+    s_viewportsRestored += SameMatrix(*GrTransformGetMatrix(GR_TRANSFORM_VIEW), view) &&
+                           SameMatrix(*GrTransformGetMatrix(GR_TRANSFORM_PROJECTION), projection) &&
+                           IGrDeviceFromHandle(s_device)->m_fog.Count() == fogDepth && !memcmp(&after, &fog, sizeof(fog));
+    return result;
 }
 
 class ModelView : public ControlTest {
@@ -23,6 +45,16 @@ protected:
         Ctl3dModelSetCamera(id, {0, -10, 0});
         Ctl3dModelSetTarget(id, {0, 0, 0});
         return id;
+    }
+    // The lights the device was sent, by slot.
+    static std::vector<GrBackEndLight> LightsSent(const std::vector<uint8_t>& sent) {
+        std::vector<GrBackEndLight> lights;
+        GrBackEndLight slots[GR_LIGHT_SLOTS] = {};
+        for (size_t at : DrawTestRecords(sent)) {
+            if (LeGet32(&sent[at + 4]) == DDI_CMD_SET_LIGHTS)
+                lights.push_back(slots[DdiLightFromRecord(&sent[at], slots)]);
+        }
+        return lights;
     }
     TestModelSystemInstalled m_models{{UPPER, LOWER}};
 };
@@ -86,14 +118,30 @@ TEST_F(ModelView, PlayingTheDefaultAnimationPassesItsWordsSwapped) {
 TEST_F(ModelView, RendersItsModelInItsViewportWithItsOwnLight) {
     const FrameId id = View();
     Ctl3dModelSetModel(id, L"Knight.mdl");
+    // Colours are red, green and blue bytes; the direction is not turned by the world stack.
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrTransformRotate(GR_TRANSFORM_WORLD, 1.0f, {0, 0, 1});
     Ctl3dModelSetLight(id, {0x00FF8000, 0.5f, {0, 3, 4}, 0x000080FF, 2});
-    const GrMatrix view = *GrTransformGetMatrix(GR_TRANSFORM_VIEW);
-    const GrMatrix projection = *GrTransformGetMatrix(GR_TRANSFORM_PROJECTION);
-    const unsigned fogDepth = IGrDeviceFromHandle(m_dev)->m_fog.Count();
+    s_device = m_dev;
+    s_viewportsRestored = 0;
+    FramePushClass(id, RestoreSpyProc, 0);
     FrameRegisterBroadcast(Box({0, 0}, {1, 1}), FRAME_MSG_RENDER);  // told the render's time
     g_modelCalls.animated.clear();
-    Render(40);
-    Render(40);
+    const std::vector<GrBackEndLight> first = LightsSent(RenderSent(40));
+    const std::vector<GrBackEndLight> lights = LightsSent(RenderSent(40));
+    EXPECT_EQ(first.size(), 1u);
+    // The view's light alone: red, green, blue at 2 and the second colour at 0.5.
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_EQ(lights[0].type, (uint32_t)GR_LIGHT_DIRECTIONAL);
+    EXPECT_FLOAT_EQ(lights[0].color[0], 0);
+    EXPECT_FLOAT_EQ(lights[0].color[1], 2 * 128 / 255.0f);
+    EXPECT_FLOAT_EQ(lights[0].color[2], 2);
+    EXPECT_FLOAT_EQ(lights[0].ambient[0], 0.5f);
+    EXPECT_FLOAT_EQ(lights[0].ambient[1], 0.5f * 128 / 255.0f);
+    EXPECT_FLOAT_EQ(lights[0].ambient[2], 0);
+    EXPECT_NEAR(lights[0].position[0], 0, 0.005);  // normalised fast
+    EXPECT_NEAR(lights[0].position[1], 0.6f, 0.005);
+    EXPECT_NEAR(lights[0].position[2], 0.8f, 0.005);
     ASSERT_EQ(g_modelCalls.animated.size(), 2u);
     ASSERT_FALSE(m_renderElapsed.empty());
     EXPECT_EQ(g_modelCalls.animated[1], m_renderElapsed.back());
@@ -107,9 +155,7 @@ TEST_F(ModelView, RendersItsModelInItsViewportWithItsOwnLight) {
         EXPECT_EQ(zone->m_flags, GR_LIGHTZONE_NO_GLOBAL);
         EXPECT_EQ(zone->m_lights.Head(), nullptr);
     }
-    EXPECT_TRUE(SameMatrix(*GrTransformGetMatrix(GR_TRANSFORM_VIEW), view));
-    EXPECT_TRUE(SameMatrix(*GrTransformGetMatrix(GR_TRANSFORM_PROJECTION), projection));
-    EXPECT_EQ(IGrDeviceFromHandle(m_dev)->m_fog.Count(), fogDepth);
+    EXPECT_EQ(s_viewportsRestored, 2u);
 }
 
 // Both intensities 0 take the light away: the view may not be drawn until

@@ -16,7 +16,8 @@
 
 struct TestModelQuad {
     float x0, z0, x1, z1;
-    uint32_t colour;  // ARGB
+    uint32_t colour;          // ARGB
+    uint32_t texFlags = 0;  // with the diffuse colour as an argument: lit by its zones' lights
 };
 
 struct TestModelCalls {
@@ -43,7 +44,7 @@ inline HGrModel TestModelMakeQuad(const TestModelQuad& q) {
     HGrTexture texture = GrTextureCreateSolid(q.colour);
     const int texOp = GR_TEXOP_BLEND_ALPHA;
     HGrMaterial material =
-        GrMaterialCreate(1, &texture, &texOp, nullptr, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 0);
+        GrMaterialCreate(1, &texture, &texOp, &q.texFlags, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 0);
     HandleClose(HandleToRec(texture));
     HGrGeometry geometry = GrGeometry(geoset);
     HGrModel model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
