@@ -216,6 +216,39 @@ int ContentProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     return FrameCallBaseProc(hdr, p1, p2);
 }
 
+int HeaderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
+        ((FrameMsgClassInfo*)p1)->baseProc = FrameDefProc;
+        return 0;
+    }
+    if (hdr->msgId == FRAME_MSG_MEASURE) {
+        *((FrameMsgMeasure*)p1)->result = {50, 20};
+        return 0;
+    }
+    return FrameCallBaseProc(hdr, p1, p2);
+}
+
+void Ticks(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+        float elapsed[2] = {1 / 60.0f, 1 / 60.0f};
+        FrameBroadcastInternal(FRAME_MSG_TICK, elapsed, nullptr);
+    }
+}
+
+// A view of 300 x 200 at (10, 10) in root units over content of the given size.
+class View : public ControlTest {
+protected:
+    FrameId Open(FrameVec2 contentSize, unsigned styles = CTL_VIEW_STYLE_SCROLL_ON_RIGHT) {
+        s_contentSize = contentSize;
+        const CtlViewChild content = {0, ContentProc, 0};
+        const FrameId view = Make(CtlViewProc, {10, 10}, {300, 200}, styles, (uintptr_t)&content);
+        Render();
+        Render();
+        return view;
+    }
+    static int VertPosition(FrameId view) { return CtlViewGetVertScroll(view).position; }
+};
+
 }  // namespace
 
 TEST_F(ControlTest, TheViewAddsABarOnlyForContentTallerByMoreThanATenth) {
@@ -254,14 +287,162 @@ TEST_F(ControlTest, TheViewScrollsItsContentByTheWheelAndTheBar) {
     EXPECT_EQ(RectOf(page), (FrameRect{10, 10, 294, 210}));
     EXPECT_EQ(RectOf(CtlViewGetPage(view)).y1, 210);
     FrameMouseOnWheel(Mouse(CentreOf(view), (unsigned)-120));
-    for (unsigned i = 0; i < 20; ++i) {
-        float elapsed[2] = {1 / 60.0f, 1 / 60.0f};
-        FrameBroadcastInternal(FRAME_MSG_TICK, elapsed, nullptr);
-    }
+    Ticks(20);
     EXPECT_EQ(CtlViewGetVertScroll(view).position, CTL_VIEW_SCROLL_STEP);
     Render();
     EXPECT_EQ(RectOf(CtlViewGetPage(view)).y1, 210 + CTL_VIEW_SCROLL_STEP) << "the content moves up";
     CtlViewSetVertScroll(view, 100);
     Render();
     EXPECT_EQ(RectOf(CtlViewGetPage(view)).y1, 310);
+}
+
+// The width a vertical bar takes never brings a horizontal bar in the same
+// layout: both are decided from the sizes before either is placed.
+TEST_F(View, DecidesBothBarsFromTheSizesBeforeEitherIsPlaced) {
+    const unsigned styles = CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_SCROLL_ON_BOTTOM;
+    const struct {
+        FrameVec2 content;
+        bool vert, horz;
+    } cases[] = {{{290, 1000}, true, false}, {{310, 1000}, true, true}, {{310, 100}, false, true}, {{290, 100}, false, false}};
+    for (const auto& c : cases) {
+        const FrameId view = Open(c.content, styles);
+        EXPECT_EQ(FrameGetChild(view, CTL_VIEW_CHILD_VSCROLL) != 0, c.vert) << c.content.x << " x " << c.content.y;
+        EXPECT_EQ(FrameGetChild(view, CTL_VIEW_CHILD_HSCROLL) != 0, c.horz) << c.content.x << " x " << c.content.y;
+        FrameDestroy(view);
+    }
+    // Both: the vertical bar takes the whole height, the horizontal one the
+    // width left of it; each keeps 4 from the page.
+    const FrameId view = Open({310, 1000}, styles);
+    EXPECT_EQ(RectOf(FrameGetChild(view, CTL_VIEW_CHILD_VSCROLL)), (FrameRect{298, 10, 310, 210}));
+    EXPECT_EQ(RectOf(FrameGetChild(view, CTL_VIEW_CHILD_HSCROLL)), (FrameRect{10, 10, 294, 22}));
+    EXPECT_EQ(RectOf(FrameGetChild(view, CTL_VIEW_CHILD_PAGE)), (FrameRect{10, 26, 294, 210}));
+    EXPECT_EQ(CtlViewGetHorzScroll(view).page, 284u);
+    EXPECT_EQ(CtlViewGetVertScroll(view).page, 184u);
+}
+
+// A short content sits at the bottom of the page; grown past the page, its
+// top is at the page's top, and the parent hears of the change with the
+// sizes and the bars before and after.
+TEST_F(View, AlignsAShortContentToTheBottomUntilItOutgrowsThePage) {
+    const FrameId view = Open({150, 100}, CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_ALIGN_BOTTOM);
+    const FrameId content = CtlViewGetPage(view);
+    EXPECT_EQ(RectOf(content), (FrameRect{10, 10, 160, 110}));
+    std::vector<CtlViewContentChanged> changes;
+    g_onNotify = [&](const FrameMsgNotify& n) {
+        if (n.notifyId == CTL_VIEW_NOTIFY_CONTENT_CHANGED)
+            changes.push_back(*(const CtlViewContentChanged*)n.notifyParam);
+    };
+    s_contentSize = {150, 1000};
+    FrameInvalidateLayout(view);
+    Render();
+    Render();
+    EXPECT_EQ(RectOf(content).y1, 210);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].oldSize, (FrameVec2{150, 100}));
+    EXPECT_EQ(changes[0].newSize, (FrameVec2{150, 1000}));
+    EXPECT_EQ(changes[0].oldVert.page, 0u) << "no bar before";
+    EXPECT_EQ(changes[0].newVert.page, 200u);
+    EXPECT_EQ(changes[0].newVert.rangeMax, 1000);
+    EXPECT_EQ(changes[0].newHorz.page, 0u) << "no horizontal scrolling";
+}
+
+// Hidden bars still clamp the positions, and the view takes no wheel.
+TEST_F(View, HiddenBarsStillClampAndTheViewTakesNoWheel) {
+    const FrameId view = Open({150, 1000});
+    EXPECT_TRUE(FrameSetMouseFlags(view, 0, 0) & FRAME_MOUSE_WHEEL);
+    CtlViewShowScrollBars(view, false);
+    Render();
+    const FrameId bar = FrameGetChild(view, CTL_VIEW_CHILD_VSCROLL);
+    ASSERT_NE(bar, 0u);
+    EXPECT_FALSE(FrameIsShown(bar));
+    EXPECT_FALSE(FrameSetMouseFlags(view, 0, 0) & FRAME_MOUSE_WHEEL);
+    CtlViewSetVertScroll(view, 5000);
+    EXPECT_EQ(VertPosition(view), 801) << "a page of 200 in 0..1000";
+    FrameMouseOnWheel(Mouse(CentreOf(view), 120));
+    Ticks(20);
+    EXPECT_EQ(VertPosition(view), 801);
+}
+
+// Setting the position it has neither moves the bar nor applies the offsets again.
+TEST_F(View, SettingThePositionItHasAppliesNothing) {
+    const FrameId view = Open({150, 1000});
+    const FrameId page = FrameGetChild(view, CTL_VIEW_CHILD_PAGE), content = CtlViewGetPage(view);
+    CtlViewSetVertScroll(view, 100);
+    Render();
+    EXPECT_EQ(RectOf(content).y1, 310);
+    FrameSetScrollOffset(page, {0, 0});
+    CtlViewSetVertScroll(view, 100);
+    Render();
+    EXPECT_EQ(RectOf(content).y1, 210);
+    CtlViewSetVertScroll(view, 101);
+    Render();
+    EXPECT_EQ(RectOf(content).y1, 311);
+    CtlViewSetHorzScroll(view, 10);  // no horizontal bar: nothing
+    Render();
+    EXPECT_EQ(RectOf(content).x0, 10);
+}
+
+// The header takes a band across the top; the bar and the page share what is left.
+TEST_F(View, TheHeaderTakesItsBandAcrossTheTop) {
+    const FrameId view = Open({150, 1000});
+    CtlViewCreateHeader(view, {0, HeaderProc, 0});
+    Render();
+    Render();
+    const FrameId header = CtlViewGetHeader(view);
+    ASSERT_NE(header, 0u);
+    EXPECT_EQ(RectOf(header), (FrameRect{10, 190, 294, 210}));
+    EXPECT_EQ(RectOf(FrameGetChild(view, CTL_VIEW_CHILD_VSCROLL)), (FrameRect{298, 10, 310, 190}));
+    EXPECT_EQ(RectOf(FrameGetChild(view, CTL_VIEW_CHILD_PAGE)), (FrameRect{10, 10, 294, 190}));
+    EXPECT_EQ(CtlViewGetVertScroll(view).page, 180u);
+    CtlViewShowHeader(view, false);
+    Render();
+    EXPECT_EQ(RectOf(FrameGetChild(view, CTL_VIEW_CHILD_PAGE)), (FrameRect{10, 10, 294, 210}));
+    EXPECT_EQ(CtlViewGetVertScroll(view).page, 200u);
+    // A new header replaces the old one.
+    CtlViewCreateHeader(view, {0, HeaderProc, 0});
+    EXPECT_FALSE(FrameIsValid(header));
+}
+
+// Content rectangles (y up) are brought into view in units from the top;
+// the bar's arrows and track scroll by the step and by the page less a step.
+TEST_F(View, BringsRectanglesIntoViewAndScrollsByItsBar) {
+    const FrameId view = Open({150, 1000});
+    const struct {
+        FrameRect rect;
+        int position;
+    } cases[] = {
+        {{0, 100, 10, 150}, 700},  // below the page: aligned to its bottom
+        {{0, 850, 10, 860}, 140},  // above: aligned to its top
+        {{0, 700, 10, 750}, 140},  // inside: nothing
+        {{0, 0, 10, 1000}, 140},   // over both ends: nothing
+    };
+    for (const auto& c : cases) {
+        CtlViewEnsureVisible(view, c.rect);
+        EXPECT_EQ(VertPosition(view), c.position) << c.rect.y0 << ".." << c.rect.y1;
+    }
+    EXPECT_DEATH(CtlViewEnsureVisible(view, {0, 10, 10, 5}), "MathRectIsValid");
+
+    const FrameId bar = FrameGetChild(view, CTL_VIEW_CHILD_VSCROLL);
+    Render();
+    const FrameRect r = RectOf(bar);
+    const float x = (r.x0 + r.x1) / 2;
+    Click({x, r.y0 + 4});  // the far arrow
+    Ticks(20);
+    EXPECT_EQ(VertPosition(view), 140 + 32);
+    Render();
+    Click({x, r.y0 + 40});  // the track below the thumb
+    Ticks(20);
+    EXPECT_EQ(VertPosition(view), 140 + 32 + 200 - 32);
+    CtlViewSetScrollStep(view, 10);
+    Render();
+    Click({x, r.y1 - 4});  // the near arrow
+    Ticks(20);
+    EXPECT_EQ(VertPosition(view), 340 - 10);
+}
+
+// The content's own notifications reach the view's parent from the view.
+TEST_F(View, PassesTheContentsNotificationsOnFromItself) {
+    const FrameId view = Open({150, 100});
+    FrameNotify(CtlViewGetPage(view), FRAME_NOTIFY_EX + 3, 42, nullptr);
+    EXPECT_EQ(Params(view, FRAME_NOTIFY_EX + 3), (std::vector<uintptr_t>{42}));
 }
