@@ -115,4 +115,9 @@ TEST_F(LayoutTree, MalformedTreesAndFlagsAssert) {
     EXPECT_DEATH(m_layout.AddFrameEx(1, CLayout::LEFT | CLayout::RIGHT | CLayout::TOP, {0, 0}, 0),
                  "\\(LEFT\\)\\) && \\(\\(marginFlags\\) & \\(RIGHT\\)");
     EXPECT_DEATH(CLayout::MakeFlags(4, 0, 0), "No valid case for switch variable 'hPlace'");
+    // A tree that is one spacer ends on no End.
+    CLayout lone;
+    lone.SetFrame(m_parent);
+    lone.AddSpace(10, 0, 1);
+    EXPECT_DEATH(lone.Measure({0, 0}), "m_nodes.Top\\(\\) == NULL");
 }
