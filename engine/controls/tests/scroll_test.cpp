@@ -75,6 +75,8 @@ TEST_F(ScrollBar, TheThumbFollowsTheRule) {
         {40, {0, 99}, 10, 0, 12, 8},          // half of a 16 track
         {200, {0, 9}, 10, 0, 12, 176},        // the page shows everything
         {200, {0, 9}, 20, 5, 12, 176},        // ... and the position is the minimum
+        {200, {100, 299}, 100, 150, 56, 88},  // a range from 100 places the thumb from its minimum
+        {200, {100, 299}, 100, 0, 12, 88},    // ... and clamps to it
     };
     for (const auto& c : cases) {
         for (const bool horz : {false, true}) {
