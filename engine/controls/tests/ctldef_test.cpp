@@ -74,6 +74,23 @@ TEST_F(ControlTest, TheOnlyTabStopKeepsTheFocusOnTab) {
     EXPECT_EQ(FrameGetFocus(), only);
 }
 
+// A tab stop under a disabled container is passed over, and taken again
+// once the container is enabled.
+TEST_F(ControlTest, TheWalkPassesOverControlsUnderADisabledContainer) {
+    const FrameId first = Make(CtlDefProc, {10, 10}, {20, 20}, CTL_STYLE_TABSTOP);
+    const FrameId box = Make(CtlDefProc, {40, 10}, {40, 40}, FRAME_STYLE_DISABLED);
+    const FrameId inner = Make(CtlDefProc, {0, 0}, {10, 10}, CTL_STYLE_TABSTOP, 0, box);
+    const FrameId last = Make(CtlDefProc, {90, 10}, {20, 20}, CTL_STYLE_TABSTOP);
+    Render();
+    FrameSetFocus(first);
+    Key(22);
+    EXPECT_EQ(FrameGetFocus(), last);
+    FrameEnable(box, true);
+    FrameSetFocus(first);
+    Key(22);
+    EXPECT_EQ(FrameGetFocus(), inner);
+}
+
 TEST_F(ControlTest, DisablingADialogLeavesAPopupInsideItAlone) {
     const FrameId control = Make(CtlDefProc, {10, 10}, {20, 20});
     const FrameId inner = Make(CtlDefProc, {0, 0}, {10, 10}, 0, 0, control);
