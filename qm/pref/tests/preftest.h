@@ -101,7 +101,8 @@ inline void PrefTestWriteLocalFile(const Bytes& bytes) {
     unsigned error = 0;
     HFile file = FileOpenId(PREF_LOCAL_FILE_ID, FILE_OPEN_WRITE, &error);
     ASSERT_TRUE(file);
-    EXPECT_TRUE(FileWrite(file, bytes.data(), (unsigned)bytes.size()));
+    static const uint8_t s_none = 0;
+    EXPECT_TRUE(FileWrite(file, bytes.empty() ? &s_none : bytes.data(), (unsigned)bytes.size()));
     HandleClose(HandleToRec(file));
 }
 
