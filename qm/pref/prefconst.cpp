@@ -247,6 +247,12 @@ const PrefWindowInfo s_windowInfo[] = {
 static_assert(std::size(s_windowInfo) == PREF_WINDOWS);
 
 template <class Row, unsigned N>
+const Row& At(const Row (&rows)[N], unsigned pref, const char text[]) {
+    ASSERT_TEXT(pref < N, text);
+    return rows[pref];
+}
+
+template <class Row, unsigned N>
 const Row* FindByKey(const Row (&rows)[N], unsigned key, unsigned* pref) {
     ASSERT(pref);
     for (unsigned i = 0; i < N; ++i) {
@@ -273,28 +279,23 @@ const Row* Next(const Row (&rows)[N], unsigned location, unsigned* pref) {
 }  // namespace
 
 const PrefEnumInfo& PrefConstGetEnumInfo(unsigned pref) {
-    ASSERT_TEXT(pref < std::size(s_enumInfo), "pref < arrsize(s_enumInfo)");
-    return s_enumInfo[pref];
+    return At(s_enumInfo, pref, "pref < arrsize(s_enumInfo)");
 }
 
 const PrefFlagInfo& PrefConstGetFlagInfo(unsigned pref) {
-    ASSERT_TEXT(pref < std::size(s_flagInfo), "pref < arrsize(s_flagInfo)");
-    return s_flagInfo[pref];
+    return At(s_flagInfo, pref, "pref < arrsize(s_flagInfo)");
 }
 
 const PrefStringInfo& PrefConstGetStringInfo(unsigned pref) {
-    ASSERT_TEXT(pref < std::size(s_stringInfo), "pref < arrsize(s_stringInfo)");
-    return s_stringInfo[pref];
+    return At(s_stringInfo, pref, "pref < arrsize(s_stringInfo)");
 }
 
 const PrefValueInfo& PrefConstGetValueInfo(unsigned pref) {
-    ASSERT_TEXT(pref < std::size(s_valueInfo), "pref < arrsize(s_valueInfo)");
-    return s_valueInfo[pref];
+    return At(s_valueInfo, pref, "pref < arrsize(s_valueInfo)");
 }
 
 const PrefWindowInfo& PrefConstGetWindowInfo(unsigned pref) {
-    ASSERT_TEXT(pref < std::size(s_windowInfo), "pref < arrsize(s_windowInfo)");
-    return s_windowInfo[pref];
+    return At(s_windowInfo, pref, "pref < arrsize(s_windowInfo)");
 }
 
 const PrefFlagInfo* PrefConstFindFlagByKey(unsigned key, unsigned* pref) {

@@ -42,43 +42,43 @@ bool CopyBytes(CPrefBytes* in, unsigned bytes, TArray<uint8_t>* out) {
     return at != nullptr;
 }
 
-// Version 1: the flags in one 16-bit word of which three bits survive, and one
-// that was stored inverted.
-bool UpgradeAcct1(unsigned bytes, const void* data, void*, TArray<uint8_t>* out) {
+// Versions 1 to 3 of the account and 3 of the character knew only flags and
+// key bindings, as a tag and its content: each step converts the flags and
+// copies the bindings.
+bool ConvertFlags(unsigned bytes, const void* data, unsigned version, bool (*flags)(CPrefBytes*, TArray<uint8_t>*),
+                  TArray<uint8_t>* out) {
     CPrefBytes in((const uint8_t*)data, bytes);
-    if (!StartStep(&in, 1, out))
+    if (!StartStep(&in, version, out))
         return false;
     unsigned tag;
     while (in.Byte(&tag)) {
         out->Add((uint8_t)tag);
-        unsigned bits;
-        if (tag == 'f' && in.U16(&bits)) {
-            PutU16(0x78, out);
-            PutU16((bits & 0x38) | (~bits & 0x40), out);
-        } else if (tag != 'k' || !CopyCounted(&in, 2, out)) {
+        const bool converted = tag == 'f' ? flags(&in, out) : tag == 'k' && CopyCounted(&in, 2, out);
+        if (!converted)
             return false;
-        }
     }
     return true;
 }
 
-// Version 2: the flags' two words become two masks of two bytes.
-bool UpgradeAcct2(unsigned bytes, const void* data, void*, TArray<uint8_t>* out) {
-    CPrefBytes in((const uint8_t*)data, bytes);
-    if (!StartStep(&in, 2, out))
-        return false;
-    unsigned tag;
-    while (in.Byte(&tag)) {
-        out->Add((uint8_t)tag);
-        if (tag == 'f') {
-            out->Add(2);
-            if (!CopyBytes(&in, 4, out))
-                return false;
-        } else if (tag != 'k' || !CopyCounted(&in, 2, out)) {
+// Account version 1: one 16-bit word of which three bits survive, and one
+// that was stored inverted.
+bool UpgradeAcct1(unsigned bytes, const void* data, void*, TArray<uint8_t>* out) {
+    return ConvertFlags(bytes, data, 1, [](CPrefBytes* in, TArray<uint8_t>* out) {
+        unsigned bits;
+        if (!in->U16(&bits))
             return false;
-        }
-    }
-    return true;
+        PutU16(0x78, out);
+        PutU16((bits & 0x38) | (~bits & 0x40), out);
+        return true;
+    }, out);
+}
+
+// Account version 2: the present and set words become masks of two bytes.
+bool UpgradeAcct2(unsigned bytes, const void* data, void*, TArray<uint8_t>* out) {
+    return ConvertFlags(bytes, data, 2, [](CPrefBytes* in, TArray<uint8_t>* out) {
+        out->Add(2);
+        return CopyBytes(in, 4, out);
+    }, out);
 }
 
 // The windows of version 3: a mask, then a record for each key in it. The
@@ -162,23 +162,16 @@ bool UpgradeChar2(unsigned bytes, const void* data, void*, TArray<uint8_t>* out)
     return true;
 }
 
-// Character version 3: the flags word becomes present and set masks.
+// Character version 3: the one flags word is both the present and the set word.
 bool UpgradeChar3(unsigned bytes, const void* data, void*, TArray<uint8_t>* out) {
-    CPrefBytes in((const uint8_t*)data, bytes);
-    if (!StartStep(&in, 3, out))
-        return false;
-    unsigned tag;
-    while (in.Byte(&tag)) {
-        out->Add((uint8_t)tag);
+    return ConvertFlags(bytes, data, 3, [](CPrefBytes* in, TArray<uint8_t>* out) {
         unsigned bits;
-        if (tag == 'f' && in.U16(&bits)) {
-            PutU16(bits, out);
-            PutU16(bits, out);
-        } else if (tag != 'k' || !CopyCounted(&in, 2, out)) {
+        if (!in->U16(&bits))
             return false;
-        }
-    }
-    return true;
+        PutU16(bits, out);
+        PutU16(bits, out);
+        return true;
+    }, out);
 }
 
 // Character version 4: the flags keep, with their length; key bindings and
