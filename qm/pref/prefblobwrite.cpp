@@ -12,13 +12,6 @@
 
 namespace {
 
-void PutU16(unsigned value, TArray<uint8_t>* out) {
-    ASSERT(value <= 0xFFFF);
-    uint8_t bytes[2];
-    LePut16(bytes, value);
-    out->Append(bytes, 2);
-}
-
 // The mask's size in bytes: four per word up to the highest key set.
 unsigned MaskBytes(const CBitArray& mask) {
     ASSERT(mask.Count() <= 63);  // the size goes in one byte
@@ -51,13 +44,13 @@ void WriteKeys(unsigned, TArray<uint8_t>* out) {
     unsigned count = 0;
     for (unsigned slot = 0; slot < PREF_KEYS; ++slot)
         count += keys[slot] != defaults[slot];
-    PutU16(count, out);
+    PrefPutU16(count, out);
     for (unsigned slot = 0; slot < PREF_KEYS; ++slot) {
         if (keys[slot] == defaults[slot])
             continue;
         ASSERT_TEXT(keys[slot] <= 0xFFFF, "*keyPtr <= (word)-1");
-        PutU16(slot, out);
-        PutU16(keys[slot], out);
+        PrefPutU16(slot, out);
+        PrefPutU16(keys[slot], out);
     }
 }
 
@@ -69,7 +62,7 @@ void WriteStrings(unsigned location, TArray<uint8_t>* out) {
         ASSERT(chars <= PREF_BLOB_STRING_CHARS + 1);  // the setters cut blob strings
         out->Add((uint8_t)chars);
         for (unsigned c = 0; c < chars; ++c)
-            PutU16(text[c], out);
+            PrefPutU16(text[c], out);
     }
 }
 
@@ -122,7 +115,7 @@ void WriteWindows(unsigned location, TArray<uint8_t>* out) {
 void WriteSection(char tag, unsigned location, void (*write)(unsigned, TArray<uint8_t>*), TArray<uint8_t>* out) {
     out->Add((uint8_t)tag);
     const unsigned lengthAt = out->Count();
-    PutU16(0, out);
+    PrefPutU16(0, out);
     write(location, out);
     const unsigned length = out->Count() - lengthAt - 2;
     ASSERT(length <= 0xFFFF);
@@ -136,7 +129,7 @@ void PrefDataBuild(unsigned location, TArray<uint8_t>* blob) {
                 "location == PREF_LOCATION_ACCT || location == PREF_LOCATION_CHAR");
     ASSERT(blob);
     blob->Trunc(0);
-    PutU16(location == PREF_LOCATION_ACCT ? PREF_ACCOUNT_VERSION : PREF_CHARACTER_VERSION, blob);
+    PrefPutU16(location == PREF_LOCATION_ACCT ? PREF_ACCOUNT_VERSION : PREF_CHARACTER_VERSION, blob);
     WriteSection('f', location, WriteFlags, blob);
     if (location == PREF_LOCATION_ACCT)
         WriteSection('K', location, WriteKeys, blob);

@@ -105,6 +105,12 @@ private:
     const uint8_t* m_end;
 };
 
+inline void PrefPutU16(unsigned value, TArray<uint8_t>* out) {
+    ASSERT(value <= 0xFFFF);
+    const uint8_t bytes[2] = {(uint8_t)value, (uint8_t)(value >> 8)};
+    out->Append(bytes, 2);
+}
+
 inline bool PrefMaskBit(const uint8_t* mask, unsigned key) {
     return mask[key / 8] >> key % 8 & 1;
 }

@@ -1,26 +1,18 @@
 // Blobs of older clients, brought up one version at a time. Versions before
 // the current ones have no section lengths: each step knows the content of
 // every section it meets, and an unknown section ends the conversion.
-#include <iterator>
-
 #include "base/rtl/endian.h"
 #include "base/services/dataupgrade.h"
 #include "qm/pref/prefint.h"
 
 namespace {
 
-void PutU16(unsigned value, TArray<uint8_t>* out) {
-    uint8_t bytes[2];
-    LePut16(bytes, value);
-    out->Append(bytes, 2);
-}
-
 // The version the step expects; the next one goes out.
 bool StartStep(CPrefBytes* in, unsigned version, TArray<uint8_t>* out) {
     unsigned found;
     if (!in->U16(&found) || found != version)
         return false;
-    PutU16(version + 1, out);
+    PrefPutU16(version + 1, out);
     return true;
 }
 
@@ -42,7 +34,7 @@ bool CopyBytes(CPrefBytes* in, unsigned bytes, TArray<uint8_t>* out) {
     return at != nullptr;
 }
 
-// Versions 1 to 3 of the account and 3 of the character knew only flags and
+// Versions 1 and 2 of the account and 3 of the character knew only flags and
 // key bindings, as a tag and its content: each step converts the flags and
 // copies the bindings.
 bool ConvertFlags(unsigned bytes, const void* data, unsigned version, bool (*flags)(CPrefBytes*, TArray<uint8_t>*),
@@ -67,8 +59,8 @@ bool UpgradeAcct1(unsigned bytes, const void* data, void*, TArray<uint8_t>* out)
         unsigned bits;
         if (!in->U16(&bits))
             return false;
-        PutU16(0x78, out);
-        PutU16((bits & 0x38) | (~bits & 0x40), out);
+        PrefPutU16(0x78, out);
+        PrefPutU16((bits & 0x38) | (~bits & 0x40), out);
         return true;
     }, out);
 }
@@ -115,7 +107,7 @@ bool UpgradeAcct3(unsigned bytes, const void* data, void*, TArray<uint8_t>* out)
     while (in.Byte(&tag)) {
         out->Add((uint8_t)tag);
         const unsigned lengthAt = out->Count();
-        PutU16(0, out);
+        PrefPutU16(0, out);
         bool copied;
         switch (tag) {
             case 'f':  // n, then two masks of n bytes
@@ -138,7 +130,7 @@ bool UpgradeVersion(unsigned bytes, const void* data, void*, TArray<uint8_t>* ou
     unsigned version;
     if (!in.U16(&version))
         return false;
-    PutU16(version + 1, out);
+    PrefPutU16(version + 1, out);
     out->Append(in.At(), in.Left());
     return true;
 }
@@ -153,7 +145,7 @@ bool UpgradeChar2(unsigned bytes, const void* data, void*, TArray<uint8_t>* out)
     if (in.Left() % 2 || pairs > 0xFF)
         return false;
     out->Add('f');
-    PutU16((flags & 0x7) << 3, out);
+    PrefPutU16((flags & 0x7) << 3, out);
     if (pairs) {
         out->Add('k');
         out->Add((uint8_t)pairs);
@@ -168,8 +160,8 @@ bool UpgradeChar3(unsigned bytes, const void* data, void*, TArray<uint8_t>* out)
         unsigned bits;
         if (!in->U16(&bits))
             return false;
-        PutU16(bits, out);
-        PutU16(bits, out);
+        PrefPutU16(bits, out);
+        PrefPutU16(bits, out);
         return true;
     }, out);
 }
@@ -184,7 +176,7 @@ bool UpgradeChar4(unsigned bytes, const void* data, void*, TArray<uint8_t>* out)
     while (in.Byte(&tag)) {
         if (tag == 'f') {
             out->Add('f');
-            PutU16(5, out);
+            PrefPutU16(5, out);
             out->Add(2);
             if (!CopyBytes(&in, 4, out))
                 return false;
