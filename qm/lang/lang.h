@@ -1,9 +1,9 @@
-// Languages by number: the text languages 0-10 and 17 the client has texts
-// for, of which 0-5 and 7 also have voice-over.
+// Languages by number: 0-10 as the locale reports them (English, Korean,
+// French, German, Italian, Spanish, Traditional Chinese, Simplified Chinese,
+// Japanese, Polish, Russian) and 17; the client has texts in all of them and
+// voice-over in 0-5 and 7.
 #pragma once
 
-// 0-10 as the locale reports them (English, Korean, French, German, Italian,
-// Spanish, Traditional Chinese, Simplified Chinese, Japanese, Polish, Russian).
 const unsigned LANGUAGES = 18;  // doubles as "none"
 
 bool LangIsAudioLanguage(unsigned language);
