@@ -138,5 +138,7 @@ unsigned PrefDataUpgrade(unsigned location, unsigned bytes, const void* data, TA
 // preflocal.cpp
 bool PrefLocalSave();
 void PrefLocalLoad();
+// Reads the local preferences from the file's bytes.
+void PrefLocalReadFile(const void* data, unsigned bytes);
 // Reads the local preferences from a loaded profile.
 void PrefLocalRead(HProfile profile);

@@ -134,60 +134,103 @@ TEST_F(PrefLocal, DamagedEntries) {
     EXPECT_EQ(PrefGetDirtyLocations(), 0u);
 }
 
-// Files that are not text at all, or cut anywhere in the archive.
+// Files that are not what the saver writes: not UTF-16 text at all, or cut
+// short. Nothing is read half; what is whole applies; each is logged.
 TEST_F(PrefLocal, DamagedFiles) {
     PrefShutdown();
-    const Bytes cases[] = {
-        {},
-        {0xFF},
-        {0xFF, 0xFE, '[', 0},
-        {0xFF, 0xFE, '[', 0, 'P', 0, 'r'},
-        {0x00, 0x01, 0x02, 0x03, 0x04},
-        PrefTestFileText(L"[Prefs]\r\nVolUi=5"),
-        PrefTestFileText(L"[Prefs\r\nVolUi=5\r\n"),
-        PrefTestFileText(L"VolUi=5\r\n[Prefs]\r\nVolUi"),
+    const struct {
+        Bytes bytes;
+        unsigned volUi;
+    } cases[] = {
+        {{}, PREF_VOLUME_DEFAULT},
+        {{0xFF}, PREF_VOLUME_DEFAULT},
+        {{0x00, 0x01, 0x02, 0x03, 0x04}, PREF_VOLUME_DEFAULT},
+        {{'V', 'o', 'l', 'U', 'i', '=', '5', '\r', '\n'}, PREF_VOLUME_DEFAULT},  // 8-bit text
+        {{0xFE, 0xFF, 0, '[', 0, 'P'}, PREF_VOLUME_DEFAULT},                     // big-endian
+        {{0xFF, 0xFE, '[', 0}, PREF_VOLUME_DEFAULT},
+        {{0xFF, 0xFE, '[', 0, 'P', 0, 'r'}, PREF_VOLUME_DEFAULT},
+        {PrefTestFileText(L"[Prefs]\r\nVolUi=5"), PREF_VOLUME_DEFAULT},
+        {PrefTestFileText(L"[Prefs]\r\nVolUi=5\r\nVolMusic=1"), 5},
+        {PrefTestFileText(std::wstring(L"[Prefs]\r\nVolUi=5\r\n\0Windowed=0\r\n", 31)), 5},
+        {PrefTestFileText(L"VolUi=5\r\n[Prefs]\r\nVolUi"), PREF_VOLUME_DEFAULT},
     };
-    for (const Bytes& bytes : cases) {
-        PrefTestWriteLocalFile(bytes);
+    for (const auto& c : cases) {
+        PrefTestWriteLocalFile(c.bytes);
+        PrefLog log;
         PrefInit();
-        EXPECT_LE(PrefGetValue(PREF_VALUE_VOL_UI), 100u);
+        EXPECT_EQ(log.Lines().size(), 1u) << c.bytes.size();
+        EXPECT_EQ(PrefGetValue(PREF_VALUE_VOL_UI), c.volUi) << c.bytes.size();
+        EXPECT_EQ(PrefGetValue(PREF_VALUE_VOL_MUSIC), PREF_VOLUME_DEFAULT);
         EXPECT_EQ(PrefGetFlag(PREF_FLAG_WINDOWED), 1u);
         PrefShutdown();
     }
 }
 
-// A saved file cut after every character, ending at a no-access page: every
-// key whose line is whole reads back as saved, the rest as they were.
+namespace {
+
+// Every local preference, to compare the store with.
+struct LocalState {
+    std::vector<unsigned> flags, enums, values;
+    std::vector<std::wstring> strings;
+
+    static LocalState Now() {
+        LocalState state;
+        for (unsigned i = 0; i < PREF_FLAGS; ++i)
+            state.flags.push_back(PrefGetFlag(i));
+        for (unsigned i = 0; i < PREF_ENUMS; ++i)
+            state.enums.push_back(PrefGetEnumIndex(i));
+        for (unsigned i = 0; i < PREF_VALUES; ++i)
+            state.values.push_back(PrefGetValue(i));
+        for (unsigned i = 0; i < PREF_STRINGS; ++i)
+            state.strings.push_back(PrefGetString(i));
+        return state;
+    }
+};
+
+}  // namespace
+
+// A saved file cut after every byte, ending at a no-access page: a key whose
+// line is whole reads back as saved, every other one keeps its default (none
+// is read half), and a cut that is not at a line end is logged.
 TEST_F(PrefLocal, EveryTruncation) {
+    PrefShutdown();
+    ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);
+    PrefInit();
+    const LocalState defaults = LocalState::Now();
     ChangeLocalPreferences();
+    const LocalState saved = LocalState::Now();
     PrefFlushLocal();
+    const Bytes file = PrefTestReadLocalFile();
     const std::wstring text = FileText();
     ASSERT_GT(text.size(), 100u);
-    std::vector<unsigned> saved(PREF_VALUES);
-    for (unsigned i = 0; i < PREF_VALUES; ++i)
-        saved[i] = PrefGetValue(i);
-    for (size_t cut = 0; cut <= text.size(); ++cut) {
+    // Whether the line of the row's key lies whole within the first bytes.
+    auto whole = [&](const wchar_t* name, size_t bytes) {
+        const size_t line = text.find(L"\n" + std::wstring(name) + L"=");
+        EXPECT_NE(line, std::wstring::npos) << std::wstring(name);
+        return bytes >= 2 + 2 * (text.find(L"\r\n", line + 1) + 1);
+    };
+    for (size_t cut = 0; cut <= file.size(); ++cut) {
         PrefShutdown();
-        ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);
         PrefInit();
-        imgtest::CGuarded buffer((cut + 2) * sizeof(wchar_t));
-        wchar_t* chars = (wchar_t*)buffer.Ptr();
-        chars[0] = 0xFEFF;
-        memcpy(chars + 1, text.data(), cut * sizeof(wchar_t));
-        chars[cut + 1] = 0;
-        HProfile profile = ProfileCreate();
-        ProfileParseText(profile, chars);
-        PrefLocalRead(profile);
-        HandleClose(HandleToRec(profile));
-        for (unsigned i = 0; const PrefValueInfo* row = PrefConstNextValue(PREF_LOCATION_LOCAL, &i); ++i) {
-            const size_t line = text.find(L"\n" + std::wstring(row->name) + L"=");
-            ASSERT_NE(line, std::wstring::npos);
-            if (cut >= text.find(L"\r\n", line + 1) + 2) {
-                EXPECT_EQ(PrefGetValue(i), saved[i]) << std::wstring(row->name) << " " << cut;
-            }
-        }
-        if (cut == text.size())
-            ExpectChangedLocalPreferences();
+        imgtest::CGuarded buffer(cut);
+        memcpy(buffer.Ptr(), file.data(), cut);
+        PrefLog log;
+        PrefLocalReadFile(buffer.Ptr(), (unsigned)cut);
+        const size_t chars = cut < 2 ? 0 : (cut - 2) / 2;
+        const bool atLineEnd = cut >= 2 && cut % 2 == 0 && (!chars || text[chars - 1] == L'\n' || text[chars - 1] == L'\r');
+        EXPECT_EQ(log.Lines().size(), atLineEnd ? 0u : 1u) << cut;
+        const LocalState now = LocalState::Now();
+        for (unsigned i = 0; const PrefFlagInfo* row = PrefConstNextFlag(PREF_LOCATION_LOCAL, &i); ++i)
+            EXPECT_EQ(now.flags[i], (whole(row->name, cut) ? saved : defaults).flags[i] ? 1u : 0u) << cut;
+        for (unsigned i = 0; const PrefEnumInfo* row = PrefConstNextEnum(PREF_LOCATION_LOCAL, &i); ++i)
+            EXPECT_EQ(now.enums[i], (whole(row->name, cut) ? saved : defaults).enums[i]) << cut;
+        for (unsigned i = 0; const PrefValueInfo* row = PrefConstNextValue(PREF_LOCATION_LOCAL, &i); ++i)
+            EXPECT_EQ(now.values[i], (whole(row->name, cut) ? saved : defaults).values[i]) << row->name << cut;
+        for (unsigned i = 0; const PrefStringInfo* row = PrefConstNextString(PREF_LOCATION_LOCAL, &i); ++i)
+            EXPECT_EQ(now.strings[i], (whole(row->name, cut) ? saved : defaults).strings[i]) << cut;
+        EXPECT_EQ(PrefGetDirtyLocations(), 0u);
+        if (HasFailure())
+            break;
     }
     ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 0);
 }
