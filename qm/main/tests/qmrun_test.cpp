@@ -1,0 +1,173 @@
+// Qm.exe under Wine on the test display: it starts, opens its archive, shows
+// its window and draws; a second copy is refused; a real WM_CLOSE ends the
+// run with exit code 0 and the log in the order of start-up and shutdown.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "qm/main/tests/qmrun.h"
+
+namespace {
+
+const DWORD START_MS = 120000;  // a cold Wine and a busy machine
+const DWORD EXIT_MS = 60000;
+
+// Every step of start-up and shutdown in its order, placeholders included.
+const std::vector<std::string> RUN_ORDER = {
+    "Client: ClientInit (",
+    "Client: LogQueueCreate (",
+    "Client: ExeWatchdogStart (",
+    "Client: ParamParse (",
+    "Client: MainInstallTextsInit (",
+    "Client: user data folder (",
+    "Client: MainInstallCheck (",
+    "Client: DownloadEnable is not there yet",
+    "Client: OsSingleInstanceCheck (",
+    "Client: DownloadOpenArchive (",
+    "Client: PrefInit is not there yet",
+    "Client: EventContextCreate (",
+    "Client: ClientOnStart (",
+    "Client: ModelSystemSetOption is not there yet",
+    "Client: territory (",
+    "Client: DownloadStart is not there yet",
+    "Client: CompositeDataLoad is not there yet",
+    "Client: NetCliInit (port 6112) is not there yet",
+    "Client: UiStart (the device",
+    "Client: UiStart (",
+    "Client: SndLoadConfig (",
+    "Client: SndLoadScripts (",
+    "Client: SndInit is not there yet",
+    "Client: UiRootCreate is not there yet",
+    "Client: DownloadStartDone is not there yet",
+    "Client: ClientOnStart done (",
+    "Client: first frame presented (",
+    "Client: ClientOnQuit (",
+    "Client: PrefFlushLocal is not there yet",
+    "Client: UiShutdown (",
+    "frames presented",
+    "Client: AgentDestroyAll is not there yet",
+    "Client: NetCliShutdown is not there yet",
+    "Client: CompositeShutdown is not there yet",
+    "Client: ModelSystemShutdown is not there yet",
+    "Client: SndFreeCallbacks is not there yet",
+    "Client: ClientOnQuit done (",
+    "Client: ClientShutdown (",
+    "Client: DownloadStop is not there yet",
+    "Client: ClientShutdown done (",
+    "Client: 0 other threads at exit",
+};
+
+unsigned NumberBefore(const std::string& log, const char text[]) {
+    const size_t at = log.find(text);
+    if (at == std::string::npos)
+        return 0;
+    size_t start = log.rfind(' ', at - 2);
+    return (unsigned)std::stoul(log.substr(start + 1, at - start - 1));
+}
+
+class QmRunTest : public testing::Test {
+protected:
+    void SetUp() override { m_folder = QmRun::MakeFolder(); }
+    void TearDown() override { QmRun::RemoveFolder(m_folder); }
+
+    void ExpectCleanLog(const std::string& log) {
+        EXPECT_EQ(log.find("Deadlock on shutdown"), std::string::npos) << log;
+        EXPECT_EQ(log.find("\nE "), std::string::npos) << log;
+        EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
+    }
+
+    // The archive beside the program is no longer open anywhere.
+    bool ArchiveFree() {
+        HANDLE file = CreateFileW((m_folder + L"Qm.dat").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        return true;
+    }
+
+    std::wstring m_folder;
+};
+
+}  // namespace
+
+TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
+    QmRun run;
+    ASSERT_TRUE(run.Start(m_folder));
+    ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+    HWND window = QmFindWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(IsWindowVisible(window));
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    EXPECT_EQ(owner, run.Id());
+
+    // A second copy finds the first's window, brings it to the front and ends.
+    {
+        QmRun second;
+        ASSERT_TRUE(second.Start(m_folder));
+        EXPECT_EQ(second.WaitExit(EXIT_MS), 0u);
+        const std::string log = second.Log();
+        EXPECT_NE(log.find("Client: another instance runs"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Client: DownloadOpenArchive ("), std::string::npos) << log;
+        EXPECT_EQ(log.find("Client: ClientOnStart ("), std::string::npos) << log;
+        EXPECT_NE(log.find("Client: ClientShutdown done ("), std::string::npos) << log;
+    }
+    EXPECT_EQ(run.WaitExit(0), (DWORD)STILL_ACTIVE);
+
+    // Frames go on until the window is closed as a player closes it.
+    Sleep(500);
+    ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    const std::string log = run.Log();
+    std::string missing;
+    EXPECT_TRUE(QmLogInOrder(log, RUN_ORDER, &missing)) << "missing or out of order: " << missing << "\n" << log;
+    EXPECT_GE(NumberBefore(log, " frames presented"), 2u) << log;
+    ExpectCleanLog(log);
+    EXPECT_FALSE(QmFindWindow());
+    EXPECT_TRUE(ArchiveFree());
+    printf("start-up: %s", log.substr(log.find("Client: first frame presented")).substr(0, 50).c_str());
+    printf("\n");
+}
+
+TEST_F(QmRunTest, OptionExitEndsAfterTheParse) {
+    QmRun run;
+    ASSERT_TRUE(run.Start(m_folder, L"-exit"));
+    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    const std::string log = run.Log();
+    std::string missing;
+    EXPECT_TRUE(QmLogInOrder(log,
+                             {"Client: ParamParse (", "Client: start-up stops (option exit)",
+                              "Client: ClientShutdown (", "Client: ClientShutdown done ("},
+                             &missing))
+        << missing << "\n" << log;
+    EXPECT_EQ(log.find("Client: MainInstallTextsInit"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Client: DownloadStop"), std::string::npos) << log;  // the download never started
+    ExpectCleanLog(log);
+    EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(QmRunTest, ADamagedArchiveIsRepairedAndTheRunGoesOn) {
+    // Not an archive at all: a page of noise where the archive belongs.
+    std::vector<uint8_t> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (uint8_t)(i * 131 + 7);
+    HANDLE file = CreateFileW((m_folder + L"Qm.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written;
+    WriteFile(file, noise.data(), (DWORD)noise.size(), &written, nullptr);
+    CloseHandle(file);
+
+    QmRun run;
+    ASSERT_TRUE(run.Start(m_folder));
+    ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+    HWND window = QmFindWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    ExpectCleanLog(run.Log());
+    EXPECT_TRUE(ArchiveFree());
+}
