@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "base/os/win32/exe/errdump/errdump.h"
+#include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/log.h"
 #include "engine/gr/dx9/dx9.h"
@@ -37,21 +38,50 @@ void InstallLogEcho() {
         LogAddHandler(EchoLog);
 }
 
+// Where a thread began: the module of its start address.
+void LogThreadLeft(HANDLE thread, DWORD id) {
+    using FNtQueryInformationThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    static const auto query = (FNtQueryInformationThread)(void*)GetProcAddress(GetModuleHandleW(L"ntdll.dll"),
+                                                                               "NtQueryInformationThread");
+    const int THREAD_START_ADDRESS = 9;
+    void* start = nullptr;
+    if (query)
+        query(thread, THREAD_START_ADDRESS, &start, sizeof(start), nullptr);
+    HMODULE module = nullptr;
+    wchar_t name[MAX_PATH] = L"?";
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           (LPCWSTR)start, &module))
+        GetModuleFileNameW(module, name, MAX_PATH);
+    LogPrintf(LOG_WARNING, L"Client: thread %u still runs (started in %s at %p)", (unsigned)id, name, start);
+}
+
 // The last line of the run, after the OS layer has stopped: threads of this
-// process other than the one ending it were left behind.
+// process other than the one ending it that do not end within a moment (a
+// stopped thread may still be on its way out) were left behind.
 void LogThreadsLeft() {
+    const DWORD GRACE_MS = 2000;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return;
-    unsigned others = 0;
+    unsigned left = 0;
+    const DWORD deadline = GetTickCount() + GRACE_MS;
     THREADENTRY32 entry;
     entry.dwSize = sizeof(entry);
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID == GetCurrentProcessId() && entry.th32ThreadID != GetCurrentThreadId())
-            ++others;
+        if (entry.th32OwnerProcessID != GetCurrentProcessId() || entry.th32ThreadID == GetCurrentThreadId())
+            continue;
+        HANDLE thread = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+        if (!thread)
+            continue;  // gone already
+        const int wait = (int)(deadline - GetTickCount());
+        if (WaitForSingleObject(thread, wait > 0 ? (DWORD)wait : 0) != WAIT_OBJECT_0) {
+            ++left;
+            LogThreadLeft(thread, entry.th32ThreadID);
+        }
+        CloseHandle(thread);
     }
     CloseHandle(snapshot);
-    LogPrintf(LOG_INFO, "Client: %u other threads at exit", others);
+    LogPrintf(LOG_INFO, "Client: %u other threads at exit", left);
 }
 
 }  // namespace
@@ -62,6 +92,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     atexit(LogThreadsLeft);
     ErrDumpInstall();
     W9xInstall();
+    // The OS layer's stop is registered for the exit here, whichever way the
+    // run ends: a run stopped early still has its watchdog to end.
+    ExeInitialize();
     Dx9DdiInstall();
 
     TIMECAPS caps;

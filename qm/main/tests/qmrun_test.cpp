@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,21 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: ClientShutdown (",
     "Client: DownloadStop is not there yet",
     "Client: ClientShutdown done (",
-    "Client: 0 other threads at exit",
+    "other threads at exit",
 };
+
+// Threads the program made (directly, or through the C runtime) that outlived
+// its stop; the system's own (an audio device watcher, say) do not count.
+std::string OwnThreadsLeft(const std::string& log) {
+    std::string left;
+    for (size_t at = log.find("still runs (started in "); at != std::string::npos;
+         at = log.find("still runs (started in ", at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        if (line.find("Qm.exe") != std::string::npos || line.find("msvcrt.dll") != std::string::npos)
+            left += line + "\n";
+    }
+    return left;
+}
 
 unsigned NumberBefore(const std::string& log, const char text[]) {
     const size_t at = log.find(text);
@@ -66,6 +80,12 @@ unsigned NumberBefore(const std::string& log, const char text[]) {
         return 0;
     size_t start = log.rfind(' ', at - 2);
     return (unsigned)std::stoul(log.substr(start + 1, at - start - 1));
+}
+
+// The milliseconds since process start logged with a step (its last line).
+unsigned StepMs(const std::string& log, const char step[]) {
+    const size_t at = log.rfind(step);
+    return at == std::string::npos ? 0 : (unsigned)std::stoul(log.substr(at + strlen(step)));
 }
 
 class QmRunTest : public testing::Test {
@@ -76,7 +96,9 @@ protected:
     void ExpectCleanLog(const std::string& log) {
         EXPECT_EQ(log.find("Deadlock on shutdown"), std::string::npos) << log;
         EXPECT_EQ(log.find("\nE "), std::string::npos) << log;
+        EXPECT_NE(log.find("other threads at exit"), std::string::npos) << log;
         EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
+        EXPECT_EQ(OwnThreadsLeft(log), "");
     }
 
     // The archive beside the program is no longer open anywhere.
@@ -129,8 +151,8 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     ExpectCleanLog(log);
     EXPECT_FALSE(QmFindWindow());
     EXPECT_TRUE(ArchiveFree());
-    printf("start-up: %s", log.substr(log.find("Client: first frame presented")).substr(0, 50).c_str());
-    printf("\n");
+    printf("start-up: first frame presented after %u ms, UiStart done after %u ms\n",
+           StepMs(log, "Client: first frame presented ("), StepMs(log, "Client: UiStart ("));
 }
 
 TEST_F(QmRunTest, OptionExitEndsAfterTheParse) {

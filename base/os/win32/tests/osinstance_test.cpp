@@ -35,9 +35,24 @@ DWORD WINAPI InstanceThread(void* param) {
     return 0;
 }
 
+// Waits with this thread's windows answering: reading the title of a window
+// of another thread of the same process sends it a message.
+DWORD WaitPumping(HANDLE handle, DWORD ms) {
+    for (const DWORD start = GetTickCount();;) {
+        const DWORD passed = GetTickCount() - start;
+        const DWORD result =
+            MsgWaitForMultipleObjects(1, &handle, FALSE, passed < ms ? ms - passed : 0, QS_ALLINPUT);
+        if (result != WAIT_OBJECT_0 + 1)
+            return result;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    }
+}
+
 HANDLE StartInstance(Check* check) {
     HANDLE thread = CreateThread(nullptr, 0, InstanceThread, check, 0, nullptr);
-    EXPECT_EQ(WaitForSingleObject(check->done, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitPumping(check->done, 10000), WAIT_OBJECT_0);
     return thread;
 }
 
