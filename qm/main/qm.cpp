@@ -11,6 +11,7 @@
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/log.h"
+#include "base/rtl/str.h"
 #include "engine/gr/dx9/dx9.h"
 #include "qm/main/maincli.h"
 
@@ -38,26 +39,33 @@ void InstallLogEcho() {
         LogAddHandler(EchoLog);
 }
 
-// Where a thread began: the module of its start address.
-void LogThreadLeft(HANDLE thread, DWORD id) {
+// The file of the module a thread began in ("?" when unknown).
+void GetThreadStartModule(HANDLE thread, wchar_t name[], unsigned chars) {
     using FNtQueryInformationThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
     static const auto query = (FNtQueryInformationThread)(void*)GetProcAddress(GetModuleHandleW(L"ntdll.dll"),
                                                                                "NtQueryInformationThread");
     const int THREAD_START_ADDRESS = 9;
     void* start = nullptr;
-    if (query)
-        query(thread, THREAD_START_ADDRESS, &start, sizeof(start), nullptr);
     HMODULE module = nullptr;
-    wchar_t name[MAX_PATH] = L"?";
-    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    StrCopy(name, L"?", chars);
+    if (query && query(thread, THREAD_START_ADDRESS, &start, sizeof(start), nullptr) >= 0 &&
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            (LPCWSTR)start, &module))
-        GetModuleFileNameW(module, name, MAX_PATH);
-    LogPrintf(LOG_WARNING, L"Client: thread %u still runs (started in %s at %p)", (unsigned)id, name, start);
+        GetModuleFileNameW(module, name, chars);
 }
 
-// The last line of the run, after the OS layer has stopped: threads of this
-// process other than the one ending it that do not end within a moment (a
-// stopped thread may still be on its way out) were left behind.
+// Threads begin in the program itself or, made through the C runtime, in its DLL.
+bool IsProgramThread(const wchar_t startModule[]) {
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const wchar_t* file = StrChrR(startModule, L'\\');
+    file = file ? file + 1 : startModule;
+    return !StrCmpI(startModule, exe) || !StrCmpI(file, L"msvcrt.dll") || !StrCmpI(file, L"ucrtbase.dll");
+}
+
+// The last lines of the run, after the OS layer has stopped: threads the
+// program made that do not end within a moment (a stopped thread may still be
+// on its way out) were left behind. The system's own threads are named only.
 void LogThreadsLeft() {
     const DWORD GRACE_MS = 2000;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -73,15 +81,22 @@ void LogThreadsLeft() {
         HANDLE thread = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
         if (!thread)
             continue;  // gone already
-        const int wait = (int)(deadline - GetTickCount());
-        if (WaitForSingleObject(thread, wait > 0 ? (DWORD)wait : 0) != WAIT_OBJECT_0) {
-            ++left;
-            LogThreadLeft(thread, entry.th32ThreadID);
+        wchar_t module[MAX_PATH];
+        GetThreadStartModule(thread, module, MAX_PATH);
+        if (!IsProgramThread(module)) {
+            LogPrintf(LOG_INFO, L"Client: thread %u of the system (%s) runs", (unsigned)entry.th32ThreadID, module);
+        } else {
+            const int wait = (int)(deadline - GetTickCount());
+            if (WaitForSingleObject(thread, wait > 0 ? (DWORD)wait : 0) != WAIT_OBJECT_0) {
+                ++left;
+                LogPrintf(LOG_WARNING, L"Client: thread %u still runs (started in %s)", (unsigned)entry.th32ThreadID,
+                          module);
+            }
         }
         CloseHandle(thread);
     }
     CloseHandle(snapshot);
-    LogPrintf(LOG_INFO, "Client: %u other threads at exit", left);
+    LogPrintf(LOG_INFO, "Client: %u threads of the program left at exit", left);
 }
 
 }  // namespace

@@ -82,16 +82,28 @@ bool QmRun::Start(const std::wstring& folder, const std::wstring& args) {
     return true;
 }
 
+// Services that Wine starts for the program may hold the pipe open after the
+// program ended: the reader stops once the program has ended and the pipe is empty.
 DWORD WINAPI QmRun::ReadProc(void* param) {
     QmRun* run = (QmRun*)param;
     char buffer[4096];
-    DWORD got;
-    while (ReadFile(run->m_read, buffer, sizeof(buffer), &got, nullptr) && got) {
+    for (;;) {
+        const bool ended = WaitForSingleObject(run->m_process, 0) == WAIT_OBJECT_0;
+        DWORD waiting = 0, got = 0;
+        if (!PeekNamedPipe(run->m_read, nullptr, 0, nullptr, &waiting, nullptr))
+            return 0;
+        if (!waiting) {
+            if (ended)
+                return 0;
+            Sleep(10);
+            continue;
+        }
+        if (!ReadFile(run->m_read, buffer, waiting < sizeof(buffer) ? waiting : sizeof(buffer), &got, nullptr))
+            return 0;
         EnterCriticalSection(&run->m_lock);
         run->m_log.append(buffer, got);
         LeaveCriticalSection(&run->m_lock);
     }
-    return 0;
 }
 
 std::string QmRun::Log() {

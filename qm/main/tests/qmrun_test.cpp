@@ -58,21 +58,8 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: ClientShutdown (",
     "Client: DownloadStop is not there yet",
     "Client: ClientShutdown done (",
-    "other threads at exit",
+    "Client: 0 threads of the program left at exit",
 };
-
-// Threads the program made (directly, or through the C runtime) that outlived
-// its stop; the system's own (an audio device watcher, say) do not count.
-std::string OwnThreadsLeft(const std::string& log) {
-    std::string left;
-    for (size_t at = log.find("still runs (started in "); at != std::string::npos;
-         at = log.find("still runs (started in ", at + 1)) {
-        const std::string line = log.substr(at, log.find('\n', at) - at);
-        if (line.find("Qm.exe") != std::string::npos || line.find("msvcrt.dll") != std::string::npos)
-            left += line + "\n";
-    }
-    return left;
-}
 
 unsigned NumberBefore(const std::string& log, const char text[]) {
     const size_t at = log.find(text);
@@ -96,9 +83,8 @@ protected:
     void ExpectCleanLog(const std::string& log) {
         EXPECT_EQ(log.find("Deadlock on shutdown"), std::string::npos) << log;
         EXPECT_EQ(log.find("\nE "), std::string::npos) << log;
-        EXPECT_NE(log.find("other threads at exit"), std::string::npos) << log;
         EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
-        EXPECT_EQ(OwnThreadsLeft(log), "");
+        EXPECT_NE(log.find("Client: 0 threads of the program left at exit"), std::string::npos) << log;
     }
 
     // The archive beside the program is no longer open anywhere.
