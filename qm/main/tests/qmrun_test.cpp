@@ -158,7 +158,7 @@ TEST_F(QmRunTest, OptionExitEndsAfterTheParse) {
     EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(QmRunTest, ADamagedArchiveIsRepairedAndTheRunGoesOn) {
+TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
     // Not an archive at all: a page of noise where the archive belongs.
     std::vector<uint8_t> noise(4096);
     for (size_t i = 0; i < noise.size(); ++i)
@@ -176,6 +176,39 @@ TEST_F(QmRunTest, ADamagedArchiveIsRepairedAndTheRunGoesOn) {
     ASSERT_TRUE(window);
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
-    ExpectCleanLog(run.Log());
+    const std::string log = run.Log();
+    ExpectCleanLog(log);
+    EXPECT_NE(log.find("Repairing corrupt archive"), std::string::npos) << log;
     EXPECT_TRUE(ArchiveFree());
+    // The damaged file is kept aside as it was.
+    HANDLE bad = CreateFileW((m_folder + L"Qm.dat.bad").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(bad, INVALID_HANDLE_VALUE);
+    std::vector<uint8_t> kept(noise.size() + 1);
+    DWORD read = 0;
+    ReadFile(bad, kept.data(), (DWORD)kept.size(), &read, nullptr);
+    CloseHandle(bad);
+    kept.resize(read);
+    EXPECT_EQ(kept, noise);
+}
+
+TEST_F(QmRunTest, AnArchiveThatCannotBeOpenedEndsTheRunWithItsText) {
+    // Another program holds the archive without sharing it.
+    HANDLE held = CreateFileW((m_folder + L"Qm.dat").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    QmRun run;
+    ASSERT_TRUE(run.Start(m_folder));
+    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    CloseHandle(held);
+    const std::string log = run.Log();
+    std::string missing;
+    EXPECT_TRUE(QmLogInOrder(log,
+                             {"Client: OsSingleInstanceCheck (", "Unable To Open Archive File",
+                              "Client: start-up stops (archive)", "Client: ClientShutdown (",
+                              "Client: DownloadStop is not there yet", "Client: ClientShutdown done (",
+                              "Client: 0 threads of the program left at exit"},
+                             &missing))
+        << missing << "\n" << log;
+    EXPECT_EQ(log.find("Client: EventContextCreate"), std::string::npos) << log;
+    EXPECT_FALSE(QmFindWindow());
 }
