@@ -306,13 +306,12 @@ void ClientShutdown() {
         s_downloadStarted = false;
         PendingDownloadStop();
     }
-    if (ParamGetFlag(PARAM_FLAG_MCE))
-        OsRunMediaCenterShell();
-    InstallRelaunchElevated();
-    ClientLogStep("ClientShutdown done");
-    // Last: the log reader goes with the run's last line.
     if (s_logQueue) {
         LogQueueDestroy(s_logQueue);
         s_logQueue = nullptr;
     }
+    if (ParamGetFlag(PARAM_FLAG_MCE))
+        OsRunMediaCenterShell();
+    InstallRelaunchElevated();
+    ClientLogStep("ClientShutdown done");
 }

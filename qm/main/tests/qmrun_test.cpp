@@ -25,6 +25,7 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: MainInstallTextsInit (",
     "Client: user data folder (",
     "Client: MainInstallCheck (",
+    "AuthSrv (127.0.0.1:6112)",
     "Client: DownloadEnable is not there yet",
     "Client: OsSingleInstanceCheck (",
     "Client: DownloadOpenArchive (",
@@ -38,6 +39,7 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: NetCliInit (port 6112) is not there yet",
     "Client: UiStart (the device",
     "Client: UiStart (",
+    "Client: SndSetDevicePref (3) is not there yet",  // "mute" wins over "dsound" and "sndwinmm"
     "Client: SndLoadConfig (",
     "Client: SndLoadScripts (",
     "Client: SndInit is not there yet",
@@ -104,7 +106,7 @@ protected:
 
 TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     QmRun run;
-    ASSERT_TRUE(run.Start(m_folder));
+    ASSERT_TRUE(run.Start(m_folder, L"-mute -dsound -sndwinmm -authsrv 127.0.0.1:6112"));
     ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
     HWND window = QmFindWindow();
     ASSERT_TRUE(window);
@@ -134,6 +136,7 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     std::string missing;
     EXPECT_TRUE(QmLogInOrder(log, RUN_ORDER, &missing)) << "missing or out of order: " << missing << "\n" << log;
     EXPECT_GE(NumberBefore(log, " frames presented"), 2u) << log;
+    EXPECT_EQ(log.find("SndSetVariable"), std::string::npos) << log;
     ExpectCleanLog(log);
     EXPECT_FALSE(QmFindWindow());
     EXPECT_TRUE(ArchiveFree());
@@ -141,21 +144,31 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
            StepMs(log, "Client: first frame presented ("), StepMs(log, "Client: UiStart ("));
 }
 
-TEST_F(QmRunTest, OptionExitEndsAfterTheParse) {
-    QmRun run;
-    ASSERT_TRUE(run.Start(m_folder, L"-exit"));
-    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
-    const std::string log = run.Log();
-    std::string missing;
-    EXPECT_TRUE(QmLogInOrder(log,
-                             {"Client: ParamParse (", "Client: start-up stops (option exit)",
-                              "Client: ClientShutdown (", "Client: ClientShutdown done ("},
-                             &missing))
-        << missing << "\n" << log;
-    EXPECT_EQ(log.find("Client: MainInstallTextsInit"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Client: DownloadStop"), std::string::npos) << log;  // the download never started
-    ExpectCleanLog(log);
-    EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+// Options that end the run early: nothing of the game starts, no archive is made.
+TEST_F(QmRunTest, OptionsExitAndDiagEndTheRunBeforeTheGame) {
+    struct Case {
+        const wchar_t* args;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {L"-exit", {"Client: ParamParse (", "Client: start-up stops (option exit)"}},
+        {L"-diag",
+         {"Client: user data folder (", "NetworkDiag.log) is not there yet", "Client: start-up stops (option diag)"}},
+    };
+    for (const Case& c : cases) {
+        QmRun run;
+        ASSERT_TRUE(run.Start(m_folder, c.args));
+        EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+        const std::string log = run.Log();
+        std::vector<std::string> order = c.order;
+        order.insert(order.end(), {"Client: ClientShutdown (", "Client: ClientShutdown done ("});
+        std::string missing;
+        EXPECT_TRUE(QmLogInOrder(log, order, &missing)) << missing << "\n" << log;
+        EXPECT_EQ(log.find("Client: MainInstallCheck"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Client: DownloadStop"), std::string::npos) << log;  // the download never started
+        ExpectCleanLog(log);
+        EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
 }
 
 TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
