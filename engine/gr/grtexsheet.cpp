@@ -125,10 +125,6 @@ HGrTexture GrTextureSheetAlloc(HGrTextureSheet sheet, Coord2u dims, uint32_t rec
     return IGrTextureMakeHandle(HandOut(ptr, node, rect));
 }
 
-CHandleObject* IGrTextureRefObject(CIGrTextureRef* ref) {
-    return ref;
-}
-
 CIGrTextureRef* IGrTextureSheetAllocBits(CIGrTextureSheet* sheet, Coord2u dataDims, const void* const bits[],
                                          EGrFormat format, Coord2u dims, unsigned levels, uint32_t rect[4]) {
     ASSERT_TEXT(dataDims.x <= dims.x && dataDims.y <= dims.y, "dataDims.x <= dims.x && dataDims.y <= dims.y");

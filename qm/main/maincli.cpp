@@ -21,6 +21,7 @@
 #include "base/services/url.h"
 #include "engine/gr/grdevice.h"
 #include "engine/text/text.h"
+#include "net/filecli/filecli.h"
 #include "qm/const/consttextemb.h"
 #include "qm/const/consttextfile.h"
 #include "qm/main/maininst.h"
@@ -234,7 +235,7 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
                               ParamGetFlag(PARAM_FLAG_FQDN)))
         return Stop("download start");
     PendingCompositeDataLoad();
-    if (!PendingNetCliInit(PendingFileCliGetPort()))
+    if (!PendingNetCliInit(FileCliGetPort()))
         return Stop("network client");
     // The start block follows the event system's header; a failed UI start
     // has asked for the close itself.

@@ -13,7 +13,6 @@
 namespace {
 
 const unsigned PATH_CHARS = 260;
-const unsigned FILE_CLIENT_PORT = 6112;
 
 HArchive s_archive;
 
@@ -107,10 +106,6 @@ const wchar_t* PendingPrefGetString(const char[]) {
 
 void PendingPrefFlushLocal() {
     PendingLogNotThere("PrefFlushLocal");
-}
-
-unsigned PendingFileCliGetPort() {
-    return FILE_CLIENT_PORT;
 }
 
 unsigned PendingNetCliInit(unsigned port) {

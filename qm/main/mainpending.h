@@ -33,7 +33,6 @@ const wchar_t* PendingPrefGetString(const char name[]);
 void PendingPrefFlushLocal();
 
 // Network client start with the file client's port.
-unsigned PendingFileCliGetPort();
 unsigned PendingNetCliInit(unsigned port);
 void PendingNetCliShutdown();
 

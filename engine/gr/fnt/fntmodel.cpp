@@ -69,7 +69,7 @@ HGrModel GrFontBuildModel(HGrFont font, const wchar_t text[], unsigned chars, fl
         IGrModelSetWorldIdentity(modelPtr, 0);
     // Materials share the sheet's texture, not the rectangle: the model keeps that.
     for (CIGrTextureRef* rect : rects)
-        IGrModelKeep(modelPtr, IGrTextureRefObject(rect));
+        IGrModelKeep(modelPtr, rect);
 
     // The model holds its own references from here on.
     for (unsigned p = 0; p < pages; ++p) {
