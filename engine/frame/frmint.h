@@ -84,6 +84,7 @@ struct FrameTimerNode {
     float time;
     float accumulated;
     TLink link;
+    unsigned pass;  // the advance during which it was set; it waits for the next
 };
 
 class CFrameTimer {
