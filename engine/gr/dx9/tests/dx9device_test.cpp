@@ -279,16 +279,35 @@ struct Record {
     }
 };
 
-TEST_F(Dx9Device, EntryReportsTheLastRecordsResult) {
+// The entry answers the first failure of a queue, wherever it stands: a later
+// success must not hide it. The records after it still run.
+TEST_F(Dx9Device, EntryReportsTheFirstFailure) {
     EXPECT_EQ(Dx9DdiExecute(Index(), 0, nullptr), DDI_OK);
-    std::vector<uint8_t> queue = Record(19).bytes;
-    const std::vector<uint8_t> fog = Record(DDI_CMD_SET_FOG, {0, 0, 0, 1}).bytes;
-    queue.insert(queue.end(), fog.begin(), fog.end());
-    EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), DDI_OK);
-    queue.insert(queue.end(), queue.begin(), queue.begin() + 8);  // type 19 again at the end
-    EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), DDI_UNKNOWN_COMMAND);
-    const std::vector<uint8_t> high = Record(35).bytes;
-    EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)high.size(), high.data()), DDI_UNKNOWN_COMMAND);
+    const std::vector<uint8_t> unknown = Record(19).bytes, high = Record(35).bytes;
+    const std::vector<uint8_t> fog = Record(DDI_CMD_SET_FOG, {0x102030, 0, 0x42C80000, 0}).bytes;  // 0 to 100
+    const std::vector<uint8_t> noFog = Record(DDI_CMD_SET_FOG, {0, 0, 0, 0}).bytes;
+    const struct {
+        const char* what;
+        std::vector<std::vector<uint8_t>> records;
+        int result;
+    } CASES[] = {
+        {"all succeed", {noFog, fog}, DDI_OK},
+        {"the first fails", {unknown, fog}, DDI_UNKNOWN_COMMAND},
+        {"the last fails", {fog, unknown}, DDI_UNKNOWN_COMMAND},
+        {"a type past the table", {high}, DDI_UNKNOWN_COMMAND},
+        {"two failures", {noFog, high, fog, unknown}, DDI_UNKNOWN_COMMAND},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.what);
+        Context()->fogEnabled = 0;
+        std::vector<uint8_t> queue;
+        for (const std::vector<uint8_t>& r : c.records)
+            queue.insert(queue.end(), r.begin(), r.end());
+        EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), c.result);
+        // The fog record after a failure ran.
+        EXPECT_EQ(Context()->fogEnabled, c.records.size() > 1 ? 1u : 0u);
+    }
+    Context()->fogEnabled = 0;
 }
 
 TEST_F(Dx9Device, EmptyDrawBatchDrawsNothingAndTheWalkGoesOn) {
