@@ -406,8 +406,9 @@ static int Capture(Dx9Context* context, CDdiReader& reader) {
     void* destBits = reader.Ptr<void>();
     if (!context->device)
         return DDI_NO_DEVICE;
+    // The caller's buffer is not written: unlike a skipped draw, that is a failure.
     if (context->devLost)
-        return DDI_DEVICE_LOST;
+        return DDI_FAILED;
     Dx9EndScene(context);
     if (context->devRenderTarget != DDI_INVALID_ID)
         return DDI_FAILED;  // texture targets are not held by this back-end yet
@@ -452,9 +453,7 @@ static int Capture(Dx9Context* context, CDdiReader& reader) {
     const HRESULT read = context->device->GetRenderTargetData(source, context->captureSurface);
     Dx9Release(resolve);
     backBuffer->Release();
-    if (read == D3DERR_DEVICELOST)
-        return DDI_DEVICE_LOST;
-    if (read == D3DERR_NOTAVAILABLE)
+    if (read == D3DERR_DEVICELOST || read == D3DERR_NOTAVAILABLE)
         return DDI_FAILED;
     if (FAILED(read))
         return DDI_UNKNOWN_COMMAND;
@@ -497,8 +496,6 @@ int Dx9FrameCommand(Dx9Context* context, unsigned type, const uint8_t* record) {
     case DDI_CMD_SET_CLIP_PLANES:
         return ClipPlanes(context, reader);
     case DDI_CMD_COPY_BACK_BUFFER:
-        if (context->devLost)
-            return DDI_DEVICE_LOST;
         return Dx9CopyBackBuffer(context, reader.I32());
     case DDI_CMD_SET_FOG:
         return Fog(context, reader);

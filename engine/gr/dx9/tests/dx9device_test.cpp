@@ -236,6 +236,56 @@ TEST_F(Dx9Device, LostDeviceSkipsUntilResetSucceeds) {
     EXPECT_NE(std::find(input.begin(), input.end(), (unsigned)OS_MSG_APP1), input.end());
 }
 
+// A capture or a back-buffer copy on a lost device leaves what the caller
+// gave it unwritten: unlike a skipped draw, that is reported as a failure,
+// whether the device was lost before or is found lost by the read itself.
+TEST_F(Dx9Device, CaptureAndBackBufferCopyFailOnALostDevice) {
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(Context()->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    D3DSURFACE_DESC desc;
+    backBuffer->GetDesc(&desc);
+    backBuffer->Release();
+    HGrTexture target = GrTextureCreateRenderTarget(Coord2u(64, 64), 0);
+    GrTextureSetRenderTargetDesc(target, Coord2u(desc.Width, desc.Height), GR_FORMAT_XRGB8888);
+    const struct {
+        const char* what;
+        bool copy;               // else a capture
+        bool known;              // lost before the command
+        Dx9Proxy::Method lostOn;  // or found lost by this call
+    } CASES[] = {
+        {"capture, known lost", false, true, Dx9Proxy::METHODS},
+        {"capture, lost on the read", false, false, Dx9Proxy::GET_RENDER_TARGET_DATA},
+        {"copy, known lost", true, true, Dx9Proxy::METHODS},
+        {"copy, lost on the copy", true, false, Dx9Proxy::STRETCH_RECT},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.what);
+        ClearTo(0x00FF00);
+        Context()->devLost = c.known;
+        if (c.lostOn != Dx9Proxy::METHODS)
+            Dx9Proxy::Fail(c.lostOn, D3DERR_DEVICELOST);
+        if (c.copy) {
+            EXPECT_EQ(GrDeviceCopyBackBuffer(s_dev, target), 0u);
+        } else {
+            unsigned captured = 9;
+            EXPECT_EQ(Capture(&captured), std::vector<uint32_t>(WIDTH * HEIGHT, 0xADBEEF));
+            EXPECT_EQ(captured, 0u);
+        }
+        Context()->devLost = 0;
+        Dx9Proxy::Reset();
+        GrDeviceEndFrame(s_dev);
+    }
+    // Found again, both succeed.
+    ClearTo(0x00FF00);
+    unsigned captured = 0;
+    EXPECT_EQ(Capture(&captured)[0], 0x00FF00u);
+    EXPECT_EQ(captured, 1u);
+    EXPECT_EQ(GrDeviceCopyBackBuffer(s_dev, target), 1u);
+    GrDeviceEndFrame(s_dev);
+    HandleClose(HandleToRec(target));
+    DrainInput();
+}
+
 TEST_F(Dx9Device, RecoveryRequestReachesTheInputQueueAtPresent) {
     ClearTo(0);
     Dx9RequestRecovery(Context());
