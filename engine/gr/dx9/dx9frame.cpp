@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/os/win32/osinput.h"
+#include "base/rtl/log.h"
 #include "base/rtl/time.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
@@ -36,8 +37,28 @@ int Dx9BeginScene(Dx9Context* context) {
     return DDI_OK;
 }
 
+// Planes beyond what the adapter takes are left out, with one warning while
+// the same count is asked for.
+static unsigned ClipPlanesToUse(Dx9Context* context) {
+    const unsigned asked = context->clipPlanes.Count();
+    // Without user clip planes the draw folds the first plane into the projection.
+    unsigned available = context->adapter.compatFlags & COMPAT_NO_CLIP_PLANES ? 1 : context->adapter.userClipPlanes;
+    if (available > D3DMAXUSERCLIPPLANES)
+        available = D3DMAXUSERCLIPPLANES;
+    if (asked <= available) {
+        context->clipPlanesCut = 0;
+        return asked;
+    }
+    if (context->clipPlanesCut != asked) {
+        context->clipPlanesCut = asked;
+        LogPrintf(LOG_WARNING, "Clip planes: %u asked for, the adapter takes %u; the others are left out", asked,
+                  available);
+    }
+    return available;
+}
+
 int Dx9ApplyClipPlanes(Dx9Context* context, const float (*matrix)[4]) {
-    const unsigned count = context->clipPlanes.Count();
+    const unsigned count = ClipPlanesToUse(context);
     context->clipPlanesInUse = count;
     if (context->adapter.compatFlags & COMPAT_NO_CLIP_PLANES)
         return DDI_OK;
@@ -52,7 +73,8 @@ int Dx9ApplyClipPlanes(Dx9Context* context, const float (*matrix)[4]) {
                               : p[c];
         failed |= FAILED(context->device->SetClipPlane(i, plane));
     }
-    failed |= FAILED(context->device->SetRenderState(D3DRS_CLIPPLANEENABLE, (1u << count) - 1));
+    const DWORD enabled = count < 32 ? (1u << count) - 1 : 0xFFFFFFFF;
+    failed |= FAILED(context->device->SetRenderState(D3DRS_CLIPPLANEENABLE, enabled));
     return failed ? DDI_FAILED : DDI_OK;
 }
 

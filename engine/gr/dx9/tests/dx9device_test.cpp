@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "base/os/win32/exe/errdump/errreport.h"
 #include "base/os/win32/osinput.h"
 #include "base/rtl/endian.h"
+#include "base/rtl/log.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9stageshader.h"
@@ -181,6 +183,36 @@ TEST_F(Dx9Device, TwoClipPlanesAreSetOnAnAdapterWithUserClipPlanes) {
     GrDeviceSetClipPlanes(s_dev, 0, nullptr);
     GrDeviceFlush(s_dev);
     EXPECT_EQ(Context()->frustumId, DDI_INVALID_ID);
+    GrDeviceEndFrame(s_dev);
+}
+
+// An adapter with fewer user clip planes than asked for gets the planes it
+// has, with one warning for as long as that count is asked for.
+TEST_F(Dx9Device, ClipPlanesPastTheAdaptersAreLeftOut) {
+    const uint32_t planesOfAdapter = Context()->adapter.userClipPlanes;
+    Context()->adapter.userClipPlanes = 1;
+    ClearTo(0);
+    LogQueue* log = LogQueueCreate(0);
+    const float planes[2][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}};
+    GrDeviceSetClipPlanes(s_dev, 2, planes);
+    GrDeviceFlush(s_dev);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_CLIP_PLANE), 1u);
+    EXPECT_EQ(Context()->clipPlanesInUse, 1u);
+    DWORD enabled = 0;
+    Context()->device->GetRenderState(D3DRS_CLIPPLANEENABLE, &enabled);
+    EXPECT_EQ(enabled, 1u);
+    const float matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    EXPECT_EQ(Dx9SetFrustum(Context(), 7, matrix), DDI_OK);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_CLIP_PLANE), 2u);
+    unsigned warnings = 0;
+    int severity;
+    while (const wchar_t* line = LogQueueGet(log, &severity))
+        warnings += severity == LOG_WARNING && !wcsncmp(line, L"Clip planes: 2 asked for", 24);
+    EXPECT_EQ(warnings, 1u);
+    LogQueueDestroy(log);
+    GrDeviceSetClipPlanes(s_dev, 0, nullptr);
+    GrDeviceFlush(s_dev);
+    Context()->adapter.userClipPlanes = planesOfAdapter;
     GrDeviceEndFrame(s_dev);
 }
 
