@@ -845,7 +845,7 @@ protected:
         return shader;
     }
 
-    HGrTexture m_tex[4] = {};
+    HGrTexture m_tex[17] = {};
     HGrMaterial m_material = nullptr;
     unsigned m_stages = 0;
 };
@@ -945,6 +945,32 @@ TEST_F(Dx9StageShader, ValidationBuildsTheShaderOnceAndAnswersWhileLost) {
     GrDeviceFlush(s_dev);
     ASSERT_TRUE(Context()->shaders);
     EXPECT_EQ((*Context()->shaders)[info.shaderId], nullptr);
+}
+
+// Content may bring more layers than 8 passes hold on a device of few stages:
+// 17 layers on 2 stages need 9. The first 8 passes are drawn and the rest is
+// reported, once per shader built.
+TEST_F(Dx9StageShader, PassesPastTheLastAShaderHoldsAreLeftOutWithAWarning) {
+    LogQueue* log = LogQueueCreate(0);
+    auto warnings = [log] {
+        unsigned count = 0;
+        int severity;
+        while (const wchar_t* line = LogQueueGet(log, &severity))
+            count += severity == LOG_WARNING && wcsstr(line, L"needs more than 8 passes on 2 texture stages");
+        return count;
+    };
+    for (unsigned layers : {16u, 17u}) {
+        SCOPED_TRACE(layers);
+        std::vector<int> ops(layers, GR_TEXOP_MODULATE);
+        ops[0] = GR_TEXOP_LOAD;
+        const CDxStageShader shader = Shader(ops, 2);
+        ASSERT_TRUE(shader.IsValid());
+        EXPECT_EQ(shader.PassCount(), SHADER_MAX_PASSES);
+        for (unsigned pass = 0; pass < shader.PassCount(); ++pass)
+            EXPECT_EQ(shader.StageCount(pass), 2u);
+        EXPECT_EQ(warnings(), layers > 16 ? 1u : 0u);
+    }
+    LogQueueDestroy(log);
 }
 
 // A one-stage pass that cannot be done in stages cannot be split further: the
