@@ -538,7 +538,7 @@ void IGrMaterialFinalize(CGrMaterial* material) {
 }
 
 const uint8_t* DdiProgramGetBinary(int shaderId, const char id[4], uint32_t* shaderFlags, unsigned* transformCount,
-                                   const int** transforms, unsigned* bytes) {
+                                   const int** transforms, unsigned* textureCount, unsigned* bytes) {
     CGrMaterialShader* base = GrIdGet<CGrMaterialShader>(DDI_MATERIAL_SHADER, shaderId);
     ASSERT_TEXT(base->IsBinary(), "shader->IsBinary()");
     CGrFileShader* shader = static_cast<CGrFileShader*>(base);
@@ -546,6 +546,9 @@ const uint8_t* DdiProgramGetBinary(int shaderId, const char id[4], uint32_t* sha
     *transformCount = shader->m_transforms.Count();
     *transforms = shader->m_transforms.Ptr();
     const TArray<uint8_t>& image = GetImage(shader->m_record);
+    // A material with fewer textures than its image names is not valid and not drawn.
+    GrMatFileParams params;
+    *textureCount = GrMatFileReadParams(image.Ptr(), image.Count(), &params) ? params.textureCount : 0;
     const uint8_t* data;
     unsigned dataBytes;
     if (!GrMatFileFindChunk(image.Ptr(), image.Count(), id, &data, &dataBytes))
