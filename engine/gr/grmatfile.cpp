@@ -407,9 +407,7 @@ HGrMaterial GrMaterialCreateFromFile(const wchar_t fileName[], unsigned textureC
     CGrTextureSet* set = GetSet(textureCount, textures);
     Files& files = GetFiles();
     const unsigned hash = StrHash(fileName);
-    FileEntry* entry = files.table.Head();
-    while (entry && (files.table.GetLink(entry)->m_hash != hash || StrCmp(entry->name, fileName)))
-        entry = files.table.Next(entry);
+    FileEntry* entry = files.table.FindIf(hash, [fileName](const FileEntry* e) { return !StrCmp(e->name, fileName); });
     CGrMatRecord* record;
     bool isNew = false;
     if (entry) {
@@ -447,10 +445,9 @@ HGrMaterial GrMaterialCreateFromData(unsigned bytes, const void* data, unsigned 
     CGrTextureSet* set = GetSet(textureCount, textures);
     Files& files = GetFiles();
     const unsigned hash = HashData(data, bytes);
-    CGrMatRecord* record = files.dataRecords.Head();
-    while (record && (files.dataRecords.GetLink(record)->m_hash != hash || record->m_image.Count() != bytes ||
-                      memcmp(record->m_image.Ptr(), data, bytes)))
-        record = files.dataRecords.Next(record);
+    CGrMatRecord* record = files.dataRecords.FindIf(hash, [bytes, data](const CGrMatRecord* r) {
+        return r->m_image.Count() == bytes && !memcmp(r->m_image.Ptr(), data, bytes);
+    });
     if (!record) {
         record = new CGrMatRecord;
         record->m_image.SetCountExact(bytes);
