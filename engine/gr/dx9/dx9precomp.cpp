@@ -130,31 +130,30 @@ public:
     bool Read(ChunkData* out) {
         if (m_c.Bytes() < HEADER_BYTES || m_c.U32(0) != DX9_CHUNK_SHADERS || m_c.U32(4) != m_c.Bytes() - 8)
             return false;
-        const uint32_t blocks = m_c.U32(H_BLOCK_COUNT), shaders = m_c.U32(H_SHADER_COUNT),
-                       techniques = m_c.U32(H_TECH_COUNT);
-        uint32_t blockTable = 0, shaderTable = 0, techTable = 0;
-        if ((blocks && !m_c.Target(H_BLOCK_TABLE, 4ull * blocks, &blockTable)) ||
-            (shaders && !m_c.Target(H_SHADER_TABLE, 4ull * shaders, &shaderTable)) ||
-            (techniques && !m_c.Target(H_TECH_TABLE, 4ull * techniques, &techTable)))
+        m_data = out;
+        return Records(H_BLOCK_COUNT, H_BLOCK_TABLE, &out->blocks, &CChunkReader::Block) &&
+               Records(H_SHADER_COUNT, H_SHADER_TABLE, &out->shaders, &CChunkReader::Shader) &&
+               Records(H_TECH_COUNT, H_TECH_TABLE, &out->techniques, &CChunkReader::Technique);
+    }
+
+private:
+    // A count and the offset of its table, one offset to each record; every
+    // record read in table order.
+    template <class T>
+    bool Records(uint32_t countField, uint32_t tableField, TArray<T>* out,
+                 bool (CChunkReader::*read)(uint32_t at, T* record)) {
+        const uint32_t count = m_c.U32(countField);
+        uint32_t table = 0;
+        if (count && !m_c.Target(tableField, 4ull * count, &table))
             return false;
-        out->blocks.SetCount(blocks);
-        for (unsigned i = 0; i < blocks; ++i)
-            if (!Block(m_c.Resolve(blockTable + 4 * i), &out->blocks[i]))
-                return false;
-        out->shaders.SetCount(shaders);
-        m_kinds.assign(shaders, 0);
-        for (unsigned i = 0; i < shaders; ++i)
-            if (!Shader(m_c.Resolve(shaderTable + 4 * i), &out->shaders[i], &m_kinds[i]))
-                return false;
-        out->techniques.SetCount(techniques);
-        for (unsigned i = 0; i < techniques; ++i)
-            if (!Technique(m_c.Resolve(techTable + 4 * i), blocks, &out->techniques[i]))
+        out->SetCount(count);
+        for (unsigned i = 0; i < count; ++i)
+            if (!(this->*read)(m_c.Resolve(table + 4 * i), &(*out)[i]))
                 return false;
         return true;
     }
 
-private:
-    bool Block(uint32_t at, ChunkBlock* out) const {
+    bool Block(uint32_t at, ChunkBlock* out) {
         if (!m_c.Fits(at, BLOCK_BYTES))
             return false;
         out->layer = (int32_t)m_c.U32(at + B_LAYER);
@@ -170,8 +169,8 @@ private:
         return Dx9SamplerBlockIsSound(out->words.Ptr(), out->words.Count());
     }
 
-    // kind: the version token's upper half >> 8, 0xFF pixel, 0xFE vertex.
-    bool Shader(uint32_t at, uint32_t* out, uint8_t* kind) const {
+    // Its kind, the version token's upper half >> 8 (0xFF pixel, 0xFE vertex), joins m_kinds.
+    bool Shader(uint32_t at, uint32_t* out) {
         if (!m_c.Fits(at, DX9_SHADER_DATA_HEADER) || m_c.U32(at) != AMAT_DATA_CHUNK_SHADER ||
             !Dx9ShaderDataIsSound(m_c.Ptr(at), m_c.Bytes() - at))
             return false;
@@ -185,7 +184,7 @@ private:
                 return false;
         }
         *out = at;
-        *kind = (uint8_t)(version >> 16 & 0xFF);
+        m_kinds.push_back((uint8_t)(version >> 16 & 0xFF));
         return true;
     }
 
@@ -207,7 +206,7 @@ private:
         return toColor <= COLOR_OUTPUTS;
     }
 
-    bool Pass(uint32_t at, unsigned blockCount, ChunkPass* out) const {
+    bool Pass(uint32_t at, ChunkPass* out) {
         if (!m_c.Fits(at, PASS_BYTES) || m_c.U32(at) != AMAT_DATA_CHUNK_PASS)
             return false;
         uint32_t target;
@@ -225,7 +224,7 @@ private:
                 !m_c.Target(at + P_SAMPLERS_AT, 4ull * out->samplerCount, &target))
                 return false;
             for (unsigned s = 0; s < out->samplerCount; ++s)
-                if ((out->samplers[s] = m_c.U32(target + 4 * s)) >= blockCount)
+                if ((out->samplers[s] = m_c.U32(target + 4 * s)) >= m_data->blocks.Count())
                     return false;
         }
         out->pixel = m_c.U32(at + P_PIXEL);
@@ -255,26 +254,20 @@ private:
         return !(out->keyFlags & ~KEY_FLAGS);
     }
 
-    bool Technique(uint32_t at, unsigned blockCount, ChunkTechnique* out) const {
-        if (!m_c.Fits(at, TECH_BYTES) || m_c.U32(at) != AMAT_DATA_CHUNK_TECHNIQUE || !m_c.String(at + T_NAME_AT, 0, m_c.Bytes()))
+    bool Technique(uint32_t at, ChunkTechnique* out) {
+        if (!m_c.Fits(at, TECH_BYTES) || m_c.U32(at) != AMAT_DATA_CHUNK_TECHNIQUE ||
+            !m_c.String(at + T_NAME_AT, 0, m_c.Bytes()))
             return false;
         out->initial = (char)*m_c.Ptr(m_c.Resolve(at + T_NAME_AT));
         out->psVersion = m_c.U16(at + T_PS_VERSION);
         out->vsVersion = m_c.U16(at + T_VS_VERSION);
-        const uint32_t passes = m_c.U32(at + T_PASSES);
-        uint32_t table = 0;
-        if (passes && !m_c.Target(at + T_PASSES_AT, 4ull * passes, &table))
-            return false;
-        out->passes.SetCount(passes);
-        for (unsigned p = 0; p < passes; ++p)
-            if (!Pass(m_c.Resolve(table + 4 * p), blockCount, &out->passes[p]))
-                return false;
-        return true;
+        return Records(at + T_PASSES, at + T_PASSES_AT, &out->passes, &CChunkReader::Pass);
     }
 
     const CChunk& m_c;
     ChunkLimits m_limits;
-    std::vector<uint8_t> m_kinds;  // of each shader
+    const ChunkData* m_data = nullptr;  // what is read so far
+    std::vector<uint8_t> m_kinds;       // of each shader read
 };
 
 // The anisotropy level the device forces on samplers, 0 for none.

@@ -17,6 +17,7 @@
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
+#include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
@@ -272,13 +273,7 @@ TEST_F(Dx9Device, LostDeviceSkipsUntilResetSucceeds) {
 // gave it unwritten: unlike a skipped draw, that is reported as a failure,
 // whether the device was lost before or is found lost by the read itself.
 TEST_F(Dx9Device, CaptureAndBackBufferCopyFailOnALostDevice) {
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(Context()->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    D3DSURFACE_DESC desc;
-    backBuffer->GetDesc(&desc);
-    backBuffer->Release();
-    HGrTexture target = GrTextureCreateRenderTarget(Coord2u(64, 64), 0);
-    GrTextureSetRenderTargetDesc(target, Coord2u(desc.Width, desc.Height), GR_FORMAT_XRGB8888);
+    HGrTexture target = Dx9TestBackBufferTarget(Context());
     const struct {
         const char* what;
         bool copy;               // else a capture

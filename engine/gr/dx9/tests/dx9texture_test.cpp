@@ -11,6 +11,7 @@
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9texture.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
+#include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grimage.h"
@@ -166,15 +167,9 @@ TEST_F(Dx9Texture, RenderTargetIsClearedAndReadBackExactly) {
 
 TEST_F(Dx9Texture, BackBufferCopiesIntoARenderTarget) {
     // The window's back buffer is 104 x 64 (the narrowest window); the copy needs its size.
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(Context()->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    D3DSURFACE_DESC desc;
-    backBuffer->GetDesc(&desc);
-    backBuffer->Release();
     HGrTexture smaller = GrTextureCreateRenderTarget(Coord2u(32, 32), 0);
     EXPECT_EQ(GrDeviceCopyBackBuffer(s_dev, smaller), 0u);
-    HGrTexture target = GrTextureCreateRenderTarget(Coord2u(64, 64), 0);
-    GrTextureSetRenderTargetDesc(target, Coord2u(desc.Width, desc.Height), GR_FORMAT_XRGB8888);
+    HGrTexture target = Dx9TestBackBufferTarget(Context());
     const uint32_t color = 0xFF4080C0;
     GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &color);
     GrDeviceFlush(s_dev);
