@@ -95,8 +95,12 @@ TonalResult OutputFeederStart(OutputFeeder* feeder, Output* output) {
         return result;
     }
     feeder->proAudio.joined = 0;
+    // Synchronous kill: the timer thread may already have picked a tick when stop kills
+    // the timer, and that tick would run on a freed feeder and lock. A tick blocked on
+    // a freed lock would also hold the process's one timer thread, and with it every
+    // multimedia timer of the process.
     feeder->timerId = timeSetEvent(UINT(feeder->periodMs), 0, Tick, reinterpret_cast<DWORD_PTR>(feeder),
-                                   TIME_PERIODIC);
+                                   TIME_PERIODIC | TIME_KILL_SYNCHRONOUS);
     return feeder->timerId ? RESULT_OK : RESULT_OUTPUT_INIT;
 }
 
@@ -119,12 +123,10 @@ TonalResult OutputFeederStop(OutputFeeder* feeder) {
             OutputProAudioLeave(&feeder->proAudio, feeder->section);
     }
     if (feeder->timerId)
-        timeKillEvent(feeder->timerId);
+        timeKillEvent(feeder->timerId);  // returns once a running tick has finished
     feeder->running = 0;
     feeder->timerId = 0;
     if (feeder->section) {
-        TonalCritSectionEnter(feeder->section);  // a tick in progress has finished
-        TonalCritSectionLeave(feeder->section);
         TonalCritSectionFree(feeder->section);
         feeder->section = nullptr;
     }

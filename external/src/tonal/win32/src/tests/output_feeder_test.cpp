@@ -85,8 +85,8 @@ int __stdcall FakeRevert(void* task) {
 
 class FeederTest : public OutputFixture {
 protected:
-    FedOutput* MakeFed() {
-        auto* out = static_cast<FedOutput*>(Make(FedDescription()));
+    FedOutput* MakeFed(uint32_t blockLength = 1024) {
+        auto* out = static_cast<FedOutput*>(Make(FedDescription(), blockLength));
         new (&out->mutex) std::mutex;
         new (&out->offsets) std::vector<uint32_t>;
         return out;
@@ -144,7 +144,7 @@ TEST_F(FeederTest, TimerThreadLeavesTheProAudioTaskWhenTheOutputStops) {
     FedOutput* out = MakeFed();
     for (int run = 1; run <= 2; run++) {
         SCOPED_TRACE(run);
-        int reads = mixer_.reads;
+        int reads = mixer_.Reads();
         ASSERT_EQ(OutputFeederStart(&out->feeder, out), RESULT_OK);
         out->position = (out->nextFill + 1) % 4 * 1024;
         ASSERT_TRUE(mixer_.WaitReads(reads + 1));
@@ -170,4 +170,37 @@ TEST_F(FeederTest, RunsWithTheSystemsSchedulerLibrary) {
     EXPECT_EQ(OutputFeederStop(&out->feeder), RESULT_OK);
     EXPECT_EQ(out->feeder.proAudio.avrt, nullptr);
     EXPECT_EQ(out->feeder.proAudio.task, nullptr);
+}
+
+TEST_F(FeederTest, NoTickReachesTheFeederAfterItsStopReturns) {
+    // A tick the timer thread had already picked when stop killed the timer must not
+    // run afterwards: the feeder and its lock are freed with the output, and a tick
+    // blocked on a freed lock holds the process's one timer thread, so that no timer
+    // ticks again (the next round's wait fails). After each stop the test makes the
+    // feeder look alive again, so a late tick would mix.
+    OutputFeederOverrideAvrt(FakeJoin, FakeRevert);
+    TonalCritSection* trap = nullptr;
+    ASSERT_EQ(TonalCritSectionCreate(&trap, false), RESULT_OK);
+    FedOutput* out = MakeFed(32);  // 1 ms ticks
+    int late = 0;
+    for (int round = 0; round < 100 && !late; round++) {
+        int reads = mixer_.Reads();
+        ASSERT_EQ(OutputFeederStart(&out->feeder, out), RESULT_OK);
+        ASSERT_EQ(out->feeder.periodMs, 1.0f);
+        out->position = (out->nextFill + 1) % 4 * 32;
+        ASSERT_TRUE(mixer_.WaitReads(reads + 1)) << "round " << round;
+        out->position = (out->nextFill + 2) % 4 * 32;  // every later tick has work
+        ASSERT_EQ(OutputFeederStop(&out->feeder), RESULT_OK);
+        reads = mixer_.Reads();
+        out->feeder.section = trap;
+        out->feeder.running = 1;
+        Sleep(3);
+        out->feeder.running = 0;
+        TonalCritSectionEnter(trap);  // a late tick still inside has finished
+        out->feeder.section = nullptr;
+        TonalCritSectionLeave(trap);
+        late = mixer_.Reads() - reads;
+    }
+    EXPECT_EQ(late, 0);
+    TonalCritSectionFree(trap);
 }

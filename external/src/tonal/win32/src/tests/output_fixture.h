@@ -37,6 +37,10 @@ struct CountingMixer {
         self->changed.notify_all();
         return RESULT_OK;
     }
+    int Reads() {
+        std::lock_guard<std::mutex> hold(mutex);
+        return reads;
+    }
     // Waits, with a generous limit, until `count` reads happened.
     bool WaitReads(int count) {
         std::unique_lock<std::mutex> hold(mutex);
