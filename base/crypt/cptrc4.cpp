@@ -3,6 +3,7 @@
 
 #include "base/crypt/cptkey.h"
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/mem.h"
 
 // The key stream is gathered into words in memory order.
 static_assert(std::endian::native == std::endian::little);
@@ -27,6 +28,12 @@ public:
             j = (uint8_t)(j + m_s[k] + data[k % bytes]);
             Swap(k, j);
         }
+    }
+    // The state is the key: none of it stays behind in freed memory.
+    ~CRc4Key() override {
+        MemWipe(m_s, sizeof(m_s));
+        MemWipe(&m_i, sizeof(m_i));
+        MemWipe(&m_j, sizeof(m_j));
     }
 
     void Process(unsigned, uint8_t* output, unsigned bytes, const uint8_t* input) override {
@@ -98,6 +105,7 @@ private:
             m_s[k] = (uint8_t)s[k];
         m_i = (uint32_t)i;
         m_j = (uint32_t)j;
+        MemWipe(s, sizeof(s));
     }
 
     // Widening the state costs about as much as a few hundred bytes of stream.
@@ -184,4 +192,6 @@ void CryptKeyDerive(unsigned algorithm, unsigned, unsigned bytes, const void* da
         out[4 * k + 2] = (uint8_t)(v >> 16);
         out[4 * k + 3] = (uint8_t)(v >> 24);
     }
+    MemWipe(mixed, sizeof(mixed));
+    MemWipe(w, sizeof(w));
 }

@@ -59,7 +59,8 @@ void MemZero(void* dst, size_t bytes) {
 
 void MemWipe(void* dst, size_t bytes) {
     ASSERT(dst || !bytes);
-    volatile unsigned char* p = (volatile unsigned char*)dst;
-    for (size_t i = 0; i < bytes; ++i)
-        p[i] = 0;
+    memset(dst, 0, bytes);
+    // The compiler must assume the zeros are read here, so it keeps the stores
+    // even into memory that is freed or goes out of scope next.
+    __asm__ __volatile__("" : : "r"(dst) : "memory");
 }

@@ -6,7 +6,6 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/exe/exeapi.h"
-#include "base/os/win32/osrandom.h"
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
 #include "base/rtl/mem.h"
@@ -29,7 +28,6 @@ const unsigned ERROR_RECORD_MIN_BYTES = 2 + 4;
 const unsigned RECV_SLICE_BYTES = 4096;
 
 FMsgConnWrite s_writeProc;
-FMsgConnRandom s_keyRandomProc;
 
 bool AllZero(const uint8_t* data, unsigned bytes) {
     for (unsigned i = 0; i < bytes; ++i)
@@ -59,10 +57,7 @@ bool GroupIsUsable(unsigned groupBytes, const uint8_t* group) {
 // Sets the secret to the shared value and writes the public value record.
 void ExchangeKeys(MsgConn* mc, const uint8_t* group) {
     uint8_t privateBytes[MSG_DH_BYTES];
-    if (s_keyRandomProc)
-        s_keyRandomProc(sizeof(privateBytes), privateBytes);
-    else
-        OsRandomFill(privateBytes, sizeof(privateBytes));
+    MsgConnDrawPrivate(sizeof(privateBytes), privateBytes);
 
     TBigNumStack<> x, g, p, serverPublic, shared, clientPublic;
     x.SetBytes(sizeof(privateBytes), privateBytes);
@@ -166,10 +161,6 @@ int RecvHandshake(MsgConn* mc, const uint8_t* data, unsigned bytes, uintptr_t us
 
 void MsgConnSetWriteProc(FMsgConnWrite proc) {
     s_writeProc = proc;
-}
-
-void MsgConnSetKeyRandomProc(FMsgConnRandom proc) {
-    s_keyRandomProc = proc;
 }
 
 MsgConn* MsgConnOpen(IoSocket* socket, unsigned protocol, FMsgConnHandshake callback, unsigned groupBytes,

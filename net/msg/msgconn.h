@@ -55,9 +55,6 @@ void MsgConnSendValues(MsgConn* mc, const uintptr_t values[], unsigned count);
 // Where bytes go when a connection has no socket (tools and tests); null: nowhere.
 using FMsgConnWrite = void (*)(MsgConn* mc, const void* data, unsigned bytes);
 void MsgConnSetWriteProc(FMsgConnWrite proc);
-// The source of the Diffie-Hellman private value; null: the system generator.
-using FMsgConnRandom = void (*)(unsigned bytes, void* buffer);
-void MsgConnSetKeyRandomProc(FMsgConnRandom proc);
 
 // The queue writes its connections' output at most once per interval.
 MsgQueue* MsgQueueCreate(unsigned intervalMs);

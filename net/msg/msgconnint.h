@@ -8,6 +8,12 @@
 #include "net/msg/msgchannel.h"
 #include "net/msg/msgconn.h"
 
+// Draws the Diffie-Hellman private value of a key exchange. The product's
+// comes from the system generator and is alone in msgkeyrandom.cpp: a test
+// program that needs known answers links a definition of its own, which
+// takes that file's place. Nothing can change the source at run time.
+void MsgConnDrawPrivate(unsigned bytes, void* buffer);
+
 // The longest handshake record: its size is one byte.
 const unsigned MSG_RECORD_MAX_BYTES = 255;
 

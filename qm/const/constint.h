@@ -7,3 +7,8 @@
 // defaults kept) when anything in them is out of place.
 bool IConstFontLoad(const uint8_t* data, unsigned bytes, const uint8_t* names, unsigned nameBytes);
 void IConstFontReset();
+
+// The string files of each language from their chunk; false (logged, the
+// defaults kept) when anything in it is out of place.
+bool IConstTextFilesLoad(const uint8_t* data, unsigned bytes);
+void IConstTextFilesReset();

@@ -44,6 +44,11 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         if (fonts.m_data)
             loaded = IConstFontLoad(fonts.m_data, fonts.m_bytes, names.m_data, names.m_bytes);
     }
+    {
+        CChunk textFiles(riff, CONST_CHUNK_TEXT_FILES);
+        if (textFiles.m_data)
+            loaded = IConstTextFilesLoad(textFiles.m_data, textFiles.m_bytes) && loaded;
+    }
     RiffClose(riff);
     return loaded;
 }
@@ -68,4 +73,5 @@ bool ConstTablesLoad() {
 
 void ConstTablesReset() {
     IConstFontReset();
+    IConstTextFilesReset();
 }

@@ -69,7 +69,9 @@ void BenchDigest(const char what[], unsigned ours, int peer) {
     ReportThroughput(what, oursSeconds, peerSeconds);
 }
 
-void BenchRc4() {
+// The buffer enciphered in runs of the given size: whole, or in runs of a
+// network packet's size, as connections use the cipher.
+void BenchRc4(const char what[], unsigned runBytes) {
     const char keyBytes[] = "a sixteen byte k";
     HCryptKey key = CryptKeyCreate(CRYPT_KEY_RC4, 16, keyBytes);
     gcry_cipher_hd_t cipher;
@@ -79,16 +81,18 @@ void BenchRc4() {
     Time(
         [&] {
             for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
-                CryptProcessInPlace(key, BUFFER_BYTES, s_output);
+                for (unsigned at = 0; at < BUFFER_BYTES; at += runBytes)
+                    CryptProcessInPlace(key, std::min(runBytes, BUFFER_BYTES - at), s_output + at);
         },
         [&] {
             for (unsigned r = 0; r < BUFFER_ROUNDS; ++r)
-                gcry_cipher_encrypt(cipher, s_output, BUFFER_BYTES, nullptr, 0);
+                for (unsigned at = 0; at < BUFFER_BYTES; at += runBytes)
+                    gcry_cipher_encrypt(cipher, s_output + at, std::min(runBytes, BUFFER_BYTES - at), nullptr, 0);
         },
         &oursSeconds, &peerSeconds);
     CryptKeyClose(key);
     gcry_cipher_close(cipher);
-    ReportThroughput("RC4", oursSeconds, peerSeconds);
+    ReportThroughput(what, oursSeconds, peerSeconds);
 }
 
 // Base, exponent and odd modulus of one size, as the key exchange (512 bits)
@@ -159,7 +163,8 @@ int main() {
         s_buffer[i] = (uint8_t)(i * 2654435761u >> 24);
     BenchDigest("SHA-1", CRYPT_HASH_SHA1, GCRY_MD_SHA1);
     BenchDigest("SHA-256", CRYPT_HASH_SHA256, GCRY_MD_SHA256);
-    BenchRc4();
+    BenchRc4("RC4", BUFFER_BYTES);
+    BenchRc4("RC4 in 1460-byte runs", 1460);
     BenchPowMod(64, 400);
     BenchPowMod(128, 60);
     BenchPowMod(256, 8);

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <map>
 
+#include "base/os/win32/osrandom.h"
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
 #include "base/rtl/time.h"
 #include "net/msg/msgconn.h"
+#include "net/msg/msgconnint.h"
 #include "net/msg/msgperf.h"
 #include "net/msg/msgprop.h"
 #include "net/msg/msgutil.h"
@@ -22,11 +24,7 @@ void CaptureWrite(MsgConn* mc, const void* data, unsigned bytes) {
     s_written[mc].insert(s_written[mc].end(), (const uint8_t*)data, (const uint8_t*)data + bytes);
 }
 
-// The private value 01 02 .. 40, so that the public value is a known answer.
-void CountingPrivate(unsigned bytes, void* buffer) {
-    for (unsigned i = 0; i < bytes; ++i)
-        ((uint8_t*)buffer)[i] = (uint8_t)(i + 1);
-}
+bool s_countingPrivate;
 
 const uint8_t SERVER_KEY[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 
@@ -35,7 +33,7 @@ protected:
     void SetUp() override {
         TestRegisterChannel();
         MsgConnSetWriteProc(CaptureWrite);
-        MsgConnSetKeyRandomProc(CountingPrivate);
+        s_countingPrivate = true;
         m_log = LogQueueCreate(0);
     }
     void TearDown() override {
@@ -43,7 +41,7 @@ protected:
             MsgConnClose(mc, false, 0);
         s_written.clear();
         MsgConnSetWriteProc(nullptr);
-        MsgConnSetKeyRandomProc(nullptr);
+        s_countingPrivate = false;
         LogQueueDestroy(m_log);
     }
 
@@ -139,6 +137,17 @@ const char ALL_WIRE[] =
     "080000000000";
 
 }  // namespace
+
+// This program's private values, in place of the product's source: while a
+// test asks for them, 01 02 .. 40, so that the public value is a known answer.
+void MsgConnDrawPrivate(unsigned bytes, void* buffer) {
+    if (!s_countingPrivate) {
+        OsRandomFill(buffer, bytes);
+        return;
+    }
+    for (unsigned i = 0; i < bytes; ++i)
+        ((uint8_t*)buffer)[i] = (uint8_t)(i + 1);
+}
 
 // Known answers from a third implementation of the rules
 // (tools/standin/known_answers.py): the public value of the private value

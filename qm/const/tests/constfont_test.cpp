@@ -5,28 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "base/rtl/endian.h"
 #include "base/rtl/log.h"
-#include "base/services/riff.h"
-#include "engine/gr/img/tests/imgtest_guard.h"
 #include "qm/const/constfont.h"
-#include "qm/const/consttable.h"
 #include "qm/const/consttext.h"
+#include "qm/const/tests/consttest.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes* out, unsigned v) {
-    uint8_t b[2];
-    LePut16(b, v);
-    out->insert(out->end(), b, b + 2);
-}
-void Put32(Bytes* out, uint32_t v) {
-    uint8_t b[4];
-    LePut32(b, v);
-    out->insert(out->end(), b, b + 4);
-}
 
 // Test data: rows chosen by the tests, not the game's.
 struct TestRow {
@@ -60,16 +44,7 @@ Bytes NamesChunk(const std::wstring& names) {
 }
 
 Bytes Container(const Bytes& fonts, const Bytes& names) {
-    HRiff riff = RiffCreate(CONST_TABLES_RIFF_TYPE);
-    for (auto [id, bytes] : {std::pair{CONST_CHUNK_FONTS, &fonts}, std::pair{CONST_CHUNK_FONT_NAMES, &names}}) {
-        TArray<uint8_t>* chunk = RiffBeginChunk(riff, id);
-        chunk->Append(bytes->data(), (unsigned)bytes->size());
-        RiffEndChunk(riff, id);
-    }
-    TArray<uint8_t> out;
-    RiffSerialize(riff, &out);
-    RiffClose(riff);
-    return Bytes(out.begin(), out.end());
+    return ::Container({{CONST_CHUNK_FONTS, fonts}, {CONST_CHUNK_FONT_NAMES, names}});
 }
 
 // Names at offsets 0 ("a.fnt") and 6 ("bb.fnt").
@@ -80,12 +55,6 @@ const std::vector<TestRow> TEST_ROWS = {
     {0, 1, 3, 0x40, 9, 99, {0, 6}},  // language 0: its height stays the program's
     {6, 2, 7, 0x10, 11, 44, {0xFFFFFFFF, 6}},
 };
-
-bool LoadGuarded(const Bytes& bytes) {
-    imgtest::CGuarded buffer(bytes.size());
-    memcpy(buffer.Ptr(), bytes.data(), bytes.size());
-    return ConstTablesLoadData(buffer.Ptr(), (unsigned)bytes.size());
-}
 
 class ConstFont : public testing::Test {
 protected:

@@ -6,12 +6,14 @@
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
 #include "base/rtl/time.h"
+#include "engine/event/event.h"
 #include "net/gamelib/gamelib.h"
 #include "qm/net/cli/gcint.h"
 
 namespace {
 
 const unsigned QUEUE_INTERVAL_MS = 16;
+const int EVENT_PRIORITY_NETCLI = 1;
 const unsigned SHUTDOWN_STEP_MS = 10;
 
 const unsigned AUTH_CACHE_FILE_ID = 2;
@@ -22,6 +24,28 @@ const unsigned AUTH_CACHE_MAX_AGE_S = 43199;
 MsgQueue* s_queue;
 HFile s_cacheFile;
 uint8_t s_group[MSG_GROUP_BYTES];
+EventContext* s_eventContext;  // the context the client's handler is registered on; null with a test's post
+
+bool PostEvent(uintptr_t context, unsigned source, unsigned code, const void* data, unsigned bytes) {
+    return EventPost((EventContext*)context, source, code, data, bytes) != 0;
+}
+
+// The network events among the events posted to the client's context.
+void OnPosted(const EventHdr* hdr, const void* data) {
+    EventPostedData posted;
+    if (hdr->bytes < sizeof(posted)) {
+        LogPrintf(LOG_WARNING, "NetCli: posted event of %u bytes refused", hdr->bytes);
+        return;
+    }
+    memcpy(&posted, data, sizeof(posted));
+    if (posted.bytes != hdr->bytes - sizeof(posted)) {
+        LogPrintf(LOG_WARNING, "NetCli: posted event %u claims %u bytes of %u", posted.code, posted.bytes,
+                  hdr->bytes - (unsigned)sizeof(posted));
+        return;
+    }
+    if (NetCliOnNetEvent(posted.code, posted.source, (const uint8_t*)data + sizeof(posted), posted.bytes))
+        *hdr->stop = 1;
+}
 
 }  // namespace
 
@@ -31,15 +55,20 @@ NetCliState& NetCliGetState() {
 }
 
 bool NetCliInit(const NetCliConfig& config) {
-    ASSERT(config.post);
     ASSERT(config.group);
     memcpy(s_group, config.group, sizeof(s_group));
     NetCliState& st = NetCliGetState();
+    ASSERT(!s_eventContext);
+    if (!config.post) {
+        s_eventContext = EventContextGetActive();
+        ASSERT(s_eventContext);
+        EventRegisterHandler(EVENT_POSTED, OnPosted, EVENT_PRIORITY_NETCLI);
+    }
     s_queue = MsgQueueCreate(QUEUE_INTERVAL_MS);
     CCritSectLock lock(&st.lock);
     ASSERT(!st.live);
-    st.post = config.post;
-    st.context = config.context;
+    st.post = config.post ? config.post : PostEvent;
+    st.context = config.post ? config.context : (uintptr_t)s_eventContext;
     st.port = config.port;
     st.fqdn = config.fqdn;
     st.authHost = config.authHost;
@@ -96,14 +125,23 @@ void NetCliShutdown() {
     NetCliState& st = NetCliGetState();
     if (s_queue)
         MsgQueueFlush(s_queue);
-    NetCliServerDisconnectAll();
     {
         CCritSectLock lock(&st.lock);
         st.live = false;
     }
+    // Through the connect records: a connection whose "connected" event still
+    // waits has no server connection yet. Nothing posts any more, so a connect
+    // that completes now is refused by its notification.
+    NetCliCancelAllConnects();
     SocketConnectCancel(NetCliSocketNotify, 0);
     AddrResolveCancel(NetCliLookupDone, 0);
     NetCliServerReleaseAll();
+    NetCliDropQueuedNotices();
+    if (s_eventContext) {
+        ASSERT(EventContextGetActive() == s_eventContext);
+        EventUnregisterHandler(EVENT_POSTED, OnPosted);
+        s_eventContext = nullptr;
+    }
 
     // The socket and lookup threads finish what they hold; a stuck one is
     // given up on rather than waited for forever.

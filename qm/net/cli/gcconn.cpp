@@ -7,6 +7,7 @@
 #include "base/rtl/prop.h"
 #include "base/rtl/str.h"
 #include "base/services/dnsname.h"
+#include "engine/event/event.h"
 #include "net/gamelib/gamelib.h"
 #include "qm/net/cli/gcint.h"
 
@@ -31,11 +32,20 @@ NetCliConnectRec* RecCreate(NetCliState& st, unsigned protocol, unsigned kind, c
     rec->socket = nullptr;
     rec->socketId = 0;
     rec->retries = protocol == NETCLI_PROTOCOL_GAME ? GAME_RETRIES : 0;
+    rec->noticeQueued = false;
     rec->addr = addr;
     rec->initialBytes.Append((const uint8_t*)initial, bytes);
     st.records.Insert(rec, HashDword(rec->GetValue()));
     ++st.outstandingSockets;
     return rec;
+}
+
+// Under the lock.
+void CancelConnect(NetCliConnectRec* rec) {
+    if (rec->socket)
+        SocketDisconnect(rec->socket, true);
+    else
+        SocketConnectCancel(NetCliSocketNotify, rec->socketId);
 }
 
 void StartConnect(NetCliConnectRec* rec) {
@@ -156,6 +166,8 @@ void NetCliLookupDone(uintptr_t user, const wchar_t[], unsigned count, const Net
 }
 
 void NetCliConnectGame(unsigned kind, const NetAddress& address, const void* initialBytes, unsigned byteCount) {
+    if (EventContextIsPlayback())
+        return;
     NetCliState& st = NetCliGetState();
     CCritSectLock lock(&st.lock);
     NetAddress addr = address;
@@ -174,13 +186,39 @@ int NetCliGetAuthState() {
 void NetCliCancelConnects(unsigned protocol) {
     NetCliState& st = NetCliGetState();
     CCritSectLock lock(&st.lock);
-    for (NetCliConnectRec* rec = st.records.Head(); rec; rec = st.records.Next(rec)) {
-        if (rec->protocol != protocol)
-            continue;
-        if (rec->socket)
-            SocketDisconnect(rec->socket, true);
-        else
-            SocketConnectCancel(NetCliSocketNotify, rec->socketId);
+    for (NetCliConnectRec* rec = st.records.Head(); rec; rec = st.records.Next(rec))
+        if (rec->protocol == protocol)
+            CancelConnect(rec);
+}
+
+void NetCliCancelAllConnects() {
+    NetCliState& st = NetCliGetState();
+    CCritSectLock lock(&st.lock);
+    for (NetCliConnectRec* rec = st.records.Head(); rec; rec = st.records.Next(rec))
+        CancelConnect(rec);
+}
+
+NetCliConnectRec* NetCliRecTakeNotice(unsigned key) {
+    NetCliState& st = NetCliGetState();
+    CCritSectLock lock(&st.lock);
+    NetCliConnectRec* rec = st.records.Find(THashKeyVal<uint32_t>(key), HashDword(key));
+    if (!rec || !rec->noticeQueued)
+        return nullptr;
+    rec->noticeQueued = false;
+    return rec;
+}
+
+void NetCliDropQueuedNotices() {
+    NetCliState& st = NetCliGetState();
+    CCritSectLock lock(&st.lock);
+    ASSERT(!st.live);
+    for (NetCliConnectRec* rec = st.records.Head(); rec;) {
+        NetCliConnectRec* next = st.records.Next(rec);
+        if (rec->noticeQueued) {
+            rec->noticeQueued = false;
+            NetCliRecRelease(rec);
+        }
+        rec = next;
     }
 }
 
@@ -220,7 +258,8 @@ bool NetCliSocketNotify(IoSocket* socket, unsigned code, void* info, uintptr_t* 
             GameEntropyFill(sizeof(notice.seed), notice.seed);
             if (!NetCliPost(0, NETCLI_EVENT_CONNECTED, &notice, sizeof(notice)))
                 return false;
-            ++rec->refs;  // the server connection's
+            ++rec->refs;  // the event's, then the server connection's
+            rec->noticeQueued = true;
             return true;
         }
         case SOCKET_NOTIFY_DISCONNECTED: {

@@ -17,6 +17,9 @@ struct NetCliConnectRec : THashKeyVal<uint32_t> {
     IoSocket* socket;
     unsigned socketId;
     unsigned retries;
+    // The "connected" event waits for the client's context, holding a
+    // reference of its own until its server connection takes the record.
+    bool noticeQueued;
     NetAddress addr;
     TArray<uint8_t> initialBytes{256};
 };
@@ -50,9 +53,16 @@ NetCliState& NetCliGetState();
 // Under the lock.
 bool NetCliPost(unsigned source, unsigned code, const void* data, unsigned bytes);
 void NetCliRecRelease(NetCliConnectRec* rec);
+// The record of a "connected" event, with the reference the event holds; null
+// when no such event waits (its key is unknown, or shutdown dropped it).
+NetCliConnectRec* NetCliRecTakeNotice(unsigned key);
+// Shutdown: disconnects or cancels every connection attempt, with or without
+// a server connection, then (once nothing posts any more) drops the
+// references of "connected" events that will never be handled.
+void NetCliCancelAllConnects();
+void NetCliDropQueuedNotices();
 // The socket layer's notification procedure and the lookup answer.
 bool NetCliSocketNotify(IoSocket* socket, unsigned code, void* info, uintptr_t* user);
 void NetCliLookupDone(uintptr_t user, const wchar_t name[], unsigned count, const NetAddress addrs[]);
 // Shutdown of the server connection table: releases every connection.
 void NetCliServerReleaseAll();
-void NetCliServerDisconnectAll();

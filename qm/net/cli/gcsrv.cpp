@@ -1,6 +1,9 @@
 // Network events on the client's context and the table of server connections.
+#include <cstring>
+
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
+#include "engine/event/event.h"
 #include "qm/net/cli/gcint.h"
 
 namespace {
@@ -28,18 +31,17 @@ ServerTable& Table() {
     return s_table;
 }
 
-FNetCliProtocol Handler(unsigned protocol) {
-    switch (protocol) {
-        case NETCLI_PROTOCOL_AUTH:
-        case NETCLI_PROTOCOL_GAME:
-            return Table().handlers[protocol];
-        default:
-            ASSERT_SWITCH_UNREACHED(protocol);
-    }
+bool IsProtocol(unsigned protocol) {
+    return protocol == NETCLI_PROTOCOL_AUTH || protocol == NETCLI_PROTOCOL_GAME;
 }
 
 ServerConn* Find(unsigned key) {
     return Table().conns.Find(THashKeyVal<uint32_t>(key), HashDword(key));
+}
+
+void Disconnect(ServerConn* conn) {
+    if (conn->socket)
+        SocketDisconnect(conn->socket, true);
 }
 
 void Release(ServerConn* conn) {
@@ -51,44 +53,72 @@ void Release(ServerConn* conn) {
     delete conn;
 }
 
+// Network events come from the client's own threads, or from a record file
+// that a playback replays: every payload is checked, and none is trusted for
+// a pointer.
+void Refuse(unsigned code, unsigned source, unsigned bytes, const char why[]) {
+    LogPrintf(LOG_WARNING, "NetCli: network event %u (source %u, %u bytes) refused: %s", code, source, bytes, why);
+}
+
+void OnConnected(unsigned source, const void* data, unsigned bytes) {
+    NetCliConnectNotice notice;
+    if (bytes != sizeof(notice))
+        return Refuse(NETCLI_EVENT_CONNECTED, source, bytes, "size");
+    memcpy(&notice, data, sizeof(notice));
+    if (!IsProtocol(notice.protocol))
+        return Refuse(NETCLI_EVENT_CONNECTED, source, bytes, "protocol");
+    if (Find(notice.key))
+        return Refuse(NETCLI_EVENT_CONNECTED, source, bytes, "key in use");
+    // The socket is the one its connect record holds. A playback has none:
+    // its connections only replay what the servers said then.
+    notice.socket = nullptr;
+    NetCliConnectRec* rec = nullptr;
+    if (!EventContextIsPlayback()) {
+        // The socket thread took a reference for the event; the server
+        // connection takes it over. None: shutdown dropped it.
+        if (!(rec = NetCliRecTakeNotice(notice.key))) {
+            LogPrintf(LOG_WARNING, "NetCli: connected event for connection %u, which is gone", notice.key);
+            return;
+        }
+        notice.socket = rec->socket;
+    }
+    ServerConn* conn = new ServerConn;
+    conn->SetValue(notice.key);
+    conn->socket = notice.socket;
+    conn->rec = rec;
+    conn->handler = Table().handlers[notice.protocol];
+    conn->state = 0;
+    Table().conns.Insert(conn, HashDword(notice.key));
+    if (!conn->handler || !conn->handler(NETCLI_CONN_CONNECTED, conn->socket, sizeof(notice), &notice, &conn->state))
+        Disconnect(conn);
+}
+
 }  // namespace
 
 void NetCliSetProtocolHandler(unsigned protocol, FNetCliProtocol handler) {
-    Handler(protocol);  // checks the protocol
+    if (!IsProtocol(protocol))
+        ASSERT_SWITCH_UNREACHED(protocol);
     Table().handlers[protocol] = handler;
 }
 
 bool NetCliOnNetEvent(unsigned code, unsigned source, const void* data, unsigned bytes) {
     switch (code) {
         case NETCLI_EVENT_CONNECT_FAILED: {
-            ASSERT(bytes == sizeof(uint32_t));
             uint32_t protocol;
+            if (bytes != sizeof(protocol)) {
+                Refuse(code, source, bytes, "size");
+                break;
+            }
             memcpy(&protocol, data, sizeof(protocol));
-            if (FNetCliProtocol handler = Handler(protocol))
+            if (!IsProtocol(protocol))
+                Refuse(code, source, bytes, "protocol");
+            else if (FNetCliProtocol handler = Table().handlers[protocol])
                 handler(NETCLI_CONN_FAILED, nullptr, 0, nullptr, nullptr);
             break;
         }
-        case NETCLI_EVENT_CONNECTED: {
-            ASSERT(bytes == sizeof(NetCliConnectNotice));
-            NetCliConnectNotice notice;
-            memcpy(&notice, data, sizeof(notice));
-            ServerConn* conn = new ServerConn;
-            conn->SetValue(notice.key);
-            conn->socket = notice.socket;
-            // The socket thread took a reference for this connection.
-            NetCliState& st = NetCliGetState();
-            {
-                CCritSectLock lock(&st.lock);
-                conn->rec = st.records.Find(THashKeyVal<uint32_t>(notice.key), HashDword(notice.key));
-            }
-            conn->handler = Handler(notice.protocol);
-            conn->state = 0;
-            Table().conns.Insert(conn, HashDword(notice.key));
-            if (!conn->handler || !conn->handler(NETCLI_CONN_CONNECTED, conn->socket, sizeof(notice), &notice,
-                                                 &conn->state))
-                SocketDisconnect(conn->socket, true);
+        case NETCLI_EVENT_CONNECTED:
+            OnConnected(source, data, bytes);
             break;
-        }
         case NETCLI_EVENT_CLOSED:
             if (ServerConn* conn = Find(source)) {
                 if (conn->handler)
@@ -103,7 +133,7 @@ bool NetCliOnNetEvent(unsigned code, unsigned source, const void* data, unsigned
         case NETCLI_EVENT_DATA:
             if (ServerConn* conn = Find(source)) {
                 if (!conn->handler || !conn->handler(NETCLI_CONN_DATA, conn->socket, bytes, data, &conn->state))
-                    SocketDisconnect(conn->socket, true);
+                    Disconnect(conn);
             }
             break;
         case NETCLI_EVENT_LOOKUP_DONE:
@@ -112,11 +142,6 @@ bool NetCliOnNetEvent(unsigned code, unsigned source, const void* data, unsigned
             return false;
     }
     return true;
-}
-
-void NetCliServerDisconnectAll() {
-    for (ServerConn* conn = Table().conns.Head(); conn; conn = Table().conns.Next(conn))
-        SocketDisconnect(conn->socket, true);
 }
 
 void NetCliServerReleaseAll() {

@@ -61,8 +61,12 @@ struct NetCliConfig {
     // The key-exchange group the servers answer to (MSG_GROUP_BYTES): a
     // deployment setting, handed to every message connection.
     const uint8_t* group = nullptr;
-    FNetCliPost post = nullptr;  // the event system's post, and the client's context
-    uintptr_t context = 0;
+    // Null: the event system. The active event context becomes the client's,
+    // and the client handles its network events there (the posted events of
+    // its codes), from start until shutdown, which runs on that context.
+    // Tests give a post of their own and hand the events to NetCliOnNetEvent.
+    FNetCliPost post = nullptr;
+    uintptr_t context = 0;  // with a post of the test's: handed to it
     const wchar_t* authHost = nullptr;  // null: "Auth", the product id and the base domain
     HArchive archive = nullptr;         // keeps the last authentication server (the default archive); null: none
     bool fqdn = true;                   // built names end in a dot
@@ -79,13 +83,16 @@ const uint8_t* NetCliGetGroup();
 
 // The authentication and game protocols register their handlers here.
 void NetCliSetProtocolHandler(unsigned protocol, FNetCliProtocol handler);
-// The handler of the network event on the client's context: true when handled.
+// The handler of the network event on the client's context: true when the
+// code is the client's. Payloads that do not fit their code are refused with
+// a log line. In a playback the connections have no socket.
 bool NetCliOnNetEvent(unsigned code, unsigned source, const void* data, unsigned bytes);
 
 // A literal authentication server (option "authsrv"); false when it does not parse.
 bool NetCliSetAuthServer(const wchar_t address[]);
 // Returns whether the server choice was reset.
 bool NetCliConnectAuth(unsigned nameIndex, const NetAddress* preferred);
+// Nothing in a playback: its connections come from the record.
 void NetCliConnectGame(unsigned kind, const NetAddress& address, const void* initialBytes, unsigned byteCount);
 // The authentication server that answered last, kept in the archive; a
 // record older than 12 hours is not returned.

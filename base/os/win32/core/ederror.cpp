@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-static const char s_ownFile[] = __FILE__;
+// What reports name when a failed check gives no file: the error module.
+static const char s_ownFile[] = "base\\os\\win32\\exe\\errdump\\ederror";
 static FErrReport volatile s_report;
 
 void ErrSetReportProc(FErrReport proc) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
@@ -22,6 +23,68 @@ void ExeHeapTestExhaustAfter(unsigned n) {
     ExeHeapTestFailAfter(0);
     InterlockedExchange(&s_exhaustWhenDue, 1);
     InterlockedExchange(&s_failCountdown, (LONG)n);
+}
+
+// Guarded blocks: each at the end of pages of its own inside one reserved
+// range, followed by a page that is never committed. The header in front of a
+// block holds its size and its first page.
+static const size_t GUARD_PAGE_BYTES = 4096;
+static const size_t GUARD_RANGE_BYTES = sizeof(void*) == 8 ? (256u << 20) : (64u << 20);
+static const size_t GUARD_ALIGN = 16;
+struct GuardHeader {
+    uint32_t bytes;
+    uint32_t pageBytes;
+    char* pages;
+};
+static_assert(sizeof(GuardHeader) <= GUARD_ALIGN);
+
+static LONG volatile s_guarding;
+static char* volatile s_guardRange;
+static SRWLOCK s_guardLock = SRWLOCK_INIT;
+static size_t s_guardUsed;  // under s_guardLock
+
+void ExeHeapTestGuardPages(bool on) {
+    if (on && !s_guardRange) {
+        AcquireSRWLockExclusive(&s_guardLock);
+        if (!s_guardRange)
+            s_guardRange = (char*)VirtualAlloc(nullptr, GUARD_RANGE_BYTES, MEM_RESERVE, PAGE_NOACCESS);
+        ReleaseSRWLockExclusive(&s_guardLock);
+    }
+    InterlockedExchange(&s_guarding, on && s_guardRange);
+}
+
+static bool IsGuarded(const void* block) {
+    char* range = s_guardRange;
+    return range && (const char*)block >= range && (const char*)block < range + GUARD_RANGE_BYTES;
+}
+
+static GuardHeader* GuardHeaderOf(const void* block) {
+    return (GuardHeader*)((char*)block - GUARD_ALIGN);
+}
+
+// Null when guarding is off or the range is used up.
+static void* GuardAlloc(size_t bytes) {
+    if (!s_guarding)
+        return nullptr;
+    const size_t rounded = (bytes + GUARD_ALIGN - 1) & ~(GUARD_ALIGN - 1);
+    const size_t pageBytes = (rounded + GUARD_ALIGN + GUARD_PAGE_BYTES - 1) & ~(GUARD_PAGE_BYTES - 1);
+    char* pages = nullptr;
+    AcquireSRWLockExclusive(&s_guardLock);
+    if (s_guardUsed + pageBytes + GUARD_PAGE_BYTES <= GUARD_RANGE_BYTES) {
+        pages = s_guardRange + s_guardUsed;
+        s_guardUsed += pageBytes + GUARD_PAGE_BYTES;  // the next page stays reserved only
+    }
+    ReleaseSRWLockExclusive(&s_guardLock);
+    if (!pages || !VirtualAlloc(pages, pageBytes, MEM_COMMIT, PAGE_READWRITE))
+        return nullptr;
+    char* block = pages + pageBytes - rounded;
+    *GuardHeaderOf(block) = {(uint32_t)bytes, (uint32_t)pageBytes, pages};
+    return block;
+}
+
+static void GuardFree(void* block) {
+    const GuardHeader header = *GuardHeaderOf(block);
+    VirtualFree(header.pages, header.pageBytes, MEM_DECOMMIT);
 }
 
 static bool InjectedFailure() {
@@ -46,7 +109,9 @@ void ExeHeapOutOfMemory(const char file[], int line) {
 
 void* ExeHeapAlloc(size_t bytes, unsigned flags, const char file[], int line) {
     ASSERT(bytes < MAX_ALLOC);
-    void* block = InjectedFailure() ? nullptr : HeapAlloc(GetProcessHeap(), 0, bytes);
+    void* block = nullptr;
+    if (!InjectedFailure() && !(block = GuardAlloc(bytes)))
+        block = HeapAlloc(GetProcessHeap(), 0, bytes);
     if (!block)
         ExeHeapOutOfMemory(file, line);
     if (flags & EXE_ALLOC_ZERO)
@@ -58,6 +123,19 @@ void* ExeHeapRealloc(void* block, size_t bytes, unsigned flags, const char file[
     ASSERT(bytes < MAX_ALLOC);
     if (!block)
         return ExeHeapAlloc(bytes, flags, file, line);
+    if (IsGuarded(block)) {
+        GuardHeader* header = GuardHeaderOf(block);
+        if (bytes <= header->bytes) {
+            header->bytes = (uint32_t)bytes;
+            return block;
+        }
+        if (flags & EXE_ALLOC_INPLACE)
+            return nullptr;
+        void* moved = ExeHeapAlloc(bytes, 0, file, line);
+        memcpy(moved, block, header->bytes);
+        GuardFree(block);
+        return moved;
+    }
     if (flags & EXE_ALLOC_INPLACE) {
         void* same = HeapReAlloc(GetProcessHeap(), HEAP_REALLOC_IN_PLACE_ONLY, block, bytes);
         if (!same || HeapSize(GetProcessHeap(), 0, same) < bytes)
@@ -71,12 +149,16 @@ void* ExeHeapRealloc(void* block, size_t bytes, unsigned flags, const char file[
 }
 
 void ExeHeapFree(void* block) {
-    if (block)
+    if (IsGuarded(block))
+        GuardFree(block);
+    else if (block)
         HeapFree(GetProcessHeap(), 0, block);
 }
 
 size_t ExeHeapSize(const void* block) {
     ASSERT(block);
+    if (IsGuarded(block))
+        return GuardHeaderOf(block)->bytes;
     return HeapSize(GetProcessHeap(), 0, block);
 }
 

@@ -41,10 +41,23 @@ void ExeInstallEnd() {
     atexit(ExitTerminate);
 }
 
+static void Shutdown(void (*stopTimers)(unsigned waitMs)) {
+    if (s_api.shutdown)
+        s_api.shutdown(INFINITE);
+    stopTimers(INFINITE);
+    ExeLookupStop(INFINITE);
+    ExeThreadsShutdown(INFINITE);
+}
+
+// However the program ends, its exit is clean.
+static void ShutdownAtExit() {
+    Shutdown(ExeTimerShutdownAtExit);
+}
+
 void ExeInitialize() {
     ASSERT(s_initLockReady);
     if (!s_shutdownRegistered.exchange(true))
-        atexit(ExeShutdown);
+        atexit(ShutdownAtExit);
     CCritSectLock lock(&s_initLock);
     s_api.initialize();
 }
@@ -62,11 +75,7 @@ void ExeSleep(unsigned ms) {
 }
 
 void ExeShutdown() {
-    if (s_api.shutdown)
-        s_api.shutdown(INFINITE);
-    ExeTimerShutdown(INFINITE);
-    ExeLookupStop(INFINITE);
-    ExeThreadsShutdown(INFINITE);
+    Shutdown(ExeTimerShutdown);
 }
 
 unsigned SocketConnect(unsigned* socketId, const NetAddress& addr, FSocketNotify notifyProc, uintptr_t connectUser,

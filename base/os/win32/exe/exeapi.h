@@ -106,8 +106,10 @@ void ExeRun();          // blocks until ExeQuit
 void ExeQuit();
 void ExeSleep(unsigned ms);
 // Stops workers, timer, socket and lookup threads and the listed threads;
-// every wait is without limit.
-// Registered to run at exit by the first ExeInitialize; may run more than once.
+// every wait is without limit. Timers still armed and idle procedures still
+// registered are the caller's fault (an assertion); may run more than once.
+// The first ExeInitialize registers the same stop to run at exit, where
+// whatever is left registered is let go instead.
 void ExeShutdown();
 
 // Starts a non-blocking TCP connect. Once *socketId is set (never 0), exactly

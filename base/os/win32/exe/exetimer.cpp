@@ -190,7 +190,8 @@ void ExeTimerDestroy(ExeTimer* timer, unsigned flags) {
     }
 }
 
-void ExeTimerShutdown(unsigned waitMs) {
+// Stops the timer thread and frees the destroyed timers.
+static void StopTimerThread(unsigned waitMs) {
     TimerState& s = Timers();
     HANDLE thread;
     {
@@ -209,17 +210,33 @@ void ExeTimerShutdown(unsigned waitMs) {
         CloseHandle(s.event);
         s.event = nullptr;
     }
+    CCritSectLock lock(&s.lock);
+    while (ExeTimer* dead = s.deleteList.Head()) {
+        dead->deleteLink.Unlink();
+        dead->~ExeTimer();
+        FREE(dead);
+    }
+}
+
+void ExeTimerShutdown(unsigned waitMs) {
+    StopTimerThread(waitMs);
     {
-        CCritSectLock lock(&s.lock);
-        while (ExeTimer* dead = s.deleteList.Head()) {
-            dead->deleteLink.Unlink();
-            dead->~ExeTimer();
-            FREE(dead);
-        }
-        ASSERT_TEXT(!s.heap.Top(), "!s_timerProcs.Root()");
+        CCritSectLock lock(&Timers().lock);
+        ASSERT_TEXT(!Timers().heap.Top(), "!s_timerProcs.Root()");
     }
     CCritSectLock lock(&Idle().lock);
     ASSERT_TEXT(!Idle().procs.Count(), "!s_idleProcs.Count()");
+}
+
+void ExeTimerShutdownAtExit(unsigned waitMs) {
+    StopTimerThread(waitMs);
+    {
+        CCritSectLock lock(&Timers().lock);
+        while (ExeTimer* armed = Timers().heap.Top())
+            armed->priority.Unlink();
+    }
+    CCritSectLock lock(&Idle().lock);
+    Idle().procs.SetCount(0);
 }
 
 void ExeIdleProcAdd(FExeIdleProc proc) {

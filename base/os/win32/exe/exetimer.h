@@ -24,8 +24,13 @@ void ExeTimerSet(ExeTimer* timer, int delayMs, unsigned flags);
 // The timer is freed on the timer thread; it never runs after this returns,
 // unless its callback is running right now (wait for that with EXE_TIMER_DESTROY_WAIT).
 void ExeTimerDestroy(ExeTimer* timer, unsigned flags);
-// At exit: stops the timer thread. Every timer must be unarmed or destroyed.
+// Stops the timer thread. Every timer must be unarmed or destroyed, and
+// every idle procedure removed.
 void ExeTimerShutdown(unsigned waitMs);
+// The same at the exit of a program that did not shut the executive down
+// itself: timers still armed are unarmed and idle procedures removed, as
+// nothing would ever run them again.
+void ExeTimerShutdownAtExit(unsigned waitMs);
 
 // Takes the current ms and the worker's number (1 or 2); returns how many ms
 // may pass before it wants to run again: 0 at once, EXE_IDLE_NO_WISH none.

@@ -21,6 +21,7 @@
 #include "base/rtl/time.h"
 #include "net/msg/msgchannel.h"
 #include "qm/net/cli/netcli.h"
+#include "qm/net/cli/tests/loopback.h"
 #include "tools/standin/siserver.h"
 
 namespace {
@@ -120,6 +121,14 @@ std::vector<unsigned> Posted() {
     return s_posted;
 }
 
+// Waits until the code was posted, without running any event.
+bool WaitPosted(unsigned code) {
+    std::unique_lock<std::mutex> lock(s_lock);
+    return s_changed.wait_for(lock, std::chrono::milliseconds(GENEROUS_MS), [code] {
+        return std::find(s_posted.begin(), s_posted.end(), code) != s_posted.end();
+    });
+}
+
 // Runs network events (and ticks) until done() holds; false on time-out.
 template <class F>
 bool RunUntil(F done) {
@@ -153,27 +162,6 @@ standin::Defs RecvDefs() {
     defs.Add(s_serverHello, 2);
     return defs;
 }
-
-// A loopback port that refuses connections: bound, never listening.
-class CRefusingPort {
-public:
-    CRefusingPort() {
-        m_sock = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in sin = {};
-        sin.sin_family = AF_INET;
-        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_sock, (sockaddr*)&sin, sizeof(sin));
-        int len = sizeof(sin);
-        getsockname(m_sock, (sockaddr*)&sin, &len);
-        m_port = ntohs(sin.sin_port);
-    }
-    ~CRefusingPort() { closesocket(m_sock); }
-    unsigned Port() const { return m_port; }
-
-private:
-    SOCKET m_sock;
-    unsigned m_port;
-};
 
 class NetCli : public testing::Test {
 protected:
@@ -390,6 +378,27 @@ TEST_F(NetCli, ShutdownGivesUpOnAStuckSocketThread) {
     EXPECT_EQ(Posted().size(), postedBefore);
     CloseHandle(s_entered);
     CloseHandle(s_release);
+}
+
+// Shutdown while the "connected" event still waits for the client's context:
+// the socket is closed through its connect record, and shutdown has nothing
+// to wait for.
+TEST_F(NetCli, ShutdownClosesAConnectionWhoseEventIsStillQueued) {
+    CSilentPort server;
+    ASSERT_TRUE(NetCliSetAuthServer(Literal(server.Port()).c_str()));
+    Start(server.Port(), nullptr, 2000);
+    ASSERT_TRUE(WaitPosted(NETCLI_EVENT_CONNECTED));
+    Stop();
+    EXPECT_EQ(LogCount("gave up"), 0u);
+    EXPECT_TRUE(server.WaitClosed(GENEROUS_MS));
+    EXPECT_NE(NetCliGetAuthState(), -1);  // no attempt left under way
+    // Handled late, the event finds nothing to take over.
+    ASSERT_TRUE(RunUntil([] {
+        std::lock_guard<std::mutex> lock(s_lock);
+        return s_events.empty();
+    }));
+    EXPECT_TRUE(s_seen.codes[NETCLI_PROTOCOL_AUTH].empty());
+    EXPECT_EQ(LogCount("which is gone"), 1u);
 }
 
 // The last authentication server is kept in the archive for 12 hours.

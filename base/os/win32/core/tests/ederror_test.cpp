@@ -36,7 +36,7 @@ TEST(ErrAssertDeath, ExitCodeIsOneAndNoExitDestructorRuns) {
 
 TEST(ErrAssertDeath, NullFileNamesTheErrorModule) {
     EXPECT_EXIT(ErrAssert("x", nullptr, 7), testing::ExitedWithCode(1),
-                "base/os/win32/core/ederror.cpp:7");
+                "\\(base\\\\os\\\\win32\\\\exe\\\\errdump\\\\ederror:7\\)");
 }
 
 TEST(ErrAssertDeath, MacroPassesExpressionAndTreeRelativeFile) {

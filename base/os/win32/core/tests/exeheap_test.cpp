@@ -191,3 +191,52 @@ TEST(CritSect, IsReentrantAndExcludesOtherThreads) {
     EXPECT_EQ(s_counter, 400000);
     CritSectDestroy(&s_cs);
 }
+
+// Guarded blocks behave as heap blocks: sizes, growth, zeroing, freeing of
+// blocks made before and after the guard was on.
+TEST(ExeHeapGuard, GuardedBlocksAreOrdinaryBlocks) {
+    char* before = (char*)ALLOC(40);
+    ExeHeapTestGuardPages(true);
+    char* p = (char*)ALLOCZERO(5000);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(p[i], 0) << i;
+    EXPECT_EQ(ExeHeapSize(p), 5000u);
+    memcpy(p, "kept", 5);
+    EXPECT_EQ(ExeHeapRealloc(p, 6000, EXE_ALLOC_INPLACE, __FILE__, __LINE__), nullptr);
+    p = (char*)REALLOC(p, 6000);
+    EXPECT_STREQ(p, "kept");
+    p[5999] = 1;  // the last byte is there
+    EXPECT_EQ(REALLOC(p, 10), p);
+    EXPECT_EQ(ExeHeapSize(p), 10u);
+    void* empty = ALLOC(0);
+    ExeHeapTestGuardPages(false);
+    FREE(before);
+    FREE(p);
+    FREE(empty);
+    void* after = ALLOC(16);
+    EXPECT_GE(ExeHeapSize(after), 16u);
+    FREE(after);
+}
+
+// A read after the free, or one byte past the end, stops the program at once.
+TEST(ExeHeapGuardDeath, ReadsAfterTheFreeOrPastTheEndStop) {
+    auto crashed = [](int code) { return code != 0 && code != 7; };
+    EXPECT_EXIT(
+        {
+            ExeHeapTestGuardPages(true);
+            volatile char* p = (volatile char*)ALLOC(24);
+            p[0] = 1;
+            FREE((void*)p);
+            fprintf(stderr, "read %d\n", p[0]);
+            _exit(7);
+        },
+        crashed, "");
+    EXPECT_EXIT(
+        {
+            ExeHeapTestGuardPages(true);
+            volatile char* p = (volatile char*)ALLOC(32);
+            fprintf(stderr, "read %d\n", p[32]);
+            _exit(7);
+        },
+        crashed, "");
+}

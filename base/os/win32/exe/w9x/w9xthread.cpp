@@ -128,9 +128,11 @@ static void RunOp(OpRecord* op, FIoFileNotify notify) {
     --s_pendingCount;
     q.running.Link(op);
     op->target->OpExecute(op->arg, &q.lock, op->key, notify);  // leaves the worker lock
-    op->target->OpComplete(op->arg);
     CritSectEnter(&q.lock);
+    // Off the running list before its data goes: threads that look for the
+    // operations that precede theirs read the data of running ones.
     op->link.Unlink();
+    op->target->OpComplete(op->arg);
     // Released before the waiters wake: a waiter may count on the object's end
     // (a file's handle closes with its last operation).
     op->target->OpRelease();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/exeio.h"
 #include "base/os/win32/exe/w9x/tests/w9xtest.h"
 #include "base/os/win32/osfile.h"
@@ -359,6 +360,44 @@ TEST_F(IoFileTest, RunOpCarriesOutAPendingReadHereWithTheGivenNotification) {
         EXPECT_TRUE(other.info.key == writeKey || other.info.key == pastKey) << other.info.key;
     LeaveCriticalSection(&s_seenLock);
     EXPECT_EQ(RunHere::s_seen.size(), 3u);
+    IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+}
+
+// Own-run reads against the workers' reads of one file, with every block the
+// file layer and the workers free made inaccessible: an own-run read that is
+// held back by a worker's read looks at that read's record over and over while
+// the worker finishes and frees it. Half the own-run reads go into the
+// worker's memory (held back until it is done), half into other memory.
+TEST_F(IoFileTest, OwnRunReadsBesideWorkerReadsTouchNoFreedOperation) {
+    IoFile* file = Open(IO_FILE_OPEN_WRITE);
+    ASSERT_TRUE(file);
+    static char s_data[4096];
+    for (unsigned i = 0; i < sizeof(s_data); ++i)
+        s_data[i] = (char)(i * 7);
+    IoFileWrite(file, 0, s_data, sizeof(s_data), IO_FILE_NOW, 0);
+    static char s_worker[64], s_own[64];
+    auto ignore = [](IoFile*, unsigned, IoFileOpInfo*, uintptr_t*) {};
+    ExeHeapTestGuardPages(true);
+    unsigned ranHere = 0;
+    for (unsigned round = 0; round < 300; ++round) {
+        const uint64_t offset = round * 64 % sizeof(s_data);
+        const unsigned workerKey = IoFileRead(file, offset, s_worker, sizeof(s_worker), 0, 0);
+        char* own = round & 1 ? s_own : s_worker;
+        const unsigned ownKey = IoFileRead(file, offset, own, sizeof(s_own), IO_FILE_LAZY, 0);
+        // Until it runs here or a worker took it.
+        for (;;) {
+            if (IoFileRunOp(file, ownKey, ignore)) {
+                ++ranHere;
+                break;
+            }
+            if (IoFileWaitOp(file, ownKey, 0))
+                break;
+        }
+        ASSERT_TRUE(IoFileWaitOp(file, workerKey, GENEROUS_MS));
+        ASSERT_EQ(memcmp(own, s_data + offset, sizeof(s_own)), 0) << round;
+    }
+    ExeHeapTestGuardPages(false);
+    EXPECT_GT(ranHere, 0u);
     IoFileClose(file, IO_FILE_DONT_TRUNCATE);
 }
 

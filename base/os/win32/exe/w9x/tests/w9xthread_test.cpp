@@ -231,6 +231,40 @@ TEST_F(W9xWorkerDeath, ExitWaitsForRunningOperationsAndWhatTheyQueue) {
         testing::ExitedWithCode(0), "follow-up ran");
 }
 
+// However a program that started the workers ends, its exit is clean: what it
+// left registered is let go with the threads that would have run it. Only a
+// shutdown the program asks for itself checks that nothing is left.
+TEST_F(W9xWorkerDeath, ExitLetsGoOfWhatTheProgramLeftRegistered) {
+    struct Case {
+        const char* name;
+        bool idleProc;
+        bool armedTimer;
+        bool timerThatRearms;
+    } cases[] = {
+        {"idle procedure", true, false, false},
+        {"armed timer", false, true, false},
+        {"timer re-arming itself", false, false, true},
+        {"all of them", true, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                ExeInitialize();
+                if (c.idleProc)
+                    ExeIdleProcAdd(Quiet);
+                ExeTimer* timer;
+                if (c.armedTimer)
+                    ExeTimerCreate(&timer, [](void*) { return -1; }, 60000, nullptr, nullptr);
+                if (c.timerThatRearms)
+                    ExeTimerCreate(&timer, [](void*) { return 0; }, 0, nullptr, nullptr);
+                Sleep(20);
+                exit(7);
+            },
+            testing::ExitedWithCode(7), "")
+            << c.name;
+    }
+}
+
 TEST_F(W9xWorkerDeath, Misuse) {
     EXPECT_EXIT(
         {

@@ -1,0 +1,46 @@
+// What the constant tables' tests share: chunks written field by field, the
+// tables' file made of them, and loading it from memory that ends at a
+// no-access page.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "base/rtl/endian.h"
+#include "base/services/riff.h"
+#include "engine/gr/img/tests/imgtest_guard.h"
+#include "qm/const/consttable.h"
+
+using Bytes = std::vector<uint8_t>;
+
+inline void Put16(Bytes* out, unsigned v) {
+    uint8_t b[2];
+    LePut16(b, v);
+    out->insert(out->end(), b, b + 2);
+}
+inline void Put32(Bytes* out, uint32_t v) {
+    uint8_t b[4];
+    LePut32(b, v);
+    out->insert(out->end(), b, b + 4);
+}
+
+inline Bytes Container(const std::vector<std::pair<uint32_t, Bytes>>& chunks) {
+    HRiff riff = RiffCreate(CONST_TABLES_RIFF_TYPE);
+    for (const auto& [id, bytes] : chunks) {
+        TArray<uint8_t>* chunk = RiffBeginChunk(riff, id);
+        chunk->Append(bytes.data(), (unsigned)bytes.size());
+        RiffEndChunk(riff, id);
+    }
+    TArray<uint8_t> out;
+    RiffSerialize(riff, &out);
+    RiffClose(riff);
+    return Bytes(out.begin(), out.end());
+}
+
+inline bool LoadGuarded(const Bytes& bytes) {
+    imgtest::CGuarded buffer(bytes.size());
+    memcpy(buffer.Ptr(), bytes.data(), bytes.size());
+    return ConstTablesLoadData(buffer.Ptr(), (unsigned)bytes.size());
+}
