@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/endian.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9texture.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
@@ -65,7 +66,9 @@ protected:
         return out;
     }
     static HGrTexture Loaded(const char name[], uint32_t flags = 0) {
-        const std::string narrow = std::string(IMG_TEST_DATA_DIR "/") + name;
+        return LoadedFrom(std::string(IMG_TEST_DATA_DIR "/") + name, flags);
+    }
+    static HGrTexture LoadedFrom(const std::string& narrow, uint32_t flags = 0) {
         const std::wstring path(narrow.begin(), narrow.end());
         HGrTexture texture = GrTextureCreateFromFile(path.c_str(), flags);
         CIGrTexture2dData* data = IGrTexture2dFromHandle(texture);
@@ -229,6 +232,28 @@ TEST_F(Dx9Texture, TexturesLargerThanTheDeviceTakesAreBlank) {
     EXPECT_EQ(errors[0].rfind(L"Texture " + std::to_wstring(Id(wide)) + L" of 65536 x 4 is larger than the device takes", 0),
               0u) << errors[0];
     Close({wide});
+
+    // The same sides from a texture file: read and decoded like any other, it
+    // reaches the device as the blank one.
+    std::vector<uint8_t> file = ImgFileFixtureRead("file-argb.dds");
+    ASSERT_EQ(file.size(), 128u + 16 * 16 * 4);
+    LePut32(&file[12], 4);          // height
+    LePut32(&file[16], 65536);      // width
+    LePut32(&file[20], 65536 * 4);  // pitch
+    file.resize(128 + 65536 * 4 * 4, 0x5A);
+    char temp[MAX_PATH];
+    ASSERT_TRUE(GetTempPathA(MAX_PATH, temp));
+    const std::string path = std::string(temp) + "qm_dx9texture_wide_" + std::to_string(GetCurrentProcessId()) + ".dds";
+    ASSERT_TRUE(ImgFileWrite(path, file.data(), file.size()));
+    HGrTexture loaded = LoadedFrom(path);
+    DeleteFileA(path.c_str());
+    EXPECT_EQ(IGrTexture2dFromHandle(loaded)->m_dims.x, 65536u);
+    device = OnDevice(loaded);
+    ASSERT_TRUE(device && device->m_texture);
+    EXPECT_EQ(device->m_format, GR_FORMATS);
+    EXPECT_EQ(device->m_dims.x, 4u);
+    EXPECT_EQ(log.Errors().size(), 1u);
+    Close({loaded});
 
     // A device of 64 x 64 textures whose sides differ by 4 times at most.
     Dx9Proxy::s_editCaps = [](D3DCAPS9* caps) {
