@@ -20,8 +20,7 @@ const uint32_t H_BLOCK_COUNT = 8, H_BLOCK_TABLE = 12, H_SHADER_COUNT = 16, H_SHA
                H_TECH_TABLE = 28, HEADER_BYTES = 32;
 // State-block descriptor.
 const uint32_t B_LAYER = 0, B_WORDS = 4, B_WORDS_AT = 8, BLOCK_BYTES = 12;
-// Shader entry: compiled shader data behind its id.
-const uint32_t S_TOKENS_AT = 12, S_CONSTS = 16, S_CONSTS_AT = 20;
+// Shader entry: compiled shader data (the shader cache reads its layout) whose unread first word is the id.
 // Technique.
 const uint32_t T_NAME_AT = 8, T_PASSES = 16, T_PASSES_AT = 20, T_PS_VERSION = 24, T_VS_VERSION = 26, TECH_BYTES = 28;
 // Pass.
@@ -171,14 +170,13 @@ private:
 
     // Its kind, the version token's upper half >> 8 (0xFF pixel, 0xFE vertex), joins m_kinds.
     bool Shader(uint32_t at, uint32_t* out) {
+        uint32_t version;
+        TArray<uint32_t> constants;
         if (!m_c.Fits(at, DX9_SHADER_DATA_HEADER) || m_c.U32(at) != AMAT_DATA_CHUNK_SHADER ||
-            !Dx9ShaderDataIsSound(m_c.Ptr(at), m_c.Bytes() - at))
+            !Dx9ShaderDataRead(m_c.Ptr(at), m_c.Bytes() - at, &version, &constants))
             return false;
-        const uint32_t version = m_c.U32(m_c.Resolve(at + S_TOKENS_AT));
         const unsigned registers = version >> 16 == VERSION_PIXEL ? PixelRegisters(version) : m_limits.vsRegisters;
-        const uint32_t descAt = m_c.Resolve(at + S_CONSTS_AT);
-        for (unsigned k = 0; k < m_c.U32(at + S_CONSTS); ++k) {
-            const uint32_t desc = m_c.U32(descAt + 4 * k);
+        for (uint32_t desc : constants) {
             const unsigned reg = desc & 0xFFFF, count = desc >> 16;
             if (!count || reg + count > registers)
                 return false;
