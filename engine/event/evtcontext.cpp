@@ -167,6 +167,19 @@ static bool MarkerReached(EventContext* context) {
     return !context->awaitMarker || context->markers.BitTest(context->awaitMarker);
 }
 
+// A record file's start and ticks drive the clock: a start without a time, a
+// second start or a tick before the start would break it.
+static bool FitsClock(const EventContext* context, unsigned id, const void* data) {
+    bool started = (context->flags & EVENT_CONTEXT_STARTED) != 0;
+    if (id == EVENT_TICK)
+        return started;
+    if (id != EVENT_START)
+        return true;
+    EventStartData start;
+    memcpy(&start, data, sizeof(start));
+    return !started && (start.fileTimeLow || start.fileTimeHigh);
+}
+
 // The records of the stream up to and including one render.
 static void Replay(EventContext* context) {
     {
@@ -174,6 +187,10 @@ static void Replay(EventContext* context) {
         unsigned id, bytes;
         bool source;
         while (const void* data = reader.Next(&id, &bytes, &source)) {
+            if (!FitsClock(context, id, data)) {
+                LogPrintf(LOG_ERROR, "Event log file invalid");
+                continue;
+            }
             if (id == EVENT_TICK) {
                 context->flags &= ~EVENT_CONTEXT_WAITING;
                 if (!(context->flags & EVENT_CONTEXT_UNPACED)) {

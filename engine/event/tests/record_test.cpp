@@ -188,7 +188,27 @@ TEST(EventRecord, HeaderChecks) {
     }
 }
 
-using EventStream = EventManual;
+class EventStream : public EventManual {
+protected:
+    // Plays a file of the given records to its end; the ids its handlers saw.
+    std::vector<unsigned> PlayRecords(const std::string& records) {
+        std::wstring path = TempFile(L"qm_playback_records.rec");
+        WriteFileBytes(path, FileHeader() + records);
+        g_seen.clear();
+        EventContext* playback = Adopt(EventContextCreatePlayback(TestStart, path.c_str()));
+        EXPECT_NE(playback, nullptr);
+        In(playback, [] {
+            for (unsigned id : {EVENT_RENDER, EVENT_POSTED, EVENT_CLOSE})
+                EventRegisterHandler(id, Keep, 0);
+        });
+        for (unsigned step = 0; step < 20 && Alive(playback); ++step)
+            Step(playback, 16);
+        EXPECT_FALSE(Alive(playback));
+        EventTestReset();  // its end quit the system
+        DeleteFileW(path.c_str());
+        return SeenIds();
+    }
+};
 
 TEST_F(EventStream, DamagedStreamsStopAtTheFirstBadRecordWithoutReadingPastTheEnd) {
     const std::string tick = "\x81" + Le32(16);
@@ -212,8 +232,11 @@ TEST_F(EventStream, DamagedStreamsStopAtTheFirstBadRecordWithoutReadingPastTheEn
         {"posted count smaller than the record", "\x23" + Le16(13) + Le32(1) + Le32(0) + Le32(0) + "z", 0, {}, 1},
         {"posted without its header", "\x23" + Le16(4) + Le32(1), 0, {}, 1},
         {"start shorter than its header", "\x04" + Le16(8) + Le32(0) + Le32(0), 0, {}, 1},
-        {"composition counts that wrap", "\x17" + Le16(32) + std::string(24, '\0') + Le32(0xFFFFFFFF) + Le32(1), 0,
-         {}, 1},
+        {"composition counts that wrap",
+         "\x17" + Le16(32) + std::string(24, '\0') + Le32(0xFFFFFFFF) + Le32(1),
+         0,
+         {},
+         1},
         {"candidates count beyond the record", "\x0f" + Le16(33) + std::string(28, '\0') + Le32(2) + "a", 0, {}, 1},
         {"reading header cut", "\x14" + Le16(12) + std::string(12, '\0'), 0, {}, 1},
         {"posted with its bytes", "\x23" + Le16(14) + Le32(1) + Le32(0) + Le32(2) + "ok", 17, {EVENT_POSTED}, 1},
@@ -359,21 +382,28 @@ TEST_F(EventStream, DamagedFilesPlayUpToTheDamageAndClose) {
          {EVENT_RENDER, EVENT_CLOSE}},
         {"size word past the end", render + "\x04" + Le16(0xFFFF), {EVENT_RENDER, EVENT_CLOSE}},
     };
-    std::wstring path = TempFile(L"qm_playback_damaged.rec");
-    for (const Case& c : cases) {
-        WriteFileBytes(path, FileHeader() + c.records);
-        g_seen.clear();
-        EventContext* playback = Adopt(EventContextCreatePlayback(TestStart, path.c_str()));
-        ASSERT_NE(playback, nullptr) << c.name;
-        In(playback, [] {
-            for (unsigned id : {EVENT_RENDER, EVENT_POSTED, EVENT_CLOSE})
-                EventRegisterHandler(id, Keep, 0);
-        });
-        for (unsigned step = 0; step < 20 && Alive(playback); ++step)
-            Step(playback, 16);
-        EXPECT_FALSE(Alive(playback)) << c.name;
-        EXPECT_EQ(SeenIds(), c.played) << c.name;
-        EventTestReset();  // its end quit the system
-    }
-    DeleteFileW(path.c_str());
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayRecords(c.records), c.played) << c.name;
+}
+
+// The start and tick records drive the playback's clock: one without a time, a
+// second start or a tick before the start is skipped, and the rest plays.
+TEST_F(EventStream, RecordsThatWouldBreakTheClockAreSkipped) {
+    auto start = [](uint32_t fileTimeHigh) {
+        return "\x84" + Le16(16) + Le32(0) + Le32(fileTimeHigh) + Le32(0) + Le32(0);
+    };
+    const std::string tick = "\x81" + Le32(16);
+    const std::string render = "\x82" + Le32(16);
+    const std::vector<unsigned> started = {EVENT_START, EVENT_RENDER, EVENT_CLOSE};
+    struct Case {
+        const char* name;
+        std::string records;
+        std::vector<unsigned> played;
+    } cases[] = {
+        {"start without a time", start(0) + tick + render, {EVENT_RENDER, EVENT_CLOSE}},
+        {"tick before the start", tick + start(0x01C0A000) + render, started},
+        {"second start", start(0x01C0A000) + start(0x01C0B000) + tick + render, started},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayRecords(c.records), c.played) << c.name;
 }
