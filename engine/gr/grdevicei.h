@@ -7,13 +7,10 @@
 #include "engine/gr/grddi.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grid.h"
+#include "engine/gr/grservices.h"
 
 class CGrPerfGraph;
 struct CGrDebug;
-
-struct GrShaderConstant {
-    float value[4];
-};
 
 struct GrFog {
     uint32_t color;  // 0xAARRGGBB

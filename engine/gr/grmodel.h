@@ -14,6 +14,8 @@
 #include "engine/gr/grmatrix.h"
 
 class CGrDevice;
+class CGrModel;
+class CHandleObject;
 
 HANDLE_DECLARE(HGrModel);
 // Any geometry handle (access key "grgm"): a geoset or a dynaset of any kind.
@@ -74,6 +76,12 @@ bool GrModelIntersectRay(HGrModel model, Coord3f origin, Coord3f direction, floa
 // The horizontal radius about point and the height range that take in every model.
 void GrModelsGetExtent(unsigned count, const HGrModel models[], Coord3f point, float* radius,
                        float heightRange[2]);
+
+// For the graphics layer's own modules (the fonts build models of their pages).
+CGrModel* IGrModelFromHandle(HGrModel model);
+// The model takes over the caller's reference on object and keeps it while it lives.
+void IGrModelKeep(CGrModel* model, CHandleObject* object);
+void IGrModelSetWorldIdentity(CGrModel* model, unsigned index);
 
 // End of a pass: the models drawn on the device drop their render references.
 void IGrModelReleaseQueue(CGrDevice* device);

@@ -102,9 +102,6 @@ public:
     TArray<CHandleObject*> m_kept;
 };
 
-CGrModel* IGrModelFromHandle(HGrModel model);
-// The model takes over the caller's reference on object and keeps it while it lives.
-void IGrModelKeep(CGrModel* model, CHandleObject* object);
 // A model without a handle, one reference held by the caller. Geometry is
 // geosets and dynasets of any kind.
 CGrModel* IGrModelCreateObject(unsigned count, CGrIdObject* const geometry[], CGrMaterial* const materials[],
@@ -128,7 +125,6 @@ void IGrModelUpdate(CGrModel* model);
 bool IGrModelNeedsUpdate(const CGrModel& model);
 
 void IGrModelSetRenderPassObject(CGrModel* model, unsigned pass);
-void IGrModelSetWorldIdentity(CGrModel* model, unsigned index);
 uint32_t IGrModelGetUserTag(const CGrModel* model);
 CGrIdObject* IGrModelGetSubmodelGeometry(const CGrModel* model, unsigned index);
 GrMatrix* IGrModelGetWorldTransform(CGrModel* model, unsigned index);

@@ -7,7 +7,11 @@
 
 #include "engine/gr/img/imgblt.h"
 
-struct GrShaderConstant;
+// A named shader constant's value, as the back-end reads it.
+struct GrShaderConstant {
+    float value[4];
+};
+
 struct GrStageDef;
 struct DdiPerfGraphInfo;
 struct GrMatrix;

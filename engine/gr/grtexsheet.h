@@ -20,6 +20,8 @@ unsigned GrTextureSheetIsFull(HGrTextureSheet sheet);
 
 CIGrTextureSheet* IGrTextureSheetCreate(Coord2u dims, EGrFormat format, uint32_t flags);
 void IGrTextureSheetDestroy(CIGrTextureSheet* sheet);
+// A handle on a reference (a sheet's rectangle), holding a reference of its own.
+HGrTexture IGrTextureMakeHandle(CIGrTextureRef* ref);
 // Reserves dataDims and copies the image into it; the reference carries one reference for the caller.
 CIGrTextureRef* IGrTextureSheetAllocBits(CIGrTextureSheet* sheet, Coord2u dataDims, const void* const bits[],
                                          EGrFormat format, Coord2u dims, unsigned levels, uint32_t rect[4]);

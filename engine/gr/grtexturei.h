@@ -6,6 +6,7 @@
 #include "base/rtl/hash.h"
 #include "base/rtl/list.h"
 #include "engine/gr/grid.h"
+#include "engine/gr/grtexsheet.h"
 #include "engine/gr/grtexture.h"
 
 class CIGrTexture;
@@ -150,7 +151,6 @@ unsigned IGrTextureLevelCount(uint32_t flags, Coord2u dims, unsigned levelsWante
 CIGrTextureRef* IGrTextureCreate(const void* const bits[], EGrFormat format, Coord2u dims, unsigned levels,
                                  uint32_t flags);
 CIGrTextureRef* IGrTextureRefCreate(CIGrTexture* texture, bool readOnly);
-HGrTexture IGrTextureMakeHandle(CIGrTextureRef* ref);
 CIGrTextureRef* IGrTextureRefFromHandle(HGrTexture texture);
 CIGrTexture2dData* IGrTexture2dFromHandle(HGrTexture texture);
 void IGrTextureSetReleaseCallback(CIGrTextureRef* ref, FGrTextureRelease callback, void* data);

@@ -72,23 +72,67 @@ TEST(Space, LargeBuffersGoStraightBackToTheHeap) {
     SpaceFree(next);
 }
 
-static DWORD WINAPI Churn(void*) {
+// Each holder fills its buffer with its own mark and finds it intact after
+// letting the others run: no buffer is ever handed to two holders at once.
+struct ChurnResult {
+    unsigned mark;
+    unsigned notCleared = 0;
+    unsigned overwritten = 0;
+};
+
+static DWORD WINAPI Churn(void* param) {
+    ChurnResult* result = (ChurnResult*)param;
     for (unsigned i = 0; i < 2000; ++i) {
-        unsigned bytes = 1 + (i * 7919) % 80000;
+        unsigned bytes = 1 + (i * 7919 + result->mark * 104729) % 80000;
         unsigned char* p = (unsigned char*)SpaceAlloc(bytes, true);
-        p[0] = p[bytes - 1] = 1;
+        if (p[0] || p[bytes / 2] || p[bytes - 1])
+            ++result->notCleared;
+        memset(p, (int)result->mark, bytes);
+        SwitchToThread();
+        for (unsigned at : {0u, bytes / 3, bytes / 2, bytes - 1})
+            result->overwritten += p[at] != result->mark;
         SpaceFree(p);
     }
     return 0;
 }
 
+static DWORD WINAPI AllocOne(void* param) {
+    void** out = (void**)param;
+    *out = SpaceAlloc(1, false);
+    return 0;
+}
+
+static DWORD WINAPI FreeOne(void* param) {
+    SpaceFree(param);
+    return 0;
+}
+
+static void RunThread(LPTHREAD_START_ROUTINE proc, void* param) {
+    HANDLE thread = CreateThread(nullptr, 0, proc, param, 0, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
 TEST(Space, ThreadsShareThePool) {
+    // A buffer one thread gives back is the one the next thread takes: the
+    // largest that is kept.
+    void* given = SpaceAlloc(SPACE_REUSE_MAX, false);
+    RunThread(FreeOne, given);
+    void* taken = nullptr;
+    RunThread(AllocOne, &taken);
+    EXPECT_EQ(taken, given);
+    SpaceFree(taken);
+
+    ChurnResult results[4] = {{1}, {2}, {3}, {4}};
     HANDLE threads[4];
-    for (HANDLE& t : threads)
-        t = CreateThread(nullptr, 0, Churn, nullptr, 0, nullptr);
+    for (unsigned t = 0; t < 4; ++t)
+        threads[t] = CreateThread(nullptr, 0, Churn, &results[t], 0, nullptr);
     WaitForMultipleObjects(4, threads, TRUE, INFINITE);
-    for (HANDLE t : threads)
-        CloseHandle(t);
+    for (unsigned t = 0; t < 4; ++t) {
+        CloseHandle(threads[t]);
+        EXPECT_EQ(results[t].notCleared, 0u) << t;
+        EXPECT_EQ(results[t].overwritten, 0u) << t;
+    }
 }
 
 TEST(SpaceDeath, MisuseIsFatal) {

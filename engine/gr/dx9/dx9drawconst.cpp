@@ -5,7 +5,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
 #include "engine/gr/dx9/dx9draw.h"
-#include "engine/gr/grdevicei.h"
+#include "engine/gr/grservices.h"
 
 void Dx9DrawColour(uint32_t argb, float out[4]) {
     out[0] = (float)(argb >> 16 & 0xFF) * (1.0f / 255);

@@ -7,8 +7,7 @@
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grmodel.h"
-#include "engine/gr/grmodeli.h"
-#include "engine/gr/grtexturei.h"
+#include "engine/gr/grtexsheet.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
 #include "engine/services/postproc/postproc.h"
-#include "qm/ui/smoothdamp.h"
+#include "base/rtl/smoothdamp.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/services/postproc/postprocimages.h"
 #include "engine/services/postproc/postproc.h"
 #include "engine/services/postproc/postprocmanager.h"
-#include "qm/ui/smoothdamp.h"
+#include "base/rtl/smoothdamp.h"
 
 namespace {
 

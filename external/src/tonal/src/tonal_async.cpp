@@ -150,11 +150,10 @@ void Release(AsyncThread* t) {
 }  // namespace
 
 TonalResult AsyncGetThread(AsyncRequest* request, AsyncThread** out) {
-    if (!s_section) {
-        TonalResult result = TonalCritSectionCreate(&s_section, false);
-        if (result != RESULT_OK)
-            return result;
-    }
+    // Sounds of every system come here, from whichever thread creates them.
+    TonalResult made = TonalCritSectionCreateOnce(&s_section);
+    if (made != RESULT_OK)
+        return made;
     SectionLock hold(s_section);
     AsyncThread* t = nullptr;
     if (s_threads.next != &s_threads) {

@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint32_t MODE_NO_TAGS = 0x02000000;
 constexpr uint32_t kId3v1Size = 128;
+constexpr uint32_t kId3v2Footer = 10;  // also the size of a header
 constexpr uint32_t kFrameLimit = 0xFFFFF;
 
 TonalResult ReadExact(File* file, void* buffer, uint32_t bytes) {
@@ -132,21 +133,61 @@ TonalResult ReadId3v2(Codec* codec) {
     return result;
 }
 
+// An ID3v2 tag appended with a footer ("3DI" and the tag's size) ending at
+// `end`: read when the footer's size leads back to its "ID3" header, whose
+// position goes to `start`.
+TonalResult ReadAppendedId3v2(Codec* codec, uint32_t end, uint32_t* start, bool* found) {
+    File* file = codec->file;
+    *found = false;
+    if (end < kId3v2Footer)
+        return RESULT_OK;
+    TonalResult result = TonalFileSeek(file, int32_t(end - kId3v2Footer), 0);
+    uint8_t footer[kId3v2Footer];
+    if (result == RESULT_OK)
+        result = ReadExact(file, footer, kId3v2Footer);
+    if (result == RESULT_FILE_COULD_NOT_SEEK)
+        return RESULT_OK;
+    if (result != RESULT_OK || std::memcmp(footer, "3DI", 3) != 0)
+        return result;
+    // Header, frames and footer: the size counts the frames only.
+    const uint32_t size = ((uint32_t(footer[6] & 0x7F) * 128 + (footer[7] & 0x7F)) * 128 + (footer[8] & 0x7F)) * 128 +
+                          (footer[9] & 0x7F);
+    // A tag at the very start is the leading scan's.
+    if (uint64_t(size) + 2 * kId3v2Footer >= end)
+        return RESULT_OK;
+    *start = end - size - 2 * kId3v2Footer;
+    char magic[3];
+    if ((result = TonalFileSeek(file, int32_t(*start), 0)) != RESULT_OK ||
+        (result = ReadExact(file, magic, 3)) != RESULT_OK)
+        return result;
+    if (std::memcmp(magic, "ID3", 3) != 0)
+        return RESULT_OK;
+    *found = true;
+    return ReadId3v2(codec);
+}
+
+// The tags at the end, the last first: ID3v1 tags of 128 bytes and ID3v2
+// tags with a footer, in any order.
 TonalResult ScanTrailing(Codec* codec) {
     File* file = codec->file;
-    for (int64_t at = int64_t(file->length) - kId3v1Size; at >= 0 && at < 0x7FFFFFFF; at -= kId3v1Size) {
-        char magic[3];
-        TonalResult result = TonalFileSeek(file, int32_t(at), 0);
-        if (result == RESULT_OK)
+    if (file->length == FILE_NO_LENGTH || file->length >= 0x7FFFFFFF)
+        return RESULT_OK;
+    for (uint32_t end = file->length; end > 0;) {
+        char magic[3] = {};
+        TonalResult result = RESULT_OK;
+        if (end >= kId3v1Size && (result = TonalFileSeek(file, int32_t(end - kId3v1Size), 0)) == RESULT_OK)
             result = ReadExact(file, magic, 3);
         if (result != RESULT_OK)
             return result;
-        if (std::memcmp(magic, "TAG", 3) != 0)
-            return RESULT_OK;
-        if ((result = ReadId3v1(codec)) != RESULT_OK)
+        if (std::memcmp(magic, "TAG", 3) == 0) {
+            if ((result = ReadId3v1(codec)) != RESULT_OK)
+                return result;
+            end -= kId3v1Size;
+            continue;
+        }
+        bool found = false;
+        if ((result = ReadAppendedId3v2(codec, end, &end, &found)) != RESULT_OK || !found)
             return result;
-        if (at + kId3v1Size <= kId3v1Size)
-            return RESULT_OK;
     }
     return RESULT_OK;
 }

@@ -9,6 +9,7 @@
 
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_soundi.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_codec_wav"
 
@@ -110,7 +111,9 @@ TonalResult ReadCues(WavCodec* wav, uint32_t size) {
     FreeCues(wav);
     if (count == 0)
         return RESULT_OK;
-    auto* cues = static_cast<WavCue*>(TONAL_CALLOC(count * uint32_t(sizeof(WavCue))));
+    // Where the file's length is unknown only the chunk bounds the count, so
+    // the array's size is reckoned in 64 bits.
+    auto* cues = static_cast<WavCue*>(TONAL_CALLOC_ARRAY(count, uint32_t(sizeof(WavCue))));
     if (!cues)
         return RESULT_MEMORY;
     for (uint32_t i = 0; i < count; ++i) {
@@ -184,7 +187,11 @@ TonalResult WavParseChunks(WavCodec* wav, uint32_t limit, int depth, bool* stop)
         } else if (IsId(h, "data")) {
             if (wav->dataOffset == kNoData) {
                 wav->dataOffset = header + 8;
-                wav->format->lengthBytes = size;
+                // Data cannot run past the end of a file whose length is known.
+                const uint32_t held = file->length == FILE_NO_LENGTH ? size
+                                      : file->length > wav->dataOffset ? file->length - wav->dataOffset
+                                                                       : 0;
+                wav->format->lengthBytes = size < held ? size : held;
             }
             *stop = !(file->flags & FILE_SEEKABLE);  // a stream plays from here
         } else if (IsId(h, "fact")) {
@@ -229,7 +236,45 @@ uint32_t PcmLength(uint32_t bytes, uint32_t bits, uint32_t channels) {
     return uint32_t(uint64_t(bytes) * 8 / bits / channels);
 }
 
+// The system's decoders divide by a header's block align and samples per
+// block and decode as many samples as it claims from one block: each
+// compressed format we know is held to its own rules before any of them sees
+// it, and every other one at least to whole blocks of some channels.
+bool CompressedHeaderUsable(const WavCodec* wav) {
+    const uint8_t* fmt = wav->fmt;
+    const uint32_t channels = U16(fmt + 2), rate = U32(fmt + 4), blockAlign = U16(fmt + 12), bits = U16(fmt + 14);
+    if (channels == 0 || rate == 0 || blockAlign == 0)
+        return false;
+    // The extra fields must be in the chunk itself, not in our zero fill.
+    auto has = [wav](uint32_t bytes) { return wav->fmtSize >= bytes && uint32_t(18) + U16(wav->fmt + 16) >= bytes; };
+    // Blocks of a header per channel (its samples counted) and 4-bit codes.
+    auto adpcmBlock = [&](uint32_t headerBytes, uint32_t headerSamples) {
+        const uint32_t perBlock = U16(fmt + 18);
+        if (bits != 4 || channels > 2 || !has(20) || blockAlign < headerBytes * channels || perBlock == 0)
+            return false;
+        return perBlock <= (blockAlign - headerBytes * channels) * 8 / (4 * channels) + headerSamples;
+    };
+    switch (U16(fmt)) {
+    case WAVE_FORMAT_IMA_ADPCM:
+        // Each channel's codes come in 4-byte words after its 4-byte header.
+        return adpcmBlock(4, 1) && blockAlign % (4 * channels) == 0;
+    case WAVE_FORMAT_ADPCM: {
+        const uint32_t coefficients = U16(fmt + 20);
+        return adpcmBlock(7, 2) && coefficients >= 7 && has(22 + 4 * coefficients);
+    }
+    case WAVE_FORMAT_ALAW:
+    case WAVE_FORMAT_MULAW:
+        return bits == 8 && blockAlign == channels;
+    case WAVE_FORMAT_GSM610:
+        return channels == 1 && blockAlign == 65 && has(20) && U16(fmt + 18) == 320;
+    default:
+        return true;
+    }
+}
+
 TonalResult OpenAcm(WavCodec* wav) {
+    if (!CompressedHeaderUsable(wav))
+        return RESULT_FORMAT;
     auto* source = reinterpret_cast<WAVEFORMATEX*>(wav->fmt);
     auto* pcm = reinterpret_cast<WAVEFORMATEX*>(wav->pcmFormat);
     // The compression manager trusts the extra-bytes count: keep it inside our copy.
@@ -479,10 +524,18 @@ TonalResult WavSetPosition(CodecState* state, int32_t, uint32_t position, uint32
     return RESULT_OK;
 }
 
-TonalResult WavSoundCreated(CodecState* state, int32_t, SoundI*) {
-    // Sounds keep no sync points yet: the cues end here.
-    FreeCues(WavOf(state));
-    return RESULT_OK;
+// Every cue becomes a sync point named by its label; the points are numbered
+// in offset order once the last is in.
+TonalResult WavSoundCreated(CodecState* state, int32_t subsound, SoundI* sound) {
+    WavCodec* wav = WavOf(state);
+    TonalResult result = RESULT_OK;
+    for (int32_t i = 0; i < wav->cueCount && result == RESULT_OK; ++i) {
+        const WavCue& cue = wav->cues[i];
+        result = sound->addSyncPoint(cue.sampleOffset, TIMEUNIT_PCM, cue.name, nullptr, subsound,
+                                     i + 1 == wav->cueCount);
+    }
+    FreeCues(wav);
+    return result;
 }
 
 TonalResult WavCanPlayInPlace(CodecState* state) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "external/src/tonal/src/tonal_channelreal.h"
+#include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_pcm.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
 #include "external/src/tonal/src/tonal_string.h"
@@ -106,6 +107,101 @@ bool DSPWaveTable::entry(Entry* out) const {
     return true;
 }
 
+namespace {
+
+// Frame positions whose kernel reads (2 frames before, 3 after) meet frames
+// that the sample's memory does not hold as the sound has them, inclusive.
+struct Zone {
+    int64_t from, to;
+};
+constexpr int64_t READ_BEFORE = 2, READ_AFTER = 3;
+constexpr int64_t FAR = int64_t(1) << 30;  // past any frame; shifted to 32.32 it still fits
+constexpr uint32_t WINDOW_BYTES = 2048;
+
+// A signed 32.32 position: backwards it may stand a frame before the entry.
+int64_t Signed(const ResamplePosition& p) {
+    return int64_t(uint64_t(p.hi) << 32 | p.lo);
+}
+
+}  // namespace
+
+void DSPWaveTable::resample(float* out, uint32_t frames, const Entry& part, ResamplePosition* at,
+                            const ResampleStep* by, int32_t channels) const {
+    const SampleSoftware* data = part.data;
+    const ResampleKernel kernel = ResampleKernelFor(step, system->resampler);
+    uint32_t frameBytes = 0;
+    TonalSamplesToBytes(1, &frameBytes, uint32_t(channels), data->format);
+    const int64_t length = part.length;
+    Zone zones[3];
+    int count = 0;
+    // The caller's memory has no room of ours before or after it.
+    if (!data->allocation) {
+        zones[count++] = {-FAR, READ_BEFORE - 1};
+        zones[count++] = {length - READ_AFTER, FAR};
+    }
+    // A loop guard holds what follows in the loop: the sample's own frames there
+    // are wanted unless this channel loops at its end.
+    const int64_t guardAt = frameBytes ? int64_t(data->guardOffset / frameBytes) : 0;
+    const bool wrapsAtGuard = loops() && int64_t(channel->loopStart) + channel->loopLength == guardAt;
+    if (data->guardApplied && !wrapsAtGuard)
+        zones[count++] = {guardAt - READ_AFTER, guardAt + 4 + READ_BEFORE - 1};
+    const int64_t window = frameBytes ? int64_t(WINDOW_BYTES / frameBytes) - READ_BEFORE - READ_AFTER - 1 : 0;
+    if (count == 0 || window < 1) {
+        kernel(out, frames, data->data, data->format, at, by, channels);
+        return;
+    }
+    const int64_t signedStep = int64_t(uint64_t(by->hi) << 32 | by->lo);
+    const bool backwards = signedStep < 0;
+    const int64_t stride = backwards ? -signedStep : signedStep;
+    while (frames > 0) {
+        const int64_t p = Signed(*at), i = p >> 32;
+        int64_t lo = -FAR, hi = FAR;
+        bool plain = true;
+        for (int z = 0; z < count; ++z) {
+            if (i >= zones[z].from && i <= zones[z].to)
+                plain = false;
+            else if (zones[z].to < i)
+                lo = zones[z].to + 1 > lo ? zones[z].to + 1 : lo;
+            else
+                hi = zones[z].from - 1 < hi ? zones[z].from - 1 : hi;
+        }
+        // Positions from lo to hi read the memory as it is; elsewhere a window of
+        // frames from `first` holds copies, made as the sound has them.
+        const int64_t first = plain ? 0 : (backwards ? i - window + 1 : i);
+        if (!plain) {
+            lo = first;
+            hi = first + window - 1;
+        }
+        // The output frames whose positions stay from lo to hi.
+        const int64_t reach = stride == 0 ? frames
+                              : backwards ? (p - (lo << 32)) / stride + 1
+                                          : (((hi + 1) << 32) - p + stride - 1) / stride;
+        const uint32_t n = reach < frames ? uint32_t(reach) : frames;
+        if (plain) {
+            kernel(out, n, data->data, data->format, at, by, channels);
+        } else {
+            uint8_t copy[WINDOW_BYTES];
+            const int64_t base = first - READ_BEFORE;
+            for (int64_t j = base; j < first + window + READ_AFTER; ++j) {
+                uint8_t* to = copy + (j - base) * frameBytes;
+                if (j < 0 || j >= length)
+                    memset(to, 0, frameBytes);
+                else if (data->guardApplied && !wrapsAtGuard && j >= guardAt && j < guardAt + 4)
+                    memcpy(to, data->guardSave + (j - guardAt) * frameBytes, frameBytes);
+                else
+                    memcpy(to, data->data + j * frameBytes, frameBytes);
+            }
+            const int64_t shifted = p - (base << 32);
+            ResamplePosition local = {uint32_t(shifted), uint32_t(shifted >> 32)};
+            kernel(out, n, copy, data->format, &local, by, channels);
+            const int64_t back = Signed(local) + (base << 32);
+            *at = {uint32_t(back), uint32_t(uint64_t(back) >> 32)};
+        }
+        out += size_t(n) * size_t(channels);
+        frames -= n;
+    }
+}
+
 TonalResult DSPWaveTable::seek(uint32_t frames) {
     if (!sample)
         return RESULT_INVALID_PARAM;
@@ -189,8 +285,7 @@ TonalResult DSPWaveTable::read(float* in, float** out, uint32_t* length, int32_t
             ResamplePosition at = {uint32_t(within), uint32_t(within >> 32)};
             const uint64_t signedStep = direction ? uint64_t(0) - step : step;
             const ResampleStep by = {uint32_t(signedStep), uint32_t(signedStep >> 32)};
-            ResampleKernelFor(step, system->resampler)(target + size_t(offset) * size_t(channels), chunk, part.data->data,
-                                            part.data->format, &at, &by, channels);
+            resample(target + size_t(offset) * size_t(channels), chunk, part, &at, &by, channels);
             position = (uint64_t(at.hi) << 32 | at.lo) + base;
             offset += chunk;
         }

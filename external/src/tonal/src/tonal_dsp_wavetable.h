@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "external/src/tonal/src/tonal_dspi.h"
+#include "external/src/tonal/src/tonal_pcm.h"
 
 namespace tonal {
 
@@ -41,6 +42,10 @@ private:
     };
     bool loops() const;
     bool entry(Entry* out) const;
+    // The kernel over an entry's frames, through a copy of the frames where its
+    // memory does not hold them as the sound has them.
+    void resample(float* out, uint32_t frames, const Entry& part, ResamplePosition* at, const ResampleStep* by,
+                  int32_t channels) const;
     uint64_t entryStart(int32_t index) const;
     // The channel's sentence index follows the position.
     void findEntry();

@@ -11,7 +11,7 @@ TonalCritSection* s_fileLock;
 }  // namespace
 
 TonalResult TonalFileLockCreate() {
-    return s_fileLock ? RESULT_OK : TonalCritSectionCreate(&s_fileLock, false);
+    return TonalCritSectionCreateOnce(&s_fileLock);
 }
 
 TonalCritSection* TonalFileLock() {

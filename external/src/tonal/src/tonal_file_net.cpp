@@ -18,6 +18,9 @@ constexpr uint32_t kReadPiece = 4096;
 constexpr uint32_t kSkipPiece = 16384;
 constexpr int kMaxHeaderLines = 256;     // a server that never ends its headers is refused
 constexpr uint32_t kReceiveTimeoutMs = 15000;  // a stalled server fails the read instead of hanging it
+constexpr uint32_t kHeaderBytes = 32768;        // the status line and headers of one reply
+
+uint32_t s_openLimitMs = 15000;
 
 struct Scheme {
     const char* prefix;
@@ -105,6 +108,10 @@ TonalResult AddStringTag(TagList* tags, int32_t kind, const char* name, const ch
 }
 
 }  // namespace
+
+void NetSetOpenLimit(uint32_t ms) {
+    s_openLimitMs = ms;
+}
 
 bool NetIsUrl(const char* name) {
     return name && FindScheme(name);
@@ -249,6 +256,9 @@ TonalResult NetFile::connect(NetUrl* url, const char* name, uint32_t* size) {
     const uint16_t originPort = url->port;
     const bool hasCredentials = url->credentials[0] != 0;
 
+    // However slowly a server answers, the open ends in time.
+    TonalTimeGetMs(&headerDeadline_);
+    headerDeadline_ += s_openLimitMs;
     char line[kLineSize];
     for (int32_t redirects = 0;;) {
         TonalResult result = TonalNetConnect(url->host, url->port, &socket);
@@ -260,7 +270,8 @@ TonalResult NetFile::connect(NetUrl* url, const char* name, uint32_t* size) {
         if (result != RESULT_OK)
             return result;
 
-        result = TonalNetReadLine(socket, line, sizeof(line));
+        headerBytesLeft_ = kHeaderBytes;
+        result = headerLine(line, sizeof(line));
         if (result != RESULT_OK)
             return result;
         int32_t protocol = 0, status = 0;
@@ -320,10 +331,26 @@ TonalResult NetFile::settle(const char* name) {
     return RESULT_OK;
 }
 
+TonalResult NetFile::headerLine(char* line, uint32_t size) {
+    TonalResult result = headerBytesLeft_ ? TonalNetReadLineBy(socket, line, size, headerDeadline_) : RESULT_HTTP;
+    if (result != RESULT_OK)
+        return result;
+    const uint32_t used = uint32_t(TonalStrLen(line)) + 2;
+    if (used > headerBytesLeft_) {
+        headerBytesLeft_ = 0;
+        return RESULT_HTTP;
+    }
+    headerBytesLeft_ -= used;
+    return RESULT_OK;
+}
+
 TonalResult NetFile::followRedirect(NetUrl* url) {
     char line[kLineSize];
     for (int i = 0;; ++i) {
-        if (i == kMaxHeaderLines || TonalNetReadLine(socket, line, sizeof(line)) != RESULT_OK || !line[0])
+        TonalResult result = i == kMaxHeaderLines ? RESULT_HTTP : headerLine(line, sizeof(line));
+        if (result == RESULT_HTTP_TIMEOUT)
+            return result;
+        if (result != RESULT_OK || !line[0])
             return RESULT_HTTP;
         if (StartsWith(line, "Location: "))
             break;
@@ -338,13 +365,13 @@ TonalResult NetFile::followRedirect(NetUrl* url) {
     TonalResult result = NetParseUrl(location, &next);
     if (result != RESULT_OK)
         return result;
-    bool newHost = next.host[0] && TonalStrCmpI(next.host, url->host) != 0;
     if (next.host[0])
         TonalStrCopy(url->host, next.host);
     if (next.path[0])
         TonalStrCopy(url->path, next.path);
-    // A location without a port keeps the current one on the same host.
-    if (next.portGiven || newHost)
+    // A location that names a host names its port too, or the scheme's default;
+    // one without (a path only) stays where it is.
+    if (next.host[0] || next.portGiven)
         url->port = next.port;
     return RESULT_OK;
 }
@@ -352,7 +379,11 @@ TonalResult NetFile::followRedirect(NetUrl* url) {
 TonalResult NetFile::readHeaders(uint32_t* size) {
     char line[kLineSize];
     for (int i = 0; i < kMaxHeaderLines; ++i) {
-        if (TonalNetReadLine(socket, line, sizeof(line)) != RESULT_OK || !line[0])
+        // Too slow or too long is refused; any other failed read ends the headers.
+        TonalResult read = headerLine(line, sizeof(line));
+        if (read == RESULT_HTTP_TIMEOUT || read == RESULT_HTTP)
+            return read;
+        if (read != RESULT_OK || !line[0])
             return RESULT_OK;
         int32_t implied = NET_SERVER_UNKNOWN;
         if (StartsWith(line, "Content-Length:")) {

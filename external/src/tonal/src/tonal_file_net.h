@@ -27,6 +27,9 @@ struct NetUrl {
 // True for the names a net file serves: "http://", "https://", "mms://" or the
 // same with a backslash pair, in any case.
 bool NetIsUrl(const char* name);
+// The status lines and headers of an open's replies, redirects included, must
+// all have come within this time (15 s unless a test sets it).
+void NetSetOpenLimit(uint32_t ms);
 TonalResult NetParseUrl(const char* url, NetUrl* out);
 
 // A stream read from an HTTP, Shoutcast or Icecast server: one GET, redirects
@@ -68,8 +71,13 @@ private:
     TonalResult receiveBodyExact(uint8_t* out, uint32_t bytes, uint32_t* got);
     TonalResult nextChunk();
     void drop();
+    // One line of a reply's status or headers, by the open's deadline and
+    // within the reply's share of header bytes.
+    TonalResult headerLine(char* line, uint32_t size);
 
     uint8_t chunkTrailer_ = 0;  // the CR LF after a chunk's data is still to come
+    uint32_t headerDeadline_ = 0;
+    uint32_t headerBytesLeft_ = 0;
 };
 
 }  // namespace tonal

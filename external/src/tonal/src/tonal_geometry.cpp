@@ -81,8 +81,8 @@ GeoObject::GeoObject(GeoTree* world, int32_t maxPolygons, int32_t maxVertices)
     node.owner = this;
     if (maxPolygons <= 0 || maxVertices <= 0)
         return;
-    polygons_ = static_cast<GeoPolygon*>(TONAL_CALLOC(uint32_t(maxPolygons) * uint32_t(sizeof(GeoPolygon))));
-    vertexStore_ = static_cast<float(*)[3]>(TONAL_CALLOC(uint32_t(maxVertices) * 3u * uint32_t(sizeof(float))));
+    polygons_ = static_cast<GeoPolygon*>(TONAL_CALLOC_ARRAY(uint32_t(maxPolygons), uint32_t(sizeof(GeoPolygon))));
+    vertexStore_ = static_cast<float(*)[3]>(TONAL_CALLOC_ARRAY(uint32_t(maxVertices), uint32_t(sizeof(float[3]))));
     if (!polygons_ || !vertexStore_) {
         TONAL_FREE(polygons_);
         TONAL_FREE(vertexStore_);

@@ -88,6 +88,13 @@ void* TonalMemAllocClear(uint32_t size, const char* file, int line, uint32_t mem
     return TonalMemAlloc(size, file, line, memoryType, true);
 }
 
+void* TonalMemAllocArray(uint32_t count, uint32_t size, const char* file, int line) {
+    const uint64_t bytes = uint64_t(count) * size;
+    if (bytes > TONAL_MEM_ARRAY_MAX)
+        return nullptr;
+    return TonalMemAlloc(uint32_t(bytes), file, line, 0, true);
+}
+
 void* TonalMemRealloc(void* block, uint32_t size, const char* file, int line, uint32_t memoryType) {
     if (!block)
         return TonalMemAlloc(size, file, line, memoryType, false);

@@ -41,6 +41,10 @@ struct TonalMemMark {
 
 void* TonalMemAlloc(uint32_t size, const char* file, int line, uint32_t memoryType, bool clear);
 void* TonalMemAllocClear(uint32_t size, const char* file, int line, uint32_t memoryType);
+// `count` zeroed elements of `size` bytes. The whole is reckoned in 64 bits:
+// an array of more than TONAL_MEM_ARRAY_MAX bytes is null, never a wrapped size.
+constexpr uint32_t TONAL_MEM_ARRAY_MAX = 0x7FFFFFFF;
+void* TonalMemAllocArray(uint32_t count, uint32_t size, const char* file, int line);
 void* TonalMemRealloc(void* block, uint32_t size, const char* file, int line, uint32_t memoryType);
 TonalResult TonalMemFree(void* block, const char* file, int line, uint32_t memoryType);
 
@@ -59,5 +63,6 @@ const TonalMemPool* TonalMemGetPool();
 // Short forms for library code: the source names its unit once in TONAL_SOURCE.
 #define TONAL_ALLOC(size) TonalMemAlloc((size), TONAL_SOURCE, __LINE__, 0, false)
 #define TONAL_CALLOC(size) TonalMemAllocClear((size), TONAL_SOURCE, __LINE__, 0)
+#define TONAL_CALLOC_ARRAY(count, size) TonalMemAllocArray((count), (size), TONAL_SOURCE, __LINE__)
 #define TONAL_REALLOC(block, size) TonalMemRealloc((block), (size), TONAL_SOURCE, __LINE__, 0)
 #define TONAL_FREE(block) TonalMemFree((block), TONAL_SOURCE, __LINE__, 0)

@@ -17,6 +17,8 @@ struct NoSoundOutput : Output {
     uint32_t bytes;  // the ring, or one block
     uint8_t* buffer;
     uint32_t blockLength;
+    uint32_t ringSamples;
+    OutputNoSoundClock clock;  // read on the mixer thread only
 };
 
 NoSoundOutput* NoSoundOf(OutputState* state) { return static_cast<NoSoundOutput*>(Output::FromState(state)); }
@@ -44,15 +46,19 @@ TonalResult RingInit(OutputState* state, int32_t, uint32_t, int32_t*, int32_t ch
                      int32_t blockLength, int32_t blockCount, void*) {
     if (blockLength <= 0 || blockCount <= 0)
         return RESULT_INVALID_PARAM;
-    return Allocate(NoSoundOf(state), uint32_t(blockLength) * uint32_t(blockCount), channels, *format);
+    NoSoundOutput* out = NoSoundOf(state);
+    out->ringSamples = uint32_t(blockLength) * uint32_t(blockCount);
+    out->clock = {};
+    return Allocate(out, out->ringSamples, channels, *format);
 }
 
 TonalResult RingPosition(OutputState* state, uint32_t* position) {
     int32_t rate = 0, format = 0, channels = 0;
     NoSoundOf(state)->system->getSoftwareFormat(&rate, &format, &channels, nullptr, nullptr, nullptr);
+    NoSoundOutput* out = NoSoundOf(state);
     uint32_t ms = 0;
     TonalTimeGetMs(&ms);
-    *position = OutputNoSoundClockPosition(rate, ms);
+    *position = OutputNoSoundClockPosition(rate, OutputNoSoundClockAdvance(&out->clock, ms), out->ringSamples);
     return RESULT_OK;
 }
 
@@ -109,8 +115,16 @@ OutputDescription Describe(const char* name, int32_t polling, int32_t type) {
 
 }  // namespace
 
-uint32_t OutputNoSoundClockPosition(int32_t rate, uint32_t ms) {
-    return uint32_t(uint64_t(uint32_t(rate)) * ms / 1000);
+uint64_t OutputNoSoundClockAdvance(OutputNoSoundClock* clock, uint32_t now) {
+    clock->ms = clock->started ? clock->ms + uint32_t(now - clock->last) : now;
+    clock->last = now;
+    clock->started = 1;
+    return clock->ms;
+}
+
+uint32_t OutputNoSoundClockPosition(int32_t rate, uint64_t ms, uint32_t ringSamples) {
+    const uint64_t samples = uint64_t(uint32_t(rate)) * ms / 1000;
+    return ringSamples ? uint32_t(samples % ringSamples) : uint32_t(samples);
 }
 
 OutputDescription* OutputNoSoundGetDescription() {

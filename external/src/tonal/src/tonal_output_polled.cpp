@@ -77,12 +77,18 @@ TonalResult OutputStartMixerThread(Output* output) {
     if (system->initFlags & INIT_MIX_FROM_UPDATE)
         output->signalDriven = 1;
     if (output->signalDriven) {
-        TonalResult result =
-            TonalThreadCreate(&output->mixerThread, "Tonal mixer thread", Pass, output, 3, nullptr, 16384, true, 0);
-        if (result == RESULT_OK)
-            result = TonalSemaphoreCreate(&output->mixed);
-        if (result != RESULT_OK)
+        // The wake object first: a thread without it would be left running.
+        TonalResult result = TonalSemaphoreCreate(&output->mixed);
+        if (result != RESULT_OK) {
             output->mixed = nullptr;
+            return result;
+        }
+        result =
+            TonalThreadCreate(&output->mixerThread, "Tonal mixer thread", Pass, output, 3, nullptr, 16384, true, 0);
+        if (result != RESULT_OK) {
+            TonalSemaphoreFree(output->mixed);
+            output->mixed = nullptr;
+        }
         return result;
     }
     return TonalThreadCreate(&output->mixerThread, "Tonal mixer thread", Pass, output, 3, nullptr, 16384, false,

@@ -127,10 +127,13 @@ TonalResult Sample::lock(uint32_t offset, uint32_t length_, void** first, void**
     const uint32_t unit = InterleaveUnit(format, n);
     if (!unit)
         return RESULT_FORMAT;
-    TonalCritSectionEnter(system->stagingLock);
-    // Whole frames of every sub-sample, and never more than the staging buffer holds.
+    // Whole frames of every sub-sample, and never more than the staging buffer
+    // holds: less than one frame locks nothing, and holds nothing either.
     const uint32_t frame = unit * uint32_t(n);
     const uint32_t capped = (length_ < SAMPLE_STAGING_BYTES ? length_ : SAMPLE_STAGING_BYTES) / frame * frame;
+    if (capped == 0)
+        return RESULT_INVALID_PARAM;
+    TonalCritSectionEnter(system->stagingLock);
     *first = staging;
     *firstLength = capped;
     if (second)

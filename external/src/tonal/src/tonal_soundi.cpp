@@ -13,6 +13,7 @@
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_section_lock.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
+#include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_string.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
@@ -131,9 +132,11 @@ TonalResult SoundI::release(bool freeThis) {
     TonalResult result = system->stopChannelsOfSound(this);
     if (result != RESULT_OK)
         return result;
-    TonalCritSection* streamLock = nullptr;
-    if (isStream() && (flags & SOUND_FLAG_READ_OFF_THREAD) && !(flags & SOUND_FLAG_NONBLOCKING))
-        Enter(streamLock = system->streamLock);
+    // A stream the stream thread has read holds its decoder for the rest; its
+    // sub-sound stream leaves the streams list meanwhile.
+    const bool readElsewhere =
+        isStream() && (flags & SOUND_FLAG_READ_OFF_THREAD) && !(flags & SOUND_FLAG_NONBLOCKING);
+    StreamLocks hold(system, readElsewhere ? STREAM_LOCK_LIST | STREAM_LOCK_DECODE : 0);
 
     freeSyncPoints();
     releaseSubsounds();
@@ -158,7 +161,7 @@ TonalResult SoundI::release(bool freeThis) {
     listLink.unlink();
     SoundGroupI::RemoveSound(this);
     Leave(listLock);
-    Leave(streamLock);
+    hold.leave();
 
     if (freeThis) {
         this->~SoundI();
@@ -346,10 +349,9 @@ TonalResult SoundI::subsoundWave(int32_t index, CodecWaveFormat* wave) const {
 }
 
 SoundI** SoundAllocSubsoundSlots(int32_t count) {
-    const uint64_t bytes = uint64_t(count > 0 ? count : 0) * sizeof(SoundI*);
-    if (count <= 0 || bytes > 0x7FFFFFFFu)
+    if (count <= 0)
         return nullptr;
-    return static_cast<SoundI**>(TONAL_CALLOC(uint32_t(bytes)));
+    return static_cast<SoundI**>(TONAL_CALLOC_ARRAY(uint32_t(count), uint32_t(sizeof(SoundI*))));
 }
 
 TonalResult SoundCheckInclusion(const TonalCreateSoundExInfo* info, int32_t numSubsounds) {
@@ -862,7 +864,8 @@ TonalResult SoundI::addSyncPoint(uint32_t offset, uint32_t timeUnit, const char*
     }
     node->offset = node->sortKey = samples;
     node->subsound = subsound;
-    SyncPoint* before = syncHead->next;
+    // Points added in offset order (a file's cues) go last without a walk.
+    SyncPoint* before = syncTail->prev != syncHead && syncTail->prev->offset <= samples ? syncTail : syncHead->next;
     while (before != syncTail && before->offset <= samples)
         before = before->next;
     node->next = before;

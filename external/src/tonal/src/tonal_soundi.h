@@ -176,7 +176,9 @@ public:
     // A position of the sentence in one of its units: the entry, its sub-sound,
     // or the milliseconds, samples or bytes into the entry.
     TonalResult sentencePosition(uint32_t samples, uint32_t unit, uint32_t* out) const;
-    // Loop points from a wave format, kept within the sound's length.
+    // Loop points from a wave format, kept within the sound's length: the one
+    // rule by which samples and streams take their file's loop (an end of 0
+    // is the last sample; a start past the end loops the whole sound).
     void takeLoop(const CodecWaveFormat& wave);
     // The codec's description of a sub-sound; a user-created sound's sub-sounds share its one description.
     TonalResult subsoundWave(int32_t index, CodecWaveFormat* wave) const;

@@ -71,6 +71,21 @@ void StreamRingSize(uint32_t b, uint32_t d, uint32_t* block, uint32_t* ring) {
     *ring = length;
 }
 
+StreamLocks::StreamLocks(SystemI* system, uint32_t which) {
+    TonalCritSection* const order[3] = {system->streamListLock, system->streamLock, system->streamUpdateLock};
+    for (int i = 0; i < 3; ++i) {
+        if ((which >> i & 1) && order[i]) {
+            TonalCritSectionEnter(order[i]);
+            held_[count_++] = order[i];
+        }
+    }
+}
+
+void StreamLocks::leave() {
+    while (count_ > 0)
+        TonalCritSectionLeave(held_[--count_]);
+}
+
 // Stream ---------------------------------------------------------------------------
 
 Stream::Stream(SystemI* owner) : SoundI(owner) {
@@ -131,6 +146,9 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
     const uint32_t ring = streamSample->length;
     TonalResult result = RESULT_OK;
     uint32_t done = 0;
+    // The loop went back to its start and nothing has been decoded since: a
+    // loop whose start lies past the data the file has would go round for ever.
+    bool emptyLoop = false;
     while (done < count && !(streamFlags & STREAM_FINISHED)) {
         const uint32_t at = (ringPos + done) % ring;
         uint32_t piece = count - done < ring - at ? count - done : ring - at;
@@ -176,6 +194,7 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
             lastDecodePos = decodePos;
             decodePos += int32_t(got);
             done += got;
+            emptyLoop = emptyLoop && got == 0;
             if (got == piece)
                 continue;
             if (sentence && uint32_t(decodePos) < sentenceStart + sentence[sentenceCursor].length &&
@@ -188,10 +207,11 @@ TonalResult Stream::readRing(uint32_t ringPos, uint32_t count, bool singlePass) 
         // The loop end or the end of the data.
         if (singlePass)
             return RESULT_FILE_EOF;
-        if (!looping) {
+        if (!looping || emptyLoop) {
             streamFlags |= STREAM_FINISHED;
             break;
         }
+        emptyLoop = true;
         decodePos = int32_t(loopStart);
         result = sentence ? seekSentence(loopStart) : seekData(loopStart);
         if (result != RESULT_OK)
@@ -447,8 +467,7 @@ TonalResult ChannelStream::start() {
 
 TonalResult ChannelStream::stopEx(bool release, bool playCount, bool immediate) {
     finished = 1;
-    Enter(system->streamLock);
-    Enter(system->streamUpdateLock);
+    StreamLocks hold(system, STREAM_LOCK_DECODE | STREAM_LOCK_UPDATE);
     for (int32_t i = 0; i < realCount; ++i) {
         ChannelReal* voice = realChannels[i];
         if (release)
@@ -461,8 +480,7 @@ TonalResult ChannelStream::stopEx(bool release, bool playCount, bool immediate) 
         memset(realChannels, 0, sizeof(realChannels));
         realCount = 0;
     }
-    Leave(system->streamUpdateLock);
-    Leave(system->streamLock);
+    hold.leave();
     Enter(system->streamListLock);
     link.unlink();
     Leave(system->streamListLock);
@@ -522,12 +540,8 @@ TonalResult ChannelStream::setPosition(uint32_t position, uint32_t unit) {
         Leave(system->streamUpdateLock);
         return RESULT_OK;
     }
-    Enter(system->streamLock);
-    Enter(system->streamUpdateLock);
-    result = seekNow(samples);
-    Leave(system->streamUpdateLock);
-    Leave(system->streamLock);
-    return result;
+    StreamLocks hold(system, STREAM_LOCK_DECODE | STREAM_LOCK_UPDATE);
+    return seekNow(samples);
 }
 
 TonalResult ChannelStream::getPosition(uint32_t* position, uint32_t unit) {
@@ -559,12 +573,13 @@ TonalResult ChannelStream::refill() {
     if (pendingSeek >= 0) {
         const uint32_t to = uint32_t(pendingSeek);
         pendingSeek = -1;
-        // The stream lock comes first, as in a stop, which may be under way.
+        // The stream lock comes before the update lock, as in a stop, which may be under way.
         Leave(system->streamUpdateLock);
-        Enter(system->streamLock);
+        {
+            StreamLocks hold(system, STREAM_LOCK_DECODE | STREAM_LOCK_UPDATE);
+            result = finished ? RESULT_OK : seekNow(to);
+        }
         Enter(system->streamUpdateLock);
-        result = finished ? RESULT_OK : seekNow(to);
-        Leave(system->streamLock);
         if (finished || result != RESULT_OK)
             return result;
     }
@@ -696,8 +711,7 @@ TonalResult ChannelStream::getReverbProperties(ReverbChannelProperties* properti
 TonalResult ChannelStream::reprepare() {
     if (!stream || !realCount || finished)
         return RESULT_OK;
-    Enter(system->streamLock);
-    Enter(system->streamUpdateLock);
+    StreamLocks hold(system, STREAM_LOCK_DECODE | STREAM_LOCK_UPDATE);
     uint32_t ringPos = 0;
     TonalResult result = realChannels[0]->getPosition(&ringPos, TIMEUNIT_PCM);
     if (result == RESULT_OK) {
@@ -711,8 +725,6 @@ TonalResult ChannelStream::reprepare() {
             at = stream->length - 1;
         result = seekNow(at);
     }
-    Leave(system->streamUpdateLock);
-    Leave(system->streamLock);
     return result;
 }
 
@@ -832,9 +844,7 @@ TonalResult StreamCreate(SystemI* system, Codec* codec, const CodecWaveFormat* w
     const bool loopOff = (mode & MODE_LOOP_OFF) || (!(mode & MODE_LOOP_NORMAL) && !(wave->mode & MODE_LOOP_NORMAL));
     stream->mode = (mode & ~MODE_LOOP_BITS) | (ringMode & (MODE_2D | MODE_3D | MODE_HARDWARE | MODE_SOFTWARE)) |
                    (loopOff ? MODE_LOOP_OFF : MODE_LOOP_NORMAL);
-    stream->loopStart = wave->loopStart > 0 ? uint32_t(wave->loopStart) : 0;
-    stream->loopLength = wave->loopEnd > 0 ? uint32_t(wave->loopEnd) + 1 - stream->loopStart
-                                           : stream->length - stream->loopStart;
+    stream->takeLoop(*wave);
     if (made)
         stream->attach();
     Enter(system->streamListLock);
@@ -932,12 +942,9 @@ TonalResult StreamMakeSubsounds(Stream* stream, int32_t count, const TonalCreate
 // The list lock is held for the whole pass: a stop unlinks its stream only
 // after it, and never while it holds the update or stream lock.
 void StreamSystemPass(SystemI* system) {
-    Enter(system->streamUpdateLock);
-    Enter(system->streamListLock);
+    StreamLocks hold(system, STREAM_LOCK_LIST | STREAM_LOCK_UPDATE);
     for (TonalLink* l = system->playingStreams.next; l != &system->playingStreams; l = l->next)
         static_cast<ChannelStream*>(l->owner)->refill();
-    Leave(system->streamListLock);
-    Leave(system->streamUpdateLock);
 }
 
 }  // namespace tonal

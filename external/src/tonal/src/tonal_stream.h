@@ -16,7 +16,33 @@ class ChannelI;
 class Codec;
 class SampleSoftware;
 class Stream;
+class SystemI;
 struct CodecWaveFormat;
+
+// The three stream locks of a system nest in one order: the stream-list lock
+// (the streams and the stream voices the stream thread refills), then the
+// stream lock (a stream's decoder, ring and sub-sounds), then the stream-update
+// lock (a stream voice's refill state). Whoever holds more than one of them
+// takes them through StreamLocks, which takes them in that order.
+enum StreamLockBits : uint32_t {
+    STREAM_LOCK_LIST = 0x1,
+    STREAM_LOCK_DECODE = 0x2,
+    STREAM_LOCK_UPDATE = 0x4,
+};
+
+class StreamLocks {
+public:
+    StreamLocks(SystemI* system, uint32_t which);
+    ~StreamLocks() { leave(); }
+    // Leaves them before the scope ends, in the reverse order.
+    void leave();
+    StreamLocks(const StreamLocks&) = delete;
+    StreamLocks& operator=(const StreamLocks&) = delete;
+
+private:
+    TonalCritSection* held_[3] = {};
+    int count_ = 0;
+};
 
 enum StreamFlags : uint32_t {
     STREAM_STREAMING = 0x4,

@@ -521,11 +521,12 @@ TonalResult SystemI::createSoundCore(const char* nameOrData, uint32_t mode, Tona
     sample->pcmRead = info && (mode & MODE_USER) ? info->pcmRead : nullptr;
     sample->pcmSetPosition = info && (mode & MODE_USER) ? info->pcmSetPosition : nullptr;
     sample->speakerMask = SpeakerMaskOf(info);
-    sample->loopStart = 0;
-    sample->loopLength = wave.loopEnd > 0 ? uint32_t(wave.loopEnd) + 1 : sample->length;
+    sample->takeLoop(wave);
     sample->codec = codec;
     if (!given)
         sample->attach();
+    if (codec->description.soundCreated)
+        codec->description.soundCreated(&codec->state, 0, sample);
     if (!(mode & MODE_OPEN_ONLY) && !(mode & MODE_MEMORY_POINT)) {
         uint32_t read = 0;
         result = LoadSampleData(sample, &read);

@@ -14,6 +14,7 @@
 #include "external/src/tonal/src/tonal_dsp_soundcard.h"
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_globals.h"
+#include "external/src/tonal/src/tonal_handle.h"
 #include "external/src/tonal/src/tonal_output_emulated.h"
 #include "external/src/tonal/src/tonal_output_nosound.h"
 #include "external/src/tonal/src/tonal_output_select.h"
@@ -21,6 +22,7 @@
 #include "external/src/tonal/src/tonal_output_wavwriter.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_profile.h"
+#include "external/src/tonal/src/tonal_section_lock.h"
 #include "external/src/tonal/src/tonal_soundgroupi.h"
 #include "external/src/tonal/src/tonal_stream.h"
 #include "external/src/tonal/src/tonal_string.h"
@@ -468,8 +470,8 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
         result = globalReverb.init(this, false, 0);
     if (result == RESULT_OK && !(flags & INIT_SOFTWARE_DISABLE))
         result = ambientReverb.init(this, false, 0);
-    if (result == RESULT_OK && !s_soundListLock)
-        result = TonalCritSectionCreate(&s_soundListLock, false);
+    if (result == RESULT_OK)
+        result = TonalCritSectionCreateOnce(&s_soundListLock);
     if (result == RESULT_OK)
         result = TonalCritSectionCreate(&dataReadLock, false);
     if (result == RESULT_OK)
@@ -492,6 +494,27 @@ TonalResult SystemI::init(int32_t maxChannels, uint32_t flags, void* extraDriver
     return result;
 }
 
+// The sounds go with their system: a sound released after it would reach into
+// a system that is no more, so its handle answers invalid from here on.
+void SystemI::releaseSounds() {
+    TonalCritSection* lock = TonalSoundListLock();
+    for (;;) {
+        Enter(lock);
+        SoundI* sound = sounds.empty() ? nullptr : static_cast<SoundI*>(sounds.next->owner);
+        Leave(lock);
+        if (!sound)
+            return;
+        if (sound->release(true) == RESULT_OK)
+            continue;
+        // One that cannot be released is forgotten: nothing will follow its handle.
+        Enter(lock);
+        sound->listLink.unlink();
+        Leave(lock);
+        TonalHandleRemove(sound);
+        sound->live = false;
+    }
+}
+
 TonalResult SystemI::close(bool keepRunning) {
     TonalGlobals* globals = TonalGetGlobals();
     if (initialised) {
@@ -507,6 +530,12 @@ TonalResult SystemI::close(bool keepRunning) {
             if (result != RESULT_OK)
                 return result;
         }
+        const bool last = initialised && globals->initialisedSystems == 1;
+        // The loader goes with the last system first: what it still had queued
+        // fails, so that no sound released below waits for it.
+        if (last)
+            AsyncShutdown();
+        releaseSounds();
         stopStreamThread();
         // The server stays while another system is listed; the last one takes it down.
         if (initialised && (initFlags & INIT_ENABLE_PROFILE)) {
@@ -514,8 +543,7 @@ TonalResult SystemI::close(bool keepRunning) {
             if (result != RESULT_OK)
                 return result;
         }
-        if (initialised && globals->initialisedSystems == 1) {
-            AsyncShutdown();
+        if (last) {
             FreeSection(s_soundListLock);
             TonalResult result = TonalFileShutdown();
             if (result != RESULT_OK)

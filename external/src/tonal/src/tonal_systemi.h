@@ -325,6 +325,7 @@ private:
     void stopStreamThread();
     TonalResult createMasterGroups();
     void releaseGroups();
+    void releaseSounds();
 };
 
 // The library-wide sound-list lock, made by the first initialisation.

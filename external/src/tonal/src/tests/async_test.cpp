@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/hostrun/hostfolder.h"
+#include "external/src/tonal/src/tests/watchdog.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_async.h"
 #include "external/src/tonal/src/tonal_sample_software.h"
@@ -205,25 +206,13 @@ TonalResult NoSeek(void*, uint32_t, void*) {
 }
 
 // The queued sound is told, and lets the held open go on.
+int32_t s_openState;
+
 TonalResult Unserved(TonalSound sound, TonalResult result) {
     *static_cast<TonalResult*>(sound->userData) = result;
+    s_openState = sound->openState;
     SetEvent(s_proceed);
     return RESULT_OK;
-}
-
-DWORD WINAPI ReleaseOnItsOwn(void* sound) {
-    return DWORD(TonalSoundRelease(static_cast<TonalSound>(sound)));
-}
-
-// The release answers 0 within the limit (on a thread of its own, as a wait
-// would never end).
-bool ReleasedWithin(TonalSound sound, DWORD milliseconds) {
-    HANDLE thread = CreateThread(nullptr, 0, ReleaseOnItsOwn, sound, 0, nullptr);
-    const bool ended = WaitForSingleObject(thread, milliseconds) == WAIT_OBJECT_0;
-    DWORD code = 1;
-    GetExitCodeThread(thread, &code);
-    CloseHandle(thread);
-    return ended && code == RESULT_OK;
 }
 
 TEST_F(Loader, ARequestStillQueuedWhenTheLastSystemClosesFailsAndItsSoundGoesAtOnce) {
@@ -248,14 +237,14 @@ TEST_F(Loader, ARequestStillQueuedWhenTheLastSystemClosesFailsAndItsSoundGoesAtO
                                      &waiting),
               RESULT_OK);
 
-    ASSERT_EQ(static_cast<SystemI*>(system_)->close(false), RESULT_OK);  // the last system: the loader goes
+    // The last system: the loader goes, and the sounds with the system.
+    watchdog::Within(5000, "closing the last system while its loader is busy", [&] {
+        ASSERT_EQ(static_cast<SystemI*>(system_)->close(false), RESULT_OK);
+    });
     EXPECT_EQ(told, RESULT_UNINITIALIZED);
-    int32_t state = 0;
-    EXPECT_EQ(waiting->getOpenState(&state, nullptr, nullptr), RESULT_UNINITIALIZED);
-    EXPECT_EQ(state, OPENSTATE_ERROR);
-    EXPECT_EQ(busy->openState, OPENSTATE_ERROR);  // its open failed
-    EXPECT_TRUE(ReleasedWithin(waiting, 10000));
-    EXPECT_TRUE(ReleasedWithin(busy, 10000));
+    EXPECT_EQ(s_openState, OPENSTATE_ERROR);
+    EXPECT_EQ(TonalSoundRelease(waiting), RESULT_INVALID_HANDLE);
+    EXPECT_EQ(TonalSoundRelease(busy), RESULT_INVALID_HANDLE);
     CloseHandle(s_opening);
     CloseHandle(s_proceed);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "external/src/tonal/src/tests/guard_page.h"
 #include "external/src/tonal/src/tonal_dsp_effect.h"
 
 // Drives an effect's description on plain buffers: a stand-in for the unit
@@ -86,30 +87,14 @@ protected:
 // one sample past it faults.
 class GuardedBuffer {
 public:
-    explicit GuardedBuffer(size_t count) : count_(count) {
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        page_ = info.dwPageSize;
-        size_t bytes = count * sizeof(float);
-        size_t dataPages = (bytes + page_ - 1) / page_;
-        base_ = static_cast<uint8_t*>(
-            VirtualAlloc(nullptr, (dataPages + 1) * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-        DWORD old;
-        VirtualProtect(base_ + dataPages * page_, page_, PAGE_NOACCESS, &old);
-        data_ = reinterpret_cast<float*>(base_ + dataPages * page_ - bytes);
-    }
-    ~GuardedBuffer() { VirtualFree(base_, 0, MEM_RELEASE); }
-    GuardedBuffer(const GuardedBuffer&) = delete;
-    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+    explicit GuardedBuffer(size_t count) : bytes_(count * sizeof(float)), count_(count) {}
 
-    float* data() { return data_; }
+    float* data() { return reinterpret_cast<float*>(bytes_.data()); }
     size_t size() const { return count_; }
 
 private:
+    guardpage::Bytes bytes_;
     size_t count_;
-    size_t page_ = 0;
-    uint8_t* base_ = nullptr;
-    float* data_ = nullptr;
 };
 
 // Runs a block of noise-like samples through guarded buffers, in place and apart.

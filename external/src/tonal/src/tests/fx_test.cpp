@@ -270,8 +270,11 @@ TEST_F(SfxReverb, OscillatorThroughTheReverbIntoAStereoReader) {
     Link(reverb, osc);
 
     // A first block of one frame lets every ramp of the reverb start (at a
-    // silent frame: the sine starts at 0); then four whole blocks.
-    const uint32_t blocks[] = {1, 1024, 1024, 1024, 1024};
+    // silent frame: the sine starts at 0); then whole blocks until well past
+    // the longest late line (0.061 x 1.32^7 s, 20445 frames, fed after 7016),
+    // so that every line's output has come round into its input.
+    std::vector<uint32_t> blocks(33, 1024);
+    blocks[0] = 1;
     std::vector<float> left, right;
     std::vector<float> buffer(2 * 1024);
     for (uint32_t length : blocks) {

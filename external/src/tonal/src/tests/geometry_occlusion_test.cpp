@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "external/src/tonal/src/tests/pcm_sound.h"
+#include "external/src/tonal/src/tests/sound_fixture.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channeli.h"
+#include "external/src/tonal/src/tonal_geometry.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
@@ -198,6 +200,29 @@ TEST_F(GeometryOcclusion, PolygonsAreChecked) {
     EXPECT_EQ(index, 0);
     EXPECT_EQ(TonalGeometryAddPolygon(object, 0.5f, 0.5f, false, 3, triangle, nullptr), RESULT_INVALID_PARAM);
     // Left to the system's release.
+}
+
+// Counts whose store would wrap 32 bits: 357913942 vertices of 12 bytes made
+// 8 bytes, and the first polygon was written past them.
+TEST_F(GeometryOcclusion, StoresThatDoNotFitAreRefused) {
+    const int32_t wrappingPolygons = int32_t(0x100000000ull / sizeof(GeoPolygon) + 1);
+    struct Case {
+        int32_t polygons, vertices;
+    } cases[] = {{1, 357913942}, {wrappingPolygons, 4}, {0x7FFFFFFF, 0x7FFFFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.polygons << " polygons, " << c.vertices << " vertices");
+        {
+            soundtest::GuardedPool guard;
+            TonalGeometry object = nullptr;
+            EXPECT_EQ(TonalSystemCreateGeometry(system_, c.polygons, c.vertices, &object), RESULT_MEMORY);
+            if (object) {
+                const TonalVector triangle[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+                TonalGeometryAddPolygon(object, 0.5f, 0.5f, false, 3, triangle, nullptr);
+                TonalGeometryRelease(object);
+            }
+        }
+        soundtest::GuardedPool::Restore();
+    }
 }
 
 }  // namespace

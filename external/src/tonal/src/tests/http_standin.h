@@ -10,11 +10,12 @@
 // A scripted web or Shoutcast server on 127.0.0.1 with real sockets: the k-th
 // connection has its request recorded and gets the k-th reply (the last one
 // again once the script runs out), after which the server closes it; or, with
-// `stall`, keeps it open without a further byte until the client goes.
+// `stall`, keeps it open without a further byte until the client goes. With
+// a byte gap the replies trickle in, one byte after each gap.
 class HttpStandIn {
 public:
-    explicit HttpStandIn(std::vector<std::string> replies, bool stall = false)
-        : replies_(std::move(replies)), stall_(stall) {
+    explicit HttpStandIn(std::vector<std::string> replies, bool stall = false, DWORD byteGapMs = 0)
+        : replies_(std::move(replies)), stall_(stall), byteGapMs_(byteGapMs) {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
         listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -60,7 +61,9 @@ private:
             }
             const std::string& reply = replies_[k < replies_.size() ? k : replies_.size() - 1];
             for (size_t at = 0; at < reply.size();) {
-                int n = send(s, reply.data() + at, int(reply.size() - at), 0);
+                if (byteGapMs_)
+                    Sleep(byteGapMs_);
+                int n = send(s, reply.data() + at, byteGapMs_ ? 1 : int(reply.size() - at), 0);
                 if (n <= 0)
                     break;
                 at += size_t(n);
@@ -76,6 +79,7 @@ private:
 
     std::vector<std::string> replies_;
     bool stall_;
+    DWORD byteGapMs_;
     SOCKET listener_;
     uint16_t port_ = 0;
     std::thread thread_;

@@ -152,6 +152,18 @@ TEST_F(NetFileTest, RelativeRedirectKeepsHostAndPort) {
     EXPECT_EQ(server.requests()[1].substr(0, 20), "GET /next HTTP/1.1\r\n");
 }
 
+// A location naming the same host without a port goes to the scheme's
+// default port, not back to the port the first request went to (only a
+// location without a host stays where it is).
+TEST_F(NetFileTest, AnAbsoluteRedirectWithoutAPortGoesToTheDefaultPort) {
+    for (const char* location : {"http://127.0.0.1/moved", "127.0.0.1/moved", "HTTP://127.0.0.1/moved"}) {
+        SCOPED_TRACE(location);
+        HttpStandIn server({std::string("HTTP/1.1 302 Found\r\nLocation: ") + location + "\r\n\r\n", Ok("", "here")});
+        Open(server.url("/first"));
+        EXPECT_EQ(server.requests().size(), 1u);
+    }
+}
+
 TEST_F(NetFileTest, CredentialsNeverFollowARedirectToAnotherHost) {
     TonalNetSetResolver(OtherHostIsLoopback);
     HttpStandIn other({Ok("", "there")});
@@ -177,6 +189,40 @@ TEST_F(NetFileTest, TooManyRedirectsOrNoLocationFail) {
     }
     HttpStandIn bare({"HTTP/1.1 302 Found\r\nServer: x\r\n\r\n"});
     EXPECT_EQ(Open(bare.url()), RESULT_HTTP);
+}
+
+// A server that sends its status line and headers a byte at a time holds
+// the open (and the loader thread it runs on) no longer than the open's
+// limit, redirects included; each receive on its own is quick enough.
+TEST_F(NetFileTest, AReplyTricklingInFailsTheOpenAtItsLimit) {
+    NetSetOpenLimit(300);
+    std::string headers;
+    for (int i = 0; i < 30; ++i)
+        headers += "X-Pad: " + std::to_string(i) + "\r\n";
+    HttpStandIn slow({Ok(headers + "Content-Length: 2\r\n", "ok")}, false, 10);
+    HttpStandIn first({"HTTP/1.1 302 Found\r\nLocation: " + slow.hostPort() + "/\r\n\r\n"});
+    for (const std::string& url : {slow.url(), first.url()}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(Open(url), RESULT_HTTP_TIMEOUT);
+    }
+    NetSetOpenLimit(15000);
+}
+
+// The status line and headers of one reply are bounded as a whole, not only
+// line by line.
+TEST_F(NetFileTest, HeadersLongerThanTheirShareAreRefused) {
+    const std::string line = "X-Pad: " + std::string(400, 'p') + "\r\n";
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += line;
+    HttpStandIn plain({Ok(many + "Content-Length: 2\r\n", "ok")});
+    EXPECT_EQ(Open(plain.url()), RESULT_HTTP);
+    HttpStandIn moved({"HTTP/1.1 302 Found\r\n" + many + "Location: /next\r\n\r\n", Ok("", "ok")});
+    EXPECT_EQ(Open(moved.url()), RESULT_HTTP);
+    EXPECT_EQ(moved.requests().size(), 1u);
+    // Well within the share: the same reply with a tenth of the padding opens.
+    HttpStandIn fits({Ok(many.substr(0, 10 * line.size()) + "Content-Length: 2\r\n", "ok")});
+    EXPECT_EQ(Open(fits.url()), RESULT_OK);
 }
 
 TEST_F(NetFileTest, SecureAndMmsAddressesAreRefusedWithoutConnecting) {

@@ -83,10 +83,30 @@ TEST_F(NoSoundOutputTest, RingLocksWrapIntoTheStart) {
 }
 
 TEST_F(NoSoundOutputTest, ClockPositionDoesNotWrapAfterMinutes) {
-    EXPECT_EQ(OutputNoSoundClockPosition(48000, 1000), 48000u);
+    EXPECT_EQ(OutputNoSoundClockPosition(48000, 1000, 0x40000000), 48000u);
     // 100 s at 48 kHz: 4.8e9 overflowed a 32-bit product.
-    EXPECT_EQ(OutputNoSoundClockPosition(48000, 100000), 4800000u);
-    EXPECT_EQ(OutputNoSoundClockPosition(48000, 0xFFFFFFFFu), uint32_t(48000ull * 0xFFFFFFFFull / 1000));
+    EXPECT_EQ(OutputNoSoundClockPosition(48000, 100000, 0x40000000), 4800000u);
+}
+
+// Every millisecond moves the position 48 samples on within the ring, also
+// where the count of samples passes 2^32 (after 24.9 h at 48 kHz) and where
+// the millisecond clock wraps, in rings whose lengths do and do not divide 2^32.
+TEST_F(NoSoundOutputTest, ClockPositionMovesOnEvenlyOverEveryWrap) {
+    const uint32_t sampleWrapMs = uint32_t((uint64_t(1) << 32) / 48);  // 89478485 ms
+    for (uint32_t ring : {4096u, 3840u, 3000u}) {
+        for (uint32_t start : {0u, sampleWrapMs - 10, 0xFFFFFFF0u}) {
+            SCOPED_TRACE(testing::Message() << ring << " samples from " << start << " ms");
+            OutputNoSoundClock clock = {};
+            uint32_t before = OutputNoSoundClockPosition(48000, OutputNoSoundClockAdvance(&clock, start), ring);
+            for (uint32_t step = 1; step <= 20; ++step) {
+                const uint32_t now = start + step;
+                const uint32_t at = OutputNoSoundClockPosition(48000, OutputNoSoundClockAdvance(&clock, now), ring);
+                ASSERT_LT(at, ring);
+                ASSERT_EQ(at, (before + 48) % ring) << now;
+                before = at;
+            }
+        }
+    }
 }
 
 TEST_F(NoSoundOutputTest, NonRealTimeMixesOneBlockPerUpdate) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -315,6 +316,50 @@ TEST_F(SystemStart, RealTimeNoSoundMixesOnItsOwnThreadAtTheClock) {
     EXPECT_EQ(mixed % 1024, 0u);
     EXPECT_LE(mixed, uint64_t(nowMs - startMs + 2) * 48 + 4 * 1024);
     EXPECT_GT(counted_, 0u);
+}
+
+int s_allocationsLeft = -1;
+bool s_refused = false;
+
+// Every allocation after the first `s_allocationsLeft` fails.
+void* FailingFrom(uint32_t size, uint32_t) {
+    if (s_allocationsLeft == 0) {
+        s_refused = true;
+        return nullptr;
+    }
+    if (s_allocationsLeft > 0)
+        --s_allocationsLeft;
+    return malloc(size);
+}
+
+// A mixer thread driven by the update whose start fails, at whichever
+// allocation, leaves no thread running (it would mix an output being torn
+// down) and nothing of its own allocated.
+TEST_F(SystemStart, AMixerThreadThatCannotBeFullyMadeIsNotLeftRunning) {
+    ASSERT_EQ(Start(OUTPUT_NOSOUND, INIT_STREAM_FROM_UPDATE | INIT_MIX_FROM_UPDATE), RESULT_OK);
+    Output* output = system_->output;
+    ASSERT_EQ(OutputStopMixerThread(output), RESULT_OK);
+    for (int k = 0;; ++k) {
+        SCOPED_TRACE(k);
+        const int32_t before = TonalMemGetPool()->bytesInUse;
+        s_allocationsLeft = k;
+        s_refused = false;
+        TonalMemSetRoutines(FailingFrom, nullptr, nullptr);
+        const TonalResult result = OutputStartMixerThread(output);
+        TonalMemSetRoutines(nullptr, nullptr, nullptr);
+        s_allocationsLeft = -1;
+        if (!s_refused) {
+            ASSERT_EQ(result, RESULT_OK);
+            EXPECT_EQ(output->mixerThread.started, 1);
+            break;
+        }
+        EXPECT_EQ(result, RESULT_MEMORY);
+        EXPECT_EQ(output->mixerThread.started, 0);
+        EXPECT_EQ(output->mixed, nullptr);
+        EXPECT_EQ(TonalMemGetPool()->bytesInUse, before);
+        if (output->mixerThread.started)
+            OutputStopMixerThread(output);
+    }
 }
 
 // Driven by the update, the mixer thread makes one pass per update and

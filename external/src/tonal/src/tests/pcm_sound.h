@@ -14,15 +14,21 @@
 
 namespace soundtest {
 
-// A 16-bit 48000 Hz memory sound made from zeros and filled through lock and unlock.
-inline TonalSound CreatePcmSound(TonalSystem system, const std::vector<int16_t>& pcm, int32_t channels,
-                                 uint32_t mode) {
+// The extended information of `bytes` of 16-bit PCM in `channels` at 48000 Hz.
+inline TonalCreateSoundExInfo Pcm16Info(int32_t channels, uint32_t bytes) {
     TonalCreateSoundExInfo info = {};
     info.size = sizeof(info);
-    info.length = uint32_t(pcm.size() * 2);
+    info.length = bytes;
     info.numChannels = channels;
     info.defaultFrequency = 48000;
     info.format = 2;
+    return info;
+}
+
+// A 16-bit 48000 Hz memory sound made from zeros and filled through lock and unlock.
+inline TonalSound CreatePcmSound(TonalSystem system, const std::vector<int16_t>& pcm, int32_t channels,
+                                 uint32_t mode) {
+    TonalCreateSoundExInfo info = Pcm16Info(channels, uint32_t(pcm.size() * 2));
     const std::vector<int16_t> zeros(pcm.size(), 0);
     TonalSound sound = nullptr;
     EXPECT_EQ(TonalSystemCreateSound(system, reinterpret_cast<const char*>(zeros.data()), mode, &info, &sound),

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "tools/hostrun/hostfolder.h"
+#include "external/src/tonal/src/tests/guard_page.h"
 #include "external/src/tonal/src/tests/mix_frames.h"
 #include "external/src/tonal/src/tests/pcm_sound.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channelgroupi.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_channelreal.h"
+#include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_reverbi.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -68,6 +70,21 @@ protected:
         EXPECT_EQ(TonalSystemRelease(system_), RESULT_OK);
         system_ = nullptr;
         return mixtest::ReadMix(folder_);
+    }
+
+    // Plays `sound` fully left with `loops` loops for `blocks` blocks, and gives
+    // back the left side of the output from the sound's first frame on.
+    std::vector<int16_t> PlayedLeft(TonalSound sound, int32_t loops, int blocks) {
+        TonalChannel channel = PlayPaused(sound);
+        EXPECT_EQ(TonalChannelSetLoopCount(channel, loops), RESULT_OK);
+        EXPECT_EQ(TonalChannelSetPan(channel, -1.0f), RESULT_OK);
+        EXPECT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+        Mix(blocks);
+        const std::vector<Frame> out = Written();
+        std::vector<int16_t> left;
+        for (size_t f = FirstSound(out); f < out.size(); ++f)
+            left.push_back(out[f].left);
+        return left;
     }
 
     HostFolder folder_{"tonal-playback"};
@@ -130,18 +147,82 @@ TEST_F(Playback, AMonoSoundPannedFullyLeftIsHeardOnTheLeftOnly) {
 TEST_F(Playback, ALoopCountOfTwoPlaysThreeTimes) {
     const uint32_t frames = 1000;
     const std::vector<int16_t> pcm = Signal(frames, 1);
-    TonalChannel channel = PlayPaused(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_NORMAL));
-    ASSERT_EQ(TonalChannelSetLoopCount(channel, 2), RESULT_OK);
-    ASSERT_EQ(TonalChannelSetPan(channel, -1.0f), RESULT_OK);
-    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
-    Mix(5);
-    const std::vector<Frame> out = Written();
-    const size_t start = FirstSound(out);
-    ASSERT_GE(out.size(), start + 4 * frames);
+    const std::vector<int16_t> left = PlayedLeft(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_NORMAL), 2, 5);
+    ASSERT_GE(left.size(), 4 * frames);
     for (uint32_t f = RAMP; f < 3 * frames; ++f)
-        ASSERT_EQ(out[start + f].left, pcm[f % frames]) << f;
+        ASSERT_EQ(left[f], pcm[f % frames]) << f;
     for (uint32_t f = 3 * frames; f < 4 * frames; ++f)
-        ASSERT_EQ(out[start + f].left, 0) << f;
+        ASSERT_EQ(left[f], 0) << f;
+}
+
+// The frames after the loop hold a copy of its start while the sample loops:
+// once the loop count is spent the sound goes on with its own frames.
+TEST_F(Playback, AFinishedLoopGoesOnWithTheFramesAfterIt) {
+    const uint32_t frames = 3000;
+    const std::vector<int16_t> pcm = Signal(frames, 1);
+    TonalSound sound = Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_NORMAL);
+    ASSERT_EQ(static_cast<SoundI*>(sound)->setLoopPoints(1000, TIMEUNIT_PCM, 1999, TIMEUNIT_PCM), RESULT_OK);
+    const std::vector<int16_t> left = PlayedLeft(sound, 1, 5);
+    ASSERT_GE(left.size(), 5000u);
+    for (uint32_t f = RAMP; f < 4000; ++f)
+        ASSERT_EQ(left[f], pcm[f < 2000 ? f : f - 1000]) << f;
+    for (uint32_t f = 4000; f < 5000; ++f)
+        ASSERT_EQ(left[f], 0) << f;
+}
+
+// A sample played in place from the caller's memory reads nothing outside it,
+// whatever the kernel and the direction: here that memory touches an
+// inaccessible page on the side the sample is played towards, and the sample
+// sounds the same as a copy of it in the library's own memory (which has
+// silence around it) played beside it.
+TEST_F(Playback, ASampleInTheCallersMemoryIsReadOnlyWithinIt) {
+    const uint32_t frames = 1500;
+    const std::vector<int16_t> pcm = Signal(frames, 1);
+    struct Case {
+        int32_t kernel;
+        float frequency;
+    } cases[] = {{1, 44100.0f}, {2, 44100.0f}, {3, 44100.0f}, {1, -44100.0f}, {2, -44100.0f}, {3, -44100.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kernel " << c.kernel << " at " << c.frequency << " Hz");
+        if (!system_)
+            SetUp();
+        static_cast<SystemI*>(system_)->resampler = c.kernel;
+        const bool backwards = c.frequency < 0.0f;
+        guardpage::Bytes memory(pcm.size() * 2, backwards ? guardpage::Edge::START : guardpage::Edge::END);
+        std::memcpy(memory.data(), pcm.data(), memory.size());
+        TonalCreateSoundExInfo info = {};
+        info.size = sizeof(info);
+        info.length = uint32_t(memory.size());
+        info.numChannels = 1;
+        info.defaultFrequency = 48000;
+        info.format = SOUND_FORMAT_PCM16;
+        TonalSound inPlace = nullptr;
+        ASSERT_EQ(TonalSystemCreateSound(system_, reinterpret_cast<const char*>(memory.data()),
+                                         (RAW_MEMORY_SOFTWARE_2D & ~uint32_t(MODE_MEMORY)) | MODE_MEMORY_POINT |
+                                             MODE_LOOP_OFF,
+                                         &info, &inPlace),
+                  RESULT_OK);
+        sounds_.push_back(inPlace);
+        TonalSound copy = Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_OFF);
+        for (TonalSound sound : {inPlace, copy}) {
+            TonalChannel channel = PlayPaused(sound);
+            ASSERT_EQ(TonalChannelSetPan(channel, sound == inPlace ? -1.0f : 1.0f), RESULT_OK);
+            ASSERT_EQ(TonalChannelSetFrequency(channel, c.frequency), RESULT_OK);
+            if (backwards) {
+                ChannelI* object = nullptr;
+                ASSERT_EQ(TonalValidateChannel(channel, &object), RESULT_OK);
+                ASSERT_EQ(object->setPosition(frames - 1, TIMEUNIT_PCM), RESULT_OK);
+            }
+            ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+        }
+        Mix(3);
+        const std::vector<Frame> out = Written();
+        sounds_.clear();
+        const size_t start = FirstSound(out);
+        ASSERT_GE(out.size(), start + 2 * BLOCK);
+        for (size_t f = start; f < out.size(); ++f)
+            ASSERT_EQ(out[f].left, out[f].right) << f - start;
+    }
 }
 
 TEST_F(Playback, AThreeDSoundStraightAheadIsCentredAndAttenuatedByDistance) {

@@ -217,6 +217,29 @@ TEST_F(SplitSample, ALockInterleavesTheChannelsAndUnlockSplitsThemAgain) {
     EXPECT_EQ(TonalSoundUnlock(parent_, first, nullptr, firstLength, 0), RESULT_INVALID_PARAM);  // not locked
 }
 
+// A lock shorter than one frame of every channel locks nothing: it is
+// refused, and the sample-lock section is not left held behind it.
+TEST_F(SplitSample, ALockShorterThanAFrameIsRefusedAndHoldsNothing) {
+    Split(SOUND_FORMAT_PCM16, 2, 100);
+    const auto* section = reinterpret_cast<const CRITICAL_SECTION*>(system_->stagingLock);
+    for (uint32_t length : {0u, 1u, 3u}) {
+        SCOPED_TRACE(length);
+        void *first, *second;
+        uint32_t firstLength, secondLength;
+        EXPECT_EQ(TonalSoundLock(parent_, 0, length, &first, &second, &firstLength, &secondLength),
+                  RESULT_INVALID_PARAM);
+        EXPECT_EQ(section->RecursionCount, 0);
+        EXPECT_EQ(section->OwningThread, nullptr);
+    }
+    void *first, *second;
+    uint32_t firstLength, secondLength;
+    ASSERT_EQ(TonalSoundLock(parent_, 0, 4, &first, &second, &firstLength, &secondLength), RESULT_OK);
+    EXPECT_EQ(firstLength, 4u);
+    EXPECT_EQ(section->RecursionCount, 1);
+    ASSERT_EQ(TonalSoundUnlock(parent_, first, second, firstLength, secondLength), RESULT_OK);
+    EXPECT_EQ(section->RecursionCount, 0);
+}
+
 TEST_F(SplitSample, ARegionPastTheEndWrapsInEveryChannel) {
     Split(SOUND_FORMAT_PCM16, 2, 100);
     for (int32_t i = 0; i < 100; ++i) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "external/src/tonal/src/tests/dsp_fixture.h"
+#include "external/src/tonal/src/tests/guard_page.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
 
@@ -41,28 +42,16 @@ private:
         return blocks;
     }
     static void* Alloc(uint32_t size, uint32_t) {
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        const size_t page = info.dwPageSize;
-        const size_t pages = (size + page - 1) / page;
-        auto* base = static_cast<uint8_t*>(
-            VirtualAlloc(nullptr, (pages + 1) * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-        if (!base)
-            return nullptr;
-        DWORD old;
-        VirtualProtect(base + pages * page, page, PAGE_NOACCESS, &old);
-        void* block = base + pages * page - size;
-        Blocks().insert(block);
+        void* block = guardpage::Alloc(size);
+        if (block)
+            Blocks().insert(block);
         return block;
     }
     static void Free(void* block, uint32_t) {
-        if (Blocks().erase(block)) {
-            MEMORY_BASIC_INFORMATION info;
-            VirtualQuery(block, &info, sizeof(info));
-            VirtualFree(info.AllocationBase, 0, MEM_RELEASE);
-        } else {
+        if (Blocks().erase(block))
+            guardpage::Free(block);
+        else
             TonalOsFree(block);
-        }
     }
 };
 

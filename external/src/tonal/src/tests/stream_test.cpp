@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "external/src/tonal/src/tests/pcm_sound.h"
 #include "external/src/tonal/src/tests/stream_fixture.h"
+#include "external/src/tonal/src/tests/watchdog.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_codec.h"
@@ -642,6 +646,82 @@ TEST_F(UserSounds, ASeekOfAStreamCallsItsSetPositionRoutine) {
     ExpectSource(out, start + RAMP, s_source.pcm, RAMP, 2 * BLOCK - RAMP);
     ExpectSource(out, start + 2 * BLOCK, s_source.pcm, to, frames - to);
     ExpectSilence(out, start + 2 * BLOCK + (frames - to));
+}
+
+}  // namespace
+
+namespace {
+
+// The stream thread holds the streams list for a whole pass and takes the
+// stream lock inside it (to decode, or to carry out a seek asked of a stream
+// made without blocking); releasing a stream whose data was read off the
+// system's thread holds its stream lock to the end while its sub-sound stream
+// leaves the list. Rounds of such releases race passes that each carry out a
+// seek the caller keeps asking for; each released stream carries some
+// thousands of sync points, so that its release holds the stream lock a while.
+TonalResult Silence(TonalSound, void* data, uint32_t length) {
+    std::memset(data, 0, length);
+    return RESULT_OK;
+}
+
+TonalResult Anywhere(TonalSound, int32_t, uint32_t, uint32_t) {
+    return RESULT_OK;
+}
+
+std::atomic<bool> s_passing;
+
+DWORD WINAPI Passes(void* system) {
+    while (s_passing)
+        StreamSystemPass(static_cast<SystemI*>(system));
+    return 0;
+}
+
+TEST_F(NonBlockingStreams, ReleasesOfStreamsReadElsewhereNeverDeadlockTheStreamThread) {
+    Start(0);
+    const uint32_t frames = 48000;
+    ASSERT_NO_FATAL_FAILURE(OpenWithoutBlocking(Signal(frames)));
+    TonalChannel channel = Play();
+    ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+    ChannelI* seeking = nullptr;
+    ASSERT_EQ(TonalValidateChannel(channel, &seeking), RESULT_OK);
+    s_passing = true;
+    HANDLE passes = CreateThread(nullptr, 0, Passes, system_, 0, nullptr);
+    ASSERT_NE(passes, nullptr);
+
+    constexpr int ROUNDS = 2000;
+    int rounds = 0;
+    uint32_t at = 0;
+    watchdog::Within(
+        30000, "releasing streams of sub-sounds while the stream thread seeks",
+        [&] {
+            for (; rounds < ROUNDS; ++rounds) {
+                TonalCreateSoundExInfo info = soundtest::Pcm16Info(2, 48000 * 4);
+                info.numSubsounds = 2;
+                info.pcmRead = Silence;
+                info.pcmSetPosition = Anywhere;
+                TonalSound parent = nullptr;
+                ASSERT_EQ(TonalSystemCreateSound(system_, nullptr, STREAM_2D | MODE_LOOP_OFF | MODE_USER, &info,
+                                                 &parent),
+                          RESULT_OK);
+                auto* object = static_cast<SoundI*>(parent);
+                for (uint32_t point = 0; point < 300; ++point)
+                    ASSERT_EQ(object->addSyncPoint(point, TIMEUNIT_PCM, nullptr, nullptr, 0, false), RESULT_OK);
+                // Read on this thread, which is not the system's.
+                uint8_t data[64];
+                uint32_t got = 0;
+                ASSERT_EQ(object->readData(data, sizeof(data), &got), RESULT_OK);
+                ASSERT_TRUE(object->flags & SOUND_FLAG_READ_OFF_THREAD);
+                ASSERT_EQ(TonalSoundRelease(parent), RESULT_OK);
+            }
+        },
+        [&] {
+            at = (at + 4801) % frames;
+            seeking->setPosition(at, TIMEUNIT_PCM);
+        });
+    EXPECT_EQ(rounds, ROUNDS);
+    s_passing = false;
+    WaitForSingleObject(passes, INFINITE);
+    CloseHandle(passes);
 }
 
 }  // namespace

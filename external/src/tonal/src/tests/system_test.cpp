@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "external/src/tonal/src/tests/pcm_sound.h"
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_globals.h"
+#include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_output_select.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_soundi.h"
@@ -149,6 +151,32 @@ TEST(SystemList, ReleasedOrUnknownHandlesAnswerInvalidHandle) {
     EXPECT_EQ(TonalValidateSystem(live, nullptr), RESULT_INVALID_PARAM);
     EXPECT_EQ(TonalValidateSystem(live, &out), RESULT_OK);
     TonalSystemRelease(live);
+}
+
+// A system's sounds go with it: released after it, each answers the
+// invalid-handle code instead of reaching into the system that is no more.
+TEST(SystemList, ReleasingASystemReleasesItsSounds) {
+    TonalSystem system = nullptr;
+    ASSERT_EQ(TonalSystemCreate(&system), RESULT_OK);
+    ASSERT_EQ(TonalSystemSetOutput(system, OUTPUT_NOSOUND_NRT), RESULT_OK);
+    ASSERT_EQ(TonalSystemInit(system, 8, 0, nullptr), RESULT_OK);
+    TonalCreateSoundExInfo info = soundtest::Pcm16Info(2, 48000 * 4);
+    std::vector<TonalSound> sounds;
+    for (uint32_t mode : {0u, uint32_t(MODE_STREAM)}) {
+        for (int32_t subsounds : {0, 3}) {
+            info.numSubsounds = subsounds;
+            TonalSound sound = nullptr;
+            ASSERT_EQ(TonalSystemCreateSound(system, nullptr, mode | MODE_USER | MODE_SOFTWARE | MODE_2D, &info, &sound),
+                      RESULT_OK);
+            sounds.push_back(sound);
+        }
+    }
+    TonalChannel channel = 0;
+    ASSERT_EQ(TonalSystemPlaySound(system, -1, sounds[0], false, &channel), RESULT_OK);
+    ASSERT_EQ(TonalSystemRelease(system), RESULT_OK);
+    for (TonalSound sound : sounds)
+        EXPECT_EQ(TonalSoundRelease(sound), RESULT_INVALID_HANDLE);
+    EXPECT_EQ(TonalMemGetPool()->bytesInUse, 0);
 }
 
 TEST_F(System, ConstructorDefaults) {

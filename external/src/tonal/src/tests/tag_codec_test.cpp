@@ -47,6 +47,29 @@ Bytes Id3v23(uint32_t size, const std::string& title, uint32_t frameSize = 0) {
     return b;
 }
 
+// An ID3v2.4 tag with a footer holding one TIT2 frame; `footerSize` other
+// than 0 makes its footer lie about the size.
+Bytes Id3v24WithFooter(const std::string& title, uint32_t footerSize = 0) {
+    Bytes frame;
+    Append(frame, "TIT2");
+    const uint32_t n = uint32_t(title.size() + 1);
+    frame.insert(frame.end(), {0, 0, 0, uint8_t(n), 0, 0, 0});
+    Append(frame, title);
+    const uint32_t size = uint32_t(frame.size());
+    auto header = [](const char* magic, uint32_t bytes) {
+        Bytes b;
+        Append(b, magic);
+        b.insert(b.end(), {4, 0, 0x10, uint8_t(bytes >> 21 & 0x7F), uint8_t(bytes >> 14 & 0x7F),
+                           uint8_t(bytes >> 7 & 0x7F), uint8_t(bytes & 0x7F)});
+        return b;
+    };
+    Bytes b = header("ID3", size);
+    b.insert(b.end(), frame.begin(), frame.end());
+    const Bytes footer = header("3DI", footerSize ? footerSize : size);
+    b.insert(b.end(), footer.begin(), footer.end());
+    return b;
+}
+
 class TagCodecTest : public CodecFixture {
 protected:
     // Opens the bytes; answers the start offset left behind.
@@ -115,6 +138,51 @@ TEST_F(TagCodecTest, TrailingId3v1GivesTrackAndGenre) {
 
     Open(file, 0x02000000);
     EXPECT_EQ(codec_->tags, nullptr);
+}
+
+// Tags appended at the end behind the audio, each found through the one
+// after it: an ID3v2 tag through its footer, ID3v1 tags 128 bytes apart.
+TEST_F(TagCodecTest, AppendedId3v2IsFoundThroughItsFooter) {
+    struct Case {
+        const char* what;
+        Bytes tail;
+        std::vector<std::string> titles, v1Titles;
+    } cases[] = {
+        {"alone", Id3v24WithFooter("Appended"), {"Appended"}, {}},
+        {"before an ID3v1 tag", [] {
+             Bytes b = Id3v24WithFooter("Appended");
+             const Bytes v1 = Id3v1("Last", 1, 2);
+             b.insert(b.end(), v1.begin(), v1.end());
+             return b;
+         }(), {"Appended"}, {"Last"}},
+        {"after an ID3v1 tag and before another tag", [] {
+             Bytes b = Id3v1("First", 1, 2);
+             const Bytes v2 = Id3v24WithFooter("Between"), v1 = Id3v24WithFooter("Behind");
+             b.insert(b.end(), v2.begin(), v2.end());
+             b.insert(b.end(), v1.begin(), v1.end());
+             return b;
+         }(), {"Behind", "Between"}, {"First"}},
+        {"footer too large for the file", Id3v24WithFooter("Lost", 100000), {}, {}},
+        {"footer leading to no header", Id3v24WithFooter("Lost", 20), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file(300, 0x55);
+        file.insert(file.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(Open(file), 0u);
+        for (size_t i = 0; i <= c.titles.size(); ++i) {
+            TagRecord record;
+            const TonalResult found = codec_->tags ? TagListGet(codec_->tags, "TIT2", int32_t(i), &record)
+                                                   : RESULT_TAG_NOT_FOUND;
+            if (i == c.titles.size()) {
+                EXPECT_EQ(found, RESULT_TAG_NOT_FOUND);
+                continue;
+            }
+            ASSERT_EQ(found, RESULT_OK) << i;
+            EXPECT_EQ(std::string(static_cast<const char*>(record.data)), c.titles[i]);
+        }
+        EXPECT_EQ(Text("TITLE"), c.v1Titles.empty() ? "<none>" : c.v1Titles[0]);
+    }
 }
 
 TEST_F(TagCodecTest, HostileSizesAndTruncationsEndCleanly) {

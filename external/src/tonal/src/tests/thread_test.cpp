@@ -4,8 +4,10 @@
 
 #include <atomic>
 
+#include "external/src/tonal/src/tonal_async.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_thread.h"
+#include "external/src/tonal/win32/src/tonal_net.h"
 
 namespace {
 
@@ -84,4 +86,74 @@ TEST(Thread, WorkerCountsItsAllocationsInItsOwnSlot) {
     EXPECT_LT(data.slot, TONAL_MEM_SHARED_SLOT);
     TonalThreadClose(&thread);
     CloseHandle(data.ran);
+}
+
+namespace {
+
+// The library's global locks are made on their first use, which may come
+// from several threads at once (two systems' callers, the loader, the
+// profiling server): every round sets eight threads off together on a first
+// use, and after the matching shutdown nothing may be left of a second lock
+// one of them made.
+struct FirstUse {
+    const char* what;
+    void (*use)();
+    void (*shutdown)();
+};
+
+const FirstUse kFirstUses[] = {
+    {"the loader's list lock", [] { tonal::AsyncGetThread(nullptr, nullptr); }, tonal::AsyncShutdown},
+    {"the socket layer's lock", [] { TonalSocketStartup(); }, [] { TonalSocketCleanup(); }},
+};
+
+constexpr int RACERS = 8, ROUNDS = 30;
+
+// Each round's use starts in every racer at once, when the round's go is set.
+struct Race {
+    const FirstUse* first;
+    HANDLE go[ROUNDS];
+    HANDLE done[ROUNDS];
+    volatile LONG left[ROUNDS];
+};
+
+DWORD WINAPI Racer(void* data) {
+    auto* race = static_cast<Race*>(data);
+    for (int round = 0; round < ROUNDS; ++round) {
+        WaitForSingleObject(race->go[round], INFINITE);
+        race->first->use();
+        if (InterlockedDecrement(&race->left[round]) == 0)
+            SetEvent(race->done[round]);
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(GlobalLocks, FirstUsesFromManyThreadsAtOnceMakeOneLock) {
+    for (const FirstUse& first : kFirstUses) {
+        SCOPED_TRACE(first.what);
+        Race race = {&first, {}, {}, {}};
+        for (int round = 0; round < ROUNDS; ++round) {
+            race.go[round] = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            race.done[round] = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            race.left[round] = RACERS;
+        }
+        HANDLE threads[RACERS];
+        for (HANDLE& thread : threads)
+            thread = CreateThread(nullptr, 0, Racer, &race, 0, nullptr);
+        for (int round = 0; round < ROUNDS; ++round) {
+            const int32_t before = TonalMemGetPool()->bytesInUse;
+            SetEvent(race.go[round]);
+            WaitForSingleObject(race.done[round], INFINITE);
+            first.shutdown();
+            EXPECT_EQ(TonalMemGetPool()->bytesInUse, before) << "round " << round;
+        }
+        WaitForMultipleObjects(RACERS, threads, TRUE, INFINITE);
+        for (HANDLE thread : threads)
+            CloseHandle(thread);
+        for (int round = 0; round < ROUNDS; ++round) {
+            CloseHandle(race.go[round]);
+            CloseHandle(race.done[round]);
+        }
+    }
 }

@@ -9,79 +9,21 @@
 #include <vector>
 
 #include "external/src/tonal/src/tests/codec_fixture.h"
+#include "external/src/tonal/src/tests/sound_fixture.h"
+#include "external/src/tonal/src/tests/unmeasured_file.h"
+#include "external/src/tonal/src/tests/wav_bytes.h"
 #include "external/src/tonal/src/tonal_codec_wav.h"
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 
 using namespace tonal;
+using soundtest::GuardedPool;
+using namespace wavbytes;
 
 #define TONAL_SOURCE "wav_test"
 
 namespace {
-
-using Bytes = CodecFixture::Bytes;
-
-void Put16(Bytes& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-Bytes Chunk(const char* id, const Bytes& body, uint32_t size) {
-    Bytes b(id, id + 4);
-    Put32(b, size);
-    b.insert(b.end(), body.begin(), body.end());
-    if (body.size() & 1)
-        b.push_back(0);
-    return b;
-}
-Bytes Chunk(const char* id, const Bytes& body) { return Chunk(id, body, uint32_t(body.size())); }
-
-Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const Bytes& extra = {}) {
-    Bytes b;
-    uint16_t align = uint16_t(channels * bits / 8);
-    Put16(b, tag);
-    Put16(b, channels);
-    Put32(b, rate);
-    Put32(b, rate * align);
-    Put16(b, align);
-    Put16(b, bits);
-    if (!extra.empty() || tag == 0xFFFE) {
-        Put16(b, uint16_t(extra.size()));
-        b.insert(b.end(), extra.begin(), extra.end());
-    }
-    return Chunk("fmt ", b);
-}
-
-Bytes Extensible(uint16_t channels, uint16_t bits, uint8_t subtype, uint32_t mask) {
-    Bytes extra;
-    Put16(extra, bits);
-    Put32(extra, mask);
-    const uint8_t tail[16] = {subtype, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
-    extra.insert(extra.end(), tail, tail + 16);
-    return Fmt(0xFFFE, channels, 48000, bits, extra);
-}
-
-Bytes Riff(std::initializer_list<Bytes> chunks) {
-    Bytes body = {'W', 'A', 'V', 'E'};
-    for (const Bytes& c : chunks)
-        body.insert(body.end(), c.begin(), c.end());
-    Bytes b = {'R', 'I', 'F', 'F'};
-    Put32(b, uint32_t(body.size()));
-    b.insert(b.end(), body.begin(), body.end());
-    return b;
-}
-
-Bytes Ramp16(uint32_t count) {
-    Bytes b;
-    for (uint32_t i = 0; i < count; ++i)
-        Put16(b, i * 257);
-    return b;
-}
 
 class WavCodecTest : public CodecFixture {
 protected:
@@ -228,10 +170,35 @@ TEST_F(WavCodecTest, HostileSizesAndCountsEndCleanly) {
     cueLies.resize(4 + 48);
     EXPECT_EQ(Open(Riff({fmt, Chunk("cue ", cueLies, 0x7FFFFFF0u), data})), RESULT_FORMAT);
 
-    // A data size past the end of the file reads what there is.
-    Bytes shortData = Chunk("data", Ramp16(4), 1000);
-    ASSERT_EQ(Open(Riff({fmt, shortData})), RESULT_OK);
-    EXPECT_EQ(ReadAll(), Ramp16(4));
+    // A data size past the end of the file is cut to what there is.
+    for (uint32_t claimed : {1000u, 0x7FFFFF00u, 0xFFFFFFFFu}) {
+        ASSERT_EQ(Open(Riff({fmt, Chunk("data", Ramp16(4), claimed)})), RESULT_OK) << claimed;
+        EXPECT_EQ(format().lengthBytes, 8u) << claimed;
+        EXPECT_EQ(format().lengthPcm, 4u) << claimed;
+        EXPECT_EQ(ReadAll(), Ramp16(4)) << claimed;
+    }
+}
+
+// Cue counts whose array of records wraps 32 bits (in one build or the
+// other) in a file of unknown length, where only the chunk bounds them.
+TEST_F(WavCodecTest, ACueCountWhoseArrayWouldWrapIsRefused) {
+    for (uint32_t count : {15790321u, 16025998u, 0xFFFFFFFFu / 24}) {
+        SCOPED_TRACE(count);
+        Bytes cue;
+        Put32(cue, count);
+        const Bytes head = Riff({Fmt(1, 1, 8000, 16), Chunk("cue ", cue, 4 + count * 24)});
+        unmeasured::File::Serve(head, true);
+        {
+            soundtest::GuardedPool guard;
+            void* memory = TonalMemAllocClear(sizeof(UserFile), TONAL_SOURCE, __LINE__, 0);
+            auto* file = new (memory) UserFile(unmeasured::File::Routines());
+            Make(CodecWavGetDescription(), file, "endless", 0);
+            EXPECT_EQ(file->length, FILE_NO_LENGTH);
+            EXPECT_EQ(OpenCodec(0, nullptr), RESULT_MEMORY);
+            Close();
+        }
+        GuardedPool::Restore();
+    }
 }
 
 TEST_F(WavCodecTest, EveryTruncationOpensOrIsRefused) {
@@ -272,6 +239,94 @@ TEST_F(WavCodecTest, ImaAdpcmDecodesThroughTheSystem) {
     EXPECT_EQ(format().channels, 1);
     EXPECT_EQ(codec_->description.canPlayInPlace(&codec_->state), RESULT_MEMORY_CANT_POINT);
     EXPECT_EQ(ReadAll(4096), Bytes(505 * 2, 0));
+}
+
+namespace {
+
+// A compressed format's "fmt " chunk: the common fields, then the extra
+// bytes as given (their count first).
+Bytes CompressedFmt(uint16_t tag, uint16_t channels, uint16_t blockAlign, uint16_t bits, const Bytes& extra) {
+    Bytes b;
+    Put16(b, tag);
+    Put16(b, channels);
+    Put32(b, 8000);
+    Put32(b, 4000);
+    Put16(b, blockAlign);
+    Put16(b, bits);
+    Put16(b, uint16_t(extra.size()));
+    b.insert(b.end(), extra.begin(), extra.end());
+    return Chunk("fmt ", b);
+}
+
+Bytes PerBlock(uint16_t samples) {
+    Bytes b;
+    Put16(b, samples);
+    return b;
+}
+
+// Samples per block and the seven standard coefficient pairs (`count` of them said).
+Bytes MsAdpcmExtra(uint16_t samples, uint16_t count = 7, size_t given = 7) {
+    static const int16_t kPairs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+    Bytes b = PerBlock(samples);
+    Put16(b, count);
+    for (size_t i = 0; i < given && i < 7; ++i) {
+        Put16(b, uint16_t(kPairs[i][0]));
+        Put16(b, uint16_t(kPairs[i][1]));
+    }
+    return b;
+}
+
+}  // namespace
+
+// The system's decoders divide by these headers' fields and decode as many
+// samples as they claim from one block: a damaged header never reaches them.
+// The codec's buffers end at inaccessible pages, so a decoder that ran past
+// one would stop the program.
+TEST_F(WavCodecTest, DamagedCompressedHeadersAreRefusedBeforeTheSystemSeesThem) {
+    struct Case {
+        const char* what;
+        Bytes fmt;
+    } cases[] = {
+        {"IMA, block align 0", CompressedFmt(0x11, 1, 0, 4, PerBlock(505))},
+        {"IMA, no samples per block", CompressedFmt(0x11, 1, 256, 4, PerBlock(0))},
+        {"IMA stereo, 8441 samples in 512 bytes", CompressedFmt(0x11, 2, 512, 4, PerBlock(8441))},
+        {"IMA, one sample more than the block holds", CompressedFmt(0x11, 1, 256, 4, PerBlock(506))},
+        {"IMA, block not whole words", CompressedFmt(0x11, 1, 258, 4, PerBlock(509))},
+        {"IMA, block shorter than its headers", CompressedFmt(0x11, 2, 4, 4, PerBlock(1))},
+        {"IMA, 8 bits", CompressedFmt(0x11, 1, 256, 8, PerBlock(253))},
+        {"IMA, no channels", CompressedFmt(0x11, 0, 256, 4, PerBlock(505))},
+        {"IMA, three channels", CompressedFmt(0x11, 3, 264, 4, PerBlock(33))},
+        {"IMA, samples per block missing", CompressedFmt(0x11, 1, 256, 4, {})},
+        {"MS ADPCM, block align 0", CompressedFmt(0x02, 2, 0, 4, MsAdpcmExtra(500))},
+        {"MS ADPCM, no samples per block", CompressedFmt(0x02, 2, 512, 4, MsAdpcmExtra(0))},
+        {"MS ADPCM, one sample more than the block holds", CompressedFmt(0x02, 2, 512, 4, MsAdpcmExtra(501))},
+        {"MS ADPCM, block shorter than its headers", CompressedFmt(0x02, 2, 13, 4, MsAdpcmExtra(2))},
+        {"MS ADPCM, fewer than seven coefficients", CompressedFmt(0x02, 1, 256, 4, MsAdpcmExtra(500, 6, 6))},
+        {"MS ADPCM, coefficients cut off", CompressedFmt(0x02, 1, 256, 4, MsAdpcmExtra(500, 7, 3))},
+        {"MS ADPCM, more coefficients said than given", CompressedFmt(0x02, 1, 256, 4, MsAdpcmExtra(500, 200))},
+        {"a-law, block of two bytes for one channel", CompressedFmt(0x06, 1, 2, 8, {})},
+        {"mu-law, 16 bits", CompressedFmt(0x07, 1, 1, 16, {})},
+        {"GSM 6.10, block align 64", CompressedFmt(0x31, 1, 64, 0, PerBlock(320))},
+        {"GSM 6.10, stereo", CompressedFmt(0x31, 2, 65, 0, PerBlock(320))},
+        {"unknown format, block align 0", CompressedFmt(0x1234, 1, 0, 4, {})},
+        {"unknown format, no rate", [] {
+             Bytes fmt = CompressedFmt(0x1234, 1, 16, 4, {});
+             std::fill(fmt.begin() + 12, fmt.begin() + 16, 0);
+             return fmt;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            GuardedPool guard;
+            const TonalResult result = Open(Riff({c.fmt, Chunk("data", Bytes(1024, 0x5A))}));
+            EXPECT_EQ(result, RESULT_FORMAT);
+            if (result == RESULT_OK)
+                ReadAll(4096);
+            Close();
+        }
+        GuardedPool::Restore();
+    }
 }
 
 namespace {

@@ -8,8 +8,8 @@
 
 namespace {
 
-uint8_t s_ready;
-TonalCritSection* s_lock;  // serialises host-name lookups
+volatile uint8_t s_ready;
+TonalCritSection* s_lock;  // serialises the start and host-name lookups
 volatile LONG s_timeoutMs = TONAL_NET_TIMEOUT_MS;
 TonalNetResolveFn s_resolve;
 
@@ -96,19 +96,22 @@ bool WouldBlock() {
 
 }  // namespace
 
+// The first use may come from any thread (a stream's open on the loader
+// thread, the profiling server): the layer is started once, under its lock.
 TonalResult TonalSocketStartup() {
     if (s_ready)
         return RESULT_OK;
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 0), &data) != 0)
-        return RESULT_NET_SOCKET_ERROR;
-    TonalResult result = TonalCritSectionCreate(&s_lock, false);
-    if (result != RESULT_OK) {
-        WSACleanup();
+    TonalResult result = TonalCritSectionCreateOnce(&s_lock);
+    if (result != RESULT_OK)
         return result;
-    }
-    s_ready = 1;
-    return RESULT_OK;
+    TonalCritSectionEnter(s_lock);
+    WSADATA data;
+    if (!s_ready && WSAStartup(MAKEWORD(2, 0), &data) != 0)
+        result = RESULT_NET_SOCKET_ERROR;
+    else
+        s_ready = 1;
+    TonalCritSectionLeave(s_lock);
+    return result;
 }
 
 TonalResult TonalSocketCleanup() {
@@ -280,31 +283,78 @@ TonalResult TonalNetReceive(TonalSocket socket, void* buffer, uint32_t length, u
     return RESULT_OK;
 }
 
-TonalResult TonalNetReadLine(TonalSocket socket, char* buffer, uint32_t size) {
+namespace {
+
+// A byte can be read at once, or arrives before the deadline.
+TonalResult WaitForByte(SOCKET s, uint32_t deadlineMs) {
+    uint32_t now = 0;
+    TonalTimeGetMs(&now);
+    const int32_t left = int32_t(deadlineMs - now);
+    if (left <= 0)
+        return RESULT_HTTP_TIMEOUT;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    timeval wait = {LONG(left / 1000), LONG(left % 1000 * 1000)};
+    const int ready = select(0, &readable, nullptr, nullptr, &wait);
+    return ready == 0 ? RESULT_HTTP_TIMEOUT : RESULT_OK;  // an error shows in the receive
+}
+
+// The line is looked at a piece at a time and only its own bytes are taken
+// off the socket, so that what follows it stays for the next reader.
+TonalResult ReadLine(TonalSocket socket, char* buffer, uint32_t size, const uint32_t* deadlineMs) {
     if (buffer && size)
         buffer[0] = 0;
     if (socket == TONAL_INVALID_SOCKET)
         return RESULT_NET_SOCKET_ERROR;
     if (!buffer || size == 0)
         return RESULT_INVALID_PARAM;
+    const SOCKET s = SOCKET(socket);
     uint32_t stored = 0;
-    for (;;) {
-        char c;
-        int n = recv(SOCKET(socket), &c, 1, 0);
+    for (bool ended = false; !ended;) {
+        if (deadlineMs) {
+            TonalResult waited = WaitForByte(s, *deadlineMs);
+            if (waited != RESULT_OK) {
+                buffer[stored] = 0;
+                return waited;
+            }
+        }
+        char piece[256];
+        const int n = recv(s, piece, int(sizeof(piece)), MSG_PEEK);
         if (n == SOCKET_ERROR && WouldBlock())
             return RESULT_NET_WOULD_BLOCK;
-        if (n != 1 || c == '\n')
+        if (n <= 0)
             break;
-        if (c == '\r')
-            continue;
-        buffer[stored++] = c;
-        if (stored == size) {
+        // Up to and with the line feed; a CR is dropped; a line that fills the
+        // buffer takes one more byte and is cut there.
+        int take = 0;
+        bool cut = false;
+        while (take < n && !ended && !cut) {
+            const char c = piece[take++];
+            if (c == '\n')
+                ended = true;
+            else if (c != '\r' && (buffer[stored++] = c, stored == size))
+                cut = true;
+        }
+        if (recv(s, piece, take, 0) != take)
+            break;
+        if (cut) {
             buffer[size - 1] = 0;
             return RESULT_OK;
         }
     }
     buffer[stored] = 0;
     return RESULT_OK;
+}
+
+}  // namespace
+
+TonalResult TonalNetReadLine(TonalSocket socket, char* buffer, uint32_t size) {
+    return ReadLine(socket, buffer, size, nullptr);
+}
+
+TonalResult TonalNetReadLineBy(TonalSocket socket, char* buffer, uint32_t size, uint32_t deadlineMs) {
+    return ReadLine(socket, buffer, size, &deadlineMs);
 }
 
 void TonalNetSetResolver(TonalNetResolveFn resolve) {

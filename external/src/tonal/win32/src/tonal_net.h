@@ -36,6 +36,10 @@ TonalResult TonalNetReceive(TonalSocket socket, void* buffer, uint32_t length, u
 // One line without its CR and LF bytes, always terminated. A line longer than
 // size - 1 bytes is cut: one more byte is consumed and the rest stays unread.
 TonalResult TonalNetReadLine(TonalSocket socket, char* buffer, uint32_t size);
+// The same, the whole line by `deadlineMs` (a value of the millisecond clock,
+// TonalTimeGetMs): a line still coming then answers RESULT_HTTP_TIMEOUT, the
+// one time-out code of the results, however steadily its bytes trickle in.
+TonalResult TonalNetReadLineBy(TonalSocket socket, char* buffer, uint32_t size, uint32_t deadlineMs);
 
 // For tests: the name lookup (null restores the system's) and the time-out.
 using TonalNetResolveFn = bool (*)(const char* host, uint32_t* addressNetworkOrder);

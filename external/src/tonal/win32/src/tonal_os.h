@@ -47,6 +47,9 @@ TonalResult TonalOsThreadClose(void* handle);
 // Recursive critical sections; the static one never allocates.
 struct TonalCritSection;
 TonalResult TonalCritSectionCreate(TonalCritSection** section, bool useStatic);
+// A section that a global holds, made on its first use from any thread:
+// however many threads ask at once, all get the one section that stays.
+TonalResult TonalCritSectionCreateOnce(TonalCritSection** section);
 TonalResult TonalCritSectionFree(TonalCritSection* section);
 TonalResult TonalCritSectionEnter(TonalCritSection* section);
 TonalResult TonalCritSectionLeave(TonalCritSection* section);

@@ -186,6 +186,22 @@ TonalResult TonalCritSectionCreate(TonalCritSection** section, bool useStatic) {
     return RESULT_OK;
 }
 
+TonalResult TonalCritSectionCreateOnce(TonalCritSection** section) {
+    if (!section)
+        return RESULT_INVALID_PARAM;
+    auto* volatile* slot = reinterpret_cast<void* volatile*>(section);
+    if (InterlockedCompareExchangePointer(slot, nullptr, nullptr))
+        return RESULT_OK;
+    TonalCritSection* made = nullptr;
+    TonalResult result = TonalCritSectionCreate(&made, false);
+    if (result != RESULT_OK)
+        return result;
+    // A thread that made one first keeps its own; this one goes again.
+    if (InterlockedCompareExchangePointer(slot, made, nullptr))
+        TonalCritSectionFree(made);
+    return RESULT_OK;
+}
+
 TonalResult TonalCritSectionFree(TonalCritSection* section) {
     if (!section)
         return RESULT_INVALID_PARAM;

@@ -1,4 +1,4 @@
-#include "qm/ui/smoothdamp.h"
+#include "base/rtl/smoothdamp.h"
 
 #include <gtest/gtest.h>
 
