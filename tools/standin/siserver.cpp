@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "tools/standin/standinsock.h"
+
 namespace standin {
 namespace {
 
@@ -66,13 +68,8 @@ void Server::AcceptLoop() {
     for (;;) {
         SOCKET s = accept((SOCKET)m_listen, nullptr, nullptr);
         std::lock_guard<std::mutex> lock(m_lock);
-        if (s == INVALID_SOCKET || m_stop) {
-            if (s != INVALID_SOCKET)
-                closesocket(s);
+        if (!StandinTakeConnection(s, m_stop))
             return;
-        }
-        BOOL noDelay = TRUE;
-        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, (const char*)&noDelay, sizeof(noDelay));
         auto conn = std::make_unique<Conn>();
         conn->m_socket = (uintptr_t)s;
         conn->m_sendDefs = &m_sendDefs;
