@@ -188,6 +188,18 @@ public:
         return nullptr;
     }
     T* Find(const KEY& key) const { return Find(key, key.GetHash()); }
+    // The first element inserted under the hash that match(element) accepts,
+    // or null: for elements compared by more than a key. Only the hash's own
+    // slot is walked.
+    template <class MATCH>
+    T* FindIf(unsigned hash, MATCH match) const {
+        const TList<T>& slot = m_slotListArray[hash & m_slotMask];
+        for (T* node = slot.Head(); node; node = slot.Next(node)) {
+            if (GetLink(node)->m_hash == hash && match(node))
+                return node;
+        }
+        return nullptr;
+    }
 
     void Unlink(T* node) {
         ASSERT(node);

@@ -18,8 +18,6 @@ const unsigned LOG_HANDLERS = 4;
 // The kind of a reader's record in the shared list, after the severities.
 const unsigned LOG_READER = LOG_NUM_LOGTYPES;
 
-using FLogHandler = void (*)(int severity, const wchar_t text[]);
-
 // A record of the shared list: a message (kind = severity, its text follows
 // the record in the same block) or the head of a reader.
 struct LogEntry {
@@ -223,6 +221,16 @@ LogQueue* LogQueueOpen(LogQueueStorage* storage, unsigned flags) {
         slot->store(QueueHandler, std::memory_order_release);
     }
     return logQ;
+}
+
+void LogAddHandler(FLogHandler handler) {
+    ASSERT(handler);
+    CLogState* state = State();
+    CCritSectLock lock(&state->m_lock);
+    auto* slot = state->m_handlers;
+    while (slot->load(std::memory_order_relaxed))
+        ASSERT(++slot < state->m_handlers + LOG_HANDLERS);
+    slot->store(handler, std::memory_order_release);
 }
 
 LogQueue* LogQueueCreate(unsigned flags) {

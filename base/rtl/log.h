@@ -32,6 +32,11 @@ void LogPrintfThrottled(int severity, const char file[], int line, const wchar_t
 void LogPrintfThrottled(int severity, const char file[], int line, const char format[], ...)
     __attribute__((format(ms_printf, 4, 5)));
 
+// A receiver of every message besides the queue, for the life of the
+// process: called on the logging thread, outside the log's lock.
+using FLogHandler = void (*)(int severity, const wchar_t text[]);
+void LogAddHandler(FLogHandler handler);
+
 // A reader of the log queue. A returned text stays valid until the reader's
 // next LogQueueGet or LogQueueDestroy. One reader serves one thread at a time.
 struct LogQueue;

@@ -132,19 +132,30 @@ bool ProfileLoad(HProfile profile, const wchar_t path[]) {
     return true;
 }
 
+void ProfileLoadFile(HProfile profile, HFile file) {
+    auto* prof = static_cast<CProfile*>(ObjectOf(HandleToRec(profile), PROFILE_TYPE, "prof"));
+    ASSERT_TEXT(file, "file");
+    prof->m_pending.Add(file);
+}
+
 bool ProfileSave(HProfile profile, const wchar_t path[]) {
-    CProfile* prof = ProfileFromHandle(profile);
     ASSERT_TEXT(path, "path");
     unsigned error = 0;
     HFile file = FileOpenPath(path, FILE_OPEN_WRITE, &error);
     if (!file)
         return false;
+    bool written = ProfileSaveFile(profile, file);
+    HandleClose(HandleToRec(file));
+    return written;
+}
+
+bool ProfileSaveFile(HProfile profile, HFile file) {
+    CProfile* prof = ProfileFromHandle(profile);
+    ASSERT_TEXT(file, "file");
     TArray<wchar_t> text(65536);
     text.ReserveExtra(65536);
     ProfileWriteText(*prof, &text);
-    bool written = FileWrite(file, text.Ptr(), text.Bytes());
-    HandleClose(HandleToRec(file));
-    return written;
+    return FileWrite(file, text.Ptr(), text.Bytes());
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // at a time; close profiles and enumerators with HandleClose.
 #pragma once
 
+#include "base/rtl/exe/file.h"
 #include "base/rtl/handle.h"
 
 HANDLE_DECLARE(HProfile);
@@ -16,6 +17,10 @@ HProfile ProfileCreate();
 bool ProfileLoad(HProfile profile, const wchar_t path[]);
 // Replaces the file's contents with the whole profile; false when it cannot be opened.
 bool ProfileSave(HProfile profile, const wchar_t path[]);
+// The same for a file the caller opened, in any archive: the profile takes
+// over a file opened for reading; a file opened for writing stays the caller's.
+void ProfileLoadFile(HProfile profile, HFile file);
+bool ProfileSaveFile(HProfile profile, HFile file);
 
 // Value `index` of the key, or `defaultStr` when it is missing or empty. The
 // result stays valid until that value is set again or the profile is destroyed.

@@ -21,6 +21,8 @@ const float DIMMER_RISE = 0.25f;
 const float DIMMER_ALPHA = 0.2f;
 const uint32_t DIMMER_COLOUR = 0xFF000000;
 const unsigned DIMMER_SORT_GROUP = 10;
+// The warnings of a frame that keeps invalidating itself, each logged once a loop.
+const unsigned LOOP_CYCLICAL = 0x1, LOOP_DEFERRED = 0x2;
 
 TList<Frame> s_invalidList(FramePartOffset(&Frame::m_content, &CFrameContent::m_invalidLink));
 TList<Frame> s_deferredList(FramePartOffset(&Frame::m_content, &CFrameContent::m_invalidLink));
@@ -203,8 +205,12 @@ void Rebuild(Frame* frame) {
         CMsgSend(frame, FRAME_MSG_BUILD_CONTENT, &msg, nullptr);
     if (CMsg::Validate(id)) {
         PlaceLayers(frame, s_layerInvalid);
-        if (c.m_invalid)
+        if (!c.m_invalid) {
+            c.m_loopLogged = 0;
+        } else if (!(c.m_loopLogged & LOOP_CYCLICAL)) {
+            c.m_loopLogged |= LOOP_CYCLICAL;
             LogPrintf(LOG_WARNING, "Frame: Cyclical model invalidation detected (layers:%u)", c.m_invalid);
+        }
     }
     s_layerInvalid = 0;
 }
@@ -231,8 +237,12 @@ void RebuildInvalid() {
             Rebuild(frame);
             continue;
         }
-        LogPrintf(LOG_WARNING, "Frame: %u rebuilds of frame %u in one render; the rest waits (layers:%u)",
-                  FR_CONTENT_REBUILDS_PER_PASS, frame->Id(), frame->m_content.m_invalid);
+        CFrameContent& c = frame->m_content;
+        if (!(c.m_loopLogged & LOOP_DEFERRED)) {
+            c.m_loopLogged |= LOOP_DEFERRED;
+            LogPrintf(LOG_WARNING, "Frame: %u rebuilds of frame %u in one render; the rest waits (layers:%u)",
+                      FR_CONTENT_REBUILDS_PER_PASS, frame->Id(), c.m_invalid);
+        }
         s_deferredList.Link(frame);
     }
     while (Frame* frame = s_deferredList.Head())

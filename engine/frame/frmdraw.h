@@ -147,9 +147,10 @@ void FrameAddTextEx(FrameId frameId, const FrameMsgText& request);
 unsigned FrameBuildText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, const FrameRect& rect,
                         unsigned style, unsigned effect, uint32_t colour, TArray<HGrModel>* outList);
 // The size of the laid-out text's bounds; 0 x 0 when nothing was laid out.
-// params may ask for more of the layout (its bounds are always filled).
+// params may ask for more of the layout (its bounds are always filled); the
+// effect word is added to the style's, as for drawing.
 FrameVec2 FrameMeasureText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, const FrameRect& rect,
-                           unsigned style, FrameTextParams* params = nullptr);
+                           unsigned style, FrameTextParams* params = nullptr, unsigned effect = 0);
 // Sends msgId (from FRAME_MSG_EX) with a FrameMsgText; returns the answer.
 int FrameSendTextMsg(FrameId frameId, unsigned msgId, const wchar_t text[], unsigned layoutFlags,
                      const FrameRect& rect, unsigned style, unsigned effect, uint32_t colour, uintptr_t userData,

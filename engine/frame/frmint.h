@@ -84,6 +84,7 @@ struct FrameTimerNode {
     float time;
     float accumulated;
     TLink link;
+    unsigned pass;  // the advance during which it was set; it waits for the next
 };
 
 class CFrameTimer {
@@ -177,6 +178,9 @@ public:
     FrameVec2 m_clientSize = {};
     unsigned m_rebuildPass = 0;  // the content pass of the rebuilds counted
     unsigned m_rebuildCount = 0;
+    // The warnings of a self-invalidating loop already logged; cleared by a
+    // build that leaves the frame valid.
+    unsigned m_loopLogged = 0;
 };
 
 // --- the record

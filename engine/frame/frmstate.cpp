@@ -11,6 +11,7 @@ TList<Frame> s_timerFrames(FramePartOffset(&Frame::m_timers, &CFrameTimer::m_act
 CFixedPool s_timerPool;
 
 const float MARKER_TIME = INFINITY;
+unsigned s_timerPass;  // counts the advances
 
 bool IsMarker(const FrameTimerNode* node) {
     return node->time == MARKER_TIME;
@@ -61,6 +62,7 @@ void FrameTimerSet(FrameId frameId, unsigned code, float seconds) {
     node->code = code;
     node->time = seconds;
     node->accumulated = 0;
+    node->pass = s_timerPass;
     frame->m_timers.m_nodes.Link(node);
     if (!frame->m_timers.m_activeLink.IsLinked())
         s_timerFrames.Link(frame);
@@ -92,17 +94,20 @@ void FrameTimerDestroy(Frame* frame) {
 }
 
 void FrameTimersAdvance(float seconds) {
-    // A frame whose first timer is set during this pass waits for the next one.
+    // A frame whose first timer is set during this pass waits for the next one,
+    // and so does a timer its handler sets again: else a period shorter than
+    // the advance would fire for ever.
+    const unsigned pass = ++s_timerPass;
     TList<Frame> pending(FramePartOffset(&Frame::m_timers, &CFrameTimer::m_activeLink));
     pending.Splice(&s_timerFrames, nullptr, nullptr);
     while (Frame* frame = pending.Head()) {
         s_timerFrames.Link(frame);
         TList<FrameTimerNode>& nodes = frame->m_timers.m_nodes;
-        FrameTimerNode marker = {0, MARKER_TIME, 0, {}};
+        FrameTimerNode marker = {0, MARKER_TIME, 0, {}, 0};
         nodes.Link(&marker, LIST_LINK_AFTER, nullptr);
         while (FrameTimerNode* node = nodes.Next(&marker)) {
             nodes.Link(&marker, LIST_LINK_AFTER, node);
-            if (IsMarker(node))
+            if (IsMarker(node) || node->pass == pass)
                 continue;
             node->accumulated += seconds;
             if (node->time > node->accumulated)

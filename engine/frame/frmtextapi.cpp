@@ -15,7 +15,7 @@ unsigned FrameBuildText(FrameId frameId, const wchar_t text[], unsigned layoutFl
 }
 
 FrameVec2 FrameMeasureText(FrameId frameId, const wchar_t text[], unsigned layoutFlags, const FrameRect& rect,
-                           unsigned style, FrameTextParams* params) {
+                           unsigned style, FrameTextParams* params, unsigned effect) {
     ASSERT(frameId);
     ASSERT_TEXT(text, "text");
     if (!FrameFromId(frameId) || !text)
@@ -27,7 +27,7 @@ FrameVec2 FrameMeasureText(FrameId frameId, const wchar_t text[], unsigned layou
     if (!(measure.flags & FRAME_TEXT_PARAM_BOUNDS) || !measure.bounds)
         measure.bounds = &bounds;
     measure.flags |= FRAME_TEXT_PARAM_BOUNDS;
-    FrTextLayout(frameId, text, StrLen(text), rect, layoutFlags, style, 0, 0, &measure, nullptr);
+    FrTextLayout(frameId, text, StrLen(text), rect, layoutFlags, style, effect, 0, &measure, nullptr);
     const FrameRect& b = *measure.bounds;
     if (!(b.x1 > b.x0) || !(b.y1 > b.y0))
         return {0, 0};

@@ -120,7 +120,8 @@ static int WalkRecords(int deviceIndex, unsigned bytes, const uint8_t* data, boo
         const unsigned advance = type == DDI_CMD_DRAW_BATCH ? LeGet32(record + 12) : size;
         ASSERT(advance >= size && advance <= bytes - at && advance % 4 == 0);
         const bool batchPart = type >= DDI_CMD_BATCH_MATERIAL && type <= DDI_CMD_BATCH_SHADER;
-        ASSERT(inBatch || type < DDI_CMD_BATCH_MATERIAL || type > DDI_CMD_BATCH_DRAW_GEOSET);
+        ASSERT_TEXT(inBatch || type < DDI_CMD_BATCH_MATERIAL || type > DDI_CMD_BATCH_DRAW_GEOSET,
+                    "Encountered draw command outside of draw batch");
         int result = DDI_UNKNOWN_COMMAND;
         if (type < DDI_CMDS && handlers[type] && batchPart == inBatch)
             result = handlers[type](context, deviceIndex, record);

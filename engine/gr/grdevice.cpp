@@ -49,6 +49,7 @@ CGrDevice::CGrDevice()
 
 CGrDevice::~CGrDevice() {
     IGrModelForgetDevice(m_id);
+    IGrLightForgetDevice(m_id);
     IGrFontEndFrame();
     IGrDeviceWriteCommand(this, GR_QUEUE_FRAME, DDI_CMD_DESTROY_DEVICE);
     IGrDeviceFlushQueues(this);

@@ -109,13 +109,16 @@ unsigned IGrLightSelect(int deviceIndex, CGrLightZone* modelZone, CGrLightZone* 
 // Gives the light a slot, queueing its data when the slot does not hold it
 // yet; GR_LIGHT_SLOTS when every slot is in usedMask.
 unsigned IGrLightBind(CGrLight* light, int deviceIndex, uint32_t usedMask);
-// End of a pass: lights forget the back-end slots they were given on the device.
+// End of a pass: lights forget the back-end slots they were given on the
+// device (each device's back-end has slots of its own); null: on every device.
 void IGrLightForgetSlots(CGrDevice* device);
+// A device goes: its slots with it.
+void IGrLightForgetDevice(int deviceIndex);
 // End of a frame: the light counters restart.
 void IGrLightEndFrame();
 uint32_t IGrLightGetAmbient();
-// Tests: the light owning a slot, or null.
-const CGrLight* IGrLightTestSlotOwner(unsigned slot);
+// Tests: the light owning a slot of a device, or null.
+const CGrLight* IGrLightTestSlotOwner(int deviceIndex, unsigned slot);
 
 // A back-end light slot as the set-lights handler fills it: colours red,
 // green, blue, 0; the near distance is not kept.

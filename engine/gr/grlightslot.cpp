@@ -5,6 +5,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grcmd.h"
+#include "engine/gr/grdevicei.h"
 #include "engine/gr/grlighti.h"
 #include "engine/gr/grperf.h"
 
@@ -18,6 +19,7 @@ struct SlotRecord {
     TLink link;
 };
 
+// The slots of one device: its back-end holds its own 32.
 class CSlotTable {
 public:
     CSlotTable() {
@@ -39,13 +41,34 @@ public:
         m_lru.Unlink(record);
         m_lru.Link(record);
     }
+    // The light's record: the one of its remembered slot, or another it
+    // holds here when it was bound on another device since.
+    SlotRecord* Owned(const CGrLight* light) {
+        if (m_records[light->m_slot].owner == light)
+            return &m_records[light->m_slot];
+        for (SlotRecord& record : m_records)
+            if (record.owner == light)
+                return &record;
+        return nullptr;
+    }
 
     SlotRecord m_records[GR_LIGHT_SLOTS];
     LIST_DECLARE(SlotRecord, link) m_lru;  // head: least recently used
 };
 
-CSlotTable s_slots;
+// By device index, made at first use and dropped with the device.
+TArray<CSlotTable*> s_tables;
 unsigned s_maxLightsPerModel;
+
+CSlotTable& TableOf(int deviceIndex) {
+    ASSERT(deviceIndex > 0);
+    const unsigned index = (unsigned)deviceIndex;
+    while (s_tables.Count() <= index)
+        s_tables.Add(nullptr);
+    if (!s_tables[index])
+        s_tables[index] = new CSlotTable;
+    return *s_tables[index];
+}
 TArray<void*> s_gathered;
 
 bool Reaches(const CGrLight* light, const GrBound& bounds) {
@@ -108,28 +131,34 @@ struct Selection {
 }  // namespace
 
 void IGrLightReleaseSlot(const CGrLight* light) {
-    SlotRecord& record = s_slots.Record(light->m_slot);
-    if (record.owner != light)
-        return;
-    record.owner = nullptr;
-    s_slots.MoveToHead(&record);
+    ASSERT_TEXT(light->m_slot < GR_LIGHT_SLOTS, "bit < BIT_COUNT");
+    for (CSlotTable* table : s_tables) {
+        if (!table)
+            continue;
+        while (SlotRecord* record = table->Owned(light)) {
+            record->owner = nullptr;
+            table->MoveToHead(record);
+        }
+    }
 }
 
 unsigned IGrLightBind(CGrLight* light, int deviceIndex, uint32_t usedMask) {
-    SlotRecord* record = &s_slots.Record(light->m_slot);
-    if (record->owner == light) {
-        s_slots.MoveToTail(record);
-        return record->slot;
+    CSlotTable& table = TableOf(deviceIndex);
+    if (SlotRecord* owned = table.Owned(light)) {
+        table.MoveToTail(owned);
+        light->m_slot = owned->slot;
+        return owned->slot;
     }
+    SlotRecord* record = &table.Record(light->m_slot);
     if (record->owner) {
-        for (record = s_slots.m_lru.Head(); record; record = s_slots.m_lru.Next(record))
+        for (record = table.m_lru.Head(); record; record = table.m_lru.Next(record))
             if (!(usedMask >> record->slot & 1))
                 break;
         if (!record)
             return GR_LIGHT_SLOTS;
     }
     record->owner = light;
-    s_slots.MoveToTail(record);
+    table.MoveToTail(record);
     light->m_slot = record->slot;
     CDdiWriter(GrDeviceAllocCommandByIndex(deviceIndex, GR_QUEUE_FRAME, DdiFixedSize(DDI_CMD_SET_LIGHTS)),
                DDI_CMD_SET_LIGHTS)
@@ -166,9 +195,22 @@ unsigned IGrLightSelect(int deviceIndex, CGrLightZone* modelZone, CGrLightZone* 
     return selection.Zone(global);
 }
 
-void IGrLightForgetSlots(CGrDevice*) {
-    for (SlotRecord* record = s_slots.m_lru.Tail(); record && record->owner; record = s_slots.m_lru.Prev(record))
-        record->owner = nullptr;
+void IGrLightForgetSlots(CGrDevice* device) {
+    const unsigned first = device ? (unsigned)device->GetId() : 0;
+    const unsigned end = device ? first + 1 : s_tables.Count();
+    for (unsigned i = first; i < end && i < s_tables.Count(); ++i) {
+        if (CSlotTable* table = s_tables[i]) {
+            for (SlotRecord* record = table->m_lru.Tail(); record && record->owner; record = table->m_lru.Prev(record))
+                record->owner = nullptr;
+        }
+    }
+}
+
+void IGrLightForgetDevice(int deviceIndex) {
+    if ((unsigned)deviceIndex < s_tables.Count()) {
+        delete s_tables[(unsigned)deviceIndex];
+        s_tables[(unsigned)deviceIndex] = nullptr;
+    }
 }
 
 void IGrLightEndFrame() {
@@ -180,8 +222,8 @@ uint32_t IGrLightGetAmbient() {
     return 0;
 }
 
-const CGrLight* IGrLightTestSlotOwner(unsigned slot) {
-    return s_slots.Record(slot).owner;
+const CGrLight* IGrLightTestSlotOwner(int deviceIndex, unsigned slot) {
+    return TableOf(deviceIndex).Record(slot).owner;
 }
 
 unsigned DdiLightFromRecord(const uint8_t* record, GrBackEndLight slots[GR_LIGHT_SLOTS]) {

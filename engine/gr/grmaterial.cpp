@@ -35,14 +35,10 @@ unsigned MaterialHash(const CGrMaterial* m) {
 
 CGrMaterial* FindMaterial(const CGrMaterial& candidate) {
     THashTable<CGrMaterial, CGrMaterial>& table = Materials(candidate.m_fileTable);
-    const unsigned hash = MaterialHash(&candidate);
-    for (CGrMaterial* m = table.Head(); m; m = table.Next(m)) {
-        if (table.GetLink(m)->m_hash == hash && m->m_textureSet == candidate.m_textureSet &&
-            m->m_shader == candidate.m_shader && m->m_flags == candidate.m_flags &&
-            (candidate.m_fileTable || m->m_sortOrder == candidate.m_sortOrder))
-            return m;
-    }
-    return nullptr;
+    return table.FindIf(MaterialHash(&candidate), [&candidate](const CGrMaterial* m) {
+        return m->m_textureSet == candidate.m_textureSet && m->m_shader == candidate.m_shader &&
+               m->m_flags == candidate.m_flags && (candidate.m_fileTable || m->m_sortOrder == candidate.m_sortOrder);
+    });
 }
 
 HGrMaterial MakeHandle(CGrMaterial* material) {
@@ -119,12 +115,11 @@ bool CGrTextureSet::AllLoaded() {
 CGrTextureSet* IGrTextureSetGet(unsigned count, CGrIdObject* const textures[]) {
     THashTable<CGrTextureSet, CGrTextureSet>& table = TextureSets();
     const unsigned hash = HashData(textures, count * (unsigned)sizeof(textures[0]));
-    for (CGrTextureSet* set = table.Head(); set; set = table.Next(set)) {
-        if (table.GetLink(set)->m_hash == hash && set->m_textures.Count() == count &&
-            !memcmp(set->m_textures.Ptr(), textures, count * sizeof(textures[0]))) {
-            set->AddRef();
-            return set;
-        }
+    if (CGrTextureSet* set = table.FindIf(hash, [count, textures](const CGrTextureSet* s) {
+            return s->m_textures.Count() == count && !memcmp(s->m_textures.Ptr(), textures, count * sizeof(textures[0]));
+        })) {
+        set->AddRef();
+        return set;
     }
     CGrTextureSet* set = new CGrTextureSet;
     set->m_textures.SetCountExact(count);

@@ -407,9 +407,7 @@ HGrMaterial GrMaterialCreateFromFile(const wchar_t fileName[], unsigned textureC
     CGrTextureSet* set = GetSet(textureCount, textures);
     Files& files = GetFiles();
     const unsigned hash = StrHash(fileName);
-    FileEntry* entry = files.table.Head();
-    while (entry && (files.table.GetLink(entry)->m_hash != hash || StrCmp(entry->name, fileName)))
-        entry = files.table.Next(entry);
+    FileEntry* entry = files.table.FindIf(hash, [fileName](const FileEntry* e) { return !StrCmp(e->name, fileName); });
     CGrMatRecord* record;
     bool isNew = false;
     if (entry) {
@@ -447,10 +445,9 @@ HGrMaterial GrMaterialCreateFromData(unsigned bytes, const void* data, unsigned 
     CGrTextureSet* set = GetSet(textureCount, textures);
     Files& files = GetFiles();
     const unsigned hash = HashData(data, bytes);
-    CGrMatRecord* record = files.dataRecords.Head();
-    while (record && (files.dataRecords.GetLink(record)->m_hash != hash || record->m_image.Count() != bytes ||
-                      memcmp(record->m_image.Ptr(), data, bytes)))
-        record = files.dataRecords.Next(record);
+    CGrMatRecord* record = files.dataRecords.FindIf(hash, [bytes, data](const CGrMatRecord* r) {
+        return r->m_image.Count() == bytes && !memcmp(r->m_image.Ptr(), data, bytes);
+    });
     if (!record) {
         record = new CGrMatRecord;
         record->m_image.SetCountExact(bytes);
@@ -538,7 +535,7 @@ void IGrMaterialFinalize(CGrMaterial* material) {
 }
 
 const uint8_t* DdiProgramGetBinary(int shaderId, const char id[4], uint32_t* shaderFlags, unsigned* transformCount,
-                                   const int** transforms, unsigned* bytes) {
+                                   const int** transforms, unsigned* textureCount, unsigned* bytes) {
     CGrMaterialShader* base = GrIdGet<CGrMaterialShader>(DDI_MATERIAL_SHADER, shaderId);
     ASSERT_TEXT(base->IsBinary(), "shader->IsBinary()");
     CGrFileShader* shader = static_cast<CGrFileShader*>(base);
@@ -546,6 +543,9 @@ const uint8_t* DdiProgramGetBinary(int shaderId, const char id[4], uint32_t* sha
     *transformCount = shader->m_transforms.Count();
     *transforms = shader->m_transforms.Ptr();
     const TArray<uint8_t>& image = GetImage(shader->m_record);
+    // A material with fewer textures than its image names is not valid and not drawn.
+    GrMatFileParams params;
+    *textureCount = GrMatFileReadParams(image.Ptr(), image.Count(), &params) ? params.textureCount : 0;
     const uint8_t* data;
     unsigned dataBytes;
     if (!GrMatFileFindChunk(image.Ptr(), image.Count(), id, &data, &dataBytes))

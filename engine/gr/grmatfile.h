@@ -47,9 +47,10 @@ unsigned GrMatFileReadLayers(const uint8_t* image, unsigned bytes, GrMatFileLaye
 
 // Back-end service: a chunk of a file-kind material shader's image, from its
 // id on (size + 8 bytes), loading a pending image first; null without one.
-// Also the shader's flags and the transform indices it was made with.
+// Also the shader's flags, the transform indices it was made with and the
+// number of textures the image names (0 without its parameters).
 const uint8_t* DdiProgramGetBinary(int shaderId, const char id[4], uint32_t* shaderFlags, unsigned* transformCount,
-                                   const int** transforms, unsigned* bytes);
+                                   const int** transforms, unsigned* textureCount, unsigned* bytes);
 
 // End of a frame: the pending loads are polled.
 void IGrMatFilePoll();

@@ -61,12 +61,10 @@ public:
 template <class T, class FRegister>
 T* IGrShaderShare(THashTable<T, T>& table, T* candidate, FRegister registerNew) {
     const unsigned hash = candidate->Hash();
-    for (T* shader = table.Head(); shader; shader = table.Next(shader)) {
-        if (table.GetLink(shader)->m_hash == hash && shader->Equals(*candidate)) {
-            delete candidate;
-            shader->AddRef();
-            return shader;
-        }
+    if (T* shader = table.FindIf(hash, [candidate](const T* s) { return s->Equals(*candidate); })) {
+        delete candidate;
+        shader->AddRef();
+        return shader;
     }
     table.Insert(candidate, hash);
     registerNew(candidate);

@@ -36,18 +36,19 @@ CGrConstNames* GetNames(unsigned count, const char* const names[]) {
         return nullptr;
     THashTable<CGrConstNames, CGrConstNames>& table = NameLists();
     const unsigned hash = NamesHash(count, names);
-    for (CGrConstNames* list = table.Head(); list; list = table.Next(list)) {
-        if (table.GetLink(list)->m_hash != hash || list->m_names.Count() != count)
-            continue;
-        unsigned i = 0;
-        while (i < count && !StrCmp(list->m_names[i], names[i]))
-            ++i;
-        if (i == count) {
-            list->AddRef();
-            return list;
-        }
+    CGrConstNames* list = table.FindIf(hash, [count, names](const CGrConstNames* l) {
+        if (l->m_names.Count() != count)
+            return false;
+        for (unsigned i = 0; i < count; ++i)
+            if (StrCmp(l->m_names[i], names[i]))
+                return false;
+        return true;
+    });
+    if (list) {
+        list->AddRef();
+        return list;
     }
-    CGrConstNames* list = new CGrConstNames;
+    list = new CGrConstNames;
     for (unsigned i = 0; i < count; ++i) {
         ASSERT(names[i]);
         list->m_names.Add(StrDup(names[i]));
@@ -114,12 +115,10 @@ HGrMaterialProgram GrMaterialProgramCreate(uint32_t kind, unsigned size, const v
     LePut32(key.Ptr() + size, kind);
     const unsigned hash = HashData(key.Ptr(), key.Count());
     THashTable<CGrMaterialProgram, CGrMaterialProgram>& table = Programs();
-    CGrMaterialProgram* program = table.Head();
-    for (; program; program = table.Next(program)) {
-        if (table.GetLink(program)->m_hash == hash && program->m_kindWord == kind && program->m_names == names &&
-            program->m_bytes.Count() == size && !memcmp(program->m_bytes.Ptr(), data, size))
-            break;
-    }
+    CGrMaterialProgram* program = table.FindIf(hash, [&](const CGrMaterialProgram* p) {
+        return p->m_kindWord == kind && p->m_names == names && p->m_bytes.Count() == size &&
+               !memcmp(p->m_bytes.Ptr(), data, size);
+    });
     if (program) {
         if (names)
             names->Release();
@@ -151,9 +150,7 @@ unsigned GrMatConstRegister(const char name[], unsigned registerCount) {
     ASSERT(name);
     Constants& constants = GetConstants();
     const unsigned hash = StrHash(name);
-    for (Constant* c = constants.byName.Head(); c; c = constants.byName.Next(c)) {
-        if (constants.byName.GetLink(c)->m_hash != hash || StrCmp(c->name, name))
-            continue;
+    if (Constant* c = constants.byName.FindIf(hash, [name](const Constant* k) { return !StrCmp(k->name, name); })) {
         if (c->registerCount != registerCount) {
             LogPrintf(LOG_ERROR, "Constant %s already specified as %u registers not %u.", name, c->registerCount,
                       registerCount);

@@ -11,6 +11,7 @@
 #include "engine/gr/grlight.h"
 #include "engine/gr/grmatpriv.h"
 #include "engine/gr/grmodeli.h"
+#include "engine/gr/grtexturei.h"
 #include "engine/gr/grxform.h"
 
 namespace {
@@ -86,8 +87,8 @@ CGrModel::~CGrModel() {
         ReleaseRef(kept);
 }
 
-void IGrModelKeep(CGrModel* model, CHandleObject* object) {
-    model->m_kept.Add(object);
+void IGrModelKeep(CGrModel* model, CIGrTextureRef* rect) {
+    model->m_kept.Add(rect);
 }
 
 GrSubmodel& CGrModel::Submodel(unsigned index) {

@@ -15,7 +15,7 @@
 
 class CGrDevice;
 class CGrModel;
-class CHandleObject;
+class CIGrTextureRef;
 
 HANDLE_DECLARE(HGrModel);
 // Any geometry handle (access key "grgm"): a geoset or a dynaset of any kind.
@@ -79,8 +79,9 @@ void GrModelsGetExtent(unsigned count, const HGrModel models[], Coord3f point, f
 
 // For the graphics layer's own modules (the fonts build models of their pages).
 CGrModel* IGrModelFromHandle(HGrModel model);
-// The model takes over the caller's reference on object and keeps it while it lives.
-void IGrModelKeep(CGrModel* model, CHandleObject* object);
+// The model takes over the caller's reference on a texture rectangle its geometry
+// depends on, and keeps it while it lives.
+void IGrModelKeep(CGrModel* model, CIGrTextureRef* rect);
 void IGrModelSetWorldIdentity(CGrModel* model, unsigned index);
 
 // End of a pass: the models drawn on the device drop their render references.

@@ -51,7 +51,8 @@ struct DdiServices {
     unsigned (*matConstRegister)(const char name[], unsigned registerCount);
     const char* (*matConstGetName)(unsigned id);
     const uint8_t* (*programGetBinary)(int shaderId, const char id[4], uint32_t* shaderFlags,
-                                       unsigned* transformCount, const int** transforms, unsigned* bytes);
+                                       unsigned* transformCount, const int** transforms, unsigned* textureCount,
+                                       unsigned* bytes);
     void (*stageProgramGetInfo)(int programId, unsigned* bytes, const void** data, unsigned* nameCount,
                                 const char* const** names);
     void (*pixelProgramGetInfo)(int programId, unsigned* bytes, const void** data, unsigned* nameCount,

@@ -174,7 +174,10 @@ int GrStreakAddEmitter(HGrStreak streak, float lifeTime, float period, float tex
     emitter->flags = flags;
     emitter->lifetime = lifeTime;
     emitter->textureScale = textureScale;
-    emitter->capacity = MathCeilToUnsigned(lifeTime / period) + 3;
+    // Past the rounding's range the ring holds as many segments as one update
+    // can drop after its catch-up.
+    const float ratio = lifeTime / period;
+    emitter->capacity = MathCeilToUnsigned(ratio <= GR_FX_ROUND_LIMIT ? ratio : GR_FX_ROUND_LIMIT) + 3;
     emitter->ring = new StreakSegment[emitter->capacity];
     return (int)ptr->m_emitters.Add(emitter);
 }

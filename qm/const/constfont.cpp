@@ -131,8 +131,12 @@ bool IConstFontLoad(const uint8_t* data, unsigned bytes, const uint8_t* names, u
         ConstFontRecord& record = table.records[index];
         record.flags = LeGet32(p + 4);
         record.width = LeGet32(p + 8);
-        if (li)  // language 0's heights are the program's
-            record.height = LeGet32(p + 12);
+        const uint32_t height = LeGet32(p + 12);
+        // Language 0's heights are the program's: its rows' heights are not read.
+        if (record.width > CONST_FONT_MAX_PIXELS || (li && height > CONST_FONT_MAX_PIXELS))
+            return Damaged("cell size");
+        if (li)
+            record.height = height;
         for (unsigned f = 0; f < CONST_FONT_FILES; ++f) {
             offsets[index][f] = LeGet32(p + 16 + 4 * f);
             if (!NameFits(pool, offsets[index][f]))

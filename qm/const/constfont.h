@@ -13,6 +13,8 @@ const unsigned CONST_FONT_SIZES = 8;
 const unsigned CONST_FONT_RECORDS = CONST_FONT_LANGUAGES * CONST_FONT_STEPS * CONST_FONT_SIZES;
 const unsigned CONST_FONT_FILES = 13;
 const unsigned CONST_FONT_NAME_CHARS = 260;  // a name with its terminator
+// The largest glyph cell side: a cell must fit the height of a glyph page.
+const unsigned CONST_FONT_MAX_PIXELS = 256;
 
 struct ConstFontRange {
     unsigned first;

@@ -42,8 +42,9 @@ public:
 
     // Runs a shell script of our own fixed text natively (Wine starts Unix
     // programs through `start /unix`) and waits for the marker file it
-    // leaves last, since Wine hands back no process to wait for.
-    bool Run(const std::string& script) const {
+    // leaves last, since Wine hands back no process to wait for, at most
+    // `timeoutMs` (long encodes on a busy machine take longer than the default).
+    bool Run(const std::string& script, unsigned timeoutMs = 60000) const {
         const std::string marker = Win("done");
         DeleteFileA(marker.c_str());
         const std::string text = script + "\ntouch '" + Unix("done") + "'\n";
@@ -56,10 +57,10 @@ public:
         if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                             &startup, &process))
             return false;
-        WaitForSingleObject(process.hProcess, 60000);
+        WaitForSingleObject(process.hProcess, timeoutMs);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
-        for (unsigned waited = 0; waited < 60000; waited += 10) {
+        for (unsigned waited = 0; waited < timeoutMs; waited += 10) {
             if (GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES)
                 return true;
             Sleep(10);
@@ -78,9 +79,14 @@ public:
     std::vector<uint8_t> Read(const std::string& file) const {
         std::vector<uint8_t> bytes;
         if (FILE* f = std::fopen(Win(file).c_str(), "rb")) {
-            uint8_t buffer[4096];
-            for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;)
-                bytes.insert(bytes.end(), buffer, buffer + n);
+            // In one piece: references of long streams run to a hundred megabytes.
+            if (std::fseek(f, 0, SEEK_END) == 0) {
+                const long size = std::ftell(f);
+                if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+                    bytes.resize((size_t)size);
+                    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+                }
+            }
             std::fclose(f);
         }
         return bytes;

@@ -15,7 +15,9 @@ const char SERVER_PRIVATE_HEX[] =
     "5EED0F57A9D1B0C0FFEE1234567890ABCDEF00112233445566778899AABBCCDD"
     "0123456789ABCDEF0F1E2D3C4B5A69788796A5B4C3D2E1F00102030405060708";
 
-Number FromHex(const char* hex) {
+}  // namespace
+
+Number NumberFromHex(const char* hex) {
     const size_t digits = strlen(hex);
     Number n((digits + 7) / 8, 0);
     for (size_t k = 0; k < digits; ++k) {
@@ -25,6 +27,8 @@ Number FromHex(const char* hex) {
     }
     return n;
 }
+
+namespace {
 
 void Trim(Number* n) {
     while (!n->empty() && !n->back())
@@ -121,8 +125,8 @@ struct Group {
     Group() {
         PutLe32(block, 1);
         PutLe32(block + 4, GENERATOR);
-        PutNumber(block + 8, FromHex(PRIME_HEX), 64);
-        PutNumber(block + 72, PowMod(Number{GENERATOR}, FromHex(SERVER_PRIVATE_HEX), FromHex(PRIME_HEX)), 64);
+        PutNumber(block + 8, NumberFromHex(PRIME_HEX), 64);
+        PutNumber(block + 72, PowMod(Number{GENERATOR}, NumberFromHex(SERVER_PRIVATE_HEX), NumberFromHex(PRIME_HEX)), 64);
     }
 };
 
@@ -156,6 +160,65 @@ Number PowMod(const Number& base, const Number& exponent, const Number& modulus)
             result = Mod(Multiply(result, b), m);
     }
     return result;
+}
+
+namespace {
+
+// a * b / R mod n with R = 2^(32 * limbs of n); a and b below n, n odd;
+// nInv = -1 / n mod 2^32.
+Number MontMul(const Number& a, const Number& b, const Number& n, uint32_t nInv) {
+    const size_t limbs = n.size();
+    std::vector<uint32_t> t(limbs + 2, 0);
+    for (size_t i = 0; i < limbs; ++i) {
+        const uint64_t ai = i < a.size() ? a[i] : 0;
+        uint64_t carry = 0;
+        for (size_t j = 0; j < limbs; ++j) {
+            const uint64_t s = t[j] + ai * (j < b.size() ? b[j] : 0) + carry;
+            t[j] = (uint32_t)s;
+            carry = s >> 32;
+        }
+        uint64_t s = t[limbs] + carry;
+        t[limbs] = (uint32_t)s;
+        t[limbs + 1] = (uint32_t)(s >> 32);
+        const uint64_t m = (uint32_t)(t[0] * nInv);
+        carry = (t[0] + m * n[0]) >> 32;
+        for (size_t j = 1; j < limbs; ++j) {
+            s = t[j] + m * n[j] + carry;
+            t[j - 1] = (uint32_t)s;
+            carry = s >> 32;
+        }
+        s = t[limbs] + carry;
+        t[limbs - 1] = (uint32_t)s;
+        t[limbs] = t[limbs + 1] + (uint32_t)(s >> 32);
+        t[limbs + 1] = 0;
+    }
+    Number r(t.begin(), t.begin() + (ptrdiff_t)limbs + 1);
+    Trim(&r);
+    if (NotLess(r, n))
+        Subtract(&r, n);
+    return r;
+}
+
+}  // namespace
+
+Number PowModOdd(const Number& base, const Number& exponent, const Number& modulus) {
+    Number n = modulus;
+    Trim(&n);
+    uint32_t inv = n[0];  // Newton's steps double the correct low bits: 2, 4, ... 32
+    for (int k = 0; k < 5; ++k)
+        inv *= 2 - n[0] * inv;
+    const uint32_t nInv = 0u - inv;
+    Number rr(2 * n.size() + 1, 0);
+    rr.back() = 1;
+    rr = Mod(rr, n);  // R^2 mod n
+    const Number b = MontMul(Mod(base, n), rr, n, nInv);
+    Number x = MontMul(Number{1}, rr, n, nInv);
+    for (unsigned bit = Bits(exponent); bit--;) {
+        x = MontMul(x, x, n, nInv);
+        if (Bit(exponent, bit))
+            x = MontMul(x, b, n, nInv);
+    }
+    return MontMul(x, Number{1}, n, nInv);
 }
 
 void KeyMix(const uint8_t key[20], uint8_t out[20]) {
@@ -206,12 +269,12 @@ const uint8_t* GroupBlock() {
 
 void SharedSecret(const uint8_t* clientPublic, size_t bytes, uint8_t secret[20]) {
     const Number shared =
-        PowMod(NumberFromBytes(clientPublic, bytes), FromHex(SERVER_PRIVATE_HEX), FromHex(PRIME_HEX));
+        PowMod(NumberFromBytes(clientPublic, bytes), NumberFromHex(SERVER_PRIVATE_HEX), NumberFromHex(PRIME_HEX));
     PutNumber(secret, shared, 20);
 }
 
 std::vector<uint8_t> PublicValue(const uint8_t* privateValue, size_t bytes) {
-    return NumberToBytes(PowMod(Number{GENERATOR}, NumberFromBytes(privateValue, bytes), FromHex(PRIME_HEX)));
+    return NumberToBytes(PowMod(Number{GENERATOR}, NumberFromBytes(privateValue, bytes), NumberFromHex(PRIME_HEX)));
 }
 
 }  // namespace standin

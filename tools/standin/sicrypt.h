@@ -15,7 +15,10 @@ using Number = std::vector<uint32_t>;
 Number NumberFromBytes(const uint8_t* bytes, size_t count);
 // Little-endian bytes without leading zero limbs, as the protocol carries them.
 std::vector<uint8_t> NumberToBytes(const Number& n);
+Number NumberFromHex(const char* hex);  // big-endian hex digits
 Number PowMod(const Number& base, const Number& exponent, const Number& modulus);
+// The same by Montgomery products, for an odd modulus: fast enough for 2048 bits.
+Number PowModOdd(const Number& base, const Number& exponent, const Number& modulus);
 
 void KeyMix(const uint8_t key[20], uint8_t out[20]);
 

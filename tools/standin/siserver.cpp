@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "tools/standin/standinsock.h"
+
 namespace standin {
 namespace {
 
@@ -66,16 +68,12 @@ void Server::AcceptLoop() {
     for (;;) {
         SOCKET s = accept((SOCKET)m_listen, nullptr, nullptr);
         std::lock_guard<std::mutex> lock(m_lock);
-        if (s == INVALID_SOCKET || m_stop) {
-            if (s != INVALID_SOCKET)
-                closesocket(s);
+        if (!StandinTakeConnection(s, m_stop))
             return;
-        }
-        BOOL noDelay = TRUE;
-        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, (const char*)&noDelay, sizeof(noDelay));
         auto conn = std::make_unique<Conn>();
         conn->m_socket = (uintptr_t)s;
         conn->m_sendDefs = &m_sendDefs;
+        conn->m_recvDefs = &m_recvDefs;
         Conn* raw = conn.get();
         m_conns.push_back(std::move(conn));
         raw->m_thread = std::thread([this, raw] { raw->Run(this); });
@@ -135,6 +133,11 @@ void Conn::Run(Server* server) {
             return finish(true);
         m_preamble.assign(head, head + bytes);
         m_protocol = kind == PREAMBLE_AUTH ? 3 : 0;
+        if (m_protocol == 0 && options.gameClientSends && options.gameClientReceives) {
+            std::lock_guard<std::mutex> lock(m_sendLock);
+            m_recvDefs = options.gameClientSends;
+            m_sendDefs = options.gameClientReceives;
+        }
     }
 
     uint8_t header[2];
@@ -202,7 +205,7 @@ void Conn::Run(Server* server) {
         size_t used = 0;
         for (;;) {
             Message msg;
-            const int took = Decode(server->m_recvDefs, stream.data() + used, stream.size() - used, &msg.memory);
+            const int took = Decode(*m_recvDefs, stream.data() + used, stream.size() - used, &msg.memory);
             if (took < 0) {
                 Close();
                 return finish(true);

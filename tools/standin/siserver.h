@@ -33,6 +33,10 @@ struct ServerOptions {
     std::vector<uint8_t> afterKey;  // message bytes enciphered into the key record's packet
     bool preamble = true;           // clients send a preamble first
     bool countOnly = false;         // decipher and count bytes, read no messages (benchmarks)
+    // A connection whose preamble names the game server reads and writes by
+    // these when given (one port serves both, as the client's port does).
+    const Defs* gameClientSends = nullptr;
+    const Defs* gameClientReceives = nullptr;
 };
 
 class Conn {
@@ -77,6 +81,7 @@ private:
     uint64_t m_messages = 0;
     uint64_t m_bytes = 0;
     const Defs* m_sendDefs = nullptr;
+    const Defs* m_recvDefs = nullptr;
     std::thread m_thread;
 };
 

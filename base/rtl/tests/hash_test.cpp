@@ -206,6 +206,43 @@ TEST(HashTable, EqualKeysFindTheFirst) {
     EXPECT_EQ(table.Head(), nullptr);
 }
 
+// Elements compared by more than a key: only those inserted under the asked
+// hash are offered to the match, the first accepted is found, and the rest of
+// the table is never looked at, however large it grows.
+TEST(HashTable, FindIfOffersOnlyElementsOfTheHash) {
+    THashTable<IdItem, THashKeyIdent> table(&IdItem::m_link);
+    std::vector<IdItem> items;
+    items.reserve(1000);
+    for (unsigned i = 0; i < 1000; ++i)
+        items.emplace_back(i);
+    // Inserted under hashes of their own choosing: five under 77 (values 0-4), the rest apart.
+    for (unsigned i = 0; i < 1000; ++i)
+        table.Insert(&items[i], i < 5 ? 77 : 1000 + i);
+    const struct {
+        unsigned hash, wanted;  // the value the match accepts
+        const IdItem* found;
+        unsigned offered;
+    } CASES[] = {
+        {77, 0, &items[0], 1},
+        {77, 3, &items[3], 4},
+        {77, 9, nullptr, 5},     // not under this hash
+        {1009, 9, &items[9], 1},
+        {1009, 3, nullptr, 1},   // not under that one
+        {5, 5, nullptr, 0},      // a hash nothing was inserted under
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(testing::Message() << c.hash << " " << c.wanted);
+        unsigned offered = 0;
+        EXPECT_EQ(table.FindIf(c.hash,
+                               [&](const IdItem* item) {
+                                   ++offered;
+                                   return item->GetValue() == c.wanted;
+                               }),
+                  c.found);
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
 TEST(HashTable, InsertingAgainMovesTheElement) {
     THashTable<IdItem, THashKeyIdent> table(&IdItem::m_link);
     IdItem a(1), b(2), c(3);

@@ -267,3 +267,22 @@ TEST(LogDeath, Misuse) {
     EXPECT_EXIT(LogPrintf(LOG_INFO, (const wchar_t*)nullptr), testing::ExitedWithCode(1), "format");
     EXPECT_EXIT(LogQueueDestroy(nullptr), testing::ExitedWithCode(1), "logQ");
 }
+
+namespace {
+std::vector<Message> s_handled;
+
+void RecordMessage(int severity, const wchar_t text[]) {
+    s_handled.push_back({severity, text});
+}
+}  // namespace
+
+TEST(LogHandler, SeesEveryMessageWithOrWithoutReaders) {
+    LogAddHandler(RecordMessage);
+    LogPrintf(LOG_WARNING, "no reader %d", 1);
+    LogQueue* reader = LogQueueCreate(0);
+    LogPrintf(LOG_ERROR, L"with a reader");
+    LogQueueDestroy(reader);
+    LogPrintf(LOG_INFO, L"after it");
+    const std::vector<Message> expected = {{1, L"no reader 1"}, {2, L"with a reader"}, {0, L"after it"}};
+    EXPECT_EQ(s_handled, expected);
+}

@@ -76,14 +76,17 @@ TEST(Space, LargeBuffersGoStraightBackToTheHeap) {
 // letting the others run: no buffer is ever handed to two holders at once.
 struct ChurnResult {
     unsigned mark;
+    HANDLE go;  // all start at once
     unsigned notCleared = 0;
     unsigned overwritten = 0;
 };
 
 static DWORD WINAPI Churn(void* param) {
     ChurnResult* result = (ChurnResult*)param;
-    for (unsigned i = 0; i < 2000; ++i) {
-        unsigned bytes = 1 + (i * 7919 + result->mark * 104729) % 80000;
+    WaitForSingleObject(result->go, INFINITE);
+    for (unsigned i = 0; i < 20000; ++i) {
+        // Mostly small buffers, so the threads meet in the pool often.
+        unsigned bytes = 1 + (i * 7919 + result->mark * 104729) % (i % 16 ? 2000 : 80000);
         unsigned char* p = (unsigned char*)SpaceAlloc(bytes, true);
         if (p[0] || p[bytes / 2] || p[bytes - 1])
             ++result->notCleared;
@@ -123,11 +126,14 @@ TEST(Space, ThreadsShareThePool) {
     EXPECT_EQ(taken, given);
     SpaceFree(taken);
 
-    ChurnResult results[4] = {{1}, {2}, {3}, {4}};
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ChurnResult results[4] = {{1, go}, {2, go}, {3, go}, {4, go}};
     HANDLE threads[4];
     for (unsigned t = 0; t < 4; ++t)
         threads[t] = CreateThread(nullptr, 0, Churn, &results[t], 0, nullptr);
+    SetEvent(go);
     WaitForMultipleObjects(4, threads, TRUE, INFINITE);
+    CloseHandle(go);
     for (unsigned t = 0; t < 4; ++t) {
         CloseHandle(threads[t]);
         EXPECT_EQ(results[t].notCleared, 0u) << t;

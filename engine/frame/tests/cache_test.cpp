@@ -26,20 +26,6 @@ bool InDrawList(FrameId id) {
     return false;
 }
 
-// Types of the device records of one render, draw batches counted once.
-std::vector<uint32_t> RecordTypes(const std::vector<uint8_t>& bytes) {
-    std::vector<uint32_t> types;
-    for (size_t at = 0; at + 8 <= bytes.size();) {
-        const uint32_t size = LeGet32(&bytes[at]);
-        const uint32_t type = LeGet32(&bytes[at + 4]);
-        types.push_back(type);
-        at += type == DDI_CMD_DRAW_BATCH ? LeGet32(&bytes[at + 12]) : size;
-        if (!size)
-            break;
-    }
-    return types;
-}
-
 unsigned CountOf(const std::vector<uint32_t>& types, uint32_t type) {
     return (unsigned)std::count(types.begin(), types.end(), type);
 }
@@ -169,7 +155,7 @@ TEST_F(Cache, DevicesGetOneBatchPerSlot) {
     Box({10, 10}, {100, 50}, 0, 0, Outline());
     Box({200, 10}, {100, 50}, 0, 0, Outline());
     Render();
-    const std::vector<uint32_t> types = RecordTypes(RenderSent());
+    const std::vector<uint32_t> types = DrawTestRecordTypes(RenderSent());
     // Both fills, both outlines: two render calls.
     EXPECT_EQ(CountOf(types, DDI_CMD_DRAW_BATCH), 2u);
     EXPECT_EQ(CountOf(types, DDI_CMD_END_FRAME), 1u);

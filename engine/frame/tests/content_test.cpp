@@ -1,7 +1,11 @@
 // Content layers: rebuilding, opacity down the tree, fades, the caret layer,
 // the dimmer of modal frames, and a frame that invalidates itself while it builds.
 #include <cmath>
+#include <cwchar>
+#include <string>
+#include <vector>
 
+#include "base/rtl/log.h"
 #include "engine/frame/tests/drawtest.h"
 
 namespace {
@@ -93,6 +97,39 @@ TEST_F(Content, SelfInvalidationIsBoundedPerRender) {
     m_builders[loop] = {};
     Render();
     EXPECT_EQ(FrameFromId(loop)->m_content.m_invalid, 0u);
+}
+
+// A frame that keeps invalidating itself is reported once when it starts and
+// once when it first has to wait, not at every build and render; a new loop
+// after a build that settled is reported again.
+TEST_F(Content, ARebuildLoopIsLoggedOncePerLoop) {
+    const FrameId loop = Box({10, 20}, {100, 50});
+    Render();
+    LogQueue* log = LogQueueCreate(0);
+    auto warnings = [log] {
+        std::vector<std::wstring> lines;
+        int severity;
+        while (const wchar_t* line = LogQueueGet(log, &severity))
+            if (severity == LOG_WARNING && !wcsncmp(line, L"Frame: ", 7))
+                lines.push_back(line);
+        return lines;
+    };
+    const std::wstring cyclical = L"Frame: Cyclical model invalidation detected (layers:8)";
+    const std::wstring waits = L"Frame: " + std::to_wstring(FR_CONTENT_REBUILDS_PER_PASS) + L" rebuilds of frame " +
+                               std::to_wstring(loop) + L" in one render; the rest waits (layers:8)";
+    for (int episode = 0; episode < 2; ++episode) {
+        SCOPED_TRACE(episode);
+        m_builders[loop] = [](FrameId self, const FrameMsgBuildContent&) { FrameInvalidateLayers(self, 1u << 3); };
+        FrameInvalidateLayers(loop, 1u << 3);
+        for (int render = 0; render < 4; ++render)
+            Render();
+        EXPECT_EQ(warnings(), (std::vector<std::wstring>{cyclical, waits}));
+        m_builders[loop] = {};
+        Render();
+        EXPECT_EQ(FrameFromId(loop)->m_content.m_invalid, 0u);
+        EXPECT_TRUE(warnings().empty());
+    }
+    LogQueueDestroy(log);
 }
 
 // Children invalidated during a rebuild build in the same pass.

@@ -28,6 +28,29 @@ inline HGrModel DrawTestWhiteQuad(const FrameRect& box) {
     return model;
 }
 
+// Where each device record of what was sent starts: a draw batch's records
+// count as one, its size in its fourth word.
+inline std::vector<size_t> DrawTestRecords(const std::vector<uint8_t>& bytes) {
+    std::vector<size_t> records;
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        const uint32_t size = LeGet32(&bytes[at]);
+        const uint32_t type = LeGet32(&bytes[at + 4]);
+        records.push_back(at);
+        const size_t step = type == DDI_CMD_DRAW_BATCH ? LeGet32(&bytes[at + 12]) : size;
+        if (!step)
+            break;
+        at += step;
+    }
+    return records;
+}
+
+inline std::vector<uint32_t> DrawTestRecordTypes(const std::vector<uint8_t>& bytes) {
+    std::vector<uint32_t> types;
+    for (size_t at : DrawTestRecords(bytes))
+        types.push_back(LeGet32(&bytes[at + 4]));
+    return types;
+}
+
 using BuildFunc = std::function<void(FrameId id, const FrameMsgBuildContent& msg)>;
 
 inline bool operator==(const FrameDrawCommand& a, const FrameDrawCommand& b) {

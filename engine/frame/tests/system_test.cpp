@@ -15,20 +15,6 @@
 
 namespace {
 
-std::vector<uint32_t> RecordTypes(const std::vector<uint8_t>& bytes) {
-    std::vector<uint32_t> types;
-    for (size_t at = 0; at + 8 <= bytes.size();) {
-        const uint32_t size = LeGet32(&bytes[at]);
-        const uint32_t type = LeGet32(&bytes[at + 4]);
-        types.push_back(type);
-        const size_t step = type == DDI_CMD_DRAW_BATCH ? LeGet32(&bytes[at + 12]) : size;
-        if (!step)
-            break;
-        at += step;
-    }
-    return types;
-}
-
 unsigned CountOf(const std::vector<uint32_t>& types, uint32_t type) {
     return (unsigned)std::count(types.begin(), types.end(), type);
 }
@@ -89,7 +75,7 @@ TEST_F(System, ATickSmoothedToNothingDrawsNothing) {
     EventRenderOut out = {};
     FrSysRender(&out);
     GrDeviceFlush(m_dev);
-    EXPECT_EQ(CountOf(RecordTypes(Recorder::Sent(DeviceIndex(m_dev))), DDI_CMD_END_FRAME), 0u);
+    EXPECT_EQ(CountOf(DrawTestRecordTypes(Recorder::Sent(DeviceIndex(m_dev))), DDI_CMD_END_FRAME), 0u);
 }
 
 // Minimised for 5 s: timers run, nothing draws, and the first render after
@@ -99,17 +85,17 @@ TEST_F(System, TheFirstRenderAfterMinimisingGetsOneSecond) {
     Render();
     FrSysWindowSize(0, 0);
     for (unsigned i = 0; i < 50; ++i) {
-        const std::vector<uint32_t> types = RecordTypes(RenderSent(100));
+        const std::vector<uint32_t> types = DrawTestRecordTypes(RenderSent(100));
         EXPECT_EQ(CountOf(types, DDI_CMD_END_FRAME), 0u);
     }
     m_renderElapsed.clear();
     FrSysWindowSize(800, 600);
-    std::vector<uint32_t> types = RecordTypes(RenderSent(16));
+    std::vector<uint32_t> types = DrawTestRecordTypes(RenderSent(16));
     ASSERT_EQ(m_renderElapsed.size(), 1u);
     EXPECT_EQ(m_renderElapsed[0], 1.0f);
     EXPECT_EQ(CountOf(types, DDI_CMD_CLEAR), 1u);
     EXPECT_EQ(CountOf(types, DDI_CMD_END_FRAME), 1u);
-    types = RecordTypes(RenderSent(16));
+    types = DrawTestRecordTypes(RenderSent(16));
     EXPECT_EQ(CountOf(types, DDI_CMD_CLEAR), 0u);
 }
 
@@ -256,7 +242,7 @@ TEST_F(FrameInitTest, DrawsTheTestScreenEveryRender) {
         ASSERT_NE(EventContextRun(context, context->curTime + 16), 0u);
         PropContextSet(nullptr);
         GrDeviceFlush(g_device);
-        const std::vector<uint32_t> types = RecordTypes(Recorder::Sent(DeviceIndex(g_device)));
+        const std::vector<uint32_t> types = DrawTestRecordTypes(Recorder::Sent(DeviceIndex(g_device)));
         if (!g_renders)
             continue;
         EXPECT_GT(CountOf(types, DDI_CMD_DRAW_BATCH), 0u) << "step " << step;

@@ -123,6 +123,18 @@ TEST_F(FrameTest, StateChangesReachThePartsInOrderWithTheChangedBits) {
     EXPECT_FALSE(FrameDrawabilityChanged(FRAME_STATE_FOCUS, FRAME_STATE_FOCUS));
 }
 
+// A handler that sets its timer again with a period shorter than the advance
+// is called once per advance, not again and again within it.
+TEST_F(FrameTimerTest, ATimerSetAgainByItsHandlerWaitsForTheNextAdvance) {
+    FrameId id = Create();
+    m_onFire = [](FrameId frameId, unsigned code) { FrameSetTimer(frameId, code, 0.1f); };
+    FrameSetTimer(id, 1, 0.1f);
+    FrameTimersAdvance(0.5f);
+    EXPECT_EQ(m_fired, (std::vector<FiredTimer>{{id, 1, 0.5f}}));
+    FrameTimersAdvance(0.5f);
+    EXPECT_EQ(m_fired.size(), 2u);
+}
+
 TEST_F(FrameTimerTest, SettingACodeAgainRestartsIt) {
     FrameId id = Create();
     FrameSetTimer(id, 1, 0.5f);

@@ -154,6 +154,7 @@ struct Dx9Context {
     IDirect3DSurface9* backBuffer;
     uint32_t backBufferWidth, backBufferHeight;
     TArray<Dx9Plane> clipPlanes;
+    uint32_t clipPlanesCut;  // the count asked for past what the adapter takes, once warned of; 0 none
     int frustumId;
     HCURSOR cursor;
     uint32_t cursorHotX, cursorHotY;

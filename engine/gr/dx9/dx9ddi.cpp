@@ -24,7 +24,9 @@ void Dx9DdiInstall() {
     GrDdiSetEntry(GR_INTERFACE_DX9, Dx9DdiExecute);
 }
 
-static void DropTrailingContexts() {
+namespace {
+
+void DropTrailingContexts() {
     unsigned count = s_contexts.Count();
     while (count && !s_contexts[count - 1])
         --count;
@@ -33,7 +35,21 @@ static void DropTrailingContexts() {
         s_threadId = 0;
 }
 
-static int CreateContext(int deviceIndex, const uint8_t* record) {
+Dx9Context* ContextOf(int deviceIndex) {
+    return (unsigned)deviceIndex < s_contexts.Count() ? s_contexts[deviceIndex] : nullptr;
+}
+
+void DeleteContext(int deviceIndex) {
+    Dx9Context* context = s_contexts[deviceIndex];
+    Dx9DrawStateFree(context);
+    context->clipPlanes.~TArray();
+    FREE(context);
+    s_contexts[deviceIndex] = nullptr;
+    DropTrailingContexts();
+}
+
+// Records that need no device context.
+int CreateContext(void*, int deviceIndex, const uint8_t* record) {
     CDdiReader reader(record);
     reader.U32();
     const DdiServices* services = reader.Ptr<const DdiServices>();
@@ -47,99 +63,115 @@ static int CreateContext(int deviceIndex, const uint8_t* record) {
     return Dx9CreateHandler(context, record);
 }
 
-static void DeleteContext(int deviceIndex) {
-    Dx9Context* context = s_contexts[deviceIndex];
-    Dx9DrawStateFree(context);
-    context->clipPlanes.~TArray();
-    FREE(context);
-    s_contexts[deviceIndex] = nullptr;
+int AdapterInfo(void*, int, const uint8_t* record) {
+    const int result = Dx9AdapterInfo(record);
     DropTrailingContexts();
+    return result;
 }
 
-// Runs one record; *advance is how far the walk moves on.
-static int Dx9DdiDispatch(int deviceIndex, Dx9Context* context, const uint8_t* record, unsigned* advance) {
-    *advance = LeGet32(record);
-    const unsigned type = LeGet32(record + 4);
-    switch (type) {
-    case DDI_CMD_CREATE_DEVICE:
-        return CreateContext(deviceIndex, record);
-    case DDI_CMD_ADAPTER_INFO: {
-        const int result = Dx9AdapterInfo(record);
-        DropTrailingContexts();
-        return result;
-    }
-    case DDI_CMD_DISPLAY_MODE:
-        return Dx9DisplayMode(record);
-    case DDI_CMD_DRAW_BATCH:
-        // The batch's own length covers the records inside it.
-        ASSERT(LeGet32(record) >= 16);
-        *advance = LeGet32(record + 12);
-        if (!context)
-            return DDI_NO_DEVICE;
-        if ((context->devLost || context->recoveryPending) && context->inScene)
-            return DDI_OK;
-        return Dx9DrawBatch(context, record);
-    case DDI_CMD_BATCH_MATERIAL:
-    case DDI_CMD_BATCH_DRAW_DYNASET:
-    case DDI_CMD_BATCH_DRAW_GEOSET:
-        ASSERT_TEXT(!"batch record", "Encountered draw command outside of draw batch");
-        break;
-    default:
-        break;
-    }
-    if (type >= DDI_CMDS || type == 19 || type == DDI_CMD_BATCH_SHADER || type == 31)
-        return DDI_UNKNOWN_COMMAND;
-    if (!context)
-        return DDI_NO_DEVICE;
-    switch (type) {
-    case DDI_CMD_DESTROY_DEVICE: {
-        const int result = Dx9DestroyHandler(context);
-        DeleteContext(deviceIndex);
-        return result;
-    }
-    case DDI_CMD_DISABLE_CAPS:
-        return Dx9DisableCaps(context, record);
-    case DDI_CMD_GET_DESCRIPTION:
-        return Dx9GetDescription(context, record);
-    case DDI_CMD_DESTROY_WINDOW:
-        return Dx9DestroyWindowCmd(context);
-    case DDI_CMD_SET_CURSOR:
-        return Dx9SetCursorCmd(context, record);
-    case DDI_CMD_GET_WINDOW:
-        return Dx9GetWindowCmd(context, record);
-    case DDI_CMD_IME:
-        return Dx9ImeCmd(context, record);
-    case DDI_CMD_RELEASE: {
-        CDdiReader reader(record);
-        const unsigned kind = reader.U32();
-        const int id = reader.I32();
-        if (kind == DDI_GEOSET)
-            IDxBufferReleaseGeoset(context, id);
-        else if (kind == DDI_TEXTURE)
-            IDxTextureRelease(context, id);
-        else if (kind == DDI_MATERIAL_SHADER)
-            IDxShaderRelease(context, id);
-        else if (kind == DDI_PERF_GRAPH)
-            Dx9PerfHudRelease(context, id);
-        return DDI_OK;
-    }
-    case DDI_CMD_PRELOAD:
-        return IDxTexturePreload(context, record);
-    case DDI_CMD_TEXTURE_CHANGED:
-        if (!context->devLost)
-            return IDxTextureRegionChanged(context, record);
-        IDxTextureRelease(context, CDdiReader(record).I32());
-        return DDI_OK;
-    case DDI_CMD_SET_LIGHTS:
-        return Dx9DrawSetLight(context, record);
-    case DDI_CMD_PERF_GRAPH:
-        return Dx9PerfHudSetValues(context, record);
-    case DDI_CMD_VALIDATE_PROGRAM:
-        return IDxShaderValidate(context, record);
-    default:
-        return Dx9FrameCommand(context, type, record);
-    }
+int DisplayMode(void*, int, const uint8_t* record) {
+    return Dx9DisplayMode(record);
 }
+
+// Records of a device: without its context they answer DDI_NO_DEVICE.
+using FContextRecord = int (*)(Dx9Context* context, const uint8_t* record);
+
+template <FContextRecord HANDLER>
+int OfContext(void*, int deviceIndex, const uint8_t* record) {
+    Dx9Context* context = ContextOf(deviceIndex);
+    return context ? HANDLER(context, record) : DDI_NO_DEVICE;
+}
+
+int DrawBatch(Dx9Context* context, const uint8_t* record) {
+    if ((context->devLost || context->recoveryPending) && context->inScene)
+        return DDI_OK;
+    return Dx9DrawBatch(context, record);
+}
+
+int DestroyDevice(Dx9Context* context, const uint8_t*) {
+    const int result = Dx9DestroyHandler(context);
+    DeleteContext(context->deviceIndex);
+    return result;
+}
+
+int DestroyWindow(Dx9Context* context, const uint8_t*) {
+    return Dx9DestroyWindowCmd(context);
+}
+
+int Release(Dx9Context* context, const uint8_t* record) {
+    CDdiReader reader(record);
+    const unsigned kind = reader.U32();
+    const int id = reader.I32();
+    if (kind == DDI_GEOSET)
+        IDxBufferReleaseGeoset(context, id);
+    else if (kind == DDI_TEXTURE)
+        IDxTextureRelease(context, id);
+    else if (kind == DDI_MATERIAL_SHADER)
+        IDxShaderRelease(context, id);
+    else if (kind == DDI_PERF_GRAPH)
+        Dx9PerfHudRelease(context, id);
+    return DDI_OK;
+}
+
+int TextureChanged(Dx9Context* context, const uint8_t* record) {
+    if (!context->devLost)
+        return IDxTextureRegionChanged(context, record);
+    IDxTextureRelease(context, CDdiReader(record).I32());
+    return DDI_OK;
+}
+
+int FrameCommand(Dx9Context* context, const uint8_t* record) {
+    return Dx9FrameCommand(context, LeGet32(record + 4), record);
+}
+
+// The handler of each record type; types without one (19, 31, the batch
+// shader outside a batch) answer DDI_UNKNOWN_COMMAND through the walk, which
+// also stops at batch records met outside a batch.
+struct Handler {
+    unsigned type;
+    FDdiRecord handler;
+};
+const Handler HANDLERS[] = {
+    {DDI_CMD_CLEAR, OfContext<FrameCommand>},
+    {DDI_CMD_SET_CLIP_PLANES, OfContext<FrameCommand>},
+    {DDI_CMD_DESTROY_WINDOW, OfContext<DestroyWindow>},
+    {DDI_CMD_COPY_BACK_BUFFER, OfContext<FrameCommand>},
+    {DDI_CMD_SET_CURSOR, OfContext<Dx9SetCursorCmd>},
+    {DDI_CMD_DESTROY_DEVICE, OfContext<DestroyDevice>},
+    {DDI_CMD_DISABLE_CAPS, OfContext<Dx9DisableCaps>},
+    {DDI_CMD_GET_DESCRIPTION, OfContext<Dx9GetDescription>},
+    {DDI_CMD_GET_WINDOW, OfContext<Dx9GetWindowCmd>},
+    {DDI_CMD_SET_FOG, OfContext<FrameCommand>},
+    {DDI_CMD_SET_HAZE, OfContext<FrameCommand>},
+    {DDI_CMD_IME, OfContext<Dx9ImeCmd>},
+    {DDI_CMD_CREATE_DEVICE, CreateContext},
+    {DDI_CMD_RESET, OfContext<FrameCommand>},
+    {DDI_CMD_PERF_HUD, OfContext<FrameCommand>},
+    {DDI_CMD_END_FRAME, OfContext<FrameCommand>},
+    {DDI_CMD_CAPTURE, OfContext<FrameCommand>},
+    {DDI_CMD_APPLY_CHANGES, OfContext<FrameCommand>},
+    {DDI_CMD_SET_RENDER_TARGET, OfContext<FrameCommand>},
+    {DDI_CMD_SET_VIEWPORT, OfContext<FrameCommand>},
+    {DDI_CMD_DRAW_BATCH, OfContext<DrawBatch>},
+    {DDI_CMD_ADAPTER_INFO, AdapterInfo},
+    {DDI_CMD_DISPLAY_MODE, DisplayMode},
+    {DDI_CMD_RELEASE, OfContext<Release>},
+    {DDI_CMD_SET_LIGHTS, OfContext<Dx9DrawSetLight>},
+    {DDI_CMD_PERF_GRAPH, OfContext<Dx9PerfHudSetValues>},
+    {DDI_CMD_VALIDATE_PROGRAM, OfContext<IDxShaderValidate>},
+    {DDI_CMD_PRELOAD, OfContext<IDxTexturePreload>},
+    {DDI_CMD_TEXTURE_CHANGED, OfContext<TextureChanged>},
+};
+
+const FDdiRecord* Handlers() {
+    static FDdiRecord s_handlers[DDI_CMDS];
+    if (!s_handlers[DDI_CMD_CREATE_DEVICE])
+        for (const Handler& h : HANDLERS)
+            s_handlers[h.type] = h.handler;
+    return s_handlers;
+}
+
+}  // namespace
 
 int Dx9DdiExecute(int deviceIndex, unsigned bytes, const uint8_t* data) {
     const DWORD threadId = GetCurrentThreadId();
@@ -157,21 +189,7 @@ int Dx9DdiExecute(int deviceIndex, unsigned bytes, const uint8_t* data) {
     if (!bytes)
         return DDI_OK;
     const unsigned precision = OsFpuSetPrecision(OS_FPU_PRECISION_24);
-    int result = DDI_OK;
-    for (unsigned at = 0; at < bytes;) {
-        // A record's size must hold its header and stay inside the queue, or
-        // the walk would loop or read past it.
-        ASSERT(bytes - at >= DDI_HEADER_BYTES);
-        const unsigned size = LeGet32(data + at);
-        ASSERT(size >= DDI_HEADER_BYTES && size <= bytes - at);
-        Dx9Context* context = (unsigned)deviceIndex < s_contexts.Count() ? s_contexts[deviceIndex] : nullptr;
-        unsigned advance;
-        result = Dx9DdiDispatch(deviceIndex, context, data + at, &advance);
-        if (result == DDI_DEVICE_LOST || result == DDI_RECOVERY_REQUESTED)
-            result = DDI_OK;
-        ASSERT(advance >= size && advance <= bytes - at);
-        at += advance;
-    }
+    const int result = DdiWalk(deviceIndex, bytes, data, Handlers(), nullptr);
     OsFpuSetPrecision(precision);
     return result;
 }

@@ -141,7 +141,8 @@ void SetTransforms(Dx9Context* context, Dx9DrawState* state, const Dx9DrawEntry&
         state->eye[3] = 1;
         const bool clipping = context->clipPlanesInUse != 0;
         if (clipping && (context->adapter.compatFlags & COMPAT_NO_CLIP_PLANES)) {
-            // The one plane becomes the near plane of the projection.
+            // The one plane becomes the near plane of the projection; more are
+            // never put in use on such an adapter.
             ASSERT_TEXT(context->clipPlanesInUse == 1, "context->clipPlanes == 1");
             float viewProj[4][4], m[4][4];
             Dx9MatMul(view, projection, viewProj);

@@ -3,6 +3,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
 #include "engine/gr/dx9/dx9draw.h"
+#include "engine/gr/grcmd.h"
 #include "engine/gr/grddi.h"
 
 namespace {
@@ -49,6 +50,62 @@ Dx9DrawRecord ReadDraw(const uint8_t* record, unsigned type) {
     return item;
 }
 
+// The walk of one batch's records.
+struct Builder {
+    Dx9Context* context;
+    Bucket buckets[BUCKETS];
+    int head, tail;
+    const uint8_t* material;
+    const uint8_t* shader;
+    uint32_t group;
+    bool stateLast;  // the last record named a shader or material: a draw must follow
+};
+
+int OnState(void* walk, int, const uint8_t* record) {
+    Builder& b = *static_cast<Builder*>(walk);
+    (LeGet32(record + 4) == DDI_CMD_BATCH_SHADER ? b.shader : b.material) = record;
+    b.stateLast = true;
+    return DDI_OK;
+}
+
+int OnDraw(void* walk, int, const uint8_t* record) {
+    Builder& b = *static_cast<Builder*>(walk);
+    ASSERT(b.shader && b.material);
+    b.stateLast = false;
+    Dx9DrawEntry entry;
+    entry.item = ReadDraw(record, LeGet32(record + 4));
+    if (entry.item.reorderGroup != b.group) {
+        Flush(b.buckets, &b.head, &b.tail);
+        b.group = entry.item.reorderGroup;
+    }
+    entry.material = b.material;
+    entry.shader = b.shader;
+    entry.next = -1;
+    if (entry.item.dynaset)
+        IDxBufferUploadDynaset(b.context, entry.item.geometry, &entry.buffers);
+    else
+        IDxBufferUploadGeoset(b.context, LeGet32(b.shader + 12), entry.item.geometry, &entry.buffers);
+    const int index = (int)s_list.Add(entry);
+    unsigned i = 0;
+    while (i < BUCKETS - 1 && b.buckets[i].fvf && b.buckets[i].fvf != entry.buffers.fvf)
+        ++i;
+    Bucket& bucket = b.buckets[i];
+    bucket.fvf = entry.buffers.fvf;
+    if (bucket.last < 0)
+        bucket.first = index;
+    else
+        s_list[bucket.last].next = index;
+    bucket.last = index;
+    return DDI_OK;
+}
+
+const FDdiRecord* BatchHandlers() {
+    static FDdiRecord s_handlers[DDI_CMDS];
+    s_handlers[DDI_CMD_BATCH_SHADER] = s_handlers[DDI_CMD_BATCH_MATERIAL] = OnState;
+    s_handlers[DDI_CMD_BATCH_DRAW_DYNASET] = s_handlers[DDI_CMD_BATCH_DRAW_GEOSET] = OnDraw;
+    return s_handlers;
+}
+
 }  // namespace
 
 Dx9DrawEntry* Dx9DrawListEntries() {
@@ -57,55 +114,13 @@ Dx9DrawEntry* Dx9DrawListEntries() {
 
 int Dx9DrawBuildList(Dx9Context* context, const uint8_t* batch) {
     s_list.SetCount(0);
-    Bucket buckets[BUCKETS];
-    for (Bucket& bucket : buckets)
+    Builder b = {context, {}, -1, -1, nullptr, nullptr, 0, false};
+    for (Bucket& bucket : b.buckets)
         bucket = {0, -1, -1};
-    int head = -1, tail = -1;
-    const uint8_t* material = nullptr;
-    const uint8_t* shader = nullptr;
-    uint32_t group = 0;
-    const uint8_t* curr = batch + DdiFixedSize(DDI_CMD_DRAW_BATCH);
-    const uint8_t* const term = batch + LeGet32(batch + 12);
-    while (curr < term) {
-        ASSERT((unsigned)(term - curr) >= DDI_HEADER_BYTES);
-        const unsigned size = LeGet32(curr);
-        ASSERT(size >= DDI_HEADER_BYTES && size <= (unsigned)(term - curr));
-        const unsigned type = LeGet32(curr + 4);
-        if (type == DDI_CMD_BATCH_SHADER || type == DDI_CMD_BATCH_MATERIAL) {
-            ASSERT(size == DdiFixedSize(type));
-            (type == DDI_CMD_BATCH_SHADER ? shader : material) = curr;
-            curr += size;
-            ASSERT_TEXT(curr != term, "curr != term");
-            continue;
-        }
-        ASSERT(type == DDI_CMD_BATCH_DRAW_GEOSET || type == DDI_CMD_BATCH_DRAW_DYNASET);
-        ASSERT(size == DdiFixedSize(type) && shader && material);
-        Dx9DrawEntry entry;
-        entry.item = ReadDraw(curr, type);
-        if (entry.item.reorderGroup != group) {
-            Flush(buckets, &head, &tail);
-            group = entry.item.reorderGroup;
-        }
-        entry.material = material;
-        entry.shader = shader;
-        entry.next = -1;
-        if (entry.item.dynaset)
-            IDxBufferUploadDynaset(context, entry.item.geometry, &entry.buffers);
-        else
-            IDxBufferUploadGeoset(context, LeGet32(shader + 12), entry.item.geometry, &entry.buffers);
-        const int index = (int)s_list.Add(entry);
-        unsigned b = 0;
-        while (b < BUCKETS - 1 && buckets[b].fvf && buckets[b].fvf != entry.buffers.fvf)
-            ++b;
-        Bucket& bucket = buckets[b];
-        bucket.fvf = entry.buffers.fvf;
-        if (bucket.last < 0)
-            bucket.first = index;
-        else
-            s_list[bucket.last].next = index;
-        bucket.last = index;
-        curr += size;
-    }
-    Flush(buckets, &head, &tail);
-    return head;
+    // The graphics layer writes batches of batch records only.
+    const int walked = DdiWalkBatch(context->deviceIndex, batch, BatchHandlers(), &b);
+    ASSERT(walked == DDI_OK);
+    ASSERT_TEXT(!b.stateLast, "curr != term");
+    Flush(b.buckets, &b.head, &b.tail);
+    return b.head;
 }

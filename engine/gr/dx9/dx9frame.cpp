@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/os/win32/osinput.h"
+#include "base/rtl/log.h"
 #include "base/rtl/time.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
@@ -36,8 +37,28 @@ int Dx9BeginScene(Dx9Context* context) {
     return DDI_OK;
 }
 
+// Planes beyond what the adapter takes are left out, with one warning while
+// the same count is asked for.
+static unsigned ClipPlanesToUse(Dx9Context* context) {
+    const unsigned asked = context->clipPlanes.Count();
+    // Without user clip planes the draw folds the first plane into the projection.
+    unsigned available = context->adapter.compatFlags & COMPAT_NO_CLIP_PLANES ? 1 : context->adapter.userClipPlanes;
+    if (available > D3DMAXUSERCLIPPLANES)
+        available = D3DMAXUSERCLIPPLANES;
+    if (asked <= available) {
+        context->clipPlanesCut = 0;
+        return asked;
+    }
+    if (context->clipPlanesCut != asked) {
+        context->clipPlanesCut = asked;
+        LogPrintf(LOG_WARNING, "Clip planes: %u asked for, the adapter takes %u; the others are left out", asked,
+                  available);
+    }
+    return available;
+}
+
 int Dx9ApplyClipPlanes(Dx9Context* context, const float (*matrix)[4]) {
-    const unsigned count = context->clipPlanes.Count();
+    const unsigned count = ClipPlanesToUse(context);
     context->clipPlanesInUse = count;
     if (context->adapter.compatFlags & COMPAT_NO_CLIP_PLANES)
         return DDI_OK;
@@ -52,7 +73,8 @@ int Dx9ApplyClipPlanes(Dx9Context* context, const float (*matrix)[4]) {
                               : p[c];
         failed |= FAILED(context->device->SetClipPlane(i, plane));
     }
-    failed |= FAILED(context->device->SetRenderState(D3DRS_CLIPPLANEENABLE, (1u << count) - 1));
+    const DWORD enabled = count < 32 ? (1u << count) - 1 : 0xFFFFFFFF;
+    failed |= FAILED(context->device->SetRenderState(D3DRS_CLIPPLANEENABLE, enabled));
     return failed ? DDI_FAILED : DDI_OK;
 }
 
@@ -406,8 +428,9 @@ static int Capture(Dx9Context* context, CDdiReader& reader) {
     void* destBits = reader.Ptr<void>();
     if (!context->device)
         return DDI_NO_DEVICE;
+    // The caller's buffer is not written: unlike a skipped draw, that is a failure.
     if (context->devLost)
-        return DDI_DEVICE_LOST;
+        return DDI_FAILED;
     Dx9EndScene(context);
     if (context->devRenderTarget != DDI_INVALID_ID)
         return DDI_FAILED;  // texture targets are not held by this back-end yet
@@ -452,9 +475,7 @@ static int Capture(Dx9Context* context, CDdiReader& reader) {
     const HRESULT read = context->device->GetRenderTargetData(source, context->captureSurface);
     Dx9Release(resolve);
     backBuffer->Release();
-    if (read == D3DERR_DEVICELOST)
-        return DDI_DEVICE_LOST;
-    if (read == D3DERR_NOTAVAILABLE)
+    if (read == D3DERR_DEVICELOST || read == D3DERR_NOTAVAILABLE)
         return DDI_FAILED;
     if (FAILED(read))
         return DDI_UNKNOWN_COMMAND;
@@ -497,8 +518,6 @@ int Dx9FrameCommand(Dx9Context* context, unsigned type, const uint8_t* record) {
     case DDI_CMD_SET_CLIP_PLANES:
         return ClipPlanes(context, reader);
     case DDI_CMD_COPY_BACK_BUFFER:
-        if (context->devLost)
-            return DDI_DEVICE_LOST;
         return Dx9CopyBackBuffer(context, reader.I32());
     case DDI_CMD_SET_FOG:
         return Fog(context, reader);

@@ -20,8 +20,7 @@ const uint32_t H_BLOCK_COUNT = 8, H_BLOCK_TABLE = 12, H_SHADER_COUNT = 16, H_SHA
                H_TECH_TABLE = 28, HEADER_BYTES = 32;
 // State-block descriptor.
 const uint32_t B_LAYER = 0, B_WORDS = 4, B_WORDS_AT = 8, BLOCK_BYTES = 12;
-// Shader entry: compiled shader data behind its id.
-const uint32_t S_TOKENS_AT = 12, S_CONSTS = 16, S_CONSTS_AT = 20;
+// Shader entry: compiled shader data (the shader cache reads its layout) whose unread first word is the id.
 // Technique.
 const uint32_t T_NAME_AT = 8, T_PASSES = 16, T_PASSES_AT = 20, T_PS_VERSION = 24, T_VS_VERSION = 26, TECH_BYTES = 28;
 // Pass.
@@ -82,116 +81,191 @@ unsigned PixelRegisters(uint32_t versionToken) {
     return major >= 3 ? 224 : major == 2 ? 32 : 8;
 }
 
-struct Validator {
-    const CChunk& c;
-    unsigned vsRegisters;
-    unsigned blockCount, shaderCount;
-    uint32_t blockTable, shaderTable;
-    std::vector<uint8_t> shaderKinds;  // the version token's upper half >> 8: 0xFF pixel, 0xFE vertex
+// What the rest of this file takes from a chunk, in native values. Only the
+// reader below knows the chunk's layout.
+struct ChunkBlock {
+    int32_t layer;  // of the material's textures, -1 none
+    TArray<uint32_t> words;
+};
+struct ChunkPass {
+    TArray<uint32_t> renderBlock;
+    unsigned samplerCount, textureCount;
+    uint32_t samplers[SHADER_MAX_STAGES];  // block indexes
+    int32_t codes[SHADER_MAX_STAGES];
+    uint32_t slots[SHADER_MAX_STAGES];
+    uint32_t pixel, vertex;  // shader indexes; vertex NONE: generated
+    uint32_t keyFlags, flags;
+};
+struct ChunkTechnique {
+    char initial;  // of its name
+    uint32_t psVersion, vsVersion;
+    TArray<ChunkPass> passes;
+};
+struct ChunkData {
+    TArray<ChunkBlock> blocks;
+    TArray<uint32_t> shaders;  // each entry's offset in the chunk
+    TArray<ChunkTechnique> techniques;
+};
 
-    bool Block(unsigned i) const {
-        const uint32_t at = c.Resolve(blockTable + 4 * i);
-        if (!c.Fits(at, BLOCK_BYTES))
+// What the device and the material allow.
+struct ChunkLimits {
+    unsigned vsRegisters;  // vertex shaders name constants below
+    unsigned layerCount;   // samplers name textures below
+};
+
+// The key flags a generated vertex shader takes, and the coordinate codes it
+// has a case for: sources 0-13 and at most two into colour outputs.
+const uint32_t KEY_FLAGS = 0x1F;
+const uint32_t CODE_SOURCE = 0xF, CODE_SOURCES = 14, CODE_TO_COLOR = 0x20000;
+const unsigned COLOR_OUTPUTS = 2;
+
+// Reads the whole chunk and checks every record, table, block, shader and
+// name its offsets reach, every id and index against what its place needs,
+// and every value the draw reads against what it handles.
+class CChunkReader {
+public:
+    CChunkReader(const CChunk& c, const ChunkLimits& limits) : m_c(c), m_limits(limits) {}
+
+    bool Read(ChunkData* out) {
+        if (m_c.Bytes() < HEADER_BYTES || m_c.U32(0) != DX9_CHUNK_SHADERS || m_c.U32(4) != m_c.Bytes() - 8)
             return false;
-        const uint32_t words = c.U32(at + B_WORDS);
+        m_data = out;
+        return Records(H_BLOCK_COUNT, H_BLOCK_TABLE, &out->blocks, &CChunkReader::Block) &&
+               Records(H_SHADER_COUNT, H_SHADER_TABLE, &out->shaders, &CChunkReader::Shader) &&
+               Records(H_TECH_COUNT, H_TECH_TABLE, &out->techniques, &CChunkReader::Technique);
+    }
+
+private:
+    // A count and the offset of its table, one offset to each record; every
+    // record read in table order.
+    template <class T>
+    bool Records(uint32_t countField, uint32_t tableField, TArray<T>* out,
+                 bool (CChunkReader::*read)(uint32_t at, T* record)) {
+        const uint32_t count = m_c.U32(countField);
+        uint32_t table = 0;
+        if (count && !m_c.Target(tableField, 4ull * count, &table))
+            return false;
+        out->SetCount(count);
+        for (unsigned i = 0; i < count; ++i)
+            if (!(this->*read)(m_c.Resolve(table + 4 * i), &(*out)[i]))
+                return false;
+        return true;
+    }
+
+    bool Block(uint32_t at, ChunkBlock* out) {
+        if (!m_c.Fits(at, BLOCK_BYTES))
+            return false;
+        out->layer = (int32_t)m_c.U32(at + B_LAYER);
+        if (out->layer != -1 && (out->layer < 0 || (unsigned)out->layer >= m_limits.layerCount))
+            return false;
+        const uint32_t words = m_c.U32(at + B_WORDS);
         if (!words)
             return true;
         uint32_t wordsAt;
-        if (!c.Target(at + B_WORDS_AT, 4ull * words, &wordsAt))
+        if (!m_c.Target(at + B_WORDS_AT, 4ull * words, &wordsAt))
             return false;
-        TArray<uint32_t> block;
-        c.Words(wordsAt, words, &block);
-        return Dx9SamplerBlockIsSound(block.Ptr(), block.Count());
+        m_c.Words(wordsAt, words, &out->words);
+        return Dx9SamplerBlockIsSound(out->words.Ptr(), out->words.Count());
     }
 
-    bool Shader(unsigned i) {
-        const uint32_t at = c.Resolve(shaderTable + 4 * i);
-        if (!c.Fits(at, DX9_SHADER_DATA_HEADER) || c.U32(at) != AMAT_DATA_CHUNK_SHADER ||
-            !Dx9ShaderDataIsSound(c.Ptr(at), c.Bytes() - at))
+    // Its kind, the version token's upper half >> 8 (0xFF pixel, 0xFE vertex), joins m_kinds.
+    bool Shader(uint32_t at, uint32_t* out) {
+        uint32_t version;
+        TArray<uint32_t> constants;
+        if (!m_c.Fits(at, DX9_SHADER_DATA_HEADER) || m_c.U32(at) != AMAT_DATA_CHUNK_SHADER ||
+            !Dx9ShaderDataRead(m_c.Ptr(at), m_c.Bytes() - at, &version, &constants))
             return false;
-        const uint32_t version = c.U32(c.Resolve(at + S_TOKENS_AT));
-        const uint32_t kind = version >> 16;
-        const unsigned registers = kind == VERSION_PIXEL ? PixelRegisters(version) : vsRegisters;
-        const uint32_t descAt = c.Resolve(at + S_CONSTS_AT);
-        for (unsigned k = 0; k < c.U32(at + S_CONSTS); ++k) {
-            const uint32_t desc = c.U32(descAt + 4 * k);
+        const unsigned registers = version >> 16 == VERSION_PIXEL ? PixelRegisters(version) : m_limits.vsRegisters;
+        for (uint32_t desc : constants) {
             const unsigned reg = desc & 0xFFFF, count = desc >> 16;
             if (!count || reg + count > registers)
                 return false;
         }
-        shaderKinds[i] = (uint8_t)(kind & 0xFF);
+        *out = at;
+        m_kinds.push_back((uint8_t)(version >> 16 & 0xFF));
         return true;
     }
 
-    bool Pass(uint32_t at) const {
-        if (!c.Fits(at, PASS_BYTES) || c.U32(at) != AMAT_DATA_CHUNK_PASS)
+    bool IsShader(uint32_t index, uint32_t version) const {
+        return index < m_kinds.size() && m_kinds[index] == (version & 0xFF);
+    }
+
+    // Whether a generated vertex shader has a case for each code.
+    static bool GeneratorTakes(const int32_t codes[], unsigned count) {
+        unsigned toColor = 0;
+        for (unsigned t = 0; t < count; ++t) {
+            const uint32_t code = (uint32_t)codes[t];
+            if (code == DX9_TEXGEN_NONE)
+                continue;
+            if ((code & CODE_SOURCE) >= CODE_SOURCES)
+                return false;
+            toColor += (code & CODE_TO_COLOR) != 0;
+        }
+        return toColor <= COLOR_OUTPUTS;
+    }
+
+    bool Pass(uint32_t at, ChunkPass* out) {
+        if (!m_c.Fits(at, PASS_BYTES) || m_c.U32(at) != AMAT_DATA_CHUNK_PASS)
             return false;
         uint32_t target;
-        if (const uint32_t words = c.U32(at + P_RS_WORDS)) {
-            if (!c.Target(at + P_RS_AT, 4ull * words, &target))
+        if (const uint32_t words = m_c.U32(at + P_RS_WORDS)) {
+            if (!m_c.Target(at + P_RS_AT, 4ull * words, &target))
                 return false;
-            TArray<uint32_t> block;
-            c.Words(target, words, &block);
-            if (!Dx9RenderBlockIsSound(block.Ptr(), block.Count()))
+            m_c.Words(target, words, &out->renderBlock);
+            if (!Dx9RenderBlockIsSound(out->renderBlock.Ptr(), out->renderBlock.Count()))
                 return false;
         }
         // The state cache holds as many samplers and stages as passes may use.
-        if (const uint32_t samplers = c.U32(at + P_SAMPLERS)) {
-            if (samplers > SHADER_MAX_STAGES || !c.Target(at + P_SAMPLERS_AT, 4ull * samplers, &target))
+        out->samplerCount = m_c.U32(at + P_SAMPLERS);
+        if (out->samplerCount) {
+            if (out->samplerCount > SHADER_MAX_STAGES ||
+                !m_c.Target(at + P_SAMPLERS_AT, 4ull * out->samplerCount, &target))
                 return false;
-            for (unsigned s = 0; s < samplers; ++s)
-                if (c.U32(target + 4 * s) >= blockCount)
+            for (unsigned s = 0; s < out->samplerCount; ++s)
+                if ((out->samplers[s] = m_c.U32(target + 4 * s)) >= m_data->blocks.Count())
                     return false;
         }
-        const uint32_t pixel = c.U32(at + P_PIXEL), vertex = c.U32(at + P_VERTEX);
-        if (pixel >= shaderCount || shaderKinds[pixel] != (VERSION_PIXEL & 0xFF))
+        out->pixel = m_c.U32(at + P_PIXEL);
+        out->vertex = m_c.U32(at + P_VERTEX);
+        if (!IsShader(out->pixel, VERSION_PIXEL))
             return false;
-        if (vertex < shaderCount && shaderKinds[vertex] != (VERSION_VERTEX & 0xFF))
+        if (out->vertex >= m_kinds.size())
+            out->vertex = NONE;
+        else if (!IsShader(out->vertex, VERSION_VERTEX))
             return false;
-        if (const uint32_t textures = c.U32(at + P_TEXTURES)) {
-            if (textures > SHADER_MAX_STAGES || !c.Target(at + P_CODES_AT, 4ull * textures, &target) ||
-                !c.Target(at + P_SLOTS_AT, 4ull * textures, &target))
+        out->textureCount = m_c.U32(at + P_TEXTURES);
+        if (out->textureCount) {
+            uint32_t codes, slots;
+            if (out->textureCount > SHADER_MAX_STAGES ||
+                !m_c.Target(at + P_CODES_AT, 4ull * out->textureCount, &codes) ||
+                !m_c.Target(at + P_SLOTS_AT, 4ull * out->textureCount, &slots))
                 return false;
+            for (unsigned t = 0; t < out->textureCount; ++t) {
+                out->codes[t] = (int32_t)m_c.U32(codes + 4 * t);
+                out->slots[t] = m_c.U32(slots + 4 * t);
+            }
         }
-        return true;
+        if (out->vertex == NONE && !GeneratorTakes(out->codes, out->textureCount))
+            return false;
+        out->keyFlags = m_c.U32(at + P_KEY_FLAGS);
+        out->flags = m_c.U32(at + P_FLAGS);
+        return !(out->keyFlags & ~KEY_FLAGS);
     }
 
-    bool Technique(uint32_t at) const {
-        if (!c.Fits(at, TECH_BYTES) || c.U32(at) != AMAT_DATA_CHUNK_TECHNIQUE || !c.String(at + T_NAME_AT, 0, c.Bytes()))
+    bool Technique(uint32_t at, ChunkTechnique* out) {
+        if (!m_c.Fits(at, TECH_BYTES) || m_c.U32(at) != AMAT_DATA_CHUNK_TECHNIQUE ||
+            !m_c.String(at + T_NAME_AT, 0, m_c.Bytes()))
             return false;
-        const uint32_t passes = c.U32(at + T_PASSES);
-        uint32_t table;
-        if (passes && !c.Target(at + T_PASSES_AT, 4ull * passes, &table))
-            return false;
-        for (unsigned p = 0; p < passes; ++p)
-            if (!Pass(c.Resolve(table + 4 * p)))
-                return false;
-        return true;
+        out->initial = (char)*m_c.Ptr(m_c.Resolve(at + T_NAME_AT));
+        out->psVersion = m_c.U16(at + T_PS_VERSION);
+        out->vsVersion = m_c.U16(at + T_VS_VERSION);
+        return Records(at + T_PASSES, at + T_PASSES_AT, &out->passes, &CChunkReader::Pass);
     }
 
-    bool Run() {
-        if (c.Bytes() < HEADER_BYTES || c.U32(0) != DX9_CHUNK_SHADERS || c.U32(4) != c.Bytes() - 8)
-            return false;
-        blockCount = c.U32(H_BLOCK_COUNT);
-        shaderCount = c.U32(H_SHADER_COUNT);
-        const uint32_t techniques = c.U32(H_TECH_COUNT);
-        uint32_t techTable = 0;
-        if ((blockCount && !c.Target(H_BLOCK_TABLE, 4ull * blockCount, &blockTable)) ||
-            (shaderCount && !c.Target(H_SHADER_TABLE, 4ull * shaderCount, &shaderTable)) ||
-            (techniques && !c.Target(H_TECH_TABLE, 4ull * techniques, &techTable)))
-            return false;
-        for (unsigned i = 0; i < blockCount; ++i)
-            if (!Block(i))
-                return false;
-        shaderKinds.assign(shaderCount, 0);
-        for (unsigned i = 0; i < shaderCount; ++i)
-            if (!Shader(i))
-                return false;
-        for (unsigned i = 0; i < techniques; ++i)
-            if (!Technique(c.Resolve(techTable + 4 * i)))
-                return false;
-        return true;
-    }
+    const CChunk& m_c;
+    ChunkLimits m_limits;
+    const ChunkData* m_data = nullptr;  // what is read so far
+    std::vector<uint8_t> m_kinds;       // of each shader read
 };
 
 // The anisotropy level the device forces on samplers, 0 for none.
@@ -253,10 +327,10 @@ private:
         TArray<uint32_t> samplerProgram;  // count, word offsets, blocks
     };
 
-    unsigned ChooseTechnique(const CChunk& c) const;
-    bool PreparePass(const CChunk& c, uint32_t at, uint32_t shaderFlags, unsigned transformCount,
-                     const int transforms[], Pass* pass);
-    int CacheId(const CChunk& c, unsigned index);
+    unsigned ChooseTechnique(const ChunkData& chunk) const;
+    bool PreparePass(const CChunk& c, const ChunkData& chunk, const ChunkPass& data, uint32_t shaderFlags,
+                     unsigned transformCount, const int transforms[], Pass* pass);
+    int CacheId(const CChunk& c, const ChunkData& chunk, unsigned index);
 
     Dx9Context* m_context;
     int m_shaderId;
@@ -282,19 +356,18 @@ CDxPrecompShader::~CDxPrecompShader() {
             Dx9ShaderCacheReleaseShader(m_cache, id);
 }
 
-unsigned CDxPrecompShader::ChooseTechnique(const CChunk& c) const {
+unsigned CDxPrecompShader::ChooseTechnique(const ChunkData& chunk) const {
     const unsigned level = m_context->shaderLevel;
     if (!level)
         return NONE;
     const uint32_t psVersion = m_context->adapter.psVersion & 0xFFFF, vsVersion = m_context->adapter.vsVersion & 0xFFFF;
-    const unsigned techniques = c.U32(H_TECH_COUNT);
     unsigned fallback = NONE;
-    for (unsigned i = 0; i < techniques; ++i) {
-        const uint32_t at = c.Resolve(c.Resolve(H_TECH_TABLE) + 4 * i);
-        if (c.U16(at + T_PS_VERSION) > psVersion || c.U16(at + T_VS_VERSION) > vsVersion)
+    for (unsigned i = 0; i < chunk.techniques.Count(); ++i) {
+        const ChunkTechnique& t = chunk.techniques[i];
+        if (t.psVersion > psVersion || t.vsVersion > vsVersion)
             continue;
         fallback = i;
-        switch (*c.Ptr(c.Resolve(at + T_NAME_AT))) {
+        switch (t.initial) {
         case 'h':
             if (level >= 3)
                 return i;
@@ -313,21 +386,22 @@ unsigned CDxPrecompShader::ChooseTechnique(const CChunk& c) const {
     return fallback;
 }
 
-int CDxPrecompShader::CacheId(const CChunk& c, unsigned index) {
+int CDxPrecompShader::CacheId(const CChunk& c, const ChunkData& chunk, unsigned index) {
     while (m_cacheIds.Count() <= index)
         m_cacheIds.Add(-1);
     int& id = m_cacheIds[index];
     if (id < 0) {
-        const uint32_t at = c.Resolve(c.Resolve(H_SHADER_TABLE) + 4 * index);
+        const uint32_t at = chunk.shaders[index];
         id = Dx9ShaderCacheAddShader(m_cache, c.Ptr(at), c.Bytes() - at);
-        ASSERT(id >= 0);  // the chunk was validated whole
+        ASSERT(id >= 0);  // the chunk was read whole
     }
     return id;
 }
 
-bool CDxPrecompShader::PreparePass(const CChunk& c, uint32_t at, uint32_t shaderFlags, unsigned transformCount,
-                                   const int transforms[], Pass* pass) {
-    const uint32_t flags = c.U32(at + P_FLAGS);
+bool CDxPrecompShader::PreparePass(const CChunk& c, const ChunkData& chunk, const ChunkPass& data,
+                                   uint32_t shaderFlags, unsigned transformCount, const int transforms[],
+                                   Pass* pass) {
+    const uint32_t flags = data.flags;
     pass->flags = flags;
     if (shaderFlags & SHADER_CULL_CCW)
         pass->cull = D3DCULL_CCW;
@@ -338,44 +412,34 @@ bool CDxPrecompShader::PreparePass(const CChunk& c, uint32_t at, uint32_t shader
     else
         pass->cull = flags & DX9_PASS_CULL_CCW ? D3DCULL_CCW : flags & DX9_PASS_CULL_CW ? D3DCULL_CW : D3DCULL_NONE;
 
-    const unsigned samplers = c.U32(at + P_SAMPLERS);
+    const unsigned samplers = data.samplerCount;
     pass->samplerCount = samplers;
-    const uint32_t blockTable = c.Resolve(H_BLOCK_TABLE);
-    const uint32_t samplerList = samplers ? c.Resolve(at + P_SAMPLERS_AT) : 0;
     const unsigned anisotropy = ForcedAnisotropy(m_context);
     pass->samplerProgram.Add(samplers);
     for (unsigned s = 0; s < samplers; ++s)
         pass->samplerProgram.Add(0);
     for (unsigned s = 0; s < samplers; ++s) {
-        const uint32_t block = c.Resolve(blockTable + 4 * c.U32(samplerList + 4 * s));
-        pass->samplerLayers[s] = (int32_t)c.U32(block + B_LAYER);
+        const ChunkBlock& block = chunk.blocks[data.samplers[s]];
+        pass->samplerLayers[s] = block.layer;
         pass->samplerProgram[1 + s] = pass->samplerProgram.Count();
-        TArray<uint32_t> words;
-        if (const uint32_t count = c.U32(block + B_WORDS))
-            c.Words(c.Resolve(block + B_WORDS_AT), count, &words);
-        AppendSamplerBlock(words.Ptr(), words.Count(), anisotropy, &pass->samplerProgram);
+        AppendSamplerBlock(block.words.Ptr(), block.words.Count(), anisotropy, &pass->samplerProgram);
     }
 
-    const unsigned textures = c.U32(at + P_TEXTURES);
-    pass->textureCount = textures;
-    if (textures) {
-        const uint32_t codes = c.Resolve(at + P_CODES_AT), slots = c.Resolve(at + P_SLOTS_AT);
-        for (unsigned t = 0; t < textures; ++t) {
-            pass->coordCodes[t] = (int32_t)c.U32(codes + 4 * t);
-            const uint32_t slot = c.U32(slots + 4 * t);
-            const unsigned index = slot & 0xFF;
-            pass->transforms[t] = slot == 0xFFFFFFFF || index >= transformCount
-                                      ? -1
-                                      : transforms[index] + (slot & SLOT_BUMP ? (int)SLOT_BUMP : 0);
-        }
+    pass->textureCount = data.textureCount;
+    for (unsigned t = 0; t < data.textureCount; ++t) {
+        pass->coordCodes[t] = data.codes[t];
+        const uint32_t slot = data.slots[t];
+        const unsigned index = slot & 0xFF;
+        pass->transforms[t] = slot == 0xFFFFFFFF || index >= transformCount
+                                  ? -1
+                                  : transforms[index] + (slot & SLOT_BUMP ? (int)SLOT_BUMP : 0);
     }
 
     // The cull mode joins the pass's render block: a repeated pass then sends nothing.
     CDxStateBlock render(CDxStateBlock::RENDER);
-    if (const uint32_t words = c.U32(at + P_RS_WORDS)) {
-        TArray<uint32_t> block;
-        c.Words(c.Resolve(at + P_RS_AT), words, &block);
-        const uint32_t* value = block.Ptr() + 2;
+    if (data.renderBlock.Count()) {
+        const uint32_t* block = data.renderBlock.Ptr();
+        const uint32_t* value = block + 2;
         for (unsigned w = 0; w < 2; ++w)
             for (uint32_t bits = block[w]; bits; bits &= bits - 1)
                 render.Set(w * 32 + std::countr_zero(bits), *value++);
@@ -383,10 +447,9 @@ bool CDxPrecompShader::PreparePass(const CChunk& c, uint32_t at, uint32_t shader
     render.Set(D3DRS_CULLMODE, pass->cull);
     render.Append(&pass->renderBlock);
 
-    pass->keyFlags = c.U32(at + P_KEY_FLAGS) | (shaderFlags & SHADER_KEY_HALVED ? KEY_HALVED : 0);
-    pass->pixelShader = CacheId(c, c.U32(at + P_PIXEL));
-    const uint32_t vertex = c.U32(at + P_VERTEX);
-    pass->vertexShader = vertex < c.U32(H_SHADER_COUNT) ? CacheId(c, vertex) : -1;
+    pass->keyFlags = data.keyFlags | (shaderFlags & SHADER_KEY_HALVED ? KEY_HALVED : 0);
+    pass->pixelShader = CacheId(c, chunk, data.pixel);
+    pass->vertexShader = data.vertex != NONE ? CacheId(c, chunk, data.vertex) : -1;
     // Tokens that pass validation may still be refused by the runtime: that
     // is bad content, not a broken device.
     const Dx9ConstMap* map;
@@ -397,38 +460,36 @@ bool CDxPrecompShader::PreparePass(const CChunk& c, uint32_t at, uint32_t shader
 
 bool CDxPrecompShader::Create() {
     uint32_t shaderFlags = 0;
-    unsigned transformCount = 0, bytes = 0;
+    unsigned transformCount = 0, textureCount = 0, bytes = 0;
     const int* transforms = nullptr;
-    const uint8_t* data =
-        g_dx9Services.programGetBinary(m_shaderId, "DX9S", &shaderFlags, &transformCount, &transforms, &bytes);
+    const uint8_t* data = g_dx9Services.programGetBinary(m_shaderId, "DX9S", &shaderFlags, &transformCount,
+                                                         &transforms, &textureCount, &bytes);
     if (!data)
         return false;
     const CChunk c(data, bytes);
-    // The ids inside the chunk are checked here too: bad content falls back
-    // to the fixed-function passes instead of stopping the program.
-    // Without hardware vertex shaders they run in software, with 256 registers at least.
-    const unsigned vsRegisters = m_context->adapter.vsConstants ? m_context->adapter.vsConstants : 256;
-    Validator validator{c, vsRegisters, 0, 0, 0, 0, {}};
-    if (!validator.Run()) {
+    // Bad content falls back to the fixed-function passes instead of
+    // stopping the program. Without hardware vertex shaders they run in
+    // software, with 256 registers at least.
+    const ChunkLimits limits = {m_context->adapter.vsConstants ? m_context->adapter.vsConstants : 256, textureCount};
+    ChunkData chunk;
+    if (!CChunkReader(c, limits).Read(&chunk)) {
         LogPrintf(LOG_ERROR, "Invalid shader data for %u.", (unsigned)m_shaderId);
         return false;
     }
-    const unsigned technique = ChooseTechnique(c);
+    const unsigned technique = ChooseTechnique(chunk);
     if (technique == NONE)
         return false;
     m_cache = Dx9ShaderCacheOf(m_context);
-    const uint32_t at = c.Resolve(c.Resolve(H_TECH_TABLE) + 4 * technique);
-    const unsigned passes = c.U32(at + T_PASSES);
-    m_passes.SetCount(passes);
-    for (unsigned p = 0; p < passes; ++p) {
-        const uint32_t passAt = c.Resolve(c.Resolve(at + T_PASSES_AT) + 4 * p);
-        if (!PreparePass(c, passAt, shaderFlags, transformCount, transforms, &m_passes[p])) {
+    const TArray<ChunkPass>& passes = chunk.techniques[technique].passes;
+    m_passes.SetCount(passes.Count());
+    for (unsigned p = 0; p < passes.Count(); ++p) {
+        if (!PreparePass(c, chunk, passes[p], shaderFlags, transformCount, transforms, &m_passes[p])) {
             LogPrintf(LOG_ERROR, "Invalid shader data for %u.", (unsigned)m_shaderId);
             m_passes.SetCount(0);
             return false;
         }
     }
-    if (!passes)
+    if (!passes.Count())
         return false;
     m_technique = technique;
     g_dx9Services.idSetResident(m_context->deviceIndex, DDI_MATERIAL_SHADER, m_shaderId);
@@ -498,10 +559,9 @@ void CDxPrecompShader::GetPassTextures(unsigned index, Dx9PassVertex* out) const
 
 }  // namespace
 
-bool Dx9PrecompValidate(const uint8_t* chunk, unsigned bytes, unsigned vsRegisters) {
-    const CChunk c(chunk, bytes);
-    Validator validator{c, vsRegisters, 0, 0, 0, 0, {}};
-    return validator.Run();
+bool Dx9PrecompValidate(const uint8_t* chunk, unsigned bytes, unsigned vsRegisters, unsigned layerCount) {
+    ChunkData data;
+    return CChunkReader(CChunk(chunk, bytes), {vsRegisters, layerCount}).Read(&data);
 }
 
 CDxShader* IDxPrecompCreate(Dx9Context* context, int shaderId) {

@@ -20,9 +20,10 @@ const uint32_t DX9_PASS_CULL_CCW = 0x1, DX9_PASS_CULL_CW = 0x2;
 const uint32_t DX9_PASS_FOG_BLACK = 0x80, DX9_PASS_FOG_GREY = 0x100, DX9_PASS_FOG_WHITE = 0x200;
 
 // Whether every record, table, block, shader and name the chunk's offsets
-// reach lies whole inside it, and every id and index is what its place needs.
-// Vertex shaders may name constants below vsRegisters.
-bool Dx9PrecompValidate(const uint8_t* chunk, unsigned bytes, unsigned vsRegisters);
+// reach lies whole inside it, every id and index is what its place needs, and
+// every value the draw reads is one it handles. Vertex shaders may name
+// constants below vsRegisters, samplers the material's textures below layerCount.
+bool Dx9PrecompValidate(const uint8_t* chunk, unsigned bytes, unsigned vsRegisters, unsigned layerCount);
 
 // The precompiled shader of material shader `shaderId`, or null (after the
 // log message for a bad chunk) when it brings no chunk, a bad one, or none

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "engine/gr/dx9/dx9precomp.h"
 #include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/dx9texop.h"
@@ -116,7 +117,14 @@ void CDxStageShader::Build(Dx9Context* context, int shaderId) {
     unsigned counts[SHADER_MAX_PASSES] = {};
     GrStageDef defs[SHADER_MAX_STAGES];
     for (unsigned pass = 0;;) {
-        ASSERT_TEXT(pass < SHADER_MAX_PASSES, "pass < SHADER_MAX_PASSES");
+        if (pass == SHADER_MAX_PASSES) {
+            // Content may bring more layers than fit on few stages: draw what fits.
+            LogPrintf(LOG_WARNING,
+                      "Material shader %d needs more than %u passes on %u texture stages; the rest is not drawn",
+                      shaderId, SHADER_MAX_PASSES, context->adapter.textureStages);
+            Finish(context, pass);
+            return;
+        }
         ASSERT_TEXT(!m_stateOffset[pass], "!m_stateOffset[pass]");
         const unsigned offset = m_program.Count();
         counts[pass] = capacity;
@@ -138,13 +146,17 @@ void CDxStageShader::Build(Dx9Context* context, int shaderId) {
         m_stateOffset[pass] = offset;
         m_stageCount[pass] = n;
         if (last) {
-            m_passCount = pass + 1;
-            m_program.SetCountExact(m_program.Count());
-            g_dx9Services.idSetResident(context->deviceIndex, DDI_MATERIAL_SHADER, shaderId);
+            Finish(context, pass + 1);
             return;
         }
         ++pass;
     }
+}
+
+void CDxStageShader::Finish(Dx9Context* context, unsigned passCount) {
+    m_passCount = passCount;
+    m_program.SetCountExact(m_program.Count());
+    g_dx9Services.idSetResident(context->deviceIndex, DDI_MATERIAL_SHADER, m_shaderId);
 }
 
 void CDxStageShader::Apply(Dx9Context* context, unsigned pass, Dx9PassWords* words) const {

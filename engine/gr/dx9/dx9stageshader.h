@@ -57,7 +57,8 @@ class CDxStageShader : public CDxShader {
 public:
     // Asks the graphics layer for every pass, fitting each to the device's
     // stages; a pass that cannot be done in stages is asked for again with
-    // one stage less. Not valid when a pass never builds.
+    // one stage less. Not valid when a pass never builds; passes past
+    // SHADER_MAX_PASSES are left out with a warning.
     void Build(Dx9Context* context, int shaderId);
     bool IsValid() const override { return m_passCount != 0; }
     unsigned PassCount() const override { return m_passCount; }
@@ -69,6 +70,7 @@ public:
 
 private:
     bool BuildPass(Dx9Context* context, unsigned pass, const uint32_t shaderFlags, const GrStageDef defs[], unsigned n);
+    void Finish(Dx9Context* context, unsigned passCount);
 
     int m_shaderId = -1;
     unsigned m_passCount = 0;

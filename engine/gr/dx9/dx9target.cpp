@@ -69,6 +69,9 @@ int Dx9SetTextureTarget(Dx9Context* context, int id, bool useDepth) {
 int Dx9CopyBackBuffer(Dx9Context* context, int id) {
     if (!context->device)
         return DDI_NO_DEVICE;
+    // The texture is not written: unlike a skipped draw, that is a failure.
+    if (context->devLost)
+        return DDI_FAILED;
     ASSERT_TEXT(context->devRenderTarget == DDI_INVALID_ID, "context->devRenderTarget == DDI_INVALID_ID");
     Coord2u dims;
     IDirect3DSurface9* surface = nullptr;
@@ -86,9 +89,7 @@ int Dx9CopyBackBuffer(Dx9Context* context, int id) {
         copied = context->device->StretchRect(backBuffer, nullptr, surface, nullptr, D3DTEXF_NONE);
     backBuffer->Release();
     surface->Release();
-    if (copied == D3DERR_DEVICELOST)
-        return DDI_DEVICE_LOST;
-    if (copied == D3DERR_NOTAVAILABLE)
+    if (copied == D3DERR_DEVICELOST || copied == D3DERR_NOTAVAILABLE)
         return DDI_FAILED;
     DX9_CHECK(copied);
     return DDI_OK;

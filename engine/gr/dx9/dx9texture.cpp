@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/rtl/log.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
 #include "engine/gr/grcmd.h"
@@ -118,6 +119,26 @@ static HRESULT CreateD3d(CDxTexture* texture, D3DFORMAT format, DWORD usage) {
                                      (IDirect3DCubeTexture9**)&texture->m_texture, nullptr);
 }
 
+// Whether the device takes a texture of these sides: sizes come from files.
+static bool FitsDevice(const Dx9Textures* t, Coord2u dims) {
+    if (t->maxDims.x && (dims.x > t->maxDims.x || dims.y > t->maxDims.y))
+        return false;
+    const unsigned longest = std::max(dims.x, dims.y), shortest = std::min(dims.x, dims.y);
+    return !t->maxAspect || !shortest || longest / shortest <= t->maxAspect;
+}
+
+// A blank 4 x 4 texture in place of one the device cannot hold; no longer a render target.
+static void MakePlaceholder(CDxTexture* texture) {
+    texture->m_flags &= ~DDI_TEXTURE_RENDER_TARGET;
+    texture->m_format = GR_FORMATS;
+    texture->m_type = texture->m_type == DDI_TEXTURE_CUBE ? DDI_TEXTURE_CUBE : DDI_TEXTURE_2D;
+    texture->m_dims = Coord2u(4, 4);
+    texture->m_levels = 1;
+    texture->m_pool = D3DPOOL_MANAGED;
+    texture->m_bitsPerPixel = 16;
+    DX9_CHECK(CreateD3d(texture, D3DFMT_A4R4G4B4, 0));
+}
+
 CDxTexture* IDxTextureCreate(Dx9Context* context, int id) {
     Dx9Textures* t = Dx9Tex(context);
     ASSERT(id > 0 && (unsigned)id < t->texArray.Count());
@@ -141,7 +162,12 @@ CDxTexture* IDxTextureCreate(Dx9Context* context, int id) {
         bits = 0;
     }
     const D3DFORMAT d3dFormat = Dx9TextureD3dFormat(format);
-    if (d3dFormat != D3DFMT_UNKNOWN) {
+    const bool fits = FitsDevice(t, texture->m_dims);
+    if (!fits) {
+        LogPrintf(LOG_ERROR, "Texture %d of %u x %u is larger than the device takes (%u x %u); a blank one stands in",
+                  id, texture->m_dims.x, texture->m_dims.y, t->maxDims.x, t->maxDims.y);
+    }
+    if (d3dFormat != D3DFMT_UNKNOWN && fits) {
         texture->m_format = format;
         texture->m_bitsPerPixel = bits;
         const bool target = (texture->m_flags & DDI_TEXTURE_RENDER_TARGET) != 0;
@@ -175,15 +201,8 @@ CDxTexture* IDxTextureCreate(Dx9Context* context, int id) {
         if (!target)
             Fill(texture);
     } else {
-        // Nothing the device takes: a blank texture, no longer a render target.
-        texture->m_flags &= ~DDI_TEXTURE_RENDER_TARGET;
-        texture->m_format = GR_FORMATS;
-        texture->m_type = texture->m_type == DDI_TEXTURE_CUBE ? DDI_TEXTURE_CUBE : DDI_TEXTURE_2D;
-        texture->m_dims = Coord2u(4, 4);
-        texture->m_levels = 1;
-        texture->m_pool = D3DPOOL_MANAGED;
-        texture->m_bitsPerPixel = 16;
-        DX9_CHECK(CreateD3d(texture, D3DFMT_A4R4G4B4, 0));
+        // No format the device takes, or sides it does not.
+        MakePlaceholder(texture);
     }
     texture->m_size = Dx9TextureSize(texture->m_dims, texture->m_bitsPerPixel, texture->m_levels, texture->m_dropped);
     t->texArray[(unsigned)id] = texture;
@@ -551,6 +570,11 @@ void IDxTextureQueryFormats(Dx9Context* context) {
     DX9_CHECK(context->device->GetDisplayMode(0, &mode));
 
     Dx9Textures* t = Dx9Tex(context);
+    D3DCAPS9 caps;
+    if (SUCCEEDED(context->device->GetDeviceCaps(&caps))) {
+        t->maxDims = Coord2u(caps.MaxTextureWidth, caps.MaxTextureHeight);
+        t->maxAspect = caps.MaxTextureAspectRatio;
+    }
     context->adapter.caps &= ~(DX9_CAP_RENDER_TARGET | DX9_CAP_RENDER_TARGET_ALPHA);
     t->supported = t->supportedRenderTargets = 0;
     const uint32_t compat = context->adapter.compatFlags;

@@ -42,6 +42,8 @@ struct Dx9Textures {
     int boundIds[SHADER_MAX_STAGES] = {};
     uint32_t supported = 0;
     uint32_t supportedRenderTargets = 0;
+    Coord2u maxDims{0, 0};     // the largest texture the device takes; 0 unknown
+    unsigned maxAspect = 0;    // the longest side over the shortest; 0 unknown
     TArray<CDxTexture*> candidates;  // of the budget pass, kept between frames
 };
 

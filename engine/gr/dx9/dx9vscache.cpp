@@ -214,9 +214,15 @@ void Dx9ShaderCacheDestroy(Dx9ShaderCache* cache) {
     delete cache;
 }
 
-bool Dx9ShaderDataIsSound(const void* data, unsigned bytes) {
-    ShaderLayout layout;
-    return Locate((const uint8_t*)data, bytes, &layout);
+bool Dx9ShaderDataRead(const void* data, unsigned bytes, uint32_t* version, TArray<uint32_t>* constants) {
+    const uint8_t* p = (const uint8_t*)data;
+    ShaderLayout l;
+    if (!Locate(p, bytes, &l))
+        return false;
+    *version = LeGet32(p + l.tokensAt);
+    for (unsigned i = 0; i < l.constCount; ++i)
+        constants->Add(LeGet32(p + l.tableAt + 4 * i));
+    return true;
 }
 
 int Dx9ShaderCacheAddShader(Dx9ShaderCache* cache, const void* data, unsigned bytes) {

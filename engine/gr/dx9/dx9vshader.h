@@ -93,8 +93,9 @@ const unsigned DX9_SHADER_DATA_HEADER = 28;
 bool Dx9ShaderTokensEnd(const uint8_t* tokens, unsigned count);
 
 // Whether everything compiled data locates lies inside its size + 8 bytes,
-// those within bytes, and Direct3D would read its tokens to the last one.
-bool Dx9ShaderDataIsSound(const void* data, unsigned bytes);
+// those within bytes, and Direct3D would read its tokens to the last one;
+// when it is sound, its version token and constant entries.
+bool Dx9ShaderDataRead(const void* data, unsigned bytes, uint32_t* version, TArray<uint32_t>* constants);
 
 // The context's cache, made at first use; it goes with the device objects.
 Dx9ShaderCache* Dx9ShaderCacheOf(Dx9Context* context);

@@ -239,7 +239,7 @@ TEST(CommandWalk, BatchRecordsRunOnlyInsideABatch) {
     std::vector<uint8_t> stray =
         Bytes().U32(DRAW).U32(DDI_CMD_BATCH_DRAW_DYNASET).Append(std::vector<uint8_t>(DRAW - 8));
     EXPECT_EXIT(DdiWalk(1, DRAW, stray.data(), handlers, nullptr), testing::ExitedWithCode(1),
-                "type < DDI_CMD_BATCH_MATERIAL");
+                "Encountered draw command outside of draw batch");
 }
 
 TEST_F(CommandStream, NestedFlushIsFatal) {

@@ -129,6 +129,50 @@ TEST_F(Lights, SlotsAreSentOncePerPassAndKeptAcrossPasses) {
     EXPECT_EQ(Sent().size(), 2u);
 }
 
+// Each device's back-end holds slots of its own: a light bound on one device
+// is sent to another the first time it is bound there, in whatever slot is
+// free there, and a change sends it again to both.
+TEST_F(Lights, EachDeviceHasSlotsOfItsOwn) {
+    HGrDevice otherDev = CreateQuietDevice();
+    const int other = DeviceIndex(otherDev);
+    auto sentTo = [](HGrDevice dev, int index) {
+        GrDeviceFlush(dev);
+        const std::vector<uint8_t> bytes = Recorder::Sent(index);
+        Recorder::Reset();
+        unsigned records = 0;
+        for (size_t at = 0; at + 8 <= bytes.size(); at += LeGet32(&bytes[at]))
+            records += LeGet32(&bytes[at + 4]) == DDI_CMD_SET_LIGHTS;
+        return records;
+    };
+    const HGrLight handle = Add(GR_LIGHT_DIRECTIONAL);
+    CGrLight* light = IGrLightFromHandle(handle);
+    CGrLight* before = IGrLightFromHandle(Add(GR_LIGHT_DIRECTIONAL));
+    const unsigned slot = IGrLightBind(light, m_device, 0);
+    // On the other device another light holds that slot already.
+    ASSERT_EQ(IGrLightBind(before, other, 0), 0u);
+    ASSERT_EQ(slot, 0u);
+    const unsigned otherSlot = IGrLightBind(light, other, 1u);
+    EXPECT_NE(otherSlot, slot);
+    EXPECT_EQ(IGrLightTestSlotOwner(m_device, slot), light);
+    EXPECT_EQ(IGrLightTestSlotOwner(other, otherSlot), light);
+    EXPECT_EQ(IGrLightTestSlotOwner(other, slot), before);
+    // Bound again on each, it keeps its slot there and nothing more is sent.
+    EXPECT_EQ(IGrLightBind(light, m_device, 0), slot);
+    EXPECT_EQ(IGrLightBind(light, other, 0), otherSlot);
+    EXPECT_EQ(sentTo(otherDev, other), 2u);
+    EXPECT_EQ(sentTo(m_dev, m_device), 1u);
+    // A change within the pass: the light's data goes again to each device it is bound on.
+    const unsigned again = IGrLightBind(light, m_device, 0), otherAgain = IGrLightBind(light, other, 0);
+    GrLightSetColor(handle, &RED, 1);
+    EXPECT_EQ(IGrLightTestSlotOwner(m_device, again), nullptr);
+    EXPECT_EQ(IGrLightTestSlotOwner(other, otherAgain), nullptr);
+    IGrLightBind(light, m_device, 0);
+    IGrLightBind(light, other, 0);
+    EXPECT_EQ(sentTo(otherDev, other), 2u);
+    EXPECT_EQ(sentTo(m_dev, m_device), 2u);
+    GrDeviceClose(otherDev);
+}
+
 TEST_F(Lights, TheThirtyThirdDistinctLightStartsANewBatch) {
     HGrLightZone other = GrLightZoneCreate(GR_LIGHTZONE_NO_GLOBAL);
     for (unsigned i = 0; i < 20; ++i)
@@ -150,7 +194,7 @@ TEST_F(Lights, TheThirtyThirdDistinctLightStartsANewBatch) {
     for (HGrLight light : m_lights) {
         const CGrLight* ptr = IGrLightFromHandle(light);
         if (ptr->m_zone != Zone()) {
-            EXPECT_EQ(IGrLightTestSlotOwner(ptr->m_slot), ptr);
+            EXPECT_EQ(IGrLightTestSlotOwner(m_device, ptr->m_slot), ptr);
         }
     }
     EXPECT_EQ(Sent().size(), 33u);
@@ -281,10 +325,10 @@ TEST_F(Lights, DirectionsAreStoredNormalised) {
 TEST_F(Lights, ADestroyedLightGivesUpItsSlot) {
     HGrLight light = Add(GR_LIGHT_DIRECTIONAL);
     const unsigned slot = IGrLightBind(IGrLightFromHandle(light), m_device, 0);
-    EXPECT_EQ(IGrLightTestSlotOwner(slot), IGrLightFromHandle(light));
+    EXPECT_EQ(IGrLightTestSlotOwner(m_device, slot), IGrLightFromHandle(light));
     GrLightClose(light);
     m_lights.clear();
-    EXPECT_EQ(IGrLightTestSlotOwner(slot), nullptr);
+    EXPECT_EQ(IGrLightTestSlotOwner(m_device, slot), nullptr);
     Sent();
 }
 

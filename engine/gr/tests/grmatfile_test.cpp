@@ -154,9 +154,10 @@ TEST_F(MaterialFiles, AGoodImageDescribesTheMaterial) {
 TEST_F(MaterialFiles, TheBackEndGetsAChunkFromItsIdOn) {
     const GrMaterialRenderInfo info = Info(FromData(GoodImage(), 2, {5, 9}));
     uint32_t flags = 0;
-    unsigned transformCount = 0, bytes = 0;
+    unsigned transformCount = 0, textureCount = 0, bytes = 0;
     const int* transforms = nullptr;
-    const uint8_t* chunk = DdiProgramGetBinary(info.shaderId, "DX9S", &flags, &transformCount, &transforms, &bytes);
+    const uint8_t* chunk =
+        DdiProgramGetBinary(info.shaderId, "DX9S", &flags, &transformCount, &transforms, &textureCount, &bytes);
     ASSERT_TRUE(chunk);
     EXPECT_EQ(bytes, 14u);
     EXPECT_EQ(memcmp(chunk, "DX9S", 4), 0);
@@ -165,7 +166,9 @@ TEST_F(MaterialFiles, TheBackEndGetsAChunkFromItsIdOn) {
     EXPECT_EQ(flags, info.shaderFlags);
     ASSERT_EQ(transformCount, 2u);
     EXPECT_EQ(transforms[1], 9);
-    EXPECT_FALSE(DdiProgramGetBinary(info.shaderId, "NONE", &flags, &transformCount, &transforms, &bytes));
+    EXPECT_EQ(textureCount, 2u);  // as the image's parameters name them
+    EXPECT_FALSE(
+        DdiProgramGetBinary(info.shaderId, "NONE", &flags, &transformCount, &transforms, &textureCount, &bytes));
 }
 
 TEST_F(MaterialFiles, ChunkCodesMapToOperationsAndFlags) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -63,6 +64,35 @@ TEST(GrStreak, LongPauseDropsOnlyWhatCanStillLive) {
     EXPECT_LE(emitter->liveCount, emitter->capacity);
     EXPECT_LT(emitter->accumulator, 0.25f);
     EXPECT_EQ(streak.ptr->m_totalSegments, emitter->liveCount);
+}
+
+// The ring is sized from lifetime / period; ratios past the rounding's range
+// (about 4.2 million), infinite ones included, hold the catch-up's limit.
+TEST(GrStreak, RingCapacityFollowsTheRatioUpToTheCatchUpLimit) {
+    const struct {
+        float lifetime, period;
+        unsigned capacity;
+    } CASES[] = {
+        {1, 0.25f, 7},
+        {1, 0.3f, 7},
+        {4194303, 1, 4194306},
+        {4194304, 1, 4194306},
+        {4.2e6f, 0.5f, 4194306},
+        {1e30f, 1e-30f, 4194306},
+        {INFINITY, 1, 4194306},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.lifetime);
+        Streak streak;
+        ASSERT_EQ(GrStreakAddEmitter(streak.handle, c.lifetime, c.period, 1, 0), 0);
+        EXPECT_EQ(streak.ptr->m_emitters[0]->capacity, c.capacity);
+    }
+    // Such an emitter drops and ages like any other.
+    Streak streak;
+    GrStreakAddEmitter(streak.handle, 4194304, 1, 1, 0);
+    streak.Update(0, 0);
+    streak.Update(1, 1);
+    EXPECT_EQ(streak.ptr->m_emitters[0]->liveCount, 3u);
 }
 
 TEST(GrStreak, RingNeverOverflows) {

@@ -129,7 +129,7 @@ TEST_F(ConstFont, EveryTruncationIsAllOrNothing) {
     }
 }
 
-TEST_F(ConstFont, HostileCountsOffsetsAndKeysAreRefusedWhole) {
+TEST_F(ConstFont, HostileCountsOffsetsKeysAndSizesAreRefusedWhole) {
     Bytes badRange = FontChunk(TEST_ROWS);
     LePut16(&badRange[8], 0);  // a range from character 0
     Bytes reversed = FontChunk(TEST_ROWS);
@@ -156,6 +156,11 @@ TEST_F(ConstFont, HostileCountsOffsetsAndKeysAreRefusedWhole) {
         {"range from 0", badRange, TEST_NAME_POOL},
         {"range reversed", reversed, TEST_NAME_POOL},
         {"shorter than the ranges", Bytes(10, 1), L""},
+        {"width past a glyph page", FontChunk({{6, 0, 0, 0, 257, 10, {}}}), L""},
+        {"width near 2^32", FontChunk({{1, 0, 0, 0, 0xFFFFFFFF, 10, {}}}), L""},
+        {"language 0 width past a glyph page", FontChunk({{0, 0, 0, 0, 257, 10, {}}}), L""},
+        {"height past a glyph page", FontChunk({{6, 0, 0, 0, 8, 257, {}}}), L""},
+        {"height near 2^32", FontChunk({{7, 2, 7, 0, 8, 0x80000000, {}}}), L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,6 +176,13 @@ TEST_F(ConstFont, HostileCountsOffsetsAndKeysAreRefusedWhole) {
         EXPECT_TRUE(logged);
         LogQueueDestroy(log);
     }
+    // The largest cell fits; language 0's heights are not read, so not judged.
+    EXPECT_TRUE(LoadGuarded(Container(
+        FontChunk({{6, 0, 0, 0, CONST_FONT_MAX_PIXELS, CONST_FONT_MAX_PIXELS, {}}, {0, 0, 0, 0, 8, 0xFFFFFFFF, {}}}),
+        NamesChunk(L""))));
+    EXPECT_EQ(ConstFontFind(6, 0, 0)->width, 256u);
+    EXPECT_EQ(ConstFontFind(6, 0, 0)->height, 256u);
+    EXPECT_EQ(ConstFontFind(0, 0, 0)->height, 12u);
     // The longest name allowed fits.
     longName.resize(CONST_FONT_NAME_CHARS - 1);
     EXPECT_TRUE(LoadGuarded(Container(FontChunk({{6, 0, 0, 0, 8, 10, {0}}}), NamesChunk(longName + L'\0'))));

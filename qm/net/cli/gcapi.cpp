@@ -8,7 +8,9 @@
 #include "base/rtl/time.h"
 #include "engine/event/event.h"
 #include "net/gamelib/gamelib.h"
+#include "qm/net/cli/gcauth.h"
 #include "qm/net/cli/gcint.h"
+#include "qm/net/cli/gctrans.h"
 
 namespace {
 
@@ -56,7 +58,15 @@ NetCliState& NetCliGetState() {
 
 bool NetCliInit(const NetCliConfig& config) {
     ASSERT(config.group);
+    bool cannotInstall = false;
+    const bool portal = NetCliPortalInit({config.portal, config.archive, config.portalFolder}, &cannotInstall);
+    LogPrintf(LOG_INFO, "Portal initialized = %u", portal);
+    if (cannotInstall)
+        return false;
     memcpy(s_group, config.group, sizeof(s_group));
+    NetCliSetStoreKey(config.storeKey, config.storeKeyBytes, config.storeKeyExponent);
+    NetCliAuthStart(config.archive);
+    NetCliGameStart();
     NetCliState& st = NetCliGetState();
     ASSERT(!s_eventContext);
     if (!config.post) {
@@ -123,6 +133,7 @@ bool NetCliGetCachedAuthServer(NetAddress* addr) {
 
 void NetCliShutdown() {
     NetCliState& st = NetCliGetState();
+    NetCliTransDestroyAll();
     if (s_queue)
         MsgQueueFlush(s_queue);
     {
@@ -135,6 +146,7 @@ void NetCliShutdown() {
     NetCliCancelAllConnects();
     SocketConnectCancel(NetCliSocketNotify, 0);
     AddrResolveCancel(NetCliLookupDone, 0);
+    NetCliPortalCleanup();
     NetCliServerReleaseAll();
     NetCliDropQueuedNotices();
     if (s_eventContext) {
@@ -163,6 +175,9 @@ void NetCliShutdown() {
         ExeSleep(SHUTDOWN_STEP_MS);
         waited += SHUTDOWN_STEP_MS;
     }
+    NetCliAuthStop();
+    NetCliGameStop();
+    NetCliPortalUnload();
     MsgQueueDestroy(s_queue);
     s_queue = nullptr;
     if (s_cacheFile)
@@ -176,6 +191,8 @@ void NetCliShutdown() {
 void NetCliTick(unsigned intervalMs) {
     if (!s_queue)
         return;
+    NetCliAuthTick();
+    NetCliGameTick();
     MsgQueueSetInterval(s_queue, intervalMs);
     if (MsgQueueGetTimeToFlush(s_queue) <= 0)
         MsgQueueFlush(s_queue);

@@ -78,6 +78,8 @@ void PickAndConnect(NetCliState& st) {
 
 bool NetCliPost(unsigned source, unsigned code, const void* data, unsigned bytes) {
     NetCliState& st = NetCliGetState();
+    // Shutdown clears these under the lock while the other threads post.
+    ASSERT(CritSectHeld(&st.lock));
     return st.live && st.post(st.context, source, code, data, bytes);
 }
 

@@ -4,7 +4,9 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "engine/event/event.h"
+#include "qm/net/cli/gcauth.h"
 #include "qm/net/cli/gcint.h"
+#include "qm/net/cli/gctrans.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ static_assert(sizeof(ServerConn) == 40);
 
 struct ServerTable {
     HASHTABLE_DECLARE(ServerConn, THashKeyVal<uint32_t>, link) conns;
-    FNetCliProtocol handlers[NETCLI_PROTOCOL_AUTH + 1] = {};
+    // The client's own protocols; tests may put theirs in place.
+    FNetCliProtocol handlers[NETCLI_PROTOCOL_AUTH + 1] = {NetCliGameProtocol, nullptr, nullptr, NetCliAuthProtocol};
 };
 
 // Only the client's context touches it.
@@ -123,6 +126,7 @@ bool NetCliOnNetEvent(unsigned code, unsigned source, const void* data, unsigned
             if (ServerConn* conn = Find(source)) {
                 if (conn->handler)
                     conn->handler(NETCLI_CONN_CLOSED, conn->socket, 0, nullptr, &conn->state);
+                CCritSectLock lock(&NetCliGetState().lock);
                 NetCliPost(source, NETCLI_EVENT_RELEASE, nullptr, 0);
             }
             break;
@@ -138,9 +142,14 @@ bool NetCliOnNetEvent(unsigned code, unsigned source, const void* data, unsigned
             break;
         case NETCLI_EVENT_LOOKUP_DONE:
             break;
+        case NETCLI_EVENT_PORTAL:
+            NetCliPortalOnNotify(data, bytes);
+            break;
         default:
             return false;
     }
+    // Transactions waiting for a connection, or on one that went, move on.
+    NetCliTransRun();
     return true;
 }
 

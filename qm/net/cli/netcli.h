@@ -16,6 +16,7 @@ const unsigned NETCLI_PROTOCOL_AUTH = 3;
 
 // Codes of the network event (event 35); results for the UI start at 10.
 enum : unsigned {
+    NETCLI_EVENT_PORTAL = 3,          // the login library's notification, from its thread
     NETCLI_EVENT_CONNECT_FAILED = 4,  // data: the protocol (32-bit)
     NETCLI_EVENT_CONNECTED = 5,       // data: NetCliConnectNotice
     NETCLI_EVENT_CLOSED = 6,          // source: the connection key
@@ -71,8 +72,20 @@ struct NetCliConfig {
     HArchive archive = nullptr;         // keeps the last authentication server (the default archive); null: none
     bool fqdn = true;                   // built names end in a dot
     unsigned shutdownWaitMs = 10000;    // how long shutdown waits for socket and lookup operations
+    // The store's public key, a deployment setting: n little-endian and e.
+    // Without a usable one a purchase fails and sends nothing.
+    const uint8_t* storeKey = nullptr;
+    unsigned storeKeyBytes = 0;
+    uint32_t storeKeyExponent = 0;
+    // The login library comes from the archive above (none without one). The
+    // option "portal" names its login server; it is written to portalFolder
+    // (null: the program's folder). A library that cannot be written there
+    // for lack of rights fails the start.
+    const wchar_t* portal = nullptr;
+    const wchar_t* portalFolder = nullptr;
 };
 
+// False when the login library could not be installed for lack of rights.
 bool NetCliInit(const NetCliConfig& config);
 void NetCliShutdown();
 // Flushes the send queue when due, with the game server's interval.

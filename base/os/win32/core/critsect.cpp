@@ -28,3 +28,9 @@ void CritSectEnter(CritSect* cs) {
 void CritSectLeave(CritSect* cs) {
     LeaveCriticalSection(Sys(cs));
 }
+
+bool CritSectHeld(const CritSect* cs) {
+    // Only the owner writes its own id there, so the owner reads it safely.
+    const CRITICAL_SECTION* sys = reinterpret_cast<const CRITICAL_SECTION*>(cs->m_opaque);
+    return (DWORD)(uintptr_t)sys->OwningThread == GetCurrentThreadId();
+}

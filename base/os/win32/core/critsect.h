@@ -11,6 +11,8 @@ CritSect* CritSectInit(CritSect* cs);
 void CritSectDestroy(CritSect* cs);
 void CritSectEnter(CritSect* cs);
 void CritSectLeave(CritSect* cs);
+// True when the calling thread holds it: for asserting a lock rule.
+bool CritSectHeld(const CritSect* cs);
 
 // Holds a critical section for one scope.
 class CCritSectLock {

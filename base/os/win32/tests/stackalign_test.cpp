@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/os/win32/tests/stackskew.h"
+
 namespace {
 
 struct SseResult {
@@ -108,25 +110,6 @@ TEST(StackAlign, CallbacksWindowsMakesKeepSseDataAligned) {
 }
 
 #if defined(__i386__)
-namespace {
-// Calls proc(arg) with the stack pointer `skew` bytes past the 16-byte boundary the
-// compiler keeps at its own calls: any 4-byte alignment Windows may enter a callback with.
-DWORD CallSkewed(LPTHREAD_START_ROUTINE proc, void* arg, unsigned skew) {
-    DWORD result;
-    asm volatile(
-        "movl %%esp, %%esi\n\t"
-        "andl $-16, %%esp\n\t"
-        "subl %[pad], %%esp\n\t"
-        "pushl %[arg]\n\t"
-        "call *%[proc]\n\t"
-        "movl %%esi, %%esp"
-        : "=a"(result)
-        : [proc] "r"(proc), [arg] "r"(arg), [pad] "r"(12 - skew)
-        : "esi", "ecx", "edx", "memory", "cc");
-    return result;
-}
-}  // namespace
-
 TEST(StackAlign, EntryOnAnyFourByteBoundaryKeepsSseDataAligned) {
     for (unsigned skew : {0u, 4u, 8u, 12u}) {
         SCOPED_TRACE(skew);

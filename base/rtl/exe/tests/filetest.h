@@ -14,6 +14,7 @@
 #include "base/rtl/exe/exefile.h"
 #include "base/rtl/exe/exefileint.h"
 #include "base/rtl/log.h"
+#include "base/rtl/tests/logcapture.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -126,26 +127,7 @@ inline Bytes FileTestOddText() {
     return text;
 }
 
-// Collects log lines for the duration of a test.
-class CFileTestLog {
-public:
-    CFileTestLog() : m_queue(LogQueueCreate(0)) {}
-    ~CFileTestLog() { LogQueueDestroy(m_queue); }
-    bool Saw(const wchar_t text[]) { return Count(text) != 0; }
-    unsigned Count(const wchar_t text[]) {
-        int severity;
-        while (const wchar_t* line = LogQueueGet(m_queue, &severity))
-            m_lines.push_back(line);
-        unsigned count = 0;
-        for (const std::wstring& line : m_lines)
-            count += line.find(text) != std::wstring::npos;
-        return count;
-    }
-
-private:
-    LogQueue* m_queue;
-    std::vector<std::wstring> m_lines;
-};
+using CFileTestLog = CLogCapture;
 
 class FileTest : public testing::Test {
 protected:

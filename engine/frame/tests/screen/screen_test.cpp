@@ -3,25 +3,19 @@
 // picture is kept beside this test as a PNG (by ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
-// The GDI function of the same name would hide the frames' rectangle.
-#define FrameRect WinFrameRect
-#include <windows.h>
-#undef FrameRect
 #include <direct.h>
+#include <io.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
-#include "base/os/win32/osinput.h"
-#include "base/rtl/prop.h"
-#include "engine/event/evtint.h"
 #include "engine/frame/frmint.h"
+#include "engine/frame/tests/gamewindow.h"
 #include "engine/frame/tests/imagejudge.h"
+#include "engine/frame/tests/screenshot.h"
 #include "engine/frame/tests/testscreen.h"
-#include "engine/gr/dx9/dx9.h"
 
 namespace {
 
@@ -29,13 +23,7 @@ const unsigned WIDTH = 640;
 const unsigned HEIGHT = 480;
 const int TOLERANCE = 3;  // per channel
 
-struct Shot {
-    std::vector<uint8_t> file;  // the bitmap as written
-    uint32_t Pixel(unsigned x, unsigned y) const {  // y from the top
-        const uint8_t* p = &file[54 + ((HEIGHT - 1 - y) * WIDTH + x) * 3];
-        return (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
-    }
-};
+using Shot = ScreenShot;
 
 // Root units to the captured pixel, y from the top: the capture takes the
 // whole back buffer, whatever its size, into 640 x 480.
@@ -62,11 +50,7 @@ uint32_t Scale(uint32_t rgb, float f) {
 }
 
 bool Near(uint32_t a, uint32_t b) {
-    for (unsigned shift : {16u, 8u, 0u}) {
-        if (std::abs((int)(a >> shift & 255) - (int)(b >> shift & 255)) > TOLERANCE)
-            return false;
-    }
-    return true;
+    return ScreenTestNear(a, b, TOLERANCE);
 }
 
 // The root's size in units as the rule for small screens gives it: the
@@ -92,24 +76,11 @@ Pixels PixelsOf(const FrameRect& r) {
             (int)std::ceil(r.x1 * kx - 0.5f) - 1, (int)std::floor(HEIGHT - 0.5f - r.y0 * ky)};
 }
 
-std::string Hex(uint32_t v) {
-    char text[16];
-    snprintf(text, sizeof(text), "%06x", v);
-    return text;
-}
-
 class FrameScreen : public testing::Test {
 protected:
     void SetUp() override {
-        W9xInstall();
-        Dx9DdiInstall();
-        ASSERT_TRUE(Dx9BindGetD3D());
-        m_dev = GrDeviceCreate(0, 0, nullptr);
+        m_dev = ScreenTestCreateDevice(WIDTH, HEIGHT);
         ASSERT_TRUE(m_dev);
-        GrDeviceSetModeMetric(m_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-        GrDeviceSetModeMetric(m_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
-        ASSERT_EQ(GrDeviceValidate(m_dev), 1u);
-        GrDeviceSetDefault(m_dev);
         _wmkdir(L"Capture");
     }
     void TearDown() override {
@@ -118,15 +89,9 @@ protected:
         if (m_dev)
             GrDeviceClose(m_dev);
         for (unsigned i = 0; i < m_renders; ++i)
-            _wremove(Name(i).c_str());
+            _wremove(ScreenTestCaptureName(i).c_str());
         _wrmdir(L"Capture");
         _wremove(g_testScreenArt);
-    }
-
-    static std::wstring Name(unsigned index) {
-        wchar_t name[32];
-        swprintf(name, 32, L"Capture\\%08u.bmp", index);
-        return name;
     }
 
     // Renders with 100 ms ticks; the last render's capture.
@@ -137,16 +102,7 @@ protected:
             FrSysRender(&out);
             ++m_renders;
         }
-        Shot shot;
-        FILE* in = _wfopen(Name(m_renders - 1).c_str(), L"rb");
-        EXPECT_NE(in, nullptr);
-        if (!in)
-            return shot;
-        shot.file.resize(54 + WIDTH * HEIGHT * 3 + 1);
-        shot.file.resize(fread(shot.file.data(), 1, shot.file.size(), in));
-        fclose(in);
-        EXPECT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
-        return shot;
+        return ScreenTestReadCapture(m_renders - 1, WIDTH, HEIGHT);
     }
 
     // Half a second of the test screen: the dimmer has risen, the fade is under way.
@@ -162,8 +118,8 @@ protected:
         ToPixel(point, &x, &y);
         ASSERT_TRUE(x < WIDTH && y < HEIGHT) << what;
         const uint32_t got = shot.Pixel(x, y);
-        EXPECT_TRUE(Near(got, want)) << what << " at (" << x << ", " << y << "): got " << Hex(got) << " want "
-                                     << Hex(want);
+        EXPECT_TRUE(Near(got, want)) << what << " at (" << x << ", " << y << "): got " << ScreenTestHex(got) << " want "
+                                     << ScreenTestHex(want);
     }
 
     // From (x, y) step by step to the first pixel that is near the colour
@@ -189,7 +145,7 @@ protected:
 
 TEST_F(FrameScreen, TheTestScreenReadsBackAsDrawn) {
     const Shot shot = DrawTestScreen();
-    ASSERT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
+    ASSERT_TRUE(shot.IsComplete());
 
     if (ImageJudgeAvailable()) {
         EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", FRAME_SCREEN_DIR "/frame-screen.png"));
@@ -229,7 +185,7 @@ TEST_F(FrameScreen, TheTestScreenReadsBackAsDrawn) {
 // root's size for this screen, found in the capture by their edges.
 TEST_F(FrameScreen, FramesAreDrawnWhereTheirRectanglesSay) {
     const Shot shot = DrawTestScreen();
-    ASSERT_EQ(shot.file.size(), 54u + WIDTH * HEIGHT * 3);
+    ASSERT_TRUE(shot.IsComplete());
 
     const FrameVec2 root = ExpectedRoot();
     EXPECT_NEAR(root.x, 792, 0.01);
@@ -243,7 +199,8 @@ TEST_F(FrameScreen, FramesAreDrawnWhereTheirRectanglesSay) {
     for (unsigned x : {0u, WIDTH / 2, WIDTH - 1}) {
         for (unsigned y : {0u, HEIGHT - 1}) {
             const uint32_t got = shot.Pixel(x, y);
-            EXPECT_TRUE(Near(got, background)) << "the background at (" << x << ", " << y << "): got " << Hex(got);
+            EXPECT_TRUE(Near(got, background))
+                << "the background at (" << x << ", " << y << "): got " << ScreenTestHex(got);
         }
     }
 
@@ -274,7 +231,7 @@ TEST_F(FrameScreen, FramesAreDrawnWhereTheirRectanglesSay) {
                                    TEST_SCREEN_FADING_SIZE));
     const int middle = (red.y0 + red.y1) / 2, centre = (red.x0 + red.x1) / 2;
     const uint32_t quad = shot.Pixel(centre, middle);
-    EXPECT_GT(quad >> 16 & 255, 4 * (quad >> 8 & 255)) << "the quad is red: " << Hex(quad);
+    EXPECT_GT(quad >> 16 & 255, 4 * (quad >> 8 & 255)) << "the quad is red: " << ScreenTestHex(quad);
     ExpectEdge(shot, panel.x0 + 8, middle, 1, 0, quad, true, red.x0, "the red quad's left edge");
     ExpectEdge(shot, panel.x1 - 8, middle, -1, 0, quad, true, red.x1, "the red quad's right edge");
     ExpectEdge(shot, centre, red.y0 - 12, 0, 1, quad, true, red.y0, "the red quad's upper edge");
@@ -290,7 +247,7 @@ TEST_F(FrameScreen, TheSoftwareCursorPointsAtTheMouse) {
     FrameCursorUseSoftware();
     FrameCursorOnMouseMove(0.5f, 0.5f);
     const Shot shown = Render(5);
-    ASSERT_EQ(shown.file.size(), 54u + WIDTH * HEIGHT * 3);
+    ASSERT_TRUE(shown.IsComplete());
     const FrameVec2 root = FrameGetRootSize();
     const FrameVec2 mouse = {root.x / 2, root.y / 2};
     // One image pixel is one pixel size of root units; y of the image grows downward.
@@ -300,18 +257,18 @@ TEST_F(FrameScreen, TheSoftwareCursorPointsAtTheMouse) {
     ExpectAt(shown, inside, 0xFFFFFF, "inside the arrow");
     unsigned x, y;
     ToPixel(outside, &x, &y);
-    EXPECT_FALSE(Near(shown.Pixel(x, y), 0xFFFFFF)) << "beside the arrow: " << Hex(shown.Pixel(x, y));
+    EXPECT_FALSE(Near(shown.Pixel(x, y), 0xFFFFFF)) << "beside the arrow: " << ScreenTestHex(shown.Pixel(x, y));
     // Moved, the arrow goes with the mouse.
     FrameCursorOnMouseMove(0.25f, 0.5f);
     const Shot moved = Render(1);
     ToPixel(inside, &x, &y);
-    EXPECT_FALSE(Near(moved.Pixel(x, y), 0xFFFFFF)) << "where the arrow was: " << Hex(moved.Pixel(x, y));
+    EXPECT_FALSE(Near(moved.Pixel(x, y), 0xFFFFFF)) << "where the arrow was: " << ScreenTestHex(moved.Pixel(x, y));
     ExpectAt(moved, {inside.x - root.x / 4, inside.y}, 0xFFFFFF, "inside the moved arrow");
     // Hidden, it is not drawn.
     FrameShowCursor(false);
     const Shot hidden = Render(1);
     ToPixel({inside.x - root.x / 4, inside.y}, &x, &y);
-    EXPECT_FALSE(Near(hidden.Pixel(x, y), 0xFFFFFF)) << "the hidden arrow: " << Hex(hidden.Pixel(x, y));
+    EXPECT_FALSE(Near(hidden.Pixel(x, y), 0xFFFFFF)) << "the hidden arrow: " << ScreenTestHex(hidden.Pixel(x, y));
     FrameShowCursor(true);
 }
 
@@ -323,19 +280,12 @@ namespace {
 // time, and with it the fade and the caret, is the same in both runs.
 const unsigned STEP_MS = 50;
 
-HWND s_gameWindow;
 HGrDevice s_replayDevice;
 TestScreen* s_replayScreen;
 FrameId s_target;          // a frame inside the dialog that counts what it is given
 unsigned s_hits;           // presses that reached it: its colour shows them
 unsigned s_replayRenders;  // renders so far in the running context
 std::vector<std::string> s_received;
-
-LRESULT CALLBACK ReplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (OsInputRecord(window, message, wParam, lParam))
-        return 0;
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 int TargetProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     char line[96] = {};
@@ -404,11 +354,7 @@ protected:
         swprintf(m_folder, MAX_PATH, L"%lsqm_frame_replay_%lu", temp, GetCurrentProcessId());
         ASSERT_EQ(_wmkdir(m_folder), 0);
         ASSERT_EQ(_wchdir(m_folder), 0);
-        // An earlier test's device window, closed as the last one, left a
-        // quit on this thread: the contexts' pump would take it as a close.
-        MSG quit;
-        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        TestGameWindowDropQuit();
         FrameScreen::SetUp();
         s_replayDevice = m_dev;
         s_replayScreen = &m_screen;
@@ -417,9 +363,7 @@ protected:
         EventTestReset();
     }
     void TearDown() override {
-        if (s_gameWindow)
-            DestroyWindow(s_gameWindow);
-        s_gameWindow = nullptr;
+        m_window.Close();
         EventTestReset();
         EventTestSetManualScheduler(false);
         TakeCaptures();
@@ -433,45 +377,17 @@ protected:
     std::vector<std::vector<uint8_t>> TakeCaptures() {
         std::vector<std::vector<uint8_t>> shots;
         for (;;) {
-            const std::wstring name = Name((unsigned)shots.size());
-            FILE* in = _wfopen(name.c_str(), L"rb");
-            if (!in)
+            const std::wstring name = ScreenTestCaptureName((unsigned)shots.size());
+            if (_waccess(name.c_str(), 0) != 0)
                 return shots;
-            std::vector<uint8_t> file(54 + WIDTH * HEIGHT * 3 + 1);
-            file.resize(fread(file.data(), 1, file.size(), in));
-            fclose(in);
+            shots.push_back(ScreenTestReadCapture((unsigned)shots.size(), WIDTH, HEIGHT).file);
             _wremove(name.c_str());
-            shots.push_back(std::move(file));
         }
     }
 
-    // The game window, its client area the screen's size, at the front.
-    void OpenWindow() {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = ReplayWindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"QmFrameReplay";
-        RegisterClassW(&wc);
-        RECT rect = {0, 0, (LONG)WIDTH, (LONG)HEIGHT};
-        AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-        s_gameWindow = CreateWindowExW(0, L"QmFrameReplay", L"replay", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
-                                       rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(s_gameWindow, nullptr);
-    }
+    bool Step(EventContext* context) { return TestGameWindowStep(context, STEP_MS); }
 
-    bool Step(EventContext* context) {
-        const bool alive = EventContextRun(context, context->curTime + STEP_MS) != 0;
-        PropContextSet(nullptr);
-        return alive;
-    }
-
-    // The pixel of the client area at a point of root units.
-    LPARAM ClientPoint(FrameVec2 p) {
-        const FrameVec2 root = FrameGetRootSize();
-        return MAKELPARAM((int)(p.x / root.x * WIDTH), (int)(HEIGHT - p.y / root.y * HEIGHT));
-    }
-
+    TestGameWindow m_window{WIDTH, HEIGHT};
     static constexpr const wchar_t* RECORD = L"qm_frame_replay.rec";
     wchar_t m_home[MAX_PATH] = {};
     wchar_t m_folder[MAX_PATH] = {};
@@ -480,42 +396,43 @@ protected:
 }  // namespace
 
 TEST_F(FrameReplay, APlaybackCapturesWhatTheRecordingCaptured) {
-    OpenWindow();
+    ASSERT_NE(m_window.Open(), nullptr);
     EventContextParams params = {};
     params.flags = EVENT_CONTEXT_INTERACTIVE;
     params.startHandler = StartScreen;
     params.recordFile = RECORD;
     EventContext* live = EventContextInit(params);
     ASSERT_NE(live, nullptr);
+    m_window.Attach(live);
     for (unsigned i = 0; i < 3; ++i)
         ASSERT_TRUE(Step(live));
     ASSERT_NE(s_target, 0u);
-    PropContextSet(live->property);
-    const FrameRect r = FrameFromId(s_target)->m_rect.m_frame;
-    const LPARAM at = ClientPoint({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
-    PropContextSet(nullptr);
+    FrameVec2 at;
+    {
+        TestInContext in(live);
+        at = Centre(s_target);
+    }
 
     // A click on the target, a key, then a click beside it, a step apart.
-    PostMessageW(s_gameWindow, WM_MOUSEMOVE, 0, at);
-    PostMessageW(s_gameWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    m_window.MoveTo(at);
+    m_window.Press(at);
     ASSERT_TRUE(Step(live));
-    PostMessageW(s_gameWindow, WM_LBUTTONUP, 0, at);
+    m_window.Release(at);
     ASSERT_TRUE(Step(live));
-    PostMessageW(s_gameWindow, WM_KEYDOWN, 'A', 0x001E0001);  // the pump translates it to a character too
+    m_window.KeyDown('A');  // the pump translates it to a character too
     ASSERT_TRUE(Step(live));
-    PostMessageW(s_gameWindow, WM_KEYUP, 'A', (LPARAM)0xC01E0001);
+    m_window.KeyUp('A');
     for (unsigned i = 0; i < 3; ++i)
         ASSERT_TRUE(Step(live));
-    PostMessageW(s_gameWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(s_gameWindow, WM_LBUTTONUP, 0, at);
+    m_window.Press(at);
+    m_window.Release(at);
     ASSERT_TRUE(Step(live));
     ASSERT_TRUE(Step(live));
     live->queue.Push(EVENT_CLOSE, 0, nullptr);
     unsigned steps = 0;
     while (Step(live))
         ASSERT_LT(++steps, 8u) << "the recording does not end";
-    DestroyWindow(s_gameWindow);
-    s_gameWindow = nullptr;
+    m_window.Close();
     EXPECT_EQ(s_hits, 3u) << "the presses that reached the target";
     const std::vector<std::string> received = s_received;
     const std::vector<std::vector<uint8_t>> recorded = TakeCaptures();

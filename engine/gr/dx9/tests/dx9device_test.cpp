@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "base/os/win32/exe/errdump/errreport.h"
 #include "base/os/win32/osinput.h"
 #include "base/rtl/endian.h"
+#include "base/rtl/log.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9state.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
+#include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
@@ -184,6 +187,36 @@ TEST_F(Dx9Device, TwoClipPlanesAreSetOnAnAdapterWithUserClipPlanes) {
     GrDeviceEndFrame(s_dev);
 }
 
+// An adapter with fewer user clip planes than asked for gets the planes it
+// has, with one warning for as long as that count is asked for.
+TEST_F(Dx9Device, ClipPlanesPastTheAdaptersAreLeftOut) {
+    const uint32_t planesOfAdapter = Context()->adapter.userClipPlanes;
+    Context()->adapter.userClipPlanes = 1;
+    ClearTo(0);
+    LogQueue* log = LogQueueCreate(0);
+    const float planes[2][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}};
+    GrDeviceSetClipPlanes(s_dev, 2, planes);
+    GrDeviceFlush(s_dev);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_CLIP_PLANE), 1u);
+    EXPECT_EQ(Context()->clipPlanesInUse, 1u);
+    DWORD enabled = 0;
+    Context()->device->GetRenderState(D3DRS_CLIPPLANEENABLE, &enabled);
+    EXPECT_EQ(enabled, 1u);
+    const float matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    EXPECT_EQ(Dx9SetFrustum(Context(), 7, matrix), DDI_OK);
+    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_CLIP_PLANE), 2u);
+    unsigned warnings = 0;
+    int severity;
+    while (const wchar_t* line = LogQueueGet(log, &severity))
+        warnings += severity == LOG_WARNING && !wcsncmp(line, L"Clip planes: 2 asked for", 24);
+    EXPECT_EQ(warnings, 1u);
+    LogQueueDestroy(log);
+    GrDeviceSetClipPlanes(s_dev, 0, nullptr);
+    GrDeviceFlush(s_dev);
+    Context()->adapter.userClipPlanes = planesOfAdapter;
+    GrDeviceEndFrame(s_dev);
+}
+
 TEST_F(Dx9Device, ResizeThroughTheWindowProcedureResetsTheDevice) {
     HWND window = Context()->devWindow;
     const unsigned resets = GrDeviceGetResetCount(s_dev);
@@ -236,6 +269,50 @@ TEST_F(Dx9Device, LostDeviceSkipsUntilResetSucceeds) {
     EXPECT_NE(std::find(input.begin(), input.end(), (unsigned)OS_MSG_APP1), input.end());
 }
 
+// A capture or a back-buffer copy on a lost device leaves what the caller
+// gave it unwritten: unlike a skipped draw, that is reported as a failure,
+// whether the device was lost before or is found lost by the read itself.
+TEST_F(Dx9Device, CaptureAndBackBufferCopyFailOnALostDevice) {
+    HGrTexture target = Dx9TestBackBufferTarget(Context());
+    const struct {
+        const char* what;
+        bool copy;               // else a capture
+        bool known;              // lost before the command
+        Dx9Proxy::Method lostOn;  // or found lost by this call
+    } CASES[] = {
+        {"capture, known lost", false, true, Dx9Proxy::METHODS},
+        {"capture, lost on the read", false, false, Dx9Proxy::GET_RENDER_TARGET_DATA},
+        {"copy, known lost", true, true, Dx9Proxy::METHODS},
+        {"copy, lost on the copy", true, false, Dx9Proxy::STRETCH_RECT},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.what);
+        ClearTo(0x00FF00);
+        Context()->devLost = c.known;
+        if (c.lostOn != Dx9Proxy::METHODS)
+            Dx9Proxy::Fail(c.lostOn, D3DERR_DEVICELOST);
+        if (c.copy) {
+            EXPECT_EQ(GrDeviceCopyBackBuffer(s_dev, target), 0u);
+        } else {
+            unsigned captured = 9;
+            EXPECT_EQ(Capture(&captured), std::vector<uint32_t>(WIDTH * HEIGHT, 0xADBEEF));
+            EXPECT_EQ(captured, 0u);
+        }
+        Context()->devLost = 0;
+        Dx9Proxy::Reset();
+        GrDeviceEndFrame(s_dev);
+    }
+    // Found again, both succeed.
+    ClearTo(0x00FF00);
+    unsigned captured = 0;
+    EXPECT_EQ(Capture(&captured)[0], 0x00FF00u);
+    EXPECT_EQ(captured, 1u);
+    EXPECT_EQ(GrDeviceCopyBackBuffer(s_dev, target), 1u);
+    GrDeviceEndFrame(s_dev);
+    HandleClose(HandleToRec(target));
+    DrainInput();
+}
+
 TEST_F(Dx9Device, RecoveryRequestReachesTheInputQueueAtPresent) {
     ClearTo(0);
     Dx9RequestRecovery(Context());
@@ -279,16 +356,35 @@ struct Record {
     }
 };
 
-TEST_F(Dx9Device, EntryReportsTheLastRecordsResult) {
+// The entry answers the first failure of a queue, wherever it stands: a later
+// success must not hide it. The records after it still run.
+TEST_F(Dx9Device, EntryReportsTheFirstFailure) {
     EXPECT_EQ(Dx9DdiExecute(Index(), 0, nullptr), DDI_OK);
-    std::vector<uint8_t> queue = Record(19).bytes;
-    const std::vector<uint8_t> fog = Record(DDI_CMD_SET_FOG, {0, 0, 0, 1}).bytes;
-    queue.insert(queue.end(), fog.begin(), fog.end());
-    EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), DDI_OK);
-    queue.insert(queue.end(), queue.begin(), queue.begin() + 8);  // type 19 again at the end
-    EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), DDI_UNKNOWN_COMMAND);
-    const std::vector<uint8_t> high = Record(35).bytes;
-    EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)high.size(), high.data()), DDI_UNKNOWN_COMMAND);
+    const std::vector<uint8_t> unknown = Record(19).bytes, high = Record(35).bytes;
+    const std::vector<uint8_t> fog = Record(DDI_CMD_SET_FOG, {0x102030, 0, 0x42C80000, 0}).bytes;  // 0 to 100
+    const std::vector<uint8_t> noFog = Record(DDI_CMD_SET_FOG, {0, 0, 0, 0}).bytes;
+    const struct {
+        const char* what;
+        std::vector<std::vector<uint8_t>> records;
+        int result;
+    } CASES[] = {
+        {"all succeed", {noFog, fog}, DDI_OK},
+        {"the first fails", {unknown, fog}, DDI_UNKNOWN_COMMAND},
+        {"the last fails", {fog, unknown}, DDI_UNKNOWN_COMMAND},
+        {"a type past the table", {high}, DDI_UNKNOWN_COMMAND},
+        {"two failures", {noFog, high, fog, unknown}, DDI_UNKNOWN_COMMAND},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.what);
+        Context()->fogEnabled = 0;
+        std::vector<uint8_t> queue;
+        for (const std::vector<uint8_t>& r : c.records)
+            queue.insert(queue.end(), r.begin(), r.end());
+        EXPECT_EQ(Dx9DdiExecute(Index(), (unsigned)queue.size(), queue.data()), c.result);
+        // The fog record after a failure ran.
+        EXPECT_EQ(Context()->fogEnabled, c.records.size() > 1 ? 1u : 0u);
+    }
+    Context()->fogEnabled = 0;
 }
 
 TEST_F(Dx9Device, EmptyDrawBatchDrawsNothingAndTheWalkGoesOn) {
@@ -744,7 +840,7 @@ protected:
         return shader;
     }
 
-    HGrTexture m_tex[4] = {};
+    HGrTexture m_tex[17] = {};
     HGrMaterial m_material = nullptr;
     unsigned m_stages = 0;
 };
@@ -844,6 +940,32 @@ TEST_F(Dx9StageShader, ValidationBuildsTheShaderOnceAndAnswersWhileLost) {
     GrDeviceFlush(s_dev);
     ASSERT_TRUE(Context()->shaders);
     EXPECT_EQ((*Context()->shaders)[info.shaderId], nullptr);
+}
+
+// Content may bring more layers than 8 passes hold on a device of few stages:
+// 17 layers on 2 stages need 9. The first 8 passes are drawn and the rest is
+// reported, once per shader built.
+TEST_F(Dx9StageShader, PassesPastTheLastAShaderHoldsAreLeftOutWithAWarning) {
+    LogQueue* log = LogQueueCreate(0);
+    auto warnings = [log] {
+        unsigned count = 0;
+        int severity;
+        while (const wchar_t* line = LogQueueGet(log, &severity))
+            count += severity == LOG_WARNING && wcsstr(line, L"needs more than 8 passes on 2 texture stages");
+        return count;
+    };
+    for (unsigned layers : {16u, 17u}) {
+        SCOPED_TRACE(layers);
+        std::vector<int> ops(layers, GR_TEXOP_MODULATE);
+        ops[0] = GR_TEXOP_LOAD;
+        const CDxStageShader shader = Shader(ops, 2);
+        ASSERT_TRUE(shader.IsValid());
+        EXPECT_EQ(shader.PassCount(), SHADER_MAX_PASSES);
+        for (unsigned pass = 0; pass < shader.PassCount(); ++pass)
+            EXPECT_EQ(shader.StageCount(pass), 2u);
+        EXPECT_EQ(warnings(), layers > 16 ? 1u : 0u);
+    }
+    LogQueueDestroy(log);
 }
 
 // A one-stage pass that cannot be done in stages cannot be split further: the

@@ -17,6 +17,7 @@
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "base/os/win32/osinput.h"
 #include "base/rtl/endian.h"
+#include "base/rtl/log.h"
 #include "base/rtl/random.h"
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/grcloth.h"
@@ -786,22 +787,15 @@ TEST_F(Dx9Draw, DriverInternalErrorEndsTheBatchAndRequestsRecovery) {
     }
 }
 
-TEST_F(Dx9Draw, OneClipPlaneWithoutDeviceClipPlanesBecomesTheNearPlane) {
-    // The plane x >= 0 of world space; the adapter is said to have no clip planes.
+// The plane x >= 0 of world space on an adapter said to have no clip planes:
+// it becomes the near plane of the projection. Planes after the first cannot
+// be folded in too: they are left out with a warning, never an assertion.
+TEST_F(Dx9Draw, ClipPlanesWithoutDeviceClipPlanesCutByTheFirstAsTheNearPlane) {
     Dx9Context* context = Context();
     const uint32_t compat = context->adapter.compatFlags;
     context->adapter.compatFlags |= COMPAT_NO_CLIP_PLANES;
     const Corner corners[3] = {{-0.8f, -0.7f, 10, 0xFFFFFF00}, {0.0f, 0.8f, 10, 0xFFFFFF00}, {0.8f, -0.7f, 10, 0xFFFFFF00}};
     HGrModel model = Model(Coloured(corners), VertexColour());
-    const float plane[1][4] = {{1, 0, 0, 0}};
-    GrDeviceSetClipPlanes(s_dev, 1, plane);
-    Dx9Proxy::Reset();
-    const std::vector<uint32_t> pixels = Frame({model});
-    GrDeviceSetClipPlanes(s_dev, 0, nullptr);
-    GrDeviceFlush(s_dev);
-    context->adapter.compatFlags = compat;
-    EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_CLIP_PLANE), 0u);
-
     Image expected;
     expected.Fill(Of(0));
     float p[3][2];
@@ -815,7 +809,34 @@ TEST_F(Dx9Draw, OneClipPlaneWithoutDeviceClipPlanesBecomesTheNearPlane) {
             *c = Of(0xFFFF00);
         return true;
     });
-    EXPECT_IMAGE(pixels, expected);
+    // The others would cut y >= 0 and y <= 0 away.
+    const float planes[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, -1, 0, 0}};
+    LogQueue* log = LogQueueCreate(0);
+    for (unsigned count = 1; count <= 3; ++count) {
+        SCOPED_TRACE(count);
+        GrDeviceSetClipPlanes(s_dev, count, planes);
+        Dx9Proxy::Reset();
+        // Two frames: the warning comes once for as long as the count is asked for.
+        Frame({model});
+        const std::vector<uint32_t> pixels = Frame({model});
+        EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::SET_CLIP_PLANE), 0u);
+        EXPECT_IMAGE(pixels, expected);
+        std::vector<std::wstring> warnings;
+        int severity;
+        while (const wchar_t* line = LogQueueGet(log, &severity))
+            if (severity == LOG_WARNING)
+                warnings.push_back(line);
+        if (count == 1) {
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            EXPECT_EQ(warnings, std::vector<std::wstring>{L"Clip planes: " + std::to_wstring(count) +
+                                                          L" asked for, the adapter takes 1; the others are left out"});
+        }
+    }
+    LogQueueDestroy(log);
+    GrDeviceSetClipPlanes(s_dev, 0, nullptr);
+    GrDeviceFlush(s_dev);
+    context->adapter.compatFlags = compat;
 }
 
 TEST_F(Dx9Draw, TextureTransformOfTheModelScalesTheCoordinates) {

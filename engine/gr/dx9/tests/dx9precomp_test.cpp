@@ -21,10 +21,15 @@
 #include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
+#include "engine/gr/grfvf.h"
+#include "engine/gr/grgeo.h"
 #include "engine/gr/grmaterial.h"
 #include "engine/gr/grmatfile.h"
 #include "engine/gr/grmatprog.h"
+#include "engine/gr/grmodel.h"
+#include "engine/gr/grrender.h"
 #include "engine/gr/grtexture.h"
+#include "engine/gr/grxform.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/gr/tests/grtexlog.h"
 
@@ -221,6 +226,9 @@ ChunkDesc ThreeLevels(uint16_t highPs = 0x0200) {
     return d;
 }
 
+// The textures of the test materials: sampler blocks may name layers 0 to 2.
+const unsigned TEXTURES = 3;
+
 class Dx9Precomp : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -235,7 +243,8 @@ protected:
         m_services = g_dx9Services;
         m_adapter = C()->adapter;
         m_level = C()->shaderLevel;
-        m_tex = GrTextureCreateEmpty(GR_FORMAT_ARGB8888, Coord2u(4, 4), 0, 0);
+        for (HGrTexture& t : m_tex)
+            t = GrTextureCreateEmpty(GR_FORMAT_ARGB8888, Coord2u(4, 4), 0, 0);
         m_log.Errors();
     }
     void TearDown() override {
@@ -247,7 +256,8 @@ protected:
         for (HGrMaterial m : m_materials)
             GrMaterialClose(m);
         GrDeviceFlush(s_dev);
-        HandleClose(HandleToRec(m_tex));
+        for (HGrTexture t : m_tex)
+            HandleClose(HandleToRec(t));
         Dx9ResetStateDefaults(C());
         Dx9Proxy::Reset();
     }
@@ -271,7 +281,7 @@ protected:
             image.insert(image.end(), chunk.begin(), chunk.end());
         }
         std::vector<uint8_t> grmt(24, 0);
-        grmt[1] = 1;  // one texture
+        grmt[1] = TEXTURES;
         grmt[2] = (uint8_t)transforms.size();
         add("GRMT", grmt);
         std::vector<uint8_t> grsn;
@@ -280,7 +290,7 @@ protected:
             for (int i = 0; i < 4; ++i)
                 grsn.push_back((uint8_t)(v >> 8 * i));
         add("GRSN", grsn);
-        HGrMaterial m = GrMaterialCreateFromData((unsigned)image.size(), image.data(), 1, &m_tex,
+        HGrMaterial m = GrMaterialCreateFromData((unsigned)image.size(), image.data(), TEXTURES, m_tex,
                                                  (unsigned)transforms.size(), transforms.data(), 0);
         EXPECT_TRUE(m);
         m_materials.push_back(m);
@@ -289,6 +299,7 @@ protected:
         EXPECT_TRUE(DdiProgramIsBinary(info.shaderId));
         return info.shaderId;
     }
+    HGrMaterial LastMaterial() const { return m_materials.back(); }
     // The precompiled shader of a chunk, or null.
     CDxShader* Precompiled(const std::vector<uint8_t>& chunk, std::vector<int> transforms = {}) {
         m_shader.reset(IDxPrecompCreate(C(), FileShader(chunk, transforms)));
@@ -299,12 +310,49 @@ protected:
     DdiServices m_services;
     Dx9Adapter m_adapter;
     uint32_t m_level = 3;
-    HGrTexture m_tex = nullptr;
+    HGrTexture m_tex[TEXTURES] = {};
     std::vector<HGrMaterial> m_materials;
     std::unique_ptr<CDxShader> m_shader;
     GrTexLog m_log;
 };
 HGrDevice Dx9Precomp::s_dev;
+
+// A triangle over the device in a material, drawn a frame at a time as the
+// game draws: the back-end takes the material's shader from its shader array,
+// binds its textures by the passes' sampler layers and makes the vertex
+// shader of passes that bring none.
+class CTriangle {
+public:
+    CTriangle(HGrDevice dev, HGrMaterial material) : m_dev(dev) {
+        // x and y one to one onto the device's coordinates, depth 0 to 100.
+        GrTransformTestReset();
+        GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+        GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-1, -1, 1, 1}, 100);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+        const float vertices[3][5] = {{-1, -1, 10, 0, 0}, {0, 1, 10, 0.5f, 1}, {1, -1, 10, 1, 0}};
+        const uint16_t indices[3] = {0, 1, 2};
+        m_geometry = GrGeometry(GrGeosetCreate(3, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), vertices, 3, indices, 0));
+        m_model = GrModelCreate(1, &m_geometry, &material, nullptr, nullptr);
+        GrModelSetWorldTransform(m_model, 0);
+        GrModelSetCamera(m_model);
+    }
+    ~CTriangle() {
+        GrModelClose(m_model);
+        HandleClose(HandleToRec(m_geometry));
+        GrDeviceFlush(m_dev);
+        GrTransformTestReset();
+    }
+    // Drawn into the frame under way; the caller ends it.
+    void Draw() {
+        GrDeviceRender(m_dev, 1, &m_model, 0);
+        GrDeviceFlush(m_dev);
+    }
+
+private:
+    HGrDevice m_dev;
+    HGrGeometry m_geometry;
+    HGrModel m_model;
+};
 
 TEST_F(Dx9Precomp, TechniqueByShaderLevel) {
     ChunkDesc d = ThreeLevels();
@@ -312,7 +360,7 @@ TEST_F(Dx9Precomp, TechniqueByShaderLevel) {
     d.shaders[0].tokens.insert(d.shaders[0].tokens.begin() + 1, {0x0002FFFE, 0x0000FFFF, 0x12345678});
     d.shaders[1].tokens.insert(d.shaders[1].tokens.begin() + 1, {0x0001FFFE, 0x0000FFFF});
     const std::vector<uint8_t> chunk = BuildChunk(d);
-    ASSERT_TRUE(Dx9PrecompValidate(chunk.data(), (unsigned)chunk.size(), 96));
+    ASSERT_TRUE(Dx9PrecompValidate(chunk.data(), (unsigned)chunk.size(), 96, TEXTURES));
     C()->adapter.psVersion = D3DPS_VERSION(2, 0);
     C()->adapter.vsVersion = D3DVS_VERSION(2, 0);
     for (unsigned level : {3u, 2u, 1u}) {
@@ -337,7 +385,7 @@ TEST_F(Dx9Precomp, Model1LiteralsAreOperands) {
     for (unsigned shader : {1u, 2u})
         d.shaders[shader].tokens.insert(d.shaders[shader].tokens.begin() + 1, def.begin(), def.end());
     const std::vector<uint8_t> chunk = BuildChunk(d);
-    ASSERT_TRUE(Dx9PrecompValidate(chunk.data(), (unsigned)chunk.size(), 96));
+    ASSERT_TRUE(Dx9PrecompValidate(chunk.data(), (unsigned)chunk.size(), 96, TEXTURES));
     C()->shaderLevel = 2;
     CDxShader* shader = Precompiled(chunk);
     ASSERT_TRUE(shader);
@@ -592,6 +640,22 @@ TEST_F(Dx9Precomp, DamagedChunksAreRefusedAndLogged) {
          }},
         {"a sampler block past the chunk", nullptr,
          [](std::vector<uint8_t>* b, const Layout& l) { LePut32(b->data() + l.blocks[0] + 4, 0x40000000); }},
+        {"a sampler layer past the material's textures", [](ChunkDesc* d) { d->blocks[0].layer = TEXTURES; }, nullptr},
+        {"a sampler layer below none", [](ChunkDesc* d) { d->blocks[0].layer = 0xFFFFFFFE; }, nullptr},
+        {"a code no generated shader has a case for",
+         [](ChunkDesc* d) {
+             d->techniques[2].passes[0].codes = {0, 14};
+             d->techniques[2].passes[0].slots = {-1, -1};
+         },
+         nullptr},
+        {"three codes into colour outputs",
+         [](ChunkDesc* d) {
+             d->techniques[2].passes[0].codes = {0x20000, 0x2000B, 0x20008};
+             d->techniques[2].passes[0].slots = {-1, -1, -1};
+         },
+         nullptr},
+        {"key flags past a generated shader's", [](ChunkDesc* d) { d->techniques[0].passes[0].keyFlags = 0x20; },
+         nullptr},
     };
     C()->adapter.psVersion = D3DPS_VERSION(2, 0);
     for (const Case& c : CASES) {
@@ -605,15 +669,62 @@ TEST_F(Dx9Precomp, DamagedChunksAreRefusedAndLogged) {
         std::vector<uint8_t> chunk = BuildChunk(d, &layout);
         if (c.poke)
             c.poke(&chunk, layout);
-        EXPECT_FALSE(Dx9PrecompValidate(chunk.data(), (unsigned)chunk.size(), 96));
+        EXPECT_FALSE(Dx9PrecompValidate(chunk.data(), (unsigned)chunk.size(), 96, TEXTURES));
         const int id = FileShader(chunk);
         m_shader.reset(IDxPrecompCreate(C(), id));
         EXPECT_FALSE(m_shader);
         EXPECT_EQ(m_log.Errors(), std::vector<std::wstring>{L"Invalid shader data for " + std::to_wstring(id) + L"."});
         CDxShader* fallback = IDxShaderGet(C(), id);
         EXPECT_TRUE(dynamic_cast<CDxStageShader*>(fallback));
+        // Drawn, the material takes its fixed-function passes.
+        const unsigned draws = Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE);
+        CTriangle(s_dev, LastMaterial()).Draw();
+        GrDeviceEndFrame(s_dev);
+        EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE), draws + 1);
         IDxShaderRelease(C(), id);
         m_log.Errors();
+    }
+}
+
+// The values the draw reads, at the ends of what it handles, and fields it
+// does not read: a pass with its own vertex shader makes none from its codes.
+TEST_F(Dx9Precomp, ValuesAtTheEndsOfWhatTheDrawHandlesAreUsed) {
+    const struct {
+        const char* what;
+        void (*edit)(ChunkDesc*);
+    } CASES[] = {
+        {"no layer", [](ChunkDesc* d) { d->blocks[0].layer = 0xFFFFFFFF; }},
+        {"the last layer", [](ChunkDesc* d) { d->blocks[0].layer = TEXTURES - 1; }},
+        {"the last source and two colour outputs",
+         [](ChunkDesc* d) {
+             d->techniques[2].passes[0].codes = {13, 0x20000, 0x2000B, -1};
+             d->techniques[2].passes[0].slots = {-1, -1, -1, -1};
+         }},
+        {"every key flag", [](ChunkDesc* d) { d->techniques[2].passes[0].keyFlags = 0x1F; }},
+        {"codes beside a vertex shader", [](ChunkDesc* d) {
+             d->techniques[0].passes[0].codes = {15, 0x20000, 0x20000, 0x20000};
+             d->techniques[0].passes[0].slots = {-1, -1, -1, -1};
+         }},
+    };
+    C()->adapter.psVersion = D3DPS_VERSION(2, 0);
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.what);
+        ChunkDesc d = ThreeLevels();
+        d.techniques[2].passes[0].samplers = d.techniques[0].passes[0].samplers = {0};
+        c.edit(&d);
+        const std::vector<uint8_t> chunk = BuildChunk(d);
+        EXPECT_TRUE(Dx9PrecompValidate(chunk.data(), (unsigned)chunk.size(), 96, TEXTURES));
+        const int id = FileShader(chunk);
+        for (unsigned level : {3u, 1u}) {
+            C()->shaderLevel = level;
+            EXPECT_FALSE(dynamic_cast<CDxStageShader*>(IDxShaderGet(C(), id)));
+            const unsigned draws = Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE);
+            CTriangle(s_dev, LastMaterial()).Draw();
+            GrDeviceEndFrame(s_dev);
+            EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE), draws + 1);
+            IDxShaderRelease(C(), id);
+        }
+        EXPECT_TRUE(m_log.Errors().empty());
     }
 }
 
@@ -664,15 +775,20 @@ TEST_F(Dx9Precomp, ShadersTheRuntimeRefusesAreBadContent) {
 
 // Every word of a good chunk, replaced in turn with values that point
 // anywhere: read from memory that ends at a no-access page, the chunk is
-// refused or used, and nothing outside it is read.
-TEST_F(Dx9Precomp, EveryWordDamagedStaysInsideTheChunk) {
+// refused or used, nothing outside it is read, and the material draws either
+// way, with the technique that has its own vertex shader and with the one
+// whose vertex shader is made from its codes and key flags.
+TEST_F(Dx9Precomp, EveryWordDamagedStaysInsideTheChunkAndDraws) {
     C()->adapter.psVersion = D3DPS_VERSION(2, 0);
     ChunkDesc d = ThreeLevels();
     d.blocks[0].words = {1u << D3DSAMP_MAGFILTER, D3DTEXF_LINEAR};
-    d.techniques[0].passes[0].samplers = {0};
-    d.techniques[0].passes[0].codes = {0x100};
-    d.techniques[0].passes[0].slots = {0x100};
-    d.techniques[0].passes[0].renderBlock = {1u << D3DRS_ALPHABLENDENABLE, 0, 1};
+    for (PassDesc* pass : {&d.techniques[0].passes[0], &d.techniques[2].passes[0]}) {
+        pass->samplers = {0};
+        pass->codes = {0x100};
+        pass->slots = {0x100};
+        pass->keyFlags = 0x3;
+        pass->renderBlock = {1u << D3DRS_ALPHABLENDENABLE, 0, 1};
+    }
     Layout layout;
     const std::vector<uint8_t> good = BuildChunk(d, &layout);
     // Token streams go to the runtime as they are: only what locates them is damaged.
@@ -685,43 +801,48 @@ TEST_F(Dx9Precomp, EveryWordDamagedStaysInsideTheChunk) {
         return false;
     };
     const int id = FileShader(good);
+    CTriangle triangle(s_dev, LastMaterial());
     static imgtest::CGuarded* s_guard;
     static unsigned s_bytes;
     imgtest::CGuarded guard(good.size());
     s_guard = &guard;
     s_bytes = (unsigned)good.size();
     g_dx9Services.programGetBinary = [](int, const char*, uint32_t* flags, unsigned* count, const int** transforms,
-                                        unsigned* bytes) -> const uint8_t* {
+                                        unsigned* textures, unsigned* bytes) -> const uint8_t* {
         *flags = 0;
         *count = 0;
         *transforms = nullptr;
+        *textures = TEXTURES;
         *bytes = s_bytes;
         return s_guard->Ptr();
     };
     unsigned used = 0, refused = 0;
-    for (size_t at = 0; at + 4 <= good.size(); at += 4) {
-        if (inTokens(at))
-            continue;
-        const uint32_t original = LeGet32(good.data() + at);
-        for (uint32_t value : {0u, 1u, 8u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, (uint32_t)(good.size() - at),
-                               (uint32_t)(good.size() - at - 1), (uint32_t)(good.size() - at - 4), original + 4,
-                               original - 4, original ^ 0x10000}) {
-            memcpy(guard.Ptr(), good.data(), good.size());
-            LePut32(guard.Ptr() + at, value);
-            CDxShader* shader = IDxPrecompCreate(C(), id);
-            if (shader) {
-                ++used;
-                Dx9PassWords words;
-                for (unsigned p = 0; p < shader->PassCount(); ++p)
-                    shader->Apply(C(), p, &words);
-                delete shader;
-            } else {
-                ++refused;
+    const unsigned draws = Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE);
+    for (unsigned level : {3u, 1u}) {
+        C()->shaderLevel = level;
+        for (size_t at = 0; at + 4 <= good.size(); at += 4) {
+            if (inTokens(at))
+                continue;
+            const uint32_t original = LeGet32(good.data() + at);
+            for (uint32_t value : {0u, 1u, 8u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, (uint32_t)(good.size() - at),
+                                   (uint32_t)(good.size() - at - 1), (uint32_t)(good.size() - at - 4), original + 4,
+                                   original - 4, original ^ 0x10000}) {
+                memcpy(guard.Ptr(), good.data(), good.size());
+                LePut32(guard.Ptr() + at, value);
+                IDxShaderRelease(C(), id);
+                triangle.Draw();
+                if (dynamic_cast<CDxStageShader*>(IDxShaderGet(C(), id)))
+                    ++refused;
+                else
+                    ++used;
             }
         }
     }
+    GrDeviceEndFrame(s_dev);
     EXPECT_GT(used, 0u);
     EXPECT_GT(refused, 0u);
+    EXPECT_GE(Dx9Proxy::Calls(Dx9Proxy::DRAW_INDEXED_PRIMITIVE) - draws, refused);
+    IDxShaderRelease(C(), id);
     m_log.Errors();
 }
 

@@ -11,6 +11,7 @@ unsigned Dx9Proxy::s_rampsSet;
 DWORD Dx9Proxy::s_lockFlags;
 std::vector<std::pair<UINT, UINT>> Dx9Proxy::s_vsConstants, Dx9Proxy::s_psConstants;
 std::vector<Dx9Proxy::Event> Dx9Proxy::s_events;
+void (*Dx9Proxy::s_editCaps)(D3DCAPS9* caps);
 
 namespace {
 
@@ -144,6 +145,20 @@ HRESULT STDMETHODCALLTYPE HookDrawIndexedPrimitive(void* self, D3DPRIMITIVETYPE 
         return result;
     return CallReal<HRESULT>(self, s_slotDrawIndexedPrimitive, a, b, c, d, e, f);
 }
+#define PARAMS_StretchRect , IDirect3DSurface9* a, const RECT* b, IDirect3DSurface9* c, const RECT* d, D3DTEXTUREFILTERTYPE e
+PROXY_METHOD(StretchRect, STRETCH_RECT, IDirect3DDevice9, , a, b, c, d, e)
+#define PARAMS_CreateTexture , UINT a, UINT b, UINT c, DWORD d, D3DFORMAT e, D3DPOOL f, IDirect3DTexture9** g, HANDLE* h
+PROXY_METHOD(CreateTexture, CREATE_TEXTURE, IDirect3DDevice9, , a, b, c, d, e, f, g, h)
+static unsigned s_slotGetDeviceCaps;
+HRESULT STDMETHODCALLTYPE HookGetDeviceCaps(void* self, D3DCAPS9* caps) {
+    HRESULT result;
+    if (Injected(Dx9Proxy::GET_DEVICE_CAPS, &result))
+        return result;
+    result = CallReal<HRESULT>(self, s_slotGetDeviceCaps, caps);
+    if (SUCCEEDED(result) && Dx9Proxy::s_editCaps)
+        Dx9Proxy::s_editCaps(caps);
+    return result;
+}
 #define PARAMS_BufferUnlock
 PROXY_METHOD(BufferUnlock, BUFFER_UNLOCK, IDirect3DVertexBuffer9)
 
@@ -235,6 +250,9 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotCreateVertexShader = Slot(&IDirect3DDevice9::CreateVertexShader);
     s_slotDrawPrimitive = Slot(&IDirect3DDevice9::DrawPrimitive);
     s_slotDrawIndexedPrimitive = Slot(&IDirect3DDevice9::DrawIndexedPrimitive);
+    s_slotStretchRect = Slot(&IDirect3DDevice9::StretchRect);
+    s_slotCreateTexture = Slot(&IDirect3DDevice9::CreateTexture);
+    s_slotGetDeviceCaps = Slot(&IDirect3DDevice9::GetDeviceCaps);
     const unsigned slots = Slot(&IDirect3DDevice9::CreateQuery) + 1;
     Wrap(device, slots,
          {{s_slotTestCooperativeLevel, (void*)HookTestCooperativeLevel},
@@ -262,7 +280,10 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotSetIndices, (void*)HookSetIndices},
           {s_slotCreateVertexShader, (void*)HookCreateVertexShader},
           {s_slotDrawPrimitive, (void*)HookDrawPrimitive},
-          {s_slotDrawIndexedPrimitive, (void*)HookDrawIndexedPrimitive}});
+          {s_slotDrawIndexedPrimitive, (void*)HookDrawIndexedPrimitive},
+          {s_slotStretchRect, (void*)HookStretchRect},
+          {s_slotCreateTexture, (void*)HookCreateTexture},
+          {s_slotGetDeviceCaps, (void*)HookGetDeviceCaps}});
 }
 
 void Dx9Proxy::WrapD3D(IDirect3D9* d3d) {
@@ -302,4 +323,5 @@ void Dx9Proxy::Reset() {
     s_vsConstants.clear();
     s_psConstants.clear();
     s_events.clear();
+    s_editCaps = nullptr;
 }

@@ -18,7 +18,7 @@ public:
                   BUFFER_LOCK, BUFFER_UNLOCK,  // of buffers wrapped with WrapBuffer
                   SET_RENDER_STATE, SET_SAMPLER_STATE, SET_TEXTURE_STAGE_STATE,
                   SET_VS_CONSTANT, SET_PS_CONSTANT, CREATE_PIXEL_SHADER, CREATE_VERTEX_SHADER, SET_PIXEL_SHADER,
-                  DRAW_PRIMITIVE, DRAW_INDEXED_PRIMITIVE,
+                  DRAW_PRIMITIVE, DRAW_INDEXED_PRIMITIVE, STRETCH_RECT, CREATE_TEXTURE, GET_DEVICE_CAPS,
                   METHODS };
 
     // Wraps a device, or the Direct3D object (whose created devices are then wrapped too).
@@ -55,4 +55,6 @@ public:
         UINT a, b;
     };
     static std::vector<Event> s_events;
+    // Applied to the capabilities a wrapped device reports, until Reset.
+    static void (*s_editCaps)(D3DCAPS9* caps);
 };

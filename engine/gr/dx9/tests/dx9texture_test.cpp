@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/endian.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9texture.h"
+#include "engine/gr/dx9/tests/dx9proxy.h"
+#include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grimage.h"
 #include "engine/gr/grtexcube.h"
 #include "engine/gr/grtexturei.h"
 #include "engine/gr/img/tests/imgfile_fixture.h"
+#include "engine/gr/tests/grtexlog.h"
 
 namespace {
 
@@ -24,6 +29,8 @@ protected:
     static void SetUpTestSuite() {
         W9xInstall();
         Dx9DdiInstall();
+        ASSERT_TRUE(Dx9BindGetD3D());
+        Dx9Proxy::WrapD3D(Dx9BindGetD3D());
         s_dev = GrDeviceCreate(0, 0, nullptr);
         ASSERT_TRUE(s_dev);
         GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, 64);
@@ -32,10 +39,12 @@ protected:
     static void TearDownTestSuite() {
         GrDeviceClose(s_dev);
         s_dev = nullptr;
+        Dx9Proxy::UnwrapAll();
     }
     void SetUp() override {
         ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
         ASSERT_TRUE(Context()->device);
+        Dx9Proxy::Reset();
     }
 
     static Dx9Context* Context() { return Dx9TestGetContext(IGrDeviceFromHandle(s_dev)->GetId()); }
@@ -57,7 +66,9 @@ protected:
         return out;
     }
     static HGrTexture Loaded(const char name[], uint32_t flags = 0) {
-        const std::string narrow = std::string(IMG_TEST_DATA_DIR "/") + name;
+        return LoadedFrom(std::string(IMG_TEST_DATA_DIR "/") + name, flags);
+    }
+    static HGrTexture LoadedFrom(const std::string& narrow, uint32_t flags = 0) {
         const std::wstring path(narrow.begin(), narrow.end());
         HGrTexture texture = GrTextureCreateFromFile(path.c_str(), flags);
         CIGrTexture2dData* data = IGrTexture2dFromHandle(texture);
@@ -159,15 +170,9 @@ TEST_F(Dx9Texture, RenderTargetIsClearedAndReadBackExactly) {
 
 TEST_F(Dx9Texture, BackBufferCopiesIntoARenderTarget) {
     // The window's back buffer is 104 x 64 (the narrowest window); the copy needs its size.
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(Context()->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    D3DSURFACE_DESC desc;
-    backBuffer->GetDesc(&desc);
-    backBuffer->Release();
     HGrTexture smaller = GrTextureCreateRenderTarget(Coord2u(32, 32), 0);
     EXPECT_EQ(GrDeviceCopyBackBuffer(s_dev, smaller), 0u);
-    HGrTexture target = GrTextureCreateRenderTarget(Coord2u(64, 64), 0);
-    GrTextureSetRenderTargetDesc(target, Coord2u(desc.Width, desc.Height), GR_FORMAT_XRGB8888);
+    HGrTexture target = Dx9TestBackBufferTarget(Context());
     const uint32_t color = 0xFF4080C0;
     GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &color);
     GrDeviceFlush(s_dev);
@@ -208,6 +213,76 @@ TEST_F(Dx9Texture, RenderTargetWithoutAFormatIsABlankTexture) {
     ((IDirect3DTexture9*)device->m_texture)->GetLevelDesc(0, &desc);
     EXPECT_EQ(desc.Format, D3DFMT_A4R4G4B4);
     Close({target});
+}
+
+// Sides come from files: a texture larger than the device takes becomes the
+// blank 4 x 4 one with a message, never a creation that fails and ends the program.
+TEST_F(Dx9Texture, TexturesLargerThanTheDeviceTakesAreBlank) {
+    GrTexLog log;
+    log.Errors();
+    // Wider than any device here takes.
+    HGrTexture wide = Plain(Coord2u(65536, 4), 0);
+    CDxTexture* device = OnDevice(wide);
+    ASSERT_TRUE(device && device->m_texture);
+    EXPECT_EQ(device->m_format, GR_FORMATS);
+    EXPECT_EQ(device->m_dims.x, 4u);
+    EXPECT_EQ(device->m_dims.y, 4u);
+    const std::vector<std::wstring> errors = log.Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(L"Texture " + std::to_wstring(Id(wide)) + L" of 65536 x 4 is larger than the device takes", 0),
+              0u) << errors[0];
+    Close({wide});
+
+    // The same sides from a texture file: read and decoded like any other, it
+    // reaches the device as the blank one.
+    std::vector<uint8_t> file = ImgFileFixtureRead("file-argb.dds");
+    ASSERT_EQ(file.size(), 128u + 16 * 16 * 4);
+    LePut32(&file[12], 4);          // height
+    LePut32(&file[16], 65536);      // width
+    LePut32(&file[20], 65536 * 4);  // pitch
+    file.resize(128 + 65536 * 4 * 4, 0x5A);
+    char temp[MAX_PATH];
+    ASSERT_TRUE(GetTempPathA(MAX_PATH, temp));
+    const std::string path = std::string(temp) + "qm_dx9texture_wide_" + std::to_string(GetCurrentProcessId()) + ".dds";
+    ASSERT_TRUE(ImgFileWrite(path, file.data(), file.size()));
+    HGrTexture loaded = LoadedFrom(path);
+    DeleteFileA(path.c_str());
+    EXPECT_EQ(IGrTexture2dFromHandle(loaded)->m_dims.x, 65536u);
+    device = OnDevice(loaded);
+    ASSERT_TRUE(device && device->m_texture);
+    EXPECT_EQ(device->m_format, GR_FORMATS);
+    EXPECT_EQ(device->m_dims.x, 4u);
+    EXPECT_EQ(log.Errors().size(), 1u);
+    Close({loaded});
+
+    // A device of 64 x 64 textures whose sides differ by 4 times at most.
+    Dx9Proxy::s_editCaps = [](D3DCAPS9* caps) {
+        caps->MaxTextureWidth = caps->MaxTextureHeight = 64;
+        caps->MaxTextureAspectRatio = 4;
+    };
+    IDxTextureQueryFormats(Context());
+    const struct {
+        Coord2u dims;
+        bool fits;
+    } CASES[] = {
+        {{64, 64}, true}, {{64, 16}, true}, {{16, 64}, true}, {{4, 4}, true},
+        {{128, 64}, false}, {{64, 128}, false}, {{64, 8}, false}, {{8, 64}, false},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(testing::Message() << c.dims.x << " x " << c.dims.y);
+        HGrTexture texture = Plain(c.dims, 0);
+        Dx9Proxy::Reset();
+        Dx9Proxy::s_editCaps = nullptr;  // what was read stays until the next reset
+        device = OnDevice(texture);
+        ASSERT_TRUE(device && device->m_texture);
+        EXPECT_EQ(device->m_format, c.fits ? GR_FORMAT_ARGB8888 : GR_FORMATS);
+        EXPECT_EQ(device->m_dims.x, c.fits ? c.dims.x : 4u);
+        EXPECT_EQ(device->m_dims.y, c.fits ? c.dims.y : 4u);
+        EXPECT_EQ(Dx9Proxy::Calls(Dx9Proxy::CREATE_TEXTURE), 1u);
+        EXPECT_EQ(log.Errors().size(), c.fits ? 0u : 1u);
+        Close({texture});
+    }
+    IDxTextureQueryFormats(Context());
 }
 
 TEST_F(Dx9Texture, RegionUpdatesReachTheDevice) {

@@ -72,8 +72,9 @@ Pass ReadImage(EPostProcImage image, GrMatFileParams* params) {
     EXPECT_TRUE(GrMatFileFindChunk(img.bytes, img.size, "DX9S", &data, &bytes));
     const Chunk c{data - 8, bytes + 8};
     EXPECT_EQ(c.Text(0).substr(0, 4), "DX9S");
-    // As the back-end checks it before use, with the 96 registers of version 1.1.
-    EXPECT_TRUE(Dx9PrecompValidate(c.data, c.bytes, 96));
+    // As the back-end checks it before use, with the 96 registers of version 1.1
+    // and the textures the image names.
+    EXPECT_TRUE(Dx9PrecompValidate(c.data, c.bytes, 96, params->textureCount));
     Pass pass = {};
     std::vector<std::vector<uint32_t>> blocks;
     const unsigned blockTable = c.Follow(12);

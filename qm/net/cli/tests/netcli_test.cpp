@@ -22,11 +22,11 @@
 #include "net/msg/msgchannel.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/net/cli/tests/loopback.h"
+#include "qm/net/cli/tests/netevents.h"
 #include "tools/standin/siserver.h"
 
 namespace {
 
-const unsigned GENEROUS_MS = 10000;
 const unsigned TEST_PROTOCOL = 0x51;
 const uint32_t MSG_HELLO = 1;     // client to server
 const uint32_t MSG_S_HELLO = 0x10;  // server to client
@@ -97,61 +97,6 @@ int GameProtocol(unsigned code, IoSocket* socket, unsigned bytes, const void* da
     return Protocol(NETCLI_PROTOCOL_GAME, code, socket, bytes, data, state);
 }
 
-// The client's context: posted events wait here for the test thread.
-struct Event {
-    unsigned source;
-    unsigned code;
-    std::vector<uint8_t> data;
-};
-std::mutex s_lock;
-std::condition_variable s_changed;
-std::deque<Event> s_events;
-std::vector<unsigned> s_posted;
-
-bool Post(uintptr_t, unsigned source, unsigned code, const void* data, unsigned bytes) {
-    std::lock_guard<std::mutex> lock(s_lock);
-    s_events.push_back({source, code, std::vector<uint8_t>((const uint8_t*)data, (const uint8_t*)data + bytes)});
-    s_posted.push_back(code);
-    s_changed.notify_all();
-    return true;
-}
-
-std::vector<unsigned> Posted() {
-    std::lock_guard<std::mutex> lock(s_lock);
-    return s_posted;
-}
-
-// Waits until the code was posted, without running any event.
-bool WaitPosted(unsigned code) {
-    std::unique_lock<std::mutex> lock(s_lock);
-    return s_changed.wait_for(lock, std::chrono::milliseconds(GENEROUS_MS), [code] {
-        return std::find(s_posted.begin(), s_posted.end(), code) != s_posted.end();
-    });
-}
-
-// Runs network events (and ticks) until done() holds; false on time-out.
-template <class F>
-bool RunUntil(F done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(GENEROUS_MS);
-    while (!done()) {
-        std::unique_lock<std::mutex> lock(s_lock);
-        if (s_events.empty() && !s_changed.wait_until(lock, std::min(limit, std::chrono::steady_clock::now() +
-                                                                                  std::chrono::milliseconds(16)),
-                                                       [] { return !s_events.empty(); })) {
-            lock.unlock();
-            NetCliTick(16);
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            continue;
-        }
-        Event event = std::move(s_events.front());
-        s_events.pop_front();
-        lock.unlock();
-        EXPECT_TRUE(NetCliOnNetEvent(event.code, event.source, event.data.data(), (unsigned)event.data.size()));
-    }
-    return true;
-}
-
 standin::Defs SendDefs() {
     standin::Defs defs;
     defs.Add(s_hello, 2);
@@ -198,14 +143,7 @@ protected:
         NetCliShutdown();
         m_started = false;
     }
-    unsigned LogCount(const char* text) {
-        std::wstring wide(text, text + strlen(text));
-        unsigned count = 0;
-        int severity;
-        while (const wchar_t* line = LogQueueGet(m_log, &severity))
-            count += wcsstr(line, wide.c_str()) != nullptr;
-        return count;
-    }
+    unsigned LogCount(const char* text) { return LogLinesWith(m_log, text); }
 
     LogQueue* m_log = nullptr;
     bool m_started = false;

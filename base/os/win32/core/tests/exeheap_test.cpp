@@ -192,6 +192,33 @@ TEST(CritSect, IsReentrantAndExcludesOtherThreads) {
     CritSectDestroy(&s_cs);
 }
 
+static bool s_heldElsewhere;
+
+static DWORD WINAPI AskHeld(void*) {
+    s_heldElsewhere = CritSectHeld(&s_cs);
+    return 0;
+}
+
+// Held by the caller only, and only while entered (the count, not the last leave).
+TEST(CritSect, KnowsItsHolder) {
+    CritSectInit(&s_cs);
+    EXPECT_FALSE(CritSectHeld(&s_cs));
+    {
+        CCritSectLock outer(&s_cs);
+        {
+            CCritSectLock inner(&s_cs);
+        }
+        EXPECT_TRUE(CritSectHeld(&s_cs));
+        s_heldElsewhere = true;
+        HANDLE thread = CreateThread(nullptr, 0, AskHeld, nullptr, 0, nullptr);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        EXPECT_FALSE(s_heldElsewhere);
+    }
+    EXPECT_FALSE(CritSectHeld(&s_cs));
+    CritSectDestroy(&s_cs);
+}
+
 // Guarded blocks behave as heap blocks: sizes, growth, zeroing, freeing of
 // blocks made before and after the guard was on.
 TEST(ExeHeapGuard, GuardedBlocksAreOrdinaryBlocks) {

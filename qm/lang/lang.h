@@ -1,0 +1,12 @@
+// Languages by number: 0-10 as the locale reports them (English, Korean,
+// French, German, Italian, Spanish, Traditional Chinese, Simplified Chinese,
+// Japanese, Polish, Russian) and 17; the client has texts in all of them and
+// voice-over in 0-5 and 7.
+#pragma once
+
+const unsigned LANGUAGES = 18;  // doubles as "none"
+
+bool LangIsAudioLanguage(unsigned language);
+// The language when it has voice-over, else the user's system language when
+// that has, else English.
+unsigned LangGetValidAudioLanguage(unsigned language);

@@ -1,0 +1,318 @@
+#include "qm/main/maincli.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/exe/errdump/errdialog.h"
+#include "base/os/win32/exe/exethread.h"
+#include "base/os/win32/install/ininstall.h"
+#include "base/os/win32/osfolder.h"
+#include "base/os/win32/osinput.h"
+#include "base/os/win32/oslocale.h"
+#include "base/os/win32/ospatch.h"
+#include "base/rtl/hash.h"
+#include "base/rtl/log.h"
+#include "base/rtl/path.h"
+#include "base/rtl/random.h"
+#include "base/rtl/str.h"
+#include "base/rtl/time.h"
+#include "base/services/url.h"
+#include "engine/gr/grdevice.h"
+#include "engine/text/text.h"
+#include "net/filecli/filecli.h"
+#include "qm/const/consttextemb.h"
+#include "qm/const/consttextfile.h"
+#include "qm/main/maininst.h"
+#include "qm/main/mainpending.h"
+#include "qm/net/cli/netcli.h"
+#include "qm/param/param.h"
+
+namespace {
+
+const unsigned PATH_CHARS = 260;
+const wchar_t DIAG_LOG_NAME[] = L"NetworkDiag.log";
+
+// Preference numbers carried by the start block, and the territory's.
+enum : unsigned {
+    PREF_ENUM_REFLECTIONS = 2,
+    PREF_ENUM_SHADOW_QUALITY = 4,
+    PREF_ENUM_TERRAIN_QUALITY = 5,
+    PREF_VALUE_TERRITORY = 21,
+};
+const unsigned TERRITORY_LAST = 6;
+
+// Option flags 16 and 24 have no command-line name; they become bits 0 and 1.
+const unsigned PARAM_FLAG_START_BIT0 = 16;
+const unsigned PARAM_FLAG_START_BIT1 = 24;
+
+// Keys of the sound variables the options set.
+const unsigned SND_VAR_ASIO = 0x30027bea;
+const unsigned SND_VAR_WINMM = 0x30311cd0;
+const unsigned SND_VAR_FAST_BUFFER = 0x636fff0f;
+enum : unsigned { SND_DEVICE_LIBRARY = 1, SND_DEVICE_DSOUND = 2, SND_DEVICE_MUTE = 3, SND_DEVICE_NONE = 4 };
+
+// The sound configuration and scripts in the archive.
+const unsigned SND_CONFIG_FILE_ID = 175192;
+const unsigned SND_SCRIPTS_FILE_ID = 175191;
+
+const unsigned FRAME_RATE_START = 60;
+const unsigned FRAME_RATE_INACTIVE = 60;
+const unsigned SECURE_STRING_COUNT = 100298;
+
+LogQueue* s_logQueue;
+bool s_downloadStarted;
+unsigned s_active;  // touched by the game thread only
+
+// Milliseconds since the process was created.
+unsigned ProcessAgeMs() {
+    FILETIME created, exited, kernel, user, now;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    GetSystemTimeAsFileTime(&now);
+    const uint64_t from = (uint64_t)created.dwHighDateTime << 32 | created.dwLowDateTime;
+    const uint64_t to = (uint64_t)now.dwHighDateTime << 32 | now.dwLowDateTime;
+    return to > from ? (unsigned)((to - from) / 10000) : 0;
+}
+
+// An option's text when it is given, else the preference's.
+void CopyOptionOrPref(wchar_t dst[], unsigned chars, unsigned option, const char prefName[],
+                      const char assertText[]) {
+    const wchar_t* text = ParamGetString(option);
+    if (!text || !text[0])
+        text = PendingPrefGetString(prefName);
+    ASSERT_TEXT(text, assertText);
+    StrCopy(dst, text ? text : L"", chars);
+}
+
+// Stops the run: every context, or the executive at once when none exists.
+void Stop(const char why[]) {
+    LogPrintf(LOG_INFO, "Client: start-up stops (%s)", why);
+    EventQuit();
+}
+
+void ChooseSoundDevice() {
+    if (ParamGetFlag(PARAM_FLAG_NOSOUND)) {
+        PendingSndSetDevicePref(SND_DEVICE_NONE);
+    } else if (ParamGetFlag(PARAM_FLAG_MUTE)) {
+        PendingSndSetDevicePref(SND_DEVICE_MUTE);
+    } else if (ParamGetFlag(PARAM_FLAG_DSOUND)) {
+        PendingSndSetDevicePref(SND_DEVICE_DSOUND);
+    } else if (ParamGetFlag(PARAM_FLAG_SNDASIO)) {
+        PendingSndSetVariable(SND_VAR_ASIO, 1);
+        PendingSndSetDevicePref(SND_DEVICE_LIBRARY);
+    } else if (ParamGetFlag(PARAM_FLAG_SNDWINMM)) {
+        PendingSndSetVariable(SND_VAR_WINMM, 1);
+        PendingSndSetDevicePref(SND_DEVICE_LIBRARY);
+    } else if (ParamGetFlag(PARAM_FLAG_SNDFASTBUF)) {
+        PendingSndSetVariable(SND_VAR_FAST_BUFFER, 1);
+    }
+}
+
+// The random generator of the game context, seeded from the time.
+void SeedRandom() {
+    const uint64_t t = TimeGetFileTime();
+    const uint32_t lo = (uint32_t)t, hi = (uint32_t)(t >> 32);
+    const uint32_t a = ~hi ^ lo;
+    const uint32_t b = (lo >> 10 | hi << 22) ^ ~lo;
+    RandomSeed(HashData(&b, sizeof(b)), HashData(&a, sizeof(a)));
+}
+
+void SetActiveState(unsigned active) {
+    s_active = active;
+    PendingSndSetMusicVolume(active);
+    PendingUiSetFrameRateLimit(active ? 0 : FRAME_RATE_INACTIVE);
+}
+
+}  // namespace
+
+void ClientLogStep(const char step[]) {
+    LogPrintf(LOG_INFO, "Client: %s (%u ms)", step, ProcessAgeMs());
+}
+
+void ClientInit() {
+    ClientLogStep("ClientInit");
+    OsSetWorkingDirToExe();
+    UrlSetLanguage(OsGetUserLanguage());
+    // Texts the constants have no translation of keep the dialog's own.
+    for (unsigned i = 0; i < CONST_TEXT_EMB_CRASH_COUNT; ++i) {
+        const char* text = ConstTextEmbGet(CONST_TEXT_EMB_CRASH_FIRST + i);
+        if (text[0])
+            ErrSetFatalText(i, text);
+    }
+    s_logQueue = LogQueueCreate(0);
+    ClientLogStep("LogQueueCreate");
+    ExeWatchdogStart(EXE_WATCHDOG_KEY_CHORD, 0);
+    ClientLogStep("ExeWatchdogStart");
+    ParamParse();
+    ClientLogStep("ParamParse");
+    if (ParamGetFlag(PARAM_FLAG_EXIT))
+        return Stop("option exit");
+    MainInstallTextsInit();
+    ClientLogStep("MainInstallTextsInit");
+    wchar_t userData[PATH_CHARS];
+    InstallGetUserDataPath(userData, PATH_CHARS);
+    OsSetUserDataDir(userData);
+    ClientLogStep("user data folder");
+    if (ParamGetFlag(PARAM_FLAG_DIAG)) {
+        wchar_t logPath[PATH_CHARS];
+        PathCombine(logPath, userData, DIAG_LOG_NAME, PATH_CHARS);
+        PendingDiagRun(logPath);
+        return Stop("option diag");
+    }
+    if (!MainInstallCheck(0))
+        return Stop("installation check");
+    ClientLogStep("MainInstallCheck");
+    const wchar_t* authServer = ParamGetString(PARAM_STRING_AUTHSRV);
+    if (authServer[0])
+        NetCliSetAuthServer(authServer);
+    s_downloadStarted = true;
+    PendingDownloadEnable(1);
+    if (!PendingDownloadOpenArchive())
+        return Stop("archive");
+    ClientLogStep("DownloadOpenArchive");
+    PendingPrefInit();
+    ClientStartInfo info;
+    ClientFillStartInfo(&info);
+    EventContextCreate(ClientOnStart, sizeof(info), &info, nullptr);
+    ClientLogStep("EventContextCreate");
+}
+
+void ClientFillStartInfo(ClientStartInfo* info) {
+    ASSERT(info);
+    memset(info, 0, sizeof(*info));
+    info->flags = ParamGetFlag(PARAM_FLAG_START_BIT0) | ParamGetFlag(PARAM_FLAG_START_BIT1) << 1;
+    info->prefFlag54 = PendingPrefGetFlag(54);
+    info->prefFlag78 = PendingPrefGetFlag(78);
+    CopyOptionOrPref(info->email, CLIENT_EMAIL_CHARS, PARAM_STRING_EMAIL, "Email", "email");
+    info->modifierChord = 1;
+    for (unsigned key : {OS_KEY_ALT, OS_KEY_CONTROL, OS_KEY_SHIFT}) {
+        if (!OsInputIsKeyPressed(key)) {
+            info->modifierChord = 0;
+            break;
+        }
+    }
+    info->prefFlag44 = PendingPrefGetFlag(44);
+    info->prefFlag55 = PendingPrefGetFlag(55);
+    info->prefFlag56 = PendingPrefGetFlag(56);
+    StrCopy(info->password, ParamGetString(PARAM_STRING_PASSWORD), CLIENT_PASSWORD_CHARS);
+    CopyOptionOrPref(info->characterName, CLIENT_CHARACTER_CHARS, PARAM_STRING_CHARACTER, "SecurityCharacterName",
+                     "securityCharacterName");
+    info->prefEnumReflections = PendingPrefGetEnum(PREF_ENUM_REFLECTIONS);
+    info->prefEnumShadowQuality = PendingPrefGetEnum(PREF_ENUM_SHADOW_QUALITY);
+    info->prefEnumTerrainQuality = PendingPrefGetEnum(PREF_ENUM_TERRAIN_QUALITY);
+    info->prefValue22 = PendingPrefGetValue(22);
+    info->prefFlag84 = PendingPrefGetFlag(84);
+    info->prefValue39 = PendingPrefGetValue(39);
+    info->prefValue27 = PendingPrefGetValue(27);
+    info->prefValue24 = PendingPrefGetValue(24);
+    info->prefValue25 = PendingPrefGetValue(25);
+    info->prefValue26 = PendingPrefGetValue(26);
+    info->prefValue28 = PendingPrefGetValue(28);
+    info->prefValue19 = PendingPrefGetValue(19);
+}
+
+void ClientOnStart(const EventHdr* hdr, const void* data) {
+    ASSERT(hdr && data);
+    ASSERT(hdr->bytes == sizeof(EventStartData) + sizeof(ClientStartInfo));
+    ClientLogStep("ClientOnStart");
+    EventRegisterHandler(EVENT_CLOSE, ClientOnQuit, 0);
+    EventRegisterHandler(EVENT_APP_ACTIVE, ClientOnActivateApp, 0);
+    EventRegisterHandler(EVENT_FOCUS_GAINED, ClientOnFocusGained, 0);
+    EventRegisterHandler(EVENT_FOCUS_LOST, ClientOnFocusLost, 0);
+    EventRegisterHandler(EVENT_TICK, ClientOnTick, 0);
+    EventSetRate(FRAME_RATE_START);
+    SeedRandom();
+    TextSetSecureStrings(SECURE_STRING_COUNT, ConstTextGetSecureBits());
+    PendingModelSystemSetOption(1);
+    const int territory = InstallGetTerritory();
+    if (territory < 0 || territory > (int)TERRITORY_LAST)
+        InstallSetTerritory(PendingPrefGetValue(PREF_VALUE_TERRITORY));
+    ClientLogStep("territory");
+    const unsigned updateOrRepair = ParamGetFlag(PARAM_FLAG_UPDATE) || ParamGetFlag(PARAM_FLAG_REPAIR);
+    if (!PendingDownloadStart(!MainIsInstalledCopy(), ParamGetFlag(PARAM_FLAG_IMAGE), updateOrRepair, 0,
+                              ParamGetFlag(PARAM_FLAG_FQDN)))
+        return Stop("download start");
+    PendingCompositeDataLoad();
+    if (!PendingNetCliInit(FileCliGetPort()))
+        return Stop("network client");
+    // The start block follows the event system's header; a failed UI start
+    // has asked for the close itself.
+    LogQueue** logQueue = &s_logQueue;
+    if (!PendingUiStart(logQueue, (const ClientStartInfo*)((const uint8_t*)data + sizeof(EventStartData))))
+        return;
+    ClientLogStep("UiStart");
+    ChooseSoundDevice();
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(SND_CONFIG_FILE_ID, path, FILE_PSEUDO_PATH_CHARS);
+    PendingSndLoadConfig(path);
+    ArchiveFileIdToPath(SND_SCRIPTS_FILE_ID, path, FILE_PSEUDO_PATH_CHARS);
+    PendingSndLoadScripts(path);
+    PendingSndInit(0);
+    PendingUiRootCreate();
+    if (ParamGetFlag(PARAM_FLAG_LODFULL)) {
+        PendingModelPushHighDetail(1);
+        PendingModelPushReflectionPass(1);
+    }
+    PendingDownloadStartDone();
+    ClientLogStep("ClientOnStart done");
+}
+
+void ClientOnQuit(const EventHdr*, const void*) {
+    ClientLogStep("ClientOnQuit");
+    PendingPrefFlushLocal();
+    PendingUiShutdown();
+    PendingAgentDestroyAll(1);
+    PendingNetCliShutdown();
+    PendingCompositeShutdown();
+    PendingModelSystemShutdown();
+    PendingSndFreeCallbacks();
+    ClientLogStep("ClientOnQuit done");
+}
+
+void ClientSetActive(unsigned active) {
+    const unsigned truth = active != 0;
+    if (s_active == truth)
+        return;
+    SetActiveState(truth);
+}
+
+void ClientOnActivateApp(const EventHdr* hdr, const void* data) {
+    ASSERT(hdr && data && hdr->bytes >= sizeof(uint32_t));
+    if (GrDeviceGetMode(nullptr) != GR_MODE_FULLSCREEN)
+        return;
+    uint32_t active;
+    memcpy(&active, data, sizeof(active));
+    ClientSetActive(active);
+}
+
+void ClientOnFocusGained(const EventHdr*, const void*) {
+    if (s_active != 1)
+        SetActiveState(1);
+}
+
+void ClientOnFocusLost(const EventHdr*, const void*) {
+    if (s_active)
+        SetActiveState(0);
+}
+
+void ClientOnTick(const EventHdr*, const void*) {
+    PendingUiSetFrameRateLimit(s_active ? 0 : FRAME_RATE_INACTIVE);
+}
+
+void ClientShutdown() {
+    ClientLogStep("ClientShutdown");
+    if (s_downloadStarted) {
+        s_downloadStarted = false;
+        PendingDownloadStop();
+    }
+    if (s_logQueue) {
+        LogQueueDestroy(s_logQueue);
+        s_logQueue = nullptr;
+    }
+    if (ParamGetFlag(PARAM_FLAG_MCE))
+        OsRunMediaCenterShell();
+    InstallRelaunchElevated();
+    ClientLogStep("ClientShutdown done");
+}

@@ -1,0 +1,149 @@
+#include "qm/main/tests/qmrun.h"
+
+namespace {
+
+const char WINDOW_CLASS[] = "Karnwork_Dx_Window_Class";
+const char WINDOW_TITLE[] = "Quillmoor";
+
+std::wstring ThisFolder() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+}  // namespace
+
+QmRun::~QmRun() {
+    if (m_process) {
+        if (WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
+            TerminateProcess(m_process, 99);
+        WaitForSingleObject(m_process, 10000);
+        CloseHandle(m_process);
+    }
+    if (m_reader) {
+        WaitForSingleObject(m_reader, 10000);
+        CloseHandle(m_reader);
+    }
+    if (m_read)
+        CloseHandle(m_read);
+    if (m_lockMade)
+        DeleteCriticalSection(&m_lock);
+}
+
+std::wstring QmRun::MakeFolder() {
+    static unsigned s_serial;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"qm-main-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(s_serial++) + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CopyFileW((ThisFolder() + L"Qm.exe").c_str(), (folder + L"Qm.exe").c_str(), FALSE);
+    return folder;
+}
+
+void QmRun::RemoveFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((folder + found.cFileName).c_str());
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+bool QmRun::Start(const std::wstring& folder, const std::wstring& args) {
+    InitializeCriticalSection(&m_lock);
+    m_lockMade = true;
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE write;
+    if (!CreatePipe(&m_read, &write, &inherit, 0))
+        return false;
+    SetHandleInformation(m_read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW start = {};
+    start.cb = sizeof(start);
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = write;
+    start.hStdError = write;
+    PROCESS_INFORMATION info;
+    std::wstring commandLine = L"\"" + folder + L"Qm.exe\" " + args;
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.c_str(), &start, &info);
+    CloseHandle(write);  // the child's copy alone keeps the pipe open
+    if (!started)
+        return false;
+    CloseHandle(info.hThread);
+    m_process = info.hProcess;
+    m_id = info.dwProcessId;
+    m_reader = CreateThread(nullptr, 0, ReadProc, this, 0, nullptr);
+    return true;
+}
+
+// Services that Wine starts for the program may hold the pipe open after the
+// program ended: the reader stops once the program has ended and the pipe is empty.
+DWORD WINAPI QmRun::ReadProc(void* param) {
+    QmRun* run = (QmRun*)param;
+    char buffer[4096];
+    for (;;) {
+        const bool ended = WaitForSingleObject(run->m_process, 0) == WAIT_OBJECT_0;
+        DWORD waiting = 0, got = 0;
+        if (!PeekNamedPipe(run->m_read, nullptr, 0, nullptr, &waiting, nullptr))
+            return 0;
+        if (!waiting) {
+            if (ended)
+                return 0;
+            Sleep(10);
+            continue;
+        }
+        if (!ReadFile(run->m_read, buffer, waiting < sizeof(buffer) ? waiting : sizeof(buffer), &got, nullptr))
+            return 0;
+        EnterCriticalSection(&run->m_lock);
+        run->m_log.append(buffer, got);
+        LeaveCriticalSection(&run->m_lock);
+    }
+}
+
+std::string QmRun::Log() {
+    EnterCriticalSection(&m_lock);
+    std::string log = m_log;
+    LeaveCriticalSection(&m_lock);
+    return log;
+}
+
+bool QmRun::WaitLog(const char text[], DWORD ms) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20)) {
+        if (Log().find(text) != std::string::npos)
+            return true;
+    }
+    return Log().find(text) != std::string::npos;
+}
+
+DWORD QmRun::WaitExit(DWORD ms) {
+    if (WaitForSingleObject(m_process, ms) != WAIT_OBJECT_0)
+        return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(m_process, &code);
+    // The whole log: the pipe ends with the process.
+    WaitForSingleObject(m_reader, 10000);
+    return code;
+}
+
+HWND QmFindWindow() {
+    return FindWindowA(WINDOW_CLASS, WINDOW_TITLE);
+}
+
+bool QmLogInOrder(const std::string& log, const std::vector<std::string>& texts, std::string* missing) {
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        const size_t found = log.find(text, at);
+        if (found == std::string::npos) {
+            *missing = text;
+            return false;
+        }
+        at = found + text.size();
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+// Qm.exe run as the player runs it: a copy in a folder of its own, its log
+// read from the standard error handle it is given, its window found by class
+// and title.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class QmRun {
+public:
+    ~QmRun();
+    // A fresh folder with a copy of the program beside this test program.
+    static std::wstring MakeFolder();
+    static void RemoveFolder(const std::wstring& folder);
+
+    bool Start(const std::wstring& folder, const std::wstring& args = L"");
+    // Waits until the log holds the text; false after ms.
+    bool WaitLog(const char text[], DWORD ms);
+    // The exit code, or STILL_ACTIVE when the program did not end within ms.
+    DWORD WaitExit(DWORD ms);
+    std::string Log();
+    DWORD Id() const { return m_id; }
+
+private:
+    static DWORD WINAPI ReadProc(void* param);
+
+    HANDLE m_process = nullptr;
+    HANDLE m_read = nullptr;
+    HANDLE m_reader = nullptr;
+    DWORD m_id = 0;
+    CRITICAL_SECTION m_lock;
+    bool m_lockMade = false;
+    std::string m_log;
+};
+
+// The program's game window, or null.
+HWND QmFindWindow();
+// True when the texts appear in the log in this order; otherwise false and
+// *missing names the first that did not follow.
+bool QmLogInOrder(const std::string& log, const std::vector<std::string>& texts, std::string* missing);

@@ -1,0 +1,227 @@
+// Qm.exe under Wine on the test display: it starts, opens its archive, shows
+// its window and draws; a second copy is refused; a real WM_CLOSE ends the
+// run with exit code 0 and the log in the order of start-up and shutdown.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qm/main/tests/qmrun.h"
+
+namespace {
+
+const DWORD START_MS = 120000;  // a cold Wine and a busy machine
+const DWORD EXIT_MS = 60000;
+
+// Every step of start-up and shutdown in its order, placeholders included.
+const std::vector<std::string> RUN_ORDER = {
+    "Client: ClientInit (",
+    "Client: LogQueueCreate (",
+    "Client: ExeWatchdogStart (",
+    "Client: ParamParse (",
+    "Client: MainInstallTextsInit (",
+    "Client: user data folder (",
+    "Client: MainInstallCheck (",
+    "AuthSrv (127.0.0.1:6112)",
+    "Client: DownloadEnable is not there yet",
+    "Client: OsSingleInstanceCheck (",
+    "Client: DownloadOpenArchive (",
+    "Client: PrefInit is not there yet",
+    "Client: EventContextCreate (",
+    "Client: ClientOnStart (",
+    "Client: ModelSystemSetOption is not there yet",
+    "Client: territory (",
+    "Client: DownloadStart is not there yet",
+    "Client: CompositeDataLoad is not there yet",
+    "Client: NetCliInit (port 6112) is not there yet",
+    "Client: UiStart (the device",
+    "Client: UiStart (",
+    "Client: SndSetDevicePref (3) is not there yet",  // "mute" wins over "dsound" and "sndwinmm"
+    "Client: SndLoadConfig (",
+    "Client: SndLoadScripts (",
+    "Client: SndInit is not there yet",
+    "Client: UiRootCreate is not there yet",
+    "Client: DownloadStartDone is not there yet",
+    "Client: ClientOnStart done (",
+    "Client: first frame presented (",
+    "Client: ClientOnQuit (",
+    "Client: PrefFlushLocal is not there yet",
+    "Client: UiShutdown (",
+    "frames presented",
+    "Client: AgentDestroyAll is not there yet",
+    "Client: NetCliShutdown is not there yet",
+    "Client: CompositeShutdown is not there yet",
+    "Client: ModelSystemShutdown is not there yet",
+    "Client: SndFreeCallbacks is not there yet",
+    "Client: ClientOnQuit done (",
+    "Client: ClientShutdown (",
+    "Client: DownloadStop is not there yet",
+    "Client: ClientShutdown done (",
+    "Client: 0 threads of the program left at exit",
+};
+
+unsigned NumberBefore(const std::string& log, const char text[]) {
+    const size_t at = log.find(text);
+    if (at == std::string::npos)
+        return 0;
+    size_t start = log.rfind(' ', at - 2);
+    return (unsigned)std::stoul(log.substr(start + 1, at - start - 1));
+}
+
+// The milliseconds since process start logged with a step (its last line).
+unsigned StepMs(const std::string& log, const char step[]) {
+    const size_t at = log.rfind(step);
+    return at == std::string::npos ? 0 : (unsigned)std::stoul(log.substr(at + strlen(step)));
+}
+
+class QmRunTest : public testing::Test {
+protected:
+    void SetUp() override { m_folder = QmRun::MakeFolder(); }
+    void TearDown() override { QmRun::RemoveFolder(m_folder); }
+
+    void ExpectCleanLog(const std::string& log) {
+        EXPECT_EQ(log.find("Deadlock on shutdown"), std::string::npos) << log;
+        EXPECT_EQ(log.find("\nE "), std::string::npos) << log;
+        EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
+        EXPECT_NE(log.find("Client: 0 threads of the program left at exit"), std::string::npos) << log;
+    }
+
+    // The archive beside the program is no longer open anywhere.
+    bool ArchiveFree() {
+        HANDLE file = CreateFileW((m_folder + L"Qm.dat").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        return true;
+    }
+
+    std::wstring m_folder;
+};
+
+}  // namespace
+
+TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
+    QmRun run;
+    ASSERT_TRUE(run.Start(m_folder, L"-mute -dsound -sndwinmm -authsrv 127.0.0.1:6112"));
+    ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+    HWND window = QmFindWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(IsWindowVisible(window));
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    EXPECT_EQ(owner, run.Id());
+
+    // A second copy finds the first's window, brings it to the front and ends.
+    {
+        QmRun second;
+        ASSERT_TRUE(second.Start(m_folder));
+        EXPECT_EQ(second.WaitExit(EXIT_MS), 0u);
+        const std::string log = second.Log();
+        EXPECT_NE(log.find("Client: another instance runs"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Client: DownloadOpenArchive ("), std::string::npos) << log;
+        EXPECT_EQ(log.find("Client: ClientOnStart ("), std::string::npos) << log;
+        EXPECT_NE(log.find("Client: ClientShutdown done ("), std::string::npos) << log;
+    }
+    EXPECT_EQ(run.WaitExit(0), (DWORD)STILL_ACTIVE);
+
+    // Frames go on until the window is closed as a player closes it.
+    Sleep(500);
+    ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    const std::string log = run.Log();
+    std::string missing;
+    EXPECT_TRUE(QmLogInOrder(log, RUN_ORDER, &missing)) << "missing or out of order: " << missing << "\n" << log;
+    EXPECT_GE(NumberBefore(log, " frames presented"), 2u) << log;
+    EXPECT_EQ(log.find("SndSetVariable"), std::string::npos) << log;
+    ExpectCleanLog(log);
+    EXPECT_FALSE(QmFindWindow());
+    EXPECT_TRUE(ArchiveFree());
+    printf("start-up: first frame presented after %u ms, UiStart done after %u ms\n",
+           StepMs(log, "Client: first frame presented ("), StepMs(log, "Client: UiStart ("));
+}
+
+// Options that end the run early: nothing of the game starts, no archive is made.
+TEST_F(QmRunTest, OptionsExitAndDiagEndTheRunBeforeTheGame) {
+    struct Case {
+        const wchar_t* args;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {L"-exit", {"Client: ParamParse (", "Client: start-up stops (option exit)"}},
+        {L"-diag",
+         {"Client: user data folder (", "NetworkDiag.log) is not there yet", "Client: start-up stops (option diag)"}},
+    };
+    for (const Case& c : cases) {
+        QmRun run;
+        ASSERT_TRUE(run.Start(m_folder, c.args));
+        EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+        const std::string log = run.Log();
+        std::vector<std::string> order = c.order;
+        order.insert(order.end(), {"Client: ClientShutdown (", "Client: ClientShutdown done ("});
+        std::string missing;
+        EXPECT_TRUE(QmLogInOrder(log, order, &missing)) << missing << "\n" << log;
+        EXPECT_EQ(log.find("Client: MainInstallCheck"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Client: DownloadStop"), std::string::npos) << log;  // the download never started
+        ExpectCleanLog(log);
+        EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
+    // Not an archive at all: a page of noise where the archive belongs.
+    std::vector<uint8_t> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (uint8_t)(i * 131 + 7);
+    HANDLE file = CreateFileW((m_folder + L"Qm.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written;
+    WriteFile(file, noise.data(), (DWORD)noise.size(), &written, nullptr);
+    CloseHandle(file);
+
+    QmRun run;
+    ASSERT_TRUE(run.Start(m_folder));
+    ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+    HWND window = QmFindWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    const std::string log = run.Log();
+    ExpectCleanLog(log);
+    EXPECT_NE(log.find("Repairing corrupt archive"), std::string::npos) << log;
+    EXPECT_TRUE(ArchiveFree());
+    // The damaged file is kept aside as it was.
+    HANDLE bad = CreateFileW((m_folder + L"Qm.dat.bad").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(bad, INVALID_HANDLE_VALUE);
+    std::vector<uint8_t> kept(noise.size() + 1);
+    DWORD read = 0;
+    ReadFile(bad, kept.data(), (DWORD)kept.size(), &read, nullptr);
+    CloseHandle(bad);
+    kept.resize(read);
+    EXPECT_EQ(kept, noise);
+}
+
+TEST_F(QmRunTest, AnArchiveThatCannotBeOpenedEndsTheRunWithItsText) {
+    // Another program holds the archive without sharing it.
+    HANDLE held = CreateFileW((m_folder + L"Qm.dat").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    QmRun run;
+    ASSERT_TRUE(run.Start(m_folder));
+    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    CloseHandle(held);
+    const std::string log = run.Log();
+    std::string missing;
+    EXPECT_TRUE(QmLogInOrder(log,
+                             {"Client: OsSingleInstanceCheck (", "Unable To Open Archive File",
+                              "Client: start-up stops (archive)", "Client: ClientShutdown (",
+                              "Client: DownloadStop is not there yet", "Client: ClientShutdown done (",
+                              "Client: 0 threads of the program left at exit"},
+                             &missing))
+        << missing << "\n" << log;
+    EXPECT_EQ(log.find("Client: EventContextCreate"), std::string::npos) << log;
+    EXPECT_FALSE(QmFindWindow());
+}

@@ -1,0 +1,1062 @@
+// The authentication and game clients end to end: the real client, its
+// login library replaced by the stand-in DLL (loaded from the test archive),
+// against the stand-in servers on 127.0.0.1 that read and write by their own
+// tables. Clocks are driven, never waited for.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/os/win32/core/exetime.h"
+#include "base/os/win32/exe/exeapi.h"
+#include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/endian.h"
+#include "base/rtl/hash.h"
+#include "base/rtl/log.h"
+#include "base/rtl/prop.h"
+#include "qm/net/cli/gcauth.h"
+#include "qm/net/cli/netcli.h"
+#include "qm/net/cli/netcliapi.h"
+#include "qm/net/cli/netcliportal.h"
+#include "qm/net/cli/tests/loopback.h"
+#include "qm/net/cli/tests/netevents.h"
+#include "tools/standin/siauth.h"
+#include "tools/standin/siserver.h"
+#include "tools/standin/sistore.h"
+
+namespace {
+
+using standin::MsgBuilder;
+using standin::MsgReader;
+
+std::wstring TempPath(const wchar_t* name) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + L"qm_authcli_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
+}
+
+std::vector<uint8_t> ReadWhole(const std::wstring& path) {
+    std::vector<uint8_t> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    bytes.resize(GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), (DWORD)bytes.size(), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+// The stand-in login library, built beside this program.
+std::vector<uint8_t> StandinPortalBytes() {
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring path(exe);
+    path.resize(path.find_last_of(L"\\/") + 1);
+    return ReadWhole(path + L"standin_portal.dll");
+}
+
+// What the client called in the stand-in library since the last look.
+std::string PortalCalls() {
+    HMODULE module = GetModuleHandleW(PORTAL_DLL_NAME);
+    if (!module)
+        return {};
+    using FTake = unsigned (*)(char*, unsigned);
+    FTake take = reinterpret_cast<FTake>(reinterpret_cast<void*>(GetProcAddress(module, "StandinPortalTakeCalls")));
+    char text[4096];
+    return take ? std::string(text, take(text, sizeof(text))) : std::string();
+}
+
+const uint32_t SERVER_VALUE = 77;
+const uint32_t CHALLENGE = 0x12345678;
+const uint8_t ACCOUNT_GUID[16] = {0xA0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const uint8_t CHARACTER_GUID[16] = {0xC0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const uint8_t OTHER_GUID[16] = {0xD0, 1};
+
+class NetCliAuth : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        W9xInstall();
+        // Another suite of this program puts its own handlers in place.
+        NetCliSetProtocolHandler(NETCLI_PROTOCOL_AUTH, NetCliAuthProtocol);
+        NetCliSetProtocolHandler(NETCLI_PROTOCOL_GAME, NetCliGameProtocol);
+    }
+    void SetUp() override {
+        s_events.clear();
+        s_posted.clear();
+        s_results.clear();
+        m_log = LogQueueCreate(0);
+        m_folder = TempPath(L"dir");
+        CreateDirectoryW(m_folder.c_str(), nullptr);
+        m_archivePath = TempPath(L"archive.dat");
+        DeleteFileW(m_archivePath.c_str());
+        unsigned error = 0;
+        m_archive = FileArchiveOpen(m_archivePath.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(m_archive);
+        const std::vector<uint8_t> dll = StandinPortalBytes();
+        ASSERT_FALSE(dll.empty());
+        HFile file = FileOpen(m_archive, PORTAL_DLL_FILE_ID, 0, FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(FileWrite(file, dll.data(), (unsigned)dll.size()));
+        HandleClose(HandleToRec(file));
+    }
+    void TearDown() override {
+        if (m_started)
+            NetCliShutdown();
+        HandleClose(HandleToRec(m_archive));
+        DeleteFileW(m_archivePath.c_str());
+        DeleteFileW((m_folder + L"\\" PORTAL_DLL_NAME).c_str());
+        RemoveDirectoryW(m_folder.c_str());
+        LogQueueDestroy(m_log);
+    }
+    void Start(unsigned port, bool withLibrary = true) {
+        ASSERT_TRUE(NetCliSetAuthServer((L"127.0.0.1:" + std::to_wstring(port)).c_str()));
+        NetCliConfig config;
+        config.archive = withLibrary ? m_archive : nullptr;
+        config.portalFolder = m_portalFolder.empty() ? m_folder.c_str() : m_portalFolder.c_str();
+        config.port = port;
+        config.post = Post;
+        config.group = standin::GroupBlock();
+        config.shutdownWaitMs = GENEROUS_MS;
+        static const std::vector<uint8_t> s_modulus = standin::StoreKeyModulus();
+        if (m_storeKey) {
+            config.storeKey = s_modulus.data();
+            config.storeKeyBytes = (unsigned)s_modulus.size();
+            config.storeKeyExponent = standin::STORE_KEY_EXPONENT;
+        }
+        ASSERT_TRUE(NetCliInit(config));
+        m_started = true;
+    }
+    // The first result of that code (its payload), once it was posted.
+    bool Result(unsigned code, std::vector<uint8_t>* data = nullptr) {
+        bool found = false;
+        RunUntil([&] {
+            std::lock_guard<std::mutex> lock(s_lock);
+            for (const Event& event : s_results)
+                if (event.code == code) {
+                    if (data)
+                        *data = event.data;
+                    return found = true;
+                }
+            return false;
+        });
+        return found;
+    }
+    // Runs the client for a while (ticks included).
+    void RunFor(unsigned ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        RunUntil([&] { return std::chrono::steady_clock::now() > end; });
+    }
+    // The next message of the client, running the client meanwhile.
+    standin::Message Next(standin::Conn* conn) {
+        standin::Message msg = {~0u, {}};
+        RunUntil([&] { return conn->WaitMessage(&msg, 0); });
+        return msg;
+    }
+    standin::Message NextOf(standin::Conn* conn, unsigned id) {
+        for (;;) {
+            standin::Message msg = Next(conn);
+            if (msg.id == id || msg.id == ~0u)
+                return msg;
+        }
+    }
+    unsigned LogCount(const char* text) { return LogLinesWith(m_log, text); }
+
+    // Login through the library up to the login request on the server's side;
+    // returns the server's connection (hello answered), the request in *login.
+    standin::Conn* LoginUntilRequest(standin::Server& server, standin::Message* login) {
+        NetCliLogin(L"Player@Example.com", L"secret", L"Hero", L"Second");
+        standin::Conn* conn = nullptr;
+        RunUntil([&] { return (conn = server.WaitConn(0)) != nullptr; });
+        if (!conn)
+            return nullptr;
+        m_identity = Next(conn);
+        m_build = Next(conn);
+        conn->Send(MsgBuilder(0x01).V(CHALLENGE).V(SERVER_VALUE).V(0).V(0).Ptr(), 20);
+        *login = NextOf(conn, 0x38);
+        return conn;
+    }
+    // The server's side of a successful login: its replies in the Part's order.
+    void AnswerLogin(standin::Conn* conn, uint32_t transId) {
+        conn->Send(MsgBuilder(0x14).V(transId).V(2).Ptr(), 12);
+        for (auto [guid, name] : {std::pair{CHARACTER_GUID, L"Hero"}, std::pair{OTHER_GUID, L"Other"}}) {
+            const uint8_t summary[5] = {1, 2, 3, 4, 5};
+            const MsgBuilder msg = MsgBuilder(0x07).V(transId).B(guid, 16).V(9).S(name, 20).Data(summary, 5, 64);
+            conn->Send(msg.Ptr(), msg.Size());
+        }
+        const uint8_t word1[8] = {1, 0, 0, 0, 0, 0, 0, 0x80}, word2[8] = {2};
+        uint8_t list[8];
+        LePut32(list, 1 | 3 << 16);  // type 1 (extra slots): 3
+        LePut32(list + 4, 7 | 1 << 16);
+        const MsgBuilder data = MsgBuilder(0x11).V(transId).V(5).V(6).B(word1, 8).B(word2, 8).B(ACCOUNT_GUID, 16)
+                                    .B(CHARACTER_GUID, 16).V(4).Data(list, 8, 200).V(0x33).V(1234);
+        conn->Send(data.Ptr(), data.Size());
+        const uint8_t prefs[3] = {7, 8, 9};
+        const MsgBuilder account = MsgBuilder(0x16).V(transId).Data(prefs, 3, 2048);
+        conn->Send(account.Ptr(), account.Size());
+        const uint8_t extra[12] = {0xE0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xEB};
+        conn->Send(MsgBuilder(0x22).V(transId).B(extra, 12).Ptr(), 20);
+        conn->Send(MsgBuilder(0x1B).V(transId).V(11).V(12).V(0).Ptr(), 20);
+    }
+
+    // A successful login; the server's connection, or null.
+    standin::Conn* LogIn(standin::Server& server) {
+        standin::Message login;
+        standin::Conn* conn = LoginUntilRequest(server, &login);
+        if (!conn)
+            return nullptr;
+        AnswerLogin(conn, MsgReader(login.memory).V());
+        return Result(NETCLI_RESULT_LOGIN) ? conn : nullptr;
+    }
+
+    LogQueue* m_log = nullptr;
+    bool m_started = false;
+    bool m_storeKey = true;
+    std::wstring m_portalFolder;  // empty: m_folder
+    std::wstring m_folder, m_archivePath;
+    HArchive m_archive = nullptr;
+    standin::Message m_identity, m_build;
+};
+
+std::wstring Wide(const uint8_t* p, unsigned chars) {
+    std::wstring text;
+    for (unsigned i = 0; i < chars && (p[2 * i] | p[2 * i + 1]); ++i)
+        text.push_back((wchar_t)(p[2 * i] | p[2 * i + 1] << 8));
+    return text;
+}
+
+}  // namespace
+
+namespace {
+
+using FReply = std::function<void(standin::Conn*, uint32_t transId)>;
+
+void Send(standin::Conn* conn, const MsgBuilder& msg) {
+    conn->Send(msg.Ptr(), msg.Size());
+}
+
+// The generic closing reply.
+void Done(standin::Conn* conn, uint32_t transId) {
+    Send(conn, MsgBuilder(0x03).V(transId).V(0));
+}
+
+FReply Then(FReply first) {
+    return [first](standin::Conn* conn, uint32_t transId) {
+        first(conn, transId);
+        Done(conn, transId);
+    };
+}
+
+const uint8_t FRIEND_GUID[16] = {0xF0, 1};
+
+}  // namespace
+
+// Login end to end: the library's calls and token, what the client says
+// after the key exchange and the hello, the login request, and the 344-byte
+// result record at the offsets the result's readers use.
+TEST_F(NetCliAuth, LoginEndToEnd) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    NetCliSetLanguage(2);
+    standin::Message login;
+    standin::Conn* conn = LoginUntilRequest(server, &login);
+    ASSERT_TRUE(conn);
+    const std::string calls = PortalCalls();
+    EXPECT_NE(calls.find("Initialize 6112\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("RegisterNotify\nLogin player@example.com fr\nListGameAccounts ve1\nRequestGameToken ve1"),
+              std::string::npos)
+        << calls;
+    // The login library wrote beside the program (here: the folder given) and was loaded from there.
+    EXPECT_EQ(ReadWhole(m_folder + L"\\" PORTAL_DLL_NAME), StandinPortalBytes());
+
+    MsgReader identity(m_identity.memory);
+    EXPECT_EQ(m_identity.id, 0x01u);
+    EXPECT_FALSE(identity.S(32).empty());  // the user name
+    EXPECT_FALSE(identity.S(32).empty());  // the computer name
+    EXPECT_EQ(m_build.id, 0x02u);
+    MsgReader build(m_build.memory);
+    EXPECT_EQ(build.V(), BuildGetNumber());
+    uint8_t machineId[16];
+    NetCliGetMachineId(machineId);
+    EXPECT_EQ(build.B(16), std::vector<uint8_t>(machineId, machineId + 16));
+
+    MsgReader request(login.memory);
+    ASSERT_EQ(login.id, 0x38u);
+    const uint32_t transId = request.V();
+    uint8_t userId[16], token[16];
+    standin::PortalUserId(L"player@example.com", userId);
+    standin::PortalToken(userId, token);
+    EXPECT_EQ(request.B(16), std::vector<uint8_t>(userId, userId + 16));
+    EXPECT_EQ(request.B(16), std::vector<uint8_t>(token, token + 16));
+    EXPECT_EQ(request.S(20), L"Hero");
+    EXPECT_EQ(request.S(20), L"Second");
+
+    AnswerLogin(conn, transId);
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &record));
+    ASSERT_EQ(record.size(), 344u);
+    const uint8_t* r = record.data();
+    EXPECT_EQ(LeGet32(r + 0), 0u);
+    EXPECT_EQ(Wide(r + 4, 64), L"player@example.com");
+    EXPECT_EQ(Wide(r + 132, 20), L"Hero");
+    EXPECT_EQ(Wide(r + 172, 20), L"Second");
+    EXPECT_EQ(LeGet32(r + 236), 5u);  // territory
+    EXPECT_EQ(LeGet32(r + 248), 2u);  // login type
+    EXPECT_EQ(LeGet32(r + 252), 6u);
+    EXPECT_EQ(LeGet32(r + 256), 4u);  // account kind
+    EXPECT_EQ(memcmp(r + 260, ACCOUNT_GUID, 16), 0);
+    EXPECT_EQ(memcmp(r + 276, CHARACTER_GUID, 16), 0);
+    EXPECT_EQ(LeGet32(r + 296), 1u);
+    EXPECT_EQ(LeGet32(r + 300), 0x80000000u);
+    EXPECT_EQ(LeGet32(r + 304), 2u);
+    EXPECT_EQ(LeGet32(r + 312), 0x33u);
+    EXPECT_EQ(LeGet32(r + 316), 1234u);
+    EXPECT_EQ(LeGet32(r + 320), 11u);
+    EXPECT_EQ(LeGet32(r + 324), 12u);
+    EXPECT_EQ(LeGet32(r + 328), 1u);
+    EXPECT_EQ(r[332], 0xE0);
+    EXPECT_EQ(r[343], 0xEB);
+    std::vector<uint8_t> loginType;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN_TYPE, &loginType));
+    EXPECT_EQ(LeGet32(loginType.data() + 4), 2u);
+    std::vector<uint8_t> state;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN_STATE, &state));
+
+    // The system information and machine id follow the first login data.
+    const standin::Message info = NextOf(conn, 0x0F);
+    ASSERT_EQ(info.id, 0x0Fu);
+    MsgReader infoReader(info.memory);
+    EXPECT_EQ(infoReader.Data(92).size(), 92u);
+    EXPECT_EQ(infoReader.B(16), std::vector<uint8_t>(machineId, machineId + 16));
+
+    // The account state the screens read.
+    EXPECT_TRUE(NetCliIsLoggedIn());
+    EXPECT_EQ(NetCliGetAccountKind(), 4u);
+    EXPECT_EQ(NetCliGetAccountTerritory(), 5);
+    EXPECT_EQ(NetCliGetAccountItemCount(1), 3u);
+    EXPECT_EQ(NetCliGetAccountItemCount(2), 0u);
+    EXPECT_EQ(NetCliGetLoginValue(), 1234u);
+    NetCliCharacter character;
+    ASSERT_TRUE(NetCliGetCharacterByIndex(1, &character));
+    EXPECT_EQ(std::wstring(character.name), L"Other");
+    EXPECT_FALSE(NetCliGetCharacterByIndex(2, &character));
+    uint8_t prefs[16];
+    EXPECT_EQ(NetCliGetAccountDataStatus(), 0);
+    EXPECT_EQ(NetCliGetAccountData(prefs, sizeof(prefs)), 3u);
+    EXPECT_EQ(prefs[2], 9);
+    // The same blob again sends nothing.
+    EXPECT_EQ(NetCliSetAccountData(3, prefs), 1);
+
+    // The account screens' calls into the library.
+    NetCliPortalSecondaryAuth(3, 4);
+    std::vector<uint8_t> secondary;
+    ASSERT_TRUE(Result(NETCLI_RESULT_SECONDARY_AUTH, &secondary));
+    EXPECT_EQ(LeGet32(secondary.data() + 4), 7u);
+    NetCliGameAccountList accounts;
+    ASSERT_TRUE(NetCliPortalGetAccountList(&accounts));
+    EXPECT_EQ(accounts.count, 2u);
+    NetCliSetGameAccount(L"second");
+    EXPECT_NE(PortalCalls().find("LoginSecondaryAuth 3 4\nGetGameAccountList\nRequestGameToken ve1 second\n"),
+              std::string::npos);
+}
+
+// The login library's outcomes become the code-14 errors the screens know.
+TEST_F(NetCliAuth, LoginLibraryErrors) {
+    struct Case {
+        const wchar_t* account;
+        const wchar_t* password;
+        uint32_t error;
+    } cases[] = {
+        {L"someone", L"wrong", NETCLI_ERROR_PORTAL_42},
+        {L"none1", L"secret", NETCLI_ERROR_NO_GAME_ACCOUNT},
+        {L"broken1", L"secret", NETCLI_ERROR_NO_GAME_ACCOUNT_ERR},
+        {L"two1", L"secret", NETCLI_ERROR_TOO_MANY_ACCOUNTS},
+    };
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    for (const Case& c : cases) {
+        Start(server.Port());
+        NetCliLogin(c.account, c.password, L"Hero", L"");
+        std::vector<uint8_t> record;
+        ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &record)) << (const char*)c.account;
+        EXPECT_EQ(record.size(), 344u);
+        EXPECT_EQ(LeGet32(record.data()), c.error);
+        NetCliShutdown();
+        m_started = false;
+        s_results.clear();
+    }
+    // Without the library: 248 at once.
+    Start(server.Port(), false);
+    NetCliLogin(L"someone", L"secret", L"Hero", L"");
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &record));
+    EXPECT_EQ(LeGet32(record.data()), NETCLI_ERROR_NO_PORTAL);
+}
+
+// Keep-alive every 120 s on the client's clock; a request whose connection
+// drops before its reply fails with 7, and the client posts the lost login.
+TEST_F(NetCliAuth, KeepAliveAndConnectionLoss) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+
+    // The hello's keep-alive went out; none again before 120 s.
+    const unsigned now = ExeTimeGetMs();
+    ExeTimeTestSetMs(now + 119000);
+    RunFor(200);
+    standin::Message msg;
+    while (conn->WaitMessage(&msg, 0))
+        EXPECT_NE(msg.id, 0x00u) << "a keep-alive before its time";
+    ExeTimeTestSetMs(now + 120500);
+    const standin::Message keepAlive = NextOf(conn, 0x00);
+    ASSERT_EQ(keepAlive.id, 0x00u);
+    EXPECT_EQ(MsgReader(keepAlive.memory).V() & 1, 1u);
+
+    NetCliGetAccountAddress();
+    const standin::Message request = NextOf(conn, 0x22);
+    ASSERT_EQ(request.id, 0x22u);
+    s_results.clear();
+    conn->Close();
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_GET_ADDRESS, &result));
+    EXPECT_EQ(result.size(), 380u);
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_CONNECTION_LOST);
+    std::vector<uint8_t> state;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN_STATE, &state));
+    EXPECT_EQ(LeGet32(state.data()), 0u);
+    EXPECT_FALSE(NetCliIsLoggedIn());
+    EXPECT_EQ(LogCount("Login server connection lost"), 1u);
+}
+
+// Play: the game request names the game server, the transfer connects with
+// its preamble, ping and frame rate, goodbye, and the close 4 s later.
+TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
+    // The game server listens on the client's port, as the authentication server does.
+    standin::ServerOptions options;
+    options.gameClientSends = &standin::GameClientDefs();
+    options.gameClientReceives = &standin::GameServerDefs();
+    standin::Server auth(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
+    Start(auth.Port());
+    standin::Conn* conn = LogIn(auth);
+    ASSERT_TRUE(conn);
+
+    NetCliRequestGameDefault();
+    const standin::Message request = NextOf(conn, 0x29);
+    ASSERT_EQ(request.id, 0x29u);
+    MsgReader requestReader(request.memory);
+    const uint32_t transId = requestReader.V();
+    EXPECT_EQ(requestReader.V(), 11u);  // map kind
+    NetAddress address;
+    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(auth.Port())).c_str(), 0));
+    conn->Send(MsgBuilder(0x09).V(transId).V(21).V(22).B(&address, 24).V(23).Ptr(), 44);
+    conn->Send(MsgBuilder(0x03).V(transId).V(0).Ptr(), 12);
+    std::vector<uint8_t> gameResult;
+    ASSERT_TRUE(Result(NETCLI_RESULT_REQUEST_GAME, &gameResult));
+    ASSERT_EQ(gameResult.size(), 84u);
+    EXPECT_EQ(LeGet32(gameResult.data()), 0u);
+
+    NetCliTransferToGame(7, 8, address, 9, 10, 11);
+    standin::Conn* gameConn = nullptr;
+    RunUntil([&] {
+        while (standin::Conn* next = auth.WaitConn(0))
+            if (next->Protocol() == 0)
+                gameConn = next;
+        return gameConn != nullptr;
+    });
+    ASSERT_TRUE(gameConn);
+    const std::vector<uint8_t> preamble = gameConn->Preamble();
+    ASSERT_EQ(preamble.size(), 64u);
+    EXPECT_EQ(LeGet32(preamble.data()), 0xC0500u);
+    EXPECT_EQ(LeGet32(preamble.data() + 4), BuildGetNumber());
+    EXPECT_EQ(LeGet32(preamble.data() + 8), 1u);
+    EXPECT_EQ(LeGet32(preamble.data() + 12), 7u);
+    EXPECT_EQ(LeGet32(preamble.data() + 16), 8u);
+    EXPECT_EQ(LeGet32(preamble.data() + 20), 9u);
+    EXPECT_EQ(memcmp(preamble.data() + 24, ACCOUNT_GUID, 16), 0);
+    EXPECT_EQ(memcmp(preamble.data() + 40, CHARACTER_GUID, 16), 0);
+    EXPECT_EQ(LeGet32(preamble.data() + 56), 10u);
+    EXPECT_EQ(LeGet32(preamble.data() + 60), 11u);
+    std::vector<uint8_t> transfer;
+    ASSERT_TRUE(Result(NETCLI_RESULT_TRANSFER, &transfer));
+    ASSERT_EQ(transfer.size(), 48u);
+    EXPECT_EQ(LeGet32(transfer.data()), 0u);
+    EXPECT_TRUE(NetCliGetGameConn());
+
+    // Pings of 5000 and less are kept; 5001 is told only.
+    for (uint32_t ping : {100u, 300u, 5001u})
+        gameConn->Send(MsgBuilder(0x0D).V(ping).Ptr(), 8);
+    RunUntil([] { return std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_PING) == 3; });
+    unsigned last = 0, average = 0;
+    NetCliGetPing(&last, &average);
+    EXPECT_EQ(last, 300u);
+    EXPECT_EQ(average, 200u);
+    // A notice reaches the screens; a result for no transaction is ignored.
+    Send(gameConn, MsgBuilder(0x0E).V(1).V(2).S(L"maintenance", 256).S(L"", 256));
+    std::vector<uint8_t> notice;
+    ASSERT_TRUE(Result(NETCLI_RESULT_SERVER_NOTICE, &notice));
+    EXPECT_EQ(notice.size(), 2056u);
+    Send(gameConn, MsgBuilder(0x0A).V(12345).V(9));
+    gameConn->Send(MsgBuilder(0x0C).Ptr(), 4);
+    const standin::Message rate = NextOf(gameConn, 0x0B);
+    ASSERT_EQ(rate.id, 0x0Bu);
+    EXPECT_EQ(MsgReader(rate.memory).V(), 40u);  // no frames drawn here
+
+    // Goodbye once, the socket kept for 4 s of the client's clock.
+    NetCliDisconnectGame();
+    NetCliDisconnectGame();
+    EXPECT_EQ(NextOf(gameConn, 0x09).id, 0x09u);
+    RunFor(200);
+    EXPECT_FALSE(gameConn->WaitClosed(0));
+    ExeTimeTestSetMs(ExeTimeGetMs() + 4001);
+    RunUntil([&] { return gameConn->WaitClosed(0); });
+    EXPECT_TRUE(gameConn->WaitClosed(0));
+    standin::Message extra;
+    EXPECT_FALSE(gameConn->WaitMessage(&extra, 0));  // the goodbye went once
+    EXPECT_EQ(NetCliGetGameError(), NETCLI_ERROR_CANCELLED);
+}
+
+
+// Every request of the service: the message the server reads (its
+// transaction id first), the server's data replies, and the result code
+// with its size; the fire-and-forget messages arrive as sent.
+TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+
+    static const uint32_t ids[2] = {101, 102}, counts[2] = {1, 3};
+    static const uint8_t summary[3] = {4, 5, 6}, blob[600] = {1, 2, 3};
+    struct Row {
+        const char* name;
+        std::function<void()> call;
+        uint32_t msgId;
+        FReply reply;
+        unsigned code;
+        unsigned bytes;
+    } rows[] = {
+        {"change e-mail", [] { NetCliChangeEmail(L"New@Example.com", L"secret"); }, 0x05, Done, 16, 260},
+        {"validation mail", [] { NetCliResendValidationMail(); }, 0x17, Done, 17, 4},
+        {"check e-mail", [] { NetCliCheckEmail(L"Some@Example.com"); }, 0x18, Done, 18, 132},
+        {"change password", [] { NetCliChangePassword(L"secret", L"better"); }, 0x19, Done, 19, 132},
+        {"set address", [] { NetCliSetAccountAddress(NetCliAddress{}); }, 0x28, Done, 23, 4},
+        {"get address",
+         [] { NetCliGetAccountAddress(); }, 0x22,
+         Then([](standin::Conn* c, uint32_t t) {
+             Send(c, MsgBuilder(0x05).V(t).S(L"Street", 28).S(L"", 28).S(L"Town", 32).S(L"", 32).S(L"", 12)
+                         .S(L"", 28).S(L"Land", 28));
+         }),
+         24, 380},
+        {"account content", [] { NetCliGetAccountContent(); }, 0x15,
+         Then([](standin::Conn* c, uint32_t t) {
+             const uint16_t pairs[4] = {1, 2, 3, 4};
+             Send(c, MsgBuilder(0x0E).V(t).V(9).Data(pairs, 8, 32));
+         }),
+         25, 76},
+        {"delete character", [] { NetCliDeleteCharacter(L"Other"); }, 0x07, Done, 33, 44},
+        {"district counts", [] { NetCliRequestDistrictCounts(1, 2, 3); }, 0x0B,
+         Then([](standin::Conn* c, uint32_t t) {
+             const uint8_t items[3][2] = {{0, 5}, {10, 6}, {11, 7}};  // index 11: the total only
+             MsgBuilder msg(0x1A);
+             msg.V(t).V(3);
+             for (const auto& item : items)
+                 msg.V(item[0]).V(item[1]);
+             for (unsigned i = 3; i < 11; ++i)
+                 msg.V(0).V(0);
+             Send(c, msg);
+         }),
+         27, 64},
+        {"select character", [] { NetCliSelectCharacter(L"Hero"); }, 0x0A,
+         [](standin::Conn* c, uint32_t t) {  // the server-address reply closes it
+             const uint8_t address[24] = {2, 0, 0x17, 0xE0, 10, 0, 0, 1};
+             Send(c, MsgBuilder(0x08).V(t).V(5).B(address, 24).V(0));
+         },
+         35, 88},
+        {"request game with district data",
+         [] {
+             static const uint8_t district[16] = {0xDD};
+             NetCliRequestGame({2, 1, 2, NETCLI_TERRITORY_CURRENT, L"Hero", CHARACTER_GUID, district, 9});
+         },
+         0x25,
+         Then([](standin::Conn* c, uint32_t t) {
+             const uint8_t address[24] = {2, 0, 0x17, 0xE0, 10, 0, 0, 2};
+             Send(c, MsgBuilder(0x09).V(t).V(3).V(4).B(address, 24).V(5));
+         }),
+         29, 84},
+        {"character summary", [] { NetCliUpdateCharacterSummary(L"Hero", CHARACTER_GUID, 3, summary); }, 0x09,
+         Done, 36, 112},
+        {"rename", [] { NetCliRenameCharacter(L"Other", L"Renamed"); }, 0x2A, Done, 37, 84},
+        {"paid rename", [] { NetCliRenameCharacterPaid(L"Renamed", L"Again"); }, 0x37, Done, 203, 84},
+        {"friend add", [] { NetCliFriendAdd(L"Hero", L"Pal", 1); }, 0x1A,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x0A).V(t).V(1).B(FRIEND_GUID, 16).S(L"Pal", 20)); }),
+         38, 104},
+        {"friend add by id", [] { NetCliFriendAddById(FRIEND_GUID, L"Pal", 2); }, 0x0C,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x04).V(t).S(L"Pal", 2048)); }), 38, 104},
+        {"friend alias", [] { NetCliFriendSetAlias(FRIEND_GUID, L"Buddy"); }, 0x1B, Done, 39, 60},
+        {"store 1D", [] { NetCliStoreRequest1D(5); }, 0x1D, Done, 55, 4},
+        {"store table 27", [] { NetCliStoreRequest27(); }, 0x27,
+         [](standin::Conn* c, uint32_t t) {
+             const uint8_t data[16] = {1};
+             Send(c, MsgBuilder(0x23).V(t).V(4).B(data, 16).B(data, 16).B(data, 16).S(L"Item", 16));
+             Send(c, MsgBuilder(0x1D).V(t).V(1).V(2));
+         },
+         56, 10768},
+        {"store table 30", [] { NetCliStoreRequest30(); }, 0x30,
+         [](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x1D).V(t).V(1).V(2)); }, 56, 10768},
+        {"store 1F", [] { NetCliStoreRequest1F(NetCliStoreForm{}); }, 0x1F,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x1C).V(t).V(8)); }), 55, 8},
+        {"store 24", [] { NetCliStoreRequest24(L"code", L"x"); }, 0x24,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x1C).V(t).V(8)); }), 55, 8},
+        {"store 33", [] { NetCliStoreRequest33(1, 2, 3, L"text"); }, 0x33,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x1E).V(t).V(1).V(2).V(3).V(4).V(5).V(6).V(7).V(8)); }),
+         201, 36},
+        {"store 34", [] { NetCliStoreRequest34(1, 2); }, 0x34,
+         Then([](standin::Conn* c, uint32_t t) {
+             Send(c, MsgBuilder(0x24).V(t).V(3).V(4).S(L"USD", 4).S(L"twenty", 20).S(L"x", 16));
+         }),
+         190, 92},
+        {"quote 2B", [] { NetCliStoreRequest2B(2, ids, counts); }, 0x2B,
+         Then([](standin::Conn* c, uint32_t t) {
+             Send(c, MsgBuilder(0x1F).V(t).Data(ids, 2, 64, 4).Data(counts, 2, 64, 4));
+             Send(c, MsgBuilder(0x1E).V(t).V(1).V(2).V(3).V(4).V(5).V(6).V(7).V(8));
+         }),
+         60, 168},
+        {"store 2D", [] { NetCliStoreRequest2D(); }, 0x2D, Done, 62, 4},
+        {"request 35", [] { NetCliRequest35(); }, 0x35,
+         Then([](standin::Conn* c, uint32_t t) { Send(c, MsgBuilder(0x26).V(t).V(35)); }), 193, 8},
+        {"account data", [] { EXPECT_EQ(NetCliSetAccountData(sizeof(blob), blob), 1); }, 0x21,
+         [](standin::Conn* c, uint32_t t) { Done(c, t); }, 21, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        s_results.clear();
+        row.call();
+        const standin::Message request = NextOf(conn, row.msgId);
+        ASSERT_EQ(request.id, row.msgId);
+        const uint32_t transId = MsgReader(request.memory).V();
+        if (row.msgId == 0x21) {
+            // The size, then chunks of at most 512 bytes under the same id.
+            EXPECT_EQ(MsgReader(request.memory).V(), transId);
+            for (size_t sent = 0; sent < sizeof(blob);) {
+                const standin::Message chunk = NextOf(conn, 0x20);
+                ASSERT_EQ(chunk.id, 0x20u);
+                MsgReader reader(chunk.memory);
+                EXPECT_EQ(reader.V(), transId);
+                const std::vector<uint8_t> bytes = reader.Data(512);
+                ASSERT_FALSE(bytes.empty());
+                EXPECT_EQ(memcmp(bytes.data(), blob + sent, bytes.size()), 0);
+                sent += bytes.size();
+            }
+        }
+        row.reply(conn, transId);
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(Result(row.code, &result));
+        EXPECT_EQ(result.size(), row.bytes);
+        EXPECT_EQ(LeGet32(result.data()), 0u);
+    }
+    NetCliCharacter character;
+    ASSERT_TRUE(NetCliGetCharacter(L"Again", &character));
+    EXPECT_EQ(character.deleted, NETCLI_DELETION_MARK);  // deleted, then renamed twice
+    EXPECT_EQ(NetCliGetCurrentTerritory(), 5);
+
+    // Messages without a reply.
+    NetCliSetOnlineStatus(3);
+    NetCliForwardText(L"hello");
+    NetCliSendAccountByte(0x1FF);
+    NetCliSetLanguage(4);
+    NetCliLogout();
+    const struct {
+        uint32_t id;
+        uint32_t value;
+    } plain[] = {{0x26, 0xFF}, {0x16, 4}, {0x0D, 0}};
+    const standin::Message status = NextOf(conn, 0x0E);
+    EXPECT_EQ(MsgReader(status.memory).V(), 3u);
+    const standin::Message text = NextOf(conn, 0x11);
+    EXPECT_EQ(MsgReader(text.memory).S(256), L"hello");
+    for (const auto& p : plain) {
+        const standin::Message msg = NextOf(conn, p.id);
+        ASSERT_EQ(msg.id, p.id);
+        EXPECT_EQ(MsgReader(msg.memory).V(), p.value);
+    }
+    EXPECT_FALSE(NetCliIsLoggedIn());
+}
+
+// What the server says unasked reaches the user interface as result codes.
+TEST_F(NetCliAuth, ServerNoticesBecomeResults) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+
+    const struct {
+        const char* name;
+        MsgBuilder msg;
+        unsigned code;
+        unsigned bytes;
+    } rows[] = {
+        {"friend notice", MsgBuilder(0x0B).V(1).B(FRIEND_GUID, 16).S(L"Pal", 20).S(L"Hero", 20), 44, 100},
+        {"text", MsgBuilder(0x0C).V(2).S(L"Pal", 20).S(L"hi", 256), 45, 4 + 40 + 6},
+        {"notice", MsgBuilder(0x0D).V(3).V(4).S(L"a", 256).S(L"b", 256), 46, 2056},
+        {"new message", MsgBuilder(0x12).V(5).V(0).B(FRIEND_GUID, 16).S(L"Pal", 20).S(L"Hero", 20).S(L"x", 256), 48,
+         16},
+        {"message count", MsgBuilder(0x13).V(0), 50, 4},
+        {"message status", MsgBuilder(0x13).V(9), 46, 2056},
+        {"account flags", MsgBuilder(0x18).V(0).B(FRIEND_GUID, 8).B(FRIEND_GUID, 8).Data(nullptr, 0, 200), 26, 4},
+        {"player notice", MsgBuilder(0x20).V(6).V(7).V(8).V(9).S(L"Pal", 20), 40, 56},
+        {"player notice 2", MsgBuilder(0x21).V(6).V(7).V(8).V(9).S(L"Pal", 20), 41, 56},
+        {"hello again", MsgBuilder(0x01).V(1).V(78).V(0).V(0), 10, 8},
+        {"server data end", MsgBuilder(0x17).Data(nullptr, 0, 4096), 51, 4},
+    };
+    // Ignored ones first: a stored message and the two values nobody asks for.
+    Send(conn, MsgBuilder(0x00).V(1));
+    Send(conn, MsgBuilder(0x02).V(999).V(1));
+    Send(conn, MsgBuilder(0x10).V(5).V(0).B(OTHER_GUID, 16).S(L"Old", 20).S(L"Hero", 20).S(L"kept", 256));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        s_results.clear();
+        Send(conn, row.msg);
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(Result(row.code, &result));
+        EXPECT_EQ(result.size(), row.bytes);
+    }
+    NetCliStoredMessage stored;
+    ASSERT_TRUE(NetCliGetStoredMessage(OTHER_GUID, &stored));
+    EXPECT_EQ(std::wstring(stored.text), L"kept");
+    EXPECT_EQ(NetCliGetServerDataStatus(), 0);
+    int status = -1;
+    EXPECT_EQ(NetCliGetServerValue(&status), 78u);
+    EXPECT_TRUE(NetCliIsLoggedIn());  // none of it dropped the connection
+
+    // A quote whose two lists differ in length drops the connection.
+    const uint32_t three[3] = {1, 2, 3};
+    Send(conn, MsgBuilder(0x1F).V(1).Data(three, 3, 64, 4).Data(three, 2, 64, 4));
+    EXPECT_TRUE(RunUntil([&] { return conn->WaitClosed(0); }));
+    EXPECT_FALSE(NetCliIsLoggedIn());
+    EXPECT_EQ(LogCount("quote of 3 products with 2 counts"), 1u);
+}
+
+// Transactions run one at a time in the order they were made; cancelling by
+// kind ends only that kind (the paid rename has its own), the game-entry
+// mask only the game-entry group.
+TEST_F(NetCliAuth, TransactionsRunInOrderAndCancelByKind) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+    s_results.clear();
+
+    NetCliRenameCharacter(L"Hero", L"Plain");
+    NetCliRenameCharacterPaid(L"Hero", L"Paid");
+    NetCliResendValidationMail();
+    ASSERT_EQ(NextOf(conn, 0x2A).id, 0x2Au);
+    RunFor(200);
+    standin::Message early;
+    while (conn->WaitMessage(&early, 0))
+        EXPECT_TRUE(early.id != 0x37 && early.id != 0x17) << "sent before the first completed: " << early.id;
+
+    NetCliCancel(0x13);
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_RENAME, &result));
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_CANCELLED);
+    const standin::Message paid = NextOf(conn, 0x37);
+    ASSERT_EQ(paid.id, 0x37u);
+    NetCliCancel(NETCLI_CANCEL_GAME_ENTRY);
+    Done(conn, MsgReader(paid.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_RENAME_PAID, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+    const standin::Message mail = NextOf(conn, 0x17);
+    ASSERT_EQ(mail.id, 0x17u);
+    Done(conn, MsgReader(mail.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_VALIDATION_MAIL, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+
+    NetCliRequestDistrictCounts(1, 2, 3);
+    ASSERT_EQ(NextOf(conn, 0x0B).id, 0x0Bu);
+    NetCliCancel(NETCLI_CANCEL_GAME_ENTRY);
+    ASSERT_TRUE(Result(NETCLI_RESULT_DISTRICT_COUNTS, &result));
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_CANCELLED);
+}
+
+// No server to reach: the request fails with 58 rather than waiting forever.
+TEST_F(NetCliAuth, UnreachableServerFailsTheRequest) {
+    CRefusingPort refusing;
+    Start(refusing.Port(), false);
+    NetCliCheckEmail(L"some@example.com");
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_CHECK_EMAIL, &result));
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_AUTH_UNREACHABLE);
+}
+
+// A purchase: the card number and security code travel only inside the
+// block, which the stand-in store opens with its private key; the receipt's
+// tail and the billing strings follow in their fields. Without a store key
+// in the settings nothing is sent and the purchase fails with 240.
+TEST_F(NetCliAuth, PurchaseCardBlockOpensWithTheStoreKey) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    static const uint32_t ids[2] = {501, 502}, counts[2] = {1, 2};
+    NetCliPurchase purchase = {};
+    purchase.count = 2;
+    purchase.productIds = ids;
+    purchase.counts = counts;
+    purchase.values[0] = 11;
+    purchase.values[4] = 15;
+    purchase.cardNumber = L"4111222233334444";
+    purchase.securityCode = L"987";
+    const wchar_t* billing[12] = {L"Ann",  L"Lee", L"1 Road", L"US", L"NY", L"1/5/2027",
+                                  L"zip",  L"City", L"Region", L"a@b.c", L"x", L"555"};
+    for (unsigned i = 0; i < 12; ++i)
+        purchase.billing[i] = billing[i];
+
+    for (bool withKey : {true, false}) {
+        SCOPED_TRACE(withKey ? "with the key" : "without a key");
+        m_storeKey = withKey;
+        Start(server.Port());
+        standin::Conn* conn = LogIn(server);
+        ASSERT_TRUE(conn);
+        s_results.clear();
+        NetCliStorePurchase(purchase);
+        if (withKey) {
+            const standin::Message msg = NextOf(conn, 0x36);
+            ASSERT_EQ(msg.id, 0x36u);
+            MsgReader reader(msg.memory);
+            const uint32_t transId = reader.V();
+            EXPECT_EQ(reader.V(), 11u);
+            reader.V(), reader.V(), reader.V();
+            EXPECT_EQ(reader.V(), 15u);
+            const std::vector<uint8_t> block = reader.B(256);
+            std::vector<uint8_t> text;
+            ASSERT_TRUE(standin::StoreDecrypt(block.data(), block.size(), &text));
+            EXPECT_EQ(std::string(text.begin(), text.end()), "4111222233334444:987");
+            EXPECT_EQ(reader.S(32), L"4444");
+            const unsigned chars[12] = {64, 64, 28, 4, 4, 12, 8, 32, 28, 64, 64, 10};
+            for (unsigned i = 0; i < 12; ++i)
+                EXPECT_EQ(reader.S(chars[i]), i == 5 ? L"01/05/27" : billing[i]) << i;
+            const std::vector<uint8_t> sentIds = reader.Data(512, 4);
+            ASSERT_EQ(sentIds.size(), 8u);
+            EXPECT_EQ(LeGet32(sentIds.data() + 4), 502u);
+            // Nothing of the card outside the block.
+            const std::u16string card = u"4111222233334444";
+            const uint8_t* bytes = msg.memory.data() + 4 + 24 + 256 + 64;
+            const size_t rest = msg.memory.size() - (4 + 24 + 256 + 64);
+            EXPECT_EQ(std::search(bytes, bytes + rest, (const uint8_t*)card.data(), (const uint8_t*)(card.data() + 8)),
+                      bytes + rest);
+            Send(conn, MsgBuilder(0x1C).V(transId).V(77));
+            Send(conn, MsgBuilder(0x1E).V(transId).V(1).V(2).V(3).V(4).V(5).V(6).V(7).V(8));
+            Done(conn, transId);
+        }
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(Result(NETCLI_RESULT_PURCHASE, &result));
+        ASSERT_EQ(result.size(), 36u);
+        EXPECT_EQ(LeGet32(result.data()), withKey ? 0u : NETCLI_ERROR_STORE_KEY);
+        if (withKey) {
+            EXPECT_EQ(LeGet32(result.data() + 4), 77u);
+        }
+        NetCliShutdown();
+        m_started = false;
+        standin::Message rest;
+        while (conn->WaitMessage(&rest, 0))
+            EXPECT_NE(rest.id, 0x36u);
+    }
+}
+
+// The server's data block arrives in chunks and is kept as local file 10
+// when it checks; what outgrows any block is dropped while it arrives, a
+// bad check keeps the old file, and the next run reports the file's CRC.
+TEST_F(NetCliAuth, ServerDataIsBoundedStoredAndReported) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    std::vector<uint8_t> data(1000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = (uint8_t)(i * 7);
+    const uint32_t crc = Crc32(0, data.data(), (unsigned)data.size());
+    auto sendBlock = [](standin::Conn* conn, const std::vector<uint8_t>& block, size_t chunk) {
+        for (size_t at = 0; at < block.size(); at += chunk) {
+            const size_t n = std::min(chunk, block.size() - at);
+            Send(conn, MsgBuilder(0x17).Data(block.data() + at, (uint32_t)n, 4096));
+        }
+        Send(conn, MsgBuilder(0x17).Data(nullptr, 0, 4096));
+    };
+    auto stored = [&] {
+        unsigned error = 0, bytes = 0;
+        std::vector<uint8_t> out;
+        if (HFile file = FileOpen(m_archive, 10, 0, FILE_OPEN_READ, &error)) {
+            const uint8_t* p = (const uint8_t*)FileRead(file, &bytes);
+            out.assign(p, p + bytes);
+            FileFreeData(file, p);
+            HandleClose(HandleToRec(file));
+        }
+        return out;
+    };
+    auto connect = [&](uint32_t* reported) {
+        Start(server.Port());
+        standin::Conn* conn = nullptr;
+        RunUntil([&] { return (conn = server.WaitConn(0)) != nullptr; });
+        if (conn) {
+            Send(conn, MsgBuilder(0x01).V(CHALLENGE).V(SERVER_VALUE).V(0).V(0));
+            *reported = MsgReader(NextOf(conn, 0x23).memory).V();
+        }
+        return conn;
+    };
+    uint32_t reported = ~0u;
+    standin::Conn* conn = connect(&reported);
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(reported, 0u);  // no file yet
+
+    std::vector<uint8_t> block(8);
+    LePut32(block.data(), (uint32_t)data.size());
+    LePut32(block.data() + 4, crc);
+    block.insert(block.end(), data.begin(), data.end());  // stored raw: as large as the data
+    sendBlock(conn, block, 600);
+    ASSERT_TRUE(Result(NETCLI_RESULT_SERVER_DATA));
+    EXPECT_EQ(stored(), data);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> block;
+    } cases[] = {
+        {"too large while arriving", std::vector<uint8_t>(9 * 4096, 1)},
+        {"bad check", block},
+    };
+    LePut32(cases[1].block.data() + 4, crc ^ 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_results.clear();
+        sendBlock(conn, c.block, 4096);
+        ASSERT_TRUE(Result(NETCLI_RESULT_SERVER_DATA));
+        EXPECT_EQ(stored(), data);
+    }
+    EXPECT_TRUE(NetCliGetAuthMsgConn());  // none of it dropped the connection
+    NetCliShutdown();
+    m_started = false;
+
+    conn = connect(&reported);
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(reported, crc);
+}
+
+namespace {
+
+std::vector<std::wstring> TempCopies() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((std::wstring(temp) + L"QmA*.dll").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do
+            names.push_back(found.cFileName);
+        while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    return names;
+}
+
+void WriteWhole(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+    CloseHandle(file);
+}
+
+FILETIME LastWrite(const std::wstring& path) {
+    FILETIME time = {};
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    GetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+    return time;
+}
+
+}  // namespace
+
+// Where the login library is written: an identical copy beside the program is
+// used as it is, another is replaced; where the folder cannot take it, a
+// private temporary copy is loaded and deleted at unload, and leftovers of
+// earlier runs go at start.
+TEST_F(NetCliAuth, LoginLibraryInstall) {
+    const std::vector<uint8_t> dll = StandinPortalBytes();
+    const std::wstring target = m_folder + L"\\" PORTAL_DLL_NAME;
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+
+    WriteWhole(target, dll);
+    HANDLE file = CreateFileW(target.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const FILETIME old = {0x10000000, 0x01C00000};  // the 1990s
+    SetFileTime(file, nullptr, nullptr, &old);
+    CloseHandle(file);
+    Start(server.Port());
+    EXPECT_TRUE(NetCliPortalIsLoaded());
+    const FILETIME after = LastWrite(target);
+    EXPECT_EQ(CompareFileTime(&after, &old), 0) << "rewritten";
+    NetCliShutdown();
+    m_started = false;
+
+    WriteWhole(target, {'o', 'l', 'd'});
+    Start(server.Port());
+    EXPECT_TRUE(NetCliPortalIsLoaded());
+    EXPECT_EQ(ReadWhole(target), dll);
+    NetCliShutdown();
+    m_started = false;
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    WriteWhole(std::wstring(temp) + L"QmAleftover.dll", {'x'});
+    m_portalFolder = m_folder + L"\\missing";
+    Start(server.Port());
+    EXPECT_TRUE(NetCliPortalIsLoaded());
+    const std::vector<std::wstring> copies = TempCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies[0], L"QmAleftover.dll");
+    EXPECT_EQ(ReadWhole(std::wstring(temp) + copies[0]), dll);
+    NetCliShutdown();
+    m_started = false;
+    EXPECT_TRUE(TempCopies().empty());
+}
+
+// A second transfer while the first connects cancels the first and connects
+// anew; the server's reason ends the connection and reaches the screens.
+TEST_F(NetCliAuth, SecondTransferAndTheServersReason) {
+    standin::ServerOptions options;
+    options.gameClientSends = &standin::GameClientDefs();
+    options.gameClientReceives = &standin::GameServerDefs();
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+    NetAddress address;
+    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(server.Port())).c_str(), 0));
+    s_results.clear();
+    NetCliTransferToGame(1, 0, address, 0, 0, 0);
+    NetCliTransferToGame(2, 0, address, 0, 0, 0);
+    RunUntil([] {
+        return std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_TRANSFER) == 2;
+    });
+    std::vector<uint32_t> errors, kinds;
+    for (const Event& event : s_results)
+        if (event.code == NETCLI_RESULT_TRANSFER) {
+            errors.push_back(LeGet32(event.data.data()));
+            kinds.push_back(LeGet32(event.data.data() + 4));
+        }
+    EXPECT_EQ(errors, (std::vector<uint32_t>{NETCLI_ERROR_CANCELLED, 0}));
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{1, 2}));
+    standin::Conn* game = nullptr;
+    while (standin::Conn* next = server.WaitConn(GENEROUS_MS))
+        if (next->Protocol() == 0 && LeGet32(next->Preamble().data() + 12) == 2) {
+            game = next;
+            break;
+        }
+    ASSERT_TRUE(game);
+
+    Send(game, MsgBuilder(0x0B).V(77));
+    std::vector<uint8_t> closed;
+    ASSERT_TRUE(Result(NETCLI_RESULT_GAME_CLOSED, &closed));
+    EXPECT_EQ(LeGet32(closed.data()), 77u);
+    EXPECT_EQ(NetCliGetGameError(), 77u);
+    EXPECT_TRUE(game->WaitClosed(GENEROUS_MS));
+    RunUntil([] { return NetCliGetGameConn() == nullptr; });
+    EXPECT_FALSE(NetCliGetGameConn());
+    EXPECT_TRUE(NetCliIsLoggedIn());  // the authentication connection stays
+}
