@@ -1,6 +1,7 @@
 #include "base/rtl/handle.h"
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/rtl/str.h"
@@ -25,7 +26,7 @@ static HandleChunk* s_chunkTail;
 // Made on first use and never destroyed: handles may be made by static constructors.
 static CritSect* Lock() {
     static CritSect s_lock;
-    static CritSect* s_init = CritSectInit(&s_lock);
+    static CritSect* s_init = CritSectInit(&s_lock, CRITSECT_RANK_HANDLES);
     return s_init;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/core/osansi.h"
@@ -57,7 +58,7 @@ struct CLogState {
     unsigned m_readers = 0;
     std::atomic<FLogHandler> m_handlers[LOG_HANDLERS] = {};
 
-    CLogState() { CritSectInit(&m_lock); }
+    CLogState() { CritSectInit(&m_lock, CRITSECT_RANK_LOG); }
 };
 }  // namespace
 

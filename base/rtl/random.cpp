@@ -1,6 +1,7 @@
 #include "base/rtl/random.h"
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/rtl/prop.h"
@@ -41,7 +42,7 @@ static unsigned RegisterSlot() {
 // belongs to the one thread that runs the context.
 static CritSect* DefaultLock() {
     static CritSect s_lock;
-    static CritSect* s_init = CritSectInit(&s_lock);
+    static CritSect* s_init = CritSectInit(&s_lock, CRITSECT_RANK_RANDOM);
     return s_init;
 }
 

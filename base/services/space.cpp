@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/rtl/hash.h"
@@ -32,7 +33,7 @@ class CSpace {
 public:
     CSpace() : m_blocks(&SpaceBlock::m_hashLink) {
         m_free.SetLinkOffset(&SpaceBlock::m_free);
-        CritSectInit(&m_lock);
+        CritSectInit(&m_lock, CRITSECT_RANK_SPACE);
     }
     // Every buffer must have been given back by exit.
     ~CSpace() {

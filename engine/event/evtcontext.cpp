@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/core/exetime.h"
@@ -17,7 +18,7 @@ static void* EventContextAlloc() {
     EventContext* context = new (ALLOCZERO(sizeof(EventContext))) EventContext();
     context->render.waitMs = EVENT_IDLE_WAIT_MS;
     context->lastRun = OsTimeGetPerfCounter();
-    CritSectInit(&context->markerLock);
+    CritSectInit(&context->markerLock, CRITSECT_RANK_EVENT_MARKERS);
     return context;
 }
 

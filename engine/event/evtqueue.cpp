@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "engine/event/event.h"
@@ -17,7 +18,7 @@ static unsigned RecordBytes(unsigned payload) {
 }
 
 CEventQueue::CEventQueue() : m_flags(0), m_free(&EventQueueChunk::link), m_used(&EventQueueChunk::link) {
-    CritSectInit(&m_lock);
+    CritSectInit(&m_lock, CRITSECT_RANK_EVENT_QUEUE);
 }
 
 CEventQueue::~CEventQueue() {
@@ -36,6 +37,7 @@ void CEventQueue::FreeList(TList<EventQueueChunk>* list) {
 
 // Under the lock: a spare chunk with room, else a new one of 8 KB or whole KB.
 EventQueueChunk* CEventQueue::TakeChunk(unsigned bytes) {
+    ASSERT(CritSectHeld(&m_lock));
     EventQueueChunk* chunk = m_free.Head();
     while (chunk && chunk->dataSize < bytes)
         chunk = m_free.Next(chunk);

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/exetimer.h"
@@ -31,7 +32,7 @@ struct SchedState {
     void (*quitCallback)() = nullptr;
     bool manual = false;
     bool idleProcAdded = false;
-    SchedState() { CritSectInit(&lock); }
+    SchedState() { CritSectInit(&lock, CRITSECT_RANK_EVENT_SCHED); }
 };
 
 SchedState& Sched() {
@@ -57,6 +58,7 @@ int64_t PeriodRemainingUs(const SchedState& s, const EventContext* context, uint
 
 // Under the lock, after a step that left the context alive.
 unsigned NextDue(const SchedState& s, EventContext* context) {
+    ASSERT(CritSectHeld(&s.lock));
     unsigned curTime = context->curTime;
     if (context->flags & EVENT_CONTEXT_INTERACTIVE) {
         if (!s.rate)

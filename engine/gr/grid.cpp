@@ -1,6 +1,7 @@
 #include "engine/gr/grid.h"
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
 #include "engine/gr/grcmd.h"
@@ -11,7 +12,7 @@ namespace {
 class CIdMgr {
 public:
     CIdMgr() : m_refArray(64), m_freeIds(64) {
-        CritSectInit(&m_lock);
+        CritSectInit(&m_lock, CRITSECT_RANK_GR_IDS);
         m_refArray.Add(nullptr);
     }
     ~CIdMgr() { CritSectDestroy(&m_lock); }

@@ -2,6 +2,7 @@
 // state and progress.
 #include <atomic>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/exe/exetimer.h"
 #include "base/rtl/lasting.h"
@@ -66,7 +67,7 @@ const unsigned s_propSlot = PropRegisterDestroy(PROP_SLOT_FILECLI, OnPropDestroy
 }  // namespace
 
 FcReqState::FcReqState() {
-    CritSectInit(&lock);
+    CritSectInit(&lock, CRITSECT_RANK_FILECLI_REQUESTS);
 }
 
 FcReqState& FcReq() {

@@ -3,6 +3,7 @@
 // background timer and the client context run.
 #include <algorithm>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/exeapi.h"
@@ -197,7 +198,7 @@ void OnClientClose(const EventHdr*, const void*) {
 }  // namespace
 
 FcArcState::FcArcState() {
-    CritSectInit(&lock);
+    CritSectInit(&lock, CRITSECT_RANK_FILECLI_ARCHIVE);
     for (unsigned t = 0; t < FCARC_THREADS; ++t) {
         lists[t].SetLinkOffset(ListMemberOffset(&FcWriteRec::workLink));
         for (unsigned p = 0; p < FILECLI_NUM_PRIORITY; ++p) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
 #include "base/rtl/hash.h"
@@ -35,7 +36,7 @@ struct DepState {
     TArray<uint32_t> depArray;
     unsigned count = 0;
     DepState() {
-        CritSectInit(&lock);
+        CritSectInit(&lock, CRITSECT_RANK_FILECLI_DEPS);
         table.SetSlotLimit(DEP_SLOT_LIMIT);
     }
 };

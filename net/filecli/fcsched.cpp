@@ -193,6 +193,7 @@ void FcReqCreateDepTimer() {
 }
 
 void FcReqSchedule() {
+    ASSERT(CritSectHeld(&FcReq().lock));
     FcReqState& st = FcReq();
     if (!(st.status & FCREQ_SERVER))
         return;
@@ -234,6 +235,7 @@ void FcReqSchedule() {
 }
 
 void FcReqCheckCompletion(unsigned startIndex) {
+    ASSERT(CritSectHeld(&FcReq().lock));
     FcReqState& st = FcReq();
     for (FcTask* task = st.tasks.Head(); task;) {
         FcTask* next = st.tasks.Next(task);

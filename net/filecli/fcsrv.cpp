@@ -343,6 +343,7 @@ FcSrvState& FcSrv() {
 }
 
 void FcSrvLoseServer(FcServer* srv) {
+    ASSERT(CritSectHeld(&FcSrv().lock));
     FcSrvState& st = FcSrv();
     srv->flags &= ~FCSRV_FLAG_MEASURED;
     srv->lastAttempt = FcNowMs();
@@ -385,6 +386,7 @@ FcServer* FcSrvPickCandidate(const TList<FcServer> groups[FCSRV_GROUPS], const F
 }
 
 void FcSrvChoose() {
+    ASSERT(CritSectHeld(&FcSrv().lock));
     FcSrvState& st = FcSrv();
     while (!st.stopping) {
         FcServer* candidate = FcSrvPickCandidate(st.groups, st.current, FcNowMs());

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/rtl/hash.h"
 #include "net/filecli/fcint.h"
@@ -87,7 +88,7 @@ struct FcReceive {
 
 struct FcSrvState {
     FcSrvState() {
-        CritSectInit(&lock);
+        CritSectInit(&lock, CRITSECT_RANK_FILECLI_SERVERS);
         for (TList<FcServer>& group : groups)
             group.SetLinkOffset(ListMemberOffset(&FcServer::groupLink));
     }

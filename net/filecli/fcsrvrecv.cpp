@@ -194,6 +194,7 @@ bool ProtocolError(FcServer* srv, const char why[]) {
 }  // namespace
 
 void FcSrvDropFile() {
+    ASSERT(CritSectHeld(&FcSrv().lock));
     FcReceive& recv = FcSrv().recv;
     FREE(recv.buffer);
     recv = {};
@@ -213,6 +214,7 @@ void FcSrvOpenTurn(FcServer* srv) {
 }
 
 void FcSrvSendRecord(FcServer* srv, unsigned type, const uint32_t words[], unsigned wordCount) {
+    ASSERT(CritSectHeld(&FcSrv().lock));
     CRecordWriter writer;
     writer.Add(srv->outSeq, type, words, wordCount);
     writer.Send(srv);
@@ -251,6 +253,7 @@ void FcSrvAdaptWindow(FcServer* srv, unsigned sampleMs) {
 }
 
 bool FcSrvParse(FcServer* srv, IoSocket* socket, SocketReadInfo* info) {
+    ASSERT(CritSectHeld(&FcSrv().lock));
     FcSrvState& st = FcSrv();
     if (Closing(srv, socket))
         return false;

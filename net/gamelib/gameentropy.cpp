@@ -2,6 +2,7 @@
 
 #include "base/crypt/cptapi.h"
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exetime.h"
 #include "base/os/win32/exe/exeapi.h"
@@ -17,7 +18,7 @@ const unsigned POOL_BYTES = 20;
 struct EntropyPool {
     CritSect lock;
     uint8_t bytes[POOL_BYTES] = {};
-    EntropyPool() { CritSectInit(&lock); }
+    EntropyPool() { CritSectInit(&lock, CRITSECT_RANK_GAME_ENTROPY); }
     ~EntropyPool() { CritSectDestroy(&lock); }
 };
 

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 #include "base/rtl/list.h"
@@ -32,7 +33,7 @@ struct ChannelList {
     CritSect lock;
     TList<MsgChannel> list{&MsgChannel::link};
 
-    ChannelList() { CritSectInit(&lock); }
+    ChannelList() { CritSectInit(&lock, CRITSECT_RANK_MSG_CHANNELS); }
     ~ChannelList() {
         while (MsgChannel* channel = list.Head()) {
             channel->link.Unlink();

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/time.h"
 
@@ -26,7 +27,7 @@ struct Counter {
 struct PerfTables {
     CritSect lock;
     Counter tables[2];
-    PerfTables() { CritSectInit(&lock); }
+    PerfTables() { CritSectInit(&lock, CRITSECT_RANK_MSG_PERF); }
     ~PerfTables() { CritSectDestroy(&lock); }
 };
 

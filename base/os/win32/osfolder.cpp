@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/osfile.h"
 #include "base/rtl/log.h"
@@ -12,13 +13,13 @@
 // Locks made on first use and never destroyed.
 static CritSect* CurrentDirLock() {
     static CritSect s_lock;
-    static CritSect* s_init = CritSectInit(&s_lock);
+    static CritSect* s_init = CritSectInit(&s_lock, CRITSECT_RANK_OS_FOLDER);
     return s_init;
 }
 
 static CritSect* UserDataLock() {
     static CritSect s_lock;
-    static CritSect* s_init = CritSectInit(&s_lock);
+    static CritSect* s_init = CritSectInit(&s_lock, CRITSECT_RANK_OS_FOLDER);
     return s_init;
 }
 

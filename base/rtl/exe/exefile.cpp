@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/core/osansi.h"
@@ -29,7 +30,7 @@ struct FileMgrState {
     unsigned copyThrottle = FILE_MGR_COPY_THROTTLE;
     FileMgrTestHooks hooks = {};
     std::atomic<void (*)(unsigned, unsigned*)> completeHook{nullptr};  // read before the lock
-    FileMgrState() { CritSectInit(&lock); }
+    FileMgrState() { CritSectInit(&lock, CRITSECT_RANK_FILE_MGR); }
 };
 
 FileMgrState& State() {
@@ -52,7 +53,7 @@ struct BufferPool {
     size_t sizes[POOL_BLOCKS];
     unsigned count = 0;
     size_t bytes = 0;
-    BufferPool() { CritSectInit(&lock); }
+    BufferPool() { CritSectInit(&lock, CRITSECT_RANK_FILE_BUFFERS); }
 
     void Remove(unsigned i) {
         bytes -= sizes[i];
@@ -170,6 +171,7 @@ const void* FileDataLock(FileData* data, unsigned* bytes) {
 }
 
 void FileDataWait(FileData* data) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     while (data->m_op != OP_READY) {
         IoFile* conn = data->m_conn;
         unsigned ioId = data->m_ioId;
@@ -187,6 +189,7 @@ void FileDataWait(FileData* data) {
 }
 
 bool FileDataStartRead(FileData* data) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     if (data->m_op != OP_READING)
         return true;
     IoFileStartOp(data->m_conn, data->m_ioId);
@@ -275,7 +278,7 @@ ArchiveMgr* FileMgrCreate(const wchar_t fullPath[], EMgrKind kind) {
     mgr->m_poisonLogged = false;
     mgr->m_progress = nullptr;
     mgr->m_buffer = nullptr;
-    CritSectInit(&mgr->m_writeLock);
+    CritSectInit(&mgr->m_writeLock, CRITSECT_RANK_FILE_WRITE);
     State().managers.Insert(mgr);
     return mgr;
 }
@@ -285,6 +288,7 @@ void FileMgrAddRef(ArchiveMgr* mgr) {
 }
 
 void FileMgrRelease(ArchiveMgr* mgr) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     int32_t left = mgr->m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     ASSERT(left >= 0);
     if (left)
@@ -327,6 +331,7 @@ unsigned ArchiveMgrTestReadCount() {
 //============================================================================
 
 IoFile* FileMgrIoOpen(ArchiveMgr* mgr, const wchar_t path[], unsigned ioFlags, unsigned* error) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     // A file this process just closed is held until the worker that carried
     // out its last operation lets go of it, a moment after the notification.
     const unsigned SHARING_RETRIES = 50;
@@ -340,11 +345,13 @@ IoFile* FileMgrIoOpen(ArchiveMgr* mgr, const wchar_t path[], unsigned ioFlags, u
 }
 
 void FileMgrIoIssued(ArchiveMgr* mgr) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     if (!mgr->m_ioCount++)
         FileMgrAddRef(mgr);
 }
 
 void FileMgrStartRead(ArchiveMgr* mgr, FileData* data, uint64_t offset, unsigned bytes, bool lazy) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     ASSERT(data->m_op == OP_READY);
     ASSERT(bytes && bytes <= data->m_totalBytes);
     FileDataAddRef(data);
@@ -361,6 +368,7 @@ void FileMgrStartRead(ArchiveMgr* mgr, FileData* data, uint64_t offset, unsigned
 
 void FileMgrStartWrite(ArchiveMgr* mgr, FileData* data, const void* bytes, uint64_t offset, unsigned count,
                        unsigned token) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     ASSERT(data->m_op == OP_READY);
     FileDataAddRef(data);
     data->m_op = OP_WRITING;
@@ -410,6 +418,7 @@ void FileMgrIoNotify(IoFile*, unsigned kind, IoFileOpInfo* info, uintptr_t* file
 }
 
 void FileMgrThrottle() {
+    ASSERT(CritSectHeld(FileMgrLock()));
     FileMgrState& state = State();
     for (unsigned ms = 0; state.throttle && state.inFlight >= state.throttle; ms = 1) {
         void (*wait)() = state.hooks.wait;
@@ -442,6 +451,7 @@ void FileMgrTestSetHooks(const FileMgrTestHooks* hooks) {
 }
 
 void FileMgrTestAddInFlight(int64_t bytes) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     ASSERT(bytes >= 0 || State().inFlight >= (uint64_t)-bytes);
     State().inFlight += bytes;
 }

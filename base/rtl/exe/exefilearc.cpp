@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/compress/cmpapi.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/errdump/errdump.h"
@@ -174,7 +175,7 @@ OpenStream* CreateStream(ArchiveMgr* mgr, unsigned fileId, unsigned stream) {
     s->m_fileId = fileId;
     s->m_stream = (uint8_t)stream;
     s->m_data = nullptr;
-    CritSectInit(&s->m_decodeLock);
+    CritSectInit(&s->m_decodeLock, CRITSECT_RANK_FILE_DECODE);
     mgr->m_hashTable.Insert(s);
     FileMgrAddRef(mgr);
     return s;
@@ -287,6 +288,7 @@ bool ArchiveParseTrailer(const uint8_t* trailer, unsigned bytes, unsigned* uncom
 }
 
 OpenStream* ArchiveMgrOpenStored(ArchiveMgr* mgr, unsigned fileId, unsigned stream) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     unsigned mftIndex, storedSize, extraBytes;
     if (!ArchiveGetStreamInfo(mgr->m_archiveMgr, fileId, stream, &mftIndex, &storedSize, &extraBytes))
         return nullptr;
@@ -304,6 +306,7 @@ OpenStream* ArchiveMgrOpenStored(ArchiveMgr* mgr, unsigned fileId, unsigned stre
 }
 
 void ArchiveMgrCloseStream(ArchiveMgr* mgr, OpenStream* s) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     ReleaseStream(s);
     FileMgrRelease(mgr);
 }
@@ -320,6 +323,7 @@ bool ArchiveMgrCheckPoisoned(ArchiveMgr* mgr) {
 }
 
 bool ArchiveMgrCommitOnClose(ArchiveMgr* mgr) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     Archive* archive = mgr->m_archiveMgr;
     if (mgr->m_writable && archive && ArchiveHasPendingChanges(archive) && !ArchiveIsPoisoned(archive))
         ArchiveSetAutoCommit(archive, true);
@@ -327,6 +331,7 @@ bool ArchiveMgrCommitOnClose(ArchiveMgr* mgr) {
 }
 
 bool ArchiveMgrWriteStored(ArchiveMgr* mgr, unsigned fileId, unsigned stream, FileData* stored, bool* opened) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     ASSERT(mgr->m_writable);
     FileMgrThrottle();
     if (ArchiveMgrCheckPoisoned(mgr))
@@ -389,6 +394,7 @@ ArchiveMgr* ArchiveMgrOpen(const wchar_t fullPath[], unsigned flags, unsigned* e
 }
 
 void ArchiveMgrClose(ArchiveMgr* mgr) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     OpenStream* openStream = mgr->m_hashTable.Head();
     if (openStream) {
         TArray<char> text;

@@ -103,6 +103,7 @@ unsigned TempIdOf(ArchiveMgr* dest, TArray<TempId>* temps, const ArchiveFileReco
 // Under the lock: the copied stream under the file's temporary id; false when
 // the source stream is missing or corrupt.
 bool CopyStream(ArchiveMgr* source, ArchiveMgr* dest, const ArchiveFileRecord& r, unsigned temp) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     OpenStream* s = ArchiveMgrOpenStored(source, r.lowestId, r.stream);
     if (!s)
         return false;
@@ -129,6 +130,7 @@ bool CopyStream(ArchiveMgr* source, ArchiveMgr* dest, const ArchiveFileRecord& r
 // Under the lock: the file's ids now name the copied data, and its temporary
 // id is gone.
 void LinkCopiedFile(ArchiveMgr* dest, TArray<TempId>* temps, const ArchiveFileRecord& r, bool complete) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     Archive* archive = dest->m_archiveMgr;
     unsigned slot = FindTemp(*temps, r.highestId);
     ASSERT(slot != NO_TEMP);

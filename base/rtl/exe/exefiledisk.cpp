@@ -121,6 +121,7 @@ bool Replace(const wchar_t path[], const void* bytes, unsigned count) {
 
 // Starts reading the whole file into a new buffer (under the lock).
 void StartWholeRead(ArchiveMgr* mgr) {
+    ASSERT(CritSectHeld(FileMgrLock()));
     mgr->m_buffer = FileDataCreate((unsigned)mgr->m_fileSize, 0);
     if (mgr->m_fileSize)
         FileMgrStartRead(mgr, mgr->m_buffer, 0, (unsigned)mgr->m_fileSize, false);

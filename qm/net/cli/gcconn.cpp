@@ -42,6 +42,7 @@ NetCliConnectRec* RecCreate(NetCliState& st, unsigned protocol, unsigned kind, c
 
 // Under the lock.
 void CancelConnect(NetCliConnectRec* rec) {
+    ASSERT(CritSectHeld(&NetCliGetState().lock));
     if (rec->socket)
         SocketDisconnect(rec->socket, true);
     else
@@ -57,6 +58,7 @@ void StartConnect(NetCliConnectRec* rec) {
 
 // Under the lock.
 void PickAndConnect(NetCliState& st) {
+    ASSERT(CritSectHeld(&st.lock));
     if (st.authAttempt || !st.authAddrs.Count())
         return;
     uint8_t preamble[16];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/rtl/array.h"
 #include "base/rtl/hash.h"
@@ -25,7 +26,7 @@ struct NetCliConnectRec : THashKeyVal<uint32_t> {
 };
 
 struct NetCliState {
-    NetCliState() { CritSectInit(&lock); }
+    NetCliState() { CritSectInit(&lock, CRITSECT_RANK_NETCLI); }
 
     CritSect lock;      // the fields below; the socket and lookup threads take it too
     bool live = false;  // posting allowed: cleared first at shutdown

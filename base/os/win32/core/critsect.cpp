@@ -1,19 +1,76 @@
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "base/os/win32/core/ederror.h"
 
-static_assert(sizeof(CritSect) == sizeof(CRITICAL_SECTION));
+static_assert(sizeof(CritSect::m_opaque) == sizeof(CRITICAL_SECTION));
 static_assert(alignof(CritSect) >= alignof(CRITICAL_SECTION));
 
 static CRITICAL_SECTION* Sys(CritSect* cs) {
     return reinterpret_cast<CRITICAL_SECTION*>(cs->m_opaque);
 }
 
-CritSect* CritSectInit(CritSect* cs) {
+#ifdef QM_CHECKS
+// The ranked locks this thread holds, once per entry, in the order taken.
+static const unsigned MAX_HELD = 32;
+static thread_local const CritSect* t_held[MAX_HELD];
+static thread_local unsigned t_heldCount;
+
+// Before the report: it takes locks of its own, so it starts with a clean slate.
+static void RankForget() {
+    t_heldCount = 0;
+}
+
+static void RankTake(const CritSect* cs) {
+    if (cs->m_rank == CRITSECT_RANK_ANY)
+        return;
+    // Entering a held lock again never waits: it only counts, for its leave.
+    bool again = false;
+    for (unsigned i = 0; i < t_heldCount && !again; ++i)
+        again = t_held[i] == cs;
+    for (unsigned i = 0; i < t_heldCount && !again; ++i) {
+        if (t_held[i]->m_rank >= cs->m_rank) {
+            static thread_local char t_text[80];
+            snprintf(t_text, sizeof(t_text), "Lock of rank %u taken while one of rank %u is held",
+                     (unsigned)cs->m_rank, (unsigned)t_held[i]->m_rank);
+            RankForget();
+            ErrAssert(t_text, __FILE__, __LINE__);
+        }
+    }
+    if (t_heldCount == MAX_HELD) {
+        RankForget();
+        ASSERT_TEXT(false, "Too many locks held at once");
+    }
+    t_held[t_heldCount++] = cs;
+}
+
+static void RankDrop(const CritSect* cs) {
+    if (cs->m_rank == CRITSECT_RANK_ANY)
+        return;
+    for (unsigned i = t_heldCount; i-- > 0;) {
+        if (t_held[i] == cs) {
+            for (; i + 1 < t_heldCount; ++i)
+                t_held[i] = t_held[i + 1];
+            --t_heldCount;
+            return;
+        }
+    }
+    RankForget();
+    ASSERT_TEXT(false, "Lock left that this thread never entered");
+}
+#else
+static void RankTake(const CritSect*) {}
+static void RankDrop(const CritSect*) {}
+#endif
+
+CritSect* CritSectInit(CritSect* cs, ECritSectRank rank) {
     ASSERT(cs);
     InitializeCriticalSection(Sys(cs));
+    cs->m_rank = rank;
     return cs;
 }
 
@@ -22,10 +79,13 @@ void CritSectDestroy(CritSect* cs) {
 }
 
 void CritSectEnter(CritSect* cs) {
+    // Checked before the wait: an inversion is reported, not deadlocked on.
+    RankTake(cs);
     EnterCriticalSection(Sys(cs));
 }
 
 void CritSectLeave(CritSect* cs) {
+    RankDrop(cs);
     LeaveCriticalSection(Sys(cs));
 }
 

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/core/osansi.h"
@@ -43,7 +44,7 @@ struct LookupState {
     TList<Lookup> orphans{&Lookup::link};
     unsigned lastCancelId = 1;
     HANDLE thread = nullptr;
-    LookupState() { CritSectInit(&lock); }
+    LookupState() { CritSectInit(&lock, CRITSECT_RANK_EXE_LOOKUPS); }
 };
 
 static HWND s_lookupWindow;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/exe/exethread.h"
 #include "base/os/win32/exe/exetimer.h"
@@ -32,7 +33,7 @@ void ExeInstallBegin() {
     ASSERT_TEXT(s_tlsFailWaitCall == (DWORD)-1, "s_tlsFailWaitCall == (DWORD) -1");
     s_tlsFailWaitCall = TlsAlloc();
     ASSERT_TEXT(s_tlsFailWaitCall != TLS_OUT_OF_INDEXES, "s_tlsFailWaitCall != (DWORD) -1");
-    CritSectInit(&s_initLock);
+    CritSectInit(&s_initLock, CRITSECT_RANK_EXE_API_INIT);
     s_initLockReady = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/errdump/errdump.h"
@@ -22,7 +23,7 @@ static const unsigned DEADLOCK_POLL_MS = 10;
 struct ThreadList {
     CritSect lock;
     TList<ExeThread> list;
-    ThreadList() : list(&ExeThread::link) { CritSectInit(&lock); }
+    ThreadList() : list(&ExeThread::link) { CritSectInit(&lock, CRITSECT_RANK_EXE_THREADS); }
 };
 
 static ThreadList& Threads() {
@@ -63,6 +64,7 @@ void ExeThreadSetDumpProc(FExeThreadDump proc) {
 
 // With the thread-list lock held.
 static void DumpThreads(const char reason[]) {
+    ASSERT(CritSectHeld(&Threads().lock));
     FExeThreadDump proc = s_dumpProc;
     TArray<ExeThreadDumpEntry> entries;
     TList<ExeThread>& list = Threads().list;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/core/exetime.h"
@@ -34,7 +35,7 @@ struct TimerState {
     unsigned threadId = 0;
     FExeTimerProc runningProc = nullptr;
 
-    TimerState() : heap(&ExeTimer::priority), deleteList(&ExeTimer::deleteLink) { CritSectInit(&lock); }
+    TimerState() : heap(&ExeTimer::priority), deleteList(&ExeTimer::deleteLink) { CritSectInit(&lock, CRITSECT_RANK_EXE_TIMERS); }
 };
 
 static TimerState& Timers() {
@@ -44,7 +45,7 @@ static TimerState& Timers() {
 struct IdleState {
     CritSect lock;
     TArray<FExeIdleProc> procs;
-    IdleState() { CritSectInit(&lock); }
+    IdleState() { CritSectInit(&lock, CRITSECT_RANK_EXE_IDLE); }
 };
 
 static IdleState& Idle() {

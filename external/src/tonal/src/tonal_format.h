@@ -31,8 +31,11 @@ enum TimeUnit : uint32_t {
 // Milliseconds to samples at a rate in Hz, truncated, in exact integer arithmetic (a
 // float product drifts by whole float steps: 16 samples after an hour at 48 kHz).
 // Results beyond 32 bits keep their low 32 bits, as every position in samples does.
+inline uint64_t TonalMsToSamples64(uint64_t ms, uint32_t rate) {
+    return ms * rate / 1000;
+}
 inline uint32_t TonalMsToSamples(uint32_t ms, uint32_t rate) {
-    return uint32_t(uint64_t(ms) * rate / 1000);
+    return uint32_t(TonalMsToSamples64(ms, rate));
 }
 
 TonalResult TonalFormatGetBits(int32_t format, uint32_t* bits);

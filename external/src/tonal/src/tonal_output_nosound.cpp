@@ -123,7 +123,7 @@ uint64_t OutputNoSoundClockAdvance(OutputNoSoundClock* clock, uint32_t now) {
 }
 
 uint32_t OutputNoSoundClockPosition(int32_t rate, uint64_t ms, uint32_t ringSamples) {
-    const uint64_t samples = uint64_t(uint32_t(rate)) * ms / 1000;
+    const uint64_t samples = TonalMsToSamples64(ms, uint32_t(rate));
     return ringSamples ? uint32_t(samples % ringSamples) : uint32_t(samples);
 }
 

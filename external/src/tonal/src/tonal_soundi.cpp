@@ -132,14 +132,15 @@ TonalResult SoundI::release(bool freeThis) {
     TonalResult result = system->stopChannelsOfSound(this);
     if (result != RESULT_OK)
         return result;
-    // A stream the stream thread has read holds its decoder for the rest; its
-    // sub-sound stream leaves the streams list meanwhile.
+    // Sub-sounds go before the stream locks are taken: each stops its channels
+    // under the DSP lock, which comes first. Nothing else reaches them now.
+    releaseSubsounds();
+    // A stream the stream thread has read holds its decoder for the rest.
     const bool readElsewhere =
         isStream() && (flags & SOUND_FLAG_READ_OFF_THREAD) && !(flags & SOUND_FLAG_NONBLOCKING);
     StreamLocks hold(system, readElsewhere ? STREAM_LOCK_LIST | STREAM_LOCK_DECODE : 0);
 
     freeSyncPoints();
-    releaseSubsounds();
     if (codec && !(parent && parent->codec == codec))
         codec->release();
     codec = nullptr;

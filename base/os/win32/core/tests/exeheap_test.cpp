@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 
 TEST(ExeHeap, ZeroBytesIsAFreeableBlock) {
@@ -138,7 +139,7 @@ TEST(ExeHeapDeath, SecondFailureEndsAStalledReport) {
     EXPECT_EXIT(
         {
             EndHungProcessLater();
-            CritSectInit(&s_held);
+            CritSectInit(&s_held, CRITSECT_RANK_ANY);
             s_holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
             s_reportStarted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
             ErrTestSetReportLimit(100);
@@ -177,7 +178,7 @@ static DWORD WINAPI CountUnderLock(void*) {
 }
 
 TEST(CritSect, IsReentrantAndExcludesOtherThreads) {
-    CritSectInit(&s_cs);
+    CritSectInit(&s_cs, CRITSECT_RANK_ANY);
     {
         CCritSectLock outer(&s_cs);
         CCritSectLock inner(&s_cs);
@@ -201,7 +202,7 @@ static DWORD WINAPI AskHeld(void*) {
 
 // Held by the caller only, and only while entered (the count, not the last leave).
 TEST(CritSect, KnowsItsHolder) {
-    CritSectInit(&s_cs);
+    CritSectInit(&s_cs, CRITSECT_RANK_ANY);
     EXPECT_FALSE(CritSectHeld(&s_cs));
     {
         CCritSectLock outer(&s_cs);

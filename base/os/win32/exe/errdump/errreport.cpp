@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/exe/errdump/errdump.h"
 #include "base/os/win32/osfolder.h"
@@ -164,10 +165,11 @@ void ErrWriteLogs(ErrReport* report) {
     ErrReportPrintf(report, "\r\n");
 }
 
-// The crash-info text that modules add sections to.
+// The crash-info text that modules add sections to. The reporter reads it
+// under whatever locks the failing thread held, so its lock has no rank.
 static CritSect* CrashInfoLock() {
     static CritSect s_lock;
-    static CritSect* s_init = CritSectInit(&s_lock);
+    static CritSect* s_init = CritSectInit(&s_lock, CRITSECT_RANK_ANY);
     return s_init;
 }
 static TArray<char> s_crashInfo;

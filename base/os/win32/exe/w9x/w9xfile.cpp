@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/exeio.h"
@@ -24,7 +25,7 @@ class IoFile : public CHandleObject, public CExeOpTarget {
 public:
     IoFile(HANDLE handle, FIoFileNotify notify, uintptr_t user)
         : m_handle(handle), m_notify(notify), m_user(user) {
-        CritSectInit(&m_lock);
+        CritSectInit(&m_lock, CRITSECT_RANK_W9X_FILE);
     }
     ~IoFile() override {
         ASSERT(!RefCount());

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/exethread.h"
@@ -56,7 +57,7 @@ struct SocketState {
     HWND window = nullptr;
     HANDLE thread = nullptr;
     HANDLE readyEvent = nullptr;  // manual reset: the window exists
-    SocketState() { CritSectInit(&lock); }
+    SocketState() { CritSectInit(&lock, CRITSECT_RANK_W9X_SOCKETS); }
 };
 
 static SocketState& State() {
@@ -352,7 +353,7 @@ static unsigned W9xSocketConnect(unsigned* socketId, const NetAddress& addr, FSo
     }
 
     IoSocket* socket = new (ALLOCZERO(sizeof(IoSocket))) IoSocket;
-    CritSectInit(&socket->m_lock);
+    CritSectInit(&socket->m_lock, CRITSECT_RANK_W9X_SOCKET);
     socket->m_proc = notifyProc;
     socket->m_sock = sock;
     socket->m_remote = addr;

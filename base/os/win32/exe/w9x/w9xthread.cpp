@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/core/exetime.h"
@@ -61,7 +62,7 @@ struct WorkerQueue {
     // is a system call (under Wine a round trip to the server).
     unsigned sleeping = 0;
     bool signalled = false;
-    WorkerQueue() : pending(&OpRecord::link), running(&OpRecord::link) { CritSectInit(&lock); }
+    WorkerQueue() : pending(&OpRecord::link), running(&OpRecord::link) { CritSectInit(&lock, CRITSECT_RANK_W9X_WORKERS); }
 };
 
 static WorkerQueue& Queue() {

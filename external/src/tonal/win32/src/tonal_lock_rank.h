@@ -8,21 +8,20 @@
 #include <cstdint>
 
 enum TonalLockRank : int32_t {
-    // A system's stream locks (list, stream, update, taken in that order through
-    // StreamLocks) are not ranked yet: the check found the list lock taken both
-    // over the DSP lock (a stream's release stops its channels) and under it (a
-    // stream played from the mix), so their place is still to be settled.
     TONAL_LOCK_UNRANKED = 0,
-    TONAL_LOCK_STREAM_LIST = TONAL_LOCK_UNRANKED,
-    TONAL_LOCK_STREAM = TONAL_LOCK_UNRANKED,
-    TONAL_LOCK_STREAM_UPDATE = TONAL_LOCK_UNRANKED,
     TONAL_LOCK_FEEDER = 1,  // a timer-fed output's tick lock: the tick mixes under it
     TONAL_LOCK_DSP = 2,     // the system's DSP lock
     TONAL_LOCK_MIX = 3,     // its DSP network lock (the mix critical section)
-    TONAL_LOCK_COMMAND_QUEUE = 4,  // the DSP network's command queue
-    TONAL_LOCK_LOADER_LIST = 5,    // the loader threads' list, held while one's queue is looked at
+    // A system's stream locks, taken in this order through StreamLocks: the mix
+    // starts and stops stream channels, so they come under the DSP and mix locks,
+    // and nothing under them stops a channel.
+    TONAL_LOCK_STREAM_LIST = 4,
+    TONAL_LOCK_STREAM = 5,
+    TONAL_LOCK_STREAM_UPDATE = 6,
+    TONAL_LOCK_COMMAND_QUEUE = 7,  // the DSP network's command queue
+    TONAL_LOCK_LOADER_LIST = 8,    // the loader threads' list, held while one's queue is looked at
     // Sample-lock, sound-list, file, loader-queue, record, profiling and socket-layer
     // locks: each taken alone, so only the pool may be taken under one of them.
-    TONAL_LOCK_ALONE = 6,
-    TONAL_LOCK_POOL = 7,  // the memory pool's static section (the handle table shares it): innermost
+    TONAL_LOCK_ALONE = 9,
+    TONAL_LOCK_POOL = 10,  // the memory pool's static section (the handle table shares it): innermost
 };
