@@ -13,7 +13,8 @@
 #include "engine/frame/frmdraw.h"
 
 // A quad of one colour over the rectangle, for the flat default faces.
-void CtlAddSolidQuad(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned layer);
+void CtlAddSolidQuad(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned layer,
+                     HGrModel* outModel = nullptr);
 
 // Records on the program heap, named by the file and line that made them.
 #define CtlNew(T, ...) new (ALLOC(sizeof(T))) T(__VA_ARGS__)
@@ -87,6 +88,10 @@ public:
     void SetPlain(const wchar_t text[], unsigned maxChars = (unsigned)-1);
     // The decoded text arrived.
     void Decoded(const wchar_t text[]);
+    void Clear() {
+        m_text.Clear();
+        m_displayIndex = -1;
+    }
     // Coded text only: the display text goes and is asked for again.
     bool Redecode(FrameId frameId, uintptr_t requestParam);
 
