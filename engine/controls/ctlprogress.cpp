@@ -103,7 +103,8 @@ void Tick(const FrameMsgHdr* hdr, Progress* bar, float elapsed) {
             bar->curr -= std::min(n, bar->curr);
         Invalidate(id, ValueParts(hdr->styles));
     }
-    if (bar->curr == 0 || bar->curr == bar->max) {
+    // The end it is moving towards: a bar at its maximum may still run down.
+    if (bar->incrementsPerSecond > 0 ? bar->curr == bar->max : bar->curr == 0) {
         bar->incrementsPerSecond = 0;
         FrameNotify(id, CTL_PROGRESS_NOTIFY_DONE, 0, nullptr);
     }
