@@ -225,12 +225,6 @@ FrameRect ItemRect(FrameId list, FrameId item) {
     return {at.x, at.y, at.x + size.x, at.y + size.y};
 }
 
-template <class T>
-T& Out(void* p, const char text[]) {
-    ASSERT_TEXT(p, text);
-    return *(T*)p;
-}
-
 int Handle(const FrameMsgHdr* hdr, FrameList* list, void* p1, void* p2) {
     const FrameId id = hdr->frameId;
     const unsigned code = (unsigned)(uintptr_t)p1;
@@ -264,16 +258,16 @@ int Handle(const FrameMsgHdr* hdr, FrameList* list, void* p1, void* p2) {
     case CTL_FRAMELIST_MSG_GET_SHOWN:
         Get(id, *(const CtlFrameListGet*)p1, hdr->msgId == CTL_FRAMELIST_MSG_GET_SHOWN);
         break;
-    case CTL_FRAMELIST_MSG_GET_FRAME: Out<FrameId>(p2, "itemFrameId") = FrameGetChild(id, code); break;
+    case CTL_FRAMELIST_MSG_GET_FRAME: CtlOut<FrameId>(p2, "itemFrameId") = FrameGetChild(id, code); break;
     case CTL_FRAMELIST_MSG_GET_RECT: {
-        FrameRect& rect = Out<FrameRect>(p2, "itemRect");
+        FrameRect& rect = CtlOut<FrameRect>(p2, "itemRect");
         if (const FrameId item = ItemOf(id, code))
             rect = ItemRect(id, item);
         break;
     }
-    case CTL_FRAMELIST_MSG_IS_EMPTY: Out<unsigned>(p2, "isEmpty") = First(id) == 0; break;
+    case CTL_FRAMELIST_MSG_IS_EMPTY: CtlOut<unsigned>(p2, "isEmpty") = First(id) == 0; break;
     case CTL_FRAMELIST_MSG_IS_SHOWN: {
-        unsigned& shown = Out<unsigned>(p2, "isShown");
+        unsigned& shown = CtlOut<unsigned>(p2, "isShown");
         if (const FrameId item = ItemOf(id, code))
             shown = FrameIsShown(item);
         break;
@@ -406,7 +400,7 @@ bool HandleSelecting(const FrameMsgHdr* hdr, Selecting* sel, void* p1, void* p2)
     }
     case CTL_FRAMELIST_MSG_CLEAR_SELECTION: Clear(sel); return false;
     case CTL_FRAMELIST_MSG_GET_SELECTION:
-        Out<CtlFrameListSelection>(p2, "selection") = {sel->hasSelection, sel->code};
+        CtlOut<CtlFrameListSelection>(p2, "selection") = {sel->hasSelection, sel->code};
         return false;
     case CTL_FRAMELIST_MSG_SELECT: Select(sel, (unsigned)(uintptr_t)p1); return false;
     default: return true;

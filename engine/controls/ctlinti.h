@@ -77,6 +77,13 @@ int CtlRecordProc(const FrameMsgHdr* hdr, void* p1, void* p2, const CtlRecordPro
     return FrameCallBaseProc(hdr, p1, p2);
 }
 
+// The out parameter a message writes; a missing one is the caller's fault.
+template <class T>
+T& CtlOut(void* p, const char text[]) {
+    ASSERT_TEXT(p, text);
+    return *(T*)p;
+}
+
 // A caption: coded text followed by its display text once decoded, or a
 // plain text alone. Coded text is decoded through the frame system's text
 // requests (FrameRequestText), answered with FRAME_MSG_TEXT_READY.

@@ -412,12 +412,6 @@ CtlListMetrics CListControl::Metrics() const {
 
 namespace {
 
-template <class T>
-T& Out(void* p) {
-    ASSERT(p);
-    return *(T*)p;
-}
-
 void ControlMsg(const FrameMsgHdr* hdr, CListControl* list, void* p1, void* p2) {
     const FrameId id = hdr->frameId;
     switch (hdr->msgId) {
@@ -436,9 +430,9 @@ void ControlMsg(const FrameMsgHdr* hdr, CListControl* list, void* p1, void* p2) 
         break;
     }
     case CTL_LIST_MSG_GET_ITEM: list->GetItem((CtlListItemMsg*)p1); break;
-    case CTL_LIST_MSG_GET_COUNT: Out<unsigned>(p2) = list->Rows(); break;
-    case CTL_LIST_MSG_GET_TOP: Out<unsigned>(p2) = list->top; break;
-    case CTL_LIST_MSG_GET_SELECTION: Out<int>(p2) = list->m_selection; break;
+    case CTL_LIST_MSG_GET_COUNT: CtlOut<unsigned>(p2, "param") = list->Rows(); break;
+    case CTL_LIST_MSG_GET_TOP: CtlOut<unsigned>(p2, "param") = list->top; break;
+    case CTL_LIST_MSG_GET_SELECTION: CtlOut<int>(p2, "param") = list->m_selection; break;
     case CTL_LIST_MSG_ACTIVATE:
     case CTL_LIST_MSG_CONTEXT: {
         CtlListNotifyRow record = *(const CtlListNotifyRow*)p1;

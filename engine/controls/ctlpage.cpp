@@ -224,12 +224,6 @@ void Measure(const FrameMsgHdr* hdr, const Pages* pages, const FrameMsgMeasure& 
     *msg.result = result;
 }
 
-template <class T>
-T& Out(void* p, const char text[]) {
-    ASSERT_TEXT(p, text);
-    return *(T*)p;
-}
-
 bool HandleMsg(const FrameMsgHdr* hdr, Pages* pages, void* p1, void* p2) {
     const FrameId id = hdr->frameId;
     const int code = (int)(intptr_t)p1;
@@ -258,14 +252,14 @@ bool HandleMsg(const FrameMsgHdr* hdr, Pages* pages, void* p1, void* p2) {
         if (const FrameId button = ButtonOf(id, code))
             FrameEnable(button, hdr->msgId == CTL_PAGE_MSG_ENABLE);
         break;
-    case CTL_PAGE_MSG_GET_CURRENT: Out<int>(p2, "code") = pages->current; break;
-    case CTL_PAGE_MSG_GET_FRAME: Out<FrameId>(p2, "itemFrame") = PageOf(id, code); break;
+    case CTL_PAGE_MSG_GET_CURRENT: CtlOut<int>(p2, "code") = pages->current; break;
+    case CTL_PAGE_MSG_GET_FRAME: CtlOut<FrameId>(p2, "itemFrame") = PageOf(id, code); break;
     case CTL_PAGE_MSG_GET_CODE:
         ASSERT_TEXT(CtlPageIsBtnCode(code), "IsBtnCode(btnCode)");
-        Out<int>(p2, "pageCode") = ~code;
+        CtlOut<int>(p2, "pageCode") = ~code;
         break;
     case CTL_PAGE_MSG_IS_ENABLED: {
-        unsigned& enabled = Out<unsigned>(p2, "isEnabled");
+        unsigned& enabled = CtlOut<unsigned>(p2, "isEnabled");
         const FrameId button = ButtonOf(id, code);
         ASSERT_TEXT(button, "btnFrame");
         if (button)
