@@ -226,3 +226,99 @@ TEST_F(List, PressesSelectAndReleasesActivate) {
     EXPECT_EQ(Codes(list), (std::vector<unsigned>{CTL_LIST_NOTIFY_HOVER_LEAVE, CTL_LIST_NOTIFY_HOVER_ENTER,
                                                   CTL_LIST_NOTIFY_HOVER_LEAVE, CTL_LIST_NOTIFY_HOVER_ENTER}));
 }
+
+// Owner drawn: the parent measures (11) and draws (9) each item, once while
+// it stays in view.
+TEST_F(List, TheParentDrawsAndMeasuresOwnerDrawnItems) {
+    const FrameId list = MakeList(CTL_LIST_STYLE_OWNER_DRAW);
+    unsigned measured = 0, drawn = 0;
+    g_onNotify = [&](const FrameMsgNotify& n) {
+        if (n.notifyId == CTL_LIST_NOTIFY_MEASURE_ITEM) {
+            ++measured;
+            *((const CtlListNotifyMeasure*)n.notifyParam)->size = {50, 20};
+        } else if (n.notifyId == CTL_LIST_NOTIFY_DRAW_ITEM) {
+            ++drawn;
+            const CtlListNotifyDraw* draw = (const CtlListNotifyDraw*)n.notifyParam;
+            EXPECT_EQ(draw->cell.y1, 20);
+            draw->models->Add(DrawTestWhiteQuad(draw->cell));
+        }
+    };
+    AddRows(list, 10);
+    Render();
+    EXPECT_EQ(drawn, 5u) << "five rows of 20 in 100";
+    EXPECT_EQ(Layer(list, FRAME_LAYER_TEXT).size(), 5u);
+    EXPECT_EQ(RowAt(list, 30), 1);
+    const unsigned before = measured;
+    FrameInvalidateContent(list);
+    Render();
+    EXPECT_EQ(drawn, 5u) << "the kept models are shown again";
+    EXPECT_EQ(measured, before);
+    EXPECT_EQ(Layer(list, FRAME_LAYER_TEXT).size(), 5u);
+    CtlListSetTop(list, 1);
+    Render();
+    EXPECT_EQ(drawn, 6u) << "only the row that came into view";
+}
+
+TEST_F(List, MovedRowsTakeTheSelectionAlongAndItemsKeepTheirFields) {
+    const FrameId list = MakeList(0);
+    AddRows(list, 5);
+    CtlListSelect(list, 1);
+    const CtlListMove down = {1, 3};
+    FrameSendMsg(list, CTL_LIST_MSG_MOVE_ROW, (void*)&down, nullptr);
+    EXPECT_EQ(CtlListGetSelection(list), 3);
+    EXPECT_EQ(Text(list, 3), L"[r1]");
+    const CtlListMove up = {4, 0};
+    FrameSendMsg(list, CTL_LIST_MSG_MOVE_ROW, (void*)&up, nullptr);
+    EXPECT_EQ(CtlListGetSelection(list), 4) << "a row moved from below to above shifts it down";
+
+    unsigned images[2] = {7, 9};
+    uint32_t data = 0xC0FFEE;
+    CtlListItemMsg set = {};
+    set.fieldMask = CTL_LIST_FIELD_USER | CTL_LIST_FIELD_FLAGS;
+    set.index = 2;
+    set.user = 42;
+    set.flags = CTL_LIST_ITEM_DISABLED;
+    FrameSendMsg(list, CTL_LIST_MSG_SET_ITEM, &set, nullptr);
+    CtlListItemMsg get = {};
+    get.fieldMask = CTL_LIST_FIELD_USER | CTL_LIST_FIELD_FLAGS | CTL_LIST_FIELD_IMAGES | CTL_LIST_FIELD_DATA;
+    get.index = 2;
+    get.imageCount = 2;
+    get.images = images;
+    get.dataBytes = 4;
+    get.data = &data;
+    FrameSendMsg(list, CTL_LIST_MSG_GET_ITEM, &get, nullptr);
+    EXPECT_EQ(get.user, 42u);
+    EXPECT_EQ(get.flags, CTL_LIST_ITEM_DISABLED);
+    EXPECT_EQ(get.imageCount, 0u) << "the item has no images";
+    EXPECT_EQ(data, 0xC0FFEEu) << "nor data";
+    CtlListItemMsg find = {};
+    find.fieldMask = CTL_LIST_FIELD_USER;
+    find.user = 42;
+    FrameSendMsg(list, CTL_LIST_MSG_FIND, &find, nullptr);
+    EXPECT_EQ(find.index, 2u);
+    CtlListSelect(list, 2);
+    EXPECT_EQ(CtlListGetSelection(list), -1) << "a disabled row cannot be selected";
+    get.index = 99;
+    FrameSendMsg(list, CTL_LIST_MSG_GET_ITEM, &get, nullptr);
+    EXPECT_EQ(get.index, (unsigned)-1) << "a missing row";
+}
+
+// The scroll bar's requests move top: a line, a page, a position.
+TEST_F(List, TheScrollBarMovesTop) {
+    const FrameId list = MakeList(0);
+    AddRows(list, 100);
+    Render();
+    const FrameId bar = FrameGetChild(list, CTL_LIST_SCROLL_BAR);
+    EXPECT_TRUE(FrameIsShown(bar));
+    const unsigned fits = Fits(list);
+    FrameNotify(bar, CTL_SCROLL_NOTIFY_LINE_FORWARD, 0, nullptr);
+    EXPECT_EQ(CtlListGetTop(list), 1u);
+    Render();
+    FrameNotify(bar, CTL_SCROLL_NOTIFY_PAGE_FORWARD, 0, nullptr);
+    EXPECT_EQ(CtlListGetTop(list), fits);
+    FrameNotify(bar, CTL_SCROLL_NOTIFY_POSITION, 1000, nullptr);
+    EXPECT_EQ(CtlListGetTop(list), 100 - fits) << "clamped to the last page";
+    int position = -1;
+    FrameSendMsg(bar, CTL_SCROLL_MSG_GET_POSITION, nullptr, &position);
+    EXPECT_EQ(position, (int)(100 - fits));
+}
