@@ -229,7 +229,7 @@ void CtlProgressDrawMarkers(unsigned count, const HGrModel models[]) {
         GrTransformPush(GR_TRANSFORM_WORLD);
         GrTransformIdentity(GR_TRANSFORM_WORLD);
         // (x, y) -> (-y, x): the quarter turn back.
-        GrTransformRotate(GR_TRANSFORM_WORLD, HALF_PI, {0, 0, 1});
+        GrTransformRotate(GR_TRANSFORM_WORLD, -HALF_PI, {0, 0, 1});
         GrModelSetWorldTransform(models[i], 0);
         GrTransformPop(GR_TRANSFORM_WORLD, 1);
     }

@@ -22,7 +22,7 @@ const uint32_t SELECTION = 0x2080E0;
 const unsigned ROWS = 10000;
 
 struct Ui {
-    FrameId dialog, list, drop, slider, progress;
+    FrameId dialog, list, drop, slider, progress, upright;
     bool descending;
 };
 Ui s_ui;
@@ -122,6 +122,8 @@ void BuildLists() {
     CtlSliderSetValue(s_ui.slider, 7);
     s_ui.progress = Control(CtlProgressProc, CTL_PROGRESS_STYLE_AUTO_PERCENT, {360, 250}, {200, 24});
     FrameSendMsg(s_ui.progress, CTL_PROGRESS_MSG_SET_PERCENT, (void*)(uintptr_t)60, nullptr);
+    s_ui.upright = Control(CtlProgressProc, CTL_PROGRESS_STYLE_AUTO_PERCENT, {570, 60}, {16, 160});
+    FrameSendMsg(s_ui.upright, CTL_PROGRESS_MSG_SET_PERCENT, (void*)(uintptr_t)25, nullptr);
 }
 
 void CloseLists() {
@@ -194,6 +196,14 @@ TEST_F(ListScreen, TenThousandRowsAndADropDownAnswerRealInput) {
     ExpectAt(first, {slider.x0 + 144, slider.y0 + 8}, CTL_SLIDER_KNOB_COLOR & 0xFFFFFF, "the knob");
     ExpectAt(first, {slider.x0 + 60, slider.y0 + 8}, CTL_SLIDER_TRACK_COLOR & 0xFFFFFF, "the track");
     ExpectAt(first, {slider.x0 + 60, slider.y0 + 2}, BACKGROUND, "beside the track");
+    // The progress bars in the default colour of their layer: 60% from the
+    // left, and upright 25% from the bottom.
+    const uint32_t BAR = 0x808080;
+    const FrameRect progress = RectOf(s_ui.progress), upright = RectOf(s_ui.upright);
+    ExpectAt(first, {progress.x0 + 20, progress.y0 + 12}, BAR, "the bar");
+    ExpectAt(first, {progress.x0 + 180, progress.y0 + 12}, BACKGROUND, "past the bar");
+    ExpectAt(first, {upright.x0 + 8, upright.y0 + 20}, BAR, "the upright bar");
+    ExpectAt(first, {upright.x0 + 8, upright.y0 + 100}, BACKGROUND, "above the upright bar");
 
     // A click on the third data row selects it: the bar shows behind it.
     const float levelX = 0.7f * 270 + 60;  // in the second column, right of its short text
