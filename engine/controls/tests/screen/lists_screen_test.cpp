@@ -9,20 +9,25 @@
 #include <vector>
 
 #include "engine/controls/ctldef.h"
+#include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldroplist.h"
+#include "engine/controls/ctlframelist.h"
 #include "engine/controls/ctllist.h"
+#include "engine/controls/ctlpage.h"
 #include "engine/controls/ctlprogress.h"
 #include "engine/controls/ctlslider.h"
+#include "engine/controls/ctltextselectable.h"
 #include "engine/controls/tests/screen/screenfixture.h"
 
 namespace {
 
 const uint32_t BACKGROUND = 0x203040;
 const uint32_t SELECTION = 0x2080E0;
+const uint32_t PAGE_COLOURS[] = {0x805020, 0x208050};
 const unsigned ROWS = 10000;
 
 struct Ui {
-    FrameId dialog, list, drop, slider, progress, upright;
+    FrameId dialog, list, drop, slider, progress, upright, items, pages;
     bool descending;
 };
 Ui s_ui;
@@ -91,6 +96,22 @@ int SelectionBarProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     return FrameCallBaseProc(hdr, p1, p2);
 }
 
+// A page in a colour of its own (by its code).
+int PageProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = FrameDefProc; return 0;
+    case FRAME_MSG_BUILD_CONTENT:
+        if (((const FrameMsgBuildContent*)p1)->invalidLayers & 2) {
+            HGrTexture face = GrTextureCreateSolid(0xFF000000 | PAGE_COLOURS[FrameGetChildCode(hdr->frameId) & 1]);
+            FrameAddTexture(hdr->frameId, ((const FrameMsgBuildContent*)p1)->frame, face, {0, 0}, {1, 1}, 1);
+            HandleClose(HandleToRec(face));
+        }
+        break;
+    default: break;
+    }
+    return FrameCallBaseProc(hdr, p1, p2);
+}
+
 FrameId Control(FrameProc proc, unsigned style, FrameVec2 at, FrameVec2 size, uintptr_t param = 0) {
     const FrameId id = FrameCreate(s_ui.dialog, style, 0, proc, param);
     FrameSetRect(id, at, size);
@@ -124,6 +145,22 @@ void BuildLists() {
     FrameSendMsg(s_ui.progress, CTL_PROGRESS_MSG_SET_PERCENT, (void*)(uintptr_t)60, nullptr);
     s_ui.upright = Control(CtlProgressProc, CTL_PROGRESS_STYLE_AUTO_PERCENT, {570, 60}, {16, 160});
     FrameSendMsg(s_ui.upright, CTL_PROGRESS_MSG_SET_PERCENT, (void*)(uintptr_t)25, nullptr);
+
+    // Three selectable texts in their natural order.
+    s_ui.items = Control(CtlFrameListSelectProc, 0, {360, 150}, {190, 80});
+    unsigned code = 0;
+    for (const wchar_t* text : {L"item10", L"item2", L"item1"}) {
+        const FrameId item = CtlFrameListAddItem(s_ui.items, {0, ++code, CtlTextSelectableProc, 0});
+        FrameSendMsg(item, CTL_TEXTSEL_MSG_SET_TEXT, (void*)text, nullptr);
+    }
+    CtlFrameListSetSortHandler(s_ui.items, CtlTextSelectableFrameCompare);
+    // Two pages under their tabs.
+    s_ui.pages = Control(CtlPageProc, 0, {360, 40}, {190, 90});
+    for (const uintptr_t page : {0u, 1u}) {
+        const uintptr_t record[CTL_PAGE_RECORD_WORDS] = {(uintptr_t)(page ? L"Two" : L"One"), 0, page,
+                                                         (uintptr_t)PageProc, 0};
+        CtlPageAddPage(s_ui.pages, record);
+    }
 }
 
 void CloseLists() {
@@ -204,6 +241,36 @@ TEST_F(ListScreen, TenThousandRowsAndADropDownAnswerRealInput) {
     ExpectAt(first, {progress.x0 + 180, progress.y0 + 12}, BACKGROUND, "past the bar");
     ExpectAt(first, {upright.x0 + 8, upright.y0 + 20}, BAR, "the upright bar");
     ExpectAt(first, {upright.x0 + 8, upright.y0 + 100}, BACKGROUND, "above the upright bar");
+
+    // The second text item, clicked, is selected: it shows the selected hover face.
+    FrameId second, pageTwo, tabTwo;
+    {
+        TestInContext in(m_live);
+        unsigned code = 0;
+        CtlFrameListGetItem(s_ui.items, CTL_FRAMELIST_RELATION_FIRST, 0, &code);
+        EXPECT_EQ(code, 3u) << "item1 first";
+        second = CtlFrameListGetItem(s_ui.items, CTL_FRAMELIST_RELATION_NEXT, code);
+        pageTwo = CtlPageGetPageFrame(s_ui.pages, 1);
+        tabTwo = FrameGetChild(s_ui.pages, (unsigned)CtlPageBtnCode(1));
+    }
+    const FrameRect secondRect = RectOf(second);
+    m_window.Click({secondRect.x1 - 20, (secondRect.y0 + secondRect.y1) / 2});
+    m_window.Click(Centre(tabTwo));
+    Steps(2);
+    {
+        TestInContext in(m_live);
+        unsigned code = 0;
+        EXPECT_TRUE(CtlFrameListGetSelection(s_ui.items, &code));
+        EXPECT_EQ(code, 2u) << "item2";
+        int current = -1;
+        FrameSendMsg(s_ui.pages, CTL_PAGE_MSG_GET_CURRENT, nullptr, &current);
+        EXPECT_EQ(current, 1);
+    }
+    const ScreenShot picked = Capture();
+    ExpectAt(picked, {secondRect.x1 - 20, secondRect.y0 + 3}, CTL_TEXTSEL_SELECTED & 0xFFFFFF, "the selected item");
+    const FrameRect page = RectOf(pageTwo), tab = RectOf(tabTwo);
+    ExpectAt(picked, {page.x0 + 10, page.y0 + 10}, PAGE_COLOURS[1], "the second page");
+    ExpectAt(picked, {tab.x1 - 6, tab.y0 + 6}, CTL_BTN_FACE_DOWN & 0xFFFFFF, "its tab, checked");
 
     // A click on the third data row selects it: the bar shows behind it.
     const float levelX = 0.7f * 270 + 60;  // in the second column, right of its short text
