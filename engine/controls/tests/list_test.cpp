@@ -322,3 +322,36 @@ TEST_F(List, TheScrollBarMovesTop) {
     FrameSendMsg(bar, CTL_SCROLL_MSG_GET_POSITION, nullptr, &position);
     EXPECT_EQ(position, (int)(100 - fits));
 }
+
+// Images stand in font-height squares along the cell's top line, the text
+// after them; those that would pass the cell's right edge are left out.
+TEST_F(List, ImagesPrecedeTheTextInSquaresOfOneLine) {
+    const FrameImageLayer argb = {GR_FORMAT_ARGB8888, GR_TEXOP_BLEND_ALPHA, 0};
+    HFrameImageList images = FrameImageListCreateEmpty(argb, {16, 16});
+    HGrTexture source = GrTextureCreateSolid(0xFFFF0000);
+    const unsigned index = FrameImageListAddImage(images, source, {0, 0}, 0);
+    HandleClose(HandleToRec(source));
+    const FrameId list = MakeList(0);
+    FrameSendMsg(list, CTL_LIST_MSG_SET_IMAGES, images, nullptr);
+    HandleClose(HandleToRec(images));  // the list keeps its own
+    FrameTextSetModelBuilder(ColourKeepingTextBuilder);
+    g_textColours.clear();
+    const float line = Line(list);
+    const unsigned fit = (unsigned)(200 / line);
+    for (const unsigned count : {2u, fit + 3}) {
+        std::vector<unsigned> indices(count, index);
+        CtlListItemMsg item = {};
+        item.fieldMask = CTL_LIST_FIELD_TEXT | CTL_LIST_FIELD_IMAGES;
+        item.text = const_cast<wchar_t*>(L"x");
+        item.imageCount = count;
+        item.images = indices.data();
+        CtlListAddRow(list, &item);
+    }
+    DeliverDecodes();
+    Render();
+    const std::vector<HGrModel> models = Layer(list, FRAME_LAYER_TEXT);
+    // Row 0: 2 images; row 1: the squares that fit.
+    EXPECT_EQ(models.size() - g_textColours.size(), 2 + fit);
+    EXPECT_GE(g_textColours.size(), 1u);
+    FrameTextSetModelBuilder(nullptr);
+}
