@@ -471,7 +471,6 @@ void CListControl::Mouse(const FrameMsgHdr* hdr, const FrameMsgMouse& mouse) {
         if (!mouse.buttonState)
             setHover(HitTest(point));
         break;
-    case FRAME_MSG_MOUSE_OVER: break;  // the leave comes through Leave()
     case FRAME_MSG_MOUSE_UP:
         if (m_selection >= 0 && (mouse.button == 0 || mouse.button == 2)) {
             const CtlListNotifyRow record = {m_selection, ToParent(point)};
