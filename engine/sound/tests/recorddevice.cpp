@@ -97,3 +97,9 @@ void CRecordDevice::SetVolume(SndDeviceSound* sound, int millibels) {
     Get(sound)->volume = millibels;
     Record("SetVolume " + std::to_string(Get(sound)->id) + " " + std::to_string(millibels));
 }
+
+void CRecordDevice::SetSoundPosition(SndDeviceSound* sound, const SndVec3& position) {
+    char line[128];
+    snprintf(line, sizeof(line), "SetSoundPosition %u %g %g %g", Get(sound)->id, position.x, position.y, position.z);
+    Record(line);
+}

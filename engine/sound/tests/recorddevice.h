@@ -75,7 +75,7 @@ public:
     void UpdateListener(const SndVec3& position, const SndVec3& facing) override;
     void SetEnvironment(const SndEnvPreset*) override {}
     void SetPan(SndDeviceSound* sound, float pan) override;
-    void SetSoundPosition(SndDeviceSound*, const SndVec3&) override {}
+    void SetSoundPosition(SndDeviceSound* sound, const SndVec3& position) override;
     void SetSoundEnvironment(SndDeviceSound*, const SndSourceEnv*) override {}
     void SetVolume(SndDeviceSound* sound, int millibels) override;
     void UnlockSound(SndDeviceSound*, void*, unsigned, void*, unsigned) override {}

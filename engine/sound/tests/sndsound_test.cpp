@@ -170,6 +170,22 @@ TEST_F(SndSound, AStereoFileRequestedIn3dPlaysAs2d) {
     Close(sound);
 }
 
+TEST_F(SndSound, OnlyMovingSoundsMoveAndOnlyBeyondTheThreshold) {
+    HSound moving = Play3d(L"cart.wav", SND_TYPE_EFFECT | SND_FLAG_MOVING, 0);
+    HSound fixed = Play3d(L"well.wav", SND_TYPE_EFFECT, 0);
+    EXPECT_EQ(SndMove(moving, {23, 0, 0}), 1u);  // below quality 2's 24 units
+    EXPECT_EQ(SndMove(fixed, {100, 0, 0}), 1u);
+    EXPECT_FALSE(m_library.Called("SetSoundPosition"));
+    EXPECT_EQ(SndMove(moving, {25, 0, 0}), 1u);
+    EXPECT_EQ(m_library.m_calls.back(), "SetSoundPosition 1 25 0 0");
+    EXPECT_EQ(SoundOf(moving)->GetInfo().position.x, 25);
+    EXPECT_EQ(SoundOf(fixed)->GetInfo().position.x, 0);
+    SndStopFade(moving, 250);
+    EXPECT_EQ(SndMove(moving, {50, 0, 0}), 0u);
+    Close(moving);
+    Close(fixed);
+}
+
 TEST_F(SndSound, ALoopCountSoundEndsAfterItsTime) {
     SndInfo info;
     info.flags = SND_TYPE_EFFECT | SND_FLAG_LOOP_COUNT;
