@@ -69,6 +69,10 @@ void LoadSection(HProfile profile, const wchar_t section[]) {
     category->m_minSounds = ProfileGetInt(profile, section, L"MinSounds", DEFAULT_MIN_SOUNDS);
     category->m_maxSounds = category->m_limit = ProfileGetInt(profile, section, L"MaxSounds", DEFAULT_MAX_SOUNDS);
     category->m_soundType = ProfileGetInt(profile, section, L"SoundType", 0);
+    if ((unsigned)category->m_soundType >= SND_NUM_TYPES) {
+        LogPrintf(LOG_ERROR, L"Sound: Category '%s' has no sound type %d", section, category->m_soundType);
+        category->m_soundType = SND_TYPE_BACKGROUND;
+    }
     category->m_mode3d = ProfileGetInt(profile, section, L"3DMode", 0);
     category->m_solo = ProfileGetInt(profile, section, L"Solo", 0);
     category->m_mute = ProfileGetInt(profile, section, L"Mute", 0);

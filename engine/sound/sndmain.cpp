@@ -161,10 +161,6 @@ void UpdateVoiceAvailability() {
     s_voiceAvailability = q < 0.0f ? 0.0f : q > 1.0f ? 1.0f : q;
 }
 
-void ReapplyType(unsigned type) {
-    SndSoundOnTypeVolume(type);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -359,7 +355,7 @@ void SndUpdate() {
             if (!s_faders[type].Fading())
                 continue;
             s_faders[type].Pass(s_nowMs);
-            ReapplyType(type);
+            SndSoundOnTypeVolume(type);
         }
     }
     UpdateVoiceAvailability();
@@ -389,7 +385,7 @@ void SndSetTypeVolume(unsigned type, float volume) {
     if (millibels == s_volume[type])
         return;
     s_volume[type] = millibels;
-    ReapplyType(type);
+    SndSoundOnTypeVolume(type);
 }
 
 void SndFadeTypeVolume(unsigned type, float scale, unsigned ms) {

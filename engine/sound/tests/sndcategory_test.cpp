@@ -14,7 +14,8 @@ TEST_F(SndCategoryFile, SectionsBecomeCategoriesWithTheirValuesAndDefaults) {
     LoadCategories(
         L"[default]\r\nVolume=-300\r\nEffects=-2000\r\nMinSounds=2\r\nMaxSounds=6\r\nSoundType=1\r\n3DMode=2\r\n"
         L"[footstp]\r\nMaxSounds=3\r\n"
-        L"[toolongname]\r\nVolume=-100\r\n");
+        L"[toolongname]\r\nVolume=-100\r\n"
+        L"[badtype]\r\nSoundType=9\r\n");
     const CSndCategory* category = SndCategoryFind(SND_CATEGORY_DEFAULT);
     EXPECT_EQ(category->GetVolumeOffset(), -300);
     EXPECT_EQ(category->GetEffects(), -2000);
@@ -34,6 +35,9 @@ TEST_F(SndCategoryFile, SectionsBecomeCategoriesWithTheirValuesAndDefaults) {
     EXPECT_STREQ(footsteps->GetName(), "footstp");
 
     EXPECT_TRUE(log.Saw(L"Sound: Category name 'toolongname' is longer than seven characters"));
+    // A type the system does not have would index past the type volumes.
+    EXPECT_TRUE(log.Saw(L"Sound: Category 'badtype' has no sound type 9"));
+    EXPECT_EQ(SndCategoryFind(SndCategoryKey(L"badtype"))->GetSoundType(), 0);
     // The skipped section made no category: its key finds the default one.
     EXPECT_EQ(SndCategoryFind(SndCategoryKey(L"toolongname")), category);
 }

@@ -243,7 +243,8 @@ TEST_F(SndSound, MisuseIsAnAssertion) {
     EXPECT_EXIT(SndIsPlaying(nullptr), testing::ExitedWithCode(1), "handle");
     HSound sound = Play(L"a.wav", SND_TYPE_EFFECT);
     EXPECT_EXIT(SndSetVolume(sound, 1.5f), testing::ExitedWithCode(1), "volume <= SND_MAX_VOLUME");
-    EXPECT_EXIT(SndGetTypeVolume(SND_NUM_TYPES), testing::ExitedWithCode(1), "\\(unsigned\\)type < arrsize\\(s_volume\\)");
+    EXPECT_EXIT(SndGetTypeVolume(SND_NUM_TYPES), testing::ExitedWithCode(1),
+                "\\(unsigned\\)type < arrsize\\(s_volume\\)");
     EXPECT_EXIT(SndFadeTypeVolume(0, 1.5f, 0), testing::ExitedWithCode(1), "scale >= 0.0f && scale <= 1.0f");
     Close(sound);
 }
