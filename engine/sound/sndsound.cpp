@@ -11,6 +11,7 @@ SndSoundLists s_sounds;
 namespace {
 
 CFixedPool s_pool;
+CFixedPool s_handlePool;  // never freed: handles may outlive the system
 
 int PriorityKey(uint32_t flags) {
     if (flags & SND_FLAG_LOOPING)
@@ -40,6 +41,15 @@ SndSoundLists::SndSoundLists()
       list3d(&CSoundImp::m_3dLink) {}
 
 CSndEntry::CSndEntry() : m_instances(&CSoundImp::m_entryLink) {}
+
+void* CSoundHandle::operator new(size_t bytes) {
+    ASSERT(bytes == sizeof(CSoundHandle));
+    return s_handlePool.Alloc(sizeof(CSoundHandle), "CSoundHandle");
+}
+
+void CSoundHandle::operator delete(void* block) {
+    s_handlePool.Free(block);
+}
 
 CSoundHandle::~CSoundHandle() {
     if (!m_sound)
@@ -103,10 +113,15 @@ void CSoundImp::Delete() {
 
 CSoundImp::~CSoundImp() {
     DetachHandle();
+    if ((m_info.flags & SND_FLAG_STREAMING) && m_buffer) {
+        m_entry->AddStreamBuffers(-1);
+        --s_sounds.streaming;
+    }
     if (m_buffer)
         SndGetDevice()->ReleaseSound(m_buffer);
     if (m_info.flags & SND_FLAG_COUNTED)
         m_category->RemovePlaying();
+    HandleCloseSafe(HandleToRec(m_task));
     // The links leave their lists as members; the envelopes go with the info.
 }
 
@@ -179,14 +194,38 @@ bool CSoundImp::Start() {
     if (!(m_info.flags & SND_FLAG_STREAMING)) {
         ASSERT(!m_buffer);
         m_buffer = m_entry->CopyBuffer();
-        if (!m_buffer)
-            return false;
     }
+    if (!m_buffer)
+        return false;  // no copy left, or a stream that failed
     m_info.flags |= SND_FLAG_COUNTED;
     m_category->AddPlaying();
     if (!(m_info.flags & SND_FLAG_LOOPING))
         s_sounds.reap.Link(this);
     Play();
+    return true;
+}
+
+bool CSoundImp::PollStream() {
+    if (!(m_info.flags & SND_FLAG_STREAMING)) {
+        m_info.flags |= SND_FLAG_STREAMING;
+        m_task = m_entry->NewDecodeTask();
+        if (m_task)
+            return false;
+        m_entry->MarkInvalid();
+    }
+    if (!m_task || m_buffer)
+        return true;  // without a task it is ready without a sound: Start refuses it
+    SndDeviceSound* sound = nullptr;
+    if (!m_entry->PollDecodeTask(m_task, &sound))
+        return false;
+    if (!sound) {
+        m_entry->MarkInvalid();
+        return true;
+    }
+    // Counted only with its sound, as the destructor gives back only then.
+    m_buffer = sound;
+    m_entry->AddStreamBuffers(1);
+    ++s_sounds.streaming;
     return true;
 }
 

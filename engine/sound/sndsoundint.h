@@ -14,6 +14,8 @@
 class CSndCategory;
 class CSoundImp;
 
+HANDLE_DECLARE(HDecodeTask);
+
 // What an instance needs of its loaded sound; the sound data cache provides it.
 class CSndEntry {
 public:
@@ -23,6 +25,13 @@ public:
     // The level filter: advanced by ms, and the level it last wrote (0 without one).
     virtual void AdvanceFilter(unsigned ms) = 0;
     virtual float GetLevel() const = 0;
+    // Streaming: a decode task for one instance (null when none can be made);
+    // whether it is ready, which delivers its device sound (null when the
+    // stream failed); the entry marked unusable; the stream buffers in use.
+    virtual HDecodeTask NewDecodeTask() = 0;
+    virtual bool PollDecodeTask(HDecodeTask task, SndDeviceSound** sound) = 0;
+    virtual void MarkInvalid() = 0;
+    virtual void AddStreamBuffers(int count) = 0;
 
     // The entry's instances, linked through CSoundImp::m_entryLink.
     TList<CSoundImp> m_instances;
@@ -36,6 +45,9 @@ protected:
 class CSoundHandle : public CHandleObject {
 public:
     ~CSoundHandle() override;
+    // From a pool of their own: sounds come and go by the dozen each second.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* block);
     CSoundImp* m_sound = nullptr;  // null once the sound is gone or detached
 };
 
@@ -62,6 +74,8 @@ public:
     SndDeviceSound* GetBuffer() const { return m_buffer; }
     int GetVolume() const { return m_info.currentVolume; }
     bool IsCulled() const { return m_culled; }
+    // Prepares, then polls, the decode stream; true once it is ready.
+    bool PollStream();
     // Tries to start playing; false when refused (the caller then deletes the instance).
     bool Start();
     bool IsPlaying();
@@ -105,6 +119,7 @@ private:
     CSoundHandle* m_handle;
     SndDeviceSound* m_buffer = nullptr;
     CSndEntry* m_entry;
+    HDecodeTask m_task = nullptr;
     unsigned m_startMs = 0;
     unsigned m_envelopeMs = 0;
     unsigned m_filterMs = 0;

@@ -36,17 +36,19 @@ void SndSound3dPass() {
         else
             sound->Cull();
     }
-    // The nearest sounds of each category hold its voices.
-    std::sort(s_passArray.begin(), s_passArray.end(), [](const CSoundImp* a, const CSoundImp* b) {
-        if (a->m_info.category != b->m_info.category)
-            return a->m_info.category < b->m_info.category;
+    // The nearest sounds of each category hold its voices. Sounds are grouped
+    // by the category they play in: keys without a category share the default one.
+    auto key = [](const CSoundImp* sound) { return sound->m_category->m_key.GetValue(); };
+    std::sort(s_passArray.begin(), s_passArray.end(), [&key](const CSoundImp* a, const CSoundImp* b) {
+        if (key(a) != key(b))
+            return key(a) < key(b);
         return a->m_distanceSq < b->m_distanceSq;
     });
-    unsigned category = 0;
+    const CSndCategory* category = nullptr;
     int count = 0;
     for (CSoundImp* sound : s_passArray) {
-        if (!count || sound->m_info.category != category) {
-            category = sound->m_info.category;
+        if (sound->m_category != category) {
+            category = sound->m_category;
             count = 0;
         }
         if (count >= sound->m_category->GetLimit()) {

@@ -186,6 +186,54 @@ TEST_F(SndSound, OnlyMovingSoundsMoveAndOnlyBeyondTheThreshold) {
     Close(fixed);
 }
 
+TEST_F(SndSound, AStreamPlaysOnceItsDecodeTaskIsReady) {
+    CTestEntry* entry = TestEntry(L"theme.mp3");
+    CSoundImp* sound = CSoundImp::Create(entry, nullptr, SndInfo(), SND_TYPE_MUSIC);
+    EXPECT_FALSE(sound->PollStream());  // the decode task is made
+    EXPECT_TRUE(sound->GetInfo().flags & SND_FLAG_STREAMING);
+    EXPECT_FALSE(sound->PollStream());
+    EXPECT_EQ(SndGetDeviceCounter(1), 0u);
+    entry->m_streamReady = true;
+    EXPECT_TRUE(sound->PollStream());
+    EXPECT_TRUE(sound->PollStream());
+    EXPECT_EQ(SndGetDeviceCounter(0), 0u);  // a stream holds no voice of the mixer
+    EXPECT_EQ(SndGetDeviceCounter(1), 1u);
+    EXPECT_EQ(entry->m_streamBuffers, 1);
+    ASSERT_TRUE(sound->Start());
+    EXPECT_EQ(m_library.Count("PlaySound"), 1u);
+    EXPECT_FALSE(entry->m_invalid);
+
+    const unsigned handles = HandleTestAllocCount();
+    sound->Delete();
+    EXPECT_EQ(SndGetDeviceCounter(1), 0u);
+    EXPECT_EQ(entry->m_streamBuffers, 0);
+    EXPECT_EQ(HandleTestAllocCount(), handles - 1);  // the decode task
+    EXPECT_EQ(m_library.Count("ReleaseSound"), 1u);
+}
+
+TEST_F(SndSound, AStreamThatCannotPlayIsRefused) {
+    const struct {
+        bool tasksFail;
+        bool streamFails;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        CTestEntry* entry = TestEntry(c.tasksFail ? L"notask.mp3" : L"nosound.mp3");
+        entry->m_tasksFail = c.tasksFail;
+        entry->m_streamFails = c.streamFails;
+        entry->m_streamReady = true;
+        CSoundImp* sound = CSoundImp::Create(entry, nullptr, SndInfo(), SND_TYPE_MUSIC);
+        while (!sound->PollStream()) {
+        }
+        EXPECT_TRUE(entry->m_invalid);
+        EXPECT_EQ(SndGetDeviceCounter(1), 0u);
+        EXPECT_FALSE(sound->Start());
+        sound->Delete();
+        EXPECT_EQ(entry->m_streamBuffers, 0);
+        EXPECT_EQ(SndCategoryFind(SND_CATEGORY_DEFAULT)->GetNumPlaying(), 0);
+    }
+    EXPECT_FALSE(m_library.Called("PlaySound"));
+}
+
 TEST_F(SndSound, ALoopCountSoundEndsAfterItsTime) {
     SndInfo info;
     info.flags = SND_TYPE_EFFECT | SND_FLAG_LOOP_COUNT;

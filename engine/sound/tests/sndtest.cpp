@@ -46,6 +46,21 @@ SndDeviceSound* CTestEntry::CopyBuffer() {
     return m_master ? SndGetDevice()->DuplicateSound(m_master) : nullptr;
 }
 
+HDecodeTask CTestEntry::NewDecodeTask() {
+    if (m_tasksFail)
+        return nullptr;
+    return HandleFromRec<HDecodeTask>(
+        HandleCreate(new CHandleObject, "HDecodeTask", HANDLE_KEY_DECODETASK, nullptr, nullptr));
+}
+
+bool CTestEntry::PollDecodeTask(HDecodeTask task, SndDeviceSound** sound) {
+    EXPECT_TRUE(HandleGetObject(HandleToRec(task), HANDLE_KEY_DECODETASK));
+    if (!m_streamReady)
+        return false;
+    *sound = m_streamFails ? nullptr : SndGetDevice()->CreateSound(SND_FLAG_STREAMING, m_format, m_bytes, nullptr);
+    return true;
+}
+
 CTestEntry* TestEntry(const std::wstring& name) {
     std::unique_ptr<CTestEntry>& entry = s_entries[name];
     if (!entry)

@@ -22,6 +22,10 @@ public:
     SndDeviceSound* CopyBuffer() override;
     void AdvanceFilter(unsigned ms) override { m_filterMs += ms; }
     float GetLevel() const override { return m_level; }
+    HDecodeTask NewDecodeTask() override;
+    bool PollDecodeTask(HDecodeTask task, SndDeviceSound** sound) override;
+    void MarkInvalid() override { m_invalid = true; }
+    void AddStreamBuffers(int count) override { m_streamBuffers += count; }
 
     SndWaveFormat m_format;
     unsigned m_bytes;
@@ -29,6 +33,12 @@ public:
     SndDeviceSound* m_master;
     unsigned m_filterMs = 0;
     float m_level = 0;
+    // Streams: whether tasks can be made, are ready and deliver a sound.
+    bool m_tasksFail = false;
+    bool m_streamReady = false;
+    bool m_streamFails = false;
+    bool m_invalid = false;
+    int m_streamBuffers = 0;
 };
 
 class SoundTest : public testing::Test {
