@@ -1,4 +1,4 @@
-// The sound system's state as its pieces share it: the clock, the current
+// The sound system's shared state: the clock, the current
 // device, the listener, the quality preset and the voice availability.
 #pragma once
 

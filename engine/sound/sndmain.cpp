@@ -164,7 +164,7 @@ void UpdateVoiceAvailability() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// State for the other pieces.
+// State the rest of the sound system reads.
 
 ISndDevice* SndGetDevice() {
     return s_device;

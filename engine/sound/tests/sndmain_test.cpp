@@ -252,6 +252,14 @@ TEST_F(SndListener, TheListenerIsSentOnlyWhenItMovedAndTheIntervalPassed) {
     EXPECT_EQ(m_dsound.Count("UpdateListener"), 1u);
 }
 
+TEST_F(SndListener, TheAudioLibraryDeviceHearsTheListenerEveryUpdate) {
+    Start(SND_DEVICE_LIBRARY);
+    m_library.Clear();
+    Run(100);
+    EXPECT_EQ(m_library.Count("UpdateListener 0 0 0"), 5u);
+    EXPECT_EQ(m_library.Count("Update"), 10u);  // UpdateListener and Update, once each per update
+}
+
 TEST_F(SndListener, ParametersAreCheckedAndPassedOn) {
     Start(SND_DEVICE_LIBRARY);
     SndSetListenerParams(2, 0.5f, 10, 100);
