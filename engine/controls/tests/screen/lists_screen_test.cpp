@@ -57,13 +57,7 @@ void FillRows(FrameId list, bool descending) {
 int DialogProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefDlgProc; return 0;
-    case FRAME_MSG_BUILD_CONTENT:
-        if (((const FrameMsgBuildContent*)p1)->invalidLayers & 2) {
-            HGrTexture face = GrTextureCreateSolid(0xFF000000 | BACKGROUND);
-            FrameAddTexture(hdr->frameId, ((const FrameMsgBuildContent*)p1)->frame, face, {0, 0}, {1, 1}, 1);
-            HandleClose(HandleToRec(face));
-        }
-        break;
+    case FRAME_MSG_BUILD_CONTENT: ScreenFace(hdr->frameId, p1, BACKGROUND); break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
         if (n->notifyId < FRAME_NOTIFY_EX || n->notifyId == CTL_LIST_NOTIFY_HOVER_ENTER ||
@@ -88,9 +82,7 @@ int DialogProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 int SelectionBarProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameMsgFill* fill = (const FrameMsgFill*)p1;
     if (hdr->msgId == FRAME_MSG_FILL && fill->fill == CTL_LIST_FILL_SELECTION) {
-        HGrTexture bar = GrTextureCreateSolid(0xFF000000 | SELECTION);
-        FrameAddTexture(hdr->frameId, fill->rect, bar, {0, 0}, {1, 1}, fill->layer);
-        HandleClose(HandleToRec(bar));
+        ScreenFill(hdr->frameId, fill->rect, SELECTION, fill->layer);
         return 0;
     }
     return FrameCallBaseProc(hdr, p1, p2);
@@ -100,13 +92,7 @@ int SelectionBarProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 int PageProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = FrameDefProc; return 0;
-    case FRAME_MSG_BUILD_CONTENT:
-        if (((const FrameMsgBuildContent*)p1)->invalidLayers & 2) {
-            HGrTexture face = GrTextureCreateSolid(0xFF000000 | PAGE_COLOURS[FrameGetChildCode(hdr->frameId) & 1]);
-            FrameAddTexture(hdr->frameId, ((const FrameMsgBuildContent*)p1)->frame, face, {0, 0}, {1, 1}, 1);
-            HandleClose(HandleToRec(face));
-        }
-        break;
+    case FRAME_MSG_BUILD_CONTENT: ScreenFace(hdr->frameId, p1, PAGE_COLOURS[FrameGetChildCode(hdr->frameId) & 1]); break;
     default: break;
     }
     return FrameCallBaseProc(hdr, p1, p2);

@@ -58,15 +58,7 @@ std::vector<Notified> s_notified;
 int DialogProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefDlgProc; return 0;
-    case FRAME_MSG_BUILD_CONTENT: {
-        const FrameMsgBuildContent* build = (const FrameMsgBuildContent*)p1;
-        if (build->invalidLayers & 2) {
-            HGrTexture face = GrTextureCreateSolid(0xFF000000 | DIALOG_BACKGROUND);
-            FrameAddTexture(hdr->frameId, build->frame, face, {0, 0}, {1, 1}, 1);
-            HandleClose(HandleToRec(face));
-        }
-        break;
-    }
+    case FRAME_MSG_BUILD_CONTENT: ScreenFace(hdr->frameId, p1, DIALOG_BACKGROUND); break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
         if (n->notifyId >= FRAME_NOTIFY_EX) {
@@ -90,11 +82,9 @@ int StripesProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_BUILD_CONTENT: {
         const FrameMsgBuildContent* build = (const FrameMsgBuildContent*)p1;
         if (build->invalidLayers & 2) {
-            for (unsigned i = 0; i < 10; ++i) {
-                HGrTexture band = GrTextureCreateSolid(0xFF000000 | (i & 1 ? STRIPE_ODD : STRIPE_EVEN));
-                FrameAddTexture(hdr->frameId, {0, 40.0f * i, build->frame.x1, 40.0f * i + 40}, band, {0, 0}, {1, 1}, 1);
-                HandleClose(HandleToRec(band));
-            }
+            for (unsigned i = 0; i < 10; ++i)
+                ScreenFill(hdr->frameId, {0, 40.0f * i, build->frame.x1, 40.0f * i + 40},
+                           i & 1 ? STRIPE_ODD : STRIPE_EVEN, 1);
         }
         break;
     }

@@ -16,6 +16,20 @@
 #include "engine/frame/tests/imagejudge.h"
 #include "engine/frame/tests/screenshot.h"
 
+// A rectangle of one colour (0xRRGGBB) on a layer, while the frame builds it.
+inline void ScreenFill(FrameId frameId, const FrameRect& rect, uint32_t rgb, unsigned layer) {
+    HGrTexture face = GrTextureCreateSolid(0xFF000000 | rgb);
+    FrameAddTexture(frameId, rect, face, {0, 0}, {1, 1}, layer);
+    HandleClose(HandleToRec(face));
+}
+
+// A frame's face on layer 1, when FRAME_MSG_BUILD_CONTENT asks for that layer.
+inline void ScreenFace(FrameId frameId, const void* build, uint32_t rgb) {
+    const FrameMsgBuildContent* msg = (const FrameMsgBuildContent*)build;
+    if (msg->invalidLayers & 2)
+        ScreenFill(frameId, msg->frame, rgb, 1);
+}
+
 inline HGrDevice g_screenDevice;
 inline unsigned g_screenRenders;
 inline void (*g_screenBuild)();
