@@ -92,16 +92,16 @@ int SelectionBarProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 int PageProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = FrameDefProc; return 0;
-    case FRAME_MSG_BUILD_CONTENT: ScreenFace(hdr->frameId, p1, PAGE_COLOURS[FrameGetChildCode(hdr->frameId) & 1]); break;
+    case FRAME_MSG_BUILD_CONTENT:
+        ScreenFace(hdr->frameId, p1, PAGE_COLOURS[FrameGetChildCode(hdr->frameId) & 1]);
+        break;
     default: break;
     }
     return FrameCallBaseProc(hdr, p1, p2);
 }
 
 FrameId Control(FrameProc proc, unsigned style, FrameVec2 at, FrameVec2 size, uintptr_t param = 0) {
-    const FrameId id = FrameCreate(s_ui.dialog, style, 0, proc, param);
-    FrameSetRect(id, at, size);
-    return id;
+    return ScreenControl(s_ui.dialog, proc, style, at, size, param);
 }
 
 void BuildLists() {

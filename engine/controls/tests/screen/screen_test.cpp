@@ -94,9 +94,7 @@ int StripesProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 }
 
 FrameId Control(FrameProc proc, unsigned style, FrameVec2 at, FrameVec2 size, uintptr_t param = 0) {
-    const FrameId id = FrameCreate(s_ui.dialog, style, 0, proc, param);
-    FrameSetRect(id, at, size);
-    return id;
+    return ScreenControl(s_ui.dialog, proc, style, at, size, param);
 }
 
 HGrTexture SolidTexture(Coord2u dims, uint32_t left, uint32_t right) {

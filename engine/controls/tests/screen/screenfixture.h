@@ -30,6 +30,14 @@ inline void ScreenFace(FrameId frameId, const void* build, uint32_t rgb) {
         ScreenFill(frameId, msg->frame, rgb, 1);
 }
 
+// A control of the dialog at an offset with a size.
+inline FrameId ScreenControl(FrameId dialog, FrameProc proc, unsigned style, FrameVec2 at, FrameVec2 size,
+                             uintptr_t param) {
+    const FrameId id = FrameCreate(dialog, style, 0, proc, param);
+    FrameSetRect(id, at, size);
+    return id;
+}
+
 inline HGrDevice g_screenDevice;
 inline unsigned g_screenRenders;
 inline void (*g_screenBuild)();
