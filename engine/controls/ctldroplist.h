@@ -64,6 +64,9 @@ struct CtlDropListPlacement {
     float yBelow;
     float yAbove;
 };
+#if !defined(_WIN64)
+static_assert(sizeof(CtlDropListPlacement) == 20);
+#endif
 
 // Non-zero when item 1 belongs before item 2.
 using CtlDropListSortFunc = unsigned (*)(const wchar_t text1[], uint32_t data1, const wchar_t text2[],

@@ -54,6 +54,9 @@ struct CtlListItemMsg {
     wchar_t* text;          // coded text (add, set, find) or the buffer (get)
     unsigned style[2];      // text effect word and colour
 };
+#if !defined(_WIN64)
+static_assert(sizeof(CtlListItemMsg) == 52);
+#endif
 
 // What the list asks of itself (message 78); every field 0 by default.
 struct CtlListMetrics {
@@ -65,6 +68,9 @@ struct CtlListMetrics {
     float rowSpacing;
     float columnSpacing;
 };
+#if !defined(_WIN64)
+static_assert(sizeof(CtlListMetrics) == 28);
+#endif
 
 // The create parameter; may be null for one column without a header.
 struct CtlListCreate {

@@ -51,6 +51,9 @@ struct CtlPageArt {
     float buttonHeight;
     float minButtonWidth;
 };
+#if !defined(_WIN64)
+static_assert(sizeof(CtlPageArt) == 28);
+#endif
 const CtlPageArt CTL_PAGE_ART = {nullptr, nullptr, 0, 1.0f, 0, 20.0f, 0};
 
 struct CtlPageNotify {

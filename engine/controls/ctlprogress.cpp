@@ -54,8 +54,7 @@ void Build(const FrameMsgHdr* hdr, Progress* bar, const FrameMsgBuildContent& ms
     if (hdr->styles & CTL_PROGRESS_AUTO_TEXT_STYLE_MASK)
         Format(hdr, bar);
     const wchar_t* text = StrLen(bar->Display()) ? bar->Display() : nullptr;
-    CtlProgressDraw draw = {msg.invalidLayers, msg.frame, msg.client, msg.clickElement, msg.trackElement,
-                            bar->curr, bar->max, text};
+    CtlProgressDraw draw = {msg.invalidLayers, msg.frame, msg.client, msg.clickElement, bar->curr, bar->max, text};
     FrameSendMsg(hdr->frameId, CTL_PROGRESS_MSG_DRAW, &draw, nullptr);
 }
 

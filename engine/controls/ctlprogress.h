@@ -41,11 +41,13 @@ struct CtlProgressDraw {
     FrameRect rect;  // the frame rectangle
     FrameRect client;
     unsigned clickElement;
-    unsigned trackElement;
     unsigned current;
     unsigned max;
     const wchar_t* text;  // null without one
 };
+#if !defined(_WIN64)
+static_assert(sizeof(CtlProgressDraw) == 52);
+#endif
 
 int CtlProgressProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
