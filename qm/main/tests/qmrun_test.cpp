@@ -186,6 +186,8 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     std::string missing;
     EXPECT_TRUE(QmLogInOrder(log, RUN_ORDER, &missing)) << "missing or out of order: " << missing << "\n" << log;
     EXPECT_GE(NumberBefore(log, " frames presented"), 2u) << log;
+    // The generated archive loads as it was written: nothing to repair.
+    EXPECT_EQ(log.find("Repairing corrupt archive"), std::string::npos) << log;
     EXPECT_EQ(log.find("SndSetVariable"), std::string::npos) << log;
     ExpectCleanLog(log);
     EXPECT_FALSE(QmFindWindow());
