@@ -140,6 +140,19 @@ protected:
         return true;
     }
 
+    // Runs the program without servers until its first frame, then closes its window.
+    void RunUntilClosed(std::string* log) {
+        QmRun run;
+        ASSERT_TRUE(run.Start(m_folder, AuthOption(NO_PORT)));
+        ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+        HWND window = QmFindWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+        EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+        *log = run.Log();
+        ExpectCleanLog(*log);
+    }
+
     std::wstring m_folder;
 };
 
@@ -223,6 +236,16 @@ TEST_F(QmRunTest, OptionsExitAndDiagEndTheRunBeforeTheGame) {
     }
 }
 
+// A first run, as after an installation without content: the archive is made.
+TEST_F(QmRunTest, AMissingArchiveIsMadeAndTheRunGoesOn) {
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed(&log));
+    EXPECT_EQ(log.find("Repairing corrupt archive"), std::string::npos) << log;
+    // Without the settings no server can be reached, and the run goes on all the same.
+    EXPECT_NE(log.find("no usable key-exchange group"), std::string::npos) << log;
+    EXPECT_TRUE(ArchiveFree());
+}
+
 TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
     // Not an archive at all: a page of noise where the archive belongs.
     std::vector<uint8_t> noise(4096);
@@ -234,15 +257,8 @@ TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
     WriteFile(file, noise.data(), (DWORD)noise.size(), &written, nullptr);
     CloseHandle(file);
 
-    QmRun run;
-    ASSERT_TRUE(run.Start(m_folder, AuthOption(NO_PORT)));
-    ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
-    HWND window = QmFindWindow();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
-    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
-    const std::string log = run.Log();
-    ExpectCleanLog(log);
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed(&log));
     EXPECT_NE(log.find("Repairing corrupt archive"), std::string::npos) << log;
     EXPECT_TRUE(ArchiveFree());
     // The damaged file is kept aside as it was.
