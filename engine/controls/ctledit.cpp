@@ -828,11 +828,10 @@ bool Handle(const FrameMsgHdr* hdr, CEdit* e, void* p1, void* p2) {
     case FRAME_MSG_CHAR: e->InsertChar((wchar_t)((const FrameMsgKey*)p1)->key); break;
     case FRAME_MSG_BUILD_CONTENT: e->Build(*(const FrameMsgBuildContent*)p1); break;
     case FRAME_MSG_CREATED: e->Created(); break;
-    case FRAME_MSG_GET_MARGINS: {
-        ASSERT_TEXT(p1, "param");
-        *(FrameRect*)p1 = {MARGIN, MARGIN, MARGIN, MARGIN};
-        break;
-    }
+    case FRAME_MSG_GET_MARGINS:
+        ASSERT_TEXT(p2, "param");
+        *(FrameRect*)p2 = {MARGIN, MARGIN, MARGIN, MARGIN};
+        return false;
     case FRAME_MSG_IME_CANDIDATE_OPEN:
         if (const FrameId candidates = FrameGetChild(id, CTL_EDIT_CHILD_CANDIDATES))
             FrameSendMsg(candidates, FRAME_MSG_EX, p1, nullptr);

@@ -106,13 +106,13 @@ FrameVec2 Measure(FrameId id, const Reading* r) {
 
 void Create(const FrameMsgHdr*, Reading*, void*) {}
 
-bool Handle(const FrameMsgHdr* hdr, Reading* r, void* p1, void*) {
+bool Handle(const FrameMsgHdr* hdr, Reading* r, void* p1, void* p2) {
     const FrameId id = hdr->frameId;
     switch (hdr->msgId) {
     case FRAME_MSG_GET_MARGINS:
-        ASSERT_TEXT(p1, "clientBorder");
-        *(FrameRect*)p1 = {3, 2, 3, 2};
-        break;
+        ASSERT_TEXT(p2, "clientBorder");
+        *(FrameRect*)p2 = {3, 2, 3, 2};
+        return false;
     case FRAME_MSG_FILL: {
         const FrameMsgFill* fill = (const FrameMsgFill*)p1;
         if (fill->fill == FILL_BACKGROUND || fill->fill == FILL_HIGHLIGHT)
