@@ -157,8 +157,8 @@ void AnchorButtons(const TextState* state, const FrameRect& box, FrameVec2* offs
     if (state->anchorActive && ListsAnchors(id))
         return;
     TArray<FrameTextLineData> lines;
-    MeasureSnippet(id, state, box, offset, bounds, count, Snippet(text, *count),
-                   state->anchorActive ? &lines : nullptr);
+    const Snippet snippet(text, *count);  // the lines point into it
+    MeasureSnippet(id, state, box, offset, bounds, count, snippet, state->anchorActive ? &lines : nullptr);
     const unsigned style =
         FrameTestStyles(id, CTL_TEXTML_STYLE_ANCHOR_CLICK_ON_PRESS) ? CTL_TEXTBTN_STYLE_CLICK_ON_PRESS : 0;
     for (const FrameTextLineData& line : lines) {
