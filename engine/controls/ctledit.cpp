@@ -450,7 +450,7 @@ float CEdit::TextWidth(const wchar_t text[], unsigned chars) const {
     prefix.Add(0);
     FrameRect bounds;
     FrameTextParams params = {FRAME_TEXT_PARAM_BOUNDS, &bounds, nullptr, nullptr, nullptr};
-    FrameMeasureText(m_frameId, prefix.Ptr(), FRAME_TEXT_ONE_LINE, {0, 0, 1e9f, 1e9f}, FRAME_TEXT_STYLE_DEFAULT,
+    FrameMeasureText(m_frameId, prefix.Ptr(), FRAME_TEXT_ONE_LINE, {0, 0, CTL_TEXT_NO_LIMIT, CTL_TEXT_NO_LIMIT}, FRAME_TEXT_STYLE_DEFAULT,
                      &params);
     return bounds.x1 > bounds.x0 ? bounds.x1 - bounds.x0 : 0;
 }

@@ -281,7 +281,7 @@ bool EntryHandle(const FrameMsgHdr* hdr, Entry* e, void* p1, void*) {
         const FrameMsgMeasure* m = (const FrameMsgMeasure*)p1;
         const float h = FrameGetFontHeight(id);
         const float w = e->text.Count() ? FrameMeasureText(id, e->text.Ptr(), FRAME_TEXT_ONE_LINE,
-                                                           {0, 0, 1e9f, 1e9f}, FRAME_TEXT_STYLE_DEFAULT)
+                                                           {0, 0, CTL_TEXT_NO_LIMIT, CTL_TEXT_NO_LIMIT}, FRAME_TEXT_STYLE_DEFAULT)
                                               .x
                                         : 0;
         *m->result = {e->item.labelWidth + w, h};

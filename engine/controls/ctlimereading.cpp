@@ -34,7 +34,7 @@ struct Reading {
 };
 
 FrameVec2 MeasureOne(FrameId id, const TArray<wchar_t>& s, unsigned flags, float width) {
-    return FrameMeasureText(id, s.Ptr(), flags, {0, 0, width, 1e9f}, FRAME_TEXT_STYLE_DEFAULT);
+    return FrameMeasureText(id, s.Ptr(), flags, {0, 0, width, CTL_TEXT_NO_LIMIT}, FRAME_TEXT_STYLE_DEFAULT);
 }
 
 void Update(FrameId id, Reading* r, const FrameMsgImeReading& msg) {
@@ -66,7 +66,7 @@ void Build(FrameId id, const Reading* r, const FrameMsgBuildContent& b) {
     if (r->row) {
         float x = 0;
         for (unsigned i = 0; i < r->count; ++i) {
-            const FrameVec2 s = MeasureOne(id, r->strings[i], TEXT_FLAGS_ROW, 1e9f);
+            const FrameVec2 s = MeasureOne(id, r->strings[i], TEXT_FLAGS_ROW, CTL_TEXT_NO_LIMIT);
             FrameSendTextMsg(id, CTL_IME_MSG_READING_TEXT, r->strings[i].Ptr(), TEXT_FLAGS_ROW,
                              {x, 0, x + s.x, b.clientHeight}, FRAME_TEXT_STYLE_DEFAULT, 0, 0, 0, nullptr);
             x += s.x + ROW_GAP;
@@ -89,7 +89,7 @@ FrameVec2 Measure(FrameId id, const Reading* r) {
     const float fontH = FrameGetFontHeight(id);
     FrameVec2 result = {0, 0};
     for (unsigned i = 0; i < r->count; ++i) {
-        const FrameVec2 s = MeasureOne(id, r->strings[i], r->row ? TEXT_FLAGS_ROW : TEXT_FLAGS_COLUMN, 1e9f);
+        const FrameVec2 s = MeasureOne(id, r->strings[i], r->row ? TEXT_FLAGS_ROW : TEXT_FLAGS_COLUMN, CTL_TEXT_NO_LIMIT);
         if (r->row)
             result = {result.x + s.x, std::max(result.y, s.y)};
         else

@@ -17,7 +17,6 @@ using CtlTextMl::TextState;
 namespace {
 
 const unsigned TEXT_LAYER_BIT = 1u << FRAME_LAYER_TEXT;
-const float NO_LIMIT = 1e7f;
 
 struct AnchorParam {
     uint32_t anchorId;
@@ -353,7 +352,7 @@ bool Handle(const FrameMsgHdr* hdr, TextMl* t, void* p1, void* p2) {
         if (!t->Display())
             break;
         FrameRect bounds;
-        Run(t, {0, 0, m->innerWidth, m->innerHeight > 0 ? m->innerHeight : NO_LIMIT}, &bounds, NoImage,
+        Run(t, {0, 0, m->innerWidth, m->innerHeight > 0 ? m->innerHeight : CTL_TEXT_NO_LIMIT}, &bounds, NoImage,
             MeasureSnippetOnly);
         *m->result = {bounds.x1 - bounds.x0, bounds.y1 - bounds.y0};
         break;

@@ -72,6 +72,17 @@ TEST_F(ImeWindows, ThePageText) {
     Candidates(0, 25, -1, 0, 9, 9);
     ASSERT_TRUE(Window());
     EXPECT_EQ(PageText(), L"1/3");
+    // Each entry is its label's width and its candidate's.
+    const FrameId first = FrameGetChild(Window(), CHILD_CANDIDATE_FIRST);
+    const float candidate = FrameMeasureText(first, L"cand0", FRAME_TEXT_ONE_LINE, {0, 0, 100000, 100000},
+                                             FRAME_TEXT_STYLE_DEFAULT).x;
+    EXPECT_EQ(MeasureMsg(first, {0, 0}).x, 16 + candidate);
+    FrameTextSetModelBuilder(ColourKeepingTextBuilder);
+    g_textColours.clear();
+    FrameInvalidateContent(first);
+    Render();
+    EXPECT_EQ(g_textColours.size(), 2u) << "the label and the candidate";
+    FrameTextSetModelBuilder(nullptr);
     Candidates(0, 25, -1, 18, 9, 7);
     EXPECT_EQ(PageText(), L"3/3");
     Candidates(0, 25, 12, 9, 9, 9);
@@ -143,7 +154,7 @@ TEST_F(ImeWindows, TheReadingWindow) {
     reading = send(1, 3);
     const FrameVec2 row = MeasureMsg(reading, {0, 0});
     EXPECT_EQ(row.y, font);
-    const float one = FrameMeasureText(reading, L"a", 20, {0, 0, 1e9f, 1e9f}, FRAME_TEXT_STYLE_DEFAULT).x;
+    const float one = FrameMeasureText(reading, L"a", 20, {0, 0, 100000, 100000}, FRAME_TEXT_STYLE_DEFAULT).x;
     EXPECT_GT(row.x, 3 * one + 5);
     send(0, 30);
     EXPECT_LT(MeasureMsg(reading, {0, 0}).y, 21 * (font + 2));
