@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/osclipboard.h"
@@ -27,9 +28,6 @@ const float CAPS_WARNING_WIDTH = 200;
 const float CAPS_WARNING_INSET = 16;
 const float MARGIN = 4;
 const unsigned CHILD_STYLES = 0x120;  // hidden from hit tests, a popup of the edit
-const unsigned LAYER_MARKS = 4;
-const unsigned LAYER_SELECTION = 8;
-const unsigned LAYER_IME = 9;
 const unsigned TEXT_FLAGS = FRAME_TEXT_VCENTRE | FRAME_TEXT_ONE_LINE;
 
 FrameId s_imeEdit;  // the edit that has the input method while focused
@@ -512,27 +510,25 @@ uint32_t CEdit::FillColour(FrameId frameId, unsigned fill) {
     }
 }
 
-void CEdit::MarkRuns(const FrameRect& area, const wchar_t display[], float scroll) {
-    auto mark = [&](unsigned from, unsigned to, unsigned fill) {
-        to = std::min(to, Length());
-        if (from >= to)
-            return;
-        const float x0 = std::max(area.x0, scroll + TextWidth(display, from));
-        const float x1 = std::min(area.x1, scroll + TextWidth(display, to));
-        if (x1 > x0)
-            FrameAddFill(m_frameId, fill, 0, {x0, area.y0, x1, area.y1}, LAYER_MARKS);
+void CEdit::ForEachMark(unsigned from, unsigned to, const std::function<void(unsigned, unsigned, unsigned)>& mark) const {
+    to = std::min(to, Length());
+    auto clipped = [&](unsigned a, unsigned b, unsigned fill) {
+        a = std::max(a, from);
+        b = std::min(b, to);
+        if (a < b)
+            mark(a, b, fill);
     };
-    const unsigned count = std::min(m_attributes.Count(), Length());
-    for (unsigned i = 0; i < count;) {
+    const unsigned count = std::min(m_attributes.Count(), to);
+    for (unsigned i = from; i < count;) {
         unsigned j = i + 1;
         while (j < count && m_attributes[j] == m_attributes[i])
             ++j;
         if (m_attributes[i])
-            mark(i, j, CTL_EDIT_FILL_ATTRIBUTE + m_attributes[i]);
+            clipped(i, j, CTL_EDIT_FILL_ATTRIBUTE + m_attributes[i]);
         i = j;
     }
     for (const EditClause& c : m_clauses)
-        mark(c.min, c.max, CTL_EDIT_FILL_CLAUSE + std::min(c.attribute, 6u));
+        clipped(c.min, c.max, CTL_EDIT_FILL_CLAUSE + std::min(c.attribute, 6u));
 }
 
 void CEdit::Build(const FrameMsgBuildContent& msg) {
@@ -571,7 +567,7 @@ void CEdit::Build(const FrameMsgBuildContent& msg) {
     const float selX1 = std::min(width, m_scroll + std::max(caretX, endX));
     if (v.selA != v.caret && selX1 > selX0)
         FrameAddFill(id, CTL_EDIT_FILL_SELECTION, 0, {selX0, lineY0, selX1, lineY1},
-                     v.blink ? FRAME_LAYER_CARET : LAYER_SELECTION);
+                     v.blink ? FRAME_LAYER_CARET : EDIT_LAYER_SELECTION);
     if (v.caretShown) {
         const float pixel = FrameGetPixelSize();
         float bx = m_scroll + caretX - pixel;
@@ -581,11 +577,16 @@ void CEdit::Build(const FrameMsgBuildContent& msg) {
     if (m_imeKind) {
         const float side = std::max(fontH, IME_SIDE_PIXELS * FrameGetPixelSize());
         const float y = (msg.frame.y1 - side) / 2;
-        FrameAddFill(id, CTL_EDIT_FILL_IME, 0, {1, y, 1 + side, y + side}, LAYER_IME);
+        FrameAddFill(id, CTL_EDIT_FILL_IME, 0, {1, y, 1 + side, y + side}, EDIT_LAYER_IME);
         m_imeAnchor = {m_scroll + caretX, lineY0};
         PlaceImeWindows();
     }
-    MarkRuns({0, lineY0, width, lineY1}, display, m_scroll);
+    ForEachMark(0, chars, [&](unsigned from, unsigned to, unsigned fill) {
+        const float a = std::max(0.0f, m_scroll + TextWidth(display, from));
+        const float b = std::min(width, m_scroll + TextWidth(display, to));
+        if (b > a)
+            FrameAddFill(id, fill, 0, {a, lineY0, b, lineY1}, EDIT_LAYER_MARKS);
+    });
 }
 
 void CEdit::PlaceImeWindows() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "base/rtl/array.h"
 #include "engine/controls/ctledit.h"
@@ -33,6 +34,12 @@ enum : unsigned {
     EDIT_KEY_PAD_RETURN = 105,
 };
 const unsigned EDIT_MOD_ALT = 1, EDIT_MOD_CTRL = 2, EDIT_MOD_SHIFT = 4;
+
+// Content layers: marks under the text, the selection when it does not
+// blink (a blinking one shares the caret's layer), the IME indicator.
+const unsigned EDIT_LAYER_MARKS = 4;
+const unsigned EDIT_LAYER_SELECTION = 8;
+const unsigned EDIT_LAYER_IME = 9;
 
 // The input-method requests of the graphics device.
 enum : unsigned {
@@ -108,7 +115,10 @@ public:
     void Composition(const FrameMsgImeComposition& msg);
     void ShowCapsWarning(bool show);
     void PlaceImeWindows();
-    void MarkRuns(const FrameRect& area, const wchar_t display[], float scroll);
+    // Each run of equal non-zero character attributes and each composition
+    // clause inside [from, to), with the fill word that marks it.
+    void ForEachMark(unsigned from, unsigned to,
+                     const std::function<void(unsigned from, unsigned to, unsigned fill)>& mark) const;
     float TextWidth(const wchar_t text[], unsigned chars) const;
 
     // Fills of one colour for the edit's fill words.

@@ -212,24 +212,11 @@ void CEditMulti::Build(const FrameMsgBuildContent& msg) {
             const float a = xOf(i, std::max(selMin, lines[i].start)), b = xOf(i, std::min(selMax, lines[i].end));
             if (b > a)
                 FrameAddFill(id, CTL_EDIT_FILL_SELECTION, 0, {a, box.y0, b, box.y1},
-                             m_composing && m_compositionTarget ? FRAME_LAYER_CARET : 8);
+                             m_composing && m_compositionTarget ? FRAME_LAYER_CARET : EDIT_LAYER_SELECTION);
         }
-        const auto mark = [&](unsigned from, unsigned to, unsigned fill) {
-            from = std::max(from, lines[i].start);
-            to = std::min(to, lines[i].drawnEnd);
-            if (to > from)
-                FrameAddFill(id, fill, 0, {xOf(i, from), box.y0, xOf(i, to), box.y1}, 4);
-        };
-        for (unsigned c = lines[i].start; c < std::min(m_attributes.Count(), lines[i].drawnEnd);) {
-            unsigned j = c + 1;
-            while (j < lines[i].drawnEnd && j < m_attributes.Count() && m_attributes[j] == m_attributes[c])
-                ++j;
-            if (m_attributes[c])
-                mark(c, j, CTL_EDIT_FILL_ATTRIBUTE + m_attributes[c]);
-            c = j;
-        }
-        for (const EditClause& c : m_clauses)
-            mark(c.min, c.max, CTL_EDIT_FILL_CLAUSE + std::min(c.attribute, 6u));
+        ForEachMark(lines[i].start, lines[i].drawnEnd, [&](unsigned from, unsigned to, unsigned fill) {
+            FrameAddFill(id, fill, 0, {xOf(i, from), box.y0, xOf(i, to), box.y1}, EDIT_LAYER_MARKS);
+        });
     }
     float caretX = xOf(caretLine, m_caret);
     const bool caretInView = caretLine >= first && caretLine < shownEnd;
@@ -239,7 +226,7 @@ void CEditMulti::Build(const FrameMsgBuildContent& msg) {
     }
     if (m_imeKind) {
         const float side = std::max(fontH, IME_SIDE_PIXELS * FrameGetPixelSize());
-        FrameAddFill(id, CTL_EDIT_FILL_IME, 0, {1, msg.frame.y1 - side, 1 + side, msg.frame.y1}, 9);
+        FrameAddFill(id, CTL_EDIT_FILL_IME, 0, {1, msg.frame.y1 - side, 1 + side, msg.frame.y1}, EDIT_LAYER_IME);
         m_imeAnchor = {caretX, caretShown && caretInView ? lineBox(caretLine).y1 : m_textRect.y1};
         PlaceImeWindows();
     }

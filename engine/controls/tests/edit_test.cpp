@@ -422,3 +422,21 @@ TEST_F(MultiLine, EnterInsertsALineFeedThroughTheFilter) {
     EXPECT_EQ(Text(flat), L"ab");
     EXPECT_EQ(Codes(flat), (std::vector<unsigned>{7, 6, 6, 9}));
 }
+
+// Runs of equal character attributes are marked under the text (value 1 in
+// red; value 2 has no colour of its own), single-line and multi-line alike.
+TEST_F(Edit, AttributeRunsAreMarked) {
+    for (unsigned style : {0u, CTL_EDIT_STYLE_MULTILINE}) {
+        const FrameId id = Field(style, {300, 60});
+        CtlEditSetText(id, L"abcdef");
+        const uint32_t values[6] = {1, 1, 0, 2, 2, 1};
+        const CtlEditAttributes attributes = {6, values};
+        FrameSendMsg(id, CTL_EDIT_MSG_SET_ATTRIBUTES, (void*)&attributes, nullptr);
+        Render();
+        EXPECT_EQ(Layer(id, EDIT_LAYER_MARKS).size(), 2u) << style;
+        const CtlEditAttributes none = {0, nullptr};
+        FrameSendMsg(id, CTL_EDIT_MSG_SET_ATTRIBUTES, (void*)&none, nullptr);
+        Render();
+        EXPECT_TRUE(Layer(id, EDIT_LAYER_MARKS).empty()) << style;
+    }
+}
