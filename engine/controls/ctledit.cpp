@@ -160,7 +160,8 @@ void CEdit::TellImeSelection() {
 int CEdit::Room() const {
     const unsigned selLength = SelMax() - SelMin();
     ASSERT_TEXT(selLength < m_text.Count(), "selLength < m_text.Count()");
-    ASSERT_TEXT(m_text.Count() <= m_maxChars, "m_text.Count() <= m_maxChars");
+    // A composition may run past the maximum until it is completed.
+    ASSERT_TEXT(m_composing || m_text.Count() <= m_maxChars, "m_text.Count() <= m_maxChars");
     return (int)m_maxChars + (int)selLength - (int)m_text.Count();
 }
 

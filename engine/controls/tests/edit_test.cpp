@@ -285,6 +285,12 @@ TEST_F(Edit, CompositionReplacesTheText) {
     ASSERT_EQ(e->m_clauses.Count(), 1u);
     EXPECT_EQ(e->m_clauses[0].max, 4u);
     EXPECT_EQ(Codes(id).back(), CTL_EDIT_NOTIFY_CHANGED);
+    // A composition may run past the maximum (it does not count while it is
+    // selected); a character typed then replaces it.
+    CtlEditSetMaxChars(id, 4);
+    EXPECT_EQ(Text(id), text);
+    Type(L"x");
+    EXPECT_EQ(Text(id), L"abx");
     // Losing the focus cancels the composition and closes the input method.
     FrameSetFocus(0);
     EXPECT_EQ(e->m_composing, 0u);
