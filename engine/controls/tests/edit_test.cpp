@@ -4,10 +4,16 @@
 #include <cmath>
 #include <string>
 
+// The window system's function of that name would hide the frames' rectangle.
+#define FrameRect WinFrameRect
+#include <windows.h>
+#undef FrameRect
+
 #include "base/os/win32/osclipboard.h"
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctleditint.h"
 #include "engine/controls/ctlscroll.h"
+#include "engine/controls/ctltext.h"
 #include "engine/controls/tests/ctltest.h"
 
 namespace {
@@ -445,4 +451,47 @@ TEST_F(Edit, AttributeRunsAreMarked) {
         Render();
         EXPECT_TRUE(Layer(id, EDIT_LAYER_MARKS).empty()) << style;
     }
+}
+
+// The Caps Lock warning of a password field: a text the field asks for,
+// shown while Caps Lock is on as the focus comes, faded out by the key.
+namespace {
+
+int CapsWarningClass(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == CTL_EDIT_MSG_GET_CAPS_WARNING) {
+        ((CtlEditCapsWarning*)p2)->codedText = L"caps";
+        return 0;
+    }
+    return FrameCallBaseProc(hdr, p1, p2);
+}
+
+// Caps Lock as the thread's keyboard state tells it.
+void SetCapsLock(bool on) {
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_CAPITAL] = on ? 1 : 0;
+    SetKeyboardState(state);
+}
+
+}  // namespace
+
+TEST_F(Edit, TheCapsLockWarning) {
+    const FrameId id = Field(CTL_EDIT_STYLE_PASSWORD);
+    FramePushClass(id, CapsWarningClass, 0);
+    SetCapsLock(true);
+    FrameSetFocus(id);
+    const FrameId warning = FrameGetChild(id, CTL_EDIT_CHILD_CAPS_WARNING);
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(FrameHasClass(warning, CtlTextProc));
+    SetCapsLock(false);
+    Key(5);
+    for (int i = 0; i < 4; ++i)
+        Render(100);
+    EXPECT_FALSE(FrameIsValid(warning)) << "faded out";
+    // Without a text from the field's class there is no warning.
+    const FrameId plain = Field(CTL_EDIT_STYLE_PASSWORD);
+    SetCapsLock(true);
+    FrameSetFocus(plain);
+    EXPECT_FALSE(FrameGetChild(plain, CTL_EDIT_CHILD_CAPS_WARNING));
+    SetCapsLock(false);
 }
