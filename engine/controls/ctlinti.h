@@ -12,6 +12,11 @@
 #include "engine/controls/ctldef.h"
 #include "engine/frame/frmdraw.h"
 
+// The size of "no limit" when text is measured: as large as the frame
+// system's unbounded measure, and small enough that a float still tells a
+// line's top from its bottom there.
+const float CTL_TEXT_NO_LIMIT = 100000;
+
 // A quad of one colour over the rectangle, for the flat default faces.
 void CtlAddSolidQuad(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned layer,
                      HGrModel* outModel = nullptr);
