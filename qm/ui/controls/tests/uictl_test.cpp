@@ -1,0 +1,256 @@
+// Game window objects and the game's dialog frame, button and message
+// dialog, on the frame system without a device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/controls/ctlbtn.h"
+#include "engine/frame/frmint.h"
+#include "qm/pref/tests/preftest.h"
+#include "qm/ui/controls/uictl.h"
+#include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/controls/uimsgdlg.h"
+
+namespace {
+
+// --- window objects
+
+struct Call {
+    unsigned handler;
+    uintptr_t arg;
+    bool operator==(const Call&) const = default;
+};
+std::vector<Call> g_calls;
+unsigned g_live;
+
+class CRecorder : public CUiCtl {
+public:
+    CRecorder() { ++g_live; }
+    ~CRecorder() { --g_live; }
+    void OnPreRender(void* p) override { g_calls.push_back({0, (uintptr_t)p}); }
+    void OnUpdate(void* p) override { g_calls.push_back({1, (uintptr_t)p}); }
+    void OnFill(void* p) override { g_calls.push_back({2, (uintptr_t)p}); }
+    void OnCloseQuery(void* p) override { g_calls.push_back({4, (uintptr_t)p}); }
+    void OnCreate(void* p) override { g_calls.push_back({6, *(uintptr_t*)p}); }
+    void OnDestroy() override { g_calls.push_back({8, m_frameId}); }
+    void OnGetMargins(void* p) override { g_calls.push_back({10, (uintptr_t)p}); }
+    void OnKeyDown(void* p) override { g_calls.push_back({13, (uintptr_t)p}); }
+    void OnChildNotify(const FrameMsgNotify* n) override { g_calls.push_back({21, n->notifyId}); }
+    void OnNotify(const FrameMsgNotify*, void* p2) override { g_calls.push_back({22, (uintptr_t)p2}); }
+    void OnTimer(const FrameMsgTimer* t) override { g_calls.push_back({30, t->code}); }
+};
+
+using UiCtlTest = PrefTest;
+
+TEST_F(UiCtlTest, ObjectLivesWithItsFrameAndEachMessageReachesItsHandler) {
+    g_calls.clear();
+    const FrameId id = FrameCreate(0, 0, 0, UiCtlInstanceProc<CRecorder>, 1234);
+    ASSERT_EQ(g_live, 1u);
+    EXPECT_EQ(g_calls, (std::vector<Call>{{6, 1234}}));
+    g_calls.clear();
+
+    // Handler order of the table: message id -> handler, with the parameter it gets.
+    int a = 0, b = 0;
+    Frame* frame = FrameFromId(id);
+    const struct {
+        unsigned msg;
+        unsigned handler;
+        bool second;  // the handler gets p2
+    } cases[] = {{FRAME_MSG_PRE_RENDER, 0, false}, {FRAME_MSG_TICK, 1, false},      {FRAME_MSG_FILL, 2, false},
+                 {FRAME_MSG_CLOSE_QUERY, 4, true}, {FRAME_MSG_GET_MARGINS, 10, true}, {FRAME_MSG_KEY_DOWN, 13, false},
+                 {FRAME_MSG_NOTIFY, 22, true}};
+    for (const auto& c : cases) {
+        g_calls.clear();
+        CMsgSend(frame, c.msg, &a, &b);
+        ASSERT_EQ(g_calls.size(), 1u) << c.msg;
+        EXPECT_EQ(g_calls[0], (Call{c.handler, c.second ? (uintptr_t)&b : (uintptr_t)&a})) << c.msg;
+    }
+    // Messages of no handler reach none; a timer carries its record.
+    g_calls.clear();
+    CMsgSend(frame, FRAME_MSG_HIT_TEST, &a, &b);
+    EXPECT_TRUE(g_calls.empty());
+    FrameMsgTimer timer = {7, 0};
+    CMsgSend(frame, FRAME_MSG_TIMER, &timer, nullptr);
+    EXPECT_EQ(g_calls, (std::vector<Call>{{30, 7}}));
+
+    g_calls.clear();
+    FrameDestroy(id);
+    EXPECT_EQ(g_calls, (std::vector<Call>{{8, id}}));
+    EXPECT_EQ(g_live, 0u);
+}
+
+// --- the game dialog frame
+
+FrameId Dialog(unsigned flags, unsigned styles = 0) {
+    const FrameId id = FrameCreate(0, styles, 0, FrameDefProc, 0);
+    FramePushClass(id, UiCtlDlgProc, flags);
+    return id;
+}
+
+TEST_F(UiCtlTest, MarginsByCaptionClosableAndNarrow) {
+    const struct {
+        unsigned flags;
+        FrameRect margins;
+    } cases[] = {
+        {0, {14, 16, 14, 10}},
+        {UI_DLG_NARROW, {9, 10, 9, 3}},
+        {UI_DLG_CAPTION, {14, 16, 14, 30}},
+        {UI_DLG_RESIZE_X, {14, 16, 14, 30}},  // a grip brings the caption
+        {UI_DLG_CLOSABLE, {14, 16, 14, 16}},
+        {UI_DLG_CLOSABLE | UI_DLG_NARROW, {9, 10, 9, 16}},
+    };
+    for (const auto& c : cases) {
+        const FrameId id = Dialog(c.flags);
+        const FrameRect m = FrameGetMargins(id);
+        EXPECT_EQ(m.x0, c.margins.x0) << c.flags;
+        EXPECT_EQ(m.y0, c.margins.y0) << c.flags;
+        EXPECT_EQ(m.x1, c.margins.x1) << c.flags;
+        EXPECT_EQ(m.y1, c.margins.y1) << c.flags;
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(UiCtlTest, HitTestFindsGripCloseBoxAndCaption) {
+    const float W = 200, H = 100;
+    const unsigned UNTOUCHED = 99;
+    const struct {
+        unsigned flags;
+        float x, y;
+        unsigned code;
+    } cases[] = {
+        {UI_DLG_RESIZE_X, 190, 5, 9},
+        {UI_DLG_RESIZE_Y, 190, 5, 10},
+        {UI_DLG_RESIZE_X | UI_DLG_RESIZE_Y, 172, 23, 6},
+        {UI_DLG_RESIZE_X, 171, 5, UNTOUCHED},  // left of the grip
+        {UI_DLG_RESIZE_X, 190, 24, UNTOUCHED},  // above it
+        {UI_DLG_CLOSABLE | UI_DLG_CAPTION, 180, 90, FRAME_ELEMENT_CLOSE},  // box 176..192 x 82..98
+        {UI_DLG_CLOSABLE | UI_DLG_CAPTION, 192, 90, FRAME_ELEMENT_TITLE},
+        {UI_DLG_CLOSABLE, 175, 100, FRAME_ELEMENT_CLOSE},  // box 174..190 x 86..102
+        {UI_DLG_CLOSABLE, 175, 85, UNTOUCHED},
+        {UI_DLG_CAPTION, 10, 80, FRAME_ELEMENT_TITLE},
+        {UI_DLG_CAPTION, 10, 79, UNTOUCHED},
+        {0, 10, 90, UNTOUCHED},
+    };
+    for (const auto& c : cases) {
+        const FrameId id = Dialog(c.flags);
+        unsigned code = UNTOUCHED;
+        FrameMsgHitTest hit = {c.x, c.y, W, H, &code};
+        CMsgSend(FrameFromId(id), FRAME_MSG_HIT_TEST, &hit, nullptr);
+        EXPECT_EQ(code, c.code) << c.flags << " at " << c.x << ", " << c.y;
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(UiCtlTest, EscapeClosesClosableDialogsUnlessForbidden) {
+    const FrameMsgKey escape = {UI_KEY_ESCAPE, 0, 0};
+    // Closable: Escape closes it.
+    FrameId id = Dialog(UI_DLG_CLOSABLE);
+    FrameKeyOnDown(escape);
+    EXPECT_FALSE(FrameIsValid(id));
+    // Closable without Escape keeps it.
+    id = Dialog(UI_DLG_CLOSABLE | UI_DLG_NO_ESCAPE);
+    FrameKeyOnDown(escape);
+    EXPECT_TRUE(FrameIsValid(id));
+    FrameDestroy(id);
+    // The preference keeps every dialog open; clearing it lets Escape close
+    // a dialog that was already open.
+    PrefSetFlag(UI_PREF_FLAG_NO_ESCAPE_CLOSE, 1);
+    id = Dialog(UI_DLG_CLOSABLE);
+    FrameKeyOnDown(escape);
+    EXPECT_TRUE(FrameIsValid(id));
+    PrefSetFlag(UI_PREF_FLAG_NO_ESCAPE_CLOSE, 0);
+    FrameKeyOnDown(escape);
+    EXPECT_FALSE(FrameIsValid(id));
+}
+
+int g_placed;
+int PlacedListener(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == UI_MSG_DIALOG_PLACED)
+        g_placed = (int)*(const FrameId*)p1;
+    return FrameDefProc(hdr, p1, p2);
+}
+
+TEST_F(UiCtlTest, MoveEndTellsPlacementUnlessFlagged) {
+    const FrameId listener = FrameCreate(0, FRAME_STYLE_HIDDEN, 0, PlacedListener, 0);
+    FrameRegisterBroadcast(listener, UI_MSG_DIALOG_PLACED);
+    for (unsigned flags : {0u, UI_DLG_NO_PLACED_MSG}) {
+        g_placed = 0;
+        const FrameId id = Dialog(flags);
+        CMsgSend(FrameFromId(id), FRAME_MSG_MOVE_END, nullptr, nullptr);
+        EXPECT_EQ(g_placed, flags ? 0 : (int)id);
+        FrameDestroy(id);
+    }
+}
+
+// --- the game button
+
+TEST_F(UiCtlTest, ButtonMeasuresItsMinimumWidth) {
+    for (unsigned flags : {UI_BTN_MIN_WIDTH_100, UI_BTN_MIN_WIDTH_120}) {
+        const FrameId id = FrameCreate(0, 0, 0, UiCtlBtnProc, 0);
+        FrameModifyClassFlags(id, UiCtlBtnProc, flags, 0);
+        EXPECT_GE(FrameMeasureUnbounded(id).x, flags == UI_BTN_MIN_WIDTH_100 ? 100.0f : 120.0f);
+        FrameDestroy(id);
+    }
+}
+
+// --- the message dialog
+
+std::vector<unsigned> g_told;
+int ParentProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY && ((const FrameMsgNotify*)p1)->notifyId >= FRAME_NOTIFY_EX)
+        g_told.push_back(((const FrameMsgNotify*)p1)->notifyId);
+    return FrameDefProc(hdr, p1, p2);
+}
+
+TEST_F(UiCtlTest, MessageDialogButtonsByStyleAndTheirNotifications) {
+    const FrameId parent = FrameCreate(0, 0, 0, ParentProc, 0);
+    const struct {
+        unsigned styles;
+        std::vector<unsigned> buttons;
+    } cases[] = {
+        {0, {UI_MSGDLG_CHILD_BUTTON2}},
+        {UI_MSGDLG_BUTTON5, {UI_MSGDLG_CHILD_BUTTON5}},
+        {UI_MSGDLG_BUTTON5 | UI_MSGDLG_BUTTON2, {UI_MSGDLG_CHILD_BUTTON5, UI_MSGDLG_CHILD_BUTTON2}},
+        {UI_MSGDLG_BUTTON6 | UI_MSGDLG_BUTTON4, {UI_MSGDLG_CHILD_BUTTON6, UI_MSGDLG_CHILD_BUTTON4}},
+        {UI_MSGDLG_BUTTON6 | UI_MSGDLG_BUTTON4 | UI_MSGDLG_BUTTON2,
+         {UI_MSGDLG_CHILD_BUTTON6, UI_MSGDLG_CHILD_BUTTON4, UI_MSGDLG_CHILD_BUTTON2}},
+    };
+    const unsigned notifyOf[7] = {0, 0, UI_MSGDLG_NOTIFY_BUTTON2, 0, UI_MSGDLG_NOTIFY_BUTTON4,
+                                  UI_MSGDLG_NOTIFY_BUTTON5, UI_MSGDLG_NOTIFY_BUTTON6};
+    for (const auto& c : cases) {
+        for (unsigned child = 2; child <= 6; ++child) {
+            const bool expected = std::find(c.buttons.begin(), c.buttons.end(), child) != c.buttons.end();
+            const FrameId dialog = FrameCreate(parent, c.styles | UI_MSGDLG_KEEP, 0, UiMsgDlgProc, 0);
+            const FrameId button = FrameGetChild(dialog, child);
+            EXPECT_EQ(button != 0, expected) << c.styles << " button " << child;
+            if (button && child != UI_MSGDLG_CHILD_CHECK) {
+                g_told.clear();
+                FrameSendMsg(button, CTL_BTN_MSG_CLICK, nullptr, nullptr);
+                EXPECT_EQ(g_told, std::vector<unsigned>{notifyOf[child]});
+                EXPECT_TRUE(FrameIsValid(dialog));  // kept
+            }
+            FrameDestroy(dialog);
+        }
+    }
+    // Without the keep style a click destroys the dialog after telling.
+    const FrameId dialog = FrameCreate(parent, UI_MSGDLG_BUTTON5, 0, UiMsgDlgProc, 0);
+    g_told.clear();
+    FrameSendMsg(FrameGetChild(dialog, UI_MSGDLG_CHILD_BUTTON5), CTL_BTN_MSG_CLICK, nullptr, nullptr);
+    EXPECT_EQ(g_told, std::vector<unsigned>{UI_MSGDLG_NOTIFY_BUTTON5});
+    EXPECT_FALSE(FrameIsValid(dialog));
+    FrameDestroy(parent);
+}
+
+TEST_F(UiCtlTest, MessageDialogCheckBox) {
+    const FrameId dialog = FrameCreate(0, UI_MSGDLG_CHECK, 0, UiMsgDlgProc, 0);
+    unsigned ticked = 7;
+    FrameSendMsg(dialog, UI_MSGDLG_MSG_GET_CHECK, nullptr, &ticked);
+    EXPECT_EQ(ticked, 0u);
+    FrameSendMsg(dialog, UI_MSGDLG_MSG_SET_CHECK, (void*)1, nullptr);
+    FrameSendMsg(dialog, UI_MSGDLG_MSG_GET_CHECK, nullptr, &ticked);
+    EXPECT_EQ(ticked, 1u);
+    FrameDestroy(dialog);
+}
+
+}  // namespace
