@@ -60,9 +60,11 @@ int UiMsgBoxProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     }
     case FRAME_MSG_ACTIVATE:
+        // The box is the popup: activating its dialog would activate the box
+        // again. The dialog takes the keyboard focus instead.
         if (p1)
             if (const FrameId dialog = FrameGetChild(id, DIALOG))
-                FrameActivate(dialog);
+                FrameSetFocus(dialog);
         break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* notify = (const FrameMsgNotify*)p1;

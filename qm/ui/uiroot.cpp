@@ -373,12 +373,11 @@ void OnCreate(FrameId root) {
     if (GrDeviceExists())
         UiWindowSetApp(UI_PRODUCT_NAME, GrDeviceGetWindow(nullptr));
 
-    HFrameImageList images = FrameImageListCreate({GR_FORMAT_ARGB8888, 7, 0}, {64, 64}, {256, 64},
-                                                  UiArtPath(ART_DIALOG_IMAGES).path, 3);
-    UiMsgDlgSetImageList(images);
-    HandleCloseSafe(HandleToRec(images));
-
-    if (FrameIsInitialized()) {  // the cursors are the device's
+    if (FrameIsInitialized()) {  // art and cursors need the device
+        HFrameImageList images = FrameImageListCreate({GR_FORMAT_ARGB8888, 7, 0}, {64, 64}, {256, 64},
+                                                      UiArtPath(ART_DIALOG_IMAGES).path, 3);
+        UiMsgDlgSetImageList(images);
+        HandleCloseSafe(HandleToRec(images));
         const unsigned pointerHotSpot[2] = {0, 0}, textHotSpot[2] = {8, 0}, centreHotSpot[2] = {16, 16};
         FrameSetCursorArt(0, UiArtPath(8957).path, pointerHotSpot);
         FrameSetCursorArt(1, UiArtPath(134682).path, textHotSpot);
@@ -553,7 +552,8 @@ int UiCaptionBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlBtnProc; return 0;
     case FRAME_MSG_CLASS_INIT:
-        s_captionImages = FrameImageListCreate({GR_FORMAT_ARGB8888, 7, 0}, {21, 21}, {128, 32},
+        if (FrameIsInitialized())
+            s_captionImages = FrameImageListCreate({GR_FORMAT_ARGB8888, 7, 0}, {21, 21}, {128, 32},
                                                UiArtPath(ART_CAPTION_BUTTONS).path, 6);
         break;
     case FRAME_MSG_CLASS_EXIT:

@@ -59,7 +59,8 @@ int UiCtlBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlBtnProc; return 0;
     case FRAME_MSG_CLASS_INIT:
         ASSERT_TEXT(!s_btnCheckImageList, "!s_btnCheckImageList");
-        s_btnCheckImageList = FrameImageListCreate({GR_FORMAT_ARGB8888, ART_TEXOP, 0}, {21, 21}, {128, 32},
+        if (FrameIsInitialized())  // art needs the device
+            s_btnCheckImageList = FrameImageListCreate({GR_FORMAT_ARGB8888, ART_TEXOP, 0}, {21, 21}, {128, 32},
                                                    UiArtPath(ART_CHECK_IMAGES).path, 6);
         break;
     case FRAME_MSG_CLASS_EXIT:

@@ -173,7 +173,8 @@ int UiCtlDlgProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INIT:
         ASSERT_TEXT(!s_imgList, "!s_imgList");
-        s_imgList = FrameImageListCreate({GR_FORMAT_ARGB8888, ART_TEXOP, 0}, {16, 16}, {64, 16},
+        if (FrameIsInitialized())  // art needs the device; the frame core alone draws nothing
+            s_imgList = FrameImageListCreate({GR_FORMAT_ARGB8888, ART_TEXOP, 0}, {16, 16}, {64, 16},
                                          UiArtPath(ART_CLOSE_BOX).path, 3);
         break;
     case FRAME_MSG_CLASS_EXIT:

@@ -25,8 +25,7 @@ class UiDistrictTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        TimeUseContextClock();
-        TimeContextSet(TIME_FILETIME_2001, 1000000);
+        // The event context's clock: it moves only when the test moves it.
         g_sent = 0;
         g_broadcast.clear();
         DistrictCountsSetSender([](unsigned, unsigned, int) { ++g_sent; });

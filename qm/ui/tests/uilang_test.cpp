@@ -69,10 +69,16 @@ TEST_F(UiLanguageTest, PendingShownLanguageDropsWhenTheChoiceIsAllowed) {
 }
 
 TEST_F(UiLanguageTest, StartTakesTheStoredLanguagesOrTheFirstAllowed) {
-    PrefSetValue(PREF_VALUE_LANGUAGE, 4);
-    PrefSetValue(PREF_VALUE_LANGUAGE_AUDIO, 8);  // no voice-over: the first of 0..10 that has
+    PrefSetValue(PREF_VALUE_LANGUAGE, 8);
+    PrefSetValue(PREF_VALUE_LANGUAGE_AUDIO, 3);
+    PrefSetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT, 0);
     UiLanguageStart();
-    EXPECT_EQ(UiLanguageGet(TEXT), 4);
+    EXPECT_EQ(UiLanguageGet(TEXT), 8);
+    EXPECT_EQ(UiLanguageGet(AUDIO), 3);
+    // Voice-over matching a text language without voice-over: the first of 0..10 that has.
+    UiLanguageReset();
+    PrefSetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT, 1);
+    UiLanguageStart();
     EXPECT_EQ(UiLanguageGet(AUDIO), 0);
 }
 

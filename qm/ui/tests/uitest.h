@@ -10,9 +10,23 @@
 #include <vector>
 
 #include "qm/pref/tests/preftest.h"
+// After preftest.h, which brings the Windows headers in without their FrameRect.
+#include "base/os/win32/install/instring.h"
 #include "qm/ui/uihooks.h"
 #include "qm/ui/uiint.h"
 #include "qm/ui/uilang.h"
+
+// The installation's settings under a product name of the tests' own.
+class UiInstallEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        InstallTestReset(L"QmUiTest");
+        static const char* const strings[INSTALL_STRINGS] = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+        static const uint8_t guid[16] = {};
+        InstallInit(strings, guid);
+    }
+};
+inline testing::Environment* const g_uiInstall = testing::AddGlobalTestEnvironment(new UiInstallEnvironment);
 
 // What the fake modules were asked, one line each.
 inline std::vector<std::string> g_asked;
@@ -44,6 +58,8 @@ class UiTest : public PrefTest {
 protected:
     void SetUp() override {
         PrefTest::SetUp();
+        // The UI runs on the interactive context: fonts and textures may be made.
+        m_context->property->notInteractive = 0;
         g_asked.clear();
         g_missionType = 0;
         g_gameKeyMatches = false;
