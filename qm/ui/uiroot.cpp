@@ -80,6 +80,9 @@ const unsigned PLAY_TIME_NOTICE_MINUTES = 60, PLAY_TIME_LONG_MINUTES = 120;
 const unsigned TERRITORY_KOREA = 1;
 const unsigned PREF_FLAG_RATING_NOTICE = 18;
 const unsigned DEBUG_MODE_OVERLAY = 1;
+// The frames the forms place, placed to fill their parent when the form file has no form for them.
+const FramePosition FILL_PARENT = {FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM | FRAME_ANCHOR_RIGHT | FRAME_ANCHOR_TOP, 0, 0,
+                                   0, 0};
 
 int s_count;
 bool s_debugOverlay;
@@ -400,6 +403,7 @@ void OnCreate(FrameId root) {
     FrameCreate(root, 0x1020000, CHILD_BTN_RESTORE, UiCaptionBtnProc, 0, L"BtnRestore");
     FrameCreate(root, 0x820000, CHILD_BTN_MIN, UiCaptionBtnProc, 0, L"BtnMin");
     const FrameId game = FrameCreate(root, 0, CHILD_GAME, UiGameProc, 0, L"Game");
+    FrameSetPosition(game, FILL_PARENT);  // until the form places it
     FrameSetDepthLayer(game, -1);
     FramePushClass(root, UiRootDialogsProc, 0);
     FrameApplyForm(root, L"UiRoot");
@@ -447,7 +451,8 @@ bool UiRootIsUiHidden() {
 }
 
 void UiRootCreate() {
-    FrameCreate(0, 0, 0, UiRootProc, 0, L"Root");
+    const FrameId root = FrameCreate(0, 0, 0, UiRootProc, 0, L"Root");
+    FrameSetPosition(root, FILL_PARENT);  // until the form places it
     FrameApplyForm(0, L"SCREEN");
 }
 

@@ -36,14 +36,22 @@ void Panel(const FrameMsgHdr* hdr, const FrameMsgBuildContent& build, uint32_t c
     }
 }
 
+bool IsGameChild(FrameId id) {
+    return FrameGetParent(id) == FrameFindByName(FrameFindByName(0, L"Root"), L"Game");
+}
+
 }  // namespace
 
 int UiScreenStandInProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == FRAME_MSG_BUILD_CONTENT) {
         const unsigned code = FrameGetChildCode(hdr->frameId);
-        const bool named = FrameGetParent(hdr->frameId) == FrameFindByName(0, L"Game") &&
-                           code < sizeof(SCREEN_NAMES) / sizeof(SCREEN_NAMES[0]);
+        const bool named = IsGameChild(hdr->frameId) && code < sizeof(SCREEN_NAMES) / sizeof(SCREEN_NAMES[0]);
         Panel(hdr, *(const FrameMsgBuildContent*)p1, PANEL_COLOUR, named ? SCREEN_NAMES[code] : L"Dialog");
+    } else if (hdr->msgId == FRAME_MSG_EX && FrameGetChildCode(hdr->frameId) == UI_GAME_CHILD_LOADING &&
+               IsGameChild(hdr->frameId)) {
+        // The loading screen is told the game view stands: it goes.
+        FrameDestroy(hdr->frameId);
+        return 1;
     }
     return FrameCallBaseProc(hdr, p1, p2);
 }

@@ -37,6 +37,8 @@ const unsigned KEY_SLOTS = 117;
 
 UiHooks s_hooks;
 UiStartInfo s_startInfo;
+// The frame system draws through this handle until it stops.
+HGrDevice s_device;
 
 void UiOnDriverError(const EventHdr*, const void*) {
     UI_HOOK(alertShow, EMB_TEXT_DRIVER_ERROR, URL_DRIVER_ERROR);
@@ -73,13 +75,18 @@ bool CheckChip(HGrDevice device) {
 
 void RegisterFontsAndStyles() {
     const ConstFontTableData& fonts = ConstFontTable();
+    // Without the table's content the ranges are empty: every size then
+    // takes the built-in font at its height.
     FrameCharRange ranges[CONST_FONT_FILES];
-    for (unsigned i = 0; i < CONST_FONT_FILES; ++i)
+    bool haveRanges = true;
+    for (unsigned i = 0; i < CONST_FONT_FILES; ++i) {
         ranges[i] = {fonts.ranges[i].first, fonts.ranges[i].last};
+        haveRanges = haveRanges && ranges[i].first && ranges[i].first <= ranges[i].last && ranges[i].last <= 0xFFFF;
+    }
     for (const ConstFontRecord& record : fonts.records) {
         if (record.height)
             FrameFontRegister(record.language, record.step, record.size, record.flags, {record.width, record.height},
-                              CONST_FONT_FILES, record.fileNames, ranges);
+                              haveRanges ? CONST_FONT_FILES : 0, record.fileNames, ranges);
     }
     for (unsigned style = 0; style < CONST_TEXT_STYLES; ++style) {
         const ConstTextStyle& s = ConstTextStyleGet(style);
@@ -124,7 +131,7 @@ int UiStart(const UiStartInfo* info) {
 
     FrameSetUiScaleAuto(PrefGetEnum(PREF_ENUM_UI_SCALE));
     void* window = GrDeviceGetWindow(device);
-    GrDeviceClose(device);  // the default device stays
+    s_device = device;
 
     if (ParamGetFlag(PARAM_FLAG_NOUI)) {
         FrameEnableInput(false);
@@ -151,6 +158,10 @@ void UiShutdown() {
     PostProcShutdown();
     UI_HOOK(stopWorld);
     FrameShutdown();
+    if (s_device) {
+        GrDeviceClose(s_device);
+        s_device = nullptr;
+    }
     UiContextDestroy();
     // The start block held the password for the automatic login.
     volatile wchar_t* password = s_startInfo.password;

@@ -8,12 +8,16 @@
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctltext.h"
 #include "engine/frame/frmdraw.h"
+#include "engine/gr/grtexture.h"
 #include "qm/ui/controls/uictldlg.h"
 
 namespace {
 
 const float WIDTH = 360, WIDE_WIDTH = 560, HEIGHT = 170;
 const float BUTTON_WIDTH = 120, BUTTON_HEIGHT = 28, GAP = 8, IMAGE = 64;
+// The stand-in's own plain panel on the body's layer.
+const uint32_t PANEL_COLOUR = 0xFF303848;
+const unsigned PANEL_LAYER = 1;
 
 HFrameImageList s_images;
 
@@ -52,7 +56,7 @@ void Create(FrameId id, unsigned styles, const wchar_t* text) {
     UiMsgDlgClasses classes = {};
     FrameSendMsg(id, UI_MSGDLG_MSG_CLASSES, nullptr, &classes);
     const float width = (styles & UI_MSGDLG_WIDE) ? WIDE_WIDTH : WIDTH;
-    FrameSetAnchoredRect(id, {0, 0}, {width, HEIGHT}, 0);
+    FrameSetAnchoredRect(id, {-width / 2, -HEIGHT / 2}, {width, HEIGHT}, 0);
     const bool image = styles & (UI_MSGDLG_IMAGE0 | UI_MSGDLG_IMAGE1);
     const float textLeft = image ? IMAGE + 2 * GAP : GAP;
     const FrameId textId = FrameCreate(id, 0, UI_MSGDLG_CHILD_TEXT, CtlTextProc, (uintptr_t)text);
@@ -97,6 +101,11 @@ int UiMsgDlgStandInProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_BUILD_CONTENT: {
         const FrameMsgBuildContent* build = (const FrameMsgBuildContent*)p1;
         const unsigned styles = hdr->styles;
+        if (build->invalidLayers & 1 << PANEL_LAYER) {
+            HGrTexture panel = GrTextureCreateSolid(PANEL_COLOUR);
+            FrameAddTexture(id, build->frame, panel, {0, 0}, {1, 1}, PANEL_LAYER);
+            HandleClose(HandleToRec(panel));
+        }
         if (s_images && (build->invalidLayers & 1 << 5) && (styles & (UI_MSGDLG_IMAGE0 | UI_MSGDLG_IMAGE1))) {
             const float top = build->client.y1 - GAP;
             FrameAddImage(id, {build->client.x0 + GAP, top - IMAGE, build->client.x0 + GAP + IMAGE, top}, s_images,

@@ -92,7 +92,7 @@ TEST_F(UiGameTest, LoadingThenGameViewThenLeaving) {
     EXPECT_FALSE(Child(UI_GAME_CHILD_PREGAME));
     Broadcast(UI_MSG_AGENT_INIT_REPORTING);
     EXPECT_EQ(UiGetState(), (unsigned)UI_STATE_GAME);
-    EXPECT_TRUE(Child(UI_GAME_CHILD_LOADING));  // told, and left to go by itself
+    EXPECT_FALSE(Child(UI_GAME_CHILD_LOADING));  // told, and gone
     Exit(1, 1);
     EXPECT_EQ(UiGetState(), (unsigned)UI_STATE_GAME_LEAVING);
     EXPECT_EQ(UiGameGetFlags(), UI_GAME_LEAVING);
