@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "engine/sound/sndmain.h"
 
 // What the UI reads of the client's start block, in the block's order; the
 // start handler fills it from the options and the preferences.
@@ -103,7 +104,7 @@ struct UiDisplayPacing {
     unsigned fpsLimit;   // the preference FpsLimit
 };
 unsigned UiFrameRateFor(unsigned rate, const UiDisplayPacing& pacing);
-uintptr_t UiPlaySound(const wchar_t file[], bool flag);
+HSound UiPlaySound(const wchar_t file[], bool flag);
 unsigned UiGetState();
 void UiOpenUrlId(unsigned urlId);
 void UiOpenUrl(const char url[]);

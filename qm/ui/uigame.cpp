@@ -44,6 +44,7 @@ const uint32_t CONNECT_NO_HANDSHAKE = 0x1;
 const unsigned SCREEN_STYLE = 0x80;
 const unsigned URL_ACCOUNT = 48, URL_ACCOUNT_CHINA = 26;
 const unsigned TEXT_LANGUAGE_CHINESE = 7;
+const unsigned MAP_LOAD_FADE_MS = 500;
 
 const unsigned REGISTERED[] = {UI_MSG_AGENT_INIT_REPORTING, UI_MSG_AGENT_INIT_REPORTING_2, UI_MSG_LOAD_VIEW_READY,
                                UI_MSG_CHAR_CREATE_READY, UI_MSG_LOAD_MAP, UI_MSG_CHAR_SUMMARY, UI_MSG_EXIT_REQUEST,
@@ -187,7 +188,7 @@ void OnLoadingBegins(FrameId frame, const uint32_t* words) {
 void OnLoadMap(FrameId frame, const UiLoadMapMsg& msg) {
     FrameUnregisterBroadcast(frame, FRAME_MSG_TICK);
     UI_HOOK(downloadSetMode, DOWNLOAD_MAP_LOAD);
-    UI_HOOK(soundStopAll, 500);
+    SndStopAll(MAP_LOAD_FADE_MS);
     const unsigned result = UI_HOOK_OR(0u, loadMap, &msg);
     if (msg.result)
         *msg.result = result;

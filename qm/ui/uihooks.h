@@ -49,13 +49,6 @@ struct UiHooks {
     // impostors and models (start steps of those modules), and their stop.
     void (*startWorld)(const UiStartInfo* info);
     void (*stopWorld)();
-    // The sound system: its window and stored settings (null and null at
-    // shutdown: the window is gone), the per-frame update,
-    // 2D sounds, stopping everything with a fade.
-    void (*soundStart)(const UiStartInfo* info, void* window);
-    void (*soundUpdate)();
-    uintptr_t (*soundPlay)(const wchar_t file[], unsigned flags);
-    void (*soundStopAll)(unsigned fadeMs);
     // The download module.
     void (*downloadUpdate)();
     void (*downloadSetMode)(unsigned mode);

@@ -15,6 +15,7 @@
 #include "engine/frame/frmdraw.h"
 #include "engine/frame/frmform.h"
 #include "engine/gr/grperf.h"
+#include "engine/sound/sndmain.h"
 #include "engine/text/text.h"
 #include "net/msg/msgperf.h"
 #include "qm/mission/cli/missioncli.h"
@@ -428,7 +429,7 @@ void PreRender(const void* p1) {
     TextUpdate((unsigned)std::lround(seconds * 1000));
     TextFreeScratch();
     NetCliTick((unsigned)MissionCliGetConfigValue(L"MsgQueueFlushMs", 16));
-    UI_HOOK(soundUpdate);
+    SndUpdate();
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ void UiSetFrameRateLimit(unsigned rate) {
     EventSetRate(UiFrameRateFor(rate, pacing));
 }
 
-uintptr_t UiPlaySound(const wchar_t file[], bool flag) {
-    return UI_HOOK_OR(0, soundPlay, file, SOUND_FLAGS | (flag ? SOUND_FLAG_EXTRA : 0));
+HSound UiPlaySound(const wchar_t file[], bool flag) {
+    return SndPlay(file, SOUND_FLAGS | (flag ? SOUND_FLAG_EXTRA : 0));
 }
 
 unsigned UiGetState() {

@@ -10,6 +10,7 @@
 #include "engine/frame/frmform.h"
 #include "engine/frame/frmtext.h"
 #include "engine/services/postproc/postprocmanager.h"
+#include "engine/sound/sndmain.h"
 #include "engine/text/textframe.h"
 #include "qm/const/constfont.h"
 #include "qm/const/constkey.h"
@@ -73,6 +74,24 @@ bool CheckChip(HGrDevice device) {
     return GrDeviceValidate(device) == 1;
 }
 
+// The stored sound settings, while the sound system's null device is still current.
+void StartSound(const UiStartInfo& info) {
+    SndSetMasterVolume(info.volMaster / 100.0f);
+    const struct {
+        unsigned type;
+        uint32_t volume;
+    } types[] = {{SND_TYPE_MUSIC, info.volMusic},   {SND_TYPE_BACKGROUND, info.volBackground},
+                 {SND_TYPE_EFFECT, info.volEffect}, {SND_TYPE_DIALOG, info.volDialog},
+                 {SND_TYPE_UI, info.volUi}};
+    for (const auto& t : types)
+        SndSetTypeVolume(t.type, t.volume / 100.0f);
+    SndSetQuality((int)info.soundQuality);
+    SndSetOptimizeStereo(info.soundOptimizeStereo);
+    SndSetHardwareMix(info.soundHardware3d);
+    SndSetEaxEnabled(info.soundEax);
+    SndSetGlobalFocus(info.soundGlobalFocus);
+}
+
 void RegisterFontsAndStyles() {
     const ConstFontTableData& fonts = ConstFontTable();
     // Without the table's content the ranges are empty: every size then
@@ -130,7 +149,7 @@ int UiStart(const UiStartInfo* info) {
     UiLanguageStart();
 
     FrameSetUiScaleAuto(PrefGetEnum(PREF_ENUM_UI_SCALE));
-    void* window = GrDeviceGetWindow(device);
+    SndSetWindow(GrDeviceGetWindow(device));
     s_device = device;
 
     if (ParamGetFlag(PARAM_FLAG_NOUI)) {
@@ -141,7 +160,7 @@ int UiStart(const UiStartInfo* info) {
     if (info->postProcess)
         PostProcInitCaps();
     UI_HOOK(startWorld, info);
-    UI_HOOK(soundStart, info, window);
+    StartSound(*info);
     GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_TEXTURE_REDUCE, (int)info->textureLod);
     GrDeviceSetModeMetric(nullptr, GR_MODE_FULLSCREEN, GR_METRIC_TEXTURE_REDUCE, (int)info->textureLod);
     RegisterFontsAndStyles();
@@ -154,7 +173,7 @@ int UiStart(const UiStartInfo* info) {
 
 void UiShutdown() {
     EventUnregisterHandler(EVENT_DEVICE_ERROR, UiOnDriverError);
-    UI_HOOK(soundStart, nullptr, nullptr);
+    SndSetWindow(nullptr);
     PostProcShutdown();
     UI_HOOK(stopWorld);
     FrameShutdown();

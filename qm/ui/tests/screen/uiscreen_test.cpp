@@ -93,7 +93,15 @@ TEST_F(UiScreenTest, EveryModeRefusedTriesEachFallbackThenAlerts) {
 TEST_F(UiScreenTest, StartsWithTheStoredSettingsAndSwitchesScreens) {
     UiStartInfo info = {};
     wcscpy(info.email, L"player@example.org");
+    info.volMusic = 30;
+    info.volUi = 80;
+    info.soundEax = 1;
     ASSERT_EQ(UiStart(&info), 1);
+    // The stored sound settings reached the sound system.
+    EXPECT_NEAR(SndGetTypeVolume(SND_TYPE_MUSIC), 0.3f, 0.005f);  // kept in hundredths of a decibel
+    EXPECT_NEAR(SndGetTypeVolume(SND_TYPE_UI), 0.8f, 0.005f);
+    EXPECT_EQ(SndGetEaxEnabled(), 1u);
+    EXPECT_EQ(SndGetWindow(), GrDeviceGetWindow(nullptr));
     EXPECT_TRUE(g_alerts.empty());
     EXPECT_EQ(GrDeviceGetMode(nullptr), GR_MODE_WINDOWED);
     EXPECT_EQ(GrDeviceGetMetric(nullptr, GR_METRIC_WIDTH), (int)WIDTH);
@@ -149,6 +157,7 @@ TEST_F(UiScreenTest, StartsWithTheStoredSettingsAndSwitchesScreens) {
 
     FrameDestroy(FrameFindByName(0, L"Root"));
     UiShutdown();
+    EXPECT_EQ(SndGetWindow(), nullptr);
 }
 
 }  // namespace
