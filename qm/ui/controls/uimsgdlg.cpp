@@ -59,8 +59,9 @@ void Create(FrameId id, unsigned styles, const wchar_t* text) {
     FrameSetAnchoredRect(id, {-width / 2, -HEIGHT / 2}, {width, HEIGHT}, 0);
     const bool image = styles & (UI_MSGDLG_IMAGE0 | UI_MSGDLG_IMAGE1);
     const float textLeft = image ? IMAGE + 2 * GAP : GAP;
+    // The text is a plain text control here; the engine's dialog makes it a
+    // view, on which the text class goes.
     const FrameId textId = FrameCreate(id, 0, UI_MSGDLG_CHILD_TEXT, CtlTextProc, (uintptr_t)text);
-    Push(textId, classes.text);
     FrameSetAnchoredRect(textId, {textLeft, BUTTON_HEIGHT + 3 * GAP}, {width - textLeft - GAP - 28, HEIGHT - 90},
                          FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM);
     unsigned buttons[3];
