@@ -69,8 +69,9 @@ protected:
         return ScreenTestReadCapture(m_renders - 1, WIDTH, HEIGHT);
     }
     void Keep(const ScreenShot& shot, const char name[]) {
-        if (ImageJudgeAvailable())
+        if (ImageJudgeAvailable()) {
             EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(UI_SCREEN_DIR "/") + name).c_str()));
+        }
     }
     FrameId Game() const { return FrameFindByName(FrameFindByName(0, L"Root"), L"Game"); }
     unsigned m_renders = 0;
