@@ -3,6 +3,7 @@
 #include "engine/frame/frmform.h"
 #include "engine/text/text.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "engine/dialog/dlgmsg.h"
 #include "qm/ui/controls/uimsgdlg.h"
 #include "qm/ui/uigame.h"
 #include "qm/ui/uiint.h"
@@ -39,15 +40,15 @@ void OpenQuitDialog(FrameId root, unsigned state) {
         return;
     if (const FrameId old = FrameGetChild(root, ROOT_CHILD_QUIT))
         FrameDestroy(old);
-    const unsigned styles = QUIT_STYLES | (state == UI_STATE_GAME ? UI_MSGDLG_BUTTON2 : 0);
+    const unsigned styles = QUIT_STYLES | (state == UI_STATE_GAME ? DLG_MSG_STYLE_BTN_CANCEL : 0);
     const FrameId dialog = FrameCreate(root, styles, ROOT_CHILD_QUIT, UiMsgDlgProc, (uintptr_t)TextEncodeId(STR_QUIT));
     FramePushClass(dialog, UiCtlDlgProc, 0);
-    SetText(dialog, UI_MSGDLG_MSG_BUTTON6, STR_YES);
+    SetText(dialog, DLG_MSG_MSG_SET_YES, STR_YES);
     if (state == UI_STATE_GAME) {
-        SetText(dialog, UI_MSGDLG_MSG_BUTTON4, STR_TO_CHARACTERS);
-        SetText(dialog, UI_MSGDLG_MSG_BUTTON2, STR_NO);
+        SetText(dialog, DLG_MSG_MSG_SET_NO, STR_TO_CHARACTERS);
+        SetText(dialog, DLG_MSG_MSG_SET_CANCEL, STR_NO);
     } else {
-        SetText(dialog, UI_MSGDLG_MSG_BUTTON4, STR_NO);
+        SetText(dialog, DLG_MSG_MSG_SET_NO, STR_NO);
     }
 }
 
@@ -79,15 +80,15 @@ bool OnQuitAnswer(FrameId root, FrameId dialog, unsigned code) {
     if (state == UI_STATE_PREGAME_LOGIN || state == UI_STATE_LOADING || state == UI_STATE_GAME_LEAVING)
         return false;
     const bool game = state == UI_STATE_GAME;
-    if ((code == UI_MSGDLG_NOTIFY_BUTTON2 && game) || (code == UI_MSGDLG_NOTIFY_BUTTON4 && !game)) {
+    if ((code == DLG_MSG_NOTIFY_CANCEL && game) || (code == DLG_MSG_NOTIFY_NO && !game)) {
         FrameDestroy(dialog);
         return true;
     }
-    if ((code == UI_MSGDLG_NOTIFY_BUTTON4 && game) || code == UI_MSGDLG_NOTIFY_BUTTON6) {
+    if ((code == DLG_MSG_NOTIFY_NO && game) || code == DLG_MSG_NOTIFY_YES) {
         FrameDestroy(dialog);
-        if (code != UI_MSGDLG_NOTIFY_BUTTON6)
+        if (code != DLG_MSG_NOTIFY_YES)
             UI_HOOK(missionResetChapterMasks);
-        uint32_t request[2] = {1, code == UI_MSGDLG_NOTIFY_BUTTON4 ? 1u : 0u};
+        uint32_t request[2] = {1, code == DLG_MSG_NOTIFY_NO ? 1u : 0u};
         FrameBroadcast(UI_MSG_EXIT_REQUEST, request, sizeof(request));
         if (const FrameId options = FrameGetChild(root, ROOT_CHILD_OPTIONS))
             FrameDestroy(options);
@@ -111,8 +112,8 @@ int UiGameNoticeProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_CLASS_INFO: return DialogClassInfo(p1, NOTICE_STYLES);
     case FRAME_MSG_CREATE: {
         const FrameId id = hdr->frameId;
-        SetText(id, UI_MSGDLG_MSG_BUTTON5, STR_OK);
-        FrameSendMsg(id, UI_MSGDLG_MSG_SET_TEXT, (void*)*(const uintptr_t*)p1, nullptr);
+        SetText(id, DLG_MSG_MSG_SET_OK, STR_OK);
+        FrameSendMsg(id, DLG_MSG_MSG_SET_TEXT, (void*)*(const uintptr_t*)p1, nullptr);
         FramePushClass(id, UiCtlDlgProc, 0);
         return 0;
     }
@@ -126,9 +127,9 @@ int UiGameConfirmProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_CLASS_INFO: return DialogClassInfo(p1, CONFIRM_STYLES);
     case FRAME_MSG_CREATE: {
         const FrameId id = hdr->frameId;
-        SetText(id, UI_MSGDLG_MSG_BUTTON4, STR_NO);
-        SetText(id, UI_MSGDLG_MSG_BUTTON6, STR_YES);
-        FrameSendMsg(id, UI_MSGDLG_MSG_SET_TEXT, (void*)*(const uintptr_t*)p1, nullptr);
+        SetText(id, DLG_MSG_MSG_SET_NO, STR_NO);
+        SetText(id, DLG_MSG_MSG_SET_YES, STR_YES);
+        FrameSendMsg(id, DLG_MSG_MSG_SET_TEXT, (void*)*(const uintptr_t*)p1, nullptr);
         FramePushClass(id, UiCtlDlgProc, 0);
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/text/text.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "engine/dialog/dlgmsg.h"
 #include "qm/ui/controls/uimsgdlg.h"
 #include "qm/ui/uiint.h"
 #include "qm/ui/uimsgbox.h"
@@ -20,7 +21,7 @@ enum : unsigned {
 };
 const unsigned CODE_REAUTH = 14, CODE_CHOICE = 104, CODE_WIDE = 227;
 const unsigned DIALOG = 0;
-const unsigned DLG_ONE_BUTTON_KEPT = UI_MSGDLG_BUTTON5 | UI_MSGDLG_KEEP;
+const unsigned DLG_ONE_BUTTON_KEPT = DLG_MSG_STYLE_BTN_OK | DLG_MSG_STYLE_STAY_OPEN;
 const unsigned BOX_CHOICE_STYLE = 0x80;
 const unsigned REAUTH_DIALOG_STYLE = 0x30;
 
@@ -38,25 +39,25 @@ void DestroyIfValid(FrameId id) {
         FrameDestroy(id);
 }
 
-const wchar_t* WithCode(const wchar_t* text, unsigned code) {
+}  // namespace
+
+const wchar_t* UiErrorWithCode(const wchar_t text[], unsigned code) {
     wchar_t digits[8];
     swprintf(digits, 8, L"%03u", code);
     const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, text}, {TEXT_PARAM_STR1, 0, digits}, {}};
     return TextEncodeParams(STR_ERROR_WITH_CODE, params);
 }
 
-}  // namespace
-
 int UiMsgBoxProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId id = hdr->frameId;
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE: {
         unsigned styles = (hdr->styles & UI_MSGBOX_NO_IMAGE) ? DLG_ONE_BUTTON_KEPT
-                                                             : DLG_ONE_BUTTON_KEPT | UI_MSGDLG_IMAGE0;
+                                                             : DLG_ONE_BUTTON_KEPT | DLG_MSG_STYLE_ICON_0;
         if (hdr->styles & UI_MSGBOX_WIDE)
-            styles |= UI_MSGDLG_WIDE;
+            styles |= DLG_MSG_STYLE_WIDE;
         const FrameId dialog = CreateDialog(id, styles, (const wchar_t*)*(const uintptr_t*)p1);
-        FrameSendMsg(dialog, UI_MSGDLG_MSG_BUTTON5, (void*)TextEncodeId(STR_OK), nullptr);
+        FrameSendMsg(dialog, DLG_MSG_MSG_SET_OK, (void*)TextEncodeId(STR_OK), nullptr);
         break;
     }
     case FRAME_MSG_ACTIVATE:
@@ -68,10 +69,10 @@ int UiMsgBoxProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* notify = (const FrameMsgNotify*)p1;
-        if (notify->notifyId == UI_MSGDLG_NOTIFY_LINK) {
+        if (notify->notifyId == DLG_MSG_NOTIFY_ANCHOR) {
             if (notify->notifyParam >= 1 && notify->notifyParam <= sizeof(LINK_URLS) / sizeof(LINK_URLS[0]))
                 UiOpenUrlId(LINK_URLS[notify->notifyParam - 1]);
-        } else if (notify->notifyId == UI_MSGDLG_NOTIFY_BUTTON5) {
+        } else if (notify->notifyId == DLG_MSG_NOTIFY_OK) {
             FrameNotify(id, UI_MSGBOX_NOTIFY_CONFIRMED, 0, nullptr);
             DestroyIfValid(id);
         }
@@ -86,16 +87,16 @@ int UiErrorChoiceBoxProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId id = hdr->frameId;
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE: {
-        const unsigned styles = UI_MSGDLG_BUTTON5 | UI_MSGDLG_BUTTON2 | UI_MSGDLG_IMAGE1;
+        const unsigned styles = DLG_MSG_STYLE_BTN_OK | DLG_MSG_STYLE_BTN_CANCEL | DLG_MSG_STYLE_ICON_1;
         const FrameId dialog = CreateDialog(id, styles, (const wchar_t*)*(const uintptr_t*)p1);
-        FrameSendMsg(dialog, UI_MSGDLG_MSG_BUTTON5, (void*)TextEncodeId(STR_OK), nullptr);
-        FrameSendMsg(dialog, UI_MSGDLG_MSG_BUTTON2, (void*)TextEncodeId(STR_CANCEL), nullptr);
+        FrameSendMsg(dialog, DLG_MSG_MSG_SET_OK, (void*)TextEncodeId(STR_OK), nullptr);
+        FrameSendMsg(dialog, DLG_MSG_MSG_SET_CANCEL, (void*)TextEncodeId(STR_CANCEL), nullptr);
         break;
     }
     case FRAME_MSG_CHILD_NOTIFY: {
         const unsigned code = ((const FrameMsgNotify*)p1)->notifyId;
-        if (code == UI_MSGDLG_NOTIFY_BUTTON5 || code == UI_MSGDLG_NOTIFY_BUTTON2) {
-            FrameNotify(id, code == UI_MSGDLG_NOTIFY_BUTTON5 ? UI_ERRORBOX_NOTIFY_ACCEPT : UI_MSGBOX_NOTIFY_CONFIRMED,
+        if (code == DLG_MSG_NOTIFY_OK || code == DLG_MSG_NOTIFY_CANCEL) {
+            FrameNotify(id, code == DLG_MSG_NOTIFY_OK ? UI_ERRORBOX_NOTIFY_ACCEPT : UI_MSGBOX_NOTIFY_CONFIRMED,
                         0, nullptr);
             DestroyIfValid(id);
         }
@@ -143,7 +144,7 @@ FrameId UiErrorBoxCreateText(FrameId parent, unsigned childId, const wchar_t cod
     if (code == CODE_CHOICE)
         return FrameCreate(parent, UI_MSGBOX_STYLE, childId, UiErrorChoiceBoxProc, (uintptr_t)codedText);
     const unsigned styles = code == CODE_WIDE ? UI_MSGBOX_STYLE | UI_MSGBOX_WIDE : UI_MSGBOX_STYLE;
-    return FrameCreate(parent, styles, childId, UiMsgBoxProc, (uintptr_t)WithCode(codedText, code));
+    return FrameCreate(parent, styles, childId, UiMsgBoxProc, (uintptr_t)UiErrorWithCode(codedText, code));
 }
 
 FrameId UiErrorBoxCreate(FrameId parent, unsigned childId, unsigned kind, const UiErrorRecord* record) {
@@ -162,7 +163,7 @@ FrameId UiErrorBoxCreateType(FrameId parent, unsigned childId, unsigned code, co
     default: text = UiErrorCodeText(code); break;
     }
     return FrameCreate(parent, BOX_CHOICE_STYLE, childId, code == CODE_CHOICE ? UiErrorChoiceBoxProc : UiMsgBoxProc,
-                       (uintptr_t)WithCode(text, code));
+                       (uintptr_t)UiErrorWithCode(text, code));
 }
 
 FrameId UiErrorBoxCreateCode(FrameId parent, unsigned childId, unsigned code) {

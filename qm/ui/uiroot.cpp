@@ -23,6 +23,7 @@
 #include "qm/net/cli/netcliapi.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "engine/dialog/dlgmsg.h"
 #include "qm/ui/controls/uimsgdlg.h"
 #include "qm/ui/uiint.h"
 #include "qm/ui/uios.h"
@@ -208,7 +209,7 @@ FrameId CreateMsgDialog(FrameId root, unsigned childId, unsigned styles, const w
         FrameDestroy(old);
     const FrameId dialog = FrameCreate(root, styles, childId, UiMsgDlgProc, 0);
     FramePushClass(dialog, UiCtlDlgProc, 0);
-    FrameSendMsg(dialog, UI_MSGDLG_MSG_SET_TEXT, (void*)text, nullptr);
+    FrameSendMsg(dialog, DLG_MSG_MSG_SET_TEXT, (void*)text, nullptr);
     return dialog;
 }
 
@@ -229,10 +230,10 @@ void ShowUrlWarning(FrameId root, const char url[]) {
     char* urlCopy = new char[bytes];
     memcpy(urlCopy, url, bytes);
     FrameSetUserData(dialog, (uintptr_t)urlCopy);
-    FrameSendMsg(dialog, UI_MSGDLG_MSG_SET_CHECK, nullptr, nullptr);
-    FrameSendMsg(dialog, UI_MSGDLG_MSG_CHECK_TEXT, (void*)TextEncodeId(STR_URL_DONT_ASK), nullptr);
-    FrameSendMsg(dialog, UI_MSGDLG_MSG_BUTTON5, (void*)TextEncodeId(STR_OK), nullptr);
-    FrameSendMsg(dialog, UI_MSGDLG_MSG_BUTTON2, (void*)TextEncodeId(STR_CANCEL), nullptr);
+    FrameSendMsg(dialog, DLG_MSG_MSG_SET_CHECKED, nullptr, nullptr);
+    FrameSendMsg(dialog, DLG_MSG_MSG_SET_CHECK, (void*)TextEncodeId(STR_URL_DONT_ASK), nullptr);
+    FrameSendMsg(dialog, DLG_MSG_MSG_SET_OK, (void*)TextEncodeId(STR_OK), nullptr);
+    FrameSendMsg(dialog, DLG_MSG_MSG_SET_CANCEL, (void*)TextEncodeId(STR_CANCEL), nullptr);
 }
 
 char* UrlCopy(FrameId dialog) {
@@ -247,11 +248,11 @@ void OnUrlWarningNotify(FrameId dialog, unsigned code) {
         delete[] UrlCopy(dialog);
         FrameSetUserData(dialog, 0);
         break;
-    case UI_MSGDLG_NOTIFY_BUTTON2: FrameBroadcast(UI_MSG_URL_DECLINED, UrlCopy(dialog), 0); break;
-    case UI_MSGDLG_NOTIFY_BUTTON5: {
+    case DLG_MSG_NOTIFY_CANCEL: FrameBroadcast(UI_MSG_URL_DECLINED, UrlCopy(dialog), 0); break;
+    case DLG_MSG_NOTIFY_OK: {
         const char* url = UrlCopy(dialog);
         unsigned ticked = 0;
-        FrameSendMsg(dialog, UI_MSGDLG_MSG_GET_CHECK, nullptr, &ticked);
+        FrameSendMsg(dialog, DLG_MSG_MSG_IS_CHECKED, &ticked, nullptr);
         if (ticked)
             PrefSetFlag(UiUrlIsWiki(url) ? PREF_FLAG_WARN_ON_URL_LAUNCH_WIKI : PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC, 0);
         UiRootOpenUrl(url);
@@ -350,7 +351,7 @@ void OnChildNotify(FrameId root, const FrameMsgNotify& notify) {
         break;
     case CHILD_URL_WARNING: OnUrlWarningNotify(notify.frameId, notify.notifyId); break;
     case CHILD_RELOG_PROMPT:
-        if (notify.notifyId == UI_MSGDLG_NOTIFY_BUTTON5) {
+        if (notify.notifyId == DLG_MSG_NOTIFY_OK) {
             UI_HOOK(missionResetChapterMasks);
             uint32_t request[2] = {1, 1};
             FrameBroadcast(UI_MSG_EXIT_REQUEST, request, sizeof(request));
@@ -380,7 +381,7 @@ void OnCreate(FrameId root) {
     if (FrameIsInitialized()) {  // art and cursors need the device
         HFrameImageList images = FrameImageListCreate({GR_FORMAT_ARGB8888, 7, 0}, {64, 64}, {256, 64},
                                                       UiArtPath(ART_DIALOG_IMAGES).path, 3);
-        UiMsgDlgSetImageList(images);
+        DlgMsgSetImageList(images);
         HandleCloseSafe(HandleToRec(images));
         const unsigned pointerHotSpot[2] = {0, 0}, textHotSpot[2] = {8, 0}, centreHotSpot[2] = {16, 16};
         FrameSetCursorArt(0, UiArtPath(8957).path, pointerHotSpot);
@@ -418,7 +419,6 @@ void OnDestroy() {
     ASSERT_TEXT(!--s_count, "!--s_count");
     if (EventContextGetActive())
         EventUnregisterHandler(EVENT_WINDOW_MOVE, OnWindowMoved);
-    UiMsgDlgSetImageList(nullptr);
     UI_HOOK(chatShutdown);
     DestroyGraphs();
 }
@@ -538,8 +538,8 @@ int UiRootProc(const FrameMsgHdr* hdr, void* p1, void*) {
     case UI_MSG_RELOG_PROMPT:
         if (p1 && *(const uint32_t*)p1) {
             const FrameId prompt = CreateMsgDialog(root, CHILD_RELOG_PROMPT, RELOG_STYLE, TextEncodeId(STR_RELOG));
-            FrameSendMsg(prompt, UI_MSGDLG_MSG_BUTTON5, (void*)TextEncodeId(STR_OK), nullptr);
-            FrameSendMsg(prompt, UI_MSGDLG_MSG_BUTTON2, (void*)TextEncodeId(STR_CANCEL), nullptr);
+            FrameSendMsg(prompt, DLG_MSG_MSG_SET_OK, (void*)TextEncodeId(STR_OK), nullptr);
+            FrameSendMsg(prompt, DLG_MSG_MSG_SET_CANCEL, (void*)TextEncodeId(STR_CANCEL), nullptr);
         }
         break;
     default:

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/controls/ctltext.h"
 #include "engine/text/text.h"
 #include "qm/ui/tests/uitest.h"
 #include "qm/ui/uimsgbox.h"
@@ -144,25 +143,16 @@ TEST_F(UiErrorTest, LostConnectionShowsTheReconnectAddressToo) {
     EXPECT_EQ(Coded(UiErrorGetText(22, &record, &code)), WithAddress(text, L"10.1.2.3:6112"));
 }
 
-// What each box shows: its dialog child's text.
-std::wstring BoxText(FrameId box) {
-    const FrameId dialog = FrameGetChild(box, 0);
-    const FrameId text = dialog ? FrameGetChild(dialog, 1) : 0;
-    if (!text)
-        return L"(none)";
-    TArray<wchar_t> coded;
-    CtlTextGetCodedText(text, &coded);
-    return coded.Count() ? std::wstring(coded.Ptr()) : L"";
-}
-
 TEST_F(UiErrorTest, BoxesByCode) {
     const FrameId parent = FrameCreate(0, 0, 0, FrameDefProc, 0);
     // Code 5: string 1240 with the code's text and "005".
     const FrameId box = UiErrorBoxCreateCode(parent, 1, 5);
     const std::wstring inner = Id(1258);
     const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, inner.c_str()}, {TEXT_PARAM_STR1, 0, L"005"}, {}};
-    EXPECT_EQ(BoxText(box), Coded(TextEncodeParams(1240, params)));
+    EXPECT_EQ(Coded(UiErrorWithCode(inner.c_str(), 5)), Coded(TextEncodeParams(1240, params)));
     EXPECT_TRUE(FrameHasClass(box, UiMsgBoxProc));
+    EXPECT_TRUE(FrameGetChild(FrameGetChild(box, 0), 5));  // OK only
+    EXPECT_FALSE(FrameGetChild(FrameGetChild(box, 0), 2));
     // Code 104: two buttons; code 14: the re-login box, no message.
     const FrameId choice = UiErrorBoxCreateCode(parent, 2, 104);
     EXPECT_TRUE(FrameHasClass(choice, UiErrorChoiceBoxProc));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/frame/frmint.h"
+#include "engine/dialog/dlgmsg.h"
 #include "qm/ui/controls/uimsgdlg.h"
 #include "qm/ui/tests/uitest.h"
 #include "qm/ui/ui.h"
@@ -222,8 +223,8 @@ TEST_F(UiGameTest, QuitDialogInTheGameAsksForCharacterSelect) {
     UiRootKeyCommand(m_root, 135);
     const FrameId quit = FrameGetChild(m_root, 1);
     ASSERT_TRUE(quit);
-    EXPECT_TRUE(FrameGetChild(quit, UI_MSGDLG_CHILD_BUTTON2));  // only in the game
-    FrameNotify(quit, UI_MSGDLG_NOTIFY_BUTTON4, 0, nullptr);
+    EXPECT_TRUE(FrameGetChild(quit, DLG_MSG_BTN_CANCEL));  // only in the game
+    FrameNotify(quit, DLG_MSG_NOTIFY_NO, 0, nullptr);
     EXPECT_FALSE(FrameIsValid(quit));
     EXPECT_EQ(UiGetState(), (unsigned)UI_STATE_GAME_LEAVING);
     // No quit dialog while leaving.

@@ -8,6 +8,7 @@
 
 #include "base/services/url.h"
 #include "engine/frame/frmint.h"
+#include "engine/dialog/dlgmsg.h"
 #include "qm/ui/controls/uimsgdlg.h"
 #include "qm/ui/tests/uitest.h"
 #include "qm/ui/ui.h"
@@ -67,13 +68,13 @@ TEST_F(UiRootTest, WarningAsksAndItsTickedBoxStopsTheNextOne) {
     ASSERT_TRUE(Warning());
     EXPECT_TRUE(g_shell.empty());
     // Declined: nothing opens.
-    FrameNotify(Warning(), UI_MSGDLG_NOTIFY_BUTTON2, 0, nullptr);
+    FrameNotify(Warning(), DLG_MSG_NOTIFY_CANCEL, 0, nullptr);
     EXPECT_TRUE(g_shell.empty());
     EXPECT_EQ(g_opened, std::vector<std::string>{"declined https://www.example.org/a"});
     // Accepted with the box ticked: opens, and the generic warning is off.
     UiOpenUrl("https://www.example.org/b");
-    FrameSendMsg(Warning(), UI_MSGDLG_MSG_SET_CHECK, (void*)1, nullptr);
-    FrameNotify(Warning(), UI_MSGDLG_NOTIFY_BUTTON5, 0, nullptr);
+    FrameSendMsg(Warning(), DLG_MSG_MSG_SET_CHECKED, (void*)1, nullptr);
+    FrameNotify(Warning(), DLG_MSG_NOTIFY_OK, 0, nullptr);
     EXPECT_EQ(g_shell, std::vector<std::string>{"https://www.example.org/b"});
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC), 0u);
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_WIKI), 1u);
@@ -92,8 +93,8 @@ TEST_F(UiRootTest, ReturnPromptAsksToLeave) {
     FrameBroadcast(UI_MSG_RELOG_PROMPT, &show, 0);
     const FrameId prompt = FrameGetChild(m_root, 9);
     ASSERT_TRUE(prompt);
-    EXPECT_TRUE(FrameGetChild(prompt, UI_MSGDLG_CHILD_BUTTON5));
-    EXPECT_TRUE(FrameGetChild(prompt, UI_MSGDLG_CHILD_BUTTON2));
+    EXPECT_TRUE(FrameGetChild(prompt, DLG_MSG_BTN_OK));
+    EXPECT_TRUE(FrameGetChild(prompt, DLG_MSG_BTN_CANCEL));
 }
 
 TEST_F(UiRootTest, PlayTimeNoticeHourlyAfterTheFirstHour) {

@@ -10,6 +10,7 @@
 #include "qm/pref/tests/preftest.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "engine/dialog/dlgmsg.h"
 #include "qm/ui/controls/uimsgdlg.h"
 
 namespace {
@@ -41,7 +42,14 @@ public:
     void OnTimer(const FrameMsgTimer* t) override { g_calls.push_back({30, t->code}); }
 };
 
-using UiCtlTest = PrefTest;
+// The controls run on the interactive context: fonts and textures may be made.
+class UiCtlTest : public PrefTest {
+protected:
+    void SetUp() override {
+        PrefTest::SetUp();
+        m_context->property->notInteractive = 0;
+    }
+};
 
 TEST_F(UiCtlTest, ObjectLivesWithItsFrameAndEachMessageReachesItsHandler) {
     g_calls.clear();
@@ -193,18 +201,12 @@ TEST_F(UiCtlTest, MoveEndTellsPlacementUnlessFlagged) {
 // --- the game button
 
 TEST_F(UiCtlTest, ButtonMeasuresItsMinimumWidth) {
-    // Text measures on the fonts of an interactive context.
-    PropContext* interactive = PropContextCreate(PROP_CONTEXT_INTERACTIVE);
-    PropContextSet(interactive);
     for (unsigned flags : {UI_BTN_MIN_WIDTH_100, UI_BTN_MIN_WIDTH_120}) {
         const FrameId id = FrameCreate(0, 0, 0, UiCtlBtnProc, 0);
         FrameModifyClassFlags(id, UiCtlBtnProc, flags, 0);
         EXPECT_GE(FrameMeasureUnbounded(id).x, flags == UI_BTN_MIN_WIDTH_100 ? 100.0f : 120.0f);
         FrameDestroy(id);
     }
-    PropContextSet(m_context->property);
-    PropContextDestroy(interactive);
-    PropContextSet(m_context->property);
 }
 
 // --- the message dialog
@@ -222,22 +224,22 @@ TEST_F(UiCtlTest, MessageDialogButtonsByStyleAndTheirNotifications) {
         unsigned styles;
         std::vector<unsigned> buttons;
     } cases[] = {
-        {0, {UI_MSGDLG_CHILD_BUTTON2}},
-        {UI_MSGDLG_BUTTON5, {UI_MSGDLG_CHILD_BUTTON5}},
-        {UI_MSGDLG_BUTTON5 | UI_MSGDLG_BUTTON2, {UI_MSGDLG_CHILD_BUTTON5, UI_MSGDLG_CHILD_BUTTON2}},
-        {UI_MSGDLG_BUTTON6 | UI_MSGDLG_BUTTON4, {UI_MSGDLG_CHILD_BUTTON6, UI_MSGDLG_CHILD_BUTTON4}},
-        {UI_MSGDLG_BUTTON6 | UI_MSGDLG_BUTTON4 | UI_MSGDLG_BUTTON2,
-         {UI_MSGDLG_CHILD_BUTTON6, UI_MSGDLG_CHILD_BUTTON4, UI_MSGDLG_CHILD_BUTTON2}},
+        {0, {DLG_MSG_BTN_CANCEL}},
+        {DLG_MSG_STYLE_BTN_OK, {DLG_MSG_BTN_OK}},
+        {DLG_MSG_STYLE_BTN_OK | DLG_MSG_STYLE_BTN_CANCEL, {DLG_MSG_BTN_OK, DLG_MSG_BTN_CANCEL}},
+        {DLG_MSG_STYLE_BTN_YES | DLG_MSG_STYLE_BTN_NO, {DLG_MSG_BTN_YES, DLG_MSG_BTN_NO}},
+        {DLG_MSG_STYLE_BTN_YES | DLG_MSG_STYLE_BTN_NO | DLG_MSG_STYLE_BTN_CANCEL,
+         {DLG_MSG_BTN_YES, DLG_MSG_BTN_NO, DLG_MSG_BTN_CANCEL}},
     };
-    const unsigned notifyOf[7] = {0, 0, UI_MSGDLG_NOTIFY_BUTTON2, 0, UI_MSGDLG_NOTIFY_BUTTON4,
-                                  UI_MSGDLG_NOTIFY_BUTTON5, UI_MSGDLG_NOTIFY_BUTTON6};
+    const unsigned notifyOf[7] = {0, 0, DLG_MSG_NOTIFY_CANCEL, 0, DLG_MSG_NOTIFY_NO,
+                                  DLG_MSG_NOTIFY_OK, DLG_MSG_NOTIFY_YES};
     for (const auto& c : cases) {
         for (unsigned child = 2; child <= 6; ++child) {
             const bool expected = std::find(c.buttons.begin(), c.buttons.end(), child) != c.buttons.end();
-            const FrameId dialog = FrameCreate(parent, c.styles | UI_MSGDLG_KEEP, 0, UiMsgDlgProc, 0);
+            const FrameId dialog = FrameCreate(parent, c.styles | DLG_MSG_STYLE_STAY_OPEN, 0, UiMsgDlgProc, 0);
             const FrameId button = FrameGetChild(dialog, child);
             EXPECT_EQ(button != 0, expected) << c.styles << " button " << child;
-            if (button && child != UI_MSGDLG_CHILD_CHECK) {
+            if (button && child != DLG_MSG_CHILD_CHECK) {
                 g_told.clear();
                 FrameSendMsg(button, CTL_BTN_MSG_CLICK, nullptr, nullptr);
                 EXPECT_EQ(g_told, std::vector<unsigned>{notifyOf[child]});
@@ -247,21 +249,21 @@ TEST_F(UiCtlTest, MessageDialogButtonsByStyleAndTheirNotifications) {
         }
     }
     // Without the keep style a click destroys the dialog after telling.
-    const FrameId dialog = FrameCreate(parent, UI_MSGDLG_BUTTON5, 0, UiMsgDlgProc, 0);
+    const FrameId dialog = FrameCreate(parent, DLG_MSG_STYLE_BTN_OK, 0, UiMsgDlgProc, 0);
     g_told.clear();
-    FrameSendMsg(FrameGetChild(dialog, UI_MSGDLG_CHILD_BUTTON5), CTL_BTN_MSG_CLICK, nullptr, nullptr);
-    EXPECT_EQ(g_told, std::vector<unsigned>{UI_MSGDLG_NOTIFY_BUTTON5});
+    FrameSendMsg(FrameGetChild(dialog, DLG_MSG_BTN_OK), CTL_BTN_MSG_CLICK, nullptr, nullptr);
+    EXPECT_EQ(g_told, std::vector<unsigned>{DLG_MSG_NOTIFY_OK});
     EXPECT_FALSE(FrameIsValid(dialog));
     FrameDestroy(parent);
 }
 
 TEST_F(UiCtlTest, MessageDialogCheckBox) {
-    const FrameId dialog = FrameCreate(0, UI_MSGDLG_CHECK, 0, UiMsgDlgProc, 0);
+    const FrameId dialog = FrameCreate(0, DLG_MSG_STYLE_BTN_CHECK, 0, UiMsgDlgProc, 0);
     unsigned ticked = 7;
-    FrameSendMsg(dialog, UI_MSGDLG_MSG_GET_CHECK, nullptr, &ticked);
+    FrameSendMsg(dialog, DLG_MSG_MSG_IS_CHECKED, &ticked, nullptr);
     EXPECT_EQ(ticked, 0u);
-    FrameSendMsg(dialog, UI_MSGDLG_MSG_SET_CHECK, (void*)1, nullptr);
-    FrameSendMsg(dialog, UI_MSGDLG_MSG_GET_CHECK, nullptr, &ticked);
+    FrameSendMsg(dialog, DLG_MSG_MSG_SET_CHECKED, (void*)1, nullptr);
+    FrameSendMsg(dialog, DLG_MSG_MSG_IS_CHECKED, &ticked, nullptr);
     EXPECT_EQ(ticked, 1u);
     FrameDestroy(dialog);
 }
