@@ -6,6 +6,7 @@
 #include "base/rtl/prop.h"
 #include "qm/const/consttextemb.h"
 #include "qm/download/dnarchive.h"
+#include "qm/download/dnfcint.h"
 #include "qm/download/dnerror.h"
 
 namespace {
@@ -59,7 +60,7 @@ unsigned Issue(unsigned count, const unsigned ids[], unsigned flags) {
         fileCliFlags |= FILECLI_REQUEST_NO_DEPENDENCIES;
     if (flags & DOWNLOAD_FLAG_ALL_FILES)
         fileCliFlags |= FILECLI_REQUEST_ALL_FILES;
-    const unsigned id = FileCliRequest(ids, count, fileCliFlags);
+    const unsigned id = DnFc().request(ids, count, fileCliFlags);
     s_dn.busy = true;
     return id;
 }
@@ -87,7 +88,13 @@ void Flush() {
 }
 
 bool IsUnfinished(unsigned requestId) {
-    return requestId != REQUEST_HELD && FileCliGetState(requestId) < FILECLI_STATE_COMPLETE;
+    return requestId != REQUEST_HELD && DnFc().getState(requestId) < FILECLI_STATE_COMPLETE;
+}
+
+// Cancels the request and keeps its record for the resume.
+void CancelAndHold(DnRequest* request) {
+    DnFc().cancel(request->requestId);
+    request->requestId = REQUEST_HELD;
 }
 
 // Last added first; each is removed before it is called.
@@ -116,8 +123,8 @@ bool Contains(const TArray<FDownloadCallback>& callbacks, FDownloadCallback call
 
 EFileCliState Step(FileCliProgress* progress) {
     Flush();
-    FileCliArchiveStep();
-    return FileCliGetProgress(progress);
+    DnFc().archiveStep();
+    return DnFc().getProgress(progress);
 }
 
 void AfterProgress(EFileCliState state, const FileCliProgress& progress) {
@@ -163,29 +170,28 @@ void DownloadSetMode(unsigned mode) {
     if (mode >= DOWNLOAD_MODES)
         ASSERT_SWITCH_UNREACHED(mode);
     s_dn.mode = mode;
-    FileCliSetMode(MODE_TABLE[mode]);
+    DnFc().setMode(MODE_TABLE[mode]);
 }
 
 void DownloadPause(unsigned pause) {
     Flush();
     s_dn.paused = pause != 0;
     for (TArray<DnRequest*>& list : s_dn.lists) {
-        for (unsigned i = list.Count(); i--;) {
+        unsigned kept = 0;
+        for (unsigned i = 0; i < list.Count(); ++i) {
             DnRequest* request = list[i];
-            if (s_dn.paused) {
+            if (!s_dn.paused) {
                 if (request->requestId == REQUEST_HELD)
-                    continue;
-                if (IsUnfinished(request->requestId)) {
-                    FileCliCancel(request->requestId);
-                    request->requestId = REQUEST_HELD;
-                } else {
-                    delete request;
-                    list.RemoveAt(i);
-                }
-            } else if (request->requestId == REQUEST_HELD) {
-                request->requestId = Issue(request->ids.Count(), request->ids.Ptr(), request->flags);
+                    request->requestId = Issue(request->ids.Count(), request->ids.Ptr(), request->flags);
+            } else if (IsUnfinished(request->requestId)) {
+                CancelAndHold(request);
+            } else if (request->requestId != REQUEST_HELD) {
+                delete request;
+                continue;
             }
+            list[kept++] = request;
         }
+        list.SetCount(kept);
     }
 }
 
@@ -194,7 +200,7 @@ void DownloadCancelRequests() {
     for (TArray<DnRequest*>& list : s_dn.lists) {
         for (DnRequest* request : list) {
             if (IsUnfinished(request->requestId))
-                FileCliCancel(request->requestId);
+                DnFc().cancel(request->requestId);
         }
     }
     DropLists();
@@ -204,7 +210,7 @@ void DownloadRequestIdleFiles() {
     DnRequest** extra = s_dn.lists[1].Ptr();
     for (unsigned i = 0; i < s_dn.lists[1].Count(); ++i) {
         if (IsUnfinished(extra[i]->requestId))
-            FileCliCancel(extra[i]->requestId);
+            DnFc().cancel(extra[i]->requestId);
         delete extra[i];
     }
     s_dn.lists[1].SetCount(0);
@@ -218,7 +224,7 @@ void DownloadRequestIdleFiles() {
 void DownloadRequestLoadingFiles() {
     for (DnRequest* request : s_dn.lists[1]) {
         if (IsUnfinished(request->requestId))
-            FileCliCancel(request->requestId);
+            DnFc().cancel(request->requestId);
         delete request;
     }
     s_dn.lists[1].SetCount(0);
@@ -268,12 +274,12 @@ void DownloadTrackUpdate(DnTrackOut* out) {
 unsigned DownloadUpdate() {
     Flush();
     ASSERT(PropIsInteractive());
-    return FileCliArchiveStep();
+    return DnFc().archiveStep();
 }
 
 unsigned DownloadArchiveStep() {
     Flush();
-    return FileCliArchiveStep();
+    return DnFc().archiveStep();
 }
 
 unsigned DownloadOpenArchive() {

@@ -8,6 +8,7 @@
 #include "base/rtl/str.h"
 #include "qm/const/consttextemb.h"
 #include "qm/download/dnarchive.h"
+#include "qm/download/dnfcint.h"
 #include "qm/download/dnart.h"
 #include "qm/download/dnpage.h"
 #include "qm/download/dnsplashdlg.h"
@@ -34,14 +35,14 @@ CDnSplash* s_dlg;
 EFileCliState AskTwice(EFileCliState (*ask)(unsigned*), unsigned* answer) {
     EFileCliState state = ask(answer);
     FileCliProgress progress;
-    if (FileCliGetProgress(&progress) > FILECLI_STATE_CONNECTED && state < FILECLI_STATE_COMPLETE)
+    if (DnFc().getProgress(&progress) > FILECLI_STATE_CONNECTED && state < FILECLI_STATE_COMPLETE)
         state = ask(answer);
     return state;
 }
 
 unsigned s_request;
 EFileCliState RequestState(unsigned*) {
-    return FileCliGetState(s_request);
+    return DnFc().getState(s_request);
 }
 
 // Whether a patch file can be written beside the program. False only when
@@ -120,7 +121,7 @@ unsigned DownloadSplash(unsigned installMode, unsigned image, unsigned updateOrR
         if (!s_dlg)
             s_dlg = installMode ? DnSplashCreateInstall() : DnSplashCreateUpdate();
         FileCliProgress progress;
-        EFileCliState state = FileCliGetProgress(&progress);
+        EFileCliState state = DnFc().getProgress(&progress);
         ASSERT_TEXT(state != (EFileCliState)-1, "state != (EFileCliState)-1");
         if (step == STEP_FAILED)
             state = FILECLI_STATE_CONNECT_FAILURE;
@@ -130,8 +131,8 @@ unsigned DownloadSplash(unsigned installMode, unsigned image, unsigned updateOrR
         }
         switch (step) {
             case STEP_CHECK_PROGRAM: {
-                FileCliArchiveStep();
-                const EFileCliState known = AskTwice(FileCliGetProgramId, &programId);
+                DnFc().archiveStep();
+                const EFileCliState known = AskTwice(DnFc().getProgramId, &programId);
                 if (known > FILECLI_STATE_COMPLETE) {
                     step = STEP_FAILED;
                 } else if (known == FILECLI_STATE_COMPLETE) {
@@ -146,8 +147,8 @@ unsigned DownloadSplash(unsigned installMode, unsigned image, unsigned updateOrR
             }
             case STEP_FETCH_PROGRAM: {
                 if (s_request == NO_REQUEST)
-                    s_request = FileCliRequestProgram();
-                FileCliArchiveStep();
+                    s_request = DnFc().requestProgram();
+                DnFc().archiveStep();
                 unsigned unused;
                 const EFileCliState fetched = AskTwice(RequestState, &unused);
                 if (fetched > FILECLI_STATE_COMPLETE)
@@ -182,9 +183,9 @@ unsigned DownloadSplash(unsigned installMode, unsigned image, unsigned updateOrR
                 if (s_request == NO_REQUEST) {
                     unsigned count;
                     const unsigned* ids = DownloadGetManifest(0, &count);
-                    s_request = FileCliRequest(ids ? ids : &count, count, 2 | (image ? FILECLI_REQUEST_ALL_FILES : 0));
+                    s_request = DnFc().request(ids ? ids : &count, count, 2 | (image ? FILECLI_REQUEST_ALL_FILES : 0));
                 }
-                FileCliArchiveStep();
+                DnFc().archiveStep();
                 unsigned unused;
                 const EFileCliState fetched = AskTwice(RequestState, &unused);
                 if (fetched > FILECLI_STATE_COMPLETE)

@@ -8,6 +8,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/exe/file.h"
 #include "qm/download/dnarchive.h"
+#include "qm/download/dnfcint.h"
 
 namespace {
 
@@ -176,9 +177,9 @@ void DnTrackCompute(DnTracker* track, bool enabled, EFileCliState state, const F
 void ITrackStart(bool hold, bool loadingScreen) {
     if (DnArchiveGet())
         DnArchiveSetAutoCommit(false);
-    FileCliArchiveStep();
+    DnFc().archiveStep();
     FileCliProgress baseline;
-    FileCliGetProgress(&baseline);
+    DnFc().getProgress(&baseline);
     DnTrackReset(&s_track, (hold ? DN_TRACK_HOLD : 0) | (loadingScreen ? DN_TRACK_LOADING_SCREEN : 0), baseline,
                  GetTickCount());
 }
