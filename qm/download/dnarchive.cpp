@@ -17,7 +17,6 @@
 namespace {
 
 const unsigned OPEN_ATTEMPTS = 10;
-const unsigned OPEN_RETRY_MS = 500;
 const unsigned DISC_PROGRESS_MS = 500;
 const unsigned TEXT_CHARS = 1024;
 
@@ -26,6 +25,8 @@ ArchiveMgr* s_archiveInterface;
 unsigned s_archiveRefCount;
 wchar_t s_testPath[PATH_MAX_CHARS];
 wchar_t s_testDiscFolder[PATH_MAX_CHARS];
+unsigned s_retryMs = 500;
+FDnDiscPrompt s_promptHook;
 
 void GetArchivePath(wchar_t path[PATH_MAX_CHARS]) {
     if (s_testPath[0]) {
@@ -76,7 +77,7 @@ HArchive OpenWithRetries(const wchar_t path[], unsigned* error) {
         LogPrintf(LOG_WARNING, L"Archive %s: open failed (%u), attempt %u", path, *error, attempt);
         if (attempt == OPEN_ATTEMPTS || !OsIsUserAdmin())
             return nullptr;
-        Sleep(OPEN_RETRY_MS);
+        Sleep(s_retryMs);
     }
 }
 
@@ -111,7 +112,6 @@ void DnArchiveRelease() {
     if (--s_archiveRefCount || !s_archive)
         return;
     FileArchiveSetAutoCommit(s_archive, true);
-    FileArchiveSetDefault(nullptr);
     ArchiveMgrRelease(s_archiveInterface);
     HandleClose(HandleToRec(s_archive));
     s_archive = nullptr;
@@ -168,8 +168,6 @@ struct DiscProgress {
     unsigned lastUpdate;
 };
 
-CDiscDlg* s_discDlg;
-
 void ShowInstallPage(CDlg* dlg) {
     dlg->RemoveAllControls();
     CDlgCtl* const controls[] = {
@@ -201,6 +199,8 @@ unsigned PromptForDisc(CDiscDlg* dlg, unsigned disc) {
     dlg->AddControls(controls);
     dlg->Redraw();
     dlg->m_confirmed = false;
+    if (s_promptHook)
+        s_promptHook(dlg, disc);
     unsigned answer = 0;
     while (DnPumpAndSleep()) {
         if (dlg->m_confirmed) {
@@ -294,8 +294,12 @@ unsigned CopyDisc(CDiscDlg* dlg, const wchar_t discFolder[], unsigned disc, Disc
 
 }  // namespace
 
-CDlg* DnArchiveTestGetDiscDialog() {
-    return s_discDlg;
+void DnArchiveTestSetRetryMs(unsigned ms) {
+    s_retryMs = ms;
+}
+
+void DnArchiveTestSetPromptHook(FDnDiscPrompt hook) {
+    s_promptHook = hook;
 }
 
 unsigned DnArchiveInstallFromDisc() {
@@ -310,7 +314,6 @@ unsigned DnArchiveInstallFromDisc() {
     CDiscDlg dlg;
     if (!dlg.Create(ConstTextEmbGet(CONST_TEXT_EMB_PRODUCT_NAME), DN_DLG_WIDTH, DN_DLG_HEIGHT, true))
         return 0;
-    s_discDlg = &dlg;
     ShowInstallPage(&dlg);
     DiscProgress progress = {&dlg, 0, 0, 1, GetTickCount() - DISC_PROGRESS_MS};
     DiscInfo series = {};
@@ -355,7 +358,6 @@ unsigned DnArchiveInstallFromDisc() {
         }
         progress.sectionStart += info.discBytes;
     }
-    s_discDlg = nullptr;
     dlg.Destroy();
     return installed;
 }

@@ -23,6 +23,10 @@ unsigned DnArchiveInstallFromDisc();
 // folder (null: the one the installer recorded).
 void DnArchiveTestSetPath(const wchar_t path[]);
 void DnArchiveTestSetDiscFolder(const wchar_t folder[]);
-// The disc install's window, for tests that drive it (null when none).
+// Tests: the wait between attempts to open the archive (500 ms).
+void DnArchiveTestSetRetryMs(unsigned ms);
+// Tests: called with the window each time a disc prompt is shown, before
+// the prompt waits for the player.
 class CDlg;
-CDlg* DnArchiveTestGetDiscDialog();
+using FDnDiscPrompt = void (*)(CDlg* dlg, unsigned disc);
+void DnArchiveTestSetPromptHook(FDnDiscPrompt hook);
