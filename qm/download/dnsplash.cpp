@@ -76,7 +76,8 @@ bool CanWritePatchFile() {
 // Writes the program file out: 1 when this program is to end.
 unsigned InstallProgram(unsigned programId, bool installMode, bool image, bool* failed) {
     *failed = false;
-    HFile file = FileOpen(DnArchiveGet(), programId, 0, FILE_OPEN_READ, nullptr);
+    unsigned error = 0;
+    HFile file = FileOpen(DnArchiveGet(), programId, 0, FILE_OPEN_READ, &error);
     unsigned bytes = 0;
     const void* data = file ? FileRead(file, &bytes) : nullptr;
     unsigned end = 0;
