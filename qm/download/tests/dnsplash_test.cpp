@@ -106,6 +106,11 @@ TEST_F(DnSplash, ANewerProgramIsFetchedAndAnUnsignedOneRefused) {
     EXPECT_TRUE(log.Saw(L"Download: start set complete"));
     const std::vector<uint32_t> sent = server->FilesSent();
     EXPECT_TRUE(std::set<uint32_t>(sent.begin(), sent.end()).count(program));
+    // The refused image was written beside the program and emptied.
+    wchar_t image[MAX_PATH];
+    GetModuleFileNameW(nullptr, image, MAX_PATH);
+    wcscpy(wcsrchr(image, L'.'), L".tmp");
+    DeleteFileW(image);
 }
 
 TEST_F(DnSplash, NoFileServerShowsTheFailurePageUntilConfirmed) {
@@ -165,6 +170,34 @@ TEST(DnSplashText, TheConnectingBarSlowsDown) {
     for (const auto& c : cases)
         EXPECT_EQ(DnSplashConnectingSteps(c.ms), c.steps) << c.ms;
     EXPECT_EQ(DnSplashConnectingSteps(600000), DLG_BAR_MAX);  // at most a full bar
+}
+
+}  // namespace
+
+namespace {
+
+struct ChoiceDrive {
+    int x, y;  // where to click; negative: close the window
+    unsigned expected;
+};
+
+TEST(DnSplashRun, TheChoiceWindowAnswersTheClickedOption) {
+    const ChoiceDrive drives[] = {{100, 276, 0}, {100, 300, 1}, {100, 324, 2}, {-1, -1, 3}};
+    for (const ChoiceDrive& drive : drives) {
+        DlgSurface surface;
+        std::thread driver([&] {
+            if (!DlgWaitPaint(&surface, 0))
+                return;
+            if (drive.x < 0)
+                PostMessageA(surface.Window(), WM_CLOSE, 0, 0);
+            else
+                DlgPostClick(surface.Window(), drive.x, drive.y);
+        });
+        EXPECT_EQ(DownloadSplashRun(L"C:\\Games\\Quillmoor", 0, 0), drive.expected);
+        driver.join();
+        if (drive.expected == 1)
+            DlgSaveShot(surface.Last(), DN_SCREEN_DIR "/download-choice.png");
+    }
 }
 
 }  // namespace

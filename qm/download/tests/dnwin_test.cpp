@@ -132,8 +132,9 @@ TEST_F(DnArchiveTest, TheArchiveGetsNoAccessForEveryone) {
         ACCESS_ALLOWED_ACE* ace = nullptr;
         if (!GetAce(dacl, i, (void**)&ace) || ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
             continue;
-        if (EqualSid(&ace->SidStart, everyone))
+        if (EqualSid(&ace->SidStart, everyone)) {
             EXPECT_FALSE(ace->Mask & (FILE_WRITE_DATA | GENERIC_WRITE | GENERIC_ALL)) << std::hex << ace->Mask;
+        }
     }
     FreeSid(everyone);
     LocalFree(descriptor);
@@ -278,6 +279,32 @@ TEST_F(DnDiscTest, ClosingThePromptCancelsTheInstall) {
     EXPECT_EQ(DnArchiveInstallFromDisc(), 0u);
     EXPECT_EQ(m_script.prompts, std::vector<unsigned>{1});
     EXPECT_FALSE(FileExists(DnArchiveGet(), 0x100));
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged header makes the archive repair itself behind its window.
+TEST_F(DnArchiveTest, ARepairShowsItsWindowAndTheArchiveOpens) {
+    MakeDiscArchive(m_path, {0x300, 0x301, 0x302});
+    ASSERT_TRUE(WaitArchivesClosed());
+    HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    uint8_t header[32];
+    DWORD done = 0;
+    ASSERT_TRUE(ReadFile(file, header, sizeof(header), &done, nullptr));
+    header[12] ^= 0xFF;  // the header's CRC no longer matches
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    ASSERT_TRUE(WriteFile(file, header, sizeof(header), &done, nullptr));
+    CloseHandle(file);
+
+    DlgSurface surface;
+    ASSERT_EQ(DnArchiveOpen(true), 1u);
+    EXPECT_GT(surface.Paints(), 0u);
+    EXPECT_FALSE(IsWindow(surface.Window()));  // gone once the repair is done
+    EXPECT_TRUE(FileExists(DnArchiveGet(), 0x301));
+    DnArchiveRelease();
 }
 
 }  // namespace
