@@ -81,9 +81,7 @@ void CDlgOption::Draw(CDlg* dlg) {
 
 CDlgLink::CDlgLink(unsigned id, const RECT& rect, uint32_t color, uint32_t hoverColor, unsigned textFlags,
                    const char text[])
-    : CDlgCtl(id, rect, 0x19), m_color(color), m_hoverColor(hoverColor), m_textFlags(textFlags | DLG_TEXT_UNDERLINE) {
-    SetText(this, text);
-}
+    : CDlgOption(id, rect, color, hoverColor, textFlags | DLG_TEXT_UNDERLINE, text) {}
 
 void CDlgLink::Draw(CDlg* dlg) {
     dlg->DrawText(m_rect, (m_flags & DLG_CTL_HOVERED) ? m_hoverColor : m_color, m_textFlags, Text());

@@ -26,23 +26,18 @@ public:
                const char text[]);
     void Draw(CDlg* dlg) override;
 
-private:
+protected:
     uint32_t m_color;
     uint32_t m_hoverColor;
     unsigned m_textFlags;
 };
 
 // An underlined link: the hover colour while hovered, a dotted box while focused.
-class CDlgLink : public CDlgCtl {
+class CDlgLink : public CDlgOption {
 public:
     CDlgLink(unsigned id, const RECT& rect, uint32_t color, uint32_t hoverColor, unsigned textFlags,
              const char text[]);
     void Draw(CDlg* dlg) override;
-
-private:
-    uint32_t m_color;
-    uint32_t m_hoverColor;
-    unsigned m_textFlags;
 };
 
 class CDlgText : public CDlgCtl {

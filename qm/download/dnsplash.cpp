@@ -45,6 +45,15 @@ EFileCliState RequestState(unsigned*) {
     return DnFc().getState(s_request);
 }
 
+// One look at the request: the next step once it is complete, the failure
+// when it cannot be, else the same step again.
+unsigned FetchStep(unsigned step, unsigned next) {
+    DnFc().archiveStep();
+    unsigned unused;
+    const EFileCliState fetched = AskTwice(RequestState, &unused);
+    return fetched > FILECLI_STATE_COMPLETE ? STEP_FAILED : fetched == FILECLI_STATE_COMPLETE ? next : step;
+}
+
 // Whether a patch file can be written beside the program. False only when
 // writing is denied to a user who is not an administrator.
 bool CanWritePatchFile() {
@@ -146,18 +155,11 @@ unsigned DownloadSplash(unsigned installMode, unsigned image, unsigned updateOrR
                 }
                 break;
             }
-            case STEP_FETCH_PROGRAM: {
+            case STEP_FETCH_PROGRAM:
                 if (s_request == NO_REQUEST)
                     s_request = DnFc().requestProgram();
-                DnFc().archiveStep();
-                unsigned unused;
-                const EFileCliState fetched = AskTwice(RequestState, &unused);
-                if (fetched > FILECLI_STATE_COMPLETE)
-                    step = STEP_FAILED;
-                else if (fetched == FILECLI_STATE_COMPLETE)
-                    step = STEP_PROGRAM_READY;
+                step = FetchStep(step, STEP_PROGRAM_READY);
                 break;
-            }
             case STEP_PROGRAM_READY:
                 if (s_dlg->Ready()) {
                     bool failed;
@@ -180,21 +182,14 @@ unsigned DownloadSplash(unsigned installMode, unsigned image, unsigned updateOrR
                 s_request = NO_REQUEST;
                 step = STEP_FETCH_START_SET;
                 break;
-            case STEP_FETCH_START_SET: {
+            case STEP_FETCH_START_SET:
                 if (s_request == NO_REQUEST) {
                     unsigned count;
                     const unsigned* ids = DownloadGetManifest(0, &count);
                     s_request = DnFc().request(ids ? ids : &count, count, 2 | (image ? FILECLI_REQUEST_ALL_FILES : 0));
                 }
-                DnFc().archiveStep();
-                unsigned unused;
-                const EFileCliState fetched = AskTwice(RequestState, &unused);
-                if (fetched > FILECLI_STATE_COMPLETE)
-                    step = STEP_FAILED;
-                else if (fetched == FILECLI_STATE_COMPLETE)
-                    step = STEP_DONE;
+                step = FetchStep(step, STEP_DONE);
                 break;
-            }
             case STEP_DONE:
                 LogPrintf(LOG_INFO, "Download: start set complete");
                 s_dlg->Invalidate();
