@@ -84,6 +84,7 @@ struct HttpRequest {
     TArray<char> reply;
     IoSocket* socket;
     bool failed;
+    bool cancelled;  // a connection made after the cancel is shut down at once
 };
 
 bool OnHttp(IoSocket* socket, unsigned code, void* info, uintptr_t* user) {
@@ -96,9 +97,11 @@ bool OnHttp(IoSocket* socket, unsigned code, void* info, uintptr_t* user) {
             HttpRequest* request = (HttpRequest*)((SocketConnectInfo*)info)->user;
             *user = (uintptr_t)request;
             CritSectEnter(&request->lock);
-            request->socket = socket;
+            const bool keep = !request->cancelled;
+            if (keep)
+                request->socket = socket;
             CritSectLeave(&request->lock);
-            return true;
+            return keep;
         }
         case SOCKET_NOTIFY_READ: {
             SocketReadInfo* read = (SocketReadInfo*)info;
@@ -127,6 +130,7 @@ void CancelHttp(void* user) {
     HttpRequest* request = (HttpRequest*)user;
     SocketConnectCancel(OnHttp, 0);
     CritSectEnter(&request->lock);
+    request->cancelled = true;
     if (request->socket)
         SocketDisconnect(request->socket, true);
     CritSectLeave(&request->lock);
@@ -196,6 +200,7 @@ void DiagHttpAddress(CDiagText* log, const wchar_t host[]) {
     CritSectInit(&request.lock);
     request.socket = nullptr;
     request.failed = false;
+    request.cancelled = false;
     unsigned socketId = 0;
     if (SocketConnect(&socketId, lookup.addrs[0], OnHttp, (uintptr_t)&request, get,
                       bytes > 0 && (unsigned)bytes < sizeof(get) ? (unsigned)bytes : 0) ||
