@@ -121,6 +121,15 @@ bool Contains(const TArray<FDownloadCallback>& callbacks, FDownloadCallback call
     return false;
 }
 
+void CancelExtraRequests() {
+    for (DnRequest* request : s_dn.lists[1]) {
+        if (IsUnfinished(request->requestId))
+            DnFc().cancel(request->requestId);
+        delete request;
+    }
+    s_dn.lists[1].SetCount(0);
+}
+
 EFileCliState Step(FileCliProgress* progress) {
     Flush();
     DnFc().archiveStep();
@@ -207,13 +216,7 @@ void DownloadCancelRequests() {
 }
 
 void DownloadRequestIdleFiles() {
-    DnRequest** extra = s_dn.lists[1].Ptr();
-    for (unsigned i = 0; i < s_dn.lists[1].Count(); ++i) {
-        if (IsUnfinished(extra[i]->requestId))
-            DnFc().cancel(extra[i]->requestId);
-        delete extra[i];
-    }
-    s_dn.lists[1].SetCount(0);
+    CancelExtraRequests();
     unsigned count;
     const unsigned* ids = DownloadGetManifest(1, &count);
     DownloadRequest(count, ids, DOWNLOAD_FLAG_CANCELABLE_EXTRA);
@@ -222,12 +225,7 @@ void DownloadRequestIdleFiles() {
 }
 
 void DownloadRequestLoadingFiles() {
-    for (DnRequest* request : s_dn.lists[1]) {
-        if (IsUnfinished(request->requestId))
-            DnFc().cancel(request->requestId);
-        delete request;
-    }
-    s_dn.lists[1].SetCount(0);
+    CancelExtraRequests();
     unsigned count;
     const unsigned* ids = DownloadGetManifest(1, &count);
     DownloadRequest(count, ids, 0);
