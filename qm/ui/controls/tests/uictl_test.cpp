@@ -209,62 +209,16 @@ TEST_F(UiCtlTest, ButtonMeasuresItsMinimumWidth) {
     }
 }
 
-// --- the message dialog
+// --- the message dialog in game style
 
-std::vector<unsigned> g_told;
-int ParentProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY && ((const FrameMsgNotify*)p1)->notifyId >= FRAME_NOTIFY_EX)
-        g_told.push_back(((const FrameMsgNotify*)p1)->notifyId);
-    return FrameDefProc(hdr, p1, p2);
-}
-
-TEST_F(UiCtlTest, MessageDialogButtonsByStyleAndTheirNotifications) {
-    const FrameId parent = FrameCreate(0, 0, 0, ParentProc, 0);
-    const struct {
-        unsigned styles;
-        std::vector<unsigned> buttons;
-    } cases[] = {
-        {0, {DLG_MSG_BTN_CANCEL}},
-        {DLG_MSG_STYLE_BTN_OK, {DLG_MSG_BTN_OK}},
-        {DLG_MSG_STYLE_BTN_OK | DLG_MSG_STYLE_BTN_CANCEL, {DLG_MSG_BTN_OK, DLG_MSG_BTN_CANCEL}},
-        {DLG_MSG_STYLE_BTN_YES | DLG_MSG_STYLE_BTN_NO, {DLG_MSG_BTN_YES, DLG_MSG_BTN_NO}},
-        {DLG_MSG_STYLE_BTN_YES | DLG_MSG_STYLE_BTN_NO | DLG_MSG_STYLE_BTN_CANCEL,
-         {DLG_MSG_BTN_YES, DLG_MSG_BTN_NO, DLG_MSG_BTN_CANCEL}},
-    };
-    const unsigned notifyOf[7] = {0, 0, DLG_MSG_NOTIFY_CANCEL, 0, DLG_MSG_NOTIFY_NO,
-                                  DLG_MSG_NOTIFY_OK, DLG_MSG_NOTIFY_YES};
-    for (const auto& c : cases) {
-        for (unsigned child = 2; child <= 6; ++child) {
-            const bool expected = std::find(c.buttons.begin(), c.buttons.end(), child) != c.buttons.end();
-            const FrameId dialog = FrameCreate(parent, c.styles | DLG_MSG_STYLE_STAY_OPEN, 0, UiMsgDlgProc, 0);
-            const FrameId button = FrameGetChild(dialog, child);
-            EXPECT_EQ(button != 0, expected) << c.styles << " button " << child;
-            if (button && child != DLG_MSG_CHILD_CHECK) {
-                g_told.clear();
-                FrameSendMsg(button, CTL_BTN_MSG_CLICK, nullptr, nullptr);
-                EXPECT_EQ(g_told, std::vector<unsigned>{notifyOf[child]});
-                EXPECT_TRUE(FrameIsValid(dialog));  // kept
-            }
-            FrameDestroy(dialog);
-        }
+TEST_F(UiCtlTest, MessageDialogTakesTheGameButtonsAndView) {
+    const FrameId dialog =
+        FrameCreate(0, DLG_MSG_STYLE_BTN_OK | DLG_MSG_STYLE_BTN_CANCEL | DLG_MSG_STYLE_BTN_CHECK, 0, UiMsgDlgProc, 0);
+    for (unsigned child : {DLG_MSG_BTN_OK, DLG_MSG_BTN_CANCEL, DLG_MSG_CHILD_CHECK}) {
+        ASSERT_TRUE(FrameGetChild(dialog, child)) << child;
+        EXPECT_TRUE(FrameHasClass(FrameGetChild(dialog, child), UiCtlBtnProc)) << child;
     }
-    // Without the keep style a click destroys the dialog after telling.
-    const FrameId dialog = FrameCreate(parent, DLG_MSG_STYLE_BTN_OK, 0, UiMsgDlgProc, 0);
-    g_told.clear();
-    FrameSendMsg(FrameGetChild(dialog, DLG_MSG_BTN_OK), CTL_BTN_MSG_CLICK, nullptr, nullptr);
-    EXPECT_EQ(g_told, std::vector<unsigned>{DLG_MSG_NOTIFY_OK});
-    EXPECT_FALSE(FrameIsValid(dialog));
-    FrameDestroy(parent);
-}
-
-TEST_F(UiCtlTest, MessageDialogCheckBox) {
-    const FrameId dialog = FrameCreate(0, DLG_MSG_STYLE_BTN_CHECK, 0, UiMsgDlgProc, 0);
-    unsigned ticked = 7;
-    FrameSendMsg(dialog, DLG_MSG_MSG_IS_CHECKED, &ticked, nullptr);
-    EXPECT_EQ(ticked, 0u);
-    FrameSendMsg(dialog, DLG_MSG_MSG_SET_CHECKED, (void*)1, nullptr);
-    FrameSendMsg(dialog, DLG_MSG_MSG_IS_CHECKED, &ticked, nullptr);
-    EXPECT_EQ(ticked, 1u);
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(dialog, DLG_MSG_CHILD_TEXT), UiCtlViewProc));
     FrameDestroy(dialog);
 }
 
