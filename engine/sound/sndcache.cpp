@@ -48,6 +48,7 @@ public:
         return m_hashKey == key.hash && (m_flags & VARIANT_FLAGS) == key.variant && !StrCmpI(m_name, key.name);
     }
     bool IsDropped() const { return m_dropped; }
+    bool NeedsLoad() const { return !m_buffer && !(m_flags & SND_FLAG_STREAMING) && m_valid && !m_dropped; }
 
     TLink m_pendingLink;
     TLink m_lruLink;
@@ -279,11 +280,15 @@ void CSndCacheImp::StartInstances(bool* waiting) {
 }
 
 void CSndCacheImp::Update() {
-    if (!m_buffer && !(m_flags & SND_FLAG_STREAMING) && m_valid && !m_dropped) {
+    if (NeedsLoad()) {
         if (!m_decodeTask)
             Load();
-        if (m_decodeTask && !PollOneShot())
-            return;
+        if (m_decodeTask) {
+            if (!PollOneShot())
+                return;
+        } else if (NeedsLoad()) {
+            return;  // the file is still downloading
+        }
     }
     bool waiting = false;
     if (m_valid && !m_dropped)

@@ -74,6 +74,18 @@ TEST(SndFilter, AReadWithAdvanceSixteenFiveBehindTheWriter) {
     EXPECT_EQ(0.0f, f->ReadLevel());  // the reader now stands at the writer
 }
 
+// Until the first advance the reader stays where it starts, inside the history.
+TEST(SndFilter, TheFirstReadsDoNotSkipAhead) {
+    FilterRef f(1000);
+    Feed(f.filter, 16384, 201);  // loud up to entry 200, then falling
+    Feed(f.filter, 0, 5);
+    const float current = f->ReadLevel();
+    EXPECT_GT(current, 0.0f);
+    f->SetAdvance(1);
+    const float first = f->ReadLevel();  // history[200], before the fall
+    EXPECT_GT(first, current);
+}
+
 TEST(SndFilter, SmallHistoriesStillHoldTheReadersStart) {
     FilterRef f(10);
     EXPECT_GT(f->HistoryEntries(), SND_FILTER_READ_START);
