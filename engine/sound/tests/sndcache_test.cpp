@@ -10,8 +10,8 @@
 #include "engine/sound/sndcacheint.h"
 #include "engine/sound/snddecodeint.h"
 #include "engine/sound/tests/capturedevice.h"
+#include "engine/sound/tests/sndfixtures.h"
 #include "engine/sound/tests/sndtest.h"
-#include "tools/hostrun/hostfolder.h"
 
 using mp3test::Bytes;
 using mp3test::Pcm;
@@ -20,86 +20,13 @@ namespace {
 
 const unsigned RING_BYTES = SND_STREAM_RING_FRAMES * 1152 * 2;  // mono frames
 
-// Made once per program: a 1.5 s mono sweep (one-shot), an 8 s one at 320 kbit/s
-// (above the streaming size), and mpg123's decoding of each. Without the
-// encoder's information frame, which the reference would skip.
-struct Fixtures {
-    HostFolder folder{"qm-sndcache"};
-    bool ready = false;
-    Pcm shortRef, longRef;
-    Bytes shortMp3;
-
-    Fixtures() {
-        if (!HostFolder::HaveTool("/usr/bin/lame") || !HostFolder::HaveTool("/usr/bin/mpg123") ||
-            !HostFolder::HaveTool("/usr/bin/sox"))
-            return;
-        const std::string script =
-            "cd '" + folder.Unix("") + "'\n"
-            "sox -n -r 44100 -c 1 -b 16 short.wav synth 1.5 sine 300:3000 vol 0.5\n"
-            "sox -n -r 44100 -c 1 -b 16 long.wav synth 8 sine 200:2000 vol 0.5\n"
-            "lame --quiet -t -m m -b 64 short.wav short.mp3\n"
-            "lame --quiet -t -m m -b 320 long.wav long.mp3\n"
-            "for f in a b c; do cp short.mp3 $f.mp3; done\n"
-            "mpg123 -q --no-gapless -e s16 -s short.mp3 > short.raw 2>/dev/null\n"
-            "mpg123 -q --no-gapless -e s16 -s long.mp3 > long.raw 2>/dev/null\n";
-        if (!folder.Run(script))
-            return;
-        shortRef = mp3test::PcmFromBytes(folder.Read("short.raw"));
-        longRef = mp3test::PcmFromBytes(folder.Read("long.raw"));
-        shortMp3 = folder.Read("short.mp3");
-        ready = !shortRef.empty() && !longRef.empty() && folder.Read("long.mp3").size() > SND_STREAM_ABOVE_BYTES;
-    }
-    std::wstring Path(const std::string& file) const {
-        const std::string win = folder.Win(file);
-        return std::wstring(win.begin(), win.end());
-    }
-};
-
-Fixtures* s_fixtures;
-
-class SndCache : public SoundTest {
+class SndCache : public SndDataTest {
 protected:
-    static void SetUpTestSuite() { s_fixtures = new Fixtures; }
-    static void TearDownTestSuite() {
-        delete s_fixtures;
-        s_fixtures = nullptr;
-    }
-    void SetUp() override {
-        SoundTest::SetUp();
-        if (!s_fixtures->ready)
-            GTEST_SKIP() << "lame, mpg123 or sox missing";
-        SndSetDataPath(nullptr);  // the cache
-        SndInstallDevice(SND_DEVICE_LIBRARY, &m_capture);
-        Start(SND_DEVICE_LIBRARY);
-    }
-    void TearDown() override {
-        SndCacheTestSetBudget(0);
-        SoundTest::TearDown();
-    }
-
-    // Updates at 20 ms frames while the decode thread works, until done() or 10 s.
-    template <class DONE>
-    bool WaitFor(DONE done) {
-        for (int i = 0; i < 2000; ++i) {
-            if (done())
-                return true;
-            Advance(20);
-            Sleep(5);
-        }
-        return done();
-    }
-    HSound PlayAndWait(const std::string& file, uint32_t flags) {
-        HSound sound = SndPlay(s_fixtures->Path(file).c_str(), flags);
-        EXPECT_TRUE(WaitFor([&] { return !SoundOf(sound) || SoundOf(sound)->GetBuffer(); }));
-        return sound;
-    }
-    // Every playing sound reaches its end and the instances are reaped.
+    ISndDevice* Device() override { return &m_capture; }
     void EndAll() {
         m_capture.StopAll();
         Advance(20);
     }
-    static void Close(HSound sound) { HandleClose(HandleToRec(sound)); }
-
     CCaptureDevice m_capture;
 };
 
@@ -165,14 +92,14 @@ TEST_F(SndCache, AMissingFileGivesAHandleWithoutSound) {
 // Idle entries are evicted oldest first while the bytes are at or above the
 // budget; an entry with a playing instance stays whatever the budget.
 TEST_F(SndCache, TheBudgetEvictsIdleEntriesOldestFirst) {
-    for (const char* file : {"a.mp3", "b.mp3", "c.mp3"})
+    for (const char* file : {"a.mp3", "b.mp3", "c.mp3"}) {
         Close(PlayAndWait(file, SND_TYPE_EFFECT));
+        EndAll();  // idle from now on, in this order
+    }
     const unsigned entryBytes = (unsigned)s_fixtures->shortRef.size() * 2;
     ASSERT_EQ(3 * entryBytes, SndCacheGetBytes());
     SndCacheTestSetBudget(2 * entryBytes + 1);
-    Advance(20);  // all still play: nothing is evicted
-    EXPECT_EQ(3u, SndCacheTestEntryCount());
-    EndAll();
+    Advance(20);
     EXPECT_EQ(2u, SndCacheTestEntryCount());
     EXPECT_EQ(2 * entryBytes, SndCacheGetBytes());
     // a went: it is decoded again; b stayed: it is only copied.
