@@ -72,6 +72,13 @@ protected:
     ~ISndDevice() = default;  // static objects only
 };
 
+// What a device asks of the system: the mix mode, 0 hardware with at least 28
+// 2D channels, 1 hardware with fewer (only 3D sounds in hardware), 2 software.
+const unsigned SND_MIX_HARDWARE = 0;
+const unsigned SND_MIX_HARDWARE_FEW = 1;
+const unsigned SND_MIX_SOFTWARE = 2;
+unsigned SndGetMixMode();
+
 // The device that does nothing at all (sound off, and after a teardown).
 ISndDevice* SndNullDevice();
 // The device that plays to nobody: sounds start, stream, loop and end on it.

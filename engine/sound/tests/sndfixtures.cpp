@@ -43,6 +43,7 @@ void SndDataTest::SetUp() {
         GTEST_SKIP() << "lame, mpg123 or sox missing";
     SndSetDataPath(nullptr);  // the cache
     SndInstallDevice(SND_DEVICE_LIBRARY, Device());
+    SndInstallDevice(SND_DEVICE_DSOUND, Device());  // where an option change re-creates the device
     Start(SND_DEVICE_LIBRARY);
 }
 
