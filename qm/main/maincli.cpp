@@ -1,5 +1,9 @@
 #include "qm/main/maincli.h"
 
+// Before the Windows headers: a frame type and a Windows function share a
+// name, and the frame system's headers must see their type first.
+#include "qm/pref/pref.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -25,6 +29,7 @@
 #include "qm/const/consttextemb.h"
 #include "qm/const/consttextfile.h"
 #include "qm/main/maininst.h"
+#include "qm/main/mainnet.h"
 #include "qm/main/mainpending.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/param/param.h"
@@ -34,13 +39,6 @@ namespace {
 const unsigned PATH_CHARS = 260;
 const wchar_t DIAG_LOG_NAME[] = L"NetworkDiag.log";
 
-// Preference numbers carried by the start block, and the territory's.
-enum : unsigned {
-    PREF_ENUM_REFLECTIONS = 2,
-    PREF_ENUM_SHADOW_QUALITY = 4,
-    PREF_ENUM_TERRAIN_QUALITY = 5,
-    PREF_VALUE_TERRITORY = 21,
-};
 const unsigned TERRITORY_LAST = 6;
 
 // Option flags 16 and 24 have no command-line name; they become bits 0 and 1.
@@ -77,11 +75,10 @@ unsigned ProcessAgeMs() {
 }
 
 // An option's text when it is given, else the preference's.
-void CopyOptionOrPref(wchar_t dst[], unsigned chars, unsigned option, const char prefName[],
-                      const char assertText[]) {
+void CopyOptionOrPref(wchar_t dst[], unsigned chars, unsigned option, unsigned pref, const char assertText[]) {
     const wchar_t* text = ParamGetString(option);
     if (!text || !text[0])
-        text = PendingPrefGetString(prefName);
+        text = PrefGetString(pref);
     ASSERT_TEXT(text, assertText);
     StrCopy(dst, text ? text : L"", chars);
 }
@@ -172,7 +169,8 @@ void ClientInit() {
     if (!PendingDownloadOpenArchive())
         return Stop("archive");
     ClientLogStep("DownloadOpenArchive");
-    PendingPrefInit();
+    PrefInit();
+    ClientLogStep("PrefInit");
     ClientStartInfo info;
     ClientFillStartInfo(&info);
     EventContextCreate(ClientOnStart, sizeof(info), &info, nullptr);
@@ -183,9 +181,9 @@ void ClientFillStartInfo(ClientStartInfo* info) {
     ASSERT(info);
     memset(info, 0, sizeof(*info));
     info->flags = ParamGetFlag(PARAM_FLAG_START_BIT0) | ParamGetFlag(PARAM_FLAG_START_BIT1) << 1;
-    info->prefFlag54 = PendingPrefGetFlag(54);
-    info->prefFlag78 = PendingPrefGetFlag(78);
-    CopyOptionOrPref(info->email, CLIENT_EMAIL_CHARS, PARAM_STRING_EMAIL, "Email", "email");
+    info->prefFlag54 = PrefGetFlag(PREF_FLAG_SOUND_EAX);
+    info->prefFlag78 = PrefGetFlag(PREF_FLAG_SOUND_OPTIMIZE_STEREO);
+    CopyOptionOrPref(info->email, CLIENT_EMAIL_CHARS, PARAM_STRING_EMAIL, PREF_STRING_EMAIL, "email");
     info->modifierChord = 1;
     for (unsigned key : {OS_KEY_ALT, OS_KEY_CONTROL, OS_KEY_SHIFT}) {
         if (!OsInputIsKeyPressed(key)) {
@@ -193,24 +191,24 @@ void ClientFillStartInfo(ClientStartInfo* info) {
             break;
         }
     }
-    info->prefFlag44 = PendingPrefGetFlag(44);
-    info->prefFlag55 = PendingPrefGetFlag(55);
-    info->prefFlag56 = PendingPrefGetFlag(56);
+    info->prefFlag44 = PrefGetFlag(PREF_FLAG_POST_PROCESS);
+    info->prefFlag55 = PrefGetFlag(PREF_FLAG_SOUND_GLOBAL_FOCUS);
+    info->prefFlag56 = PrefGetFlag(PREF_FLAG_SOUND_HARDWARE_3D);
     StrCopy(info->password, ParamGetString(PARAM_STRING_PASSWORD), CLIENT_PASSWORD_CHARS);
-    CopyOptionOrPref(info->characterName, CLIENT_CHARACTER_CHARS, PARAM_STRING_CHARACTER, "SecurityCharacterName",
-                     "securityCharacterName");
-    info->prefEnumReflections = PendingPrefGetEnum(PREF_ENUM_REFLECTIONS);
-    info->prefEnumShadowQuality = PendingPrefGetEnum(PREF_ENUM_SHADOW_QUALITY);
-    info->prefEnumTerrainQuality = PendingPrefGetEnum(PREF_ENUM_TERRAIN_QUALITY);
-    info->prefValue22 = PendingPrefGetValue(22);
-    info->prefFlag84 = PendingPrefGetFlag(84);
-    info->prefValue39 = PendingPrefGetValue(39);
-    info->prefValue27 = PendingPrefGetValue(27);
-    info->prefValue24 = PendingPrefGetValue(24);
-    info->prefValue25 = PendingPrefGetValue(25);
-    info->prefValue26 = PendingPrefGetValue(26);
-    info->prefValue28 = PendingPrefGetValue(28);
-    info->prefValue19 = PendingPrefGetValue(19);
+    CopyOptionOrPref(info->characterName, CLIENT_CHARACTER_CHARS, PARAM_STRING_CHARACTER,
+                     PREF_STRING_SECURITY_CHARACTER_NAME, "securityCharacterName");
+    info->prefEnumReflections = (unsigned)PrefGetEnum(PREF_ENUM_REFLECTIONS);
+    info->prefEnumShadowQuality = (unsigned)PrefGetEnum(PREF_ENUM_SHADOW_QUALITY);
+    info->prefEnumTerrainQuality = (unsigned)PrefGetEnum(PREF_ENUM_TERRAIN_QUALITY);
+    info->prefValue22 = PrefGetValue(PREF_VALUE_TEXTURE_LOD);
+    info->prefFlag84 = PrefGetFlag(PREF_FLAG_NO_LOD);
+    info->prefValue39 = PrefGetValue(PREF_VALUE_VOL_MASTER);
+    info->prefValue27 = PrefGetValue(PREF_VALUE_VOL_MUSIC);
+    info->prefValue24 = PrefGetValue(PREF_VALUE_VOL_BACKGROUND);
+    info->prefValue25 = PrefGetValue(PREF_VALUE_VOL_DIALOG);
+    info->prefValue26 = PrefGetValue(PREF_VALUE_VOL_EFFECT);
+    info->prefValue28 = PrefGetValue(PREF_VALUE_VOL_UI);
+    info->prefValue19 = PrefGetValue(PREF_VALUE_SOUND_QUALITY);
 }
 
 void ClientOnStart(const EventHdr* hdr, const void* data) {
@@ -228,15 +226,16 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     PendingModelSystemSetOption(1);
     const int territory = InstallGetTerritory();
     if (territory < 0 || territory > (int)TERRITORY_LAST)
-        InstallSetTerritory(PendingPrefGetValue(PREF_VALUE_TERRITORY));
+        InstallSetTerritory(PrefGetValue(PREF_VALUE_TERRITORY));
     ClientLogStep("territory");
     const unsigned updateOrRepair = ParamGetFlag(PARAM_FLAG_UPDATE) || ParamGetFlag(PARAM_FLAG_REPAIR);
     if (!PendingDownloadStart(!MainIsInstalledCopy(), ParamGetFlag(PARAM_FLAG_IMAGE), updateOrRepair, 0,
                               ParamGetFlag(PARAM_FLAG_FQDN)))
         return Stop("download start");
     PendingCompositeDataLoad();
-    if (!PendingNetCliInit(FileCliGetPort()))
+    if (!MainNetCliStart(PendingDownloadGetArchive(), FileCliGetPort()))
         return Stop("network client");
+    ClientLogStep("NetCliInit");
     // The start block follows the event system's header; a failed UI start
     // has asked for the close itself.
     LogQueue** logQueue = &s_logQueue;
@@ -261,10 +260,13 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
 
 void ClientOnQuit(const EventHdr*, const void*) {
     ClientLogStep("ClientOnQuit");
-    PendingPrefFlushLocal();
+    PrefFlushLocal();
     PendingUiShutdown();
     PendingAgentDestroyAll(1);
-    PendingNetCliShutdown();
+    // Changes still waiting for their timers go out while the services can
+    // still be reached.
+    PrefShutdown();
+    MainNetCliStop();
     PendingCompositeShutdown();
     PendingModelSystemShutdown();
     PendingSndFreeCallbacks();

@@ -61,6 +61,10 @@ unsigned PendingDownloadOpenArchive() {
     return 1;
 }
 
+HArchive PendingDownloadGetArchive() {
+    return s_archive;
+}
+
 unsigned PendingDownloadSplashRun(const wchar_t installPath[], unsigned, unsigned) {
     // Without the splash window the choice is the one a closed window gives.
     LogPrintf(LOG_INFO, "Client: DownloadSplashRun (%S) is not there yet: quit", installPath);
@@ -82,39 +86,6 @@ void PendingDownloadStop() {
         HandleClose(HandleToRec(s_archive));
         s_archive = nullptr;
     }
-}
-
-void PendingPrefInit() {
-    PendingLogNotThere("PrefInit");
-}
-
-unsigned PendingPrefGetFlag(unsigned) {
-    return 0;
-}
-
-unsigned PendingPrefGetEnum(unsigned) {
-    return 0;
-}
-
-unsigned PendingPrefGetValue(unsigned) {
-    return 0;
-}
-
-const wchar_t* PendingPrefGetString(const char[]) {
-    return L"";
-}
-
-void PendingPrefFlushLocal() {
-    PendingLogNotThere("PrefFlushLocal");
-}
-
-unsigned PendingNetCliInit(unsigned port) {
-    LogPrintf(LOG_INFO, "Client: NetCliInit (port %u) is not there yet", port);
-    return 1;
-}
-
-void PendingNetCliShutdown() {
-    PendingLogNotThere("NetCliShutdown");
 }
 
 void PendingCompositeDataLoad() {

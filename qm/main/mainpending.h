@@ -4,6 +4,7 @@
 // modules arrive. A few do the least the run needs meanwhile (said below).
 #pragma once
 
+#include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
 #include "qm/main/maincli.h"
 
@@ -23,18 +24,8 @@ unsigned PendingDownloadStart(unsigned notInstalled, unsigned image, unsigned up
                               unsigned fqdn);
 void PendingDownloadStartDone();
 void PendingDownloadStop();
-
-// Preference store: defaults (0 and empty texts) until it arrives.
-void PendingPrefInit();
-unsigned PendingPrefGetFlag(unsigned pref);
-unsigned PendingPrefGetEnum(unsigned pref);
-unsigned PendingPrefGetValue(unsigned pref);
-const wchar_t* PendingPrefGetString(const char name[]);
-void PendingPrefFlushLocal();
-
-// Network client start with the file client's port.
-unsigned PendingNetCliInit(unsigned port);
-void PendingNetCliShutdown();
+// The archive PendingDownloadOpenArchive opened; null before and after.
+HArchive PendingDownloadGetArchive();
 
 // Game constants, composites and agents.
 void PendingCompositeDataLoad();

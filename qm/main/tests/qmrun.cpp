@@ -5,14 +5,14 @@ namespace {
 const char WINDOW_CLASS[] = "Karnwork_Dx_Window_Class";
 const char WINDOW_TITLE[] = "Quillmoor";
 
-std::wstring ThisFolder() {
+}  // namespace
+
+std::wstring QmTestFolder() {
     wchar_t path[MAX_PATH];
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder = path;
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
-
-}  // namespace
 
 QmRun::~QmRun() {
     if (m_process) {
@@ -38,7 +38,7 @@ std::wstring QmRun::MakeFolder() {
     const std::wstring folder = std::wstring(temp) + L"qm-main-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(s_serial++) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
-    CopyFileW((ThisFolder() + L"Qm.exe").c_str(), (folder + L"Qm.exe").c_str(), FALSE);
+    CopyFileW((QmTestFolder() + L"Qm.exe").c_str(), (folder + L"Qm.exe").c_str(), FALSE);
     return folder;
 }
 

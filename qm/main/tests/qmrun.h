@@ -35,6 +35,8 @@ private:
     std::string m_log;
 };
 
+// The folder of this test program, ending in a backslash.
+std::wstring QmTestFolder();
 // The program's game window, or null.
 HWND QmFindWindow();
 // True when the texts appear in the log in this order; otherwise false and

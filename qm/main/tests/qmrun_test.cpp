@@ -1,6 +1,9 @@
-// Qm.exe under Wine on the test display: it starts, opens its archive, shows
-// its window and draws; a second copy is refused; a real WM_CLOSE ends the
-// run with exit code 0 and the log in the order of start-up and shutdown.
+// Qm.exe under Wine on the test display, with a content archive from the
+// content generator and the stand-in servers on 127.0.0.1: it starts, opens
+// its archive, reaches the authentication server, shows its window and
+// draws; a second copy is refused; a real WM_CLOSE ends the run with exit
+// code 0, the connection closed and the log in the order of start-up and
+// shutdown.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +13,10 @@
 #include <vector>
 
 #include "qm/main/tests/qmrun.h"
+#include "tools/hostrun/hostfolder.h"
+#include "tools/standin/siauth.h"
+#include "tools/standin/siserver.h"
+#include "tools/standin/servers/sisettings.h"
 
 namespace {
 
@@ -25,18 +32,19 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: MainInstallTextsInit (",
     "Client: user data folder (",
     "Client: MainInstallCheck (",
-    "AuthSrv (127.0.0.1:6112)",
+    "AuthSrv (127.0.0.1:",
     "Client: DownloadEnable is not there yet",
     "Client: OsSingleInstanceCheck (",
     "Client: DownloadOpenArchive (",
-    "Client: PrefInit is not there yet",
+    "Client: PrefInit (",
     "Client: EventContextCreate (",
     "Client: ClientOnStart (",
     "Client: ModelSystemSetOption is not there yet",
     "Client: territory (",
     "Client: DownloadStart is not there yet",
     "Client: CompositeDataLoad is not there yet",
-    "Client: NetCliInit (port 6112) is not there yet",
+    "Portal initialized = 1",
+    "Client: NetCliInit (",
     "Client: UiStart (the device",
     "Client: UiStart (",
     "Client: SndSetDevicePref (3) is not there yet",  // "mute" wins over "dsound" and "sndwinmm"
@@ -48,11 +56,9 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: ClientOnStart done (",
     "Client: first frame presented (",
     "Client: ClientOnQuit (",
-    "Client: PrefFlushLocal is not there yet",
     "Client: UiShutdown (",
     "frames presented",
     "Client: AgentDestroyAll is not there yet",
-    "Client: NetCliShutdown is not there yet",
     "Client: CompositeShutdown is not there yet",
     "Client: ModelSystemShutdown is not there yet",
     "Client: SndFreeCallbacks is not there yet",
@@ -71,6 +77,39 @@ unsigned NumberBefore(const std::string& log, const char text[]) {
     return (unsigned)std::stoul(log.substr(start + 1, at - start - 1));
 }
 
+const unsigned NO_PORT = 1;  // nothing listens there: connections are refused
+
+// The stand-in authentication and game server, as the client's port serves both.
+standin::ServerOptions GameToo() {
+    standin::ServerOptions options;
+    options.gameClientSends = &standin::GameClientDefs();
+    options.gameClientReceives = &standin::GameServerDefs();
+    return options;
+}
+
+std::wstring AuthOption(unsigned port) {
+    return L"-authsrv 127.0.0.1:" + std::to_wstring(port);
+}
+
+std::wstring Wide(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// The archive beside the program, made by the content generator with the
+// stand-in servers' settings and their login library.
+void MakeContent(const std::wstring& folder) {
+    HostFolder host("qm-main-content");
+    ASSERT_TRUE(standin::WriteNetSettings(host.Win("net.txt").c_str()));
+    ASSERT_TRUE(CopyFileW((QmTestFolder() + L"standin_portal.dll").c_str(), Wide(host.Win("portal.dll")).c_str(), FALSE));
+    const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/contentgen' --out '" +
+                               host.Unix("Qm.dat") + "' --net-settings '" + host.Unix("net.txt") + "' --portal '" +
+                               host.Unix("portal.dll") + "' >'" + host.Unix("gen.log") + "' 2>&1";
+    ASSERT_TRUE(host.Run(script));
+    const std::vector<uint8_t> log = host.Read("gen.log");
+    ASSERT_TRUE(CopyFileW(Wide(host.Win("Qm.dat")).c_str(), (folder + L"Qm.dat").c_str(), FALSE))
+        << std::string(log.begin(), log.end());
+}
+
 // The milliseconds since process start logged with a step (its last line).
 unsigned StepMs(const std::string& log, const char step[]) {
     const size_t at = log.rfind(step);
@@ -84,6 +123,8 @@ protected:
 
     void ExpectCleanLog(const std::string& log) {
         EXPECT_EQ(log.find("Deadlock on shutdown"), std::string::npos) << log;
+        // Every socket and lookup operation of the network client ended at its shutdown.
+        EXPECT_EQ(log.find("NetCli: shutdown gave up"), std::string::npos) << log;
         EXPECT_EQ(log.find("\nE "), std::string::npos) << log;
         EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
         EXPECT_NE(log.find("Client: 0 threads of the program left at exit"), std::string::npos) << log;
@@ -99,15 +140,34 @@ protected:
         return true;
     }
 
+    // Runs the program without servers until its first frame, then closes its window.
+    void RunUntilClosed(std::string* log) {
+        QmRun run;
+        ASSERT_TRUE(run.Start(m_folder, AuthOption(NO_PORT)));
+        ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+        HWND window = QmFindWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+        EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+        *log = run.Log();
+        ExpectCleanLog(*log);
+    }
+
     std::wstring m_folder;
 };
 
 }  // namespace
 
 TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), GameToo());
+    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder));
     QmRun run;
-    ASSERT_TRUE(run.Start(m_folder, L"-mute -dsound -sndwinmm -authsrv 127.0.0.1:6112"));
+    ASSERT_TRUE(run.Start(m_folder, L"-mute -dsound -sndwinmm " + AuthOption(server.Port())));
     ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+    // The key exchange went through with the group from the archive's settings.
+    standin::Conn* conn = server.WaitConn(START_MS);
+    ASSERT_TRUE(conn) << run.Log();
+    EXPECT_EQ(conn->Protocol(), 3u);
     HWND window = QmFindWindow();
     ASSERT_TRUE(window);
     EXPECT_TRUE(IsWindowVisible(window));
@@ -131,11 +191,16 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     // Frames go on until the window is closed as a player closes it.
     Sleep(500);
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+    // The client closes its connection itself, before the process ends.
+    EXPECT_TRUE(conn->WaitClosed(EXIT_MS));
+    EXPECT_EQ(run.WaitExit(0), (DWORD)STILL_ACTIVE);
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
     const std::string log = run.Log();
     std::string missing;
     EXPECT_TRUE(QmLogInOrder(log, RUN_ORDER, &missing)) << "missing or out of order: " << missing << "\n" << log;
     EXPECT_GE(NumberBefore(log, " frames presented"), 2u) << log;
+    // The generated archive loads as it was written: nothing to repair.
+    EXPECT_EQ(log.find("Repairing corrupt archive"), std::string::npos) << log;
     EXPECT_EQ(log.find("SndSetVariable"), std::string::npos) << log;
     ExpectCleanLog(log);
     EXPECT_FALSE(QmFindWindow());
@@ -171,6 +236,16 @@ TEST_F(QmRunTest, OptionsExitAndDiagEndTheRunBeforeTheGame) {
     }
 }
 
+// A first run, as after an installation without content: the archive is made.
+TEST_F(QmRunTest, AMissingArchiveIsMadeAndTheRunGoesOn) {
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed(&log));
+    EXPECT_EQ(log.find("Repairing corrupt archive"), std::string::npos) << log;
+    // Without the settings no server can be reached, and the run goes on all the same.
+    EXPECT_NE(log.find("no usable key-exchange group"), std::string::npos) << log;
+    EXPECT_TRUE(ArchiveFree());
+}
+
 TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
     // Not an archive at all: a page of noise where the archive belongs.
     std::vector<uint8_t> noise(4096);
@@ -182,15 +257,8 @@ TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
     WriteFile(file, noise.data(), (DWORD)noise.size(), &written, nullptr);
     CloseHandle(file);
 
-    QmRun run;
-    ASSERT_TRUE(run.Start(m_folder));
-    ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
-    HWND window = QmFindWindow();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
-    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
-    const std::string log = run.Log();
-    ExpectCleanLog(log);
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed(&log));
     EXPECT_NE(log.find("Repairing corrupt archive"), std::string::npos) << log;
     EXPECT_TRUE(ArchiveFree());
     // The damaged file is kept aside as it was.
