@@ -3,9 +3,11 @@
 // a device that keeps what it is given; the decoded PCM is judged by mpg123.
 #include <windows.h>
 
+#include <cmath>
 #include <string>
 
 #include "base/rtl/exe/file.h"
+#include "engine/sound/artistry/artistry.h"
 #include "engine/sound/mp3/tests/mp3testutil.h"
 #include "engine/sound/sndcacheint.h"
 #include "engine/sound/snddecodeint.h"
@@ -250,6 +252,42 @@ TEST_F(SndCache, AFilteredSoundReportsItsLevel) {
     EXPECT_GT(level, 0.05f);  // a sweep at half of full scale: 0.45 targeted, held at 0.4
     EXPECT_LE(level, 0.4f);
     Close(sound);
+}
+
+// The music add-on's stream: the stand-in add-on's tone fills the ring, and
+// closing the handle ends the stream.
+TEST_F(SndCache, TheMusicAddonStreamsItsTone) {
+    const wchar_t key[] = L"Software\\Quillmoor\\DirectSong";
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    *wcsrchr(exe, L'\\') = 0;
+    HKEY written = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &written, nullptr));
+    RegSetValueExW(written, L"MusicPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(exe),
+                   (DWORD)((wcslen(exe) + 1) * sizeof(wchar_t)));
+    RegCloseKey(written);
+    ArtistryUnload();
+    ASSERT_EQ(1, ArtistryLoad());
+
+    const uint32_t params[ARTISTRY_PARAM_WORDS] = {1, 0, 0, 0, 0, 0};
+    HDecodeTask task = SndDecodeCreateAddonTask(ArtistryStartStream(params));
+    SndDeviceSound* ring = nullptr;
+    unsigned bytes = 0;
+    SndWaveFormat format = {};
+    ASSERT_TRUE(WaitFor([&] { return SndDecodePoll(&task, &ring, &bytes, &format) != 0; }));
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(22050u, format.samplesPerSec);
+    EXPECT_EQ(22050u * 2 * 4, bytes);  // four seconds
+    const Pcm tone = mp3test::PcmFromBytes(m_capture.CreatedData(0));
+    ASSERT_EQ(bytes / 2, tone.size());
+    for (size_t n = 0; n < tone.size(); n += 4999)
+        EXPECT_NEAR(12000.0 * std::sin(2 * 3.14159265358979 * 440.0 * (double)n / 22050.0), tone[n], 1.0) << n;
+
+    HandleClose(HandleToRec(task));
+    EXPECT_TRUE(WaitFor([] { return ArtistryGetStatus() == ARTISTRY_LOADED; }));  // the task stopped the stream
+    SndGetDevice()->ReleaseSound(ring);
+    ArtistryUnload();
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
 }
 
 TEST(SndDecode, LongFilesStreamUnlessALoopNeedsItsTrims) {
