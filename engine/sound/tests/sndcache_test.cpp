@@ -207,8 +207,9 @@ TEST_F(SndCache, ALongFileStreamsThroughARing) {
     // Half the ring played: 75 frames follow, keeping 32 bytes clear of the cursor.
     m_capture.SetPosition(0, RING_BYTES / 2);
     const unsigned refill = (RING_BYTES / 2 - SND_STREAM_GUARD_BYTES) / 2304 * 2304;
-    ASSERT_TRUE(WaitFor([&] {
-        return mp3test::PcmFromBytes(m_capture.CreatedData(0))[refill / 2 - 1] == ref[ringSamples + refill / 2 - 1];
+    ASSERT_TRUE(WaitFor([&] {  // our decoder and the reference may differ by one step
+        return std::abs(mp3test::PcmFromBytes(m_capture.CreatedData(0))[refill / 2 - 1] -
+                        ref[ringSamples + refill / 2 - 1]) <= 1;
     }));
     ExpectSamePcm(Slice(mp3test::PcmFromBytes(m_capture.CreatedData(0)), 0, refill / 2),
                   Slice(ref, ringSamples, refill / 2));
