@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -668,6 +669,74 @@ TEST_F(Lookup, StopAnswersWhatIsPendingOnce) {
     AddrResolve(&id, LookupProc, L"localhost", 1, (uintptr_t)&again);
     ASSERT_TRUE(Wait(again.done));
     EXPECT_FALSE(again.addrs.empty());
+}
+
+// What a program that closes every top-level window of this process (taskkill
+// without /f) posts; the hidden windows it found.
+std::vector<HWND> CloseEveryWindowFromOutside() {
+    std::vector<HWND> found;
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t name[64];
+            if (process == GetCurrentProcessId() && GetClassNameW(window, name, 64) &&
+                (!wcscmp(name, L"IoSelectWindow") || !wcscmp(name, L"IoLookupWnd"))) {
+                ((std::vector<HWND>*)param)->push_back(window);
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            }
+            return TRUE;
+        },
+        (LPARAM)&found);
+    return found;
+}
+
+// The socket and lookup windows ignore it: the connection still reports, new
+// lookups and connects are answered, and the stops end both windows as before.
+TEST_F(Lookup, AClosingFromOutsideLeavesTheHiddenWindowsWorking) {
+    CPeer listener(SOMAXCONN);
+    Client c;
+    Connect(&c, listener.Addr());
+    SOCKET peer = listener.Accept();
+    ASSERT_NE(peer, INVALID_SOCKET);
+    ASSERT_TRUE(Wait(c.connected));
+    LookupResult first;
+    unsigned id;
+    AddrResolve(&id, LookupProc, L"localhost", 1, (uintptr_t)&first);
+    ASSERT_TRUE(Wait(first.done));
+
+    const std::vector<HWND> windows = CloseEveryWindowFromOutside();
+    ASSERT_EQ(windows.size(), 2u);
+    // A message sent now is handled after the posted closes.
+    for (HWND window : windows)
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, GENEROUS_MS, nullptr);
+    for (HWND window : windows)
+        EXPECT_TRUE(IsWindow(window));
+
+    c.expect = 2;
+    send(peer, "OK", 2, 0);
+    ASSERT_TRUE(Wait(c.received));
+    EXPECT_EQ(std::string(c.data.begin(), c.data.end()), "OK");
+    LookupResult second;
+    AddrResolve(&id, LookupProc, L"localhost", 1, (uintptr_t)&second);
+    ASSERT_TRUE(Wait(second.done));
+    EXPECT_FALSE(second.addrs.empty());
+    Client other;
+    Connect(&other, listener.Addr());
+    SOCKET otherPeer = listener.Accept();
+    ASSERT_TRUE(Wait(other.connected));
+
+    for (Client* client : {&c, &other}) {
+        SocketDisconnect(client->socket, true);
+        ASSERT_TRUE(Wait(client->closed));
+        SocketDelete(client->socket);
+    }
+    closesocket(peer);
+    closesocket(otherPeer);
+    W9xSocketStop();
+    ExeLookupStop(GENEROUS_MS);
+    for (HWND window : windows)
+        EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace
