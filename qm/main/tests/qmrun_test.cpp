@@ -221,6 +221,35 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
            StepMs(log, "Client: first frame presented ("), StepMs(log, "Client: UiStart ("));
 }
 
+// The machine id an earlier run stored in the archive is the one the next
+// run tells the authentication server.
+TEST_F(QmRunTest, TheMachineIdIsKeptAcrossRuns) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), GameToo());
+    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder));
+    std::vector<uint8_t> ids[2];
+    for (std::vector<uint8_t>& id : ids) {
+        QmRun run;
+        ASSERT_TRUE(run.Start(m_folder, L"-nosound " + AuthOption(server.Port())));
+        standin::Conn* conn = server.WaitConn(START_MS);
+        ASSERT_TRUE(conn) << run.Log();
+        standin::Message msg = {~0u, {}};
+        while (conn->WaitMessage(&msg, START_MS) && msg.id != 0x02) {
+        }
+        ASSERT_EQ(msg.id, 0x02u) << run.Log();
+        standin::MsgReader build(msg.memory);
+        build.V();
+        id = build.B(16);
+        ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+        HWND window = QmFindWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+        EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+        ExpectCleanLog(run.Log());
+    }
+    EXPECT_NE(ids[0], std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(ids[0], ids[1]);
+}
+
 // Options that end the run early: nothing of the game starts, no archive is made.
 TEST_F(QmRunTest, OptionsExitAndDiagEndTheRunBeforeTheGame) {
     struct Case {
