@@ -2,6 +2,11 @@
 // login library replaced by the stand-in DLL (loaded from the test archive),
 // against the stand-in servers on 127.0.0.1 that read and write by their own
 // tables. Clocks are driven, never waited for.
+// Before the Windows headers: a frame type and a Windows function share a
+// name, and the frame system's headers must see their type first.
+#include "engine/event/evtint.h"
+#include "qm/pref/pref.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -24,6 +29,7 @@
 #include "qm/net/cli/netcliportal.h"
 #include "qm/net/cli/tests/loopback.h"
 #include "qm/net/cli/tests/netevents.h"
+#include "qm/param/param.h"
 #include "tools/standin/siauth.h"
 #include "tools/standin/siserver.h"
 #include "tools/standin/sistore.h"
@@ -1059,4 +1065,93 @@ TEST_F(NetCliAuth, SecondTransferAndTheServersReason) {
     RunUntil([] { return NetCliGetGameConn() == nullptr; });
     EXPECT_FALSE(NetCliGetGameConn());
     EXPECT_TRUE(NetCliIsLoggedIn());  // the authentication connection stays
+}
+
+namespace {
+
+void NoStart(const EventHdr*, const void*) {}
+
+// The preference store beside the client, on an event context of its own
+// whose clock the test moves, as the game thread runs both.
+class NetCliAuthPrefs : public NetCliAuth {
+protected:
+    void SetUp() override {
+        EventTestSetManualScheduler(true);
+        EventTestReset();
+        EventContextParams params = {};
+        params.startHandler = NoStart;
+        m_context = EventContextInit(params);
+        ASSERT_TRUE(m_context);
+        EventContextRun(m_context, m_context->curTime);  // the start event
+        PropContextSet(m_context->property);
+        FrameCoreStart(1024, 768);
+        ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);  // no local file here
+        PrefInit();
+        NetCliAuth::SetUp();
+    }
+    void TearDown() override {
+        NetCliAuth::TearDown();
+        PrefShutdown();
+        ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 0);
+        FrameCoreStop();
+        PropContextSet(nullptr);
+        EventContextDestroy(m_context);
+        EventTestReset();
+        EventTestSetManualScheduler(false);
+    }
+    // The context's clock moves by ms; the flush timers due by then run.
+    void Advance(unsigned ms) {
+        EventContextRun(m_context, m_context->curTime + ms);
+        PropContextSet(m_context->property);
+    }
+
+    EventContext* m_context = nullptr;
+};
+
+}  // namespace
+
+// The running client gives the store its senders: an account preference
+// changed in play reaches the authentication server when its flush timer
+// fires, as the blob that reads back into the store; the store reads the
+// account's territory from the client.
+TEST_F(NetCliAuthPrefs, AnAccountPreferenceReachesTheServer) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(PrefGetFilterLevel(), 3u);  // territory 5 filters the strictest
+
+    ASSERT_EQ(PrefGetFlag(PREF_FLAG_FILTER_STRICT), 0u);
+    PrefSetFlag(PREF_FLAG_FILTER_STRICT, 1);
+    Advance(2900);
+    RunFor(100);
+    standin::Message early;
+    while (conn->WaitMessage(&early, 0))
+        EXPECT_NE(early.id, 0x21u) << "sent before its flush";
+    Advance(200);
+    const standin::Message head = NextOf(conn, 0x21);
+    ASSERT_EQ(head.id, 0x21u);
+    MsgReader headReader(head.memory);
+    const uint32_t transId = headReader.V();
+    const uint32_t bytes = headReader.V();
+    std::vector<uint8_t> blob;
+    while (blob.size() < bytes) {
+        const standin::Message chunk = NextOf(conn, 0x20);
+        ASSERT_EQ(chunk.id, 0x20u);
+        MsgReader reader(chunk.memory);
+        EXPECT_EQ(reader.V(), transId);
+        const std::vector<uint8_t> part = reader.Data(512);
+        ASSERT_FALSE(part.empty());
+        blob.insert(blob.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(blob.size(), bytes);
+    Done(conn, transId);
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_ACCOUNT_DATA, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+
+    PrefResetAll();
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_FILTER_STRICT), 0u);
+    PrefSetAccountData((unsigned)blob.size(), blob.data());
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_FILTER_STRICT), 1u);
 }
