@@ -1067,6 +1067,240 @@ TEST_F(NetCliAuth, SecondTransferAndTheServersReason) {
     EXPECT_TRUE(NetCliIsLoggedIn());  // the authentication connection stays
 }
 
+// A request cancelled while its reply is on the way completes once, with the
+// cancellation; the late reply is ignored and leaves the next request alone.
+TEST_F(NetCliAuth, ACancelledRequestsLateReplyIsIgnored) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+    s_results.clear();
+    NetCliGetAccountAddress();
+    NetCliResendValidationMail();
+    const standin::Message request = NextOf(conn, 0x22);
+    ASSERT_EQ(request.id, 0x22u);
+    const uint32_t cancelled = MsgReader(request.memory).V();
+
+    NetCliCancel(0x0A);
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_GET_ADDRESS, &result));
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_CANCELLED);
+    const standin::Message mail = NextOf(conn, 0x17);
+    ASSERT_EQ(mail.id, 0x17u);
+    const uint32_t next = MsgReader(mail.memory).V();
+    EXPECT_NE(next, cancelled);
+
+    Send(conn, MsgBuilder(0x05).V(cancelled).S(L"Street", 28).S(L"", 28).S(L"Town", 32).S(L"", 32).S(L"", 12)
+                   .S(L"", 28).S(L"Land", 28));
+    Done(conn, cancelled);
+    RunFor(300);
+    EXPECT_EQ(std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_GET_ADDRESS), 1);
+    EXPECT_EQ(std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_VALIDATION_MAIL), 0)
+        << "the late reply completed the next request";
+    Send(conn, MsgBuilder(0x03).V(next).V(0));
+    ASSERT_TRUE(Result(NETCLI_RESULT_VALIDATION_MAIL, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+    EXPECT_TRUE(NetCliIsLoggedIn());
+}
+
+// A second connection of the run: its hello makes it the active one once the
+// first is gone, restarts the keep-alive and reports the server data known by
+// then; a repeated hello on it restarts nothing.
+TEST_F(NetCliAuth, TheHelloOfASecondConnection) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Conn* first = LogIn(server);
+    ASSERT_TRUE(first);
+    std::vector<uint8_t> data(100, 0x5A);
+    const uint32_t crc = Crc32(0, data.data(), (unsigned)data.size());
+    std::vector<uint8_t> block(8);
+    LePut32(block.data(), (uint32_t)data.size());
+    LePut32(block.data() + 4, crc);
+    block.insert(block.end(), data.begin(), data.end());
+    Send(first, MsgBuilder(0x17).Data(block.data(), (uint32_t)block.size(), 4096));
+    Send(first, MsgBuilder(0x17).Data(nullptr, 0, 4096));
+    ASSERT_TRUE(Result(NETCLI_RESULT_SERVER_DATA));
+    first->Close();
+    RunUntil([] { return !NetCliGetAuthMsgConn(); });
+    ASSERT_FALSE(NetCliGetAuthMsgConn());
+
+    s_results.clear();
+    NetCliCheckEmail(L"some@example.com");
+    standin::Conn* second = nullptr;
+    RunUntil([&] { return (second = server.WaitConn(0)) != nullptr; });
+    ASSERT_TRUE(second);
+    EXPECT_EQ(Next(second).id, 0x01u);
+    EXPECT_EQ(Next(second).id, 0x02u);
+    RunFor(200);
+    standin::Message msg;
+    while (second->WaitMessage(&msg, 0))  // the language, when one was set
+        EXPECT_EQ(msg.id, 0x16u) << "sent before the hello";
+
+    Send(second, MsgBuilder(0x01).V(CHALLENGE).V(SERVER_VALUE).V(0).V(0));
+    std::vector<unsigned> ids;
+    uint32_t reported = ~0u;
+    while (ids.size() < 3) {
+        msg = Next(second);
+        if (msg.id == ~0u)
+            break;
+        ids.push_back(msg.id);
+        if (msg.id == 0x23)
+            reported = MsgReader(msg.memory).V();
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<unsigned>{0x00, 0x18, 0x23}));  // keep-alive, CRC, the request
+    EXPECT_EQ(reported, crc);
+
+    Send(second, MsgBuilder(0x01).V(CHALLENGE).V(SERVER_VALUE + 1).V(0).V(0));
+    RunUntil([] { return std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_SERVER_VALUE) == 2; });
+    RunFor(200);
+    while (second->WaitMessage(&msg, 0))
+        EXPECT_TRUE(msg.id != 0x00 && msg.id != 0x23) << "restarted by a repeated hello: " << msg.id;
+    int status = -1;
+    EXPECT_EQ(NetCliGetServerValue(&status), SERVER_VALUE + 1);
+}
+
+// The store's table holds 128 entries; one more ends the request with 10.
+TEST_F(NetCliAuth, AStoreTableOfMoreThan128EntriesFailsWith10) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+    for (unsigned entries : {128u, 129u, 200u}) {
+        SCOPED_TRACE(entries);
+        s_results.clear();
+        NetCliStoreRequest27();
+        const standin::Message request = NextOf(conn, 0x27);
+        ASSERT_EQ(request.id, 0x27u);
+        const uint32_t transId = MsgReader(request.memory).V();
+        const uint8_t bytes[16] = {7};
+        for (unsigned i = 0; i < entries; ++i)
+            Send(conn, MsgBuilder(0x23).V(transId).V(i).B(bytes, 16).B(bytes, 16).B(bytes, 16).S(L"Item", 16));
+        Send(conn, MsgBuilder(0x1D).V(transId).V(1).V(2));
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(Result(NETCLI_RESULT_STORE_TABLE, &result));
+        ASSERT_EQ(result.size(), sizeof(NetCliStoreTableResult));
+        const NetCliStoreTableResult* table = (const NetCliStoreTableResult*)result.data();
+        EXPECT_EQ(table->error, entries > 128 ? NETCLI_ERROR_STORE_TABLE_FULL : 0u);
+        EXPECT_EQ(table->count, 128u);
+        EXPECT_EQ(table->entries[127].value, 127u);
+        RunFor(100);  // what follows the failure is ignored
+        EXPECT_EQ(std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_STORE_TABLE), 1);
+        s_posted.clear();
+    }
+    EXPECT_TRUE(NetCliIsLoggedIn());
+}
+
+// Deleting the character in use clears it when the request goes out, before
+// the reply: the screens hear at once that no character is current.
+TEST_F(NetCliAuth, DeletingTheCurrentCharacter) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+    wchar_t name[NETCLI_NAME_CHARS];
+    NetCliGetCurrentCharacter(name, nullptr);
+    ASSERT_EQ(std::wstring(name), L"Hero");
+    s_results.clear();
+    NetCliDeleteCharacter(L"Hero");
+    const standin::Message request = NextOf(conn, 0x07);
+    ASSERT_EQ(request.id, 0x07u);
+    MsgReader reader(request.memory);
+    const uint32_t transId = reader.V();
+    EXPECT_EQ(reader.S(20), L"Hero");
+    NetCliGetCurrentCharacter(name, nullptr);
+    EXPECT_EQ(std::wstring(name), L"");
+    EXPECT_FALSE(NetCliIsLoggedIn());
+
+    Done(conn, transId);
+    std::vector<uint8_t> result, state;
+    ASSERT_TRUE(Result(NETCLI_RESULT_DELETE_CHARACTER, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN_STATE, &state));
+    EXPECT_EQ(LeGet32(state.data()), 0u);
+    NetCliCharacter character;
+    ASSERT_TRUE(NetCliGetCharacter(L"Hero", &character));
+    EXPECT_EQ(character.deleted, NETCLI_DELETION_MARK);
+    EXPECT_TRUE(NetCliGetAuthMsgConn());  // the account stays connected
+}
+
+// A game connection that stands only after the client left (the game error
+// set) is refused: no key exchange on it, no game connection, and the next
+// transfer connects anew.
+TEST_F(NetCliAuth, AConnectNoticeAfterTheGameErrorIsRefused) {
+    standin::ServerOptions options;
+    options.gameClientSends = &standin::GameClientDefs();
+    options.gameClientReceives = &standin::GameServerDefs();
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
+    Start(server.Port());
+    standin::Conn* conn = LogIn(server);
+    ASSERT_TRUE(conn);
+    NetAddress address;
+    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(server.Port())).c_str(), 0));
+    s_results.clear();
+    s_posted.clear();
+    NetCliTransferToGame(1, 0, address, 0, 0, 0);
+    ASSERT_TRUE(WaitPosted(NETCLI_EVENT_CONNECTED));  // the notice waits, unread
+    NetCliDisconnectGame();
+    EXPECT_EQ(NetCliGetGameError(), NETCLI_ERROR_CANCELLED);
+    std::vector<uint8_t> transfer;
+    ASSERT_TRUE(Result(NETCLI_RESULT_TRANSFER, &transfer));
+    EXPECT_EQ(LeGet32(transfer.data()), NETCLI_ERROR_CANCELLED);
+    RunFor(300);
+    EXPECT_FALSE(NetCliGetGameConn());
+    EXPECT_EQ(std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_GAME_CLOSED), 0);
+    // The stand-in hands over a connection once its key exchange is done.
+    while (standin::Conn* next = server.WaitConn(0))
+        EXPECT_NE(next->Protocol(), 0u) << "the refused socket began a key exchange";
+
+    s_results.clear();
+    NetCliTransferToGame(2, 0, address, 0, 0, 0);
+    ASSERT_TRUE(Result(NETCLI_RESULT_TRANSFER, &transfer));
+    EXPECT_EQ(LeGet32(transfer.data()), 0u);
+    EXPECT_TRUE(NetCliGetGameConn());
+    standin::Conn* game = server.WaitConn(GENEROUS_MS);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->Protocol(), 0u);
+    EXPECT_EQ(LeGet32(game->Preamble().data() + 12), 2u);
+}
+
+// Logging in again without credentials asks the login library for a token of
+// the login it holds: no new login, and the server reads the same user and
+// token as before.
+TEST_F(NetCliAuth, ReLoginWithNullCredentials) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Message login;
+    standin::Conn* conn = LoginUntilRequest(server, &login);
+    ASSERT_TRUE(conn);
+    AnswerLogin(conn, MsgReader(login.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
+    NetCliLogout();
+    ASSERT_EQ(NextOf(conn, 0x0D).id, 0x0Du);
+    PortalCalls();
+    s_results.clear();
+
+    NetCliLogin(nullptr, nullptr, L"Hero", nullptr);
+    const standin::Message again = NextOf(conn, 0x38);
+    ASSERT_EQ(again.id, 0x38u);
+    const std::string calls = PortalCalls();
+    EXPECT_EQ(calls.find("Login "), std::string::npos) << calls;
+    EXPECT_NE(calls.find("RequestGameToken ve1"), std::string::npos) << calls;
+    MsgReader first(login.memory), second(again.memory);
+    first.V();
+    const uint32_t transId = second.V();
+    EXPECT_EQ(second.B(16), first.B(16));  // the user id
+    EXPECT_EQ(second.B(16), first.B(16));  // the token
+    EXPECT_EQ(second.S(20), L"Hero");
+    EXPECT_EQ(second.S(20), L"");
+    AnswerLogin(conn, transId);
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &record));
+    EXPECT_EQ(LeGet32(record.data()), 0u);
+    EXPECT_EQ(Wide(record.data() + 4, 64), L"player@example.com");
+    EXPECT_TRUE(NetCliIsLoggedIn());
+}
+
 namespace {
 
 void NoStart(const EventHdr*, const void*) {}
