@@ -84,6 +84,22 @@ const uint8_t ACCOUNT_GUID[16] = {0xA0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1
 const uint8_t CHARACTER_GUID[16] = {0xC0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 const uint8_t OTHER_GUID[16] = {0xD0, 1};
 
+// The stand-in game server too: it listens on the client's port, as the
+// authentication server does.
+standin::ServerOptions WithGameServer() {
+    standin::ServerOptions options;
+    options.gameClientSends = &standin::GameClientDefs();
+    options.gameClientReceives = &standin::GameServerDefs();
+    return options;
+}
+
+// The server's address on 127.0.0.1, as the authentication server names it.
+NetAddress Loopback(const standin::Server& server) {
+    NetAddress address = {};
+    EXPECT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(server.Port())).c_str(), 0));
+    return address;
+}
+
 class NetCliAuth : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -208,6 +224,12 @@ protected:
         const uint8_t extra[12] = {0xE0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xEB};
         conn->Send(MsgBuilder(0x22).V(transId).B(extra, 12).Ptr(), 20);
         conn->Send(MsgBuilder(0x1B).V(transId).V(11).V(12).V(0).Ptr(), 20);
+    }
+
+    // The client started against the server and logged in; the server's connection, or null.
+    standin::Conn* StartLoggedIn(standin::Server& server) {
+        Start(server.Port());
+        return LogIn(server);
     }
 
     // A successful login; the server's connection, or null.
@@ -407,8 +429,7 @@ TEST_F(NetCliAuth, LoginLibraryErrors) {
 // drops before its reply fails with 7, and the client posts the lost login.
 TEST_F(NetCliAuth, KeepAliveAndConnectionLoss) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
 
     // The hello's keep-alive went out; none again before 120 s.
@@ -442,13 +463,8 @@ TEST_F(NetCliAuth, KeepAliveAndConnectionLoss) {
 // Play: the game request names the game server, the transfer connects with
 // its preamble, ping and frame rate, goodbye, and the close 4 s later.
 TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
-    // The game server listens on the client's port, as the authentication server does.
-    standin::ServerOptions options;
-    options.gameClientSends = &standin::GameClientDefs();
-    options.gameClientReceives = &standin::GameServerDefs();
-    standin::Server auth(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
-    Start(auth.Port());
-    standin::Conn* conn = LogIn(auth);
+    standin::Server auth(standin::AuthClientDefs(), standin::AuthServerDefs(), WithGameServer());
+    standin::Conn* conn = StartLoggedIn(auth);
     ASSERT_TRUE(conn);
 
     NetCliRequestGameDefault();
@@ -457,8 +473,7 @@ TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
     MsgReader requestReader(request.memory);
     const uint32_t transId = requestReader.V();
     EXPECT_EQ(requestReader.V(), 11u);  // map kind
-    NetAddress address;
-    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(auth.Port())).c_str(), 0));
+    const NetAddress address = Loopback(auth);
     conn->Send(MsgBuilder(0x09).V(transId).V(21).V(22).B(&address, 24).V(23).Ptr(), 44);
     conn->Send(MsgBuilder(0x03).V(transId).V(0).Ptr(), 12);
     std::vector<uint8_t> gameResult;
@@ -532,8 +547,7 @@ TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
 // with its size; the fire-and-forget messages arrive as sent.
 TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
 
     static const uint32_t ids[2] = {101, 102}, counts[2] = {1, 3};
@@ -695,8 +709,7 @@ TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
 // What the server says unasked reaches the user interface as result codes.
 TEST_F(NetCliAuth, ServerNoticesBecomeResults) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
 
     const struct {
@@ -751,8 +764,7 @@ TEST_F(NetCliAuth, ServerNoticesBecomeResults) {
 // mask only the game-entry group.
 TEST_F(NetCliAuth, TransactionsRunInOrderAndCancelByKind) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
     s_results.clear();
 
@@ -1025,15 +1037,10 @@ TEST_F(NetCliAuth, LoginLibraryInstall) {
 // A second transfer while the first connects cancels the first and connects
 // anew; the server's reason ends the connection and reaches the screens.
 TEST_F(NetCliAuth, SecondTransferAndTheServersReason) {
-    standin::ServerOptions options;
-    options.gameClientSends = &standin::GameClientDefs();
-    options.gameClientReceives = &standin::GameServerDefs();
-    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), WithGameServer());
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
-    NetAddress address;
-    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(server.Port())).c_str(), 0));
+    const NetAddress address = Loopback(server);
     s_results.clear();
     NetCliTransferToGame(1, 0, address, 0, 0, 0);
     NetCliTransferToGame(2, 0, address, 0, 0, 0);
@@ -1071,8 +1078,7 @@ TEST_F(NetCliAuth, SecondTransferAndTheServersReason) {
 // cancellation; the late reply is ignored and leaves the next request alone.
 TEST_F(NetCliAuth, ACancelledRequestsLateReplyIsIgnored) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
     s_results.clear();
     NetCliGetAccountAddress();
@@ -1108,8 +1114,7 @@ TEST_F(NetCliAuth, ACancelledRequestsLateReplyIsIgnored) {
 // then; a repeated hello on it restarts nothing.
 TEST_F(NetCliAuth, TheHelloOfASecondConnection) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* first = LogIn(server);
+    standin::Conn* first = StartLoggedIn(server);
     ASSERT_TRUE(first);
     std::vector<uint8_t> data(100, 0x5A);
     const uint32_t crc = Crc32(0, data.data(), (unsigned)data.size());
@@ -1163,8 +1168,7 @@ TEST_F(NetCliAuth, TheHelloOfASecondConnection) {
 // The store's table holds 128 entries; one more ends the request with 10.
 TEST_F(NetCliAuth, AStoreTableOfMoreThan128EntriesFailsWith10) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
     for (unsigned entries : {128u, 129u, 200u}) {
         SCOPED_TRACE(entries);
@@ -1195,8 +1199,7 @@ TEST_F(NetCliAuth, AStoreTableOfMoreThan128EntriesFailsWith10) {
 // the reply: the screens hear at once that no character is current.
 TEST_F(NetCliAuth, DeletingTheCurrentCharacter) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
     wchar_t name[NETCLI_NAME_CHARS];
     NetCliGetCurrentCharacter(name, nullptr);
@@ -1228,15 +1231,10 @@ TEST_F(NetCliAuth, DeletingTheCurrentCharacter) {
 // set) is refused: no key exchange on it, no game connection, and the next
 // transfer connects anew.
 TEST_F(NetCliAuth, AConnectNoticeAfterTheGameErrorIsRefused) {
-    standin::ServerOptions options;
-    options.gameClientSends = &standin::GameClientDefs();
-    options.gameClientReceives = &standin::GameServerDefs();
-    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), WithGameServer());
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
-    NetAddress address;
-    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(server.Port())).c_str(), 0));
+    const NetAddress address = Loopback(server);
     s_results.clear();
     s_posted.clear();
     NetCliTransferToGame(1, 0, address, 0, 0, 0);
@@ -1350,8 +1348,7 @@ protected:
 // account's territory from the client.
 TEST_F(NetCliAuthPrefs, AnAccountPreferenceReachesTheServer) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
     EXPECT_EQ(PrefGetFilterLevel(), 3u);  // territory 5 filters the strictest
 

@@ -195,6 +195,18 @@ unsigned Connect(Client* c, const NetAddress& addr, const void* initial = nullpt
     return SocketConnect(&c->socketId, addr, proc, (uintptr_t)c, initial, bytes);
 }
 
+// A client connected to the listener: the peer's side of it, or
+// INVALID_SOCKET when the connection did not stand.
+SOCKET Connected(CPeer& listener, Client* c) {
+    Connect(c, listener.Addr());
+    SOCKET peer = listener.Accept();
+    if (peer != INVALID_SOCKET && !Wait(c->connected)) {
+        closesocket(peer);
+        return INVALID_SOCKET;
+    }
+    return peer;
+}
+
 // Leaves no socket or lookup thread behind; the next test starts them again.
 class SocketTest : public W9xTest {
 protected:
@@ -286,9 +298,8 @@ TEST_F(Socket, MegabytesEachWayArriveIntact) {
 TEST_F(Socket, PeerAbortEndsTheConnection) {
     CPeer listener(SOMAXCONN);
     Client c;
-    Connect(&c, listener.Addr());
-    SOCKET peer = listener.Accept();
-    ASSERT_TRUE(Wait(c.connected));
+    SOCKET peer = Connected(listener, &c);
+    ASSERT_NE(peer, INVALID_SOCKET);
     linger hard = {1, 0};
     setsockopt(peer, SOL_SOCKET, SO_LINGER, (const char*)&hard, sizeof(hard));
     closesocket(peer);
@@ -305,10 +316,8 @@ TEST_F(Socket, SendFromAnotherThreadWhileTheConnectionEnds) {
         SCOPED_TRACE(peerAborts ? "peer aborts" : "own disconnect");
         CPeer listener(SOMAXCONN);
         Client c;
-        Connect(&c, listener.Addr());
-        SOCKET peer = listener.Accept();
+        SOCKET peer = Connected(listener, &c);
         ASSERT_NE(peer, INVALID_SOCKET);
-        ASSERT_TRUE(Wait(c.connected));
 
         HANDLE sending = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         std::atomic<size_t> sent{0};
@@ -378,9 +387,8 @@ TEST_F(Socket, FullBufferNotConsumedEndsTheConnection) {
     CPeer listener(SOMAXCONN);
     Client c;
     c.consume = false;
-    Connect(&c, listener.Addr());
-    SOCKET peer = listener.Accept();
-    ASSERT_TRUE(Wait(c.connected));
+    SOCKET peer = Connected(listener, &c);
+    ASSERT_NE(peer, INVALID_SOCKET);
     std::vector<char> data(SOCKET_RECV_BUFFER_BYTES + 500, 'z');
     send(peer, data.data(), (int)data.size(), 0);
     ASSERT_TRUE(Wait(c.closed));
@@ -696,10 +704,8 @@ std::vector<HWND> CloseEveryWindowFromOutside() {
 TEST_F(Lookup, AClosingFromOutsideLeavesTheHiddenWindowsWorking) {
     CPeer listener(SOMAXCONN);
     Client c;
-    Connect(&c, listener.Addr());
-    SOCKET peer = listener.Accept();
+    SOCKET peer = Connected(listener, &c);
     ASSERT_NE(peer, INVALID_SOCKET);
-    ASSERT_TRUE(Wait(c.connected));
     LookupResult first;
     unsigned id;
     AddrResolve(&id, LookupProc, L"localhost", 1, (uintptr_t)&first);
@@ -722,9 +728,8 @@ TEST_F(Lookup, AClosingFromOutsideLeavesTheHiddenWindowsWorking) {
     ASSERT_TRUE(Wait(second.done));
     EXPECT_FALSE(second.addrs.empty());
     Client other;
-    Connect(&other, listener.Addr());
-    SOCKET otherPeer = listener.Accept();
-    ASSERT_TRUE(Wait(other.connected));
+    SOCKET otherPeer = Connected(listener, &other);
+    ASSERT_NE(otherPeer, INVALID_SOCKET);
 
     for (Client* client : {&c, &other}) {
         SocketDisconnect(client->socket, true);
