@@ -679,23 +679,23 @@ TEST_F(Lookup, StopAnswersWhatIsPendingOnce) {
     EXPECT_FALSE(again.addrs.empty());
 }
 
+BOOL CALLBACK CloseHiddenWindow(HWND window, LPARAM param) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[64];
+    if (process == GetCurrentProcessId() && GetClassNameW(window, name, 64) &&
+        (!wcscmp(name, L"IoSelectWindow") || !wcscmp(name, L"IoLookupWnd"))) {
+        ((std::vector<HWND>*)param)->push_back(window);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
 // What a program that closes every top-level window of this process (taskkill
 // without /f) posts; the hidden windows it found.
 std::vector<HWND> CloseEveryWindowFromOutside() {
     std::vector<HWND> found;
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            wchar_t name[64];
-            if (process == GetCurrentProcessId() && GetClassNameW(window, name, 64) &&
-                (!wcscmp(name, L"IoSelectWindow") || !wcscmp(name, L"IoLookupWnd"))) {
-                ((std::vector<HWND>*)param)->push_back(window);
-                PostMessageW(window, WM_CLOSE, 0, 0);
-            }
-            return TRUE;
-        },
-        (LPARAM)&found);
+    EnumWindows(CloseHiddenWindow, (LPARAM)&found);
     return found;
 }
 
