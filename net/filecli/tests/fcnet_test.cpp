@@ -418,13 +418,18 @@ TEST_F(FcNetLoaded, FastestServerBecomesCurrentAndTheOthersAreClosed) {
     standin::FileServer& fastServer = AddServer(2, fast);  // group 1
     Start();
     ASSERT_TRUE(FcWaitUntil([&] { return ServerCurrent(fastServer); }));
-    Sleep(600);  // the slow one answers too late to matter
-    EXPECT_TRUE(ServerCurrent(fastServer));
+    // The slow one answers too late to matter: it is closed once it has, and
+    // the fast one stays current.
     TArray<FcTestServer> servers;
-    FcSrvTestGetServers(&servers);
+    EXPECT_TRUE(FcWaitUntil([&] {
+        FcSrvTestGetServers(&servers);
+        for (const FcTestServer& srv : servers)
+            if (srv.connected != srv.current)
+                return false;
+        return true;
+    }));
+    EXPECT_TRUE(ServerCurrent(fastServer));
     ASSERT_EQ(servers.Count(), 2u);
-    for (const FcTestServer& srv : servers)
-        EXPECT_EQ(srv.connected, srv.current);
     EXPECT_EQ(slowServer.Connections(), 1u);
 
     // Quick turns on a long file double the window once, to its most.
