@@ -5,21 +5,19 @@
 #include <cstdio>
 
 #include "base/os/win32/core/ederror.h"
-#include "base/rtl/str.h"
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctleditint.h"
+#include "engine/controls/ctlframelist.h"
 #include "engine/controls/ctlinti.h"
 #include "engine/controls/ctlscroll.h"
 #include "engine/controls/ctltext.h"
+#include "engine/controls/ctltextselectable.h"
 
 namespace {
 
 const unsigned PAGE_MAX = CHILD_CANDIDATE_TERM - CHILD_CANDIDATE_FIRST;
 const uint32_t BACKGROUND = 0x80000000;
-const uint32_t HIGHLIGHT = 0xC0326496;
-const uint32_t LABEL_COLOUR = 0xFFC8C8C8;
-const uint32_t DISABLED_COLOUR = 0xFF808080;
 
 struct Candidates {
     unsigned pageStart = 0;
@@ -92,9 +90,9 @@ void Update(FrameId id, Candidates* cand, const FrameMsgImeCandidate& msg) {
             if (next < end)
                 ++next;
         }
-        const CtlImeCandItem item = {selection != -1, (firstLabel + k) % 10, vertical ? c.labelWidthVert : c.labelWidthHorz,
-                                     text.Count() ? text.Ptr() : nullptr};
-        FrameSendMsg(entry, CTL_IME_ITEM_MSG_SET, (void*)&item, nullptr);
+        FrameSendMsg(entry, CTL_TEXTSEL_MSG_SET_SELECTABLE, (void*)(uintptr_t)(selection != -1), nullptr);
+        CtlTextSelectableSetNumber(entry, (int)((firstLabel + k) % 10), vertical ? c.labelWidthVert : c.labelWidthHorz);
+        FrameSendMsg(entry, CTL_TEXTSEL_MSG_SET_TEXT, text.Count() ? text.Ptr() : nullptr, nullptr);
     }
     const bool selected = selection != -1;
     if (const FrameId nextBtn = FrameGetChild(id, CHILD_CANDIDATE_NEXT)) {
@@ -126,10 +124,11 @@ void Update(FrameId id, Candidates* cand, const FrameMsgImeCandidate& msg) {
                       : -1;
     if (h != cand->highlighted) {
         if (cand->highlighted >= 0)
-            FrameSendMsg(FrameGetChild(id, CHILD_CANDIDATE_FIRST + cand->highlighted), CTL_IME_ITEM_MSG_PLAIN,
+            FrameSendMsg(FrameGetChild(id, CHILD_CANDIDATE_FIRST + cand->highlighted), CTL_FRAMELIST_ITEM_MSG_DESELECT,
                          nullptr, nullptr);
         if (h >= 0)
-            FrameSendMsg(FrameGetChild(id, CHILD_CANDIDATE_FIRST + h), CTL_IME_ITEM_MSG_HIGHLIGHT, nullptr, nullptr);
+            FrameSendMsg(FrameGetChild(id, CHILD_CANDIDATE_FIRST + h), CTL_FRAMELIST_ITEM_MSG_SELECT, nullptr,
+                         nullptr);
         cand->highlighted = h;
     }
     if (vertical != cand->vertical)
@@ -141,7 +140,7 @@ void Update(FrameId id, Candidates* cand, const FrameMsgImeCandidate& msg) {
 
 void ChildNotify(FrameId id, Candidates* cand, const FrameMsgNotify& n) {
     const unsigned code = FrameGetChildCode(n.frameId);
-    if (code >= CHILD_CANDIDATE_FIRST && code < CHILD_CANDIDATE_TERM && n.notifyId == CTL_IME_ITEM_NOTIFY_CHOSEN) {
+    if (code >= CHILD_CANDIDATE_FIRST && code < CHILD_CANDIDATE_TERM && n.notifyId == CTL_TEXTSEL_NOTIFY_ACTIVATED) {
         FrameImeCommand(EDIT_IME_SELECT, 0, cand->pageStart + (code - CHILD_CANDIDATE_FIRST));
         FrameImeCommand(EDIT_IME_CLOSE_CANDIDATES, 0, 0);
     } else if (code == CHILD_CANDIDATE_NEXT && n.notifyId == CTL_BTN_NOTIFY_CLICKED) {
@@ -244,69 +243,6 @@ bool Handle(const FrameMsgHdr* hdr, Candidates* cand, void* p1, void*) {
     return true;
 }
 
-// --- an entry: its label and candidate on one line, highlighted or not
-
-struct Entry {
-    CtlImeCandItem item = {};
-    TArray<wchar_t> text{32};
-    bool highlighted = false;
-};
-
-void EntryCreate(const FrameMsgHdr*, Entry*, void*) {}
-
-bool EntryHandle(const FrameMsgHdr* hdr, Entry* e, void* p1, void*) {
-    const FrameId id = hdr->frameId;
-    switch (hdr->msgId) {
-    case CTL_IME_ITEM_MSG_PLAIN:
-    case CTL_IME_ITEM_MSG_HIGHLIGHT:
-        e->highlighted = hdr->msgId == CTL_IME_ITEM_MSG_HIGHLIGHT;
-        FrameInvalidateContent(id);
-        break;
-    case CTL_IME_ITEM_MSG_SET: {
-        const CtlImeCandItem* item = (const CtlImeCandItem*)p1;
-        e->item = *item;
-        e->text.Clear();
-        if (item->text)
-            e->text.Assign(item->text, StrLen(item->text) + 1);
-        e->item.text = nullptr;
-        FrameInvalidateContent(id);
-        FrameContentSizeChanged(id);
-        break;
-    }
-    case FRAME_MSG_MOUSE_DOWN:
-        if (((const FrameMsgMouse*)p1)->button == 0 && FrameIsEnabled(id))
-            FrameNotify(id, CTL_IME_ITEM_NOTIFY_CHOSEN, 0, nullptr);
-        break;
-    case FRAME_MSG_MEASURE: {
-        const FrameMsgMeasure* m = (const FrameMsgMeasure*)p1;
-        const float h = FrameGetFontHeight(id);
-        const float w = e->text.Count() ? FrameMeasureText(id, e->text.Ptr(), FRAME_TEXT_ONE_LINE,
-                                                           {0, 0, CTL_TEXT_NO_LIMIT, CTL_TEXT_NO_LIMIT}, FRAME_TEXT_STYLE_DEFAULT)
-                                              .x
-                                        : 0;
-        *m->result = {e->item.labelWidth + w, h};
-        break;
-    }
-    case FRAME_MSG_BUILD_CONTENT: {
-        const FrameMsgBuildContent* b = (const FrameMsgBuildContent*)p1;
-        if (!(b->invalidLayers & (1u << FRAME_LAYER_TEXT)))
-            break;
-        if (e->highlighted)
-            CtlAddSolidQuad(id, {0, 0, b->clientWidth, b->clientHeight}, HIGHLIGHT, 4);
-        const wchar_t label[2] = {(wchar_t)(L'0' + e->item.label), 0};
-        const bool enabled = FrameIsEnabled(id);
-        FrameAddText(id, label, FRAME_TEXT_VCENTRE | FRAME_TEXT_ONE_LINE, {0, 0, e->item.labelWidth, b->clientHeight},
-                     0, enabled ? LABEL_COLOUR : DISABLED_COLOUR, nullptr, FRAME_LAYER_TEXT);
-        if (e->text.Count())
-            FrameAddText(id, e->text.Ptr(), FRAME_TEXT_VCENTRE | FRAME_TEXT_ONE_LINE,
-                         {e->item.labelWidth, 0, b->clientWidth, b->clientHeight}, 0, 0, nullptr, FRAME_LAYER_TEXT);
-        break;
-    }
-    default: break;
-    }
-    return true;
-}
-
 int CaptionButton(const FrameMsgHdr* hdr, void* p1, void* p2, const wchar_t caption[]) {
     if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
         ((FrameMsgClassInfo*)p1)->baseProc = CtlBtnProc;
@@ -326,8 +262,15 @@ int CtlImeCandProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 }
 
 int CtlImeCandItemProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    static const CtlRecordProcs<Entry> procs = {EntryCreate, EntryHandle};
-    return CtlRecordProc(hdr, p1, p2, procs);
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlTextSelectableProc; return 0;
+    case CTL_TEXTSEL_MSG_DRAW_NUMBER: {
+        FrameMsgText label = *(const FrameMsgText*)p1;
+        label.flags |= FRAME_TEXT_CENTRE;
+        return FrameCallBaseProc(hdr, &label, p2);
+    }
+    default: return FrameCallBaseProc(hdr, p1, p2);
+    }
 }
 
 int CtlImeCandNextBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {

@@ -37,20 +37,10 @@ struct CtlImeCandClass {
     float labelWidthVert;
 };
 
-// Messages of a candidate entry.
-const unsigned CTL_IME_ITEM_MSG_PLAIN = 70;      // not highlighted
-const unsigned CTL_IME_ITEM_MSG_HIGHLIGHT = 71;  // highlighted
-const unsigned CTL_IME_ITEM_MSG_SET = 77;        // p1: const CtlImeCandItem*
-const unsigned CTL_IME_ITEM_NOTIFY_CHOSEN = 8;
-
-struct CtlImeCandItem {
-    unsigned hasSelection;
-    unsigned label;  // the digit shown before the text
-    float labelWidth;
-    const wchar_t* text;  // null: none
-};
-
 int CtlImeCandProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// A candidate entry: the selectable text whose number, the label, is centred
+// in its column. Selectable while the input method has a selection, selected
+// while highlighted; activated (8) when chosen.
 int CtlImeCandItemProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int CtlImeCandNextBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int CtlImeCandPrevBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2);

@@ -21,6 +21,12 @@ namespace CtlTextMl {
 const unsigned TAG_PARAMS = 12;
 const unsigned TEXT_PARAM_CHARS = 128;  // with the terminator
 
+// Text from outside could nest without end, and every change of the state
+// goes over the open tags: past this depth opening tags are logged and left
+// out. Likewise images that text flows beside, at most, on one stretch of lines.
+const unsigned MAX_TAG_DEPTH = 64;
+const unsigned MAX_IMAGE_FLOATS = 64;
+
 // Parameter numbers; bit 1 << n of specifiedParams says parameter n was given.
 enum : unsigned {
     PARAM_HALIGN,

@@ -395,12 +395,6 @@ const wchar_t* ConvertParamSeries(const wchar_t* cursor, TagParams* params) {
 
 namespace {
 
-// Open paired tags past this depth are logged and left out: text from
-// outside could nest without end, and every change recomputes the state.
-const unsigned MAX_TAG_DEPTH = 64;
-// Images that text flows beside, at most, on one stretch of lines.
-const unsigned MAX_IMAGE_FLOATS = 64;
-
 struct StackEntry {
     uint32_t tag;
     TagParams params;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/controls/bench/bench.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctllist.h"
 #include "engine/frame/frmdrawi.h"
@@ -83,7 +84,7 @@ Figures Measure(unsigned rows) {
 
 }  // namespace
 
-int main() {
+void BenchLists() {
     Recorder::s_adapterCaps = 0x40;
     HGrDevice device = CreateQuietDevice();
     FrSysStart(device, 1024, 768);
@@ -105,5 +106,4 @@ int main() {
     FrameTextSetDecoder(nullptr);
     FrameShutdown();
     GrDeviceClose(device);
-    return 0;
 }

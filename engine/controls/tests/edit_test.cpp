@@ -14,36 +14,16 @@
 #include "engine/controls/ctleditint.h"
 #include "engine/controls/ctlscroll.h"
 #include "engine/controls/ctltext.h"
-#include "engine/controls/tests/ctltest.h"
+#include "engine/controls/tests/edittest.h"
 
 namespace {
 
-const unsigned ANY_KEY = 116;  // a key of no meaning to the edit: its character follows
-
-class Edit : public ControlTest {
+class Edit : public EditTest {
 protected:
     FrameId Field(unsigned style = 0, FrameVec2 size = {300, 28}) {
         const FrameId id = Make(CtlEditProc, {10, 400}, size, style);
         Render();
         return id;
-    }
-    static CEdit* Obj(FrameId id) {
-        for (const FrameClass& c : FrameFromId(id)->m_msg.m_classes)
-            if (c.proc == CtlEditProc)
-                return (CEdit*)c.param;
-        return nullptr;
-    }
-    static void Type(const std::wstring& text) {
-        for (wchar_t c : text) {
-            FrameKeyOnDown({ANY_KEY, 0, 0});
-            FrameKeyOnChar({(unsigned)c, 0, 0});
-            FrameKeyOnUp({ANY_KEY, 0, 0});
-        }
-    }
-    static std::wstring Text(FrameId id) {
-        wchar_t buffer[512];
-        CtlEditGetText(id, 512, buffer);
-        return buffer;
     }
     static void SetClipboard(const wchar_t text[]) { ClipboardSetText(text); }
     static std::wstring Clipboard() {

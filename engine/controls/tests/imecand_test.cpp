@@ -6,6 +6,7 @@
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctlimecand.h"
 #include "engine/controls/ctltext.h"
+#include "engine/controls/ctltextselectable.h"
 #include "engine/controls/tests/ctltest.h"
 
 namespace {
@@ -65,6 +66,14 @@ protected:
     std::vector<wchar_t> m_list;
 };
 
+// A text model builder that keeps the box of each line it builds.
+std::vector<FrameRect> g_textBoxes;
+HGrModel BoxKeepingTextBuilder(HGrFont, const wchar_t[], unsigned, float, const float[3], const FrameRect& box,
+                               uint32_t, unsigned) {
+    g_textBoxes.push_back(box);
+    return DrawTestWhiteQuad(box);
+}
+
 }  // namespace
 
 // Without a selection the page text counts pages, with one the candidates.
@@ -76,7 +85,7 @@ TEST_F(ImeWindows, ThePageText) {
     const FrameId first = FrameGetChild(Window(), CHILD_CANDIDATE_FIRST);
     const float candidate = FrameMeasureText(first, L"cand0", FRAME_TEXT_ONE_LINE, {0, 0, 100000, 100000},
                                              FRAME_TEXT_STYLE_DEFAULT).x;
-    EXPECT_EQ(MeasureMsg(first, {0, 0}).x, 16 + candidate);
+    EXPECT_EQ(MeasureMsg(first, {1000, 100}).x, 16 + candidate);
     FrameTextSetModelBuilder(ColourKeepingTextBuilder);
     g_textColours.clear();
     FrameInvalidateContent(first);
@@ -112,6 +121,38 @@ TEST_F(ImeWindows, AClickOnAnEntryChoosesItsCandidate) {
     EXPECT_TRUE(FrameIsShown(eighth));
     EXPECT_FALSE(FrameIsEnabled(eighth));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(Window(), CHILD_CANDIDATE_FIRST + 9)));
+}
+
+// The entries are selectable texts: the highlighted candidate is the
+// selected entry, its label centred in the label column; without a selection
+// the entries are not selectable and take no clicks.
+TEST_F(ImeWindows, TheHighlightIsTheEntrysSelection) {
+    auto selected = [&](unsigned k) {
+        unsigned flag = 0;
+        FrameSendMsg(FrameGetChild(Window(), CHILD_CANDIDATE_FIRST + k), CTL_TEXTSEL_MSG_IS_SELECTED, nullptr, &flag);
+        return flag;
+    };
+    Candidates(0, 25, 20, 18, 9, 7);
+    EXPECT_EQ(selected(2), 1u);
+    Candidates(0, 25, 22, 18, 9, 7);
+    EXPECT_EQ(selected(2), 0u);
+    EXPECT_EQ(selected(4), 1u);
+
+    const FrameId entry = FrameGetChild(Window(), CHILD_CANDIDATE_FIRST + 4);
+    FrameTextSetModelBuilder(BoxKeepingTextBuilder);
+    g_textBoxes.clear();
+    FrameInvalidateContent(entry);
+    Render();
+    FrameTextSetModelBuilder(nullptr);
+    ASSERT_EQ(g_textBoxes.size(), 2u) << "the label and the candidate";
+    const FrameRect label = g_textBoxes[0];
+    EXPECT_NEAR((label.x0 + label.x1) / 2, 8, 1) << "centred in a column of 16";
+
+    Candidates(0, 25, -1, 18, 9, 7);
+    EXPECT_EQ(selected(4), 0u);
+    Requests();
+    Click(CentreOf(FrameGetChild(Window(), CHILD_CANDIDATE_FIRST + 1)));
+    EXPECT_TRUE(Requests().empty());
 }
 
 // The scroll bar of a vertical list asks for the page that starts at its position.

@@ -1,7 +1,7 @@
 // The marked-up text language: tags, values, coordinates, the text state and
 // the walk's placement, through callbacks that record what they are handed.
 // Each character of the recording layout is 10 units wide; lines never wrap.
-#include <chrono>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -357,26 +357,40 @@ TEST_F(Markup, BadInputIsLoggedAndSkipped) {
     EXPECT_EQ(lines[0], L"CtlTextMl::Markup() ERROR: Invalid tag name detected. Context: \"<zz>");
 }
 
-// A megabyte of tags from a hostile sender: opening tags nested past the
-// limit, each closed from deep down, unknown tags, bad values and images.
-// Unchecked, each tag would recompute the state over every open tag (hours
-// for this text); with the depth bounded the walk is linear. The bound is
-// generous: it only catches time that grows with the square of the text.
-TEST_F(Markup, AMegabyteOfTagsLaysOutInBoundedTime) {
+// A megabyte of tags from a hostile sender: opening tags nested far past the
+// cap among unknown tags and bad values, then closed from deep down around
+// images and text. The walk keeps at most MAX_TAG_DEPTH open tags (half of
+// them indents here, each an indent level of the state the text is handed),
+// so every tag costs at most that much, and it hands each run of text over
+// once: the work grows with the text, not with its square.
+TEST_F(Markup, AMegabyteOfNestedTagsKeepsTheNestingCapped) {
     std::wstring text;
-    while (text.size() < 512 * 1024) {
-        text += L"<b><c=#102030><u>";
-        text += L"<x=1><a=5 color=@Nope>y";
-    }
-    while (text.size() < 1024 * 1024)
-        text += L"</b><img=0 size=(1,1)>z</c>";
+    unsigned runs = 0;
+    for (; text.size() < 512 * 1024; ++runs)
+        text += L"<indent><c=#10zz30><x=1><a=5 color=@Nope>y</a>";
+    for (; text.size() < 1024 * 1024; ++runs)
+        text += L"</indent><img=0 size=(1,1)>z</c>";
     HGrTexture image = GrTextureCreateSolid(0xFFFFFFFF);
-    Recording r;
-    const auto start = std::chrono::steady_clock::now();
-    CtlTextMl::Markup(BASE, FONT, {0, 0, 1e9f, 1e9f}, &r.bounds, text.c_str(), &image, 1, RecordImage, RecordSnippet,
-                      &r);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 20.0);
-    EXPECT_GT(r.snippets.size(), 10000u);
+    const Recording r = Walk(text.c_str(), &image, 1, {0, 0, 1e9f, 1e9f});
+    uint32_t deepest = 0;
+    for (const Snippet& s : r.snippets)
+        deepest = std::max(deepest, s.state.indentLevel);
+    EXPECT_EQ(deepest, MAX_TAG_DEPTH / 2);
+    EXPECT_EQ(r.snippets.size(), runs);
+    EXPECT_EQ(r.snippets.back().state.indentLevel, 0u) << "closed as far as it was opened";
+    EXPECT_GT(r.images.size(), 0u);
+    HandleClose(HandleToRec(image));
+}
+
+// Images that text flows beside are kept up to a cap: a megabyte of images
+// with no text to pass them places that many and refuses the rest.
+TEST_F(Markup, AMegabyteOfImagesKeepsTheFloatsCapped) {
+    std::wstring text;
+    while (text.size() < 1024 * 1024)
+        text += L"<img=0 size=(1,1)>";
+    HGrTexture image = GrTextureCreateSolid(0xFFFFFFFF);
+    const Recording r = Walk(text.c_str(), &image, 1, {0, 0, 1e9f, 1e9f});
+    EXPECT_EQ(r.images.size(), MAX_IMAGE_FLOATS);
+    EXPECT_TRUE(r.snippets.empty());
     HandleClose(HandleToRec(image));
 }

@@ -3,11 +3,9 @@
 // translates their characters under the thread's keyboard state, which the
 // test holds for Shift and Control), the real clipboard, and input-method
 // records (composition and candidates) put into the window input as the
-// input-method layer puts them. The picture is kept beside this test.
-#include <gtest/gtest.h>
-
-#include <direct.h>
-
+// input-method layer puts them; an edit that suggests names from a list. The
+// pictures are kept beside this test.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,20 +14,20 @@
 #include "base/rtl/array.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctledit.h"
+#include "engine/controls/ctleditautocomplete.h"
+#include "engine/controls/ctlframelist.h"
 #include "engine/controls/ctlimecand.h"
 #include "engine/controls/ctltext.h"
 #include "engine/controls/ctltextml.h"
-#include "engine/frame/frmdrawi.h"
-#include "engine/frame/tests/gamewindow.h"
-#include "engine/frame/tests/imagejudge.h"
-#include "engine/frame/tests/screenshot.h"
+#include "engine/controls/ctltextselectable.h"
+#include "engine/controls/ctlview.h"
+#include "engine/controls/tests/decodeasis.h"
+#include "engine/controls/tests/shownitems.h"
+#include "engine/controls/tests/screen/screenfixture.h"
 
 namespace {
 
-const unsigned WIDTH = 640;
-const unsigned HEIGHT = 480;
-const unsigned STEP_MS = 50;
-const int TOLERANCE = 6;
+const int FACE_TOLERANCE = 6;
 const int GLYPH_TOLERANCE = 48;  // the middle of a smoothed glyph
 
 const uint32_t BACKGROUND = 0x203040;
@@ -38,24 +36,16 @@ const uint32_t RARE = 0xFFD24F;  // @ItemRare
 const uint32_t CLAUSE_UNDER_SELECTION = 0x7BB591;
 
 struct Ui {
-    FrameId dialog, name, pin, password, plain, lines, ime, page;
+    FrameId dialog, name, pin, password, plain, lines, ime, page, hero;
 };
 
-HGrDevice s_device;
 Ui s_ui;
-unsigned s_renders;
 std::vector<uintptr_t> s_anchors;  // the anchors the page reported
 
 int DialogProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefDlgProc; return 0;
-    case FRAME_MSG_BUILD_CONTENT:
-        if (((const FrameMsgBuildContent*)p1)->invalidLayers & 2) {
-            HGrTexture face = GrTextureCreateSolid(0xFF000000 | BACKGROUND);
-            FrameAddTexture(hdr->frameId, ((const FrameMsgBuildContent*)p1)->frame, face, {0, 0}, {1, 1}, 1);
-            HandleClose(HandleToRec(face));
-        }
-        break;
+    case FRAME_MSG_BUILD_CONTENT: ScreenFace(hdr->frameId, p1, BACKGROUND); break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
         if (n->frameId == s_ui.page && n->notifyId == CTL_TEXTML_NOTIFY_ANCHOR)
@@ -67,26 +57,20 @@ int DialogProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     return FrameCallBaseProc(hdr, p1, p2);
 }
 
-// The screen's coded text is shown as it is.
-void Identity(const wchar_t coded[], FrameTextResultFunc result, void* param) {
-    result(coded, param);
-}
-void NoCancel(FrameTextResultFunc, void*) {}
-const FrameTextDecoder IDENTITY = {Identity, NoCancel};
-
 const wchar_t PAGE[] =
     L"<font=$Nothing>Quest log</font><p><c=@ItemRare>Rare: the Ember Blade</c><br>"
     L"<c=#40A0FF>Blue text</c>, <b>bold</b>, <u>underlined</u>, <s>struck</s>.<br>"
     L"Speak to <a=12>Captain Hale</a> at the gate.<li>First step</li><li>Second step</li>";
 
+// The names the hero field suggests.
+const wchar_t HEROES[] = L"Galadriel\0Gandalf\0Gimli\0Legolas\0Garrick\0Gwen";
+
 FrameId Control(FrameProc proc, unsigned style, FrameVec2 at, FrameVec2 size, uintptr_t param = 0) {
-    const FrameId id = FrameCreate(s_ui.dialog, style, 0, proc, param);
-    FrameSetRect(id, at, size);
-    return id;
+    return ScreenControl(s_ui.dialog, proc, style, at, size, param);
 }
 
 void BuildScreen() {
-    FrameTextSetDecoder(&IDENTITY);
+    FrameTextSetDecoder(&TEST_DECODE_AS_IS);  // the screen's coded text is shown as it is
     s_ui.dialog = FrameCreate(0, 0, 0, DialogProc, 0);
     FrameSetRect(s_ui.dialog, {20, 20}, {600, 440});
     s_ui.name = Control(CtlEditProc, CTL_EDIT_STYLE_LOWERCASE | CTL_EDIT_STYLE_UPPERCASE, {20, 390}, {260, 28});
@@ -98,67 +82,24 @@ void BuildScreen() {
     s_ui.lines = Control(CtlEditProc, CTL_EDIT_STYLE_MULTILINE, {20, 150}, {260, 100});
     s_ui.ime = Control(CtlEditProc, CTL_EDIT_STYLE_ENABLE_IME, {20, 40}, {260, 28});
     s_ui.page = Control(CtlTextMlProc, 0, {310, 150}, {270, 270}, (uintptr_t)PAGE);
+    s_ui.hero = Control(CtlEditAutoCompleteProc, 0, {310, 110}, {270, 28});
+    CtlEditAutoCompleteSetCandidates(s_ui.hero, HEROES, sizeof(HEROES) / sizeof(wchar_t));
 }
 
-void CountRender(const EventHdr*, const void*) {
-    ++s_renders;
-}
-
-void CloseScreen(const EventHdr*, const void*) {
+void CloseScreen() {
     s_ui = {};
     FrameTextSetDecoder(nullptr);
-    FrameShutdown();
 }
 
-void StartScreen(const EventHdr*, const void*) {
-    s_renders = 0;
-    FrSysStartCapture(s_device);
-    FrameInit(s_device);
-    EventRegisterHandler(EVENT_RENDER, CountRender, 0);
-    EventRegisterHandler(EVENT_CLOSE, CloseScreen, 0);
-    BuildScreen();
-}
-
-class EditScreen : public testing::Test {
+class EditScreen : public ScreenFixture {
 protected:
-    void SetUp() override {
-        TestGameWindowDropQuit();
-        s_device = ScreenTestCreateDevice(WIDTH, HEIGHT);
-        ASSERT_TRUE(s_device);
-        _wmkdir(L"Capture");
-        EventTestSetManualScheduler(true);
-        EventTestReset();
-        ASSERT_NE(m_window.Open(), nullptr);
-        EventContextParams params = {};
-        params.flags = EVENT_CONTEXT_INTERACTIVE;
-        params.startHandler = StartScreen;
-        m_live = EventContextInit(params);
-        ASSERT_NE(m_live, nullptr);
-        m_window.Attach(m_live);
-    }
+    EditScreen() : ScreenFixture(BuildScreen, CloseScreen) {}
+
     void TearDown() override {
         HoldKeys(false, false);
-        if (m_live) {
-            m_live->queue.Push(EVENT_CLOSE, 0, nullptr);
-            for (unsigned steps = 0; steps < 8 && Step(); ++steps) {
-            }
-        }
-        m_window.Close();
-        EventTestReset();
-        EventTestSetManualScheduler(false);
-        if (s_device)
-            GrDeviceClose(s_device);
-        s_device = nullptr;
-        for (unsigned i = 0; i < s_renders; ++i)
-            _wremove(ScreenTestCaptureName(i).c_str());
-        _wrmdir(L"Capture");
+        ScreenFixture::TearDown();
     }
 
-    bool Step() { return TestGameWindowStep(m_live, STEP_MS); }
-    void Steps(unsigned count) {
-        for (unsigned i = 0; i < count; ++i)
-            ASSERT_TRUE(Step());
-    }
     // Shift and Control as the pump's translation sees them.
     static void HoldKeys(bool shift, bool control) {
         BYTE state[256];
@@ -214,17 +155,8 @@ protected:
         CtlEditGetText(id, 256, buffer);
         return buffer;
     }
-    FrameRect RectOf(FrameId id) {
-        TestInContext in(m_live);
-        return FrameFromId(id)->m_rect.m_frame;
-    }
-    FrameVec2 Centre(FrameId id) {
-        const FrameRect r = RectOf(id);
-        return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-    }
-    ScreenShot Capture() { return ScreenTestReadCapture(s_renders - 1, WIDTH, HEIGHT); }
     // Pixels of the shot inside the rectangle near a colour.
-    unsigned CountNear(const ScreenShot& shot, const FrameRect& r, uint32_t colour, int tolerance = TOLERANCE) {
+    unsigned CountNear(const ScreenShot& shot, const FrameRect& r, uint32_t colour, int tolerance = FACE_TOLERANCE) {
         const POINT low = m_window.ClientPixel({r.x0, r.y0}), high = m_window.ClientPixel({r.x1, r.y1});
         unsigned n = 0;
         for (LONG y = std::max(0L, high.y); y < std::min((LONG)HEIGHT, low.y); ++y)
@@ -236,9 +168,6 @@ protected:
         TArray<wchar_t> text;
         return ClipboardGetText(256, &text);
     }
-
-    TestGameWindow m_window{WIDTH, HEIGHT};
-    EventContext* m_live = nullptr;
 };
 
 }  // namespace
@@ -338,4 +267,42 @@ TEST_F(EditScreen, TypingCompositionAndAMarkedUpPage) {
     s_anchors.clear();
     ClickOn(anchor);
     EXPECT_EQ(s_anchors, (std::vector<uintptr_t>{12}));
+}
+
+// The hero field suggests names: typing filters the pop-up under it and
+// completes in place, Down walks the list, and a click takes a name.
+TEST_F(EditScreen, NamesSuggestedWhileTyping) {
+    Steps(2);
+    ClickOn(s_ui.hero);
+    Type(L"ga");
+    EXPECT_EQ(Text(s_ui.hero), L"Galadriel");
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    EXPECT_EQ(Text(s_ui.hero), L"Gandalf");
+    Steps(2);
+    FrameId popup, garrick = 0;
+    std::vector<std::wstring> shown;
+    {
+        TestInContext in(m_live);
+        popup = FrameGetChild(s_ui.hero, CHILD_CANDIDATE_LIST);
+        ASSERT_TRUE(popup);
+        shown = ShownItemTexts(CtlViewGetPage(popup), &garrick);
+    }
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Galadriel", L"Gandalf", L"Garrick"}));
+    const FrameRect field = RectOf(s_ui.hero), list = RectOf(popup);
+    EXPECT_LE(list.y1, field.y0) << "below the field";
+
+    const ScreenShot shot = Capture();
+    ASSERT_TRUE(shot.IsComplete());
+    // The walked-to name's selection under its text.
+    EXPECT_GT(CountNear(shot, list, CTL_TEXTSEL_SELECTED & 0xFFFFFF), 100u);
+    if (ImageJudgeAvailable()) {
+        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", CONTROLS_SCREEN_DIR "/autocomplete-screen.png"));
+    }
+    // A click on a name takes it, all of it selected, and closes the list.
+    ClickOn(garrick);
+    Steps(1);
+    EXPECT_EQ(Text(s_ui.hero), L"Garrick");
+    TestInContext in(m_live);
+    EXPECT_FALSE(FrameGetChild(s_ui.hero, CHILD_CANDIDATE_LIST));
 }

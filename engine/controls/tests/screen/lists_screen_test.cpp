@@ -17,6 +17,7 @@
 #include "engine/controls/ctlprogress.h"
 #include "engine/controls/ctlslider.h"
 #include "engine/controls/ctltextselectable.h"
+#include "engine/controls/tests/decodeasis.h"
 #include "engine/controls/tests/screen/screenfixture.h"
 
 namespace {
@@ -32,12 +33,6 @@ struct Ui {
 };
 Ui s_ui;
 std::vector<std::pair<FrameId, unsigned>> s_notified;  // frame and code
-
-// The texts need no string files here: coded text is its own display text.
-void DecodeAsIs(const wchar_t coded[], FrameTextResultFunc result, void* param) {
-    result(coded, param);
-}
-void CancelNothing(FrameTextResultFunc, void*) {}
 
 void FillRows(FrameId list, bool descending) {
     wchar_t name[16], level[8];
@@ -105,8 +100,7 @@ FrameId Control(FrameProc proc, unsigned style, FrameVec2 at, FrameVec2 size, ui
 }
 
 void BuildLists() {
-    static const FrameTextDecoder decoder = {DecodeAsIs, CancelNothing};
-    FrameTextSetDecoder(&decoder);
+    FrameTextSetDecoder(&TEST_DECODE_AS_IS);
     s_ui = {};
     s_ui.dialog = FrameCreate(0, 0, 0, DialogProc, 0);
     FrameSetRect(s_ui.dialog, {20, 20}, {600, 440});
@@ -163,11 +157,6 @@ protected:
     }
 
     // An arrow key, as the keyboard sends it (the extended key, not the keypad's).
-    void ArrowKey(unsigned vk) {
-        const LPARAM data = (LPARAM)(1 | MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16 | 1 << 24);
-        m_window.Post(WM_KEYDOWN, vk, data);
-        m_window.Post(WM_KEYUP, vk, data | (LPARAM)0xC0000000);
-    }
     float Line() {
         TestInContext in(m_live);
         return FrameGetFontHeight(s_ui.list);
@@ -267,7 +256,7 @@ TEST_F(ListScreen, TenThousandRowsAndADropDownAnswerRealInput) {
     ExpectAt(Capture(), RowPoint(4, levelX), BACKGROUND, "the row below");
     // Three steps down by the keyboard.
     for (int i = 0; i < 3; ++i)
-        ArrowKey(VK_DOWN);
+        m_window.Key(VK_DOWN);
     Steps(2);
     EXPECT_EQ(Selection(), 6);
     ExpectAt(Capture(), RowPoint(6, levelX), SELECTION, "the bar, moved by the keys");
