@@ -24,6 +24,7 @@
 #include "base/rtl/time.h"
 #include "base/services/url.h"
 #include "engine/gr/grdevice.h"
+#include "engine/sound/sndmain.h"
 #include "engine/text/text.h"
 #include "net/diaglib/win32/diag.h"
 #include "net/filecli/filecli.h"
@@ -45,12 +46,6 @@ const unsigned TERRITORY_LAST = 6;
 // Option flags 16 and 24 have no command-line name; they become bits 0 and 1.
 const unsigned PARAM_FLAG_START_BIT0 = 16;
 const unsigned PARAM_FLAG_START_BIT1 = 24;
-
-// Keys of the sound variables the options set.
-const unsigned SND_VAR_ASIO = 0x30027bea;
-const unsigned SND_VAR_WINMM = 0x30311cd0;
-const unsigned SND_VAR_FAST_BUFFER = 0x636fff0f;
-enum : unsigned { SND_DEVICE_LIBRARY = 1, SND_DEVICE_DSOUND = 2, SND_DEVICE_MUTE = 3, SND_DEVICE_NONE = 4 };
 
 // The sound configuration and scripts in the archive.
 const unsigned SND_CONFIG_FILE_ID = 175192;
@@ -90,21 +85,34 @@ void Stop(const char why[]) {
     EventQuit();
 }
 
+// The sound options, first match wins; the fast-buffer option leaves the
+// device to the sound system's own choice.
+const unsigned SND_DEVICE_UNCHANGED = ~0u;
+struct SoundOption {
+    unsigned flag;
+    const char* name;
+    unsigned variable;  // set to 1 first; 0: none
+    unsigned device;
+};
+const SoundOption SOUND_OPTIONS[] = {
+    {PARAM_FLAG_NOSOUND, "nosound", 0, SND_DEVICE_NONE},
+    {PARAM_FLAG_MUTE, "mute", 0, SND_DEVICE_MUTE},
+    {PARAM_FLAG_DSOUND, "dsound", 0, SND_DEVICE_DSOUND},
+    {PARAM_FLAG_SNDASIO, "sndasio", SNDVAR_USE_ASIO, SND_DEVICE_LIBRARY},
+    {PARAM_FLAG_SNDWINMM, "sndwinmm", SNDVAR_USE_WINMM, SND_DEVICE_LIBRARY},
+    {PARAM_FLAG_SNDFASTBUF, "sndfastbuf", SNDVAR_FAST_BUFFER, SND_DEVICE_UNCHANGED},
+};
+
 void ChooseSoundDevice() {
-    if (ParamGetFlag(PARAM_FLAG_NOSOUND)) {
-        PendingSndSetDevicePref(SND_DEVICE_NONE);
-    } else if (ParamGetFlag(PARAM_FLAG_MUTE)) {
-        PendingSndSetDevicePref(SND_DEVICE_MUTE);
-    } else if (ParamGetFlag(PARAM_FLAG_DSOUND)) {
-        PendingSndSetDevicePref(SND_DEVICE_DSOUND);
-    } else if (ParamGetFlag(PARAM_FLAG_SNDASIO)) {
-        PendingSndSetVariable(SND_VAR_ASIO, 1);
-        PendingSndSetDevicePref(SND_DEVICE_LIBRARY);
-    } else if (ParamGetFlag(PARAM_FLAG_SNDWINMM)) {
-        PendingSndSetVariable(SND_VAR_WINMM, 1);
-        PendingSndSetDevicePref(SND_DEVICE_LIBRARY);
-    } else if (ParamGetFlag(PARAM_FLAG_SNDFASTBUF)) {
-        PendingSndSetVariable(SND_VAR_FAST_BUFFER, 1);
+    for (const SoundOption& option : SOUND_OPTIONS) {
+        if (!ParamGetFlag(option.flag))
+            continue;
+        if (option.variable)
+            SndSetVariable(option.variable, 1);
+        if (option.device != SND_DEVICE_UNCHANGED)
+            SndSetDevicePref(option.device);
+        LogPrintf(LOG_INFO, "Client: sound option %s", option.name);
+        return;
     }
 }
 
@@ -119,7 +127,7 @@ void SeedRandom() {
 
 void SetActiveState(unsigned active) {
     s_active = active;
-    PendingSndSetMusicVolume(active);
+    SndSetAppActive(active);
     PendingUiSetFrameRateLimit(active ? 0 : FRAME_RATE_INACTIVE);
 }
 
@@ -248,10 +256,11 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     ChooseSoundDevice();
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
     ArchiveFileIdToPath(SND_CONFIG_FILE_ID, path, FILE_PSEUDO_PATH_CHARS);
-    PendingSndLoadConfig(path);
+    SndLoadCategories(path);
     ArchiveFileIdToPath(SND_SCRIPTS_FILE_ID, path, FILE_PSEUDO_PATH_CHARS);
     PendingSndLoadScripts(path);
-    PendingSndInit(0);
+    SndInit(0);
+    ClientLogStep("SndInit");
     PendingUiRootCreate();
     if (ParamGetFlag(PARAM_FLAG_LODFULL)) {
         PendingModelPushHighDetail(1);
@@ -272,7 +281,8 @@ void ClientOnQuit(const EventHdr*, const void*) {
     MainNetCliStop();
     PendingCompositeShutdown();
     PendingModelSystemShutdown();
-    PendingSndFreeCallbacks();
+    SndDestroy();
+    ClientLogStep("SndDestroy");
     ClientLogStep("ClientOnQuit done");
 }
 

@@ -22,18 +22,13 @@ void PendingModelPushHighDetail(unsigned push);
 void PendingModelPushReflectionPass(unsigned push);
 void PendingModelSystemShutdown();
 
-// Sound system.
-void PendingSndSetDevicePref(unsigned device);
-void PendingSndSetVariable(unsigned key, unsigned value);
-void PendingSndLoadConfig(const wchar_t path[]);
+// Sound scripts.
 void PendingSndLoadScripts(const wchar_t path[]);
-void PendingSndInit(unsigned seed);
-void PendingSndSetMusicVolume(unsigned active);
-void PendingSndFreeCallbacks();
 
 // Game UI. PendingUiStart opens the graphics device and the game window
-// ("Quillmoor", windowed) and starts the frame system on it; it also logs the
-// first presented frame and PendingUiShutdown the count of frames.
+// ("Quillmoor", windowed), starts the frame system on it and hands the window
+// to the sound system, which it updates every frame; it also logs the first
+// presented frame and PendingUiShutdown the count of frames.
 // PendingUiSetFrameRateLimit asks the event system for the rate (0: 400),
 // capped by the option "fps" and clamped to 15..400.
 unsigned PendingUiStart(LogQueue** logQueue, const ClientStartInfo* info);

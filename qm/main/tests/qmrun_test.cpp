@@ -51,10 +51,9 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: NetCliInit (",
     "Client: UiStart (the device",
     "Client: UiStart (",
-    "Client: SndSetDevicePref (3) is not there yet",  // "mute" wins over "dsound" and "sndwinmm"
-    "Client: SndLoadConfig (",
+    "Client: sound option mute",  // "mute" wins over "dsound" and "sndwinmm"
     "Client: SndLoadScripts (",
-    "Client: SndInit is not there yet",
+    "Client: SndInit (",
     "Client: UiRootCreate is not there yet",
     "Client: ClientOnStart done (",
     "Client: first frame presented (",
@@ -64,7 +63,7 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: AgentDestroyAll is not there yet",
     "Client: CompositeShutdown is not there yet",
     "Client: ModelSystemShutdown is not there yet",
-    "Client: SndFreeCallbacks is not there yet",
+    "Client: SndDestroy (",
     "Client: ClientOnQuit done (",
     "Client: ClientShutdown (",
     "Client: DownloadStop (",
@@ -156,11 +155,18 @@ protected:
         QmRun::RemoveFolder(m_folder);
     }
 
-    void ExpectCleanLog(const std::string& log) {
+    // Errors are those of the list only, each as a line of its own.
+    void ExpectCleanLog(const std::string& log, const std::vector<std::string>& allowedErrors = {}) {
         EXPECT_EQ(log.find("Deadlock on shutdown"), std::string::npos) << log;
         // Every socket and lookup operation of the network client ended at its shutdown.
         EXPECT_EQ(log.find("NetCli: shutdown gave up"), std::string::npos) << log;
-        EXPECT_EQ(log.find("\nE "), std::string::npos) << log;
+        for (size_t at = log.find("\nE "); at != std::string::npos; at = log.find("\nE ", at + 1)) {
+            const std::string line = log.substr(at + 1, log.find('\n', at + 1) - at - 1);
+            bool allowed = false;
+            for (const std::string& text : allowedErrors)
+                allowed = allowed || line.find(text) != std::string::npos;
+            EXPECT_TRUE(allowed) << line << "\n" << log;
+        }
         EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
         EXPECT_NE(log.find("Client: 0 threads of the program left at exit"), std::string::npos) << log;
     }
@@ -260,7 +266,8 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     EXPECT_GE(NumberBefore(log, " frames presented"), 2u) << log;
     // The generated archive loads as it was written: nothing to repair.
     EXPECT_EQ(log.find("Repairing corrupt archive"), std::string::npos) << log;
-    EXPECT_EQ(log.find("SndSetVariable"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Client: sound option dsound"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Client: sound option sndwinmm"), std::string::npos) << log;
     // The splash fetched the dependency table from the stand-in file server;
     // the server named this build's program file, so no update was fetched.
     const std::vector<uint32_t> sent = files.FilesSent();
@@ -270,6 +277,48 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     EXPECT_TRUE(ArchiveFree());
     printf("start-up: first frame presented after %u ms, UiStart done after %u ms\n",
            StepMs(log, "Client: first frame presented ("), StepMs(log, "Client: UiStart ("));
+}
+
+// The machine id an earlier run stored in the archive is the one the next
+// run tells the authentication server.
+TEST_F(QmRunTest, TheMachineIdIsKeptAcrossRuns) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), GameToo());
+    standin::FileServer files("127.0.0.1", standin::FileSrvStartOptions());
+    standin::FileSrvServeStart(&files);
+    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder, files.Port()));
+    std::vector<uint8_t> ids[2];
+    for (std::vector<uint8_t>& id : ids) {
+        QmRun run;
+        // Without a sound option the sound system asks for the audio
+        // library's device, which this program does not have yet: the null
+        // device in its place cannot start, sound stays off and the run goes on.
+        ASSERT_TRUE(run.Start(m_folder, AuthOption(server.Port())));
+        standin::Conn* conn = server.WaitConn(START_MS);
+        ASSERT_TRUE(conn) << run.Log();
+        standin::Message msg = {~0u, {}};
+        while (conn->WaitMessage(&msg, START_MS) && msg.id != 0x02) {
+        }
+        ASSERT_EQ(msg.id, 0x02u) << run.Log();
+        standin::MsgReader build(msg.memory);
+        build.V();
+        id = build.B(16);
+        ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+        HWND window = QmFindWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+        EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+        const std::string log = run.Log();
+        ExpectCleanLog(log, {"Sound: Failed to load category init file", "Sound: no audio-library device in this program",
+                             "Sound failed to init"});
+        std::string missing;
+        EXPECT_TRUE(QmLogInOrder(log,
+                                 {"Sound: no audio-library device in this program", "Sound failed to init",
+                                  "Client: SndInit (", "Client: first frame presented (", "Client: SndDestroy ("},
+                                 &missing))
+            << missing << "\n" << log;
+    }
+    EXPECT_NE(ids[0], std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(ids[0], ids[1]);
 }
 
 // Options that end the run early: nothing of the game starts, no archive is made.
