@@ -72,12 +72,32 @@ protected:
     ~ISndDevice() = default;  // static objects only
 };
 
+// What a device asks of the system: the mix mode, 0 hardware with at least 28
+// 2D channels, 1 hardware with fewer (only 3D sounds in hardware), 2 software.
+const unsigned SND_MIX_HARDWARE = 0;
+const unsigned SND_MIX_HARDWARE_FEW = 1;
+const unsigned SND_MIX_SOFTWARE = 2;
+unsigned SndGetMixMode();
+
 // The device that does nothing at all (sound off, and after a teardown).
 ISndDevice* SndNullDevice();
 // The device that plays to nobody: sounds start, stream, loop and end on it.
 ISndDevice* SndMuteDevice();
 
-// The audio-library and DirectSound devices live in their own modules, which
-// install them here before SndInit (the program's start-up does so). A
+// The audio-library device: the library's software mixer and its outputs.
+ISndDevice* SndTonalDevice();
+// Tests: the library's output type and its driver data (the WAV writer's file
+// name) for the next Init; type 0 restores the device's own choice.
+void SndTonalDeviceTestSetOutput(int outputType, const char* driverData);
+
+// The driver report of a real device, under the crash report's "DirectSound
+// Device Info": the driver's own lines (at most SND_DEVICE_REPORT_CHARS), then
+// the channel counts, the EAX level's name and the number of devices.
+const unsigned SND_DEVICE_REPORT_CHARS = 8192;
+void SndDeviceReport(const char driverText[], unsigned channels3d, unsigned channels2d, unsigned eaxLevel,
+                     unsigned deviceCount);
+
+// The program's start-up installs the real devices here before SndInit
+// (SndTonalDevice, and the DirectSound device of engine/sound/ds). A
 // device that is not installed cannot start: the system then stays silent.
 void SndInstallDevice(unsigned pref, ISndDevice* device);  // SND_DEVICE_LIBRARY or SND_DEVICE_DSOUND

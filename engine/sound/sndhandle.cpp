@@ -1,4 +1,6 @@
 // HSound handles and what callers do with a sound through them.
+#include "engine/sound/sndcacheint.h"
+#include "engine/sound/snddecodeint.h"
 #include "engine/sound/sndint.h"
 #include "engine/sound/sndmain.h"
 #include "engine/sound/sndsoundint.h"
@@ -6,7 +8,7 @@
 
 namespace {
 
-FSndDataPath s_dataPath;
+FSndDataPath s_dataPath = SndCacheCreateSound;
 
 CSoundImp* SoundOf(HSound handle) {
     CSoundHandle* object = static_cast<CSoundHandle*>(HandleGetObject(HandleToRec(handle), HANDLE_KEY_SOUND));
@@ -17,12 +19,11 @@ CSoundImp* SoundOf(HSound handle) {
 }  // namespace
 
 void SndSetDataPath(FSndDataPath path) {
-    s_dataPath = path;
+    s_dataPath = path ? path : SndCacheCreateSound;
 }
 
 void SndDataRequest(const wchar_t filename[], CSoundHandle* handle, SndInfo&& info) {
-    if (s_dataPath)
-        s_dataPath(filename, handle, static_cast<SndInfo&&>(info));
+    s_dataPath(filename, handle, static_cast<SndInfo&&>(info));
 }
 
 HSound SndCreateHandle(const wchar_t filename[], const SndInfo& request) {
@@ -68,10 +69,14 @@ void SndDetach(HSound handle) {
         sound->DetachHandle();
 }
 
-void SndStopFade(HSound handle, unsigned) {
-    // Fading out needs the decode thread; until it runs the sound stops at once.
-    if (CSoundImp* sound = SoundOf(handle))
-        sound->Delete();
+void SndStopFade(HSound handle, unsigned fadeMs) {
+    CSoundImp* sound = SoundOf(handle);
+    if (!sound)
+        return;
+    // The decode thread fades the sound's own device sound out and then lets it go.
+    if (fadeMs && sound->GetBuffer() && SndDecodeIsRunning())
+        SndDecodeFade(sound->GetBuffer(), fadeMs, sound->GetVolume());
+    sound->Delete();
 }
 
 unsigned SndMove(HSound handle, const SndVec3& position) {

@@ -18,8 +18,6 @@ unsigned SndGetElapsedMs();
 float SndGetElapsedSec();
 
 const SndVec3& SndGetListenerPosition();
-// Mix modes: 0 hardware with at least 28 2D channels, 1 hardware with fewer, 2 software.
-unsigned SndGetMixMode();
 unsigned SndGetAppActive();
 float SndGetVoiceAvailability();
 // How many sounds may play at once.

@@ -7,7 +7,9 @@
 #include "base/rtl/log.h"
 #include "base/rtl/random.h"
 #include "base/rtl/str.h"
+#include "engine/sound/sndcacheint.h"
 #include "engine/sound/sndcategoryint.h"
+#include "engine/sound/snddecodeint.h"
 #include "engine/sound/sndint.h"
 #include "engine/sound/sndsoundint.h"
 #include "engine/sound/sndutility.h"
@@ -263,6 +265,7 @@ void SndInit(unsigned seed) {
     s_nowMs = s_clock();
     SndSetVariable(SNDVAR_INIT, 0);
     s_scriptSeed = seed ? seed : RandomGetUnsigned();
+    SndCacheInit();
     for (unsigned type = 0; type < SND_NUM_TYPES; ++type)
         s_faders[type].StartFade(1.0f, 0, s_nowMs);
     switch (s_devicePref) {
@@ -282,6 +285,7 @@ void SndInit(unsigned seed) {
     }
     if (!StartDevice("Sound failed to init"))
         return;
+    SndDecodeStart();
     RecomputeMixMode();
     RecomputeVoices();
     ResetListener();
@@ -294,6 +298,9 @@ void SndInit(unsigned seed) {
 void SndReinit() {
     SndSoundDeleteAll();
     s_device->ClearFailed();
+    SndDecodeStop();
+    SndCacheFlushDevice();
+    ASSERT_TEXT(!SndCacheGetBytes(), "!s_cacheBytes");
     s_device->Shutdown();
     // The mute and no-sound choices stand: an option change never brings a real device back.
     if (s_devicePref == SND_DEVICE_MUTE) {
@@ -307,6 +314,7 @@ void SndReinit() {
     }
     if (!StartDevice("Sound failed to re-initialize"))
         return;
+    SndDecodeStart();
     RecomputeVoices();
     ResetListener();
 }
@@ -315,6 +323,9 @@ void SndDestroy() {
     SndVarDestroyAll();
     SndSoundDeleteAll();
     s_device->ClearFailed();
+    SndDecodeStop();
+    SndCacheShutdown();
+    ASSERT_TEXT(!SndCacheGetBytes(), "!s_cacheBytes");
     SndSoundAssertReaped();
     s_device->Shutdown();
     SndCategoryDestroyAll();
@@ -330,7 +341,9 @@ void SndUpdate() {
     s_nowMs = s_clock();
     const unsigned elapsed = s_updated ? s_nowMs - s_lastUpdateMs : 0;
     s_elapsedMs = elapsed < MAX_ELAPSED_MS ? elapsed : MAX_ELAPSED_MS;
+    SndDecodeCollect();
     SndSoundReap();
+    SndCacheUpdatePending();
 
     const unsigned since3d = s_nowMs - s_last3dMs;
     if (s_mixMode == MIX_SOFTWARE) {
@@ -358,6 +371,7 @@ void SndUpdate() {
             SndSoundOnTypeVolume(type);
         }
     }
+    SndCacheTrim();
     UpdateVoiceAvailability();
     SndCategoryUpdateLimits(s_voiceAvailability);
     s_device->Update();
@@ -503,6 +517,10 @@ unsigned SndGetDeviceCounter(unsigned index) {
         return SndSoundQueuedCount() - SndSoundStreamingCount();
     case 1:
         return SndSoundStreamingCount();
+    case 3:
+        return SndCacheGetBytes();
+    case 4:
+        return SndDecodeCount();
     }
-    return 0;  // scripts and the cache are not in the system yet
+    return 0;  // counter 2, the scripts' queue: no scripts run yet
 }

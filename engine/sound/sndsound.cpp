@@ -122,7 +122,9 @@ CSoundImp::~CSoundImp() {
     if (m_info.flags & SND_FLAG_COUNTED)
         m_category->RemovePlaying();
     HandleCloseSafe(HandleToRec(m_task));
-    // The links leave their lists as members; the envelopes go with the info.
+    m_entryLink.Unlink();
+    m_entry->InstanceLeft();
+    // The other links leave their lists as members; the envelopes go with the info.
 }
 
 void CSoundImp::DetachHandle() {
@@ -216,7 +218,7 @@ bool CSoundImp::PollStream() {
     if (!m_task || m_buffer)
         return true;  // without a task it is ready without a sound: Start refuses it
     SndDeviceSound* sound = nullptr;
-    if (!m_entry->PollDecodeTask(m_task, &sound))
+    if (!m_entry->PollDecodeTask(&m_task, &sound))
         return false;
     if (!sound) {
         m_entry->MarkInvalid();

@@ -27,11 +27,14 @@ public:
     virtual float GetLevel() const = 0;
     // Streaming: a decode task for one instance (null when none can be made);
     // whether it is ready, which delivers its device sound (null when the
-    // stream failed); the entry marked unusable; the stream buffers in use.
+    // stream failed, and then the task's handle may be closed and cleared);
+    // the entry marked unusable; the stream buffers in use.
     virtual HDecodeTask NewDecodeTask() = 0;
-    virtual bool PollDecodeTask(HDecodeTask task, SndDeviceSound** sound) = 0;
+    virtual bool PollDecodeTask(HDecodeTask* task, SndDeviceSound** sound) = 0;
     virtual void MarkInvalid() = 0;
     virtual void AddStreamBuffers(int count) = 0;
+    // An instance has left m_instances.
+    virtual void InstanceLeft() {}
 
     // The entry's instances, linked through CSoundImp::m_entryLink.
     TList<CSoundImp> m_instances;
@@ -154,7 +157,7 @@ unsigned SndSoundStreamingCount();
 
 // The data path: finds or loads the file and makes and starts its instance,
 // linked to the handle object (null without handle). The sound data cache
-// installs itself; without it sounds get handles but never play.
+// unless a test puts a path of its own (null restores the cache).
 using FSndDataPath = void (*)(const wchar_t filename[], CSoundHandle* handle, SndInfo&& info);
 void SndSetDataPath(FSndDataPath path);
 void SndDataRequest(const wchar_t filename[], CSoundHandle* handle, SndInfo&& info);

@@ -2,6 +2,7 @@
 // per call ("PlaySound 3 -193"), with sounds that play until a test ends them.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,11 @@ public:
     void UnlockSound(SndDeviceSound*, void*, unsigned, void*, unsigned) override {}
 
 private:
-    void Record(const std::string& line) { m_calls.push_back(line); }
+    // A fade steps on the decode thread: its calls are recorded under a lock.
+    void Record(const std::string& line) {
+        std::lock_guard<std::mutex> lock(s_recordLock);
+        m_calls.push_back(line);
+    }
+    static inline std::mutex s_recordLock;
     SndDeviceSound* NewSound();
 };

@@ -53,8 +53,8 @@ HDecodeTask CTestEntry::NewDecodeTask() {
         HandleCreate(new CHandleObject, "HDecodeTask", HANDLE_KEY_DECODETASK, nullptr, nullptr));
 }
 
-bool CTestEntry::PollDecodeTask(HDecodeTask task, SndDeviceSound** sound) {
-    EXPECT_TRUE(HandleGetObject(HandleToRec(task), HANDLE_KEY_DECODETASK));
+bool CTestEntry::PollDecodeTask(HDecodeTask* task, SndDeviceSound** sound) {
+    EXPECT_TRUE(HandleGetObject(HandleToRec(*task), HANDLE_KEY_DECODETASK));
     if (!m_streamReady)
         return false;
     *sound = m_streamFails ? nullptr : SndGetDevice()->CreateSound(SND_FLAG_STREAMING, m_format, m_bytes, nullptr);

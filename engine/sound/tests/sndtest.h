@@ -23,7 +23,7 @@ public:
     void AdvanceFilter(unsigned ms) override { m_filterMs += ms; }
     float GetLevel() const override { return m_level; }
     HDecodeTask NewDecodeTask() override;
-    bool PollDecodeTask(HDecodeTask task, SndDeviceSound** sound) override;
+    bool PollDecodeTask(HDecodeTask* task, SndDeviceSound** sound) override;
     void MarkInvalid() override { m_invalid = true; }
     void AddStreamBuffers(int count) override { m_streamBuffers += count; }
 
