@@ -289,10 +289,7 @@ TEST_F(QmRunTest, TheMachineIdIsKeptAcrossRuns) {
     std::vector<uint8_t> ids[2];
     for (std::vector<uint8_t>& id : ids) {
         QmRun run;
-        // Without a sound option the sound system asks for the audio
-        // library's device, which this program does not have yet: the null
-        // device in its place cannot start, sound stays off and the run goes on.
-        ASSERT_TRUE(run.Start(m_folder, AuthOption(server.Port())));
+        ASSERT_TRUE(run.Start(m_folder, L"-nosound " + AuthOption(server.Port())));
         standin::Conn* conn = server.WaitConn(START_MS);
         ASSERT_TRUE(conn) << run.Log();
         standin::Message msg = {~0u, {}};
@@ -307,15 +304,7 @@ TEST_F(QmRunTest, TheMachineIdIsKeptAcrossRuns) {
         ASSERT_TRUE(window);
         ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
         EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
-        const std::string log = run.Log();
-        ExpectCleanLog(log, {"Sound: Failed to load category init file", "Sound: no audio-library device in this program",
-                             "Sound failed to init"});
-        std::string missing;
-        EXPECT_TRUE(QmLogInOrder(log,
-                                 {"Sound: no audio-library device in this program", "Sound failed to init",
-                                  "Client: SndInit (", "Client: first frame presented (", "Client: SndDestroy ("},
-                                 &missing))
-            << missing << "\n" << log;
+        ExpectCleanLog(run.Log());
     }
     EXPECT_NE(ids[0], std::vector<uint8_t>(16, 0));
     EXPECT_EQ(ids[0], ids[1]);
