@@ -23,6 +23,7 @@ struct DnRequest {
 struct DnState {
     TArray<DnRequest*> lists[2];  // cancelable, cancelable-extra
     bool disabled = false;
+    bool archiveHeld = false;  // DownloadOpenArchive reached the archive
     bool busy = false;
     bool paused = false;
     unsigned mode = 0;
@@ -290,6 +291,8 @@ unsigned DownloadOpenArchive() {
             DownloadErrorShow(ConstTextEmbGet(CONST_TEXT_EMB_ALREADY_RUNNING));
         return 0;
     }
+    // Held even when the opening fails: the release at stop balances it.
+    s_dn.archiveHeld = true;
     return DnArchiveOpen(true);
 }
 
@@ -309,7 +312,12 @@ void DownloadStop() {
     ASSERT(PropIsDefault());
     DownloadCloseSplash();
     FileCliStop();
-    DnArchiveRelease();
+    // A start that stopped before the archive (another instance runs, an
+    // update took over) has none to release.
+    if (s_dn.archiveHeld) {
+        s_dn.archiveHeld = false;
+        DnArchiveRelease();
+    }
     DropLists();
     s_dn.batch.Clear();
     s_dn.allIn.Clear();
@@ -317,6 +325,10 @@ void DownloadStop() {
     s_dn.busy = false;
     s_dn.paused = false;
     s_dn.mode = 0;
+}
+
+HArchive DownloadGetArchive() {
+    return DnArchiveGet();
 }
 
 unsigned DownloadTestCountRequests(bool extra) {

@@ -34,6 +34,8 @@ unsigned DownloadStart(unsigned installMode, unsigned image, unsigned updateOrRe
                        unsigned hostNameFlags);
 // At shutdown, on the default context.
 void DownloadStop();
+// The archive DownloadOpenArchive opened; null before and after.
+HArchive DownloadGetArchive();
 // One archive-writer step on the interactive context: 1 when it finished a record.
 unsigned DownloadUpdate();
 unsigned DownloadArchiveStep();

@@ -26,9 +26,11 @@
 #include "engine/gr/grdevice.h"
 #include "engine/sound/sndmain.h"
 #include "engine/text/text.h"
+#include "net/diaglib/win32/diag.h"
 #include "net/filecli/filecli.h"
 #include "qm/const/consttextemb.h"
 #include "qm/const/consttextfile.h"
+#include "qm/download/download.h"
 #include "qm/main/maininst.h"
 #include "qm/main/mainnet.h"
 #include "qm/main/mainpending.h"
@@ -38,7 +40,6 @@
 namespace {
 
 const unsigned PATH_CHARS = 260;
-const wchar_t DIAG_LOG_NAME[] = L"NetworkDiag.log";
 
 const unsigned TERRITORY_LAST = 6;
 
@@ -162,8 +163,8 @@ void ClientInit() {
     ClientLogStep("user data folder");
     if (ParamGetFlag(PARAM_FLAG_DIAG)) {
         wchar_t logPath[PATH_CHARS];
-        PathCombine(logPath, userData, DIAG_LOG_NAME, PATH_CHARS);
-        PendingDiagRun(logPath);
+        PathCombine(logPath, userData, DiagGetLogName(), PATH_CHARS);
+        DiagRun(logPath);
         return Stop("option diag");
     }
     if (!MainInstallCheck(0))
@@ -173,8 +174,9 @@ void ClientInit() {
     if (authServer[0])
         NetCliSetAuthServer(authServer);
     s_downloadStarted = true;
-    PendingDownloadEnable(1);
-    if (!PendingDownloadOpenArchive())
+    DownloadEnable(1);
+    ClientLogStep("DownloadEnable");
+    if (!DownloadOpenArchive())
         return Stop("archive");
     ClientLogStep("DownloadOpenArchive");
     PrefInit();
@@ -237,11 +239,12 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
         InstallSetTerritory(PrefGetValue(PREF_VALUE_TERRITORY));
     ClientLogStep("territory");
     const unsigned updateOrRepair = ParamGetFlag(PARAM_FLAG_UPDATE) || ParamGetFlag(PARAM_FLAG_REPAIR);
-    if (!PendingDownloadStart(!MainIsInstalledCopy(), ParamGetFlag(PARAM_FLAG_IMAGE), updateOrRepair, 0,
-                              ParamGetFlag(PARAM_FLAG_FQDN)))
+    if (!DownloadStart(!MainIsInstalledCopy(), ParamGetFlag(PARAM_FLAG_IMAGE), updateOrRepair, 0,
+                       ParamGetFlag(PARAM_FLAG_FQDN)))
         return Stop("download start");
+    ClientLogStep("DownloadStart");
     PendingCompositeDataLoad();
-    if (!MainNetCliStart(PendingDownloadGetArchive(), FileCliGetPort()))
+    if (!MainNetCliStart(DownloadGetArchive(), FileCliGetPort()))
         return Stop("network client");
     ClientLogStep("NetCliInit");
     // The start block follows the event system's header; a failed UI start
@@ -263,7 +266,7 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
         PendingModelPushHighDetail(1);
         PendingModelPushReflectionPass(1);
     }
-    PendingDownloadStartDone();
+    DownloadCloseSplash();
     ClientLogStep("ClientOnStart done");
 }
 
@@ -317,7 +320,8 @@ void ClientShutdown() {
     ClientLogStep("ClientShutdown");
     if (s_downloadStarted) {
         s_downloadStarted = false;
-        PendingDownloadStop();
+        DownloadStop();
+        ClientLogStep("DownloadStop");
     }
     if (s_logQueue) {
         LogQueueDestroy(s_logQueue);

@@ -11,22 +11,6 @@
 // "Client: <step> is not there yet".
 void PendingLogNotThere(const char step[]);
 
-// Network diagnostic tool.
-void PendingDiagRun(const wchar_t logPath[]);
-
-// Download module. PendingDownloadOpenArchive runs the start-time self-update
-// step and the single-instance check and opens the archive beside the
-// program as the default archive; PendingDownloadStop releases it.
-void PendingDownloadEnable(unsigned enable);
-unsigned PendingDownloadOpenArchive();
-unsigned PendingDownloadSplashRun(const wchar_t installPath[], unsigned uninstall, unsigned arg);
-unsigned PendingDownloadStart(unsigned notInstalled, unsigned image, unsigned updateOrRepair, unsigned arg,
-                              unsigned fqdn);
-void PendingDownloadStartDone();
-void PendingDownloadStop();
-// The archive PendingDownloadOpenArchive opened; null before and after.
-HArchive PendingDownloadGetArchive();
-
 // Game constants, composites and agents.
 void PendingCompositeDataLoad();
 void PendingCompositeShutdown();

@@ -59,14 +59,15 @@ void PendingUiRootCreate() {
 
 void PendingUiShutdown() {
     PendingLogNotThere("UiShutdown (the frame system stops without it)");
+    // A start that stopped before the UI has nothing to stop.
+    if (!s_device)
+        return;
     LogPrintf(LOG_INFO, "Client: %u frames presented", s_framesPresented);
     EventUnregisterHandler(EVENT_RENDER, OnRendered);
     SndSetWindow(nullptr);
     FrameShutdown();
-    if (s_device) {
-        GrDeviceClose(s_device);
-        s_device = nullptr;
-    }
+    GrDeviceClose(s_device);
+    s_device = nullptr;
 }
 
 void PendingUiSetFrameRateLimit(unsigned rate) {

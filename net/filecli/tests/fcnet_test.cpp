@@ -555,3 +555,28 @@ TEST_F(FcNet, BadDependencyTableIsAskedForAgain) {
 }
 
 }  // namespace
+
+// A deployment that names its own servers in the settings: those names are
+// looked up, and none of the built ones.
+TEST_F(FcNetLoaded, ServersNamedInTheSettingsReplaceTheBuiltNames) {
+    AddItem(0x10E01, 0x9E01, {}, 700);
+    WriteTable();
+    HProfile profile = ProfileCreate();
+    ProfileSetString(profile, L"File", L"Host", L"files.test");
+    unsigned error;
+    HFile settings = FileOpen(m_archive, 1, 0, FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(ProfileSaveFile(profile, settings));
+    HandleClose(HandleToRec(settings));
+    HandleClose(HandleToRec(profile));
+    standin::FileServer& named = AddServer(1, {}, "127.0.0.1", false);
+    m_resolver.Set(L"files.test", {FcAddress(named)});
+    standin::FileServer& built = AddServer(1);  // would answer for "File1..."
+    Start();
+    const unsigned id = FileCliRequest(&m_items[0].baseId, 1, 0);
+    ASSERT_TRUE(WaitComplete(id));
+    ExpectWritten({0x9E01});
+    EXPECT_TRUE(ServerCurrent(named));
+    EXPECT_EQ(built.Connections(), 0u);
+    EXPECT_EQ(m_resolver.Lookups(), 1u);
+}

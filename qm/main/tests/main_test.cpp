@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/os/win32/install/tests/intest.h"
@@ -17,6 +19,7 @@
 #include "qm/main/maincli.h"
 #include "qm/main/maininst.h"
 #include "qm/main/mainnet.h"
+#include "qm/main/tests/qmrun.h"
 #include "qm/param/param.h"
 
 namespace {
@@ -103,6 +106,28 @@ TEST(ClientStartInfo, WithoutOptionsTheNamesComeFromThePreferences) {
     ParamTestParse(L"");
 }
 
+// Closes the splash's choice window of this process as soon as it shows,
+// as a player who closes it: the choice is then 3 (quit).
+class CChoiceCloser {
+public:
+    CChoiceCloser()
+        : m_thread([this] {
+              while (!m_stop) {
+                  if (HWND window = QmFindNativeWindow(QM_DIALOG_CLASS, GetCurrentProcessId()))
+                      PostMessageA(window, WM_CLOSE, 0, 0);
+                  Sleep(20);
+              }
+          }) {}
+    ~CChoiceCloser() {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 class MainInstallCheckTest : public InstallTest {
 protected:
     void TearDown() override {
@@ -127,7 +152,7 @@ TEST_F(MainInstallCheckTest, WhereTheProgramRunsFrom) {
         {"not installed: the run goes on from here", L"", 0, false, 1, 0},
         {"the installed program itself", L"", 1, false, 1, 1},
         {"another copy with the archive beside it", L"", 2, true, 1, 1},
-        // Without the splash window its choice is the closed window's: quit.
+        // The splash's choice window is closed: quit.
         {"another copy without the archive", L"", 2, false, 0, 0},
         {"the installed program asked to uninstall", L"-uninstall", 1, false, 0, 0},
     };
@@ -139,7 +164,10 @@ TEST_F(MainInstallCheckTest, WhereTheProgramRunsFrom) {
             SetInstallPath(c.installPath == 1 ? Upper(ExePath()) : m_dir + L"Quillmoor\\Qm.exe");
         if (c.archiveBeside)
             TestWriteFile(ArchiveBesideExe(), std::string("archive"));
-        EXPECT_EQ(MainInstallCheck(0), c.result);
+        {
+            CChoiceCloser closer;
+            EXPECT_EQ(MainInstallCheck(0), c.result);
+        }
         EXPECT_EQ(MainIsInstalledCopy(), c.installedCopy);
         DeleteFileW(ArchiveBesideExe().c_str());
     }

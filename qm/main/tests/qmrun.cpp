@@ -135,6 +135,18 @@ HWND QmFindWindow() {
     return FindWindowA(WINDOW_CLASS, WINDOW_TITLE);
 }
 
+const char QM_DIALOG_CLASS[] = "Karnwork_Dialog_Class";
+
+HWND QmFindNativeWindow(const char className[], DWORD processId) {
+    for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, className, WINDOW_TITLE));) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && IsWindowVisible(window))
+            return window;
+    }
+    return nullptr;
+}
+
 bool QmLogInOrder(const std::string& log, const std::vector<std::string>& texts, std::string* missing) {
     size_t at = 0;
     for (const std::string& text : texts) {

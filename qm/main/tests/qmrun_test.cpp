@@ -1,19 +1,22 @@
 // Qm.exe under Wine on the test display, with a content archive from the
 // content generator and the stand-in servers on 127.0.0.1: it starts, opens
-// its archive, reaches the authentication server, shows its window and
-// draws; a second copy is refused; a real WM_CLOSE ends the run with exit
-// code 0, the connection closed and the log in the order of start-up and
-// shutdown.
+// its archive, fetches its start set from the file server through the
+// splash, reaches the authentication server, shows its window and draws; a
+// second copy is refused; a real WM_CLOSE ends the run with exit code 0, the
+// connections closed and the log in the order of start-up and shutdown.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "qm/main/tests/qmrun.h"
 #include "tools/hostrun/hostfolder.h"
+#include "tools/standin/filesrv/filesrv.h"
 #include "tools/standin/siauth.h"
 #include "tools/standin/siserver.h"
 #include "tools/standin/servers/sisettings.h"
@@ -33,15 +36,16 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: user data folder (",
     "Client: MainInstallCheck (",
     "AuthSrv (127.0.0.1:",
-    "Client: DownloadEnable is not there yet",
-    "Client: OsSingleInstanceCheck (",
+    "Client: DownloadEnable (",
     "Client: DownloadOpenArchive (",
     "Client: PrefInit (",
     "Client: EventContextCreate (",
     "Client: ClientOnStart (",
     "Client: ModelSystemSetOption is not there yet",
     "Client: territory (",
-    "Client: DownloadStart is not there yet",
+    "Download: program file 381119, this program 381119",
+    "Download: start set complete",
+    "Client: DownloadStart (",
     "Client: CompositeDataLoad is not there yet",
     "Portal initialized = 1",
     "Client: NetCliInit (",
@@ -51,7 +55,6 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: SndLoadScripts (",
     "Client: SndInit (",
     "Client: UiRootCreate is not there yet",
-    "Client: DownloadStartDone is not there yet",
     "Client: ClientOnStart done (",
     "Client: first frame presented (",
     "Client: ClientOnQuit (",
@@ -63,7 +66,7 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: SndDestroy (",
     "Client: ClientOnQuit done (",
     "Client: ClientShutdown (",
-    "Client: DownloadStop is not there yet",
+    "Client: DownloadStop (",
     "Client: ClientShutdown done (",
     "Client: 0 threads of the program left at exit",
 };
@@ -96,13 +99,14 @@ std::wstring Wide(const std::string& ascii) {
 
 // The archive beside the program, made by the content generator with the
 // stand-in servers' settings and their login library.
-void MakeContent(const std::wstring& folder) {
+void MakeContent(const std::wstring& folder, unsigned filePort) {
     HostFolder host("qm-main-content");
     ASSERT_TRUE(standin::WriteNetSettings(host.Win("net.txt").c_str()));
     ASSERT_TRUE(CopyFileW((QmTestFolder() + L"standin_portal.dll").c_str(), Wide(host.Win("portal.dll")).c_str(), FALSE));
     const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/contentgen' --out '" +
                                host.Unix("Qm.dat") + "' --net-settings '" + host.Unix("net.txt") + "' --portal '" +
-                               host.Unix("portal.dll") + "' >'" + host.Unix("gen.log") + "' 2>&1";
+                               host.Unix("portal.dll") + "' --file-host 127.0.0.1 --file-port " +
+                               std::to_string(filePort) + " >'" + host.Unix("gen.log") + "' 2>&1";
     ASSERT_TRUE(host.Run(script));
     const std::vector<uint8_t> log = host.Read("gen.log");
     ASSERT_TRUE(CopyFileW(Wide(host.Win("Qm.dat")).c_str(), (folder + L"Qm.dat").c_str(), FALSE))
@@ -115,10 +119,41 @@ unsigned StepMs(const std::string& log, const char step[]) {
     return at == std::string::npos ? 0 : (unsigned)std::stoul(log.substr(at + strlen(step)));
 }
 
+// The copy under test is the registered installation, as a player's is:
+// no installer, the update splash. The value is put back afterwards.
+class CInstalledAt {
+public:
+    explicit CInstalledAt(const std::wstring& exe) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, INSTALL_KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr);
+        DWORD bytes = sizeof(m_old);
+        m_hadOld = RegQueryValueExW(m_key, L"Path", nullptr, nullptr, (BYTE*)m_old, &bytes) == ERROR_SUCCESS;
+        RegSetValueExW(m_key, L"Path", 0, REG_SZ, (const BYTE*)exe.c_str(), (DWORD)((exe.size() + 1) * 2));
+    }
+    ~CInstalledAt() {
+        if (m_hadOld)
+            RegSetValueExW(m_key, L"Path", 0, REG_SZ, (const BYTE*)m_old, (DWORD)((wcslen(m_old) + 1) * 2));
+        else
+            RegDeleteValueW(m_key, L"Path");
+        RegCloseKey(m_key);
+    }
+
+private:
+    static constexpr wchar_t INSTALL_KEY[] = L"Software\\Karnwork\\Quillmoor";
+    HKEY m_key = nullptr;
+    wchar_t m_old[MAX_PATH] = {};
+    bool m_hadOld = false;
+};
+
 class QmRunTest : public testing::Test {
 protected:
-    void SetUp() override { m_folder = QmRun::MakeFolder(); }
-    void TearDown() override { QmRun::RemoveFolder(m_folder); }
+    void SetUp() override {
+        m_folder = QmRun::MakeFolder();
+        m_installed = std::make_unique<CInstalledAt>(m_folder + L"Qm.exe");
+    }
+    void TearDown() override {
+        m_installed.reset();
+        QmRun::RemoveFolder(m_folder);
+    }
 
     // Errors are those of the list only, each as a line of its own.
     void ExpectCleanLog(const std::string& log, const std::vector<std::string>& allowedErrors = {}) {
@@ -146,32 +181,51 @@ protected:
         return true;
     }
 
-    // Runs the program without servers until its first frame, then closes its
-    // window. Without content there are no sound categories, and without a
-    // sound option the sound system asks for the audio library's device,
-    // which this program does not have yet: the null device in its place
-    // cannot start, sound stays off and the run goes on.
-    void RunUntilClosed(std::string* log) {
+    // Runs the program until the native window it shows once the log holds
+    // the text, closes that window as the player does and expects the run to
+    // end there.
+    void RunUntilNativeWindowClosed(const std::wstring& args, const char shownAfter[], const char className[],
+                                    std::string* log) {
         QmRun run;
-        ASSERT_TRUE(run.Start(m_folder, AuthOption(NO_PORT)));
-        ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
-        HWND window = QmFindWindow();
-        ASSERT_TRUE(window);
+        ASSERT_TRUE(run.Start(m_folder, args));
+        ASSERT_TRUE(run.WaitLog(shownAfter, START_MS)) << run.Log();
+        HWND window = nullptr;
+        for (DWORD start = GetTickCount(); !window && GetTickCount() - start < START_MS; Sleep(50))
+            window = QmFindNativeWindow(className, run.Id());
+        ASSERT_TRUE(window) << run.Log();
         ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
         EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
         *log = run.Log();
-        ExpectCleanLog(*log, {"Sound: Failed to load category init file",
-                              "Sound: no audio-library device in this program", "Sound failed to init"});
+        EXPECT_FALSE(QmFindWindow());
+        ExpectCleanLog(*log);
+    }
+
+    // A run without settings finds no file server: its splash is closed.
+    void RunUntilSplashClosed(std::string* log) {
+        ASSERT_NO_FATAL_FAILURE(
+            RunUntilNativeWindowClosed(AuthOption(NO_PORT), "Client: territory (", QM_DIALOG_CLASS, log));
+        std::string missing;
+        EXPECT_TRUE(QmLogInOrder(*log,
+                                 {"Client: DownloadOpenArchive (", "Client: start-up stops (download start)",
+                                  "Client: ClientOnQuit done (", "Client: DownloadStop (",
+                                  "Client: ClientShutdown done ("},
+                                 &missing))
+            << missing << "\n" << *log;
+        EXPECT_EQ(log->find("Client: first frame presented"), std::string::npos) << *log;
     }
 
     std::wstring m_folder;
+    std::unique_ptr<CInstalledAt> m_installed;
 };
 
 }  // namespace
 
 TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), GameToo());
-    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder));
+    standin::FileServer files("127.0.0.1", standin::FileSrvStartOptions());
+    ASSERT_NE(files.Port(), 0u);
+    standin::FileSrvServeStart(&files);
+    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder, files.Port()));
     QmRun run;
     ASSERT_TRUE(run.Start(m_folder, L"-mute -dsound -sndwinmm " + AuthOption(server.Port())));
     ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
@@ -192,7 +246,7 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
         ASSERT_TRUE(second.Start(m_folder));
         EXPECT_EQ(second.WaitExit(EXIT_MS), 0u);
         const std::string log = second.Log();
-        EXPECT_NE(log.find("Client: another instance runs"), std::string::npos) << log;
+        EXPECT_NE(log.find("Client: start-up stops (archive)"), std::string::npos) << log;
         EXPECT_EQ(log.find("Client: DownloadOpenArchive ("), std::string::npos) << log;
         EXPECT_EQ(log.find("Client: ClientOnStart ("), std::string::npos) << log;
         EXPECT_NE(log.find("Client: ClientShutdown done ("), std::string::npos) << log;
@@ -214,6 +268,10 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     EXPECT_EQ(log.find("Repairing corrupt archive"), std::string::npos) << log;
     EXPECT_EQ(log.find("Client: sound option dsound"), std::string::npos) << log;
     EXPECT_EQ(log.find("Client: sound option sndwinmm"), std::string::npos) << log;
+    // The splash fetched the dependency table from the stand-in file server;
+    // the server named this build's program file, so no update was fetched.
+    const std::vector<uint32_t> sent = files.FilesSent();
+    EXPECT_EQ(std::set<uint32_t>(sent.begin(), sent.end()), std::set<uint32_t>{standin::FILESRV_START_TABLE_FILE_ID});
     ExpectCleanLog(log);
     EXPECT_FALSE(QmFindWindow());
     EXPECT_TRUE(ArchiveFree());
@@ -225,7 +283,9 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
 // run tells the authentication server.
 TEST_F(QmRunTest, TheMachineIdIsKeptAcrossRuns) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), GameToo());
-    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder));
+    standin::FileServer files("127.0.0.1", standin::FileSrvStartOptions());
+    standin::FileSrvServeStart(&files);
+    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder, files.Port()));
     std::vector<uint8_t> ids[2];
     for (std::vector<uint8_t>& id : ids) {
         QmRun run;
@@ -251,50 +311,49 @@ TEST_F(QmRunTest, TheMachineIdIsKeptAcrossRuns) {
 }
 
 // Options that end the run early: nothing of the game starts, no archive is made.
-TEST_F(QmRunTest, OptionsExitAndDiagEndTheRunBeforeTheGame) {
-    struct Case {
-        const wchar_t* args;
-        std::vector<std::string> order;
-    };
-    const Case cases[] = {
-        {L"-exit", {"Client: ParamParse (", "Client: start-up stops (option exit)"}},
-        {L"-diag",
-         {"Client: user data folder (", "NetworkDiag.log) is not there yet", "Client: start-up stops (option diag)"}},
-    };
-    for (const Case& c : cases) {
-        QmRun run;
-        ASSERT_TRUE(run.Start(m_folder, c.args));
-        EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
-        const std::string log = run.Log();
-        std::vector<std::string> order = c.order;
-        order.insert(order.end(), {"Client: ClientShutdown (", "Client: ClientShutdown done ("});
-        std::string missing;
-        EXPECT_TRUE(QmLogInOrder(log, order, &missing)) << missing << "\n" << log;
-        EXPECT_EQ(log.find("Client: MainInstallCheck"), std::string::npos) << log;
-        EXPECT_EQ(log.find("Client: DownloadStop"), std::string::npos) << log;  // the download never started
-        ExpectCleanLog(log);
-        EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
-    }
-}
-
-// A first run, as after an installation without content: the archive is made.
-TEST_F(QmRunTest, AMissingArchiveIsMadeAndTheRunGoesOn) {
-    std::string log;
-    ASSERT_NO_FATAL_FAILURE(RunUntilClosed(&log));
-    EXPECT_EQ(log.find("Repairing corrupt archive"), std::string::npos) << log;
-    // Without the settings no server can be reached, and the run goes on all the same.
-    EXPECT_NE(log.find("no usable key-exchange group"), std::string::npos) << log;
+TEST_F(QmRunTest, OptionExitEndsTheRunBeforeTheGame) {
+    QmRun run;
+    ASSERT_TRUE(run.Start(m_folder, L"-exit"));
+    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    const std::string log = run.Log();
     std::string missing;
     EXPECT_TRUE(QmLogInOrder(log,
-                             {"Sound: no audio-library device in this program", "Sound failed to init",
-                              "Client: SndInit (",
-                              "Client: first frame presented (", "Client: SndDestroy ("},
+                             {"Client: ParamParse (", "Client: start-up stops (option exit)", "Client: ClientShutdown (",
+                              "Client: ClientShutdown done ("},
                              &missing))
         << missing << "\n" << log;
+    EXPECT_EQ(log.find("Client: MainInstallCheck"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Client: DownloadStop"), std::string::npos) << log;  // the download never started
+    ExpectCleanLog(log);
+    EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The diagnostic tool's window is closed while its first test runs: the tool
+// cancels, and the game never starts.
+TEST_F(QmRunTest, OptionDiagRunsTheDiagnosticToolInstead) {
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunUntilNativeWindowClosed(L"-diag", "Client: user data folder (", "#32770", &log));
+    std::string missing;
+    EXPECT_TRUE(QmLogInOrder(log,
+                             {"Client: user data folder (", "Client: start-up stops (option diag)",
+                              "Client: ClientShutdown (", "Client: ClientShutdown done ("},
+                             &missing))
+        << missing << "\n" << log;
+    EXPECT_EQ(log.find("Client: MainInstallCheck"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Client: DownloadStop"), std::string::npos) << log;
+    EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A first run, as after an installation without content: the archive is
+// made, and without settings no file server can be named.
+TEST_F(QmRunTest, AMissingArchiveIsMadeAndTheSplashFindsNoServer) {
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunUntilSplashClosed(&log));
+    EXPECT_EQ(log.find("Repairing corrupt archive"), std::string::npos) << log;
     EXPECT_TRUE(ArchiveFree());
 }
 
-TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
+TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndANewOneMade) {
     // Not an archive at all: a page of noise where the archive belongs.
     std::vector<uint8_t> noise(4096);
     for (size_t i = 0; i < noise.size(); ++i)
@@ -306,7 +365,7 @@ TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
     CloseHandle(file);
 
     std::string log;
-    ASSERT_NO_FATAL_FAILURE(RunUntilClosed(&log));
+    ASSERT_NO_FATAL_FAILURE(RunUntilSplashClosed(&log));
     EXPECT_NE(log.find("Repairing corrupt archive"), std::string::npos) << log;
     EXPECT_TRUE(ArchiveFree());
     // The damaged file is kept aside as it was.
@@ -320,24 +379,20 @@ TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
     EXPECT_EQ(kept, noise);
 }
 
-TEST_F(QmRunTest, AnArchiveThatCannotBeOpenedEndsTheRunWithItsText) {
+TEST_F(QmRunTest, AnArchiveThatCannotBeOpenedEndsTheRunAfterItsErrorWindow) {
     // Another program holds the archive without sharing it.
     HANDLE held = CreateFileW((m_folder + L"Qm.dat").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    QmRun run;
-    ASSERT_TRUE(run.Start(m_folder));
-    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    std::string log;
+    RunUntilNativeWindowClosed(L"", "open failed", QM_DIALOG_CLASS, &log);
     CloseHandle(held);
-    const std::string log = run.Log();
     std::string missing;
     EXPECT_TRUE(QmLogInOrder(log,
-                             {"Client: OsSingleInstanceCheck (", "Unable To Open Archive File",
-                              "Client: start-up stops (archive)", "Client: ClientShutdown (",
-                              "Client: DownloadStop is not there yet", "Client: ClientShutdown done (",
+                             {"Client: DownloadEnable (", "open failed", "Client: start-up stops (archive)",
+                              "Client: ClientShutdown (", "Client: DownloadStop (", "Client: ClientShutdown done (",
                               "Client: 0 threads of the program left at exit"},
                              &missing))
         << missing << "\n" << log;
     EXPECT_EQ(log.find("Client: EventContextCreate"), std::string::npos) << log;
-    EXPECT_FALSE(QmFindWindow());
 }

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     options.gameClientSends = &standin::GameClientDefs();
     options.gameClientReceives = &standin::GameServerDefs();
     standin::Server auth(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
-    standin::FileServer files("127.0.0.1");
+    standin::FileServer files("127.0.0.1", standin::FileSrvStartOptions());
+    standin::FileSrvServeStart(&files);
     if (!auth.Port() || !files.Port()) {
         fprintf(stderr, "standin_servers: no port\n");
         return 1;
