@@ -24,6 +24,8 @@
 #include "base/rtl/time.h"
 #include "base/services/url.h"
 #include "engine/gr/grdevice.h"
+#include "engine/sound/ds/dsdevice.h"
+#include "engine/sound/snddevice.h"
 #include "engine/sound/sndmain.h"
 #include "engine/text/text.h"
 #include "net/diaglib/win32/diag.h"
@@ -104,6 +106,9 @@ const SoundOption SOUND_OPTIONS[] = {
 };
 
 void ChooseSoundDevice() {
+    // The real output devices live in modules above the sound system's own.
+    SndInstallDevice(SND_DEVICE_LIBRARY, SndTonalDevice());
+    SndInstallDevice(SND_DEVICE_DSOUND, DsDeviceGet());
     for (const SoundOption& option : SOUND_OPTIONS) {
         if (!ParamGetFlag(option.flag))
             continue;
