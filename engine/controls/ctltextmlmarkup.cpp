@@ -171,16 +171,6 @@ const wchar_t* ReadName(const wchar_t* p, wchar_t name[80]) {
     return p;
 }
 
-int HexDigit(wchar_t c) {
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 const wchar_t* ConvertParamUnsigned(const wchar_t* text, uint32_t* out, bool warnSeparators) {
@@ -190,7 +180,7 @@ const wchar_t* ConvertParamUnsigned(const wchar_t* text, uint32_t* out, bool war
     if (*p == L'#') {
         uint32_t rgb = 0;
         for (unsigned i = 1; i <= 6; ++i) {
-            const int d = HexDigit(p[i]);
+            const int d = StrHexValue(p[i]);
             if (d < 0) {
                 Report(L"CtlTextMl::ConvertParamUnsigned() ERROR: A non-hex character was found in some text that "
                        L"should be a set of six hex digits. Both upper and lower case letters are accepted. Example "
@@ -222,8 +212,8 @@ const wchar_t* ConvertParamUnsigned(const wchar_t* text, uint32_t* out, bool war
     if (p[0] == L'0' && p[1] == L'x') {
         p += 2;
         uint32_t value = 0;
-        for (unsigned i = 0; i < 8 && HexDigit(*p) >= 0; ++i)
-            value = value << 4 | (uint32_t)HexDigit(*p++);
+        for (unsigned i = 0; i < 8 && StrHexValue(*p) >= 0; ++i)
+            value = value << 4 | (uint32_t)StrHexValue(*p++);
         *out = value;
         return p;
     }

@@ -5,6 +5,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
+#include "base/rtl/str.h"
 #include "base/services/profile.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/param/param.h"
@@ -20,16 +21,6 @@ const wchar_t KEY_STORE_KEY_EXPONENT[] = L"StoreKeyExponent";
 MainNetSettings s_settings;  // the network client keeps pointers into it while it runs
 bool s_started;
 
-int HexValue(wchar_t c) {
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 // Decodes whole hexadecimal text into at most maxBytes; the byte count, or 0
 // when the text is empty, odd, not hexadecimal or too long.
 unsigned HexDecode(const wchar_t text[], uint8_t out[], unsigned maxBytes) {
@@ -37,7 +28,7 @@ unsigned HexDecode(const wchar_t text[], uint8_t out[], unsigned maxBytes) {
     if (!chars || chars % 2 || chars / 2 > maxBytes)
         return 0;
     for (size_t i = 0; i < chars; i += 2) {
-        const int hi = HexValue(text[i]), lo = HexValue(text[i + 1]);
+        const int hi = StrHexValue(text[i]), lo = StrHexValue(text[i + 1]);
         if (hi < 0 || lo < 0)
             return 0;
         out[i / 2] = (uint8_t)(hi << 4 | lo);

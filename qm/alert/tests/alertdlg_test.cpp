@@ -147,7 +147,7 @@ TEST_F(DialogFixture, ClicksReportOnlyWhenReleasedOverThePressedButton) {
     HWND window = m_dlg.GetWindow();
     // Released outside: nothing, and nothing stays pressed.
     DlgPostClick(window, 150, 60, false);
-    PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 110));
+    DlgPostMove(window, 20, 110, MK_LBUTTON);
     PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(20, 110));
     DlgPump();
     EXPECT_TRUE(m_dlg.m_commands.empty());
@@ -170,7 +170,7 @@ TEST_F(DialogFixture, HoverMovesTheFocusAfterAWhile) {
     DlgPostKey(window, VK_TAB);
     DlgPump();
     ASSERT_EQ(Focused(), ID_DEFAULT);
-    PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(30, 58));
+    DlgPostMove(window, 30, 58);
     DlgPump();
     EXPECT_TRUE(Flags(ID_OPTION) & DLG_CTL_HOVERED);
     EXPECT_EQ(Focused(), ID_DEFAULT);
@@ -180,7 +180,7 @@ TEST_F(DialogFixture, HoverMovesTheFocusAfterAWhile) {
     }
     EXPECT_EQ(Focused(), ID_OPTION);
     // Off every hovering control: the hover goes.
-    PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(60, 110));
+    DlgPostMove(window, 60, 110);
     DlgPump();
     EXPECT_FALSE(Flags(ID_OPTION) & DLG_CTL_HOVERED);
 }

@@ -95,8 +95,17 @@ inline bool DlgWaitPaint(DlgSurface* surface, unsigned after) {
     return false;
 }
 
+// The pointer moves there too: the system sends moves of its own where the
+// real pointer is (a window shown under it), which must agree with ours.
+inline void DlgPostMove(HWND window, int x, int y, WPARAM buttons = 0) {
+    POINT at = {x, y};
+    ClientToScreen(window, &at);
+    SetCursorPos(at.x, at.y);
+    PostMessageA(window, WM_MOUSEMOVE, buttons, MAKELPARAM(x, y));
+}
+
 inline void DlgPostClick(HWND window, int x, int y, bool release = true) {
-    PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    DlgPostMove(window, x, y);
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     if (release)
         PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
