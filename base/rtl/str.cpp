@@ -174,6 +174,16 @@ char StrHexDigit(unsigned value) {
     return "0123456789ABCDEF"[value & 0xF];
 }
 
+int StrHexValue(wchar_t c) {
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
 const wchar_t* StrChr(const wchar_t str[], wchar_t ch, unsigned chars) {
     return Chr(str, ch, chars);
 }

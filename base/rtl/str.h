@@ -38,6 +38,7 @@ char* StrDup(const char str[]);
 void StrLower(wchar_t str[], unsigned chars = (unsigned)-1);
 wchar_t CharToLower(wchar_t ch);  // A-Z and the Latin-1 capitals except U+00D7, U+00D8, U+00DE
 char StrHexDigit(unsigned value);  // upper-case digit of the low 4 bits
+int StrHexValue(wchar_t c);        // value of a hexadecimal digit of either case, -1 for any other character
 
 // Search. StrChr looks at most chars characters far and can find the terminator;
 // StrChrR never finds it. An empty needle matches at the start of the haystack.

@@ -5,9 +5,9 @@
 #include "base/rtl/str.h"
 #include "engine/gr/grtexture.h"
 
-void CtlAddSolidQuad(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned layer) {
+void CtlAddSolidQuad(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned layer, HGrModel* outModel) {
     HGrTexture texture = GrTextureCreateSolid(colour);
-    FrameAddTexture(frameId, rect, texture, {0, 0}, {1, 1}, layer);
+    FrameAddTexture(frameId, rect, texture, {0, 0}, {1, 1}, layer, outModel);
     HandleClose(HandleToRec(texture));
 }
 

@@ -12,8 +12,14 @@
 #include "engine/controls/ctldef.h"
 #include "engine/frame/frmdraw.h"
 
+// The size of "no limit" when text is measured: as large as the frame
+// system's unbounded measure, and small enough that a float still tells a
+// line's top from its bottom there.
+const float CTL_TEXT_NO_LIMIT = 100000;
+
 // A quad of one colour over the rectangle, for the flat default faces.
-void CtlAddSolidQuad(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned layer);
+void CtlAddSolidQuad(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned layer,
+                     HGrModel* outModel = nullptr);
 
 // Records on the program heap, named by the file and line that made them.
 #define CtlNew(T, ...) new (ALLOC(sizeof(T))) T(__VA_ARGS__)
@@ -76,6 +82,13 @@ int CtlRecordProc(const FrameMsgHdr* hdr, void* p1, void* p2, const CtlRecordPro
     return FrameCallBaseProc(hdr, p1, p2);
 }
 
+// The out parameter a message writes; a missing one is the caller's fault.
+template <class T>
+T& CtlOut(void* p, const char text[]) {
+    ASSERT_TEXT(p, text);
+    return *(T*)p;
+}
+
 // A caption: coded text followed by its display text once decoded, or a
 // plain text alone. Coded text is decoded through the frame system's text
 // requests (FrameRequestText), answered with FRAME_MSG_TEXT_READY.
@@ -87,6 +100,10 @@ public:
     void SetPlain(const wchar_t text[], unsigned maxChars = (unsigned)-1);
     // The decoded text arrived.
     void Decoded(const wchar_t text[]);
+    void Clear() {
+        m_text.Clear();
+        m_displayIndex = -1;
+    }
     // Coded text only: the display text goes and is asked for again.
     bool Redecode(FrameId frameId, uintptr_t requestParam);
 

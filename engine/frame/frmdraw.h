@@ -185,3 +185,6 @@ bool FrameIsUiScaleAuto();
 void FrameSetUiScaleAuto(int step);
 // The language changed: bit 0 of use keeps the font set, bit 1 is passed on.
 void FrameSetUiScale(unsigned fontSet, unsigned use);
+// An input-method request to the device's window (GrDeviceImeCommand);
+// nothing while the frame system runs without a device.
+void FrameImeCommand(unsigned request, unsigned value1, unsigned value2);

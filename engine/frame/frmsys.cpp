@@ -403,6 +403,11 @@ void FrameShutdown() {
     s_initialized = false;
 }
 
+void FrameImeCommand(unsigned request, unsigned value1, unsigned value2) {
+    if (s_device)
+        GrDeviceImeCommand(s_device, request, value1, value2);
+}
+
 bool FrameIsInitialized() {
     return s_initialized;
 }

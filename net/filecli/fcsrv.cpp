@@ -11,6 +11,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
 #include "base/rtl/random.h"
+#include "base/rtl/str.h"
 #include "base/services/dnsname.h"
 #include "base/services/profile.h"
 #include "net/filecli/fcsrvint.h"
@@ -18,7 +19,6 @@
 namespace {
 
 const wchar_t HOST_PREFIX[] = L"File";
-const unsigned HOST_NAME_CHARS = 256;
 // Host-name number n (1..12) belongs to data-centre group s_dns2dc[n - 1].
 const uint8_t DNS_GROUPS[FCSRV_HOST_NAMES] = {0, 1, 2, 0, 0, 0, 2, 2, 2, 1, 1, 1};
 
@@ -26,6 +26,10 @@ const unsigned PORT_TABLE[] = {6112, 80};
 const unsigned SETTINGS_FILE_ID = 1;
 const wchar_t SETTINGS_SECTION[] = L"File";
 const wchar_t SETTINGS_PORT[] = L"ClientPort";
+// A deployment's own servers: value n of the key (a name or an address, with
+// an optional ":port") stands for host-name number n + 1; when any is given,
+// the numbers without one are not looked up.
+const wchar_t SETTINGS_HOST[] = L"Host";
 const unsigned PORT_SAVE_TICKS = 17;
 
 const unsigned PREAMBLE_BYTES = 21;
@@ -123,8 +127,11 @@ void LookupPass(FcSrvState& st, bool force) {
         if (st.lookupMask & (1u << index))
             continue;
         st.lookupMask |= 1u << index;
-        wchar_t name[HOST_NAME_CHARS];
-        DnsNameBuild(DNS_BASE_NETWORK, HOST_PREFIX, index + 1, 1, HOST_NAME_CHARS, name, st.hostNameFlags);
+        wchar_t name[FCSRV_HOST_NAME_CHARS];
+        if (st.hostNames[index][0])
+            StrCopy(name, st.hostNames[index], FCSRV_HOST_NAME_CHARS);
+        else
+            DnsNameBuild(DNS_BASE_NETWORK, HOST_PREFIX, index + 1, 1, FCSRV_HOST_NAME_CHARS, name, st.hostNameFlags);
         unsigned cancelId;
         Resolve(&cancelId, LookupDone, name, st.port, index);
     }
@@ -206,13 +213,29 @@ bool LoadSettings(HArchive settings, HProfile profile) {
     return true;
 }
 
-unsigned LoadPort(HArchive settings) {
+// The port and the deployment's host names.
+void LoadServerSettings(FcSrvState& st) {
     HProfile profile = ProfileCreate();
-    unsigned port = PORT_TABLE[0];
-    if (LoadSettings(settings, profile))
-        port = ProfileGetUnsigned(profile, SETTINGS_SECTION, SETTINGS_PORT, PORT_TABLE[0]);
+    const bool loaded = LoadSettings(st.settings, profile);
+    const unsigned port = loaded ? ProfileGetUnsigned(profile, SETTINGS_SECTION, SETTINGS_PORT, PORT_TABLE[0]) : 0;
+    st.port = port && port <= 0xFFFF ? port : PORT_TABLE[0];
+    unsigned count = 0;
+    for (unsigned i = 0; i < FCSRV_HOST_NAMES; ++i) {
+        const wchar_t* name = loaded ? ProfileGetString(profile, SETTINGS_SECTION, SETTINGS_HOST, L"", i) : L"";
+        if (StrLen(name) >= FCSRV_HOST_NAME_CHARS) {
+            LogPrintf(LOG_WARNING, "FileCli: setting %S %u is too long; ignored", SETTINGS_HOST, i);
+            name = L"";
+        }
+        StrCopy(st.hostNames[i], name, FCSRV_HOST_NAME_CHARS);
+        if (name[0])
+            count = i + 1;
+    }
+    // With names of its own, a deployment has no other servers.
+    for (unsigned i = 0; i < FCSRV_HOST_NAMES && count; ++i) {
+        if (!st.hostNames[i][0])
+            st.dns2dc[i] = FCSRV_DNS_DONE;
+    }
     HandleClose(HandleToRec(profile));
-    return port && port <= 0xFFFF ? port : PORT_TABLE[0];
 }
 
 // The other settings of the profile are kept.
@@ -419,7 +442,7 @@ void FcSrvStart(unsigned hostNameFlags, HArchive settings, PropContext* context)
     st.filesPending = false;
     st.recv = {};
     st.totalBytes = 0;
-    st.port = LoadPort(settings);
+    LoadServerSettings(st);
     st.portSaveTicks = 0;
     LookupPass(st, true);
     ExeTimerCreate(&st.timer, TickProc, TICK_MS, nullptr, context);

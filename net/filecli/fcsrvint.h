@@ -17,6 +17,7 @@ struct ExeTimer;
 const unsigned FCSRV_GROUPS = 3;
 const unsigned FCSRV_HOST_NAMES = 12;
 const unsigned FCSRV_DNS_DONE = 3;  // a s_dns2dc entry whose name answered
+const unsigned FCSRV_HOST_NAME_CHARS = 256;
 const unsigned FCSRV_WINDOWS = 2;
 // Beyond FCSRV_FLAG_MEASURED and FCSRV_FLAG_FAILED: its socket is being shut.
 const unsigned FCSRV_FLAG_CLOSING = 0x100;
@@ -103,6 +104,8 @@ struct FcSrvState {
     unsigned attempts = 0;    // connection attempts in flight
     unsigned groupConns[FCSRV_GROUPS] = {};
     unsigned hostNameFlags = 0;
+    // Names from the settings in place of the built ones; empty: built.
+    wchar_t hostNames[FCSRV_HOST_NAMES][FCSRV_HOST_NAME_CHARS] = {};
     unsigned lastLookupPass = 0;
     unsigned port = 0;
     unsigned portSaveTicks = 0;  // ticks until the port is saved, 0 = none due

@@ -1,5 +1,9 @@
 #include "qm/main/maincli.h"
 
+// Before the Windows headers: a frame type and a Windows function share a
+// name, and the frame system's headers must see their type first.
+#include "qm/pref/pref.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -20,11 +24,17 @@
 #include "base/rtl/time.h"
 #include "base/services/url.h"
 #include "engine/gr/grdevice.h"
+#include "engine/sound/ds/dsdevice.h"
+#include "engine/sound/snddevice.h"
+#include "engine/sound/sndmain.h"
 #include "engine/text/text.h"
+#include "net/diaglib/win32/diag.h"
 #include "net/filecli/filecli.h"
 #include "qm/const/consttextemb.h"
 #include "qm/const/consttextfile.h"
+#include "qm/download/download.h"
 #include "qm/main/maininst.h"
+#include "qm/main/mainnet.h"
 #include "qm/main/mainpending.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/param/param.h"
@@ -32,26 +42,12 @@
 namespace {
 
 const unsigned PATH_CHARS = 260;
-const wchar_t DIAG_LOG_NAME[] = L"NetworkDiag.log";
 
-// Preference numbers carried by the start block, and the territory's.
-enum : unsigned {
-    PREF_ENUM_REFLECTIONS = 2,
-    PREF_ENUM_SHADOW_QUALITY = 4,
-    PREF_ENUM_TERRAIN_QUALITY = 5,
-    PREF_VALUE_TERRITORY = 21,
-};
 const unsigned TERRITORY_LAST = 6;
 
 // Option flags 16 and 24 have no command-line name; they become bits 0 and 1.
 const unsigned PARAM_FLAG_START_BIT0 = 16;
 const unsigned PARAM_FLAG_START_BIT1 = 24;
-
-// Keys of the sound variables the options set.
-const unsigned SND_VAR_ASIO = 0x30027bea;
-const unsigned SND_VAR_WINMM = 0x30311cd0;
-const unsigned SND_VAR_FAST_BUFFER = 0x636fff0f;
-enum : unsigned { SND_DEVICE_LIBRARY = 1, SND_DEVICE_DSOUND = 2, SND_DEVICE_MUTE = 3, SND_DEVICE_NONE = 4 };
 
 // The sound configuration and scripts in the archive.
 const unsigned SND_CONFIG_FILE_ID = 175192;
@@ -77,11 +73,10 @@ unsigned ProcessAgeMs() {
 }
 
 // An option's text when it is given, else the preference's.
-void CopyOptionOrPref(wchar_t dst[], unsigned chars, unsigned option, const char prefName[],
-                      const char assertText[]) {
+void CopyOptionOrPref(wchar_t dst[], unsigned chars, unsigned option, unsigned pref, const char assertText[]) {
     const wchar_t* text = ParamGetString(option);
     if (!text || !text[0])
-        text = PendingPrefGetString(prefName);
+        text = PrefGetString(pref);
     ASSERT_TEXT(text, assertText);
     StrCopy(dst, text ? text : L"", chars);
 }
@@ -92,21 +87,37 @@ void Stop(const char why[]) {
     EventQuit();
 }
 
+// The sound options, first match wins; the fast-buffer option leaves the
+// device to the sound system's own choice.
+const unsigned SND_DEVICE_UNCHANGED = ~0u;
+struct SoundOption {
+    unsigned flag;
+    const char* name;
+    unsigned variable;  // set to 1 first; 0: none
+    unsigned device;
+};
+const SoundOption SOUND_OPTIONS[] = {
+    {PARAM_FLAG_NOSOUND, "nosound", 0, SND_DEVICE_NONE},
+    {PARAM_FLAG_MUTE, "mute", 0, SND_DEVICE_MUTE},
+    {PARAM_FLAG_DSOUND, "dsound", 0, SND_DEVICE_DSOUND},
+    {PARAM_FLAG_SNDASIO, "sndasio", SNDVAR_USE_ASIO, SND_DEVICE_LIBRARY},
+    {PARAM_FLAG_SNDWINMM, "sndwinmm", SNDVAR_USE_WINMM, SND_DEVICE_LIBRARY},
+    {PARAM_FLAG_SNDFASTBUF, "sndfastbuf", SNDVAR_FAST_BUFFER, SND_DEVICE_UNCHANGED},
+};
+
 void ChooseSoundDevice() {
-    if (ParamGetFlag(PARAM_FLAG_NOSOUND)) {
-        PendingSndSetDevicePref(SND_DEVICE_NONE);
-    } else if (ParamGetFlag(PARAM_FLAG_MUTE)) {
-        PendingSndSetDevicePref(SND_DEVICE_MUTE);
-    } else if (ParamGetFlag(PARAM_FLAG_DSOUND)) {
-        PendingSndSetDevicePref(SND_DEVICE_DSOUND);
-    } else if (ParamGetFlag(PARAM_FLAG_SNDASIO)) {
-        PendingSndSetVariable(SND_VAR_ASIO, 1);
-        PendingSndSetDevicePref(SND_DEVICE_LIBRARY);
-    } else if (ParamGetFlag(PARAM_FLAG_SNDWINMM)) {
-        PendingSndSetVariable(SND_VAR_WINMM, 1);
-        PendingSndSetDevicePref(SND_DEVICE_LIBRARY);
-    } else if (ParamGetFlag(PARAM_FLAG_SNDFASTBUF)) {
-        PendingSndSetVariable(SND_VAR_FAST_BUFFER, 1);
+    // The real output devices live in modules above the sound system's own.
+    SndInstallDevice(SND_DEVICE_LIBRARY, SndTonalDevice());
+    SndInstallDevice(SND_DEVICE_DSOUND, DsDeviceGet());
+    for (const SoundOption& option : SOUND_OPTIONS) {
+        if (!ParamGetFlag(option.flag))
+            continue;
+        if (option.variable)
+            SndSetVariable(option.variable, 1);
+        if (option.device != SND_DEVICE_UNCHANGED)
+            SndSetDevicePref(option.device);
+        LogPrintf(LOG_INFO, "Client: sound option %s", option.name);
+        return;
     }
 }
 
@@ -121,7 +132,7 @@ void SeedRandom() {
 
 void SetActiveState(unsigned active) {
     s_active = active;
-    PendingSndSetMusicVolume(active);
+    SndSetAppActive(active);
     PendingUiSetFrameRateLimit(active ? 0 : FRAME_RATE_INACTIVE);
 }
 
@@ -157,8 +168,8 @@ void ClientInit() {
     ClientLogStep("user data folder");
     if (ParamGetFlag(PARAM_FLAG_DIAG)) {
         wchar_t logPath[PATH_CHARS];
-        PathCombine(logPath, userData, DIAG_LOG_NAME, PATH_CHARS);
-        PendingDiagRun(logPath);
+        PathCombine(logPath, userData, DiagGetLogName(), PATH_CHARS);
+        DiagRun(logPath);
         return Stop("option diag");
     }
     if (!MainInstallCheck(0))
@@ -168,11 +179,13 @@ void ClientInit() {
     if (authServer[0])
         NetCliSetAuthServer(authServer);
     s_downloadStarted = true;
-    PendingDownloadEnable(1);
-    if (!PendingDownloadOpenArchive())
+    DownloadEnable(1);
+    ClientLogStep("DownloadEnable");
+    if (!DownloadOpenArchive())
         return Stop("archive");
     ClientLogStep("DownloadOpenArchive");
-    PendingPrefInit();
+    PrefInit();
+    ClientLogStep("PrefInit");
     ClientStartInfo info;
     ClientFillStartInfo(&info);
     EventContextCreate(ClientOnStart, sizeof(info), &info, nullptr);
@@ -183,9 +196,9 @@ void ClientFillStartInfo(ClientStartInfo* info) {
     ASSERT(info);
     memset(info, 0, sizeof(*info));
     info->flags = ParamGetFlag(PARAM_FLAG_START_BIT0) | ParamGetFlag(PARAM_FLAG_START_BIT1) << 1;
-    info->prefFlag54 = PendingPrefGetFlag(54);
-    info->prefFlag78 = PendingPrefGetFlag(78);
-    CopyOptionOrPref(info->email, CLIENT_EMAIL_CHARS, PARAM_STRING_EMAIL, "Email", "email");
+    info->prefFlag54 = PrefGetFlag(PREF_FLAG_SOUND_EAX);
+    info->prefFlag78 = PrefGetFlag(PREF_FLAG_SOUND_OPTIMIZE_STEREO);
+    CopyOptionOrPref(info->email, CLIENT_EMAIL_CHARS, PARAM_STRING_EMAIL, PREF_STRING_EMAIL, "email");
     info->modifierChord = 1;
     for (unsigned key : {OS_KEY_ALT, OS_KEY_CONTROL, OS_KEY_SHIFT}) {
         if (!OsInputIsKeyPressed(key)) {
@@ -193,24 +206,24 @@ void ClientFillStartInfo(ClientStartInfo* info) {
             break;
         }
     }
-    info->prefFlag44 = PendingPrefGetFlag(44);
-    info->prefFlag55 = PendingPrefGetFlag(55);
-    info->prefFlag56 = PendingPrefGetFlag(56);
+    info->prefFlag44 = PrefGetFlag(PREF_FLAG_POST_PROCESS);
+    info->prefFlag55 = PrefGetFlag(PREF_FLAG_SOUND_GLOBAL_FOCUS);
+    info->prefFlag56 = PrefGetFlag(PREF_FLAG_SOUND_HARDWARE_3D);
     StrCopy(info->password, ParamGetString(PARAM_STRING_PASSWORD), CLIENT_PASSWORD_CHARS);
-    CopyOptionOrPref(info->characterName, CLIENT_CHARACTER_CHARS, PARAM_STRING_CHARACTER, "SecurityCharacterName",
-                     "securityCharacterName");
-    info->prefEnumReflections = PendingPrefGetEnum(PREF_ENUM_REFLECTIONS);
-    info->prefEnumShadowQuality = PendingPrefGetEnum(PREF_ENUM_SHADOW_QUALITY);
-    info->prefEnumTerrainQuality = PendingPrefGetEnum(PREF_ENUM_TERRAIN_QUALITY);
-    info->prefValue22 = PendingPrefGetValue(22);
-    info->prefFlag84 = PendingPrefGetFlag(84);
-    info->prefValue39 = PendingPrefGetValue(39);
-    info->prefValue27 = PendingPrefGetValue(27);
-    info->prefValue24 = PendingPrefGetValue(24);
-    info->prefValue25 = PendingPrefGetValue(25);
-    info->prefValue26 = PendingPrefGetValue(26);
-    info->prefValue28 = PendingPrefGetValue(28);
-    info->prefValue19 = PendingPrefGetValue(19);
+    CopyOptionOrPref(info->characterName, CLIENT_CHARACTER_CHARS, PARAM_STRING_CHARACTER,
+                     PREF_STRING_SECURITY_CHARACTER_NAME, "securityCharacterName");
+    info->prefEnumReflections = (unsigned)PrefGetEnum(PREF_ENUM_REFLECTIONS);
+    info->prefEnumShadowQuality = (unsigned)PrefGetEnum(PREF_ENUM_SHADOW_QUALITY);
+    info->prefEnumTerrainQuality = (unsigned)PrefGetEnum(PREF_ENUM_TERRAIN_QUALITY);
+    info->prefValue22 = PrefGetValue(PREF_VALUE_TEXTURE_LOD);
+    info->prefFlag84 = PrefGetFlag(PREF_FLAG_NO_LOD);
+    info->prefValue39 = PrefGetValue(PREF_VALUE_VOL_MASTER);
+    info->prefValue27 = PrefGetValue(PREF_VALUE_VOL_MUSIC);
+    info->prefValue24 = PrefGetValue(PREF_VALUE_VOL_BACKGROUND);
+    info->prefValue25 = PrefGetValue(PREF_VALUE_VOL_DIALOG);
+    info->prefValue26 = PrefGetValue(PREF_VALUE_VOL_EFFECT);
+    info->prefValue28 = PrefGetValue(PREF_VALUE_VOL_UI);
+    info->prefValue19 = PrefGetValue(PREF_VALUE_SOUND_QUALITY);
 }
 
 void ClientOnStart(const EventHdr* hdr, const void* data) {
@@ -228,15 +241,17 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     PendingModelSystemSetOption(1);
     const int territory = InstallGetTerritory();
     if (territory < 0 || territory > (int)TERRITORY_LAST)
-        InstallSetTerritory(PendingPrefGetValue(PREF_VALUE_TERRITORY));
+        InstallSetTerritory(PrefGetValue(PREF_VALUE_TERRITORY));
     ClientLogStep("territory");
     const unsigned updateOrRepair = ParamGetFlag(PARAM_FLAG_UPDATE) || ParamGetFlag(PARAM_FLAG_REPAIR);
-    if (!PendingDownloadStart(!MainIsInstalledCopy(), ParamGetFlag(PARAM_FLAG_IMAGE), updateOrRepair, 0,
-                              ParamGetFlag(PARAM_FLAG_FQDN)))
+    if (!DownloadStart(!MainIsInstalledCopy(), ParamGetFlag(PARAM_FLAG_IMAGE), updateOrRepair, 0,
+                       ParamGetFlag(PARAM_FLAG_FQDN)))
         return Stop("download start");
+    ClientLogStep("DownloadStart");
     PendingCompositeDataLoad();
-    if (!PendingNetCliInit(FileCliGetPort()))
+    if (!MainNetCliStart(DownloadGetArchive(), FileCliGetPort()))
         return Stop("network client");
+    ClientLogStep("NetCliInit");
     // The start block follows the event system's header; a failed UI start
     // has asked for the close itself.
     LogQueue** logQueue = &s_logQueue;
@@ -246,28 +261,33 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     ChooseSoundDevice();
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
     ArchiveFileIdToPath(SND_CONFIG_FILE_ID, path, FILE_PSEUDO_PATH_CHARS);
-    PendingSndLoadConfig(path);
+    SndLoadCategories(path);
     ArchiveFileIdToPath(SND_SCRIPTS_FILE_ID, path, FILE_PSEUDO_PATH_CHARS);
     PendingSndLoadScripts(path);
-    PendingSndInit(0);
+    SndInit(0);
+    ClientLogStep("SndInit");
     PendingUiRootCreate();
     if (ParamGetFlag(PARAM_FLAG_LODFULL)) {
         PendingModelPushHighDetail(1);
         PendingModelPushReflectionPass(1);
     }
-    PendingDownloadStartDone();
+    DownloadCloseSplash();
     ClientLogStep("ClientOnStart done");
 }
 
 void ClientOnQuit(const EventHdr*, const void*) {
     ClientLogStep("ClientOnQuit");
-    PendingPrefFlushLocal();
+    PrefFlushLocal();
     PendingUiShutdown();
     PendingAgentDestroyAll(1);
-    PendingNetCliShutdown();
+    // Changes still waiting for their timers go out while the services can
+    // still be reached.
+    PrefShutdown();
+    MainNetCliStop();
     PendingCompositeShutdown();
     PendingModelSystemShutdown();
-    PendingSndFreeCallbacks();
+    SndDestroy();
+    ClientLogStep("SndDestroy");
     ClientLogStep("ClientOnQuit done");
 }
 
@@ -305,7 +325,8 @@ void ClientShutdown() {
     ClientLogStep("ClientShutdown");
     if (s_downloadStarted) {
         s_downloadStarted = false;
-        PendingDownloadStop();
+        DownloadStop();
+        ClientLogStep("DownloadStop");
     }
     if (s_logQueue) {
         LogQueueDestroy(s_logQueue);

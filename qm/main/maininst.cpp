@@ -10,7 +10,7 @@
 #include "base/rtl/prop.h"
 #include "base/rtl/str.h"
 #include "qm/const/consttextemb.h"
-#include "qm/main/mainpending.h"
+#include "qm/download/download.h"
 #include "qm/param/param.h"
 
 namespace {
@@ -67,7 +67,7 @@ unsigned MainInstallCheck(unsigned arg) {
     }
     if (!OsIsUserAdmin())
         return 0;
-    const unsigned inst = PendingDownloadSplashRun(installPath, uninstall, arg);
+    const unsigned inst = DownloadSplashRun(installPath, uninstall, arg);
     switch (inst) {
         case SPLASH_INSTALL:
             if (!OsFileExists(installPath))

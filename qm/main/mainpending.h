@@ -4,37 +4,12 @@
 // modules arrive. A few do the least the run needs meanwhile (said below).
 #pragma once
 
+#include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
 #include "qm/main/maincli.h"
 
 // "Client: <step> is not there yet".
 void PendingLogNotThere(const char step[]);
-
-// Network diagnostic tool.
-void PendingDiagRun(const wchar_t logPath[]);
-
-// Download module. PendingDownloadOpenArchive runs the start-time self-update
-// step and the single-instance check and opens the archive beside the
-// program as the default archive; PendingDownloadStop releases it.
-void PendingDownloadEnable(unsigned enable);
-unsigned PendingDownloadOpenArchive();
-unsigned PendingDownloadSplashRun(const wchar_t installPath[], unsigned uninstall, unsigned arg);
-unsigned PendingDownloadStart(unsigned notInstalled, unsigned image, unsigned updateOrRepair, unsigned arg,
-                              unsigned fqdn);
-void PendingDownloadStartDone();
-void PendingDownloadStop();
-
-// Preference store: defaults (0 and empty texts) until it arrives.
-void PendingPrefInit();
-unsigned PendingPrefGetFlag(unsigned pref);
-unsigned PendingPrefGetEnum(unsigned pref);
-unsigned PendingPrefGetValue(unsigned pref);
-const wchar_t* PendingPrefGetString(const char name[]);
-void PendingPrefFlushLocal();
-
-// Network client start with the file client's port.
-unsigned PendingNetCliInit(unsigned port);
-void PendingNetCliShutdown();
 
 // Game constants, composites and agents.
 void PendingCompositeDataLoad();
@@ -47,18 +22,13 @@ void PendingModelPushHighDetail(unsigned push);
 void PendingModelPushReflectionPass(unsigned push);
 void PendingModelSystemShutdown();
 
-// Sound system.
-void PendingSndSetDevicePref(unsigned device);
-void PendingSndSetVariable(unsigned key, unsigned value);
-void PendingSndLoadConfig(const wchar_t path[]);
+// Sound scripts.
 void PendingSndLoadScripts(const wchar_t path[]);
-void PendingSndInit(unsigned seed);
-void PendingSndSetMusicVolume(unsigned active);
-void PendingSndFreeCallbacks();
 
 // Game UI. PendingUiStart opens the graphics device and the game window
-// ("Quillmoor", windowed) and starts the frame system on it; it also logs the
-// first presented frame and PendingUiShutdown the count of frames.
+// ("Quillmoor", windowed), starts the frame system on it and hands the window
+// to the sound system, which it updates every frame; it also logs the first
+// presented frame and PendingUiShutdown the count of frames.
 // PendingUiSetFrameRateLimit asks the event system for the rate (0: 400),
 // capped by the option "fps" and clamped to 15..400.
 unsigned PendingUiStart(LogQueue** logQueue, const ClientStartInfo* info);

@@ -3,6 +3,7 @@
 #include "base/rtl/prop.h"
 #include "engine/frame/frmdraw.h"
 #include "engine/gr/grdevice.h"
+#include "engine/sound/sndmain.h"
 #include "qm/main/mainpending.h"
 #include "qm/param/param.h"
 
@@ -17,9 +18,11 @@ const int RENDER_COUNT_PRIORITY = -1000;  // after the frame system has presente
 unsigned s_framesPresented;
 HGrDevice s_device;  // the frame system draws through this handle until it stops
 
+// The root frame's per-frame services, until the UI has its own.
 void OnRendered(const EventHdr*, const void*) {
     if (!s_framesPresented++)
         ClientLogStep("first frame presented");
+    SndUpdate();
 }
 
 }  // namespace
@@ -44,6 +47,7 @@ unsigned PendingUiStart(LogQueue**, const ClientStartInfo*) {
     }
     GrDeviceSetDefault(device);
     FrameInit(device);
+    SndSetWindow(GrDeviceGetWindow(device));
     EventRegisterHandler(EVENT_RENDER, OnRendered, RENDER_COUNT_PRIORITY);
     s_device = device;
     return 1;
@@ -55,13 +59,15 @@ void PendingUiRootCreate() {
 
 void PendingUiShutdown() {
     PendingLogNotThere("UiShutdown (the frame system stops without it)");
+    // A start that stopped before the UI has nothing to stop.
+    if (!s_device)
+        return;
     LogPrintf(LOG_INFO, "Client: %u frames presented", s_framesPresented);
     EventUnregisterHandler(EVENT_RENDER, OnRendered);
+    SndSetWindow(nullptr);
     FrameShutdown();
-    if (s_device) {
-        GrDeviceClose(s_device);
-        s_device = nullptr;
-    }
+    GrDeviceClose(s_device);
+    s_device = nullptr;
 }
 
 void PendingUiSetFrameRateLimit(unsigned rate) {

@@ -149,6 +149,13 @@ TEST(Str, Case) {
     EXPECT_EQ(StrHexDigit(9), '9');
     EXPECT_EQ(StrHexDigit(10), 'A');
     EXPECT_EQ(StrHexDigit(0x1234567F), 'F');
+    const struct {
+        wchar_t c;
+        int value;
+    } hex[] = {{L'0', 0}, {L'9', 9}, {L'a', 10}, {L'f', 15}, {L'A', 10}, {L'F', 15},
+               {L'g', -1}, {L'G', -1}, {L'/', -1}, {L':', -1}, {L'@', -1}, {L'`', -1}, {0xFF10, -1}};
+    for (const auto& h : hex)
+        EXPECT_EQ(StrHexValue(h.c), h.value) << (unsigned)h.c;
 }
 
 TEST(Str, Chr) {

@@ -125,7 +125,12 @@ public:
     void Post(UINT message, WPARAM wParam, LPARAM lParam) const { PostMessageW(m_window, message, wParam, lParam); }
 
 private:
-    static LPARAM KeyData(unsigned vk) { return (LPARAM)(1 | MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16); }
+    // The arrows and the block above them share their scan codes with the
+    // pad's keys: a keyboard tells them apart by the extended-key bit.
+    static LPARAM KeyData(unsigned vk) {
+        const bool extended = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE;
+        return (LPARAM)(1 | MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16 | (extended ? 1 << 24 : 0));
+    }
 
     unsigned m_width, m_height;
     HWND m_window = nullptr;

@@ -418,13 +418,18 @@ TEST_F(FcNetLoaded, FastestServerBecomesCurrentAndTheOthersAreClosed) {
     standin::FileServer& fastServer = AddServer(2, fast);  // group 1
     Start();
     ASSERT_TRUE(FcWaitUntil([&] { return ServerCurrent(fastServer); }));
-    Sleep(600);  // the slow one answers too late to matter
-    EXPECT_TRUE(ServerCurrent(fastServer));
+    // The slow one answers too late to matter: it is closed once it has, and
+    // the fast one stays current.
     TArray<FcTestServer> servers;
-    FcSrvTestGetServers(&servers);
+    EXPECT_TRUE(FcWaitUntil([&] {
+        FcSrvTestGetServers(&servers);
+        for (const FcTestServer& srv : servers)
+            if (srv.connected != srv.current)
+                return false;
+        return true;
+    }));
+    EXPECT_TRUE(ServerCurrent(fastServer));
     ASSERT_EQ(servers.Count(), 2u);
-    for (const FcTestServer& srv : servers)
-        EXPECT_EQ(srv.connected, srv.current);
     EXPECT_EQ(slowServer.Connections(), 1u);
 
     // Quick turns on a long file double the window once, to its most.
@@ -550,3 +555,28 @@ TEST_F(FcNet, BadDependencyTableIsAskedForAgain) {
 }
 
 }  // namespace
+
+// A deployment that names its own servers in the settings: those names are
+// looked up, and none of the built ones.
+TEST_F(FcNetLoaded, ServersNamedInTheSettingsReplaceTheBuiltNames) {
+    AddItem(0x10E01, 0x9E01, {}, 700);
+    WriteTable();
+    HProfile profile = ProfileCreate();
+    ProfileSetString(profile, L"File", L"Host", L"files.test");
+    unsigned error;
+    HFile settings = FileOpen(m_archive, 1, 0, FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(ProfileSaveFile(profile, settings));
+    HandleClose(HandleToRec(settings));
+    HandleClose(HandleToRec(profile));
+    standin::FileServer& named = AddServer(1, {}, "127.0.0.1", false);
+    m_resolver.Set(L"files.test", {FcAddress(named)});
+    standin::FileServer& built = AddServer(1);  // would answer for "File1..."
+    Start();
+    const unsigned id = FileCliRequest(&m_items[0].baseId, 1, 0);
+    ASSERT_TRUE(WaitComplete(id));
+    ExpectWritten({0x9E01});
+    EXPECT_TRUE(ServerCurrent(named));
+    EXPECT_EQ(built.Connections(), 0u);
+    EXPECT_EQ(m_resolver.Lookups(), 1u);
+}

@@ -5,14 +5,14 @@ namespace {
 const char WINDOW_CLASS[] = "Karnwork_Dx_Window_Class";
 const char WINDOW_TITLE[] = "Quillmoor";
 
-std::wstring ThisFolder() {
+}  // namespace
+
+std::wstring QmTestFolder() {
     wchar_t path[MAX_PATH];
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder = path;
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
-
-}  // namespace
 
 QmRun::~QmRun() {
     if (m_process) {
@@ -38,7 +38,7 @@ std::wstring QmRun::MakeFolder() {
     const std::wstring folder = std::wstring(temp) + L"qm-main-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(s_serial++) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
-    CopyFileW((ThisFolder() + L"Qm.exe").c_str(), (folder + L"Qm.exe").c_str(), FALSE);
+    CopyFileW((QmTestFolder() + L"Qm.exe").c_str(), (folder + L"Qm.exe").c_str(), FALSE);
     return folder;
 }
 
@@ -133,6 +133,18 @@ DWORD QmRun::WaitExit(DWORD ms) {
 
 HWND QmFindWindow() {
     return FindWindowA(WINDOW_CLASS, WINDOW_TITLE);
+}
+
+const char QM_DIALOG_CLASS[] = "Karnwork_Dialog_Class";
+
+HWND QmFindNativeWindow(const char className[], DWORD processId) {
+    for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, className, WINDOW_TITLE));) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && IsWindowVisible(window))
+            return window;
+    }
+    return nullptr;
 }
 
 bool QmLogInOrder(const std::string& log, const std::vector<std::string>& texts, std::string* missing) {

@@ -35,8 +35,15 @@ private:
     std::string m_log;
 };
 
+// The folder of this test program, ending in a backslash.
+std::wstring QmTestFolder();
 // The program's game window, or null.
 HWND QmFindWindow();
+// The program's native windows: its dialogs are of this class.
+extern const char QM_DIALOG_CLASS[];
+// A visible top-level window of the class, titled with the product's name,
+// that the process owns; or null.
+HWND QmFindNativeWindow(const char className[], DWORD processId);
 // True when the texts appear in the log in this order; otherwise false and
 // *missing names the first that did not follow.
 bool QmLogInOrder(const std::string& log, const std::vector<std::string>& texts, std::string* missing);

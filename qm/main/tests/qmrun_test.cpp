@@ -1,15 +1,25 @@
-// Qm.exe under Wine on the test display: it starts, opens its archive, shows
-// its window and draws; a second copy is refused; a real WM_CLOSE ends the
-// run with exit code 0 and the log in the order of start-up and shutdown.
+// Qm.exe under Wine on the test display, with a content archive from the
+// content generator and the stand-in servers on 127.0.0.1: it starts, opens
+// its archive, fetches its start set from the file server through the
+// splash, reaches the authentication server, shows its window and draws; a
+// second copy is refused; a real WM_CLOSE ends the run with exit code 0, the
+// connections closed and the log in the order of start-up and shutdown.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "qm/main/tests/qmrun.h"
+#include "tools/hostrun/hostfolder.h"
+#include "tools/standin/filesrv/filesrv.h"
+#include "tools/standin/siauth.h"
+#include "tools/standin/siserver.h"
+#include "tools/standin/servers/sisettings.h"
 
 namespace {
 
@@ -25,40 +35,38 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: MainInstallTextsInit (",
     "Client: user data folder (",
     "Client: MainInstallCheck (",
-    "AuthSrv (127.0.0.1:6112)",
-    "Client: DownloadEnable is not there yet",
-    "Client: OsSingleInstanceCheck (",
+    "AuthSrv (127.0.0.1:",
+    "Client: DownloadEnable (",
     "Client: DownloadOpenArchive (",
-    "Client: PrefInit is not there yet",
+    "Client: PrefInit (",
     "Client: EventContextCreate (",
     "Client: ClientOnStart (",
     "Client: ModelSystemSetOption is not there yet",
     "Client: territory (",
-    "Client: DownloadStart is not there yet",
+    "Download: program file 381119, this program 381119",
+    "Download: start set complete",
+    "Client: DownloadStart (",
     "Client: CompositeDataLoad is not there yet",
-    "Client: NetCliInit (port 6112) is not there yet",
+    "Portal initialized = 1",
+    "Client: NetCliInit (",
     "Client: UiStart (the device",
     "Client: UiStart (",
-    "Client: SndSetDevicePref (3) is not there yet",  // "mute" wins over "dsound" and "sndwinmm"
-    "Client: SndLoadConfig (",
+    "Client: sound option mute",  // "mute" wins over "dsound" and "sndwinmm"
     "Client: SndLoadScripts (",
-    "Client: SndInit is not there yet",
+    "Client: SndInit (",
     "Client: UiRootCreate is not there yet",
-    "Client: DownloadStartDone is not there yet",
     "Client: ClientOnStart done (",
     "Client: first frame presented (",
     "Client: ClientOnQuit (",
-    "Client: PrefFlushLocal is not there yet",
     "Client: UiShutdown (",
     "frames presented",
     "Client: AgentDestroyAll is not there yet",
-    "Client: NetCliShutdown is not there yet",
     "Client: CompositeShutdown is not there yet",
     "Client: ModelSystemShutdown is not there yet",
-    "Client: SndFreeCallbacks is not there yet",
+    "Client: SndDestroy (",
     "Client: ClientOnQuit done (",
     "Client: ClientShutdown (",
-    "Client: DownloadStop is not there yet",
+    "Client: DownloadStop (",
     "Client: ClientShutdown done (",
     "Client: 0 threads of the program left at exit",
 };
@@ -71,20 +79,94 @@ unsigned NumberBefore(const std::string& log, const char text[]) {
     return (unsigned)std::stoul(log.substr(start + 1, at - start - 1));
 }
 
+const unsigned NO_PORT = 1;  // nothing listens there: connections are refused
+
+// The stand-in authentication and game server, as the client's port serves both.
+standin::ServerOptions GameToo() {
+    standin::ServerOptions options;
+    options.gameClientSends = &standin::GameClientDefs();
+    options.gameClientReceives = &standin::GameServerDefs();
+    return options;
+}
+
+std::wstring AuthOption(unsigned port) {
+    return L"-authsrv 127.0.0.1:" + std::to_wstring(port);
+}
+
+std::wstring Wide(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// The archive beside the program, made by the content generator with the
+// stand-in servers' settings and their login library.
+void MakeContent(const std::wstring& folder, unsigned filePort) {
+    HostFolder host("qm-main-content");
+    ASSERT_TRUE(standin::WriteNetSettings(host.Win("net.txt").c_str()));
+    ASSERT_TRUE(CopyFileW((QmTestFolder() + L"standin_portal.dll").c_str(), Wide(host.Win("portal.dll")).c_str(), FALSE));
+    const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/contentgen' --out '" +
+                               host.Unix("Qm.dat") + "' --net-settings '" + host.Unix("net.txt") + "' --portal '" +
+                               host.Unix("portal.dll") + "' --file-host 127.0.0.1 --file-port " +
+                               std::to_string(filePort) + " >'" + host.Unix("gen.log") + "' 2>&1";
+    ASSERT_TRUE(host.Run(script));
+    const std::vector<uint8_t> log = host.Read("gen.log");
+    ASSERT_TRUE(CopyFileW(Wide(host.Win("Qm.dat")).c_str(), (folder + L"Qm.dat").c_str(), FALSE))
+        << std::string(log.begin(), log.end());
+}
+
 // The milliseconds since process start logged with a step (its last line).
 unsigned StepMs(const std::string& log, const char step[]) {
     const size_t at = log.rfind(step);
     return at == std::string::npos ? 0 : (unsigned)std::stoul(log.substr(at + strlen(step)));
 }
 
+// The copy under test is the registered installation, as a player's is:
+// no installer, the update splash. The value is put back afterwards.
+class CInstalledAt {
+public:
+    explicit CInstalledAt(const std::wstring& exe) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, INSTALL_KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr);
+        DWORD bytes = sizeof(m_old);
+        m_hadOld = RegQueryValueExW(m_key, L"Path", nullptr, nullptr, (BYTE*)m_old, &bytes) == ERROR_SUCCESS;
+        RegSetValueExW(m_key, L"Path", 0, REG_SZ, (const BYTE*)exe.c_str(), (DWORD)((exe.size() + 1) * 2));
+    }
+    ~CInstalledAt() {
+        if (m_hadOld)
+            RegSetValueExW(m_key, L"Path", 0, REG_SZ, (const BYTE*)m_old, (DWORD)((wcslen(m_old) + 1) * 2));
+        else
+            RegDeleteValueW(m_key, L"Path");
+        RegCloseKey(m_key);
+    }
+
+private:
+    static constexpr wchar_t INSTALL_KEY[] = L"Software\\Karnwork\\Quillmoor";
+    HKEY m_key = nullptr;
+    wchar_t m_old[MAX_PATH] = {};
+    bool m_hadOld = false;
+};
+
 class QmRunTest : public testing::Test {
 protected:
-    void SetUp() override { m_folder = QmRun::MakeFolder(); }
-    void TearDown() override { QmRun::RemoveFolder(m_folder); }
+    void SetUp() override {
+        m_folder = QmRun::MakeFolder();
+        m_installed = std::make_unique<CInstalledAt>(m_folder + L"Qm.exe");
+    }
+    void TearDown() override {
+        m_installed.reset();
+        QmRun::RemoveFolder(m_folder);
+    }
 
-    void ExpectCleanLog(const std::string& log) {
+    // Errors are those of the list only, each as a line of its own.
+    void ExpectCleanLog(const std::string& log, const std::vector<std::string>& allowedErrors = {}) {
         EXPECT_EQ(log.find("Deadlock on shutdown"), std::string::npos) << log;
-        EXPECT_EQ(log.find("\nE "), std::string::npos) << log;
+        // Every socket and lookup operation of the network client ended at its shutdown.
+        EXPECT_EQ(log.find("NetCli: shutdown gave up"), std::string::npos) << log;
+        for (size_t at = log.find("\nE "); at != std::string::npos; at = log.find("\nE ", at + 1)) {
+            const std::string line = log.substr(at + 1, log.find('\n', at + 1) - at - 1);
+            bool allowed = false;
+            for (const std::string& text : allowedErrors)
+                allowed = allowed || line.find(text) != std::string::npos;
+            EXPECT_TRUE(allowed) << line << "\n" << log;
+        }
         EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
         EXPECT_NE(log.find("Client: 0 threads of the program left at exit"), std::string::npos) << log;
     }
@@ -99,15 +181,58 @@ protected:
         return true;
     }
 
+    // Runs the program until the native window it shows once the log holds
+    // the text, closes that window as the player does and expects the run to
+    // end there.
+    void RunUntilNativeWindowClosed(const std::wstring& args, const char shownAfter[], const char className[],
+                                    std::string* log) {
+        QmRun run;
+        ASSERT_TRUE(run.Start(m_folder, args));
+        ASSERT_TRUE(run.WaitLog(shownAfter, START_MS)) << run.Log();
+        HWND window = nullptr;
+        for (DWORD start = GetTickCount(); !window && GetTickCount() - start < START_MS; Sleep(50))
+            window = QmFindNativeWindow(className, run.Id());
+        ASSERT_TRUE(window) << run.Log();
+        ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+        EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+        *log = run.Log();
+        EXPECT_FALSE(QmFindWindow());
+        ExpectCleanLog(*log);
+    }
+
+    // A run without settings finds no file server: its splash is closed.
+    void RunUntilSplashClosed(std::string* log) {
+        ASSERT_NO_FATAL_FAILURE(
+            RunUntilNativeWindowClosed(AuthOption(NO_PORT), "Client: territory (", QM_DIALOG_CLASS, log));
+        std::string missing;
+        EXPECT_TRUE(QmLogInOrder(*log,
+                                 {"Client: DownloadOpenArchive (", "Client: start-up stops (download start)",
+                                  "Client: ClientOnQuit done (", "Client: DownloadStop (",
+                                  "Client: ClientShutdown done ("},
+                                 &missing))
+            << missing << "\n" << *log;
+        EXPECT_EQ(log->find("Client: first frame presented"), std::string::npos) << *log;
+    }
+
     std::wstring m_folder;
+    std::unique_ptr<CInstalledAt> m_installed;
 };
 
 }  // namespace
 
 TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), GameToo());
+    standin::FileServer files("127.0.0.1", standin::FileSrvStartOptions());
+    ASSERT_NE(files.Port(), 0u);
+    standin::FileSrvServeStart(&files);
+    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder, files.Port()));
     QmRun run;
-    ASSERT_TRUE(run.Start(m_folder, L"-mute -dsound -sndwinmm -authsrv 127.0.0.1:6112"));
+    ASSERT_TRUE(run.Start(m_folder, L"-mute -dsound -sndwinmm " + AuthOption(server.Port())));
     ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+    // The key exchange went through with the group from the archive's settings.
+    standin::Conn* conn = server.WaitConn(START_MS);
+    ASSERT_TRUE(conn) << run.Log();
+    EXPECT_EQ(conn->Protocol(), 3u);
     HWND window = QmFindWindow();
     ASSERT_TRUE(window);
     EXPECT_TRUE(IsWindowVisible(window));
@@ -121,7 +246,7 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
         ASSERT_TRUE(second.Start(m_folder));
         EXPECT_EQ(second.WaitExit(EXIT_MS), 0u);
         const std::string log = second.Log();
-        EXPECT_NE(log.find("Client: another instance runs"), std::string::npos) << log;
+        EXPECT_NE(log.find("Client: start-up stops (archive)"), std::string::npos) << log;
         EXPECT_EQ(log.find("Client: DownloadOpenArchive ("), std::string::npos) << log;
         EXPECT_EQ(log.find("Client: ClientOnStart ("), std::string::npos) << log;
         EXPECT_NE(log.find("Client: ClientShutdown done ("), std::string::npos) << log;
@@ -131,12 +256,22 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     // Frames go on until the window is closed as a player closes it.
     Sleep(500);
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+    // The client closes its connection itself, before the process ends.
+    EXPECT_TRUE(conn->WaitClosed(EXIT_MS));
+    EXPECT_EQ(run.WaitExit(0), (DWORD)STILL_ACTIVE);
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
     const std::string log = run.Log();
     std::string missing;
     EXPECT_TRUE(QmLogInOrder(log, RUN_ORDER, &missing)) << "missing or out of order: " << missing << "\n" << log;
     EXPECT_GE(NumberBefore(log, " frames presented"), 2u) << log;
-    EXPECT_EQ(log.find("SndSetVariable"), std::string::npos) << log;
+    // The generated archive loads as it was written: nothing to repair.
+    EXPECT_EQ(log.find("Repairing corrupt archive"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Client: sound option dsound"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Client: sound option sndwinmm"), std::string::npos) << log;
+    // The splash fetched the dependency table from the stand-in file server;
+    // the server named this build's program file, so no update was fetched.
+    const std::vector<uint32_t> sent = files.FilesSent();
+    EXPECT_EQ(std::set<uint32_t>(sent.begin(), sent.end()), std::set<uint32_t>{standin::FILESRV_START_TABLE_FILE_ID});
     ExpectCleanLog(log);
     EXPECT_FALSE(QmFindWindow());
     EXPECT_TRUE(ArchiveFree());
@@ -144,34 +279,81 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
            StepMs(log, "Client: first frame presented ("), StepMs(log, "Client: UiStart ("));
 }
 
-// Options that end the run early: nothing of the game starts, no archive is made.
-TEST_F(QmRunTest, OptionsExitAndDiagEndTheRunBeforeTheGame) {
-    struct Case {
-        const wchar_t* args;
-        std::vector<std::string> order;
-    };
-    const Case cases[] = {
-        {L"-exit", {"Client: ParamParse (", "Client: start-up stops (option exit)"}},
-        {L"-diag",
-         {"Client: user data folder (", "NetworkDiag.log) is not there yet", "Client: start-up stops (option diag)"}},
-    };
-    for (const Case& c : cases) {
+// The machine id an earlier run stored in the archive is the one the next
+// run tells the authentication server.
+TEST_F(QmRunTest, TheMachineIdIsKeptAcrossRuns) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), GameToo());
+    standin::FileServer files("127.0.0.1", standin::FileSrvStartOptions());
+    standin::FileSrvServeStart(&files);
+    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder, files.Port()));
+    std::vector<uint8_t> ids[2];
+    for (std::vector<uint8_t>& id : ids) {
         QmRun run;
-        ASSERT_TRUE(run.Start(m_folder, c.args));
+        ASSERT_TRUE(run.Start(m_folder, L"-nosound " + AuthOption(server.Port())));
+        standin::Conn* conn = server.WaitConn(START_MS);
+        ASSERT_TRUE(conn) << run.Log();
+        standin::Message msg = {~0u, {}};
+        while (conn->WaitMessage(&msg, START_MS) && msg.id != 0x02) {
+        }
+        ASSERT_EQ(msg.id, 0x02u) << run.Log();
+        standin::MsgReader build(msg.memory);
+        build.V();
+        id = build.B(16);
+        ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
+        HWND window = QmFindWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
         EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
-        const std::string log = run.Log();
-        std::vector<std::string> order = c.order;
-        order.insert(order.end(), {"Client: ClientShutdown (", "Client: ClientShutdown done ("});
-        std::string missing;
-        EXPECT_TRUE(QmLogInOrder(log, order, &missing)) << missing << "\n" << log;
-        EXPECT_EQ(log.find("Client: MainInstallCheck"), std::string::npos) << log;
-        EXPECT_EQ(log.find("Client: DownloadStop"), std::string::npos) << log;  // the download never started
-        ExpectCleanLog(log);
-        EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+        ExpectCleanLog(run.Log());
     }
+    EXPECT_NE(ids[0], std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(ids[0], ids[1]);
 }
 
-TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
+// Options that end the run early: nothing of the game starts, no archive is made.
+TEST_F(QmRunTest, OptionExitEndsTheRunBeforeTheGame) {
+    QmRun run;
+    ASSERT_TRUE(run.Start(m_folder, L"-exit"));
+    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    const std::string log = run.Log();
+    std::string missing;
+    EXPECT_TRUE(QmLogInOrder(log,
+                             {"Client: ParamParse (", "Client: start-up stops (option exit)", "Client: ClientShutdown (",
+                              "Client: ClientShutdown done ("},
+                             &missing))
+        << missing << "\n" << log;
+    EXPECT_EQ(log.find("Client: MainInstallCheck"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Client: DownloadStop"), std::string::npos) << log;  // the download never started
+    ExpectCleanLog(log);
+    EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The diagnostic tool's window is closed while its first test runs: the tool
+// cancels, and the game never starts.
+TEST_F(QmRunTest, OptionDiagRunsTheDiagnosticToolInstead) {
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunUntilNativeWindowClosed(L"-diag", "Client: user data folder (", "#32770", &log));
+    std::string missing;
+    EXPECT_TRUE(QmLogInOrder(log,
+                             {"Client: user data folder (", "Client: start-up stops (option diag)",
+                              "Client: ClientShutdown (", "Client: ClientShutdown done ("},
+                             &missing))
+        << missing << "\n" << log;
+    EXPECT_EQ(log.find("Client: MainInstallCheck"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Client: DownloadStop"), std::string::npos) << log;
+    EXPECT_EQ(GetFileAttributesW((m_folder + L"Qm.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A first run, as after an installation without content: the archive is
+// made, and without settings no file server can be named.
+TEST_F(QmRunTest, AMissingArchiveIsMadeAndTheSplashFindsNoServer) {
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunUntilSplashClosed(&log));
+    EXPECT_EQ(log.find("Repairing corrupt archive"), std::string::npos) << log;
+    EXPECT_TRUE(ArchiveFree());
+}
+
+TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndANewOneMade) {
     // Not an archive at all: a page of noise where the archive belongs.
     std::vector<uint8_t> noise(4096);
     for (size_t i = 0; i < noise.size(); ++i)
@@ -182,15 +364,8 @@ TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
     WriteFile(file, noise.data(), (DWORD)noise.size(), &written, nullptr);
     CloseHandle(file);
 
-    QmRun run;
-    ASSERT_TRUE(run.Start(m_folder));
-    ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
-    HWND window = QmFindWindow();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
-    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
-    const std::string log = run.Log();
-    ExpectCleanLog(log);
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunUntilSplashClosed(&log));
     EXPECT_NE(log.find("Repairing corrupt archive"), std::string::npos) << log;
     EXPECT_TRUE(ArchiveFree());
     // The damaged file is kept aside as it was.
@@ -204,24 +379,20 @@ TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndTheRunGoesOnWithANewOne) {
     EXPECT_EQ(kept, noise);
 }
 
-TEST_F(QmRunTest, AnArchiveThatCannotBeOpenedEndsTheRunWithItsText) {
+TEST_F(QmRunTest, AnArchiveThatCannotBeOpenedEndsTheRunAfterItsErrorWindow) {
     // Another program holds the archive without sharing it.
     HANDLE held = CreateFileW((m_folder + L"Qm.dat").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    QmRun run;
-    ASSERT_TRUE(run.Start(m_folder));
-    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    std::string log;
+    RunUntilNativeWindowClosed(L"", "open failed", QM_DIALOG_CLASS, &log);
     CloseHandle(held);
-    const std::string log = run.Log();
     std::string missing;
     EXPECT_TRUE(QmLogInOrder(log,
-                             {"Client: OsSingleInstanceCheck (", "Unable To Open Archive File",
-                              "Client: start-up stops (archive)", "Client: ClientShutdown (",
-                              "Client: DownloadStop is not there yet", "Client: ClientShutdown done (",
+                             {"Client: DownloadEnable (", "open failed", "Client: start-up stops (archive)",
+                              "Client: ClientShutdown (", "Client: DownloadStop (", "Client: ClientShutdown done (",
                               "Client: 0 threads of the program left at exit"},
                              &missing))
         << missing << "\n" << log;
     EXPECT_EQ(log.find("Client: EventContextCreate"), std::string::npos) << log;
-    EXPECT_FALSE(QmFindWindow());
 }

@@ -11,6 +11,8 @@
 #include "qm/net/cli/gcauth.h"
 #include "qm/net/cli/gcint.h"
 #include "qm/net/cli/gctrans.h"
+#include "qm/net/cli/netcliapi.h"
+#include "qm/pref/pref.h"
 
 namespace {
 
@@ -48,6 +50,18 @@ void OnPosted(const EventHdr* hdr, const void* data) {
     if (NetCliOnNetEvent(posted.code, posted.source, (const uint8_t*)data + sizeof(posted), posted.bytes))
         *hdr->stop = 1;
 }
+
+// The preference store's account blob goes to the authentication service;
+// the character blob is the character client's to send.
+void SendAccountPrefs(unsigned bytes, const void* data) {
+    NetCliSetAccountData(bytes, data);
+}
+
+unsigned AccountTerritory() {
+    return (unsigned)NetCliGetAccountTerritory();
+}
+
+const PrefNetHooks PREF_HOOKS = {SendAccountPrefs, nullptr, AccountTerritory};
 
 }  // namespace
 
@@ -94,6 +108,7 @@ bool NetCliInit(const NetCliConfig& config) {
         s_cacheFile = FileOpen(config.archive, AUTH_CACHE_FILE_ID, AUTH_CACHE_STREAM,
                                FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
     }
+    PrefSetNetHooks(&PREF_HOOKS);
     NetAddress cached;
     const bool haveCached = NetCliGetCachedAuthServer(&cached);
     NetCliConnectAuth(0, haveCached ? &cached : nullptr);
@@ -133,6 +148,7 @@ bool NetCliGetCachedAuthServer(NetAddress* addr) {
 
 void NetCliShutdown() {
     NetCliState& st = NetCliGetState();
+    PrefSetNetHooks(nullptr);
     NetCliTransDestroyAll();
     if (s_queue)
         MsgQueueFlush(s_queue);

@@ -108,6 +108,24 @@ private:
     std::thread m_accept;
 };
 
+// A dependency table: each file, its base id and the files it needs.
+struct FileSrvTableEntry {
+    uint32_t fileId;
+    uint32_t baseId;
+    std::vector<uint32_t> deps;
+};
+Bytes FileSrvDependencyTable(const std::vector<FileSrvTableEntry>& entries);
+
+// A server as a client meets it at start: it names the client's own program
+// file and serves a dependency table of FILESRV_START_FILES small files.
+const uint32_t FILESRV_CLIENT_PROGRAM_FILE_ID = 381119;
+const uint32_t FILESRV_START_TABLE_FILE_ID = 0x20001;
+const uint32_t FILESRV_START_FIRST_FILE_ID = 0x10001;
+const uint32_t FILESRV_START_FIRST_BASE_ID = 0x9001;
+const uint32_t FILESRV_START_FILES = 4;
+FileSrvOptions FileSrvStartOptions();
+void FileSrvServeStart(FileServer* server);
+
 // The CRC-32 of zip (reflected 0xEDB88320), written here bit by bit.
 uint32_t FileSrvCrc32(uint32_t crc, const void* data, size_t bytes);
 // What a file server sends as a file's check: the CRC-32 of its bytes, then of its id.

@@ -12,6 +12,7 @@
 #include "base/os/win32/exe/exeaddr.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/exethread.h"
+#include "base/os/win32/exe/exewnd.h"
 #include "base/rtl/lasting.h"
 #include "base/rtl/list.h"
 #include "base/rtl/str.h"
@@ -163,21 +164,13 @@ static void FailRemaining() {
 }
 
 static unsigned LookupThreadProc(ExeThread* thread) {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = instance;
-    wc.lpszClassName = LOOKUP_CLASS;
-    RegisterClassW(&wc);
-    HWND window = CreateWindowW(LOOKUP_CLASS, LOOKUP_CLASS, 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
-    if (!window)
-        ExeFatalError("CreateWindow %#x", (unsigned)GetLastError());
+    HWND window = ExeHiddenWindowCreate(LOOKUP_CLASS, nullptr);
     s_lookupWindow = window;
     SetEvent((HANDLE)thread->param);
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == LOOKUP_MSG_QUIT)
+        if (msg.message == LOOKUP_MSG_QUIT && msg.hwnd == window)
             break;
         if (msg.message == LOOKUP_MSG_DONE) {
             OnDone((HANDLE)msg.wParam, WSAGETASYNCERROR(msg.lParam));
@@ -187,8 +180,7 @@ static unsigned LookupThreadProc(ExeThread* thread) {
         DispatchMessageW(&msg);
     }
     FailRemaining();
-    DestroyWindow(window);
-    UnregisterClassW(LOOKUP_CLASS, instance);
+    ExeHiddenWindowDestroy(window, LOOKUP_CLASS);
     s_lookupWindow = nullptr;
     return 0;
 }

@@ -4,10 +4,6 @@
 // through the game window clicks, toggles, walks the focus, drags and
 // scrolls; and the picture is kept beside this test as a PNG (by
 // ImageMagick, when it is here).
-#include <gtest/gtest.h>
-
-#include <direct.h>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,22 +19,10 @@
 #include "engine/controls/ctltext.h"
 #include "engine/controls/ctltextbtn.h"
 #include "engine/controls/ctlview.h"
+#include "engine/controls/tests/screen/screenfixture.h"
 #include "engine/controls/tests/testmodel.h"
-#include "engine/frame/frmdrawi.h"
-#include "engine/frame/tests/gamewindow.h"
-#include "engine/frame/tests/imagejudge.h"
-#include "engine/frame/tests/screenshot.h"
 
 namespace {
-
-const unsigned WIDTH = 640;
-const unsigned HEIGHT = 480;
-const unsigned STEP_MS = 50;
-const int TOLERANCE = 4;  // per channel: solid colours go through 5:6:5 blocks
-
-bool Near(uint32_t a, uint32_t b) {
-    return ScreenTestNear(a, b, TOLERANCE);
-}
 
 const uint32_t DIALOG_BACKGROUND = 0x182838;
 const uint32_t STRIPE_EVEN = 0xC06020, STRIPE_ODD = 0x2060C0;
@@ -68,23 +52,13 @@ struct Ui {
     HGrModel dragQuad;
 };
 
-HGrDevice s_device;
 Ui s_ui;
-unsigned s_renders;
 std::vector<Notified> s_notified;
 
 int DialogProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefDlgProc; return 0;
-    case FRAME_MSG_BUILD_CONTENT: {
-        const FrameMsgBuildContent* build = (const FrameMsgBuildContent*)p1;
-        if (build->invalidLayers & 2) {
-            HGrTexture face = GrTextureCreateSolid(0xFF000000 | DIALOG_BACKGROUND);
-            FrameAddTexture(hdr->frameId, build->frame, face, {0, 0}, {1, 1}, 1);
-            HandleClose(HandleToRec(face));
-        }
-        break;
-    }
+    case FRAME_MSG_BUILD_CONTENT: ScreenFace(hdr->frameId, p1, DIALOG_BACKGROUND); break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
         if (n->notifyId >= FRAME_NOTIFY_EX) {
@@ -108,11 +82,9 @@ int StripesProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_BUILD_CONTENT: {
         const FrameMsgBuildContent* build = (const FrameMsgBuildContent*)p1;
         if (build->invalidLayers & 2) {
-            for (unsigned i = 0; i < 10; ++i) {
-                HGrTexture band = GrTextureCreateSolid(0xFF000000 | (i & 1 ? STRIPE_ODD : STRIPE_EVEN));
-                FrameAddTexture(hdr->frameId, {0, 40.0f * i, build->frame.x1, 40.0f * i + 40}, band, {0, 0}, {1, 1}, 1);
-                HandleClose(HandleToRec(band));
-            }
+            for (unsigned i = 0; i < 10; ++i)
+                ScreenFill(hdr->frameId, {0, 40.0f * i, build->frame.x1, 40.0f * i + 40},
+                           i & 1 ? STRIPE_ODD : STRIPE_EVEN, 1);
         }
         break;
     }
@@ -122,9 +94,7 @@ int StripesProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 }
 
 FrameId Control(FrameProc proc, unsigned style, FrameVec2 at, FrameVec2 size, uintptr_t param = 0) {
-    const FrameId id = FrameCreate(s_ui.dialog, style, 0, proc, param);
-    FrameSetRect(id, at, size);
-    return id;
+    return ScreenControl(s_ui.dialog, proc, style, at, size, param);
 }
 
 HGrTexture SolidTexture(Coord2u dims, uint32_t left, uint32_t right) {
@@ -187,84 +157,22 @@ void BuildDialog() {
     Ctl3dModelSetLight(s_ui.model, {white, 0.5f, {0, 1, 0}, white, 1});
 }
 
-void CountRender(const EventHdr*, const void*) {
-    ++s_renders;
-}
-
-void CloseDialog(const EventHdr*, const void*) {
+void CloseDialog() {
     HandleCloseSafe(HandleToRec(s_ui.images));
     HandleCloseSafe(HandleToRec(s_ui.halves));
     if (s_ui.dragQuad)
         GrModelClose(s_ui.dragQuad);
     s_ui = {};
-    FrameShutdown();
 }
 
-void StartDialog(const EventHdr*, const void*) {
-    s_renders = 0;
-    FrSysStartCapture(s_device);
-    FrameInit(s_device);
-    EventRegisterHandler(EVENT_RENDER, CountRender, 0);
-    EventRegisterHandler(EVENT_CLOSE, CloseDialog, 0);
-    BuildDialog();
-}
-
-class ControlScreen : public testing::Test {
+class ControlScreen : public ScreenFixture {
 protected:
+    ControlScreen() : ScreenFixture(BuildDialog, CloseDialog) {}
     void SetUp() override {
-        TestGameWindowDropQuit();
-        s_device = ScreenTestCreateDevice(WIDTH, HEIGHT);
-        ASSERT_TRUE(s_device);
-        _wmkdir(L"Capture");
         s_notified.clear();
-        EventTestSetManualScheduler(true);
-        EventTestReset();
-        ASSERT_NE(m_window.Open(), nullptr);
-        EventContextParams params = {};
-        params.flags = EVENT_CONTEXT_INTERACTIVE;
-        params.startHandler = StartDialog;
-        m_live = EventContextInit(params);
-        ASSERT_NE(m_live, nullptr);
-        m_window.Attach(m_live);
-    }
-    void TearDown() override {
-        if (m_live) {
-            m_live->queue.Push(EVENT_CLOSE, 0, nullptr);
-            for (unsigned steps = 0; steps < 8 && Step(); ++steps) {
-            }
-        }
-        m_window.Close();
-        EventTestReset();
-        EventTestSetManualScheduler(false);
-        if (s_device)
-            GrDeviceClose(s_device);
-        s_device = nullptr;
-        for (unsigned i = 0; i < s_renders; ++i)
-            _wremove(ScreenTestCaptureName(i).c_str());
-        _wrmdir(L"Capture");
+        ScreenFixture::SetUp();
     }
 
-    bool Step() { return TestGameWindowStep(m_live, STEP_MS); }
-    void Steps(unsigned count) {
-        for (unsigned i = 0; i < count; ++i)
-            ASSERT_TRUE(Step());
-    }
-
-    // The last render's capture.
-    ScreenShot Capture() { return ScreenTestReadCapture(s_renders - 1, WIDTH, HEIGHT); }
-
-    FrameRect RectOf(FrameId id) {
-        TestInContext in(m_live);
-        return FrameFromId(id)->m_rect.m_frame;
-    }
-    FrameVec2 Centre(FrameId id) {
-        const FrameRect r = RectOf(id);
-        return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-    }
-    FrameId Focus() {
-        TestInContext in(m_live);
-        return FrameGetFocus();
-    }
     unsigned Checked(FrameId id) {
         TestInContext in(m_live);
         return CtlSendMsg72Out(id);
@@ -276,16 +184,6 @@ protected:
         return position;
     }
 
-    void ExpectAt(const ScreenShot& shot, FrameVec2 p, uint32_t want, const char what[]) {
-        const POINT pixel = m_window.ClientPixel(p);
-        ASSERT_TRUE(pixel.x >= 0 && pixel.y >= 0 && pixel.x < (LONG)WIDTH && pixel.y < (LONG)HEIGHT) << what;
-        const uint32_t got = shot.Pixel((unsigned)pixel.x, (unsigned)pixel.y);
-        EXPECT_TRUE(Near(got, want)) << what << " at (" << pixel.x << ", " << pixel.y << "): got "
-                                     << ScreenTestHex(got) << " want " << ScreenTestHex(want);
-    }
-
-    TestGameWindow m_window{WIDTH, HEIGHT};
-    EventContext* m_live = nullptr;
     TestModelSystemInstalled m_models{
         {{-MODEL_HALF_WIDTH, -MODEL_HALF_HEIGHT, MODEL_HALF_WIDTH, 0, 0xFF000000 | MODEL_UPPER},
          {-MODEL_HALF_WIDTH, 0, MODEL_HALF_WIDTH, MODEL_HALF_HEIGHT, 0xFF000000 | MODEL_LOWER}}};

@@ -2,6 +2,11 @@
 // login library replaced by the stand-in DLL (loaded from the test archive),
 // against the stand-in servers on 127.0.0.1 that read and write by their own
 // tables. Clocks are driven, never waited for.
+// Before the Windows headers: a frame type and a Windows function share a
+// name, and the frame system's headers must see their type first.
+#include "engine/event/evtint.h"
+#include "qm/pref/pref.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -24,6 +29,7 @@
 #include "qm/net/cli/netcliportal.h"
 #include "qm/net/cli/tests/loopback.h"
 #include "qm/net/cli/tests/netevents.h"
+#include "qm/param/param.h"
 #include "tools/standin/siauth.h"
 #include "tools/standin/siserver.h"
 #include "tools/standin/sistore.h"
@@ -77,6 +83,22 @@ const uint32_t CHALLENGE = 0x12345678;
 const uint8_t ACCOUNT_GUID[16] = {0xA0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 const uint8_t CHARACTER_GUID[16] = {0xC0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 const uint8_t OTHER_GUID[16] = {0xD0, 1};
+
+// The stand-in game server too: it listens on the client's port, as the
+// authentication server does.
+standin::ServerOptions WithGameServer() {
+    standin::ServerOptions options;
+    options.gameClientSends = &standin::GameClientDefs();
+    options.gameClientReceives = &standin::GameServerDefs();
+    return options;
+}
+
+// The server's address on 127.0.0.1, as the authentication server names it.
+NetAddress Loopback(const standin::Server& server) {
+    NetAddress address = {};
+    EXPECT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(server.Port())).c_str(), 0));
+    return address;
+}
 
 class NetCliAuth : public testing::Test {
 protected:
@@ -202,6 +224,12 @@ protected:
         const uint8_t extra[12] = {0xE0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xEB};
         conn->Send(MsgBuilder(0x22).V(transId).B(extra, 12).Ptr(), 20);
         conn->Send(MsgBuilder(0x1B).V(transId).V(11).V(12).V(0).Ptr(), 20);
+    }
+
+    // The client started against the server and logged in; the server's connection, or null.
+    standin::Conn* StartLoggedIn(standin::Server& server) {
+        Start(server.Port());
+        return LogIn(server);
     }
 
     // A successful login; the server's connection, or null.
@@ -401,8 +429,7 @@ TEST_F(NetCliAuth, LoginLibraryErrors) {
 // drops before its reply fails with 7, and the client posts the lost login.
 TEST_F(NetCliAuth, KeepAliveAndConnectionLoss) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
 
     // The hello's keep-alive went out; none again before 120 s.
@@ -436,13 +463,8 @@ TEST_F(NetCliAuth, KeepAliveAndConnectionLoss) {
 // Play: the game request names the game server, the transfer connects with
 // its preamble, ping and frame rate, goodbye, and the close 4 s later.
 TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
-    // The game server listens on the client's port, as the authentication server does.
-    standin::ServerOptions options;
-    options.gameClientSends = &standin::GameClientDefs();
-    options.gameClientReceives = &standin::GameServerDefs();
-    standin::Server auth(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
-    Start(auth.Port());
-    standin::Conn* conn = LogIn(auth);
+    standin::Server auth(standin::AuthClientDefs(), standin::AuthServerDefs(), WithGameServer());
+    standin::Conn* conn = StartLoggedIn(auth);
     ASSERT_TRUE(conn);
 
     NetCliRequestGameDefault();
@@ -451,8 +473,7 @@ TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
     MsgReader requestReader(request.memory);
     const uint32_t transId = requestReader.V();
     EXPECT_EQ(requestReader.V(), 11u);  // map kind
-    NetAddress address;
-    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(auth.Port())).c_str(), 0));
+    const NetAddress address = Loopback(auth);
     conn->Send(MsgBuilder(0x09).V(transId).V(21).V(22).B(&address, 24).V(23).Ptr(), 44);
     conn->Send(MsgBuilder(0x03).V(transId).V(0).Ptr(), 12);
     std::vector<uint8_t> gameResult;
@@ -526,8 +547,7 @@ TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
 // with its size; the fire-and-forget messages arrive as sent.
 TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
 
     static const uint32_t ids[2] = {101, 102}, counts[2] = {1, 3};
@@ -689,8 +709,7 @@ TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
 // What the server says unasked reaches the user interface as result codes.
 TEST_F(NetCliAuth, ServerNoticesBecomeResults) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
 
     const struct {
@@ -745,8 +764,7 @@ TEST_F(NetCliAuth, ServerNoticesBecomeResults) {
 // mask only the game-entry group.
 TEST_F(NetCliAuth, TransactionsRunInOrderAndCancelByKind) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
     s_results.clear();
 
@@ -1019,15 +1037,10 @@ TEST_F(NetCliAuth, LoginLibraryInstall) {
 // A second transfer while the first connects cancels the first and connects
 // anew; the server's reason ends the connection and reaches the screens.
 TEST_F(NetCliAuth, SecondTransferAndTheServersReason) {
-    standin::ServerOptions options;
-    options.gameClientSends = &standin::GameClientDefs();
-    options.gameClientReceives = &standin::GameServerDefs();
-    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
-    Start(server.Port());
-    standin::Conn* conn = LogIn(server);
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), WithGameServer());
+    standin::Conn* conn = StartLoggedIn(server);
     ASSERT_TRUE(conn);
-    NetAddress address;
-    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(server.Port())).c_str(), 0));
+    const NetAddress address = Loopback(server);
     s_results.clear();
     NetCliTransferToGame(1, 0, address, 0, 0, 0);
     NetCliTransferToGame(2, 0, address, 0, 0, 0);
@@ -1059,4 +1072,317 @@ TEST_F(NetCliAuth, SecondTransferAndTheServersReason) {
     RunUntil([] { return NetCliGetGameConn() == nullptr; });
     EXPECT_FALSE(NetCliGetGameConn());
     EXPECT_TRUE(NetCliIsLoggedIn());  // the authentication connection stays
+}
+
+// A request cancelled while its reply is on the way completes once, with the
+// cancellation; the late reply is ignored and leaves the next request alone.
+TEST_F(NetCliAuth, ACancelledRequestsLateReplyIsIgnored) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    standin::Conn* conn = StartLoggedIn(server);
+    ASSERT_TRUE(conn);
+    s_results.clear();
+    NetCliGetAccountAddress();
+    NetCliResendValidationMail();
+    const standin::Message request = NextOf(conn, 0x22);
+    ASSERT_EQ(request.id, 0x22u);
+    const uint32_t cancelled = MsgReader(request.memory).V();
+
+    NetCliCancel(0x0A);
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_GET_ADDRESS, &result));
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_CANCELLED);
+    const standin::Message mail = NextOf(conn, 0x17);
+    ASSERT_EQ(mail.id, 0x17u);
+    const uint32_t next = MsgReader(mail.memory).V();
+    EXPECT_NE(next, cancelled);
+
+    Send(conn, MsgBuilder(0x05).V(cancelled).S(L"Street", 28).S(L"", 28).S(L"Town", 32).S(L"", 32).S(L"", 12)
+                   .S(L"", 28).S(L"Land", 28));
+    Done(conn, cancelled);
+    RunFor(300);
+    EXPECT_EQ(std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_GET_ADDRESS), 1);
+    EXPECT_EQ(std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_VALIDATION_MAIL), 0)
+        << "the late reply completed the next request";
+    Send(conn, MsgBuilder(0x03).V(next).V(0));
+    ASSERT_TRUE(Result(NETCLI_RESULT_VALIDATION_MAIL, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+    EXPECT_TRUE(NetCliIsLoggedIn());
+}
+
+// A second connection of the run: its hello makes it the active one once the
+// first is gone, restarts the keep-alive and reports the server data known by
+// then; a repeated hello on it restarts nothing.
+TEST_F(NetCliAuth, TheHelloOfASecondConnection) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    standin::Conn* first = StartLoggedIn(server);
+    ASSERT_TRUE(first);
+    std::vector<uint8_t> data(100, 0x5A);
+    const uint32_t crc = Crc32(0, data.data(), (unsigned)data.size());
+    std::vector<uint8_t> block(8);
+    LePut32(block.data(), (uint32_t)data.size());
+    LePut32(block.data() + 4, crc);
+    block.insert(block.end(), data.begin(), data.end());
+    Send(first, MsgBuilder(0x17).Data(block.data(), (uint32_t)block.size(), 4096));
+    Send(first, MsgBuilder(0x17).Data(nullptr, 0, 4096));
+    ASSERT_TRUE(Result(NETCLI_RESULT_SERVER_DATA));
+    first->Close();
+    RunUntil([] { return !NetCliGetAuthMsgConn(); });
+    ASSERT_FALSE(NetCliGetAuthMsgConn());
+
+    s_results.clear();
+    NetCliCheckEmail(L"some@example.com");
+    standin::Conn* second = nullptr;
+    RunUntil([&] { return (second = server.WaitConn(0)) != nullptr; });
+    ASSERT_TRUE(second);
+    EXPECT_EQ(Next(second).id, 0x01u);
+    EXPECT_EQ(Next(second).id, 0x02u);
+    RunFor(200);
+    standin::Message msg;
+    while (second->WaitMessage(&msg, 0))  // the language, when one was set
+        EXPECT_EQ(msg.id, 0x16u) << "sent before the hello";
+
+    Send(second, MsgBuilder(0x01).V(CHALLENGE).V(SERVER_VALUE).V(0).V(0));
+    std::vector<unsigned> ids;
+    uint32_t reported = ~0u;
+    while (ids.size() < 3) {
+        msg = Next(second);
+        if (msg.id == ~0u)
+            break;
+        ids.push_back(msg.id);
+        if (msg.id == 0x23)
+            reported = MsgReader(msg.memory).V();
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<unsigned>{0x00, 0x18, 0x23}));  // keep-alive, CRC, the request
+    EXPECT_EQ(reported, crc);
+
+    Send(second, MsgBuilder(0x01).V(CHALLENGE).V(SERVER_VALUE + 1).V(0).V(0));
+    RunUntil([] { return std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_SERVER_VALUE) == 2; });
+    RunFor(200);
+    while (second->WaitMessage(&msg, 0))
+        EXPECT_TRUE(msg.id != 0x00 && msg.id != 0x23) << "restarted by a repeated hello: " << msg.id;
+    int status = -1;
+    EXPECT_EQ(NetCliGetServerValue(&status), SERVER_VALUE + 1);
+}
+
+// The store's table holds 128 entries; one more ends the request with 10.
+TEST_F(NetCliAuth, AStoreTableOfMoreThan128EntriesFailsWith10) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    standin::Conn* conn = StartLoggedIn(server);
+    ASSERT_TRUE(conn);
+    for (unsigned entries : {128u, 129u, 200u}) {
+        SCOPED_TRACE(entries);
+        s_results.clear();
+        NetCliStoreRequest27();
+        const standin::Message request = NextOf(conn, 0x27);
+        ASSERT_EQ(request.id, 0x27u);
+        const uint32_t transId = MsgReader(request.memory).V();
+        const uint8_t bytes[16] = {7};
+        for (unsigned i = 0; i < entries; ++i)
+            Send(conn, MsgBuilder(0x23).V(transId).V(i).B(bytes, 16).B(bytes, 16).B(bytes, 16).S(L"Item", 16));
+        Send(conn, MsgBuilder(0x1D).V(transId).V(1).V(2));
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(Result(NETCLI_RESULT_STORE_TABLE, &result));
+        ASSERT_EQ(result.size(), sizeof(NetCliStoreTableResult));
+        const NetCliStoreTableResult* table = (const NetCliStoreTableResult*)result.data();
+        EXPECT_EQ(table->error, entries > 128 ? NETCLI_ERROR_STORE_TABLE_FULL : 0u);
+        EXPECT_EQ(table->count, 128u);
+        EXPECT_EQ(table->entries[127].value, 127u);
+        RunFor(100);  // what follows the failure is ignored
+        EXPECT_EQ(std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_STORE_TABLE), 1);
+        s_posted.clear();
+    }
+    EXPECT_TRUE(NetCliIsLoggedIn());
+}
+
+// Deleting the character in use clears it when the request goes out, before
+// the reply: the screens hear at once that no character is current.
+TEST_F(NetCliAuth, DeletingTheCurrentCharacter) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    standin::Conn* conn = StartLoggedIn(server);
+    ASSERT_TRUE(conn);
+    wchar_t name[NETCLI_NAME_CHARS];
+    NetCliGetCurrentCharacter(name, nullptr);
+    ASSERT_EQ(std::wstring(name), L"Hero");
+    s_results.clear();
+    NetCliDeleteCharacter(L"Hero");
+    const standin::Message request = NextOf(conn, 0x07);
+    ASSERT_EQ(request.id, 0x07u);
+    MsgReader reader(request.memory);
+    const uint32_t transId = reader.V();
+    EXPECT_EQ(reader.S(20), L"Hero");
+    NetCliGetCurrentCharacter(name, nullptr);
+    EXPECT_EQ(std::wstring(name), L"");
+    EXPECT_FALSE(NetCliIsLoggedIn());
+
+    Done(conn, transId);
+    std::vector<uint8_t> result, state;
+    ASSERT_TRUE(Result(NETCLI_RESULT_DELETE_CHARACTER, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN_STATE, &state));
+    EXPECT_EQ(LeGet32(state.data()), 0u);
+    NetCliCharacter character;
+    ASSERT_TRUE(NetCliGetCharacter(L"Hero", &character));
+    EXPECT_EQ(character.deleted, NETCLI_DELETION_MARK);
+    EXPECT_TRUE(NetCliGetAuthMsgConn());  // the account stays connected
+}
+
+// A game connection that stands only after the client left (the game error
+// set) is refused: no key exchange on it, no game connection, and the next
+// transfer connects anew.
+TEST_F(NetCliAuth, AConnectNoticeAfterTheGameErrorIsRefused) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), WithGameServer());
+    standin::Conn* conn = StartLoggedIn(server);
+    ASSERT_TRUE(conn);
+    const NetAddress address = Loopback(server);
+    s_results.clear();
+    s_posted.clear();
+    NetCliTransferToGame(1, 0, address, 0, 0, 0);
+    ASSERT_TRUE(WaitPosted(NETCLI_EVENT_CONNECTED));  // the notice waits, unread
+    NetCliDisconnectGame();
+    EXPECT_EQ(NetCliGetGameError(), NETCLI_ERROR_CANCELLED);
+    std::vector<uint8_t> transfer;
+    ASSERT_TRUE(Result(NETCLI_RESULT_TRANSFER, &transfer));
+    EXPECT_EQ(LeGet32(transfer.data()), NETCLI_ERROR_CANCELLED);
+    RunFor(300);
+    EXPECT_FALSE(NetCliGetGameConn());
+    EXPECT_EQ(std::count(s_posted.begin(), s_posted.end(), NETCLI_RESULT_GAME_CLOSED), 0);
+    // The stand-in hands over a connection once its key exchange is done.
+    while (standin::Conn* next = server.WaitConn(0))
+        EXPECT_NE(next->Protocol(), 0u) << "the refused socket began a key exchange";
+
+    s_results.clear();
+    NetCliTransferToGame(2, 0, address, 0, 0, 0);
+    ASSERT_TRUE(Result(NETCLI_RESULT_TRANSFER, &transfer));
+    EXPECT_EQ(LeGet32(transfer.data()), 0u);
+    EXPECT_TRUE(NetCliGetGameConn());
+    standin::Conn* game = server.WaitConn(GENEROUS_MS);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->Protocol(), 0u);
+    EXPECT_EQ(LeGet32(game->Preamble().data() + 12), 2u);
+}
+
+// Logging in again without credentials asks the login library for a token of
+// the login it holds: no new login, and the server reads the same user and
+// token as before.
+TEST_F(NetCliAuth, ReLoginWithNullCredentials) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Message login;
+    standin::Conn* conn = LoginUntilRequest(server, &login);
+    ASSERT_TRUE(conn);
+    AnswerLogin(conn, MsgReader(login.memory).V());
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN));
+    NetCliLogout();
+    ASSERT_EQ(NextOf(conn, 0x0D).id, 0x0Du);
+    PortalCalls();
+    s_results.clear();
+
+    NetCliLogin(nullptr, nullptr, L"Hero", nullptr);
+    const standin::Message again = NextOf(conn, 0x38);
+    ASSERT_EQ(again.id, 0x38u);
+    const std::string calls = PortalCalls();
+    EXPECT_EQ(calls.find("Login "), std::string::npos) << calls;
+    EXPECT_NE(calls.find("RequestGameToken ve1"), std::string::npos) << calls;
+    MsgReader first(login.memory), second(again.memory);
+    first.V();
+    const uint32_t transId = second.V();
+    EXPECT_EQ(second.B(16), first.B(16));  // the user id
+    EXPECT_EQ(second.B(16), first.B(16));  // the token
+    EXPECT_EQ(second.S(20), L"Hero");
+    EXPECT_EQ(second.S(20), L"");
+    AnswerLogin(conn, transId);
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &record));
+    EXPECT_EQ(LeGet32(record.data()), 0u);
+    EXPECT_EQ(Wide(record.data() + 4, 64), L"player@example.com");
+    EXPECT_TRUE(NetCliIsLoggedIn());
+}
+
+namespace {
+
+void NoStart(const EventHdr*, const void*) {}
+
+// The preference store beside the client, on an event context of its own
+// whose clock the test moves, as the game thread runs both.
+class NetCliAuthPrefs : public NetCliAuth {
+protected:
+    void SetUp() override {
+        EventTestSetManualScheduler(true);
+        EventTestReset();
+        EventContextParams params = {};
+        params.startHandler = NoStart;
+        m_context = EventContextInit(params);
+        ASSERT_TRUE(m_context);
+        EventContextRun(m_context, m_context->curTime);  // the start event
+        PropContextSet(m_context->property);
+        FrameCoreStart(1024, 768);
+        ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);  // no local file here
+        PrefInit();
+        NetCliAuth::SetUp();
+    }
+    void TearDown() override {
+        NetCliAuth::TearDown();
+        PrefShutdown();
+        ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 0);
+        FrameCoreStop();
+        PropContextSet(nullptr);
+        EventContextDestroy(m_context);
+        EventTestReset();
+        EventTestSetManualScheduler(false);
+    }
+    // The context's clock moves by ms; the flush timers due by then run.
+    void Advance(unsigned ms) {
+        EventContextRun(m_context, m_context->curTime + ms);
+        PropContextSet(m_context->property);
+    }
+
+    EventContext* m_context = nullptr;
+};
+
+}  // namespace
+
+// The running client gives the store its senders: an account preference
+// changed in play reaches the authentication server when its flush timer
+// fires, as the blob that reads back into the store; the store reads the
+// account's territory from the client.
+TEST_F(NetCliAuthPrefs, AnAccountPreferenceReachesTheServer) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    standin::Conn* conn = StartLoggedIn(server);
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(PrefGetFilterLevel(), 3u);  // territory 5 filters the strictest
+
+    ASSERT_EQ(PrefGetFlag(PREF_FLAG_FILTER_STRICT), 0u);
+    PrefSetFlag(PREF_FLAG_FILTER_STRICT, 1);
+    Advance(2900);
+    RunFor(100);
+    standin::Message early;
+    while (conn->WaitMessage(&early, 0))
+        EXPECT_NE(early.id, 0x21u) << "sent before its flush";
+    Advance(200);
+    const standin::Message head = NextOf(conn, 0x21);
+    ASSERT_EQ(head.id, 0x21u);
+    MsgReader headReader(head.memory);
+    const uint32_t transId = headReader.V();
+    const uint32_t bytes = headReader.V();
+    std::vector<uint8_t> blob;
+    while (blob.size() < bytes) {
+        const standin::Message chunk = NextOf(conn, 0x20);
+        ASSERT_EQ(chunk.id, 0x20u);
+        MsgReader reader(chunk.memory);
+        EXPECT_EQ(reader.V(), transId);
+        const std::vector<uint8_t> part = reader.Data(512);
+        ASSERT_FALSE(part.empty());
+        blob.insert(blob.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(blob.size(), bytes);
+    Done(conn, transId);
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_ACCOUNT_DATA, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+
+    PrefResetAll();
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_FILTER_STRICT), 0u);
+    PrefSetAccountData((unsigned)blob.size(), blob.data());
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_FILTER_STRICT), 1u);
 }

@@ -12,10 +12,12 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/exethread.h"
+#include "base/os/win32/exe/exewnd.h"
 #include "base/rtl/array.h"
 #include "base/rtl/lasting.h"
 
 static const UINT MSG_CONNECT_COMPLETE = WM_USER;  // wParam: socket id
+static const UINT MSG_STOP = WM_USER + 1;          // the socket thread's own end
 static const UINT SOCKET_MSG_FIRST = 0x8000;      // one message per socket from here
 static const unsigned SOCKET_MSG_COUNT = 0x4000;
 static const unsigned SEND_QUEUE_STEP = 256;
@@ -260,7 +262,7 @@ static LRESULT CALLBACK SelectWndProc(HWND window, UINT msg, WPARAM wParam, LPAR
         return 0;
     }
     if (msg < SOCKET_MSG_FIRST || msg >= SOCKET_MSG_FIRST + SOCKET_MSG_COUNT)
-        return DefWindowProcW(window, msg, wParam, lParam);
+        return ExeHiddenWndProc(window, msg, wParam, lParam);
     IoSocket* socket = FindByMessage(msg, (SOCKET)wParam);
     if (!socket)
         return 0;
@@ -285,31 +287,22 @@ static LRESULT CALLBACK SelectWndProc(HWND window, UINT msg, WPARAM wParam, LPAR
 
 static unsigned SocketThreadProc(ExeThread*) {
     SocketState& st = State();
-    HINSTANCE instance = GetModuleHandleW(nullptr);
     HWND window;
     {
         CCritSectLock lock(&st.lock);
         ASSERT_TEXT(!st.window, "!s_window");
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = SelectWndProc;
-        wc.hInstance = instance;
-        wc.lpszClassName = SELECT_CLASS;
-        RegisterClassW(&wc);
-        window = CreateWindowW(SELECT_CLASS, SELECT_CLASS, 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
-        if (!window)
-            ExeFatalError("CreateWindow %#x", (unsigned)GetLastError());
+        window = ExeHiddenWindowCreate(SELECT_CLASS, SelectWndProc);
         st.window = window;
         SetEvent(st.readyEvent);
     }
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == WM_CLOSE)
+        if (msg.message == MSG_STOP && msg.hwnd == window)
             break;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    DestroyWindow(window);
-    UnregisterClassW(SELECT_CLASS, instance);
+    ExeHiddenWindowDestroy(window, SELECT_CLASS);
     return 0;
 }
 
@@ -466,7 +459,7 @@ void W9xSocketStop() {
     {
         CCritSectLock lock(&st.lock);
         if (st.window)
-            PostMessageW(st.window, WM_CLOSE, 0, 0);
+            PostMessageW(st.window, MSG_STOP, 0, 0);
         st.window = nullptr;
         thread = st.thread;
         st.thread = nullptr;

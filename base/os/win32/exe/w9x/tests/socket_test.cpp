@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -194,6 +195,18 @@ unsigned Connect(Client* c, const NetAddress& addr, const void* initial = nullpt
     return SocketConnect(&c->socketId, addr, proc, (uintptr_t)c, initial, bytes);
 }
 
+// A client connected to the listener: the peer's side of it, or
+// INVALID_SOCKET when the connection did not stand.
+SOCKET Connected(CPeer& listener, Client* c) {
+    Connect(c, listener.Addr());
+    SOCKET peer = listener.Accept();
+    if (peer != INVALID_SOCKET && !Wait(c->connected)) {
+        closesocket(peer);
+        return INVALID_SOCKET;
+    }
+    return peer;
+}
+
 // Leaves no socket or lookup thread behind; the next test starts them again.
 class SocketTest : public W9xTest {
 protected:
@@ -285,9 +298,8 @@ TEST_F(Socket, MegabytesEachWayArriveIntact) {
 TEST_F(Socket, PeerAbortEndsTheConnection) {
     CPeer listener(SOMAXCONN);
     Client c;
-    Connect(&c, listener.Addr());
-    SOCKET peer = listener.Accept();
-    ASSERT_TRUE(Wait(c.connected));
+    SOCKET peer = Connected(listener, &c);
+    ASSERT_NE(peer, INVALID_SOCKET);
     linger hard = {1, 0};
     setsockopt(peer, SOL_SOCKET, SO_LINGER, (const char*)&hard, sizeof(hard));
     closesocket(peer);
@@ -304,10 +316,8 @@ TEST_F(Socket, SendFromAnotherThreadWhileTheConnectionEnds) {
         SCOPED_TRACE(peerAborts ? "peer aborts" : "own disconnect");
         CPeer listener(SOMAXCONN);
         Client c;
-        Connect(&c, listener.Addr());
-        SOCKET peer = listener.Accept();
+        SOCKET peer = Connected(listener, &c);
         ASSERT_NE(peer, INVALID_SOCKET);
-        ASSERT_TRUE(Wait(c.connected));
 
         HANDLE sending = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         std::atomic<size_t> sent{0};
@@ -377,9 +387,8 @@ TEST_F(Socket, FullBufferNotConsumedEndsTheConnection) {
     CPeer listener(SOMAXCONN);
     Client c;
     c.consume = false;
-    Connect(&c, listener.Addr());
-    SOCKET peer = listener.Accept();
-    ASSERT_TRUE(Wait(c.connected));
+    SOCKET peer = Connected(listener, &c);
+    ASSERT_NE(peer, INVALID_SOCKET);
     std::vector<char> data(SOCKET_RECV_BUFFER_BYTES + 500, 'z');
     send(peer, data.data(), (int)data.size(), 0);
     ASSERT_TRUE(Wait(c.closed));
@@ -668,6 +677,71 @@ TEST_F(Lookup, StopAnswersWhatIsPendingOnce) {
     AddrResolve(&id, LookupProc, L"localhost", 1, (uintptr_t)&again);
     ASSERT_TRUE(Wait(again.done));
     EXPECT_FALSE(again.addrs.empty());
+}
+
+BOOL CALLBACK CloseHiddenWindow(HWND window, LPARAM param) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[64];
+    if (process == GetCurrentProcessId() && GetClassNameW(window, name, 64) &&
+        (!wcscmp(name, L"IoSelectWindow") || !wcscmp(name, L"IoLookupWnd"))) {
+        ((std::vector<HWND>*)param)->push_back(window);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+// What a program that closes every top-level window of this process (taskkill
+// without /f) posts; the hidden windows it found.
+std::vector<HWND> CloseEveryWindowFromOutside() {
+    std::vector<HWND> found;
+    EnumWindows(CloseHiddenWindow, (LPARAM)&found);
+    return found;
+}
+
+// The socket and lookup windows ignore it: the connection still reports, new
+// lookups and connects are answered, and the stops end both windows as before.
+TEST_F(Lookup, AClosingFromOutsideLeavesTheHiddenWindowsWorking) {
+    CPeer listener(SOMAXCONN);
+    Client c;
+    SOCKET peer = Connected(listener, &c);
+    ASSERT_NE(peer, INVALID_SOCKET);
+    LookupResult first;
+    unsigned id;
+    AddrResolve(&id, LookupProc, L"localhost", 1, (uintptr_t)&first);
+    ASSERT_TRUE(Wait(first.done));
+
+    const std::vector<HWND> windows = CloseEveryWindowFromOutside();
+    ASSERT_EQ(windows.size(), 2u);
+    // A message sent now is handled after the posted closes.
+    for (HWND window : windows)
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, GENEROUS_MS, nullptr);
+    for (HWND window : windows)
+        EXPECT_TRUE(IsWindow(window));
+
+    c.expect = 2;
+    send(peer, "OK", 2, 0);
+    ASSERT_TRUE(Wait(c.received));
+    EXPECT_EQ(std::string(c.data.begin(), c.data.end()), "OK");
+    LookupResult second;
+    AddrResolve(&id, LookupProc, L"localhost", 1, (uintptr_t)&second);
+    ASSERT_TRUE(Wait(second.done));
+    EXPECT_FALSE(second.addrs.empty());
+    Client other;
+    SOCKET otherPeer = Connected(listener, &other);
+    ASSERT_NE(otherPeer, INVALID_SOCKET);
+
+    for (Client* client : {&c, &other}) {
+        SocketDisconnect(client->socket, true);
+        ASSERT_TRUE(Wait(client->closed));
+        SocketDelete(client->socket);
+    }
+    closesocket(peer);
+    closesocket(otherPeer);
+    W9xSocketStop();
+    ExeLookupStop(GENEROUS_MS);
+    for (HWND window : windows)
+        EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace

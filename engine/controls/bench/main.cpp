@@ -1,0 +1,8 @@
+// The controls' benchmark program.
+#include "engine/controls/bench/bench.h"
+
+int main() {
+    BenchLists();
+    BenchMarkup();
+    return 0;
+}

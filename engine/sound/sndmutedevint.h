@@ -1,0 +1,4 @@
+// The mute device's scratch buffer, for tests.
+#pragma once
+
+unsigned SndMuteDeviceScratchBytes();

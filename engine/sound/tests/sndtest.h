@@ -1,0 +1,71 @@
+// The sound tests' world: a clock the test moves, sound data that is always
+// loaded (mono and stereo 16-bit files at 44.1 kHz, named by the test), the
+// recording device installed as both real devices, and a category file the
+// test writes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/sound/sndint.h"
+#include "engine/sound/sndsoundint.h"
+#include "engine/sound/tests/recorddevice.h"
+
+// A loaded sound: "stereo..." names have two channels, the rest one.
+class CTestEntry : public CSndEntry {
+public:
+    CTestEntry(const std::wstring& name, unsigned bytes);
+    ~CTestEntry();
+    const SndWaveFormat& GetFormat() const override { return m_format; }
+    SndDeviceSound* CopyBuffer() override;
+    void AdvanceFilter(unsigned ms) override { m_filterMs += ms; }
+    float GetLevel() const override { return m_level; }
+    HDecodeTask NewDecodeTask() override;
+    bool PollDecodeTask(HDecodeTask* task, SndDeviceSound** sound) override;
+    void MarkInvalid() override { m_invalid = true; }
+    void AddStreamBuffers(int count) override { m_streamBuffers += count; }
+
+    SndWaveFormat m_format;
+    unsigned m_bytes;
+    ISndDevice* m_device;
+    SndDeviceSound* m_master;
+    unsigned m_filterMs = 0;
+    float m_level = 0;
+    // Streams: whether tasks can be made, are ready and deliver a sound.
+    bool m_tasksFail = false;
+    bool m_streamReady = false;
+    bool m_streamFails = false;
+    bool m_invalid = false;
+    int m_streamBuffers = 0;
+};
+
+class SoundTest : public testing::Test {
+public:
+    static unsigned s_now;  // the test clock
+
+protected:
+    // Just before the clock's wrap, so that every test crosses it.
+    static const unsigned START_MS = 0xFFFFFF00u;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Moves the clock by ms and runs one update.
+    void Advance(unsigned ms);
+    // Runs updates of frameMs until ms have passed.
+    void Run(unsigned ms, unsigned frameMs = 20);
+
+    // Writes the category file and loads it.
+    void LoadCategories(const std::wstring& text);
+    void Start(unsigned pref = SND_DEVICE_LIBRARY);
+
+    CSoundImp* SoundOf(HSound handle);
+    CRecordDevice m_library;
+    CRecordDevice m_dsound;
+    std::wstring m_categoryPath;
+};
+
+// The loaded sound of a name (one second long), made on first use.
+CTestEntry* TestEntry(const std::wstring& name);

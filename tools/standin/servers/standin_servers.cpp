@@ -1,0 +1,90 @@
+// The stand-in servers for a client run by hand: prints the ports it serves
+// on 127.0.0.1, writes the matching client settings when asked, logs the
+// connections and messages it sees and ends when the stop file appears (or
+// on Ctrl-C).
+//
+//   standin_servers [--settings FILE] [--stop-file FILE]
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "tools/standin/filesrv/filesrv.h"
+#include "tools/standin/siauth.h"
+#include "tools/standin/siserver.h"
+#include "tools/standin/servers/sisettings.h"
+
+namespace {
+
+const unsigned POLL_MS = 100;
+
+volatile LONG s_stop;
+
+BOOL WINAPI OnConsoleCtrl(DWORD) {
+    InterlockedExchange(&s_stop, 1);
+    return TRUE;
+}
+
+struct Watched {
+    standin::Conn* conn;
+    bool closed;
+};
+
+const char* ProtocolName(unsigned protocol) {
+    return protocol == 3 ? "authentication" : protocol == 0 ? "game" : "unknown";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* settings = nullptr;
+    const char* stopFile = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--settings") && i + 1 < argc) {
+            settings = argv[++i];
+        } else if (!strcmp(argv[i], "--stop-file") && i + 1 < argc) {
+            stopFile = argv[++i];
+        } else {
+            fprintf(stderr, "usage: standin_servers [--settings FILE] [--stop-file FILE]\n");
+            return 2;
+        }
+    }
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    SetConsoleCtrlHandler(OnConsoleCtrl, TRUE);
+    if (settings && !standin::WriteNetSettings(settings)) {
+        fprintf(stderr, "standin_servers: cannot write %s\n", settings);
+        return 1;
+    }
+    standin::ServerOptions options;
+    options.gameClientSends = &standin::GameClientDefs();
+    options.gameClientReceives = &standin::GameServerDefs();
+    standin::Server auth(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
+    standin::FileServer files("127.0.0.1", standin::FileSrvStartOptions());
+    standin::FileSrvServeStart(&files);
+    if (!auth.Port() || !files.Port()) {
+        fprintf(stderr, "standin_servers: no port\n");
+        return 1;
+    }
+    printf("auth 127.0.0.1:%u\nfile 127.0.0.1:%u\nready\n", auth.Port(), files.Port());
+
+    std::vector<Watched> conns;
+    while (!s_stop && !(stopFile && GetFileAttributesA(stopFile) != INVALID_FILE_ATTRIBUTES)) {
+        if (standin::Conn* conn = auth.WaitConn(POLL_MS)) {
+            printf("%s connection: key exchange done\n", ProtocolName(conn->Protocol()));
+            conns.push_back({conn, false});
+        }
+        for (Watched& w : conns) {
+            standin::Message msg;
+            while (w.conn->WaitMessage(&msg, 0))
+                printf("%s message 0x%02x (%u bytes)\n", ProtocolName(w.conn->Protocol()), msg.id,
+                       (unsigned)msg.memory.size());
+            if (!w.closed && w.conn->WaitClosed(0)) {
+                w.closed = true;
+                printf("%s connection: closed by the client\n", ProtocolName(w.conn->Protocol()));
+            }
+        }
+    }
+    printf("stopping\n");
+    return 0;
+}
