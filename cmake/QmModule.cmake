@@ -7,16 +7,22 @@ function(qm_module_name out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# qm_module([FOCUS] DEPS <modules...> SYSLIBS <windows import libraries...> BENCHLIBS <peer libraries...>)
+# qm_module([FOCUS] DEPS <modules...> SYSLIBS <windows import libraries...> BENCHLIBS <peer libraries...>
+#           EXCLUDE <regex>)
+# EXCLUDE leaves the folder's sources whose names match out of the library: a
+# program's own entry beside the library it links (Qm.exe, the stand-in tools).
 # A bench/ folder becomes one benchmark program, built by default and never run
 # by the tests; peer libraries to compare against are linked into it alone.
 # FOCUS: the tests send keys and clicks through the shared display or bring
 # windows to the front; input goes to whichever window has the focus, so no
 # two such programs run at once.
 function(qm_module)
-  cmake_parse_arguments(ARG "FOCUS" "" "DEPS;SYSLIBS;BENCHLIBS" ${ARGN})
+  cmake_parse_arguments(ARG "FOCUS" "EXCLUDE" "DEPS;SYSLIBS;BENCHLIBS" ${ARGN})
   qm_module_name(name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC qm_options ${ARG_DEPS} ${ARG_SYSLIBS})

@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exetime.h"
 #include "base/os/win32/exe/exethread.h"
@@ -29,7 +30,7 @@ const DWORD WAIT_FOREVER = INFINITE;
 
 struct DecodeThread {
     DecodeThread() {
-        CritSectInit(&lock);
+        CritSectInit(&lock, CRITSECT_RANK_SND_DECODE);
         event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     }
     CritSect lock;

@@ -3,6 +3,7 @@
 // thread and the decode thread both call in, so every library call is made
 // under one lock.
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "base/rtl/str.h"
@@ -51,7 +52,7 @@ DeviceSound* Of(SndDeviceSound* sound) {
 
 class CTonalDevice : public ISndDevice {
 public:
-    CTonalDevice() { CritSectInit(&m_lock); }
+    CTonalDevice() { CritSectInit(&m_lock, CRITSECT_RANK_SND_TONAL_DEVICE); }
 
     void AddRefSound(SndDeviceSound* sound) override {
         CCritSectLock lock(&m_lock);

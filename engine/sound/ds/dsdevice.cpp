@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/os/win32/core/critsect.h"
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "base/rtl/str.h"
@@ -54,7 +55,7 @@ using FDirectSoundCreate8 = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND8*, LPUNKNOWN
 
 class CDsDevice : public ISndDevice {
 public:
-    CDsDevice() { CritSectInit(&m_countLock); }
+    CDsDevice() { CritSectInit(&m_countLock, CRITSECT_RANK_SND_DS_COUNT); }
 
     void AddRefSound(SndDeviceSound* sound) override { Of(sound)->AddRef(); }
     SndDeviceSound* CreateSound(uint32_t flags, const SndWaveFormat& format, unsigned bytes,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/exethread.h"
 #include "net/diaglib/win32/diagint.h"
@@ -173,7 +174,7 @@ void DiagConnect(CDiagText* log, const wchar_t host[]) {
     log->Printf("%S\n", host);
     Connects connects;
     connects.log = log;
-    CritSectInit(&connects.lock);
+    CritSectInit(&connects.lock, CRITSECT_RANK_DIAG_CONNECTS);
     connects.outstanding = 2 * lookup.addrs.Count();
     for (unsigned port : ports) {
         for (NetAddress addr : lookup.addrs) {
@@ -197,7 +198,7 @@ void DiagHttpAddress(CDiagText* log, const wchar_t host[]) {
     char get[512];
     const int bytes = snprintf(get, sizeof(get), "GET /index.html HTTP/1.1\r\nHost: %S\r\n\r\n", host);
     HttpRequest request;
-    CritSectInit(&request.lock);
+    CritSectInit(&request.lock, CRITSECT_RANK_DIAG_REQUEST);
     request.socket = nullptr;
     request.failed = false;
     request.cancelled = false;

@@ -2,10 +2,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/os/win32/core/critsectrank.h"
 #include "net/diaglib/win32/diagint.h"
 
 CDiagText::CDiagText() : m_text(0x10000) {
-    CritSectInit(&m_lock);
+    CritSectInit(&m_lock, CRITSECT_RANK_DIAG_TEXT);
 }
 
 CDiagText::~CDiagText() {

@@ -32,6 +32,7 @@ TEST(FcSrvWindow, AdaptsToTurnaroundSamples) {
         FcServer srv = {};
         srv.windows[0] = c.window;
         srv.windowSent = c.window;
+        CCritSectLock lock(&FcSrv().lock);  // what the receive path holds
         for (unsigned sample : c.samples)
             FcSrvAdaptWindow(&srv, sample);
         EXPECT_EQ(srv.windows[0], c.expected);

@@ -14,6 +14,11 @@ enum ECritSectRank : unsigned {
     // sockets and starts lookups.
     CRITSECT_RANK_NETCLI,
 
+    // Network diagnostic tool: a request, its connections, its text.
+    CRITSECT_RANK_DIAG_REQUEST,
+    CRITSECT_RANK_DIAG_CONNECTS,
+    CRITSECT_RANK_DIAG_TEXT,
+
     // File client: request layer, then servers, then the archive records; the
     // dependency table is looked at under any of them.
     CRITSECT_RANK_FILECLI_REQUESTS,
@@ -25,6 +30,11 @@ enum ECritSectRank : unsigned {
     CRITSECT_RANK_MSG_CHANNELS,
     CRITSECT_RANK_MSG_PERF,
     CRITSECT_RANK_GAME_ENTROPY,
+
+    // Sound: the decode thread's task lists, then a device's own lock.
+    CRITSECT_RANK_SND_DECODE,
+    CRITSECT_RANK_SND_TONAL_DEVICE,  // every call into the audio library
+    CRITSECT_RANK_SND_DS_COUNT,
 
     // Event system: the scheduler, then a context's markers, then a queue.
     CRITSECT_RANK_EVENT_SCHED,

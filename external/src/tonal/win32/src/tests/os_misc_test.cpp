@@ -118,7 +118,8 @@ TEST(OsMiscDeath, LockTakenAgainstItsRankEndsTheProcess) {
             TonalCritSectionEnter(locks.inner);
             TonalCritSectionEnter(locks.outer);
         },
-        testing::ExitedWithCode(1), "a lock of rank 2 taken while one of rank 4 is held");
+        testing::ExitedWithCode(1), "a lock of rank " + std::to_string(TONAL_LOCK_DSP) + " taken while one of rank " +
+                                        std::to_string(TONAL_LOCK_COMMAND_QUEUE) + " is held");
 }
 #endif
 
