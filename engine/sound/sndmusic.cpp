@@ -312,3 +312,13 @@ int SndMusicTestState() {
     const CSndMusic* current = s_musicList.Head();
     return current ? current->m_state : -1;
 }
+
+const wchar_t* SndMusicTestName() {
+    const CSndMusic* current = s_musicList.Head();
+    return current ? current->m_name : nullptr;
+}
+
+unsigned SndMusicTestFadeMs() {
+    const CSndMusic* current = s_musicList.Head();
+    return current ? current->m_fadeMs : 0;
+}

@@ -10,3 +10,5 @@ void SndMusicOnVariable(unsigned key, unsigned value);
 // Pieces alive, the current one first (for tests): its state, 0 open .. 4 finished.
 unsigned SndMusicTestCount();
 int SndMusicTestState();
+const wchar_t* SndMusicTestName();  // of the current piece, or null
+unsigned SndMusicTestFadeMs();

@@ -258,17 +258,7 @@ TEST_F(SndCache, AFilteredSoundReportsItsLevel) {
 // The music add-on's stream: the stand-in add-on's tone fills the ring, and
 // closing the handle ends the stream.
 TEST_F(SndCache, TheMusicAddonStreamsItsTone) {
-    const wchar_t key[] = L"Software\\Quillmoor\\DirectSong";
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    *wcsrchr(exe, L'\\') = 0;
-    HKEY written = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &written, nullptr));
-    RegSetValueExW(written, L"MusicPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(exe),
-                   (DWORD)((wcslen(exe) + 1) * sizeof(wchar_t)));
-    RegCloseKey(written);
-    ArtistryUnload();
-    ASSERT_EQ(1, ArtistryLoad());
+    ASSERT_TRUE(SndInstallStandInAddon());
 
     const uint32_t params[ARTISTRY_PARAM_WORDS] = {1, 0, 0, 0, 0, 0};
     HDecodeTask task = SndDecodeCreateAddonTask(ArtistryStartStream(params));
@@ -287,8 +277,7 @@ TEST_F(SndCache, TheMusicAddonStreamsItsTone) {
     HandleClose(HandleToRec(task));
     EXPECT_TRUE(WaitFor([] { return ArtistryGetStatus() == ARTISTRY_LOADED; }));  // the task stopped the stream
     SndGetDevice()->ReleaseSound(ring);
-    ArtistryUnload();
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
+    SndRemoveStandInAddon();
 }
 
 TEST(SndDecode, LongFilesStreamUnlessALoopNeedsItsTrims) {
