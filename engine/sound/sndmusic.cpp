@@ -229,6 +229,9 @@ HMusic SndMusicCreate(const wchar_t name[], const SndInfo& info) {
     if (SndIsNullDevice())
         return music;
     CSndMusic* piece = new CSndMusic(name, info, object);
+    // Only the latest waiting request would ever play: the others go now, so
+    // that requests in a burst cannot pile up behind a long unbroken piece.
+    DeleteWaiting();
     if (CSndMusic* current = s_musicList.Head(); current && !(current->m_info.flags & SND_FLAG_UNBROKEN))
         current->Stop();
     s_musicList.Link(piece);

@@ -97,10 +97,15 @@ TEST_F(SndMusic, ANewPieceCrossFadesWithTheOld) {
 TEST_F(SndMusic, AnUnbrokenPieceKeepsPlayingAndTheLastRequestFollows) {
     Play("long.mp3", SND_FLAG_FILE_MUSIC | SND_FLAG_UNBROKEN);
     ASSERT_TRUE(WaitPlaying(1));
-    HMusic waiting = Play("a.mp3");
-    Play("b.mp3");
+    HMusic superseded = Play("a.mp3");
+    EXPECT_TRUE(SndMusicIsAlive(superseded));
+    // A burst of requests leaves one waiting: the latest.
+    for (int i = 0; i < 100; ++i)
+        Play("b.mp3");
+    EXPECT_FALSE(SndMusicIsAlive(superseded));
+    HMusic waiting = m_music.back();
     Run(500);
-    EXPECT_EQ(3u, SndMusicTestCount());
+    EXPECT_EQ(2u, SndMusicTestCount());
     EXPECT_EQ(Name("long.mp3"), SndMusicTestName());
     EXPECT_EQ(1u, Volumes(0).size());  // never faded
     EXPECT_TRUE(SndMusicIsAlive(waiting));
@@ -109,7 +114,7 @@ TEST_F(SndMusic, AnUnbrokenPieceKeepsPlayingAndTheLastRequestFollows) {
     ASSERT_TRUE(WaitPlaying(2));
     EXPECT_EQ(1u, SndMusicTestCount());
     EXPECT_EQ(Name("b.mp3"), SndMusicTestName());
-    EXPECT_FALSE(SndMusicIsAlive(waiting));
+    EXPECT_TRUE(SndMusicIsAlive(waiting));
 }
 
 TEST_F(SndMusic, StoppingAndFadingAll) {
