@@ -196,6 +196,41 @@ TEST_F(SndScript, BrokenScriptsStopWithALogLine) {
     EXPECT_EQ(0u, SndGetVariable(MARKER));
 }
 
+// Containers from outside: missing, cut and odd chunks compile to what is
+// there, and what is missing plays nothing.
+TEST_F(SndScript, BrokenContainersCompileToWhatIsThere) {
+    CSndAsm script;
+    script.Sound(L"hit").Sound(L"").Sound(L"other").Push(2).Op(SND_OP_PLAY);
+    const std::vector<uint8_t> whole = script.Container();
+    std::vector<uint8_t> cut = whole;
+    cut.resize(cut.size() - 3);  // the code chunk runs past the end: left out
+    std::vector<uint8_t> odd = CSndAsm().Container(false, false);
+    const uint8_t oddNames[] = {1, 0, 0, 0, 5, 0, 0, 0, 'h', 0, 0, 0, 'x'};  // one name and half a character
+    odd.insert(odd.end(), oddNames, oddNames + sizeof(oddNames));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> container;
+        unsigned played;  // sounds started
+    } cases[] = {
+        {"whole", whole, 1},
+        {"no names", script.Container(false, true), 0},
+        {"no code", script.Container(true, false), 0},
+        {"nothing", script.Container(false, false), 0},
+        {"cut", cut, 0},
+        {"odd names", odd, 0},
+    };
+    for (const auto& c : cases) {
+        HSndScriptCode code = SndAsmCompile(c.container);
+        HSndScriptContext context = SndScriptCreateContext(code, {0, 0, 0}, 0, 0);
+        SndScriptRun(context);
+        EXPECT_EQ(c.played, m_library.PlayingCount()) << c.name;
+        HandleClose(HandleToRec(context));
+        HandleClose(HandleToRec(code));
+        while (CSoundImp* sound = TestEntry(L"other")->m_instances.Head())
+            sound->Delete();
+    }
+}
+
 // 499 instructions at most in one run: a loop of 7 stores 71 times and is stopped.
 TEST_F(SndScript, ALoopWithoutAWaitIsStoppedAfter499Instructions) {
     CSndAsm script;
