@@ -109,7 +109,18 @@ TEST_F(SndScript, InstructionsComputeTheirKnownAnswers) {
     }
 }
 
-TEST_F(SndScript, RandomValuesStayInTheirRange) {
+TEST_F(SndScript, RandomValuesStayInTheirRangeAndFollowTheSeed) {
+    // The same seed draws the same values.
+    CSndAsm draw;
+    Store(draw.Call(SND_OP_RANDOM, {0, 1000000}));
+    unsigned drawn[2];
+    for (unsigned& value : drawn) {
+        SndScriptSeedRandom(7);
+        RunOnce(draw);
+        value = SndGetVariable(RESULT);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+
     for (int i = 0; i < 50; ++i) {
         CSndAsm script;
         Store(script.Call(SND_OP_RANDOM, {9, 2}));
