@@ -28,29 +28,29 @@ struct PresetKey {
 };
 
 const Field PRESET_FIELDS[SND_ENV_PRESET_VALUES] = {
-    {true, -10000, 0, -1000, true},    // RoomEffect
-    {true, -10000, 0, -100, true},     // RoomEffectHF
-    {true, -10000, 0, 0, true},        // RoomEffectLF
-    {false, 0.0f, 10.0f, 0.0f, true},  // RoomRolloffFactor
-    {false, 0.1f, 20.1f, 1.49f, true},     // DecayTime
-    {false, 0.1f, 2.0f, 0.83f, true},      // DecayHFRatio
-    {false, 0.1f, 2.0f, 1.0f, true},       // DecayLFRatio
-    {true, -10000, 1000, -2602, true},     // Reflections
-    {false, 0.0f, 0.3f, 0.007f, true},     // ReflectionsDelay
-    {false, -1.0f, 1.0f, 0.0f, true},      // ReflectionsPan x
-    {false, -1.0f, 1.0f, 0.0f, true},      // y
-    {false, -1.0f, 1.0f, 0.0f, true},      // z
-    {false, 0.075f, 0.25f, 0.25f, true},   // EchoTime
-    {false, 0.0f, 1.0f, 0.0f, true},       // EchoDepth
-    {false, 0.04f, 4.0f, 0.25f, true},     // ModulationTime
-    {false, 0.0f, 1.0f, 0.0f, true},       // ModulationDepth
-    {true, -10000, 2000, 200, true},       // Reverb
-    {false, 0.0f, 1.0f, 0.011f, true},     // ReverbDelay
-    {false, -1.0f, 1.0f, 1.0f, true},      // ReverbPan x
-    {false, -1.0f, 1.0f, 0.0f, true},      // y
-    {false, -1.0f, 1.0f, 0.0f, true},      // z
-    {false, 0.0f, 1.0f, 0.0f, true},       // EnvironmentDiffusion
-    {false, -100.0f, 0.0f, -5.0f, true},   // AirAbsorptionHF
+    {true, -10000, 0, -1000, true},       // RoomEffect
+    {true, -10000, 0, -100, true},        // RoomEffectHF
+    {true, -10000, 0, 0, true},           // RoomEffectLF
+    {false, 0.0f, 10.0f, 0.0f, true},     // RoomRolloffFactor
+    {false, 0.1f, 20.1f, 1.49f, true},    // DecayTime
+    {false, 0.1f, 2.0f, 0.83f, true},     // DecayHFRatio
+    {false, 0.1f, 2.0f, 1.0f, true},      // DecayLFRatio
+    {true, -10000, 1000, -2602, true},    // Reflections
+    {false, 0.0f, 0.3f, 0.007f, true},    // ReflectionsDelay
+    {false, -1.0f, 1.0f, 0.0f, true},     // ReflectionsPan x
+    {false, -1.0f, 1.0f, 0.0f, true},     // y
+    {false, -1.0f, 1.0f, 0.0f, true},     // z
+    {false, 0.075f, 0.25f, 0.25f, true},  // EchoTime
+    {false, 0.0f, 1.0f, 0.0f, true},      // EchoDepth
+    {false, 0.04f, 4.0f, 0.25f, true},    // ModulationTime
+    {false, 0.0f, 1.0f, 0.0f, true},      // ModulationDepth
+    {true, -10000, 2000, 200, true},      // Reverb
+    {false, 0.0f, 1.0f, 0.011f, true},    // ReverbDelay
+    {false, -1.0f, 1.0f, 1.0f, true},     // ReverbPan x
+    {false, -1.0f, 1.0f, 0.0f, true},     // y
+    {false, -1.0f, 1.0f, 0.0f, true},     // z
+    {false, 0.0f, 1.0f, 0.0f, true},      // EnvironmentDiffusion
+    {false, -100.0f, 0.0f, -5.0f, true},  // AirAbsorptionHF
 };
 
 const PresetKey PRESET_KEYS[SND_ENV_PRESET_VALUES] = {
@@ -123,8 +123,9 @@ void Clamp(R* record, const Field* fields, unsigned count) {
         if (!field.clamped)
             continue;
         Word& word = Words(record)[n];
+        const int32_t lo = (int32_t)field.min, hi = (int32_t)field.max;
         if (field.isInt)
-            word.i = word.i < (int32_t)field.min ? (int32_t)field.min : word.i > (int32_t)field.max ? (int32_t)field.max : word.i;
+            word.i = word.i < lo ? lo : word.i > hi ? hi : word.i;
         else
             word.f = word.f < field.min ? field.min : word.f > field.max ? field.max : word.f;
     }

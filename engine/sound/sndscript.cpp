@@ -1,7 +1,5 @@
 #include "engine/sound/sndscriptint.h"
 
-#include <new>
-
 #include "base/rtl/endian.h"
 #include "base/rtl/exe/file.h"
 #include "base/rtl/hash.h"
@@ -586,8 +584,9 @@ unsigned CSndScriptContext::Run() {
         if (waits)
             return wait;
         if (++count >= SND_SCRIPT_RUN_LIMIT && m_pc >= 0 && (unsigned)m_pc < size) {
-            LogPrintfThrottled(LOG_WARNING, __FILE__, __LINE__, "Sound script stopped at %d: %u instructions without a wait",
-                               m_pc, SND_SCRIPT_RUN_LIMIT - 1);
+            LogPrintfThrottled(LOG_WARNING, __FILE__, __LINE__,
+                               "Sound script stopped at %d: %u instructions without a wait", m_pc,
+                               SND_SCRIPT_RUN_LIMIT - 1);
             m_pc = -1;
         }
     }

@@ -89,12 +89,13 @@ TEST_F(SndScript, InstructionsComputeTheirKnownAnswers) {
         {"music bit clear", [](CSndAsm& a) { a.Push(0).Op(SND_OP_TEST_MUSIC_BIT); }, 0, 0},
         {"important", [](CSndAsm& a) { a.Op(SND_OP_PUSH_IMPORTANT); }, 0x2000, SND_FLAG_IMPORTANT},
         {"not important", [](CSndAsm& a) { a.Op(SND_OP_PUSH_IMPORTANT); }, 0, SND_FLAG_LOOPING},
-        {"jump zero taken", [](CSndAsm& a) { a.Push(1).Push(0).Jump(SND_OP_JUMP_ZERO, "x").Push(2).Op(SND_OP_ADD).Label("x"); },
-         1, 0},
+        {"jump zero taken",
+         [](CSndAsm& a) { a.Push(1).Push(0).Jump(SND_OP_JUMP_ZERO, "x").Push(2).Op(SND_OP_ADD).Label("x"); }, 1, 0},
         {"jump zero not taken",
          [](CSndAsm& a) { a.Push(1).Push(3).Jump(SND_OP_JUMP_ZERO, "x").Push(2).Op(SND_OP_ADD).Label("x"); }, 3, 0},
-        {"jump not zero", [](CSndAsm& a) { a.Push(1).Push(3).Jump(SND_OP_JUMP_NOT_ZERO, "x").Push(2).Op(SND_OP_ADD).Label("x"); },
-         1, 0},
+        {"jump not zero",
+         [](CSndAsm& a) { a.Push(1).Push(3).Jump(SND_OP_JUMP_NOT_ZERO, "x").Push(2).Op(SND_OP_ADD).Label("x"); }, 1,
+         0},
         {"jump", [](CSndAsm& a) { a.Push(1).Jump(SND_OP_JUMP, "x").Push(2).Op(SND_OP_ADD).Label("x"); }, 1, 0},
         {"random other of one", [](CSndAsm& a) { a.Call(SND_OP_RANDOM_OTHER, {5, 5, 5}); }, 5, 0},
         {"check range", [](CSndAsm& a) { a.Push(6).Call(SND_OP_CHECK_RANGE, {4}); }, 6, 0},
@@ -276,7 +277,9 @@ TEST_F(SndScript, GrowthIsBounded) {
         {"envelope keys", [](CSndAsm& a) { a.Var(SND_OP_PUSH_VAR, 0).Push(0).Op(SND_OP_VOLUME_KEY); },
          L"too many envelope keys"},
         {"sound variables",
-         [](CSndAsm& a) { a.Var(SND_OP_PUSH_VAR, 0).Var(SND_OP_PUSH_VAR, 0).Push(0x100000).Op(SND_OP_ADD).Op(SND_OP_SET_GLOBAL); },
+         [](CSndAsm& a) {
+             a.Var(SND_OP_PUSH_VAR, 0).Var(SND_OP_PUSH_VAR, 0).Push(0x100000).Op(SND_OP_ADD).Op(SND_OP_SET_GLOBAL);
+         },
          L"too many sound variables"},
     };
     for (const auto& c : cases) {
@@ -336,9 +339,11 @@ TEST_F(SndScript, SettingsShapeTheNextSound) {
         std::function<bool(const SndInfo&)> check;
     } cases[] = {
         // Without a distance of its own the sound plays at the default one.
-        {"3d", [](CSndAsm& a) { a.Push(1).Op(SND_OP_SET_3D); }, SND_FLAG_3D, SND_FLAG_MOVING | SND_FLAG_DISTANCE, nullptr},
+        {"3d", [](CSndAsm& a) { a.Push(1).Op(SND_OP_SET_3D); }, SND_FLAG_3D, SND_FLAG_MOVING | SND_FLAG_DISTANCE,
+         nullptr},
         {"3d moving", [](CSndAsm& a) { a.Push(2).Op(SND_OP_SET_3D); }, SND_FLAG_3D | SND_FLAG_MOVING, 0, nullptr},
-        {"3d other", [](CSndAsm& a) { a.Push(3).Op(SND_OP_SET_3D).Push(-1).Op(SND_OP_SET_3D); }, 0, SND_FLAG_3D, nullptr},
+        {"3d other", [](CSndAsm& a) { a.Push(3).Op(SND_OP_SET_3D).Push(-1).Op(SND_OP_SET_3D); }, 0, SND_FLAG_3D,
+         nullptr},
         {"pan then 3d", [](CSndAsm& a) { a.Push(-50).Op(SND_OP_SET_PAN).Push(1).Op(SND_OP_SET_3D); }, SND_FLAG_PAN,
          SND_FLAG_3D, [](const SndInfo& i) { return i.pan == -0.5f; }},
         {"volume", [](CSndAsm& a) { a.Push(50).Op(SND_OP_SET_VOLUME); }, SND_FLAG_VOLUME, 0,
@@ -352,7 +357,8 @@ TEST_F(SndScript, SettingsShapeTheNextSound) {
         {"loop for a time", [](CSndAsm& a) { a.Push(700).Op(SND_OP_SET_LOOP); }, SND_FLAG_LOOP_COUNT, SND_FLAG_LOOPING,
          [](const SndInfo& i) { return i.loopTime == 700; }},
         {"loop", [](CSndAsm& a) { a.Push(0).Op(SND_OP_SET_LOOP); }, SND_FLAG_LOOPING, SND_FLAG_LOOP_COUNT, nullptr},
-        {"distance", [](CSndAsm& a) { a.Push(10).Op(SND_OP_SET_DISTANCE).Push(1).Op(SND_OP_SET_3D); }, SND_FLAG_DISTANCE, 0,
+        {"distance", [](CSndAsm& a) { a.Push(10).Op(SND_OP_SET_DISTANCE).Push(1).Op(SND_OP_SET_3D); },
+         SND_FLAG_DISTANCE, 0,
          [](const SndInfo& i) { return i.distance == 120.0f; }},
         {"filter", [](CSndAsm& a) { a.Op(SND_OP_SET_FILTER); }, SND_FLAG_FILTER, 0, nullptr},
         {"category", [VOICE](CSndAsm& a) { a.Push((int)VOICE).Op(SND_OP_SET_CATEGORY); },
