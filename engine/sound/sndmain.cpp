@@ -250,6 +250,15 @@ int SndComputeVolume(const SndInfo& info, const CSndCategory* category) {
     return volume > 0 ? 0 : volume < SND_MILLIBELS_SILENT ? SND_MILLIBELS_SILENT : volume;
 }
 
+void SndApplyVolume(SndInfo* info, const CSndCategory* category, SndDeviceSound* sound) {
+    const int volume = SndComputeVolume(*info, category);
+    if (volume == info->currentVolume)
+        return;
+    info->currentVolume = volume;
+    if (sound)
+        s_device->SetVolume(sound, volume);
+}
+
 // ---------------------------------------------------------------------------
 // Start, stop and frame.
 

@@ -102,12 +102,7 @@ CSndMusic::~CSndMusic() {
 }
 
 void CSndMusic::UpdateVolume() {
-    const int volume = SndComputeVolume(m_info, SndCategoryFind(m_info.category));
-    if (volume == m_info.currentVolume)
-        return;
-    m_info.currentVolume = volume;
-    if (m_buffer)
-        SndGetDevice()->SetVolume(m_buffer, volume);
+    SndApplyVolume(&m_info, SndCategoryFind(m_info.category), m_buffer);
 }
 
 bool CSndMusic::Open() {

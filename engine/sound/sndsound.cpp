@@ -158,12 +158,7 @@ void CSoundImp::Cull() {
 }
 
 void CSoundImp::UpdateVolume() {
-    const int volume = SndComputeVolume(m_info, m_category);
-    if (volume == m_info.currentVolume)
-        return;
-    m_info.currentVolume = volume;
-    if (m_buffer)
-        SndGetDevice()->SetVolume(m_buffer, volume);
+    SndApplyVolume(&m_info, m_category, m_buffer);
 }
 
 void CSoundImp::UpdateEnvironment() {
