@@ -51,8 +51,9 @@ inline const Generated& Generate(const std::string& name) {
         for (const Variant& v : VARIANTS) {
             script += "python3 '" QM_SOURCE_DIR "/tools/contentgen/terraingen' --out '" + host.Unix(v.name) +
                       "' --dims " + std::to_string(v.dimsX) + "x" + std::to_string(v.dimsY) + " " + v.options +
-                      " >>'" + host.Unix("gen.log") + "' 2>&1\n";
+                      " >>'" + host.Unix("gen.log") + "' 2>&1 &\n";
         }
+        script += "wait\n";
         if (host.Run(script, 120000)) {
             for (const Variant& v : VARIANTS) {
                 Generated& g = s_generated[v.name];
