@@ -55,11 +55,11 @@ ChunkBox::ChunkBox(ChainBuffer* allocator)
 }
 
 ChunkBox::~ChunkBox() {
-    FreeChainNodes();
+    FreeChain();
     FREE(m_mapBlock);
 }
 
-void ChunkBox::FreeChainNodes() {
+void ChunkBox::FreeChain() {
     m_allocator->FreeChain(m_head);
     m_head = m_cursorNode = 0;
     m_total = m_inlineCount = 0;
@@ -133,7 +133,7 @@ void ChunkBox::BuildLeafList() {
         ASSERT(count < GRID_BLOCK_CELLS);
         leaves[count++] = (uint16_t)n;
     }
-    FreeChainNodes();
+    FreeChain();
     m_total = (uint16_t)count;
     m_inlineCount = (uint16_t)(count < BOX_INLINE ? count : BOX_INLINE);
     memcpy(m_inline, leaves, m_inlineCount * sizeof(uint16_t));
@@ -173,7 +173,7 @@ uint16_t ChunkBox::NextLeaf() {
 
 void ChunkBox::MoveChain(ChunkBox* rhs) {
     ASSERT(rhs->m_allocator == m_allocator);
-    FreeChainNodes();
+    FreeChain();
     m_head = rhs->m_head;
     m_total = rhs->m_total;
     m_inlineCount = rhs->m_inlineCount;

@@ -61,6 +61,8 @@ public:
     void MoveChain(ChunkBox* rhs);
     // Takes the other box's leaves, maps and signature.
     void CopyFrom(ChunkBox* rhs);
+    // Gives the leaf list's chain nodes back to the buffer; the list is empty.
+    void FreeChain();
 
     unsigned LeafCount() const { return m_leafCount; }
     unsigned ListCount() const { return m_total; }
@@ -71,7 +73,6 @@ public:
     uint8_t* TriMap() { return m_triMap; }
 
 private:
-    void FreeChainNodes();
 
     ChainBuffer* m_allocator;
     uint16_t m_inline[BOX_INLINE];

@@ -5,6 +5,7 @@
 
 #include "base/rtl/array.h"
 #include "engine/map/terrain/terrain.h"
+#include "engine/map/terrain/trnchunk.h"
 #include "engine/map/terrain/trnheight.h"
 #include "engine/map/terrain/trnshadow.h"
 
@@ -92,6 +93,7 @@ struct Terrain {
     unsigned createFlags;
     TrnRect mapRect;
     ITerrain::MapMgr mapMgr;
+    ITerrain::ChunkMgr chunkMgr;
     ITerrain::TexMgr textures;
     float buildRadius;  // world units; the update keeps chunks within it
 };

@@ -63,6 +63,7 @@ Terrain* TrnAlloc(TrnCoord dims, unsigned createFlags, const TrnRect& mapRect) {
     terrain->createFlags = createFlags;
     terrain->mapRect = mapRect;
     terrain->mapMgr.Init(dims);
+    terrain->chunkMgr.Init(terrain->chunkDims);
     terrain->textures.Init();
     terrain->buildRadius = 0;
     return terrain;
