@@ -95,6 +95,11 @@ bool TrnGetChunkShadow(const Terrain* terrain, TrnCoord coord, uint8_t* image);
 // The chunk's 128-byte tile mask.
 const uint8_t* TrnGetChunkShadowMask(const Terrain* terrain, TrnCoord coord);
 
+// Flips the chunk-edge display: while set, the level of detail gives every
+// chunk an edge-marker model.
+void TrnToggleDebugModel(Terrain* terrain);
+bool TrnGetDebugModel(const Terrain* terrain);
+
 // ---------------------------------------------------------------------------
 // Lighting of the texturing: levels, sun elevation (radians, 0..pi/2) and the
 // RGB565 shade colour of the light textures.

@@ -222,16 +222,11 @@ bool StepShadows(BloatContext* context) {
     return true;
 }
 
+// Optional: without it the cursor stays.
 bool StepShine(BloatContext* context) {
     const uint8_t* start = context->cursor;
-    if (!ReadTag(context, TRN_SECTION_SHINE) || Left(context) < TRN_SHINE_BYTES) {
+    if (!CopySection(context, TRN_SECTION_SHINE, TRN_SHINE_BYTES))
         context->cursor = start;
-        return true;
-    }
-    const unsigned at = BeginSection(context, TRN_SECTION_SHINE);
-    context->out->Append(context->cursor, TRN_SHINE_BYTES);
-    context->cursor += TRN_SHINE_BYTES;
-    EndSection(context, at);
     return true;
 }
 
@@ -242,12 +237,7 @@ bool StepEnd(BloatContext* context) {
     return true;
 }
 
-struct BloatStep {
-    float cost;
-    bool (*run)(BloatContext* context);
-};
-
-const BloatStep BLOAT_STEPS[] = {
+const TrnStep<BloatContext> BLOAT_STEPS[] = {
     {0.04f, StepMagic},     {0.10f, StepHeader},        {0.10f, StepHeights},   {0.10f, StepTiles},
     {0.10f, StepTileTypes}, {0.10f, StepTileTypeTable}, {0.10f, StepVariation}, {0.10f, StepIntensity},
     {0.10f, StepShadows},   {0.04f, StepShine},         {0.04f, StepEnd},
@@ -266,13 +256,5 @@ bool TrnBloat(const TrnRect& mapRect, unsigned stripDataLength, const void* stri
     context.end = context.cursor + stripDataLength;
     context.mapRect = mapRect;
     context.out = buffer;
-    for (const BloatStep& step : BLOAT_STEPS) {
-        MsProgressBegin(progress, step.cost);
-        if (!step.run(&context)) {
-            MsProgressCancel(progress);
-            return false;
-        }
-        MsProgressEnd(progress);
-    }
-    return true;
+    return TrnRunSteps(BLOAT_STEPS, &context, progress);
 }

@@ -222,13 +222,8 @@ bool StepEnd(ImportContext* context) {
     return ReadSection(context, TRN_SECTION_END, 0, &p);
 }
 
-struct ImportStep {
-    float cost;
-    bool (*run)(ImportContext* context);
-};
-
 // The shares add up to the whole range of the import.
-const ImportStep IMPORT_STEPS[] = {
+const TrnStep<ImportContext> IMPORT_STEPS[] = {
     {0.04f, StepMagic},      {0.10f, StepHeader},    {0.10f, StepHeights},       {0.10f, StepTiles},
     {0.10f, StepTileTypes},  {0.10f, StepTileTypeTable}, {0.10f, StepVariation}, {0.12f, StepIntensity},
     {0.12f, StepShadows},    {0.04f, StepShine},     {0.08f, StepEnd},
@@ -263,16 +258,11 @@ Terrain* TrnImport(const TrnRect& mapRect, unsigned createFlags, unsigned bloatD
     context.mapRect = mapRect;
     context.createFlags = createFlags;
     context.shine[0] = 1.0f;  // the texturing's defaults: normal scale 1, no shine
-    for (const ImportStep& step : IMPORT_STEPS) {
-        MsProgressBegin(progress, step.cost);
-        if (!step.run(&context)) {
-            MsProgressCancel(progress);
-            if (context.terrain)
-                TrnDestroy(context.terrain);
-            LogPrintf(LOG_ERROR, "Terrain: Failed to import data.");
-            return nullptr;
-        }
-        MsProgressEnd(progress);
+    if (!TrnRunSteps(IMPORT_STEPS, &context, progress)) {
+        if (context.terrain)
+            TrnDestroy(context.terrain);
+        LogPrintf(LOG_ERROR, "Terrain: Failed to import data.");
+        return nullptr;
     }
     TakeDependencies(&context, deps);
     return context.terrain;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/rtl/array.h"
+#include "engine/map/services/msprogress.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnchunk.h"
 #include "engine/map/terrain/trnheight.h"
@@ -67,6 +68,7 @@ struct MapMgr {
 // What the terrain keeps of its texturing so far: the lighting and shine
 // parameters and the texture file names.
 struct TexMgr {
+    int variant;  // 1: the alternate compiled materials
     float ambient;
     float diffuse;
     uint32_t shadeColor;  // RGB565 in both halves
@@ -98,13 +100,45 @@ struct Terrain {
     float buildRadius;  // world units; the update keeps chunks within it
 };
 
+// One step of the import or the bloat, with its share of the progress range.
+template <class Context>
+struct TrnStep {
+    float cost;
+    bool (*run)(Context* context);
+};
+
+// Runs the steps in order, each inside its share of the progress; false at
+// the first that fails, whose share is dropped unreported.
+template <class Context, unsigned N>
+bool TrnRunSteps(const TrnStep<Context> (&steps)[N], Context* context, MsProgress* progress) {
+    for (const TrnStep<Context>& step : steps) {
+        MsProgressBegin(progress, step.cost);
+        if (!step.run(context)) {
+            MsProgressCancel(progress);
+            return false;
+        }
+        MsProgressEnd(progress);
+    }
+    return true;
+}
+
 // A terrain of the given size with empty data maps; the caller fills them.
 Terrain* TrnAlloc(TrnCoord dims, unsigned createFlags, const TrnRect& mapRect);
 // Copies the last stored vertex column and row into the grid's extra ones.
 void TrnFillGridEdges(TBlockGrid<float>* grid, TrnCoord dims);
 void TrnFillGridEdges(TBlockGrid<uint8_t>* grid, TrnCoord dims);
 
+// Scratch buffers of the altitude and line queries: four slots, each empty or
+// holding one buffer of TRN_SCRATCH_BYTES from the scratch-space pool.
+const unsigned TRN_SCRATCH_SLOTS = 4;
+const unsigned TRN_SCRATCH_BYTES = 16376;
+void* TrnScratchPush(unsigned index);
+void* TrnScratchGet(unsigned index);
+void TrnScratchPop(unsigned index);
+
 // The texturing's shine parameters and texture files, from the import.
 void TrnSetShiny(Terrain* terrain, const wchar_t* name, float strength, float scale, float normalScale,
                  float height);
 void TrnSetTextureFiles(Terrain* terrain, unsigned count, const wchar_t* names);
+// Selects the alternate compiled materials (1) or the usual ones (0).
+void TrnSetTextureVariant(Terrain* terrain, int variant);

@@ -65,6 +65,8 @@ Terrain* TrnAlloc(TrnCoord dims, unsigned createFlags, const TrnRect& mapRect) {
     terrain->mapMgr.Init(dims);
     terrain->chunkMgr.Init(terrain->chunkDims);
     terrain->textures.Init();
+    if (createFlags & TRN_CREATE_ALT_MATERIALS)
+        TrnSetTextureVariant(terrain, 1);
     terrain->buildRadius = 0;
     return terrain;
 }
@@ -234,6 +236,16 @@ bool TrnGetChunkShadow(const Terrain* terrain, TrnCoord coord, uint8_t* image) {
     ASSERT(record.offset + record.length <= maps.m_shadowData.Count());
     return TrnShadowDecompress(maps.m_shadowData.Ptr() + record.offset, record.length, image, TRN_SHADOW_ROW_BITS,
                                TRN_SHADOW_STRIDE, TRN_SHADOW_ROWS);
+}
+
+void TrnToggleDebugModel(Terrain* terrain) {
+    TRN_ASSERT_CLIENT(terrain);
+    terrain->mapMgr.debugEdges ^= 1;
+}
+
+bool TrnGetDebugModel(const Terrain* terrain) {
+    TRN_ASSERT_CLIENT(terrain);
+    return terrain->mapMgr.debugEdges != 0;
 }
 
 const uint8_t* TrnGetChunkShadowMask(const Terrain* terrain, TrnCoord coord) {

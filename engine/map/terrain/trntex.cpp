@@ -20,6 +20,7 @@ void AppendName(TArray<wchar_t>* names, const wchar_t* name) {
 }  // namespace
 
 void ITerrain::TexMgr::Init() {
+    variant = 0;
     ambient = DEFAULT_AMBIENT;
     diffuse = DEFAULT_DIFFUSE;
     shadeColor = 0;
@@ -93,4 +94,10 @@ void TrnSetTextureFiles(Terrain* terrain, unsigned count, const wchar_t* names) 
     tex.textureFileCount = count;
     for (unsigned i = 0; i < count; ++i, names += wcslen(names) + 1)
         AppendName(&tex.textureFiles, names);
+}
+
+void TrnSetTextureVariant(Terrain* terrain, int variant) {
+    TRN_ASSERT_CLIENT(terrain);
+    ASSERT(variant == 0 || variant == 1);
+    terrain->textures.variant = variant;
 }

@@ -96,12 +96,7 @@ TEST(TrnBloat, DamagedDataFails) {
     ASSERT_FALSE(g.strip.empty());
     const StripLayout layout = Layout(g);
     ASSERT_EQ(g.strip[layout.shadows], 7);
-    struct Case {
-        const char* what;
-        size_t at;
-        std::vector<uint8_t> bytes;
-    };
-    const Case cases[] = {
+    const trntest::ByteChange cases[] = {
         {"version 16", 4, {16}},
         {"packed mark 3", 9, {(uint8_t)(g.strip[9] | 0x40)}},
         {"packed mark 0", 9, {(uint8_t)(g.strip[9] & 0x3F)}},
@@ -118,9 +113,8 @@ TEST(TrnBloat, DamagedDataFails) {
         {"shadow record of 4 GB", layout.shadows + 1, {0xFF, 0xFF, 0xFF, 0xFF}},
         {"end tag", g.strip.size() - 1, {254}},
     };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> strip = g.strip;
-        memcpy(&strip[c.at], c.bytes.data(), c.bytes.size());
+    for (const trntest::ByteChange& c : cases) {
+        const std::vector<uint8_t> strip = c.Apply(g.strip);
         TArray<uint8_t> out;
         trntest::Progress progress;
         EXPECT_FALSE(Bloat(g, strip, &out, &progress)) << c.what;

@@ -68,7 +68,24 @@ TEST(TrnCreateDefault, FlatAndLit) {
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(terrain->textures.shadeColor, 0u);
     EXPECT_EQ(terrain->textures.textureFileCount, 0u);
+    EXPECT_EQ(terrain->textures.variant, 1);  // created with the alternate materials
+    EXPECT_FALSE(TrnGetDebugModel(terrain));
+    TrnToggleDebugModel(terrain);
+    EXPECT_TRUE(TrnGetDebugModel(terrain));
     TrnDestroy(terrain);
+}
+
+TEST(TrnScratch, SlotsHoldOneBufferEach) {
+    uint8_t* a = (uint8_t*)TrnScratchPush(0);
+    uint8_t* b = (uint8_t*)TrnScratchPush(3);
+    a[TRN_SCRATCH_BYTES - 1] = 1;
+    b[0] = 2;
+    EXPECT_EQ(TrnScratchGet(0), a);
+    EXPECT_NE(a, b);
+    TrnScratchPop(0);
+    TrnScratchPop(3);
+    EXPECT_DEATH(TrnScratchPop(1), "Assertion failed: s_stack\\[index\\]");
+    EXPECT_DEATH(TrnScratchPush(4), "Assertion failed: index < TRN_SCRATCH_SLOTS");
 }
 
 TEST(TrnTexMgr, ShadeColourFromChannels) {

@@ -174,12 +174,7 @@ TEST(TrnImport, DamagedDataIsRefused) {
     const size_t tileTypes = SectionAt(g.bloat, 3);
     const size_t table = SectionAt(g.bloat, 4);
     const size_t shadows = SectionAt(g.bloat, 7);
-    struct Case {
-        const char* what;
-        size_t at;
-        std::vector<uint8_t> bytes;
-    };
-    const Case cases[] = {
+    const trntest::ByteChange cases[] = {
         {"version 16", 4, {16}},
         {"texture index at the tile count", tiles + 1000, {5}},
         {"texture index 255", tiles, {255}},
@@ -191,9 +186,8 @@ TEST(TrnImport, DamagedDataIsRefused) {
         {"header length", 9, {27}},
         {"end tag", g.bloat.size() - 5, {254}},
     };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> data = g.bloat;
-        memcpy(&data[c.at], c.bytes.data(), c.bytes.size());
+    for (const trntest::ByteChange& c : cases) {
+        const std::vector<uint8_t> data = c.Apply(g.bloat);
         CLogCapture log;
         EXPECT_EQ(Import(g, data), nullptr) << c.what;
         EXPECT_TRUE(log.Saw(L"Terrain: Failed to import data.")) << c.what;

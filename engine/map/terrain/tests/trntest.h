@@ -62,6 +62,19 @@ inline TrnRect MapRect(unsigned dimsX, unsigned dimsY) {
     return {-1536.0f, -2048.0f, -1536.0f + 96.0f * (float)dimsX, -2048.0f + 96.0f * (float)dimsY};
 }
 
+// Bytes written over data at an offset: a case of damaged data.
+struct ByteChange {
+    const char* what;
+    size_t at;
+    std::vector<uint8_t> bytes;
+
+    std::vector<uint8_t> Apply(const std::vector<uint8_t>& data) const {
+        std::vector<uint8_t> changed = data;
+        memcpy(&changed[at], bytes.data(), bytes.size());
+        return changed;
+    }
+};
+
 // A progress whose reports are kept.
 struct Progress {
     Progress() { MsProgressInit(&progress, Report, this); }
