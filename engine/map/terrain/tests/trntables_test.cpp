@@ -52,8 +52,9 @@ TEST_F(TrnTablesTest, Triangles) {
         EXPECT_EQ(tri.extent, 32 >> (tri.level / 2)) << index;
         EXPECT_EQ(t.triangles[tri.baseNeighbour].level, tri.level);
         EXPECT_EQ(t.triangles[tri.baseNeighbour].baseNeighbour, index);
-        if (index < 6)
+        if (index < 6) {
             EXPECT_EQ(tri.diamond, 1);
+        }
     }
     // Level 10 triangles are half tiles.
     const TrnTriangle& last = t.triangles[TRN_BT_TRIANGLES - 1];
