@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "base/rtl/array.h"
+#include "engine/map/terrain/trnshadow.h"
 
 struct MsProgress;
 struct Terrain;

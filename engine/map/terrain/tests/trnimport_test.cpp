@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -80,6 +81,31 @@ TEST(TrnImport, GeneratedDataImports) {
         EXPECT_NEAR(progress.values.back(), 1.0f, 1e-6f) << v.name;  // the shares add up to the whole
         TrnDestroy(terrain);
     }
+}
+
+// The cursors read the grids row by row over a vertex rectangle, the far column and row included.
+TEST(TrnImport, CursorsWalkVertexRectangles) {
+    const Generated& g = trntest::Generate("lattice");
+    ASSERT_FALSE(g.bloat.empty());
+    Terrain* terrain = Import(g, g.bloat);
+    ASSERT_NE(terrain, nullptr);
+    const TrnCoordRect rect = {30, 60, 33, 65};  // up to vertex (32, 64), the far corner
+    TBlockGridIter<float> heights;
+    TrnHeightCursorInit(&heights, terrain, rect);
+    TBlockGridIter<uint8_t> tiles;
+    TrnTileCursorInit(&tiles, terrain, rect);
+    unsigned cells = 0;
+    for (; heights.Valid(); heights.Next(), tiles.Next(), ++cells) {
+        ASSERT_TRUE(tiles.Valid());
+        EXPECT_EQ(heights.X(), rect.x0 + cells % 3);
+        EXPECT_EQ(heights.Y(), rect.y0 + cells / 3);
+        EXPECT_EQ(*heights.Cell(), TrnGetHeight(terrain, heights.X(), heights.Y()));
+        EXPECT_EQ(TrnGetTileType(terrain, {tiles.X(), tiles.Y()}),
+                  TrnGetTileType(terrain, {std::min(tiles.X(), 31u), std::min(tiles.Y(), 63u)}));
+    }
+    EXPECT_EQ(cells, 15u);
+    EXPECT_FALSE(tiles.Valid());
+    TrnDestroy(terrain);
 }
 
 TEST(TrnImport, OurBloatImports) {
