@@ -79,3 +79,7 @@ bool IConstChapterLoad(const uint8_t* data, unsigned bytes);
 void IConstChapterReset();
 bool IConstEulaLoad(const uint8_t* data, unsigned bytes);
 void IConstEulaReset();
+bool IConstStarterLoad(const uint8_t* data, unsigned bytes);
+void IConstStarterReset();
+bool IConstCountryLoad(const uint8_t* data, unsigned bytes);
+void IConstCountryReset();

@@ -52,7 +52,8 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
     static const Table tables[] = {
         {CONST_CHUNK_TEXT_FILES, IConstTextFilesLoad}, {CONST_CHUNK_MISSIONS, IConstMissionsLoad},
         {CONST_CHUNK_PROFESSIONS, IConstCharLoad},     {CONST_CHUNK_CHAPTERS, IConstChapterLoad},
-        {CONST_CHUNK_EULA, IConstEulaLoad},
+        {CONST_CHUNK_EULA, IConstEulaLoad},             {CONST_CHUNK_STARTERS, IConstStarterLoad},
+        {CONST_CHUNK_COUNTRIES, IConstCountryLoad},
     };
     for (const Table& table : tables) {
         CChunk chunk(riff, table.chunk);
@@ -88,4 +89,6 @@ void ConstTablesReset() {
     IConstCharReset();
     IConstChapterReset();
     IConstEulaReset();
+    IConstStarterReset();
+    IConstCountryReset();
 }

@@ -22,6 +22,8 @@ const uint32_t CONST_CHUNK_MISSIONS = ConstChunkId("MISN");    // the missions' 
 const uint32_t CONST_CHUNK_PROFESSIONS = ConstChunkId("PROF");  // the professions' texts
 const uint32_t CONST_CHUNK_CHAPTERS = ConstChunkId("CHAP");     // the chapters' texts
 const uint32_t CONST_CHUNK_EULA = ConstChunkId("EULA");         // the agreements' files
+const uint32_t CONST_CHUNK_STARTERS = ConstChunkId("STRT");     // the starter items
+const uint32_t CONST_CHUNK_COUNTRIES = ConstChunkId("CTRY");    // the countries
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

@@ -10,15 +10,6 @@
 
 namespace {
 
-Bytes Rows(const std::vector<std::vector<uint32_t>>& rows) {
-    Bytes out;
-    Put32(&out, (uint32_t)rows.size());
-    for (const std::vector<uint32_t>& row : rows)
-        for (uint32_t word : row)
-            Put32(&out, word);
-    return out;
-}
-
 class ConstChar : public testing::Test {
 protected:
     void SetUp() override { ConstTablesReset(); }

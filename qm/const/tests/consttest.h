@@ -68,3 +68,13 @@ inline Bytes MissionsChunk(const std::vector<MissionRow>& rows, uint32_t count) 
 inline Bytes MissionsChunk(const std::vector<MissionRow>& rows) {
     return MissionsChunk(rows, (uint32_t)rows.size());
 }
+
+// A chunk of rows {index, words...}, each row given whole.
+inline Bytes Rows(const std::vector<std::vector<uint32_t>>& rows) {
+    Bytes out;
+    Put32(&out, (uint32_t)rows.size());
+    for (const std::vector<uint32_t>& row : rows)
+        for (uint32_t word : row)
+            Put32(&out, word);
+    return out;
+}
