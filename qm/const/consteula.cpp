@@ -35,19 +35,13 @@ const ConstEula& ConstEulaGet(unsigned index) {
 
 bool IConstEulaLoad(const uint8_t* data, unsigned bytes) {
     CConstRows rows;
-    if (!rows.Check(data, bytes, CONST_EULA_TERRITORIES, CONST_EULA_LANGUAGES, "agreement"))
+    if (!rows.Check(data, bytes, CONST_EULA_TERRITORIES, CONST_EULA_LANGUAGES, "agreement") ||
+        !rows.CheckFileIds(true, "agreement"))
         return false;
-    for (unsigned r = 0; r < rows.Count(); ++r)
-        for (unsigned language = 0; language < CONST_EULA_LANGUAGES; ++language) {
-            const unsigned fileId = rows.Word(r, language);
-            if (fileId && fileId - 1 >= CONST_PSEUDO_PATH_IDS)
-                return IConstDamaged("agreement", "file id");
-        }
     IConstEulaReset();
     for (unsigned r = 0; r < rows.Count(); ++r) {
-        unsigned fileIds[CONST_EULA_LANGUAGES];
-        for (unsigned language = 0; language < CONST_EULA_LANGUAGES; ++language)
-            fileIds[language] = rows.Word(r, language);
+        uint32_t fileIds[CONST_EULA_LANGUAGES];
+        rows.GetWords(r, fileIds);
         SetRow(rows.Index(r), fileIds);
     }
     return true;

@@ -32,6 +32,11 @@ public:
     unsigned Count() const { return m_count; }
     unsigned Index(unsigned row) const;
     uint32_t Word(unsigned row, unsigned word) const;
+    // Every word of a row.
+    void GetWords(unsigned row, uint32_t words[]) const;
+    // False (logged) when a word is not a file id a pseudo path can name
+    // (0 passes where a row may name no file).
+    bool CheckFileIds(bool noneAllowed, const char table[]) const;
 
 private:
     const uint8_t* m_rows = nullptr;
@@ -60,8 +65,7 @@ public:
             return false;
         Reset();
         for (unsigned r = 0; r < rows.Count(); ++r)
-            for (unsigned t = 0; t < TEXTS; ++t)
-                m_ids[rows.Index(r)][t] = rows.Word(r, t);
+            rows.GetWords(r, m_ids[rows.Index(r)]);
         return true;
     }
     uint32_t Get(unsigned row, unsigned text) const {

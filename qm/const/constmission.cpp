@@ -30,11 +30,8 @@ bool IConstMissionsLoad(const uint8_t* data, unsigned bytes) {
     if (!rows.Check(data, bytes, MISSIONS, CONST_MISSION_WORDS, "mission"))
         return false;
     IConstMissionsReset();
-    for (unsigned r = 0; r < rows.Count(); ++r) {
-        ConstMissionClientData& record = s_missions[rows.Index(r)];
-        for (unsigned w = 0; w < CONST_MISSION_WORDS; ++w)
-            record.words[w] = rows.Word(r, w);
-    }
+    for (unsigned r = 0; r < rows.Count(); ++r)
+        rows.GetWords(r, s_missions[rows.Index(r)].words);
     return true;
 }
 

@@ -48,3 +48,18 @@ uint32_t CConstRows::Word(unsigned row, unsigned word) const {
     ASSERT(row < m_count && word < m_words);
     return LeGet32(m_rows + row * 4 * (1 + m_words) + 4 + 4 * word);
 }
+
+void CConstRows::GetWords(unsigned row, uint32_t words[]) const {
+    for (unsigned w = 0; w < m_words; ++w)
+        words[w] = Word(row, w);
+}
+
+bool CConstRows::CheckFileIds(bool noneAllowed, const char table[]) const {
+    for (unsigned r = 0; r < m_count; ++r)
+        for (unsigned w = 0; w < m_words; ++w) {
+            const uint32_t fileId = Word(r, w);
+            if (!(noneAllowed && !fileId) && fileId - 1 >= CONST_PSEUDO_PATH_IDS)
+                return IConstDamaged(table, "file id");
+        }
+    return true;
+}

@@ -38,17 +38,13 @@ const uint32_t* ConstTextGetSecureBits() {
 
 bool IConstTextFilesLoad(const uint8_t* data, unsigned bytes) {
     CConstRows rows;
-    if (!rows.Check(data, bytes, CONST_TEXT_LANGUAGES, CONST_TEXT_FILES, "string file"))
+    if (!rows.Check(data, bytes, CONST_TEXT_LANGUAGES, CONST_TEXT_FILES, "string file") ||
+        !rows.CheckFileIds(false, "string file"))
         return false;
-    for (unsigned r = 0; r < rows.Count(); ++r)
-        for (unsigned i = 0; i < CONST_TEXT_FILES; ++i)
-            if (rows.Word(r, i) - 1 >= CONST_PSEUDO_PATH_IDS)
-                return IConstDamaged("string file", "file id");
     IConstTextFilesReset();
     for (unsigned r = 0; r < rows.Count(); ++r) {
-        unsigned fileIds[CONST_TEXT_FILES];
-        for (unsigned i = 0; i < CONST_TEXT_FILES; ++i)
-            fileIds[i] = rows.Word(r, i);
+        uint32_t fileIds[CONST_TEXT_FILES];
+        rows.GetWords(r, fileIds);
         SetInfo(&s_files[rows.Index(r)], fileIds);
     }
     return true;
