@@ -164,3 +164,14 @@ TEST(CharSummary, UnpackIgnoresWhatTheFieldsDoNotHold) {
     const CharSummaryFields in = Sample(1);
     EXPECT_EQ(memcmp(&in, &out, sizeof(in)), 0);
 }
+
+// Every cut of a whole record is refused, none is read past its end.
+TEST(CharSummary, EveryCutIsRefused) {
+    const Bytes whole = Pack(Sample(CHAR_SUMMARY_ITEMS));
+    for (size_t size = 0; size < whole.size(); ++size) {
+        CharSummaryFields out;
+        unsigned error = 0;
+        EXPECT_FALSE(UnpackGuarded(Bytes(whole.begin(), whole.begin() + size), &out, &error)) << size;
+        EXPECT_EQ(error, CHAR_SUMMARY_ERROR_SIZE) << size;
+    }
+}
