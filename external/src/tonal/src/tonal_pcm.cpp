@@ -390,19 +390,20 @@ void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* sourc
 
 namespace {
 
-// Eight frames at a time; the output need not be 32-byte aligned.
-__attribute__((target("avx"))) uint32_t MixMonoToStereoAvx(const float* in, float* out, uint32_t frames,
-                                                           float left, float right) {
+// Eight frames at a time, each input value doubled across the lanes of its
+// frame; the output need not be 32-byte aligned.
+__attribute__((target("avx2"))) uint32_t MixMonoToStereoAvx2(const float* in, float* out, uint32_t frames,
+                                                             float left, float right) {
     const __m256 levels = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+    const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
     uint32_t f = 0;
     for (; f + 8 <= frames; f += 8, in += 8, out += 16) {
         const __m256 x = _mm256_loadu_ps(in);
-        const __m256 a = _mm256_unpacklo_ps(x, x);  // frames 0 1 | 4 5
-        const __m256 b = _mm256_unpackhi_ps(x, x);  // frames 2 3 | 6 7
         _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out),
-                                            _mm256_mul_ps(_mm256_permute2f128_ps(a, b, 0x20), levels)));
+                                            _mm256_mul_ps(_mm256_permutevar8x32_ps(x, first), levels)));
         _mm256_storeu_ps(out + 8, _mm256_add_ps(_mm256_loadu_ps(out + 8),
-                                                _mm256_mul_ps(_mm256_permute2f128_ps(a, b, 0x31), levels)));
+                                                _mm256_mul_ps(_mm256_permutevar8x32_ps(x, second), levels)));
     }
     return f;
 }
@@ -411,7 +412,7 @@ __attribute__((target("avx"))) uint32_t MixMonoToStereoAvx(const float* in, floa
 
 void MixMonoToStereoSse(const float* in, float* out, uint32_t frames, float left, float right) {
     const __m128 levels = _mm_setr_ps(left, right, left, right);
-    uint32_t f = PcmHasAvx2() ? MixMonoToStereoAvx(in, out, frames, left, right) : 0;
+    uint32_t f = PcmHasAvx2() ? MixMonoToStereoAvx2(in, out, frames, left, right) : 0;
     in += f;
     out += 2 * f;
     for (; f + 4 <= frames; f += 4, in += 4, out += 8) {
