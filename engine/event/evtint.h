@@ -1,6 +1,7 @@
 // The event context record and the operations the module's files share.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/rtl/array.h"
@@ -69,6 +70,9 @@ struct EventContext {
     uint64_t lastRun;  // performance counter of the last paced run
     unsigned mapId;
     unsigned owner;  // the worker bound to an interactive context, 0 = none yet
+    // A post woke the context since its last step began: later posts find it
+    // due already and leave the clock and the scheduler's lock alone.
+    std::atomic<bool> wakePending{false};
 
     // Recording and playback.
     CEventQueue stream;  // records of a playback file waiting to be replayed

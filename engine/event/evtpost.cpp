@@ -13,8 +13,10 @@ unsigned EventPost(EventContext* context, unsigned source, unsigned code, const 
     EventPostedData header = {code, source, bytes};
     if (!context->queue.Push(EVENT_POSTED, sizeof(header), &header, bytes, data))
         return 0;
-    // The interactive context is stepped every frame anyway.
-    if (!(context->flags & EVENT_CONTEXT_INTERACTIVE))
+    // The interactive context is stepped every frame anyway; another one is
+    // woken by the first post after its step began (the step clears the mark
+    // before it takes the queue, so it finds every record posted behind it).
+    if (!(context->flags & EVENT_CONTEXT_INTERACTIVE) && !context->wakePending.exchange(true))
         EventContextWake(context, TimeGetSystemMs());
     return 1;
 }

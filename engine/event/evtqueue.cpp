@@ -54,17 +54,23 @@ EventQueueChunk* CEventQueue::TakeChunk(unsigned bytes) {
 
 unsigned CEventQueue::Push(unsigned id, unsigned bytes, const void* data, unsigned bytes2, const void* data2,
                            bool source) {
+    return PushRecord(id, bytes, data, bytes2, data2, source ? SOURCE_SET : SOURCE_CLEAR);
+}
+
+unsigned CEventQueue::PushRecord(unsigned id, unsigned bytes, const void* data, unsigned bytes2, const void* data2,
+                                 SourceFlag source) {
     ASSERT(id < EVENT_SOURCE_FLAG);
     ASSERT(!bytes || data);
     ASSERT(!bytes2 || data2);
     unsigned size = bytes + bytes2;
     ASSERT(size >= bytes && size <= EVENT_RECORD_MAX_BYTES);
-    uint16_t header[2] = {(uint16_t)(id | (source ? EVENT_SOURCE_FLAG : 0)), (uint16_t)size};
     unsigned total = EVENT_RECORD_HEADER_BYTES + size;
 
     CCritSectLock lock(&m_lock);
     if (m_flags & QUEUE_CLOSED)
         return 0;
+    const bool flagged = source == SOURCE_SET || (source == SOURCE_MODE && (m_flags & QUEUE_SOURCE_MODE));
+    uint16_t header[2] = {(uint16_t)(id | (flagged ? EVENT_SOURCE_FLAG : 0)), (uint16_t)size};
     if (id == EVENT_CLOSE)
         m_flags |= QUEUE_CLOSED;
     EventQueueChunk* chunk = m_used.Tail();
@@ -81,7 +87,8 @@ unsigned CEventQueue::Push(unsigned id, unsigned bytes, const void* data, unsign
 }
 
 unsigned CEventQueue::Push(unsigned id, unsigned bytes, const void* data, unsigned bytes2, const void* data2) {
-    return Push(id, bytes, data, bytes2, data2, SourceMode());
+    // The mode is read under the push's own lock: one lock per record.
+    return PushRecord(id, bytes, data, bytes2, data2, SOURCE_MODE);
 }
 
 void CEventQueue::SetSourceMode(bool on) {

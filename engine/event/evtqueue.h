@@ -50,6 +50,9 @@ public:
 
 private:
     friend class CEventQueueReader;
+    enum SourceFlag { SOURCE_CLEAR, SOURCE_SET, SOURCE_MODE };
+    unsigned PushRecord(unsigned id, unsigned bytes, const void* data, unsigned bytes2, const void* data2,
+                        SourceFlag source);
     EventQueueChunk* TakeChunk(unsigned bytes);
     void FreeList(TList<EventQueueChunk>* list);
 

@@ -72,8 +72,10 @@ unsigned NextDue(const SchedState& s, EventContext* context) {
     if (context->flags & EVENT_CONTEXT_WAITING)
         return curTime + waitMs;
     // Checked under the scheduler's lock, so a post that lands after it also
-    // finds the context queued again and wakes it.
-    if (!context->queue.IsEmpty())
+    // finds the context queued again and wakes it. A post during the step
+    // marked a wake that found the context out of the heap: it runs again,
+    // or later posts, seeing the mark, would never wake it.
+    if (!context->queue.IsEmpty() || context->wakePending.load())
         return curTime;
     unsigned due;
     if (EventTimerNextDue(context, &due) && due - context->clock < waitMs)
@@ -272,6 +274,8 @@ unsigned EventSchedulerRun(unsigned now, unsigned worker) {
 
         context->sched.Unlink();
         CritSectLeave(&s.lock);
+        // Before the step takes the queue: a post from here on wakes it again.
+        context->wakePending.store(false);
         EventCrashSetStepping(context);
         unsigned alive = EventContextRun(context, now);
         EventCrashSetStepping(nullptr);

@@ -3,6 +3,7 @@
 // the same records with one consuming thread, in the same run.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -177,8 +178,14 @@ int main() {
     W9xInstall();
     printf("what, ours, peer, ratio\n");
     for (unsigned contexts : {1u, 4u}) {
-        double ours = RunOurs(contexts);
-        double peer = RunPeer(contexts);
+        // The best of a few alternating runs of each: on a loaded machine
+        // one run measures the neighbours' load as much as the queue.
+        double ours = 0;
+        double peer = 0;
+        for (int run = 0; run < 3; ++run) {
+            ours = std::max(ours, RunOurs(contexts));
+            peer = std::max(peer, RunPeer(contexts));
+        }
         printf("events/s posted by %u threads into %u context%s, %.0f, %.0f, %.2f\n", POSTERS, contexts,
                contexts == 1 ? "" : "s", ours, peer, ours / peer);
     }

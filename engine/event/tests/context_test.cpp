@@ -253,6 +253,31 @@ TEST_F(EventScheduler, IdleContextSleepsUntilAPostWakesIt) {
     ASSERT_EQ(SeenIds(), (std::vector<unsigned>{EVENT_START, EVENT_POSTED}));
 }
 
+// A tick that posts to its own context: the post lands after the step began
+// and before the step takes the queue, so this very step delivers it.
+void PostFromTick(const EventHdr* hdr, const void*) {
+    EventUnregisterHandler(hdr->id, PostFromTick);
+    EventPost(EventContextGetActive(), 0, 6, nullptr, 0);
+}
+
+TEST_F(EventScheduler, PostTakenByTheStepItWokeLeavesLaterPostsWaking) {
+    EventContext* context = Create("", 0);
+    g_onStart = [] { EventRegisterHandler(EVENT_POSTED, Keep, 0); };
+    EventSchedulerRun(TimeGetSystemMs(), W1);
+    In(context, [] { EventRegisterHandler(EVENT_TICK, PostFromTick, 0); });
+    std::thread([context] { EXPECT_EQ(EventPost(context, 0, 5, nullptr, 0), 1u); }).join();
+    EventSchedulerRun(TimeGetSystemMs(), W1);
+    ASSERT_EQ(g_seen.size(), 3u);
+    EXPECT_EQ(SeenAs<EventPostedData>(g_seen[2]).code, 6u);
+
+    // Nothing is queued, yet the wake that post made found the context out of
+    // the heap: the context runs once more, so that a later post wakes it.
+    std::thread([context] { EXPECT_EQ(EventPost(context, 0, 7, nullptr, 0), 1u); }).join();
+    EventSchedulerRun(TimeGetSystemMs(), W2);
+    ASSERT_EQ(g_seen.size(), 4u);
+    EXPECT_EQ(SeenAs<EventPostedData>(g_seen[3]).code, 7u);
+}
+
 TEST_F(EventScheduler, IdleContextIsDueAtItsFirstTimer) {
     EventContext* context = Create("", 0);
     g_onStart = [] { EventTimerAdd(5.0f, Keep, 1); };

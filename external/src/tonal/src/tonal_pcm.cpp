@@ -3,6 +3,8 @@
 #include <cpuid.h>
 #include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
+#include <tmmintrin.h>
 
 #include "external/src/tonal/src/tonal_format.h"
 
@@ -121,6 +123,20 @@ bool PcmHasSse() {
     return s_sse && !s_forceScalar;
 }
 
+bool PcmHasSsse3() {
+    static const bool s_ssse3 = [] {
+        unsigned a, b, c, d;
+        return __get_cpuid(1, &a, &b, &c, &d) && ((c >> 9) & 1);
+    }();
+    return s_ssse3 && PcmHasSse();
+}
+
+bool PcmHasAvx2() {
+    // The library's own probe also asks whether the system saves the wide registers.
+    static const bool s_avx2 = __builtin_cpu_supports("avx2");
+    return s_avx2 && PcmHasSse();
+}
+
 void PcmForceScalar(bool force) {
     s_forceScalar = force;
 }
@@ -169,42 +185,41 @@ ResampleKernel ResampleKernelFor(uint64_t step, int32_t kind) {
 
 namespace {
 
-// Four positions four frames at a time: the frame indices in plain 64-bit
-// arithmetic, the fractions as 32-bit lanes whose carries the indices take.
-struct PositionLanes {
-    uint64_t pos;
-    uint64_t inc;
-    __m128i fraction;
-    __m128i step4;
+// The source frame of a position, signed: the caller's margin may lie before
+// the source pointer.
+inline intptr_t FrameIndex(uint64_t position) {
+    return intptr_t(int32_t(uint32_t(position >> 32)));
+}
 
-    PositionLanes(uint64_t start, uint64_t step)
-        : pos(start), inc(step),
-          fraction(_mm_setr_epi32(int32_t(uint32_t(start)), int32_t(uint32_t(start + step)),
-                                  int32_t(uint32_t(start + 2 * step)), int32_t(uint32_t(start + 3 * step)))),
-          step4(_mm_set1_epi32(int32_t(uint32_t(4 * step)))) {}
-    int32_t index(int k) const { return int32_t(uint32_t((pos + uint64_t(k) * inc) >> 32)); }
-    void advance() {
-        pos += 4 * inc;
-        fraction = _mm_add_epi32(fraction, step4);
+// The four fractions of the positions as 32-bit lanes.
+inline __m128i FractionLanes(uint64_t start, uint64_t step) {
+    return _mm_setr_epi32(int32_t(uint32_t(start)), int32_t(uint32_t(start + step)),
+                          int32_t(uint32_t(start + 2 * step)), int32_t(uint32_t(start + 3 * step)));
+}
+
+// Both weights of four fractions, each scaled by 2^-31 for the samples the
+// vector loops keep in the upper halves of 32-bit lanes (value x 2^16): then
+// x1 t + x0 (1 - t) is rounded exactly as the scalar loop rounds it, since a
+// scale by a power of two commutes with rounding. t is formed as the scalar
+// loop forms it (the fraction halved, signed, times 2^-31).
+struct LinearWeights {
+    __m128 t;  // t x 2^-31
+    __m128 u;  // (1 - t) x 2^-31
+    explicit LinearWeights(__m128i fraction) {
+        t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fraction, 1)), _mm_set1_ps(0x1p-62f));
+        u = _mm_sub_ps(_mm_set1_ps(0x1p-31f), t);
     }
 };
 
-inline __m128 FractionSse(__m128i fraction) {
-    return _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fraction, 1)), _mm_set1_ps(1.0f / 2147483648.0f));
+// x0 and x1 as 16-bit values in the upper halves of their lanes.
+inline __m128 LinearSse(__m128i x0High, __m128i x1High, __m128 t, __m128 u) {
+    return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(x1High), t), _mm_mul_ps(_mm_cvtepi32_ps(x0High), u));
 }
 
-// x0 (1 - t) + x1 t, the 16-bit values already widened to 32 bits.
-inline __m128 LinearSse(__m128i x0, __m128i x1, __m128 t) {
-    const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
-    const __m128 a = _mm_mul_ps(_mm_cvtepi32_ps(x0), scale);
-    const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(x1), scale);
-    return _mm_add_ps(_mm_mul_ps(a, _mm_sub_ps(_mm_set1_ps(1.0f), t)), _mm_mul_ps(b, t));
-}
-
-inline int32_t Load32(const int16_t* p) {
+inline __m128i Load32(const int16_t* p) {
     int32_t v;
     memcpy(&v, p, 4);
-    return v;
+    return _mm_cvtsi32_si128(v);
 }
 
 inline __m128i Load64(const int16_t* p) {
@@ -213,23 +228,126 @@ inline __m128i Load64(const int16_t* p) {
 
 }  // namespace
 
+namespace {
+
+// Below a step of two frames, the frames four outputs read lie within eight
+// source frames: one 16-byte load holds them, and a byte shuffle per operand
+// picks each lane's pair. The lane offsets from the first frame are the
+// integer parts of the first fraction plus 0, 1, 2 and 3 steps: the steps'
+// own integer parts, plus one where adding the fraction carried (the lane's
+// fraction came out below its step's fraction). Runs while the 16-byte load
+// stays within the frames the block reads; answers the frames done.
+__attribute__((target("ssse3"))) uint32_t LinearMono16Window(float* out, uint32_t frames, const int16_t* source,
+                                                             uint64_t* position, uint64_t inc) {
+    if (frames < 4 || inc >= uint64_t(2) << 32)
+        return 0;
+    uint64_t pos = *position;
+    const intptr_t lastRead = FrameIndex(pos + uint64_t(frames - 1) * inc) + 1;
+    const uint64_t inc4 = 4 * inc;
+    // Shuffle control per 32-bit lane: zero in the low half, the frame at
+    // offset d in the high half (bytes 2d, 2d + 1), from d = the step's part.
+    const uint32_t PICK = 0x01008080u, NEXT_FRAME = 0x02020000u;
+    const __m128i pick = _mm_setr_epi32(int32_t(PICK), int32_t(PICK + uint32_t(inc >> 32) * NEXT_FRAME),
+                                        int32_t(PICK + uint32_t((2 * inc) >> 32) * NEXT_FRAME),
+                                        int32_t(PICK + uint32_t((3 * inc) >> 32) * NEXT_FRAME));
+    const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u));
+    const __m128i stepFractions =
+        _mm_xor_si128(_mm_setr_epi32(0, int32_t(uint32_t(inc)), int32_t(uint32_t(2 * inc)), int32_t(uint32_t(3 * inc))),
+                      sign);
+    const __m128i nextFrame = _mm_set1_epi32(int32_t(NEXT_FRAME));
+    __m128i fraction = FractionLanes(pos, inc);
+    const __m128i fractionStep = _mm_set1_epi32(int32_t(uint32_t(inc4)));
+    uint32_t f = 0;
+    for (; f + 4 <= frames; f += 4) {
+        const intptr_t first = FrameIndex(pos);
+        if (first + 7 > lastRead)
+            break;
+        const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + first));
+        const __m128i carried = _mm_cmpgt_epi32(stepFractions, _mm_xor_si128(fraction, sign));
+        const __m128i x0 = _mm_add_epi32(pick, _mm_and_si128(carried, nextFrame));
+        const __m128i x1 = _mm_add_epi32(x0, nextFrame);
+        const LinearWeights w(fraction);
+        _mm_storeu_ps(out + f, LinearSse(_mm_shuffle_epi8(window, x0), _mm_shuffle_epi8(window, x1), w.t, w.u));
+        pos += inc4;
+        fraction = _mm_add_epi32(fraction, fractionStep);
+    }
+    *position = pos;
+    return f;
+}
+
+// The same eight outputs at a time: each 128-bit half shuffles its own
+// window, the upper one from the frame of the fifth output.
+__attribute__((target("avx2"))) uint32_t LinearMono16WindowAvx2(float* out, uint32_t frames,
+                                                                 const int16_t* source, uint64_t* position,
+                                                                 uint64_t inc) {
+    if (frames < 8 || inc >= uint64_t(2) << 32)
+        return 0;
+    uint64_t pos = *position;
+    const intptr_t lastRead = FrameIndex(pos + uint64_t(frames - 1) * inc) + 1;
+    const uint64_t inc4 = 4 * inc, inc8 = 8 * inc;
+    const uint32_t PICK = 0x01008080u, NEXT_FRAME = 0x02020000u;
+    const __m256i pick = _mm256_broadcastsi128_si256(_mm_setr_epi32(
+        int32_t(PICK), int32_t(PICK + uint32_t(inc >> 32) * NEXT_FRAME),
+        int32_t(PICK + uint32_t((2 * inc) >> 32) * NEXT_FRAME), int32_t(PICK + uint32_t((3 * inc) >> 32) * NEXT_FRAME)));
+    const __m256i sign = _mm256_set1_epi32(int32_t(0x80000000u));
+    const __m256i stepFractions = _mm256_xor_si256(
+        _mm256_broadcastsi128_si256(_mm_setr_epi32(0, int32_t(uint32_t(inc)), int32_t(uint32_t(2 * inc)),
+                                                   int32_t(uint32_t(3 * inc)))),
+        sign);
+    const __m256i nextFrame = _mm256_set1_epi32(int32_t(NEXT_FRAME));
+    __m256i fraction = _mm256_setr_m128i(FractionLanes(pos, inc), FractionLanes(pos + inc4, inc));
+    const __m256i fractionStep = _mm256_set1_epi32(int32_t(uint32_t(inc8)));
+    uint32_t f = 0;
+    for (; f + 8 <= frames; f += 8) {
+        const intptr_t first = FrameIndex(pos), fifth = FrameIndex(pos + inc4);
+        if (fifth + 7 > lastRead)
+            break;
+        const __m256i window = _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + first)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + fifth)));
+        const __m256i carried = _mm256_cmpgt_epi32(stepFractions, _mm256_xor_si256(fraction, sign));
+        const __m256i x0 = _mm256_add_epi32(pick, _mm256_and_si256(carried, nextFrame));
+        const __m256i x1 = _mm256_add_epi32(x0, nextFrame);
+        const __m256 t =
+            _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fraction, 1)), _mm256_set1_ps(0x1p-62f));
+        const __m256 u = _mm256_sub_ps(_mm256_set1_ps(0x1p-31f), t);
+        const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x1)), t),
+                                       _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x0)), u));
+        _mm256_storeu_ps(out + f, y);
+        pos += inc8;
+        fraction = _mm256_add_epi32(fraction, fractionStep);
+    }
+    *position = pos;
+    return f;
+}
+
+}  // namespace
+
 void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
                              const ResampleStep* step) {
     uint64_t pos = Fixed(*position);
     const uint64_t inc = Fixed(*step);
+    uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2(out, frames, source, &pos, inc) : 0;
+    if (PcmHasSsse3())
+        done += LinearMono16Window(out + done, frames - done, source, &pos, inc);
+    out += done;
+    frames -= done;
     uint32_t f = 0;
     if (frames >= 4) {
-        PositionLanes lanes(pos, inc);
+        const uint64_t inc2 = 2 * inc, inc3 = 3 * inc, inc4 = 4 * inc;
+        __m128i fraction = FractionLanes(pos, inc);
+        const __m128i fractionStep = _mm_set1_epi32(int32_t(uint32_t(inc4)));
+        const __m128i high = _mm_set1_epi32(int32_t(0xFFFF0000u));
         for (; f + 4 <= frames; f += 4) {
-            // Each 32-bit load holds a frame and the next one.
-            const __m128i pairs = _mm_setr_epi32(Load32(source + lanes.index(0)), Load32(source + lanes.index(1)),
-                                                 Load32(source + lanes.index(2)), Load32(source + lanes.index(3)));
-            const __m128i x0 = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
-            const __m128i x1 = _mm_srai_epi32(pairs, 16);
-            _mm_storeu_ps(out + f, LinearSse(x0, x1, FractionSse(lanes.fraction)));
-            lanes.advance();
+            // Each 32-bit load holds a frame (low half) and the next one (high half).
+            const __m128i p01 = _mm_unpacklo_epi32(Load32(source + FrameIndex(pos)), Load32(source + FrameIndex(pos + inc)));
+            const __m128i p23 =
+                _mm_unpacklo_epi32(Load32(source + FrameIndex(pos + inc2)), Load32(source + FrameIndex(pos + inc3)));
+            const __m128i pairs = _mm_unpacklo_epi64(p01, p23);
+            const LinearWeights w(fraction);
+            _mm_storeu_ps(out + f, LinearSse(_mm_slli_epi32(pairs, 16), _mm_and_si128(pairs, high), w.t, w.u));
+            pos += inc4;
+            fraction = _mm_add_epi32(fraction, fractionStep);
         }
-        pos += uint64_t(f) * inc;
     }
     ResamplePosition rest;
     Store(&rest, pos);
@@ -243,23 +361,26 @@ void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* sourc
     const uint64_t inc = Fixed(*step);
     uint32_t f = 0;
     if (frames >= 4) {
-        PositionLanes lanes(pos, inc);
+        const uint64_t inc2 = 2 * inc, inc3 = 3 * inc, inc4 = 4 * inc;
+        __m128i fraction = FractionLanes(pos, inc);
+        const __m128i fractionStep = _mm_set1_epi32(int32_t(uint32_t(inc4)));
         for (; f + 4 <= frames; f += 4) {
-            const __m128 t = FractionSse(lanes.fraction);
+            const LinearWeights w(fraction);
+            const uint64_t at[4] = {pos, pos + inc, pos + inc2, pos + inc3};
             for (int h = 0; h < 2; ++h) {
-                // Two frames: left and right of a frame and of the next one each.
-                const __m128i v = _mm_unpacklo_epi64(Load64(source + 2 * lanes.index(2 * h)),
-                                                     Load64(source + 2 * lanes.index(2 * h + 1)));
-                const __m128i first = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 2, 0));
-                const __m128i second = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 1));
-                const __m128i x0 = _mm_srai_epi32(_mm_unpacklo_epi16(first, first), 16);
-                const __m128i x1 = _mm_srai_epi32(_mm_unpacklo_epi16(second, second), 16);
-                const __m128 th = h == 0 ? _mm_unpacklo_ps(t, t) : _mm_unpackhi_ps(t, t);
-                _mm_storeu_ps(out + 2 * f + 4 * h, LinearSse(x0, x1, th));
+                // Two frames: left and right of a frame and of the next one each,
+                // as (l0 r0 l1 r1) words; lanes take l0 r0 and l1 r1 in their upper halves.
+                const __m128i a = Load64(source + 2 * FrameIndex(at[2 * h]));
+                const __m128i b = Load64(source + 2 * FrameIndex(at[2 * h + 1]));
+                const __m128i x0 = _mm_unpacklo_epi16(_mm_setzero_si128(), _mm_unpacklo_epi32(a, b));
+                const __m128i x1 = _mm_unpackhi_epi16(_mm_setzero_si128(), _mm_unpacklo_epi32(a, b));
+                const __m128 th = h == 0 ? _mm_unpacklo_ps(w.t, w.t) : _mm_unpackhi_ps(w.t, w.t);
+                const __m128 uh = h == 0 ? _mm_unpacklo_ps(w.u, w.u) : _mm_unpackhi_ps(w.u, w.u);
+                _mm_storeu_ps(out + 2 * f + 4 * h, LinearSse(x0, x1, th, uh));
             }
-            lanes.advance();
+            pos += inc4;
+            fraction = _mm_add_epi32(fraction, fractionStep);
         }
-        pos += uint64_t(f) * inc;
     }
     ResamplePosition rest;
     Store(&rest, pos);
@@ -267,9 +388,33 @@ void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* sourc
     *position = rest;
 }
 
+namespace {
+
+// Eight frames at a time, each input value doubled across the lanes of its
+// frame; the output need not be 32-byte aligned.
+__attribute__((target("avx2"))) uint32_t MixMonoToStereoAvx2(const float* in, float* out, uint32_t frames,
+                                                             float left, float right) {
+    const __m256 levels = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+    const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    uint32_t f = 0;
+    for (; f + 8 <= frames; f += 8, in += 8, out += 16) {
+        const __m256 x = _mm256_loadu_ps(in);
+        _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out),
+                                            _mm256_mul_ps(_mm256_permutevar8x32_ps(x, first), levels)));
+        _mm256_storeu_ps(out + 8, _mm256_add_ps(_mm256_loadu_ps(out + 8),
+                                                _mm256_mul_ps(_mm256_permutevar8x32_ps(x, second), levels)));
+    }
+    return f;
+}
+
+}  // namespace
+
 void MixMonoToStereoSse(const float* in, float* out, uint32_t frames, float left, float right) {
     const __m128 levels = _mm_setr_ps(left, right, left, right);
-    uint32_t f = 0;
+    uint32_t f = PcmHasAvx2() ? MixMonoToStereoAvx2(in, out, frames, left, right) : 0;
+    in += f;
+    out += 2 * f;
     for (; f + 4 <= frames; f += 4, in += 4, out += 8) {
         __m128 x = _mm_loadu_ps(in);
         __m128 a = _mm_unpacklo_ps(x, x);

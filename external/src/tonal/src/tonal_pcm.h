@@ -16,6 +16,11 @@ using ResampleStep = ResamplePosition;
 
 // CPUID leaf 1, EDX bit 25, asked once; a test may force the scalar members.
 bool PcmHasSse();
+// The wider members the SSE kernels hand their blocks to where the processor
+// has them: the byte shuffle (SSSE3) and eight lanes (AVX2, with the system
+// saving the wide registers). Asked once; off when the scalar path is forced.
+bool PcmHasSsse3();
+bool PcmHasAvx2();
 void PcmForceScalar(bool force);
 
 // Source: interleaved frames of `channels` values in SoundFormat 1-5; the

@@ -159,11 +159,11 @@ int main() {
         const double scalar = Measure(voices, blocks, ours);
         PcmForceScalar(false);
         char what[64];
-        snprintf(what, sizeof(what), "%d voices, resampled and mixed, SSE", voices);
+        snprintf(what, sizeof(what), "%d voices, resampled and mixed, vector", voices);
         printf("%-44s %12.0f %12.0f %8.2f\n", what, vector, base, vector / base);
         snprintf(what, sizeof(what), "%d voices, resampled and mixed, scalar", voices);
         printf("%-44s %12.0f %12.0f %8.2f\n", what, scalar, base, scalar / base);
-        snprintf(what, sizeof(what), "%d voices, SSE against a vectorised floor", voices);
+        snprintf(what, sizeof(what), "%d voices, vector against a vectorised floor", voices);
         printf("%-44s %12.0f %12.0f %8.2f\n", what, vector, vectorBase, vector / vectorBase);
         for (Voice& v : all)
             system->connectionPool.giveBack(v.connection, true);

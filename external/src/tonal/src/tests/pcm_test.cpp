@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_pcm.h"
+#include "external/src/tonal/src/tests/guard_page.h"
 
 using namespace tonal;
 
@@ -129,6 +131,53 @@ TEST(Pcm, VectorAndScalarLinearAgreeOnNoise) {
     }
 }
 
+// The wide 16-bit mono members read each group's frames through one window
+// while the step stays below two frames: steps below one (sources slower than
+// the mix), near one and near two, from a fraction that carries, in blocks
+// that end inside a group.
+TEST(Pcm, VectorAndScalarLinearAgreeAtEveryStep) {
+    if (!PcmHasSse())
+        GTEST_SKIP() << "no SSE";
+    const std::vector<int16_t> source = Noise(8192, 11u);
+    const uint64_t steps[] = {0x0075999999ull /* 22050 -> 48000 */, 0x00EB333333ull /* 44100 -> 48000 */,
+                              0x0100000001ull, 0x01FFFFFFFFull, 0x0200000000ull, 0x0480000000ull, 0x0000000001ull};
+    for (uint64_t step : steps) {
+        for (uint32_t frames : {5u, 13u, 1003u}) {
+            const ResampleStep by = Fixed(uint32_t(step >> 32), uint32_t(step));
+            std::vector<float> vector(frames), scalar(frames);
+            ResamplePosition a = Fixed(3, 0xF2345678u), b = a;
+            ResampleLinear(vector.data(), frames, source.data(), SOUND_FORMAT_PCM16, &a, &by, 1);
+            PcmForceScalar(true);
+            ResampleLinear(scalar.data(), frames, source.data(), SOUND_FORMAT_PCM16, &b, &by, 1);
+            PcmForceScalar(false);
+            EXPECT_EQ(vector, scalar) << std::hex << step << " " << std::dec << frames;
+            EXPECT_EQ(a.hi, b.hi);
+            EXPECT_EQ(a.lo, b.lo);
+        }
+    }
+}
+
+// A source that ends at the frame after the last output's frame, flush
+// against an inaccessible page: the windows never read past what the block
+// needs.
+TEST(Pcm, LinearReadsNothingPastTheBlocksLastFrame) {
+    const ResampleStep step = Fixed(0, 0xEB333333u);
+    const uint32_t frames = 1001;
+    const uint64_t last = (uint64_t(5) << 32) + uint64_t(frames - 1) * step.lo;
+    const size_t count = size_t(last >> 32) + 2;
+    const std::vector<int16_t> noise = Noise(count, 5u);
+    guardpage::Bytes block(count * sizeof(int16_t));
+    ASSERT_TRUE(block.data());
+    memcpy(block.data(), noise.data(), count * sizeof(int16_t));
+    std::vector<float> out(frames), expected(frames);
+    ResamplePosition at = Fixed(5, 0), plain = at;
+    ResampleLinear(out.data(), frames, block.data(), SOUND_FORMAT_PCM16, &at, &step, 1);
+    PcmForceScalar(true);
+    ResampleLinear(expected.data(), frames, noise.data(), SOUND_FORMAT_PCM16, &plain, &step, 1);
+    PcmForceScalar(false);
+    EXPECT_EQ(out, expected);
+}
+
 TEST(Pcm, CubicMatchesTheCatmullRomPolynomial) {
     // Independent form: 0.5 (2 x0 + (x1 - x-1) t + (2 x-1 - 5 x0 + 4 x1 - x2) t^2 + (3 x0 - x-1 - 3 x1 + x2) t^3)
     const float source[] = {0.3f, -0.7f, 0.2f, 0.9f, -0.4f, 0.1f, 0.6f};
@@ -217,6 +266,28 @@ TEST(Pcm, LevelMixesTakeSevenFramesAsFourAndThree) {
             EXPECT_EQ(out[i], expected[i]) << m.name << " " << i;
         for (int i = 7 * m.outs; i < 7 * 8; ++i)
             EXPECT_EQ(out[i], float(i % 5) * 0.5f) << m.name << " beyond " << i;
+    }
+}
+
+// The mono-to-stereo mix in blocks that take the eight-frame loop, the four-
+// frame loop and single frames, into an output aligned to 16 bytes but not 32.
+TEST(Pcm, MonoToStereoMixOfLongBlocksMatchesAPlainLoop) {
+    const std::vector<int16_t> noise = Noise(64, 3u);
+    for (uint32_t frames : {8u, 16u, 23u}) {
+        float in[32];
+        alignas(32) float out[4 + 64];
+        float expected[64];
+        for (uint32_t i = 0; i < 32; ++i)
+            in[i] = float(noise[i]) * (1.0f / 4096.0f);
+        for (uint32_t i = 0; i < 64; ++i)
+            out[4 + i] = expected[i] = float(noise[32 + i / 2]) * (1.0f / 8192.0f);
+        for (uint32_t f = 0; f < frames; ++f) {
+            expected[2 * f] += in[f] * 0.7f;
+            expected[2 * f + 1] += in[f] * -0.3f;
+        }
+        MixMonoToStereoSse(in, out + 4, frames, 0.7f, -0.3f);
+        for (uint32_t i = 0; i < 64; ++i)
+            EXPECT_EQ(out[4 + i], expected[i]) << frames << " " << i;
     }
 }
 
