@@ -40,16 +40,8 @@ HFile ModelLoadCollisionFile(const wchar_t fileName[], unsigned* errorOut) {
     if (const unsigned fileId = ExtractArchiveFileId(fileName, &stream)) {
         file = FileOpen(nullptr, fileId, MODEL_STREAM_COLLISION, FILE_OPEN_READ, &error);
         if (!file) {
-            HFile stored = FileOpen(nullptr, fileId, MODEL_STREAM_STORED, FILE_OPEN_READ, nullptr);
-            if (stored) {
-                unsigned bytes = 0;
-                const void* data = FileRead(stored, &bytes);
-                if (data && bytes)
-                    MdlDecompBloat(fileId, bytes, data);
-                FileFreeData(stored, data);
-                HandleClose(HandleToRec(stored));
-                file = FileOpen(nullptr, fileId, MODEL_STREAM_COLLISION, FILE_OPEN_READ, &error);
-            }
+            ModelRebloat(fileId);
+            file = FileOpen(nullptr, fileId, MODEL_STREAM_COLLISION, FILE_OPEN_READ, &error);
         }
     } else {
         file = FileOpenPath(fileName, FILE_OPEN_READ, &error);

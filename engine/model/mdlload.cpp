@@ -37,19 +37,6 @@ void CacheInsert(ModelFileRecord* record) {
     record->m_cached = true;
 }
 
-// The bloated stream of an archive file rebuilt from its stored stream.
-void Rebloat(unsigned fileId) {
-    HFile stored = FileOpen(nullptr, fileId, MODEL_STREAM_STORED, FILE_OPEN_READ, nullptr);
-    if (!stored)
-        return;
-    unsigned bytes = 0;
-    const void* data = FileRead(stored, &bytes);
-    if (data && bytes)
-        MdlDecompBloat(fileId, bytes, data);
-    FileFreeData(stored, data);
-    HandleClose(HandleToRec(stored));
-}
-
 HFile OpenBloated(const wchar_t fileName[], unsigned openFlags, bool log) {
     unsigned stream;
     const unsigned fileId = ExtractArchiveFileId(fileName, &stream);
@@ -58,7 +45,7 @@ HFile OpenBloated(const wchar_t fileName[], unsigned openFlags, bool log) {
     if (fileId) {
         file = FileOpen(nullptr, fileId, MODEL_STREAM_BLOATED, FILE_OPEN_READ, &error);
         if (!file && !(openFlags & MODEL_OPEN_QUIET)) {
-            Rebloat(fileId);
+            ModelRebloat(fileId);
             file = FileOpen(nullptr, fileId, MODEL_STREAM_BLOATED, FILE_OPEN_READ, &error);
         }
     } else {
@@ -87,7 +74,7 @@ void LoadSkeleton(ModelSkeleton* skeleton, const wchar_t fileName[], HFile file,
     *data = nullptr;
     unsigned stream;
     if (const unsigned fileId = ExtractArchiveFileId(fileName, &stream))
-        Rebloat(fileId);
+        ModelRebloat(fileId);
     unsigned bytes = 0;
     *data = FileRead(file, &bytes);
     if (RiffGetType(bytes, *data) == RIFF_TYPE_INVALID)
@@ -163,6 +150,19 @@ ModelSkeleton::~ModelSkeleton() {
 
 ModelGeometry::~ModelGeometry() {
     ModelFileRecordClearGeometry(this);
+}
+
+void ModelRebloat(unsigned fileId) {
+    unsigned storedError;
+    HFile stored = FileOpen(nullptr, fileId, MODEL_STREAM_STORED, FILE_OPEN_READ, &storedError);
+    if (!stored)
+        return;
+    unsigned bytes = 0;
+    const void* data = FileRead(stored, &bytes);
+    if (data && bytes)
+        MdlDecompBloat(fileId, bytes, data);
+    FileFreeData(stored, data);
+    HandleClose(HandleToRec(stored));
 }
 
 void ModelFileNameKey(const wchar_t fileName[], wchar_t key[], unsigned chars) {

@@ -258,6 +258,8 @@ unsigned ModelReadBinaryMtls(ModelGeometry* geometry, CMdlCursor* cursor);
 void ModelLogLoadFailed(const wchar_t fileName[], unsigned result);
 // "%#08x" of an archive file id, else the path.
 void ModelFileNameKey(const wchar_t fileName[], wchar_t key[], unsigned chars);
+// The bloated streams of an archive file rebuilt from its stored stream (stream 0).
+void ModelRebloat(unsigned fileId);
 // The stored form's expansion into the bloated streams; false when it cannot.
 bool MdlDecompBloat(unsigned fileId, unsigned bytes, const void* data);
 // The graphics layer's vertex format of a model-file vertex format.
