@@ -87,7 +87,7 @@ def rich_geometry():
                        "params": (1.0, 50.0, 2.0, 4.0), "sources": [(0, 0.5, 3.0, 1)], "targets": [(1, 5.0)]}],
         "streaks": [(0, 1)],
         "streak_systems": [(2, 0, 0.5, 0.05, 1.0, COLOR_HASH)],
-        "collision": [{"indices": [0, 1, 2, 0, 2, 3],
+        "collision": [{"indices": [0, 2, 1, 0, 3, 2],  # facing up (-z)
                        "positions": [(-50, -50, 0), (50, -50, 0), (50, 50, 0), (-50, 50, 0)]}],
         "vis_lists": [[(1, 0)]],
         "clouds": [{"bone": -1, "mtl": 1, "scale_hash": SCALE_HASH, "scale": 2.0, "drag": 0.1,
