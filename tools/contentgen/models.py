@@ -15,7 +15,8 @@ SCALE_HASH = 0x5CA1
 
 
 def _box(x0, y0, z0, x1, y1, z1):
-    """24 vertices (4 per face, outward normals, unit uv) and 36 indices."""
+    """24 vertices (4 per face, outward normals, unit uv) and 36 indices, each triangle
+    clockwise seen from outside (the side the device draws)."""
     faces = [((0, 0, -1), [(x0, y0, z0), (x1, y0, z0), (x1, y1, z0), (x0, y1, z0)]),
              ((0, 0, 1), [(x0, y0, z1), (x0, y1, z1), (x1, y1, z1), (x1, y0, z1)]),
              ((0, -1, 0), [(x0, y0, z0), (x0, y0, z1), (x1, y0, z1), (x1, y0, z0)]),
@@ -27,7 +28,7 @@ def _box(x0, y0, z0, x1, y1, z1):
         base = len(vertices)
         for corner, uv in zip(corners, [(0, 0), (1, 0), (1, 1), (0, 1)]):
             vertices.append({"pos": corner, "normal": normal, "uv": [uv]})
-        indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+        indices += [base, base + 2, base + 1, base, base + 3, base + 2]
     return vertices, indices
 
 
@@ -52,7 +53,7 @@ def rich_geometry():
     pyramid = [{"pos": p, "group": g, "normal": (0, 0, -1), "uv": [(0, 0)]}
                for p, g in [((-20, -20, -60), 0), ((20, -20, -60), 0), ((20, 20, -60), 0), ((-20, 20, -60), 0),
                             ((0, 0, -100), 1)]]
-    pyramid_indices = [0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4]
+    pyramid_indices = [0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0]
     plate = [{"pos": p, "uv": [uv]} for p, uv in [((40, -10, -20), (0, 0)), ((60, -10, -20), (1, 0)),
                                                    ((60, 10, -20), (1, 1))]]
     cloth_vertices = [((-20, 30, -60), [(0, 0)]), ((20, 30, -60), [(1, 0)]), ((20, 40, -20), [(1, 1)]),
