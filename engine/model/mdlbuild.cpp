@@ -244,6 +244,13 @@ HModel ModelCreate(const wchar_t fileName[], Coord3f position, uint32_t createFl
     ModelSkeleton* skeleton;
     HFile file;
     ModelLoadFile(fileName, &geometry, &skeleton, &file);
+    HModel model = ModelCreateFromRecords(geometry, skeleton, position, createFlags, slotTextures);
+    HandleCloseSafe(HandleToRec(file));
+    return model;
+}
+
+HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
+                              uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]) {
     ModelInstance* inst = new ModelInstance;
     Construct(inst, skeleton, geometry, createFlags, position);
     for (unsigned i = 0; slotTextures && i < MODEL_NUM_TEX_BLITIDS; ++i) {
@@ -251,7 +258,6 @@ HModel ModelCreate(const wchar_t fileName[], Coord3f position, uint32_t createFl
             inst->m_slotTextures[i] = HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(slotTextures[i])));
     }
     ModelBuild(inst);
-    HandleCloseSafe(HandleToRec(file));
     return HandleFromRec<HModel>(HandleCreate(inst, "HModel", HANDLE_KEY_MODEL, nullptr, nullptr));
 }
 

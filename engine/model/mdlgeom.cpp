@@ -84,6 +84,23 @@ uint64_t VisListBody(const uint8_t* h) {
     return 8ull * LeGet32(h);
 }
 
+// A (least, most) pair of the effect parameters: ordered, and numbers.
+bool RangeOk(const uint8_t* pair) {
+    return MdlF32(pair) <= MdlF32(pair + 4);
+}
+
+// Positions lie within this distance of the model's origin (and are numbers).
+const float MAX_COORDINATE = 1e6f;
+
+bool PositionOk(const uint8_t* p) {
+    for (unsigned i = 0; i < 3; ++i) {
+        const float v = MdlF32(p + 4 * i);
+        if (!(v >= -MAX_COORDINATE && v <= MAX_COORDINATE))
+            return false;
+    }
+    return true;
+}
+
 bool BoneOk(int32_t bone) {
     return bone >= -1 && bone < (int32_t)MODEL_MAX_BONES;
 }
@@ -120,6 +137,35 @@ unsigned ReadCloths(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
         return MODEL_ERR_CLOTHS;
     if (!MdlReadRecords(cursor, count, CLOTH_HEAD_BYTES, ClothBody, &g->m_cloths))
         return MODEL_ERR_CLOTHS;
+    for (unsigned i = 0; i < g->m_cloths.Count(); ++i) {
+        const uint8_t* cloth = g->m_cloths.Rec(i);
+        const uint32_t groups = LeGet32(cloth), refs = LeGet32(cloth + 4);
+        if (LeGet32(cloth + 8) >= MtlCount(g) || !groups)
+            return MODEL_ERR_CLOTHS;
+        // Groups as a geoset's: one to four bones each, within the references.
+        uint64_t transforms = 0;
+        for (uint32_t k = 0; k < groups; ++k) {
+            const uint32_t n = LeGet32(cloth + CLOTH_HEAD_BYTES + 4 * k);
+            if (!n || n > MAX_GROUP_TRANSFORMS)
+                return MODEL_ERR_CLOTHS;
+            transforms += n;
+        }
+        if (transforms > refs)
+            return MODEL_ERR_CLOTHS;
+        const uint32_t vertexCount = LeGet16(cloth + 20), sets = cloth[19];
+        const uint32_t values = cloth[12] & 0x40 ? vertexCount : LeGet32(cloth + 26);
+        const uint8_t* vertices = cloth + CLOTH_HEAD_BYTES + 4ull * (groups + refs + values);
+        for (uint32_t v = 0; v < vertexCount; ++v) {
+            if (!PositionOk(vertices + (12ull + 8 * sets) * v))
+                return MODEL_ERR_CLOTHS;
+        }
+        for (uint32_t k = 0; k < refs; ++k) {
+            const uint32_t bone = LeGet32(cloth + CLOTH_HEAD_BYTES + 4 * (groups + k));
+            if (bone >= MODEL_MAX_BONES)
+                return MODEL_ERR_CLOTHS;
+            NoteBone(g, (int32_t)bone);
+        }
+    }
     return MODEL_ERR_NONE;
 }
 
@@ -132,7 +178,7 @@ unsigned ReadLightning(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
     for (unsigned i = 0; i < g->m_lightning.Count(); ++i) {
         const uint32_t segments = g->m_lightning.Word(i, 20);
         if (g->m_lightning.Word(i, 4) >= MtlCount(g) || !segments || segments > MAX_LIGHTNING_SEGMENTS ||
-            g->m_lightning.Word(i, 44) > LIGHTNING_MAX_TARGETS)
+            g->m_lightning.Word(i, 44) > LIGHTNING_MAX_TARGETS || !RangeOk(g->m_lightning.Rec(i) + 8))
             return MODEL_ERR_LIGHTNING;
         sources += g->m_lightning.Word(i, 40);
         targets += g->m_lightning.Word(i, 44);
@@ -140,6 +186,17 @@ unsigned ReadLightning(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
     if (!sources || !targets || !MdlReadFixed(cursor, sources, SOURCE_BYTES, &g->m_lightningSources) ||
         !MdlReadFixed(cursor, targets, TARGET_BYTES, &g->m_lightningTargets))
         return MODEL_ERR_LIGHTNING;
+    // Each end's radius is drawn from the range (radius, radius).
+    for (unsigned i = 0; i < g->m_lightningSources.Count(); ++i) {
+        const uint8_t* radius = g->m_lightningSources.Rec(i) + 12;
+        if (!(MdlF32(radius) <= MdlF32(radius)))
+            return MODEL_ERR_LIGHTNING;
+    }
+    for (unsigned i = 0; i < g->m_lightningTargets.Count(); ++i) {
+        const uint8_t* radius = g->m_lightningTargets.Rec(i) + 8;
+        if (!(MdlF32(radius) <= MdlF32(radius)))
+            return MODEL_ERR_LIGHTNING;
+    }
     g->m_geometryFlags |= MODEL_GEOMETRY_FLAG_ROOT_PARTS;
     return MODEL_ERR_NONE;
 }
@@ -181,6 +238,10 @@ bool ReadGeoset(ModelGeometry* g, CMdlCursor* cursor, MdlGeoset* s) {
     }
     if (!cursor->CopyTo(&s->vertices, (uint64_t)vertexCount * vertexSize))
         return false;
+    for (unsigned v = 0; v < vertexCount; ++v) {
+        if (!PositionOk(s->vertices.Ptr() + (size_t)v * vertexSize))
+            return false;
+    }
     if (fvf & GR_FVF_GROUP) {
         for (unsigned v = 0; v < vertexCount; ++v) {
             if (LeGet32(s->vertices.Ptr() + (size_t)v * vertexSize + 12) >= groups)
@@ -239,6 +300,10 @@ unsigned ReadCollisionLayers(ModelGeometry* g, CMdlCursor* cursor, const Header&
         for (unsigned i = 0; i < indexCount; ++i) {
             layer.indices[i] = (uint16_t)LeGet16(indices + 2 * i);
             if (layer.indices[i] >= vertexCount)
+                return MODEL_ERR_GEOSETS;
+        }
+        for (unsigned v = 0; v < vertexCount; ++v) {
+            if (!PositionOk(positions + 12 * v))
                 return MODEL_ERR_GEOSETS;
         }
         layer.positions.SetCountExact(3 * vertexCount);
@@ -310,7 +375,7 @@ unsigned ReadParticles(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
                                           LeGet32(cloud + 72) <= MAX_FLIPBOOK_FRAMES
                                     : !LeGet32(cloud + 64) && !LeGet32(cloud + 68) && !LeGet32(cloud + 72) &&
                                           MdlF32(cloud + 76) == 0.0f;
-        const bool lifetimeOk = MdlF32(cloud + 52) > 0 && MdlF32(cloud + 56) > 0;
+        const bool lifetimeOk = MdlF32(cloud + 52) > 0 && RangeOk(cloud + 52);
         if (!BoneOk(bone) || mtl >= MtlCount(g) || !(scale >= 0) || !flipbookOk || !lifetimeOk ||
             emitterCount > h.emitterCount - tagged.Count())
             return MODEL_ERR_PARTICLES;
@@ -325,8 +390,12 @@ unsigned ReadParticles(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
         return MODEL_ERR_PARTICLES;
     for (unsigned e = 0; e < emitters.Count(); ++e) {
         const uint8_t* emitter = emitters.Rec(e);
-        if (!(MdlF32(emitter + 24) > 0) || !(MdlF32(emitter + 72) > 0) || !(MdlF32(emitter + 76) > 0))
+        if (!(MdlF32(emitter + 24) > 0) || !(MdlF32(emitter + 72) > 0))
             return MODEL_ERR_PARTICLES;  // emitters need a period and a mass
+        for (unsigned pair : {28u, 48u, 56u, 64u, 72u}) {
+            if (!RangeOk(emitter + pair))
+                return MODEL_ERR_PARTICLES;
+        }
     }
     std::stable_sort(tagged.begin(), tagged.end(), [](const Tagged& a, const Tagged& b) {
         return a.sortKey < b.sortKey;

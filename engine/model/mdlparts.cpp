@@ -74,7 +74,8 @@ void BuildClouds(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<ui
                     times.Add(MdlF32(rec + 8 + 4 * k));
                     scales.Add(MdlF32(rec + 8 + 4 * n + 4 * k));
                 }
-                GrCloudSetScaleRamp(cloud, n, times.Ptr(), scales.Ptr());
+                if (n)
+                    GrCloudSetScaleRamp(cloud, n, times.Ptr(), scales.Ptr());
             } else {
                 wchar_t key[PATH_MAX_CHARS];
                 ModelFileNameKey(s->Name(), key, PATH_MAX_CHARS);
@@ -88,7 +89,8 @@ void BuildClouds(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<ui
             TArray<float> times;
             TArray<uint32_t> colours;
             ColorRamp(s->m_colorTracks, anim, &times, &colours);
-            GrCloudSetColorRamp(cloud, times.Count(), times.Ptr(), colours.Ptr());
+            if (times.Count())
+                GrCloudSetColorRamp(cloud, times.Count(), times.Ptr(), colours.Ptr());
         }
         inst->m_clouds.Add(cloud);
         components->Add(GrGeometry(cloud));
@@ -227,7 +229,8 @@ void BuildLightning(ModelInstance* inst, TArray<HGrGeometry>* components, TArray
             TArray<float> times;
             TArray<uint32_t> colours;
             ColorRamp(inst->m_skel->m_colorTracks, anim, &times, &colours);
-            GrLightningSetColorRamp(lightning, times.Count(), times.Ptr(), colours.Ptr());
+            if (times.Count())
+                GrLightningSetColorRamp(lightning, times.Count(), times.Ptr(), colours.Ptr());
         }
         inst->m_lightnings.Add(lightning);
         components->Add(GrGeometry(lightning));
@@ -276,7 +279,8 @@ void ModelBuildLights(ModelInstance* inst) {
         const uint32_t colour = 0xFF000000u | (uint32_t)l[1] << 16 | (uint32_t)l[2] << 8 | l[3];
         const unsigned kind = l[0] == 1 ? GR_LIGHT_DIRECTIONAL : GR_LIGHT_OMNI;
         HGrLight light = GrLightCreateGlobal(kind, &colour, MdlF32(l + 4));
-        if (MdlF32(l + 12) != 0)
+        // Only omni lights have a range.
+        if (MdlF32(l + 12) != 0 && kind == GR_LIGHT_OMNI)
             GrLightSetRange(light, MdlF32(l + 8), MdlF32(l + 12));
         inst->m_lights.Add(light);
     }

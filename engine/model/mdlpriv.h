@@ -335,6 +335,9 @@ const uint32_t MODEL_FLAG_COLOR_TRACKS = 0x40000000;
 const uint32_t MODEL_FLAG_BINARY_MTLS = 0x80000000;
 
 ModelInstance* ModelFromHandle(HModel model);
+// An instance over records the caller found or made; it takes holder references on both.
+HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
+                              uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
 void ModelBuild(ModelInstance* instance);
 void ModelBuildParts(ModelInstance* instance, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices);
 void ModelBuildLights(ModelInstance* instance);

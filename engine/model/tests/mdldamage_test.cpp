@@ -1,11 +1,14 @@
 // Damaged model files: every truncation of the geometry and skeleton chunks
 // and hostile words at every offset, read from buffers that end at a
-// no-access page; every error code a damaged file produces is logged with the
-// file's key, and a failed skeleton is read once more and then left cleared.
+// no-access page, and built into models when they still parse; every error
+// code a damaged file produces is logged with the file's key, and a failed
+// skeleton is read once more and then left cleared.
 #include <map>
+#include <memory>
 #include <set>
 
 #include "engine/gr/img/tests/imgtest_guard.h"
+#include "engine/gr/tests/grrecorder.h"
 #include "engine/model/tests/mdltest.h"
 
 namespace {
@@ -15,24 +18,35 @@ using imgtest::CGuarded;
 
 enum class EChunk { GEOMETRY, SKELETON };
 
-// Parses the first bytes of a chunk from a buffer that ends where they end.
-unsigned ParseGuarded(EChunk kind, const std::vector<uint8_t>& chunk, size_t bytes) {
+// Records of the rich model with the name lists its chunks index, not cached.
+ModelGeometry* NewGeometry() {
+    ModelGeometry* g = new ModelGeometry(L"damaged");
+    const std::vector<uint8_t> paths = ChunkOf(Models().rich, MODEL_CHUNK_TEXTURE_FILES);
+    g->m_texturePaths.Read(paths.data(), (unsigned)paths.size());
+    return g;
+}
+ModelSkeleton* NewSkeleton() {
+    ModelSkeleton* s = new ModelSkeleton(L"damaged");
+    const std::vector<uint8_t> sounds = ChunkOf(Models().rich, MODEL_CHUNK_SOUND_FILES);
+    s->m_soundPaths.Read(sounds.data(), (unsigned)sounds.size());
+    const std::vector<uint8_t> names = ChunkOf(Models().rich, MODEL_CHUNK_SKELETON_NAMES);
+    s->m_skeletonNames.Read(names.data(), (unsigned)names.size());
+    return s;
+}
+
+// Parses the first bytes of a chunk from a buffer that ends where they end,
+// into the given record (or a scratch one).
+unsigned ParseGuarded(EChunk kind, const std::vector<uint8_t>& chunk, size_t bytes, ModelFileRecord* into = nullptr) {
     CGuarded guard(bytes);
     memcpy(guard.Ptr(), chunk.data(), bytes);
     const uint8_t* end = guard.Ptr() + bytes;
-    if (kind == EChunk::GEOMETRY) {
-        ModelGeometry g(L"damaged");
-        // The texture paths the materials index.
-        const std::vector<uint8_t> paths = ChunkOf(Models().rich, MODEL_CHUNK_TEXTURE_FILES);
-        g.m_texturePaths.Read(paths.data(), (unsigned)paths.size());
-        return ModelParseGeometry(&g, guard.Ptr(), end);
-    }
-    ModelSkeleton s(L"damaged");
-    const std::vector<uint8_t> sounds = ChunkOf(Models().rich, MODEL_CHUNK_SOUND_FILES);
-    s.m_soundPaths.Read(sounds.data(), (unsigned)sounds.size());
-    const std::vector<uint8_t> names = ChunkOf(Models().rich, MODEL_CHUNK_SKELETON_NAMES);
-    s.m_skeletonNames.Read(names.data(), (unsigned)names.size());
-    return ModelParseSkeleton(&s, guard.Ptr(), end);
+    std::unique_ptr<ModelFileRecord> scratch(into ? nullptr
+                                                  : kind == EChunk::GEOMETRY ? (ModelFileRecord*)NewGeometry()
+                                                                             : (ModelFileRecord*)NewSkeleton());
+    ModelFileRecord* record = into ? into : scratch.get();
+    if (kind == EChunk::GEOMETRY)
+        return ModelParseGeometry(static_cast<ModelGeometry*>(record), guard.Ptr(), end);
+    return ModelParseSkeleton(static_cast<ModelSkeleton*>(record), guard.Ptr(), end);
 }
 
 class ModelDamage : public testing::Test {
@@ -103,6 +117,40 @@ TEST_F(ModelDamage, HostileWordsAtEveryOffsetAreRefusedOrRead) {
             }
         }
     }
+}
+
+TEST_F(ModelDamage, HostileRecordsThatStillParseBuildModels) {
+    HGrDevice dev = CreateQuietDevice();
+    const uint32_t values[] = {0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0xFF};
+    unsigned built = 0;
+    for (EChunk kind : {EChunk::GEOMETRY, EChunk::SKELETON}) {
+        const std::vector<uint8_t>& original = kind == EChunk::GEOMETRY ? m_geometry : m_skeleton;
+        for (size_t at = 0; at + 4 <= original.size(); ++at) {
+            for (uint32_t value : values) {
+                std::vector<uint8_t> chunk = original;
+                LePut32(&chunk[at], value);
+                ModelGeometry* g = NewGeometry();
+                ModelSkeleton* s = NewSkeleton();
+                const std::vector<uint8_t>& geometry = kind == EChunk::GEOMETRY ? chunk : m_geometry;
+                const std::vector<uint8_t>& skeleton = kind == EChunk::SKELETON ? chunk : m_skeleton;
+                const unsigned result = ParseGuarded(EChunk::GEOMETRY, geometry, geometry.size(), g) |
+                                        ParseGuarded(EChunk::SKELETON, skeleton, skeleton.size(), s);
+                if (result) {
+                    delete g;
+                    delete s;
+                    continue;
+                }
+                HModel model = ModelCreateFromRecords(g, s, {0, 0, 0}, 0, nullptr);
+                HandleClose(HandleToRec(model));
+                ForgetRecords();
+                ++built;
+            }
+        }
+    }
+    EXPECT_GT(built, 100u);
+    CLogLines::Get().Take();
+    GrDeviceClose(dev);
+    Recorder::Reset();
 }
 
 TEST_F(ModelDamage, GeometryFailuresAreLoggedAndLeaveAnEmptyGeometry) {
