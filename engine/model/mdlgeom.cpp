@@ -37,14 +37,6 @@ struct Header {
     uint32_t geosetCount, visListCount, collisionCount, lightAnimCount, lightningCount;
 };
 
-float Ticks(float seconds) {
-    // Truncated toward zero; what no tick count holds is clamped.
-    const double t = (double)seconds * 100000.0;
-    if (!(t > -2147483648.0))
-        return -2147483648.0f;
-    return t < 2147483647.0 ? (float)(int32_t)t : 2147483647.0f;
-}
-
 uint64_t LightAnimBody(const uint8_t* h) {
     return 7ull * LeGet32(h + 8) + 8ull * ((uint64_t)LeGet32(h + 12) + LeGet32(h + 16) + LeGet32(h + 20));
 }
@@ -55,7 +47,7 @@ void LightAnimTicks(uint8_t* rec) {
     uint8_t* at = rec + 24;
     auto convert = [](uint8_t* times, uint32_t count) {
         for (uint32_t i = 0; i < count; ++i)
-            LePut32(times + 4 * i, (uint32_t)(int32_t)Ticks(MdlF32(times + 4 * i)));
+            LePut32(times + 4 * i, (uint32_t)ModelSecondsToTicks(MdlF32(times + 4 * i)));
     };
     convert(at, k1);
     at += 7ull * k1;

@@ -265,6 +265,10 @@ bool MdlDecompBloat(unsigned fileId, unsigned bytes, const void* data);
 // The graphics layer's vertex format of a model-file vertex format.
 uint32_t MdlFvfToGr(uint32_t modelFvf);
 
+// Ticks of 1/100000 s, truncated toward zero (clamped to the 32-bit range).
+int32_t ModelSecondsToTicks(float seconds);
+int32_t ModelGetClock();
+
 // Conversions of material fields.
 uint32_t ModelConvertMtlFlags(uint32_t byte0);
 uint32_t ModelConvertMtlFlags2(uint32_t byte0);

@@ -96,6 +96,10 @@ void ModelLoadCollision(HFile file, uint32_t* skeletonClassFlags, uint32_t* geom
 void ModelLoadSightPlanes(HFile file, TArray<uint8_t>* flags, TArray<uint32_t>* planeCounts,
                           TArray<float>* planes);
 
+// Once per frame with the frame's elapsed seconds: the model clock and the
+// periodic purge of unused file records (every 10 s of model time).
+void ModelAdvanceTime(float seconds);
+
 // Option 1 keeps unused file records until the periodic purge even when the
 // last model goes (the client sets it at start).
 void ModelSystemSetOption(unsigned value);

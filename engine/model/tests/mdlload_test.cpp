@@ -152,6 +152,35 @@ TEST_F(ModelFile, ReleasedRecordsWaitForThePurge) {
     EXPECT_EQ(fresh->m_geosets.Count(), 1u);
 }
 
+TEST_F(ModelFile, TheModelClockPurgesEveryTenSeconds) {
+    const int32_t start = ModelGetClock();
+    ModelAdvanceTime(0.000004f);  // less than a tick
+    EXPECT_EQ(ModelGetClock(), start);
+    // A file that is gone once its records are loaded: only the cache still has it.
+    ASSERT_TRUE(Models().folder.Write("clock.mdl", Models().minimal.data(), Models().minimal.size()));
+    const std::wstring path = Models().Path("clock.mdl");
+    ModelGeometry* g;
+    ModelLoadFile(path.c_str(), &g, nullptr, nullptr);
+    ModelFileRecordAcquire(g);
+    ModelFileRecordRelease(g, false);
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    Sleep(140);
+    for (int frame = 0; frame < 9; ++frame)
+        ModelAdvanceTime(1.0f);
+    EXPECT_EQ(ModelGetClock(), start + 900000);
+    ModelGeometry* cached;
+    ModelLoadFile(path.c_str(), &cached, nullptr, nullptr);
+    EXPECT_EQ(cached->m_geosets.Count(), 1u);
+    EXPECT_TRUE(CLogLines::Get().Take().empty());
+    ModelAdvanceTime(1.0f);  // 10 s of model time: the purge runs
+    ModelGeometry* reread;
+    ModelLoadFile(path.c_str(), &reread, nullptr, nullptr);
+    m_held.push_back(reread);
+    ModelFileRecordAcquire(reread);
+    EXPECT_EQ(reread->m_geosets.Count(), 0u);
+    EXPECT_EQ(CLogLines::Get().Count(L"could not be opened"), 1u);
+}
+
 TEST_F(ModelFile, MissingFilesAndWrongContainersLeaveEmptyRecordsAndALogLine) {
     ModelGeometry* g;
     ModelSkeleton* s;
