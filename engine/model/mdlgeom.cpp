@@ -219,7 +219,7 @@ bool ReadGeoset(ModelGeometry* g, CMdlCursor* cursor, MdlGeoset* s) {
         if (repeated)
             continue;
         const uint8_t* p = cursor->Take(2ull * counts[level]);
-        if (!p || counts[level] % 3)
+        if (!p)
             return false;
         s->indices[level].SetCountExact(counts[level]);
         for (unsigned i = 0; i < counts[level]; ++i) {
@@ -281,8 +281,7 @@ unsigned ReadCollisionLayers(ModelGeometry* g, CMdlCursor* cursor, const Header&
     g->m_collision.SetCount(h.collisionCount);
     for (MdlCollisionLayer& layer : g->m_collision) {
         uint32_t indexCount, vertexCount;
-        if (!cursor->U32(&indexCount) || !cursor->U32(&vertexCount) || !indexCount || !vertexCount ||
-            indexCount % 3)
+        if (!cursor->U32(&indexCount) || !cursor->U32(&vertexCount) || !indexCount || !vertexCount)
             return MODEL_ERR_GEOSETS;
         const uint8_t* indices = cursor->Take(2ull * indexCount);
         const uint8_t* positions = cursor->Take(12ull * vertexCount);

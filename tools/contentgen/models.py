@@ -48,6 +48,25 @@ def minimal():
     })
 
 
+def impostor(index_count, bounds):
+    """One geoset whose three levels hold index_count indices, a skeleton that asks for
+    impostors (build flag 0x2) with the given bound records."""
+    tri = [{"pos": p} for p in [(-20, 0, 0), (20, 0, 0), (0, 0, -40)]]
+    indices = [i % 3 for i in range(index_count)]
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10}]}],
+            "geosets": [{"lods": [indices] * 3, "fvf": FVF_POSITION, "vertices": tri, "groups": [1], "bones": [0]}],
+        },
+        "skeleton": {
+            "build_flags": 0x2,
+            "bounds": bounds,
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": 1, "start": 0, "end": 100000}],
+        },
+    })
+
+
 def rich_geometry():
     box_vertices, box_indices = _box(-30, -30, -60, 30, 30, 0)
     pyramid = [{"pos": p, "group": g, "normal": (0, 0, -1), "uv": [(0, 0)]}

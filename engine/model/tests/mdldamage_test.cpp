@@ -105,23 +105,10 @@ TEST_F(ModelDamage, EveryTruncationFailsWithItsSectionsCode) {
     EXPECT_EQ(ParseGuarded(EChunk::SKELETON, m_skeleton, m_skeleton.size()), 0u);
 }
 
-TEST_F(ModelDamage, HostileWordsAtEveryOffsetAreRefusedOrRead) {
-    const uint32_t values[] = {0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x10000, 0xFF, 0xFFFF0000};
-    for (EChunk kind : {EChunk::GEOMETRY, EChunk::SKELETON}) {
-        const std::vector<uint8_t>& original = kind == EChunk::GEOMETRY ? m_geometry : m_skeleton;
-        for (size_t at = 0; at + 4 <= original.size(); ++at) {
-            for (uint32_t value : values) {
-                std::vector<uint8_t> chunk = original;
-                LePut32(&chunk[at], value);
-                ParseGuarded(kind, chunk, chunk.size());  // no crash, no read past the end
-            }
-        }
-    }
-}
-
-TEST_F(ModelDamage, HostileRecordsThatStillParseBuildModels) {
+// Every parse reads from a guarded buffer; what still parses is built.
+TEST_F(ModelDamage, HostileWordsAtEveryOffsetAreRefusedOrBuilt) {
     HGrDevice dev = CreateQuietDevice();
-    const uint32_t values[] = {0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0xFF};
+    const uint32_t values[] = {0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x10000, 0xFF, 0xFFFF0000};
     unsigned built = 0;
     for (EChunk kind : {EChunk::GEOMETRY, EChunk::SKELETON}) {
         const std::vector<uint8_t>& original = kind == EChunk::GEOMETRY ? m_geometry : m_skeleton;

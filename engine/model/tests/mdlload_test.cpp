@@ -112,6 +112,29 @@ TEST_F(ModelFile, MinimalModelIsStillAndKeepsDefaultBounds) {
     EXPECT_EQ(s->m_impostorDistance, 3000);
 }
 
+TEST_F(ModelFile, SmallAndFlatModelsAreNotDrawnAsPictures) {
+    struct Case {
+        const char* file;
+        bool impostor;
+    };
+    // One part: below 300 indices in the last level it is not worth it, and neither is a flat model.
+    for (const Case& c : {Case{"impostor-299.mdl", false}, Case{"impostor-300.mdl", true},
+                          Case{"impostor-flat.mdl", false}}) {
+        ModelGeometry* g;
+        ModelSkeleton* s;
+        Load(Models().Path(c.file), &g, &s);
+        EXPECT_EQ((s->m_skeletonFlags & MODEL_SKELETON_FLAG_IMPOSTOR) != 0, c.impostor) << c.file;
+    }
+    // A single bound record of index 1 gives every vector its values.
+    ModelGeometry* g;
+    ModelSkeleton* s;
+    Load(Models().Path("impostor-300.mdl"), &g, &s);
+    for (const Coord3f& b : s->m_bounds) {
+        EXPECT_EQ(b.x, 36);
+        EXPECT_EQ(b.y, 72);
+    }
+}
+
 TEST_F(ModelFile, NamesInAnyLetterCaseShareRecordsAndCachedRecordsReadNoFile) {
     ModelGeometry *g1, *g2;
     ModelSkeleton *s1, *s2;
