@@ -84,26 +84,33 @@ void LoadSkeleton(ModelSkeleton* skeleton, const wchar_t fileName[], HFile file,
         ModelLoadSkeleton(skeleton, fileName, *riff);
 }
 
-void LoadGeometry(ModelGeometry* geometry, const wchar_t fileName[], HRiff riff) {
+// A string-list chunk; a missing one is the empty list.
+void ReadNameChunk(HRiff riff, uint32_t id, CMdlStringList* list) {
     unsigned bytes;
-    const void* chunk = RiffGetChunk(riff, MODEL_CHUNK_TEXTURE_FILES, &bytes);
-    geometry->m_texturePaths.Read((const uint8_t*)chunk, bytes);
+    const void* chunk = RiffGetChunk(riff, id, &bytes);
+    list->Read((const uint8_t*)chunk, bytes);
     if (chunk)
-        RiffReleaseChunk(riff, MODEL_CHUNK_TEXTURE_FILES);
-    chunk = RiffGetChunk(riff, MODEL_CHUNK_MATERIAL_NAMES, &bytes);
-    geometry->m_materialNames.Read((const uint8_t*)chunk, bytes);
-    if (chunk)
-        RiffReleaseChunk(riff, MODEL_CHUNK_MATERIAL_NAMES);
+        RiffReleaseChunk(riff, id);
+}
 
-    unsigned result = MODEL_ERR_NONE;
-    chunk = RiffGetChunk(riff, MODEL_CHUNK_GEOMETRY, &bytes);
-    if (chunk) {
-        const uint8_t* p = (const uint8_t*)chunk;
-        result = bytes >= 4 && LeGet32(p) == MODEL_FILE_VERSION ? ModelParseGeometry(geometry, p, p + bytes)
-                                                                 : MODEL_ERR_VERSION;
-        RiffReleaseChunk(riff, MODEL_CHUNK_GEOMETRY);
-    }
-    if (result) {
+// The geometry or skeleton chunk through its parser, when present: 0 for none.
+template <class RECORD>
+unsigned ParseChunk(HRiff riff, uint32_t id, RECORD* record,
+                    unsigned (*parse)(RECORD*, const uint8_t*, const uint8_t*)) {
+    unsigned bytes;
+    const uint8_t* p = (const uint8_t*)RiffGetChunk(riff, id, &bytes);
+    if (!p)
+        return MODEL_ERR_NONE;
+    const unsigned result =
+        bytes >= 4 && LeGet32(p) == MODEL_FILE_VERSION ? parse(record, p, p + bytes) : MODEL_ERR_VERSION;
+    RiffReleaseChunk(riff, id);
+    return result;
+}
+
+void LoadGeometry(ModelGeometry* geometry, const wchar_t fileName[], HRiff riff) {
+    ReadNameChunk(riff, MODEL_CHUNK_TEXTURE_FILES, &geometry->m_texturePaths);
+    ReadNameChunk(riff, MODEL_CHUNK_MATERIAL_NAMES, &geometry->m_materialNames);
+    if (const unsigned result = ParseChunk(riff, MODEL_CHUNK_GEOMETRY, geometry, ModelParseGeometry)) {
         ModelLogLoadFailed(fileName, result);
         ModelFileRecordClearGeometry(geometry);
     }
@@ -278,36 +285,17 @@ void ModelFileDestroyUnused() {
 }
 
 unsigned ModelLoadSkeleton(ModelSkeleton* skeleton, const wchar_t fileName[], HRiff riff) {
-    unsigned bytes;
-    const void* chunk = RiffGetChunk(riff, MODEL_CHUNK_SOUND_FILES, &bytes);
-    skeleton->m_soundPaths.Read((const uint8_t*)chunk, bytes);
-    if (chunk)
-        RiffReleaseChunk(riff, MODEL_CHUNK_SOUND_FILES);
-    chunk = RiffGetChunk(riff, MODEL_CHUNK_LINEAGE, &bytes);
-    skeleton->m_lineageNames.Read((const uint8_t*)chunk, bytes);
-    if (chunk)
-        RiffReleaseChunk(riff, MODEL_CHUNK_LINEAGE);
+    ReadNameChunk(riff, MODEL_CHUNK_SOUND_FILES, &skeleton->m_soundPaths);
+    ReadNameChunk(riff, MODEL_CHUNK_LINEAGE, &skeleton->m_lineageNames);
     skeleton->m_lineage.SetCountExact(skeleton->m_lineageNames.Count());
     skeleton->m_lineage.ClearRange(0, skeleton->m_lineage.Count());
-    chunk = RiffGetChunk(riff, MODEL_CHUNK_SKELETON_NAMES, &bytes);
-    skeleton->m_skeletonNames.Read((const uint8_t*)chunk, bytes);
-    if (chunk)
-        RiffReleaseChunk(riff, MODEL_CHUNK_SKELETON_NAMES);
-
-    chunk = RiffGetChunk(riff, MODEL_CHUNK_SKELETON, &bytes);
-    if (chunk) {
-        const uint8_t* p = (const uint8_t*)chunk;
-        const unsigned result = bytes >= 4 && LeGet32(p) == MODEL_FILE_VERSION
-                                    ? ModelParseSkeleton(skeleton, p, p + bytes)
-                                    : MODEL_ERR_VERSION;
-        RiffReleaseChunk(riff, MODEL_CHUNK_SKELETON);
-        if (result) {
-            ModelLogLoadFailed(fileName, result);
-            ModelFileRecordClearSkeleton(skeleton);
-            for (Coord3f& b : skeleton->m_bounds)
-                b = {36, 72, 0};
-            return result;
-        }
+    ReadNameChunk(riff, MODEL_CHUNK_SKELETON_NAMES, &skeleton->m_skeletonNames);
+    if (const unsigned result = ParseChunk(riff, MODEL_CHUNK_SKELETON, skeleton, ModelParseSkeleton)) {
+        ModelLogLoadFailed(fileName, result);
+        ModelFileRecordClearSkeleton(skeleton);
+        for (Coord3f& b : skeleton->m_bounds)
+            b = {36, 72, 0};
+        return result;
     }
 
     for (unsigned i = 0; i < skeleton->m_lineageNames.Count(); ++i) {

@@ -214,12 +214,12 @@ def geometry_chunk(d):
     for pairs in vis_lists:
         out += u32(len(pairs)) + b"".join(u32(k) + u32(i) for k, i in pairs)
     for c in clouds:
+        across, down, first, frames, fps = c.get("flipbook", (0, 0, 0, 0, 0.0))
         rec = (u32(c.get("flags", 0)) + i32(c["bone"]) + u32(c["mtl"]) + u32(c.get("scale_hash", 0)) +
                f32(c.get("scale", 1), 0, c.get("drag", 0)) + f32(*c.get("force", (0, 0, 0))) +
-               f32(*c.get("accel", (0, 0, 0))) + f32(*c.get("lifetime", (1, 2))) + bytes(60 - 60) +
-               u32(c.get("flipbook", (0, 0, 0, 0, 0))[0]) + u32(c.get("flipbook", (0, 0, 0, 0, 0))[1]) +
-               u32(c.get("flipbook", (0, 0, 0, 0, 0))[2]) + u32(c.get("flipbook", (0, 0, 0, 0, 0))[3]) +
-               f32(c.get("flipbook", (0, 0, 0, 0, 0))[4]) + u32(c["emitters"]) + u32(c.get("extras", 0)))
+               f32(*c.get("accel", (0, 0, 0))) + f32(*c.get("lifetime", (1, 2))) +
+               u32(across) + u32(down) + u32(first) + u32(frames) + f32(fps) +
+               u32(c["emitters"]) + u32(c.get("extras", 0)))
         assert len(rec) == 88
         out += rec
     for e in emitters:
