@@ -325,6 +325,44 @@ TEST_F(ModelInst, ClosingTheLastHandleOfALinkedChildKeepsItUntilUnlinked) {
     EXPECT_EQ(ModelLiveInstances(), live - 1);
 }
 
+TEST_F(ModelInst, RenderPassReachesTheRenderModel) {
+    HModel model = Create("rich.mdl");
+    ModelSetRenderPass(model, 1);
+    EXPECT_EQ(IGrModelFromHandle(ModelFromHandle(model)->m_grModel)->m_renderPass, 1u);
+}
+
+// Records of a file that is gone once loaded: whether a load finds them still.
+TEST_F(ModelInst, TheLastInstanceTakesUnusedRecordsUnlessTheOptionKeepsThem) {
+    const std::wstring path = Models().Path("gone.mdl");
+    auto createAndRemove = [&] {
+        EXPECT_TRUE(Models().folder.Write("gone.mdl", Models().minimal.data(), Models().minimal.size()));
+        HModel model = ModelCreate(path.c_str(), {0, 0, 0}, 0, nullptr);
+        EXPECT_TRUE(DeleteFileW(path.c_str()));
+        return model;
+    };
+    auto cached = [&] {
+        ModelGeometry* g;
+        ModelLoadFile(path.c_str(), &g, nullptr, nullptr);
+        ModelFileRecordAcquire(g);
+        const bool loaded = g->m_geosets.Count() != 0;
+        ModelFileRecordRelease(g, true);
+        return loaded;
+    };
+    ASSERT_EQ(ModelLiveInstances(), 0u);
+    ModelSystemSetOption(1);
+    HandleClose(HandleToRec(createAndRemove()));
+    EXPECT_TRUE(cached());
+    ModelSystemShutdown();
+    ModelSystemSetOption(0);
+    EXPECT_FALSE(cached());
+    ForgetRecords();
+    CLogLines::Get().Take();
+
+    HandleClose(HandleToRec(createAndRemove()));
+    EXPECT_FALSE(cached());
+    EXPECT_EQ(CLogLines::Get().Count(L"could not be opened"), 1u);
+}
+
 TEST_F(ModelInst, ImpostorDistance) {
     HModel model = Create("rich.mdl");
     ModelInstance* inst = ModelFromHandle(model);

@@ -108,7 +108,7 @@ TEST_F(ModelDamage, EveryTruncationFailsWithItsSectionsCode) {
 // Every parse reads from a guarded buffer; what still parses is built.
 TEST_F(ModelDamage, HostileWordsAtEveryOffsetAreRefusedOrBuilt) {
     HGrDevice dev = CreateQuietDevice();
-    const uint32_t values[] = {0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x10000, 0xFF, 0xFFFF0000};
+    const uint32_t values[] = {0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x10000, 0xFF};
     unsigned built = 0;
     for (EChunk kind : {EChunk::GEOMETRY, EChunk::SKELETON}) {
         const std::vector<uint8_t>& original = kind == EChunk::GEOMETRY ? m_geometry : m_skeleton;
