@@ -1,6 +1,7 @@
 // Making model instances: the shared records of the file, the instance, and
 // its graphics model with every part, material, colour and transform it
 // starts with; the white cylinder for a model without valid data.
+#include <cstring>
 #include <limits>
 
 #include "base/os/win32/core/ederror.h"
