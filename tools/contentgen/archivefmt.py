@@ -8,7 +8,8 @@ header size 32, block size 512, CRC-32 of bytes 0-11, MFT offset (64 bits), MFT
 size, flags 0.
 Entries: 0 the descriptor ('Mft' 0x1A, generation, 0, entry count, 8 zero bytes);
 1 the header, 2 the directory, 3 the MFT itself (its CRC over the table less its own
-entry); 4-15 reserved (zero); 16 and up the files, one stream each (stream 0).
+entry); 4-15 reserved (zero); 16 and up the files' streams: a file's first stream
+carries flag 2 and links to its next by entry index.
 Entry: offset (64 bits), size, trailer bytes (16 bits), flags (8 bits: 1 used,
 2 first stream), stream number (8 bits), next stream's index, CRC-32 of the stored
 bytes.
@@ -31,8 +32,8 @@ def _crc(data):
     return zlib.crc32(data) & 0xFFFFFFFF
 
 
-def _entry(offset, size, flags, crc):
-    return struct.pack("<QIHBBII", offset, size, 0, flags, 0, 0, crc)
+def _entry(offset, size, flags, crc, stream=0, next_index=0):
+    return struct.pack("<QIHBBII", offset, size, 0, flags, stream, next_index, crc)
 
 
 def _align(n):
@@ -40,19 +41,25 @@ def _align(n):
 
 
 def write_archive(files):
-    """files: {file id (1 .. 2^31 - 1): bytes}. Returns the archive's bytes."""
+    """files: {file id (1 .. 2^31 - 1): bytes of stream 0, or {stream: bytes}}. Returns the
+    archive's bytes."""
     out = bytearray(BLOCK)  # the header's block, filled in last
     file_entries = []
     directory = bytearray()
-    for index, file_id in enumerate(sorted(files), FIRST_FILE):
+    for file_id in sorted(files):
         if not 0 < file_id < 1 << 31:
             raise ValueError(f"file id {file_id}")
-        data = files[file_id]
-        offset = len(out) if data else 0
-        out += data
-        out += bytes(_align(len(out)) - len(out))
-        file_entries.append(_entry(offset, len(data), FLAG_USED | FLAG_FIRST_STREAM, _crc(data)))
-        directory += struct.pack("<II", file_id, index)
+        streams = files[file_id] if isinstance(files[file_id], dict) else {0: files[file_id]}
+        first = FIRST_FILE + len(file_entries)
+        for n, stream in enumerate(sorted(streams)):
+            data = streams[stream]
+            offset = len(out) if data else 0
+            out += data
+            out += bytes(_align(len(out)) - len(out))
+            flags = FLAG_USED | (FLAG_FIRST_STREAM if n == 0 else 0)
+            next_index = first + n + 1 if n + 1 < len(streams) else 0
+            file_entries.append(_entry(offset, len(data), flags, _crc(data), stream, next_index))
+        directory += struct.pack("<II", file_id, first)
 
     dir_offset = len(out) if directory else 0
     out += directory

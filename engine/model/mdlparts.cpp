@@ -1,0 +1,321 @@
+// The effect parts of an instance (particle clouds, cloths, lightning and
+// streaks), its lights and its ambient sounds, each from the geometry's and
+// the skeleton's records.
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
+#include "base/rtl/path.h"
+#include "base/rtl/str.h"
+#include "base/rtl/ospath.h"
+#include "engine/gr/grdevice.h"
+#include "engine/gr/grxform.h"
+#include "engine/model/mdlpriv.h"
+
+namespace {
+
+const unsigned CLOTH_HEAD_BYTES = 46;
+const unsigned CLOTH_ATTACHMENT_BYTES = 36;
+const uint32_t CLOTH_STATIC = 0x02;
+const uint32_t CLOTH_VALUE_PER_VERTEX = 0x40;
+const uint32_t DEVICE_CAPS = 19;
+const uint32_t CAPS_CLOTH_NO_NORMALIZE = 0x100;
+const uint32_t SOUND_FLAGS_AMBIENT = 0x811;
+
+Coord3f Vec(const uint8_t* p) {
+    return {MdlF32(p), MdlF32(p + 4), MdlF32(p + 8)};
+}
+
+// The times (ticks as seconds) and colours (B, G, R, A bytes) of a colour track.
+void ColorRamp(const CMdlRecords& tracks, uint32_t animIndex, TArray<float>* times, TArray<uint32_t>* colours) {
+    const uint8_t* track = tracks.Rec(animIndex - 1);
+    const uint32_t n = LeGet32(track + 4);
+    times->SetCountExact(n);
+    colours->SetCountExact(n);
+    for (unsigned i = 0; i < n; ++i) {
+        (*times)[i] = (float)(int32_t)LeGet32(track + 8 + 4 * i) * 0.00001f;
+        (*colours)[i] = LeGet32(track + 8 + 4 * n + 4 * i);
+    }
+}
+
+// The material's colour animation, 0 for none: layered materials first.
+uint32_t MaterialColorAnim(const ModelGeometry* g, uint32_t mtl) {
+    if (mtl < g->m_layeredMtls.mtlCount) {
+        const MdlLayeredMtl& m = g->m_layeredMtls.mtls[mtl];
+        return m.flags2 & 0x1 ? m.animIndex : 0;
+    }
+    const MdlBinaryMtl& m = g->m_binaryMtls.mtls[mtl - g->m_layeredMtls.mtlCount];
+    return m.flags2 & 0x1 ? m.animIndex : 0;
+}
+
+uint32_t EmitterKind(uint32_t kind) {
+    return kind <= 2 ? kind : kind == 3 ? 4 : kind == 4 ? 3 : 4;
+}
+
+void BuildClouds(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices) {
+    const ModelGeometry* g = inst->m_geom;
+    const ModelSkeleton* s = inst->m_skel;
+    for (unsigned i = 0; i < g->m_clouds.Count(); ++i) {
+        const uint8_t* c = g->m_clouds.Rec(i);
+        const int32_t bone = (int32_t)LeGet32(c + 4);
+        const float lifetime[2] = {MdlF32(c + 52), MdlF32(c + 56)};
+        HGrCloud cloud = GrCloudCreate(bone < 0 ? (int)g->m_boneCount : bone, MdlF32(c + 16), Vec(c + 28),
+                                       Vec(c + 40), MdlF32(c + 24), lifetime, 0, nullptr, LeGet32(c));
+        if (const uint32_t hash = LeGet32(c + 12)) {
+            const uint32_t track = [&] {
+                for (unsigned t = 0; t < s->m_scaleTracks.Count(); ++t)
+                    if (s->m_scaleTracks.Word(t, 0) == hash)
+                        return t + 1;
+                return 0u;
+            }();
+            if (track) {
+                const uint8_t* rec = s->m_scaleTracks.Rec(track - 1);
+                const uint32_t n = LeGet32(rec + 4);
+                TArray<float> times, scales;
+                for (unsigned k = 0; k < n; ++k) {
+                    times.Add(MdlF32(rec + 8 + 4 * k));
+                    scales.Add(MdlF32(rec + 8 + 4 * n + 4 * k));
+                }
+                if (n)
+                    GrCloudSetScaleRamp(cloud, n, times.Ptr(), scales.Ptr());
+            } else {
+                wchar_t key[PATH_MAX_CHARS];
+                ModelFileNameKey(s->Name(), key, PATH_MAX_CHARS);
+                LogPrintf(LOG_ERROR, L"%s: missing cloud scale anim", key);
+            }
+        }
+        if (LeGet32(c + 60))
+            GrCloudSetFlipbook(cloud, LeGet32(c + 60), LeGet32(c + 64), LeGet32(c + 68), LeGet32(c + 72),
+                               MdlF32(c + 76));
+        if (const uint32_t anim = MaterialColorAnim(g, LeGet32(c + 8))) {
+            TArray<float> times;
+            TArray<uint32_t> colours;
+            ColorRamp(s->m_colorTracks, anim, &times, &colours);
+            if (times.Count())
+                GrCloudSetColorRamp(cloud, times.Count(), times.Ptr(), colours.Ptr());
+        }
+        inst->m_clouds.Add(cloud);
+        components->Add(GrGeometry(cloud));
+        mtlIndices->Add(LeGet32(c + 8));
+    }
+    for (unsigned e = 0; e < g->m_emitters.Count(); ++e) {
+        const uint8_t* p = g->m_emitters.Rec(e);
+        const float radius[2] = {MdlF32(p + 28), MdlF32(p + 32)};
+        const float inherit[2] = {MdlF32(p + 48), MdlF32(p + 52)};
+        const float outward[2] = {MdlF32(p + 56), MdlF32(p + 60)};
+        const float speed[2] = {MdlF32(p + 64), MdlF32(p + 68)};
+        const float mass[2] = {MdlF32(p + 72), MdlF32(p + 76)};
+        GrCloudAddEmitter(inst->m_clouds[g->m_emitterCloud[e]], EmitterKind(LeGet32(p + 20)), MdlF32(p + 24), radius,
+                          Vec(p + 36), inherit, outward, speed, mass);
+    }
+}
+
+// A full cloth block: the head, then its arrays in their order.
+void BuildCloths(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices) {
+    const ModelGeometry* g = inst->m_geom;
+    ASSERT_TEXT(!inst->m_cloths.Count(), "!iCloths");
+    const bool normalize = !(GrDeviceGetMetric(nullptr, DEVICE_CAPS) & CAPS_CLOTH_NO_NORMALIZE);
+    for (unsigned i = 0; i < g->m_cloths.Count(); ++i) {
+        const uint8_t* h = g->m_cloths.Rec(i);
+        const uint32_t groupCount = LeGet32(h), transCount = LeGet32(h + 4), flags = h[12], sets = h[19];
+        const uint32_t v = LeGet16(h + 20), n = LeGet32(h + 22), locked = LeGet32(h + 26), records = LeGet32(h + 30);
+        const uint32_t soft = LeGet16(h + 34), renderEdges = LeGet16(h + 36), simEdges = LeGet16(h + 38);
+        const uint32_t simVertices = LeGet16(h + 40), simIndices = LeGet32(h + 42);
+        const uint32_t valueCount = flags & CLOTH_VALUE_PER_VERTEX ? v : locked;
+        const uint8_t* at = h + CLOTH_HEAD_BYTES;
+        auto take = [&](uint64_t bytes) {
+            const uint8_t* p = at;
+            at += bytes;
+            return p;
+        };
+        TArray<uint32_t> groups, bones, values;
+        for (const uint8_t* p = take(4ull * groupCount); groups.Count() < groupCount; p += 4)
+            groups.Add(LeGet32(p));
+        for (const uint8_t* p = take(4ull * transCount); bones.Count() < transCount; p += 4)
+            bones.Add(LeGet32(p));
+        for (const uint8_t* p = take(4ull * valueCount); values.Count() < valueCount; p += 4)
+            values.Add(LeGet32(p));
+        const uint8_t* vertices = take((12ull + 8 * sets) * v);
+        TArray<uint16_t> indices;
+        for (const uint8_t* p = take(2ull * n); indices.Count() < n; p += 2)
+            indices.Add((uint16_t)LeGet16(p));
+        const uint8_t* attachments = take((uint64_t)CLOTH_ATTACHMENT_BYTES * records);
+        TArray<float> weights;
+        for (const uint8_t* p = take(4ull * soft); weights.Count() < soft; p += 4)
+            weights.Add(MdlF32(p));
+        // A cloth the graphics layer cannot take, or whose counts disagree, is left out.
+        const bool countsOk = (!soft || soft == v - locked) && locked <= v && (flags & CLOTH_STATIC || simVertices <= v);
+        uint32_t createFlags = flags & 0x1 ? CLOTH_FLAG_TWO_SIDED : 0;
+        if (normalize)
+            createFlags |= CLOTH_FLAG_NORMALIZE;
+        if (flags & CLOTH_VALUE_PER_VERTEX)
+            createFlags |= CLOTH_FLAG_SOFT_LOCK;
+        const GrGeosetGroups grouping = {groupCount, groups.Ptr(), transCount, bones.Ptr()};
+        HGrCloth cloth = countsOk ? GrClothCreate(sets, v, vertices, n, indices.Ptr(), locked, values.Ptr(),
+                                                  grouping, createFlags)
+                                  : nullptr;
+        if (!cloth) {
+            wchar_t key[PATH_MAX_CHARS];
+            ModelFileNameKey(g->Name(), key, PATH_MAX_CHARS);
+            LogPrintf(LOG_ERROR, L"Model: cloth %u of '%s' left out", i, key);
+            continue;
+        }
+        // Edges as index pairs with their rest lengths; pairs past the mesh leave the cloth without that level.
+        auto edges = [&](unsigned level, uint32_t count, uint32_t limit) {
+            TArray<uint16_t> pairs;
+            TArray<float> lengths;
+            bool ok = true;
+            for (const uint8_t* p = take(4ull * count); pairs.Count() < 2 * count; p += 2) {
+                pairs.Add((uint16_t)LeGet16(p));
+                ok = ok && pairs.Top()[0] < limit;
+            }
+            for (const uint8_t* p = take(4ull * count); lengths.Count() < count; p += 4)
+                lengths.Add(MdlF32(p));
+            if (ok)
+                GrClothSetConstraints(cloth, level, count, (const uint16_t(*)[2])pairs.Ptr(), lengths.Ptr());
+        };
+        edges(0, renderEdges, v);
+        const uint8_t* simEdgeAt = at;
+        take(8ull * simEdges);
+        TArray<uint16_t> simIndexList;
+        for (const uint8_t* p = take(2ull * simIndices); simIndexList.Count() < simIndices; p += 2)
+            simIndexList.Add((uint16_t)LeGet16(p));
+        const uint32_t bound = flags & CLOTH_STATIC ? 0 : v - simVertices;
+        TArray<float> bary;
+        TArray<uint16_t> baryIndices;
+        for (const uint8_t* p = take(12ull * bound); bary.Count() < 3 * bound; p += 4)
+            bary.Add(MdlF32(p));
+        for (const uint8_t* p = take(6ull * bound); baryIndices.Count() < 3 * bound; p += 2)
+            baryIndices.Add((uint16_t)LeGet16(p));
+        if (!(flags & CLOTH_STATIC) && simVertices >= locked) {
+            GrClothSetReducedLod(cloth, simVertices, simIndices, simIndexList.Ptr(), (const float(*)[3])bary.Ptr(),
+                                 (const uint16_t(*)[3])baryIndices.Ptr());
+            at = simEdgeAt;
+            edges(1, simEdges, simVertices);
+        }
+        for (unsigned r = 0; r < records; ++r) {
+            const uint8_t* a = attachments + CLOTH_ATTACHMENT_BYTES * r;
+            GrClothAddCollider(cloth, LeGet32(a + 4), LeGet32(a), Vec(a + 8), Vec(a + 20), MdlF32(a + 32));
+        }
+        if (soft)
+            GrClothSetFreePositions(cloth, soft, weights.Ptr());
+        inst->m_cloths.Add(cloth);
+        components->Add(GrGeometry(cloth));
+        mtlIndices->Add(LeGet32(h + 8));
+    }
+}
+
+void BuildLightning(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices) {
+    const ModelGeometry* g = inst->m_geom;
+    unsigned source = 0, target = 0;
+    for (unsigned i = 0; i < g->m_lightning.Count(); ++i) {
+        const uint8_t* w = g->m_lightning.Rec(i);
+        const float lifetime[2] = {MdlF32(w + 8), MdlF32(w + 12)};
+        HGrLightning lightning = GrLightningCreate((int)g->m_boneCount, lifetime, MdlF32(w + 16), LeGet32(w + 20),
+                                                   MdlF32(w + 24), MdlF32(w + 28), MdlF32(w + 32), MdlF32(w + 36),
+                                                   (LeGet32(w) >> 2) & 1);
+        ASSERT_TEXT(lightning, "iLightnings[i]");
+        const auto kind = [](uint32_t k) { return k <= 2 ? k : 0u; };
+        for (uint32_t k = 0; k < LeGet32(w + 40); ++k, ++source) {
+            const uint8_t* item = g->m_lightningSources.Rec(source);
+            const float radius[2] = {MdlF32(item + 12), MdlF32(item + 12)};
+            GrLightningAddSource(lightning, kind(LeGet32(item + 4)), MdlF32(item + 8), radius, {-100, 0, 0},
+                                 LeGet32(item + 20));
+        }
+        for (uint32_t k = 0; k < LeGet32(w + 44); ++k, ++target) {
+            const uint8_t* item = g->m_lightningTargets.Rec(target);
+            const float radius[2] = {MdlF32(item + 8), MdlF32(item + 8)};
+            GrLightningAddTarget(lightning, kind(LeGet32(item + 4)), radius, {100, 0, 0});
+        }
+        if (const uint32_t anim = MaterialColorAnim(g, LeGet32(w + 4))) {
+            TArray<float> times;
+            TArray<uint32_t> colours;
+            ColorRamp(inst->m_skel->m_colorTracks, anim, &times, &colours);
+            if (times.Count())
+                GrLightningSetColorRamp(lightning, times.Count(), times.Ptr(), colours.Ptr());
+        }
+        inst->m_lightnings.Add(lightning);
+        components->Add(GrGeometry(lightning));
+        mtlIndices->Add(LeGet32(w + 4));
+    }
+}
+
+void BuildStreaks(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices) {
+    const ModelGeometry* g = inst->m_geom;
+    ASSERT_TEXT(!inst->m_streaks.Count(), "iStreaks&&!*iStreaks");
+    for (unsigned i = 0; i < g->m_streaks.Count(); ++i) {
+        const int32_t bone = (int32_t)g->m_streaks.Word(i, 8);
+        HGrStreak streak = GrStreakCreate(bone < 0 ? (int)g->m_boneCount : bone);
+        ASSERT_TEXT(streak, "grStreaks[i]");
+        inst->m_streaks.Add(streak);
+        components->Add(GrGeometry(streak));
+        mtlIndices->Add(g->m_streaks.Word(i, 4));
+    }
+    for (unsigned i = 0; i < g->m_streakSystems.Count(); ++i) {
+        const uint8_t* w = g->m_streakSystems.Rec(i);
+        GrStreakAddEmitter(inst->m_streaks[LeGet32(w + 4)], MdlF32(w + 68), MdlF32(w + 72), MdlF32(w + 76),
+                           LeGet32(w) & 7);
+        const uint32_t hash = LeGet32(w + 80);
+        uint32_t anim = 0;
+        for (unsigned t = 0; hash && !anim && t < inst->m_skel->m_colorTracks.Count(); ++t) {
+            if (inst->m_skel->m_colorTracks.Word(t, 0) == hash)
+                anim = t + 1;
+        }
+        inst->m_streakAnims.Add(anim);
+    }
+}
+
+}  // namespace
+
+void ModelBuildParts(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices) {
+    BuildClouds(inst, components, mtlIndices);
+    BuildCloths(inst, components, mtlIndices);
+    BuildLightning(inst, components, mtlIndices);
+    BuildStreaks(inst, components, mtlIndices);
+}
+
+void ModelBuildLights(ModelInstance* inst) {
+    const CMdlRecords& lights = inst->m_geom->m_lights;
+    for (unsigned i = 0; i < lights.Count(); ++i) {
+        const uint8_t* l = lights.Rec(i);
+        const uint32_t colour = 0xFF000000u | (uint32_t)l[1] << 16 | (uint32_t)l[2] << 8 | l[3];
+        const unsigned kind = l[0] == 1 ? GR_LIGHT_DIRECTIONAL : GR_LIGHT_OMNI;
+        HGrLight light = GrLightCreateGlobal(kind, &colour, MdlF32(l + 4));
+        // Only omni lights have a range.
+        if (MdlF32(l + 12) != 0 && kind == GR_LIGHT_OMNI)
+            GrLightSetRange(light, MdlF32(l + 8), MdlF32(l + 12));
+        inst->m_lights.Add(light);
+    }
+}
+
+// The trailing sound definitions that belong to no sequence play while the model lives.
+void ModelBuildAmbientSounds(ModelInstance* inst) {
+    const ModelSkeleton* s = inst->m_skel;
+    const unsigned n = s->m_soundDefCount;
+    unsigned first = n;
+    while (first && LeGet32(s->m_soundDefs.Ptr() + 4 * (first - 1)) >= s->m_seqCount)
+        --first;
+    if (first == n)
+        return;
+    unsigned stream;
+    const bool disk = !ExtractArchiveFileId(s->Name(), &stream);
+    wchar_t dir[PATH_MAX_CHARS];
+    PathGetDirectory(dir, s->Name(), PATH_MAX_CHARS);
+    GrTransformPush(GR_TRANSFORM_WORLD);
+    ModelLoadWorldTransform(inst);
+    for (unsigned i = first; i < n; ++i) {
+        const uint8_t* def = s->m_soundDefs.Ptr() + 4 * n + 18 * i;
+        const wchar_t* name = s->m_soundPaths.Get(LeGet32(def + 4));
+        wchar_t path[PATH_MAX_CHARS];
+        if (disk && PathIsRelative(name))
+            PathCombine(path, dir, name, PATH_MAX_CHARS);
+        else
+            StrCopy(path, name, PATH_MAX_CHARS);
+        Coord3f local = {(float)(int16_t)LeGet16(def + 12), (float)(int16_t)LeGet16(def + 14),
+                         (float)(int16_t)LeGet16(def + 16)};
+        Coord3f world = local;
+        GrTransformPoints(GR_TRANSFORM_WORLD, false, 1, &world);
+        HSound sound = SndPlay3d(path, SOUND_FLAGS_AMBIENT, SndVec3{world.x, world.y, world.z}, MdlF32(def + 8));
+        inst->m_ambientSounds.Add(MdlSound{sound, local});
+    }
+    GrTransformPop(GR_TRANSFORM_WORLD, 1);
+    inst->m_flags |= MODEL_FLAG_AMBIENT_SOUNDS;
+}

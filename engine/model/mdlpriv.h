@@ -1,0 +1,357 @@
+// Inside the model system: the shared records of model files, their cache,
+// the chunk readers and the model instance.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "base/rtl/exe/file.h"
+#include "base/rtl/hash.h"
+#include "base/rtl/list.h"
+#include "base/services/riff.h"
+#include "engine/gr/grcloth.h"
+#include "engine/gr/grcloud.h"
+#include "engine/gr/grgeo.h"
+#include "engine/gr/grlight.h"
+#include "engine/gr/grlightning.h"
+#include "engine/gr/grmaterial.h"
+#include "engine/gr/grmodel.h"
+#include "engine/gr/grstreak.h"
+#include "engine/model/mdlread.h"
+#include "engine/model/model.h"
+#include "engine/sound/sndmain.h"
+
+// Chunks of the bloated file and of the collision container.
+const uint32_t MODEL_CHUNK_GEOMETRY = 4000;
+const uint32_t MODEL_CHUNK_SKELETON = 4001;
+const uint32_t MODEL_CHUNK_COLLISION_SHAPES = 4004;
+const uint32_t MODEL_CHUNK_TEXTURE_FILES = 4005;
+const uint32_t MODEL_CHUNK_SOUND_FILES = 4006;
+const uint32_t MODEL_CHUNK_CYLINDERS = 4007;
+const uint32_t MODEL_CHUNK_LINEAGE = 4008;
+const uint32_t MODEL_CHUNK_SIGHT_PLANES = 4011;
+const uint32_t MODEL_CHUNK_CLASS_FLAGS = 4012;
+const uint32_t MODEL_CHUNK_MATERIAL_NAMES = 4013;
+const uint32_t MODEL_CHUNK_SKELETON_NAMES = 4014;
+
+const uint32_t MODEL_FILE_VERSION = 38;
+const unsigned MODEL_STREAM_STORED = 0;
+const unsigned MODEL_STREAM_BLOATED = 2;
+const unsigned MODEL_STREAM_COLLISION = 11;
+
+// Parse results: 0 success; geometry and skeleton share the numbering.
+enum : unsigned {
+    MODEL_ERR_NONE = 0,
+    MODEL_ERR_LINEAGE_LOG = 2,
+    MODEL_ERR_HEADER = 3,
+    MODEL_ERR_TRAILING = 4,  // also: a lineage skeleton without sequences
+    MODEL_ERR_VERSION = 6,
+    MODEL_ERR_SEQUENCES = 8,
+    MODEL_ERR_ATTACH_POINTS = 9,
+    MODEL_ERR_MATERIALS = 11,
+    MODEL_ERR_BONES = 12,
+    MODEL_ERR_TEX_ANIMS = 13,
+    MODEL_ERR_GEOSETS = 14,
+    MODEL_ERR_PARTICLES = 15,  // also: scale tracks
+    MODEL_ERR_CLOTHS = 16,
+    MODEL_ERR_VIS_TRACKS = 17,
+    MODEL_ERR_COLOR_TRACKS = 18,
+    MODEL_ERR_BOUNDS = 19,
+    MODEL_ERR_LIGHTS = 20,
+    MODEL_ERR_ACTIONS = 23,
+    MODEL_ERR_SOUND_EVENTS = 25,
+    MODEL_ERR_LIGHTNING = 27,
+    MODEL_ERR_VIS_LISTS = 28,
+    MODEL_ERR_STREAKS = 29,
+    MODEL_ERR_FLOAT_TRACKS = 30,
+    MODEL_ERR_BYTE_TRACKS = 31,
+    MODEL_ERR_VEC4_TRACKS = 32,
+    MODEL_ERR_DEFORMERS = 33,
+    MODEL_ERR_MODEL_EVENTS = 34,
+};
+
+const uint32_t MODEL_GEOMETRY_FLAG_ROOT_PARTS = 0x1;
+const uint32_t MODEL_GEOMETRY_FLAG_EFFECTS = 0x2;
+const uint32_t MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM = 0x4;
+const uint32_t MODEL_GEOMETRY_FLAG_RESERVE_TEX_PROJECTION_TRANSFORM = 0x8;
+const uint32_t MODEL_GEOMETRY_FLAG_ALT_MTLS = 0x20;
+const uint32_t MODEL_GEOMETRY_FLAG_DISK_FILE = 0x40;
+
+const uint32_t MODEL_SKELETON_FLAG_IMPOSTOR = 0x1;
+const uint32_t MODEL_SKELETON_FLAG_ANIMATED = 0x2;
+const uint32_t MODEL_SKELETON_FLAG_COMPOSITED = 0x4;
+
+// Limits of the data: what valid files keep and the code below relies on.
+const unsigned MODEL_MAX_GEOSETS = 254;
+const unsigned MODEL_MAX_LAYERED_MTLS = 254;
+const unsigned MODEL_MAX_LAYERED_LAYERS = 127;
+const unsigned MODEL_MAX_TEX_SOURCE_FLAG = 7;
+const unsigned MODEL_MAX_CLOUDS = 256;
+const unsigned MODEL_MAX_EMITTERS = 256;
+// Bone indices of parts and geosets: the render model holds one transform per bone.
+const unsigned MODEL_MAX_BONES = 1024;
+
+enum : uint32_t { MODEL_RECORD_SKELETON = 0, MODEL_RECORD_GEOMETRY = 1 };
+
+// The common base of the shared records.
+class ModelFileRecord {
+public:
+    ModelFileRecord(uint32_t kind, const wchar_t name[]);
+    virtual ~ModelFileRecord();
+    ModelFileRecord(const ModelFileRecord&) = delete;
+    ModelFileRecord& operator=(const ModelFileRecord&) = delete;
+
+    const wchar_t* Name() const { return m_name.Ptr(); }
+
+    uint32_t m_kind;
+    TArray<wchar_t> m_name;  // terminated
+    int32_t m_instanceCount = 0;
+    unsigned m_expiry = 0;
+    TLink m_unusedLink;
+    THashLink m_cacheLink;
+    bool m_cached = false;
+};
+
+// A geoset of the file: its head words and the arrays of its body.
+struct MdlGeoset {
+    uint32_t head[9];  // material | flags << 16, i0, i1, i2, vertices, graphics fvf, groups, bone refs, items
+    TArray<uint16_t> indices[3];  // one list per level of detail (a repeated level is empty)
+    TArray<uint8_t> vertices;
+    TArray<uint32_t> groups;
+    TArray<uint32_t> bones;
+    TArray<uint8_t> items;
+
+    unsigned MaterialIndex() const { return head[0] & 0xFFFF; }
+};
+
+struct MdlCollisionLayer {
+    TArray<uint16_t> indices;
+    TArray<float> positions;
+    HGrGeoset geoset = nullptr;
+};
+
+// A layered material and its layers, as seven words each (see the loader).
+struct MdlLayeredMtl {
+    uint32_t flags, flags2, layerCount, sortOrder, animHash, animIndex, pixelShaderId;
+    uint32_t firstLayer;
+};
+struct MdlLayeredMtls {
+    unsigned mtlCount = 0, layerCount = 0, texSourceFlag = 0;
+    TArray<MdlLayeredMtl> mtls;
+    TArray<uint32_t> texSource, layerFlags, texTransformHash, texTransformIndex, texOp, texPathIndex;
+    TArray<int32_t> texCoordSource;
+};
+struct MdlBinaryMtl {
+    uint32_t flags, flags2, nameIndex, layerCount, animHash, animIndex, firstConst, endConst, transformCount;
+};
+struct MdlBinaryLayer {
+    uint32_t flags, texPathIndex, texSource;
+};
+struct MdlBinaryConst {
+    uint32_t flags, hash, animIndex, constId;
+    const char* name;  // into m_names
+};
+struct MdlBinaryTransform {
+    uint32_t flags, index, hash;
+};
+struct MdlBinaryMtls {
+    unsigned mtlCount = 0, layerCount = 0, constCount = 0, transformCount = 0, texSourceFlag = 0;
+    TArray<MdlBinaryMtl> mtls;
+    TArray<MdlBinaryLayer> layers;
+    TArray<MdlBinaryConst> consts;
+    TArray<char> names;
+    TArray<MdlBinaryTransform> transforms;
+};
+
+class ModelGeometry : public ModelFileRecord {
+public:
+    explicit ModelGeometry(const wchar_t name[]) : ModelFileRecord(MODEL_RECORD_GEOMETRY, name) {}
+    ~ModelGeometry() override;
+
+    unsigned PartCount() const {
+        return m_geosets.Count() + m_clouds.Count() + m_cloths.Count() + m_lightning.Count() + m_streaks.Count();
+    }
+
+    uint32_t m_geometryFlags = 0;
+    uint32_t m_skelSignature = 0, m_visSignature = 0, m_classFlags = 0;
+    unsigned m_boneCount = 0;
+    CMdlRecords m_lights;      // 28 bytes each
+    CMdlRecords m_lightAnims;  // key times in ticks
+    CMdlRecords m_clouds;      // 88 bytes each
+    CMdlRecords m_emitters;    // 80 bytes each, sorted by sort key
+    TArray<uint8_t> m_emitterCloud, m_emitterIndex;
+    unsigned m_extraCount = 0;
+    TArray<uint8_t> m_extras16, m_extras4;
+    TArray<uint32_t> m_extraKinds;
+    CMdlRecords m_cloths;  // whole cloth blocks
+    CMdlRecords m_lightning;   // 48-byte systems
+    CMdlRecords m_lightningSources, m_lightningTargets;
+    CMdlStringList m_texturePaths;
+    CMdlStringList m_materialNames;
+    TArray<MdlGeoset> m_geosets;
+    TArray<MdlCollisionLayer> m_collision;
+    CMdlRecords m_streaks;        // 16 bytes each
+    CMdlRecords m_streakSystems;  // 84 bytes each
+    CMdlRecords m_visLists;
+    MdlLayeredMtls m_layeredMtls;
+    MdlBinaryMtls m_binaryMtls;
+
+    // Built once by the first instance.
+    bool m_built = false;
+    bool m_invalid = false;  // names what no skeleton track provides
+    TArray<HGrGeoset> m_grGeosets;  // three per geoset
+    TArray<HGrMaterial> m_mtls;     // one per material, layered first
+};
+
+class ModelSkeleton : public ModelFileRecord {
+public:
+    explicit ModelSkeleton(const wchar_t name[]);
+    ~ModelSkeleton() override;
+
+    bool IsValid() const { return m_seqCount != 0; }
+
+    uint32_t m_skeletonFlags = 0;
+    uint32_t m_modelSignature = 0, m_visSignature = 0, m_classFlags = 0;
+    Coord3f m_bounds[3];
+    CMdlRecords m_boundRecords;  // 16 bytes each
+    CMdlRecords m_attachPoints;  // 24 bytes each, the key first
+    CMdlRecords m_bones;         // 16-byte heads
+    CMdlRecords m_boneKeys;
+    CMdlRecords m_visTracks;
+    TArray<uint32_t> m_actionIds;
+    TArray<float> m_actionTimes;
+    unsigned m_seqCount = 0;
+    CMdlRecords m_sequences;  // 23 bytes each
+    CMdlRecords m_deformers;
+    unsigned m_soundDefCount = 0;
+    TArray<uint8_t> m_soundDefs;  // sequence indices, then the 18-byte records
+    CMdlRecords m_soundMap;       // 12 bytes each, sorted by event
+    CMdlRecords m_texAnims, m_texAnimKeys;
+    CMdlRecords m_colorTracks, m_scaleTracks, m_floatTracks, m_byteTracks, m_vec4Tracks;
+    TArray<uint32_t> m_eventTimes;
+    CMdlRecords m_events;
+    CMdlStringList m_soundPaths;
+    CMdlStringList m_skeletonNames;
+    CMdlStringList m_lineageNames;
+    TArray<ModelSkeleton*> m_lineage;
+    int32_t m_popCount = 0;
+    uint32_t m_linkKey = 0;
+    float m_scaleFactor = 0;
+    float m_impostorDistance = 0;
+};
+
+// Loading and the cache.
+void ModelLoadFile(const wchar_t fileName[], ModelGeometry** geometry, ModelSkeleton** skeleton, HFile* file);
+HFile ModelOpenFile(const wchar_t fileName[], unsigned openFlags);
+const unsigned MODEL_OPEN_QUIET = 0x2;
+void ModelFileRecordAcquire(ModelFileRecord* record);
+void ModelFileRecordRelease(ModelFileRecord* record, bool destroyNow);
+void ModelFilePurgeUnused();
+void ModelFileDestroyUnused();
+void ModelFileRecordClearGeometry(ModelGeometry* geometry);
+void ModelFileRecordClearSkeleton(ModelSkeleton* skeleton);
+unsigned ModelLoadSkeleton(ModelSkeleton* skeleton, const wchar_t fileName[], HRiff riff);
+unsigned ModelParseGeometry(ModelGeometry* geometry, const uint8_t* data, const uint8_t* end);
+unsigned ModelParseSkeleton(ModelSkeleton* skeleton, const uint8_t* data, const uint8_t* end);
+unsigned ModelReadLayeredMtls(ModelGeometry* geometry, CMdlCursor* cursor);
+unsigned ModelReadBinaryMtls(ModelGeometry* geometry, CMdlCursor* cursor);
+void ModelLogLoadFailed(const wchar_t fileName[], unsigned result);
+// "%#08x" of an archive file id, else the path.
+void ModelFileNameKey(const wchar_t fileName[], wchar_t key[], unsigned chars);
+// The bloated streams of an archive file rebuilt from its stored stream (stream 0).
+void ModelRebloat(unsigned fileId);
+// The stored form's expansion into the bloated streams; false when it cannot.
+bool MdlDecompBloat(unsigned fileId, unsigned bytes, const void* data);
+// The graphics layer's vertex format of a model-file vertex format.
+uint32_t MdlFvfToGr(uint32_t modelFvf);
+
+// Ticks of 1/100000 s, truncated toward zero (clamped to the 32-bit range).
+int32_t ModelSecondsToTicks(float seconds);
+int32_t ModelGetClock();
+
+// Conversions of material fields.
+uint32_t ModelConvertMtlFlags(uint32_t byte0);
+uint32_t ModelConvertMtlFlags2(uint32_t byte0);
+uint32_t ModelConvertTexFlags(uint32_t flags);
+
+// The model instance behind an HModel.
+struct MdlActionPoint {
+    Coord3f position;
+    Coord3f direction;
+    uint32_t valid;
+    uint32_t word;
+    TArray<class ModelInstance*>* children;
+};
+
+struct MdlSound {
+    HSound sound;
+    Coord3f local;
+};
+
+class ModelInstance : public CHandleObject {
+public:
+    ~ModelInstance() override;
+
+    ModelGeometry* m_geom = nullptr;
+    ModelSkeleton* m_skel = nullptr;
+    Coord3f m_position{0, 0, 0};
+    Coord3f m_forward{0, 1, 0};
+    Coord3f m_up{0, 0, -1};
+    float m_scale = 1;
+    HGrModel m_grModel = nullptr;
+    float m_impostorDistSq = 0;
+    unsigned m_linkCount = 0;
+    uint32_t m_mainSeq = 0;  // the id of the sequence the main channel plays
+    TArray<HGrCloud> m_clouds;
+    TArray<HGrCloth> m_cloths;
+    TArray<HGrLight> m_lights;
+    TArray<HGrLightning> m_lightnings;
+    TArray<HGrStreak> m_streaks;
+    TArray<uint32_t> m_streakAnims;  // one animation index per streak system
+    TArray<MdlActionPoint> m_actionPoints;
+    HGrTexture m_slotTextures[MODEL_NUM_TEX_BLITIDS] = {};
+    int32_t m_visibility = -1;
+    uint8_t m_requestedOpacity = 255;
+    uint8_t m_appliedOpacity = 255;
+    uint32_t m_flags = 0;
+    uint32_t m_flags2 = 0;
+    TArray<MdlSound> m_ambientSounds{16};
+    float m_params[4][4] = {};
+};
+
+const uint32_t MODEL_FLAG_FULL_DETAIL = 0x10;
+const uint32_t MODEL_FLAG_OPAQUE_MTLS_ONLY = 0x1000;
+const uint32_t MODEL_FLAG_FOLLOW_OPACITY = 0x2000;
+const uint32_t MODEL_FLAG_FOLLOW_SEQUENCES = 0x4000;
+const uint32_t MODEL_FLAG_WORLD_SPACE = 0x8000;
+const uint32_t MODEL_FLAG_ORIENTED = 0x20000;
+const uint32_t MODEL_FLAG_EFFECT_PARTS = 0x40000;
+const uint32_t MODEL_FLAG_UNLINK_AT_END = 0x80000;
+const uint32_t MODEL_FLAG_LINK_4 = 0x200000;
+const uint32_t MODEL_FLAG_AMBIENT_SOUNDS = 0x400000;
+const uint32_t MODEL_FLAG_LINKED = 0x800000;
+const uint32_t MODEL_FLAG_BUILT = 0x1000000;
+const uint32_t MODEL_FLAG_ANIMATED = 0x2000000;
+const uint32_t MODEL_FLAG_CHANGED = 0x4000000;
+const uint32_t MODEL_FLAG_IMPOSTOR = 0x8000000;
+const uint32_t MODEL_FLAG_REAPPLY = 0x20000000;
+const uint32_t MODEL_FLAG_COLOR_TRACKS = 0x40000000;
+const uint32_t MODEL_FLAG_BINARY_MTLS = 0x80000000;
+
+ModelInstance* ModelFromHandle(HModel model);
+// An instance over records the caller found or made; it takes holder references on both.
+HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
+                              uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
+void ModelBuild(ModelInstance* instance);
+void ModelBuildParts(ModelInstance* instance, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices);
+void ModelBuildLights(ModelInstance* instance);
+void ModelBuildAmbientSounds(ModelInstance* instance);
+void ModelApplyMaterials(ModelInstance* instance);
+void ModelApplyOpacity(ModelInstance* instance, uint8_t value, bool requested);
+void ModelLinkEmitters(ModelInstance* parent, ModelInstance* child, bool on);
+// The world transform of the instance into stack 2.
+void ModelLoadWorldTransform(const ModelInstance* instance);
+// Materials of a geometry, one per material index, built with its first instance.
+void ModelMtlsBuild(ModelGeometry* geometry);
+HGrMaterial ModelMaterialCreateSolid(uint32_t colour);
+unsigned ModelLiveInstances();

@@ -1,0 +1,103 @@
+#include "engine/model/mdlread.h"
+
+#include <cstring>
+
+const uint8_t* CMdlCursor::Take(uint64_t bytes) {
+    if (bytes > Left())
+        return nullptr;
+    const uint8_t* at = m_at;
+    m_at += bytes;
+    return at;
+}
+
+bool CMdlCursor::CopyTo(TArray<uint8_t>* array, uint64_t bytes) {
+    const uint8_t* at = Take(bytes);
+    if (!at)
+        return false;
+    array->Append(at, (unsigned)bytes);
+    return true;
+}
+
+bool CMdlCursor::U8(uint32_t* value) {
+    const uint8_t* at = Take(1);
+    if (at)
+        *value = *at;
+    return at != nullptr;
+}
+
+bool CMdlCursor::U16(uint32_t* value) {
+    const uint8_t* at = Take(2);
+    if (at)
+        *value = LeGet16(at);
+    return at != nullptr;
+}
+
+bool CMdlCursor::U32(uint32_t* value) {
+    const uint8_t* at = Take(4);
+    if (at)
+        *value = LeGet32(at);
+    return at != nullptr;
+}
+
+bool MdlReadRecords(CMdlCursor* cursor, unsigned count, unsigned headBytes, FMdlBodySize bodySize,
+                    CMdlRecords* out) {
+    out->Clear();
+    // Each record takes at least its head: a count beyond the bytes left fails before anything is sized by it.
+    if ((uint64_t)count * headBytes > cursor->Left())
+        return false;
+    out->m_offsets.SetCountExact(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const uint8_t* head = cursor->At();
+        if (cursor->Left() < headBytes)
+            break;
+        const uint64_t body = bodySize(head);
+        if (body == UINT64_MAX || body > cursor->Left() - headBytes)
+            break;
+        out->m_offsets[i] = out->m_bytes.Count();
+        cursor->CopyTo(&out->m_bytes, headBytes + body);
+        if (i + 1 == count)
+            return true;
+    }
+    if (!count)
+        return true;
+    out->Clear();
+    return false;
+}
+
+bool MdlReadFixed(CMdlCursor* cursor, uint64_t count, unsigned bytes, CMdlRecords* out) {
+    out->Clear();
+    if (count * bytes > cursor->Left())
+        return false;
+    cursor->CopyTo(&out->m_bytes, count * bytes);
+    out->m_offsets.SetCountExact((unsigned)count);
+    for (unsigned i = 0; i < count; ++i)
+        out->m_offsets[i] = i * bytes;
+    return true;
+}
+
+void CMdlStringList::Read(const uint8_t* data, unsigned bytes) {
+    Clear();
+    if (!data || bytes < 4)
+        return;
+    const uint32_t count = LeGet32(data);
+    const uint8_t* at = data + 4;
+    const uint8_t* end = data + bytes;
+    // A string takes at least its terminator.
+    if (count > (unsigned)(end - at) / 2)
+        return;
+    m_offsets.SetCountExact(count);
+    for (unsigned i = 0; i < count; ++i) {
+        m_offsets[i] = m_chars.Count();
+        for (;;) {
+            if (end - at < 2) {
+                Clear();
+                return;
+            }
+            const wchar_t c = (wchar_t)LeGet16(at);
+            at += 2;
+            m_chars.Add(c);
+            if (!c)
+                break;
+        }
+    }
+}

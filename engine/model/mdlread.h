@@ -1,0 +1,80 @@
+// Reading model-file chunks: a cursor that never passes its chunk's end, and
+// sections of variable records copied into one block behind a table of
+// offsets. Every step is checked before it is taken; a step that does not fit
+// fails and leaves the cursor where it was.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "base/rtl/endian.h"
+
+class CMdlCursor {
+public:
+    CMdlCursor(const uint8_t* at, const uint8_t* end) : m_at(at), m_end(end) {}
+
+    const uint8_t* At() const { return m_at; }
+    uint64_t Left() const { return (uint64_t)(m_end - m_at); }
+    bool AtEnd() const { return m_at == m_end; }
+    // The next bytes, or null when fewer are left; the cursor moves past them.
+    const uint8_t* Take(uint64_t bytes);
+    // Copies the next bytes to the end of the array; false when they do not fit.
+    bool CopyTo(TArray<uint8_t>* array, uint64_t bytes);
+    bool U8(uint32_t* value);
+    bool U16(uint32_t* value);
+    bool U32(uint32_t* value);
+
+private:
+    const uint8_t* m_at;
+    const uint8_t* m_end;
+};
+
+// Records of one section copied as they are: record i starts at Rec(i).
+class CMdlRecords {
+public:
+    unsigned Count() const { return m_offsets.Count(); }
+    const uint8_t* Rec(unsigned i) const { return m_bytes.Ptr() + m_offsets[i]; }
+    uint8_t* Rec(unsigned i) { return m_bytes.Ptr() + m_offsets[i]; }
+    uint32_t Word(unsigned i, unsigned offset) const { return LeGet32(Rec(i) + offset); }
+    void Clear() {
+        m_bytes.Clear();
+        m_offsets.Clear();
+    }
+
+    TArray<uint8_t> m_bytes;
+    TArray<uint32_t> m_offsets;
+};
+
+// The body size of a record from its head, or UINT64_MAX to refuse it.
+using FMdlBodySize = uint64_t (*)(const uint8_t* head);
+
+// count records of a fixed head and a body; false when one does not fit or
+// is refused (the records read so far are dropped).
+bool MdlReadRecords(CMdlCursor* cursor, unsigned count, unsigned headBytes, FMdlBodySize bodySize,
+                    CMdlRecords* out);
+// count fixed-size records.
+bool MdlReadFixed(CMdlCursor* cursor, uint64_t count, unsigned bytes, CMdlRecords* out);
+
+// A string-list chunk: a u32 count, then that many zero-terminated UTF-16
+// strings. Anything malformed gives the empty list.
+class CMdlStringList {
+public:
+    unsigned Count() const { return m_offsets.Count(); }
+    const wchar_t* Get(unsigned i) const { return m_chars.Ptr() + m_offsets[i]; }
+    void Read(const uint8_t* data, unsigned bytes);
+    void Clear() {
+        m_chars.Clear();
+        m_offsets.Clear();
+    }
+
+private:
+    TArray<wchar_t> m_chars;
+    TArray<uint32_t> m_offsets;
+};
+
+inline float MdlF32(const uint8_t* p) {
+    const uint32_t bits = LeGet32(p);
+    float f;
+    __builtin_memcpy(&f, &bits, 4);
+    return f;
+}

@@ -1,0 +1,158 @@
+// The skeleton chunk of a bloated model file: an 88-byte header, then bounds,
+// attach points, bones, visibility tracks, actions, sequences, deformer sets,
+// sound events, texture animations, the colour, scale, float, byte and vec4
+// tracks and the model events.
+#include <cmath>
+
+#include "engine/model/mdlpriv.h"
+
+namespace {
+
+const unsigned HEADER_BYTES = 88;
+const unsigned SEQUENCE_BYTES = 23;
+const unsigned SOUND_DEF_BYTES = 18;
+const float IMPOSTOR_DISTANCE_MIN = 3000;
+const float IMPOSTOR_DISTANCE_MAX = 16000;
+
+uint64_t BoneKeysBody(const uint8_t* h) {
+    return 16ull * LeGet16(h) + 20ull * LeGet16(h + 2) + 16ull * LeGet16(h + 4);
+}
+uint64_t TexAnimKeysBody(const uint8_t* h) {
+    return 16ull * ((uint64_t)LeGet16(h) + LeGet16(h + 2));
+}
+uint64_t VisTrackBody(const uint8_t* h) {
+    return 4ull * LeGet32(h + 4);
+}
+uint64_t DeformerBody(const uint8_t* h) {
+    return 4ull * LeGet32(h + 12);
+}
+uint64_t ColorTrackBody(const uint8_t* h) {
+    return 8ull * LeGet32(h + 4);  // times, then B, G, R, A
+}
+uint64_t ByteTrackBody(const uint8_t* h) {
+    return 5ull * LeGet32(h + 4);
+}
+uint64_t Vec4TrackBody(const uint8_t* h) {
+    return 20ull * LeGet32(h + 4);
+}
+
+Coord3f BoundOf(const CMdlRecords& r, unsigned i) {
+    const uint8_t* p = r.Rec(i);
+    return {MdlF32(p + 4), MdlF32(p + 8), MdlF32(p + 12)};
+}
+
+}  // namespace
+
+unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t* end) {
+    CMdlCursor cursor(data, end);
+    const uint8_t* h = cursor.Take(HEADER_BYTES);
+    if (!h)
+        return MODEL_ERR_HEADER;
+    const uint32_t buildFlags = LeGet32(h + 8);
+    const uint32_t seqCount = LeGet32(h + 24), boneCount = LeGet32(h + 44);
+    const uint32_t actionCount = LeGet16(h + 60), eventCount = LeGet16(h + 62);
+    const uint32_t soundDefs = LeGet32(h + 64), soundMap = LeGet32(h + 68);
+
+    if (!MdlReadFixed(&cursor, LeGet32(h + 20), 16, &s->m_boundRecords))
+        return MODEL_ERR_BOUNDS;
+    if (!MdlReadFixed(&cursor, LeGet32(h + 52), 24, &s->m_attachPoints))
+        return MODEL_ERR_ATTACH_POINTS;
+    if (!boneCount || !MdlReadFixed(&cursor, boneCount, 16, &s->m_bones) ||
+        !MdlReadRecords(&cursor, boneCount, 6, BoneKeysBody, &s->m_boneKeys))
+        return MODEL_ERR_BONES;
+    if (!MdlReadRecords(&cursor, LeGet32(h + 56), 12, VisTrackBody, &s->m_visTracks))
+        return MODEL_ERR_VIS_TRACKS;
+    const uint8_t* times = cursor.Take(4ull * actionCount);
+    const uint8_t* ids = cursor.Take(actionCount);
+    if (!times || !ids)
+        return MODEL_ERR_ACTIONS;
+    s->m_actionIds.SetCountExact(actionCount);
+    s->m_actionTimes.SetCountExact(actionCount);
+    for (unsigned i = 0; i < actionCount; ++i) {
+        s->m_actionIds[i] = ids[i];
+        s->m_actionTimes[i] = (float)(int32_t)LeGet32(times + 4 * i) * 0.00001f;
+    }
+    if (!seqCount || !MdlReadFixed(&cursor, seqCount, SEQUENCE_BYTES, &s->m_sequences))
+        return MODEL_ERR_SEQUENCES;
+    for (unsigned i = 0; i < seqCount; ++i) {
+        const uint8_t* seq = s->m_sequences.Rec(i);
+        if (seq[14] < seq[13] || seq[14] > actionCount)  // its actions lie within the list
+            return MODEL_ERR_SEQUENCES;
+    }
+    s->m_seqCount = seqCount;
+    if (!MdlReadRecords(&cursor, LeGet16(h + 82), 16, DeformerBody, &s->m_deformers))
+        return MODEL_ERR_DEFORMERS;
+    if (!cursor.CopyTo(&s->m_soundDefs, (4ull + SOUND_DEF_BYTES) * soundDefs) ||
+        !MdlReadFixed(&cursor, soundMap, 12, &s->m_soundMap))
+        return MODEL_ERR_SOUND_EVENTS;
+    s->m_soundDefCount = soundDefs;
+    for (unsigned i = 0; i < soundDefs; ++i) {
+        if (LeGet32(s->m_soundDefs.Ptr() + 4 * soundDefs + SOUND_DEF_BYTES * i + 4) >= s->m_soundPaths.Count())
+            return MODEL_ERR_SOUND_EVENTS;
+    }
+    for (unsigned i = 0; i < soundMap; ++i) {
+        if (s->m_soundMap.Word(i, 0) >= s->m_soundPaths.Count())
+            return MODEL_ERR_SOUND_EVENTS;
+    }
+    const uint32_t texAnims = LeGet32(h + 72);
+    if (!MdlReadFixed(&cursor, texAnims, 20, &s->m_texAnims) ||
+        !MdlReadRecords(&cursor, texAnims, 4, TexAnimKeysBody, &s->m_texAnimKeys))
+        return MODEL_ERR_TEX_ANIMS;
+    if (!MdlReadRecords(&cursor, LeGet16(h + 80), 8, ColorTrackBody, &s->m_colorTracks))
+        return MODEL_ERR_COLOR_TRACKS;
+    if (!MdlReadRecords(&cursor, h[84], 8, ColorTrackBody, &s->m_scaleTracks))
+        return MODEL_ERR_PARTICLES;
+    if (!MdlReadRecords(&cursor, h[85], 8, ColorTrackBody, &s->m_floatTracks))
+        return MODEL_ERR_FLOAT_TRACKS;
+    if (!MdlReadRecords(&cursor, h[86], 8, ByteTrackBody, &s->m_byteTracks))
+        return MODEL_ERR_BYTE_TRACKS;
+    if (!MdlReadRecords(&cursor, h[87], 8, Vec4TrackBody, &s->m_vec4Tracks))
+        return MODEL_ERR_VEC4_TRACKS;
+    const uint8_t* eventTimes = cursor.Take(4ull * eventCount);
+    if (!eventTimes || !MdlReadFixed(&cursor, eventCount, 8, &s->m_events))
+        return MODEL_ERR_MODEL_EVENTS;
+    s->m_eventTimes.SetCountExact(eventCount);
+    for (unsigned i = 0; i < eventCount; ++i) {
+        s->m_eventTimes[i] = LeGet32(eventTimes + 4 * i);
+        if (s->m_events.Word(i, 4) >= s->m_skeletonNames.Count())
+            return MODEL_ERR_MODEL_EVENTS;
+    }
+
+    // Bound vectors 0..2: the next record when it carries the vector's index, else the first.
+    unsigned next = 0;
+    for (unsigned j = 0; j < 3; ++j) {
+        if (!s->m_boundRecords.Count())
+            s->m_bounds[j] = {36, 72, 0};
+        else if (next < s->m_boundRecords.Count() && s->m_boundRecords.Word(next, 0) == j)
+            s->m_bounds[j] = BoundOf(s->m_boundRecords, next++);
+        else
+            s->m_bounds[j] = BoundOf(s->m_boundRecords, 0);
+    }
+    if (buildFlags & 0x1)
+        s->m_skeletonFlags |= MODEL_SKELETON_FLAG_COMPOSITED;
+    if (buildFlags & 0x6)
+        s->m_skeletonFlags |= MODEL_SKELETON_FLAG_IMPOSTOR;
+    s->m_impostorDistance = MdlF32(h + 32);
+    if (!(s->m_impostorDistance > 0)) {
+        const Coord3f b = s->m_bounds[0];
+        const float size = 2 * b.x > b.y ? 2 * b.x : b.y;
+        float d = size * 5.2083335f / 0.767327f;
+        d = d > IMPOSTOR_DISTANCE_MIN ? d : IMPOSTOR_DISTANCE_MIN;
+        s->m_impostorDistance = d < IMPOSTOR_DISTANCE_MAX ? d : IMPOSTOR_DISTANCE_MAX;
+    }
+    s->m_linkKey = LeGet32(h + 36);
+    s->m_scaleFactor = MdlF32(h + 40);
+    s->m_popCount = (int32_t)LeGet32(h + 48);
+
+    // Static: one sequence, one bone without keys, nothing else that moves.
+    const uint8_t* keys = s->m_boneKeys.Rec(0);
+    const bool still = seqCount == 1 && !s->m_visTracks.Count() && boneCount == 1 && !LeGet16(keys) &&
+                       !LeGet16(keys + 2) && !LeGet16(keys + 4) && s->m_popCount >= 0 &&
+                       !s->m_colorTracks.Count() && !texAnims;
+    if (!still)
+        s->m_skeletonFlags |= MODEL_SKELETON_FLAG_ANIMATED;
+    s->m_modelSignature = LeGet32(h + 12);
+    s->m_visSignature = LeGet32(h + 16);
+    s->m_classFlags = LeGet32(h + 28);
+    return MODEL_ERR_NONE;
+}

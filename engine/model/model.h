@@ -1,0 +1,106 @@
+// Models: placed, drawable copies of model files. A model file is read once
+// into a geometry and a skeleton record that every instance of the file
+// shares; an instance is built into a graphics model with its particle
+// clouds, cloths, lightning, streaks, lights and ambient sounds, and is held
+// through HModel handles (closed with HandleClose; the last reference
+// destroys it). A file that cannot be read gives a model that is not loaded
+// and draws as a white four-sided cylinder (radius 36, height 72).
+//
+// World axes: z grows downward, so up is (0, 0, -1). Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "base/rtl/handle.h"
+#include "engine/gr/grmatrix.h"
+
+HANDLE_DECLARE(HModel);
+HANDLE_DECLARE(HFile);
+HANDLE_DECLARE(HGrGeoset);
+HANDLE_DECLARE(HGrTexture);
+
+const unsigned MODEL_NUM_TEX_BLITIDS = 6;  // replaceable slot textures
+const uint32_t MODEL_ATTACH_KEY_MARKER = 0x64B0B3FA;
+
+// Creation flags.
+const uint32_t MODEL_CREATE_NO_IMPOSTOR = 0x2;
+const uint32_t MODEL_CREATE_NO_AMBIENT_SOUNDS = 0x4;
+const uint32_t MODEL_CREATE_HIGH_DETAIL_TEXTURES = 0x80;
+
+// Link flags.
+const uint32_t MODEL_LINK_UNLINK_AT_END = 0x1;  // the child must be loaded
+const uint32_t MODEL_LINK_OWN_OPACITY = 0x2;
+const uint32_t MODEL_LINK_4 = 0x4;
+const uint32_t MODEL_LINK_WORLD_SPACE = 0x8;
+const uint32_t MODEL_LINK_OWN_SEQUENCES = 0x10;
+
+// fileName: a disk path or an archive pseudo path. Slot textures may be null.
+HModel ModelCreate(const wchar_t fileName[], Coord3f position, uint32_t createFlags,
+                   const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
+HModel ModelCreateBasic(const wchar_t fileName[], Coord3f position);
+
+// Queries. A model that is not loaded answers empty results.
+bool ModelIsLoaded(HModel model);
+bool ModelIsAnimated(HModel model);
+void ModelGetFileName(HModel model, unsigned chars, wchar_t fileName[]);
+uint32_t ModelGetFlags(HModel model);          // the geometry's class flags
+uint32_t ModelGetSkeletonFlags(HModel model);  // the skeleton's class flags
+uint32_t ModelGetLinkKey(HModel model);        // the attach point a child links at by default
+float ModelGetScaleFactor(HModel model);
+void ModelGetBoundsVector(HModel model, unsigned index, float* x, float* y, float* z);
+void ModelGetAttachKeys(HModel model, TArray<uint32_t>* keys);
+// Every attach point with the key, in file order: its animated position, or
+// the model's own position and forward vector before the first animation.
+void ModelGetAttachPoints(HModel model, uint32_t key, TArray<Coord3f>* positions, TArray<Coord3f>* directions);
+// Kind 2: the one marker attach point and the marker radius; 0 otherwise.
+unsigned ModelGetMarkerPoint(HModel model, unsigned kind, Coord3f* point, float* radius);
+// The sound files the skeleton names for the event (pointers into the record).
+void ModelGetSoundPaths(HModel model, uint32_t event, TArray<const wchar_t*>* paths);
+
+// Collision layers (numbered from 1). The first layer a ray hits: 1 and the
+// layer, *distance lowered to the hit; else 0.
+unsigned ModelIntersectRay(HModel model, Coord3f origin, Coord3f direction, float radius, float* distance,
+                           unsigned* layer);
+// The height of the layer under the point: 1 and the z of the hit.
+unsigned ModelQueryHeight(HModel model, Coord3f point, unsigned layer, float radius, float* height);
+// The layer's triangles near the point in world space as a position-only
+// geoset, remade only when they changed (by checksum). 1 when *geoset changed.
+unsigned ModelGetLayerGeometry(HModel model, Coord3f point, unsigned layer, float radius, HGrGeoset* geoset,
+                               uint32_t* checksum, unsigned* changed);
+
+// Links: the child hangs at the parent's first attach point with the key.
+void ModelLink(HModel parent, uint32_t key, HModel child, uint32_t linkFlags);
+void ModelUnlink(HModel parent, uint32_t key, HModel child);
+
+void ModelSetOpacity(HModel model, unsigned opacity);
+// 0: the skeleton's own distance.
+void ModelSetImpostorDistance(HModel model, float distance);
+void ModelSetRenderPass(HModel model, unsigned pass);
+
+// The collision container of a model file (an archive file's stream 11, or a
+// disk path), read on demand by the map and props. Null (logged) when absent.
+HFile ModelLoadCollisionFile(const wchar_t fileName[], unsigned* error);
+struct ModelCollisionShape {
+    uint8_t bytes[16];
+};
+struct ModelCylinder {
+    uint32_t index;
+    float x, y, z;
+};
+// Appends what the container holds; the class-flag outs are 0 without them.
+// Any out may be null; a null file does nothing.
+void ModelLoadCollision(HFile file, uint32_t* skeletonClassFlags, uint32_t* geometryClassFlags,
+                        TArray<ModelCollisionShape>* shapes, TArray<ModelCylinder>* cylinders);
+// Line-of-sight plane groups: a flag byte and a plane count per group, the planes (a, b, c, d).
+void ModelLoadSightPlanes(HFile file, TArray<uint8_t>* flags, TArray<uint32_t>* planeCounts,
+                          TArray<float>* planes);
+
+// Once per frame with the frame's elapsed seconds: the model clock and the
+// periodic purge of unused file records (every 10 s of model time).
+void ModelAdvanceTime(float seconds);
+
+// Option 1 keeps unused file records until the periodic purge even when the
+// last model goes (the client sets it at start).
+void ModelSystemSetOption(unsigned value);
+void ModelSystemShutdown();

@@ -1,0 +1,216 @@
+// Damaged model files: every truncation of the geometry and skeleton chunks
+// and hostile words at every offset, read from buffers that end at a
+// no-access page, and built into models when they still parse; every error
+// code a damaged file produces is logged with the file's key, and a failed
+// skeleton is read once more and then left cleared.
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/gr/img/tests/imgtest_guard.h"
+#include "engine/gr/tests/grrecorder.h"
+#include "engine/model/tests/mdltest.h"
+
+namespace {
+
+using namespace mdltest;
+using imgtest::CGuarded;
+
+enum class EChunk { GEOMETRY, SKELETON };
+
+// Records of the rich model with the name lists its chunks index, not cached.
+ModelGeometry* NewGeometry() {
+    ModelGeometry* g = new ModelGeometry(L"damaged");
+    const std::vector<uint8_t> paths = ChunkOf(Models().rich, MODEL_CHUNK_TEXTURE_FILES);
+    g->m_texturePaths.Read(paths.data(), (unsigned)paths.size());
+    return g;
+}
+ModelSkeleton* NewSkeleton() {
+    ModelSkeleton* s = new ModelSkeleton(L"damaged");
+    const std::vector<uint8_t> sounds = ChunkOf(Models().rich, MODEL_CHUNK_SOUND_FILES);
+    s->m_soundPaths.Read(sounds.data(), (unsigned)sounds.size());
+    const std::vector<uint8_t> names = ChunkOf(Models().rich, MODEL_CHUNK_SKELETON_NAMES);
+    s->m_skeletonNames.Read(names.data(), (unsigned)names.size());
+    return s;
+}
+
+// Parses the first bytes of a chunk from a buffer that ends where they end,
+// into the given record (or a scratch one).
+unsigned ParseGuarded(EChunk kind, const std::vector<uint8_t>& chunk, size_t bytes, ModelFileRecord* into = nullptr) {
+    CGuarded guard(bytes);
+    memcpy(guard.Ptr(), chunk.data(), bytes);
+    const uint8_t* end = guard.Ptr() + bytes;
+    std::unique_ptr<ModelFileRecord> scratch(into ? nullptr
+                                                  : kind == EChunk::GEOMETRY ? (ModelFileRecord*)NewGeometry()
+                                                                             : (ModelFileRecord*)NewSkeleton());
+    ModelFileRecord* record = into ? into : scratch.get();
+    if (kind == EChunk::GEOMETRY)
+        return ModelParseGeometry(static_cast<ModelGeometry*>(record), guard.Ptr(), end);
+    return ModelParseSkeleton(static_cast<ModelSkeleton*>(record), guard.Ptr(), end);
+}
+
+class ModelDamage : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Models().ok);
+        m_geometry = ChunkOf(Models().rich, MODEL_CHUNK_GEOMETRY);
+        m_skeleton = ChunkOf(Models().rich, MODEL_CHUNK_SKELETON);
+        CLogLines::Get().Take();
+    }
+    void TearDown() override { ForgetRecords(); }
+
+    // The longest truncation of the chunk that gives each result (the shortest
+    // are no chunk at all, or too short for the version, in a file).
+    static std::map<unsigned, size_t> Truncations(EChunk kind, const std::vector<uint8_t>& chunk) {
+        std::map<unsigned, size_t> last;
+        for (size_t bytes = 0; bytes < chunk.size(); ++bytes)
+            last[ParseGuarded(kind, chunk, bytes)] = bytes;
+        return last;
+    }
+    // Loads the rich model with one chunk replaced from a file of its own;
+    // the log lines it wrote.
+    std::vector<std::wstring> LoadDamaged(uint32_t id, const std::vector<uint8_t>& chunk, const char name[]) {
+        const std::vector<uint8_t> file = WithChunk(Models().rich, id, chunk);
+        EXPECT_TRUE(Models().folder.Write(name, file.data(), file.size()));
+        ModelGeometry* g;
+        ModelSkeleton* s;
+        ModelLoadFile(Models().Path(name).c_str(), &g, &s, nullptr);
+        m_lastSkeleton = s;
+        m_lastGeometry = g;
+        ModelFileRecordAcquire(g);
+        ModelFileRecordAcquire(s);
+        ModelFileRecordRelease(g, false);
+        ModelFileRecordRelease(s, false);
+        return CLogLines::Get().Take();
+    }
+
+    std::vector<uint8_t> m_geometry, m_skeleton;
+    ModelSkeleton* m_lastSkeleton = nullptr;
+    ModelGeometry* m_lastGeometry = nullptr;
+};
+
+TEST_F(ModelDamage, EveryTruncationFailsWithItsSectionsCode) {
+    const std::map<unsigned, size_t> geometry = Truncations(EChunk::GEOMETRY, m_geometry);
+    std::set<unsigned> codes;
+    for (const auto& [code, bytes] : geometry)
+        codes.insert(code);
+    EXPECT_EQ(codes, (std::set<unsigned>{3, 11, 14, 15, 16, 20, 27, 28, 29}));
+    EXPECT_EQ(ParseGuarded(EChunk::GEOMETRY, m_geometry, m_geometry.size()), 0u);
+
+    const std::map<unsigned, size_t> skeleton = Truncations(EChunk::SKELETON, m_skeleton);
+    codes.clear();
+    for (const auto& [code, bytes] : skeleton)
+        codes.insert(code);
+    EXPECT_EQ(codes, (std::set<unsigned>{3, 8, 9, 12, 13, 15, 17, 18, 19, 23, 25, 30, 31, 32, 33, 34}));
+    EXPECT_EQ(ParseGuarded(EChunk::SKELETON, m_skeleton, m_skeleton.size()), 0u);
+}
+
+// Every parse reads from a guarded buffer; what still parses is built.
+TEST_F(ModelDamage, HostileWordsAtEveryOffsetAreRefusedOrBuilt) {
+    HGrDevice dev = CreateQuietDevice();
+    const uint32_t values[] = {0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x10000, 0xFF};
+    unsigned built = 0;
+    for (EChunk kind : {EChunk::GEOMETRY, EChunk::SKELETON}) {
+        const std::vector<uint8_t>& original = kind == EChunk::GEOMETRY ? m_geometry : m_skeleton;
+        for (size_t at = 0; at + 4 <= original.size(); ++at) {
+            for (uint32_t value : values) {
+                std::vector<uint8_t> chunk = original;
+                LePut32(&chunk[at], value);
+                ModelGeometry* g = NewGeometry();
+                ModelSkeleton* s = NewSkeleton();
+                const std::vector<uint8_t>& geometry = kind == EChunk::GEOMETRY ? chunk : m_geometry;
+                const std::vector<uint8_t>& skeleton = kind == EChunk::SKELETON ? chunk : m_skeleton;
+                const unsigned result = ParseGuarded(EChunk::GEOMETRY, geometry, geometry.size(), g) |
+                                        ParseGuarded(EChunk::SKELETON, skeleton, skeleton.size(), s);
+                if (result) {
+                    delete g;
+                    delete s;
+                    continue;
+                }
+                HModel model = ModelCreateFromRecords(g, s, {0, 0, 0}, 0, nullptr);
+                HandleClose(HandleToRec(model));
+                ForgetRecords();
+                ++built;
+            }
+        }
+    }
+    EXPECT_GT(built, 100u);
+    CLogLines::Get().Take();
+    GrDeviceClose(dev);
+    Recorder::Reset();
+}
+
+TEST_F(ModelDamage, GeometryFailuresAreLoggedAndLeaveAnEmptyGeometry) {
+    std::map<unsigned, size_t> cases = Truncations(EChunk::GEOMETRY, m_geometry);
+    std::vector<uint8_t> longer = m_geometry;
+    longer.push_back(0);
+    cases[4] = longer.size();
+    std::vector<uint8_t> version = m_geometry;
+    version[0] = 37;
+    cases[6] = version.size();
+    for (const auto& [code, bytes] : cases) {
+        const std::vector<uint8_t>& source = code == 4 ? longer : code == 6 ? version : m_geometry;
+        const std::string name = "geometry-" + std::to_string(code) + ".mdl";
+        const std::vector<uint8_t> chunk(source.begin(), source.begin() + (ptrdiff_t)bytes);
+        const std::vector<std::wstring> lines = LoadDamaged(MODEL_CHUNK_GEOMETRY, chunk, name.c_str());
+        const std::wstring expected =
+            L"Model: load failed on '" + Models().Path(name.c_str()) + L"' (" + std::to_wstring(code) + L")";
+        ASSERT_EQ(lines.size(), 1u) << code;
+        EXPECT_NE(lines[0].find(expected), std::wstring::npos) << lines[0];
+        EXPECT_EQ(m_lastGeometry->PartCount(), 0u);
+        EXPECT_TRUE(m_lastSkeleton->IsValid());  // the skeleton of the file is whole
+    }
+}
+
+TEST_F(ModelDamage, SkeletonFailuresAreReadOnceMoreThenCleared) {
+    std::map<unsigned, size_t> cases = Truncations(EChunk::SKELETON, m_skeleton);
+    std::vector<uint8_t> version = m_skeleton;
+    version[0] = 39;
+    cases[6] = version.size();
+    for (const auto& [code, bytes] : cases) {
+        const std::vector<uint8_t>& source = code == 6 ? version : m_skeleton;
+        const std::string name = "skeleton-" + std::to_string(code) + ".mdl";
+        const std::vector<uint8_t> chunk(source.begin(), source.begin() + (ptrdiff_t)bytes);
+        const std::vector<std::wstring> lines = LoadDamaged(MODEL_CHUNK_SKELETON, chunk, name.c_str());
+        const std::wstring failed =
+            L"Model: load failed on '" + Models().Path(name.c_str()) + L"' (" + std::to_wstring(code) + L")";
+        ASSERT_EQ(lines.size(), 3u) << code;
+        EXPECT_NE(lines[0].find(failed), std::wstring::npos) << lines[0];
+        EXPECT_NE(lines[1].find(L"Model: rebloating '" + Models().Path(name.c_str()) + L"'"), std::wstring::npos);
+        EXPECT_NE(lines[2].find(failed), std::wstring::npos) << lines[2];
+        EXPECT_FALSE(m_lastSkeleton->IsValid());
+        for (const Coord3f& b : m_lastSkeleton->m_bounds) {
+            EXPECT_EQ(b.x, 36);
+            EXPECT_EQ(b.y, 72);
+            EXPECT_EQ(b.z, 0);
+        }
+    }
+}
+
+TEST_F(ModelDamage, LineageWithoutSequencesFailsWithFour) {
+    // A lineage file must bring sequences: the minimal model's geometry-only twin has none.
+    std::vector<uint8_t> noSkeleton = Models().minimal;
+    size_t offset = 0, size = 0;
+    ASSERT_TRUE(FindChunk(noSkeleton, MODEL_CHUNK_SKELETON, &offset, &size));
+    noSkeleton.erase(noSkeleton.begin() + (ptrdiff_t)(offset - 8), noSkeleton.begin() + (ptrdiff_t)(offset + size));
+    ASSERT_TRUE(Models().folder.Write("parent.mdl", noSkeleton.data(), noSkeleton.size()));
+    std::vector<uint8_t> lineage = {1, 0, 0, 0};
+    for (char c : std::string("parent.mdl"))
+        lineage.insert(lineage.end(), {(uint8_t)c, 0});
+    lineage.insert(lineage.end(), {0, 0});
+    std::vector<uint8_t> file = Models().minimal;
+    const uint8_t header[8] = {0xA8, 0x0F, 0, 0, (uint8_t)lineage.size(), 0, 0, 0};  // chunk 4008
+    file.insert(file.end(), header, header + 8);
+    file.insert(file.end(), lineage.begin(), lineage.end());
+    ASSERT_TRUE(Models().folder.Write("child.mdl", file.data(), file.size()));
+    ModelSkeleton* s;
+    ModelLoadFile(Models().Path("child.mdl").c_str(), nullptr, &s, nullptr);
+    const std::vector<std::wstring> lines = CLogLines::Get().Take();
+    EXPECT_FALSE(s->IsValid());
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"child.mdl' (2)"), std::wstring::npos) << lines[0];
+    ModelFileRecordAcquire(s);
+    ModelFileRecordRelease(s, false);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// A generated model drawn by the Direct3D 9 back-end in the game window and
+// read back: the rich test model (its box and pyramid geosets; its effect
+// parts have not run yet), and beside it the white cylinder of a file that
+// cannot be read, lit by one white light. The picture is kept next to this test
+// (model-screen.png).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/gr/dx9/dx9.h"
+#include "engine/gr/grcombiner.h"
+#include "engine/gr/grdevice.h"
+#include "engine/gr/grlight.h"
+#include "engine/gr/grmodeli.h"
+#include "engine/gr/grrender.h"
+#include "engine/gr/grxform.h"
+#include "engine/model/tests/mdltest.h"
+
+namespace {
+
+using namespace mdltest;
+
+const unsigned WIDTH = 320, HEIGHT = 240;
+const uint32_t BACKGROUND = 0x203040;
+
+// The instance's render model placed and drawn in the current pass.
+void Draw(HGrDevice dev, HModel model) {
+    ModelInstance* inst = ModelFromHandle(model);
+    ModelLoadWorldTransform(inst);
+    for (unsigned i = 0; i < IGrCombinerGetTransformCount(IGrModelFromHandle(inst->m_grModel)->m_combiner); ++i)
+        GrModelSetWorldTransform(inst->m_grModel, i);
+    GrModelSetCamera(inst->m_grModel);
+    GrDeviceRender(dev, 1, &inst->m_grModel, 0);
+}
+
+void SavePng(const std::vector<uint32_t>& pixels) {
+    if (!HostFolder::HaveTool("/usr/bin/convert"))
+        return;
+    HostFolder dir("qm-model-screen");
+    std::vector<uint8_t> rgba;
+    for (uint32_t p : pixels)
+        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
+    ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
+    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
+                               " -depth 8 rgba:" + dir.Unix("shot.rgba") +
+                               " -strip '" MODEL_SCREEN_DIR "/model-screen.png'";
+    EXPECT_TRUE(dir.Run(script));
+}
+
+TEST(ModelScreen, GeneratedModelInTheGameWindow) {
+    ASSERT_TRUE(Models().ok);
+    Dx9DdiInstall();
+    ASSERT_TRUE(Dx9BindGetD3D());
+    HGrDevice dev = GrDeviceCreate(0, 0, nullptr);
+    ASSERT_TRUE(dev);
+    GrDeviceSetModeMetric(dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
+    GrDeviceSetModeMetric(dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
+    ASSERT_EQ(GrDeviceValidate(dev), 1u);
+
+    // Looking at the models from the front, a little from above (z grows downward).
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {60, -300, -160}, {60, 0, -40}, {0, 0, -1});
+    GrTransformPerspective(GR_TRANSFORM_PROJECTION, GrRect{-480, -360, 480, 360}, 1000);
+    // A white light from behind the eye, so that the faces read apart.
+    const uint32_t sunColour = 0xFFFFFFFF;
+    HGrLight sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &sunColour, 1);
+    GrLightSetDirection(sun, {0.3f, 0.8f, 0.5f}, false);
+    HModel rich = ModelCreate(Models().Path("rich.mdl").c_str(), {0, 0, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS, nullptr);
+    HModel placeholder = ModelCreate(Models().Path("absent.mdl").c_str(), {150, 0, 0}, 0, nullptr);
+    ASSERT_TRUE(ModelIsLoaded(rich));
+    ASSERT_FALSE(ModelIsLoaded(placeholder));
+
+    const uint32_t clear = 0xFF000000 | BACKGROUND;
+    GrDeviceClear(dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &clear);
+    Draw(dev, rich);
+    Draw(dev, placeholder);
+    GrDeviceFlush(dev);
+    std::vector<uint32_t> pixels(WIDTH * HEIGHT, 0xDEADBEEF);
+    const unsigned size[2] = {WIDTH, HEIGHT};
+    ASSERT_EQ(GrDeviceCapture(dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
+    GrDeviceEndFrame(dev);
+    for (uint32_t& p : pixels)
+        p &= 0xFFFFFF;
+    SavePng(pixels);
+
+    // The rich model fills the left half's middle, the cylinder the right half's; the corners stay background.
+    unsigned left = 0, right = 0;
+    for (unsigned y = 0; y < HEIGHT; ++y) {
+        for (unsigned x = 0; x < WIDTH; ++x) {
+            if (pixels[y * WIDTH + x] != BACKGROUND)
+                ++(x < WIDTH / 2 ? left : right);
+        }
+    }
+    EXPECT_GT(left, WIDTH * HEIGHT / 20);
+    EXPECT_GT(right, WIDTH * HEIGHT / 20);
+    EXPECT_NE(pixels[(HEIGHT / 2) * WIDTH + WIDTH / 4], BACKGROUND);
+    EXPECT_NE(pixels[(HEIGHT / 2) * WIDTH + 3 * WIDTH / 4], BACKGROUND);
+    for (unsigned corner : {0u, WIDTH - 1, (HEIGHT - 1) * WIDTH, HEIGHT * WIDTH - 1})
+        EXPECT_EQ(pixels[corner], BACKGROUND);
+
+    HandleClose(HandleToRec(rich));
+    HandleClose(HandleToRec(placeholder));
+    GrLightClose(sun);
+    GrDeviceClose(dev);
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+"""Model files in their bloated form, from a description: a chunk container
+('ffwk', type 2) with the geometry (4000), skeleton (4001), texture paths (4005),
+sound paths (4006), lineage (4008), material file names (4013) and event model
+names (4014) chunks; and the collision container (type 2) with class flags
+(4012), collision shapes (4004), bounding cylinders (4007) and sight planes (4011).
+All numbers little-endian, nothing padded.
+
+Layout choices where the format leaves one open:
+- Attach point (24 bytes): u32 key, u32 bone index, f32 x, y, z (the point's
+  offset from the bone), u32 flags (0).
+- Cloth attachment (36 bytes): u32 bone index, u32 collider type (0 cylinder,
+  1 plane, 2 sphere), f32 point x, y, z, f32 vector x, y, z, f32 radius.
+
+Written from the documented formats only; it shares nothing with the client's
+loader, which it exists to test.
+"""
+import struct
+
+CONTAINER_TYPE = 2
+VERSION = 38
+
+GEOMETRY, SKELETON = 4000, 4001
+SHAPES, TEXTURES, SOUNDS, CYLINDERS, LINEAGE = 4004, 4005, 4006, 4007, 4008
+SIGHT_PLANES, CLASS_FLAGS, MATERIAL_NAMES, SKELETON_NAMES = 4011, 4012, 4013, 4014
+
+# Model vertex formats: position 0x1, group 0x2, normal 0x4, diffuse 0x8, texture set i 0x10 << i.
+FVF_POSITION, FVF_GROUP, FVF_NORMAL, FVF_DIFFUSE, FVF_TEX0 = 0x1, 0x2, 0x4, 0x8, 0x10
+
+
+def u8(v):
+    return struct.pack("<B", v)
+
+
+def u16(v):
+    return struct.pack("<H", v)
+
+
+def u32(v):
+    return struct.pack("<I", v & 0xFFFFFFFF)
+
+
+def i32(v):
+    return struct.pack("<i", v)
+
+
+def f32(*values):
+    return struct.pack("<%df" % len(values), *values)
+
+
+def container(chunks, kind=CONTAINER_TYPE):
+    """chunks: [(id, bytes)] in order; empty chunks are left out."""
+    out = bytearray(b"ffwk" + u8(kind))
+    for chunk_id, data in chunks:
+        if data:
+            out += u32(chunk_id) + u32(len(data)) + data
+    return bytes(out)
+
+
+def string_list(strings):
+    out = bytearray(u32(len(strings)))
+    for s in strings:
+        out += (s + "\0").encode("utf-16-le")
+    return bytes(out)
+
+
+def vertex_size(fvf):
+    size = 12 if fvf & FVF_POSITION else 0
+    size += 4 if fvf & FVF_GROUP else 0
+    size += 12 if fvf & FVF_NORMAL else 0
+    size += 4 if fvf & FVF_DIFFUSE else 0
+    size += 8 * bin(fvf & 0xFF0).count("1")
+    return size
+
+
+def vertex_bytes(fvf, v):
+    """v: dict with pos, group, normal, diffuse, uv (list of (u, v))."""
+    out = bytearray(f32(*v["pos"]))
+    if fvf & FVF_GROUP:
+        out += u32(v.get("group", 0))
+    if fvf & FVF_NORMAL:
+        out += f32(*v.get("normal", (0, 0, -1)))
+    if fvf & FVF_DIFFUSE:
+        out += u32(v.get("diffuse", 0xFFFFFFFF))
+    for u, w in v.get("uv", [])[:bin(fvf & 0xFF0).count("1")]:
+        out += f32(u, w)
+    return bytes(out)
+
+
+# Geometry chunk.
+
+def _layered_materials(mtls, tex_source_flag):
+    """mtls: [{flags, sort, anim_hash, shader, layers: [{flags, coord, hash, op, path, source}]}]."""
+    layers = [layer for m in mtls for layer in m["layers"]]
+    out = bytearray()
+    for m in mtls:
+        out += (u8(m.get("flags", 0)) + u8(m.get("sort", 0)) + u32(m.get("anim_hash", 0)) +
+                u8(m.get("shader", 0)) + u8(len(m["layers"])))
+    out += b"".join(u16(layer.get("flags", 0)) for layer in layers)
+    out += b"".join(struct.pack("<b", layer.get("coord", 0)) for layer in layers)
+    out += b"".join(u32(layer.get("hash", 0)) for layer in layers)
+    out += b"".join(u8(layer.get("op", 0)) for layer in layers)
+    out += b"".join(u8(layer.get("path", 0)) for layer in layers)
+    if tex_source_flag:
+        out += b"".join(u8(layer.get("source", 0)) for layer in layers)
+    return bytes(out), len(layers)
+
+
+def _binary_materials(mtls, tex_source_flag):
+    """mtls: [{flags, name, anim_hash, layers: [{flags, path, source}], consts: [(flags, hash, name)],
+    transforms: [(flags, hash)]}]."""
+    layers = [layer for m in mtls for layer in m["layers"]]
+    consts = [c for m in mtls for c in m["consts"]]
+    transforms = [t for m in mtls for t in m["transforms"]]
+    out = bytearray()
+    for m in mtls:
+        out += (u8(m.get("flags", 0)) + u8(m.get("name", 0)) + u32(m.get("anim_hash", 0)) + u8(len(m["layers"])) +
+                u8(len(m["consts"])) + u8(len(m["transforms"])))
+    out += b"".join(u16(layer.get("flags", 0)) for layer in layers)
+    out += b"".join(u8(layer.get("path", 0)) for layer in layers)
+    if tex_source_flag:
+        out += b"".join(u8(layer.get("source", 0)) for layer in layers)
+    out += b"".join(u32(c[0]) for c in consts) + b"".join(u32(c[1]) for c in consts)
+    out += b"".join(c[2].encode("ascii") + b"\0" for c in consts)
+    out += b"".join(u32(t[0]) for t in transforms) + b"".join(u32(t[1]) for t in transforms)
+    return bytes(out), len(layers), len(consts), len(transforms)
+
+
+def _geoset(g):
+    """g: {mtl, flags, lods: [i0 list, i1 list, i2 list], fvf, vertices, groups, bones, items}."""
+    lods = g["lods"]
+    counts = [len(lod) for lod in lods]
+    out = bytearray(u32(g.get("mtl", 0) | g.get("flags", 0) << 16))
+    out += u32(counts[0]) + u32(counts[1]) + u32(counts[2])
+    out += u32(len(g["vertices"])) + u32(g["fvf"]) + u32(len(g["groups"])) + u32(len(g["bones"]))
+    out += u32(len(g.get("items", [])))
+    out += b"".join(u16(i) for i in lods[0])
+    if counts[1] != counts[0]:
+        out += b"".join(u16(i) for i in lods[1])
+    if counts[2] != counts[1]:
+        out += b"".join(u16(i) for i in lods[2])
+    out += b"".join(vertex_bytes(g["fvf"], v) for v in g["vertices"])
+    out += b"".join(u32(n) for n in g["groups"]) + b"".join(u32(b) for b in g["bones"])
+    out += b"".join(item for item in g.get("items", []))
+    return bytes(out)
+
+
+def _cloth(c):
+    """A full cloth block: c = {groups, bones, mtl, flags, sets, vertices: [(pos, uvs)], indices, locked,
+    values, attachments: [(bone, type, point, vector, radius)], render_edges: [(a, b, rest)]}; static only."""
+    v = len(c["vertices"])
+    head = (u32(len(c["groups"])) + u32(len(c["bones"])) + u32(c["mtl"]) + u8(c["flags"] | 0x02) + u32(0) + u8(0) +
+            u8(0) + u8(c["sets"]) + u16(v) + u32(len(c["indices"])) + u32(c["locked"]) +
+            u32(len(c["attachments"])) + u16(0) + u16(len(c["render_edges"])) + u16(0) + u16(0) + u32(0))
+    assert len(head) == 46
+    out = bytearray(head)
+    out += b"".join(u32(n) for n in c["groups"]) + b"".join(u32(b) for b in c["bones"])
+    out += b"".join(u32(n) for n in c["values"])
+    for pos, uvs in c["vertices"]:
+        out += f32(*pos) + b"".join(f32(*uv) for uv in uvs)
+    out += b"".join(u16(i) for i in c["indices"])
+    for bone, kind, point, vector, radius in c["attachments"]:
+        out += u32(bone) + u32(kind) + f32(*point) + f32(*vector) + f32(radius)
+    out += b"".join(u16(a) + u16(b) for a, b, _ in c["render_edges"])
+    out += b"".join(f32(rest) for _, _, rest in c["render_edges"])
+    return bytes(out)
+
+
+def geometry_chunk(d):
+    tsf = d.get("tex_source_flag", 0)
+    layered, layered_layers = _layered_materials(d.get("layered", []), tsf)
+    binary, binary_layers, consts, transforms = _binary_materials(d.get("binary", []), tsf)
+    lights = d.get("lights", [])
+    clouds, emitters, extras = d.get("clouds", []), d.get("emitters", []), d.get("extras", [])
+    cloths, lightning = d.get("cloths", []), d.get("lightning", [])
+    streaks, systems = d.get("streaks", []), d.get("streak_systems", [])
+    geosets, layers, vis_lists = d.get("geosets", []), d.get("collision", []), d.get("vis_lists", [])
+    build_flags = (0x20 if cloths else 0) | (0x80 if lightning else 0)
+    particle_bytes = 88 * len(clouds) + 80 * len(emitters) + 24 * len(extras)
+
+    header = (u32(VERSION) + u32(0) + u32(build_flags) + u32(d.get("skel_signature", 0)) +
+              u32(d.get("vis_signature", 0)) + u32(0) + u8(len(d.get("layered", []))) +
+              u8(len(d.get("binary", []))) + u16(consts) + u8(layered_layers) + u8(binary_layers) + u16(transforms) +
+              u32(tsf) + u32(d.get("class_flags", 0)) + f32(0, 0) + u8(len(lights)) + u8(len(streaks)) +
+              u8(len(systems)) + u8(0) + u32(particle_bytes) + u32(len(clouds)) + u32(len(emitters)) +
+              u32(len(extras)) + u32(len(geosets)) + u32(len(vis_lists)) + u16(len(layers)) + u16(0) + u16(0) +
+              u16(len(lightning)))
+    assert len(header) == 84
+    out = bytearray(header)
+    for kind, rgb, intensity, near, far in lights:
+        out += u8(kind) + bytes(rgb) + f32(intensity, near, far) + bytes(12)
+    out += layered + binary
+    if cloths:
+        out += u32(0) + u32(len(cloths)) + b"".join(_cloth(c) for c in cloths)
+    if lightning:
+        for system in lightning:
+            out += (u32(system["flags"]) + u32(system["mtl"]) + f32(*system["lifetime"], system["flicker"]) +
+                    u32(system["segments"]) + f32(*system["params"]) + u32(len(system["sources"])) +
+                    u32(len(system["targets"])))
+        for system in lightning:
+            for kind, period, radius, mask in system["sources"]:
+                out += u32(0) + u32(kind) + f32(period, radius) + u32(0) + u32(mask)
+        for system in lightning:
+            for kind, radius in system["targets"]:
+                out += u32(0) + u32(kind) + f32(radius) + u32(0)
+    out += b"".join(_geoset(g) for g in geosets)
+    for layer in layers:
+        out += u32(len(layer["indices"])) + u32(len(layer["positions"]))
+        out += b"".join(u16(i) for i in layer["indices"])
+        out += b"".join(f32(*p) for p in layer["positions"])
+    for mtl, bone in streaks:
+        out += u32(0) + u32(mtl) + i32(bone) + u32(0)
+    for kind, streak, life, period, scale, anim_hash in systems:
+        out += u32(kind) + u32(streak) + bytes(60) + f32(life, period, scale) + u32(anim_hash)
+    for pairs in vis_lists:
+        out += u32(len(pairs)) + b"".join(u32(k) + u32(i) for k, i in pairs)
+    for c in clouds:
+        across, down, first, frames, fps = c.get("flipbook", (0, 0, 0, 0, 0.0))
+        rec = (u32(c.get("flags", 0)) + i32(c["bone"]) + u32(c["mtl"]) + u32(c.get("scale_hash", 0)) +
+               f32(c.get("scale", 1), 0, c.get("drag", 0)) + f32(*c.get("force", (0, 0, 0))) +
+               f32(*c.get("accel", (0, 0, 0))) + f32(*c.get("lifetime", (1, 2))) +
+               u32(across) + u32(down) + u32(first) + u32(frames) + f32(fps) +
+               u32(c["emitters"]) + u32(c.get("extras", 0)))
+        assert len(rec) == 88
+        out += rec
+    for e in emitters:
+        rec = (bytes(16) + u8(e.get("sort", 0)) + bytes(3) + u32(e.get("kind", 0)) + f32(e.get("period", 0.1)) +
+               f32(*e.get("radius", (1, 2))) + f32(*e.get("velocity", (0, 0, -10))) +
+               f32(*e.get("inherit", (0, 0))) + f32(*e.get("outward", (0, 0))) + f32(*e.get("speed", (0, 1))) +
+               f32(*e.get("mass", (1, 1))))
+        assert len(rec) == 80
+        out += rec
+    out += b"".join(item16 for item16, _, _ in extras)
+    out += b"".join(item4 for _, item4, _ in extras)
+    out += b"".join(u32(kind) for _, _, kind in extras)
+    return bytes(out)
+
+
+# Skeleton chunk.
+
+def skeleton_chunk(d):
+    bounds, points, bones = d.get("bounds", []), d.get("attach_points", []), d["bones"]
+    vis_tracks, actions, sequences = d.get("vis_tracks", []), d.get("actions", []), d["sequences"]
+    deformers, sound_defs, sound_map = d.get("deformers", []), d.get("sound_defs", []), d.get("sound_map", [])
+    tex_anims, color_tracks = d.get("tex_anims", []), d.get("color_tracks", [])
+    scale_tracks, events = d.get("scale_tracks", []), d.get("events", [])
+    float_tracks, byte_tracks, vec4_tracks = d.get("float_tracks", []), d.get("byte_tracks", []), d.get("vec4_tracks", [])
+    header = (u32(VERSION) + u32(0) + u32(d.get("build_flags", 0)) + u32(d.get("model_signature", 0)) +
+              u32(d.get("vis_signature", 0)) + u32(len(bounds)) + u32(len(sequences)) +
+              u32(d.get("class_flags", 0)) + f32(d.get("impostor_distance", 0)) + u32(d.get("link_key", 0)) +
+              f32(d.get("scale_factor", 0)) + u32(len(bones)) + i32(d.get("pop_count", 0)) + u32(len(points)) +
+              u32(len(vis_tracks)) + u16(len(actions)) + u16(len(events)) + u32(len(sound_defs)) +
+              u32(len(sound_map)) + u32(len(tex_anims)) + u32(0) + u16(len(color_tracks)) + u16(len(deformers)) +
+              u8(len(scale_tracks)) + u8(len(float_tracks)) + u8(len(byte_tracks)) + u8(len(vec4_tracks)))
+    assert len(header) == 88
+    out = bytearray(header)
+    for index, x, y, z in bounds:
+        out += u32(index) + f32(x, y, z)
+    for key, bone, offset in points:
+        out += u32(key) + u32(bone) + f32(*offset) + u32(0)
+    for rest, flags, _ in bones:
+        out += f32(*rest) + u32(flags)
+    for _, _, keys in bones:
+        translations, rotations, scales = keys
+        out += u16(len(translations)) + u16(len(rotations)) + u16(len(scales))
+        out += b"".join(u32(t) + f32(*v) for t, v in translations)
+        out += b"".join(u32(t) + f32(*q) for t, q in rotations)
+        out += b"".join(u32(t) + f32(*s) for t, s in scales)
+    for words in vis_tracks:
+        out += u32(0) + u32(len(words)) + u32(0) + b"".join(u32(w) for w in words)
+    out += b"".join(i32(t) for t, _ in actions) + b"".join(u8(i) for _, i in actions)
+    for s in sequences:
+        out += (u8(s.get("lineage", 0)) + u32(s["id"]) + u32(s["start"]) + u32(s["end"]) + u8(s.get("first", 0)) +
+                u8(s.get("end_action", 0)) + u32(s.get("loop", 0)) + f32(s.get("value", 1)))
+    for seq_id, sub, numbers in deformers:
+        out += u32(0) + u32(seq_id) + u32(sub) + u32(len(numbers)) + b"".join(u32(n) for n in numbers)
+    out += b"".join(u32(seq) for seq, *_ in sound_defs)
+    for _, time, path, value, pos in sound_defs:
+        out += i32(time) + u32(path) + f32(value) + struct.pack("<hhh", *pos)
+    for path, word, event in sorted(sound_map, key=lambda m: m[2]):
+        out += u32(path) + u32(word) + u32(event)
+    for offset, flags, anim_hash, _ in tex_anims:
+        out += f32(*offset) + u32(flags) + u32(anim_hash)
+    for _, _, _, (translations, scales) in tex_anims:
+        out += u16(len(translations)) + u16(len(scales))
+        out += b"".join(f32(*k) for k in translations + scales)
+    for anim_hash, keys in color_tracks:
+        out += u32(anim_hash) + u32(len(keys))
+        out += b"".join(i32(t) for t, _ in keys) + b"".join(u32(c) for _, c in keys)
+    for anim_hash, keys in scale_tracks:
+        out += u32(anim_hash) + u32(len(keys))
+        out += b"".join(f32(t) for t, _ in keys) + b"".join(f32(s) for _, s in keys)
+    for anim_hash, keys in float_tracks:
+        out += u32(anim_hash) + u32(len(keys)) + b"".join(i32(t) for t, _ in keys) + b"".join(f32(v) for _, v in keys)
+    for anim_hash, keys in byte_tracks:
+        out += u32(anim_hash) + u32(len(keys)) + b"".join(i32(t) for t, _ in keys) + b"".join(u8(v) for _, v in keys)
+    for anim_hash, keys in vec4_tracks:
+        out += u32(anim_hash) + u32(len(keys)) + b"".join(i32(t) for t, _ in keys)
+        out += b"".join(f32(*v) for _, v in keys)
+    out += b"".join(u32(t) for t, _, _ in events) + b"".join(u32(k) + u32(i) for _, k, i in events)
+    return bytes(out)
+
+
+def model_file(d):
+    """The bloated form of a model file: d = {geometry, skeleton, textures, sounds, lineage, materials,
+    skeleton_names}."""
+    chunks = [(TEXTURES, string_list(d["textures"]) if d.get("textures") else b""),
+              (MATERIAL_NAMES, string_list(d["materials"]) if d.get("materials") else b""),
+              (SOUNDS, string_list(d["sounds"]) if d.get("sounds") else b""),
+              (LINEAGE, string_list(d["lineage"]) if d.get("lineage") else b""),
+              (SKELETON_NAMES, string_list(d["skeleton_names"]) if d.get("skeleton_names") else b"")]
+    if "geometry" in d:
+        chunks.append((GEOMETRY, geometry_chunk(d["geometry"])))
+    if "skeleton" in d:
+        chunks.append((SKELETON, skeleton_chunk(d["skeleton"])))
+    return container(chunks)
+
+
+def collision_file(d):
+    """The collision container: d = {geometry_flags, skeleton_flags, shapes: [16 bytes], cylinders:
+    [(index, x, y, z)], sight: [(kind, [(a, b, c, d)])]}."""
+    chunks = [(CLASS_FLAGS, u32(1) + u32(d.get("geometry_flags", 0)) + u32(d.get("skeleton_flags", 0)))]
+    if d.get("shapes"):
+        chunks.append((SHAPES, u32(2) + u32(len(d["shapes"])) + b"".join(d["shapes"])))
+    if d.get("cylinders"):
+        chunks.append((CYLINDERS, u32(1) + u32(len(d["cylinders"])) +
+                       b"".join(u32(i) + f32(x, y, z) for i, x, y, z in d["cylinders"])))
+    if d.get("sight"):
+        chunks.append((SIGHT_PLANES, u32(1) + u32(len(d["sight"])) +
+                       b"".join(u32(kind) + u32(len(planes)) + b"".join(f32(*p) for p in planes)
+                                for kind, planes in d["sight"])))
+    return container(chunks)

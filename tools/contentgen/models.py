@@ -1,0 +1,177 @@
+"""The test models: a minimal one (one geoset, one material, one bone, one
+sequence) and a rich one (several geosets with levels of detail and transform
+groups, layered and binary materials, bones with keys, a particle cloud with
+two emitters, a cloth, lightning, a streak, two lights, attach points, sound
+events with an ambient sound, colour and scale tracks, a collision layer) with
+its collision container. The values the tests check are named here.
+"""
+from modelfmt import FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, collision_file, model_file
+
+MARKER = 0x64B0B3FA
+LINK_KEY = 0x1001
+HAND_KEY = 0x2002
+COLOR_HASH = 0xC010
+SCALE_HASH = 0x5CA1
+
+
+def _box(x0, y0, z0, x1, y1, z1):
+    """24 vertices (4 per face, outward normals, unit uv) and 36 indices, each triangle
+    clockwise seen from outside (the side the device draws)."""
+    faces = [((0, 0, -1), [(x0, y0, z0), (x1, y0, z0), (x1, y1, z0), (x0, y1, z0)]),
+             ((0, 0, 1), [(x0, y0, z1), (x0, y1, z1), (x1, y1, z1), (x1, y0, z1)]),
+             ((0, -1, 0), [(x0, y0, z0), (x0, y0, z1), (x1, y0, z1), (x1, y0, z0)]),
+             ((0, 1, 0), [(x0, y1, z0), (x1, y1, z0), (x1, y1, z1), (x0, y1, z1)]),
+             ((-1, 0, 0), [(x0, y0, z0), (x0, y1, z0), (x0, y1, z1), (x0, y0, z1)]),
+             ((1, 0, 0), [(x1, y0, z0), (x1, y0, z1), (x1, y1, z1), (x1, y1, z0)])]
+    vertices, indices = [], []
+    for normal, corners in faces:
+        base = len(vertices)
+        for corner, uv in zip(corners, [(0, 0), (1, 0), (1, 1), (0, 1)]):
+            vertices.append({"pos": corner, "normal": normal, "uv": [uv]})
+        indices += [base, base + 2, base + 1, base, base + 3, base + 2]
+    return vertices, indices
+
+
+def minimal():
+    quad = [{"pos": p} for p in [(-20, -20, 0), (20, -20, 0), (20, 20, 0), (-20, 20, 0)]]
+    tri = [0, 1, 2, 0, 2, 3]
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10}]}],
+            "geosets": [{"lods": [tri, tri, tri], "fvf": FVF_POSITION, "vertices": quad, "groups": [1],
+                         "bones": [0]}],
+        },
+        "skeleton": {
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": 1, "start": 0, "end": 100000}],
+        },
+    })
+
+
+def impostor(index_count, bounds):
+    """One geoset whose three levels hold index_count indices, a skeleton that asks for
+    impostors (build flag 0x2) with the given bound records."""
+    tri = [{"pos": p} for p in [(-20, 0, 0), (20, 0, 0), (0, 0, -40)]]
+    indices = [i % 3 for i in range(index_count)]
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10}]}],
+            "geosets": [{"lods": [indices] * 3, "fvf": FVF_POSITION, "vertices": tri, "groups": [1], "bones": [0]}],
+        },
+        "skeleton": {
+            "build_flags": 0x2,
+            "bounds": bounds,
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": 1, "start": 0, "end": 100000}],
+        },
+    })
+
+
+def rich_geometry():
+    box_vertices, box_indices = _box(-30, -30, -60, 30, 30, 0)
+    pyramid = [{"pos": p, "group": g, "normal": (0, 0, -1), "uv": [(0, 0)]}
+               for p, g in [((-20, -20, -60), 0), ((20, -20, -60), 0), ((20, 20, -60), 0), ((-20, 20, -60), 0),
+                            ((0, 0, -100), 1)]]
+    pyramid_indices = [0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0]
+    plate = [{"pos": p, "uv": [uv]} for p, uv in [((40, -10, -20), (0, 0)), ((60, -10, -20), (1, 0)),
+                                                   ((60, 10, -20), (1, 1))]]
+    cloth_vertices = [((-20, 30, -60), [(0, 0)]), ((20, 30, -60), [(1, 0)]), ((20, 40, -20), [(1, 1)]),
+                      ((-20, 40, -20), [(0, 1)])]
+    return {
+        "class_flags": 0x100,
+        "skel_signature": 0x5EED0001,
+        "vis_signature": 0x5EED0002,
+        "tex_source_flag": 1,
+        "layered": [
+            {"flags": 0x1, "sort": 1, "layers": [{"flags": 0x8 | 0x1, "op": 0, "path": 0, "source": 0}]},
+            {"flags": 0x8, "sort": 0, "anim_hash": COLOR_HASH,
+             "layers": [{"flags": 0x8 | 0x1, "op": 4, "path": 0, "source": 0}]},
+        ],
+        "binary": [{"flags": 0x2, "name": 0, "layers": [{"flags": 0x1, "path": 0, "source": 3}],
+                    "consts": [(0x4, COLOR_HASH, "rimColor")], "transforms": [(0, 0x7A01)]}],
+        "lights": [(0, (255, 200, 100), 1.5, 10.0, 400.0), (1, (50, 60, 70), 0.5, 0.0, 0.0)],
+        "geosets": [
+            {"mtl": 0, "lods": [box_indices, box_indices[:24], box_indices[:12]],
+             "fvf": FVF_POSITION | FVF_NORMAL | FVF_TEX0, "vertices": box_vertices, "groups": [1], "bones": [0]},
+            {"mtl": 0, "flags": 0x1, "lods": [pyramid_indices] * 3,
+             "fvf": FVF_POSITION | FVF_GROUP | FVF_NORMAL | FVF_TEX0, "vertices": pyramid, "groups": [1, 2],
+             "bones": [0, 0, 1], "items": [bytes(12)]},
+            {"mtl": 2, "lods": [[0, 1, 2]] * 3, "fvf": FVF_POSITION | FVF_TEX0, "vertices": plate, "groups": [1],
+             "bones": [1]},
+        ],
+        "cloths": [{"groups": [1], "bones": [0], "mtl": 0, "flags": 0x1, "sets": 1, "vertices": cloth_vertices,
+                    "indices": [0, 1, 2, 0, 2, 3], "locked": 2, "values": [0, 0],
+                    "attachments": [(0, 2, (0, 0, -30), (0, 0, 0), 5.0)],
+                    "render_edges": [(0, 1, 40.0), (1, 2, 41.2), (2, 3, 40.0), (0, 3, 41.2)]}],
+        "lightning": [{"flags": 0x4, "mtl": 1, "lifetime": (0.2, 0.5), "flicker": 10.0, "segments": 8,
+                       "params": (1.0, 50.0, 2.0, 4.0), "sources": [(0, 0.5, 3.0, 1)], "targets": [(1, 5.0)]}],
+        "streaks": [(0, 1)],
+        "streak_systems": [(2, 0, 0.5, 0.05, 1.0, COLOR_HASH)],
+        "collision": [{"indices": [0, 2, 1, 0, 3, 2],  # facing up (-z)
+                       "positions": [(-50, -50, 0), (50, -50, 0), (50, 50, 0), (-50, 50, 0)]}],
+        "vis_lists": [[(1, 0)]],
+        "clouds": [{"bone": -1, "mtl": 1, "scale_hash": SCALE_HASH, "scale": 2.0, "drag": 0.1,
+                    "force": (0, 0, 5), "lifetime": (1.0, 2.0), "emitters": 2, "extras": 1}],
+        "emitters": [{"sort": 2, "kind": 0, "period": 0.1}, {"sort": 1, "kind": 3, "period": 0.2}],
+        "extras": [(bytes(16), bytes(4), 7)],
+    }
+
+
+def rich_skeleton():
+    return {
+        "build_flags": 0x2,
+        "class_flags": 0x8,
+        "model_signature": 0x5EED0001,
+        "vis_signature": 0x5EED0002,
+        "link_key": LINK_KEY,
+        "bounds": [(0, 20, 40, 0), (2, 30, 10, 5)],
+        "attach_points": [(LINK_KEY, 0, (0, 0, -40)), (MARKER, 1, (0, 0, 0)), (LINK_KEY, 1, (5, 0, 0)),
+                          (HAND_KEY, 0, (0, 0, 0))],
+        "bones": [((0, 0, 0), 0, ([(0, (0, 0, 0))], [], [])),
+                  ((0, 0, -20), 0, ([], [(0, (0, 0, 0, 1))], []))],
+        "actions": [(0, 1), (50000, 2)],
+        "sequences": [{"id": 0x51, "start": 0, "end": 100000, "first": 0, "end_action": 2},
+                      {"id": 0x52, "start": 100000, "end": 200000, "first": 1, "end_action": 2}],
+        "sound_defs": [(0, 0, 0, 1.0, (0, 0, 0)), (7, 0, 1, 0.5, (10, 20, -30))],
+        "sound_map": [(0, 0, 0x300), (1, 0, 0x100), (0, 0, 0x300)],
+        "color_tracks": [(COLOR_HASH, [(0, 0xFF0000FF), (100000, 0x80FF0000)])],
+        "scale_tracks": [(SCALE_HASH, [(0.0, 1.0), (1.0, 2.0)])],
+        "float_tracks": [(0xF10A, [(0, 0.25)])],
+        "byte_tracks": [(0xB17E, [(0, 7), (50000, 9)])],
+        "vec4_tracks": [(0x7EC4, [(0, (1, 2, 3, 4))])],
+        "deformers": [(0x51, 0, [0, 1])],
+        "vis_tracks": [[1, 2]],
+        "tex_anims": [((0, 0, 0), 0, 0x7A01, ([(0, 0, 0, 0)], []))],
+        "events": [(0x7FFFFFFF, 1, 0)],
+    }
+
+
+def rich():
+    return model_file({
+        "geometry": rich_geometry(),
+        "skeleton": rich_skeleton(),
+        "textures": ["rich.dds"],
+        "materials": ["rich.amat"],
+        "sounds": ["step.wav", "hum.wav"],
+        "skeleton_names": ["spark.mdl"],
+    })
+
+
+def rich_collision():
+    return collision_file({
+        "geometry_flags": 0x100,
+        "skeleton_flags": 0x8,
+        "shapes": [bytes(range(16))],
+        "cylinders": [(0, 20.0, 40.0, 0.0), (2, 30.0, 10.0, 5.0)],
+        "sight": [(0, [(0, 0, 1, 0)]), (3, [(1, 0, 0, 5), (0, 1, 0, 5)])],
+    })
+
+
+# Archive file ids of the test models (streams 2 bloated, 11 collision).
+MINIMAL_FILE_ID = 0x10001
+RICH_FILE_ID = 0x10002
+
+
+def archive_files():
+    """{file id: {stream: bytes}} for the content archive."""
+    return {MINIMAL_FILE_ID: {2: minimal()}, RICH_FILE_ID: {2: rich(), 11: rich_collision()}}
