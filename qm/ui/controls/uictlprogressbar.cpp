@@ -9,7 +9,6 @@
 #include "base/rtl/rtlmath.h"
 #include "engine/controls/ctlprogress.h"
 #include "engine/frame/frmdraw.h"
-#include "engine/frame/frmimglist.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlprogress.h"
 
@@ -23,8 +22,9 @@ const unsigned TEXT_LAYOUT = FRAME_TEXT_CENTRE | FRAME_TEXT_VCENTRE | FRAME_TEXT
 const int ART_TEXOP = GR_TEXOP_BLEND_ALPHA;
 const int PULSE_TEXOP = 4;
 const uint32_t ART_LAYER_FLAGS = 26;
-const uint32_t FILL_TEXTURE_FLAGS = 0x30;
-const uint32_t TEAM_TEXTURE_FLAGS = 0x70;
+const uint32_t FILL_TEXTURE_FLAGS = GR_TEXTURE_NO_LOD_REDUCTION | GR_TEXTURE_NO_MIPMAPS;
+const uint32_t TEAM_TEXTURE_FLAGS = FILL_TEXTURE_FLAGS | GR_TEXTURE_ENABLE_MODIFICATION;
+const uint32_t SOURCE_LAYER_FLAGS = 0x192;
 const unsigned PULSE_IDLE = 2;
 
 // --- fill sources
@@ -50,41 +50,36 @@ UiCtlProgressFillSource s_actionSources[UI_CTL_PROGRESS_ACTION_SOURCES];
 UiCtlProgressFillSource s_statSources[UI_CTL_PROGRESS_STAT_SOURCES];
 FUiTeamColorAdjust s_teamColorAdjust;
 
-// Puts the texture into the list's next image and makes the image a source.
-void AddSource(HFrameImageList list, HGrTexture texture, const SourceRow& row, UiCtlProgressFillSource* source) {
+// Makes the texture a source: a material of its own, the image inset by half
+// a texel. (Copying the art into a shared page would need its pixels, which
+// a file texture only has once it has loaded.)
+void AddSource(HGrTexture texture, const SourceRow& row, UiCtlProgressFillSource* source) {
     ASSERT_TEXT(!source->material, "!fillSource->material");
-    const unsigned index = FrameImageListAddImage(list, texture, {0, 0}, 0);
+    const int texOp = ART_TEXOP;
+    const uint32_t layerFlags = SOURCE_LAYER_FLAGS;
+    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3E0, 0);
     HandleClose(HandleToRec(texture));
-    FrameVec2 dims, pos;
-    source->material = FrameImageListGetMaterial(list, index, &dims, &pos);
-    ASSERT_TEXT(source->material, "ptr->material");
-    *source = {source->material, pos.x, pos.y, pos.x + dims.x, pos.y + dims.y, row.dims.x, row.dims.y,
-               row.fillColumn, row.edgeColumn};
+    ASSERT_TEXT(material, "ptr->material");
+    const float du = 0.5f / (float)row.dims.x, dv = 0.5f / (float)row.dims.y;
+    *source = {material, du, dv, 1 - du, 1 - dv, row.dims.x, row.dims.y, row.fillColumn, row.edgeColumn};
 }
 
-HFrameImageList CreateSourceList(Coord2u dims) {
-    return FrameImageListCreateEmpty({GR_FORMAT_ARGB8888, ART_TEXOP, 0x12}, dims);
+template <unsigned N>
+void CreateSources(const SourceRow (&rows)[N], UiCtlProgressFillSource sources[]) {
+    for (unsigned i = 0; i < N; ++i)
+        AddSource(GrTextureCreateFromFile(UiArtPath(rows[i].fileId).path, FILL_TEXTURE_FLAGS), rows[i], &sources[i]);
 }
 
 void CreateActionSources() {
-    if (!FrameIsInitialized())  // art needs the device
-        return;
-    HFrameImageList list = CreateSourceList(ACTION_ROWS[0].dims);
-    for (unsigned i = 0; i < UI_CTL_PROGRESS_ACTION_SOURCES; ++i) {
-        HGrTexture texture = GrTextureCreateFromFile(UiArtPath(ACTION_ROWS[i].fileId).path, FILL_TEXTURE_FLAGS);
-        AddSource(list, texture, ACTION_ROWS[i], &s_actionSources[i]);
-    }
-    HandleClose(HandleToRec(list));
+    if (FrameIsInitialized())  // art needs the device
+        CreateSources(ACTION_ROWS, s_actionSources);
 }
 
+// The team sources: one art tinted per team colour.
 void CreateStatSources() {
     if (!FrameIsInitialized())
         return;
-    HFrameImageList list = CreateSourceList(STAT_ROWS[0].dims);
-    for (unsigned i = 0; i < UI_CTL_PROGRESS_STAT_SOURCE_TEAM_FIRST; ++i) {
-        HGrTexture texture = GrTextureCreateFromFile(UiArtPath(STAT_ROWS[i].fileId).path, FILL_TEXTURE_FLAGS);
-        AddSource(list, texture, STAT_ROWS[i], &s_statSources[i]);
-    }
+    CreateSources(STAT_ROWS, s_statSources);
     HGrTexture team = GrTextureCreateFromFile(UiArtPath(ART_TEAM_HEALTH).path, TEAM_TEXTURE_FLAGS);
     for (unsigned i = 0; i < TEAM_COLORS; ++i) {
         HGrTexture tinted = GrTextureClone(team);
@@ -93,10 +88,9 @@ void CreateStatSources() {
             s_teamColorAdjust(i ? i : 7, adjust);
             GrTextureAdjustColor(tinted, adjust[0], adjust[1], adjust[2], adjust[3], adjust[4]);
         }
-        AddSource(list, tinted, {ART_TEAM_HEALTH, {16, 16}, 5, 4}, &s_statSources[UI_CTL_PROGRESS_STAT_SOURCE_TEAM_FIRST + i]);
+        AddSource(tinted, {ART_TEAM_HEALTH, {16, 16}, 5, 4}, &s_statSources[UI_CTL_PROGRESS_STAT_SOURCE_TEAM_FIRST + i]);
     }
     HandleClose(HandleToRec(team));
-    HandleClose(HandleToRec(list));
 }
 
 template <unsigned N>
