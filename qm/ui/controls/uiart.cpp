@@ -2,6 +2,8 @@
 #include "qm/ui/controls/uiart.h"
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/handle.h"
+#include "engine/controls/ctldef.h"
 #include "engine/frame/frmdraw.h"
 #include "engine/gr/grfvf.h"
 #include "qm/ui/controls/uictldlg.h"
@@ -13,6 +15,12 @@ const unsigned ART_SELECTED = 122681;
 const unsigned ART_SELECTED_HIGHLIGHTED = 122683;
 const unsigned ART_PANEL = 164437;
 const unsigned MAX_TEX_SETS = 8;
+const unsigned ART_BULLET = 192402;
+const unsigned ART_STATE_BUTTON = 151338;
+const unsigned ART_BANNER = 164426;
+const int BULLET_TEXOP = 4;
+
+HFrameImageList s_stateButtonImages;
 
 }  // namespace
 
@@ -62,4 +70,57 @@ int UiArtPanelBorderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     default: break;
     }
     return FrameCallBaseProc(hdr, p1, p2);
+}
+
+// The engine's content message carries rectangles: the bullet stands left of
+// the content, centred on it.
+int UiArtBulletProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_BUILD_CONTENT) {
+        const FrameMsgBuildContent* build = (const FrameMsgBuildContent*)p1;
+        if (build->invalidLayers & 1) {
+            const float x = build->client.x0, y = (build->client.y0 + build->client.y1) / 2;
+            FrameAddArtFile(hdr->frameId, {x - 16, y - 8, x, y + 8}, UiArtPath(ART_BULLET).path, {16, 16},
+                            {{0, 0}, {16, 16}, BULLET_TEXOP, 0}, 0);
+        }
+    }
+    return FrameCallBaseProc(hdr, p1, p2);
+}
+
+unsigned UiArtStateButtonImage(bool enabled, bool mouseOver, bool pressedOrChecked) {
+    return !enabled ? 2 : mouseOver || pressedOrChecked ? 1 : 0;
+}
+
+int UiArtStateButtonProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    const FrameId id = hdr->frameId;
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INIT:
+        if (FrameIsInitialized())  // art needs the device
+            s_stateButtonImages = FrameImageListCreate({GR_FORMAT_ARGB8888, GR_TEXOP_BLEND_ALPHA, 0}, {32, 16},
+                                                       {64, 32}, UiArtPath(ART_STATE_BUTTON).path, 3);
+        return 0;
+    case FRAME_MSG_CLASS_EXIT:
+        HandleCloseSafe(HandleToRec(s_stateButtonImages));
+        s_stateButtonImages = nullptr;
+        return 0;
+    case FRAME_MSG_FILL: {
+        const FrameMsgFill* fill = (const FrameMsgFill*)p1;
+        if (fill->fill)
+            break;
+        const unsigned image =
+            UiArtStateButtonImage(FrameIsEnabled(id), FrameIsMouseOver(id), CtlSendMsg72Out(id) || CtlSendMsg73Out(id));
+        if (s_stateButtonImages)
+            FrameAddImage(id, fill->rect, s_stateButtonImages, image, fill->layer, (HGrModel*)fill->model);
+        return 0;
+    }
+    case FRAME_MSG_GET_MARGINS: return 0;
+    case FRAME_MSG_MEASURE: *((const FrameMsgMeasure*)p1)->result = {32, 16}; return 0;
+    default: break;
+    }
+    return FrameCallBaseProc(hdr, p1, p2);
+}
+
+void UiArtAddBanner(FrameId frameId, const float* width, unsigned contentLayer) {
+    ASSERT(width);
+    FrameAddArtFile(frameId, {0, 0, *width, 64}, UiArtPath(ART_BANNER).path, {256, 64},
+                    {{0, 0}, {256, 64}, GR_TEXOP_BLEND_ALPHA, 18}, contentLayer);
 }

@@ -1,6 +1,7 @@
 // Art that windows of many screens share: the selection and hover frame
 // around list and menu entries, a textured quad for icons drawn as models,
-// and the border art and margins of a panel.
+// the border art and margins of a panel, a bullet before a text, a small
+// image button whose picture follows its state, and a banner.
 #pragma once
 
 #include "engine/frame/frame.h"
@@ -16,3 +17,12 @@ HGrGeoset UiArtCreateQuadGeoset(FrameVec2 size, unsigned texSets, const FrameVec
                                 const FrameVec2 origins[]);
 // Pushed on panel frames: the border art behind and margins around the content.
 int UiArtPanelBorderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// Pushed on a text control: a 16 x 16 bullet left of its content.
+int UiArtBulletProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// Pushed on a 32 x 16 button: image 2 disabled, 1 under the mouse, pressed
+// or checked, else 0.
+int UiArtStateButtonProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+unsigned UiArtStateButtonImage(bool enabled, bool mouseOver, bool pressedOrChecked);
+// The 256 x 64 banner stretched over (0, 0)-(width, 64) of the frame.
+void UiArtAddBanner(FrameId frameId, const float* width, unsigned contentLayer);

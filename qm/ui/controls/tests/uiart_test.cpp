@@ -60,4 +60,27 @@ TEST_F(UiArtTest, PanelMargins) {
     EXPECT_EQ(margins.y1, 10);
 }
 
+TEST_F(UiArtTest, StateButtonImageAndSize) {
+    EXPECT_EQ(UiArtStateButtonImage(true, false, false), 0u);
+    EXPECT_EQ(UiArtStateButtonImage(true, true, false), 1u);
+    EXPECT_EQ(UiArtStateButtonImage(true, false, true), 1u);
+    EXPECT_EQ(UiArtStateButtonImage(false, true, true), 2u);  // disabled wins over the mouse
+    const FrameId button = Make(UiArtStateButtonProc, {10, 10}, {50, 50});
+    const FrameVec2 size = FrameMeasureUnbounded(button);
+    EXPECT_EQ(size.x, 32);
+    EXPECT_EQ(size.y, 16);
+}
+
+TEST_F(UiArtTest, BulletOnlyWithTheBackgroundLayer) {
+    const FrameId plain = Make(FrameDefProc, {100, 200}, {100, 20});
+    const FrameId text = Make(FrameDefProc, {100, 100}, {100, 20});
+    FramePushClass(text, UiArtBulletProc, 0);
+    Render();
+    const size_t background = Layer(plain, 0).size();
+    EXPECT_EQ(Layer(text, 0).size(), background + 1);
+    FrameInvalidateLayers(text, 1u << 6);
+    Render();
+    EXPECT_EQ(Layer(text, 0).size(), background + 1);  // not added again for another layer
+}
+
 }  // namespace
