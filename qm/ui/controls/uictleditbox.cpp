@@ -41,9 +41,7 @@ void ClassExit() {
 }
 
 bool IsReadOnly(FrameId id) {
-    unsigned readOnly = 0;
-    FrameSendMsg(id, CTL_EDIT_MSG_IS_READ_ONLY, nullptr, &readOnly);
-    return readOnly != 0;
+    return FrameAsk<unsigned>(id, CTL_EDIT_MSG_IS_READ_ONLY) != 0;
 }
 
 // True when the fill was drawn here.

@@ -89,8 +89,7 @@ HFrameImageList s_scrollArrowsH;
 bool ScrollFill(FrameId id, unsigned styles, const FrameMsgFill& fill) {
     const bool horizontal = styles & CTL_SCROLL_STYLE_HORZ;
     HGrModel* out = (HGrModel*)fill.model;
-    unsigned pressed = 0;
-    FrameSendMsg(id, CTL_SCROLL_MSG_GET_ELEMENT, nullptr, &pressed);
+    const unsigned pressed = FrameAsk<unsigned>(id, CTL_SCROLL_MSG_GET_ELEMENT);
     HFrameImageList arrows = horizontal ? s_scrollArrowsH : s_scrollArrowsV;
     switch (fill.fill) {
     case CTL_SCROLL_FILL_FAR_ARROW:

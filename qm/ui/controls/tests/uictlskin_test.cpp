@@ -74,8 +74,7 @@ TEST_F(UiSkinTest, SliderScrollAndDropListAnswers) {
     EXPECT_EQ(scrollMetrics.arrowLength, 16);
     const FrameId drop = Make(UiCtlDropListProc, {300, 10}, {200, 32});
     ExpectMargins(FrameGetMargins(drop), {14, 11, 36, 9}, "drop list");
-    CtlDropListPlacement placement = {};
-    FrameSendMsg(drop, CTL_DROPLIST_MSG_GET_PLACEMENT, nullptr, &placement);
+    const CtlDropListPlacement placement = FrameAsk<CtlDropListPlacement>(drop, CTL_DROPLIST_MSG_GET_PLACEMENT);
     EXPECT_EQ(placement.xOffset, 4);
     EXPECT_EQ(placement.yAbove, -5);
     Render();

@@ -202,9 +202,7 @@ protected:
         return coded.Count() ? std::wstring(coded.Ptr()) : std::wstring();
     }
     unsigned BarValue() {
-        unsigned value = 0;
-        FrameSendMsg(FrameGetChild(m_screen, UI_LOADING_CHILD_BAR), CTL_PROGRESS_MSG_GET_CURRENT, nullptr, &value);
-        return value;
+        return FrameAsk<unsigned>(FrameGetChild(m_screen, UI_LOADING_CHILD_BAR), CTL_PROGRESS_MSG_GET_CURRENT);
     }
     FakeFileCli m_fake;
     FrameId m_screen = 0;

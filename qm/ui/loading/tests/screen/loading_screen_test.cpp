@@ -88,8 +88,7 @@ int PanelProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
         if (n->frameId == s_ui.more && n->notifyId == CTL_BTN_NOTIFY_CLICKED) {
             for (FrameId bar : {s_ui.statFallback, s_ui.statRed, s_ui.action}) {
-                unsigned value = 0;
-                FrameSendMsg(bar, CTL_PROGRESS_MSG_GET_CURRENT, nullptr, &value);
+                const unsigned value = FrameAsk<unsigned>(bar, CTL_PROGRESS_MSG_GET_CURRENT);
                 FrameSendMsg(bar, CTL_PROGRESS_MSG_SET_CURRENT, (void*)(uintptr_t)(value + 50), nullptr);
             }
         }
