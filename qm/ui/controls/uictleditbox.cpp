@@ -7,7 +7,10 @@
 #include "engine/controls/ctledit.h"
 #include "engine/event/event.h"
 #include "engine/frame/frmdraw.h"
+#include "engine/text/text.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/controls/uictlskin.h"
+#include "qm/ui/controls/uictltip.h"
 
 namespace {
 
@@ -16,7 +19,7 @@ const unsigned ART_UNFOCUSED = 134716;
 const unsigned ART_INDICATORS = 8959;
 const uint32_t CARET_COLOUR = 0xFFF0F0F0;
 const uint32_t SELECTION_COLOUR = 0x60A096DC;
-const unsigned TEXT_LAYER = 6;
+const unsigned TEXT_CAPS_WARNING = 42;
 
 HGrTexture s_editCaretMaterial;
 HGrTexture s_selectionMaterial;
@@ -106,6 +109,16 @@ int UiCtlEditBoxProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     case FRAME_MSG_ENABLE: FrameInvalidateContent(id); break;
     case FRAME_MSG_GET_MARGINS: *(FrameRect*)p2 = {6, 3, 6, 3}; return 0;
+    case CTL_EDIT_MSG_GET_CAPS_WARNING: {
+        const int result = FrameCallBaseProc(hdr, p1, p2);
+        *(CtlEditCapsWarning*)p2 = {TextEncodeId(TEXT_CAPS_WARNING), UiCtlTipProc};
+        return result;
+    }
+    case CTL_EDIT_MSG_GET_PROCS: {
+        ASSERT_TEXT(p2, "param");
+        *(CtlEditProcs*)p2 = {UiCtlImeCandProc, UiCtlImeReadingProc, UiCtlScrollProc};
+        return FrameCallBaseProc(hdr, p1, p2);
+    }
     case CTL_EDIT_MSG_DRAW_TEXT: {
         FrameMsgText text = *(const FrameMsgText*)p1;
         text.colour = FrameIsEnabled(id) ? UI_TEXT_NORMAL : UI_TEXT_DISABLED;
