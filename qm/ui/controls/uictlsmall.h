@@ -26,3 +26,11 @@ int UiCtlListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // Style 0x20000 of the styled text: half a line above and below.
 const unsigned UI_STYLED_TEXT_SPACED = 0x20000;
 int UiCtlStyledTextProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// The check button that hides the interface (input and cursor) after eleven
+// idle seconds while it is ticked; any input shows it again. One at a time:
+// a second destroys the first. Message 71 ticks or unticks it (p1) as the
+// player would.
+const unsigned UI_HIDEUI_MSG_SET = 71;
+const unsigned UI_HIDEUI_TIMER_COUNTDOWN_DELAY = 1;
+int UiCtlHideUiProc(const FrameMsgHdr* hdr, void* p1, void* p2);
