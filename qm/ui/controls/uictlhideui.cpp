@@ -89,12 +89,7 @@ void Tick(HideUi* control, float seconds) {
 int UiCtlHideUiProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId id = hdr->frameId;
     switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO: {
-        FrameMsgClassInfo* info = (FrameMsgClassInfo*)p1;
-        info->baseProc = UiCtlBtnProc;
-        *info->styles |= CTL_BTN_STYLE_CHECK;
-        return 0;
-    }
+    case FRAME_MSG_CLASS_INFO: return UiCtlAnswerClass(p1, UiCtlBtnProc, CTL_BTN_STYLE_CHECK);
     case FRAME_MSG_CLASS_INIT:
     case FRAME_MSG_CLASS_EXIT: return FrameCallBaseProc(hdr, p1, p2);
     case FRAME_MSG_CREATE: {

@@ -77,6 +77,13 @@ int UiCtlBulletProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     }
 }
 
+int UiCtlAnswerClass(void* classInfo, FrameProc base, unsigned addStyles) {
+    FrameMsgClassInfo* info = (FrameMsgClassInfo*)classInfo;
+    info->baseProc = base;
+    *info->styles |= addStyles;
+    return 0;
+}
+
 unsigned UiCtlBtnExpandImage(bool expanded, bool mouseOver) {
     return (expanded ? 2 : 0) + (mouseOver ? 1 : 0);
 }
@@ -84,12 +91,7 @@ unsigned UiCtlBtnExpandImage(bool expanded, bool mouseOver) {
 int UiCtlBtnExpandProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId id = hdr->frameId;
     switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO: {
-        FrameMsgClassInfo* info = (FrameMsgClassInfo*)p1;
-        info->baseProc = UiCtlBtnProc;
-        *info->styles |= 0x18000;
-        return 0;
-    }
+    case FRAME_MSG_CLASS_INFO: return UiCtlAnswerClass(p1, UiCtlBtnProc, 0x18000);
     case FRAME_MSG_CLASS_INIT:
         ASSERT_TEXT(!s_imageList, "!s_imageList");
         if (FrameIsInitialized())

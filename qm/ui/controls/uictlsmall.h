@@ -5,6 +5,9 @@
 
 #include "engine/frame/frame.h"
 
+// The class query's answer of a control on a base that adds styles to its frame.
+int UiCtlAnswerClass(void* classInfo, FrameProc base, unsigned addStyles);
+
 // Message 74 of the bullet: p1 true shows image 0, false image 1.
 const unsigned UI_BULLET_MSG_SET = 74;
 int UiCtlBulletProc(const FrameMsgHdr* hdr, void* p1, void* p2);
