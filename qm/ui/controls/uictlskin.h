@@ -27,3 +27,15 @@ int UiCtlSeparatorProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 int UiCtlSliderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int UiCtlScrollProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// A game edit field with a label at its left (the store's forms). Create
+// parameter: a pointer to the record below. Messages 70 to 81 go to the
+// field; 82 answers the label's size (p2: FrameVec2*), 83 sets its colour
+// (p1: const uint32_t*). The field's notifications come from the control.
+struct UiEditLabeledCreate {
+    unsigned editStyles;
+    const wchar_t* codedLabel;
+};
+const unsigned UI_EDIT_LABELED_MSG_LABEL_SIZE = 82;
+const unsigned UI_EDIT_LABELED_MSG_LABEL_COLOR = 83;
+int UiCtlEditLabeledProc(const FrameMsgHdr* hdr, void* p1, void* p2);

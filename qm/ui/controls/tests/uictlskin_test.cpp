@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/controls/ctldroplist.h"
+#include "engine/controls/ctledit.h"
 #include "engine/controls/ctlscroll.h"
 #include "engine/controls/ctlslider.h"
 #include "engine/controls/tests/ctltest.h"
@@ -79,6 +80,32 @@ TEST_F(UiSkinTest, SliderScrollAndDropListAnswers) {
     EXPECT_EQ(placement.yAbove, -5);
     Render();
     EXPECT_FALSE(Layer(drop, 0).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiSkinTest, LabeledEditPassesOnItsFieldsMessagesAndNotices) {
+    const UiEditLabeledCreate create = {0, nullptr};
+    const FrameId labeled = Make(UiCtlEditLabeledProc, {10, 300}, {300, 30}, 0, (uintptr_t)&create);
+    const FrameId edit = FrameGetChild(labeled, 0);
+    ASSERT_TRUE(edit);
+    FrameSendMsg(labeled, CTL_EDIT_MSG_SET_TEXT, (void*)L"abc", nullptr);
+    EXPECT_EQ(FrameAsk<unsigned>(edit, CTL_EDIT_MSG_GET_LENGTH), 3u);
+    EXPECT_EQ(FrameAsk<unsigned>(labeled, CTL_EDIT_MSG_GET_LENGTH), 3u);
+    g_notified.clear();
+    FrameNotify(edit, CTL_EDIT_NOTIFY_ENTER, 0, nullptr);
+    bool raised = false;
+    for (const Notified& n : g_notified)
+        raised |= n.childId == labeled && n.notifyId == CTL_EDIT_NOTIFY_ENTER;
+    EXPECT_TRUE(raised);
+    FrameEnable(labeled, false);
+    EXPECT_FALSE(FrameIsEnabled(edit));
+    Render();
+    const FrameRect field = RectOf(edit), whole = RectOf(labeled);
+    EXPECT_GT(field.x0, whole.x0);  // the label stands left of it
+    EXPECT_FLOAT_EQ(field.x1, whole.x1);
 }
 
 }  // namespace
