@@ -1,0 +1,86 @@
+// Shared art: the highlight frame by the two flags, the icon quad's
+// vertices with several texture sets, and the panel's margins.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/controls/tests/ctltest.h"
+#include "qm/ui/controls/uiart.h"
+
+namespace {
+
+using UiArtTest = ControlTest;
+
+TEST_F(UiArtTest, HighlightNeedsOneOfItsFlags) {
+    const struct {
+        bool selected, highlighted;
+        bool drawn;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const auto& c : cases) {
+        bool answered = false;
+        HGrModel model = nullptr;
+        const FrameId id = Box({10, 10}, {100, 20}, 0, 0, [&](FrameId frame, const FrameMsgBuildContent& msg) {
+            if (msg.invalidLayers & 1 << 5)
+                answered = UiArtAddHighlighted(frame, {0, 0, 100, 20}, 5, c.selected, c.highlighted, &model);
+        });
+        Render();
+        EXPECT_EQ(answered, c.drawn) << c.selected << c.highlighted;
+        EXPECT_EQ(Layer(id, 5).size(), c.drawn ? 1u : 0u) << c.selected << c.highlighted;
+        EXPECT_EQ(model != nullptr, c.drawn);
+        if (model)
+            GrModelClose(model);
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(UiArtTest, QuadWithTwoTextureSets) {
+    const FrameVec2 extents[2] = {{0.5f, 0.25f}, {1, 1}};
+    const FrameVec2 origins[2] = {{0.25f, 0.5f}, {0, 0}};
+    HGrGeoset geoset = UiArtCreateQuadGeoset({32, 16}, 2, extents, origins);
+    const GrGeosetData* data = IGrGeosetFromHandle(geoset)->m_data;
+    ASSERT_EQ(data->m_vertexCount, 4u);
+    ASSERT_EQ(data->m_vertexSize, 28u);
+    std::vector<float> v(4 * 7);
+    memcpy(v.data(), data->m_vertices.Ptr(), v.size() * sizeof(float));
+    EXPECT_EQ(v, (std::vector<float>{0, 16, 0, 0.25f, 0.5f, 0, 0,     32, 16, 0, 0.75f, 0.5f, 1, 0,
+                                     0, 0, 0, 0.25f, 0.75f, 0, 1,      32, 0, 0, 0.75f, 0.75f, 1, 1}));
+    EXPECT_EQ(std::vector<uint16_t>(data->m_indices.begin(), data->m_indices.end()),
+              (std::vector<uint16_t>{0, 1, 2, 1, 3, 2}));
+    GrGeosetClose(geoset);
+}
+
+TEST_F(UiArtTest, PanelMargins) {
+    const FrameId panel = Make(FrameDefProc, {10, 10}, {200, 100});
+    FramePushClass(panel, UiArtPanelBorderProc, 0);
+    const FrameRect margins = FrameGetMargins(panel);
+    EXPECT_EQ(margins.x0, 8);
+    EXPECT_EQ(margins.y0, 14);
+    EXPECT_EQ(margins.x1, 16);
+    EXPECT_EQ(margins.y1, 10);
+}
+
+TEST_F(UiArtTest, StateButtonImageAndSize) {
+    EXPECT_EQ(UiArtStateButtonImage(true, false, false), 0u);
+    EXPECT_EQ(UiArtStateButtonImage(true, true, false), 1u);
+    EXPECT_EQ(UiArtStateButtonImage(true, false, true), 1u);
+    EXPECT_EQ(UiArtStateButtonImage(false, true, true), 2u);  // disabled wins over the mouse
+    const FrameId button = Make(UiArtStateButtonProc, {10, 10}, {50, 50});
+    const FrameVec2 size = FrameMeasureUnbounded(button);
+    EXPECT_EQ(size.x, 32);
+    EXPECT_EQ(size.y, 16);
+}
+
+TEST_F(UiArtTest, BulletOnlyWithTheBackgroundLayer) {
+    const FrameId plain = Make(FrameDefProc, {100, 200}, {100, 20});
+    const FrameId text = Make(FrameDefProc, {100, 100}, {100, 20});
+    FramePushClass(text, UiArtBulletProc, 0);
+    Render();
+    const size_t background = Layer(plain, 0).size();
+    EXPECT_EQ(Layer(text, 0).size(), background + 1);
+    FrameInvalidateLayers(text, 1u << 6);
+    Render();
+    EXPECT_EQ(Layer(text, 0).size(), background + 1);  // not added again for another layer
+}
+
+}  // namespace
