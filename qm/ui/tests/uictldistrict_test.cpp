@@ -3,6 +3,7 @@
 // ends them, and the dialog's lists by region.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "qm/ui/tests/uitest.h"
 #include "qm/ui/uictldistrict.h"
 #include "qm/ui/uidistrict.h"
+#include "tools/standin/servers/sidistrict.h"
 
 namespace {
 
@@ -152,6 +154,28 @@ TEST_F(UiCtlDistrictTest, CountsGiveTheNumberedDistricts) {
     EXPECT_EQ(entries[2], E(INSTANCE, 2, 2, 2));
     EXPECT_EQ(entries[3], E(DISTRICT, 2, 0));  // English, the other language always offered
     EXPECT_EQ(Selected(), E(DISTRICT, 2, 2));
+}
+
+// The population the stand-in authentication server reports, as the network
+// client posts it.
+TEST_F(UiCtlDistrictTest, CountsOfTheStandInServerNumberTheDistricts) {
+    std::vector<unsigned> counts;
+    for (unsigned language = 0; language < standin::DISTRICT_LANGUAGES; ++language)
+        counts.push_back(standin::DistrictCount(language));
+    Create(0, {MISSION, 2, 2, 1});
+    OpenByUser(List());
+    Answer(MISSION, 2, 0, counts);
+    EXPECT_TRUE(CtlDropListIsOpen(List()));
+    std::vector<UiDistrictEntry> french;
+    for (const UiDistrictEntry& e : Entries())
+        if (e.language == 2)
+            french.push_back(e);
+    ASSERT_GE(french.size(), 3u);
+    EXPECT_EQ(french[0], E(DISTRICT, 2, 2));
+    EXPECT_EQ(french[1], E(INSTANCE, 2, 2, 1));
+    EXPECT_EQ(french[2], E(INSTANCE, 2, 2, 2));
+    EXPECT_EQ(std::count_if(french.begin(), french.end(), [](const UiDistrictEntry& e) { return e.kind == INSTANCE; }),
+              2);
 }
 
 TEST_F(UiCtlDistrictTest, AChoiceInALanguageWithoutDistrictsGoesToAnyDistrict) {
