@@ -713,7 +713,8 @@ int UiCtlDistrictProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         return 0;
     }
     case FRAME_MSG_CHILD_NOTIFY:
-        OnChildNotify(c, *hdr, (FrameMsgNotify*)p1);
+        if (!FrameIsDestroying(hdr->frameId))
+            OnChildNotify(c, *hdr, (FrameMsgNotify*)p1);
         break;
     case FRAME_MSG_ENABLE:
         FrameCallBaseProc(hdr, p1, p2);
@@ -795,6 +796,8 @@ int UiCtlDistrictDlgProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         return 0;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify n = *(const FrameMsgNotify*)p1;
+        if (FrameIsDestroying(hdr->frameId))
+            break;
         DialogChildNotify(d, n);
         if (!FrameIsValid(hdr->frameId))  // OK and cancel end the dialog
             return 0;

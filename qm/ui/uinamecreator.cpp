@@ -396,7 +396,8 @@ int UiNameCreatorProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
-        if (n->notifyId != 6)
+        // Children going with the control tell nothing worth validating.
+        if (n->notifyId != 6 || FrameIsDestroying(hdr->frameId) || FrameIsDestroying(n->frameId))
             break;
         if (n->childId == UI_NAME_CHILD_MODES) {
             RebuildRules(*nc);
