@@ -38,6 +38,18 @@ int UiCtlGroupHeaderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 const unsigned UI_TEXT_SHY_MSG_WATCH = 78;  // p1: the sibling's child code
 int UiCtlTextShyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
-// --- animated selection.
+// --- animated selection: a ring over the unit square whose texture scrolls
+// along it, scaled to the frame.
 const unsigned UI_ANIM_SELECTION_STYLE_THIN = 0x1000;  // slower, with the thinner ring
 int UiCtlAnimSelectionProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+struct UiRingVertex {
+    float x, y, z;
+    float u, v;
+};
+const unsigned UI_RING_VERTICES = 10;
+// The ring's vertices, outer and inner in turn through its five stations; v
+// runs from vOuter to vInner across it.
+void UiAnimSelectionRing(float thickness, float vOuter, float vInner, UiRingVertex out[UI_RING_VERTICES]);
+// The speed in texture widths per second and the ring's thickness by style.
+float UiAnimSelectionSpeed(unsigned styles);
+float UiAnimSelectionThickness(unsigned styles);

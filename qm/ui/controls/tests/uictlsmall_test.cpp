@@ -187,3 +187,38 @@ TEST_F(UiCtlSmallTest, ShyTextFadesOnlyWhenTheMouseEntersOrLeavesItsSibling) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- animated selection
+
+TEST(UiAnimSelection, RingByStyle) {
+    EXPECT_FLOAT_EQ(UiAnimSelectionSpeed(0), 0.5f);
+    EXPECT_FLOAT_EQ(UiAnimSelectionSpeed(UI_ANIM_SELECTION_STYLE_THIN), 0.2f);
+    EXPECT_FLOAT_EQ(UiAnimSelectionThickness(0), 0.12987013f);
+    EXPECT_FLOAT_EQ(UiAnimSelectionThickness(UI_ANIM_SELECTION_STYLE_THIN), 0.051948052f);
+    UiRingVertex ring[UI_RING_VERTICES];
+    UiAnimSelectionRing(0.25f, 0.5f, 1, ring);
+    const UiRingVertex expected[UI_RING_VERTICES] = {
+        {0, 0, 0, 0, 0.5f},     {0.25f, 0.25f, 0, 0, 1},     {1, 0, 0, 0.25f, 0.5f}, {0.75f, 0.25f, 0, 0.25f, 1},
+        {1, 1, 0, 0.5f, 0.5f},  {0.75f, 0.75f, 0, 0.5f, 1},  {0, 1, 0, 0.75f, 0.5f}, {0.25f, 0.75f, 0, 0.75f, 1},
+        {0, 0, 0, 1, 0.5f},     {0.25f, 0.25f, 0, 1, 1},
+    };
+    for (unsigned i = 0; i < UI_RING_VERTICES; ++i) {
+        EXPECT_FLOAT_EQ(ring[i].x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(ring[i].y, expected[i].y) << i;
+        EXPECT_FLOAT_EQ(ring[i].u, expected[i].u) << i;
+        EXPECT_FLOAT_EQ(ring[i].v, expected[i].v) << i;
+    }
+}
+
+TEST_F(UiCtlSmallTest, AnimatedSelectionLivesWithItsFrameAndTicks) {
+    const FrameId id = FrameCreate(0, UI_ANIM_SELECTION_STYLE_THIN, 0, UiCtlAnimSelectionProc, 0);
+    FrameSetRect(id, {10, 10}, {77, 77});
+    FrameTimersAdvance(0.05f);
+    FrameTimersAdvance(0.05f);
+    EXPECT_TRUE(FrameIsValid(id));
+    FrameDestroy(id);
+}
+
+}  // namespace
