@@ -44,9 +44,7 @@ float MinWidthFactor(unsigned styles) {
 }
 
 CtlBtnBoxArt BoxArt(FrameId frameId) {
-    CtlBtnBoxArt box = {};
-    FrameSendMsg(frameId, CTL_BTN_MSG_GET_BOX_ART, nullptr, &box);
-    return box;
+    return FrameAsk<CtlBtnBoxArt>(frameId, CTL_BTN_MSG_GET_BOX_ART);
 }
 
 void Invalidate(FrameId frameId) {

@@ -99,9 +99,7 @@ void Sort(DropList* list) {
 }
 
 CtlDropListPlacement Placement(FrameId id) {
-    CtlDropListPlacement placement = {};
-    FrameSendMsg(id, CTL_DROPLIST_MSG_GET_PLACEMENT, nullptr, &placement);
-    return placement;
+    return FrameAsk<CtlDropListPlacement>(id, CTL_DROPLIST_MSG_GET_PLACEMENT);
 }
 
 void Highlight(FrameId id, unsigned selection) {

@@ -991,9 +991,7 @@ int CtlEditProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 }
 
 bool CtlEditIsReadOnly(FrameId frameId) {
-    unsigned readOnly = 0;
-    FrameSendMsg(frameId, CTL_EDIT_MSG_IS_READ_ONLY, nullptr, &readOnly);
-    return readOnly != 0;
+    return FrameAsk<unsigned>(frameId, CTL_EDIT_MSG_IS_READ_ONLY) != 0;
 }
 
 void CtlEditGetText(FrameId frameId, unsigned size, wchar_t buffer[]) {
@@ -1004,9 +1002,7 @@ void CtlEditGetText(FrameId frameId, unsigned size, wchar_t buffer[]) {
 }
 
 unsigned CtlEditGetTextLength(FrameId frameId) {
-    unsigned length = 0;
-    FrameSendMsg(frameId, CTL_EDIT_MSG_GET_LENGTH, nullptr, &length);
-    return length;
+    return FrameAsk<unsigned>(frameId, CTL_EDIT_MSG_GET_LENGTH);
 }
 
 void CtlEditSetSelection(FrameId frameId, unsigned caret, unsigned anchor) {

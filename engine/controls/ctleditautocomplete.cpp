@@ -40,9 +40,8 @@ struct AutoComplete {
 };
 
 CtlEditAcList ListOf(FrameId id) {
-    CtlEditAcList list = {CtlTextSelectableProc, CtlViewProc, 0, 0, 0, 0, 100.0f};
-    FrameSendMsg(id, CTL_EDITAC_MSG_GET_LIST, nullptr, &list);
-    return list;
+    const CtlEditAcList defaults = {CtlTextSelectableProc, CtlViewProc, 0, 0, 0, 0, 100.0f};
+    return FrameAsk(id, CTL_EDITAC_MSG_GET_LIST, defaults);
 }
 
 FrameId Popup(FrameId id) {

@@ -492,9 +492,7 @@ FrameRect CtlFrameListGetItemRect(FrameId frameId, unsigned code) {
 }
 
 bool CtlFrameListIsEmpty(FrameId frameId) {
-    unsigned empty = 0;
-    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_IS_EMPTY, nullptr, &empty);
-    return empty != 0;
+    return FrameAsk<unsigned>(frameId, CTL_FRAMELIST_MSG_IS_EMPTY) != 0;
 }
 
 bool CtlFrameListIsItemShown(FrameId frameId, unsigned code) {

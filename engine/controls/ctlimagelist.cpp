@@ -110,9 +110,7 @@ void CtlImageListGetImage(FrameId frameId, HFrameImageList* imageList, unsigned*
 }
 
 unsigned CtlImageListGetImageIndex(FrameId frameId) {
-    unsigned index = NO_IMAGE;
-    FrameSendMsg(frameId, CTL_IMAGELIST_MSG_GET_INDEX, nullptr, &index);
-    return index;
+    return FrameAsk<unsigned>(frameId, CTL_IMAGELIST_MSG_GET_INDEX, NO_IMAGE);
 }
 
 void CtlImageListSetImage(FrameId frameId, HFrameImageList imageList, unsigned index) {

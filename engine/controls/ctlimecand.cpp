@@ -26,10 +26,9 @@ struct Candidates {
 };
 
 CtlImeCandClass ClassOf(FrameId frameId) {
-    CtlImeCandClass c = {CtlImeCandNextBtnProc, CtlImeCandPrevBtnProc, CtlImeCandItemProc, CtlScrollProc,
-                         CtlTextProc, 2.0f, 0.0f, 6.0f, 16.0f, 60.0f, 24.0f};
-    FrameSendMsg(frameId, CTL_IME_MSG_CAND_CLASS, nullptr, &c);
-    return c;
+    const CtlImeCandClass defaults = {CtlImeCandNextBtnProc, CtlImeCandPrevBtnProc, CtlImeCandItemProc, CtlScrollProc,
+                                      CtlTextProc, 2.0f, 0.0f, 6.0f, 16.0f, 60.0f, 24.0f};
+    return FrameAsk(frameId, CTL_IME_MSG_CAND_CLASS, defaults);
 }
 
 // The side children in the order they are placed from the right, with their gaps.

@@ -403,9 +403,7 @@ FrameVec2 CListControl::ToParent(FrameVec2 point) const {
 }
 
 CtlListMetrics CListControl::Metrics() const {
-    CtlListMetrics metrics = {};
-    FrameSendMsg(m_frame, CTL_LIST_MSG_GET_METRICS, nullptr, &metrics);
-    return metrics;
+    return FrameAsk<CtlListMetrics>(m_frame, CTL_LIST_MSG_GET_METRICS);
 }
 
 // --- the procedure
@@ -556,21 +554,15 @@ void CtlListAddRow(FrameId frameId, const CtlListItemMsg items[]) {
 }
 
 unsigned CtlListGetCount(FrameId frameId) {
-    unsigned count = 0;
-    FrameSendMsg(frameId, CTL_LIST_MSG_GET_COUNT, nullptr, &count);
-    return count;
+    return FrameAsk<unsigned>(frameId, CTL_LIST_MSG_GET_COUNT);
 }
 
 unsigned CtlListGetTop(FrameId frameId) {
-    unsigned row = 0;
-    FrameSendMsg(frameId, CTL_LIST_MSG_GET_TOP, nullptr, &row);
-    return row;
+    return FrameAsk<unsigned>(frameId, CTL_LIST_MSG_GET_TOP);
 }
 
 int CtlListGetSelection(FrameId frameId) {
-    int row = -1;
-    FrameSendMsg(frameId, CTL_LIST_MSG_GET_SELECTION, nullptr, &row);
-    return row;
+    return FrameAsk<int>(frameId, CTL_LIST_MSG_GET_SELECTION, -1);
 }
 
 void CtlListSetTop(FrameId frameId, unsigned row) {

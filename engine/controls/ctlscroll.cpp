@@ -363,9 +363,7 @@ int CtlScrollProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 }
 
 CtlScrollRange CtlScrollGetRange(FrameId frameId) {
-    CtlScrollRange range = {0, 0};
-    FrameSendMsg(frameId, CTL_SCROLL_MSG_GET_RANGE, nullptr, &range);
-    return range;
+    return FrameAsk<CtlScrollRange>(frameId, CTL_SCROLL_MSG_GET_RANGE);
 }
 
 bool CtlScrollIsNeeded(FrameId frameId) {

@@ -250,7 +250,5 @@ void CtlSliderSetValue(FrameId frameId, int value) {
 }
 
 int CtlSliderGetValue(FrameId frameId) {
-    int value = 0;
-    FrameSendMsg(frameId, CTL_SLIDER_MSG_GET_VALUE, nullptr, &value);
-    return value;
+    return FrameAsk<int>(frameId, CTL_SLIDER_MSG_GET_VALUE);
 }

@@ -376,22 +376,14 @@ void CtlViewShowScrollBars(FrameId frameId, bool shown) {
     FrameSendMsg(frameId, CTL_VIEW_MSG_SHOW_SCROLL_BARS, (void*)(uintptr_t)shown, nullptr);
 }
 CtlViewScrollData CtlViewGetVertScroll(FrameId frameId) {
-    CtlViewScrollData data = {0, 0, 0, 0};
-    FrameSendMsg(frameId, CTL_VIEW_MSG_GET_VERT_SCROLL, nullptr, &data);
-    return data;
+    return FrameAsk<CtlViewScrollData>(frameId, CTL_VIEW_MSG_GET_VERT_SCROLL);
 }
 CtlViewScrollData CtlViewGetHorzScroll(FrameId frameId) {
-    CtlViewScrollData data = {0, 0, 0, 0};
-    FrameSendMsg(frameId, CTL_VIEW_MSG_GET_HORZ_SCROLL, nullptr, &data);
-    return data;
+    return FrameAsk<CtlViewScrollData>(frameId, CTL_VIEW_MSG_GET_HORZ_SCROLL);
 }
 FrameId CtlViewGetPage(FrameId frameId) {
-    FrameId page = 0;
-    FrameSendMsg(frameId, CTL_VIEW_MSG_GET_PAGE, nullptr, &page);
-    return page;
+    return FrameAsk<FrameId>(frameId, CTL_VIEW_MSG_GET_PAGE);
 }
 FrameId CtlViewGetHeader(FrameId frameId) {
-    FrameId header = 0;
-    FrameSendMsg(frameId, CTL_VIEW_MSG_GET_HEADER, nullptr, &header);
-    return header;
+    return FrameAsk<FrameId>(frameId, CTL_VIEW_MSG_GET_HEADER);
 }

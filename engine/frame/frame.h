@@ -373,6 +373,13 @@ bool FrameHasClass(FrameId frameId, FrameProc proc);
 void FrameModifyClassFlags(FrameId frameId, FrameProc proc, unsigned setFlags, unsigned clearFlags);
 int FrameCallBaseProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int FrameSendMsg(FrameId frameId, unsigned msgId, void* p1, void* p2);  // ids from FRAME_MSG_EX
+// A query whose answer the frame writes into p2: the given default stands
+// when nothing answers.
+template <typename T>
+T FrameAsk(FrameId frameId, unsigned msgId, T answer = T{}) {
+    FrameSendMsg(frameId, msgId, nullptr, &answer);
+    return answer;
+}
 int FrameNotify(FrameId childId, unsigned notifyId, uintptr_t notifyParam, void* notifyData);
 void FrameBroadcast(unsigned msgId, void* data, unsigned bytes);
 void FrameRegisterBroadcast(FrameId frameId, unsigned msgId);

@@ -3,6 +3,7 @@
 // Before the Windows headers: a frame type and a Windows function share a
 // name, and the frame system's headers must see their type first.
 #include "qm/pref/pref.h"
+#include "qm/ui/ui.h"
 
 #include <windows.h>
 
@@ -36,6 +37,7 @@
 #include "qm/main/maininst.h"
 #include "qm/main/mainnet.h"
 #include "qm/main/mainpending.h"
+#include "qm/main/mainui.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/param/param.h"
 
@@ -133,7 +135,7 @@ void SeedRandom() {
 void SetActiveState(unsigned active) {
     s_active = active;
     SndSetAppActive(active);
-    PendingUiSetFrameRateLimit(active ? 0 : FRAME_RATE_INACTIVE);
+    UiSetFrameRateLimit(active ? 0 : FRAME_RATE_INACTIVE);
 }
 
 }  // namespace
@@ -186,49 +188,52 @@ void ClientInit() {
     ClientLogStep("DownloadOpenArchive");
     PrefInit();
     ClientLogStep("PrefInit");
-    ClientStartInfo info;
+    UiStartInfo info;
     ClientFillStartInfo(&info);
     EventContextCreate(ClientOnStart, sizeof(info), &info, nullptr);
+    // The context has its copy: the password for the automatic login is
+    // not left on this stack.
+    SecureZeroMemory(info.password, sizeof(info.password));
     ClientLogStep("EventContextCreate");
 }
 
-void ClientFillStartInfo(ClientStartInfo* info) {
+void ClientFillStartInfo(UiStartInfo* info) {
     ASSERT(info);
     memset(info, 0, sizeof(*info));
     info->flags = ParamGetFlag(PARAM_FLAG_START_BIT0) | ParamGetFlag(PARAM_FLAG_START_BIT1) << 1;
-    info->prefFlag54 = PrefGetFlag(PREF_FLAG_SOUND_EAX);
-    info->prefFlag78 = PrefGetFlag(PREF_FLAG_SOUND_OPTIMIZE_STEREO);
-    CopyOptionOrPref(info->email, CLIENT_EMAIL_CHARS, PARAM_STRING_EMAIL, PREF_STRING_EMAIL, "email");
-    info->modifierChord = 1;
+    info->soundEax = PrefGetFlag(PREF_FLAG_SOUND_EAX);
+    info->soundOptimizeStereo = PrefGetFlag(PREF_FLAG_SOUND_OPTIMIZE_STEREO);
+    CopyOptionOrPref(info->email, UI_START_EMAIL_CHARS, PARAM_STRING_EMAIL, PREF_STRING_EMAIL, "email");
+    info->safeMode = 1;
     for (unsigned key : {OS_KEY_ALT, OS_KEY_CONTROL, OS_KEY_SHIFT}) {
         if (!OsInputIsKeyPressed(key)) {
-            info->modifierChord = 0;
+            info->safeMode = 0;
             break;
         }
     }
-    info->prefFlag44 = PrefGetFlag(PREF_FLAG_POST_PROCESS);
-    info->prefFlag55 = PrefGetFlag(PREF_FLAG_SOUND_GLOBAL_FOCUS);
-    info->prefFlag56 = PrefGetFlag(PREF_FLAG_SOUND_HARDWARE_3D);
-    StrCopy(info->password, ParamGetString(PARAM_STRING_PASSWORD), CLIENT_PASSWORD_CHARS);
-    CopyOptionOrPref(info->characterName, CLIENT_CHARACTER_CHARS, PARAM_STRING_CHARACTER,
+    info->postProcess = PrefGetFlag(PREF_FLAG_POST_PROCESS);
+    info->soundGlobalFocus = PrefGetFlag(PREF_FLAG_SOUND_GLOBAL_FOCUS);
+    info->soundHardware3d = PrefGetFlag(PREF_FLAG_SOUND_HARDWARE_3D);
+    StrCopy(info->password, ParamGetString(PARAM_STRING_PASSWORD), UI_START_PASSWORD_CHARS);
+    CopyOptionOrPref(info->characterName, UI_START_CHARACTER_CHARS, PARAM_STRING_CHARACTER,
                      PREF_STRING_SECURITY_CHARACTER_NAME, "securityCharacterName");
-    info->prefEnumReflections = (unsigned)PrefGetEnum(PREF_ENUM_REFLECTIONS);
-    info->prefEnumShadowQuality = (unsigned)PrefGetEnum(PREF_ENUM_SHADOW_QUALITY);
-    info->prefEnumTerrainQuality = (unsigned)PrefGetEnum(PREF_ENUM_TERRAIN_QUALITY);
-    info->prefValue22 = PrefGetValue(PREF_VALUE_TEXTURE_LOD);
-    info->prefFlag84 = PrefGetFlag(PREF_FLAG_NO_LOD);
-    info->prefValue39 = PrefGetValue(PREF_VALUE_VOL_MASTER);
-    info->prefValue27 = PrefGetValue(PREF_VALUE_VOL_MUSIC);
-    info->prefValue24 = PrefGetValue(PREF_VALUE_VOL_BACKGROUND);
-    info->prefValue25 = PrefGetValue(PREF_VALUE_VOL_DIALOG);
-    info->prefValue26 = PrefGetValue(PREF_VALUE_VOL_EFFECT);
-    info->prefValue28 = PrefGetValue(PREF_VALUE_VOL_UI);
-    info->prefValue19 = PrefGetValue(PREF_VALUE_SOUND_QUALITY);
+    info->reflections = (unsigned)PrefGetEnum(PREF_ENUM_REFLECTIONS);
+    info->shadowQuality = (unsigned)PrefGetEnum(PREF_ENUM_SHADOW_QUALITY);
+    info->terrainQuality = (unsigned)PrefGetEnum(PREF_ENUM_TERRAIN_QUALITY);
+    info->textureLod = PrefGetValue(PREF_VALUE_TEXTURE_LOD);
+    info->noLod = PrefGetFlag(PREF_FLAG_NO_LOD);
+    info->volMaster = PrefGetValue(PREF_VALUE_VOL_MASTER);
+    info->volMusic = PrefGetValue(PREF_VALUE_VOL_MUSIC);
+    info->volBackground = PrefGetValue(PREF_VALUE_VOL_BACKGROUND);
+    info->volDialog = PrefGetValue(PREF_VALUE_VOL_DIALOG);
+    info->volEffect = PrefGetValue(PREF_VALUE_VOL_EFFECT);
+    info->volUi = PrefGetValue(PREF_VALUE_VOL_UI);
+    info->soundQuality = PrefGetValue(PREF_VALUE_SOUND_QUALITY);
 }
 
 void ClientOnStart(const EventHdr* hdr, const void* data) {
     ASSERT(hdr && data);
-    ASSERT(hdr->bytes == sizeof(EventStartData) + sizeof(ClientStartInfo));
+    ASSERT(hdr->bytes == sizeof(EventStartData) + sizeof(UiStartInfo));
     ClientLogStep("ClientOnStart");
     EventRegisterHandler(EVENT_CLOSE, ClientOnQuit, 0);
     EventRegisterHandler(EVENT_APP_ACTIVE, ClientOnActivateApp, 0);
@@ -254,8 +259,7 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     ClientLogStep("NetCliInit");
     // The start block follows the event system's header; a failed UI start
     // has asked for the close itself.
-    LogQueue** logQueue = &s_logQueue;
-    if (!PendingUiStart(logQueue, (const ClientStartInfo*)((const uint8_t*)data + sizeof(EventStartData))))
+    if (!MainUiStart((const UiStartInfo*)((const uint8_t*)data + sizeof(EventStartData))))
         return;
     ClientLogStep("UiStart");
     ChooseSoundDevice();
@@ -266,7 +270,8 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     PendingSndLoadScripts(path);
     SndInit(0);
     ClientLogStep("SndInit");
-    PendingUiRootCreate();
+    UiRootCreate();
+    ClientLogStep("UiRootCreate");
     if (ParamGetFlag(PARAM_FLAG_LODFULL)) {
         PendingModelPushHighDetail(1);
         PendingModelPushReflectionPass(1);
@@ -278,7 +283,8 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
 void ClientOnQuit(const EventHdr*, const void*) {
     ClientLogStep("ClientOnQuit");
     PrefFlushLocal();
-    PendingUiShutdown();
+    MainUiStop();
+    ClientLogStep("UiShutdown");
     PendingAgentDestroyAll(1);
     // Changes still waiting for their timers go out while the services can
     // still be reached.
@@ -318,7 +324,7 @@ void ClientOnFocusLost(const EventHdr*, const void*) {
 }
 
 void ClientOnTick(const EventHdr*, const void*) {
-    PendingUiSetFrameRateLimit(s_active ? 0 : FRAME_RATE_INACTIVE);
+    UiSetFrameRateLimit(s_active ? 0 : FRAME_RATE_INACTIVE);
 }
 
 void ClientShutdown() {

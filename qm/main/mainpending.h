@@ -6,7 +6,6 @@
 
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
-#include "qm/main/maincli.h"
 
 // "Client: <step> is not there yet".
 void PendingLogNotThere(const char step[]);
@@ -24,14 +23,3 @@ void PendingModelSystemShutdown();
 
 // Sound scripts.
 void PendingSndLoadScripts(const wchar_t path[]);
-
-// Game UI. PendingUiStart opens the graphics device and the game window
-// ("Quillmoor", windowed), starts the frame system on it and hands the window
-// to the sound system, which it updates every frame; it also logs the first
-// presented frame and PendingUiShutdown the count of frames.
-// PendingUiSetFrameRateLimit asks the event system for the rate (0: 400),
-// capped by the option "fps" and clamped to 15..400.
-unsigned PendingUiStart(LogQueue** logQueue, const ClientStartInfo* info);
-void PendingUiRootCreate();
-void PendingUiShutdown();
-void PendingUiSetFrameRateLimit(unsigned rate);

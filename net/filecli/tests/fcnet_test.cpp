@@ -299,6 +299,40 @@ TEST_F(FcNetLoaded, CancelSendsCancelAllAndReleasesWhatIsPending) {
     EXPECT_TRUE(ServerCurrent(server));
 }
 
+// The server answers a cancel by naming the file it is still sending whole:
+// that file stays pending and arrives as an answer to a request, while the
+// files asked for after it are released and asked for anew when wanted.
+TEST_F(FcNetLoaded, ACancelReplyNamingTheFileInProgressKeepsIt) {
+    AddItem(0x10500, 0x9500, {}, 200000);
+    for (unsigned i = 1; i < 6; ++i)
+        AddItem(0x10500 + i, 0x9500 + i, {}, 2000);
+    WriteTable();
+    standin::FileSrvOptions options;
+    options.compress = false;  // halfway is then well into the file
+    options.pauseSends[0x10500] = 1;
+    standin::FileServer& server = AddServer(1, options);
+    Start();
+    std::vector<uint32_t> bases = Bases(0x9500, 6);
+    unsigned id = FileCliRequest(bases.data(), 6, 1);
+    ASSERT_TRUE(server.WaitFor(FC_WAIT_MS, [&] { return server.FilesSent() == std::vector<uint32_t>{0x10500}; }));
+    FileCliCancel(id);
+    ASSERT_TRUE(server.WaitFor(FC_WAIT_MS, [&] { return server.CancelAlls() == 1; }));
+    Sleep(200);  // the reply on its way back
+    server.ReleasePaused();
+    ASSERT_TRUE(FcWaitUntil([&] { return Exists(0x9500); }));
+    ExpectWritten({0x9500});
+    // No protocol error: the file was still expected; nothing else was sent.
+    EXPECT_TRUE(ServerCurrent(server));
+    EXPECT_FALSE(server.SawBadRecord());
+    EXPECT_EQ(server.FilesSent(), std::vector<uint32_t>{0x10500});
+    // The released files are asked for again by the next request.
+    const unsigned requestsBefore = server.RequestedEntries();
+    unsigned again = FileCliRequest(bases.data(), 6, 1);
+    ASSERT_TRUE(WaitComplete(again));
+    EXPECT_EQ(server.RequestedEntries(), requestsBefore + 5);
+    ExpectWritten(bases);
+}
+
 // Once the table is loaded (at the first request), versions it no longer
 // names become saved forms, the sources of deltas for the files that
 // replace them.

@@ -4,6 +4,7 @@
 
 // Before the Windows headers, which name a function as the frame system names a type.
 #include "qm/pref/pref.h"
+#include "qm/ui/ui.h"
 
 #include <windows.h>
 
@@ -79,24 +80,24 @@ const testing::Environment* const s_prefArchive = testing::AddGlobalTestEnvironm
 
 }  // namespace
 
-TEST(ClientStartInfo, OptionsFillTheBlockAndTheCharacterIsCutTo19) {
+TEST(ClientStartBlock, OptionsFillTheBlockAndTheCharacterIsCutTo19) {
     ParamTestParse(L"-email player@example.com -password secret -character AbcdefghijKlmnopqrstUvwxyz");
-    ClientStartInfo info;
+    UiStartInfo info;
     memset(&info, 0xcc, sizeof(info));
     ClientFillStartInfo(&info);
     EXPECT_STREQ(info.email, L"player@example.com");
     EXPECT_STREQ(info.password, L"secret");
     EXPECT_STREQ(info.characterName, L"AbcdefghijKlmnopqrs");
     EXPECT_EQ(info.flags, 0u);        // its option flags have no names
-    EXPECT_EQ(info.modifierChord, 0u);  // nobody holds Alt, Ctrl and Shift here
+    EXPECT_EQ(info.safeMode, 0u);  // nobody holds Alt, Ctrl and Shift here
     ParamTestParse(L"");
 }
 
-TEST(ClientStartInfo, WithoutOptionsTheNamesComeFromThePreferences) {
+TEST(ClientStartBlock, WithoutOptionsTheNamesComeFromThePreferences) {
     for (const wchar_t* args : {L"", L"-email \"\" -character \"\""}) {
         SCOPED_TRACE(testing::Message() << args);
         ParamTestParse(args);
-        ClientStartInfo info;
+        UiStartInfo info;
         memset(&info, 0xcc, sizeof(info));
         ClientFillStartInfo(&info);
         EXPECT_STREQ(info.email, L"pref@example.com");

@@ -49,17 +49,16 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: CompositeDataLoad is not there yet",
     "Portal initialized = 1",
     "Client: NetCliInit (",
-    "Client: UiStart (the device",
     "Client: UiStart (",
     "Client: sound option mute",  // "mute" wins over "dsound" and "sndwinmm"
     "Client: SndLoadScripts (",
     "Client: SndInit (",
-    "Client: UiRootCreate is not there yet",
+    "Client: UiRootCreate (",
     "Client: ClientOnStart done (",
     "Client: first frame presented (",
     "Client: ClientOnQuit (",
-    "Client: UiShutdown (",
     "frames presented",
+    "Client: UiShutdown (",
     "Client: AgentDestroyAll is not there yet",
     "Client: CompositeShutdown is not there yet",
     "Client: ModelSystemShutdown is not there yet",
@@ -227,7 +226,7 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     standin::FileSrvServeStart(&files);
     ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder, files.Port()));
     QmRun run;
-    ASSERT_TRUE(run.Start(m_folder, L"-mute -dsound -sndwinmm " + AuthOption(server.Port())));
+    ASSERT_TRUE(run.Start(m_folder, L"-windowed -mute -dsound -sndwinmm " + AuthOption(server.Port())));
     ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
     // The key exchange went through with the group from the archive's settings.
     standin::Conn* conn = server.WaitConn(START_MS);
@@ -289,7 +288,7 @@ TEST_F(QmRunTest, TheMachineIdIsKeptAcrossRuns) {
     std::vector<uint8_t> ids[2];
     for (std::vector<uint8_t>& id : ids) {
         QmRun run;
-        ASSERT_TRUE(run.Start(m_folder, L"-nosound " + AuthOption(server.Port())));
+        ASSERT_TRUE(run.Start(m_folder, L"-windowed -nosound " + AuthOption(server.Port())));
         standin::Conn* conn = server.WaitConn(START_MS);
         ASSERT_TRUE(conn) << run.Log();
         standin::Message msg = {~0u, {}};

@@ -141,6 +141,7 @@ FileServer::FileServer(const char ip[], FileSrvOptions options) : m_options(std:
     m_address = sin.sin_addr.s_addr;
     m_corruptLeft = m_options.corruptSends;
     m_stallLeft = m_options.stallSends;
+    m_pauseLeft = m_options.pauseSends;
     m_dropLeft = m_options.dropSends;
     m_accept = std::thread([this] { AcceptLoop(); });
 }
@@ -309,7 +310,7 @@ void FileServer::SendLoop(Conn* conn) {
 
 bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
     Bytes data, old;
-    bool corrupt = false, stall = false, drop = false;
+    bool corrupt = false, stall = false, drop = false, pause = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_catalogue.find(fileId);
@@ -331,6 +332,7 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
         corrupt = take(m_corruptLeft);
         stall = take(m_stallLeft);
         drop = take(m_dropLeft);
+        pause = take(m_pauseLeft);
         conn->current = fileId;
         m_sent.push_back(fileId);
     }
@@ -361,8 +363,15 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
     };
     for (unsigned offset = 0; offset < wireBytes;) {
         bool halfway = offset >= wireBytes / 2;
-        if (halfway && (stall || drop) && !flush())
+        if (halfway && (stall || drop || pause) && !flush())
             return false;
+        if (halfway && pause) {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_changed.wait(lock, [&] { return m_pausedReleased || conn->closed || m_stop; });
+            if (conn->closed || m_stop)
+                return false;
+            pause = false;
+        }
         if (halfway && stall) {
             std::unique_lock<std::mutex> lock(m_lock);
             m_changed.wait(lock, [&] { return conn->closed || m_stop; });
@@ -414,6 +423,12 @@ void FileServer::ReleaseInfo() {
 void FileServer::ReleaseFiles() {
     std::lock_guard<std::mutex> lock(m_lock);
     m_filesReleased = true;
+    m_changed.notify_all();
+}
+
+void FileServer::ReleasePaused() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pausedReleased = true;
     m_changed.notify_all();
 }
 

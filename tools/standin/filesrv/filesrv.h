@@ -35,6 +35,8 @@ struct FileSrvOptions {
     std::map<uint32_t, unsigned> corruptSends;
     std::map<uint32_t, unsigned> stallSends;
     std::map<uint32_t, unsigned> dropSends;
+    // File id -> how many of its sends pause halfway until ReleasePaused().
+    std::map<uint32_t, unsigned> pauseSends;
 };
 
 struct FileSrvRequest {
@@ -58,6 +60,7 @@ public:
     void Serve(uint32_t fileId, const Bytes& data);
     void ReleaseInfo();
     void ReleaseFiles();
+    void ReleasePaused();
     // Ends every connection, as a server that goes away.
     void DropConnections();
     // Bytes to the newest connection as they are: hostile input.
@@ -93,10 +96,12 @@ private:
     bool m_stop = false;
     bool m_infoReleased = false;
     bool m_filesReleased = false;
+    bool m_pausedReleased = false;
     std::map<uint32_t, Bytes> m_catalogue;
     std::map<uint32_t, unsigned> m_corruptLeft;
     std::map<uint32_t, unsigned> m_stallLeft;
     std::map<uint32_t, unsigned> m_dropLeft;
+    std::map<uint32_t, unsigned> m_pauseLeft;
     std::vector<std::unique_ptr<Conn>> m_conns;
     std::vector<FileSrvRequest> m_requests;
     std::vector<uint32_t> m_sent;

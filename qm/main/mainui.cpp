@@ -1,0 +1,87 @@
+// The frame system's headers first: a frame type and a Windows function
+// share a name, and the frame headers must see their type first.
+#include "qm/main/mainui.h"
+#include "qm/ui/uihooks.h"
+
+#include "base/rtl/log.h"
+#include "engine/gr/grdevice.h"
+#include "qm/alert/alert.h"
+#include "qm/const/consttextemb.h"
+#include "qm/download/download.h"
+#include "qm/main/maincli.h"
+
+namespace {
+
+// After the frame system has presented.
+const int RENDER_COUNT_PRIORITY = -1000;
+
+unsigned s_framesPresented;
+bool s_started;
+
+void OnRendered(const EventHdr*, const void*) {
+    if (!s_framesPresented++)
+        ClientLogStep("first frame presented");
+}
+
+HWND GameWindow() {
+    return GrDeviceExists() ? (HWND)GrDeviceGetWindow(nullptr) : nullptr;
+}
+
+void ShowAlert(unsigned textId, unsigned urlId) {
+    AlertShow(ConstTextEmbGet(textId), urlId);
+}
+
+bool AskAlert(unsigned textId, unsigned questionId, unsigned urlId) {
+    return AlertAsk(ConstTextEmbGet(textId), ConstTextEmbGet(questionId), urlId) != 0;
+}
+
+void UpdateDownload() {
+    DownloadUpdate();
+}
+
+// The UI asks for the files it shows now: strings and art.
+void RequestFile(unsigned fileId) {
+    DownloadRequest(1, &fileId, DOWNLOAD_FLAG_HIGH_PRIORITY);
+}
+
+UiHooks ProgramHooks() {
+    UiHooks hooks = {};
+    hooks.alertShow = ShowAlert;
+    hooks.alertAsk = AskAlert;
+    hooks.downloadUpdate = UpdateDownload;
+    hooks.downloadSetMode = DownloadSetMode;
+    hooks.downloadQueueManifests = DownloadRequestIdleFiles;
+    hooks.downloadCancelRequests = DownloadCancelRequests;
+    hooks.downloadRequest = RequestFile;
+    return hooks;
+}
+
+}  // namespace
+
+int MainUiStart(const UiStartInfo* info) {
+    ASSERT(!s_started);
+    const UiHooks hooks = ProgramHooks();
+    UiSetHooks(&hooks);
+    AlertSetGameWindowProc(GameWindow);
+    if (!UiStart(info)) {
+        AlertSetGameWindowProc(nullptr);
+        UiSetHooks(nullptr);
+        return 0;
+    }
+    s_started = true;
+    s_framesPresented = 0;
+    EventRegisterHandler(EVENT_RENDER, OnRendered, RENDER_COUNT_PRIORITY);
+    return 1;
+}
+
+void MainUiStop() {
+    // A start that stopped before the UI has nothing to stop.
+    if (!s_started)
+        return;
+    s_started = false;
+    LogPrintf(LOG_INFO, "Client: %u frames presented", s_framesPresented);
+    EventUnregisterHandler(EVENT_RENDER, OnRendered);
+    UiShutdown();
+    AlertSetGameWindowProc(nullptr);
+    UiSetHooks(nullptr);
+}
