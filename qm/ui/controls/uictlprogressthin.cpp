@@ -5,7 +5,7 @@
 #include "engine/gr/grbuild.h"
 #include "engine/gr/grmaterial.h"
 #include "engine/gr/grxform.h"
-#include "qm/ui/controls/uictlprogress.h"
+#include "qm/ui/controls/uictlprogressthin.h"
 
 namespace {
 

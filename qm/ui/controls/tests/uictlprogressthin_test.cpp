@@ -4,7 +4,7 @@
 
 #include "engine/controls/ctlprogress.h"
 #include "qm/pref/tests/preftest.h"
-#include "qm/ui/controls/uictlprogress.h"
+#include "qm/ui/controls/uictlprogressthin.h"
 
 namespace {
 
