@@ -131,6 +131,25 @@ void SetLink(WebLink* link, unsigned type, unsigned value, unsigned value2) {
     BuildTooltip(*link);
 }
 
+// The links named by one id below a count: quests, skills and professions.
+void SetIdLink(WebLink* link, unsigned msgId, unsigned id) {
+    static const struct {
+        unsigned msgId;
+        unsigned type;
+        unsigned count;
+        const char* check;
+    } ROWS[] = {{UI_WEBLINK_MSG_QUEST, LINK_QUEST, UI_CHALLENGES, "challengeId < CHALLENGES"},
+                {UI_WEBLINK_MSG_SKILL, LINK_SKILL, UI_SKILLS, "skillId < SKILLS"},
+                {UI_WEBLINK_MSG_PROFESSION, LINK_PROFESSION, UI_CHAR_PROFESSIONS, "professionId < CHAR_PROFESSIONS"}};
+    for (const auto& row : ROWS) {
+        if (row.msgId == msgId) {
+            ASSERT_TEXT(id < row.count, row.check);
+            SetLink(link, row.type, id, 0);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void UiWebLinkTipText(const char url[], char text[], unsigned chars) {
@@ -174,12 +193,11 @@ int UiCtlWebLinkProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         SetLink(link, LINK_URL_ID, urlId, 0);
         return 0;
     }
-    case UI_WEBLINK_MSG_QUEST: {
-        const unsigned challengeId = (unsigned)(uintptr_t)p1;
-        ASSERT_TEXT(challengeId < UI_CHALLENGES, "challengeId < CHALLENGES");
-        SetLink(link, LINK_QUEST, challengeId, 0);
+    case UI_WEBLINK_MSG_QUEST:
+    case UI_WEBLINK_MSG_SKILL:
+    case UI_WEBLINK_MSG_PROFESSION:
+        SetIdLink(link, hdr->msgId, (unsigned)(uintptr_t)p1);
         return 0;
-    }
     case UI_WEBLINK_MSG_GUILD: {
         const wchar_t* name = (const wchar_t*)p1;
         ASSERT_TEXT(name, "guildName");
@@ -195,18 +213,6 @@ int UiCtlWebLinkProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         ASSERT_TEXT(msg.missionId < UI_MISSIONS, "msg.missionId < MISSIONS");
         ASSERT_TEXT(msg.missionMap < MISSION_MAPS, "msg.missionMap < MISSION_MAPS");
         SetLink(link, LINK_MAP, msg.missionId, msg.missionMap);
-        return 0;
-    }
-    case UI_WEBLINK_MSG_SKILL: {
-        const unsigned skillId = (unsigned)(uintptr_t)p1;
-        ASSERT_TEXT(skillId < UI_SKILLS, "skillId < SKILLS");
-        SetLink(link, LINK_SKILL, skillId, 0);
-        return 0;
-    }
-    case UI_WEBLINK_MSG_PROFESSION: {
-        const unsigned professionId = (unsigned)(uintptr_t)p1;
-        ASSERT_TEXT(professionId < UI_CHAR_PROFESSIONS, "professionId < CHAR_PROFESSIONS");
-        SetLink(link, LINK_PROFESSION, professionId, 0);
         return 0;
     }
     case UI_WEBLINK_MSG_GET_TEXT: {

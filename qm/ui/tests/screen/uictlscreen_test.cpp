@@ -11,12 +11,14 @@
 
 #include "base/services/url.h"
 #include "engine/controls/ctldef.h"
+#include "engine/controls/ctlprogress.h"
 #include "engine/controls/ctldroplist.h"
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctltext.h"
 #include "engine/controls/tests/screen/screenfixture.h"
 #include "engine/event/event.h"
 #include "qm/net/cli/netcliapi.h"
+#include "qm/ui/controls/uictlprogressthin.h"
 #include "qm/ui/controls/uictlsmall.h"
 #include "qm/ui/ui.h"
 #include "qm/ui/uictldistrict.h"
@@ -32,10 +34,11 @@ namespace {
 
 const uint32_t BACKGROUND = 0x183050;
 const uint32_t QUEUED_FACE = 0x30A050;
+const uint32_t THIN_FILL = 0xE0C020;
 const unsigned MISSION = 100;
 
 struct Ui {
-    FrameId dialog, district, webLink, url, name, hint, header, stat, shy, queue, queued;
+    FrameId dialog, district, webLink, url, name, hint, header, stat, shy, queue, queued, thin, selection;
 };
 Ui s_ui;
 unsigned s_countRequests;
@@ -100,6 +103,14 @@ void Build() {
     s_ui.shy = Control(UiCtlTextShyProc, 0, {340, 140}, {240, 24});
     FrameSendMsg(s_ui.shy, UI_TEXT_SHY_MSG_WATCH, (void*)0, nullptr);
 
+    const float pixel = FrameGetPixelSize();
+    s_ui.thin = Control(UiCtlProgressThinProc, 0, {340, 100}, {100 * pixel, 3 * pixel});
+    FrameSendMsg(s_ui.thin, CTL_PROGRESS_MSG_SET_MAX, (void*)4, nullptr);
+    FrameSendMsg(s_ui.thin, CTL_PROGRESS_MSG_SET_CURRENT, (void*)3, nullptr);
+    const uint32_t fill = 0xFF000000 | THIN_FILL;
+    FrameSendMsg(s_ui.thin, UI_PROGRESS_THIN_MSG_SET_COLOR, (void*)&fill, nullptr);
+    s_ui.selection = Control(UiCtlAnimSelectionProc, 0, {460, 40}, {77, 77});
+
     const uint32_t priority = 1;
     s_ui.queue = Control(UiFrameQueueProc, 0, {20, 20}, {300, 70}, (uintptr_t)&priority);
     const UiPlacementItem item = {0, 1, QueuedProc, 0};
@@ -149,6 +160,12 @@ TEST_F(UiControlsScreen, SharedControlsTakeRealInput) {
     ASSERT_TRUE(first.IsComplete());
     ExpectAt(first, Centre(s_ui.queued), QUEUED_FACE, "the queued window, shown");
     ExpectAt(first, {600, 40}, BACKGROUND, "the dialog");
+    {
+        const FrameRect thin = RectOf(s_ui.thin);
+        const float pixel = (thin.y1 - thin.y0) / 3;
+        ExpectAt(first, {thin.x0 + 20 * pixel, thin.y0 + 1.5f * pixel}, THIN_FILL, "the thin bar's fill");
+        ExpectAt(first, {thin.x0 + 90 * pixel, thin.y0 + 1.5f * pixel}, 0, "the thin bar past its fill");
+    }
 
     // A click opens the district list: no counts yet, so they are asked for
     // and the list waits; the stand-in's answer reopens it numbered.
@@ -170,8 +187,9 @@ TEST_F(UiControlsScreen, SharedControlsTakeRealInput) {
     }
     Steps(2);
     const ScreenShot opened = Capture();
-    if (ImageJudgeAvailable())
+    if (ImageJudgeAvailable()) {
         EXPECT_TRUE(ImageJudgeConvert(opened.file, "bmp", UI_SCREEN_DIR "/uicontrols-district.png"));
+    }
     m_window.Key(VK_ESCAPE);
     Steps(2);
 
@@ -221,8 +239,9 @@ TEST_F(UiControlsScreen, SharedControlsTakeRealInput) {
     const ScreenShot after = Capture();
     ASSERT_TRUE(after.IsComplete());
     ExpectAt(after, Centre(s_ui.queued), QUEUED_FACE, "the queued window, still shown");
-    if (ImageJudgeAvailable())
+    if (ImageJudgeAvailable()) {
         EXPECT_TRUE(ImageJudgeConvert(after.file, "bmp", UI_SCREEN_DIR "/uicontrols-screen.png"));
+    }
 }
 
 }  // namespace
