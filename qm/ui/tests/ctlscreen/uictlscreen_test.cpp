@@ -5,6 +5,10 @@
 // rules, the group header opens, the web link and the URL button open their
 // pages. The picture is kept beside this test as a PNG (by ImageMagick, when
 // it is here).
+// The test archive of the preference tests: art and icon files are looked up
+// in the program's default archive.
+#include "qm/pref/tests/preftest.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -163,8 +167,17 @@ TEST_F(UiControlsScreen, SharedControlsTakeRealInput) {
     {
         const FrameRect thin = RectOf(s_ui.thin);
         const float pixel = (thin.y1 - thin.y0) / 3;
-        ExpectAt(first, {thin.x0 + 20 * pixel, thin.y0 + 1.5f * pixel}, THIN_FILL, "the thin bar's fill");
-        ExpectAt(first, {thin.x0 + 90 * pixel, thin.y0 + 1.5f * pixel}, 0, "the thin bar past its fill");
+        // The fill is one pixel row inside the dark frame: one of the bar's three rows.
+        auto rowsNear = [&](float x, uint32_t want) {
+            unsigned hits = 0;
+            for (float row : {0.5f, 1.5f, 2.5f}) {
+                const POINT at = m_window.ClientPixel({x, thin.y0 + row * pixel});
+                hits += ScreenTestNear(first.Pixel((unsigned)at.x, (unsigned)at.y), want, TOLERANCE);
+            }
+            return hits;
+        };
+        EXPECT_EQ(rowsNear(thin.x0 + 20 * pixel, THIN_FILL), 1u) << "the thin bar's fill";
+        EXPECT_EQ(rowsNear(thin.x0 + 90 * pixel, THIN_FILL), 0u) << "the thin bar past its fill";
     }
 
     // A click opens the district list: no counts yet, so they are asked for
@@ -188,7 +201,7 @@ TEST_F(UiControlsScreen, SharedControlsTakeRealInput) {
     Steps(2);
     const ScreenShot opened = Capture();
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(opened.file, "bmp", UI_SCREEN_DIR "/uicontrols-district.png"));
+        EXPECT_TRUE(ImageJudgeConvert(opened.file, "bmp", CTL_SCREEN_DIR "/uicontrols-district.png"));
     }
     m_window.Key(VK_ESCAPE);
     Steps(2);
@@ -240,7 +253,7 @@ TEST_F(UiControlsScreen, SharedControlsTakeRealInput) {
     ASSERT_TRUE(after.IsComplete());
     ExpectAt(after, Centre(s_ui.queued), QUEUED_FACE, "the queued window, still shown");
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(after.file, "bmp", UI_SCREEN_DIR "/uicontrols-screen.png"));
+        EXPECT_TRUE(ImageJudgeConvert(after.file, "bmp", CTL_SCREEN_DIR "/uicontrols-screen.png"));
     }
 }
 
