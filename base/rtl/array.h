@@ -479,62 +479,138 @@ public:
     int FindNextClear(unsigned wordIndex, unsigned firstWordMask = 0xFFFFFFFF) const;
 };
 
-// A grid of 32-bit cells kept in blocks of 32 x 32 cells, row-major by block.
+// A grid of cells (32-bit words, floats or bytes) kept in blocks of 32 x 32
+// cells, row-major by block: cell (x, y) is element (y % 32) * 32 + x % 32 of
+// block (x / 32, y / 32), so the cells of one block are contiguous.
 const unsigned GRID_BLOCK_SHIFT = 5;
 const unsigned GRID_BLOCK_SIZE = 1 << GRID_BLOCK_SHIFT;
+const unsigned GRID_BLOCK_CELLS = GRID_BLOCK_SIZE * GRID_BLOCK_SIZE;
 
-class CBlockGrid {
+template <class T>
+class TBlockGridIter;
+
+template <class T>
+class TBlockGrid {
+    static_assert(std::is_trivially_copyable_v<T>);
+
 public:
-    CBlockGrid() : m_blocksPerRow(0) {}
-    CBlockGrid(const CBlockGrid&) = delete;
-    CBlockGrid& operator=(const CBlockGrid&) = delete;
-    ~CBlockGrid() { Destroy(); }
+    TBlockGrid() : m_blocksPerRow(0) {}
+    TBlockGrid(const TBlockGrid&) = delete;
+    TBlockGrid& operator=(const TBlockGrid&) = delete;
+    ~TBlockGrid() { Destroy(); }
 
     // Makes zero-filled blocks covering at least width x height cells.
-    void Init(unsigned width, unsigned height);
-    void Destroy();
+    void Init(unsigned width, unsigned height) {
+        ASSERT(width && height);
+        Destroy();
+        m_blocksPerRow = (width + GRID_BLOCK_SIZE - 1) / GRID_BLOCK_SIZE;
+        const unsigned rows = (height + GRID_BLOCK_SIZE - 1) / GRID_BLOCK_SIZE;
+        m_blocks.SetCountExact(m_blocksPerRow * rows);
+        for (T*& block : m_blocks)
+            block = (T*)ALLOCZERO(GRID_BLOCK_CELLS * sizeof(T));
+    }
+    void Destroy() {
+        for (T* block : m_blocks)
+            FREE(block);
+        m_blocks.Clear();
+        m_blocksPerRow = 0;
+    }
 
     unsigned BlocksPerRow() const { return m_blocksPerRow; }
     unsigned BlockCount() const { return m_blocks.Count(); }
     unsigned Width() const { return m_blocksPerRow * GRID_BLOCK_SIZE; }
     unsigned Height() const { return m_blocksPerRow ? m_blocks.Count() / m_blocksPerRow * GRID_BLOCK_SIZE : 0; }
-    unsigned* Cell(unsigned x, unsigned y);
+    // The 32 x 32 cells of block (bx, by).
+    T* Block(unsigned bx, unsigned by) {
+        ASSERT(bx < m_blocksPerRow);
+        return m_blocks[bx + by * m_blocksPerRow];
+    }
+    const T* Block(unsigned bx, unsigned by) const { return const_cast<TBlockGrid*>(this)->Block(bx, by); }
+    T* Cell(unsigned x, unsigned y) {
+        ASSERT(x < Width() && y < Height());
+        return Block(x / GRID_BLOCK_SIZE, y / GRID_BLOCK_SIZE) + (y % GRID_BLOCK_SIZE) * GRID_BLOCK_SIZE +
+               x % GRID_BLOCK_SIZE;
+    }
+    const T* Cell(unsigned x, unsigned y) const { return const_cast<TBlockGrid*>(this)->Cell(x, y); }
 
 private:
-    friend class CBlockGridIter;
+    friend class TBlockGridIter<T>;
     unsigned m_blocksPerRow;
-    TArray<unsigned*> m_blocks;
+    TArray<T*> m_blocks;
 };
 
 // Walks the cells of a rectangle row by row, in runs that never cross a block edge:
 //     for (CBlockGridIter it(&grid, x0, y0, x1, y1); it.Valid(); it.Next()) *it.Cell() ...
-class CBlockGridIter {
+template <class T>
+class TBlockGridIter {
 public:
+    TBlockGridIter() : m_grid(nullptr), m_endX(0), m_x(0), m_y(0), m_cell(nullptr), m_last(nullptr), m_startX(0),
+                       m_endY(0) {}
     // The rectangle [x0, x1) x [y0, y1) is clipped to the grid.
-    CBlockGridIter(CBlockGrid* grid, unsigned x0, unsigned y0, unsigned x1, unsigned y1);
+    TBlockGridIter(TBlockGrid<T>* grid, unsigned x0, unsigned y0, unsigned x1, unsigned y1) { Init(grid, x0, y0, x1, y1); }
 
+    void Init(TBlockGrid<T>* grid, unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
+        ASSERT(grid->BlockCount());
+        m_grid = grid;
+        m_x = m_y = 0;
+        m_cell = m_last = nullptr;
+        m_startX = x0;
+        m_endX = x1 < grid->Width() ? x1 : grid->Width();
+        m_endY = y1 < grid->Height() ? y1 : grid->Height();
+        if (x0 < m_endX && y0 < m_endY)
+            Seek(x0, y0);
+    }
     bool Valid() const { return m_cell != nullptr; }
     unsigned X() const { return m_x; }
     unsigned Y() const { return m_y; }
-    unsigned* Cell() const { return m_cell; }
+    T* Cell() const { return m_cell; }
     // The run from the current cell to the run's last cell.
     unsigned RunLength() const { return (unsigned)(m_last - m_cell) + 1; }
-    void Next();
+    void Next() {
+        ASSERT(m_cell);
+        if (m_cell < m_last) {
+            ++m_cell;
+            ++m_x;
+            return;
+        }
+        unsigned x = m_x + 1;
+        unsigned y = m_y;
+        if (x >= m_endX) {
+            x = m_startX;
+            if (++y >= m_endY) {
+                m_cell = nullptr;
+                return;
+            }
+        }
+        Seek(x, y);
+    }
     // Moves to cell (x, y); a block past the grid restarts at (0, 0).
-    void Seek(unsigned x, unsigned y);
+    void Seek(unsigned x, unsigned y) {
+        unsigned block = x / GRID_BLOCK_SIZE + (y / GRID_BLOCK_SIZE) * m_grid->m_blocksPerRow;
+        if (block >= m_grid->m_blocks.Count())
+            x = y = block = 0;
+        ASSERT(x < m_endX);
+        m_x = x;
+        m_y = y;
+        const unsigned inBlock = GRID_BLOCK_SIZE - x % GRID_BLOCK_SIZE;
+        const unsigned runLength = m_endX - x < inBlock ? m_endX - x : inBlock;
+        m_cell = m_grid->m_blocks[block] + (y % GRID_BLOCK_SIZE) * GRID_BLOCK_SIZE + x % GRID_BLOCK_SIZE;
+        m_last = m_cell + runLength - 1;
+    }
 
 private:
-    CBlockGrid* m_grid;
+    TBlockGrid<T>* m_grid;
     unsigned m_endX;
     unsigned m_x;
     unsigned m_y;
-    unsigned** m_blockSlot;
-    unsigned m_runLength;
-    unsigned* m_cell;
-    unsigned* m_last;
+    T* m_cell;
+    T* m_last;
     unsigned m_startX;
     unsigned m_endY;
 };
+
+using CBlockGrid = TBlockGrid<unsigned>;
+using CBlockGridIter = TBlockGridIter<unsigned>;
 
 #if !defined(_WIN64)
 static_assert(sizeof(TArray<char>) == 16);

@@ -102,6 +102,17 @@ void PropSet(unsigned slot, void* value) {
     GetContextSafe()->slots[slot] = value;
 }
 
+void* PropGetOrCreate(unsigned slot, FPropCreate create) {
+    ASSERT(create);
+    void* value = PropGet(slot);
+    if (!value && PropIsDefault()) {
+        value = create();
+        PropSet(slot, value);
+    }
+    ASSERT(value);
+    return value;
+}
+
 bool PropIsInteractive() {
     return !GetContextSafe()->notInteractive;
 }

@@ -62,6 +62,10 @@ void PropContextDestroy(PropContext* context);
 // Slots of the current context (the default when the thread has none).
 void* PropGet(unsigned slot);
 void PropSet(unsigned slot, void* value);
+// A module's state in its slot: a context made with the module's factory has
+// it; the default context gets it from the factory on first use. Asserts
+// that a context made without slots is not asked.
+void* PropGetOrCreate(unsigned slot, FPropCreate create);
 bool PropIsInteractive();
 
 // Product identity.

@@ -21,14 +21,7 @@ void Destroy(void* value) {
 [[maybe_unused]] const unsigned s_slotDestroy = PropRegisterDestroy(PROP_SLOT_AGENT, Destroy);
 
 AgentContext* Context() {
-    AgentContext* context = (AgentContext*)PropGet(PROP_SLOT_AGENT);
-    // The default context gets its slot filled by the module on first use.
-    if (!context && PropIsDefault()) {
-        context = (AgentContext*)Create();
-        PropSet(PROP_SLOT_AGENT, context);
-    }
-    ASSERT(context);
-    return context;
+    return (AgentContext*)PropGetOrCreate(PROP_SLOT_AGENT, Create);
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 #include "engine/sound/snddecodeint.h"
 #include "engine/sound/sndfilter.h"
 #include "engine/sound/sndint.h"
+#include "engine/sound/sndscriptint.h"
 #include "engine/sound/sndutility.h"
 
 namespace {
 
 const unsigned NAME_CHARS = 260;
 const uint32_t VARIANT_FLAGS = SND_FLAG_PAN | SND_FLAG_PITCH | SND_FLAG_3D;
-const unsigned RIFF_TYPE_SCRIPT = 8;
 const unsigned MB = 1u << 20;
 
 struct CacheKey {
@@ -48,7 +48,11 @@ public:
         return m_hashKey == key.hash && (m_flags & VARIANT_FLAGS) == key.variant && !StrCmpI(m_name, key.name);
     }
     bool IsDropped() const { return m_dropped; }
-    bool NeedsLoad() const { return !m_buffer && !(m_flags & SND_FLAG_STREAMING) && m_valid && !m_dropped; }
+    bool IsScript() const { return m_scriptCode != nullptr; }
+    unsigned GetCacheBytes() const { return m_cacheBytes; }
+    bool NeedsLoad() const {
+        return !m_buffer && !m_scriptCode && !(m_flags & SND_FLAG_STREAMING) && m_valid && !m_dropped;
+    }
 
     TLink m_pendingLink;
     TLink m_lruLink;
@@ -56,6 +60,7 @@ public:
 
 private:
     void Load();
+    void Compile();
     bool PollOneShot();
     void StartInstances(bool* waiting);
     void GiveBackData();
@@ -74,6 +79,7 @@ private:
     unsigned m_fileBytes = 0;
     unsigned m_bufferSize = 0;
     HDecodeTask m_decodeTask = nullptr;
+    HSndScriptCode m_scriptCode = nullptr;
     CSndFilter* m_filter = nullptr;
     float m_level = 0;
     wchar_t m_name[NAME_CHARS];
@@ -120,6 +126,7 @@ CSndCacheImp::~CSndCacheImp() {
     }
     HandleCloseSafe(HandleToRec(m_file));
     HandleCloseSafe(HandleToRec(m_decodeTask));
+    HandleCloseSafe(HandleToRec(m_scriptCode));
     if (m_filter)
         m_filter->Release();
     m_pendingLink.Unlink();
@@ -228,12 +235,8 @@ void CSndCacheImp::Load() {
         m_valid = false;
         return;
     }
-    if (RiffGetType(m_fileBytes, m_fileData) == RIFF_TYPE_SCRIPT) {
-        LogPrintf(LOG_ERROR, "Sound '%S': sound scripts cannot be played", m_name);
-        GiveBackData();
-        m_valid = false;
-        return;
-    }
+    if (RiffGetType(m_fileBytes, m_fileData) == SND_SCRIPT_RIFF_TYPE)
+        return Compile();
     if (IsDroppable(m_flags) && (SndGetTypeVolume(m_flags & SND_FLAG_TYPE_MASK) < 0.01f ||
                                  SndDecodeCount() >= SndGetPresetDecodeTasks())) {
         GiveBackData();
@@ -246,6 +249,18 @@ void CSndCacheImp::Load() {
         m_flags |= SND_FLAG_STREAMING;
     else
         m_decodeTask = SndDecodeCreateTask(m_fileData, m_fileBytes, m_flags, m_filter);
+}
+
+// A sound script: compiled once, its instances run it.
+void CSndCacheImp::Compile() {
+    if (HRiff riff = RiffOpen(RIFF_OPEN_NOCOPY, m_fileBytes, m_fileData)) {
+        m_scriptCode = SndScriptLoad(m_name, riff);
+        RiffClose(riff);
+        AddBytes(m_fileBytes);
+    } else {
+        m_valid = false;
+    }
+    GiveBackData();
 }
 
 // True once the one-shot decode has ended.
@@ -266,8 +281,13 @@ void CSndCacheImp::StartInstances(bool* waiting) {
     CSoundImp* next;
     for (CSoundImp* sound = m_instances.Head(); sound; sound = next) {
         next = m_instances.Next(sound);
-        if (sound->GetBuffer() || sound->IsCulled())
+        if (sound->GetBuffer() || sound->IsCulled() || sound->GetScriptContext())
             continue;
+        if (m_scriptCode) {
+            if (!sound->StartScript(m_scriptCode))
+                sound->Delete();
+            continue;
+        }
         if ((m_flags & SND_FLAG_STREAMING) && !sound->PollStream()) {
             *waiting = true;
             continue;
@@ -349,12 +369,25 @@ void SndCacheTrim() {
 }
 
 void SndCacheFlushDevice() {
-    while (CSndCacheImp* entry = s_cache.table.Head())
-        DestroyEntry(entry);
+    CSndCacheImp* next;
+    for (CSndCacheImp* entry = s_cache.table.Head(); entry; entry = next) {
+        next = s_cache.table.Next(entry);
+        if (!entry->IsScript())
+            DestroyEntry(entry);
+    }
+}
+
+unsigned SndCacheGetScriptBytes() {
+    unsigned bytes = 0;
+    for (CSndCacheImp* entry = s_cache.table.Head(); entry; entry = s_cache.table.Next(entry))
+        if (entry->IsScript())
+            bytes += entry->GetCacheBytes();
+    return bytes;
 }
 
 void SndCacheShutdown() {
-    SndCacheFlushDevice();
+    while (CSndCacheImp* entry = s_cache.table.Head())
+        DestroyEntry(entry);
     s_cache.pool.Destroy();
     ASSERT_TEXT(!s_cache.pending.Head(), "!s_pending.Head()");
     ASSERT_TEXT(!s_cache.lru.Head(), "!s_lru.Head()");

@@ -16,8 +16,9 @@ void SndCacheInit();
 void SndCacheCreateSound(const wchar_t name[], CSoundHandle* handle, SndInfo&& info);
 void SndCacheUpdatePending();
 void SndCacheTrim();
-// Drops every entry: its device sounds belonged to the device being replaced.
+// Drops every entry but the scripts: their device sounds belonged to the device being replaced.
 void SndCacheFlushDevice();
+unsigned SndCacheGetScriptBytes();
 void SndCacheShutdown();
 
 unsigned SndCacheGetBytes();

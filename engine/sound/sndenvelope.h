@@ -15,6 +15,7 @@ class TSndEnvelope {
 public:
     void AddKey(V value, unsigned ms) { m_keys.Add({value, ms}); }
     unsigned KeyCount() const { return m_keys.Count(); }
+    unsigned LastKeyMs() const { return m_keys.Top()->ms; }
     void Clear() {
         m_keys.Clear();
         Rewind();

@@ -73,6 +73,8 @@ void SndStopFade(HSound handle, unsigned fadeMs) {
     CSoundImp* sound = SoundOf(handle);
     if (!sound)
         return;
+    if (HSndScriptContext context = sound->GetScriptContext())
+        SndScriptStop(context, fadeMs);
     // The decode thread fades the sound's own device sound out and then lets it go.
     if (fadeMs && sound->GetBuffer() && SndDecodeIsRunning())
         SndDecodeFade(sound->GetBuffer(), fadeMs, sound->GetVolume());
@@ -96,6 +98,11 @@ void SndSetVolume(HSound handle, float volume) {
 
 unsigned SndIsPlaying(HSound handle) {
     return SoundOf(handle) != nullptr;
+}
+
+void SndSetScriptVariable(HSound handle, unsigned key, int value) {
+    if (const CSoundImp* sound = SoundOf(handle); sound && sound->GetScriptContext())
+        SndScriptSetLocal(sound->GetScriptContext(), key, value);
 }
 
 float SndGetLevel(HSound handle) {

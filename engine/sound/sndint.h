@@ -41,6 +41,8 @@ float SndGetPresetListenerMoveSq();
 // volume, within -10000..0; silence while the program is inactive (unless
 // sound stays on without focus).
 int SndComputeVolume(const SndInfo& info, const CSndCategory* category);
+// The volume computed again; when it changed it is stored and, with a device sound, sent.
+void SndApplyVolume(SndInfo* info, const CSndCategory* category, SndDeviceSound* sound);
 
 // Tests drive the system by a clock of their own.
 using FSndClock = unsigned (*)();

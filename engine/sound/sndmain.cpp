@@ -10,7 +10,11 @@
 #include "engine/sound/sndcacheint.h"
 #include "engine/sound/sndcategoryint.h"
 #include "engine/sound/snddecodeint.h"
+#include "engine/sound/sndenvint.h"
 #include "engine/sound/sndint.h"
+#include "engine/sound/sndmusic.h"
+#include "engine/sound/sndmusicint.h"
+#include "engine/sound/sndscriptint.h"
 #include "engine/sound/sndsoundint.h"
 #include "engine/sound/sndutility.h"
 #include "engine/sound/sndvarint.h"
@@ -246,6 +250,15 @@ int SndComputeVolume(const SndInfo& info, const CSndCategory* category) {
     return volume > 0 ? 0 : volume < SND_MILLIBELS_SILENT ? SND_MILLIBELS_SILENT : volume;
 }
 
+void SndApplyVolume(SndInfo* info, const CSndCategory* category, SndDeviceSound* sound) {
+    const int volume = SndComputeVolume(*info, category);
+    if (volume == info->currentVolume)
+        return;
+    info->currentVolume = volume;
+    if (sound)
+        s_device->SetVolume(sound, volume);
+}
+
 // ---------------------------------------------------------------------------
 // Start, stop and frame.
 
@@ -265,6 +278,7 @@ void SndInit(unsigned seed) {
     s_nowMs = s_clock();
     SndSetVariable(SNDVAR_INIT, 0);
     s_scriptSeed = seed ? seed : RandomGetUnsigned();
+    SndScriptSeedRandom(s_scriptSeed);
     SndCacheInit();
     for (unsigned type = 0; type < SND_NUM_TYPES; ++type)
         s_faders[type].StartFade(1.0f, 0, s_nowMs);
@@ -296,11 +310,13 @@ void SndInit(unsigned seed) {
 }
 
 void SndReinit() {
-    SndSoundDeleteAll();
+    SndSoundResetForDevice();
+    SndMusicDestroyAll();
     s_device->ClearFailed();
     SndDecodeStop();
     SndCacheFlushDevice();
-    ASSERT_TEXT(!SndCacheGetBytes(), "!s_cacheBytes");
+    // The scripts' code stays: it belongs to no device.
+    ASSERT_TEXT(SndCacheGetBytes() == SndCacheGetScriptBytes(), "!s_cacheBytes");
     s_device->Shutdown();
     // The mute and no-sound choices stand: an option change never brings a real device back.
     if (s_devicePref == SND_DEVICE_MUTE) {
@@ -322,18 +338,21 @@ void SndReinit() {
 void SndDestroy() {
     SndVarDestroyAll();
     SndSoundDeleteAll();
+    SndMusicDestroyAll();
     s_device->ClearFailed();
     SndDecodeStop();
     SndCacheShutdown();
     ASSERT_TEXT(!SndCacheGetBytes(), "!s_cacheBytes");
     SndSoundAssertReaped();
     s_device->Shutdown();
+    SndEnvFree();
     SndCategoryDestroyAll();
     s_device = SndNullDevice();
 }
 
-void SndStopAll(unsigned) {
-    // Fading out needs the decode thread; until it runs the sounds stop at once.
+void SndStopAll(unsigned fadeMs) {
+    SndSoundFadeAll(fadeMs);
+    SndMusicStopAll();
     SndSoundDeleteAll();
 }
 
@@ -344,6 +363,7 @@ void SndUpdate() {
     SndDecodeCollect();
     SndSoundReap();
     SndCacheUpdatePending();
+    SndSoundScriptPass();
 
     const unsigned since3d = s_nowMs - s_last3dMs;
     if (s_mixMode == MIX_SOFTWARE) {
@@ -356,11 +376,14 @@ void SndUpdate() {
     }
     if (s_device == s_installed[SND_DEVICE_LIBRARY] || (s_3dDirty && s_listenerSet)) {
         s_device->UpdateListener(s_listenerPos, s_listenerFacing);
+        SndEnvUpdate();
         SndSound3dPass();
         s_3dDirty = s_listenerSet = false;
         s_last3dMs = s_nowMs;
     }
     SndSoundEnvelopePass();
+    SndSoundEnvironmentPass();
+    SndMusicUpdate();
 
     if (s_nowMs - s_lastFadeMs >= s_preset.fadeMs) {
         s_lastFadeMs = s_nowMs;
@@ -369,6 +392,7 @@ void SndUpdate() {
                 continue;
             s_faders[type].Pass(s_nowMs);
             SndSoundOnTypeVolume(type);
+            SndMusicUpdateTypeVolume(type);
         }
     }
     SndCacheTrim();
@@ -400,6 +424,7 @@ void SndSetTypeVolume(unsigned type, float volume) {
         return;
     s_volume[type] = millibels;
     SndSoundOnTypeVolume(type);
+    SndMusicUpdateTypeVolume(type);
 }
 
 void SndFadeTypeVolume(unsigned type, float scale, unsigned ms) {
@@ -417,6 +442,7 @@ void SndSetMasterVolume(float volume) {
 void SndSetAppActive(unsigned active) {
     s_appActive = active;
     SndSoundRecomputeVolumes();
+    SndMusicUpdateTypeVolume(SND_NUM_TYPES);
 }
 
 // ---------------------------------------------------------------------------
@@ -447,6 +473,8 @@ void SndSetListenerParams(float rolloff, float minFactor, float maxFactor, float
 
 void SndSetEaxEnabled(unsigned on) {
     s_eax = on != 0;
+    if (!s_eax)
+        SndEnvReset();
 }
 unsigned SndGetEaxEnabled() {
     return s_eax;
@@ -456,6 +484,8 @@ void SndSetHardwareMix(unsigned on) {
     const unsigned old = s_hardware3d;
     s_hardware3d = on != 0;
     RecomputeMixMode();
+    if (old != s_hardware3d && !s_hardware3d)
+        SndEnvReset();  // EAX went with it
     if (old != s_hardware3d && !SndIsNullDevice())
         SndReinit();
 }
@@ -519,8 +549,10 @@ unsigned SndGetDeviceCounter(unsigned index) {
         return SndSoundStreamingCount();
     case 3:
         return SndCacheGetBytes();
+    case 2:
+        return SndSoundScriptCount();
     case 4:
         return SndDecodeCount();
     }
-    return 0;  // counter 2, the scripts' queue: no scripts run yet
+    return 0;
 }

@@ -113,6 +113,8 @@ unsigned SndMove(HSound sound, const SndVec3& position);
 void SndSetVolume(HSound sound, float volume);
 unsigned SndIsPlaying(HSound sound);
 float SndGetLevel(HSound sound);
+// A local value of the sound's script; nothing for a sound without one.
+void SndSetScriptVariable(HSound sound, unsigned key, int value);
 
 // Volumes.
 float SndGetTypeVolume(unsigned type);

@@ -1,5 +1,6 @@
 #include <new>
 
+#include "base/rtl/log.h"
 #include "base/rtl/pool.h"
 #include "engine/sound/sndcategoryint.h"
 #include "engine/sound/sndint.h"
@@ -38,7 +39,7 @@ float DistanceSq(const SndVec3& a, const SndVec3& b) {
 
 SndSoundLists::SndSoundLists()
     : queue(&CSoundImp::m_priority), reap(&CSoundImp::m_reapLink), envelopes(&CSoundImp::m_envelopeLink),
-      list3d(&CSoundImp::m_3dLink) {}
+      list3d(&CSoundImp::m_3dLink), scripts(&CSoundImp::m_scriptLink) {}
 
 CSndEntry::CSndEntry() : m_instances(&CSoundImp::m_entryLink) {}
 
@@ -56,8 +57,8 @@ CSoundHandle::~CSoundHandle() {
         return;
     CSoundImp* sound = m_sound;
     sound->DetachHandle();
-    // A one-shot plays on to its end; a loop would never end.
-    if (sound->GetInfo().flags & SND_FLAG_LOOPING)
+    // A one-shot plays on to its end; a loop or a script would never end.
+    if ((sound->GetInfo().flags & SND_FLAG_LOOPING) || sound->GetScriptContext())
         sound->Delete();
 }
 
@@ -74,6 +75,7 @@ CSoundImp* CSoundImp::Create(CSndEntry* entry, CSoundHandle* handle, SndInfo&& i
 CSoundImp::CSoundImp(CSndEntry* entry, CSoundHandle* handle, SndInfo&& info, uint32_t flags)
     : m_info(static_cast<SndInfo&&>(info)), m_handle(handle), m_entry(entry) {
     m_info.flags = flags;
+    SndEnvGetSourceDefaults(&m_env);
     if (handle) {
         ASSERT(!handle->m_sound);
         handle->m_sound = this;
@@ -112,6 +114,7 @@ void CSoundImp::Delete() {
 }
 
 CSoundImp::~CSoundImp() {
+    SndSoundForgetRunning(this);
     DetachHandle();
     if ((m_info.flags & SND_FLAG_STREAMING) && m_buffer) {
         m_entry->AddStreamBuffers(-1);
@@ -121,6 +124,7 @@ CSoundImp::~CSoundImp() {
         SndGetDevice()->ReleaseSound(m_buffer);
     if (m_info.flags & SND_FLAG_COUNTED)
         m_category->RemovePlaying();
+    HandleCloseSafe(HandleToRec(m_context));
     HandleCloseSafe(HandleToRec(m_task));
     m_entryLink.Unlink();
     m_entry->InstanceLeft();
@@ -143,7 +147,7 @@ bool CSoundImp::InRange() {
 }
 
 void CSoundImp::Cull() {
-    if (m_culled)
+    if (m_culled || m_context)
         return;
     m_culled = true;
     m_priority.Unlink();
@@ -154,18 +158,22 @@ void CSoundImp::Cull() {
 }
 
 void CSoundImp::UpdateVolume() {
-    const int volume = SndComputeVolume(m_info, m_category);
-    if (volume == m_info.currentVolume)
+    SndApplyVolume(&m_info, m_category, m_buffer);
+}
+
+void CSoundImp::UpdateEnvironment() {
+    if (!(m_info.flags & SND_FLAG_3D) || !m_buffer)
         return;
-    m_info.currentVolume = volume;
-    if (m_buffer)
-        SndGetDevice()->SetVolume(m_buffer, volume);
+    SndEnvOcclusion(m_info.position, m_category->GetEffects(), &m_env, &m_occlusion);
+    SndGetDevice()->SetSoundEnvironment(m_buffer, &m_env);
 }
 
 void CSoundImp::Play() {
     UpdateVolume();
-    if (m_info.flags & SND_FLAG_3D)
+    if (m_info.flags & SND_FLAG_3D) {
+        UpdateEnvironment();
         SndMark3dDirty();
+    }
     SndGetDevice()->PlaySound(m_info, m_entry->GetFormat(), m_buffer);
 }
 
@@ -232,7 +240,26 @@ bool CSoundImp::PollStream() {
 }
 
 bool CSoundImp::IsPlaying() {
-    return m_culled || (m_buffer && SndGetDevice()->IsPlaying(m_buffer));
+    return m_culled || m_context || (m_buffer && SndGetDevice()->IsPlaying(m_buffer));
+}
+
+bool CSoundImp::StartScript(HSndScriptCode code) {
+    ASSERT_TEXT(!m_buffer, "!m_buffer");
+    ASSERT_TEXT(!m_context, "!m_context");
+    // Scripts are not counted by the cap; a script that plays itself would multiply without end.
+    if (s_sounds.scripts.Count() >= SND_MAX_SCRIPTS) {
+        LogPrintfThrottled(LOG_WARNING, __FILE__, __LINE__, "Sound: %u scripts already run", SND_MAX_SCRIPTS);
+        return false;
+    }
+    m_context = SndScriptCreateContext(code, m_info.position, m_info.distance, m_info.flags);
+    m_priority.Unlink();
+    m_scriptLink.SetPriority({SndGetNowMs()});
+    s_sounds.scripts.Insert(this);
+    return true;
+}
+
+void CSoundImp::ResetScript() {
+    SndScriptReset(m_context);
 }
 
 void CSoundImp::MoveTo(const SndVec3& position) {
@@ -244,11 +271,15 @@ void CSoundImp::MoveTo(const SndVec3& position) {
     SndMark3dDirty();
     if (m_buffer)
         SndGetDevice()->SetSoundPosition(m_buffer, position);
+    if (m_context)
+        SndScriptSetPosition(m_context, position);
 }
 
 void CSoundImp::SetBaseVolume(float volume) {
     m_info.baseVolume = VolumeToMillibels(volume);
     UpdateVolume();
+    if (m_context)
+        SndScriptSetVolume(m_context, volume);
 }
 
 void CSoundImp::OnTypeVolume(unsigned type) {
@@ -257,5 +288,7 @@ void CSoundImp::OnTypeVolume(unsigned type) {
 }
 
 float CSoundImp::GetLevel() const {
+    if (m_context)
+        return SndScriptGetLevel(m_context);
     return m_entry ? m_entry->GetLevel() : 0.0f;
 }

@@ -9,7 +9,9 @@
 #include "base/rtl/list.h"
 #include "base/rtl/priq.h"
 #include "engine/sound/snddevice.h"
+#include "engine/sound/sndenvint.h"
 #include "engine/sound/sndmain.h"
+#include "engine/sound/sndscriptint.h"
 
 class CSndCategory;
 class CSoundImp;
@@ -88,11 +90,17 @@ public:
     const SndInfo& GetInfo() const { return m_info; }
     const CSndCategory* GetCategory() const { return m_category; }
     int GetPriorityKey() const { return m_priority.Priority().key; }
+    HSndScriptContext GetScriptContext() const { return m_context; }
+    // Turns the instance into a script-driven sound; false when too many scripts run.
+    bool StartScript(HSndScriptCode code);
+    void ResetScript();
+    const SndSourceEnv& GetEnvironment() const { return m_env; }
 
     // 1 when a sound is short: no loop, neither music nor dialog.
     static bool IsShort(uint32_t flags);
 
     TLink m_entryLink;
+    TLink m_envLink;  // among the environment sources
 
     // The per-frame passes and whole-set operations work on the lists directly.
     friend struct SndSoundLists;
@@ -102,6 +110,10 @@ public:
     friend void SndSoundRecomputeVolumes();
     friend void SndSoundOnTypeVolume(unsigned type);
     friend void SndSoundDeleteAll();
+    friend void SndSoundScriptPass();
+    friend void SndSoundEnvironmentPass();
+    friend void SndSoundFadeAll(unsigned fadeMs);
+    friend void SndSoundResetForDevice();
 
 private:
     CSoundImp(CSndEntry* entry, CSoundHandle* handle, SndInfo&& info, uint32_t flags);
@@ -112,8 +124,11 @@ private:
     void UpdateVolume();
     void Play();
     void StepEnvelopes();
+    // Computes its environment and hands it to the device (3D sounds with a device sound).
+    void UpdateEnvironment();
 
     TPriqLink<CSoundImp, SndPriorityKey> m_priority;
+    TPriqLink<CSoundImp, PriqTime> m_scriptLink;  // the due time of its next script run
     TLink m_reapLink;
     TLink m_envelopeLink;
     TLink m_3dLink;
@@ -123,12 +138,19 @@ private:
     SndDeviceSound* m_buffer = nullptr;
     CSndEntry* m_entry;
     HDecodeTask m_task = nullptr;
+    HSndScriptContext m_context = nullptr;
+    unsigned m_resetEpoch = 0;
     unsigned m_startMs = 0;
     unsigned m_envelopeMs = 0;
     unsigned m_filterMs = 0;
     bool m_culled = false;
+    SndSourceEnv m_env;
+    SndOcclusion m_occlusion;
     CSndCategory* m_category;
 };
+
+// Script-driven instances that may run at once (beyond it a script's sound is refused).
+const unsigned SND_MAX_SCRIPTS = 256;
 
 // The bookkeeping every instance is in: the priority queue holds each from its
 // creation until it is culled or deleted; the reap list the started one-shots;
@@ -140,20 +162,30 @@ struct SndSoundLists {
     TList<CSoundImp> reap;
     TList<CSoundImp> envelopes;
     TList<CSoundImp> list3d;
+    TPriq<CSoundImp, PriqTime> scripts;
     unsigned streaming = 0;
 };
 extern SndSoundLists s_sounds;
 
 // The per-frame passes, in SndUpdate's order, and the whole-set operations.
 void SndSoundReap();
+void SndSoundScriptPass();
 void SndSound3dPass();
 void SndSoundEnvelopePass();
+void SndSoundEnvironmentPass();
 void SndSoundRecomputeVolumes();
 void SndSoundOnTypeVolume(unsigned type);
+// Every playing sound fades out over fadeMs on the decode thread.
+void SndSoundFadeAll(unsigned fadeMs);
+// The device is being replaced: scripts start again, every other instance goes.
+void SndSoundResetForDevice();
 void SndSoundDeleteAll();  // also frees the instance pool
 void SndSoundAssertReaped();
 unsigned SndSoundQueuedCount();  // the priority queue
 unsigned SndSoundStreamingCount();
+unsigned SndSoundScriptCount();
+// An instance being deleted while its own script runs.
+void SndSoundForgetRunning(const CSoundImp* sound);
 
 // The data path: finds or loads the file and makes and starts its instance,
 // linked to the handle object (null without handle). The sound data cache

@@ -2,14 +2,72 @@
 
 #include "base/rtl/array.h"
 #include "engine/sound/sndcategoryint.h"
+#include "engine/sound/snddecodeint.h"
 #include "engine/sound/sndint.h"
 #include "engine/sound/sndsoundint.h"
 
 namespace {
 
 TArray<CSoundImp*> s_passArray;  // kept between passes to spare the heap
+CSoundImp* s_running;             // the instance whose script runs; cleared when it is deleted
 
 }  // namespace
+
+void SndSoundScriptPass() {
+    const unsigned now = SndGetNowMs();
+    // Scripts that start during the pass wait for the next one.
+    for (unsigned runs = s_sounds.scripts.Count(); runs; --runs) {
+        CSoundImp* sound = s_sounds.scripts.Top();
+        if (!sound || (int)(sound->m_scriptLink.Priority().priority - now) > 0)
+            break;
+        s_running = sound;
+        const unsigned wait = SndScriptRun(sound->m_context);
+        if (s_running != sound)
+            continue;  // a callback of the script stopped its own sound
+        s_running = nullptr;
+        if (SndScriptTakeEnvSignal(sound->m_context) && !sound->m_envLink.IsLinked())
+            SndEnvAddSource(sound);
+        if (!wait)
+            sound->Delete();
+        else
+            sound->m_scriptLink.SetPriority({now + wait});
+    }
+}
+
+void SndSoundEnvironmentPass() {
+    SndEnvFrame();
+    for (unsigned i = 0; i < s_sounds.queue.Count(); ++i)
+        s_sounds.queue.At(i)->UpdateEnvironment();
+}
+
+void SndSoundFadeAll(unsigned fadeMs) {
+    if (!SndDecodeIsRunning())
+        return;
+    for (unsigned i = 0; i < s_sounds.queue.Count(); ++i) {
+        const CSoundImp* sound = s_sounds.queue.At(i);
+        if (!sound->m_culled && sound->m_buffer)
+            SndDecodeFade(sound->m_buffer, fadeMs, sound->m_info.currentVolume);
+    }
+}
+
+void SndSoundResetForDevice() {
+    // A reset lets the script's own sounds go, and those may be scripts in
+    // this queue: the walk starts over after each, skipping those done.
+    static unsigned s_epoch;
+    ++s_epoch;
+    for (unsigned i = 0; i < s_sounds.scripts.Count(); ++i) {
+        CSoundImp* sound = s_sounds.scripts.At(i);
+        if (sound->m_resetEpoch == s_epoch)
+            continue;
+        sound->m_resetEpoch = s_epoch;
+        sound->ResetScript();
+        i = (unsigned)-1;
+    }
+    while (CSoundImp* sound = s_sounds.queue.Top())
+        sound->Delete();
+    while (CSoundImp* sound = s_sounds.list3d.Head())
+        sound->Delete();
+}
 
 void SndSoundReap() {
     // Looks at one live instance per frame at most.
@@ -133,6 +191,8 @@ void SndSoundOnTypeVolume(unsigned type) {
 }
 
 void SndSoundDeleteAll() {
+    while (CSoundImp* sound = s_sounds.scripts.Top())
+        sound->Delete();
     while (CSoundImp* sound = s_sounds.queue.Top())
         sound->Delete();
     while (CSoundImp* sound = s_sounds.list3d.Head())
@@ -151,4 +211,13 @@ unsigned SndSoundQueuedCount() {
 
 unsigned SndSoundStreamingCount() {
     return s_sounds.streaming;
+}
+
+unsigned SndSoundScriptCount() {
+    return s_sounds.scripts.Count();
+}
+
+void SndSoundForgetRunning(const CSoundImp* sound) {
+    if (s_running == sound)
+        s_running = nullptr;
 }

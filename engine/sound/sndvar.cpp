@@ -3,6 +3,7 @@
 #include "base/rtl/hash.h"
 #include "base/rtl/pool.h"
 #include "engine/sound/sndmain.h"
+#include "engine/sound/sndmusicint.h"
 #include "engine/sound/sndvarint.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct Callback {
 CFixedPool s_variablePool;
 HASHTABLE_DECLARE(KeyValue, THashKeyIdent, link) s_variables;
 HASHTABLE_DECLARE(Callback, THashKeyIdent, link) s_callbacks;
+unsigned s_variableCount;
 
 }  // namespace
 
@@ -32,8 +34,10 @@ unsigned SndSetVariable(unsigned key, unsigned value) {
         variable = new (s_variablePool.Alloc(sizeof(KeyValue), "KeyValue")) KeyValue;
         variable->key = THashKeyIdent(key);
         s_variables.Insert(variable);
+        ++s_variableCount;
     }
     variable->value = value;
+    SndMusicOnVariable(key, value);
     return value;
 }
 
@@ -86,4 +90,13 @@ void SndVarDestroyAll() {
         variable->~KeyValue();
     }
     s_variablePool.Destroy();
+    s_variableCount = 0;
+}
+
+unsigned SndVarCount() {
+    return s_variableCount;
+}
+
+bool SndVarExists(unsigned key) {
+    return s_variables.Find(THashKeyIdent(key)) != nullptr;
 }

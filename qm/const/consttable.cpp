@@ -44,10 +44,21 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         if (fonts.m_data)
             loaded = IConstFontLoad(fonts.m_data, fonts.m_bytes, names.m_data, names.m_bytes);
     }
-    {
-        CChunk textFiles(riff, CONST_CHUNK_TEXT_FILES);
-        if (textFiles.m_data)
-            loaded = IConstTextFilesLoad(textFiles.m_data, textFiles.m_bytes) && loaded;
+    // The tables of one chunk each.
+    struct Table {
+        uint32_t chunk;
+        bool (*load)(const uint8_t* data, unsigned bytes);
+    };
+    static const Table tables[] = {
+        {CONST_CHUNK_TEXT_FILES, IConstTextFilesLoad}, {CONST_CHUNK_MISSIONS, IConstMissionsLoad},
+        {CONST_CHUNK_PROFESSIONS, IConstCharLoad},     {CONST_CHUNK_CHAPTERS, IConstChapterLoad},
+        {CONST_CHUNK_EULA, IConstEulaLoad},             {CONST_CHUNK_STARTERS, IConstStarterLoad},
+        {CONST_CHUNK_COUNTRIES, IConstCountryLoad},
+    };
+    for (const Table& table : tables) {
+        CChunk chunk(riff, table.chunk);
+        if (chunk.m_data)
+            loaded = table.load(chunk.m_data, chunk.m_bytes) && loaded;
     }
     RiffClose(riff);
     return loaded;
@@ -74,4 +85,10 @@ bool ConstTablesLoad() {
 void ConstTablesReset() {
     IConstFontReset();
     IConstTextFilesReset();
+    IConstMissionsReset();
+    IConstCharReset();
+    IConstChapterReset();
+    IConstEulaReset();
+    IConstStarterReset();
+    IConstCountryReset();
 }

@@ -18,6 +18,12 @@ constexpr uint32_t ConstChunkId(const char (&id)[5]) {
 const uint32_t CONST_CHUNK_FONTS = ConstChunkId("FONT");       // the font table's ranges and records
 const uint32_t CONST_CHUNK_FONT_NAMES = ConstChunkId("FNAM");  // their file names
 const uint32_t CONST_CHUNK_TEXT_FILES = ConstChunkId("STRF");  // each language's string files
+const uint32_t CONST_CHUNK_MISSIONS = ConstChunkId("MISN");    // the missions' client records
+const uint32_t CONST_CHUNK_PROFESSIONS = ConstChunkId("PROF");  // the professions' texts
+const uint32_t CONST_CHUNK_CHAPTERS = ConstChunkId("CHAP");     // the chapters' texts
+const uint32_t CONST_CHUNK_EULA = ConstChunkId("EULA");         // the agreements' files
+const uint32_t CONST_CHUNK_STARTERS = ConstChunkId("STRT");     // the starter items
+const uint32_t CONST_CHUNK_COUNTRIES = ConstChunkId("CTRY");    // the countries
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

@@ -27,10 +27,12 @@
 #include "engine/gr/grdevice.h"
 #include "engine/sound/ds/dsdevice.h"
 #include "engine/sound/snddevice.h"
+#include "engine/sound/sndenv.h"
 #include "engine/sound/sndmain.h"
 #include "engine/text/text.h"
 #include "net/diaglib/win32/diag.h"
 #include "net/filecli/filecli.h"
+#include "qm/const/consttable.h"
 #include "qm/const/consttextemb.h"
 #include "qm/const/consttextfile.h"
 #include "qm/download/download.h"
@@ -51,9 +53,9 @@ const unsigned TERRITORY_LAST = 6;
 const unsigned PARAM_FLAG_START_BIT0 = 16;
 const unsigned PARAM_FLAG_START_BIT1 = 24;
 
-// The sound configuration and scripts in the archive.
+// The sound categories and the reverb environments in the archive.
 const unsigned SND_CONFIG_FILE_ID = 175192;
-const unsigned SND_SCRIPTS_FILE_ID = 175191;
+const unsigned SND_ENVIRONMENTS_FILE_ID = 175191;
 
 const unsigned FRAME_RATE_START = 60;
 const unsigned FRAME_RATE_INACTIVE = 60;
@@ -253,6 +255,9 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
                        ParamGetFlag(PARAM_FLAG_FQDN)))
         return Stop("download start");
     ClientLogStep("DownloadStart");
+    // Before the UI: its fonts and the front-end's records come from these.
+    ConstTablesLoad();
+    ClientLogStep("ConstTablesLoad");
     PendingCompositeDataLoad();
     if (!MainNetCliStart(DownloadGetArchive(), FileCliGetPort()))
         return Stop("network client");
@@ -266,8 +271,8 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
     ArchiveFileIdToPath(SND_CONFIG_FILE_ID, path, FILE_PSEUDO_PATH_CHARS);
     SndLoadCategories(path);
-    ArchiveFileIdToPath(SND_SCRIPTS_FILE_ID, path, FILE_PSEUDO_PATH_CHARS);
-    PendingSndLoadScripts(path);
+    ArchiveFileIdToPath(SND_ENVIRONMENTS_FILE_ID, path, FILE_PSEUDO_PATH_CHARS);
+    SndEnvLoad(path);
     SndInit(0);
     ClientLogStep("SndInit");
     UiRootCreate();

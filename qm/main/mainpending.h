@@ -1,10 +1,9 @@
 // Steps of start-up and shutdown whose modules are not in the program yet:
 // one function per step, named after the call it stands for, each logging
 // that its module is not there. They are replaced by the real calls as the
-// modules arrive. A few do the least the run needs meanwhile (said below).
+// modules arrive.
 #pragma once
 
-#include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
 
 // "Client: <step> is not there yet".
@@ -21,5 +20,3 @@ void PendingModelPushHighDetail(unsigned push);
 void PendingModelPushReflectionPass(unsigned push);
 void PendingModelSystemShutdown();
 
-// Sound scripts.
-void PendingSndLoadScripts(const wchar_t path[]);

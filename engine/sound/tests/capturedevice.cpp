@@ -132,3 +132,13 @@ void CCaptureDevice::SetVolume(SndDeviceSound* sound, int millibels) {
     std::lock_guard<std::mutex> lock(m_lock);
     Get(sound)->volumes.push_back(millibels);
 }
+
+SndDeviceSound* CCaptureDevice::CreatedSound(unsigned n) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return n < m_created.size() ? reinterpret_cast<SndDeviceSound*>(m_created[n]) : nullptr;
+}
+
+bool CCaptureDevice::Playing(unsigned n) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return n < m_created.size() && m_created[n]->playing;
+}

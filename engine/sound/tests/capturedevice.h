@@ -34,6 +34,9 @@ public:
     bool LoopEnded(unsigned n) const;
     std::vector<int> Volumes(const SndDeviceSound* sound) const;
     void SetPosition(unsigned n, unsigned bytes);
+    // The n-th sound created, and whether it plays.
+    SndDeviceSound* CreatedSound(unsigned n) const;
+    bool Playing(unsigned n) const;
     void StopAll();  // every playing sound reaches its end
     bool m_copiesFail = false;
 

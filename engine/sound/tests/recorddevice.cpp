@@ -103,3 +103,13 @@ void CRecordDevice::SetSoundPosition(SndDeviceSound* sound, const SndVec3& posit
     snprintf(line, sizeof(line), "SetSoundPosition %u %g %g %g", Get(sound)->id, position.x, position.y, position.z);
     Record(line);
 }
+
+void CRecordDevice::SetEnvironment(const SndEnvPreset* preset) {
+    m_environment = *preset;
+    Record("SetEnvironment " + std::to_string(preset->roomEffect));
+}
+
+void CRecordDevice::SetSoundEnvironment(SndDeviceSound* sound, const SndSourceEnv* env) {
+    m_soundEnvironments[Get(sound)->id] = *env;
+    Record("SetSoundEnvironment " + std::to_string(Get(sound)->id) + " " + std::to_string(env->occlusion));
+}

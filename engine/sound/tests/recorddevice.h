@@ -2,11 +2,13 @@
 // per call ("PlaySound 3 -193"), with sounds that play until a test ends them.
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/sound/snddevice.h"
+#include "engine/sound/sndenv.h"
 
 class CRecordDevice : public ISndDevice {
 public:
@@ -28,6 +30,9 @@ public:
 
     std::vector<std::string> m_calls;
     std::vector<Sound*> m_sounds;  // by id, freed ones null
+    // The last environments given: the listener's, and each sound's by id.
+    SndEnvPreset m_environment = {};
+    std::map<unsigned, SndSourceEnv> m_soundEnvironments;
 
     void Clear() { m_calls.clear(); }
     unsigned Count(const std::string& prefix) const;
@@ -74,10 +79,10 @@ public:
     void Update() override { Record("Update"); }
     void SetFrequency(SndDeviceSound* sound, unsigned samplesPerSec) override;
     void UpdateListener(const SndVec3& position, const SndVec3& facing) override;
-    void SetEnvironment(const SndEnvPreset*) override {}
+    void SetEnvironment(const SndEnvPreset* preset) override;
     void SetPan(SndDeviceSound* sound, float pan) override;
     void SetSoundPosition(SndDeviceSound* sound, const SndVec3& position) override;
-    void SetSoundEnvironment(SndDeviceSound*, const SndSourceEnv*) override {}
+    void SetSoundEnvironment(SndDeviceSound* sound, const SndSourceEnv* env) override;
     void SetVolume(SndDeviceSound* sound, int millibels) override;
     void UnlockSound(SndDeviceSound*, void*, unsigned, void*, unsigned) override {}
 

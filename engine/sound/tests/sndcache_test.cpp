@@ -13,6 +13,7 @@
 #include "engine/sound/snddecodeint.h"
 #include "engine/sound/tests/capturedevice.h"
 #include "engine/sound/tests/sndfixtures.h"
+#include "engine/sound/tests/sndasm.h"
 #include "engine/sound/tests/sndtest.h"
 
 using mp3test::Bytes;
@@ -245,6 +246,54 @@ TEST_F(SndCache, AFadeLowersTheVolumeToSilenceThenLetsGo) {
     Close(sound);
 }
 
+// Stopping everything fades every playing sound out on the decode thread.
+TEST_F(SndCache, StopAllFadesEverySound) {
+    HSound first = PlayAndWait("short.mp3", SND_TYPE_EFFECT);
+    HSound second = PlayAndWait("a.mp3", SND_TYPE_DIALOG);
+    SndDeviceSound* copies[] = {SoundOf(first)->GetBuffer(), SoundOf(second)->GetBuffer()};
+    ASSERT_TRUE(copies[0] && copies[1]);
+    const unsigned live = m_capture.Live();
+    SndStopAll(200);
+    EXPECT_FALSE(SndIsPlaying(first));
+    EXPECT_FALSE(SndIsPlaying(second));
+    EXPECT_TRUE(WaitFor([&] { return m_capture.Live() == live - 2; }));
+    for (SndDeviceSound* copy : copies) {
+        const std::vector<int> volumes = m_capture.Volumes(copy);
+        ASSERT_GE(volumes.size(), 3u);
+        EXPECT_EQ(SND_MILLIBELS_SILENT, volumes.back());
+    }
+    Close(first);
+    Close(second);
+}
+
+// A script file is compiled once and plays the sounds it names beside it; a
+// device change keeps its code, and it plays on the new device.
+TEST_F(SndCache, AScriptFilePlaysItsSoundsAndOutlivesADeviceChange) {
+    const std::vector<uint8_t> script = CSndAsm()
+                                            .Sound(L"short.mp3")
+                                            .Label("loop")
+                                            .Push(0)
+                                            .Op(SND_OP_PLAY)
+                                            .Push(300)
+                                            .Op(SND_OP_WAIT)
+                                            .Jump(SND_OP_JUMP, "loop")
+                                            .Container();
+    ASSERT_TRUE(s_fixtures->folder.Write("amb.scr", script.data(), script.size()));
+    HSound amb = SndPlay(s_fixtures->Path("amb.scr").c_str(), SND_TYPE_BACKGROUND);
+    ASSERT_TRUE(WaitFor([&] { return m_capture.Duplicated() >= 1; }));
+    EXPECT_TRUE(SndIsPlaying(amb));
+    EXPECT_EQ(1u, SndGetDeviceCounter(2));
+    EXPECT_EQ(2u, SndCacheTestEntryCount());
+
+    SndSetHardwareMix(1);  // the device is made again: the decoded entry goes, the script stays
+    EXPECT_EQ(1u, SndCacheTestEntryCount());
+    EXPECT_EQ(script.size(), SndGetDeviceCounter(3));
+    EXPECT_TRUE(SndIsPlaying(amb));
+    const unsigned copies = m_capture.Duplicated();
+    EXPECT_TRUE(WaitFor([&] { return m_capture.Duplicated() > copies; }));
+    Close(amb);
+}
+
 TEST_F(SndCache, AFilteredSoundReportsItsLevel) {
     HSound sound = PlayAndWait("short.mp3", SND_TYPE_DIALOG | SND_FLAG_FILTER);
     Advance(20);
@@ -258,17 +307,7 @@ TEST_F(SndCache, AFilteredSoundReportsItsLevel) {
 // The music add-on's stream: the stand-in add-on's tone fills the ring, and
 // closing the handle ends the stream.
 TEST_F(SndCache, TheMusicAddonStreamsItsTone) {
-    const wchar_t key[] = L"Software\\Quillmoor\\DirectSong";
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    *wcsrchr(exe, L'\\') = 0;
-    HKEY written = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &written, nullptr));
-    RegSetValueExW(written, L"MusicPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(exe),
-                   (DWORD)((wcslen(exe) + 1) * sizeof(wchar_t)));
-    RegCloseKey(written);
-    ArtistryUnload();
-    ASSERT_EQ(1, ArtistryLoad());
+    ASSERT_TRUE(SndInstallStandInAddon());
 
     const uint32_t params[ARTISTRY_PARAM_WORDS] = {1, 0, 0, 0, 0, 0};
     HDecodeTask task = SndDecodeCreateAddonTask(ArtistryStartStream(params));
@@ -287,8 +326,7 @@ TEST_F(SndCache, TheMusicAddonStreamsItsTone) {
     HandleClose(HandleToRec(task));
     EXPECT_TRUE(WaitFor([] { return ArtistryGetStatus() == ARTISTRY_LOADED; }));  // the task stopped the stream
     SndGetDevice()->ReleaseSound(ring);
-    ArtistryUnload();
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
+    SndRemoveStandInAddon();
 }
 
 TEST(SndDecode, LongFilesStreamUnlessALoopNeedsItsTrims) {

@@ -1,5 +1,8 @@
 #include "engine/sound/tests/sndfixtures.h"
 
+#include <windows.h>
+
+#include "engine/sound/artistry/artistry.h"
 #include "engine/sound/sndcacheint.h"
 #include "engine/sound/snddecodeint.h"
 
@@ -56,4 +59,27 @@ HSound SndDataTest::PlayAndWait(const std::string& file, uint32_t flags) {
     HSound sound = SndPlay(s_fixtures->Path(file).c_str(), flags);
     EXPECT_TRUE(WaitFor([&] { return !SoundOf(sound) || SoundOf(sound)->GetBuffer(); }));
     return sound;
+}
+
+namespace {
+const wchar_t ADDON_KEY[] = L"Software\\Quillmoor\\DirectSong";
+}  // namespace
+
+bool SndInstallStandInAddon() {
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    *wcsrchr(exe, L'\\') = 0;
+    HKEY written = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, ADDON_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &written, nullptr))
+        return false;
+    RegSetValueExW(written, L"MusicPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(exe),
+                   (DWORD)((wcslen(exe) + 1) * sizeof(wchar_t)));
+    RegCloseKey(written);
+    ArtistryUnload();
+    return ArtistryLoad() == 1;
+}
+
+void SndRemoveStandInAddon() {
+    ArtistryUnload();
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, ADDON_KEY);
 }

@@ -26,6 +26,11 @@ private:
     SndFixtures();
 };
 
+// The stand-in music add-on, copied beside the tests, named in the registry
+// and loaded (true when it loaded); the second call removes it again.
+bool SndInstallStandInAddon();
+void SndRemoveStandInAddon();
+
 // The sound system with the cache as its data path, playing on the device a
 // test gives as the audio-library device; skipped without the fixtures.
 class SndDataTest : public SoundTest {

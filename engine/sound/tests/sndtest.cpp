@@ -6,6 +6,7 @@
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/handle.h"
+#include "engine/sound/tests/sndasm.h"
 
 unsigned SoundTest::s_now;
 
@@ -25,7 +26,7 @@ void TestDataPath(const wchar_t filename[], CSoundHandle* handle, SndInfo&& info
     CTestEntry* entry = TestEntry(filename);
     const uint32_t flags = info.flags;
     CSoundImp* sound = CSoundImp::Create(entry, handle, static_cast<SndInfo&&>(info), flags);
-    if (!sound->Start())
+    if (!(entry->m_script ? sound->StartScript(entry->m_script) : sound->Start()))
         sound->Delete();
 }
 
@@ -40,6 +41,7 @@ CTestEntry::CTestEntry(const std::wstring& name, unsigned bytes) : m_bytes(bytes
 CTestEntry::~CTestEntry() {
     if (m_master)
         m_device->ReleaseSound(m_master);
+    HandleCloseSafe(HandleToRec(m_script));
 }
 
 SndDeviceSound* CTestEntry::CopyBuffer() {
@@ -66,6 +68,12 @@ CTestEntry* TestEntry(const std::wstring& name) {
     if (!entry)
         entry = std::make_unique<CTestEntry>(name, SECOND_BYTES);
     return entry.get();
+}
+
+void TestScript(const std::wstring& name, const std::vector<uint8_t>& container) {
+    CTestEntry* entry = TestEntry(name);
+    HandleCloseSafe(HandleToRec(entry->m_script));
+    entry->m_script = SndAsmCompile(container, name.c_str());
 }
 
 void SoundTest::SetUp() {

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/sound/sndint.h"
 #include "engine/sound/sndsoundint.h"
@@ -39,6 +40,7 @@ public:
     bool m_streamFails = false;
     bool m_invalid = false;
     int m_streamBuffers = 0;
+    HSndScriptCode m_script = nullptr;  // a sound script instead of sound
 };
 
 class SoundTest : public testing::Test {
@@ -69,3 +71,5 @@ protected:
 
 // The loaded sound of a name (one second long), made on first use.
 CTestEntry* TestEntry(const std::wstring& name);
+// Makes the name a sound script: its instances run the container's code.
+void TestScript(const std::wstring& name, const std::vector<uint8_t>& container);

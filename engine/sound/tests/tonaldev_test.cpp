@@ -1,9 +1,12 @@
 // The audio-library device heard through the library's WAV writer: what the
 // mix holds is the decoded sound, scaled by its volume.
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "base/rtl/endian.h"
+#include "engine/sound/sndmusic.h"
+#include "engine/sound/sndmusicint.h"
 #include "engine/sound/tests/sndfixtures.h"
 
 namespace {
@@ -113,6 +116,58 @@ TEST_F(TonalDev, AOneShotIsHeardAsDecoded) {
     EXPECT_GT(r, 0.999) << gain;
     EXPECT_GT(gain, 0.3);  // the dialog type's 0.8, spread over the speakers
     EXPECT_LT(gain, 1.0);
+}
+
+// The level of each block of 1024 samples.
+std::vector<double> BlockLevels(const std::vector<double>& samples) {
+    std::vector<double> levels;
+    for (size_t at = 0; at + 1024 <= samples.size(); at += 1024) {
+        double sum = 0;
+        for (size_t i = at; i < at + 1024; ++i)
+            sum += samples[i] * samples[i];
+        levels.push_back(std::sqrt(sum / 1024));
+    }
+    return levels;
+}
+
+// A new piece of music starts while the old one still fades: the mix never
+// falls silent between them, and the old piece's level sinks as it fades.
+TEST_F(TonalDev, MusicCrossFadesInTheMix) {
+    SndInfo info;
+    info.flags = SND_TYPE_MUSIC | SND_FLAG_FILE_MUSIC;
+    HMusic first = SndMusicCreate(s_fixtures->Path("long.mp3").c_str(), info);
+    ASSERT_TRUE(WaitFor([] { return SndMusicTestState() == 2; }));
+    Run(40 * 20);  // one block a frame
+    HMusic second = SndMusicCreate(s_fixtures->Path("short.mp3").c_str(), info);
+    ASSERT_TRUE(WaitFor([] { return SndMusicTestCount() == 1 && SndMusicTestState() == 2; }));
+    EXPECT_TRUE(WaitFor([] { return SndMusicTestCount() == 0; }));  // the second piece ends
+    Run(100);
+    HandleClose(HandleToRec(first));
+    HandleClose(HandleToRec(second));
+    SndDestroy();  // the writer completes its file
+
+    const std::vector<double> levels = BlockLevels(ReadWav(s_fixtures->folder.Read("mix.wav")).left);
+    size_t start = 0;
+    while (start < levels.size() && levels[start] < 0.01)
+        ++start;
+    ASSERT_LT(start + 40, levels.size());
+    double steady = 0;
+    for (size_t i = start + 5; i < start + 35; ++i)
+        steady += levels[i] / 30;
+    EXPECT_GT(steady, 0.1);  // a sweep at half scale at the music volume, spread over the speakers
+    // Over 8 blocks (two sweeps crossing in frequency may cancel for one):
+    // for a while both pieces sound together, louder than either alone, and
+    // until then the level never nears silence.
+    std::vector<double> means;
+    for (size_t i = start; i + 8 <= levels.size(); ++i) {
+        double mean = 0;
+        for (size_t j = i; j < i + 8; ++j)
+            mean += levels[j] / 8;
+        means.push_back(mean);
+    }
+    const size_t peak = (size_t)(std::max_element(means.begin(), means.end()) - means.begin());
+    EXPECT_GT(means[peak], 1.08 * steady);
+    EXPECT_GT(*std::min_element(means.begin(), means.begin() + (long)peak), 0.4 * steady);
 }
 
 // A sound that never played has no channel: the channel operations do nothing.

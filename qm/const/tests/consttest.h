@@ -11,6 +11,7 @@
 #include "base/rtl/endian.h"
 #include "base/services/riff.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
+#include "qm/const/constmission.h"
 #include "qm/const/consttable.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -43,4 +44,37 @@ inline bool LoadGuarded(const Bytes& bytes) {
     imgtest::CGuarded buffer(bytes.size());
     memcpy(buffer.Ptr(), bytes.data(), bytes.size());
     return ConstTablesLoadData(buffer.Ptr(), (unsigned)bytes.size());
+}
+
+// A mission's record for the missions' chunk: the words a test sets, the rest 0.
+struct MissionRow {
+    uint32_t mission;
+    std::vector<std::pair<unsigned, uint32_t>> words;  // {word, value}
+};
+
+inline Bytes MissionsChunk(const std::vector<MissionRow>& rows, uint32_t count) {
+    Bytes out;
+    Put32(&out, count);
+    for (const MissionRow& row : rows) {
+        Put32(&out, row.mission);
+        uint32_t words[CONST_MISSION_WORDS] = {};
+        for (const auto& [word, value] : row.words)
+            words[word] = value;
+        for (uint32_t word : words)
+            Put32(&out, word);
+    }
+    return out;
+}
+inline Bytes MissionsChunk(const std::vector<MissionRow>& rows) {
+    return MissionsChunk(rows, (uint32_t)rows.size());
+}
+
+// A chunk of rows {index, words...}, each row given whole.
+inline Bytes Rows(const std::vector<std::vector<uint32_t>>& rows) {
+    Bytes out;
+    Put32(&out, (uint32_t)rows.size());
+    for (const std::vector<uint32_t>& row : rows)
+        for (uint32_t word : row)
+            Put32(&out, word);
+    return out;
 }

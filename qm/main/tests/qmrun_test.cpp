@@ -46,12 +46,12 @@ const std::vector<std::string> RUN_ORDER = {
     "Download: program file 381119, this program 381119",
     "Download: start set complete",
     "Client: DownloadStart (",
+    "Client: ConstTablesLoad (",
     "Client: CompositeDataLoad is not there yet",
     "Portal initialized = 1",
     "Client: NetCliInit (",
     "Client: UiStart (",
     "Client: sound option mute",  // "mute" wins over "dsound" and "sndwinmm"
-    "Client: SndLoadScripts (",
     "Client: SndInit (",
     "Client: UiRootCreate (",
     "Client: ClientOnStart done (",

@@ -21,3 +21,16 @@ TEST(MissionCliConfig, DefaultsUntilTheServerSendsValues) {
     MissionCliClearConfig();
     EXPECT_EQ(MissionCliGetConfigValue(L"Other", 7), 7);
 }
+
+TEST(MissionCliPlayer, NoneUntilTheMapsStateArrivesPerContext) {
+    EXPECT_EQ(MissionCliGetPlayerId(), 0u);
+    MissionCliSetPlayerId(7);
+    EXPECT_EQ(MissionCliGetPlayerId(), 7u);
+    PropContext* context = PropContextCreate(PROP_CONTEXT_INTERACTIVE);
+    PropContextSet(context);
+    EXPECT_EQ(MissionCliGetPlayerId(), 0u);
+    PropContextSet(nullptr);
+    PropContextDestroy(context);
+    MissionCliSetPlayerId(0);
+    EXPECT_EQ(MissionCliGetPlayerId(), 0u);
+}

@@ -1,0 +1,31 @@
+// Tagged sections inside a map part's data. Every section starts with a header:
+// the tag byte alone in the stripped stage, the tag byte and a u32 length of
+// the content in the raw and bloated stages.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+
+enum EMapStage {
+    MAP_STAGE_RAW = 0,
+    MAP_STAGE_STRIP = 1,
+    MAP_STAGE_BLOAT = 2,
+};
+
+// Reads a section header at *cursor. True when its tag is tag and, outside the
+// stripped stage, its content lies before end (length, when asked, receives
+// it; the stripped stage has none to give). The cursor moves past the header
+// whenever a whole header was there, matching or not.
+bool MsChunkRead(EMapStage stage, const uint8_t** cursor, const uint8_t* end, unsigned tag, unsigned* length);
+// The same for any tag, which is returned in *tag.
+bool MsChunkReadAny(EMapStage stage, const uint8_t** cursor, const uint8_t* end, unsigned* tag, unsigned* length);
+// Moves past a whole section (header and content) of the raw or bloated stage;
+// false, with the cursor left alone, when it does not lie before end.
+bool MsChunkSkip(EMapStage stage, const uint8_t** cursor, const uint8_t* end);
+
+// Appends a section header; outside the stripped stage *lengthOffset receives
+// where its length field lies, for MsChunkPatchLength.
+void MsChunkWrite(EMapStage stage, unsigned tag, unsigned length, unsigned* lengthOffset, TArray<uint8_t>* buffer);
+// Stores the number of bytes appended after the length field into it.
+void MsChunkPatchLength(EMapStage stage, unsigned lengthOffset, TArray<uint8_t>* buffer);

@@ -1,0 +1,78 @@
+// Terrain data written by the content generator's terrain writer (Python, its
+// own encoder): each variant in both stages with the heights it started from
+// and those its height code gives back. Generated once per test program.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/hostrun/hostfolder.h"
+
+namespace trntest {
+
+struct Generated {
+    unsigned dimsX = 0;
+    unsigned dimsY = 0;
+    std::vector<uint8_t> strip;
+    std::vector<uint8_t> bloat;
+    std::vector<float> heights;  // row-major, dimsX x dimsY
+    std::vector<float> decoded;
+};
+
+struct Variant {
+    const char* name;
+    unsigned dimsX, dimsY;
+    const char* options;
+};
+
+// smooth: gentle hills with lossy blocks; lattice: heights the code keeps
+// exactly; steep: jumps through the escape code; flat: no shadows, no shine.
+inline const Variant VARIANTS[] = {
+    {"smooth", 64, 32, "--seed 1 --heights smooth"},
+    {"lattice", 32, 64, "--seed 2 --heights lattice"},
+    {"steep", 64, 64, "--seed 3 --heights steep --no-shine"},
+    {"flat", 32, 32, "--seed 4 --heights flat --no-shadows --no-shine"},
+};
+
+inline std::vector<float> Floats(const std::vector<uint8_t>& bytes) {
+    std::vector<float> values(bytes.size() / 4);
+    memcpy(values.data(), bytes.data(), values.size() * 4);
+    return values;
+}
+
+inline const Generated& Generate(const std::string& name) {
+    static std::map<std::string, Generated> s_generated;
+    if (s_generated.empty()) {
+        HostFolder host("trn-gen");
+        std::string script;
+        for (const Variant& v : VARIANTS) {
+            script += "python3 '" QM_SOURCE_DIR "/tools/contentgen/terraingen' --out '" + host.Unix(v.name) +
+                      "' --dims " + std::to_string(v.dimsX) + "x" + std::to_string(v.dimsY) + " " + v.options +
+                      " >>'" + host.Unix("gen.log") + "' 2>&1 &\n";
+        }
+        script += "wait\n";
+        if (host.Run(script, 120000)) {
+            for (const Variant& v : VARIANTS) {
+                Generated& g = s_generated[v.name];
+                g.dimsX = v.dimsX;
+                g.dimsY = v.dimsY;
+                const std::string folder = std::string(v.name) + "\\";
+                g.strip = host.Read(folder + "strip.bin");
+                g.bloat = host.Read(folder + "bloat.bin");
+                g.heights = Floats(host.Read(folder + "heights.bin"));
+                g.decoded = Floats(host.Read(folder + "decoded.bin"));
+                DeleteFileA(host.Win(folder + "strip.bin").c_str());
+                DeleteFileA(host.Win(folder + "bloat.bin").c_str());
+                DeleteFileA(host.Win(folder + "heights.bin").c_str());
+                DeleteFileA(host.Win(folder + "decoded.bin").c_str());
+                RemoveDirectoryA(host.Win(v.name).c_str());
+            }
+        }
+    }
+    return s_generated[name];
+}
+
+}  // namespace trntest

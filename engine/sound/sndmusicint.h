@@ -1,0 +1,14 @@
+// The music's share of the sound system's frame, volumes and teardown.
+#pragma once
+
+void SndMusicUpdate();
+// The music type's volume changed (or every volume: SND_NUM_TYPES).
+void SndMusicUpdateTypeVolume(unsigned type);
+void SndMusicDestroyAll();
+// Every sound variable set passes here: the music state and mood go to the add-on.
+void SndMusicOnVariable(unsigned key, unsigned value);
+// Pieces alive, the current one first (for tests): its state, 0 open .. 4 finished.
+unsigned SndMusicTestCount();
+int SndMusicTestState();
+const wchar_t* SndMusicTestName();  // of the current piece, or null
+unsigned SndMusicTestFadeMs();

@@ -1,0 +1,30 @@
+// The character client: what the game server tells this client about the
+// account and the players on the map, kept in the character slot of each
+// context. What the character channel receives is stored through the setters.
+#pragma once
+
+#include <cstdint>
+
+const unsigned CHAR_NAME_CHARS = 20;  // a character's name with its terminator
+const unsigned CHAR_ACCOUNT_VALUES = 6;
+
+// The account record: its name (which may be empty) and six numbers.
+struct CharCliAccountName {
+    const wchar_t* name;
+    uint32_t values[CHAR_ACCOUNT_VALUES];
+};
+
+// The account record, or null until the server sent it.
+const CharCliAccountName* CharCliAccountNameGet();
+// What the character channel stores when the record arrives; null clears it.
+void CharCliAccountNameSet(const wchar_t name[], const uint32_t values[CHAR_ACCOUNT_VALUES]);
+
+// A player's character name on the map, or null for a player the server has
+// not named. The friend and ignore lists match players by this name.
+const wchar_t* CharCliPlayerGetName(uint32_t playerId);
+const wchar_t* CharCliPlayerGetListName2(uint32_t playerId);
+// What the character channel stores when a player joins or leaves the map
+// (a null name forgets the player); a name longer than CHAR_NAME_CHARS - 1 is cut.
+void CharCliPlayerSetName(uint32_t playerId, const wchar_t name[]);
+// Every player is forgotten (the map was left).
+void CharCliPlayerClearAll();

@@ -1,0 +1,43 @@
+// The players on the map by id, with their character names.
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/str.h"
+#include "qm/char/cli/charcliint.h"
+
+namespace {
+
+CharCliPlayer* Find(uint32_t playerId) {
+    for (CharCliPlayer& player : ICharCliContext()->players)
+        if (player.id == playerId)
+            return &player;
+    return nullptr;
+}
+
+}  // namespace
+
+const wchar_t* CharCliPlayerGetName(uint32_t playerId) {
+    const CharCliPlayer* player = Find(playerId);
+    return player ? player->name : nullptr;
+}
+
+const wchar_t* CharCliPlayerGetListName2(uint32_t playerId) {
+    return CharCliPlayerGetName(playerId);
+}
+
+void CharCliPlayerSetName(uint32_t playerId, const wchar_t name[]) {
+    TArray<CharCliPlayer>& players = ICharCliContext()->players;
+    CharCliPlayer* player = Find(playerId);
+    if (!name) {
+        if (player)
+            players.RemoveUnordered((unsigned)(player - players.Ptr()));
+        return;
+    }
+    if (!player) {
+        player = players.Add();
+        player->id = playerId;
+    }
+    StrCopy(player->name, name, CHAR_NAME_CHARS);
+}
+
+void CharCliPlayerClearAll() {
+    ICharCliContext()->players.Clear();
+}

@@ -1,0 +1,30 @@
+// The missions' client records: one per mission, game content from the
+// constant tables' file. A mission the file does not name has a record of
+// zeros with no texts.
+#pragma once
+
+#include <cstdint>
+
+const unsigned MISSIONS = 877;             // mission ids below; MISSIONS means none
+const unsigned CONST_MISSION_WORDS = 64;   // words of a record
+const unsigned CONST_TEXT_NONE = 100298;   // a text id that names no text
+
+// Words of the record whose place is fixed.
+enum : unsigned {
+    CONST_MISSION_WORD_KIND = 1,            // also the mission's world
+    CONST_MISSION_WORD_LOADING_REGION = 2,  // the loading screen's art, 0-26
+    CONST_MISSION_WORD_TYPE = 3,            // also the default map icon kind
+    CONST_MISSION_WORD_FLAGS = 4,
+    CONST_MISSION_WORD_PICTURE = 5,         // archive file id
+    CONST_MISSION_WORD_NAME = 29,           // text id
+    CONST_MISSION_WORD_DESCRIPTION = 30,    // text id
+};
+// Bits of the flags word.
+const uint32_t CONST_MISSION_FLAG_NO_RETURN = 0x400;  // a character's summary does not remember it
+
+struct ConstMissionClientData {
+    uint32_t words[CONST_MISSION_WORDS];
+};
+
+// The record of a mission below MISSIONS (asserted).
+const ConstMissionClientData& ConstMissionGetClientData(unsigned mission);

@@ -1,0 +1,21 @@
+// What the mission client's files share: its state in its slot of each context.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "qm/mission/cli/missioncli.h"
+
+const unsigned MISSION_CONFIG_NAME_CHARS = 64;
+
+struct MissionCliConfigValue {
+    wchar_t name[MISSION_CONFIG_NAME_CHARS];
+    int value;
+};
+
+struct MissionCliContext {
+    TArray<MissionCliConfigValue> config;
+    uint32_t playerId = 0;
+};
+
+MissionCliContext* IMissionCliContext();

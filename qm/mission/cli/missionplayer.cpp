@@ -1,0 +1,10 @@
+// Who this client is on the current map.
+#include "qm/mission/cli/missioncliint.h"
+
+uint32_t MissionCliGetPlayerId() {
+    return IMissionCliContext()->playerId;
+}
+
+void MissionCliSetPlayerId(uint32_t playerId) {
+    IMissionCliContext()->playerId = playerId;
+}
