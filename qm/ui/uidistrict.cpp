@@ -2,7 +2,8 @@
 // has none or its answer is older than 31 seconds, and kept until 301
 // seconds after its last answer. A request that fails, or that is not
 // answered within 31 seconds, no longer counts as pending, so that the next
-// open of the selector asks again.
+// open of the selector asks again; a failure is broadcast like an answer,
+// leaving the counts as they were.
 #include "qm/ui/uidistrict.h"
 
 #include <cstring>
@@ -154,11 +155,13 @@ void DistrictCountsOnNetEvent(const EventHdr* hdr, const void* data) {
     if (!r)
         return;
     r->requestPending = false;
-    if (result.error)
-        return;
-    memcpy(r->districtCounts, result.counts, sizeof(r->districtCounts));
-    r->answered = true;
-    r->answerTimeMs = TimeGetMs();
+    if (!result.error) {
+        memcpy(r->districtCounts, result.counts, sizeof(r->districtCounts));
+        r->answered = true;
+        r->answerTimeMs = TimeGetMs();
+    }
+    // A failed answer is broadcast too: the selectors waiting for it show
+    // what they know instead of waiting on.
     DistrictCountsMsg msg = {r->mission, r->territory};
     FrameBroadcast(UI_MSG_DISTRICT_COUNTS, &msg, sizeof(msg));
 }

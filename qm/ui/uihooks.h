@@ -80,6 +80,7 @@ struct UiHooks {
     unsigned (*missionGetPlayerMission)();  // UI_MISSIONS: none
     unsigned (*missionGetMapKind)();        // 0 outpost, 1 game map, 2 none
     unsigned (*missionGetDistrictLanguage)();
+    unsigned (*missionGetDistrict)();  // the district number of the current map
     unsigned (*missionGetType)(unsigned mission);  // the client record's type
     unsigned (*missionGetGameType)(unsigned mission);
     void (*missionRedirect)(const UiGameRequest* request);

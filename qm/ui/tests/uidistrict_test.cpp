@@ -84,7 +84,8 @@ TEST_F(UiDistrictTest, AnswersForOtherKeysAreIgnored) {
 TEST_F(UiDistrictTest, FailedRequestIsAskedAgain) {
     DistrictCountsRequest(10, 2);
     Answer(10, 2, NETCLI_ERROR_CONNECTION_LOST);
-    EXPECT_TRUE(g_broadcast.empty());
+    EXPECT_EQ(g_broadcast, std::vector<unsigned>{10});  // the waiting selectors stop waiting
+    EXPECT_EQ(DistrictCountsQuery(10, 2, 0), 0u);
     DistrictCountsRequest(10, 2);
     EXPECT_EQ(g_sent, 2u);
 }

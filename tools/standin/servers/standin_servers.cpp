@@ -13,6 +13,7 @@
 #include "tools/standin/filesrv/filesrv.h"
 #include "tools/standin/siauth.h"
 #include "tools/standin/siserver.h"
+#include "tools/standin/servers/sidistrict.h"
 #include "tools/standin/servers/sisettings.h"
 
 namespace {
@@ -76,9 +77,12 @@ int main(int argc, char** argv) {
         }
         for (Watched& w : conns) {
             standin::Message msg;
-            while (w.conn->WaitMessage(&msg, 0))
+            while (w.conn->WaitMessage(&msg, 0)) {
                 printf("%s message 0x%02x (%u bytes)\n", ProtocolName(w.conn->Protocol()), msg.id,
                        (unsigned)msg.memory.size());
+                if (w.conn->Protocol() == 3)
+                    standin::AnswerDistrictCounts(w.conn, msg);
+            }
             if (!w.closed && w.conn->WaitClosed(0)) {
                 w.closed = true;
                 printf("%s connection: closed by the client\n", ProtocolName(w.conn->Protocol()));

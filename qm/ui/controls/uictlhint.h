@@ -1,0 +1,55 @@
+// Small game controls that screens place in their windows: the hint box (a
+// framed hint with an optional close box), the group header (a collapsible
+// section title), the shy text (a label that fades while the mouse is over a
+// sibling) and the animated selection (a scrolling border around a selected
+// item).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/frame/frame.h"
+
+// --- hint box: pushed as a class on a frame, with these class flags.
+const unsigned UI_HINT_CLOSABLE = 0x1;
+const unsigned UI_HINT_WARNING = 0x2;
+const unsigned UI_HINT_SECOND_LOOK = 0x4;
+int UiCtlHintProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// --- group header. Create parameter: the name's coded text.
+const unsigned UI_GROUP_HEADER_STYLE_FIXED = 0x1000;     // no expand button, the name disabled
+const unsigned UI_GROUP_HEADER_STYLE_NAME_INERT = 0x2000;  // the name takes no mouse input
+enum : unsigned {
+    UI_GROUP_HEADER_MSG_IS_OPEN = 70,   // p2: uint32_t*
+    UI_GROUP_HEADER_MSG_GET_NAME = 71,  // p2: TArray<wchar_t>*
+    UI_GROUP_HEADER_MSG_SET_OPEN = 72,  // p1: flag
+    UI_GROUP_HEADER_MSG_SET_NAME = 73,  // p1: coded text
+};
+// Notifications: 6 opened (param 1) or closed (0); 7 the name's text is ready.
+const unsigned UI_GROUP_HEADER_NOTIFY_TOGGLED = 6;
+const unsigned UI_GROUP_HEADER_NOTIFY_READY = 7;
+enum : unsigned {
+    UI_GROUP_HEADER_CHILD_CHECK = 0,
+    UI_GROUP_HEADER_CHILD_NAME = 1,
+};
+int UiCtlGroupHeaderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// --- shy text: a static text that fades while the mouse is over the sibling
+// with the watched child code (none at first).
+const unsigned UI_TEXT_SHY_MSG_WATCH = 78;  // p1: the sibling's child code
+int UiCtlTextShyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// --- animated selection: a ring over the unit square whose texture scrolls
+// along it, scaled to the frame.
+const unsigned UI_ANIM_SELECTION_STYLE_THIN = 0x1000;  // slower, with the thinner ring
+int UiCtlAnimSelectionProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+struct UiRingVertex {
+    float x, y, z;
+    float u, v;
+};
+const unsigned UI_RING_VERTICES = 10;
+// The ring's vertices, outer and inner in turn through its five stations; v
+// runs from vOuter to vInner across it.
+void UiAnimSelectionRing(float thickness, float vOuter, float vInner, UiRingVertex out[UI_RING_VERTICES]);
+// The speed in texture widths per second and the ring's thickness by style.
+float UiAnimSelectionSpeed(unsigned styles);
+float UiAnimSelectionThickness(unsigned styles);
