@@ -15,51 +15,58 @@ static CRITICAL_SECTION* Sys(CritSect* cs) {
 }
 
 #ifdef QM_CHECKS
-// The ranked locks this thread holds, once per entry, in the order taken.
+// The ranked locks this thread holds, once per entry, in the order taken. One
+// thread-local record, reached once per call: the compiler's thread-locals
+// cost a call each time they are reached.
 static const unsigned MAX_HELD = 32;
-static thread_local const CritSect* t_held[MAX_HELD];
-static thread_local unsigned t_heldCount;
+struct HeldLocks {
+    const CritSect* locks[MAX_HELD];
+    unsigned count;
+};
+static thread_local HeldLocks t_held;
 
 // Before the report: it takes locks of its own, so it starts with a clean slate.
-static void RankForget() {
-    t_heldCount = 0;
+static void RankForget(HeldLocks& held) {
+    held.count = 0;
 }
 
 static void RankTake(const CritSect* cs) {
     if (cs->m_rank == CRITSECT_RANK_ANY)
         return;
+    HeldLocks& held = t_held;
     // Entering a held lock again never waits: it only counts, for its leave.
     bool again = false;
-    for (unsigned i = 0; i < t_heldCount && !again; ++i)
-        again = t_held[i] == cs;
-    for (unsigned i = 0; i < t_heldCount && !again; ++i) {
-        if (t_held[i]->m_rank >= cs->m_rank) {
+    for (unsigned i = 0; i < held.count && !again; ++i)
+        again = held.locks[i] == cs;
+    for (unsigned i = 0; i < held.count && !again; ++i) {
+        if (held.locks[i]->m_rank >= cs->m_rank) {
             static thread_local char t_text[80];
             snprintf(t_text, sizeof(t_text), "Lock of rank %u taken while one of rank %u is held",
-                     (unsigned)cs->m_rank, (unsigned)t_held[i]->m_rank);
-            RankForget();
+                     (unsigned)cs->m_rank, (unsigned)held.locks[i]->m_rank);
+            RankForget(held);
             ErrAssert(t_text, __FILE__, __LINE__);
         }
     }
-    if (t_heldCount == MAX_HELD) {
-        RankForget();
+    if (held.count == MAX_HELD) {
+        RankForget(held);
         ASSERT_TEXT(false, "Too many locks held at once");
     }
-    t_held[t_heldCount++] = cs;
+    held.locks[held.count++] = cs;
 }
 
 static void RankDrop(const CritSect* cs) {
     if (cs->m_rank == CRITSECT_RANK_ANY)
         return;
-    for (unsigned i = t_heldCount; i-- > 0;) {
-        if (t_held[i] == cs) {
-            for (; i + 1 < t_heldCount; ++i)
-                t_held[i] = t_held[i + 1];
-            --t_heldCount;
+    HeldLocks& held = t_held;
+    for (unsigned i = held.count; i-- > 0;) {
+        if (held.locks[i] == cs) {
+            for (; i + 1 < held.count; ++i)
+                held.locks[i] = held.locks[i + 1];
+            --held.count;
             return;
         }
     }
-    RankForget();
+    RankForget(held);
     ASSERT_TEXT(false, "Lock left that this thread never entered");
 }
 #else
