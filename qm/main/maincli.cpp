@@ -25,6 +25,7 @@
 #include "base/rtl/time.h"
 #include "base/services/url.h"
 #include "engine/gr/grdevice.h"
+#include "engine/model/model.h"
 #include "engine/sound/ds/dsdevice.h"
 #include "engine/sound/snddevice.h"
 #include "engine/sound/sndenv.h"
@@ -245,7 +246,7 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     EventSetRate(FRAME_RATE_START);
     SeedRandom();
     TextSetSecureStrings(SECURE_STRING_COUNT, ConstTextGetSecureBits());
-    PendingModelSystemSetOption(1);
+    ModelSystemSetOption(1);
     const int territory = InstallGetTerritory();
     if (territory < 0 || territory > (int)TERRITORY_LAST)
         InstallSetTerritory(PrefGetValue(PREF_VALUE_TERRITORY));
@@ -296,7 +297,7 @@ void ClientOnQuit(const EventHdr*, const void*) {
     PrefShutdown();
     MainNetCliStop();
     PendingCompositeShutdown();
-    PendingModelSystemShutdown();
+    ModelSystemShutdown();
     SndDestroy();
     ClientLogStep("SndDestroy");
     ClientLogStep("ClientOnQuit done");

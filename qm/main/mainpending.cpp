@@ -1,6 +1,5 @@
 #include "qm/main/mainpending.h"
 
-
 void PendingLogNotThere(const char step[]) {
     LogPrintf(LOG_INFO, "Client: %s is not there yet", step);
 }
@@ -17,18 +16,10 @@ void PendingAgentDestroyAll(unsigned) {
     PendingLogNotThere("AgentDestroyAll");
 }
 
-void PendingModelSystemSetOption(unsigned) {
-    PendingLogNotThere("ModelSystemSetOption");
-}
-
 void PendingModelPushHighDetail(unsigned) {
     PendingLogNotThere("ModelPushHighDetail");
 }
 
 void PendingModelPushReflectionPass(unsigned) {
     PendingLogNotThere("ModelPushReflectionPass");
-}
-
-void PendingModelSystemShutdown() {
-    PendingLogNotThere("ModelSystemShutdown");
 }

@@ -14,9 +14,7 @@ void PendingCompositeDataLoad();
 void PendingCompositeShutdown();
 void PendingAgentDestroyAll(unsigned advance);
 
-// Model system.
-void PendingModelSystemSetOption(unsigned option);
+// Model system: the detail pushes of the option "lodfull".
 void PendingModelPushHighDetail(unsigned push);
 void PendingModelPushReflectionPass(unsigned push);
-void PendingModelSystemShutdown();
 

@@ -2,6 +2,11 @@
 // share a name, and the frame headers must see their type first.
 #include "qm/main/mainui.h"
 #include "qm/ui/uihooks.h"
+#include "qm/ui/controls/uictlnetstatus.h"
+#include "qm/ui/controls/uidlgnet.h"
+#include "qm/ui/loading/uiloading.h"
+#include "qm/ui/uiicon.h"
+#include "qm/ui/uishot.h"
 
 #include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
@@ -53,6 +58,11 @@ UiHooks ProgramHooks() {
     hooks.downloadQueueManifests = DownloadRequestIdleFiles;
     hooks.downloadCancelRequests = DownloadCancelRequests;
     hooks.downloadRequest = RequestFile;
+    hooks.netStatusEnable = UiNetStatusEnable;
+    hooks.screenshotPrepare = UiScreenshotPrepare;
+    hooks.screenshotCapture = UiScreenshotCapture;
+    hooks.loadingProc = UiLoadingProc;
+    hooks.netCancelProc = DlgNetCancelProc;
     return hooks;
 }
 
@@ -81,6 +91,8 @@ void MainUiStop() {
     s_started = false;
     LogPrintf(LOG_INFO, "Client: %u frames presented", s_framesPresented);
     EventUnregisterHandler(EVENT_RENDER, OnRendered);
+    // The icon caches outlive the screens that fill them.
+    UiIconShutdown();
     UiShutdown();
     AlertSetGameWindowProc(nullptr);
     UiSetHooks(nullptr);

@@ -94,6 +94,10 @@ void UiRootCreate();
 
 // --- services
 void UiSetFrameRateLimit(unsigned rate);  // 0: the most
+// The art of marked-up text's list bullets: an archive file (0 lets go of
+// it), its size, the place and size of the image in it, and its offset from
+// the line.
+void UiSetLoadingArt(unsigned fileId, FrameVec2 size, FrameVec2 viewPos, FrameVec2 viewSize, FrameVec2 offset);
 // The rule behind it: the rate the scheduler gets for a request (0: no limit,
 // the display paces the frames).
 struct UiDisplayPacing {

@@ -5,6 +5,7 @@
 
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
+#include "engine/controls/ctltextml.h"
 #include "engine/event/event.h"
 #include "engine/frame/frmdraw.h"
 #include "engine/frame/frmform.h"
@@ -32,6 +33,7 @@ enum : unsigned {
     URL_CHIP = 2,
     URL_DRIVER_ERROR = 6,
     ARCHIVE_FORM_FILE = 96337,
+    ARCHIVE_BULLET_FILE = 192402,
 };
 const unsigned NOSHADER_CAPS = 0xc08000;
 const unsigned KEY_SLOTS = 117;
@@ -124,6 +126,13 @@ const UiHooks& UiGetHooks() {
     return s_hooks;
 }
 
+void UiSetLoadingArt(unsigned fileId, FrameVec2 size, FrameVec2 viewPos, FrameVec2 viewSize, FrameVec2 offset) {
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    if (fileId)
+        ArchiveFileIdToPath(fileId, path, FILE_PSEUDO_PATH_CHARS);
+    CtlTextMlSetBulletArt(fileId ? path : nullptr, size, viewPos, viewSize, offset);
+}
+
 const UiStartInfo* UiGetStartInfo() {
     return &s_startInfo;
 }
@@ -164,6 +173,7 @@ int UiStart(const UiStartInfo* info) {
     GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_TEXTURE_REDUCE, (int)info->textureLod);
     GrDeviceSetModeMetric(nullptr, GR_MODE_FULLSCREEN, GR_METRIC_TEXTURE_REDUCE, (int)info->textureLod);
     RegisterFontsAndStyles();
+    UiSetLoadingArt(ARCHIVE_BULLET_FILE, {16, 16}, {0, 0}, {16, 16}, {0, 3});
 
     wchar_t forms[FILE_PSEUDO_PATH_CHARS];
     ArchiveFileIdToPath(ARCHIVE_FORM_FILE, forms, FILE_PSEUDO_PATH_CHARS);
@@ -172,6 +182,7 @@ int UiStart(const UiStartInfo* info) {
 }
 
 void UiShutdown() {
+    UiSetLoadingArt(0, {}, {}, {}, {});
     EventUnregisterHandler(EVENT_DEVICE_ERROR, UiOnDriverError);
     SndSetWindow(nullptr);
     PostProcShutdown();
