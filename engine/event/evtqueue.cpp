@@ -96,11 +96,6 @@ void CEventQueue::SetSourceMode(bool on) {
     m_flags = on ? m_flags | QUEUE_SOURCE_MODE : m_flags & ~QUEUE_SOURCE_MODE;
 }
 
-bool CEventQueue::SourceMode() {
-    CCritSectLock lock(&m_lock);
-    return (m_flags & QUEUE_SOURCE_MODE) != 0;
-}
-
 bool CEventQueue::IsClosed() {
     CCritSectLock lock(&m_lock);
     return (m_flags & QUEUE_CLOSED) != 0;

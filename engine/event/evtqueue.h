@@ -38,7 +38,6 @@ public:
     // The same with the queue's source mode as the source flag.
     unsigned Push(unsigned id, unsigned bytes, const void* data, unsigned bytes2 = 0, const void* data2 = nullptr);
     void SetSourceMode(bool on);
-    bool SourceMode();
     bool IsClosed();
     bool IsEmpty();
     unsigned Bytes();  // written into the chunks now queued

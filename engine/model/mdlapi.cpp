@@ -205,6 +205,12 @@ unsigned ModelGetLayerGeometry(HModel model, Coord3f point, unsigned layer, floa
     TArray<Coord3f> triangles;
     const Coord3f top = {point.x, point.y, point.z - QUERY_RAISE};
     GrGeosetCollectTriangles(inst->m_geom->m_collision[layer - 1].geoset, top, {0, 0, 1}, radius, &triangles);
+    // The answer's indices are 16-bit: a layer from the file may hold more.
+    const unsigned MAX_VERTICES = 0xFFFF;  // whole triangles
+    if (triangles.Count() > MAX_VERTICES) {
+        LogPrintf(LOG_WARNING, "Model: layer %u collects %u vertices, %u kept", layer, triangles.Count(), MAX_VERTICES);
+        triangles.SetCount(MAX_VERTICES);
+    }
     unsigned result = 1;
     if (!triangles.Count()) {
         *checksum = 0;

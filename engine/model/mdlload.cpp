@@ -37,21 +37,21 @@ void CacheInsert(ModelFileRecord* record) {
     record->m_cached = true;
 }
 
-HFile OpenBloated(const wchar_t fileName[], unsigned openFlags, bool log) {
+HFile OpenBloated(const wchar_t fileName[]) {
     unsigned stream;
     const unsigned fileId = ExtractArchiveFileId(fileName, &stream);
     unsigned error = 0;
     HFile file;
     if (fileId) {
         file = FileOpen(nullptr, fileId, MODEL_STREAM_BLOATED, FILE_OPEN_READ, &error);
-        if (!file && !(openFlags & MODEL_OPEN_QUIET)) {
+        if (!file) {
             ModelRebloat(fileId);
             file = FileOpen(nullptr, fileId, MODEL_STREAM_BLOATED, FILE_OPEN_READ, &error);
         }
     } else {
         file = FileOpenPath(fileName, FILE_OPEN_READ, &error);
     }
-    if (!file && log && !(openFlags & MODEL_OPEN_QUIET)) {
+    if (!file) {
         wchar_t key[PATH_MAX_CHARS];
         ModelFileNameKey(fileName, key, PATH_MAX_CHARS);
         LogPrintf(LOG_ERROR, L"Model: file '%s' could not be opened (%u)", key, error);
@@ -186,10 +186,6 @@ void ModelLogLoadFailed(const wchar_t fileName[], unsigned result) {
     LogPrintf(LOG_ERROR, L"Model: load failed on '%s' (%u)", key, result);
 }
 
-HFile ModelOpenFile(const wchar_t fileName[], unsigned openFlags) {
-    return OpenBloated(fileName, openFlags, true);
-}
-
 void ModelLoadFile(const wchar_t fileName[], ModelGeometry** geometryOut, ModelSkeleton** skeletonOut,
                    HFile* fileOut) {
     ASSERT(fileName);
@@ -222,7 +218,7 @@ void ModelLoadFile(const wchar_t fileName[], ModelGeometry** geometryOut, ModelS
     if (!geometry && !skeleton)
         return;
 
-    HFile file = OpenBloated(fileName, 0, true);
+    HFile file = OpenBloated(fileName);
     if (!file)
         return;
     unsigned bytes = 0;

@@ -242,8 +242,6 @@ public:
 
 // Loading and the cache.
 void ModelLoadFile(const wchar_t fileName[], ModelGeometry** geometry, ModelSkeleton** skeleton, HFile* file);
-HFile ModelOpenFile(const wchar_t fileName[], unsigned openFlags);
-const unsigned MODEL_OPEN_QUIET = 0x2;
 void ModelFileRecordAcquire(ModelFileRecord* record);
 void ModelFileRecordRelease(ModelFileRecord* record, bool destroyNow);
 void ModelFilePurgeUnused();

@@ -250,14 +250,8 @@ void SndMusicUpdate() {
     CSndMusic* current = s_musicList.Head();
     if (!current || current->Step())
         return;
+    // Requests drop the pieces that waited before them: the one left plays.
     delete current;
-    // Of the pieces that waited, the latest request plays.
-    if (CSndMusic* latest = s_musicList.Tail()) {
-        latest->m_link.Unlink();
-        while (CSndMusic* piece = s_musicList.Head())
-            delete piece;
-        s_musicList.Link(latest);
-    }
 }
 
 void SndMusicUpdateTypeVolume(unsigned type) {

@@ -237,8 +237,13 @@ int CSndScriptContext::Random(int a, int b) {
     const int lo = a < b ? a : b, hi = a < b ? b : a;
     const unsigned span = (unsigned)hi - (unsigned)lo;
     // The stream draws 31 bits: a range of the whole 32 takes two draws.
-    const unsigned offset = span == 0xFFFFFFFFu ? s_random.Next() ^ (s_random.Next() << 1) : s_random.Range(0, span);
-    return (int)((unsigned)lo + offset);
+    if (span == 0xFFFFFFFFu) {
+        // Two statements: the order of the draws is fixed.
+        const unsigned high = s_random.Next();
+        const unsigned low = s_random.Next();
+        return (int)((unsigned)lo + (high ^ (low << 1)));
+    }
+    return (int)((unsigned)lo + s_random.Range(0, span));
 }
 
 // A value of lo..hi other than x, where there is one.

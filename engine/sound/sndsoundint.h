@@ -94,7 +94,6 @@ public:
     // Turns the instance into a script-driven sound; false when too many scripts run.
     bool StartScript(HSndScriptCode code);
     void ResetScript();
-    const SndSourceEnv& GetEnvironment() const { return m_env; }
 
     // 1 when a sound is short: no loop, neither music nor dialog.
     static bool IsShort(uint32_t flags);

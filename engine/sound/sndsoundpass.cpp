@@ -41,7 +41,7 @@ void SndSoundEnvironmentPass() {
 }
 
 void SndSoundFadeAll(unsigned fadeMs) {
-    if (!SndDecodeIsRunning())
+    if (!fadeMs || !SndDecodeIsRunning())
         return;
     for (unsigned i = 0; i < s_sounds.queue.Count(); ++i) {
         const CSoundImp* sound = s_sounds.queue.At(i);

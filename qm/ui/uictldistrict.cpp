@@ -6,6 +6,7 @@
 #include "qm/ui/uictldistrict.h"
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctldroplist.h"
@@ -28,6 +29,8 @@ const float POPUP_HEIGHT = 150;
 const unsigned MISSION_TYPE_INTERNATIONAL_ONLY = 19;
 const unsigned WAIT_TIMER = 0;
 const float WAIT_SECONDS = 31;  // a request unanswered this long is no longer pending
+// The highest district number an entry's data word holds (12 bits).
+const unsigned INSTANCE_MAX = 0xFFF;
 
 enum : unsigned {
     STR_ANY_DISTRICT = 68155,
@@ -124,11 +127,16 @@ const wchar_t* DistrictName(int territory, unsigned language) {
     return TextEncodeParams(STR_DISTRICT_NAME, params);
 }
 
-// Districts of the key, as many as the counts tell (1 without counts).
+// Districts of the key, as many as the counts tell (1 without counts). The
+// counts come from the server: no more than an entry can number.
 unsigned InstanceCount(unsigned mission, int territory, unsigned language) {
     if (mission == UI_MISSIONS || language >= LANGUAGES_COUNTED || !DistrictCountsGetState(mission, territory))
         return 1;
     const unsigned count = DistrictCountsQuery(mission, territory, language);
+    if (count > INSTANCE_MAX) {
+        LogPrintf(LOG_WARNING, "UiDistrict: %u districts counted, %u listed", count, INSTANCE_MAX);
+        return INSTANCE_MAX;
+    }
     return count ? count : 1;
 }
 
@@ -676,11 +684,11 @@ FrameVec2 Measured(FrameId frameId, FrameVec2 limit) {
 
 uint32_t UiDistrictEntryEncode(const UiDistrictEntry& e) {
     return (uint32_t)e.territory << 24 | (((uint32_t)e.language << 16) & 0xFFFFFF) | (e.kind & 0xF) << 12 |
-           (e.instance & 0xFFF);
+           (e.instance & INSTANCE_MAX);
 }
 
 UiDistrictEntry UiDistrictEntryDecode(uint32_t data) {
-    return {(data >> 12) & 0xF, (int)(int8_t)(data >> 24), (int)(int8_t)(data >> 16), data & 0xFFF};
+    return {(data >> 12) & 0xF, (int)(int8_t)(data >> 24), (int)(int8_t)(data >> 16), data & INSTANCE_MAX};
 }
 
 int UiCtlDistrictProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
@@ -702,7 +710,10 @@ int UiCtlDistrictProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         *hdr->param = 0;
         break;
     case UI_DISTRICT_MSG_SET: {
-        const UiDistrict d = *(const UiDistrict*)p1;
+        UiDistrict d = *(const UiDistrict*)p1;
+        // A district past what an entry numbers (it comes from the server) is "any".
+        if (d.instance != UI_DISTRICT_INSTANCE_NONE && d.instance > INSTANCE_MAX)
+            d.instance = 0;
         if (d == c->requested)
             return 0;
         c->requested = d;

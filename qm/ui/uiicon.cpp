@@ -15,6 +15,7 @@
 #include "engine/frame/frame.h"
 #include "base/services/riff.h"
 #include "engine/gr/grimage.h"
+#include "qm/ui/controls/uictldlg.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ void CloseTexture(HGrTexture texture) {
 }
 
 HGrTexture TextureFromFileId(unsigned fileId) {
-    wchar_t path[FILE_PSEUDO_PATH_CHARS + 4];
-    ArchiveFileIdToPath(fileId, path, sizeof(path) / sizeof(path[0]));
-    return GrTextureCreateFromFile(path, ICON_TEXTURE_FLAGS);
+    return GrTextureCreateFromFile(UiArtPath(fileId).path, ICON_TEXTURE_FLAGS);
 }
 
 struct CacheEntry {
@@ -258,21 +257,16 @@ HFrameImageList UiIconImageListCreate(unsigned countHint, unsigned flags) {
 
 HFrameImageList UiIconOverlaysCreate() {
     ASSERT_TEXT(!s_overlaysSkills, "!s_overlaysSkills");
-    wchar_t path[FILE_PSEUDO_PATH_CHARS + 4];
-    ArchiveFileIdToPath(OVERLAY_ART_FILE, path, sizeof(path) / sizeof(path[0]));
     s_overlaysSkills = FrameImageListCreate({GR_FORMAT_ARGB8888, 7, 18}, {UI_ICON_SIZE, UI_ICON_SIZE}, {256, 128},
-                                            path, OVERLAYS);
+                                            UiArtPath(OVERLAY_ART_FILE).path, OVERLAYS);
     return s_overlaysSkills;
 }
 
 void UiIconDrawOverlay(HFrameImageList imgList, unsigned index, unsigned skillId, unsigned flags) {
     ASSERT_TEXT(s_overlaysSkills, "s_overlaysSkills");
     if (flags & UI_ICON_SUBSTITUTE) {
-        if (!s_iconSubstitute) {
-            wchar_t path[FILE_PSEUDO_PATH_CHARS + 4];
-            ArchiveFileIdToPath(SUBSTITUTE_FILE, path, sizeof(path) / sizeof(path[0]));
-            s_iconSubstitute = GrTextureCreateFromFile(path, 0);
-        }
+        if (!s_iconSubstitute)
+            s_iconSubstitute = GrTextureCreateFromFile(UiArtPath(SUBSTITUTE_FILE).path, 0);
         FrameImageListSetImage(imgList, index, s_iconSubstitute, {0, 0}, 0);
         CopyOverlay(imgList, index, OVERLAY_FILLED, COPY_REPLACE);
     } else if (skillId) {

@@ -18,6 +18,8 @@
 #include "qm/const/consttext.h"
 #include "qm/param/param.h"
 #include "qm/pref/pref.h"
+#include "qm/ui/controls/uiart.h"
+#include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/uiint.h"
 #include "qm/ui/uios.h"
 #include "qm/ui/uilang.h"
@@ -33,7 +35,6 @@ enum : unsigned {
     URL_CHIP = 2,
     URL_DRIVER_ERROR = 6,
     ARCHIVE_FORM_FILE = 96337,
-    ARCHIVE_BULLET_FILE = 192402,
 };
 const unsigned NOSHADER_CAPS = 0xc08000;
 const unsigned KEY_SLOTS = 117;
@@ -127,10 +128,7 @@ const UiHooks& UiGetHooks() {
 }
 
 void UiSetLoadingArt(unsigned fileId, FrameVec2 size, FrameVec2 viewPos, FrameVec2 viewSize, FrameVec2 offset) {
-    wchar_t path[FILE_PSEUDO_PATH_CHARS];
-    if (fileId)
-        ArchiveFileIdToPath(fileId, path, FILE_PSEUDO_PATH_CHARS);
-    CtlTextMlSetBulletArt(fileId ? path : nullptr, size, viewPos, viewSize, offset);
+    CtlTextMlSetBulletArt(fileId ? UiArtPath(fileId).path : nullptr, size, viewPos, viewSize, offset);
 }
 
 const UiStartInfo* UiGetStartInfo() {
@@ -173,7 +171,7 @@ int UiStart(const UiStartInfo* info) {
     GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_TEXTURE_REDUCE, (int)info->textureLod);
     GrDeviceSetModeMetric(nullptr, GR_MODE_FULLSCREEN, GR_METRIC_TEXTURE_REDUCE, (int)info->textureLod);
     RegisterFontsAndStyles();
-    UiSetLoadingArt(ARCHIVE_BULLET_FILE, {16, 16}, {0, 0}, {16, 16}, {0, 3});
+    UiSetLoadingArt(UI_ART_BULLET_FILE, {16, 16}, {0, 0}, {16, 16}, {0, 3});
 
     wchar_t forms[FILE_PSEUDO_PATH_CHARS];
     ArchiveFileIdToPath(ARCHIVE_FORM_FILE, forms, FILE_PSEUDO_PATH_CHARS);

@@ -7,7 +7,6 @@ const unsigned TASK_STEP = 32;
 void Report(MsProgress* progress) {
     if (!progress->callback)
         return;
-    progress->lastReported = progress->value;
     progress->callback(0, progress->userValue, progress->value);
 }
 
@@ -16,7 +15,7 @@ void Report(MsProgress* progress) {
 void MsProgressInit(MsProgress* progress, FMsProgress callback, void* userValue) {
     progress->callback = callback;
     progress->userValue = userValue;
-    progress->value = progress->cursor = progress->lastReported = 0;
+    progress->value = progress->cursor = 0;
     progress->m_tasks = TArray<MsProgressTask>(TASK_STEP);
     progress->m_tasks.Add({0, 1});
 }

@@ -17,7 +17,6 @@ struct MsProgress {
     void* userValue;
     float value;         // last computed
     float cursor;        // where the next task begins
-    float lastReported;
     TArray<MsProgressTask> m_tasks;  // the bottom task is (0, 1)
 };
 

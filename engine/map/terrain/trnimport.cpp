@@ -109,17 +109,13 @@ bool StepTiles(ImportContext* context) {
 
 // A byte count, then that many bytes.
 bool ReadList(ImportContext* context, unsigned tag, const uint8_t** values, unsigned* count) {
-    const uint8_t* start = context->cursor;
     unsigned length;
-    if (!MsChunkRead(MAP_STAGE_BLOAT, &context->cursor, context->end, tag, &length) || !length)
+    if (!MsChunkRead(MAP_STAGE_BLOAT, &context->cursor, context->end, tag, &length) || !length ||
+        length != 1u + *context->cursor)
         return false;
-    const unsigned n = *context->cursor;
-    context->cursor = start;
-    const uint8_t* p;
-    if (!ReadSection(context, tag, 1 + n, &p))
-        return false;
-    *values = p + 1;
-    *count = n;
+    *count = *context->cursor;
+    *values = context->cursor + 1;
+    context->cursor += length;
     return true;
 }
 

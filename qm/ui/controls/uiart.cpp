@@ -15,7 +15,6 @@ const unsigned ART_SELECTED = 122681;
 const unsigned ART_SELECTED_HIGHLIGHTED = 122683;
 const unsigned ART_PANEL = 164437;
 const unsigned MAX_TEX_SETS = 8;
-const unsigned ART_BULLET = 192402;
 const unsigned ART_STATE_BUTTON = 151338;
 const unsigned ART_BANNER = 164426;
 const int BULLET_TEXOP = 4;
@@ -79,7 +78,7 @@ int UiArtBulletProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         const FrameMsgBuildContent* build = (const FrameMsgBuildContent*)p1;
         if (build->invalidLayers & 1) {
             const float x = build->client.x0, y = (build->client.y0 + build->client.y1) / 2;
-            FrameAddArtFile(hdr->frameId, {x - 16, y - 8, x, y + 8}, UiArtPath(ART_BULLET).path, {16, 16},
+            FrameAddArtFile(hdr->frameId, {x - 16, y - 8, x, y + 8}, UiArtPath(UI_ART_BULLET_FILE).path, {16, 16},
                             {{0, 0}, {16, 16}, BULLET_TEXOP, 0}, 0);
         }
     }

@@ -20,6 +20,8 @@ int UiArtPanelBorderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // Pushed on a text control: a 16 x 16 bullet left of its content.
 int UiArtBulletProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The bullet's art: 16 x 16, also the marked-up text's list bullet.
+const unsigned UI_ART_BULLET_FILE = 192402;
 // Pushed on a 32 x 16 button: image 2 disabled, 1 under the mouse, pressed
 // or checked, else 0.
 int UiArtStateButtonProc(const FrameMsgHdr* hdr, void* p1, void* p2);

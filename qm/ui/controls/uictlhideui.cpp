@@ -53,7 +53,9 @@ void StopCounting(HideUi* control) {
 void OnInput(const EventHdr*, const void*) {
     HideUi* control = s_instance;
     ASSERT_TEXT(control, "ptr");
-    StopCounting(control);
+    // Every mouse move comes here: the caption is only rewritten when it counts.
+    if (control->counting)
+        StopCounting(control);
     Show(control, true);
     FrameKillTimer(control->frameId, UI_HIDEUI_TIMER_COUNTDOWN_DELAY);
     FrameSetTimer(control->frameId, UI_HIDEUI_TIMER_COUNTDOWN_DELAY, DELAY_SECONDS);

@@ -283,6 +283,9 @@ void ActionTick(ActionBar* bar, float dt) {
         }
     }
     ActionUpdateAlphas(bar);
+    // Nothing moves until the next fade or pulse registers again.
+    if (bar->fadeTime == 0 && bar->pulseState == PULSE_IDLE)
+        FrameUnregisterBroadcast(bar->frameId, FRAME_MSG_TICK);
 }
 
 FrameRect Grow(const FrameRect& rect, float left, float up, float right, float down) {
@@ -399,12 +402,16 @@ void StatChooseSource(const FrameMsgHdr* hdr, StatBar* bar) {
 }
 
 void StatTick(StatBar* bar, float dt) {
-    if (bar->fadeTime <= 0)
+    // Without a fade nothing moves until the next one registers again.
+    if (bar->fadeTime <= 0) {
+        FrameUnregisterBroadcast(bar->frameId, FRAME_MSG_TICK);
         return;
+    }
     bar->fadeTime = std::max(0.0f, bar->fadeTime - dt);
-    if (bar->fadeTime == 0)
+    if (bar->fadeTime == 0) {
         FrameInvalidateLayers(bar->frameId, LAYER_FILL_BITS);
-    else if (bar->fadeModel)
+        FrameUnregisterBroadcast(bar->frameId, FRAME_MSG_TICK);
+    } else if (bar->fadeModel)
         GrModelSetAlpha(bar->fadeModel, StatFadeAlpha(bar->fadeTime));
 }
 
