@@ -178,6 +178,19 @@ TEST_F(UiCtlDistrictTest, CountsOfTheStandInServerNumberTheDistricts) {
               2);
 }
 
+// Counts come from the server: the list numbers no more districts than an
+// entry can hold (a count of 2^32 - 1 looped for ever), and a current district
+// past that number stands as any district.
+TEST_F(UiCtlDistrictTest, ServerCountsPastWhatAnEntryNumbersAreCut) {
+    Create(0, {MISSION, 2, 2, 5000});
+    OpenByUser(List());
+    Answer(MISSION, 2, 0, {0, 0, 0xFFFFFFFFu});
+    unsigned french = 0;
+    for (const UiDistrictEntry& e : Entries())
+        french += e.language == 2 && e.kind == INSTANCE;
+    EXPECT_EQ(french, 0xFFFu);
+}
+
 TEST_F(UiCtlDistrictTest, AChoiceInALanguageWithoutDistrictsGoesToAnyDistrict) {
     DistrictCountsRequest(MISSION, 2);
     Answer(MISSION, 2, 0, {0, 0, 3});
