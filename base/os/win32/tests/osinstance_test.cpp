@@ -50,6 +50,16 @@ DWORD WaitPumping(HANDLE handle, DWORD ms) {
     }
 }
 
+// The foreground is one for the whole desktop and other programs' windows may
+// take it at any moment: the test window notes its own activation instead.
+bool s_activated;
+
+LRESULT CALLBACK NoteActivation(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
+        s_activated = true;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 HANDLE StartInstance(Check* check) {
     HANDLE thread = CreateThread(nullptr, 0, InstanceThread, check, 0, nullptr);
     EXPECT_EQ(WaitPumping(check->done, 10000), WAIT_OBJECT_0);
@@ -113,7 +123,7 @@ TEST_F(SingleInstance, ASecondBringsTheFirstsWindowToTheFrontAndStops) {
 
     // The first instance's window: a class beginning with "Karnwork" and the title.
     WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpfnWndProc = NoteActivation;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "Karnwork_Instance_Test";
     RegisterClassA(&windowClass);
@@ -125,6 +135,8 @@ TEST_F(SingleInstance, ASecondBringsTheFirstsWindowToTheFrontAndStops) {
     ShowWindow(other, SW_SHOW);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(other);  // a window of another class is never the match
+    WaitPumping(GetCurrentProcess(), 100);
+    s_activated = false;
 
     Check second;
     second.title = first.title;
@@ -133,8 +145,10 @@ TEST_F(SingleInstance, ASecondBringsTheFirstsWindowToTheFrontAndStops) {
     EXPECT_EQ(second.result, 1);
     EXPECT_EQ(second.timedOut, 0);
     EXPECT_LT(GetTickCount() - start, 5000u);
-    EXPECT_EQ(GetForegroundWindow(), window);
     EndInstance(&second, thread2);
+    for (const DWORD wait = GetTickCount(); !s_activated && GetTickCount() - wait < 5000;)
+        WaitPumping(GetCurrentProcess(), 10);
+    EXPECT_TRUE(s_activated);
     DestroyWindow(window);
     DestroyWindow(other);
     UnregisterClassA(windowClass.lpszClassName, windowClass.hInstance);
