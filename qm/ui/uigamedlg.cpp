@@ -71,6 +71,10 @@ void ToggleOptions(FrameId root, unsigned key, unsigned state) {
     const FrameId options = FrameCreate(root, styles, ROOT_CHILD_OPTIONS, proc, 0, L"Options");
     FramePushClass(options, UiCtlDlgProc, OPTIONS_DLG_FLAGS);
     FrameSetTitle(options, TextEncodeId(STR_OPTIONS));
+    // The caption names the first key that opens the dialog.
+    unsigned index = 0, osKey = 0;
+    if (UiGetHooks().keyGetName && FrameKeyToOsKey(KEY_OPTIONS, &index, &osKey))
+        FrameSetHotkey(options, UiGetHooks().keyGetName(osKey));
     FrameApplyForm(root, L"UiOptions");
 }
 

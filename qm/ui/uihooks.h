@@ -101,6 +101,7 @@ struct UiHooks {
     void (*missionSetTextLanguage)(unsigned language);
     void (*missionSetAudioLanguage)(unsigned language);
     unsigned (*languageNameTextId)(unsigned language);
+    const wchar_t* (*keyGetName)(unsigned key);  // coded text naming a key code or a key command
     // The world: map load and teardown, the character summary, skill icons.
     bool (*mapIsCreated)();
     unsigned (*loadMap)(const UiLoadMapMsg* msg);

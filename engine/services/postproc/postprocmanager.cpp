@@ -157,11 +157,15 @@ void RenderComposite(uint32_t effects) {
 
 }  // namespace
 
-void PostProcInitCaps() {
-    s_enabledMask = 0;
+unsigned PostProcIsSupported() {
     const uint32_t caps = (uint32_t)GrDeviceGetMetric(nullptr, GR_METRIC_CAPS);
     const uint32_t videoMemory = (uint32_t)GrDeviceGetMetric(nullptr, GR_METRIC_VIDEO_MEMORY);
-    if ((caps & 0x84200) == 0x84000 && videoMemory >= 0x2000000) {
+    return (caps & 0x84200) == 0x84000 && videoMemory >= 0x2000000;
+}
+
+void PostProcInitCaps() {
+    s_enabledMask = 0;
+    if (PostProcIsSupported()) {
         s_enabledMask = 0xFFFFFFFF;
         IPostProcCreateResources(POSTPROC_WANT_CHAIN);
     }

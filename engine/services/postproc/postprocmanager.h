@@ -8,6 +8,8 @@
 #include "base/rtl/array.h"
 #include "engine/gr/grmodel.h"
 
+// Whether the default device can run the effects (PostProcInitCaps enables them there only).
+unsigned PostProcIsSupported();
 void PostProcInitCaps();
 void PostProcShutdown();
 unsigned PostProcIsEnabled();

@@ -6,6 +6,7 @@
 
 #include "engine/frame/frmint.h"
 #include "engine/dialog/dlgmsg.h"
+#include "engine/text/text.h"
 #include "qm/ui/controls/uimsgdlg.h"
 #include "qm/ui/tests/uitest.h"
 #include "qm/ui/ui.h"
@@ -215,6 +216,41 @@ TEST_F(UiGameTest, OptionsKeyTogglesAndTheGameKeyWaitsForTheGame) {
     uint32_t words[3] = {};
     Broadcast(UI_MSG_LOADING_BEGINS, words);
     EXPECT_FALSE(FrameGetChild(m_root, 0));
+}
+
+unsigned g_keyNamed;
+void DecodeAsKey(const wchar_t[], FrameTextResultFunc result, void* param) {
+    result(L"F11", param);
+}
+void CancelNothing(FrameTextResultFunc, void*) {}
+
+TEST_F(UiGameTest, OptionsCaptionNamesTheFirstKeyThatOpensIt) {
+    static const FrameTextDecoder decoder = {DecodeAsKey, CancelNothing};
+    FrameTextSetDecoder(&decoder);
+    UiHooks hooks = UiTestHooks();
+    hooks.keyGetName = [](unsigned key) -> const wchar_t* {
+        g_keyNamed = key;
+        return TextEncodeId(1);
+    };
+    UiSetHooks(&hooks);
+    unsigned table[PREF_KEYS], original[PREF_KEYS];
+    FrameGetKeyRemapTable(PREF_KEYS, table);
+    memcpy(original, table, sizeof(table));
+    table[40] = 141;
+    table[50] = 141;
+    FrameSetKeyRemapTable(PREF_KEYS, table);
+    CreateGame();
+    g_keyNamed = 0;
+    UiRootKeyCommand(m_root, 141);
+    const FrameId options = FrameGetChild(m_root, 0);
+    ASSERT_TRUE(options);
+    unsigned first = 0;
+    for (unsigned slot = 0; slot < PREF_KEYS && !first; ++slot)
+        first = table[slot] == 141 ? slot : 0;
+    EXPECT_EQ(g_keyNamed, first);
+    EXPECT_STREQ(FrameGetHotkey(options), L"F11");
+    FrameTextSetDecoder(nullptr);
+    FrameSetKeyRemapTable(PREF_KEYS, original);
 }
 
 TEST_F(UiGameTest, QuitDialogInTheGameAsksForCharacterSelect) {
