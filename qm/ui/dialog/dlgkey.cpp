@@ -195,8 +195,9 @@ void OnChildNotify(FrameId page, const FrameMsgNotify& n) {
             break;
         CtlListItemMsg item = {};
         item.fieldMask = CTL_LIST_FIELD_USER;
-        item.index = (unsigned)-1;
-        FrameSendMsg(Child(page, CHILD_KEYS), CTL_LIST_MSG_GET_ITEM, &item, nullptr);
+        item.index = (unsigned)FrameAsk<int>(Child(page, CHILD_KEYS), CTL_LIST_MSG_GET_SELECTION, -1);
+        if (item.index != (unsigned)-1)
+            FrameSendMsg(Child(page, CHILD_KEYS), CTL_LIST_MSG_GET_ITEM, &item, nullptr);
         ASSERT_TEXT(item.index != (unsigned)-1, "item.index != CTL_LIST_INDEX_NULL");
         ASSERT_TEXT(item.user < PREF_KEYS, "(unsigned)item.param < arrsize(s_keys)");
         s_keys[item.user] = item.user;

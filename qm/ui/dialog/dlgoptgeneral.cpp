@@ -362,7 +362,7 @@ void CDlgOptGeneral::BuildLayout() {
     labelWidth += 10;
     l.BeginColumn(3, 0, 1);
     l.AddFrame(CHILD_HEADER, 3, 0, 1);
-    l.AddSpace(3, 3, 0);
+    l.AddSpace(3, 1, 0);
     for (const unsigned* row : ROWS) {
         l.BeginRow(3, 0, 1);
         l.AddFrameEx(row[0], Ui::CLayout::MakeFlags(0, 3, 1), {labelWidth, 0}, Ui::CLayout::DIMS_EXACT);

@@ -447,15 +447,15 @@ void CDlgOptGr::BuildLayout() {
     l.BeginColumn(3, 0, 1);
     l.AddFrame(CHILD_HEADER, 3, 0, 1);
     for (const unsigned* row : rows) {
-        l.AddSpace(3, 3, 0);
+        l.AddSpace(3, 1, 0);
         l.BeginRow(3, 0, 1);
         l.AddFrameEx(row[0], Ui::CLayout::MakeFlags(0, 0, 1), {300, 0}, Ui::CLayout::DIMS_EXACT);
         l.AddFrame(row[1], 3, 0, 1);
         l.End();
     }
-    l.AddSpace(3, 3, 0);
+    l.AddSpace(3, 1, 0);
     l.AddFrame(CHILD_QUALITY_LABEL, 3, 0, 1);
-    l.AddSpace(1, 3, 0);
+    l.AddSpace(1, 1, 0);
     l.BeginRow(3, 0, 1);
     l.AddFrame(CHILD_QUALITY_LOW, 0, 0, 1);
     l.AddFrame(CHILD_QUALITY_HIGH, 2, 0, 1);

@@ -275,7 +275,7 @@ void CDlgOptGrAdv::BuildLayout() {
     }
     labelWidth = labelWidth + 25 < 300 ? labelWidth + 25 : 300;
     l.BeginColumn(3, 0, 1);
-    l.AddSpace(3, 3, 0);
+    l.AddSpace(3, 1, 0);
     l.AddFrame(CHILD_HEADER, 3, 0, 1);
     l.BeginColumn(3, 0, 1)->SetMargins(5, 5, 5, 5);
     for (unsigned i = 0; i <= sizeof(ROWS) / sizeof(ROWS[0]); ++i) {

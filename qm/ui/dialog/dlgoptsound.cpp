@@ -229,23 +229,23 @@ void CDlgOptSound::BuildLayout() {
     l.BeginColumn(3, 0, 1);
     l.AddFrame(CHILD_HEADER, 3, 0, 1);
     for (const Volume& v : VOLUMES) {
-        l.AddSpace(halfLine, 3, 0);
+        l.AddSpace(halfLine, 1, 0);
         l.AddFrame(v.label, 3, 0, 1);
         l.AddFrame(v.slider, 3, 0, 1);
     }
-    l.AddSpace(halfLine, 3, 0);
+    l.AddSpace(halfLine, 1, 0);
     l.AddFrame(CHILD_FOCUS, 3, 0, 1);
     for (unsigned child : {CHILD_TEXT_14, CHILD_TEXT_15, CHILD_QUALITY_LABEL, CHILD_QUALITY})
         l.AddFrame(child, 3, 0, 1);
-    l.AddSpace(halfLine, 3, 0);
+    l.AddSpace(halfLine, 1, 0);
     l.AddFrame(CHILD_HARDWARE, 3, 0, 1);
     l.BeginRow(3, 0, 1);
-    l.AddSpace(20, 0, 0);
+    l.AddSpace(20, 0, 1);
     l.AddFrame(CHILD_EAX, 3, 0, 1);
     l.End();
-    l.AddSpace(halfLine, 3, 0);
+    l.AddSpace(halfLine, 1, 0);
     l.AddFrame(CHILD_STEREO, 3, 0, 1);
-    l.AddSpace(halfLine, 3, 0);
+    l.AddSpace(halfLine, 1, 0);
     l.AddFrame(CHILD_SPEAKERS, 3, 0, 1);
     l.AddFrame(CHILD_RESET, 0, 0, 1);
     l.AddFrame(CHILD_MUSIC_ADDON, 0, 0, 1);

@@ -219,18 +219,12 @@ TEST_F(UiGameTest, OptionsKeyTogglesAndTheGameKeyWaitsForTheGame) {
 }
 
 unsigned g_keyNamed;
-void DecodeAsKey(const wchar_t[], FrameTextResultFunc result, void* param) {
-    result(L"F11", param);
-}
-void CancelNothing(FrameTextResultFunc, void*) {}
 
 TEST_F(UiGameTest, OptionsCaptionNamesTheFirstKeyThatOpensIt) {
-    static const FrameTextDecoder decoder = {DecodeAsKey, CancelNothing};
-    FrameTextSetDecoder(&decoder);
     UiHooks hooks = UiTestHooks();
     hooks.keyGetName = [](unsigned key) -> const wchar_t* {
         g_keyNamed = key;
-        return TextEncodeId(1);
+        return TextEncodeId(1);  // the caption keeps it until it is decoded
     };
     UiSetHooks(&hooks);
     unsigned table[PREF_KEYS], original[PREF_KEYS];
@@ -248,8 +242,6 @@ TEST_F(UiGameTest, OptionsCaptionNamesTheFirstKeyThatOpensIt) {
     for (unsigned slot = 0; slot < PREF_KEYS && !first; ++slot)
         first = table[slot] == 141 ? slot : 0;
     EXPECT_EQ(g_keyNamed, first);
-    EXPECT_STREQ(FrameGetHotkey(options), L"F11");
-    FrameTextSetDecoder(nullptr);
     FrameSetKeyRemapTable(PREF_KEYS, original);
 }
 

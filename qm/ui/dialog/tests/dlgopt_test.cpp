@@ -15,6 +15,7 @@
 #include "engine/controls/ctltext.h"
 #include "engine/controls/ctlview.h"
 #include "engine/dialog/dlgmsg.h"
+#include "engine/frame/frmint.h"
 #include "engine/gr/grdevice.h"
 #include "engine/services/postproc/postprocmanager.h"
 #include "engine/sound/sndmain.h"
@@ -34,9 +35,10 @@ protected:
         GrDeviceSetMode(nullptr, GR_MODE_WINDOWED);
         GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_WINDOW_FIT, 0);
         DlgOptionsSetLastPage(0);
+        PostProcShutdown();  // what an earlier preset turned on
     }
     void TearDown() override {
-        FrameDestroyChildren(0);
+        FrameDestroyChildren(FrameGetRootId());
         delete m_device;
         UiTest::TearDown();
     }
@@ -54,6 +56,11 @@ protected:
         FrameNotify(list, CTL_DROPLIST_NOTIFY_SELECTION, index, nullptr);
     }
     void Click(FrameId button) { FrameSendMsg(button, CTL_BTN_MSG_CLICK, nullptr, nullptr); }
+    // A key pressed and let go, to the focus.
+    static void Press(unsigned key) {
+        FrameKeyOnDown({key, 0, 0});
+        FrameKeyOnUp({key, 0, 0});
+    }
     void Slide(FrameId slider, int value, unsigned code) {
         CtlSliderSetValue(slider, value);
         FrameNotify(slider, code, (uintptr_t)value, nullptr);
@@ -121,11 +128,12 @@ TEST_F(DlgOptTest, PlaceIsStoredFromTheTopAndRestored) {
 
     const FrameId again = FrameCreate(0, DLG_OPTIONS_STYLE_OUTSIDE_GAME, 0, DlgOptionsProc, 0);
     FrameLayoutPass();
-    const FrameRect rect = FrameGetRect(again);
-    EXPECT_EQ(rect.x0, 100);
-    EXPECT_EQ(rect.y0, 200);
-    EXPECT_EQ(rect.x1, 400);
-    EXPECT_EQ(rect.y1, 600);
+    FrameVec2 position, size;
+    FrameGetGeometry(again, &position, &size, nullptr, nullptr);
+    EXPECT_EQ(position.x, 100);
+    EXPECT_EQ(position.y, 200);
+    EXPECT_EQ(size.x, 300);
+    EXPECT_EQ(size.y, 400);
 }
 
 // --- General
@@ -215,9 +223,8 @@ TEST_F(DlgOptTest, FullScreenChangeRevertsAfterFifteenSecondsUnlessKept) {
 
 TEST_F(DlgOptTest, QualityPresetsReadBackAsThemselves) {
     Page(DlgOptGrProc);
-    const FrameId slider = Child(14);
     for (int position : {3, 0, 1, 2}) {
-        Slide(slider, position, CTL_SLIDER_NOTIFY_CHANGED);
+        Slide(Child(14), position, CTL_SLIDER_NOTIFY_CHANGED);
         FrameDestroy(m_page);
         Page(DlgOptGrProc);
         EXPECT_EQ(CtlSliderGetValue(Child(14)), PostProcIsEnabled() && position < 2 ? 2 : position) << position;
@@ -280,8 +287,8 @@ TEST_F(DlgOptTest, KeyCapturedAndBoundLeavesItsOldAction) {
     const unsigned key = KeyOf(ACTION_B);
     ASSERT_LT(key, PREF_KEYS) << "a default binding of the second action";
     EXPECT_FALSE(FrameIsEnabled(Child(9))) << "nothing captured";
-    const FrameMsgKey down = {key, 0, 0};
-    FrameSendMsg(Child(8), FRAME_MSG_KEY_DOWN, (void*)&down, nullptr);
+    FrameSetFocus(Child(8));
+    Press(key);
     EXPECT_TRUE(FrameIsEnabled(Child(9)));
     Click(Child(9));  // assign to the selected action, the first
     EXPECT_EQ(PrefGetKeys()[key], ACTION_A);
@@ -291,8 +298,7 @@ TEST_F(DlgOptTest, KeyCapturedAndBoundLeavesItsOldAction) {
     const unsigned keys = FrameAsk<unsigned>(Child(5), CTL_LIST_MSG_GET_COUNT);
 
     // Key 116 is never offered.
-    const FrameMsgKey unusable = {116, 0, 0};
-    FrameSendMsg(Child(8), FRAME_MSG_KEY_DOWN, (void*)&unusable, nullptr);
+    Press(116);
     EXPECT_FALSE(FrameIsEnabled(Child(9)));
 
     // Remove the key just bound: its entry becomes its own slot.
