@@ -230,6 +230,37 @@ inline __m128i Load64(const int16_t* p) {
 
 namespace {
 
+// Where the window loops put their outputs: stored as a mono block, or added
+// into a stereo block through two levels, rounded as the level mix rounds.
+struct MonoSink {
+    float* out;
+    void put(uint32_t f, __m128 y) const { _mm_storeu_ps(out + f, y); }
+    __attribute__((target("avx2"))) void put8(uint32_t f, __m256 y) const { _mm256_storeu_ps(out + f, y); }
+};
+
+struct StereoMixSink {
+    float* out;
+    float left, right;
+    void put(uint32_t f, __m128 y) const {
+        const __m128 levels = _mm_setr_ps(left, right, left, right);
+        float* o = out + 2 * f;
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_mul_ps(_mm_unpacklo_ps(y, y), levels)));
+        _mm_storeu_ps(o + 4, _mm_add_ps(_mm_loadu_ps(o + 4), _mm_mul_ps(_mm_unpackhi_ps(y, y), levels)));
+    }
+    // One lane permutation per four frames doubles each value across its frame.
+    __attribute__((target("avx2"))) void put8(uint32_t f, __m256 y) const {
+        const __m256 levels = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+        const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+        float* o = out + 2 * f;
+        _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o),
+                                          _mm256_mul_ps(_mm256_permutevar8x32_ps(y, first), levels)));
+        _mm256_storeu_ps(o + 8, _mm256_add_ps(_mm256_loadu_ps(o + 8),
+                                              _mm256_mul_ps(_mm256_permutevar8x32_ps(y, second), levels)));
+    }
+    StereoMixSink after(uint32_t frames) const { return {out + 2 * frames, left, right}; }
+};
+
 // Below a step of two frames, the frames four outputs read lie within eight
 // source frames: one 16-byte load holds them, and a byte shuffle per operand
 // picks each lane's pair. The lane offsets from the first frame are the
@@ -237,8 +268,9 @@ namespace {
 // own integer parts, plus one where adding the fraction carried (the lane's
 // fraction came out below its step's fraction). Runs while the 16-byte load
 // stays within the frames the block reads; answers the frames done.
-__attribute__((target("ssse3"))) uint32_t LinearMono16Window(float* out, uint32_t frames, const int16_t* source,
-                                                             uint64_t* position, uint64_t inc) {
+template <typename Sink>
+__attribute__((target("ssse3"))) uint32_t LinearMono16Window(const Sink sink, uint32_t frames,
+                                                             const int16_t* source, uint64_t* position, uint64_t inc) {
     if (frames < 4 || inc >= uint64_t(2) << 32)
         return 0;
     uint64_t pos = *position;
@@ -267,7 +299,7 @@ __attribute__((target("ssse3"))) uint32_t LinearMono16Window(float* out, uint32_
         const __m128i x0 = _mm_add_epi32(pick, _mm_and_si128(carried, nextFrame));
         const __m128i x1 = _mm_add_epi32(x0, nextFrame);
         const LinearWeights w(fraction);
-        _mm_storeu_ps(out + f, LinearSse(_mm_shuffle_epi8(window, x0), _mm_shuffle_epi8(window, x1), w.t, w.u));
+        sink.put(f, LinearSse(_mm_shuffle_epi8(window, x0), _mm_shuffle_epi8(window, x1), w.t, w.u));
         pos += inc4;
         fraction = _mm_add_epi32(fraction, fractionStep);
     }
@@ -277,7 +309,8 @@ __attribute__((target("ssse3"))) uint32_t LinearMono16Window(float* out, uint32_
 
 // The same eight outputs at a time: each 128-bit half shuffles its own
 // window, the upper one from the frame of the fifth output.
-__attribute__((target("avx2"))) uint32_t LinearMono16WindowAvx2(float* out, uint32_t frames,
+template <typename Sink>
+__attribute__((target("avx2"))) uint32_t LinearMono16WindowAvx2(const Sink sink, uint32_t frames,
                                                                  const int16_t* source, uint64_t* position,
                                                                  uint64_t inc) {
     if (frames < 8 || inc >= uint64_t(2) << 32)
@@ -310,9 +343,8 @@ __attribute__((target("avx2"))) uint32_t LinearMono16WindowAvx2(float* out, uint
         const __m256 t =
             _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fraction, 1)), _mm256_set1_ps(0x1p-62f));
         const __m256 u = _mm256_sub_ps(_mm256_set1_ps(0x1p-31f), t);
-        const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x1)), t),
-                                       _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x0)), u));
-        _mm256_storeu_ps(out + f, y);
+        sink.put8(f, _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x1)), t),
+                                   _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x0)), u)));
         pos += inc8;
         fraction = _mm256_add_epi32(fraction, fractionStep);
     }
@@ -326,9 +358,9 @@ void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source,
                              const ResampleStep* step) {
     uint64_t pos = Fixed(*position);
     const uint64_t inc = Fixed(*step);
-    uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2(out, frames, source, &pos, inc) : 0;
+    uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2(MonoSink{out}, frames, source, &pos, inc) : 0;
     if (PcmHasSsse3())
-        done += LinearMono16Window(out + done, frames - done, source, &pos, inc);
+        done += LinearMono16Window(MonoSink{out + done}, frames - done, source, &pos, inc);
     out += done;
     frames -= done;
     uint32_t f = 0;
@@ -353,6 +385,27 @@ void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source,
     Store(&rest, pos);
     ResampleLoop<SOUND_FORMAT_PCM16, INTERP_LINEAR>(out + f, frames - f, source, &rest, step, 1);
     *position = rest;
+}
+
+void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
+                                     const ResampleStep* step, float left, float right) {
+    uint64_t pos = Fixed(*position);
+    const uint64_t inc = Fixed(*step);
+    const StereoMixSink sink = {out, left, right};
+    uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2(sink, frames, source, &pos, inc) : 0;
+    if (PcmHasSsse3())
+        done += LinearMono16Window(sink.after(done), frames - done, source, &pos, inc);
+    Store(position, pos);
+    // What the windows leave (wide steps, the last frames, older processors)
+    // goes through a small block.
+    constexpr uint32_t PIECE = 64;
+    alignas(16) float block[PIECE];
+    while (done < frames) {
+        const uint32_t n = frames - done < PIECE ? frames - done : PIECE;
+        ResampleLinearSse16Mono(block, n, source, position, step);
+        MixMonoToStereoSse(block, out + 2 * done, n, left, right);
+        done += n;
+    }
 }
 
 void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
@@ -390,41 +443,24 @@ void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* sourc
 
 namespace {
 
-// Eight frames at a time, each input value doubled across the lanes of its
-// frame; the output need not be 32-byte aligned.
-__attribute__((target("avx2"))) uint32_t MixMonoToStereoAvx2(const float* in, float* out, uint32_t frames,
-                                                             float left, float right) {
-    const __m256 levels = _mm256_setr_ps(left, right, left, right, left, right, left, right);
-    const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+__attribute__((target("avx2"))) uint32_t MixMonoToStereoAvx2(const float* in, const StereoMixSink sink,
+                                                             uint32_t frames) {
     uint32_t f = 0;
-    for (; f + 8 <= frames; f += 8, in += 8, out += 16) {
-        const __m256 x = _mm256_loadu_ps(in);
-        _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out),
-                                            _mm256_mul_ps(_mm256_permutevar8x32_ps(x, first), levels)));
-        _mm256_storeu_ps(out + 8, _mm256_add_ps(_mm256_loadu_ps(out + 8),
-                                                _mm256_mul_ps(_mm256_permutevar8x32_ps(x, second), levels)));
-    }
+    for (; f + 8 <= frames; f += 8)
+        sink.put8(f, _mm256_loadu_ps(in + f));
     return f;
 }
 
 }  // namespace
 
 void MixMonoToStereoSse(const float* in, float* out, uint32_t frames, float left, float right) {
-    const __m128 levels = _mm_setr_ps(left, right, left, right);
-    uint32_t f = PcmHasAvx2() ? MixMonoToStereoAvx2(in, out, frames, left, right) : 0;
-    in += f;
-    out += 2 * f;
-    for (; f + 4 <= frames; f += 4, in += 4, out += 8) {
-        __m128 x = _mm_loadu_ps(in);
-        __m128 a = _mm_unpacklo_ps(x, x);
-        __m128 b = _mm_unpackhi_ps(x, x);
-        _mm_store_ps(out, _mm_add_ps(_mm_load_ps(out), _mm_mul_ps(a, levels)));
-        _mm_store_ps(out + 4, _mm_add_ps(_mm_load_ps(out + 4), _mm_mul_ps(b, levels)));
-    }
-    for (; f < frames; ++f, ++in, out += 2) {
-        out[0] = MixTail(out[0], in[0], left);
-        out[1] = MixTail(out[1], in[0], right);
+    const StereoMixSink sink = {out, left, right};
+    uint32_t f = PcmHasAvx2() ? MixMonoToStereoAvx2(in, sink, frames) : 0;
+    for (; f + 4 <= frames; f += 4)
+        sink.put(f, _mm_loadu_ps(in + f));
+    for (; f < frames; ++f) {
+        out[2 * f] = MixTail(out[2 * f], in[f], left);
+        out[2 * f + 1] = MixTail(out[2 * f + 1], in[f], right);
     }
 }
 
