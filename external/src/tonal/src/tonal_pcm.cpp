@@ -430,7 +430,7 @@ void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t*
     const uint64_t inc = Fixed(*step);
     // A level whose share of RAW_LEVEL would fall below the normal floats
     // would round there: such voices take the small blocks.
-    const auto exact = [](float level) { return level == 0.0f || !(std::fabs(level) < 0x1p-60f); };
+    const auto exact = [](float level) { return !(level != 0.0f && std::fabs(level) < 0x1p-60f); };
     uint32_t done = 0;
     if (exact(left) && exact(right)) {
         if (PcmHasAvx2())
