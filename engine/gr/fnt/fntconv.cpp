@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
@@ -92,8 +93,24 @@ public:
     void Convert(void* dest, unsigned destPitch, const uint8_t* band, Coord2u dims,
                  const uint32_t* ramp) const override {
         uint8_t* out = (uint8_t*)dest;
+        // Most of a line's pixels are empty: eight empty ones in a row take
+        // the empty pixel at once.
+        uint8_t empty[8 * BPP];
+        for (unsigned k = 0; k < 8; ++k)
+            memcpy(empty + k * BPP, &ramp[FONT_RAMP_NORMAL * 256], BPP);
         for (unsigned y = 0; y < dims.y; ++y) {
             for (unsigned x = 0; x < dims.x; ++x) {
+                if constexpr (std::is_same_v<EFFECT, Plain>) {
+                    uint64_t eight;
+                    for (; x + 8 <= dims.x; x += 8) {
+                        memcpy(&eight, band + (size_t)y * dims.x + x, 8);
+                        if (eight)
+                            break;
+                        memcpy(out + (size_t)x * BPP, empty, sizeof(empty));
+                    }
+                    if (x == dims.x)
+                        break;
+                }
                 unsigned row, c;
                 EFFECT::Pick(band + (size_t)y * dims.x + x, dims, x, y, &row, &c);
                 const uint32_t pixel = ramp[row * 256 + c];
