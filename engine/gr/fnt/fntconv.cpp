@@ -95,25 +95,32 @@ public:
         uint8_t* out = (uint8_t*)dest;
         // Most of a line's pixels are empty: eight empty ones in a row take
         // the empty pixel at once.
-        uint8_t empty[8 * BPP];
-        for (unsigned k = 0; k < 8; ++k)
-            memcpy(empty + k * BPP, &ramp[FONT_RAMP_NORMAL * 256], BPP);
+        [[maybe_unused]] uint8_t empty[8 * BPP];
+        if constexpr (std::is_same_v<EFFECT, Plain>) {
+            for (unsigned k = 0; k < 8; ++k)
+                memcpy(empty + k * BPP, &ramp[FONT_RAMP_NORMAL * 256], BPP);
+        }
         for (unsigned y = 0; y < dims.y; ++y) {
-            for (unsigned x = 0; x < dims.x; ++x) {
-                if constexpr (std::is_same_v<EFFECT, Plain>) {
+            const uint8_t* row = band + (size_t)y * dims.x;
+            unsigned x = 0;
+            if constexpr (std::is_same_v<EFFECT, Plain>) {
+                for (; x + 8 <= dims.x; x += 8) {
                     uint64_t eight;
-                    for (; x + 8 <= dims.x; x += 8) {
-                        memcpy(&eight, band + (size_t)y * dims.x + x, 8);
-                        if (eight)
-                            break;
+                    memcpy(&eight, row + x, 8);
+                    if (!eight) {
                         memcpy(out + (size_t)x * BPP, empty, sizeof(empty));
+                        continue;
                     }
-                    if (x == dims.x)
-                        break;
+                    for (unsigned k = x; k < x + 8; ++k) {
+                        const uint32_t pixel = ramp[FONT_RAMP_NORMAL * 256 + row[k]];
+                        memcpy(out + (size_t)k * BPP, &pixel, BPP);
+                    }
                 }
-                unsigned row, c;
-                EFFECT::Pick(band + (size_t)y * dims.x + x, dims, x, y, &row, &c);
-                const uint32_t pixel = ramp[row * 256 + c];
+            }
+            for (; x < dims.x; ++x) {
+                unsigned pick, c;
+                EFFECT::Pick(row + x, dims, x, y, &pick, &c);
+                const uint32_t pixel = ramp[pick * 256 + c];
                 memcpy(out + (size_t)x * BPP, &pixel, BPP);  // the low bytes, little-endian
             }
             out += (size_t)destPitch * BPP;
