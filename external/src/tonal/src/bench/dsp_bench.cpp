@@ -26,6 +26,7 @@ namespace {
 constexpr uint32_t BLOCK = 1024;
 constexpr int32_t RATE = 48000;
 constexpr uint32_t SOURCE_FRAMES = 1 << 16;
+constexpr int ROUNDS = 5;
 
 TonalResult SilentInit(OutputState*, int32_t, uint32_t, int32_t*, int32_t, int32_t*, int32_t, int32_t, void*) {
     return RESULT_OK;
@@ -162,14 +163,18 @@ int main() {
             offset = (offset + BLOCK) % (SOURCE_FRAMES - BLOCK);
             FloorVectorised(out, plain.data(), voices, offset);
         };
-        const double base = Measure(voices, blocks, floor);
-        const double vectorBase = Measure(voices, blocks, floorVectorised);
-        PcmForceScalar(false);
-        const double vector = Measure(voices, blocks, ours);
-        const double split = Measure(voices, blocks, twoPasses);
-        PcmForceScalar(true);
-        const double scalar = Measure(voices, blocks, twoPasses);
-        PcmForceScalar(false);
+        // The machine is shared: every figure is measured in alternating
+        // rounds and its best round counts.
+        double base = 0, vectorBase = 0, vector = 0, split = 0, scalar = 0;
+        for (int round = 0; round < ROUNDS; ++round) {
+            base = std::max(base, Measure(voices, blocks, floor));
+            vectorBase = std::max(vectorBase, Measure(voices, blocks, floorVectorised));
+            vector = std::max(vector, Measure(voices, blocks, ours));
+            split = std::max(split, Measure(voices, blocks, twoPasses));
+            PcmForceScalar(true);
+            scalar = std::max(scalar, Measure(voices, blocks, twoPasses));
+            PcmForceScalar(false);
+        }
         char what[64];
         snprintf(what, sizeof(what), "%d voices, resampled and mixed, vector", voices);
         printf("%-44s %12.0f %12.0f %8.2f\n", what, vector, base, vector / base);
