@@ -213,5 +213,35 @@ TEST_F(WaveTable, AVoiceLeavesTheMixToTheTwoPassesWhereItWouldDiffer) {
     EXPECT_EQ(system_->connectionPool.giveBack(levels, true), RESULT_OK);
 }
 
+// A resampler unit over a steady voice resamples its ring: the unit that
+// passes it on never hands the mix to the voice below it.
+TEST_F(WaveTable, AResamplerUnitOverAVoiceMixesNothingStraight) {
+    DspDescription d = dsptest::Description("Resampler", 0, nullptr);
+    d.category = DSP_CATEGORY_RESAMPLER;
+    DSPI* resampler = Make(d);
+    ASSERT_NE(resampler, nullptr);
+    DSPI* head = Make(dsptest::Description("Head", 0, nullptr));
+    DSPI* mix = Make(dsptest::Description("Mix", 2, nullptr));
+    Link(mix, head);
+    Link(head, resampler);
+    Link(resampler, &unit_);
+    unit_.flags |= DSP_FLAG_ACTIVE;
+    unit_.setFrequency(44100.0f);
+    DSPConnection* levels = nullptr;
+    ASSERT_EQ(system_->connectionPool.take(&levels, true), RESULT_OK);
+    levels->reset();
+    const float pan[2] = {0.75f, -0.5f};
+    levels->setLevels(pan, 1);
+    float ramp[2 * DSP_RAMP_SAMPLES] = {}, silence[DSP_RAMP_SAMPLES] = {};
+    levels->mix(ramp, silence, 2, 1, DSP_RAMP_SAMPLES);
+    alignas(16) float target[2 * 32] = {};
+    EXPECT_TRUE(unit_.mixInto(target, levels, 2, 32, true)) << "the voice alone would";
+    EXPECT_FALSE(head->mixInto(target, levels, 2, 32, true));
+    EXPECT_EQ(system_->connectionPool.giveBack(levels, true), RESULT_OK);
+    EXPECT_EQ(mix->release(true), RESULT_OK);
+    EXPECT_EQ(head->release(true), RESULT_OK);
+    EXPECT_EQ(resampler->release(true), RESULT_OK);
+}
+
 }  // namespace
 }  // namespace soundtest
