@@ -5,10 +5,11 @@
 // pressed in the key box is captured and bound to the selected action. The
 // General and Sound pages are kept beside this test as PNGs (by ImageMagick,
 // when it is here).
-// The preference tests' archive: art files are looked up in the program's default archive.
-#include "qm/pref/tests/preftest.h"
+// The UI tests' installation settings (the language rules read its territory)
+// and the preference tests' archive: art files are looked up in the program's
+// default archive.
+#include "qm/ui/tests/uitest.h"
 
-#include "base/os/win32/install/instring.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctlpage.h"
 #include "engine/controls/ctlslider.h"
@@ -22,19 +23,6 @@ namespace {
 
 const uint32_t BACKGROUND = 0x183050;
 const unsigned ACTION_FIRST = 128;
-
-// The installation's settings under a product name of the tests' own (the
-// language rules read its territory).
-class InstallEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        InstallTestReset(L"QmDlgTest");
-        static const char* const strings[INSTALL_STRINGS] = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
-        static const uint8_t guid[16] = {};
-        InstallInit(strings, guid);
-    }
-};
-testing::Environment* const g_install = testing::AddGlobalTestEnvironment(new InstallEnvironment);
 
 FrameId s_root;
 FrameId s_dialog;
