@@ -66,6 +66,30 @@ TEST_F(UiTabardTest, ControlsOfOneCapeShareOnePicture) {
     UiTabardSetHooks(nullptr);
 }
 
+const uint8_t* g_ownCape;
+
+TEST_F(UiTabardTest, OnlyTheOwnGuildStyleFollowsTheGuildsCape) {
+    static const uint8_t first[UI_TABARD_CAPE_BYTES] = {1}, second[UI_TABARD_CAPE_BYTES] = {2};
+    const UiTabardHooks hooks = {[] { return g_ownCape; }, nullptr};
+    UiTabardSetHooks(&hooks);
+    g_ownCape = first;
+    const UiTabardRecord record = {0, first};
+    const FrameId own = FrameCreate(0, UI_TABARD_STYLE_OWN_GUILD, 1, UiTabardProc, 0);
+    const FrameId fixed = FrameCreate(0, 0, 2, UiTabardProc, (uintptr_t)&record);
+    const unsigned firstId = UiTabardCacheAcquire({0, 0, {1}});
+    EXPECT_EQ(UiTabardCacheRefCount(firstId), 3u) << "both show the first cape";
+    g_ownCape = second;
+    FrameBroadcast(UI_MSG_GUILD_CAPE_CHANGED, nullptr, 0);
+    EXPECT_EQ(UiTabardCacheRefCount(firstId), 2u) << "the own guild's control moved on";
+    const unsigned secondId = UiTabardCacheAcquire({0, 0, {2}});
+    EXPECT_EQ(UiTabardCacheRefCount(secondId), 2u);
+    FrameDestroy(own);
+    FrameDestroy(fixed);
+    UiTabardCacheRelease(firstId);
+    UiTabardCacheRelease(secondId);
+    UiTabardSetHooks(nullptr);
+}
+
 TEST_F(UiTabardTest, PictureFitsItsFrame) {
     struct Case {
         FrameVec2 frame;
