@@ -1,5 +1,6 @@
 // The mission client, so far the game server's configuration values that
-// the rest of the client reads by name, and the player's id on the map.
+// the rest of the client reads by name, the player's id on the map and the
+// server's clock.
 #pragma once
 
 #include <cstdint>
@@ -18,3 +19,10 @@ uint32_t MissionCliGetPlayerId();
 // What the mission channel stores when the map's state arrives (0 when the
 // map is left).
 void MissionCliSetPlayerId(uint32_t playerId);
+
+// The local file time (100-ns units since 1601, UTC) corrected by the game
+// server's offset: the server's clock.
+uint64_t MissionCliGetServerTime();
+// What the mission channel stores when the server's time arrives: the
+// server's time less the local one.
+void MissionCliSetServerTimeOffset(int64_t offset);

@@ -173,6 +173,7 @@ int UiCtlSmallBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     }
     case FRAME_MSG_GET_MARGINS: *(FrameRect*)p2 = PushedOffset(id, {10, 10, 10, 10}); return 0;
+    case CTL_BTN_MSG_GET_BOX_ART: *(CtlBtnBoxArt*)p2 = {32, 32, 8}; return 0;
     default: break;
     }
     return FrameCallBaseProc(hdr, p1, p2);

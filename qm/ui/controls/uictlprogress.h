@@ -36,6 +36,15 @@ const unsigned UI_CTL_PROGRESS_STAT_STYLE_WIDE = 0x10000;  // wider frame art, n
 const unsigned UI_CTL_PROGRESS_STAT_STYLE_DIM = 0x20000;   // every model at alpha 60, no cross-fade
 int UiCtlProgressStatProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
+// --- the mission bar: fill and border fade to new colours over half a
+// second, a marker strip at the fill's edge, rate arrows; no text.
+enum : unsigned {
+    UI_CTL_PROGRESS_MISSION_MSG_BORDER_COLOR = 80,  // p1: const uint32_t*
+    UI_CTL_PROGRESS_MISSION_MSG_FILL_COLOR = 81,    // p1: const uint32_t*
+    UI_CTL_PROGRESS_MISSION_MSG_ARROWS = 82,        // p1: signed rate-arrow count
+};
+int UiCtlProgressMissionProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
 // The five colour adjustments of a team colour 1..7 (GrTextureAdjustColor's
 // brightness, contrast, hue, saturation and value). The constant tables
 // install it; without one the team images keep the art's own colour.

@@ -1,7 +1,6 @@
 // The action bar and the stat bar: subclasses of the engine's progress
 // control that draw its value with the game's art.
 #include <algorithm>
-#include <new>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
@@ -11,8 +10,11 @@
 #include "engine/frame/frmdraw.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlprogress.h"
+#include "qm/ui/controls/uictlprogressint.h"
 
 namespace {
+
+using namespace UiProgress;
 
 const unsigned LAYER_FILL = 4;
 const unsigned LAYER_FADE = 5;
@@ -110,83 +112,10 @@ HGrModel BuildSourceFill(const UiCtlProgressFillSource* sources, unsigned count,
     return UiCtlProgressBuildFallback(rect, value, max);
 }
 
-// --- the models of one draw pass: added to their layer, turned back for a
-// vertical bar and given their alpha at the end.
-struct Pass {
-    struct Entry {
-        HGrModel model;  // our reference
-        unsigned layer;
-    };
-    FrameId id;
-    bool vertical;
-    TArray<Entry> entries;
-
-    HGrModel Add(HGrModel model, unsigned layer) {
-        if (!model)
-            return nullptr;
-        FrameAddModels(id, 1, &model, layer);
-        return Keep(model, layer);
-    }
-    HGrModel Keep(HGrModel model, unsigned layer) {
-        if (model)
-            entries.Add({model, layer});
-        return model;
-    }
-    void KeepAll(TArray<HGrModel>* models, unsigned layer) {
-        for (HGrModel model : *models)
-            Keep(model, layer);
-        models->SetCount(0);
-    }
-    void Finish() {
-        if (!vertical)
-            return;
-        for (const Entry& entry : entries)
-            CtlProgressDrawMarkers(1, &entry.model);
-    }
-};
-
-HGrModel Duplicate(HGrModel model) {
-    return HandleFromRec<HGrModel>(HandleDuplicate(HandleToRec(model)));
-}
-
-void CloseModel(HGrModel* model) {
-    if (*model)
-        GrModelClose(*model);
-    *model = nullptr;
-}
-
 bool TextFits(FrameId id, const FrameRect& rect) {
     return FrameGetFontHeight(id) * TEXT_MIN_LINES <= rect.y1 - rect.y0;
 }
 
-void Measure(FrameId id, void* p1) {
-    const FrameMsgMeasure* measure = (const FrameMsgMeasure*)p1;
-    *measure->result = {measure->innerWidth, FrameGetFontHeight(id) + 2};
-}
-
-template <class T>
-T* CreateRecord(const FrameMsgHdr* hdr) {
-    ASSERT_TEXT(!*hdr->param, "!*hdr.param");
-    T* record = new (ExeHeapAlloc(sizeof(T), 0, __FILE__, __LINE__)) T();
-    record->frameId = hdr->frameId;
-    *hdr->param = (uintptr_t)record;
-    return record;
-}
-
-template <class T>
-T* Record(const FrameMsgHdr* hdr) {
-    T* record = (T*)*hdr->param;
-    ASSERT_TEXT(record, "ptr");
-    return record;
-}
-
-template <class T>
-void DestroyRecord(const FrameMsgHdr* hdr) {
-    T* record = Record<T>(hdr);
-    record->~T();
-    ExeHeapFree(record);
-    *hdr->param = 0;
-}
 
 // --- the action bar
 
@@ -212,6 +141,7 @@ struct ActionBar {
     float pulseAlpha = 0;
     unsigned pulseState = PULSE_IDLE;
     unsigned skin = UI_CTL_PROGRESS_ACTION_SKINS;
+    RateWatch rate;
 
     ~ActionBar() {
         for (unsigned layer = 0; layer < FRAME_CONTENT_LAYERS; ++layer)
@@ -264,7 +194,8 @@ void ActionPulse(ActionBar* bar, unsigned kind) {
     FrameInvalidateLayers(bar->frameId, 1u << LAYER_PULSE);
 }
 
-void ActionTick(ActionBar* bar, float dt) {
+// True when neither a fade nor a pulse runs any more.
+bool ActionTick(ActionBar* bar, float dt) {
     if (bar->fadeTime > 0) {
         bar->fadeTime = std::max(0.0f, bar->fadeTime - dt);
         if (bar->fadeTime == 0)
@@ -283,13 +214,7 @@ void ActionTick(ActionBar* bar, float dt) {
         }
     }
     ActionUpdateAlphas(bar);
-    // Nothing moves until the next fade or pulse registers again.
-    if (bar->fadeTime == 0 && bar->pulseState == PULSE_IDLE)
-        FrameUnregisterBroadcast(bar->frameId, FRAME_MSG_TICK);
-}
-
-FrameRect Grow(const FrameRect& rect, float left, float up, float right, float down) {
-    return {rect.x0 - left, rect.y0 - down, rect.x1 + right, rect.y1 + up};
+    return bar->fadeTime == 0 && bar->pulseState == PULSE_IDLE;
 }
 
 void ActionDraw(ActionBar* bar, const CtlProgressDraw& draw) {
@@ -378,6 +303,7 @@ struct StatBar {
     unsigned m_teamColorId = UI_COLOR_IDS;
     float widestText = 0;
     unsigned highlightBits = 0;
+    RateWatch rate;
 
     ~StatBar() { CloseModel(&fadeModel); }
 };
@@ -401,18 +327,18 @@ void StatChooseSource(const FrameMsgHdr* hdr, StatBar* bar) {
     FrameInvalidateLayers(bar->frameId, LAYER_FILL_BITS);
 }
 
-void StatTick(StatBar* bar, float dt) {
-    // Without a fade nothing moves until the next one registers again.
-    if (bar->fadeTime <= 0) {
-        FrameUnregisterBroadcast(bar->frameId, FRAME_MSG_TICK);
-        return;
-    }
+// True when no fade runs any more.
+bool StatTick(StatBar* bar, float dt) {
+    if (bar->fadeTime <= 0)
+        return true;
     bar->fadeTime = std::max(0.0f, bar->fadeTime - dt);
     if (bar->fadeTime == 0) {
         FrameInvalidateLayers(bar->frameId, LAYER_FILL_BITS);
-        FrameUnregisterBroadcast(bar->frameId, FRAME_MSG_TICK);
-    } else if (bar->fadeModel)
+        return true;
+    }
+    if (bar->fadeModel)
         GrModelSetAlpha(bar->fadeModel, StatFadeAlpha(bar->fadeTime));
+    return false;
 }
 
 template <class V>
@@ -518,7 +444,11 @@ int UiCtlProgressActionProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         DestroyRecord<ActionBar>(hdr);
         return result;
     }
-    case FRAME_MSG_TICK: ActionTick(Record<ActionBar>(hdr), ((const float*)p1)[0]); break;
+    case FRAME_MSG_TICK: {
+        ActionBar* bar = Record<ActionBar>(hdr);
+        return TickThenRest(hdr, p1, p2, &bar->rate, ActionTick(bar, ((const float*)p1)[0]));
+    }
+    case CTL_PROGRESS_MSG_SET_RATE: Record<ActionBar>(hdr)->rate.OnSetRate(p1); break;
     case FRAME_MSG_OPACITY: {
         ActionBar* bar = Record<ActionBar>(hdr);
         const float opacity = *(const float*)p1;
@@ -568,7 +498,11 @@ int UiCtlProgressStatProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         DestroyRecord<StatBar>(hdr);
         return result;
     }
-    case FRAME_MSG_TICK: StatTick(Record<StatBar>(hdr), ((const float*)p1)[0]); break;
+    case FRAME_MSG_TICK: {
+        StatBar* bar = Record<StatBar>(hdr);
+        return TickThenRest(hdr, p1, p2, &bar->rate, StatTick(bar, ((const float*)p1)[0]));
+    }
+    case CTL_PROGRESS_MSG_SET_RATE: Record<StatBar>(hdr)->rate.OnSetRate(p1); break;
     case FRAME_MSG_GET_MARGINS:
         if (!(hdr->styles & UI_CTL_PROGRESS_STAT_STYLE_WIDE)) {
             FrameRect* clientBorder = (FrameRect*)p2;

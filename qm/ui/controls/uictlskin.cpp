@@ -12,6 +12,7 @@
 #include "engine/gr/grxform.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictleditbox.h"
+#include "qm/ui/controls/uictlsmall.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void AddArt(FrameId id, const FrameRect& rect, unsigned fileId, Coord2u dims, un
 // --- the drop list
 
 const unsigned ART_DROP_OPEN = 134715, ART_DROP = 134713, ART_DROP_DISABLED = 300838, ART_HOVER = 134700;
+const unsigned ART_DROP_POPUP = 134714;
 
 bool DropListFill(FrameId id, const FrameMsgFill& fill) {
     if (fill.fill)
@@ -170,6 +172,7 @@ int UiCtlDropListProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case CTL_DROPLIST_MSG_GET_PLACEMENT: {
         CtlDropListPlacement* placement = (CtlDropListPlacement*)p2;
         ASSERT(placement);
+        placement->popupProc = UiCtlDropListPopupProc;
         placement->xOffset = 4;
         placement->extraWidth = -4;
         placement->yBelow = 5;
@@ -183,6 +186,23 @@ int UiCtlDropListProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
                      FRAME_LAYER_TEXT);
         return 0;
     }
+    default: break;
+    }
+    return FrameCallBaseProc(hdr, p1, p2);
+}
+
+int UiCtlDropListPopupProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = UiCtlListProc; return 0;
+    case FRAME_MSG_FILL: {
+        const FrameMsgFill* fill = (const FrameMsgFill*)p1;
+        if (fill->fill)
+            break;
+        FrameAddArtBorderThirds(hdr->frameId, fill->rect, UiArtPath(ART_DROP_POPUP).path, {32, 32}, ART_TEXOP, 0,
+                                fill->layer, (HGrModel*)fill->model);
+        return 0;
+    }
+    case FRAME_MSG_GET_MARGINS: *(FrameRect*)p2 = {4, 2, 4, 4}; return 0;
     default: break;
     }
     return FrameCallBaseProc(hdr, p1, p2);

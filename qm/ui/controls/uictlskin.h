@@ -16,6 +16,8 @@ int UiCtlBorderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 unsigned UiCtlBorderArt(unsigned classFlags);  // the art file of the flags
 
 int UiCtlDropListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The game drop list's pop-up: the game's list look in a border.
+int UiCtlDropListPopupProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // The game edit field: the engine's edit with the game's edit box look.
 int UiCtlEditProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 

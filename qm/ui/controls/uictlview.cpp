@@ -4,20 +4,20 @@
 #include "engine/frame/frmdraw.h"
 #include "engine/frame/frmtext.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/controls/uictlskin.h"
 
 namespace {
 const unsigned ART_PANEL = 164469;
 const unsigned PANEL_TEXT_STYLE = 8;
 }  // namespace
 
-// The game-skinned scroll bars are not in the tree yet: until they are, the
-// view's bars keep the engine's look.
+// The view's scroll bars take the game's look.
 int UiCtlViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
-        ((FrameMsgClassInfo*)p1)->baseProc = CtlViewProc;
-        return 0;
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlViewProc; return 0;
+    case CTL_VIEW_MSG_GET_SCROLL_CLASS: *(FrameProc*)p2 = UiCtlScrollProc; return 0;
+    default: return FrameCallBaseProc(hdr, p1, p2);
     }
-    return FrameCallBaseProc(hdr, p1, p2);
 }
 
 int UiCtlPanelTextProc(const FrameMsgHdr* hdr, void* p1, void* p2) {

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine/controls/ctlbtn.h"
+#include "engine/controls/ctlscroll.h"
+#include "engine/controls/ctlview.h"
 #include "engine/frame/frmint.h"
 #include "qm/pref/tests/preftest.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/controls/uictlskin.h"
 #include "engine/dialog/dlgmsg.h"
 #include "qm/ui/controls/uimsgdlg.h"
 
@@ -220,6 +223,28 @@ TEST_F(UiCtlTest, MessageDialogTakesTheGameButtonsAndView) {
     }
     EXPECT_TRUE(FrameHasClass(FrameGetChild(dialog, DLG_MSG_CHILD_TEXT), UiCtlViewProc));
     FrameDestroy(dialog);
+}
+
+TEST_F(UiCtlTest, ViewsScrollBarsTakeTheGamesSkin) {
+    const struct {
+        unsigned style;
+        unsigned child;
+    } cases[] = {{CTL_VIEW_STYLE_SCROLL_ON_RIGHT, CTL_VIEW_CHILD_VSCROLL},
+                 {CTL_VIEW_STYLE_SCROLL_ON_BOTTOM, CTL_VIEW_CHILD_HSCROLL}};
+    for (const auto& c : cases) {
+        const FrameId view = FrameCreate(0, c.style | CTL_VIEW_STYLE_SCROLL_ALWAYS, 0, UiCtlViewProc, 0);
+        const CtlViewChild page = {0, FrameDefProc, 0};
+        FrameSendMsg(view, CTL_VIEW_MSG_CREATE_PAGE, (void*)&page, nullptr);
+        FrameSetRect(view, {0, 0}, {200, 100});
+        FrameLayoutPass();
+        const FrameId bar = FrameGetChild(view, c.child);
+        ASSERT_TRUE(bar) << c.style;
+        EXPECT_TRUE(FrameHasClass(bar, UiCtlScrollProc)) << c.style;
+        CtlScrollMetrics metrics = {};
+        FrameSendMsg(bar, CTL_SCROLL_MSG_GET_METRICS, &metrics, nullptr);
+        EXPECT_EQ(metrics.thickness, 16) << c.style;
+        FrameDestroy(view);
+    }
 }
 
 }  // namespace

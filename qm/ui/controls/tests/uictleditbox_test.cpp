@@ -4,10 +4,12 @@
 // classes.
 #include <gtest/gtest.h>
 
+#include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctleditautocomplete.h"
 #include "engine/controls/ctlimecand.h"
 #include "engine/controls/tests/ctltest.h"
+#include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictleditbox.h"
 #include "qm/ui/controls/uictlskin.h"
 
@@ -66,6 +68,18 @@ TEST_F(UiEditTest, SmallButtonMarginsFollowThePress) {
     EXPECT_EQ(FrameGetMargins(next).x0, 4);
     const FrameId small = Make(UiCtlSmallBtnProc, {60, 10}, {32, 32});
     EXPECT_EQ(FrameGetMargins(small).x0, 10);
+}
+
+TEST_F(UiEditTest, SmallButtonsCheckBoxIsLargerThanTheGameButtons) {
+    const FrameId small = Make(UiCtlSmallBtnProc, {10, 10}, {32, 32});
+    const CtlBtnBoxArt box = FrameAsk<CtlBtnBoxArt>(small, CTL_BTN_MSG_GET_BOX_ART);
+    EXPECT_EQ(box.height, 32);
+    EXPECT_EQ(box.width, 32);
+    EXPECT_EQ(box.gap, 8);
+    const FrameId game = Make(UiCtlBtnProc, {60, 10}, {32, 32});
+    const CtlBtnBoxArt gameBox = FrameAsk<CtlBtnBoxArt>(game, CTL_BTN_MSG_GET_BOX_ART);
+    EXPECT_EQ(gameBox.height, 18);
+    EXPECT_EQ(gameBox.gap, 4);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The action and stat bars on the recording device: what each layer holds
 // after the base's values and the bars' own messages, skin fades, pulses,
-// the overlay, arrows, highlights and the dimmed style.
+// the overlay, arrows, highlights and the dimmed style; the mission bar's
+// colour fades, marker and arrows.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -172,7 +173,96 @@ TEST_F(UiCtlBarTest, StatArrowsHighlightsAndDimming) {
     EXPECT_TRUE(Layer(bar, 9).empty());
 }
 
+TEST_F(UiCtlBarTest, ARateMovesTheBarWithoutAFadeOrPulse) {
+    const FrameProc procs[] = {UiCtlProgressActionProc, UiCtlProgressStatProc, UiCtlProgressMissionProc};
+    for (FrameProc proc : procs) {
+        const FrameId bar = Make(proc, {100, 100}, {204, 20});
+        Send(bar, CTL_PROGRESS_MSG_SET_MAX, 100);
+        const float rate = 10;
+        FrameSendMsg(bar, CTL_PROGRESS_MSG_SET_RATE, (void*)&rate, nullptr);
+        for (unsigned second = 0; second < 3; ++second)
+            Render(1000);
+        // Three seconds at ten a second (the frame clock smooths each step a little).
+        EXPECT_NEAR(FrameAsk<unsigned>(bar, CTL_PROGRESS_MSG_GET_CURRENT), 30u, 2u);
+        // Down to nothing, and still there.
+        const float down = -50;
+        FrameSendMsg(bar, CTL_PROGRESS_MSG_SET_RATE, (void*)&down, nullptr);
+        Render(1000);
+        EXPECT_EQ(FrameAsk<unsigned>(bar, CTL_PROGRESS_MSG_GET_CURRENT), 0u);
+        Render(1000);
+        Send(bar, CTL_PROGRESS_MSG_SET_CURRENT, 40);
+        Render(1000);
+        EXPECT_EQ(FrameAsk<unsigned>(bar, CTL_PROGRESS_MSG_GET_CURRENT), 40u);
+        FrameDestroy(bar);
+    }
+}
+
+TEST_F(UiCtlBarTest, MissionColoursFadeFromWhatIsOnScreen) {
+    const struct {
+        unsigned msg;
+        unsigned layer;
+    } cases[] = {{UI_CTL_PROGRESS_MISSION_MSG_FILL_COLOR, 4}, {UI_CTL_PROGRESS_MISSION_MSG_BORDER_COLOR, 8}};
+    for (const auto& c : cases) {
+        const FrameId bar = Make(UiCtlProgressMissionProc, {100, 100}, {204, 20});
+        Send(bar, CTL_PROGRESS_MSG_SET_CURRENT, 50);
+        Render();
+        ASSERT_EQ(Layer(bar, c.layer).size(), 1u) << c.layer;
+        const HGrModel model = Layer(bar, c.layer)[0];
+        EXPECT_EQ(Colour(model), 0xFFFFFFFFu) << c.layer;
+        const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF;
+        FrameSendMsg(bar, c.msg, (void*)&red, nullptr);
+        Tick(bar, 0);
+        EXPECT_EQ(Colour(model), 0xFFFFFFFFu) << c.layer;  // time left 0.5: the start colour
+        Tick(bar, 0.25f);
+        EXPECT_EQ(Colour(model), 0xFFFF7F7Fu) << c.layer;  // half way by the smooth step
+        // A new colour mid-fade starts from the one on screen, not from red.
+        FrameSendMsg(bar, c.msg, (void*)&blue, nullptr);
+        Tick(bar, 0);
+        EXPECT_EQ(Colour(model), 0xFFFF7F7Fu) << c.layer;
+        Tick(bar, 0.6f);
+        EXPECT_EQ(Colour(model), blue) << c.layer;  // time left 0: the target exactly
+        // A rebuilt model takes the colour reached.
+        Send(bar, CTL_PROGRESS_MSG_SET_CURRENT, 60);
+        FrameInvalidateLayers(bar, 1u << c.layer);
+        Render();
+        EXPECT_EQ(Colour(Layer(bar, c.layer)[0]), blue) << c.layer;
+        FrameDestroy(bar);
+    }
+}
+
+TEST_F(UiCtlBarTest, MissionMarkerArrowsMarginsAndMeasure) {
+    const FrameId bar = Make(UiCtlProgressMissionProc, {100, 100}, {204, 20});
+    Send(bar, CTL_PROGRESS_MSG_SET_CURRENT, 50);
+    Render();
+    EXPECT_EQ(Layer(bar, 5).size(), 1u);  // the marker strip
+    EXPECT_TRUE(Layer(bar, 6).empty());   // no arrows
+    Send(bar, UI_CTL_PROGRESS_MISSION_MSG_ARROWS, 2);
+    EXPECT_TRUE(LayerInvalid(bar, 6));
+    Render();
+    EXPECT_EQ(Layer(bar, 6).size(), 2u);
+    Send(bar, UI_CTL_PROGRESS_MISSION_MSG_ARROWS, 2);  // unchanged: nothing to rebuild
+    EXPECT_FALSE(LayerInvalid(bar, 6));
+    const FrameRect margins = FrameGetMargins(bar);
+    EXPECT_EQ(margins.x0, 2);
+    EXPECT_EQ(margins.y0, 2);
+    EXPECT_EQ(margins.x1, 2);
+    EXPECT_EQ(margins.y1, 2);
+    const FrameVec2 size = MeasureMsg(bar, {300, 50});
+    EXPECT_FLOAT_EQ(size.x, 300);
+    EXPECT_FLOAT_EQ(size.y, FrameGetFontHeight(bar) + 2);
+    // The base's caption is not shown: the bar has no text layer.
+    Send(bar, CTL_PROGRESS_MSG_INVALIDATE, CTL_PROGRESS_PART_TEXT);
+    for (unsigned layer = 0; layer < FRAME_CONTENT_LAYERS; ++layer)
+        EXPECT_FALSE(LayerInvalid(bar, layer)) << layer;
+}
+
 using UiCtlBarDeath = UiCtlBarTest;
+
+TEST_F(UiCtlBarDeath, MissionColourWithoutOne) {
+    const FrameId bar = Make(UiCtlProgressMissionProc, {100, 100}, {204, 20});
+    EXPECT_EXIT(Send(bar, UI_CTL_PROGRESS_MISSION_MSG_BORDER_COLOR, 0), testing::ExitedWithCode(1), "borderColor");
+    EXPECT_EXIT(Send(bar, UI_CTL_PROGRESS_MISSION_MSG_FILL_COLOR, 0), testing::ExitedWithCode(1), "fillColor");
+}
 
 TEST_F(UiCtlBarDeath, SkinsOutOfRange) {
     const FrameId action = Action();

@@ -4,6 +4,7 @@
 
 #include "engine/controls/ctldroplist.h"
 #include "engine/controls/ctledit.h"
+#include "engine/controls/ctllist.h"
 #include "engine/controls/ctlscroll.h"
 #include "engine/controls/ctlslider.h"
 #include "engine/controls/tests/ctltest.h"
@@ -80,6 +81,25 @@ TEST_F(UiSkinTest, SliderScrollAndDropListAnswers) {
     EXPECT_EQ(placement.yAbove, -5);
     Render();
     EXPECT_FALSE(Layer(drop, 0).empty());
+}
+
+TEST_F(UiSkinTest, DropListOpensItsPopupInTheGamesLook) {
+    const FrameId drop = Make(UiCtlDropListProc, {300, 300}, {200, 32});
+    CtlDropListAddItem(drop, L"one", 1);
+    CtlDropListAddItem(drop, L"two", 2);
+    DeliverDecodes();
+    EXPECT_EQ(FrameAsk<CtlDropListPlacement>(drop, CTL_DROPLIST_MSG_GET_PLACEMENT).popupProc, UiCtlDropListPopupProc);
+    CtlDropListOpen(drop);
+    const FrameId popup = FrameGetChild(drop, CTL_DROPLIST_POPUP);
+    ASSERT_TRUE(popup);
+    ExpectMargins(FrameGetMargins(popup), {4, 2, 4, 4}, "pop-up");
+    // The game's list look below the border: its scroll bar class and spacing.
+    const CtlListMetrics metrics = FrameAsk<CtlListMetrics>(popup, CTL_LIST_MSG_GET_METRICS);
+    EXPECT_EQ(metrics.scrollClass, UiCtlScrollProc);
+    EXPECT_EQ(metrics.leftBorder, 4);
+    Render();
+    CtlDropListClose(drop);
+    EXPECT_FALSE(FrameGetChild(drop, CTL_DROPLIST_POPUP));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "engine/controls/ctlprogress.h"
 #include "engine/controls/ctltext.h"
 #include "engine/controls/tests/ctltest.h"
-#include "qm/download/dnfcint.h"
+#include "qm/download/tests/dnfakecli.h"
 #include "qm/download/download.h"
 #include "qm/ui/loading/uiloading.h"
 
@@ -122,30 +122,6 @@ TEST(UiLoadingBand, SidesStretchedMiddleAndNarrowFrames) {
 
 // --- the screen
 
-struct FakeFileCli {
-    std::vector<std::vector<unsigned>> requests;
-    FileCliProgress progress = {};
-    EFileCliState state = FILECLI_STATE_CONNECTING;
-};
-FakeFileCli* s_fake;
-
-const DnFileCli FAKE = {
-    [](const unsigned ids[], unsigned count, unsigned) {
-        s_fake->requests.push_back(std::vector<unsigned>(ids, ids + count));
-        return (unsigned)s_fake->requests.size();
-    },
-    [] { return 0u; },
-    [](unsigned) {},
-    [](unsigned) { return FILECLI_STATE_CONNECTED; },
-    [](FileCliProgress* progress) {
-        *progress = s_fake->progress;
-        return s_fake->state;
-    },
-    [](unsigned*) { return FILECLI_STATE_CONNECTED; },
-    [](unsigned) {},
-    [] { return 0u; },
-};
-
 NetAddress g_server;
 unsigned g_mapRenders;
 
@@ -154,7 +130,7 @@ protected:
     void SetUp() override {
         ControlTest::SetUp();
         s_fake = &m_fake;
-        DownloadTestSetFileCli(&FAKE);
+        DownloadTestSetFileCli(&FAKE_FILE_CLI);
         DownloadEnable(1);
         GrDeviceSetDefault(m_dev);
         g_server = {};
