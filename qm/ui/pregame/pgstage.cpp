@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/rtl/exe/file.h"
+#include "engine/gr/grdevice.h"
 #include "engine/services/postproc/postprocmanager.h"
 #include "engine/sound/sndmain.h"
 #include "qm/composite/composite.h"
@@ -33,6 +34,8 @@ const Coord3f CHAR_DIRECTION{-0.263263f, -0.801802f, -0.177177f};
 const float SCENE_ELEVATION = 0.2783089876174927f;
 const float BLOOM = 0.5f;
 const float FOCUS_TOLERANCE = 1.0f;
+const uint32_t FOG_COLOR = 0xff111523;
+const float FOG_START = 1190, FOG_END = 13503, HAZE_START = 4999, HAZE_END = 5000;
 
 Coord3f SceneDirection() {
     return {std::cos(1.0f) * std::cos(SCENE_ELEVATION), std::sin(1.0f) * std::cos(SCENE_ELEVATION),
@@ -81,6 +84,10 @@ void PregameStageCreate(PregameScene* s) {
     s->m_anchor = positions.Count() ? positions[0] : Coord3f{0, 0, 0};
     s->m_anchorForward = directions.Count() ? FlatUnit(directions[0]) : Coord3f{0, 0, 0};
     sys.setPositionForward(s->m_models[PREGAME_MODEL_ANCHOR], s->m_anchor, s->m_anchorForward);
+    if (GrDeviceExists()) {
+        GrDeviceSetFog(nullptr, &FOG_COLOR, FOG_START, FOG_END);
+        GrDeviceSetHaze(nullptr, HAZE_START, HAZE_END);
+    }
 }
 
 void PregameStageDestroy(PregameScene* s) {
