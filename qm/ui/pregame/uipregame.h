@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "qm/ui/ui.h"
 
 class UiCharModel;
 struct NetCliCharacter;
@@ -47,11 +48,12 @@ enum : unsigned {
 const unsigned PREGAME_SELECT_MSG_GET_SLOT = 70;
 const unsigned PREGAME_SELECT_MSG_REFRESH = 73;
 
-// UI notifications the scene sends and takes.
-const unsigned UI_MSG_CHAR_SELECT_ENTER = 0x10000142;
-const unsigned UI_MSG_LOGIN_ENTER = 0x10000143;
-const unsigned UI_MSG_LOGOUT = 0x1000009b;        // {u32 requested, u32}
-const unsigned UI_MSG_PREGAME_SYNC = 0x10000171;  // broadcasts a logout with both words 0
+// UI notifications the scene sends and takes: the UI root's own ids under the
+// names the scene gives them.
+const unsigned UI_MSG_CHAR_SELECT_ENTER = UI_MSG_RATING_TIMER_START;
+const unsigned UI_MSG_LOGIN_ENTER = UI_MSG_RATING_TIMER_STOP;
+const unsigned UI_MSG_LOGOUT = UI_MSG_EXIT_REQUEST;          // {u32 requested, u32}
+const unsigned UI_MSG_PREGAME_SYNC = UI_MSG_REQUEST_CANCELED;  // a logout with both words 0 follows
 
 enum : unsigned {
     PREGAME_CAMERA_LOGIN = 0,
