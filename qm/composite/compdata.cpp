@@ -1,0 +1,49 @@
+// What composite ids say of themselves, and the files they need.
+#include "qm/composite/composite.h"
+
+#include "base/os/win32/core/ederror.h"
+
+namespace {
+
+const uint32_t SHORT_INDEX_MASK = (1u << COMPOSITE_SHORT_TYPE_SHIFT) - 1;
+const uint32_t SHORT_TYPE_LIMIT = 1u << (16 - COMPOSITE_SHORT_TYPE_SHIFT);
+const float BODY_SCALE_STEP = 0.02f;
+
+}  // namespace
+
+unsigned CompositeDataGetType(uint32_t id) {
+    return id >> COMPOSITE_TYPE_SHIFT;
+}
+
+bool CompositeDataIsExtraType(uint32_t id) {
+    return CompositeDataGetType(id) >= COMPOSITE_TYPE_EXTRA_FIRST;
+}
+
+bool CompositeDataMatches(uint32_t id, unsigned /*profession*/, unsigned type) {
+    return CompositeDataGetType(id) == type;
+}
+
+uint32_t CompositeIdFromShort(uint32_t shortId) {
+    shortId &= 0xffff;
+    return ((shortId >> COMPOSITE_SHORT_TYPE_SHIFT) << COMPOSITE_TYPE_SHIFT) | (shortId & SHORT_INDEX_MASK);
+}
+
+uint32_t CompositeIdToShort(uint32_t id) {
+    const uint32_t index = id & ((1u << COMPOSITE_TYPE_SHIFT) - 1);
+    ASSERT(index <= SHORT_INDEX_MASK && CompositeDataGetType(id) < SHORT_TYPE_LIMIT);
+    return (CompositeDataGetType(id) << COMPOSITE_SHORT_TYPE_SHIFT) | index;
+}
+
+void CompositeCollectFiles(unsigned count, const uint32_t ids[], TArray<uint32_t>* files) {
+    for (unsigned i = 0; i < count; ++i) {
+        const uint32_t index = ids[i] & ((1u << COMPOSITE_TYPE_SHIFT) - 1);
+        const uint32_t type = CompositeDataGetType(ids[i]);
+        // Ids past the short form name no file of ours: the first item file stands in.
+        const bool hasShort = index <= SHORT_INDEX_MASK && type < SHORT_TYPE_LIMIT;
+        files->Add(COMPOSITE_ITEM_FILE_FIRST + (hasShort ? CompositeIdToShort(ids[i]) : 0));
+    }
+}
+
+float CompositeBodyScale(int bodyScale) {
+    return 1 + BODY_SCALE_STEP * (float)bodyScale;
+}

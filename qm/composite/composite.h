@@ -1,0 +1,68 @@
+// Character composites: a character put together from its packed appearance
+// and the items it wears, and the model that shows it.
+//
+// Composite ids carry their type in bits 22 and up and an index below; types
+// 14 and up are extra items, worn over the body. A character summary keeps an
+// item in 16 bits: its short form holds the type in bits 11-15 and the index
+// in bits 0-10 (CompositeIdFromShort widens it).
+//
+// Until the composite data names the geometry of bodies and items, a body is
+// the model file of its race and sex (COMPOSITE_BODY_FILE_FIRST on) and an
+// item's file is COMPOSITE_ITEM_FILE_FIRST plus its short form; a body file
+// that is not there shows the model system's placeholder. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "base/rtl/handle.h"
+#include "engine/model/model.h"
+
+HANDLE_DECLARE(HCompositePlayer);
+
+const unsigned COMPOSITE_TYPE_SHIFT = 22;
+const unsigned COMPOSITE_TYPE_EXTRA_FIRST = 14;
+const unsigned COMPOSITE_SHORT_TYPE_SHIFT = 11;
+const unsigned COMPOSITE_SLOTS = 9;
+const unsigned COMPOSITE_BODY_FILE_FIRST = 0x3e000;  // + race x 2 + sex
+const unsigned COMPOSITE_ITEM_FILE_FIRST = 0x3f000;  // + the short form of the id
+
+// Composite data: what an id says of itself.
+unsigned CompositeDataGetType(uint32_t id);
+bool CompositeDataIsExtraType(uint32_t id);
+// Whether an id of that type serves a profession (every profession, until the
+// data says otherwise).
+bool CompositeDataMatches(uint32_t id, unsigned profession, unsigned type);
+// The full id of a summary's 16-bit item field, and back (an id without a
+// short form is an assertion).
+uint32_t CompositeIdFromShort(uint32_t shortId);
+uint32_t CompositeIdToShort(uint32_t id);
+// Appends the archive files the ids need, one per id.
+void CompositeCollectFiles(unsigned count, const uint32_t ids[], TArray<uint32_t>* files);
+// The body scale of a body-scale slot value (-8..7) as a uniform factor.
+float CompositeBodyScale(int bodyScale);
+
+// A player's composite and its model (*model gets a reference the caller
+// closes). The kind and flags are kept for the builder.
+HCompositePlayer CompositeCreatePlayer(unsigned kind, uint32_t flags, uint32_t appearance, Coord3f position,
+                                       HModel* model, float* scale);
+// Offers an appearance (null: the controlled player's composite). Non-zero
+// when the composite already shows it and keeps serving; the composite never
+// changes. *factor (when given) gets the body scale of the offer's body-scale
+// slot.
+unsigned CompositeCompareAppearance(HCompositePlayer composite, uint32_t appearance, float* factor);
+uint32_t CompositeGetAppearance(HCompositePlayer composite);
+// Items: an item of a type already worn replaces it, otherwise it takes the
+// first free slot; a tenth item is refused with a log line.
+void CompositeSetItem(HCompositePlayer composite, uint32_t id, uint32_t color, uint32_t second);
+void CompositeClearSlots(HCompositePlayer composite);
+// Slot contents for the builder and its tests; false (zeros) for an empty slot.
+bool CompositeGetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t* id, uint32_t* color,
+                          uint32_t* second);
+// The controlled player's composite (null: none) holds its own reference.
+void CompositeSetControlledPlayer(HCompositePlayer composite);
+HCompositePlayer CompositeGetControlledPlayer();
+// Once per frame: finishes pending builds (items build no geometry yet, so
+// there is none).
+void CompositeUpdatePending(float seconds);
+void CompositeShutdown();

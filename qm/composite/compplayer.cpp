@@ -1,0 +1,127 @@
+// Player composites: the appearance and items of a character and the model
+// that shows them.
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/exe/file.h"
+#include "base/rtl/log.h"
+#include "qm/char/cli/charcliappear.h"
+#include "qm/composite/composite.h"
+
+namespace {
+
+struct CompositeItem {
+    uint32_t id, color, second;
+};
+
+class CCompositePlayer : public CHandleObject {
+public:
+    unsigned m_kind = 0;
+    uint32_t m_flags = 0;
+    uint32_t m_appearance = 0;
+    CompositeItem m_items[COMPOSITE_SLOTS] = {};
+};
+
+HCompositePlayer s_controlled;
+
+CCompositePlayer* Get(HCompositePlayer composite) {
+    CHandleObject* object = HandleGetObject(HandleToRec(composite), HANDLE_KEY_COMPOSITE);
+    ASSERT_TEXT(object, "composite");
+    return static_cast<CCompositePlayer*>(object);
+}
+
+// The composite the call means: its own, or the controlled player's for null.
+CCompositePlayer* Find(HCompositePlayer composite) {
+    if (!composite)
+        composite = s_controlled;
+    return composite ? Get(composite) : nullptr;
+}
+
+int SignedBodyScale(uint32_t appearance) {
+    const int v = (int)CharCliAppearanceDecode(CHAR_APPEARANCE_BODY_SCALE, appearance);
+    return v >= 8 ? v - 16 : v;
+}
+
+}  // namespace
+
+HCompositePlayer CompositeCreatePlayer(unsigned kind, uint32_t flags, uint32_t appearance, Coord3f position,
+                                       HModel* model, float* scale) {
+    ASSERT(model);
+    CCompositePlayer* c = new CCompositePlayer;
+    c->m_kind = kind;
+    c->m_flags = flags;
+    c->m_appearance = appearance;
+    const unsigned race = CharCliAppearanceDecode(CHAR_APPEARANCE_RACE, appearance);
+    const unsigned sex = CharCliAppearanceDecode(CHAR_APPEARANCE_SEX, appearance);
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(COMPOSITE_BODY_FILE_FIRST + race * 2 + sex, path, FILE_PSEUDO_PATH_CHARS);
+    *model = ModelCreate(path, position, 0, nullptr);
+    if (scale)
+        *scale = CompositeBodyScale(SignedBodyScale(appearance));
+    return HandleFromRec<HCompositePlayer>(HandleCreate(c, "HCompositePlayer", HANDLE_KEY_COMPOSITE, nullptr, nullptr));
+}
+
+unsigned CompositeCompareAppearance(HCompositePlayer composite, uint32_t appearance, float* factor) {
+    if (factor)
+        *factor = CompositeBodyScale(SignedBodyScale(appearance));
+    const CCompositePlayer* c = Find(composite);
+    return c && c->m_appearance == appearance ? 1 : 0;
+}
+
+uint32_t CompositeGetAppearance(HCompositePlayer composite) {
+    const CCompositePlayer* c = Find(composite);
+    return c ? c->m_appearance : 0;
+}
+
+void CompositeSetItem(HCompositePlayer composite, uint32_t id, uint32_t color, uint32_t second) {
+    ASSERT_TEXT(id, "id");
+    CCompositePlayer* c = Find(composite);
+    if (!c)
+        return;
+    CompositeItem* free = nullptr;
+    for (CompositeItem& item : c->m_items) {
+        if (item.id && CompositeDataGetType(item.id) == CompositeDataGetType(id)) {
+            item = {id, color, second};
+            return;
+        }
+        if (!item.id && !free)
+            free = &item;
+    }
+    if (!free) {
+        LogPrintf(LOG_WARNING, "Composite: no free slot for item 0x%x", id);
+        return;
+    }
+    *free = {id, color, second};
+}
+
+void CompositeClearSlots(HCompositePlayer composite) {
+    if (CCompositePlayer* c = Find(composite)) {
+        for (CompositeItem& item : c->m_items)
+            item = {};
+    }
+}
+
+bool CompositeGetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t* id, uint32_t* color,
+                          uint32_t* second) {
+    ASSERT(slot < COMPOSITE_SLOTS);
+    const CCompositePlayer* c = Find(composite);
+    const CompositeItem item = c ? c->m_items[slot] : CompositeItem{};
+    *id = item.id;
+    *color = item.color;
+    *second = item.second;
+    return item.id != 0;
+}
+
+void CompositeSetControlledPlayer(HCompositePlayer composite) {
+    const HCompositePlayer old = s_controlled;
+    s_controlled = composite ? HandleFromRec<HCompositePlayer>(HandleDuplicate(HandleToRec(composite))) : nullptr;
+    HandleCloseSafe(HandleToRec(old));
+}
+
+HCompositePlayer CompositeGetControlledPlayer() {
+    return s_controlled;
+}
+
+void CompositeUpdatePending(float /*seconds*/) {}
+
+void CompositeShutdown() {
+    CompositeSetControlledPlayer(nullptr);
+}

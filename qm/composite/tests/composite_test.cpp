@@ -1,0 +1,155 @@
+// Character composites: what ids say of themselves, the short form summaries
+// keep, the items a composite wears, its answers to appearances and the
+// controlled player's composite.
+#include <gtest/gtest.h>
+
+#include "engine/gr/tests/grrecorder.h"
+#include "engine/model/tests/mdltest.h"
+#include "qm/char/cli/charcliappear.h"
+#include "qm/composite/composite.h"
+
+namespace {
+
+uint32_t Id(unsigned type, unsigned index) {
+    return type << COMPOSITE_TYPE_SHIFT | index;
+}
+
+class Composite : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mdltest::DefaultArchive());
+        m_dev = CreateQuietDevice();
+    }
+    void TearDown() override {
+        CompositeShutdown();
+        for (HModel m : m_models)
+            HandleClose(HandleToRec(m));
+        for (HCompositePlayer c : m_composites)
+            HandleClose(HandleToRec(c));
+        GrDeviceClose(m_dev);
+        Recorder::Reset();
+    }
+    HCompositePlayer Create(uint32_t appearance, float* scale = nullptr) {
+        HModel model = nullptr;
+        HCompositePlayer c = CompositeCreatePlayer(3, 0, appearance, {0, 0, 0}, &model, scale);
+        m_models.push_back(model);
+        m_composites.push_back(c);
+        return c;
+    }
+
+    HGrDevice m_dev = nullptr;
+    std::vector<HModel> m_models;
+    std::vector<HCompositePlayer> m_composites;
+};
+
+}  // namespace
+
+TEST(CompositeData, TypesAndShortForms) {
+    struct Case {
+        uint32_t id;
+        unsigned type;
+        bool extra;
+        uint32_t shortId;
+        uint32_t file;
+    } cases[] = {
+        {Id(0, 0), 0, false, 0, COMPOSITE_ITEM_FILE_FIRST},
+        {Id(13, 7), 13, false, 13 << 11 | 7, COMPOSITE_ITEM_FILE_FIRST + (13 << 11 | 7)},
+        {Id(14, 2047), 14, true, 14 << 11 | 2047, COMPOSITE_ITEM_FILE_FIRST + (14 << 11 | 2047)},
+        {Id(17, 5), 17, true, 17 << 11 | 5, COMPOSITE_ITEM_FILE_FIRST + (17 << 11 | 5)},
+        {Id(31, 1), 31, true, 31 << 11 | 1, COMPOSITE_ITEM_FILE_FIRST + (31 << 11 | 1)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompositeDataGetType(c.id), c.type) << c.id;
+        EXPECT_EQ(CompositeDataIsExtraType(c.id), c.extra) << c.id;
+        EXPECT_EQ(CompositeIdToShort(c.id), c.shortId) << c.id;
+        EXPECT_EQ(CompositeIdFromShort(c.shortId), c.id) << c.id;
+        TArray<uint32_t> files;
+        CompositeCollectFiles(1, &c.id, &files);
+        ASSERT_EQ(files.Count(), 1u);
+        EXPECT_EQ(files[0], c.file);
+        EXPECT_TRUE(CompositeDataMatches(c.id, 4, c.type));
+        EXPECT_FALSE(CompositeDataMatches(c.id, 4, c.type + 1));
+    }
+    // A summary's field is 16 bits: what lies above is not read.
+    EXPECT_EQ(CompositeIdFromShort(0x12345), Id(4, 0x345));
+    // Ids without a short form are no summary's; their files stand in as the first.
+    const uint32_t wide[] = {Id(14, 2048), Id(40, 1)};
+    TArray<uint32_t> files;
+    CompositeCollectFiles(2, wide, &files);
+    EXPECT_EQ(files[0], COMPOSITE_ITEM_FILE_FIRST);
+    EXPECT_EQ(files[1], COMPOSITE_ITEM_FILE_FIRST);
+    EXPECT_DEATH(CompositeIdToShort(Id(14, 2048)), "");
+}
+
+TEST(CompositeData, BodyScaleFactors) {
+    EXPECT_FLOAT_EQ(CompositeBodyScale(-8), 0.84f);
+    EXPECT_FLOAT_EQ(CompositeBodyScale(0), 1.0f);
+    EXPECT_FLOAT_EQ(CompositeBodyScale(7), 1.14f);
+}
+
+TEST_F(Composite, BodiesByRaceAndSex) {
+    struct Case {
+        unsigned race, sex;
+        bool loaded;
+    } cases[] = {{0, 0, true}, {0, 1, true}, {2, 1, true}, {3, 1, false}};  // race 3 has no body
+    for (const Case& c : cases) {
+        float scale = 0;
+        const uint32_t a = CharCliAppearanceEncode(CHAR_APPEARANCE_RACE, c.race) |
+                           CharCliAppearanceEncode(CHAR_APPEARANCE_SEX, c.sex) |
+                           CharCliAppearanceEncode(CHAR_APPEARANCE_BODY_SCALE, -1);
+        Create(a, &scale);
+        EXPECT_EQ(ModelIsLoaded(m_models.back()), c.loaded) << c.race << c.sex;
+        EXPECT_FLOAT_EQ(scale, 0.98f);
+    }
+}
+
+TEST_F(Composite, AppearanceAnswers) {
+    const uint32_t a = CharCliAppearanceEncode(CHAR_APPEARANCE_FACE, 3);
+    HCompositePlayer c = Create(a);
+    float factor = 0;
+    EXPECT_NE(CompositeCompareAppearance(c, a, &factor), 0u);
+    EXPECT_FLOAT_EQ(factor, 1.0f);
+    const uint32_t small = a | CharCliAppearanceEncode(CHAR_APPEARANCE_BODY_SCALE, -8);
+    EXPECT_EQ(CompositeCompareAppearance(c, small, &factor), 0u);
+    EXPECT_FLOAT_EQ(factor, 0.84f);
+    EXPECT_EQ(CompositeGetAppearance(c), a);  // an offer changes nothing
+    // Null means the controlled player's composite, and there is none yet.
+    EXPECT_EQ(CompositeCompareAppearance(nullptr, a, nullptr), 0u);
+    CompositeSetControlledPlayer(c);
+    EXPECT_NE(CompositeCompareAppearance(nullptr, a, nullptr), 0u);
+}
+
+TEST_F(Composite, ItemSlots) {
+    HCompositePlayer c = Create(0);
+    CompositeSetItem(c, Id(14, 1), 2, 3);
+    CompositeSetItem(c, Id(15, 1), 4, 0);
+    CompositeSetItem(c, Id(14, 9), 5, 6);  // the same type replaces
+    uint32_t id, color, second;
+    ASSERT_TRUE(CompositeGetSlotItem(c, 0, &id, &color, &second));
+    EXPECT_EQ(id, Id(14, 9));
+    EXPECT_EQ(color, 5u);
+    EXPECT_EQ(second, 6u);
+    ASSERT_TRUE(CompositeGetSlotItem(c, 1, &id, &color, &second));
+    EXPECT_EQ(id, Id(15, 1));
+    EXPECT_FALSE(CompositeGetSlotItem(c, 2, &id, &color, &second));
+    for (unsigned type = 16; type < 16 + COMPOSITE_SLOTS; ++type)
+        CompositeSetItem(c, Id(type, 1), 0, 0);  // the last finds no slot and is refused
+    ASSERT_TRUE(CompositeGetSlotItem(c, COMPOSITE_SLOTS - 1, &id, &color, &second));
+    EXPECT_EQ(id, Id(22, 1));
+    CompositeClearSlots(c);
+    for (unsigned slot = 0; slot < COMPOSITE_SLOTS; ++slot)
+        EXPECT_FALSE(CompositeGetSlotItem(c, slot, &id, &color, &second));
+    EXPECT_DEATH(CompositeSetItem(c, 0, 0, 0), "id");
+}
+
+TEST_F(Composite, TheControlledPlayerHoldsItsOwnReference) {
+    HCompositePlayer c = Create(7);
+    CompositeSetControlledPlayer(c);
+    HandleClose(HandleToRec(c));
+    m_composites.clear();
+    EXPECT_EQ(CompositeGetAppearance(nullptr), 7u);  // still alive through the controlled reference
+    const unsigned handles = HandleTestAllocCount();
+    CompositeSetControlledPlayer(nullptr);
+    EXPECT_EQ(HandleTestAllocCount(), handles - 1);
+    EXPECT_EQ(CompositeGetControlledPlayer(), nullptr);
+}

@@ -1,0 +1,60 @@
+"""The pre-game stage and the character bodies: plain coloured boxes under the
+archive file ids the front end loads. The stage carries the anchor attach point
+where characters stand; a body carries the selection marker point above its head.
+"""
+from modelfmt import FVF_NORMAL, FVF_POSITION, FVF_TEX0, model_file
+from models import _box
+
+ANCHOR_KEY = 36543           # the stage's anchor attach point
+MARKER_KEY = 39456           # the selection marker point of a character
+ANCHOR = (0.0, -150.0, 0.0)  # where characters stand; z grows downward
+BODY_HEIGHT = 72
+
+SCENE, MARKER, VARIANT_A, VARIANT_B = 301007, 301072, 300852, 300851
+RENDER_TARGET, ANCHOR_MODEL, SKY, STATIC_1, STATIC_2 = 229360, 164377, 301069, 301016, 301026
+BODY_FIRST = 0x3e000     # + race x 2 + sex
+LINKED_ITEM = 0x3f000 + ((17 << 11) | 5)  # a type-17 item's model, linked to the body
+
+
+def _model(boxes, attach_points=(), height=40):
+    geosets = []
+    for box in boxes:
+        vertices, indices = _box(*box)
+        geosets.append({"lods": [indices] * 3, "fvf": FVF_POSITION | FVF_NORMAL | FVF_TEX0, "vertices": vertices,
+                        "groups": [1], "bones": [0]})
+    return model_file({
+        "geometry": {"layered": [{"layers": [{"flags": 0x10}]}], "geosets": geosets},
+        "skeleton": {
+            "bounds": [(0, 36, height, 0)],
+            "attach_points": list(attach_points),
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": 0x8985fc38, "start": 0, "end": 2000}],
+        },
+    })
+
+
+def archive_files():
+    """{file id: {stream: bytes}} for the content archive."""
+    ax, ay, _ = ANCHOR
+    files = {
+        # A floor with a raised stand where characters stand, and two pillars.
+        SCENE: _model([(-400, -400, 0, 400, 400, 20), (ax - 60, ay - 60, -8, ax + 60, ay + 60, 0),
+                       (-300, 200, -300, -240, 260, 0), (240, 200, -300, 300, 260, 0)],
+                      [(ANCHOR_KEY, 0, ANCHOR)]),
+        MARKER: _model([(-10, -10, -4, 10, 10, 0)]),
+        VARIANT_A: _model([(-30, 300, -120, 30, 330, 0)]),
+        VARIANT_B: _model([(-30, 300, -160, 30, 330, 0)]),
+        RENDER_TARGET: _model([(-200, 380, -200, 200, 390, 0)]),
+        ANCHOR_MODEL: _model([(-40, -40, -2, 40, 40, 0)]),
+        SKY: _model([(-5000, 4000, -3000, 5000, 4100, 0)]),
+        STATIC_1: _model([(-380, -380, -40, -340, -340, 0)]),
+        STATIC_2: _model([(340, -380, -40, 380, -340, 0)]),
+        LINKED_ITEM: _model([(-8, -8, -8, 8, 8, 8)]),
+    }
+    for race in range(3):
+        for sex in range(2):
+            width = 14 if sex else 16
+            files[BODY_FIRST + race * 2 + sex] = _model(
+                [(-width, -8, -BODY_HEIGHT + 16, width, 8, 0), (-8, -8, -BODY_HEIGHT, 8, 8, -BODY_HEIGHT + 16)],
+                [(MARKER_KEY, 0, (0, 0, -BODY_HEIGHT - 12))], BODY_HEIGHT)
+    return {file_id: {2: data} for file_id, data in files.items()}
