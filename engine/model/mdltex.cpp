@@ -462,12 +462,18 @@ void Rebuild(ModelInstance* inst) {
     inst->m_flags |= MODEL_FLAG_CHANGED;
 }
 
+// The instance whose effect ids change: only a built one has any.
+ModelInstance* EffectTarget(HModel model, unsigned id) {
+    ASSERT_TEXT(id <= 255, "id<=255");
+    ModelInstance* inst = ModelFromHandle(model);
+    return inst->m_flags & MODEL_FLAG_BUILT ? inst : nullptr;
+}
+
 }  // namespace
 
 void ModelAddEffect(HModel model, unsigned id) {
-    ASSERT_TEXT(id <= 255, "id<=255");
-    ModelInstance* inst = ModelFromHandle(model);
-    if (!(inst->m_flags & MODEL_FLAG_BUILT))
+    ModelInstance* inst = EffectTarget(model, id);
+    if (!inst)
         return;
     uint8_t* ids = inst->m_effectIds;
     unsigned at = 0;
@@ -481,9 +487,8 @@ void ModelAddEffect(HModel model, unsigned id) {
 }
 
 void ModelRemoveEffect(HModel model, unsigned id) {
-    ASSERT_TEXT(id <= 255, "id<=255");
-    ModelInstance* inst = ModelFromHandle(model);
-    if (!(inst->m_flags & MODEL_FLAG_BUILT))
+    ModelInstance* inst = EffectTarget(model, id);
+    if (!inst)
         return;
     uint8_t* ids = inst->m_effectIds;
     unsigned at = 0;

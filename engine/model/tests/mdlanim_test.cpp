@@ -7,9 +7,7 @@
 
 #include "engine/gr/grcombiner.h"
 #include "engine/gr/grmodeli.h"
-#include "engine/gr/grxform.h"
-#include "engine/gr/tests/grrecorder.h"
-#include "engine/model/tests/mdltest.h"
+#include "engine/model/tests/mdlfixture.h"
 
 namespace {
 
@@ -127,31 +125,8 @@ TEST(ModelClock, StaysMonotonicPastTwoToTheThirtyOneTicks) {
     EXPECT_EQ(ModelGetClock(), start + 2400000000ll);
 }
 
-class ModelAnim : public testing::Test {
+class ModelAnim : public CModelFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(Models().ok);
-        m_dev = CreateQuietDevice();
-        GrTransformTestReset();
-        GrTransformLookAt(GR_TRANSFORM_VIEW, {0, -500, -40}, {0, 0, -40}, {0, 0, -1});
-        GrTransformPerspective(GR_TRANSFORM_PROJECTION, GrRect{-400, -400, 400, 400}, 2000);
-        ModelSetViewPoint({0, -500, -40}, {0, 1, 0});
-        CLogLines::Get().Take();
-    }
-    void TearDown() override {
-        GrDeviceFlush(m_dev);
-        for (HModel m : m_models)
-            HandleClose(HandleToRec(m));
-        GrDeviceClose(m_dev);
-        GrTransformTestReset();
-        Recorder::Reset();
-        ForgetRecords();
-    }
-    HModel Create(const char name[], uint32_t flags = MODEL_CREATE_NO_AMBIENT_SOUNDS,
-                  const HGrTexture slots[MODEL_NUM_TEX_BLITIDS] = nullptr) {
-        m_models.push_back(ModelCreate(Models().Path(name).c_str(), {0, 0, 0}, flags, slots));
-        return m_models.back();
-    }
     // Where world transform `index` of the instance takes a point.
     static Coord3f Through(HModel model, unsigned index, Coord3f p) {
         const GrMatrix* m = IGrCombinerGetTransform(&IGrModelFromHandle(ModelFromHandle(model)->m_grModel)->m_combiner,
@@ -175,8 +150,6 @@ protected:
         return {(float)(pivot.x + out[0]), (float)(pivot.y + out[1]), (float)(pivot.z + out[2])};
     }
 
-    HGrDevice m_dev = nullptr;
-    std::vector<HModel> m_models;
     TArray<HGrModel> m_list;
 };
 
@@ -316,7 +289,7 @@ TEST_F(ModelAnim, MaterialSetsAreSharedAndExpireTenSecondsAfterTheirLastUser) {
     EXPECT_NE(ia->m_mainMtls, ia->m_altMtls);
     // Another slot texture is another look.
     HGrTexture slots[MODEL_NUM_TEX_BLITIDS] = {GrTextureCreateSolid(0xFF00FF00)};
-    HModel c = Create("animated.mdl", MODEL_CREATE_NO_AMBIENT_SOUNDS, slots);
+    HModel c = Create("animated.mdl", MODEL_CREATE_NO_AMBIENT_SOUNDS, {0, 0, 0}, slots);
     EXPECT_NE(ModelFromHandle(c)->m_mainMtls, ia->m_mainMtls);
 
     ModelGeometry* g = ia->m_geom;

@@ -13,7 +13,7 @@
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
 #include "engine/gr/tests/grrecorder.h"
-#include "engine/model/tests/mdltest.h"
+#include "engine/model/tests/mdlfixture.h"
 
 namespace {
 
@@ -45,30 +45,8 @@ bool Contains(const std::vector<uint8_t>& haystack, const void* needle, size_t b
     return std::search(haystack.begin(), haystack.end(), n, n + bytes) != haystack.end();
 }
 
-class ModelInst : public testing::Test {
+class ModelInst : public CModelFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(Models().ok);
-        m_dev = CreateQuietDevice();
-        m_device = DeviceIndex(m_dev);
-        GrTransformTestReset();
-        GrTransformLookAt(GR_TRANSFORM_VIEW, {0, -500, -40}, {0, 0, -40}, {0, 0, -1});
-        GrTransformPerspective(GR_TRANSFORM_PROJECTION, GrRect{-400, -400, 400, 400}, 2000);
-        CLogLines::Get().Take();
-    }
-    void TearDown() override {
-        GrDeviceFlush(m_dev);
-        for (HModel m : m_models)
-            HandleClose(HandleToRec(m));
-        GrDeviceClose(m_dev);
-        GrTransformTestReset();
-        Recorder::Reset();
-        ForgetRecords();
-    }
-    HModel Create(const char name[], uint32_t flags = MODEL_CREATE_NO_AMBIENT_SOUNDS, Coord3f at = {0, 0, 0}) {
-        m_models.push_back(ModelCreate(Models().Path(name).c_str(), at, flags, nullptr));
-        return m_models.back();
-    }
     // Draws the instance's render model at its place; what the device was sent.
     std::vector<Draw> Render(HModel model) {
         ModelInstance* inst = ModelFromHandle(model);
@@ -97,9 +75,6 @@ protected:
         return std::vector<uint16_t>(indices, indices + count);
     }
 
-    HGrDevice m_dev = nullptr;
-    int m_device = 0;
-    std::vector<HModel> m_models;
 };
 
 TEST_F(ModelInst, RichModelDrawsTheFilesGeometryByteForByte) {

@@ -52,6 +52,15 @@ unsigned ParseGuarded(EChunk kind, const std::vector<uint8_t>& chunk, size_t byt
     return ModelParseSkeleton(static_cast<ModelSkeleton*>(record), guard.Ptr(), end);
 }
 
+// A model of records that parsed, posed for a frame, then gone with its records.
+void BuildAndPose(ModelGeometry* g, ModelSkeleton* s) {
+    HModel model = ModelCreateFromRecords(g, s, {0, 0, 0}, 0, nullptr);
+    TArray<HGrModel> list;
+    ModelAnimate(model, 0.3f, &list, 0);
+    HandleClose(HandleToRec(model));
+    ForgetRecords();
+}
+
 class ModelDamage : public testing::Test {
 protected:
     void SetUp() override {
@@ -113,7 +122,6 @@ TEST_F(ModelDamage, HostileWordsAtEveryOffsetAreRefusedOrBuilt) {
     HGrDevice dev = CreateQuietDevice();
     const uint32_t values[] = {0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x10000, 0xFF};
     unsigned built = 0;
-    TArray<HGrModel> list;  // what still builds is posed too
     ModelSetViewPoint({0, -500, 0}, {0, 1, 0});
     for (EChunk kind : {EChunk::GEOMETRY, EChunk::SKELETON}) {
         const std::vector<uint8_t>& original = kind == EChunk::GEOMETRY ? m_geometry : m_skeleton;
@@ -132,11 +140,7 @@ TEST_F(ModelDamage, HostileWordsAtEveryOffsetAreRefusedOrBuilt) {
                     delete s;
                     continue;
                 }
-                HModel model = ModelCreateFromRecords(g, s, {0, 0, 0}, 0, nullptr);
-                ModelAnimate(model, 0.3f, &list, 0);
-                list.Clear();
-                HandleClose(HandleToRec(model));
-                ForgetRecords();
+                BuildAndPose(g, s);
                 ++built;
             }
         }
@@ -182,7 +186,6 @@ TEST_F(ModelDamage, BoneWalksAndKeyTracksMustHoldTogether) {
          MODEL_ERR_BONES},
     };
     HGrDevice dev = CreateQuietDevice();
-    TArray<HGrModel> list;
     for (const auto& c : cases) {
         std::vector<uint8_t> chunk = m_skeleton;
         c.damage(&chunk);
@@ -195,11 +198,7 @@ TEST_F(ModelDamage, BoneWalksAndKeyTracksMustHoldTogether) {
             delete g;
             continue;
         }
-        HModel model = ModelCreateFromRecords(g, s, {0, 0, 0}, 0, nullptr);
-        ModelAnimate(model, 0.5f, &list, 0);
-        list.Clear();
-        HandleClose(HandleToRec(model));
-        ForgetRecords();
+        BuildAndPose(g, s);
     }
     CLogLines::Get().Take();
     GrDeviceClose(dev);

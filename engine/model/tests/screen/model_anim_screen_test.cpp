@@ -9,50 +9,26 @@
 #include <string>
 #include <vector>
 
-#include "engine/gr/dx9/dx9.h"
-#include "engine/gr/grdevice.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grmodel.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
 #include "engine/model/tests/mdltest.h"
+#include "engine/model/tests/screen/mdlscreen.h"
 
 namespace {
 
 using namespace mdltest;
+using namespace mdlscreen;
 
-const unsigned WIDTH = 320, HEIGHT = 240;
-const uint32_t BACKGROUND = 0x203040;
-
-std::vector<uint32_t> Capture(HGrDevice dev, TArray<HGrModel>* list) {
-    const uint32_t clear = 0xFF000000 | BACKGROUND;
-    GrDeviceClear(dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &clear);
+// The render list drawn and captured; the list is emptied.
+std::vector<uint32_t> DrawList(HGrDevice dev, TArray<HGrModel>* list) {
+    Clear(dev);
     for (HGrModel m : *list)
         GrModelSetCamera(m);
     GrDeviceRender(dev, list->Count(), list->Ptr(), 0);
     list->Clear();
-    GrDeviceFlush(dev);
-    std::vector<uint32_t> pixels(WIDTH * HEIGHT, 0xDEADBEEF);
-    const unsigned size[2] = {WIDTH, HEIGHT};
-    EXPECT_EQ(GrDeviceCapture(dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
-    GrDeviceEndFrame(dev);
-    for (uint32_t& p : pixels)
-        p &= 0xFFFFFF;
-    return pixels;
-}
-
-void SavePng(const std::vector<uint32_t>& pixels, const std::string& name) {
-    if (!HostFolder::HaveTool("/usr/bin/convert"))
-        return;
-    HostFolder dir("qm-model-anim-screen");
-    std::vector<uint8_t> rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
-    ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
-    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" MODEL_SCREEN_DIR "/" +
-                               name + "'";
-    EXPECT_TRUE(dir.Run(script));
+    return Capture(dev);
 }
 
 // Pixels that differ from the background, in a box of the picture.
@@ -67,13 +43,8 @@ unsigned Covered(const std::vector<uint32_t>& pixels, unsigned x0, unsigned y0, 
 
 TEST(ModelAnimScreen, TheArmSwingsAndTheTextureShows) {
     ASSERT_TRUE(Models().ok);
-    Dx9DdiInstall();
-    ASSERT_TRUE(Dx9BindGetD3D());
-    HGrDevice dev = GrDeviceCreate(0, 0, nullptr);
+    HGrDevice dev = CreateDevice();
     ASSERT_TRUE(dev);
-    GrDeviceSetModeMetric(dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-    GrDeviceSetModeMetric(dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
-    ASSERT_EQ(GrDeviceValidate(dev), 1u);
 
     // From the front (-y), a little from above; the arm reaches toward +x.
     const Coord3f eye = {30, -300, -120};
@@ -100,10 +71,10 @@ TEST(ModelAnimScreen, TheArmSwingsAndTheTextureShows) {
     list.Clear();
     ModelAnimate(model, 0, &list, 0);
     ASSERT_EQ(list.Count(), 1u);
-    const std::vector<uint32_t> level = Capture(dev, &list);
+    const std::vector<uint32_t> level = DrawList(dev, &list);
     SavePng(level, "model-anim-0.png");
     ModelAnimate(model, 0.5f, &list, 0);
-    const std::vector<uint32_t> turned = Capture(dev, &list);
+    const std::vector<uint32_t> turned = DrawList(dev, &list);
     SavePng(turned, "model-anim-1.png");
 
     // The body stays; the arm leaves its level place for a lower or higher one.
