@@ -285,6 +285,24 @@ void ModelRebloat(unsigned fileId);
 bool MdlDecompBloat(unsigned fileId, unsigned bytes, const void* data);
 // The graphics layer's vertex format of a model-file vertex format.
 uint32_t MdlFvfToGr(uint32_t modelFvf);
+// The model-file format and vertex size of a geoset rebuilt from its streams.
+void MdlFvfBuild(bool normal, bool tangents, bool bitangents, bool groups, unsigned texSets, unsigned groupCount,
+                 uint32_t* modelFvf, unsigned* vertexSize);
+// A geoset's attribute streams: 3 floats per vertex, 2 per texture set, and the
+// run lengths of its transform groups. Absent streams are null.
+struct MdlFvfStreams {
+    const float* positions;
+    const float* normals;
+    const float* tangents;
+    const float* bitangents;
+    const float* texCoords[8];
+    unsigned groupCount;
+    const uint32_t* groupVertices;
+};
+// The streams written into vertices of the graphics format at the stride.
+void MdlFvfInterleave(uint8_t* dest, uint32_t grFvf, unsigned stride, unsigned count, const MdlFvfStreams& streams);
+// Every texture coordinate of the two vertices within 1/256.
+bool MdlFvfTexCoordsEqual(uint32_t grFvf, unsigned vertexSize, const uint8_t* a, const uint8_t* b);
 
 // Ticks of 1/100000 s, truncated toward zero (clamped to the 32-bit range).
 int32_t ModelSecondsToTicks(float seconds);
