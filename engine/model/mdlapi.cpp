@@ -332,7 +332,7 @@ void ModelUnlink(HModel parentHandle, uint32_t key, HModel childHandle) {
 
 void ModelApplyMaterials(ModelInstance* inst) {
     const ModelGeometry* g = inst->m_geom;
-    const bool alternate = !(inst->m_flags & MODEL_FLAG_OPAQUE_MTLS_ONLY) && inst->m_appliedOpacity < 255;
+    const bool alternate = !(inst->m_flags & MODEL_FLAG_TINT) && inst->m_appliedOpacity < 255;
     const ModelMtlSet* set = alternate ? inst->m_altMtls : inst->m_mainMtls;
     ASSERT_TEXT(set, "mtls");
     for (unsigned i = 0; i < g->m_geosets.Count(); ++i)

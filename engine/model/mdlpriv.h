@@ -371,7 +371,9 @@ const uint32_t MODEL_FLAG2_CLOUDS_HIDDEN = 0x40;
 const uint32_t MODEL_FLAG2_PRIMARY_HIDDEN = 0x80;
 
 const uint32_t MODEL_FLAG_FULL_DETAIL = 0x10;
-const uint32_t MODEL_FLAG_OPAQUE_MTLS_ONLY = 0x1000;
+const uint32_t MODEL_FLAG_EFFECT_TRANSFORM = 0x800;  // from the set: the effect's texture transform
+// From the set: tinted by parameter 0, and kept on its main set below full opacity.
+const uint32_t MODEL_FLAG_TINT = 0x1000;
 const uint32_t MODEL_FLAG_FOLLOW_OPACITY = 0x2000;
 const uint32_t MODEL_FLAG_FOLLOW_SEQUENCES = 0x4000;
 const uint32_t MODEL_FLAG_WORLD_SPACE = 0x8000;

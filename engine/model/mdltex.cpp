@@ -7,6 +7,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/path.h"
 #include "engine/gr/grtexture.h"
+#include "engine/gr/grxform.h"
 #include "engine/model/mdlamet.h"
 #include "engine/model/mdlpriv.h"
 
@@ -454,10 +455,39 @@ bool ModelGetOverbright() {
 
 namespace {
 
-// The instance's main set rebuilt for its effect key, the graphics model refreshed.
-void Rebuild(ModelInstance* inst) {
+// Geosets and cloths take parameter 0 as their colour while the set asks for a tint.
+void ApplyTint(ModelInstance* inst) {
+    if (!(inst->m_flags & MODEL_FLAG_TINT))
+        return;
+    const float* p = inst->m_params[0];
+    auto byte = [](float v) { return (uint32_t)(uint8_t)(int)(255 * v); };
+    const uint32_t colour = 0xFF000000 | byte(p[0]) << 16 | byte(p[1]) << 8 | byte(p[2]);
+    const ModelGeometry* g = inst->m_geom;
+    for (unsigned i = 0; i < g->m_geosets.Count(); ++i)
+        GrModelSetSubmodelColor(inst->m_grModel, i, colour);
+    const unsigned cloths = g->m_geosets.Count() + g->m_clouds.Count();
+    for (unsigned i = 0; i < g->m_cloths.Count(); ++i)
+        GrModelSetSubmodelColor(inst->m_grModel, cloths + i, colour);
+}
+
+// The instance's main set rebuilt for its effect key, the graphics model refreshed;
+// with `extras` the tint and the effect's texture transform follow the new set.
+void Rebuild(ModelInstance* inst, bool extras) {
     MtlSetBuild(inst->m_geom, ModelEffectKey(inst), inst->m_slotTextures, inst->m_skel->m_texAnims.Count(),
                 &inst->m_mainMtls, &inst->m_flags);
+    if (extras) {
+        ApplyTint(inst);
+        const uint32_t geometryFlags = inst->m_geom->m_geometryFlags;
+        if ((inst->m_flags & MODEL_FLAG_EFFECT_TRANSFORM) &&
+            !(geometryFlags & MODEL_GEOMETRY_FLAG_RESERVE_TEX_PROJECTION_TRANSFORM)) {
+            GrTransformIdentity(GR_TRANSFORM_TEXTURE);
+            GrTransformTranslate(GR_TRANSFORM_TEXTURE, {0.5f, 0.5f, 0});
+            GrTransformScale(GR_TRANSFORM_TEXTURE, {0.5f, -0.5f, 1});
+            const unsigned index = inst->m_skel->m_texAnims.Count() +
+                                   (geometryFlags & MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM ? 1 : 0);
+            GrModelSetTextureTransform(inst->m_grModel, index);
+        }
+    }
     ModelApplyMaterials(inst);
     inst->m_flags |= MODEL_FLAG_CHANGED;
 }
@@ -483,7 +513,7 @@ void ModelAddEffect(HModel model, unsigned id) {
         return;
     memmove(ids + at + 1, ids + at, 3 - at);
     ids[at] = (uint8_t)id;
-    Rebuild(inst);
+    Rebuild(inst, true);
 }
 
 void ModelRemoveEffect(HModel model, unsigned id) {
@@ -498,5 +528,37 @@ void ModelRemoveEffect(HModel model, unsigned id) {
         return;
     memmove(ids + at, ids + at + 1, 3 - at);
     ids[3] = 0;
-    Rebuild(inst);
+    Rebuild(inst, false);
+}
+
+void ModelSetBlitTexture(HModel model, unsigned slot, HGrTexture texture) {
+    ASSERT_TEXT(slot < MODEL_NUM_TEX_BLITIDS, "blitTexId<MODEL_NUM_TEX_BLITIDS");
+    ModelInstance* inst = ModelFromHandle(model);
+    if (!(inst->m_flags & MODEL_FLAG_BUILT))
+        return;
+    ModelGeometry* g = inst->m_geom;
+    for (ModelMtlSet** set : {&inst->m_mainMtls, &inst->m_altMtls}) {
+        inst->m_flags &= ~(*set)->resultFlags;
+        MtlSetRelease(g, *set);
+        *set = nullptr;
+    }
+    HandleCloseSafe(HandleToRec(inst->m_slotTextures[slot]));
+    inst->m_slotTextures[slot] = texture ? HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(texture))) : nullptr;
+    MtlSetLoadTextures(g, inst->m_flags & MODEL_CREATE_HIGH_DETAIL_TEXTURES, inst->m_slotTextures, inst->m_flags);
+    uint32_t scratch = 0;
+    MtlSetBuild(g, MODEL_MTL_KEY_ALTERNATE, inst->m_slotTextures, inst->m_skel->m_texAnims.Count(), &inst->m_altMtls,
+                &scratch);
+    Rebuild(inst, false);
+}
+
+void ModelSetParam(HModel model, unsigned index, const float value[4]) {
+    ModelInstance* inst = ModelFromHandle(model);
+    ASSERT_TEXT(index < 4, "No valid case for switch variable 'param'");
+    memcpy(inst->m_params[index], value, sizeof(inst->m_params[index]));
+    if (!(inst->m_flags & MODEL_FLAG_BUILT))
+        return;
+    if (index == 0)
+        ApplyTint(inst);
+    else if (index == 3)
+        inst->m_flags |= MODEL_FLAG_REAPPLY;
 }

@@ -142,6 +142,11 @@ void ModelSystemInit(unsigned effectFileId, const wchar_t effectPath[]);
 void ModelAddEffect(HModel model, unsigned id);
 void ModelRemoveEffect(HModel model, unsigned id);
 
+// Replaceable textures (slots 0..5): null gives the model file's own.
+void ModelSetBlitTexture(HModel model, unsigned slot, HGrTexture texture);
+// Parameter vectors 0..3: 0 tints models whose effects ask for it.
+void ModelSetParam(HModel model, unsigned index, const float value[4]);
+
 // Drawing into a texture: between ModelPushOffscreen(true) and (false) every
 // model counts its textures as ready.
 void ModelPushOffscreen(bool on);

@@ -316,6 +316,23 @@ TEST_F(ModelAnim, MaterialSetsAreSharedAndExpireTenSecondsAfterTheirLastUser) {
     HandleClose(HandleToRec(slots[0]));
 }
 
+TEST_F(ModelAnim, ABlitTextureGivesTheModelALookOfItsOwnAndNullTheFilesTexture) {
+    HModel model = Create("slotted.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    ASSERT_TRUE(inst->m_slotTextures[0]);  // a clone of the file's texture
+    const ModelMtlSet* own = inst->m_mainMtls;
+    HGrTexture green = GrTextureCreateSolid(0xFF00FF00);
+    ModelSetBlitTexture(model, 0, green);
+    EXPECT_NE(inst->m_mainMtls, own);
+    EXPECT_EQ(inst->m_mainMtls->slotTexs[0], inst->m_slotTextures[0]);
+    EXPECT_EQ(inst->m_altMtls->slotTexs[0], inst->m_slotTextures[0]);
+    HandleClose(HandleToRec(green));  // the model keeps its own handle
+    ModelAnimate(model, 0.1f, &m_list, 0);
+    ModelSetBlitTexture(model, 0, nullptr);
+    ASSERT_TRUE(inst->m_slotTextures[0]);  // a new clone
+    EXPECT_EQ(inst->m_mainMtls->slotTexs[0], inst->m_slotTextures[0]);
+}
+
 TEST_F(ModelAnim, AnEmptySlotOfAModelThatBringsItsOwnTexturesShowsTheMissingTexture) {
     // Flag 0x1: the caller supplies the slot textures, and left slot 0 empty.
     HModel model = Create("slotted.mdl", MODEL_CREATE_NO_AMBIENT_SOUNDS | 0x1);

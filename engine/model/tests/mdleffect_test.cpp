@@ -5,6 +5,7 @@
 // refused with a log line.
 #include <windows.h>
 
+#include "engine/gr/grmodeli.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/model/mdlamet.h"
@@ -141,6 +142,11 @@ TEST_F(ModelEffects, EffectIdsMakeTheKeyThatLooksEffectsUp) {
     ModelRemoveEffect(model, 3);
     EXPECT_EQ(ModelEffectKey(inst), 7u);
     EXPECT_TRUE(inst->m_flags & 0x1000);
+    const float tint[4] = {1, 0.5f, 0.25f, 1};
+    ModelSetParam(model, 0, tint);
+    const CGrModel* gr = IGrModelFromHandle(inst->m_grModel);
+    for (unsigned i = 0; i < 2; ++i)
+        EXPECT_EQ(gr->m_submodel[i].colour, 0xFFFF7F3Fu) << i;
     ModelRemoveEffect(model, 7);
     EXPECT_FALSE(inst->m_flags & 0x1000);
 }
