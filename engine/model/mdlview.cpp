@@ -158,7 +158,8 @@ void ModelUpdateLod(ModelInstance* inst, uint32_t flags) {
                     GrModelSetSubmodelVisible(inst->m_grModel, i, level != 4);
                 geometry.Add(GrGeometry(g->m_grGeosets[3 * i + index]));
             }
-            GrModelSetGeometry(inst->m_grModel, geosets, geometry.Ptr());
+            if (geosets)
+                GrModelSetGeometry(inst->m_grModel, geosets, geometry.Ptr());
             inst->m_flags |= MODEL_FLAG_CHANGED;
             inst->m_flags2 = (inst->m_flags2 & ~MODEL_FLAG2_LOD_MASK) | level;
         }
