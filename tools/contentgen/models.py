@@ -38,7 +38,7 @@ def minimal():
     tri = [0, 1, 2, 0, 2, 3]
     return model_file({
         "geometry": {
-            "layered": [{"layers": [{"flags": 0x10}]}],
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],  # no texture: the diffuse colour
             "geosets": [{"lods": [tri, tri, tri], "fvf": FVF_POSITION, "vertices": quad, "groups": [1],
                          "bones": [0]}],
         },
@@ -56,7 +56,7 @@ def impostor(index_count, bounds):
     indices = [i % 3 for i in range(index_count)]
     return model_file({
         "geometry": {
-            "layered": [{"layers": [{"flags": 0x10}]}],
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],  # no texture: the diffuse colour
             "geosets": [{"lods": [indices] * 3, "fvf": FVF_POSITION, "vertices": tri, "groups": [1], "bones": [0]}],
         },
         "skeleton": {

@@ -206,6 +206,33 @@ TEST_F(ModelAnim, BillboardBonesTurnToTheView) {
     }
 }
 
+TEST_F(ModelAnim, LinkedModelsHangAtTheirAttachPointAsItMoves) {
+    // The rich model with its four attach points on bone 0, which rises 10 over a second.
+    std::vector<uint8_t> file = Models().folder.Read("rich.mdl");
+    std::vector<uint8_t> chunk = ChunkOf(file, MODEL_CHUNK_SKELETON);
+    LePut32(&chunk[88 + 32 + 96 + 12], 4 << 8);  // bone 0's flags
+    file = WithChunk(file, MODEL_CHUNK_SKELETON, chunk);
+    ASSERT_TRUE(Models().folder.Write("carrier.mdl", file.data(), file.size()));
+    HModel parent = Create("carrier.mdl");
+    HModel child = Create("minimal.mdl");
+    ModelLink(parent, LINK_KEY, child, 0);
+    ModelPushOffscreen(true);  // textures count as ready
+    ModelAnimate(parent, 0.25f, &m_list, 0);
+    ModelPushOffscreen(false);
+    const Coord3f at = {0, 0, -40 - 2.5f};
+    ExpectNear(Through(child, 0, {0, 0, 0}), at, "child");
+    bool childListed = false;
+    for (HGrModel m : m_list)
+        childListed = childListed || m == ModelFromHandle(child)->m_grModel;
+    EXPECT_TRUE(childListed);
+    TArray<Coord3f> points;
+    ModelGetAttachPoints(parent, LINK_KEY, &points, nullptr);
+    ASSERT_EQ(points.Count(), 2u);
+    ExpectNear(points[0], at, "first point");
+    ExpectNear(points[1], {5, 0, -2.5f}, "second point");
+    ModelUnlink(parent, LINK_KEY, child);
+}
+
 TEST_F(ModelAnim, LevelOfDetailFollowsTheEyesDistance) {
     HModel model = Create("animated.mdl");
     const struct {
