@@ -233,6 +233,54 @@ TEST_F(ModelAnim, LinkedModelsHangAtTheirAttachPointAsItMoves) {
     ModelUnlink(parent, LINK_KEY, child);
 }
 
+TEST_F(ModelAnim, PlacementChecksItsAxes) {
+    HModel model = Create("animated.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    const struct {
+        bool withUp;
+        Coord3f forward, up;
+        size_t logged;
+        Coord3f keptForward, keptUp;
+    } cases[] = {
+        {true, {1, 0, 0}, {0, 0, -1}, 0, {1, 0, 0}, {0, 0, -1}},
+        {true, {0, 2, 0}, {0, 0, -1}, 1, {0, 1, 0}, {0, 0, -1}},  // both axes fall back
+        {true, {1, 0, 0}, {0, 0, -0.9f}, 1, {0, 1, 0}, {0, 0, -1}},
+        {false, {0, 2, 0}, {}, 1, {0, 2, 0}, {0, 0, -1}},  // logged and kept
+        {false, {0, 1.004f, 0}, {}, 0, {0, 1.004f, 0}, {0, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        CLogLines::Get().Take();
+        if (c.withUp)
+            ModelSetPosition(model, {1, 2, 3}, c.forward, c.up);
+        else
+            ModelSetPositionForward(model, {1, 2, 3}, c.forward);
+        EXPECT_EQ(CLogLines::Get().Count(L"ModelSetPosition: Invalid forward("), c.logged);
+        ExpectNear(inst->m_forward, c.keptForward, "forward", 0);
+        ExpectNear(inst->m_up, c.keptUp, "up", 0);
+        EXPECT_TRUE(inst->m_flags & (MODEL_FLAG_CHANGED | MODEL_FLAG_ORIENTED));
+    }
+    ModelSetPositionMatrix(model, {4, 5, 6});
+    EXPECT_FALSE(inst->m_flags & MODEL_FLAG_ORIENTED);
+    ModelSetScale(model, 9999.9f);
+    EXPECT_EQ(ModelGetScale(model), 9999.9f);
+}
+
+TEST_F(ModelAnim, MisuseOfScaleAndViewsAsserts) {
+    HModel model = Create("animated.mdl");
+    // Each death runs the program again: one of each kind.
+    EXPECT_DEATH(ModelSetScale(model, 10000), "Assertion failed: scale<10000.0f");
+    EXPECT_DEATH(
+        {
+            for (int i = 0; i < 9; ++i)
+                ModelViewPush();
+        },
+        "Assertion failed: s_modelView.Count\\(\\)<MODEL_VIEW_ABUSE");
+    for (int i = 0; i < 8; ++i)
+        ModelViewPush();
+    for (int i = 0; i < 8; ++i)
+        ModelViewPop();
+}
+
 TEST_F(ModelAnim, LevelOfDetailFollowsTheEyesDistance) {
     HModel model = Create("animated.mdl");
     const struct {
