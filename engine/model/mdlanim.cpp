@@ -1,5 +1,7 @@
 // The model clock: ticks of 1/100000 s advanced once per frame, with the
-// periodic upkeep it drives. The animation pass joins it here.
+// periodic upkeep it drives. The clock is 64-bit so that it never wraps: a
+// 32-bit count turned negative after six hours and froze every track that
+// runs on it for as long again.
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 // Unused shared records are purged this often (10 s of model time).
 const int32_t PURGE_TICKS = 1000000;
 
-int32_t s_clock;
+int64_t s_clock;
 int32_t s_expiryTicks;
 
 }  // namespace
@@ -21,14 +23,16 @@ int32_t ModelSecondsToTicks(float seconds) {
 
 void ModelAdvanceTime(float seconds) {
     const int32_t ticks = ModelSecondsToTicks(seconds);
-    s_clock = (int32_t)((uint32_t)s_clock + (uint32_t)ticks);  // wraps after about six hours
+    if (ticks > 0)
+        s_clock += ticks;  // a negative frame time never turns the clock back
     s_expiryTicks = (int32_t)((uint32_t)s_expiryTicks + (uint32_t)ticks);
     if (s_expiryTicks >= PURGE_TICKS) {
         s_expiryTicks = 0;
         ModelFilePurgeUnused();
     }
+    MtlSetExpire(ticks);
 }
 
-int32_t ModelGetClock() {
+int64_t ModelGetClock() {
     return s_clock;
 }

@@ -331,10 +331,12 @@ void ModelUnlink(HModel parentHandle, uint32_t key, HModel childHandle) {
 }
 
 void ModelApplyMaterials(ModelInstance* inst) {
-    // One material set until the material sets arrive: the alternate set is the main set.
     const ModelGeometry* g = inst->m_geom;
+    const bool alternate = !(inst->m_flags & MODEL_FLAG_TINT) && inst->m_appliedOpacity < 255;
+    const ModelMtlSet* set = alternate ? inst->m_altMtls : inst->m_mainMtls;
+    ASSERT_TEXT(set, "mtls");
     for (unsigned i = 0; i < g->m_geosets.Count(); ++i)
-        GrModelSetSubmodelMaterial(inst->m_grModel, i, g->m_mtls[g->m_geosets[i].MaterialIndex()]);
+        GrModelSetSubmodelMaterial(inst->m_grModel, i, set->mtls[g->m_geosets[i].MaterialIndex()]);
 }
 
 void ModelApplyOpacity(ModelInstance* inst, uint8_t value, bool requested) {

@@ -182,9 +182,14 @@ void ModelBuild(ModelInstance* inst) {
         inst->m_flags |= MODEL_FLAG_BINARY_MTLS | MODEL_FLAG_EFFECT_PARTS;
     if (!g->m_built) {
         BuildGeosets(g);
-        ModelMtlsBuild(g);
         g->m_built = true;
     }
+    MtlSetLoadTextures(g, inst->m_flags & MODEL_CREATE_HIGH_DETAIL_TEXTURES, inst->m_slotTextures, inst->m_flags);
+    MtlSetBuild(g, ModelEffectKey(inst), inst->m_slotTextures, s->m_texAnims.Count(), &inst->m_mainMtls,
+                &inst->m_flags);
+    uint32_t scratch = inst->m_flags & ~MODEL_FLAG_REAPPLY;
+    MtlSetBuild(g, MODEL_MTL_KEY_ALTERNATE, inst->m_slotTextures, s->m_texAnims.Count(), &inst->m_altMtls,
+                &scratch);
 
     TArray<HGrGeometry> components;
     TArray<uint32_t> mtlIndices;
@@ -197,12 +202,12 @@ void ModelBuild(ModelInstance* inst) {
     TArray<HGrMaterial> materials;
     TArray<uint32_t> colours;
     for (uint32_t index : mtlIndices) {
-        ASSERT_TEXT(index < g->m_mtls.Count(), "mtlIndex < mtlCount");
-        materials.Add(g->m_mtls[index]);
+        materials.Add(ModelMainMaterial(inst, index));
         colours.Add(ComponentColour(inst));
     }
     ASSERT_TEXT(materials.Count() == components.Count(), "grCompMtls.Count() == components.Count()");
     inst->m_grModel = GrModelCreate(components.Count(), components.Ptr(), materials.Ptr(), nullptr, colours.Ptr());
+    inst->m_transformCount = g->m_boneCount;  // the bones the geometry's parts hang on
     inst->m_flags2 |= 0x1;
     if (inst->m_flags & MODEL_FLAG_FULL_DETAIL)
         inst->m_flags2 |= 0x20;
@@ -295,10 +300,16 @@ ModelInstance::~ModelInstance() {
         GrStreakClose(streak);
     if (m_grModel)
         GrModelClose(m_grModel);
+    if (m_mainMtls)
+        MtlSetRelease(m_geom, m_mainMtls);
+    if (m_altMtls)
+        MtlSetRelease(m_geom, m_altMtls);
     ModelFileRecordRelease(m_geom, false);
     ModelFileRecordRelease(m_skel, false);
-    if (!--s_liveInstances && !s_systemOption)
+    if (!--s_liveInstances && !s_systemOption) {
+        ModelTexShutdown();
         ModelFileDestroyUnused();
+    }
 }
 
 unsigned ModelLiveInstances() {
@@ -310,5 +321,6 @@ void ModelSystemSetOption(unsigned value) {
 }
 
 void ModelSystemShutdown() {
+    ModelTexShutdown();
     ModelFileDestroyUnused();
 }

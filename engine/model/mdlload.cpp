@@ -331,12 +331,10 @@ unsigned ModelLoadSkeleton(ModelSkeleton* skeleton, const wchar_t fileName[], HR
 void ModelFileRecordClearGeometry(ModelGeometry* g) {
     for (HGrGeoset geoset : g->m_grGeosets)
         HandleCloseSafe(HandleToRec(geoset));
-    for (HGrMaterial material : g->m_mtls)
-        HandleCloseSafe(HandleToRec(material));
+    ModelMtlSetsClear(g);
     for (MdlCollisionLayer& layer : g->m_collision)
         HandleCloseSafe(HandleToRec(layer.geoset));
     g->m_grGeosets.Clear();
-    g->m_mtls.Clear();
     g->m_built = false;
     g->m_geometryFlags = g->m_skelSignature = g->m_visSignature = g->m_classFlags = 0;
     g->m_boneCount = 0;

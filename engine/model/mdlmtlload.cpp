@@ -187,7 +187,7 @@ unsigned ModelReadBinaryMtls(ModelGeometry* g, CMdlCursor* cursor) {
             g->m_geometryFlags |= MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM;
     }
     b.mtls.SetCountExact(m);
-    unsigned constant = 0;
+    unsigned constant = 0, layers = 0, transforms = 0;
     for (unsigned i = 0; i < m; ++i) {
         const uint8_t* p = recs + 9 * i;
         MdlBinaryMtl& mtl = b.mtls[i];
@@ -203,6 +203,11 @@ unsigned ModelReadBinaryMtls(ModelGeometry* g, CMdlCursor* cursor) {
         constant += p[7];
         mtl.endConst = constant;
         mtl.transformCount = p[8];
+        // Each material takes its layers and transforms in turn, and names a material file.
+        layers += mtl.layerCount;
+        transforms += mtl.transformCount;
+        if (mtl.nameIndex >= g->m_materialNames.Count())
+            return MODEL_ERR_MATERIALS;
     }
-    return constant == c ? MODEL_ERR_NONE : MODEL_ERR_MATERIALS;
+    return constant == c && layers == e && transforms == r ? MODEL_ERR_NONE : MODEL_ERR_MATERIALS;
 }

@@ -17,6 +17,7 @@
 #include "engine/gr/grmaterial.h"
 #include "engine/gr/grmodel.h"
 #include "engine/gr/grstreak.h"
+#include "engine/model/mdlanim.h"
 #include "engine/model/mdlread.h"
 #include "engine/model/model.h"
 #include "engine/sound/sndmain.h"
@@ -163,6 +164,23 @@ struct MdlBinaryMtls {
     TArray<MdlBinaryTransform> transforms;
 };
 
+// The materials of a geometry for one look: an effect key (or a special key),
+// the slot textures and the creation flags. Instances that look alike share
+// one; it outlives its last user by 10 s of model time.
+struct ModelMtlSet {
+    TLink geometryLink;
+    TLink unusedLink;
+    uint32_t key = 0;
+    HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS] = {};  // compared, not owned
+    uint32_t creationFlags = 0;
+    uint32_t resultFlags = 0;
+    TArray<HGrMaterial> mtls;  // layered materials first, owned
+    int32_t refCount = 1;
+    int64_t releaseTime = 0;
+};
+const uint32_t MODEL_MTL_KEY_ALTERNATE = 1;
+const uint32_t MODEL_MTL_KEY_SHADOW = 2;
+
 class ModelGeometry : public ModelFileRecord {
 public:
     explicit ModelGeometry(const wchar_t name[]) : ModelFileRecord(MODEL_RECORD_GEOMETRY, name) {}
@@ -200,7 +218,12 @@ public:
     bool m_built = false;
     bool m_invalid = false;  // names what no skeleton track provides
     TArray<HGrGeoset> m_grGeosets;  // three per geoset
-    TArray<HGrMaterial> m_mtls;     // one per material, layered first
+
+    // Textures and material sets, made as instances need them.
+    TArray<HGrTexture> m_baseTexs;  // one per texture path
+    HGrTexture m_slotTexs[MODEL_NUM_TEX_BLITIDS] = {};
+    HGrTexture m_slotTexs2[MODEL_NUM_TEX_BLITIDS] = {};
+    LIST_DECLARE(ModelMtlSet, geometryLink) m_lMtls;
 };
 
 class ModelSkeleton : public ModelFileRecord {
@@ -262,10 +285,27 @@ void ModelRebloat(unsigned fileId);
 bool MdlDecompBloat(unsigned fileId, unsigned bytes, const void* data);
 // The graphics layer's vertex format of a model-file vertex format.
 uint32_t MdlFvfToGr(uint32_t modelFvf);
+// The model-file format and vertex size of a geoset rebuilt from its streams.
+void MdlFvfBuild(bool normal, bool tangents, bool bitangents, bool groups, unsigned texSets, unsigned groupCount,
+                 uint32_t* modelFvf, unsigned* vertexSize);
+// A geoset's attribute streams: 3 floats per vertex, 2 per texture set, and the
+// run lengths of its transform groups. Absent streams are null.
+struct MdlFvfStreams {
+    const float* positions;
+    const float* normals;
+    const float* tangents;
+    const float* bitangents;
+    const float* texCoords[8];
+    unsigned groupCount;
+    const uint32_t* groupVertices;
+};
+// The streams written into vertices of the graphics format at the stride.
+void MdlFvfInterleave(uint8_t* dest, uint32_t grFvf, unsigned stride, unsigned count, const MdlFvfStreams& streams);
+// Every texture coordinate of the two vertices within 1/256.
+bool MdlFvfTexCoordsEqual(uint32_t grFvf, unsigned vertexSize, const uint8_t* a, const uint8_t* b);
 
 // Ticks of 1/100000 s, truncated toward zero (clamped to the 32-bit range).
 int32_t ModelSecondsToTicks(float seconds);
-int32_t ModelGetClock();
 
 // Conversions of material fields.
 uint32_t ModelConvertMtlFlags(uint32_t byte0);
@@ -315,10 +355,25 @@ public:
     uint32_t m_flags2 = 0;
     TArray<MdlSound> m_ambientSounds{16};
     float m_params[4][4] = {};
+    ModelMtlSet* m_mainMtls = nullptr;
+    ModelMtlSet* m_altMtls = nullptr;
+    uint8_t m_effectIds[4] = {};  // descending, 0 for none: the effect key's bytes
+    unsigned m_transformCount = 0;  // bone transforms of m_grModel
+    int64_t m_fadeStamp = 0;        // model clock when the textures were found ready; 0 none
+    int64_t m_channelTicks = 0;     // the main channel's run time
 };
 
+// Second flag word.
+const uint32_t MODEL_FLAG2_LOD_MASK = 0x7;
+const uint32_t MODEL_FLAG2_FADING = 0x10;
+const uint32_t MODEL_FLAG2_READY = 0x20;
+const uint32_t MODEL_FLAG2_CLOUDS_HIDDEN = 0x40;
+const uint32_t MODEL_FLAG2_PRIMARY_HIDDEN = 0x80;
+
 const uint32_t MODEL_FLAG_FULL_DETAIL = 0x10;
-const uint32_t MODEL_FLAG_OPAQUE_MTLS_ONLY = 0x1000;
+const uint32_t MODEL_FLAG_EFFECT_TRANSFORM = 0x800;  // from the set: the effect's texture transform
+// From the set: tinted by parameter 0, and kept on its main set below full opacity.
+const uint32_t MODEL_FLAG_TINT = 0x1000;
 const uint32_t MODEL_FLAG_FOLLOW_OPACITY = 0x2000;
 const uint32_t MODEL_FLAG_FOLLOW_SEQUENCES = 0x4000;
 const uint32_t MODEL_FLAG_WORLD_SPACE = 0x8000;
@@ -349,7 +404,29 @@ void ModelApplyOpacity(ModelInstance* instance, uint8_t value, bool requested);
 void ModelLinkEmitters(ModelInstance* parent, ModelInstance* child, bool on);
 // The world transform of the instance into stack 2.
 void ModelLoadWorldTransform(const ModelInstance* instance);
-// Materials of a geometry, one per material index, built with its first instance.
-void ModelMtlsBuild(ModelGeometry* geometry);
 HGrMaterial ModelMaterialCreateSolid(uint32_t colour);
+
+// Material sets.
+void MtlSetLoadTextures(ModelGeometry* geometry, bool highDetail, HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS],
+                        uint32_t instanceFlags);
+// Finds or builds the set of the look, releases *set and stores the new one;
+// the instance flags trade the old set's result flags for the new one's.
+void MtlSetBuild(ModelGeometry* geometry, uint32_t key, const HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS],
+                 unsigned texAnimCount, ModelMtlSet** set, uint32_t* instanceFlags);
+void MtlSetRelease(ModelGeometry* geometry, ModelMtlSet* set);
+void MtlSetExpire(int32_t ticks);
+void MtlSetFlushUnused();
+// The geometry's sets (all unused by now) and textures go.
+void ModelMtlSetsClear(ModelGeometry* geometry);
+void ModelTexShutdown();
+uint32_t ModelEffectKey(const ModelInstance* instance);
+HGrMaterial ModelMainMaterial(const ModelInstance* instance, unsigned mtlIndex);
+unsigned ModelOffscreenCount();
 unsigned ModelLiveInstances();
+
+// The animation pass.
+void ModelComputePose(ModelInstance* instance, int64_t mainTime);
+void ModelAnimateTextures(ModelInstance* instance, int64_t mainTime);
+void ModelUpdateLod(ModelInstance* instance, uint32_t animateFlags);
+bool ModelMaterialsReady(const ModelInstance* instance);
+const uint32_t MODEL_FLAG_STOPPED_EMITTERS = 0x100000;

@@ -36,6 +36,54 @@ uint64_t Vec4TrackBody(const uint8_t* h) {
     return 20ull * LeGet32(h + 4);
 }
 
+// Every key track of the bones: none or at least two keys, in time order.
+bool BoneTracksValid(const CMdlRecords& keys) {
+    for (unsigned i = 0; i < keys.Count(); ++i) {
+        const uint8_t* h = keys.Rec(i);
+        const unsigned t = LeGet16(h), r = LeGet16(h + 2), s = LeGet16(h + 4);
+        const uint8_t* body = h + 6;
+        if (!MdlTrackValid(body, t) || !MdlTrackValid(body + 16 * t, r) || !MdlTrackValid(body + 16 * t + 20 * r, s))
+            return false;
+    }
+    return true;
+}
+
+bool TexAnimTracksValid(const CMdlRecords& keys) {
+    for (unsigned i = 0; i < keys.Count(); ++i) {
+        const uint8_t* h = keys.Rec(i);
+        const unsigned t = LeGet16(h), s = LeGet16(h + 2);
+        if (!MdlTrackValid(h + 4, t) || !MdlTrackValid(h + 4 + 16 * t, s))
+            return false;
+    }
+    return true;
+}
+
+// Tracks of an 8-byte head {hash, key count} whose key times follow it.
+bool TimedTracksValid(const CMdlRecords& tracks) {
+    for (unsigned i = 0; i < tracks.Count(); ++i) {
+        if (!MdlTrackValid(tracks.Rec(i) + 8, tracks.Word(i, 4)))
+            return false;
+    }
+    return true;
+}
+
+// The walk of the bones pops the low byte of each bone's flags, then pushes
+// one level; it may never pop what it did not push, and the header must pop
+// exactly the levels it leaves, at least one. The attach points the bones
+// carry (bits 8-12) must lie within the list.
+bool BoneWalkValid(const CMdlRecords& bones, int32_t popCount, unsigned attachPoints) {
+    int64_t depth = 0;
+    uint64_t attached = 0;
+    for (unsigned i = 0; i < bones.Count(); ++i) {
+        const uint32_t flags = bones.Word(i, 12);
+        depth += 1 - (int64_t)(flags & 0xFF);
+        attached += (flags >> 8) & 0x1F;
+        if (depth < 0 || attached > attachPoints)
+            return false;
+    }
+    return popCount >= 1 && popCount == depth;
+}
+
 Coord3f BoundOf(const CMdlRecords& r, unsigned i) {
     const uint8_t* p = r.Rec(i);
     return {MdlF32(p + 4), MdlF32(p + 8), MdlF32(p + 12)};
@@ -58,7 +106,8 @@ unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t
     if (!MdlReadFixed(&cursor, LeGet32(h + 52), 24, &s->m_attachPoints))
         return MODEL_ERR_ATTACH_POINTS;
     if (!boneCount || !MdlReadFixed(&cursor, boneCount, 16, &s->m_bones) ||
-        !MdlReadRecords(&cursor, boneCount, 6, BoneKeysBody, &s->m_boneKeys))
+        !MdlReadRecords(&cursor, boneCount, 6, BoneKeysBody, &s->m_boneKeys) || !BoneTracksValid(s->m_boneKeys) ||
+        !BoneWalkValid(s->m_bones, (int32_t)LeGet32(h + 48), s->m_attachPoints.Count()))
         return MODEL_ERR_BONES;
     if (!MdlReadRecords(&cursor, LeGet32(h + 56), 12, VisTrackBody, &s->m_visTracks))
         return MODEL_ERR_VIS_TRACKS;
@@ -96,17 +145,22 @@ unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t
     }
     const uint32_t texAnims = LeGet32(h + 72);
     if (!MdlReadFixed(&cursor, texAnims, 20, &s->m_texAnims) ||
-        !MdlReadRecords(&cursor, texAnims, 4, TexAnimKeysBody, &s->m_texAnimKeys))
+        !MdlReadRecords(&cursor, texAnims, 4, TexAnimKeysBody, &s->m_texAnimKeys) ||
+        !TexAnimTracksValid(s->m_texAnimKeys))
         return MODEL_ERR_TEX_ANIMS;
-    if (!MdlReadRecords(&cursor, LeGet16(h + 80), 8, ColorTrackBody, &s->m_colorTracks))
+    if (!MdlReadRecords(&cursor, LeGet16(h + 80), 8, ColorTrackBody, &s->m_colorTracks) ||
+        !TimedTracksValid(s->m_colorTracks))
         return MODEL_ERR_COLOR_TRACKS;
     if (!MdlReadRecords(&cursor, h[84], 8, ColorTrackBody, &s->m_scaleTracks))
         return MODEL_ERR_PARTICLES;
-    if (!MdlReadRecords(&cursor, h[85], 8, ColorTrackBody, &s->m_floatTracks))
+    if (!MdlReadRecords(&cursor, h[85], 8, ColorTrackBody, &s->m_floatTracks) ||
+        !TimedTracksValid(s->m_floatTracks))
         return MODEL_ERR_FLOAT_TRACKS;
-    if (!MdlReadRecords(&cursor, h[86], 8, ByteTrackBody, &s->m_byteTracks))
+    if (!MdlReadRecords(&cursor, h[86], 8, ByteTrackBody, &s->m_byteTracks) ||
+        !TimedTracksValid(s->m_byteTracks))
         return MODEL_ERR_BYTE_TRACKS;
-    if (!MdlReadRecords(&cursor, h[87], 8, Vec4TrackBody, &s->m_vec4Tracks))
+    if (!MdlReadRecords(&cursor, h[87], 8, Vec4TrackBody, &s->m_vec4Tracks) ||
+        !TimedTracksValid(s->m_vec4Tracks))
         return MODEL_ERR_VEC4_TRACKS;
     const uint8_t* eventTimes = cursor.Take(4ull * eventCount);
     if (!eventTimes || !MdlReadFixed(&cursor, eventCount, 8, &s->m_events))

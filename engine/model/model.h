@@ -19,6 +19,7 @@ HANDLE_DECLARE(HModel);
 HANDLE_DECLARE(HFile);
 HANDLE_DECLARE(HGrGeoset);
 HANDLE_DECLARE(HGrTexture);
+HANDLE_DECLARE(HGrModel);
 
 const unsigned MODEL_NUM_TEX_BLITIDS = 6;  // replaceable slot textures
 const uint32_t MODEL_ATTACH_KEY_MARKER = 0x64B0B3FA;
@@ -99,6 +100,59 @@ void ModelLoadSightPlanes(HFile file, TArray<uint8_t>* flags, TArray<uint32_t>* 
 // Once per frame with the frame's elapsed seconds: the model clock and the
 // periodic purge of unused file records (every 10 s of model time).
 void ModelAdvanceTime(float seconds);
+
+// The frame's drawing: ModelAdvanceTime, then the view point, then
+// ModelAnimate for every model to draw, which poses it (and what is linked to
+// it) for the elapsed seconds and appends its graphics models to the list;
+// the caller renders the list and empties it. Without a list the instance is
+// only advanced.
+const uint32_t MODEL_ANIMATE_IMPOSTOR_ALONE = 0x1;
+const uint32_t MODEL_ANIMATE_FIXED_LOD = 0x2;        // no level-of-detail choice
+const uint32_t MODEL_ANIMATE_HIDE_CLOUDS = 0x4;
+const uint32_t MODEL_ANIMATE_CHILDREN_ONLY = 0x8;    // the instance's own models are not appended
+const uint32_t MODEL_ANIMATE_HIDE_PRIMARY = 0x10;
+void ModelAnimate(HModel model, float seconds, TArray<HGrModel>* renderList, uint32_t flags);
+
+// The eye for level of detail and the direction billboard bones face; views
+// that draw into a texture push a copy of the view, set their own and pop it.
+void ModelSetViewPoint(Coord3f eye, Coord3f direction);
+void ModelViewPush();
+void ModelViewPop();
+// While non-zero every model shows its finest level of detail.
+void ModelPushHighDetail(bool on);
+
+// Placement. forward and up must have unit length (else the defaults
+// (0, 1, 0) and (0, 0, -1) stand in, logged); ModelSetPositionForward keeps
+// the default up. The matrix form is a plain translation.
+void ModelSetPosition(HModel model, Coord3f position, Coord3f forward, Coord3f up);
+void ModelSetPositionForward(HModel model, Coord3f position, Coord3f forward);
+void ModelSetPositionMatrix(HModel model, Coord3f position);
+// The rows of the world transform of a position, forward and up, the rotation scaled.
+void ModelMakeTransformRows(Coord3f position, Coord3f forward, Coord3f up, float scale, float row0[4],
+                            float row1[4], float row2[4]);
+// 0 < scale < 10000; linked children keep their own.
+void ModelSetScale(HModel model, float scale);
+float ModelGetScale(HModel model);
+
+// The effect tables: A from the archive file id (0 none), B from a path
+// (null none) for models loaded from disk paths. At UI start-up.
+void ModelSystemInit(unsigned effectFileId, const wchar_t effectPath[]);
+// Effect ids 1..255: a model shows up to four, the largest first; adding a
+// fifth smaller than all four does nothing.
+void ModelAddEffect(HModel model, unsigned id);
+void ModelRemoveEffect(HModel model, unsigned id);
+
+// Replaceable textures (slots 0..5): null gives the model file's own.
+void ModelSetBlitTexture(HModel model, unsigned slot, HGrTexture texture);
+// Parameter vectors 0..3: 0 tints models whose effects ask for it.
+void ModelSetParam(HModel model, unsigned index, const float value[4]);
+
+// Drawing into a texture: between ModelPushOffscreen(true) and (false) every
+// model counts its textures as ready.
+void ModelPushOffscreen(bool on);
+// Doubled blending of model materials (the pre-game screens and bright maps).
+void ModelSetOverbright(bool on);
+bool ModelGetOverbright();
 
 // Option 1 keeps unused file records until the periodic purge even when the
 // last model goes (the client sets it at start).

@@ -237,6 +237,17 @@ def geometry_chunk(d):
 
 # Skeleton chunk.
 
+def _track(keys):
+    """A key track: the key times (i32 ticks), then the values (f32 each), each array contiguous."""
+    return b"".join(i32(t) for t, _ in keys) + b"".join(f32(*v) for _, v in keys)
+
+
+def _levels_left(bones):
+    """The transform levels a walk of the bones leaves pushed: each bone pops the low byte of its
+    flags, then pushes one."""
+    return sum(1 - (flags & 0xFF) for _, flags, _ in bones)
+
+
 def skeleton_chunk(d):
     bounds, points, bones = d.get("bounds", []), d.get("attach_points", []), d["bones"]
     vis_tracks, actions, sequences = d.get("vis_tracks", []), d.get("actions", []), d["sequences"]
@@ -247,7 +258,8 @@ def skeleton_chunk(d):
     header = (u32(VERSION) + u32(0) + u32(d.get("build_flags", 0)) + u32(d.get("model_signature", 0)) +
               u32(d.get("vis_signature", 0)) + u32(len(bounds)) + u32(len(sequences)) +
               u32(d.get("class_flags", 0)) + f32(d.get("impostor_distance", 0)) + u32(d.get("link_key", 0)) +
-              f32(d.get("scale_factor", 0)) + u32(len(bones)) + i32(d.get("pop_count", 0)) + u32(len(points)) +
+              f32(d.get("scale_factor", 0)) + u32(len(bones)) + i32(d.get("pop_count", _levels_left(bones))) +
+              u32(len(points)) +
               u32(len(vis_tracks)) + u16(len(actions)) + u16(len(events)) + u32(len(sound_defs)) +
               u32(len(sound_map)) + u32(len(tex_anims)) + u32(0) + u16(len(color_tracks)) + u16(len(deformers)) +
               u8(len(scale_tracks)) + u8(len(float_tracks)) + u8(len(byte_tracks)) + u8(len(vec4_tracks)))
@@ -262,9 +274,7 @@ def skeleton_chunk(d):
     for _, _, keys in bones:
         translations, rotations, scales = keys
         out += u16(len(translations)) + u16(len(rotations)) + u16(len(scales))
-        out += b"".join(u32(t) + f32(*v) for t, v in translations)
-        out += b"".join(u32(t) + f32(*q) for t, q in rotations)
-        out += b"".join(u32(t) + f32(*s) for t, s in scales)
+        out += _track(translations) + _track(rotations) + _track(scales)
     for words in vis_tracks:
         out += u32(0) + u32(len(words)) + u32(0) + b"".join(u32(w) for w in words)
     out += b"".join(i32(t) for t, _ in actions) + b"".join(u8(i) for _, i in actions)
@@ -282,7 +292,7 @@ def skeleton_chunk(d):
         out += f32(*offset) + u32(flags) + u32(anim_hash)
     for _, _, _, (translations, scales) in tex_anims:
         out += u16(len(translations)) + u16(len(scales))
-        out += b"".join(f32(*k) for k in translations + scales)
+        out += _track(translations) + _track(scales)
     for anim_hash, keys in color_tracks:
         out += u32(anim_hash) + u32(len(keys))
         out += b"".join(i32(t) for t, _ in keys) + b"".join(u32(c) for _, c in keys)

@@ -5,6 +5,7 @@ two emitters, a cloth, lightning, a streak, two lights, attach points, sound
 events with an ambient sound, colour and scale tracks, a collision layer) with
 its collision container. The values the tests check are named here.
 """
+from effectfmt import effect_file
 from modelfmt import FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, collision_file, model_file
 
 MARKER = 0x64B0B3FA
@@ -37,7 +38,7 @@ def minimal():
     tri = [0, 1, 2, 0, 2, 3]
     return model_file({
         "geometry": {
-            "layered": [{"layers": [{"flags": 0x10}]}],
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],  # no texture: the diffuse colour
             "geosets": [{"lods": [tri, tri, tri], "fvf": FVF_POSITION, "vertices": quad, "groups": [1],
                          "bones": [0]}],
         },
@@ -55,7 +56,7 @@ def impostor(index_count, bounds):
     indices = [i % 3 for i in range(index_count)]
     return model_file({
         "geometry": {
-            "layered": [{"layers": [{"flags": 0x10}]}],
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],  # no texture: the diffuse colour
             "geosets": [{"lods": [indices] * 3, "fvf": FVF_POSITION, "vertices": tri, "groups": [1], "bones": [0]}],
         },
         "skeleton": {
@@ -127,8 +128,8 @@ def rich_skeleton():
         "bounds": [(0, 20, 40, 0), (2, 30, 10, 5)],
         "attach_points": [(LINK_KEY, 0, (0, 0, -40)), (MARKER, 1, (0, 0, 0)), (LINK_KEY, 1, (5, 0, 0)),
                           (HAND_KEY, 0, (0, 0, 0))],
-        "bones": [((0, 0, 0), 0, ([(0, (0, 0, 0))], [], [])),
-                  ((0, 0, -20), 0, ([], [(0, (0, 0, 0, 1))], []))],
+        "bones": [((0, 0, 0), 0, ([(0, (0, 0, 0)), (100000, (0, 0, -10))], [], [])),
+                  ((0, 0, -20), 0, ([], [(0, (0, 0, 0, 1)), (100000, (0, 0, 0.70710678, 0.70710678))], []))],
         "actions": [(0, 1), (50000, 2)],
         "sequences": [{"id": 0x51, "start": 0, "end": 100000, "first": 0, "end_action": 2},
                       {"id": 0x52, "start": 100000, "end": 200000, "first": 1, "end_action": 2}],
@@ -136,12 +137,12 @@ def rich_skeleton():
         "sound_map": [(0, 0, 0x300), (1, 0, 0x100), (0, 0, 0x300)],
         "color_tracks": [(COLOR_HASH, [(0, 0xFF0000FF), (100000, 0x80FF0000)])],
         "scale_tracks": [(SCALE_HASH, [(0.0, 1.0), (1.0, 2.0)])],
-        "float_tracks": [(0xF10A, [(0, 0.25)])],
+        "float_tracks": [(0xF10A, [(0, 0.25), (100000, 0.75)])],
         "byte_tracks": [(0xB17E, [(0, 7), (50000, 9)])],
-        "vec4_tracks": [(0x7EC4, [(0, (1, 2, 3, 4))])],
+        "vec4_tracks": [(0x7EC4, [(0, (1, 2, 3, 4)), (100000, (5, 6, 7, 8))])],
         "deformers": [(0x51, 0, [0, 1])],
         "vis_tracks": [[1, 2]],
-        "tex_anims": [((0, 0, 0), 0, 0x7A01, ([(0, 0, 0, 0)], []))],
+        "tex_anims": [((0, 0, 0), 0, 0x7A01, ([(0, (0, 0, 0)), (100000, (1, 0, 0))], []))],
         "events": [(0x7FFFFFFF, 1, 0)],
     }
 
@@ -154,6 +155,69 @@ def rich():
         "materials": ["rich.amat"],
         "sounds": ["step.wav", "hum.wav"],
         "skeleton_names": ["spark.mdl"],
+    })
+
+
+# The animated model: a textured body on bone 0 and an arm on bone 1 that swings
+# about the y axis at the top of the body, a quarter turn over one second of its
+# sequence; its texture moves along u on the model clock. Values the tests check.
+ARM_SEQUENCE = 0x61
+ARM_PIVOT = (0, 0, -60)
+ARM_TURN = (0, 0.70710678, 0, 0.70710678)  # a quarter turn about y at 1 s
+CHECKER = "checker.tga"
+
+
+def animated(slot=False):
+    """slot: the texture is taken from blit slot 0 (file source 1) rather than as the base texture."""
+    body_vertices, body_indices = _box(-30, -30, -60, 30, 30, 0)
+    arm_vertices, arm_indices = _box(0, -6, -68, 70, 6, -52)
+    return model_file({
+        "geometry": {
+            "tex_source_flag": 1 if slot else 0,
+            "layered": [{"layers": [{"flags": 0x8 | 0x2, "op": 0, "path": 0, "coord": 0, "source": 1 if slot else 0}]}],
+            "geosets": [
+                {"lods": [body_indices] * 3, "fvf": FVF_POSITION | FVF_NORMAL | FVF_TEX0, "vertices": body_vertices,
+                 "groups": [1], "bones": [0]},
+                {"lods": [arm_indices] * 3, "fvf": FVF_POSITION | FVF_NORMAL | FVF_TEX0, "vertices": arm_vertices,
+                 "groups": [1], "bones": [1]},
+            ],
+        },
+        "skeleton": {
+            "bounds": [(0, 36, 72, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], [])),
+                      (ARM_PIVOT, 0, ([], [(0, (0, 0, 0, 1)), (100000, ARM_TURN)], []))],
+            "sequences": [{"id": ARM_SEQUENCE, "start": 0, "end": 100000}],
+            "tex_anims": [((0, 0, 0), 0x8000000, 0x7A02, ([(0, (0, 0, 0)), (200000, (1, 0, 0))], []))],
+        },
+        "textures": [CHECKER],
+    })
+
+
+def checker_tga(size=32, cell=8):
+    """An uncompressed 32-bit image (bottom-up rows, B G R A): orange and blue cells."""
+    out = bytearray(bytes([0, 0, 2]) + bytes(9))
+    out[12:16] = bytes([size & 0xFF, size >> 8, size & 0xFF, size >> 8])
+    out += bytes([32, 8])
+    for y in range(size):
+        for x in range(size):
+            out += bytes([0x20, 0x90, 0xF0, 255]) if ((x // cell) + (y // cell)) % 2 else bytes([0xE0, 0x60, 0x20, 255])
+    return bytes(out)
+
+
+# The effect file: layers by effect key (stored ops: 12 becomes 6, 13 and above 0;
+# stored layer flags 0x2 modulate, 0x8 by the diffuse colour).
+GLOW_COLOR = 0xFF00FF00
+
+
+def effects():
+    return effect_file({
+        "effects": [(5, 0, [(0, 0, 0, 0x2 | 0x8, 0)]),
+                    (7, 0x1, [(12, 1, 0, 0x2, 0), (13, 2, 0, 0, -1)]),
+                    (0x0507, 0x2, [(0, 0, 0, 0x2, 0)])],
+        "textures": [CHECKER],
+        "colors": [GLOW_COLOR],
+        "material_keys": ["rich.amat"],
+        "materials": {5: [("fx\\glow.amat", [(2, 0), (1, 0)])], 7: [("", [])], 0x0507: [(None, [])]},
     })
 
 

@@ -3,6 +3,7 @@
 // no-access page, and built into models when they still parse; every error
 // code a damaged file produces is logged with the file's key, and a failed
 // skeleton is read once more and then left cleared.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,6 +24,8 @@ ModelGeometry* NewGeometry() {
     ModelGeometry* g = new ModelGeometry(L"damaged");
     const std::vector<uint8_t> paths = ChunkOf(Models().rich, MODEL_CHUNK_TEXTURE_FILES);
     g->m_texturePaths.Read(paths.data(), (unsigned)paths.size());
+    const std::vector<uint8_t> materials = ChunkOf(Models().rich, MODEL_CHUNK_MATERIAL_NAMES);
+    g->m_materialNames.Read(materials.data(), (unsigned)materials.size());
     return g;
 }
 ModelSkeleton* NewSkeleton() {
@@ -47,6 +50,15 @@ unsigned ParseGuarded(EChunk kind, const std::vector<uint8_t>& chunk, size_t byt
     if (kind == EChunk::GEOMETRY)
         return ModelParseGeometry(static_cast<ModelGeometry*>(record), guard.Ptr(), end);
     return ModelParseSkeleton(static_cast<ModelSkeleton*>(record), guard.Ptr(), end);
+}
+
+// A model of records that parsed, posed for a frame, then gone with its records.
+void BuildAndPose(ModelGeometry* g, ModelSkeleton* s) {
+    HModel model = ModelCreateFromRecords(g, s, {0, 0, 0}, 0, nullptr);
+    TArray<HGrModel> list;
+    ModelAnimate(model, 0.3f, &list, 0);
+    HandleClose(HandleToRec(model));
+    ForgetRecords();
 }
 
 class ModelDamage : public testing::Test {
@@ -110,6 +122,7 @@ TEST_F(ModelDamage, HostileWordsAtEveryOffsetAreRefusedOrBuilt) {
     HGrDevice dev = CreateQuietDevice();
     const uint32_t values[] = {0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x10000, 0xFF};
     unsigned built = 0;
+    ModelSetViewPoint({0, -500, 0}, {0, 1, 0});
     for (EChunk kind : {EChunk::GEOMETRY, EChunk::SKELETON}) {
         const std::vector<uint8_t>& original = kind == EChunk::GEOMETRY ? m_geometry : m_skeleton;
         for (size_t at = 0; at + 4 <= original.size(); ++at) {
@@ -127,14 +140,66 @@ TEST_F(ModelDamage, HostileWordsAtEveryOffsetAreRefusedOrBuilt) {
                     delete s;
                     continue;
                 }
-                HModel model = ModelCreateFromRecords(g, s, {0, 0, 0}, 0, nullptr);
-                HandleClose(HandleToRec(model));
-                ForgetRecords();
+                BuildAndPose(g, s);
                 ++built;
             }
         }
     }
     EXPECT_GT(built, 100u);
+    CLogLines::Get().Take();
+    GrDeviceClose(dev);
+    Recorder::Reset();
+}
+
+// The bones' walk and key tracks of the rich skeleton (offsets in its chunk):
+// pop counts that do not match the levels the bones push, attach points past
+// the list, tracks of one key or out of time order are refused as bones.
+TEST_F(ModelDamage, BoneWalksAndKeyTracksMustHoldTogether) {
+    const size_t POP_COUNT = 48, BONE1_FLAGS = 244, BONE0_KEYS = 248, BONE0_TIME1 = 258;
+    auto put = [](uint32_t value, size_t at) {
+        return [value, at](std::vector<uint8_t>* c) { LePut32(&(*c)[at], value); };
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>*)> damage;
+        unsigned result;
+    } cases[] = {
+        {"as made", [](std::vector<uint8_t>*) {}, 0},
+        {"pop 0", put(0, POP_COUNT), MODEL_ERR_BONES},
+        {"pop 1", put(1, POP_COUNT), MODEL_ERR_BONES},
+        {"pop 3", put(3, POP_COUNT), MODEL_ERR_BONES},
+        {"pop -1", put(0xFFFFFFFF, POP_COUNT), MODEL_ERR_BONES},
+        {"pop huge", put(0x7FFFFFFF, POP_COUNT), MODEL_ERR_BONES},
+        {"sibling leaves one level", put(1, BONE1_FLAGS), MODEL_ERR_BONES},
+        {"pops past the walk", put(5, BONE1_FLAGS), MODEL_ERR_BONES},
+        {"four attach points", put(4 << 8, BONE1_FLAGS), 0},
+        {"five attach points", put(5 << 8, BONE1_FLAGS), MODEL_ERR_BONES},
+        {"equal key times", put(0, BONE0_TIME1), MODEL_ERR_BONES},
+        {"falling key times", put(0xFFFFFFFF, BONE0_TIME1), MODEL_ERR_BONES},
+        {"one key",
+         [=](std::vector<uint8_t>* c) {
+             // The second key's value (bytes 274-285) and time (258-261) go; the count becomes 1.
+             c->erase(c->begin() + 274, c->begin() + 286);
+             c->erase(c->begin() + (ptrdiff_t)BONE0_TIME1, c->begin() + (ptrdiff_t)BONE0_TIME1 + 4);
+             LePut16(&(*c)[BONE0_KEYS], 1);
+         },
+         MODEL_ERR_BONES},
+    };
+    HGrDevice dev = CreateQuietDevice();
+    for (const auto& c : cases) {
+        std::vector<uint8_t> chunk = m_skeleton;
+        c.damage(&chunk);
+        ModelSkeleton* s = NewSkeleton();
+        ModelGeometry* g = NewGeometry();
+        EXPECT_EQ(ParseGuarded(EChunk::SKELETON, chunk, chunk.size(), s), c.result) << c.what;
+        ASSERT_EQ(ParseGuarded(EChunk::GEOMETRY, m_geometry, m_geometry.size(), g), 0u);
+        if (c.result) {
+            delete s;
+            delete g;
+            continue;
+        }
+        BuildAndPose(g, s);
+    }
     CLogLines::Get().Take();
     GrDeviceClose(dev);
     Recorder::Reset();

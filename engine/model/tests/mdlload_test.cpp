@@ -176,7 +176,7 @@ TEST_F(ModelFile, ReleasedRecordsWaitForThePurge) {
 }
 
 TEST_F(ModelFile, TheModelClockPurgesEveryTenSeconds) {
-    const int32_t start = ModelGetClock();
+    const int64_t start = ModelGetClock();
     ModelAdvanceTime(0.000004f);  // less than a tick
     EXPECT_EQ(ModelGetClock(), start);
     // A file that is gone once its records are loaded: only the cache still has it.

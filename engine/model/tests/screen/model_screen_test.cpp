@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/gr/dx9/dx9.h"
 #include "engine/gr/grcombiner.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grlight.h"
@@ -16,13 +15,12 @@
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
 #include "engine/model/tests/mdltest.h"
+#include "engine/model/tests/screen/mdlscreen.h"
 
 namespace {
 
 using namespace mdltest;
-
-const unsigned WIDTH = 320, HEIGHT = 240;
-const uint32_t BACKGROUND = 0x203040;
+using namespace mdlscreen;
 
 // The instance's render model placed and drawn in the current pass.
 void Draw(HGrDevice dev, HModel model) {
@@ -34,29 +32,10 @@ void Draw(HGrDevice dev, HModel model) {
     GrDeviceRender(dev, 1, &inst->m_grModel, 0);
 }
 
-void SavePng(const std::vector<uint32_t>& pixels) {
-    if (!HostFolder::HaveTool("/usr/bin/convert"))
-        return;
-    HostFolder dir("qm-model-screen");
-    std::vector<uint8_t> rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
-    ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
-    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                               " -depth 8 rgba:" + dir.Unix("shot.rgba") +
-                               " -strip '" MODEL_SCREEN_DIR "/model-screen.png'";
-    EXPECT_TRUE(dir.Run(script));
-}
-
 TEST(ModelScreen, GeneratedModelInTheGameWindow) {
     ASSERT_TRUE(Models().ok);
-    Dx9DdiInstall();
-    ASSERT_TRUE(Dx9BindGetD3D());
-    HGrDevice dev = GrDeviceCreate(0, 0, nullptr);
+    HGrDevice dev = CreateDevice();
     ASSERT_TRUE(dev);
-    GrDeviceSetModeMetric(dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-    GrDeviceSetModeMetric(dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
-    ASSERT_EQ(GrDeviceValidate(dev), 1u);
 
     // Looking at the models from the front, a little from above (z grows downward).
     GrTransformLookAt(GR_TRANSFORM_VIEW, {60, -300, -160}, {60, 0, -40}, {0, 0, -1});
@@ -70,18 +49,11 @@ TEST(ModelScreen, GeneratedModelInTheGameWindow) {
     ASSERT_TRUE(ModelIsLoaded(rich));
     ASSERT_FALSE(ModelIsLoaded(placeholder));
 
-    const uint32_t clear = 0xFF000000 | BACKGROUND;
-    GrDeviceClear(dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &clear);
+    Clear(dev);
     Draw(dev, rich);
     Draw(dev, placeholder);
-    GrDeviceFlush(dev);
-    std::vector<uint32_t> pixels(WIDTH * HEIGHT, 0xDEADBEEF);
-    const unsigned size[2] = {WIDTH, HEIGHT};
-    ASSERT_EQ(GrDeviceCapture(dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
-    GrDeviceEndFrame(dev);
-    for (uint32_t& p : pixels)
-        p &= 0xFFFFFF;
-    SavePng(pixels);
+    const std::vector<uint32_t> pixels = Capture(dev);
+    SavePng(pixels, "model-screen.png");
 
     // The rich model fills the left half's middle, the cylinder the right half's; the corners stay background.
     unsigned left = 0, right = 0;

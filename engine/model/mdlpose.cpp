@@ -1,0 +1,167 @@
+// The bone pose and the texture animations of an instance: each bone's key
+// tracks sampled at the main channel's time and multiplied onto the world
+// stack in depth-first order, each texture animation onto the texture stack.
+#include "base/rtl/log.h"
+#include "engine/gr/grlight.h"
+#include "engine/gr/grxform.h"
+#include "engine/model/mdlpriv.h"
+
+namespace {
+
+const uint32_t BONE_POP_MASK = 0xFF;
+const unsigned BONE_ATTACH_SHIFT = 8;
+const uint32_t BONE_ATTACH_MASK = 0x1F;
+const uint32_t BONE_LIGHT = 0x4000000;
+const uint32_t BONE_NO_SLOT = 0x10000000;
+const uint32_t BONE_FACING = 0x40000000;
+const uint32_t BONE_UPRIGHT = 0x80000000;
+
+const uint32_t TEX_ANIM_CLOCK = 0x8000000;
+const uint32_t TEX_ANIM_FLIP_V = 0x20000000;
+
+// A track inside a key record: its key count and where its times start.
+struct Track {
+    unsigned count;
+    const uint8_t* times;
+
+    const uint8_t* Values() const { return times + 4 * count; }
+    bool Sample(int64_t t, unsigned floats, float out[]) const {
+        if (!count)
+            return false;
+        MdlKeySample(Values(), floats, MdlKeyFind(times, count, t), out);
+        return true;
+    }
+};
+
+void Billboard(uint32_t flags) {
+    if (!(flags & (BONE_FACING | BONE_UPRIGHT)))
+        return;
+    const ModelView& view = ModelViewTop();
+    const float(*frame)[4] = flags & BONE_UPRIGHT ? view.upright : view.facing;
+    GrTransformStrip(GR_TRANSFORM_WORLD, GR_STRIP_ROTATION);
+    GrTransformMultiply(GR_TRANSFORM_WORLD, frame[0], frame[1], frame[2]);
+}
+
+void PoseBone(const ModelSkeleton* s, unsigned bone, int64_t t, Coord3f rest, uint32_t flags) {
+    const uint8_t* k = s->m_boneKeys.Rec(bone);
+    const Track translation = {LeGet16(k), k + 6};
+    const Track rotation = {LeGet16(k + 2), translation.times + 16 * translation.count};
+    const Track scale = {LeGet16(k + 4), rotation.times + 20 * rotation.count};
+    float offset[3] = {0, 0, 0};
+    translation.Sample(t, 3, offset);
+    const Coord3f position = {rest.x + offset[0], rest.y + offset[1], rest.z + offset[2]};
+    float q[4];
+    if (rotation.count) {
+        const MdlKey key = MdlKeyFind(rotation.times, rotation.count, t);
+        const uint8_t* v = rotation.Values() + 16 * key.lo;
+        const MdlQuat a = {MdlF32(v), MdlF32(v + 4), MdlF32(v + 8), MdlF32(v + 12)};
+        const MdlQuat b = {MdlF32(v + 16), MdlF32(v + 20), MdlF32(v + 24), MdlF32(v + 28)};
+        const MdlQuat r = QuatNlerp(a, b, key.f);
+        q[0] = r.x, q[1] = r.y, q[2] = r.z, q[3] = r.w;
+        float row0[4], row1[4], row2[4];
+        QuatToRows({q[0], q[1], q[2], q[3]}, position, row0, row1, row2);
+        GrTransformMultiply(GR_TRANSFORM_WORLD, row0, row1, row2);
+    } else {
+        GrTransformTranslate(GR_TRANSFORM_WORLD, position);
+    }
+    Billboard(flags);
+    float factors[3];
+    if (scale.Sample(t, 3, factors))
+        GrTransformScale(GR_TRANSFORM_WORLD, {factors[0], factors[1], factors[2]});
+}
+
+// The attach points hanging on the bone: where they are in the world, and the
+// transform 0 of the models linked there.
+void PlaceAttachPoints(ModelInstance* inst, unsigned first, unsigned count) {
+    const CMdlRecords& points = inst->m_skel->m_attachPoints;
+    for (unsigned i = first; i < first + count; ++i) {
+        const uint8_t* p = points.Rec(i);
+        const Coord3f offset = {MdlF32(p + 8), MdlF32(p + 12), MdlF32(p + 16)};
+        MdlActionPoint& point = inst->m_actionPoints[i];
+        GrTransformPush(GR_TRANSFORM_WORLD);
+        GrTransformTranslate(GR_TRANSFORM_WORLD, offset);
+        Coord3f at[1] = {{0, 0, 0}}, forward[1] = {{0, 1, 0}};
+        GrTransformPoints(GR_TRANSFORM_WORLD, false, 1, at);
+        GrTransformVectors(GR_TRANSFORM_WORLD, false, 1, forward);
+        point.position = at[0];
+        point.direction = forward[0];
+        point.word = 1;
+        if (point.children) {
+            for (ModelInstance* child : *point.children) {
+                if (child->m_grModel)
+                    GrModelSetWorldTransform(child->m_grModel, 0);
+            }
+        }
+        GrTransformPop(GR_TRANSFORM_WORLD, 1);
+    }
+}
+
+}  // namespace
+
+void ModelComputePose(ModelInstance* inst, int64_t t) {
+    const ModelSkeleton* s = inst->m_skel;
+    const CMdlRecords& lights = inst->m_geom->m_lights;
+    unsigned light = 0, attach = 0, slot = 0;
+    for (unsigned i = 0; i < s->m_bones.Count(); ++i) {
+        const uint8_t* bone = s->m_bones.Rec(i);
+        const Coord3f rest = {MdlF32(bone), MdlF32(bone + 4), MdlF32(bone + 8)};
+        const uint32_t flags = LeGet32(bone + 12);
+        GrTransformPopPush(GR_TRANSFORM_WORLD, flags & BONE_POP_MASK);
+        PoseBone(s, i, t, rest, flags);
+        if ((flags & BONE_LIGHT) && light < inst->m_lights.Count() && light < lights.Count()) {
+            const uint8_t* l = lights.Rec(light);
+            const Coord3f v = {MdlF32(l + 16), MdlF32(l + 20), MdlF32(l + 24)};
+            if (l[0])
+                GrLightSetDirection(inst->m_lights[light], v, true);
+            else
+                GrLightSetPosition(inst->m_lights[light], v, true);
+            ++light;
+        }
+        const unsigned points = (flags >> BONE_ATTACH_SHIFT) & BONE_ATTACH_MASK;
+        if (points) {
+            // The loader keeps the bones' attach points within the list.
+            PlaceAttachPoints(inst, attach, points);
+            attach += points;
+        }
+        GrTransformTranslate(GR_TRANSFORM_WORLD, {-rest.x, -rest.y, -rest.z});
+        if (!(flags & BONE_NO_SLOT)) {
+            if (slot < inst->m_transformCount)
+                GrModelSetWorldTransform(inst->m_grModel, slot);
+            ++slot;
+        }
+    }
+    GrTransformPop(GR_TRANSFORM_WORLD, (unsigned)s->m_popCount);
+}
+
+void ModelAnimateTextures(ModelInstance* inst, int64_t mainTime) {
+    const ModelSkeleton* s = inst->m_skel;
+    for (unsigned i = 0; i < s->m_texAnims.Count(); ++i) {
+        const uint8_t* a = s->m_texAnims.Rec(i);
+        const uint32_t flags = LeGet32(a + 12);
+        const uint8_t* k = s->m_texAnimKeys.Rec(i);
+        const Track translation = {LeGet16(k), k + 4};
+        const Track scale = {LeGet16(k + 2), translation.times + 16 * translation.count};
+        int64_t t = mainTime;
+        if (flags & TEX_ANIM_CLOCK) {
+            // Cyclic on the model clock over the longer of the two tracks.
+            const int32_t lastT = translation.count ? (int32_t)LeGet32(translation.times + 4 * (translation.count - 1)) : 0;
+            const int32_t lastS = scale.count ? (int32_t)LeGet32(scale.times + 4 * (scale.count - 1)) : 0;
+            const int64_t length = lastT > lastS ? lastT : lastS;
+            t = length > 0 ? ModelGetClock() % length : 0;
+        }
+        float offset[3] = {0, 0, 0};
+        translation.Sample(t, 3, offset);
+        GrTransformIdentity(GR_TRANSFORM_TEXTURE);
+        GrTransformTranslate(GR_TRANSFORM_TEXTURE,
+                             {MdlF32(a) + offset[0], MdlF32(a + 4) + offset[1], MdlF32(a + 8) + offset[2]});
+        float factors[3];
+        if (scale.Sample(t, 3, factors))
+            GrTransformScale(GR_TRANSFORM_TEXTURE, {factors[0], factors[1], factors[2]});
+        GrTransformTranslate(GR_TRANSFORM_TEXTURE, {-0.5f, -0.5f, 0});
+        if (flags & TEX_ANIM_FLIP_V) {
+            GrTransformTranslate(GR_TRANSFORM_TEXTURE, {0.5f, 0.5f, 0});
+            GrTransformScale(GR_TRANSFORM_TEXTURE, {0.5f, -0.5f, 1});
+        }
+        GrModelSetTextureTransform(inst->m_grModel, i);
+    }
+}

@@ -1,0 +1,564 @@
+// Model materials: the textures a geometry's materials use, the material sets
+// built from them for each look of an instance, shared by instances that look
+// alike and kept 10 s after their last user, and the solid textures and
+// built-in materials that stand in for missing data.
+#include <cstring>
+
+#include "base/rtl/log.h"
+#include "base/rtl/path.h"
+#include "engine/gr/grtexture.h"
+#include "engine/gr/grxform.h"
+#include "engine/model/mdlamet.h"
+#include "engine/model/mdlpriv.h"
+
+namespace {
+
+const int64_t UNUSED_TICKS = 1000000;  // an unused set is kept 10 s
+const uint32_t TEX_SOURCE_MASK = 0x1F;
+const uint32_t TEX_SOURCE_BASE = 6;
+const uint32_t TEX_SOURCE_SECOND = 0x20;
+const uint32_t TEX_PATH_MASK = 0x7F;
+const uint32_t TEX_PATH_CUBE = 0x80;
+const uint32_t SORT_NO_EFFECT = 11;
+const uint32_t MTL_FLAG_OVERBRIGHT_OFF = 0x4000;
+
+// Instance flags that feed a set's creation flags.
+const uint32_t MODEL_FLAG_NO_SLOT_LOAD = 0x1;
+const uint32_t MODEL_FLAG_NO_FADE = 0x20;  // shown at once; its sets lack creation flag 2
+
+struct Builtins {
+    bool made = false;
+    HGrTexture black = nullptr, missing = nullptr, white = nullptr;
+    HGrMaterial error = nullptr, flat = nullptr;
+};
+Builtins s_builtins;
+TList<ModelMtlSet> s_unused(&ModelMtlSet::unusedLink);
+int64_t s_unusedClock;
+unsigned s_offscreen;
+bool s_overbright;
+
+HGrMaterial Layers(unsigned n, const HGrTexture textures[], const int ops[], const uint32_t flags[],
+                   const int coords[], const int transforms[], uint32_t mtlFlags, unsigned sort);
+
+void MakeBuiltins() {
+    if (s_builtins.made)
+        return;
+    s_builtins.made = true;
+    s_builtins.black = GrTextureCreateSolid(0x00000000);
+    s_builtins.missing = GrTextureCreateSolid(0xFF300000);
+    s_builtins.white = GrTextureCreateSolid(0xFFFFFFFF);
+    const int load = GR_TEXOP_LOAD, blend = GR_TEXOP_BLEND_ALPHA;
+    const uint32_t errorFlags = 0x400062, flatFlags = 0x1A;
+    s_builtins.error = GrMaterialCreate(1, &s_builtins.white, &load, &errorFlags, nullptr, nullptr, 0x80, 0);
+    s_builtins.flat = GrMaterialCreate(1, &s_builtins.white, &blend, &flatFlags, nullptr, nullptr, 0, 0);
+}
+
+HGrMaterial ErrorMaterial() {
+    return GrMaterialDuplicate(s_builtins.error);
+}
+
+void Lower(wchar_t text[]) {
+    for (; *text; ++text) {
+        if (*text >= L'A' && *text <= L'Z')
+            *text = (wchar_t)(*text - L'A' + L'a');
+    }
+}
+
+// A path of the model file: relative ones lie in the model file's folder,
+// unless the model came from the archive.
+void Resolve(const ModelGeometry* g, const wchar_t name[], wchar_t out[PATH_MAX_CHARS]) {
+    unsigned stream;
+    if (ExtractArchiveFileId(g->Name(), &stream) || !PathIsRelative(name)) {
+        wcsncpy(out, name, PATH_MAX_CHARS - 1);
+        out[PATH_MAX_CHARS - 1] = 0;
+        return;
+    }
+    wchar_t folder[PATH_MAX_CHARS];
+    PathGetDirectory(folder, g->Name(), PATH_MAX_CHARS);
+    PathCombine(out, folder, name, PATH_MAX_CHARS);
+    Lower(out);
+}
+
+HGrTexture LoadTexture(const ModelGeometry* g, unsigned pathIndex, uint32_t flags) {
+    wchar_t path[PATH_MAX_CHARS];
+    Resolve(g, g->m_texturePaths.Get(pathIndex), path);
+    return GrTextureCreateFromFile(path, flags);
+}
+
+// The texture a layer shows. A base texture that was never loaded (a slot
+// layer of an instance that brings its own slot textures but left this one
+// empty) shows the missing-texture colour.
+HGrTexture LayerTexture(const ModelGeometry* g, uint32_t source, uint32_t pathByte,
+                        const HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS]) {
+    const unsigned index = pathByte & TEX_PATH_MASK;
+    if (index >= g->m_texturePaths.Count())
+        return s_builtins.missing;
+    const uint32_t slot = source & TEX_SOURCE_MASK;
+    if (slot < MODEL_NUM_TEX_BLITIDS && slotTexs[slot])
+        return slotTexs[slot];
+    if (index < g->m_baseTexs.Count() && g->m_baseTexs[index])
+        return g->m_baseTexs[index];
+    LogPrintf(LOG_WARNING, L"Model '%s': texture %u was not loaded", g->Name(), index);
+    return s_builtins.missing;
+}
+
+uint32_t CreationFlags(uint32_t instanceFlags) {
+    uint32_t flags = !(instanceFlags & MODEL_FLAG_NO_FADE) && !s_offscreen ? 0x2 : 0;
+    if (instanceFlags & 0x40)
+        flags |= 0x1000;
+    if (instanceFlags & 0x80)
+        flags |= 0x100;
+    if (instanceFlags & 0x100)
+        flags |= 0x800;
+    return flags;
+}
+
+void GatherLayers(const ModelGeometry* g, const MdlLayeredMtl& m, const HGrTexture slotTexs[], MdlLayerList* a) {
+    const MdlLayeredMtls& l = g->m_layeredMtls;
+    a->n = m.layerCount;
+    for (unsigned i = 0; i < m.layerCount; ++i) {
+        const unsigned k = m.firstLayer + i;
+        a->textures[i] = LayerTexture(g, l.texSource[k], l.texPathIndex[k], slotTexs);
+        a->ops[i] = (int)l.texOp[k];
+        a->flags[i] = l.layerFlags[k];
+        a->coords[i] = l.texCoordSource[k];
+        a->transforms[i] = (int)l.texTransformIndex[k];
+    }
+}
+
+// A layered material of the look; a refusal gives the error material.
+HGrMaterial LayeredMaterial(const ModelGeometry* g, const MdlLayeredMtl& m, uint32_t key,
+                            const HGrTexture slotTexs[], unsigned texAnimCount, uint32_t creationFlags,
+                            uint32_t* resultFlags) {
+    MdlLayerList a;
+    GatherLayers(g, m, slotTexs, &a);
+    if (key == MODEL_MTL_KEY_SHADOW) {
+        // One more layer that clears the colour.
+        const bool all = a.n && a.ops[0] != 0;
+        if (!all) {
+            a.n = a.n ? 1 : 0;
+            a.textures[0] = s_builtins.white;
+        }
+        a.textures[a.n] = s_builtins.black;
+        a.ops[a.n] = GR_TEXOP_LOAD_ALPHA_TEST;
+        a.flags[a.n] = 0;
+        a.coords[a.n] = -1;
+        a.transforms[a.n] = 0;
+        ++a.n;
+        return Layers(a.n, a.textures, a.ops, a.flags, a.coords, a.transforms, creationFlags | 0x10, 0);
+    }
+    if (m.pixelShaderId > 2) {
+        LogPrintf(LOG_WARNING, L"Model '%s': pixel shader %u refused", g->Name(), m.pixelShaderId);
+        return ErrorMaterial();
+    }
+    if (key && key != MODEL_MTL_KEY_ALTERNATE && m.sortOrder != SORT_NO_EFFECT && a.n && a.ops[0] != GR_TEXOP_ADD) {
+        const MdlEffectTable* table = ModelEffectTable(g->m_geometryFlags & MODEL_GEOMETRY_FLAG_DISK_FILE);
+        const unsigned own = a.n;
+        if (!MdlEffectAppendLayers(table, key, texAnimCount, MDL_MAX_LAYERS, &a, resultFlags)) {
+            LogPrintf(LOG_WARNING, "no effect found for 0x%x", key);
+            return ErrorMaterial();
+        }
+        // A layer without a texture still names one; its flags leave it unread.
+        for (unsigned i = own; i < a.n; ++i) {
+            if (!a.textures[i])
+                a.textures[i] = s_builtins.white;
+        }
+    }
+    HGrMaterial material =
+        Layers(a.n, a.textures, a.ops, a.flags, a.coords, a.transforms, m.flags | creationFlags, m.sortOrder);
+    return material ? material : ErrorMaterial();
+}
+
+HGrMaterial BinaryMaterial(const ModelGeometry* g, unsigned b, uint32_t key, const HGrTexture slotTexs[],
+                           uint32_t creationFlags) {
+    const MdlBinaryMtls& bm = g->m_binaryMtls;
+    const MdlBinaryMtl& m = bm.mtls[b];
+    unsigned first = 0, firstTransform = 0;
+    for (unsigned i = 0; i < b; ++i) {
+        first += bm.mtls[i].layerCount;
+        firstTransform += bm.mtls[i].transformCount;
+    }
+    TArray<HGrTexture> own;
+    for (unsigned i = 0; i < m.layerCount; ++i) {
+        const MdlBinaryLayer& layer = bm.layers[first + i];
+        own.Add(LayerTexture(g, layer.texSource, layer.texPathIndex, slotTexs));
+    }
+    TArray<int> transforms;
+    for (unsigned i = 0; i < m.transformCount; ++i)
+        transforms.Add((int)bm.transforms[firstTransform + i].index);
+    wchar_t path[PATH_MAX_CHARS];
+    Resolve(g, g->m_materialNames.Get(m.nameIndex), path);
+    const MdlEffectTable* table = ModelEffectTable(g->m_geometryFlags & MODEL_GEOMETRY_FLAG_DISK_FILE);
+    TArray<HGrTexture> textures;
+    if (key > MODEL_MTL_KEY_SHADOW && table->header) {
+        // The effect's replacement material file and its textures.
+        unsigned stream;
+        const wchar_t* relative = path;
+        const size_t root = wcslen(ModelArtRoot());
+        if (!_wcsnicmp(path, ModelArtRoot(), root))
+            relative = path + root;
+        MdlEffectEntry entry;
+        if (!MdlEffectMaterialEntry(table, key, ExtractArchiveFileId(path, &stream), relative, &entry)) {
+            LogPrintf(LOG_WARNING, L"binary material '%s' lacks effect entry for 0x%x", relative, key);
+            return ErrorMaterial();
+        }
+        for (unsigned i = 0; i < entry.textureCount; ++i) {
+            const uint32_t kind = LeGet32(entry.kinds + 4 * i), index = LeGet32(entry.indices + 4 * i);
+            if (kind == 1 && index < table->textures.Count()) {
+                textures.Add(table->textures[index]);
+            } else if (kind == 2 && index < own.Count()) {
+                textures.Add(own[index]);
+            } else {
+                LogPrintf(LOG_WARNING, L"binary material '%s': texture %u of effect 0x%x refused", relative, i, key);
+                return ErrorMaterial();
+            }
+        }
+        wcscpy(path, entry.path);
+    } else if (key > MODEL_MTL_KEY_SHADOW) {
+        LogPrintf(LOG_ERROR, "no effect found for 0x%x", key);
+        return ErrorMaterial();
+    } else {
+        textures = own;
+    }
+    const uint32_t flags = m.flags | creationFlags | (s_overbright ? 0 : MTL_FLAG_OVERBRIGHT_OFF);
+    HGrMaterial material = GrMaterialCreateFromFile(path, textures.Count(), textures.Ptr(), transforms.Count(),
+                                                    transforms.Ptr(), flags);
+    return material ? material : ErrorMaterial();
+}
+
+void Destroy(ModelMtlSet* set) {
+    ASSERT_TEXT(!set->refCount, "!refCount");
+    for (HGrMaterial material : set->mtls)
+        GrMaterialClose(material);
+    delete set;  // its links leave both lists
+}
+
+ModelMtlSet* Find(ModelGeometry* g, uint32_t key, const HGrTexture slotTexs[], uint32_t creationFlags) {
+    for (ModelMtlSet* set = g->m_lMtls.Head(); set; set = g->m_lMtls.Next(set)) {
+        if (set->key == key && set->creationFlags == creationFlags &&
+            !memcmp(set->slotTexs, slotTexs, sizeof(set->slotTexs)))
+            return set;
+    }
+    return nullptr;
+}
+
+ModelMtlSet* Create(ModelGeometry* g, uint32_t key, const HGrTexture slotTexs[], unsigned texAnimCount,
+                    uint32_t creationFlags) {
+    ModelMtlSet* set = new ModelMtlSet;
+    set->key = key;
+    memcpy(set->slotTexs, slotTexs, sizeof(set->slotTexs));
+    set->creationFlags = creationFlags;
+    const MdlLayeredMtls& l = g->m_layeredMtls;
+    for (unsigned i = 0; i < l.mtlCount; ++i) {
+        set->mtls.Add(key == 0xFFFFFFFE ? GrMaterialDuplicate(s_builtins.flat)
+                                        : LayeredMaterial(g, l.mtls[i], key, slotTexs, texAnimCount,
+                                                          creationFlags, &set->resultFlags));
+    }
+    for (unsigned i = 0; i < g->m_binaryMtls.mtlCount; ++i) {
+        set->mtls.Add(key == 0xFFFFFFFE ? GrMaterialDuplicate(s_builtins.flat)
+                                        : BinaryMaterial(g, i, key, slotTexs, creationFlags));
+    }
+    if (key == MODEL_MTL_KEY_ALTERNATE)
+        set->resultFlags |= MODEL_FLAG_REAPPLY;
+    return set;
+}
+
+// The graphics layer takes layers whose operation is a layer operation, whose
+// argument bits name one colour and one alpha source exactly when an operation
+// takes an argument (always for a layer without a texture, never beside DXTL),
+// and whose coordinate sets lie below 32; file data that breaks this is refused.
+bool LayersValid(unsigned n, const int ops[], const uint32_t flags[], const int coords[]) {
+    bool anyDxtl = false, anyConstant = false;
+    for (unsigned i = 0; i < n; ++i) {
+        const uint32_t f = flags[i];
+        const uint32_t colour = f & GR_TEXFLAG_ARG_COLOR_MASK, alpha = f & GR_TEXFLAG_ARG_ALPHA_MASK;
+        const bool opArg = f & GR_TEXFLAG_OP_ARG_MASK;
+        if (ops[i] < 0 || ops[i] >= GR_TEXOP_FIRST_EFFECT || coords[i] >= 32 ||
+            ((f & GR_TEXFLAG_TEXTURE_IDENTITY) && !opArg) || opArg != ((colour | alpha) != 0) ||
+            (colour & (colour - 1)) || (alpha & (alpha - 1)) || ((f & GR_TEXFLAG_DXTL) && opArg))
+            return false;
+        anyDxtl = anyDxtl || (f & GR_TEXFLAG_DXTL);
+        anyConstant = anyConstant || (f & (GR_TEXFLAG_ARG_COLOR_CONSTANT | GR_TEXFLAG_ARG_ALPHA_CONSTANT));
+    }
+    return n && !(anyDxtl && anyConstant);
+}
+
+HGrMaterial Layers(unsigned n, const HGrTexture textures[], const int ops[], const uint32_t flags[],
+                   const int coords[], const int transforms[], uint32_t mtlFlags, unsigned sort) {
+    if (!LayersValid(n, ops, flags, coords)) {
+        LogPrintf(LOG_WARNING, "Model: a material of %u layers was refused", n);
+        return nullptr;
+    }
+    uint32_t adjusted[MDL_MAX_LAYERS + 1];
+    for (unsigned i = 0; i < n; ++i) {
+        adjusted[i] = flags[i];
+        // Overbright: a layer that modulates by the diffuse colour doubles it.
+        if (s_overbright && (flags[i] & 0x22) == 0x22) {
+            adjusted[i] = (flags[i] & ~0x2u) | 0x4;
+            mtlFlags |= 0x2000;
+        }
+    }
+    return GrMaterialCreate(n, textures, ops, adjusted, coords, transforms, mtlFlags, sort);
+}
+
+}  // namespace
+
+HGrMaterial ModelMaterialCreateSolid(uint32_t colour) {
+    HGrTexture texture = GrTextureCreateSolid(colour);
+    const int op = GR_TEXOP_LOAD;
+    const uint32_t flags = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE;
+    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, 0, GR_SORT_DEFAULT);
+    HandleClose(HandleToRec(texture));
+    return material;
+}
+
+void MtlSetLoadTextures(ModelGeometry* g, bool highDetail, HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS],
+                        uint32_t instanceFlags) {
+    const unsigned paths = g->m_texturePaths.Count();
+    if (g->m_baseTexs.Count() != paths) {
+        g->m_baseTexs.SetCountExact(paths);
+        for (HGrTexture& texture : g->m_baseTexs)
+            texture = nullptr;
+    }
+    const MdlLayeredMtls& l = g->m_layeredMtls;
+    auto load = [&](uint32_t source, uint32_t pathByte, uint32_t texFlags) {
+        const unsigned index = pathByte & TEX_PATH_MASK;
+        if (index >= paths)
+            return;
+        const uint32_t slot = source & TEX_SOURCE_MASK;
+        if (slot == TEX_SOURCE_BASE) {
+            if (!g->m_baseTexs[index])
+                g->m_baseTexs[index] = LoadTexture(g, index, texFlags);
+            return;
+        }
+        if (slot >= MODEL_NUM_TEX_BLITIDS || slotTexs[slot] || (instanceFlags & MODEL_FLAG_NO_SLOT_LOAD))
+            return;
+        if (!g->m_slotTexs[slot]) {
+            uint32_t flags = texFlags | (highDetail ? 0x80 : 0);
+            if (!(pathByte & TEX_PATH_CUBE))
+                flags |= GR_TEXTURE_ENABLE_MODIFICATION;
+            g->m_slotTexs[slot] = LoadTexture(g, index, flags);
+            if ((source & TEX_SOURCE_SECOND) && index + 1 < paths && !g->m_slotTexs2[slot])
+                g->m_slotTexs2[slot] = LoadTexture(g, index + 1, 0);
+        }
+        slotTexs[slot] = GrTextureClone(g->m_slotTexs[slot]);
+    };
+    for (const MdlLayeredMtl& m : l.mtls) {
+        const uint32_t flags = (m.flags2 & 0x8) ? GR_TEXTURE_NO_MIPMAPS : 0;
+        for (unsigned i = m.firstLayer; i < m.firstLayer + m.layerCount; ++i)
+            load(l.texSource[i], l.texPathIndex[i], flags);
+    }
+    for (const MdlBinaryLayer& layer : g->m_binaryMtls.layers)
+        load(layer.texSource, layer.texPathIndex, 0);
+}
+
+void MtlSetBuild(ModelGeometry* g, uint32_t key, const HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS],
+                 unsigned texAnimCount, ModelMtlSet** set, uint32_t* instanceFlags) {
+    ASSERT_TEXT(slotTexs, "blitTexs");
+    MakeBuiltins();
+    const uint32_t creation = CreationFlags(*instanceFlags);
+    ModelMtlSet* found = Find(g, key, slotTexs, creation);
+    if (found) {
+        if (!found->refCount)
+            found->unusedLink.Unlink();
+        ++found->refCount;
+    } else {
+        found = Create(g, key, slotTexs, texAnimCount, creation);
+        g->m_lMtls.Link(found);
+    }
+    if (*set) {
+        *instanceFlags &= ~(*set)->resultFlags;
+        MtlSetRelease(g, *set);
+    }
+    *instanceFlags |= found->resultFlags;
+    *set = found;
+}
+
+void MtlSetRelease(ModelGeometry* g, ModelMtlSet* set) {
+    ASSERT_TEXT(set->refCount, "mtl->refCount");
+    ASSERT_TEXT(set->geometryLink.IsLinked(), "m_lMtls.IsLinked(mtl)");
+    (void)g;
+    if (--set->refCount)
+        return;
+    set->releaseTime = s_unusedClock;
+    s_unused.Link(set);
+}
+
+void MtlSetExpire(int32_t ticks) {
+    if (ticks > 0)
+        s_unusedClock += ticks;  // 64-bit: it never wraps
+    while (ModelMtlSet* set = s_unused.Head()) {
+        if (s_unusedClock - set->releaseTime < UNUSED_TICKS)
+            break;
+        Destroy(set);
+    }
+}
+
+void MtlSetFlushUnused() {
+    while (ModelMtlSet* set = s_unused.Head())
+        Destroy(set);
+}
+
+void ModelMtlSetsClear(ModelGeometry* g) {
+    while (ModelMtlSet* set = g->m_lMtls.Head())
+        Destroy(set);
+    for (HGrTexture& texture : g->m_baseTexs)
+        HandleCloseSafe(HandleToRec(texture));
+    g->m_baseTexs.Clear();
+    for (unsigned i = 0; i < MODEL_NUM_TEX_BLITIDS; ++i) {
+        HandleCloseSafe(HandleToRec(g->m_slotTexs[i]));
+        HandleCloseSafe(HandleToRec(g->m_slotTexs2[i]));
+        g->m_slotTexs[i] = g->m_slotTexs2[i] = nullptr;
+    }
+}
+
+void ModelTexShutdown() {
+    ModelEffectsShutdown();
+    MtlSetFlushUnused();
+    if (!s_builtins.made)
+        return;
+    for (HGrTexture texture : {s_builtins.black, s_builtins.missing, s_builtins.white})
+        HandleCloseSafe(HandleToRec(texture));
+    for (HGrMaterial material : {s_builtins.error, s_builtins.flat})
+        HandleCloseSafe(HandleToRec(material));
+    s_builtins = Builtins();
+}
+
+uint32_t ModelEffectKey(const ModelInstance* inst) {
+    return (uint32_t)inst->m_effectIds[0] | (uint32_t)inst->m_effectIds[1] << 8 |
+           (uint32_t)inst->m_effectIds[2] << 16 | (uint32_t)inst->m_effectIds[3] << 24;
+}
+
+HGrMaterial ModelMainMaterial(const ModelInstance* inst, unsigned mtlIndex) {
+    ASSERT_TEXT(inst->m_mainMtls && mtlIndex < inst->m_mainMtls->mtls.Count(), "mtls[mtlIndex]");
+    return inst->m_mainMtls->mtls[mtlIndex];
+}
+
+unsigned ModelOffscreenCount() {
+    return s_offscreen;
+}
+
+void ModelPushOffscreen(bool on) {
+    s_offscreen += on ? 1 : (unsigned)-1;
+}
+
+void ModelSetOverbright(bool on) {
+    if (on == s_overbright)
+        return;
+    MtlSetFlushUnused();
+    s_overbright = on;
+}
+
+bool ModelGetOverbright() {
+    return s_overbright;
+}
+
+namespace {
+
+// Geosets and cloths take parameter 0 as their colour while the set asks for a tint.
+void ApplyTint(ModelInstance* inst) {
+    if (!(inst->m_flags & MODEL_FLAG_TINT))
+        return;
+    const float* p = inst->m_params[0];
+    auto byte = [](float v) { return (uint32_t)(uint8_t)(int)(255 * v); };
+    const uint32_t colour = 0xFF000000 | byte(p[0]) << 16 | byte(p[1]) << 8 | byte(p[2]);
+    const ModelGeometry* g = inst->m_geom;
+    for (unsigned i = 0; i < g->m_geosets.Count(); ++i)
+        GrModelSetSubmodelColor(inst->m_grModel, i, colour);
+    const unsigned cloths = g->m_geosets.Count() + g->m_clouds.Count();
+    for (unsigned i = 0; i < g->m_cloths.Count(); ++i)
+        GrModelSetSubmodelColor(inst->m_grModel, cloths + i, colour);
+}
+
+// The instance's main set rebuilt for its effect key, the graphics model refreshed;
+// with `extras` the tint and the effect's texture transform follow the new set.
+void Rebuild(ModelInstance* inst, bool extras) {
+    MtlSetBuild(inst->m_geom, ModelEffectKey(inst), inst->m_slotTextures, inst->m_skel->m_texAnims.Count(),
+                &inst->m_mainMtls, &inst->m_flags);
+    if (extras) {
+        ApplyTint(inst);
+        const uint32_t geometryFlags = inst->m_geom->m_geometryFlags;
+        if ((inst->m_flags & MODEL_FLAG_EFFECT_TRANSFORM) &&
+            !(geometryFlags & MODEL_GEOMETRY_FLAG_RESERVE_TEX_PROJECTION_TRANSFORM)) {
+            GrTransformIdentity(GR_TRANSFORM_TEXTURE);
+            GrTransformTranslate(GR_TRANSFORM_TEXTURE, {0.5f, 0.5f, 0});
+            GrTransformScale(GR_TRANSFORM_TEXTURE, {0.5f, -0.5f, 1});
+            const unsigned index = inst->m_skel->m_texAnims.Count() +
+                                   (geometryFlags & MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM ? 1 : 0);
+            GrModelSetTextureTransform(inst->m_grModel, index);
+        }
+    }
+    ModelApplyMaterials(inst);
+    inst->m_flags |= MODEL_FLAG_CHANGED;
+}
+
+// The instance whose effect ids change: only a built one has any.
+ModelInstance* EffectTarget(HModel model, unsigned id) {
+    ASSERT_TEXT(id <= 255, "id<=255");
+    ModelInstance* inst = ModelFromHandle(model);
+    return inst->m_flags & MODEL_FLAG_BUILT ? inst : nullptr;
+}
+
+}  // namespace
+
+void ModelAddEffect(HModel model, unsigned id) {
+    ModelInstance* inst = EffectTarget(model, id);
+    if (!inst)
+        return;
+    uint8_t* ids = inst->m_effectIds;
+    unsigned at = 0;
+    while (at < 4 && ids[at] > id)
+        ++at;
+    if (at == 4 || ids[at] == id)
+        return;
+    memmove(ids + at + 1, ids + at, 3 - at);
+    ids[at] = (uint8_t)id;
+    Rebuild(inst, true);
+}
+
+void ModelRemoveEffect(HModel model, unsigned id) {
+    ModelInstance* inst = EffectTarget(model, id);
+    if (!inst)
+        return;
+    uint8_t* ids = inst->m_effectIds;
+    unsigned at = 0;
+    while (at < 4 && ids[at] != id)
+        ++at;
+    if (at == 4 || !id)
+        return;
+    memmove(ids + at, ids + at + 1, 3 - at);
+    ids[3] = 0;
+    Rebuild(inst, false);
+}
+
+void ModelSetBlitTexture(HModel model, unsigned slot, HGrTexture texture) {
+    ASSERT_TEXT(slot < MODEL_NUM_TEX_BLITIDS, "blitTexId<MODEL_NUM_TEX_BLITIDS");
+    ModelInstance* inst = ModelFromHandle(model);
+    if (!(inst->m_flags & MODEL_FLAG_BUILT))
+        return;
+    ModelGeometry* g = inst->m_geom;
+    for (ModelMtlSet** set : {&inst->m_mainMtls, &inst->m_altMtls}) {
+        inst->m_flags &= ~(*set)->resultFlags;
+        MtlSetRelease(g, *set);
+        *set = nullptr;
+    }
+    HandleCloseSafe(HandleToRec(inst->m_slotTextures[slot]));
+    inst->m_slotTextures[slot] = texture ? HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(texture))) : nullptr;
+    MtlSetLoadTextures(g, inst->m_flags & MODEL_CREATE_HIGH_DETAIL_TEXTURES, inst->m_slotTextures, inst->m_flags);
+    uint32_t scratch = 0;
+    MtlSetBuild(g, MODEL_MTL_KEY_ALTERNATE, inst->m_slotTextures, inst->m_skel->m_texAnims.Count(), &inst->m_altMtls,
+                &scratch);
+    Rebuild(inst, false);
+}
+
+void ModelSetParam(HModel model, unsigned index, const float value[4]) {
+    ModelInstance* inst = ModelFromHandle(model);
+    ASSERT_TEXT(index < 4, "No valid case for switch variable 'param'");
+    memcpy(inst->m_params[index], value, sizeof(inst->m_params[index]));
+    if (!(inst->m_flags & MODEL_FLAG_BUILT))
+        return;
+    if (index == 0)
+        ApplyTint(inst);
+    else if (index == 3)
+        inst->m_flags |= MODEL_FLAG_REAPPLY;
+}

@@ -1,0 +1,64 @@
+// Shared by the model screen tests: the Direct3D 9 device in the game window,
+// a frame's capture and its picture kept next to the tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/gr/dx9/dx9.h"
+#include "engine/gr/grdevice.h"
+#include "tools/hostrun/hostfolder.h"
+
+namespace mdlscreen {
+
+const unsigned WIDTH = 320, HEIGHT = 240;
+const uint32_t BACKGROUND = 0x203040;
+
+// The back-end installed and a windowed device of the picture's size; null on failure.
+inline HGrDevice CreateDevice() {
+    Dx9DdiInstall();
+    if (!Dx9BindGetD3D())
+        return nullptr;
+    HGrDevice dev = GrDeviceCreate(0, 0, nullptr);
+    if (!dev)
+        return nullptr;
+    GrDeviceSetModeMetric(dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
+    GrDeviceSetModeMetric(dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
+    return GrDeviceValidate(dev) == 1 ? dev : nullptr;
+}
+
+inline void Clear(HGrDevice dev) {
+    const uint32_t clear = 0xFF000000 | BACKGROUND;
+    GrDeviceClear(dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &clear);
+}
+
+// What was drawn since the clear, as 0xRRGGBB; the frame ends.
+inline std::vector<uint32_t> Capture(HGrDevice dev) {
+    GrDeviceFlush(dev);
+    std::vector<uint32_t> pixels(WIDTH * HEIGHT, 0xDEADBEEF);
+    const unsigned size[2] = {WIDTH, HEIGHT};
+    EXPECT_EQ(GrDeviceCapture(dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
+    GrDeviceEndFrame(dev);
+    for (uint32_t& p : pixels)
+        p &= 0xFFFFFF;
+    return pixels;
+}
+
+// The picture as a PNG next to the tests (when ImageMagick is there).
+inline void SavePng(const std::vector<uint32_t>& pixels, const std::string& name) {
+    if (!HostFolder::HaveTool("/usr/bin/convert"))
+        return;
+    HostFolder dir("qm-model-screen");
+    std::vector<uint8_t> rgba;
+    for (uint32_t p : pixels)
+        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
+    ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
+    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
+                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" MODEL_SCREEN_DIR "/" +
+                               name + "'";
+    EXPECT_TRUE(dir.Run(script));
+}
+
+}  // namespace mdlscreen
