@@ -9,6 +9,7 @@
 #include "engine/map/services/mschunk.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnprefs.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ bool StepHeader(ImportContext* context) {
     Terrain* terrain = TrnAlloc(dims, context->createFlags, context->mapRect);
     context->terrain = terrain;
     terrain->buildRadius = radius;
+    terrain->update.SetBuildRadius(radius);
     TrnSetAmbient(terrain, ambient > 0.01f ? ambient : 0.01f);
     TrnSetLightElevation(terrain, elevation);
     TrnSetShadeColor(terrain, shade);
@@ -261,5 +263,6 @@ Terrain* TrnImport(const TrnRect& mapRect, unsigned createFlags, unsigned bloatD
         return nullptr;
     }
     TakeDependencies(&context, deps);
+    TrnPrefsApply(context.terrain);
     return context.terrain;
 }

@@ -6,6 +6,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnprefs.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ Terrain* TrnAlloc(TrnCoord dims, unsigned createFlags, const TrnRect& mapRect) {
     if (createFlags & TRN_CREATE_ALT_MATERIALS)
         TrnSetTextureVariant(terrain, 1);
     terrain->buildRadius = 0;
+    terrain->update.Init();
     return terrain;
 }
 
@@ -113,6 +115,7 @@ Terrain* TrnCreateDefault(const TrnRect& mapRect, unsigned createFlags) {
     FillGrid(&maps.intensity, (uint8_t)MathRoundToUnsigned(255 * level));
     TrnSetTextureFiles(terrain, 0, L"");
     TrnSetShadeColorRgb(terrain, 0, 0, 0);
+    TrnPrefsApply(terrain);
     return terrain;
 }
 

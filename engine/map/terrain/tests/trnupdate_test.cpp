@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnlod.h"
+#include "engine/map/terrain/trnprefs.h"
+
+namespace {
+
+using namespace ITerrain;
+
+const float CHUNK = 3072.0f;
+
+class TrnUpdateTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { TrnBuildTables(); }
+    void SetUp() override {
+        savedQuality = TrnPrefsGet(TRN_PREF_TEX_QUALITY);
+        TrnSetDetail(1);
+        TrnChunkLodSetScale(nullptr, 1.0f);
+    }
+    void TearDown() override {
+        if (terrain)
+            TrnDestroy(terrain);
+        TrnPrefsSet(TRN_PREF_TEX_QUALITY, savedQuality);
+        TrnSetDetail(1);
+    }
+    // A flat terrain of w x h chunks with its top-left corner at (0, h chunks).
+    void Make(unsigned w, unsigned h, unsigned quality = 0) {
+        TrnPrefsSet(TRN_PREF_TEX_QUALITY, quality);
+        terrain = TrnCreateDefault({0, 0, CHUNK * (float)w, CHUNK * (float)h}, 0);
+        ASSERT_NE(terrain, nullptr);
+    }
+    // The world point at chunk column cx and row cy (fractions allowed).
+    static void At(float cx, float cy, float out[3]) {
+        out[0] = cx * CHUNK;
+        out[1] = -cy * CHUNK;
+        out[2] = 0;
+    }
+    uint64_t Frame(float cx, float cy, int runTasks = 1) {
+        float camera[3];
+        At(cx, cy, camera);
+        camera[1] += (float)terrain->chunkDims.y * CHUNK;
+        return UpdateFrame(terrain, camera, camera, runTasks);
+    }
+    static bool Equal(const TrnCoordRect& a, const TrnCoordRect& b) {
+        return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+    }
+    unsigned Resident() {
+        unsigned count = 0;
+        for (unsigned y = 0; y < terrain->chunkDims.y; ++y)
+            for (unsigned x = 0; x < terrain->chunkDims.x; ++x)
+                count += terrain->chunkMgr.Lookup({x, y}) != nullptr;
+        return count;
+    }
+    Terrain* terrain = nullptr;
+    unsigned savedQuality = 0;
+};
+
+TEST_F(TrnUpdateTest, RunUnitsFollowBurstAndBudgetLevelInSixtyFourBits) {
+    Make(4, 3);
+    struct Case {
+        unsigned budget;
+        uint32_t burst;
+        uint32_t explicitBudget;
+        uint64_t units;
+    };
+    const Case cases[] = {
+        {0, 3, 0, 3000000},      {1, 3, 0, 5000000},  {2, 3, 0, 5000000000ull},
+        {0, 5000, 0, 5000000},   {2, 10, 0, 5000000000ull}, {2, 3, 5000, 5000000},
+        {0, 3, 3, 3000},
+    };
+    for (const Case& c : cases) {
+        TrnSetBudget(terrain, c.budget);
+        terrain->update.burst = c.burst;
+        EXPECT_EQ(RunUnits(terrain->update, c.explicitBudget), c.units) << c.budget << " " << c.burst;
+    }
+    // Before any TrnSetBudget the level stands for 3000 units.
+    TrnDestroy(terrain);
+    Make(4, 3);
+    terrain->update.burst = 3;
+    EXPECT_EQ(RunUnits(terrain->update, 0), 3000u);
+}
+
+TEST_F(TrnUpdateTest, TheFirstUpdateJumpsAndBuildsTheWholeWindow) {
+    Make(4, 3);
+    EXPECT_TRUE(Equal(TrnGetWindow(terrain), {0, 0, 0, 0}));
+    EXPECT_GT(Frame(1.25f, 1.25f), 3000u);
+    EXPECT_TRUE(Equal(TrnGetWindow(terrain), {0, 0, 4, 3}));
+    EXPECT_EQ(terrain->taskQueue.Count(), 0u);
+    // Level 0 reaches half a chunk past the camera's chunk, then one level per chunk.
+    const int levels[3][4] = {{0, 0, 1, 2}, {0, 0, 1, 2}, {1, 1, 1, 2}};
+    for (unsigned y = 0; y < 3; ++y) {
+        for (unsigned x = 0; x < 4; ++x) {
+            const Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+            ASSERT_NE(chunk, nullptr);
+            EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_BUILT));
+            EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_AWAITING_INSTALL | CHUNK_FLAG_DIRTY_HEIGHTS));
+            EXPECT_EQ(chunk->lodLevel, levels[y][x]) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(TrnUpdateTest, BurstFollowsTheCameraStep) {
+    Make(8, 8);
+    Frame(4.1f, 4.1f);
+    struct Case {
+        float dx, dy;
+        uint32_t burst;
+    };
+    const Case cases[] = {
+        {1536.0f, 0, 3}, {0, -1536.0f, 3}, {1536.1f, 0, 5000}, {0, 1536.1f, 5000},
+        {1086.0f, 1086.0f, 3}, {1086.2f, 1086.2f, 5000}, {0, 0, 3},
+    };
+    // A frame that runs no task leaves the burst it computed in the state.
+    for (const Case& c : cases) {
+        float camera[3] = {4.1f * CHUNK, 3.9f * CHUNK, 0};
+        UpdateFrame(terrain, camera, camera, 1);
+        camera[0] += c.dx;
+        camera[1] += c.dy;
+        UpdateFrame(terrain, camera, camera, 0);
+        EXPECT_EQ(terrain->update.burst, c.burst) << c.dx << "," << c.dy;
+        UpdateFrame(terrain, camera, camera, 1);
+    }
+    // Two frames without tasks, the first a jump: the frame that runs next
+    // spends the jump's burst and rebuilds all 64 chunks at once.
+    float camera[3] = {4.1f * CHUNK, 3.9f * CHUNK, 0};
+    UpdateFrame(terrain, camera, camera, 1);
+    camera[0] += 2000.0f;
+    UpdateFrame(terrain, camera, camera, 0);
+    camera[0] += 1.0f;
+    UpdateFrame(terrain, camera, camera, 0);
+    EXPECT_EQ(terrain->update.burst, 5000u);
+    Rebuild(terrain);
+    camera[0] += 1.0f;
+    EXPECT_EQ(UpdateFrame(terrain, camera, camera, 1), 64u * (220 + 45));
+    EXPECT_EQ(terrain->update.burst, 3u);
+}
+
+TEST_F(TrnUpdateTest, WindowFollowsTheCameraClippedToTheGrid) {
+    Make(32, 32);
+    struct Case {
+        unsigned detail;
+        float cx, cy;
+        TrnCoordRect window;
+    };
+    const Case cases[] = {
+        {1, 15.5f, 15.5f, {7, 7, 24, 24}},
+        {2, 15.5f, 16.5f, {3, 4, 28, 29}},  // radius 16 capped at 12: 25 x 25
+        {1, 1.5f, 30.5f, {0, 22, 10, 32}},
+        {1, -4.5f, 2.5f, {0, 0, 4, 11}},    // over the left edge, outside the terrain
+        {1, -40.5f, 2.5f, {0, 0, 0, 0}},    // far outside: nothing resident
+        {1, 2.5f, -40.5f, {0, 0, 0, 0}},
+        {1, 15.5f, 15.5f, {7, 7, 24, 24}},
+    };
+    for (const Case& c : cases) {
+        TrnSetDetail(c.detail);
+        Frame(c.cx, c.cy);
+        const TrnCoordRect window = TrnGetWindow(terrain);
+        EXPECT_TRUE(Equal(window, c.window)) << c.cx << "," << c.cy << ": " << window.x0 << " " << window.y0 << " "
+                                             << window.x1 << " " << window.y1;
+        EXPECT_EQ(Resident(), (window.x1 - window.x0) * (window.y1 - window.y0));
+    }
+}
+
+TEST_F(TrnUpdateTest, EachFrameSpendsItsBudgetAndNoMore) {
+    Make(4, 3);
+    Frame(1.5f, 1.5f);
+    ASSERT_EQ(terrain->taskQueue.Count(), 0u);
+    // Twelve chunks rebuilt on the frame's 3000 units: 220 per build, 45 per
+    // predecimation; the rest waits for the next frame.
+    Rebuild(terrain);
+    std::vector<uint64_t> spent;
+    for (int frame = 0; frame < 4; ++frame)
+        spent.push_back(Frame(1.5f, 1.5f));
+    EXPECT_EQ(spent, (std::vector<uint64_t>{3000, 180, 0, 0}));
+}
+
+TEST_F(TrnUpdateTest, DisabledUpdatesMoveTheWindowButBuildOnlyOnDemand) {
+    Make(8, 8);
+    TrnEnableUpdates(terrain, 0);
+    Frame(1.5f, 1.5f);
+    EXPECT_TRUE(Equal(TrnGetWindow(terrain), {0, 0, 8, 8}));
+    EXPECT_EQ(terrain->taskQueue.Count(), 64u * 3 + 1);
+    Chunk* chunk = terrain->chunkMgr.Lookup({2, 3});
+    BuildNow(terrain, chunk, 3);
+    EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_BUILT));
+    EXPECT_TRUE(terrain->update.flags & UPDATE_DISABLED);
+    TrnEnableUpdates(terrain, 1);
+    Frame(1.5f, 1.5f);
+    Flush(terrain);
+    EXPECT_EQ(terrain->taskQueue.Count(), 0u);
+}
+
+// Until the chunk's triangulation clears its first-build flag, BuildNow once
+// ran the queue for ever; a chunk with nothing queued must end it.
+TEST_F(TrnUpdateTest, BuildNowStopsWhenTheQueueHoldsNothingForTheChunk) {
+    Make(4, 3);
+    Frame(1.5f, 1.5f);
+    Chunk* chunk = terrain->chunkMgr.Lookup({0, 0});
+    ASSERT_TRUE(chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD));
+    ASSERT_EQ(terrain->taskQueue.Count(), 0u);
+    BuildNow(terrain, chunk, 3);
+    // Other chunks' work does not keep it running either.
+    terrain->taskQueue.Add(TASK_LIGHT, 1, {3, 2});
+    terrain->chunkMgr.Lookup({3, 2})->FlagSet(CHUNK_FLAG_QUEUED_LIGHT);
+    BuildNow(terrain, chunk, 3);
+    EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_BUILT));
+}
+
+TEST_F(TrnUpdateTest, PreferencesApplyRebuildsEveryResidentChunkInOneFlush) {
+    Make(4, 3, 0);
+    Frame(1.5f, 1.5f);
+    const Chunk* nearest = terrain->chunkMgr.Lookup({1, 1});
+    EXPECT_FALSE(nearest->FlagTest(CHUNK_FLAG_HIRES));
+    const uint32_t stamp = terrain->update.stampCounter;
+
+    TrnPrefsApply(terrain);  // unchanged: nothing happens
+    EXPECT_EQ(terrain->update.stampCounter, stamp);
+    EXPECT_EQ(terrain->taskQueue.Count(), 0u);
+
+    ASSERT_TRUE(TrnPrefsSet(TRN_PREF_TEX_QUALITY, 3));
+    TrnPrefsApply(terrain);
+    EXPECT_EQ(terrain->taskQueue.Count(), 0u);
+    EXPECT_EQ(terrain->textures.quality, 3u);
+    EXPECT_TRUE(nearest->FlagTest(CHUNK_FLAG_HIRES));
+    for (unsigned y = 0; y < 3; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            EXPECT_FALSE(terrain->chunkMgr.Lookup({x, y})->FlagTest(CHUNK_FLAG_QUEUED_BUILD));
+}
+
+TEST_F(TrnUpdateTest, ReleasedChunksTakeTheirQueuedTasksWithThem) {
+    Make(32, 4);
+    TrnEnableUpdates(terrain, 0);
+    Frame(10.5f, 1.5f);
+    EXPECT_TRUE(Equal(TrnGetWindow(terrain), {2, 0, 19, 4}));
+    EXPECT_EQ(terrain->taskQueue.Count(), 68u * 3 + 1);
+    // Three chunks to the right: columns 2 .. 4 leave, 19 .. 21 arrive with
+    // a decimate task of their own.
+    Frame(13.5f, 1.5f);
+    EXPECT_TRUE(Equal(TrnGetWindow(terrain), {5, 0, 22, 4}));
+    EXPECT_EQ(Resident(), 68u);
+    EXPECT_EQ(terrain->taskQueue.Count(), 68u * 3 + 2);
+    TrnEnableUpdates(terrain, 1);
+    Flush(terrain);
+    EXPECT_EQ(terrain->taskQueue.Count(), 0u);
+}
+
+TEST_F(TrnUpdateTest, MisuseIsAnAssertion) {
+    Make(4, 3);
+    EXPECT_DEATH(TrnSetBudget(terrain, 3), "budget < MAP_TERRAIN_BUDGETS");
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// Level of detail of the terrain's chunks: the distance scale, the distance
+// metric that picks a box size, and the per-chunk distance level that picks a
+// chunk's representation and texture resolution.
+#pragma once
+
+#include <cstdint>
+
+struct Terrain;
+
+// A larger scale gives finer detail: distances are divided by it (at least
+// 0.1). The map preferences give 1.0 (normal) or 10.0 (high detail). With a
+// terrain, its window is marked for a detail refresh.
+void TrnChunkLodSetScale(Terrain* terrain, float scale);
+
+namespace ITerrain {
+
+struct Chunk;
+
+// The largest metric the box selection floors.
+const float LOD_METRIC_MAX = 4194303.0f;  // 0x3FFFFF
+
+// About 1 / the last scale.
+float LodFactor();
+// The distance metric of a box corner seen from view, clamped to
+// 0 .. LOD_METRIC_MAX so that a distant camera asks for the coarsest boxes.
+float LodMetric(const float view[3], const float corner[3]);
+// The box size (in tiles, a power of two) the metric asks for.
+unsigned LodWantedSize(float metric);
+
+// How UpdateDetailLevel's level change affects the chunk.
+enum EDetailChange { DETAIL_SAME = 0, DETAIL_REPRESENTATION = 1, DETAIL_LEVEL = 2 };
+
+// Sets the chunk's lodDistance, lodLevel (0 .. 3) and level flags from the
+// camera's ground position.
+int UpdateDetailLevel(Chunk* chunk, const Terrain* terrain, const float camera[2]);
+
+}  // namespace ITerrain
