@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "base/rtl/array.h"
+#include "engine/map/terrain/terrain.h"
+
 struct Terrain;
 
 // A larger scale gives finer detail: distances are divided by it (at least
@@ -33,5 +36,18 @@ enum EDetailChange { DETAIL_SAME = 0, DETAIL_REPRESENTATION = 1, DETAIL_LEVEL = 
 // Sets the chunk's lodDistance, lodLevel (0 .. 3) and level flags from the
 // camera's ground position.
 int UpdateDetailLevel(Chunk* chunk, const Terrain* terrain, const float camera[2]);
+
+}  // namespace ITerrain
+
+namespace ITerrain {
+
+struct Chunk;
+
+// Selects the chunk's boxes for the view point (x, y, z) from the distance
+// metric at its corners and its error field; queues it (and the built
+// neighbours whose shared edges it touched) for triangulation in queue.
+void UpdateLod(Chunk* chunk, const float view[3], TArray<TrnCoord>* queue);
+// Takes the newest selection as the chunk's installed one.
+void AcceptSelection(Chunk* chunk);
 
 }  // namespace ITerrain

@@ -36,6 +36,7 @@ const uint64_t COST_BUILD1_DIRTY = 970;
 const uint64_t COST_BUILD1_BOTH = 1000;
 const uint64_t COST_PREDECIMATE = 45;
 const uint64_t COST_LIGHT = 1000;
+const uint64_t COST_CHUNK_MAX = 1000;  // triangulating or modelling one chunk
 
 const uint32_t QUEUED_FLAGS =
     CHUNK_FLAG_QUEUED_BUILD | CHUNK_FLAG_QUEUED_PREDECIMATE | CHUNK_FLAG_QUEUED_LIGHT | CHUNK_FLAG_QUEUED_TEXTURE;
@@ -108,14 +109,14 @@ void Request(Terrain* terrain, const TrnCoordRect& rect, unsigned flags) {
         terrain->taskQueue.AddDecimate(TASK_DECIMATE, terrain->update.stampCounter);
 }
 
-void RunDecimate(Terrain* terrain, uint64_t* units);
+bool RunDecimate(Terrain* terrain, uint64_t* units);
 
 void Release(Terrain* terrain, const TrnCoordRect& rect) {
     UpdateState& update = terrain->update;
     TaskQueue& queue = terrain->taskQueue;
     if (queue.ActiveTask() == TASK_DECIMATE) {
         while (queue.ActiveTask() == TASK_DECIMATE) {
-            uint64_t units = 5000000;
+            uint64_t units = UNITS_PER_LEVEL * BUDGET_FLUSH;
             RunDecimate(terrain, &units);
         }
     }
@@ -352,19 +353,68 @@ bool RunPredecimate(Terrain* terrain, uint64_t* units) {
     const Task* task = terrain->taskQueue.Head(TASK_PREDECIMATE);
     ASSERT_TEXT(task, "task");
     Chunk* chunk = terrain->chunkMgr.Lookup(task->coord);
-    if (ChunkIsBuilt(chunk))
+    if (ChunkIsBuilt(chunk)) {
         chunk->FlagClear(CHUNK_FLAG_QUEUED_PREDECIMATE);
+        UpdateLod(chunk, terrain->update.camera, &terrain->update.decimateList);
+    }
     terrain->taskQueue.PopHead(TASK_PREDECIMATE);
     return true;
 }
 
-void RunDecimate(Terrain* terrain, uint64_t* /*units*/) {
+uint64_t TriangulationCost(const Chunk* chunk) {
+    return std::min<uint64_t>(COST_CHUNK_MAX, ((uint64_t)chunk->boxes[0].LeafCount() * 1433 + 204800) / 1024);
+}
+
+uint64_t ModelingCost(const Chunk* chunk) {
+    return std::min<uint64_t>(COST_CHUNK_MAX, chunk->boxes[0].LeafCount() + 100);
+}
+
+// The decimate task's passes over the chunks the predecimations queued, each
+// resuming at its stored position when the budget runs out. False when it did.
+bool RunDecimate(Terrain* terrain, uint64_t* units) {
     UpdateState& update = terrain->update;
-    update.decimateList.Trunc(0);
-    update.stitchList.Trunc(0);
-    update.modelingList.Trunc(0);
-    update.decimatePos = update.stitchPos = update.modelingPos = 0;
-    terrain->taskQueue.PopHead(TASK_DECIMATE);
+    Task* task = terrain->taskQueue.Head(TASK_DECIMATE);
+    ASSERT_TEXT(task, "task");
+    switch (task->phase) {
+        case 0:
+            for (; update.decimatePos < update.decimateList.Count(); ++update.decimatePos) {
+                Chunk* chunk = terrain->chunkMgr.Lookup(update.decimateList[update.decimatePos]);
+                if (!ChunkIsBuilt(chunk))
+                    continue;
+                if (!Pay(units, TriangulationCost(chunk)))
+                    return false;
+                AcceptSelection(chunk);
+                if (!chunk->FlagTest(CHUNK_FLAG_AWAITING_MODELING)) {
+                    chunk->FlagSet(CHUNK_FLAG_AWAITING_MODELING);
+                    update.modelingList.Add(chunk->coord);
+                }
+                AddToInstallList(&update, chunk);
+            }
+            task->phase = update.stitchList.Count() ? 1 : 2;
+            return true;
+        case 1:
+            update.stitchPos = update.stitchList.Count();
+            task->phase = 2;
+            return true;
+        case 2:
+            for (; update.modelingPos < update.modelingList.Count(); ++update.modelingPos) {
+                Chunk* chunk = terrain->chunkMgr.Lookup(update.modelingList[update.modelingPos]);
+                if (!ChunkIsBuilt(chunk))
+                    continue;
+                if (!Pay(units, ModelingCost(chunk)))
+                    return false;
+                chunk->FlagClear(CHUNK_FLAG_AWAITING_MODELING);
+            }
+            update.decimateList.Trunc(0);
+            update.stitchList.Trunc(0);
+            update.modelingList.Trunc(0);
+            update.decimatePos = update.stitchPos = update.modelingPos = 0;
+            terrain->taskQueue.PopHead(TASK_DECIMATE);
+            return true;
+        default:
+            ASSERT_SWITCH_UNREACHED(phase);
+            return false;
+    }
 }
 
 bool RunLight(Terrain* terrain, uint64_t* units) {
@@ -403,8 +453,7 @@ bool RunStep(Terrain* terrain, int type, uint64_t* units) {
         case TASK_PREDECIMATE:
             return RunPredecimate(terrain, units);
         case TASK_DECIMATE:
-            RunDecimate(terrain, units);
-            return true;
+            return RunDecimate(terrain, units);
         case TASK_LIGHT:
             return RunLight(terrain, units);
         case TASK_TEXTURE:

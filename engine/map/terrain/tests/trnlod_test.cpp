@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -123,6 +125,94 @@ TEST_F(TrnLodTest, SettingTheScaleMarksTheTerrainWindow) {
     TrnChunkLodSetScale(terrain, 10.0f);
     EXPECT_EQ(terrain->update.flags, UPDATE_WINDOW_DIRTY);
     TrnDestroy(terrain);
+}
+
+}  // namespace
+
+namespace {
+
+class TrnSelectTest : public TrnLodTest {
+protected:
+    void SetUp() override {
+        terrain = TrnCreateDefault({0, 0, 3072 * 3, 3072 * 3}, 0);
+        ChunkMgr::Cursor cursor(&terrain->chunkMgr, {1, 1, 2, 2});
+        chunk = terrain->chunkMgr.GetOrCreate(cursor);
+        chunk->SetCoord({1, 1}, terrain->mapRect);
+        chunk->FlagSet(CHUNK_FLAG_BUILT);
+        chunk->FlagClear(CHUNK_FLAG_FIRST_BUILD);
+        memset(chunk->cornerHeights, 0, sizeof(chunk->cornerHeights));
+    }
+    void TearDown() override {
+        TrnDestroy(terrain);
+        TrnLodTest::TearDown();
+    }
+    // Selects for a view point dx to the left of the chunk's top-left corner.
+    unsigned Select(float dx) {
+        const float view[3] = {chunk->origin[0] - dx, chunk->origin[1], 0};
+        TArray<TrnCoord> queue;
+        UpdateLod(chunk, view, &queue);
+        return chunk->boxes[0].LeafCount();
+    }
+    Terrain* terrain = nullptr;
+    Chunk* chunk = nullptr;
+};
+
+TEST_F(TrnSelectTest, BoxesFollowDistanceAndRoughness) {
+    struct Case {
+        const char* name;
+        float dx;
+        uint8_t errors[5];  // boxes 0 .. 4
+        unsigned leaves;
+    };
+    // At 28000 units the metric asks for 16-tile boxes at the near corner.
+    const Case cases[] = {
+        {"far: one box", 1e6f, {0, 0, 0, 0, 0}, 1},
+        {"far but rough: split once more", 1e6f, {41, 0, 0, 0, 0}, 4},
+        {"far and just smooth enough", 1e6f, {40, 0, 0, 0, 0}, 1},
+        {"halves wanted, children smooth: whole", 28000, {10, 4, 4, 4, 4}, 1},
+        {"halves wanted, one child rough", 28000, {10, 4, 4, 4, 17}, 4},
+        {"halves wanted, a child rougher than its parent", 28000, {10, 4, 11, 4, 4}, 4},
+    };
+    for (const Case& c : cases) {
+        memset(chunk->m_errorField, 0, TRN_QT_SPLITTABLE);
+        memcpy(chunk->m_errorField, c.errors, sizeof(c.errors));
+        EXPECT_EQ(Select(c.dx), c.leaves) << c.name;
+    }
+}
+
+TEST_F(TrnSelectTest, TheNearestChunkUsesEveryTile) {
+    chunk->FlagSet(CHUNK_FLAG_NEAREST);
+    EXPECT_EQ(Select(1e6f), 1024u);
+}
+
+TEST_F(TrnSelectTest, AChangedSelectionQueuesTheChunkAndTheNeighboursItTouches) {
+    ChunkMgr::Cursor cursor(&terrain->chunkMgr, {0, 1, 1, 2});
+    Chunk* left = terrain->chunkMgr.GetOrCreate(cursor);
+    left->SetCoord({0, 1}, terrain->mapRect);
+    left->FlagSet(CHUNK_FLAG_BUILT);
+    terrain->chunkMgr.LinkNeighbours(left);
+    ASSERT_EQ(chunk->neighbour[SIDE_LEFT], left);
+
+    memset(chunk->m_errorField, 20, TRN_QT_SPLITTABLE);  // rough enough to split near the view
+    const float view[3] = {chunk->origin[0] + 5, chunk->origin[1] - 5, 0};
+    TArray<TrnCoord> queue;
+    UpdateLod(chunk, view, &queue);
+    ASSERT_EQ(queue.Count(), 2u);
+    EXPECT_EQ(queue[0].x, 1u);
+    EXPECT_EQ(queue[1].x, 0u);
+    EXPECT_EQ(chunk->currentBox, &chunk->boxes[1]);
+    EXPECT_TRUE(left->FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION));
+    AcceptSelection(chunk);
+    AcceptSelection(left);
+    EXPECT_EQ(chunk->currentBox, &chunk->boxes[0]);
+    EXPECT_EQ(chunk->boxes[0].ListCount(), chunk->boxes[0].LeafCount());
+
+    // The same view again changes nothing and queues nobody.
+    queue.Trunc(0);
+    UpdateLod(chunk, view, &queue);
+    EXPECT_EQ(queue.Count(), 0u);
+    EXPECT_EQ(chunk->currentBox, &chunk->boxes[0]);
+    EXPECT_EQ(chunk->boxes[0].ListCount(), chunk->boxes[0].LeafCount());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/map/terrain/trnint.h"
@@ -46,6 +47,20 @@ protected:
     }
     static bool Equal(const TrnCoordRect& a, const TrnCoordRect& b) {
         return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+    }
+    // What the decimate task charges for every resident chunk once.
+    uint64_t DecimateCost() {
+        uint64_t cost = 0;
+        for (unsigned y = 0; y < terrain->chunkDims.y; ++y) {
+            for (unsigned x = 0; x < terrain->chunkDims.x; ++x) {
+                const Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+                if (!chunk)
+                    continue;
+                const uint64_t leaves = chunk->boxes[0].LeafCount();
+                cost += std::min<uint64_t>(1000, (leaves * 1433 + 204800) / 1024) + std::min<uint64_t>(1000, leaves + 100);
+            }
+        }
+        return cost;
     }
     unsigned Resident() {
         unsigned count = 0;
@@ -134,7 +149,7 @@ TEST_F(TrnUpdateTest, BurstFollowsTheCameraStep) {
     EXPECT_EQ(terrain->update.burst, 5000u);
     Rebuild(terrain);
     camera[0] += 1.0f;
-    EXPECT_EQ(UpdateFrame(terrain, camera, camera, 1), 64u * (220 + 45));
+    EXPECT_EQ(UpdateFrame(terrain, camera, camera, 1), 64u * (220 + 45) + DecimateCost());
     EXPECT_EQ(terrain->update.burst, 3u);
 }
 
@@ -169,12 +184,21 @@ TEST_F(TrnUpdateTest, EachFrameSpendsItsBudgetAndNoMore) {
     Frame(1.5f, 1.5f);
     ASSERT_EQ(terrain->taskQueue.Count(), 0u);
     // Twelve chunks rebuilt on the frame's 3000 units: 220 per build, 45 per
-    // predecimation; the rest waits for the next frame.
+    // predecimation, then the triangulation and modelling of each; what does
+    // not fit waits for the next frame.
     Rebuild(terrain);
     std::vector<uint64_t> spent;
-    for (int frame = 0; frame < 4; ++frame)
+    uint64_t total = 0;
+    for (int frame = 0; frame < 16; ++frame) {
         spent.push_back(Frame(1.5f, 1.5f));
-    EXPECT_EQ(spent, (std::vector<uint64_t>{3000, 180, 0, 0}));
+        EXPECT_LE(spent.back(), 3000u);
+        total += spent.back();
+    }
+    EXPECT_EQ(spent[0], 3000u);
+    EXPECT_GT(spent[1], 2000u);
+    EXPECT_EQ(spent.back(), 0u);
+    EXPECT_EQ(total, 12u * (220 + 45) + DecimateCost());
+    EXPECT_EQ(terrain->taskQueue.Count(), 0u);
 }
 
 TEST_F(TrnUpdateTest, DisabledUpdatesMoveTheWindowButBuildOnlyOnDemand) {
@@ -193,20 +217,25 @@ TEST_F(TrnUpdateTest, DisabledUpdatesMoveTheWindowButBuildOnlyOnDemand) {
     EXPECT_EQ(terrain->taskQueue.Count(), 0u);
 }
 
-// Until the chunk's triangulation clears its first-build flag, BuildNow once
-// ran the queue for ever; a chunk with nothing queued must end it.
+// BuildNow once ran the queue until the chunk's first build was done, for
+// ever when the chunk had no task left (its tasks dropped meanwhile).
 TEST_F(TrnUpdateTest, BuildNowStopsWhenTheQueueHoldsNothingForTheChunk) {
     Make(4, 3);
+    TrnEnableUpdates(terrain, 0);
     Frame(1.5f, 1.5f);
     Chunk* chunk = terrain->chunkMgr.Lookup({0, 0});
-    ASSERT_TRUE(chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD));
-    ASSERT_EQ(terrain->taskQueue.Count(), 0u);
+    for (unsigned type : {TASK_BUILD, TASK_PREDECIMATE, TASK_TEXTURE})
+        terrain->taskQueue.RemoveAt(type, {0, 0});
+    chunk->FlagClear(CHUNK_FLAG_QUEUED_BUILD | CHUNK_FLAG_QUEUED_PREDECIMATE | CHUNK_FLAG_QUEUED_TEXTURE);
+    terrain->update.burst = 3;
     BuildNow(terrain, chunk, 3);
-    // Other chunks' work does not keep it running either.
-    terrain->taskQueue.Add(TASK_LIGHT, 1, {3, 2});
-    terrain->chunkMgr.Lookup({3, 2})->FlagSet(CHUNK_FLAG_QUEUED_LIGHT);
-    BuildNow(terrain, chunk, 3);
-    EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_BUILT));
+    EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD));
+    EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_BUILT));
+    // A chunk with work queued is built and triangulated.
+    Chunk* other = terrain->chunkMgr.Lookup({3, 2});
+    BuildNow(terrain, other, 3);
+    EXPECT_TRUE(other->FlagTest(CHUNK_FLAG_BUILT));
+    EXPECT_FALSE(other->FlagTest(CHUNK_FLAG_FIRST_BUILD));
 }
 
 TEST_F(TrnUpdateTest, PreferencesApplyRebuildsEveryResidentChunkInOneFlush) {
