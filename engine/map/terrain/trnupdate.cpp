@@ -480,6 +480,7 @@ void UpdateState::Init() {
     modelingPos = stitchPos = decimatePos = 0;
     templateChunk[0] = templateChunk[1] = -1;
     buildRadius = DEFAULT_RADIUS;
+    lastRunUnits = 0;
 }
 
 void UpdateState::SetBuildRadius(float radius) {
@@ -504,6 +505,7 @@ uint64_t Run(Terrain* terrain, uint32_t budget) {
     if (!queue.Count())
         return 0;
     const uint64_t total = RunUnits(update, budget);
+    update.lastRunUnits = total;
     uint64_t units = total;
     update.burst = update.burst == BURST_JUMP ? BURST_IDLE : std::max(BURST_IDLE, update.burst - 1);
     while (units > 0) {

@@ -62,6 +62,7 @@ struct UpdateState {
     LodVertex vertexTemplate[TEMPLATE_VERTICES];
     int32_t templateChunk[2];  // the chunk the template holds, -1 for none
     unsigned buildRadius;      // in chunks
+    uint64_t lastRunUnits;     // the budget of the last run, for measurements
 
     void Init();
     // From the terrain data's radius in world units.
