@@ -347,13 +347,19 @@ bool RunBuild(Terrain* terrain, uint64_t* units) {
     }
 }
 
+// The chunk of a queue's head task when it is built (it may have left the
+// window since the task was queued).
+Chunk* HeadChunkIfBuilt(Terrain* terrain, unsigned type) {
+    const Task* task = terrain->taskQueue.Head(type);
+    ASSERT_TEXT(task, "task");
+    Chunk* chunk = terrain->chunkMgr.Lookup(task->coord);
+    return ChunkIsBuilt(chunk) ? chunk : nullptr;
+}
+
 bool RunPredecimate(Terrain* terrain, uint64_t* units) {
     if (!Pay(units, COST_PREDECIMATE))
         return false;
-    const Task* task = terrain->taskQueue.Head(TASK_PREDECIMATE);
-    ASSERT_TEXT(task, "task");
-    Chunk* chunk = terrain->chunkMgr.Lookup(task->coord);
-    if (ChunkIsBuilt(chunk)) {
+    if (Chunk* chunk = HeadChunkIfBuilt(terrain, TASK_PREDECIMATE)) {
         chunk->FlagClear(CHUNK_FLAG_QUEUED_PREDECIMATE);
         UpdateLod(chunk, terrain->update.camera, &terrain->update.decimateList);
     }
@@ -420,24 +426,20 @@ bool RunDecimate(Terrain* terrain, uint64_t* units) {
 bool RunLight(Terrain* terrain, uint64_t* units) {
     if (!Pay(units, COST_LIGHT))
         return false;
-    const Task* task = terrain->taskQueue.Head(TASK_LIGHT);
-    ASSERT_TEXT(task, "task");
-    Chunk* chunk = terrain->chunkMgr.Lookup(task->coord);
-    if (ChunkIsBuilt(chunk)) {
+    if (Chunk* chunk = HeadChunkIfBuilt(terrain, TASK_LIGHT)) {
         chunk->FlagClear(CHUNK_FLAG_QUEUED_LIGHT);
         chunk->FlagSet(CHUNK_FLAG_LIGHTING);
-        TrnRefreshChunkIntensity(terrain, task->coord);
+        TrnRefreshChunkIntensity(terrain, chunk->coord);
         chunk->FlagClear(CHUNK_FLAG_LIGHTING);
     }
     terrain->taskQueue.PopHead(TASK_LIGHT);
     return true;
 }
 
+// Until the texturing's steps exist, a texture task only takes the chunk's
+// level and sends it to installation.
 bool RunTexture(Terrain* terrain, uint64_t* /*units*/) {
-    const Task* task = terrain->taskQueue.Head(TASK_TEXTURE);
-    ASSERT_TEXT(task, "task");
-    Chunk* chunk = terrain->chunkMgr.Lookup(task->coord);
-    if (ChunkIsBuilt(chunk)) {
+    if (Chunk* chunk = HeadChunkIfBuilt(terrain, TASK_TEXTURE)) {
         chunk->textureLevel = chunk->lodLevel;
         chunk->FlagClear(CHUNK_FLAG_QUEUED_TEXTURE);
         AddToInstallList(&terrain->update, chunk);
