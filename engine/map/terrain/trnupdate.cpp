@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/rtl/rtlmath.h"
+#include "engine/gr/grfvf.h"
+#include "engine/gr/grgeo.h"
 #include "engine/map/terrain/trnerror.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlight.h"
@@ -37,6 +39,8 @@ const uint64_t COST_BUILD1_BOTH = 1000;
 const uint64_t COST_PREDECIMATE = 45;
 const uint64_t COST_LIGHT = 1000;
 const uint64_t COST_CHUNK_MAX = 1000;  // triangulating or modelling one chunk
+
+const uint32_t TEMPLATE_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | 0x100;  // one texture coordinate set
 
 const uint32_t QUEUED_FLAGS =
     CHUNK_FLAG_QUEUED_BUILD | CHUNK_FLAG_QUEUED_PREDECIMATE | CHUNK_FLAG_QUEUED_LIGHT | CHUNK_FLAG_QUEUED_TEXTURE;
@@ -335,6 +339,12 @@ bool RunBuild(Terrain* terrain, uint64_t* units) {
                 ComputePeakField(terrain, chunk);
                 chunk->FlagClear(CHUNK_FLAG_DIRTY_HEIGHTS);
             }
+            // The high-detail form waits for the texturing's tile blending; until
+            // then every chunk takes the standard vertices.
+            const HGrGeoset geoset =
+                GrGeosetCreate(TEMPLATE_VERTICES, TEMPLATE_FVF, update.vertexTemplate, 0, nullptr, 0);
+            chunk->SetPendingGeoset(HandleToRec(geoset));
+            GrGeosetClose(geoset);
             chunk->FlagClear(CHUNK_FLAG_BUILDING);
             chunk->FlagSet(CHUNK_FLAG_FRESH_GEOMETRY);
             AddToInstallList(&update, chunk);

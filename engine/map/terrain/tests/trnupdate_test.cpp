@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/gr/grgeo.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -113,6 +114,37 @@ TEST_F(TrnUpdateTest, TheFirstUpdateJumpsAndBuildsTheWholeWindow) {
             EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_BUILT));
             EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_AWAITING_INSTALL | CHUNK_FLAG_DIRTY_HEIGHTS));
             EXPECT_EQ(chunk->lodLevel, levels[y][x]) << x << "," << y;
+        }
+    }
+}
+
+// Each built chunk holds a geoset of its 33 x 33 standard vertices, waiting
+// for installation.
+TEST_F(TrnUpdateTest, BuiltChunksHoldTheirStandardGeoset) {
+    Make(4, 3);
+    for (unsigned y = 0; y <= 96; ++y)
+        for (unsigned x = 0; x <= 128; ++x)
+            *terrain->mapMgr.heights.Cell(x, y) = (float)(x * 7 + y * 3) - 500.0f;
+    Frame(1.5f, 1.5f);
+    const TrnTables& tables = TrnGetTables();
+    for (const TrnCoord coord : {TrnCoord{0, 0}, TrnCoord{3, 2}, TrnCoord{1, 1}}) {
+        const Chunk* chunk = terrain->chunkMgr.Lookup(coord);
+        HandleRec* rec = chunk->handles[ITerrain::HANDLE_PENDING_GEOSET];
+        ASSERT_NE(rec, nullptr);
+        const CGrGeoset* geoset = IGrGeosetFromHandle(HandleFromRec<HGrGeoset>(rec));
+        ASSERT_NE(geoset, nullptr);
+        const GrGeosetData& data = *geoset->m_data;
+        EXPECT_EQ(data.m_fvf, 0x105u);
+        ASSERT_EQ(data.m_vertexCount, 1089u);
+        ASSERT_EQ(data.m_vertexSize, 32u);
+        EXPECT_EQ(data.m_indices.Count(), 0u);
+        for (const TrnPos8 v : {TrnPos8{0, 0}, TrnPos8{32, 0}, TrnPos8{5, 17}, TrnPos8{32, 32}}) {
+            const LodVertex* vertex =
+                (const LodVertex*)data.m_vertices.Ptr() + tables.gridVertex[v.y * 33 + v.x];
+            const unsigned gx = 32 * coord.x + v.x, gy = 32 * coord.y + v.y;
+            EXPECT_EQ(vertex->position[0], 96.0f * (float)gx);
+            EXPECT_EQ(vertex->position[1], 96.0f * (float)(96 - gy));
+            EXPECT_EQ(vertex->position[2], (float)(gx * 7 + gy * 3) - 500.0f);
         }
     }
 }
