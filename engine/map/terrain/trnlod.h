@@ -49,5 +49,11 @@ struct Chunk;
 void UpdateLod(Chunk* chunk, const float view[3], TArray<TrnCoord>* queue);
 // Takes the newest selection as the chunk's installed one.
 void AcceptSelection(Chunk* chunk);
+// The chunk's 16-bit index list over its standard vertices (in the order of
+// the tables' vertex list), from its selection and its built neighbours':
+// indices, indexCount, and vertexCount (the largest index + 1).
+void BuildIndices(Chunk* chunk);
+// Frees the mesh scratch.
+void TrnMeshShutdown();
 
 }  // namespace ITerrain

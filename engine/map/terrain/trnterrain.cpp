@@ -6,6 +6,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
 
 namespace {
@@ -123,6 +124,7 @@ void TrnDestroy(Terrain* terrain) {
     ASSERT(terrain);
     TRN_ASSERT_CLIENT(terrain);
     delete terrain;
+    ITerrain::TrnMeshShutdown();
 }
 
 TrnCoord TrnGetDims(const Terrain* terrain) {

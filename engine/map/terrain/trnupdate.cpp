@@ -277,13 +277,38 @@ void RefreshLod(Terrain* terrain) {
         terrain->taskQueue.AddDecimate(TASK_DECIMATE, update.stampCounter);
 }
 
+// Until the texturing gives chunks a texture and a model, the pending geoset
+// becomes the current one and takes the pending index list. Until the
+// high-detail form exists a high-detail chunk draws its standard vertices
+// with the finest mesh, so it takes its index list too.
+void InstallModel(Chunk* chunk) {
+    HandleRec*& pending = chunk->handles[HANDLE_PENDING_GEOSET];
+    if (pending) {
+        HandleCloseSafe(chunk->handles[HANDLE_GEOSET]);
+        chunk->handles[HANDLE_GEOSET] = pending;
+        pending = nullptr;
+        chunk->flags = chunk->FlagTest(CHUNK_FLAG_PENDING_GEO_HIRES) ? chunk->flags | CHUNK_FLAG_HIRES_INSTALLED
+                                                                      : chunk->flags & ~CHUNK_FLAG_HIRES_INSTALLED;
+    }
+    if (chunk->indices) {
+        HandleRec* geoset = chunk->handles[HANDLE_GEOSET];
+        if (geoset) {
+            GrGeosetClone(HandleFromRec<HGrGeoset>(geoset), chunk->indexCount, chunk->indices, chunk->vertexCount, 0);
+            chunk->triangleCount = chunk->indexCount / 3;
+        }
+        FREE(chunk->indices);
+        chunk->indices = nullptr;
+    }
+    chunk->FlagClear(CHUNK_FLAG_WANTS_HIRES | CHUNK_FLAG_AWAITING_INSTALL);
+}
+
 void InstallPending(Terrain* terrain) {
     UpdateState& update = terrain->update;
     for (const TrnCoord& coord : update.installList) {
         Chunk* chunk = terrain->chunkMgr.Lookup(coord);
         ASSERT_TEXT(ChunkIsBuilt(chunk) && chunk->FlagTest(CHUNK_FLAG_AWAITING_INSTALL),
                     "ChunkIsBuilt(chunk) && chunk->FlagTest(CHUNK_FLAG_AWAITING_INSTALL)");
-        chunk->FlagClear(CHUNK_FLAG_WANTS_HIRES | CHUNK_FLAG_AWAITING_INSTALL);
+        InstallModel(chunk);
     }
     update.installList.Trunc(0);
 }
@@ -404,7 +429,6 @@ bool RunDecimate(Terrain* terrain, uint64_t* units) {
                     chunk->FlagSet(CHUNK_FLAG_AWAITING_MODELING);
                     update.modelingList.Add(chunk->coord);
                 }
-                AddToInstallList(&update, chunk);
             }
             task->phase = update.stitchList.Count() ? 1 : 2;
             return true;
@@ -419,7 +443,11 @@ bool RunDecimate(Terrain* terrain, uint64_t* units) {
                     continue;
                 if (!Pay(units, ModelingCost(chunk)))
                     return false;
-                chunk->FlagClear(CHUNK_FLAG_AWAITING_MODELING);
+                // A newer list replaces one not installed yet.
+                FREE(chunk->indices);
+                chunk->indices = nullptr;
+                BuildIndices(chunk);
+                AddToInstallList(&update, chunk);
             }
             update.decimateList.Trunc(0);
             update.stitchList.Trunc(0);

@@ -119,7 +119,7 @@ TEST_F(TrnUpdateTest, TheFirstUpdateJumpsAndBuildsTheWholeWindow) {
 }
 
 // Each built chunk holds a geoset of its 33 x 33 standard vertices, waiting
-// for installation.
+// for installation or installed.
 TEST_F(TrnUpdateTest, BuiltChunksHoldTheirStandardGeoset) {
     Make(4, 3);
     for (unsigned y = 0; y <= 96; ++y)
@@ -130,6 +130,7 @@ TEST_F(TrnUpdateTest, BuiltChunksHoldTheirStandardGeoset) {
     for (const TrnCoord coord : {TrnCoord{0, 0}, TrnCoord{3, 2}, TrnCoord{1, 1}}) {
         const Chunk* chunk = terrain->chunkMgr.Lookup(coord);
         HandleRec* rec = chunk->handles[ITerrain::HANDLE_PENDING_GEOSET];
+        rec = rec ? rec : chunk->handles[ITerrain::HANDLE_GEOSET];
         ASSERT_NE(rec, nullptr);
         const CGrGeoset* geoset = IGrGeosetFromHandle(HandleFromRec<HGrGeoset>(rec));
         ASSERT_NE(geoset, nullptr);
@@ -137,7 +138,6 @@ TEST_F(TrnUpdateTest, BuiltChunksHoldTheirStandardGeoset) {
         EXPECT_EQ(data.m_fvf, 0x105u);
         ASSERT_EQ(data.m_vertexCount, 1089u);
         ASSERT_EQ(data.m_vertexSize, 32u);
-        EXPECT_EQ(data.m_indices.Count(), 0u);
         for (const TrnPos8 v : {TrnPos8{0, 0}, TrnPos8{32, 0}, TrnPos8{5, 17}, TrnPos8{32, 32}}) {
             const LodVertex* vertex =
                 (const LodVertex*)data.m_vertices.Ptr() + tables.gridVertex[v.y * 33 + v.x];
