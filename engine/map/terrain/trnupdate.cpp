@@ -277,31 +277,6 @@ void RefreshLod(Terrain* terrain) {
         terrain->taskQueue.AddDecimate(TASK_DECIMATE, update.stampCounter);
 }
 
-// Until the texturing gives chunks a texture and a model, the pending geoset
-// becomes the current one and takes the pending index list. Until the
-// high-detail form exists a high-detail chunk draws its standard vertices
-// with the finest mesh, so it takes its index list too.
-void InstallModel(Chunk* chunk) {
-    HandleRec*& pending = chunk->handles[HANDLE_PENDING_GEOSET];
-    if (pending) {
-        HandleCloseSafe(chunk->handles[HANDLE_GEOSET]);
-        chunk->handles[HANDLE_GEOSET] = pending;
-        pending = nullptr;
-        chunk->flags = chunk->FlagTest(CHUNK_FLAG_PENDING_GEO_HIRES) ? chunk->flags | CHUNK_FLAG_HIRES_INSTALLED
-                                                                      : chunk->flags & ~CHUNK_FLAG_HIRES_INSTALLED;
-    }
-    if (chunk->indices) {
-        HandleRec* geoset = chunk->handles[HANDLE_GEOSET];
-        if (geoset) {
-            GrGeosetClone(HandleFromRec<HGrGeoset>(geoset), chunk->indexCount, chunk->indices, chunk->vertexCount, 0);
-            chunk->triangleCount = chunk->indexCount / 3;
-        }
-        FREE(chunk->indices);
-        chunk->indices = nullptr;
-    }
-    chunk->FlagClear(CHUNK_FLAG_WANTS_HIRES | CHUNK_FLAG_AWAITING_INSTALL);
-}
-
 void InstallPending(Terrain* terrain) {
     UpdateState& update = terrain->update;
     for (const TrnCoord& coord : update.installList) {
