@@ -115,6 +115,11 @@ void Request(Terrain* terrain, const TrnCoordRect& rect, unsigned flags) {
 
 bool RunDecimate(Terrain* terrain, uint64_t* units);
 
+bool HeadIsAt(const TaskQueue& queue, unsigned type, TrnCoord coord) {
+    const Task* head = queue.Head(type);
+    return head && head->coord.x == coord.x && head->coord.y == coord.y;
+}
+
 void Release(Terrain* terrain, const TrnCoordRect& rect) {
     UpdateState& update = terrain->update;
     TaskQueue& queue = terrain->taskQueue;
@@ -129,10 +134,14 @@ void Release(Terrain* terrain, const TrnCoordRect& rect) {
         if (!chunk)
             continue;
         const TrnCoord coord = cursor.Coord();
+        // A chunk between the two steps of its build (or texturing) owns the
+        // head task of that queue: the steps of one task run back to back.
         if (chunk->FlagTest(CHUNK_FLAG_BUILDING)) {
+            ASSERT(HeadIsAt(queue, TASK_BUILD, coord));
             queue.PopHead(TASK_BUILD);
             chunk->FlagClear(CHUNK_FLAG_BUILDING);
         } else if (chunk->FlagTest(CHUNK_FLAG_TEXTURING)) {
+            ASSERT(HeadIsAt(queue, TASK_TEXTURE, coord));
             queue.PopHead(TASK_TEXTURE);
             chunk->FlagClear(CHUNK_FLAG_TEXTURING);
         }

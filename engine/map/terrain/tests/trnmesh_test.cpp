@@ -245,3 +245,24 @@ TEST_F(TrnMeshTest, HillsStayCrackFreeAsTheWindowMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Seen from far above, a smooth chunk is one box from its first update on,
+// and its mesh the box's two triangles.
+TEST_F(TrnMeshTest, AFarChunkIsOneBoxFromItsFirstUpdate) {
+    terrain = TrnCreateDefault({0, 0, 2 * TRN_CHUNK_DIST, 2 * TRN_CHUNK_DIST}, 0);
+    const float camera[3] = {-8000.0f, TRN_CHUNK_DIST, -1e6f};  // away from every chunk
+    UpdateFrame(terrain, camera, camera, 1);
+    Drain();
+    for (unsigned y = 0; y < 2; ++y) {
+        for (unsigned x = 0; x < 2; ++x) {
+            Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+            ASSERT_TRUE(chunk);
+            EXPECT_EQ(chunk->boxes[0].LeafCount(), 1u) << x << "," << y;
+            EXPECT_EQ(Mesh(chunk).size(), 6u) << x << "," << y;
+        }
+    }
+}
+
+}  // namespace

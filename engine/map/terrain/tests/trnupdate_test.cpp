@@ -308,6 +308,37 @@ TEST_F(TrnUpdateTest, ReleasedChunksTakeTheirQueuedTasksWithThem) {
     EXPECT_EQ(terrain->taskQueue.Count(), 0u);
 }
 
+// A chunk released between the two steps of its build takes the head build
+// task with it, and only that one.
+TEST_F(TrnUpdateTest, AChunkReleasedMidBuildTakesTheHeadBuildTask) {
+    Make(32, 4);
+    Frame(1.5f, 1.5f, 0);
+    const unsigned builds = terrain->taskQueue.Count(TASK_BUILD);
+    // The first step of a build costs 120 units, the second (fresh heights) 970.
+    ITerrain::Run(terrain, 1);
+    const Task* head = terrain->taskQueue.Head(TASK_BUILD);
+    ASSERT_NE(head, nullptr);
+    const TrnCoord building = head->coord;
+    const Chunk* chunk = terrain->chunkMgr.Lookup(building);
+    ASSERT_TRUE(chunk && chunk->FlagTest(CHUNK_FLAG_BUILDING));
+    Frame(28.5f, 1.5f, 0);
+    EXPECT_EQ(terrain->chunkMgr.Lookup(building), nullptr);
+    head = terrain->taskQueue.Head(TASK_BUILD);
+    ASSERT_NE(head, nullptr);
+    EXPECT_FALSE(head->coord.x == building.x && head->coord.y == building.y);
+    EXPECT_EQ(head->phase, 0u);
+    while (terrain->taskQueue.Count())
+        Flush(terrain);
+    EXPECT_GT(builds, 0u);
+    for (unsigned y = 0; y < 4; ++y) {
+        for (unsigned x = 20; x < 32; ++x) {
+            const Chunk* c = terrain->chunkMgr.Lookup({x, y});
+            ASSERT_TRUE(c) << x << "," << y;
+            EXPECT_TRUE(c->FlagTest(CHUNK_FLAG_BUILT)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(TrnUpdateTest, MisuseIsAnAssertion) {
     Make(4, 3);
     EXPECT_DEATH(TrnSetBudget(terrain, 3), "budget < MAP_TERRAIN_BUDGETS");
