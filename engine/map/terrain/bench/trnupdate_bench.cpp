@@ -1,7 +1,8 @@
 // The per-frame terrain update flying over a generated terrain of 4096 x 4096
-// tiles (393216 units a side): the build work each frame against its budget
-// and the time the update takes. There is no peer to set beside it; the
-// figure that matters is that no frame spends more than its budget.
+// tiles (393216 units a side): the build work each frame against its budget,
+// the time the update takes and the triangles the installed meshes hold (what
+// a frame hands the device). There is no peer to set beside it; the figure that matters
+// is that no frame spends more than its budget.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,19 @@ float GeneratedHeight(unsigned x, unsigned y) {
            60.0f * cosf(fx * 0.31f - fy * 0.27f);
 }
 
+// The triangles of every installed chunk mesh in the window.
+uint64_t ResidentTriangles(Terrain* terrain) {
+    uint64_t triangles = 0;
+    const TrnCoordRect window = TrnGetWindow(terrain);
+    for (unsigned y = window.y0; y < window.y1; ++y) {
+        for (unsigned x = window.x0; x < window.x1; ++x) {
+            const ITerrain::Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+            triangles += chunk ? chunk->triangleCount : 0;
+        }
+    }
+    return triangles;
+}
+
 }  // namespace
 
 int main() {
@@ -32,7 +46,7 @@ int main() {
             *terrain->mapMgr.heights.Cell(x, y) = GeneratedHeight(x, y);
     TrnComputeChunkRanges(terrain, {0, 0, terrain->chunkDims.x, terrain->chunkDims.y});
 
-    uint64_t total = 0, most = 0, overBudget = 0;
+    uint64_t total = 0, most = 0, overBudget = 0, drawnTotal = 0;
     double worstRatio = 0;
     unsigned busyFrames = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -47,6 +61,8 @@ int main() {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
         if (frame)
             slowest = ms > slowest ? ms : slowest;
+        const uint64_t resident = ResidentTriangles(terrain);
+        drawnTotal += resident;
         if (!spent)
             continue;
         const uint64_t budget = terrain->update.lastRunUnits;
@@ -63,6 +79,7 @@ int main() {
     printf("worst frame against its budget %.3f, frames over budget by more than 10%%: %llu\n", worstRatio,
            (unsigned long long)overBudget);
     printf("update time per frame %.3f ms, slowest after the first %.3f ms\n", 1000.0 * seconds / FRAMES, slowest);
+    printf("installed triangles per frame %.0f\n", (double)drawnTotal / FRAMES);
     TrnDestroy(terrain);
     return overBudget ? 1 : 0;
 }
