@@ -90,10 +90,10 @@ void InstallModel(Chunk* chunk) {
         if (handles[HANDLE_GEOSET] && handles[HANDLE_TEXTURE])
             CreateModel(chunk);
     }
-    // Until the high-detail form exists a high-detail chunk draws its
-    // standard vertices with the finest mesh, so it takes its index list too.
+    // A high-detail geoset keeps its own list.
     if (chunk->indices) {
-        if (HandleRec* geoset = handles[HANDLE_GEOSET]) {
+        HandleRec* geoset = handles[HANDLE_GEOSET];
+        if (geoset && !chunk->FlagTest(CHUNK_FLAG_HIRES | CHUNK_FLAG_HIRES_INSTALLED)) {
             GrGeosetClone(HandleFromRec<HGrGeoset>(geoset), chunk->indexCount, chunk->indices, chunk->vertexCount, 0);
             chunk->triangleCount = chunk->indexCount / 3;
         }

@@ -139,6 +139,11 @@ void BuildIndices(Chunk* chunk) {
     ASSERT_TEXT(chunk->FlagTest(CHUNK_FLAG_AWAITING_MODELING), "FlagTest(CHUNK_FLAG_AWAITING_MODELING)");
     ASSERT_TEXT(!chunk->indices, "!m_indexBuffer.indices");
     chunk->FlagClear(CHUNK_FLAG_AWAITING_MODELING);
+    // The high-detail geoset brings its own list over its own vertices.
+    if (chunk->FlagTest(CHUNK_FLAG_HIRES)) {
+        chunk->indexCount = HIRES_VERTICES;
+        return;
+    }
     s_indices.Trunc(0);
     ChunkBox& map = chunk->boxes[0];
     map.Rewind();

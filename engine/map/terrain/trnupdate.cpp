@@ -41,6 +41,7 @@ const uint64_t COST_LIGHT = 1000;
 const uint64_t COST_CHUNK_MAX = 1000;  // triangulating or modelling one chunk
 
 const uint32_t TEMPLATE_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | 0x100;  // one texture coordinate set
+const uint32_t HIRES_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(4);
 
 const uint32_t QUEUED_FLAGS =
     CHUNK_FLAG_QUEUED_BUILD | CHUNK_FLAG_QUEUED_PREDECIMATE | CHUNK_FLAG_QUEUED_LIGHT | CHUNK_FLAG_QUEUED_TEXTURE;
@@ -348,10 +349,14 @@ bool RunBuild(Terrain* terrain, uint64_t* units) {
                 ComputePeakField(terrain, chunk);
                 chunk->FlagClear(CHUNK_FLAG_DIRTY_HEIGHTS);
             }
-            // The high-detail form waits for the texturing's tile blending; until
-            // then every chunk takes the standard vertices.
-            const HGrGeoset geoset =
-                GrGeosetCreate(TEMPLATE_VERTICES, TEMPLATE_FVF, update.vertexTemplate, 0, nullptr, 0);
+            HGrGeoset geoset;
+            if (hires) {
+                BuildHiresVertices(&update, terrain, task->coord);
+                geoset = GrGeosetCreate(HIRES_VERTICES, HIRES_FVF, update.hiresVertices.Ptr(), HIRES_INDICES,
+                                        HiresIndices(), 0);
+            } else {
+                geoset = GrGeosetCreate(TEMPLATE_VERTICES, TEMPLATE_FVF, update.vertexTemplate, 0, nullptr, 0);
+            }
             chunk->SetPendingGeoset(HandleToRec(geoset));
             GrGeosetClose(geoset);
             chunk->FlagClear(CHUNK_FLAG_BUILDING);

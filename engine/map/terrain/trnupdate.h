@@ -36,6 +36,20 @@ struct LodVertex {
 };
 static_assert(sizeof(LodVertex) == 32);
 
+const unsigned HIRES_VERTICES = 4 * 32 * 32;  // four per tile
+const unsigned HIRES_INDICES = 6 * 32 * 32;   // two triangles per tile
+
+// The high-detail vertex: four of a chunk's own per tile, each with the
+// texturing's three blending-layer coordinates, then the chunk-wide u, v
+// (0 to 1, no inset).
+struct HiresVertex {
+    float position[3];
+    float normal[3];
+    float atlas[3][2];
+    float uv[2];
+};
+static_assert(sizeof(HiresVertex) == 56);
+
 struct StitchEntry {
     TrnCoord coord;
     unsigned side;
@@ -60,6 +74,7 @@ struct UpdateState {
     TArray<StitchEntry> stitchList;
     TArray<TrnCoord> decimateList;
     LodVertex vertexTemplate[TEMPLATE_VERTICES];
+    TArray<HiresVertex> hiresVertices;  // the last high-detail build's
     int32_t templateChunk[2];  // the chunk the template holds, -1 for none
     unsigned buildRadius;      // in chunks
     uint64_t lastRunUnits;     // the budget of the last run, for measurements

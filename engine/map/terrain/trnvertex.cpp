@@ -1,5 +1,7 @@
 #include "engine/map/terrain/trnvertex.h"
 
+#include <cstring>
+
 #include "engine/map/terrain/trnint.h"
 
 namespace ITerrain {
@@ -33,6 +35,45 @@ void VertexNormal(const Terrain* terrain, unsigned x, unsigned y, float normal[3
     normal[0] = (right - left) / TRN_XY_DIST;
     normal[1] = (up - down) / TRN_XY_DIST;
     normal[2] = NORMAL_Z;
+}
+
+void BuildHiresVertices(UpdateState* update, const Terrain* terrain, TrnCoord coord) {
+    update->hiresVertices.SetCount(HIRES_VERTICES);
+    const unsigned x0 = coord.x * TRN_CHUNK_SIZE;
+    const unsigned y0 = coord.y * TRN_CHUNK_SIZE;
+    const float originX = terrain->mapRect.x0 + TRN_CHUNK_DIST * (float)coord.x;
+    const float originY = terrain->mapRect.y1 - TRN_CHUNK_DIST * (float)coord.y;
+    float normals[SIDE_VERTICES * SIDE_VERTICES][3];
+    for (unsigned y = 0; y < SIDE_VERTICES; ++y)
+        for (unsigned x = 0; x < SIDE_VERTICES; ++x)
+            VertexNormal(terrain, x0 + x, y0 + y, normals[y * SIDE_VERTICES + x]);
+    HiresVertex* out = update->hiresVertices.Ptr();
+    for (unsigned ty = 0; ty < TRN_CHUNK_SIZE; ++ty) {
+        for (unsigned tx = 0; tx < TRN_CHUNK_SIZE; ++tx) {
+            for (unsigned corner = 0; corner < 4; ++corner) {
+                const unsigned x = tx + (corner & 1), y = ty + (corner >> 1);
+                HiresVertex& vertex = *out++;
+                vertex = HiresVertex{};
+                vertex.position[0] = originX + TRN_XY_DIST * (float)x;
+                vertex.position[1] = originY - TRN_XY_DIST * (float)y;
+                vertex.position[2] = Height(terrain, x0 + x, y0 + y);
+                memcpy(vertex.normal, normals[y * SIDE_VERTICES + x], sizeof(vertex.normal));
+                vertex.uv[0] = (float)x / TRN_CHUNK_SIZE;
+                vertex.uv[1] = (float)y / TRN_CHUNK_SIZE;
+            }
+        }
+    }
+}
+
+const uint16_t* HiresIndices() {
+    static uint16_t s_indices[HIRES_INDICES];
+    if (!s_indices[1]) {
+        const uint16_t quad[6] = {0, 1, 2, 3, 2, 1};
+        for (unsigned tile = 0; tile < TRN_CHUNK_SIZE * TRN_CHUNK_SIZE; ++tile)
+            for (unsigned i = 0; i < 6; ++i)
+                s_indices[6 * tile + i] = (uint16_t)(4 * tile + quad[i]);
+    }
+    return s_indices;
 }
 
 void BuildLodVertices(UpdateState* update, const Terrain* terrain, TrnCoord coord) {

@@ -18,6 +18,13 @@ float LodTexCoord(unsigned i);
 void VertexNormal(const Terrain* terrain, unsigned x, unsigned y, float normal[3]);
 // Fills the update's vertex template for chunk coord unless it holds it.
 void BuildLodVertices(UpdateState* update, const Terrain* terrain, TrnCoord coord);
+// Fills the update's high-detail vertices for chunk coord: tiles row by
+// row, per tile its corners (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1).
+// The blending-layer coordinates are left at 0 for the texturing.
+void BuildHiresVertices(UpdateState* update, const Terrain* terrain, TrnCoord coord);
+// The high-detail geoset's index list: two triangles per tile, about the
+// diagonal from its top-right corner to its bottom-left, as the standard mesh.
+const uint16_t* HiresIndices();
 // Writes the chunk's peak field and height range.
 void ComputePeakField(const Terrain* terrain, Chunk* chunk);
 

@@ -33,23 +33,34 @@ protected:
         while (terrain->taskQueue.Count())
             ITerrain::Run(terrain, BUDGET_FLUSH);
     }
-    // The chunk's newest index list: pending, or installed in its geoset.
-    static std::vector<uint16_t> Mesh(const Chunk* chunk) {
-        if (chunk->indices)
-            return std::vector<uint16_t>(chunk->indices, chunk->indices + chunk->indexCount);
+    // The vertex positions (x, y in tiles) of the chunk's newest triangles:
+    // its pending index list, or its installed geoset's (a high-detail
+    // geoset has four vertices of its own per tile).
+    static std::vector<TrnPos8> Mesh(const Chunk* chunk) {
+        const TrnTables& tables = TrnGetTables();
+        std::vector<TrnPos8> mesh;
+        if (chunk->indices) {
+            for (unsigned i = 0; i < chunk->indexCount; ++i)
+                mesh.push_back(tables.vertices[chunk->indices[i]]);
+            return mesh;
+        }
         HandleRec* rec = chunk->handles[HANDLE_GEOSET];
         if (!rec)
-            return {};
+            return mesh;
         const GrGeosetData& data = *IGrGeosetFromHandle(HandleFromRec<HGrGeoset>(rec))->m_data;
-        return std::vector<uint16_t>(data.m_indices.begin(), data.m_indices.end());
+        const bool hires = data.m_vertexCount == HIRES_VERTICES;
+        for (uint16_t index : data.m_indices) {
+            const unsigned tile = index / 4, corner = index % 4;
+            mesh.push_back(hires ? TrnPos8{(uint8_t)(tile % 32 + (corner & 1)), (uint8_t)(tile / 32 + (corner >> 1))}
+                                 : tables.vertices[index]);
+        }
+        return mesh;
     }
     // The positions along one side (0 left, 1 right, 2 top, 3 bottom) of the
     // vertices the mesh uses there.
-    static std::set<unsigned> SideVertices(const std::vector<uint16_t>& mesh, unsigned side) {
-        const TrnTables& tables = TrnGetTables();
+    static std::set<unsigned> SideVertices(const std::vector<TrnPos8>& mesh, unsigned side) {
         std::set<unsigned> along;
-        for (uint16_t index : mesh) {
-            const TrnPos8 v = tables.vertices[index];
+        for (const TrnPos8 v : mesh) {
             const bool on[4] = {v.x == 0, v.x == 32, v.y == 0, v.y == 32};
             if (on[side])
                 along.insert(side < 2 ? v.y : v.x);
@@ -58,12 +69,11 @@ protected:
     }
     // Twice the area the mesh covers, in tiles, and whether every triangle
     // turns the same way.
-    static int DoubleArea(const std::vector<uint16_t>& mesh, bool* sameTurn) {
-        const TrnTables& tables = TrnGetTables();
+    static int DoubleArea(const std::vector<TrnPos8>& mesh, bool* sameTurn) {
         int total = 0;
         *sameTurn = true;
         for (size_t i = 0; i + 2 < mesh.size(); i += 3) {
-            const TrnPos8 a = tables.vertices[mesh[i]], b = tables.vertices[mesh[i + 1]], c = tables.vertices[mesh[i + 2]];
+            const TrnPos8 a = mesh[i], b = mesh[i + 1], c = mesh[i + 2];
             const int cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
             *sameTurn &= cross > 0;
             total += cross;
@@ -93,7 +103,7 @@ protected:
                 Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
                 if (!chunk || !chunk->FlagTest(CHUNK_FLAG_BUILT))
                     continue;
-                const std::vector<uint16_t> mesh = Mesh(chunk);
+                const std::vector<TrnPos8> mesh = Mesh(chunk);
                 bool sameTurn = false;
                 ASSERT_EQ(DoubleArea(mesh, &sameTurn), 2 * 32 * 32) << where << " chunk " << x << "," << y;
                 EXPECT_TRUE(sameTurn) << where;
@@ -148,6 +158,7 @@ TEST_F(TrnMeshTest, CoarseBoxBesideFinerOneIsAFan) {
     right->currentBox->Split(0);
     FREE(left->indices);
     left->indices = nullptr;
+    left->FlagClear(CHUNK_FLAG_HIRES);  // standard detail, whatever the preferences give
     left->FlagSet(CHUNK_FLAG_AWAITING_MODELING);
     BuildIndices(left);
     const TrnTables& tables = TrnGetTables();
@@ -165,6 +176,7 @@ TEST_F(TrnMeshTest, CoarseBoxBesideFinerOneIsAFan) {
     right->currentBox->ResetToRoot();
     FREE(left->indices);
     left->indices = nullptr;
+    left->FlagClear(CHUNK_FLAG_HIRES);  // standard detail, whatever the preferences give
     left->FlagSet(CHUNK_FLAG_AWAITING_MODELING);
     BuildIndices(left);
     got.clear();

@@ -135,3 +135,37 @@ TEST_F(TrnVertexTest, PeakFieldKeepsEachBoxsHighestVertexFirstOnTies) {
 }
 
 }  // namespace
+
+namespace {
+
+// High detail: four vertices of a tile's own per tile, row by row, with the
+// heights, normals and plain chunk-wide coordinates of their corners; the
+// index list makes two triangles of each tile.
+TEST_F(TrnVertexTest, HiresVerticesAreFourPerTile) {
+    BuildHiresVertices(update, terrain, {1, 1});
+    ASSERT_EQ(update->hiresVertices.Count(), HIRES_VERTICES);
+    struct Case {
+        unsigned tx, ty, corner;
+        unsigned x, y;  // the chunk vertex it stands for
+    };
+    const Case cases[] = {{0, 0, 0, 0, 0}, {0, 0, 3, 1, 1}, {5, 7, 1, 6, 7}, {31, 31, 3, 32, 32}, {31, 0, 2, 31, 1}};
+    for (const Case& c : cases) {
+        const HiresVertex& v = update->hiresVertices[4 * (32 * c.ty + c.tx) + c.corner];
+        const unsigned gx = 32 + c.x, gy = 32 + c.y;
+        EXPECT_EQ(v.position[0], 1000.0f + 96.0f * (float)gx) << c.tx << "," << c.ty;
+        EXPECT_EQ(v.position[1], 2000.0f + 3072 * 2 - 96.0f * (float)gy);
+        EXPECT_EQ(v.position[2], H(gx, gy));
+        float normal[3];
+        VertexNormal(terrain, gx, gy, normal);
+        EXPECT_EQ(memcmp(v.normal, normal, sizeof(normal)), 0);
+        EXPECT_EQ(v.uv[0], (float)c.x / 32);
+        EXPECT_EQ(v.uv[1], (float)c.y / 32);
+        EXPECT_EQ(v.atlas[2][1], 0.0f);
+    }
+    const uint16_t* indices = HiresIndices();
+    const uint16_t first[12] = {0, 1, 2, 3, 2, 1, 4, 5, 6, 7, 6, 5};
+    EXPECT_EQ(memcmp(indices, first, sizeof(first)), 0);
+    EXPECT_EQ(indices[HIRES_INDICES - 1], HIRES_VERTICES - 3);
+}
+
+}  // namespace
