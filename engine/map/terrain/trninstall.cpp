@@ -100,6 +100,8 @@ void InstallModel(Chunk* chunk) {
         FREE(chunk->indices);
         chunk->indices = nullptr;
     }
+    if (chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED) && handles[HANDLE_GEOSET])
+        chunk->triangleCount = HIRES_INDICES / 3;
     chunk->FlagClear(CHUNK_FLAG_WANTS_HIRES | CHUNK_FLAG_AWAITING_INSTALL);
 }
 

@@ -103,6 +103,7 @@ TEST_F(TrnInstallTest, DetailChangeWaitsForBothPieces) {
     EXPECT_EQ(chunk->handles[HANDLE_PENDING_GEOSET], nullptr);
     EXPECT_EQ(chunk->handles[HANDLE_PENDING_TEXTURE], nullptr);
     EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED));
+    EXPECT_EQ(chunk->triangleCount, 2048u);
     ASSERT_NE(chunk->handles[HANDLE_MODEL], nullptr);
     EXPECT_EQ(Submodel().geoset, IGrGeosetFromHandle(HandleFromRec<HGrGeoset>(chunk->handles[HANDLE_GEOSET])));
 }
