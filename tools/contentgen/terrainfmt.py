@@ -315,20 +315,20 @@ def _packed_list(values):
     return out.data()
 
 
-def strip(terrain):
+def _strip(terrain, height_code, shadow_records):
     """The stored stage: section headers are the tag byte alone."""
     dims_x, dims_y = terrain.dims
     word = terrain.radius | 2 << 6 | TILE << 8 | (dims_y // CHUNK - 1) << 16 | (dims_x // CHUNK - 1) << 24
     out = bytearray(struct.pack("<II", MAGIC, VERSION))
     out += bytes([0]) + struct.pack("<IBHBB", word, terrain.elevation_code, terrain.shade, terrain.ambient_code,
                                     terrain.diffuse_code)
-    out += bytes([1]) + terrain.height_code()[0]
+    out += bytes([1]) + height_code
     out += bytes([2]) + terrain.chunk_bytes(terrain.tiles)
     out += bytes([4]) + _packed_list(terrain.tile_types)
     out += bytes([5]) + _packed_list(terrain.tile_type_table)
     out += bytes([3]) + terrain.variation_bytes()
     if terrain.shadows is not None:
-        out += bytes([7]) + terrain.shadow_records()
+        out += bytes([7]) + shadow_records
     if terrain.shine is not None:
         out += bytes([3]) + terrain.shine
     out += bytes([255])
@@ -339,11 +339,10 @@ def _section(tag, content):
     return bytes([tag]) + struct.pack("<I", len(content)) + content
 
 
-def bloat(terrain):
+def _bloat(terrain, decoded, shadow_records):
     """The loaded stage the stored one expands to: section headers carry a
     u32 length; intensities come from exact square roots here."""
     dims_x, dims_y = terrain.dims
-    decoded = terrain.height_code()[1]
     elevation = terrain.elevation()
     header = struct.pack("<IIffHff", dims_x, dims_y, float(terrain.radius * CHUNK * TILE), elevation, terrain.shade,
                          f32(f32(terrain.ambient_code * 2) / 255), f32(f32(terrain.diffuse_code * 2) / 255))
@@ -360,7 +359,7 @@ def bloat(terrain):
                 h, decoded[y][x - 1] if x else h, decoded[y][x + 1] if x + 1 < dims_x else h,
                 decoded[y - 1][x] if y else h, decoded[y + 1][x] if y + 1 < dims_y else h, elevation)
     chunks = (dims_x // CHUNK) * (dims_y // CHUNK)
-    shadows = terrain.shadow_records() if terrain.shadows is not None else bytes(chunks * (4 + MASK_BYTES))
+    shadows = shadow_records if terrain.shadows is not None else bytes(chunks * (4 + MASK_BYTES))
     out = bytearray(struct.pack("<II", MAGIC, VERSION))
     out += _section(0, header)
     out += _section(1, bytes(heights))
@@ -373,4 +372,12 @@ def bloat(terrain):
     if terrain.shine is not None:
         out += _section(3, terrain.shine)
     out += _section(255, b"")
-    return bytes(out), decoded
+    return bytes(out)
+
+
+def stages(terrain):
+    """The stored and the loaded stage and the heights the code decodes to;
+    the height code and the shadow records are computed once for both."""
+    code, decoded = terrain.height_code()
+    shadow_records = terrain.shadow_records() if terrain.shadows is not None else None
+    return _strip(terrain, code, shadow_records), _bloat(terrain, decoded, shadow_records), decoded

@@ -102,6 +102,21 @@ void TrnToggleDebugModel(Terrain* terrain);
 bool TrnGetDebugModel(const Terrain* terrain);
 
 // ---------------------------------------------------------------------------
+// The per-frame update: moves the window of resident chunks with the camera
+// and, when runTasks is not 0, builds within the frame's budget.
+
+const unsigned MAP_TERRAIN_BUDGETS = 3;
+
+void TrnUpdate(Terrain* terrain, const float camera[3], const float target[3], int runTasks);
+// The standing budget: 0 normal, 1 more, 2 unlimited.
+void TrnSetBudget(Terrain* terrain, unsigned budget);
+void TrnEnableUpdates(Terrain* terrain, int enable);
+// The window radius factor of every terrain, 1 or 2 (0 means 1); from the next window move.
+void TrnSetDetail(unsigned detail);
+// The resident window (end exclusive).
+TrnCoordRect TrnGetWindow(const Terrain* terrain);
+
+// ---------------------------------------------------------------------------
 // Lighting of the texturing: levels, sun elevation (radians, 0..pi/2) and the
 // RGB565 shade colour of the light textures.
 

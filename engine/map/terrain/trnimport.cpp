@@ -9,8 +9,21 @@
 #include "engine/map/services/mschunk.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnprefs.h"
 
 namespace {
+
+const uint64_t SECTION_HEAD_BYTES = 5;  // tag and length
+
+// The header's values, kept until the data is known to be long enough.
+struct TrnHeader {
+    TrnCoord dims;
+    float radius;
+    float elevation;
+    unsigned shade;
+    float ambient;
+    float diffuse;
+};
 
 struct ImportContext {
     const uint8_t* cursor;
@@ -19,6 +32,7 @@ struct ImportContext {
     unsigned createFlags;
     Terrain* terrain;
     float shine[4];  // normal scale, shine height, shine scale, shine strength
+    TrnHeader header;
 };
 
 float GetFloat(const uint8_t* p) {
@@ -48,27 +62,56 @@ bool StepHeader(ImportContext* context) {
     const uint8_t* p;
     if (!ReadSection(context, TRN_SECTION_HEADER, TRN_HEADER_BYTES, &p))
         return false;
-    const TrnCoord dims = {LeGet32(p), LeGet32(p + 4)};
-    const float radius = GetFloat(p + 8);
-    const float elevation = GetFloat(p + 12);
-    const unsigned shade = LeGet16(p + 16);
-    const float ambient = GetFloat(p + 18);
-    const float diffuse = GetFloat(p + 22);
+    TrnHeader& header = context->header;
+    header.dims = {LeGet32(p), LeGet32(p + 4)};
+    header.radius = GetFloat(p + 8);
+    header.elevation = GetFloat(p + 12);
+    header.shade = LeGet16(p + 16);
+    header.ambient = GetFloat(p + 18);
+    header.diffuse = GetFloat(p + 22);
+    const TrnCoord dims = header.dims;
     // A product past 32 bits would pass a 32-bit check; an empty terrain is no map.
     if (!dims.x || !dims.y || dims.x % TRN_CHUNK_SIZE || dims.y % TRN_CHUNK_SIZE ||
         (uint64_t)dims.x * dims.y > TRN_MAX_TILES)
         return false;
     // Comparisons written to refuse NaN as well.
-    if (!(std::isfinite(radius) && radius >= 0) || !(elevation >= 0 && elevation <= TRN_MAX_ELEVATION) ||
-        !std::isfinite(ambient) || !std::isfinite(diffuse))
+    return std::isfinite(header.radius) && header.radius >= 0 && header.elevation >= 0 &&
+           header.elevation <= TRN_MAX_ELEVATION && std::isfinite(header.ambient) && std::isfinite(header.diffuse);
+}
+
+// The bytes the sections after the header take at the least for dims: the
+// grids and records whose sizes the header fixes, each with its section head.
+uint64_t MinimumDataBytes(TrnCoord dims) {
+    const uint64_t chunks = (uint64_t)(dims.x / TRN_CHUNK_SIZE) * (dims.y / TRN_CHUNK_SIZE);
+    const uint64_t cells = GRID_BLOCK_CELLS;
+    const uint64_t sections[] = {
+        chunks * cells * sizeof(float),               // heights
+        chunks * cells,                                // tiles
+        1, 1,                                          // tile types and their table: the counts
+        (uint64_t)dims.x * dims.y / 4,                 // variation
+        chunks * cells,                                // intensity
+        chunks * (4 + TRN_SHADOW_MASK_BYTES),          // shadow records without their codes
+        0,                                             // end
+    };
+    uint64_t bytes = 0;
+    for (uint64_t content : sections)
+        bytes += SECTION_HEAD_BYTES + content;
+    return bytes;
+}
+
+// The grids are allocated only once the data is long enough to fill them.
+bool StepAllocate(ImportContext* context) {
+    const TrnHeader& header = context->header;
+    if ((uint64_t)(context->end - context->cursor) < MinimumDataBytes(header.dims))
         return false;
-    Terrain* terrain = TrnAlloc(dims, context->createFlags, context->mapRect);
+    Terrain* terrain = TrnAlloc(header.dims, context->createFlags, context->mapRect);
     context->terrain = terrain;
-    terrain->buildRadius = radius;
-    TrnSetAmbient(terrain, ambient > 0.01f ? ambient : 0.01f);
-    TrnSetLightElevation(terrain, elevation);
-    TrnSetShadeColor(terrain, shade);
-    TrnSetDiffuse(terrain, diffuse > 0.01f ? diffuse : 0.01f);
+    terrain->buildRadius = header.radius;
+    terrain->update.SetBuildRadius(header.radius);
+    TrnSetAmbient(terrain, header.ambient > 0.01f ? header.ambient : 0.01f);
+    TrnSetLightElevation(terrain, header.elevation);
+    TrnSetShadeColor(terrain, header.shade);
+    TrnSetDiffuse(terrain, header.diffuse > 0.01f ? header.diffuse : 0.01f);
     return true;
 }
 
@@ -220,11 +263,11 @@ bool StepEnd(ImportContext* context) {
 
 // The shares add up to the whole range of the import.
 const TrnStep<ImportContext> IMPORT_STEPS[] = {
-    {0.04f, StepMagic},      {0.10f, StepHeader},    {0.10f, StepHeights},       {0.10f, StepTiles},
+    {0.04f, StepMagic},      {0.05f, StepHeader},    {0.05f, StepAllocate},      {0.10f, StepHeights},       {0.10f, StepTiles},
     {0.10f, StepTileTypes},  {0.10f, StepTileTypeTable}, {0.10f, StepVariation}, {0.12f, StepIntensity},
     {0.12f, StepShadows},    {0.04f, StepShine},     {0.08f, StepEnd},
 };
-static_assert(sizeof(IMPORT_STEPS) / sizeof(IMPORT_STEPS[0]) == 11);
+static_assert(sizeof(IMPORT_STEPS) / sizeof(IMPORT_STEPS[0]) == 12);
 
 // The texture names that travel with the data, the shine texture's first when the flags say so.
 void TakeDependencies(ImportContext* context, const wchar_t* deps) {
@@ -261,5 +304,6 @@ Terrain* TrnImport(const TrnRect& mapRect, unsigned createFlags, unsigned bloatD
         return nullptr;
     }
     TakeDependencies(&context, deps);
+    TrnPrefsApply(context.terrain);
     return context.terrain;
 }

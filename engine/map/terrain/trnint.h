@@ -9,6 +9,8 @@
 #include "engine/map/terrain/trnchunk.h"
 #include "engine/map/terrain/trnheight.h"
 #include "engine/map/terrain/trnshadow.h"
+#include "engine/map/terrain/trntask.h"
+#include "engine/map/terrain/trnupdate.h"
 
 const int TERRAIN_TYPE_CLIENT = 0;
 const unsigned TRN_MAGIC = 0x87821134;
@@ -16,6 +18,7 @@ const unsigned TRN_VERSION = 17;
 const float TRN_CHUNK_DIST = TRN_XY_DIST * TRN_CHUNK_SIZE;  // 3072 world units
 const uint64_t TRN_MAX_TILES = 16777216;                   // dims.x x dims.y at most
 const float TRN_MAX_ELEVATION = 1.5707963705062866f;
+const unsigned TRN_TEX_QUALITY_UNSET = ~0u;
 
 // Section tags of the terrain data (tag 3 serves the variation map and the
 // optional shine parameters that close the data).
@@ -82,6 +85,7 @@ struct TexMgr {
     TArray<wchar_t> shinyTexture;  // terminated
     TArray<wchar_t> textureFiles;  // terminated names one after another
     unsigned textureFileCount;
+    unsigned quality;  // texture quality taken from the preferences; TRN_TEX_QUALITY_UNSET before
 
     void Init();
 };
@@ -98,6 +102,8 @@ struct Terrain {
     ITerrain::ChunkMgr chunkMgr;
     ITerrain::TexMgr textures;
     float buildRadius;  // world units; the update keeps chunks within it
+    ITerrain::UpdateState update;
+    ITerrain::TaskQueue taskQueue;
 };
 
 // One step of the import or the bloat, with its share of the progress range.

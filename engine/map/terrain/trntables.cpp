@@ -102,17 +102,25 @@ void BuildTriangleData() {
         else
             tri.diamond = tri.level % 2 && (index % 4 == 0 || index % 4 == 3) ? 0 : t.triangles[(index - 2) / 2].diamond;
     }
-    // Base neighbours: the other triangle of the level with the same (wrapped) hypotenuse.
+    // Base neighbours: the other triangle of the level with the same (wrapped)
+    // hypotenuse, found through a table of the hypotenuse keys seen so far.
+    const unsigned KEYS = 2 * (2 * SIDE) * (2 * SIDE);
+    uint16_t* seen = new uint16_t[KEYS];
     for (unsigned level = 0; level < TRN_BT_LEVELS; ++level) {
         const unsigned first = (2u << level) - 2, count = 2u << level;
+        std::fill(seen, seen + KEYS, NO_VERTEX);
         for (unsigned i = first; i < first + count; ++i) {
             const unsigned key = WrappedMidKey(t.triangles[i]);
-            for (unsigned j = first; j < first + count; ++j) {
-                if (j != i && WrappedMidKey(t.triangles[j]) == key)
-                    t.triangles[i].baseNeighbour = (uint16_t)j;
+            const uint16_t other = seen[key];
+            if (other == NO_VERTEX) {
+                seen[key] = (uint16_t)i;
+                continue;
             }
+            t.triangles[i].baseNeighbour = other;
+            t.triangles[other].baseNeighbour = (uint16_t)i;
         }
     }
+    delete[] seen;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnlod.h"
+#include "engine/map/terrain/trnprefs.h"
 
 namespace {
 
@@ -68,6 +70,7 @@ Terrain* TrnAlloc(TrnCoord dims, unsigned createFlags, const TrnRect& mapRect) {
     if (createFlags & TRN_CREATE_ALT_MATERIALS)
         TrnSetTextureVariant(terrain, 1);
     terrain->buildRadius = 0;
+    terrain->update.Init();
     return terrain;
 }
 
@@ -113,6 +116,7 @@ Terrain* TrnCreateDefault(const TrnRect& mapRect, unsigned createFlags) {
     FillGrid(&maps.intensity, (uint8_t)MathRoundToUnsigned(255 * level));
     TrnSetTextureFiles(terrain, 0, L"");
     TrnSetShadeColorRgb(terrain, 0, 0, 0);
+    TrnPrefsApply(terrain);
     return terrain;
 }
 
@@ -120,6 +124,7 @@ void TrnDestroy(Terrain* terrain) {
     ASSERT(terrain);
     TRN_ASSERT_CLIENT(terrain);
     delete terrain;
+    ITerrain::TrnMeshShutdown();
 }
 
 TrnCoord TrnGetDims(const Terrain* terrain) {

@@ -32,6 +32,7 @@ void ITerrain::TexMgr::Init() {
     shinyHeight = shinyScale = shinyStrength = 0;
     hasShinyTexture = false;
     textureFileCount = 0;
+    quality = TRN_TEX_QUALITY_UNSET;
 }
 
 void TrnSetAmbient(Terrain* terrain, float ambient) {

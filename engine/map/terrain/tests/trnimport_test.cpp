@@ -158,9 +158,11 @@ TEST(TrnImport, ShineAndDependencies) {
     }
 }
 
-// A header alone: how far the import got shows whether the header passed.
-bool HeaderPasses(unsigned dimsX, unsigned dimsY, float elevation, float radius = 3072) {
-    std::vector<uint8_t> data(8 + 5 + 26);
+// A header alone: how far the import got shows whether the header passed
+// (the data is then too short for the grids it asks for, which are never made).
+// Steps done by the import of a header followed by extra zero bytes.
+size_t StepsDone(unsigned dimsX, unsigned dimsY, float elevation, float radius, size_t extra) {
+    std::vector<uint8_t> data(8 + 5 + 26 + extra);
     LePut32(&data[0], 0x87821134);
     LePut32(&data[4], 17);
     data[8] = 0;
@@ -175,7 +177,20 @@ bool HeaderPasses(unsigned dimsX, unsigned dimsY, float elevation, float radius 
     EXPECT_EQ(TrnImport(trntest::MapRect(dimsX, dimsY), 0, (unsigned)data.size(), data.data(), L"",
                         &progress.progress),
               nullptr);
-    return progress.values.size() == 2;
+    return progress.values.size();
+}
+
+bool HeaderPasses(unsigned dimsX, unsigned dimsY, float elevation, float radius = 3072) {
+    return StepsDone(dimsX, dimsY, elevation, radius, 0) == 2;
+}
+
+// The grids are made only when the data holds at least the sections that
+// fill them: for 64 x 64 tiles, 26170 bytes after the header.
+TEST(TrnImport, GridsWaitForTheBytesThatFillThem) {
+    const size_t minimum = (5 + 4 * 4096) + (5 + 4 * 1024) + 2 * (5 + 1) + (5 + 1024) + (5 + 4 * 1024) + (5 + 4 * 132) + 5;
+    EXPECT_EQ(StepsDone(64, 64, 0.5f, 3072, minimum - 1), 2u);
+    EXPECT_EQ(StepsDone(64, 64, 0.5f, 3072, minimum), 3u);
+    EXPECT_EQ(StepsDone(4096, 4096, 0.5f, 3072, minimum), 2u);
 }
 
 TEST(TrnImport, HeaderLimits) {

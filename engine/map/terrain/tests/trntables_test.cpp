@@ -52,6 +52,10 @@ TEST_F(TrnTablesTest, Triangles) {
         EXPECT_EQ(tri.extent, 32 >> (tri.level / 2)) << index;
         EXPECT_EQ(t.triangles[tri.baseNeighbour].level, tri.level);
         EXPECT_EQ(t.triangles[tri.baseNeighbour].baseNeighbour, index);
+        // The two share their hypotenuse's midpoint, wrapped around the chunk.
+        const TrnTriangle& other = t.triangles[tri.baseNeighbour];
+        EXPECT_EQ((b.x + c.x) % 64, (Vertex(other.b).x + Vertex(other.c).x) % 64) << index;
+        EXPECT_EQ((b.y + c.y) % 64, (Vertex(other.b).y + Vertex(other.c).y) % 64) << index;
         if (index < 6) {
             EXPECT_EQ(tri.diamond, 1);
         }

@@ -1,0 +1,182 @@
+// A generated terrain drawn by the Direct3D 9 back-end under Wine and read
+// back: seen from straight above, every pixel inside the terrain's square is
+// ground (a crack between chunks would show the clear colour through); the
+// pictures are kept beside this test as PNGs (by ImageMagick, when it is here).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/os/win32/exe/w9x/w9xthread.h"
+#include "engine/gr/dx9/dx9.h"
+#include "engine/gr/grdevice.h"
+#include "engine/gr/grmodel.h"
+#include "engine/gr/grrender.h"
+#include "engine/gr/grtexture.h"
+#include "engine/gr/grxform.h"
+#include "engine/map/terrain/tests/trngen.h"
+#include "engine/map/terrain/tests/trntest.h"
+#include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnlod.h"
+#include "engine/map/terrain/trnprefs.h"
+#include "tools/hostrun/hostfolder.h"
+
+namespace {
+
+using namespace ITerrain;
+
+const unsigned WIDTH = 256, HEIGHT = 192;
+const uint32_t CLEAR = 0xFFFF00FF;
+const unsigned GRID = 64;  // texels a chunk side; a line every two
+
+void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
+    if (!HostFolder::HaveTool("/usr/bin/convert"))
+        return;
+    HostFolder dir("trnscreen");
+    std::vector<uint8_t> rgba;
+    for (uint32_t p : pixels)
+        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
+    FILE* file = fopen(dir.Win("shot.rgba").c_str(), "wb");
+    ASSERT_TRUE(file);
+    fwrite(rgba.data(), 1, rgba.size(), file);
+    fclose(file);
+    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
+                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" TRN_SCREEN_DIR "/" + name + "'";
+    EXPECT_TRUE(dir.Run(script));
+}
+
+class TrnScreen : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        TrnBuildTables();
+        W9xInstall();
+        Dx9DdiInstall();
+        ASSERT_TRUE(Dx9BindGetD3D());
+        s_dev = GrDeviceCreate(0, 0, nullptr);
+        ASSERT_TRUE(s_dev);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
+    }
+    static void TearDownTestSuite() {
+        GrDeviceClose(s_dev);
+        s_dev = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
+        GrDeviceSetDefault(s_dev);
+        savedQuality = TrnPrefsGet(TRN_PREF_TEX_QUALITY);
+        TrnPrefsSet(TRN_PREF_TEX_QUALITY, 0);
+        GrTransformTestReset();
+    }
+    void TearDown() override {
+        if (terrain)
+            TrnDestroy(terrain);
+        GrDeviceFlush(s_dev);
+        GrTransformTestReset();
+        TrnPrefsSet(TRN_PREF_TEX_QUALITY, savedQuality);
+    }
+    // The generated terrain, its chunks built for a camera, each given a
+    // texture of grid lines (standing in for the texturing) and installed.
+    void Load(const char name[], const float camera[3]) {
+        const trntest::Generated& g = trntest::Generate(name);
+        ASSERT_FALSE(g.bloat.empty());
+        trntest::Progress progress;
+        terrain = TrnImport(trntest::MapRect(g.dimsX, g.dimsY), 0, (unsigned)g.bloat.size(), g.bloat.data(), L"",
+                            &progress.progress);
+        ASSERT_TRUE(terrain);
+        UpdateFrame(terrain, camera, camera, 1);
+        while (terrain->taskQueue.Count())
+            ITerrain::Run(terrain, BUDGET_FLUSH);
+        std::vector<uint32_t> texels(GRID * GRID);
+        for (unsigned y = 0; y < GRID; ++y)
+            for (unsigned x = 0; x < GRID; ++x)
+                texels[y * GRID + x] = (x % 2 == 0 || y % 2 == 0) ? 0xFF305020 : 0xFF90C060;
+        const void* bits[] = {texels.data()};
+        const HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_ARGB8888, {GRID, GRID}, 1, 0);
+        ASSERT_TRUE(texture);
+        for (unsigned y = 0; y < terrain->chunkDims.y; ++y) {
+            for (unsigned x = 0; x < terrain->chunkDims.x; ++x) {
+                Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+                ASSERT_TRUE(chunk && chunk->FlagTest(CHUNK_FLAG_BUILT));
+                chunk->SetPendingTexture(HandleToRec(texture));
+                InstallModel(chunk);
+                ASSERT_TRUE(chunk->handles[HANDLE_MODEL]);
+                models.push_back(HandleFromRec<HGrModel>(chunk->handles[HANDLE_MODEL]));
+            }
+        }
+        HandleClose(HandleToRec(texture));
+    }
+    std::vector<uint32_t> Frame() {
+        for (HGrModel model : models)
+            GrModelSetCamera(model);
+        const uint32_t clear = CLEAR;
+        GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &clear);
+        GrDeviceRender(s_dev, (unsigned)models.size(), models.data(), 0);
+        GrDeviceFlush(s_dev);
+        std::vector<uint32_t> pixels(WIDTH * HEIGHT, 0xDEADBEEF);
+        const unsigned size[2] = {WIDTH, HEIGHT};
+        EXPECT_EQ(GrDeviceCapture(s_dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
+        GrDeviceEndFrame(s_dev);
+        for (uint32_t& p : pixels)
+            p &= 0xFFFFFF;
+        return pixels;
+    }
+    static HGrDevice s_dev;
+    Terrain* terrain = nullptr;
+    std::vector<HGrModel> models;
+    unsigned savedQuality = 0;
+};
+HGrDevice TrnScreen::s_dev;
+
+// Straight down over the steep terrain, its square filling the height of the
+// picture: no pixel inside the square shows the clear colour.
+TEST_F(TrnScreen, TopViewHasNoCracks) {
+    const trntest::Generated& g = trntest::Generate("steep");
+    const TrnRect rect = trntest::MapRect(g.dimsX, g.dimsY);
+    const float cx = (rect.x0 + rect.x1) / 2, cy = (rect.y0 + rect.y1) / 2;
+    // Near a corner, so the chunks take different levels.
+    const float camera[3] = {rect.x0 + 200, rect.y1 - 200, -400};
+    Load("steep", camera);
+    ASSERT_FALSE(HasFailure());
+    const float half = (rect.y1 - rect.y0) / 2;
+    const float aspect = (float)WIDTH / HEIGHT;
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {cx, cy, -100000}, {cx, cy, 0}, {0, 1, 0});
+    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-half * aspect, -half, half * aspect, half}, 200000);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    const std::vector<uint32_t> pixels = Frame();
+    Screenshot("trnscreen-top.png", pixels);
+    // The square covers the middle HEIGHT columns; a pixel of margin for rounding.
+    const unsigned x0 = (WIDTH - HEIGHT) / 2;
+    std::string where;
+    unsigned holes = 0;
+    for (unsigned y = 1; y + 1 < HEIGHT; ++y) {
+        for (unsigned x = x0 + 1; x + 1 < x0 + HEIGHT; ++x) {
+            if (pixels[y * WIDTH + x] == (CLEAR & 0xFFFFFF) && ++holes <= 4)
+                where += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+        }
+    }
+    EXPECT_EQ(holes, 0u) << where;
+    EXPECT_EQ(pixels[HEIGHT / 2 * WIDTH + 2], CLEAR & 0xFFFFFF);  // beside the square
+}
+
+// The smooth terrain in perspective, from above its south-west corner.
+TEST_F(TrnScreen, PerspectiveView) {
+    const trntest::Generated& g = trntest::Generate("smooth");
+    const TrnRect rect = trntest::MapRect(g.dimsX, g.dimsY);
+    const float camera[3] = {rect.x0 + 300, rect.y0 + 300, -500};
+    Load("smooth", camera);
+    ASSERT_FALSE(HasFailure());
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {rect.x0 - 2500, rect.y0 - 2500, -4500},
+                      {(rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2, 0}, {0, 0, -1});
+    GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    const std::vector<uint32_t> pixels = Frame();
+    Screenshot("trnscreen-perspective.png", pixels);
+    unsigned ground = 0;
+    for (uint32_t p : pixels)
+        ground += p != (CLEAR & 0xFFFFFF);
+    EXPECT_GT(ground, WIDTH * HEIGHT / 4);
+}
+
+}  // namespace

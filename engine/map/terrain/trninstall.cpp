@@ -1,0 +1,108 @@
+// Installation: what the build, the texturing and the modelling left pending
+// goes into the chunk's render model in one step, so that a frame never
+// draws a geoset with a texture of the other detail.
+#include "engine/gr/grgeo.h"
+#include "engine/gr/grmaterial.h"
+#include "engine/gr/grmodel.h"
+#include "engine/gr/grxform.h"
+#include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnlod.h"
+
+namespace ITerrain {
+
+namespace {
+
+const unsigned TERRAIN_RENDER_PASS = 5;
+
+HGrMaterial MaterialOf(HandleRec* texture) {
+    const HGrTexture handle = HandleFromRec<HGrTexture>(texture);
+    const int op = GR_TEXOP_LOAD;
+    const uint32_t flags = 0;
+    return GrMaterialCreate(1, &handle, &op, &flags, nullptr, nullptr, 0, GR_SORT_DEFAULT);
+}
+
+void MakeCurrent(Chunk* chunk, unsigned pending, unsigned current) {
+    HandleCloseSafe(chunk->handles[current]);
+    chunk->handles[current] = chunk->handles[pending];
+    chunk->handles[pending] = nullptr;
+}
+
+void SetHiresInstalled(Chunk* chunk, bool hires) {
+    if (hires)
+        chunk->FlagSet(CHUNK_FLAG_HIRES_INSTALLED);
+    else
+        chunk->FlagClear(CHUNK_FLAG_HIRES_INSTALLED);
+}
+
+void CreateModel(Chunk* chunk) {
+    HandleRec** handles = chunk->handles;
+    HandleCloseSafe(handles[HANDLE_MODEL]);
+    handles[HANDLE_MODEL] = nullptr;
+    const HGrGeometry geometry = GrGeometry(HandleFromRec<HGrGeoset>(handles[HANDLE_GEOSET]));
+    const HGrMaterial material = MaterialOf(handles[HANDLE_TEXTURE]);
+    const HGrModel model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
+    GrMaterialClose(material);
+    if (!model)
+        return;
+    GrTransformPush(GR_TRANSFORM_WORLD);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetWorldTransform(model, 0);
+    GrTransformPop(GR_TRANSFORM_WORLD, 1);
+    GrModelSetRenderPass(model, TERRAIN_RENDER_PASS);
+    handles[HANDLE_MODEL] = HandleToRec(model);
+}
+
+}  // namespace
+
+void InstallModel(Chunk* chunk) {
+    HandleRec** handles = chunk->handles;
+    const bool installedHires = chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED);
+    const bool geoHires = chunk->FlagTest(CHUNK_FLAG_PENDING_GEO_HIRES);
+    const bool texHires = chunk->FlagTest(CHUNK_FLAG_PENDING_TEX_HIRES);
+    if (handles[HANDLE_MODEL]) {
+        const HGrModel model = HandleFromRec<HGrModel>(handles[HANDLE_MODEL]);
+        if (handles[HANDLE_PENDING_GEOSET] && geoHires == installedHires) {
+            GrModelSetSubmodelGeometry(model, 0, GrGeometry(HandleFromRec<HGrGeoset>(handles[HANDLE_PENDING_GEOSET])));
+            MakeCurrent(chunk, HANDLE_PENDING_GEOSET, HANDLE_GEOSET);
+        }
+        if (handles[HANDLE_PENDING_TEXTURE] && texHires == installedHires) {
+            const HGrMaterial material = MaterialOf(handles[HANDLE_PENDING_TEXTURE]);
+            GrModelSetSubmodelMaterial(model, 0, material);
+            GrMaterialClose(material);
+            MakeCurrent(chunk, HANDLE_PENDING_TEXTURE, HANDLE_TEXTURE);
+        }
+        // A change of detail waits until geoset and texture both have it.
+        if (handles[HANDLE_PENDING_GEOSET] && handles[HANDLE_PENDING_TEXTURE] && geoHires == texHires) {
+            MakeCurrent(chunk, HANDLE_PENDING_GEOSET, HANDLE_GEOSET);
+            MakeCurrent(chunk, HANDLE_PENDING_TEXTURE, HANDLE_TEXTURE);
+            SetHiresInstalled(chunk, geoHires);
+            CreateModel(chunk);
+        }
+    } else {
+        // Without a model nothing is drawn yet, so each piece is taken as it
+        // comes; the model follows once both are there.
+        if (handles[HANDLE_PENDING_GEOSET]) {
+            MakeCurrent(chunk, HANDLE_PENDING_GEOSET, HANDLE_GEOSET);
+            SetHiresInstalled(chunk, geoHires);
+        }
+        if (handles[HANDLE_PENDING_TEXTURE])
+            MakeCurrent(chunk, HANDLE_PENDING_TEXTURE, HANDLE_TEXTURE);
+        if (handles[HANDLE_GEOSET] && handles[HANDLE_TEXTURE])
+            CreateModel(chunk);
+    }
+    // A high-detail geoset keeps its own list.
+    if (chunk->indices) {
+        HandleRec* geoset = handles[HANDLE_GEOSET];
+        if (geoset && !chunk->FlagTest(CHUNK_FLAG_HIRES | CHUNK_FLAG_HIRES_INSTALLED)) {
+            GrGeosetClone(HandleFromRec<HGrGeoset>(geoset), chunk->indexCount, chunk->indices, chunk->vertexCount, 0);
+            chunk->triangleCount = chunk->indexCount / 3;
+        }
+        FREE(chunk->indices);
+        chunk->indices = nullptr;
+    }
+    if (chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED) && handles[HANDLE_GEOSET])
+        chunk->triangleCount = HIRES_INDICES / 3;
+    chunk->FlagClear(CHUNK_FLAG_WANTS_HIRES | CHUNK_FLAG_AWAITING_INSTALL);
+}
+
+}  // namespace ITerrain
