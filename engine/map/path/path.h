@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/map/services/mspoint.h"
+#include "engine/map/services/mspos.h"
 
 struct MsProgress;
 struct Path;
