@@ -130,53 +130,65 @@ const PathTrapezoid* PortalTarget(const Walker* w, bool left, unsigned* plane) {
 
 enum ECross { CROSS_ENTERED, CROSS_BLOCKED, CROSS_FAILED };
 
+// The upper or lower edge of a trapezoid with its neighbours across it: the
+// overlap [Lo, Hi] of each neighbour's facing edge with it.
+struct EdgeView {
+    EdgeView(const PathTrapezoid* t, bool upperEdge) : upper(upperEdge) {
+        PathTrapezoid* const* n = upper ? t->upperNeighbours : t->lowerNeighbours;
+        leftX = upper ? t->upperLeftX : t->lowerLeftX;
+        rightX = upper ? t->upperRightX : t->lowerRightX;
+        y = upper ? t->upperY : t->lowerY;
+        first = n[0] ? n[0] : n[1];
+        second = n[0] && n[1] ? n[1] : nullptr;
+    }
+    float Lo(const PathTrapezoid* m) const { return MathMax(leftX, upper ? m->lowerLeftX : m->upperLeftX); }
+    float Hi(const PathTrapezoid* m) const { return MathMin(rightX, upper ? m->lowerRightX : m->upperRightX); }
+    const PathTrapezoid* Last() const { return second ? second : first; }
+    // A wall from a to b in x, as a barrier segment: left to right on the
+    // upper edge, right to left on the lower one.
+    void Wall(float a, float b, float out[4]) const {
+        const float ends[4] = {a, y, b, y};
+        const float reversed[4] = {b, y, a, y};
+        for (unsigned i = 0; i < 4; ++i)
+            out[i] = upper ? ends[i] : reversed[i];
+    }
+
+    bool upper;
+    float leftX, rightX, y;
+    const PathTrapezoid* first;
+    const PathTrapezoid* second;
+};
+
 // Through the upper (upper = true) or lower edge: into a neighbour, or the wall
 // the position meets.
 ECross CrossEdge(Walker* w, bool upper) {
-    const PathTrapezoid* t = w->trapezoid;
-    PathTrapezoid* const* n = upper ? t->upperNeighbours : t->lowerNeighbours;
-    const float leftX = upper ? t->upperLeftX : t->lowerLeftX;
-    const float rightX = upper ? t->upperRightX : t->lowerRightX;
-    const float y = upper ? t->upperY : t->lowerY;
-    const PathTrapezoid* first = n[0] ? n[0] : n[1];
-    const PathTrapezoid* second = n[0] && n[1] ? n[1] : nullptr;
-    auto lo = [&](const PathTrapezoid* m) { return MathMax(leftX, upper ? m->lowerLeftX : m->upperLeftX); };
-    auto hi = [&](const PathTrapezoid* m) { return MathMin(rightX, upper ? m->lowerRightX : m->upperRightX); };
-    const unsigned edge = upper ? 0 : 2;
-    // Walls run left to right on the upper edge, right to left on the lower.
+    const EdgeView e(w->trapezoid, upper);
     auto wall = [&](float a, float b) {
-        if (upper)
-            SetBarrier(w, edge, a, y, b, y);
-        else
-            SetBarrier(w, edge, b, y, a, y);
+        float s[4];
+        e.Wall(a, b, s);
+        SetBarrier(w, upper ? 0 : 2, s[0], s[1], s[2], s[3]);
         return CROSS_BLOCKED;
     };
     const float x = w->pos[0];
-    const PathTrapezoid* enter = nullptr;
-    if (!first)
-        return wall(leftX, rightX);
-    if (!second) {
-        if (x < lo(first))
-            return wall(leftX, lo(first));
-        if (x > hi(first))
-            return wall(hi(first), rightX);
-        enter = first;
-    } else {
-        if (x < lo(first))
-            return wall(leftX, lo(first));
-        if (x > hi(second))
-            return wall(hi(second), rightX);
-        if (x == hi(first) && x == lo(second))
-            enter = w->dir[0] > 0 ? second : first;
-        else if (x <= hi(first))
-            enter = first;
-        else if (x >= lo(second))
-            enter = second;
+    const PathTrapezoid* enter = e.first;
+    if (!e.first)
+        return wall(e.leftX, e.rightX);
+    if (x < e.Lo(e.first))
+        return wall(e.leftX, e.Lo(e.first));
+    if (x > e.Hi(e.Last()))
+        return wall(e.Hi(e.Last()), e.rightX);
+    if (e.second) {
+        if (x == e.Hi(e.first) && x == e.Lo(e.second))
+            enter = w->dir[0] > 0 ? e.second : e.first;
+        else if (x <= e.Hi(e.first))
+            enter = e.first;
+        else if (x >= e.Lo(e.second))
+            enter = e.second;
         else
-            return wall(hi(first), lo(second));
+            return wall(e.Hi(e.first), e.Lo(e.second));
     }
     const float enterY = upper ? enter->lowerY : enter->upperY;
-    if (MathAbs(enterY - y) >= 0.01f)
+    if (MathAbs(enterY - e.y) >= 0.01f)
         return LogLost(w), CROSS_FAILED;
     w->trapezoid = enter;
     return CROSS_ENTERED;
@@ -372,40 +384,32 @@ bool ExamineEdge(BarrierSearch* s, unsigned* edge) {
     const unsigned side = s->side;
     if (*edge == 0 || *edge == 2) {
         const bool upper = *edge == 0;
+        const EdgeView e(t, upper);
         // The lower edge mirrors the upper one with the sides exchanged.
         const unsigned towardLeft = upper ? 1 : 0;
         const unsigned towardRight = upper ? 0 : 1;
-        PathTrapezoid* const* n = upper ? t->upperNeighbours : t->lowerNeighbours;
-        const float leftX = upper ? t->upperLeftX : t->lowerLeftX;
-        const float rightX = upper ? t->upperRightX : t->lowerRightX;
-        const float y = upper ? t->upperY : t->lowerY;
-        const PathTrapezoid* first = n[0] ? n[0] : n[1];
-        const PathTrapezoid* second = n[0] && n[1] ? n[1] : nullptr;
-        auto lo = [&](const PathTrapezoid* m) { return MathMax(leftX, upper ? m->lowerLeftX : m->upperLeftX); };
-        auto hi = [&](const PathTrapezoid* m) { return MathMin(rightX, upper ? m->lowerRightX : m->upperRightX); };
         auto wall = [&](float a, float b) {
-            if (upper)
-                MakeBarrier(s, 0, a, y, b, y);
-            else
-                MakeBarrier(s, 2, b, y, a, y);
+            float w[4];
+            e.Wall(a, b, w);
+            MakeBarrier(s, upper ? 0 : 2, w[0], w[1], w[2], w[3]);
             return true;
         };
         const float x = p[0];
-        if (!first)
-            return wall(leftX, rightX);
-        const PathTrapezoid* last = second ? second : first;
-        if (lo(first) > x || (lo(first) == x && side == towardLeft && leftX < lo(first)))
-            return wall(leftX, lo(first));
-        if (hi(last) < x || (hi(last) == x && side == towardRight && hi(last) < rightX))
-            return wall(hi(last), rightX);
-        const PathTrapezoid* enter = first;
-        if (second) {
-            if (x < hi(first) || (x == hi(first) && side == towardLeft))
-                enter = first;
-            else if (lo(second) > x || (lo(second) == x && side == towardLeft))
-                return wall(hi(first), lo(second));
+        if (!e.first)
+            return wall(e.leftX, e.rightX);
+        const float lo = e.Lo(e.first), hi = e.Hi(e.Last());
+        if (lo > x || (lo == x && side == towardLeft && e.leftX < lo))
+            return wall(e.leftX, lo);
+        if (hi < x || (hi == x && side == towardRight && hi < e.rightX))
+            return wall(hi, e.rightX);
+        const PathTrapezoid* enter = e.first;
+        if (e.second) {
+            if (x < e.Hi(e.first) || (x == e.Hi(e.first) && side == towardLeft))
+                enter = e.first;
+            else if (e.Lo(e.second) > x || (e.Lo(e.second) == x && side == towardLeft))
+                return wall(e.Hi(e.first), e.Lo(e.second));
             else
-                enter = second;
+                enter = e.second;
         }
         s->trapezoid = enter;
         // Into an upper neighbour: its left side for side 0; a lower one: its right side.

@@ -6,29 +6,18 @@
 #include <cmath>
 
 #include "base/rtl/log.h"
-#include "engine/map/path/tests/pathtest.h"
+#include "engine/map/path/tests/pathrooms.h"
 
 namespace {
 
 using pathtest::Generate;
 
-const PathRect MAP_RECT = {0, 0, 6144, 3072};
+const PathRect MAP_RECT = pathtest::ROOMS_RECT;
 // A route may be longer than the shortest one by this factor at most.
 const double ROUTE_FACTOR = 1.05;
 
-class PathRooms : public testing::Test {
+class PathRooms : public pathtest::RoomsTest {
 protected:
-    void SetUp() override {
-        const pathtest::Generated& g = Generate("rooms");
-        ASSERT_FALSE(g.bloat.empty());
-        path = pathtest::Import(g.bloat);
-        ASSERT_TRUE(path);
-        PathSetMapRect(path, MAP_RECT);
-    }
-    void TearDown() override {
-        if (path)
-            PathDestroy(path);
-    }
     // Every segment from the start through the waypoints is walkable.
     void ExpectWalkable(const MapPoint& start, const PathWaypoint* route, unsigned count) {
         const pathtest::Generated& g = Generate("rooms");
@@ -42,7 +31,6 @@ protected:
             plane = route[i].plane;
         }
     }
-    Path* path = nullptr;
 };
 
 TEST_F(PathRooms, LocatePoints) {
@@ -106,8 +94,9 @@ TEST_F(PathRooms, GroundRoutes) {
         unsigned count = 0;
         PathFind(path, c.start, c.goal, 100000, 16, &count, route);
         ASSERT_GE(count, 1u) << c.name;
-        if (c.count)
+        if (c.count) {
             EXPECT_EQ(count, c.count) << c.name;
+        }
         EXPECT_FLOAT_EQ(route[count - 1].x, c.goal.x) << c.name;
         EXPECT_FLOAT_EQ(route[count - 1].y, c.goal.y) << c.name;
         ExpectWalkable(c.start, route, count);

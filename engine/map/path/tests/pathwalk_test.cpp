@@ -4,28 +4,14 @@
 
 #include <cmath>
 
-#include "engine/map/path/tests/pathtest.h"
+#include "engine/map/path/tests/pathrooms.h"
 
 namespace {
 
-const PathRect MAP_RECT = {0, 0, 6144, 3072};
+const PathRect MAP_RECT = pathtest::ROOMS_RECT;
 const float DIAGONAL = 0.70710677f;
 
-class PathRoomsWalk : public testing::Test {
-protected:
-    void SetUp() override {
-        const pathtest::Generated& g = pathtest::Generate("rooms");
-        ASSERT_FALSE(g.bloat.empty());
-        path = pathtest::Import(g.bloat);
-        ASSERT_TRUE(path);
-        PathSetMapRect(path, MAP_RECT);
-    }
-    void TearDown() override {
-        if (path)
-            PathDestroy(path);
-    }
-    Path* path = nullptr;
-};
+using PathRoomsWalk = pathtest::RoomsTest;
 
 struct Point {
     float x, y;
