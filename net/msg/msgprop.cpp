@@ -24,14 +24,7 @@ const unsigned s_slotCreate = PropRegisterCreate(PROP_SLOT_MSGPROP, Create);
 const unsigned s_slotDestroy = PropRegisterDestroy(PROP_SLOT_MSGPROP, Destroy);
 
 MsgProp* GetProp() {
-    MsgProp* prop = (MsgProp*)PropGet(PROP_SLOT_MSGPROP);
-    // The default context gets its slot filled by the module on first use.
-    if (!prop && PropIsDefault()) {
-        prop = new MsgProp;
-        PropSet(PROP_SLOT_MSGPROP, prop);
-    }
-    ASSERT(prop);
-    return prop;
+    return (MsgProp*)PropGetOrCreate(PROP_SLOT_MSGPROP, Create);
 }
 
 }  // namespace

@@ -44,7 +44,6 @@ private:
     unsigned m_words = 0;
 };
 
-const unsigned CONST_PSEUDO_PATH_IDS = 65280u * 65280u;  // file ids 1.. a pseudo path can name
 
 // Logs a damaged table and answers false.
 bool IConstDamaged(const char table[], const char what[]);

@@ -3,6 +3,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 #include "base/rtl/endian.h"
+#include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
 
 bool IConstDamaged(const char table[], const char what[]) {
@@ -58,7 +59,7 @@ bool CConstRows::CheckFileIds(bool noneAllowed, const char table[]) const {
     for (unsigned r = 0; r < m_count; ++r)
         for (unsigned w = 0; w < m_words; ++w) {
             const uint32_t fileId = Word(r, w);
-            if (!(noneAllowed && !fileId) && fileId - 1 >= CONST_PSEUDO_PATH_IDS)
+            if (!(noneAllowed && !fileId) && fileId - 1 >= FILE_PSEUDO_PATH_IDS)
                 return IConstDamaged(table, "file id");
         }
     return true;

@@ -10,6 +10,7 @@ namespace {
 const unsigned PATH_CHARS = 260;
 const unsigned PSEUDO_BASE = 256;
 const unsigned PSEUDO_RANGE = 65280;  // values 256 .. 65535 per character
+static_assert(FILE_PSEUDO_PATH_IDS == PSEUDO_RANGE * PSEUDO_RANGE, "two characters name every id");
 const unsigned PSEUDO_STREAM_BIT = 0x100;
 const char HFILE_TYPE[] = "HFile";
 const char HARCHIVE_TYPE[] = "HArchive";
@@ -286,7 +287,7 @@ bool FileWrite(HFile handle, const void* data, unsigned bytes) {
 void ArchiveFileIdToPath(unsigned fileId, unsigned stream, wchar_t dst[], unsigned dstChars) {
     ASSERT(fileId);
     ASSERT(dst && dstChars >= FILE_PSEUDO_PATH_CHARS);
-    ASSERT(fileId - 1 < PSEUDO_RANGE * PSEUDO_RANGE);
+    ASSERT(fileId - 1 < FILE_PSEUDO_PATH_IDS);
     dst[0] = (wchar_t)((fileId - 1) % PSEUDO_RANGE + PSEUDO_BASE);
     dst[1] = (wchar_t)((fileId - 1) / PSEUDO_RANGE + PSEUDO_BASE);
     unsigned end = 2;

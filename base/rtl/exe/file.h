@@ -56,6 +56,7 @@ bool FileWrite(HFile file, const void* data, unsigned bytes);
 
 // Pseudo paths: archive content named by a two- or three-character string.
 const unsigned FILE_PSEUDO_PATH_CHARS = 4;
+const unsigned FILE_PSEUDO_PATH_IDS = 65280u * 65280u;  // file ids 1.. a pseudo path can name
 void ArchiveFileIdToPath(unsigned fileId, unsigned stream, wchar_t dst[], unsigned dstChars);
 void ArchiveFileIdToPath(unsigned fileId, wchar_t dst[], unsigned dstChars);
 // The file id of a pseudo path (and its stream), or 0 for an ordinary path.

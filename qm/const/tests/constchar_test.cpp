@@ -89,7 +89,7 @@ TEST_F(ConstChar, AgreementVersionsAndFiles) {
     EXPECT_STREQ(row.files[3], L"");  // this language has none
 
     std::vector<uint32_t> bad = europe;
-    bad[1] = CONST_PSEUDO_PATH_IDS + 1;
+    bad[1] = FILE_PSEUDO_PATH_IDS + 1;
     EXPECT_FALSE(LoadGuarded(Container({{CONST_CHUNK_EULA, Rows({bad})}})));
     EXPECT_EQ(ConstEulaGet(2).fileIds[0], 300u);
 }

@@ -109,6 +109,13 @@ TEST_F(MemFailure, FailedReallocationKeepsTheOldBlock) {
 }
 
 TEST(Mem, ThreadsPastTheSlotLimitShareTheLastCounter) {
+    // Thread ids are reused: a slot an ended thread of an earlier test left
+    // under the new thread's id is let go first, or the new thread would
+    // inherit it.
+    SlotData data = {};
+    HANDLE thread = CreateThread(nullptr, 0, AllocateOnce, &data, CREATE_SUSPENDED, nullptr);
+    TonalMemThreadSlotRelease(GetThreadId(thread));
+
     // Fill every free slot with made-up thread ids.
     int own = TonalMemThreadSlot(0);
     uint32_t fakeIds[TONAL_MEM_THREAD_SLOTS];
@@ -123,14 +130,14 @@ TEST(Mem, ThreadsPastTheSlotLimitShareTheLastCounter) {
     EXPECT_EQ(TonalMemThreadSlot(0), own);  // an existing slot is kept
 
     // A new thread without a slot counts in the shared counter.
-    SlotData data = {};
-    HANDLE thread = CreateThread(nullptr, 0, AllocateOnce, &data, 0, nullptr);
+    const int32_t shared = Pool().threadBytes[TONAL_MEM_SHARED_SLOT - 1];
+    ResumeThread(thread);
     WaitForSingleObject(thread, 30000);
     CloseHandle(thread);
     EXPECT_EQ(data.slot, TONAL_MEM_SHARED_SLOT);
-    EXPECT_EQ(Pool().threadBytes[TONAL_MEM_SHARED_SLOT - 1], 40);
+    EXPECT_EQ(Pool().threadBytes[TONAL_MEM_SHARED_SLOT - 1], shared + 40);
     TonalMemFree(data.block, "unit", 2, 0);
-    EXPECT_EQ(Pool().threadBytes[TONAL_MEM_SHARED_SLOT - 1], 0);
+    EXPECT_EQ(Pool().threadBytes[TONAL_MEM_SHARED_SLOT - 1], shared);
 
     for (int i = 0; i < claimed; ++i)
         TonalMemThreadSlotRelease(fakeIds[i]);
