@@ -157,6 +157,19 @@ TEST_F(PathRooms, PortalRoutes) {
     ExpectWalkable({2100, 100, 0}, route, count);
 }
 
+// A goal given on the ground where only the balcony (plane 3) lies: the
+// search ends in the balcony's trapezoid under the goal and the route goes there.
+TEST_F(PathRooms, GoalOverAnotherPlane) {
+    PathWaypoint route[16];
+    unsigned count = 0;
+    PathFind(path, {2100, 100, 0}, {3300, 1700, 0}, 100000, 16, &count, route);
+    ASSERT_GE(count, 2u);
+    EXPECT_FLOAT_EQ(route[count - 1].x, 3300);
+    EXPECT_FLOAT_EQ(route[count - 1].y, 1700);
+    EXPECT_EQ(route[count - 1].plane, 3u);
+    ExpectWalkable({2100, 100, 0}, route, count);
+}
+
 // Blocking plane 1 makes its portal a wall for the search; the query falls
 // back to a straight walk, which stops at the portal. Unblocking restores the route.
 TEST_F(PathRooms, BlockedPlane) {

@@ -143,6 +143,45 @@ TEST(PathHostile, IndicesPastTheirArrays) {
     }
 }
 
+// Counts far past the data: refused before anything is sized by them.
+TEST(PathHostile, HostileCounts) {
+    const std::vector<uint8_t>& good = Generate("rooms").bloat;
+    ASSERT_FALSE(good.empty());
+    size_t props;
+    const std::vector<PlaneSections> planes = FindPlanes(good, &props);
+    const size_t header = planes[0].content[0];
+    const size_t planeCount = planes[0].content[0] - 5 - 4;
+    const size_t obstacles = props + 5 + 2 + 2 * 4;
+    ASSERT_EQ(good[obstacles], 13);
+    const struct {
+        const char* name;
+        size_t at;
+        unsigned bytes;
+        uint32_t value;
+    } cases[] = {
+        {"no planes", planeCount, 4, 0},
+        {"planes", planeCount, 4, 0xFFFFFFFF},
+        {"seeds", header, 4, 0x20000000},
+        {"vertices", header + 4, 4, 0xFFFFFFFF},
+        {"trapezoids", header + 8, 4, 0x08000000},
+        {"x nodes", header + 12, 4, 0x7FFFFFFF},
+        {"portals", header + 24, 4, 0x10000},
+        {"portal list", header + 28, 4, 0x40000000},
+        {"section length", header - 4, 4, 0xFFFFFFF0},
+        {"obstacle columns", obstacles + 5, 2, 0xFFFF},
+        {"obstacle entries", obstacles + 9, 2, 0xFFFF},
+        {"props", props + 5, 2, 0xFFFF},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> data = good;
+        memcpy(&data[c.at], &c.value, c.bytes);
+        Path* path = ImportGuarded(data, data.size());
+        EXPECT_FALSE(path) << c.name;
+        if (path)
+            PathDestroy(path);
+    }
+}
+
 // A query graph that leads back to its root is walked up to the bound, then
 // the point is not found; the search state is left clean for the next query.
 TEST(PathHostile, LoopingQueryGraph) {
