@@ -18,6 +18,7 @@ namespace {
 
 const unsigned QUERIES = 10000;
 const unsigned SAMPLE = 100;
+const unsigned ROUTE_MAX = 256;  // waypoints kept per route
 const double MAP_SIZE = 40960;
 const unsigned CELL = 64;
 const unsigned CELLS = (unsigned)MAP_SIZE / CELL;
@@ -102,16 +103,20 @@ int main() {
         q.start = point();
         q.goal = point();
     }
-    std::vector<PathWaypoint> routes(QUERIES * 64);
+    std::vector<PathWaypoint> routes(QUERIES * ROUTE_MAX);
     std::vector<unsigned> counts(QUERIES);
     const auto begin = std::chrono::steady_clock::now();
     for (unsigned i = 0; i < QUERIES; ++i)
-        PathFind(path, queries[i].start, queries[i].goal, 1e9f, 64, &counts[i], &routes[i * 64]);
+        PathFind(path, queries[i].start, queries[i].goal, 1e9f, ROUTE_MAX, &counts[i], &routes[i * ROUTE_MAX]);
     const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     unsigned reached = 0;
     for (unsigned i = 0; i < QUERIES; ++i) {
-        const PathWaypoint* last = counts[i] ? &routes[i * 64 + counts[i] - 1] : nullptr;
-        reached += last && last->x == queries[i].goal.x && last->y == queries[i].goal.y;
+        const PathWaypoint* last = counts[i] ? &routes[i * ROUTE_MAX + counts[i] - 1] : nullptr;
+        const bool ok = last && last->x == queries[i].goal.x && last->y == queries[i].goal.y;
+        reached += ok;
+        if (!ok)
+            printf("not reached: (%.0f, %.0f) to (%.0f, %.0f), %u waypoints\n", queries[i].start.x, queries[i].start.y,
+                   queries[i].goal.x, queries[i].goal.y, counts[i]);
     }
     printf("map: %u trapezoids, 40960 x 40960 units\n", (unsigned)g.traps.size());
     printf("PathFind: %u queries in %.3f s, %.0f queries/s; %u reached their goal\n", QUERIES, ours,
@@ -126,11 +131,11 @@ int main() {
         grid[i] = GridRoute(open, queries[i].start, queries[i].goal);
     const double peer = std::chrono::duration<double>(std::chrono::steady_clock::now() - peerBegin).count();
     for (unsigned i = 0; i < SAMPLE; ++i) {
-        const PathWaypoint* last = counts[i] ? &routes[i * 64 + counts[i] - 1] : nullptr;
+        const PathWaypoint* last = counts[i] ? &routes[i * ROUTE_MAX + counts[i] - 1] : nullptr;
         if (!last || last->x != queries[i].goal.x || last->y != queries[i].goal.y || !std::isfinite(grid[i]) ||
             grid[i] == 0)
             continue;
-        const double ratio = pathtest::RouteLength(queries[i].start, &routes[i * 64], counts[i]) / grid[i];
+        const double ratio = pathtest::RouteLength(queries[i].start, &routes[i * ROUTE_MAX], counts[i]) / grid[i];
         ratioSum += ratio;
         ratioMax = std::fmax(ratioMax, ratio);
         ratioMin = std::fmin(ratioMin, ratio);
