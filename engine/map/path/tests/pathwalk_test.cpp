@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/map/path/pathint.h"
 #include "engine/map/path/tests/pathrooms.h"
 
 namespace {
@@ -35,6 +36,10 @@ TEST_F(PathRoomsWalk, Walks) {
         {"stops in a corner", {850, 900, 0}, DIAGONAL, DIAGONAL, 500, PATH_WALK_SLIDE,
          {{950, 1000, 0}, {1000, 1000, 0}}},
         {"through a portal", {2500, 500, 0}, 1, 0, 1000, PATH_WALK_SINGLE, {{3000, 500.5f, 1}, {3500, 501, 1}}},
+        // Through the portal at (3000, 550), to plane 1's far wall at (3450, 1000)
+        // after 777.82 units, then 222.18 units along it.
+        {"portal, wall, slide", {2900, 450, 0}, DIAGONAL, DIAGONAL, 1000, PATH_WALK_SLIDE,
+         {{3000, 550, 1}, {3450, 1000, 1}, {3672.18f, 1000, 1}}},
     };
     for (const auto& c : cases) {
         PathWaypoint route[8];
@@ -48,6 +53,19 @@ TEST_F(PathRoomsWalk, Walks) {
             EXPECT_EQ(route[i].plane, c.expected[i].plane) << c.name << " " << i;
         }
     }
+}
+
+// The cross product's dead zones: tiny products and nearly parallel vectors are 0.
+TEST(PathGeometry, CrossDeadZones) {
+    const struct {
+        float u[2], v[2];
+        float cross;
+    } cases[] = {
+        {{0, 0}, {1, 1}, 0},         {{1, 0}, {0, 0.005f}, 0},    {{1, 0}, {0, 0.5f}, 0.5f},
+        {{100, 0}, {100, 0.5f}, 50}, {{10, 0}, {10, 0.09f}, 0},  {{1, 0}, {0.5f, -0.5f}, -0.5f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PathCross(c.u, c.v), c.cross) << c.u[0] << "," << c.u[1] << " x " << c.v[0] << "," << c.v[1];
 }
 
 // Past the map rectangle widened by 1024 the end is not written.
