@@ -35,10 +35,12 @@ void Output(Builder* b, float x, float y, unsigned plane, const void* trapezoid)
     b->lastOut[0] = x;
     b->lastOut[1] = y;
     b->lastOut[2] = (float)plane;
+    if (b->end == b->limit)
+        return;
     const PathWaypoint point = {x, y, plane, trapezoid};
     if (b->end > b->begin && b->end[-1].x == x && b->end[-1].y == y)
         b->end[-1] = point;
-    else if (b->end < b->limit)
+    else
         *b->end++ = point;
 }
 

@@ -59,14 +59,15 @@ void LoadEdges(Walker* w) {
 }
 
 void Output(Walker* w) {
+    if (w->end == w->limit)
+        return;
     PathWaypoint* last = w->end > w->begin ? w->end - 1 : nullptr;
     if (last && last->x == w->pos[0] && last->y == w->pos[1]) {
         if (last->plane != w->plane)
             *last = {w->pos[0], w->pos[1], w->plane, w->trapezoid};
         return;
     }
-    if (w->end < w->limit)
-        *w->end++ = {w->pos[0], w->pos[1], w->plane, w->trapezoid};
+    *w->end++ = {w->pos[0], w->pos[1], w->plane, w->trapezoid};
 }
 
 bool LogLimit(const Walker* w, unsigned limit) {

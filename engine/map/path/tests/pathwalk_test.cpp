@@ -40,6 +40,10 @@ TEST_F(PathRoomsWalk, Walks) {
         // after 777.82 units, then 222.18 units along it.
         {"portal, wall, slide", {2900, 450, 0}, DIAGONAL, DIAGONAL, 1000, PATH_WALK_SLIDE,
          {{3000, 550, 1}, {3450, 1000, 1}, {3672.18f, 1000, 1}}},
+        // Along plane 1's lower wall to its corner, where the side is a portal
+        // whose other side has no trapezoid at that height: the walk stops there.
+        {"slide into a portal corner", {3200, 100, 1}, -DIAGONAL, -DIAGONAL, 500, PATH_WALK_SLIDE,
+         {{3100, 0, 1}, {3000, 0, 1}}},
     };
     for (const auto& c : cases) {
         PathWaypoint route[8];
