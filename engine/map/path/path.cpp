@@ -107,13 +107,28 @@ bool PathIsPointOnMap(Path* path, const MapPoint& point) {
     return PathLocatePoint(path, point, &located);
 }
 
-void PathLog(const char format[], ...) {
+namespace {
+
+void PathLogV(int severity, const char format[], va_list args) {
     if (EventContextIsPlayback())
         return;
     char text[LOG_TEXT_CHARS];
+    StrPrintfV(text, LOG_TEXT_CHARS, format, args);
+    LogPrintf(severity, "%s", text);
+}
+
+}  // namespace
+
+void PathLog(const char format[], ...) {
     va_list args;
     va_start(args, format);
-    StrPrintfV(text, LOG_TEXT_CHARS, format, args);
+    PathLogV(LOG_WARNING, format, args);
     va_end(args);
-    LogPrintf(LOG_WARNING, "%s", text);
+}
+
+void PathLogAt(int severity, const char format[], ...) {
+    va_list args;
+    va_start(args, format);
+    PathLogV(severity, format, args);
+    va_end(args);
 }

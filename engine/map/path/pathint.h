@@ -226,3 +226,4 @@ bool PathObstacleContains(const PathObstacleGrid& grid, const PathRect& mapRect,
 
 // A log line unless a recorded input file plays back.
 void PathLog(const char format[], ...) __attribute__((format(ms_printf, 1, 2)));
+void PathLogAt(int severity, const char format[], ...) __attribute__((format(ms_printf, 2, 3)));

@@ -15,6 +15,8 @@
 namespace {
 
 using pathtest::Generate;
+using pathtest::LogLines;
+using pathtest::Logged;
 
 Path* ImportGuarded(const std::vector<uint8_t>& data, size_t bytes) {
     imgtest::CGuarded guarded(bytes);
@@ -56,23 +58,6 @@ uint32_t Get32(const std::vector<uint8_t>& data, size_t at) {
     uint32_t v;
     memcpy(&v, &data[at], 4);
     return v;
-}
-
-// The lines the log took since the last call, as narrow text.
-std::vector<std::string> LogLines(LogQueue* log) {
-    std::vector<std::string> lines;
-    int severity;
-    while (const wchar_t* line = LogQueueGet(log, &severity))
-        lines.push_back(std::string(line, line + wcslen(line)));
-    return lines;
-}
-
-bool Logged(const std::vector<std::string>& lines, const char* start) {
-    for (const std::string& line : lines) {
-        if (line.rfind(start, 0) == 0)
-            return true;
-    }
-    return false;
 }
 
 TEST(PathHostile, EveryCutIsRefused) {

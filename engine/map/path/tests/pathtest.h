@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rtl/log.h"
 #include "engine/map/path/path.h"
 #include "engine/map/services/msprogress.h"
 #include "tools/hostrun/hostfolder.h"
@@ -67,6 +68,23 @@ inline const Generated& Generate(const std::string& layout) {
         RemoveDirectoryA(host.Win("out").c_str());
     }
     return g;
+}
+
+// The lines the log took since the last call, as narrow text.
+inline std::vector<std::string> LogLines(LogQueue* log) {
+    std::vector<std::string> lines;
+    int severity;
+    while (const wchar_t* line = LogQueueGet(log, &severity))
+        lines.push_back(std::string(line, line + wcslen(line)));
+    return lines;
+}
+
+inline bool Logged(const std::vector<std::string>& lines, const char* start) {
+    for (const std::string& line : lines) {
+        if (line.rfind(start, 0) == 0)
+            return true;
+    }
+    return false;
 }
 
 struct Progress {
