@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "base/rtl/array.h"
 #include "engine/map/services/mspos.h"
 
 struct MsProgress;
@@ -84,3 +85,31 @@ bool PathIsPointOnMap(Path* path, const MapPoint& point);
 // The located point: the point itself when it lies in a trapezoid, else the
 // nearest point of a trapezoid within 50 units. False when none is found.
 bool PathLocatePoint(Path* path, const MapPoint& point, PathWaypoint* located);
+
+// ---------------------------------------------------------------------------
+// The client's expansion of a stripped path chunk into the bloated one.
+
+struct PathCollisionPoint;
+
+// What the map gives the path bloat: its rectangle, the map word (kind in the
+// top 8 bits, the ground height rule in bit 0), the ground's corner heights
+// (rows from the top edge), the collision records of the collision data and
+// the props' walkable shapes, the portal points of both ({x, y}, taken two by
+// two) and the props' pathable list (entry 0, the ground, unused).
+struct PathBloatInput {
+    PathRect rect;
+    uint32_t mapWord;
+    unsigned heightCols, heightRows;
+    const float* heights;
+    unsigned collisionCount;
+    const PathCollisionPoint* collision;
+    unsigned portalPointCount;
+    const float* portalPoints;
+    unsigned pathablePropCount;
+    const uint16_t* pathableProps;
+};
+
+// Appends the bloated chunk built from the stripped one to out. False, with a
+// log line, when the stripped chunk is damaged or a plane fails to build.
+bool PathBloat(const PathBloatInput& input, unsigned stripDataLength, const void* stripData, MsProgress* progress,
+               TArray<uint8_t>* out);

@@ -90,3 +90,12 @@ PathBsp* PathBspCreate(unsigned plane);
 // it all, and it is not added.
 void PathBspInsert(PathBsp* tree, const PathSegment& segment, PathSegment* clipped, TArray<PathSplit>* splits);
 void PathBspDestroy(PathBsp* tree);
+
+// ---------------------------------------------------------------------------
+// The plane build driver.
+
+// Builds every plane in order into out: a u32 plane count, then each plane's
+// sections. False, with a log line, when a plane fails (the count then holds
+// the planes built before it), when the segments skip a plane, or when fewer
+// planes were built than there are pathable props.
+bool PathBuildMaps(const PathGathered& gathered, TArray<uint8_t>* out);

@@ -1,0 +1,243 @@
+// The client's path bloat on small generated maps: the chunk it writes imports
+// and answers routes, the same input gives the same bytes, the checksum flag
+// follows the recorded checksum, and every failing plane fails the bloat with
+// its line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "base/rtl/endian.h"
+#include "base/rtl/hash.h"
+#include "engine/map/path/pathbuild.h"
+#include "engine/map/path/tests/pathtest.h"
+
+namespace {
+
+using pathtest::LogLines;
+using pathtest::Logged;
+
+const PathRect MAP_RECT = {0, 0, 3072, 3072};
+
+// The stripped chunk: header, start points, recorded checksum, end.
+std::vector<uint8_t> Stripped(const std::vector<float>& starts, uint32_t checksum = 0) {
+    std::vector<uint8_t> data(9);
+    LePut32(&data[0], 0xEEFE704C);
+    data[4] = 12;
+    LePut32(&data[5], 77);
+    data.push_back(7);
+    data.push_back((uint8_t)(starts.size() / 2));
+    data.push_back(0);
+    for (float f : starts) {
+        uint8_t bytes[4];
+        memcpy(bytes, &f, 4);
+        data.insert(data.end(), bytes, bytes + 4);
+    }
+    data.push_back(14);
+    uint8_t sum[4];
+    LePut32(sum, checksum);
+    data.insert(data.end(), sum, sum + 4);
+    data.push_back(0);
+    data.push_back(255);
+    return data;
+}
+
+// A closed polyline of walls on a plane.
+void Polygon(std::vector<PathCollisionPoint>* points, int plane, const std::vector<std::pair<float, float>>& corners) {
+    for (unsigned i = 0; i <= corners.size(); ++i) {
+        const auto& c = corners[i % corners.size()];
+        points->push_back({c.first, c.second, 0, plane, i == corners.size() ? PATH_POINT_LAST : 0, 0, 0});
+    }
+}
+
+void Wall(std::vector<PathCollisionPoint>* points, int plane, float x0, float y0, float x1, float y1) {
+    points->push_back({x0, y0, 0, plane, 0, 0, 0});
+    points->push_back({x1, y1, 0, plane, PATH_POINT_LAST, 0, 0});
+}
+
+struct Map {
+    std::vector<PathCollisionPoint> points;
+    std::vector<uint16_t> props;
+    std::vector<float> starts;
+    uint32_t checksum = 0;
+};
+
+bool Bloat(const Map& map, TArray<uint8_t>* out) {
+    PathBloatInput input{};
+    input.rect = MAP_RECT;
+    input.collisionCount = (unsigned)map.points.size();
+    input.collision = map.points.data();
+    input.pathablePropCount = (unsigned)map.props.size();
+    input.pathableProps = map.props.data();
+    const std::vector<uint8_t> stripped = Stripped(map.starts, map.checksum);
+    pathtest::Progress progress;
+    return PathBloat(input, (unsigned)stripped.size(), stripped.data(), &progress.progress, out);
+}
+
+Path* Import(const TArray<uint8_t>& bloat) {
+    return pathtest::Import(std::vector<uint8_t>(bloat.Ptr(), bloat.Term()));
+}
+
+// A room of 1000 x 1000 with a wall from the bottom up to y 800 at x 500.
+Map Rooms() {
+    Map map;
+    Polygon(&map.points, 0, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    Wall(&map.points, 0, 500, 0, 500, 800);
+    map.starts = {250, 250};
+    return map;
+}
+
+MapPoint At(float x, float y) {
+    return MapPoint{x, y, 0};
+}
+
+TEST(PathBloat, RoomsImportAndRoute) {
+    TArray<uint8_t> bloat;
+    ASSERT_TRUE(Bloat(Rooms(), &bloat));
+    Path* path = Import(bloat);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(PathGetPlaneCount(path), 1u);
+    const struct {
+        float x, y;
+        bool on;
+    } points[] = {{100, 100, true}, {900, 100, true}, {500, 900, true}, {1100, 500, false}, {-200, 500, false}};
+    for (const auto& p : points)
+        EXPECT_EQ(PathIsPointOnMap(path, At(p.x, p.y)), p.on) << p.x << " " << p.y;
+
+    // Around the end of the middle wall: the only corner on the way is its top.
+    PathWaypoint route[16];
+    unsigned count = 0;
+    PathFind(path, At(250, 100), At(750, 100), 100000, 16, &count, route);
+    ASSERT_EQ(count, 2u);
+    EXPECT_NEAR(route[0].x, 500, 1);
+    EXPECT_NEAR(route[0].y, 800, 1);
+    EXPECT_EQ(route[1].x, 750);
+    EXPECT_EQ(route[1].y, 100);
+    // In sight: straight there.
+    PathFind(path, At(100, 900), At(900, 900), 100000, 16, &count, route);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(route[0].x, 900);
+    PathDestroy(path);
+}
+
+TEST(PathBloat, SameInputSameBytes) {
+    TArray<uint8_t> a, b;
+    ASSERT_TRUE(Bloat(Rooms(), &a));
+    ASSERT_TRUE(Bloat(Rooms(), &b));
+    ASSERT_EQ(a.Count(), b.Count());
+    EXPECT_EQ(memcmp(a.Ptr(), b.Ptr(), a.Count()), 0);
+}
+
+// The checksum is the XOR of the CRC-32s of the planes' and the obstacles'
+// section contents, read here from the written sections.
+TEST(PathBloat, ChecksumFlag) {
+    Map map = Rooms();
+    TArray<uint8_t> bloat;
+    ASSERT_TRUE(Bloat(map, &bloat));
+    const uint8_t* p = bloat.Ptr() + 12;
+    uint32_t sum = 0;
+    unsigned flagAt = 0;
+    while (p < bloat.Term()) {
+        const unsigned tag = p[0], length = LeGet32(p + 1);
+        if (tag == 8 || tag == 13)
+            sum ^= Crc32(0, p + 5, length);
+        if (tag == 14)
+            flagAt = (unsigned)(p + 9 - bloat.Ptr());
+        p += 5 + length;
+    }
+    ASSERT_TRUE(flagAt);
+    EXPECT_EQ(bloat[flagAt], 1);
+    Path* path = Import(bloat);
+    ASSERT_TRUE(path);
+    EXPECT_FALSE(PathIsInSync(path));
+    PathDestroy(path);
+
+    map.checksum = sum;
+    TArray<uint8_t> again;
+    ASSERT_TRUE(Bloat(map, &again));
+    EXPECT_EQ(again[flagAt], 0);
+    path = Import(again);
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(PathIsInSync(path));
+    PathDestroy(path);
+}
+
+// Walls that cross each other many times need more pieces than twice their
+// number: the piece store grows.
+TEST(PathBloat, CrossingWalls) {
+    Map map;
+    Polygon(&map.points, 0, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    for (float v : {200.0f, 400.0f, 600.0f, 800.0f}) {
+        Wall(&map.points, 0, v, 100, v + 10, 900);
+        Wall(&map.points, 0, 100, v, 900, v + 10);
+    }
+    map.starts = {50, 50};
+    TArray<uint8_t> bloat;
+    ASSERT_TRUE(Bloat(map, &bloat));
+    Path* path = Import(bloat);
+    ASSERT_TRUE(path);
+    // Every cell of the lattice is closed off from the outer ring.
+    EXPECT_TRUE(PathIsPointOnMap(path, At(50, 500)));
+    EXPECT_TRUE(PathIsPointOnMap(path, At(950, 950)));
+    EXPECT_FALSE(PathIsPointOnMap(path, At(505, 505)));
+    EXPECT_FALSE(PathIsPointOnMap(path, At(305, 705)));
+    PathDestroy(path);
+}
+
+TEST(PathBloat, FailuresAreReported) {
+    const struct {
+        const char* name;
+        Map map;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"no walls", Map{{}, {}, {10, 10}, 0}, {"Path: map index 0 has no walls"}},
+        {"a plane without walls between planes with walls",
+         [] {
+             Map m = Rooms();
+             Polygon(&m.points, 2, {{0, 0}, {10, 0}, {10, 10}});
+             return m;
+         }(),
+         {"Path: map index 1 has no walls"}},
+        {"a seed outside every wall",
+         [] {
+             Map m = Rooms();
+             m.starts = {2000, 2000};
+             return m;
+         }(),
+         {"Failure: Infinite trapezoid bounds", "Failed to build path map for map index 0"}},
+        {"no seed",
+         [] {
+             Map m = Rooms();
+             m.starts = {};
+             return m;
+         }(),
+         {"Path: no seed reaches a trapezoid of map index 0", "Failed to build path map for map index 0"}},
+        {"more pathable props than planes",
+         [] {
+             Map m = Rooms();
+             m.props = {0, 5};
+             return m;
+         }(),
+         {"This map has 2 pathable props but only 1 pathing maps were built."}},
+        {"a start point off the map",
+         [] {
+             Map m = Rooms();
+             m.starts = {250, 250, 140000, 0};
+             return m;
+         }(),
+         {"Path: start point 1 at "}},
+    };
+    for (const auto& c : cases) {
+        LogQueue* log = LogQueueCreate(0);
+        TArray<uint8_t> bloat;
+        bloat.Add(0xAB);
+        EXPECT_FALSE(Bloat(c.map, &bloat)) << c.name;
+        EXPECT_EQ(bloat.Count(), 1u) << c.name;
+        const std::vector<std::string> lines = LogLines(log);
+        for (const char* line : c.lines)
+            EXPECT_TRUE(Logged(lines, line)) << c.name << ": " << line;
+        LogQueueDestroy(log);
+    }
+}
+
+}  // namespace
