@@ -141,8 +141,15 @@ struct Bloat {
 
     bool Gather() {
         MsProgressBegin(progress, 0.2f);
-        const bool ok = PathGatherStartSeeds(startPoints.Count() / 2, startPoints.Ptr(), &gathered.seeds) &&
-                        PathGatherCollision(input.collisionCount, input.collision, &gathered);
+        bool ok = PathGatherStartSeeds(startPoints.Count() / 2, startPoints.Ptr(), &gathered.seeds);
+        if (ok && input.heights) {
+            const PathFloodInput flood{input.mapWord,          input.heightCols,  input.heightRows,
+                                       input.heights,          input.rect.x0,     input.rect.y1,
+                                       startPoints.Count() / 2, startPoints.Ptr(), input.portalPointCount,
+                                       input.portalPoints};
+            ok = PathFloodTerrain(flood, &gathered.segments);
+        }
+        ok = ok && PathGatherCollision(input.collisionCount, input.collision, &gathered);
         gathered.pathableProps.Append(input.pathableProps, input.pathablePropCount);
         MsProgressEnd(progress);
         return ok;

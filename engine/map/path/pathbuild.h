@@ -73,6 +73,26 @@ bool PathGatherStartSeeds(unsigned startCount, const float* startPoints, TArray<
 // line, when the records' planes are out of range or decrease.
 bool PathGatherCollision(unsigned pointCount, const PathCollisionPoint* points, PathGathered* out);
 
+// The ground's walls from its terrain: the map word (kind in the top 8 bits,
+// the height rule in bit 0), the corner heights (heightCols per row, rows from
+// the top edge), the map's top-left corner, the start points ({x, y}) and the
+// portal points ({x, y}, two to a portal).
+struct PathFloodInput {
+    uint32_t mapWord;
+    unsigned heightCols, heightRows;
+    const float* heights;
+    float cornerX, cornerY;
+    unsigned startCount;
+    const float* startPoints;
+    unsigned portalPointCount;
+    const float* portalPoints;
+};
+
+// Appends the walls of the ground that the start points reach and shuffles
+// the segment array. False, with a log line, for an odd portal point count, a
+// grid it cannot hold or a border that does not close.
+bool PathFloodTerrain(const PathFloodInput& input, TArray<PathSegment>* segments);
+
 // ---------------------------------------------------------------------------
 // The segment partition tree of one plane: cuts each new segment where it
 // meets the segments inserted before it.

@@ -4,6 +4,8 @@
 // its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -17,7 +19,7 @@ namespace {
 using pathtest::LogLines;
 using pathtest::Logged;
 
-const PathRect MAP_RECT = {0, 0, 3072, 3072};
+const PathRect MAP_RECT = {0, 0, 1824, 1824};
 
 // The stripped chunk: header, start points, recorded checksum, end.
 std::vector<uint8_t> Stripped(const std::vector<float>& starts, uint32_t checksum = 0) {
@@ -56,6 +58,8 @@ void Wall(std::vector<PathCollisionPoint>* points, int plane, float x0, float y0
 }
 
 struct Map {
+    unsigned cols = 0, rows = 0;
+    std::vector<float> heights;
     std::vector<PathCollisionPoint> points;
     std::vector<uint16_t> props;
     std::vector<float> starts;
@@ -65,6 +69,9 @@ struct Map {
 bool Bloat(const Map& map, TArray<uint8_t>* out) {
     PathBloatInput input{};
     input.rect = MAP_RECT;
+    input.heightCols = map.cols;
+    input.heightRows = map.rows;
+    input.heights = map.heights.empty() ? nullptr : map.heights.data();
     input.collisionCount = (unsigned)map.points.size();
     input.collision = map.points.data();
     input.pathablePropCount = (unsigned)map.props.size();
@@ -190,7 +197,7 @@ TEST(PathBloat, FailuresAreReported) {
         Map map;
         std::vector<const char*> lines;
     } cases[] = {
-        {"no walls", Map{{}, {}, {10, 10}, 0}, {"Path: map index 0 has no walls"}},
+        {"no walls", [] { Map m; m.starts = {10, 10}; return m; }(), {"Path: map index 0 has no walls"}},
         {"a plane without walls between planes with walls",
          [] {
              Map m = Rooms();
@@ -238,6 +245,71 @@ TEST(PathBloat, FailuresAreReported) {
             EXPECT_TRUE(Logged(lines, line)) << c.name << ": " << line;
         LogQueueDestroy(log);
     }
+}
+
+// Ground of 19 x 19 tiles with a raised block of 3 x 3 tiles in the middle
+// (corners 8 to 11, x and y 768 to 1056): its tiles and the slopes around it
+// are walled off.
+Map Hillside() {
+    Map map;
+    map.cols = map.rows = 20;
+    map.heights.assign(400, 0.0f);
+    for (unsigned r = 8; r <= 11; ++r)
+        for (unsigned c = 8; c <= 11; ++c)
+            map.heights[r * 20 + c] = 200;
+    map.starts = {200, 200};
+    return map;
+}
+
+// Whether the segment a-b enters the open box (x0, y0)-(x1, y1).
+bool CrossesBox(double ax, double ay, double bx, double by, double x0, double y0, double x1, double y1) {
+    double t0 = 0, t1 = 1;
+    const double d[2] = {bx - ax, by - ay};
+    const double p[2] = {ax, ay};
+    const double lo[2] = {x0, y0}, hi[2] = {x1, y1};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (p[k] <= lo[k] || p[k] >= hi[k])
+                return false;
+            continue;
+        }
+        double ta = (lo[k] - p[k]) / d[k], tb = (hi[k] - p[k]) / d[k];
+        if (ta > tb)
+            std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    return t0 < t1;
+}
+
+TEST(PathBloat, TerrainImportsAndRoutes) {
+    TArray<uint8_t> bloat;
+    ASSERT_TRUE(Bloat(Hillside(), &bloat));
+    Path* path = Import(bloat);
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(PathIsPointOnMap(path, At(200, 200)));
+    EXPECT_TRUE(PathIsPointOnMap(path, At(1700, 1700)));
+    EXPECT_FALSE(PathIsPointOnMap(path, At(912, 912)));
+    // Across the hill: every leg keeps off the raised tiles, and the route is
+    // at most a little longer than the way around the walled-off square
+    // (raised tiles and their slopes, 672 to 1152) by its corners.
+    const float start[2] = {400, 912}, goal[2] = {1400, 912};
+    PathWaypoint route[32];
+    unsigned count = 0;
+    PathFind(path, At(start[0], start[1]), At(goal[0], goal[1]), 100000, 32, &count, route);
+    ASSERT_GT(count, 1u);
+    EXPECT_EQ(route[count - 1].x, goal[0]);
+    EXPECT_EQ(route[count - 1].y, goal[1]);
+    double length = 0, x = start[0], y = start[1];
+    for (unsigned i = 0; i < count; ++i) {
+        EXPECT_FALSE(CrossesBox(x, y, route[i].x, route[i].y, 768, 768, 1056, 1056)) << i;
+        length += std::hypot(route[i].x - x, route[i].y - y);
+        x = route[i].x;
+        y = route[i].y;
+    }
+    const double around = std::hypot(672 - 400, 1152 - 912) + (1152 - 672) + std::hypot(1400 - 1152, 1152 - 912);
+    EXPECT_LE(length, 1.1 * around);
+    PathDestroy(path);
 }
 
 }  // namespace

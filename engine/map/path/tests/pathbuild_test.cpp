@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -206,3 +207,101 @@ TEST(PathBsp, CutsAcrossTheTree) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Ground {
+    unsigned cols, rows;
+    std::vector<float> heights;
+};
+
+// Flat ground of cols x rows corners with a block of corners raised to height.
+Ground Hill(unsigned cols, unsigned rows, unsigned c0, unsigned r0, unsigned c1, unsigned r1, float height) {
+    Ground g{cols, rows, std::vector<float>(cols * rows, 0.0f)};
+    for (unsigned r = r0; r <= r1; ++r)
+        for (unsigned c = c0; c <= c1; ++c)
+            g.heights[r * cols + c] = height;
+    return g;
+}
+
+std::vector<PathSegment> Flood(const Ground& g, const std::vector<float>& starts, uint32_t mapWord = 0,
+                               const std::vector<float>& portals = {}, bool* ok = nullptr) {
+    const PathFloodInput input{mapWord,       g.cols,
+                               g.rows,        g.heights.data(),
+                               0,             96.0f * (g.rows - 1),
+                               (unsigned)starts.size() / 2, starts.data(),
+                               (unsigned)portals.size() / 2, portals.data()};
+    TArray<PathSegment> segments;
+    const bool done = PathFloodTerrain(input, &segments);
+    if (ok)
+        *ok = done;
+    else
+        EXPECT_TRUE(done);
+    return std::vector<PathSegment>(segments.Ptr(), segments.Term());
+}
+
+}  // namespace
+
+// Flat ground of 19 x 19 tiles: one contour around the map and the copied
+// column and row beyond its right and bottom edges, its corner near the
+// first edge cut by the simplification.
+TEST(PathFlood, FlatGround) {
+    const std::vector<PathSegment> walls = Flood(Hill(20, 20, 0, 0, 0, 0, 0), {500, 500});
+    const struct {
+        double sx, sy, ex, ey;
+    } expected[] = {
+        {1920, 1824, 480, 1824}, {1920, 1824, 1920, -96}, {480, 1824, 0, 1728}, {0, 1728, 0, -96}, {1920, -96, 0, -96},
+    };
+    ASSERT_EQ(walls.size(), std::size(expected));
+    for (unsigned i = 0; i < walls.size(); ++i) {
+        EXPECT_EQ(walls[i].sx, expected[i].sx) << i;
+        EXPECT_EQ(walls[i].sy, expected[i].sy) << i;
+        EXPECT_EQ(walls[i].ex, expected[i].ex) << i;
+        EXPECT_EQ(walls[i].ey, expected[i].ey) << i;
+        EXPECT_EQ(walls[i].map, 0);
+        EXPECT_EQ(walls[i].link, -1);
+    }
+    // Two start points in one region trace it twice; the shuffle is the same
+    // on every run.
+    const std::vector<PathSegment> twice = Flood(Hill(20, 20, 0, 0, 0, 0, 0), {500, 500, 1500, 1500});
+    EXPECT_EQ(twice.size(), 2 * walls.size());
+    const std::vector<PathSegment> again = Flood(Hill(20, 20, 0, 0, 0, 0, 0), {500, 500, 1500, 1500});
+    ASSERT_EQ(again.size(), twice.size());
+    EXPECT_EQ(memcmp(again.data(), twice.data(), twice.size() * sizeof(PathSegment)), 0);
+}
+
+// A raised block is walled off; the start tile is walkable even on it.
+TEST(PathFlood, RaisedGround) {
+    const Ground hill = Hill(20, 20, 8, 8, 11, 11, 200);
+    const std::vector<PathSegment> outside = Flood(hill, {200, 200});
+    // A second contour around the hill.
+    EXPECT_GT(outside.size(), 5u);
+    // Started on the hill's top: the top tile alone is reached, too small to
+    // give a contour of four points after simplification.
+    EXPECT_TRUE(Flood(hill, {900, 900}).empty());
+}
+
+TEST(PathFlood, BadInputIsRefused) {
+    const Ground flat = Hill(20, 20, 0, 0, 0, 0, 0);
+    const struct {
+        const char* name;
+        Ground ground;
+        std::vector<float> portals;
+        const char* line;
+    } cases[] = {
+        {"odd portal points", flat, {10, 10, 20, 20, 30, 30}, "Path: the portal points of the ground come in an odd"},
+        {"no tiles", Hill(1, 5, 0, 0, 0, 0, 0), {}, "Path: a ground of 1 x 5 heights has no tiles"},
+    };
+    for (const auto& c : cases) {
+        LogQueue* log = LogQueueCreate(0);
+        bool ok = true;
+        Flood(c.ground, {500, 500}, 0, c.portals, &ok);
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_TRUE(Logged(LogLines(log), c.line)) << c.name;
+        LogQueueDestroy(log);
+    }
+    // A start point off the grid (negative tile coordinates) floods nothing.
+    EXPECT_TRUE(Flood(flat, {-5000, -5000}).empty());
+}
