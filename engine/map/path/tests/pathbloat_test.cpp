@@ -312,4 +312,67 @@ TEST(PathBloat, TerrainImportsAndRoutes) {
     PathDestroy(path);
 }
 
+// Two rooms on two planes, joined along x = 1000 by link 5: the ground's
+// room on the left, a prop's floor (plane 1, prop 7) on the right.
+Map TwoPlanes() {
+    Map map;
+    auto add = [&](int plane, float x, float y, int flags, uint16_t link = 0, uint16_t other = 0) {
+        map.points.push_back({x, y, 0, plane, flags, link, other});
+    };
+    add(0, 0, 0, 0);
+    add(0, 1000, 0, PATH_POINT_LINK, 5, 1);
+    add(0, 1000, 1000, 0);
+    add(0, 0, 1000, 0);
+    add(0, 0, 0, PATH_POINT_LAST);
+    add(1, 1500, 500, PATH_POINT_SEED);
+    add(1, 1000, 0, 0);
+    add(1, 2000, 0, 0);
+    add(1, 2000, 1000, 0);
+    add(1, 1000, 1000, PATH_POINT_LINK, 5, 0);
+    add(1, 1000, 0, PATH_POINT_LAST);
+    map.props = {0, 7};
+    map.starts = {500, 500};
+    return map;
+}
+
+TEST(PathBloat, PlanesJoinedByAPortal) {
+    TArray<uint8_t> bloat;
+    ASSERT_TRUE(Bloat(TwoPlanes(), &bloat));
+    Path* path = Import(bloat);
+    ASSERT_TRUE(path);
+    ASSERT_EQ(PathGetPlaneCount(path), 2u);
+    int prop = 0, layer = 0;
+    PathGetProp(path, 1, &prop, &layer);
+    EXPECT_EQ(prop, 7);
+    EXPECT_EQ(layer, 0);
+    EXPECT_TRUE(PathIsPointOnMap(path, MapPoint{1500, 800, 1}));
+    EXPECT_FALSE(PathIsPointOnMap(path, MapPoint{500, 800, 1}));
+    PathWaypoint route[16];
+    unsigned count = 0;
+    PathFind(path, At(200, 200), MapPoint{1800, 800, 1}, 100000, 16, &count, route);
+    ASSERT_GE(count, 1u);
+    EXPECT_EQ(route[count - 1].x, 1800);
+    EXPECT_EQ(route[count - 1].y, 800);
+    EXPECT_EQ(route[count - 1].plane, 1u);
+    // In a straight line: no corner is in the way.
+    for (unsigned i = 0; i < count; ++i)
+        EXPECT_NEAR(route[i].y - 200, (route[i].x - 200) * 0.375f, 1) << i;
+    PathDestroy(path);
+}
+
+// A link that the plane's walls border on both sides, to another plane,
+// fails the plane.
+TEST(PathBloat, DualSidedPortal) {
+    Map map = Rooms();
+    map.points[map.points.size() - 2].flags = PATH_POINT_LINK;
+    map.points[map.points.size() - 2].otherPlane = 1;
+    LogQueue* log = LogQueueCreate(0);
+    TArray<uint8_t> bloat;
+    EXPECT_FALSE(Bloat(map, &bloat));
+    const std::vector<std::string> lines = LogLines(log);
+    EXPECT_TRUE(Logged(lines, "Failure: Dual-sided portal singleton at ("));
+    EXPECT_TRUE(Logged(lines, "Failed to build path map for map index 0"));
+    LogQueueDestroy(log);
+}
+
 }  // namespace
