@@ -86,6 +86,11 @@ bool PathIsPointOnMap(Path* path, const MapPoint& point);
 // nearest point of a trapezoid within 50 units. False when none is found.
 bool PathLocatePoint(Path* path, const MapPoint& point, PathWaypoint* located);
 
+// The ground tiles of the map rectangle (given by PathSetMapRect) that no
+// trapezoid of plane 0 covers: tileDims receives columns and rows, tileMap one
+// byte a tile, rows from the rectangle's top, 1 for uncovered and 0 for covered.
+void PathFloodTiles(const Path* path, unsigned tileDims[2], TArray<uint8_t>* tileMap);
+
 // ---------------------------------------------------------------------------
 // The client's expansion of a stripped path chunk into the bloated one.
 

@@ -2,7 +2,9 @@
 // walkable, steep or blocked by its slope; the walkable ones are flooded from
 // each start point, the border of what was reached is traced into closed
 // contours on the tile-corner lattice, simplified and emitted as walls.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "base/rtl/log.h"
@@ -479,4 +481,45 @@ bool PathFloodTerrain(const PathFloodInput& input, TArray<PathSegment>* segments
         std::swap((*segments)[i], (*segments)[r]);
     }
     return true;
+}
+
+void PathFloodTiles(const Path* path, unsigned tileDims[2], TArray<uint8_t>* tileMap) {
+    ASSERT(path);
+    ASSERT(tileDims && tileMap);
+    const PathRect& rect = path->mapRect;
+    const int cols = path->hasMapRect ? MathRoundToInt((rect.x1 - rect.x0) / TILE) : 0;
+    const int rows = path->hasMapRect ? MathRoundToInt((rect.y1 - rect.y0) / TILE) : 0;
+    tileDims[0] = (unsigned)std::max(cols, 0);
+    tileDims[1] = (unsigned)std::max(rows, 0);
+    tileMap->SetCount(tileDims[0] * tileDims[1]);
+    if (tileMap->Count())
+        memset(tileMap->Ptr(), 1, tileMap->Count());
+    const PathStaticData* data = path->staticData;
+    if (!data->map.Count() || !tileMap->Count())
+        return;
+    const PathMap& ground = data->map[0];
+    const float cornerX = rect.x0, cornerY = rect.y1;
+    for (unsigned i = 0; i < ground.trapezoidCount; ++i) {
+        const PathTrapezoid& t = ground.trapezoids[i];
+        if (t.upperY == t.lowerY)
+            continue;
+        float u = t.upperLeftX - cornerX, o = t.upperRightX - cornerX;
+        float ty = cornerY - t.upperY;
+        const float by = cornerY - t.lowerY;
+        const float height = t.upperY - t.lowerY;
+        const float sl = TILE * (t.lowerLeftX - t.upperLeftX) / height;
+        const float sr = TILE * (t.lowerRightX - t.upperRightX) / height;
+        for (; ty < by; u += sl, o += sr, ty += TILE) {
+            // Rows and columns outside the map (the ground reaches past its
+            // right and bottom edges, and damaged data anywhere) are skipped.
+            const float row = std::floor(ty / TILE);
+            if (o < u || row < 0 || row >= (float)tileDims[1])
+                continue;
+            const float first = std::floor(u / TILE);
+            const float last = first + std::floor((o - u) / TILE);
+            const float from = std::max(first, 0.0f), to = std::min(last, (float)tileDims[0] - 1);
+            for (float c = from; c <= to; ++c)
+                (*tileMap)[(unsigned)row * tileDims[0] + (unsigned)c] = 0;
+        }
+    }
 }

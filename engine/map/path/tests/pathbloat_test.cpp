@@ -375,4 +375,38 @@ TEST(PathBloat, DualSidedPortal) {
     LogQueueDestroy(log);
 }
 
+// The tiles that the room (0 to 1000 on both axes) covers, rows from the
+// map's top: on the map itself, and on a map moved right by 480 and down by
+// 96, where the room begins left of the map (negative tile columns, skipped)
+// and the bottom row lies below it.
+TEST(PathBloat, FloodTiles) {
+    TArray<uint8_t> bloat;
+    ASSERT_TRUE(Bloat(Rooms(), &bloat));
+    Path* path = Import(bloat);
+    ASSERT_TRUE(path);
+    const struct {
+        PathRect rect;
+        unsigned rows, lastColumn;  // covered: rows from `rows` down, columns 0 to lastColumn
+        unsigned bottomRows;        // covered rows end this many rows above the bottom
+    } cases[] = {
+        {MAP_RECT, 8, 10, 0},
+        {{480, -96, 1824 + 480, 1824 - 96}, 7, 5, 1},
+    };
+    for (const auto& c : cases) {
+        PathSetMapRect(path, c.rect);
+        unsigned dims[2] = {};
+        TArray<uint8_t> tiles;
+        PathFloodTiles(path, dims, &tiles);
+        ASSERT_EQ(dims[0], 19u);
+        ASSERT_EQ(dims[1], 19u);
+        for (unsigned r = 0; r < 19; ++r) {
+            for (unsigned col = 0; col < 19; ++col) {
+                const bool covered = r >= c.rows && r < 19 - c.bottomRows && col <= c.lastColumn;
+                EXPECT_EQ(tiles[r * 19 + col], covered ? 0 : 1) << c.rect.x0 << ": " << r << " " << col;
+            }
+        }
+    }
+    PathDestroy(path);
+}
+
 }  // namespace
