@@ -34,9 +34,16 @@ struct LinkRecord {
     unsigned head[2];
 };
 
+bool Level(const PathSegment* s) {
+    return s && std::fabs(s->ey - s->sy) <= PATH_BUILD_EPSILON;
+}
+
+// A zero-height trapezoid beside a level wall is kept: it is the only way
+// around the wall's end, and collapsing it would join the trapezoids above
+// and below the wall across it.
 bool Collapsible(const Trapezoid* t) {
     return t->topY == t->bottomY && !t->above[1] && !t->below[1] && !(t->left && t->left->link >= 0) &&
-           !(t->right && t->right->link >= 0);
+           !(t->right && t->right->link >= 0) && !Level(t->left) && !Level(t->right);
 }
 
 bool IsCollapsibleSink(const QueryNode* node) {

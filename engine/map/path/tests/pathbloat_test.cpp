@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "base/rtl/endian.h"
 #include "base/rtl/hash.h"
+#include "base/rtl/random.h"
 #include "engine/map/path/pathbuild.h"
 #include "engine/map/path/tests/pathtest.h"
 
@@ -407,6 +409,60 @@ TEST(PathBloat, FloodTiles) {
         }
     }
     PathDestroy(path);
+}
+
+// Whether the open segments a-b and c-d cross at a point inside both.
+bool Crosses(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
+    auto side = [](double px, double py, double qx, double qy, double rx, double ry) {
+        return (qx - px) * (ry - py) - (qy - py) * (rx - px);
+    };
+    const double d1 = side(cx, cy, dx, dy, ax, ay), d2 = side(cx, cy, dx, dy, bx, by);
+    const double d3 = side(ax, ay, bx, by, cx, cy), d4 = side(ax, ay, bx, by, dx, dy);
+    const double slack = 1e-3 * std::hypot(bx - ax, by - ay) * std::hypot(dx - cx, dy - cy);
+    return ((d1 > slack && d2 < -slack) || (d1 < -slack && d2 > slack)) &&
+           ((d3 > slack && d4 < -slack) || (d3 < -slack && d4 > slack));
+}
+
+// Rooms strewn with walls at random (crossing, touching, one in five level):
+// the build succeeds and no leg of any route crosses a wall. Level walls once
+// let routes through: the zero-height trapezoids beside them were collapsed.
+TEST(PathBloat, RandomWalls) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        CRandomStream random(seed);
+        Map map;
+        Polygon(&map.points, 0, {{0, 0}, {1600, 0}, {1600, 1600}, {0, 1600}});
+        std::vector<std::array<float, 4>> walls = {{0, 0, 1600, 0}, {1600, 0, 1600, 1600}, {1600, 1600, 0, 1600},
+                                                   {0, 1600, 0, 0}};
+        for (unsigned i = 0; i < 40; ++i) {
+            const float x = (float)random.Range(100, 1500), y = (float)random.Range(100, 1500);
+            const float dx = (float)random.Range(0, 300) - 150;
+            const float dy = i % 5 == 0 ? 0 : (float)random.Range(0, 300) - 150;
+            if (dx == 0 && dy == 0)
+                continue;
+            Wall(&map.points, 0, x, y, x + dx, y + dy);
+            walls.push_back({x, y, x + dx, y + dy});
+        }
+        map.starts = {50, 50};
+        TArray<uint8_t> bloat;
+        ASSERT_TRUE(Bloat(map, &bloat)) << seed;
+        Path* path = Import(bloat);
+        ASSERT_TRUE(path) << seed;
+        for (unsigned q = 0; q < 20; ++q) {
+            const float gx = (float)random.Range(10, 1590), gy = (float)random.Range(10, 1590);
+            PathWaypoint route[64];
+            unsigned count = 0;
+            PathFind(path, At(50, 50), At(gx, gy), 100000, 64, &count, route);
+            double x = 50, y = 50;
+            for (unsigned i = 0; i < count; ++i) {
+                for (const auto& w : walls)
+                    EXPECT_FALSE(Crosses(x, y, route[i].x, route[i].y, w[0], w[1], w[2], w[3]))
+                        << seed << " query " << q << " leg " << i << " wall " << w[0] << "," << w[1];
+                x = route[i].x;
+                y = route[i].y;
+            }
+        }
+        PathDestroy(path);
+    }
 }
 
 }  // namespace
