@@ -13,6 +13,7 @@
 #include "base/rtl/endian.h"
 #include "base/rtl/hash.h"
 #include "base/rtl/random.h"
+#include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/map/path/pathbuild.h"
 #include "engine/map/path/tests/pathtest.h"
 
@@ -68,7 +69,7 @@ struct Map {
     uint32_t checksum = 0;
 };
 
-bool Bloat(const Map& map, TArray<uint8_t>* out) {
+bool BloatData(const Map& map, const uint8_t* stripped, unsigned bytes, TArray<uint8_t>* out) {
     PathBloatInput input{};
     input.rect = MAP_RECT;
     input.heightCols = map.cols;
@@ -78,9 +79,13 @@ bool Bloat(const Map& map, TArray<uint8_t>* out) {
     input.collision = map.points.data();
     input.pathablePropCount = (unsigned)map.props.size();
     input.pathableProps = map.props.data();
-    const std::vector<uint8_t> stripped = Stripped(map.starts, map.checksum);
     pathtest::Progress progress;
-    return PathBloat(input, (unsigned)stripped.size(), stripped.data(), &progress.progress, out);
+    return PathBloat(input, bytes, stripped, &progress.progress, out);
+}
+
+bool Bloat(const Map& map, TArray<uint8_t>* out) {
+    const std::vector<uint8_t> stripped = Stripped(map.starts, map.checksum);
+    return BloatData(map, stripped.data(), (unsigned)stripped.size(), out);
 }
 
 Path* Import(const TArray<uint8_t>& bloat) {
@@ -462,6 +467,40 @@ TEST(PathBloat, RandomWalls) {
             }
         }
         PathDestroy(path);
+    }
+}
+
+// The stripped chunk cut at every length, from a buffer that ends at a page
+// nothing may read, and with a wrong magic, version, sequence or tag: refused
+// with a line, nothing written.
+TEST(PathBloat, DamagedStrippedData) {
+    const Map map = Rooms();
+    const std::vector<uint8_t> whole = Stripped({250, 250, 300, 300});
+    std::vector<std::vector<uint8_t>> damaged;
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+        damaged.emplace_back(whole.begin(), whole.begin() + cut);
+    // Magic, version, sequence, and the tags of the start points, the checksum
+    // and the end.
+    for (size_t at : {0, 4, 5, 9, 28, 34}) {
+        std::vector<uint8_t> changed = whole;
+        changed[at] ^= at == 5 ? 0xFF : 0x01;
+        if (at == 5)
+            memset(&changed[5], 0xFF, 4);  // the sequence of a fast save
+        damaged.push_back(changed);
+    }
+    // 200 start points, the last one's bytes and the rest missing.
+    damaged.push_back(Stripped(std::vector<float>(2 * 200, 0)));
+    damaged.back().resize(9 + 3 + 8 * 199);
+    for (const auto& data : damaged) {
+        imgtest::CGuarded guarded(data.size());
+        if (!data.empty())
+            memcpy(guarded.Ptr(), data.data(), data.size());
+        LogQueue* log = LogQueueCreate(0);
+        TArray<uint8_t> out;
+        EXPECT_FALSE(BloatData(map, guarded.Ptr(), (unsigned)data.size(), &out)) << data.size();
+        EXPECT_EQ(out.Count(), 0u);
+        EXPECT_TRUE(Logged(LogLines(log), "Path: the stripped path data is damaged")) << data.size();
+        LogQueueDestroy(log);
     }
 }
 
