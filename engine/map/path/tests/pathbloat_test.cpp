@@ -367,6 +367,65 @@ TEST(PathBloat, PlanesJoinedByAPortal) {
     PathDestroy(path);
 }
 
+// The ground's side of the link covers only y 300 to 700 of the prop floor's
+// side (0 to 1000): the floor's portal is cut to that stretch when the floor
+// is built, so a route low on both sides turns at the stretch's lower end.
+TEST(PathBloat, PortalCutToTheOtherSide) {
+    Map map;
+    auto add = [&](int plane, float x, float y, int flags, uint16_t link = 0, uint16_t other = 0) {
+        map.points.push_back({x, y, 0, plane, flags, link, other});
+    };
+    add(0, 0, 0, 0);
+    add(0, 1000, 0, 0);
+    add(0, 1000, 300, PATH_POINT_LINK, 5, 1);
+    add(0, 1000, 700, 0);
+    add(0, 1000, 1000, 0);
+    add(0, 0, 1000, 0);
+    add(0, 0, 0, PATH_POINT_LAST);
+    add(1, 1500, 500, PATH_POINT_SEED);
+    add(1, 1000, 0, 0);
+    add(1, 2000, 0, 0);
+    add(1, 2000, 1000, 0);
+    add(1, 1000, 1000, PATH_POINT_LINK, 5, 0);
+    add(1, 1000, 0, PATH_POINT_LAST);
+    map.props = {0, 7};
+    map.starts = {500, 500};
+    TArray<uint8_t> bloat;
+    ASSERT_TRUE(Bloat(map, &bloat));
+    // The floor's portal list holds one trapezoid, from y 700 down to 300.
+    const uint8_t* p = bloat.Ptr() + 12;
+    p += 5 + LeGet32(p + 1);  // start points
+    ASSERT_EQ(p[0], 8);
+    p += 5 + 4;
+    const uint8_t* sections[2][16] = {};
+    for (unsigned plane = 0; plane < 2; ++plane) {
+        for (unsigned k = 0; k < 10; ++k) {
+            sections[plane][p[0]] = p + 5;
+            p += 5 + LeGet32(p + 1);
+        }
+    }
+    const uint8_t* header = sections[1][0];
+    ASSERT_EQ(LeGet32(header + 28), 1u);
+    const uint8_t* trapezoid = sections[1][2] + 44 * LeGet32(sections[1][10]);
+    float top, bottom;
+    memcpy(&top, trapezoid + 20, 4);
+    memcpy(&bottom, trapezoid + 24, 4);
+    EXPECT_EQ(top, 700);
+    EXPECT_EQ(bottom, 300);
+    Path* path = Import(bloat);
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(PathIsPointOnMap(path, MapPoint{1500, 100, 1}));
+    PathWaypoint route[16];
+    unsigned count = 0;
+    PathFind(path, At(600, 100), MapPoint{1400, 100, 1}, 100000, 16, &count, route);
+    ASSERT_GE(count, 2u);
+    EXPECT_NEAR(route[0].x, 1000, 1);
+    EXPECT_NEAR(route[0].y, 300, 1);
+    EXPECT_EQ(route[count - 1].x, 1400);
+    EXPECT_EQ(route[count - 1].plane, 1u);
+    PathDestroy(path);
+}
+
 // A link that the plane's walls border on both sides, to another plane,
 // fails the plane.
 TEST(PathBloat, DualSidedPortal) {
