@@ -53,12 +53,12 @@ bool ReadStripped(const uint8_t** cursor, const uint8_t* end, unsigned tag, unsi
 
 }  // namespace
 
-bool PathBuildMaps(const PathGathered& gathered, TArray<uint8_t>* out) {
+bool PathBuildMaps(const PathGathered& gathered, MsProgress* progress, TArray<uint8_t>* out) {
     const unsigned countAt = out->Count();
     Put32(out, 0);
     PathPortalRanges ranges;
     unsigned segmentAt = 0, linkAt = 0, seedAt = 0;
-    unsigned built = 0;
+    unsigned planes = 0;
     bool ok = true;
     for (unsigned plane = 0;; ++plane) {
         const unsigned segments = Run(gathered.segments, &segmentAt, plane, [](const PathSegment& s) { return s.map; });
@@ -71,26 +71,33 @@ bool PathBuildMaps(const PathGathered& gathered, TArray<uint8_t>* out) {
             ok = false;
             break;
         }
-        if (!PathBuildPlane(plane, segmentAt - segments, gathered.segments.Ptr() + segments, linkAt - links,
-                            gathered.links.Ptr() + links, seedAt - seeds, gathered.seeds.Ptr() + seeds, &ranges,
-                            out)) {
+        // The ground takes the whole range: the props' planes are small.
+        MsProgressBegin(progress, plane == 0 ? 1.0f : 0.0f);
+        const bool built = PathBuildPlane(plane, segmentAt - segments, gathered.segments.Ptr() + segments,
+                                          linkAt - links, gathered.links.Ptr() + links, seedAt - seeds,
+                                          gathered.seeds.Ptr() + seeds, &ranges, progress, out);
+        if (built)
+            MsProgressEnd(progress);
+        else
+            MsProgressCancel(progress);
+        if (!built) {
             PathLogAt(LOG_ERROR, "Failed to build path map for map index %d", plane);
             ok = false;
             break;
         }
-        ++built;
+        ++planes;
         if (segmentAt == gathered.segments.Count())
             break;
     }
-    LePut32(out->Ptr() + countAt, built);
-    if (built < gathered.pathableProps.Count()) {
+    LePut32(out->Ptr() + countAt, planes);
+    if (planes < gathered.pathableProps.Count()) {
         PathLogAt(LOG_ERROR,
                   "This map has %u pathable props but only %u pathing maps were built. This can happen when there "
                   "are props that have nothing but degenerate pathing segments. Check for props that have been "
                   "placed in ways that would invalidate their pathing.  For example a horizontal walkable plane "
                   "that has been rotated making it vertical would cause this error.Check MapEdit.log for the "
                   "locations of the degenerate pathing data.",
-                  gathered.pathableProps.Count(), built);
+                  gathered.pathableProps.Count(), planes);
         ok = false;
     }
     return ok;
@@ -159,7 +166,7 @@ struct Bloat {
         unsigned lengthAt;
         MsChunkWrite(MAP_STAGE_BLOAT, PATH_SECTION_PLANES, 0, &lengthAt, out);
         MsProgressBegin(progress, 0.8f);
-        const bool ok = PathBuildMaps(gathered, out);
+        const bool ok = PathBuildMaps(gathered, progress, out);
         MsProgressEnd(progress);
         checksum ^= SectionCrc(*out, lengthAt);
         MsChunkPatchLength(MAP_STAGE_BLOAT, lengthAt, out);

@@ -8,6 +8,8 @@
 
 #include "base/rtl/array.h"
 
+struct MsProgress;
+
 // One boundary segment. The start is the higher end (greater y; at equal y
 // the greater x); vector is end - start and never zero.
 struct PathSegment {
@@ -118,4 +120,4 @@ void PathBspDestroy(PathBsp* tree);
 // sections. False, with a log line, when a plane fails (the count then holds
 // the planes built before it), when the segments skip a plane, or when fewer
 // planes were built than there are pathable props.
-bool PathBuildMaps(const PathGathered& gathered, TArray<uint8_t>* out);
+bool PathBuildMaps(const PathGathered& gathered, MsProgress* progress, TArray<uint8_t>* out);

@@ -485,15 +485,24 @@ bool Write(PathPlaneBuild* build, unsigned seedCount, const PathBuildSeed* seeds
 }  // namespace
 
 bool PathPlaneFinish(PathPlaneBuild* build, unsigned seedCount, const PathBuildSeed* seeds, unsigned linkCount,
-                     const PathLink* links, PathPortalRanges* ranges, TArray<uint8_t>* out) {
+                     const PathLink* links, PathPortalRanges* ranges, MsProgress* progress, TArray<uint8_t>* out) {
+    MsProgressBegin(progress, 0.1f);
     while (ZeroHeightSweep(build)) {
     }
-    if (!Prune(build, seedCount, seeds))
+    if (!Prune(build, seedCount, seeds)) {
+        MsProgressCancel(progress);
         return false;
+    }
+    MsProgressEnd(progress);
     TArray<LinkRecord> records{16};
     TArray<Trapezoid*> portalList{64};
-    if (!MarkPortals(build, linkCount, links, ranges, &records, &portalList))
+    MsProgressBegin(progress, 0.1f);
+    const bool marked = MarkPortals(build, linkCount, links, ranges, &records, &portalList);
+    if (!marked) {
+        MsProgressCancel(progress);
         return false;
+    }
+    MsProgressEnd(progress);
     // A failed plane leaves nothing behind in the output.
     const unsigned start = out->Count();
     if (Write(build, seedCount, seeds, records, portalList, out))
@@ -504,10 +513,10 @@ bool PathPlaneFinish(PathPlaneBuild* build, unsigned seedCount, const PathBuildS
 
 bool PathBuildPlane(unsigned plane, unsigned segmentCount, const PathSegment* segments, unsigned linkCount,
                     const PathLink* links, unsigned seedCount, const PathBuildSeed* seeds, PathPortalRanges* ranges,
-                    TArray<uint8_t>* out) {
+                    MsProgress* progress, TArray<uint8_t>* out) {
     PathPlaneBuild build;
-    const bool ok = PathPlaneConstruct(&build, plane, segmentCount, segments) &&
-                    PathPlaneFinish(&build, seedCount, seeds, linkCount, links, ranges, out);
+    const bool ok = PathPlaneConstruct(&build, plane, segmentCount, segments, progress) &&
+                    PathPlaneFinish(&build, seedCount, seeds, linkCount, links, ranges, progress, out);
     PathPlaneRelease(&build);
     return ok;
 }

@@ -9,6 +9,7 @@
 #include "base/rtl/pool.h"
 #include "engine/map/path/pathbuild.h"
 #include "engine/map/path/pathint.h"
+#include "engine/map/services/msprogress.h"
 
 namespace IPath {
 
@@ -115,7 +116,8 @@ void PathPlaneNormalise(IPath::IBuild::Trapezoid* pair[2]);
 
 // Sets up the plane and inserts its segments in order. False, with a log
 // line, when the segments break the map's structure.
-bool PathPlaneConstruct(PathPlaneBuild* build, unsigned plane, unsigned segmentCount, const PathSegment* segments);
+bool PathPlaneConstruct(PathPlaneBuild* build, unsigned plane, unsigned segmentCount, const PathSegment* segments,
+                        MsProgress* progress);
 void PathPlaneRelease(PathPlaneBuild* build);
 
 // Where the portals of a link lie on the plane that registered it first, by
@@ -129,9 +131,9 @@ using PathPortalRanges = std::unordered_map<uint32_t, PathPortalRange>;
 // Removes zero-height and unreached trapezoids, marks the portals and writes
 // the plane's sections. False, with a log line, when the plane fails.
 bool PathPlaneFinish(PathPlaneBuild* build, unsigned seedCount, const PathBuildSeed* seeds, unsigned linkCount,
-                     const PathLink* links, PathPortalRanges* ranges, TArray<uint8_t>* out);
+                     const PathLink* links, PathPortalRanges* ranges, MsProgress* progress, TArray<uint8_t>* out);
 
 // Builds and writes one plane from its segments, links and seeds.
 bool PathBuildPlane(unsigned plane, unsigned segmentCount, const PathSegment* segments, unsigned linkCount,
                     const PathLink* links, unsigned seedCount, const PathBuildSeed* seeds, PathPortalRanges* ranges,
-                    TArray<uint8_t>* out);
+                    MsProgress* progress, TArray<uint8_t>* out);

@@ -492,7 +492,8 @@ void PathPlaneFreeNode(PathPlaneBuild* build, QueryNode* node) {
     build->nodePool.Free(node);
 }
 
-bool PathPlaneConstruct(PathPlaneBuild* build, unsigned plane, unsigned segmentCount, const PathSegment* segments) {
+bool PathPlaneConstruct(PathPlaneBuild* build, unsigned plane, unsigned segmentCount, const PathSegment* segments,
+                        MsProgress* progress) {
     build->plane = plane;
     Trapezoid* all = NewTrapezoid(build, INF, INF, -INF, -INF, nullptr, nullptr);
     build->root = all->sink;
@@ -500,6 +501,7 @@ bool PathPlaneConstruct(PathPlaneBuild* build, unsigned plane, unsigned segmentC
     TArray<PathSplit> splits{16};
     TArray<ChainEntry> chain{64};
     bool ok = true;
+    MsProgressBegin(progress, 0.8f);
     for (unsigned i = 0; i < segmentCount && ok; ++i) {
         const PathSegment& s = segments[i];
         PathSegment whole;
@@ -518,7 +520,12 @@ bool PathPlaneConstruct(PathPlaneBuild* build, unsigned plane, unsigned segmentC
             px = x;
             py = y;
         }
+        MsProgressSet(progress, (float)(i + 1) / (float)segmentCount);
     }
+    if (ok)
+        MsProgressEnd(progress);
+    else
+        MsProgressCancel(progress);
     PathBspDestroy(tree);
     return ok;
 }

@@ -15,6 +15,7 @@
 #include "base/rtl/random.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/map/path/pathbuild.h"
+#include "engine/map/services/msprogress.h"
 #include "engine/map/path/tests/pathtest.h"
 
 namespace {
@@ -561,6 +562,28 @@ TEST(PathBloat, DamagedStrippedData) {
         EXPECT_TRUE(Logged(LogLines(log), "Path: the stripped path data is damaged")) << data.size();
         LogQueueDestroy(log);
     }
+}
+
+// The bloat's progress: gathering takes the first fifth, the ground plane the
+// rest, four fifths of it for its five walls one by one, then the pruning and
+// the portals a tenth each.
+TEST(PathBloat, Progress) {
+    const Map map = Rooms();
+    const std::vector<uint8_t> stripped = Stripped(map.starts);
+    PathBloatInput input{};
+    input.rect = MAP_RECT;
+    input.collisionCount = (unsigned)map.points.size();
+    input.collision = map.points.data();
+    std::vector<float> values;
+    MsProgress progress;
+    MsProgressInit(
+        &progress, [](unsigned, void* user, float value) { ((std::vector<float>*)user)->push_back(value); }, &values);
+    TArray<uint8_t> out;
+    ASSERT_TRUE(PathBloat(input, (unsigned)stripped.size(), stripped.data(), &progress, &out));
+    const std::vector<float> expected = {0.2f, 0.328f, 0.456f, 0.584f, 0.712f, 0.84f, 0.84f, 0.92f, 1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(values.size(), expected.size());
+    for (unsigned i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(values[i], expected[i], 1e-5) << i;
 }
 
 }  // namespace
