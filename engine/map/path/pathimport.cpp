@@ -276,7 +276,10 @@ bool ReadPortals(ImportContext* context, PathMap* map, unsigned plane) {
             match->second->pair = portal;
             portal->pair = match->second;
         }
-        if (!context->portalRegistry.emplace(plane << 16 | linkId, portal).second)
+        // A door inside one plane is two portals under one key, the second
+        // paired with the first; any other repeated key is damage.
+        const auto placed = context->portalRegistry.emplace(plane << 16 | linkId, portal);
+        if (!placed.second && placed.first->second != portal->pair)
             return false;
     }
     return true;

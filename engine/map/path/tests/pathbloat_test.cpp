@@ -427,6 +427,38 @@ TEST(PathBloat, PortalCutToTheOtherSide) {
     PathDestroy(path);
 }
 
+// A door: a link at x = 500 between two rooms of the ground itself, open, or
+// with one side mark, which closes the left room's side: the search then
+// finds no way from left to right (and walks instead, stopping at the far
+// wall) while the way back stays open. The importer once refused the door's
+// two portals for sharing one key.
+TEST(PathBloat, DoorOnOnePlane) {
+    const struct {
+        int mark;
+        bool rightward, leftward;  // the route reaches its goal
+    } cases[] = {{0, true, true}, {PATH_POINT_SIDE_A, false, true}};
+    for (const auto& c : cases) {
+        Map map;
+        Polygon(&map.points, 0, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+        map.points.push_back({500, 0, 0, 0, PATH_POINT_LINK | c.mark, 3, 0});
+        map.points.push_back({500, 1000, 0, 0, PATH_POINT_LAST, 0, 0});
+        map.starts = {250, 500, 750, 500};
+        TArray<uint8_t> bloat;
+        ASSERT_TRUE(Bloat(map, &bloat)) << c.mark;
+        Path* path = Import(bloat);
+        ASSERT_TRUE(path) << c.mark;
+        PathWaypoint route[16];
+        unsigned count = 0;
+        PathFind(path, At(250, 500), At(750, 500), 100000, 16, &count, route);
+        ASSERT_GE(count, 1u);
+        EXPECT_EQ(route[count - 1].x == 750 && route[count - 1].y == 500, c.rightward) << c.mark;
+        PathFind(path, At(750, 500), At(250, 500), 100000, 16, &count, route);
+        ASSERT_GE(count, 1u);
+        EXPECT_EQ(route[count - 1].x == 250 && route[count - 1].y == 500, c.leftward) << c.mark;
+        PathDestroy(path);
+    }
+}
+
 // A link that the plane's walls border on both sides, to another plane,
 // fails the plane.
 TEST(PathBloat, DualSidedPortal) {
