@@ -37,6 +37,17 @@ bool MsChunkRead(EMapStage stage, const uint8_t** cursor, const uint8_t* end, un
     return MsChunkReadAny(stage, cursor, end, &found, length) && found == tag;
 }
 
+bool MsChunkReadContent(EMapStage stage, const uint8_t** cursor, const uint8_t* end, unsigned tag, uint64_t bytes,
+                        const uint8_t** content) {
+    ASSERT(stage != MAP_STAGE_STRIP);
+    unsigned length;
+    if (!MsChunkRead(stage, cursor, end, tag, &length) || length != bytes)
+        return false;
+    *content = *cursor;
+    *cursor += length;
+    return true;
+}
+
 bool MsChunkSkip(EMapStage stage, const uint8_t** cursor, const uint8_t* end) {
     ASSERT(stage != MAP_STAGE_STRIP);
     const uint8_t* p = *cursor;

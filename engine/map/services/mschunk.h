@@ -20,6 +20,10 @@ enum EMapStage {
 bool MsChunkRead(EMapStage stage, const uint8_t** cursor, const uint8_t* end, unsigned tag, unsigned* length);
 // The same for any tag, which is returned in *tag.
 bool MsChunkReadAny(EMapStage stage, const uint8_t** cursor, const uint8_t* end, unsigned* tag, unsigned* length);
+// The content of the next section of the raw or bloated stage, which must have
+// the tag and exactly the given size; the cursor moves past it.
+bool MsChunkReadContent(EMapStage stage, const uint8_t** cursor, const uint8_t* end, unsigned tag, uint64_t bytes,
+                        const uint8_t** content);
 // Moves past a whole section (header and content) of the raw or bloated stage;
 // false, with the cursor left alone, when it does not lie before end.
 bool MsChunkSkip(EMapStage stage, const uint8_t** cursor, const uint8_t* end);
