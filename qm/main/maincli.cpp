@@ -33,6 +33,7 @@
 #include "engine/text/text.h"
 #include "net/diaglib/win32/diag.h"
 #include "net/filecli/filecli.h"
+#include "qm/composite/composite.h"
 #include "qm/const/consttable.h"
 #include "qm/const/consttextemb.h"
 #include "qm/const/consttextfile.h"
@@ -279,7 +280,7 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     UiRootCreate();
     ClientLogStep("UiRootCreate");
     if (ParamGetFlag(PARAM_FLAG_LODFULL)) {
-        PendingModelPushHighDetail(1);
+        ModelPushHighDetail(true);
         PendingModelPushReflectionPass(1);
     }
     DownloadCloseSplash();
@@ -296,7 +297,7 @@ void ClientOnQuit(const EventHdr*, const void*) {
     // still be reached.
     PrefShutdown();
     MainNetCliStop();
-    PendingCompositeShutdown();
+    CompositeShutdown();
     ModelSystemShutdown();
     SndDestroy();
     ClientLogStep("SndDestroy");

@@ -8,16 +8,8 @@ void PendingCompositeDataLoad() {
     PendingLogNotThere("CompositeDataLoad");
 }
 
-void PendingCompositeShutdown() {
-    PendingLogNotThere("CompositeShutdown");
-}
-
 void PendingAgentDestroyAll(unsigned) {
     PendingLogNotThere("AgentDestroyAll");
-}
-
-void PendingModelPushHighDetail(unsigned) {
-    PendingLogNotThere("ModelPushHighDetail");
 }
 
 void PendingModelPushReflectionPass(unsigned) {

@@ -11,10 +11,8 @@ void PendingLogNotThere(const char step[]);
 
 // Game constants, composites and agents.
 void PendingCompositeDataLoad();
-void PendingCompositeShutdown();
 void PendingAgentDestroyAll(unsigned advance);
 
-// Model system: the detail pushes of the option "lodfull".
-void PendingModelPushHighDetail(unsigned push);
+// Model system: the reflection-pass push of the option "lodfull".
 void PendingModelPushReflectionPass(unsigned push);
 

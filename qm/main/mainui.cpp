@@ -4,6 +4,9 @@
 #include "qm/ui/uihooks.h"
 #include "qm/ui/controls/uictlnetstatus.h"
 #include "qm/ui/controls/uidlgnet.h"
+#include "qm/ui/dialog/dlgopt.h"
+#include "qm/ui/pregame/uipregame.h"
+#include "qm/ui/uireauth.h"
 #include "qm/ui/loading/uiloading.h"
 #include "qm/ui/uiicon.h"
 #include "qm/ui/uishot.h"
@@ -63,6 +66,9 @@ UiHooks ProgramHooks() {
     hooks.screenshotCapture = UiScreenshotCapture;
     hooks.loadingProc = UiLoadingProc;
     hooks.netCancelProc = DlgNetCancelProc;
+    hooks.pregameProc = UiPregameProc;
+    hooks.optionsProc = DlgOptionsProc;
+    hooks.reauthProc = UiReauthProc;
     return hooks;
 }
 

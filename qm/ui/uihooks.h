@@ -111,9 +111,6 @@ struct UiHooks {
     void (*skillImageCacheRelease)();
     void (*skillImageCacheTrim)();
     void (*skillImagePreload)(unsigned count, const uint32_t fileIds[]);
-    // The guild client: the 28-byte cape record of a guild (0: the player's
-    // own), null without a guild or below the status that shows one.
-    const void* (*guildGetCape)(unsigned guild);
     // Account features.
     unsigned (*accountFeatureAvailable)(unsigned feature);
     unsigned (*accountFeatureText)(unsigned feature);

@@ -10,6 +10,7 @@
 #include "engine/frame/frmdraw.h"
 #include "engine/frame/frmform.h"
 #include "engine/frame/frmtext.h"
+#include "engine/model/model.h"
 #include "engine/services/postproc/postprocmanager.h"
 #include "engine/sound/sndmain.h"
 #include "engine/text/textframe.h"
@@ -38,6 +39,7 @@ enum : unsigned {
 };
 const unsigned NOSHADER_CAPS = 0xc08000;
 const unsigned KEY_SLOTS = 117;
+const unsigned MODEL_EFFECT_FILE = 206255;  // the model effect table
 
 UiHooks s_hooks;
 UiStartInfo s_startInfo;
@@ -170,6 +172,7 @@ int UiStart(const UiStartInfo* info) {
     StartSound(*info);
     GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_TEXTURE_REDUCE, (int)info->textureLod);
     GrDeviceSetModeMetric(nullptr, GR_MODE_FULLSCREEN, GR_METRIC_TEXTURE_REDUCE, (int)info->textureLod);
+    ModelSystemInit(MODEL_EFFECT_FILE, nullptr);
     RegisterFontsAndStyles();
     UiSetLoadingArt(UI_ART_BULLET_FILE, {16, 16}, {0, 0}, {16, 16}, {0, 3});
 

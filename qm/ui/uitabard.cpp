@@ -177,15 +177,20 @@ int UiTabardProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INIT:
     case FRAME_MSG_CLASS_EXIT: return 0;
-    case UI_TABARD_MSG_SET:
-        if (hdr->param && *hdr->param && p1)
-            UiCtlInstance::Ptr<CUiTabard>(*hdr)->SetTabard(*(const UiTabardRecord*)p1);
+    case UI_TABARD_MSG_SET: {
+        CUiTabard* object = UiCtlInstance::Ptr<CUiTabard>(*hdr);
+        // No sender leaves the description out; nothing to show then.
+        if (p1)
+            object->SetTabard(*(const UiTabardRecord*)p1);
         return 0;
-    case UI_MSG_GUILD_CAPE_CHANGED:
-        if (hdr->param && *hdr->param && s_hooks.ownGuildCape)
-            if (const uint8_t* cape = s_hooks.ownGuildCape())
-                UiCtlInstance::Ptr<CUiTabard>(*hdr)->SetTabard({0, cape});
+    }
+    case UI_MSG_GUILD_CAPE_CHANGED: {
+        CUiTabard* object = UiCtlInstance::Ptr<CUiTabard>(*hdr);
+        // Without a cape (no guild, or not yet shown) the control keeps what it shows.
+        if (const uint8_t* cape = s_hooks.ownGuildCape ? s_hooks.ownGuildCape() : nullptr)
+            object->SetTabard({0, cape});
         return 0;
+    }
     default: return UiCtlInstanceProc<CUiTabard>(hdr, p1, p2);
     }
 }

@@ -42,12 +42,7 @@ float GetFloat(const uint8_t* p) {
 // The content of the next section, which must have the tag and exactly the
 // given size; the cursor moves past it.
 bool ReadSection(ImportContext* context, unsigned tag, uint64_t bytes, const uint8_t** content) {
-    unsigned length;
-    if (!MsChunkRead(MAP_STAGE_BLOAT, &context->cursor, context->end, tag, &length) || length != bytes)
-        return false;
-    *content = context->cursor;
-    context->cursor += length;
-    return true;
+    return MsChunkReadContent(MAP_STAGE_BLOAT, &context->cursor, context->end, tag, bytes, content);
 }
 
 bool StepMagic(ImportContext* context) {

@@ -59,7 +59,6 @@ const std::vector<std::string> RUN_ORDER = {
     "frames presented",
     "Client: UiShutdown (",
     "Client: AgentDestroyAll is not there yet",
-    "Client: CompositeShutdown is not there yet",
     "Client: SndDestroy (",
     "Client: ClientOnQuit done (",
     "Client: ClientShutdown (",

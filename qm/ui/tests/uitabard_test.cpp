@@ -90,6 +90,21 @@ TEST_F(UiTabardTest, OnlyTheOwnGuildStyleFollowsTheGuildsCape) {
     UiTabardSetHooks(nullptr);
 }
 
+TEST_F(UiTabardTest, ClassMessagesEndHereAndTheOthersNeedTheObject) {
+    // Neither class message is passed on: a header with no class slot would
+    // stop the instance procedure.
+    for (unsigned msg : {FRAME_MSG_CLASS_INIT, FRAME_MSG_CLASS_EXIT}) {
+        const FrameMsgHdr hdr = {0, msg, nullptr, 0, 0, 0};
+        EXPECT_EQ(UiTabardProc(&hdr, nullptr, nullptr), 0) << msg;
+    }
+    const UiTabardRecord record = {7, nullptr};
+    uintptr_t empty = 0;
+    const FrameMsgHdr noSlot = {1, UI_TABARD_MSG_SET, nullptr, 0, 0, 0};
+    const FrameMsgHdr noObject = {1, UI_MSG_GUILD_CAPE_CHANGED, &empty, 0, 0, 0};
+    EXPECT_DEATH(UiTabardProc(&noSlot, (void*)&record, nullptr), "hdr.param");
+    EXPECT_DEATH(UiTabardProc(&noObject, nullptr, nullptr), "ptr");
+}
+
 TEST_F(UiTabardTest, PictureFitsItsFrame) {
     struct Case {
         FrameVec2 frame;
