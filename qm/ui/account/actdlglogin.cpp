@@ -149,8 +149,7 @@ void Create(FrameId dialog) {
     ActCreateTextBtn(dialog, ACT_DLG_LOGIN_CHILD_CREATE, TEXT_CREATE, L"BtnCreate");
     ActCreateTextBtn(dialog, ACT_DLG_LOGIN_CHILD_FORGOT, TEXT_FORGOT, L"BtnForgot");
     ActCreateTextBtn(dialog, ACT_DLG_LOGIN_CHILD_NETDIAG, TEXT_NETDIAG, L"BtnNetDiag");
-    const FrameId url = FrameCreate(dialog, 0, ACT_DLG_LOGIN_CHILD_SUPPORT, UiCtlUrlProc, 0, L"UrlSupport");
-    FrameSendMsg(url, UI_URL_MSG_SET_ROW, (void*)(uintptr_t)URL_SUPPORT_ROW, nullptr);
+    FrameCreate(dialog, 0, ACT_DLG_LOGIN_CHILD_SUPPORT, UiCtlUrlProc, URL_SUPPORT_ROW, L"UrlSupport");
     FrameEnable(login, CredentialsComplete(dialog));
     FrameRegisterForm(dialog, L"ActDlgLogin", {340, 400}, sizeof(DEFAULT_FORM) / sizeof(DEFAULT_FORM[0]),
                       DEFAULT_FORM);

@@ -152,9 +152,9 @@ void MatrixCardStep(FrameId frame, LoginFrame* state) {
         return;
     }
     HideForStep(frame);
-    uint32_t cells[MATRIX_CELLS];
-    MemCopy(cells, state->record.extra, sizeof(cells));
-    ActFrLoginCreateDialog(frame, ACT_LOGIN_DLG_MATRIX_CARD, 0, (uintptr_t)cells);
+    // The three requested cells (32-bit indices) stay in the frame's copy of the record.
+    static_assert(sizeof(state->record.extra) == MATRIX_CELLS * sizeof(uint32_t));
+    ActFrLoginCreateDialog(frame, ACT_LOGIN_DLG_MATRIX_CARD, 0, (uintptr_t)state->record.extra);
 }
 
 void AgreementStep(FrameId frame, LoginFrame* state) {
@@ -216,10 +216,12 @@ void OnStepDialog(FrameId frame, LoginFrame* state, unsigned dialog, const Frame
     const unsigned code = n.notifyId;
     switch (dialog) {
     case ACT_LOGIN_DLG_EULA:
+        if (code != 6 && code != 7)
+            break;
         DestroyDialog(frame, dialog);
         if (code == 6)
             MatrixCardStep(frame, state);
-        else if (code == 7)
+        else
             LogOutToLogin(frame);
         break;
     case ACT_LOGIN_DLG_MATRIX_CARD:
@@ -287,6 +289,9 @@ void OnStepDialog(FrameId frame, LoginFrame* state, unsigned dialog, const Frame
 }
 
 void OnChildNotify(FrameId frame, LoginFrame* state, const FrameMsgNotify& n) {
+    // The frame system's own notifications (a child created, destroying) are no answers.
+    if (n.notifyId < FRAME_NOTIFY_EX)
+        return;
     switch (n.childId) {
     case ACT_FR_LOGIN_CHILD_HIDE_UI:
         if (n.notifyId == CTL_BTN_NOTIFY_CHECKED || n.notifyId == CTL_BTN_NOTIFY_UNCHECKED)

@@ -15,6 +15,7 @@
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctlpage.h"
 #include "engine/frame/frmint.h"
+#include "qm/const/consteula.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/ui/account/actlogin.h"
 #include "qm/ui/account/actos.h"
@@ -44,7 +45,8 @@ std::vector<Seen> g_seen;
 
 // The login frame's parent: it keeps what the frame reports.
 int ParentProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
+    // The frame system's own notifications (creation, size) are not the frame's.
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY && ((const FrameMsgNotify*)p1)->notifyId >= FRAME_NOTIFY_EX) {
         const FrameMsgNotify& n = *(const FrameMsgNotify*)p1;
         Seen seen = {n.notifyId, {}, -2};
         if (n.notifyId == ACT_FR_LOGIN_NOTIFY_LOGGED_IN)
@@ -71,6 +73,8 @@ protected:
         NetCliConfig config;
         config.post = Post;
         config.shutdownWaitMs = 1000;
+        static const uint8_t s_group[MSG_GROUP_BYTES] = {};  // no connection is made
+        config.group = s_group;
         ASSERT_TRUE(NetCliInit(config));
         m_parent = FrameCreate(0, 0, 0, ParentProc, 0, L"Pregame");
         m_frame = FrameCreate(m_parent, 128, 0, ActFrLoginProc, 0, L"ActFrLogin");
@@ -120,8 +124,12 @@ protected:
         result.error = error;
         wcscpy(result.accountName, account);
         wcscpy(result.secondName, L"Guard Name");
+        result.loginByte = AcceptedAgreement();
         PostEvent(NETCLI_RESULT_LOGIN, &result, sizeof(result));
     }
+    // The agreement version the account accepted: the current one of its
+    // territory (none set: 0) unless a test says otherwise.
+    static unsigned AcceptedAgreement() { return ConstEulaGet(0).version; }
     static void PostValue(unsigned code, uint32_t value) {
         const NetCliResultValue result = {0, value};
         PostEvent(code, &result, sizeof(result));
@@ -378,10 +386,14 @@ TEST_F(ActLoginTest, WithoutRememberingTheStoredNamesAreEmptied) {
 
 TEST_F(ActLoginTest, TheRememberBoxSetsThePreference) {
     const FrameId remember = Field(ACT_CTL_LOGIN_CHILD_REMEMBER);
+    const unsigned initial = PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS);
+    unsigned checked = 0;
+    FrameSendMsg(remember, CTL_BTN_MSG_GET_CHECKED, nullptr, &checked);
+    EXPECT_EQ(checked, initial);  // the box starts from the preference
     Click(remember);
-    EXPECT_EQ(PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS), 1u);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS), initial ? 0u : 1u);
     Click(remember);
-    EXPECT_EQ(PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS), 0u);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS), initial);
 }
 
 TEST_F(ActLoginTest, EmailStatesThatHoldTheLoginAtTheValidationStep) {
@@ -399,7 +411,7 @@ TEST_F(ActLoginTest, EmailStatesThatHoldTheLoginAtTheValidationStep) {
         EXPECT_EQ(g_seen.size(), c.held ? 0u : 1u) << c.status;
         if (step) {
             EXPECT_FALSE(FrameIsShown(Dialog()));
-            // "Later": on to the agreement step, which passes without a territory.
+            // "Later": on to the agreement step, which the accepted version passes.
             FrameNotify(step, 8, 0, nullptr);
             EXPECT_FALSE(ActFrLoginGetDialog(m_frame, ACT_LOGIN_DLG_VALIDATION_ERROR));
             ASSERT_EQ(g_seen.size(), 1u);
@@ -415,6 +427,7 @@ TEST_F(ActLoginTest, TheMatrixCardStepWaitsForTheAnswer) {
     StartLogin();
     NetCliLoginResult result = {};
     wcscpy(result.accountName, L"player@example.com");
+    result.loginByte = AcceptedAgreement();
     result.extraPresent = 1;
     PostEvent(NETCLI_RESULT_LOGIN, &result, sizeof(result));
     const FrameId matrix = ActFrLoginGetDialog(m_frame, ACT_LOGIN_DLG_MATRIX_CARD);
@@ -439,6 +452,37 @@ TEST_F(ActLoginTest, TheMatrixCardStepWaitsForTheAnswer) {
     EXPECT_FALSE(ActFrLoginGetDialog(m_frame, ACT_LOGIN_DLG_MATRIX_CARD));
     ASSERT_EQ(g_seen.size(), 1u);
     EXPECT_EQ(g_seen[0].notifyId, ACT_FR_LOGIN_NOTIFY_LOGGED_IN);
+}
+
+TEST_F(ActLoginTest, AnAgreementNotYetAcceptedOpensItsStep) {
+    ActFrLoginSetDialogProc(ACT_LOGIN_DLG_EULA, StepProc);
+    ASSERT_NE(AcceptedAgreement(), 0u);  // territory 0 has an agreement
+    struct Case {
+        unsigned answer;  // 6 accepted, 7 declined
+        bool loggedIn;
+    };
+    for (const Case& c : {Case{6, true}, Case{7, false}}) {
+        Recreate();
+        StartLogin();
+        NetCliLoginResult result = {};
+        wcscpy(result.accountName, L"player@example.com");
+        result.loginByte = AcceptedAgreement() - 1;  // an older version
+        PostEvent(NETCLI_RESULT_LOGIN, &result, sizeof(result));
+        const FrameId eula = ActFrLoginGetDialog(m_frame, ACT_LOGIN_DLG_EULA);
+        ASSERT_TRUE(eula) << c.answer;
+        EXPECT_FALSE(FrameIsShown(Dialog()));
+        EXPECT_TRUE(g_seen.empty());
+        FrameNotify(eula, c.answer, AcceptedAgreement(), nullptr);
+        EXPECT_FALSE(ActFrLoginGetDialog(m_frame, ACT_LOGIN_DLG_EULA)) << c.answer;
+        EXPECT_EQ(g_seen.size(), c.loggedIn ? 1u : 0u) << c.answer;
+        if (!c.loggedIn) {
+            // Declined: logged out, and the login dialog is back with the password cleared.
+            EXPECT_TRUE(FrameIsShown(Dialog()));
+            EXPECT_TRUE(FrameIsEnabled(Dialog()));
+            EXPECT_EQ(Text(ACT_CTL_LOGIN_CHILD_PASSWORD), L"");
+        }
+        g_seen.clear();
+    }
 }
 
 TEST_F(ActLoginTest, CreateAccountReportsTheRegion) {

@@ -21,6 +21,7 @@
 #include "engine/controls/tests/screen/screenfixture.h"
 #include "engine/event/event.h"
 #include "engine/text/text.h"
+#include "qm/const/consteula.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/net/cli/netcliapi.h"
 #include "qm/pref/pref.h"
@@ -93,6 +94,8 @@ void Build() {
     NetCliConfig config;
     config.post = KeepBack;
     config.shutdownWaitMs = 1000;
+    static const uint8_t s_group[MSG_GROUP_BYTES] = {};  // no connection is made
+    config.group = s_group;
     s_postedCodes.clear();
     NetCliInit(config);
     s_notified.clear();
@@ -166,6 +169,7 @@ protected:
         NetCliLoginResult result = {};
         result.error = error;
         wcscpy(result.accountName, L"player@example.com");
+        result.loginByte = ConstEulaGet(0).version;  // the agreement in force, accepted
         EventPost(m_live, 0, NETCLI_RESULT_LOGIN, &result, sizeof(result));
     }
     void Save(const ScreenShot& shot, const char name[]) {
