@@ -9,12 +9,17 @@
 // server (58), and at last a success that reaches the parent with the login
 // record. The pictures are kept beside this test (by ImageMagick, when
 // it is here).
+// The test archive of the preference tests (art files are looked up in the
+// program's default archive) and the installation's settings of the UI tests.
+#include "qm/ui/tests/uitest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctlpage.h"
@@ -31,7 +36,7 @@
 
 namespace {
 
-const uint32_t BACKGROUND = 0x203048;
+const FrameVec2 SCREEN = {640, 480};  // the fixture's screen, in root units
 
 struct Screen {
     FrameId parent, frame;
@@ -42,17 +47,19 @@ NetCliLoginResult s_record;
 std::vector<unsigned> s_postedCodes;  // what the network client posted, kept back
 
 bool KeepBack(uintptr_t, unsigned, unsigned code, const void*, unsigned) {
-    s_postedCodes.push_back(code);
+    if (code >= NETCLI_EVENT_FIRST_RESULT)
+        s_postedCodes.push_back(code);
     return true;
 }
 
-// The pre-game scene's place: a face behind the login frame, and what the
-// frame reports.
+// The pre-game scene's place: it keeps what the login frame reports.
 int ParentProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
-    case FRAME_MSG_BUILD_CONTENT: ScreenFace(hdr->frameId, p1, BACKGROUND); break;
+    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefDlgProc; return 0;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify& n = *(const FrameMsgNotify*)p1;
+        if (n.notifyId < FRAME_NOTIFY_EX)
+            break;
         s_notified.push_back(n.notifyId);
         if (n.notifyId == ACT_FR_LOGIN_NOTIFY_LOGGED_IN)
             s_record = *(const NetCliLoginResult*)n.notifyParam;
@@ -60,7 +67,7 @@ int ParentProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     }
     default: break;
     }
-    return FrameDefProc(hdr, p1, p2);
+    return FrameCallBaseProc(hdr, p1, p2);
 }
 
 // No string files here: the screen's own texts read in English.
@@ -100,9 +107,9 @@ void Build() {
     NetCliInit(config);
     s_notified.clear();
     s_screen.parent = FrameCreate(0, 0, 0, ParentProc, 0, L"Pregame");
-    FrameSetRect(s_screen.parent, {0, 0}, FrameGetRootSize());
+    FrameSetRect(s_screen.parent, {0, 0}, SCREEN);
     s_screen.frame = FrameCreate(s_screen.parent, 128, 0, ActFrLoginProc, 0, L"ActFrLogin");
-    FrameSetAnchoredRect(s_screen.frame, {0, 0}, FrameGetRootSize(), 2 | 4 | 8 | 0x10);
+    FrameSetRect(s_screen.frame, {0, 0}, SCREEN);
 }
 
 void Close() {
@@ -188,20 +195,36 @@ TEST_F(ActLoginScreen, ALoginTypedIntoTheFields) {
     EXPECT_EQ(Focus(), account);
     EXPECT_FALSE(Enabled(login));
 
-    TypeInto(ACT_CTL_LOGIN_CHILD_ACCOUNT, L"player@example.com");
+    // A backslash counts as the at sign, and is typed without Shift.
+    TypeInto(ACT_CTL_LOGIN_CHILD_ACCOUNT, L"quillmoor\\player");
     TypeInto(ACT_CTL_LOGIN_CHILD_PASSWORD, L"secret");
-    EXPECT_EQ(Text(account), L"player@example.com");
+    EXPECT_EQ(Text(account), L"quillmoor\\player");
     EXPECT_EQ(Text(password), L"secret");
     EXPECT_TRUE(Enabled(login));
+    unsigned remembered;
+    {
+        TestInContext in(m_live);
+        remembered = PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS);
+    }
     m_window.Click(Centre(Field(ACT_CTL_LOGIN_CHILD_REMEMBER)));
     Steps(3);
     {
         TestInContext in(m_live);
-        EXPECT_EQ(PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS), 1u);
+        EXPECT_EQ(PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS), remembered ? 0u : 1u);
     }
     const ScreenShot typed = Capture();
     ASSERT_TRUE(typed.IsComplete());
-    ExpectAt(typed, {4, 300}, BACKGROUND, "the parent behind the login frame");
+    {
+        FrameId button;
+        {
+            TestInContext in(m_live);
+            button = FrameGetChild(s_screen.frame, ACT_FR_LOGIN_CHILD_HIDE_UI);
+        }
+        const FrameRect hide = RectOf(button);
+        // Left of its caption, inside its face.
+        ExpectAt(typed, {hide.x0 + (hide.x1 - hide.x0) / 10, (hide.y0 + hide.y1) / 2}, CTL_BTN_FACE_NORMAL & 0xFFFFFF,
+                 "the hide-interface button's face");
+    }
     Save(typed, "login-screen.png");
 
     // Without a login library the network client refuses at once.
@@ -223,7 +246,7 @@ TEST_F(ActLoginScreen, ALoginTypedIntoTheFields) {
     EXPECT_FALSE(DialogChild(ACT_DLG_LOGIN_CHILD_BOX));
     EXPECT_TRUE(Enabled(Dialog()));
     EXPECT_EQ(Text(password), L"");
-    EXPECT_EQ(Text(account), L"player@example.com");
+    EXPECT_EQ(Text(account), L"quillmoor\\player");
     EXPECT_EQ(Focus(), password);
     EXPECT_TRUE(s_notified.empty());
 
