@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
@@ -92,11 +93,34 @@ public:
     void Convert(void* dest, unsigned destPitch, const uint8_t* band, Coord2u dims,
                  const uint32_t* ramp) const override {
         uint8_t* out = (uint8_t*)dest;
+        // Most of a line's pixels are empty: eight empty ones in a row take
+        // the empty pixel at once.
+        [[maybe_unused]] uint8_t empty[8 * BPP];
+        if constexpr (std::is_same_v<EFFECT, Plain>) {
+            for (unsigned k = 0; k < 8; ++k)
+                memcpy(empty + k * BPP, &ramp[FONT_RAMP_NORMAL * 256], BPP);
+        }
         for (unsigned y = 0; y < dims.y; ++y) {
-            for (unsigned x = 0; x < dims.x; ++x) {
-                unsigned row, c;
-                EFFECT::Pick(band + (size_t)y * dims.x + x, dims, x, y, &row, &c);
-                const uint32_t pixel = ramp[row * 256 + c];
+            const uint8_t* row = band + (size_t)y * dims.x;
+            unsigned x = 0;
+            if constexpr (std::is_same_v<EFFECT, Plain>) {
+                for (; x + 8 <= dims.x; x += 8) {
+                    uint64_t eight;
+                    memcpy(&eight, row + x, 8);
+                    if (!eight) {
+                        memcpy(out + (size_t)x * BPP, empty, sizeof(empty));
+                        continue;
+                    }
+                    for (unsigned k = x; k < x + 8; ++k) {
+                        const uint32_t pixel = ramp[FONT_RAMP_NORMAL * 256 + row[k]];
+                        memcpy(out + (size_t)k * BPP, &pixel, BPP);
+                    }
+                }
+            }
+            for (; x < dims.x; ++x) {
+                unsigned pick, c;
+                EFFECT::Pick(row + x, dims, x, y, &pick, &c);
+                const uint32_t pixel = ramp[pick * 256 + c];
                 memcpy(out + (size_t)x * BPP, &pixel, BPP);  // the low bytes, little-endian
             }
             out += (size_t)destPitch * BPP;

@@ -113,6 +113,8 @@ bool IFontRangeIndex(const uint8_t* data, unsigned bytes, unsigned first, unsign
 
 void CGrFont::EnsureLoaded(CFontRange* range) {
     if (range->m_state == FONT_RANGE_UNLOADED || range->m_state == FONT_RANGE_PURGED) {
+        range->m_coverageAt.Clear();
+        range->m_coverage.Clear();
         unsigned error = 0;
         bool loaded = false;
         bool damaged = false;
@@ -141,6 +143,31 @@ void CGrFont::EnsureLoaded(CFontRange* range) {
         }
     }
     range->m_lastUse = IGrFontClock();
+}
+
+const uint8_t* CGrFont::Coverage(const FontGlyph& glyph, FontGlyphShape* shape) {
+    CFontRange& range = m_ranges[glyph.info->m_range];
+    const unsigned index = range.m_hash.IndexOf(glyph.info);
+    if (index >= range.m_coverageAt.Count())
+        range.m_coverageAt.EnsureIndex(range.m_hash.Entries() - 1, true);
+    uint32_t at = range.m_coverageAt[index];
+    if (!at) {
+        CFontRleDecoder decoder;
+        if (!decoder.Begin(glyph.record, glyph.term))
+            return nullptr;
+        const unsigned pixels = decoder.Width() * decoder.Height();
+        at = range.m_coverage.Count() + 1;
+        range.m_coverage.EnsureIndex(at + 2 + pixels - 1, true);
+        uint8_t* p = range.m_coverage.Ptr() + at - 1;
+        p[0] = (uint8_t)decoder.YOffset();
+        p[1] = (uint8_t)(decoder.Width() - 1);
+        p[2] = (uint8_t)(decoder.Height() - 1);
+        decoder.ReadMax(p + 3, pixels);
+        range.m_coverageAt[index] = at;
+    }
+    const uint8_t* p = range.m_coverage.Ptr() + at - 1;
+    *shape = {p[0], p[1] + 1u, p[2] + 1u};
+    return p + 3;
 }
 
 bool CGrFont::Lookup(unsigned ch, FontGlyph* glyph) {
@@ -288,6 +315,8 @@ void GrFontPurgeRanges() {
             if (range.m_state == FONT_RANGE_LOADED && clock - range.m_lastUse > FONT_PURGE_MS) {
                 range.m_data.Clear();
                 range.m_hash.Clear();
+                range.m_coverageAt.Clear();
+                range.m_coverage.Clear();
                 range.m_state = FONT_RANGE_PURGED;
             }
         }

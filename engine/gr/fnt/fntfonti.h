@@ -33,6 +33,11 @@ struct CFontRange {
     uint32_t m_termChar = 0;  // one past the last character
     TArray<uint8_t> m_data;
     CFontGlyphHash m_hash;
+    // Glyphs decoded on their first draw: per hash entry, 1 + where the glyph
+    // lies in m_coverage (0: not yet), as its y offset, width - 1, height - 1
+    // and width x height coverage bytes. Goes with the glyph data.
+    TArray<uint32_t> m_coverageAt;
+    TArray<uint8_t> m_coverage;
 
     bool Holds(unsigned ch) const { return m_first <= ch && ch < m_termChar; }
 };
@@ -42,6 +47,10 @@ struct FontGlyph {
     FontGlyphInfo* info;
     const uint8_t* record;
     const uint8_t* term;  // end of the range's glyph data
+};
+
+struct FontGlyphShape {
+    unsigned yOffset, width, height;
 };
 
 class CGrFont : public CHandleObject {
@@ -58,6 +67,10 @@ public:
     // Lays out one line: the width in pixels of the characters that fit in
     // limit, and how many were consumed.
     uint32_t LayoutLine(const wchar_t text[], unsigned chars, uint64_t limit, unsigned flags, unsigned* consumed);
+    // The glyph's coverage (shape.width x shape.height bytes), decoded once and
+    // kept until its range's data goes; null for a record that does not begin
+    // well (indexing lets none in).
+    const uint8_t* Coverage(const FontGlyph& glyph, FontGlyphShape* shape);
 
     uint32_t m_dirty = 0;
     CFontRange* m_current = nullptr;

@@ -46,6 +46,13 @@ FontGlyphInfo* CFontGlyphHash::Find(unsigned ch) {
     }
 }
 
+unsigned CFontGlyphHash::IndexOf(const FontGlyphInfo* info) const {
+    static_assert(offsetof(FontHashEntry, m_info) == 0);
+    const FontHashEntry* entry = reinterpret_cast<const FontHashEntry*>(info);
+    ASSERT(entry >= m_entries.Ptr() && entry < m_entries.Term());
+    return (unsigned)(entry - m_entries.Ptr());
+}
+
 FontHashEntry* CFontGlyphHash::Next(FontHashEntry* entry) {
     FontHashEntry* term = m_entries.Term();
     for (entry = entry ? entry + 1 : m_entries.Ptr(); entry < term; ++entry) {

@@ -41,6 +41,9 @@ public:
     FontHashEntry* Next(FontHashEntry* entry);
     void Clear() { m_entries.Clear(); }
     unsigned Mask() const { return m_mask; }
+    // The entry that holds info (found through this hash), counted from 0 below Entries().
+    unsigned IndexOf(const FontGlyphInfo* info) const;
+    unsigned Entries() const { return m_entries.Count(); }
 
 private:
     TArray<FontHashEntry> m_entries;

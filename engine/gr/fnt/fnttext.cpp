@@ -12,20 +12,22 @@
 namespace {
 
 // Clipped to the band: columns x0..x1 - 1 and cell rows y0..bottom - 1.
-void DrawGlyph(const FontGlyph& glyph, int64_t c, const FontBand& band, int32_t bottom, uint8_t* pixels) {
-    CFontRleDecoder decoder;
-    if (!decoder.Begin(glyph.record, glyph.term))
+void DrawGlyph(CGrFont* font, const FontGlyph& glyph, int64_t c, const FontBand& band, int32_t bottom,
+               uint8_t* pixels) {
+    FontGlyphShape shape;
+    const uint8_t* coverage = font->Coverage(glyph, &shape);
+    if (!coverage)
         return;
-    const int64_t w = decoder.Width(), yo = decoder.YOffset(), gh = decoder.Height();
+    const int64_t w = shape.width, yo = shape.yOffset, gh = shape.height;
     const int64_t a = std::max<int64_t>(0, band.clip.x0 - c), b = std::min<int64_t>(band.clip.x1 - c, w);
     const int64_t r0 = std::max<int64_t>(yo, band.clip.y0), r1 = std::min<int64_t>(yo + gh, bottom);
     if (a >= b || r0 >= r1)
         return;
-    decoder.Skip((uint32_t)(a + (r0 - yo) * w));
     for (int64_t r = r0; r < r1; ++r) {
         uint8_t* out = pixels + (size_t)(r - band.clip.y0) * band.width + (size_t)(c + a - band.clip.x0);
-        decoder.ReadMax(out, (uint32_t)(b - a));
-        decoder.Skip((uint32_t)(w - (b - a)));
+        const uint8_t* in = coverage + (size_t)((r - yo) * w + a);
+        for (int64_t k = 0; k < b - a; ++k)
+            out[k] = std::max(out[k], in[k]);
     }
 }
 
@@ -69,7 +71,7 @@ bool FontRenderBand(CGrFont* font, CFontBandSet* bands, unsigned i, const wchar_
             const bool valid = profile.m_valid;
             c = pen.Place(profile, valid && !previousValid ? gap : 0, previousValid);
             if (font->m_cellWidth + c > band.clip.x0 && c < band.clip.x1) {
-                DrawGlyph(glyph, c, band, bottom, pixels);
+                DrawGlyph(font, glyph, c, band, bottom, pixels);
                 if (underline && !recorded) {
                     recorded = true;
                     underlineStart = std::max<int64_t>(0, band.clip.x0 - c) + c - band.clip.x0;

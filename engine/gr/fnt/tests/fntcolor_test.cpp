@@ -1,6 +1,7 @@
 // Colour ramps and the converters that look pixels up in them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "base/rtl/exe/tests/filetest.h"
@@ -115,6 +116,43 @@ TEST(FontConverter, RowsAndCoverages) {
             if (y < 2) {
                 EXPECT_EQ(out[y * 4 + 3], 0xEEEE);  // the pitch's spare pixel is left alone
             }
+        }
+    }
+}
+
+// Runs of empty pixels, of every length about the eight a plain converter
+// takes at once, between inked ones, at 1, 2 and 4 bytes a pixel: each pixel
+// is its coverage's ramp entry (the empty one not zero here), and the pitch's
+// spare pixel is left alone.
+TEST(FontConverter, PlainRunsOfEmptyPixels) {
+    std::vector<uint32_t> ramp = IndexRamp();
+    ramp[0] = 0x5A6B7C8Du;
+    const unsigned W = 37, H = 3;
+    uint8_t band[W * H] = {};
+    unsigned x = 0;
+    for (unsigned gap = 0; x < W; gap = (gap + 5) % 11) {
+        x += gap;
+        if (x < W) {
+            band[x] = (uint8_t)(x * 7 + 1);
+            ++x;
+        }
+    }
+    band[2 * W + W - 1] = 200;  // the last row: empty but for its last pixel
+    for (unsigned bpp : {1u, 2u, 4u}) {
+        const unsigned pitch = W + 1;
+        std::vector<uint8_t> dest(bpp * pitch * H, 0xEE);
+        void* destLevels[1] = {dest.data()};
+        const uint8_t* bandLevels[1] = {band};
+        FontConvert(destLevels, Coord2u(0, 0), pitch, bandLevels, Coord2u(W, H), 1, 0, ramp.data(), bpp);
+        for (unsigned y = 0; y < H; ++y) {
+            for (unsigned i = 0; i < W; ++i) {
+                uint32_t got = 0;
+                memcpy(&got, &dest[bpp * (y * pitch + i)], bpp);
+                const uint32_t entry = ramp[band[y * W + i]];
+                const uint32_t want = bpp == 4 ? entry : entry & ((1u << 8 * bpp) - 1);
+                ASSERT_EQ(got, want) << bpp << " at " << i << "," << y;
+            }
+            EXPECT_EQ(dest[bpp * (y * pitch + W)], 0xEE) << bpp << " row " << y;
         }
     }
 }

@@ -91,6 +91,31 @@ TEST_F(FontBuiltin, Metrics) {
     EXPECT_FALSE(font->Lookup(0x41 + 0x800, &glyph));
 }
 
+// Every glyph's coverage, decoded once and kept, is its record read pixel by
+// pixel; asked again, it is the same memory.
+TEST_F(FontBuiltin, CoverageIsTheRecordDecodedOnce) {
+    CGrFont* font = IGrFontFromHandle(m_font);
+    for (unsigned ch = 33; ch < 127; ++ch) {
+        FontGlyph glyph;
+        ASSERT_TRUE(font->Lookup(ch, &glyph)) << ch;
+        FontGlyphShape shape;
+        const uint8_t* coverage = font->Coverage(glyph, &shape);
+        ASSERT_NE(coverage, nullptr) << ch;
+        CFontRleDecoder decoder;
+        ASSERT_TRUE(decoder.Begin(glyph.record, glyph.term));
+        EXPECT_EQ(shape.yOffset, decoder.YOffset()) << ch;
+        ASSERT_EQ(shape.width, decoder.Width()) << ch;
+        ASSERT_EQ(shape.height, decoder.Height()) << ch;
+        for (unsigned i = 0; i < shape.width * shape.height; ++i) {
+            uint8_t value = 0;
+            ASSERT_EQ(decoder.ReadPixel(&value), 1u);
+            ASSERT_EQ(coverage[i], value) << ch << " pixel " << i;
+        }
+        FontGlyphShape again;
+        EXPECT_EQ(font->Coverage(glyph, &again), coverage) << ch;
+    }
+}
+
 TEST_F(FontBuiltin, SpacesAndScale) {
     Measured m = Measure(m_font, L" ");
     EXPECT_EQ(m.chars, 1u);
@@ -208,6 +233,9 @@ TEST_F(FontRanges, LoadFailAndPurge) {
     EXPECT_TRUE(font->Lookup('B', &glyph));
     EXPECT_EQ(font->m_ranges[0].m_state, FONT_RANGE_LOADED);
     EXPECT_EQ(glyph.info->m_offset, ends[0]);
+    FontGlyphShape decoded;
+    EXPECT_NE(font->Coverage(glyph, &decoded), nullptr);
+    EXPECT_NE(font->m_ranges[0].m_coverage.Count(), 0u);
     EXPECT_FALSE(font->Lookup('D', &glyph));
     EXPECT_FALSE(font->Lookup(0x400, &glyph));
     EXPECT_EQ(font->m_ranges[1].m_state, FONT_RANGE_FAILED);
@@ -227,9 +255,12 @@ TEST_F(FontRanges, LoadFailAndPurge) {
     GrFontPurgeRanges();
     EXPECT_EQ(font->m_ranges[0].m_state, FONT_RANGE_PURGED);
     EXPECT_EQ(font->m_ranges[0].m_data.Count(), 0u);
+    EXPECT_EQ(font->m_ranges[0].m_coverage.Count(), 0u) << "decoded glyphs go with their data";
     EXPECT_TRUE(font->Lookup('C', &glyph));
     EXPECT_EQ(font->m_ranges[0].m_state, FONT_RANGE_LOADED);
     EXPECT_EQ(glyph.info->m_offset, ends[1]);
+    FontGlyphShape shape;
+    EXPECT_NE(font->Coverage(glyph, &shape), nullptr);
     HandleClose(HandleToRec(handle));
 }
 

@@ -177,6 +177,17 @@ void DSPConnection::copyFrom(const DSPConnection& other) {
     levelsSet = other.levelsSet;
 }
 
+bool DSPConnection::mixesMonoSteadily(int32_t outputChannels) const {
+    // A silenced connection mixes nothing, yet its source moves on: left to mix().
+    return !rampCount && volume != 0.0f && outputChannels == 2 && rows >= 2 && columns >= 1 && PcmHasSse();
+}
+
+void DSPConnection::mixLinear16Mono(float* out, int32_t outputChannels, const int16_t* source,
+                                    ResamplePosition* position, const ResampleStep* step, uint32_t length) {
+    TONAL_ASSERT(mixesMonoSteadily(outputChannels));
+    ResampleLinearMix16MonoToStereo(out, length, source, position, step, current[0][0], current[1][0]);
+}
+
 void DSPConnection::mix(float* out, const float* in, int32_t outs, int32_t ins, uint32_t length) {
     // Channels beyond the matrix take nothing but keep their place in the frame.
     const int32_t outStride = outs, inStride = ins;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "external/src/tonal/src/tonal_link.h"
+#include "external/src/tonal/src/tonal_pcm.h"
 #include "external/src/tonal/win32/src/tonal_result.h"
 
 namespace tonal {
@@ -41,6 +42,13 @@ struct DSPConnection {
     TonalResult setPanLevels(float pan, int32_t outputChannels, int32_t inputChannels, int32_t speakerMode);
     void copyFrom(const DSPConnection& other);
     void mix(float* out, const float* in, int32_t outputChannels, int32_t inputChannels, uint32_t length);
+    // Whether mixLinear16Mono can mix into this many output channels: the
+    // levels hold still (no ramp, not silenced) and the mix is stereo.
+    bool mixesMonoSteadily(int32_t outputChannels) const;
+    // Resamples 16-bit mono linearly straight into a stereo mix, with the
+    // results of the resampler's kernel followed by mix(), bit for bit.
+    void mixLinear16Mono(float* out, int32_t outputChannels, const int16_t* source, ResamplePosition* position,
+                         const ResampleStep* step, uint32_t length);
 
 private:
     void startRamp();

@@ -426,6 +426,23 @@ void DSPI::endOfBlock() {
     }
 }
 
+bool DSPFilter::mixInto(float* target, DSPConnection* via, int32_t channels, uint32_t length, bool clear) {
+    // Only where a read would hand the input's block on untouched.
+    if ((flags & DSP_FLAG_READ) || description.read || captureBuffer || inputCount != 1 || outputCount != 1 ||
+        description.category == DSP_CATEGORY_SOUNDCARD)
+        return false;
+    DSPConnection* c = ConnectionOf(inputs.next);
+    DSPI* input = c->inputUnit;
+    if (!(input->flags & DSP_FLAG_ACTIVE) || (input->flags & (DSP_FLAG_FINISHED | DSP_FLAG_DISCONNECT_PENDING)) ||
+        c->levelsSet || c->volume != 1.0f || c->rampCount)
+        return false;
+    if (!input->mixInto(target, via, channels, length, clear))
+        return false;
+    input->flags |= DSP_FLAG_READ;
+    lastOutputChannels = input->lastOutputChannels;
+    return true;
+}
+
 TonalResult DSPFilter::read(float* in, float** out, uint32_t* length, int32_t channels, int32_t* outChannels,
                             int32_t speakerMode) {
     if (*length > uint32_t(system->blockLength))
@@ -464,6 +481,14 @@ TonalResult DSPFilter::read(float* in, float** out, uint32_t* length, int32_t ch
         int32_t n = channels;
         bool silent = true;
         if ((input->flags & DSP_FLAG_ACTIVE) && !(input->flags & (DSP_FLAG_FINISHED | DSP_FLAG_DISCONNECT_PENDING))) {
+            // A voice whose levels hold resamples straight into the mix.
+            if (c->levelsSet && input->mixInto(target, c, channels, len, visit == 0)) {
+                flags &= ~DSP_FLAG_READING;
+                input->flags |= DSP_FLAG_READ;
+                *out = target;
+                *outChannels = channels;
+                continue;
+            }
             system->mixBufferIndex = 1 - s;
             uint32_t inputLength = len;
             result = input->read(scratch, &got, &inputLength, channels, &n, speakerMode);

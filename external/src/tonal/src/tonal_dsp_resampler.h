@@ -19,6 +19,8 @@ public:
     TonalResult read(float* in, float** out, uint32_t* length, int32_t channels, int32_t* outChannels,
                      int32_t speakerMode) override;
     TonalResult setPosition(uint32_t position, bool recurse) override;
+    // What it gives is its ring resampled, never its input as it is.
+    bool mixInto(float*, DSPConnection*, int32_t, uint32_t, bool) override { return false; }
     void setFrequency(float hz);
     // Only the resampler unit plays a unit connected below it.
     virtual TonalResult attachSource(DSPI* source);

@@ -109,11 +109,7 @@ bool DSPWaveTable::entry(Entry* out) const {
 
 namespace {
 
-// Frame positions whose kernel reads (2 frames before, 3 after) meet frames
-// that the sample's memory does not hold as the sound has them, inclusive.
-struct Zone {
-    int64_t from, to;
-};
+// Kernels read 2 frames before a position and 3 after it.
 constexpr int64_t READ_BEFORE = 2, READ_AFTER = 3;
 constexpr int64_t FAR = int64_t(1) << 30;  // past any frame; shifted to 32.32 it still fits
 constexpr uint32_t WINDOW_BYTES = 2048;
@@ -125,6 +121,29 @@ int64_t Signed(const ResamplePosition& p) {
 
 }  // namespace
 
+int DSPWaveTable::zones(const Entry& part, uint32_t frameBytes, Zone* out) const {
+    const SampleSoftware* data = part.data;
+    const int64_t length = part.length;
+    int count = 0;
+    // The caller's memory has no room of ours before or after it.
+    if (!data->allocation) {
+        out[count++] = {-FAR, READ_BEFORE - 1};
+        out[count++] = {length - READ_AFTER, FAR};
+    }
+    int64_t guardAt = 0;
+    if (guardStandsIn(data, frameBytes, &guardAt))
+        out[count++] = {guardAt - READ_AFTER, guardAt + 4 + READ_BEFORE - 1};
+    return count;
+}
+
+bool DSPWaveTable::guardStandsIn(const SampleSoftware* data, uint32_t frameBytes, int64_t* guardAt) const {
+    // A loop guard holds what follows in the loop: the sample's own frames there
+    // are wanted unless this channel loops at its end.
+    *guardAt = frameBytes ? int64_t(data->guardOffset / frameBytes) : 0;
+    const bool wrapsAtGuard = loops() && int64_t(channel->loopStart) + channel->loopLength == *guardAt;
+    return data->guardApplied && !wrapsAtGuard;
+}
+
 void DSPWaveTable::resample(float* out, uint32_t frames, const Entry& part, ResamplePosition* at,
                             const ResampleStep* by, int32_t channels) const {
     const SampleSoftware* data = part.data;
@@ -132,19 +151,10 @@ void DSPWaveTable::resample(float* out, uint32_t frames, const Entry& part, Resa
     uint32_t frameBytes = 0;
     TonalSamplesToBytes(1, &frameBytes, uint32_t(channels), data->format);
     const int64_t length = part.length;
-    Zone zones[3];
-    int count = 0;
-    // The caller's memory has no room of ours before or after it.
-    if (!data->allocation) {
-        zones[count++] = {-FAR, READ_BEFORE - 1};
-        zones[count++] = {length - READ_AFTER, FAR};
-    }
-    // A loop guard holds what follows in the loop: the sample's own frames there
-    // are wanted unless this channel loops at its end.
-    const int64_t guardAt = frameBytes ? int64_t(data->guardOffset / frameBytes) : 0;
-    const bool wrapsAtGuard = loops() && int64_t(channel->loopStart) + channel->loopLength == guardAt;
-    if (data->guardApplied && !wrapsAtGuard)
-        zones[count++] = {guardAt - READ_AFTER, guardAt + 4 + READ_BEFORE - 1};
+    Zone zones[MAX_ZONES];
+    const int count = this->zones(part, frameBytes, zones);
+    int64_t guardAt = 0;
+    const bool guarded = guardStandsIn(data, frameBytes, &guardAt);
     const int64_t window = frameBytes ? int64_t(WINDOW_BYTES / frameBytes) - READ_BEFORE - READ_AFTER - 1 : 0;
     if (count == 0 || window < 1) {
         kernel(out, frames, data->data, data->format, at, by, channels);
@@ -186,7 +196,7 @@ void DSPWaveTable::resample(float* out, uint32_t frames, const Entry& part, Resa
                 uint8_t* to = copy + (j - base) * frameBytes;
                 if (j < 0 || j >= length)
                     memset(to, 0, frameBytes);
-                else if (data->guardApplied && !wrapsAtGuard && j >= guardAt && j < guardAt + 4)
+                else if (guarded && j >= guardAt && j < guardAt + 4)
                     memcpy(to, data->guardSave + (j - guardAt) * frameBytes, frameBytes);
                 else
                     memcpy(to, data->data + j * frameBytes, frameBytes);
@@ -200,6 +210,36 @@ void DSPWaveTable::resample(float* out, uint32_t frames, const Entry& part, Resa
         out += size_t(n) * size_t(channels);
         frames -= n;
     }
+}
+
+bool DSPWaveTable::mixInto(float* target, DSPConnection* via, int32_t channels, uint32_t length, bool clear) {
+    if ((flags & DSP_FLAG_READ) || !length || !via->mixesMonoSteadily(channels) || !sample || sample->sentence ||
+        sample->channels != 1 || sample->format != SOUND_FORMAT_PCM16 || !sample->data || direction || step <= 256 ||
+        ResampleKernelFor(step, system->resampler) != ResampleLinear)
+        return false;
+    const uint64_t clock = system->mixedSamples;
+    if ((endClock && clock + length > endClock) || startClock > clock)
+        return false;
+    // The block ends before the loop point or the end: no chunk of read() would cut it.
+    const uint64_t stop = loops() ? uint64_t(channel->loopStart + channel->loopLength) << 32
+                                  : uint64_t(sample->length) << 32;
+    if (stop <= position || (stop - position + step - 1) / step <= length)
+        return false;
+    Zone unsafe[MAX_ZONES];
+    const int count = zones({sample, sample->length, 0}, 2, unsafe);
+    const int64_t first = int64_t(position >> 32), last = int64_t((position + uint64_t(length - 1) * step) >> 32);
+    for (int z = 0; z < count; ++z)
+        if (last >= unsafe[z].from && first <= unsafe[z].to)
+            return false;
+    if (clear)
+        Zero(target, length, channels);
+    ResamplePosition at = {uint32_t(position), uint32_t(position >> 32)};
+    const ResampleStep by = {uint32_t(step), uint32_t(step >> 32)};
+    via->mixLinear16Mono(target, channels, reinterpret_cast<const int16_t*>(sample->data), &at, &by, length);
+    position = uint64_t(at.hi) << 32 | at.lo;
+    flags &= ~DSP_FLAG_READING;
+    lastOutputChannels = 1;
+    return true;
 }
 
 TonalResult DSPWaveTable::seek(uint32_t frames) {

@@ -18,6 +18,9 @@ public:
     TonalResult setup(const DspDescription* description) override;
     TonalResult read(float* in, float** out, uint32_t* length, int32_t channels, int32_t* outChannels,
                      int32_t speakerMode) override;
+    // A 16-bit mono voice between loop points, where the sample's memory
+    // holds the frames it reads, resamples straight into the mix.
+    bool mixInto(float* target, DSPConnection* via, int32_t channels, uint32_t length, bool clear) override;
     void setFrequency(float hz);
     TonalResult seek(uint32_t frames);
     // Ready for a play of the sample: from its start, forwards, at no clock.
@@ -40,6 +43,16 @@ private:
         uint32_t length;  // frames
         uint64_t start;   // frames into the sound
     };
+    // Frame positions whose kernel reads meet frames that the sample's memory
+    // does not hold as the sound has them, inclusive.
+    struct Zone {
+        int64_t from, to;
+    };
+    static constexpr int MAX_ZONES = 3;
+    int zones(const Entry& part, uint32_t frameBytes, Zone* out) const;
+    // Whether the loop guard's saved frames stand in for the sample's own
+    // (at *guardAt on) as this channel plays.
+    bool guardStandsIn(const SampleSoftware* data, uint32_t frameBytes, int64_t* guardAt) const;
     bool loops() const;
     bool entry(Entry* out) const;
     // The kernel over an entry's frames, through a copy of the frames where its

@@ -63,6 +63,10 @@ DSPI::DSPI() : finishedRequest(&finishedByte) {
     outputs.owner = nullptr;
 }
 
+bool DSPI::mixInto(float*, DSPConnection*, int32_t, uint32_t, bool) {
+    return false;
+}
+
 TonalResult DSPI::read(float*, float**, uint32_t*, int32_t, int32_t*, int32_t) {
     return TONAL_INTERNAL_ERROR;  // every kind of unit reads in its own way
 }

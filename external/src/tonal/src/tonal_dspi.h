@@ -66,6 +66,12 @@ public:
     virtual TonalResult setup(const DspDescription* description);
     virtual TonalResult setPosition(uint32_t position, bool recurse);
     virtual TonalResult release(bool freeMemory);
+    // Adds this block of the unit into `target` through `via` as a read and
+    // the connection's mix would, without a block of its own between them
+    // (clearing `target` first when asked), and leaves in lastOutputChannels
+    // the channels the read would have given; answers false, having done
+    // nothing, where it cannot.
+    virtual bool mixInto(float* target, DSPConnection* via, int32_t channels, uint32_t length, bool clear);
     TonalResult getSystem(SystemI** out) const;
     TonalResult addInput(DSPI* input, DSPConnection** connection);
     TonalResult remove(bool protect);
@@ -140,6 +146,8 @@ public:
     TonalResult read(float* in, float** out, uint32_t* length, int32_t channels, int32_t* outChannels,
                      int32_t speakerMode) override;
     TonalResult release(bool freeMemory) override;
+    // A unit that only passes its one input on lets the input mix itself.
+    bool mixInto(float* target, DSPConnection* via, int32_t channels, uint32_t length, bool clear) override;
 
     TonalResult setCaptureLength(uint32_t length);
     TonalResult getCapture(float** buffer, uint32_t* writePosition, uint32_t* length) const;

@@ -1,5 +1,6 @@
 #include "external/src/tonal/src/tonal_pcm.h"
 
+#include <cmath>
 #include <cpuid.h>
 #include <cstring>
 #include <emmintrin.h>
@@ -133,7 +134,8 @@ bool PcmHasSsse3() {
 
 bool PcmHasAvx2() {
     // The library's own probe also asks whether the system saves the wide registers.
-    static const bool s_avx2 = __builtin_cpu_supports("avx2");
+    // Every processor with AVX2 has BMI2 too, but a virtual one may hide it.
+    static const bool s_avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
     return s_avx2 && PcmHasSse();
 }
 
@@ -188,7 +190,7 @@ namespace {
 // The source frame of a position, signed: the caller's margin may lie before
 // the source pointer.
 inline intptr_t FrameIndex(uint64_t position) {
-    return intptr_t(int32_t(uint32_t(position >> 32)));
+    return intptr_t(int64_t(position) >> 32);
 }
 
 // The four fractions of the positions as 32-bit lanes.
@@ -197,19 +199,26 @@ inline __m128i FractionLanes(uint64_t start, uint64_t step) {
                           int32_t(uint32_t(start + 2 * step)), int32_t(uint32_t(start + 3 * step)));
 }
 
-// Both weights of four fractions, each scaled by 2^-31 for the samples the
-// vector loops keep in the upper halves of 32-bit lanes (value x 2^16): then
-// x1 t + x0 (1 - t) is rounded exactly as the scalar loop rounds it, since a
-// scale by a power of two commutes with rounding. t is formed as the scalar
-// loop forms it (the fraction halved, signed, times 2^-31).
+// Both weights of four fractions, t formed as the scalar loop forms it (the
+// fraction halved, signed, times 2^-31) and 1 - t, scaled by a power of two,
+// which commutes with rounding. For the samples the vector loops keep in the
+// upper halves of 32-bit lanes (value x 2^16) the scale is 2^-31, and then
+// x1 t + x0 (1 - t) is rounded exactly as the scalar loop rounds it. Where a
+// level that carries 2^-62 follows (RAW), the scale is 2^31 and t needs no
+// multiply: the output comes out 2^62 too large, and exact.
+template <bool RAW = false>
 struct LinearWeights {
-    __m128 t;  // t x 2^-31
-    __m128 u;  // (1 - t) x 2^-31
+    __m128 t;
+    __m128 u;
     explicit LinearWeights(__m128i fraction) {
-        t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fraction, 1)), _mm_set1_ps(0x1p-62f));
-        u = _mm_sub_ps(_mm_set1_ps(0x1p-31f), t);
+        t = _mm_cvtepi32_ps(_mm_srli_epi32(fraction, 1));
+        if constexpr (!RAW)
+            t = _mm_mul_ps(t, _mm_set1_ps(0x1p-62f));
+        u = _mm_sub_ps(_mm_set1_ps(RAW ? 0x1p31f : 0x1p-31f), t);
     }
 };
+// What a level is multiplied by where the outputs come from RAW weights.
+constexpr float RAW_LEVEL = 0x1p-62f;
 
 // x0 and x1 as 16-bit values in the upper halves of their lanes.
 inline __m128 LinearSse(__m128i x0High, __m128i x1High, __m128 t, __m128 u) {
@@ -230,6 +239,68 @@ inline __m128i Load64(const int16_t* p) {
 
 namespace {
 
+// Where the window loops put their outputs, four or eight at a time, each
+// put moving on past them: stored as a mono block, or added into a stereo
+// block through two levels, rounded as the level mix rounds.
+struct MonoSink {
+    static constexpr bool RAW = false;
+    float* out;
+    void put(__m128 y) {
+        _mm_storeu_ps(out, y);
+        out += 4;
+    }
+    __attribute__((target("avx2"))) void put8(__m256 y) {
+        _mm256_storeu_ps(out, y);
+        out += 8;
+    }
+};
+
+struct StereoMixSink {
+    static constexpr bool RAW = false;
+    float* out;
+    float left, right;
+    void put(__m128 y) {
+        const __m128 levels = _mm_setr_ps(left, right, left, right);
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(_mm_unpacklo_ps(y, y), levels)));
+        _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(_mm_unpackhi_ps(y, y), levels)));
+        out += 8;
+    }
+    // One lane permutation per four frames doubles each value across its frame.
+    __attribute__((target("avx2"))) void put8(__m256 y) {
+        const __m256 levels = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+        const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+        _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out),
+                                            _mm256_mul_ps(_mm256_permutevar8x32_ps(y, first), levels)));
+        _mm256_storeu_ps(out + 8, _mm256_add_ps(_mm256_loadu_ps(out + 8),
+                                                _mm256_mul_ps(_mm256_permutevar8x32_ps(y, second), levels)));
+        out += 16;
+    }
+};
+
+// Levels that carry RAW_LEVEL, for outputs made with RAW weights.
+struct RawStereoMixSink : StereoMixSink {
+    static constexpr bool RAW = true;
+    RawStereoMixSink(float* to, float l, float r) : StereoMixSink{to, l * RAW_LEVEL, r * RAW_LEVEL} {}
+};
+
+// The number of groups of G outputs the window loops can take from `pos` on,
+// within `frames`: each group's last 16-byte load (for its output W) must stay
+// within the frames the block reads.
+template <uint32_t G, uint32_t W>
+uint32_t WindowGroups(uint64_t pos, uint64_t inc, uint32_t frames) {
+    const int64_t lastRead = FrameIndex(pos + uint64_t(frames - 1) * inc) + 1;
+    // Group k fits while its load's first frame, at pos + (kG + W) inc, lies
+    // before frame lastRead - 6.
+    const int64_t room = (lastRead - 6) * (int64_t(1) << 32) - int64_t(pos) - int64_t(W * inc);
+    if (room <= 0)
+        return 0;
+    if (inc == 0)
+        return frames / G;
+    const uint64_t groups = (uint64_t(room) + G * inc - 1) / (G * inc);
+    return groups < frames / G ? uint32_t(groups) : frames / G;
+}
+
 // Below a step of two frames, the frames four outputs read lie within eight
 // source frames: one 16-byte load holds them, and a byte shuffle per operand
 // picks each lane's pair. The lane offsets from the first frame are the
@@ -237,12 +308,13 @@ namespace {
 // own integer parts, plus one where adding the fraction carried (the lane's
 // fraction came out below its step's fraction). Runs while the 16-byte load
 // stays within the frames the block reads; answers the frames done.
-__attribute__((target("ssse3"))) uint32_t LinearMono16Window(float* out, uint32_t frames, const int16_t* source,
-                                                             uint64_t* position, uint64_t inc) {
+template <typename Sink>
+__attribute__((target("ssse3"))) uint32_t LinearMono16Window(Sink sink, uint32_t frames,
+                                                             const int16_t* source, uint64_t* position, uint64_t inc) {
     if (frames < 4 || inc >= uint64_t(2) << 32)
         return 0;
     uint64_t pos = *position;
-    const intptr_t lastRead = FrameIndex(pos + uint64_t(frames - 1) * inc) + 1;
+    const uint32_t groups = WindowGroups<4, 0>(pos, inc, frames);
     const uint64_t inc4 = 4 * inc;
     // Shuffle control per 32-bit lane: zero in the low half, the frame at
     // offset d in the high half (bytes 2d, 2d + 1), from d = the step's part.
@@ -257,33 +329,30 @@ __attribute__((target("ssse3"))) uint32_t LinearMono16Window(float* out, uint32_
     const __m128i nextFrame = _mm_set1_epi32(int32_t(NEXT_FRAME));
     __m128i fraction = FractionLanes(pos, inc);
     const __m128i fractionStep = _mm_set1_epi32(int32_t(uint32_t(inc4)));
-    uint32_t f = 0;
-    for (; f + 4 <= frames; f += 4) {
-        const intptr_t first = FrameIndex(pos);
-        if (first + 7 > lastRead)
-            break;
-        const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + first));
+    for (uint32_t g = 0; g < groups; ++g) {
+        const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(pos)));
         const __m128i carried = _mm_cmpgt_epi32(stepFractions, _mm_xor_si128(fraction, sign));
         const __m128i x0 = _mm_add_epi32(pick, _mm_and_si128(carried, nextFrame));
         const __m128i x1 = _mm_add_epi32(x0, nextFrame);
-        const LinearWeights w(fraction);
-        _mm_storeu_ps(out + f, LinearSse(_mm_shuffle_epi8(window, x0), _mm_shuffle_epi8(window, x1), w.t, w.u));
+        const LinearWeights<Sink::RAW> w(fraction);
+        sink.put(LinearSse(_mm_shuffle_epi8(window, x0), _mm_shuffle_epi8(window, x1), w.t, w.u));
         pos += inc4;
         fraction = _mm_add_epi32(fraction, fractionStep);
     }
     *position = pos;
-    return f;
+    return 4 * groups;
 }
 
 // The same eight outputs at a time: each 128-bit half shuffles its own
 // window, the upper one from the frame of the fifth output.
-__attribute__((target("avx2"))) uint32_t LinearMono16WindowAvx2(float* out, uint32_t frames,
+template <typename Sink>
+__attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, uint32_t frames,
                                                                  const int16_t* source, uint64_t* position,
                                                                  uint64_t inc) {
     if (frames < 8 || inc >= uint64_t(2) << 32)
         return 0;
     uint64_t pos = *position;
-    const intptr_t lastRead = FrameIndex(pos + uint64_t(frames - 1) * inc) + 1;
+    const uint32_t groups = WindowGroups<8, 4>(pos, inc, frames);
     const uint64_t inc4 = 4 * inc, inc8 = 8 * inc;
     const uint32_t PICK = 0x01008080u, NEXT_FRAME = 0x02020000u;
     const __m256i pick = _mm256_broadcastsi128_si256(_mm_setr_epi32(
@@ -297,27 +366,27 @@ __attribute__((target("avx2"))) uint32_t LinearMono16WindowAvx2(float* out, uint
     const __m256i nextFrame = _mm256_set1_epi32(int32_t(NEXT_FRAME));
     __m256i fraction = _mm256_setr_m128i(FractionLanes(pos, inc), FractionLanes(pos + inc4, inc));
     const __m256i fractionStep = _mm256_set1_epi32(int32_t(uint32_t(inc8)));
-    uint32_t f = 0;
-    for (; f + 8 <= frames; f += 8) {
-        const intptr_t first = FrameIndex(pos), fifth = FrameIndex(pos + inc4);
-        if (fifth + 7 > lastRead)
-            break;
-        const __m256i window = _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + first)),
-                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + fifth)));
+    // The positions of the first and the fifth output of a group.
+    uint64_t first = pos, fifth = pos + inc4;
+    for (uint32_t g = 0; g < groups; ++g) {
+        const __m256i window =
+            _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(first))),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(fifth))));
         const __m256i carried = _mm256_cmpgt_epi32(stepFractions, _mm256_xor_si256(fraction, sign));
         const __m256i x0 = _mm256_add_epi32(pick, _mm256_and_si256(carried, nextFrame));
         const __m256i x1 = _mm256_add_epi32(x0, nextFrame);
-        const __m256 t =
-            _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fraction, 1)), _mm256_set1_ps(0x1p-62f));
-        const __m256 u = _mm256_sub_ps(_mm256_set1_ps(0x1p-31f), t);
-        const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x1)), t),
-                                       _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x0)), u));
-        _mm256_storeu_ps(out + f, y);
-        pos += inc8;
+        __m256 t = _mm256_cvtepi32_ps(_mm256_srli_epi32(fraction, 1));
+        if constexpr (!Sink::RAW)
+            t = _mm256_mul_ps(t, _mm256_set1_ps(0x1p-62f));
+        const __m256 u = _mm256_sub_ps(_mm256_set1_ps(Sink::RAW ? 0x1p31f : 0x1p-31f), t);
+        sink.put8(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x1)), t),
+                                _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x0)), u)));
+        first += inc8;
+        fifth += inc8;
         fraction = _mm256_add_epi32(fraction, fractionStep);
     }
-    *position = pos;
-    return f;
+    *position = first;
+    return 8 * groups;
 }
 
 }  // namespace
@@ -326,9 +395,9 @@ void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source,
                              const ResampleStep* step) {
     uint64_t pos = Fixed(*position);
     const uint64_t inc = Fixed(*step);
-    uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2(out, frames, source, &pos, inc) : 0;
+    uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2(MonoSink{out}, frames, source, &pos, inc) : 0;
     if (PcmHasSsse3())
-        done += LinearMono16Window(out + done, frames - done, source, &pos, inc);
+        done += LinearMono16Window(MonoSink{out + done}, frames - done, source, &pos, inc);
     out += done;
     frames -= done;
     uint32_t f = 0;
@@ -353,6 +422,33 @@ void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source,
     Store(&rest, pos);
     ResampleLoop<SOUND_FORMAT_PCM16, INTERP_LINEAR>(out + f, frames - f, source, &rest, step, 1);
     *position = rest;
+}
+
+void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
+                                     const ResampleStep* step, float left, float right) {
+    uint64_t pos = Fixed(*position);
+    const uint64_t inc = Fixed(*step);
+    // A level whose share of RAW_LEVEL would fall below the normal floats
+    // would round there: such voices take the small blocks.
+    const auto exact = [](float level) { return !(level != 0.0f && std::fabs(level) < 0x1p-60f); };
+    uint32_t done = 0;
+    if (exact(left) && exact(right)) {
+        if (PcmHasAvx2())
+            done = LinearMono16WindowAvx2(RawStereoMixSink(out, left, right), frames, source, &pos, inc);
+        if (PcmHasSsse3())
+            done += LinearMono16Window(RawStereoMixSink(out + 2 * done, left, right), frames - done, source, &pos, inc);
+    }
+    Store(position, pos);
+    // What the windows leave (wide steps, the last frames, older processors)
+    // goes through a small block.
+    constexpr uint32_t PIECE = 64;
+    alignas(16) float block[PIECE];
+    while (done < frames) {
+        const uint32_t n = frames - done < PIECE ? frames - done : PIECE;
+        ResampleLinearSse16Mono(block, n, source, position, step);
+        MixMonoToStereoSse(block, out + 2 * done, n, left, right);
+        done += n;
+    }
 }
 
 void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
@@ -390,41 +486,24 @@ void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* sourc
 
 namespace {
 
-// Eight frames at a time, each input value doubled across the lanes of its
-// frame; the output need not be 32-byte aligned.
-__attribute__((target("avx2"))) uint32_t MixMonoToStereoAvx2(const float* in, float* out, uint32_t frames,
-                                                             float left, float right) {
-    const __m256 levels = _mm256_setr_ps(left, right, left, right, left, right, left, right);
-    const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+__attribute__((target("avx2"))) uint32_t MixMonoToStereoAvx2(const float* in, StereoMixSink sink,
+                                                             uint32_t frames) {
     uint32_t f = 0;
-    for (; f + 8 <= frames; f += 8, in += 8, out += 16) {
-        const __m256 x = _mm256_loadu_ps(in);
-        _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out),
-                                            _mm256_mul_ps(_mm256_permutevar8x32_ps(x, first), levels)));
-        _mm256_storeu_ps(out + 8, _mm256_add_ps(_mm256_loadu_ps(out + 8),
-                                                _mm256_mul_ps(_mm256_permutevar8x32_ps(x, second), levels)));
-    }
+    for (; f + 8 <= frames; f += 8)
+        sink.put8(_mm256_loadu_ps(in + f));
     return f;
 }
 
 }  // namespace
 
 void MixMonoToStereoSse(const float* in, float* out, uint32_t frames, float left, float right) {
-    const __m128 levels = _mm_setr_ps(left, right, left, right);
-    uint32_t f = PcmHasAvx2() ? MixMonoToStereoAvx2(in, out, frames, left, right) : 0;
-    in += f;
-    out += 2 * f;
-    for (; f + 4 <= frames; f += 4, in += 4, out += 8) {
-        __m128 x = _mm_loadu_ps(in);
-        __m128 a = _mm_unpacklo_ps(x, x);
-        __m128 b = _mm_unpackhi_ps(x, x);
-        _mm_store_ps(out, _mm_add_ps(_mm_load_ps(out), _mm_mul_ps(a, levels)));
-        _mm_store_ps(out + 4, _mm_add_ps(_mm_load_ps(out + 4), _mm_mul_ps(b, levels)));
-    }
-    for (; f < frames; ++f, ++in, out += 2) {
-        out[0] = MixTail(out[0], in[0], left);
-        out[1] = MixTail(out[1], in[0], right);
+    uint32_t f = PcmHasAvx2() ? MixMonoToStereoAvx2(in, {out, left, right}, frames) : 0;
+    StereoMixSink sink = {out + 2 * f, left, right};
+    for (; f + 4 <= frames; f += 4)
+        sink.put(_mm_loadu_ps(in + f));
+    for (; f < frames; ++f) {
+        out[2 * f] = MixTail(out[2 * f], in[f], left);
+        out[2 * f + 1] = MixTail(out[2 * f + 1], in[f], right);
     }
 }
 

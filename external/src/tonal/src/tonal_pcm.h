@@ -42,9 +42,15 @@ void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source,
                              const ResampleStep* step);
 void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
                                const ResampleStep* step);
+// Resamples 16-bit mono as ResampleLinearSse16Mono does and adds each output
+// into a stereo block as MixMonoToStereoSse does, without a block between
+// them: the results are those of the two calls, bit for bit.
+void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
+                                     const ResampleStep* step, float left, float right);
 
-// out += in x level. The output must be 16-byte aligned where the vector loop
-// starts; the caller mixes single frames until it is.
+// out += in x level. The output need not be aligned; the level mixes past
+// mono to stereo want it 16-byte aligned where the vector loop starts (the
+// caller mixes single frames until it is).
 void MixMonoToStereoSse(const float* in, float* out, uint32_t frames, float left, float right);
 void MixStereoToStereoSse(const float* in, float* out, uint32_t frames, float left, float right);
 // Six levels as three vectors rotated for the six-frame pattern:

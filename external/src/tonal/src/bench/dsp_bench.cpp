@@ -1,6 +1,8 @@
 // Software voices mixed into a stereo float block: each voice resamples its
-// 16-bit mono sample (44100 Hz played at 48000 Hz, linear) and is mixed
-// through its connection's levels, as the mixer runs a voice. The floor is a
+// 16-bit mono sample (44100 Hz played at 48000 Hz, linear) straight into the
+// mix through its connection's steady levels, as the mixer runs a voice whose
+// levels hold; a line per count shows the two passes (a block resampled, then
+// mixed) that a voice takes while its levels ramp. The floor is a
 // plain scalar loop that only sums the same samples into both channels,
 // without resampling or levels; the compiler is kept from vectorising it, and
 // a last line per count compares with the loop it does vectorise. One line
@@ -24,6 +26,7 @@ namespace {
 constexpr uint32_t BLOCK = 1024;
 constexpr int32_t RATE = 48000;
 constexpr uint32_t SOURCE_FRAMES = 1 << 16;
+constexpr int ROUNDS = 5;
 
 TonalResult SilentInit(OutputState*, int32_t, uint32_t, int32_t*, int32_t, int32_t*, int32_t, int32_t, void*) {
     return RESULT_OK;
@@ -122,6 +125,8 @@ int main() {
             v.connection->inputUnit = nullptr;
             const float levels[2] = {0.7f, 0.5f};
             v.connection->setLevels(levels, 1);
+            // The ramp to the levels runs out before the timing starts.
+            v.connection->mix(out, scratch.data(), 2, 1, DSP_RAMP_SAMPLES);
         }
         const int blocks = std::max(8, 4096 / voices);
         // Positions wrap inside the sample so every block reads fresh data.
@@ -130,6 +135,13 @@ int main() {
                 v.position.hi = 2;
         };
         auto ours = [&](int) {
+            std::fill(out, out + 2 * BLOCK, 0.0f);
+            for (Voice& v : all) {
+                wrap(v);
+                v.connection->mixLinear16Mono(out, 2, v.sample.data(), &v.position, &step, BLOCK);
+            }
+        };
+        auto twoPasses = [&](int) {
             std::fill(out, out + 2 * BLOCK, 0.0f);
             for (Voice& v : all) {
                 wrap(v);
@@ -151,13 +163,18 @@ int main() {
             offset = (offset + BLOCK) % (SOURCE_FRAMES - BLOCK);
             FloorVectorised(out, plain.data(), voices, offset);
         };
-        const double base = Measure(voices, blocks, floor);
-        const double vectorBase = Measure(voices, blocks, floorVectorised);
-        PcmForceScalar(false);
-        const double vector = Measure(voices, blocks, ours);
-        PcmForceScalar(true);
-        const double scalar = Measure(voices, blocks, ours);
-        PcmForceScalar(false);
+        // The machine is shared: every figure is measured in alternating
+        // rounds and its best round counts.
+        double base = 0, vectorBase = 0, vector = 0, split = 0, scalar = 0;
+        for (int round = 0; round < ROUNDS; ++round) {
+            base = std::max(base, Measure(voices, blocks, floor));
+            vectorBase = std::max(vectorBase, Measure(voices, blocks, floorVectorised));
+            vector = std::max(vector, Measure(voices, blocks, ours));
+            split = std::max(split, Measure(voices, blocks, twoPasses));
+            PcmForceScalar(true);
+            scalar = std::max(scalar, Measure(voices, blocks, twoPasses));
+            PcmForceScalar(false);
+        }
         char what[64];
         snprintf(what, sizeof(what), "%d voices, resampled and mixed, vector", voices);
         printf("%-44s %12.0f %12.0f %8.2f\n", what, vector, base, vector / base);
@@ -165,6 +182,8 @@ int main() {
         printf("%-44s %12.0f %12.0f %8.2f\n", what, scalar, base, scalar / base);
         snprintf(what, sizeof(what), "%d voices, vector against a vectorised floor", voices);
         printf("%-44s %12.0f %12.0f %8.2f\n", what, vector, vectorBase, vector / vectorBase);
+        snprintf(what, sizeof(what), "%d voices, two passes against that floor", voices);
+        printf("%-44s %12.0f %12.0f %8.2f\n", what, split, vectorBase, split / vectorBase);
         for (Voice& v : all)
             system->connectionPool.giveBack(v.connection, true);
     }

@@ -291,4 +291,46 @@ TEST(Pcm, MonoToStereoMixOfLongBlocksMatchesAPlainLoop) {
     }
 }
 
+
+// Resampling straight into a stereo mix gives what the resampler's block mixed
+// through the levels gives, bit for bit: on the wide windows, on the narrow
+// ones and on the small blocks that take what they leave (all the kernel has
+// when the wider members are off), at steps below one frame, near two and
+// past it, into an output aligned to 16 bytes but not 32; with ordinary
+// levels and with levels so small that their products fall below the normal
+// floats.
+TEST(Pcm, ResamplingIntoTheMixMatchesTheBlockMixedAfter) {
+    if (!PcmHasSse())
+        GTEST_SKIP() << "no SSE";
+    const std::vector<int16_t> source = Noise(4096, 17u);
+    const uint64_t steps[] = {0x00EB333333ull, 0x0075999999ull, 0x01FFFFFFFFull, 0x0480000000ull};
+    struct Levels {
+        float left, right, start;  // what the output holds before, times noise
+    };
+    const Levels levels[] = {{0.7f, -0.3f, 0x1p-12f}, {0x1p-100f, -0x1p-61f, 0.0f}, {0.0f, 0x1p-64f, 0.0f}};
+    for (const Levels& level : levels) {
+        for (bool narrow : {false, true}) {
+            for (uint64_t step : steps) {
+                for (uint32_t frames : {3u, 13u, 301u}) {
+                    const ResampleStep by = Fixed(uint32_t(step >> 32), uint32_t(step));
+                    alignas(32) float out[4 + 2 * 301];
+                    std::vector<float> expected(2 * frames), block(frames);
+                    for (uint32_t i = 0; i < 2 * frames; ++i)
+                        out[4 + i] = expected[i] = float(source[3000 + i]) * level.start;
+                    ResamplePosition a = Fixed(3, 0xF2345678u), b = a;
+                    ResampleLinear(block.data(), frames, source.data(), SOUND_FORMAT_PCM16, &b, &by, 1);
+                    MixMonoToStereoSse(block.data(), expected.data(), frames, level.left, level.right);
+                    PcmForceScalar(narrow);
+                    ResampleLinearMix16MonoToStereo(out + 4, frames, source.data(), &a, &by, level.left, level.right);
+                    PcmForceScalar(false);
+                    EXPECT_EQ(std::vector<float>(out + 4, out + 4 + 2 * frames), expected)
+                        << level.left << " " << narrow << " " << std::hex << step << " " << std::dec << frames;
+                    EXPECT_EQ(a.hi, b.hi);
+                    EXPECT_EQ(a.lo, b.lo);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

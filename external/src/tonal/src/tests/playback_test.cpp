@@ -14,6 +14,7 @@
 #include "external/src/tonal/src/tonal_channeli.h"
 #include "external/src/tonal/src/tonal_channelreal.h"
 #include "external/src/tonal/src/tonal_format.h"
+#include "external/src/tonal/src/tonal_pcm.h"
 #include "external/src/tonal/src/tonal_reverbi.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
@@ -141,6 +142,34 @@ TEST_F(Playback, AMonoSoundPannedFullyLeftIsHeardOnTheLeftOnly) {
     for (size_t f = RAMP; f < pcm.size(); ++f) {
         ASSERT_EQ(out[start + f].left, pcm[f]) << f;
         ASSERT_EQ(out[start + f].right, 0) << f;
+    }
+}
+
+// A mono voice resampled and panned part-way sounds the same whether the
+// mixer resamples it straight into the mix or, with the vector members off,
+// into a block of its own that is mixed after.
+TEST_F(Playback, AResampledPannedVoiceSoundsTheSameOnBothMixPaths) {
+    const std::vector<int16_t> pcm = Signal(6 * BLOCK, 1);
+    std::vector<Frame> out[2];
+    for (int scalar = 0; scalar < 2; ++scalar) {
+        if (scalar) {
+            sounds_.clear();
+            SetUp();
+        }
+        PcmForceScalar(scalar == 1);
+        TonalChannel channel = PlayPaused(Create(pcm, 1, RAW_MEMORY_SOFTWARE_2D | MODE_LOOP_OFF));
+        ASSERT_EQ(TonalChannelSetPan(channel, 0.3f), RESULT_OK);
+        ASSERT_EQ(TonalChannelSetFrequency(channel, 44100.0f), RESULT_OK);
+        ASSERT_EQ(TonalChannelSetPaused(channel, false), RESULT_OK);
+        Mix(6);
+        out[scalar] = Written();
+        PcmForceScalar(false);
+    }
+    ASSERT_GE(out[0].size(), FirstSound(out[0]) + 5 * BLOCK);
+    ASSERT_EQ(out[0].size(), out[1].size());
+    for (size_t f = 0; f < out[0].size(); ++f) {
+        ASSERT_EQ(out[0][f].left, out[1][f].left) << f;
+        ASSERT_EQ(out[0][f].right, out[1][f].right) << f;
     }
 }
 
