@@ -35,7 +35,7 @@ namespace {
 const unsigned TEXT_OPTIONS = 1345, TEXT_RATING = 73187;
 const unsigned TEXT_RENAMED = 315, TEXT_MAIL_SENT = 338;
 const unsigned OPTIONS_STYLE = 0x20000;
-const unsigned RATING_TEXT_STYLE = 0x4000, RATING_TEXT_OPTION = 8, RATING_FONT_STYLE = 7;
+const unsigned RATING_TEXT_STYLE = 0x4000, RATING_FONT_STYLE = 7;
 const unsigned ERROR_KIND_MATRIX = 191;
 const unsigned LOGO_LAYER = 7, LOGO_LAYER_FLAGS = 18;
 const unsigned BAR_LAYER = 1;
@@ -351,7 +351,6 @@ void BuildRating(FrameId frame, const LoginFrame& state) {
         const FrameId text = FrameCreate(frame, RATING_TEXT_STYLE, ACT_FR_LOGIN_CHILD_RATING_TEXT, CtlTextProc,
                                          (uintptr_t)TextEncodeId(TEXT_RATING), L"RatingKoreaTxt");
         FrameSetTextStyle(text, RATING_FONT_STYLE);
-        (void)RATING_TEXT_OPTION;
     }
     FrameApplyForm(frame, L"ActFrLogin");
 }
