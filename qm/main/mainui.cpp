@@ -2,6 +2,7 @@
 // share a name, and the frame headers must see their type first.
 #include "qm/main/mainui.h"
 #include "qm/ui/uihooks.h"
+#include "qm/ui/account/actlogin.h"
 #include "qm/ui/controls/uictlnetstatus.h"
 #include "qm/ui/controls/uidlgnet.h"
 #include "qm/ui/dialog/dlgopt.h"
@@ -78,9 +79,13 @@ int MainUiStart(const UiStartInfo* info) {
     ASSERT(!s_started);
     const UiHooks hooks = ProgramHooks();
     UiSetHooks(&hooks);
+    // The screens the pre-game scene hosts; those not built show as stand-ins.
+    const UiPregameScreens screens = {ActFrLoginProc, nullptr, nullptr, nullptr};
+    UiPregameSetScreens(&screens);
     AlertSetGameWindowProc(GameWindow);
     if (!UiStart(info)) {
         AlertSetGameWindowProc(nullptr);
+        UiPregameSetScreens(nullptr);
         UiSetHooks(nullptr);
         return 0;
     }
@@ -101,5 +106,6 @@ void MainUiStop() {
     UiIconShutdown();
     UiShutdown();
     AlertSetGameWindowProc(nullptr);
+    UiPregameSetScreens(nullptr);
     UiSetHooks(nullptr);
 }

@@ -156,7 +156,11 @@ TEST_F(GrTexFile, FileGoneBeforeAReloadFailsOnce) {
     ASSERT_TRUE(data->m_bits);
     DdiTextureDiscardBits(data->GetId());
     EXPECT_FALSE(data->m_bits);
-    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    // The file layer lets its handle go on its own thread, a moment after the load.
+    unsigned tries = 0;
+    while (!DeleteFileW(path.c_str()) && ++tries < 200)
+        Sleep(10);
+    ASSERT_LT(tries, 200u);
 
     GrTexLog log;
     HGrTexture again = GrTextureCreateFromFile(path.c_str(), GR_TEXTURE_BLIT_SOURCE);  // wants the texels back

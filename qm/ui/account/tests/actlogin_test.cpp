@@ -31,8 +31,11 @@ struct Posted {
 };
 std::vector<Posted> g_posted;
 
+// The results the UI hears; the network client's own events (its host lookup
+// ending, from the lookup thread, at any time) stay between it and itself.
 bool Post(uintptr_t, unsigned, unsigned code, const void* data, unsigned bytes) {
-    g_posted.push_back({code, std::vector<uint8_t>((const uint8_t*)data, (const uint8_t*)data + bytes)});
+    if (code >= NETCLI_EVENT_FIRST_RESULT)
+        g_posted.push_back({code, std::vector<uint8_t>((const uint8_t*)data, (const uint8_t*)data + bytes)});
     return true;
 }
 
