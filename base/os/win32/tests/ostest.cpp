@@ -6,9 +6,13 @@ std::wstring TestMakeTempDir() {
     static std::atomic<unsigned> s_serial;
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    std::wstring dir = std::wstring(temp) + L"qmos-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                       std::to_wstring(++s_serial);
-    CreateDirectoryW(dir.c_str(), nullptr);
+    // Process ids come back, and a death test's child never removes its
+    // folder: a name already taken is passed over, so the folder starts empty.
+    std::wstring dir;
+    do
+        dir = std::wstring(temp) + L"qmos-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(++s_serial);
+    while (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
     return dir + L"\\";
 }
 

@@ -122,9 +122,9 @@ void DriverLoop(Drive* drive) {
     HWND window = drive->window;
     for (unsigned i = 0; i < 3000; ++i) {
         if (drive->cancel && StatusText(window, 2) == "Testing...") {
-            PostMessageA(window, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), (LPARAM)GetDlgItem(window, 2));
-            for (unsigned j = 0; j < 100 && ButtonText(window) != "Canceling"; ++j)
-                Sleep(10);
+            // Sent, not posted: the caption is read as the click leaves it,
+            // before the ended run closes the window.
+            SendMessageA(window, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), (LPARAM)GetDlgItem(window, 2));
             drive->sawButton = ButtonText(window);
             return;
         }
