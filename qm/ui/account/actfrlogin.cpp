@@ -498,6 +498,10 @@ int ActFrLoginProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         if (p1)
             OnPostedEvent(frame, State(hdr), *(const FrameMsgEvent*)p1);
         break;
+    case ACT_FR_LOGIN_MSG_AUTO_LOGIN:
+        if (const FrameId dialog = p1 ? ActFrLoginGetDialog(frame, ACT_LOGIN_DLG_LOGIN) : 0)
+            FrameSendMsg(dialog, ACT_DLG_LOGIN_MSG_LOGIN, (void*)((const wchar_t* const*)p1)[1], nullptr);
+        return 0;
     case FRAME_MSG_CHILD_NOTIFY: OnChildNotify(frame, State(hdr), *(const FrameMsgNotify*)p1); break;
     case FRAME_MSG_SHOW: {
         const int result = FrameCallBaseProc(hdr, p1, p2);

@@ -47,6 +47,10 @@ const unsigned ACT_EVENT_MATRIX_CARD_RESULT = 191;
 const int ACT_REGION_NORTH_AMERICA = 0;
 const int ACT_REGION_KOREA = 1;
 
+// The pre-game scene's automatic login: p1 points at three strings (account,
+// password, character); the login dialog logs in with the password.
+const unsigned ACT_FR_LOGIN_MSG_AUTO_LOGIN = 79;
+
 // The frame's create parameter goes on to the login dialog.
 int ActFrLoginProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 FrameId ActFrLoginGetDialog(FrameId frame, unsigned dialog);

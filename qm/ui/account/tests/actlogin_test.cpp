@@ -283,6 +283,15 @@ TEST_F(ActLoginTest, TabWalksTheFields) {
     EXPECT_EQ(FrameGetFocus(), Field(ACT_CTL_LOGIN_CHILD_ACCOUNT));
 }
 
+TEST_F(ActLoginTest, TheScenesAutomaticLoginLogsInWithItsPassword) {
+    Type(ACT_CTL_LOGIN_CHILD_ACCOUNT, L"player@example.com");
+    const wchar_t* login[3] = {L"player@example.com", L"secret", L"Hero"};
+    FrameSendMsg(m_frame, ACT_FR_LOGIN_MSG_AUTO_LOGIN, login, nullptr);
+    EXPECT_FALSE(FrameIsEnabled(Dialog()));
+    ASSERT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(g_posted[0].code, NETCLI_RESULT_LOGIN);
+}
+
 TEST_F(ActLoginTest, AnAccountNameThatIsNoAddressNeverReachesTheNetwork) {
     Type(ACT_CTL_LOGIN_CHILD_ACCOUNT, L"no-at-sign");
     Type(ACT_CTL_LOGIN_CHILD_PASSWORD, L"secret");
