@@ -12,6 +12,7 @@
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9draw.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
@@ -245,14 +246,7 @@ protected:
     static std::vector<uint32_t> Frame(const std::vector<HGrModel>& models, uint32_t clear = 0xFF000000) {
         GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &clear);
         GrDeviceRender(s_dev, (unsigned)models.size(), models.data(), 0);
-        GrDeviceFlush(s_dev);
-        std::vector<uint32_t> pixels(WIDTH * HEIGHT, 0xDEADBEEF);
-        const unsigned size[2] = {WIDTH, HEIGHT};
-        EXPECT_EQ(GrDeviceCapture(s_dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
-        GrDeviceEndFrame(s_dev);
-        for (uint32_t& p : pixels)
-            p &= 0xFFFFFF;
-        return pixels;
+        return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
     }
 
     static HGrDevice s_dev;

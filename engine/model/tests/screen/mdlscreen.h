@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grdevice.h"
 #include "tools/hostrun/hostfolder.h"
 
@@ -36,14 +37,7 @@ inline void Clear(HGrDevice dev) {
 
 // What was drawn since the clear, as 0xRRGGBB; the frame ends.
 inline std::vector<uint32_t> Capture(HGrDevice dev) {
-    GrDeviceFlush(dev);
-    std::vector<uint32_t> pixels(WIDTH * HEIGHT, 0xDEADBEEF);
-    const unsigned size[2] = {WIDTH, HEIGHT};
-    EXPECT_EQ(GrDeviceCapture(dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
-    GrDeviceEndFrame(dev);
-    for (uint32_t& p : pixels)
-        p &= 0xFFFFFF;
-    return pixels;
+    return Dx9TestCapture(dev, WIDTH, HEIGHT);
 }
 
 // The picture as a PNG next to the tests (when ImageMagick is there).

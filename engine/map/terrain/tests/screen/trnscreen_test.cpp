@@ -10,6 +10,7 @@
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grmodel.h"
 #include "engine/gr/grrender.h"
@@ -113,14 +114,7 @@ protected:
         const uint32_t clear = CLEAR;
         GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &clear);
         GrDeviceRender(s_dev, (unsigned)models.size(), models.data(), 0);
-        GrDeviceFlush(s_dev);
-        std::vector<uint32_t> pixels(WIDTH * HEIGHT, 0xDEADBEEF);
-        const unsigned size[2] = {WIDTH, HEIGHT};
-        EXPECT_EQ(GrDeviceCapture(s_dev, GR_FORMAT_ARGB8888, size, pixels.data()), 1u);
-        GrDeviceEndFrame(s_dev);
-        for (uint32_t& p : pixels)
-            p &= 0xFFFFFF;
-        return pixels;
+        return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
     }
     static HGrDevice s_dev;
     Terrain* terrain = nullptr;
