@@ -9,7 +9,7 @@
 
 namespace {
 
-const unsigned PUSH_COUNT = 30;
+const unsigned PUSH_COUNT = GR_TRANSFORM_PUSH_LEVELS;
 const unsigned MATRIX_COUNT = 96;
 const unsigned INVERSE_PROJECTION = GR_TRANSFORMS;  // never addressed by callers
 

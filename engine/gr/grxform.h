@@ -57,6 +57,7 @@ void GrTransformMultiply(unsigned transform, const float row0[4], const float ro
 void GrTransformIdentity(unsigned transform);
 void GrTransformLoad(unsigned transform, const GrMatrix& matrix);
 const GrMatrix* GrTransformGetMatrix(unsigned transform);
+const unsigned GR_TRANSFORM_PUSH_LEVELS = 30;  // the depth of the push stack
 void GrTransformPush(unsigned transform);
 void GrTransformPop(unsigned transform, unsigned popCount);
 void GrTransformPopPush(unsigned transform, unsigned popCount);

@@ -2,6 +2,7 @@
 // parallel arrays) and binary materials (layers, named constants and texture
 // transforms), with the conversions of their file codes.
 #include "engine/gr/grmatprog.h"
+#include "engine/model/mdlamet.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -127,7 +128,8 @@ unsigned ModelReadLayeredMtls(ModelGeometry* g, CMdlCursor* cursor) {
         m.pixelShaderId = r[6];
         m.layerCount = r[7];
         m.firstLayer = layer;
-        if (m.layerCount > t - layer)
+        // A material's layers are gathered into lists of MDL_MAX_LAYERS.
+        if (m.layerCount > t - layer || m.layerCount > MDL_MAX_LAYERS)
             return MODEL_ERR_MATERIALS;
         for (unsigned k = layer; k < layer + m.layerCount; ++k) {
             if (l.layerFlags[k] & 0x60)

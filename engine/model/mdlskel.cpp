@@ -4,6 +4,7 @@
 // tracks and the model events.
 #include <cmath>
 
+#include "engine/gr/grxform.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -68,9 +69,13 @@ bool TimedTracksValid(const CMdlRecords& tracks) {
 }
 
 // The walk of the bones pops the low byte of each bone's flags, then pushes
-// one level; it may never pop what it did not push, and the header must pop
-// exactly the levels it leaves, at least one. The attach points the bones
-// carry (bits 8-12) must lie within the list.
+// one level; it may never pop what it did not push, nor nest deeper than the
+// graphics layer's push stack holds beside the levels the pose and its
+// callers take, and the header must pop exactly the levels it leaves, at
+// least one. The attach points the bones carry (bits 8-12) must lie within
+// the list.
+const int64_t POSE_PUSH_HEADROOM = 4;
+
 bool BoneWalkValid(const CMdlRecords& bones, int32_t popCount, unsigned attachPoints) {
     int64_t depth = 0;
     uint64_t attached = 0;
@@ -78,7 +83,7 @@ bool BoneWalkValid(const CMdlRecords& bones, int32_t popCount, unsigned attachPo
         const uint32_t flags = bones.Word(i, 12);
         depth += 1 - (int64_t)(flags & 0xFF);
         attached += (flags >> 8) & 0x1F;
-        if (depth < 0 || attached > attachPoints)
+        if (depth < 0 || depth > GR_TRANSFORM_PUSH_LEVELS - POSE_PUSH_HEADROOM || attached > attachPoints)
             return false;
     }
     return popCount >= 1 && popCount == depth;

@@ -60,9 +60,7 @@ void CUiMissionImage::SetMission(unsigned mission) {
     if (fileId) {
         if (UiGetHooks().downloadRequest)
             UiGetHooks().downloadRequest(fileId);
-        wchar_t path[32];
-        ArchiveFileIdToPath(fileId, path, 32);
-        texture = GrTextureCreateFromFile(path, 0);
+        texture = GrTextureCreateFromFile(UiArtPath(fileId).path, 0);
     } else {
         texture = GrTextureCreateSolid(NO_PICTURE_COLOUR);
     }

@@ -1,5 +1,7 @@
 // Gathering of the path builder's input: seeds from the map's start points,
 // segments, links and seeds from the collision records.
+#include <cmath>
+
 #include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/map/path/pathbuild.h"
@@ -55,6 +57,10 @@ bool PathGatherCollision(unsigned pointCount, const PathCollisionPoint* points, 
         const PathCollisionPoint& a = points[i];
         if (a.plane < 0 || a.plane < plane || a.plane > 0xFFFF) {
             PathLogAt(LOG_ERROR, "Path: collision point %u has plane %d after plane %d", i, a.plane, plane);
+            return false;
+        }
+        if (!std::isfinite(a.x) || !std::isfinite(a.y)) {
+            PathLogAt(LOG_ERROR, "Path: collision point %u lies nowhere (%g, %g)", i, a.x, a.y);
             return false;
         }
         if (a.plane != plane) {

@@ -270,8 +270,8 @@ bool ReadPortals(ImportContext* context, PathMap* map, unsigned plane) {
         portal->trapezoids = map->portalTrapezoids + first;
         auto match = context->portalRegistry.find(otherPlane << 16 | linkId);
         if (match != context->portalRegistry.end()) {
-            // A link joins two portals only.
-            if (match->second->pair)
+            // A link joins two portals only, each leading into the other's plane.
+            if (match->second->pair || match->second->otherPlane != plane)
                 return false;
             match->second->pair = portal;
             portal->pair = match->second;
@@ -340,10 +340,9 @@ bool StepProps(ImportContext* context) {
     if (length != 2 + 2 * propCount || propCount > data->map.Count())
         return false;
     context->cursor += length;
-    data->map[0].propIndex = -1;
-    data->map[0].propLayer = -1;
-    // Planes past propCount (none in chunks the bloat writes) belong to no prop.
-    for (unsigned i = 1; i < data->map.Count(); ++i) {
+    // Plane 0 and planes past propCount (none in chunks the bloat writes)
+    // belong to no prop.
+    for (unsigned i = 0; i < data->map.Count(); ++i) {
         data->map[i].propIndex = -1;
         data->map[i].propLayer = -1;
     }
@@ -370,7 +369,8 @@ bool StepObstacles(ImportContext* context) {
     const unsigned cols = LeGet16(p);
     const unsigned rows = LeGet16(p + 2);
     const unsigned entryCount = LeGet16(p + 4);
-    if (length != 6 + 3 * cols * rows + 12 * entryCount)
+    // In 64 bits: 3 x 65535 x 65535 wraps, and a wrapped size would pass.
+    if (length != 6 + 3 * (uint64_t)cols * rows + 12 * (uint64_t)entryCount)
         return false;
     context->cursor += length;
     PathObstacleGrid& grid = context->path->staticData->obstacles;

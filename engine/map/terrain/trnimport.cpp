@@ -270,7 +270,8 @@ void TakeDependencies(ImportContext* context, const wchar_t* deps) {
     const float* shine = context->shine;
     if (context->createFlags & TRN_CREATE_SHINE_TEXTURE) {
         TrnSetShiny(terrain, deps, shine[3], shine[2], shine[0], shine[1]);
-        deps += wcslen(deps) + 1;
+        if (*deps)  // an empty list has no name to step over
+            deps += wcslen(deps) + 1;
     }
     unsigned count = 0;
     for (const wchar_t* name = deps; *name; name += wcslen(name) + 1)

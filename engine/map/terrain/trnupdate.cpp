@@ -124,11 +124,9 @@ bool HeadIsAt(const TaskQueue& queue, unsigned type, TrnCoord coord) {
 void Release(Terrain* terrain, const TrnCoordRect& rect) {
     UpdateState& update = terrain->update;
     TaskQueue& queue = terrain->taskQueue;
-    if (queue.ActiveTask() == TASK_DECIMATE) {
-        while (queue.ActiveTask() == TASK_DECIMATE) {
-            uint64_t units = UNITS_PER_LEVEL * BUDGET_FLUSH;
-            RunDecimate(terrain, &units);
-        }
+    while (queue.ActiveTask() == TASK_DECIMATE) {
+        uint64_t units = UNITS_PER_LEVEL * BUDGET_FLUSH;
+        RunDecimate(terrain, &units);
     }
     for (ChunkMgr::Cursor cursor(&terrain->chunkMgr, rect); cursor.Valid(); cursor.Next()) {
         Chunk* chunk = cursor.Slot();
@@ -445,7 +443,7 @@ bool RunDecimate(Terrain* terrain, uint64_t* units) {
             terrain->taskQueue.PopHead(TASK_DECIMATE);
             return true;
         default:
-            ASSERT_SWITCH_UNREACHED(phase);
+            ASSERT_SWITCH_UNREACHED(task->phase);
             return false;
     }
 }

@@ -89,7 +89,7 @@ struct LoginFrame {
     int serverRegion;
     int localRegion;
     NetCliLoginResult record;
-    uint32_t emailStatus;
+    ActLoginDone done;  // what the dialog reported, its record the copy above
     uintptr_t createParam;
 };
 
@@ -172,12 +172,13 @@ void AgreementStep(FrameId frame, LoginFrame* state) {
 
 void OnLoggedIn(FrameId frame, LoginFrame* state, const ActLoginDone* done) {
     ASSERT_TEXT(done && done->record, "done");
+    // The dialog's record lives only while it notifies: the step dialogs get the frame's copy.
     MemCopy(&state->record, done->record, sizeof(state->record));
-    state->emailStatus = done->emailStatus;
+    state->done = {&state->record, done->emailStatus};
     DestroyDialog(frame, ACT_LOGIN_DLG_SECONDARY_AUTH);
-    if (state->emailStatus == NET_MAIL_VALIDATION_REJECTED || state->emailStatus == NET_MAIL_VALIDATION_RETURNED) {
+    if (done->emailStatus == NET_MAIL_VALIDATION_REJECTED || done->emailStatus == NET_MAIL_VALIDATION_RETURNED) {
         HideLoginDialog(frame);
-        ActFrLoginCreateDialog(frame, ACT_LOGIN_DLG_VALIDATION_ERROR, 0, (uintptr_t)done);
+        ActFrLoginCreateDialog(frame, ACT_LOGIN_DLG_VALIDATION_ERROR, 0, (uintptr_t)&state->done);
         return;
     }
     AgreementStep(frame, state);
@@ -403,7 +404,6 @@ void Create(FrameId frame, LoginFrame* state) {
     if (announced != -1)
         state->serverRegion = announced;
     BuildRating(frame, *state);
-    state->emailStatus = 0;
     ShowLoginDialog(frame);
     FrameApplyForm(frame, L"ActFrLogin");
 }

@@ -8,6 +8,7 @@
 
 #include "engine/frame/frame.h"
 #include "qm/net/cli/netcliapi.h"
+#include "qm/ui/uihooks.h"
 
 // --- the login frame ("ActFrLogin")
 
@@ -49,7 +50,7 @@ const int ACT_REGION_KOREA = 1;
 
 // The pre-game scene's automatic login: p1 points at three strings (account,
 // password, character); the login dialog logs in with the password.
-const unsigned ACT_FR_LOGIN_MSG_AUTO_LOGIN = 79;
+const unsigned ACT_FR_LOGIN_MSG_AUTO_LOGIN = UI_PREGAME_MSG_AUTO_LOGIN;
 
 // The frame's create parameter goes on to the login dialog.
 int ActFrLoginProc(const FrameMsgHdr* hdr, void* p1, void* p2);

@@ -11,6 +11,7 @@
 
 #include "engine/frame/frame.h"
 #include "qm/ui/ui.h"
+#include "qm/ui/uihooks.h"
 
 class UiCharModel;
 struct NetCliCharacter;
@@ -36,7 +37,7 @@ enum : unsigned {
     PREGAME_MSG_FOCUS_CREATION = 76,         // p1: flag
     PREGAME_MSG_GET_CREATE_SLOT = 77,        // p2: u32 out
     PREGAME_MSG_GET_STATE = 78,              // p2: u32 out
-    PREGAME_MSG_AUTO_LOGIN = 79,             // p1: three string pointers
+    PREGAME_MSG_AUTO_LOGIN = UI_PREGAME_MSG_AUTO_LOGIN,  // p1: three string pointers
     PREGAME_MSG_LOGGED_IN = 80,
     PREGAME_MSG_SET_CAMERA = 81,  // p1: mode
     PREGAME_MSG_SELECT_REFRESH = 82,

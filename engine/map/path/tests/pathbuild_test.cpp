@@ -121,11 +121,14 @@ TEST(PathGather, CollisionRecords) {
     }
 }
 
-TEST(PathGather, BadPlaneSequencesAreRefused) {
+TEST(PathGather, BadPlaneSequencesAndPointsAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::vector<std::vector<PathCollisionPoint>> cases = {
         {Point(0, 0, 2), Point(1, 1, 1)},
         {Point(0, 0, -1)},
         {Point(0, 0, 0x10000)},
+        {Point(nan, 0, 0), Point(1, 1, 0)},
+        {Point(0, 0, 0), Point(1, inf, 0)},
     };
     for (const auto& points : cases) {
         LogQueue* log = LogQueueCreate(0);

@@ -167,6 +167,27 @@ TEST(PathHostile, HostileCounts) {
     }
 }
 
+// An obstacle grid whose cell bytes (3 x 65535 x 21846) wrap to 65534 in 32
+// bits, with as many bytes present: refused, never sized by its columns and rows.
+TEST(PathHostile, ObstacleGridSizeThatWraps) {
+    const std::vector<uint8_t>& good = Generate("rooms").bloat;
+    ASSERT_FALSE(good.empty());
+    size_t props;
+    FindPlanes(good, &props);
+    const size_t obstacles = props + 5 + 2 + 2 * 4;
+    ASSERT_EQ(good[obstacles], 13);
+    const uint32_t oldLength = Get32(good, obstacles + 1);
+    std::vector<uint8_t> content(6 + 65534, 0);
+    const uint16_t dims[3] = {65535, 21846, 0};
+    memcpy(content.data(), dims, sizeof(dims));
+    const uint32_t length = (uint32_t)content.size();
+    std::vector<uint8_t> data(good.begin(), good.begin() + (ptrdiff_t)obstacles + 1);
+    data.insert(data.end(), (const uint8_t*)&length, (const uint8_t*)&length + 4);
+    data.insert(data.end(), content.begin(), content.end());
+    data.insert(data.end(), good.begin() + (ptrdiff_t)(obstacles + 5 + oldLength), good.end());
+    EXPECT_FALSE(ImportGuarded(data, data.size()));
+}
+
 // A query graph that leads back to its root is walked up to the bound, then
 // the point is not found; the search state is left clean for the next query.
 TEST(PathHostile, LoopingQueryGraph) {
