@@ -584,7 +584,9 @@ TEST_F(FcNet, BadDependencyTableIsAskedForAgain) {
     ASSERT_TRUE(FcWaitUntil([&] { return log.Count(L"corrupt (2)") >= 2; }));
     ASSERT_TRUE(server.WaitFor(FC_WAIT_MS, [&] { return server.FilesSent().size() >= 2; }));
     EXPECT_EQ(server.FilesSent()[1], DEP_FILE);
-    EXPECT_FALSE(Exists(FILECLI_BASE_DEPENDENCY_TABLE));
+    // Each bad copy is written, then deleted when it fails to parse, while the
+    // next is asked for: the table never stays.
+    EXPECT_TRUE(FcWaitUntil([&] { return !Exists(FILECLI_BASE_DEPENDENCY_TABLE); }));
     EXPECT_FALSE(Exists(0x9A01));
 }
 
