@@ -1,0 +1,26 @@
+// A round footprint against the ground's triangles, shared by the altitude
+// and normal queries: which tiles it may touch and whether (and how high) it
+// touches a triangle.
+#pragma once
+
+#include "engine/map/terrain/trnquery.h"
+
+struct Terrain;
+
+namespace ITerrain {
+
+// What TriCircle gathers.
+const unsigned CIRCLE_ALTITUDE = 1;  // the smallest height touched
+const unsigned CIRCLE_NORMAL = 2;    // the sum of the touched triangles' unit normals
+
+// The tiles (end exclusive) under the circle's square clipped to the map;
+// false when the square misses the terrain. The radius must not be 0.
+bool CircleTileRect(const Terrain* terrain, const TrnCircle& circle, TrnCoordRect* tiles);
+
+// Triangle p0, p1, p2 (x, y relative to the circle's centre, z the height)
+// against a circle of squared radius r2 about the origin: true when they
+// touch, then lowering *altitude and adding to normal as the flags ask.
+bool TriCircle(const float p0[3], const float p1[3], const float p2[3], float r2, unsigned flags, float* altitude,
+               float normal[3]);
+
+}  // namespace ITerrain
