@@ -61,6 +61,17 @@ bool EdgeCircle(const float p[3], const float q[3], float r2, float* low) {
     return touched;
 }
 
+// Adds the clockwise triangle's upward unit normal.
+void AddNormal(const float p0[3], const float p1[3], const float p2[3], float normal[3]) {
+    float e0[3], e1[3], n[3];
+    MathVec3Sub(e0, p2, p1);
+    MathVec3Sub(e1, p0, p1);
+    MathVec3Cross(n, e0, e1);
+    MathVec3NormalizeFast(n, n);
+    for (unsigned i = 0; i < 3; ++i)
+        normal[i] += n[i];
+}
+
 }  // namespace
 
 bool CircleTileRect(const Terrain* terrain, const TrnCircle& circle, TrnCoordRect* tiles) {
@@ -109,17 +120,36 @@ bool TriCircle(const float p0[3], const float p1[3], const float p2[3], float r2
                 *altitude = MathMin(*altitude, -(plane[0] * rim[0] + plane[1] * rim[1] + plane[3]) / plane[2]);
         }
     }
-    if (flags & CIRCLE_NORMAL) {
-        float e0[3], e1[3], n[3];
-        MathVec3Sub(e0, p2, p1);
-        MathVec3Sub(e1, p0, p1);
-        MathVec3Cross(n, e0, e1);
-        MathVec3NormalizeFast(n, n);
-        for (unsigned i = 0; i < 3; ++i)
-            normal[i] += n[i];
-    }
+    if (flags & CIRCLE_NORMAL)
+        AddNormal(p0, p1, p2, normal);
     return true;
 }
+
+namespace {
+
+// The tile's two triangles; corners relative to the circle's centre. A tile
+// wholly outside the circle touches nothing, and one wholly inside has its
+// lowest point at a corner: both answer as the triangle tests would.
+bool TileCircle(const float c00[3], const float c10[3], const float c01[3], const float c11[3], float r2,
+                unsigned flags, float* altitude, float normal[3]) {
+    const float nearX = MathMin(MathMax(0.0f, c00[0]), c11[0]);
+    const float nearY = MathMin(MathMax(0.0f, c11[1]), c00[1]);
+    if (nearX * nearX + nearY * nearY > r2)
+        return false;
+    if (DistSq(c00) < r2 && DistSq(c10) < r2 && DistSq(c01) < r2 && DistSq(c11) < r2) {
+        if (flags & CIRCLE_ALTITUDE)
+            *altitude = MathMin(*altitude, MathMin(MathMin(c00[2], c10[2]), MathMin(c01[2], c11[2])));
+        if (flags & CIRCLE_NORMAL) {
+            AddNormal(c00, c10, c01, normal);
+            AddNormal(c10, c11, c01, normal);
+        }
+        return true;
+    }
+    const bool upper = TriCircle(c00, c10, c01, r2, flags, altitude, normal);
+    return TriCircle(c10, c11, c01, r2, flags, altitude, normal) || upper;
+}
+
+}  // namespace
 
 }  // namespace ITerrain
 
@@ -152,8 +182,7 @@ int TrnQueryAltitude(const Terrain* terrain, const TrnCircle& circle, float* alt
             left += TRN_XY_DIST;
             const float c10[3] = {left, top, *heights.Cell(x + 1, y)};
             const float c11[3] = {left, top - TRN_XY_DIST, *heights.Cell(x + 1, y + 1)};
-            touched |= TriCircle(c00, c10, c01, r2, flags, &low, sum);
-            touched |= TriCircle(c10, c11, c01, r2, flags, &low, sum);
+            touched |= TileCircle(c00, c10, c01, c11, r2, flags, &low, sum);
             memcpy(c00, c10, sizeof c00);
             memcpy(c01, c11, sizeof c01);
         }

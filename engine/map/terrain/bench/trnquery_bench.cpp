@@ -36,16 +36,18 @@ int BenchQueries() {
     double sum = 0;  // kept so that no query is optimised away
 
     for (const float radius : {1.0f, 60.0f, 300.0f}) {
+        // Wide footprints cover some 130 triangles each: fewer of them.
+        const unsigned count = radius > 100 ? ALTITUDES / 10 : ALTITUDES;
         const auto start = std::chrono::steady_clock::now();
-        for (unsigned i = 0; i < ALTITUDES; ++i) {
+        for (unsigned i = 0; i < count; ++i) {
             const TrnCircle circle = {lcg.Next(0, side), lcg.Next(0, side), radius};
             float altitude;
             TrnQueryAltitude(terrain, circle, &altitude, nullptr);
             sum += altitude;
         }
         const double seconds = Seconds(start);
-        printf("altitude, radius %.0f: %u queries in %.3f s, %.0f per second\n", radius, ALTITUDES, seconds,
-               ALTITUDES / seconds);
+        printf("altitude, radius %.0f: %u queries in %.3f s, %.0f per second\n", radius, count, seconds,
+               count / seconds);
     }
 
     unsigned hits = 0;
