@@ -151,6 +151,28 @@ bool TileCircle(const float c00[3], const float c10[3], const float c01[3], cons
 
 }  // namespace
 
+bool TilesCircle(const Terrain* terrain, const TrnCoordRect& tiles, const TrnCircle& circle, unsigned flags,
+                 float* altitude, float normal[3]) {
+    bool touched = false;
+    const float r2 = circle.radius * circle.radius;
+    const TBlockGrid<float>& heights = terrain->mapMgr.heights;
+    for (unsigned y = tiles.y0; y < tiles.y1; ++y) {
+        const float top = terrain->mapRect.y1 - TRN_XY_DIST * (float)y - circle.y;
+        float left = terrain->mapRect.x0 + TRN_XY_DIST * (float)tiles.x0 - circle.x;
+        float c00[3] = {left, top, *heights.Cell(tiles.x0, y)};
+        float c01[3] = {left, top - TRN_XY_DIST, *heights.Cell(tiles.x0, y + 1)};
+        for (unsigned x = tiles.x0; x < tiles.x1; ++x) {
+            left += TRN_XY_DIST;
+            const float c10[3] = {left, top, *heights.Cell(x + 1, y)};
+            const float c11[3] = {left, top - TRN_XY_DIST, *heights.Cell(x + 1, y + 1)};
+            touched |= TileCircle(c00, c10, c01, c11, r2, flags, altitude, normal);
+            memcpy(c00, c10, sizeof c00);
+            memcpy(c01, c11, sizeof c01);
+        }
+    }
+    return touched;
+}
+
 }  // namespace ITerrain
 
 int TrnQueryAltitude(const Terrain* terrain, const TrnCircle& circle, float* altitude, float normal[3]) {
@@ -170,23 +192,7 @@ int TrnQueryAltitude(const Terrain* terrain, const TrnCircle& circle, float* alt
     const unsigned flags = CIRCLE_ALTITUDE | (normal ? CIRCLE_NORMAL : 0);
     float low = std::numeric_limits<float>::infinity();
     float sum[3] = {0, 0, 0};
-    bool touched = false;
-    const float r2 = c.radius * c.radius;
-    const TBlockGrid<float>& heights = terrain->mapMgr.heights;
-    for (unsigned y = tiles.y0; y < tiles.y1; ++y) {
-        const float top = terrain->mapRect.y1 - TRN_XY_DIST * (float)y - c.y;
-        float left = terrain->mapRect.x0 + TRN_XY_DIST * (float)tiles.x0 - c.x;
-        float c00[3] = {left, top, *heights.Cell(tiles.x0, y)};
-        float c01[3] = {left, top - TRN_XY_DIST, *heights.Cell(tiles.x0, y + 1)};
-        for (unsigned x = tiles.x0; x < tiles.x1; ++x) {
-            left += TRN_XY_DIST;
-            const float c10[3] = {left, top, *heights.Cell(x + 1, y)};
-            const float c11[3] = {left, top - TRN_XY_DIST, *heights.Cell(x + 1, y + 1)};
-            touched |= TileCircle(c00, c10, c01, c11, r2, flags, &low, sum);
-            memcpy(c00, c10, sizeof c00);
-            memcpy(c01, c11, sizeof c01);
-        }
-    }
+    const bool touched = TilesCircle(terrain, tiles, c, flags, &low, sum);
     if (normal) {
         if (touched)
             MathVec3NormalizeFast(normal, sum);

@@ -23,4 +23,12 @@ bool CircleTileRect(const Terrain* terrain, const TrnCircle& circle, TrnCoordRec
 bool TriCircle(const float p0[3], const float p1[3], const float p2[3], float r2, unsigned flags, float* altitude,
                float normal[3]);
 
+// The tiles' triangles on the full-resolution heightfield against the circle
+// (its radius not 0), as TriCircle.
+bool TilesCircle(const Terrain* terrain, const TrnCoordRect& tiles, const TrnCircle& circle, unsigned flags,
+                 float* altitude, float normal[3]);
+
+// Frees the mesh altitude's scratch.
+void MeshAltitudeShutdown();
+
 }  // namespace ITerrain

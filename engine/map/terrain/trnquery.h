@@ -47,6 +47,12 @@ int TrnGetVertexRect(const Terrain* terrain, const TrnRect& worldRect, unsigned 
 // altitude 0 and normal (0, 0, -1).
 int TrnQueryAltitude(const Terrain* terrain, const TrnCircle& circle, float* altitude, float normal[3]);
 
+// As TrnQueryAltitude (without the normal) on the mesh as drawn: a resident
+// chunk is first built if it has not been, whole boxes inside the circle
+// answer with their highest vertex, the leaf boxes with the triangles drawn
+// for them; chunks that are not resident answer on the heightfield.
+int TrnQueryMeshAltitude(Terrain* terrain, const TrnCircle& circle, float* altitude);
+
 // The normal of the tile triangle under a point; points outside the terrain
 // take the nearest border tile's. A point on the diagonal takes the upper-left
 // triangle's.

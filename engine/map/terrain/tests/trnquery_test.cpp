@@ -500,4 +500,86 @@ TEST_F(TrnQuery, SegmentsMatchAMarchedSurface) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Altitude on the mesh as drawn.
+
+// Builds every chunk of the shape for a camera over its middle, then gives
+// every chunk the same box map: each tile its own box, or one box a chunk.
+void BuildAll(Terrain* terrain) {
+    const TrnRect r = TrnGetMapRect(terrain);
+    const float camera[3] = {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, -400};
+    ITerrain::UpdateFrame(terrain, camera, camera, 1);
+    while (terrain->taskQueue.Count())
+        ITerrain::Run(terrain, ITerrain::BUDGET_FLUSH);
+}
+
+void SetBoxes(Terrain* terrain, bool full) {
+    for (unsigned y = 0; y < terrain->chunkDims.y; ++y) {
+        for (unsigned x = 0; x < terrain->chunkDims.x; ++x) {
+            ITerrain::Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+            ASSERT_TRUE(chunk && !chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD)) << x << "," << y;
+            chunk->FlagClear(CHUNK_FLAG_HIRES_INSTALLED);
+            if (full)
+                chunk->boxes[0].ResetToFull();
+            else
+                chunk->boxes[0].ResetToRoot();
+            chunk->boxes[0].BuildLeafList();
+        }
+    }
+}
+
+TEST_F(TrnQuery, MeshAtFullDetailIsTheHeightfield) {
+    for (const char* name : {"ridge", "pit", "peak"}) {
+        Shape shape(name);
+        BuildAll(shape.Get());
+        SetBoxes(shape.Get(), true);
+        ASSERT_FALSE(HasFailure());
+        uint32_t seed = 99;
+        auto next = [&seed](float low, float high) {
+            seed = seed * 1664525u + 1013904223u;
+            return low + (high - low) * (float)(seed >> 8) / 16777216.0f;
+        };
+        for (unsigned i = 0; i < 80; ++i) {
+            const TrnCircle circle = {shape.X(next(0, 64)), shape.Y(next(0, 64)), next(0, 400)};
+            float full, mesh;
+            const int fullResult = TrnQueryAltitude(shape.Get(), circle, &full, nullptr);
+            EXPECT_EQ(TrnQueryMeshAltitude(shape.Get(), circle, &mesh), fullResult) << name << " " << i;
+            EXPECT_NEAR(mesh, full, 1e-3f) << name << " " << i << " r " << circle.radius;
+        }
+    }
+}
+
+TEST_F(TrnQuery, MeshFollowsTheTrianglesDrawn) {
+    Shape shape("pit");
+    Terrain* terrain = shape.Get();
+    // Not resident yet: the heightfield answers.
+    const TrnCircle inner = {shape.X(8.25f), shape.Y(8.5f), 10};
+    float full, mesh;
+    ASSERT_EQ(TrnQueryAltitude(terrain, inner, &full, nullptr), 1);
+    ASSERT_EQ(TrnQueryMeshAltitude(terrain, inner, &mesh), 1);
+    EXPECT_EQ(mesh, full);
+    BuildAll(terrain);
+    SetBoxes(terrain, false);
+    ASSERT_FALSE(HasFailure());
+    // One box a chunk: chunk (0, 0)'s upper-left triangle joins three corners
+    // of the rim at -256, a level floor over the pit's wall.
+    ASSERT_EQ(TrnQueryMeshAltitude(terrain, inner, &mesh), 1);
+    EXPECT_NEAR(mesh, -256, 1e-3f);
+    EXPECT_GT(full, -256 + 100);
+    // Its lower-right triangle falls from the rim to the bottom at 256:
+    // the rim point up the slope on the plane through (32, 0), (32, 32), (0, 32).
+    const TrnCircle lower = {shape.X(24), shape.Y(24), 20};
+    ASSERT_EQ(TrnQueryMeshAltitude(terrain, lower, &mesh), 1);
+    // (x + y - 32) / 32 of the way down: 16 per tile along each axis.
+    const float centre = -256 + 512 * (24 + 24 - 32) / 32.0f;
+    EXPECT_NEAR(mesh, centre - SLOPE * 20 * ROOT2, 0.01f);
+    // A footprint over the whole terrain covers every box: the highest peak.
+    const TrnCircle all = {(shape.Rect().x0 + shape.Rect().x1) / 2, (shape.Rect().y0 + shape.Rect().y1) / 2, 5000};
+    EXPECT_EQ(TrnQueryMeshAltitude(terrain, all, &mesh), 1);
+    EXPECT_EQ(mesh, -256);
+    // Outside the terrain.
+    EXPECT_EQ(TrnQueryMeshAltitude(terrain, {shape.Rect().x0 - 500, shape.Rect().y1, 100}, &mesh), 0);
+    EXPECT_EQ(mesh, 0);
+}
+
 }  // namespace
