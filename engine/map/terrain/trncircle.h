@@ -28,7 +28,8 @@ bool TriCircle(const float p0[3], const float p1[3], const float p2[3], float r2
 bool TilesCircle(const Terrain* terrain, const TrnCoordRect& tiles, const TrnCircle& circle, unsigned flags,
                  float* altitude, float normal[3]);
 
-// Frees the mesh altitude's scratch.
+// Free the queries' scratch.
 void MeshAltitudeShutdown();
+void GeometryShutdown();
 
 }  // namespace ITerrain

@@ -9,7 +9,10 @@
 // bottom-left one.
 #pragma once
 
+#include "base/rtl/handle.h"
 #include "engine/map/terrain/terrain.h"
+
+HANDLE_DECLARE(HGrGeoset);
 
 struct TrnCircle {
     float x, y;
@@ -52,6 +55,18 @@ int TrnQueryAltitude(const Terrain* terrain, const TrnCircle& circle, float* alt
 // answer with their highest vertex, the leaf boxes with the triangles drawn
 // for them; chunks that are not resident answer on the heightfield.
 int TrnQueryMeshAltitude(Terrain* terrain, const TrnCircle& circle, float* altitude);
+
+// The triangles under a circle or a convex quadrilateral (corners clockwise,
+// y up) as drawn, in chunks of the resident window, as a geoset of world
+// positions, three a triangle. geoset and signature are the caller's, passed
+// back each time: while the triangles stay the same the geoset is kept
+// (changed 0); otherwise the old one is closed and a new one made (changed
+// 1), or none when no triangle is under the footprint. A radius of 0 covers
+// nothing.
+void TrnGetCircleGeometry(Terrain* terrain, const TrnCircle& circle, HGrGeoset* geoset, uint32_t* signature,
+                          int* changed);
+void TrnGetRectGeometry(Terrain* terrain, const float corners[4][2], HGrGeoset* geoset, uint32_t* signature,
+                        int* changed);
 
 // The normal of the tile triangle under a point; points outside the terrain
 // take the nearest border tile's. A point on the diagonal takes the upper-left

@@ -127,6 +127,7 @@ void TrnDestroy(Terrain* terrain) {
     delete terrain;
     ITerrain::TrnMeshShutdown();
     ITerrain::MeshAltitudeShutdown();
+    ITerrain::GeometryShutdown();
 }
 
 TrnCoord TrnGetDims(const Terrain* terrain) {

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <vector>
 
+#include "engine/gr/grfvf.h"
+#include "engine/gr/grgeo.h"
 #include "engine/map/terrain/tests/trngen.h"
 #include "engine/map/terrain/tests/trntest.h"
 #include "engine/map/terrain/trnint.h"
@@ -580,6 +585,156 @@ TEST_F(TrnQuery, MeshFollowsTheTrianglesDrawn) {
     // Outside the terrain.
     EXPECT_EQ(TrnQueryMeshAltitude(terrain, {shape.Rect().x0 - 500, shape.Rect().y1, 100}, &mesh), 0);
     EXPECT_EQ(mesh, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Ground geometry under overlays.
+
+using Triangle = std::tuple<float, float, float, float, float, float, float, float, float>;
+
+// The geoset's triangles, each rotated to start at its smallest corner so that
+// sets compare whatever corner a triangle was listed from.
+std::multiset<Triangle> Triangles(HGrGeoset geoset) {
+    std::multiset<Triangle> triangles;
+    const GrGeosetData* data = IGrGeosetFromHandle(geoset)->m_data;
+    const float* p = (const float*)data->m_vertices.Ptr();
+    EXPECT_EQ(data->m_fvf, GR_FVF_POSITION);
+    EXPECT_EQ(data->m_indices.Count(), data->m_vertexCount);
+    for (unsigned i = 0; i + 2 < data->m_vertexCount; i += 3, p += 9) {
+        unsigned first = 0;
+        for (unsigned k = 1; k < 3; ++k)
+            if (std::make_pair(p[3 * k], p[3 * k + 1]) < std::make_pair(p[3 * first], p[3 * first + 1]))
+                first = k;
+        const float* a = p + 3 * first;
+        const float* b = p + 3 * ((first + 1) % 3);
+        const float* c = p + 3 * ((first + 2) % 3);
+        triangles.insert({a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]});
+    }
+    return triangles;
+}
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+
+// Full-resolution triangles within r of the centre (or holding it), judged
+// by distances here; corners clockwise from the right angle's neighbour as
+// the tiles list them.
+std::multiset<Triangle> TouchedTiles(const Shape& shape, float cx, float cy, float r) {
+    std::multiset<Triangle> triangles;
+    for (unsigned y = 0; y < 64; ++y) {
+        for (unsigned x = 0; x < 64; ++x) {
+            const float c[4][3] = {{shape.X((float)x), shape.Y((float)y), shape.Vertex(x, y)},
+                                   {shape.X((float)x + 1), shape.Y((float)y), shape.Vertex(x + 1, y)},
+                                   {shape.X((float)x), shape.Y((float)y + 1), shape.Vertex(x, y + 1)},
+                                   {shape.X((float)x + 1), shape.Y((float)y + 1), shape.Vertex(x + 1, y + 1)}};
+            for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{3, 2, 1}}) {
+                const float* p[3] = {c[t[0]], c[t[1]], c[t[2]]};
+                float nearest = INFINITY;
+                bool inside = true;
+                for (unsigned k = 0; k < 3; ++k) {
+                    const float* a = p[k];
+                    const float* b = p[(k + 1) % 3];
+                    nearest = std::min(nearest, SegmentDistance(cx, cy, a[0], a[1], b[0], b[1]));
+                    inside &= (b[0] - a[0]) * (cy - a[1]) - (b[1] - a[1]) * (cx - a[0]) <= 0;
+                }
+                if (!inside && nearest > r)
+                    continue;
+                unsigned first = 0;
+                for (unsigned k = 1; k < 3; ++k)
+                    if (std::make_pair(p[k][0], p[k][1]) < std::make_pair(p[first][0], p[first][1]))
+                        first = k;
+                const float* a = p[first];
+                const float* b = p[(first + 1) % 3];
+                const float* d = p[(first + 2) % 3];
+                triangles.insert({a[0], a[1], a[2], b[0], b[1], b[2], d[0], d[1], d[2]});
+            }
+        }
+    }
+    return triangles;
+}
+
+TEST_F(TrnQuery, CircleGeometryAtFullDetail) {
+    Shape shape("pit");
+    BuildAll(shape.Get());
+    SetBoxes(shape.Get(), true);
+    ASSERT_FALSE(HasFailure());
+    const struct {
+        const char* what;
+        float x, y, r;  // vertex units
+    } cases[] = {
+        {"inside one triangle", 10.2f, 10.3f, 5},
+        {"across a chunk corner", 31.7f, 32.4f, 150},
+        {"over the bottom", 32.1f, 31.8f, 260},
+        {"half off the terrain", 0.4f, 20.6f, 200},
+    };
+    for (const auto& c : cases) {
+        HGrGeoset geoset = nullptr;
+        uint32_t signature = 0;
+        int changed = 0;
+        const TrnCircle circle = {shape.X(c.x), shape.Y(c.y), c.r};
+        TrnGetCircleGeometry(shape.Get(), circle, &geoset, &signature, &changed);
+        ASSERT_TRUE(geoset) << c.what;
+        EXPECT_EQ(changed, 1) << c.what;
+        EXPECT_TRUE(Triangles(geoset) == TouchedTiles(shape, circle.x, circle.y, c.r)) << c.what;
+        // Asked again unchanged: the same geoset is kept.
+        const HGrGeoset first = geoset;
+        TrnGetCircleGeometry(shape.Get(), circle, &geoset, &signature, &changed);
+        EXPECT_EQ(changed, 0) << c.what;
+        EXPECT_EQ(geoset, first) << c.what;
+        GrGeosetClose(geoset);
+    }
+}
+
+TEST_F(TrnQuery, GeometryFootprintsAndWindow) {
+    Shape shape("flat");
+    const TrnRect r = shape.Rect();
+    HGrGeoset geoset = nullptr;
+    uint32_t signature = 7;
+    int changed = 0;
+    // Nothing resident: the window is empty, so no chunk contributes.
+    TrnGetCircleGeometry(shape.Get(), {shape.X(10), shape.Y(10), 50}, &geoset, &signature, &changed);
+    EXPECT_FALSE(geoset);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(signature, 0u);
+    BuildAll(shape.Get());
+    SetBoxes(shape.Get(), false);
+    ASSERT_FALSE(HasFailure());
+    // One box a chunk: the circle inside chunk (0, 0)'s upper-left half gets that one triangle.
+    TrnGetCircleGeometry(shape.Get(), {shape.X(8), shape.Y(8), 50}, &geoset, &signature, &changed);
+    ASSERT_TRUE(geoset);
+    const std::multiset<Triangle> one = Triangles(geoset);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(*one.begin(), Triangle(r.x0, shape.Y(32), -100, r.x0, r.y1, -100, shape.X(32), r.y1, -100));
+    // A radius of 0 covers nothing and drops the geoset.
+    TrnGetCircleGeometry(shape.Get(), {shape.X(8), shape.Y(8), 0}, &geoset, &signature, &changed);
+    EXPECT_FALSE(geoset);
+    EXPECT_EQ(changed, 1);
+    // A square over the middle of the terrain, (20, 20) to (44, 44): of each
+    // chunk's two triangles (split from its top-right corner to its bottom-left
+    // one) it misses the upper-left one of chunk (0, 0) and the lower-right one
+    // of chunk (1, 1). One inside chunk (1, 1)'s lower-right half gets that one.
+    const float across[4][2] = {{shape.X(20), shape.Y(20)}, {shape.X(44), shape.Y(20)},
+                                {shape.X(44), shape.Y(44)}, {shape.X(20), shape.Y(44)}};
+    TrnGetRectGeometry(shape.Get(), across, &geoset, &signature, &changed);
+    ASSERT_TRUE(geoset);
+    EXPECT_EQ(Triangles(geoset).size(), 6u);
+    const float small[4][2] = {{shape.X(56), shape.Y(56)}, {shape.X(60), shape.Y(56)},
+                               {shape.X(60), shape.Y(60)}, {shape.X(56), shape.Y(60)}};
+    TrnGetRectGeometry(shape.Get(), small, &geoset, &signature, &changed);
+    ASSERT_TRUE(geoset);
+    const std::multiset<Triangle> corner = Triangles(geoset);
+    ASSERT_EQ(corner.size(), 1u);
+    EXPECT_EQ(*corner.begin(), Triangle(shape.X(32), shape.Y(64), -100, shape.X(64), shape.Y(32), -100,
+                                        shape.X(64), shape.Y(64), -100));
+    // Wholly beside the terrain.
+    const float beside[4][2] = {{r.x0 - 900, r.y1}, {r.x0 - 100, r.y1}, {r.x0 - 100, r.y1 - 800},
+                                {r.x0 - 900, r.y1 - 800}};
+    TrnGetRectGeometry(shape.Get(), beside, &geoset, &signature, &changed);
+    EXPECT_FALSE(geoset);
+    EXPECT_EQ(changed, 1);
 }
 
 }  // namespace
