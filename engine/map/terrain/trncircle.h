@@ -28,8 +28,13 @@ bool TriCircle(const float p0[3], const float p1[3], const float p2[3], float r2
 bool TilesCircle(const Terrain* terrain, const TrnCoordRect& tiles, const TrnCircle& circle, unsigned flags,
                  float* altitude, float normal[3]);
 
+// The part t0 .. t1 of the segment a + t d (t in 0..1) inside the square
+// low .. high, clipped against its x and y slabs; false when it misses.
+bool ClipSegment(const float a[2], const float d[2], const float low[2], const float high[2], float* t0, float* t1);
+
 // Free the queries' scratch.
 void MeshAltitudeShutdown();
 void GeometryShutdown();
+void LineShutdown();
 
 }  // namespace ITerrain

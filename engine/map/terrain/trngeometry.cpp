@@ -63,27 +63,6 @@ bool Inside(const float (*corners)[2], unsigned count, const float p[2]) {
     return true;
 }
 
-// Whether the segment a + t d (t in 0..1) passes through the square, by
-// clipping it against the square's x and y slabs.
-bool SegmentInSquare(const float a[2], const float d[2], const float low[2], const float high[2]) {
-    float t0 = 0, t1 = 1;
-    for (unsigned k = 0; k < 2; ++k) {
-        if (d[k] == 0) {
-            if (a[k] < low[k] || a[k] > high[k])
-                return false;
-            continue;
-        }
-        float enter = (low[k] - a[k]) / d[k], leave = (high[k] - a[k]) / d[k];
-        if (enter > leave)
-            std::swap(enter, leave);
-        t0 = MathMax(t0, enter);
-        t1 = MathMin(t1, leave);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
-}
-
 class QuadFootprint {
 public:
     explicit QuadFootprint(const float corners[4][2]) {
@@ -109,7 +88,8 @@ public:
             const float* a = m_corners[i];
             const float* b = m_corners[(i + 1) % 4];
             const float d[2] = {b[0] - a[0], b[1] - a[1]};
-            if (SegmentInSquare(a, d, low, high))
+            float t0, t1;
+            if (ClipSegment(a, d, low, high, &t0, &t1))
                 return true;
         }
         const float topRight[2] = {high[0], high[1]};
@@ -253,6 +233,27 @@ void Publish(HGrGeoset* geoset, uint32_t* signature, int* changed) {
 }
 
 }  // namespace
+
+bool ITerrain::ClipSegment(const float a[2], const float d[2], const float low[2], const float high[2], float* t0,
+                           float* t1) {
+    *t0 = 0;
+    *t1 = 1;
+    for (unsigned k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (a[k] < low[k] || a[k] > high[k])
+                return false;
+            continue;
+        }
+        float enter = (low[k] - a[k]) / d[k], leave = (high[k] - a[k]) / d[k];
+        if (enter > leave)
+            std::swap(enter, leave);
+        *t0 = MathMax(*t0, enter);
+        *t1 = MathMin(*t1, leave);
+        if (*t0 > *t1)
+            return false;
+    }
+    return true;
+}
 
 void TrnGetCircleGeometry(Terrain* terrain, const TrnCircle& circle, HGrGeoset* geoset, uint32_t* signature,
                           int* changed) {

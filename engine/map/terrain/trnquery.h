@@ -68,6 +68,17 @@ void TrnGetCircleGeometry(Terrain* terrain, const TrnCircle& circle, HGrGeoset* 
 void TrnGetRectGeometry(Terrain* terrain, const float corners[4][2], HGrGeoset* geoset, uint32_t* signature,
                         int* changed);
 
+// The ground's profile under the line from-to as drawn: its start (at the
+// mesh altitude), a point wherever it crosses an edge of a triangle drawn in a
+// resident chunk (with the edge's height there) and its end when that lies in
+// one, in order, points within 0.1 of the next merged. Chunks that are not
+// resident give nothing. Fewer than two points become from and to at height 0.
+// 1 when the line reaches the terrain.
+struct TrnLinePoint {
+    float x, y, z;
+};
+int TrnQueryLine(Terrain* terrain, const float from[2], const float to[2], TArray<TrnLinePoint>* lineVertices);
+
 // The normal of the tile triangle under a point; points outside the terrain
 // take the nearest border tile's. A point on the diagonal takes the upper-left
 // triangle's.

@@ -128,6 +128,7 @@ void TrnDestroy(Terrain* terrain) {
     ITerrain::TrnMeshShutdown();
     ITerrain::MeshAltitudeShutdown();
     ITerrain::GeometryShutdown();
+    ITerrain::LineShutdown();
 }
 
 TrnCoord TrnGetDims(const Terrain* terrain) {

@@ -737,4 +737,88 @@ TEST_F(TrnQuery, GeometryFootprintsAndWindow) {
     EXPECT_EQ(changed, 1);
 }
 
+// ---------------------------------------------------------------------------
+// Ground line profiles.
+
+std::vector<TrnLinePoint> Profile(Terrain* terrain, float x0, float y0, float x1, float y1) {
+    TArray<TrnLinePoint> points;
+    const float from[2] = {x0, y0}, to[2] = {x1, y1};
+    TrnQueryLine(terrain, from, to, &points);
+    return std::vector<TrnLinePoint>(points.begin(), points.end());
+}
+
+TEST_F(TrnQuery, LineProfileAtFullDetail) {
+    for (const char* name : {"pit", "peak"}) {
+        Shape shape(name);
+        BuildAll(shape.Get());
+        SetBoxes(shape.Get(), true);
+        ASSERT_FALSE(HasFailure());
+        // Across chunks and through the middle; from a tile's inside to another's.
+        const float x0 = shape.X(3.3f), y0 = shape.Y(5.6f), x1 = shape.X(50.2f), y1 = shape.Y(41.7f);
+        const std::vector<TrnLinePoint> points = Profile(shape.Get(), x0, y0, x1, y1);
+        ASSERT_GT(points.size(), 2u * 47) << name;  // at least a vertical and a diagonal edge a column
+        float last = -1;
+        for (const TrnLinePoint& p : points) {
+            // On the line, in order along it, and on the surface.
+            const float along = ((p.x - x0) * (x1 - x0) + (p.y - y0) * (y1 - y0)) /
+                                ((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+            const float offLine = ((p.x - x0) * (y1 - y0) - (p.y - y0) * (x1 - x0)) / std::hypot(x1 - x0, y1 - y0);
+            EXPECT_NEAR(offLine, 0, 0.01f) << name;
+            EXPECT_GT(along, last) << name;
+            last = along;
+            if (&p != &points.front()) {
+                EXPECT_NEAR(p.z, shape.Height(p.x, p.y), 0.01f) << name << " at " << p.x << "," << p.y;
+            }
+        }
+        // The start takes the mesh altitude under it (a circle of radius 1).
+        float start;
+        TrnQueryMeshAltitude(shape.Get(), {x0, y0, 0}, &start);
+        EXPECT_EQ(points.front().z, start);
+        EXPECT_NEAR(points.front().x, x0, 0.01f);
+        EXPECT_NEAR(points.back().x, x1, 0.01f);
+        EXPECT_NEAR(points.back().y, y1, 0.01f);
+    }
+}
+
+TEST_F(TrnQuery, LineProfileEdgeCases) {
+    Shape shape("pit");
+    const TrnRect r = shape.Rect();
+    // Wholly outside: the two ends at height 0.
+    std::vector<TrnLinePoint> points = Profile(shape.Get(), r.x0 - 900, r.y1, r.x0 - 100, r.y0);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].x, r.x0 - 900);
+    EXPECT_EQ(points[0].z, 0);
+    EXPECT_EQ(points[1].y, r.y0);
+    EXPECT_EQ(points[1].z, 0);
+    // Nothing resident: only the start, so the fallback.
+    points = Profile(shape.Get(), shape.X(4), shape.Y(4), shape.X(20), shape.Y(4));
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[1].z, 0);
+    BuildAll(shape.Get());
+    SetBoxes(shape.Get(), false);
+    ASSERT_FALSE(HasFailure());
+    // Inside chunk (0, 0)'s upper-left triangle, level at -256: its start and its end.
+    points = Profile(shape.Get(), shape.X(4), shape.Y(4), shape.X(20), shape.Y(4.5f));
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].x, shape.X(4));
+    EXPECT_NEAR(points[0].z, -256, 1e-3f);
+    EXPECT_EQ(points[1].x, shape.X(20));
+    EXPECT_NEAR(points[1].z, -256, 1e-3f);
+    // Across the chunk's diagonal into its lower-right triangle, which falls to the bottom.
+    points = Profile(shape.Get(), shape.X(4), shape.Y(8), shape.X(30), shape.Y(8));
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[1].x, shape.X(24), 0.01f);
+    EXPECT_NEAR(points[1].z, -256, 1e-3f);
+    EXPECT_NEAR(points[2].z, -256 + 512 * (30 + 8 - 32) / 32.0f, 1e-3f);
+    // Points closer than 0.1 merge into the later: a line along chunk (0, 0)'s
+    // diagonal meets both ends of it and nothing between.
+    points = Profile(shape.Get(), shape.X(0.5f), shape.Y(31.5f), shape.X(31.5f), shape.Y(0.5f));
+    for (size_t i = 1; i < points.size(); ++i) {
+        const bool apart = std::fabs(points[i].x - points[i - 1].x) > 0.1f ||
+                           std::fabs(points[i].y - points[i - 1].y) > 0.1f ||
+                           std::fabs(points[i].z - points[i - 1].z) > 0.1f;
+        EXPECT_TRUE(apart) << i;
+    }
+}
+
 }  // namespace
