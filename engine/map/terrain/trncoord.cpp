@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "base/rtl/rtlmath.h"
+#include "engine/gr/grtexture.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnquery.h"
 
@@ -92,4 +93,22 @@ int TrnGetVertexRect(const Terrain* terrain, const TrnRect& worldRect, unsigned 
     }
     *vertexRect = r;
     return r.x0 < r.x1 && r.y0 < r.y1;
+}
+
+int TrnGetLightAt(Terrain* terrain, const float point[2]) {
+    TRN_ASSERT_CLIENT(terrain);
+    const TrnRect& map = terrain->mapRect;
+    if (!(point[0] >= map.x0 && point[0] < map.x1 && point[1] >= map.y0 && point[1] < map.y1))
+        return 0;
+    const float u = (point[0] - map.x0) / TRN_CHUNK_DIST, v = (map.y1 - point[1]) / TRN_CHUNK_DIST;
+    const unsigned cx = std::min(MathFloorToUnsigned(u), terrain->chunkDims.x - 1);
+    const unsigned cy = std::min(MathFloorToUnsigned(v), terrain->chunkDims.y - 1);
+    const ITerrain::Chunk* chunk = terrain->chunkMgr.Lookup({cx, cy});
+    if (!chunk || !chunk->handles[ITerrain::HANDLE_LIGHT_TEXTURE])
+        return 0;
+    // The light texture's finest levels belong to the nearest chunks.
+    const unsigned level = chunk->textureLevel < 2 ? (unsigned)(2 - chunk->textureLevel) : 0;
+    const float uv[2] = {MathMin(u - (float)cx, 1.0f), MathMin(v - (float)cy, 1.0f)};
+    return GrTextureSampleAlpha(HandleFromRec<HGrTexture>(chunk->handles[ITerrain::HANDLE_LIGHT_TEXTURE]), uv,
+                                level) == 255;
 }

@@ -43,6 +43,10 @@ int TrnQueryTileCoord(const Terrain* terrain, const float point[2], TrnCoord* co
 int TrnGetVertexRect(const Terrain* terrain, const TrnRect& worldRect, unsigned alignment, TrnCoordRect* vertexRect,
                      TrnCoord* outCentre, TrnCoord* outSize);
 
+// 1 when the light map marks the ground point fully dark (alpha 255); 0
+// outside the terrain and where the chunk has no light texture yet.
+int TrnGetLightAt(Terrain* terrain, const float point[2]);
+
 // The highest ground (smallest height) under a circle, radii below 1 read as
 // 1, and the normalised sum of the touched triangles' normals (normal may be
 // null). 0, with altitude 0 and normal (0, 0, 0), when the circle misses the

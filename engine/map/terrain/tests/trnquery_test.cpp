@@ -14,6 +14,7 @@
 
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
+#include "engine/gr/grtexture.h"
 #include "engine/map/terrain/tests/trngen.h"
 #include "engine/map/terrain/tests/trntest.h"
 #include "engine/map/terrain/trnint.h"
@@ -819,6 +820,46 @@ TEST_F(TrnQuery, LineProfileEdgeCases) {
                            std::fabs(points[i].z - points[i - 1].z) > 0.1f;
         EXPECT_TRUE(apart) << i;
     }
+}
+
+// ---------------------------------------------------------------------------
+// The light map.
+
+TEST_F(TrnQuery, LightAtPoints) {
+    Shape shape("flat");
+    const TrnRect r = shape.Rect();
+    const float inside[2] = {shape.X(8), shape.Y(8)};
+    EXPECT_EQ(TrnGetLightAt(shape.Get(), inside), 0);  // not resident
+    BuildAll(shape.Get());
+    EXPECT_EQ(TrnGetLightAt(shape.Get(), inside), 0);  // no light texture yet
+    // An 8 x 4 light texture: the left block fully dark, the right one lit.
+    uint8_t blocks[32] = {};
+    blocks[0] = blocks[1] = 255;
+    blocks[16] = blocks[17] = 0;
+    const void* bits[] = {blocks};
+    const HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_DXT5, {8, 4}, 1, 0);
+    ASSERT_TRUE(texture);
+    ITerrain::Chunk* chunk = shape.Get()->chunkMgr.Lookup({0, 0});
+    ASSERT_TRUE(chunk);
+    chunk->SetLightTexture(HandleToRec(texture));
+    chunk->textureLevel = 2;
+    const struct {
+        const char* what;
+        float x, y;
+        int dark;
+    } cases[] = {
+        {"left half", shape.X(8), shape.Y(8), 1},
+        {"right half", shape.X(24), shape.Y(20), 0},
+        {"left edge", r.x0, shape.Y(3), 1},
+        {"beside the terrain", r.x0 - 1, shape.Y(3), 0},
+        {"top edge is outside", shape.X(3), r.y1, 0},
+        {"another chunk", shape.X(40), shape.Y(8), 0},
+    };
+    for (const auto& c : cases) {
+        const float point[2] = {c.x, c.y};
+        EXPECT_EQ(TrnGetLightAt(shape.Get(), point), c.dark) << c.what;
+    }
+    HandleClose(HandleToRec(texture));
 }
 
 }  // namespace
