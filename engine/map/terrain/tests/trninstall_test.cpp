@@ -27,6 +27,12 @@ protected:
             ITerrain::Run(terrain, BUDGET_FLUSH);
         chunk = terrain->chunkMgr.Lookup({0, 0});
         ASSERT_TRUE(chunk);
+        // The texturing has given the chunk its texture and model: the cases
+        // start from a chunk without them.
+        for (unsigned slot : {HANDLE_MODEL, HANDLE_TEXTURE, HANDLE_PENDING_TEXTURE}) {
+            HandleCloseSafe(chunk->handles[slot]);
+            chunk->handles[slot] = nullptr;
+        }
     }
     void TearDown() override {
         TrnDestroy(terrain);
