@@ -261,14 +261,17 @@ bool RunFinish(Terrain* terrain, Task* task, uint64_t* units) {
     const HGrTexture light = TextureFromWork(&work.lightMap, GR_FORMAT_DXT5, TRN_LIGHT_SIDE >> level,
                                              GR_TEXTURE_TRANSFER_OWNERSHIP);
     chunk->SetLightTexture(HandleToRec(light));
+    HGrMaterial material;
     if (atlas) {
-        chunk->SetPendingTexture(work.atlas.texture);
+        material = TexChunkMaterial(terrain, true, HandleFromRec<HGrTexture>(work.atlas.texture));
     } else {
         const HGrTexture baked =
             TextureFromWork(&work.loResBuffer, GR_FORMAT_DXT1, BAKED_SIDE >> level, BAKED_TEXTURE_FLAGS);
-        chunk->SetPendingTexture(HandleToRec(baked));
+        material = TexChunkMaterial(terrain, false, baked);
         HandleClose(HandleToRec(baked));
     }
+    chunk->SetPendingTexture(HandleToRec(material));
+    HandleClose(HandleToRec(material));
     HandleClose(HandleToRec(light));
     AddToInstallList(&terrain->update, chunk);
     chunk->FlagClear(CHUNK_FLAG_TEXTURING);

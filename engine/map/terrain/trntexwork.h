@@ -7,6 +7,7 @@
 
 #include "base/rtl/array.h"
 #include "base/rtl/random.h"
+#include "engine/gr/grmaterial.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnatlas.h"
 #include "engine/map/terrain/trnheight.h"
@@ -53,6 +54,8 @@ struct TexWork {
     TArray<uint8_t> lightBuffer;  // 64 KB
     void** lightMap;              // DXT5 light image of the running task
     void** loResBuffer;           // DXT1 baked image of the running task
+    int displayMode;              // TERRAIN_DISPLAY_*
+    HandleRec* overlay;           // HGrTexture added in the overlay mode
 };
 
 // Makes the entries of a texture list (count names one after another, each
@@ -64,6 +67,11 @@ void TexSetEntries(TexWork* work, unsigned count, const wchar_t* names);
 void TexCornerKeys(const Terrain* terrain, unsigned x, unsigned y, unsigned textures[4], uint8_t keys[4]);
 // The variation map's value for tile (x, y): 0 random, 1..3 fixed.
 unsigned TexVariation(const Terrain* terrain, unsigned x, unsigned y);
+// A chunk's material in the current display mode from its colour texture
+// (the atlas or its baked texture).
+HGrMaterial TexChunkMaterial(Terrain* terrain, bool atlas, HGrTexture colour);
+// Stores the texture quality applied and the layer filtering that follows it.
+void TexSetQuality(Terrain* terrain, unsigned quality);
 // Frees the running task's images (the task was dropped).
 void TexFreeWork(TexWork* work);
 // Builds the blend order map of a chunk unless it holds that chunk's.

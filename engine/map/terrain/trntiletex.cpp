@@ -79,12 +79,15 @@ TileTexture::~TileTexture() {
     FreeImage(&hiRes);
 }
 
-TexWork::TexWork() : blendKey{-1, -1}, blendOrder{}, random(0), shadowBuffer{}, lightMap(nullptr), loResBuffer(nullptr) {
+TexWork::TexWork()
+    : blendKey{-1, -1}, blendOrder{}, random(0), shadowBuffer{}, lightMap(nullptr), loResBuffer(nullptr),
+      displayMode(0), overlay(nullptr) {
     lightBuffer.SetCountExact(TRN_LIGHT_BYTES);
 }
 
 TexWork::~TexWork() {
     TexFreeWork(this);
+    HandleCloseSafe(overlay);
     FreeEntries(this);
 }
 
