@@ -193,10 +193,13 @@ HGrMaterial BinaryMaterial(const ModelGeometry* g, unsigned b, uint32_t key, con
     if (key > MODEL_MTL_KEY_SHADOW && table->header) {
         // The effect's replacement material file and its textures.
         unsigned stream;
-        const wchar_t* relative = path;
-        const size_t root = wcslen(ModelArtRoot());
-        if (!_wcsnicmp(path, ModelArtRoot(), root))
-            relative = path + root;
+        wchar_t relative[PATH_MAX_CHARS] = {};
+        if (!(table->flags & MDL_EFFECT_FLAG_FILE_IDS) && !MdlEffectPathKey(path, relative, PATH_MAX_CHARS)) {
+            wchar_t name[PATH_MAX_CHARS];
+            ModelFileNameKey(g->Name(), name, PATH_MAX_CHARS);
+            LogPrintf(LOG_WARNING, L"unable to create effect key for model %s", name);
+            return ErrorMaterial();
+        }
         MdlEffectEntry entry;
         if (!MdlEffectMaterialEntry(table, key, ExtractArchiveFileId(path, &stream), relative, &entry)) {
             LogPrintf(LOG_WARNING, L"binary material '%s' lacks effect entry for 0x%x", relative, key);
