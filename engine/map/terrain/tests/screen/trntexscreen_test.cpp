@@ -62,7 +62,7 @@ protected:
     }
     HGrLight sun = nullptr;
     // Two textures: green under brown, brown painted on squares of grid points.
-    void PaintTerrain(const float camera[3]) {
+    void PaintTerrain() {
         TexWork& work = terrain->textures.work;
         TexSetEntries(&work, 0, L"");
         for (TileTexture* entry : work.entries)
@@ -100,6 +100,21 @@ protected:
                    abs((int)(p & 255) - b) < 24;
         });
     }
+    // The smooth terrain painted, built for a camera inset from its top-left
+    // corner at a height, seen from straight above.
+    void Start(float inset, float height) {
+        const trntest::Generated& g = trntest::Generate("smooth");
+        const TrnRect rect = trntest::MapRect(g.dimsX, g.dimsY);
+        camera[0] = rect.x0 + inset;
+        camera[1] = rect.y1 - inset;
+        camera[2] = height;
+        Import("smooth", camera);
+        ASSERT_FALSE(HasFailure());
+        PaintTerrain();
+        ASSERT_FALSE(HasFailure());
+        LookDown();
+    }
+    float camera[3] = {};
     void LookDown() {
         const TrnRect rect = TrnGetMapRect(terrain);
         const float cx = (rect.x0 + rect.x1) / 2, cy = (rect.y0 + rect.y1) / 2;
@@ -112,14 +127,8 @@ protected:
 
 // Baked chunks in the normal mode, then with a white grid overlay added.
 TEST_F(TrnTexScreen, BakedChunksInBothDisplayModes) {
-    const trntest::Generated& g = trntest::Generate("smooth");
-    const TrnRect rect = trntest::MapRect(g.dimsX, g.dimsY);
-    const float camera[3] = {rect.x0 + 200, rect.y1 - 200, -400};
-    Import("smooth", camera);
+    Start(200, -400);
     ASSERT_FALSE(HasFailure());
-    PaintTerrain(camera);
-    ASSERT_FALSE(HasFailure());
-    LookDown();
     const std::vector<uint32_t> normal = Frame();
     Screenshot("trntex-normal.png", normal);
     const unsigned green = Near(normal, GREEN), brown = Near(normal, BROWN);
@@ -154,18 +163,12 @@ TEST_F(TrnTexScreen, BakedChunksInBothDisplayModes) {
 // layers on the device; the farther ones stay baked.
 TEST_F(TrnTexScreen, NearestChunksThroughTheAtlas) {
     TrnPrefsSet(TRN_PREF_TEX_QUALITY, 2);
-    const trntest::Generated& g = trntest::Generate("smooth");
-    const TrnRect rect = trntest::MapRect(g.dimsX, g.dimsY);
-    const float camera[3] = {rect.x0 + 1500, rect.y1 - 1500, -300};
-    Import("smooth", camera);
-    ASSERT_FALSE(HasFailure());
-    PaintTerrain(camera);
+    Start(1500, -300);
     ASSERT_FALSE(HasFailure());
     bool hires = false;
     for (unsigned x = 0; x < terrain->chunkDims.x; ++x)
         hires |= terrain->chunkMgr.Lookup({x, 0})->FlagTest(CHUNK_FLAG_HIRES_INSTALLED);
     EXPECT_TRUE(hires);
-    LookDown();
     const std::vector<uint32_t> pixels = Frame();
     Screenshot("trntex-atlas.png", pixels);
     EXPECT_GT(Near(pixels, GREEN), WIDTH * HEIGHT / 8);
