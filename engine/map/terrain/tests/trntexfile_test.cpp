@@ -11,7 +11,10 @@
 #include "engine/gr/img/imgbltnode.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/map/terrain/trntexfile.h"
+#include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trntexture.h"
 #include "engine/map/terrain/trntexwork.h"
+#include "tools/hostrun/hostfolder.h"
 
 namespace {
 
@@ -355,6 +358,48 @@ TEST(TrnTexFile, DamagedStoredFilesLeaveSolidWhite) {
         EXPECT_EQ(LeGet32(block + 8), 0xFFFFu) << c.what;
         EXPECT_EQ(entry.averageColour, 0xFFFF) << c.what;
     }
+}
+
+// A terrain's texture list from files on disk: a plain file is written back
+// in its stored form once and read as it is afterwards; a name given twice
+// (in another case) is one entry; a missing file is solid white.
+TEST(TrnTexFile, TextureListFromFiles) {
+    HostFolder dir("trn-texlist");
+    const Bytes plain = Dds(RandomLevels(21));
+    ASSERT_TRUE(dir.Write("grass.dds", plain.data(), plain.size()));
+    auto wide = [](const std::string& s) { return std::wstring(s.begin(), s.end()); };
+    std::wstring names = wide(dir.Win("grass.dds")) + L'\0' + wide(dir.Win("GRASS.DDS")) + L'\0' +
+                         wide(dir.Win("missing.dds")) + L'\0';
+
+    Terrain* terrain = TrnCreateDefault({0, 0, 3072, 3072}, 0);
+    ASSERT_TRUE(terrain);
+    // The default terrain's empty list: one solid white entry, no colours.
+    unsigned count = 99;
+    TrnGetTextureColors(terrain, &count);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(terrain->textures.work.entries.Count(), 1u);
+    EXPECT_STREQ(terrain->textures.work.entries[0]->name.Ptr(), L"SolidWhite");
+
+    CLogCapture log;
+    TrnSetTextureFiles(terrain, 3, names.c_str());
+    EXPECT_EQ(log.Count(L"Bloating terrain texture"), 1u);
+    EXPECT_EQ(log.Count(L"missing.dds' failed to load.Solid texture substituted."), 1u);
+    const Bytes written = dir.Read("grass.dds");
+    EXPECT_EQ(written, StoredFile(21));
+    const TexWork& work = terrain->textures.work;
+    ASSERT_EQ(work.entries.Count(), 3u);
+    EXPECT_EQ(work.entries[0], work.entries[1]);
+    const uint16_t* colours = TrnGetTextureColors(terrain, &count);
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(colours[0], 21u << 11 | 10u);
+    EXPECT_EQ(colours[1], colours[0]);
+    EXPECT_EQ(colours[2], 0xFFFF);
+
+    TrnSetTextureFiles(terrain, 1, names.c_str());
+    EXPECT_EQ(log.Count(L"Bloating terrain texture"), 1u);
+    EXPECT_EQ(dir.Read("grass.dds"), written);
+    EXPECT_EQ(TrnGetTextureColors(terrain, &count)[0], 21u << 11 | 10u);
+    TrnDestroy(terrain);
 }
 
 }  // namespace
