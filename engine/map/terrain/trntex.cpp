@@ -6,6 +6,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnshade.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void TrnSetShiny(Terrain* terrain, const wchar_t* name, float strength, float sc
     tex.hasShinyTexture = name != nullptr;
     if (name)
         AppendName(&tex.shinyTexture, name);
+    TrnApplyShinyConstants(tex);
 }
 
 void TrnSetTextureFiles(Terrain* terrain, unsigned count, const wchar_t* names) {

@@ -24,3 +24,8 @@ const uint16_t* TrnGetTextureColors(const Terrain* terrain, unsigned* count);
 // caller closes it) and the chunk's texture level; null and level 0 when the
 // chunk is not resident or not textured yet.
 HGrTexture TrnGetChunkLightTexture(Terrain* terrain, TrnCoord tile, int* level);
+
+// The lit and unlit colours of the terrain materials, set as global shader
+// constants; colours are bytes B, G, R, A, the direction the sun's.
+void TrnSetLighting(Terrain* terrain, const uint8_t diffuse[4], float diffuseScale, const uint8_t ambient[4],
+                    float ambientScale, const float direction[3]);
