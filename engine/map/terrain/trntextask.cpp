@@ -254,7 +254,9 @@ bool RunFinish(Terrain* terrain, Task* task, uint64_t* units) {
     Chunk* chunk = ResidentChunk(terrain, task);
     TexWork& work = terrain->textures.work;
     const unsigned level = (unsigned)chunk->textureLevel;
-    const bool atlas = chunk->FlagTest(CHUNK_FLAG_HIRES);
+    // The light phase chose the way by the chunk's detail; what it chose made
+    // a baked image or none.
+    const bool atlas = !work.loResBuffer;
     if (!Pay(units, atlas ? COST_FINISH_ATLAS : COST_FINISH_BAKED[level]))
         return false;
     ASSERT_TEXT(!atlas || level == 0, "level == 0");
