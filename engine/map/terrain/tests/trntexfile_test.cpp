@@ -402,4 +402,21 @@ TEST(TrnTexFile, TextureListFromFiles) {
     TrnDestroy(terrain);
 }
 
+// A dependency list longer than the terrain's 63 textures keeps the first 63.
+TEST(TrnTexFile, HostileTextureCount) {
+    Terrain* terrain = TrnCreateDefault({0, 0, 3072, 3072}, 0);
+    ASSERT_TRUE(terrain);
+    std::wstring names;
+    for (unsigned i = 0; i < 70; ++i)
+        names += L"absent" + std::to_wstring(i) + L".dds" + L'\0';
+    CLogCapture log;
+    TrnSetTextureFiles(terrain, 70, names.c_str());
+    EXPECT_TRUE(log.Saw(L"Terrain: 70 textures, the first 63 kept"));
+    unsigned count = 0;
+    TrnGetTextureColors(terrain, &count);
+    EXPECT_EQ(count, 63u);
+    EXPECT_EQ(terrain->textures.work.atlas.tileDims[0], 8u);
+    TrnDestroy(terrain);
+}
+
 }  // namespace
