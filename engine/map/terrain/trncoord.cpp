@@ -5,6 +5,7 @@
 #include "engine/gr/grtexture.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnquery.h"
+#include "engine/map/terrain/trntexture.h"
 
 namespace {
 
@@ -103,12 +104,14 @@ int TrnGetLightAt(Terrain* terrain, const float point[2]) {
     const float u = (point[0] - map.x0) / TRN_CHUNK_DIST, v = (map.y1 - point[1]) / TRN_CHUNK_DIST;
     const unsigned cx = std::min(MathFloorToUnsigned(u), terrain->chunkDims.x - 1);
     const unsigned cy = std::min(MathFloorToUnsigned(v), terrain->chunkDims.y - 1);
-    const ITerrain::Chunk* chunk = terrain->chunkMgr.Lookup({cx, cy});
-    if (!chunk || !chunk->handles[ITerrain::HANDLE_LIGHT_TEXTURE])
+    int textureLevel;
+    const HGrTexture light = TrnGetChunkLightTexture(terrain, {TRN_CHUNK_SIZE * cx, TRN_CHUNK_SIZE * cy}, &textureLevel);
+    if (!light)
         return 0;
     // The light texture's finest levels belong to the nearest chunks.
-    const unsigned level = chunk->textureLevel < 2 ? (unsigned)(2 - chunk->textureLevel) : 0;
+    const unsigned level = textureLevel < 2 ? (unsigned)(2 - textureLevel) : 0;
     const float uv[2] = {MathMin(u - (float)cx, 1.0f), MathMin(v - (float)cy, 1.0f)};
-    return GrTextureSampleAlpha(HandleFromRec<HGrTexture>(chunk->handles[ITerrain::HANDLE_LIGHT_TEXTURE]), uv,
-                                level) == 255;
+    const unsigned alpha = GrTextureSampleAlpha(light, uv, level);
+    HandleClose(HandleToRec(light));
+    return alpha == 255;
 }
