@@ -173,17 +173,35 @@ bool TilesCircle(const Terrain* terrain, const TrnCoordRect& tiles, const TrnCir
     return touched;
 }
 
+bool AltitudeFootprint(const Terrain* terrain, const TrnCircle& circle, TrnCircle* raised, TrnCoordRect* tiles) {
+    ASSERT_TEXT(circle.radius >= 0, "circle.radius >= 0");
+    *raised = circle;
+    raised->radius = MathMax(circle.radius, 1.0f);
+    return CircleTileRect(terrain, *raised, tiles);
+}
+
+int AltitudeResult(const Terrain* terrain, bool touched, float low, float* altitude, float normal[3]) {
+    if ((terrain->createFlags & TRN_CREATE_SELECT_HEIGHT_ZERO) && low > 0) {
+        *altitude = 0;
+        if (normal) {
+            normal[0] = normal[1] = 0;
+            normal[2] = -1;
+        }
+        return 1;
+    }
+    *altitude = touched ? low : 0;
+    return touched;
+}
+
 }  // namespace ITerrain
 
 int TrnQueryAltitude(const Terrain* terrain, const TrnCircle& circle, float* altitude, float normal[3]) {
     using namespace ITerrain;
     ASSERT_TEXT(terrain, "terrain");
-    ASSERT_TEXT(circle.radius >= 0, "circle.radius >= 0");
     ASSERT(altitude);
-    TrnCircle c = circle;
-    c.radius = MathMax(c.radius, 1.0f);
+    TrnCircle c;
     TrnCoordRect tiles;
-    if (!CircleTileRect(terrain, c, &tiles)) {
+    if (!AltitudeFootprint(terrain, circle, &c, &tiles)) {
         *altitude = 0;
         if (normal)
             normal[0] = normal[1] = normal[2] = 0;
@@ -199,14 +217,5 @@ int TrnQueryAltitude(const Terrain* terrain, const TrnCircle& circle, float* alt
         else
             normal[0] = normal[1] = normal[2] = 0;
     }
-    if ((terrain->createFlags & TRN_CREATE_SELECT_HEIGHT_ZERO) && low > 0) {
-        *altitude = 0;
-        if (normal) {
-            normal[0] = normal[1] = 0;
-            normal[2] = -1;
-        }
-        return 1;
-    }
-    *altitude = touched ? low : 0;
-    return touched;
+    return AltitudeResult(terrain, touched, low, altitude, normal);
 }

@@ -28,6 +28,16 @@ bool TriCircle(const float p0[3], const float p1[3], const float p2[3], float r2
 bool TilesCircle(const Terrain* terrain, const TrnCoordRect& tiles, const TrnCircle& circle, unsigned flags,
                  float* altitude, float normal[3]);
 
+// The circle of an altitude query, its radius (at least 0) raised to 1, and
+// its tiles; false when it misses the terrain.
+bool AltitudeFootprint(const Terrain* terrain, const TrnCircle& circle, TrnCircle* raised, TrnCoordRect* tiles);
+
+// An altitude query's answer from the lowest height found: with
+// TRN_CREATE_SELECT_HEIGHT_ZERO ground below height 0 (or none) reads as
+// altitude 0 with normal (0, 0, -1) (normal may be null) and result 1; else
+// an untouched footprint gives altitude 0 and result 0.
+int AltitudeResult(const Terrain* terrain, bool touched, float low, float* altitude, float normal[3]);
+
 // The part t0 .. t1 of the segment a + t d (t in 0..1) inside the square
 // low .. high, clipped against its x and y slabs; false when it misses.
 bool ClipSegment(const float a[2], const float d[2], const float low[2], const float high[2], float* t0, float* t1);

@@ -9,6 +9,7 @@
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
 #include "engine/map/terrain/trncircle.h"
+#include "engine/map/terrain/trndrawn.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 
@@ -18,9 +19,7 @@ using namespace ITerrain;
 
 const unsigned MAX_VERTICES = 16 * 1024;
 
-struct Position {
-    float x, y, z;
-};
+using Position = DrawnVertex;
 
 // Kept between queries: the positions found and a leaf box's triangles.
 TArray<Position> s_positions;
@@ -126,37 +125,16 @@ void AddTriangle(const Position& a, const Position& b, const Position& c) {
 }
 
 template <class Footprint>
-void GatherChunk(Terrain* terrain, Chunk* chunk, const Footprint& footprint) {
-    const TrnTables& tables = TrnGetTables();
-    const unsigned vx = TRN_CHUNK_SIZE * chunk->coord.x, vy = TRN_CHUNK_SIZE * chunk->coord.y;
-    const ChunkBox& map = chunk->boxes[0];
-    unsigned stack[4 * TRN_QT_LEVELS];
-    unsigned depth = 0;
-    stack[depth++] = 0;
-    while (depth) {
-        const unsigned box = stack[--depth];
-        const TrnQuadNode& node = tables.nodes[box];
-        const float left = chunk->origin[0] + TRN_XY_DIST * node.pos.x;
-        const float top = chunk->origin[1] - TRN_XY_DIST * node.pos.y;
-        if (!footprint.BoxOverlaps(left, top, TRN_XY_DIST * node.size))
-            continue;
-        if (box < TRN_QT_SPLITTABLE && map.NodeExists(4 * box + 1)) {
-            for (unsigned child = 4 * box + 4; child > 4 * box; --child)
-                stack[depth++] = child;
-            continue;
-        }
-        s_triangles.Trunc(0);
-        BoxTriangles(chunk, box, &s_triangles);
-        for (unsigned i = 0; i + 2 < s_triangles.Count(); i += 3) {
-            Position p[3];
-            for (unsigned k = 0; k < 3; ++k) {
-                const TrnPos8 at = tables.vertices[s_triangles[i + k]];
-                p[k] = WorldVertex(terrain, vx + at.x, vy + at.y);
-            }
-            if (footprint.Touches(p[0], p[1], p[2]))
-                AddTriangle(p[0], p[1], p[2]);
-        }
-    }
+void GatherChunk(const Terrain* terrain, const Chunk* chunk, const Footprint& footprint) {
+    WalkDrawnTriangles(
+        terrain, chunk, &s_triangles,
+        [&](unsigned, float left, float top, float side) {
+            return footprint.BoxOverlaps(left, top, side) ? BOX_ENTER : BOX_SKIP;
+        },
+        [&](const Position& a, const Position& b, const Position& c) {
+            if (footprint.Touches(a, b, c))
+                AddTriangle(a, b, c);
+        });
 }
 
 // Both triangles of every tile of the chunk whose square the footprint reaches.

@@ -5,6 +5,7 @@
 
 #include "base/rtl/rtlmath.h"
 #include "engine/map/terrain/trncircle.h"
+#include "engine/map/terrain/trndrawn.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 
@@ -65,41 +66,22 @@ void TraceTriangle(const TrnLinePoint (&t)[3], const Line& line, bool endHere) {
 }
 
 void TraceChunk(const Terrain* terrain, const Chunk* chunk, const Line& line) {
-    const TrnTables& tables = TrnGetTables();
-    const unsigned vx = TRN_CHUNK_SIZE * chunk->coord.x, vy = TRN_CHUNK_SIZE * chunk->coord.y;
     const float end[2] = {line.from[0] + line.delta[0], line.from[1] + line.delta[1]};
-    const ChunkBox& map = chunk->boxes[0];
-    unsigned stack[4 * TRN_QT_LEVELS];
-    unsigned depth = 0;
-    stack[depth++] = 0;
-    while (depth) {
-        const unsigned box = stack[--depth];
-        const TrnQuadNode& node = tables.nodes[box];
-        const float left = chunk->origin[0] + TRN_XY_DIST * node.pos.x;
-        const float top = chunk->origin[1] - TRN_XY_DIST * node.pos.y;
-        const float side = TRN_XY_DIST * node.size;
-        const float low[2] = {left, top - side}, high[2] = {left + side, top};
-        float t0, t1;
-        if (!ClipSegment(line.from, line.delta, low, high, &t0, &t1))
-            continue;
-        if (box < TRN_QT_SPLITTABLE && map.NodeExists(4 * box + 1)) {
-            for (unsigned child = 4 * box + 4; child > 4 * box; --child)
-                stack[depth++] = child;
-            continue;
-        }
-        const bool endHere = end[0] >= low[0] && end[0] <= high[0] && end[1] >= low[1] && end[1] <= high[1];
-        s_triangles.Trunc(0);
-        BoxTriangles(chunk, box, &s_triangles);
-        for (unsigned i = 0; i + 2 < s_triangles.Count(); i += 3) {
-            TrnLinePoint t[3];
-            for (unsigned k = 0; k < 3; ++k) {
-                const TrnPos8 at = tables.vertices[s_triangles[i + k]];
-                t[k] = {chunk->origin[0] + TRN_XY_DIST * at.x, chunk->origin[1] - TRN_XY_DIST * at.y,
-                        *terrain->mapMgr.heights.Cell(vx + at.x, vy + at.y)};
-            }
+    bool endHere = false;
+    WalkDrawnTriangles(
+        terrain, chunk, &s_triangles,
+        [&](unsigned, float left, float top, float side) {
+            const float low[2] = {left, top - side}, high[2] = {left + side, top};
+            float t0, t1;
+            if (!ClipSegment(line.from, line.delta, low, high, &t0, &t1))
+                return BOX_SKIP;
+            endHere = end[0] >= low[0] && end[0] <= high[0] && end[1] >= low[1] && end[1] <= high[1];
+            return BOX_ENTER;
+        },
+        [&](const DrawnVertex& a, const DrawnVertex& b, const DrawnVertex& c) {
+            const TrnLinePoint t[3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
             TraceTriangle(t, line, endHere);
-        }
-    }
+        });
 }
 
 // Whether the traced line reached the terrain; s_raw holds its points in order.

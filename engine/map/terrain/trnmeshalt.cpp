@@ -7,6 +7,7 @@
 
 #include "base/rtl/rtlmath.h"
 #include "engine/map/terrain/trncircle.h"
+#include "engine/map/terrain/trndrawn.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 
@@ -38,25 +39,19 @@ float VertexHeight(const Terrain* terrain, const Chunk* chunk, unsigned index) {
                                          TRN_CHUNK_SIZE * chunk->coord.y + at.y);
 }
 
-bool ChunkMeshCircle(const Terrain* terrain, Chunk* chunk, const TrnCircle& circle, float* low) {
+bool ChunkMeshCircle(const Terrain* terrain, const Chunk* chunk, const TrnCircle& circle, float* low) {
     const TrnTables& tables = TrnGetTables();
-    const ChunkBox& map = chunk->boxes[0];
     const float r2 = circle.radius * circle.radius;
-    const float chunkLeft = chunk->origin[0] - circle.x, chunkTop = chunk->origin[1] - circle.y;
     bool touched = false;
-    unsigned stack[4 * TRN_QT_LEVELS];
-    unsigned depth = 0;
-    stack[depth++] = 0;
-    while (depth) {
-        const unsigned box = stack[--depth];
-        const TrnQuadNode& node = tables.nodes[box];
-        const float left = chunkLeft + TRN_XY_DIST * node.pos.x, top = chunkTop - TRN_XY_DIST * node.pos.y;
-        const EBoxReach reach = BoxReach(left, top, TRN_XY_DIST * node.size, circle.radius, r2);
-        if (reach == BOX_APART)
-            continue;
-        if (reach == BOX_COVERED) {
+    WalkDrawnTriangles(
+        terrain, chunk, &s_triangles,
+        [&](unsigned box, float left, float top, float side) {
+            const EBoxReach reach = BoxReach(left - circle.x, top - circle.y, side, circle.radius, r2);
+            if (reach != BOX_COVERED)
+                return reach == BOX_APART ? BOX_SKIP : BOX_ENTER;
             // Its highest vertex is the highest point of any mesh drawn over it.
             // A footprint covering every box it reaches answers from these alone.
+            const TrnQuadNode& node = tables.nodes[box];
             if (node.size == 1) {
                 const unsigned x = TRN_CHUNK_SIZE * chunk->coord.x + node.pos.x;
                 const unsigned y = TRN_CHUNK_SIZE * chunk->coord.y + node.pos.y;
@@ -68,26 +63,14 @@ bool ChunkMeshCircle(const Terrain* terrain, Chunk* chunk, const TrnCircle& circ
                 *low = MathMin(*low, VertexHeight(terrain, chunk, peak));
             }
             touched = true;
-            continue;
-        }
-        if (box < TRN_QT_SPLITTABLE && map.NodeExists(4 * box + 1)) {
-            for (unsigned child = 4 * box + 4; child > 4 * box; --child)
-                stack[depth++] = child;
-            continue;
-        }
-        s_triangles.Trunc(0);
-        BoxTriangles(chunk, box, &s_triangles);
-        for (unsigned i = 0; i + 2 < s_triangles.Count(); i += 3) {
-            float corners[3][3];
-            for (unsigned k = 0; k < 3; ++k) {
-                const TrnPos8 at = tables.vertices[s_triangles[i + k]];
-                corners[k][0] = chunkLeft + TRN_XY_DIST * at.x;
-                corners[k][1] = chunkTop - TRN_XY_DIST * at.y;
-                corners[k][2] = VertexHeight(terrain, chunk, s_triangles[i + k]);
-            }
-            touched |= TriCircle(corners[0], corners[1], corners[2], r2, CIRCLE_ALTITUDE, low, nullptr);
-        }
-    }
+            return BOX_DONE;
+        },
+        [&](const DrawnVertex& a, const DrawnVertex& b, const DrawnVertex& c) {
+            const float p0[3] = {a.x - circle.x, a.y - circle.y, a.z};
+            const float p1[3] = {b.x - circle.x, b.y - circle.y, b.z};
+            const float p2[3] = {c.x - circle.x, c.y - circle.y, c.z};
+            touched |= TriCircle(p0, p1, p2, r2, CIRCLE_ALTITUDE, low, nullptr);
+        });
     return touched;
 }
 
@@ -95,12 +78,10 @@ bool ChunkMeshCircle(const Terrain* terrain, Chunk* chunk, const TrnCircle& circ
 
 int TrnQueryMeshAltitude(Terrain* terrain, const TrnCircle& circle, float* altitude) {
     TRN_ASSERT_CLIENT(terrain);
-    ASSERT_TEXT(circle.radius >= 0, "circle.radius >= 0");
     ASSERT(altitude);
-    TrnCircle c = circle;
-    c.radius = MathMax(c.radius, 1.0f);
+    TrnCircle c;
     TrnCoordRect tiles;
-    if (!CircleTileRect(terrain, c, &tiles)) {
+    if (!AltitudeFootprint(terrain, circle, &c, &tiles)) {
         *altitude = 0;
         return 0;
     }
@@ -125,12 +106,7 @@ int TrnQueryMeshAltitude(Terrain* terrain, const TrnCircle& circle, float* altit
             touched |= TilesCircle(terrain, part, c, CIRCLE_ALTITUDE, &low, nullptr);
         }
     }
-    if ((terrain->createFlags & TRN_CREATE_SELECT_HEIGHT_ZERO) && low > 0) {
-        *altitude = 0;
-        return 1;
-    }
-    *altitude = touched ? low : 0;
-    return touched;
+    return AltitudeResult(terrain, touched, low, altitude, nullptr);
 }
 
 void ITerrain::MeshAltitudeShutdown() {

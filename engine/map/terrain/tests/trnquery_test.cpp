@@ -134,6 +134,15 @@ private:
     TrnRect m_rect;
 };
 
+// A fixed sequence of values in a range, the same every run.
+struct Lcg {
+    uint32_t state;
+    float operator()(float low, float high) {
+        state = state * 1664525u + 1013904223u;
+        return low + (high - low) * (float)(state >> 8) / 16777216.0f;
+    }
+};
+
 // The fast reciprocal square root is good to 0.4%.
 void ExpectNormal(const float got[3], float x, float y, float z, const char* what) {
     const float length = std::sqrt(x * x + y * y + z * z);
@@ -276,11 +285,7 @@ TEST_F(TrnQuery, AltitudeKnownAnswers) {
 TEST_F(TrnQuery, AltitudeMatchesTheSampledSurface) {
     for (const char* name : {"slope", "ridge", "pit", "peak"}) {
         Shape shape(name);
-        uint32_t seed = 12345;
-        auto next = [&seed](float low, float high) {
-            seed = seed * 1664525u + 1013904223u;
-            return low + (high - low) * (float)(seed >> 8) / 16777216.0f;
-        };
+        Lcg next{12345u};
         for (unsigned i = 0; i < 60; ++i) {
             const float x = shape.X(next(-1, 65)), y = shape.Y(next(-1, 65)), r = next(1, 300);
             const float sampled = shape.SampledMin(x, y, r);
@@ -482,11 +487,7 @@ TEST_F(TrnQuery, FloorBelowHeightZero) {
 TEST_F(TrnQuery, SegmentsMatchAMarchedSurface) {
     for (const char* name : {"slope", "ridge", "pit", "peak"}) {
         Shape shape(name);
-        uint32_t seed = 777;
-        auto next = [&seed](float low, float high) {
-            seed = seed * 1664525u + 1013904223u;
-            return low + (high - low) * (float)(seed >> 8) / 16777216.0f;
-        };
+        Lcg next{777u};
         unsigned hits = 0;
         for (unsigned i = 0; i < 150; ++i) {
             const float from[3] = {shape.X(next(-5, 69)), shape.Y(next(-5, 69)), next(-1200, -1050)};
@@ -540,11 +541,7 @@ TEST_F(TrnQuery, MeshAtFullDetailIsTheHeightfield) {
         BuildAll(shape.Get());
         SetBoxes(shape.Get(), true);
         ASSERT_FALSE(HasFailure());
-        uint32_t seed = 99;
-        auto next = [&seed](float low, float high) {
-            seed = seed * 1664525u + 1013904223u;
-            return low + (high - low) * (float)(seed >> 8) / 16777216.0f;
-        };
+        Lcg next{99u};
         for (unsigned i = 0; i < 80; ++i) {
             const TrnCircle circle = {shape.X(next(0, 64)), shape.Y(next(0, 64)), next(0, 400)};
             float full, mesh;
