@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "engine/gr/img/tests/imgtest_guard.h"
 
 #include "engine/map/props/propsint.h"
 #include "engine/map/props/tests/propstest.h"
@@ -134,8 +137,11 @@ TEST(PropsBloat, DamagedStrippedChunksAreRefused) {
     ASSERT_TRUE(g.ok);
     LogQueue* log = LogQueueCreate(0);
     for (size_t cut = 1; cut < g.strip.size(); ++cut) {
+        imgtest::CGuarded guarded(cut);
+        memcpy(guarded.Ptr(), g.strip.data(), cut);
         TArray<uint8_t> out;
-        EXPECT_FALSE(PropsBloat((unsigned)cut, g.strip.data(), g.Names(), nullptr, &out)) << cut;
+        EXPECT_FALSE(PropsBloat((unsigned)cut, guarded.Ptr(), g.Names(), nullptr, &out)) << cut;
+        EXPECT_EQ(out.Count(), 0u) << cut;
     }
     EXPECT_FALSE(propstest::LogLines(log).empty());
     struct Case {
