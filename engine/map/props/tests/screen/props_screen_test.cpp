@@ -9,10 +9,7 @@
 
 #include <vector>
 
-#include "engine/gr/grcombiner.h"
 #include "engine/gr/grlight.h"
-#include "engine/gr/grmodeli.h"
-#include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
 #include "engine/map/props/propsint.h"
 #include "engine/model/tests/mdltest.h"
@@ -23,15 +20,6 @@ namespace {
 using namespace mdlscreen;
 
 const float MAP[4] = {0, 0, 6144, 6144};
-
-void Draw(HGrDevice dev, HModel model) {
-    ModelInstance* inst = ModelFromHandle(model);
-    ModelLoadWorldTransform(inst);
-    for (unsigned i = 0; i < IGrCombinerGetTransformCount(IGrModelFromHandle(inst->m_grModel)->m_combiner); ++i)
-        GrModelSetWorldTransform(inst->m_grModel, i);
-    GrModelSetCamera(inst->m_grModel);
-    GrDeviceRender(dev, 1, &inst->m_grModel, 0);
-}
 
 // The pixels of a column range that are not background.
 unsigned Drawn(const std::vector<uint32_t>& pixels, unsigned x0, unsigned x1) {
@@ -80,7 +68,7 @@ TEST(PropsScreen, PropsFromTheFrameUpdateInTheGameWindow) {
     GrLightSetDirection(sun, {0.3f, 0.8f, 0.5f}, false);
     Clear(dev);
     for (PropsProp* prop : props->propArray)
-        Draw(dev, prop->model);
+        DrawModel(dev, prop->model);
     const std::vector<uint32_t> pixels = Capture(dev);
     SavePng(pixels, "props-screen.png");
     ModelPushOffscreen(false);
