@@ -1,5 +1,7 @@
 // The expansion of the stripped sight chunk (a header and an end tag) into
 // the bloated one with the tree built from the map's placements.
+#include <cmath>
+
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
 #include "base/os/win32/core/ederror.h"
@@ -20,6 +22,12 @@ bool SightBloat(const float mapRect[4], unsigned stripDataLength, const void* st
                 const SightPlacementInput* placements, unsigned placementCount, TArray<uint8_t>* buffer) {
     ASSERT(stripData || !stripDataLength);
     ASSERT(buffer);
+    if (!(mapRect[2] >= mapRect[0] && mapRect[3] >= mapRect[1]) || !std::isfinite(mapRect[2] - mapRect[0]) ||
+        !std::isfinite(mapRect[3] - mapRect[1])) {
+        LogPrintf(LOG_ERROR, L"Sight: map rectangle (%g, %g, %g, %g) out of range", mapRect[0], mapRect[1],
+                  mapRect[2], mapRect[3]);
+        return false;
+    }
     const uint8_t* cursor = (const uint8_t*)stripData;
     const uint8_t* end = cursor + stripDataLength;
     if (stripDataLength < 8 || LeGet32(cursor) != SIGHT_MAGIC || LeGet32(cursor + 4) != SIGHT_VERSION) {

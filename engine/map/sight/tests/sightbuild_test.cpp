@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "base/rtl/endian.h"
@@ -160,6 +161,13 @@ TEST(SightBuild, DamagedStrippedChunksAreRefused) {
     damaged.push_back(g.strip);
     damaged.back()[8] = 0;  // no end tag
     LogQueue* log = LogQueueCreate(0);
+    const float badRects[][4] = {{0, 0, -1, 10}, {0, NAN, 10, 10}, {0, 0, INFINITY, 10}};
+    for (const float* rect : badRects) {
+        TArray<uint8_t> out;
+        EXPECT_FALSE(SightBloat(rect, (unsigned)g.strip.size(), g.strip.data(), nullptr, 0, &out));
+        int severity;
+        EXPECT_TRUE(LogQueueGet(log, &severity));
+    }
     for (const std::vector<uint8_t>& data : damaged) {
         TArray<uint8_t> out;
         EXPECT_FALSE(SightBloat(MAP_RECT, (unsigned)data.size(), data.empty() ? nullptr : data.data(), nullptr, 0,
