@@ -25,24 +25,10 @@ reader, which it exists to test.
 import math
 import struct
 
+from le import u8, u16, u32, f32
+
 MAGIC = 0x39583392
 LAST, PORTAL, SEED = 0x2, 0x4, 0x1
-
-
-def u8(v):
-    return struct.pack("<B", v)
-
-
-def u16(v):
-    return struct.pack("<H", v)
-
-
-def u32(v):
-    return struct.pack("<I", v & 0xFFFFFFFF)
-
-
-def f32(*values):
-    return struct.pack("<%df" % len(values), *values)
 
 
 def as_f32(v):

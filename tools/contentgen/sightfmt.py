@@ -13,17 +13,11 @@ reader, which it exists to test.
 """
 import struct
 
+from le import u32, f32
+
 MAGIC = 0x53474854
 VERSION = 2
 NO_ID = 0xFFFFFFFF
-
-
-def u32(v):
-    return struct.pack("<I", v & 0xFFFFFFFF)
-
-
-def f32(*values):
-    return struct.pack("<%df" % len(values), *values)
 
 
 def section(tag, body):
