@@ -281,8 +281,6 @@ void ModelLogLoadFailed(const wchar_t fileName[], unsigned result);
 void ModelFileNameKey(const wchar_t fileName[], wchar_t key[], unsigned chars);
 // The bloated streams of an archive file rebuilt from its stored stream (stream 0).
 void ModelRebloat(unsigned fileId);
-// The stored form's expansion into the bloated streams; false when it cannot.
-bool MdlDecompBloat(unsigned fileId, unsigned bytes, const void* data);
 // The graphics layer's vertex format of a model-file vertex format.
 uint32_t MdlFvfToGr(uint32_t modelFvf);
 // The model-file format and vertex size of a geoset rebuilt from its streams.
