@@ -5,7 +5,8 @@
   stored-rich     the rich model's parts (without cloths and rotation keys), a
                   0x400 section and stored sound records: bloats byte for byte
                   into stored-rich.mdl and stored-rich.col
-  stored-anim     the same with rotation keys and reduction errors: loads and builds
+  stored-anim     the same with rotation keys, reduction errors, a grid that reduces well
+                  and a cloth: loads and builds
   a lineage       a model (LINEAGE_MODEL_ID, stream 0 only) whose list names an
                   animation file with a list of its own, a file named twice, a file
                   whose bone count differs and a missing file; its bloated form
@@ -84,7 +85,9 @@ def _grid(n=5, step=10.0):
 
 def anim_description():
     d = rich_description()
-    d["geometry"] = dict(d["geometry"], lod_errors=LOD_ERRORS, geosets=d["geometry"]["geosets"] + [_grid()])
+    cloth = dict(models.rich_geometry()["cloths"][0], bend=1, soft_locks=[(2, 255), (3, 0)])
+    d["geometry"] = dict(d["geometry"], lod_errors=LOD_ERRORS, geosets=d["geometry"]["geosets"] + [_grid()],
+                         stored_cloths=(1, storedfmt.stored_cloth(cloth)))
     skeleton = dict(d["skeleton"])
     bones = list(skeleton["bones"])
     bones[1] = ((0, 0, -20), 0, ([], [(0, (32768, 32768, 32768)), (100000, ROTATION_ANGLES)], []))

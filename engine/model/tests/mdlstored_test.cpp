@@ -3,6 +3,7 @@
 // the generator made of them on its own; the small chunks, the two-step bloat
 // of a file with UI images, the lineage merge and the sound binding; the
 // bloated files loaded and built; damaged stored chunks refused with a log line.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -327,6 +328,8 @@ TEST_F(ModelStoredBuild, ModelsLoadFromTheirStoredStreamAndBuild) {
             const uint8_t* q = keys + 6 + 4 * 2 + 16;
             EXPECT_NEAR(MdlF32(q + 4), 0.7070983f, 1e-5f);
             EXPECT_NEAR(MdlF32(q + 12), 0.7071153f, 1e-5f);
+            EXPECT_EQ(instance->m_geom->m_cloths.Count(), 1u);
+            EXPECT_EQ(instance->m_cloths.Count(), 1u);
         }
     }
     EXPECT_EQ(CLogLines::Get().Count(L"Sound effect missing sequence"), 4u);
@@ -682,6 +685,186 @@ TEST(ModelStoredDamage, EveryCutAndHostileWord) {
     }
     RiffClose(input);
     CLogLines::Get().Take();
+}
+
+// Stored cloths: a record of one group and bone, no texture sets and no attachments.
+struct ClothSpec {
+    uint8_t flags = 0, bend = 0;
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<uint16_t> indices;
+    uint16_t locked = 1;
+    std::vector<std::pair<uint16_t, uint8_t>> softLocks;
+};
+
+Bytes StoredCloth(const ClothSpec& c) {
+    Bytes out;
+    Put32(&out, 1);
+    Put32(&out, 1);
+    Put32(&out, 0);
+    out.push_back(c.flags);
+    Put32(&out, 0);
+    out.insert(out.end(), {0, c.bend, 0});
+    Put16(&out, (uint32_t)c.vertices.size());
+    Put32(&out, (uint32_t)c.indices.size());
+    Put16(&out, c.locked);
+    out.push_back(0);
+    Put16(&out, (uint32_t)c.softLocks.size());
+    Put32(&out, 1);
+    Put32(&out, 0);
+    for (unsigned i = 0; i < c.locked; ++i)
+        Put32(&out, 0);
+    for (const auto& v : c.vertices) {
+        for (float f : v)
+            PutF32(&out, f);
+    }
+    for (uint16_t i : c.indices)
+        Put16(&out, i);
+    for (const auto& [vertex, weight] : c.softLocks) {
+        Put16(&out, vertex);
+        out.push_back(weight);
+    }
+    return out;
+}
+
+// The full block's arrays, found from its head.
+struct FullCloth {
+    const uint8_t* head;
+    const uint8_t *vertices, *softWeights, *renderEdges;
+    unsigned renderEdgeCount, simEdgeCount, simVertices, simIndices;
+};
+
+FullCloth ReadFull(const TArray<uint8_t>& out) {
+    FullCloth f;
+    const uint8_t* h = f.head = out.Ptr();
+    const unsigned v = LeGet16(h + 20), n = LeGet32(h + 22), locked = LeGet32(h + 26);
+    const unsigned values = h[12] & 0x40 ? v : locked;
+    f.vertices = h + 46 + 4 * (LeGet32(h) + LeGet32(h + 4) + values);
+    f.softWeights = f.vertices + 12 * v + 2 * n + 36 * LeGet32(h + 30);
+    f.renderEdges = f.softWeights + 4 * LeGet16(h + 34);
+    f.renderEdgeCount = LeGet16(h + 36);
+    f.simEdgeCount = LeGet16(h + 38);
+    f.simVertices = LeGet16(h + 40);
+    f.simIndices = LeGet32(h + 42);
+    return f;
+}
+
+const std::vector<std::array<float, 3>> QUAD = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+const std::vector<uint16_t> QUAD_INDICES = {0, 1, 2, 0, 2, 3};
+
+TEST(ModelStoredCloth, AllLockedIsStaticWithoutEdges) {
+    ClothSpec c;
+    c.vertices = QUAD;
+    c.indices = QUAD_INDICES;
+    c.locked = 4;
+    const Bytes stored = StoredCloth(c);
+    TArray<uint8_t> out;
+    ASSERT_TRUE(MdlDecompCloth(1, stored.data(), stored.data() + stored.size(), &out));
+    const FullCloth f = ReadFull(out);
+    EXPECT_EQ(f.head[12] & 0x02, 0x02);
+    EXPECT_EQ(f.renderEdgeCount, 0u);
+    EXPECT_EQ(f.simEdgeCount, 0u);
+    EXPECT_EQ(f.simVertices, 0u);
+    EXPECT_EQ(f.simIndices, 0u);
+    EXPECT_EQ(out.Count(), 46 + 4 * (1 + 1 + 4) + 48 + 12u);
+}
+
+// Two triangles sharing a side, one locked vertex, with bend edges: the quad's
+// five sides and the bend edge between the far corners.
+TEST(ModelStoredCloth, BendEdgeJoinsTheFarCorners) {
+    ClothSpec c;
+    c.vertices = QUAD;
+    c.indices = QUAD_INDICES;
+    c.bend = 1;
+    const Bytes stored = StoredCloth(c);
+    TArray<uint8_t> out;
+    ASSERT_TRUE(MdlDecompCloth(1, stored.data(), stored.data() + stored.size(), &out));
+    const FullCloth f = ReadFull(out);
+    ASSERT_EQ(f.renderEdgeCount, 6u);
+    unsigned diagonals = 0;
+    for (unsigned e = 0; e < 6; ++e) {
+        const unsigned a = LeGet16(f.renderEdges + 4 * e), b = LeGet16(f.renderEdges + 4 * e + 2);
+        EXPECT_LT(a, b);
+        const float rest = MdlF32(f.renderEdges + 4 * 6 + 4 * e);
+        const float* pa = (const float*)(f.vertices + 12 * a);
+        const float* pb = (const float*)(f.vertices + 12 * b);
+        EXPECT_NEAR(rest, std::hypot(pa[0] - pb[0], pa[1] - pb[1]), 1e-4f);
+        diagonals += std::fabs(rest - 14.142136f) < 1e-3f;
+    }
+    EXPECT_EQ(diagonals, 2u);  // the shared side (0, 2) and the bend edge (1, 3)
+    // The locked vertex keeps its place.
+    EXPECT_EQ(MdlF32(f.vertices), 0.0f);
+    EXPECT_EQ(MdlF32(f.vertices + 4), 0.0f);
+}
+
+TEST(ModelStoredCloth, SoftLockWeights) {
+    ClothSpec c;
+    c.flags = 0x02;
+    c.vertices = QUAD;
+    c.indices = QUAD_INDICES;
+    c.locked = 2;
+    c.softLocks = {{2, 255}, {3, 0}};
+    const Bytes stored = StoredCloth(c);
+    TArray<uint8_t> out;
+    ASSERT_TRUE(MdlDecompCloth(1, stored.data(), stored.data() + stored.size(), &out));
+    const FullCloth f = ReadFull(out);
+    ASSERT_EQ(LeGet16(f.head + 34), 2u);
+    EXPECT_EQ(MdlF32(f.softWeights), 1.0f);
+    EXPECT_EQ(MdlF32(f.softWeights + 4), 0.0f);
+}
+
+TEST(ModelStoredCloth, ValidationNeedsEveryEdgeReachedFromALockedVertex) {
+    const uint16_t apart[] = {0, 1, 2, 3, 4, 5};
+    CLogLines::Get().Take();
+    EXPECT_EQ(ClothValidate(6, 6, apart, 1), 0);
+    EXPECT_EQ(CLogLines::Get().Count(L"Cloth edge (3, 4) is not connected to a locked vertex."), 1u);
+    const uint16_t joined[] = {0, 1, 2, 2, 1, 3};
+    EXPECT_EQ(ClothValidate(4, 6, joined, 1), 1);
+    EXPECT_EQ(ClothValidate(5, 6, joined, 5), 0);  // locked vertex 4 lies in no triangle
+    EXPECT_EQ(ClothValidate(4, 5, joined, 1), 0);
+    EXPECT_EQ(ClothValidate(4, 6, joined, 0), 0);
+}
+
+// Stored cloths are outside data: what breaks their limits is refused, from buffers that end at a no-access page.
+TEST(ModelStoredCloth, DamagedCloths) {
+    struct Case {
+        const char* what;
+        ClothSpec spec;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* what, auto change) {
+        ClothSpec c;
+        c.vertices = QUAD;
+        c.indices = QUAD_INDICES;
+        change(c);
+        cases.push_back({what, c});
+    };
+    add("an edge of no length", [](ClothSpec& c) { c.vertices[1] = c.vertices[0]; });
+    add("an index past the vertices", [](ClothSpec& c) { c.indices[5] = 4; });
+    add("a soft lock of a locked vertex", [](ClothSpec& c) { c.softLocks = {{0, 9}}; });
+    add("a soft lock past the vertices", [](ClothSpec& c) { c.softLocks = {{4, 9}}; });
+    add("more locked vertices than vertices", [](ClothSpec& c) { c.locked = 5; });
+    add("no whole triangles", [](ClothSpec& c) { c.indices.pop_back(); });
+    for (const Case& c : cases) {
+        const Bytes stored = StoredCloth(c.spec);
+        CGuarded guard(stored.size());
+        memcpy(guard.Ptr(), stored.data(), stored.size());
+        TArray<uint8_t> out;
+        EXPECT_FALSE(MdlDecompCloth(1, guard.Ptr(), guard.Ptr() + stored.size(), &out)) << c.what;
+    }
+    ClothSpec good;
+    good.vertices = QUAD;
+    good.indices = QUAD_INDICES;
+    const Bytes stored = StoredCloth(good);
+    for (size_t cut = 0; cut < stored.size(); ++cut) {
+        CGuarded guard(cut);
+        memcpy(guard.Ptr(), stored.data(), cut);
+        TArray<uint8_t> out;
+        EXPECT_FALSE(MdlDecompCloth(1, guard.Ptr(), guard.Ptr() + cut, &out)) << cut;
+    }
+    TArray<uint8_t> out;
+    EXPECT_FALSE(MdlDecompCloth(0x7FFFFFFF, stored.data(), stored.data() + stored.size(), &out));
+    EXPECT_FALSE(MdlDecompCloth(2, stored.data(), stored.data() + stored.size(), &out));
+    EXPECT_TRUE(MdlDecompCloth(1, stored.data(), stored.data() + stored.size(), &out));
 }
 
 }  // namespace
