@@ -217,21 +217,11 @@ bool MdlDecompGeoset(CMdlCursor* cursor, TArray<uint8_t>* out, bool groupIndex, 
     MdlDecompBuildLods(h.flags & GEOSET_NO_LEVEL1 ? 0 : error1, h.flags & GEOSET_NO_LEVEL2 ? 0 : error2, h.vertices,
                        grFvf, vertexSize, vertices.Ptr(), indices, kept, &lods);
 
+    const unsigned headAt = out->Count();
     MdlAppendU32(out, (h.material & 0xFFFF) | (h.flags & GEOSET_FLAG_0x20 ? 1u << 16 : 0));
-    for (uint32_t word : {h.indices, lods.count1, lods.count2, h.vertices, modelFvf, h.groups, h.boneRefs, h.items})
+    for (uint32_t word : {h.indices, 0u, 0u, h.vertices, modelFvf, h.groups, h.boneRefs, h.items})
         MdlAppendU32(out, word);
-    auto appendIndices = [out](const uint16_t* list, unsigned count) {
-        for (unsigned i = 0; i < count; ++i) {
-            uint8_t bytes[2];
-            LePut16(bytes, list[i]);
-            out->Append(bytes, 2);
-        }
-    };
-    appendIndices(indices.Ptr(), h.indices);
-    if (lods.count1 != h.indices)
-        appendIndices(lods.level1.Ptr(), lods.count1);
-    if (lods.count2 != lods.count1)
-        appendIndices(lods.level2.Ptr(), lods.count2);
+    MdlDecompAppendLevels(out, headAt, indices, lods.level1, lods.count1, lods.level2, lods.count2);
     out->AppendArray(vertices);
     const uint8_t* groupValues = groupCounts + 2ull * h.groups;
     for (unsigned g = 0; g < h.groups; ++g)
@@ -359,6 +349,32 @@ bool DecompSections(CMdlCursor* cursor, const uint8_t* header, TArray<uint8_t>* 
 }
 
 }  // namespace
+
+void MdlDecompAppendLevels(TArray<uint8_t>* out, unsigned headAt, const TArray<uint16_t>& full,
+                           const TArray<uint16_t>& level1, unsigned count1, const TArray<uint16_t>& level2,
+                           unsigned count2) {
+    auto appendIndices = [out](const uint16_t* list, unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            uint8_t bytes[2];
+            LePut16(bytes, list[i]);
+            out->Append(bytes, 2);
+        }
+    };
+    const unsigned fullCount = full.Count();
+    // Level 2 reduced to as many indices as level 1 may still hold other triangles.
+    const bool ownLevel2 = count2 == count1 && count2 != fullCount && level2.Count() == count2 &&
+                           memcmp(level1.Ptr(), level2.Ptr(), 2 * count2) != 0;
+    uint8_t* head = out->Ptr() + headAt;
+    if (ownLevel2)
+        LePut32(head, LeGet32(head) | MdlGeoset::MDL_GEOSET_OWN_LEVEL2);
+    LePut32(head + 8, count1);
+    LePut32(head + 12, count2);
+    appendIndices(full.Ptr(), fullCount);
+    if (count1 != fullCount)
+        appendIndices(level1.Ptr(), count1);
+    if (count2 != count1 || ownLevel2)
+        appendIndices(level2.Ptr(), count2);
+}
 
 bool MdlCopyCounted(CMdlCursor* cursor, unsigned headBytes, FMdlBodySize body, TArray<uint8_t>* out,
                     uint32_t* count) {

@@ -56,6 +56,12 @@ void MdlDecompReportFailure(const wchar_t modelName[], uint32_t storedId, TArray
 
 // The geometry chunk; classFlags is 0 until its header is read.
 bool MdlDecompGeometry(const uint8_t* data, const uint8_t* end, TArray<uint8_t>* out, uint32_t* classFlags);
+// A geoset's head words 2 and 3 (at headAt) and its index lists: the full
+// list, level 1 when its count differs, level 2 when its count or its
+// triangles differ from level 1 (the head then says that it lists its own).
+void MdlDecompAppendLevels(TArray<uint8_t>* out, unsigned headAt, const TArray<uint16_t>& full,
+                           const TArray<uint16_t>& level1, unsigned count1, const TArray<uint16_t>& level2,
+                           unsigned count2);
 // count stored cloths filling data..end exactly, each appended as its full block.
 bool MdlDecompCloth(unsigned count, const uint8_t* data, const uint8_t* end, TArray<uint8_t>* out);
 // 1 when every edge of the simulation mesh is reached from a locked vertex.

@@ -208,8 +208,7 @@ bool ReadGeoset(ModelGeometry* g, CMdlCursor* cursor, MdlGeoset* s) {
     const unsigned vertexSize = GrFvfGetVertexSize(fvf);
     const uint32_t counts[3] = {i0, i1, i2};
     for (unsigned level = 0; level < 3; ++level) {
-        const bool repeated = level && counts[level] == counts[level - 1];
-        if (repeated)
+        if (s->Repeats(level))
             continue;
         const uint8_t* p = cursor->Take(2ull * counts[level]);
         if (!p)

@@ -123,6 +123,12 @@ struct MdlGeoset {
     TArray<uint8_t> items;
 
     unsigned MaterialIndex() const { return head[0] & 0xFFFF; }
+    // A level of the previous level's count shares its list, unless the geoset
+    // says that level 2 lists its own.
+    bool Repeats(unsigned level) const {
+        return level && head[level + 1] == head[level] && !(level == 2 && head[0] & MDL_GEOSET_OWN_LEVEL2);
+    }
+    static const uint32_t MDL_GEOSET_OWN_LEVEL2 = 0x20000;  // in head word 0
 };
 
 struct MdlCollisionLayer {

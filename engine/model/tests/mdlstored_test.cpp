@@ -620,6 +620,45 @@ TEST(ModelStoredGeometry, TextureCoordinatesFromRuns) {
     }
 }
 
+// A level 2 of as many indices as level 1 but other triangles keeps its own
+// list, and the loader takes it.
+TEST(ModelStoredGeometry, LevelTwoOfLevelOnesCountKeepsItsTriangles) {
+    ASSERT_TRUE(Models().ok);
+    const Bytes chunk = ChunkOf(Models().folder.Read("stored-minimal.mdl"), MODEL_CHUNK_GEOMETRY);
+    const size_t headAt = 84 + 17;  // the header and the one layered material of one layer
+    ASSERT_EQ(LeGet32(&chunk[headAt + 4]), 6u);
+    TArray<uint16_t> full, level1, level2;
+    for (uint16_t i : {0, 1, 2, 0, 2, 3})
+        full.Add(i);
+    for (uint16_t i : {0, 1, 2})
+        level1.Add(i);
+    for (uint16_t i : {0, 2, 3})
+        level2.Add(i);
+    struct Case {
+        const TArray<uint16_t>* level2;
+        unsigned count2;
+        uint16_t expected2[3];
+    };
+    const Case cases[] = {{&level2, 3, {0, 2, 3}}, {&level1, 3, {0, 1, 2}}};
+    for (const Case& c : cases) {
+        TArray<uint8_t> out;
+        out.Append(chunk.data(), (unsigned)headAt + 36);
+        MdlDecompAppendLevels(&out, (unsigned)headAt, full, level1, 3, *c.level2, c.count2);
+        out.Append(chunk.data() + headAt + 36 + 12, (unsigned)(chunk.size() - headAt - 36 - 12));
+        ModelGeometry* g = new ModelGeometry(L"levels");
+        ASSERT_EQ(ModelParseGeometry(g, out.Ptr(), out.Ptr() + out.Count()), 0u);
+        const MdlGeoset& s = g->m_geosets[0];
+        EXPECT_EQ(s.head[2], 3u);
+        EXPECT_EQ(s.head[3], 3u);
+        const TArray<uint16_t>& used = s.Repeats(2) ? s.indices[1] : s.indices[2];
+        ASSERT_EQ(used.Count(), 3u);
+        for (unsigned i = 0; i < 3; ++i)
+            EXPECT_EQ(used[i], c.expected2[i]);
+        EXPECT_EQ(s.Repeats(2), c.level2 == &level1);
+        delete g;
+    }
+}
+
 TEST(ModelStoredGeometry, PackedUnitVectors) {
     struct Case {
         uint16_t a, b;
