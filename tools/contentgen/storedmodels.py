@@ -5,6 +5,7 @@
   stored-rich     the rich model's parts (without cloths and rotation keys), a
                   0x400 section and stored sound records: bloats byte for byte
                   into stored-rich.mdl and stored-rich.col
+  stored-wide     the same with 21-byte sound records and two sequences of one id
   stored-anim     the same with rotation keys, reduction errors, a grid that reduces well
                   and a cloth: loads and builds
   a lineage       a model (LINEAGE_MODEL_ID, stream 0 only) whose list names an
@@ -83,6 +84,18 @@ def _grid(n=5, step=10.0):
             "groups": [1], "bones": [0]}
 
 
+def wide_description():
+    """The rich model with its sound records stored 21 bytes long and a second sequence 0x52: offset 1 from
+    0x52 binds to it, offset 2 is past it."""
+    d = rich_description()
+    skeleton = dict(d["skeleton"], wide_sounds=True)
+    skeleton["sequences"] = skeleton["sequences"] + [{"id": 0x52, "start": 200000, "end": 300000, "first": 1,
+                                                      "end_action": 2}]
+    skeleton["sounds"] = skeleton["sounds"] + [(3, 0x52, 1, 1, 0.75, (4, 5, 6)), (4, 0x52, 2, 0, 1.0, (0, 0, 0))]
+    d["skeleton"] = skeleton
+    return d
+
+
 def anim_description():
     d = rich_description()
     cloth = dict(models.rich_geometry()["cloths"][0], bend=1, soft_locks=[(2, 255), (3, 0)])
@@ -158,4 +171,7 @@ def disk_files():
             ("stored-minimal.stored", storedfmt.stored_file(models.minimal_description())),
             ("stored-minimal.mdl", storedfmt.bloated_file(models.minimal_description())),
             ("stored-minimal.col", storedfmt.bloated_collision(models.minimal_description())),
+            ("stored-wide.stored", storedfmt.stored_file(wide_description())),
+            ("stored-wide.mdl", storedfmt.bloated_file(wide_description())),
+            ("stored-wide.col", storedfmt.bloated_collision(wide_description())),
             ("stored-lineage.mdl", lineage_bloated())]

@@ -269,17 +269,19 @@ protected:
 };
 
 TEST_F(ModelStored, GeneratedModelsBloatByteForByte) {
-    for (const char* name : {"stored-minimal", "stored-rich"}) {
+    for (const char* name : {"stored-minimal", "stored-rich", "stored-wide"}) {
         Bytes main, collision;
         EXPECT_TRUE(Bloat(Models().folder.Read(std::string(name) + ".stored"), &main, &collision)) << name;
         EXPECT_EQ(main, Models().folder.Read(std::string(name) + ".mdl")) << name;
         EXPECT_EQ(collision, Models().folder.Read(std::string(name) + ".col")) << name;
     }
-    // The rich model's sound records of no sequence: one of an id the model lacks, one past its only sequence.
+    // Sound records of no sequence, in both rich models: one of an id the model lacks, one past the only
+    // sequence of its id; and in the second, one past the two sequences of its id.
     const std::vector<std::wstring> lines = CLogLines::Get().Take();
-    EXPECT_EQ(Lines(lines, L"Sound effect missing sequence " + std::to_wstring(SOUND_MISSING_SEQUENCE) + L":0"), 1u);
-    EXPECT_EQ(Lines(lines, L"Sound effect missing sequence 81:1"), 1u);
-    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines, L"Sound effect missing sequence " + std::to_wstring(SOUND_MISSING_SEQUENCE) + L":0"), 2u);
+    EXPECT_EQ(Lines(lines, L"Sound effect missing sequence 81:1"), 2u);
+    EXPECT_EQ(Lines(lines, L"Sound effect missing sequence 82:2"), 1u);
+    EXPECT_EQ(lines.size(), 5u);
 }
 
 // The loader reads what the bloat writes, the section after the collision layers included.
