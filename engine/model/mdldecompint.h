@@ -48,6 +48,10 @@ bool ExpandUnsignedDeltaDeltaVLEToDword(TArray<uint8_t>* out, const uint8_t** in
 // appended as the times (u32) and then the quaternions (four f32 each).
 bool ExpandEulerVLEToQuaternion(TArray<uint8_t>* out, const uint8_t** in, const uint8_t* end, unsigned count);
 
+// Every chunk of the stored container converted into the main and collision
+// containers; false when one failed (it is logged and left empty).
+bool MdlDecompChunks(const wchar_t name[], HRiff input, HRiff main, HRiff collision);
+
 // The checksum the failure report gives of a stored chunk.
 uint32_t MdlDecompChecksum(const void* data, unsigned bytes);
 // Logs the chunk that failed and empties its bloated form.

@@ -689,42 +689,47 @@ TEST(ModelStoredGeometry, PackedUnitVectors) {
     }
 }
 
-// Every cut of the stored rich model's geometry and skeleton fails, and
-// hostile words anywhere are refused or converted, reading nothing past the end.
+// Every cut of the stored rich model's geometry and skeleton fails with the
+// report, and hostile words anywhere are refused or converted, reading nothing
+// past the chunk, which ends at a no-access page.
 TEST(ModelStoredDamage, EveryCutAndHostileWord) {
     ASSERT_TRUE(Models().ok);
     const Bytes stored = Models().folder.Read("stored-rich.stored");
     const Bytes geometry = ChunkOf(stored, MDL_STORED_GEOMETRY);
     const Bytes skeleton = ChunkOf(stored, MDL_STORED_SKELETON);
-    const Bytes empty = Container({});
-    HRiff input = RiffOpen(RIFF_OPEN_NOCOPY, (unsigned)empty.size(), empty.data());
-    auto convert = [&](bool isGeometry, const Bytes& chunk, size_t bytes) {
-        CGuarded guard(bytes);
-        memcpy(guard.Ptr(), chunk.data(), bytes);
-        TArray<uint8_t> out;
-        if (isGeometry) {
-            uint32_t classFlags;
-            return MdlDecompGeometry(guard.Ptr(), guard.Ptr() + bytes, &out, &classFlags);
-        }
-        MdlSkeletonOut result;
-        return MdlDecompSkeleton(guard.Ptr(), guard.Ptr() + bytes, &out, L"damaged", input, &result);
+    CLogLines::Get().Take();
+    auto convert = [&](uint32_t id, const Bytes& chunk, size_t bytes) {
+        const Bytes file = Container({{id, Bytes(chunk.begin(), chunk.begin() + (ptrdiff_t)bytes)}});
+        CGuarded guard(file.size());
+        memcpy(guard.Ptr(), file.data(), file.size());
+        HRiff input = RiffOpen(RIFF_OPEN_NOCOPY, (unsigned)file.size(), guard.Ptr());
+        HRiff main = RiffCreate(2), collision = RiffCreate(2);
+        const bool ok = MdlDecompChunks(L"damaged", input, main, collision);
+        RiffClose(main);
+        RiffClose(collision);
+        RiffClose(input);
+        return ok;
     };
-    for (bool isGeometry : {true, false}) {
-        const Bytes& chunk = isGeometry ? geometry : skeleton;
-        EXPECT_TRUE(convert(isGeometry, chunk, chunk.size()));
-        EXPECT_TRUE(convert(isGeometry, chunk, 4));  // too short to be a chunk: nothing
+    for (uint32_t id : {MDL_STORED_GEOMETRY, MDL_STORED_SKELETON}) {
+        const Bytes& chunk = id == MDL_STORED_GEOMETRY ? geometry : skeleton;
+        CLogLines::Get().Take();
+        EXPECT_TRUE(convert(id, chunk, chunk.size()));
+        EXPECT_TRUE(convert(id, chunk, 4));  // too short to be a chunk: nothing
+        EXPECT_EQ(CLogLines::Get().Count(L"Model Decomp failed"), 0u);
         // The skeleton need not end after its last section, but a cut inside one fails.
-        for (size_t bytes = 5; bytes < chunk.size(); ++bytes)
-            EXPECT_FALSE(convert(isGeometry, chunk, bytes)) << isGeometry << " " << bytes;
+        for (size_t bytes = 5; bytes < chunk.size(); ++bytes) {
+            EXPECT_FALSE(convert(id, chunk, bytes)) << id << " " << bytes;
+            ASSERT_EQ(CLogLines::Get().Count(L"Model Decomp failed on 'damaged' chunk " + std::to_wstring(id)), 1u)
+                << bytes;
+        }
         for (size_t at = 0; at + 4 <= chunk.size(); ++at) {
             for (uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x10000u, 0xFFu}) {
                 Bytes changed = chunk;
                 LePut32(&changed[at], value);
-                convert(isGeometry, changed, changed.size());
+                convert(id, changed, changed.size());
             }
         }
     }
-    RiffClose(input);
     CLogLines::Get().Take();
 }
 
