@@ -13,6 +13,7 @@
                   whose bone count differs and a missing file; its bloated form
                   holds the merged sequences (stored-lineage.mdl)
   a cycle         two files that name each other
+  a chain         40 files, each naming the next, and a list of 260 files
 The values the tests check are named here.
 """
 import models
@@ -29,6 +30,10 @@ LINEAGE_BONES_ID = 0x10213
 LINEAGE_MISSING_ID = 0x10214
 CYCLE_A_ID = 0x10220
 CYCLE_B_ID = 0x10221
+CHAIN_FIRST_ID = 0x10300  # each file of the chain names the next
+CHAIN_LENGTH = 40
+WIDE_LIST_ID = 0x10400  # names the files after it
+WIDE_LIST_LENGTH = 260
 
 SOUND_MISSING_SEQUENCE = 0x99
 ROTATION_ANGLES = (32768, 49151, 32768)  # a quarter turn about one axis
@@ -160,6 +165,16 @@ def archive_files():
         d = {"skeleton": _anim_skeleton([{"id": 0x51 + file_id - CYCLE_A_ID, "start": 0, "end": 1}], []),
              "lineage": [pseudo_path(other)]}
         files[file_id] = {0: storedfmt.stored_file(d), 2: storedfmt.bloated_file(d)}
+    # A chain deeper than the lineage goes, and a list longer than it holds.
+    for n in range(CHAIN_LENGTH):
+        d = {"skeleton": _anim_skeleton([{"id": 0x100 + n, "start": 0, "end": 1}], []),
+             "lineage": [pseudo_path(CHAIN_FIRST_ID + n + 1)] if n + 1 < CHAIN_LENGTH else []}
+        files[CHAIN_FIRST_ID + n] = {0: storedfmt.stored_file(d), 2: storedfmt.bloated_file(d)}
+    for n in range(WIDE_LIST_LENGTH + 1):
+        d = {"skeleton": _anim_skeleton([{"id": 0x100 + n, "start": 0, "end": 1}], [])}
+        if n == 0:
+            d["lineage"] = [pseudo_path(WIDE_LIST_ID + k) for k in range(1, WIDE_LIST_LENGTH + 1)]
+        files[WIDE_LIST_ID + n] = {0: storedfmt.stored_file(d), 2: storedfmt.bloated_file(d)}
     return files
 
 

@@ -29,6 +29,8 @@ const unsigned LINEAGE_GRANDCHILD_ID = 0x10212;
 const unsigned CYCLE_A_ID = 0x10220;
 const unsigned CYCLE_B_ID = 0x10221;
 const uint32_t SOUND_MISSING_SEQUENCE = 0x99;
+const unsigned CHAIN_FIRST_ID = 0x10300;
+const unsigned WIDE_LIST_ID = 0x10400;
 
 std::wstring Pseudo(unsigned fileId) {
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
@@ -370,6 +372,27 @@ TEST_F(ModelStored, LineageFilesThatNameEachOtherEnd) {
     list.Read(names.data(), (unsigned)names.size());
     ASSERT_EQ(list.Count(), 1u);
     EXPECT_STREQ(list.Get(0), Pseudo(CYCLE_B_ID).c_str());
+}
+
+// A lineage goes 32 lists deep and holds 256 files, the model's own among them.
+TEST_F(ModelStored, LineageDepthAndLength) {
+    struct Case {
+        unsigned fileId;
+        unsigned joined;
+        const wchar_t* line;
+        unsigned lines;
+    };
+    const Case cases[] = {{CHAIN_FIRST_ID, 32, L"MdlBloat: lineage nested deeper than 32 files", 1},
+                          {WIDE_LIST_ID, 255, L"MdlBloat: lineage holds more than 256 files", 5}};
+    for (const Case& c : cases) {
+        const Bytes stored = ReadStream(c.fileId, MODEL_STREAM_STORED);
+        EXPECT_TRUE(MdlDecompBloat(c.fileId, (unsigned)stored.size(), stored.data()));
+        EXPECT_EQ(CLogLines::Get().Count(c.line), c.lines);
+        const Bytes names = ChunkOf(ReadStream(c.fileId, MODEL_STREAM_BLOATED), MODEL_CHUNK_LINEAGE);
+        CMdlStringList list;
+        list.Read(names.data(), (unsigned)names.size());
+        EXPECT_EQ(list.Count(), c.joined);
+    }
 }
 
 // The small chunks: what each stored form gives, or that it fails with the report.
