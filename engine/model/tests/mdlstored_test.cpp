@@ -374,6 +374,44 @@ TEST_F(ModelStored, LineageFilesThatNameEachOtherEnd) {
     EXPECT_STREQ(list.Get(0), Pseudo(CYCLE_B_ID).c_str());
 }
 
+// Lists of another version, or of no names, join nothing; a disk name has no
+// folder to be taken from, and a missing file is logged.
+TEST_F(ModelStored, LineageListsThatJoinNothing) {
+    const Bytes skeleton = ChunkOf(Models().folder.Read("stored-minimal.stored"), MDL_STORED_SKELETON);
+    auto list = [](uint32_t version, const std::vector<std::wstring>& names) {
+        Bytes out;
+        Put32(&out, version);
+        Put32(&out, (uint32_t)names.size());
+        for (const std::wstring& name : names) {
+            for (wchar_t c : name)
+                Put16(&out, c);
+            Put16(&out, 0);
+        }
+        return out;
+    };
+    struct Case {
+        Bytes list;
+        const wchar_t* line;
+    };
+    const Case cases[] = {{list(2, {Pseudo(LINEAGE_CHILD_ID)}), nullptr},
+                          {list(1, {}), nullptr},
+                          {list(1, {L"anim\\walk.mdl"}), L"failed to combine skeleton anim\\walk.mdl"},
+                          {list(1, {Pseudo(0x7FFF0)}), L"MdlBloat: unable to find anim file 0x7fff0"}};
+    for (const Case& c : cases) {
+        Bytes main, collision;
+        EXPECT_TRUE(Bloat(Container({{MDL_STORED_SKELETON, skeleton}, {MDL_STORED_LINEAGE, c.list}}), &main,
+                          &collision));
+        EXPECT_FALSE(HasChunk(main, MODEL_CHUNK_LINEAGE));
+        EXPECT_EQ(ChunkOf(main, MODEL_CHUNK_SKELETON), ChunkOf(Models().folder.Read("stored-minimal.mdl"),
+                                                               MODEL_CHUNK_SKELETON));
+        const std::vector<std::wstring> lines = CLogLines::Get().Take();
+        if (c.line)
+            EXPECT_EQ(Lines(lines, c.line), 1u) << c.line;
+        else
+            EXPECT_TRUE(lines.empty());
+    }
+}
+
 // A lineage goes 32 lists deep and holds 256 files, the model's own among them.
 TEST_F(ModelStored, LineageDepthAndLength) {
     struct Case {
