@@ -335,9 +335,9 @@ bool UnpackCloth(const StoredCloth& c, TArray<uint8_t>* out) {
     if (!GenerateEdges(c.vertexCount, c.vertexSize, f.vertices, f.render, c.lockCount, c.bend, &f.renderEdges,
                        &f.renderRests))
         return false;
-    if (!f.isStatic) {
-        if (!f.simulation.Count() ||
-            !GenerateEdges(f.simVertexCount, c.vertexSize, f.vertices, f.simulation, c.lockCount, c.bend,
+    // A simulation mesh that reduction left empty, or that validation refuses, leaves the cloth static.
+    if (!f.isStatic && f.simulation.Count()) {
+        if (!GenerateEdges(f.simVertexCount, c.vertexSize, f.vertices, f.simulation, c.lockCount, c.bend,
                            &f.simEdges, &f.simRests))
             return false;
         if (!ClothValidate(f.simVertexCount, f.simulation.Count(), f.simulation.Ptr(), c.lockCount))

@@ -903,6 +903,22 @@ TEST(ModelStoredCloth, BendEdgeJoinsTheFarCorners) {
     EXPECT_EQ(MdlF32(f.vertices + 4), 0.0f);
 }
 
+// One triangle cannot be halved: it is the simulation mesh too.
+TEST(ModelStoredCloth, OneTriangleSimulatesItself) {
+    ClothSpec c;
+    c.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    c.indices = {0, 1, 2};
+    const Bytes stored = StoredCloth(c);
+    TArray<uint8_t> out;
+    ASSERT_TRUE(MdlDecompCloth(1, stored.data(), stored.data() + stored.size(), &out));
+    const FullCloth f = ReadFull(out);
+    EXPECT_EQ(f.head[12] & 0x02, 0);
+    EXPECT_EQ(f.renderEdgeCount, 3u);
+    EXPECT_EQ(f.simEdgeCount, 3u);
+    EXPECT_EQ(f.simIndices, 3u);
+    EXPECT_EQ(f.simVertices, 3u);
+}
+
 TEST(ModelStoredCloth, SoftLockWeights) {
     ClothSpec c;
     c.flags = 0x02;
