@@ -126,6 +126,18 @@ def _geoset(g):
     return bytes(out)
 
 
+def cloth_arrays(c):
+    """The arrays a cloth block carries in both its forms, after its head."""
+    out = bytearray(b"".join(u32(n) for n in c["groups"]) + b"".join(u32(b) for b in c["bones"]))
+    out += b"".join(u32(n) for n in c["values"])
+    for pos, uvs in c["vertices"]:
+        out += f32(*pos) + b"".join(f32(*uv) for uv in uvs)
+    out += b"".join(u16(i) for i in c["indices"])
+    for bone, kind, point, vector, radius in c["attachments"]:
+        out += u32(bone) + u32(kind) + f32(*point) + f32(*vector) + f32(radius)
+    return bytes(out)
+
+
 def _cloth(c):
     """A full cloth block: c = {groups, bones, mtl, flags, sets, vertices: [(pos, uvs)], indices, locked,
     values, attachments: [(bone, type, point, vector, radius)], render_edges: [(a, b, rest)]}; static only."""
@@ -135,13 +147,7 @@ def _cloth(c):
             u32(len(c["attachments"])) + u16(0) + u16(len(c["render_edges"])) + u16(0) + u16(0) + u32(0))
     assert len(head) == 46
     out = bytearray(head)
-    out += b"".join(u32(n) for n in c["groups"]) + b"".join(u32(b) for b in c["bones"])
-    out += b"".join(u32(n) for n in c["values"])
-    for pos, uvs in c["vertices"]:
-        out += f32(*pos) + b"".join(f32(*uv) for uv in uvs)
-    out += b"".join(u16(i) for i in c["indices"])
-    for bone, kind, point, vector, radius in c["attachments"]:
-        out += u32(bone) + u32(kind) + f32(*point) + f32(*vector) + f32(radius)
+    out += cloth_arrays(c)
     out += b"".join(u16(a) + u16(b) for a, b, _ in c["render_edges"])
     out += b"".join(f32(rest) for _, _, rest in c["render_edges"])
     return bytes(out)

@@ -275,13 +275,7 @@ def stored_cloth(c):
                     u8(c.get("bend", 0)) + u8(c["sets"]) + u16(len(c["vertices"])) + u32(len(c["indices"])) +
                     u16(c["locked"]) + u8(len(c["attachments"])) + u16(len(soft)))
     assert len(out) == 0x1F
-    out += b"".join(u32(n) for n in c["groups"]) + b"".join(u32(b) for b in c["bones"])
-    out += b"".join(u32(n) for n in c["values"])
-    for pos, uvs in c["vertices"]:
-        out += f32(*pos) + b"".join(f32(*uv) for uv in uvs)
-    out += b"".join(u16(i) for i in c["indices"])
-    for bone, kind, point, vector, radius in c["attachments"]:
-        out += u32(bone) + u32(kind) + f32(*point) + f32(*vector) + f32(radius)
+    out += modelfmt.cloth_arrays(c)
     out += b"".join(u16(v) + u8(w) for v, w in soft)
     return bytes(out)
 
