@@ -6,6 +6,7 @@
 
 #include "engine/controls/tests/screen/screenfixture.h"
 #include "engine/model/tests/mdltest.h"
+#include "engine/services/postproc/postproc.h"
 #include "engine/services/postproc/postprocmanager.h"
 #include "qm/ui/pregame/pgint.h"
 
@@ -59,6 +60,14 @@ protected:
         TestInContext in(m_live);
         return PregameGetScene()->m_yaw.m_current;
     }
+    // The mirror shows the chain's full-size target whenever the device runs the chain.
+    void ExpectMirror() {
+        TestInContext in(m_live);
+        EXPECT_EQ(PregameGetScene()->m_renderTarget, PostProcGetRenderTarget(3));
+        if (PostProcIsEnabled()) {
+            EXPECT_NE(PregameGetScene()->m_renderTarget, nullptr);
+        }
+    }
 };
 
 unsigned CountNear(const ScreenShot& shot, uint32_t colour) {
@@ -78,6 +87,7 @@ TEST_F(PregameScreen, TheStageTurnsSlowlyAtTheLogin) {
     ASSERT_TRUE(first.IsComplete());
     const float yaw = Yaw();
     EXPECT_GT(yaw, 0.0f);
+    ExpectMirror();
     Steps(60);
     const ScreenShot later = Capture();
     ASSERT_TRUE(later.IsComplete());
