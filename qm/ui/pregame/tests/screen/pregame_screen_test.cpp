@@ -2,14 +2,12 @@
 // under Wine and read back: the generated stage seen from the login view,
 // turning slowly, and a selected character at character select. The pictures
 // are kept beside this test as PNGs (by ImageMagick, when it is here).
-#include <cmath>
-
 #include "engine/controls/tests/screen/screenfixture.h"
 #include "engine/model/tests/mdltest.h"
-#include "qm/char/cli/charcliappear.h"
-#include "qm/ui/char/uichmodel.h"
 #include "engine/services/postproc/postproc.h"
 #include "engine/services/postproc/postprocmanager.h"
+#include "qm/char/cli/charcliappear.h"
+#include "qm/ui/char/uichmodel.h"
 #include "qm/ui/pregame/pgint.h"
 #include "qm/ui/pregame/tests/pgentry.h"
 
