@@ -100,6 +100,9 @@ void ModelLoadSightPlanes(HFile file, TArray<uint8_t>* flags, TArray<uint32_t>* 
 // Once per frame with the frame's elapsed seconds: the model clock and the
 // periodic purge of unused file records (every 10 s of model time).
 void ModelAdvanceTime(float seconds);
+// The wind the particle clouds of every model drift in (units per second).
+void ModelSetWind(Coord3f wind);
+Coord3f ModelGetWind();
 
 // The frame's drawing: ModelAdvanceTime, then the view point, then
 // ModelAnimate for every model to draw, which poses it (and what is linked to
