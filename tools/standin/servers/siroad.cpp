@@ -28,7 +28,7 @@ enum : uint32_t {
 
 const uint32_t CHALLENGE = 0x5EED1234;
 const uint32_t SERVER_VALUE = 1;
-const uint32_t LOGIN_TYPE = 2;
+const uint32_t LOGIN_TYPE = 0;  // the e-mail state: validated, nothing to ask
 const uint32_t ACCOUNT_KIND = 1;
 const uint32_t LOGIN_VALUE = 1;
 const uint32_t ACCOUNT_LIST_EXTRA_SLOTS = 1;  // the list entry's type
@@ -124,8 +124,8 @@ void Road::Login(Conn* conn, const Message& msg) {
     const uint8_t none[16] = {};
     const uint8_t words[8] = {};
     Send(conn, MsgBuilder(S_LOGIN_DATA).V(transId).V(ROAD_TERRITORY).V(0).B(words, 8).B(words, 8)
-                   .B(ACCOUNT_GUID, 16).B(none, 16).V(ACCOUNT_KIND).Data(list, sizeof(list), 200).V(0)
-                   .V(LOGIN_VALUE));
+                   .B(ACCOUNT_GUID, 16).B(none, 16).V(ACCOUNT_KIND).Data(list, sizeof(list), 200)
+                   .V(ROAD_AGREEMENT_VERSION).V(LOGIN_VALUE));
     Send(conn, MsgBuilder(S_ACCOUNT_DATA).V(transId).Data(nullptr, 0, 2048));
     Send(conn, MsgBuilder(S_LOGIN_VALUES).V(transId).V(0).V(0).V(0));
 }
@@ -150,7 +150,8 @@ void Road::Select(Conn* conn, const Message& msg) {
     const uint8_t words[8] = {};
     const uint8_t list[4] = {};
     Send(conn, MsgBuilder(S_LOGIN_DATA).V(transId).V(ROAD_TERRITORY).V(0).B(words, 8).B(words, 8)
-                   .B(ACCOUNT_GUID, 16).B(found->guid, 16).V(ACCOUNT_KIND).Data(list, 0, 200).V(0).V(LOGIN_VALUE));
+                   .B(ACCOUNT_GUID, 16).B(found->guid, 16).V(ACCOUNT_KIND).Data(list, 0, 200).V(ROAD_AGREEMENT_VERSION)
+                   .V(LOGIN_VALUE));
     Send(conn, MsgBuilder(S_SERVER_ADDRESS).V(transId).V(0).B(address, 24).V(0));
 }
 

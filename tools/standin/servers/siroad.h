@@ -32,6 +32,9 @@ const std::vector<RoadCharacter>& RoadCharacters();
 const unsigned ROAD_EXTRA_SLOTS = 1;
 // The territory the login data announces.
 const uint32_t ROAD_TERRITORY = 2;
+// The agreement version the account accepted: the current one of its
+// territory, so that the login asks for no agreement.
+const uint32_t ROAD_AGREEMENT_VERSION = 23;
 // The select reply's error for a name the account does not hold.
 const uint32_t ROAD_ERROR_NO_CHARACTER = 36;
 // The login reply's error for a token the login library did not hand out.
