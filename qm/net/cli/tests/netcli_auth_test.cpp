@@ -1420,6 +1420,8 @@ protected:
     }
     uint32_t LoginError(const wchar_t* account, const wchar_t* password) {
         Start(m_server.Port());
+        // An earlier test's account leaves with its logout, as a player's does.
+        NetCliLogout();
         NetCliLogin(account, password, nullptr, L"");
         std::vector<uint8_t> result;
         EXPECT_TRUE(RoadResult(NETCLI_RESULT_LOGIN, &result));
