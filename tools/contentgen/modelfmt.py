@@ -165,11 +165,23 @@ def _cloth(c):
     return bytes(out)
 
 
+def _light_anim(a):
+    """a = {light (1-based), colors: [(seconds, (r, g, b))], intensity, near, far: [(seconds, value)]}; key
+    times in seconds."""
+    colors = a.get("colors", [])
+    floats = [a.get(name, []) for name in ("intensity", "near", "far")]
+    out = bytearray(u32(a["light"]) + u32(0) + u32(len(colors)) + b"".join(u32(len(k)) for k in floats))
+    out += b"".join(f32(t) for t, _ in colors) + b"".join(bytes(rgb) for _, rgb in colors)
+    for keys in floats:
+        out += b"".join(f32(t) for t, _ in keys) + b"".join(f32(v) for _, v in keys)
+    return bytes(out)
+
+
 def geometry_chunk(d):
     tsf = d.get("tex_source_flag", 0)
     layered, layered_layers = _layered_materials(d.get("layered", []), tsf)
     binary, binary_layers, consts, transforms = _binary_materials(d.get("binary", []), tsf)
-    lights = d.get("lights", [])
+    lights, light_anims = d.get("lights", []), d.get("light_anims", [])
     clouds, emitters, extras = d.get("clouds", []), d.get("emitters", []), d.get("extras", [])
     cloths, lightning = d.get("cloths", []), d.get("lightning", [])
     streaks, systems = d.get("streaks", []), d.get("streak_systems", [])
@@ -182,12 +194,13 @@ def geometry_chunk(d):
               u8(len(d.get("binary", []))) + u16(consts) + u8(layered_layers) + u8(binary_layers) + u16(transforms) +
               u32(tsf) + u32(d.get("class_flags", 0)) + f32(0, 0) + u8(len(lights)) + u8(len(streaks)) +
               u8(len(systems)) + u8(0) + u32(particle_bytes) + u32(len(clouds)) + u32(len(emitters)) +
-              u32(len(extras)) + u32(len(geosets)) + u32(len(vis_lists)) + u16(len(layers)) + u16(0) + u16(0) +
-              u16(len(lightning)))
+              u32(len(extras)) + u32(len(geosets)) + u32(len(vis_lists)) + u16(len(layers)) + u16(0) +
+              u16(len(light_anims)) + u16(len(lightning)))
     assert len(header) == 84
     out = bytearray(header)
     for kind, rgb, intensity, near, far in lights:
         out += u8(kind) + bytes(rgb) + f32(intensity, near, far) + bytes(12)
+    out += b"".join(_light_anim(a) for a in light_anims)
     out += layered + binary
     if cloths:
         out += u32(0) + u32(len(cloths)) + b"".join(_cloth(c) for c in cloths)
@@ -275,8 +288,9 @@ def skeleton_chunk(d):
         translations, rotations, scales = keys
         out += u16(len(translations)) + u16(len(rotations)) + u16(len(scales))
         out += _track(translations) + _track(rotations) + _track(scales)
-    for words in vis_tracks:
-        out += u32(0) + u32(len(words)) + u32(0) + b"".join(u32(w) for w in words)
+    groups = d.get("vis_groups", [0] * len(vis_tracks))
+    for group, words in zip(groups, vis_tracks):
+        out += u32(group) + u32(len(words)) + u32(0) + b"".join(u32(w) for w in words)
     out += b"".join(i32(t) for t, _ in actions) + b"".join(u8(i) for _, i in actions)
     for s in sequences:
         out += (u8(s.get("lineage", 0)) + u32(s["id"]) + u32(s["start"]) + u32(s["end"]) + u8(s.get("first", 0)) +

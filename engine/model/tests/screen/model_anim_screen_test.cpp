@@ -69,6 +69,8 @@ TEST(ModelAnimScreen, TheArmSwingsAndTheTextureShows) {
     }
     ModelAdvanceTime(0.5f);
     list.Clear();
+    // Played once the sequence shows its own start, not the loop seam's mix.
+    ModelSeqPlayIndex(model, 0, 0x2 | 0x4);
     ModelAnimate(model, 0, &list, 0);
     ASSERT_EQ(list.Count(), 1u);
     const std::vector<uint32_t> level = DrawList(dev, &list);

@@ -1,0 +1,123 @@
+// The animated parts of the generated blinker (tools/contentgen/seqmodels.py):
+// its visibility track switches a submodel, a light and an attach point on
+// between its keys and off with its group; its colour track and the tint give
+// the submodel colours worked out here; its light animation sets the light's
+// colour and intensity; clouds step once per 500 ticks.
+#include "engine/gr/grlight.h"
+#include "engine/gr/grmodeli.h"
+#include "engine/model/tests/mdlfixture.h"
+
+namespace {
+
+using namespace mdltest;
+
+const unsigned BLINK_GROUP = 3;
+
+class ModelParts : public CModelFixture {
+protected:
+    static const GrSubmodel& Submodel(const ModelInstance* inst, unsigned i) {
+        return IGrModelFromHandle(inst->m_grModel)->Submodel(i);
+    }
+    TArray<HGrModel> m_list;
+};
+
+TEST_F(ModelParts, AVisibilityTrackSwitchesItsObjectsBetweenItsKeys) {
+    HModel model = Create("blinker.mdl");
+    ASSERT_TRUE(ModelIsLoaded(model));
+    ModelInstance* inst = ModelFromHandle(model);
+    // Keys at 0, 100 and 200 ticks, rest state 0: on from 100 until 200.
+    const struct {
+        int32_t time;
+        bool on;
+    } cases[] = {{0, false}, {99, false}, {100, true}, {150, true}, {199, true}, {200, false}, {50000, false},
+                 {100, true}};
+    for (const auto& c : cases) {
+        inst->m_seq.main.time = c.time;
+        ModelAnimate(model, 0, &m_list, 0);
+        m_list.Clear();
+        EXPECT_EQ(Submodel(inst, 1).visible != 0, c.on) << c.time;
+        EXPECT_EQ(Submodel(inst, 0).visible != 0, true) << c.time;
+        EXPECT_EQ(IGrLightFromHandle(inst->m_lights[0])->m_enabled != 0, c.on) << c.time;
+        EXPECT_EQ(inst->m_actionPoints[0].valid != 0, c.on) << c.time;
+        EXPECT_EQ((inst->m_visibility & 1) != 0, c.on) << c.time;
+    }
+    // Clearing the track's group switches its objects off at the next step.
+    inst->m_visibility &= ~(1 << BLINK_GROUP);
+    ModelAnimate(model, 0, &m_list, 0);
+    EXPECT_EQ(Submodel(inst, 1).visible, 0u);
+    EXPECT_EQ(inst->m_actionPoints[0].valid, 0u);
+}
+
+TEST_F(ModelParts, ColourTracksAndTheTintColourTheSubmodels) {
+    HModel model = Create("blinker.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    // Geoset 0's track: B, G, R, A bytes from FF 00 00 FF to 00 00 FF 80 over
+    // 100000 ticks, sampled at the sequence's time, its alpha scaled by the opacity.
+    const struct {
+        int32_t time;
+        unsigned opacity;
+        uint32_t colour;
+    } cases[] = {
+        {0, 255, 0xFF0000FF},
+        {50000, 255, 0xBF7F007F},  // each byte half way, truncated
+        {100000, 255, 0x80FF0000},
+        {0, 51, 0x330000FF},
+    };
+    for (const auto& c : cases) {
+        ModelSetOpacity(model, c.opacity);
+        inst->m_seq.main.time = c.time;
+        inst->m_flags |= MODEL_FLAG_CHANGED;
+        ModelPushOffscreen(true);  // ready: the requested opacity is applied at once
+        ModelAnimate(model, 0, &m_list, 0);
+        ModelPushOffscreen(false);
+        m_list.Clear();
+        EXPECT_EQ(Submodel(inst, 0).colour, c.colour) << c.time << " " << c.opacity;
+    }
+    // The submodel without a track takes the tint (parameter 3) only on a
+    // step where the tint changed.
+    const float tint[4] = {1, 0.5f, 0, 1};
+    ModelSetOpacity(model, 255);
+    ModelSetParam(model, 3, tint);
+    ModelAnimate(model, 0, &m_list, 0);
+    EXPECT_EQ(Submodel(inst, 1).colour, 0xFFFF7F00u);
+    GrModelSetSubmodelColor(inst->m_grModel, 1, 0x12345678);
+    ModelAnimate(model, 0, &m_list, 0);
+    EXPECT_EQ(Submodel(inst, 1).colour, 0x12345678u);
+}
+
+TEST_F(ModelParts, ColourTrackSamplesFromATableWithoutTracksAreWhite) {
+    CMdlRecords none;
+    EXPECT_EQ(ModelColorTrackSample(none, 1, 0x4, 0, 0.5f), 0x7FFFFFFFu);
+    EXPECT_EQ(ModelColorTrackSample(none, 3, 0, 0, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(ModelParts, LightAnimationsSetColourAndIntensityAtTheSequencesTime) {
+    HModel model = Create("blinker.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    // Colour from (0, 0, 0) to (200, 100, 50) and intensity from 1 to 3 over the second.
+    inst->m_seq.main.time = 50000;
+    ModelAnimate(model, 0, &m_list, 0);
+    const CGrLight* light = IGrLightFromHandle(inst->m_lights[0]);
+    const float intensity = 2;
+    EXPECT_FLOAT_EQ(light->m_color[2], 100 * intensity / 255);  // red
+    EXPECT_FLOAT_EQ(light->m_color[1], 50 * intensity / 255);
+    EXPECT_FLOAT_EQ(light->m_color[0], 25 * intensity / 255);
+    EXPECT_FLOAT_EQ(light->m_farDist, 400);
+}
+
+TEST_F(ModelParts, CloudsStepOncePerFiveHundredTicks) {
+    HModel model = Create("rich.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    const struct {
+        float seconds;
+        int32_t left;  // ticks still to step
+    } steps[] = {{0.003f, 300}, {0.003f, 0}, {0.001f, 100}, {0.004f, 0}};
+    for (const auto& s : steps) {
+        ModelAnimate(model, s.seconds, &m_list, 0);
+        m_list.Clear();
+        EXPECT_EQ(inst->m_cloudTicks, s.left);
+    }
+    EXPECT_TRUE(inst->m_flags & MODEL_FLAG_PARTICLES);
+}
+
+}  // namespace
