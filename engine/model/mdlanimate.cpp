@@ -140,6 +140,7 @@ uint32_t AnimateParts(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list
         else
             inst->m_flags &= ~MODEL_FLAG_PARTICLES;
     }
+    ModelAnimateLightning(inst, ticks);
     ModelAnimateLights(inst);
     AnimateChildren(inst, ticks, list, flags);
     return inst->m_flags;

@@ -1,7 +1,9 @@
 // The parts of an instance the animation pass drives besides its bones:
 // submodel colours from colour tracks and the tint, visibility tracks that
-// switch objects on and off, light animations and the particle clouds' step.
+// switch objects on and off, light animations, the particle clouds' step and
+// the lightning's end points.
 #include "base/rtl/log.h"
+#include "engine/gr/grxform.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -102,6 +104,22 @@ void SwitchTrack(ModelInstance* inst, unsigned track, bool on) {
         return;
     for (uint32_t k = 0; k < lists.Word(track, 0); ++k)
         SwitchObject(inst, lists.Word(track, 4 + 8 * k), lists.Word(track, 8 + 8 * k), on);
+}
+
+// A lightning end point: its attach point's world place and whether the point
+// is active, or with `fromParam` the parameter vector in the model's space.
+Coord3f EndPoint(const ModelInstance* inst, uint32_t point, bool fromParam, unsigned param, bool* active) {
+    *active = point < inst->m_actionPoints.Count() && inst->m_actionPoints[point].valid;
+    Coord3f p = *active ? inst->m_actionPoints[point].position : Coord3f{0, 0, 0};
+    if (fromParam) {
+        p = {inst->m_params[param][0], inst->m_params[param][1], inst->m_params[param][2]};
+        GrTransformPoints(GR_TRANSFORM_WORLD, true, 1, &p);
+    }
+    return p;
+}
+
+uint32_t LightningShape(uint32_t kind) {
+    return kind <= 2 ? kind : 0;
 }
 
 }  // namespace
@@ -226,4 +244,37 @@ bool ModelAnimateClouds(ModelInstance* inst, int32_t ticks) {
     }
     inst->m_cloudTicks = 0;
     return alive;
+}
+
+void ModelAnimateLightning(ModelInstance* inst, int32_t ticks) {
+    const ModelGeometry* g = inst->m_geom;
+    const uint32_t FROM_PARAMS = 0x2, TARGET_HEIGHT_FROM_PARAM = 0x1;
+    unsigned source = 0, target = 0;
+    for (unsigned i = 0; i < inst->m_lightnings.Count(); ++i) {
+        const uint8_t* w = g->m_lightning.Rec(i);
+        const uint32_t flags = LeGet32(w);
+        HGrLightning lightning = inst->m_lightnings[i];
+        uint32_t sources = 0, targets = 0;
+        bool active;
+        for (uint32_t c = 0; c < LeGet32(w + 40); ++c, ++source) {
+            const uint8_t* item = g->m_lightningSources.Rec(source);
+            const Coord3f p = EndPoint(inst, LeGet32(item), flags & FROM_PARAMS, 1, &active);
+            sources |= active && c < 32 ? 1u << c : 0;
+            const float radius[2] = {MdlF32(item + 12), MdlF32(item + 12)};  // as the build gives it
+            GrLightningSetSource(lightning, c, LightningShape(LeGet32(item + 4)), MdlF32(item + 8), radius, p,
+                                 LeGet32(item + 20));
+        }
+        for (uint32_t k = 0; k < LeGet32(w + 44); ++k, ++target) {
+            const uint8_t* item = g->m_lightningTargets.Rec(target);
+            Coord3f p = EndPoint(inst, LeGet32(item), flags & FROM_PARAMS, 2, &active);
+            if (flags & TARGET_HEIGHT_FROM_PARAM) {
+                bool unused;
+                p.z = EndPoint(inst, 0, true, 2, &unused).z;
+            }
+            targets |= active && k < 32 ? 1u << k : 0;
+            const float radius[2] = {MdlF32(item + 8), MdlF32(item + 8)};
+            GrLightningSetTarget(lightning, k, LightningShape(LeGet32(item + 4)), radius, p);
+        }
+        GrLightningUpdate(lightning, ticks * 0.00001f, sources, targets);
+    }
 }

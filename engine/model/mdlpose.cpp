@@ -99,6 +99,24 @@ void PoseBone(const BoneSample& pose, Coord3f rest, uint32_t flags) {
         GrTransformScale(GR_TRANSFORM_WORLD, {pose.s[0], pose.s[1], pose.s[2]});
 }
 
+// The particle emitters at an attach point, whose matrix the stack holds: the
+// emitter takes it relative to its cloud's transform.
+void PlaceEmitters(ModelInstance* inst, unsigned point) {
+    const ModelGeometry* g = inst->m_geom;
+    for (unsigned e = 0; e < g->m_emitters.Count(); ++e) {
+        if (g->m_emitters.Word(e, 16) != point)
+            continue;
+        const unsigned cloud = g->m_emitterCloud[e];
+        const int32_t bone = (int32_t)g->m_clouds.Word(cloud, 4);
+        GrTransformPush(GR_TRANSFORM_WORLD);
+        GrTransformPush(GR_TRANSFORM_WORLD);
+        GrModelApplyWorldTransform(inst->m_grModel, bone >= 0 ? 0 : g->m_boneCount);
+        GrTransformMultiplyInverse(GR_TRANSFORM_WORLD);
+        GrCloudSetEmitterTransform(inst->m_clouds[cloud], g->m_emitterIndex[e]);
+        GrTransformPop(GR_TRANSFORM_WORLD, 1);
+    }
+}
+
 // The attach points hanging on the bone: where they are in the world, and the
 // transform 0 of the models linked there.
 void PlaceAttachPoints(ModelInstance* inst, unsigned first, unsigned count) {
@@ -121,6 +139,7 @@ void PlaceAttachPoints(ModelInstance* inst, unsigned first, unsigned count) {
                     GrModelSetWorldTransform(child->m_grModel, 0);
             }
         }
+        PlaceEmitters(inst, i);
         GrTransformPop(GR_TRANSFORM_WORLD, 1);
     }
 }

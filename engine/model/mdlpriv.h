@@ -449,6 +449,7 @@ void ModelAnimateColors(ModelInstance* instance);
 void ModelAnimateVisibility(ModelInstance* instance);
 // True while any cloud has particles or emits.
 bool ModelAnimateClouds(ModelInstance* instance, int32_t ticks);
+void ModelAnimateLightning(ModelInstance* instance, int32_t ticks);
 void ModelAnimateLights(ModelInstance* instance);
 
 // The animation pass.

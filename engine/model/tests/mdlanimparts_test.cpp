@@ -3,7 +3,9 @@
 // between its keys and off with its group; its colour track and the tint give
 // the submodel colours worked out here; its light animation sets the light's
 // colour and intensity; clouds step once per 500 ticks.
+#include "engine/gr/grcloud.h"
 #include "engine/gr/grlight.h"
+#include "engine/gr/grlightning.h"
 #include "engine/gr/grmodeli.h"
 #include "engine/model/tests/mdlfixture.h"
 
@@ -118,6 +120,39 @@ TEST_F(ModelParts, CloudsStepOncePerFiveHundredTicks) {
         EXPECT_EQ(inst->m_cloudTicks, s.left);
     }
     EXPECT_TRUE(inst->m_flags & MODEL_FLAG_PARTICLES);
+}
+
+TEST_F(ModelParts, EmittersAndLightningFollowTheirAttachPoints) {
+    // The rich model with its four attach points on bone 0, which rises 10 over a second.
+    std::vector<uint8_t> file = Models().folder.Read("rich.mdl");
+    std::vector<uint8_t> chunk = ChunkOf(file, MODEL_CHUNK_SKELETON);
+    LePut32(&chunk[88 + 32 + 96 + 12], 4 << 8);  // bone 0's flags
+    file = WithChunk(file, MODEL_CHUNK_SKELETON, chunk);
+    ASSERT_TRUE(Models().folder.Write("emitters.mdl", file.data(), file.size()));
+    HModel model = Create("emitters.mdl", MODEL_CREATE_NO_AMBIENT_SOUNDS, {100, 0, 0});
+    ModelInstance* inst = ModelFromHandle(model);
+    ModelAnimate(model, 0.25f, &m_list, 0);
+    // The cloud hangs on the root transform, which stays the identity: its
+    // emitters sit at their points (1 at the bone's origin, 2 five along x)
+    // in the world, as its particles do.
+    const ModelGeometry* g = inst->m_geom;
+    for (unsigned e = 0; e < g->m_emitters.Count(); ++e) {
+        const unsigned point = g->m_emitters.Word(e, 16);
+        const GrMatrix& m = IGrCloudFromHandle(inst->m_clouds[0])->m_emitters[g->m_emitterIndex[e]].transform;
+        EXPECT_NEAR(m.m[0][3], point == 2 ? 105 : 100, 1e-4) << point;
+        EXPECT_NEAR(m.m[2][3], -2.5f, 1e-4) << point;
+    }
+    // The lightning runs from attach point 0 to attach point 0, in the world.
+    const CGrLightning* lightning = IGrLightningFromHandle(inst->m_lightnings[0]);
+    EXPECT_NEAR(lightning->m_sources[0].ep.position.x, 100, 1e-4);
+    EXPECT_NEAR(lightning->m_sources[0].ep.position.z, -42.5f, 1e-4);
+    EXPECT_NEAR(lightning->m_targets[0].ep.position.z, -42.5f, 1e-4);
+    // Switched off, the point emits nothing.
+    inst->m_actionPoints[1].valid = 0;
+    inst->m_actionPoints[2].valid = 0;
+    inst->m_cloudTicks = 0;
+    ModelAnimate(model, 0.01f, &m_list, 0);
+    EXPECT_EQ(inst->m_cloudTicks, 0);
 }
 
 }  // namespace
