@@ -93,6 +93,7 @@ const unsigned MODEL_MAX_EMITTERS = 256;
 const float MODEL_MAX_EMITTER_PARTICLES = 10000;  // alive at once
 // Bone indices of parts and geosets: the render model holds one transform per bone.
 const unsigned MODEL_MAX_BONES = 1024;
+const unsigned MODEL_MAX_BONE_ATTACH_POINTS = 30;
 
 enum : uint32_t { MODEL_RECORD_SKELETON = 0, MODEL_RECORD_GEOMETRY = 1 };
 

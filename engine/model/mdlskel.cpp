@@ -81,6 +81,10 @@ bool BoneWalkValid(const CMdlRecords& bones, int32_t popCount, unsigned attachPo
     uint64_t attached = 0;
     for (unsigned i = 0; i < bones.Count(); ++i) {
         const uint32_t flags = bones.Word(i, 12);
+        // Bits 8-12 count the bone's attach points, at most 30; bits 13-15 stay
+        // clear, so that no reader takes the count as a whole byte.
+        if ((flags & 0xE000) || ((flags >> 8) & 0x1F) > MODEL_MAX_BONE_ATTACH_POINTS)
+            return false;
         depth += 1 - (int64_t)(flags & 0xFF);
         attached += (flags >> 8) & 0x1F;
         if (depth < 0 || depth > GR_TRANSFORM_PUSH_LEVELS - POSE_PUSH_HEADROOM || attached > attachPoints)

@@ -283,6 +283,8 @@ def skeleton_chunk(d):
     for key, bone, offset in points:
         out += u32(key) + u32(bone) + f32(*offset) + u32(0)
     for rest, flags, _ in bones:
+        # Bone flags: bits 0-7 levels to pop, 8-12 the attach-point count (at most 30), 13-15 clear.
+        assert not flags & 0xE000 and (flags >> 8) & 0x1F <= 30
         out += f32(*rest) + u32(flags)
     for _, _, keys in bones:
         translations, rotations, scales = keys
