@@ -18,6 +18,8 @@ const uint32_t MODEL_FLAGS_CHANGING = 0xFC000000;  // changed and the flags abov
 void Append(const ModelInstance* inst, TArray<HGrModel>* list) {
     if (inst->m_appliedOpacity)
         list->Add(inst->m_grModel);
+    if (inst->m_debugModel)
+        list->Add(inst->m_debugModel);
 }
 
 void SetAppliedOpacity(ModelInstance* inst, float opacity) {
@@ -185,6 +187,8 @@ void ModelAnimate(HModel model, float seconds, TArray<HGrModel>* list, uint32_t 
     if (list) {
         ModelLoadWorldTransform(inst);
         GrModelSetWorldTransform(inst->m_grModel, 0);
+        if (inst->m_debugModel)
+            GrModelSetWorldTransform(inst->m_debugModel, 0);
     }
     AnimateParts(inst, ticks, list, flags);
 }

@@ -306,6 +306,8 @@ ModelInstance::~ModelInstance() {
         GrStreakClose(streak);
     if (m_grModel)
         GrModelClose(m_grModel);
+    if (m_debugModel)
+        GrModelClose(m_debugModel);
     if (m_mainMtls)
         MtlSetRelease(m_geom, m_mainMtls);
     if (m_altMtls)

@@ -361,6 +361,8 @@ public:
     uint8_t m_effectIds[4] = {};  // descending, 0 for none: the effect key's bytes
     unsigned m_transformCount = 0;  // bone transforms of m_grModel
     int64_t m_fadeStamp = 0;        // model clock when the textures were found ready; 0 none
+    unsigned m_debugKind = 0;
+    HGrModel m_debugModel = nullptr;  // drawn with the instance
     MdlSeqState m_seq;
     TArray<int> m_cloudsOn;   // one per particle cloud: switched by visibility tracks
     int32_t m_cloudTicks = 0; // animation time the clouds have not stepped yet
@@ -415,7 +417,7 @@ void ModelLinkChild(ModelInstance* parent, uint32_t key, ModelInstance* child, u
 void ModelUnlinkChild(ModelInstance* parent, unsigned index, ModelInstance* child);
 // The world transform of the instance into stack 2.
 void ModelLoadWorldTransform(const ModelInstance* instance);
-HGrMaterial ModelMaterialCreateSolid(uint32_t colour);
+HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags = 0);
 
 // Material sets.
 void MtlSetLoadTextures(ModelGeometry* geometry, bool highDetail, HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS],
@@ -452,6 +454,9 @@ void ModelAnimateVisibility(ModelInstance* instance);
 bool ModelAnimateClouds(ModelInstance* instance, int32_t ticks);
 void ModelAnimateLightning(ModelInstance* instance, int32_t ticks);
 void ModelAnimateLights(ModelInstance* instance);
+
+// The debug overlay of the instance's kind built again (after its materials changed).
+void ModelRebuildDebugModel(ModelInstance* instance);
 
 // The animation pass.
 // x: the weight of the blend channel (ModelAdvanceChannels).

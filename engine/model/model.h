@@ -148,6 +148,10 @@ void ModelGetSequences(HModel model, TArray<uint32_t>* sequences);
 // Once, at start: pairs of {id, fallback id}; 0xFFFFFFFF is no fallback.
 void ModelSeqSetFallbacks(unsigned count, const uint32_t pairs[][2]);
 
+// Debug overlays drawn with the model: 7 and 8 bound cylinders, 9 a marker
+// of a model with lights, 10 its sound events; 0 none.
+void ModelSetDebugModel(HModel model, unsigned kind);
+
 // The eye for level of detail and the direction billboard bones face; views
 // that draw into a texture push a copy of the view, set their own and pop it.
 void ModelSetViewPoint(Coord3f eye, Coord3f direction);

@@ -88,7 +88,7 @@ def walker():
                           {"id": BORROWED, "start": BORROWED_RANGE[0], "end": BORROWED_RANGE[1], "lineage": 1}],
             "deformers": [(KICK, 0, [2])],
             "sound_defs": [(1, STEP_TIMES[0], 0, 1.0, (0, 0, 0)), (1, STEP_TIMES[1], 1, 1.0, (0, 0, 0)),
-                           (2, WAVE_SOUND_TIME, 0, 1.0, (0, 0, -100))],
+                           (2, WAVE_SOUND_TIME, 0, 0.0, (0, 0, -100))],  # no range given
             "events": [(SPARK_TIME, 0, 0)],
         },
         "sounds": ["step-left.wav", "step-right.wav"],
