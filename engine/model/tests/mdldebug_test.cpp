@@ -64,6 +64,29 @@ TEST_F(ModelDebug, OverlaysShowBoundsLightsAndSoundEvents) {
         EXPECT_NEAR(Width(c.inst->m_debugModel, 0), c.width, 0.01f) << c.kind;
         EXPECT_EQ(IGrModelFromHandle(c.inst->m_debugModel)->m_userTag, 0xD0000000u) << c.kind;
     }
+    // Sight planes of the rich model's collision container (its archive
+    // file's stream 11): a group of one plane is an uncut square of side
+    // 200000 (flags 12); the second group's two planes cut each other's
+    // squares at x = -5 and y = -5.
+    ASSERT_TRUE(DefaultArchive());
+    wchar_t pseudo[16];
+    ArchiveFileIdToPath(RICH_FILE_ID, pseudo, 16);
+    m_models.push_back(ModelCreate(pseudo, {0, 0, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS, nullptr));
+    r = ModelFromHandle(m_models.back());
+    ModelSetDebugModel(m_models.back(), 1);
+    ASSERT_TRUE(r->m_debugModel);
+    ASSERT_EQ(Submodels(r->m_debugModel), 2u);
+    EXPECT_NEAR(Width(r->m_debugModel, 0), 200000, 1);
+    EXPECT_NEAR(Width(r->m_debugModel, 1), 100000 - 5, 1);
+    EXPECT_EQ(IGrModelFromHandle(r->m_debugModel)->Submodel(0).colour, 96u << 24 | 0xCF6060);
+    EXPECT_EQ(IGrModelFromHandle(r->m_debugModel)->m_userTag, RICH_FILE_ID | 0xD0000000u);
+    const GrGeosetData* cut = IGrModelFromHandle(r->m_debugModel)->Submodel(1).geoset->m_data;
+    for (unsigned v = 0; v < cut->m_vertexCount; ++v) {
+        float p[3];
+        memcpy(p, &cut->m_vertices[v * cut->m_vertexSize], 12);
+        EXPECT_LE(p[0], -5 + 0.01f);  // a float's step at 100000
+        EXPECT_LE(p[1], -5 + 0.01f);
+    }
     // The walker's footsteps reach 1; its wave's sound gives no range and takes 1080.
     ModelSetDebugModel(walker, 10);
     EXPECT_NEAR(Width(w->m_debugModel, 1), 2 * 1, 0.01f);
