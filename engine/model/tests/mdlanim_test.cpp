@@ -209,12 +209,7 @@ TEST_F(ModelAnim, BillboardBonesTurnToTheView) {
 }
 
 TEST_F(ModelAnim, LinkedModelsHangAtTheirAttachPointAsItMoves) {
-    // The rich model with its four attach points on bone 0, which rises 10 over a second.
-    std::vector<uint8_t> file = Models().folder.Read("rich.mdl");
-    std::vector<uint8_t> chunk = ChunkOf(file, MODEL_CHUNK_SKELETON);
-    LePut32(&chunk[88 + 32 + 96 + 12], 4 << 8);  // bone 0's flags
-    file = WithChunk(file, MODEL_CHUNK_SKELETON, chunk);
-    ASSERT_TRUE(Models().folder.Write("carrier.mdl", file.data(), file.size()));
+    ASSERT_TRUE(WriteRichWithPointsOnBone0("carrier.mdl"));
     HModel parent = Create("carrier.mdl");
     HModel child = Create("minimal.mdl");
     ModelLink(parent, LINK_KEY, child, 0);

@@ -123,12 +123,7 @@ TEST_F(ModelParts, CloudsStepOncePerFiveHundredTicks) {
 }
 
 TEST_F(ModelParts, EmittersAndLightningFollowTheirAttachPoints) {
-    // The rich model with its four attach points on bone 0, which rises 10 over a second.
-    std::vector<uint8_t> file = Models().folder.Read("rich.mdl");
-    std::vector<uint8_t> chunk = ChunkOf(file, MODEL_CHUNK_SKELETON);
-    LePut32(&chunk[88 + 32 + 96 + 12], 4 << 8);  // bone 0's flags
-    file = WithChunk(file, MODEL_CHUNK_SKELETON, chunk);
-    ASSERT_TRUE(Models().folder.Write("emitters.mdl", file.data(), file.size()));
+    ASSERT_TRUE(WriteRichWithPointsOnBone0("emitters.mdl"));
     HModel model = Create("emitters.mdl", MODEL_CREATE_NO_AMBIENT_SOUNDS, {100, 0, 0});
     ModelInstance* inst = ModelFromHandle(model);
     ModelAnimate(model, 0.25f, &m_list, 0);

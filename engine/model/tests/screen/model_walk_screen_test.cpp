@@ -7,10 +7,6 @@
 
 #include <vector>
 
-#include "engine/gr/grlight.h"
-#include "engine/gr/grmodel.h"
-#include "engine/gr/grrender.h"
-#include "engine/gr/grxform.h"
 #include "engine/model/tests/mdltest.h"
 #include "engine/model/tests/screen/mdlscreen.h"
 
@@ -20,15 +16,6 @@ using namespace mdltest;
 using namespace mdlscreen;
 
 const uint32_t WALK = 0x20;  // tools/contentgen/seqmodels.py
-
-std::vector<uint32_t> DrawList(HGrDevice dev, TArray<HGrModel>* list) {
-    Clear(dev);
-    for (HGrModel m : *list)
-        GrModelSetCamera(m);
-    GrDeviceRender(dev, list->Count(), list->Ptr(), 0);
-    list->Clear();
-    return Capture(dev);
-}
 
 bool Covered(const std::vector<uint32_t>& pixels, unsigned x, unsigned y) {
     return pixels[y * WIDTH + x] != BACKGROUND;
@@ -85,13 +72,7 @@ TEST(ModelWalkScreen, TheLegsSwingThroughTheStride) {
     ASSERT_TRUE(dev);
 
     // From the walker's left side (-x), level with its hips.
-    const Coord3f eye = {-220, 0, -50};
-    GrTransformLookAt(GR_TRANSFORM_VIEW, eye, {0, 0, -50}, {0, 0, -1});
-    GrTransformPerspective(GR_TRANSFORM_PROJECTION, GrRect{-480, -360, 480, 360}, 1000);
-    ModelSetViewPoint(eye, {1, 0, 0});
-    const uint32_t sunColour = 0xFFFFFFFF;
-    HGrLight sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &sunColour, 1);
-    GrLightSetDirection(sun, {0.8f, 0.3f, 0.5f}, false);
+    HGrLight sun = LookFrom({-220, 0, -50}, {0, 0, -50}, {1, 0, 0}, {0.8f, 0.3f, 0.5f});
     HModel model = ModelCreate(Models().Path("walker.mdl").c_str(), {0, 0, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS,
                                nullptr);
     ASSERT_TRUE(ModelIsLoaded(model));
