@@ -3,7 +3,10 @@
 // between its keys and off with its group; its colour track and the tint give
 // the submodel colours worked out here; its light animation sets the light's
 // colour and intensity; clouds step once per 500 ticks.
+#include <algorithm>
+
 #include "engine/gr/grcloud.h"
+#include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grlightning.h"
 #include "engine/gr/grmodeli.h"
@@ -148,6 +151,53 @@ TEST_F(ModelParts, EmittersAndLightningFollowTheirAttachPoints) {
     inst->m_cloudTicks = 0;
     ModelAnimate(model, 0.01f, &m_list, 0);
     EXPECT_EQ(inst->m_cloudTicks, 0);
+}
+
+// The words of the chunk where the run of words first stands.
+size_t FindWords(const std::vector<uint8_t>& chunk, std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t w : words)
+        bytes.insert(bytes.end(), {(uint8_t)w, (uint8_t)(w >> 8), (uint8_t)(w >> 16), (uint8_t)(w >> 24)});
+    return (size_t)(std::search(chunk.begin(), chunk.end(), bytes.begin(), bytes.end()) - chunk.begin());
+}
+
+TEST_F(ModelParts, TracksAndListsThePassCannotUseAreRefused) {
+    const std::vector<uint8_t> file = Models().folder.Read("blinker.mdl");
+    const std::vector<uint8_t> geometry = ChunkOf(file, MODEL_CHUNK_GEOMETRY);
+    const std::vector<uint8_t> skeleton = ChunkOf(file, MODEL_CHUNK_SKELETON);
+    const size_t LIGHT_ANIM = 84 + 28;  // after the header and the one light
+    const size_t VIS_LIST = FindWords(geometry, {3, 0, 1, 1, 0, 3, 0});
+    const size_t VIS_TRACK = FindWords(skeleton, {3, 3, 0, 0, 100, 200});
+    ASSERT_LT(VIS_LIST, geometry.size());
+    ASSERT_LT(VIS_TRACK, skeleton.size());
+    const struct {
+        const char* what;
+        bool inGeometry;
+        size_t at;
+        uint32_t value;
+        unsigned result;
+    } cases[] = {
+        {"as made", true, LIGHT_ANIM, 1, 0},
+        {"light 0", true, LIGHT_ANIM, 0, MODEL_ERR_LIGHTS},
+        {"light past the lights", true, LIGHT_ANIM, 2, MODEL_ERR_LIGHTS},
+        {"one colour key", true, LIGHT_ANIM + 8, 1, MODEL_ERR_LIGHTS},
+        {"object kind 5", true, VIS_LIST + 4, 5, 0},
+        {"object kind 6", true, VIS_LIST + 4, 6, MODEL_ERR_VIS_LISTS},
+        {"visibility keys out of order", false, VIS_TRACK + 16, 300, MODEL_ERR_VIS_TRACKS},
+        {"visibility keys at one time", false, VIS_TRACK + 16, 0, MODEL_ERR_VIS_TRACKS},
+        {"one visibility key", false, VIS_TRACK + 4, 1, MODEL_ERR_VIS_TRACKS},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> chunk = c.inGeometry ? geometry : skeleton;
+        LePut32(&chunk[c.at], c.value);
+        imgtest::CGuarded guard(chunk.size());
+        memcpy(guard.Ptr(), chunk.data(), chunk.size());
+        ModelGeometry g(L"damaged");
+        ModelSkeleton s(L"damaged");
+        const unsigned result = c.inGeometry ? ModelParseGeometry(&g, guard.Ptr(), guard.Ptr() + chunk.size())
+                                             : ModelParseSkeleton(&s, guard.Ptr(), guard.Ptr() + chunk.size());
+        EXPECT_EQ(result, c.result) << c.what;
+    }
 }
 
 }  // namespace
