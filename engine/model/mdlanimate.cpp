@@ -1,6 +1,7 @@
 // The animation pass: an instance and everything linked to it posed for the
 // elapsed time and appended to the caller's render list, with the fade-in of
 // models whose textures arrive late.
+#include "base/os/win32/core/ederror.h"
 #include "engine/gr/grxform.h"
 #include "engine/model/mdlpriv.h"
 
@@ -17,25 +18,8 @@ const uint32_t MODEL_FLAGS_CHANGING = 0xFC000000;  // changed and the flags abov
 void Append(const ModelInstance* inst, TArray<HGrModel>* list) {
     if (inst->m_appliedOpacity)
         list->Add(inst->m_grModel);
-}
-
-// The main channel: its sequence looped from its start while the skeleton
-// animates. Blending and deformers are not in the pass yet.
-int64_t MainChannelTime(ModelInstance* inst, int32_t ticks) {
-    const ModelSkeleton* s = inst->m_skel;
-    if (!s->m_seqCount)
-        return 0;
-    const uint8_t* seq = s->m_sequences.Rec(0);
-    for (unsigned i = 0; i < s->m_seqCount; ++i) {
-        if (LeGet32(s->m_sequences.Rec(i) + 1) == inst->m_mainSeq)
-            seq = s->m_sequences.Rec(i);
-    }
-    const int64_t start = (int32_t)LeGet32(seq + 5), end = (int32_t)LeGet32(seq + 9);
-    if (ticks > 0)
-        inst->m_channelTicks += ticks;
-    if (s->m_skeletonFlags & MODEL_SKELETON_FLAG_ANIMATED)
-        inst->m_flags |= MODEL_FLAG_CHANGED;
-    return end > start ? start + inst->m_channelTicks % (end - start) : start;
+    if (inst->m_debugModel)
+        list->Add(inst->m_debugModel);
 }
 
 void SetAppliedOpacity(ModelInstance* inst, float opacity) {
@@ -67,14 +51,22 @@ void FadeIn(ModelInstance* inst) {
 
 uint32_t AnimateParts(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list, uint32_t flags);
 
+// A one-shot child whose channels stopped in its last step.
+bool Finished(const ModelInstance* child, uint32_t result) {
+    return (result & (MODEL_FLAG_UNLINK_AT_END | MODEL_FLAG_BUILT | MODEL_FLAG_CHANGED)) ==
+               (MODEL_FLAG_UNLINK_AT_END | MODEL_FLAG_BUILT) &&
+           child->m_skel->m_seqCount;
+}
+
 void AnimateChildren(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list, uint32_t flags) {
     uint32_t results = 0;
-    for (MdlActionPoint& point : inst->m_actionPoints) {
-        if (!point.children)
-            continue;
-        for (ModelInstance* child : *point.children) {
+    for (unsigned p = 0; p < inst->m_actionPoints.Count(); ++p) {
+        MdlActionPoint& point = inst->m_actionPoints[p];
+        for (unsigned c = 0; point.children && c < point.children->Count(); ++c) {
+            ModelInstance* child = (*point.children)[c];
             const uint32_t classFlags = child->m_skel->m_classFlags;
-            if (!point.word && !(child->m_flags & MODEL_FLAG_LINK_4) && !(classFlags & SKELETON_CLASS_ALWAYS_LINKED))
+            const bool active = point.word && point.valid;
+            if (!active && !(child->m_flags & MODEL_FLAG_LINK_4) && !(classFlags & SKELETON_CLASS_ALWAYS_LINKED))
                 continue;
             if ((child->m_flags & MODEL_FLAG_WORLD_SPACE) || !child->m_grModel)
                 continue;
@@ -98,7 +90,15 @@ void AnimateChildren(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list,
                 GrModelSetWorldTransform(child->m_grModel, 0);
             }
             ModelUpdateLod(child, flags | extra);
-            results |= AnimateParts(child, ticks, list, flags | extra);
+            const unsigned listed = list ? list->Count() : 0;
+            const uint32_t result = AnimateParts(child, ticks, list, flags | extra);
+            if (Finished(child, result)) {
+                ASSERT_TEXT(!list || list->Count() == listed, "oldQueueCount==grModels->Count()");
+                ModelUnlinkChild(inst, p, child);  // the last child fills its place
+                --c;
+                continue;
+            }
+            results |= result;
         }
     }
     if (results & MODEL_FLAGS_CHANGING)
@@ -106,6 +106,8 @@ void AnimateChildren(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list,
 }
 
 uint32_t AnimateParts(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list, uint32_t flags) {
+    if (inst->m_flags & MODEL_FLAG_AMBIENT_SOUNDS)
+        ModelUpdateSounds(inst);
     const bool built = inst->m_flags & MODEL_FLAG_BUILT;
     if (!built || !(inst->m_flags & (MODEL_FLAG_CHANGED | MODEL_FLAG_EFFECT_PARTS))) {
         if (list) {
@@ -113,11 +115,13 @@ uint32_t AnimateParts(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list
             if (!(flags & MODEL_ANIMATE_CHILDREN_ONLY))
                 Append(inst, list);
         }
-        return inst->m_flags;
+        return inst->m_flags & ~MODEL_FLAG_UNLINK_AT_END;  // nothing ran that could finish it
     }
     if (list)
         inst->m_flags &= ~MODEL_FLAG_CHANGED;
-    const int64_t mainTime = MainChannelTime(inst, ticks);
+    const float x = ModelAdvanceChannels(inst, ticks);
+    if (Finished(inst, inst->m_flags))
+        return inst->m_flags;
     if (!list)
         return inst->m_flags;
     FadeIn(inst);
@@ -126,10 +130,20 @@ uint32_t AnimateParts(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list
     // The pose starts from the instance's transform 0: its world transform, or
     // the attach transform its parent stored.
     GrTransformPush(GR_TRANSFORM_WORLD);
-    ModelComputePose(inst, mainTime);
+    ModelComputePose(inst, x);
     inst->m_flags |= MODEL_FLAG_ANIMATED;
-    ModelAnimateTextures(inst, mainTime);
+    ModelAnimateTextures(inst, x);
     GrTransformPop(GR_TRANSFORM_WORLD, 1);
+    ModelAnimateColors(inst);
+    ModelAnimateVisibility(inst);
+    if (inst->m_clouds.Count()) {
+        if (ModelAnimateClouds(inst, ticks))
+            inst->m_flags |= MODEL_FLAG_PARTICLES;
+        else
+            inst->m_flags &= ~MODEL_FLAG_PARTICLES;
+    }
+    ModelAnimateLightning(inst, ticks);
+    ModelAnimateLights(inst);
     AnimateChildren(inst, ticks, list, flags);
     return inst->m_flags;
 }
@@ -139,7 +153,7 @@ void AddToRenderList(ModelInstance* inst, TArray<HGrModel>* list) {
     if (!(inst->m_flags & MODEL_FLAG_BUILT) || !inst->m_linkCount)
         return;
     for (const MdlActionPoint& point : inst->m_actionPoints) {
-        if (!point.word || !point.children)
+        if (!point.word || !point.valid || !point.children)
             continue;
         for (ModelInstance* child : *point.children)
             AddToRenderList(child, list);
@@ -173,6 +187,8 @@ void ModelAnimate(HModel model, float seconds, TArray<HGrModel>* list, uint32_t 
     if (list) {
         ModelLoadWorldTransform(inst);
         GrModelSetWorldTransform(inst->m_grModel, 0);
+        if (inst->m_debugModel)
+            GrModelSetWorldTransform(inst->m_debugModel, 0);
     }
     AnimateParts(inst, ticks, list, flags);
 }

@@ -262,8 +262,10 @@ void ModelLinkEmitters(ModelInstance* parent, ModelInstance* child, bool on) {
 }
 
 void ModelLink(HModel parentHandle, uint32_t key, HModel childHandle, uint32_t linkFlags) {
-    ModelInstance* parent = Get(parentHandle);
-    ModelInstance* child = Get(childHandle, "iLink");
+    ModelLinkChild(Get(parentHandle), key, Get(childHandle, "iLink"), linkFlags);
+}
+
+void ModelLinkChild(ModelInstance* parent, uint32_t key, ModelInstance* child, uint32_t linkFlags) {
     if (child->m_flags & MODEL_FLAG_LINKED) {
         LogPrintf(LOG_ERROR, L"ModelLink(): Trying to link model that is already linked");
         return;
@@ -308,10 +310,13 @@ void ModelLink(HModel parentHandle, uint32_t key, HModel childHandle, uint32_t l
 void ModelUnlink(HModel parentHandle, uint32_t key, HModel childHandle) {
     ModelInstance* parent = Get(parentHandle);
     ModelInstance* child = Get(childHandle, "iLink");
-    if (!(child->m_flags & MODEL_FLAG_LINKED))
-        return;
     const unsigned index = FindAttachPoint(parent->m_skel, key);
-    if (index == parent->m_skel->m_attachPoints.Count() || !parent->m_actionPoints[index].children)
+    if (index < parent->m_skel->m_attachPoints.Count())
+        ModelUnlinkChild(parent, index, child);
+}
+
+void ModelUnlinkChild(ModelInstance* parent, unsigned index, ModelInstance* child) {
+    if (!(child->m_flags & MODEL_FLAG_LINKED) || !parent->m_actionPoints[index].children)
         return;
     TArray<ModelInstance*>& children = *parent->m_actionPoints[index].children;
     unsigned at = 0;

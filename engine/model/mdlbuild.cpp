@@ -142,7 +142,7 @@ void Construct(ModelInstance* inst, ModelSkeleton* skel, ModelGeometry* geom, ui
     for (MdlActionPoint& p : inst->m_actionPoints)
         p = {{INF, INF, INF}, {0, 0, 0}, 1, 0, nullptr};
     if (skel->m_seqCount)
-        inst->m_mainSeq = LeGet32(skel->m_sequences.Rec(0) + 1);
+        inst->m_seq.main.time = ModelSeqAt(skel, 0).start;
     // No impostor entry exists for an instance yet: the distance is kept for when one does.
     const bool impostor = !(createFlags & MODEL_CREATE_NO_IMPOSTOR) &&
                           (skel->m_skeletonFlags & MODEL_SKELETON_FLAG_IMPOSTOR);
@@ -198,6 +198,9 @@ void ModelBuild(ModelInstance* inst) {
         mtlIndices.Add(g->m_geosets[i].MaterialIndex());
     }
     ModelBuildParts(inst, &components, &mtlIndices);
+    inst->m_cloudsOn.SetCountExact(inst->m_clouds.Count());
+    for (int& on : inst->m_cloudsOn)
+        on = 1;
 
     TArray<HGrMaterial> materials;
     TArray<uint32_t> colours;
@@ -241,6 +244,7 @@ void ModelBuild(ModelInstance* inst) {
                 ModelLinkEmitters(inst, child, true);
         }
     }
+    ModelSpawnEventModels(inst, MODEL_EVENT_AT_CREATION, (int64_t)MODEL_EVENT_AT_CREATION + 1, inst->m_seq.main);
 }
 
 HModel ModelCreate(const wchar_t fileName[], Coord3f position, uint32_t createFlags,
@@ -281,6 +285,8 @@ ModelInstance::~ModelInstance() {
         SndStopFade(sound.sound, 0);
         HandleCloseSafe(HandleToRec(sound.sound));
     }
+    for (const MdlSound& sound : m_eventSounds)  // they play out
+        HandleCloseSafe(HandleToRec(sound.sound));
     for (MdlActionPoint& p : m_actionPoints) {
         if (!p.children)
             continue;
@@ -300,6 +306,8 @@ ModelInstance::~ModelInstance() {
         GrStreakClose(streak);
     if (m_grModel)
         GrModelClose(m_grModel);
+    if (m_debugModel)
+        GrModelClose(m_debugModel);
     if (m_mainMtls)
         MtlSetRelease(m_geom, m_mainMtls);
     if (m_altMtls)

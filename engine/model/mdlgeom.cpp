@@ -37,6 +37,25 @@ struct Header {
     uint32_t geosetCount, visListCount, collisionCount, meshCount, lightAnimCount, lightningCount;
 };
 
+// A light animation names one of the geometry's lights (from 1), and its
+// tracks have none or at least two keys in time order.
+bool LightAnimValid(const uint8_t* rec, unsigned lights) {
+    const uint32_t light = LeGet32(rec);
+    if (light < 1 || light > lights)
+        return false;
+    const uint8_t* at = rec + 24;
+    if (!MdlTrackValid(at, LeGet32(rec + 8)))
+        return false;
+    at += 7ull * LeGet32(rec + 8);
+    for (unsigned track = 0; track < 3; ++track) {
+        const uint32_t k = LeGet32(rec + 12 + 4 * track);
+        if (!MdlTrackValid(at, k))
+            return false;
+        at += 8ull * k;
+    }
+    return true;
+}
+
 // Key times become ticks, stored in place as i32.
 void LightAnimTicks(uint8_t* rec) {
     const uint32_t k1 = LeGet32(rec + 8);
@@ -68,6 +87,20 @@ uint64_t ClothBody(const uint8_t* h) {
            8 * (renderEdges + simEdges) + 2 * simIndices + 18 * t;
 }
 
+
+// Objects a visibility track switches: submodels (0, 5), lights (1), clouds
+// (2), attach points (3) and cloths (4).
+const uint32_t VIS_KIND_LAST = 5;
+
+bool VisListsValid(const CMdlRecords& lists) {
+    for (unsigned i = 0; i < lists.Count(); ++i) {
+        for (uint32_t k = 0; k < lists.Word(i, 0); ++k) {
+            if (lists.Word(i, 4 + 8 * k) > VIS_KIND_LAST)
+                return false;
+        }
+    }
+    return true;
+}
 
 // A (least, most) pair of the effect parameters: ordered, and numbers.
 bool RangeOk(const uint8_t* pair) {
@@ -109,8 +142,12 @@ unsigned ReadLights(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
         return MODEL_ERR_LIGHTS;
     if (!MdlReadRecords(cursor, h.lightAnimCount, 24, MdlLightAnimBody, &g->m_lightAnims))
         return MODEL_ERR_LIGHTS;
-    for (unsigned i = 0; i < g->m_lightAnims.Count(); ++i)
-        LightAnimTicks(g->m_lightAnims.Rec(i));
+    for (unsigned i = 0; i < g->m_lightAnims.Count(); ++i) {
+        uint8_t* rec = g->m_lightAnims.Rec(i);
+        LightAnimTicks(rec);
+        if (!LightAnimValid(rec, g->m_lights.Count()))
+            return MODEL_ERR_LIGHTS;
+    }
     return MODEL_ERR_NONE;
 }
 
@@ -375,6 +412,10 @@ unsigned ReadParticles(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
         const uint8_t* emitter = emitters.Rec(e);
         if (!(MdlF32(emitter + 24) > 0) || !(MdlF32(emitter + 72) > 0))
             return MODEL_ERR_PARTICLES;  // emitters need a period and a mass
+        // An emitter keeps its cloud's lifetime over its period particles alive.
+        const float life = MdlF32(g->m_clouds.Rec(tagged[e].cloud) + 56);
+        if (!(life / MdlF32(emitter + 24) <= MODEL_MAX_EMITTER_PARTICLES))
+            return MODEL_ERR_PARTICLES;
         for (unsigned pair : {28u, 48u, 56u, 64u, 72u}) {
             if (!RangeOk(emitter + pair))
                 return MODEL_ERR_PARTICLES;
@@ -457,7 +498,7 @@ unsigned ModelParseGeometry(ModelGeometry* g, const uint8_t* data, const uint8_t
         return MODEL_ERR_GEOSETS;
     if ((result = ReadStreaks(g, &cursor, h)))
         return result;
-    if (!MdlReadRecords(&cursor, h.visListCount, 4, MdlVisListBody, &g->m_visLists))
+    if (!MdlReadRecords(&cursor, h.visListCount, 4, MdlVisListBody, &g->m_visLists) || !VisListsValid(g->m_visLists))
         return MODEL_ERR_VIS_LISTS;
     if ((result = ReadParticles(g, &cursor, h)))
         return result;

@@ -315,7 +315,8 @@ unsigned ModelLoadSkeleton(ModelSkeleton* skeleton, const wchar_t fileName[], HR
         }
         ModelSkeleton* lineage = nullptr;
         ModelLoadFile(path, nullptr, &lineage, nullptr);
-        if (!lineage->IsValid() || lineage == skeleton) {
+        // The pose walks the bones of this skeleton through the lineage's tracks.
+        if (!lineage->IsValid() || lineage == skeleton || lineage->m_bones.Count() != skeleton->m_bones.Count()) {
             ModelLogLoadFailed(fileName, MODEL_ERR_LINEAGE_LOG);
             if (!lineage->m_instanceCount && lineage != skeleton)
                 delete lineage;
@@ -376,8 +377,7 @@ void ModelFileRecordClearSkeleton(ModelSkeleton* s) {
     s->m_bones.Clear();
     s->m_boneKeys.Clear();
     s->m_visTracks.Clear();
-    s->m_actionIds.Clear();
-    s->m_actionTimes.Clear();
+    s->m_actions.Clear();
     s->m_seqCount = 0;
     s->m_sequences.Clear();
     s->m_deformers.Clear();

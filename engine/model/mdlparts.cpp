@@ -295,27 +295,10 @@ void ModelBuildAmbientSounds(ModelInstance* inst) {
         --first;
     if (first == n)
         return;
-    unsigned stream;
-    const bool disk = !ExtractArchiveFileId(s->Name(), &stream);
-    wchar_t dir[PATH_MAX_CHARS];
-    PathGetDirectory(dir, s->Name(), PATH_MAX_CHARS);
     GrTransformPush(GR_TRANSFORM_WORLD);
     ModelLoadWorldTransform(inst);
-    for (unsigned i = first; i < n; ++i) {
-        const uint8_t* def = s->m_soundDefs.Ptr() + 4 * n + 18 * i;
-        const wchar_t* name = s->m_soundPaths.Get(LeGet32(def + 4));
-        wchar_t path[PATH_MAX_CHARS];
-        if (disk && PathIsRelative(name))
-            PathCombine(path, dir, name, PATH_MAX_CHARS);
-        else
-            StrCopy(path, name, PATH_MAX_CHARS);
-        Coord3f local = {(float)(int16_t)LeGet16(def + 12), (float)(int16_t)LeGet16(def + 14),
-                         (float)(int16_t)LeGet16(def + 16)};
-        Coord3f world = local;
-        GrTransformPoints(GR_TRANSFORM_WORLD, false, 1, &world);
-        HSound sound = SndPlay3d(path, SOUND_FLAGS_AMBIENT, SndVec3{world.x, world.y, world.z}, MdlF32(def + 8));
-        inst->m_ambientSounds.Add(MdlSound{sound, local});
-    }
+    for (unsigned i = first; i < n; ++i)
+        ModelPlaySoundDef(inst, s->m_soundDefs.Ptr() + 4 * n + 18 * i, SOUND_FLAGS_AMBIENT, &inst->m_ambientSounds);
     GrTransformPop(GR_TRANSFORM_WORLD, 1);
     inst->m_flags |= MODEL_FLAG_AMBIENT_SOUNDS;
 }

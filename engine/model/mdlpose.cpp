@@ -42,32 +42,79 @@ void Billboard(uint32_t flags) {
     GrTransformMultiply(GR_TRANSFORM_WORLD, frame[0], frame[1], frame[2]);
 }
 
-void PoseBone(const ModelSkeleton* s, unsigned bone, int64_t t, Coord3f rest, uint32_t flags) {
+// A bone's key tracks sampled at one time: what each track says, and whether
+// it has keys at all.
+struct BoneSample {
+    bool hasT = false, hasR = false, hasS = false;
+    float t[3] = {0, 0, 0};
+    MdlQuat q = {0, 0, 0, 1};
+    float s[3] = {1, 1, 1};
+};
+
+BoneSample SampleBone(const ModelSkeleton* s, unsigned bone, int64_t t) {
     const uint8_t* k = s->m_boneKeys.Rec(bone);
     const Track translation = {LeGet16(k), k + 6};
     const Track rotation = {LeGet16(k + 2), translation.times + 16 * translation.count};
     const Track scale = {LeGet16(k + 4), rotation.times + 20 * rotation.count};
-    float offset[3] = {0, 0, 0};
-    translation.Sample(t, 3, offset);
-    const Coord3f position = {rest.x + offset[0], rest.y + offset[1], rest.z + offset[2]};
-    float q[4];
+    BoneSample out;
+    out.hasT = translation.Sample(t, 3, out.t);
     if (rotation.count) {
         const MdlKey key = MdlKeyFind(rotation.times, rotation.count, t);
         const uint8_t* v = rotation.Values() + 16 * key.lo;
         const MdlQuat a = {MdlF32(v), MdlF32(v + 4), MdlF32(v + 8), MdlF32(v + 12)};
         const MdlQuat b = {MdlF32(v + 16), MdlF32(v + 20), MdlF32(v + 24), MdlF32(v + 28)};
-        const MdlQuat r = QuatNlerp(a, b, key.f);
-        q[0] = r.x, q[1] = r.y, q[2] = r.z, q[3] = r.w;
+        out.q = QuatNlerp(a, b, key.f);
+        out.hasR = true;
+    }
+    out.hasS = scale.Sample(t, 3, out.s);
+    return out;
+}
+
+// a weighted 1 - x against b weighted x.
+BoneSample Mix(const BoneSample& a, const BoneSample& b, float x) {
+    BoneSample out;
+    out.hasT = a.hasT || b.hasT;
+    out.hasR = a.hasR || b.hasR;
+    out.hasS = a.hasS || b.hasS;
+    for (unsigned i = 0; i < 3; ++i) {
+        out.t[i] = (1 - x) * a.t[i] + x * b.t[i];
+        out.s[i] = (1 - x) * a.s[i] + x * b.s[i];
+    }
+    if (out.hasR)
+        out.q = QuatNlerp(a.q, b.q, x);
+    return out;
+}
+
+void PoseBone(const BoneSample& pose, Coord3f rest, uint32_t flags) {
+    const Coord3f position = {rest.x + pose.t[0], rest.y + pose.t[1], rest.z + pose.t[2]};
+    if (pose.hasR) {
         float row0[4], row1[4], row2[4];
-        QuatToRows({q[0], q[1], q[2], q[3]}, position, row0, row1, row2);
+        QuatToRows(pose.q, position, row0, row1, row2);
         GrTransformMultiply(GR_TRANSFORM_WORLD, row0, row1, row2);
     } else {
         GrTransformTranslate(GR_TRANSFORM_WORLD, position);
     }
     Billboard(flags);
-    float factors[3];
-    if (scale.Sample(t, 3, factors))
-        GrTransformScale(GR_TRANSFORM_WORLD, {factors[0], factors[1], factors[2]});
+    if (pose.hasS)
+        GrTransformScale(GR_TRANSFORM_WORLD, {pose.s[0], pose.s[1], pose.s[2]});
+}
+
+// The particle emitters at an attach point, whose matrix the stack holds: the
+// emitter takes it relative to its cloud's transform.
+void PlaceEmitters(ModelInstance* inst, unsigned point) {
+    const ModelGeometry* g = inst->m_geom;
+    for (unsigned e = 0; e < g->m_emitters.Count(); ++e) {
+        if (g->m_emitters.Word(e, 16) != point)
+            continue;
+        const unsigned cloud = g->m_emitterCloud[e];
+        const int32_t bone = (int32_t)g->m_clouds.Word(cloud, 4);
+        GrTransformPush(GR_TRANSFORM_WORLD);
+        GrTransformPush(GR_TRANSFORM_WORLD);
+        GrModelApplyWorldTransform(inst->m_grModel, bone >= 0 ? 0 : g->m_boneCount);
+        GrTransformMultiplyInverse(GR_TRANSFORM_WORLD);
+        GrCloudSetEmitterTransform(inst->m_clouds[cloud], g->m_emitterIndex[e]);
+        GrTransformPop(GR_TRANSFORM_WORLD, 1);
+    }
 }
 
 // The attach points hanging on the bone: where they are in the world, and the
@@ -92,22 +139,39 @@ void PlaceAttachPoints(ModelInstance* inst, unsigned first, unsigned count) {
                     GrModelSetWorldTransform(child->m_grModel, 0);
             }
         }
+        PlaceEmitters(inst, i);
         GrTransformPop(GR_TRANSFORM_WORLD, 1);
     }
 }
 
 }  // namespace
 
-void ModelComputePose(ModelInstance* inst, int64_t t) {
+void ModelComputePose(ModelInstance* inst, float x) {
     const ModelSkeleton* s = inst->m_skel;
     const CMdlRecords& lights = inst->m_geom->m_lights;
-    unsigned light = 0, attach = 0, slot = 0;
+    const MdlSeqState& st = inst->m_seq;
+    const ModelSkeleton* main = ModelSeqTracks(s, st.main.seq);
+    const ModelSkeleton* blend = x != 0 ? ModelSeqTracks(s, st.blend.seq) : nullptr;
+    const TArray<MdlDeformer>& deformers = st.deformers;
+    unsigned light = 0, attach = 0, slot = 0, deformer = 0;
     for (unsigned i = 0; i < s->m_bones.Count(); ++i) {
         const uint8_t* bone = s->m_bones.Rec(i);
         const Coord3f rest = {MdlF32(bone), MdlF32(bone + 4), MdlF32(bone + 8)};
         const uint32_t flags = LeGet32(bone + 12);
         GrTransformPopPush(GR_TRANSFORM_WORLD, flags & BONE_POP_MASK);
-        PoseBone(s, i, t, rest, flags);
+        BoneSample pose = SampleBone(main, i, st.main.time);
+        while (deformer < deformers.Count() && deformers[deformer].bone < i)
+            ++deformer;
+        if (deformer < deformers.Count() && deformers[deformer].bone == i) {
+            // Each deformer of the bone in turn mixes its own sequence in.
+            for (; deformer < deformers.Count() && deformers[deformer].bone == i; ++deformer) {
+                const MdlDeformer& d = deformers[deformer];
+                pose = Mix(pose, SampleBone(ModelSeqTracks(s, d.channel.seq), i, d.channel.time), d.weight);
+            }
+        } else if (blend) {
+            pose = Mix(pose, SampleBone(blend, i, st.blend.time), x);
+        }
+        PoseBone(pose, rest, flags);
         if ((flags & BONE_LIGHT) && light < inst->m_lights.Count() && light < lights.Count()) {
             const uint8_t* l = lights.Rec(light);
             const Coord3f v = {MdlF32(l + 16), MdlF32(l + 20), MdlF32(l + 24)};
@@ -133,8 +197,9 @@ void ModelComputePose(ModelInstance* inst, int64_t t) {
     GrTransformPop(GR_TRANSFORM_WORLD, (unsigned)s->m_popCount);
 }
 
-void ModelAnimateTextures(ModelInstance* inst, int64_t mainTime) {
+void ModelAnimateTextures(ModelInstance* inst, float x) {
     const ModelSkeleton* s = inst->m_skel;
+    const int64_t mainTime = inst->m_seq.main.time, blendTime = inst->m_seq.blend.time;
     for (unsigned i = 0; i < s->m_texAnims.Count(); ++i) {
         const uint8_t* a = s->m_texAnims.Rec(i);
         const uint32_t flags = LeGet32(a + 12);
@@ -149,13 +214,25 @@ void ModelAnimateTextures(ModelInstance* inst, int64_t mainTime) {
             const int64_t length = lastT > lastS ? lastT : lastS;
             t = length > 0 ? ModelGetClock() % length : 0;
         }
-        float offset[3] = {0, 0, 0};
+        // A blend mixes in the tracks at the blend channel's time.
+        const float w = flags & TEX_ANIM_CLOCK ? 0 : x;
+        float offset[3] = {0, 0, 0}, factors[3] = {1, 1, 1}, other[3];
         translation.Sample(t, 3, offset);
+        const bool scaled = scale.Sample(t, 3, factors);
+        if (w != 0) {
+            if (translation.Sample(blendTime, 3, other)) {
+                for (unsigned c = 0; c < 3; ++c)
+                    offset[c] = w * other[c] + (1 - w) * offset[c];
+            }
+            if (scale.Sample(blendTime, 3, other)) {
+                for (unsigned c = 0; c < 3; ++c)
+                    factors[c] = (1 - w) * factors[c] + w * other[c];
+            }
+        }
         GrTransformIdentity(GR_TRANSFORM_TEXTURE);
         GrTransformTranslate(GR_TRANSFORM_TEXTURE,
                              {MdlF32(a) + offset[0], MdlF32(a + 4) + offset[1], MdlF32(a + 8) + offset[2]});
-        float factors[3];
-        if (scale.Sample(t, 3, factors))
+        if (scaled)
             GrTransformScale(GR_TRANSFORM_TEXTURE, {factors[0], factors[1], factors[2]});
         GrTransformTranslate(GR_TRANSFORM_TEXTURE, {-0.5f, -0.5f, 0});
         if (flags & TEX_ANIM_FLIP_V) {

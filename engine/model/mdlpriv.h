@@ -19,6 +19,7 @@
 #include "engine/gr/grstreak.h"
 #include "engine/model/mdlanim.h"
 #include "engine/model/mdlread.h"
+#include "engine/model/mdlseq.h"
 #include "engine/model/model.h"
 #include "engine/sound/sndmain.h"
 
@@ -89,8 +90,10 @@ const unsigned MODEL_MAX_LAYERED_LAYERS = 127;
 const unsigned MODEL_MAX_TEX_SOURCE_FLAG = 7;
 const unsigned MODEL_MAX_CLOUDS = 256;
 const unsigned MODEL_MAX_EMITTERS = 256;
+const float MODEL_MAX_EMITTER_PARTICLES = 10000;  // alive at once
 // Bone indices of parts and geosets: the render model holds one transform per bone.
 const unsigned MODEL_MAX_BONES = 1024;
+const unsigned MODEL_MAX_BONE_ATTACH_POINTS = 30;
 
 enum : uint32_t { MODEL_RECORD_SKELETON = 0, MODEL_RECORD_GEOMETRY = 1 };
 
@@ -247,8 +250,7 @@ public:
     CMdlRecords m_bones;         // 16-byte heads
     CMdlRecords m_boneKeys;
     CMdlRecords m_visTracks;
-    TArray<uint32_t> m_actionIds;
-    TArray<float> m_actionTimes;
+    TArray<ModelSeqAction> m_actions;
     unsigned m_seqCount = 0;
     CMdlRecords m_sequences;  // 23 bytes each
     CMdlRecords m_deformers;
@@ -320,8 +322,8 @@ uint32_t ModelConvertTexFlags(uint32_t flags);
 struct MdlActionPoint {
     Coord3f position;
     Coord3f direction;
-    uint32_t valid;
-    uint32_t word;
+    uint32_t valid;  // active: children are handled, emitters emit (visibility tracks switch it)
+    uint32_t word;   // placed by the pose
     TArray<class ModelInstance*>* children;
 };
 
@@ -343,7 +345,6 @@ public:
     HGrModel m_grModel = nullptr;
     float m_impostorDistSq = 0;
     unsigned m_linkCount = 0;
-    uint32_t m_mainSeq = 0;  // the id of the sequence the main channel plays
     TArray<HGrCloud> m_clouds;
     TArray<HGrCloth> m_cloths;
     TArray<HGrLight> m_lights;
@@ -364,7 +365,12 @@ public:
     uint8_t m_effectIds[4] = {};  // descending, 0 for none: the effect key's bytes
     unsigned m_transformCount = 0;  // bone transforms of m_grModel
     int64_t m_fadeStamp = 0;        // model clock when the textures were found ready; 0 none
-    int64_t m_channelTicks = 0;     // the main channel's run time
+    unsigned m_debugKind = 0;
+    HGrModel m_debugModel = nullptr;  // drawn with the instance
+    MdlSeqState m_seq;
+    TArray<int> m_cloudsOn;   // one per particle cloud: switched by visibility tracks
+    int32_t m_cloudTicks = 0; // animation time the clouds have not stepped yet
+    TArray<MdlSound> m_eventSounds{16};  // started by sound events, following the instance
 };
 
 // Second flag word.
@@ -374,7 +380,10 @@ const uint32_t MODEL_FLAG2_READY = 0x20;
 const uint32_t MODEL_FLAG2_CLOUDS_HIDDEN = 0x40;
 const uint32_t MODEL_FLAG2_PRIMARY_HIDDEN = 0x80;
 
+const uint32_t MODEL_FLAG_NO_SOUND_EVENTS = 0x4;  // the creation flag that leaves out ambient sounds
+const uint32_t MODEL_FLAG_SOUNDS_2D = 0x8;
 const uint32_t MODEL_FLAG_FULL_DETAIL = 0x10;
+const uint32_t MODEL_FLAG_BLENDING = 0x10000;  // a blend started by ModelSeqBlend runs
 const uint32_t MODEL_FLAG_EFFECT_TRANSFORM = 0x800;  // from the set: the effect's texture transform
 // From the set: tinted by parameter 0, and kept on its main set below full opacity.
 const uint32_t MODEL_FLAG_TINT = 0x1000;
@@ -391,6 +400,7 @@ const uint32_t MODEL_FLAG_BUILT = 0x1000000;
 const uint32_t MODEL_FLAG_ANIMATED = 0x2000000;
 const uint32_t MODEL_FLAG_CHANGED = 0x4000000;
 const uint32_t MODEL_FLAG_IMPOSTOR = 0x8000000;
+const uint32_t MODEL_FLAG_PARTICLES = 0x10000000;  // its particle clouds still have particles
 const uint32_t MODEL_FLAG_REAPPLY = 0x20000000;
 const uint32_t MODEL_FLAG_COLOR_TRACKS = 0x40000000;
 const uint32_t MODEL_FLAG_BINARY_MTLS = 0x80000000;
@@ -406,9 +416,12 @@ void ModelBuildAmbientSounds(ModelInstance* instance);
 void ModelApplyMaterials(ModelInstance* instance);
 void ModelApplyOpacity(ModelInstance* instance, uint8_t value, bool requested);
 void ModelLinkEmitters(ModelInstance* parent, ModelInstance* child, bool on);
+void ModelLinkChild(ModelInstance* parent, uint32_t key, ModelInstance* child, uint32_t linkFlags);
+// The child leaves attach point `index` (the last child of the point fills its place).
+void ModelUnlinkChild(ModelInstance* parent, unsigned index, ModelInstance* child);
 // The world transform of the instance into stack 2.
 void ModelLoadWorldTransform(const ModelInstance* instance);
-HGrMaterial ModelMaterialCreateSolid(uint32_t colour);
+HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags = 0);
 
 // Material sets.
 void MtlSetLoadTextures(ModelGeometry* geometry, bool highDetail, HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS],
@@ -428,9 +441,31 @@ HGrMaterial ModelMainMaterial(const ModelInstance* instance, unsigned mtlIndex);
 unsigned ModelOffscreenCount();
 unsigned ModelLiveInstances();
 
+// Plays an 18-byte sound definition of the skeleton at its point of the
+// instance, whose world transform stack 2 holds, and keeps it in the list.
+void ModelPlaySoundDef(ModelInstance* instance, const uint8_t* def, uint32_t soundFlags, TArray<MdlSound>* list);
+// The playing sounds follow the instance; those that ended are let go.
+void ModelUpdateSounds(ModelInstance* instance);
+
+// The animated parts, in the order the pass runs them. Colour tracks are
+// numbered from 1; the table's colour at the time (the model clock over the
+// track's keys unless the flags have 0x4), its alpha scaled by the factor.
+uint32_t ModelColorTrackSample(const CMdlRecords& table, uint32_t number, uint32_t flags, int64_t time,
+                               float factor);
+void ModelAnimateColors(ModelInstance* instance);
+void ModelAnimateVisibility(ModelInstance* instance);
+// True while any cloud has particles or emits.
+bool ModelAnimateClouds(ModelInstance* instance, int32_t ticks);
+void ModelAnimateLightning(ModelInstance* instance, int32_t ticks);
+void ModelAnimateLights(ModelInstance* instance);
+
+// The debug overlay of the instance's kind built again (after its materials changed).
+void ModelRebuildDebugModel(ModelInstance* instance);
+
 // The animation pass.
-void ModelComputePose(ModelInstance* instance, int64_t mainTime);
-void ModelAnimateTextures(ModelInstance* instance, int64_t mainTime);
+// x: the weight of the blend channel (ModelAdvanceChannels).
+void ModelComputePose(ModelInstance* instance, float x);
+void ModelAnimateTextures(ModelInstance* instance, float x);
 void ModelUpdateLod(ModelInstance* instance, uint32_t animateFlags);
 bool ModelMaterialsReady(const ModelInstance* instance);
 const uint32_t MODEL_FLAG_STOPPED_EMITTERS = 0x100000;

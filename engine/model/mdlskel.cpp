@@ -59,10 +59,10 @@ bool TexAnimTracksValid(const CMdlRecords& keys) {
     return true;
 }
 
-// Tracks of an 8-byte head {hash, key count} whose key times follow it.
-bool TimedTracksValid(const CMdlRecords& tracks) {
+// Tracks whose head holds the key count at 4 and ends where the key times start.
+bool TimedTracksValid(const CMdlRecords& tracks, unsigned headBytes = 8) {
     for (unsigned i = 0; i < tracks.Count(); ++i) {
-        if (!MdlTrackValid(tracks.Rec(i) + 8, tracks.Word(i, 4)))
+        if (!MdlTrackValid(tracks.Rec(i) + headBytes, tracks.Word(i, 4)))
             return false;
     }
     return true;
@@ -81,6 +81,10 @@ bool BoneWalkValid(const CMdlRecords& bones, int32_t popCount, unsigned attachPo
     uint64_t attached = 0;
     for (unsigned i = 0; i < bones.Count(); ++i) {
         const uint32_t flags = bones.Word(i, 12);
+        // Bits 8-12 count the bone's attach points, at most 30; bits 13-15 stay
+        // clear, so that no reader takes the count as a whole byte.
+        if ((flags & 0xE000) || ((flags >> 8) & 0x1F) > MODEL_MAX_BONE_ATTACH_POINTS)
+            return false;
         depth += 1 - (int64_t)(flags & 0xFF);
         attached += (flags >> 8) & 0x1F;
         if (depth < 0 || depth > GR_TRANSFORM_PUSH_LEVELS - POSE_PUSH_HEADROOM || attached > attachPoints)
@@ -114,23 +118,27 @@ unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t
         !MdlReadRecords(&cursor, boneCount, 6, BoneKeysBody, &s->m_boneKeys) || !BoneTracksValid(s->m_boneKeys) ||
         !BoneWalkValid(s->m_bones, (int32_t)LeGet32(h + 48), s->m_attachPoints.Count()))
         return MODEL_ERR_BONES;
-    if (!MdlReadRecords(&cursor, LeGet32(h + 56), 12, VisTrackBody, &s->m_visTracks))
+    if (!MdlReadRecords(&cursor, LeGet32(h + 56), 12, VisTrackBody, &s->m_visTracks) ||
+        !TimedTracksValid(s->m_visTracks, 12))
         return MODEL_ERR_VIS_TRACKS;
     const uint8_t* times = cursor.Take(4ull * actionCount);
     const uint8_t* ids = cursor.Take(actionCount);
     if (!times || !ids)
         return MODEL_ERR_ACTIONS;
-    s->m_actionIds.SetCountExact(actionCount);
-    s->m_actionTimes.SetCountExact(actionCount);
-    for (unsigned i = 0; i < actionCount; ++i) {
-        s->m_actionIds[i] = ids[i];
-        s->m_actionTimes[i] = (float)(int32_t)LeGet32(times + 4 * i) * 0.00001f;
-    }
+    s->m_actions.SetCountExact(actionCount);
+    for (unsigned i = 0; i < actionCount; ++i)
+        s->m_actions[i] = {ids[i], (float)(int32_t)LeGet32(times + 4 * i) * 0.00001f};
     if (!seqCount || !MdlReadFixed(&cursor, seqCount, SEQUENCE_BYTES, &s->m_sequences))
         return MODEL_ERR_SEQUENCES;
     for (unsigned i = 0; i < seqCount; ++i) {
         const uint8_t* seq = s->m_sequences.Rec(i);
         if (seq[14] < seq[13] || seq[14] > actionCount)  // its actions lie within the list
+            return MODEL_ERR_SEQUENCES;
+        // Its tracks are its own or a lineage skeleton's; it runs forward, and a
+        // looping channel resumes inside it (the wrap divides by what is left).
+        const int64_t start = (int32_t)LeGet32(seq + 5), end = (int32_t)LeGet32(seq + 9);
+        if (seq[0] > s->m_lineageNames.Count() || end < start ||
+            (end > start && LeGet32(seq + 15) >= (uint64_t)(end - start)))
             return MODEL_ERR_SEQUENCES;
     }
     s->m_seqCount = seqCount;

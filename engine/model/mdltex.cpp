@@ -292,11 +292,12 @@ ModelMtlSet* Create(ModelGeometry* g, uint32_t key, const HGrTexture slotTexs[],
 
 }  // namespace
 
-HGrMaterial ModelMaterialCreateSolid(uint32_t colour) {
+HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags) {
     HGrTexture texture = GrTextureCreateSolid(colour);
     const int op = GR_TEXOP_LOAD;
     const uint32_t flags = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, 0, GR_SORT_DEFAULT);
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, materialFlags, GR_SORT_DEFAULT);
     HandleClose(HandleToRec(texture));
     return material;
 }

@@ -116,6 +116,45 @@ const uint32_t MODEL_ANIMATE_CHILDREN_ONLY = 0x8;    // the instance's own model
 const uint32_t MODEL_ANIMATE_HIDE_PRIMARY = 0x10;
 void ModelAnimate(HModel model, float seconds, TArray<HGrModel>* renderList, uint32_t flags);
 
+// Sequences. The main channel loops one sequence over the whole skeleton;
+// changing it fades the old one out over 0.2 s. Ids the skeleton lacks go
+// through the fallback table, then to the first sequence. Flags: 0x1 start at
+// the end, 0x2 switch at once, 0x4 play once, 0x8 frozen, 0x10 keep the time
+// when the sequence already plays.
+void ModelSeqPlayDefault(HModel model, uint32_t seqId, uint32_t flags);
+void ModelSeqPlayIndex(HModel model, unsigned seqIndex, uint32_t flags);
+// Mixes the sequence in for blendTime seconds, ramping its weight up to ratio
+// (0 < ratio <= 1) and down again; ignored while a blend runs.
+void ModelSeqBlend(HModel model, unsigned seqIndex, float startOffset, float blendTime, float rampIn,
+                   float rampOut, float ratio);
+// Deformers: the first sequence of the id over the bones of its deformer set,
+// with the weight (clamped to 0..1); phase 0..1 sets their time.
+void ModelSeqPlay(HModel model, uint32_t seqId, float weight, uint32_t flags);
+void ModelSeqSetPhase(HModel model, uint32_t seqId, float phase);
+void ModelSeqStop(HModel model, uint32_t seqId);
+// The sequences that carry the id: *startIndex the first whose id is not below it.
+void ModelSeqFind(HModel model, uint32_t seqId, unsigned* count, unsigned* startIndex);
+struct ModelSeqInfo {
+    uint32_t id;
+    float duration;  // seconds
+    float value;
+};
+// An index past the sequences is logged and reports sequence 0.
+void ModelSeqGetInfo(HModel model, unsigned seqIndex, ModelSeqInfo* info);
+struct ModelSeqAction {
+    uint32_t id;
+    float time;  // seconds
+};
+// Null and 0 for an index past the sequences.
+const ModelSeqAction* ModelSeqGetActions(HModel model, unsigned seqIndex, unsigned* count);
+void ModelGetSequences(HModel model, TArray<uint32_t>* sequences);
+// Once, at start: pairs of {id, fallback id}; 0xFFFFFFFF is no fallback.
+void ModelSeqSetFallbacks(unsigned count, const uint32_t pairs[][2]);
+
+// Debug overlays drawn with the model: 7 and 8 bound cylinders, 9 a marker
+// of a model with lights, 10 its sound events; 0 none.
+void ModelSetDebugModel(HModel model, unsigned kind);
+
 // The eye for level of detail and the direction billboard bones face; views
 // that draw into a texture push a copy of the view, set their own and pop it.
 void ModelSetViewPoint(Coord3f eye, Coord3f direction);

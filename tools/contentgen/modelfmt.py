@@ -153,12 +153,24 @@ def _cloth(c):
     return bytes(out)
 
 
+def _light_anim(a):
+    """a = {light (1-based), colors: [(seconds, (r, g, b))], intensity, near, far: [(seconds, value)]}; key
+    times in seconds."""
+    colors = a.get("colors", [])
+    floats = [a.get(name, []) for name in ("intensity", "near", "far")]
+    out = bytearray(u32(a["light"]) + u32(0) + u32(len(colors)) + b"".join(u32(len(k)) for k in floats))
+    out += b"".join(f32(t) for t, _ in colors) + b"".join(bytes(rgb) for _, rgb in colors)
+    for keys in floats:
+        out += b"".join(f32(t) for t, _ in keys) + b"".join(f32(v) for _, v in keys)
+    return bytes(out)
+
+
 def geometry_parts(d):
     """The geometry chunk's sections by name (without the header), and the counts its header takes."""
     tsf = d.get("tex_source_flag", 0)
     layered, layered_layers = _layered_materials(d.get("layered", []), tsf)
     binary, binary_layers, consts, transforms = _binary_materials(d.get("binary", []), tsf)
-    lights = d.get("lights", [])
+    lights, light_anims = d.get("lights", []), d.get("light_anims", [])
     clouds, emitters, extras = d.get("clouds", []), d.get("emitters", []), d.get("extras", [])
     cloths, lightning = d.get("cloths", []), d.get("lightning", [])
     streaks, systems = d.get("streaks", []), d.get("streak_systems", [])
@@ -167,6 +179,7 @@ def geometry_parts(d):
              "transforms": transforms, "layered": layered, "binary": binary}
     parts["lights"] = b"".join(u8(kind) + bytes(rgb) + f32(intensity, near, far) + bytes(12)
                                for kind, rgb, intensity, near, far in lights)
+    parts["lights"] += b"".join(_light_anim(a) for a in light_anims)
     parts["cloths"] = b"".join(_cloth(c) for c in cloths)
     out = bytearray()
     for system in lightning:
@@ -235,7 +248,8 @@ def geometry_chunk(d):
               u32(d.get("tex_source_flag", 0)) + u32(d.get("class_flags", 0)) + f32(*d.get("lod_errors", (0, 0))) +
               u8(len(lights)) + u8(len(streaks)) + u8(len(systems)) + u8(0) + u32(len(parts["particles"])) +
               u32(len(clouds)) + u32(len(emitters)) + u32(len(extras)) + u32(len(geosets)) + u32(len(vis_lists)) +
-              u16(len(layers)) + u16(len(d.get("meshes", []))) + u16(0) + u16(len(lightning)))
+              u16(len(layers)) + u16(len(d.get("meshes", []))) + u16(len(d.get("light_anims", []))) +
+              u16(len(lightning)))
     assert len(header) == 84
     out = bytearray(header)
     out += parts["lights"] + parts["layered"] + parts["binary"]
@@ -275,9 +289,13 @@ def skeleton_parts(d):
     parts["bounds"] = b"".join(u32(index) + f32(x, y, z) for index, x, y, z in d.get("bounds", []))
     parts["attach_points"] = b"".join(u32(key) + u32(bone) + f32(*offset) + u32(0)
                                       for key, bone, offset in d.get("attach_points", []))
+    # Bone flags: bits 0-7 levels to pop, 8-12 the attach-point count (at most 30), 13-15 clear.
+    assert all(not flags & 0xE000 and (flags >> 8) & 0x1F <= 30 for _, flags, _ in bones)
     parts["bone_heads"] = b"".join(f32(*rest) + u32(flags) for rest, flags, _ in bones)
-    parts["vis_tracks"] = b"".join(u32(0) + u32(len(words)) + u32(0) + b"".join(u32(w) for w in words)
-                                   for words in d.get("vis_tracks", []))
+    vis_tracks = d.get("vis_tracks", [])
+    groups = d.get("vis_groups", [0] * len(vis_tracks))
+    parts["vis_tracks"] = b"".join(u32(group) + u32(len(words)) + u32(0) + b"".join(u32(w) for w in words)
+                                   for group, words in zip(groups, vis_tracks))
     parts["deformers"] = b"".join(u32(0) + u32(seq_id) + u32(sub) + u32(len(numbers)) +
                                   b"".join(u32(n) for n in numbers)
                                   for seq_id, sub, numbers in d.get("deformers", []))

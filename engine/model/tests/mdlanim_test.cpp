@@ -156,11 +156,13 @@ protected:
 TEST_F(ModelAnim, TheArmTurnsByTheBlendedKeysOfItsTime) {
     HModel model = Create("animated.mdl");
     ASSERT_TRUE(ModelIsLoaded(model));
-    // The sequence runs one second and loops; the arm's two keys turn it a quarter about y.
+    // The sequence runs one second and loops; the arm's two keys turn it a
+    // quarter about y. At the loop point the pose is the half-way mix of the
+    // end and start poses.
     const struct {
         float seconds;  // elapsed in this step
         double x;       // the fraction between the keys after it
-    } steps[] = {{0, 0}, {0.5f, 0.5}, {0.25f, 0.75}, {0.35f, 0.1}};
+    } steps[] = {{0, 0.5}, {0.5f, 0.5}, {0.25f, 0.75}, {0.35f, 0.1}};
     for (const auto& s : steps) {
         ModelAnimate(model, s.seconds, &m_list, 0);
         const MdlQuat q = Nlerp(Turn(PI / 2, 0, 1, 0), s.x);
@@ -207,12 +209,7 @@ TEST_F(ModelAnim, BillboardBonesTurnToTheView) {
 }
 
 TEST_F(ModelAnim, LinkedModelsHangAtTheirAttachPointAsItMoves) {
-    // The rich model with its four attach points on bone 0, which rises 10 over a second.
-    std::vector<uint8_t> file = Models().folder.Read("rich.mdl");
-    std::vector<uint8_t> chunk = ChunkOf(file, MODEL_CHUNK_SKELETON);
-    LePut32(&chunk[88 + 32 + 96 + 12], 4 << 8);  // bone 0's flags
-    file = WithChunk(file, MODEL_CHUNK_SKELETON, chunk);
-    ASSERT_TRUE(Models().folder.Write("carrier.mdl", file.data(), file.size()));
+    ASSERT_TRUE(WriteRichWithPointsOnBone0("carrier.mdl"));
     HModel parent = Create("carrier.mdl");
     HModel child = Create("minimal.mdl");
     ModelLink(parent, LINK_KEY, child, 0);

@@ -174,6 +174,7 @@ TEST_F(ModelDamage, BoneWalksAndKeyTracksMustHoldTogether) {
         {"pops past the walk", put(5, BONE1_FLAGS), MODEL_ERR_BONES},
         {"four attach points", put(4 << 8, BONE1_FLAGS), 0},
         {"five attach points", put(5 << 8, BONE1_FLAGS), MODEL_ERR_BONES},
+        {"an attach count reaching past bit 12", put(1 << 13, BONE1_FLAGS), MODEL_ERR_BONES},
         {"equal key times", put(0, BONE0_TIME1), MODEL_ERR_BONES},
         {"falling key times", put(0xFFFFFFFF, BONE0_TIME1), MODEL_ERR_BONES},
         {"one key",

@@ -96,7 +96,7 @@ TEST_F(ModelFile, RichModelFromDiskHasTheGeneratedValues) {
     EXPECT_EQ(s->m_skeletonFlags, MODEL_SKELETON_FLAG_IMPOSTOR | MODEL_SKELETON_FLAG_ANIMATED);
     EXPECT_EQ(s->m_impostorDistance, 3000);  // 40 x 5.2083335 / 0.767327 raised to the least
     EXPECT_EQ(s->m_soundPaths.Count(), 2u);
-    EXPECT_EQ(s->m_actionTimes[1], 0.5f);
+    EXPECT_EQ(s->m_actions[1].time, 0.5f);
 }
 
 TEST_F(ModelFile, MinimalModelIsStillAndKeepsDefaultBounds) {

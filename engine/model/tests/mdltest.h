@@ -105,6 +105,16 @@ inline std::vector<uint8_t> WithChunk(const std::vector<uint8_t>& file, uint32_t
     return out;
 }
 
+// The rich model with its four attach points on bone 0 (which rises 10 over
+// a second), written under the name; false when it cannot be written.
+inline bool WriteRichWithPointsOnBone0(const char name[]) {
+    std::vector<uint8_t> file = Models().folder.Read("rich.mdl");
+    std::vector<uint8_t> chunk = ChunkOf(file, MODEL_CHUNK_SKELETON);
+    LePut32(&chunk[88 + 32 + 96 + 12], 4 << 8);  // bone 0's flags
+    file = WithChunk(file, MODEL_CHUNK_SKELETON, chunk);
+    return Models().folder.Write(name, file.data(), file.size());
+}
+
 // Every line logged since the last Take.
 class CLogLines {
 public:

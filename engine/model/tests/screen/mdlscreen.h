@@ -11,8 +11,11 @@
 #include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grcombiner.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grlight.h"
+#include "engine/gr/grmodel.h"
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/grrender.h"
+#include "engine/gr/grxform.h"
 #include "engine/model/mdlpriv.h"
 #include "tools/hostrun/hostfolder.h"
 
@@ -52,6 +55,28 @@ inline void DrawModel(HGrDevice dev, HModel model) {
 // What was drawn since the clear, as 0xRRGGBB; the frame ends.
 inline std::vector<uint32_t> Capture(HGrDevice dev) {
     return Dx9TestCapture(dev, WIDTH, HEIGHT);
+}
+
+// The view from the eye to the target (up -z) in the picture's frustum, the
+// model system's view point, and one white directional light along `light`.
+inline HGrLight LookFrom(Coord3f eye, Coord3f target, Coord3f facing, Coord3f light) {
+    GrTransformLookAt(GR_TRANSFORM_VIEW, eye, target, {0, 0, -1});
+    GrTransformPerspective(GR_TRANSFORM_PROJECTION, GrRect{-480, -360, 480, 360}, 1000);
+    ModelSetViewPoint(eye, facing);
+    const uint32_t white = 0xFFFFFFFF;
+    HGrLight sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
+    GrLightSetDirection(sun, light, false);
+    return sun;
+}
+
+// The render list drawn and captured; the list is emptied.
+inline std::vector<uint32_t> DrawList(HGrDevice dev, TArray<HGrModel>* list) {
+    Clear(dev);
+    for (HGrModel m : *list)
+        GrModelSetCamera(m);
+    GrDeviceRender(dev, list->Count(), list->Ptr(), 0);
+    list->Clear();
+    return Capture(dev);
 }
 
 // The picture as a PNG next to the tests (when ImageMagick is there).

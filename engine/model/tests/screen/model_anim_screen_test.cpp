@@ -21,16 +21,6 @@ namespace {
 using namespace mdltest;
 using namespace mdlscreen;
 
-// The render list drawn and captured; the list is emptied.
-std::vector<uint32_t> DrawList(HGrDevice dev, TArray<HGrModel>* list) {
-    Clear(dev);
-    for (HGrModel m : *list)
-        GrModelSetCamera(m);
-    GrDeviceRender(dev, list->Count(), list->Ptr(), 0);
-    list->Clear();
-    return Capture(dev);
-}
-
 // Pixels that differ from the background, in a box of the picture.
 unsigned Covered(const std::vector<uint32_t>& pixels, unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
     unsigned n = 0;
@@ -47,13 +37,7 @@ TEST(ModelAnimScreen, TheArmSwingsAndTheTextureShows) {
     ASSERT_TRUE(dev);
 
     // From the front (-y), a little from above; the arm reaches toward +x.
-    const Coord3f eye = {30, -300, -120};
-    GrTransformLookAt(GR_TRANSFORM_VIEW, eye, {30, 0, -50}, {0, 0, -1});
-    GrTransformPerspective(GR_TRANSFORM_PROJECTION, GrRect{-480, -360, 480, 360}, 1000);
-    ModelSetViewPoint(eye, {0, 1, 0});
-    const uint32_t sunColour = 0xFFFFFFFF;
-    HGrLight sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &sunColour, 1);
-    GrLightSetDirection(sun, {0.3f, 0.8f, 0.5f}, false);
+    HGrLight sun = LookFrom({30, -300, -120}, {30, 0, -50}, {0, 1, 0}, {0.3f, 0.8f, 0.5f});
     HModel model = ModelCreate(Models().Path("animated.mdl").c_str(), {0, 0, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS,
                                nullptr);
     ASSERT_TRUE(ModelIsLoaded(model));
@@ -69,6 +53,8 @@ TEST(ModelAnimScreen, TheArmSwingsAndTheTextureShows) {
     }
     ModelAdvanceTime(0.5f);
     list.Clear();
+    // Played once the sequence shows its own start, not the loop seam's mix.
+    ModelSeqPlayIndex(model, 0, 0x2 | 0x4);
     ModelAnimate(model, 0, &list, 0);
     ASSERT_EQ(list.Count(), 1u);
     const std::vector<uint32_t> level = DrawList(dev, &list);
