@@ -3,6 +3,7 @@
 #include "base/services/riff.h"
 #include "engine/map/mapint.h"
 #include "engine/map/mapkey.h"
+#include "engine/map/mapstartup.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/model/model.h"
 
@@ -60,6 +61,7 @@ bool ReadNames(HRiff riff, unsigned part, EMapStage stage, TArray<wchar_t>* name
 
 Map* NewMap(EMapType type) {
     ASSERT_TEXT(type == MAP_TYPE_CLIENT, "Client cannot create server maps");
+    MapStartup();  // filled while statics initialise; this links them in
     Map* map = new Map{};
     map->type = type;
     map->drawFlags = ~0u;
