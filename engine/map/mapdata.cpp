@@ -82,6 +82,70 @@ void FreeMap(Map* map) {
 
 const wchar_t EMPTY_NAMES[] = {0, 0};
 
+unsigned NameChars(const wchar_t* name) {
+    unsigned chars = 0;
+    while (name[chars])
+        ++chars;
+    return chars;
+}
+
+// What a part's step is given: its data chunk (null when absent) and its
+// names (null without a Dependencies chunk).
+struct PartInput {
+    unsigned part;
+    const MapChunkInfo& info;
+    const void* data;
+    unsigned bytes;
+    const wchar_t* names;
+};
+
+// Runs step on each part of the client map, with its share of the progress
+// and its chunks of the stage, up to the first failure, which is logged.
+// Returns the count of parts done.
+template <class FStep>
+unsigned WalkParts(HRiff riff, EMapStage stage, const wchar_t filename[], MsProgress* progress, FStep step) {
+    TArray<wchar_t> names(4096);
+    const float fraction = 1.0f / (float)CLIENT_PART_COUNT;
+    for (unsigned done = 0; done < CLIENT_PART_COUNT; ++done) {
+        const unsigned part = CLIENT_PARTS[done];
+        MsProgressBegin(progress, fraction);
+        bool haveNames;
+        EFailure failure = FAIL_CORRUPT;
+        EKind kind = KIND_DEPENDENCIES;
+        if (ReadNames(riff, part, stage, &names, &haveNames)) {
+            kind = KIND_DATA;
+            const uint32_t id = MapChunkId(part, stage);
+            unsigned bytes;
+            const void* chunk = RiffGetChunk(riff, id, &bytes);
+            failure = step(PartInput{part, MapGetChunkInfo(part), chunk, chunk ? bytes : 0,
+                                     haveNames ? names.Ptr() : nullptr});
+            if (chunk)
+                RiffReleaseChunk(riff, id);
+        }
+        if (failure != FAIL_NONE) {
+            MsProgressCancel(progress);
+            LogPart(filename, failure, part, stage, kind);
+            return done;
+        }
+        MsProgressEnd(progress);
+    }
+    return CLIENT_PART_COUNT;
+}
+
+// The names as the mapper gives them, in a Dependencies chunk.
+void WriteNames(HRiff out, uint32_t id, const wchar_t* names, FMapNameMapper mapper, void* user) {
+    TArray<wchar_t> mapped(128);
+    for (const wchar_t* name = names; *name; name += NameChars(name) + 1) {
+        wchar_t dst[MAP_PATH_MAX_CHARS + 1];
+        const wchar_t* stored = mapper ? mapper(name, MAP_PATH_MAX_CHARS + 1, dst, user) : name;
+        ASSERT_TEXT(stored, "dst");
+        mapped.Append(stored, NameChars(stored) + 1);
+    }
+    mapped.Add(0);
+    MapPathWrite(mapped.Ptr(), RiffBeginChunk(out, id));
+    RiffEndChunk(out, id);
+}
+
 }  // namespace
 
 Map* MapDataLoad(EMapType type, const wchar_t filename[], unsigned dataLength, const void* data,
@@ -100,43 +164,16 @@ Map* MapDataLoad(EMapType type, const wchar_t filename[], unsigned dataLength, c
         return nullptr;
     }
     Map* map = NewMap(type);
-    TArray<wchar_t> names(4096);
-    const float fraction = 1.0f / (float)CLIENT_PART_COUNT;
-    unsigned done = 0;
-    for (; done < CLIENT_PART_COUNT; ++done) {
-        const unsigned part = CLIENT_PARTS[done];
-        const MapChunkInfo& info = MapGetChunkInfo(part);
-        MsProgressBegin(progress, fraction);
-        bool haveNames;
-        EFailure failure = FAIL_NONE;
-        EKind kind = KIND_DATA;
-        if (!ReadNames(riff, part, CLIENT_STAGE, &names, &haveNames)) {
-            failure = FAIL_CORRUPT;
-            kind = KIND_DEPENDENCIES;
-        } else {
-            const uint32_t id = MapChunkId(part, CLIENT_STAGE);
-            unsigned bytes;
-            const void* chunk = RiffGetChunk(riff, id, &bytes);
-            if (chunk || haveNames) {
-                ASSERT_TEXT(info.load, "info.load");
-                if (!info.load(map, filename, chunk ? bytes : 0, chunk, haveNames ? names.Ptr() : EMPTY_NAMES,
-                               progress))
-                    failure = FAIL_CORRUPT;
-            } else {
-                const float size[2] = {map->params.x1 - map->params.x0, map->params.y1 - map->params.y0};
-                if (!info.create || !info.create(map, size, progress))
-                    failure = FAIL_MISSING;
-            }
-            if (chunk)
-                RiffReleaseChunk(riff, id);
+    const unsigned done = WalkParts(riff, CLIENT_STAGE, filename, progress, [&](const PartInput& in) {
+        if (in.data || in.names) {
+            ASSERT_TEXT(in.info.load, "info.load");
+            return in.info.load(map, filename, in.bytes, in.data, in.names ? in.names : EMPTY_NAMES, progress)
+                       ? FAIL_NONE
+                       : FAIL_CORRUPT;
         }
-        if (failure != FAIL_NONE) {
-            MsProgressCancel(progress);
-            LogPart(filename, failure, part, CLIENT_STAGE, kind);
-            break;
-        }
-        MsProgressEnd(progress);
-    }
+        const float size[2] = {map->params.x1 - map->params.x0, map->params.y1 - map->params.y0};
+        return in.info.create && in.info.create(map, size, progress) ? FAIL_NONE : FAIL_MISSING;
+    });
     RiffClose(riff);
     if (done < CLIENT_PART_COUNT) {
         UnloadParts(map, done);
@@ -194,72 +231,21 @@ bool MapDataBloat(const wchar_t filename[], unsigned dataLength, const void* dat
     const HRiff out = RiffCreate(CLIENT_RIFF_TYPE);
     MapBloatState state{};
     state.filename = filename;
-    TArray<wchar_t> names(128);
-    TArray<wchar_t> mapped(128);
-    const float fraction = 1.0f / (float)CLIENT_PART_COUNT;
-    bool ok = true;
-    for (unsigned i = 0; ok && i < CLIENT_PART_COUNT; ++i) {
-        const unsigned part = CLIENT_PARTS[i];
-        const MapChunkInfo& info = MapGetChunkInfo(part);
-        MsProgressBegin(progress, fraction);
-        bool haveNames;
-        EFailure failure = FAIL_NONE;
-        EKind kind = KIND_DATA;
-        if (!ReadNames(in, part, source, &names, &haveNames)) {
-            failure = FAIL_CORRUPT;
-            kind = KIND_DEPENDENCIES;
-        } else {
-            const uint32_t sourceId = MapChunkId(part, source);
-            unsigned bytes;
-            const void* chunk = RiffGetChunk(in, sourceId, &bytes);
-            if (!chunk && !haveNames) {
-                if (!info.create)
-                    failure = FAIL_MISSING;
-            } else {
-                const uint32_t outId = MapChunkId(part, stage);
-                TArray<uint8_t>* written = RiffBeginChunk(out, outId);
-                bool partOk = true;
-                if (info.bloat)
-                    partOk = info.bloat(&state, stage, chunk ? bytes : 0, chunk,
-                                        haveNames ? names.Ptr() : EMPTY_NAMES, progress, written);
-                if (partOk && !written->Count() && chunk)
-                    written->Append((const uint8_t*)chunk, bytes);
-                RiffEndChunk(out, outId);
-                if (!partOk)
-                    failure = FAIL_CORRUPT;
-                if (partOk && haveNames) {
-                    mapped.Clear();
-                    for (const wchar_t* name = names.Ptr(); *name;) {
-                        unsigned chars = 0;
-                        while (name[chars])
-                            ++chars;
-                        wchar_t dst[MAP_PATH_MAX_CHARS + 1];
-                        const wchar_t* stored =
-                            nameMapper ? nameMapper(name, MAP_PATH_MAX_CHARS + 1, dst, nameMapperUser) : name;
-                        ASSERT_TEXT(stored, "dst");
-                        unsigned storedChars = 0;
-                        while (stored[storedChars])
-                            ++storedChars;
-                        mapped.Append(stored, storedChars + 1);
-                        name += chars + 1;
-                    }
-                    mapped.Add(0);
-                    TArray<uint8_t>* deps = RiffBeginChunk(out, outId | MAP_CHUNK_DEPENDENCIES);
-                    MapPathWrite(mapped.Ptr(), deps);
-                    RiffEndChunk(out, outId | MAP_CHUNK_DEPENDENCIES);
-                }
-            }
-            if (chunk)
-                RiffReleaseChunk(in, sourceId);
-        }
-        if (failure != FAIL_NONE) {
-            MsProgressCancel(progress);
-            LogPart(filename, failure, part, source, kind);
-            ok = false;
-            break;
-        }
-        MsProgressEnd(progress);
-    }
+    const unsigned done = WalkParts(in, source, filename, progress, [&](const PartInput& part) {
+        if (!part.data && !part.names)
+            return part.info.create ? FAIL_NONE : FAIL_MISSING;
+        const uint32_t outId = MapChunkId(part.part, stage);
+        TArray<uint8_t>* written = RiffBeginChunk(out, outId);
+        bool ok = !part.info.bloat || part.info.bloat(&state, stage, part.bytes, part.data,
+                                                      part.names ? part.names : EMPTY_NAMES, progress, written);
+        if (ok && !written->Count() && part.data)
+            written->Append((const uint8_t*)part.data, part.bytes);
+        RiffEndChunk(out, outId);
+        if (ok && part.names)
+            WriteNames(out, outId | MAP_CHUNK_DEPENDENCIES, part.names, nameMapper, nameMapperUser);
+        return ok ? FAIL_NONE : FAIL_CORRUPT;
+    });
+    const bool ok = done == CLIENT_PART_COUNT;
     MapBloatStateRelease(&state, ok);
     if (ok)
         RiffSerialize(out, buffer);

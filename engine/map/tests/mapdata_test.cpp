@@ -35,21 +35,6 @@ bool Bloat(const Bytes& data, TArray<uint8_t>* out, const wchar_t name[] = mapte
                         &progress.progress, out, nullptr, nullptr);
 }
 
-Bytes Deps(const std::vector<std::wstring>& names, uint32_t signature = 0x29939830) {
-    Bytes out;
-    maptest::Put32(&out, signature);
-    out.push_back(1);
-    for (const std::wstring& name : names) {
-        for (wchar_t c : name) {
-            out.push_back((uint8_t)c);
-            out.push_back((uint8_t)(c >> 8));
-        }
-        out.push_back(0);
-        out.push_back(0);
-    }
-    return out;
-}
-
 TEST(MapData, ChunkIds) {
     EXPECT_EQ(MapChunkId(MAP_PART_TERRAIN, MAP_STAGE_BLOAT), 0x20000002u);
     EXPECT_EQ(MapChunkId(MAP_PART_TERRAIN, MAP_STAGE_BLOAT) | MAP_CHUNK_DEPENDENCIES, 0x21000002u);
@@ -135,7 +120,7 @@ TEST(MapData, EmptyChunksAndDependenciesAlone) {
     EXPECT_TRUE(log.Saw(L"missing chunk 'Header Bloated Data'"));
 
     map = Container::Parse(g.bloat);
-    map.Set(BLOATED | DEPS | MAP_PART_WATER, Deps({L"water.tga"}));
+    map.Set(BLOATED | DEPS | MAP_PART_WATER, maptest::Dependencies({L"water.tga"}));
     Map* loaded = Load(map.Write());
     ASSERT_TRUE(loaded);
     ASSERT_TRUE(loaded->water);
@@ -145,7 +130,7 @@ TEST(MapData, EmptyChunksAndDependenciesAlone) {
     // Locations need their data: names alone fail the part.
     map = Container::Parse(g.bloat);
     map.Remove(BLOATED | MAP_PART_LOCATIONS);
-    map.Set(BLOATED | DEPS | MAP_PART_LOCATIONS, Deps({}));
+    map.Set(BLOATED | DEPS | MAP_PART_LOCATIONS, maptest::Dependencies({}));
     EXPECT_FALSE(Load(map.Write()));
     EXPECT_TRUE(log.Saw(L"corrupt chunk 'Locations Bloated Data'"));
 }
@@ -286,7 +271,7 @@ TEST(MapData, BloatReadsTheGuidUnderTheFileName) {
 TEST(MapData, BloatRewritesDependencies) {
     const maptest::Generated& g = maptest::Generate();
     Container map = Container::Parse(g.strip);
-    map.Set(STRIPPED | DEPS | MAP_PART_TERRAIN, Deps({L"one.atx", L"two.atx"}, 0x76981124));
+    map.Set(STRIPPED | DEPS | MAP_PART_TERRAIN, maptest::Dependencies({L"one.atx", L"two.atx"}, 0x76981124));
     TArray<uint8_t> out;
     maptest::Progress progress;
     const Bytes data = map.Write();
@@ -303,7 +288,7 @@ TEST(MapData, BloatRewritesDependencies) {
     const Container ours = Container::Parse(Bytes(out.Ptr(), out.Term()));
     const Bytes* deps = ours.Find(BLOATED | DEPS | MAP_PART_TERRAIN);
     ASSERT_TRUE(deps);
-    EXPECT_TRUE(*deps == Deps({L"mapped-one.atx", L"two.atx"}));
+    EXPECT_TRUE(*deps == maptest::Dependencies({L"mapped-one.atx", L"two.atx"}));
 }
 
 TEST(MapData, BloatReportsTheSourceStage) {

@@ -11,21 +11,6 @@ namespace {
 
 using maptest::Bytes;
 
-Bytes Chunk(uint32_t signature, uint8_t version, const std::vector<std::wstring>& names) {
-    Bytes out;
-    maptest::Put32(&out, signature);
-    out.push_back(version);
-    for (const std::wstring& name : names) {
-        for (wchar_t c : name) {
-            out.push_back((uint8_t)c);
-            out.push_back((uint8_t)(c >> 8));
-        }
-        out.push_back(0);
-        out.push_back(0);
-    }
-    return out;
-}
-
 struct ReadCase {
     const char* what;
     Bytes data;
@@ -36,20 +21,20 @@ struct ReadCase {
 
 TEST(MapPath, Read) {
     const std::wstring longest(259, L'n'), tooLong(260, L'n');
-    Bytes trailing = Chunk(0x29939830, 1, {L"a"});
+    Bytes trailing = maptest::Dependencies({L"a"}, 0x29939830, 1);
     trailing.insert(trailing.end(), {'b', 0, 'c'});  // no terminator: ignored
     const ReadCase cases[] = {
-        {"two names", Chunk(0x29939830, 1, {L"a.atx", L"bc"}), true, std::wstring(L"a.atx\0bc\0", 9), nullptr},
-        {"old signature", Chunk(0x76981124, 1, {L"x"}), true, std::wstring(L"x\0", 2), nullptr},
-        {"no names", Chunk(0x29939830, 1, {}), true, L"", nullptr},
+        {"two names", maptest::Dependencies({L"a.atx", L"bc"}, 0x29939830, 1), true, std::wstring(L"a.atx\0bc\0", 9), nullptr},
+        {"old signature", maptest::Dependencies({L"x"}, 0x76981124, 1), true, std::wstring(L"x\0", 2), nullptr},
+        {"no names", maptest::Dependencies({}, 0x29939830, 1), true, L"", nullptr},
         {"trailing bytes", trailing, true, std::wstring(L"a\0", 2), nullptr},
-        {"259 characters", Chunk(0x29939830, 1, {longest}), true, longest + L'\0', nullptr},
-        {"260 characters", Chunk(0x29939830, 1, {tooLong}), false, L"", L"MapPath: Invalid filename 'nnn"},
-        {"empty name", Chunk(0x29939830, 1, {L"a", L""}), false, L"", L"MapPath: Invalid filename ''"},
+        {"259 characters", maptest::Dependencies({longest}, 0x29939830, 1), true, longest + L'\0', nullptr},
+        {"260 characters", maptest::Dependencies({tooLong}, 0x29939830, 1), false, L"", L"MapPath: Invalid filename 'nnn"},
+        {"empty name", maptest::Dependencies({L"a", L""}, 0x29939830, 1), false, L"", L"MapPath: Invalid filename ''"},
         {"short", {0x30, 0x98, 0x93, 0x29}, false, L"", L"MapPath: Invalid size"},
-        {"signature", Chunk(0x12345678, 1, {L"a"}), false, L"",
+        {"signature", maptest::Dependencies({L"a"}, 0x12345678, 1), false, L"",
          L"MapPath: Invalid signature (expected 29939830, found 12345678)"},
-        {"version", Chunk(0x29939830, 2, {L"a"}), false, L"", L"MapPath: Invalid version (found 2, expected 1)"},
+        {"version", maptest::Dependencies({L"a"}, 0x29939830, 2), false, L"", L"MapPath: Invalid version (found 2, expected 1)"},
     };
     for (const ReadCase& c : cases) {
         CLogCapture log;
@@ -69,7 +54,7 @@ TEST(MapPath, WriteReadsBack) {
     TArray<uint8_t> out;
     out.Add(7);
     MapPathWrite(names, &out);
-    const Bytes expected = Chunk(0x29939830, 1, {L"first.atx", L"second"});
+    const Bytes expected = maptest::Dependencies({L"first.atx", L"second"}, 0x29939830, 1);
     EXPECT_EQ(Bytes(out.Ptr() + 1, out.Term()), expected);
 }
 

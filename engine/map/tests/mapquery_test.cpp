@@ -15,22 +15,9 @@ namespace {
 
 using maptest::Bytes;
 
-// The generated map bloated by the client (so that it has its path) and
-// loaded into the slot under the generator's name.
 class MapQuery : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const maptest::Generated& g = maptest::Generate();
-        ASSERT_FALSE(g.strip.empty());
-        TArray<uint8_t> bloated;
-        maptest::Progress progress;
-        ASSERT_TRUE(MapDataBloat(maptest::GENERATED_NAME, (unsigned)g.strip.size(), g.strip.data(), MAP_TYPE_CLIENT,
-                                 MAP_STAGE_BLOAT, &progress.progress, &bloated, nullptr, nullptr));
-        Map* map = MapDataLoad(MAP_TYPE_CLIENT, maptest::GENERATED_NAME, bloated.Count(), bloated.Ptr(),
-                               &progress.progress);
-        ASSERT_TRUE(map);
-        PropSet(PROP_SLOT_MAP, map);
-    }
+    static void SetUpTestSuite() { maptest::LoadGeneratedIntoSlot(); }
     static void TearDownTestSuite() { MapDestroy(); }
     void SetUp() override { ASSERT_TRUE(MapIsCreated()); }
 };

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/rtl/prop.h"
+#include "engine/map/mapdata.h"
 #include "engine/map/services/msprogress.h"
 #include "tools/hostrun/hostfolder.h"
 
@@ -55,6 +57,23 @@ inline uint32_t Get32(const uint8_t* p) {
 inline void Put32(Bytes* out, uint32_t v) {
     for (unsigned i = 0; i < 4; ++i)
         out->push_back((uint8_t)(v >> (8 * i)));
+}
+
+// A Dependencies chunk naming the files.
+inline Bytes Dependencies(const std::vector<std::wstring>& names, uint32_t signature = 0x29939830,
+                          uint8_t version = 1) {
+    Bytes out;
+    Put32(&out, signature);
+    out.push_back(version);
+    for (const std::wstring& name : names) {
+        for (wchar_t c : name) {
+            out.push_back((uint8_t)c);
+            out.push_back((uint8_t)(c >> 8));
+        }
+        out.push_back(0);
+        out.push_back(0);
+    }
+    return out;
 }
 
 // A chunk container in the tests' own reading: its type and its chunks in order.
@@ -115,6 +134,20 @@ struct Progress {
     MsProgress progress;
     std::vector<float> values;
 };
+
+// The generated map bloated by the client (so that it has its path) and
+// loaded into the map slot under the generator's name.
+inline void LoadGeneratedIntoSlot() {
+    const Generated& g = Generate();
+    ASSERT_FALSE(g.strip.empty());
+    TArray<uint8_t> bloated;
+    Progress progress;
+    ASSERT_TRUE(MapDataBloat(GENERATED_NAME, (unsigned)g.strip.size(), g.strip.data(), MAP_TYPE_CLIENT,
+                             MAP_STAGE_BLOAT, &progress.progress, &bloated, nullptr, nullptr));
+    Map* map = MapDataLoad(MAP_TYPE_CLIENT, GENERATED_NAME, bloated.Count(), bloated.Ptr(), &progress.progress);
+    ASSERT_TRUE(map);
+    PropSet(PROP_SLOT_MAP, map);
+}
 
 // The parts' ends report 1/19 .. 1 in order, nested steps between them;
 // after the last start again from 0 when there is one.

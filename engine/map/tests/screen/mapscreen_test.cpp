@@ -66,17 +66,7 @@ protected:
         savedQuality = TrnPrefsGet(TRN_PREF_TEX_QUALITY);
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, 0);
         GrTransformTestReset();
-        // The client's own bloat of the downloaded map, loaded into the slot.
-        const maptest::Generated& g = maptest::Generate();
-        ASSERT_FALSE(g.strip.empty());
-        TArray<uint8_t> bloated;
-        maptest::Progress progress;
-        ASSERT_TRUE(MapDataBloat(maptest::GENERATED_NAME, (unsigned)g.strip.size(), g.strip.data(), MAP_TYPE_CLIENT,
-                                 MAP_STAGE_BLOAT, &progress.progress, &bloated, nullptr, nullptr));
-        Map* map = MapDataLoad(MAP_TYPE_CLIENT, maptest::GENERATED_NAME, bloated.Count(), bloated.Ptr(),
-                               &progress.progress);
-        ASSERT_TRUE(map);
-        PropSet(PROP_SLOT_MAP, map);
+        maptest::LoadGeneratedIntoSlot();  // the client's own bloat of the downloaded map
     }
     void TearDown() override {
         MapDestroy();
