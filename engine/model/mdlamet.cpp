@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/rtl/log.h"
+#include "base/rtl/ospath.h"
 #include "base/rtl/path.h"
 #include "engine/gr/grtexture.h"
 #include "engine/model/mdlamet.h"
@@ -18,7 +19,6 @@ namespace {
 
 const uint32_t AMET_MAGIC = 'A' | 'M' << 8 | 'E' << 16 | 'T' << 24;
 const unsigned HEADER_BYTES = 0x4C;
-const uint32_t FLAG_FILE_IDS = 0x1;
 const unsigned ENTRY_BYTES = 32;
 const uint8_t TEX_OP[] = {0, 3, 4, 5, 7, 8, 13, 14, 1, 2, 9, 10, 6};
 const wchar_t DEFAULT_ART_ROOT[] = L"C:\\art\\";
@@ -129,7 +129,7 @@ void ConvertEffects(MdlEffectTable* t) {
 HGrTexture SharedTexture(const MdlEffectTable& t, size_t at) {
     const CAmetView v = t.View();
     wchar_t path[PATH_MAX_CHARS];
-    if (t.flags & FLAG_FILE_IDS) {
+    if (t.flags & MDL_EFFECT_FLAG_FILE_IDS) {
         uint32_t id;
         if (!v.U32(at, &id))
             return nullptr;
@@ -201,14 +201,13 @@ void ModelEffectsDestroy(MdlEffectTable* t) {
 
 void ModelEffectsInitialize(MdlEffectTable* t, const wchar_t path[]) {
     ModelEffectsDestroy(t);
+    SetArtRoot();  // the shared textures below are found under it
     if (!Initialize(t, path)) {
         wchar_t key[PATH_MAX_CHARS];
         ModelFileNameKey(path, key, PATH_MAX_CHARS);
         LogPrintf(LOG_ERROR, L"ModelEffectsInitialize() failed on file '%s'", key);
         ModelEffectsDestroy(t);
-        return;
     }
-    SetArtRoot();
 }
 
 void ModelSystemInit(unsigned fileIdA, const wchar_t pathB[]) {
@@ -234,6 +233,26 @@ const MdlEffectTable* ModelEffectTable(bool diskFile) {
 
 const wchar_t* ModelArtRoot() {
     return s_artRoot;
+}
+
+bool MdlEffectPathKey(const wchar_t materialPath[], wchar_t key[], unsigned chars) {
+    ASSERT(chars >= 1);
+    wchar_t relative[PATH_MAX_CHARS];
+    key[0] = 0;
+    if (!OsPathMakeRelative(relative, PATH_REL_FOLDER, s_artRoot, 0, materialPath, PATH_MAX_CHARS))
+        return false;
+    // Inside the art root the way there starts ".\", or "\" alone when the
+    // root ends with its separator (as the default does): the key is the rest.
+    const wchar_t* rest = relative;
+    if (rest[0] == L'.' && rest[1] == L'\\')
+        rest += 2;
+    else if (rest[0] == L'\\')
+        rest += 1;
+    unsigned i = 0;
+    for (const wchar_t* c = rest; *c && i + 1 < chars; ++c)
+        key[i++] = *c >= L'A' && *c <= L'Z' ? (wchar_t)(*c - L'A' + L'a') : *c;
+    key[i] = 0;
+    return true;
 }
 
 unsigned MdlEffectFind(const MdlEffectTable* t, uint32_t key) {
@@ -289,7 +308,7 @@ bool MdlEffectMaterialEntry(const MdlEffectTable* t, uint32_t key, uint32_t mate
     const CAmetView v = t->View();
     const uint8_t* p = t->bytes.Ptr();
     unsigned column = t->materialKeyCount;
-    if (t->flags & FLAG_FILE_IDS) {
+    if (t->flags & MDL_EFFECT_FLAG_FILE_IDS) {
         column = FindKey(p + t->materialKeys, t->materialKeyCount, materialKey);
     } else {
         for (unsigned i = 0; i < t->materialKeyCount && column == t->materialKeyCount; ++i) {
@@ -307,7 +326,7 @@ bool MdlEffectMaterialEntry(const MdlEffectTable* t, uint32_t key, uint32_t mate
     v.U32(at, &material);
     if (!material)
         return false;
-    if (t->flags & FLAG_FILE_IDS) {
+    if (t->flags & MDL_EFFECT_FLAG_FILE_IDS) {
         ArchiveFileIdToPath(material, 0, entry->path, PATH_MAX_CHARS);
     } else {
         const wchar_t* relative;

@@ -26,6 +26,9 @@ private:
     size_t m_size;
 };
 
+// Header flag: references are archive file ids (clear: paths under the art root).
+const uint32_t MDL_EFFECT_FLAG_FILE_IDS = 0x1;
+
 struct MdlEffectTable {
     TArray<uint8_t> bytes;  // the whole file, its records converted in place
     const uint8_t* header = nullptr;  // null while no file is loaded
@@ -64,6 +67,9 @@ void ModelEffectsShutdown();
 // Table B serves models loaded from disk paths, table A the archive's.
 const MdlEffectTable* ModelEffectTable(bool diskFile);
 const wchar_t* ModelArtRoot();
+// The lower-case path of a material file relative to the art root, the form
+// tables of paths key their materials by; false when no relative path exists.
+bool MdlEffectPathKey(const wchar_t materialPath[], wchar_t key[], unsigned chars);
 // The effect's index, UINT32_MAX when the table lacks it (or its record is broken).
 unsigned MdlEffectFind(const MdlEffectTable* table, uint32_t key);
 // Appends the effect's layers while fewer than maxLayers are present; the

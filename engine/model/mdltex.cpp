@@ -9,6 +9,7 @@
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
 #include "engine/model/mdlamet.h"
+#include "engine/model/mdlmtlform.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -36,9 +37,6 @@ TList<ModelMtlSet> s_unused(&ModelMtlSet::unusedLink);
 int64_t s_unusedClock;
 unsigned s_offscreen;
 bool s_overbright;
-
-HGrMaterial Layers(unsigned n, const HGrTexture textures[], const int ops[], const uint32_t flags[],
-                   const int coords[], const int transforms[], uint32_t mtlFlags, unsigned sort);
 
 void MakeBuiltins() {
     if (s_builtins.made)
@@ -126,46 +124,72 @@ void GatherLayers(const ModelGeometry* g, const MdlLayeredMtl& m, const HGrTextu
     }
 }
 
+// The shadow look: the layers with one more that clears the colour, as a
+// program where the material has one, else as layers.
+HGrMaterial ShadowMaterial(MdlLayerList* a, bool program, uint32_t flags, unsigned sort) {
+    auto addClear = [](MdlLayerList* list) {
+        list->textures[list->n] = s_builtins.black;
+        list->ops[list->n] = GR_TEXOP_LOAD_ALPHA_TEST;
+        list->flags[list->n] = 0;
+        list->coords[list->n] = -1;
+        list->transforms[list->n] = 0;
+        ++list->n;
+    };
+    if (program) {
+        MdlLayerList all = *a;
+        addClear(&all);
+        if (HGrMaterial material = MtlCreateProgram(all, flags, sort, false, MTL_KIND_NORMAL))
+            return material;
+    }
+    // Over a first layer that loads, only its white stand-in keeps the layer's settings.
+    if (!a->n || a->ops[0] == GR_TEXOP_LOAD) {
+        a->n = a->n ? 1 : 0;
+        a->textures[0] = s_builtins.white;
+    }
+    addClear(a);
+    HGrMaterial material = MtlCreateLayers(*a, flags, 0);
+    return material ? material : ErrorMaterial();
+}
+
 // A layered material of the look; a refusal gives the error material.
 HGrMaterial LayeredMaterial(const ModelGeometry* g, const MdlLayeredMtl& m, uint32_t key,
                             const HGrTexture slotTexs[], unsigned texAnimCount, uint32_t creationFlags,
                             uint32_t* resultFlags) {
     MdlLayerList a;
     GatherLayers(g, m, slotTexs, &a);
-    if (key == MODEL_MTL_KEY_SHADOW) {
-        // One more layer that clears the colour.
-        const bool all = a.n && a.ops[0] != 0;
-        if (!all) {
-            a.n = a.n ? 1 : 0;
-            a.textures[0] = s_builtins.white;
-        }
-        a.textures[a.n] = s_builtins.black;
-        a.ops[a.n] = GR_TEXOP_LOAD_ALPHA_TEST;
-        a.flags[a.n] = 0;
-        a.coords[a.n] = -1;
-        a.transforms[a.n] = 0;
-        ++a.n;
-        return Layers(a.n, a.textures, a.ops, a.flags, a.coords, a.transforms, creationFlags | 0x10, 0);
-    }
     if (m.pixelShaderId > 2) {
         LogPrintf(LOG_WARNING, L"Model '%s': pixel shader %u refused", g->Name(), m.pixelShaderId);
         return ErrorMaterial();
     }
-    if (key && key != MODEL_MTL_KEY_ALTERNATE && m.sortOrder != SORT_NO_EFFECT && a.n && a.ops[0] != GR_TEXOP_ADD) {
+    const bool program = m.pixelShaderId != 0;
+    if (key == MODEL_MTL_KEY_SHADOW)
+        return ShadowMaterial(&a, program, creationFlags | 0x10, m.sortOrder);
+    if (key == MODEL_MTL_KEY_ALTERNATE) {
+        if (HGrMaterial material = MtlCreateAlternate(a, m.pixelShaderId, m.flags | creationFlags, m.sortOrder))
+            return material;
+        key = 0;  // the layered material without effects
+    }
+    bool effectTint = false;
+    if (key && m.sortOrder != SORT_NO_EFFECT && a.n && a.ops[0] != GR_TEXOP_ADD) {
         const MdlEffectTable* table = ModelEffectTable(g->m_geometryFlags & MODEL_GEOMETRY_FLAG_DISK_FILE);
         const unsigned own = a.n;
-        if (!MdlEffectAppendLayers(table, key, texAnimCount, MDL_MAX_LAYERS, &a, resultFlags)) {
+        uint32_t effectFlags = 0;
+        if (!MdlEffectAppendLayers(table, key, texAnimCount, MDL_MAX_LAYERS, &a, &effectFlags)) {
             LogPrintf(LOG_WARNING, "no effect found for 0x%x", key);
             return ErrorMaterial();
         }
+        *resultFlags |= effectFlags;
+        effectTint = effectFlags & MODEL_FLAG_TINT;
         // A layer without a texture still names one; its flags leave it unread.
         for (unsigned i = own; i < a.n; ++i) {
             if (!a.textures[i])
                 a.textures[i] = s_builtins.white;
         }
     }
-    HGrMaterial material =
-        Layers(a.n, a.textures, a.ops, a.flags, a.coords, a.transforms, m.flags | creationFlags, m.sortOrder);
+    const uint32_t flags = m.flags | creationFlags;
+    HGrMaterial material = program ? MtlCreateProgram(a, flags, m.sortOrder, effectTint, MTL_KIND_NORMAL) : nullptr;
+    if (!material)
+        material = MtlCreateLayers(a, flags, m.sortOrder);
     return material ? material : ErrorMaterial();
 }
 
@@ -193,10 +217,13 @@ HGrMaterial BinaryMaterial(const ModelGeometry* g, unsigned b, uint32_t key, con
     if (key > MODEL_MTL_KEY_SHADOW && table->header) {
         // The effect's replacement material file and its textures.
         unsigned stream;
-        const wchar_t* relative = path;
-        const size_t root = wcslen(ModelArtRoot());
-        if (!_wcsnicmp(path, ModelArtRoot(), root))
-            relative = path + root;
+        wchar_t relative[PATH_MAX_CHARS] = {};
+        if (!(table->flags & MDL_EFFECT_FLAG_FILE_IDS) && !MdlEffectPathKey(path, relative, PATH_MAX_CHARS)) {
+            wchar_t name[PATH_MAX_CHARS];
+            ModelFileNameKey(g->Name(), name, PATH_MAX_CHARS);
+            LogPrintf(LOG_WARNING, L"unable to create effect key for model %s", name);
+            return ErrorMaterial();
+        }
         MdlEffectEntry entry;
         if (!MdlEffectMaterialEntry(table, key, ExtractArchiveFileId(path, &stream), relative, &entry)) {
             LogPrintf(LOG_WARNING, L"binary material '%s' lacks effect entry for 0x%x", relative, key);
@@ -261,44 +288,6 @@ ModelMtlSet* Create(ModelGeometry* g, uint32_t key, const HGrTexture slotTexs[],
     if (key == MODEL_MTL_KEY_ALTERNATE)
         set->resultFlags |= MODEL_FLAG_REAPPLY;
     return set;
-}
-
-// The graphics layer takes layers whose operation is a layer operation, whose
-// argument bits name one colour and one alpha source exactly when an operation
-// takes an argument (always for a layer without a texture, never beside DXTL),
-// and whose coordinate sets lie below 32; file data that breaks this is refused.
-bool LayersValid(unsigned n, const int ops[], const uint32_t flags[], const int coords[]) {
-    bool anyDxtl = false, anyConstant = false;
-    for (unsigned i = 0; i < n; ++i) {
-        const uint32_t f = flags[i];
-        const uint32_t colour = f & GR_TEXFLAG_ARG_COLOR_MASK, alpha = f & GR_TEXFLAG_ARG_ALPHA_MASK;
-        const bool opArg = f & GR_TEXFLAG_OP_ARG_MASK;
-        if (ops[i] < 0 || ops[i] >= GR_TEXOP_FIRST_EFFECT || coords[i] >= 32 ||
-            ((f & GR_TEXFLAG_TEXTURE_IDENTITY) && !opArg) || opArg != ((colour | alpha) != 0) ||
-            (colour & (colour - 1)) || (alpha & (alpha - 1)) || ((f & GR_TEXFLAG_DXTL) && opArg))
-            return false;
-        anyDxtl = anyDxtl || (f & GR_TEXFLAG_DXTL);
-        anyConstant = anyConstant || (f & (GR_TEXFLAG_ARG_COLOR_CONSTANT | GR_TEXFLAG_ARG_ALPHA_CONSTANT));
-    }
-    return n && !(anyDxtl && anyConstant);
-}
-
-HGrMaterial Layers(unsigned n, const HGrTexture textures[], const int ops[], const uint32_t flags[],
-                   const int coords[], const int transforms[], uint32_t mtlFlags, unsigned sort) {
-    if (!LayersValid(n, ops, flags, coords)) {
-        LogPrintf(LOG_WARNING, "Model: a material of %u layers was refused", n);
-        return nullptr;
-    }
-    uint32_t adjusted[MDL_MAX_LAYERS + 1];
-    for (unsigned i = 0; i < n; ++i) {
-        adjusted[i] = flags[i];
-        // Overbright: a layer that modulates by the diffuse colour doubles it.
-        if (s_overbright && (flags[i] & 0x22) == 0x22) {
-            adjusted[i] = (flags[i] & ~0x2u) | 0x4;
-            mtlFlags |= 0x2000;
-        }
-    }
-    return GrMaterialCreate(n, textures, ops, adjusted, coords, transforms, mtlFlags, sort);
 }
 
 }  // namespace
@@ -415,6 +404,7 @@ void ModelMtlSetsClear(ModelGeometry* g) {
 void ModelTexShutdown() {
     ModelEffectsShutdown();
     MtlSetFlushUnused();
+    MtlFormsShutdown();
     if (!s_builtins.made)
         return;
     for (HGrTexture texture : {s_builtins.black, s_builtins.missing, s_builtins.white})

@@ -27,6 +27,7 @@ TArray<ModelView>& Views() {
 }
 
 int s_highDetail;
+int s_reflectionPass;
 
 bool UnitLength(Coord3f v) {
     const float m = Dot(v, v);
@@ -98,6 +99,14 @@ void ModelViewPop() {
 
 void ModelPushHighDetail(bool on) {
     s_highDetail += on ? 1 : -1;
+}
+
+void ModelPushReflectionPass(bool on) {
+    s_reflectionPass += on ? 1 : -1;
+}
+
+bool ModelInReflectionPass() {
+    return s_reflectionPass != 0;
 }
 
 void ModelSetPosition(HModel model, Coord3f position, Coord3f forward, Coord3f up) {

@@ -120,6 +120,10 @@ void ModelViewPush();
 void ModelViewPop();
 // While non-zero every model shows its finest level of detail.
 void ModelPushHighDetail(bool on);
+// While non-zero models are drawn whole, never as their distant pictures
+// (the water's reflection and the finest detail ask it).
+void ModelPushReflectionPass(bool on);
+bool ModelInReflectionPass();
 
 // Placement. forward and up must have unit length (else the defaults
 // (0, 1, 0) and (0, 0, -1) stand in, logged); ModelSetPositionForward keeps

@@ -33,6 +33,8 @@ struct TextParam {
 // TextValidateCoded or TextSanitizeCoded first.
 const wchar_t* TextEncodeId(unsigned id);
 const wchar_t* TextEncodeParams(unsigned id, const TextParam params[]);
+// Plain characters as coded text: the string files' "%str1%" string around them.
+const wchar_t* TextEncodeLiteral(const wchar_t text[]);
 // The first segment's id (and key) of the text with new parameters.
 const wchar_t* TextEncodeCodedParams(const wchar_t codedString[], const TextParam params[]);
 const wchar_t* TextBufferEncodeId(TArray<wchar_t>* buffer, unsigned id);

@@ -52,6 +52,12 @@ const wchar_t* TextEncodeParams(unsigned id, const TextParam params[]) {
     return Checked(buffer);
 }
 
+const wchar_t* TextEncodeLiteral(const wchar_t text[]) {
+    const unsigned STR_LITERAL = 8;  // "%str1%" in every language's string file
+    const TextParam params[] = {{TEXT_PARAM_STR1, 0, text ? text : L""}, {}};
+    return TextEncodeParams(STR_LITERAL, params);
+}
+
 const wchar_t* TextEncodeCodedParams(const wchar_t codedString[], const TextParam params[]) {
     CheckCoded(codedString);
     TArray<wchar_t>* buffer = TextGetScratch(TextGetContext());

@@ -8,7 +8,6 @@
 
 namespace {
 
-const unsigned STR_LITERAL = 8;  // "%str1%": carries a literal as coded text
 
 }  // namespace
 
@@ -39,6 +38,5 @@ void ConstTimeClockText(uint64_t fileTime, unsigned flags, wchar_t text[CONST_TI
 const wchar_t* ConstTimeFormatClock(uint64_t fileTime, unsigned flags) {
     wchar_t text[CONST_TIME_CLOCK_CHARS];
     ConstTimeClockText(fileTime, flags, text);
-    const TextParam params[2] = {{TEXT_PARAM_STR1, 0, text}, {}};
-    return TextEncodeParams(STR_LITERAL, params);
+    return TextEncodeLiteral(text);
 }

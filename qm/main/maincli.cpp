@@ -281,7 +281,7 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     ClientLogStep("UiRootCreate");
     if (ParamGetFlag(PARAM_FLAG_LODFULL)) {
         ModelPushHighDetail(true);
-        PendingModelPushReflectionPass(1);
+        ModelPushReflectionPass(true);
     }
     DownloadCloseSplash();
     ClientLogStep("ClientOnStart done");

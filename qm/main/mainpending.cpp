@@ -11,7 +11,3 @@ void PendingCompositeDataLoad() {
 void PendingAgentDestroyAll(unsigned) {
     PendingLogNotThere("AgentDestroyAll");
 }
-
-void PendingModelPushReflectionPass(unsigned) {
-    PendingLogNotThere("ModelPushReflectionPass");
-}

@@ -13,6 +13,3 @@ void PendingLogNotThere(const char step[]);
 void PendingCompositeDataLoad();
 void PendingAgentDestroyAll(unsigned advance);
 
-// Model system: the reflection-pass push of the option "lodfull".
-void PendingModelPushReflectionPass(unsigned push);
-

@@ -21,7 +21,6 @@ const unsigned STR_POSITIVE = 4;
 const unsigned STR_NEGATIVE = 5;
 const unsigned TITLE_BAR_ART = 134732;
 const uint32_t TITLE_COLOR = 0xFFDCDCDC;
-const unsigned STR_LITERAL = 8;
 
 // The value's frame: the border's margins (6, 2, 6, 4) around the value.
 int ValueBorderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
@@ -165,8 +164,7 @@ int UiCtlPlusBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         *info->styles |= 0x20000;
         info->baseProc = UiCtlBtnProc;
         info->baseFlags = UI_BTN_CHECK;
-        const TextParam params[] = {{TEXT_PARAM_STR1, 0, L"+"}, {}};
-        info->baseParam = (uintptr_t)TextEncodeParams(STR_LITERAL, params);
+        info->baseParam = (uintptr_t)TextEncodeLiteral(L"+");
         return 0;
     }
     case FRAME_MSG_MEASURE: {

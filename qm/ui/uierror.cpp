@@ -12,7 +12,6 @@
 namespace {
 
 enum : unsigned {
-    STR_LITERAL = 8,  // "%str1%": carries a literal as coded text
     STR_TERRITORY_ADDRESS_SUFFIX = 17,
     STR_ERROR_WITH_CODE = 1240,
     STR_WITH_ADDRESS = 1241,
@@ -114,7 +113,7 @@ bool HasAddress(const NetAddress* address) {
 const wchar_t* AddressText(const NetAddress& address) {
     wchar_t text[32];
     AddrToString(address, text, 32, ADDR_FORMAT_HOST_PORT);
-    return WithLiteral(STR_LITERAL, text);
+    return TextEncodeLiteral(text);
 }
 
 // A code's text, or a kind's own string for it; rows whose third field is 1
@@ -143,7 +142,7 @@ const wchar_t* LoginText(const UiErrorRecord& record, bool* addressShown) {
     if (record.diag0) {
         wchar_t suffix[64];
         swprintf(suffix, 64, L"\n\n[%d:%u:%u:%d]", record.diag0, record.diag1, record.diag2, record.diag3);
-        text = TextConcatCoded(text, WithLiteral(STR_LITERAL, suffix));
+        text = TextConcatCoded(text, TextEncodeLiteral(suffix));
     }
     return text;
 }

@@ -63,7 +63,6 @@ enum : unsigned {
     STR_CHAT_LINE = 1643,
     STR_CHAT_LINE_OBSERVER = 1644,
     STR_CHAT_NAMED = 2067,
-    STR_LITERAL_ID = 8,  // "%str1%": carries a literal as coded text
     ART_DIALOG_IMAGES = 144535,
     // The caption buttons' art (128 x 32, six 21 x 21 images) has no known
     // file id yet: a setting to confirm against the content.
@@ -522,8 +521,7 @@ int UiRootProc(const FrameMsgHdr* hdr, void* p1, void*) {
         const ChatPlayerMsg* m = (const ChatPlayerMsg*)p1;
         const bool observer = m->channel == CHANNEL_OBSERVERS && UI_HOOK_OR(false, missionIsObserver, m->player);
         const wchar_t* name = UI_HOOK_OR(nullptr, playerGetName, m->player);
-        const TextParam inner[] = {{TEXT_PARAM_STR1, 0, name ? name : L""}, {}};
-        ChatLine(m->channel, observer ? STR_CHAT_LINE_OBSERVER : STR_CHAT_LINE, TextEncodeParams(STR_LITERAL_ID, inner),
+        ChatLine(m->channel, observer ? STR_CHAT_LINE_OBSERVER : STR_CHAT_LINE, TextEncodeLiteral(name),
                  TEXT_PARAM_SEGMENT1, m->a);
         break;
     }

@@ -112,6 +112,28 @@ TEST_F(ModelEffects, TheFileLoadsIntoTableBWithItsOpsConverted) {
     EXPECT_FALSE(MdlEffectAppendLayers(table, 9, 0, MDL_MAX_LAYERS, &full, &result));
 }
 
+TEST_F(ModelEffects, MaterialPathsAreKeyedRelativeToTheArtRoot) {
+    const std::wstring root = Models().Path("");  // the art root, ending with its separator
+    const std::wstring bare = root.substr(0, root.size() - 1);
+    const std::wstring folder = bare.substr(bare.rfind(L'\\') + 1);
+    const struct {
+        std::wstring path;
+        bool ok;
+        std::wstring key;
+    } cases[] = {
+        {root + L"Rich.AMAT", true, L"rich.amat"},
+        {root + L"fx\\Glow.amat", true, L"fx\\glow.amat"},
+        // A sibling folder sharing the root's letters lies outside it.
+        {bare + L"2\\rich.amat", true, L"..\\" + folder + L"2\\rich.amat"},
+        {L"Q:\\rich.amat", false, L""},
+    };
+    for (const auto& c : cases) {
+        wchar_t key[PATH_MAX_CHARS];
+        EXPECT_EQ(MdlEffectPathKey(c.path.c_str(), key, PATH_MAX_CHARS), c.ok) << c.path;
+        EXPECT_EQ(std::wstring(key), c.key) << c.path;
+    }
+}
+
 TEST_F(ModelEffects, EffectIdsMakeTheKeyThatLooksEffectsUp) {
     HModel model = Create("animated.mdl");
     ModelInstance* inst = ModelFromHandle(model);

@@ -153,10 +153,10 @@ protected:
 
     // Errors are those of the list only, each as a line of its own, besides
     // what the login screen asks of the generated archive that it does not
-    // hold yet: string files, art and sounds.
+    // hold yet: art and sounds.
     void ExpectCleanLog(const std::string& log, std::vector<std::string> allowedErrors = {}) {
         allowedErrors.insert(allowedErrors.end(),
-                             {"is beyond its string files", "E Texture 'C:\\art\\", "E Sound '0x"});
+                             {"E Texture 'C:\\art\\", "E Sound '0x"});
         EXPECT_EQ(log.find("Deadlock on shutdown"), std::string::npos) << log;
         // Every socket and lookup operation of the network client ended at its shutdown.
         EXPECT_EQ(log.find("NetCli: shutdown gave up"), std::string::npos) << log;

@@ -187,8 +187,7 @@ int DlgCustomizeListProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
             const unsigned pref = request->windowPrefs[i];
             ASSERT_TEXT(!FrameGetChild(id, pref), "!FrameGetChild(frameId, childCode)");
             const wchar_t* title = FrameGetTitle(window);
-            const TextParam params[] = {{TEXT_PARAM_STR1, 0, title ? title : L""}, {}};
-            const FrameId box = FrameCreate(id, 0x8300, pref, UiCtlBtnProc, (uintptr_t)TextEncodeParams(8, params));
+            const FrameId box = FrameCreate(id, 0x8300, pref, UiCtlBtnProc, (uintptr_t)TextEncodeLiteral(title));
             DlgSetChecked(box, PrefWindowIsVisible(pref));
         }
         FrameRegisterBroadcast(id, PREF_MSG_WINDOW_CHANGED);

@@ -35,7 +35,6 @@ Category s_categories[DLG_DEV_SOUND_CATEGORIES] = {
 const int CATEGORY_MIN = -4000;
 const float ROW_HEIGHT = 24;
 const float WIDTH = 404;
-const unsigned STR_LITERAL = 8;
 
 unsigned s_instance;
 
@@ -64,13 +63,8 @@ void ShowCategory(FrameId dialog, unsigned k) {
     SetText(dialog, DLG_DEV_SOUND_CATEGORY_FIRST + 3 * k + 2, text);
 }
 
-const wchar_t* Literal(const wchar_t text[]) {
-    const TextParam params[] = {{TEXT_PARAM_STR1, 0, text}, {}};
-    return TextEncodeParams(STR_LITERAL, params);
-}
-
 FrameId Label(FrameId dialog, unsigned code, unsigned style, const wchar_t name[]) {
-    return FrameCreate(dialog, style, code, CtlTextProc, (uintptr_t)Literal(name));
+    return FrameCreate(dialog, style, code, CtlTextProc, (uintptr_t)TextEncodeLiteral(name));
 }
 
 // One row: label, slider and value text side by side, rows from the top.
@@ -87,7 +81,7 @@ void Row(FrameId dialog, unsigned first, unsigned index, const wchar_t name[], i
 }
 
 void Create(FrameId dialog) {
-    FrameSetTitle(dialog, Literal(L"DlgDevSound"));
+    FrameSetTitle(dialog, TextEncodeLiteral(L"DlgDevSound"));
     unsigned index = 0;
     for (unsigned r = 0; r < DLG_DEV_SOUND_ROWS; ++r, ++index)
         Row(dialog, 3 * r, index, LISTENER[r].label, LISTENER[r].min, LISTENER[r].max, (int)s_listener[r]);

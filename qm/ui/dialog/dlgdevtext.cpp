@@ -78,13 +78,7 @@ const wchar_t* const COLOUR_TAGS[] = {L"@CinName",     L"@ItemCommon",  L"@ItemE
                                       L"@Label",       L"@Quest",       L"@Warning"};
 const uint32_t DESCRIPTION_COLOUR = 0xffc7f0fe;
 const unsigned STR_SAMPLE = 41;
-const unsigned STR_LITERAL = 8;
 const unsigned MARKUP_STYLE = 9;
-
-const wchar_t* Literal(const wchar_t text[]) {
-    const TextParam params[] = {{TEXT_PARAM_STR1, 0, text}, {}};
-    return TextEncodeParams(STR_LITERAL, params);
-}
 
 // The list: per style a sample in that style and its description, then
 // each colour tag in its colour.
@@ -95,14 +89,14 @@ void Fill(FrameId list) {
         FrameSetTextStyle(sample, style);
         TArray<wchar_t> text;
         DlgDevTextDescribeStyle(style, &text);
-        const FrameId description = CtlFrameListAddItem(list, {0, code++, CtlTextProc, (uintptr_t)Literal(text.Ptr())});
+        const FrameId description = CtlFrameListAddItem(list, {0, code++, CtlTextProc, (uintptr_t)TextEncodeLiteral(text.Ptr())});
         const uint32_t colour = DESCRIPTION_COLOUR;
         FrameSendMsg(description, CTLTEXT_MSG_SET_COLOR, (void*)&colour, nullptr);
     }
     for (const wchar_t* tag : COLOUR_TAGS) {
         wchar_t markup[64];
         swprintf(markup, 64, L"<c=%ls>%ls</c>", tag, tag);
-        const FrameId item = CtlFrameListAddItem(list, {0, code++, CtlTextMlProc, (uintptr_t)Literal(markup)});
+        const FrameId item = CtlFrameListAddItem(list, {0, code++, CtlTextMlProc, (uintptr_t)TextEncodeLiteral(markup)});
         FrameSetTextStyle(item, MARKUP_STYLE);
     }
 }
@@ -119,7 +113,7 @@ int DlgDevTextProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         CtlViewCreatePage(view, {0, CtlFrameListProc, 0});
         Fill(CtlViewGetPage(view));
         FramePushClass(id, UiCtlDlgProc, 89);
-        FrameSetTitle(id, Literal(L"DlgDevText"));
+        FrameSetTitle(id, TextEncodeLiteral(L"DlgDevText"));
         return result;
     }
     case FRAME_MSG_MEASURE: {

@@ -61,8 +61,7 @@ const wchar_t* KeyName(unsigned key) {
         return UiGetHooks().keyGetName(key);
     wchar_t literal[16];
     swprintf(literal, 16, L"#%u", key);
-    const TextParam params[] = {{TEXT_PARAM_STR1, 0, literal}, {}};
-    return TextEncodeParams(8, params);
+    return TextEncodeLiteral(literal);
 }
 
 const wchar_t* ActionInfo(unsigned action) {

@@ -94,6 +94,8 @@ TEST(PathHostile, IndicesPastTheirArrays) {
     ASSERT_EQ(portalCount, 2u);
     const size_t trapezoids = ground.content[2], xNodes = ground.content[4], yNodes = ground.content[5];
     const size_t sinks = ground.content[6], portalList = ground.content[10], portals = ground.content[9];
+    // The ground's first portal made to lead into a plane its partner is not in.
+    const uint32_t elsewhere = (good[portals + 4] | good[portals + 5] << 8) == 3 ? 2 : 3;
     const struct {
         const char* name;
         size_t at;
@@ -116,6 +118,7 @@ TEST(PathHostile, IndicesPastTheirArrays) {
         {"portal run", portals + 2, 2, portalTrapezoidCount},
         {"portal plane", portals + 4, 2, 4},
         {"portal paired twice", planes[1].content[9] + 6, 2, 2},  // plane 1's first portal takes link 2
+        {"portal into another plane", portals + 4, 2, elsewhere},
         {"props past the planes", props + 5, 2, 5},
     };
     for (const auto& c : cases) {
