@@ -232,6 +232,7 @@ void MapPrefSet(unsigned pref, unsigned value) {
             TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);
             ModelPushHighDetail(on);
+            ModelPushReflectionPass(on);
             break;
         }
         default:

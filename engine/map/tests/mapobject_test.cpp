@@ -16,6 +16,7 @@
 #include "engine/map/mapint.h"
 #include "engine/map/tests/maptest.h"
 #include "engine/map/terrain/terrain.h"
+#include "engine/model/model.h"
 
 namespace {
 
@@ -216,7 +217,9 @@ TEST_F(MapObject, Preferences) {
     // Without a map; twice the same value moves nothing twice.
     MapPrefSet(MAP_PREF_HIGH_DETAIL, 1);
     MapPrefSet(MAP_PREF_HIGH_DETAIL, 1);
+    EXPECT_TRUE(ModelInReflectionPass());
     MapPrefSet(MAP_PREF_HIGH_DETAIL, 0);
+    EXPECT_FALSE(ModelInReflectionPass());  // one move up, one down
     MapPrefSet(MAP_PREF_HIGH_DETAIL, 0);
     MapCinematicEnd();  // copes with no map
     MapApplyTerrainPrefs();
