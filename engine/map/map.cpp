@@ -182,6 +182,16 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
     return water;
 }
 
+void MapRenderReflection(float, unsigned, const HGrModel[]) {
+    Map* map = Need();
+    // The empty environment's water never reflects: there is no pass to draw.
+    const bool waterReflects = false;
+    if (!(map->drawFlags & MAP_DRAW_WATER) || !waterReflects)
+        return;
+    ASSERT_TEXT(!map->renderModels.Count(), "!map->renderModels.Count()");
+    MapTrace("reflection");
+}
+
 void MapCinematicBegin() {
     Map* map = Need();
     map->cinematic = 1;

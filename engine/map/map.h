@@ -34,6 +34,8 @@ void MapSetId(unsigned id);
 void MapUpdate(float elapsed, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]);
 bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
                uint32_t* clearColorOut);
+// The water's reflection pass: the caller's extra models may show in it.
+void MapRenderReflection(float elapsed, unsigned extraCount, const HGrModel extraModels[]);
 void MapCinematicBegin();
 void MapCinematicEnd();
 

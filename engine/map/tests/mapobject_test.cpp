@@ -173,6 +173,8 @@ TEST_F(MapObject, UpdateAndRenderOrder) {
     MapUpdate(0.02f, eye, target, up, viewDir);
     EXPECT_EQ(s_steps, "sound, environment, shore, visibility, lighting, terrain, props, ground cover, listener, ");
     s_steps.clear();
+    MapRenderReflection(0.02f, 0, nullptr);  // no water: no reflection pass
+    EXPECT_EQ(s_steps, "");
     TArray<HGrModel> models;
     bool clear = true;
     uint32_t color = 0;
