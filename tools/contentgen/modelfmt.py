@@ -16,6 +16,8 @@ loader, which it exists to test.
 """
 import struct
 
+from le import u8, u16, u32, i32, f32
+
 CONTAINER_TYPE = 2
 VERSION = 38
 
@@ -25,26 +27,6 @@ SIGHT_PLANES, CLASS_FLAGS, MATERIAL_NAMES, SKELETON_NAMES = 4011, 4012, 4013, 40
 
 # Model vertex formats: position 0x1, group 0x2, normal 0x4, diffuse 0x8, texture set i 0x10 << i.
 FVF_POSITION, FVF_GROUP, FVF_NORMAL, FVF_DIFFUSE, FVF_TEX0 = 0x1, 0x2, 0x4, 0x8, 0x10
-
-
-def u8(v):
-    return struct.pack("<B", v)
-
-
-def u16(v):
-    return struct.pack("<H", v)
-
-
-def u32(v):
-    return struct.pack("<I", v & 0xFFFFFFFF)
-
-
-def i32(v):
-    return struct.pack("<i", v)
-
-
-def f32(*values):
-    return struct.pack("<%df" % len(values), *values)
 
 
 def container(chunks, kind=CONTAINER_TYPE):

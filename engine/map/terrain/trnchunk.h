@@ -44,8 +44,8 @@ enum EChunkSide { SIDE_LEFT = 0, SIDE_RIGHT = 1, SIDE_UP = 2, SIDE_DOWN = 3, SID
 enum EChunkHandle {
     HANDLE_GEOSET,
     HANDLE_PENDING_GEOSET,
-    HANDLE_TEXTURE,
-    HANDLE_PENDING_TEXTURE,
+    HANDLE_TEXTURE,          // the chunk's material (HGrMaterial)
+    HANDLE_PENDING_TEXTURE,  // the texturing's next material
     HANDLE_MODEL,
     HANDLE_LIGHT_TEXTURE,
     HANDLE_EDGE_MODEL,

@@ -14,11 +14,9 @@ namespace {
 
 const unsigned TERRAIN_RENDER_PASS = 5;
 
-HGrMaterial MaterialOf(HandleRec* texture) {
-    const HGrTexture handle = HandleFromRec<HGrTexture>(texture);
-    const int op = GR_TEXOP_LOAD;
-    const uint32_t flags = 0;
-    return GrMaterialCreate(1, &handle, &op, &flags, nullptr, nullptr, 0, GR_SORT_DEFAULT);
+// The texturing hands each chunk its material in the texture slots.
+HGrMaterial MaterialOf(HandleRec* material) {
+    return HandleFromRec<HGrMaterial>(material);
 }
 
 void MakeCurrent(Chunk* chunk, unsigned pending, unsigned current) {
@@ -41,7 +39,6 @@ void CreateModel(Chunk* chunk) {
     const HGrGeometry geometry = GrGeometry(HandleFromRec<HGrGeoset>(handles[HANDLE_GEOSET]));
     const HGrMaterial material = MaterialOf(handles[HANDLE_TEXTURE]);
     const HGrModel model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
-    GrMaterialClose(material);
     if (!model)
         return;
     GrTransformPush(GR_TRANSFORM_WORLD);
@@ -66,9 +63,7 @@ void InstallModel(Chunk* chunk) {
             MakeCurrent(chunk, HANDLE_PENDING_GEOSET, HANDLE_GEOSET);
         }
         if (handles[HANDLE_PENDING_TEXTURE] && texHires == installedHires) {
-            const HGrMaterial material = MaterialOf(handles[HANDLE_PENDING_TEXTURE]);
-            GrModelSetSubmodelMaterial(model, 0, material);
-            GrMaterialClose(material);
+            GrModelSetSubmodelMaterial(model, 0, MaterialOf(handles[HANDLE_PENDING_TEXTURE]));
             MakeCurrent(chunk, HANDLE_PENDING_TEXTURE, HANDLE_TEXTURE);
         }
         // A change of detail waits until geoset and texture both have it.

@@ -8,8 +8,10 @@
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnchunk.h"
 #include "engine/map/terrain/trnheight.h"
+#include "engine/map/terrain/trnlightmap.h"
 #include "engine/map/terrain/trnshadow.h"
 #include "engine/map/terrain/trntask.h"
+#include "engine/map/terrain/trntexwork.h"
 #include "engine/map/terrain/trnupdate.h"
 
 const int TERRAIN_TYPE_CLIENT = 0;
@@ -86,6 +88,7 @@ struct TexMgr {
     TArray<wchar_t> textureFiles;  // terminated names one after another
     unsigned textureFileCount;
     unsigned quality;  // texture quality taken from the preferences; TRN_TEX_QUALITY_UNSET before
+    TexWork work;
 
     void Init();
 };

@@ -52,7 +52,7 @@ void TrnPrefsApply(Terrain* terrain) {
     TRN_ASSERT_CLIENT(terrain);
     if (terrain->textures.quality == s_prefs.texQuality)
         return;
-    terrain->textures.quality = s_prefs.texQuality;
+    ITerrain::TexSetQuality(terrain, s_prefs.texQuality);
     ITerrain::Rebuild(terrain);
     terrain->update.flags |= ITerrain::UPDATE_WINDOW_DIRTY;
     ITerrain::Flush(terrain);

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cwchar>
 
+#include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnshade.h"
 
 namespace {
 
@@ -86,15 +88,21 @@ void TrnSetShiny(Terrain* terrain, const wchar_t* name, float strength, float sc
     tex.hasShinyTexture = name != nullptr;
     if (name)
         AppendName(&tex.shinyTexture, name);
+    TrnApplyShinyConstants(tex);
 }
 
 void TrnSetTextureFiles(Terrain* terrain, unsigned count, const wchar_t* names) {
     TRN_ASSERT_CLIENT(terrain);
     ITerrain::TexMgr& tex = terrain->textures;
+    if (count > ITerrain::MAP_TILE_MAX_COUNT) {
+        LogPrintf(LOG_ERROR, "Terrain: %u textures, the first %u kept", count, ITerrain::MAP_TILE_MAX_COUNT);
+        count = ITerrain::MAP_TILE_MAX_COUNT;
+    }
     tex.textureFiles.Clear();
     tex.textureFileCount = count;
     for (unsigned i = 0; i < count; ++i, names += wcslen(names) + 1)
         AppendName(&tex.textureFiles, names);
+    ITerrain::TexSetEntries(&tex.work, count, tex.textureFiles.Ptr());
 }
 
 void TrnSetTextureVariant(Terrain* terrain, int variant) {

@@ -143,6 +143,7 @@ void Release(Terrain* terrain, const TrnCoordRect& rect) {
             ASSERT(HeadIsAt(queue, TASK_TEXTURE, coord));
             queue.PopHead(TASK_TEXTURE);
             chunk->FlagClear(CHUNK_FLAG_TEXTURING);
+            TexFreeWork(&terrain->textures.work);
         }
         const struct {
             uint32_t flag;
@@ -294,13 +295,6 @@ void InstallPending(Terrain* terrain) {
         InstallModel(chunk);
     }
     update.installList.Trunc(0);
-}
-
-void AddToInstallList(UpdateState* update, Chunk* chunk) {
-    if (ChunkIsBuilt(chunk) && !chunk->FlagTest(CHUNK_FLAG_AWAITING_INSTALL)) {
-        chunk->FlagSet(CHUNK_FLAG_AWAITING_INSTALL);
-        update->installList.Add(chunk->coord);
-    }
 }
 
 void StoreCornerHeights(const Terrain* terrain, Chunk* chunk) {
@@ -461,18 +455,6 @@ bool RunLight(Terrain* terrain, uint64_t* units) {
     return true;
 }
 
-// Until the texturing's steps exist, a texture task only takes the chunk's
-// level and sends it to installation.
-bool RunTexture(Terrain* terrain, uint64_t* /*units*/) {
-    if (Chunk* chunk = HeadChunkIfBuilt(terrain, TASK_TEXTURE)) {
-        chunk->textureLevel = chunk->lodLevel;
-        chunk->FlagClear(CHUNK_FLAG_QUEUED_TEXTURE);
-        AddToInstallList(&terrain->update, chunk);
-    }
-    terrain->taskQueue.PopHead(TASK_TEXTURE);
-    return true;
-}
-
 bool RunStep(Terrain* terrain, int type, uint64_t* units) {
     switch (type) {
         case TASK_BUILD:
@@ -484,13 +466,20 @@ bool RunStep(Terrain* terrain, int type, uint64_t* units) {
         case TASK_LIGHT:
             return RunLight(terrain, units);
         case TASK_TEXTURE:
-            return RunTexture(terrain, units);
+            return RunTextureTask(terrain, units);
         default:
             return false;
     }
 }
 
 }  // namespace
+
+void AddToInstallList(UpdateState* update, Chunk* chunk) {
+    if (ChunkIsBuilt(chunk) && !chunk->FlagTest(CHUNK_FLAG_AWAITING_INSTALL)) {
+        chunk->FlagSet(CHUNK_FLAG_AWAITING_INSTALL);
+        update->installList.Add(chunk->coord);
+    }
+}
 
 void UpdateState::Init() {
     lastStamp = 0;

@@ -94,6 +94,8 @@ void Flush(Terrain* terrain);
 // Runs tasks (even while updates are disabled) until the chunk's first build
 // is done or the queue holds nothing more for it.
 void BuildNow(Terrain* terrain, Chunk* chunk, uint32_t budget);
+// Queues a built chunk's pending pieces for installation, once.
+void AddToInstallList(UpdateState* update, Chunk* chunk);
 // Queues every resident chunk's build again under a new stamp.
 void Rebuild(Terrain* terrain);
 

@@ -63,6 +63,7 @@ void BuildHiresVertices(UpdateState* update, const Terrain* terrain, TrnCoord co
             }
         }
     }
+    AtlasChunkCoords(terrain, coord, update->hiresVertices.Ptr());
 }
 
 const uint16_t* HiresIndices() {

@@ -2,6 +2,7 @@
 
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
+#include "engine/gr/grmaterial.h"
 #include "engine/gr/grmodel.h"
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/grtexture.h"
@@ -27,13 +28,22 @@ protected:
             ITerrain::Run(terrain, BUDGET_FLUSH);
         chunk = terrain->chunkMgr.Lookup({0, 0});
         ASSERT_TRUE(chunk);
+        // The texturing has given the chunk its texture and model: the cases
+        // start from a chunk without them.
+        for (unsigned slot : {HANDLE_MODEL, HANDLE_TEXTURE, HANDLE_PENDING_TEXTURE}) {
+            HandleCloseSafe(chunk->handles[slot]);
+            chunk->handles[slot] = nullptr;
+        }
     }
     void TearDown() override {
         TrnDestroy(terrain);
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, savedQuality);
     }
     void PendTexture(bool hires) {
-        const HGrTexture texture = GrTextureCreateSolid(hires ? 0xFF00FF00 : 0xFF808080);
+        const HGrTexture solid = GrTextureCreateSolid(hires ? 0xFF00FF00 : 0xFF808080);
+        const int op = GR_TEXOP_LOAD;
+        const HGrMaterial texture = GrMaterialCreate(1, &solid, &op, nullptr, nullptr, nullptr, 0, GR_SORT_DEFAULT);
+        HandleClose(HandleToRec(solid));
         if (hires)
             chunk->FlagSet(CHUNK_FLAG_HIRES);
         else

@@ -63,6 +63,23 @@ protected:
         }
         return cost;
     }
+    // What the texturing charges for every resident chunk once, by its texture
+    // level: shadow bits, light rows, their compression, then for a baked
+    // chunk the blended levels in batches of 1000 and the small mips, and the
+    // finish.
+    uint64_t TextureCost() {
+        const uint64_t baked[4] = {300 + 2000 + 1000 + 43000 + 265 + 1000, 300 + 1000 + 601 + 11000 + 265 + 900,
+                                   300 + 210 + 151 + 3000 + 265 + 90, 300 + 125 + 38 + 1000 + 265 + 50};
+        uint64_t cost = 0;
+        for (unsigned y = 0; y < terrain->chunkDims.y; ++y) {
+            for (unsigned x = 0; x < terrain->chunkDims.x; ++x) {
+                const Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+                if (chunk)
+                    cost += chunk->FlagTest(CHUNK_FLAG_HIRES) ? 300 + 2000 + 1000 + 500 : baked[chunk->textureLevel];
+            }
+        }
+        return cost;
+    }
     unsigned Resident() {
         unsigned count = 0;
         for (unsigned y = 0; y < terrain->chunkDims.y; ++y)
@@ -181,7 +198,7 @@ TEST_F(TrnUpdateTest, BurstFollowsTheCameraStep) {
     EXPECT_EQ(terrain->update.burst, 5000u);
     Rebuild(terrain);
     camera[0] += 1.0f;
-    EXPECT_EQ(UpdateFrame(terrain, camera, camera, 1), 64u * (220 + 45) + DecimateCost());
+    EXPECT_EQ(UpdateFrame(terrain, camera, camera, 1), 64u * (220 + 45) + DecimateCost() + TextureCost());
     EXPECT_EQ(terrain->update.burst, 3u);
 }
 
@@ -216,12 +233,12 @@ TEST_F(TrnUpdateTest, EachFrameSpendsItsBudgetAndNoMore) {
     Frame(1.5f, 1.5f);
     ASSERT_EQ(terrain->taskQueue.Count(), 0u);
     // Twelve chunks rebuilt on the frame's 3000 units: 220 per build, 45 per
-    // predecimation, then the triangulation and modelling of each; what does
-    // not fit waits for the next frame.
+    // predecimation, then the triangulation and modelling of each, then their
+    // texturing; what does not fit waits for the next frame.
     Rebuild(terrain);
     std::vector<uint64_t> spent;
     uint64_t total = 0;
-    for (int frame = 0; frame < 16; ++frame) {
+    for (int frame = 0; frame < 1000 && (spent.empty() || spent.back()); ++frame) {
         spent.push_back(Frame(1.5f, 1.5f));
         EXPECT_LE(spent.back(), 3000u);
         total += spent.back();
@@ -229,7 +246,7 @@ TEST_F(TrnUpdateTest, EachFrameSpendsItsBudgetAndNoMore) {
     EXPECT_EQ(spent[0], 3000u);
     EXPECT_GT(spent[1], 2000u);
     EXPECT_EQ(spent.back(), 0u);
-    EXPECT_EQ(total, 12u * (220 + 45) + DecimateCost());
+    EXPECT_EQ(total, 12u * (220 + 45) + DecimateCost() + TextureCost());
     EXPECT_EQ(terrain->taskQueue.Count(), 0u);
 }
 

@@ -160,7 +160,11 @@ TEST_F(TrnVertexTest, HiresVerticesAreFourPerTile) {
         EXPECT_EQ(memcmp(v.normal, normal, sizeof(normal)), 0);
         EXPECT_EQ(v.uv[0], (float)c.x / 32);
         EXPECT_EQ(v.uv[1], (float)c.y / 32);
-        EXPECT_EQ(v.atlas[2][1], 0.0f);
+        // One texture everywhere: the base layer only, the other two sets on
+        // the atlas's blank slot (a one-texel square at its centre).
+        const TileAtlas& atlas = terrain->textures.work.atlas;
+        EXPECT_EQ(v.atlas[2][0], atlas.blankCentre[0] + ((c.corner & 1) ? atlas.texelSize[0] : 0.0f));
+        EXPECT_EQ(v.atlas[2][1], atlas.blankCentre[1] + ((c.corner & 2) ? atlas.texelSize[1] : 0.0f));
     }
     const uint16_t* indices = HiresIndices();
     const uint16_t first[12] = {0, 1, 2, 3, 2, 1, 4, 5, 6, 7, 6, 5};

@@ -9,7 +9,11 @@
 
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/tests/dx9capture.h"
+#include "engine/gr/grcombiner.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grmodeli.h"
+#include "engine/gr/grrender.h"
+#include "engine/model/mdlpriv.h"
 #include "tools/hostrun/hostfolder.h"
 
 namespace mdlscreen {
@@ -33,6 +37,16 @@ inline HGrDevice CreateDevice() {
 inline void Clear(HGrDevice dev) {
     const uint32_t clear = 0xFF000000 | BACKGROUND;
     GrDeviceClear(dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &clear);
+}
+
+// The instance's render model placed and drawn in the current pass.
+inline void DrawModel(HGrDevice dev, HModel model) {
+    ModelInstance* inst = ModelFromHandle(model);
+    ModelLoadWorldTransform(inst);
+    for (unsigned i = 0; i < IGrCombinerGetTransformCount(IGrModelFromHandle(inst->m_grModel)->m_combiner); ++i)
+        GrModelSetWorldTransform(inst->m_grModel, i);
+    GrModelSetCamera(inst->m_grModel);
+    GrDeviceRender(dev, 1, &inst->m_grModel, 0);
 }
 
 // What was drawn since the clear, as 0xRRGGBB; the frame ends.

@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/gr/grcombiner.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grlight.h"
-#include "engine/gr/grmodeli.h"
-#include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
 #include "engine/model/tests/mdltest.h"
 #include "engine/model/tests/screen/mdlscreen.h"
@@ -21,16 +18,6 @@ namespace {
 
 using namespace mdltest;
 using namespace mdlscreen;
-
-// The instance's render model placed and drawn in the current pass.
-void Draw(HGrDevice dev, HModel model) {
-    ModelInstance* inst = ModelFromHandle(model);
-    ModelLoadWorldTransform(inst);
-    for (unsigned i = 0; i < IGrCombinerGetTransformCount(IGrModelFromHandle(inst->m_grModel)->m_combiner); ++i)
-        GrModelSetWorldTransform(inst->m_grModel, i);
-    GrModelSetCamera(inst->m_grModel);
-    GrDeviceRender(dev, 1, &inst->m_grModel, 0);
-}
 
 TEST(ModelScreen, GeneratedModelInTheGameWindow) {
     ASSERT_TRUE(Models().ok);
@@ -50,8 +37,8 @@ TEST(ModelScreen, GeneratedModelInTheGameWindow) {
     ASSERT_FALSE(ModelIsLoaded(placeholder));
 
     Clear(dev);
-    Draw(dev, rich);
-    Draw(dev, placeholder);
+    DrawModel(dev, rich);
+    DrawModel(dev, placeholder);
     const std::vector<uint32_t> pixels = Capture(dev);
     SavePng(pixels, "model-screen.png");
 

@@ -1,0 +1,160 @@
+// The props' models: built the first time a prop is drawn, animated once a
+// frame (with a small spread of rates so that neighbouring props of one model
+// do not sway in step), collected for the renderer, and tested by rays.
+#include <cmath>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/rtlmath.h"
+#include "engine/gr/grmodel.h"
+#include "engine/gr/grtexture.h"
+#include "engine/map/props/propsint.h"
+#include "engine/services/postproc/postproc.h"
+
+namespace {
+
+const uint32_t MODEL_CREATE_PROP_40 = 0x40;
+const uint32_t MODEL_FILE_NO_FADE = 0x40;
+const unsigned SLOT_TEXTURE = 3, SLOT_CUBE_MAP = 4, SLOT_RENDER_TARGET = 5;
+const unsigned RENDER_TARGET = 3;
+const float RATE_FACTORS[] = {1.0f, 1.04f, 1.01f, 1.05f, 1.02f, 1.06f, 1.03f};
+const unsigned RATES = sizeof(RATE_FACTORS) / sizeof(RATE_FACTORS[0]);
+static_assert(RATES == 7);
+const float SHORTEST_RAY = 0.1f;
+
+FPropsCubeMap s_cubeMaps;
+
+Coord3f C3(const float v[3]) {
+    return Coord3f{v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+void PropsSetCubeMapSource(FPropsCubeMap source) {
+    s_cubeMaps = source;
+}
+
+void PropsBuildModel(Props* props, PropsProp* prop) {
+    ASSERT_TEXT(prop->modelData, "prop->modelData");
+    HGrTexture slots[MODEL_NUM_TEX_BLITIDS] = {};
+    if (!prop->textureName.empty())
+        slots[SLOT_TEXTURE] = GrTextureCreateFromFile(prop->textureName.c_str(), 0);
+    if ((prop->flags & PROPS_FLAG_CUBE_MAP) && s_cubeMaps)
+        slots[SLOT_CUBE_MAP] = s_cubeMaps(prop->position);
+    if (prop->flags & PROPS_FLAG_RENDER_TARGET) {
+        if (HGrTexture target = PostProcGetRenderTarget(RENDER_TARGET))
+            slots[SLOT_RENDER_TARGET] = HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(target)));
+    }
+    prop->model = ModelCreate(prop->modelData->name.c_str(), C3(prop->position),
+                              prop->flags & PROPS_FLAG_MODEL_40 ? MODEL_CREATE_PROP_40 : 0, slots);
+    for (HGrTexture texture : slots)
+        HandleCloseSafe(HandleToRec(texture));
+    PropsModelData* data = prop->modelData;
+    if (!(data->flags & PROPS_MODEL_BOUNDS)) {
+        data->flags |= PROPS_MODEL_BOUNDS;
+        ModelGetBoundsVector(prop->model, 0, &data->radius, &data->height, &data->depth);
+        if (ModelGetFlags(prop->model) & MODEL_FILE_NO_FADE)
+            data->flags |= PROPS_MODEL_NO_FADE;
+    }
+    ModelSetPosition(prop->model, C3(prop->position), C3(prop->forward), C3(prop->up));
+    if (prop->scale != 1)
+        ModelSetScale(prop->model, prop->scale);
+    if (!(prop->flags & PROPS_FLAG_ALWAYS_VISIBLE)) {
+        prop->radius = data->radius * prop->scale;
+        props->partition.InsertCircle(prop, prop->position, prop->radius);
+    }
+}
+
+void PropsUpdate(Props* props, bool reflection, float seconds, int frameStamp, TArray<HGrModel>* models,
+                 TArray<HGrModel>* secondModels) {
+    ASSERT_TEXT(props, "props");
+    ASSERT_TEXT(models, "models");
+    const HGrTexture target = PostProcGetRenderTarget(RENDER_TARGET);
+    if (target != props->renderTarget) {
+        props->renderTarget = target;
+        for (PropsProp* prop : props->propArray) {
+            if (prop->model && (prop->flags & PROPS_FLAG_RENDER_TARGET))
+                ModelSetBlitTexture(prop->model, SLOT_RENDER_TARGET, target);
+        }
+    }
+    if (reflection) {
+        for (PropsProp* prop : props->visible[1]) {
+            if (!prop->model)
+                PropsBuildModel(props, prop);
+            ModelAnimate(prop->model, prop->animationStamp == frameStamp ? 0 : seconds, models,
+                         MODEL_ANIMATE_FIXED_LOD);
+            prop->animationStamp = frameStamp;
+        }
+        return;
+    }
+    ++props->renderStamp;
+    props->grModels.Trunc(0);
+    unsigned rate = (unsigned)frameStamp % RATES;
+    for (PropsProp* prop : props->visible[0]) {
+        if (!prop->model)
+            PropsBuildModel(props, prop);
+        prop->grIndex = props->grModels.Count();
+        ModelAnimate(prop->model, prop->animationStamp == frameStamp ? 0 : seconds * RATE_FACTORS[rate],
+                     &props->grModels, 0);
+        prop->grCount = props->grModels.Count() - prop->grIndex;
+        prop->animationStamp = frameStamp;
+        prop->renderStamp = props->renderStamp;
+        rate = (rate + 1) % RATES;
+        PropsUpdateOpacity(props, seconds, prop);
+        models->Append(props->grModels.Ptr() + prop->grIndex, prop->grCount);
+        if (secondModels && (prop->flags & PROPS_FLAG_RENDER_TARGET))
+            secondModels->Append(props->grModels.Ptr() + prop->grIndex, prop->grCount);
+    }
+}
+
+bool PropsIntersectBounds(const Props* props, unsigned index, const float origin[3], const float direction[3],
+                          float* distance) {
+    const PropsProp* prop = PropsGetProp(props, index);
+    if (*distance < SHORTEST_RAY)
+        return false;
+    const PropsModelData* data = prop->modelData;
+    const float circle[3] = {prop->position[0], prop->position[1], prop->scale * data->radius};
+    const float span[2] = {direction[0] * *distance, direction[1] * *distance};
+    float t1, t2;
+    if (!MathIntersectSegmentCircle(circle, origin, span, &t1, &t2))
+        return false;
+    // Heights grow downward: the cylinder spans from its top (z - height) to its foot (z - depth).
+    const float top = prop->position[2] - prop->scale * data->height;
+    const float foot = prop->position[2] - prop->scale * data->depth;
+    const float z1 = origin[2] + direction[2] * *distance * t1, z2 = origin[2] + direction[2] * *distance * t2;
+    if ((z1 < top && z2 < top) || (z1 > foot && z2 > foot))
+        return false;
+    *distance = sqrtf(span[0] * span[0] + span[1] * span[1]) * t1;
+    return true;
+}
+
+bool PropsIntersectModel(const Props* props, unsigned index, const float origin[3], const float direction[3],
+                         float* distance) {
+    const PropsProp* prop = PropsGetProp(props, index);
+    if (!prop->model || prop->renderStamp != props->renderStamp)
+        return false;
+    ASSERT_TEXT(prop->grIndex + prop->grCount <= props->grModels.Count(),
+                "prop->grIndex + prop->grCount <= props->grModels.Count()");
+    bool hit = false;
+    for (unsigned i = prop->grIndex; i < prop->grIndex + prop->grCount; ++i)
+        hit |= GrModelIntersectRay(props->grModels[i], C3(origin), C3(direction), 0.01f, distance, 0);
+    return hit;
+}
+
+bool PropsIntersectRay(const Props* props, const float origin[3], const float direction[3], float* distance,
+                       int* propIndex, unsigned* propLayer) {
+    ASSERT_TEXT(props, "props");
+    ASSERT_TEXT(propIndex, "propIndex");
+    ASSERT_TEXT(propLayer, "propLayer");
+    bool hit = false;
+    *propIndex = 0;
+    *propLayer = 0;
+    for (const PropsProp* prop : props->visible[0]) {
+        unsigned layer;
+        if (prop->model && ModelIntersectRay(prop->model, C3(origin), C3(direction), 0, distance, &layer)) {
+            hit = true;
+            *propIndex = prop->index;
+            *propLayer = layer;
+        }
+    }
+    return hit;
+}

@@ -1,0 +1,179 @@
+// The expansion of the generator's stripped props chunk, judged against the
+// bloated chunk the generator makes of it with its own placement and
+// outline rules; then the rules one by one where they show.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/gr/img/tests/imgtest_guard.h"
+
+#include "engine/map/props/propsint.h"
+#include "engine/map/props/tests/propstest.h"
+
+namespace {
+
+using propstest::Chunk;
+using propstest::F32;
+using propstest::Generate;
+using propstest::Generated;
+
+Chunk Bloat(const Generated& g, const std::vector<uint8_t>& strip, std::vector<std::string>* log = nullptr) {
+    LogQueue* queue = LogQueueCreate(0);
+    TArray<uint8_t> out;
+    EXPECT_TRUE(PropsBloat((unsigned)strip.size(), strip.data(), g.Names(), nullptr, &out));
+    if (log) *log = propstest::LogLines(queue);
+    LogQueueDestroy(queue);
+    Chunk chunk;
+    EXPECT_TRUE(propstest::ReadChunk(out.Ptr(), out.Count(), &chunk));
+    return chunk;
+}
+
+// Integers exactly, floats within a few units in their last place (the
+// generator turns angles in double precision).
+void ExpectSame(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& theirs, const std::vector<bool>& isFloat,
+                unsigned recordBytes, size_t start, const char* what) {
+    ASSERT_EQ(ours.size(), theirs.size()) << what;
+    for (size_t at = 0; at < ours.size(); ++at) {
+        const bool floatField = at >= start && at + 4 <= ours.size() && isFloat[(at - start) % recordBytes];
+        if (floatField) {
+            const float a = F32(ours, at), b = F32(theirs, at);
+            EXPECT_NEAR(a, b, 1e-5f * (1 + std::fabs(b))) << what << " at " << at;
+            at += 3;
+        } else {
+            EXPECT_EQ(ours[at], theirs[at]) << what << " at " << at;
+        }
+    }
+}
+
+TEST(PropsBloat, AsTheGeneratorExpandsIt) {
+    const Generated& g = Generate();
+    ASSERT_TRUE(g.ok);
+    std::vector<std::string> log;
+    const Chunk ours = Bloat(g, g.strip, &log);
+    Chunk theirs;
+    ASSERT_TRUE(propstest::ReadChunk(g.bloat.data(), g.bloat.size(), &theirs));
+    EXPECT_EQ(ours.version, 17u);
+    // Collision records: x, y, z floats, then plane, flags, portal and plane beyond.
+    std::vector<bool> collision(24, false);
+    collision[0] = collision[4] = collision[8] = true;
+    ExpectSame(ours.section[1], theirs.section[1], collision, 24, 4, "collision points");
+    EXPECT_EQ(ours.section[2], theirs.section[2]) << "pathable list";
+    EXPECT_EQ(ours.section[3], theirs.section[3]) << "portal points";
+    EXPECT_EQ(ours.section[4], theirs.section[4]) << "ids";
+    EXPECT_EQ(ours.section[6], theirs.section[6]) << "textures";
+    // Placements: the records differ in length by their outlines; every field
+    // after the name index is a float but the flag and count bytes.
+    const std::vector<uint8_t>& a = ours.section[0];
+    const std::vector<uint8_t>& b = theirs.section[0];
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(LeGet16(&a[0]), 8u);
+    size_t at = 2;
+    for (unsigned i = 0; i < 8; ++i) {
+        EXPECT_EQ(LeGet16(&a[at]), LeGet16(&b[at])) << "prop " << i;
+        for (unsigned f = 0; f < 10; ++f)
+            EXPECT_NEAR(F32(a, at + 2 + 4 * f), F32(b, at + 2 + 4 * f), 1e-5f * (1 + std::fabs(F32(b, at + 2 + 4 * f))))
+                << "prop " << i << " field " << f;
+        EXPECT_EQ(a[at + 46], b[at + 46]) << "prop " << i;
+        const unsigned points = a[at + 47];
+        EXPECT_EQ(points, b[at + 47]);
+        for (unsigned k = 0; k < 2 * points; ++k) EXPECT_EQ(F32(a, at + 48 + 4 * k), F32(b, at + 48 + 4 * k));
+        at += 48 + 8 * points;
+    }
+    // The missing model file is logged and the bloat goes on without it.
+    bool logged = false;
+    for (const std::string& line : log) logged |= line.find("missing.col") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST(PropsBloat, PlacementRules) {
+    const Generated& g = Generate();
+    ASSERT_TRUE(g.ok);
+    const Chunk ours = Bloat(g, g.strip);
+    const std::vector<uint8_t>& s = ours.section[0];
+    auto field = [&s](unsigned prop, unsigned offset) {
+        size_t at = 2;
+        for (unsigned i = 0; i < prop; ++i) at += 48 + 8 * s[at + 47];
+        return F32(s, at + offset);
+    };
+    // Prop 0: angles 0, 0, 0 and scale code 128.
+    const float forward[3] = {field(0, 26), field(0, 30), field(0, 34)},
+                up[3] = {field(0, 14), field(0, 18), field(0, 22)};
+    EXPECT_EQ(forward[0], 0);
+    EXPECT_EQ(forward[1], 1);
+    EXPECT_EQ(forward[2], 0);
+    EXPECT_EQ(up[0], 0);
+    EXPECT_EQ(up[1], 0);
+    EXPECT_EQ(up[2], -1);
+    EXPECT_EQ(field(0, 38), 1.00390625f);
+    EXPECT_EQ(field(1, 38), 1.0f / 128);  // scale code 0
+    // The radius: scale x the model's bound of kind 0, else its last bound;
+    // the prop that keeps only its own outline keeps its radius too.
+    EXPECT_EQ(field(0, 42), 1.00390625f * 120);
+    EXPECT_NEAR(field(2, 42), (64 * 255.0f / 32768 + 1.0f / 128) * 80, 1e-4);
+    EXPECT_EQ(field(3, 42), 1.00390625f * 120);
+    EXPECT_EQ(field(5, 42), 0);  // no collision data
+    // The outline: the prop's position plus the offsets.
+    EXPECT_EQ(field(6, 48), 8990.0f);
+    EXPECT_EQ(field(6, 52), 8990.0f);
+    EXPECT_EQ(field(6, 64), 9000.0f);
+    EXPECT_EQ(field(6, 68), 9012.0f);
+}
+
+TEST(PropsBloat, WithoutPropsOnlyTheCountIsWritten) {
+    const Generated& g = Generate();
+    ASSERT_TRUE(g.ok);
+    const std::vector<uint8_t> strip = {0x92, 0x33, 0x58, 0x39, 18, 0, 0, 0, 4, 0, 0, 255};
+    const Chunk chunk = Bloat(g, strip);
+    EXPECT_EQ(chunk.version, 17u);
+    EXPECT_EQ(chunk.section[0], std::vector<uint8_t>({0, 0}));
+    EXPECT_EQ(chunk.section[1], std::vector<uint8_t>({0, 0, 0, 0}));
+    EXPECT_EQ(chunk.section[2], std::vector<uint8_t>({0, 0, 0, 0}));
+    EXPECT_FALSE(chunk.present[6]);
+}
+
+TEST(PropsBloat, DamagedStrippedChunksAreRefused) {
+    const Generated& g = Generate();
+    ASSERT_TRUE(g.ok);
+    LogQueue* log = LogQueueCreate(0);
+    for (size_t cut = 1; cut < g.strip.size(); ++cut) {
+        imgtest::CGuarded guarded(cut);
+        memcpy(guarded.Ptr(), g.strip.data(), cut);
+        TArray<uint8_t> out;
+        EXPECT_FALSE(PropsBloat((unsigned)cut, guarded.Ptr(), g.Names(), nullptr, &out)) << cut;
+        EXPECT_EQ(out.Count(), 0u) << cut;
+    }
+    EXPECT_FALSE(propstest::LogLines(log).empty());
+    struct Case {
+        const char* what;
+        size_t at;
+        uint8_t value;
+    } cases[] = {{"version", 4, 16}, {"magic", 0, 0x93}, {"name index", 8, 6}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> damaged = g.strip;
+        damaged[c.at] = c.value;
+        TArray<uint8_t> out;
+        EXPECT_FALSE(PropsBloat((unsigned)damaged.size(), damaged.data(), g.Names(), nullptr, &out)) << c.what;
+        EXPECT_FALSE(propstest::LogLines(log).empty()) << c.what;
+    }
+    // A texture section whose first byte is not 0.
+    std::vector<uint8_t> damaged = g.strip;
+    const size_t textures = damaged.size() - 1 - 2 * 4 - 2 - 1 - 1;
+    ASSERT_EQ(damaged[textures], 6);
+    damaged[textures + 1] = 1;
+    TArray<uint8_t> out;
+    EXPECT_FALSE(PropsBloat((unsigned)damaged.size(), damaged.data(), g.Names(), nullptr, &out));
+    LogQueueDestroy(log);
+}
+
+// A prop far out of the map whose outline cannot be rounded to whole units.
+TEST(PropsBloat, AnOutlineOutOfRangeFailsTheBloat) {
+    const Generated& g = Generate();
+    ASSERT_TRUE(g.ok);
+    std::vector<uint8_t> damaged = g.strip;
+    LePut32(&damaged[10], MathFloatBits(3e9f));  // prop 0's x
+    TArray<uint8_t> out;
+    EXPECT_FALSE(PropsBloat((unsigned)damaged.size(), damaged.data(), g.Names(), nullptr, &out));
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Props with real models on the recording back-end: the model built on first
+// sight with the bounds of its file, animated once a frame whatever the
+// passes, and faded while it stands between the camera and the target.
+#include <gtest/gtest.h>
+
+#include "engine/map/props/propsint.h"
+#include "engine/model/tests/mdlfixture.h"
+
+namespace {
+
+const float MAP[4] = {0, 0, 6144, 6144};
+
+class PropsModel : public mdltest::CModelFixture {
+protected:
+    void SetUp() override {
+        CModelFixture::SetUp();
+        ModelPushOffscreen(true);  // textures count as ready: models draw from the first frame
+        m_name = mdltest::Models().Path("animated.mdl");
+        m_props = PropsCreate(MAP, 2);
+        PropsPlacement placement{};
+        placement.position[0] = 1000;
+        placement.position[1] = 1000;
+        placement.forward[1] = 1;
+        placement.up[2] = -1;
+        placement.scale = 1;
+        m_prop = PropsCreateProp(m_props, 0, m_name.c_str(), placement);
+        placement.position[0] = 3000;
+        placement.flags = PROPS_FLAG_ALWAYS_VISIBLE;
+        PropsCreateProp(m_props, 1, m_name.c_str(), placement);
+    }
+    void TearDown() override {
+        PropsDestroy(m_props);
+        ModelPushOffscreen(false);
+        CModelFixture::TearDown();
+    }
+    // Looks along y at the height of the body's middle, through it or beside it.
+    void Look(bool through) {
+        const float x = through ? 1000.0f : 1200.0f;
+        const float camera[3] = {x, 700, -30}, target[3] = {x, 1300, -30};
+        PropsUpdateVisibility(m_props, camera, target, 1e9f, nullptr, nullptr);
+    }
+    void Frame(float seconds) {
+        TArray<HGrModel> models;
+        PropsUpdate(m_props, false, seconds, ++m_frame, &models, nullptr);
+        m_drawn = models.Count();
+    }
+
+    std::wstring m_name;
+    Props* m_props = nullptr;
+    PropsProp* m_prop = nullptr;
+    int m_frame = 0;
+    unsigned m_drawn = 0;
+};
+
+TEST_F(PropsModel, BuiltOnFirstSightWithItsFilesBounds) {
+    EXPECT_FALSE(PropsGetModel(m_props, 0));
+    Look(false);
+    ASSERT_EQ(m_props->visible[0].size(), 2u);
+    Frame(0.1f);
+    HModel model = PropsGetModel(m_props, 0);
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(ModelIsLoaded(model));
+    HandleClose(HandleToRec(model));
+    EXPECT_EQ(m_prop->modelData->flags & PROPS_MODEL_BOUNDS, PROPS_MODEL_BOUNDS);
+    EXPECT_EQ(m_prop->modelData->radius, 36);
+    EXPECT_EQ(m_prop->modelData->height, 72);
+    EXPECT_EQ(m_prop->radius, 36);  // in the partition now by the model's radius
+    EXPECT_GT(m_drawn, 0u);
+    EXPECT_EQ(m_prop->grCount * 2, m_drawn);  // both props, one model each
+    EXPECT_EQ(m_prop->animationStamp, m_frame);
+}
+
+TEST_F(PropsModel, BothPassesInOneFrameAnimateOnce) {
+    Look(false);
+    Frame(0.1f);
+    TArray<HGrModel> reflected;
+    PropsUpdate(m_props, true, 0.1f, m_frame, &reflected, nullptr);  // the same frame
+    EXPECT_GT(reflected.Count(), 0u);
+    EXPECT_EQ(m_prop->animationStamp, m_frame);
+    PropsUpdate(m_props, true, 0.1f, m_frame + 1, &reflected, nullptr);
+    EXPECT_EQ(m_prop->animationStamp, m_frame + 1);
+}
+
+TEST_F(PropsModel, FadesWhileItHidesTheTarget) {
+    Look(true);
+    // 1.5 s of waiting, then 2 a second down to 20 %.
+    for (unsigned i = 0; i < 6; ++i)
+        Frame(0.25f);
+    EXPECT_EQ(m_prop->opacity, 1);
+    EXPECT_EQ(m_prop->fadeTimer, 0);
+    Frame(0.25f);
+    EXPECT_EQ(m_prop->opacity, 0.5f);
+    Frame(0.25f);
+    EXPECT_EQ(m_prop->opacity, 0.2f);
+    // Looking beside it: half a second, then back at 4 a second.
+    Look(false);
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_EQ(m_prop->opacity, 0.2f);
+    Frame(0.25f);
+    EXPECT_EQ(m_prop->opacity, 1);
+    EXPECT_EQ(m_prop->fadeTimer, 1.5f);
+}
+
+TEST_F(PropsModel, RaysMeetItsCylinderAndItsDrawnModels) {
+    Look(false);
+    Frame(0.1f);
+    const float origin[3] = {1000, 700, -30}, direction[3] = {0, 1, 0};
+    float distance = 1000;
+    EXPECT_TRUE(PropsIntersectBounds(m_props, 0, origin, direction, &distance));
+    EXPECT_NEAR(distance, 300 - 36, 1e-2);
+    distance = 1000;
+    EXPECT_TRUE(PropsIntersectModel(m_props, 0, origin, direction, &distance));
+    EXPECT_NEAR(distance, 300 - 30, 1e-2);  // the body's face
+    const float beside[3] = {1200, 700, -30};
+    distance = 1000;
+    EXPECT_FALSE(PropsIntersectModel(m_props, 0, beside, direction, &distance));
+}
+
+}  // namespace
