@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/exe/file.h"
 #include "base/rtl/tests/logcapture.h"
 #include "engine/gr/grdevice.h"
@@ -29,7 +28,6 @@ const unsigned BROKEN_FILE = 0x4323;    // both damaged
 class MapObject : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        W9xInstall();
         s_device = CreateQuietDevice();
         GrDeviceSetDefault(s_device);
         s_folder = new HostFolder("map-object");

@@ -1,6 +1,7 @@
 // The generated map loaded into the map slot and driven as the game view
 // does each frame (MapUpdate, then MapRender into the model list), drawn by
-// the Direct3D 9 back-end under Wine and read back; the pictures are kept
+// the Direct3D 9 back-end under Wine and read back, textured by the terrain
+// (its tile texture file is absent: white) and lit by a stand-in sun; the pictures are kept
 // beside this test as PNGs (by ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grlight.h"
 #include "engine/gr/grmodel.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grtexture.h"
@@ -30,7 +32,6 @@ namespace {
 
 const unsigned WIDTH = 256, HEIGHT = 192;
 const uint32_t CLEAR = 0xFFFF00FF;
-const unsigned GRID = 64;
 
 void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
     if (!HostFolder::HaveTool("/usr/bin/convert"))
@@ -67,42 +68,30 @@ protected:
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, 0);
         GrTransformTestReset();
         maptest::LoadGeneratedIntoSlot();  // the client's own bloat of the downloaded map
+        // A white sun from the south-west, standing in for the environment's lights.
+        const uint32_t white = 0xFFFFFFFF;
+        sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
+        GrLightSetDirection(sun, {0.5f, 0.5f, 0.7071f}, false);
     }
     void TearDown() override {
+        GrLightClose(sun);
         MapDestroy();
         GrDeviceFlush(s_dev);
         GrTransformTestReset();
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, savedQuality);
     }
-    // Frames of the map's update until the terrain has built its window; the
-    // built chunks get a texture of grid lines (standing in for the
-    // texturing) so that their models go in.
+    // Frames of the map's update until the terrain has built and textured
+    // its window (the tile texture the map names is not there: it is white).
     void Settle(const float eye[3], const float target[3]) {
         const float up[3] = {0, 0, -1};
         float viewDir[3];
         Terrain* terrain = MapGet()->terrain;
-        for (unsigned frame = 0; frame < 2000; ++frame) {
+        for (unsigned frame = 0; frame < 5000; ++frame) {
             MapUpdate(0.02f, eye, target, up, viewDir);
             if (frame && !terrain->taskQueue.Count())
                 break;
         }
         ASSERT_EQ(terrain->taskQueue.Count(), 0u);
-        std::vector<uint32_t> texels(GRID * GRID);
-        for (unsigned y = 0; y < GRID; ++y)
-            for (unsigned x = 0; x < GRID; ++x)
-                texels[y * GRID + x] = (x % 4 == 0 || y % 4 == 0) ? 0xFF305020 : 0xFF90C060;
-        const void* bits[] = {texels.data()};
-        const HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_ARGB8888, {GRID, GRID}, 1, 0);
-        ASSERT_TRUE(texture);
-        for (unsigned y = 0; y < terrain->chunkDims.y; ++y) {
-            for (unsigned x = 0; x < terrain->chunkDims.x; ++x) {
-                ITerrain::Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
-                ASSERT_TRUE(chunk && chunk->FlagTest(CHUNK_FLAG_BUILT));
-                chunk->SetPendingTexture(HandleToRec(texture));
-                ITerrain::InstallModel(chunk);
-            }
-        }
-        HandleClose(HandleToRec(texture));
     }
     // One frame as the game view runs it: the update, then the render into
     // the model list under the view's transforms, then the device.
@@ -122,6 +111,7 @@ protected:
         return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
     }
     static HGrDevice s_dev;
+    HGrLight sun = nullptr;
     unsigned savedQuality = 0;
 };
 HGrDevice MapScreen::s_dev;
