@@ -108,7 +108,7 @@ void BuildGeosets(ModelGeometry* g) {
         levels[0] = GrGeosetCreateGrouped(s.head[4], s.head[5], s.vertices.Ptr(), s.head[1], s.indices[0].Ptr(),
                                           groups, 0);
         for (unsigned level = 1; level < 3; ++level) {
-            if (s.head[level + 1] == s.head[level])
+            if (s.Repeats(level))
                 levels[level] = HandleFromRec<HGrGeoset>(HandleDuplicate(HandleToRec(levels[level - 1])));
             else
                 levels[level] = GrGeosetCopy(levels[level - 1], s.head[level + 1], s.indices[level].Ptr(), 0);

@@ -34,12 +34,8 @@ struct Header {
     uint32_t texSourceFlag, classFlags;
     uint32_t lightCount, streakCount, streakSystemCount;
     uint32_t particleBytes, cloudCount, emitterCount, extraCount;
-    uint32_t geosetCount, visListCount, collisionCount, lightAnimCount, lightningCount;
+    uint32_t geosetCount, visListCount, collisionCount, meshCount, lightAnimCount, lightningCount;
 };
-
-uint64_t LightAnimBody(const uint8_t* h) {
-    return 7ull * LeGet32(h + 8) + 8ull * ((uint64_t)LeGet32(h + 12) + LeGet32(h + 16) + LeGet32(h + 20));
-}
 
 // Key times become ticks, stored in place as i32.
 void LightAnimTicks(uint8_t* rec) {
@@ -72,9 +68,6 @@ uint64_t ClothBody(const uint8_t* h) {
            8 * (renderEdges + simEdges) + 2 * simIndices + 18 * t;
 }
 
-uint64_t VisListBody(const uint8_t* h) {
-    return 8ull * LeGet32(h);
-}
 
 // A (least, most) pair of the effect parameters: ordered, and numbers.
 bool RangeOk(const uint8_t* pair) {
@@ -114,7 +107,7 @@ unsigned MtlCount(const ModelGeometry* g) {
 unsigned ReadLights(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
     if (!MdlReadFixed(cursor, h.lightCount, LIGHT_BYTES, &g->m_lights))
         return MODEL_ERR_LIGHTS;
-    if (!MdlReadRecords(cursor, h.lightAnimCount, 24, LightAnimBody, &g->m_lightAnims))
+    if (!MdlReadRecords(cursor, h.lightAnimCount, 24, MdlLightAnimBody, &g->m_lightAnims))
         return MODEL_ERR_LIGHTS;
     for (unsigned i = 0; i < g->m_lightAnims.Count(); ++i)
         LightAnimTicks(g->m_lightAnims.Rec(i));
@@ -215,8 +208,7 @@ bool ReadGeoset(ModelGeometry* g, CMdlCursor* cursor, MdlGeoset* s) {
     const unsigned vertexSize = GrFvfGetVertexSize(fvf);
     const uint32_t counts[3] = {i0, i1, i2};
     for (unsigned level = 0; level < 3; ++level) {
-        const bool repeated = level && counts[level] == counts[level - 1];
-        if (repeated)
+        if (s->Repeats(level))
             continue;
         const uint8_t* p = cursor->Take(2ull * counts[level]);
         if (!p)
@@ -446,6 +438,7 @@ unsigned ModelParseGeometry(ModelGeometry* g, const uint8_t* data, const uint8_t
     h.geosetCount = LeGet32(p + 68);
     h.visListCount = LeGet32(p + 72);
     h.collisionCount = LeGet16(p + 76);
+    h.meshCount = LeGet16(p + 78);
     h.lightAnimCount = LeGet16(p + 80);
     h.lightningCount = LeGet16(p + 82);
     if (g->m_layeredMtls.mtlCount > MODEL_MAX_LAYERED_MTLS || g->m_layeredMtls.layerCount > MODEL_MAX_LAYERED_LAYERS ||
@@ -456,9 +449,15 @@ unsigned ModelParseGeometry(ModelGeometry* g, const uint8_t* data, const uint8_t
     if ((result = ReadLights(g, &cursor, h)) || (result = ModelReadLayeredMtls(g, &cursor)) ||
         (result = ModelReadBinaryMtls(g, &cursor)) || (result = ReadCloths(g, &cursor, h)) ||
         (result = ReadLightning(g, &cursor, h)) || (result = ReadGeosets(g, &cursor, h)) ||
-        (result = ReadCollisionLayers(g, &cursor, h)) || (result = ReadStreaks(g, &cursor, h)))
+        (result = ReadCollisionLayers(g, &cursor, h)))
         return result;
-    if (!MdlReadRecords(&cursor, h.visListCount, 4, VisListBody, &g->m_visLists))
+    // The records after the collision layers: nothing here draws them; they are checked and passed over.
+    CMdlRecords meshes;
+    if (!MdlReadRecords(&cursor, h.meshCount, 12, MdlMeshBody, &meshes))
+        return MODEL_ERR_GEOSETS;
+    if ((result = ReadStreaks(g, &cursor, h)))
+        return result;
+    if (!MdlReadRecords(&cursor, h.visListCount, 4, MdlVisListBody, &g->m_visLists))
         return MODEL_ERR_VIS_LISTS;
     if ((result = ReadParticles(g, &cursor, h)))
         return result;

@@ -123,6 +123,12 @@ struct MdlGeoset {
     TArray<uint8_t> items;
 
     unsigned MaterialIndex() const { return head[0] & 0xFFFF; }
+    // A level of the previous level's count shares its list, unless the geoset
+    // says that level 2 lists its own.
+    bool Repeats(unsigned level) const {
+        return level && head[level + 1] == head[level] && !(level == 2 && head[0] & MDL_GEOSET_OWN_LEVEL2);
+    }
+    static const uint32_t MDL_GEOSET_OWN_LEVEL2 = 0x20000;  // in head word 0
 };
 
 struct MdlCollisionLayer {
@@ -281,8 +287,6 @@ void ModelLogLoadFailed(const wchar_t fileName[], unsigned result);
 void ModelFileNameKey(const wchar_t fileName[], wchar_t key[], unsigned chars);
 // The bloated streams of an archive file rebuilt from its stored stream (stream 0).
 void ModelRebloat(unsigned fileId);
-// The stored form's expansion into the bloated streams; false when it cannot.
-bool MdlDecompBloat(unsigned fileId, unsigned bytes, const void* data);
 // The graphics layer's vertex format of a model-file vertex format.
 uint32_t MdlFvfToGr(uint32_t modelFvf);
 // The model-file format and vertex size of a geoset rebuilt from its streams.

@@ -64,6 +64,20 @@ bool MdlReadRecords(CMdlCursor* cursor, unsigned count, unsigned headBytes, FMdl
     return false;
 }
 
+uint64_t MdlLightAnimBody(const uint8_t* h) {
+    return 7ull * LeGet32(h + 8) + 8ull * ((uint64_t)LeGet32(h + 12) + LeGet32(h + 16) + LeGet32(h + 20));
+}
+
+// A word, then index and vertex counts (neither 0), the 16-bit indices and the positions.
+uint64_t MdlMeshBody(const uint8_t* h) {
+    const uint32_t indices = LeGet32(h + 4), vertices = LeGet32(h + 8);
+    return indices && vertices ? 2ull * indices + 12ull * vertices : UINT64_MAX;
+}
+
+uint64_t MdlVisListBody(const uint8_t* h) {
+    return 8ull * LeGet32(h);
+}
+
 bool MdlReadFixed(CMdlCursor* cursor, uint64_t count, unsigned bytes, CMdlRecords* out) {
     out->Clear();
     if (count * bytes > cursor->Left())

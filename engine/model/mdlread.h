@@ -52,6 +52,13 @@ using FMdlBodySize = uint64_t (*)(const uint8_t* head);
 // is refused (the records read so far are dropped).
 bool MdlReadRecords(CMdlCursor* cursor, unsigned count, unsigned headBytes, FMdlBodySize bodySize,
                     CMdlRecords* out);
+// Body sizes of the geometry records that both the loader and the
+// expansion of stored files walk: light animations, the records after the
+// collision layers, visibility object lists.
+uint64_t MdlLightAnimBody(const uint8_t* head);
+uint64_t MdlMeshBody(const uint8_t* head);
+uint64_t MdlVisListBody(const uint8_t* head);
+
 // count fixed-size records.
 bool MdlReadFixed(CMdlCursor* cursor, uint64_t count, unsigned bytes, CMdlRecords* out);
 

@@ -100,6 +100,9 @@ void ModelLoadSightPlanes(HFile file, TArray<uint8_t>* flags, TArray<uint32_t>* 
 // Once per frame with the frame's elapsed seconds: the model clock and the
 // periodic purge of unused file records (every 10 s of model time).
 void ModelAdvanceTime(float seconds);
+// The wind the particle clouds of every model drift in (units per second).
+void ModelSetWind(Coord3f wind);
+Coord3f ModelGetWind();
 
 // The frame's drawing: ModelAdvanceTime, then the view point, then
 // ModelAnimate for every model to draw, which poses it (and what is linked to
@@ -162,3 +165,14 @@ bool ModelGetOverbright();
 // last model goes (the client sets it at start).
 void ModelSystemSetOption(unsigned value);
 void ModelSystemShutdown();
+
+// Stored model files (archive stream 0) expanded into the bloated stream (2)
+// and the collision container (11); a file of container type 5 also gives
+// its UI images (streams 1 and 12). False when a chunk failed to convert (the
+// streams are written all the same). With a state pointer a type 5 file takes
+// two calls, the images in the second; *state is null once the work is done,
+// and the data must stay unchanged until then.
+struct MdlBloatState;
+bool MdlDecompBloat(unsigned fileId, unsigned bytes, const void* data, MdlBloatState** state = nullptr);
+// Streams 1 and 12 of a model from its stored stream; true when it has a UI image.
+bool IMdlDecompUnpackUiImpostor(unsigned fileId);

@@ -3,6 +3,7 @@
 #include "qm/main/mainui.h"
 #include "qm/ui/uihooks.h"
 #include "qm/ui/account/actlogin.h"
+#include "qm/ui/char/uichselect.h"
 #include "qm/ui/controls/uictlnetstatus.h"
 #include "qm/ui/controls/uidlgnet.h"
 #include "qm/ui/dialog/dlgopt.h"
@@ -18,6 +19,7 @@
 #include "qm/const/consttextemb.h"
 #include "qm/download/download.h"
 #include "qm/main/maincli.h"
+#include "qm/main/mainredirect.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ UiHooks ProgramHooks() {
     hooks.pregameProc = UiPregameProc;
     hooks.optionsProc = DlgOptionsProc;
     hooks.reauthProc = UiReauthProc;
+    hooks.missionRedirect = MainRedirect;
     return hooks;
 }
 
@@ -80,7 +83,7 @@ int MainUiStart(const UiStartInfo* info) {
     const UiHooks hooks = ProgramHooks();
     UiSetHooks(&hooks);
     // The screens the pre-game scene hosts; those not built show as stand-ins.
-    const UiPregameScreens screens = {ActFrLoginProc, nullptr, nullptr, nullptr};
+    const UiPregameScreens screens = {ActFrLoginProc, UiCharSelectProc, nullptr, nullptr};
     UiPregameSetScreens(&screens);
     AlertSetGameWindowProc(GameWindow);
     if (!UiStart(info)) {
@@ -91,6 +94,7 @@ int MainUiStart(const UiStartInfo* info) {
     }
     s_started = true;
     s_framesPresented = 0;
+    MainRedirectStart();
     EventRegisterHandler(EVENT_RENDER, OnRendered, RENDER_COUNT_PRIORITY);
     return 1;
 }
@@ -102,6 +106,7 @@ void MainUiStop() {
     s_started = false;
     LogPrintf(LOG_INFO, "Client: %u frames presented", s_framesPresented);
     EventUnregisterHandler(EVENT_RENDER, OnRendered);
+    MainRedirectStop();
     // The icon caches outlive the screens that fill them.
     UiIconShutdown();
     UiShutdown();

@@ -9,6 +9,7 @@
 #include "engine/frame/frmdraw.h"
 #include "engine/text/text.h"
 #include "net/gamelib/gamelib.h"
+#include "qm/char/charsummary.h"
 #include "qm/lang/lang.h"
 #include "qm/net/cli/netcliapi.h"
 #include "qm/param/param.h"
@@ -287,9 +288,11 @@ void OnChildNotify(FrameId frame, const FrameMsgNotify& n) {
             }
         }
         break;
-    case UI_GAME_CHILD_PREGAME:
+    case UI_GAME_CHILD_PREGAME: {
+        // The scene raises its records as the notification's parameter.
+        void* const data = (void*)n.notifyParam;
         switch (code) {
-        case 6: UiGameOpenAccountCreate(frame, 0, (uintptr_t)n.notifyData); break;
+        case 6: UiGameOpenAccountCreate(frame, 0, (uintptr_t)data); break;
         case 7: UiGameOpenAccountPage(frame, 0); break;
         case 8: UiGameOpenAccountCreate(frame, 0x8000, 0); break;
         case 9: UiGameOpenAccountPage(frame, 0x2000); break;
@@ -298,35 +301,36 @@ void OnChildNotify(FrameId frame, const FrameMsgNotify& n) {
             SetDownloadMode(frame, DOWNLOAD_CHAR_CREATE);
             FrameSetStateFlag1000(n.frameId, false);
             FrameSendMsg(n.frameId, UI_PREGAME_MSG_SHOW_PAGE, nullptr, nullptr);
-            CreateChild(frame, UI_GAME_CHILD_STORE, 0x40, Screen(UiGetHooks().storeProc), (uintptr_t)n.notifyData);
+            CreateChild(frame, UI_GAME_CHILD_STORE, 0x40, Screen(UiGetHooks().storeProc), (uintptr_t)data);
             break;
         }
         case 11:
-            if (n.notifyData)
-                UiGameOnLogin(frame, *(const UiLoginRecord*)n.notifyData);
+            if (data)
+                UiGameOnLogin(frame, UiGameLoginRecordOf(*(const NetCliLoginResult*)data));
             break;
         case 12:
-            if (n.notifyData) {
-                UiCharacterChoice choice = *(const UiCharacterChoice*)n.notifyData;
+            if (data) {
+                UiCharacterChoice choice = UiGameChoiceOf(*(const UiCharSelectPlayInfo*)data);
                 SetGameCharacter(choice);
                 choice.mission = UI_MISSIONS;
                 memset(choice.gameKey, 0, sizeof(choice.gameKey));
                 UiGameEnterWorld(frame, choice);
             }
             break;
-        case 13: SetTitleText((const wchar_t*)n.notifyData); break;
+        case 13: SetTitleText((const wchar_t*)data); break;
         case 14:
             CreateConnecting(frame, UI_GAME_CHILD_HOME_CONNECTING);
             s_flags |= UI_GAME_HOME_REDIRECT;
-            if (n.notifyData)
+            if (data)
                 s_flags |= UI_GAME_HOME_TARGET;
             else
                 s_flags &= ~UI_GAME_HOME_TARGET;
-            UI_HOOK(missionRedirectHome, n.notifyData);
+            UI_HOOK(missionRedirectHome, data);
             break;
         default: break;
         }
         break;
+    }
     case UI_GAME_CHILD_HOME_CONNECTING:
     case UI_GAME_CHILD_CONNECTING: {
         const bool request = FrameGetChildCode(n.frameId) == UI_GAME_CHILD_CONNECTING;
@@ -426,6 +430,33 @@ void OnDestroy() {
 }
 
 }  // namespace
+
+UiLoginRecord UiGameLoginRecordOf(const NetCliLoginResult& result) {
+    UiLoginRecord record = {};
+    memcpy(record.accountKey, result.accountGuid, sizeof(record.accountKey));
+    record.accountName = result.accountName;
+    const uint64_t words[2] = {result.featureWord1, result.featureWord2};
+    memcpy(record.accountWords, words, sizeof(record.accountWords));
+    return record;
+}
+
+UiCharacterChoice UiGameChoiceOf(const UiCharSelectPlayInfo& info) {
+    ASSERT_TEXT(info.statusOverride < UI_FRIEND_STATUSES, "statusOverride < FRIEND_STATUSES");
+    UiCharacterChoice choice = {};
+    memcpy(choice.gameKey, info.key, sizeof(choice.gameKey));
+    choice.characterName = info.name;
+    choice.mission = UI_MISSIONS;
+    choice.status = info.statusOverride;
+    CharSummaryFields fields;
+    const unsigned bytes = info.summaryBytes < sizeof(info.summary) ? info.summaryBytes : sizeof(info.summary);
+    // The oldest records (the appearance alone) name no destination.
+    choice.hasSummary = bytes > 8 && CharSummaryUnpack(bytes, info.summary, &fields, nullptr);
+    if (choice.hasSummary) {
+        choice.summaryMission = fields.mapId;
+        memcpy(choice.summaryGameKey, fields.guildKey, sizeof(choice.summaryGameKey));
+    }
+    return choice;
+}
 
 UiGameRequest UiGameRequestNone() {
     return {{}, 0, -1, UI_MISSIONS, NETCLI_TERRITORY_CURRENT, UI_REQUEST_NONE};

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "qm/net/cli/netcliapi.h"
 #include "qm/ui/uihooks.h"
 
 // Children of the Game frame.
@@ -63,6 +64,17 @@ struct UiLoginRecord {
     uint8_t storedGameKey[16];
 };
 
+// The select screen's play notification: the character's key and name, its
+// summary record as the services sent it, and the friend status to show.
+struct UiCharSelectPlayInfo {
+    uint32_t key[4];
+    wchar_t name[20];
+    uint32_t summaryBytes;
+    uint8_t summary[64];
+    uint32_t statusOverride;  // below UI_FRIEND_STATUSES
+};
+const unsigned UI_FRIEND_STATUSES = 4;
+
 // A character chosen or made, as the front-end screens report it: its game
 // key and name, and the summary's mission and game key when it has one.
 struct UiCharacterChoice {
@@ -74,6 +86,12 @@ struct UiCharacterChoice {
     uint32_t summaryMission;
     uint8_t summaryGameKey[16];
 };
+
+// The login record the login screen reports (the network client's login
+// result) as the Game frame keeps it.
+UiLoginRecord UiGameLoginRecordOf(const NetCliLoginResult& result);
+// The character to play from the select screen's notification.
+UiCharacterChoice UiGameChoiceOf(const UiCharSelectPlayInfo& info);
 
 UiGameRequest UiGameRequestNone();
 UiGameRequest UiGameRequestByKey(const uint8_t key[16]);

@@ -126,6 +126,18 @@ def _geoset(g):
     return bytes(out)
 
 
+def cloth_arrays(c):
+    """The arrays a cloth block carries in both its forms, after its head."""
+    out = bytearray(b"".join(u32(n) for n in c["groups"]) + b"".join(u32(b) for b in c["bones"]))
+    out += b"".join(u32(n) for n in c["values"])
+    for pos, uvs in c["vertices"]:
+        out += f32(*pos) + b"".join(f32(*uv) for uv in uvs)
+    out += b"".join(u16(i) for i in c["indices"])
+    for bone, kind, point, vector, radius in c["attachments"]:
+        out += u32(bone) + u32(kind) + f32(*point) + f32(*vector) + f32(radius)
+    return bytes(out)
+
+
 def _cloth(c):
     """A full cloth block: c = {groups, bones, mtl, flags, sets, vertices: [(pos, uvs)], indices, locked,
     values, attachments: [(bone, type, point, vector, radius)], render_edges: [(a, b, rest)]}; static only."""
@@ -135,19 +147,14 @@ def _cloth(c):
             u32(len(c["attachments"])) + u16(0) + u16(len(c["render_edges"])) + u16(0) + u16(0) + u32(0))
     assert len(head) == 46
     out = bytearray(head)
-    out += b"".join(u32(n) for n in c["groups"]) + b"".join(u32(b) for b in c["bones"])
-    out += b"".join(u32(n) for n in c["values"])
-    for pos, uvs in c["vertices"]:
-        out += f32(*pos) + b"".join(f32(*uv) for uv in uvs)
-    out += b"".join(u16(i) for i in c["indices"])
-    for bone, kind, point, vector, radius in c["attachments"]:
-        out += u32(bone) + u32(kind) + f32(*point) + f32(*vector) + f32(radius)
+    out += cloth_arrays(c)
     out += b"".join(u16(a) + u16(b) for a, b, _ in c["render_edges"])
     out += b"".join(f32(rest) for _, _, rest in c["render_edges"])
     return bytes(out)
 
 
-def geometry_chunk(d):
+def geometry_parts(d):
+    """The geometry chunk's sections by name (without the header), and the counts its header takes."""
     tsf = d.get("tex_source_flag", 0)
     layered, layered_layers = _layered_materials(d.get("layered", []), tsf)
     binary, binary_layers, consts, transforms = _binary_materials(d.get("binary", []), tsf)
@@ -155,46 +162,40 @@ def geometry_chunk(d):
     clouds, emitters, extras = d.get("clouds", []), d.get("emitters", []), d.get("extras", [])
     cloths, lightning = d.get("cloths", []), d.get("lightning", [])
     streaks, systems = d.get("streaks", []), d.get("streak_systems", [])
-    geosets, layers, vis_lists = d.get("geosets", []), d.get("collision", []), d.get("vis_lists", [])
-    build_flags = (0x20 if cloths else 0) | (0x80 if lightning else 0)
-    particle_bytes = 88 * len(clouds) + 80 * len(emitters) + 24 * len(extras)
-
-    header = (u32(VERSION) + u32(0) + u32(build_flags) + u32(d.get("skel_signature", 0)) +
-              u32(d.get("vis_signature", 0)) + u32(0) + u8(len(d.get("layered", []))) +
-              u8(len(d.get("binary", []))) + u16(consts) + u8(layered_layers) + u8(binary_layers) + u16(transforms) +
-              u32(tsf) + u32(d.get("class_flags", 0)) + f32(0, 0) + u8(len(lights)) + u8(len(streaks)) +
-              u8(len(systems)) + u8(0) + u32(particle_bytes) + u32(len(clouds)) + u32(len(emitters)) +
-              u32(len(extras)) + u32(len(geosets)) + u32(len(vis_lists)) + u16(len(layers)) + u16(0) + u16(0) +
-              u16(len(lightning)))
-    assert len(header) == 84
-    out = bytearray(header)
-    for kind, rgb, intensity, near, far in lights:
-        out += u8(kind) + bytes(rgb) + f32(intensity, near, far) + bytes(12)
-    out += layered + binary
-    if cloths:
-        out += u32(0) + u32(len(cloths)) + b"".join(_cloth(c) for c in cloths)
-    if lightning:
-        for system in lightning:
-            out += (u32(system["flags"]) + u32(system["mtl"]) + f32(*system["lifetime"], system["flicker"]) +
-                    u32(system["segments"]) + f32(*system["params"]) + u32(len(system["sources"])) +
-                    u32(len(system["targets"])))
-        for system in lightning:
-            for kind, period, radius, mask in system["sources"]:
-                out += u32(0) + u32(kind) + f32(period, radius) + u32(0) + u32(mask)
-        for system in lightning:
-            for kind, radius in system["targets"]:
-                out += u32(0) + u32(kind) + f32(radius) + u32(0)
-    out += b"".join(_geoset(g) for g in geosets)
+    layers, vis_lists = d.get("collision", []), d.get("vis_lists", [])
+    parts = {"layered_layers": layered_layers, "binary_layers": binary_layers, "consts": consts,
+             "transforms": transforms, "layered": layered, "binary": binary}
+    parts["lights"] = b"".join(u8(kind) + bytes(rgb) + f32(intensity, near, far) + bytes(12)
+                               for kind, rgb, intensity, near, far in lights)
+    parts["cloths"] = b"".join(_cloth(c) for c in cloths)
+    out = bytearray()
+    for system in lightning:
+        out += (u32(system["flags"]) + u32(system["mtl"]) + f32(*system["lifetime"], system["flicker"]) +
+                u32(system["segments"]) + f32(*system["params"]) + u32(len(system["sources"])) +
+                u32(len(system["targets"])))
+    for system in lightning:
+        for kind, period, radius, mask in system["sources"]:
+            out += u32(0) + u32(kind) + f32(period, radius) + u32(0) + u32(mask)
+    for system in lightning:
+        for kind, radius in system["targets"]:
+            out += u32(0) + u32(kind) + f32(radius) + u32(0)
+    parts["lightning"] = bytes(out)
+    parts["geosets"] = b"".join(_geoset(g) for g in d.get("geosets", []))
+    out = bytearray()
     for layer in layers:
         out += u32(len(layer["indices"])) + u32(len(layer["positions"]))
         out += b"".join(u16(i) for i in layer["indices"])
         out += b"".join(f32(*p) for p in layer["positions"])
+    parts["collision"] = bytes(out)
+    out = bytearray()
     for mtl, bone in streaks:
         out += u32(0) + u32(mtl) + i32(bone) + u32(0)
     for kind, streak, life, period, scale, anim_hash in systems:
         out += u32(kind) + u32(streak) + bytes(60) + f32(life, period, scale) + u32(anim_hash)
-    for pairs in vis_lists:
-        out += u32(len(pairs)) + b"".join(u32(k) + u32(i) for k, i in pairs)
+    parts["streaks"] = bytes(out)
+    parts["vis_lists"] = b"".join(u32(len(pairs)) + b"".join(u32(k) + u32(i) for k, i in pairs)
+                                  for pairs in vis_lists)
+    out = bytearray()
     for c in clouds:
         across, down, first, frames, fps = c.get("flipbook", (0, 0, 0, 0, 0.0))
         rec = (u32(c.get("flags", 0)) + i32(c["bone"]) + u32(c["mtl"]) + u32(c.get("scale_hash", 0)) +
@@ -214,7 +215,44 @@ def geometry_chunk(d):
     out += b"".join(item16 for item16, _, _ in extras)
     out += b"".join(item4 for _, item4, _ in extras)
     out += b"".join(u32(kind) for _, _, kind in extras)
+    parts["particles"] = bytes(out)
+    return parts
+
+
+def geometry_chunk(d):
+    parts = geometry_parts(d)
+    lights = d.get("lights", [])
+    clouds, emitters, extras = d.get("clouds", []), d.get("emitters", []), d.get("extras", [])
+    cloths, lightning = d.get("cloths", []), d.get("lightning", [])
+    streaks, systems = d.get("streaks", []), d.get("streak_systems", [])
+    geosets, layers, vis_lists = d.get("geosets", []), d.get("collision", []), d.get("vis_lists", [])
+    build_flags = d.get("build_flags", 0) | (0x20 if cloths else 0) | (0x80 if lightning else 0)
+
+    header = (u32(VERSION) + u32(0) + u32(build_flags) + u32(d.get("skel_signature", 0)) +
+              u32(d.get("vis_signature", 0)) + u32(0) + u8(len(d.get("layered", []))) +
+              u8(len(d.get("binary", []))) + u16(parts["consts"]) + u8(parts["layered_layers"]) +
+              u8(parts["binary_layers"]) + u16(parts["transforms"]) +
+              u32(d.get("tex_source_flag", 0)) + u32(d.get("class_flags", 0)) + f32(*d.get("lod_errors", (0, 0))) +
+              u8(len(lights)) + u8(len(streaks)) + u8(len(systems)) + u8(0) + u32(len(parts["particles"])) +
+              u32(len(clouds)) + u32(len(emitters)) + u32(len(extras)) + u32(len(geosets)) + u32(len(vis_lists)) +
+              u16(len(layers)) + u16(len(d.get("meshes", []))) + u16(0) + u16(len(lightning)))
+    assert len(header) == 84
+    out = bytearray(header)
+    out += parts["lights"] + parts["layered"] + parts["binary"]
+    if cloths:
+        out += u32(len(parts["cloths"])) + u32(len(cloths)) + parts["cloths"]
+    out += parts["lightning"] + parts["geosets"] + parts["collision"]
+    out += mesh_records(d.get("meshes", []))
+    out += parts["streaks"] + parts["vis_lists"] + parts["particles"]
     return bytes(out)
+
+
+def mesh_records(meshes):
+    """The records counted at header offset 78, after the collision layers: {u32 word, u32 index count,
+    u32 vertex count, the u16 indices, the positions}."""
+    return b"".join(u32(m.get("word", 0)) + u32(len(m["indices"])) + u32(len(m["positions"])) +
+                    b"".join(u16(i) for i in m["indices"]) + b"".join(f32(*p) for p in m["positions"])
+                    for m in meshes)
 
 
 # Skeleton chunk.
@@ -230,7 +268,38 @@ def _levels_left(bones):
     return sum(1 - (flags & 0xFF) for _, flags, _ in bones)
 
 
+def skeleton_parts(d):
+    """The skeleton chunk's sections that the stored form keeps as they are, by name."""
+    bones = d["bones"]
+    parts = {}
+    parts["bounds"] = b"".join(u32(index) + f32(x, y, z) for index, x, y, z in d.get("bounds", []))
+    parts["attach_points"] = b"".join(u32(key) + u32(bone) + f32(*offset) + u32(0)
+                                      for key, bone, offset in d.get("attach_points", []))
+    parts["bone_heads"] = b"".join(f32(*rest) + u32(flags) for rest, flags, _ in bones)
+    parts["vis_tracks"] = b"".join(u32(0) + u32(len(words)) + u32(0) + b"".join(u32(w) for w in words)
+                                   for words in d.get("vis_tracks", []))
+    parts["deformers"] = b"".join(u32(0) + u32(seq_id) + u32(sub) + u32(len(numbers)) +
+                                  b"".join(u32(n) for n in numbers)
+                                  for seq_id, sub, numbers in d.get("deformers", []))
+    parts["sound_map"] = b"".join(u32(path) + u32(word) + u32(event)
+                                  for path, word, event in sorted(d.get("sound_map", []), key=lambda m: m[2]))
+    parts["tex_anim_heads"] = b"".join(f32(*offset) + u32(flags) + u32(anim_hash)
+                                       for offset, flags, anim_hash, _ in d.get("tex_anims", []))
+    parts["color_tracks"] = b"".join(u32(anim_hash) + u32(len(keys)) + b"".join(i32(t) for t, _ in keys) +
+                                     b"".join(u32(c) for _, c in keys) for anim_hash, keys in d.get("color_tracks", []))
+    parts["scale_tracks"] = b"".join(u32(anim_hash) + u32(len(keys)) + b"".join(f32(t) for t, _ in keys) +
+                                     b"".join(f32(v) for _, v in keys) for anim_hash, keys in d.get("scale_tracks", []))
+    parts["float_tracks"] = b"".join(u32(anim_hash) + u32(len(keys)) + b"".join(i32(t) for t, _ in keys) +
+                                     b"".join(f32(v) for _, v in keys) for anim_hash, keys in d.get("float_tracks", []))
+    parts["byte_tracks"] = b"".join(u32(anim_hash) + u32(len(keys)) + b"".join(i32(t) for t, _ in keys) +
+                                    b"".join(u8(v) for _, v in keys) for anim_hash, keys in d.get("byte_tracks", []))
+    parts["vec4_tracks"] = b"".join(u32(anim_hash) + u32(len(keys)) + b"".join(i32(t) for t, _ in keys) +
+                                    b"".join(f32(*v) for _, v in keys) for anim_hash, keys in d.get("vec4_tracks", []))
+    return parts
+
+
 def skeleton_chunk(d):
+    parts = skeleton_parts(d)
     bounds, points, bones = d.get("bounds", []), d.get("attach_points", []), d["bones"]
     vis_tracks, actions, sequences = d.get("vis_tracks", []), d.get("actions", []), d["sequences"]
     deformers, sound_defs, sound_map = d.get("deformers", []), d.get("sound_defs", []), d.get("sound_map", [])
@@ -243,51 +312,31 @@ def skeleton_chunk(d):
               f32(d.get("scale_factor", 0)) + u32(len(bones)) + i32(d.get("pop_count", _levels_left(bones))) +
               u32(len(points)) +
               u32(len(vis_tracks)) + u16(len(actions)) + u16(len(events)) + u32(len(sound_defs)) +
-              u32(len(sound_map)) + u32(len(tex_anims)) + u32(0) + u16(len(color_tracks)) + u16(len(deformers)) +
+              u32(len(sound_map)) + u32(len(tex_anims)) + u32(d.get("tex_anim_word", 0)) + u16(len(color_tracks)) +
+              u16(len(deformers)) +
               u8(len(scale_tracks)) + u8(len(float_tracks)) + u8(len(byte_tracks)) + u8(len(vec4_tracks)))
     assert len(header) == 88
     out = bytearray(header)
-    for index, x, y, z in bounds:
-        out += u32(index) + f32(x, y, z)
-    for key, bone, offset in points:
-        out += u32(key) + u32(bone) + f32(*offset) + u32(0)
-    for rest, flags, _ in bones:
-        out += f32(*rest) + u32(flags)
+    out += parts["bounds"] + parts["attach_points"] + parts["bone_heads"]
     for _, _, keys in bones:
         translations, rotations, scales = keys
         out += u16(len(translations)) + u16(len(rotations)) + u16(len(scales))
         out += _track(translations) + _track(rotations) + _track(scales)
-    for words in vis_tracks:
-        out += u32(0) + u32(len(words)) + u32(0) + b"".join(u32(w) for w in words)
+    out += parts["vis_tracks"]
     out += b"".join(i32(t) for t, _ in actions) + b"".join(u8(i) for _, i in actions)
     for s in sequences:
         out += (u8(s.get("lineage", 0)) + u32(s["id"]) + u32(s["start"]) + u32(s["end"]) + u8(s.get("first", 0)) +
                 u8(s.get("end_action", 0)) + u32(s.get("loop", 0)) + f32(s.get("value", 1)))
-    for seq_id, sub, numbers in deformers:
-        out += u32(0) + u32(seq_id) + u32(sub) + u32(len(numbers)) + b"".join(u32(n) for n in numbers)
+    out += parts["deformers"]
     out += b"".join(u32(seq) for seq, *_ in sound_defs)
     for _, time, path, value, pos in sound_defs:
         out += i32(time) + u32(path) + f32(value) + struct.pack("<hhh", *pos)
-    for path, word, event in sorted(sound_map, key=lambda m: m[2]):
-        out += u32(path) + u32(word) + u32(event)
-    for offset, flags, anim_hash, _ in tex_anims:
-        out += f32(*offset) + u32(flags) + u32(anim_hash)
+    out += parts["sound_map"] + parts["tex_anim_heads"]
     for _, _, _, (translations, scales) in tex_anims:
         out += u16(len(translations)) + u16(len(scales))
         out += _track(translations) + _track(scales)
-    for anim_hash, keys in color_tracks:
-        out += u32(anim_hash) + u32(len(keys))
-        out += b"".join(i32(t) for t, _ in keys) + b"".join(u32(c) for _, c in keys)
-    for anim_hash, keys in scale_tracks:
-        out += u32(anim_hash) + u32(len(keys))
-        out += b"".join(f32(t) for t, _ in keys) + b"".join(f32(s) for _, s in keys)
-    for anim_hash, keys in float_tracks:
-        out += u32(anim_hash) + u32(len(keys)) + b"".join(i32(t) for t, _ in keys) + b"".join(f32(v) for _, v in keys)
-    for anim_hash, keys in byte_tracks:
-        out += u32(anim_hash) + u32(len(keys)) + b"".join(i32(t) for t, _ in keys) + b"".join(u8(v) for _, v in keys)
-    for anim_hash, keys in vec4_tracks:
-        out += u32(anim_hash) + u32(len(keys)) + b"".join(i32(t) for t, _ in keys)
-        out += b"".join(f32(*v) for _, v in keys)
+    out += parts["color_tracks"] + parts["scale_tracks"] + parts["float_tracks"] + parts["byte_tracks"]
+    out += parts["vec4_tracks"]
     out += b"".join(u32(t) for t, _, _ in events) + b"".join(u32(k) + u32(i) for _, k, i in events)
     return bytes(out)
 

@@ -34,9 +34,13 @@ def _box(x0, y0, z0, x1, y1, z1):
 
 
 def minimal():
+    return model_file(minimal_description())
+
+
+def minimal_description():
     quad = [{"pos": p} for p in [(-20, -20, 0), (20, -20, 0), (20, 20, 0), (-20, 20, 0)]]
     tri = [0, 1, 2, 0, 2, 3]
-    return model_file({
+    return {
         "geometry": {
             "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],  # no texture: the diffuse colour
             "geosets": [{"lods": [tri, tri, tri], "fvf": FVF_POSITION, "vertices": quad, "groups": [1],
@@ -46,7 +50,7 @@ def minimal():
             "bones": [((0, 0, 0), 0, ([], [], []))],
             "sequences": [{"id": 1, "start": 0, "end": 100000}],
         },
-    })
+    }
 
 
 def impostor(index_count, bounds):

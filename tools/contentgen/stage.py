@@ -23,11 +23,13 @@ def _model(boxes, attach_points=(), height=40):
         geosets.append({"lods": [indices] * 3, "fvf": FVF_POSITION | FVF_NORMAL | FVF_TEX0, "vertices": vertices,
                         "groups": [1], "bones": [0]})
     return model_file({
-        "geometry": {"layered": [{"layers": [{"flags": 0x10}]}], "geosets": geosets},
+        # No texture: the layer shows the diffuse colour.
+        "geometry": {"layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}], "geosets": geosets},
         "skeleton": {
             "bounds": [(0, 36, height, 0)],
             "attach_points": list(attach_points),
-            "bones": [((0, 0, 0), 0, ([], [], []))],
+            # The one bone carries the attach points (their count in bits 8-12 of its flags).
+            "bones": [((0, 0, 0), len(attach_points) << 8, ([], [], []))],
             "sequences": [{"id": 0x8985fc38, "start": 0, "end": 2000}],
         },
     })
@@ -36,17 +38,20 @@ def _model(boxes, attach_points=(), height=40):
 def archive_files():
     """{file id: {stream: bytes}} for the content archive."""
     ax, ay, _ = ANCHOR
+    # Characters face +y, toward the camera, which looks along -y past them:
+    # what stands behind the anchor (lower y) is in view.
     files = {
-        # A floor with a raised stand where characters stand, and two pillars.
+        # A floor with a raised stand where characters stand, and two pillars behind it.
         SCENE: _model([(-400, -400, 0, 400, 400, 20), (ax - 60, ay - 60, -8, ax + 60, ay + 60, 0),
-                       (-300, 200, -300, -240, 260, 0), (240, 200, -300, 300, 260, 0)],
+                       (-150, -330, -300, -110, -290, 0), (110, -330, -300, 150, -290, 0)],
                       [(ANCHOR_KEY, 0, ANCHOR)]),
         MARKER: _model([(-10, -10, -4, 10, 10, 0)]),
-        VARIANT_A: _model([(-30, 300, -120, 30, 330, 0)]),
-        VARIANT_B: _model([(-30, 300, -160, 30, 330, 0)]),
-        RENDER_TARGET: _model([(-200, 380, -200, 200, 390, 0)]),
+        VARIANT_A: _model([(-30, -360, -120, 30, -330, 0)]),
+        VARIANT_B: _model([(-30, -360, -160, 30, -330, 0)]),
+        RENDER_TARGET: _model([(-200, -395, -200, 200, -385, 0)]),
         ANCHOR_MODEL: _model([(-40, -40, -2, 40, 40, 0)]),
-        SKY: _model([(-5000, 4000, -3000, 5000, 4100, 0)]),
+        # Far off, under the sky's own view from above the origin.
+        SKY: _model([(-3000, -4100, -3000, 3000, -4000, 0)]),
         STATIC_1: _model([(-380, -380, -40, -340, -340, 0)]),
         STATIC_2: _model([(340, -380, -40, 380, -340, 0)]),
         LINKED_ITEM: _model([(-8, -8, -8, 8, 8, 8)]),

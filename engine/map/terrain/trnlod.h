@@ -53,6 +53,9 @@ void AcceptSelection(Chunk* chunk);
 // the tables' vertex list), from its selection and its built neighbours':
 // indices, indexCount, and vertexCount (the largest index + 1).
 void BuildIndices(Chunk* chunk);
+// Appends the triangles (three standard vertex indices each, clockwise) that
+// the chunk's mesh draws for one of its leaf boxes.
+void BoxTriangles(const Chunk* chunk, unsigned box, TArray<uint16_t>* out);
 // Puts the chunk's pending geoset, texture and index list into its render
 // model, making the model when both its geoset and texture are there.
 void InstallModel(Chunk* chunk);

@@ -75,7 +75,9 @@ uint16_t Vertex(unsigned x, unsigned y) {
     return TrnGetTables().gridVertex[y * SIDE_VERTICES + x];
 }
 
-void EmitBox(const Chunk* chunk, unsigned box) {
+}  // namespace
+
+void BoxTriangles(const Chunk* chunk, unsigned box, TArray<uint16_t>* out) {
     const TrnQuadNode& node = TrnGetTables().nodes[box];
     const unsigned s = node.size;
     const int x0 = node.pos.x;
@@ -102,7 +104,7 @@ void EmitBox(const Chunk* chunk, unsigned box) {
         const uint16_t tri[6] = {Vertex(left, top),     Vertex(right, top),   Vertex(left, bottom),
                                  Vertex(right, bottom), Vertex(left, bottom), Vertex(right, top)};
         for (uint16_t index : tri)
-            s_indices.Add(index);
+            out->Add(index);
         return;
     }
     // The ring of boundary vertices, clockwise from the top-left corner.
@@ -127,13 +129,11 @@ void EmitBox(const Chunk* chunk, unsigned box) {
     ring[count] = ring[0];
     const uint16_t centre = Vertex(left + s / 2, top + s / 2);
     for (unsigned i = 0; i < count; ++i) {
-        s_indices.Add(centre);
-        s_indices.Add(ring[i]);
-        s_indices.Add(ring[i + 1]);
+        out->Add(centre);
+        out->Add(ring[i]);
+        out->Add(ring[i + 1]);
     }
 }
-
-}  // namespace
 
 void BuildIndices(Chunk* chunk) {
     ASSERT_TEXT(chunk->FlagTest(CHUNK_FLAG_AWAITING_MODELING), "FlagTest(CHUNK_FLAG_AWAITING_MODELING)");
@@ -148,7 +148,7 @@ void BuildIndices(Chunk* chunk) {
     ChunkBox& map = chunk->boxes[0];
     map.Rewind();
     for (unsigned i = 0; i < map.ListCount(); ++i)
-        EmitBox(chunk, map.NextLeaf());
+        BoxTriangles(chunk, map.NextLeaf(), &s_indices);
     unsigned largest = 0;
     for (uint16_t index : s_indices)
         largest = MathMax(largest, (unsigned)index);

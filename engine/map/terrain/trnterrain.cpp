@@ -5,6 +5,7 @@
 
 #include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
+#include "engine/map/terrain/trncircle.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -125,6 +126,9 @@ void TrnDestroy(Terrain* terrain) {
     TRN_ASSERT_CLIENT(terrain);
     delete terrain;
     ITerrain::TrnMeshShutdown();
+    ITerrain::MeshAltitudeShutdown();
+    ITerrain::GeometryShutdown();
+    ITerrain::LineShutdown();
 }
 
 TrnCoord TrnGetDims(const Terrain* terrain) {

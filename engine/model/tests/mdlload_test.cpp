@@ -243,15 +243,14 @@ TEST_F(ModelArchive, RichModelFromItsBloatedStream) {
     EXPECT_EQ(s->m_seqCount, 2u);
 }
 
-TEST_F(ModelArchive, AMissingBloatedStreamAsksForTheStoredForm) {
+TEST_F(ModelArchive, AMissingBloatedStreamIsNotMadeOfAFileThatIsNoModel) {
     ModelGeometry* g;
     ModelSkeleton* s;
-    Load(Pseudo(1), &g, &s);  // the settings profile: no stream 2
+    Load(Pseudo(1), &g, &s);  // the settings profile: no stream 2, and stream 0 is no model file
     EXPECT_FALSE(s->IsValid());
     const std::vector<std::wstring> lines = CLogLines::Get().Take();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find(L"stored form of 0x000001"), std::wstring::npos) << lines[0];
-    EXPECT_NE(lines[1].find(L"Model: file '0x000001' could not be opened"), std::wstring::npos) << lines[1];
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"Model: file '0x000001' could not be opened"), std::wstring::npos) << lines[0];
 }
 
 TEST_F(ModelArchive, CollisionContainer) {

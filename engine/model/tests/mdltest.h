@@ -57,12 +57,13 @@ inline Generated& Models() {
     return *s_generated;
 }
 
-// The generated content archive as the default archive, for the rest of the run.
+// The generated content archive as the default archive, for the rest of the run;
+// writable, as stored models bloat into it.
 inline bool DefaultArchive() {
     static bool s_open = [] {
         Generated& g = Models();
         unsigned error = 0;
-        HArchive archive = g.ok ? FileArchiveOpen(g.Path("Qm.dat").c_str(), FILE_OPEN_READ, &error) : nullptr;
+        HArchive archive = g.ok ? FileArchiveOpen(g.Path("Qm.dat").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error) : nullptr;
         if (archive)
             FileArchiveSetDefault(archive);
         return archive != nullptr;

@@ -1,9 +1,19 @@
 #include "qm/main/tests/qmrun.h"
 
+#include <gtest/gtest.h>
+
+#include "tools/hostrun/hostfolder.h"
+#include "tools/standin/servers/sisettings.h"
+
 namespace {
 
 const char WINDOW_CLASS[] = "Karnwork_Dx_Window_Class";
 const char WINDOW_TITLE[] = "Quillmoor";
+const wchar_t INSTALL_KEY[] = L"Software\\Karnwork\\Quillmoor";
+
+std::wstring Wide(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
 
 }  // namespace
 
@@ -158,4 +168,33 @@ bool QmLogInOrder(const std::string& log, const std::vector<std::string>& texts,
         at = found + text.size();
     }
     return true;
+}
+
+void QmMakeContent(const std::wstring& folder, unsigned filePort) {
+    HostFolder host("qm-main-content");
+    ASSERT_TRUE(standin::WriteNetSettings(host.Win("net.txt").c_str()));
+    ASSERT_TRUE(CopyFileW((QmTestFolder() + L"standin_portal.dll").c_str(), Wide(host.Win("portal.dll")).c_str(), FALSE));
+    const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/contentgen' --out '" +
+                               host.Unix("Qm.dat") + "' --net-settings '" + host.Unix("net.txt") + "' --portal '" +
+                               host.Unix("portal.dll") + "' --file-host 127.0.0.1 --file-port " +
+                               std::to_string(filePort) + " >'" + host.Unix("gen.log") + "' 2>&1";
+    ASSERT_TRUE(host.Run(script));
+    const std::vector<uint8_t> log = host.Read("gen.log");
+    ASSERT_TRUE(CopyFileW(Wide(host.Win("Qm.dat")).c_str(), (folder + L"Qm.dat").c_str(), FALSE))
+        << std::string(log.begin(), log.end());
+}
+
+QmInstalledAt::QmInstalledAt(const std::wstring& exe) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, INSTALL_KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr);
+    DWORD bytes = sizeof(m_old);
+    m_hadOld = RegQueryValueExW(m_key, L"Path", nullptr, nullptr, (BYTE*)m_old, &bytes) == ERROR_SUCCESS;
+    RegSetValueExW(m_key, L"Path", 0, REG_SZ, (const BYTE*)exe.c_str(), (DWORD)((exe.size() + 1) * 2));
+}
+
+QmInstalledAt::~QmInstalledAt() {
+    if (m_hadOld)
+        RegSetValueExW(m_key, L"Path", 0, REG_SZ, (const BYTE*)m_old, (DWORD)((wcslen(m_old) + 1) * 2));
+    else
+        RegDeleteValueW(m_key, L"Path");
+    RegCloseKey(m_key);
 }

@@ -47,3 +47,22 @@ HWND QmFindNativeWindow(const char className[], DWORD processId);
 // True when the texts appear in the log in this order; otherwise false and
 // *missing names the first that did not follow.
 bool QmLogInOrder(const std::string& log, const std::vector<std::string>& texts, std::string* missing);
+
+// The archive beside the program, made by the content generator with the
+// stand-in servers' settings and their login library (a failure fails the test).
+void QmMakeContent(const std::wstring& folder, unsigned filePort);
+
+// The copy under test is the registered installation, as a player's is:
+// no installer, the update splash. The value is put back afterwards.
+class QmInstalledAt {
+public:
+    explicit QmInstalledAt(const std::wstring& exe);
+    ~QmInstalledAt();
+    QmInstalledAt(const QmInstalledAt&) = delete;
+    QmInstalledAt& operator=(const QmInstalledAt&) = delete;
+
+private:
+    HKEY m_key = nullptr;
+    wchar_t m_old[MAX_PATH] = {};
+    bool m_hadOld = false;
+};

@@ -15,11 +15,9 @@
 #include <vector>
 
 #include "qm/main/tests/qmrun.h"
-#include "tools/hostrun/hostfolder.h"
 #include "tools/standin/filesrv/filesrv.h"
 #include "tools/standin/siauth.h"
 #include "tools/standin/siserver.h"
-#include "tools/standin/servers/sisettings.h"
 
 namespace {
 
@@ -89,62 +87,17 @@ std::wstring AuthOption(unsigned port) {
     return L"-authsrv 127.0.0.1:" + std::to_wstring(port);
 }
 
-std::wstring Wide(const std::string& ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
-// The archive beside the program, made by the content generator with the
-// stand-in servers' settings and their login library.
-void MakeContent(const std::wstring& folder, unsigned filePort) {
-    HostFolder host("qm-main-content");
-    ASSERT_TRUE(standin::WriteNetSettings(host.Win("net.txt").c_str()));
-    ASSERT_TRUE(CopyFileW((QmTestFolder() + L"standin_portal.dll").c_str(), Wide(host.Win("portal.dll")).c_str(), FALSE));
-    const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/contentgen' --out '" +
-                               host.Unix("Qm.dat") + "' --net-settings '" + host.Unix("net.txt") + "' --portal '" +
-                               host.Unix("portal.dll") + "' --file-host 127.0.0.1 --file-port " +
-                               std::to_string(filePort) + " >'" + host.Unix("gen.log") + "' 2>&1";
-    ASSERT_TRUE(host.Run(script));
-    const std::vector<uint8_t> log = host.Read("gen.log");
-    ASSERT_TRUE(CopyFileW(Wide(host.Win("Qm.dat")).c_str(), (folder + L"Qm.dat").c_str(), FALSE))
-        << std::string(log.begin(), log.end());
-}
-
 // The milliseconds since process start logged with a step (its last line).
 unsigned StepMs(const std::string& log, const char step[]) {
     const size_t at = log.rfind(step);
     return at == std::string::npos ? 0 : (unsigned)std::stoul(log.substr(at + strlen(step)));
 }
 
-// The copy under test is the registered installation, as a player's is:
-// no installer, the update splash. The value is put back afterwards.
-class CInstalledAt {
-public:
-    explicit CInstalledAt(const std::wstring& exe) {
-        RegCreateKeyExW(HKEY_CURRENT_USER, INSTALL_KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr);
-        DWORD bytes = sizeof(m_old);
-        m_hadOld = RegQueryValueExW(m_key, L"Path", nullptr, nullptr, (BYTE*)m_old, &bytes) == ERROR_SUCCESS;
-        RegSetValueExW(m_key, L"Path", 0, REG_SZ, (const BYTE*)exe.c_str(), (DWORD)((exe.size() + 1) * 2));
-    }
-    ~CInstalledAt() {
-        if (m_hadOld)
-            RegSetValueExW(m_key, L"Path", 0, REG_SZ, (const BYTE*)m_old, (DWORD)((wcslen(m_old) + 1) * 2));
-        else
-            RegDeleteValueW(m_key, L"Path");
-        RegCloseKey(m_key);
-    }
-
-private:
-    static constexpr wchar_t INSTALL_KEY[] = L"Software\\Karnwork\\Quillmoor";
-    HKEY m_key = nullptr;
-    wchar_t m_old[MAX_PATH] = {};
-    bool m_hadOld = false;
-};
-
 class QmRunTest : public testing::Test {
 protected:
     void SetUp() override {
         m_folder = QmRun::MakeFolder();
-        m_installed = std::make_unique<CInstalledAt>(m_folder + L"Qm.exe");
+        m_installed = std::make_unique<QmInstalledAt>(m_folder + L"Qm.exe");
     }
     void TearDown() override {
         m_installed.reset();
@@ -215,7 +168,7 @@ protected:
     }
 
     std::wstring m_folder;
-    std::unique_ptr<CInstalledAt> m_installed;
+    std::unique_ptr<QmInstalledAt> m_installed;
 };
 
 }  // namespace
@@ -225,7 +178,7 @@ TEST_F(QmRunTest, StartsDrawsRefusesASecondCopyAndEndsOnClose) {
     standin::FileServer files("127.0.0.1", standin::FileSrvStartOptions());
     ASSERT_NE(files.Port(), 0u);
     standin::FileSrvServeStart(&files);
-    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder, files.Port()));
+    ASSERT_NO_FATAL_FAILURE(QmMakeContent(m_folder, files.Port()));
     QmRun run;
     ASSERT_TRUE(run.Start(m_folder, L"-windowed -mute -dsound -sndwinmm " + AuthOption(server.Port())));
     ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
@@ -285,7 +238,7 @@ TEST_F(QmRunTest, TheMachineIdIsKeptAcrossRuns) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), GameToo());
     standin::FileServer files("127.0.0.1", standin::FileSrvStartOptions());
     standin::FileSrvServeStart(&files);
-    ASSERT_NO_FATAL_FAILURE(MakeContent(m_folder, files.Port()));
+    ASSERT_NO_FATAL_FAILURE(QmMakeContent(m_folder, files.Port()));
     std::vector<uint8_t> ids[2];
     for (std::vector<uint8_t>& id : ids) {
         QmRun run;

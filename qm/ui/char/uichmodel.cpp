@@ -32,7 +32,7 @@ public:
     HCompositePlayer m_composite = nullptr;
     uint32_t m_restartPhase = 0;
     Coord3f m_forward{0, 1, 0};
-    TArray<HModel> m_renderModels{ARRAY_STEP};
+    TArray<HGrModel> m_renderModels{ARRAY_STEP};  // the models' own, kept from the last animation
     uint32_t m_itemValues[UI_CHAR_MODEL_ITEM_VALUES] = {};
     HModel m_linked = nullptr;
     HModel m_model = nullptr;
@@ -53,8 +53,6 @@ namespace {
 UiCharModel* s_controlled;
 
 void CloseRenderModels(UiCharModel* m) {
-    for (HModel h : m->m_renderModels)
-        HandleClose(HandleToRec(h));
     m->m_renderModels.SetCount(0);
 }
 
@@ -77,11 +75,6 @@ bool IsDye(uint32_t color) {
             return true;
     }
     return false;
-}
-
-uint32_t WithBodyScale(uint32_t appearance, int bodyScale) {
-    return (appearance & ~CharCliAppearanceEncode(CHAR_APPEARANCE_BODY_SCALE, -1)) |
-           CharCliAppearanceEncode(CHAR_APPEARANCE_BODY_SCALE, bodyScale);
 }
 
 }  // namespace
@@ -230,7 +223,7 @@ void UiCharModelUpdateVisibility(UiCharModel* m) {
         UiModelSysGet().removeVisibility(m->m_model, UI_CHAR_MODEL_VIS_HIDDEN);
 }
 
-void UiCharModelAnimate(UiCharModel* m, float seconds, TArray<HModel>* models) {
+void UiCharModelAnimate(UiCharModel* m, float seconds, TArray<HGrModel>* models) {
     CloseRenderModels(m);
     if (!m->m_model)
         return;
@@ -254,10 +247,10 @@ void UiCharModelAnimate(UiCharModel* m, float seconds, TArray<HModel>* models) {
         UiCharModelAppendModels(m, models);
 }
 
-void UiCharModelAppendModels(UiCharModel* m, TArray<HModel>* models) {
+void UiCharModelAppendModels(UiCharModel* m, TArray<HGrModel>* models) {
     ASSERT_TEXT(models, "models");
-    for (HModel h : m->m_renderModels)
-        models->Add(HandleFromRec<HModel>(HandleDuplicate(HandleToRec(h))));
+    for (HGrModel h : m->m_renderModels)
+        models->Add(h);
 }
 
 void UiCharModelGetAttachPoints(UiCharModel* m, uint32_t key, TArray<Coord3f>* positions,
@@ -272,10 +265,8 @@ void UiCharModelGetSize(UiCharModel* m, float out[2], float* height) {
         *height = 0;
     if (!m->m_composite || !m->m_model || !ModelIsLoaded(m->m_model) || !m->m_renderModels.Count())
         return;
-    float smallest = 0, largest = 0;
-    CompositeCompareAppearance(m->m_composite, WithBodyScale(m->m_appearance, BODY_SCALE_SMALLEST), &smallest);
-    CompositeCompareAppearance(m->m_composite, WithBodyScale(m->m_appearance, BODY_SCALE_LARGEST), &largest);
-    CompositeCompareAppearance(m->m_composite, m->m_appearance, nullptr);
+    // The body-scale slot alone decides the factors; the composite need not be asked.
+    const float smallest = CompositeBodyScale(BODY_SCALE_SMALLEST), largest = CompositeBodyScale(BODY_SCALE_LARGEST);
     const float h = UiModelSysGet().measureHeight(m->m_renderModels);
     if (height)
         *height = h;

@@ -44,9 +44,10 @@ void UiCharModelSetStarter(UiCharModel* model, unsigned chapter, uint32_t color)
 void UiCharModelLink(UiCharModel* model, unsigned fileId);
 void UiCharModelSetItemValue(UiCharModel* model, uint32_t value, unsigned index);
 void UiCharModelUpdateVisibility(UiCharModel* model);
-// Fades, animates and keeps the render models (appended to the list when given).
-void UiCharModelAnimate(UiCharModel* model, float seconds, TArray<HModel>* models);
-void UiCharModelAppendModels(UiCharModel* model, TArray<HModel>* models);
+// Fades, animates and keeps the render models (appended to the list when given);
+// they belong to the character's models.
+void UiCharModelAnimate(UiCharModel* model, float seconds, TArray<HGrModel>* models);
+void UiCharModelAppendModels(UiCharModel* model, TArray<HGrModel>* models);
 void UiCharModelGetAttachPoints(UiCharModel* model, uint32_t key, TArray<Coord3f>* positions,
                                 TArray<Coord3f>* directions);
 // The heights of the character at the smallest and largest body scale (0, 0

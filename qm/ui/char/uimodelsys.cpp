@@ -1,10 +1,9 @@
 // The default model operations of the front end.
 #include "qm/ui/char/uimodelsys.h"
 
-namespace {
+#include "engine/gr/grmodel.h"
 
-void SetPositionForward(HModel, Coord3f, Coord3f) {}
-void SetScale(HModel, float) {}
+namespace {
 
 void SeqFind(HModel, uint32_t, unsigned* first, unsigned* count) {
     *first = 0;
@@ -17,23 +16,21 @@ float SeqGetDuration(HModel, unsigned) {
 
 void SeqPlay(HModel, unsigned, uint32_t) {}
 
-void Animate(HModel model, float, TArray<HModel>* renderModels) {
-    renderModels->Add(HandleFromRec<HModel>(HandleDuplicate(HandleToRec(model))));
+void Animate(HModel model, float seconds, TArray<HGrModel>* renderModels) {
+    ModelAnimate(model, seconds, renderModels, 0);
 }
 
 void RemoveVisibility(HModel, unsigned) {}
 
-float MeasureHeight(const TArray<HModel>& renderModels) {
-    float height = 0;
-    for (HModel m : renderModels) {
-        float radius, h, z;
-        ModelGetBoundsVector(m, 0, &radius, &h, &z);
-        height = h > height ? h : height;
-    }
-    return height;
+float MeasureHeight(const TArray<HGrModel>& renderModels) {
+    if (!renderModels.Count())
+        return 0;
+    float radius = 0, range[2] = {0, 0};
+    GrModelsGetExtent(renderModels.Count(), renderModels.Ptr(), {0, 0, 0}, &radius, range);
+    return range[1] - range[0];
 }
 
-const UiModelSys DEFAULTS = {SetPositionForward, SetScale, SeqFind, SeqGetDuration,
+const UiModelSys DEFAULTS = {ModelSetPositionForward, ModelSetScale, SeqFind, SeqGetDuration,
                              SeqPlay, Animate, RemoveVisibility, MeasureHeight};
 const UiModelSys* s_procs = &DEFAULTS;
 

@@ -1,8 +1,8 @@
-// The model operations the front end's scene and character models need past
-// what every model offers today: placing, sequences, animating into render
-// models and measuring them. A table of procedures, so that the scene and its
-// tests share one seam; the defaults do what the model system allows (a
-// model stays where it was made, plays no sequence and renders itself).
+// The model operations the front end's scene and character models use:
+// placing, sequences, animating into render models and measuring them. A
+// table of procedures, so that the scene and its tests share one seam; the
+// defaults are the model system's own (no sequence plays until models carry
+// them).
 #pragma once
 
 #include <cstdint>
@@ -17,12 +17,12 @@ struct UiModelSys {
     void (*seqFind)(HModel model, uint32_t seqId, unsigned* first, unsigned* count);
     float (*seqGetDuration)(HModel model, unsigned seqIndex);
     void (*seqPlay)(HModel model, unsigned seqIndex, uint32_t flags);
-    // Advances the model by the seconds and appends the models to render,
-    // each a handle the caller closes.
-    void (*animate)(HModel model, float seconds, TArray<HModel>* renderModels);
+    // Advances the model by the seconds and appends its graphics models to
+    // render; they belong to the model and serve while it lives.
+    void (*animate)(HModel model, float seconds, TArray<HGrModel>* renderModels);
     void (*removeVisibility)(HModel model, unsigned visibilityId);
     // The height of the box around the render models.
-    float (*measureHeight)(const TArray<HModel>& renderModels);
+    float (*measureHeight)(const TArray<HGrModel>& renderModels);
 };
 
 // Null puts the defaults back.

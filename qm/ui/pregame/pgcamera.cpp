@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/rtlmath.h"
 #include "engine/gr/grxform.h"
 #include "qm/composite/composite.h"
 #include "qm/param/param.h"
@@ -37,12 +38,16 @@ void SetBoth(SmoothDampFloat* f, float value) {
     f->m_target = value;
 }
 
-Coord3f Unit(Coord3f v) {
-    const float len = std::sqrt(Dot(v, v));
-    return len > 0 ? v * (1 / len) : v;
+}  // namespace
+
+Coord3f PregameUnit(Coord3f v) {
+    MathVec3Normalize(&v.x);
+    return v;
 }
 
-}  // namespace
+Coord3f PregameFlatUnit(Coord3f v) {
+    return PregameUnit({v.x, v.y, 0});
+}
 
 void PregameCamGetView(const PregameScene* s, bool targets, Coord3f* eye, Coord3f* target) {
     const float p = targets ? s->m_pitch.m_target : s->m_pitch.m_current;
@@ -144,7 +149,7 @@ void PregameCamUpdateFraming(PregameScene* s, bool updateComposites) {
     GrTransformIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, eye, target, UP);
     const Coord3f p0 = GrTransformUnproject(0, -1, false), p1 = GrTransformUnproject(0, 1, false);
-    const Coord3f dir0 = Unit(p0 - eye), dir1 = Unit(p1 - eye);
+    const Coord3f dir0 = PregameUnit(p0 - eye), dir1 = PregameUnit(p1 - eye);
     const float r = std::hypot(p0.x - s->m_anchor.x, p0.y - s->m_anchor.y);
     const float visible = (p0.z + r * dir0.z) - (p1.z + r * dir1.z);
 

@@ -63,8 +63,10 @@ struct PregameScene {
     LIST_DECLARE(PregameDeferredLoad, link) m_listDeferred;
     HGrLightZone m_charLightZone = nullptr;
     HGrLight m_charLight = nullptr, m_charLight2 = nullptr;
-    TArray<HModel> m_modelList{64};
-    TArray<HModel> m_reflectionList{64};
+    // Graphics models collected for one pass; they belong to their models and
+    // the lists are only emptied, so drawing allocates nothing once they have grown.
+    TArray<HGrModel> m_modelList{64};
+    TArray<HGrModel> m_reflectionList{64};
 };
 
 // The outside world the scene calls on; tests record it.
@@ -80,6 +82,8 @@ void PregameSetServices(const PregameServices* services);  // null: the real one
 const PregameServices& PregameGetServices();
 
 // Camera.
+Coord3f PregameUnit(Coord3f v);  // a zero vector stays zero
+Coord3f PregameFlatUnit(Coord3f v);  // the horizontal direction
 void PregameCamGetView(const PregameScene* s, bool targets, Coord3f* eye, Coord3f* target);
 void PregameCamSetMode(PregameScene* s, unsigned mode);
 void PregameCamSetTargets(PregameScene* s, float pitch, float distance, float fov);
@@ -109,6 +113,11 @@ void PregameStageCreate(PregameScene* s);
 void PregameStageDestroy(PregameScene* s);
 void PregameRenderUpdate(PregameScene* s, float seconds);
 void PregameViewport(PregameScene* s, float seconds);
+// The sway of the stage's wind after that many seconds.
+Coord3f PregameSway(float seconds);
+void PregameSceneDraw(PregameScene* s);
+// Variant B of the stage: a device that reports the capability and draws above the lowest detail.
+bool PregameUseVariantB();
 
 // For tests: the scene while it exists.
 PregameScene* PregameGetScene();

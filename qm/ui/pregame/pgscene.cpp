@@ -386,8 +386,6 @@ int Message(PregameScene* s, const FrameMsgHdr* hdr, void* p1, void* p2) {
         UiCharModelSetAppearance(model, (uint32_t)(uintptr_t)p1);
         CompositeUpdatePending(0);
         UiCharModelAnimate(model, 0, &s->m_modelList);
-        for (HModel h : s->m_modelList)
-            HandleClose(HandleToRec(h));
         s->m_modelList.SetCount(0);
         if (s->m_cameraMode != PREGAME_CAMERA_WIDE && s->m_cameraMode != PREGAME_CAMERA_CLOSE)
             PregameCamUpdateFraming(s, false);

@@ -1,7 +1,6 @@
 // The character slots of the scene: their models, their dressing from the
 // summaries of the character list, and dressing deferred until the files an
 // outfit needs are present.
-#include <cmath>
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
@@ -83,12 +82,7 @@ void PregamePlaceMarker(PregameScene* s, UiCharModel* model) {
     TArray<Coord3f> positions, directions;
     UiCharModelGetAttachPoints(model, MARKER_KEY, &positions, &directions);
     const Coord3f position = positions.Count() ? positions[0] : MARKER_DEFAULT;
-    Coord3f forward{0, 1, 0};
-    if (directions.Count()) {
-        forward = {directions[0].x, directions[0].y, 0};
-        const float len = std::sqrt(Dot(forward, forward));
-        forward = len > 0 ? forward * (1 / len) : forward;
-    }
+    const Coord3f forward = directions.Count() ? PregameFlatUnit(directions[0]) : Coord3f{0, 1, 0};
     if (s->m_models[PREGAME_MODEL_MARKER])
         UiModelSysGet().setPositionForward(s->m_models[PREGAME_MODEL_MARKER], position, forward);
 }

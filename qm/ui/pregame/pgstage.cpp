@@ -4,6 +4,7 @@
 
 #include "base/rtl/exe/file.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grmodel.h"
 #include "engine/services/postproc/postprocmanager.h"
 #include "engine/sound/sndmain.h"
 #include "qm/composite/composite.h"
@@ -36,27 +37,18 @@ const float BLOOM = 0.5f;
 const float FOCUS_TOLERANCE = 1.0f;
 const uint32_t FOG_COLOR = 0xff111523;
 const float FOG_START = 1190, FOG_END = 13503, HAZE_START = 4999, HAZE_END = 5000;
+// The wind that stirs the stage: two slow waves across, at a steady strength.
+const float SWAY_RATE_A = 3.223f, SWAY_PHASE_A = 0.1243123f, SWAY_RATE_B = 2.223f, SWAY_STRENGTH = 5.6f;
 
 Coord3f SceneDirection() {
     return {std::cos(1.0f) * std::cos(SCENE_ELEVATION), std::sin(1.0f) * std::cos(SCENE_ELEVATION),
             std::sin(SCENE_ELEVATION)};
 }
 
-Coord3f FlatUnit(Coord3f v) {
-    v.z = 0;
-    const float len = std::sqrt(Dot(v, v));
-    return len > 0 ? v * (1 / len) : v;
-}
-
-void CloseList(TArray<HModel>* list) {
-    for (HModel h : *list)
-        HandleClose(HandleToRec(h));
-    list->SetCount(0);
-}
-
 }  // namespace
 
 void PregameStageCreate(PregameScene* s) {
+    ModelSetViewPoint({0, 0, 0}, {0, 1, 0});
     for (unsigned i = 0; i < PREGAME_MODELS; ++i) {
         wchar_t path[FILE_PSEUDO_PATH_CHARS];
         ArchiveFileIdToPath(STAGE_MODELS[i].fileId, path, FILE_PSEUDO_PATH_CHARS);
@@ -78,11 +70,11 @@ void PregameStageCreate(PregameScene* s) {
 
     const UiModelSys& sys = UiModelSysGet();
     sys.animate(s->m_models[PREGAME_MODEL_SCENE], 0, &s->m_modelList);
-    CloseList(&s->m_modelList);
+    s->m_modelList.SetCount(0);
     TArray<Coord3f> positions, directions;
     ModelGetAttachPoints(s->m_models[PREGAME_MODEL_SCENE], ANCHOR_KEY, &positions, &directions);
     s->m_anchor = positions.Count() ? positions[0] : Coord3f{0, 0, 0};
-    s->m_anchorForward = directions.Count() ? FlatUnit(directions[0]) : Coord3f{0, 0, 0};
+    s->m_anchorForward = directions.Count() ? PregameFlatUnit(directions[0]) : Coord3f{0, 0, 0};
     sys.setPositionForward(s->m_models[PREGAME_MODEL_ANCHOR], s->m_anchor, s->m_anchorForward);
     if (GrDeviceExists()) {
         GrDeviceSetFog(nullptr, &FOG_COLOR, FOG_START, FOG_END);
@@ -91,8 +83,8 @@ void PregameStageCreate(PregameScene* s) {
 }
 
 void PregameStageDestroy(PregameScene* s) {
-    CloseList(&s->m_modelList);
-    CloseList(&s->m_reflectionList);
+    s->m_modelList.SetCount(0);
+    s->m_reflectionList.SetCount(0);
     for (HModel& m : s->m_models) {
         HandleCloseSafe(HandleToRec(m));
         m = nullptr;
@@ -128,21 +120,29 @@ void PregameRenderUpdate(PregameScene* s, float seconds) {
     PostProcSetBloom(BLOOM, 1);
     PostProcUpdate(seconds);
 
-    CloseList(&s->m_modelList);
+    // The characters stand in their own light; their graphics models keep the zone.
+    s->m_modelList.SetCount(0);
     for (const PregameCharSlot& slot : s->m_charSlots) {
         if (!slot.model)
             continue;
         UiCharModelUpdateVisibility(slot.model);
         UiCharModelAnimate(slot.model, seconds, &s->m_modelList);
     }
-    CloseList(&s->m_modelList);
+    GrModelSetLightZone(s->m_modelList.Count(), s->m_modelList.Ptr(), s->m_charLightZone);
+    s->m_modelList.SetCount(0);
+}
+
+Coord3f PregameSway(float seconds) {
+    const float a = std::sin(SWAY_RATE_A * seconds + SWAY_PHASE_A), b = std::sin(SWAY_RATE_B * seconds);
+    return PregameUnit({b, a, 0}) * SWAY_STRENGTH;
 }
 
 void PregameViewport(PregameScene* s, float seconds) {
     s->m_swayTime += seconds;
+    ModelSetWind(PregameSway(s->m_swayTime));
     PregameCamGetView(s, false, &s->m_eye, &s->m_target);
-    Coord3f facing = s->m_target - s->m_eye;
-    const float len = std::sqrt(Dot(facing, facing));
-    facing = len > 0 ? facing * (1 / len) : facing;
+    const Coord3f facing = PregameUnit(s->m_target - s->m_eye);
     SndSetListener({s->m_eye.x, s->m_eye.y, s->m_eye.z}, {facing.x, facing.y, facing.z});
+    GrDeviceFlush(nullptr);
+    PregameSceneDraw(s);
 }

@@ -17,6 +17,7 @@ namespace {
 
 const wchar_t* g_autoLogin[3];
 std::wstring g_autoLoginPassword;
+std::wstring g_characterName;
 
 // The pregame stand-in, recording the automatic login it was sent.
 int RecordingPregameProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
@@ -33,7 +34,9 @@ protected:
         UiTest::SetUp();
         UiHooks hooks = UiTestHooks();
         hooks.pregameProc = RecordingPregameProc;
+        hooks.missionSetCharacterName = [](const wchar_t name[]) { g_characterName = name ? name : L""; };
         UiSetHooks(&hooks);
+        g_characterName.clear();
         g_autoLogin[0] = nullptr;
         g_autoLoginPassword.clear();
         m_root = FrameCreate(0, 0, 0, FrameDefProc, 0, L"Root");
@@ -84,6 +87,22 @@ TEST_F(UiGameTest, AutomaticLoginOnceThenThePasswordIsGone) {
     UiGameEnterPregame(m_game);
     EXPECT_EQ(g_autoLogin[0], nullptr);
     info->email[0] = info->characterName[0] = 0;
+}
+
+// The scene raises the select screen's play record as the notification's
+// parameter, as the screen gave it. (The login record goes the same way; the
+// program's road test shows it, as the login needs the services.)
+TEST_F(UiGameTest, TheScenesPlayRecordComesAsTheParameter) {
+    CreateGame();
+    UiCharSelectPlayInfo play = {};
+    wcscpy(play.name, L"Brannoc Vale");
+    play.summaryBytes = 8;  // the appearance alone: no destination
+    play.statusOverride = 1;
+    g_asked.clear();
+    FrameNotify(Child(UI_GAME_CHILD_PREGAME), 12, (uintptr_t)&play, nullptr);
+    EXPECT_EQ(g_characterName, L"Brannoc Vale");
+    EXPECT_EQ(g_asked, std::vector<std::string>{"redirect 1 0"});
+    EXPECT_TRUE(Child(UI_GAME_CHILD_CONNECTING));
 }
 
 TEST_F(UiGameTest, LoadingThenGameViewThenLeaving) {

@@ -1,7 +1,8 @@
 // The stand-in servers for a client run by hand: prints the ports it serves
-// on 127.0.0.1, writes the matching client settings when asked, logs the
-// connections and messages it sees and ends when the stop file appears (or
-// on Ctrl-C).
+// on 127.0.0.1, writes the matching client settings when asked, walks the
+// main road with the client (login, characters, play, the way to the game
+// server), logs the connections, messages and steps it sees and ends when
+// the stop file appears (or on Ctrl-C).
 //
 //   standin_servers [--settings FILE] [--stop-file FILE]
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include "tools/standin/siauth.h"
 #include "tools/standin/siserver.h"
 #include "tools/standin/servers/sidistrict.h"
+#include "tools/standin/servers/siroad.h"
 #include "tools/standin/servers/sisettings.h"
 
 namespace {
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     }
     printf("auth 127.0.0.1:%u\nfile 127.0.0.1:%u\nready\n", auth.Port(), files.Port());
 
+    standin::Road road(auth.Port());
     std::vector<Watched> conns;
     while (!s_stop && !(stopFile && GetFileAttributesA(stopFile) != INVALID_FILE_ATTRIBUTES)) {
         if (standin::Conn* conn = auth.WaitConn(POLL_MS)) {
@@ -80,9 +83,11 @@ int main(int argc, char** argv) {
             while (w.conn->WaitMessage(&msg, 0)) {
                 printf("%s message 0x%02x (%u bytes)\n", ProtocolName(w.conn->Protocol()), msg.id,
                        (unsigned)msg.memory.size());
-                if (w.conn->Protocol() == 3)
+                if (w.conn->Protocol() == 3 && !road.Answer(w.conn, msg))
                     standin::AnswerDistrictCounts(w.conn, msg);
             }
+            for (const std::string& step : road.TakeSteps())
+                printf("road: %s\n", step.c_str());
             if (!w.closed && w.conn->WaitClosed(0)) {
                 w.closed = true;
                 printf("%s connection: closed by the client\n", ProtocolName(w.conn->Protocol()));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/map/terrain/bench/trnbench.h"
 #include "engine/map/terrain/trnint.h"
 
 namespace {
@@ -14,13 +15,6 @@ namespace {
 const unsigned TILES = 4096;
 const unsigned FRAMES = 3000;
 const float SPEED = 600.0f;  // units per frame
-
-// Rolling hills with ridges: a sum of waves of decreasing length.
-float GeneratedHeight(unsigned x, unsigned y) {
-    const float fx = (float)x, fy = (float)y;
-    return -800.0f * sinf(fx * 0.011f) * cosf(fy * 0.013f) - 240.0f * sinf(fx * 0.071f + fy * 0.053f) -
-           60.0f * cosf(fx * 0.31f - fy * 0.27f);
-}
 
 // The triangles of every installed chunk mesh in the window.
 uint64_t ResidentTriangles(Terrain* terrain) {
@@ -37,14 +31,10 @@ uint64_t ResidentTriangles(Terrain* terrain) {
 
 }  // namespace
 
-int main() {
+int BenchUpdate() {
     TrnBuildTables();
     const float side = TRN_XY_DIST * TILES;
-    Terrain* terrain = TrnCreateDefault({0, 0, side, side}, 0);
-    for (unsigned y = 0; y <= TILES; ++y)
-        for (unsigned x = 0; x <= TILES; ++x)
-            *terrain->mapMgr.heights.Cell(x, y) = GeneratedHeight(x, y);
-    TrnComputeChunkRanges(terrain, {0, 0, terrain->chunkDims.x, terrain->chunkDims.y});
+    Terrain* terrain = GeneratedTerrain(TILES);
 
     uint64_t total = 0, most = 0, overBudget = 0, drawnTotal = 0;
     double worstRatio = 0;

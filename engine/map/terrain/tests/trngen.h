@@ -43,35 +43,56 @@ inline std::vector<float> Floats(const std::vector<uint8_t>& bytes) {
     return values;
 }
 
-inline const Generated& Generate(const std::string& name) {
-    static std::map<std::string, Generated> s_generated;
-    if (s_generated.empty()) {
-        HostFolder host("trn-gen");
-        std::string script;
-        for (const Variant& v : VARIANTS) {
-            script += "python3 '" QM_SOURCE_DIR "/tools/contentgen/terraingen' --out '" + host.Unix(v.name) +
-                      "' --dims " + std::to_string(v.dimsX) + "x" + std::to_string(v.dimsY) + " " + v.options +
-                      " >>'" + host.Unix("gen.log") + "' 2>&1 &\n";
-        }
-        script += "wait\n";
-        if (host.Run(script, 120000)) {
-            for (const Variant& v : VARIANTS) {
-                Generated& g = s_generated[v.name];
-                g.dimsX = v.dimsX;
-                g.dimsY = v.dimsY;
-                const std::string folder = std::string(v.name) + "\\";
-                g.strip = host.Read(folder + "strip.bin");
-                g.bloat = host.Read(folder + "bloat.bin");
-                g.heights = Floats(host.Read(folder + "heights.bin"));
-                g.decoded = Floats(host.Read(folder + "decoded.bin"));
-                DeleteFileA(host.Win(folder + "strip.bin").c_str());
-                DeleteFileA(host.Win(folder + "bloat.bin").c_str());
-                DeleteFileA(host.Win(folder + "heights.bin").c_str());
-                DeleteFileA(host.Win(folder + "decoded.bin").c_str());
-                RemoveDirectoryA(host.Win(v.name).c_str());
-            }
+// The query tests' shapes, whose heights the code keeps exactly: flat, a
+// slope rising 16 per tile toward +x, a ridge down the middle column, a
+// square pit whose bottom lies below height 0 and the pit upside down.
+inline const Variant SHAPES[] = {
+    {"flat", 64, 64, "--seed 5 --heights flat --no-shadows --no-shine"},
+    {"slope", 64, 64, "--seed 6 --heights slope --no-shadows --no-shine"},
+    {"ridge", 64, 64, "--seed 7 --heights ridge --no-shadows --no-shine"},
+    {"pit", 64, 64, "--seed 8 --heights pit --no-shadows --no-shine"},
+    {"peak", 64, 64, "--seed 9 --heights peak --no-shadows --no-shine"},
+};
+
+// Runs the generator once for every variant of the list.
+template <unsigned N>
+std::map<std::string, Generated> GenerateAll(const Variant (&variants)[N]) {
+    std::map<std::string, Generated> generated;
+    HostFolder host("trn-gen");
+    std::string script;
+    for (const Variant& v : variants) {
+        script += "python3 '" QM_SOURCE_DIR "/tools/contentgen/terraingen' --out '" + host.Unix(v.name) +
+                  "' --dims " + std::to_string(v.dimsX) + "x" + std::to_string(v.dimsY) + " " + v.options +
+                  " >>'" + host.Unix("gen.log") + "' 2>&1 &\n";
+    }
+    script += "wait\n";
+    if (host.Run(script, 120000)) {
+        for (const Variant& v : variants) {
+            Generated& g = generated[v.name];
+            g.dimsX = v.dimsX;
+            g.dimsY = v.dimsY;
+            const std::string folder = std::string(v.name) + "\\";
+            g.strip = host.Read(folder + "strip.bin");
+            g.bloat = host.Read(folder + "bloat.bin");
+            g.heights = Floats(host.Read(folder + "heights.bin"));
+            g.decoded = Floats(host.Read(folder + "decoded.bin"));
+            DeleteFileA(host.Win(folder + "strip.bin").c_str());
+            DeleteFileA(host.Win(folder + "bloat.bin").c_str());
+            DeleteFileA(host.Win(folder + "heights.bin").c_str());
+            DeleteFileA(host.Win(folder + "decoded.bin").c_str());
+            RemoveDirectoryA(host.Win(v.name).c_str());
         }
     }
+    return generated;
+}
+
+inline const Generated& Generate(const std::string& name) {
+    static std::map<std::string, Generated> s_generated = GenerateAll(VARIANTS);
+    return s_generated[name];
+}
+
+inline const Generated& GenerateShape(const std::string& name) {
+    static std::map<std::string, Generated> s_generated = GenerateAll(SHAPES);
     return s_generated[name];
 }
 

@@ -32,6 +32,7 @@
 #include "qm/param/param.h"
 #include "tools/standin/siauth.h"
 #include "tools/standin/siserver.h"
+#include "tools/standin/servers/siroad.h"
 #include "tools/standin/sistore.h"
 
 namespace {
@@ -1385,4 +1386,125 @@ TEST_F(NetCliAuthPrefs, AnAccountPreferenceReachesTheServer) {
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_FILTER_STRICT), 0u);
     PrefSetAccountData((unsigned)blob.size(), blob.data());
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_FILTER_STRICT), 1u);
+}
+
+// The stand-in's main road, walked by the real client and the stand-in login
+// library: what the servers program answers a client run by hand.
+namespace {
+
+class NetCliRoad : public NetCliAuth {
+protected:
+    NetCliRoad() : m_server(standin::AuthClientDefs(), standin::AuthServerDefs(), WithGameServer()),
+                   m_road(m_server.Port()) {}
+    // Runs the client while the stand-in answers, until the result of that
+    // code was posted; its payload in *data.
+    bool RoadResult(unsigned code, std::vector<uint8_t>* data) {
+        bool found = false;
+        RunUntil([&] {
+            while (standin::Conn* conn = m_server.WaitConn(0))
+                m_conns.push_back(conn);
+            for (standin::Conn* conn : m_conns) {
+                standin::Message msg;
+                while (conn->WaitMessage(&msg, 0))
+                    m_road.Answer(conn, msg);
+            }
+            std::lock_guard<std::mutex> lock(s_lock);
+            for (const Event& event : s_results)
+                if (event.code == code) {
+                    *data = event.data;
+                    return found = true;
+                }
+            return false;
+        });
+        return found;
+    }
+    uint32_t LoginError(const wchar_t* account, const wchar_t* password) {
+        Start(m_server.Port());
+        // An earlier test's account leaves with its logout, as a player's does.
+        NetCliLogout();
+        NetCliLogin(account, password, nullptr, L"");
+        std::vector<uint8_t> result;
+        EXPECT_TRUE(RoadResult(NETCLI_RESULT_LOGIN, &result));
+        EXPECT_EQ(result.size(), sizeof(NetCliLoginResult));
+        return result.size() >= 4 ? LeGet32(result.data()) : ~0u;
+    }
+
+    standin::Server m_server;
+    standin::Road m_road;
+    std::vector<standin::Conn*> m_conns;
+};
+
+}  // namespace
+
+TEST_F(NetCliRoad, LoginListsTheCharactersThenPlayNamesTheGameServer) {
+    EXPECT_EQ(LoginError(L"Player@Example.com", L"secret"), NETCLI_ERROR_NONE);
+    EXPECT_EQ(m_road.TakeSteps(), std::vector<std::string>{"login"});
+    EXPECT_EQ(NetCliGetAccountTerritory(), (int)standin::ROAD_TERRITORY);
+    EXPECT_EQ(NetCliGetAccountItemCount(1), standin::ROAD_EXTRA_SLOTS);
+    const std::vector<standin::RoadCharacter>& expected = standin::RoadCharacters();
+    NetCliCharacter c;
+    for (unsigned i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(NetCliGetCharacterByIndex(i, &c)) << i;
+        EXPECT_STREQ(c.name, expected[i].name);
+        EXPECT_EQ(c.deleted, 0u);
+        EXPECT_EQ(std::vector<uint8_t>(c.summary, c.summary + c.summaryBytes), standin::RoadSummary(expected[i]));
+    }
+    EXPECT_FALSE(NetCliGetCharacterByIndex((unsigned)expected.size(), &c));
+    // No character was named: the first one the list brought is current.
+    wchar_t name[NETCLI_NAME_CHARS];
+    uint8_t guid[NETCLI_GUID_BYTES];
+    NetCliGetCurrentCharacter(name, guid);
+    EXPECT_STREQ(name, expected[0].name);
+
+    NetCliSelectCharacter(expected[1].name);
+    std::vector<uint8_t> select;
+    ASSERT_TRUE(RoadResult(NETCLI_RESULT_SELECT_CHARACTER, &select));
+    ASSERT_EQ(select.size(), sizeof(NetCliSelectResult));
+    EXPECT_EQ(LeGet32(select.data()), NETCLI_ERROR_NONE);
+    NetCliGetCurrentCharacter(name, guid);
+    EXPECT_STREQ(name, expected[1].name);
+    EXPECT_EQ(memcmp(guid, expected[1].guid, 16), 0);
+
+    s_results.clear();
+    NetCliRequestGameDefault();
+    std::vector<uint8_t> game;
+    ASSERT_TRUE(RoadResult(NETCLI_RESULT_REQUEST_GAME, &game));
+    EXPECT_EQ(LeGet32(game.data()), NETCLI_ERROR_NONE);
+    NetCliGameRequestResult request;
+    memcpy(&request, game.data(), sizeof(request));
+    const uint16_t port = m_server.Port();
+    const uint8_t address[8] = {2, 0, (uint8_t)(port >> 8), (uint8_t)port, 127, 0, 0, 1};
+    EXPECT_EQ(memcmp(&request.serverAddress, address, sizeof(address)), 0);
+    EXPECT_EQ(m_road.TakeSteps(), (std::vector<std::string>{"select Brannoc Vale", "game request"}));
+}
+
+TEST_F(NetCliRoad, SelectingANameTheAccountDoesNotHoldFails) {
+    ASSERT_EQ(LoginError(L"Player@Example.com", L"secret"), NETCLI_ERROR_NONE);
+    NetCliSelectCharacter(L"Nobody");
+    std::vector<uint8_t> select;
+    ASSERT_TRUE(RoadResult(NETCLI_RESULT_SELECT_CHARACTER, &select));
+    EXPECT_EQ(LeGet32(select.data()), standin::ROAD_ERROR_NO_CHARACTER);
+}
+
+// The login's failures as the stand-ins really behave: the library refuses
+// the password, the server closes mid-login, no server listens.
+TEST_F(NetCliRoad, WrongPasswordIs242) {
+    EXPECT_EQ(LoginError(L"Player@Example.com", L"wrong"), NETCLI_ERROR_PORTAL_42);
+    EXPECT_TRUE(m_road.TakeSteps().empty());
+    EXPECT_FALSE(NetCliIsLoggedIn());
+}
+
+TEST_F(NetCliRoad, AServerDroppingMidLoginIs7) {
+    EXPECT_EQ(LoginError(standin::ROAD_DROP_ACCOUNT, L"secret"), NETCLI_ERROR_CONNECTION_LOST);
+    EXPECT_EQ(m_road.TakeSteps(), std::vector<std::string>{"login dropped"});
+    EXPECT_FALSE(NetCliIsLoggedIn());
+}
+
+TEST_F(NetCliRoad, NoServerIs58) {
+    CRefusingPort refusing;
+    Start(refusing.Port());
+    NetCliLogin(L"Player@Example.com", L"secret", nullptr, L"");
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(RoadResult(NETCLI_RESULT_LOGIN, &result));
+    EXPECT_EQ(LeGet32(result.data()), NETCLI_ERROR_AUTH_UNREACHABLE);
 }

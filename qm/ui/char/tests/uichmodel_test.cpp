@@ -52,7 +52,7 @@ TEST_F(CharModel, Defaults) {
     EXPECT_EQ(UiCharModelGetOpacity(m_model), 1.0f);
     EXPECT_EQ(UiCharModelGetScale(m_model), 1.0f);
     // Without a model nothing animates and nothing is measured.
-    TArray<HModel> list;
+    TArray<HGrModel> list;
     UiCharModelAnimate(m_model, 0.5f, &list);
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_TRUE(m_script.animated.empty());
@@ -96,14 +96,12 @@ TEST_F(CharModel, FadesOutAtFourPerSecondThenStopsAnimating) {
     };
     for (const Step& s : steps) {
         const size_t before = m_script.animated.size();
-        TArray<HModel> list;
+        TArray<HGrModel> list;
         UiCharModelAnimate(m_model, s.seconds, &list);
         EXPECT_NEAR(UiCharModelGetOpacity(m_model), s.opacity, 1e-6);
         EXPECT_EQ(RequestedOpacity(body), s.byte);
         EXPECT_EQ(m_script.animated.size() > before, s.animated);
         EXPECT_EQ(list.Count(), s.animated ? 1u : 0u);
-        for (HModel h : list)
-            HandleClose(HandleToRec(h));
     }
     // The clock runs on while nothing is drawn.
     EXPECT_NEAR(UiCharModelGetTime(m_model), 0.4f, 1e-6);
@@ -260,13 +258,12 @@ TEST_F(CharModel, ItemsVisibilityAndAppendedModels) {
     ASSERT_EQ(m_script.hidden.size(), 1u);
     EXPECT_EQ(m_script.hidden[0], UiCharModelGetModel(m_model));
 
-    TArray<HModel> list;
+    TArray<HGrModel> list;
     UiCharModelAnimate(m_model, 0.1f, &list);
     UiCharModelAppendModels(m_model, &list);
+    // The body's own graphics model, once from the animation and once appended.
     ASSERT_EQ(list.Count(), 2u);
-    // The caller's handles are its own: closing them leaves the model's.
-    for (HModel h : list)
-        HandleClose(HandleToRec(h));
+    EXPECT_EQ(list[0], list[1]);
     EXPECT_EQ(UiCharModelGetRenderCount(m_model), 1u);
     EXPECT_DEATH(UiCharModelAppendModels(m_model, nullptr), "models");
 }

@@ -49,15 +49,15 @@ inline const UiModelSys FAKE = {
     },
     [](HModel, unsigned) { return s_script->duration; },
     [](HModel m, unsigned index, uint32_t flags) { s_script->played.push_back({m, index, flags}); },
-    [](HModel m, float seconds, TArray<HModel>* out) {
+    [](HModel m, float seconds, TArray<HGrModel>* out) {
         s_script->animated.push_back({m, seconds});
-        out->Add(HandleFromRec<HModel>(HandleDuplicate(HandleToRec(m))));
+        ModelAnimate(m, seconds, out, 0);
     },
     [](HModel m, unsigned id) {
         if (id == 4)
             s_script->hidden.push_back(m);
     },
-    [](const TArray<HModel>&) { return s_script->height; },
+    [](const TArray<HGrModel>&) { return s_script->height; },
 };
 
 // The archive, a quiet device and the fake operations for each test

@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "base/rtl/log.h"
-#include "qm/char/charsummary.h"
-#include "qm/net/cli/netcliapi.h"
 #include "qm/composite/composite.h"
+#include "qm/ui/pregame/tests/pgentry.h"
 #include "qm/ui/char/tests/uimodeltest.h"
 #include "qm/ui/char/uichmodel.h"
 #include "qm/ui/pregame/pgint.h"
@@ -77,28 +76,6 @@ inline const PregameServices SERVICES = {
     [] { s_asked.push_back("logout"); },
     [] { return s_uiState; },
 };
-
-// A character list entry with a summary record of the appearance and items.
-inline NetCliCharacter Entry(const wchar_t name[], uint32_t appearance,
-                             const std::vector<std::array<uint32_t, 3>>& items = {}, uint32_t visibility = 0) {
-    NetCliCharacter c = {};
-    wcsncpy(c.name, name, NETCLI_NAME_CHARS - 1);
-    CharSummaryFields f = {};
-    f.appearance = appearance;
-    f.chapter = 1;
-    f.itemCount = (uint32_t)items.size();
-    for (size_t i = 0; i < items.size(); ++i) {
-        f.itemIds[i] = items[i][0];
-        f.itemColors[i] = items[i][1];
-        f.itemThirds[i] = items[i][2];
-    }
-    f.visibilityFlag = visibility;
-    TArray<uint8_t> bytes;
-    CharSummaryPack(f, &bytes);
-    memcpy(c.summary, bytes.Ptr(), bytes.Count());
-    c.summaryBytes = bytes.Count();
-    return c;
-}
 
 class Scene : public uimodeltest::ModelFixture {
 protected:

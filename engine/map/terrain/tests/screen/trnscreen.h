@@ -33,20 +33,22 @@ const unsigned WIDTH = 256, HEIGHT = 192;
 const uint32_t CLEAR = 0xFFFF00FF;
 const unsigned GRID = 64;  // texels a chunk side; a line every two
 
+// Writes the frame as a PNG at a Unix path, through a scratch file in dir.
+inline void WritePng(const HostFolder& dir, const std::string& unixPath, const std::vector<uint32_t>& pixels) {
+    std::vector<uint8_t> rgba;
+    for (uint32_t p : pixels)
+        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
+    ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
+    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
+                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" + unixPath + "'";
+    EXPECT_TRUE(dir.Run(script));
+}
+
 inline void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
     if (!HostFolder::HaveTool("/usr/bin/convert"))
         return;
     HostFolder dir("trnscreen");
-    std::vector<uint8_t> rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
-    FILE* file = fopen(dir.Win("shot.rgba").c_str(), "wb");
-    ASSERT_TRUE(file);
-    fwrite(rgba.data(), 1, rgba.size(), file);
-    fclose(file);
-    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" TRN_SCREEN_DIR "/" + name + "'";
-    EXPECT_TRUE(dir.Run(script));
+    WritePng(dir, std::string(TRN_SCREEN_DIR "/") + name, pixels);
 }
 
 class TrnScreen : public testing::Test {

@@ -1,0 +1,12 @@
+// The way from a chosen character to the loading screen while the mission
+// client is not in the tree: the Game frame's redirect asks the
+// authentication service for a game server, and its answer starts the
+// loading screen (or comes back as the connection's error). Game thread.
+#pragma once
+
+#include "qm/ui/uihooks.h"
+
+void MainRedirectStart();
+void MainRedirectStop();
+// The Game frame's redirect hook.
+void MainRedirect(const UiGameRequest* request);
