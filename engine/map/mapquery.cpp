@@ -6,9 +6,9 @@
 #include "base/rtl/log.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
-#include "engine/map/mapterrain.h"
 #include "engine/map/pathengine/pe.h"
 #include "engine/map/terrain/terrain.h"
+#include "engine/map/terrain/trnquery.h"
 
 namespace {
 
@@ -67,9 +67,8 @@ bool MapQueryAltitude(const MapPoint& point, float radius, float* altitudeOut, f
         p.x = std::clamp(p.x, r.x0 + mx, r.x1 - mx);
         p.y = std::clamp(p.y, r.y0 + my, r.y1 - my);
     }
-    (void)radius;
     float terrainAltitude = 0;
-    const bool found = MapTrnAltitude(map->terrain, p.x, p.y, &terrainAltitude, normalOut);
+    const bool found = TrnQueryAltitude(map->terrain, {p.x, p.y, radius}, &terrainAltitude, normalOut) != 0;
     if (!found)
         terrainAltitude = 0;
     if (altitudeOut)
@@ -94,16 +93,16 @@ float MapQueryAltitudeSimple(const MapPoint& point, float radius) {
     return altitude;
 }
 
-float MapQueryTerrainAltitude(const MapPoint& point, float) {
+float MapQueryTerrainAltitude(const MapPoint& point, float radius) {
     float altitude = 0;
-    const bool found = MapTrnAltitude(Need()->terrain, point.x, point.y, &altitude, nullptr);
+    const bool found = TrnQueryAltitude(Need()->terrain, {point.x, point.y, radius}, &altitude, nullptr) != 0;
     ASSERT_TEXT(found, "found");
     return altitude;
 }
 
-void MapQueryGroundNormal(const MapPoint& point, float, float normalOut[3]) {
+void MapQueryGroundNormal(const MapPoint& point, float radius, float normalOut[3]) {
     float altitude;
-    if (point.plane || !MapTrnAltitude(Need()->terrain, point.x, point.y, &altitude, normalOut)) {
+    if (point.plane || !TrnQueryAltitude(Need()->terrain, {point.x, point.y, radius}, &altitude, normalOut)) {
         normalOut[0] = normalOut[1] = 0;
         normalOut[2] = -1;
     }
@@ -113,15 +112,16 @@ unsigned MapQuerySurfaceType(const MapPoint& point) {
     Map* map = Need();
     if (point.plane)
         return 0;  // a prop's surface, from its model's flags, once props exist
-    unsigned x, y;
-    if (!MapTrnTileCoord(map->terrain, point.x, point.y, &x, &y))
+    const float xy[2] = {point.x, point.y};
+    TrnCoord tile;
+    if (!TrnQueryTileCoord(map->terrain, xy, &tile))
         return 0;
-    const unsigned type = TrnGetTileType(map->terrain, {x, y}) & SURFACE_TYPE_BITS;
+    const unsigned type = TrnGetTileType(map->terrain, tile) & SURFACE_TYPE_BITS;
     return type ? type : SURFACE_DEFAULT;
 }
 
 bool MapQueryTerrainRay(const float origin[3], const float direction[3], float* distanceInOut) {
-    return MapTrnIntersect(Need()->terrain, origin, direction, distanceInOut);
+    return TrnQueryIntersect(Need()->terrain, origin, direction, distanceInOut);
 }
 
 bool MapQueryPropRay(const float[3], const float[3], float*, unsigned* indexOut) {
@@ -135,7 +135,7 @@ bool MapQueryRay(const float origin[3], const float direction[3], float pointOut
     float d = RAY_REACH;
     unsigned index;
     bool hit = MapQueryPropRay(origin, direction, &d, &index);
-    if (MapTrnIntersect(map->terrain, origin, direction, &d)) {
+    if (TrnQueryIntersect(map->terrain, origin, direction, &d)) {
         hit = true;
         *planeOut = 0;
     }
@@ -158,7 +158,7 @@ bool MapQueryLineOfSight(const float from[3], const float to[3], unsigned flags,
         const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         const float direction[3] = {d[0] / length, d[1] / length, d[2] / length};
         float hit = length;
-        if (MapTrnIntersect(map->terrain, from, direction, &hit) && (!blocked || hit < *distanceInOut)) {
+        if (TrnQueryIntersect(map->terrain, from, direction, &hit) && (!blocked || hit < *distanceInOut)) {
             *distanceInOut = hit;
             blocked = true;
         }
