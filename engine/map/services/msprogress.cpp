@@ -44,3 +44,9 @@ void MsProgressSet(MsProgress* progress, float fraction) {
     progress->value = top.start + (top.end - top.start) * fraction;
     Report(progress);
 }
+
+void MsProgressRewind(MsProgress* progress) {
+    ASSERT(progress->m_tasks.Count());
+    progress->value = progress->cursor = progress->m_tasks.Top()->start;
+    Report(progress);
+}

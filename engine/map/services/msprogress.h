@@ -28,5 +28,8 @@ void MsProgressBegin(MsProgress* progress, float cost);
 void MsProgressEnd(MsProgress* progress);
 // Drops the task on top unreported, for a step that failed.
 void MsProgressCancel(MsProgress* progress);
+// Goes back to the start of the task on top, for work that begins again
+// after a failed attempt, and reports it.
+void MsProgressRewind(MsProgress* progress);
 // Sets the value to a fraction of the task on top and reports it.
 void MsProgressSet(MsProgress* progress, float fraction);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "base/rtl/array.h"
+#include "engine/gr/grmodel.h"
 #include "engine/map/terrain/trnshadow.h"
 
 struct MsProgress;
@@ -108,6 +109,10 @@ bool TrnGetDebugModel(const Terrain* terrain);
 const unsigned MAP_TERRAIN_BUDGETS = 3;
 
 void TrnUpdate(Terrain* terrain, const float camera[3], const float target[3], int runTasks);
+// Appends the render models of the built resident chunks (pass 0 the view,
+// 1 the water reflection); every chunk counts as visible until the map has
+// its visibility grid.
+void TrnGetRenderModels(Terrain* terrain, unsigned pass, TArray<HGrModel>* models);
 // The standing budget: 0 normal, 1 more, 2 unlimited.
 void TrnSetBudget(Terrain* terrain, unsigned budget);
 void TrnEnableUpdates(Terrain* terrain, int enable);

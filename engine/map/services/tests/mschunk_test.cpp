@@ -72,3 +72,23 @@ TEST(MsProgress, NestedTasksTakeTheirShare) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second attempt begins at its task's start again, so that its parts'
+// shares do not carry the value past the end.
+TEST(MsProgress, RewindStartsTheTaskAgain) {
+    Reported reported;
+    MsProgress progress;
+    MsProgressInit(&progress, Record, &reported);
+    MsProgressBegin(&progress, 0.5f);  // [0, 0.5]
+    MsProgressBegin(&progress, 0.5f);  // [0, 0.25]
+    MsProgressEnd(&progress);
+    MsProgressRewind(&progress);
+    MsProgressBegin(&progress, 1.0f);  // [0, 0.5] again
+    MsProgressEnd(&progress);
+    MsProgressEnd(&progress);
+    EXPECT_EQ(reported.values, (std::vector<float>{0.25f, 0.0f, 0.5f, 0.5f}));
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The map object: the map slot, loading, the per-frame update and render,
+// cinematic mode and the map-wide preferences.
+#include <cmath>
+#include <cstring>
+
+#include "base/rtl/log.h"
+#include "base/rtl/prop.h"
+#include "engine/event/event.h"
+#include "engine/gr/grdevice.h"
+#include "engine/map/map.h"
+#include "engine/map/mapint.h"
+#include "engine/map/terrain/terrain.h"
+#include "engine/map/terrain/trnlod.h"
+#include "engine/map/terrain/trnprefs.h"
+#include "engine/model/model.h"
+#include "engine/sound/sndmain.h"
+
+namespace {
+
+const float DEFAULT_MAP_SIZE = 6144.0f;
+const float LISTENER_REACH = 360.0f;
+const float HIGH_DETAIL_LOD_SCALE = 10.0f;
+const float NORMAL_LOD_SCALE = 1.0f;
+const unsigned HIGH_DETAIL_TERRAIN = 2;
+const unsigned NORMAL_DETAIL_TERRAIN = 1;
+const unsigned CINEMATIC_TERRAIN_BUDGET = 1;
+
+struct Prefs {
+    unsigned visDebug = 0;
+    unsigned reflections = 2;
+    bool highDetail = false;
+};
+Prefs s_prefs;
+FMapTrace s_trace;
+
+Map* Need() {
+    Map* map = MapGet();
+    ASSERT_TEXT(map, "map");
+    return map;
+}
+
+bool SameVector(const float a[3], const float b[3]) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+}  // namespace
+
+void MapSetTrace(FMapTrace trace) {
+    s_trace = trace;
+}
+
+void MapTrace(const char step[]) {
+    if (s_trace)
+        s_trace(step);
+}
+
+Map* MapGet() {
+    return (Map*)PropGet(PROP_SLOT_MAP);
+}
+
+bool MapLoad(const wchar_t filename[], FMsProgress callback, void* userValue) {
+    ASSERT_TEXT(filename, "filename");
+    MsProgress progress;
+    MsProgressInit(&progress, callback, userValue);
+    Map* map = MapLoadFile(filename, MAP_TYPE_CLIENT, &progress);
+    if (!map) {
+        if (!EventContextIsPlayback())
+            LogPrintf(LOG_ERROR, "Creating default map");
+        MsProgressRewind(&progress);
+        const float size[2] = {DEFAULT_MAP_SIZE, DEFAULT_MAP_SIZE};
+        map = MapDataCreateDefault(MAP_TYPE_CLIENT, size, &progress);
+        ASSERT_TEXT(map, "map");
+    }
+    if (Map* old = MapGet())
+        MapDataDestroy(old);
+    PropSet(PROP_SLOT_MAP, map);
+    return true;
+}
+
+void MapDestroy() {
+    Map* map = MapGet();
+    if (!map)
+        return;
+    SndStopAll(500);
+    MapDataDestroy(map);
+    PropSet(PROP_SLOT_MAP, nullptr);
+}
+
+bool MapIsCreated() {
+    return MapGet() != nullptr;
+}
+
+unsigned MapGetId() {
+    return Need()->id;
+}
+
+void MapSetId(unsigned id) {
+    Need()->id = id;
+    if (Map* map = MapGet(); map->path)
+        PathSetMapId(map->path, id);
+}
+
+void MapListenerPosition(const float eye[3], const float target[3], bool cinematic, float listener[3]) {
+    const float d[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+    const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (unsigned i = 0; i < 3; ++i)
+        listener[i] = cinematic || distance <= LISTENER_REACH ? eye[i] : target[i] - d[i] / distance * LISTENER_REACH;
+}
+
+void MapUpdate(float, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
+    Map* map = Need();
+    ++map->frame;
+    MapTrace("sound");
+    const float d[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+    const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (unsigned i = 0; i < 3; ++i)
+        viewDirOut[i] = distance > 0 ? d[i] / distance : 0;
+    MapTrace("environment");
+    MapTrace("shore");
+    // The empty environment has no water to reflect and the visibility grid
+    // does not change.
+    const bool visibilityChanged = false, reflectionVisible = false;
+    MapTrace("visibility");
+    map->drawFlags = reflectionVisible ? map->drawFlags | MAP_DRAW_WATER : map->drawFlags & ~MAP_DRAW_WATER;
+    if (!(map->state & MAP_STATE_CAMERA_VALID))
+        MapTrace("all visible");
+    if (!(map->state & MAP_STATE_DEVICE_RESET)) {
+        if (GrDeviceGetDefault() >= 0)
+            GrDeviceReset(nullptr);
+        map->state |= MAP_STATE_DEVICE_RESET;
+        MapTrace("device reset");
+    }
+    MapTrace("lighting");
+    TrnUpdate(map->terrain, eye, target, (map->state & MAP_STATE_CAMERA_VALID) && visibilityChanged ? 0 : 1);
+    MapTrace("terrain");
+    MapTrace("props");
+    MapTrace("ground cover");
+    float listener[3];
+    MapListenerPosition(eye, target, map->cinematic != 0, listener);
+    SndSetListener({listener[0], listener[1], listener[2]}, {viewDirOut[0], viewDirOut[1], viewDirOut[2]});
+    SndUpdate();
+    MapTrace("listener");
+    if (!SameVector(eye, map->eye) || !SameVector(target, map->target) || !SameVector(up, map->up)) {
+        MapTrace("overlays");
+        memcpy(map->eye, eye, sizeof(map->eye));
+        memcpy(map->target, target, sizeof(map->target));
+        memcpy(map->up, up, sizeof(map->up));
+    }
+    map->state |= MAP_STATE_CAMERA_VALID;
+    if (s_prefs.visDebug)
+        MapTrace("visibility debug");
+}
+
+bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
+               uint32_t* clearColorOut) {
+    ASSERT_TEXT(models, "models");
+    ASSERT_TEXT(!clearOut || clearColorOut, "!clear || clearColor");
+    Map* map = Need();
+    MapTrace("props");
+    MapTrace("ground cover");
+    if (map->drawFlags & MAP_DRAW_OVERLAYS)
+        MapTrace("overlays");
+    TrnGetRenderModels(map->terrain, 0, models);
+    MapTrace("terrain");
+    if (map->drawFlags & MAP_DRAW_WATER)
+        MapTrace("shore");
+    if (s_prefs.visDebug)
+        MapTrace("visibility boxes");
+    MapTrace("occluders");
+    GrModelSetCameraArray(models->Count(), models->Ptr());
+    if (extraModels && extraModels->Count())
+        GrModelSetCameraArray(extraModels->Count(), extraModels->Ptr());
+    MapTrace("sky");
+    if (s_prefs.visDebug)
+        MapTrace("visibility image");
+    const bool water = (map->drawFlags & MAP_DRAW_WATER) != 0;
+    if (clearOut) {
+        *clearOut = water;
+        if (water)
+            *clearColorOut = 0xFF000000u | 0x808080u;
+    }
+    return water;
+}
+
+void MapRenderReflection(float, unsigned, const HGrModel[]) {
+    Map* map = Need();
+    // The empty environment's water never reflects: there is no pass to draw.
+    const bool waterReflects = false;
+    if (!(map->drawFlags & MAP_DRAW_WATER) || !waterReflects)
+        return;
+    ASSERT_TEXT(!map->renderModels.Count(), "!map->renderModels.Count()");
+    MapTrace("reflection");
+}
+
+void MapCinematicBegin() {
+    Map* map = Need();
+    map->cinematic = 1;
+    TrnSetBudget(map->terrain, CINEMATIC_TERRAIN_BUDGET);
+}
+
+void MapCinematicEnd() {
+    Map* map = MapGet();
+    if (!map)
+        return;
+    map->cinematic = 0;
+    TrnSetBudget(map->terrain, 0);
+    TrnEnableUpdates(map->terrain, 1);
+}
+
+unsigned MapPrefGet(unsigned pref) {
+    switch (pref) {
+        case MAP_PREF_VIS_DEBUG:
+            return s_prefs.visDebug;
+        case MAP_PREF_REFLECTIONS:
+            return s_prefs.reflections;
+        case MAP_PREF_TEX_QUALITY:
+            return TrnPrefsGet(TRN_PREF_TEX_QUALITY);
+        default:
+            ASSERT_TEXT(false, "No valid case for switch variable 'pref'");
+            return 0;
+    }
+}
+
+void MapPrefSet(unsigned pref, unsigned value) {
+    Map* map = MapGet();
+    switch (pref) {
+        case MAP_PREF_VIS_DEBUG:
+            s_prefs.visDebug = value;
+            break;
+        case MAP_PREF_REFLECTIONS:
+            s_prefs.reflections = value;
+            TrnPrefsSet(TRN_PREF_REFLECTIONS, value);
+            break;
+        case MAP_PREF_TEX_QUALITY:
+            TrnPrefsSet(TRN_PREF_TEX_QUALITY, value);
+            break;
+        case MAP_PREF_HIGH_DETAIL: {
+            const bool on = value != 0;
+            if (on == s_prefs.highDetail)
+                break;
+            s_prefs.highDetail = on;
+            TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
+            TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);
+            ModelPushHighDetail(on);
+            ModelPushReflectionPass(on);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void MapSetTerrainBudget(unsigned budget) {
+    TrnSetBudget(Need()->terrain, budget);
+}
+
+void MapEnableTerrainUpdates(bool on) {
+    TrnEnableUpdates(Need()->terrain, on);
+}
+
+void MapApplyTerrainPrefs() {
+    if (Map* map = MapGet())
+        TrnPrefsApply(map->terrain);
+}

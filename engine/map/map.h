@@ -1,0 +1,103 @@
+// The map: the world the player stands in. One map at a time lives in the
+// game thread's map slot; the game loads it when the server sends the player
+// into a map, updates and renders it each frame from the camera, and asks it
+// for heights, rays, paths and surfaces.
+//
+// World axes: x and y on the ground, z grows downward (up is (0, 0, -1)).
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "engine/gr/grmodel.h"
+#include "engine/map/path/path.h"
+#include "engine/map/services/mspos.h"
+#include "engine/map/services/msprogress.h"
+
+struct MapMissionStart;
+
+// ---------------------------------------------------------------------------
+// The map object.
+
+// Loads the named map (an archive pseudo path or a disk path; "(null)" is the
+// default map) into the slot, replacing the map there; a map that cannot be
+// loaded becomes the 6144 x 6144 default map. callback receives the progress.
+bool MapLoad(const wchar_t filename[], FMsProgress callback, void* userValue);
+void MapDestroy();
+bool MapIsCreated();
+unsigned MapGetId();
+void MapSetId(unsigned id);
+
+// Once a frame, in this order: the update with the camera (viewDirOut gets
+// the unit direction from eye to target), then the render, which appends the
+// map's models for the normal pass and answers whether the water shows.
+void MapUpdate(float elapsed, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]);
+bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
+               uint32_t* clearColorOut);
+// The water's reflection pass: the caller's extra models may show in it.
+void MapRenderReflection(float elapsed, unsigned extraCount, const HGrModel extraModels[]);
+void MapCinematicBegin();
+void MapCinematicEnd();
+
+// Preferences, for the whole run: 0 the visibility debug display, 1 the
+// reflections level (0-3), 2 the terrain texture quality, 3 high detail.
+enum EMapPref {
+    MAP_PREF_VIS_DEBUG = 0,
+    MAP_PREF_REFLECTIONS = 1,
+    MAP_PREF_TEX_QUALITY = 2,
+    MAP_PREF_HIGH_DETAIL = 3,
+};
+unsigned MapPrefGet(unsigned pref);
+void MapPrefSet(unsigned pref, unsigned value);
+void MapSetTerrainBudget(unsigned budget);
+void MapEnableTerrainUpdates(bool on);
+void MapApplyTerrainPrefs();
+
+// Where the sound listener stands for a camera: at the eye, but in normal
+// play no farther than 360 units from the target.
+void MapListenerPosition(const float eye[3], const float target[3], bool cinematic, float listener[3]);
+
+// ---------------------------------------------------------------------------
+// Queries. Each needs a loaded map.
+
+// The ground height (a z value) under a circle; false when none was found.
+// A point outside the map is moved inside it, with a log line.
+bool MapQueryAltitude(const MapPoint& point, float radius, float* altitudeOut, float normalOut[3]);
+float MapQueryAltitudeSimple(const MapPoint& point, float radius);
+float MapQueryTerrainAltitude(const MapPoint& point, float radius);
+void MapQueryGroundNormal(const MapPoint& point, float radius, float normalOut[3]);
+// The surface code under a point: a prop's (28, 40, 12) or the terrain tile
+// type's bits 0x3c (4 when they are 0); 0 off the terrain.
+unsigned MapQuerySurfaceType(const MapPoint& point);
+
+// The first prop or terrain hit within 25000 units.
+bool MapQueryRay(const float origin[3], const float direction[3], float pointOut[3], unsigned* planeOut);
+bool MapQueryPropRay(const float origin[3], const float direction[3], float* distanceInOut, unsigned* indexOut);
+bool MapQueryTerrainRay(const float origin[3], const float direction[3], float* distanceInOut);
+// Whether the line is blocked; flag MAP_SIGHT_TERRAIN tests the terrain too.
+const unsigned MAP_SIGHT_TERRAIN = 0x10;
+bool MapQueryLineOfSight(const float from[3], const float to[3], unsigned flags, float* distanceInOut,
+                         float maxDistance);
+
+void MapPathFind(const MapPoint& from, const MapPoint& to, float limit, unsigned maxCount, unsigned* countOut,
+                 PathWaypoint* waypointsOut);
+void MapPathWalkDirection(const MapPoint& from, const float move[2], unsigned flags, unsigned maxCount,
+                          unsigned* countOut, PathWaypoint* waypointsOut);
+float MapPathLength(const MapPoint& a, const MapPoint& b, float limit, bool direct);
+float MapPathFindObstacle(const float start[2], const float movement[2], float moverRadius, const PathRect& bounds,
+                          float obstacleCenter[2], float* obstacleRadius);
+bool MapPathIsReachable(const MapPoint& point);
+bool MapPathIsOnMap(const MapPoint& point);
+
+// The gadget client's props by id; ids that name no prop are ignored.
+void MapPropSetAnimation(unsigned id, unsigned state);
+void MapPropSetPathBlocking(unsigned id, int layer, bool passable);
+
+// x0, y0, x1, y1.
+void MapGetRect(float rectOut[4]);
+const unsigned MAP_ELEMENTS = 2;  // 0 a terrain chunk, 1 a terrain tile
+void MapGetElementSize(float sizeOut[2], unsigned element);
+
+unsigned MapGetMissionStartCount(unsigned type);
+const MapMissionStart* MapGetMissionStart(unsigned type, unsigned index);
+void MapGetMissionCamera(float eyeOut[3], float targetOut[3]);

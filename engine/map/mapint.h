@@ -1,0 +1,93 @@
+// The map object and the loader's part table, shared by the map core's files.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "engine/gr/grmodel.h"
+#include "engine/map/mapdata.h"
+#include "engine/map/mapparams.h"
+
+struct MapLocations;
+struct MapStandIn;
+struct Path;
+struct PathEngine;
+struct Terrain;
+
+const uint32_t MAP_STATE_CAMERA_VALID = 0x1;
+const uint32_t MAP_STATE_DEVICE_RESET = 0x2;
+const uint32_t MAP_DRAW_OVERLAYS = 0x1;
+const uint32_t MAP_DRAW_WATER = 0x2;
+
+struct Map {
+    EMapType type;
+    MapParams params;
+    MapLocations* locations;
+    MapMission mission;
+    Path* path;
+    PathEngine* pathEngine;
+    MapStandIn* props;
+    MapStandIn* sight;
+    Terrain* terrain;
+    MapStandIn* collision;
+    unsigned id;
+    unsigned frame;
+    float eye[3], target[3], up[3];
+    unsigned cinematic;
+    uint32_t state;
+    MapStandIn* cubeMap;
+    unsigned pathTileDebug;
+    MapStandIn* environment;
+    MapStandIn* light;
+    uint32_t drawFlags;
+    TArray<HGrModel> renderModels{64};
+    MapStandIn* occluders;
+    MapStandIn* shore;
+    MapStandIn* sound;
+    MapStandIn* visData;
+    MapStandIn* water;
+    MapStandIn* zones;
+};
+
+// What the bloat hands from one part to the next.
+struct MapBloatState {
+    const wchar_t* filename;  // the guid is read under the file's own name
+    MapParams params;
+    Terrain* terrain;
+    MapStandIn* props;
+    MapStandIn* zones;
+    MapStandIn* collision;
+};
+
+// A part's routines; any may be absent. filenames is the part's name list
+// (names ending with an empty one), never null: a part without a
+// Dependencies chunk gets an empty list.
+struct MapChunkInfo {
+    // False when the part cannot be made for this map (reported as missing).
+    bool (*create)(Map* map, const float size[2], MsProgress* progress);
+    void (*unload)(Map* map);
+    bool (*load)(Map* map, const wchar_t filename[], unsigned dataLength, const void* data,
+                 const wchar_t* filenames, MsProgress* progress);
+    // Appends the part's chunk of stage 2 to out; true without appending
+    // anything copies the source chunk unchanged.
+    bool (*bloat)(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data,
+                  const wchar_t* filenames, MsProgress* progress, TArray<uint8_t>* out);
+    const char* name;
+};
+
+const unsigned MAP_PARTS = 23;
+const MapChunkInfo& MapGetChunkInfo(unsigned part);
+// Frees what the bloat state holds; complete tells the test hook below
+// that every part bloated.
+void MapBloatStateRelease(MapBloatState* state, bool complete);
+
+// The map in the game thread's map slot, or null.
+Map* MapGet();
+
+// A test's view of the steps the per-frame update and render take, in order.
+using FMapTrace = void (*)(const char step[]);
+void MapSetTrace(FMapTrace trace);
+void MapTrace(const char step[]);
+// A test's view of the bloat state once every part has bloated.
+using FMapBloatStateHook = void (*)(const MapBloatState& state);
+void MapSetBloatStateHook(FMapBloatStateHook hook);

@@ -1,0 +1,74 @@
+#include <cstring>
+
+#include "base/rtl/endian.h"
+#include "engine/map/mapparams.h"
+
+namespace {
+
+const uint32_t MISSION_SIGNATURE = 0x40010020;
+const uint8_t MISSION_VERSION = 10;
+const unsigned START_BYTES = 13;        // x, y (i32), angle code (i8), value
+const unsigned EXTRA_START_BYTES = 8;   // x, y (f32)
+const float HALF_TURN = 3.1415927f;
+const float HALF_TURN_CODE = 127.0f;
+
+float GetFloat(const uint8_t* p) {
+    const uint32_t bits = LeGet32(p);
+    float value;
+    memcpy(&value, &bits, 4);
+    return value;
+}
+
+// A count and its records, read only when they all fit.
+const uint8_t* CountedRecords(const uint8_t* p, const uint8_t* end, unsigned recordBytes, unsigned* count) {
+    *count = 0;
+    if (end - p < 2)
+        return nullptr;
+    const unsigned n = LeGet16(p);
+    p += 2;
+    if ((size_t)(end - p) < (size_t)n * recordBytes)
+        return nullptr;
+    *count = n;
+    return p;
+}
+
+}  // namespace
+
+void MapMissionCreateDefault(MapMission* mission) {
+    for (TArray<MapMissionStart>& starts : mission->starts) {
+        starts.Clear();
+        starts.Add(MapMissionStart{});
+    }
+    const float eye[3] = {0, 0, -7000}, target[3] = {0, 1, 0};
+    memcpy(mission->eye, eye, sizeof(eye));
+    memcpy(mission->target, target, sizeof(target));
+}
+
+bool MapMissionLoad(MapMission* mission, unsigned dataLength, const void* data) {
+    const uint8_t* p = (const uint8_t*)data;
+    const uint8_t* end = p + dataLength;
+    if (dataLength < 5 || LeGet32(p) != MISSION_SIGNATURE || p[4] != MISSION_VERSION)
+        return false;
+    p += 5;
+    if (end - p < 24)
+        return false;
+    for (unsigned i = 0; i < 3; ++i) {
+        mission->eye[i] = GetFloat(p + 4 * i);
+        mission->target[i] = GetFloat(p + 12 + 4 * i);
+    }
+    p += 24;
+    for (unsigned type = 0; type < 2 && p; ++type) {
+        unsigned count;
+        const uint8_t* records = CountedRecords(p, end, START_BYTES, &count);
+        for (unsigned i = 0; i < count; ++i, records += START_BYTES) {
+            mission->starts[type].Add({(float)(int32_t)LeGet32(records), (float)(int32_t)LeGet32(records + 4),
+                                       (float)(int8_t)records[8] * HALF_TURN / HALF_TURN_CODE, LeGet32(records + 9)});
+        }
+        p = records;
+    }
+    unsigned count;
+    const uint8_t* records = p ? CountedRecords(p, end, EXTRA_START_BYTES, &count) : nullptr;
+    for (unsigned i = 0; records && i < count; ++i, records += EXTRA_START_BYTES)
+        mission->starts[2].Add({GetFloat(records), GetFloat(records + 4), 0, 0});
+    return true;
+}

@@ -1,0 +1,309 @@
+// The routines of each map part, in the table the loader runs.
+#include "base/rtl/endian.h"
+#include "base/rtl/log.h"
+#include "engine/map/locations/locapi.h"
+#include "engine/map/mapint.h"
+#include "engine/map/mapstandin.h"
+#include "engine/map/path/path.h"
+#include "engine/map/pathengine/pe.h"
+#include "engine/map/services/msprogress.h"
+#include "engine/map/terrain/terrain.h"
+
+namespace {
+
+const uint32_t HEADER_SIGNATURE = 0x39871124;
+const uint32_t HEADER_VERSION = 3;
+const unsigned HEADER_BYTES = 8;
+
+TrnRect TerrainRect(const MapParams& params) {
+    return {params.x0, params.y0, params.x1, params.y1};
+}
+
+PathRect PathMapRect(const MapParams& params) {
+    return {params.x0, params.y0, params.x1, params.y1};
+}
+
+const uint8_t* Guid(const MapParams& params) {
+    return (const uint8_t*)params.guid;
+}
+
+bool HeaderLoad(Map*, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
+    const uint8_t* p = (const uint8_t*)data;
+    if (dataLength < HEADER_BYTES || LeGet32(p) != HEADER_SIGNATURE)
+        return false;
+    if (LeGet32(p + 4) != HEADER_VERSION) {
+        LogPrintf(LOG_ERROR, "Map incorrect header version (found %u, expected %u)", LeGet32(p + 4), HEADER_VERSION);
+        return false;
+    }
+    return true;
+}
+
+// Map Parameters. A map without a size has nothing to give its other parts:
+// one without its parameters chunk is refused rather than made 0 x 0.
+bool ParamsCreate(Map* map, const float size[2], MsProgress*) {
+    if (!(size[0] > 0 && size[1] > 0))
+        return false;
+    MapParamsCreateDefault(&map->params, size);
+    return true;
+}
+
+bool ParamsLoad(Map* map, const wchar_t filename[], unsigned dataLength, const void* data, const wchar_t*,
+                MsProgress*) {
+    return data && MapParamsLoad(&map->params, filename, dataLength, data);
+}
+
+// The later parts need the parameters, read under the file's own name so that
+// the guid they get is the one the loaded map will have.
+bool ParamsBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
+                 MsProgress*, TArray<uint8_t>* out) {
+    if (stage != MAP_STAGE_BLOAT)
+        return true;
+    if (!data || !MapParamsLoad(&state->params, state->filename, dataLength, data))
+        return false;
+    out->Append((const uint8_t*)data, dataLength);
+    return true;
+}
+
+bool MissionCreate(Map* map, const float[2], MsProgress*) {
+    MapMissionCreateDefault(&map->mission);
+    return true;
+}
+
+bool MissionLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
+    return data && MapMissionLoad(&map->mission, dataLength, data);
+}
+
+bool TerrainCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->terrain, "!map->terrain");
+    map->terrain = TrnCreateDefault(TerrainRect(map->params), map->params.flags);
+    return map->terrain != nullptr;
+}
+
+void TerrainUnload(Map* map) {
+    ASSERT_TEXT(map->terrain, "map->terrain");
+    TrnDestroy(map->terrain);
+    map->terrain = nullptr;
+}
+
+bool TerrainLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+                 MsProgress* progress) {
+    ASSERT_TEXT(!map->terrain, "!map->terrain");
+    if (!data)
+        return false;
+    map->terrain = TrnImport(TerrainRect(map->params), map->params.flags, dataLength, data, filenames, progress);
+    return map->terrain != nullptr;
+}
+
+bool TerrainBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data,
+                  const wchar_t* filenames, MsProgress* progress, TArray<uint8_t>* out) {
+    if (stage != MAP_STAGE_BLOAT)
+        return true;
+    if (!data)
+        return false;
+    MsProgressBegin(progress, 0.5f);
+    const bool bloated = TrnBloat(TerrainRect(state->params), dataLength, data, progress, out);
+    MsProgressEnd(progress);
+    if (!bloated)
+        return false;
+    MsProgressBegin(progress, 0.5f);
+    state->terrain =
+        TrnImport(TerrainRect(state->params), state->params.flags, out->Count(), out->Ptr(), filenames, progress);
+    MsProgressEnd(progress);
+    return state->terrain != nullptr;
+}
+
+bool PathCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->path, "!map->path");
+    const float start[2] = {0, 0};
+    map->path = PathCreateDefault(Guid(map->params), 1, start);
+    PathSetMapRect(map->path, PathMapRect(map->params));
+    return true;
+}
+
+void PathUnload(Map* map) {
+    ASSERT_TEXT(map->path, "map->path");
+    PathDestroy(map->path);
+    map->path = nullptr;
+}
+
+bool PathLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*,
+              MsProgress* progress) {
+    ASSERT_TEXT(!map->path, "!map->path");
+    if (!data)
+        return false;
+    map->path = PathImport(Guid(map->params), dataLength, data, progress);
+    if (map->path)
+        PathSetMapRect(map->path, PathMapRect(map->params));
+    return map->path != nullptr;
+}
+
+// The ground's walls come from the terrain bloated just before. Until the
+// props have their own part the path is built without prop surfaces.
+bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
+                   MsProgress* progress, TArray<uint8_t>* out) {
+    if (stage != MAP_STAGE_BLOAT)
+        return true;
+    if (!state->terrain || !data)
+        return false;
+    const TrnCoord dims = TrnGetDims(state->terrain);
+    TArray<float> heights;
+    TrnCoord heightDims;
+    TrnGetHeightArray(state->terrain, &heightDims, &heights);
+    PathBloatInput input{};
+    input.rect = PathMapRect(state->params);
+    input.mapWord = state->params.flags;
+    input.heightCols = dims.x;
+    input.heightRows = dims.y;
+    input.heights = heights.Ptr();
+    return PathBloat(input, dataLength, data, progress, out);
+}
+
+bool PathEngineCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->pathEngine, "!map->pathEngine");
+    map->pathEngine = PeCreate();
+    return true;
+}
+
+void PathEngineUnload(Map* map) {
+    ASSERT_TEXT(map->pathEngine, "map->pathEngine");
+    PeDestroy(map->pathEngine);
+    map->pathEngine = nullptr;
+}
+
+bool PathEngineLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*,
+                    MsProgress*) {
+    ASSERT_TEXT(!map->pathEngine, "!map->pathEngine");
+    map->pathEngine = PeLoad(data ? dataLength : 0, data);
+    return map->pathEngine != nullptr;
+}
+
+bool LocationsCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->locations, "!map->locations");
+    map->locations = LocCreateDefault();
+    return true;
+}
+
+void LocationsUnload(Map* map) {
+    LocDestroy(map->locations);
+    map->locations = nullptr;
+}
+
+bool LocationsLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*,
+                   MsProgress*) {
+    ASSERT_TEXT(!map->locations, "!map->locations");
+    map->locations = LocImport(dataLength, data);
+    return map->locations != nullptr;
+}
+
+bool LocationsBloat(MapBloatState*, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
+                    MsProgress*, TArray<uint8_t>* out) {
+    return stage != MAP_STAGE_BLOAT || LocBloat(dataLength, data, out);
+}
+
+// The parts that stand in for modules not yet in the tree.
+template <MapStandIn* Map::*member, unsigned part>
+bool StandInCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT(!(map->*member));
+    map->*member = MapStandInCreate(part);
+    return true;
+}
+
+template <MapStandIn* Map::*member>
+void StandInUnload(Map* map) {
+    ASSERT(map->*member);
+    MapStandInDestroy(map->*member);
+    map->*member = nullptr;
+}
+
+template <MapStandIn* Map::*member, unsigned part>
+bool StandInLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
+    ASSERT(!(map->*member));
+    map->*member = MapStandInLoad(part, dataLength, data);
+    return true;
+}
+
+// Copies the chunk and keeps a stand-in object for the later parts.
+template <MapStandIn* MapBloatState::*member, unsigned part>
+bool StandInBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
+                  MsProgress*, TArray<uint8_t>*) {
+    if (stage == MAP_STAGE_BLOAT && !(state->*member))
+        state->*member = MapStandInLoad(part, dataLength, data);
+    return true;
+}
+
+bool EnvironmentCreate(Map* map, const float size[2], MsProgress* progress) {
+    ASSERT_TEXT(map->terrain, "map->terrain");
+    return StandInCreate<&Map::environment, MAP_PART_ENVIRONMENT>(map, size, progress);
+}
+
+bool SoundCreate(Map* map, const float size[2], MsProgress* progress) {
+    ASSERT_TEXT(map->environment, "map->environment");
+    return StandInCreate<&Map::sound, MAP_PART_SOUND>(map, size, progress);
+}
+
+bool VisDataCreate(Map*, const float[2], MsProgress*) {
+    return true;
+}
+
+void VisDataUnload(Map* map) {
+    if (map->visData)
+        MapStandInDestroy(map->visData);
+    map->visData = nullptr;
+}
+
+#define STANDIN(member, part) \
+    StandInCreate<&Map::member, part>, StandInUnload<&Map::member>, StandInLoad<&Map::member, part>
+
+const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
+    {nullptr, nullptr, HeaderLoad, nullptr, "Header"},
+    {nullptr, nullptr, nullptr, nullptr, "Editor (old)"},
+    {TerrainCreate, TerrainUnload, TerrainLoad, TerrainBloat, "Terrain"},
+    {STANDIN(zones, MAP_PART_ZONES), StandInBloat<&MapBloatState::zones, MAP_PART_ZONES>, "Zones"},
+    {STANDIN(props, MAP_PART_PROPS), StandInBloat<&MapBloatState::props, MAP_PART_PROPS>, "Props"},
+    {nullptr, nullptr, nullptr, nullptr, "Obsolete (1)"},
+    {STANDIN(water, MAP_PART_WATER), nullptr, "Water"},
+    {MissionCreate, nullptr, MissionLoad, nullptr, "Mission"},
+    {PathCreate, PathUnload, PathLoad, PathBloatPart, "Path"},
+    {EnvironmentCreate, StandInUnload<&Map::environment>, StandInLoad<&Map::environment, MAP_PART_ENVIRONMENT>,
+     nullptr, "Environment"},
+    {LocationsCreate, LocationsUnload, LocationsLoad, LocationsBloat, "Locations"},
+    {nullptr, nullptr, nullptr, nullptr, "Obsolete (2)"},
+    {ParamsCreate, nullptr, ParamsLoad, ParamsBloat, "Map Parameters"},
+    {nullptr, nullptr, nullptr, nullptr, "Editor"},
+    {STANDIN(collision, MAP_PART_COLLISION), StandInBloat<&MapBloatState::collision, MAP_PART_COLLISION>,
+     "Collision"},
+    {STANDIN(light, MAP_PART_LIGHT), nullptr, "Light"},
+    {STANDIN(shore, MAP_PART_SHORE), nullptr, "Shore"},
+    {STANDIN(sight, MAP_PART_SIGHT), nullptr, "Sight"},
+    {SoundCreate, StandInUnload<&Map::sound>, StandInLoad<&Map::sound, MAP_PART_SOUND>, nullptr, "Sound"},
+    {STANDIN(cubeMap, MAP_PART_CUBEMAP), nullptr, "CubeMap"},
+    {VisDataCreate, VisDataUnload, StandInLoad<&Map::visData, MAP_PART_VISDATA>, nullptr, "VisData"},
+    {STANDIN(occluders, MAP_PART_OCCLUDERS), nullptr, "Occluders"},
+    {PathEngineCreate, PathEngineUnload, PathEngineLoad, nullptr, "PathEngine"},
+};
+
+#undef STANDIN
+
+FMapBloatStateHook s_bloatStateHook;
+
+}  // namespace
+
+const MapChunkInfo& MapGetChunkInfo(unsigned part) {
+    ASSERT_TEXT(part < MAP_PARTS, "ptr->id < arrsize(s_chunkInfo)");
+    return s_chunkInfo[part];
+}
+
+void MapSetBloatStateHook(FMapBloatStateHook hook) {
+    s_bloatStateHook = hook;
+}
+
+void MapBloatStateRelease(MapBloatState* state, bool complete) {
+    if (complete && s_bloatStateHook)
+        s_bloatStateHook(*state);
+    if (state->terrain)
+        TrnDestroy(state->terrain);
+    for (MapStandIn* standIn : {state->props, state->zones, state->collision})
+        if (standIn)
+            MapStandInDestroy(standIn);
+    *state = MapBloatState{};
+}

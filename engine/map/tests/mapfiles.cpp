@@ -1,0 +1,16 @@
+// The tests' OS layer: maps open in the archive and the terrain opens its
+// tile texture files through it.
+#include <gtest/gtest.h>
+
+#include "base/os/win32/exe/w9x/w9xthread.h"
+
+namespace {
+
+class FileLayer : public testing::Environment {
+public:
+    void SetUp() override { W9xInstall(); }
+};
+
+testing::Environment* const s_fileLayer = testing::AddGlobalTestEnvironment(new FileLayer);
+
+}  // namespace

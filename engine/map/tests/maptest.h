@@ -1,0 +1,207 @@
+// Shared by the map core's tests: the content generator's test map in both
+// forms, a reader and writer of chunk containers of the tests' own, and the
+// progress reports of a load.
+#pragma once
+
+#include <cstdint>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/rtl/prop.h"
+#include "engine/map/mapdata.h"
+#include "engine/map/services/msprogress.h"
+#include "tools/hostrun/hostfolder.h"
+
+namespace maptest {
+
+using Bytes = std::vector<uint8_t>;
+
+// What the generator's map holds (tools/contentgen/mapgen).
+const unsigned GUID[4] = {0x11111111, 0x22222222, 0x33333333, 0x44444444};
+const wchar_t GENERATED_NAME[] = L"ab";
+const unsigned DIMS = 64;  // vertices a side in heights
+const float RECT[4] = {-3072, -3072, 3072, 3072};
+
+struct Generated {
+    Bytes strip;
+    Bytes bloat;
+    std::vector<float> heights;  // DIMS x DIMS, rows from the top (y1) edge
+};
+
+inline const Generated& Generate() {
+    static Generated s_generated;
+    if (s_generated.strip.empty()) {
+        HostFolder host("map-gen");
+        if (host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/mapgen' --out '" + host.Unix("") + "' >'" +
+                         host.Unix("gen.log") + "' 2>&1",
+                     120000)) {
+            s_generated.strip = host.Read("strip.map");
+            s_generated.bloat = host.Read("bloat.map");
+            const Bytes heights = host.Read("heights.bin");
+            s_generated.heights.resize(heights.size() / 4);
+            memcpy(s_generated.heights.data(), heights.data(), heights.size());
+        }
+    }
+    return s_generated;
+}
+
+inline uint32_t Get32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+inline void Put32(Bytes* out, uint32_t v) {
+    for (unsigned i = 0; i < 4; ++i)
+        out->push_back((uint8_t)(v >> (8 * i)));
+}
+
+// A Dependencies chunk naming the files.
+inline Bytes Dependencies(const std::vector<std::wstring>& names, uint32_t signature = 0x29939830,
+                          uint8_t version = 1) {
+    Bytes out;
+    Put32(&out, signature);
+    out.push_back(version);
+    for (const std::wstring& name : names) {
+        for (wchar_t c : name) {
+            out.push_back((uint8_t)c);
+            out.push_back((uint8_t)(c >> 8));
+        }
+        out.push_back(0);
+        out.push_back(0);
+    }
+    return out;
+}
+
+// A chunk container in the tests' own reading: its type and its chunks in order.
+struct Container {
+    unsigned type = 0;
+    std::vector<std::pair<uint32_t, Bytes>> chunks;
+
+    static Container Parse(const Bytes& data) {
+        Container c;
+        if (data.size() < 5)
+            return c;
+        c.type = data[4];
+        size_t at = 5;
+        while (at + 8 <= data.size()) {
+            const uint32_t id = Get32(&data[at]), bytes = Get32(&data[at + 4]);
+            if (bytes > data.size() - at - 8)
+                break;
+            c.chunks.push_back({id, Bytes(data.begin() + at + 8, data.begin() + at + 8 + bytes)});
+            at += 8 + bytes;
+        }
+        return c;
+    }
+    Bytes Write() const {
+        Bytes out = {'f', 'f', 'w', 'k', (uint8_t)type};
+        for (const auto& [id, data] : chunks) {
+            Put32(&out, id);
+            Put32(&out, (uint32_t)data.size());
+            out.insert(out.end(), data.begin(), data.end());
+        }
+        return out;
+    }
+    const Bytes* Find(uint32_t id) const {
+        for (const auto& chunk : chunks)
+            if (chunk.first == id)
+                return &chunk.second;
+        return nullptr;
+    }
+    Bytes* Find(uint32_t id) {
+        return const_cast<Bytes*>(static_cast<const Container*>(this)->Find(id));
+    }
+    void Remove(uint32_t id) {
+        for (size_t i = 0; i < chunks.size(); ++i)
+            if (chunks[i].first == id)
+                chunks.erase(chunks.begin() + (ptrdiff_t)i--);
+    }
+    void Set(uint32_t id, const Bytes& data) {
+        if (Bytes* existing = Find(id))
+            *existing = data;
+        else
+            chunks.push_back({id, data});
+    }
+};
+
+// A progress whose reports are kept.
+struct Progress {
+    Progress() { MsProgressInit(&progress, Report, this); }
+    static void Report(unsigned, void* user, float value) { ((Progress*)user)->values.push_back(value); }
+    MsProgress progress;
+    std::vector<float> values;
+};
+
+// The generated map bloated by the client (so that it has its path) and
+// loaded into the map slot under the generator's name.
+inline void LoadGeneratedIntoSlot() {
+    const Generated& g = Generate();
+    ASSERT_FALSE(g.strip.empty());
+    TArray<uint8_t> bloated;
+    Progress progress;
+    ASSERT_TRUE(MapDataBloat(GENERATED_NAME, (unsigned)g.strip.size(), g.strip.data(), MAP_TYPE_CLIENT,
+                             MAP_STAGE_BLOAT, &progress.progress, &bloated, nullptr, nullptr));
+    Map* map = MapDataLoad(MAP_TYPE_CLIENT, GENERATED_NAME, bloated.Count(), bloated.Ptr(), &progress.progress);
+    ASSERT_TRUE(map);
+    PropSet(PROP_SLOT_MAP, map);
+}
+
+// The parts' ends report 1/19 .. 1 in order, nested steps between them;
+// after the last start again from 0 when there is one.
+inline void ExpectPartProgress(const std::vector<float>& values) {
+    unsigned ends = 0;
+    size_t from = 0;
+    for (size_t i = 0; i < values.size(); ++i)
+        from = values[i] == 0 ? i : from;
+    for (size_t i = from; i < values.size(); ++i) {
+        if (i > from) {
+            EXPECT_GE(values[i], values[i - 1]) << i;
+        }
+        ends += std::fabs(values[i] - (float)(ends + 1) / 19) < 1e-5f;
+    }
+    EXPECT_EQ(ends, 19u);
+    ASSERT_FALSE(values.empty());
+    EXPECT_NEAR(values.back(), 1.0f, 1e-6f);
+}
+
+// The sections of a terrain chunk after its magic and version: tag and content.
+inline std::vector<std::pair<unsigned, Bytes>> TerrainSections(const Bytes& data) {
+    std::vector<std::pair<unsigned, Bytes>> sections;
+    size_t at = 8;
+    while (at + 5 <= data.size()) {
+        const uint32_t length = Get32(&data[at + 1]);
+        if (length > data.size() - at - 5)
+            break;
+        sections.push_back({data[at], Bytes(data.begin() + (ptrdiff_t)at + 5, data.begin() + (ptrdiff_t)(at + 5 + length))});
+        at += 5 + length;
+    }
+    return sections;
+}
+
+// The generated terrain's height at (x, y) by its two triangles a tile, the
+// diagonal from the tile's top-right to its bottom-left corner: barycentric
+// weights of the triangle that holds the point.
+inline float Height(const Generated& g, float x, float y) {
+    const float fx = (x - RECT[0]) / 96, fy = (RECT[3] - y) / 96;
+    const int tx = (int)fx, ty = (int)fy;
+    auto h = [&](int vx, int vy) { return (double)g.heights[(size_t)vy * DIMS + (size_t)vx]; };
+    const double u = fx - tx, v = fy - ty;
+    // Corners as (u, v, height); pick the triangle and solve for its plane.
+    double p[3][3];
+    if (u + v <= 1) {
+        const double q[3][3] = {{0, 0, h(tx, ty)}, {1, 0, h(tx + 1, ty)}, {0, 1, h(tx, ty + 1)}};
+        memcpy(p, q, sizeof(p));
+    } else {
+        const double q[3][3] = {{1, 0, h(tx + 1, ty)}, {1, 1, h(tx + 1, ty + 1)}, {0, 1, h(tx, ty + 1)}};
+        memcpy(p, q, sizeof(p));
+    }
+    const double det = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
+    const double w1 = ((u - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (v - p[0][1])) / det;
+    const double w2 = ((p[1][0] - p[0][0]) * (v - p[0][1]) - (u - p[0][0]) * (p[1][1] - p[0][1])) / det;
+    return (float)((1 - w1 - w2) * p[0][2] + w1 * p[1][2] + w2 * p[2][2]);
+}
+
+}  // namespace maptest

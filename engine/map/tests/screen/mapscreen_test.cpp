@@ -1,0 +1,160 @@
+// The generated map loaded into the map slot and driven as the game view
+// does each frame (MapUpdate, then MapRender into the model list), drawn by
+// the Direct3D 9 back-end under Wine and read back, textured by the terrain
+// (its tile texture file is absent: white) and lit by a stand-in sun; the pictures are kept
+// beside this test as PNGs (by ImageMagick, when it is here).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/prop.h"
+#include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/tests/dx9capture.h"
+#include "engine/gr/grdevice.h"
+#include "engine/gr/grlight.h"
+#include "engine/gr/grmodel.h"
+#include "engine/gr/grrender.h"
+#include "engine/gr/grtexture.h"
+#include "engine/gr/grxform.h"
+#include "engine/map/map.h"
+#include "engine/map/mapdata.h"
+#include "engine/map/mapint.h"
+#include "engine/map/tests/maptest.h"
+#include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnlod.h"
+#include "engine/map/terrain/trnprefs.h"
+#include "engine/map/terrain/trnupdate.h"
+
+namespace {
+
+const unsigned WIDTH = 256, HEIGHT = 192;
+const uint32_t CLEAR = 0xFFFF00FF;
+
+void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
+    if (!HostFolder::HaveTool("/usr/bin/convert"))
+        return;
+    HostFolder dir("mapscreen");
+    std::vector<uint8_t> rgba;
+    for (uint32_t p : pixels)
+        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
+    ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
+    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
+                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" MAP_SCREEN_DIR "/" + name + "'";
+    EXPECT_TRUE(dir.Run(script));
+}
+
+class MapScreen : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        W9xInstall();
+        Dx9DdiInstall();
+        ASSERT_TRUE(Dx9BindGetD3D());
+        s_dev = GrDeviceCreate(0, 0, nullptr);
+        ASSERT_TRUE(s_dev);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
+        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
+    }
+    static void TearDownTestSuite() {
+        GrDeviceClose(s_dev);
+        s_dev = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
+        GrDeviceSetDefault(s_dev);
+        savedQuality = TrnPrefsGet(TRN_PREF_TEX_QUALITY);
+        TrnPrefsSet(TRN_PREF_TEX_QUALITY, 0);
+        GrTransformTestReset();
+        maptest::LoadGeneratedIntoSlot();  // the client's own bloat of the downloaded map
+        // A white sun from the south-west, standing in for the environment's lights.
+        const uint32_t white = 0xFFFFFFFF;
+        sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
+        GrLightSetDirection(sun, {0.5f, 0.5f, 0.7071f}, false);
+    }
+    void TearDown() override {
+        GrLightClose(sun);
+        MapDestroy();
+        GrDeviceFlush(s_dev);
+        GrTransformTestReset();
+        TrnPrefsSet(TRN_PREF_TEX_QUALITY, savedQuality);
+    }
+    // Frames of the map's update until the terrain has built and textured
+    // its window (the tile texture the map names is not there: it is white).
+    void Settle(const float eye[3], const float target[3]) {
+        const float up[3] = {0, 0, -1};
+        float viewDir[3];
+        Terrain* terrain = MapGet()->terrain;
+        for (unsigned frame = 0; frame < 5000; ++frame) {
+            MapUpdate(0.02f, eye, target, up, viewDir);
+            if (frame && !terrain->taskQueue.Count())
+                break;
+        }
+        ASSERT_EQ(terrain->taskQueue.Count(), 0u);
+    }
+    // One frame as the game view runs it: the update, then the render into
+    // the model list under the view's transforms, then the device.
+    std::vector<uint32_t> Frame(const float eye[3], const float target[3], unsigned* modelCount) {
+        const float up[3] = {0, 0, -1};
+        float viewDir[3];
+        MapUpdate(0.02f, eye, target, up, viewDir);
+        TArray<HGrModel> models;
+        bool clear = true;
+        uint32_t clearColor = 0;
+        EXPECT_FALSE(MapRender(0.02f, &models, nullptr, &clear, &clearColor));
+        EXPECT_FALSE(clear);
+        *modelCount = models.Count();
+        const uint32_t background = CLEAR;
+        GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &background);
+        GrDeviceRender(s_dev, models.Count(), models.Ptr(), 0);
+        return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
+    }
+    static HGrDevice s_dev;
+    HGrLight sun = nullptr;
+    unsigned savedQuality = 0;
+};
+HGrDevice MapScreen::s_dev;
+
+// Straight down over the whole map: its square of four chunks fills the
+// picture's height with ground, the clear colour beside it.
+TEST_F(MapScreen, TopView) {
+    const float eye[3] = {0, 0, -3000}, target[3] = {0, 0.001f, 0};
+    Settle(eye, target);
+    ASSERT_FALSE(HasFailure());
+    const float aspect = (float)WIDTH / HEIGHT;
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, -100000}, {0, 0, 0}, {0, 1, 0});
+    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-3072 * aspect, -3072, 3072 * aspect, 3072}, 200000);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    unsigned models = 0;
+    const std::vector<uint32_t> pixels = Frame(eye, target, &models);
+    Screenshot("mapscreen-top.png", pixels);
+    EXPECT_EQ(models, 4u);
+    const unsigned x0 = (WIDTH - HEIGHT) / 2;
+    unsigned holes = 0;
+    for (unsigned y = 1; y + 1 < HEIGHT; ++y)
+        for (unsigned x = x0 + 1; x + 1 < x0 + HEIGHT; ++x)
+            holes += pixels[y * WIDTH + x] == (CLEAR & 0xFFFFFF);
+    EXPECT_EQ(holes, 0u);
+    EXPECT_EQ(pixels[HEIGHT / 2 * WIDTH + 2], CLEAR & 0xFFFFFF);
+}
+
+// In perspective from the south-west, the round hill in view.
+TEST_F(MapScreen, PerspectiveView) {
+    const float eye[3] = {-2500, -2500, -2500}, target[3] = {768, 1152, -900};
+    Settle(eye, target);
+    ASSERT_FALSE(HasFailure());
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {eye[0], eye[1], eye[2]}, {target[0], target[1], target[2]}, {0, 0, -1});
+    GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    unsigned models = 0;
+    const std::vector<uint32_t> pixels = Frame(eye, target, &models);
+    Screenshot("mapscreen-perspective.png", pixels);
+    EXPECT_GE(models, 4u);
+    unsigned ground = 0;
+    for (uint32_t p : pixels)
+        ground += p != (CLEAR & 0xFFFFFF);
+    EXPECT_GT(ground, WIDTH * HEIGHT / 3);
+}
+
+}  // namespace
