@@ -74,6 +74,7 @@ bool MapLoad(const wchar_t filename[], FMsProgress callback, void* userValue) {
     if (Map* old = MapGet())
         MapDataDestroy(old);
     PropSet(PROP_SLOT_MAP, map);
+    MapDataApplyOverbright(map);
     return true;
 }
 

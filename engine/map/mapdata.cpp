@@ -180,7 +180,7 @@ Map* MapDataLoad(EMapType type, const wchar_t filename[], unsigned dataLength, c
         FreeMap(map);
         return nullptr;
     }
-    ModelSetOverbright(MapParamsLevel(map->params) > 2);
+    MapDataApplyOverbright(map);
     return map;
 }
 
@@ -199,7 +199,13 @@ Map* MapDataCreateDefault(EMapType type, const float size[2], MsProgress* progre
         }
         MsProgressEnd(progress);
     }
+    MapDataApplyOverbright(map);
     return map;
+}
+
+void MapDataApplyOverbright(const Map* map) {
+    ASSERT(map);
+    ModelSetOverbright(MapParamsLevel(map->params) > 2);
 }
 
 void MapDataDestroy(Map* map) {

@@ -60,7 +60,10 @@ Map* MapDataLoad(EMapType type, const wchar_t filename[], unsigned dataLength, c
 // A map without a file: size is its width and height in world units, whole
 // terrain chunks.
 Map* MapDataCreateDefault(EMapType type, const float size[2], MsProgress* progress);
+// Destroying a map turns the models' doubled blending off: the map left in
+// the slot sets it again from its level.
 void MapDataDestroy(Map* map);
+void MapDataApplyOverbright(const Map* map);
 
 // Returns the name to store for a dependency name, in dst (chars long) or
 // the name itself.

@@ -148,6 +148,20 @@ TEST_F(MapObject, DefaultMapWhenNothingLoads) {
     EXPECT_FALSE(MapIsCreated());
 }
 
+// The models' doubled blending follows the map left in the slot, though the
+// map it replaces is destroyed after the new one loads.
+TEST_F(MapObject, OverbrightFollowsTheMapInTheSlot) {
+    const maptest::Generated& g = maptest::Generate();  // level 3
+    ASSERT_TRUE(MapBloat(MAP_FILE, (unsigned)g.strip.size(), g.strip.data()));
+    for (const std::wstring& name : {Pseudo(MAP_FILE), Pseudo(MAP_FILE), std::wstring(L"(null)")}) {
+        ModelSetOverbright(false);
+        ASSERT_TRUE(MapLoad(name.c_str(), nullptr, nullptr));
+        EXPECT_TRUE(ModelGetOverbright());
+    }
+    MapDestroy();
+    EXPECT_FALSE(ModelGetOverbright());
+}
+
 std::string s_steps;
 void Record(const char step[]) {
     s_steps += step;
