@@ -5,7 +5,6 @@
 
 #include "base/rtl/endian.h"
 #include "base/rtl/hash.h"
-#include "engine/model/model.h"
 
 namespace {
 
@@ -47,7 +46,6 @@ void MapParamsCreateDefault(MapParams* params, const float size[2]) {
     params->y1 = (float)(cy - cy / 2) * MAP_CHUNK_UNITS;
     params->flags = 3u << MAP_LEVEL_SHIFT | MAP_FLAG_OVERBRIGHT;
     memset(params->guid, 0, sizeof(params->guid));
-    ModelSetOverbright(true);
 }
 
 uint32_t MapParamsGuidKey(const wchar_t filename[]) {
@@ -69,10 +67,10 @@ bool MapParamsLoad(MapParams* params, const wchar_t filename[], unsigned dataLen
     read.flags = LeGet32(p + 16);
     if (!WholeChunks(read.x0, read.x1) || !WholeChunks(read.y0, read.y1))
         return false;
-    if (MapParamsLevel(read) == 0) {
+    // The models' blending is the loaded map's to set (a bloat or a load that
+    // fails later reads parameters too).
+    if (MapParamsLevel(read) == 0)
         read.flags |= 1u << MAP_LEVEL_SHIFT;
-        ModelSetOverbright(false);
-    }
     if (MapParamsLevel(read) >= 3)
         read.flags |= MAP_FLAG_OVERBRIGHT;
     const uint32_t key = MapParamsGuidKey(filename);

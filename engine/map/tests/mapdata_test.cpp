@@ -14,6 +14,7 @@
 #include "engine/map/path/path.h"
 #include "engine/map/tests/maptest.h"
 #include "engine/map/terrain/terrain.h"
+#include "engine/model/model.h"
 
 namespace {
 
@@ -361,8 +362,10 @@ TEST(MapData, ChangedBytes) {
 TEST(MapData, CreateDefault) {
     const float size[2] = {9216, 6144};
     maptest::Progress progress;
+    ModelSetOverbright(false);
     Map* map = MapDataCreateDefault(MAP_TYPE_CLIENT, size, &progress.progress);
     ASSERT_TRUE(map);
+    EXPECT_TRUE(ModelGetOverbright());  // the default map is of level 3
     EXPECT_EQ(progress.values.size(), 19u);
     EXPECT_EQ(map->params.x0, -3072.0f);
     EXPECT_EQ(map->params.y0, -3072.0f);

@@ -3,6 +3,7 @@
 
 #include "engine/map/mapparams.h"
 #include "engine/map/tests/maptest.h"
+#include "engine/model/model.h"
 
 namespace {
 
@@ -60,12 +61,22 @@ TEST(MapParams, Levels) {
         {0x00000000, 0x01000000}, {0x00000004, 0x01000004}, {0x02000000, 0x02000000},
         {0x03000000, 0x03000020}, {0xFF000001, 0xFF000021},
     };
-    for (const LevelCase& c : cases) {
-        const Bytes chunk = ParamsChunk(rect, c.flags, guid);
-        MapParams params;
-        ASSERT_TRUE(MapParamsLoad(&params, L"m", (unsigned)chunk.size(), chunk.data())) << c.flags;
-        EXPECT_EQ(params.flags, c.loaded) << std::hex << c.flags;
+    // Reading parameters leaves the models' blending alone: a bloat reads
+    // them too, while another map is shown.
+    for (const bool bright : {true, false}) {
+        ModelSetOverbright(bright);
+        for (const LevelCase& c : cases) {
+            const Bytes chunk = ParamsChunk(rect, c.flags, guid);
+            MapParams params;
+            ASSERT_TRUE(MapParamsLoad(&params, L"m", (unsigned)chunk.size(), chunk.data())) << c.flags;
+            EXPECT_EQ(params.flags, c.loaded) << std::hex << c.flags;
+            EXPECT_EQ(ModelGetOverbright(), bright) << std::hex << c.flags;
+            const float size[2] = {3072, 3072};
+            MapParamsCreateDefault(&params, size);
+            EXPECT_EQ(ModelGetOverbright(), bright);
+        }
     }
+    ModelSetOverbright(false);
 }
 
 // Known answers: the generator scrambles the guid with its own hash of the
