@@ -19,17 +19,21 @@ float GetFloat(const uint8_t* p) {
     return value;
 }
 
-// A count and its records, read only when they all fit.
-const uint8_t* CountedRecords(const uint8_t* p, const uint8_t* end, unsigned recordBytes, unsigned* count) {
+// A count and its records. A chunk that ends right before the count has no
+// more lists (*present false); a cut count or records past the end damage it.
+bool CountedRecords(const uint8_t** p, const uint8_t* end, unsigned recordBytes, unsigned* count, bool* present) {
     *count = 0;
-    if (end - p < 2)
-        return nullptr;
-    const unsigned n = LeGet16(p);
-    p += 2;
-    if ((size_t)(end - p) < (size_t)n * recordBytes)
-        return nullptr;
+    *present = *p != end;
+    if (!*present)
+        return true;
+    if (end - *p < 2)
+        return false;
+    const unsigned n = LeGet16(*p);
+    if ((size_t)(end - *p - 2) < (size_t)n * recordBytes)
+        return false;
     *count = n;
-    return p;
+    *p += 2;
+    return true;
 }
 
 }  // namespace
@@ -57,18 +61,20 @@ bool MapMissionLoad(MapMission* mission, unsigned dataLength, const void* data) 
         mission->target[i] = GetFloat(p + 12 + 4 * i);
     }
     p += 24;
-    for (unsigned type = 0; type < 2 && p; ++type) {
+    bool present = true;
+    for (unsigned type = 0; type < 2 && present; ++type) {
         unsigned count;
-        const uint8_t* records = CountedRecords(p, end, START_BYTES, &count);
-        for (unsigned i = 0; i < count; ++i, records += START_BYTES) {
-            mission->starts[type].Add({(float)(int32_t)LeGet32(records), (float)(int32_t)LeGet32(records + 4),
-                                       (float)(int8_t)records[8] * HALF_TURN / HALF_TURN_CODE, LeGet32(records + 9)});
+        if (!CountedRecords(&p, end, START_BYTES, &count, &present))
+            return false;
+        for (unsigned i = 0; i < count; ++i, p += START_BYTES) {
+            mission->starts[type].Add({(float)(int32_t)LeGet32(p), (float)(int32_t)LeGet32(p + 4),
+                                       (float)(int8_t)p[8] * HALF_TURN / HALF_TURN_CODE, LeGet32(p + 9)});
         }
-        p = records;
     }
-    unsigned count;
-    const uint8_t* records = p ? CountedRecords(p, end, EXTRA_START_BYTES, &count) : nullptr;
-    for (unsigned i = 0; records && i < count; ++i, records += EXTRA_START_BYTES)
-        mission->starts[2].Add({GetFloat(records), GetFloat(records + 4), 0, 0});
+    unsigned count = 0;
+    if (present && !CountedRecords(&p, end, EXTRA_START_BYTES, &count, &present))
+        return false;
+    for (unsigned i = 0; present && i < count; ++i, p += EXTRA_START_BYTES)
+        mission->starts[2].Add({GetFloat(p), GetFloat(p + 4), 0, 0});
     return true;
 }

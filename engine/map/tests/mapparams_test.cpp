@@ -156,16 +156,24 @@ TEST(MapMission, StartLists) {
     EXPECT_EQ(mission.starts[2][0].y, -8.0f);
     EXPECT_EQ(mission.starts[2][0].angle, 0.0f);
 
-    // Without the third list, and cut inside the second: still loaded.
+    // A chunk may end right before a list, which it then lacks; one that ends
+    // inside a count or its records is damaged.
     const Bytes two = MissionChunk({{1}, {2, 3}}, false);
-    MapMission short1;
-    ASSERT_TRUE(MapMissionLoad(&short1, (unsigned)two.size(), two.data()));
-    EXPECT_EQ(short1.starts[1].Count(), 2u);
-    EXPECT_EQ(short1.starts[2].Count(), 0u);
-    MapMission short2;
-    ASSERT_TRUE(MapMissionLoad(&short2, (unsigned)two.size() - 1, two.data()));
-    EXPECT_EQ(short2.starts[0].Count(), 1u);
-    EXPECT_EQ(short2.starts[1].Count(), 0u);
+    ASSERT_EQ(two.size(), 72u);
+    for (size_t bytes = 29; bytes <= two.size(); ++bytes) {
+        MapMission cut;
+        const bool whole = bytes == 29 || bytes == 44 || bytes == 72;
+        EXPECT_EQ(MapMissionLoad(&cut, (unsigned)bytes, two.data()), whole) << bytes;
+        if (whole) {
+            EXPECT_EQ(cut.starts[0].Count(), bytes > 29 ? 1u : 0u);
+            EXPECT_EQ(cut.starts[1].Count(), bytes > 44 ? 2u : 0u);
+            EXPECT_EQ(cut.starts[2].Count(), 0u);
+        }
+    }
+    Bytes third = chunk;
+    third.pop_back();
+    MapMission cutThird;
+    EXPECT_FALSE(MapMissionLoad(&cutThird, (unsigned)third.size(), third.data()));
 
     // Header and camera are required.
     for (size_t bytes : {0, 4, 5, 28}) {
