@@ -38,7 +38,9 @@ bool Import(MapLocations* locations, const uint8_t* p, const uint8_t* end) {
         TArray<MapLocation>& list = locations->lists[tag];
         const unsigned count = LeGet16(p);
         p += 2;
-        if ((size_t)(end - p) < (size_t)count * sizeof(MapLocation))
+        // The section's length says where the next one starts: it must be
+        // the count's and its records', or the next tag is read from the wrong place.
+        if (length != 2 + count * sizeof(MapLocation) || (size_t)(end - p) < (size_t)count * sizeof(MapLocation))
             return false;
         const unsigned at = list.Count();
         list.SetCount(at + count);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/rtl/endian.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/map/locations/locapi.h"
 
@@ -129,6 +130,21 @@ TEST(Locations, Refused) {
     Put(&loaded, 0, 4);
     EXPECT_FALSE(LocImport((unsigned)loaded.size(), loaded.data()));
     EXPECT_FALSE(LocImport(0, nullptr));
+    // A list section whose length is not its count's and records'.
+    const Bytes stored = StoredChunk({{0, {{1, 2, 3, 4}}}});
+    TArray<uint8_t> whole;
+    ASSERT_TRUE(LocBloat((unsigned)stored.size(), stored.data(), &whole));
+    Bytes longer = Loaded(whole);
+    longer.insert(longer.begin() + 9 + 4 + 18, {0xFF, 0, 0, 0, 0});  // a section of tag 255 inside it
+    for (const uint32_t length : {17u, 19u, 23u, 0u}) {
+        Bytes damaged = length == 23 ? longer : Loaded(whole);
+        ASSERT_EQ(LeGet32(&damaged[9]), 18u);
+        LePut32(&damaged[9], length);
+        MapLocations* locations = LocImport((unsigned)damaged.size(), damaged.data());
+        EXPECT_FALSE(locations) << length;
+        if (locations)
+            LocDestroy(locations);
+    }
 }
 
 // Every cut of both forms from guarded buffers; hostile counts.
