@@ -20,6 +20,7 @@ namespace {
 const uint32_t MODEL_POINT_SEED = 0x1;
 const float STRAIGHT = 2.0f;  // a point nearer the line of its neighbours is dropped
 const float WHOLE_UNITS = 0x1FFFFF;  // rounded to whole units below this
+const unsigned MAX_NUMBER = 0xFFFF;  // of a plane or portal over the map
 
 // A collision point as the model's collision data holds it.
 struct ModelPoint {
@@ -133,17 +134,28 @@ bool CCollisionBuild::Place(const ModelCollision& model, const PropsPlacement& p
             LogPrintf(LOG_ERROR, L"Props: prop %u's collision outline lies out of range", propIndex);
             return false;
         }
+        // Portals and the planes beyond them are stored in 16 bits, the
+        // pathable list holds one entry a plane: numbers past it would wrap.
+        const unsigned plane = point.plane ? point.plane + m_planeBase : 0;
+        const unsigned portal = point.portal ? point.portal + m_portalBase : 0;
+        const unsigned otherPlane = point.target ? point.target + m_planeBase : 0;
+        if (plane > MAX_NUMBER || portal > MAX_NUMBER || otherPlane > MAX_NUMBER) {
+            m_tmpPointArray.clear();
+            LogPrintf(LOG_ERROR, L"Props: prop %u's collision planes or portals number past %u", propIndex,
+                      MAX_NUMBER);
+            return false;
+        }
         PropsCollisionPoint record;
         record.x = (float)MathRoundToInt(x);
         record.y = (float)MathRoundToInt(y);
         record.z = p[2] + s * point.z;
-        record.plane = point.plane ? point.plane + m_planeBase : 0;
+        record.plane = plane;
         if (havePrevious && !(previous.flags & PROPS_POINT_LAST) && previous.x == record.x &&
             previous.y == record.y && previous.z == record.z && previous.plane == record.plane)
             continue;
         record.flags = point.flags | (point.portal ? PROPS_POINT_PORTAL : 0);
-        record.portal = (uint16_t)(point.portal ? point.portal + m_portalBase : 0);
-        record.otherPlane = (uint16_t)(point.target ? point.target + m_planeBase : 0);
+        record.portal = (uint16_t)portal;
+        record.otherPlane = (uint16_t)otherPlane;
         maxPlane = std::max<unsigned>(maxPlane, point.plane);
         maxPortal = std::max<unsigned>(maxPortal, point.portal);
         (record.plane ? m_planes : m_ground).push_back(record);

@@ -176,4 +176,36 @@ TEST(PropsBloat, AnOutlineOutOfRangeFailsTheBloat) {
     EXPECT_FALSE(PropsBloat((unsigned)damaged.size(), damaged.data(), g.Names(), nullptr, &out));
 }
 
+// Props whose model numbers its planes and portals up to 255 each: the
+// numbers over the map would pass 16 bits at the 258th and wrap.
+TEST(PropsBloat, PlaneAndPortalNumbersPastSixteenBitsFailTheBloat) {
+    const Generated& g = Generate();
+    ASSERT_TRUE(g.ok);
+    const std::string path = g.folder.Win("deck.col");
+    const std::wstring deck(path.begin(), path.end());
+    const wchar_t* names[] = {deck.c_str()};
+    for (const unsigned count : {257u, 258u}) {
+        std::vector<uint8_t> strip = {0x92, 0x33, 0x58, 0x39, 17, 0};
+        strip.resize(strip.size() + 2);
+        LePut16(&strip[6], count);
+        for (unsigned i = 0; i < count; ++i) {
+            uint8_t prop[20] = {};
+            LePut32(prop + 2, MathFloatBits(100.0f + (float)i));
+            LePut32(prop + 6, MathFloatBits(100.0f));
+            prop[17] = 128;  // scale 1
+            strip.insert(strip.end(), prop, prop + sizeof(prop));
+        }
+        strip.insert(strip.end(), {4, 0, 0, 255});
+        LogQueue* log = LogQueueCreate(0);
+        TArray<uint8_t> out;
+        EXPECT_EQ(PropsBloat((unsigned)strip.size(), strip.data(), PropsNames{names, 1}, nullptr, &out), count == 257)
+            << count;
+        bool logged = false;
+        for (const std::string& line : propstest::LogLines(log))
+            logged |= line.find("past 65535") != std::string::npos;
+        EXPECT_EQ(logged, count == 258) << count;
+        LogQueueDestroy(log);
+    }
+}
+
 }  // namespace
