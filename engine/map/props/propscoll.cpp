@@ -186,7 +186,7 @@ bool CCollisionBuild::Run(std::vector<PropsPlacement>* placements, const std::ve
             m_ground.push_back(PropsCollisionPoint{outline[k], outline[k + 1], 0, 0, 0, 0, 0});
         if (!outline.empty())
             m_ground.back().flags |= PROPS_POINT_LAST;
-        placement.radius = placement.scale * model.radius;
+        placement.radius = PropsScaledRadius(placement.scale, model.radius);
         if (!model.points.empty() && !(placement.flags & PROPS_FLAG_NO_MODEL_COLLISION) &&
             !Place(model, placement, i))
             return false;

@@ -83,7 +83,8 @@ bool StepPlacements(Reader* r) {
         if (placement.nameIndex >= r->names->count)
             return Fail("model name index");
         if (!Finite(placement.position, 3) || !Finite(placement.up, 3) || !Finite(placement.forward, 3) ||
-            !(placement.scale > 0 && placement.scale < MAX_SCALE) || !std::isfinite(placement.radius))
+            !(placement.scale > 0 && placement.scale < MAX_SCALE) || !(placement.radius >= 0) ||
+            !std::isfinite(placement.radius))
             return Fail("placement values");
         const unsigned points = placement.outlineCount;
         if ((size_t)(end - p) < 8u * points)

@@ -1,6 +1,7 @@
 // The records of the prop set, shared by its import, bloat, visibility and models.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -136,6 +137,13 @@ struct PropsCollisionOut {
     std::vector<uint16_t> pathable;
     std::vector<float> portalPoints;
 };
+// A prop's radius from its model's bound: one no circle can have gives 0
+// (the prop would fall out of the partition, or the chunk be refused).
+inline float PropsScaledRadius(float scale, float bound) {
+    const float radius = scale * bound;
+    return radius >= 0 && radius <= FLT_MAX ? radius : 0;
+}
+
 bool PropsBuildCollision(std::vector<PropsPlacement>* placements, const std::vector<std::vector<float>>& outlines,
                          const PropsNames& names, MsProgress* progress, PropsCollisionOut* out);
 

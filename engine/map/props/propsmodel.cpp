@@ -59,7 +59,7 @@ void PropsBuildModel(Props* props, PropsProp* prop) {
     if (prop->scale != 1)
         ModelSetScale(prop->model, prop->scale);
     if (!(prop->flags & PROPS_FLAG_ALWAYS_VISIBLE)) {
-        prop->radius = data->radius * prop->scale;
+        prop->radius = PropsScaledRadius(prop->scale, data->radius);
         props->partition.InsertCircle(prop, prop->position, prop->radius);
     }
 }

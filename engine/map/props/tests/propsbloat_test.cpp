@@ -204,6 +204,11 @@ TEST(PropsBloat, PlaneAndPortalNumbersPastSixteenBitsFailTheBloat) {
         for (const std::string& line : propstest::LogLines(log))
             logged |= line.find("past 65535") != std::string::npos;
         EXPECT_EQ(logged, count == 258) << count;
+        if (count == 257) {  // the model's bound is negative: the radius is left to the model
+            Chunk chunk;
+            ASSERT_TRUE(propstest::ReadChunk(out.Ptr(), out.Count(), &chunk));
+            EXPECT_EQ(F32(chunk.section[0], 2 + 42), 0.0f);
+        }
         LogQueueDestroy(log);
     }
 }

@@ -68,6 +68,7 @@ const Damage DAMAGES[] = {
     {"a model name past the list", [](auto* d, const auto& s) { Put16(d, s[0] + 2, 6); }},
     {"an outline past its section", [](auto* d, const auto& s) { (*d)[s[0] + 2 + 47] = 200; }},
     {"a scale of 0", [](auto* d, const auto& s) { Put32(d, s[0] + 2 + 38, 0); }},
+    {"a negative radius", [](auto* d, const auto& s) { Put32(d, s[0] + 2 + 42, 0xBF800000); }},
     {"a position not a number", [](auto* d, const auto& s) { Put32(d, s[0] + 2 + 2, 0x7FC00000); }},
     {"a collision count past its section", [](auto* d, const auto& s) { Put32(d, s[1], 0x0AAAAAAB); }},
     {"a pathable count past its section", [](auto* d, const auto& s) { Put32(d, s[2], 0x80000001); }},
