@@ -12,6 +12,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
+#include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/map/services/msput.h"
 #include "engine/map/sight/sightint.h"
@@ -26,6 +27,9 @@ const float SINGULAR = 0.01f;     // three planes meet in no single corner
 const float ON_SOLID = 0.01f;
 // Identical placements would split a node for ever: below this depth they stay.
 const unsigned MAX_DEPTH = 40;
+// A solid's corners cost the fourth power of its planes: a model with a
+// solid of more is refused.
+const unsigned MAX_SOLID_PLANES = 64;
 
 struct Solid {
     uint32_t flags;
@@ -267,6 +271,12 @@ Model* LoadModel(const wchar_t* fileName) {
         solid.flags = flags[i] & 0xF;
         const unsigned n = counts[i];
         ASSERT(n <= (planes.Count() - next) / 4);
+        if (n > MAX_SOLID_PLANES) {
+            LogPrintf(LOG_ERROR, L"Sight: model '%s' has a solid of %u planes (at most %u)", fileName, n,
+                      MAX_SOLID_PLANES);
+            model->solids.clear();
+            return model;
+        }
         solid.planes.assign(planes.Ptr() + next, planes.Ptr() + next + 4 * n);
         next += 4 * n;
         model->solids.push_back(std::move(solid));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <random>
 
 #include "base/rtl/endian.h"
@@ -145,6 +146,34 @@ TEST(SightBuild, PlacementsAtOneSpotStopSplitting) {
     Sight* sight = SightImport(MAP_RECT, MAP_RECT, chunk.Count(), chunk.Ptr());
     ASSERT_TRUE(sight);
     EXPECT_EQ(sight->data->placements.Count(), inputs.size());
+    SightDestroy(sight);
+}
+
+// A solid's corners cost the fourth power of its planes: a model with a
+// solid of more than 64 is refused with a log line.
+TEST(SightBuild, ASolidOfTooManyPlanesIsRefused) {
+    const Generated& g = Generate();
+    ASSERT_TRUE(g.ok);
+    std::vector<std::wstring> names;
+    for (const char* file : {"round.col", "rounder.col"}) {
+        const std::string path = g.folder.Win(file);
+        names.emplace_back(path.begin(), path.end());
+    }
+    std::vector<SightPlacementInput> inputs;
+    for (const std::wstring& name : names)
+        inputs.push_back({name.c_str(), {3000, 2000, 0}, {0, 1, 0}, {0, 0, -1}, 1, SIGHT_NO_ID});
+    LogQueue* log = LogQueueCreate(0);
+    TArray<uint8_t> chunk;
+    ASSERT_TRUE(Bloat(g, inputs, &chunk));
+    bool logged = false;
+    int severity;
+    while (const wchar_t* line = LogQueueGet(log, &severity))
+        logged |= wcsstr(line, L"rounder.col' has a solid of 65 planes") != nullptr;
+    LogQueueDestroy(log);
+    EXPECT_TRUE(logged);
+    Sight* sight = SightImport(MAP_RECT, MAP_RECT, chunk.Count(), chunk.Ptr());
+    ASSERT_TRUE(sight);
+    EXPECT_EQ(sight->data->placements.Count(), 1u);
     SightDestroy(sight);
 }
 
