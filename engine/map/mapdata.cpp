@@ -1,4 +1,6 @@
 // The map loader: runs each part's routines in the client map's order.
+#include <cwchar>
+
 #include "base/rtl/log.h"
 #include "base/services/riff.h"
 #include "engine/map/mapint.h"
@@ -82,13 +84,6 @@ void FreeMap(Map* map) {
 
 const wchar_t EMPTY_NAMES[] = {0, 0};
 
-unsigned NameChars(const wchar_t* name) {
-    unsigned chars = 0;
-    while (name[chars])
-        ++chars;
-    return chars;
-}
-
 // What a part's step is given: its data chunk (null when absent) and its
 // names (null without a Dependencies chunk).
 struct PartInput {
@@ -135,11 +130,11 @@ unsigned WalkParts(HRiff riff, EMapStage stage, const wchar_t filename[], MsProg
 // The names as the mapper gives them, in a Dependencies chunk.
 void WriteNames(HRiff out, uint32_t id, const wchar_t* names, FMapNameMapper mapper, void* user) {
     TArray<wchar_t> mapped(128);
-    for (const wchar_t* name = names; *name; name += NameChars(name) + 1) {
+    for (const wchar_t* name = names; *name; name += wcslen(name) + 1) {
         wchar_t dst[MAP_PATH_MAX_CHARS + 1];
         const wchar_t* stored = mapper ? mapper(name, MAP_PATH_MAX_CHARS + 1, dst, user) : name;
         ASSERT_TEXT(stored, "dst");
-        mapped.Append(stored, NameChars(stored) + 1);
+        mapped.Append(stored, (unsigned)wcslen(stored) + 1);
     }
     mapped.Add(0);
     MapPathWrite(mapped.Ptr(), RiffBeginChunk(out, id));

@@ -2,6 +2,7 @@
 
 #include "base/rtl/endian.h"
 #include "engine/map/mapparams.h"
+#include "engine/map/services/msput.h"
 
 namespace {
 
@@ -11,13 +12,6 @@ const unsigned START_BYTES = 13;        // x, y (i32), angle code (i8), value
 const unsigned EXTRA_START_BYTES = 8;   // x, y (f32)
 const float HALF_TURN = 3.1415927f;
 const float HALF_TURN_CODE = 127.0f;
-
-float GetFloat(const uint8_t* p) {
-    const uint32_t bits = LeGet32(p);
-    float value;
-    memcpy(&value, &bits, 4);
-    return value;
-}
 
 // A count and its records. A chunk that ends right before the count has no
 // more lists (*present false); a cut count or records past the end damage it.
@@ -57,8 +51,8 @@ bool MapMissionLoad(MapMission* mission, unsigned dataLength, const void* data) 
     if (end - p < 24)
         return false;
     for (unsigned i = 0; i < 3; ++i) {
-        mission->eye[i] = GetFloat(p + 4 * i);
-        mission->target[i] = GetFloat(p + 12 + 4 * i);
+        mission->eye[i] = MsGetF32(p + 4 * i);
+        mission->target[i] = MsGetF32(p + 12 + 4 * i);
     }
     p += 24;
     bool present = true;
@@ -75,6 +69,6 @@ bool MapMissionLoad(MapMission* mission, unsigned dataLength, const void* data) 
     if (present && !CountedRecords(&p, end, EXTRA_START_BYTES, &count, &present))
         return false;
     for (unsigned i = 0; present && i < count; ++i, p += EXTRA_START_BYTES)
-        mission->starts[2].Add({GetFloat(p), GetFloat(p + 4), 0, 0});
+        mission->starts[2].Add({MsGetF32(p), MsGetF32(p + 4), 0, 0});
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "base/rtl/endian.h"
 #include "base/rtl/hash.h"
+#include "engine/map/services/msput.h"
 
 namespace {
 
@@ -13,13 +14,6 @@ const uint8_t PARAMS_VERSION = 2;
 const unsigned PARAMS_HEADER_BYTES = 5;
 const unsigned PARAMS_BYTES = 36;
 const unsigned PARAMS_REFUSED_BYTES = 16;  // an old record size that never held a rectangle
-
-float GetFloat(const uint8_t* p) {
-    const uint32_t bits = LeGet32(p);
-    float value;
-    memcpy(&value, &bits, 4);
-    return value;
-}
 
 // Whole chunks, not inverted and within the terrain's reach: the visibility
 // grid and the terrain both count in whole chunks of the rectangle.
@@ -60,10 +54,10 @@ bool MapParamsLoad(MapParams* params, const wchar_t filename[], unsigned dataLen
         return false;
     p += PARAMS_HEADER_BYTES;
     MapParams read;
-    read.x0 = GetFloat(p);
-    read.y0 = GetFloat(p + 4);
-    read.x1 = GetFloat(p + 8);
-    read.y1 = GetFloat(p + 12);
+    read.x0 = MsGetF32(p);
+    read.y0 = MsGetF32(p + 4);
+    read.x1 = MsGetF32(p + 8);
+    read.y1 = MsGetF32(p + 12);
     read.flags = LeGet32(p + 16);
     if (!WholeChunks(read.x0, read.x1) || !WholeChunks(read.y0, read.y1))
         return false;

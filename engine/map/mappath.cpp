@@ -1,4 +1,6 @@
 // Dependencies chunks: the archive files a map part needs.
+#include <cwchar>
+
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
 #include "engine/map/mapdata.h"
@@ -10,13 +12,6 @@ const uint32_t PATH_SIGNATURE = 0x29939830;
 const uint32_t PATH_SIGNATURE_OLD = 0x76981124;
 const uint8_t PATH_VERSION = 1;
 const unsigned PATH_HEADER_BYTES = 5;
-
-unsigned NameChars(const wchar_t* name) {
-    unsigned chars = 0;
-    while (name[chars])
-        ++chars;
-    return chars;
-}
 
 }  // namespace
 
@@ -65,8 +60,8 @@ void MapPathWrite(const wchar_t* filenames, TArray<uint8_t>* buffer) {
     LePut32(header, PATH_SIGNATURE);
     header[4] = PATH_VERSION;
     buffer->Append(header, PATH_HEADER_BYTES);
-    for (const wchar_t* name = filenames; *name; name += NameChars(name) + 1) {
-        const unsigned chars = NameChars(name);
+    for (const wchar_t* name = filenames; *name; name += wcslen(name) + 1) {
+        const unsigned chars = (unsigned)wcslen(name);
         ASSERT_TEXT(chars <= MAP_PATH_MAX_CHARS, "pathValid");
         for (unsigned c = 0; c <= chars; ++c) {
             uint8_t unit[2];

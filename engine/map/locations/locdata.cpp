@@ -3,6 +3,7 @@
 #include "base/rtl/endian.h"
 #include "engine/map/locations/locapi.h"
 #include "engine/map/services/mschunk.h"
+#include "engine/map/services/msput.h"
 
 namespace {
 
@@ -16,14 +17,6 @@ const float ANGLE_PER_CODE = 0.024543693f;  // 2 pi / 256
 
 bool Header(unsigned dataLength, const uint8_t* p) {
     return dataLength >= LOC_HEADER_BYTES && LeGet32(p) == LOC_SIGNATURE && LeGet32(p + 4) == LOC_VERSION;
-}
-
-void PutFloat(TArray<uint8_t>* out, float value) {
-    uint32_t bits;
-    memcpy(&bits, &value, 4);
-    uint8_t bytes[4];
-    LePut32(bytes, bits);
-    out->Append(bytes, 4);
 }
 
 bool Import(MapLocations* locations, const uint8_t* p, const uint8_t* end) {
@@ -96,8 +89,8 @@ bool LocBloat(unsigned dataLength, const void* data, TArray<uint8_t>* out) {
             return false;
         for (unsigned i = 0; i < count; ++i, p += LOC_STORED_BYTES) {
             out->Append(p, 8);
-            PutFloat(out, (float)LeGet16(p + 9) * VALUE_PER_CODE);
-            PutFloat(out, (float)p[8] * ANGLE_PER_CODE);
+            MsPutF32(out, (float)LeGet16(p + 9) * VALUE_PER_CODE);
+            MsPutF32(out, (float)p[8] * ANGLE_PER_CODE);
         }
         MsChunkPatchLength(MAP_STAGE_BLOAT, lengthAt, out);
         if (!MsChunkReadAny(MAP_STAGE_STRIP, &p, end, &tag, nullptr))
