@@ -41,11 +41,20 @@ struct SightData : CHandleObject {
     float largestScale;
 };
 
+// A piece of a queried line still to walk down the tree from a node.
+struct SightPart {
+    uint32_t node;
+    unsigned axis;
+    float s[3];
+    float e[3];
+};
+
 struct Sight {
     SightData* data;
     TArray<uint32_t> stamps;   // per placement: the query that last tested it
     TArray<uint32_t> options;  // per placement
     uint32_t queryCounter;
+    TArray<SightPart> pending;  // the line query's stack, kept to spare an allocation a query
 };
 
 // A new sight over the data (which it owns), stamps and options sized to its placements.

@@ -1,7 +1,6 @@
 // The line query: a walk down the k-d tree with the parts of the line that
 // lie on each side of the splits, and the solid tests of the placements met
 // on the way, each placement once per query.
-#include <vector>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
@@ -18,13 +17,6 @@ const float GRAZE = 1e-8f;
 // so the tree keeps the parts of the line that come that near a split.
 const float THICK_REACH = 2.0f;
 
-struct Part {
-    uint32_t node;
-    unsigned axis;
-    float s[3];
-    float e[3];
-};
-
 void Lerp(float out[3], const float a[3], const float b[3], float t) {
     for (unsigned i = 0; i < 3; ++i)
         out[i] = a[i] + (b[i] - a[i]) * t;
@@ -32,7 +24,7 @@ void Lerp(float out[3], const float a[3], const float b[3], float t) {
 
 // The part of s..e whose coordinate on the axis, less bound, has the sign
 // (kept: <= 0 for back, > 0 for front); false when none.
-bool Clip(const Part& from, float bound, bool front, Part* to) {
+bool Clip(const SightPart& from, float bound, bool front, SightPart* to) {
     const float fs = from.s[from.axis] - bound, fe = from.e[from.axis] - bound;
     const bool sIn = front ? fs > 0 : fs <= 0, eIn = front ? fe > 0 : fe <= 0;
     if (!sIn && !eIn)
@@ -134,31 +126,31 @@ unsigned SightQueryLine(Sight* sight, const float start[3], const float end[3], 
     *fraction = 1;
     ++sight->queryCounter;
     const float reach = radius > 0 ? THICK_REACH * radius * sight->data->largestScale : 0;
-    std::vector<Part> pending(1);
-    Part& root = pending[0];
+    TArray<SightPart>& pending = sight->pending;
+    pending.SetCount(1);
+    SightPart& root = pending[0];
     root.node = 0;
     root.axis = 0;
     for (unsigned i = 0; i < 3; ++i) {
         root.s[i] = start[i];
         root.e[i] = end[i];
     }
-    while (!pending.empty()) {
-        const Part part = pending.back();
-        pending.pop_back();
+    while (pending.Count()) {
+        const SightPart part = pending.Pop();
         // The import checked every offset and index the walk follows.
         const uint8_t* node = &nodes[part.node];
         const uint32_t count = LeGet32(node + 12);
         for (uint32_t i = 0; i < count; ++i)
             TestPlacement(sight, LeGet32(node + SIGHT_NODE_BYTES + 4 * i), start, end, mask, radius, fraction);
         const float split = MsGetF32(node + 8);
-        Part next;
+        SightPart next;
         if (const uint32_t front = LeGet32(node + 4); front && Clip(part, split - reach, true, &next)) {
             next.node = front;
-            pending.push_back(next);
+            pending.Add(next);
         }
         if (const uint32_t back = LeGet32(node); back && Clip(part, split + reach, false, &next)) {
             next.node = back;
-            pending.push_back(next);
+            pending.Add(next);
         }
     }
     return *fraction < 1;
