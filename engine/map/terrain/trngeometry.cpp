@@ -170,10 +170,7 @@ void Gather(Terrain* terrain, const Footprint& footprint) {
         std::min(std::min(MathCeilToUnsigned((map.y1 - y0) / TRN_CHUNK_DIST), terrain->chunkDims.y), window.y1)};
     for (unsigned cy = chunks.y0; cy < chunks.y1; ++cy) {
         for (unsigned cx = chunks.x0; cx < chunks.x1; ++cx) {
-            Chunk* chunk = terrain->chunkMgr.Lookup({cx, cy});
-            if (chunk)
-                BuildNow(terrain, chunk, BURST_IDLE);
-            if (chunk && !chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD) && !chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED))
+            if (const Chunk* chunk = DrawnBoxChunk(terrain, {cx, cy}))
                 GatherChunk(terrain, chunk, footprint);
             else
                 GatherTiles(terrain, {cx, cy}, footprint);

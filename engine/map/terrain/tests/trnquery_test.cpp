@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/gr/grfvf.h"
@@ -520,12 +521,17 @@ void BuildAll(Terrain* terrain) {
         ITerrain::Run(terrain, ITerrain::BUDGET_FLUSH);
 }
 
-void SetBoxes(Terrain* terrain, bool full) {
+// With hires the chunks are drawn at full resolution, two triangles a tile,
+// whatever their box maps say.
+void SetBoxes(Terrain* terrain, bool full, bool hires = false) {
     for (unsigned y = 0; y < terrain->chunkDims.y; ++y) {
         for (unsigned x = 0; x < terrain->chunkDims.x; ++x) {
             ITerrain::Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
             ASSERT_TRUE(chunk && !chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD)) << x << "," << y;
-            chunk->FlagClear(CHUNK_FLAG_HIRES_INSTALLED);
+            if (hires)
+                chunk->FlagSet(CHUNK_FLAG_HIRES_INSTALLED);
+            else
+                chunk->FlagClear(CHUNK_FLAG_HIRES_INSTALLED);
             if (full)
                 chunk->boxes[0].ResetToFull();
             else
@@ -745,11 +751,13 @@ std::vector<TrnLinePoint> Profile(Terrain* terrain, float x0, float y0, float x1
     return std::vector<TrnLinePoint>(points.begin(), points.end());
 }
 
+// One box a tile, or one box a chunk with the chunk drawn at full resolution.
 TEST_F(TrnQuery, LineProfileAtFullDetail) {
-    for (const char* name : {"pit", "peak"}) {
+    for (const auto& [name, hires] : {std::pair("pit", false), std::pair("peak", false), std::pair("pit", true)}) {
+        SCOPED_TRACE(hires ? "drawn at full resolution" : "one box a tile");
         Shape shape(name);
         BuildAll(shape.Get());
-        SetBoxes(shape.Get(), true);
+        SetBoxes(shape.Get(), !hires, hires);
         ASSERT_FALSE(HasFailure());
         // Across chunks and through the middle; from a tile's inside to another's.
         const float x0 = shape.X(3.3f), y0 = shape.Y(5.6f), x1 = shape.X(50.2f), y1 = shape.Y(41.7f);
