@@ -1,7 +1,8 @@
 // The ground triangles under an overlay's footprint (a circle or a convex
 // quadrilateral) as a position-only geoset, remade only when the triangles'
 // signature changes: resident chunks give the triangles their meshes draw,
-// chunks of the window that are not built yet give their full-resolution tiles.
+// chunks of the window that are not built yet or drawn at full resolution give
+// their tiles' triangles.
 #include <algorithm>
 
 #include "base/rtl/hash.h"
@@ -113,15 +114,16 @@ private:
     float m_corners[4][2];
 };
 
-Position WorldVertex(const Terrain* terrain, unsigned x, unsigned y) {
-    return {terrain->mapRect.x0 + TRN_XY_DIST * (float)x, terrain->mapRect.y1 - TRN_XY_DIST * (float)y,
-            *terrain->mapMgr.heights.Cell(x, y)};
-}
-
 void AddTriangle(const Position& a, const Position& b, const Position& c) {
     s_positions.Add(a);
     s_positions.Add(b);
     s_positions.Add(c);
+}
+
+template <class Footprint>
+void AddTouched(const Footprint& footprint, const Position& a, const Position& b, const Position& c) {
+    if (footprint.Touches(a, b, c))
+        AddTriangle(a, b, c);
 }
 
 template <class Footprint>
@@ -131,26 +133,20 @@ void GatherChunk(const Terrain* terrain, const Chunk* chunk, const Footprint& fo
         [&](unsigned, float left, float top, float side) {
             return footprint.BoxOverlaps(left, top, side) ? BOX_ENTER : BOX_SKIP;
         },
-        [&](const Position& a, const Position& b, const Position& c) {
-            if (footprint.Touches(a, b, c))
-                AddTriangle(a, b, c);
-        });
+        [&](const Position& a, const Position& b, const Position& c) { AddTouched(footprint, a, b, c); });
 }
 
-// Both triangles of every tile of the chunk whose square the footprint reaches.
+// The triangles of the chunk's tiles under area (the footprint's bounds) that
+// the footprint touches, tested one by one as the mesh's are.
 template <class Footprint>
-void GatherTiles(const Terrain* terrain, TrnCoord chunk, const Footprint& footprint) {
-    for (unsigned y = TRN_CHUNK_SIZE * chunk.y; y < TRN_CHUNK_SIZE * (chunk.y + 1); ++y) {
-        for (unsigned x = TRN_CHUNK_SIZE * chunk.x; x < TRN_CHUNK_SIZE * (chunk.x + 1); ++x) {
-            const Position c00 = WorldVertex(terrain, x, y);
-            if (!footprint.BoxOverlaps(c00.x, c00.y, TRN_XY_DIST))
-                continue;
-            const Position c10 = WorldVertex(terrain, x + 1, y), c01 = WorldVertex(terrain, x, y + 1),
-                           c11 = WorldVertex(terrain, x + 1, y + 1);
-            AddTriangle(c00, c10, c01);
-            AddTriangle(c11, c10, c01);
-        }
-    }
+void GatherTiles(const Terrain* terrain, TrnCoord chunk, const TrnRect& area, const Footprint& footprint) {
+    WalkTiles(terrain, ChunkTilesUnder(terrain, chunk, area),
+              [&](const Position& c00, const Position& c10, const Position& c01, const Position& c11) {
+                  if (!footprint.BoxOverlaps(c00.x, c00.y, TRN_XY_DIST))
+                      return;
+                  AddTouched(footprint, c00, c10, c01);
+                  AddTouched(footprint, c11, c10, c01);
+              });
 }
 
 template <class Footprint>
@@ -173,7 +169,7 @@ void Gather(Terrain* terrain, const Footprint& footprint) {
             if (const Chunk* chunk = DrawnBoxChunk(terrain, {cx, cy}))
                 GatherChunk(terrain, chunk, footprint);
             else
-                GatherTiles(terrain, {cx, cy}, footprint);
+                GatherTiles(terrain, {cx, cy}, {x0, y0, x1, y1}, footprint);
         }
     }
 }

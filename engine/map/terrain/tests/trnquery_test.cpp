@@ -624,9 +624,9 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 }
 
 // Full-resolution triangles within r of the centre (or holding it), judged
-// by distances here; corners clockwise from the right angle's neighbour as
-// the tiles list them.
-std::multiset<Triangle> TouchedTiles(const Shape& shape, float cx, float cy, float r) {
+// by distances here; corners as the mesh lists them (clockwise), or, with
+// tileOrder, the lower-right triangle as the tile path lists it (c11, c10, c01).
+std::multiset<Triangle> TouchedTiles(const Shape& shape, float cx, float cy, float r, bool tileOrder = false) {
     std::multiset<Triangle> triangles;
     for (unsigned y = 0; y < 64; ++y) {
         for (unsigned x = 0; x < 64; ++x) {
@@ -634,7 +634,8 @@ std::multiset<Triangle> TouchedTiles(const Shape& shape, float cx, float cy, flo
                                    {shape.X((float)x + 1), shape.Y((float)y), shape.Vertex(x + 1, y)},
                                    {shape.X((float)x), shape.Y((float)y + 1), shape.Vertex(x, y + 1)},
                                    {shape.X((float)x + 1), shape.Y((float)y + 1), shape.Vertex(x + 1, y + 1)}};
-            for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{3, 2, 1}}) {
+            for (const auto& t : {std::array<int, 3>{0, 1, 2},
+                                  tileOrder ? std::array<int, 3>{3, 1, 2} : std::array<int, 3>{3, 2, 1}}) {
                 const float* p[3] = {c[t[0]], c[t[1]], c[t[2]]};
                 float nearest = INFINITY;
                 bool inside = true;
@@ -660,11 +661,11 @@ std::multiset<Triangle> TouchedTiles(const Shape& shape, float cx, float cy, flo
     return triangles;
 }
 
-TEST_F(TrnQuery, CircleGeometryAtFullDetail) {
+void CircleGeometryCases(bool hires) {
     Shape shape("pit");
     BuildAll(shape.Get());
-    SetBoxes(shape.Get(), true);
-    ASSERT_FALSE(HasFailure());
+    SetBoxes(shape.Get(), !hires, hires);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     const struct {
         const char* what;
         float x, y, r;  // vertex units
@@ -682,13 +683,22 @@ TEST_F(TrnQuery, CircleGeometryAtFullDetail) {
         TrnGetCircleGeometry(shape.Get(), circle, &geoset, &signature, &changed);
         ASSERT_TRUE(geoset) << c.what;
         EXPECT_EQ(changed, 1) << c.what;
-        EXPECT_TRUE(Triangles(geoset) == TouchedTiles(shape, circle.x, circle.y, c.r)) << c.what;
+        EXPECT_TRUE(Triangles(geoset) == TouchedTiles(shape, circle.x, circle.y, c.r, hires)) << c.what;
         // Asked again unchanged: the same geoset is kept.
         const HGrGeoset first = geoset;
         TrnGetCircleGeometry(shape.Get(), circle, &geoset, &signature, &changed);
         EXPECT_EQ(changed, 0) << c.what;
         EXPECT_EQ(geoset, first) << c.what;
         GrGeosetClose(geoset);
+    }
+}
+
+// One box a tile, or the chunks drawn at full resolution: only the triangles
+// the circle reaches, not every one in its square.
+TEST_F(TrnQuery, CircleGeometryAtFullDetail) {
+    for (const bool hires : {false, true}) {
+        SCOPED_TRACE(hires ? "drawn at full resolution" : "one box a tile");
+        CircleGeometryCases(hires);
     }
 }
 
