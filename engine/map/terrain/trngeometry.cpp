@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/rtl/hash.h"
+#include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
@@ -25,6 +26,8 @@ using Position = DrawnVertex;
 // Kept between queries: the positions found and a leaf box's triangles.
 TArray<Position> s_positions;
 TArray<uint16_t> s_triangles;
+// Set when the footprint reached more triangles than one geoset holds.
+bool s_full;
 
 // Corners relative to the circle's centre; the box test on the circle's square.
 class CircleFootprint {
@@ -115,6 +118,10 @@ private:
 };
 
 void AddTriangle(const Position& a, const Position& b, const Position& c) {
+    if (s_positions.Count() + 3 >= MAX_VERTICES) {
+        s_full = true;
+        return;
+    }
     s_positions.Add(a);
     s_positions.Add(b);
     s_positions.Add(c);
@@ -131,7 +138,7 @@ void GatherChunk(const Terrain* terrain, const Chunk* chunk, const Footprint& fo
     WalkDrawnTriangles(
         terrain, chunk, &s_triangles,
         [&](unsigned, float left, float top, float side) {
-            return footprint.BoxOverlaps(left, top, side) ? BOX_ENTER : BOX_SKIP;
+            return !s_full && footprint.BoxOverlaps(left, top, side) ? BOX_ENTER : BOX_SKIP;
         },
         [&](const Position& a, const Position& b, const Position& c) { AddTouched(footprint, a, b, c); });
 }
@@ -142,7 +149,7 @@ template <class Footprint>
 void GatherTiles(const Terrain* terrain, TrnCoord chunk, const TrnRect& area, const Footprint& footprint) {
     WalkTiles(terrain, ChunkTilesUnder(terrain, chunk, area),
               [&](const Position& c00, const Position& c10, const Position& c01, const Position& c11) {
-                  if (!footprint.BoxOverlaps(c00.x, c00.y, TRN_XY_DIST))
+                  if (s_full || !footprint.BoxOverlaps(c00.x, c00.y, TRN_XY_DIST))
                       return;
                   AddTouched(footprint, c00, c10, c01);
                   AddTouched(footprint, c11, c10, c01);
@@ -152,6 +159,7 @@ void GatherTiles(const Terrain* terrain, TrnCoord chunk, const TrnRect& area, co
 template <class Footprint>
 void Gather(Terrain* terrain, const Footprint& footprint) {
     s_positions.Trunc(0);
+    s_full = false;
     const TrnRect& map = terrain->mapRect;
     const TrnRect bounds = footprint.Bounds();
     const float x0 = MathMax(bounds.x0, map.x0), x1 = MathMin(bounds.x1, map.x1);
@@ -164,8 +172,8 @@ void Gather(Terrain* terrain, const Footprint& footprint) {
         std::max(MathFloorToUnsigned((map.y1 - y1) / TRN_CHUNK_DIST), window.y0),
         std::min(std::min(MathCeilToUnsigned((x1 - map.x0) / TRN_CHUNK_DIST), terrain->chunkDims.x), window.x1),
         std::min(std::min(MathCeilToUnsigned((map.y1 - y0) / TRN_CHUNK_DIST), terrain->chunkDims.y), window.y1)};
-    for (unsigned cy = chunks.y0; cy < chunks.y1; ++cy) {
-        for (unsigned cx = chunks.x0; cx < chunks.x1; ++cx) {
+    for (unsigned cy = chunks.y0; cy < chunks.y1 && !s_full; ++cy) {
+        for (unsigned cx = chunks.x0; cx < chunks.x1 && !s_full; ++cx) {
             if (const Chunk* chunk = DrawnBoxChunk(terrain, {cx, cy}))
                 GatherChunk(terrain, chunk, footprint);
             else
@@ -195,6 +203,8 @@ void Publish(HGrGeoset* geoset, uint32_t* signature, int* changed) {
     *signature = sign;
     if (*geoset)
         GrGeosetClose(*geoset);
+    if (s_full)
+        LogPrintf(LOG_WARNING, "Terrain: ground geometry under an overlay cut at %u vertices", count);
     // The identity list, handed to the geoset to own.
     uint16_t* indices = (uint16_t*)ALLOC(count * sizeof(uint16_t));
     for (unsigned i = 0; i < count; ++i)

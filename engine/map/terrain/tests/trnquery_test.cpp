@@ -751,6 +751,29 @@ TEST_F(TrnQuery, GeometryFootprintsAndWindow) {
     EXPECT_EQ(changed, 1);
 }
 
+// A footprint over more triangles than one geoset holds (about 3000 tiles
+// here) gets the ones that fit.
+TEST_F(TrnQuery, GeometryStopsAtItsVertexLimit) {
+    for (const bool hires : {false, true}) {
+        SCOPED_TRACE(hires ? "drawn at full resolution" : "one box a tile");
+        Shape shape("flat");
+        BuildAll(shape.Get());
+        SetBoxes(shape.Get(), !hires, hires);
+        ASSERT_FALSE(HasFailure());
+        HGrGeoset geoset = nullptr;
+        uint32_t signature = 0;
+        int changed = 0;
+        TrnGetCircleGeometry(shape.Get(), {shape.X(32), shape.Y(32), 3000}, &geoset, &signature, &changed);
+        ASSERT_TRUE(geoset);
+        EXPECT_EQ(changed, 1);
+        const unsigned count = IGrGeosetFromHandle(geoset)->m_data->m_vertexCount;
+        EXPECT_LT(count, 16u * 1024);
+        EXPECT_GT(count, 16u * 1024 - 6);
+        EXPECT_EQ(count % 3, 0u);
+        GrGeosetClose(geoset);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Ground line profiles.
 
