@@ -1128,6 +1128,7 @@ TEST_F(OpenALPlayTest, AUnitStreamsThroughTheResamplerUnitIntoASourcePerChannel)
     for (int32_t s = 0; s < 2; s++)
         ExpectQueued(channel.voice.sources[s]->name, [s](uint32_t i) { return Ramp16(i, s); }, 512);
     Mixing([&] { return channel.stop(true, true); });
+    channel.dsp = nullptr;  // the handle lets go of what it played, or closing the channel would stop it again
     EXPECT_EQ(channel.resampler, nullptr);
     ASSERT_EQ(channel.isPlaying(&playing), RESULT_OK);
     EXPECT_FALSE(playing);
