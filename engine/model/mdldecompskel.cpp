@@ -195,14 +195,15 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     out->Append(zeros, BLOATED_EXTRA_BYTES);
     result->classFlags = LeGet32(header + 28);
     const uint32_t build = LeGet32(header + 8);
+    // A count the bloated field cannot hold fails the chunk rather than wrap.
+    auto put32 = [&](unsigned offset, uint32_t value) { LePut32(out->Ptr() + headerAt + offset, value); };
     auto put = [&](unsigned offset, unsigned bytes, uint32_t value) {
         uint8_t* h = out->Ptr() + headerAt + offset;
-        if (bytes == 4)
-            LePut32(h, value);
-        else if (bytes == 2)
-            LePut16(h, value & 0xFFFF);
+        if (bytes == 2)
+            LePut16(h, value);
         else
             *h = (uint8_t)value;
+        return value < 1ull << 8 * bytes;
     };
 
     const uint32_t bounds = LeGet32(header + 20), seqCount = LeGet32(header + 24);
@@ -216,15 +217,15 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     if (build & BUILD_ATTACH) {
         if (!cursor.U32(&count) || !cursor.CopyTo(out, 24ull * count))
             return false;
-        put(52, 4, count);
+        put32(52, count);
     }
     Sections s;
     uint32_t boneCount = 0;
     if (build & BUILD_BONES) {
         if (!MdlDecompBones(&cursor, &s.boneHeads, &s.boneKeys, &boneCount, &extra))
             return false;
-        put(44, 4, boneCount);
-        put(48, 4, extra);
+        put32(44, boneCount);
+        put32(48, extra);
     }
     if (build & BUILD_ACTIONS) {
         if (!cursor.U32(&s.actionCount) || !cursor.CopyTo(&s.actions, 5ull * s.actionCount))
@@ -243,13 +244,14 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     if (build & BUILD_COLOR) {
         if (!MdlCopyCounted(&cursor, 8, Track8Body, &s.colour, &count))
             return false;
-        put(80, 2, count);
+        if (!put(80, 2, count))
+            return false;
     }
     if (build & BUILD_TEX_ANIMS) {
         if (!MdlDecompTexAnims(&cursor, &s.texAnimHeads, &s.texAnimKeys, &count, &extra))
             return false;
-        put(72, 4, count);
-        put(76, 4, extra);
+        put32(72, count);
+        put32(76, extra);
     }
     const struct {
         uint32_t bit;
@@ -263,25 +265,29 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
         if (build & t.bit) {
             if (!MdlCopyCounted(&cursor, t.head, t.body, t.out, &count))
                 return false;
-            put(t.offset, t.bytes, count);
+            if (!put(t.offset, t.bytes, count))
+                return false;
         }
     }
     if (build & BUILD_EVENTS) {
         if (!MdlDecompModelEvents(&cursor, &s.events, &count))
             return false;
-        put(62, 2, count);
+        if (!put(62, 2, count))
+            return false;
     }
     if (build & BUILD_VIS) {
         if (!MdlCopyCounted(&cursor, 12, VisTrackBody, &s.vis, &count))
             return false;
-        put(56, 4, count);
+        put32(56, count);
     }
     if (build & BUILD_SCALE) {
         if (!MdlCopyCounted(&cursor, 8, Track8Body, &s.scales, &count))
             return false;
-        put(84, 1, count);
+        if (!put(84, 1, count))
+            return false;
     }
-    put(82, 2, deformers);
+    if (!put(82, 2, deformers))
+        return false;
 
     // The lineage: the model's own skeleton first.
     CLineage lineage;
@@ -305,15 +311,17 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     TArray<uint8_t> mergedActions, mergedSequences;
     if (lineage.m_entries.Count() == 1) {
         out->AppendArray(s.actions);
-        put(60, 2, s.actionCount);
+        if (!put(60, 2, s.actionCount))
+            return false;
     } else {
         unsigned actionCount;
         if (!MdlDecompMergeSequences(lineage.m_entries, &mergedActions, &actionCount, &mergedSequences,
                                      &sequenceCount))
             return false;
         out->AppendArray(mergedActions);
-        put(60, 2, actionCount);
-        put(24, 4, sequenceCount);
+        if (!put(60, 2, actionCount))
+            return false;
+        put32(24, sequenceCount);
         sequences = &mergedSequences;
     }
     out->AppendArray(*sequences);
@@ -321,8 +329,8 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     unsigned events = 0;
     MdlDecompBindSoundEvents(modelName, s.soundRecords, s.soundCount, s.soundMap, s.soundMapCount, sequences->Ptr(),
                              sequenceCount, out, &events);
-    put(64, 4, events);
-    put(68, 4, s.soundMapCount);
+    put32(64, events);
+    put32(68, s.soundMapCount);
 
     for (const TArray<uint8_t>* section :
          {&s.texAnimHeads, &s.texAnimKeys, &s.colour, &s.scales, &s.floats, &s.bytes, &s.vec4s, &s.events})
