@@ -293,6 +293,7 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     CLineage lineage;
     MdlLineageEntry* own = new MdlLineageEntry;
     own->name.Append(modelName, StrLen(modelName) + 1);
+    own->fileId = ExtractArchiveFileId(modelName, nullptr);
     own->boneCount = boneCount;
     own->actionCount = s.actionCount;
     own->actionTimes = s.actions.Ptr();

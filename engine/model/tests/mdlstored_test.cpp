@@ -38,6 +38,13 @@ std::wstring Pseudo(unsigned fileId) {
     return path;
 }
 
+// The name of one stream of an archive file.
+std::wstring PseudoStream(unsigned fileId, unsigned stream) {
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(fileId, stream, path, FILE_PSEUDO_PATH_CHARS);
+    return path;
+}
+
 void Put32(Bytes* out, uint32_t value) {
     uint8_t b[4];
     LePut32(b, value);
@@ -409,6 +416,36 @@ TEST_F(ModelStored, LineageListsThatJoinNothing) {
             EXPECT_EQ(Lines(lines, c.line), 1u) << c.line;
         else
             EXPECT_TRUE(lines.empty());
+    }
+}
+
+// A name of one stream of a file is the file's: the model itself, or a file
+// already in the lineage, named so joins nothing.
+TEST_F(ModelStored, LineageNamesOfAStreamJoinNothing) {
+    const Bytes skeleton = ChunkOf(ReadStream(LINEAGE_MODEL_ID, MODEL_STREAM_STORED), MDL_STORED_SKELETON);
+    ASSERT_FALSE(skeleton.empty());
+    for (bool self : {false, true}) {
+        const unsigned id = FreshId();
+        const std::wstring again = PseudoStream(self ? id : LINEAGE_CHILD_ID, MODEL_STREAM_BLOATED);
+        Bytes list;
+        Put32(&list, 1);
+        Put32(&list, 2);
+        for (const std::wstring& name : {Pseudo(LINEAGE_CHILD_ID), again}) {
+            for (wchar_t c : name)
+                Put16(&list, c);
+            Put16(&list, 0);
+        }
+        const Bytes stored = Container({{MDL_STORED_SKELETON, skeleton}, {MDL_STORED_LINEAGE, list}});
+        EXPECT_TRUE(MdlDecompBloat(id, (unsigned)stored.size(), stored.data())) << self;
+        CMdlStringList names;
+        const Bytes chunk = ChunkOf(ReadStream(id, MODEL_STREAM_BLOATED), MODEL_CHUNK_LINEAGE);
+        names.Read(chunk.data(), (unsigned)chunk.size());
+        ASSERT_EQ(names.Count(), 2u) << self;
+        EXPECT_STREQ(names.Get(0), Pseudo(LINEAGE_CHILD_ID).c_str());
+        EXPECT_STREQ(names.Get(1), Pseudo(LINEAGE_GRANDCHILD_ID).c_str());
+        const std::vector<std::wstring> lines = CLogLines::Get().Take();
+        EXPECT_EQ(Lines(lines, L"failed to combine skeleton"), 1u) << self;
+        EXPECT_EQ(Lines(lines, L"MdlBloat: unable to"), 0u) << self;
     }
 }
 
