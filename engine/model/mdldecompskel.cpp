@@ -311,6 +311,9 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     unsigned sequenceCount = seqCount;
     TArray<uint8_t> mergedActions, mergedSequences;
     if (lineage.m_entries.Count() == 1) {
+        // The file's own order is kept, and sound events are bound by halves in it.
+        if (!MdlIdsAscend(s.sequences.Ptr(), seqCount, SEQUENCE_BYTES, 1))
+            return false;
         out->AppendArray(s.actions);
         if (!put(60, 2, s.actionCount))
             return false;

@@ -59,6 +59,10 @@ uint64_t MdlLightAnimBody(const uint8_t* head);
 uint64_t MdlMeshBody(const uint8_t* head);
 uint64_t MdlVisListBody(const uint8_t* head);
 
+// Whether the 32-bit ids at idOffset of count records of the given size never
+// fall: sequence lookups search them by halves.
+bool MdlIdsAscend(const uint8_t* records, unsigned count, unsigned bytes, unsigned idOffset);
+
 // count fixed-size records.
 bool MdlReadFixed(CMdlCursor* cursor, uint64_t count, unsigned bytes, CMdlRecords* out);
 

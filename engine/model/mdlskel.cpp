@@ -141,9 +141,17 @@ unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t
             (end > start && LeGet32(seq + 15) >= (uint64_t)(end - start)))
             return MODEL_ERR_SEQUENCES;
     }
+    if (!MdlIdsAscend(s->m_sequences.m_bytes.Ptr(), seqCount, SEQUENCE_BYTES, 1))
+        return MODEL_ERR_SEQUENCES;
     s->m_seqCount = seqCount;
     if (!MdlReadRecords(&cursor, LeGet16(h + 82), 16, DeformerBody, &s->m_deformers))
         return MODEL_ERR_DEFORMERS;
+    // Sets are searched by halves on (sequence id, sub-index).
+    for (unsigned i = 1; i < s->m_deformers.Count(); ++i) {
+        const uint32_t id = s->m_deformers.Word(i, 4), prevId = s->m_deformers.Word(i - 1, 4);
+        if (id < prevId || (id == prevId && s->m_deformers.Word(i, 8) < s->m_deformers.Word(i - 1, 8)))
+            return MODEL_ERR_DEFORMERS;
+    }
     if (!cursor.CopyTo(&s->m_soundDefs, (4ull + SOUND_DEF_BYTES) * soundDefs) ||
         !MdlReadFixed(&cursor, soundMap, 12, &s->m_soundMap))
         return MODEL_ERR_SOUND_EVENTS;

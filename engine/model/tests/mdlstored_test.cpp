@@ -878,6 +878,29 @@ TEST(ModelStoredDamage, CountsPastTheirBloatedFieldFail) {
     CLogLines::Get().Take();
 }
 
+// A model without a lineage keeps its sequences in its own order, and sound
+// events are bound by halves in it: ids that fall fail the chunk.
+TEST(ModelStoredDamage, SequencesOutOfOrderFail) {
+    const struct {
+        uint32_t first, second;
+        bool ok;
+    } cases[] = {{1, 2, true}, {2, 2, true}, {2, 1, false}};
+    for (const auto& c : cases) {
+        Bytes chunk(44);
+        LePut32(&chunk[24], 2);
+        for (uint32_t id : {c.first, c.second}) {
+            Put32(&chunk, id);
+            chunk.resize(chunk.size() + 18);
+        }
+        CLogLines::Get().Take();
+        EXPECT_EQ(ConvertChunk(MDL_STORED_SKELETON, chunk, chunk.size()), c.ok) << c.first << " " << c.second;
+        EXPECT_EQ(CLogLines::Get().Count(L"Model Decomp failed on 'damaged' chunk " +
+                                         std::to_wstring(MDL_STORED_SKELETON)),
+                  c.ok ? 0u : 1u);
+    }
+    CLogLines::Get().Take();
+}
+
 // Stored cloths: a record of one group and bone, no texture sets and no attachments.
 struct ClothSpec {
     uint8_t flags = 0, bend = 0;
