@@ -38,23 +38,6 @@ void AppendU16(TArray<uint8_t>* out, uint32_t value) {
     out->Append(bytes, 2);
 }
 
-uint64_t VisTrackBody(const uint8_t* h) {
-    return 4ull * LeGet32(h + 4);
-}
-uint64_t DeformerBody(const uint8_t* h) {
-    return 4ull * LeGet32(h + 12);
-}
-uint64_t Track8Body(const uint8_t* h) {
-    return 8ull * LeGet32(h + 4);
-}
-uint64_t Track5Body(const uint8_t* h) {
-    return 5ull * LeGet32(h + 4);
-}
-uint64_t Track20Body(const uint8_t* h) {
-    return 20ull * LeGet32(h + 4);
-}
-
-
 // Key times and 12-byte values of one track.
 bool DecodeTrack(CMdlCursor* cursor, unsigned keys, TArray<uint8_t>* out) {
     const uint8_t* at = cursor->At();
@@ -236,13 +219,14 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
         return false;
     ConvertSequences(storedSequences, seqCount, &s.sequences);
     uint32_t deformers = 0;
-    if (build & BUILD_DEFORMERS && (!MdlCopyCounted(&cursor, 16, DeformerBody, &s.deformers, &deformers) || !deformers))
+    if (build & BUILD_DEFORMERS &&
+        (!MdlCopyCounted(&cursor, 16, MdlDeformerBody, &s.deformers, &deformers) || !deformers))
         return false;
     if (build & BUILD_SOUNDS &&
         !MdlDecompSoundRecords(&cursor, &s.soundRecords, &s.soundCount, &s.soundMap, &s.soundMapCount))
         return false;
     if (build & BUILD_COLOR) {
-        if (!MdlCopyCounted(&cursor, 8, Track8Body, &s.colour, &count))
+        if (!MdlCopyCounted(&cursor, 8, MdlKeys8Body, &s.colour, &count))
             return false;
         if (!put(80, 2, count))
             return false;
@@ -259,8 +243,8 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
         FMdlBodySize body;
         TArray<uint8_t>* out;
         unsigned offset, bytes;
-    } tracks[] = {{BUILD_FLOAT, 8, Track8Body, &s.floats, 85, 1},  {BUILD_BYTE, 8, Track5Body, &s.bytes, 86, 1},
-                  {BUILD_VEC4, 8, Track20Body, &s.vec4s, 87, 1}};
+    } tracks[] = {{BUILD_FLOAT, 8, MdlKeys8Body, &s.floats, 85, 1},  {BUILD_BYTE, 8, MdlKeys5Body, &s.bytes, 86, 1},
+                  {BUILD_VEC4, 8, MdlKeys20Body, &s.vec4s, 87, 1}};
     for (const auto& t : tracks) {
         if (build & t.bit) {
             if (!MdlCopyCounted(&cursor, t.head, t.body, t.out, &count))
@@ -276,12 +260,12 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
             return false;
     }
     if (build & BUILD_VIS) {
-        if (!MdlCopyCounted(&cursor, 12, VisTrackBody, &s.vis, &count))
+        if (!MdlCopyCounted(&cursor, 12, MdlVisTrackBody, &s.vis, &count))
             return false;
         put32(56, count);
     }
     if (build & BUILD_SCALE) {
-        if (!MdlCopyCounted(&cursor, 8, Track8Body, &s.scales, &count))
+        if (!MdlCopyCounted(&cursor, 8, MdlKeys8Body, &s.scales, &count))
             return false;
         if (!put(84, 1, count))
             return false;
