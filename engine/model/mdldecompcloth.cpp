@@ -346,6 +346,9 @@ bool UnpackCloth(const StoredCloth& c, TArray<uint8_t>* out) {
         MakeStatic(&f);
     }
 
+    // Edges come from an index count of 32 bits; the bloated counts hold 16.
+    if (f.renderRests.Count() > 0xFFFF || f.simRests.Count() > 0xFFFF)
+        return false;
     uint8_t head[FULL_HEAD_BYTES];
     LePut32(head, c.groups);
     LePut32(head + 4, c.refs);

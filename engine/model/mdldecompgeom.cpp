@@ -239,24 +239,29 @@ bool DecompSections(CMdlCursor* cursor, const uint8_t* header, TArray<uint8_t>* 
         bloated = out->Ptr() + headerAt;
         LePut32(bloated + offset, value);
     };
+    // A count the bloated field cannot hold fails the chunk rather than wrap.
     auto put16 = [&](unsigned offset, uint32_t value) {
         bloated = out->Ptr() + headerAt;
-        LePut16(bloated + offset, value & 0xFFFF);
+        LePut16(bloated + offset, value);
+        return value <= 0xFFFF;
     };
     auto put8 = [&](unsigned offset, uint32_t value) {
         bloated = out->Ptr() + headerAt;
         bloated[offset] = (uint8_t)value;
+        return value <= 0xFF;
     };
     uint32_t count;
     if (build & BUILD_LIGHTS) {
         if (!cursor->U32(&count) || count > MAX_LIGHTS || !cursor->CopyTo(out, 28ull * count))
             return false;
-        put8(48, count);
+        if (!put8(48, count))
+            return false;
     }
     if (build & BUILD_LIGHT_ANIMS) {
         if (!MdlCopyCounted(cursor, 24, MdlLightAnimBody, out, &count))
             return false;
-        put16(80, count);
+        if (!put16(80, count))
+            return false;
     }
     const uint32_t layered = header[24], binary = header[25], consts = LeGet16(header + 26);
     const uint32_t layeredLayers = header[28], binaryLayers = header[29], transforms = LeGet16(header + 30);
@@ -303,7 +308,8 @@ bool DecompSections(CMdlCursor* cursor, const uint8_t* header, TArray<uint8_t>* 
         if (!cursor->U32(&systems) || !cursor->U32(&sources) || !cursor->U32(&targets) || !systems || !sources ||
             !targets || !cursor->CopyTo(out, 48ull * systems + 24ull * sources + 16ull * targets))
             return false;
-        put16(82, systems);
+        if (!put16(82, systems))
+            return false;
     }
     if (build & BUILD_GEOSETS) {
         if (!cursor->U32(&count) || count > MODEL_MAX_GEOSETS)
@@ -318,20 +324,24 @@ bool DecompSections(CMdlCursor* cursor, const uint8_t* header, TArray<uint8_t>* 
     if (build & BUILD_COLLISION) {
         if (!MdlCopyCounted(cursor, 8, CollisionBody, out, &count))
             return false;
-        put16(76, count);
+        if (!put16(76, count))
+            return false;
     }
     if (build & BUILD_0x400) {
         if (!MdlCopyCounted(cursor, 12, MdlMeshBody, out, &count))
             return false;
-        put16(78, count);
+        if (!put16(78, count))
+            return false;
     }
     if (build & BUILD_STREAKS) {
         uint32_t streaks, systems;
         if (!cursor->U32(&streaks) || !cursor->U32(&systems) || !streaks || streaks > MAX_STREAKS || !systems ||
             systems > MAX_STREAK_SYSTEMS || !cursor->CopyTo(out, 16ull * streaks + 84ull * systems))
             return false;
-        put8(49, streaks);
-        put8(50, systems);
+        if (!put8(49, streaks))
+            return false;
+        if (!put8(50, systems))
+            return false;
     }
     if (build & BUILD_VIS_LISTS) {
         if (!MdlCopyCounted(cursor, 4, MdlVisListBody, out, &count))

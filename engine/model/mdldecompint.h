@@ -89,6 +89,7 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
 // is written. Actions are times (i32) then ids (u8); sequences 23-byte records.
 struct MdlLineageEntry {
     TArray<wchar_t> name;
+    unsigned fileId = 0;  // 0: not an archive file (the model's own, bloated from memory)
     HFile file = nullptr;
     HRiff riff = nullptr;
     const void* data = nullptr;

@@ -38,23 +38,6 @@ void AppendU16(TArray<uint8_t>* out, uint32_t value) {
     out->Append(bytes, 2);
 }
 
-uint64_t VisTrackBody(const uint8_t* h) {
-    return 4ull * LeGet32(h + 4);
-}
-uint64_t DeformerBody(const uint8_t* h) {
-    return 4ull * LeGet32(h + 12);
-}
-uint64_t Track8Body(const uint8_t* h) {
-    return 8ull * LeGet32(h + 4);
-}
-uint64_t Track5Body(const uint8_t* h) {
-    return 5ull * LeGet32(h + 4);
-}
-uint64_t Track20Body(const uint8_t* h) {
-    return 20ull * LeGet32(h + 4);
-}
-
-
 // Key times and 12-byte values of one track.
 bool DecodeTrack(CMdlCursor* cursor, unsigned keys, TArray<uint8_t>* out) {
     const uint8_t* at = cursor->At();
@@ -195,14 +178,15 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     out->Append(zeros, BLOATED_EXTRA_BYTES);
     result->classFlags = LeGet32(header + 28);
     const uint32_t build = LeGet32(header + 8);
+    // A count the bloated field cannot hold fails the chunk rather than wrap.
+    auto put32 = [&](unsigned offset, uint32_t value) { LePut32(out->Ptr() + headerAt + offset, value); };
     auto put = [&](unsigned offset, unsigned bytes, uint32_t value) {
         uint8_t* h = out->Ptr() + headerAt + offset;
-        if (bytes == 4)
-            LePut32(h, value);
-        else if (bytes == 2)
-            LePut16(h, value & 0xFFFF);
+        if (bytes == 2)
+            LePut16(h, value);
         else
             *h = (uint8_t)value;
+        return value < 1ull << 8 * bytes;
     };
 
     const uint32_t bounds = LeGet32(header + 20), seqCount = LeGet32(header + 24);
@@ -216,15 +200,15 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     if (build & BUILD_ATTACH) {
         if (!cursor.U32(&count) || !cursor.CopyTo(out, 24ull * count))
             return false;
-        put(52, 4, count);
+        put32(52, count);
     }
     Sections s;
     uint32_t boneCount = 0;
     if (build & BUILD_BONES) {
         if (!MdlDecompBones(&cursor, &s.boneHeads, &s.boneKeys, &boneCount, &extra))
             return false;
-        put(44, 4, boneCount);
-        put(48, 4, extra);
+        put32(44, boneCount);
+        put32(48, extra);
     }
     if (build & BUILD_ACTIONS) {
         if (!cursor.U32(&s.actionCount) || !cursor.CopyTo(&s.actions, 5ull * s.actionCount))
@@ -235,21 +219,23 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
         return false;
     ConvertSequences(storedSequences, seqCount, &s.sequences);
     uint32_t deformers = 0;
-    if (build & BUILD_DEFORMERS && (!MdlCopyCounted(&cursor, 16, DeformerBody, &s.deformers, &deformers) || !deformers))
+    if (build & BUILD_DEFORMERS &&
+        (!MdlCopyCounted(&cursor, 16, MdlDeformerBody, &s.deformers, &deformers) || !deformers))
         return false;
     if (build & BUILD_SOUNDS &&
         !MdlDecompSoundRecords(&cursor, &s.soundRecords, &s.soundCount, &s.soundMap, &s.soundMapCount))
         return false;
     if (build & BUILD_COLOR) {
-        if (!MdlCopyCounted(&cursor, 8, Track8Body, &s.colour, &count))
+        if (!MdlCopyCounted(&cursor, 8, MdlKeys8Body, &s.colour, &count))
             return false;
-        put(80, 2, count);
+        if (!put(80, 2, count))
+            return false;
     }
     if (build & BUILD_TEX_ANIMS) {
         if (!MdlDecompTexAnims(&cursor, &s.texAnimHeads, &s.texAnimKeys, &count, &extra))
             return false;
-        put(72, 4, count);
-        put(76, 4, extra);
+        put32(72, count);
+        put32(76, extra);
     }
     const struct {
         uint32_t bit;
@@ -257,36 +243,41 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
         FMdlBodySize body;
         TArray<uint8_t>* out;
         unsigned offset, bytes;
-    } tracks[] = {{BUILD_FLOAT, 8, Track8Body, &s.floats, 85, 1},  {BUILD_BYTE, 8, Track5Body, &s.bytes, 86, 1},
-                  {BUILD_VEC4, 8, Track20Body, &s.vec4s, 87, 1}};
+    } tracks[] = {{BUILD_FLOAT, 8, MdlKeys8Body, &s.floats, 85, 1},  {BUILD_BYTE, 8, MdlKeys5Body, &s.bytes, 86, 1},
+                  {BUILD_VEC4, 8, MdlKeys20Body, &s.vec4s, 87, 1}};
     for (const auto& t : tracks) {
         if (build & t.bit) {
             if (!MdlCopyCounted(&cursor, t.head, t.body, t.out, &count))
                 return false;
-            put(t.offset, t.bytes, count);
+            if (!put(t.offset, t.bytes, count))
+                return false;
         }
     }
     if (build & BUILD_EVENTS) {
         if (!MdlDecompModelEvents(&cursor, &s.events, &count))
             return false;
-        put(62, 2, count);
+        if (!put(62, 2, count))
+            return false;
     }
     if (build & BUILD_VIS) {
-        if (!MdlCopyCounted(&cursor, 12, VisTrackBody, &s.vis, &count))
+        if (!MdlCopyCounted(&cursor, 12, MdlVisTrackBody, &s.vis, &count))
             return false;
-        put(56, 4, count);
+        put32(56, count);
     }
     if (build & BUILD_SCALE) {
-        if (!MdlCopyCounted(&cursor, 8, Track8Body, &s.scales, &count))
+        if (!MdlCopyCounted(&cursor, 8, MdlKeys8Body, &s.scales, &count))
             return false;
-        put(84, 1, count);
+        if (!put(84, 1, count))
+            return false;
     }
-    put(82, 2, deformers);
+    if (!put(82, 2, deformers))
+        return false;
 
     // The lineage: the model's own skeleton first.
     CLineage lineage;
     MdlLineageEntry* own = new MdlLineageEntry;
     own->name.Append(modelName, StrLen(modelName) + 1);
+    own->fileId = ExtractArchiveFileId(modelName, nullptr);
     own->boneCount = boneCount;
     own->actionCount = s.actionCount;
     own->actionTimes = s.actions.Ptr();
@@ -304,16 +295,21 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     unsigned sequenceCount = seqCount;
     TArray<uint8_t> mergedActions, mergedSequences;
     if (lineage.m_entries.Count() == 1) {
+        // The file's own order is kept, and sound events are bound by halves in it.
+        if (!MdlIdsAscend(s.sequences.Ptr(), seqCount, SEQUENCE_BYTES, 1))
+            return false;
         out->AppendArray(s.actions);
-        put(60, 2, s.actionCount);
+        if (!put(60, 2, s.actionCount))
+            return false;
     } else {
         unsigned actionCount;
         if (!MdlDecompMergeSequences(lineage.m_entries, &mergedActions, &actionCount, &mergedSequences,
                                      &sequenceCount))
             return false;
         out->AppendArray(mergedActions);
-        put(60, 2, actionCount);
-        put(24, 4, sequenceCount);
+        if (!put(60, 2, actionCount))
+            return false;
+        put32(24, sequenceCount);
         sequences = &mergedSequences;
     }
     out->AppendArray(*sequences);
@@ -321,8 +317,8 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     unsigned events = 0;
     MdlDecompBindSoundEvents(modelName, s.soundRecords, s.soundCount, s.soundMap, s.soundMapCount, sequences->Ptr(),
                              sequenceCount, out, &events);
-    put(64, 4, events);
-    put(68, 4, s.soundMapCount);
+    put32(64, events);
+    put32(68, s.soundMapCount);
 
     for (const TArray<uint8_t>* section :
          {&s.texAnimHeads, &s.texAnimKeys, &s.colour, &s.scales, &s.floats, &s.bytes, &s.vec4s, &s.events})

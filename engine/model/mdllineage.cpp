@@ -128,12 +128,20 @@ bool MdlBloatOpenBloated(unsigned fileId, MdlLineageEntry* entry) {
     return true;
 }
 
-bool InLineage(const TArray<MdlLineageEntry*>& lineage, const wchar_t name[]) {
+// By file id: names that differ may name one file, the model's own among them.
+bool InLineage(const TArray<MdlLineageEntry*>& lineage, unsigned fileId) {
     for (const MdlLineageEntry* entry : lineage) {
-        if (!StrCmpI(entry->name.Ptr(), name))
+        if (entry->fileId == fileId)
             return true;
     }
     return false;
+}
+
+// A name of a file's stream, not of the file, would open another stream of it.
+bool NamesAStream(const wchar_t name[], unsigned fileId) {
+    wchar_t plain[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(fileId, plain, FILE_PSEUDO_PATH_CHARS);
+    return StrCmp(plain, name) != 0;
 }
 
 // One name of a list: joins the lineage, or is logged and left out.
@@ -143,9 +151,9 @@ bool JoinLineage(const wchar_t name[], uint32_t modelSignature, uint32_t visSign
     const unsigned fileId = ExtractArchiveFileId(name, &stream);
     MdlLineageEntry* entry = new MdlLineageEntry;
     bool ok = false;
-    if (!fileId) {
+    if (!fileId || NamesAStream(name, fileId)) {
         // Lineage files live in the archive beside the model; a disk name has no folder to be taken from.
-    } else if (InLineage(*lineage, name)) {
+    } else if (InLineage(*lineage, fileId)) {
         LogPrintf(LOG_ERROR, L"MdlBloat: anim file %s is already in the lineage", name);
     } else if (lineage->Count() >= MDL_MAX_LINEAGE) {
         LogPrintf(LOG_ERROR, L"MdlBloat: lineage holds more than %u files", MDL_MAX_LINEAGE);
@@ -168,6 +176,7 @@ bool JoinLineage(const wchar_t name[], uint32_t modelSignature, uint32_t visSign
         return false;
     }
     entry->name.Append(name, StrLen(name) + 1);
+    entry->fileId = fileId;
     entry->skelIndex = lineage->Count();
     lineage->Add(entry);
     ++result->lineageAdded;

@@ -69,6 +69,35 @@ uint64_t MdlLightAnimBody(const uint8_t* h) {
 }
 
 // A word, then index and vertex counts (neither 0), the 16-bit indices and the positions.
+uint64_t MdlVisTrackBody(const uint8_t* h) {
+    return 4ull * LeGet32(h + 4);
+}
+
+uint64_t MdlDeformerBody(const uint8_t* h) {
+    return 4ull * LeGet32(h + 12);
+}
+
+uint64_t MdlKeys8Body(const uint8_t* h) {
+    return 8ull * LeGet32(h + 4);
+}
+
+uint64_t MdlKeys5Body(const uint8_t* h) {
+    return 5ull * LeGet32(h + 4);
+}
+
+uint64_t MdlKeys20Body(const uint8_t* h) {
+    return 20ull * LeGet32(h + 4);
+}
+
+bool MdlIdsAscend(const uint8_t* records, unsigned count, unsigned bytes, unsigned idOffset) {
+    for (unsigned i = 1; i < count; ++i) {
+        const uint8_t* id = records + (size_t)bytes * i + idOffset;
+        if (LeGet32(id) < LeGet32(id - bytes))
+            return false;
+    }
+    return true;
+}
+
 uint64_t MdlMeshBody(const uint8_t* h) {
     const uint32_t indices = LeGet32(h + 4), vertices = LeGet32(h + 8);
     return indices && vertices ? 2ull * indices + 12ull * vertices : UINT64_MAX;

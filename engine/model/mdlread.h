@@ -58,6 +58,17 @@ bool MdlReadRecords(CMdlCursor* cursor, unsigned count, unsigned headBytes, FMdl
 uint64_t MdlLightAnimBody(const uint8_t* head);
 uint64_t MdlMeshBody(const uint8_t* head);
 uint64_t MdlVisListBody(const uint8_t* head);
+// And of the skeleton records both walk: visibility tracks, deformer sets, and
+// tracks whose head holds a key count at byte 4 with keys of 8, 5 or 20 bytes.
+uint64_t MdlVisTrackBody(const uint8_t* head);
+uint64_t MdlDeformerBody(const uint8_t* head);
+uint64_t MdlKeys8Body(const uint8_t* head);
+uint64_t MdlKeys5Body(const uint8_t* head);
+uint64_t MdlKeys20Body(const uint8_t* head);
+
+// Whether the 32-bit ids at idOffset of count records of the given size never
+// fall: sequence lookups search them by halves.
+bool MdlIdsAscend(const uint8_t* records, unsigned count, unsigned bytes, unsigned idOffset);
 
 // count fixed-size records.
 bool MdlReadFixed(CMdlCursor* cursor, uint64_t count, unsigned bytes, CMdlRecords* out);

@@ -21,22 +21,6 @@ uint64_t BoneKeysBody(const uint8_t* h) {
 uint64_t TexAnimKeysBody(const uint8_t* h) {
     return 16ull * ((uint64_t)LeGet16(h) + LeGet16(h + 2));
 }
-uint64_t VisTrackBody(const uint8_t* h) {
-    return 4ull * LeGet32(h + 4);
-}
-uint64_t DeformerBody(const uint8_t* h) {
-    return 4ull * LeGet32(h + 12);
-}
-uint64_t ColorTrackBody(const uint8_t* h) {
-    return 8ull * LeGet32(h + 4);  // times, then B, G, R, A
-}
-uint64_t ByteTrackBody(const uint8_t* h) {
-    return 5ull * LeGet32(h + 4);
-}
-uint64_t Vec4TrackBody(const uint8_t* h) {
-    return 20ull * LeGet32(h + 4);
-}
-
 // Every key track of the bones: none or at least two keys, in time order.
 bool BoneTracksValid(const CMdlRecords& keys) {
     for (unsigned i = 0; i < keys.Count(); ++i) {
@@ -118,7 +102,7 @@ unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t
         !MdlReadRecords(&cursor, boneCount, 6, BoneKeysBody, &s->m_boneKeys) || !BoneTracksValid(s->m_boneKeys) ||
         !BoneWalkValid(s->m_bones, (int32_t)LeGet32(h + 48), s->m_attachPoints.Count()))
         return MODEL_ERR_BONES;
-    if (!MdlReadRecords(&cursor, LeGet32(h + 56), 12, VisTrackBody, &s->m_visTracks) ||
+    if (!MdlReadRecords(&cursor, LeGet32(h + 56), 12, MdlVisTrackBody, &s->m_visTracks) ||
         !TimedTracksValid(s->m_visTracks, 12))
         return MODEL_ERR_VIS_TRACKS;
     const uint8_t* times = cursor.Take(4ull * actionCount);
@@ -141,9 +125,17 @@ unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t
             (end > start && LeGet32(seq + 15) >= (uint64_t)(end - start)))
             return MODEL_ERR_SEQUENCES;
     }
+    if (!MdlIdsAscend(s->m_sequences.m_bytes.Ptr(), seqCount, SEQUENCE_BYTES, 1))
+        return MODEL_ERR_SEQUENCES;
     s->m_seqCount = seqCount;
-    if (!MdlReadRecords(&cursor, LeGet16(h + 82), 16, DeformerBody, &s->m_deformers))
+    if (!MdlReadRecords(&cursor, LeGet16(h + 82), 16, MdlDeformerBody, &s->m_deformers))
         return MODEL_ERR_DEFORMERS;
+    // Sets are searched by halves on (sequence id, sub-index).
+    for (unsigned i = 1; i < s->m_deformers.Count(); ++i) {
+        const uint32_t id = s->m_deformers.Word(i, 4), prevId = s->m_deformers.Word(i - 1, 4);
+        if (id < prevId || (id == prevId && s->m_deformers.Word(i, 8) < s->m_deformers.Word(i - 1, 8)))
+            return MODEL_ERR_DEFORMERS;
+    }
     if (!cursor.CopyTo(&s->m_soundDefs, (4ull + SOUND_DEF_BYTES) * soundDefs) ||
         !MdlReadFixed(&cursor, soundMap, 12, &s->m_soundMap))
         return MODEL_ERR_SOUND_EVENTS;
@@ -161,18 +153,18 @@ unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t
         !MdlReadRecords(&cursor, texAnims, 4, TexAnimKeysBody, &s->m_texAnimKeys) ||
         !TexAnimTracksValid(s->m_texAnimKeys))
         return MODEL_ERR_TEX_ANIMS;
-    if (!MdlReadRecords(&cursor, LeGet16(h + 80), 8, ColorTrackBody, &s->m_colorTracks) ||
+    if (!MdlReadRecords(&cursor, LeGet16(h + 80), 8, MdlKeys8Body, &s->m_colorTracks) ||
         !TimedTracksValid(s->m_colorTracks))
         return MODEL_ERR_COLOR_TRACKS;
-    if (!MdlReadRecords(&cursor, h[84], 8, ColorTrackBody, &s->m_scaleTracks))
+    if (!MdlReadRecords(&cursor, h[84], 8, MdlKeys8Body, &s->m_scaleTracks))
         return MODEL_ERR_PARTICLES;
-    if (!MdlReadRecords(&cursor, h[85], 8, ColorTrackBody, &s->m_floatTracks) ||
+    if (!MdlReadRecords(&cursor, h[85], 8, MdlKeys8Body, &s->m_floatTracks) ||
         !TimedTracksValid(s->m_floatTracks))
         return MODEL_ERR_FLOAT_TRACKS;
-    if (!MdlReadRecords(&cursor, h[86], 8, ByteTrackBody, &s->m_byteTracks) ||
+    if (!MdlReadRecords(&cursor, h[86], 8, MdlKeys5Body, &s->m_byteTracks) ||
         !TimedTracksValid(s->m_byteTracks))
         return MODEL_ERR_BYTE_TRACKS;
-    if (!MdlReadRecords(&cursor, h[87], 8, Vec4TrackBody, &s->m_vec4Tracks) ||
+    if (!MdlReadRecords(&cursor, h[87], 8, MdlKeys20Body, &s->m_vec4Tracks) ||
         !TimedTracksValid(s->m_vec4Tracks))
         return MODEL_ERR_VEC4_TRACKS;
     const uint8_t* eventTimes = cursor.Take(4ull * eventCount);

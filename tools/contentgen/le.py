@@ -20,3 +20,8 @@ def i32(v):
 
 def f32(*values):
     return struct.pack("<%df" % len(values), *values)
+
+
+def single(v):
+    """v rounded to single precision, as the client holds it."""
+    return struct.unpack("<f", struct.pack("<f", v))[0]

@@ -7,6 +7,8 @@ client's loader.
 import math
 import struct
 
+from le import single
+
 STAGE_RAW, STAGE_STRIP, STAGE_BLOAT = 0, 1, 2
 DEPENDENCIES = 0x01000000
 
@@ -29,10 +31,6 @@ PARAMS_SIGNATURE, PARAMS_VERSION = 0x5943EEEF, 2
 MISSION_SIGNATURE, MISSION_VERSION = 0x40010020, 10
 LOCATIONS_SIGNATURE, LOCATIONS_VERSION = 0x090923F8, 0
 CHUNK_UNITS = 3072
-
-
-def f32(value):
-    return struct.unpack("<f", struct.pack("<f", value))[0]
 
 
 def chunk_id(part, stage, dependencies=False):
@@ -119,7 +117,7 @@ def locations_strip(lists):
 
 def location(x, y, angle, value):
     """A stored location as the loaded stage holds it: x, y, value, angle."""
-    return (f32(x), f32(y), f32(value * f32(65535 / 65536)), f32(angle * f32(2 * math.pi / 256)))
+    return (single(x), single(y), single(value * single(65535 / 65536)), single(angle * single(2 * math.pi / 256)))
 
 
 def locations_bloat(lists):

@@ -25,14 +25,10 @@ reader, which it exists to test.
 import math
 import struct
 
-from le import u8, u16, u32, f32
+from le import f32, single, u8, u16, u32
 
 MAGIC = 0x39583392
 LAST, PORTAL, SEED = 0x2, 0x4, 0x1
-
-
-def as_f32(v):
-    return struct.unpack("<f", struct.pack("<f", v))[0]
 
 
 class Prop:
@@ -53,11 +49,11 @@ def strip_chunk(props, ids=(), textures=None, version=17):
 
 
 def orientation(angles):
-    rx, ry, rz = (as_f32(a * math.pi / 128) for a in angles)
+    rx, ry, rz = (single(a * math.pi / 128) for a in angles)
     forward = (math.sin(rz) * math.cos(ry) - math.cos(rz) * math.sin(rx) * math.sin(ry), math.cos(rz) * math.cos(rx),
                -math.sin(rz) * math.sin(ry) - math.cos(rz) * math.sin(rx) * math.cos(ry))
     up = (-math.sin(ry) * math.cos(rx), -math.sin(rx), -math.cos(ry) * math.cos(rx))
-    return tuple(as_f32(v) for v in forward), tuple(as_f32(v) for v in up)
+    return tuple(single(v) for v in forward), tuple(single(v) for v in up)
 
 
 def scale_of(code):
@@ -92,9 +88,9 @@ def bloat_chunk(props, models, ids=(), textures=None):
     body = bytearray(u16(len(props)))
     for index, p in enumerate(props):
         forward, up = orientation(p.angles)
-        scale = as_f32(scale_of(p.scale_code))
+        scale = single(scale_of(p.scale_code))
         points, radius = models.get(p.name, ([], 0.0))
-        outline = [(as_f32(p.pos[0] + dx), as_f32(p.pos[1] + dy)) for dx, dy in p.outline]
+        outline = [(single(p.pos[0] + dx), single(p.pos[1] + dy)) for dx, dy in p.outline]
         for k, (x, y) in enumerate(outline):
             ground.append([x, y, 0.0, 0, LAST if k == len(outline) - 1 else 0, 0, 0])
         if points and not p.flags & 0x1:
@@ -103,7 +99,7 @@ def bloat_chunk(props, models, ids=(), textures=None):
             for plane, flags, portal, target, x, y, z in _straighten(points):
                 wx = float(math.floor(p.pos[0] + scale * (forward[1] * x + forward[0] * y) + 0.5))
                 wy = float(math.floor(p.pos[1] + scale * (forward[1] * y - forward[0] * x) + 0.5))
-                wz = as_f32(p.pos[2] + scale * z)
+                wz = single(p.pos[2] + scale * z)
                 record = [wx, wy, wz, plane + plane_base if plane else 0, flags | (PORTAL if portal else 0),
                           portal + portal_base if portal else 0, target + plane_base if target else 0]
                 if previous and not previous[4] & LAST and previous[:4] == record[:4]:

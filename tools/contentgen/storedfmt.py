@@ -21,6 +21,7 @@ import math
 import struct
 
 import modelfmt
+from le import single
 from modelfmt import FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, container, f32, i32, string_list, u8, u16, u32
 
 STORED_GEOMETRY, STORED_SKELETON, STORED_SHAPES, STORED_TEXTURES = 3000, 3001, 3002, 3003
@@ -35,11 +36,6 @@ G_CLOTHS, G_LIGHT_ANIMS, G_LIGHTNING, G_VIS_LISTS, G_STREAKS, G_MESHES = 0x20, 0
 # Skeleton build flags.
 S_ATTACH, S_BONES, S_TEX_ANIMS, S_COLOR, S_VIS, S_ACTIONS, S_SOUNDS = 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200
 S_SCALE, S_FLOAT, S_VEC4, S_BYTE, S_DEFORMERS, S_EVENTS = 0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000
-
-
-def single(v):
-    """v rounded to single precision."""
-    return struct.unpack("<f", struct.pack("<f", v))[0]
 
 
 # Codes.

@@ -8,6 +8,8 @@ import math
 import struct
 from fractions import Fraction
 
+from le import single
+
 MAGIC = 0x87821134
 VERSION = 17
 CHUNK = 32                 # tiles per chunk side
@@ -19,10 +21,6 @@ MASK_BYTES = 128
 SHINE_BYTES = 17
 ESCAPE = 1023
 MAX_CODE_LENGTH = 18
-
-
-def f32(value):
-    return struct.unpack("<f", struct.pack("<f", value))[0]
 
 
 class BitWriter:
@@ -300,7 +298,7 @@ class Terrain:
         return bytes(code), decoded
 
     def elevation(self):
-        return f32(f32(self.elevation_code * 282.74334716796875) / 45720)
+        return single(single(self.elevation_code * 282.74334716796875) / 45720)
 
 
 def _packed_list(values):
@@ -345,7 +343,7 @@ def _bloat(terrain, decoded, shadow_records):
     dims_x, dims_y = terrain.dims
     elevation = terrain.elevation()
     header = struct.pack("<IIffHff", dims_x, dims_y, float(terrain.radius * CHUNK * TILE), elevation, terrain.shade,
-                         f32(f32(terrain.ambient_code * 2) / 255), f32(f32(terrain.diffuse_code * 2) / 255))
+                         single(single(terrain.ambient_code * 2) / 255), single(single(terrain.diffuse_code * 2) / 255))
     heights = bytearray()
     for cx, cy in terrain.chunks():
         for row in range(CHUNK):

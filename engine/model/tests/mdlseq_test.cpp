@@ -358,7 +358,21 @@ TEST_F(ModelSeq, LinkedChildrenFollowTheirParentsSequence) {
     (void)parent;
 }
 
-TEST_F(ModelSeq, SequencesThatCannotLoopAreRefused) {
+// Parses a walker skeleton chunk, from a guarded buffer, with the walker's name lists.
+unsigned ParseWalkerSkeleton(const std::vector<uint8_t>& walker, const std::vector<uint8_t>& chunk) {
+    imgtest::CGuarded guard(chunk.size());
+    memcpy(guard.Ptr(), chunk.data(), chunk.size());
+    ModelSkeleton s(L"damaged");
+    const std::vector<uint8_t> lineage = ChunkOf(walker, MODEL_CHUNK_LINEAGE);
+    s.m_lineageNames.Read(lineage.data(), (unsigned)lineage.size());
+    const std::vector<uint8_t> names = ChunkOf(walker, MODEL_CHUNK_SKELETON_NAMES);
+    s.m_skeletonNames.Read(names.data(), (unsigned)names.size());
+    const std::vector<uint8_t> sounds = ChunkOf(walker, MODEL_CHUNK_SOUND_FILES);
+    s.m_soundPaths.Read(sounds.data(), (unsigned)sounds.size());
+    return ModelParseSkeleton(&s, guard.Ptr(), guard.Ptr() + chunk.size());
+}
+
+TEST_F(ModelSeq, DamagedSequenceRecordsAreRefused) {
     const std::vector<uint8_t> walker = Models().folder.Read("walker.mdl");
     const std::vector<uint8_t> chunk = ChunkOf(walker, MODEL_CHUNK_SKELETON);
     // The wave's record: lineage 0, id, start, end, then actions and loop start.
@@ -382,6 +396,8 @@ TEST_F(ModelSeq, SequencesThatCannotLoopAreRefused) {
         {"no length: nothing loops", 9, WAVE_START, 0},
         {"lineage past the list", 0, 2, MODEL_ERR_SEQUENCES},
         {"the lineage it has", 0, 1, 0},
+        {"an id below the walk's before it", 1, WALK - 1, MODEL_ERR_SEQUENCES},
+        {"the walk's id again", 1, WALK, 0},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> damaged = chunk;
@@ -389,16 +405,42 @@ TEST_F(ModelSeq, SequencesThatCannotLoopAreRefused) {
             LePut32(&damaged[(size_t)at + c.offset], c.value);
         else
             damaged[(size_t)at] = (uint8_t)c.value;
-        imgtest::CGuarded guard(damaged.size());
-        memcpy(guard.Ptr(), damaged.data(), damaged.size());
-        ModelSkeleton s(L"damaged");
-        const std::vector<uint8_t> lineage = ChunkOf(walker, MODEL_CHUNK_LINEAGE);
-        s.m_lineageNames.Read(lineage.data(), (unsigned)lineage.size());
-        const std::vector<uint8_t> names = ChunkOf(walker, MODEL_CHUNK_SKELETON_NAMES);
-        s.m_skeletonNames.Read(names.data(), (unsigned)names.size());
-        const std::vector<uint8_t> sounds = ChunkOf(walker, MODEL_CHUNK_SOUND_FILES);
-        s.m_soundPaths.Read(sounds.data(), (unsigned)sounds.size());
-        EXPECT_EQ(ModelParseSkeleton(&s, guard.Ptr(), guard.Ptr() + damaged.size()), c.result) << c.what;
+        EXPECT_EQ(ParseWalkerSkeleton(walker, damaged), c.result) << c.what;
+    }
+}
+
+// Deformer sets are looked up by halves on (sequence id, sub-index): a set
+// before the walker's kick set that sorts after it is refused.
+TEST_F(ModelSeq, DeformerSetsOutOfOrderAreRefused) {
+    const std::vector<uint8_t> walker = Models().folder.Read("walker.mdl");
+    std::vector<uint8_t> chunk = ChunkOf(walker, MODEL_CHUNK_SKELETON);
+    // The kick's set: a word, the sequence id, the sub-index, one bone (bone 2).
+    uint8_t kick[20] = {0};
+    LePut32(kick + 4, KICK);
+    LePut32(kick + 12, 1);
+    LePut32(kick + 16, 2);
+    const auto at = std::search(chunk.begin(), chunk.end(), kick, kick + 20) - chunk.begin();
+    ASSERT_LT((size_t)at, chunk.size());
+    ASSERT_EQ(LeGet16(&chunk[82]), 1u);
+    LePut16(&chunk[82], 2);
+    const struct {
+        const char* what;
+        uint32_t id, sub;
+        unsigned result;
+    } cases[] = {
+        {"a lower id", IDLE, 5, 0},
+        {"the same id and sub-index", KICK, 0, 0},
+        {"the same id, a higher sub-index", KICK, 1, MODEL_ERR_DEFORMERS},
+        {"a higher id", BORROWED, 0, MODEL_ERR_DEFORMERS},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> damaged = chunk;
+        uint8_t before[20];
+        memcpy(before, kick, 20);
+        LePut32(before + 4, c.id);
+        LePut32(before + 8, c.sub);
+        damaged.insert(damaged.begin() + at, before, before + 20);
+        EXPECT_EQ(ParseWalkerSkeleton(walker, damaged), c.result) << c.what;
     }
 }
 

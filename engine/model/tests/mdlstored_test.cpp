@@ -38,6 +38,13 @@ std::wstring Pseudo(unsigned fileId) {
     return path;
 }
 
+// The name of one stream of an archive file.
+std::wstring PseudoStream(unsigned fileId, unsigned stream) {
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(fileId, stream, path, FILE_PSEUDO_PATH_CHARS);
+    return path;
+}
+
 void Put32(Bytes* out, uint32_t value) {
     uint8_t b[4];
     LePut32(b, value);
@@ -412,6 +419,36 @@ TEST_F(ModelStored, LineageListsThatJoinNothing) {
     }
 }
 
+// A name of one stream of a file is the file's: the model itself, or a file
+// already in the lineage, named so joins nothing.
+TEST_F(ModelStored, LineageNamesOfAStreamJoinNothing) {
+    const Bytes skeleton = ChunkOf(ReadStream(LINEAGE_MODEL_ID, MODEL_STREAM_STORED), MDL_STORED_SKELETON);
+    ASSERT_FALSE(skeleton.empty());
+    for (bool self : {false, true}) {
+        const unsigned id = FreshId();
+        const std::wstring again = PseudoStream(self ? id : LINEAGE_CHILD_ID, MODEL_STREAM_BLOATED);
+        Bytes list;
+        Put32(&list, 1);
+        Put32(&list, 2);
+        for (const std::wstring& name : {Pseudo(LINEAGE_CHILD_ID), again}) {
+            for (wchar_t c : name)
+                Put16(&list, c);
+            Put16(&list, 0);
+        }
+        const Bytes stored = Container({{MDL_STORED_SKELETON, skeleton}, {MDL_STORED_LINEAGE, list}});
+        EXPECT_TRUE(MdlDecompBloat(id, (unsigned)stored.size(), stored.data())) << self;
+        CMdlStringList names;
+        const Bytes chunk = ChunkOf(ReadStream(id, MODEL_STREAM_BLOATED), MODEL_CHUNK_LINEAGE);
+        names.Read(chunk.data(), (unsigned)chunk.size());
+        ASSERT_EQ(names.Count(), 2u) << self;
+        EXPECT_STREQ(names.Get(0), Pseudo(LINEAGE_CHILD_ID).c_str());
+        EXPECT_STREQ(names.Get(1), Pseudo(LINEAGE_GRANDCHILD_ID).c_str());
+        const std::vector<std::wstring> lines = CLogLines::Get().Take();
+        EXPECT_EQ(Lines(lines, L"failed to combine skeleton"), 1u) << self;
+        EXPECT_EQ(Lines(lines, L"MdlBloat: unable to"), 0u) << self;
+    }
+}
+
 // A lineage goes 32 lists deep and holds 256 files, the model's own among them.
 TEST_F(ModelStored, LineageDepthAndLength) {
     struct Case {
@@ -750,6 +787,20 @@ TEST(ModelStoredGeometry, PackedUnitVectors) {
     }
 }
 
+// Converts the first bytes of one stored chunk from a file that ends at a no-access page.
+bool ConvertChunk(uint32_t id, const Bytes& chunk, size_t bytes) {
+    const Bytes file = Container({{id, Bytes(chunk.begin(), chunk.begin() + (ptrdiff_t)bytes)}});
+    CGuarded guard(file.size());
+    memcpy(guard.Ptr(), file.data(), file.size());
+    HRiff input = RiffOpen(RIFF_OPEN_NOCOPY, (unsigned)file.size(), guard.Ptr());
+    HRiff main = RiffCreate(2), collision = RiffCreate(2);
+    const bool ok = MdlDecompChunks(L"damaged", input, main, collision);
+    RiffClose(main);
+    RiffClose(collision);
+    RiffClose(input);
+    return ok;
+}
+
 // Every cut of the stored rich model's geometry and skeleton fails with the
 // report, and hostile words anywhere are refused or converted, reading nothing
 // past the chunk, which ends at a no-access page.
@@ -759,27 +810,15 @@ TEST(ModelStoredDamage, EveryCutAndHostileWord) {
     const Bytes geometry = ChunkOf(stored, MDL_STORED_GEOMETRY);
     const Bytes skeleton = ChunkOf(stored, MDL_STORED_SKELETON);
     CLogLines::Get().Take();
-    auto convert = [&](uint32_t id, const Bytes& chunk, size_t bytes) {
-        const Bytes file = Container({{id, Bytes(chunk.begin(), chunk.begin() + (ptrdiff_t)bytes)}});
-        CGuarded guard(file.size());
-        memcpy(guard.Ptr(), file.data(), file.size());
-        HRiff input = RiffOpen(RIFF_OPEN_NOCOPY, (unsigned)file.size(), guard.Ptr());
-        HRiff main = RiffCreate(2), collision = RiffCreate(2);
-        const bool ok = MdlDecompChunks(L"damaged", input, main, collision);
-        RiffClose(main);
-        RiffClose(collision);
-        RiffClose(input);
-        return ok;
-    };
     for (uint32_t id : {MDL_STORED_GEOMETRY, MDL_STORED_SKELETON}) {
         const Bytes& chunk = id == MDL_STORED_GEOMETRY ? geometry : skeleton;
         CLogLines::Get().Take();
-        EXPECT_TRUE(convert(id, chunk, chunk.size()));
-        EXPECT_TRUE(convert(id, chunk, 4));  // too short to be a chunk: nothing
+        EXPECT_TRUE(ConvertChunk(id, chunk, chunk.size()));
+        EXPECT_TRUE(ConvertChunk(id, chunk, 4));  // too short to be a chunk: nothing
         EXPECT_EQ(CLogLines::Get().Count(L"Model Decomp failed"), 0u);
         // The skeleton need not end after its last section, but a cut inside one fails.
         for (size_t bytes = 5; bytes < chunk.size(); ++bytes) {
-            EXPECT_FALSE(convert(id, chunk, bytes)) << id << " " << bytes;
+            EXPECT_FALSE(ConvertChunk(id, chunk, bytes)) << id << " " << bytes;
             ASSERT_EQ(CLogLines::Get().Count(L"Model Decomp failed on 'damaged' chunk " + std::to_wstring(id)), 1u)
                 << bytes;
         }
@@ -787,9 +826,77 @@ TEST(ModelStoredDamage, EveryCutAndHostileWord) {
             for (uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x10000u, 0xFFu}) {
                 Bytes changed = chunk;
                 LePut32(&changed[at], value);
-                convert(id, changed, changed.size());
+                ConvertChunk(id, changed, changed.size());
             }
         }
+    }
+    CLogLines::Get().Take();
+}
+
+// A count the bloated header holds in fewer bits than the stored one fails the
+// chunk once past the field's width, rather than wrap and misplace what follows.
+TEST(ModelStoredDamage, CountsPastTheirBloatedFieldFail) {
+    struct Case {
+        const char* what;
+        uint32_t chunk, build;
+        unsigned head;        // bytes of each record, or of each action
+        size_t countAt;       // where in the record a count of 1 goes, or none
+        uint32_t limit;
+    };
+    const size_t NONE = SIZE_MAX;
+    const Case cases[] = {
+        {"skeleton actions", MDL_STORED_SKELETON, 0x100, 5, NONE, 0xFFFF},
+        {"skeleton deformers", MDL_STORED_SKELETON, 0x4000, 16, NONE, 0xFFFF},
+        {"skeleton colour tracks", MDL_STORED_SKELETON, 0x40, 8, NONE, 0xFFFF},
+        {"skeleton float tracks", MDL_STORED_SKELETON, 0x800, 8, NONE, 0xFF},
+        {"skeleton scale tracks", MDL_STORED_SKELETON, 0x400, 8, NONE, 0xFF},
+        {"geometry light animations", MDL_STORED_GEOMETRY, 0x40, 24, NONE, 0xFFFF},
+        {"geometry collision layers", MDL_STORED_GEOMETRY, 0x10, 8 + 14, 0, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t count : {c.limit, c.limit + 1}) {
+            Bytes chunk;
+            Put32(&chunk, MODEL_FILE_VERSION);
+            Put32(&chunk, 0);
+            Put32(&chunk, c.build);
+            chunk.resize(c.chunk == MDL_STORED_SKELETON ? 44 : 48);
+            Put32(&chunk, count);
+            Bytes record(c.head);
+            if (c.countAt != NONE) {
+                LePut32(&record[c.countAt], 1);  // one index and one vertex
+                LePut32(&record[c.countAt + 4], 1);
+            }
+            for (uint32_t i = 0; i < count; ++i)
+                chunk.insert(chunk.end(), record.begin(), record.end());
+            CLogLines::Get().Take();
+            EXPECT_EQ(ConvertChunk(c.chunk, chunk, chunk.size()), count == c.limit) << c.what << " " << count;
+            EXPECT_EQ(CLogLines::Get().Count(L"Model Decomp failed on 'damaged' chunk " + std::to_wstring(c.chunk)),
+                      count == c.limit ? 0u : 1u)
+                << c.what << " " << count;
+        }
+    }
+    CLogLines::Get().Take();
+}
+
+// A model without a lineage keeps its sequences in its own order, and sound
+// events are bound by halves in it: ids that fall fail the chunk.
+TEST(ModelStoredDamage, SequencesOutOfOrderFail) {
+    const struct {
+        uint32_t first, second;
+        bool ok;
+    } cases[] = {{1, 2, true}, {2, 2, true}, {2, 1, false}};
+    for (const auto& c : cases) {
+        Bytes chunk(44);
+        LePut32(&chunk[24], 2);
+        for (uint32_t id : {c.first, c.second}) {
+            Put32(&chunk, id);
+            chunk.resize(chunk.size() + 18);
+        }
+        CLogLines::Get().Take();
+        EXPECT_EQ(ConvertChunk(MDL_STORED_SKELETON, chunk, chunk.size()), c.ok) << c.first << " " << c.second;
+        EXPECT_EQ(CLogLines::Get().Count(L"Model Decomp failed on 'damaged' chunk " +
+                                         std::to_wstring(MDL_STORED_SKELETON)),
+                  c.ok ? 0u : 1u);
     }
     CLogLines::Get().Take();
 }
@@ -947,6 +1054,20 @@ TEST(ModelStoredCloth, ValidationNeedsEveryEdgeReachedFromALockedVertex) {
     EXPECT_EQ(ClothValidate(4, 6, joined, 0), 0);
 }
 
+// A static fan of triangles (0, i, j) that joins every pair of n vertices:
+// 363 make 65,703 edges, 362 make 65,341.
+void FanCloth(ClothSpec* c, unsigned n) {
+    c->flags = 0x02;
+    c->vertices.clear();
+    c->indices.clear();
+    for (unsigned v = 0; v < n; ++v)
+        c->vertices.push_back({(float)v, (float)(v * v % 101), 0});
+    for (unsigned i = 1; i < n; ++i) {
+        for (unsigned j = i + 1; j < n; ++j)
+            c->indices.insert(c->indices.end(), {0, (uint16_t)i, (uint16_t)j});
+    }
+}
+
 // Stored cloths are outside data: what breaks their limits is refused, from buffers that end at a no-access page.
 TEST(ModelStoredCloth, DamagedCloths) {
     struct Case {
@@ -967,6 +1088,7 @@ TEST(ModelStoredCloth, DamagedCloths) {
     add("a soft lock past the vertices", [](ClothSpec& c) { c.softLocks = {{4, 9}}; });
     add("more locked vertices than vertices", [](ClothSpec& c) { c.locked = 5; });
     add("no whole triangles", [](ClothSpec& c) { c.indices.pop_back(); });
+    add("more edges than a 16-bit count", [](ClothSpec& c) { FanCloth(&c, 363); });
     for (const Case& c : cases) {
         const Bytes stored = StoredCloth(c.spec);
         CGuarded guard(stored.size());
@@ -984,6 +1106,12 @@ TEST(ModelStoredCloth, DamagedCloths) {
         TArray<uint8_t> out;
         EXPECT_FALSE(MdlDecompCloth(1, guard.Ptr(), guard.Ptr() + cut, &out)) << cut;
     }
+    ClothSpec fan;
+    FanCloth(&fan, 362);
+    const Bytes fanStored = StoredCloth(fan);
+    TArray<uint8_t> fanOut;
+    EXPECT_TRUE(MdlDecompCloth(1, fanStored.data(), fanStored.data() + fanStored.size(), &fanOut));
+    EXPECT_EQ(ReadFull(fanOut).renderEdgeCount, 65341u);
     TArray<uint8_t> out;
     EXPECT_FALSE(MdlDecompCloth(0x7FFFFFFF, stored.data(), stored.data() + stored.size(), &out));
     EXPECT_FALSE(MdlDecompCloth(2, stored.data(), stored.data() + stored.size(), &out));
