@@ -139,8 +139,7 @@ void AtlasTileCoords(const TileAtlas& atlas, TileTexture* const* entries, unsign
             SetSquare(vertices, set, u, v, false);
             continue;
         }
-        const unsigned index = entry & 0xFFFF;
-        const TileTexture* texture = entries[index < entryCount ? index : 0];
+        const TileTexture* texture = TexEntryAt(entries, entryCount, entry & 0xFFFF);
         const unsigned q = entry >> 16 & 3;
         const float uA = texture->atlasOrigin[0] + atlas.quadrantOrigin[q][0];
         const float vA = texture->atlasOrigin[1] + atlas.quadrantOrigin[q][1];

@@ -1,7 +1,11 @@
-// The triangles a resident chunk's mesh draws, reached through its box map:
-// shared by the queries that answer on the mesh as drawn.
+// The triangles a resident chunk's mesh draws, reached through its box map
+// or, at full resolution, tile by tile: shared by the queries that answer on
+// the mesh as drawn.
 #pragma once
 
+#include <algorithm>
+
+#include "base/rtl/rtlmath.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 
@@ -51,6 +55,46 @@ void WalkDrawnTriangles(const Terrain* terrain, const Chunk* chunk, TArray<uint1
             triangle(p[0], p[1], p[2]);
         }
     }
+}
+
+// The resident chunk at coord, brought up to date first, when the mesh it
+// draws is its box map's; null when it is not resident, not meshed yet, or
+// drawn at full resolution (two triangles a tile, as the heightfield).
+inline Chunk* DrawnBoxChunk(Terrain* terrain, TrnCoord coord) {
+    Chunk* chunk = terrain->chunkMgr.Lookup(coord);
+    if (!chunk)
+        return nullptr;
+    BuildNow(terrain, chunk, BURST_IDLE);
+    if (chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD) || chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED))
+        return nullptr;
+    return chunk;
+}
+
+// The chunk's tiles (end exclusive) whose closed squares meet the world
+// rectangle area, which lies inside the map.
+inline TrnCoordRect ChunkTilesUnder(const Terrain* terrain, TrnCoord chunk, const TrnRect& area) {
+    const TrnRect& map = terrain->mapRect;
+    const unsigned x0 = TRN_CHUNK_SIZE * chunk.x, y0 = TRN_CHUNK_SIZE * chunk.y;
+    return {std::max(MathFloorToUnsigned(MathMax(area.x0 - map.x0, 0.0f) / TRN_XY_DIST), x0),
+            std::max(MathFloorToUnsigned(MathMax(map.y1 - area.y1, 0.0f) / TRN_XY_DIST), y0),
+            std::min(MathFloorToUnsigned(MathMax(area.x1 - map.x0, 0.0f) / TRN_XY_DIST) + 1, x0 + TRN_CHUNK_SIZE),
+            std::min(MathFloorToUnsigned(MathMax(map.y1 - area.y0, 0.0f) / TRN_XY_DIST) + 1, y0 + TRN_CHUNK_SIZE)};
+}
+
+// The world position of vertex (x, y) with its height.
+inline DrawnVertex GridVertex(const Terrain* terrain, unsigned x, unsigned y) {
+    return {terrain->mapRect.x0 + TRN_XY_DIST * (float)x, terrain->mapRect.y1 - TRN_XY_DIST * (float)y,
+            *terrain->mapMgr.heights.Cell(x, y)};
+}
+
+// Each tile of tiles at full resolution, rows from the top, as its corners
+// tile(c00, c10, c01, c11); it is drawn as (c00, c10, c01) and (c10, c11, c01).
+template <class Tile>
+void WalkTiles(const Terrain* terrain, const TrnCoordRect& tiles, Tile&& tile) {
+    for (unsigned y = tiles.y0; y < tiles.y1; ++y)
+        for (unsigned x = tiles.x0; x < tiles.x1; ++x)
+            tile(GridVertex(terrain, x, y), GridVertex(terrain, x + 1, y), GridVertex(terrain, x, y + 1),
+                 GridVertex(terrain, x + 1, y + 1));
 }
 
 }  // namespace ITerrain

@@ -1,10 +1,12 @@
 // The ground triangles under an overlay's footprint (a circle or a convex
 // quadrilateral) as a position-only geoset, remade only when the triangles'
 // signature changes: resident chunks give the triangles their meshes draw,
-// chunks of the window that are not built yet give their full-resolution tiles.
+// chunks of the window that are not built yet or drawn at full resolution give
+// their tiles' triangles.
 #include <algorithm>
 
 #include "base/rtl/hash.h"
+#include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
@@ -24,6 +26,8 @@ using Position = DrawnVertex;
 // Kept between queries: the positions found and a leaf box's triangles.
 TArray<Position> s_positions;
 TArray<uint16_t> s_triangles;
+// Set when the footprint reached more triangles than one geoset holds.
+bool s_full;
 
 // Corners relative to the circle's centre; the box test on the circle's square.
 class CircleFootprint {
@@ -113,15 +117,20 @@ private:
     float m_corners[4][2];
 };
 
-Position WorldVertex(const Terrain* terrain, unsigned x, unsigned y) {
-    return {terrain->mapRect.x0 + TRN_XY_DIST * (float)x, terrain->mapRect.y1 - TRN_XY_DIST * (float)y,
-            *terrain->mapMgr.heights.Cell(x, y)};
-}
-
 void AddTriangle(const Position& a, const Position& b, const Position& c) {
+    if (s_positions.Count() + 3 >= MAX_VERTICES) {
+        s_full = true;
+        return;
+    }
     s_positions.Add(a);
     s_positions.Add(b);
     s_positions.Add(c);
+}
+
+template <class Footprint>
+void AddTouched(const Footprint& footprint, const Position& a, const Position& b, const Position& c) {
+    if (footprint.Touches(a, b, c))
+        AddTriangle(a, b, c);
 }
 
 template <class Footprint>
@@ -129,33 +138,28 @@ void GatherChunk(const Terrain* terrain, const Chunk* chunk, const Footprint& fo
     WalkDrawnTriangles(
         terrain, chunk, &s_triangles,
         [&](unsigned, float left, float top, float side) {
-            return footprint.BoxOverlaps(left, top, side) ? BOX_ENTER : BOX_SKIP;
+            return !s_full && footprint.BoxOverlaps(left, top, side) ? BOX_ENTER : BOX_SKIP;
         },
-        [&](const Position& a, const Position& b, const Position& c) {
-            if (footprint.Touches(a, b, c))
-                AddTriangle(a, b, c);
-        });
+        [&](const Position& a, const Position& b, const Position& c) { AddTouched(footprint, a, b, c); });
 }
 
-// Both triangles of every tile of the chunk whose square the footprint reaches.
+// The triangles of the chunk's tiles under area (the footprint's bounds) that
+// the footprint touches, tested one by one as the mesh's are.
 template <class Footprint>
-void GatherTiles(const Terrain* terrain, TrnCoord chunk, const Footprint& footprint) {
-    for (unsigned y = TRN_CHUNK_SIZE * chunk.y; y < TRN_CHUNK_SIZE * (chunk.y + 1); ++y) {
-        for (unsigned x = TRN_CHUNK_SIZE * chunk.x; x < TRN_CHUNK_SIZE * (chunk.x + 1); ++x) {
-            const Position c00 = WorldVertex(terrain, x, y);
-            if (!footprint.BoxOverlaps(c00.x, c00.y, TRN_XY_DIST))
-                continue;
-            const Position c10 = WorldVertex(terrain, x + 1, y), c01 = WorldVertex(terrain, x, y + 1),
-                           c11 = WorldVertex(terrain, x + 1, y + 1);
-            AddTriangle(c00, c10, c01);
-            AddTriangle(c11, c10, c01);
-        }
-    }
+void GatherTiles(const Terrain* terrain, TrnCoord chunk, const TrnRect& area, const Footprint& footprint) {
+    WalkTiles(terrain, ChunkTilesUnder(terrain, chunk, area),
+              [&](const Position& c00, const Position& c10, const Position& c01, const Position& c11) {
+                  if (s_full || !footprint.BoxOverlaps(c00.x, c00.y, TRN_XY_DIST))
+                      return;
+                  AddTouched(footprint, c00, c10, c01);
+                  AddTouched(footprint, c11, c10, c01);
+              });
 }
 
 template <class Footprint>
 void Gather(Terrain* terrain, const Footprint& footprint) {
     s_positions.Trunc(0);
+    s_full = false;
     const TrnRect& map = terrain->mapRect;
     const TrnRect bounds = footprint.Bounds();
     const float x0 = MathMax(bounds.x0, map.x0), x1 = MathMin(bounds.x1, map.x1);
@@ -168,15 +172,12 @@ void Gather(Terrain* terrain, const Footprint& footprint) {
         std::max(MathFloorToUnsigned((map.y1 - y1) / TRN_CHUNK_DIST), window.y0),
         std::min(std::min(MathCeilToUnsigned((x1 - map.x0) / TRN_CHUNK_DIST), terrain->chunkDims.x), window.x1),
         std::min(std::min(MathCeilToUnsigned((map.y1 - y0) / TRN_CHUNK_DIST), terrain->chunkDims.y), window.y1)};
-    for (unsigned cy = chunks.y0; cy < chunks.y1; ++cy) {
-        for (unsigned cx = chunks.x0; cx < chunks.x1; ++cx) {
-            Chunk* chunk = terrain->chunkMgr.Lookup({cx, cy});
-            if (chunk)
-                BuildNow(terrain, chunk, BURST_IDLE);
-            if (chunk && !chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD) && !chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED))
+    for (unsigned cy = chunks.y0; cy < chunks.y1 && !s_full; ++cy) {
+        for (unsigned cx = chunks.x0; cx < chunks.x1 && !s_full; ++cx) {
+            if (const Chunk* chunk = DrawnBoxChunk(terrain, {cx, cy}))
                 GatherChunk(terrain, chunk, footprint);
             else
-                GatherTiles(terrain, {cx, cy}, footprint);
+                GatherTiles(terrain, {cx, cy}, {x0, y0, x1, y1}, footprint);
         }
     }
 }
@@ -202,6 +203,8 @@ void Publish(HGrGeoset* geoset, uint32_t* signature, int* changed) {
     *signature = sign;
     if (*geoset)
         GrGeosetClose(*geoset);
+    if (s_full)
+        LogPrintf(LOG_WARNING, "Terrain: ground geometry under an overlay cut at %u vertices", count);
     // The identity list, handed to the geoset to own.
     uint16_t* indices = (uint16_t*)ALLOC(count * sizeof(uint16_t));
     for (unsigned i = 0; i < count; ++i)

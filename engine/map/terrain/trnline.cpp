@@ -1,6 +1,6 @@
 // The ground's profile under a line, on the mesh as drawn: the line's
-// crossings with the edges of the triangles drawn for the leaf boxes it
-// passes, in order along it.
+// crossings with the edges of the triangles drawn for the leaf boxes (or, in
+// chunks drawn at full resolution, the tiles) it passes, in order along it.
 #include <algorithm>
 
 #include "base/rtl/rtlmath.h"
@@ -84,6 +84,26 @@ void TraceChunk(const Terrain* terrain, const Chunk* chunk, const Line& line) {
         });
 }
 
+// A chunk drawn at full resolution: the two triangles of each tile that the
+// line's part t0 .. t1 inside the chunk passes.
+void TraceTiles(const Terrain* terrain, TrnCoord chunk, const Line& line, float t0, float t1) {
+    const float a[2] = {line.from[0] + t0 * line.delta[0], line.from[1] + t0 * line.delta[1]};
+    const float b[2] = {line.from[0] + t1 * line.delta[0], line.from[1] + t1 * line.delta[1]};
+    const TrnRect part = {MathMin(a[0], b[0]), MathMin(a[1], b[1]), MathMax(a[0], b[0]), MathMax(a[1], b[1])};
+    const bool endHere = t1 == 1;
+    WalkTiles(terrain, ChunkTilesUnder(terrain, chunk, part),
+              [&](const DrawnVertex& c00, const DrawnVertex& c10, const DrawnVertex& c01, const DrawnVertex& c11) {
+                  const float low[2] = {c01.x, c01.y}, high[2] = {c10.x, c10.y};
+                  float s0, s1;
+                  if (!ClipSegment(line.from, line.delta, low, high, &s0, &s1))
+                      return;
+                  const TrnLinePoint upper[3] = {{c00.x, c00.y, c00.z}, {c10.x, c10.y, c10.z}, {c01.x, c01.y, c01.z}};
+                  const TrnLinePoint lower[3] = {{c10.x, c10.y, c10.z}, {c11.x, c11.y, c11.z}, {c01.x, c01.y, c01.z}};
+                  TraceTriangle(upper, line, endHere);
+                  TraceTriangle(lower, line, endHere);
+              });
+}
+
 // Whether the traced line reached the terrain; s_raw holds its points in order.
 bool TraceLine(Terrain* terrain, const Line& line) {
     s_raw.Trunc(0);
@@ -107,9 +127,10 @@ bool TraceLine(Terrain* terrain, const Line& line) {
             const float chunkLow[2] = {box[0], box[1]}, chunkHigh[2] = {box[3], box[4]};
             if (!ClipSegment(line.from, line.delta, chunkLow, chunkHigh, &t0, &t1))
                 continue;
-            BuildNow(terrain, chunk, BURST_IDLE);
-            if (!chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD))
-                TraceChunk(terrain, chunk, line);
+            if (const Chunk* drawn = DrawnBoxChunk(terrain, {cx, cy}))
+                TraceChunk(terrain, drawn, line);
+            else if (!chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD))
+                TraceTiles(terrain, {cx, cy}, line, t0, t1);
         }
     }
     std::stable_sort(s_raw.begin(), s_raw.end(), [](const RawPoint& a, const RawPoint& b) { return a.s < b.s; });

@@ -92,10 +92,7 @@ int TrnQueryMeshAltitude(Terrain* terrain, const TrnCircle& circle, float* altit
     bool touched = false;
     for (unsigned cy = chunks.y0; cy < chunks.y1; ++cy) {
         for (unsigned cx = chunks.x0; cx < chunks.x1; ++cx) {
-            Chunk* chunk = terrain->chunkMgr.Lookup({cx, cy});
-            if (chunk)
-                BuildNow(terrain, chunk, BURST_IDLE);
-            if (chunk && !chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD) && !chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED)) {
+            if (const Chunk* chunk = DrawnBoxChunk(terrain, {cx, cy})) {
                 touched |= ChunkMeshCircle(terrain, chunk, c, &low);
                 continue;
             }

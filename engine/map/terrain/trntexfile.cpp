@@ -8,6 +8,7 @@
 #include "base/services/riff.h"
 #include "engine/gr/grimage.h"
 #include "engine/gr/img/imgbltnode.h"
+#include "engine/gr/img/imgprec.h"
 #include "engine/map/terrain/trndxt.h"
 #include "engine/map/terrain/trntexwork.h"
 
@@ -130,22 +131,14 @@ bool WriteLoRes(void* const hires[], TArray<uint8_t>* chunk) {
     return true;
 }
 
-unsigned Expand5(unsigned v) {
-    return v << 3 | v >> 2;
-}
-
-unsigned Expand6(unsigned v) {
-    return v << 2 | v >> 4;
-}
-
 // The colour of the 1 x 1 level's first texel, through 8 bits per channel.
 uint16_t AverageColour(const uint8_t* block) {
     const unsigned c[2] = {LeGet16(block + 8), LeGet16(block + 10)};
     unsigned channel[2][3];
     for (unsigned i = 0; i < 2; ++i) {
-        channel[i][0] = Expand5(c[i] >> 11);
-        channel[i][1] = Expand6(c[i] >> 5 & 63);
-        channel[i][2] = Expand5(c[i] & 31);
+        channel[i][0] = ImgPrecTo8(c[i] >> 11, 5);
+        channel[i][1] = ImgPrecTo8(c[i] >> 5 & 63, 6);
+        channel[i][2] = ImgPrecTo8(c[i] & 31, 5);
     }
     const unsigned index = block[12] & 3;
     unsigned rgb[3];
@@ -154,10 +147,7 @@ uint16_t AverageColour(const uint8_t* block) {
         const unsigned palette[4] = {a, b, (2 * a + b + 1) / 3, (a + 2 * b + 1) / 3};
         rgb[k] = palette[index];
     }
-    const unsigned r5 = (rgb[0] - rgb[0] / 32 + 4) / 8;
-    const unsigned g6 = (rgb[1] - rgb[1] / 64 + 2) / 4;
-    const unsigned b5 = (rgb[2] - rgb[2] / 32 + 4) / 8;
-    return (uint16_t)(r5 << 11 | g6 << 5 | b5);
+    return (uint16_t)(ImgPrecFrom8(rgb[0], 5) << 11 | ImgPrecFrom8(rgb[1], 6) << 5 | ImgPrecFrom8(rgb[2], 5));
 }
 
 // The offset of the container when the data ends with a trailer whose offset

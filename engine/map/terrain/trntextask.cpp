@@ -142,9 +142,7 @@ const uint8_t* CellBlocks(const TileTexture* texture, unsigned level, unsigned c
 }
 
 const TileTexture* TextureAt(const TexWork& work, unsigned index) {
-    // The grid's indices are checked against the tile types at import; the
-    // texture list may still be shorter, in which case the first stands in.
-    return work.entries[index < work.entries.Count() ? index : 0];
+    return TexEntryAt(work.entries.Ptr(), work.entries.Count(), index);
 }
 
 void BlendTileRow(Terrain* terrain, TrnCoord coord, unsigned level, unsigned outLevel, unsigned row) {

@@ -58,6 +58,13 @@ struct TexWork {
     HandleRec* overlay;           // HGrTexture added in the overlay mode
 };
 
+// The entry for a texture index of the grid. The indices are checked against
+// the tile types at import; the texture list may still be shorter, in which
+// case the first entry stands in.
+inline const TileTexture* TexEntryAt(TileTexture* const* entries, unsigned count, unsigned index) {
+    return entries[index < count ? index : 0];
+}
+
 // Makes the entries of a texture list (count names one after another, each
 // terminated): one per distinct name (case-insensitive), or one solid white
 // entry for an empty list; the average colours follow the list.

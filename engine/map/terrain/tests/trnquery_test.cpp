@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/gr/grfvf.h"
@@ -520,12 +521,17 @@ void BuildAll(Terrain* terrain) {
         ITerrain::Run(terrain, ITerrain::BUDGET_FLUSH);
 }
 
-void SetBoxes(Terrain* terrain, bool full) {
+// With hires the chunks are drawn at full resolution, two triangles a tile,
+// whatever their box maps say.
+void SetBoxes(Terrain* terrain, bool full, bool hires = false) {
     for (unsigned y = 0; y < terrain->chunkDims.y; ++y) {
         for (unsigned x = 0; x < terrain->chunkDims.x; ++x) {
             ITerrain::Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
             ASSERT_TRUE(chunk && !chunk->FlagTest(CHUNK_FLAG_FIRST_BUILD)) << x << "," << y;
-            chunk->FlagClear(CHUNK_FLAG_HIRES_INSTALLED);
+            if (hires)
+                chunk->FlagSet(CHUNK_FLAG_HIRES_INSTALLED);
+            else
+                chunk->FlagClear(CHUNK_FLAG_HIRES_INSTALLED);
             if (full)
                 chunk->boxes[0].ResetToFull();
             else
@@ -618,9 +624,9 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 }
 
 // Full-resolution triangles within r of the centre (or holding it), judged
-// by distances here; corners clockwise from the right angle's neighbour as
-// the tiles list them.
-std::multiset<Triangle> TouchedTiles(const Shape& shape, float cx, float cy, float r) {
+// by distances here; corners as the mesh lists them (clockwise), or, with
+// tileOrder, the lower-right triangle as the tile path lists it (c11, c10, c01).
+std::multiset<Triangle> TouchedTiles(const Shape& shape, float cx, float cy, float r, bool tileOrder = false) {
     std::multiset<Triangle> triangles;
     for (unsigned y = 0; y < 64; ++y) {
         for (unsigned x = 0; x < 64; ++x) {
@@ -628,7 +634,8 @@ std::multiset<Triangle> TouchedTiles(const Shape& shape, float cx, float cy, flo
                                    {shape.X((float)x + 1), shape.Y((float)y), shape.Vertex(x + 1, y)},
                                    {shape.X((float)x), shape.Y((float)y + 1), shape.Vertex(x, y + 1)},
                                    {shape.X((float)x + 1), shape.Y((float)y + 1), shape.Vertex(x + 1, y + 1)}};
-            for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{3, 2, 1}}) {
+            for (const auto& t : {std::array<int, 3>{0, 1, 2},
+                                  tileOrder ? std::array<int, 3>{3, 1, 2} : std::array<int, 3>{3, 2, 1}}) {
                 const float* p[3] = {c[t[0]], c[t[1]], c[t[2]]};
                 float nearest = INFINITY;
                 bool inside = true;
@@ -654,11 +661,11 @@ std::multiset<Triangle> TouchedTiles(const Shape& shape, float cx, float cy, flo
     return triangles;
 }
 
-TEST_F(TrnQuery, CircleGeometryAtFullDetail) {
+void CircleGeometryCases(bool hires) {
     Shape shape("pit");
     BuildAll(shape.Get());
-    SetBoxes(shape.Get(), true);
-    ASSERT_FALSE(HasFailure());
+    SetBoxes(shape.Get(), !hires, hires);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     const struct {
         const char* what;
         float x, y, r;  // vertex units
@@ -676,13 +683,22 @@ TEST_F(TrnQuery, CircleGeometryAtFullDetail) {
         TrnGetCircleGeometry(shape.Get(), circle, &geoset, &signature, &changed);
         ASSERT_TRUE(geoset) << c.what;
         EXPECT_EQ(changed, 1) << c.what;
-        EXPECT_TRUE(Triangles(geoset) == TouchedTiles(shape, circle.x, circle.y, c.r)) << c.what;
+        EXPECT_TRUE(Triangles(geoset) == TouchedTiles(shape, circle.x, circle.y, c.r, hires)) << c.what;
         // Asked again unchanged: the same geoset is kept.
         const HGrGeoset first = geoset;
         TrnGetCircleGeometry(shape.Get(), circle, &geoset, &signature, &changed);
         EXPECT_EQ(changed, 0) << c.what;
         EXPECT_EQ(geoset, first) << c.what;
         GrGeosetClose(geoset);
+    }
+}
+
+// One box a tile, or the chunks drawn at full resolution: only the triangles
+// the circle reaches, not every one in its square.
+TEST_F(TrnQuery, CircleGeometryAtFullDetail) {
+    for (const bool hires : {false, true}) {
+        SCOPED_TRACE(hires ? "drawn at full resolution" : "one box a tile");
+        CircleGeometryCases(hires);
     }
 }
 
@@ -735,6 +751,29 @@ TEST_F(TrnQuery, GeometryFootprintsAndWindow) {
     EXPECT_EQ(changed, 1);
 }
 
+// A footprint over more triangles than one geoset holds (about 3000 tiles
+// here) gets the ones that fit.
+TEST_F(TrnQuery, GeometryStopsAtItsVertexLimit) {
+    for (const bool hires : {false, true}) {
+        SCOPED_TRACE(hires ? "drawn at full resolution" : "one box a tile");
+        Shape shape("flat");
+        BuildAll(shape.Get());
+        SetBoxes(shape.Get(), !hires, hires);
+        ASSERT_FALSE(HasFailure());
+        HGrGeoset geoset = nullptr;
+        uint32_t signature = 0;
+        int changed = 0;
+        TrnGetCircleGeometry(shape.Get(), {shape.X(32), shape.Y(32), 3000}, &geoset, &signature, &changed);
+        ASSERT_TRUE(geoset);
+        EXPECT_EQ(changed, 1);
+        const unsigned count = IGrGeosetFromHandle(geoset)->m_data->m_vertexCount;
+        EXPECT_LT(count, 16u * 1024);
+        EXPECT_GT(count, 16u * 1024 - 6);
+        EXPECT_EQ(count % 3, 0u);
+        GrGeosetClose(geoset);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Ground line profiles.
 
@@ -745,11 +784,13 @@ std::vector<TrnLinePoint> Profile(Terrain* terrain, float x0, float y0, float x1
     return std::vector<TrnLinePoint>(points.begin(), points.end());
 }
 
+// One box a tile, or one box a chunk with the chunk drawn at full resolution.
 TEST_F(TrnQuery, LineProfileAtFullDetail) {
-    for (const char* name : {"pit", "peak"}) {
+    for (const auto& [name, hires] : {std::pair("pit", false), std::pair("peak", false), std::pair("pit", true)}) {
+        SCOPED_TRACE(hires ? "drawn at full resolution" : "one box a tile");
         Shape shape(name);
         BuildAll(shape.Get());
-        SetBoxes(shape.Get(), true);
+        SetBoxes(shape.Get(), !hires, hires);
         ASSERT_FALSE(HasFailure());
         // Across chunks and through the middle; from a tile's inside to another's.
         const float x0 = shape.X(3.3f), y0 = shape.Y(5.6f), x1 = shape.X(50.2f), y1 = shape.Y(41.7f);

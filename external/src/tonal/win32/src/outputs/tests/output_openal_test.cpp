@@ -761,14 +761,19 @@ protected:
         ASSERT_EQ(system_->speakerMode, SPEAKERMODE_STEREO);
     }
     OpenALOutput* Al() { return static_cast<OpenALOutput*>(mixer_ ? system_->output : output_); }
-    // A post-mix's share for one channel, under the locks the mixer holds.
-    TonalResult Feed(ChannelOpenAL& channel) {
+    // What the mixer's thread would otherwise run beside: under the locks it holds.
+    template <typename F>
+    auto Mixing(F work) {
         TonalCritSectionEnter(system_->dspLock);
         TonalCritSectionEnter(system_->dspNetworkLock);
-        TonalResult result = channel.voice.feed();
+        auto result = work();
         TonalCritSectionLeave(system_->dspNetworkLock);
         TonalCritSectionLeave(system_->dspLock);
         return result;
+    }
+    // A post-mix's share for one channel.
+    TonalResult Feed(ChannelOpenAL& channel) {
+        return Mixing([&] { return channel.voice.feed(); });
     }
     SampleOpenAL* MakeSample(int32_t channels, uint32_t frames, float rate, int16_t (*value)(uint32_t, int32_t)) {
         OpenALSampleDesc desc = {SOUND_FORMAT_PCM16, channels, frames, 0};
@@ -1099,11 +1104,13 @@ TEST_F(OpenALPlayTest, AUnitStreamsThroughTheResamplerUnitIntoASourcePerChannel)
     channel.loopStart = 0;
     channel.loopLength = 0xFFFFFFFFu;
     channel.loopCount = -1;
-    ASSERT_EQ(channel.prepareDsp(unit), RESULT_OK);
+    // The mixer's thread reads the unit's network once it is joined: the
+    // channel changes under its locks, as the channel handle's calls do.
+    ASSERT_EQ(Mixing([&] { return channel.prepareDsp(unit); }), RESULT_OK);
     ASSERT_NE(channel.resampler, nullptr);
     EXPECT_STREQ(channel.resampler->description.name, "Tonal Resampler Unit");
     ASSERT_EQ(channel.voice.sourceCount, 2);
-    ASSERT_EQ(channel.start(), RESULT_OK);
+    ASSERT_EQ(Mixing([&] { return channel.start(); }), RESULT_OK);
     ASSERT_EQ(Feed(channel), RESULT_OK);
     for (int32_t s = 0; s < 2; s++)
         ExpectQueued(channel.voice.sources[s]->name, [s](uint32_t i) { return Ramp16(i, s); });
@@ -1111,7 +1118,7 @@ TEST_F(OpenALPlayTest, AUnitStreamsThroughTheResamplerUnitIntoASourcePerChannel)
     ASSERT_EQ(channel.isPlaying(&playing), RESULT_OK);
     EXPECT_TRUE(playing);
     // The unit's loop settings reach the resampler, which plays them.
-    ASSERT_EQ(channel.setLoopCount(3), RESULT_OK);
+    ASSERT_EQ(Mixing([&] { return channel.setLoopCount(3); }), RESULT_OK);
     EXPECT_EQ(channel.resampler->loopCount, 3);
 
     // Two blocks played: the ramp goes on where the queues end.
@@ -1120,11 +1127,12 @@ TEST_F(OpenALPlayTest, AUnitStreamsThroughTheResamplerUnitIntoASourcePerChannel)
     ASSERT_EQ(Feed(channel), RESULT_OK);
     for (int32_t s = 0; s < 2; s++)
         ExpectQueued(channel.voice.sources[s]->name, [s](uint32_t i) { return Ramp16(i, s); }, 512);
-    channel.stop(true, true);
+    Mixing([&] { return channel.stop(true, true); });
+    channel.dsp = nullptr;  // the handle lets go of what it played, or closing the channel would stop it again
     EXPECT_EQ(channel.resampler, nullptr);
     ASSERT_EQ(channel.isPlaying(&playing), RESULT_OK);
     EXPECT_FALSE(playing);
-    EXPECT_EQ(unit->release(true), RESULT_OK);
+    EXPECT_EQ(Mixing([&] { return unit->release(true); }), RESULT_OK);
 }
 
 namespace {
