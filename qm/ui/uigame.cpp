@@ -312,7 +312,6 @@ void OnChildNotify(FrameId frame, const FrameMsgNotify& n) {
             if (data) {
                 UiCharacterChoice choice = UiGameChoiceOf(*(const UiCharSelectPlayInfo*)data);
                 SetGameCharacter(choice);
-                choice.mission = UI_MISSIONS;
                 memset(choice.gameKey, 0, sizeof(choice.gameKey));
                 UiGameEnterWorld(frame, choice);
             }

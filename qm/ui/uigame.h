@@ -67,10 +67,10 @@ struct UiLoginRecord {
 // The select screen's play notification: the character's key and name, its
 // summary record as the services sent it, and the friend status to show.
 struct UiCharSelectPlayInfo {
-    uint32_t key[4];
-    wchar_t name[20];
+    uint8_t key[NETCLI_GUID_BYTES];
+    wchar_t name[NETCLI_NAME_CHARS];
     uint32_t summaryBytes;
-    uint8_t summary[64];
+    uint8_t summary[NETCLI_SUMMARY_BYTES];
     uint32_t statusOverride;  // below UI_FRIEND_STATUSES
 };
 const unsigned UI_FRIEND_STATUSES = 4;

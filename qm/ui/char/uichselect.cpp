@@ -4,6 +4,7 @@
 // before it tells the scene to play.
 #include "qm/ui/char/uichselect.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -138,8 +139,9 @@ void SetSelected(FrameId screen, CharSelect* s, const wchar_t* name, bool notify
     FrameSendMsg(Selector(screen), 72, s->selectedChar[0] ? s->selectedChar : nullptr, nullptr);
 }
 
+// Capped as the slot list is (UiCharSlotsBuild logs the cut).
 unsigned SlotCount() {
-    return UI_CHAR_SLOT_BASE + NetCliGetAccountItemCount(ACCOUNT_ITEM_SLOTS);
+    return std::min(UI_CHAR_SLOT_BASE + NetCliGetAccountItemCount(ACCOUNT_ITEM_SLOTS), UI_CHAR_SLOTS_MAX);
 }
 
 // The records of the account until the first index without one.

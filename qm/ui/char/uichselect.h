@@ -48,9 +48,9 @@ enum : unsigned {
     UI_CHAR_SELECT_NOTIFY_SELECTED = 15,     // the name, or null
 };
 
-// A slot for the scene and the cards: the character's record and the model
-// the screen made for it (the receiver takes its own reference); both null
-// for an empty slot.
+// Notification 7's parameter, for the scene and the cards: the character's
+// record and the model the screen made for it (the receiver takes its own
+// reference); both null for an empty slot.
 struct UiCharSlotAdd {
     const NetCliCharacter* entry;
     UiCharModel* model;

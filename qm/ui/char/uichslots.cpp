@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "base/rtl/str.h"
 #include "qm/ui/char/uichsummary.h"
 
@@ -39,9 +40,17 @@ unsigned UiCharSlotsBuild(TArray<UiCharSlot>* list, unsigned count, const NetCli
         slot->record.name[NETCLI_NAME_CHARS - 1] = 0;
         slot->position = -1;
     }
-    const unsigned named = list->Count();
     std::stable_sort(list->begin(), list->end(),
                      [](const UiCharSlot& a, const UiCharSlot& b) { return StrCmp(a.record.name, b.record.name) < 0; });
+    if (list->Count() > UI_CHAR_SLOTS_MAX) {
+        LogPrintf(LOG_WARNING, "CharSelect: %u characters, only the first %u shown", list->Count(), UI_CHAR_SLOTS_MAX);
+        list->SetCount(UI_CHAR_SLOTS_MAX);
+    }
+    const unsigned named = list->Count();
+    if (slotCount > UI_CHAR_SLOTS_MAX) {
+        LogPrintf(LOG_WARNING, "CharSelect: %u slots, only %u used", slotCount, UI_CHAR_SLOTS_MAX);
+        slotCount = UI_CHAR_SLOTS_MAX;
+    }
     while (list->Count() < slotCount) {
         UiCharSlot* slot = list->Add();
         memset(&slot->record, 0, sizeof(slot->record));

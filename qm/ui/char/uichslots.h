@@ -10,6 +10,9 @@
 #include "qm/net/cli/netcliapi.h"
 
 const unsigned UI_CHAR_SLOT_BASE = 2;  // slots every account has
+// The stored order keeps position + 1 in a byte read as signed: no list is
+// longer than this.
+const unsigned UI_CHAR_SLOTS_MAX = 127;
 
 enum : unsigned {
     UI_CHAR_SORT_CUSTOM = 0,  // the stored slot order
@@ -24,7 +27,8 @@ struct UiCharSlot {
 
 // Appends the usable records (those without a deletion mark) to the list,
 // sorts the whole list by name and fills it with empty slots up to
-// slotCount; returns the number of entries before the empty ones.
+// slotCount; returns the number of entries before the empty ones. Slots and
+// characters past UI_CHAR_SLOTS_MAX are left out (with a log line).
 unsigned UiCharSlotsBuild(TArray<UiCharSlot>* list, unsigned count, const NetCliCharacter records[], unsigned slotCount);
 // Places the entries by the stored order; entries it does not place get
 // the lowest free positions in list order. False when the stored order was

@@ -99,7 +99,7 @@ unsigned PregameFocusedSlot(const PregameScene* s);
 UiCharModel* PregameSlotModel(const PregameScene* s, unsigned slot);
 void PregameSelectSlot(PregameScene* s, unsigned index);
 void PregamePlaceMarker(PregameScene* s, UiCharModel* model);
-void PregameAddSlot(PregameScene* s, const UiPregameAddSlot* add);
+void PregameAddSlot(PregameScene* s, const UiCharSlotAdd* add);
 void PregameEmptySlot(PregameScene* s, unsigned slot);
 void PregameRemoveAllSlots(PregameScene* s);
 unsigned PregameFindSlot(const PregameScene* s, const wchar_t name[]);

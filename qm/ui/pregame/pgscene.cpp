@@ -216,7 +216,7 @@ void ChooseCreationSlot(PregameScene* s, unsigned slot) {
 void SelectNotify(PregameScene* s, unsigned code, uintptr_t param) {
     switch (code) {
     case 6: Raise(s, 7, 0); break;
-    case 7: PregameAddSlot(s, (const UiPregameAddSlot*)param); break;
+    case 7: PregameAddSlot(s, (const UiCharSlotAdd*)param); break;
     case 8: ChooseCreationSlot(s, (unsigned)param); break;
     case 9:
         PregameRemoveAllSlots(s);

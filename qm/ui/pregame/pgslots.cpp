@@ -167,7 +167,7 @@ void PregameFreeDeferred(PregameScene* s) {
         delete load;
 }
 
-void PregameAddSlot(PregameScene* s, const UiPregameAddSlot* add) {
+void PregameAddSlot(PregameScene* s, const UiCharSlotAdd* add) {
     PregameCharSlot* slot = s->m_charSlots.Add();
     *slot = {};
     if (!add || !add->entry || !add->model)

@@ -10,11 +10,9 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "qm/ui/char/uichselect.h"
 #include "qm/ui/ui.h"
 #include "qm/ui/uihooks.h"
-
-class UiCharModel;
-struct NetCliCharacter;
 
 int UiPregameProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
@@ -64,12 +62,6 @@ enum : unsigned {
     PREGAME_CAMERA_MODES = 4,
 };
 
-// Select notification 7's parameter: an entry of the character list and the
-// model the select screen made for it (the scene takes its own reference).
-struct UiPregameAddSlot {
-    const NetCliCharacter* entry;  // null: an empty slot
-    UiCharModel* model;
-};
 
 // The screens the scene hosts; a null procedure shows the UI's stand-in panel.
 struct UiPregameScreens {

@@ -77,6 +77,48 @@ TEST(UiCharSlots, BuildSortsByNameSkipsDeletedAndFillsEmptySlots) {
     EXPECT_EQ(Names(list), "Mira Wren brannoc");
 }
 
+// The stored order keeps a position in a signed byte: the list never grows
+// past what it can hold, however many slots or characters the services send.
+TEST(UiCharSlots, BuildCapsTheListAtWhatTheStoredOrderHolds) {
+    struct Case {
+        const char* what;
+        unsigned characters, slotCount;
+        unsigned named, count;
+    } cases[] = {
+        {"the cap itself", 2, UI_CHAR_SLOTS_MAX, 2, UI_CHAR_SLOTS_MAX},
+        {"the largest bought slot count", 2, 2 + 65535, 2, UI_CHAR_SLOTS_MAX},
+        {"more characters than the cap", 300, 2, UI_CHAR_SLOTS_MAX, UI_CHAR_SLOTS_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<NetCliCharacter> records;
+        for (unsigned i = 0; i < c.characters; ++i)
+            records.push_back(Record(std::to_wstring(1000 + i).c_str()));
+        unsigned named = 0;
+        TArray<UiCharSlot> list = Build(records, c.slotCount, &named);
+        EXPECT_EQ(named, c.named);
+        EXPECT_EQ(list.Count(), c.count);
+        // The whole list reversed saves, packs and reads back usable.
+        std::vector<uint8_t> reversed;
+        for (unsigned i = 0; i < list.Count(); ++i)
+            reversed.push_back((uint8_t)(list.Count() - i));
+        EXPECT_TRUE(UiCharSlotsApplyOrder(&list, (unsigned)reversed.size(), reversed.data()));
+        TArray<uint8_t> saved;
+        UiCharSlotsSaveOrder(list, &saved);
+        TArray<wchar_t> text;
+        UiCharSlotsOrderToText(saved, &text);
+        TArray<uint8_t> back;
+        UiCharSlotsOrderFromText(text.Ptr(), &back);
+        TArray<UiCharSlot> again = Build(records, c.slotCount);
+        EXPECT_TRUE(UiCharSlotsApplyOrder(&again, back.Count(), back.Ptr()));
+        // Only the named entries are stored.
+        std::vector<int> want = Positions(list), got = Positions(again);
+        want.resize(c.named);
+        got.resize(c.named);
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST(UiCharSlots, ApplyRepairAndSaveTheStoredOrder) {
     struct Case {
         const char* what;

@@ -133,7 +133,7 @@ protected:
     }
     UiCharModel* AddCharacter(const NetCliCharacter& entry) {
         UiCharModel* model = UiCharModelCreate();
-        UiPregameAddSlot add = {&entry, model};
+        UiCharSlotAdd add = {&entry, model};
         Notify(UI_PREGAME_CHILD_SELECT, 7, (uintptr_t)&add);
         return model;
     }

@@ -50,7 +50,7 @@ void BuildLogin() {
 void BuildSelect() {
     BuildScene(false);
     static const NetCliCharacter s_ann = pgtest::Entry(L"Ann", CharCliAppearanceEncode(CHAR_APPEARANCE_PROFESSION, 2));
-    UiPregameAddSlot add = {&s_ann, UiCharModelCreate()};
+    UiCharSlotAdd add = {&s_ann, UiCharModelCreate()};
     const FrameId select = FrameGetChild(s_scene, UI_PREGAME_CHILD_SELECT);
     FrameNotify(select, 7, (uintptr_t)&add, nullptr);
     FrameNotify(select, 15, (uintptr_t)s_ann.name, nullptr);
