@@ -15,7 +15,7 @@ COLOR_HASH = 0xC010
 SCALE_HASH = 0x5CA1
 
 
-def _box(x0, y0, z0, x1, y1, z1):
+def box(x0, y0, z0, x1, y1, z1):
     """24 vertices (4 per face, outward normals, unit uv) and 36 indices, each triangle
     clockwise seen from outside (the side the device draws)."""
     faces = [((0, 0, -1), [(x0, y0, z0), (x1, y0, z0), (x1, y1, z0), (x0, y1, z0)]),
@@ -73,7 +73,7 @@ def impostor(index_count, bounds):
 
 
 def rich_geometry():
-    box_vertices, box_indices = _box(-30, -30, -60, 30, 30, 0)
+    box_vertices, box_indices = box(-30, -30, -60, 30, 30, 0)
     pyramid = [{"pos": p, "group": g, "normal": (0, 0, -1), "uv": [(0, 0)]}
                for p, g in [((-20, -20, -60), 0), ((20, -20, -60), 0), ((20, 20, -60), 0), ((-20, 20, -60), 0),
                             ((0, 0, -100), 1)]]
@@ -173,8 +173,8 @@ CHECKER = "checker.tga"
 
 def animated(slot=False):
     """slot: the texture is taken from blit slot 0 (file source 1) rather than as the base texture."""
-    body_vertices, body_indices = _box(-30, -30, -60, 30, 30, 0)
-    arm_vertices, arm_indices = _box(0, -6, -68, 70, 6, -52)
+    body_vertices, body_indices = box(-30, -30, -60, 30, 30, 0)
+    arm_vertices, arm_indices = box(0, -6, -68, 70, 6, -52)
     return model_file({
         "geometry": {
             "tex_source_flag": 1 if slot else 0,

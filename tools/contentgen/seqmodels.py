@@ -6,6 +6,7 @@ sequence of its own tracks. The values the tests check are named here.
 import math
 
 from modelfmt import FVF_NORMAL, FVF_POSITION, model_file
+from models import box
 
 # Sequence ids, in the skeleton's (ascending) order, and their time lines.
 IDLE, WALK, WAVE, KICK, BORROWED = 0x10, 0x20, 0x30, 0x40, 0x50
@@ -23,22 +24,6 @@ WAVE_SOUND_TIME = 5000
 SPARK_TIME = 150000
 SPARK_KEY = 0x5A4B
 SWING = math.radians(60)  # the legs' full swing over half the walk
-
-
-def _box(x0, y0, z0, x1, y1, z1):
-    """24 vertices with outward normals and 36 indices, clockwise from outside."""
-    faces = [((0, 0, -1), [(x0, y0, z0), (x1, y0, z0), (x1, y1, z0), (x0, y1, z0)]),
-             ((0, 0, 1), [(x0, y0, z1), (x0, y1, z1), (x1, y1, z1), (x1, y0, z1)]),
-             ((0, -1, 0), [(x0, y0, z0), (x0, y0, z1), (x1, y0, z1), (x1, y0, z0)]),
-             ((0, 1, 0), [(x0, y1, z0), (x1, y1, z0), (x1, y1, z1), (x0, y1, z1)]),
-             ((-1, 0, 0), [(x0, y0, z0), (x0, y1, z0), (x0, y1, z1), (x0, y0, z1)]),
-             ((1, 0, 0), [(x1, y0, z0), (x1, y0, z1), (x1, y1, z1), (x1, y1, z0)])]
-    vertices, indices = [], []
-    for normal, corners in faces:
-        base = len(vertices)
-        vertices += [{"pos": c, "normal": normal} for c in corners]
-        indices += [base, base + 2, base + 1, base, base + 3, base + 2]
-    return vertices, indices
 
 
 def quat_x(angle):
@@ -64,9 +49,9 @@ def walker_bones():
 
 
 def walker():
-    body, body_i = _box(-20, -10, -100, 20, 10, -50)
-    left, left_i = _box(-18, -6, -50, -6, 6, 0)
-    right, right_i = _box(6, -6, -50, 18, 6, 0)
+    body, body_i = box(-20, -10, -100, 20, 10, -50)
+    left, left_i = box(-18, -6, -50, -6, 6, 0)
+    right, right_i = box(6, -6, -50, 18, 6, 0)
     fvf = FVF_POSITION | FVF_NORMAL
     return model_file({
         "geometry": {
@@ -140,8 +125,8 @@ LIGHT_INTENSITY = [(0.0, 1.0), (1.0, 3.0)]
 
 
 def blinker():
-    a, a_i = _box(-20, -10, -40, 0, 10, 0)
-    b, b_i = _box(0, -10, -40, 20, 10, 0)
+    a, a_i = box(-20, -10, -40, 0, 10, 0)
+    b, b_i = box(0, -10, -40, 20, 10, 0)
     fvf = FVF_POSITION | FVF_NORMAL
     untextured = [{"flags": 0x10 | 0x8 | 0x2}]
     return model_file({

@@ -3,7 +3,7 @@ archive file ids the front end loads. The stage carries the anchor attach point
 where characters stand; a body carries the selection marker point above its head.
 """
 from modelfmt import FVF_NORMAL, FVF_POSITION, FVF_TEX0, model_file
-from models import _box
+import models
 
 ANCHOR_KEY = 36543           # the stage's anchor attach point
 MARKER_KEY = 39456           # the selection marker point of a character
@@ -19,7 +19,7 @@ LINKED_ITEM = 0x3f000 + ((17 << 11) | 5)  # a type-17 item's model, linked to th
 def _model(boxes, attach_points=(), height=40):
     geosets = []
     for box in boxes:
-        vertices, indices = _box(*box)
+        vertices, indices = models.box(*box)
         geosets.append({"lods": [indices] * 3, "fvf": FVF_POSITION | FVF_NORMAL | FVF_TEX0, "vertices": vertices,
                         "groups": [1], "bones": [0]})
     return model_file({
