@@ -386,6 +386,16 @@ void MdlDecompAppendLevels(TArray<uint8_t>* out, unsigned headAt, const TArray<u
         appendIndices(level2.Ptr(), count2);
 }
 
+const uint8_t* MdlCopyHeader(CMdlCursor* cursor, unsigned storedBytes, unsigned extraBytes, TArray<uint8_t>* out) {
+    const uint8_t* header = cursor->Take(storedBytes);
+    if (!header)
+        return nullptr;
+    out->Append(header, storedBytes);
+    for (unsigned i = 0; i < extraBytes; ++i)
+        out->Add(0);
+    return header;
+}
+
 bool MdlCopyCounted(CMdlCursor* cursor, unsigned headBytes, FMdlBodySize body, TArray<uint8_t>* out,
                     uint32_t* count) {
     CMdlRecords records;
@@ -400,13 +410,10 @@ bool MdlDecompGeometry(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     if (end - data < 5)
         return true;
     CMdlCursor cursor(data, end);
-    const uint8_t* header = cursor.Take(STORED_HEADER_BYTES);
+    const unsigned headerAt = out->Count();
+    const uint8_t* header = MdlCopyHeader(&cursor, STORED_HEADER_BYTES, BLOATED_EXTRA_BYTES, out);
     if (!header)
         return false;
-    const unsigned headerAt = out->Count();
-    out->Append(header, STORED_HEADER_BYTES);
-    const uint8_t zeros[BLOATED_EXTRA_BYTES] = {};
-    out->Append(zeros, BLOATED_EXTRA_BYTES);
     *classFlags = LeGet32(header + 36);
     return DecompSections(&cursor, header, out, headerAt);
 }

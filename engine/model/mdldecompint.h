@@ -38,6 +38,10 @@ inline void MdlAppendU32(TArray<uint8_t>* out, uint32_t value) {
 bool MdlCopyCounted(CMdlCursor* cursor, unsigned headBytes, FMdlBodySize body, TArray<uint8_t>* out,
                     uint32_t* count);
 
+// A chunk's stored header copied out and widened by extraBytes of zeros, which
+// the expansion fills; the stored header, or null when the chunk is shorter.
+const uint8_t* MdlCopyHeader(CMdlCursor* cursor, unsigned storedBytes, unsigned extraBytes, TArray<uint8_t>* out);
+
 // One value of 6 to 16 bits applied as a signed difference to previous.
 bool ExpandSignedDeltaVLEToWord(const uint8_t** in, const uint8_t* end, uint16_t* out, uint16_t previous);
 // count non-decreasing key times, each the difference from the line through

@@ -169,13 +169,10 @@ bool MdlDecompSkeleton(const uint8_t* data, const uint8_t* end, TArray<uint8_t>*
     if (end - data <= 4)
         return true;
     CMdlCursor cursor(data, end);
-    const uint8_t* header = cursor.Take(STORED_HEADER_BYTES);
+    const unsigned headerAt = out->Count();
+    const uint8_t* header = MdlCopyHeader(&cursor, STORED_HEADER_BYTES, BLOATED_EXTRA_BYTES, out);
     if (!header)
         return false;
-    const unsigned headerAt = out->Count();
-    out->Append(header, STORED_HEADER_BYTES);
-    const uint8_t zeros[BLOATED_EXTRA_BYTES] = {};
-    out->Append(zeros, BLOATED_EXTRA_BYTES);
     result->classFlags = LeGet32(header + 28);
     const uint32_t build = LeGet32(header + 8);
     // A count the bloated field cannot hold fails the chunk rather than wrap.
