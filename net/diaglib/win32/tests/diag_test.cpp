@@ -109,6 +109,24 @@ std::string StatusText(HWND window, unsigned row) {
     return text;
 }
 
+// The caption the button was last given, heard in the window's own thread:
+// once the click ends the run, the window may close before another thread reads it.
+WNDPROC s_buttonProc;
+std::string s_buttonSet;
+
+LRESULT CALLBACK HearButton(HWND button, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SETTEXT && lParam) {
+        if (IsWindowUnicode(button)) {
+            char text[64] = "";
+            WideCharToMultiByte(CP_ACP, 0, (const wchar_t*)lParam, -1, text, sizeof(text), nullptr, nullptr);
+            s_buttonSet = text;
+        } else {
+            s_buttonSet = (const char*)lParam;
+        }
+    }
+    return CallWindowProcW(s_buttonProc, button, msg, wParam, lParam);
+}
+
 // What the driver thread saw and did.
 struct Drive {
     std::atomic<HWND> window{nullptr};
@@ -122,10 +140,12 @@ void DriverLoop(Drive* drive) {
     HWND window = drive->window;
     for (unsigned i = 0; i < 3000; ++i) {
         if (drive->cancel && StatusText(window, 2) == "Testing...") {
-            // Sent, not posted: the caption is read as the click leaves it,
-            // before the ended run closes the window.
-            SendMessageA(window, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), (LPARAM)GetDlgItem(window, 2));
-            drive->sawButton = ButtonText(window);
+            HWND button = GetDlgItem(window, 2);
+            s_buttonSet.clear();
+            s_buttonProc = (WNDPROC)SetWindowLongPtrW(button, GWLP_WNDPROC, (LONG_PTR)HearButton);
+            // Sent, not posted: the caption the click sets is heard before this returns.
+            SendMessageA(window, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), (LPARAM)button);
+            drive->sawButton = s_buttonSet;
             return;
         }
         if (!drive->cancel && ButtonText(window) == "&View results") {
