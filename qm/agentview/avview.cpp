@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/frame/frame.h"
 #include "engine/gr/grmodel.h"
@@ -118,6 +119,11 @@ void AgentView::ReleaseModel() {
 void AgentView::SetScale(float scale, bool applyToModel) {
     if (scale == 0)
         scale = 1;
+    // Scales come from the servers: one the model system cannot take is refused.
+    if (!(scale > 0 && scale < AV_SCALE_LIMIT)) {
+        AvLogPrintf(LOG_ERROR, "AgentView: refused scale %g of agent %u", (double)scale, m_agentId);
+        return;
+    }
     const float ratio = scale / m_scale;
     m_radius *= ratio;
     m_height *= ratio;

@@ -50,6 +50,7 @@ const unsigned AV_VISID_TARGET = 5;  // the model effect of the highlighted targ
 const float AV_NEAR_DISTANCE = 1500;
 const float AV_FADE_START = 4750;
 const float AV_FADE_END = 5000;  // also the reach of floating text
+const float AV_SCALE_LIMIT = 10000;
 
 struct AvSelectStyle {
     uint32_t color;  // 0xAARRGGBB
@@ -111,8 +112,10 @@ public:
     void SetModel(HModel model);
     // The model is closed after the frame that may still draw it.
     void ReleaseModel();
+    // 0 counts as 1; a scale the model system cannot take (not above 0 and
+    // below AV_SCALE_LIMIT) is refused with a log line.
     void SetScale(float scale, bool applyToModel);
-    void SetAlpha(unsigned level) { m_alpha = (uint8_t)level; }
+    void SetAlpha(unsigned level) { m_alpha = (uint8_t)(level > 255 ? 255 : level); }
     void SetTranslucent(bool on);
     void SetAlignToGround(bool on);
 
