@@ -57,9 +57,13 @@ void CloseDeferred() {
     s_mgr.deferredClose.Trunc(0);
 }
 
+// The partition keeps no empty squares: a view without a model still stands
+// in the cell of its point.
+const float PARTITION_HALF_SIZE_MIN = 1;
+
 void Insert(AgentView* view) {
     const float centre[2] = {view->m_position.x, view->m_position.y};
-    s_mgr.partition.InsertCircle(&view->m_partition, centre, view->m_radius);
+    s_mgr.partition.InsertCircle(&view->m_partition, centre, MathMax(view->m_radius, PARTITION_HALF_SIZE_MIN));
 }
 
 bool InView(const AgentView* view) {

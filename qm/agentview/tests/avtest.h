@@ -85,8 +85,8 @@ inline std::vector<unsigned> HeardIds() {
     return ids;
 }
 
-const wchar_t LABEL_TEXT[] = L"\x0101\x0000";  // any coded text: the UI is not asked to decode it
-const wchar_t SECOND_TEXT[] = L"\x0102\x0000";
+inline constexpr wchar_t LABEL_TEXT[] = L"\x0101\x0000";  // any coded text: the UI is not asked to decode it
+inline constexpr wchar_t SECOND_TEXT[] = L"\x0102\x0000";
 const uint32_t LABEL_COLOR = 0xFF112233, AMBIENT_COLOR = 0xFF445566, SECOND_COLOR = 0xFF778899;
 
 // A view kind of the tests': a label, and a model animated into the frame.
