@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gr/dx9/dx9.h"
+#include "engine/frame/tests/screenshot.h"
 #include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grrender.h"
@@ -45,14 +45,8 @@ class AvScreen : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Models().ok);
-        Dx9DdiInstall();
-        ASSERT_TRUE(Dx9BindGetD3D());
-        m_dev = GrDeviceCreate(0, 0, nullptr);
+        m_dev = ScreenTestCreateDevice(WIDTH, HEIGHT);
         ASSERT_TRUE(m_dev);
-        GrDeviceSetModeMetric(m_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-        GrDeviceSetModeMetric(m_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
-        ASSERT_EQ(GrDeviceValidate(m_dev), 1u);
-        GrDeviceSetDefault(m_dev);
         GrTransformTestReset();
         FrameCoreStart(WIDTH, HEIGHT);
         const uint32_t white = 0xFFFFFFFF;
