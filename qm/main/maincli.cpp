@@ -24,6 +24,7 @@
 #include "base/rtl/str.h"
 #include "base/rtl/time.h"
 #include "base/services/url.h"
+#include "engine/agent/agent.h"
 #include "engine/gr/grdevice.h"
 #include "engine/model/model.h"
 #include "engine/sound/ds/dsdevice.h"
@@ -40,7 +41,6 @@
 #include "qm/download/download.h"
 #include "qm/main/maininst.h"
 #include "qm/main/mainnet.h"
-#include "qm/main/mainpending.h"
 #include "qm/main/mainui.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/param/param.h"
@@ -260,7 +260,8 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     // Before the UI: its fonts and the front-end's records come from these.
     ConstTablesLoad();
     ClientLogStep("ConstTablesLoad");
-    PendingCompositeDataLoad();
+    CompositeDataLoad();
+    ClientLogStep("CompositeDataLoad");
     if (!MainNetCliStart(DownloadGetArchive(), FileCliGetPort()))
         return Stop("network client");
     ClientLogStep("NetCliInit");
@@ -292,7 +293,8 @@ void ClientOnQuit(const EventHdr*, const void*) {
     PrefFlushLocal();
     MainUiStop();
     ClientLogStep("UiShutdown");
-    PendingAgentDestroyAll(1);
+    AgentDestroyAll(1);
+    ClientLogStep("AgentDestroyAll");
     // Changes still waiting for their timers go out while the services can
     // still be reached.
     PrefShutdown();

@@ -3,6 +3,7 @@
 // progress reports of a load.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
@@ -202,6 +203,19 @@ inline float Height(const Generated& g, float x, float y) {
     const double w1 = ((u - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (v - p[0][1])) / det;
     const double w2 = ((p[1][0] - p[0][0]) * (v - p[0][1]) - (u - p[0][0]) * (p[1][1] - p[0][1])) / det;
     return (float)((1 - w1 - w2) * p[0][2] + w1 * p[1][2] + w2 * p[2][2]);
+}
+
+// The ground under a circle as the terrain answers it: its highest point (the
+// smallest height), here the least of the heights at the centre and round the
+// rim of the circle, whose radius is at least 1 unit.
+inline float Highest(const Generated& g, float x, float y, float radius = 1) {
+    radius = std::max(radius, 1.0f);
+    float highest = Height(g, x, y);
+    for (unsigned i = 0; i < 256; ++i) {
+        const float a = (float)i * 6.2831853f / 256;
+        highest = std::min(highest, Height(g, x + radius * std::cos(a), y + radius * std::sin(a)));
+    }
+    return highest;
 }
 
 }  // namespace maptest
