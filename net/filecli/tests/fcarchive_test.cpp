@@ -215,6 +215,10 @@ TEST_F(FcArchive, DeltaAgainstTheSavedVersion) {
     ASSERT_TRUE(FcWaitUntil([&] { return FcArcIsPresent(0x10210, 0x9200); }));
     EXPECT_EQ(FcReadStream(m_archive, 0x9200), newData);
     EXPECT_TRUE(Exists(0x10205 | S));  // older saved versions stay
+    // A delta cannot be read without its source: the archive compresses the file itself.
+    WriteStream(0x10299, 0, newData);
+    EXPECT_EQ(StoredSize(0x10210), StoredSize(0x10299));
+    EXPECT_GT(StoredSize(0x10210), wire.bytes.size() + 16);
 }
 
 TEST_F(FcArchive, ThresholdParksUntilTheModeChanges) {
