@@ -76,6 +76,18 @@ bool SendAll(uintptr_t s, const Bytes& bytes) {
     return true;
 }
 
+// The program's compressor, against an older version when one is given.
+Bytes Compress(const Bytes& data, const Bytes& old) {
+    if (data.empty())
+        return {};
+    Bytes out(data.size());
+    unsigned bytes = (unsigned)data.size();
+    CmpCompress(out.data(), &bytes, data.data(), (unsigned)data.size(), old.empty() ? nullptr : old.data(),
+                (unsigned)old.size());
+    out.resize(bytes);
+    return out;
+}
+
 bool ReadExact(uintptr_t s, uint8_t* data, size_t bytes) {
     while (bytes) {
         int n = recv((SOCKET)s, (char*)data, (int)bytes, 0);
@@ -309,18 +321,21 @@ void FileServer::SendLoop(Conn* conn) {
 }
 
 bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
-    Bytes data, old;
+    Bytes data, packed, old;
+    uint32_t crc;
     bool corrupt = false, stall = false, drop = false, pause = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_catalogue.find(fileId);
         if (it == m_catalogue.end())
             return true;  // not ours: nothing is sent
-        data = it->second;
+        data = it->second.data;
+        packed = it->second.packed;
+        crc = it->second.crc;
         if (heldId) {
             auto held = m_catalogue.find(heldId & ~SAVED_BIT);
             if (held != m_catalogue.end())
-                old = held->second;
+                old = held->second.data;
         }
         auto take = [fileId](std::map<uint32_t, unsigned>& counts) {
             auto count = counts.find(fileId);
@@ -336,14 +351,16 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
         conn->current = fileId;
         m_sent.push_back(fileId);
     }
-    Bytes wire(data.size());
-    unsigned wireBytes = (unsigned)data.size();
-    if (m_options.compress)
-        CmpCompress(wire.data(), &wireBytes, data.data(), (unsigned)data.size(), old.empty() ? nullptr : old.data(),
-                    (unsigned)old.size());
-    else
+    Bytes wire;
+    if (!m_options.compress)
         wire = data;
-    uint32_t crc = FileSrvFileCrc(fileId, data) ^ (corrupt ? 1 : 0);
+    else if (old.empty())
+        wire = packed;
+    else
+        wire = Compress(data, old);
+    const unsigned wireBytes = (unsigned)wire.size();
+    if (corrupt)
+        crc ^= 1;
     Bytes header;
     Put32(&header, fileId);
     Put32(&header, (uint32_t)data.size());
@@ -410,8 +427,11 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
 }
 
 void FileServer::Serve(uint32_t fileId, const Bytes& data) {
+    // Compressed and checked once, as a server keeps its files; a delta is
+    // compressed when it is asked for.
+    Served served = {data, m_options.compress ? Compress(data, {}) : Bytes(), FileSrvFileCrc(fileId, data)};
     std::lock_guard<std::mutex> lock(m_lock);
-    m_catalogue[fileId] = data;
+    m_catalogue[fileId] = std::move(served);
 }
 
 void FileServer::ReleaseInfo() {
