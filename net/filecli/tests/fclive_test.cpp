@@ -36,9 +36,7 @@ TEST_F(FcLive, CompletionMarkersEventsAndExpansionOnTheClientContext) {
     standin::FileSrvOptions options;
     options.depFileId = DEP_FILE;
     standin::FileServer server("127.0.0.1", options);
-    server.Serve(DEP_FILE, FcTableBytes(items));
-    for (const FcItem& item : items)
-        server.Serve(item.fileId, item.data);
+    FcServe(&server, DEP_FILE, items);
     Answer(1, {&server});
 
     const std::wstring record = FcTempPath(L"live.rec");
