@@ -456,6 +456,7 @@ TEST_F(FcArchive, ArchiveCutBetweenAnyTwoWritesKeepsEveryCommittedFile) {
     ASSERT_GT(cuts.size(), items.size());
     std::wstring cutPath = FcTempPath(L"cut.dat");
     std::vector<unsigned> previous;
+    bool opened = false;
     for (size_t k = 0; k < cuts.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "cut before write " << k << " of " << cuts.size() - 1);
         HANDLE file = CreateFileW(cutPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -466,6 +467,10 @@ TEST_F(FcArchive, ArchiveCutBetweenAnyTwoWritesKeepsEveryCommittedFile) {
         CloseHandle(file);
         unsigned error;
         HArchive archive = FileArchiveOpen(cutPath.c_str(), FILE_OPEN_READ, &error);
+        // Before its first commit reached the disk a new archive is none yet;
+        // from then on every cut opens.
+        EXPECT_TRUE(archive || !opened) << "error " << error << ", " << cuts[k].size() << " bytes";
+        opened = opened || archive;
         std::vector<unsigned> present;
         if (archive) {
             for (const FcItem& item : items) {
