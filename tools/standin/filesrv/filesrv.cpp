@@ -53,15 +53,17 @@ void Put32(Bytes* out, uint32_t v) {
         out->push_back((uint8_t)(v >> 8 * i));
 }
 
-// One record: sequence, type, size, then the body.
+// One record appended: sequence, type, size, then the body.
+void AppendRecord(Bytes* out, uint8_t sequence, uint8_t type, const uint8_t* body, size_t bytes) {
+    const size_t size = bytes + HEADER_BYTES;
+    const uint8_t header[HEADER_BYTES] = {sequence, type, (uint8_t)size, (uint8_t)(size >> 8)};
+    out->insert(out->end(), header, header + HEADER_BYTES);
+    out->insert(out->end(), body, body + bytes);
+}
+
 Bytes Record(uint8_t sequence, uint8_t type, const Bytes& body) {
-    size_t size = body.size() + HEADER_BYTES;
-    Bytes record(size);
-    record[0] = sequence;
-    record[1] = type;
-    record[2] = (uint8_t)size;
-    record[3] = (uint8_t)(size >> 8);
-    std::copy(body.begin(), body.end(), record.begin() + HEADER_BYTES);
+    Bytes record;
+    AppendRecord(&record, sequence, type, body.data(), body.size());
     return record;
 }
 
@@ -321,22 +323,23 @@ void FileServer::SendLoop(Conn* conn) {
 }
 
 bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
-    Bytes data, packed, old;
-    uint32_t crc;
+    Bytes wire, old;  // with an older version: the plain bytes until compressed against it
+    uint32_t plainBytes, crc;
     bool corrupt = false, stall = false, drop = false, pause = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_catalogue.find(fileId);
         if (it == m_catalogue.end())
             return true;  // not ours: nothing is sent
-        data = it->second.data;
-        packed = it->second.packed;
-        crc = it->second.crc;
-        if (heldId) {
+        const Served& served = it->second;
+        plainBytes = (uint32_t)served.data.size();
+        crc = served.crc;
+        if (heldId && m_options.compress) {
             auto held = m_catalogue.find(heldId & ~SAVED_BIT);
             if (held != m_catalogue.end())
                 old = held->second.data;
         }
+        wire = m_options.compress && old.empty() ? served.packed : served.data;
         auto take = [fileId](std::map<uint32_t, unsigned>& counts) {
             auto count = counts.find(fileId);
             if (count == counts.end() || !count->second)
@@ -351,19 +354,14 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
         conn->current = fileId;
         m_sent.push_back(fileId);
     }
-    Bytes wire;
-    if (!m_options.compress)
-        wire = data;
-    else if (old.empty())
-        wire = packed;
-    else
-        wire = Compress(data, old);
+    if (!old.empty())
+        wire = Compress(wire, old);
     const unsigned wireBytes = (unsigned)wire.size();
     if (corrupt)
         crc ^= 1;
     Bytes header;
     Put32(&header, fileId);
-    Put32(&header, (uint32_t)data.size());
+    Put32(&header, plainBytes);
     Put32(&header, wireBytes);
     Put32(&header, crc);
     auto sequence = [&] {
@@ -412,8 +410,7 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
             conn->unacked += std::min(m_options.dataPayload, wireBytes - offset);
         }
         unsigned chunk = std::min(m_options.dataPayload, wireBytes - offset);
-        Bytes record = Record(sequence(), REC_FILE_DATA, Bytes(wire.begin() + offset, wire.begin() + offset + chunk));
-        batch.insert(batch.end(), record.begin(), record.end());
+        AppendRecord(&batch, sequence(), REC_FILE_DATA, wire.data() + offset, chunk);
         if (batch.size() >= BATCH_BYTES && !flush())
             return false;
         offset += chunk;
