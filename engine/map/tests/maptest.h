@@ -182,6 +182,23 @@ inline std::vector<std::pair<unsigned, Bytes>> TerrainSections(const Bytes& data
     return sections;
 }
 
+// A bloated terrain chunk against the generator's, section by section. The
+// generator's vertex intensities (section 9) come from exact square roots:
+// the terrain's own tests judge that section, here only its size.
+inline void ExpectTerrainAsGenerated(const Bytes& ours, const Bytes& theirs) {
+    const auto ourSections = TerrainSections(ours), theirSections = TerrainSections(theirs);
+    ASSERT_EQ(ourSections.size(), theirSections.size());
+    ASSERT_GE(ours.size(), 8u);
+    EXPECT_TRUE(Bytes(ours.begin(), ours.begin() + 8) == Bytes(theirs.begin(), theirs.begin() + 8));
+    for (size_t i = 0; i < ourSections.size(); ++i) {
+        EXPECT_EQ(ourSections[i].first, theirSections[i].first) << i;
+        EXPECT_EQ(ourSections[i].second.size(), theirSections[i].second.size()) << i;
+        if (theirSections[i].first != 9) {
+            EXPECT_TRUE(ourSections[i].second == theirSections[i].second) << "terrain section " << i;
+        }
+    }
+}
+
 // The generated terrain's height at (x, y) by its two triangles a tile, the
 // diagonal from the tile's top-right to its bottom-left corner: barycentric
 // weights of the triangle that holds the point.
