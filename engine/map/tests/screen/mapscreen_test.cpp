@@ -1,7 +1,8 @@
 // The generated map loaded into the map slot and driven as the game view
 // does each frame (MapUpdate, then MapRender into the model list), drawn by
 // the Direct3D 9 back-end under Wine and read back, textured by the terrain
-// (its tile texture file is absent: white) and lit by a stand-in sun; the pictures are kept
+// (its tile texture file is absent: white) and lit by the map's default environment, whose
+// sky dome (without textures: black) closes the view; the pictures are kept
 // beside this test as PNGs (by ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
@@ -68,13 +69,8 @@ protected:
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, 0);
         GrTransformTestReset();
         maptest::LoadGeneratedIntoSlot();  // the client's own bloat of the downloaded map
-        // A white sun from the south-west, standing in for the environment's lights.
-        const uint32_t white = 0xFFFFFFFF;
-        sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
-        GrLightSetDirection(sun, {0.5f, 0.5f, 0.7071f}, false);
     }
     void TearDown() override {
-        GrLightClose(sun);
         MapDestroy();
         GrDeviceFlush(s_dev);
         GrTransformTestReset();
@@ -111,7 +107,6 @@ protected:
         return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
     }
     static HGrDevice s_dev;
-    HGrLight sun = nullptr;
     unsigned savedQuality = 0;
 };
 HGrDevice MapScreen::s_dev;
@@ -129,7 +124,7 @@ TEST_F(MapScreen, TopView) {
     unsigned models = 0;
     const std::vector<uint32_t> pixels = Frame(eye, target, &models);
     Screenshot("mapscreen-top.png", pixels);
-    EXPECT_EQ(models, 4u);
+    EXPECT_EQ(models, 5u);  // the four chunks and the sky dome
     const unsigned x0 = (WIDTH - HEIGHT) / 2;
     unsigned holes = 0;
     for (unsigned y = 1; y + 1 < HEIGHT; ++y)
