@@ -10,12 +10,13 @@
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grdyn.h"
 #include "engine/gr/grxform.h"
+#include "engine/map/environment/envfireworksint.h"
 #include "engine/map/environment/envint.h"
 #include "engine/sound/sndmain.h"
 
 namespace {
 
-const unsigned ROWS = 4;
+const unsigned ROWS = ENV_FIREWORKS_ROWS;
 const unsigned ROW_FLASH = 0, ROW_SPHERE = 1, ROW_TRAIL = 2;
 const float PI = 3.14159265f;
 const float FLASH_LIFETIME = 0.6f, FLASH_START_SIZE = 250, FLASH_END_SIZE = 5000;
@@ -35,64 +36,25 @@ struct Kind {
     float a, b;  // the interval's bounds
 };
 const Kind KINDS[3] = {{5.0f, 1.0f}, {3.0f, 0.25f}, {3.0f, 0.5f}};
-enum EKind { KIND_FLASH, KIND_RING, KIND_SPHERE, KINDS_COUNT };
+enum EKind { KIND_FLASH, KIND_RING, KIND_SPHERE };
+const unsigned KINDS_COUNT = ENV_FIREWORKS_KINDS;
 
 const uint32_t BURST_COLORS[2][6] = {
     {0xFF10F7FF, 0xFF0096E9, 0xFF00D3FF, 0xFFEE4500, 0xFFC82900, 0xFFF79E00},
     {0xFF21875A, 0xFF07FFE6, 0xFF4CC83F, 0xFF298906, 0xFF2CB983, 0xFFA36990},
 };
 
-struct Particle {
-    float position[3];
-    float velocity[3];
-    float acceleration[3];
-    float age;
-    float lifetime;
-    float startSize;
-    float endSize;
-    uint32_t color;
-    uint32_t light;
-    float fadeIn;
-    float hold;
-};
-
-class CEvent {
-public:
-    explicit CEvent(EnvFireworks* fireworks);
-    virtual ~CEvent();
-    // False when the event is over (the list's probe needs a concrete base).
-    virtual bool Update(float) { return false; }
-
-    TLink m_link;
-
-protected:
-    EnvFireworks* m_fireworks;
-};
-
 }  // namespace
 
-struct EnvFireworks {
-    HGrDynaset buffers[ROWS];
-    LIST_DECLARE(CEvent, m_link) events;
-    HGrLight light;
-    uint32_t lightInUse;
-    HGrModel model;
-    float timers[KINDS_COUNT];
-    TArray<Particle> rows[ROWS];
-    HSound sound;
-    unsigned mode;
-    unsigned liveEvents;
-};
-
-namespace {
-
-CEvent::CEvent(EnvFireworks* fireworks) : m_fireworks(fireworks) {
+CEnvEvent::CEnvEvent(EnvFireworks* fireworks) : m_fireworks(fireworks) {
     ++fireworks->liveEvents;
 }
 
-CEvent::~CEvent() {
+CEnvEvent::~CEnvEvent() {
     --m_fireworks->liveEvents;
 }
+
+namespace {
 
 // Each component n x 2 / 32767 - 1, or straight up for a vector too short to turn.
 void RandomDirection(float out[3]) {
@@ -114,7 +76,7 @@ void RandomBurstPoint(float out[3]) {
     out[2] = -BURST_RADIUS * std::sin(e);
 }
 
-void AddParticle(EnvFireworks* fw, unsigned row, Particle particle, bool wantsLight) {
+void AddEnvParticle(EnvFireworks* fw, unsigned row, EnvParticle particle, bool wantsLight) {
     particle.light = 0;
     if (wantsLight && !fw->lightInUse) {
         fw->lightInUse = 1;
@@ -123,9 +85,9 @@ void AddParticle(EnvFireworks* fw, unsigned row, Particle particle, bool wantsLi
     fw->rows[row].Add(particle);
 }
 
-Particle At(const float position[3], float lifetime, float startSize, float endSize, uint32_t color, float fadeIn,
+EnvParticle At(const float position[3], float lifetime, float startSize, float endSize, uint32_t color, float fadeIn,
             float hold) {
-    Particle p = {};
+    EnvParticle p = {};
     for (unsigned i = 0; i < 3; ++i)
         p.position[i] = position[i];
     p.lifetime = lifetime;
@@ -137,21 +99,21 @@ Particle At(const float position[3], float lifetime, float startSize, float endS
     return p;
 }
 
-class CFlash : public CEvent {
+class CFlash : public CEnvEvent {
 public:
-    using CEvent::CEvent;
+    using CEnvEvent::CEnvEvent;
     bool Update(float) override {
         float point[3];
         RandomBurstPoint(point);
-        AddParticle(m_fireworks, ROW_FLASH, At(point, FLASH_LIFETIME, FLASH_START_SIZE, FLASH_END_SIZE, WHITE, 0.1f, 0),
+        AddEnvParticle(m_fireworks, ROW_FLASH, At(point, FLASH_LIFETIME, FLASH_START_SIZE, FLASH_END_SIZE, WHITE, 0.1f, 0),
                     true);
         return false;
     }
 };
 
-class CRocket : public CEvent {
+class CRocket : public CEnvEvent {
 public:
-    CRocket(EnvFireworks* fireworks, EKind kind) : CEvent(fireworks), m_kind(kind) {
+    CRocket(EnvFireworks* fireworks, EKind kind) : CEnvEvent(fireworks), m_kind(kind) {
         RandomBurstPoint(m_end);
         m_start[0] = m_end[0];
         m_start[1] = m_end[1];
@@ -165,7 +127,7 @@ public:
         m_trail += elapsed;
         if (m_trail > TRAIL_INTERVAL) {
             m_trail = 0;
-            AddParticle(m_fireworks, ROW_TRAIL, At(position, 2.0f, 100, 2000, 0x30FFFFFF, 0.1f, 0.4f), false);
+            AddEnvParticle(m_fireworks, ROW_TRAIL, At(position, 2.0f, 100, 2000, 0x30FFFFFF, 0.1f, 0.4f), false);
         }
         if (m_age < FLIGHT_TIME)
             return true;
@@ -183,12 +145,12 @@ private:
         RandomDirection(axis);
         MathVec3Normalize(axis);
         const float fadeIn = RandomGetFloatRange(0.05f, 0.15f), hold = RandomGetFloatRange(0, 0.6f);
-        AddParticle(m_fireworks, ROW_FLASH, At(m_end, FLASH_LIFETIME, FLASH_START_SIZE, 4000 + 3500 * s, WHITE, fadeIn, hold),
+        AddEnvParticle(m_fireworks, ROW_FLASH, At(m_end, FLASH_LIFETIME, FLASH_START_SIZE, 4000 + 3500 * s, WHITE, fadeIn, hold),
                     false);
         const uint32_t color = BurstColor();
         for (unsigned i = 0; i < RING_PARTICLES; ++i) {
             const bool last = i + 1 == RING_PARTICLES;
-            Particle p = At(m_end, BURST_LIFETIME, last ? 0 : 100, last ? 0 : 500, color, 0.1f, 0.3f);
+            EnvParticle p = At(m_end, BURST_LIFETIME, last ? 0 : 100, last ? 0 : 500, color, 0.1f, 0.3f);
             if (!last) {
                 float d[3];
                 RandomDirection(d);
@@ -204,7 +166,7 @@ private:
                 for (unsigned c = 0; c < 3; ++c)
                     p.velocity[c] = d[c] * speed;
             }
-            AddParticle(m_fireworks, ROW_FLASH, p, last);
+            AddEnvParticle(m_fireworks, ROW_FLASH, p, last);
         }
     }
 
@@ -212,7 +174,7 @@ private:
         const uint32_t color = BurstColor();
         for (unsigned i = 0; i < SPHERE_PARTICLES; ++i) {
             const bool last = i + 1 == SPHERE_PARTICLES;
-            Particle p = At(m_end, BURST_LIFETIME, last ? 0 : 100, last ? 0 : 1000, color, 0.1f, 0.3f);
+            EnvParticle p = At(m_end, BURST_LIFETIME, last ? 0 : 100, last ? 0 : 1000, color, 0.1f, 0.3f);
             if (!last) {
                 float d[3];
                 RandomDirection(d);
@@ -220,7 +182,7 @@ private:
                 for (unsigned c = 0; c < 3; ++c)
                     p.velocity[c] = d[c] * SPHERE_SPEED;
             }
-            AddParticle(m_fireworks, ROW_SPHERE, p, last);
+            AddEnvParticle(m_fireworks, ROW_SPHERE, p, last);
         }
     }
 
@@ -231,7 +193,7 @@ private:
     float m_trail = 0;
 };
 
-CEvent* CreateEvent(EnvFireworks* fw, unsigned kind) {
+CEnvEvent* CreateEvent(EnvFireworks* fw, unsigned kind) {
     if (kind == KIND_FLASH)
         return new CFlash(fw);
     return new CRocket(fw, (EKind)kind);
@@ -244,7 +206,7 @@ void Spawn(EnvFireworks* fw, float elapsed) {
             continue;
         const float interval = KINDS[k].a + (KINDS[k].b - KINDS[k].a) * RandomGetFloat();
         fw->timers[k] = RandomGetFloat() * interval;
-        CEvent* event = CreateEvent(fw, k);
+        CEnvEvent* event = CreateEvent(fw, k);
         if (fw->liveEvents < MAX_LIVE_EVENTS)
             fw->events.Link(event);
         else
@@ -252,10 +214,10 @@ void Spawn(EnvFireworks* fw, float elapsed) {
     }
 }
 
-void MoveParticles(EnvFireworks* fw, float elapsed) {
-    for (TArray<Particle>& row : fw->rows) {
+void MoveEnvParticles(EnvFireworks* fw, float elapsed) {
+    for (TArray<EnvParticle>& row : fw->rows) {
         for (unsigned i = row.Count(); i-- > 0;) {
-            Particle& p = row[i];
+            EnvParticle& p = row[i];
             p.age += elapsed;
             if (p.age > p.lifetime) {
                 if (p.light) {
@@ -273,7 +235,7 @@ void MoveParticles(EnvFireworks* fw, float elapsed) {
     }
 }
 
-float Envelope(const Particle& p, float life) {
+float Envelope(const EnvParticle& p, float life) {
     if (p.fadeIn != 0 && life < p.fadeIn)
         return life / p.fadeIn;
     const float full = p.fadeIn + p.hold;
@@ -282,13 +244,13 @@ float Envelope(const Particle& p, float life) {
 
 // Refills the row's buffer with its particles' squares, facing the camera.
 void DrawRow(EnvFireworks* fw, unsigned row, const float right[3], const float up[3]) {
-    const TArray<Particle>& particles = fw->rows[row];
+    const TArray<EnvParticle>& particles = fw->rows[row];
     const unsigned count = particles.Count();
     EnvVertex* vertices = (EnvVertex*)GrDynasetLockVertices(fw->buffers[row], 4 * count);
     uint16_t* indices = GrDynasetLockIndices(fw->buffers[row], 6 * count);
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     for (unsigned i = 0; i < count; ++i) {
-        const Particle& p = particles[i];
+        const EnvParticle& p = particles[i];
         const float life = MathMin(MathMax(p.age / p.lifetime, 0), 1);
         const float size = p.startSize + life * (p.endSize - p.startSize);
         const float e = Envelope(p, life);
@@ -360,7 +322,7 @@ EnvFireworks* FireworksCreate(const wchar_t* const textures[4], const wchar_t so
 }
 
 void FireworksDestroy(EnvFireworks* fw) {
-    while (CEvent* event = fw->events.Head())
+    while (CEnvEvent* event = fw->events.Head())
         delete event;
     EnvClose(&fw->model);
     for (HGrDynaset& buffer : fw->buffers)
@@ -372,9 +334,9 @@ void FireworksDestroy(EnvFireworks* fw) {
 
 void FireworksUpdate(EnvFireworks* fw, float elapsed, const float[3], const float view[3]) {
     Spawn(fw, elapsed);
-    MoveParticles(fw, elapsed);
-    CEvent* next;
-    for (CEvent* event = fw->events.Head(); event; event = next) {
+    MoveEnvParticles(fw, elapsed);
+    CEnvEvent* next;
+    for (CEnvEvent* event = fw->events.Head(); event; event = next) {
         next = fw->events.Next(event);
         if (!event->Update(elapsed))
             delete event;

@@ -225,6 +225,15 @@ inline Environment* Load(const Bytes& chunk, const std::wstring& names = Default
     return EnvLoad(MAP, (unsigned)chunk.size(), chunk.data(), names.c_str(), nullptr, nullptr);
 }
 
+// A set-up environment of the default values as edit changes them (names interned there).
+template <class F>
+Environment* Construct(F edit) {
+    Environment* env = EnvConstruct();
+    edit(&env->global.values);
+    EnvSetup(env, MAP, nullptr, nullptr);
+    return env;
+}
+
 inline Region Circle(std::initializer_list<uint16_t> indices, int32_t x, int32_t y, uint32_t inner, uint32_t outer) {
     Region r = {{}, x, y, inner, outer};
     unsigned i = 0;
