@@ -15,7 +15,7 @@
 
 namespace {
 
-const unsigned RINGS = 7, RING_VERTICES = 24;
+const unsigned RINGS = 7, RING_VERTICES = ENV_RING_VERTICES;
 const float DISC_RADIUS = 28072.0f;
 const float FADE_DISTANCE = 500.0f;  // the layer fades out within it of the camera's altitude
 const float SCROLL_SCALE = 0.01f;
@@ -190,16 +190,7 @@ HGrGeoset CloudBuildDome() {
                                                0.5f * m * std::cos(t), 0.5f * m * std::sin(t)};
         }
     }
-    uint16_t indices[(RINGS - 1) * (RING_VERTICES - 1) * 6];
-    unsigned n = 0;
-    for (unsigned d = 0; d + 1 < RINGS; ++d) {
-        for (unsigned j = 0; j + 1 < RING_VERTICES; ++j) {
-            const uint16_t a = (uint16_t)(d * RING_VERTICES + j), b = (uint16_t)(a + RING_VERTICES);
-            for (uint16_t i : {a, (uint16_t)(b + 1), (uint16_t)(a + 1), a, b, (uint16_t)(b + 1)})
-                indices[n++] = i;
-        }
-    }
-    return GrGeosetCreate(RINGS * RING_VERTICES, ENV_VERTEX_FVF, vertices, n, indices, 0);
+    return EnvRingGeoset(RINGS, vertices);
 }
 
 void CloudUpdate(EnvClouds* clouds, float elapsed, const float wind[3]) {

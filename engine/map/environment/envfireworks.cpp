@@ -76,7 +76,7 @@ void RandomBurstPoint(float out[3]) {
     out[2] = -BURST_RADIUS * std::sin(e);
 }
 
-void AddEnvParticle(EnvFireworks* fw, unsigned row, EnvParticle particle, bool wantsLight) {
+void AddParticle(EnvFireworks* fw, unsigned row, EnvParticle particle, bool wantsLight) {
     particle.light = 0;
     if (wantsLight && !fw->lightInUse) {
         fw->lightInUse = 1;
@@ -105,7 +105,7 @@ public:
     bool Update(float) override {
         float point[3];
         RandomBurstPoint(point);
-        AddEnvParticle(m_fireworks, ROW_FLASH, At(point, FLASH_LIFETIME, FLASH_START_SIZE, FLASH_END_SIZE, WHITE, 0.1f, 0),
+        AddParticle(m_fireworks, ROW_FLASH, At(point, FLASH_LIFETIME, FLASH_START_SIZE, FLASH_END_SIZE, WHITE, 0.1f, 0),
                     true);
         return false;
     }
@@ -127,7 +127,7 @@ public:
         m_trail += elapsed;
         if (m_trail > TRAIL_INTERVAL) {
             m_trail = 0;
-            AddEnvParticle(m_fireworks, ROW_TRAIL, At(position, 2.0f, 100, 2000, 0x30FFFFFF, 0.1f, 0.4f), false);
+            AddParticle(m_fireworks, ROW_TRAIL, At(position, 2.0f, 100, 2000, 0x30FFFFFF, 0.1f, 0.4f), false);
         }
         if (m_age < FLIGHT_TIME)
             return true;
@@ -138,6 +138,26 @@ public:
 private:
     uint32_t BurstColor() const { return BURST_COLORS[m_fireworks->mode][RandomShared() % 6]; }
 
+    // count particles of the burst's colour from the end point, each along
+    // its direction at the speed; the last stays where it bursts, unseen, and
+    // asks for the light.
+    template <class FDirection>
+    void Burst(unsigned row, unsigned count, float endSize, float speed, FDirection direction) {
+        const uint32_t color = BurstColor();
+        for (unsigned i = 0; i < count; ++i) {
+            const bool last = i + 1 == count;
+            EnvParticle p = At(m_end, BURST_LIFETIME, last ? 0 : 100, last ? 0 : endSize, color, 0.1f, 0.3f);
+            if (!last) {
+                float d[3];
+                direction(d);
+                for (unsigned c = 0; c < 3; ++c)
+                    p.velocity[c] = d[c] * speed;
+            }
+            AddParticle(m_fireworks, row, p, last);
+        }
+    }
+
+    // A flash, then a ring across a random axis.
     void BurstRing() {
         const float s = RandomGetFloat();
         const float speed = 1200 + 1300 * s;
@@ -145,45 +165,27 @@ private:
         RandomDirection(axis);
         MathVec3Normalize(axis);
         const float fadeIn = RandomGetFloatRange(0.05f, 0.15f), hold = RandomGetFloatRange(0, 0.6f);
-        AddEnvParticle(m_fireworks, ROW_FLASH, At(m_end, FLASH_LIFETIME, FLASH_START_SIZE, 4000 + 3500 * s, WHITE, fadeIn, hold),
-                    false);
-        const uint32_t color = BurstColor();
-        for (unsigned i = 0; i < RING_PARTICLES; ++i) {
-            const bool last = i + 1 == RING_PARTICLES;
-            EnvParticle p = At(m_end, BURST_LIFETIME, last ? 0 : 100, last ? 0 : 500, color, 0.1f, 0.3f);
-            if (!last) {
-                float d[3];
+        AddParticle(m_fireworks, ROW_FLASH,
+                    At(m_end, FLASH_LIFETIME, FLASH_START_SIZE, 4000 + 3500 * s, WHITE, fadeIn, hold), false);
+        Burst(ROW_FLASH, RING_PARTICLES, 500, speed, [&axis](float d[3]) {
+            RandomDirection(d);
+            MathVec3Normalize(d);
+            if (MathVec3Dot(d, axis) >= 0.95f) {
                 RandomDirection(d);
                 MathVec3Normalize(d);
-                if (MathVec3Dot(d, axis) >= 0.95f) {
-                    RandomDirection(d);
-                    MathVec3Normalize(d);
-                }
-                const float along = MathVec3Dot(d, axis);
-                for (unsigned c = 0; c < 3; ++c)
-                    d[c] -= along * axis[c];
-                MathVec3Normalize(d);
-                for (unsigned c = 0; c < 3; ++c)
-                    p.velocity[c] = d[c] * speed;
             }
-            AddEnvParticle(m_fireworks, ROW_FLASH, p, last);
-        }
+            const float along = MathVec3Dot(d, axis);
+            for (unsigned c = 0; c < 3; ++c)
+                d[c] -= along * axis[c];
+            MathVec3Normalize(d);
+        });
     }
 
     void BurstSphere() {
-        const uint32_t color = BurstColor();
-        for (unsigned i = 0; i < SPHERE_PARTICLES; ++i) {
-            const bool last = i + 1 == SPHERE_PARTICLES;
-            EnvParticle p = At(m_end, BURST_LIFETIME, last ? 0 : 100, last ? 0 : 1000, color, 0.1f, 0.3f);
-            if (!last) {
-                float d[3];
-                RandomDirection(d);
-                MathVec3NormalizeFast(d, d);
-                for (unsigned c = 0; c < 3; ++c)
-                    p.velocity[c] = d[c] * SPHERE_SPEED;
-            }
-            AddEnvParticle(m_fireworks, ROW_SPHERE, p, last);
-        }
+        Burst(ROW_SPHERE, SPHERE_PARTICLES, 1000, SPHERE_SPEED, [](float d[3]) {
+            RandomDirection(d);
+            MathVec3NormalizeFast(d, d);
+        });
     }
 
     EKind m_kind;

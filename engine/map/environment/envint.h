@@ -54,6 +54,12 @@ struct EnvVertex {
 };
 static_assert(sizeof(EnvVertex) == 24);
 
+// Rings of ENV_RING_VERTICES vertices each (the last at the first's place),
+// ring after ring: their geoset, with two triangles for each segment between
+// one ring and the next.
+const unsigned ENV_RING_VERTICES = 24;
+HGrGeoset EnvRingGeoset(unsigned rings, const EnvVertex vertices[]);
+
 // Names are pooled: equal names (letter case aside) are one pointer.
 struct EnvCloudValues {
     float opacity;

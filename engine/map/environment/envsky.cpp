@@ -13,7 +13,7 @@
 
 namespace {
 
-const unsigned RINGS = 11, RING_VERTICES = 24;
+const unsigned RINGS = 11, RING_VERTICES = ENV_RING_VERTICES;
 // Height and radius of each ring as parts of the dome radius, and its texture v.
 const float RING_SHAPE[RINGS][3] = {
     {0, 1, 1},         {0.03125f, 1, 0.96875f}, {0.0625f, 1, 0.9375f},   {0.125f, 1, 0.875f},
@@ -268,16 +268,7 @@ HGrGeoset SkyBuildDome(float r) {
                                                1 - (float)j / (RING_VERTICES - 1), c};
         }
     }
-    uint16_t indices[(RINGS - 1) * (RING_VERTICES - 1) * 6];
-    unsigned n = 0;
-    for (unsigned k = 0; k + 1 < RINGS; ++k) {
-        for (unsigned j = 0; j + 1 < RING_VERTICES; ++j) {
-            const uint16_t p = (uint16_t)(RING_VERTICES * k + j), q = (uint16_t)(p + RING_VERTICES);
-            for (uint16_t i : {p, (uint16_t)(q + 1), (uint16_t)(p + 1), p, q, (uint16_t)(q + 1)})
-                indices[n++] = i;
-        }
-    }
-    return GrGeosetCreate(RINGS * RING_VERTICES, ENV_VERTEX_FVF, vertices, n, indices, 0);
+    return EnvRingGeoset(RINGS, vertices);
 }
 
 void SkyBuildSunQuad(float radius, float a, float b, const float direction[3], float corners[4][3]) {

@@ -1,8 +1,8 @@
 // The generated map loaded into the map slot and driven as the game view
 // does each frame (MapUpdate, then MapRender into the model list), drawn by
 // the Direct3D 9 back-end under Wine and read back, textured by the terrain
-// (its tile texture file is absent: white) and lit by the map's default environment, whose
-// sky dome (without textures: black) closes the view; the pictures are kept
+// (its tile texture file is absent: white) and lit by the map's environment, whose
+// sky (its texture files are absent too: black) closes the view; the pictures are kept
 // beside this test as PNGs (by ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grmodel.h"
+#include "engine/gr/grmodeli.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
@@ -33,6 +34,7 @@ namespace {
 
 const unsigned WIDTH = 256, HEIGHT = 192;
 const uint32_t CLEAR = 0xFFFF00FF;
+const unsigned SKY_PASS = 4;
 
 void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
     if (!HostFolder::HaveTool("/usr/bin/convert"))
@@ -100,7 +102,10 @@ protected:
         uint32_t clearColor = 0;
         EXPECT_FALSE(MapRender(0.02f, &models, nullptr, &clear, &clearColor));
         EXPECT_FALSE(clear);
-        *modelCount = models.Count();
+        // The map's own models; the sky pass's come on top.
+        *modelCount = 0;
+        for (HGrModel m : models)
+            *modelCount += IGrModelFromHandle(m)->m_renderPass != SKY_PASS;
         const uint32_t background = CLEAR;
         GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &background);
         GrDeviceRender(s_dev, models.Count(), models.Ptr(), 0);
@@ -124,7 +129,7 @@ TEST_F(MapScreen, TopView) {
     unsigned models = 0;
     const std::vector<uint32_t> pixels = Frame(eye, target, &models);
     Screenshot("mapscreen-top.png", pixels);
-    EXPECT_EQ(models, 5u);  // the four chunks and the sky dome
+    EXPECT_EQ(models, 4u);
     const unsigned x0 = (WIDTH - HEIGHT) / 2;
     unsigned holes = 0;
     for (unsigned y = 1; y + 1 < HEIGHT; ++y)
