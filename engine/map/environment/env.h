@@ -45,10 +45,10 @@ struct EnvWaterProcs {
     void (*setPatternFile)(MapWater* water, const wchar_t name[]);
     void (*setPerturbationFile)(MapWater* water, const wchar_t name[]);
     // point: the camera's target; sunDirection: the sun light's; highlight:
-    // the colour of the sun's highlight. *reflect: whether the water keeps a
-    // reflection to draw.
+    // the colour of the sun's highlight (blue, green, red). *reflect: whether
+    // the water keeps a reflection to draw.
     void (*frame)(MapWater* water, float elapsed, const float point[3], const float sunDirection[3],
-                  uint32_t highlight, const EnvWaterParams& params, uint32_t* reflect);
+                  const uint8_t highlight[3], const EnvWaterParams& params, bool* reflect);
 };
 // Null uninstalls. The procs are kept by pointer.
 void EnvSetWaterProcs(const EnvWaterProcs* procs);

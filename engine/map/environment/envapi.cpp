@@ -84,8 +84,11 @@ void UpdateWater(Environment* env, MapWater* water, float elapsed, const float t
     const float intensity = result.light.sunIntensity;
     const float highlight[3] = {(float)(sun & 0xFF) * intensity, (float)(sun >> 8 & 0xFF) * intensity,
                                 (float)(sun >> 16 & 0xFF) * intensity};
-    procs->frame(water, elapsed, target, env->lights.sunDirection, EnvColorFromFloats(highlight), params,
-                 &env->waterReflects);
+    const uint32_t color = EnvColorFromFloats(highlight);
+    const uint8_t bytes[3] = {(uint8_t)color, (uint8_t)(color >> 8), (uint8_t)(color >> 16)};
+    bool reflects = false;
+    procs->frame(water, elapsed, target, env->lights.sunDirection, bytes, params, &reflects);
+    env->waterReflects = reflects;
 }
 
 void LightWords(const EnvLightValues& light, uint32_t out[ENV_LIGHT_VALUES]) {

@@ -187,13 +187,13 @@ WaterCall s_water;
 const EnvWaterProcs WATER_PROCS = {
     [](MapWater*, const wchar_t name[]) { s_water.patterns.push_back(name); },
     [](MapWater*, const wchar_t name[]) { s_water.perturbations.push_back(name); },
-    [](MapWater*, float, const float[3], const float sun[3], uint32_t highlight, const EnvWaterParams& params,
-       uint32_t* reflect) {
+    [](MapWater*, float, const float[3], const float sun[3], const uint8_t highlight[3], const EnvWaterParams& params,
+       bool* reflect) {
         ++s_water.frames;
         s_water.params = params;
-        s_water.highlight = highlight;
+        s_water.highlight = highlight[0] | highlight[1] << 8 | highlight[2] << 16;
         memcpy(s_water.sun, sun, sizeof(s_water.sun));
-        *reflect = 1;
+        *reflect = true;
     },
 };
 
