@@ -84,9 +84,8 @@ void EnvFade(Environment* env, uint32_t fromTag, uint32_t toTag, float seconds);
 // The night show over the map: the global values turn to night values until
 // it stops. Names are file names (null or empty for none); mode 0 or 1 picks
 // the burst colours. A second start while one runs does nothing.
-void EnvFireworksStart(Environment* env, const wchar_t texture0[], const wchar_t texture1[],
-                       const wchar_t texture2[], const wchar_t texture3[], const wchar_t skyTexture[],
-                       const wchar_t sound[], unsigned mode);
+void EnvFireworksStart(Environment* env, const wchar_t texture0[], const wchar_t texture1[], const wchar_t texture2[],
+                       const wchar_t texture3[], const wchar_t skyTexture[], const wchar_t sound[], unsigned mode);
 void EnvFireworksStop(Environment* env);
 
 // The light zone new models join: 0 the default, 1 the camera-lit zone, 2 the sun's copy.

@@ -76,10 +76,13 @@ void UpdateWater(Environment* env, MapWater* water, float elapsed, const float t
         procs->setPerturbationFile(water, w.perturbation ? w.perturbation : L"");
     float direction[2] = {env->windDirection[0], env->windDirection[1]};
     MathVec2NormalizeFast(direction, direction);
-    const EnvWaterParams params = {w.level,      ENV_FAR_DIST,     w.amplitude,         w.noiseScale,
-                                   w.secondScale, w.noiseSpeed,    w.patternScale,      w.patternSpeed,
-                                   w.fresnel,     w.specularIntensity, w.specularSpread, {direction[0], direction[1]},
-                                   w.absorption,  w.color};
+    const EnvWaterParams params = {w.level,          ENV_FAR_DIST,
+                                   w.amplitude,      w.noiseScale,
+                                   w.secondScale,    w.noiseSpeed,
+                                   w.patternScale,   w.patternSpeed,
+                                   w.fresnel,        w.specularIntensity,
+                                   w.specularSpread, {direction[0], direction[1]},
+                                   w.absorption,     w.color};
     const uint32_t sun = result.light.sunColor;
     const float intensity = result.light.sunIntensity;
     const float highlight[3] = {(float)(sun & 0xFF) * intensity, (float)(sun >> 8 & 0xFF) * intensity,

@@ -13,7 +13,7 @@ namespace {
 const float QUERY_SIZE = 16.0f;
 
 // The groups the blend accumulates, in the order of their weights.
-const uint32_t BLENDED_GROUPS[] = {ENV_GROUP_POST, ENV_GROUP_FOG, ENV_GROUP_LIGHT,
+const uint32_t BLENDED_GROUPS[] = {ENV_GROUP_POST, ENV_GROUP_FOG,   ENV_GROUP_LIGHT,
                                    ENV_GROUP_SKY,  ENV_GROUP_WATER, ENV_GROUP_WIND};
 const unsigned GROUPS = sizeof(BLENDED_GROUPS) / sizeof(BLENDED_GROUPS[0]);
 const unsigned MAX_SLOTS = 64;

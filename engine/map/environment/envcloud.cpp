@@ -186,8 +186,9 @@ HGrGeoset CloudBuildDome() {
         const uint32_t alpha = (uint32_t)(255 * (1 - m * m));
         for (unsigned j = 0; j < RING_VERTICES; ++j) {
             const float t = 2 * 3.14159265f * (float)j / (RING_VERTICES - 1);
-            vertices[d * RING_VERTICES + j] = {r * std::cos(t), r * std::sin(t), 0, 0x00FFFFFFu | alpha << 24,
-                                               0.5f * m * std::cos(t), 0.5f * m * std::sin(t)};
+            vertices[d * RING_VERTICES + j] = {
+                r * std::cos(t),           r * std::sin(t),        0,
+                0x00FFFFFFu | alpha << 24, 0.5f * m * std::cos(t), 0.5f * m * std::sin(t)};
         }
     }
     return EnvRingGeoset(RINGS, vertices);

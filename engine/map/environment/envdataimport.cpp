@@ -191,9 +191,9 @@ private:
             return Fail("water kind out of range");
         v->kind = e[0];
         v->flags = LeGet32(e + 1) & 7;
-        float* floats[10] = {&v->level,        &v->amplitude,    &v->noiseScale, &v->secondScale,
-                             &v->noiseSpeed,   &v->patternScale, &v->patternSpeed, &v->fresnel,
-                             &v->specularIntensity, &v->specularSpread};
+        float* floats[10] = {
+            &v->level,        &v->amplitude,    &v->noiseScale, &v->secondScale,       &v->noiseSpeed,
+            &v->patternScale, &v->patternSpeed, &v->fresnel,    &v->specularIntensity, &v->specularSpread};
         for (unsigned i = 0; i < 10; ++i)
             *floats[i] = MsGetF32(e + 5 + 4 * i);
         v->absorption = LeGet32(e + 45);

@@ -86,7 +86,7 @@ void AddParticle(EnvFireworks* fw, unsigned row, EnvParticle particle, bool want
 }
 
 EnvParticle At(const float position[3], float lifetime, float startSize, float endSize, uint32_t color, float fadeIn,
-            float hold) {
+               float hold) {
     EnvParticle p = {};
     for (unsigned i = 0; i < 3; ++i)
         p.position[i] = position[i];
@@ -271,8 +271,8 @@ void DrawRow(EnvFireworks* fw, unsigned row, const float right[3], const float u
             }
         }
         const uint16_t n = (uint16_t)(4 * i);
-        const uint16_t quad[6] = {n, (uint16_t)(n + 1), (uint16_t)(n + 3), (uint16_t)(n + 3), (uint16_t)(n + 1),
-                                  (uint16_t)(n + 2)};
+        const uint16_t quad[6] = {
+            n, (uint16_t)(n + 1), (uint16_t)(n + 3), (uint16_t)(n + 3), (uint16_t)(n + 1), (uint16_t)(n + 2)};
         for (unsigned k = 0; k < 6; ++k)
             indices[6 * i + k] = quad[k];
         if (p.light) {
@@ -359,9 +359,8 @@ void FireworksRender(EnvFireworks* fw, TArray<HGrModel>* list) {
     list->Add(fw->model);
 }
 
-void EnvFireworksStart(Environment* env, const wchar_t texture0[], const wchar_t texture1[],
-                       const wchar_t texture2[], const wchar_t texture3[], const wchar_t skyTexture[],
-                       const wchar_t sound[], unsigned mode) {
+void EnvFireworksStart(Environment* env, const wchar_t texture0[], const wchar_t texture1[], const wchar_t texture2[],
+                       const wchar_t texture3[], const wchar_t skyTexture[], const wchar_t sound[], unsigned mode) {
     ASSERT(env);
     if (env->fireworks)
         return;

@@ -321,7 +321,13 @@ struct EnvSkyCode {
 };
 EnvSkyCode EnvSkyProgram(EEnvSkyProgram program);
 extern const char* const ENV_SKY_PROGRAM_CONSTANTS[8];
-enum EEnvSkyImage { ENV_SKY_IMAGE_LAYER1, ENV_SKY_IMAGE_LAYER2, ENV_SKY_IMAGE_SECOND1, ENV_SKY_IMAGE_SECOND2, ENV_SKY_IMAGES };
+enum EEnvSkyImage {
+    ENV_SKY_IMAGE_LAYER1,
+    ENV_SKY_IMAGE_LAYER2,
+    ENV_SKY_IMAGE_SECOND1,
+    ENV_SKY_IMAGE_SECOND2,
+    ENV_SKY_IMAGES
+};
 const TArray<uint8_t>& EnvSkyImage(EEnvSkyImage image);
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 
 namespace {
 
-const float ZONE1_SHARE = 0.35f;  // of the sun's intensity
+const float ZONE1_SHARE = 0.35f;      // of the sun's intensity
 const float ZONE1_TILT = 1.0471976f;  // pi / 3 about the axis across the view
 const uint32_t WHITE = 0xFFFFFF;
 const unsigned ZONE_CELL_TILES = 32;
@@ -35,8 +35,7 @@ void EnvLightsCreate(EnvLights* lights, const float rect[4], const EnvLightValue
     lights->sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &values.sunColor, values.sunIntensity);
     LikeTheSun(lights->sun, lights->sunDirection, values);
     lights->zone1 = GrLightZoneCreate(0);
-    lights->zone1Light =
-        GrLightCreate(lights->zone1, GR_LIGHT_DIRECTIONAL, &WHITE, ZONE1_SHARE * values.sunIntensity);
+    lights->zone1Light = GrLightCreate(lights->zone1, GR_LIGHT_DIRECTIONAL, &WHITE, ZONE1_SHARE * values.sunIntensity);
     lights->zone2 = GrLightZoneCreate(GR_LIGHTZONE_NO_GLOBAL);
     lights->zone2Light = GrLightCreate(lights->zone2, GR_LIGHT_DIRECTIONAL, &values.sunColor, values.sunIntensity);
     LikeTheSun(lights->zone2Light, lights->sunDirection, values);

@@ -16,9 +16,9 @@ namespace {
 const unsigned RINGS = 11, RING_VERTICES = ENV_RING_VERTICES;
 // Height and radius of each ring as parts of the dome radius, and its texture v.
 const float RING_SHAPE[RINGS][3] = {
-    {0, 1, 1},         {0.03125f, 1, 0.96875f}, {0.0625f, 1, 0.9375f},   {0.125f, 1, 0.875f},
-    {0.25f, 1, 0.75f}, {1, 1, 0.25f},           {1, 0.5f, 0.125f},       {1, 0.25f, 0.0625f},
-    {1, 0.125f, 0.03125f}, {1, 0.0625f, 0.015625f}, {1, 0, 0.001953f},
+    {0, 1, 1},         {0.03125f, 1, 0.96875f}, {0.0625f, 1, 0.9375f}, {0.125f, 1, 0.875f},   {0.25f, 1, 0.75f},
+    {1, 1, 0.25f},     {1, 0.5f, 0.125f},       {1, 0.25f, 0.0625f},   {1, 0.125f, 0.03125f}, {1, 0.0625f, 0.015625f},
+    {1, 0, 0.001953f},
 };
 const float PI = 3.14159265f;
 const unsigned RENDER_PASS = 4;
@@ -120,8 +120,8 @@ HGrMaterial FixedLayerMaterial(unsigned count, const HGrTexture ramps[], const H
     return GrMaterialCreate(n, textures, ops, words, arrays, transforms, FIXED_MATERIAL_FLAGS, LAYER_SORT);
 }
 
-HGrMaterial CreateLayerMaterial(const EnvSky* sky, unsigned count, const HGrTexture ramps[],
-                                const HGrTexture seconds[], const bool hasSecond[]) {
+HGrMaterial CreateLayerMaterial(const EnvSky* sky, unsigned count, const HGrTexture ramps[], const HGrTexture seconds[],
+                                const bool hasSecond[]) {
     ASSERT_TEXT(count, "count");
     ASSERT_TEXT(ramps[0], "ramps[0]");
     if (sky->useShaders) {
@@ -176,8 +176,8 @@ void RebuildMaterials(EnvSky* sky) {
             !(Caps() & CAPS_PROGRAMS)
                 ? ImageMaterial(count == 1 ? ENV_SKY_IMAGE_SECOND1 : ENV_SKY_IMAGE_SECOND2, count, textures[2],
                                 SECOND_MATERIAL_FLAGS)
-                : ProgramMaterial(sky, count == 1 ? ENV_SKY_PS_SECOND1 : ENV_SKY_PS_SECOND2, ENV_SKY_VS_SECOND,
-                                  count, textures[2], SECOND_BLEND, SECOND_MATERIAL_FLAGS, SECOND_SORT);
+                : ProgramMaterial(sky, count == 1 ? ENV_SKY_PS_SECOND1 : ENV_SKY_PS_SECOND2, ENV_SKY_VS_SECOND, count,
+                                  textures[2], SECOND_BLEND, SECOND_MATERIAL_FLAGS, SECOND_SORT);
         GrModelSetMaterial(sky->secondDome, second);
         GrMaterialClose(second);
     }
@@ -263,9 +263,12 @@ HGrGeoset SkyBuildDome(float r) {
         const uint32_t g = (uint32_t)(shade < 1 ? 1 : shade);
         for (unsigned j = 0; j < RING_VERTICES; ++j) {
             const float t = 2 * PI * (float)j / (RING_VERTICES - 1);
-            vertices[k * RING_VERTICES + j] = {b * r * std::cos(t), b * r * std::sin(t), -a * r,
+            vertices[k * RING_VERTICES + j] = {b * r * std::cos(t),
+                                               b * r * std::sin(t),
+                                               -a * r,
                                                0xFF000000u | g << 16 | g << 8 | g,
-                                               1 - (float)j / (RING_VERTICES - 1), c};
+                                               1 - (float)j / (RING_VERTICES - 1),
+                                               c};
         }
     }
     return EnvRingGeoset(RINGS, vertices);
@@ -292,7 +295,8 @@ HGrTexture SkyCacheTexture(EnvSky* sky, const wchar_t* name) {
     // need not outlive it.
     const wchar_t* pooled = EnvNameIntern(name);
     const unsigned hash = StrHash(pooled);
-    if (EnvSkyCacheEntry* entry = sky->cache.FindIf(hash, [pooled](const EnvSkyCacheEntry* e) { return e->name == pooled; })) {
+    const auto same = [pooled](const EnvSkyCacheEntry* e) { return e->name == pooled; };
+    if (EnvSkyCacheEntry* entry = sky->cache.FindIf(hash, same)) {
         EnvNameRelease(pooled);
         return entry->texture;
     }

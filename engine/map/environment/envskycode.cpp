@@ -21,7 +21,7 @@ struct VertexRegs {
 };
 const VertexRegs PROGRAM_REGS = {true, 3, 4, 5, 6};
 const VertexRegs IMAGE_REGS = {false, 4, 5, 6, 7};
-const uint32_t BLEND_REG = 7;  // "skyBlendWeights0" in the pixel shaders of both forms
+const uint32_t BLEND_REG = 7;   // "skyBlendWeights0" in the pixel shaders of both forms
 const uint32_t VC_LIMITS = 90;  // (0, 1, 0, 0)
 
 const Reg ZERO = Sw(C(VC_LIMITS), Rep(0)), ONE = Sw(C(VC_LIMITS), Rep(1));
@@ -173,8 +173,10 @@ GrMatImagePass Image(EEnvSkyImage image) {
             pass.samplers[i] = Sampler((int32_t)i, i % 2 == 0);
         pass.renderStateCount = 1;
         pass.renderStates[0] = {RS_ALPHABLENDENABLE, 0};
-        pass.vertex = {LayerVertex(IMAGE_REGS), 3, {{"grWorldViewProj", 0, 4}, {"skyCloudScroll1", 4}, {"skyHazeScale", 5}}};
-        pass.pixel = {twoLayers ? LayerPixel2() : LayerPixel1(), twoLayers ? 1u : 0u, {{"skyBlendWeights0", BLEND_REG}}};
+        pass.vertex = {
+            LayerVertex(IMAGE_REGS), 3, {{"grWorldViewProj", 0, 4}, {"skyCloudScroll1", 4}, {"skyHazeScale", 5}}};
+        pass.pixel = {
+            twoLayers ? LayerPixel2() : LayerPixel1(), twoLayers ? 1u : 0u, {{"skyBlendWeights0", BLEND_REG}}};
     } else {
         // The third textures, blended premultiplied over the layer dome.
         pass.textureCount = twoLayers ? 2 : 1;
@@ -189,7 +191,8 @@ GrMatImagePass Image(EEnvSkyImage image) {
         pass.vertex = {SecondVertex(IMAGE_REGS),
                        4,
                        {{"grWorldViewProj", 0, 4}, {"grHazeColor", 7}, {"skyCloudScroll2", 6}, {"skyHazeScale", 5}}};
-        pass.pixel = {twoLayers ? SecondPixel2() : SecondPixel1(), twoLayers ? 1u : 0u, {{"skyBlendWeights0", BLEND_REG}}};
+        pass.pixel = {
+            twoLayers ? SecondPixel2() : SecondPixel1(), twoLayers ? 1u : 0u, {{"skyBlendWeights0", BLEND_REG}}};
     }
     return pass;
 }
@@ -215,4 +218,3 @@ const TArray<uint8_t>& EnvSkyImage(EEnvSkyImage image) {
         GrMatImageWrite(Image(image), &s_images[image]);
     return s_images[image];
 }
-

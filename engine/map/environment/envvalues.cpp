@@ -23,8 +23,8 @@ EnvValues MakeDefaults() {
     v.fog = {0x608080, 5000.0f, 15000.0f, -1000.0f, -1000.0f};
     v.light = {0xC8C8FF, 0.7f, 0xFFFF80, 0.8f, 0.7853982f};
     v.sky = {1.0f, 0.0f, 0.0f, {nullptr, nullptr, nullptr}, 0.0f, 0.0f, 0.0f, nullptr};
-    v.water = {1, 7, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.0f, 0.5f, 0xC080B0D0, 0x60808080,
-               nullptr, nullptr};
+    v.water = {1,    7,    0.0f, 1.0f, 1.0f,       1.0f,       1.0f,    1.0f,
+               1.0f, 0.5f, 0.0f, 0.5f, 0xC080B0D0, 0x60808080, nullptr, nullptr};
     v.wind = {0.0f, 0.0f, 0.0f, 0.0f};
     return v;
 }
@@ -154,9 +154,9 @@ uint32_t EnvColorFromFloats4(const float color[4]) {
 }
 
 void EnvValueNames(EnvValues* values, const wchar_t** names[ENV_NAMES]) {
-    const wchar_t** slots[ENV_NAMES] = {&values->clouds.texture, &values->name,          &values->sky.layer[0],
-                                        &values->sky.layer[1],   &values->sky.layer[2],  &values->sky.sunTexture,
-                                        &values->water.pattern,  &values->water.perturbation};
+    const wchar_t** slots[ENV_NAMES] = {
+        &values->clouds.texture, &values->name,           &values->sky.layer[0],  &values->sky.layer[1],
+        &values->sky.layer[2],   &values->sky.sunTexture, &values->water.pattern, &values->water.perturbation};
     memcpy(names, slots, sizeof(slots));
 }
 

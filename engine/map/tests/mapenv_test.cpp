@@ -66,29 +66,51 @@ struct Field {
     size_t offset;
     Kind kind;
 };
-#define FIELD(name, member, kind) {name, offsetof(EnvValues, member), kind}
+#define FIELD(name, member, kind) \
+    { name, offsetof(EnvValues, member), kind }
 const Field FIELDS[] = {
-    FIELD("clouds.opacity", clouds.opacity, F32), FIELD("clouds.fadeBand", clouds.fadeBand, F32),
-    FIELD("clouds.height", clouds.height, F32), FIELD("clouds.tiling", clouds.tiling, F32),
-    FIELD("clouds.scrollSpeed", clouds.scrollSpeed, F32), FIELD("post.bloom", post.bloom, F32),
-    FIELD("post.saturation", post.saturation, F32), FIELD("post.tintAmount", post.tintAmount, F32),
-    FIELD("post.tintColor", post.tintColor, C3), FIELD("fog.color", fog.color, C3),
-    FIELD("fog.fogStart", fog.fogStart, F32), FIELD("fog.fogEnd", fog.fogEnd, F32),
-    FIELD("fog.hazeStart", fog.hazeStart, F32), FIELD("fog.hazeEnd", fog.hazeEnd, F32),
-    FIELD("light.ambientColor", light.ambientColor, C3), FIELD("light.ambientIntensity", light.ambientIntensity, F32),
-    FIELD("light.sunColor", light.sunColor, C3), FIELD("light.sunIntensity", light.sunIntensity, F32),
-    FIELD("light.sunAngle", light.sunAngle, F32), FIELD("sky.domeScale", sky.domeScale, F32),
-    FIELD("sky.hazeOffset", sky.hazeOffset, F32), FIELD("sky.hazeHeight", sky.hazeHeight, F32),
-    FIELD("sky.scroll1", sky.scroll1, F32), FIELD("sky.scroll2", sky.scroll2, F32),
-    FIELD("sky.sunSize", sky.sunSize, F32), FIELD("water.kind", water.kind, U32),
-    FIELD("water.flags", water.flags, U32), FIELD("water.level", water.level, F32),
-    FIELD("water.amplitude", water.amplitude, F32), FIELD("water.noiseScale", water.noiseScale, F32),
-    FIELD("water.secondScale", water.secondScale, F32), FIELD("water.noiseSpeed", water.noiseSpeed, F32),
-    FIELD("water.patternScale", water.patternScale, F32), FIELD("water.patternSpeed", water.patternSpeed, F32),
-    FIELD("water.fresnel", water.fresnel, F32), FIELD("water.specularIntensity", water.specularIntensity, F32),
-    FIELD("water.specularSpread", water.specularSpread, F32), FIELD("water.absorption", water.absorption, C4),
-    FIELD("water.color", water.color, C4), FIELD("wind.azimuth", wind.azimuth, F32),
-    FIELD("wind.elevation", wind.elevation, F32), FIELD("wind.gust", wind.gust, F32),
+    FIELD("clouds.opacity", clouds.opacity, F32),
+    FIELD("clouds.fadeBand", clouds.fadeBand, F32),
+    FIELD("clouds.height", clouds.height, F32),
+    FIELD("clouds.tiling", clouds.tiling, F32),
+    FIELD("clouds.scrollSpeed", clouds.scrollSpeed, F32),
+    FIELD("post.bloom", post.bloom, F32),
+    FIELD("post.saturation", post.saturation, F32),
+    FIELD("post.tintAmount", post.tintAmount, F32),
+    FIELD("post.tintColor", post.tintColor, C3),
+    FIELD("fog.color", fog.color, C3),
+    FIELD("fog.fogStart", fog.fogStart, F32),
+    FIELD("fog.fogEnd", fog.fogEnd, F32),
+    FIELD("fog.hazeStart", fog.hazeStart, F32),
+    FIELD("fog.hazeEnd", fog.hazeEnd, F32),
+    FIELD("light.ambientColor", light.ambientColor, C3),
+    FIELD("light.ambientIntensity", light.ambientIntensity, F32),
+    FIELD("light.sunColor", light.sunColor, C3),
+    FIELD("light.sunIntensity", light.sunIntensity, F32),
+    FIELD("light.sunAngle", light.sunAngle, F32),
+    FIELD("sky.domeScale", sky.domeScale, F32),
+    FIELD("sky.hazeOffset", sky.hazeOffset, F32),
+    FIELD("sky.hazeHeight", sky.hazeHeight, F32),
+    FIELD("sky.scroll1", sky.scroll1, F32),
+    FIELD("sky.scroll2", sky.scroll2, F32),
+    FIELD("sky.sunSize", sky.sunSize, F32),
+    FIELD("water.kind", water.kind, U32),
+    FIELD("water.flags", water.flags, U32),
+    FIELD("water.level", water.level, F32),
+    FIELD("water.amplitude", water.amplitude, F32),
+    FIELD("water.noiseScale", water.noiseScale, F32),
+    FIELD("water.secondScale", water.secondScale, F32),
+    FIELD("water.noiseSpeed", water.noiseSpeed, F32),
+    FIELD("water.patternScale", water.patternScale, F32),
+    FIELD("water.patternSpeed", water.patternSpeed, F32),
+    FIELD("water.fresnel", water.fresnel, F32),
+    FIELD("water.specularIntensity", water.specularIntensity, F32),
+    FIELD("water.specularSpread", water.specularSpread, F32),
+    FIELD("water.absorption", water.absorption, C4),
+    FIELD("water.color", water.color, C4),
+    FIELD("wind.azimuth", wind.azimuth, F32),
+    FIELD("wind.elevation", wind.elevation, F32),
+    FIELD("wind.gust", wind.gust, F32),
     FIELD("wind.speed", wind.speed, F32),
 };
 #undef FIELD
@@ -96,9 +118,12 @@ const Field FIELDS[] = {
 const struct {
     const char* name;
     size_t offset;
-} NAMES[] = {{"clouds.texture", offsetof(EnvValues, clouds.texture)},  {"sky.layers0", offsetof(EnvValues, sky.layer[0])},
-             {"sky.layers1", offsetof(EnvValues, sky.layer[1])},       {"sky.layers2", offsetof(EnvValues, sky.layer[2])},
-             {"sky.sunTexture", offsetof(EnvValues, sky.sunTexture)},  {"water.pattern", offsetof(EnvValues, water.pattern)},
+} NAMES[] = {{"clouds.texture", offsetof(EnvValues, clouds.texture)},
+             {"sky.layers0", offsetof(EnvValues, sky.layer[0])},
+             {"sky.layers1", offsetof(EnvValues, sky.layer[1])},
+             {"sky.layers2", offsetof(EnvValues, sky.layer[2])},
+             {"sky.sunTexture", offsetof(EnvValues, sky.sunTexture)},
+             {"water.pattern", offsetof(EnvValues, water.pattern)},
              {"water.perturbation", offsetof(EnvValues, water.perturbation)}};
 
 std::string Narrow(const wchar_t* s) {
@@ -167,8 +192,7 @@ TEST_F(MapEnv, BlendAtTheCameraEqualsTheGeneratorsBlend) {
     ASSERT_TRUE(map->environment);
     for (const Expected& e : points) {
         SCOPED_TRACE(testing::Message() << "at " << e.at[0] << ", " << e.at[1]);
-        const float target[3] = {e.at[0], e.at[1], -50}, eye[3] = {e.at[0], e.at[1] - 300, -900},
-                    up[3] = {0, 0, -1};
+        const float target[3] = {e.at[0], e.at[1], -50}, eye[3] = {e.at[0], e.at[1] - 300, -900}, up[3] = {0, 0, -1};
         float view[3];
         MapUpdate(0.02f, eye, target, up, view);
         ExpectValues(map->environment->applied, e);

@@ -283,8 +283,8 @@ TEST(EnvFade, OverSeconds) {
     EXPECT_EQ(b.env->applied.fog.fogEnd, g.fog.fogEnd);
     Update(b.env, 5000, 5000, 0.5f);
     // Colours move by component: blue 128 to 200, green 128 to 100, red 96 to 50.
-    EXPECT_EQ(g.fog.color, (uint32_t)std::lround(164.0f) | (uint32_t)std::lround(114.0f) << 8 |
-                               (uint32_t)std::lround(73.0f) << 16);
+    EXPECT_EQ(g.fog.color,
+              (uint32_t)std::lround(164.0f) | (uint32_t)std::lround(114.0f) << 8 | (uint32_t)std::lround(73.0f) << 16);
     EXPECT_EQ(g.clouds.height, 1800.0f);
     Update(b.env, 5000, 5000, 1.5f);
     EXPECT_EQ(g.fog.fogEnd, 9000.0f);

@@ -96,13 +96,13 @@ TEST(EnvClouds, AlphaTextures) {
     Terrain* terrain = TrnCreateDefault({MAP[0], MAP[1], MAP[2], MAP[3]}, 0);  // altitude 100 everywhere
     ASSERT_TRUE(terrain);
     Chunk c;
-    c.tables[CLOUDS] = {Clouds(255, 0, 1600, 51, 128, NO_NAME),
-                        Clouds(255, 64, 1000, 0, 0, 4),    // band 500: opaque below 500
-                        Clouds(255, 128, 120, 0, 0, 4),    // band 120: 1 - 100 / 120
-                        Clouds(255, 64, 100, 0, 0, 4),     // at the cloud height: clear
-                        Clouds(255, 0, 1500, 0, 0, 4),     // no band: none
-                        Clouds(255, 64, 1000, 0, 0, 4),    // the same height again: shared
-                        Clouds(255, 64, 2000, 0, 0, 4), Clouds(255, 64, 3000, 0, 0, 4), Clouds(255, 64, 4000, 0, 0, 4)};
+    c.tables[CLOUDS] = {
+        Clouds(255, 0, 1600, 51, 128, NO_NAME), Clouds(255, 64, 1000, 0, 0, 4),  // band 500: opaque below 500
+        Clouds(255, 128, 120, 0, 0, 4),                                          // band 120: 1 - 100 / 120
+        Clouds(255, 64, 100, 0, 0, 4),                                           // at the cloud height: clear
+        Clouds(255, 0, 1500, 0, 0, 4),                                           // no band: none
+        Clouds(255, 64, 1000, 0, 0, 4),                                          // the same height again: shared
+        Clouds(255, 64, 2000, 0, 0, 4),         Clouds(255, 64, 3000, 0, 0, 4), Clouds(255, 64, 4000, 0, 0, 4)};
     for (uint16_t i = 1; i < 9; ++i)
         c.regions.push_back(Circle({i}, 0, 0, 0, 10));
     const Bytes bytes = c.Write();

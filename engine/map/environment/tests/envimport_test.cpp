@@ -189,24 +189,52 @@ TEST_F(EnvImportTest, RefusedChunks) {
         {"no end section", [](Chunk* c) { c->end = false; }, nullptr},
         {"group index past its table", [](Chunk* c) { c->global[FOG] = 2; }, nullptr},
         {"region group index past its table",
-         [](Chunk* c) { c->regions = {Circle({0, 0, 0, 0, 0, 0, 0, 2}, 0, 0, 1, 2)}; }, nullptr},
+         [](Chunk* c) {
+             c->regions = {Circle({0, 0, 0, 0, 0, 0, 0, 2}, 0, 0, 1, 2)};
+         },
+         nullptr},
         {"empty table", [](Chunk* c) { c->tables[WIND].clear(); }, nullptr},
-        {"water kind above 3", [](Chunk* c) {
+        {"water kind above 3",
+         [](Chunk* c) {
              const float f[10] = {};
              c->tables[WATER][0] = Water(4, 0, f, 0, 0, NO_NAME, NO_NAME);
-         }, nullptr},
-        {"file name past the list", [](Chunk* c) { c->tables[CLOUDS][1] = Clouds(1, 1, 1, 1, 1, 8); c->global[CLOUDS] = 1; },
+         },
          nullptr},
-        {"tag names no region", [](Chunk* c) { c->regions = {Circle({}, 0, 0, 0, 1)}; c->tags = {{1, 1, 0}}; }, nullptr},
+        {"file name past the list",
+         [](Chunk* c) {
+             c->tables[CLOUDS][1] = Clouds(1, 1, 1, 1, 1, 8);
+             c->global[CLOUDS] = 1;
+         },
+         nullptr},
+        {"tag names no region",
+         [](Chunk* c) {
+             c->regions = {Circle({}, 0, 0, 0, 1)};
+             c->tags = {{1, 1, 0}};
+         },
+         nullptr},
         {"polygon names no region",
-         [](Chunk* c) { c->regions = {Circle({}, 0, 0, 0, 1)}; c->polygons = {{1, {{0, 0}, {1, 0}, {0, 1}}}}; }, nullptr},
-        {"polygon of no points", [](Chunk* c) { c->regions = {Circle({}, 0, 0, 0, 1)}; c->polygons = {{0, {}}}; },
+         [](Chunk* c) {
+             c->regions = {Circle({}, 0, 0, 0, 1)};
+             c->polygons = {{1, {{0, 0}, {1, 0}, {0, 1}}}};
+         },
+         nullptr},
+        {"polygon of no points",
+         [](Chunk* c) {
+             c->regions = {Circle({}, 0, 0, 0, 1)};
+             c->polygons = {{0, {}}};
+         },
          nullptr},
         {"polygon point not finite",
-         [](Chunk* c) { c->regions = {Circle({}, 0, 0, 0, 1)}; c->polygons = {{0, {{0, 0}, {NAN, 0}, {0, 1}}}}; },
+         [](Chunk* c) {
+             c->regions = {Circle({}, 0, 0, 0, 1)};
+             c->polygons = {{0, {{0, 0}, {NAN, 0}, {0, 1}}}};
+         },
          nullptr},
         {"polygon point out of reach",
-         [](Chunk* c) { c->regions = {Circle({}, 0, 0, 0, 1)}; c->polygons = {{0, {{0, 0}, {3e9f, 0}, {0, 1}}}}; },
+         [](Chunk* c) {
+             c->regions = {Circle({}, 0, 0, 0, 1)};
+             c->polygons = {{0, {{0, 0}, {3e9f, 0}, {0, 1}}}};
+         },
          nullptr},
         // A section reader that fails ends the chunk there, even when the end tag follows.
         {"section missing before the end", nullptr,
@@ -216,8 +244,16 @@ TEST_F(EnvImportTest, RefusedChunks) {
              b.push_back(255);
              return b;
          }},
-        {"bad magic", nullptr, [](Bytes b) { b[0] ^= 1; return b; }},
-        {"tables out of order", nullptr, [](Bytes b) { b[8] = 1; return b; }},
+        {"bad magic", nullptr,
+         [](Bytes b) {
+             b[0] ^= 1;
+             return b;
+         }},
+        {"tables out of order", nullptr,
+         [](Bytes b) {
+             b[8] = 1;
+             return b;
+         }},
     };
     for (const Case& c : cases) {
         Chunk chunk;

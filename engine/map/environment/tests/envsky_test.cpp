@@ -33,10 +33,17 @@ TEST(EnvSky, DomeGeometry) {
     const EnvVertex* v = Vertices(dome, &count);
     ASSERT_EQ(count, 264u);
     EXPECT_EQ(IGrGeosetGetIndexCount(IGrGeosetFromHandle(dome)), 10u * 23 * 6);
-    const float rings[11][3] = {{0, 1, 1},           {0.03125f, 1, 0.96875f}, {0.0625f, 1, 0.9375f},
-                                {0.125f, 1, 0.875f}, {0.25f, 1, 0.75f},       {1, 1, 0.25f},
-                                {1, 0.5f, 0.125f},   {1, 0.25f, 0.0625f},     {1, 0.125f, 0.03125f},
-                                {1, 0.0625f, 0.015625f}, {1, 0, 0.001953f}};
+    const float rings[11][3] = {{0, 1, 1},
+                                {0.03125f, 1, 0.96875f},
+                                {0.0625f, 1, 0.9375f},
+                                {0.125f, 1, 0.875f},
+                                {0.25f, 1, 0.75f},
+                                {1, 1, 0.25f},
+                                {1, 0.5f, 0.125f},
+                                {1, 0.25f, 0.0625f},
+                                {1, 0.125f, 0.03125f},
+                                {1, 0.0625f, 0.015625f},
+                                {1, 0, 0.001953f}};
     const unsigned grey[11] = {1, 1, 1, 3, 15, 143, 195, 224, 239, 247, 254};
     for (unsigned k = 0; k < 11; ++k) {
         const EnvVertex& first = v[24 * k];
@@ -181,7 +188,8 @@ TEST_F(EnvSkyDevice, FixedFunctionLayers) {
         Chunk chunk;
         const uint16_t none[4] = {NO_NAME, NO_NAME, NO_NAME, NO_NAME};
         const uint16_t ramp[4] = {0, NO_NAME, NO_NAME, NO_NAME}, withSecond[4] = {0, 1, NO_NAME, NO_NAME};
-        chunk.tables[SKY] = {Sky(255, none, 0, 32768, 32768, 0, 0, 1), Sky(255, c.second0 ? withSecond : ramp, 0, 32768, 32768, 0, 0, 1),
+        chunk.tables[SKY] = {Sky(255, none, 0, 32768, 32768, 0, 0, 1),
+                             Sky(255, c.second0 ? withSecond : ramp, 0, 32768, 32768, 0, 0, 1),
                              Sky(255, c.second1 ? withSecond : ramp, 0, 32768, 32768, 0, 0, 1)};
         chunk.global[SKY] = 1;
         if (c.twoLayers)

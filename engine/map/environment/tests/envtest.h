@@ -135,7 +135,8 @@ struct Chunk {
         tables[FOG] = {Fog(128, 128, 96, 5000, 15000, -1000, -1000), Fog(200, 100, 50, 1000, 9000, -500, -2500)};
         tables[LIGHT] = {Light(0xC8C8FF, 179, 0xFFFF80, 204), Light(0x102030, 64, 0x405060, 230)};
         tables[NAME] = {Name(NO_NAME), Name(7)};
-        tables[SKY] = {Sky(255, noNames, 0, 32768, 32768, 0, 0, minor), Sky(128, someNames, 77, 49152, 16384, 51, 100, minor)};
+        tables[SKY] = {Sky(255, noNames, 0, 32768, 32768, 0, 0, minor),
+                       Sky(128, someNames, 77, 49152, 16384, 51, 100, minor)};
         tables[WATER] = {Water(1, 7, still, 0xC080B0D0, 0x60808080, NO_NAME, NO_NAME),
                          Water(2, 0xFFFFFFFD, rough, 0x40102030, 0x80506070, 5, 6)};
         tables[WIND] = {Wind(0, 0, 0, 0), Wind(64, 192, 0, 128)};
@@ -145,7 +146,8 @@ struct Chunk {
     void SetMinor(unsigned m) {
         minor = m;
         const uint16_t noNames[4] = {NO_NAME, NO_NAME, NO_NAME, NO_NAME}, someNames[4] = {0, 1, 2, 3};
-        tables[SKY] = {Sky(255, noNames, 0, 32768, 32768, 0, 0, minor), Sky(128, someNames, 77, 49152, 16384, 51, 100, minor)};
+        tables[SKY] = {Sky(255, noNames, 0, 32768, 32768, 0, 0, minor),
+                       Sky(128, someNames, 77, 49152, 16384, 51, 100, minor)};
     }
 
     Bytes Write() const {

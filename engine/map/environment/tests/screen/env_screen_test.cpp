@@ -31,8 +31,8 @@ const float MAP[4] = {-6144, -6144, 6144, 6144};
 
 // An uncompressed 32-bit TGA, rows from the top.
 std::vector<uint8_t> Tga(unsigned w, unsigned h, uint32_t (*texel)(unsigned x, unsigned y, unsigned w, unsigned h)) {
-    std::vector<uint8_t> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, (uint8_t)w, (uint8_t)(w >> 8),
-                                (uint8_t)h, (uint8_t)(h >> 8), 32, 0x28};
+    std::vector<uint8_t> out = {
+        0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, (uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8), 32, 0x28};
     for (unsigned y = 0; y < h; ++y)
         for (unsigned x = 0; x < w; ++x) {
             const uint32_t c = texel(x, y, w, h);
@@ -88,8 +88,8 @@ protected:
             const char* name;
             unsigned w, h;
             uint32_t (*texel)(unsigned, unsigned, unsigned, unsigned);
-        } files[] = {{"ramp.tga", 4, 64, Ramp},   {"bands.tga", 64, 4, Bands}, {"streaks.tga", 32, 32, Streaks},
-                     {"sun.tga", 32, 32, Disc},  {"clouds.tga", 64, 64, Puffs}, {"bands2.tga", 4, 64, TwoBands}};
+        } files[] = {{"ramp.tga", 4, 64, Ramp}, {"bands.tga", 64, 4, Bands},   {"streaks.tga", 32, 32, Streaks},
+                     {"sun.tga", 32, 32, Disc}, {"clouds.tga", 64, 64, Puffs}, {"bands2.tga", 4, 64, TwoBands}};
         for (const auto& f : files) {
             const std::vector<uint8_t> bytes = Tga(f.w, f.h, f.texel);
             ASSERT_TRUE(s_files->Write(f.name, bytes.data(), bytes.size()));
@@ -224,8 +224,9 @@ TEST_F(EnvScreen, BuiltInShadersAreTaken) {
         const EnvSkyCode code = EnvSkyProgram((EEnvSkyProgram)p);
         const bool vertex = p == ENV_SKY_VS_LAYER || p == ENV_SKY_VS_SECOND;
         IUnknown* shader = nullptr;
-        const HRESULT hr = vertex ? device->CreateVertexShader((const DWORD*)code.tokens, (IDirect3DVertexShader9**)&shader)
-                                  : device->CreatePixelShader((const DWORD*)code.tokens, (IDirect3DPixelShader9**)&shader);
+        const HRESULT hr =
+            vertex ? device->CreateVertexShader((const DWORD*)code.tokens, (IDirect3DVertexShader9**)&shader)
+                   : device->CreatePixelShader((const DWORD*)code.tokens, (IDirect3DPixelShader9**)&shader);
         EXPECT_EQ(hr, D3D_OK) << p;
         if (shader)
             shader->Release();
@@ -245,8 +246,8 @@ unsigned Count(const std::vector<uint32_t>& pixels, F test) {
 // The night show south of the camera: rockets, their trails and bursts in
 // the colours of mode 0 (the first, 0x10F7FF, is a bright cyan).
 TEST_F(EnvScreen, Fireworks) {
-    Environment* env = DaySky(File("ramp.tga"), File("bands.tga"), File("streaks.tga"), File("sun.tga"),
-                              File("clouds.tga"));
+    Environment* env =
+        DaySky(File("ramp.tga"), File("bands.tga"), File("streaks.tga"), File("sun.tga"), File("clouds.tga"));
     const std::wstring dot = File("sun.tga");
     EnvFireworksStart(env, dot.c_str(), dot.c_str(), dot.c_str(), dot.c_str(), nullptr, nullptr, 0);
     const float eye[3] = {0, 0, -100}, target[3] = {0, -1000, -600};
@@ -268,8 +269,10 @@ TEST_F(EnvScreen, SkyDomeSunAndClouds) {
     const std::vector<uint32_t> pixels = Draw(env, eye, target, 1.0f);
     SavePng(pixels, "env-sky.png");
     EnvDestroy(env);
-    EXPECT_EQ(Count(pixels, [](unsigned r, unsigned g, unsigned b) { return (r << 16 | g << 8 | b) == BACKGROUND; }), 0u);
-    EXPECT_GT(Count(pixels, [](unsigned r, unsigned g, unsigned b) { return r >= 0xF0 && g >= 0xF0 && b >= 0xE0; }), 20u);
+    EXPECT_EQ(Count(pixels, [](unsigned r, unsigned g, unsigned b) { return (r << 16 | g << 8 | b) == BACKGROUND; }),
+              0u);
+    EXPECT_GT(Count(pixels, [](unsigned r, unsigned g, unsigned b) { return r >= 0xF0 && g >= 0xF0 && b >= 0xE0; }),
+              20u);
     EXPECT_GT(Count(pixels, [](unsigned r, unsigned g, unsigned b) { return r > g + 40 && r > b + 80; }), 500u);
     env = DaySky(ramp, bands, streaks, sun, L"");
     const std::vector<uint32_t> cloudless = Draw(env, eye, target, 1.0f);
