@@ -8,6 +8,9 @@
 #include "engine/map/mapdata.h"
 #include "engine/map/mapparams.h"
 
+struct Environment;
+struct MapCollision;
+struct MapLights;
 struct MapLocations;
 struct MapStandIn;
 struct Path;
@@ -29,7 +32,7 @@ struct Map {
     MapStandIn* props;
     MapStandIn* sight;
     Terrain* terrain;
-    MapStandIn* collision;
+    MapCollision* collision;
     unsigned id;
     unsigned frame;
     float eye[3], target[3], up[3];
@@ -37,8 +40,8 @@ struct Map {
     uint32_t state;
     MapStandIn* cubeMap;
     unsigned pathTileDebug;
-    MapStandIn* environment;
-    MapStandIn* light;
+    Environment* environment;
+    MapLights* light;
     uint32_t drawFlags;
     TArray<HGrModel> renderModels{64};
     MapStandIn* occluders;
@@ -56,7 +59,7 @@ struct MapBloatState {
     Terrain* terrain;
     MapStandIn* props;
     MapStandIn* zones;
-    MapStandIn* collision;
+    MapCollision* collision;
 };
 
 // A part's routines; any may be absent. filenames is the part's name list
@@ -83,6 +86,9 @@ void MapBloatStateRelease(MapBloatState* state, bool complete);
 
 // The map in the game thread's map slot, or null.
 Map* MapGet();
+
+// The environment's light on the terrain, once an update.
+void MapLightTerrain(Map* map);
 
 // A test's view of the steps the per-frame update and render take, in order.
 using FMapTrace = void (*)(const char step[]);

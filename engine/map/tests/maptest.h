@@ -32,6 +32,8 @@ struct Generated {
     Bytes strip;
     Bytes bloat;
     std::vector<float> heights;  // DIMS x DIMS, rows from the top (y1) edge
+    std::string envBlend;        // the environment's blend at the test points (env-blend.txt)
+    std::string lights;          // the placed lights as read (lights.txt)
 };
 
 inline const Generated& Generate() {
@@ -43,6 +45,9 @@ inline const Generated& Generate() {
                      120000)) {
             s_generated.strip = host.Read("strip.map");
             s_generated.bloat = host.Read("bloat.map");
+            const Bytes blend = host.Read("env-blend.txt"), lights = host.Read("lights.txt");
+            s_generated.envBlend.assign(blend.begin(), blend.end());
+            s_generated.lights.assign(lights.begin(), lights.end());
             const Bytes heights = host.Read("heights.bin");
             s_generated.heights.resize(heights.size() / 4);
             memcpy(s_generated.heights.data(), heights.data(), heights.size());
