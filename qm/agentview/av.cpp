@@ -9,11 +9,16 @@
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
 #include "engine/map/map.h"
+#include "qm/agentview/avchar.h"
 #include "qm/agentview/avmanager.h"
+#include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
+#include "qm/agentview/avselect.h"
+#include "qm/agentview/avtrigger.h"
 #include "qm/agentview/avutil.h"
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charcliagent.h"
 #include "qm/composite/composite.h"
 
 namespace {
@@ -38,19 +43,26 @@ void Broadcast(unsigned msg, uint32_t value) {
 
 void AvInit() {
     ManagerInit();
-    // Then, as their parts come, in this order: the map records, decals,
-    // footprints, shadows, the character module, selection, sounds and
-    // music, and the trigger queue's reset.
+    AvMapInit();
+    // Decals, footprints and shadows come here, as their parts arrive.
+    AvCharModuleInit();
+    SelectInit();
+    // Then sounds and music.
+    AvTriggerReset();
 }
 
 void AvDestroy() {
     AgentDestroyAll(1);
     AvActionPointsFree();
-    // Then, as their parts come, in this order: ghosts, streaks,
-    // projectiles, music and sounds, triggers, selection, map flags, the
-    // hidden items, the character module, mannequins, the animation-set
-    // cache, gadgets, shadows, footprints, decals, the map records and the
-    // record pools; the views last.
+    // Ghosts, streaks, projectiles, music and sounds come here, as their
+    // parts arrive.
+    AvTriggerDestroyAll();
+    SelectDestroy();
+    // Then map flags and the hidden items.
+    AvCharModuleDestroy();
+    // Then mannequins, the animation-set cache, gadgets, shadows, footprints
+    // and decals.
+    AvMapDestroy();
     ManagerDestroy();
 }
 
@@ -58,10 +70,11 @@ void AvUpdate(float seconds) {
     if (seconds == 0)
         return;
     AgentAdvanceTime((unsigned)std::lround(seconds * 1000));
-    // Pending ghosts, decals, combat music and the trigger queue come first,
-    // as their parts arrive.
+    // Pending ghosts, decals and combat music come first, as their parts arrive.
+    AvTriggerUpdate(seconds);
     ManagerUpdate(seconds);
-    // Then selection and the shadows' transition.
+    SelectUpdate(seconds);
+    // Then the shadows' transition.
 }
 
 void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded) {
@@ -95,11 +108,14 @@ void AvCinematicEnd() {
     TArray<AgentId> chars;
     ManagerCollect(AV_TYPE_CHAR, &chars);
     for (AgentId agent : chars) {
-        AgentView* view = ManagerFindChar(agent);
+        AvChar* view = AvCharFind(agent);
         if (!view)
             continue;
         ASSERT_TEXT(view->m_agentId, "charAgent");
-        AvPendingCharCinematicEnd(view);
+        view->StopScriptSequence();
+        for (unsigned prop = 0; prop < CHAR_PROPS; ++prop)
+            if (const uint32_t item = CharCliAgentGetProp(agent, prop))
+                view->ActionEquip(prop, item);
     }
     AvPendingShadowSetQuality(s_cinematicShadowQuality);
 }
@@ -222,13 +238,4 @@ void AvFindInRect(const float rect[4], uint32_t filter, TArray<AgentId>* agents)
 AgentId AvPick(uint32_t filter, const float point[2]) {
     const AgentView* view = ManagerPick(filter, point);
     return view ? view->m_agentId : 0;
-}
-
-// ---------------------------------------------------------------------------
-// Character views.
-
-void AvCharRemove(AgentId agent) {
-    if (AgentView* view = ManagerFindChar(agent))
-        ManagerRemove(view);
-    Broadcast(AV_MSG_CHAR_REMOVED, agent);
 }

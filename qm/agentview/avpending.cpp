@@ -2,32 +2,17 @@
 
 #include "qm/agentview/avview.h"
 
-void AvPendingSelectLeaveCycle(AgentView* view) {
-    view->m_selectLink.Unlink();
-}
-
-void AvPendingSelectForget(AgentId, bool) {}
-void AvPendingSelectSave() {}
-void AvPendingSelectRestore() {}
-
-HMapOverlay AvPendingSelectOverlay(unsigned, float) {
+HMapOverlay AvPendingOverlayCreateRadius(float, unsigned, const HGrTexture[], const uint32_t[]) {
     return nullptr;
 }
+
+void AvPendingOverlaySetLayerParams(HMapOverlay, unsigned, const AvOverlayParam[]) {}
 
 void AvPendingOverlayPlace(HMapOverlay, const AgentPoint&, const float[2]) {}
 void AvPendingOverlaySetColor(HMapOverlay, uint32_t) {}
 void AvPendingOverlayClose(HMapOverlay) {}
 
-void AvPendingCharAdvanceRows(float) {}
-
-bool AvPendingCharSequenceStalled() {
-    return false;
-}
-
-void AvPendingCharSequenceFlush() {}
-void AvPendingCharPointerAdvance(float) {}
-void AvPendingCharFocus(AgentView*, bool) {}
-void AvPendingCharCinematicEnd(AgentView*) {}
+void AvPendingModelSetTextureRect(HModel, unsigned, const float[4]) {}
 
 namespace {
 unsigned s_shadowQuality = 3;

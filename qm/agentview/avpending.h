@@ -1,8 +1,8 @@
 // What the manager and the base class call of the agent view's parts that
-// are not in the tree yet (selection, the character module, dropped items,
-// mannequins) and of the map's overlays and visibility sets, each answering
-// as that part does when it holds nothing. Each is replaced by the real call
-// as its part arrives.
+// are not in the tree yet (shadows, dropped items, mannequins) and of the
+// map's overlays and visibility sets and the model system's texture
+// rectangles, each answering as that part does when it holds nothing. Each
+// is replaced by the real call as its part arrives.
 #pragma once
 
 #include <cstdint>
@@ -15,32 +15,25 @@
 class AgentView;
 HANDLE_DECLARE(HMapOverlay);
 HANDLE_DECLARE(HGrModel);
+HANDLE_DECLARE(HGrTexture);
+HANDLE_DECLARE(HModel);
 
-// Selection: the view leaves the tab-target cycle; every reference to the
-// agent is dropped; the selection is saved and cleared while the views are
-// suspended and restored after.
-void AvPendingSelectLeaveCycle(AgentView* view);
-void AvPendingSelectForget(AgentId agent, bool isChar);
-void AvPendingSelectSave();
-void AvPendingSelectRestore();
-// The selection art's ground overlay of the radius (null: none).
-HMapOverlay AvPendingSelectOverlay(unsigned art, float radius);
+// The map's round ground overlays (null: none): layers of a texture and
+// flags each, layer parameters (layer, parameter below 7, value), placement,
+// colour and close.
+struct AvOverlayParam {
+    unsigned layer, parameter;
+    float value;
+};
+HMapOverlay AvPendingOverlayCreateRadius(float radius, unsigned layers, const HGrTexture textures[],
+                                         const uint32_t flags[]);
+void AvPendingOverlaySetLayerParams(HMapOverlay overlay, unsigned count, const AvOverlayParam params[]);
 void AvPendingOverlayPlace(HMapOverlay overlay, const AgentPoint& point, const float dir[2]);
 void AvPendingOverlaySetColor(HMapOverlay overlay, uint32_t color);
 void AvPendingOverlayClose(HMapOverlay overlay);
 
-// The character module: its data records' stat rows advance; the global
-// action sequence queue reports congestion and is flushed; its pointer
-// phase advances; a character view gains or loses the focus.
-void AvPendingCharAdvanceRows(float seconds);
-bool AvPendingCharSequenceStalled();
-void AvPendingCharSequenceFlush();
-void AvPendingCharPointerAdvance(float seconds);
-void AvPendingCharFocus(AgentView* view, bool gained);
-
-// A cinematic has ended: the character leaves its scripted animation and
-// takes up its weapons again.
-void AvPendingCharCinematicEnd(AgentView* view);
+// The model system's texture rectangle of an instance's slot (ignored).
+void AvPendingModelSetTextureRect(HModel model, unsigned slot, const float rect[4]);
 
 // The shadows' quality (0..4), the agent views' preference 0.
 unsigned AvPendingShadowGetQuality();

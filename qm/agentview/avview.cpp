@@ -11,6 +11,7 @@
 #include "engine/map/map.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
+#include "qm/agentview/avselect.h"
 #include "qm/agentview/avutil.h"
 
 namespace {
@@ -334,7 +335,7 @@ void AgentView::ShowSelectOverlay(bool strong) {
     AvSelectStyle style;
     GetSelectStyle(strong, &style);
     CloseSelectOverlay();
-    m_selectOverlay = AvPendingSelectOverlay(style.art, m_radius);
+    m_selectOverlay = SelectCreateOverlay(m_radius, style.art);
     if (!m_selectOverlay)
         return;
     AvPendingOverlayPlace(m_selectOverlay, {m_position.x, m_position.y, m_plane, 0}, m_dir);

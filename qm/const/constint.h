@@ -86,3 +86,5 @@ bool IConstStarterLoad(const uint8_t* data, unsigned bytes);
 void IConstStarterReset();
 bool IConstCountryLoad(const uint8_t* data, unsigned bytes);
 void IConstCountryReset();
+bool IConstGlowLoad(const uint8_t* data, unsigned bytes);
+void IConstGlowReset();

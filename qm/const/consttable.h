@@ -24,6 +24,7 @@ const uint32_t CONST_CHUNK_CHAPTERS = ConstChunkId("CHAP");     // the chapters'
 const uint32_t CONST_CHUNK_EULA = ConstChunkId("EULA");         // the agreements' files
 const uint32_t CONST_CHUNK_STARTERS = ConstChunkId("STRT");     // the starter items
 const uint32_t CONST_CHUNK_COUNTRIES = ConstChunkId("CTRY");    // the countries
+const uint32_t CONST_CHUNK_GLOWS = ConstChunkId("GLOW");        // the characters' glows
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

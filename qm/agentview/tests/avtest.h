@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/exe/file.h"
 #include "engine/frame/frame.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/map/map.h"
@@ -147,12 +148,18 @@ inline CTestView* AddView(AgentId id, float x, float y, uint32_t type = AV_TYPE_
     return view;
 }
 
-// The generated map, loaded once for the whole run.
+// The generated map, loaded once for the whole run, and the agent views' own
+// art in the default archive.
 class MapEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         W9xInstall();
         maptest::LoadGeneratedIntoSlot();
+        unsigned error = 0;
+        HArchive archive = Models().ok ? FileArchiveOpen(Models().Path("av.dat").c_str(), FILE_OPEN_READ, &error)
+                                       : nullptr;
+        ASSERT_TRUE(archive);
+        FileArchiveSetDefault(archive);
     }
 };
 inline testing::Environment* const g_mapEnvironment = testing::AddGlobalTestEnvironment(new MapEnvironment);
