@@ -126,6 +126,18 @@ void AvActionCallAfter(FAvAfterActions callback, void* param) {
     record->callbackParam = param;
 }
 
+bool AvActionReleaseArrival(uint32_t key) {
+    AvChar* anonymous = AvCharGetAnonymous();
+    for (ActionChar* a = anonymous->m_actionQueue.Head(); a; a = anonymous->m_actionQueue.Next(a)) {
+        if (a->code == AV_CHAR_ACTION_AWAIT_ARRIVAL && a->param[0].u == key) {
+            anonymous->ApplyBoundEffects(a);
+            anonymous->ReleaseAction(a);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AvActionIsSequenceStalled() {
     const ActionChar* oldest = s_actions.sequence.Head();
     const float now = Now();
@@ -515,7 +527,8 @@ void AvChar::UpdateActions() {
     if (m_animFlags & AV_ANIM_HELD) {
         if (now - head->time <= AV_ACTION_HELD_LIMIT)
             return;
-        AvLogAgent(LOG_ERROR, GetName(), L"ActionChar queue congestion");
+        // By id, not by name: a name waits for its strings, and the line must not.
+        AvLogPrintf(LOG_ERROR, "(AgentId=%u) ActionChar queue congestion", m_agentId);
         m_animFlags &= ~AV_ANIM_HELD;
     }
     if (now - head->time < AV_ACTION_CATCH_UP_AGE) {

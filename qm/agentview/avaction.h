@@ -99,6 +99,9 @@ void AvActionSetNextAttack(bool on);
 float AvActionGetCastTimeOverride();
 void AvActionClearCastTimeOverride();
 
+// A gadget's projectile arrived: the anonymous view's first arrival action
+// of the key shows its effects and goes; false when none waits for it.
+bool AvActionReleaseArrival(uint32_t key);
 // Runs the callback once every action queued so far has been played
 // (at once when none waits).
 void AvActionCallAfter(FAvAfterActions callback, void* param);

@@ -153,7 +153,7 @@ void AvChar::PlaySequence(uint32_t seqId, int seqIndex, float wanted) {
     m_naturalLength = seqIndex >= 0 && m_model ? SeqGetDuration(m_model, seqIndex) : 1;
     float scale = std::isfinite(wanted) ? m_naturalLength / wanted : 1;
     if (scale > SCALE_LIMIT) {
-        AvLogAgent(LOG_ERROR, GetName(), L"Animation scale limit exceeded");
+        AvLogPrintf(LOG_ERROR, "(AgentId=%u) Animation scale limit exceeded", m_agentId);
         scale = 1;
     }
     m_seqId = seqId;
