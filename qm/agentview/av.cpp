@@ -105,9 +105,9 @@ void AvCinematicBegin() {
 void AvCinematicEnd() {
     ManagerClearState(AV_STATE_CINEMATIC);
     ManagerResume();
-    TArray<AgentId> chars;
-    ManagerCollect(AV_TYPE_CHAR, &chars);
-    for (AgentId agent : chars) {
+    // Every character view, the dead and the untargetable too, which filters
+    // would pass over.
+    for (AgentId agent = 1; agent < ManagerGetRegistryCount(); ++agent) {
         AvChar* view = AvCharFind(agent);
         if (!view)
             continue;

@@ -89,11 +89,10 @@ void AvCharModuleDestroy() {
     ASSERT(s_module.material && s_module.pointer);
     // The character views go with the module, before the records they hold
     // (their data, actions and pools) do, without playing out their queues.
+    // Every one of them: filters would pass over the dead and the untargetable.
     s_module.closing = true;
-    TArray<AgentId> chars;
-    ManagerCollect(AV_TYPE_CHAR, &chars);
-    for (unsigned i = chars.Count(); i-- > 0;)
-        if (AgentView* view = ManagerFindChar(chars[i]))
+    for (AgentId id = ManagerGetRegistryCount(); id-- > 1;)
+        if (AgentView* view = ManagerFindChar(id))
             ManagerRemove(view);
     delete s_module.anonymous;
     s_module.anonymous = nullptr;

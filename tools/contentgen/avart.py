@@ -1,14 +1,17 @@
 """The agent views' own art, in an archive of its own (av.dat) under the file
 ids the client names: the health bar's atlas, the manual target's pointer and
-the two selection rings. Uncompressed 32-bit images (bottom-up rows, B G R A).
+the two selection rings, uncompressed 32-bit images (bottom-up rows, B G R A);
+and the test body (avmodels.py) as the composites' body of every race and sex.
 
 The atlas is 256 x 128 texels in four rows of 32: row 0 the plain overlay
 (light grey), row 1 the highlighted one (white), row 2 the bar's fill (white,
 tinted by the character's colour), row 3 the empty rest (dark, translucent).
 """
 from archivefmt import write_archive
+import avmodels
 
 BAR_FILE, POINTER_FILE, SELECT_FILE, SELECT_DASHED_FILE = 0x00FFFE01, 0x00FFFE02, 0x00FFFE03, 0x00FFFE04
+BODY_FIRST, BODIES = 0x3e000, 6  # + race x 2 + sex
 ATLAS_W, ATLAS_H, ROW = 256, 128, 32
 ROW_COLORS = [(200, 200, 200, 255), (255, 255, 255, 255), (255, 255, 255, 255), (40, 40, 40, 200)]
 
@@ -56,5 +59,8 @@ def ring(dashed):
 
 
 def archive():
-    return write_archive({BAR_FILE: bar_atlas(), POINTER_FILE: pointer(), SELECT_FILE: ring(False),
-                          SELECT_DASHED_FILE: ring(True)})
+    files = {BAR_FILE: bar_atlas(), POINTER_FILE: pointer(), SELECT_FILE: ring(False), SELECT_DASHED_FILE: ring(True)}
+    body = avmodels.agent()
+    for i in range(BODIES):
+        files[BODY_FIRST + i] = body
+    return write_archive(files)

@@ -166,7 +166,7 @@ public:
         W9xInstall();
         maptest::LoadGeneratedIntoSlot();
         unsigned error = 0;
-        HArchive archive = Models().ok ? FileArchiveOpen(Models().Path("av.dat").c_str(), FILE_OPEN_READ, &error)
+        HArchive archive = Models().ok ? FileArchiveOpen(Models().Path("av.dat").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error)
                                        : nullptr;
         ASSERT_TRUE(archive);
         FileArchiveSetDefault(archive);
