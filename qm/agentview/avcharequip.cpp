@@ -124,7 +124,8 @@ void AvChar::RebuildComposite() {
                 AvLogPrintf(LOG_ERROR, "(AgentId=%u) refused equipment word %#x of slot %u", m_agentId, word, slot);
                 continue;
             }
-            CompositeSetItem(m_composite, word & 0xffff, CharCliAgentGetEquipColor(m_agentId, slot),
+            // The item model id travels in the composites' 16-bit short form.
+            CompositeSetItem(m_composite, CompositeIdFromShort(word & 0xffff), CharCliAgentGetEquipColor(m_agentId, slot),
                              word < 0x10000 ? SECOND_ID_NONE : word >> 16);
         }
     } else if (IsPlayer()) {

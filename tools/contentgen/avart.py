@@ -12,6 +12,7 @@ import avmodels
 
 BAR_FILE, POINTER_FILE, SELECT_FILE, SELECT_DASHED_FILE = 0x00FFFE01, 0x00FFFE02, 0x00FFFE03, 0x00FFFE04
 BODY_FIRST, BODIES = 0x3e000, 6  # + race x 2 + sex
+MODEL_STREAM = 2                 # a model's loaded (bloated) form
 ATLAS_W, ATLAS_H, ROW = 256, 128, 32
 ROW_COLORS = [(200, 200, 200, 255), (255, 255, 255, 255), (255, 255, 255, 255), (40, 40, 40, 200)]
 
@@ -62,5 +63,5 @@ def archive():
     files = {BAR_FILE: bar_atlas(), POINTER_FILE: pointer(), SELECT_FILE: ring(False), SELECT_DASHED_FILE: ring(True)}
     body = avmodels.agent()
     for i in range(BODIES):
-        files[BODY_FIRST + i] = body
+        files[BODY_FIRST + i] = {MODEL_STREAM: body}
     return write_archive(files)

@@ -22,6 +22,7 @@
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/pref/pref.h"
 #include "tools/hostrun/hostfolder.h"
 
 namespace avtest {
@@ -170,6 +171,7 @@ public:
                                        : nullptr;
         ASSERT_TRUE(archive);
         FileArchiveSetDefault(archive);
+        PrefInit();  // the defaults: character views read a flag
     }
 };
 inline testing::Environment* const g_mapEnvironment = testing::AddGlobalTestEnvironment(new MapEnvironment);
