@@ -3,6 +3,7 @@
 #include "qm/agentview/avaction.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <new>
 
@@ -176,72 +177,54 @@ void AvChar::QueueBindSource(uint32_t code) {
     s_actions.bindAgent = m_agentId;
 }
 
-void AvChar::QueueAttack(uint32_t code, AgentId target, uint32_t value) {
+ActionChar* AvChar::QueueParams(uint32_t code, std::initializer_list<uint32_t> params) {
     ActionChar* action = QueueAction(code);
-    action->param[0].u = target;
-    action->param[1].u = 0;
-    action->param[2].u = value;
-    action->param[3].u = s_actions.nextAttack;
-    s_actions.nextAttack = false;
+    unsigned i = 0;
+    for (uint32_t value : params)
+        action->param[i++].u = value;
     s_actions.bindAgent = 0;
+    return action;
+}
+
+void AvChar::QueueAttack(uint32_t code, AgentId target, uint32_t value) {
+    QueueParams(code, {target, 0, value, s_actions.nextAttack});
+    s_actions.nextAttack = false;
 }
 
 void AvChar::ActionApplyAppearance() {
-    QueueAction(AV_CHAR_ACTION_APPLY_APPEARANCE);
-    s_actions.bindAgent = 0;
+    QueueParams(AV_CHAR_ACTION_APPLY_APPEARANCE, {});
 }
 
 void AvChar::ActionEmote(uint32_t sequence, uint32_t variant, uint32_t flags) {
-    ActionChar* action = QueueAction(AV_CHAR_ACTION_EMOTE);
-    action->param[0].u = sequence;
-    action->param[1].u = flags;
-    action->param[2].u = variant;
-    s_actions.bindAgent = 0;
+    QueueParams(AV_CHAR_ACTION_EMOTE, {sequence, flags, variant});
 }
 
 void AvChar::ActionClassGesture(uint32_t value, uint32_t tier) {
-    ActionChar* action = QueueAction(AV_CHAR_ACTION_CLASS_GESTURE);
-    action->param[0].u = value;
-    action->param[1].u = tier;
-    s_actions.bindAgent = 0;
+    QueueParams(AV_CHAR_ACTION_CLASS_GESTURE, {value, tier});
 }
 
 void AvChar::ActionRankedSequence(uint32_t sequence, uint32_t rank) {
-    ActionChar* action = QueueAction(AV_CHAR_ACTION_RANKED_SEQUENCE);
-    action->param[0].u = sequence;
-    action->param[1].u = rank;
-    s_actions.bindAgent = 0;
+    QueueParams(AV_CHAR_ACTION_RANKED_SEQUENCE, {sequence, rank});
 }
 
 void AvChar::ActionTieredSequence(uint32_t sequence, uint32_t tier) {
-    ActionChar* action = QueueAction(AV_CHAR_ACTION_TIERED_SEQUENCE);
-    action->param[0].u = sequence;
-    action->param[1].u = tier;
-    s_actions.bindAgent = 0;
+    QueueParams(AV_CHAR_ACTION_TIERED_SEQUENCE, {sequence, tier});
 }
 
 void AvChar::ActionEquip(unsigned slot, uint32_t item) {
-    ActionChar* action = QueueAction(AV_CHAR_ACTION_EQUIP);
-    action->param[0].u = slot;
-    action->param[1].u = item;
-    s_actions.bindAgent = 0;
+    QueueParams(AV_CHAR_ACTION_EQUIP, {slot, item});
 }
 
 void AvChar::ActionUnequip(unsigned slot) {
-    QueueAction(AV_CHAR_ACTION_UNEQUIP)->param[0].u = slot;
-    s_actions.bindAgent = 0;
+    QueueParams(AV_CHAR_ACTION_UNEQUIP, {slot});
 }
 
 void AvChar::ActionPickUp(uint32_t value) {
-    QueueAction(AV_CHAR_ACTION_PICK_UP)->param[0].u = value;
-    s_actions.bindAgent = 0;
+    QueueParams(AV_CHAR_ACTION_PICK_UP, {value});
 }
 
 void AvChar::ActionCast(AgentId target, uint32_t skill) {
-    ActionChar* action = QueueAction(AV_CHAR_ACTION_CAST);
-    action->param[0].u = target;
-    action->param[1].u = skill;
-    s_actions.bindAgent = 0;
+    QueueParams(AV_CHAR_ACTION_CAST, {target, skill});
 }
 
 bool AvChar::ActionSetCastTime(float seconds) {

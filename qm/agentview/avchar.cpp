@@ -190,14 +190,8 @@ AvChar::~AvChar() {
     if (IsDead())
         StartDrops();
     ReleaseAnimSets();
-    if (m_modeComposite)
-        HandleClose(HandleToRec(m_modeComposite));
-    if (m_modeModel)
-        HandleClose(HandleToRec(m_modeModel));
-    if (m_composite)
-        HandleClose(HandleToRec(m_composite));
-    if (m_compositeModel)
-        HandleClose(HandleToRec(m_compositeModel));
+    ReleaseComposite(&m_modeComposite, &m_modeModel);
+    ReleaseComposite(&m_composite, &m_compositeModel);
     ReleaseShadow();
     RemoveLinks(0xFFFFFFFF, true);
     DropAllTriggers();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/gr/grdyn.h"
 #include "engine/gr/grmodel.h"
@@ -322,6 +323,8 @@ public:
     uint32_t m_mainItem = 0, m_offItem = 0;
 
 private:
+    // Queued with its parameters in order; new effects bind to no action.
+    IAgentView::ActionChar* QueueParams(uint32_t code, std::initializer_list<uint32_t> params);
     void QueueBindSource(uint32_t code);
     void QueueAttack(uint32_t code, AgentId target, uint32_t value);
     bool HoldHead();
@@ -329,6 +332,7 @@ private:
     void RebuildBar();
     void DrawBar(TArray<HGrModel>* models);
     void PutSlot(unsigned slot, uint32_t item);
+    static void ReleaseComposite(HCompositePlayer* composite, HModel* model);
 };
 
 // The character module: its start and end with the agent views' world.

@@ -145,51 +145,50 @@ void CharDataDestroyAll() {
 // ---------------------------------------------------------------------------
 // Setters.
 
+namespace {
+
+// The agent's record when the value fits its field; null (logged) otherwise.
+CCharData* Settable(AgentId agent, unsigned value, unsigned limit, const char what[]) {
+    if (value > limit) {
+        Refuse(agent, what, value);
+        return nullptr;
+    }
+    return CharDataGet(agent);
+}
+
+template <class T>
+bool SetField(AgentId agent, unsigned value, unsigned limit, const char what[], T CCharData::*field) {
+    CCharData* data = Settable(agent, value, limit, what);
+    if (data)
+        data->*field = (T)value;
+    return data != nullptr;
+}
+
+}  // namespace
+
 bool CharDataSetProfessions(AgentId agent, unsigned primary, unsigned secondary) {
-    if (primary > 255 || secondary > 255)
-        return Refuse(agent, "profession", primary > 255 ? primary : secondary);
-    CCharData* data = CharDataGet(agent);
-    if (!data)
-        return false;
-    data->primary = (uint8_t)primary;
-    data->secondary = (uint8_t)secondary;
-    return true;
+    CCharData* data = Settable(agent, primary > secondary ? primary : secondary, 255, "profession");
+    if (data) {
+        data->primary = (uint8_t)primary;
+        data->secondary = (uint8_t)secondary;
+    }
+    return data != nullptr;
 }
 
 bool CharDataSetLevel(AgentId agent, unsigned level) {
-    if (level > AV_CHAR_LEVEL_UNKNOWN)
-        return Refuse(agent, "level", level);
-    CCharData* data = CharDataGet(agent);
-    if (data)
-        data->level = (uint8_t)level;
-    return data != nullptr;
+    return SetField(agent, level, AV_CHAR_LEVEL_UNKNOWN, "level", &CCharData::level);
 }
 
 bool CharDataSetTeamColor(AgentId agent, unsigned teamColor) {
-    if (teamColor > 255)
-        return Refuse(agent, "team colour", teamColor);
-    CCharData* data = CharDataGet(agent);
-    if (data)
-        data->teamColor = (uint8_t)teamColor;
-    return data != nullptr;
+    return SetField(agent, teamColor, 255, "team colour", &CCharData::teamColor);
 }
 
 bool CharDataSetGuild(AgentId agent, unsigned guildId) {
-    if (guildId > 0xffff)
-        return Refuse(agent, "guild", guildId);
-    CCharData* data = CharDataGet(agent);
-    if (data)
-        data->guildId = (uint16_t)guildId;
-    return data != nullptr;
+    return SetField(agent, guildId, 0xffff, "guild", &CCharData::guildId);
 }
 
 bool CharDataSetStatusSequence(AgentId agent, unsigned index) {
-    if (index > AV_CHAR_STATUS_SEQUENCES)
-        return Refuse(agent, "status sequence", index);
-    CCharData* data = CharDataGet(agent);
-    if (data)
-        data->statusSequence = (uint8_t)index;
-    return data != nullptr;
+    return SetField(agent, index, AV_CHAR_STATUS_SEQUENCES, "status sequence", &CCharData::statusSequence);
 }
 
 bool CharDataSetStatus(AgentId agent, uint32_t status) {

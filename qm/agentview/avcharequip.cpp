@@ -99,15 +99,17 @@ float AvCharCheckScale(AgentId agent, float scale) {
 // ---------------------------------------------------------------------------
 // Composites.
 
+void AvChar::ReleaseComposite(HCompositePlayer* composite, HModel* model) {
+    HandleCloseSafe(HandleToRec(*composite));
+    HandleCloseSafe(HandleToRec(*model));
+    *composite = nullptr;
+    *model = nullptr;
+}
+
 void AvChar::RebuildComposite() {
     RemoveLinks(LINKS_BUT_KEPT, true);
     ReleaseAnimSets();
-    if (m_composite)
-        HandleClose(HandleToRec(m_composite));
-    if (m_compositeModel)
-        HandleClose(HandleToRec(m_compositeModel));
-    m_composite = nullptr;
-    m_compositeModel = nullptr;
+    ReleaseComposite(&m_composite, &m_compositeModel);
 
     const bool own = (m_viewFlags & AV_CHAR_OWN) != 0;
     float scale = 1;
@@ -164,10 +166,7 @@ void AvChar::RefreshAppearance() {
 void AvChar::SetMode(uint32_t mode) {
     RemoveLinks(LINKS_BUT_KEPT, true);
     ReleaseAnimSets();
-    if (m_modeComposite)
-        HandleClose(HandleToRec(m_modeComposite));
-    if (m_modeModel)
-        HandleClose(HandleToRec(m_modeModel));
+    ReleaseComposite(&m_modeComposite, &m_modeModel);
     m_viewFlags &= ~AV_CHAR_HIT_FLASH;
     if (m_model)
         ModelRemoveEffect(m_model, AV_VISID_HIT_FLASH);
@@ -194,12 +193,7 @@ void AvChar::ResetMode() {
     ASSERT_TEXT(m_composite, "m_composite");
     RemoveLinks(LINKS_BUT_KEPT, true);
     ReleaseAnimSets();
-    if (m_modeComposite)
-        HandleClose(HandleToRec(m_modeComposite));
-    if (m_modeModel)
-        HandleClose(HandleToRec(m_modeModel));
-    m_modeComposite = nullptr;
-    m_modeModel = nullptr;
+    ReleaseComposite(&m_modeComposite, &m_modeModel);
     m_mode = 0;
     const float scale = m_scale;
     SetModel(m_compositeModel);
