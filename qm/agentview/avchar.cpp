@@ -44,12 +44,19 @@ HGrTexture BarTexture(unsigned fileId) {
     return GrTextureCreateFromFile(path, 0);
 }
 
+// Blended by its alpha and tinted by the model's colour (the character's);
+// a second layer of the same atlas by the second coordinate pair shades it
+// by the style.
 HGrMaterial CreateMaterial(unsigned layers, unsigned fileId) {
     HGrTexture texture = BarTexture(fileId);
     const HGrTexture textures[2] = {texture, texture};
     const int ops[2] = {GR_TEXOP_BLEND_ALPHA, GR_TEXOP_MODULATE};
+    const uint32_t clamp = GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V;
+    const uint32_t flags[2] = {GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_CONSTANT | GR_TEXFLAG_ARG_ALPHA_CONSTANT |
+                                   clamp,
+                               clamp};
     const int sets[2] = {0, 1};
-    HGrMaterial material = GrMaterialCreate(layers, textures, ops, nullptr, sets, nullptr, BAR_MATERIAL_FLAGS, BAR_SORT);
+    HGrMaterial material = GrMaterialCreate(layers, textures, ops, flags, sets, nullptr, BAR_MATERIAL_FLAGS, BAR_SORT);
     HandleClose(HandleToRec(texture));
     return material;
 }

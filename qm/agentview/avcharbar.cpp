@@ -35,11 +35,13 @@ float V(unsigned row) {
 // Placed facing the eye horizontally at the point, scaled.
 void Place(HGrModel model, Coord3f at, float scale) {
     const Coord3f eye = AvGetCameraEye();
+    // The stacks' rotation turns x away from y: by the negated angle the bar's
+    // x points at the eye, and its fill grows from the viewer's left.
     const float angle = std::atan2(eye.y - at.y, eye.x - at.x);
     GrTransformPush(GR_TRANSFORM_WORLD);
     GrTransformIdentity(GR_TRANSFORM_WORLD);
     GrTransformTranslate(GR_TRANSFORM_WORLD, at);
-    GrTransformRotate(GR_TRANSFORM_WORLD, angle, {0, 0, 1});
+    GrTransformRotate(GR_TRANSFORM_WORLD, -angle, {0, 0, 1});
     GrTransformScaleUniform(GR_TRANSFORM_WORLD, scale);
     GrModelSetWorldTransform(model, 0);
     GrTransformPop(GR_TRANSFORM_WORLD, 1);
