@@ -9,6 +9,9 @@
 #include "engine/gr/grdevice.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
+#include "engine/map/mapstandin.h"
+#include "engine/map/props/props.h"
+#include "engine/map/sound/soundapi.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -75,6 +78,7 @@ bool MapLoad(const wchar_t filename[], FMsProgress callback, void* userValue) {
         MapDataDestroy(old);
     PropSet(PROP_SLOT_MAP, map);
     MapDataApplyOverbright(map);
+    MapInstallSoundSight();
     return true;
 }
 
@@ -111,6 +115,7 @@ void MapListenerPosition(const float eye[3], const float target[3], bool cinemat
 void MapUpdate(float, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
     Map* map = Need();
     ++map->frame;
+    MapSoundUpdate(map->sound, target);
     MapTrace("sound");
     const float d[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
     const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -134,6 +139,7 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
     MapTrace("lighting");
     TrnUpdate(map->terrain, eye, target, (map->state & MAP_STATE_CAMERA_VALID) && visibilityChanged ? 0 : 1);
     MapTrace("terrain");
+    PropsUpdateVisibility(map->props, eye, target, MAP_STANDIN_VIEW_DISTANCE, nullptr, nullptr);
     MapTrace("props");
     MapTrace("ground cover");
     float listener[3];
@@ -152,11 +158,12 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
         MapTrace("visibility debug");
 }
 
-bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
+bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
                uint32_t* clearColorOut) {
     ASSERT_TEXT(models, "models");
     ASSERT_TEXT(!clearOut || clearColorOut, "!clear || clearColor");
     Map* map = Need();
+    PropsUpdate(map->props, false, elapsed, (int)map->frame, models, extraModels);
     MapTrace("props");
     MapTrace("ground cover");
     if (map->drawFlags & MAP_DRAW_OVERLAYS)
@@ -197,6 +204,8 @@ void MapCinematicBegin() {
     Map* map = Need();
     map->cinematic = 1;
     TrnSetBudget(map->terrain, CINEMATIC_TERRAIN_BUDGET);
+    PropsEnableFade(false);
+    MapSoundEnable(map->sound, false, true);
 }
 
 void MapCinematicEnd() {
@@ -206,6 +215,8 @@ void MapCinematicEnd() {
     map->cinematic = 0;
     TrnSetBudget(map->terrain, 0);
     TrnEnableUpdates(map->terrain, 1);
+    PropsEnableFade(true);
+    MapSoundEnable(map->sound, true, true);
 }
 
 unsigned MapPrefGet(unsigned pref) {
@@ -240,6 +251,7 @@ void MapPrefSet(unsigned pref, unsigned value) {
             if (on == s_prefs.highDetail)
                 break;
             s_prefs.highDetail = on;
+            PropsSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);
             ModelPushHighDetail(on);

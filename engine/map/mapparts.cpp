@@ -5,7 +5,9 @@
 #include "engine/map/mapint.h"
 #include "engine/map/mapstandin.h"
 #include "engine/map/path/path.h"
+#include "engine/map/path/pathbuild.h"
 #include "engine/map/pathengine/pe.h"
+#include "engine/map/props/props.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/terrain/terrain.h"
 
@@ -137,13 +139,13 @@ bool PathLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, 
     return map->path != nullptr;
 }
 
-// The ground's walls come from the terrain bloated just before. Until the
-// props have their own part the path is built without prop surfaces.
+// The ground's walls come from the terrain bloated just before, the props'
+// surfaces from the props.
 bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
                    MsProgress* progress, TArray<uint8_t>* out) {
     if (stage != MAP_STAGE_BLOAT)
         return true;
-    if (!state->terrain || !data)
+    if (!state->terrain || !state->props || !data)
         return false;
     const TrnCoord dims = TrnGetDims(state->terrain);
     TArray<float> heights;
@@ -155,6 +157,14 @@ bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, c
     input.heightCols = dims.x;
     input.heightRows = dims.y;
     input.heights = heights.Ptr();
+    TArray<PathCollisionPoint> collision;
+    TArray<float> portalPoints;
+    MapPropsToPath(state->props, &collision, &portalPoints);
+    input.collisionCount = collision.Count();
+    input.collision = collision.Ptr();
+    input.portalPointCount = portalPoints.Count();
+    input.portalPoints = portalPoints.Ptr();
+    input.pathableProps = PropsGetPathableList(state->props, &input.pathablePropCount);
     return PathBloat(input, dataLength, data, progress, out);
 }
 
@@ -236,11 +246,6 @@ bool EnvironmentCreate(Map* map, const float size[2], MsProgress* progress) {
     return StandInCreate<&Map::environment, MAP_PART_ENVIRONMENT>(map, size, progress);
 }
 
-bool SoundCreate(Map* map, const float size[2], MsProgress* progress) {
-    ASSERT_TEXT(map->environment, "map->environment");
-    return StandInCreate<&Map::sound, MAP_PART_SOUND>(map, size, progress);
-}
-
 bool VisDataCreate(Map*, const float[2], MsProgress*) {
     return true;
 }
@@ -259,7 +264,7 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {nullptr, nullptr, nullptr, nullptr, "Editor (old)"},
     {TerrainCreate, TerrainUnload, TerrainLoad, TerrainBloat, "Terrain"},
     {STANDIN(zones, MAP_PART_ZONES), StandInBloat<&MapBloatState::zones, MAP_PART_ZONES>, "Zones"},
-    {STANDIN(props, MAP_PART_PROPS), StandInBloat<&MapBloatState::props, MAP_PART_PROPS>, "Props"},
+    {MapPropsCreate, MapPropsUnload, MapPropsLoad, MapPropsBloat, "Props"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (1)"},
     {STANDIN(water, MAP_PART_WATER), nullptr, "Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, "Mission"},
@@ -274,8 +279,8 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
      "Collision"},
     {STANDIN(light, MAP_PART_LIGHT), nullptr, "Light"},
     {STANDIN(shore, MAP_PART_SHORE), nullptr, "Shore"},
-    {STANDIN(sight, MAP_PART_SIGHT), nullptr, "Sight"},
-    {SoundCreate, StandInUnload<&Map::sound>, StandInLoad<&Map::sound, MAP_PART_SOUND>, nullptr, "Sound"},
+    {MapSightCreate, MapSightUnload, MapSightLoad, MapSightBloat, "Sight"},
+    {MapSoundPartCreate, MapSoundPartUnload, MapSoundPartLoad, nullptr, "Sound"},
     {STANDIN(cubeMap, MAP_PART_CUBEMAP), nullptr, "CubeMap"},
     {VisDataCreate, VisDataUnload, StandInLoad<&Map::visData, MAP_PART_VISDATA>, nullptr, "VisData"},
     {STANDIN(occluders, MAP_PART_OCCLUDERS), nullptr, "Occluders"},
@@ -302,7 +307,9 @@ void MapBloatStateRelease(MapBloatState* state, bool complete) {
         s_bloatStateHook(*state);
     if (state->terrain)
         TrnDestroy(state->terrain);
-    for (MapStandIn* standIn : {state->props, state->zones, state->collision})
+    if (state->props)
+        PropsDestroy(state->props);
+    for (MapStandIn* standIn : {state->zones, state->collision})
         if (standIn)
             MapStandInDestroy(standIn);
     *state = MapBloatState{};

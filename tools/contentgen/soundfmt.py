@@ -45,3 +45,16 @@ def chunk_v2_raw(records, default_blended=NO_NAME, default_selected=NO_NAME):
     body = b"".join(source(x, y, i, o, middle(i, o), b, s) for x, y, i, o, b, s in records)
     return (u32(MAGIC) + u32(2) + _raw_section(TAG_DEFAULTS, u16(default_blended) + u16(default_selected)) +
             _raw_section(TAG_SOURCES, u16(len(records)) + body) + _raw_section(TAG_END, b""))
+
+
+# The tests' placed sounds.
+TEST_NAMES = ["sound/wind.wav", "sound/night.mp3", "sound/river.wav", "sound/bells.wav"]
+# x, y, inner, outer, middle, blended, selected
+TEST_SOURCES = [(1000, -500, 100, 400, 200, 2, NO_NAME), (-2000, 2000, 50, 300, 150, NO_NAME, 3),
+                (0, 0, 0, 10, 5, 2, 3)]  # inner radius 0: left out by the loader
+TEST_V1 = [(10, 20, 100, 401, 2, 3), (-5, 7, 3, 6, NO_NAME, 0), (0, 0, 4, 10, 1, 1)]
+
+
+def test_chunk():
+    """The tests' chunk: defaults 0 and 1 and the test sources."""
+    return chunk([source(*r) for r in TEST_SOURCES], 0, 1)
