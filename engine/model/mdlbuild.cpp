@@ -329,6 +329,7 @@ void ModelSystemSetOption(unsigned value) {
 }
 
 void ModelSystemShutdown() {
+    ModelPreloadShutdown();
     ModelTexShutdown();
     ModelFileDestroyUnused();
 }
