@@ -346,6 +346,7 @@ public:
     float m_scale = 1;
     HGrModel m_grModel = nullptr;
     float m_impostorDistSq = 0;
+    unsigned m_impostor = 0;  // the impostor entry, 0 for none
     unsigned m_linkCount = 0;
     TArray<HGrCloud> m_clouds;
     TArray<HGrCloth> m_cloths;
