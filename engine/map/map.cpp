@@ -148,6 +148,7 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
     SndUpdate();
     MapTrace("listener");
     if (!SameVector(eye, map->eye) || !SameVector(target, map->target) || !SameVector(up, map->up)) {
+        MapOverlayManagerCameraMoved(&map->overlays);
         MapTrace("overlays");
         memcpy(map->eye, eye, sizeof(map->eye));
         memcpy(map->target, target, sizeof(map->target));
@@ -166,8 +167,10 @@ bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraM
     PropsUpdate(map->props, false, elapsed, (int)map->frame, models, extraModels);
     MapTrace("props");
     MapTrace("ground cover");
-    if (map->drawFlags & MAP_DRAW_OVERLAYS)
+    if (map->drawFlags & MAP_DRAW_OVERLAYS) {
+        MapOverlayManagerRender(map, elapsed, models);
         MapTrace("overlays");
+    }
     TrnGetRenderModels(map->terrain, 0, models);
     MapTrace("terrain");
     if (map->drawFlags & MAP_DRAW_WATER)

@@ -6,6 +6,7 @@
 #include "base/rtl/array.h"
 #include "engine/gr/grmodel.h"
 #include "engine/map/mapdata.h"
+#include "engine/map/mapoverlayint.h"
 #include "engine/map/mapparams.h"
 
 struct MapLocations;
@@ -43,6 +44,7 @@ struct Map {
     unsigned pathTileDebug;
     MapStandIn* environment;
     MapStandIn* light;
+    MapOverlayManager overlays;
     uint32_t drawFlags;
     TArray<HGrModel> renderModels{64};
     MapStandIn* occluders;
