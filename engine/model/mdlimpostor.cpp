@@ -15,6 +15,7 @@
 #include "engine/gr/grrender.h"
 #include "engine/gr/grtexsheet.h"
 #include "engine/gr/grxform.h"
+#include "engine/model/mdlmtlform.h"
 #include "engine/model/mdlpriv.h"
 
 const float IMPOSTOR_CAMERA_DIRS[MODEL_IMPOSTOR_ANGLES][2] = {
@@ -74,6 +75,7 @@ struct TargetSet {
     Coord3f facing = {};
     float bounds[4] = {};
     float nearDistance = 0;
+    float farDistance = 0;  // of the farthest corner
     Target targets[MODEL_IMPOSTOR_ANGLES];
     THashLink link;
 };
@@ -104,6 +106,8 @@ struct Manager {
     int64_t lastRefresh = 0;
     unsigned lastResetCount = 0;
     unsigned rendersThisInterval = 0;
+    unsigned picturesDrawn = 0;
+    unsigned sheetWidth = SHEET_SIZE, sheetHeight = SHEET_SIZE;
     TArray<HGrModel> modelArray;
     Manager() {
         impostors.Add(nullptr);
@@ -163,13 +167,17 @@ bool CanFit(unsigned width, unsigned height) {
     return false;
 }
 
-void InitSheets(unsigned count, unsigned width, unsigned height) {
+}  // namespace
+
+void ImpostorInitSheets(unsigned count, unsigned width, unsigned height) {
     Manager& m = M();
     ASSERT_TEXT(!m.freeSheets.Count(), "!m_freeSheetCount");
     if (!HasRenderTargets())
         return;
     m.enabled = true;
     m.workRequested = true;
+    m.sheetWidth = width;
+    m.sheetHeight = height;
     for (unsigned i = 0; i < count; ++i) {
         const HGrTextureSheet sheet = GrTextureSheetCreate({width, height});
         m.freeSheets.Add(sheet);
@@ -184,32 +192,31 @@ void InitSheets(unsigned count, unsigned width, unsigned height) {
     HandleClose(HandleToRec(white));
 }
 
-// Projects the bound box's corners through the look-at the pictures use.
-float Bounds(const Coord3f& bound, float distance, float out[4]) {
-    const float eye[3] = {distance * CAMERA_TILT, 0, -205.4f}, at[3] = {0, 0, -TARGET_HEIGHT};
-    float z[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
-    const float zl = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
-    for (float& v : z)
-        v /= zl;
-    const float up[3] = {0, 0, -1};
-    float x[3] = {up[1] * z[2] - up[2] * z[1], up[2] * z[0] - up[0] * z[2], up[0] * z[1] - up[1] * z[0]};
-    const float xl = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-    for (float& v : x)
-        v /= xl;
-    const float y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
-    float cx[8], cy[8], depth[8], nearest = INFINITY;
-    for (unsigned k = 0; k < 8; ++k) {
-        const float p[3] = {k & 1 ? bound.x : -bound.x, k & 2 ? bound.x : -bound.x, k & 4 ? -bound.z : -bound.y};
-        const float d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
-        cx[k] = d[0] * x[0] + d[1] * x[1] + d[2] * x[2];
-        cy[k] = d[0] * y[0] + d[1] * y[1] + d[2] * y[2];
-        depth[k] = d[0] * z[0] + d[1] * z[1] + d[2] * z[2];
-        nearest = std::min(nearest, depth[k]);
+namespace {
+
+// Projects the bound box's corners through the look-at the pictures use:
+// the bounds on the nearest corner's depth, which is returned, and the
+// farthest corner's depth.
+float Bounds(const Coord3f& bound, float distance, float out[4], float* farthest) {
+    Coord3f corners[8];
+    for (unsigned k = 0; k < 8; ++k)
+        corners[k] = {k & 1 ? bound.x : -bound.x, k & 2 ? bound.x : -bound.x, k & 4 ? -bound.z : -bound.y};
+    GrTransformPush(GR_TRANSFORM_WORLD);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrTransformLookAt(GR_TRANSFORM_WORLD, {distance * CAMERA_TILT, 0, -TARGET_HEIGHT - CAMERA_RISE},
+                      {0, 0, -TARGET_HEIGHT}, {0, 0, -1});
+    GrTransformPoints(GR_TRANSFORM_WORLD, false, 8, corners);
+    GrTransformPop(GR_TRANSFORM_WORLD, 1);
+    float nearest = INFINITY;
+    *farthest = 0;
+    for (const Coord3f& c : corners) {
+        nearest = std::min(nearest, c.z);
+        *farthest = std::max(*farthest, c.z);
     }
     out[0] = out[1] = INFINITY;
     out[2] = out[3] = -INFINITY;
-    for (unsigned k = 0; k < 8; ++k) {
-        const float px = nearest / depth[k] * cx[k], py = nearest / depth[k] * cy[k];
+    for (const Coord3f& c : corners) {
+        const float px = nearest / c.z * c.x, py = nearest / c.z * c.y;
         out[0] = std::min(out[0], px);
         out[1] = std::min(out[1], py);
         out[2] = std::max(out[2], px);
@@ -254,7 +261,7 @@ unsigned FindOrMakeSet(Coord3f position, ModelGeometry* geom, ModelSkeleton* ske
     set->facing = facing;
     const Coord3f bound = skel->m_bounds[0];
     const float distance = skel->m_impostorDistance;
-    set->nearDistance = Bounds(bound, distance, set->bounds);
+    set->nearDistance = Bounds(bound, distance, set->bounds, &set->farDistance);
     const float r = bound.x, h = std::fabs(bound.y - bound.z);
     unsigned width = 64, height = 64;
     if (r <= SMALL_RADIUS && h <= SMALL_HEIGHT)
@@ -321,7 +328,7 @@ bool AllocTarget(TargetSet* set, unsigned angle) {
         if (!texture)
             continue;
         for (unsigned i = 0; i < 4; ++i)
-            t.rect[i] = (float)rect[i] / SHEET_SIZE;
+            t.rect[i] = (float)rect[i] / (i & 1 ? m.sheetHeight : m.sheetWidth);
         ASSERT_TEXT(!t.renderTarget, "!impostor->renderTarget");
         t.renderTarget = texture;
         t.status = STATUS_RENDERED;
@@ -364,6 +371,18 @@ void RenderAngle(HModel model, TargetSet* set, unsigned angle) {
     GrDevicePopFog(nullptr);
     GrDeviceSetDebugMode(nullptr, debugMode);
     ++m.rendersThisInterval;
+    ++m.picturesDrawn;
+}
+
+// The material image of every picture: the sheet through the quad's texture
+// transform (its rectangle), modulated by the quad's colour, whose alpha is
+// the picture's share of the cross-fade, and blended by alpha over what lies behind.
+const TArray<uint8_t>& PictureImage() {
+    const uint32_t FILE_OP_BLEND_ALPHA = 6;
+    const uint32_t FILE_MODULATE_DIFFUSE = 0x2 | 0x10 | 0x20, FILE_CLAMP = 0x40 | 0x80, FILE_TRANSFORM = 0x400;
+    static const TArray<uint8_t> s_image =
+        MtlImage(MTL_SORT_CODE_FADING, {{FILE_OP_BLEND_ALPHA, FILE_MODULATE_DIFFUSE | FILE_CLAMP | FILE_TRANSFORM, 0}});
+    return s_image;
 }
 
 void RenderTarget(TargetSet* set, unsigned angle, uint32_t flag) {
@@ -377,8 +396,13 @@ void RenderTarget(TargetSet* set, unsigned angle, uint32_t flag) {
     GrTransformPush(GR_TRANSFORM_PROJECTION);
     GrTransformPush(GR_TRANSFORM_VIEW);
     GrTransformIdentity(GR_TRANSFORM_PROJECTION);
-    GrTransformPerspective(GR_TRANSFORM_PROJECTION, {set->bounds[0], set->bounds[1], set->bounds[2], set->bounds[3]},
-                           set->nearDistance);
+    // The bounds frame the model at the nearest corner's depth; a projection's
+    // distance is its far plane, so the same frustum is taken out to the
+    // farthest corner, or the whole model would lie beyond it.
+    const float k = set->farDistance / set->nearDistance;
+    GrTransformPerspective(GR_TRANSFORM_PROJECTION,
+                           {set->bounds[0] * k, set->bounds[1] * k, set->bounds[2] * k, set->bounds[3] * k},
+                           set->farDistance);
     GrTransformIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, t.camera,
                       {set->reference.x, set->reference.y, set->reference.z - TARGET_HEIGHT}, {0, 0, -1});
@@ -389,10 +413,10 @@ void RenderTarget(TargetSet* set, unsigned angle, uint32_t flag) {
     GrTransformPop(GR_TRANSFORM_VIEW, 1);
     HandleClose(HandleToRec(model));
     ASSERT_TEXT(!t.mtl, "!m_targetSetRef[targetId]->targets[angle].mtl");
-    // The picture with its alpha, over what lies behind the quad.
-    const int op = GR_TEXOP_BLEND_ALPHA;
-    t.mtl = GrMaterialCreate(1, &t.renderTarget, &op, nullptr, nullptr, nullptr, GR_MATERIAL_NO_DEPTH_WRITES,
-                             GR_SORT_DEFAULT);
+    const TArray<uint8_t>& image = PictureImage();
+    const int transform = 0;
+    t.mtl = GrMaterialCreateFromData(image.Count(), image.Ptr(), 1, &t.renderTarget, 1, &transform,
+                                     GR_MATERIAL_NO_DEPTH_WRITES);
 }
 
 void CreateQuad(Entry* e) {
@@ -467,7 +491,7 @@ void DeviceReset() {
         return;
     }
     if (!m.freeSheets.Count() && !m.fullSheets.Count() && m.enabled)
-        InitSheets(SHEET_COUNT, SHEET_SIZE, SHEET_SIZE);
+        ImpostorInitSheets(SHEET_COUNT, SHEET_SIZE, SHEET_SIZE);
     for (TargetSet* set : m.sets) {
         if (!set)
             continue;
@@ -541,7 +565,7 @@ void Refresh(int64_t clock) {
 }  // namespace
 
 void ImpostorsInit() {
-    InitSheets(SHEET_COUNT, SHEET_SIZE, SHEET_SIZE);
+    ImpostorInitSheets(SHEET_COUNT, SHEET_SIZE, SHEET_SIZE);
 }
 
 void ImpostorsShutdown() {
@@ -702,7 +726,8 @@ bool ImpostorUse(unsigned id, const ModelView& view, float d2max, int64_t clock,
         GrTransformIdentity(GR_TRANSFORM_TEXTURE);
         const float left = t.rect[0] + RECT_INSET, top = t.rect[1] + RECT_INSET;
         const float right = t.rect[2] - RECT_INSET, bottom = t.rect[3] - RECT_INSET;
-        GrTransformTranslate(GR_TRANSFORM_TEXTURE, {left, 1 - top, 0});
+        // The quad's v runs up its height; the sheet's rows run down from its top.
+        GrTransformTranslate(GR_TRANSFORM_TEXTURE, {left, bottom, 0});
         GrTransformScale(GR_TRANSFORM_TEXTURE, {right - left, -(bottom - top), 1});
         GrModelSetTextureTransform(e->quad, 0);
     }
@@ -756,11 +781,16 @@ bool ImpostorFade(unsigned id, float opacity, uint8_t* modelOpacity) {
 ImpostorTargetInfo ImpostorGetTarget(unsigned id, unsigned angle) {
     const Entry* e = EntryOf(id);
     const Target& t = SetOf(e->targetId)->targets[angle];
-    return {e->targetId, t.width, t.height, t.status == STATUS_RENDERED, {t.rect[0], t.rect[1], t.rect[2], t.rect[3]}};
+    return {e->targetId, t.width, t.height, t.status == STATUS_RENDERED, {t.rect[0], t.rect[1], t.rect[2], t.rect[3]},
+            t.mtl, t.renderTarget};
 }
 
 unsigned ImpostorRenderedCount() {
     return M().renderedTargets;
+}
+
+unsigned ImpostorPicturesDrawn() {
+    return M().picturesDrawn;
 }
 
 bool ModelTryImpostor(ModelInstance* inst, TArray<HGrModel>* list, uint32_t flags) {

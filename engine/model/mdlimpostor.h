@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/gr/grmaterial.h"
 #include "engine/model/mdlanim.h"
 #include "engine/model/model.h"
 
@@ -21,8 +22,10 @@ const int32_t IMPOSTOR_FADE_FULL = 150000;  // ticks of a whole cross-fade
 extern const float IMPOSTOR_CAMERA_DIRS[MODEL_IMPOSTOR_ANGLES][2];
 unsigned ImpostorOctant(float x, float y);
 
-// The sheets (none without render targets; impostors are then never drawn).
+// The sheets (none without render targets; impostors are then never drawn):
+// ImpostorsInit makes 14 of 256 x 256 texels.
 void ImpostorsInit();
+void ImpostorInitSheets(unsigned count, unsigned width, unsigned height);
 void ImpostorsShutdown();
 bool ImpostorsEnabled();
 // Once a frame before the clock advances: re-renders after a device reset
@@ -53,6 +56,9 @@ struct ImpostorTargetInfo {
     unsigned width, height;
     bool rendered;
     float rect[4];
+    HGrMaterial material;  // shows the whole sheet
+    HGrTexture texture;    // the sheet it is drawn into
 };
 ImpostorTargetInfo ImpostorGetTarget(unsigned impostorId, unsigned angle);
 unsigned ImpostorRenderedCount();
+unsigned ImpostorPicturesDrawn();  // every picture drawn since the start
