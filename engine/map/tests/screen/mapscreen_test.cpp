@@ -36,6 +36,7 @@ namespace {
 
 const unsigned WIDTH = 256, HEIGHT = 192;
 const uint32_t CLEAR = 0xFFFF00FF;
+const float ABOVE_EYE[3] = {0, 0, -3000}, ABOVE_TARGET[3] = {0, 0.001f, 0};
 
 void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
     if (!HostFolder::HaveTool("/usr/bin/convert"))
@@ -101,6 +102,15 @@ protected:
         GrDeviceRender(s_dev, models.Count(), models.Ptr(), 0);
         return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
     }
+    // The camera of the map's update straight above its middle, the terrain
+    // settled under it, and the whole map in an orthographic view.
+    void LookFromAbove() {
+        maptest::Settle(ABOVE_EYE, ABOVE_TARGET);
+        const float aspect = (float)WIDTH / HEIGHT;
+        GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, -100000}, {0, 0, 0}, {0, 1, 0});
+        GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-3072 * aspect, -3072, 3072 * aspect, 3072}, 200000);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+    }
     static HGrDevice s_dev;
     HGrLight sun = nullptr;
     unsigned savedQuality = 0;
@@ -110,15 +120,10 @@ HGrDevice MapScreen::s_dev;
 // Straight down over the whole map: its square of four chunks fills the
 // picture's height with ground, the clear colour beside it.
 TEST_F(MapScreen, TopView) {
-    const float eye[3] = {0, 0, -3000}, target[3] = {0, 0.001f, 0};
-    maptest::Settle(eye, target);
+    LookFromAbove();
     ASSERT_FALSE(HasFailure());
-    const float aspect = (float)WIDTH / HEIGHT;
-    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, -100000}, {0, 0, 0}, {0, 1, 0});
-    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-3072 * aspect, -3072, 3072 * aspect, 3072}, 200000);
-    GrTransformIdentity(GR_TRANSFORM_WORLD);
     unsigned models = 0;
-    const std::vector<uint32_t> pixels = Frame(eye, target, &models);
+    const std::vector<uint32_t> pixels = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
     Screenshot("mapscreen-top.png", pixels);
     EXPECT_EQ(models, 4u);
     const unsigned x0 = (WIDTH - HEIGHT) / 2;
@@ -173,15 +178,10 @@ void ExpectNear(uint32_t got, uint32_t want, const char* what) {
 // (a texture opaque only in its band, transparent elsewhere) on a layer that
 // takes the overlay's colour, at half alpha.
 TEST_F(MapScreen, OverlaysOnTheGround) {
-    const float eye[3] = {0, 0, -3000}, target[3] = {0, 0.001f, 0};
-    maptest::Settle(eye, target);
+    LookFromAbove();
     ASSERT_FALSE(HasFailure());
-    const float aspect = (float)WIDTH / HEIGHT;
-    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, -100000}, {0, 0, 0}, {0, 1, 0});
-    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-3072 * aspect, -3072, 3072 * aspect, 3072}, 200000);
-    GrTransformIdentity(GR_TRANSFORM_WORLD);
     unsigned models = 0;
-    const std::vector<uint32_t> ground = Frame(eye, target, &models);
+    const std::vector<uint32_t> ground = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
 
     // Texture rows from the top: red, green over blue, yellow.
     const uint32_t quarters[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
@@ -209,7 +209,7 @@ TEST_F(MapScreen, OverlaysOnTheGround) {
     MapOverlaySetPlacement(box, {-1280, 1280, 0, nullptr}, rotation);
     MapOverlaySetPlacement(circle, {1280, -1280, 0, nullptr}, none);
     MapOverlaySetColor(circle, 0x80FFFFFF);
-    const std::vector<uint32_t> pixels = Frame(eye, target, &models);
+    const std::vector<uint32_t> pixels = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
     Screenshot("mapscreen-overlays.png", pixels);
     EXPECT_EQ(models, 6u);
 
