@@ -20,15 +20,20 @@ TWIN_EVENT_TICKS = (40000, 120000)  # one event in each twin, absolute ticks of 
 IDLE_VARIANTS = 0x9f04883f
 
 
+def block_geometry(x0, y0, z0, x1, y1, z1):
+    """One geoset of a box on bone 0, at every level of detail."""
+    body, body_i = box(x0, y0, z0, x1, y1, z1)
+    return {
+        "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+        "geosets": [{"lods": [body_i] * 3, "fvf": FVF_POSITION | FVF_NORMAL, "vertices": body, "groups": [1],
+                     "bones": [0]}],
+    }
+
+
 def agent(pitch=False):
-    body, body_i = box(-20, -20, -HEIGHT, 20, 20, 0)
     points = [(HEAD_KEY, 0, HEAD)] + [(HAND_KEY, 0, hand) for hand in HANDS]
     return model_file({
-        "geometry": {
-            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
-            "geosets": [{"lods": [body_i] * 3, "fvf": FVF_POSITION | FVF_NORMAL, "vertices": body, "groups": [1],
-                         "bones": [0]}],
-        },
+        "geometry": block_geometry(-20, -20, -HEIGHT, 20, 20, 0),
         "skeleton": {
             "class_flags": PITCH_FLAG if pitch else 0,
             "bounds": [(1, RADIUS, HEIGHT, 0)],
@@ -55,14 +60,9 @@ FOOTSTEP = "step-g3-f2-r.wav"
 
 
 def missile():
-    body, body_i = box(-5, -5, -60, 5, 5, 0)
     sounds = IMPACTS + [FOOTSTEP]
     return model_file({
-        "geometry": {
-            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
-            "geosets": [{"lods": [body_i] * 3, "fvf": FVF_POSITION | FVF_NORMAL, "vertices": body, "groups": [1],
-                         "bones": [0]}],
-        },
+        "geometry": block_geometry(-5, -5, -60, 5, 5, 0),
         "skeleton": {
             "bounds": [(1, 5, 60, 0)],
             "attach_points": [(TRAIL_KEY, 0, p) for p in TRAIL],
@@ -89,14 +89,9 @@ def seq_id(base, letter):
 
 
 def character():
-    body, body_i = box(-20, -20, -HEIGHT, 20, 20, 0)
     ids = sorted([seq_id(b, l) for b, l in STANCE_SEQUENCES] + SPECIAL_IDLES + [NOT_SPECIAL])
     return model_file({
-        "geometry": {
-            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
-            "geosets": [{"lods": [body_i] * 3, "fvf": FVF_POSITION | FVF_NORMAL, "vertices": body, "groups": [1],
-                         "bones": [0]}],
-        },
+        "geometry": block_geometry(-20, -20, -HEIGHT, 20, 20, 0),
         "skeleton": {
             "bounds": [(1, RADIUS, HEIGHT, 0)],
             "attach_points": [(HAND_KEY, 0, HANDS[0]), (HEAD_KEY, 0, HEAD)],
@@ -112,13 +107,8 @@ GHOST_SECONDS = 0.4
 
 
 def ghost():
-    body, body_i = box(-10, -10, -10, 10, 10, 10)
     return model_file({
-        "geometry": {
-            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
-            "geosets": [{"lods": [body_i] * 3, "fvf": FVF_POSITION | FVF_NORMAL, "vertices": body, "groups": [1],
-                         "bones": [0]}],
-        },
+        "geometry": block_geometry(-10, -10, -10, 10, 10, 10),
         "skeleton": {
             "link_key": HEAD_KEY,
             "bounds": [(1, 10, 20, 0)],
