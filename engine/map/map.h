@@ -11,6 +11,7 @@
 #include "base/rtl/array.h"
 #include "engine/gr/grmodel.h"
 #include "engine/map/path/path.h"
+#include "engine/map/terrain/trnquery.h"
 #include "engine/map/services/mspos.h"
 #include "engine/map/services/msprogress.h"
 
@@ -74,6 +75,8 @@ unsigned MapQuerySurfaceType(const MapPoint& point);
 bool MapQueryRay(const float origin[3], const float direction[3], float pointOut[3], unsigned* planeOut);
 bool MapQueryPropRay(const float origin[3], const float direction[3], float* distanceInOut, unsigned* indexOut);
 bool MapQueryTerrainRay(const float origin[3], const float direction[3], float* distanceInOut);
+// The ground's profile under the line (TrnQueryLine).
+int MapQueryTerrainLine(const float from[2], const float to[2], TArray<TrnLinePoint>* verticesOut);
 // Whether the line is blocked; flag MAP_SIGHT_TERRAIN tests the terrain too.
 const unsigned MAP_SIGHT_TERRAIN = 0x10;
 bool MapQueryLineOfSight(const float from[3], const float to[3], unsigned flags, float* distanceInOut,
