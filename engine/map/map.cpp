@@ -7,9 +7,10 @@
 #include "base/rtl/prop.h"
 #include "engine/event/event.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grxform.h"
+#include "engine/map/environment/env.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
-#include "engine/map/mapstandin.h"
 #include "engine/map/props/props.h"
 #include "engine/map/sound/soundapi.h"
 #include "engine/map/terrain/terrain.h"
@@ -27,6 +28,7 @@ const float NORMAL_LOD_SCALE = 1.0f;
 const unsigned HIGH_DETAIL_TERRAIN = 2;
 const unsigned NORMAL_DETAIL_TERRAIN = 1;
 const unsigned CINEMATIC_TERRAIN_BUDGET = 1;
+const float HIGH_DETAIL_FOG_SCALE = 1.55f;
 
 struct Prefs {
     unsigned visDebug = 0;
@@ -112,7 +114,7 @@ void MapListenerPosition(const float eye[3], const float target[3], bool cinemat
         listener[i] = cinematic || distance <= LISTENER_REACH ? eye[i] : target[i] - d[i] / distance * LISTENER_REACH;
 }
 
-void MapUpdate(float, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
+void MapUpdate(float elapsed, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
     Map* map = Need();
     ++map->frame;
     MapSoundUpdate(map->sound, target);
@@ -121,6 +123,7 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
     const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     for (unsigned i = 0; i < 3; ++i)
         viewDirOut[i] = distance > 0 ? d[i] / distance : 0;
+    EnvUpdate(map->environment, nullptr, elapsed, target, viewDirOut);
     MapTrace("environment");
     MapTrace("shore");
     // The empty environment has no water to reflect and the visibility grid
@@ -136,10 +139,11 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
         map->state |= MAP_STATE_DEVICE_RESET;
         MapTrace("device reset");
     }
+    MapLightTerrain(map);
     MapTrace("lighting");
     TrnUpdate(map->terrain, eye, target, (map->state & MAP_STATE_CAMERA_VALID) && visibilityChanged ? 0 : 1);
     MapTrace("terrain");
-    PropsUpdateVisibility(map->props, eye, target, MAP_STANDIN_VIEW_DISTANCE, nullptr, nullptr);
+    PropsUpdateVisibility(map->props, eye, target, EnvGetViewDistance(map->environment), nullptr, nullptr);
     MapTrace("props");
     MapTrace("ground cover");
     float listener[3];
@@ -181,6 +185,20 @@ bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraM
     GrModelSetCameraArray(models->Count(), models->Ptr());
     if (extraModels && extraModels->Count())
         GrModelSetCameraArray(extraModels->Count(), extraModels->Ptr());
+    // The sky pass: the camera moved to x = y = 0, the sky's models lit by
+    // the sun's zone.
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, map->eye[2]},
+                      {map->target[0] - map->eye[0], map->target[1] - map->eye[1], map->target[2]},
+                      {map->up[0], map->up[1], map->up[2]});
+    const unsigned skyFirst = models->Count();
+    EnvRender(map->environment, map->eye, models);
+    GrModelSetCameraArray(models->Count() - skyFirst, models->Ptr() + skyFirst);
+    EnvSelectLightZone(map->environment, 2);
+    GrModelSetCurrentLightZone(models->Count() - skyFirst, models->Ptr() + skyFirst);
+    EnvSelectLightZone(map->environment, 0);
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
     MapTrace("sky");
     if (s_prefs.visDebug)
         MapTrace("visibility image");
@@ -188,15 +206,14 @@ bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraM
     if (clearOut) {
         *clearOut = water;
         if (water)
-            *clearColorOut = 0xFF000000u | 0x808080u;
+            *clearColorOut = 0xFF000000u | EnvGetFogColor(map->environment);
     }
     return water;
 }
 
 void MapRenderReflection(float, unsigned, const HGrModel[]) {
     Map* map = Need();
-    // The empty environment's water never reflects: there is no pass to draw.
-    const bool waterReflects = false;
+    const bool waterReflects = EnvGetWaterReflects(map->environment) != 0;
     if (!(map->drawFlags & MAP_DRAW_WATER) || !waterReflects)
         return;
     ASSERT_TEXT(!map->renderModels.Count(), "!map->renderModels.Count()");
@@ -254,6 +271,7 @@ void MapPrefSet(unsigned pref, unsigned value) {
             if (on == s_prefs.highDetail)
                 break;
             s_prefs.highDetail = on;
+            EnvSetFogScale(on ? HIGH_DETAIL_FOG_SCALE : 1.0f);
             PropsSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);

@@ -9,6 +9,9 @@
 #include "engine/map/mapoverlayint.h"
 #include "engine/map/mapparams.h"
 
+struct Environment;
+struct MapCollision;
+struct MapLights;
 struct MapLocations;
 struct MapSound;
 struct MapStandIn;
@@ -34,7 +37,7 @@ struct Map {
     Props* props;
     Sight* sight;
     Terrain* terrain;
-    MapStandIn* collision;
+    MapCollision* collision;
     unsigned id;
     unsigned frame;
     float eye[3], target[3], up[3];
@@ -42,8 +45,8 @@ struct Map {
     uint32_t state;
     MapStandIn* cubeMap;
     unsigned pathTileDebug;
-    MapStandIn* environment;
-    MapStandIn* light;
+    Environment* environment;
+    MapLights* light;
     MapOverlayManager overlays;
     uint32_t drawFlags;
     TArray<HGrModel> renderModels{64};
@@ -62,7 +65,7 @@ struct MapBloatState {
     Terrain* terrain;
     Props* props;
     MapStandIn* zones;
-    MapStandIn* collision;
+    MapCollision* collision;
 };
 
 // A part's routines; any may be absent. filenames is the part's name list
@@ -109,6 +112,9 @@ void MapPropsToPath(const Props* props, TArray<PathCollisionPoint>* points, TArr
 
 // The map in the game thread's map slot, or null.
 Map* MapGet();
+
+// The environment's light on the terrain, once an update.
+void MapLightTerrain(Map* map);
 
 // A test's view of the steps the per-frame update and render take, in order.
 using FMapTrace = void (*)(const char step[]);

@@ -148,6 +148,10 @@ bool MapQueryTerrainRay(const float origin[3], const float direction[3], float* 
     return TrnQueryIntersect(Need()->terrain, origin, direction, distanceInOut);
 }
 
+int MapQueryTerrainLine(const float from[2], const float to[2], TArray<TrnLinePoint>* verticesOut) {
+    return TrnQueryLine(Need()->terrain, from, to, verticesOut);
+}
+
 bool MapQueryPropRay(const float origin[3], const float direction[3], float* distanceInOut, unsigned* indexOut) {
     const Props* props = Need()->props;
     *indexOut = 0;

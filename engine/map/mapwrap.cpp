@@ -155,10 +155,6 @@ HGrTexture MapGetTerrainLight(TrnCoord tile) {
     return TrnGetChunkLightTexture(Need()->terrain, tile, &level);
 }
 
-int MapQueryTerrainLine(const float from[2], const float to[2], TArray<TrnLinePoint>* verticesOut) {
-    return TrnQueryLine(Need()->terrain, from, to, verticesOut);
-}
-
 void MapShowPathTileMap() {
     Map* map = Need();
     if (map->pathTileDebug) {

@@ -1,8 +1,9 @@
 // The generated map loaded into the map slot and driven as the game view
 // does each frame (MapUpdate, then MapRender into the model list), drawn by
 // the Direct3D 9 back-end under Wine and read back, textured by the terrain
-// (its tile texture file is absent: white) and lit by a stand-in sun, with
-// overlays laid on it; the pictures are kept beside this test as PNGs (by
+// (its tile texture file is absent: white) and lit by the map's environment, whose
+// sky (its texture files are absent too: black) closes the view, with overlays
+// laid on the ground; the pictures are kept beside this test as PNGs (by
 // ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grmodel.h"
+#include "engine/gr/grmodeli.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
@@ -36,6 +38,7 @@ namespace {
 
 const unsigned WIDTH = 256, HEIGHT = 192;
 const uint32_t CLEAR = 0xFFFF00FF;
+const unsigned SKY_PASS = 4;
 const float ABOVE_EYE[3] = {0, 0, -3000}, ABOVE_TARGET[3] = {0, 0.001f, 0};
 
 void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
@@ -73,13 +76,8 @@ protected:
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, 0);
         GrTransformTestReset();
         maptest::LoadGeneratedIntoSlot();  // the client's own bloat of the downloaded map
-        // A white sun from the south-west, standing in for the environment's lights.
-        const uint32_t white = 0xFFFFFFFF;
-        sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
-        GrLightSetDirection(sun, {0.5f, 0.5f, 0.7071f}, false);
     }
     void TearDown() override {
-        GrLightClose(sun);
         MapDestroy();
         GrDeviceFlush(s_dev);
         GrTransformTestReset();
@@ -96,23 +94,26 @@ protected:
         uint32_t clearColor = 0;
         EXPECT_FALSE(MapRender(0.02f, &models, nullptr, &clear, &clearColor));
         EXPECT_FALSE(clear);
-        *modelCount = models.Count();
+        // The map's own models; the sky pass's come on top.
+        *modelCount = 0;
+        for (HGrModel m : models)
+            *modelCount += IGrModelFromHandle(m)->m_renderPass != SKY_PASS;
         const uint32_t background = CLEAR;
         GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &background);
         GrDeviceRender(s_dev, models.Count(), models.Ptr(), 0);
         return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
     }
     // The camera of the map's update straight above its middle, the terrain
-    // settled under it, and the whole map in an orthographic view.
-    void LookFromAbove() {
+    // settled under it, and the whole map in an orthographic view from the
+    // height given (far up, the environment's fog covers the ground).
+    void LookFromAbove(float height) {
         maptest::Settle(ABOVE_EYE, ABOVE_TARGET);
         const float aspect = (float)WIDTH / HEIGHT;
-        GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, -100000}, {0, 0, 0}, {0, 1, 0});
+        GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, -height}, {0, 0, 0}, {0, 1, 0});
         GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-3072 * aspect, -3072, 3072 * aspect, 3072}, 200000);
         GrTransformIdentity(GR_TRANSFORM_WORLD);
     }
     static HGrDevice s_dev;
-    HGrLight sun = nullptr;
     unsigned savedQuality = 0;
 };
 HGrDevice MapScreen::s_dev;
@@ -120,7 +121,7 @@ HGrDevice MapScreen::s_dev;
 // Straight down over the whole map: its square of four chunks fills the
 // picture's height with ground, the clear colour beside it.
 TEST_F(MapScreen, TopView) {
-    LookFromAbove();
+    LookFromAbove(100000);
     ASSERT_FALSE(HasFailure());
     unsigned models = 0;
     const std::vector<uint32_t> pixels = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
@@ -166,10 +167,11 @@ Pixel PixelOf(float x, float y) {
     return {(unsigned)(WIDTH / 2 + x / unitsPerPixel), (unsigned)(HEIGHT / 2 - y / unitsPerPixel)};
 }
 
+// Within the few steps of the environment's thin fog at this distance.
 void ExpectNear(uint32_t got, uint32_t want, const char* what) {
     for (unsigned shift = 0; shift < 24; shift += 8) {
         const int g = (int)(got >> shift & 0xFF), w = (int)(want >> shift & 0xFF);
-        EXPECT_LE(std::abs(g - w), 3) << what << std::hex << ": got " << got << ", want " << want;
+        EXPECT_LE(std::abs(g - w), 8) << what << std::hex << ": got " << got << ", want " << want;
     }
 }
 
@@ -178,7 +180,7 @@ void ExpectNear(uint32_t got, uint32_t want, const char* what) {
 // (a texture opaque only in its band, transparent elsewhere) on a layer that
 // takes the overlay's colour, at half alpha.
 TEST_F(MapScreen, OverlaysOnTheGround) {
-    LookFromAbove();
+    LookFromAbove(-ABOVE_EYE[2]);
     ASSERT_FALSE(HasFailure());
     unsigned models = 0;
     const std::vector<uint32_t> ground = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
