@@ -16,8 +16,11 @@
 #include "engine/gr/grxform.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/map/mapoverlayint.h"
+#include "engine/map/path/pathint.h"
+#include "engine/map/props/propsint.h"
 #include "engine/map/tests/maptest.h"
 #include "engine/map/terrain/trnquery.h"
+#include "engine/model/tests/mdltest.h"
 
 namespace {
 
@@ -284,6 +287,64 @@ TEST_F(MapOverlays, PropPlaneWithoutAPropDrawsNothing) {
     EXPECT_EQ(Render().size(), 0u);
     EXPECT_TRUE(log.Saw(L"PathGetProp: Map=5"));
     EXPECT_EQ(MapOverlayFromHandle(ring)->m_model, nullptr);
+}
+
+// On a prop's walkable surface: the path data's plane names the prop and its
+// layer, the ground is that layer's triangles (the generated rich model's
+// collision square, 100 across at the prop's height, 100 above the ground)
+// under the circle at the surface's height, as the model itself gives them.
+TEST_F(MapOverlays, PropSurfaceUnderTheCircle) {
+    ASSERT_TRUE(mdltest::Models().ok);
+    Map* map = MapGet();
+    const float rect[4] = {map->params.x0, map->params.y0, map->params.x1, map->params.y1};
+    Props* props = PropsCreate(rect, 1);
+    const float x = -1500, y = -1500, top = MapQueryTerrainAltitude({x, y, 0}, 0) - 100;
+    PropsPlacement placement{};
+    placement.position[0] = x;
+    placement.position[1] = y;
+    placement.position[2] = top;
+    placement.forward[1] = 1;
+    placement.up[2] = -1;
+    placement.scale = 1;
+    placement.flags = PROPS_FLAG_ALWAYS_VISIBLE;
+    PropsCreateProp(props, 0, mdltest::Models().Path("rich.mdl").c_str(), placement);
+    Props* const ground = map->props;
+    map->props = props;
+    TArray<PathMap>& planes = map->path->staticData->map;
+    const unsigned plane = planes.Count();
+    PathMap surface{};
+    surface.propIndex = 0;
+    surface.propLayer = 0;
+    planes.Add(surface);
+    // Seen once: the prop's model is built.
+    const float eye[3] = {x, y - 300, top - 400}, target[3] = {x, y, top};
+    float viewDir[3];
+    MapUpdate(0.02f, eye, target, UP, viewDir);
+    Render();
+    const HModel model = PropsGetModel(props, 0);
+    ASSERT_TRUE(model);
+
+    const HMapOverlay ring = Radius(30);
+    Place(ring, x + 10, y - 10, 0, plane);
+    EXPECT_EQ(Render().size(), 1u);
+    float height = 0;
+    EXPECT_TRUE(MapQueryAltitude({x + 10, y - 10, plane}, 30, &height, nullptr));
+    EXPECT_NEAR(height, top, 0.01f);
+    HGrGeoset geoset = nullptr;
+    uint32_t checksum = 0;
+    unsigned changed = 0;
+    ModelGetLayerGeometry(model, {x + 10, y - 10, height}, 1, 30, &geoset, &checksum, &changed);
+    EXPECT_TRUE(geoset);
+    EXPECT_EQ(MapOverlayFromHandle(ring)->m_checksum, checksum);
+    EXPECT_TRUE(MapOverlayFromHandle(ring)->m_model);
+
+    GrGeosetClose(geoset);
+    HandleClose(HandleToRec(model));
+    HandleClose(HandleToRec(ring));
+    m_overlays.clear();
+    planes.Pop();
+    map->props = ground;
+    PropsDestroy(props);
 }
 
 // Where the view's points land in the texture: each corner of the turned
