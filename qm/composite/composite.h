@@ -17,7 +17,6 @@
 #include "base/rtl/array.h"
 #include "base/rtl/handle.h"
 #include "engine/model/model.h"
-#include "qm/item/cli/itemcli.h"
 
 HANDLE_DECLARE(HCompositePlayer);
 
@@ -64,7 +63,7 @@ uint32_t CompositeGetAppearance(HCompositePlayer composite);
 void CompositeSetItem(HCompositePlayer composite, uint32_t id, uint32_t color, uint32_t second);
 // An item of the item client (0: none) and its dye in an equipment slot below
 // COMPOSITE_SLOTS (null: the controlled player's composite).
-void CompositeSetSlotItem(HCompositePlayer composite, unsigned slot, ItemId item, uint32_t dye);
+void CompositeSetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t item, uint32_t dye);
 void CompositeClearSlots(HCompositePlayer composite);
 // Slot contents for the builder and its tests; false (zeros) for an empty slot.
 bool CompositeGetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t* id, uint32_t* color,
@@ -78,7 +77,7 @@ bool CompositeGetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t* i
 // untinted.
 HGrTexture CompositeLoadUiTexture(uint32_t geometryFileId, uint32_t itemFlags);
 HGrTexture CompositeLoadUiTextureTinted(uint32_t geometryFileId, uint32_t itemFlags, uint32_t color, uint32_t tint);
-HGrTexture CompositeLoadItemUiTexture(ItemId item);
+HGrTexture CompositeLoadItemUiTexture(uint32_t item);
 // The loader of a model file's picture is the UI's (UiLoadTexture), which
 // stands above: the UI installs it with its icon caches while the program
 // initialises its globals. Without it every picture is the default one.

@@ -3,6 +3,7 @@
 #include "base/rtl/exe/file.h"
 #include "engine/gr/grtexture.h"
 #include "qm/composite/composite.h"
+#include "qm/item/cli/itemcli.h"
 
 namespace {
 

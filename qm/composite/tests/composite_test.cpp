@@ -13,6 +13,7 @@
 #include "engine/model/tests/mdltest.h"
 #include "qm/char/cli/charcliappear.h"
 #include "qm/composite/composite.h"
+#include "qm/item/cli/itemcli.h"
 
 namespace {
 
