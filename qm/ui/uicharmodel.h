@@ -23,8 +23,9 @@ const uint32_t UI_CHAR_MODEL_HIDE_SLOT_8 = 0x8;
 // Dresses one slot of the composite (null: the controlled player's) from the
 // arrays of item ids and dyes by slot (dyes may be null: no dye); an id the
 // item client does not know dresses the slot empty. A two-handed item in slot
-// 0 empties slot 1; dressing slot 0 or 1 starts the stance of the item in
-// slot 0 (of slot 1 while slot 0 is empty) on the model.
+// 0 empties slot 1. Dressing a weapon slot starts a stance on the model:
+// slot 0 that of its item, slot 1 that of slot 0's item, or of its own while
+// slot 0 is empty.
 void UiCharModelSetItemSlot(HCompositePlayer composite, HModel model, const ItemId items[UI_CHAR_MODEL_SLOTS],
                             const uint32_t dyes[], unsigned slot, uint32_t flags);
 // Starts the stance sequence that suits the weapon's type: the first of its

@@ -63,7 +63,8 @@ def skill_record(skill, **fields):
 
 def skill_rows(records):
     """records: {skill: record bytes}."""
-    return rows([(skill, struct.unpack("<%dI" % (SKILL_BYTES // 4), record)) for skill, record in sorted(records.items())])
+    words = "<%dI" % (SKILL_BYTES // 4)
+    return rows([(skill, struct.unpack(words, record)) for skill, record in sorted(records.items())])
 
 
 def pvp_item(geometry=0, tint=0, flags=0):

@@ -160,6 +160,7 @@ TEST_F(ConstSkillTable, DamagedTablesLeaveTheRecordsAsTheyWere) {
         EXPECT_FALSE(LoadGuarded(Container({{CONST_CHUNK_PVP_ITEMS, chunk}})));
         EXPECT_EQ(ConstItemPvpGetItem(3).words[0], 0u);
     }
-    EXPECT_FALSE(LoadGuarded(Container({{CONST_CHUNK_PVP_UNLOCKS, Rows({{3, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 0, 0, 0}})}})));
+    const Bytes badUnlock = Rows({{3, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+    EXPECT_FALSE(LoadGuarded(Container({{CONST_CHUNK_PVP_UNLOCKS, badUnlock}})));
     EXPECT_EQ(ConstItemPvpGetUnlock(3).words[0], 0u);
 }
