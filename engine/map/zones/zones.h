@@ -18,6 +18,7 @@
 
 HANDLE_DECLARE(HGrModel);
 
+struct SightPlacementInput;
 struct Terrain;
 struct Zones;
 
@@ -90,3 +91,7 @@ void ZnGetRenderModels(Zones* zones, unsigned pass, float elapsed, float swayRat
 // (models flagged "never exported" left out, and with skipZeroRadius those
 // without a collision radius). The windows are populated again after.
 void ZnGetPlacements(Zones* zones, unsigned minLevel, bool skipZeroRadius, TArray<ZonePlacement>* placements);
+
+// The line-of-sight build's share: the placements of levels 1-4 with a
+// collision radius, turned only by their up vectors, without ids.
+void ZnGatherSightPlacements(Zones* zones, TArray<SightPlacementInput>* placements);

@@ -4,6 +4,7 @@
 // leaves its window and comes back holds the same instances.
 #include <cmath>
 
+#include "engine/map/sight/sight.h"
 #include "engine/map/zones/tests/zntest.h"
 #include "engine/model/mdlpriv.h"
 
@@ -128,6 +129,21 @@ TEST_F(ZonePopulate, TheExportIsTheGeneratorsPlacements) {
     // The windows are populated again after, and culled at the next update.
     EXPECT_TRUE(m_zones->propsInvalid);
     ExpectWindows();
+}
+
+TEST_F(ZonePopulate, TheSightBuildsShare) {
+    ASSERT_TRUE(Load());
+    TArray<SightPlacementInput> sight;
+    ZnGatherSightPlacements(m_zones, &sight);
+    size_t want = 0;
+    for (const Expected& e : Generate().props)
+        want += e.exported && e.level >= 1 && e.radius != 0;
+    ASSERT_EQ(sight.Count(), want);
+    for (const SightPlacementInput& s : sight) {
+        EXPECT_EQ(s.sightId, SIGHT_NO_ID);
+        EXPECT_EQ(s.forward[1], 1);
+        EXPECT_TRUE(s.scale > 0);
+    }
 }
 
 TEST_F(ZonePopulate, FlagsTheGeneratorExercised) {
