@@ -38,11 +38,9 @@ const float SWAY_AMPLITUDE[3] = {16, 0.2f, 0};
 const uint32_t CAPS_VERTEX_SHADERS = 0x800000;
 const uint32_t CAPS_PIXEL_SHADERS = 0x8000;
 const uint32_t CAPS_MATERIAL_PROGRAMS = 0x200;
-// Maps of level 3 and up use the alternate (doubled) light.
-const uint32_t MAP_FLAG_ALT_MATERIALS = 0x20;
 
 const uint32_t FALLBACK_MATERIAL_FLAGS = 0x10080;  // no culling
-const unsigned GROUND_COVER_SORT = GR_SORTS - 1;
+const unsigned GROUND_COVER_SORT = 15;  // the last translucent group of a pass
 
 // The placeholder of a model that did not load: an upright quad, 32 units
 // wide and tall, in an opaque white texture.
@@ -93,22 +91,22 @@ unsigned AtlasLevels(unsigned count, const ZoneAtlasSize sizes[], ZoneAtlasSize 
 
 // The atlas modulated by the light map of the block's chunk, on camera-space
 // coordinates turned into the chunk's by texture transform 0.
-HGrMaterial LightMaterial(const Zones* zones, HGrTexture atlas, HGrTexture light) {
+HGrMaterial LightMaterial(HGrTexture atlas, HGrTexture light) {
     const HGrTexture textures[2] = {atlas, light};
-    const int ops[2] = {GR_TEXOP_BLEND_ALPHA,
-                        (zones->mapFlags & MAP_FLAG_ALT_MATERIALS) ? GR_TEXOP_MODULATE_2X : GR_TEXOP_MODULATE};
+    // The light map's alpha is its darkness: the shade colour over the atlas by it.
+    const int ops[2] = {GR_TEXOP_BLEND_ALPHA, GR_TEXOP_BLEND_ALPHA};
     const uint32_t flags[2] = {0, GR_TEXFLAG_TRANSFORM | GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V};
     const int arrays[2] = {0, -1};
     const int transforms[2] = {-1, 0};
     return GrMaterialCreate(2, textures, ops, flags, arrays, transforms, FALLBACK_MATERIAL_FLAGS, GROUND_COVER_SORT);
 }
 
-HGrMaterial ClusterMaterial(const Zones* zones, HGrTexture atlas, HGrTexture light, ZoneCluster* cluster,
+HGrMaterial ClusterMaterial(HGrTexture atlas, HGrTexture light, ZoneCluster* cluster,
                             bool multitexture) {
     const uint32_t caps = (uint32_t)GrDeviceGetMetric(nullptr, GR_METRIC_CAPS);
     if ((caps & CAPS_VERTEX_SHADERS) && (caps & CAPS_PIXEL_SHADERS) && !(caps & CAPS_MATERIAL_PROGRAMS) && light) {
         cluster->flags |= CLUSTER_FLAG_MULTITEXTURED | (multitexture ? CLUSTER_FLAG_ALT_VARIANT : 0);
-        return LightMaterial(zones, atlas, light);
+        return LightMaterial(atlas, light);
     }
     cluster->flags &= (uint8_t)~CLUSTER_FLAG_MULTITEXTURED;
     const int op = GR_TEXOP_BLEND_ALPHA;
@@ -196,7 +194,9 @@ void ZnClusterAtlasBuild(Zones* zones) {
         const ZoneAtlasSize block = ZnAtlasPackedSize(sizes[t]);
         GrTextureBlt(set.atlas, Coord2u(positions[t].x, positions[t].y), textures[t],
                      ImgBltRect{0, 0, block.width, block.height}, 0, 0);
-        HandleClose(HandleToRec(textures[t]));
+        // Kept with the atlas: a file texture whose last holder were the copy
+        // would go while it loads.
+        set.sources.Add(textures[t]);
     }
     set.models.SetCountExact(zones->cache.textures.Count() + 1);
     set.models.ClearRange(0, set.models.Count());
@@ -265,7 +265,7 @@ void ZnClusterBuild(Zones* zones, const ZoneCellRect& block, ZoneCluster* cluste
         if (tile.x < dims.x && tile.y < dims.y)
             light = TrnGetChunkLightTexture(zones->terrain, tile, nullptr);
     }
-    HGrMaterial material = ClusterMaterial(zones, set.atlas, light, cluster, multitexture);
+    HGrMaterial material = ClusterMaterial(set.atlas, light, cluster, multitexture);
     cluster->model = GrModelCreateTransformed(count, geosets.Ptr(), material, Rows(world[0]), Rows(world[1]),
                                               Rows(world[2]), Rows(uv[0]), Rows(uv[1]),
                                               (cluster->flags & CLUSTER_FLAG_ALT_VARIANT)
@@ -337,5 +337,8 @@ void ZnClustersRelease(Zones* zones) {
     set.models.Clear();
     HandleCloseSafe(HandleToRec(set.atlas));
     set.atlas = nullptr;
+    for (HGrTexture t : set.sources)
+        HandleClose(HandleToRec(t));
+    set.sources.Clear();
     zones->propsInvalid = true;
 }
