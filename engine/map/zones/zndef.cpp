@@ -143,17 +143,11 @@ ZoneDef* ZnDefCreate(ZoneDefTable* table, unsigned id, const wchar_t* name, unsi
         const ZoneLayerDesc& in = layers[i];
         ASSERT_TEXT(in.scale >= 0 && in.scale <= ZONE_MAX_SCALE_VARIATION, "curr->scale >= 0 && curr->scale <= 0.5f");
         ZoneLayer& out = def->layers[i];
+        static_cast<ZoneLayerDesc&>(out) = in;
         out.level = ZnLayerLevel(in.spacing);
-        out.fadeClass = in.fadeClass;
         const float range = ZnLevelRange(out.level, table->detail);
         const float faded = range - ZnFadeLength(in.fadeClass);
         out.fadeStart = faded > range / 2 ? faded : range / 2;
-        out.spacing = in.spacing;
-        out.radius = in.radius;
-        out.density = in.density;
-        out.scale = in.scale;
-        out.pattern = in.pattern;
-        out.modelCount = in.modelCount;
         out.weights = weightArray + first;
         out.flags = flagArray + first;
         out.names = nameArray + first;

@@ -92,16 +92,10 @@ struct ZoneLayerDesc {
 struct ZoneModelInfo;
 struct ZoneTexture;
 
-struct ZoneLayer {
+// A layer: its description, its level and fade start worked out from it, and its models.
+struct ZoneLayer : ZoneLayerDesc {
     uint32_t level;
-    uint32_t fadeClass;
     float fadeStart;
-    float spacing;
-    float radius;
-    float density;
-    float scale;
-    uint32_t pattern;
-    uint32_t modelCount;
     const float* weights;  // cumulative
     const uint32_t* flags;
     const wchar_t* const* names;

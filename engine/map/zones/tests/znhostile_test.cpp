@@ -3,9 +3,8 @@
 // ids, indices, offsets and rectangles that name nothing there, and values
 // no zone can hold are all refused with a log line, never read past the data
 // or stopped on.
-#include <functional>
-
 #include "engine/gr/img/tests/imgtest_guard.h"
+#include "engine/map/services/tests/msdamage.h"
 #include "engine/map/zones/tests/zntest.h"
 
 namespace {
@@ -56,24 +55,8 @@ TEST(ZoneHostile, EveryCutOfTheStoredChunkIsRefused) {
     zntest::Logged();
 }
 
-// Where each section's content begins in the bloated chunk.
-std::vector<size_t> Sections(const std::vector<uint8_t>& data) {
-    std::vector<size_t> at(256, 0);
-    for (size_t p = 8; p + 5 <= data.size();) {
-        at[data[p]] = p + 5;
-        p += 5 + LeGet32(&data[p + 1]);
-    }
-    return at;
-}
-
-struct Damage {
-    const char* what;
-    std::function<void(std::vector<uint8_t>*, const std::vector<size_t>&)> apply;
-};
-
-void Put32(std::vector<uint8_t>* d, size_t at, uint32_t v) {
-    LePut32(&(*d)[at], v);
-}
+using mstest::Damage;
+using mstest::Put32;
 
 void PutF(std::vector<uint8_t>* d, size_t at, float v) {
     Put32(d, at, MathFloatBits(v));
@@ -120,7 +103,7 @@ const Damage DAMAGES[] = {
 TEST(ZoneHostile, DamagedFieldsAreRefused) {
     const zntest::Generated& g = Generate();
     ASSERT_TRUE(g.ok);
-    const std::vector<size_t> sections = Sections(g.bloat);
+    const std::vector<size_t> sections = mstest::Sections(g.bloat, 8);
     for (const Damage& damage : DAMAGES) {
         std::vector<uint8_t> data = g.bloat;
         damage.apply(&data, sections);

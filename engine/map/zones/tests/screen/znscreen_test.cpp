@@ -94,17 +94,18 @@ protected:
 HGrDevice ZoneScreen::s_dev;
 HGrLight ZoneScreen::s_sun;
 
-// The level-0 colours of a picture: grass, flowers and the placeholder.
-struct Colours {
+// The level-0 colours show in the picture: grass, flowers and the placeholder.
+void ExpectColours(const std::vector<uint32_t>& pixels) {
     unsigned grass = 0, flowers = 0, ghosts = 0;
-    explicit Colours(const std::vector<uint32_t>& pixels) {
-        for (uint32_t p : pixels) {
-            grass += Near(p, 0x30C020);
-            flowers += Near(p, 0xF040C0);
-            ghosts += Near(p, 0xFFFFFF);
-        }
+    for (uint32_t p : pixels) {
+        grass += Near(p, 0x30C020);
+        flowers += Near(p, 0xF040C0);
+        ghosts += Near(p, 0xFFFFFF);
     }
-};
+    EXPECT_GT(grass, WIDTH * HEIGHT / 20);
+    EXPECT_GT(flowers, WIDTH * HEIGHT / 20);
+    EXPECT_GT(ghosts, WIDTH * HEIGHT / 200);
+}
 
 TEST_F(ZoneScreen, Level0ClustersOverTheAtlas) {
     const std::vector<uint32_t> pixels = Draw();
@@ -112,10 +113,7 @@ TEST_F(ZoneScreen, Level0ClustersOverTheAtlas) {
     SavePng(pixels, "zones-screen.png");
     for (const ZoneCluster* cluster : m_zones->visibleClusters[0])
         EXPECT_FALSE(cluster->flags & CLUSTER_FLAG_MULTITEXTURED);
-    const Colours c(pixels);
-    EXPECT_GT(c.grass, WIDTH * HEIGHT / 20);
-    EXPECT_GT(c.flowers, WIDTH * HEIGHT / 20);
-    EXPECT_GT(c.ghosts, WIDTH * HEIGHT / 200);
+    ExpectColours(pixels);
     EXPECT_EQ(pixels[0], BACKGROUND);  // the sky above the ground cover
 }
 
@@ -131,10 +129,7 @@ TEST_F(ZoneScreen, Level0ClustersLitByTheLightMap) {
     SavePng(pixels, "zones-screen-lit.png");
     for (const ZoneCluster* cluster : m_zones->visibleClusters[0])
         EXPECT_TRUE(cluster->flags & CLUSTER_FLAG_MULTITEXTURED);
-    const Colours c(pixels);
-    EXPECT_GT(c.grass, WIDTH * HEIGHT / 20);
-    EXPECT_GT(c.flowers, WIDTH * HEIGHT / 20);
-    EXPECT_GT(c.ghosts, WIDTH * HEIGHT / 200);
+    ExpectColours(pixels);
 }
 
 }  // namespace
