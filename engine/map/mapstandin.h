@@ -1,5 +1,5 @@
 // Stand-ins for the map parts whose modules are not in the tree yet: props,
-// sight, zones, collision, water, environment, shores, placed sounds, cube
+// sight, collision, water, environment, shores, placed sounds, cube
 // maps, occluders, placed lights and visibility heights. A stand-in keeps the
 // size of the data it was loaded from and answers the map core's per-frame
 // and query calls as an empty part would (no props, no water, nothing in
