@@ -8,6 +8,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/map/map.h"
+#include "engine/map/mapdata.h"
 #include "engine/map/mapint.h"
 #include "engine/map/tests/maptest.h"
 #include "engine/map/zones/znint.h"
@@ -57,6 +58,21 @@ TEST_F(MapZones, UpdateRenderAndCinematics) {
     EXPECT_FALSE(zones->occlusionFade);
     MapCinematicEnd();
     EXPECT_TRUE(zones->occlusionFade);
+}
+
+// A stored map whose zones name more models than their Dependencies chunk
+// holds fails to bloat, logged as the part's, rather than stopping.
+TEST(MapZonesBloat, ModelNamesPastTheListFailThePart) {
+    const maptest::Generated& g = maptest::Generate();
+    ASSERT_FALSE(g.strip.empty());
+    maptest::Container map = maptest::Container::Parse(g.strip);
+    map.Remove(MapChunkId(MAP_PART_ZONES, MAP_STAGE_STRIP) | MAP_CHUNK_DEPENDENCIES);
+    const maptest::Bytes data = map.Write();
+    TArray<uint8_t> out;
+    maptest::Progress progress;
+    EXPECT_FALSE(MapDataBloat(maptest::GENERATED_NAME, (unsigned)data.size(), data.data(), MAP_TYPE_CLIENT,
+                              MAP_STAGE_BLOAT, &progress.progress, &out, nullptr, nullptr));
+    EXPECT_EQ(out.Count(), 0u);
 }
 
 }  // namespace
