@@ -8,6 +8,9 @@
 #include "engine/map/mapdata.h"
 #include "engine/map/mapparams.h"
 
+struct Environment;
+struct MapCollision;
+struct MapLights;
 struct MapLocations;
 struct MapStandIn;
 struct Path;
@@ -30,7 +33,7 @@ struct Map {
     MapStandIn* props;
     MapStandIn* sight;
     Terrain* terrain;
-    MapStandIn* collision;
+    MapCollision* collision;
     unsigned id;
     unsigned frame;
     float eye[3], target[3], up[3];
@@ -38,8 +41,8 @@ struct Map {
     uint32_t state;
     MapStandIn* cubeMap;
     unsigned pathTileDebug;
-    MapStandIn* environment;
-    MapStandIn* light;
+    Environment* environment;
+    MapLights* light;
     uint32_t drawFlags;
     TArray<HGrModel> renderModels{64};
     MapStandIn* occluders;
@@ -57,7 +60,7 @@ struct MapBloatState {
     Terrain* terrain;
     MapStandIn* props;
     Zones* zones;
-    MapStandIn* collision;
+    MapCollision* collision;
 };
 
 // A part's routines; any may be absent. filenames is the part's name list
@@ -84,6 +87,9 @@ void MapBloatStateRelease(MapBloatState* state, bool complete);
 
 // The map in the game thread's map slot, or null.
 Map* MapGet();
+
+// The environment's light on the terrain, once an update.
+void MapLightTerrain(Map* map);
 
 // A test's view of the steps the per-frame update and render take, in order.
 using FMapTrace = void (*)(const char step[]);

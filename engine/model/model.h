@@ -122,6 +122,9 @@ void ModelAnimate(HModel model, float seconds, TArray<HGrModel>* renderList, uin
 // the end, 0x2 switch at once, 0x4 play once, 0x8 frozen, 0x10 keep the time
 // when the sequence already plays.
 void ModelSeqPlayDefault(HModel model, uint32_t seqId, uint32_t flags);
+// The same without the first sequence's stand-in: nothing when neither the id
+// nor its fallback is found.
+void ModelSeqPlayById(HModel model, uint32_t seqId, uint32_t flags);
 void ModelSeqPlayIndex(HModel model, unsigned seqIndex, uint32_t flags);
 // Mixes the sequence in for blendTime seconds, ramping its weight up to ratio
 // (0 < ratio <= 1) and down again; ignored while a blend runs.
