@@ -14,6 +14,7 @@
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
+#include "engine/map/zones/zones.h"
 #include "engine/model/model.h"
 #include "engine/sound/sndmain.h"
 
@@ -25,6 +26,8 @@ const float HIGH_DETAIL_LOD_SCALE = 10.0f;
 const float NORMAL_LOD_SCALE = 1.0f;
 const unsigned HIGH_DETAIL_TERRAIN = 2;
 const unsigned NORMAL_DETAIL_TERRAIN = 1;
+const unsigned HIGH_DETAIL_ZONES = 2;
+const unsigned NORMAL_DETAIL_ZONES = 1;
 const unsigned CINEMATIC_TERRAIN_BUDGET = 1;
 const float HIGH_DETAIL_FOG_SCALE = 1.55f;
 
@@ -140,6 +143,8 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
     TrnUpdate(map->terrain, eye, target, (map->state & MAP_STATE_CAMERA_VALID) && visibilityChanged ? 0 : 1);
     MapTrace("terrain");
     MapTrace("props");
+    // Every cell shows until the map has its visibility grids.
+    ZnUpdate(map->zones, eye, target, nullptr);
     MapTrace("ground cover");
     float listener[3];
     MapListenerPosition(eye, target, map->cinematic != 0, listener);
@@ -157,12 +162,13 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
         MapTrace("visibility debug");
 }
 
-bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
+bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
                uint32_t* clearColorOut) {
     ASSERT_TEXT(models, "models");
     ASSERT_TEXT(!clearOut || clearColorOut, "!clear || clearColor");
     Map* map = Need();
     MapTrace("props");
+    ZnGetRenderModels(map->zones, 0, elapsed, EnvGetWindSway(map->environment), (int)map->frame, models);
     MapTrace("ground cover");
     if (map->drawFlags & MAP_DRAW_OVERLAYS)
         MapTrace("overlays");
@@ -215,6 +221,7 @@ void MapCinematicBegin() {
     Map* map = Need();
     map->cinematic = 1;
     TrnSetBudget(map->terrain, CINEMATIC_TERRAIN_BUDGET);
+    ZnSetOcclusionFade(map->zones, false);
 }
 
 void MapCinematicEnd() {
@@ -224,6 +231,7 @@ void MapCinematicEnd() {
     map->cinematic = 0;
     TrnSetBudget(map->terrain, 0);
     TrnEnableUpdates(map->terrain, 1);
+    ZnSetOcclusionFade(map->zones, true);
 }
 
 unsigned MapPrefGet(unsigned pref) {
@@ -260,6 +268,7 @@ void MapPrefSet(unsigned pref, unsigned value) {
             s_prefs.highDetail = on;
             EnvSetFogScale(on ? HIGH_DETAIL_FOG_SCALE : 1.0f);
             TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
+            ZnSetDetail(on ? HIGH_DETAIL_ZONES : NORMAL_DETAIL_ZONES);
             TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);
             ModelPushHighDetail(on);
             ModelPushReflectionPass(on);

@@ -16,6 +16,7 @@ struct MapStandIn;
 struct Path;
 struct PathEngine;
 struct Terrain;
+struct Zones;
 
 const uint32_t MAP_STATE_CAMERA_VALID = 0x1;
 const uint32_t MAP_STATE_DEVICE_RESET = 0x2;
@@ -49,7 +50,7 @@ struct Map {
     MapStandIn* sound;
     MapStandIn* visData;
     MapStandIn* water;
-    MapStandIn* zones;
+    Zones* zones;
 };
 
 // What the bloat hands from one part to the next.
@@ -58,7 +59,7 @@ struct MapBloatState {
     MapParams params;
     Terrain* terrain;
     MapStandIn* props;
-    MapStandIn* zones;
+    Zones* zones;
     MapCollision* collision;
 };
 
