@@ -16,6 +16,7 @@
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
+#include "engine/map/zones/zones.h"
 #include "engine/model/model.h"
 #include "engine/sound/sndmain.h"
 
@@ -27,6 +28,8 @@ const float HIGH_DETAIL_LOD_SCALE = 10.0f;
 const float NORMAL_LOD_SCALE = 1.0f;
 const unsigned HIGH_DETAIL_TERRAIN = 2;
 const unsigned NORMAL_DETAIL_TERRAIN = 1;
+const unsigned HIGH_DETAIL_ZONES = 2;
+const unsigned NORMAL_DETAIL_ZONES = 1;
 const unsigned CINEMATIC_TERRAIN_BUDGET = 1;
 const float HIGH_DETAIL_FOG_SCALE = 1.55f;
 
@@ -145,6 +148,8 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
     MapTrace("terrain");
     PropsUpdateVisibility(map->props, eye, target, EnvGetViewDistance(map->environment), nullptr, nullptr);
     MapTrace("props");
+    // Every cell shows until the map has its visibility grids.
+    ZnUpdate(map->zones, eye, target, nullptr);
     MapTrace("ground cover");
     float listener[3];
     MapListenerPosition(eye, target, map->cinematic != 0, listener);
@@ -170,6 +175,7 @@ bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraM
     Map* map = Need();
     PropsUpdate(map->props, false, elapsed, (int)map->frame, models, extraModels);
     MapTrace("props");
+    ZnGetRenderModels(map->zones, 0, elapsed, EnvGetWindSway(map->environment), (int)map->frame, models);
     MapTrace("ground cover");
     if (map->drawFlags & MAP_DRAW_OVERLAYS) {
         MapOverlayManagerRender(map, elapsed, models);
@@ -226,6 +232,7 @@ void MapCinematicBegin() {
     TrnSetBudget(map->terrain, CINEMATIC_TERRAIN_BUDGET);
     PropsEnableFade(false);
     MapSoundEnable(map->sound, false, true);
+    ZnSetOcclusionFade(map->zones, false);
 }
 
 void MapCinematicEnd() {
@@ -237,6 +244,7 @@ void MapCinematicEnd() {
     TrnEnableUpdates(map->terrain, 1);
     PropsEnableFade(true);
     MapSoundEnable(map->sound, true, true);
+    ZnSetOcclusionFade(map->zones, true);
 }
 
 unsigned MapPrefGet(unsigned pref) {
@@ -274,6 +282,7 @@ void MapPrefSet(unsigned pref, unsigned value) {
             EnvSetFogScale(on ? HIGH_DETAIL_FOG_SCALE : 1.0f);
             PropsSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
+            ZnSetDetail(on ? HIGH_DETAIL_ZONES : NORMAL_DETAIL_ZONES);
             TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);
             ModelPushHighDetail(on);
             ModelPushReflectionPass(on);

@@ -21,6 +21,7 @@ struct PathEngine;
 struct Props;
 struct Sight;
 struct Terrain;
+struct Zones;
 
 const uint32_t MAP_STATE_CAMERA_VALID = 0x1;
 const uint32_t MAP_STATE_DEVICE_RESET = 0x2;
@@ -55,7 +56,7 @@ struct Map {
     MapSound* sound;
     MapStandIn* visData;
     MapStandIn* water;
-    MapStandIn* zones;
+    Zones* zones;
 };
 
 // What the bloat hands from one part to the next.
@@ -64,7 +65,7 @@ struct MapBloatState {
     MapParams params;
     Terrain* terrain;
     Props* props;
-    MapStandIn* zones;
+    Zones* zones;
     MapCollision* collision;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/map/props/props.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/terrain/terrain.h"
+#include "engine/map/zones/zones.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ bool MissionLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
 bool TerrainCreate(Map* map, const float[2], MsProgress*) {
     ASSERT_TEXT(!map->terrain, "!map->terrain");
     map->terrain = TrnCreateDefault(TerrainRect(map->params), map->params.flags);
+    if (map->terrain && map->zones)
+        ZnSetTerrain(map->zones, map->terrain);
     return map->terrain != nullptr;
 }
 
@@ -96,6 +99,8 @@ bool TerrainLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
     if (!data)
         return false;
     map->terrain = TrnImport(TerrainRect(map->params), map->params.flags, dataLength, data, filenames, progress);
+    if (map->terrain && map->zones)
+        ZnSetTerrain(map->zones, map->terrain);
     return map->terrain != nullptr;
 }
 
@@ -114,6 +119,8 @@ bool TerrainBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, co
     state->terrain =
         TrnImport(TerrainRect(state->params), state->params.flags, out->Count(), out->Ptr(), filenames, progress);
     MsProgressEnd(progress);
+    if (state->terrain && state->zones)
+        ZnSetTerrain(state->zones, state->terrain);
     return state->terrain != nullptr;
 }
 
@@ -300,6 +307,43 @@ bool LightLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data,
     return true;
 }
 
+bool ZonesCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->zones, "!map->zones");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->zones = ZnCreateDefault(rect, map->params.flags);
+    return true;
+}
+
+void ZonesUnload(Map* map) {
+    ASSERT_TEXT(map->zones, "map->zones");
+    ZnDestroy(map->zones);
+    map->zones = nullptr;
+}
+
+bool ZonesLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+               MsProgress*) {
+    ASSERT_TEXT(!map->zones, "!map->zones");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->zones = data ? ZnLoad(rect, map->params.flags, dataLength, data, filenames) : nullptr;
+    return map->zones != nullptr;
+}
+
+// The zones the path and sight builds read come from the bytes just written;
+// a file-name list that does not hold the definitions' models fails the part.
+bool ZonesBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data,
+                const wchar_t* filenames, MsProgress*, TArray<uint8_t>* out) {
+    if (stage != MAP_STAGE_BLOAT)
+        return true;
+    float rect[4];
+    MapRect(state->params, rect);
+    if (!data || !ZnBloat(rect, state->params.flags, dataLength, data, out))
+        return false;
+    state->zones = ZnLoad(rect, state->params.flags, out->Count(), out->Ptr(), filenames);
+    return state->zones != nullptr;
+}
+
 // The parts that stand in for modules not yet in the tree.
 template <MapStandIn* Map::*member, unsigned part>
 bool StandInCreate(Map* map, const float[2], MsProgress*) {
@@ -348,7 +392,7 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {nullptr, nullptr, HeaderLoad, nullptr, "Header"},
     {nullptr, nullptr, nullptr, nullptr, "Editor (old)"},
     {TerrainCreate, TerrainUnload, TerrainLoad, TerrainBloat, "Terrain"},
-    {STANDIN(zones, MAP_PART_ZONES), StandInBloat<&MapBloatState::zones, MAP_PART_ZONES>, "Zones"},
+    {ZonesCreate, ZonesUnload, ZonesLoad, ZonesBloat, "Zones"},
     {MapPropsCreate, MapPropsUnload, MapPropsLoad, MapPropsBloat, "Props"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (1)"},
     {STANDIN(water, MAP_PART_WATER), nullptr, "Water"},
@@ -390,10 +434,10 @@ void MapBloatStateRelease(MapBloatState* state, bool complete) {
         s_bloatStateHook(*state);
     if (state->terrain)
         TrnDestroy(state->terrain);
+    if (state->zones)
+        ZnDestroy(state->zones);
     if (state->props)
         PropsDestroy(state->props);
-    if (state->zones)
-        MapStandInDestroy(state->zones);
     if (state->collision)
         CollDestroy(state->collision);
     *state = MapBloatState{};

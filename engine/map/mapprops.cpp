@@ -8,6 +8,7 @@
 #include "engine/map/services/msprogress.h"
 #include "engine/map/sight/sight.h"
 #include "engine/map/sound/soundapi.h"
+#include "engine/map/zones/zones.h"
 
 namespace {
 
@@ -103,8 +104,7 @@ bool MapSightLoad(Map* map, const wchar_t[], unsigned dataLength, const void* da
     return map->sight != nullptr;
 }
 
-// The tree is built over the props bloated before; the ground cover's
-// placements join it once the zones are in the bloat state.
+// The tree is built over the props and the ground cover bloated before.
 bool MapSightBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
                    MsProgress*, TArray<uint8_t>* out) {
     if (stage != MAP_STAGE_BLOAT)
@@ -113,6 +113,8 @@ bool MapSightBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, c
         return false;
     TArray<SightPlacementInput> placements;
     SightGatherProps(state->props, &placements);
+    if (state->zones)
+        ZnGatherSightPlacements(state->zones, &placements);
     float rect[4];
     Rect(state->params, rect);
     return SightBloat(rect, dataLength, data, placements.Ptr(), placements.Count(), out);

@@ -164,6 +164,13 @@ uint32_t ComponentColour(const ModelInstance* inst) {
 
 }  // namespace
 
+void ModelBuildGeosets(ModelGeometry* g) {
+    if (!g->m_built) {
+        BuildGeosets(g);
+        g->m_built = true;
+    }
+}
+
 void ModelBuild(ModelInstance* inst) {
     ASSERT(!inst->m_grModel);
     ModelGeometry* g = inst->m_geom;
@@ -185,10 +192,7 @@ void ModelBuild(ModelInstance* inst) {
         inst->m_flags |= MODEL_FLAG_COLOR_TRACKS | MODEL_FLAG_EFFECT_PARTS;
     if (g->m_binaryMtls.mtlCount)
         inst->m_flags |= MODEL_FLAG_BINARY_MTLS | MODEL_FLAG_EFFECT_PARTS;
-    if (!g->m_built) {
-        BuildGeosets(g);
-        g->m_built = true;
-    }
+    ModelBuildGeosets(g);
     MtlSetLoadTextures(g, inst->m_flags & MODEL_CREATE_HIGH_DETAIL_TEXTURES, inst->m_slotTextures, inst->m_flags);
     MtlSetBuild(g, ModelEffectKey(inst), inst->m_slotTextures, s->m_texAnims.Count(), &inst->m_mainMtls,
                 &inst->m_flags);

@@ -413,6 +413,8 @@ ModelInstance* ModelFromHandle(HModel model);
 HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
                               uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
 void ModelBuild(ModelInstance* instance);
+// The geometry's graphics geosets, made once.
+void ModelBuildGeosets(ModelGeometry* geometry);
 void ModelBuildParts(ModelInstance* instance, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices);
 void ModelBuildLights(ModelInstance* instance);
 void ModelBuildAmbientSounds(ModelInstance* instance);

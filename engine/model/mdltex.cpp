@@ -23,6 +23,8 @@ const uint32_t TEX_PATH_CUBE = 0x80;
 const uint32_t SORT_NO_EFFECT = 11;
 const uint32_t MTL_FLAG_OVERBRIGHT_OFF = 0x4000;
 
+const uint32_t MISSING_COLOR = 0xFF300000;  // what stands in for a texture that is not there
+
 // Instance flags that feed a set's creation flags.
 const uint32_t MODEL_FLAG_NO_SLOT_LOAD = 0x1;
 const uint32_t MODEL_FLAG_NO_FADE = 0x20;  // shown at once; its sets lack creation flag 2
@@ -37,13 +39,14 @@ TList<ModelMtlSet> s_unused(&ModelMtlSet::unusedLink);
 int64_t s_unusedClock;
 unsigned s_offscreen;
 bool s_overbright;
+unsigned s_texQuality;
 
 void MakeBuiltins() {
     if (s_builtins.made)
         return;
     s_builtins.made = true;
     s_builtins.black = GrTextureCreateSolid(0x00000000);
-    s_builtins.missing = GrTextureCreateSolid(0xFF300000);
+    s_builtins.missing = GrTextureCreateSolid(MISSING_COLOR);
     s_builtins.white = GrTextureCreateSolid(0xFFFFFFFF);
     const int load = GR_TEXOP_LOAD, blend = GR_TEXOP_BLEND_ALPHA;
     const uint32_t errorFlags = 0x400062, flatFlags = 0x1A;
@@ -442,6 +445,18 @@ void ModelSetOverbright(bool on) {
 
 bool ModelGetOverbright() {
     return s_overbright;
+}
+
+void ModelSetTexQuality(unsigned quality) {
+    s_texQuality = quality;
+}
+
+unsigned ModelGetTexQuality() {
+    return s_texQuality;
+}
+
+HGrTexture MdlTexCreateDefault(uint32_t flags) {
+    return GrTextureCreateSolidEx(MISSING_COLOR, flags);
 }
 
 namespace {

@@ -212,6 +212,11 @@ void ModelPushOffscreen(bool on);
 // Doubled blending of model materials (the pre-game screens and bright maps).
 void ModelSetOverbright(bool on);
 bool ModelGetOverbright();
+// The model texture-quality setting: one value for every model, 0 until set.
+void ModelSetTexQuality(unsigned quality);
+unsigned ModelGetTexQuality();
+// A new 4 x 4 texture of the colour that stands in for a missing texture.
+HGrTexture MdlTexCreateDefault(uint32_t flags);
 
 // Option 1 keeps unused file records until the periodic purge even when the
 // last model goes (the client sets it at start).
