@@ -57,6 +57,7 @@ bool ResolveIndices(ModelGeometry* g, const ModelSkeleton* s) {
     MdlLayeredMtls& l = g->m_layeredMtls;
     for (MdlLayeredMtl& m : l.mtls)
         m.animIndex = TrackIndex(s->m_colorTracks, m.animHash);
+    l.drawFlags = l.layerFlags;
     for (unsigned i = 0; i < l.layerCount; ++i) {
         if (l.texTransformHash[i])
             l.texTransformIndex[i] = TexAnimIndex(s, l.texTransformHash[i]);
@@ -65,10 +66,10 @@ bool ResolveIndices(ModelGeometry* g, const ModelSkeleton* s) {
         if (l.layerFlags[i] & 0x800) {
             if (!HasTexAnim(s, l.texTransformHash[i]))
                 return false;
-            l.layerFlags[i] |= 0x20000000;  // flip v
+            l.drawFlags[i] |= 0x20000000;  // flip v
         } else {
             l.texTransformIndex[i] = texAnims + (identity ? 1 : 0);
-            l.layerFlags[i] |= 0x800;
+            l.drawFlags[i] |= 0x800;
         }
     }
     MdlBinaryMtls& b = g->m_binaryMtls;
@@ -185,7 +186,7 @@ void ModelBuild(ModelInstance* inst) {
         g->m_built = true;
     }
     MtlSetLoadTextures(g, inst->m_flags & MODEL_CREATE_HIGH_DETAIL_TEXTURES, inst->m_slotTextures, inst->m_flags);
-    MtlSetBuild(g, ModelEffectKey(inst), inst->m_slotTextures, s->m_texAnims.Count(), &inst->m_mainMtls,
+    MtlSetBuild(g, ModelMainKey(inst), inst->m_slotTextures, s->m_texAnims.Count(), &inst->m_mainMtls,
                 &inst->m_flags);
     uint32_t scratch = inst->m_flags & ~MODEL_FLAG_REAPPLY;
     MtlSetBuild(g, MODEL_MTL_KEY_ALTERNATE, inst->m_slotTextures, s->m_texAnims.Count(), &inst->m_altMtls,
@@ -211,9 +212,11 @@ void ModelBuild(ModelInstance* inst) {
     ASSERT_TEXT(materials.Count() == components.Count(), "grCompMtls.Count() == components.Count()");
     inst->m_grModel = GrModelCreate(components.Count(), components.Ptr(), materials.Ptr(), nullptr, colours.Ptr());
     inst->m_transformCount = g->m_boneCount;  // the bones the geometry's parts hang on
+    if (inst->m_appliedOpacity != 255)
+        ModelApplyMaterials(inst);
     inst->m_flags2 |= 0x1;
-    if (inst->m_flags & MODEL_FLAG_FULL_DETAIL)
-        inst->m_flags2 |= 0x20;
+    if (inst->m_flags & MODEL_FLAG_SHOWN_AT_ONCE)
+        inst->m_flags2 |= MODEL_FLAG2_READY;
     unsigned stream;
     const uint32_t tag = g->Name()[0] ? 0xF0000000 : 0xE0000000;
     GrModelSetUserTag(inst->m_grModel, ExtractArchiveFileId(s->Name(), &stream) | tag);
@@ -238,6 +241,7 @@ void ModelBuild(ModelInstance* inst) {
     ModelBuildLights(inst);
     if (!(inst->m_flags & MODEL_CREATE_NO_AMBIENT_SOUNDS))
         ModelBuildAmbientSounds(inst);
+    ModelRebuildDebugModel(inst);
     for (MdlActionPoint& p : inst->m_actionPoints) {
         if (p.children) {
             for (ModelInstance* child : *p.children)

@@ -141,23 +141,16 @@ void BuildCloths(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<ui
         TArray<float> weights;
         for (const uint8_t* p = take(4ull * soft); weights.Count() < soft; p += 4)
             weights.Add(MdlF32(p));
-        // A cloth the graphics layer cannot take, or whose counts disagree, is left out.
-        const bool countsOk = (!soft || soft == v - locked) && locked <= v && (flags & CLOTH_STATIC || simVertices <= v);
         uint32_t createFlags = flags & 0x1 ? CLOTH_FLAG_TWO_SIDED : 0;
         if (normalize)
             createFlags |= CLOTH_FLAG_NORMALIZE;
         if (flags & CLOTH_VALUE_PER_VERTEX)
             createFlags |= CLOTH_FLAG_SOFT_LOCK;
         const GrGeosetGroups grouping = {groupCount, groups.Ptr(), transCount, bones.Ptr()};
-        HGrCloth cloth = countsOk ? GrClothCreate(sets, v, vertices, n, indices.Ptr(), locked, values.Ptr(),
-                                                  grouping, createFlags)
-                                  : nullptr;
-        if (!cloth) {
-            wchar_t key[PATH_MAX_CHARS];
-            ModelFileNameKey(g->Name(), key, PATH_MAX_CHARS);
-            LogPrintf(LOG_ERROR, L"Model: cloth %u of '%s' left out", i, key);
-            continue;
-        }
+        // The loader refuses cloths the graphics layer would not take: submodels
+        // after the cloths are counted on every one of them being there.
+        HGrCloth cloth = GrClothCreate(sets, v, vertices, n, indices.Ptr(), locked, values.Ptr(), grouping, createFlags);
+        ASSERT_TEXT(cloth, "iCloths[i]");
         // Edges as index pairs with their rest lengths; pairs past the mesh leave the cloth without that level.
         auto edges = [&](unsigned level, uint32_t count, uint32_t limit) {
             TArray<uint16_t> pairs;
@@ -251,15 +244,15 @@ void BuildStreaks(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<u
     }
     for (unsigned i = 0; i < g->m_streakSystems.Count(); ++i) {
         const uint8_t* w = g->m_streakSystems.Rec(i);
-        GrStreakAddEmitter(inst->m_streaks[LeGet32(w + 4)], MdlF32(w + 68), MdlF32(w + 72), MdlF32(w + 76),
-                           LeGet32(w) & 7);
+        MdlStreakEmitter state = {};
+        state.emitter = GrStreakAddEmitter(inst->m_streaks[LeGet32(w + 4)], MdlF32(w + 68), MdlF32(w + 72),
+                                           MdlF32(w + 76), LeGet32(w) & 7);
         const uint32_t hash = LeGet32(w + 80);
-        uint32_t anim = 0;
-        for (unsigned t = 0; hash && !anim && t < inst->m_skel->m_colorTracks.Count(); ++t) {
+        for (unsigned t = 0; hash && !state.colorTrack && t < inst->m_skel->m_colorTracks.Count(); ++t) {
             if (inst->m_skel->m_colorTracks.Word(t, 0) == hash)
-                anim = t + 1;
+                state.colorTrack = t + 1;
         }
-        inst->m_streakAnims.Add(anim);
+        inst->m_streakEmitters.Add(state);
     }
 }
 

@@ -70,6 +70,9 @@ uint64_t MdlKeys20Body(const uint8_t* head);
 // fall: sequence lookups search them by halves.
 bool MdlIdsAscend(const uint8_t* records, unsigned count, unsigned bytes, unsigned idOffset);
 
+// Three f32 at p that are numbers within 1e6 of the model's origin.
+bool MdlPositionOk(const uint8_t* p);
+
 // count fixed-size records.
 bool MdlReadFixed(CMdlCursor* cursor, uint64_t count, unsigned bytes, CMdlRecords* out);
 

@@ -10,6 +10,16 @@ Layout choices where the format leaves one open:
   offset from the bone), u32 flags (0).
 - Cloth attachment (36 bytes): u32 bone index, u32 collider type (0 cylinder,
   1 plane, 2 sphere), f32 point x, y, z, f32 vector x, y, z, f32 radius.
+- Cloth block head: f32 weight at 13 (the wind is divided by it, gravity
+  multiplied), byte rigidness at 17 (the constraint passes of a step, 1..31).
+- Streak system (84 bytes): u32 flags (low 3 bits the emitter kind, 0x8 the
+  colour track on the sequence's time), u32 streak, u32 attach points of edge
+  A and edge B, f32 x, y, z directions of A and of B (the edges' velocities,
+  turned with A's attach point), 28 bytes 0, f32 lifetime, drop period and
+  texture scale, u32 colour-track hash.
+- Particle emitter (80 bytes): f32 x, y, z and u32 bone at 0 (the emitter's
+  place, which a combined model gives an attach point of its own), the u32
+  attach point at 16 (its low byte the sort key), u32 kind at 20.
 
 Written from the documented formats only; it shares nothing with the client's
 loader, which it exists to test.
@@ -142,8 +152,8 @@ def _cloth(c):
     """A full cloth block: c = {groups, bones, mtl, flags, sets, vertices: [(pos, uvs)], indices, locked,
     values, attachments: [(bone, type, point, vector, radius)], render_edges: [(a, b, rest)]}; static only."""
     v = len(c["vertices"])
-    head = (u32(len(c["groups"])) + u32(len(c["bones"])) + u32(c["mtl"]) + u8(c["flags"] | 0x02) + u32(0) + u8(0) +
-            u8(0) + u8(c["sets"]) + u16(v) + u32(len(c["indices"])) + u32(c["locked"]) +
+    head = (u32(len(c["groups"])) + u32(len(c["bones"])) + u32(c["mtl"]) + u8(c["flags"] | 0x02) +
+            f32(c.get("weight", 1.0)) + u8(c.get("rigidness", 4)) + u8(0) + u8(c["sets"]) + u16(v) + u32(len(c["indices"])) + u32(c["locked"]) +
             u32(len(c["attachments"])) + u16(0) + u16(len(c["render_edges"])) + u16(0) + u16(0) + u32(0))
     assert len(head) == 46
     out = bytearray(head)
@@ -203,8 +213,11 @@ def geometry_parts(d):
     out = bytearray()
     for mtl, bone in streaks:
         out += u32(0) + u32(mtl) + i32(bone) + u32(0)
-    for kind, streak, life, period, scale, anim_hash in systems:
-        out += u32(kind) + u32(streak) + bytes(60) + f32(life, period, scale) + u32(anim_hash)
+    for system in systems:
+        kind, streak, life, period, scale, anim_hash = system[:6]
+        (point_a, point_b), (dir_a, dir_b) = system[6:8] if len(system) > 6 else ((0, 0), ((0, 0, 0), (0, 0, 0)))
+        out += (u32(kind) + u32(streak) + u32(point_a) + u32(point_b) + f32(*dir_a) + f32(*dir_b) + bytes(28) +
+                f32(life, period, scale) + u32(anim_hash))
     parts["streaks"] = bytes(out)
     parts["vis_lists"] = b"".join(u32(len(pairs)) + b"".join(u32(k) + u32(i) for k, i in pairs)
                                   for pairs in vis_lists)
@@ -219,7 +232,8 @@ def geometry_parts(d):
         assert len(rec) == 88
         out += rec
     for e in emitters:
-        rec = (bytes(16) + u8(e.get("sort", 0)) + bytes(3) + u32(e.get("kind", 0)) + f32(e.get("period", 0.1)) +
+        rec = (f32(*e.get("place", (0, 0, 0))) + u32(e.get("bone", 0)) + u32(e.get("point", e.get("sort", 0))) +
+               u32(e.get("kind", 0)) + f32(e.get("period", 0.1)) +
                f32(*e.get("radius", (1, 2))) + f32(*e.get("velocity", (0, 0, -10))) +
                f32(*e.get("inherit", (0, 0))) + f32(*e.get("outward", (0, 0))) + f32(*e.get("speed", (0, 1))) +
                f32(*e.get("mass", (1, 1))))

@@ -135,7 +135,7 @@ TEST_F(ModelInst, RichModelBuildsEveryPart) {
     EXPECT_EQ(lightning->m_sources[0].ep.position.x, -100);
     ASSERT_EQ(inst->m_streaks.Count(), 1u);
     EXPECT_EQ(IGrStreakFromHandle(inst->m_streaks[0])->m_emitters.Count(), 1u);
-    EXPECT_EQ(inst->m_streakAnims[0], 1u);
+    EXPECT_EQ(inst->m_streakEmitters[0].colorTrack, 1u);
 
     ASSERT_EQ(inst->m_lights.Count(), 2u);
     const CGrLight* omni = IGrLightFromHandle(inst->m_lights[0]);
