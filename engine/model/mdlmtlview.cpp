@@ -72,7 +72,7 @@ HGrTexture MdlTex(const wchar_t modelFileName[], const wchar_t texturePath[]) {
     if (stored < levels)
         levels = stored ? stored : 1;
     ColourLevels(bits, format, dims, levels);
-    return GrTextureCreate(bits, format, dims, levels, GR_TEXTURE_TRANSFER_OWNERSHIP);
+    return GrTextureCreate(bits, format, dims, levels, GR_TEXTURE_TRANSFER_OWNERSHIP | GR_TEXTURE_FORCE_MIP_LEVELS);
 }
 
 uint32_t ModelComplexityColour(unsigned parts) {
