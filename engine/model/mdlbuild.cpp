@@ -239,8 +239,6 @@ void ModelBuild(ModelInstance* inst) {
         GrModelSetWorldTransform(inst->m_grModel, 0);
     }
     ModelBuildLights(inst);
-    if (!(inst->m_flags & MODEL_CREATE_NO_AMBIENT_SOUNDS))
-        ModelBuildAmbientSounds(inst);
     ModelRebuildDebugModel(inst);
     for (MdlActionPoint& p : inst->m_actionPoints) {
         if (p.children) {
@@ -248,6 +246,12 @@ void ModelBuild(ModelInstance* inst) {
                 ModelLinkEmitters(inst, child, true);
         }
     }
+    // What the skeleton starts with the instance, once (a skinned model is built again).
+    if (inst->m_flags2 & MODEL_FLAG2_STARTED)
+        return;
+    inst->m_flags2 |= MODEL_FLAG2_STARTED;
+    if (!(inst->m_flags & MODEL_CREATE_NO_AMBIENT_SOUNDS))
+        ModelBuildAmbientSounds(inst);
     ModelSpawnEventModels(inst, MODEL_EVENT_AT_CREATION, (int64_t)MODEL_EVENT_AT_CREATION + 1, inst->m_seq.main);
 }
 
@@ -279,10 +283,43 @@ HModel ModelCreateBasic(const wchar_t fileName[], Coord3f position) {
     return ModelCreate(fileName, position, 0, nullptr);
 }
 
+void ModelUnbuild(ModelInstance* inst) {
+    for (ModelMtlSet** set : {&inst->m_mainMtls, &inst->m_altMtls}) {
+        if (!*set)
+            continue;
+        inst->m_flags &= ~(*set)->resultFlags;
+        MtlSetRelease(inst->m_geom, *set);
+        *set = nullptr;
+    }
+    for (HGrLight light : inst->m_lights)
+        GrLightClose(light);
+    for (HGrCloth cloth : inst->m_cloths)
+        GrClothClose(cloth);
+    for (HGrCloud cloud : inst->m_clouds)
+        GrCloudClose(cloud);
+    for (HGrLightning lightning : inst->m_lightnings)
+        GrLightningClose(lightning);
+    for (HGrStreak streak : inst->m_streaks)
+        GrStreakClose(streak);
+    inst->m_lights.Clear();
+    inst->m_cloths.Clear();
+    inst->m_clouds.Clear();
+    inst->m_cloudsOn.Clear();
+    inst->m_lightnings.Clear();
+    inst->m_streaks.Clear();
+    inst->m_streakEmitters.Clear();
+    for (HGrModel* model : {&inst->m_grModel, &inst->m_debugModel}) {
+        if (*model)
+            GrModelClose(*model);
+        *model = nullptr;
+    }
+    inst->m_flags &= ~(MODEL_FLAG_BUILT | MODEL_FLAG_ANIMATED);
+    inst->m_transformCount = 0;
+}
+
 ModelInstance::~ModelInstance() {
     ASSERT_TEXT(!RefCount(), "!m_refCount");
-    for (HGrLight light : m_lights)
-        GrLightClose(light);
+    ModelUnbuild(this);
     for (HGrTexture& texture : m_slotTextures)
         HandleCloseSafe(HandleToRec(texture));
     for (const MdlSound& sound : m_ambientSounds) {
@@ -300,22 +337,6 @@ ModelInstance::~ModelInstance() {
         }
         delete p.children;
     }
-    for (HGrCloth cloth : m_cloths)
-        GrClothClose(cloth);
-    for (HGrCloud cloud : m_clouds)
-        GrCloudClose(cloud);
-    for (HGrLightning lightning : m_lightnings)
-        GrLightningClose(lightning);
-    for (HGrStreak streak : m_streaks)
-        GrStreakClose(streak);
-    if (m_grModel)
-        GrModelClose(m_grModel);
-    if (m_debugModel)
-        GrModelClose(m_debugModel);
-    if (m_mainMtls)
-        MtlSetRelease(m_geom, m_mainMtls);
-    if (m_altMtls)
-        MtlSetRelease(m_geom, m_altMtls);
     ModelFileRecordRelease(m_geom, false);
     ModelFileRecordRelease(m_skel, false);
     if (!--s_liveInstances && !s_systemOption) {

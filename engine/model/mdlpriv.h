@@ -77,6 +77,10 @@ const uint32_t MODEL_GEOMETRY_FLAG_ROOT_PARTS = 0x1;
 const uint32_t MODEL_GEOMETRY_FLAG_EFFECTS = 0x2;
 const uint32_t MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM = 0x4;
 const uint32_t MODEL_GEOMETRY_FLAG_RESERVE_TEX_PROJECTION_TRANSFORM = 0x8;
+// A skinned model's geometry whose instance loads no slot textures: parts that
+// show a slot the instance has no texture for, and the skeleton's own attach
+// points, are left out of the combination.
+const uint32_t MODEL_GEOMETRY_FLAG_NO_SLOT_TEXTURES = 0x10;
 const uint32_t MODEL_GEOMETRY_FLAG_ALT_MTLS = 0x20;
 const uint32_t MODEL_GEOMETRY_FLAG_DISK_FILE = 0x40;
 
@@ -263,16 +267,11 @@ public:
     LIST_DECLARE(ModelMtlSet, geometryLink) m_lMtls;
 };
 
-class ModelSkeleton : public ModelFileRecord {
-public:
-    explicit ModelSkeleton(const wchar_t name[]);
-    ~ModelSkeleton() override;
-
-    bool IsValid() const { return m_seqCount != 0; }
-
+// What a skeleton record holds of its file: all of it a private copy takes.
+struct MdlSkeletonContent {
     uint32_t m_skeletonFlags = 0;
     uint32_t m_modelSignature = 0, m_visSignature = 0, m_classFlags = 0;
-    Coord3f m_bounds[3];
+    Coord3f m_bounds[3] = {{36, 72, 0}, {36, 72, 0}, {36, 72, 0}};
     CMdlRecords m_boundRecords;  // 16 bytes each
     CMdlRecords m_attachPoints;  // 24 bytes each, the key first
     CMdlRecords m_bones;         // 16-byte heads
@@ -292,12 +291,34 @@ public:
     CMdlStringList m_soundPaths;
     CMdlStringList m_skeletonNames;
     CMdlStringList m_lineageNames;
-    TArray<ModelSkeleton*> m_lineage;
+    TArray<class ModelSkeleton*> m_lineage;  // holder references each
     int32_t m_popCount = 0;
     uint32_t m_linkKey = 0;
     float m_scaleFactor = 0;
     float m_impostorDistance = 0;
+    // A combined skeleton's bones: the index each had in the file's skeleton
+    // (empty: the file's own bones).
+    TArray<uint32_t> m_boneOrigin;
 };
+
+class ModelSkeleton : public ModelFileRecord, public MdlSkeletonContent {
+public:
+    explicit ModelSkeleton(const wchar_t name[]) : ModelFileRecord(MODEL_RECORD_SKELETON, name) {}
+    ~ModelSkeleton() override;
+
+    bool IsValid() const { return m_seqCount != 0; }
+
+    // A private copy's shared skeleton (one holder reference), else null.
+    ModelSkeleton* m_parent = nullptr;
+};
+
+// Combining: the geometries of files made for one skeleton merged into the
+// target (for a skinned model; the skeleton, a private copy, loses the bones
+// and texture animations nothing uses). flags[i] receives source i's class
+// flags, 0 when it was left out. False (logged, the target empty) when the
+// parts make no model.
+bool MdlCombineMerge(ModelGeometry* target, unsigned count, ModelGeometry* const sources[], ModelSkeleton* skeleton,
+                     const HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS], uint32_t flags[]);
 
 // Loading and the cache.
 void ModelLoadFile(const wchar_t fileName[], ModelGeometry** geometry, ModelSkeleton** skeleton, HFile* file);
@@ -427,7 +448,9 @@ const uint32_t MODEL_FLAG2_FADING = 0x10;
 const uint32_t MODEL_FLAG2_READY = 0x20;
 const uint32_t MODEL_FLAG2_CLOUDS_HIDDEN = 0x40;
 const uint32_t MODEL_FLAG2_PRIMARY_HIDDEN = 0x80;
+const uint32_t MODEL_FLAG2_STARTED = 0x100;  // its ambient sounds and creation events are out
 
+const uint32_t MODEL_FLAG_NO_SLOT_LOAD = 0x1;  // the caller gives every slot texture the materials use
 const uint32_t MODEL_FLAG_NO_SOUND_EVENTS = 0x4;  // the creation flag that leaves out ambient sounds
 const uint32_t MODEL_FLAG_SOUNDS_2D = 0x8;
 const uint32_t MODEL_FLAG_FULL_DETAIL = 0x10;
@@ -478,6 +501,8 @@ ModelInstance* ModelFromHandle(HModel model);
 HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
                               uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
 void ModelBuild(ModelInstance* instance);
+// What ModelBuild made goes: materials, parts, lights and the render models.
+void ModelUnbuild(ModelInstance* instance);
 void ModelBuildParts(ModelInstance* instance, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices);
 void ModelBuildLights(ModelInstance* instance);
 void ModelBuildAmbientSounds(ModelInstance* instance);

@@ -118,6 +118,14 @@ bool MdlReadFixed(CMdlCursor* cursor, uint64_t count, unsigned bytes, CMdlRecord
     return true;
 }
 
+unsigned CMdlStringList::Add(const wchar_t text[]) {
+    m_offsets.Add(m_chars.Count());
+    do
+        m_chars.Add(*text);
+    while (*text++);
+    return m_offsets.Count() - 1;
+}
+
 void CMdlStringList::Read(const uint8_t* data, unsigned bytes) {
     Clear();
     if (!data || bytes < 4)

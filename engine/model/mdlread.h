@@ -36,6 +36,12 @@ public:
     const uint8_t* Rec(unsigned i) const { return m_bytes.Ptr() + m_offsets[i]; }
     uint8_t* Rec(unsigned i) { return m_bytes.Ptr() + m_offsets[i]; }
     uint32_t Word(unsigned i, unsigned offset) const { return LeGet32(Rec(i) + offset); }
+    // Record i's bytes: to the next record, or to the end of the section.
+    unsigned Bytes(unsigned i) const { return (i + 1 < Count() ? m_offsets[i + 1] : m_bytes.Count()) - m_offsets[i]; }
+    void Append(const uint8_t* data, unsigned bytes) {
+        m_offsets.Add(m_bytes.Count());
+        m_bytes.Append(data, bytes);
+    }
     void Clear() {
         m_bytes.Clear();
         m_offsets.Clear();
@@ -83,6 +89,8 @@ public:
     unsigned Count() const { return m_offsets.Count(); }
     const wchar_t* Get(unsigned i) const { return m_chars.Ptr() + m_offsets[i]; }
     void Read(const uint8_t* data, unsigned bytes);
+    // Appends a string; its index.
+    unsigned Add(const wchar_t text[]);
     void Clear() {
         m_chars.Clear();
         m_offsets.Clear();

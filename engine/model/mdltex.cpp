@@ -26,7 +26,6 @@ const uint32_t MTL_FLAG_OVERBRIGHT_OFF = 0x4000;
 const uint32_t MIP_VIEW_LAYER_FLAGS = 0x10000;
 
 // Instance flags that feed a set's creation flags.
-const uint32_t MODEL_FLAG_NO_SLOT_LOAD = 0x1;
 
 struct Builtins {
     bool made = false;

@@ -40,6 +40,18 @@ const uint32_t MODEL_LINK_OWN_SEQUENCES = 0x10;
 HModel ModelCreate(const wchar_t fileName[], Coord3f position, uint32_t createFlags,
                    const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
 HModel ModelCreateBasic(const wchar_t fileName[], Coord3f position);
+// A skinned model: a private copy of the file's skeleton (never an impostor),
+// drawn as the white cylinder until ModelSetGeometry gives it its pieces.
+HModel ModelCreateSkinned(const wchar_t skeletonFileName[], Coord3f position, uint32_t createFlags,
+                          const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
+// Its geometry made again of the geometry files made for its skeleton: parts
+// of one material become one geoset, seams weld, bones nothing uses go.
+// results (or null) receives each file's class flags, 0 for a file left out
+// (made for another skeleton, or holding what pieces may not: lights,
+// lightning, streaks). A file not loaded yet leaves the model a cylinder.
+// Children stay linked at the attach points whose keys remain.
+void ModelSetGeometry(HModel model, unsigned count, const wchar_t* const fileNames[], uint32_t results[]);
+void ModelSetGeometryByFileId(HModel model, unsigned count, const unsigned fileIds[], uint32_t results[]);
 
 // Queries. A model that is not loaded answers empty results.
 bool ModelIsLoaded(HModel model);

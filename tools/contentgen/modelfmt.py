@@ -7,7 +7,8 @@ All numbers little-endian, nothing padded.
 
 Layout choices where the format leaves one open:
 - Attach point (24 bytes): u32 key, u32 bone index, f32 x, y, z (the point's
-  offset from the bone), u32 flags (0).
+  offset from the bone), u32 visibility track (1-based, 0 none: a combined
+  model lists the point among the objects the track switches).
 - Cloth attachment (36 bytes): u32 bone index, u32 collider type (0 cylinder,
   1 plane, 2 sphere), f32 point x, y, z, f32 vector x, y, z, f32 radius.
 - Cloth block head: f32 weight at 13 (the wind is divided by it, gravity
@@ -301,15 +302,16 @@ def skeleton_parts(d):
     bones = d["bones"]
     parts = {}
     parts["bounds"] = b"".join(u32(index) + f32(x, y, z) for index, x, y, z in d.get("bounds", []))
-    parts["attach_points"] = b"".join(u32(key) + u32(bone) + f32(*offset) + u32(0)
-                                      for key, bone, offset in d.get("attach_points", []))
+    parts["attach_points"] = b"".join(u32(p[0]) + u32(p[1]) + f32(*p[2]) + u32(p[3] if len(p) > 3 else 0)
+                                      for p in d.get("attach_points", []))
     # Bone flags: bits 0-7 levels to pop, 8-12 the attach-point count (at most 30), 13-15 clear.
     assert all(not flags & 0xE000 and (flags >> 8) & 0x1F <= 30 for _, flags, _ in bones)
     parts["bone_heads"] = b"".join(f32(*rest) + u32(flags) for rest, flags, _ in bones)
     vis_tracks = d.get("vis_tracks", [])
     groups = d.get("vis_groups", [0] * len(vis_tracks))
-    parts["vis_tracks"] = b"".join(u32(group) + u32(len(words)) + u32(0) + b"".join(u32(w) for w in words)
-                                   for group, words in zip(groups, vis_tracks))
+    rests = d.get("vis_rests", [0] * len(vis_tracks))
+    parts["vis_tracks"] = b"".join(u32(group) + u32(len(words)) + u32(rest) + b"".join(u32(w) for w in words)
+                                   for group, rest, words in zip(groups, rests, vis_tracks))
     parts["deformers"] = b"".join(u32(0) + u32(seq_id) + u32(sub) + u32(len(numbers)) +
                                   b"".join(u32(n) for n in numbers)
                                   for seq_id, sub, numbers in d.get("deformers", []))
