@@ -16,7 +16,7 @@ const uint32_t SKELETON_CLASS_PARENT_FRAME = 0x80;
 const uint32_t MODEL_FLAGS_CHANGING = 0xFC000000;  // changed and the flags above it
 
 void Append(const ModelInstance* inst, TArray<HGrModel>* list) {
-    if (inst->m_appliedOpacity)
+    if (inst->m_appliedOpacity && !(inst->m_flags & MODEL_FLAG_DEBUG_REPLACES))
         list->Add(inst->m_grModel);
     if (inst->m_debugModel)
         list->Add(inst->m_debugModel);

@@ -76,7 +76,7 @@ void ModelAnimateEffectParams(ModelInstance* inst) {
         values[i] = Sample(inst->m_skel, b.consts[i], inst->m_seq.main.time);
     const bool alternate = !(inst->m_flags & MODEL_FLAG_TINT) && inst->m_appliedOpacity < 255;
     const ModelMtlSet* set = alternate ? inst->m_altMtls : inst->m_mainMtls;
-    ModelForEachSubmodel(inst->m_geom, [&](unsigned submodel, EMdlPart, uint32_t mtl) {
+    ModelForEachSubmodel(inst->m_geom, [&](unsigned submodel, EMdlPart, uint32_t mtl, unsigned) {
         const MdlConstRange& range = set->animatedRanges[mtl];
         for (uint32_t i = range.first; i < range.end; ++i) {
             const uint32_t k = set->animated[i];

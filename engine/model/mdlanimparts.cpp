@@ -48,6 +48,13 @@ uint32_t ColorTrackOf(const ModelGeometry* g, uint32_t mtl, bool geosetLike, uin
     return 0;
 }
 
+// A submodel of the render model, and of a debug overlay that stands in for it.
+void ShowSubmodel(ModelInstance* inst, unsigned submodel, bool on) {
+    GrModelSetSubmodelVisible(inst->m_grModel, submodel, on);
+    if (inst->m_flags & MODEL_FLAG_DEBUG_REPLACES)
+        GrModelSetSubmodelVisible(inst->m_debugModel, submodel, on);
+}
+
 void SwitchObject(ModelInstance* inst, uint32_t kind, uint32_t index, bool on) {
     const ModelGeometry* g = inst->m_geom;
     // Indices past the instance's objects switch nothing.
@@ -55,7 +62,7 @@ void SwitchObject(ModelInstance* inst, uint32_t kind, uint32_t index, bool on) {
     case VIS_SUBMODEL:
     case VIS_SUBMODEL_2:
         if (index < g->PartCount())
-            GrModelSetSubmodelVisible(inst->m_grModel, index, on);
+            ShowSubmodel(inst, index, on);
         break;
     case VIS_LIGHT:
         if (index < inst->m_lights.Count())
@@ -71,7 +78,7 @@ void SwitchObject(ModelInstance* inst, uint32_t kind, uint32_t index, bool on) {
         break;
     case VIS_CLOTH:
         if (index < inst->m_cloths.Count())
-            GrModelSetSubmodelVisible(inst->m_grModel, g->m_geosets.Count() + g->m_clouds.Count() + index, on);
+            ShowSubmodel(inst, g->m_geosets.Count() + g->m_clouds.Count() + index, on);
         break;
     default:
         break;  // the loader refuses other kinds
@@ -132,7 +139,7 @@ void ModelAnimateColors(ModelInstance* inst) {
         return;
     const CMdlRecords& table = ModelSeqTracks(inst->m_skel, inst->m_seq.main.seq)->m_colorTracks;
     const int64_t time = inst->m_seq.main.time;
-    ModelForEachSubmodel(inst->m_geom, [&](unsigned submodel, EMdlPart part, uint32_t mtl) {
+    ModelForEachSubmodel(inst->m_geom, [&](unsigned submodel, EMdlPart part, uint32_t mtl, unsigned) {
         if (part == MDL_PART_STREAK)
             return;  // streaks take their colours from their own tracks
         const bool geosetLike = part == MDL_PART_GEOSET || part == MDL_PART_CLOTH;

@@ -104,7 +104,7 @@ bool SetMode(ModelInstance* inst, unsigned mode) {
                 &inst->m_mainMtls, &inst->m_flags);
     if (mode == MODE_COMPLEXITY) {
         const uint32_t colour = ModelComplexityColour(g->PartCount());
-        ModelForEachSubmodel(g, [&](unsigned submodel, EMdlPart part, uint32_t) {
+        ModelForEachSubmodel(g, [&](unsigned submodel, EMdlPart part, uint32_t, unsigned) {
             if (part == MDL_PART_GEOSET || part == MDL_PART_CLOTH)
                 GrModelSetSubmodelColor(inst->m_grModel, submodel, colour);
         });

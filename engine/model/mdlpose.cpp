@@ -225,8 +225,11 @@ void ModelComputePose(ModelInstance* inst, float x) {
         }
         GrTransformTranslate(GR_TRANSFORM_WORLD, {-rest.x, -rest.y, -rest.z});
         if (!(flags & BONE_NO_SLOT)) {
-            if (slot < inst->m_transformCount)
+            if (slot < inst->m_transformCount) {
                 GrModelSetWorldTransform(inst->m_grModel, slot);
+                if (inst->m_flags & MODEL_FLAG_DEBUG_REPLACES)
+                    GrModelSetWorldTransform(inst->m_debugModel, slot);
+            }
             ++slot;
         }
     }

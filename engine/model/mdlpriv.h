@@ -454,6 +454,7 @@ const uint32_t MODEL_FLAG_NO_SLOT_LOAD = 0x1;  // the caller gives every slot te
 const uint32_t MODEL_FLAG_NO_SOUND_EVENTS = 0x4;  // the creation flag that leaves out ambient sounds
 const uint32_t MODEL_FLAG_SOUNDS_2D = 0x8;
 const uint32_t MODEL_FLAG_FULL_DETAIL = 0x10;
+const uint32_t MODEL_FLAG_DEBUG_REPLACES = 0x400;  // the debug overlay draws the geosets in their place
 // Counted ready from the start: never faded in (and its sets lack creation flag 2).
 const uint32_t MODEL_FLAG_SHOWN_AT_ONCE = 0x20;
 const uint32_t MODEL_FLAG_BLENDING = 0x10000;  // a blend started by ModelSeqBlend runs
@@ -481,19 +482,20 @@ const uint32_t MODEL_FLAG_BINARY_MTLS = 0x80000000;
 // The submodels of an instance's render model, in their order, with the
 // part each draws and its material index (layered materials first).
 enum EMdlPart : unsigned { MDL_PART_GEOSET, MDL_PART_CLOUD, MDL_PART_CLOTH, MDL_PART_LIGHTNING, MDL_PART_STREAK };
+// visit(submodel, part, material, index of the part among its kind).
 template <class VISIT>
 void ModelForEachSubmodel(const ModelGeometry* g, VISIT visit) {
     unsigned submodel = 0;
-    for (const MdlGeoset& s : g->m_geosets)
-        visit(submodel++, MDL_PART_GEOSET, s.MaterialIndex());
+    for (unsigned i = 0; i < g->m_geosets.Count(); ++i)
+        visit(submodel++, MDL_PART_GEOSET, g->m_geosets[i].MaterialIndex(), i);
     for (unsigned i = 0; i < g->m_clouds.Count(); ++i)
-        visit(submodel++, MDL_PART_CLOUD, g->m_clouds.Word(i, 8));
+        visit(submodel++, MDL_PART_CLOUD, g->m_clouds.Word(i, 8), i);
     for (unsigned i = 0; i < g->m_cloths.Count(); ++i)
-        visit(submodel++, MDL_PART_CLOTH, g->m_cloths.Word(i, 8));
+        visit(submodel++, MDL_PART_CLOTH, g->m_cloths.Word(i, 8), i);
     for (unsigned i = 0; i < g->m_lightning.Count(); ++i)
-        visit(submodel++, MDL_PART_LIGHTNING, g->m_lightning.Word(i, 4));
+        visit(submodel++, MDL_PART_LIGHTNING, g->m_lightning.Word(i, 4), i);
     for (unsigned i = 0; i < g->m_streaks.Count(); ++i)
-        visit(submodel++, MDL_PART_STREAK, g->m_streaks.Word(i, 4));
+        visit(submodel++, MDL_PART_STREAK, g->m_streaks.Word(i, 4), i);
 }
 
 ModelInstance* ModelFromHandle(HModel model);
@@ -514,7 +516,8 @@ void ModelLinkChild(ModelInstance* parent, uint32_t key, ModelInstance* child, u
 void ModelUnlinkChild(ModelInstance* parent, unsigned index, ModelInstance* child);
 // The world transform of the instance into stack 2.
 void ModelLoadWorldTransform(const ModelInstance* instance);
-HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags = 0);
+// One layer of a solid colour times the diffuse colour, drawn with the op.
+HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags = 0, int op = GR_TEXOP_LOAD);
 
 // Material sets.
 void MtlSetLoadTextures(ModelGeometry* geometry, bool highDetail, HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS],

@@ -387,9 +387,8 @@ ModelMtlSet* Create(ModelGeometry* g, uint32_t key, const HGrTexture slotTexs[],
 
 }  // namespace
 
-HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags) {
+HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags, int op) {
     HGrTexture texture = GrTextureCreateSolid(colour);
-    const int op = GR_TEXOP_LOAD;
     const uint32_t flags = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE;
     HGrMaterial material =
         GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, materialFlags, GR_SORT_DEFAULT);
@@ -532,7 +531,7 @@ HGrTexture ModelTexCreateWhite(uint32_t textureFlags) {
 
 void MtlSetApplyConstants(ModelInstance* inst, const ModelMtlSet* set) {
     ASSERT_TEXT(set && set == inst->m_mainMtls, "iMtls&&m_iOpaqueMtls");
-    ModelForEachSubmodel(inst->m_geom, [&](unsigned submodel, EMdlPart, uint32_t mtl) {
+    ModelForEachSubmodel(inst->m_geom, [&](unsigned submodel, EMdlPart, uint32_t mtl, unsigned) {
         const MdlConstRange& range = set->fixedRanges[mtl];
         for (uint32_t i = range.first; i < range.end; ++i)
             GrModelSetSubmodelConstant(inst->m_grModel, submodel, set->fixed[i].id, set->fixed[i].value);

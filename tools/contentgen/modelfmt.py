@@ -377,7 +377,8 @@ def skeleton_chunk(d):
 
 def model_file(d):
     """The bloated form of a model file: d = {geometry, skeleton, textures, sounds, lineage, materials,
-    skeleton_names}."""
+    skeleton_names, collision}; 'collision' (as collision_file takes it) puts the collision chunks into
+    the file itself, as a model file on disk holds them."""
     chunks = [(TEXTURES, string_list(d["textures"]) if d.get("textures") else b""),
               (MATERIAL_NAMES, string_list(d["materials"]) if d.get("materials") else b""),
               (SOUNDS, string_list(d["sounds"]) if d.get("sounds") else b""),
@@ -387,12 +388,24 @@ def model_file(d):
         chunks.append((GEOMETRY, geometry_chunk(d["geometry"])))
     if "skeleton" in d:
         chunks.append((SKELETON, skeleton_chunk(d["skeleton"])))
+    if "collision" in d:
+        chunks += collision_chunks(d["collision"])
     return container(chunks)
 
 
 def collision_file(d):
     """The collision container: d = {geometry_flags, skeleton_flags, shapes: [16 bytes], cylinders:
     [(index, x, y, z)], sight: [(kind, [(a, b, c, d)])]}."""
+    return container(collision_chunks(d))
+
+
+def path_entry(flags, kind, pos):
+    """A collision shape as a path list holds it: flags at byte 1 (0x01 a lone point, 0x02 the end of a
+    segment), the kind at byte 2, the position from byte 4."""
+    return u8(0) + u8(flags) + u8(kind) + u8(0) + f32(*pos)
+
+
+def collision_chunks(d):
     chunks = [(CLASS_FLAGS, u32(1) + u32(d.get("geometry_flags", 0)) + u32(d.get("skeleton_flags", 0)))]
     if d.get("shapes"):
         chunks.append((SHAPES, u32(2) + u32(len(d["shapes"])) + b"".join(d["shapes"])))
@@ -403,4 +416,4 @@ def collision_file(d):
         chunks.append((SIGHT_PLANES, u32(1) + u32(len(d["sight"])) +
                        b"".join(u32(kind) + u32(len(planes)) + b"".join(f32(*p) for p in planes)
                                 for kind, planes in d["sight"])))
-    return container(chunks)
+    return chunks

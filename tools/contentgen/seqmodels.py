@@ -5,7 +5,7 @@ sequence of its own tracks. The values the tests check are named here.
 """
 import math
 
-from modelfmt import FVF_NORMAL, FVF_POSITION, model_file
+from modelfmt import FVF_NORMAL, FVF_POSITION, model_file, path_entry
 from models import box
 
 # Sequence ids, in the skeleton's (ascending) order, and their time lines.
@@ -198,7 +198,32 @@ def shimmer():
     })
 
 
+# Paths: a model of one collision layer whose file holds its collision data:
+# a main path of one segment, another path of two, a lone point, one sight
+# plane.
+PATHS = [(0, 0, (0, 0, 0)), (0x2, 0, (100, 0, 0)),
+         (0, 1, (0, 0, -10)), (0, 1, (0, 100, -10)), (0x2, 1, (50, 100, -10)),
+         (0x1, 0, (30, 30, -5))]
+
+
+def paths():
+    quad = [{"pos": p} for p in [(-20, -20, 0), (20, -20, 0), (20, 20, 0), (-20, 20, 0)]]
+    tri = [0, 1, 2, 0, 2, 3]
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+            "geosets": [{"lods": [tri] * 3, "fvf": FVF_POSITION, "vertices": quad, "groups": [1], "bones": [0]}],
+            "collision": [{"indices": [0, 2, 1], "positions": [(-50, -50, 0), (50, -50, 0), (50, 50, 0)]}],
+        },
+        "skeleton": {
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": 1, "start": 0, "end": 100000}],
+        },
+        "collision": {"shapes": [path_entry(*e) for e in PATHS], "sight": [(0, [(0, 0, 1, 0)])]},
+    })
+
+
 def files():
     """(name, bytes) of every sequence test file."""
     return [("walker.mdl", walker()), ("walker-lineage.mdl", walker_lineage()), ("spark.mdl", spark()),
-            ("blinker.mdl", blinker()), ("shimmer.mdl", shimmer())]
+            ("blinker.mdl", blinker()), ("shimmer.mdl", shimmer()), ("paths.mdl", paths())]
