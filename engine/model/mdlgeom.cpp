@@ -16,6 +16,7 @@ namespace {
 const unsigned HEADER_BYTES = 84;
 const unsigned LIGHT_BYTES = 28;
 const unsigned CLOTH_HEAD_BYTES = 46;
+const unsigned CLOTH_ATTACHMENT_BYTES = 36;
 const unsigned LIGHTNING_BYTES = 48;
 const unsigned SOURCE_BYTES = 24;
 const unsigned TARGET_BYTES = 16;
@@ -197,6 +198,14 @@ unsigned ReadCloths(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
         }
         for (uint32_t k = 0; k < refs; ++k) {
             const uint32_t bone = LeGet32(cloth + CLOTH_HEAD_BYTES + 4 * (groups + k));
+            if (bone >= MODEL_MAX_BONES)
+                return MODEL_ERR_CLOTHS;
+            NoteBone(g, (int32_t)bone);
+        }
+        // Each attachment's bone holds a collider.
+        const uint8_t* attachments = indices + 2ull * indexCount;
+        for (uint32_t k = 0; k < LeGet32(cloth + 30); ++k) {
+            const uint32_t bone = LeGet32(attachments + CLOTH_ATTACHMENT_BYTES * k);
             if (bone >= MODEL_MAX_BONES)
                 return MODEL_ERR_CLOTHS;
             NoteBone(g, (int32_t)bone);

@@ -97,7 +97,7 @@ def _seams(pairs):
     return [v.to_bytes(4, "little") + a.to_bytes(4, "little") + b.to_bytes(4, "little") for v, a, b in pairs]
 
 
-TRI = [0, 2, 1, 0, 3, 2]
+TRI = [0, 1, 2, 0, 2, 3]  # the quads face -y, toward their normals, clockwise from there
 
 
 def _piece(name, geometry, textures=("skin.tga",)):
@@ -176,7 +176,9 @@ def other():
 
 
 def files(texture):
-    """(name, bytes) of every combining test file, with the texture as both skins; names with a folder use '/'."""
-    return [("skin.tga", texture), ("sub/skin.tga", texture), ("combine-skel.mdl", skeleton()), ("combine-lineage.mdl", lineage()), ("combine-body.mdl", body()),
+    """(name, bytes) of every combining test file, with the texture as the skins and dyes; names with a folder
+    use '/'."""
+    return [("skin.tga", texture), ("sub/skin.tga", texture), ("sub/dye-a.tga", texture), ("sub/dye-b.tga", texture),
+            ("combine-skel.mdl", skeleton()), ("combine-lineage.mdl", lineage()), ("combine-body.mdl", body()),
             ("combine-arm.mdl", arm()), ("combine-cape.mdl", cape()), ("sub/combine-boot.mdl", boot()),
             ("combine-lamp.mdl", lamp()), ("combine-other.mdl", other())]

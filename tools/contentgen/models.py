@@ -6,6 +6,7 @@ events with an ambient sound, colour and scale tracks, a collision layer) with
 its collision container. The values the tests check are named here.
 """
 from effectfmt import effect_file
+from le import f32
 from modelfmt import FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, collision_file, model_file
 
 MARKER = 0x64B0B3FA
@@ -118,7 +119,7 @@ def rich_geometry():
         "clouds": [{"bone": -1, "mtl": 1, "scale_hash": SCALE_HASH, "scale": 2.0, "drag": 0.1,
                     "force": (0, 0, 5), "lifetime": (1.0, 2.0), "emitters": 2, "extras": 1}],
         "emitters": [{"sort": 2, "kind": 0, "period": 0.1}, {"sort": 1, "kind": 3, "period": 0.2}],
-        "extras": [(bytes(16), bytes(4), 7)],
+        "extras": [(f32(0, 0, -1, 50), f32(0.5), 7)],  # an obstacle plane 50 up, damping 0.5, kind 7 (read as 0)
     }
 
 

@@ -123,6 +123,11 @@ TEST_F(ModelInst, RichModelBuildsEveryPart) {
     EXPECT_EQ(cloud->m_emitters[1].shape, (uint32_t)CLOUD_SHAPE_RING);
     EXPECT_EQ(cloud->m_scale, 2.0f);
     EXPECT_EQ(cloud->m_colors.Count() >= 2, true);  // the material's colour track
+    ASSERT_EQ(cloud->m_obstacles.Count(), 1u);  // its emitter extra
+    EXPECT_EQ(cloud->m_obstacles[0].normal.z, -1);
+    EXPECT_EQ(cloud->m_obstacles[0].d, 50);
+    EXPECT_EQ(cloud->m_obstacles[0].damping, 0.5f);
+    EXPECT_EQ(cloud->m_obstacles[0].type, 0u);
 
     ASSERT_EQ(inst->m_cloths.Count(), 1u);
     EXPECT_EQ(IGrClothFromHandle(inst->m_cloths[0])->m_colliders.Count(), 1u);

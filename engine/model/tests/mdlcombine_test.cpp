@@ -123,7 +123,7 @@ TEST_F(ModelCombine, SeamsWeldWithinTheirCombinationIntoGroupsOfFourBones) {
     }
     // The pieces' triangles through the welds; level 1 has level 0's count
     // and shares it, level 2 takes the body's first triangle alone.
-    const uint16_t level0[] = {0, 7, 6, 0, 9, 7, 6, 1, 8, 6, 2, 1, 3, 5, 4};
+    const uint16_t level0[] = {0, 6, 7, 0, 7, 9, 6, 8, 1, 6, 1, 2, 3, 5, 4};
     ASSERT_EQ(skin.head[1], 15u);
     EXPECT_TRUE(std::equal(level0, level0 + 15, skin.indices[0].begin()));
     EXPECT_TRUE(skin.Repeats(1));
