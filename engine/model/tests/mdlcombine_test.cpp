@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "base/rtl/str.h"
+#include "engine/gr/grcloth.h"
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grmodeli.h"
@@ -192,10 +193,13 @@ TEST_F(ModelCombine, AttachPointsSortByBoneAndTheirVisibilityIndexFollows) {
     const ModelGeometry* g = inst->m_geom;
     EXPECT_EQ(g->m_emitters.Word(0, 16), 1u);  // its point
     EXPECT_EQ(g->m_clouds.Word(0, 4), 1u);     // armL's transform
-    // The cloth hangs on chin's transform (4), attached to head's (3).
+    // The cloth hangs on chin's transform (4), attached to head's (3): its
+    // collider on a group of that one bone, after its own.
     const uint8_t* cloth = g->m_cloths.Rec(0);
     EXPECT_EQ(LeGet32(cloth + 46 + 4), 4u);
     EXPECT_EQ(LeGet32(cloth + 8), 2u);
+    ASSERT_EQ(IGrClothFromHandle(inst->m_cloths[0])->m_colliders.Count(), 1u);
+    EXPECT_EQ(IGrClothFromHandle(inst->m_cloths[0])->m_colliders[0].transformIndex, 1u);
     // Track 1 lists the hat's point at its sorted place, then the cape and its cloth.
     ASSERT_EQ(g->m_visLists.Count(), 1u);
     const uint32_t list[] = {3, 3, 2, 0, 1, 4, 0};
