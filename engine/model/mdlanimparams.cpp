@@ -69,9 +69,11 @@ void ModelAnimateEffectParams(ModelInstance* inst) {
     if (!(inst->m_flags & MODEL_FLAG_BINARY_MTLS))
         return;
     const MdlBinaryMtls& b = inst->m_geom->m_binaryMtls;
-    // Every value first, then the submodels that bind them.
-    TArray<Value> values;
-    values.SetCountExact(b.consts.Count());
+    // Every value first, then the submodels that bind them (in a scratch
+    // array the game thread keeps, as this runs every frame).
+    static TArray<Value> s_values;
+    TArray<Value>& values = s_values;
+    values.SetCount(b.consts.Count());
     for (unsigned i = 0; i < b.consts.Count(); ++i)
         values[i] = Sample(inst->m_skel, b.consts[i], inst->m_seq.main.time);
     const bool alternate = !(inst->m_flags & MODEL_FLAG_TINT) && inst->m_appliedOpacity < 255;

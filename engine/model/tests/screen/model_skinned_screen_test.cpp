@@ -3,8 +3,6 @@
 // sequence and half way, as its spine turns: the pieces on the spine's
 // groups move, the picture's corners stay clear. The pictures are kept next
 // to this test (model-skinned-0.png, model-skinned-1.png).
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,13 +15,6 @@ namespace {
 
 using namespace mdltest;
 using namespace mdlscreen;
-
-unsigned CoveredCount(const std::vector<uint32_t>& pixels) {
-    unsigned n = 0;
-    for (uint32_t p : pixels)
-        n += p != BACKGROUND;
-    return n;
-}
 
 TEST(ModelSkinnedScreen, ThePiecesMoveWithTheirBones) {
     ASSERT_TRUE(Models().ok);
@@ -39,16 +30,9 @@ TEST(ModelSkinnedScreen, ThePiecesMoveWithTheirBones) {
     const wchar_t* names[] = {pieces[0].c_str(), pieces[1].c_str(), pieces[2].c_str(), pieces[3].c_str()};
     ModelSetGeometry(model, 4, names, nullptr);
     ASSERT_TRUE(ModelIsLoaded(model));
-    // Drawn once its textures have arrived (at the device's ends of frames) and it has faded in.
-    TArray<HGrModel> list;
-    const ModelInstance* inst = ModelFromHandle(model);
-    for (int i = 0; i < 500 && !(inst->m_flags2 & MODEL_FLAG2_READY); ++i) {
-        Sleep(10);
-        GrDeviceEndFrame(dev);
-        ModelAnimate(model, 0, &list, 0);
-        list.Clear();
-    }
+    WaitUntilShown(dev, model);
     ModelAdvanceTime(0.5f);
+    TArray<HGrModel> list;
     ModelSeqPlayIndex(model, 0, MODEL_SEQ_NOW | MODEL_SEQ_ONCE);  // its own start, not the loop seam's mix
     std::vector<std::vector<uint32_t>> shots;
     for (float step : {0.0f, 0.5f}) {
@@ -60,13 +44,9 @@ TEST(ModelSkinnedScreen, ThePiecesMoveWithTheirBones) {
 
     for (const std::vector<uint32_t>& shot : shots) {
         EXPECT_GT(CoveredCount(shot), 1500u);
-        for (unsigned corner : {0u, WIDTH - 1, (HEIGHT - 1) * WIDTH, HEIGHT * WIDTH - 1})
-            EXPECT_EQ(shot[corner], BACKGROUND);
+        ExpectCornersClear(shot);
     }
-    unsigned changed = 0;
-    for (size_t i = 0; i < shots[0].size(); ++i)
-        changed += shots[0][i] != shots[1][i];
-    EXPECT_GT(changed, 300u);
+    EXPECT_GT(ChangedCount(shots[0], shots[1]), 300u);
 
     HandleClose(HandleToRec(model));
     GrLightClose(sun);
