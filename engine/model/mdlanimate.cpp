@@ -3,6 +3,7 @@
 // models whose textures arrive late.
 #include "base/os/win32/core/ederror.h"
 #include "engine/gr/grxform.h"
+#include "engine/model/mdlimpostor.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -44,7 +45,8 @@ void FadeIn(ModelInstance* inst) {
             inst->m_flags2 &= ~MODEL_FLAG2_FADING;
             SetAppliedOpacity(inst, requested);
         }
-    } else if (inst->m_appliedOpacity != inst->m_requestedOpacity) {
+    } else if (inst->m_appliedOpacity != inst->m_requestedOpacity &&
+               (!inst->m_impostor || ImpostorGetFade(inst->m_impostor) == -1)) {
         ModelApplyOpacity(inst, inst->m_requestedOpacity, false);
     }
 }
@@ -207,6 +209,14 @@ void ModelMakeTransformRows(Coord3f p, Coord3f forward, Coord3f up, float scale,
 void ModelAnimate(HModel model, float seconds, TArray<HGrModel>* list, uint32_t flags) {
     ModelInstance* inst = ModelFromHandle(model);
     const int32_t ticks = ModelSecondsToTicks(seconds);
+    if ((inst->m_flags & MODEL_FLAG_IMPOSTOR) && ImpostorsEnabled()) {
+        if (ModelInReflectionPass()) {
+            if (inst->m_appliedOpacity != inst->m_requestedOpacity)
+                ModelApplyOpacity(inst, inst->m_requestedOpacity, false);
+        } else if (ModelTryImpostor(inst, list, flags)) {
+            return;
+        }
+    }
     ModelUpdateLod(inst, flags);
     if (!(inst->m_flags & MODEL_FLAGS_CHANGING)) {
         if (list)

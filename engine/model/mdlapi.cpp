@@ -406,6 +406,8 @@ void ModelSetImpostorDistance(HModel model, float distance) {
     if (std::isinf(inst->m_impostorDistSq)) {
         inst->m_flags &= ~MODEL_FLAG_IMPOSTOR;
         inst->m_flags |= MODEL_FLAG_CHANGED;
+    } else if (inst->m_impostor) {
+        inst->m_flags |= MODEL_FLAG_IMPOSTOR;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "base/rtl/log.h"
 #include "engine/gr/grbuild.h"
 #include "engine/gr/grxform.h"
+#include "engine/model/mdlimpostor.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -144,10 +145,14 @@ void Construct(ModelInstance* inst, ModelSkeleton* skel, ModelGeometry* geom, ui
         p = {{INF, INF, INF}, {0, 0, 0}, 1, 0, nullptr};
     if (skel->m_seqCount)
         inst->m_seq.main.time = ModelSeqAt(skel, 0).start;
-    // No impostor entry exists for an instance yet: the distance is kept for when one does.
+    // Entries are made only while there are sheets to draw them into.
     const bool impostor = !(createFlags & MODEL_CREATE_NO_IMPOSTOR) &&
                           (skel->m_skeletonFlags & MODEL_SKELETON_FLAG_IMPOSTOR);
     inst->m_impostorDistSq = impostor ? skel->m_impostorDistance * skel->m_impostorDistance : INF;
+    if (impostor && ImpostorsEnabled()) {
+        inst->m_impostor = ImpostorCreate(geom, skel, position, {0, 1, 0}, {0, 0, -1}, createFlags & 0x40);
+        inst->m_flags |= MODEL_FLAG_IMPOSTOR;
+    }
     const float params3[4] = {0.4f, 0.4f, 0.5f, 1.0f};
     memcpy(inst->m_params[3], params3, sizeof(params3));
 }
@@ -323,6 +328,7 @@ void ModelUnbuild(ModelInstance* inst) {
 
 ModelInstance::~ModelInstance() {
     ASSERT_TEXT(!RefCount(), "!m_refCount");
+    ImpostorDestroy(m_impostor);
     ModelUnbuild(this);
     for (HGrTexture& texture : m_slotTextures)
         HandleCloseSafe(HandleToRec(texture));
@@ -358,6 +364,8 @@ void ModelSystemSetOption(unsigned value) {
 }
 
 void ModelSystemShutdown() {
+    ModelPreloadShutdown();
+    ImpostorsShutdown();
     ModelTexShutdown();
     ModelFileDestroyUnused();
 }

@@ -32,6 +32,14 @@ ModelFileRecord* CacheFind(uint32_t kind, const wchar_t name[]) {
     });
 }
 
+}  // namespace
+
+ModelGeometry* ModelFindGeometry(const wchar_t fileName[]) {
+    return (ModelGeometry*)CacheFind(MODEL_RECORD_GEOMETRY, fileName);
+}
+
+namespace {
+
 void CacheInsert(ModelFileRecord* record) {
     GetCache().records.Insert(record, StrHashI(record->Name()));
     record->m_cached = true;

@@ -325,6 +325,8 @@ void ModelLoadFile(const wchar_t fileName[], ModelGeometry** geometry, ModelSkel
 void ModelFileRecordAcquire(ModelFileRecord* record);
 void ModelFileRecordRelease(ModelFileRecord* record, bool destroyNow);
 void ModelFilePurgeUnused();
+// The cached geometry of a file name (any letter case), or null.
+ModelGeometry* ModelFindGeometry(const wchar_t fileName[]);
 void ModelFileDestroyUnused();
 void ModelFileRecordClearGeometry(ModelGeometry* geometry);
 void ModelFileRecordClearSkeleton(ModelSkeleton* skeleton);
@@ -410,6 +412,7 @@ public:
     float m_scale = 1;
     HGrModel m_grModel = nullptr;
     float m_impostorDistSq = 0;
+    unsigned m_impostor = 0;  // the impostor entry, 0 for none
     unsigned m_linkCount = 0;
     TArray<HGrCloud> m_clouds;
     TArray<HGrCloth> m_cloths;

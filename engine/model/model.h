@@ -202,6 +202,16 @@ void ModelMakeTransformRows(Coord3f position, Coord3f forward, Coord3f up, float
 void ModelSetScale(HModel model, float scale);
 float ModelGetScale(HModel model);
 
+// Loads a model file of the archive ahead of use (pseudo paths only): its
+// bloated stream is read in the background and a model of it is kept, so
+// that its records are cached for ModelCreate. True when the model is ready
+// or needs no preloading; never bloats. The 32 most recently requested
+// completed files are kept. ModelAdvanceTime completes and evicts them.
+bool ModelPreload(const wchar_t fileName[]);
+void ModelPreloadShutdown();
+// The entries held, completed or not.
+unsigned ModelPreloadCount();
+
 // The effect tables: A from the archive file id (0 none), B from a path
 // (null none) for models loaded from disk paths. At UI start-up.
 void ModelSystemInit(unsigned effectFileId, const wchar_t effectPath[]);

@@ -7,7 +7,7 @@ its collision container. The values the tests check are named here.
 """
 from effectfmt import effect_file
 from le import f32
-from modelfmt import FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, collision_file, model_file
+from modelfmt import FVF_DIFFUSE, FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, collision_file, model_file
 
 MARKER = 0x64B0B3FA
 LINK_KEY = 0x1001
@@ -67,6 +67,40 @@ def impostor(index_count, bounds):
         "skeleton": {
             "build_flags": 0x2,
             "bounds": bounds,
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": 1, "start": 0, "end": 100000}],
+        },
+    })
+
+
+FIGURE_IMPOSTOR_DISTANCE = 400.0
+
+
+def coloured_box(corners, colours):
+    """box() with one vertex colour a face, in its faces' order: -z, +z, -y, +y, -x, +x."""
+    vertices, indices = box(*corners)
+    for i, v in enumerate(vertices):
+        v["diffuse"] = colours[i // 4]
+    return vertices, indices
+
+
+def impostor_figure():
+    """A figure that asks for impostors and looks different from every side: a body
+    box of six colours (60 wide in x, 30 deep, 80 high) with an arm sticking out on
+    its +x side, each a geoset of vertex colours; seen from 400 units on."""
+    body = coloured_box((-30, -15, -80, 30, 15, 0),
+                        [0xFF00FFFF, 0xFF808080, 0xFFFF0000, 0xFF0000FF, 0xFF00FF00, 0xFFFFFF00])
+    arm = coloured_box((30, -10, -60, 50, 10, -40), [0xFFFF00FF] * 6)
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],  # no texture: the diffuse colour
+            "geosets": [{"lods": [indices] * 3, "fvf": FVF_POSITION | FVF_DIFFUSE, "vertices": vertices,
+                         "groups": [1], "bones": [0]} for vertices, indices in (body, arm)],
+        },
+        "skeleton": {
+            "build_flags": 0x2,
+            "impostor_distance": FIGURE_IMPOSTOR_DISTANCE,
+            "bounds": [(0, 55, 80, 0)],
             "bones": [((0, 0, 0), 0, ([], [], []))],
             "sequences": [{"id": 1, "start": 0, "end": 100000}],
         },
