@@ -7,21 +7,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/frame/tests/imagejudge.h"
 #include "qm/main/tests/qmrun.h"
 #include "tools/hostrun/hostfolder.h"
-#include "tools/standin/filesrv/filesrv.h"
-#include "tools/standin/servers/sidistrict.h"
-#include "tools/standin/servers/siroad.h"
-#include "tools/standin/siauth.h"
-#include "tools/standin/siserver.h"
+#include "tools/standin/servers/siroadrun.h"
 
 namespace {
 
@@ -41,62 +34,6 @@ const unsigned REMEMBER[4] = {509, 427, 799, 437};  // x0, y0, x1, y1 (exclusive
 const uint32_t REMEMBER_COLOR = 0x8080FF;
 // The select screen's form: the first card's row and the Play button.
 const float FIRST_CARD[2] = {60, 84}, PLAY[2] = {77, 335};
-
-// The stand-ins on a thread of their own, answering the road as its
-// messages arrive.
-class CRoadServers {
-public:
-    CRoadServers()
-        : m_auth(standin::AuthClientDefs(), standin::AuthServerDefs(), GameToo()),
-          m_road(m_auth.Port()),
-          m_files("127.0.0.1", standin::FileSrvStartOptions()) {
-        standin::FileSrvServeStart(&m_files);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~CRoadServers() {
-        m_stop = true;
-        m_thread.join();
-    }
-    uint16_t AuthPort() const { return m_auth.Port(); }
-    uint16_t FilePort() const { return m_files.Port(); }
-    std::vector<std::string> Steps() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        for (const std::string& step : m_road.TakeSteps())
-            m_steps.push_back(step);
-        return m_steps;
-    }
-
-private:
-    static standin::ServerOptions GameToo() {
-        standin::ServerOptions options;
-        options.gameClientSends = &standin::GameClientDefs();
-        options.gameClientReceives = &standin::GameServerDefs();
-        return options;
-    }
-    void Run() {
-        std::vector<standin::Conn*> conns;
-        while (!m_stop) {
-            if (standin::Conn* conn = m_auth.WaitConn(20))
-                conns.push_back(conn);
-            for (standin::Conn* conn : conns) {
-                standin::Message msg;
-                while (conn->Protocol() == 3 && conn->WaitMessage(&msg, 0)) {
-                    std::lock_guard<std::mutex> lock(m_lock);
-                    if (!m_road.Answer(conn, msg))
-                        standin::AnswerDistrictCounts(conn, msg);
-                }
-            }
-        }
-    }
-
-    standin::Server m_auth;
-    standin::Road m_road;
-    standin::FileServer m_files;
-    std::mutex m_lock;
-    std::vector<std::string> m_steps;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 // The window's client area as the display shows it: a 24-bit bitmap file,
 // rows from the bottom.
@@ -223,7 +160,7 @@ unsigned SelectedIn(const WindowShot& shot, const CPlayer& p, unsigned row) {
 TEST(QmRoad, LoginSelectPlayLoading) {
     const std::wstring folder = QmRun::MakeFolder();
     QmInstalledAt installed(folder + L"Qm.exe");
-    CRoadServers servers;
+    standin::RoadServers servers(true);
     ASSERT_NO_FATAL_FAILURE(QmMakeContent(folder, servers.FilePort()));
     QmRun run;
     ASSERT_TRUE(run.Start(folder, L"-windowed -mute -authsrv 127.0.0.1:" + std::to_wstring(servers.AuthPort())));
