@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "engine/gr/grmodel.h"
 
 // --- hint box: pushed as a class on a frame, with these class flags.
 const unsigned UI_HINT_CLOSABLE = 0x1;
@@ -47,9 +48,14 @@ struct UiRingVertex {
     float u, v;
 };
 const unsigned UI_RING_VERTICES = 10;
-// The ring's vertices, outer and inner in turn through its five stations; v
-// runs from vOuter to vInner across it.
-void UiAnimSelectionRing(float thickness, float vOuter, float vInner, UiRingVertex out[UI_RING_VERTICES]);
+// The ring's vertices at height z, outer (on the rectangle's edge) and inner
+// (thickness in from it) in turn through its five stations from the lower
+// left corner; v runs from vOuter to vInner across it.
+void UiAnimSelectionRing(const FrameRect& rect, float thickness, float z, float vOuter, float vInner,
+                         UiRingVertex out[UI_RING_VERTICES]);
+// The ring as a model of two geosets, the halves of the edge art's height
+// (0.5..1 and 0..0.5 of its v), whose texture transform moves the light round.
+HGrModel UiRingModelCreate(const FrameRect& rect, float thickness, float z);
 // The speed in texture widths per second and the ring's thickness by style.
 float UiAnimSelectionSpeed(unsigned styles);
 float UiAnimSelectionThickness(unsigned styles);
