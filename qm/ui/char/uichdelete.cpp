@@ -49,7 +49,6 @@ void Create(FrameId dialog, const wchar_t name[]) {
     FrameEnable(remove, false);
     const FrameId cancel = FrameCreate(dialog, STYLE_CANCEL, UI_CHAR_DELETE_CHILD_CANCEL, UiCtlBtnProc, 0);
     CtlBtnSetCodedText(cancel, TextEncodeId(TEXT_CANCEL));
-    FrameSetFocus(edit);
 }
 
 // Places (or measures) the children: the question, the name under it, the
@@ -141,6 +140,10 @@ int UiCharDeleteDlgProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         Create(dialog, name);
         return result;
     }
+    case FRAME_MSG_CREATED:
+        // The modal stack took the focus when the dialog was made: the name field gets it now.
+        FrameSetFocus(Child(dialog, UI_CHAR_DELETE_CHILD_EDIT));
+        break;
     case FRAME_MSG_DESTROY: {
         const int result = FrameCallBaseProc(hdr, p1, p2);
         ExeHeapFree(Name(hdr));

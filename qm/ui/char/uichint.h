@@ -5,6 +5,9 @@
 #include "qm/ui/char/uichdlg.h"
 #include "qm/ui/controls/uictl.h"
 
+// A dialog's name entry takes the focus (once the modal stack has taken it).
+void UiCharFocusEntry(FrameId dialog, unsigned entryCode);
+
 // The rename dialogs' common part: the old name, the new one from the name
 // entry, and the request's result.
 class CUiCharRenameBase : public CUiCtl {

@@ -107,7 +107,6 @@ public:
         Text(UI_CHAR_PAID_CHILD_CREDITS, STYLE_STATE, TextEncodeId(credits ? TEXT_CREDITS_LEFT : TEXT_NO_CREDITS));
         Mark(UI_CHAR_PAID_CHILD_MATCH_MARK, false);
         Text(UI_CHAR_PAID_CHILD_MATCH, STYLE_STATE, TextEncodeId(TEXT_NEW_LABEL));
-        FrameSetFocus(edit);
         UpdateButtons();
         FrameRegisterBroadcast(m_frameId, FRAME_MSG_EVENT);
     }
@@ -277,6 +276,10 @@ UiCharOfferTexts UiCharOfferText(unsigned offerKind, uint32_t offerFlags) {
 
 int UiCharPaidRenameDlgProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
+    case FRAME_MSG_CREATED:
+        // The modal stack took the focus when the dialog was made: the old name's field gets it now.
+        FrameSetFocus(FrameGetChild(hdr->frameId, UI_CHAR_PAID_CHILD_OLD_NAME));
+        break;
     case FRAME_MSG_CLASS_INIT:
         ASSERT_TEXT(!sm_imageList, "!sm_imageList");
         if (FrameIsInitialized())

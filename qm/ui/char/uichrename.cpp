@@ -30,12 +30,10 @@ public:
         TakeOldName(createParam);
         Button(UI_CHAR_RENAME_CHILD_CANCEL, STYLE_CANCEL, TEXT_CANCEL);
         Button(UI_CHAR_RENAME_CHILD_CONFIRM, STYLE_CONFIRM, TEXT_CONFIRM);
-        const FrameId entry =
-            FrameCreate(m_frameId, STYLE_LINE, UI_CHAR_RENAME_CHILD_NAME, UiNameCreatorProc, NAME_CREATOR_CHARACTER);
+        FrameCreate(m_frameId, STYLE_LINE, UI_CHAR_RENAME_CHILD_NAME, UiNameCreatorProc, NAME_CREATOR_CHARACTER);
         const TextParam literal[] = {{TEXT_PARAM_STR1, 0, m_oldCharacterName}, {}};
         const FrameId text = FrameCreate(m_frameId, STYLE_LINE, UI_CHAR_RENAME_CHILD_TEXT, CtlTextProc, 0);
         CtlTextSetCodedText(text, TextEncodeParams(TEXT_QUESTION, literal));
-        FrameSetFocus(entry);
         UpdateButtons();
         FrameRegisterBroadcast(m_frameId, FRAME_MSG_EVENT);
     }
@@ -186,6 +184,12 @@ void CUiCharRenameBase::OnResult(const void* p1, unsigned code, unsigned entryCo
     }
 }
 
+void UiCharFocusEntry(FrameId dialog, unsigned entryCode) {
+    FrameSetFocus(FrameGetChild(FrameGetChild(dialog, entryCode), UI_NAME_CHILD_EDIT));
+}
+
 int UiCharRenameDlgProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_CREATED)
+        UiCharFocusEntry(hdr->frameId, UI_CHAR_RENAME_CHILD_NAME);
     return UiCtlInstanceProc<CUiCharRename>(hdr, p1, p2);
 }

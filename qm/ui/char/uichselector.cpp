@@ -302,6 +302,8 @@ void CUiCharSelector::RenderPortrait(CharCard* card, unsigned target) {
     const uint32_t black = 0;
     GrDeviceFlush(nullptr);
     GrDeviceSetRenderTarget(nullptr, m_targets[target], true);
+    // The frame last drawn left its viewport: the portrait takes the whole target.
+    GrDeviceSetViewport(nullptr, {0, 0, 1, 1});
     GrDeviceClear(nullptr, GR_CLEAR_DEPTH, &black);
     // The background first, under the character: it writes no depth.
     if (card->quad)

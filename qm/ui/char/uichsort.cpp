@@ -16,6 +16,8 @@ const unsigned LIST_STYLE = 0x300, LABEL_STYLE = 0x8300;
 const unsigned TEXT_LABEL = 36213, LABEL_TEXT_STYLE = 8;
 const unsigned PLACE_LABEL = FRAME_PLACE_CONSUME_WIDTH | FRAME_PLACE_LEFT | FRAME_PLACE_CENTRE;
 const unsigned PLACE_LIST = FRAME_PLACE_CONSUME_WIDTH | FRAME_PLACE_TOP | FRAME_PLACE_LEFT;
+// A drop list measures as narrow as its field's art: placed, it takes the rest of the width.
+const unsigned PLACE_LIST_FILL = FRAME_PLACE_CONSUME_WIDTH | FRAME_PLACE_TOP | FRAME_PLACE_FILL_WIDTH;
 
 void Create(FrameId sort) {
     const FrameId list = FrameCreate(sort, LIST_STYLE, UI_CHAR_SORT_CHILD_LIST, UiCtlDropListProc, 0, L"SortList");
@@ -37,7 +39,7 @@ FrameVec2 Arrange(FrameId sort, float width, float height, bool place) {
     if (place) {
         FrameMarginsPlace(FrameGetChild(sort, UI_CHAR_SORT_CHILD_LABEL), PLACE_LABEL, &margins, &label);
         FrameMarginsShrink(gap, FRAME_PLACE_LEFT, &margins);
-        FrameMarginsPlace(FrameGetChild(sort, UI_CHAR_SORT_CHILD_LIST), PLACE_LIST, &margins, &list);
+        FrameMarginsPlace(FrameGetChild(sort, UI_CHAR_SORT_CHILD_LIST), PLACE_LIST_FILL, &margins, &list);
     } else {
         FrameMarginsAdd(FrameGetChild(sort, UI_CHAR_SORT_CHILD_LABEL), PLACE_LIST, &margins, &occupied, &label);
         FrameMarginsApply(gap, FRAME_PLACE_LEFT, &margins, &occupied);

@@ -28,6 +28,7 @@
 #include "qm/net/cli/netcliapi.h"
 #include "qm/net/cli/netcliportal.h"
 #include "qm/net/cli/tests/loopback.h"
+#include "qm/net/cli/tests/netclistandin.h"
 #include "qm/net/cli/tests/netevents.h"
 #include "qm/param/param.h"
 #include "tools/standin/siauth.h"
@@ -57,15 +58,6 @@ std::vector<uint8_t> ReadWhole(const std::wstring& path) {
     CloseHandle(file);
     bytes.resize(read);
     return bytes;
-}
-
-// The stand-in login library, built beside this program.
-std::vector<uint8_t> StandinPortalBytes() {
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe);
-    path.resize(path.find_last_of(L"\\/") + 1);
-    return ReadWhole(path + L"standin_portal.dll");
 }
 
 // What the client called in the stand-in library since the last look.
@@ -121,7 +113,7 @@ protected:
         unsigned error = 0;
         m_archive = FileArchiveOpen(m_archivePath.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
         ASSERT_TRUE(m_archive);
-        const std::vector<uint8_t> dll = StandinPortalBytes();
+        const std::vector<uint8_t> dll = NetCliStandinPortalBytes();
         ASSERT_FALSE(dll.empty());
         HFile file = FileOpen(m_archive, PORTAL_DLL_FILE_ID, 0, FILE_OPEN_WRITE, &error);
         ASSERT_TRUE(file);
@@ -301,7 +293,7 @@ TEST_F(NetCliAuth, LoginEndToEnd) {
               std::string::npos)
         << calls;
     // The login library wrote beside the program (here: the folder given) and was loaded from there.
-    EXPECT_EQ(ReadWhole(m_folder + L"\\" PORTAL_DLL_NAME), StandinPortalBytes());
+    EXPECT_EQ(ReadWhole(m_folder + L"\\" PORTAL_DLL_NAME), NetCliStandinPortalBytes());
 
     MsgReader identity(m_identity.memory);
     EXPECT_EQ(m_identity.id, 0x01u);
@@ -998,7 +990,7 @@ FILETIME LastWrite(const std::wstring& path) {
 // private temporary copy is loaded and deleted at unload, and leftovers of
 // earlier runs go at start.
 TEST_F(NetCliAuth, LoginLibraryInstall) {
-    const std::vector<uint8_t> dll = StandinPortalBytes();
+    const std::vector<uint8_t> dll = NetCliStandinPortalBytes();
     const std::wstring target = m_folder + L"\\" PORTAL_DLL_NAME;
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
 
