@@ -11,6 +11,7 @@
 #include "engine/services/postproc/postprocmanager.h"
 #include "qm/net/cli/tests/netclistandin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -287,6 +288,27 @@ protected:
         m_window.Click(at);
         Steps(3);
     }
+    // The pixels of a rectangle (root units) that the picture shows bright, as text is drawn.
+    unsigned BrightIn(const ScreenShot& shot, const FrameRect& r) {
+        unsigned count = 0;
+        ForPixels(r, [&](unsigned x, unsigned y) {
+            const uint32_t c = shot.Pixel(x, y);
+            count += (c >> 16 & 255) > 160 && (c >> 8 & 255) > 160 && (c & 255) > 160;
+        });
+        return count;
+    }
+    unsigned ChangedIn(const ScreenShot& a, const ScreenShot& b, const FrameRect& r) {
+        unsigned count = 0;
+        ForPixels(r, [&](unsigned x, unsigned y) { count += !ScreenTestNear(a.Pixel(x, y), b.Pixel(x, y), 8); });
+        return count;
+    }
+    template <class F>
+    void ForPixels(const FrameRect& r, F f) {
+        const POINT p0 = m_window.ClientPixel({r.x0, r.y1}), p1 = m_window.ClientPixel({r.x1, r.y0});
+        for (LONG y = std::max(p0.y, 0L); y < std::min(p1.y, (LONG)HEIGHT); ++y)
+            for (LONG x = std::max(p0.x, 0L); x < std::min(p1.x, (LONG)WIDTH); ++x)
+                f((unsigned)x, (unsigned)y);
+    }
     void Save(const ScreenShot& shot, const char name[]) {
         ASSERT_TRUE(shot.IsComplete());
         if (ImageJudgeAvailable()) {
@@ -310,11 +332,18 @@ TEST_F(PregameCharSelect, TheCharactersStandOnCardsAndAClickOrAKeyChoosesOne) {
     // The store's offer came for a territory that has one.
     EXPECT_TRUE(Child(UI_CHAR_SELECT_CHILD_PURCHASE));
     EXPECT_TRUE(Enabled(Child(UI_CHAR_SELECT_CHILD_RENAME)));
-    Save(Capture(), "select-cards.png");
+    const ScreenShot cards = Capture();
+    Save(cards, "select-cards.png");
+    // The info panel's lines are drawn.
+    EXPECT_GT(BrightIn(cards, RectOf(Child(UI_CHAR_SELECT_CHILD_INFO))), 50u);
 
-    // The middle card stands at the carousel's centre.
-    ClickOn(Grandchild(UI_CHAR_SELECT_CHILD_SELECTOR, 0), 6);
+    // The middle card stands at the carousel's centre; chosen, it grows.
+    const FrameId carousel = Grandchild(UI_CHAR_SELECT_CHILD_SELECTOR, 0);
+    ClickOn(carousel, 6);
     EXPECT_EQ(SelectedCard(), 1);
+    const ScreenShot chosen = Capture();
+    ASSERT_TRUE(chosen.IsComplete());
+    EXPECT_GT(ChangedIn(cards, chosen, RectOf(carousel)), 100u);
     EXPECT_EQ(Info(UI_CHAR_INFO_MSG_CHAPTER), 2u);  // Mira Sollen's
     EXPECT_EQ(Info(UI_CHAR_INFO_MSG_PROF_SECONDARY), 0u);
     Press(VK_LEFT);
