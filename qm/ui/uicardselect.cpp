@@ -16,7 +16,7 @@
 #include "engine/gr/grxform.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
-#include "qm/ui/controls/uictlhint.h"
+#include "qm/ui/controls/uictlring.h"
 #include "qm/ui/controls/uictlsmall.h"
 #include "qm/ui/ui.h"
 #include "qm/ui/uicardint.h"

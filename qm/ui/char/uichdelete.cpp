@@ -17,6 +17,7 @@
 #include "qm/ui/char/uichdlg.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlskin.h"
+#include "qm/ui/uimargins.h"
 
 namespace {
 
@@ -55,38 +56,16 @@ void Create(FrameId dialog, const wchar_t name[]) {
 // buttons at the lower right; returns the size taken.
 FrameVec2 Arrange(FrameId dialog, float width, float height, bool place) {
     const float line = FrameGetFontHeight(dialog);
-    FrameRect margins = {0, 0, width, height};
-    FrameVec2 occupied = {0, 0};
-    auto put = [&](unsigned code, unsigned flags, FrameMarginsParams params) {
-        if (place)
-            FrameMarginsPlace(Child(dialog, code), flags, &margins, &params);
-        else
-            FrameMarginsAdd(Child(dialog, code), flags, &margins, &occupied, &params);
-    };
-    auto gap = [&](float amount, unsigned edge) {
-        if (place)
-            FrameMarginsShrink(amount, edge, &margins);
-        else
-            FrameMarginsApply(amount, edge, &margins, &occupied);
-    };
-    put(UI_CHAR_DELETE_CHILD_TEXT, PLACE_TEXT, {});
-    gap(line, FRAME_PLACE_TOP);
-    put(UI_CHAR_DELETE_CHILD_EDIT, PLACE_EDIT, {});
-    gap(line, FRAME_PLACE_TOP);
-    FrameMarginsParams button = {};
-    button.inputMask = FRAME_INPUT_WIDTH;
-    button.width = BUTTON_WIDTH;
+    CUiMargins margins(width, height, place);
+    margins.Put(Child(dialog, UI_CHAR_DELETE_CHILD_TEXT), PLACE_TEXT);
+    margins.Gap(line, FRAME_PLACE_TOP);
+    margins.Put(Child(dialog, UI_CHAR_DELETE_CHILD_EDIT), PLACE_EDIT);
+    margins.Gap(line, FRAME_PLACE_TOP);
     float tallest = 0;
-    for (unsigned code : {UI_CHAR_DELETE_CHILD_CANCEL, UI_CHAR_DELETE_CHILD_DELETE}) {
-        FrameMarginsParams params = button;
-        if (place)
-            FrameMarginsPlace(Child(dialog, code), PLACE_BUTTON, &margins, &params);
-        else
-            FrameMarginsAdd(Child(dialog, code), PLACE_BUTTON, &margins, &occupied, &params);
-        tallest = std::max(tallest, params.resultHeight);
-    }
-    gap(tallest, FRAME_PLACE_TOP);
-    return occupied;
+    for (unsigned code : {UI_CHAR_DELETE_CHILD_CANCEL, UI_CHAR_DELETE_CHILD_DELETE})
+        tallest = std::max(tallest, margins.Put(Child(dialog, code), PLACE_BUTTON, CUiMargins::Width(BUTTON_WIDTH)).y);
+    margins.Gap(tallest, FRAME_PLACE_TOP);
+    return margins.Occupied();
 }
 
 void Done(FrameId dialog, unsigned code, uintptr_t param) {

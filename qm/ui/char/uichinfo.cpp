@@ -14,7 +14,8 @@
 #include "qm/const/constmission.h"
 #include "qm/net/cli/netcliapi.h"
 #include "qm/ui/char/uichsummary.h"
-#include "qm/ui/controls/uictl.h"
+#include "qm/ui/char/uichint.h"
+#include "qm/ui/uimargins.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ const unsigned ORDER[UI_CHAR_INFO_CHILDREN] = {UI_CHAR_INFO_CHILD_NAME,     UI_C
                                                UI_CHAR_INFO_CHILD_LEVEL,    UI_CHAR_INFO_CHILD_LOCATION,
                                                UI_CHAR_INFO_CHILD_INVALID};
 
-class CUiCharInfo final : public CUiCtl {
+class CUiCharInfo final : public CUiCharArranged {
 public:
     void OnCreate(void* createParam) override {
         for (unsigned code : ORDER) {
@@ -49,15 +50,10 @@ public:
         }
         Show(*(const wchar_t* const*)createParam);
     }
-    void OnLayout(void* p1) override {
-        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
-        if (layout.clientWidth != 0 && layout.clientHeight != 0)
-            Arrange(layout.clientWidth, layout.clientHeight, true);
-    }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& measure = *(const FrameMsgMeasure*)p1;
         const FrameVec2 content = Arrange(measure.innerWidth, measure.innerHeight, false);
-        *measure.result = {std::max(MIN_WIDTH, content.x + LEFT_INSET), std::max(MIN_HEIGHT, content.y)};
+        *measure.result = {std::max(MIN_WIDTH, content.x), std::max(MIN_HEIGHT, content.y)};
     }
 
     void Show(const wchar_t name[]);
@@ -72,30 +68,22 @@ public:
     }
 
 private:
-    FrameId Line(unsigned code) const { return FrameGetChild(m_frameId, code); }
     // A line that takes the form of the character's sex.
     void SetText(unsigned code, const wchar_t coded[], bool sex0) {
-        CtlTextSetCodedText(Line(code), TextConcatId(coded, sex0 ? TEXT_ENDING_SEX_0 : TEXT_ENDING));
+        CtlTextSetCodedText(Child(code), TextConcatId(coded, sex0 ? TEXT_ENDING_SEX_0 : TEXT_ENDING));
     }
-    FrameVec2 Arrange(float width, float height, bool place) {
+    // The shown lines from the top down, half a font height apart, in from the left.
+    FrameVec2 Arrange(float width, float height, bool place) override {
         const float gap = FrameGetFontHeight(m_frameId) / 2;
-        FrameRect margins = {0, 0, width, height};
-        FrameVec2 occupied = {0, 0};
-        FrameMarginsShrink(LEFT_INSET, FRAME_PLACE_LEFT, &margins);
+        CUiMargins margins(width, height, place);
+        margins.Gap(LEFT_INSET, FRAME_PLACE_LEFT);
         for (unsigned code : ORDER) {
-            const FrameId line = Line(code);
-            if (!FrameIsShown(line))
-                continue;
-            FrameMarginsParams params = {};
-            if (place) {
-                FrameMarginsShrink(gap, FRAME_PLACE_TOP, &margins);
-                FrameMarginsPlace(line, PLACE_FLAGS, &margins, &params);
-            } else {
-                FrameMarginsApply(gap, FRAME_PLACE_TOP, &margins, &occupied);
-                FrameMarginsAdd(line, PLACE_FLAGS, &margins, &occupied, &params);
+            if (FrameIsShown(Child(code))) {
+                margins.Gap(gap, FRAME_PLACE_TOP);
+                margins.Put(Child(code), PLACE_FLAGS);
             }
         }
-        return occupied;
+        return margins.Occupied();
     }
 
     wchar_t m_characterName[NETCLI_NAME_CHARS] = {};
@@ -116,12 +104,12 @@ void CUiCharInfo::Show(const wchar_t name[]) {
     const bool valid = UiCharSummaryParse(&summary, bytes, record.summary, &error) && !error;
     const bool sex0 = CharCliAppearanceDecode(CHAR_APPEARANCE_SEX, summary.m_appearance) == 0;
     const TextParam literal[] = {{TEXT_PARAM_STR1, 0, m_characterName}, {}};
-    CtlTextSetCodedText(Line(UI_CHAR_INFO_CHILD_NAME), TextEncodeParams(TEXT_NAME, literal));
+    CtlTextSetCodedText(Child(UI_CHAR_INFO_CHILD_NAME), TextEncodeParams(TEXT_NAME, literal));
 
     for (unsigned code : {UI_CHAR_INFO_CHILD_CHAPTER, UI_CHAR_INFO_CHILD_LEVEL, UI_CHAR_INFO_CHILD_LOCATION,
                           UI_CHAR_INFO_CHILD_PROFESSIONS, UI_CHAR_INFO_CHILD_PLAY_MODE})
-        FrameShow(Line(code), valid);
-    FrameShow(Line(UI_CHAR_INFO_CHILD_INVALID), !valid);
+        FrameShow(Child(code), valid);
+    FrameShow(Child(UI_CHAR_INFO_CHILD_INVALID), !valid);
     if (!valid) {
         SetText(UI_CHAR_INFO_CHILD_INVALID, TextEncodeId(TEXT_INVALID), sex0);
         m_chapter = -1;
@@ -143,12 +131,12 @@ void CUiCharInfo::Show(const wchar_t name[]) {
         place = ConstMissionGetClientData(summary.m_mapId).words[CONST_MISSION_WORD_NAME];
     if (place) {
         const TextParam nested[] = {{TEXT_PARAM_SEGMENT1, 0, TextEncodeId(place)}, {}};
-        CtlTextSetCodedText(Line(UI_CHAR_INFO_CHILD_LOCATION), TextEncodeParams(TEXT_LOCATION, nested));
+        CtlTextSetCodedText(Child(UI_CHAR_INFO_CHILD_LOCATION), TextEncodeParams(TEXT_LOCATION, nested));
     }
 
     if (summary.m_isPvp) {
         SetText(UI_CHAR_INFO_CHILD_PLAY_MODE, TextEncodeId(TEXT_PVP), sex0);
-        FrameShow(Line(UI_CHAR_INFO_CHILD_CHAPTER), false);
+        FrameShow(Child(UI_CHAR_INFO_CHILD_CHAPTER), false);
     } else {
         SetText(UI_CHAR_INFO_CHILD_PLAY_MODE, TextEncodeId(TEXT_PVE), sex0);
         if (summary.m_chapter >= CHAPTER_FIRST && summary.m_chapter <= CHAPTER_LAST)

@@ -149,23 +149,14 @@ public:
         OnResult(p1, NETCLI_RESULT_RENAME_PAID, UI_CHAR_PAID_CHILD_NEW_NAME, UI_CHAR_PAID_CHILD_WAIT,
                  UI_CHAR_PAID_CHILD_ERROR, true);
     }
-    void OnLayout(void* p1) override {
-        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
-        if (layout.clientWidth != 0 && layout.clientHeight != 0)
-            Arrange(layout.clientWidth, layout.clientHeight, true);
-    }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& measure = *(const FrameMsgMeasure*)p1;
         *measure.result = Arrange(std::max(measure.innerWidth, EDIT_WIDTH), measure.innerHeight, false);
     }
 
 private:
-    FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
     static unsigned Credits() {
         return UiCharRenameCredits(NetCliGetAccountItemCount(ACCOUNT_ITEM_RENAMES), NetCliGetLoginValue());
-    }
-    void Button(unsigned code, unsigned style, unsigned textId) {
-        CtlBtnSetCodedText(FrameCreate(m_frameId, style, code, UiCtlBtnProc, 0), TextEncodeId(textId));
     }
     void Text(unsigned code, unsigned style, const wchar_t coded[]) {
         CtlTextSetCodedText(FrameCreate(m_frameId, style, code, CtlTextProc, 0), coded);
@@ -193,7 +184,7 @@ private:
         FrameEnable(Child(UI_CHAR_PAID_CHILD_CONFIRM),
                     enabled && matches && name[0] && StrCmp(name, m_oldCharacterName) && Credits() != 0);
     }
-    FrameVec2 Arrange(float width, float height, bool place) {
+    FrameVec2 Arrange(float width, float height, bool place) override {
         CRows rows(m_frameId, width, place);
         rows.Line(UI_CHAR_PAID_CHILD_SUMMARY);
         rows.Marked(UI_CHAR_PAID_CHILD_CREDITS_MARK, UI_CHAR_PAID_CHILD_CREDITS);

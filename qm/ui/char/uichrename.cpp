@@ -13,6 +13,7 @@
 #include "qm/ui/char/uichint.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uidlgnet.h"
+#include "qm/ui/uimargins.h"
 #include "qm/ui/uimsgbox.h"
 #include "qm/ui/uinamecreator.h"
 
@@ -66,11 +67,6 @@ public:
         OnResult(p1, NETCLI_RESULT_RENAME, UI_CHAR_RENAME_CHILD_NAME, UI_CHAR_RENAME_CHILD_WAIT,
                  UI_CHAR_RENAME_CHILD_ERROR, false);
     }
-    void OnLayout(void* p1) override {
-        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
-        if (layout.clientWidth != 0 && layout.clientHeight != 0)
-            Arrange(layout.clientWidth, layout.clientHeight, true);
-    }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& measure = *(const FrameMsgMeasure*)p1;
         *measure.result = Arrange(std::min(measure.innerWidth > 0 ? measure.innerWidth : MEASURE_WIDTH, MEASURE_WIDTH),
@@ -78,10 +74,6 @@ public:
     }
 
 private:
-    FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
-    void Button(unsigned code, unsigned style, unsigned textId) {
-        CtlBtnSetCodedText(FrameCreate(m_frameId, style, code, UiCtlBtnProc, 0), TextEncodeId(textId));
-    }
     void UpdateButtons() {
         const bool enabled = FrameIsEnabled(m_frameId);
         FrameEnable(Child(UI_CHAR_RENAME_CHILD_CANCEL), enabled);
@@ -91,39 +83,30 @@ private:
         EnteredName(UI_CHAR_RENAME_CHILD_NAME, name);
         FrameEnable(Child(UI_CHAR_RENAME_CHILD_CONFIRM), enabled && valid && StrCmp(name, m_oldCharacterName));
     }
-    FrameVec2 Arrange(float width, float height, bool place) {
-        const float line = FrameGetFontHeight(m_frameId);
-        FrameRect margins = {0, 0, width, height};
-        FrameVec2 occupied = {0, 0};
-        auto put = [&](unsigned code, unsigned flags, FrameMarginsParams* params) {
-            if (place)
-                FrameMarginsPlace(Child(code), flags, &margins, params);
-            else
-                FrameMarginsAdd(Child(code), flags, &margins, &occupied, params);
-        };
-        FrameMarginsParams none = {};
-        put(UI_CHAR_RENAME_CHILD_TEXT, PLACE_LINE, &none);
-        if (place)
-            FrameMarginsShrink(line, FRAME_PLACE_TOP, &margins);
-        else
-            FrameMarginsApply(line, FRAME_PLACE_TOP, &margins, &occupied);
-        none = {};
-        put(UI_CHAR_RENAME_CHILD_NAME, PLACE_LINE, &none);
+    FrameVec2 Arrange(float width, float height, bool place) override {
+        CUiMargins margins(width, height, place);
+        margins.Put(Child(UI_CHAR_RENAME_CHILD_TEXT), PLACE_LINE);
+        margins.Gap(FrameGetFontHeight(m_frameId), FRAME_PLACE_TOP);
+        margins.Put(Child(UI_CHAR_RENAME_CHILD_NAME), PLACE_LINE);
         float tallest = 0;
-        for (unsigned code : {UI_CHAR_RENAME_CHILD_CANCEL, UI_CHAR_RENAME_CHILD_CONFIRM}) {
-            FrameMarginsParams button = {};
-            button.inputMask = FRAME_INPUT_WIDTH;
-            button.width = BUTTON_WIDTH;
-            put(code, PLACE_BUTTON, &button);
-            tallest = std::max(tallest, button.resultHeight);
-        }
-        if (!place)
-            FrameMarginsApply(tallest, FRAME_PLACE_TOP, &margins, &occupied);
-        return occupied;
+        for (unsigned code : {UI_CHAR_RENAME_CHILD_CANCEL, UI_CHAR_RENAME_CHILD_CONFIRM})
+            tallest = std::max(tallest, margins.Put(Child(code), PLACE_BUTTON, CUiMargins::Width(BUTTON_WIDTH)).y);
+        margins.Gap(tallest, FRAME_PLACE_TOP);
+        return margins.Occupied();
     }
 };
 
 }  // namespace
+
+void CUiCharArranged::OnLayout(void* p1) {
+    const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
+    if (layout.clientWidth != 0 && layout.clientHeight != 0)
+        Arrange(layout.clientWidth, layout.clientHeight, true);
+}
+
+void CUiCharRenameBase::Button(unsigned code, unsigned style, unsigned textId) {
+    CtlBtnSetCodedText(FrameCreate(m_frameId, style, code, UiCtlBtnProc, 0), TextEncodeId(textId));
+}
 
 void CUiCharRenameBase::TakeOldName(void* createParam) {
     const UiCharNameRef* ref = *(const UiCharNameRef* const*)createParam;
@@ -151,10 +134,9 @@ void CUiCharRenameBase::Cancel() {
 void CUiCharRenameBase::OnResult(const void* p1, unsigned code, unsigned entryCode, unsigned waitCode,
                                  unsigned errorCode, bool paid) {
     const FrameMsgEvent* event = (const FrameMsgEvent*)p1;
-    if (!event || event->code != code || !event->data || event->bytes < sizeof(NetCliRenameResult))
-        return;
     NetCliRenameResult rename;
-    memcpy(&rename, event->data, sizeof(rename));
+    if (!event || event->code != code || !UiCharEventRecord(*event, &rename))
+        return;
     wchar_t newName[NETCLI_NAME_CHARS];
     EnteredName(entryCode, newName);
     ASSERT_TEXT(!StrCmp(m_oldCharacterName, rename.oldName), "!StrCmp(m_oldCharacterName, rename.oldCharacterName)");

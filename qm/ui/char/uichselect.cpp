@@ -25,6 +25,7 @@
 #include "qm/pref/pref.h"
 #include "qm/ui/char/uichdlg.h"
 #include "qm/ui/char/uichinfo.h"
+#include "qm/ui/char/uichint.h"
 #include "qm/ui/char/uichmodel.h"
 #include "qm/ui/char/uichselector.h"
 #include "qm/ui/char/uichslots.h"
@@ -384,10 +385,9 @@ void EndRequest(FrameId screen, CharSelect* s, unsigned waitCode) {
 
 void OnPlayResult(FrameId screen, CharSelect* s, const FrameMsgEvent& event) {
     EndRequest(screen, s, UI_CHAR_SELECT_CHILD_PLAY_WAIT);
-    if (event.bytes < sizeof(NetCliSelectResult) || !event.data)
-        return;
     NetCliSelectResult result;
-    memcpy(&result, event.data, sizeof(result));
+    if (!UiCharEventRecord(event, &result))
+        return;
     if (result.error == NETCLI_ERROR_NONE) {
         NetCliCharacter record;
         if (s->selectedChar[0] && NetCliGetCharacter(s->selectedChar, &record))
@@ -438,10 +438,9 @@ void RemoveChar(FrameId screen, CharSelect* s, const wchar_t name[]) {
 
 void OnDeleteResult(FrameId screen, CharSelect* s, const FrameMsgEvent& event) {
     EndRequest(screen, s, UI_CHAR_SELECT_CHILD_DELETE_WAIT);
-    if (event.bytes < sizeof(NetCliCharNameResult) || !event.data)
-        return;
     NetCliCharNameResult result;
-    memcpy(&result, event.data, sizeof(result));
+    if (!UiCharEventRecord(event, &result))
+        return;
     result.name[NETCLI_NAME_CHARS - 1] = 0;
     if (result.error == NETCLI_ERROR_NONE)
         RemoveChar(screen, s, result.name);
@@ -450,10 +449,9 @@ void OnDeleteResult(FrameId screen, CharSelect* s, const FrameMsgEvent& event) {
 }
 
 void OnPurchaseOffer(FrameId screen, CharSelect* s, const FrameMsgEvent& event) {
-    if (event.bytes < sizeof(NetCliResultValue) || !event.data)
-        return;
     NetCliResultValue offer;
-    memcpy(&offer, event.data, sizeof(offer));
+    if (!UiCharEventRecord(event, &offer))
+        return;
     s->purchasePending = 1;
     s->purchaseValue = offer.value;
     FrameId banner = Child(screen, UI_CHAR_SELECT_CHILD_PURCHASE);

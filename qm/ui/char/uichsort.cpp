@@ -9,6 +9,7 @@
 #include "qm/pref/pref.h"
 #include "qm/ui/char/uichselect.h"
 #include "qm/ui/controls/uictlskin.h"
+#include "qm/ui/uimargins.h"
 
 namespace {
 
@@ -32,20 +33,11 @@ void Create(FrameId sort) {
 
 // The label, half a font height, the list; returns the size taken.
 FrameVec2 Arrange(FrameId sort, float width, float height, bool place) {
-    const float gap = FrameGetFontHeight(sort) / 2;
-    FrameRect margins = {0, 0, width, height};
-    FrameVec2 occupied = {0, 0};
-    FrameMarginsParams label = {}, list = {};
-    if (place) {
-        FrameMarginsPlace(FrameGetChild(sort, UI_CHAR_SORT_CHILD_LABEL), PLACE_LABEL, &margins, &label);
-        FrameMarginsShrink(gap, FRAME_PLACE_LEFT, &margins);
-        FrameMarginsPlace(FrameGetChild(sort, UI_CHAR_SORT_CHILD_LIST), PLACE_LIST_FILL, &margins, &list);
-    } else {
-        FrameMarginsAdd(FrameGetChild(sort, UI_CHAR_SORT_CHILD_LABEL), PLACE_LIST, &margins, &occupied, &label);
-        FrameMarginsApply(gap, FRAME_PLACE_LEFT, &margins, &occupied);
-        FrameMarginsAdd(FrameGetChild(sort, UI_CHAR_SORT_CHILD_LIST), PLACE_LIST, &margins, &occupied, &list);
-    }
-    return occupied;
+    CUiMargins margins(width, height, place);
+    margins.Put(FrameGetChild(sort, UI_CHAR_SORT_CHILD_LABEL), place ? PLACE_LABEL : PLACE_LIST);
+    margins.Gap(FrameGetFontHeight(sort) / 2, FRAME_PLACE_LEFT);
+    margins.Put(FrameGetChild(sort, UI_CHAR_SORT_CHILD_LIST), place ? PLACE_LIST_FILL : PLACE_LIST);
+    return margins.Occupied();
 }
 
 }  // namespace

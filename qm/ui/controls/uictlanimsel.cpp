@@ -11,6 +11,7 @@
 #include "engine/gr/grxform.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlhint.h"
+#include "qm/ui/controls/uictlring.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
-#include "engine/gr/grmodel.h"
 
 // --- hint box: pushed as a class on a frame, with these class flags.
 const unsigned UI_HINT_CLOSABLE = 0x1;
@@ -43,19 +42,6 @@ int UiCtlTextShyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // along it, scaled to the frame.
 const unsigned UI_ANIM_SELECTION_STYLE_THIN = 0x1000;  // slower, with the thinner ring
 int UiCtlAnimSelectionProc(const FrameMsgHdr* hdr, void* p1, void* p2);
-struct UiRingVertex {
-    float x, y, z;
-    float u, v;
-};
-const unsigned UI_RING_VERTICES = 10;
-// The ring's vertices at height z, outer (on the rectangle's edge) and inner
-// (thickness in from it) in turn through its five stations from the lower
-// left corner; v runs from vOuter to vInner across it.
-void UiAnimSelectionRing(const FrameRect& rect, float thickness, float z, float vOuter, float vInner,
-                         UiRingVertex out[UI_RING_VERTICES]);
-// The ring as a model of two geosets, the halves of the edge art's height
-// (0.5..1 and 0..0.5 of its v), whose texture transform moves the light round.
-HGrModel UiRingModelCreate(const FrameRect& rect, float thickness, float z);
 // The speed in texture widths per second and the ring's thickness by style.
 float UiAnimSelectionSpeed(unsigned styles);
 float UiAnimSelectionThickness(unsigned styles);

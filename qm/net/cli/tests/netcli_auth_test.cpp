@@ -47,19 +47,6 @@ std::wstring TempPath(const wchar_t* name) {
     return std::wstring(folder) + L"qm_authcli_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
 }
 
-std::vector<uint8_t> ReadWhole(const std::wstring& path) {
-    std::vector<uint8_t> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    bytes.resize(GetFileSize(file, nullptr));
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), (DWORD)bytes.size(), &read, nullptr);
-    CloseHandle(file);
-    bytes.resize(read);
-    return bytes;
-}
-
 // What the client called in the stand-in library since the last look.
 std::string PortalCalls() {
     HMODULE module = GetModuleHandleW(PORTAL_DLL_NAME);
@@ -293,7 +280,7 @@ TEST_F(NetCliAuth, LoginEndToEnd) {
               std::string::npos)
         << calls;
     // The login library wrote beside the program (here: the folder given) and was loaded from there.
-    EXPECT_EQ(ReadWhole(m_folder + L"\\" PORTAL_DLL_NAME), NetCliStandinPortalBytes());
+    EXPECT_EQ(NetCliStandinReadWhole(m_folder + L"\\" PORTAL_DLL_NAME), NetCliStandinPortalBytes());
 
     MsgReader identity(m_identity.memory);
     EXPECT_EQ(m_identity.id, 0x01u);
@@ -1009,7 +996,7 @@ TEST_F(NetCliAuth, LoginLibraryInstall) {
     WriteWhole(target, {'o', 'l', 'd'});
     Start(server.Port());
     EXPECT_TRUE(NetCliPortalIsLoaded());
-    EXPECT_EQ(ReadWhole(target), dll);
+    EXPECT_EQ(NetCliStandinReadWhole(target), dll);
     NetCliShutdown();
     m_started = false;
 
@@ -1022,7 +1009,7 @@ TEST_F(NetCliAuth, LoginLibraryInstall) {
     const std::vector<std::wstring> copies = TempCopies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(copies[0], L"QmAleftover.dll");
-    EXPECT_EQ(ReadWhole(std::wstring(temp) + copies[0]), dll);
+    EXPECT_EQ(NetCliStandinReadWhole(std::wstring(temp) + copies[0]), dll);
     NetCliShutdown();
     m_started = false;
     EXPECT_TRUE(TempCopies().empty());
@@ -1427,16 +1414,22 @@ protected:
         EXPECT_EQ(seen, steps);
         return seen == steps;
     }
-    uint32_t LoginError(const wchar_t* account, const wchar_t* password) {
+    // The login's whole result (its error ~0 when none came).
+    NetCliLoginResult Login(const wchar_t* account, const wchar_t* password) {
         Start(m_server.Port());
         // An earlier test's account leaves with its logout, as a player's does.
         NetCliLogout();
         NetCliLogin(account, password, nullptr, L"");
         std::vector<uint8_t> result;
+        NetCliLoginResult login = {};
+        login.error = ~0u;
         EXPECT_TRUE(RoadResult(NETCLI_RESULT_LOGIN, &result));
-        EXPECT_EQ(result.size(), sizeof(NetCliLoginResult));
-        return result.size() >= 4 ? LeGet32(result.data()) : ~0u;
+        EXPECT_EQ(result.size(), sizeof(login));
+        if (result.size() == sizeof(login))
+            memcpy(&login, result.data(), sizeof(login));
+        return login;
     }
+    uint32_t LoginError(const wchar_t* account, const wchar_t* password) { return Login(account, password).error; }
 
     standin::Server m_server;
     standin::Road m_road;
@@ -1490,14 +1483,8 @@ TEST_F(NetCliRoad, LoginListsTheCharactersThenPlayNamesTheGameServer) {
 // The login's further steps as the stand-in asks for them: an account that
 // accepted an older agreement, and one protected by a matrix card.
 TEST_F(NetCliRoad, AnOlderAgreementComesWithTheLoginAndItsAcceptanceReachesTheServer) {
-    std::vector<uint8_t> result;
-    Start(m_server.Port());
-    NetCliLogin(standin::ROAD_EULA_ACCOUNT, L"secret", nullptr, L"");
-    ASSERT_TRUE(RoadResult(NETCLI_RESULT_LOGIN, &result));
-    NetCliLoginResult login;
-    ASSERT_EQ(result.size(), sizeof(login));
-    memcpy(&login, result.data(), sizeof(login));
-    EXPECT_EQ(login.error, NETCLI_ERROR_NONE);
+    const NetCliLoginResult login = Login(standin::ROAD_EULA_ACCOUNT, L"secret");
+    ASSERT_EQ(login.error, NETCLI_ERROR_NONE);
     EXPECT_EQ(login.loginByte, standin::ROAD_AGREEMENT_VERSION - 1);
     EXPECT_EQ(login.extraPresent, 0u);
     m_road.TakeSteps();
@@ -1506,14 +1493,8 @@ TEST_F(NetCliRoad, AnOlderAgreementComesWithTheLoginAndItsAcceptanceReachesTheSe
 }
 
 TEST_F(NetCliRoad, TheMatrixCardsCellsComeWithTheLoginAndOnlyTheirCodesPass) {
-    std::vector<uint8_t> result;
-    Start(m_server.Port());
-    NetCliLogin(standin::ROAD_MATRIX_ACCOUNT, L"secret", nullptr, L"");
-    ASSERT_TRUE(RoadResult(NETCLI_RESULT_LOGIN, &result));
-    NetCliLoginResult login;
-    ASSERT_EQ(result.size(), sizeof(login));
-    memcpy(&login, result.data(), sizeof(login));
-    EXPECT_EQ(login.error, NETCLI_ERROR_NONE);
+    const NetCliLoginResult login = Login(standin::ROAD_MATRIX_ACCOUNT, L"secret");
+    ASSERT_EQ(login.error, NETCLI_ERROR_NONE);
     EXPECT_EQ(login.extraPresent, 1u);
     for (unsigned i = 0; i < 3; ++i)
         EXPECT_EQ(LeGet32(login.extra + 4 * i), standin::ROAD_MATRIX_CELLS[i]) << i;
@@ -1530,6 +1511,7 @@ TEST_F(NetCliRoad, TheMatrixCardsCellsComeWithTheLoginAndOnlyTheirCodesPass) {
         {L"599171599171", standin::ROAD_ERROR_MATRIX_CARD, "matrix card refused"},
     };
     m_road.TakeSteps();
+    std::vector<uint8_t> result;
     for (const auto& t : tries) {
         SCOPED_TRACE(t.step);
         s_results.clear();

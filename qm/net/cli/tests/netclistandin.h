@@ -19,13 +19,8 @@
 #include "qm/net/cli/netcliportal.h"
 #include "tools/standin/sicrypt.h"
 
-// The stand-in login library's bytes, read from beside this program.
-inline std::vector<uint8_t> NetCliStandinPortalBytes() {
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe);
-    path.resize(path.find_last_of(L"\\/") + 1);
-    path += L"standin_portal.dll";
+// A whole file's bytes (none when it cannot be read).
+inline std::vector<uint8_t> NetCliStandinReadWhole(const std::wstring& path) {
     std::vector<uint8_t> bytes;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -36,6 +31,15 @@ inline std::vector<uint8_t> NetCliStandinPortalBytes() {
     CloseHandle(file);
     bytes.resize(read);
     return bytes;
+}
+
+// The stand-in login library's bytes, read from beside this program.
+inline std::vector<uint8_t> NetCliStandinPortalBytes() {
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring path(exe);
+    path.resize(path.find_last_of(L"\\/") + 1);
+    return NetCliStandinReadWhole(path + L"standin_portal.dll");
 }
 
 class CNetCliStandin {

@@ -12,6 +12,7 @@
 #include "qm/pref/tests/preftest.h"
 #include "qm/ui/controls/tests/uictldevice.h"
 #include "qm/ui/controls/uictlhint.h"
+#include "qm/ui/controls/uictlring.h"
 
 namespace {
 

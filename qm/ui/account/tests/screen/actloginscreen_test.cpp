@@ -170,31 +170,6 @@ protected:
         CtlEditGetText(edit, ACT_PASSWORD_EDIT_CHARS, text);
         return text;
     }
-    bool Enabled(FrameId id) {
-        TestInContext in(m_live);
-        return FrameIsEnabled(id);
-    }
-    // Keys as the keyboard sends them; a character that needs Shift comes as
-    // the character message the translation would make, while Shift is held
-    // (characters reach the focus only while a key is down).
-    void Type(const wchar_t text[]) {
-        for (const wchar_t* c = text; *c; ++c) {
-            const SHORT scan = VkKeyScanW(*c);
-            if (scan & 0x100) {
-                m_window.KeyDown(VK_SHIFT);
-                ASSERT_TRUE(Step());
-                m_window.Post(WM_CHAR, *c, 1);
-                ASSERT_TRUE(Step());
-                m_window.KeyUp(VK_SHIFT);
-                continue;
-            }
-            const unsigned vk = scan & 0xFF;
-            m_window.KeyDown(vk);
-            ASSERT_TRUE(Step());
-            m_window.KeyUp(vk);
-        }
-        Steps(1);
-    }
     void TypeInto(unsigned field, const wchar_t text[]) {
         m_window.Click(Centre(Field(field)));
         Steps(2);

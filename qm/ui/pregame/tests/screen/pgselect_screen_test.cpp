@@ -236,27 +236,6 @@ protected:
         TestInContext in(m_live);
         return FrameGetChild(FrameGetChild(dialog, entryCode), UI_NAME_CHILD_EDIT);
     }
-    bool Enabled(FrameId id) {
-        TestInContext in(m_live);
-        return FrameIsEnabled(id);
-    }
-    // Keys as the keyboard sends them; a character that needs Shift comes as
-    // the character message the translation would make.
-    void Type(const wchar_t text[]) {
-        for (const wchar_t* c = text; *c; ++c) {
-            const SHORT scan = VkKeyScanW(*c);
-            if (scan & 0x100) {
-                m_window.Post(WM_CHAR, *c, 1);
-                ASSERT_TRUE(Step());
-                continue;
-            }
-            const unsigned vk = scan & 0xFF;
-            m_window.KeyDown(vk);
-            ASSERT_TRUE(Step());
-            m_window.KeyUp(vk);
-        }
-        Steps(2);
-    }
     void Press(unsigned vk) {
         m_window.Key(vk);
         Steps(3);
