@@ -7,11 +7,14 @@
 #include "base/rtl/prop.h"
 #include "engine/event/event.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grxform.h"
+#include "engine/map/environment/env.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
+#include "engine/map/zones/zones.h"
 #include "engine/model/model.h"
 #include "engine/sound/sndmain.h"
 
@@ -23,7 +26,10 @@ const float HIGH_DETAIL_LOD_SCALE = 10.0f;
 const float NORMAL_LOD_SCALE = 1.0f;
 const unsigned HIGH_DETAIL_TERRAIN = 2;
 const unsigned NORMAL_DETAIL_TERRAIN = 1;
+const unsigned HIGH_DETAIL_ZONES = 2;
+const unsigned NORMAL_DETAIL_ZONES = 1;
 const unsigned CINEMATIC_TERRAIN_BUDGET = 1;
+const float HIGH_DETAIL_FOG_SCALE = 1.55f;
 
 struct Prefs {
     unsigned visDebug = 0;
@@ -108,7 +114,7 @@ void MapListenerPosition(const float eye[3], const float target[3], bool cinemat
         listener[i] = cinematic || distance <= LISTENER_REACH ? eye[i] : target[i] - d[i] / distance * LISTENER_REACH;
 }
 
-void MapUpdate(float, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
+void MapUpdate(float elapsed, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
     Map* map = Need();
     ++map->frame;
     MapTrace("sound");
@@ -116,6 +122,7 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
     const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     for (unsigned i = 0; i < 3; ++i)
         viewDirOut[i] = distance > 0 ? d[i] / distance : 0;
+    EnvUpdate(map->environment, nullptr, elapsed, target, viewDirOut);
     MapTrace("environment");
     MapTrace("shore");
     // The empty environment has no water to reflect and the visibility grid
@@ -131,10 +138,13 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
         map->state |= MAP_STATE_DEVICE_RESET;
         MapTrace("device reset");
     }
+    MapLightTerrain(map);
     MapTrace("lighting");
     TrnUpdate(map->terrain, eye, target, (map->state & MAP_STATE_CAMERA_VALID) && visibilityChanged ? 0 : 1);
     MapTrace("terrain");
     MapTrace("props");
+    // Every cell shows until the map has its visibility grids.
+    ZnUpdate(map->zones, eye, target, nullptr);
     MapTrace("ground cover");
     float listener[3];
     MapListenerPosition(eye, target, map->cinematic != 0, listener);
@@ -152,12 +162,13 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
         MapTrace("visibility debug");
 }
 
-bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
+bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
                uint32_t* clearColorOut) {
     ASSERT_TEXT(models, "models");
     ASSERT_TEXT(!clearOut || clearColorOut, "!clear || clearColor");
     Map* map = Need();
     MapTrace("props");
+    ZnGetRenderModels(map->zones, 0, elapsed, EnvGetWindSway(map->environment), (int)map->frame, models);
     MapTrace("ground cover");
     if (map->drawFlags & MAP_DRAW_OVERLAYS)
         MapTrace("overlays");
@@ -171,6 +182,20 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
     GrModelSetCameraArray(models->Count(), models->Ptr());
     if (extraModels && extraModels->Count())
         GrModelSetCameraArray(extraModels->Count(), extraModels->Ptr());
+    // The sky pass: the camera moved to x = y = 0, the sky's models lit by
+    // the sun's zone.
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, map->eye[2]},
+                      {map->target[0] - map->eye[0], map->target[1] - map->eye[1], map->target[2]},
+                      {map->up[0], map->up[1], map->up[2]});
+    const unsigned skyFirst = models->Count();
+    EnvRender(map->environment, map->eye, models);
+    GrModelSetCameraArray(models->Count() - skyFirst, models->Ptr() + skyFirst);
+    EnvSelectLightZone(map->environment, 2);
+    GrModelSetCurrentLightZone(models->Count() - skyFirst, models->Ptr() + skyFirst);
+    EnvSelectLightZone(map->environment, 0);
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
     MapTrace("sky");
     if (s_prefs.visDebug)
         MapTrace("visibility image");
@@ -178,15 +203,14 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
     if (clearOut) {
         *clearOut = water;
         if (water)
-            *clearColorOut = 0xFF000000u | 0x808080u;
+            *clearColorOut = 0xFF000000u | EnvGetFogColor(map->environment);
     }
     return water;
 }
 
 void MapRenderReflection(float, unsigned, const HGrModel[]) {
     Map* map = Need();
-    // The empty environment's water never reflects: there is no pass to draw.
-    const bool waterReflects = false;
+    const bool waterReflects = EnvGetWaterReflects(map->environment) != 0;
     if (!(map->drawFlags & MAP_DRAW_WATER) || !waterReflects)
         return;
     ASSERT_TEXT(!map->renderModels.Count(), "!map->renderModels.Count()");
@@ -197,6 +221,7 @@ void MapCinematicBegin() {
     Map* map = Need();
     map->cinematic = 1;
     TrnSetBudget(map->terrain, CINEMATIC_TERRAIN_BUDGET);
+    ZnSetOcclusionFade(map->zones, false);
 }
 
 void MapCinematicEnd() {
@@ -206,6 +231,7 @@ void MapCinematicEnd() {
     map->cinematic = 0;
     TrnSetBudget(map->terrain, 0);
     TrnEnableUpdates(map->terrain, 1);
+    ZnSetOcclusionFade(map->zones, true);
 }
 
 unsigned MapPrefGet(unsigned pref) {
@@ -240,7 +266,9 @@ void MapPrefSet(unsigned pref, unsigned value) {
             if (on == s_prefs.highDetail)
                 break;
             s_prefs.highDetail = on;
+            EnvSetFogScale(on ? HIGH_DETAIL_FOG_SCALE : 1.0f);
             TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
+            ZnSetDetail(on ? HIGH_DETAIL_ZONES : NORMAL_DETAIL_ZONES);
             TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);
             ModelPushHighDetail(on);
             ModelPushReflectionPass(on);

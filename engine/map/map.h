@@ -11,6 +11,7 @@
 #include "base/rtl/array.h"
 #include "engine/gr/grmodel.h"
 #include "engine/map/path/path.h"
+#include "engine/map/terrain/trnquery.h"
 #include "engine/map/services/mspos.h"
 #include "engine/map/services/msprogress.h"
 
@@ -74,6 +75,8 @@ unsigned MapQuerySurfaceType(const MapPoint& point);
 bool MapQueryRay(const float origin[3], const float direction[3], float pointOut[3], unsigned* planeOut);
 bool MapQueryPropRay(const float origin[3], const float direction[3], float* distanceInOut, unsigned* indexOut);
 bool MapQueryTerrainRay(const float origin[3], const float direction[3], float* distanceInOut);
+// The ground's profile under the line (TrnQueryLine).
+int MapQueryTerrainLine(const float from[2], const float to[2], TArray<TrnLinePoint>* verticesOut);
 // Whether the line is blocked; flag MAP_SIGHT_TERRAIN tests the terrain too.
 const unsigned MAP_SIGHT_TERRAIN = 0x10;
 bool MapQueryLineOfSight(const float from[3], const float to[3], unsigned flags, float* distanceInOut,
@@ -97,6 +100,26 @@ void MapPropSetPathBlocking(unsigned id, int layer, bool passable);
 void MapGetRect(float rectOut[4]);
 const unsigned MAP_ELEMENTS = 2;  // 0 a terrain chunk, 1 a terrain tile
 void MapGetElementSize(float sizeOut[2], unsigned element);
+
+// ---------------------------------------------------------------------------
+// The environment of the map in the slot.
+
+// The values of the record tagged toTag replace those of the record tagged
+// fromTag (the global values when none), faded in over seconds.
+void MapEnvFade(uint32_t fromTag, uint32_t toTag, float seconds);
+// The night show: four particle textures, a sky texture and a sound by file
+// name, and the mode (0 or 1) of the burst colours.
+void MapFireworksStart(const wchar_t texture0[], const wchar_t texture1[], const wchar_t texture2[],
+                       const wchar_t texture3[], const wchar_t skyTexture[], const wchar_t sound[], unsigned mode);
+void MapFireworksStop();
+// Ambient colour, ambient intensity, sun colour, sun intensity and sun angle
+// (floats as their bits): kind 0 the current values, 1 the global record's.
+const unsigned MAP_SHADOW_INFO_VALUES = 5;
+void MapGetShadowInfo(unsigned kind, uint32_t out[MAP_SHADOW_INFO_VALUES]);
+// The light zone new models join: 0 the default, 1 and 2 the environment's zones.
+void MapSelectLightZone(unsigned zone);
+// The current water kind, 0..3.
+unsigned MapGetWaterType();
 
 unsigned MapGetMissionStartCount(unsigned type);
 const MapMissionStart* MapGetMissionStart(unsigned type, unsigned index);

@@ -8,11 +8,15 @@
 #include "engine/map/mapdata.h"
 #include "engine/map/mapparams.h"
 
+struct Environment;
+struct MapCollision;
+struct MapLights;
 struct MapLocations;
 struct MapStandIn;
 struct Path;
 struct PathEngine;
 struct Terrain;
+struct Zones;
 
 const uint32_t MAP_STATE_CAMERA_VALID = 0x1;
 const uint32_t MAP_STATE_DEVICE_RESET = 0x2;
@@ -29,7 +33,7 @@ struct Map {
     MapStandIn* props;
     MapStandIn* sight;
     Terrain* terrain;
-    MapStandIn* collision;
+    MapCollision* collision;
     unsigned id;
     unsigned frame;
     float eye[3], target[3], up[3];
@@ -37,8 +41,8 @@ struct Map {
     uint32_t state;
     MapStandIn* cubeMap;
     unsigned pathTileDebug;
-    MapStandIn* environment;
-    MapStandIn* light;
+    Environment* environment;
+    MapLights* light;
     uint32_t drawFlags;
     TArray<HGrModel> renderModels{64};
     MapStandIn* occluders;
@@ -46,7 +50,7 @@ struct Map {
     MapStandIn* sound;
     MapStandIn* visData;
     MapStandIn* water;
-    MapStandIn* zones;
+    Zones* zones;
 };
 
 // What the bloat hands from one part to the next.
@@ -55,8 +59,8 @@ struct MapBloatState {
     MapParams params;
     Terrain* terrain;
     MapStandIn* props;
-    MapStandIn* zones;
-    MapStandIn* collision;
+    Zones* zones;
+    MapCollision* collision;
 };
 
 // A part's routines; any may be absent. filenames is the part's name list
@@ -83,6 +87,9 @@ void MapBloatStateRelease(MapBloatState* state, bool complete);
 
 // The map in the game thread's map slot, or null.
 Map* MapGet();
+
+// The environment's light on the terrain, once an update.
+void MapLightTerrain(Map* map);
 
 // A test's view of the steps the per-frame update and render take, in order.
 using FMapTrace = void (*)(const char step[]);

@@ -1,13 +1,17 @@
 // The routines of each map part, in the table the loader runs.
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
+#include "engine/map/collision/collapi.h"
+#include "engine/map/environment/env.h"
 #include "engine/map/locations/locapi.h"
 #include "engine/map/mapint.h"
+#include "engine/map/maplight.h"
 #include "engine/map/mapstandin.h"
 #include "engine/map/path/path.h"
 #include "engine/map/pathengine/pe.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/terrain/terrain.h"
+#include "engine/map/zones/zones.h"
 
 namespace {
 
@@ -76,6 +80,8 @@ bool MissionLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
 bool TerrainCreate(Map* map, const float[2], MsProgress*) {
     ASSERT_TEXT(!map->terrain, "!map->terrain");
     map->terrain = TrnCreateDefault(TerrainRect(map->params), map->params.flags);
+    if (map->terrain && map->zones)
+        ZnSetTerrain(map->zones, map->terrain);
     return map->terrain != nullptr;
 }
 
@@ -91,6 +97,8 @@ bool TerrainLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
     if (!data)
         return false;
     map->terrain = TrnImport(TerrainRect(map->params), map->params.flags, dataLength, data, filenames, progress);
+    if (map->terrain && map->zones)
+        ZnSetTerrain(map->zones, map->terrain);
     return map->terrain != nullptr;
 }
 
@@ -109,6 +117,8 @@ bool TerrainBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, co
     state->terrain =
         TrnImport(TerrainRect(state->params), state->params.flags, out->Count(), out->Ptr(), filenames, progress);
     MsProgressEnd(progress);
+    if (state->terrain && state->zones)
+        ZnSetTerrain(state->zones, state->terrain);
     return state->terrain != nullptr;
 }
 
@@ -149,12 +159,21 @@ bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, c
     TArray<float> heights;
     TrnCoord heightDims;
     TrnGetHeightArray(state->terrain, &heightDims, &heights);
+    // The collision barriers' blocking segments; a segment opened at the
+    // very last vertex has no end, and the path takes whole pairs only.
+    TArray<PathCollisionPoint> collision;
+    TArray<float> segmentPoints;
+    CollGatherSegments(state->collision, &collision, &segmentPoints);
     PathBloatInput input{};
     input.rect = PathMapRect(state->params);
     input.mapWord = state->params.flags;
     input.heightCols = dims.x;
     input.heightRows = dims.y;
     input.heights = heights.Ptr();
+    input.collisionCount = collision.Count();
+    input.collision = collision.Ptr();
+    input.portalPointCount = segmentPoints.Count() / 2 & ~1u;
+    input.portalPoints = segmentPoints.Ptr();
     return PathBloat(input, dataLength, data, progress, out);
 }
 
@@ -200,6 +219,125 @@ bool LocationsBloat(MapBloatState*, EMapStage stage, unsigned dataLength, const 
     return stage != MAP_STAGE_BLOAT || LocBloat(dataLength, data, out);
 }
 
+void MapRect(const MapParams& params, float rect[4]) {
+    rect[0] = params.x0;
+    rect[1] = params.y0;
+    rect[2] = params.x1;
+    rect[3] = params.y1;
+}
+
+bool EnvironmentCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(map->terrain, "map->terrain");
+    ASSERT_TEXT(!map->environment, "!map->environment");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->environment = EnvCreateDefault(rect);
+    return true;
+}
+
+void EnvironmentUnload(Map* map) {
+    ASSERT_TEXT(map->environment, "map->environment");
+    EnvDestroy(map->environment);
+    map->environment = nullptr;
+}
+
+// The water is not in the tree yet: the environment drives none.
+bool EnvironmentLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+                     MsProgress*) {
+    ASSERT_TEXT(!map->environment, "!map->environment");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->environment = EnvLoad(rect, dataLength, data, filenames, map->terrain, nullptr);
+    return map->environment != nullptr;
+}
+
+bool CollisionCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->collision, "!map->collision");
+    map->collision = CollCreateDefault();
+    return true;
+}
+
+void CollisionUnload(Map* map) {
+    ASSERT_TEXT(map->collision, "map->collision");
+    CollDestroy(map->collision);
+    map->collision = nullptr;
+}
+
+// A loaded map has no use for its barriers.
+bool CollisionLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
+    ASSERT_TEXT(!map->collision, "!map->collision");
+    map->collision = CollImport(dataLength, data, false);
+    return true;
+}
+
+// The chunk is copied unchanged; the barriers it holds go to the path bloat,
+// which builds without them when they cannot be read.
+bool CollisionBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
+                    MsProgress*, TArray<uint8_t>*) {
+    if (stage == MAP_STAGE_BLOAT && !state->collision)
+        state->collision = CollImport(dataLength, data, true);
+    return true;
+}
+
+bool LightCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->light, "!map->light");
+    map->light = MapLightsCreate();
+    return true;
+}
+
+void LightUnload(Map* map) {
+    ASSERT_TEXT(map->light, "map->light");
+    MapLightsDestroy(map->light);
+    map->light = nullptr;
+}
+
+bool LightLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
+    ASSERT_TEXT(!map->light, "!map->light");
+    map->light = MapLightsCreate();
+    if (!MapLightsImport(map->light, dataLength, data)) {
+        LightUnload(map);
+        return false;
+    }
+    return true;
+}
+
+bool ZonesCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->zones, "!map->zones");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->zones = ZnCreateDefault(rect, map->params.flags);
+    return true;
+}
+
+void ZonesUnload(Map* map) {
+    ASSERT_TEXT(map->zones, "map->zones");
+    ZnDestroy(map->zones);
+    map->zones = nullptr;
+}
+
+bool ZonesLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+               MsProgress*) {
+    ASSERT_TEXT(!map->zones, "!map->zones");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->zones = data ? ZnLoad(rect, map->params.flags, dataLength, data, filenames) : nullptr;
+    return map->zones != nullptr;
+}
+
+// The zones the path and sight builds read come from the bytes just written;
+// a file-name list that does not hold the definitions' models fails the part.
+bool ZonesBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data,
+                const wchar_t* filenames, MsProgress*, TArray<uint8_t>* out) {
+    if (stage != MAP_STAGE_BLOAT)
+        return true;
+    float rect[4];
+    MapRect(state->params, rect);
+    if (!data || !ZnBloat(rect, state->params.flags, dataLength, data, out))
+        return false;
+    state->zones = ZnLoad(rect, state->params.flags, out->Count(), out->Ptr(), filenames);
+    return state->zones != nullptr;
+}
+
 // The parts that stand in for modules not yet in the tree.
 template <MapStandIn* Map::*member, unsigned part>
 bool StandInCreate(Map* map, const float[2], MsProgress*) {
@@ -231,11 +369,6 @@ bool StandInBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, co
     return true;
 }
 
-bool EnvironmentCreate(Map* map, const float size[2], MsProgress* progress) {
-    ASSERT_TEXT(map->terrain, "map->terrain");
-    return StandInCreate<&Map::environment, MAP_PART_ENVIRONMENT>(map, size, progress);
-}
-
 bool SoundCreate(Map* map, const float size[2], MsProgress* progress) {
     ASSERT_TEXT(map->environment, "map->environment");
     return StandInCreate<&Map::sound, MAP_PART_SOUND>(map, size, progress);
@@ -258,21 +391,19 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {nullptr, nullptr, HeaderLoad, nullptr, "Header"},
     {nullptr, nullptr, nullptr, nullptr, "Editor (old)"},
     {TerrainCreate, TerrainUnload, TerrainLoad, TerrainBloat, "Terrain"},
-    {STANDIN(zones, MAP_PART_ZONES), StandInBloat<&MapBloatState::zones, MAP_PART_ZONES>, "Zones"},
+    {ZonesCreate, ZonesUnload, ZonesLoad, ZonesBloat, "Zones"},
     {STANDIN(props, MAP_PART_PROPS), StandInBloat<&MapBloatState::props, MAP_PART_PROPS>, "Props"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (1)"},
     {STANDIN(water, MAP_PART_WATER), nullptr, "Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, "Mission"},
     {PathCreate, PathUnload, PathLoad, PathBloatPart, "Path"},
-    {EnvironmentCreate, StandInUnload<&Map::environment>, StandInLoad<&Map::environment, MAP_PART_ENVIRONMENT>,
-     nullptr, "Environment"},
+    {EnvironmentCreate, EnvironmentUnload, EnvironmentLoad, nullptr, "Environment"},
     {LocationsCreate, LocationsUnload, LocationsLoad, LocationsBloat, "Locations"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (2)"},
     {ParamsCreate, nullptr, ParamsLoad, ParamsBloat, "Map Parameters"},
     {nullptr, nullptr, nullptr, nullptr, "Editor"},
-    {STANDIN(collision, MAP_PART_COLLISION), StandInBloat<&MapBloatState::collision, MAP_PART_COLLISION>,
-     "Collision"},
-    {STANDIN(light, MAP_PART_LIGHT), nullptr, "Light"},
+    {CollisionCreate, CollisionUnload, CollisionLoad, CollisionBloat, "Collision"},
+    {LightCreate, LightUnload, LightLoad, nullptr, "Light"},
     {STANDIN(shore, MAP_PART_SHORE), nullptr, "Shore"},
     {STANDIN(sight, MAP_PART_SIGHT), nullptr, "Sight"},
     {SoundCreate, StandInUnload<&Map::sound>, StandInLoad<&Map::sound, MAP_PART_SOUND>, nullptr, "Sound"},
@@ -302,8 +433,11 @@ void MapBloatStateRelease(MapBloatState* state, bool complete) {
         s_bloatStateHook(*state);
     if (state->terrain)
         TrnDestroy(state->terrain);
-    for (MapStandIn* standIn : {state->props, state->zones, state->collision})
-        if (standIn)
-            MapStandInDestroy(standIn);
+    if (state->zones)
+        ZnDestroy(state->zones);
+    if (state->props)
+        MapStandInDestroy(state->props);
+    if (state->collision)
+        CollDestroy(state->collision);
     *state = MapBloatState{};
 }

@@ -124,6 +124,10 @@ bool MapQueryTerrainRay(const float origin[3], const float direction[3], float* 
     return TrnQueryIntersect(Need()->terrain, origin, direction, distanceInOut);
 }
 
+int MapQueryTerrainLine(const float from[2], const float to[2], TArray<TrnLinePoint>* verticesOut) {
+    return TrnQueryLine(Need()->terrain, from, to, verticesOut);
+}
+
 bool MapQueryPropRay(const float[3], const float[3], float*, unsigned* indexOut) {
     Need();
     *indexOut = 0;

@@ -1,9 +1,9 @@
 // Stand-ins for the map parts whose modules are not in the tree yet: props,
-// sight, zones, collision, water, environment, shores, placed sounds, cube
-// maps, occluders, placed lights and visibility heights. A stand-in keeps the
-// size of the data it was loaded from and answers the map core's per-frame
-// and query calls as an empty part would (no props, no water, nothing in
-// the way). Each part's module replaces its stand-in in the part table.
+// sight, water, shores, placed sounds, cube maps, occluders and visibility
+// heights. A stand-in keeps the size of the data it was loaded from and
+// answers the map core's per-frame and query calls as an empty part would (no
+// props, no water, nothing in the way). Each part's module replaces its
+// stand-in in the part table.
 #pragma once
 
 struct MapStandIn {
@@ -14,8 +14,3 @@ struct MapStandIn {
 MapStandIn* MapStandInCreate(unsigned part);
 MapStandIn* MapStandInLoad(unsigned part, unsigned dataLength, const void* data);
 void MapStandInDestroy(MapStandIn* standIn);
-
-// What the empty environment answers.
-const float MAP_STANDIN_WATER_LEVEL = -1.0e6f;  // far below any ground: no water
-const float MAP_STANDIN_VIEW_DISTANCE = 12000.0f;
-const unsigned MAP_STANDIN_FOG_COLOR = 0x808080;

@@ -27,6 +27,12 @@ const unsigned COMPOSITE_SLOTS = 9;
 const unsigned COMPOSITE_BODY_FILE_FIRST = 0x3e000;  // + race x 2 + sex
 const unsigned COMPOSITE_ITEM_FILE_FIRST = 0x3f000;  // + the short form of the id
 
+// The composite data file, once at start-up. Its format is not settled yet:
+// the file is opened when the archive holds it and its size logged, and
+// nothing of it is used; false when it is not there.
+const unsigned COMPOSITE_DATA_FILE_ID = 13290;
+bool CompositeDataLoad();
+
 // Composite data: what an id says of itself.
 unsigned CompositeDataGetType(uint32_t id);
 bool CompositeDataIsExtraType(uint32_t id);
@@ -55,10 +61,30 @@ uint32_t CompositeGetAppearance(HCompositePlayer composite);
 // Items: an item of a type already worn replaces it, otherwise it takes the
 // first free slot; a tenth item is refused with a log line.
 void CompositeSetItem(HCompositePlayer composite, uint32_t id, uint32_t color, uint32_t second);
+// An item of the item client (0: none) and its dye in an equipment slot below
+// COMPOSITE_SLOTS (null: the controlled player's composite).
+void CompositeSetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t item, uint32_t dye);
 void CompositeClearSlots(HCompositePlayer composite);
 // Slot contents for the builder and its tests; false (zeros) for an empty slot.
 bool CompositeGetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t* id, uint32_t* color,
                           uint32_t* second);
+// User-interface pictures, new textures the caller closes: of a model file by
+// its archive file id (the item flags will choose among a composite item's
+// parts once the composite data names them), and of an item of the item
+// client (an item id of 0 is an assertion). A model without a picture, and an
+// item the item client does not know, give the default picture. The dye
+// colours are not in the constant tables yet, so a tinted picture shows
+// untinted.
+HGrTexture CompositeLoadUiTexture(uint32_t geometryFileId, uint32_t itemFlags);
+HGrTexture CompositeLoadUiTextureTinted(uint32_t geometryFileId, uint32_t itemFlags, uint32_t color, uint32_t tint);
+HGrTexture CompositeLoadItemUiTexture(uint32_t item);
+// The loader of a model file's picture is the UI's (UiLoadTexture), which
+// stands above: the UI installs it with its icon caches while the program
+// initialises its globals. Without it every picture is the default one.
+using CompositeUiPictureProc = void (*)(const wchar_t path[], HGrTexture* texture, uint32_t textureFlags,
+                                        HGrTexture* mask, uint32_t maskFlags);
+void CompositeSetUiPictureProc(CompositeUiPictureProc proc);
+
 // The controlled player's composite (null: none) holds its own reference.
 void CompositeSetControlledPlayer(HCompositePlayer composite);
 HCompositePlayer CompositeGetControlledPlayer();

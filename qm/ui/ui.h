@@ -9,6 +9,7 @@
 
 #include "engine/frame/frame.h"
 #include "engine/sound/sndmain.h"
+#include "qm/const/constskill.h"
 
 // What the UI reads of the client's start block, in the block's order; the
 // start handler fills it from the options and the preferences.
@@ -118,6 +119,9 @@ void UiOpenUrlW(const wchar_t url[]);
 bool UiUrlIsWiki(const char url[]);
 void UiGetDistrictPreference(unsigned mission, int* preferredTerritory, int* preferredLanguage);
 unsigned UiGetTerritoryTextId(int territory);
+// The archive file id of a skill's icon: its alternate icon where the map's
+// region asks for it and the skill has one; 0 for a skill without an icon.
+unsigned UiGetSkillIcon(SkillId skill);
 unsigned UiRectGetAnchorEdges(FrameVec2 position, FrameVec2 size, FrameVec2 parentSize, bool noCentre);
 const UiStartInfo* UiGetStartInfo();
 

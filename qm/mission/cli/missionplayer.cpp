@@ -1,4 +1,4 @@
-// Who this client is on the current map.
+// Who this client is on the current map, and where.
 #include "qm/mission/cli/missioncliint.h"
 
 uint32_t MissionCliGetPlayerId() {
@@ -7,4 +7,20 @@ uint32_t MissionCliGetPlayerId() {
 
 void MissionCliSetPlayerId(uint32_t playerId) {
     IMissionCliContext()->playerId = playerId;
+}
+
+bool MissionCliIsObserver() {
+    return IMissionCliContext()->observer;
+}
+
+void MissionCliSetObserver(bool observer) {
+    IMissionCliContext()->observer = observer;
+}
+
+bool MissionCliIsAltRegion() {
+    return IMissionCliContext()->altRegion;
+}
+
+void MissionCliSetAltRegion(bool altRegion) {
+    IMissionCliContext()->altRegion = altRegion;
 }

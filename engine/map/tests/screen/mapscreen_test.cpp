@@ -1,7 +1,8 @@
 // The generated map loaded into the map slot and driven as the game view
 // does each frame (MapUpdate, then MapRender into the model list), drawn by
 // the Direct3D 9 back-end under Wine and read back, textured by the terrain
-// (its tile texture file is absent: white) and lit by a stand-in sun; the pictures are kept
+// (its tile texture file is absent: white) and lit by the map's environment, whose
+// sky (its texture files are absent too: black) closes the view; the pictures are kept
 // beside this test as PNGs (by ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grmodel.h"
+#include "engine/gr/grmodeli.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
@@ -32,6 +34,7 @@ namespace {
 
 const unsigned WIDTH = 256, HEIGHT = 192;
 const uint32_t CLEAR = 0xFFFF00FF;
+const unsigned SKY_PASS = 4;
 
 void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
     if (!HostFolder::HaveTool("/usr/bin/convert"))
@@ -68,13 +71,8 @@ protected:
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, 0);
         GrTransformTestReset();
         maptest::LoadGeneratedIntoSlot();  // the client's own bloat of the downloaded map
-        // A white sun from the south-west, standing in for the environment's lights.
-        const uint32_t white = 0xFFFFFFFF;
-        sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
-        GrLightSetDirection(sun, {0.5f, 0.5f, 0.7071f}, false);
     }
     void TearDown() override {
-        GrLightClose(sun);
         MapDestroy();
         GrDeviceFlush(s_dev);
         GrTransformTestReset();
@@ -104,14 +102,16 @@ protected:
         uint32_t clearColor = 0;
         EXPECT_FALSE(MapRender(0.02f, &models, nullptr, &clear, &clearColor));
         EXPECT_FALSE(clear);
-        *modelCount = models.Count();
+        // The map's own models; the sky pass's come on top.
+        *modelCount = 0;
+        for (HGrModel m : models)
+            *modelCount += IGrModelFromHandle(m)->m_renderPass != SKY_PASS;
         const uint32_t background = CLEAR;
         GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &background);
         GrDeviceRender(s_dev, models.Count(), models.Ptr(), 0);
         return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
     }
     static HGrDevice s_dev;
-    HGrLight sun = nullptr;
     unsigned savedQuality = 0;
 };
 HGrDevice MapScreen::s_dev;
