@@ -11,9 +11,12 @@
 #include "engine/map/environment/env.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
+#include "engine/map/props/props.h"
+#include "engine/map/sound/soundapi.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
+#include "engine/map/zones/zones.h"
 #include "engine/model/model.h"
 #include "engine/sound/sndmain.h"
 
@@ -25,6 +28,8 @@ const float HIGH_DETAIL_LOD_SCALE = 10.0f;
 const float NORMAL_LOD_SCALE = 1.0f;
 const unsigned HIGH_DETAIL_TERRAIN = 2;
 const unsigned NORMAL_DETAIL_TERRAIN = 1;
+const unsigned HIGH_DETAIL_ZONES = 2;
+const unsigned NORMAL_DETAIL_ZONES = 1;
 const unsigned CINEMATIC_TERRAIN_BUDGET = 1;
 const float HIGH_DETAIL_FOG_SCALE = 1.55f;
 
@@ -78,6 +83,7 @@ bool MapLoad(const wchar_t filename[], FMsProgress callback, void* userValue) {
         MapDataDestroy(old);
     PropSet(PROP_SLOT_MAP, map);
     MapDataApplyOverbright(map);
+    MapInstallSoundSight();
     return true;
 }
 
@@ -114,6 +120,7 @@ void MapListenerPosition(const float eye[3], const float target[3], bool cinemat
 void MapUpdate(float elapsed, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
     Map* map = Need();
     ++map->frame;
+    MapSoundUpdate(map->sound, target);
     MapTrace("sound");
     const float d[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
     const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -139,7 +146,10 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
     MapTrace("lighting");
     TrnUpdate(map->terrain, eye, target, (map->state & MAP_STATE_CAMERA_VALID) && visibilityChanged ? 0 : 1);
     MapTrace("terrain");
+    PropsUpdateVisibility(map->props, eye, target, EnvGetViewDistance(map->environment), nullptr, nullptr);
     MapTrace("props");
+    // Every cell shows until the map has its visibility grids.
+    ZnUpdate(map->zones, eye, target, nullptr);
     MapTrace("ground cover");
     float listener[3];
     MapListenerPosition(eye, target, map->cinematic != 0, listener);
@@ -147,6 +157,7 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
     SndUpdate();
     MapTrace("listener");
     if (!SameVector(eye, map->eye) || !SameVector(target, map->target) || !SameVector(up, map->up)) {
+        MapOverlayManagerCameraMoved(&map->overlays);
         MapTrace("overlays");
         memcpy(map->eye, eye, sizeof(map->eye));
         memcpy(map->target, target, sizeof(map->target));
@@ -157,15 +168,19 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
         MapTrace("visibility debug");
 }
 
-bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
+bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
                uint32_t* clearColorOut) {
     ASSERT_TEXT(models, "models");
     ASSERT_TEXT(!clearOut || clearColorOut, "!clear || clearColor");
     Map* map = Need();
+    PropsUpdate(map->props, false, elapsed, (int)map->frame, models, extraModels);
     MapTrace("props");
+    ZnGetRenderModels(map->zones, 0, elapsed, EnvGetWindSway(map->environment), (int)map->frame, models);
     MapTrace("ground cover");
-    if (map->drawFlags & MAP_DRAW_OVERLAYS)
+    if (map->drawFlags & MAP_DRAW_OVERLAYS) {
+        MapOverlayManagerRender(map, elapsed, models);
         MapTrace("overlays");
+    }
     TrnGetRenderModels(map->terrain, 0, models);
     MapTrace("terrain");
     if (map->drawFlags & MAP_DRAW_WATER)
@@ -215,6 +230,9 @@ void MapCinematicBegin() {
     Map* map = Need();
     map->cinematic = 1;
     TrnSetBudget(map->terrain, CINEMATIC_TERRAIN_BUDGET);
+    PropsEnableFade(false);
+    MapSoundEnable(map->sound, false, true);
+    ZnSetOcclusionFade(map->zones, false);
 }
 
 void MapCinematicEnd() {
@@ -224,6 +242,9 @@ void MapCinematicEnd() {
     map->cinematic = 0;
     TrnSetBudget(map->terrain, 0);
     TrnEnableUpdates(map->terrain, 1);
+    PropsEnableFade(true);
+    MapSoundEnable(map->sound, true, true);
+    ZnSetOcclusionFade(map->zones, true);
 }
 
 unsigned MapPrefGet(unsigned pref) {
@@ -259,7 +280,9 @@ void MapPrefSet(unsigned pref, unsigned value) {
                 break;
             s_prefs.highDetail = on;
             EnvSetFogScale(on ? HIGH_DETAIL_FOG_SCALE : 1.0f);
+            PropsSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
+            ZnSetDetail(on ? HIGH_DETAIL_ZONES : NORMAL_DETAIL_ZONES);
             TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);
             ModelPushHighDetail(on);
             ModelPushReflectionPass(on);

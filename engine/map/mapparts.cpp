@@ -8,9 +8,12 @@
 #include "engine/map/maplight.h"
 #include "engine/map/mapstandin.h"
 #include "engine/map/path/path.h"
+#include "engine/map/path/pathbuild.h"
 #include "engine/map/pathengine/pe.h"
+#include "engine/map/props/props.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/terrain/terrain.h"
+#include "engine/map/zones/zones.h"
 
 namespace {
 
@@ -79,6 +82,8 @@ bool MissionLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
 bool TerrainCreate(Map* map, const float[2], MsProgress*) {
     ASSERT_TEXT(!map->terrain, "!map->terrain");
     map->terrain = TrnCreateDefault(TerrainRect(map->params), map->params.flags);
+    if (map->terrain && map->zones)
+        ZnSetTerrain(map->zones, map->terrain);
     return map->terrain != nullptr;
 }
 
@@ -94,6 +99,8 @@ bool TerrainLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
     if (!data)
         return false;
     map->terrain = TrnImport(TerrainRect(map->params), map->params.flags, dataLength, data, filenames, progress);
+    if (map->terrain && map->zones)
+        ZnSetTerrain(map->zones, map->terrain);
     return map->terrain != nullptr;
 }
 
@@ -112,6 +119,8 @@ bool TerrainBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, co
     state->terrain =
         TrnImport(TerrainRect(state->params), state->params.flags, out->Count(), out->Ptr(), filenames, progress);
     MsProgressEnd(progress);
+    if (state->terrain && state->zones)
+        ZnSetTerrain(state->zones, state->terrain);
     return state->terrain != nullptr;
 }
 
@@ -140,13 +149,13 @@ bool PathLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, 
     return map->path != nullptr;
 }
 
-// The ground's walls come from the terrain bloated just before. Until the
-// props have their own part the path is built without prop surfaces.
+// The ground's walls come from the terrain bloated just before, the props'
+// surfaces from the props.
 bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
                    MsProgress* progress, TArray<uint8_t>* out) {
     if (stage != MAP_STAGE_BLOAT)
         return true;
-    if (!state->terrain || !data)
+    if (!state->terrain || !state->props || !data)
         return false;
     const TrnCoord dims = TrnGetDims(state->terrain);
     TArray<float> heights;
@@ -163,10 +172,14 @@ bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, c
     input.heightCols = dims.x;
     input.heightRows = dims.y;
     input.heights = heights.Ptr();
+    // The props' walkable shapes and portal points follow the barriers' whole segments.
+    segmentPoints.Trunc((segmentPoints.Count() / 2 & ~1u) * 2);
+    MapPropsToPath(state->props, &collision, &segmentPoints);
     input.collisionCount = collision.Count();
     input.collision = collision.Ptr();
-    input.portalPointCount = segmentPoints.Count() / 2 & ~1u;
+    input.portalPointCount = segmentPoints.Count() / 2;
     input.portalPoints = segmentPoints.Ptr();
+    input.pathableProps = PropsGetPathableList(state->props, &input.pathablePropCount);
     return PathBloat(input, dataLength, data, progress, out);
 }
 
@@ -294,6 +307,43 @@ bool LightLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data,
     return true;
 }
 
+bool ZonesCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->zones, "!map->zones");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->zones = ZnCreateDefault(rect, map->params.flags);
+    return true;
+}
+
+void ZonesUnload(Map* map) {
+    ASSERT_TEXT(map->zones, "map->zones");
+    ZnDestroy(map->zones);
+    map->zones = nullptr;
+}
+
+bool ZonesLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+               MsProgress*) {
+    ASSERT_TEXT(!map->zones, "!map->zones");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->zones = data ? ZnLoad(rect, map->params.flags, dataLength, data, filenames) : nullptr;
+    return map->zones != nullptr;
+}
+
+// The zones the path and sight builds read come from the bytes just written;
+// a file-name list that does not hold the definitions' models fails the part.
+bool ZonesBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data,
+                const wchar_t* filenames, MsProgress*, TArray<uint8_t>* out) {
+    if (stage != MAP_STAGE_BLOAT)
+        return true;
+    float rect[4];
+    MapRect(state->params, rect);
+    if (!data || !ZnBloat(rect, state->params.flags, dataLength, data, out))
+        return false;
+    state->zones = ZnLoad(rect, state->params.flags, out->Count(), out->Ptr(), filenames);
+    return state->zones != nullptr;
+}
+
 // The parts that stand in for modules not yet in the tree.
 template <MapStandIn* Map::*member, unsigned part>
 bool StandInCreate(Map* map, const float[2], MsProgress*) {
@@ -325,11 +375,6 @@ bool StandInBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, co
     return true;
 }
 
-bool SoundCreate(Map* map, const float size[2], MsProgress* progress) {
-    ASSERT_TEXT(map->environment, "map->environment");
-    return StandInCreate<&Map::sound, MAP_PART_SOUND>(map, size, progress);
-}
-
 bool VisDataCreate(Map*, const float[2], MsProgress*) {
     return true;
 }
@@ -347,8 +392,8 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {nullptr, nullptr, HeaderLoad, nullptr, "Header"},
     {nullptr, nullptr, nullptr, nullptr, "Editor (old)"},
     {TerrainCreate, TerrainUnload, TerrainLoad, TerrainBloat, "Terrain"},
-    {STANDIN(zones, MAP_PART_ZONES), StandInBloat<&MapBloatState::zones, MAP_PART_ZONES>, "Zones"},
-    {STANDIN(props, MAP_PART_PROPS), StandInBloat<&MapBloatState::props, MAP_PART_PROPS>, "Props"},
+    {ZonesCreate, ZonesUnload, ZonesLoad, ZonesBloat, "Zones"},
+    {MapPropsCreate, MapPropsUnload, MapPropsLoad, MapPropsBloat, "Props"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (1)"},
     {STANDIN(water, MAP_PART_WATER), nullptr, "Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, "Mission"},
@@ -361,8 +406,8 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {CollisionCreate, CollisionUnload, CollisionLoad, CollisionBloat, "Collision"},
     {LightCreate, LightUnload, LightLoad, nullptr, "Light"},
     {STANDIN(shore, MAP_PART_SHORE), nullptr, "Shore"},
-    {STANDIN(sight, MAP_PART_SIGHT), nullptr, "Sight"},
-    {SoundCreate, StandInUnload<&Map::sound>, StandInLoad<&Map::sound, MAP_PART_SOUND>, nullptr, "Sound"},
+    {MapSightCreate, MapSightUnload, MapSightLoad, MapSightBloat, "Sight"},
+    {MapSoundPartCreate, MapSoundPartUnload, MapSoundPartLoad, nullptr, "Sound"},
     {STANDIN(cubeMap, MAP_PART_CUBEMAP), nullptr, "CubeMap"},
     {VisDataCreate, VisDataUnload, StandInLoad<&Map::visData, MAP_PART_VISDATA>, nullptr, "VisData"},
     {STANDIN(occluders, MAP_PART_OCCLUDERS), nullptr, "Occluders"},
@@ -389,9 +434,10 @@ void MapBloatStateRelease(MapBloatState* state, bool complete) {
         s_bloatStateHook(*state);
     if (state->terrain)
         TrnDestroy(state->terrain);
-    for (MapStandIn* standIn : {state->props, state->zones})
-        if (standIn)
-            MapStandInDestroy(standIn);
+    if (state->zones)
+        ZnDestroy(state->zones);
+    if (state->props)
+        PropsDestroy(state->props);
     if (state->collision)
         CollDestroy(state->collision);
     *state = MapBloatState{};

@@ -1,9 +1,9 @@
 // Stand-ins for the map parts whose modules are not in the tree yet: props,
-// sight, zones, water, shores, placed sounds, cube maps, occluders and
-// visibility heights. A stand-in keeps the size of the data it was loaded
-// from and answers the map core's per-frame and query calls as an empty part
-// would (no props, no water, nothing in the way). Each part's module replaces
-// its stand-in in the part table.
+// sight, water, shores, placed sounds, cube maps, occluders and visibility
+// heights. A stand-in keeps the size of the data it was loaded from and
+// answers the map core's per-frame and query calls as an empty part would (no
+// props, no water, nothing in the way). Each part's module replaces its
+// stand-in in the part table.
 #pragma once
 
 struct MapStandIn {

@@ -10,10 +10,15 @@
 #include "engine/frame/frame.h"
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avghost.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
+#include "qm/agentview/avproj.h"
 #include "qm/agentview/avselect.h"
+#include "qm/agentview/avsound.h"
+#include "qm/agentview/avstreak.h"
 #include "qm/agentview/avtrigger.h"
 #include "qm/agentview/avutil.h"
 #include "qm/agentview/avview.h"
@@ -36,6 +41,12 @@ void Broadcast(unsigned msg, uint32_t value) {
     FrameBroadcast(msg, (void*)(uintptr_t)value, 0);
 }
 
+// The effects' models are lent to the array: the caller gets a reference of its own.
+void KeepAppended(TArray<HGrModel>* models, unsigned first) {
+    for (unsigned i = first; i < models->Count(); ++i)
+        (*models)[i] = HandleFromRec<HGrModel>(HandleDuplicate(HandleToRec((*models)[i])));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -47,21 +58,26 @@ void AvInit() {
     // Decals, footprints and shadows come here, as their parts arrive.
     AvCharModuleInit();
     SelectInit();
-    // Then sounds and music.
+    // Then music, as its part comes.
+    AvSoundInit();
     AvTriggerReset();
 }
 
 void AvDestroy() {
     AgentDestroyAll(1);
     AvActionPointsFree();
-    // Ghosts, streaks, projectiles, music and sounds come here, as their
-    // parts arrive.
+    AvGhostDestroyAll();
+    AvStreakDestroyAll();
+    AvProjDestroyAll();
+    // Then, as their parts come, music before the sounds.
+    AvSoundDestroy();
     AvTriggerDestroyAll();
     SelectDestroy();
-    // Then map flags and the hidden items.
+    // Then map flags and the hidden items, as their parts come.
     AvCharModuleDestroy();
-    // Then mannequins, the animation-set cache, gadgets, shadows, footprints
-    // and decals.
+    // Then mannequins, as their part comes.
+    AnimSetClearCache();
+    // Then gadgets, shadows, footprints and decals, as their parts come.
     AvMapDestroy();
     ManagerDestroy();
 }
@@ -80,15 +96,20 @@ void AvUpdate(float seconds) {
 void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded) {
     ASSERT(models);
     CompositeUpdatePending(seconds);
-    // The focus character's step, footprints and ghosts come here, as their
-    // parts arrive.
+    // The focus character's step and footprints come here, as their parts arrive.
+    const unsigned ghosts = models->Count();
+    AvGhostUpdateAll(seconds, models);
+    KeepAppended(models, ghosts);
     const unsigned before = models->Count();
     const unsigned added = ManagerRenderPass(seconds, models);
     if (countBefore)
         *countBefore = before;
     if (countAdded)
         *countAdded = added;
-    // Then projectiles and streaks.
+    const unsigned effects = models->Count();
+    AvProjUpdateAll(seconds, models);
+    AvStreakUpdateAll(seconds, models);
+    KeepAppended(models, effects);
 }
 
 void AvSaveLog(const wchar_t[]) {

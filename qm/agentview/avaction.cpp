@@ -15,6 +15,7 @@
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avselect.h"
+#include "qm/agentview/avsound.h"
 #include "qm/agentview/avutil.h"
 
 using IAgentView::ActionChar;
@@ -461,7 +462,7 @@ void AvChar::DoAction(ActionChar* action) {
             if (m_animFlags & AV_ANIM_CAST)
                 PlayRow(ChooseRest());
             QueueInterruptGhost();
-            PlayInterruptSound();
+            AvSoundPlayEffect(0, m_position, (m_viewFlags & AV_CHAR_FOCUS) != 0);
             Broadcast(AV_MSG_SKILL_INTERRUPTED, m_agentId, m_skillId);
             break;
         case AV_CHAR_ACTION_SET_CAST_TIME: s_actions.castTime = action->param[0].f; break;

@@ -89,6 +89,7 @@ void AvCharModuleInit() {
     s_module.phase = 0;
     s_module.closing = false;
     AvActionClearCastTimeOverride();
+    AvCharInstallAnimations();
     s_module.anonymous = new AvChar(0, 0, CHAR_RELATION_ALLY, 0);
 }
 
@@ -196,7 +197,8 @@ AvChar::~AvChar() {
     }
     if (IsDead())
         StartDrops();
-    ReleaseAnimSets();
+    ReleaseAnimSet(false);
+    ReleaseAnimSet(true);
     ReleaseComposite(&m_modeComposite, &m_modeModel);
     ReleaseComposite(&m_composite, &m_compositeModel);
     ReleaseShadow();

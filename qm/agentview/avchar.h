@@ -15,6 +15,7 @@
 #include "engine/gr/grdyn.h"
 #include "engine/gr/grmodel.h"
 #include "qm/agentview/avaction.h"
+#include "qm/agentview/avcharanim.h"
 #include "qm/agentview/avchardata.h"
 #include "qm/agentview/avseq.h"
 #include "qm/agentview/aveffect.h"
@@ -56,9 +57,8 @@ const uint32_t AV_ANIM_DEFERRED_ATTACK = 0x100;
 const uint32_t AV_ANIM_DEFERRED_CAST = 0x200;
 const uint32_t AV_ANIM_HELD = 0x400;  // the head of the action queue waits for a trigger
 
-// Animations (rows of the character animation table).
-const unsigned CHAR_ANIMATIONS = 63;
-const unsigned AV_ROW_NONE = 63;
+// Animations (rows of the character animation table, CHAR_ANIMATIONS of them).
+const unsigned AV_ROW_NONE = CHAR_ANIMATIONS;
 enum : unsigned {
     AV_ROW_IDLE_A = 0,
     AV_ROW_IDLE_B = 1,
@@ -249,12 +249,15 @@ public:
     const IAgentView::CCharData& Shown() const { return m_dataVisible; }
     IAgentView::CCharData* Data() { return m_data; }
 
-    // What the parts still to come do (avcharpending.cpp): animation sets and
-    // their sequences, the animations of attacks, casts, emotes and scripts,
-    // effects and their binding, attachments and ghosts, sounds and shadows.
+    // The row's sequence in the stance through the animation set of the model
+    // in use (the mode's while a mode is set); none without a set.
     void LookupAnimation(unsigned row, uint32_t* seqId, int* seqIndex);
-    void AcquireAnimSets();
-    void ReleaseAnimSets();
+    void AcquireAnimSet(bool mode);
+    void ReleaseAnimSet(bool mode);
+
+    // What the parts still to come do (avcharpending.cpp): the animations of
+    // attacks, casts, emotes and scripts, effects and their binding,
+    // attachments and ghosts, sounds and shadows.
     void PlayAttack(IAgentView::ActionChar* action);
     void PlaySkillAttack(IAgentView::ActionChar* action);
     void PlayCast(IAgentView::ActionChar* action);
@@ -274,7 +277,6 @@ public:
     void StartDrops();
     void LaunchProjectile(const IAgentView::ActionChar* action);
     void QueueInterruptGhost();
-    void PlayInterruptSound();
     void RemoveLinks(uint32_t groupMask, bool atOnce);
     void LinkEffectFile(unsigned group, unsigned file, uint32_t key, float scale, uint32_t flags);
     void LinkSlotModel(unsigned group, uint32_t item);
@@ -291,6 +293,8 @@ public:
     AvActionQueue m_actionSidelineQueue;
     unsigned m_animation = AV_ROW_NONE;
     float m_playbackScale = 1;
+    CharAnimSet* m_animSet = nullptr;
+    CharAnimSet* m_modeAnimSet = nullptr;
     float m_attackInterval = 0, m_attackModifier = 1;
     uint32_t m_classId;
     uint32_t m_mode = 0;
@@ -335,6 +339,8 @@ private:
     static void ReleaseComposite(HCompositePlayer* composite, HModel* model);
 };
 
+// The character animation table's rows as the animation sets read them.
+void AvCharInstallAnimations();
 // The character module: its start and end with the agent views' world.
 void AvCharModuleInit();
 void AvCharModuleDestroy();

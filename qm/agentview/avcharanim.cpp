@@ -1,361 +1,315 @@
-// The character view's animation state: the table of its 63 animations, the
-// rows it plays, the choice of movement and idle rows, combat, its triggers
-// and the frame's animation.
-#include <cmath>
-#include <limits>
+#include "qm/agentview/avcharanim.h"
+
+#include <algorithm>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/array.h"
+#include "base/rtl/hash.h"
+#include "base/rtl/list.h"
 #include "base/rtl/log.h"
 #include "base/rtl/random.h"
-#include "qm/agentview/avchar.h"
-#include "qm/agentview/avmanager.h"
-#include "qm/agentview/avmap.h"
+#include "base/rtl/time.h"
+#include "qm/agentview/avseq.h"
 #include "qm/agentview/avutil.h"
-#include "qm/char/cli/charcliagent.h"
-#include "qm/mission/cli/missioncli.h"
-
-using IAgentView::CTrigger;
 
 namespace {
 
-const float INF = std::numeric_limits<float>::infinity();
-const float SCALE_LIMIT = 50;
-const float STEP_LIMIT = 10000;
-const float COMBAT_SECONDS = 4;
-const float BAR_NEAR = 100, BAR_FAR = 3000;
-const uint32_t TARGET_FLAGS = AV_FLAG_TARGET | AV_FLAG_MANUAL | AV_FLAG_AUTO;
-static_assert(TARGET_FLAGS == 0x190);
+const unsigned PATH_CHARS = 260;
+const unsigned PREFERENCES = 8;
+const unsigned CACHE_ENTRIES = CHAR_STANCES * CHAR_ANIMATIONS;
+static_assert(CACHE_ENTRIES == 756);
+// A resolved entry is its table position plus 1; none is a value no position
+// takes, so every entry of a table below ENTRIES_MAX can be answered.
+const uint16_t UNRESOLVED = 0, NO_SEQUENCE = 0xFFFF;
+const unsigned ENTRIES_MAX = NO_SEQUENCE - 1;
+const uint32_t SEQ_ID_BIAS = 0x20000000;
+const unsigned SEQ_ID_LETTERS = 23;
+const unsigned VARIANT_LETTER_INDEX = 19;
 
-// Base ids that never resolve: rows whose sequence is always given.
-const uint32_t N = 0xFFFFFFFF, SCRIPT = 0xFFFFFFFE, EXPLICIT = 0xFFFFFFFD, SKILL = 0xFFFFFFFC;
-const uint32_t MODE_ONCE = 0x4;
-
-struct AnimRow {
-    uint32_t base[2];
-    uint16_t priority;
-    uint8_t exact;
-    uint8_t keep;
-    uint32_t flags[2];  // the first word is cleared when the row is left
-    uint8_t mode;       // the model's play mode
+struct Stance {
+    char letter;
+    uint8_t preferences[PREFERENCES];
+};
+const Stance STANCES[CHAR_STANCES] = {
+    {'u', {0, 1, 9, 5, 3, 4, 8, 7}}, {'s', {1, 9, 5, 0, 3, 4, 8, 7}}, {'w', {2, 1, 9, 5, 0, 3, 4, 7}},
+    {'h', {3, 4, 2, 1, 9, 0, 8, 7}}, {'b', {4, 1, 2, 9, 0, 3, 8, 7}}, {'t', {5, 1, 7, 8, 0, 4, 3, 9}},
+    {'p', {6, 3, 4, 0, 1, 8, 7, 9}}, {'r', {7, 1, 2, 8, 9, 0, 4, 3}}, {'c', {8, 7, 1, 2, 9, 0, 3, 4}},
+    {'d', {9, 1, 2, 5, 0, 3, 8, 4}}, {'y', {10, 3, 8, 2, 1, 0, 7, 9}}, {'a', {11, 5, 1, 8, 2, 7, 3, 9}},
 };
 
-const AnimRow s_rows[] = {
-    {{0x33e48df5, N}, 0x0, 0, 0, {0, 0}, 0},          {{0x33e48d3c, N}, 0x0, 0, 0, {0, 0}, 0},
-    {{0x33e46f23, N}, 0x0, 0, 0, {0, 0}, 0},          {{0x3712868a, N}, 0x1, 0, 0x20, {0, 0}, 0},
-    {{0x372f7bdc, N}, 0x10, 0, 0, {0, 0}, 4},         {{0x370d234d, 0x33e3fea7}, 0x10, 0, 0, {0, 0}, 4},
-    {{0x33e46e31, N}, 0x10, 0, 0, {0, 0}, 4},         {{0x37128598, N}, 0x11, 0, 0x20, {0, 0}, 4},
-    {{0x31b7057b, N}, 0x18, 0, 0, {0, 0}, 4},         {{0x372f7cce, N}, 0x18, 0, 0, {0, 0}, 4},
-    {{0x300025fb, N}, 0x18, 0, 0, {0, 0}, 4},         {{0x370d243f, N}, 0x18, 0, 0, {0, 0}, 4},
-    {{EXPLICIT, N}, 0x20, 0, 0, {0x2, 0}, 4},         {{EXPLICIT, N}, 0x20, 0, 0, {0x2, 0}, 0},
-    {{0x3001ce8e, N}, 0x30, 0, 0, {0, 0}, 4},         {{0x30022d0d, N}, 0x30, 0, 0, {0, 0}, 4},
-    {{0x33bbd495, N}, 0x30, 0, 0, {0, 0}, 4},         {{0x365be353, N}, 0x40, 0, 0, {0x8, 0}, 0},
-    {{0x337428c9, N}, 0x40, 0, 0, {0x8, 0}, 0},       {{0x3712c1c2, N}, 0x40, 0, 0, {0x8, 0}, 0},
-    {{0x372c6088, N}, 0x40, 0, 0, {0x8, 0}, 0},       {{0x365bd0e4, N}, 0x40, 0, 0, {0x8, 0}, 0},
-    {{0x37136d6f, N}, 0x40, 0, 0, {0x8, 0}, 0},       {{0x372d0c35, N}, 0x40, 0, 0, {0x8, 0}, 0},
-    {{0x365bea51, N}, 0x40, 0, 0, {0x8, 0}, 0},       {{0x304ed229, N}, 0x40, 0, 0, {0x8, 0}, 0},
-    {{0x304fef53, N}, 0x40, 0, 0, {0x8, 0}, 0},       {{0x371386dc, N}, 0x40, 0, 0, {0x8, 0}, 0},
-    {{0x372d25a2, N}, 0x40, 0, 0, {0x8, 0}, 0},       {{0x35a3bf31, 0}, 0x40, 0, 0, {0x8, 0}, 0},
-    {{0x365bf223, 0x37316ac3}, 0x40, 0, 0, {0x8, 0}, 0}, {{0x36ff1a97, N}, 0x40, 0, 0, {0x8, 0}, 0},
-    {{0x304fef10, N}, 0x40, 0, 0, {0x8, 0}, 0},       {{0x35b1c59c, N}, 0x50, 0, 0, {0, 0}, 4},
-    {{0x33d7112b, 0x300f0b66}, 0x50, 0, 0, {0x400, 0}, 4}, {{0x3712868a, N}, 0x110, 0, 0, {0, 0x20}, 0},
-    {{0x30321b82, N}, 0x110, 0, 0, {0x1, 0}, 0},      {{0x3158bd67, N}, 0x110, 0, 0, {0x1, 0}, 0},
-    {{0x36557af2, N}, 0x110, 0, 0, {0x1, 0}, 0},      {{0x3719e6e0, N}, 0x110, 0, 0, {0x1, 0}, 0},
-    {{0x305ea15b, N}, 0x110, 0, 0, {0, 0}, 0},        {{0x337c96c1, N}, 0x120, 0, 0, {0, 0x20}, 4},
-    {{0x3001dcfe, N}, 0x120, 0, 0, {0, 0x20}, 4},     {{0x3011e7b1, N}, 0x120, 0, 0, {0, 0x20}, 4},
-    {{0x34d2901f, N}, 0x120, 1, 0, {0, 0x20}, 4},     {{SKILL, N}, 0x120, 0, 0, {0, 0}, 4},
-    {{0x34249693, N}, 0x120, 0, 0, {0x1, 0}, 4},      {{0x35621277, N}, 0x120, 0, 0, {0x1, 0}, 4},
-    {{0x30398267, N}, 0x120, 0, 0, {0x1, 0}, 4},      {{0x3160244c, N}, 0x120, 0, 0, {0x1, 0}, 4},
-    {{0x305009be, N}, 0x120, 0, 0, {0x1, 0}, 4},      {{0x3176aba3, N}, 0x120, 0, 0, {0x1, 0}, 4},
-    {{0x37306e37, 0x30500ff1}, 0x120, 0, 0, {0x1, 0}, 4}, {{0x338019b5, N}, 0x180, 0, 0, {0, 0}, 4},
-    {{0x36738a6d, N}, 0x180, 0, 0, {0, 0}, 4},        {{0x338019b5, 0x36d2d133}, 0x200, 0, 0, {0x410, 0}, 4},
-    {{0x3001eff5, N}, 0x201, 0, 0, {0x410, 0}, 4},    {{0x33e47bf0, N}, 0x200, 0, 0, {0x410, 0}, 0},
-    {{0x33d7112b, 0x300f0b66}, 0x201, 0, 0, {0x410, 0}, 4}, {{SCRIPT, N}, 0x300, 0, 0, {0, 0}, 4},
-    {{SCRIPT, N}, 0x300, 0, 0, {0, 0}, 0},            {{0x30213bc4, N}, 0x500, 0, 0, {0, 0}, 7},
-    {{0x30213bc4, N}, 0x500, 0, 0, {0x400, 0}, 4},
-};
-static_assert(sizeof(s_rows) / sizeof(s_rows[0]) == CHAR_ANIMATIONS);
+// Special idles: ids of the model with (id - 0x30000000) mod 23 = 4 that are
+// one of these, ascending.
+const uint32_t SPECIAL_IDLES[] = {0x3036f616, 0x313ac9d1, 0x358f8a7b, 0x48a1b171, 0x5e4178ff, 0xbec590c6};
+const uint32_t SPECIAL_IDLE_BIAS = 0x30000000;
+const unsigned SPECIAL_IDLE_RESIDUE = 4;
 
-struct TriggerType {
-    uint8_t event;  // the sequence event that marks the moment (the gadgets read it)
-    uint32_t flags;
-    bool fire;  // a flush fires it, else drops it
-};
-const TriggerType s_triggerTypes[] = {
-    {1, 0, false},  {22, 0, true},    {19, 0, true},  {22, 0x40, true}, {22, 0x100, true}, {22, 0x200, true},
-    {1, 0, true},   {21, 0, true},    {22, 0, true},  {22, 0, false},   {22, 0x80, false}, {22, 0, false},
-    {22, 0, false}, {22, 0, true},    {22, 0, true},  {1, 0, true},     {1, 0, true},      {22, 0, false},
-    {18, 0, true},  {22, 0, true},    {22, 0, false}, {22, 0, true},
-};
-static_assert(sizeof(s_triggerTypes) / sizeof(s_triggerTypes[0]) == AV_TRIGGER_TYPES);
-
-// Movement rows by class and direction octant (0 ahead, 4 back).
-enum { MOVE_SLOWED, MOVE_PLAYER_RUN, MOVE_RUN, MOVE_RUN_COMBAT, MOVE_WALK, MOVE_CLASSES };
-const uint8_t s_movement[MOVE_CLASSES][8] = {
-    {29, 29, 29, 20, 18, 19, 29, 29}, {30, 30, 26, 20, 18, 19, 25, 30}, {24, 28, 26, 20, 18, 19, 25, 27},
-    {21, 23, 26, 20, 18, 19, 25, 22}, {17, 17, 17, 20, 18, 19, 17, 17},
-};
-const float RUN_PLAYER_SQ = 99225, RUN_SQ = 22500;  // 315 and 150 units per second
-const float OCTANT_AHEAD = 0.92388f, OCTANT_SIDE = 0.382683f;
-
-const AnimRow& Row(unsigned row) {
-    ASSERT_TEXT(row < CHAR_ANIMATIONS, "animation < CHAR_ANIMATIONS");
-    return s_rows[row];
+// The position of a letter among the 23 of sequence ids: a to z without k, v and z twice.
+unsigned LetterValue(char c) {
+    return (unsigned)(c - 'a') - (c >= 'k') - (c >= 'v') - 4 * (c == 'v') - (c >= 'z') - (c == 'z');
 }
 
-const TriggerType& Type(int type) {
-    ASSERT(type >= 0 && type < AV_TRIGGER_TYPES);
-    return s_triggerTypes[type];
+unsigned DefaultClock() {
+    return TimeGetMs();
 }
 
 }  // namespace
 
-unsigned AvCharRowPriority(unsigned row) {
-    return Row(row).priority;
-}
+struct CharAnimSet : THashKeyStr {
+    struct Entry {
+        uint32_t id;
+        int32_t first;
+        int32_t count;
+    };
+    int refCount = 0;
+    TArray<Entry> m_dataArray;  // runs of one id, in the model's order
+    uint16_t cache[CACHE_ENTRIES] = {};
+    TArray<uint32_t> attachKeys;  // ascending
+    TArray<uint32_t> specialIdles;
+    THashLink hashLink;
+    TLink idleLink;
+    unsigned idleSince = 0;
 
-uint32_t AvCharTriggerFlags(int type) {
-    return Type(type).flags;
-}
-
-bool AvCharTriggerFiresOnFlush(int type) {
-    return Type(type).fire;
-}
-
-// ---------------------------------------------------------------------------
-// Rows.
-
-void AvChar::PlayAnimation(unsigned row, uint32_t seqId, int seqIndex, float wanted) {
-    const AnimRow& next = Row(row);
-    if (m_animation != AV_ROW_NONE)
-        m_animFlags &= ~Row(m_animation).flags[0];
-    if (!(next.keep & AV_ANIM_ATTACK_STANCE))
-        m_animFlags &= ~AV_ANIM_ATTACK_STANCE;
-    m_animFlags |= next.flags[0] | next.flags[1];
-    m_animation = row;
-    PlaySequence(seqId, seqIndex, wanted);
-}
-
-void AvChar::PlayRow(unsigned row) {
-    PlayRowTimed(row, INF);
-}
-
-void AvChar::PlayRowTimed(unsigned row, float seconds) {
-    uint32_t seqId = SEQ_NONE;
-    int seqIndex = -1;
-    LookupAnimation(row, &seqId, &seqIndex);
-    PlayAnimation(row, seqId, seqIndex, seconds);
-}
-
-void AvChar::PlaySequence(uint32_t seqId, int seqIndex, float wanted) {
-    m_viewFlags |= AV_CHAR_CHANGED;
-    if (seqIndex != m_seqIndex || !(m_animFlags & AV_ANIM_LOOPS))
-        m_viewFlags |= AV_CHAR_RESTART;
-    m_naturalLength = seqIndex >= 0 && m_model ? SeqGetDuration(m_model, seqIndex) : 1;
-    float scale = std::isfinite(wanted) ? m_naturalLength / wanted : 1;
-    if (scale > SCALE_LIMIT) {
-        AvLogPrintf(LOG_ERROR, "(AgentId=%u) Animation scale limit exceeded", m_agentId);
-        scale = 1;
-    }
-    m_seqId = seqId;
-    m_seqIndex = seqIndex;
-    m_playbackScale = scale;
-}
-
-unsigned AvChar::ChooseMovement() {
-    const float vx = m_velocity.x, vy = m_velocity.y;
-    const float speedSq = vx * vx + vy * vy;
-    if (speedSq == 0)
-        return m_flags & AV_FLAG_TURN_POS ? AV_ROW_TURN_POS : m_flags & AV_FLAG_TURN_NEG ? AV_ROW_TURN_NEG : AV_ROW_NONE;
-    const float speed = std::sqrt(speedSq);
-    const float ux = vx / speed, uy = vy / speed;
-    const float c = m_dir[0] * ux + m_dir[1] * uy;
-    const bool s = m_dir[0] * uy - m_dir[1] * ux >= 0;
-    const unsigned octant = c > OCTANT_AHEAD    ? 0
-                            : c < -OCTANT_AHEAD ? 4
-                            : c > OCTANT_SIDE   ? (s ? 7 : 1)
-                            : c > -OCTANT_SIDE  ? (s ? 6 : 2)
-                                                : (s ? 5 : 3);
-    unsigned moveClass = MOVE_WALK;
-    if (m_dataVisible.status & CHAR_STATUS_SLOW)
-        moveClass = MOVE_SLOWED;
-    else if (IsPlayer() && speedSq >= RUN_PLAYER_SQ)
-        moveClass = MOVE_PLAYER_RUN;
-    else if (speedSq >= RUN_SQ)
-        moveClass = m_viewFlags & AV_CHAR_COMBAT ? MOVE_RUN_COMBAT : MOVE_RUN;
-    return s_movement[moveClass][octant];
-}
-
-unsigned AvChar::ChooseIdle() {
-    if (IsDead())
-        return AV_ROW_DEAD;
-    if (m_dataVisible.status & CHAR_STATUS_IDLE_A)
-        return AV_ROW_IDLE_A;
-    if (m_dataVisible.status & CHAR_STATUS_IDLE_B)
-        return AV_ROW_IDLE_B;
-    if ((m_viewFlags & AV_CHAR_COMBAT) ||
-        ((CharCliClassGetData(m_classId).flags & CHAR_CLASS_COMBAT_IDLE) && (RandomGetUnsigned() & 3) == 3))
-        return (RandomGetUnsigned() & 7) < 5 ? AV_ROW_COMBAT_FIDGET : AV_ROW_COMBAT_IDLE;
-    return AV_ROW_IDLE;
-}
-
-unsigned AvChar::ChooseRest() {
-    if (IsDead())
-        return AV_ROW_DEAD;
-    const unsigned movement = ChooseMovement();
-    return movement != AV_ROW_NONE ? movement : ChooseIdle();
-}
-
-void AvChar::PlayIdle() {
-    PlayRow(ChooseIdle());
-}
-
-void AvChar::PlayScriptSequence(uint32_t sequence, bool loop, unsigned variant) {
-    if (m_animation != AV_ROW_NONE && AvCharRowPriority(m_animation) > AvCharRowPriority(AV_ROW_SCRIPT))
-        return;
-    const int index = m_model ? SeqFindIndex(m_model, sequence, variant) : -1;
-    PlayAnimation(loop ? AV_ROW_SCRIPT_LOOP : AV_ROW_SCRIPT, sequence, index, INF);
-}
-
-void AvChar::StopScriptSequence() {
-    if (m_animation == AV_ROW_SCRIPT_LOOP)
-        PlayRow(ChooseRest());
-}
-
-// ---------------------------------------------------------------------------
-// Combat.
-
-void AvChar::EnterCombat() {
-    if (m_viewFlags & AV_CHAR_COMBAT) {
-        RemoveTriggers(AV_TRIGGER_COMBAT_TIMEOUT);
-    } else {
-        m_viewFlags |= AV_CHAR_COMBAT;
-        if (m_viewFlags & AV_CHAR_ALERTS)
-            ManagerAlertAdd();
-        if (m_animation == AV_ROW_IDLE || m_animation == AV_ROW_FIDGET)
-            PlayRow(AV_ROW_COMBAT_IDLE);
-    }
-    AddTrigger(COMBAT_SECONDS, AV_TRIGGER_COMBAT_TIMEOUT, 0, 0);
-}
-
-void AvChar::LeaveCombat() {
-    if (!(m_viewFlags & AV_CHAR_COMBAT))
-        return;
-    m_viewFlags &= ~AV_CHAR_COMBAT;
-    if (m_viewFlags & AV_CHAR_ALERTS)
-        ManagerAlertRelease();
-    if (m_animation == AV_ROW_COMBAT_IDLE || m_animation == AV_ROW_COMBAT_FIDGET)
-        PlayRow(AV_ROW_IDLE);
-}
-
-// ---------------------------------------------------------------------------
-// Triggers.
-
-CTrigger* AvChar::AddTrigger(float delay, int type, int32_t value, uint32_t packed) {
-    m_animFlags |= Type(type).flags;
-    CTrigger* trigger = AvTriggerAddForAgent(type, delay, value, (void*)(uintptr_t)packed, m_agentId);
-    m_triggerList.Link(trigger);
-    return trigger;
-}
-
-CTrigger* AvChar::FindTrigger(int type, bool unfiredOnly) {
-    for (CTrigger* t = m_triggerList.Head(); t; t = m_triggerList.Next(t))
-        if (t->m_type == type && !(unfiredOnly && t->m_fired))
-            return t;
-    return nullptr;
-}
-
-void AvChar::RemoveTriggers(int type) {
-    for (CTrigger* t = m_triggerList.Head(); t; t = m_triggerList.Next(t)) {
-        if (t->m_type == type && !t->m_fired && !t->m_attached.Head()) {
-            AvTriggerCancel(t);
-            break;
+    // The entry of the id (binary search over ids taken as ascending), or -1.
+    int Find(uint32_t id) const {
+        unsigned lo = 0, hi = m_dataArray.Count();
+        while (lo < hi) {
+            const unsigned mid = lo + (hi - lo) / 2;
+            if (m_dataArray[mid].id < id)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
+        return lo < m_dataArray.Count() && m_dataArray[lo].id == id ? (int)lo : -1;
     }
-    if (!FindTrigger(type, false))
-        m_animFlags &= ~Type(type).flags;
+};
+
+namespace {
+
+struct Cache {
+    HASHTABLE_DECLARE(CharAnimSet, THashKeyStr, hashLink) sets;
+    LIST_DECLARE(CharAnimSet, idleLink) idle;  // oldest first; only the cache's reference
+    unsigned lastExpiry = 0;
+    bool expiryStarted = false;
+    unsigned (*clock)() = DefaultClock;
+    const AnimSetAnimation* animations = nullptr;
+};
+Cache s_cache;
+
+void Destroy(CharAnimSet* set) {
+    s_cache.sets.Unlink(set);
+    set->idleLink.Unlink();
+    delete set;
 }
 
-void AvChar::DropTriggers(int type) {
-    bool holding = false;
-    for (CTrigger *t = m_triggerList.Head(), *next; t; t = next) {
-        next = m_triggerList.Next(t);
-        if (t->m_type != type)
+void Drop(CharAnimSet* set) {
+    ASSERT(set->refCount > 0);
+    if (--set->refCount == 0)
+        Destroy(set);
+}
+
+void Expire() {
+    const unsigned now = s_cache.clock();
+    if (s_cache.expiryStarted && now - s_cache.lastExpiry < ANIMSET_EXPIRY_MS)
+        return;
+    s_cache.expiryStarted = true;
+    s_cache.lastExpiry = now;
+    for (CharAnimSet *set = s_cache.idle.Head(), *next; set; set = next) {
+        next = s_cache.idle.Next(set);
+        if (now - set->idleSince > ANIMSET_IDLE_MS)
+            Drop(set);
+    }
+}
+
+CharAnimSet* Build(HModel model, const wchar_t name[], bool specialIdles) {
+    CharAnimSet* set = new CharAnimSet;
+    set->SetStringCopy(name);
+    TArray<uint32_t> ids;
+    ModelGetSequences(model, &ids);
+    for (unsigned i = 0; i < ids.Count(); ++i) {
+        CharAnimSet::Entry* last = set->m_dataArray.Count() ? &set->m_dataArray[set->m_dataArray.Count() - 1] : nullptr;
+        if (last && last->id == ids[i]) {
+            ++last->count;
             continue;
-        if (!t->m_fired && !t->m_attached.Head())
-            AvTriggerCancel(t);
-        else if (t->m_attached.Head())
-            holding = true;
+        }
+        set->m_dataArray.Add({ids[i], (int32_t)i, 1});
+        if (specialIdles && (ids[i] - SPECIAL_IDLE_BIAS) % SEQ_ID_LETTERS == SPECIAL_IDLE_RESIDUE &&
+            std::binary_search(std::begin(SPECIAL_IDLES), std::end(SPECIAL_IDLES), ids[i]))
+            set->specialIdles.Add(ids[i]);
     }
-    if (!holding)
-        m_animFlags &= ~Type(type).flags;
+    // Model files come from outside: the entries beyond what an answer holds are left out.
+    if (set->m_dataArray.Count() > ENTRIES_MAX) {
+        AvLogPrintf(LOG_ERROR, L"AgentView: %u sequence ids of %s, the first %u kept", set->m_dataArray.Count(), name,
+                    ENTRIES_MAX);
+        set->m_dataArray.Trunc(ENTRIES_MAX);
+    }
+    ModelGetAttachKeys(model, &set->attachKeys);
+    std::sort(set->attachKeys.begin(), set->attachKeys.end());
+    return set;
 }
 
-void AvChar::OnTrigger(const CTrigger* trigger) {
-    bool other = false;
-    for (const CTrigger* t = m_triggerList.Head(); t && !other; t = m_triggerList.Next(t))
-        other = t != trigger && t->m_type == trigger->m_type;
-    if (!other)
-        m_animFlags &= ~Type(trigger->m_type).flags;
-    switch (trigger->m_type) {
-        case AV_TRIGGER_COMBAT_TIMEOUT: LeaveCombat(); break;
-        case AV_TRIGGER_HIT:
-        case AV_TRIGGER_FOLLOW_THROUGH:
-        case AV_TRIGGER_STRIKE:
-        case AV_TRIGGER_ARRIVAL: ReleaseHeld(trigger); break;
-        case AV_TRIGGER_HIT_FLASH_END:
-            m_viewFlags &= ~AV_CHAR_HIT_FLASH;
-            if (m_model)
-                ModelRemoveEffect(m_model, AV_VISID_HIT_FLASH);
-            break;
-        default: OnAnimationTrigger(trigger); break;
+// The answer of a resolved entry (1-based).
+int Answer(const CharAnimSet* set, uint16_t resolved, uint32_t* seqId, int* seqIndex) {
+    const CharAnimSet::Entry& e = set->m_dataArray[resolved - 1];
+    *seqId = e.id;
+    *seqIndex = e.first + (e.count >= 2 ? (int)(RandomGetUnsigned() % (unsigned)e.count) : 0);
+    return 1;
+}
+
+int None(uint32_t* seqId, int* seqIndex) {
+    *seqId = SEQ_NONE;
+    *seqIndex = 0;
+    return 0;
+}
+
+}  // namespace
+
+void AnimSetInstallAnimations(const AnimSetAnimation rows[CHAR_ANIMATIONS]) {
+    s_cache.animations = rows;
+}
+
+char AnimSetStanceLetter(unsigned stance) {
+    ASSERT(stance < CHAR_STANCES);
+    return STANCES[stance].letter;
+}
+
+const uint8_t* AnimSetStancePreferences(unsigned stance) {
+    ASSERT(stance < CHAR_STANCES);
+    return STANCES[stance].preferences;
+}
+
+uint32_t AnimSetSequenceId(uint32_t baseId, unsigned stance) {
+    return baseId * SEQ_ID_LETTERS + LetterValue(AnimSetStanceLetter(stance)) - SEQ_ID_BIAS;
+}
+
+CharAnimSet* AnimSetAcquire(HModel model, bool specialIdles) {
+    ASSERT(model);
+    Expire();
+    wchar_t name[PATH_CHARS];
+    ModelGetFileName(model, PATH_CHARS, name);
+    const THashKeyStr key(name);
+    CharAnimSet* set = s_cache.sets.Find(key);
+    if (set) {
+        set->idleLink.Unlink();
+    } else {
+        // A long name is cut to the cache key's length, as the model system keeps it.
+        set = Build(model, name, specialIdles);
+        s_cache.sets.Insert(set);
+        set->refCount = 1;  // the cache's
+    }
+    ++set->refCount;
+    return set;
+}
+
+void AnimSetRelease(CharAnimSet* set) {
+    ASSERT(set);
+    Expire();
+    Drop(set);
+    if (set->refCount == 1) {
+        set->idleSince = s_cache.clock();
+        s_cache.idle.Link(set);
     }
 }
 
-// ---------------------------------------------------------------------------
-// The frame's animation.
+void AnimSetClearCache() {
+    while (CharAnimSet* set = s_cache.idle.Head()) {
+        ASSERT_TEXT(set->refCount == 1, "ptr->GetRefCount() == 1");
+        Drop(set);
+    }
+    s_cache.expiryStarted = false;
+}
 
-bool AvChar::Animate(bool outOfView, float seconds, TArray<HGrModel>* models) {
-    ApplyDistanceFade();
-    float step = (m_playbackScale == 0 ? 1 : m_playbackScale) * seconds;
-    if (!(step >= 0 && step < STEP_LIMIT)) {
-        // A long hitch or a bad scale: this frame's time stands still.
-        AvLogPrintf(LOG_ERROR, "scale=%g elapsed=%g", (double)m_playbackScale, (double)seconds);
-        step = 0;
+int AnimSetLookup(CharAnimSet* set, unsigned stance, unsigned animation, uint32_t* seqId, int* seqIndex) {
+    ASSERT(set && s_cache.animations);
+    if (stance >= CHAR_STANCES || animation >= CHAR_ANIMATIONS) {
+        AvLogPrintf(LOG_ERROR, "AgentView: no animation %u in stance %u", animation, stance);
+        return None(seqId, seqIndex);
     }
-    if (m_viewFlags & AV_CHAR_CHANGED) {
-        const AnimRow& row = Row(m_animation == AV_ROW_NONE ? AV_ROW_IDLE : m_animation);
-        if ((m_viewFlags & AV_CHAR_RESTART) && m_seqIndex >= 0 && m_model)
-            ModelSeqPlayIndex(m_model, (unsigned)m_seqIndex, row.mode | (m_flags & AV_FLAG_ANIMATED ? 0 : 0x2));
-        if (!(row.mode & MODE_ONCE))
-            m_animFlags |= AV_ANIM_LOOPS;
-        else
-            m_animFlags &= ~AV_ANIM_LOOPS;
-        DropTriggers(AV_TRIGGER_ANIMATION_END);
-        DropTriggers(AV_TRIGGER_FOOTSTEP);
-        if (m_animation != AV_ROW_NONE)
-            AddTrigger(m_naturalLength / (m_playbackScale == 0 ? 1 : m_playbackScale), AV_TRIGGER_ANIMATION_END,
-                       (int32_t)m_animation, 0);
-        m_viewFlags &= ~(AV_CHAR_CHANGED | AV_CHAR_RESTART);
-    }
-    if (m_model) {
-        if (outOfView) {
-            ReleaseShadow();
-            ModelAnimate(m_model, step, nullptr, 0);
-        } else {
-            ModelAnimate(m_model, step, models, 0);
+    uint16_t& resolved = set->cache[stance + CHAR_STANCES * animation];
+    if (resolved == NO_SEQUENCE)
+        return None(seqId, seqIndex);
+    if (resolved != UNRESOLVED)
+        return Answer(set, resolved, seqId, seqIndex);
+    const AnimSetAnimation& row = s_cache.animations[animation];
+    for (uint32_t base : row.baseIds) {
+        if (base == SEQ_NONE)
+            continue;
+        for (unsigned attempt = 0; attempt <= SEQ_FALLBACKS; ++attempt) {
+            const uint32_t id = SeqGetFallback(base, attempt);
+            if (id == SEQ_NONE)
+                continue;
+            bool tried[CHAR_STANCES] = {};
+            const unsigned preferences = attempt == 0 && row.exactStance ? 1 : PREFERENCES;
+            const uint8_t* order = STANCES[stance].preferences;
+            for (unsigned i = 0; i < CHAR_STANCES; ++i) {
+                unsigned s;
+                if (i < preferences) {
+                    s = order[i];
+                } else if (preferences == 1) {
+                    break;
+                } else {
+                    // Then every stance not tried yet, the lowest first.
+                    s = 0;
+                    while (tried[s])
+                        ++s;
+                }
+                tried[s] = true;
+                const int entry = set->Find(AnimSetSequenceId(id, s));
+                if (entry >= 0) {
+                    resolved = (uint16_t)(entry + 1);
+                    return Answer(set, resolved, seqId, seqIndex);
+                }
+            }
         }
     }
-    if (!outOfView && !IsDead() && !(m_viewFlags & AV_CHAR_OWN) && AvMapGetKind() != MISSION_MAP_OUTPOST &&
-        ManagerIsActive()) {
-        const Coord3f d = m_position - ManagerGetFocusPoint();
-        const float distance = std::sqrt(Dot(d, d));
-        if (distance >= BAR_NEAR && distance <= BAR_FAR &&
-            ((m_flags & TARGET_FLAGS) || AvCharRowFraction(m_dataVisible.rows[AV_CHAR_STAT_HEALTH]) < 1))
-            DrawBar(models);
+    resolved = NO_SEQUENCE;
+    return None(seqId, seqIndex);
+}
+
+int AnimSetFindVariant(CharAnimSet* set, unsigned stance, uint32_t baseId, int* seqIndex) {
+    ASSERT(set);
+    if (stance >= CHAR_STANCES) {
+        AvLogPrintf(LOG_ERROR, "AgentView: no stance %u", stance);
+        *seqIndex = 0;
+        return 0;
     }
-    if (!(m_flags & AV_FLAG_ANIMATED)) {
-        m_flags |= AV_FLAG_ANIMATED;
-        ApplyTeamColors();
+    const uint8_t* order = STANCES[stance].preferences;
+    const uint32_t candidates[] = {
+        AnimSetSequenceId(baseId, order[0]),
+        AnimSetSequenceId(baseId, order[1]),
+        AnimSetSequenceId(baseId, order[2]),
+        baseId * SEQ_ID_LETTERS + VARIANT_LETTER_INDEX - SEQ_ID_BIAS,
+    };
+    for (uint32_t id : candidates) {
+        const int entry = set->Find(id);
+        if (entry >= 0) {
+            *seqIndex = set->m_dataArray[entry].first;
+            return 1;
+        }
     }
-    return !outOfView;
+    *seqIndex = 0;
+    return 0;
+}
+
+bool AnimSetHasAttachKey(const CharAnimSet* set, uint32_t key) {
+    return std::binary_search(set->attachKeys.begin(), set->attachKeys.end(), key);
+}
+
+uint32_t AnimSetRandomIdle(const CharAnimSet* set) {
+    const unsigned count = set->specialIdles.Count();
+    return count ? set->specialIdles[RandomGetUnsigned() % count] : SEQ_NONE;
+}
+
+int AnimSetGetRefCount(const CharAnimSet* set) {
+    return set->refCount;
+}
+
+unsigned AnimSetCacheCount() {
+    unsigned count = 0;
+    for (CharAnimSet* set = s_cache.sets.Head(); set; set = s_cache.sets.Next(set))
+        ++count;
+    return count;
+}
+
+void AnimSetSetClock(unsigned (*clock)()) {
+    s_cache.clock = clock ? clock : DefaultClock;
 }

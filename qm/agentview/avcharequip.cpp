@@ -9,6 +9,7 @@
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
 
@@ -56,6 +57,12 @@ const Sheath s_sheaths[] = {
     {KIND_AXE, 9},    {KIND_BOW, 8},    {KIND_DAGGERS, 8}, {KIND_WAND, 9},  {KIND_SCEPTRE, 9},
     {KIND_HAMMER, 9}, {KIND_SWORD, 7},  {KIND_SCYTHE, 8},  {KIND_FOCUS, 9},
 };
+
+// The first byte of an item's data; none for no item or one the item client
+// does not know.
+unsigned WeaponKind(uint32_t item) {
+    return item && ItemCliValidate(item) ? ItemCliGetData(item).type : AV_WEAPON_NONE;
+}
 
 unsigned Form(uint32_t status) {
     return status >> CHAR_STATUS_FORM_SHIFT & 0xff;
@@ -108,7 +115,7 @@ void AvChar::ReleaseComposite(HCompositePlayer* composite, HModel* model) {
 
 void AvChar::RebuildComposite() {
     RemoveLinks(LINKS_BUT_KEPT, true);
-    ReleaseAnimSets();
+    ReleaseAnimSet(false);
     ReleaseComposite(&m_composite, &m_compositeModel);
 
     const bool own = (m_viewFlags & AV_CHAR_OWN) != 0;
@@ -138,7 +145,7 @@ void AvChar::RebuildComposite() {
     }
     if (!m_mode)
         SetModel(m_compositeModel);
-    AcquireAnimSets();
+    AcquireAnimSet(false);
     const uint32_t missionType = AvMapGetMissionType();
     if (IsPlayer() && (missionType == MISSION_TYPE_ARENA || missionType == MISSION_TYPE_ARENA_B))
         LinkEffectFile(GROUP_MISSION_EFFECT, 0, 0, 1, LINK_FLAGS);
@@ -165,7 +172,7 @@ void AvChar::RefreshAppearance() {
 
 void AvChar::SetMode(uint32_t mode) {
     RemoveLinks(LINKS_BUT_KEPT, true);
-    ReleaseAnimSets();
+    ReleaseAnimSet(true);
     ReleaseComposite(&m_modeComposite, &m_modeModel);
     m_viewFlags &= ~AV_CHAR_HIT_FLASH;
     if (m_model)
@@ -174,7 +181,7 @@ void AvChar::SetMode(uint32_t mode) {
     m_modeComposite = CompositeCreateForAgent(m_agentId, mode, m_position, &m_modeModel, &scale);
     m_mode = mode;
     SetModel(m_modeModel);
-    AcquireAnimSets();
+    AcquireAnimSet(true);
     SetScale(AvCharCheckScale(m_agentId, scale), true);
     PutSlot(0, m_mainItem);
     PutSlot(1, m_offItem);
@@ -192,13 +199,11 @@ void AvChar::SetMode(uint32_t mode) {
 void AvChar::ResetMode() {
     ASSERT_TEXT(m_composite, "m_composite");
     RemoveLinks(LINKS_BUT_KEPT, true);
-    ReleaseAnimSets();
+    ReleaseAnimSet(true);
     ReleaseComposite(&m_modeComposite, &m_modeModel);
     m_mode = 0;
-    const float scale = m_scale;
     SetModel(m_compositeModel);
-    SetScale(scale, true);
-    AcquireAnimSets();
+    SetScale(ModelGetScale(m_compositeModel), false);
     const uint32_t missionType = AvMapGetMissionType();
     if (missionType == MISSION_TYPE_ARENA || missionType == MISSION_TYPE_ARENA_B)
         LinkEffectFile(GROUP_MISSION_EFFECT, 0, 0, 1, LINK_FLAGS);
@@ -224,7 +229,7 @@ void AvChar::CreateDoll(HModel* model, HCompositePlayer* composite) {
         *composite = CompositeCreateForAgent(m_agentId, m_classId, m_position, model, &scale);
     }
     if (*model)
-        ModelSeqPlayDefault(*model, DOLL_SEQUENCE, 0);
+        ModelSeqPlayById(*model, DOLL_SEQUENCE, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -239,8 +244,8 @@ void AvChar::PutSlot(unsigned slot, uint32_t item) {
 void AvChar::SetWeapons(uint32_t mainItem, uint32_t offItem) {
     m_mainItem = mainItem;
     m_offItem = offItem;
-    m_mainKind = (uint8_t)(mainItem ? AvCharItemKind(mainItem) : AV_WEAPON_NONE);
-    m_offKind = (uint8_t)(offItem ? AvCharItemKind(offItem) : AV_WEAPON_NONE);
+    m_mainKind = (uint8_t)WeaponKind(mainItem);
+    m_offKind = (uint8_t)WeaponKind(offItem);
     const AvCharStance s =
         AvCharStanceFor(m_mainKind, m_offKind, AvCharItemMod(mainItem, 598), AvCharItemMod(mainItem, 587));
     const bool changed = s.stance != m_stance;
@@ -251,7 +256,7 @@ void AvChar::SetWeapons(uint32_t mainItem, uint32_t offItem) {
 }
 
 void AvChar::EquipItem(unsigned slot, uint32_t item) {
-    if (item && !AvCharItemKnown(item)) {
+    if (item && !ItemCliValidate(item)) {
         AvLogPrintf(LOG_ERROR, "(AgentId=%d) equipped unreported item #%d", (int)m_agentId, (int)item);
         return;
     }

@@ -1,32 +1,17 @@
 // The character view's places for the parts still to come, each doing what
-// that part does when it holds nothing: the animation sets and the sequences
-// of attacks, casts, emotes and scripts (the view plays rows without
-// sequences), the effects and what binds them (nothing is queued), the
-// attachments and ghosts (none are made), the map's water, the view's
-// sounds and shadow (none). The item client's answers are the same.
+// that part does when it holds nothing: the sequences of attacks, casts,
+// emotes and scripts (none play), the effects and what binds them (nothing
+// is queued), the attachments and the ghosts they queue (none are made), the
+// map's water, the view's attached sounds and shadow (none). The item
+// modifiers are answered likewise.
 #include "qm/agentview/avcharpending.h"
 
 #include "qm/agentview/avchar.h"
-
-bool AvCharItemKnown(uint32_t) {
-    return false;
-}
-
-unsigned AvCharItemKind(uint32_t) {
-    return AV_WEAPON_NONE;
-}
 
 uint32_t AvCharItemMod(uint32_t, unsigned) {
     return 0;
 }
 
-void AvChar::LookupAnimation(unsigned, uint32_t* seqId, int* seqIndex) {
-    *seqId = SEQ_NONE;
-    *seqIndex = -1;
-}
-
-void AvChar::AcquireAnimSets() {}
-void AvChar::ReleaseAnimSets() {}
 void AvChar::PlayAttack(IAgentView::ActionChar*) {}
 void AvChar::PlaySkillAttack(IAgentView::ActionChar*) {}
 void AvChar::PlayCast(IAgentView::ActionChar*) {}
@@ -54,7 +39,6 @@ void AvChar::ReleaseEffects() {}
 void AvChar::StartDrops() {}
 void AvChar::LaunchProjectile(const IAgentView::ActionChar*) {}
 void AvChar::QueueInterruptGhost() {}
-void AvChar::PlayInterruptSound() {}
 void AvChar::RemoveLinks(uint32_t, bool) {}
 void AvChar::LinkEffectFile(unsigned, unsigned, uint32_t, float, uint32_t) {}
 void AvChar::LinkSlotModel(unsigned, uint32_t) {}

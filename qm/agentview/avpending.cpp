@@ -1,19 +1,5 @@
 #include "qm/agentview/avpending.h"
 
-#include "qm/agentview/avview.h"
-
-HMapOverlay AvPendingOverlayCreateRadius(float, unsigned, const HGrTexture[], const uint32_t[]) {
-    return nullptr;
-}
-
-void AvPendingOverlaySetLayerParams(HMapOverlay, unsigned, const AvOverlayParam[]) {}
-
-void AvPendingOverlayPlace(HMapOverlay, const AgentPoint&, const float[2]) {}
-void AvPendingOverlaySetColor(HMapOverlay, uint32_t) {}
-void AvPendingOverlayClose(HMapOverlay) {}
-
-void AvPendingModelSetTextureRect(HModel, unsigned, const float[4]) {}
-
 namespace {
 unsigned s_shadowQuality = 3;
 }
@@ -31,4 +17,23 @@ void AvPendingMannequinsAnimate(Coord3f, float, TArray<HGrModel>*) {}
 
 void AvPendingVisibilitySets(unsigned, const uint32_t** main, const uint32_t** reflection) {
     *main = *reflection = nullptr;
+}
+
+bool AvPendingModelPreload(const wchar_t[]) {
+    return true;
+}
+
+float AvPendingModelSeqTime(HModel, unsigned) {
+    return 0;
+}
+
+void AvPendingModelSetRenderFlags(HModel, uint32_t) {}
+void AvPendingModelSetTextureRect(HModel, unsigned, const float[4]) {}
+
+HGrTexture AvPendingModelGetTexture(HModel, unsigned) {
+    return nullptr;
+}
+
+float AvPendingMapWaterHeight() {
+    return 0;
 }

@@ -1,8 +1,8 @@
 // What the manager and the base class call of the agent view's parts that
 // are not in the tree yet (shadows, dropped items, mannequins) and of the
-// map's overlays and visibility sets and the model system's texture
-// rectangles, each answering as that part does when it holds nothing. Each
-// is replaced by the real call as its part arrives.
+// map's visibility sets and water and the model system, each answering as
+// that part does when it holds nothing. Each is replaced by the real call as
+// its part arrives.
 #pragma once
 
 #include <cstdint>
@@ -12,28 +12,9 @@
 #include "engine/agent/agent.h"
 #include "engine/gr/grmatrix.h"
 
-class AgentView;
-HANDLE_DECLARE(HMapOverlay);
 HANDLE_DECLARE(HGrModel);
 HANDLE_DECLARE(HGrTexture);
 HANDLE_DECLARE(HModel);
-
-// The map's round ground overlays (null: none): layers of a texture and
-// flags each, layer parameters (layer, parameter below 7, value), placement,
-// colour and close.
-struct AvOverlayParam {
-    unsigned layer, parameter;
-    float value;
-};
-HMapOverlay AvPendingOverlayCreateRadius(float radius, unsigned layers, const HGrTexture textures[],
-                                         const uint32_t flags[]);
-void AvPendingOverlaySetLayerParams(HMapOverlay overlay, unsigned count, const AvOverlayParam params[]);
-void AvPendingOverlayPlace(HMapOverlay overlay, const AgentPoint& point, const float dir[2]);
-void AvPendingOverlaySetColor(HMapOverlay overlay, uint32_t color);
-void AvPendingOverlayClose(HMapOverlay overlay);
-
-// The model system's texture rectangle of an instance's slot (ignored).
-void AvPendingModelSetTextureRect(HModel model, unsigned slot, const float rect[4]);
 
 // The shadows' quality (0..4), the agent views' preference 0.
 unsigned AvPendingShadowGetQuality();
@@ -46,3 +27,16 @@ void AvPendingMannequinsAnimate(Coord3f eye, float seconds, TArray<HGrModel>* mo
 
 // The map's visibility sets at a level, main and reflection (null: every cell).
 void AvPendingVisibilitySets(unsigned level, const uint32_t** main, const uint32_t** reflection);
+
+// The model system's calls that are not in it yet: whether a model file can
+// be made at once (every file can, until files are read ahead); the time left
+// on a sequence channel, which a ghost's closing phase waits for (none); the
+// render flags and texture rectangles of an instance (ignored); a slot's
+// texture, a new handle (none).
+bool AvPendingModelPreload(const wchar_t fileName[]);
+float AvPendingModelSeqTime(HModel model, unsigned channel);
+void AvPendingModelSetRenderFlags(HModel model, uint32_t flags);
+void AvPendingModelSetTextureRect(HModel model, unsigned slot, const float rect[4]);
+HGrTexture AvPendingModelGetTexture(HModel model, unsigned slot);
+// The map's water surface, a z value (a map without water: 0).
+float AvPendingMapWaterHeight();

@@ -11,7 +11,10 @@
 #include "base/rtl/rtlmath.h"
 #include "engine/frame/frame.h"
 #include "engine/gr/grtexture.h"
+#include "engine/map/mapoverlay.h"
+#include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avghost.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
@@ -26,6 +29,7 @@ namespace {
 // The selection textures: archive files of the agent views' own.
 const unsigned TEXTURE_SELECT_FILE = 0x00FFFE03;
 const unsigned TEXTURE_SELECT_DASHED_FILE = 0x00FFFE04;
+const unsigned MARKER_FILE = 0x00FFFE05;  // the ground marker's model
 const uint32_t TEXTURE_FLAGS = 32;
 
 const float STICKINESS = 0.2f;
@@ -259,7 +263,6 @@ void SelectInit() {
 
 void SelectDestroy() {
     SelectCycleReset();
-    SelectMarkerForget();
     HandleCloseSafe(HandleToRec(s_sel.texSelect));
     HandleCloseSafe(HandleToRec(s_sel.texSelectDashed));
     s_sel = Selection();
@@ -340,7 +343,7 @@ HMapOverlay SelectCreateOverlay(float radius, unsigned art) {
         bool dashed;
         uint32_t flags;
         unsigned paramCount;
-        AvOverlayParam params[5];
+        MapOverlayParam params[5];
     };
     static const Art arts[SELECT_ART] = {
         {1, true, 0x12, 1, {{0, 6, 0.7853982f}}},
@@ -351,18 +354,22 @@ HMapOverlay SelectCreateOverlay(float radius, unsigned art) {
     const HGrTexture texture = a.dashed ? s_sel.texSelectDashed : s_sel.texSelect;
     const HGrTexture textures[2] = {texture, texture};
     const uint32_t flags[2] = {a.flags, a.flags};
-    HMapOverlay overlay = AvPendingOverlayCreateRadius(radius, a.layers, textures, flags);
+    HMapOverlay overlay = MapOverlayCreateRadius(radius, a.layers, textures, flags);
     if (overlay && a.paramCount)
-        AvPendingOverlaySetLayerParams(overlay, a.paramCount, a.params);
+        MapOverlaySetLayerParams(overlay, a.paramCount, a.params);
     return overlay;
 }
 
 // ---------------------------------------------------------------------------
-// The ground marker: a ghost of the marker model at the clicked point, which
-// shows once the ghosts do; until then there is none to keep.
+// The ground marker: a ghost of the marker model at the clicked point. Its
+// duration of 0 starts its closing phase at once, and a closing ghost is no
+// longer the marker: none is kept to release later.
 
-void SelectMarkerForget() {}
-
-void AvSelectSetGroundMarker(const AgentPoint&) {
-    SelectMarkerForget();
+void AvSelectSetGroundMarker(const AgentPoint& point) {
+    if (!ManagerIsActive())
+        return;
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(MARKER_FILE, path, FILE_PSEUDO_PATH_CHARS);
+    const float z = MapQueryAltitudeSimple({point.x, point.y, point.plane}, 0);
+    AvGhostCreateFromFile(path, 0, 0, {point.x, point.y, z}, GHOST_FLAG_NO_PRELOAD);
 }

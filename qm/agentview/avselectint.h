@@ -8,5 +8,3 @@
 void SelectSet(AgentId manual, AgentId automatic);
 // The cycle starts afresh: no current view, no members.
 void SelectCycleReset();
-// The ground marker is forgotten (the agent views' world ends).
-void SelectMarkerForget();

@@ -1,12 +1,13 @@
-// The least of the trigger queue the character views need: one heap on due
-// time over pooled records.
 #include "qm/agentview/avtrigger.h"
 
+#include <cmath>
 #include <new>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "base/rtl/pool.h"
 #include "qm/agentview/avmanager.h"
+#include "qm/agentview/avutil.h"
 #include "qm/agentview/avview.h"
 
 using IAgentView::CTrigger;
@@ -21,13 +22,21 @@ struct TriggerQueue {
 TriggerQueue s_triggers;
 
 CTrigger* Add(int type, float delay, int32_t value, void* payload, AgentId agent, FAvTrigger callback) {
-    CTrigger* trigger = new (s_triggers.pool.Alloc(sizeof(CTrigger), "IAgentView::CTrigger")) CTrigger;
+    // Delays follow durations the servers set: one that is not a number would
+    // stop the queue at its top for good.
+    if (std::isnan(delay)) {
+        AvLogPrintf(LOG_ERROR, "AgentView: trigger %d with no delay, delivered at once", type);
+        delay = 0;
+    }
+    void* block = s_triggers.pool.Alloc(sizeof(CTrigger), "IAgentView::CTrigger");
+    CTrigger* trigger = new (block) CTrigger;
     trigger->m_priority.SetPriority({(float)s_triggers.clock + delay});
     trigger->m_agent = agent;
     trigger->m_type = type;
     trigger->m_callback = callback;
     trigger->m_value = value;
     trigger->m_payload = payload;
+    ASSERT_TEXT(!trigger->m_priority.IsLinked(), "!priority->IsLinked()");
     s_triggers.queue.Insert(trigger);
     return trigger;
 }

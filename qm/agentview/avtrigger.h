@@ -1,8 +1,9 @@
 // The trigger queue: records due at a time on the agent views' own clock
 // (seconds since AvInit, moved on only by AvTriggerUpdate), delivered in due
 // order either to the view of an agent (AgentView::OnTrigger) or to a
-// callback. Character views time the moments of their animations with them.
-// Records come from a pool and are recycled. Game thread only.
+// callback. Character views, gadget views and ghosts time the steps of their
+// effects with them. Records come from a pool and are recycled. Game thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@
 namespace IAgentView {
 class CTrigger;
 }
+
+// The ghosts' types; the gadget view uses 0, 14 and 15, the character view its own.
+const int TRIGGER_TYPE_GHOST_DESTROY_FINAL = 11;
+const int TRIGGER_TYPE_GHOST_DESTROY_START = 12;
 
 using FAvTrigger = void (*)(IAgentView::CTrigger* trigger);
 
@@ -51,8 +56,8 @@ public:
 
 using AvTriggerList = LIST_DECLARE(IAgentView::CTrigger, m_ownerLink);
 
-// A new trigger due at the clock plus the delay (seconds). The caller links
-// its owner link into a list of its own.
+// A new trigger due at the clock plus the delay (seconds; +infinity never
+// falls due). The caller links its owner link into a list of its own.
 IAgentView::CTrigger* AvTriggerAddForAgent(int type, float delay, int32_t value, void* payload, AgentId agent);
 IAgentView::CTrigger* AvTriggerAddCallback(int type, float delay, int32_t value, void* payload,
                                            FAvTrigger callback);

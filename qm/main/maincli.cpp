@@ -32,6 +32,7 @@
 #include "engine/sound/sndenv.h"
 #include "engine/sound/sndmain.h"
 #include "engine/text/text.h"
+#include "external/src/tonal/win32/src/outputs/tonal_output_install.h"
 #include "net/diaglib/win32/diag.h"
 #include "net/filecli/filecli.h"
 #include "qm/composite/composite.h"
@@ -112,7 +113,9 @@ const SoundOption SOUND_OPTIONS[] = {
 };
 
 void ChooseSoundDevice() {
-    // The real output devices live in modules above the sound system's own.
+    // The real output devices live in modules above the sound system's own,
+    // as do the audio library's Windows outputs, which its systems register.
+    tonal::OutputWin32Install();
     SndInstallDevice(SND_DEVICE_LIBRARY, SndTonalDevice());
     SndInstallDevice(SND_DEVICE_DSOUND, DsDeviceGet());
     for (const SoundOption& option : SOUND_OPTIONS) {

@@ -17,6 +17,7 @@ struct MissionCliContext {
     TArray<MissionCliConfigValue> config;
     uint32_t playerId = 0;
     bool observer = false;
+    bool altRegion = false;
     unsigned map = MISSION_MAP_NONE;
     unsigned mission = MISSION_NONE;
     unsigned teams = 0;
