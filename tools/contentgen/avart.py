@@ -1,7 +1,8 @@
 """The agent views' own art, in an archive of its own (av.dat) under the file
 ids the client names: the health bar's atlas, the manual target's pointer and
 the two selection rings, uncompressed 32-bit images (bottom-up rows, B G R A);
-and the test body (avmodels.py) as the composites' body of every race and sex.
+and the test body (avmodels.py) as the composites' body of every race and sex
+and as the ground marker.
 
 The atlas is 256 x 128 texels in four rows of 32: row 0 the plain overlay
 (light grey), row 1 the highlighted one (white), row 2 the bar's fill (white,
@@ -11,6 +12,7 @@ from archivefmt import write_archive
 import avmodels
 
 BAR_FILE, POINTER_FILE, SELECT_FILE, SELECT_DASHED_FILE = 0x00FFFE01, 0x00FFFE02, 0x00FFFE03, 0x00FFFE04
+MARKER_FILE = 0x00FFFE05         # the ground marker: the test body will do
 BODY_FIRST, BODIES = 0x3e000, 6  # + race x 2 + sex
 MODEL_STREAM = 2                 # a model's loaded (bloated) form
 ATLAS_W, ATLAS_H, ROW = 256, 128, 32
@@ -64,4 +66,5 @@ def archive():
     body = avmodels.agent()
     for i in range(BODIES):
         files[BODY_FIRST + i] = {MODEL_STREAM: body}
+    files[MARKER_FILE] = {MODEL_STREAM: body}
     return write_archive(files)

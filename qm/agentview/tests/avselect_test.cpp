@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/gr/grxform.h"
+#include "qm/agentview/avghost.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avselect.h"
 #include "qm/agentview/avselectint.h"
@@ -210,6 +211,26 @@ TEST_F(AvSelect, ARemovedTargetIsRemembered) {
     AvCharRemove(1);
     AvCharCreate(1, CLASS_UNTARGETABLE);
     EXPECT_EQ(AvSelectGetTarget(), 0u);
+}
+
+// A clicked point gets the marker ghost, which starts going at once; none
+// while the views are suspended.
+TEST_F(AvSelect, TheGroundMarker) {
+    const unsigned before = AvGhostCount();
+    AvSelectSetGroundMarker({120, 80, 0, 0});
+    EXPECT_EQ(AvGhostCount(), before + 1);
+    AvLockPop();
+    AvSelectSetGroundMarker({120, 80, 0, 0});
+    EXPECT_EQ(AvGhostCount(), before + 1);
+    AvLockPush();
+    for (unsigned i = 0; i < 40; ++i) {
+        AvUpdate(0.1f);
+        TArray<HGrModel> models;
+        AvUpdateVisuals(0.1f, &models, nullptr, nullptr);
+        for (HGrModel m : models)
+            HandleClose(HandleToRec(m));
+    }
+    EXPECT_EQ(AvGhostCount(), before);  // its closing phase has run
 }
 
 class AvCycle : public AvSelect {
