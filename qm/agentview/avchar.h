@@ -279,7 +279,6 @@ public:
     void QueueInterruptGhost();
     void RemoveLinks(uint32_t groupMask, bool atOnce);
     void LinkEffectFile(unsigned group, unsigned file, uint32_t key, float scale, uint32_t flags);
-    void LinkSlotModel(unsigned group, uint32_t item);
     void DropGhosts();
     void UpdateWater();
     void UpdateAttachedSounds();

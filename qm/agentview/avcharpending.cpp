@@ -41,7 +41,6 @@ void AvChar::LaunchProjectile(const IAgentView::ActionChar*) {}
 void AvChar::QueueInterruptGhost() {}
 void AvChar::RemoveLinks(uint32_t, bool) {}
 void AvChar::LinkEffectFile(unsigned, unsigned, uint32_t, float, uint32_t) {}
-void AvChar::LinkSlotModel(unsigned, uint32_t) {}
 void AvChar::DropGhosts() {}
 void AvChar::UpdateWater() {}
 void AvChar::UpdateAttachedSounds() {}
