@@ -112,6 +112,8 @@ struct PathBloatInput {
     const float* portalPoints;
     unsigned pathablePropCount;
     const uint16_t* pathableProps;
+    unsigned obstacleCount;
+    const float* obstacles;
 };
 
 // Appends the bloated chunk built from the stripped one to out. False, with a
