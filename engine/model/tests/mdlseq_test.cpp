@@ -5,6 +5,7 @@
 // fallback table, lineage tracks and the lookups; sequences that cannot loop
 // are refused by the loader.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gr/grcombiner.h"
 #include "engine/gr/grmodeli.h"
@@ -157,6 +158,35 @@ TEST_F(ModelSeq, ChangingTheMainSequenceFadesTheOldOneOut) {
     // From the end with 0x1.
     ModelSeqPlayDefault(model, KICK, MODEL_SEQ_NOW | MODEL_SEQ_FROM_END);
     EXPECT_EQ(inst->m_seq.main.time, KICK_END);
+}
+
+// The rate scales a step's time; the infinite rate keeps the pace but makes
+// every change of sequence immediate.
+TEST_F(ModelSeq, TheRateScalesStepsAndTheInfiniteRateSwitchesAtOnce) {
+    ModelInstance* plain = Walker();
+    HModel plainModel = m_models.back();
+    ModelInstance* fast = Walker();
+    HModel fastModel = m_models.back();
+    ModelInstance* held = Walker();
+    HModel heldModel = m_models.back();
+    ModelInstance* immediate = Walker();
+    HModel immediateModel = m_models.back();
+    ModelSetRate(fastModel, 2);
+    ModelSetRate(heldModel, 0);
+    ModelSetRate(immediateModel, INFINITY);
+    for (HModel m : {plainModel, fastModel, heldModel, immediateModel}) {
+        ModelSeqPlayDefault(m, WALK, MODEL_SEQ_NOW);
+        ModelAnimate(m, 0.05f, &m_list, 0);
+    }
+    EXPECT_EQ(plain->m_seq.main.time, WALK_START + 5000);
+    EXPECT_EQ(fast->m_seq.main.time, WALK_START + 10000);
+    EXPECT_EQ(held->m_seq.main.time, WALK_START);
+    EXPECT_EQ(immediate->m_seq.main.time, WALK_START + 5000);
+    ModelSeqPlayDefault(plainModel, WAVE, 0);
+    ModelSeqPlayDefault(immediateModel, WAVE, 0);
+    EXPECT_EQ(plain->m_seq.total, 20000);
+    EXPECT_EQ(immediate->m_seq.total, 0);
+    EXPECT_EQ(immediate->m_seq.main.seq, WAVE_INDEX);
 }
 
 TEST_F(ModelSeq, TheSameSequenceKeepsItsTimeOnlyWhenAsked) {
