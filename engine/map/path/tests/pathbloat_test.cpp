@@ -15,6 +15,7 @@
 #include "base/rtl/random.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/map/path/pathbuild.h"
+#include "engine/map/path/pathint.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/path/tests/pathtest.h"
 
@@ -221,6 +222,31 @@ TEST(PathBloat, ObstaclesLeftOut) {
     EXPECT_TRUE(path);
     if (path)
         PathDestroy(path);
+}
+
+// The debug model's walls of the room: its outline and both faces of the
+// middle wall, each stretch once, whatever trapezoids the build made.
+TEST(PathBloat, DebugWallsFollowTheBoundary) {
+    TArray<uint8_t> bloat;
+    ASSERT_TRUE(Bloat(Rooms(), &bloat));
+    Path* path = Import(bloat);
+    ASSERT_TRUE(path);
+    TArray<float> walls;
+    PathDebugBoundary(path->staticData->map[0], &walls);
+    ASSERT_EQ(walls.Count() % 4, 0u);
+    double outline = 0, middle = 0;
+    for (unsigned i = 0; i < walls.Count(); i += 4) {
+        const float ax = walls[i], ay = walls[i + 1], bx = walls[i + 2], by = walls[i + 3];
+        const double length = std::hypot(bx - ax, by - ay);
+        EXPECT_GT(length, 0) << i;
+        const bool onOutline = (ax == bx && (ax == 0 || ax == 1000)) || (ay == by && (ay == 0 || ay == 1000));
+        const bool onMiddle = ax == 500 && bx == 500 && std::fmax(ay, by) <= 800.01f;
+        EXPECT_TRUE(onOutline || onMiddle) << ax << " " << ay << " " << bx << " " << by;
+        (onMiddle ? middle : outline) += length;
+    }
+    EXPECT_NEAR(outline, 4000, 0.1);
+    EXPECT_NEAR(middle, 2 * 800, 0.1);
+    PathDestroy(path);
 }
 
 TEST(PathBloat, SameInputSameBytes) {
