@@ -163,30 +163,22 @@ TEST_F(ModelSeq, ChangingTheMainSequenceFadesTheOldOneOut) {
 // The rate scales a step's time; the infinite rate keeps the pace but makes
 // every change of sequence immediate.
 TEST_F(ModelSeq, TheRateScalesStepsAndTheInfiniteRateSwitchesAtOnce) {
-    ModelInstance* plain = Walker();
-    HModel plainModel = m_models.back();
-    ModelInstance* fast = Walker();
-    HModel fastModel = m_models.back();
-    ModelInstance* held = Walker();
-    HModel heldModel = m_models.back();
-    ModelInstance* immediate = Walker();
-    HModel immediateModel = m_models.back();
-    ModelSetRate(fastModel, 2);
-    ModelSetRate(heldModel, 0);
-    ModelSetRate(immediateModel, INFINITY);
-    for (HModel m : {plainModel, fastModel, heldModel, immediateModel}) {
-        ModelSeqPlayDefault(m, WALK, MODEL_SEQ_NOW);
-        ModelAnimate(m, 0.05f, &m_list, 0);
+    const struct {
+        float rate;
+        int32_t walked;  // in a step of 0.05 s
+        int32_t fade;    // the change of sequence's cross-fade
+    } cases[] = {{1, 5000, 20000}, {2, 10000, 20000}, {0, 0, 20000}, {INFINITY, 5000, 0}};
+    for (const auto& c : cases) {
+        ModelInstance* inst = Walker();
+        HModel model = m_models.back();
+        ModelSetRate(model, c.rate);
+        ModelSeqPlayDefault(model, WALK, MODEL_SEQ_NOW);
+        ModelAnimate(model, 0.05f, &m_list, 0);
+        EXPECT_EQ(inst->m_seq.main.time, WALK_START + c.walked) << c.rate;
+        ModelSeqPlayDefault(model, WAVE, 0);
+        EXPECT_EQ(inst->m_seq.total, c.fade) << c.rate;
+        EXPECT_EQ(inst->m_seq.main.seq, WAVE_INDEX) << c.rate;
     }
-    EXPECT_EQ(plain->m_seq.main.time, WALK_START + 5000);
-    EXPECT_EQ(fast->m_seq.main.time, WALK_START + 10000);
-    EXPECT_EQ(held->m_seq.main.time, WALK_START);
-    EXPECT_EQ(immediate->m_seq.main.time, WALK_START + 5000);
-    ModelSeqPlayDefault(plainModel, WAVE, 0);
-    ModelSeqPlayDefault(immediateModel, WAVE, 0);
-    EXPECT_EQ(plain->m_seq.total, 20000);
-    EXPECT_EQ(immediate->m_seq.total, 0);
-    EXPECT_EQ(immediate->m_seq.main.seq, WAVE_INDEX);
 }
 
 TEST_F(ModelSeq, TheSameSequenceKeepsItsTimeOnlyWhenAsked) {

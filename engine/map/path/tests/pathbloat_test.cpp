@@ -107,6 +107,13 @@ Map Rooms() {
     return map;
 }
 
+// The rooms bloated and imported.
+Path* RoomsPath() {
+    TArray<uint8_t> bloat;
+    EXPECT_TRUE(Bloat(Rooms(), &bloat));
+    return Import(bloat);
+}
+
 MapPoint At(float x, float y) {
     return MapPoint{x, y, 0};
 }
@@ -227,9 +234,7 @@ TEST(PathBloat, ObstaclesLeftOut) {
 // The debug model's walls of the room: its outline and both faces of the
 // middle wall, each stretch once, whatever trapezoids the build made.
 TEST(PathBloat, DebugWallsFollowTheBoundary) {
-    TArray<uint8_t> bloat;
-    ASSERT_TRUE(Bloat(Rooms(), &bloat));
-    Path* path = Import(bloat);
+    Path* path = RoomsPath();
     ASSERT_TRUE(path);
     TArray<float> walls;
     PathDebugBoundary(path->staticData->map[0], &walls);
@@ -457,6 +462,27 @@ Map TwoPlanes() {
     return map;
 }
 
+// A portal side cut into 1024 trapezoids or more by walls that meet it fails
+// its plane; a few hundred are built.
+TEST(PathBloat, PortalRunLimit) {
+    for (const unsigned stubs : {300u, 600u}) {
+        Map map = TwoPlanes();
+        for (unsigned k = 0; k < stubs; ++k) {
+            const float y = 1.5f * (float)(k + 20);
+            Wall(&map.points, 0, 990, y, 1000, y + 0.5f);
+        }
+        std::stable_partition(map.points.begin(), map.points.end(),
+                              [](const PathCollisionPoint& p) { return p.plane == 0; });
+        LogQueue* log = LogQueueCreate(0);
+        TArray<uint8_t> bloat;
+        const bool built = Bloat(map, &bloat);
+        const std::vector<std::string> lines = LogLines(log);
+        LogQueueDestroy(log);
+        EXPECT_EQ(built, stubs == 300) << stubs;
+        EXPECT_EQ(Logged(lines, "Path: a portal of map index 0 runs along"), stubs == 600) << stubs;
+    }
+}
+
 TEST(PathBloat, PlanesJoinedByAPortal) {
     TArray<uint8_t> bloat;
     ASSERT_TRUE(Bloat(TwoPlanes(), &bloat));
@@ -593,9 +619,7 @@ TEST(PathBloat, DualSidedPortal) {
 // 96, where the room begins left of the map (negative tile columns, skipped)
 // and the bottom row lies below it.
 TEST(PathBloat, FloodTiles) {
-    TArray<uint8_t> bloat;
-    ASSERT_TRUE(Bloat(Rooms(), &bloat));
-    Path* path = Import(bloat);
+    Path* path = RoomsPath();
     ASSERT_TRUE(path);
     const struct {
         PathRect rect;
