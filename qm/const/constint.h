@@ -95,3 +95,6 @@ bool IConstPvpUnlocksLoad(const uint8_t* data, unsigned bytes);
 void IConstPvpReset();
 bool IConstGlowLoad(const uint8_t* data, unsigned bytes);
 void IConstGlowReset();
+bool IConstEffectsLoad(const uint8_t* data, unsigned bytes);
+bool IConstAurasLoad(const uint8_t* data, unsigned bytes);
+void IConstEffectsReset();  // the auras' too
