@@ -11,6 +11,7 @@
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avcharevent.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
@@ -57,6 +58,7 @@ void AvInit() {
     AvMapInit();
     // Decals, footprints and shadows come here, as their parts arrive.
     AvCharModuleInit();
+    AvCharEventsInstall();
     SelectInit();
     // Then music, as its part comes.
     AvSoundInit();
@@ -64,6 +66,7 @@ void AvInit() {
 }
 
 void AvDestroy() {
+    AvCharEventsRemove();
     AgentDestroyAll(1);
     AvActionPointsFree();
     AvGhostDestroyAll();

@@ -108,6 +108,8 @@ void AvCharModuleDestroy() {
     GrModelClose(s_module.pointer);
     GrGeosetClose(s_module.pointerGeoset);
     s_module = Module();
+    AvCharDropClear();
+    AvEffectDestroyAll();
     AvActionDestroyAll();
     CharDataDestroyAll();
 }

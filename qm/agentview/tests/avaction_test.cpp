@@ -202,7 +202,7 @@ TEST_F(AvAction, AnInterruptEndsTheAttackButKeepsTriggersThatHoldActions) {
     a->m_skillId = 77;
     a->ActionInterrupt();
     a->ProcessActions();  // the head: the strike is held beside the queue
-    EXPECT_EQ(CountOf(a->m_triggerList), 2u);  // the holding strike and the combat timeout
+    EXPECT_EQ(CountOf(a->m_triggerList), 3u);  // the holding strike, the combat timeout and the fidget
     EXPECT_EQ(a->FindTrigger(AV_TRIGGER_STRIKE, true), holding);
     EXPECT_FALSE(a->FindTrigger(AV_TRIGGER_SWING, true));
     // Back to the combat idle the held blow began.
