@@ -2,7 +2,7 @@
 ids the client names: the health bar's atlas, the manual target's pointer and
 the two selection rings, uncompressed 32-bit images (bottom-up rows, B G R A);
 and the test body (avmodels.py) as the composites' body of every race and sex
-and as the ground marker.
+but race 2 (the fighter's) and as the ground marker.
 
 The atlas is 256 x 128 texels in four rows of 32: row 0 the plain overlay
 (light grey), row 1 the highlighted one (white), row 2 the bar's fill (white,
@@ -14,6 +14,7 @@ import avmodels
 BAR_FILE, POINTER_FILE, SELECT_FILE, SELECT_DASHED_FILE = 0x00FFFE01, 0x00FFFE02, 0x00FFFE03, 0x00FFFE04
 MARKER_FILE = 0x00FFFE05         # the ground marker: the test body will do
 BODY_FIRST, BODIES = 0x3e000, 6  # + race x 2 + sex
+FIGHTER_RACE = 2
 MODEL_STREAM = 2                 # a model's loaded (bloated) form
 ATLAS_W, ATLAS_H, ROW = 256, 128, 32
 ROW_COLORS = [(200, 200, 200, 255), (255, 255, 255, 255), (255, 255, 255, 255), (40, 40, 40, 200)]
@@ -64,7 +65,8 @@ def ring(dashed):
 def archive():
     files = {BAR_FILE: bar_atlas(), POINTER_FILE: pointer(), SELECT_FILE: ring(False), SELECT_DASHED_FILE: ring(True)}
     body = avmodels.agent()
+    fighter = avmodels.fighter()
     for i in range(BODIES):
-        files[BODY_FIRST + i] = {MODEL_STREAM: body}
+        files[BODY_FIRST + i] = {MODEL_STREAM: fighter if i // 2 == FIGHTER_RACE else body}
     files[MARKER_FILE] = {MODEL_STREAM: body}
     return write_archive(files)

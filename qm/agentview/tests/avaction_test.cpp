@@ -16,12 +16,12 @@ using IAgentView::CTrigger;
 
 class AvAction : public AvCharTest {
 protected:
-    // Frames of the game view: the clock and the views move on.
+    // Frames of the game view without the visual pass: the clock and the
+    // views move on, the animations do not.
     void Frames(unsigned count, float seconds = 0.05f) {
         for (unsigned i = 0; i < count; ++i)
             AvUpdate(seconds);
     }
-    float Clock() { return (float)AvTriggerGetClock(); }
 };
 
 std::vector<int> g_calls;
