@@ -9,6 +9,8 @@
 #include "engine/gr/grdevice.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
+#include "engine/map/mapstandin.h"
+#include "engine/map/mapvis.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -60,6 +62,7 @@ Map* MapGet() {
 
 bool MapLoad(const wchar_t filename[], FMsProgress callback, void* userValue) {
     ASSERT_TEXT(filename, "filename");
+    MapVisReset();
     MsProgress progress;
     MsProgressInit(&progress, callback, userValue);
     Map* map = MapLoadFile(filename, MAP_TYPE_CLIENT, &progress);
@@ -82,6 +85,7 @@ void MapDestroy() {
     Map* map = MapGet();
     if (!map)
         return;
+    MapVisDebugRelease();
     SndStopAll(500);
     MapDataDestroy(map);
     PropSet(PROP_SLOT_MAP, nullptr);
@@ -118,13 +122,14 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
         viewDirOut[i] = distance > 0 ? d[i] / distance : 0;
     MapTrace("environment");
     MapTrace("shore");
-    // The empty environment has no water to reflect and the visibility grid
-    // does not change.
-    const bool visibilityChanged = false, reflectionVisible = false;
+    bool visibilityChanged, reflectionVisible;
+    MapVisUpdate(eye[0], eye[1], eye[2], -MAP_STANDIN_WATER_LEVEL, &visibilityChanged, &reflectionVisible);
     MapTrace("visibility");
     map->drawFlags = reflectionVisible ? map->drawFlags | MAP_DRAW_WATER : map->drawFlags & ~MAP_DRAW_WATER;
-    if (!(map->state & MAP_STATE_CAMERA_VALID))
+    if (!(map->state & MAP_STATE_CAMERA_VALID)) {
+        MapVisSetAllVisible();
         MapTrace("all visible");
+    }
     if (!(map->state & MAP_STATE_DEVICE_RESET)) {
         if (GrDeviceGetDefault() >= 0)
             GrDeviceReset(nullptr);
@@ -148,8 +153,10 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
         memcpy(map->up, up, sizeof(map->up));
     }
     map->state |= MAP_STATE_CAMERA_VALID;
-    if (s_prefs.visDebug)
+    if (s_prefs.visDebug) {
+        MapVisDebugBuild();
         MapTrace("visibility debug");
+    }
 }
 
 bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
@@ -165,15 +172,19 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
     MapTrace("terrain");
     if (map->drawFlags & MAP_DRAW_WATER)
         MapTrace("shore");
-    if (s_prefs.visDebug)
+    if (s_prefs.visDebug) {
+        MapVisDebugRenderBoxes(models);
         MapTrace("visibility boxes");
+    }
     MapTrace("occluders");
     GrModelSetCameraArray(models->Count(), models->Ptr());
     if (extraModels && extraModels->Count())
         GrModelSetCameraArray(extraModels->Count(), extraModels->Ptr());
     MapTrace("sky");
-    if (s_prefs.visDebug)
+    if (s_prefs.visDebug) {
+        MapVisDebugRenderImage(models);
         MapTrace("visibility image");
+    }
     const bool water = (map->drawFlags & MAP_DRAW_WATER) != 0;
     if (clearOut) {
         *clearOut = water;

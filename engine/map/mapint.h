@@ -10,6 +10,7 @@
 
 struct MapLocations;
 struct MapStandIn;
+struct MapVisData;
 struct Path;
 struct PathEngine;
 struct Terrain;
@@ -44,7 +45,7 @@ struct Map {
     MapStandIn* occluders;
     MapStandIn* shore;
     MapStandIn* sound;
-    MapStandIn* visData;
+    MapVisData* visData;
     MapStandIn* water;
     MapStandIn* zones;
 };

@@ -4,6 +4,7 @@
 #include "engine/map/locations/locapi.h"
 #include "engine/map/mapint.h"
 #include "engine/map/mapstandin.h"
+#include "engine/map/mapvisdata.h"
 #include "engine/map/path/path.h"
 #include "engine/map/pathengine/pe.h"
 #include "engine/map/services/msprogress.h"
@@ -246,9 +247,15 @@ bool VisDataCreate(Map*, const float[2], MsProgress*) {
 }
 
 void VisDataUnload(Map* map) {
-    if (map->visData)
-        MapStandInDestroy(map->visData);
+    MapVisDataDestroy(map->visData);
     map->visData = nullptr;
+}
+
+// A damaged chunk leaves the map without visibility heights.
+bool VisDataLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
+    ASSERT_TEXT(!map->visData, "!map->visData");
+    map->visData = MapVisDataImport(map->params, dataLength, data);
+    return true;
 }
 
 #define STANDIN(member, part) \
@@ -277,7 +284,7 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {STANDIN(sight, MAP_PART_SIGHT), nullptr, "Sight"},
     {SoundCreate, StandInUnload<&Map::sound>, StandInLoad<&Map::sound, MAP_PART_SOUND>, nullptr, "Sound"},
     {STANDIN(cubeMap, MAP_PART_CUBEMAP), nullptr, "CubeMap"},
-    {VisDataCreate, VisDataUnload, StandInLoad<&Map::visData, MAP_PART_VISDATA>, nullptr, "VisData"},
+    {VisDataCreate, VisDataUnload, VisDataLoad, nullptr, "VisData"},
     {STANDIN(occluders, MAP_PART_OCCLUDERS), nullptr, "Occluders"},
     {PathEngineCreate, PathEngineUnload, PathEngineLoad, nullptr, "PathEngine"},
 };
