@@ -4,7 +4,6 @@
 // takes in the whole visibility window.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,26 +17,14 @@
 #include "engine/map/mapdata.h"
 #include "engine/map/mapvis.h"
 #include "engine/map/services/msprogress.h"
-#include "tools/hostrun/hostfolder.h"
+#include "engine/map/services/tests/mspartsgen.h"
 
 namespace mapparts {
 
 using Bytes = std::vector<uint8_t>;
 
-// A file the generator wrote, empty when it could not run.
 inline const Bytes& File(const std::string& name) {
-    static std::map<std::string, Bytes>* s_files;
-    if (!s_files) {
-        s_files = new std::map<std::string, Bytes>;
-        HostFolder host("map-parts");
-        if (host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/mappartsgen' --out '" + host.Unix("") + "' >'" +
-                         host.Unix("gen.log") + "' 2>&1",
-                     120000)) {
-            for (const char* file : {"vis-flat.map", "vis-wide.map", "vis-ridge.map"})
-                (*s_files)[file] = host.Read(file);
-        }
-    }
-    return (*s_files)[name];
+    return mspartsgen::File(name);
 }
 
 // The map of these bytes in the slot, replacing the one there; false when it does not load.
