@@ -7,10 +7,12 @@
 #include "base/rtl/prop.h"
 #include "engine/event/event.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grxform.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
 #include "engine/map/mapstandin.h"
 #include "engine/map/mapvis.h"
+#include "engine/map/occluders/occludersapi.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -43,6 +45,14 @@ Map* Need() {
 
 bool SameVector(const float a[3], const float b[3]) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// The occluders near the stored (unmirrored) eye go to the graphics layer's culling.
+void SetOccluders(Map* map) {
+    TArray<Coord3f> points(21);
+    unsigned count;
+    MapOccludersCollect(map->occluders, map->eye, &points, &count);
+    GrTransformSetOccluders(count, (const Coord3f(*)[MAP_OCCLUDER_VERTICES])points.Ptr());
 }
 
 }  // namespace
@@ -176,6 +186,8 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
         MapVisDebugRenderBoxes(models);
         MapTrace("visibility boxes");
     }
+    MapOccludersDebugRender(map->occluders, models);
+    SetOccluders(map);
     MapTrace("occluders");
     GrModelSetCameraArray(models->Count(), models->Ptr());
     if (extraModels && extraModels->Count())

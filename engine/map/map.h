@@ -10,6 +10,8 @@
 
 #include "base/rtl/array.h"
 #include "engine/gr/grmodel.h"
+#include "engine/gr/grtexcube.h"
+#include "engine/map/mapvis.h"
 #include "engine/map/path/path.h"
 #include "engine/map/services/mspos.h"
 #include "engine/map/services/msprogress.h"
@@ -97,6 +99,13 @@ void MapPropSetPathBlocking(unsigned id, int layer, bool passable);
 void MapGetRect(float rectOut[4]);
 const unsigned MAP_ELEMENTS = 2;  // 0 a terrain chunk, 1 a terrain tile
 void MapGetElementSize(float sizeOut[2], unsigned element);
+
+// The cube texture of the map's probe nearest a point (the map keeps it);
+// the map's general cube map of a kind, a new handle or null (also without a map).
+HGrTextureCube MapGetNearestCubeMap(const float point[3]);
+HGrTextureCube MapGetCubeMapTexture(unsigned kind);
+// The occluders' display switch: a log line in the client.
+void MapOccludersDrawDebug();
 
 unsigned MapGetMissionStartCount(unsigned type);
 const MapMissionStart* MapGetMissionStart(unsigned type, unsigned index);

@@ -9,6 +9,8 @@
 #include "engine/map/mapparams.h"
 
 struct MapLocations;
+struct MapCubeMaps;
+struct MapOccluders;
 struct MapStandIn;
 struct MapVisData;
 struct Path;
@@ -36,13 +38,13 @@ struct Map {
     float eye[3], target[3], up[3];
     unsigned cinematic;
     uint32_t state;
-    MapStandIn* cubeMap;
+    MapCubeMaps* cubeMap;
     unsigned pathTileDebug;
     MapStandIn* environment;
     MapStandIn* light;
     uint32_t drawFlags;
     TArray<HGrModel> renderModels{64};
-    MapStandIn* occluders;
+    MapOccluders* occluders;
     MapStandIn* shore;
     MapStandIn* sound;
     MapVisData* visData;

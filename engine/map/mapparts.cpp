@@ -1,10 +1,12 @@
 // The routines of each map part, in the table the loader runs.
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
+#include "engine/map/cubemap/cubemapapi.h"
 #include "engine/map/locations/locapi.h"
 #include "engine/map/mapint.h"
 #include "engine/map/mapstandin.h"
 #include "engine/map/mapvisdata.h"
+#include "engine/map/occluders/occludersapi.h"
 #include "engine/map/path/path.h"
 #include "engine/map/pathengine/pe.h"
 #include "engine/map/services/msprogress.h"
@@ -258,6 +260,44 @@ bool VisDataLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
     return true;
 }
 
+bool CubeMapCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->cubeMap, "!map->cubeMap");
+    map->cubeMap = MapCubeMapsCreateDefault();
+    return true;
+}
+
+void CubeMapUnload(Map* map) {
+    ASSERT_TEXT(map->cubeMap, "map->cubeMap");
+    MapCubeMapsDestroy(map->cubeMap);
+    map->cubeMap = nullptr;
+}
+
+bool CubeMapLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+                 MsProgress*) {
+    ASSERT_TEXT(!map->cubeMap, "!map->cubeMap");
+    map->cubeMap = MapCubeMapsLoad(dataLength, data, filenames);
+    return map->cubeMap != nullptr;
+}
+
+bool OccludersCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->occluders, "!map->occluders");
+    map->occluders = MapOccludersCreateDefault();
+    return true;
+}
+
+void OccludersUnload(Map* map) {
+    ASSERT_TEXT(map->occluders, "map->occluders");
+    MapOccludersDestroy(map->occluders);
+    map->occluders = nullptr;
+}
+
+bool OccludersLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+                   MsProgress*) {
+    ASSERT_TEXT(!map->occluders, "!map->occluders");
+    map->occluders = MapOccludersLoad(dataLength, data, filenames);
+    return map->occluders != nullptr;
+}
+
 #define STANDIN(member, part) \
     StandInCreate<&Map::member, part>, StandInUnload<&Map::member>, StandInLoad<&Map::member, part>
 
@@ -283,9 +323,9 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {STANDIN(shore, MAP_PART_SHORE), nullptr, "Shore"},
     {STANDIN(sight, MAP_PART_SIGHT), nullptr, "Sight"},
     {SoundCreate, StandInUnload<&Map::sound>, StandInLoad<&Map::sound, MAP_PART_SOUND>, nullptr, "Sound"},
-    {STANDIN(cubeMap, MAP_PART_CUBEMAP), nullptr, "CubeMap"},
+    {CubeMapCreate, CubeMapUnload, CubeMapLoad, nullptr, "CubeMap"},
     {VisDataCreate, VisDataUnload, VisDataLoad, nullptr, "VisData"},
-    {STANDIN(occluders, MAP_PART_OCCLUDERS), nullptr, "Occluders"},
+    {OccludersCreate, OccludersUnload, OccludersLoad, nullptr, "Occluders"},
     {PathEngineCreate, PathEngineUnload, PathEngineLoad, nullptr, "PathEngine"},
 };
 

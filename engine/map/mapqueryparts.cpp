@@ -1,0 +1,22 @@
+// The map's accessors of its smaller parts: cube maps and occluders.
+#include "engine/map/cubemap/cubemapapi.h"
+#include "engine/map/map.h"
+#include "engine/map/mapint.h"
+#include "engine/map/occluders/occludersapi.h"
+
+HGrTextureCube MapGetNearestCubeMap(const float point[3]) {
+    Map* map = MapGet();
+    ASSERT_TEXT(map, "map");
+    return MapCubeMapsGetNearest(map->cubeMap, point);
+}
+
+HGrTextureCube MapGetCubeMapTexture(unsigned kind) {
+    const Map* map = MapGet();
+    return map ? MapCubeMapsGetTexture(map->cubeMap, kind) : nullptr;
+}
+
+void MapOccludersDrawDebug() {
+    Map* map = MapGet();
+    ASSERT_TEXT(map, "map");
+    MapOccludersDrawDebug(map->occluders);
+}
