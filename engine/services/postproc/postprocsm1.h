@@ -1,5 +1,5 @@
 // A small assembler of Direct3D 9 shader tokens for shader model 1.1, enough
-// for the passes' shaders.
+// for the passes' shaders and the map's water programs.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,8 @@ namespace sm1 {
 
 enum ERegType : uint32_t { TEMP = 0, INPUT = 1, CONST = 2, TEXTURE = 3, RASTOUT = 4, TEXCRDOUT = 6 };
 enum EOpcode : uint32_t {
-    MOV = 1, ADD = 2, MAD = 4, MUL = 5, RSQ = 7, DP3 = 8, MIN = 10, SGE = 13, LRP = 18,
-    DCL = 31, TEX = 66, EXPP = 78, DEF = 81, END = 0xFFFF,
+    MOV = 1, ADD = 2, MAD = 4, MUL = 5, RCP = 6, RSQ = 7, DP3 = 8, DP4 = 9, MIN = 10, SGE = 13, LRP = 18,
+    DCL = 31, TEX = 66, TEXBEM = 67, EXPP = 78, DEF = 81, END = 0xFFFF,
 };
 enum ESrcMod : uint32_t { NONE = 0, NEG = 1, COMP = 6 };
 
