@@ -7,16 +7,19 @@
 #include "base/rtl/prop.h"
 #include "engine/event/event.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
 #include "engine/map/mapstandin.h"
 #include "engine/map/mapvis.h"
+#include "engine/map/mapwater.h"
 #include "engine/map/occluders/occludersapi.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
 #include "engine/model/model.h"
+#include "engine/services/postproc/postprocmanager.h"
 #include "engine/sound/sndmain.h"
 
 namespace {
@@ -46,6 +49,9 @@ Map* Need() {
 bool SameVector(const float a[3], const float b[3]) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
+
+// The environment's water flags: what the reflection shows.
+const uint32_t MAP_REFLECT_EXTRAS = 0x1, MAP_REFLECT_PROPS = 0x2, MAP_REFLECT_TERRAIN = 0x4;
 
 // The occluders near the stored (unmirrored) eye go to the graphics layer's culling.
 void SetOccluders(Map* map) {
@@ -122,7 +128,7 @@ void MapListenerPosition(const float eye[3], const float target[3], bool cinemat
         listener[i] = cinematic || distance <= LISTENER_REACH ? eye[i] : target[i] - d[i] / distance * LISTENER_REACH;
 }
 
-void MapUpdate(float, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
+void MapUpdate(float elapsed, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
     Map* map = Need();
     ++map->frame;
     MapTrace("sound");
@@ -130,6 +136,7 @@ void MapUpdate(float, const float eye[3], const float target[3], const float up[
     const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     for (unsigned i = 0; i < 3; ++i)
         viewDirOut[i] = distance > 0 ? d[i] / distance : 0;
+    MapStandInEnvUpdate(map->environment, map->water, elapsed, target);
     MapTrace("environment");
     MapTrace("shore");
     bool visibilityChanged, reflectionVisible;
@@ -192,7 +199,19 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
     GrModelSetCameraArray(models->Count(), models->Ptr());
     if (extraModels && extraModels->Count())
         GrModelSetCameraArray(extraModels->Count(), extraModels->Ptr());
+    // The sky pass: the camera moved to the origin in x and y, so that the
+    // sky and the water disc follow it.
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, map->eye[2]},
+                      {map->target[0] - map->eye[0], map->target[1] - map->eye[1], map->target[2]},
+                      {map->up[0], map->up[1], map->up[2]});
+    const unsigned skyFirst = models->Count();
     MapTrace("sky");
+    if (map->drawFlags & MAP_DRAW_WATER)
+        MapWaterRender(map->water, models);
+    GrModelSetCameraArray(models->Count() - skyFirst, models->Ptr() + skyFirst);
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
     if (s_prefs.visDebug) {
         MapVisDebugRenderImage(models);
         MapTrace("visibility image");
@@ -206,14 +225,88 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
     return water;
 }
 
-void MapRenderReflection(float, unsigned, const HGrModel[]) {
+// The water's reflection pass: the scene mirrored in the water plane, as much
+// of it as the environment's water flags and the reflections preference ask,
+// drawn into the water's reflection target.
+void MapRenderReflection(float, unsigned extraCount, const HGrModel extraModels[]) {
     Map* map = Need();
-    // The empty environment's water never reflects: there is no pass to draw.
-    const bool waterReflects = false;
-    if (!(map->drawFlags & MAP_DRAW_WATER) || !waterReflects)
+    if (!(map->drawFlags & MAP_DRAW_WATER) || !map->environment->waterReflects)
         return;
-    ASSERT_TEXT(!map->renderModels.Count(), "!map->renderModels.Count()");
+    const uint32_t flags = 0;  // the empty environment's water flags
+    const unsigned level = s_prefs.reflections;
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    const float h = MapWaterGetHeight(map->water);
+    const Coord3f eye = {map->eye[0], map->eye[1], 2 * h - map->eye[2]};
+    const Coord3f target = {map->target[0], map->target[1], 2 * h - map->target[2]};
+    const Coord3f up = {0, 0, -1};
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, eye, target, up);
+    Coord3f ray = target - eye;
+    const float length = std::sqrt(Dot(ray, ray));
+    ray = length > 0 ? ray * (1 / length) : Coord3f{0, 0, 1};
+    ModelSetViewPoint(eye, ray);
+    TArray<HGrModel>& models = map->renderModels;
+    ASSERT_TEXT(!models.Count(), "!map->renderModels.Count()");
+    if (level >= 2) {
+        if (extraCount && ((flags & MAP_REFLECT_EXTRAS) || level == 3))
+            models.Append(extraModels, extraCount);
+        if ((flags & MAP_REFLECT_PROPS) || level == 3) {
+            MapTrace("props");
+            MapTrace("ground cover");
+        }
+    }
+    if (level >= 1 && ((flags & MAP_REFLECT_TERRAIN) || level == 3)) {
+        TrnGetRenderModels(map->terrain, 1, &models);
+        MapTrace("terrain");
+    }
+    SetOccluders(map);
+    GrModelSetCameraArray(models.Count(), models.Ptr());
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, 2 * h - map->eye[2]},
+                      {map->target[0] - map->eye[0], map->target[1] - map->eye[1], 2 * h - map->target[2]}, up);
+    const unsigned skyFirst = models.Count();
+    MapTrace("sky");
+    GrModelSetCameraArray(models.Count() - skyFirst, models.Ptr() + skyFirst);
+    MapWaterRenderReflection(map->water, models.Count(), models.Ptr());
+    models.Trunc(0);
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
     MapTrace("reflection");
+}
+
+void MapRenderToTexture(const float eye[3], const float target[3], const float up[3], HGrTexture texture) {
+    Map* map = Need();
+    float saved[3][3];
+    memcpy(saved[0], map->eye, sizeof(saved[0]));
+    memcpy(saved[1], map->target, sizeof(saved[1]));
+    memcpy(saved[2], map->up, sizeof(saved[2]));
+    map->state &= ~MAP_STATE_CAMERA_VALID;
+    ASSERT_TEXT(!map->renderModels.Count(), "!map->renderModels.Count()");
+    float viewDir[3];
+    MapUpdate(0, eye, target, up, viewDir);
+    ModelPushReflectionPass(true);
+    ModelPushOffscreen(true);
+    MapRenderReflection(0, 0, nullptr);
+    ModelSetViewPoint({eye[0], eye[1], eye[2]}, {viewDir[0], viewDir[1], viewDir[2]});
+    const uint32_t drawFlags = map->drawFlags;
+    map->drawFlags &= ~MAP_DRAW_OVERLAYS;
+    bool clear = false;
+    uint32_t colour = 0xFF000000u | MAP_STANDIN_FOG_COLOR;
+    MapRender(0, &map->renderModels, nullptr, &clear, &colour);
+    map->drawFlags = drawFlags;
+    ModelPushReflectionPass(false);
+    ModelPushOffscreen(false);
+    if (texture) {
+        GrDeviceSetRenderTarget(nullptr, texture, true);
+        GrDeviceClear(nullptr, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &colour);
+        GrDeviceRender(nullptr, map->renderModels.Count(), map->renderModels.Ptr(), 0);
+        GrDeviceFlush(nullptr);
+        GrDeviceSetRenderTarget(nullptr, nullptr, true);
+    } else {
+        PostProcRender(map->renderModels, nullptr, clear, &colour);
+    }
+    map->state &= ~MAP_STATE_CAMERA_VALID;
+    map->renderModels.Trunc(0);
+    MapUpdate(0, saved[0], saved[1], saved[2], viewDir);
 }
 
 void MapCinematicBegin() {

@@ -38,6 +38,10 @@ bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraM
                uint32_t* clearColorOut);
 // The water's reflection pass: the caller's extra models may show in it.
 void MapRenderReflection(float elapsed, unsigned extraCount, const HGrModel extraModels[]);
+// The map once from another camera into the texture, or through the
+// post-processing when there is none (the loading screen's backdrop); the
+// map's camera is left as it was.
+void MapRenderToTexture(const float eye[3], const float target[3], const float up[3], HGrTexture texture);
 void MapCinematicBegin();
 void MapCinematicEnd();
 
@@ -100,6 +104,8 @@ void MapGetRect(float rectOut[4]);
 const unsigned MAP_ELEMENTS = 2;  // 0 a terrain chunk, 1 a terrain tile
 void MapGetElementSize(float sizeOut[2], unsigned element);
 
+// The water's surface height, a z value.
+float MapGetWaterHeight();
 // The cube texture of the map's probe nearest a point (the map keeps it);
 // the map's general cube map of a kind, a new handle or null (also without a map).
 HGrTextureCube MapGetNearestCubeMap(const float point[3]);

@@ -13,6 +13,7 @@ struct MapCubeMaps;
 struct MapOccluders;
 struct MapStandIn;
 struct MapVisData;
+struct MapWater;
 struct Path;
 struct PathEngine;
 struct Terrain;
@@ -48,7 +49,7 @@ struct Map {
     MapStandIn* shore;
     MapStandIn* sound;
     MapVisData* visData;
-    MapStandIn* water;
+    MapWater* water;
     MapStandIn* zones;
 };
 

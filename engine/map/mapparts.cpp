@@ -6,6 +6,7 @@
 #include "engine/map/mapint.h"
 #include "engine/map/mapstandin.h"
 #include "engine/map/mapvisdata.h"
+#include "engine/map/mapwater.h"
 #include "engine/map/occluders/occludersapi.h"
 #include "engine/map/path/path.h"
 #include "engine/map/pathengine/pe.h"
@@ -260,6 +261,25 @@ bool VisDataLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
     return true;
 }
 
+bool WaterCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->water, "!map->water");
+    map->water = MapWaterCreateDefault();
+    return true;
+}
+
+void WaterUnload(Map* map) {
+    ASSERT_TEXT(map->water, "map->water");
+    MapWaterDestroy(map->water);
+    map->water = nullptr;
+}
+
+bool WaterLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+               MsProgress*) {
+    ASSERT_TEXT(!map->water, "!map->water");
+    map->water = MapWaterCreate(dataLength, data, filenames);
+    return map->water != nullptr;
+}
+
 bool CubeMapCreate(Map* map, const float[2], MsProgress*) {
     ASSERT_TEXT(!map->cubeMap, "!map->cubeMap");
     map->cubeMap = MapCubeMapsCreateDefault();
@@ -308,7 +328,7 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {STANDIN(zones, MAP_PART_ZONES), StandInBloat<&MapBloatState::zones, MAP_PART_ZONES>, "Zones"},
     {STANDIN(props, MAP_PART_PROPS), StandInBloat<&MapBloatState::props, MAP_PART_PROPS>, "Props"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (1)"},
-    {STANDIN(water, MAP_PART_WATER), nullptr, "Water"},
+    {WaterCreate, WaterUnload, WaterLoad, nullptr, "Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, "Mission"},
     {PathCreate, PathUnload, PathLoad, PathBloatPart, "Path"},
     {EnvironmentCreate, StandInUnload<&Map::environment>, StandInLoad<&Map::environment, MAP_PART_ENVIRONMENT>,

@@ -1,8 +1,15 @@
-// The map's accessors of its smaller parts: cube maps and occluders.
+// The map's accessors of its smaller parts: water, cube maps and occluders.
 #include "engine/map/cubemap/cubemapapi.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
+#include "engine/map/mapwater.h"
 #include "engine/map/occluders/occludersapi.h"
+
+float MapGetWaterHeight() {
+    const Map* map = MapGet();
+    ASSERT_TEXT(map, "map");
+    return MapWaterGetHeight(map->water);
+}
 
 HGrTextureCube MapGetNearestCubeMap(const float point[3]) {
     Map* map = MapGet();

@@ -6,14 +6,21 @@
 // the way). Each part's module replaces its stand-in in the part table.
 #pragma once
 
+struct MapWater;
+
 struct MapStandIn {
     unsigned part;
     unsigned dataBytes;  // 0 when created without data
+    bool waterReflects;  // the environment's: what the water's frame said
 };
 
 MapStandIn* MapStandInCreate(unsigned part);
 MapStandIn* MapStandInLoad(unsigned part, unsigned dataLength, const void* data);
 void MapStandInDestroy(MapStandIn* standIn);
+
+// The empty environment's frame: it drives the water, far below any ground,
+// clear and not reflecting.
+void MapStandInEnvUpdate(MapStandIn* environment, MapWater* water, float elapsed, const float target[3]);
 
 // What the empty environment answers.
 const float MAP_STANDIN_WATER_LEVEL = -1.0e6f;  // far below any ground: no water

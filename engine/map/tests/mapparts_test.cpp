@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "base/rtl/tests/logcapture.h"
+#include "engine/gr/grbuild.h"
+#include "engine/gr/grmodeli.h"
 #include "engine/map/mapint.h"
+#include "engine/map/mapstandin.h"
+#include "engine/map/mapwaterint.h"
 #include "engine/map/occluders/occludersapi.h"
 #include "engine/map/tests/mapparts.h"
 
@@ -14,17 +20,34 @@ namespace {
 
 class MapParts : public mapparts::CPartsTest {
 protected:
-    // One frame with the eye at the point, target 1000 north of it.
-    static TArray<HGrModel> Frame(const float eye[3]) {
+    void SetUp() override {
+        CPartsTest::SetUp();
+        const float rect[4] = {0, 0, 1, 1};
+        HGrTexture white = GrTextureCreateSolid(0xFFFFFFFF);
+        const int op = GR_TEXOP_LOAD;
+        HGrMaterial material = GrMaterialCreate(1, &white, &op, nullptr, nullptr, nullptr, 0, 0);
+        m_probe = GrBuildQuadModel(rect, 0, GR_BUILD_TEX_UNIT, material);
+        GrMaterialClose(material);
+        HandleClose(HandleToRec(white));
+    }
+    void TearDown() override {
+        GrModelClose(m_probe);
+        CPartsTest::TearDown();
+    }
+    // One frame with the eye at the point, target 1000 north of it; the
+    // probe model in the list gets the render's camera.
+    void Frame(const float eye[3]) {
         const float target[3] = {eye[0], eye[1] + 1000, 0}, up[3] = {0, 0, -1};
         float viewDir[3];
         MapUpdate(0.02f, eye, target, up, viewDir);
         mapparts::WideCamera();
         TArray<HGrModel> models;
+        models.Add(m_probe);
         MapRender(0.02f, &models, nullptr, nullptr, nullptr);
-        return models;
     }
-    static unsigned OccluderPlanes() { return GrTransformGetCurrent()->m_occluders.Count(); }
+    const TArray<GrPlane>& Occluders() { return IGrModelFromHandle(m_probe)->m_frustum->m_occluders; }
+    unsigned OccluderPlanes() { return Occluders().Count(); }
+    HGrModel m_probe = nullptr;
 };
 
 // Five planes an occluder within 20000 of the eye: at the origin occluders 1
@@ -36,7 +59,7 @@ TEST_F(MapParts, OccludersNearTheEyeReachTheCulling) {
     EXPECT_EQ(OccluderPlanes(), 15u);
     // Occluder 1 stands in the plane y = 0: its own plane's normal is the y
     // axis (normalised by the fast estimate).
-    const GrPlane& own = GrTransformGetCurrent()->m_occluders[0];
+    const GrPlane& own = Occluders()[0];
     EXPECT_NEAR(std::fabs(own.v[1]), 1.0f, 1e-3f);
     EXPECT_NEAR(own.v[0], 0.0f, 1e-5f);
     const float east[3] = {25000, 0, 0};
@@ -68,6 +91,94 @@ TEST_F(MapParts, CubeMapsOfTheMap) {
     EXPECT_TRUE(general);
     HandleCloseSafe(HandleToRec(general));
     EXPECT_FALSE(MapGetCubeMapTexture(0));
+}
+
+std::string s_steps;
+void Record(const char step[]) {
+    s_steps += step;
+    s_steps += ", ";
+}
+
+// The map's water: at the empty environment's level (far below), clear, not
+// reflecting; the names of its part are its noise layers.
+TEST_F(MapParts, WaterOfTheMap) {
+    ASSERT_TRUE(mapparts::LoadIntoSlot(mapparts::File("parts.map")));
+    MapWater* water = MapGet()->water;
+    ASSERT_TRUE(water);
+    EXPECT_EQ(water->reflectQuality, 1u);
+    EXPECT_EQ(std::wstring(water->noiseNames.Ptr()), L"water/noise00.dds");
+    const float eye[3] = {0, -500, -800};
+    Frame(eye);
+    EXPECT_EQ(MapGetWaterHeight(), 1.0e6f);
+    EXPECT_EQ(MapWaterGetTechnique(water), (unsigned)MAP_WATER_PATTERN);  // a device that reports no capabilities
+    EXPECT_FALSE(MapGet()->environment->waterReflects);
+    MapSetTrace(Record);
+    s_steps.clear();
+    MapRenderReflection(0.02f, 0, nullptr);
+    EXPECT_EQ(s_steps, "");
+    MapSetTrace(nullptr);
+}
+
+struct ReflectionCase {
+    unsigned level;
+    const char* steps;
+};
+
+// What the reflection shows by the reflections preference, for a water
+// that reflects and whose environment asks for nothing of its own.
+TEST_F(MapParts, ReflectionPassByPreference) {
+    ASSERT_TRUE(mapparts::LoadIntoSlot(mapparts::File("vis-flat.map")));
+    const ReflectionCase cases[] = {
+        {0, "sky, reflection, "},
+        {1, "sky, reflection, "},
+        {2, "sky, reflection, "},
+        {3, "props, ground cover, terrain, sky, reflection, "},
+    };
+    const unsigned saved = MapPrefGet(MAP_PREF_REFLECTIONS);
+    const float eye[3] = {0, 3072, -1000};  // the map's corner: its edge is in sight
+    Frame(eye);
+    ASSERT_TRUE(MapGet()->drawFlags & 0x2);
+    for (const ReflectionCase& c : cases) {
+        MapPrefSet(MAP_PREF_REFLECTIONS, c.level);
+        MapGet()->environment->waterReflects = true;
+        MapSetTrace(Record);
+        s_steps.clear();
+        const HGrModel extra[1] = {m_probe};
+        MapRenderReflection(0.02f, 1, extra);
+        MapSetTrace(nullptr);
+        EXPECT_EQ(s_steps, c.steps) << c.level;
+        EXPECT_EQ(MapGet()->renderModels.Count(), 0u);
+    }
+    MapPrefSet(MAP_PREF_REFLECTIONS, saved);
+}
+
+// The render into a texture leaves the map's camera as it was, and its
+// closing update marks every cell visible once, as the first after a load.
+TEST_F(MapParts, RenderToTextureKeepsTheCamera) {
+    ASSERT_TRUE(mapparts::LoadIntoSlot(mapparts::File("vis-flat.map")));
+    const float eye[3] = {1500, 1500, -900};
+    Frame(eye);
+    const Map* map = MapGet();
+    float before[3][3];
+    memcpy(before, map->eye, sizeof(map->eye));
+    memcpy(before[1], map->target, sizeof(map->target));
+    memcpy(before[2], map->up, sizeof(map->up));
+    HGrTexture target = GrTextureCreateRenderTarget(Coord2u(64, 64), 0);
+    const float otherEye[3] = {100, 100, -3000}, otherTarget[3] = {0, 0, 0}, up[3] = {0, 0, -1};
+    MapSetTrace(Record);
+    s_steps.clear();
+    MapRenderToTexture(otherEye, otherTarget, up, target);
+    MapSetTrace(nullptr);
+    EXPECT_EQ(memcmp(before[0], map->eye, sizeof(map->eye)), 0);
+    EXPECT_EQ(memcmp(before[1], map->target, sizeof(map->target)), 0);
+    EXPECT_EQ(memcmp(before[2], map->up, sizeof(map->up)), 0);
+    size_t allVisible = 0;
+    for (size_t at = s_steps.find("all visible"); at != std::string::npos; at = s_steps.find("all visible", at + 1))
+        ++allVisible;
+    EXPECT_EQ(allVisible, 2u);
+    EXPECT_TRUE(map->state & 0x1);
+    EXPECT_EQ(map->renderModels.Count(), 0u);
+    HandleClose(HandleToRec(target));
 }
 
 }  // namespace
