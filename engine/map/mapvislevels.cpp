@@ -2,9 +2,12 @@
 // frustum's footprint row by row; each coarser level ORs squares of two by
 // two bits of the one below, sixteen output bits at a time through a table.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grcull.h"
+#include "engine/gr/grxform.h"
 #include "engine/map/mapvisint.h"
 
 namespace {
@@ -75,6 +78,28 @@ void BuildLevel(MapVisState& s, unsigned type, unsigned l) {
     ASSERT_TEXT(target == level.Term(), "target == (word *)s_level[visType][level].Term()");
 }
 
+// An orthographic view's footprint is not the pyramid's the footprint code
+// traces: the rows of the box its eight corners span, which holds it.
+void BoxSpans(int south, GrCullRow spans[MAP_CY]) {
+    float low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
+    for (bool farPlane : {false, true}) {
+        for (float x : {-1.0f, 1.0f}) {
+            for (float y : {-1.0f, 1.0f}) {
+                const Coord3f p = GrTransformUnproject(x, y, farPlane);
+                low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
+                low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
+            }
+        }
+    }
+    const int x0 = (int)std::clamp(std::floor(low[0] / CELL_UNITS), -1e7f, 1e7f);
+    const int x1 = (int)std::clamp(std::ceil(high[0] / CELL_UNITS), -1e7f, 1e7f);
+    const float y0 = std::floor(low[1] / CELL_UNITS), y1 = std::ceil(high[1] / CELL_UNITS);
+    for (unsigned k = 0; k < MAP_CY; ++k) {
+        const float row = (float)(south + (int)k);
+        spans[k] = row >= y0 && row < y1 ? GrCullRow{x0, x1} : GrCullRow{0, 0};
+    }
+}
+
 }  // namespace
 
 void MapVisInitLevels() {
@@ -102,7 +127,16 @@ void MapVisBuildLevels() {
     const int north = MathRoundToInt(s.originWorld[1] / CELL_UNITS);
     const int west = MathRoundToInt(s.originWorld[0] / CELL_UNITS);
     GrCullRow spans[MAP_CY];
-    GrCullComputeFootprint({CELL_UNITS, CELL_UNITS}, {north - (int)MAP_CY, north}, spans, nullptr);
+    // A camera not set up yet (the identity's frustum of one unit) has no
+    // footprint worth the name: the whole window counts as in view.
+    if (GrTransformGetCurrent()->m_depthExtent < CELL_UNITS) {
+        for (GrCullRow& span : spans)
+            span = {INT_MIN / 2, INT_MAX / 2};
+    } else if (GrTransformGetMatrix(GR_TRANSFORM_PROJECTION)->flags & GR_MATRIX_ORTHOGRAPHIC) {
+        BoxSpans(north - (int)MAP_CY, spans);
+    } else {
+        GrCullComputeFootprint({CELL_UNITS, CELL_UNITS}, {north - (int)MAP_CY, north}, spans, nullptr);
+    }
     for (unsigned type = 0; type < MAP_VIS_TYPES; ++type) {
         BuildLevel0(s, type, spans, west);
         for (unsigned l = 1; l < MAP_VIS_MIP_LEVELS; ++l)

@@ -50,12 +50,14 @@ void ScrolledLayer(HGrModel model, unsigned layer, const float offset[2], float 
     GrModelSetTextureTransform(model, layer);
 }
 
-// The projection's screen rectangle onto texture space, v down.
+// The projection's screen rectangle onto texture space. v grows with the
+// screen's y: the reflection target, drawn from the mirrored eye, holds the
+// scene upside down as seen from above.
 void ScreenLayer(HGrModel model, unsigned layer, const float offset[2], const float scale[2]) {
     float projection[2];
     GrTransformGetProjectionScale(projection);
     TextureMatrix m(GR_TRANSFORM_TEXTURE);
-    GrTransformRemap(m.stack, {-projection[0], -projection[1], projection[0], projection[1]}, {0, 1, 1, 0}, offset,
+    GrTransformRemap(m.stack, {-projection[0], -projection[1], projection[0], projection[1]}, {0, 0, 1, 1}, offset,
                      scale, true);
     GrModelSetTextureTransform(model, layer);
 }

@@ -14,7 +14,7 @@ const unsigned FRESNEL_SIZE[2] = {256, 4};
 const unsigned PERTURBATION_SIDE = 256;
 const unsigned SPECULAR_SIDE = 256;
 const uint32_t ABSORPTION_FLAGS = GR_TEXTURE_ENABLE_MODIFICATION;
-const int LOW_VIDEO_MEMORY = 0x4000000;  // below 64 MiB the reflection is drawn small
+const uint32_t LOW_VIDEO_MEMORY = 0x4000000;  // below 64 MiB the reflection is drawn small
 const unsigned HIGH_TARGET[2] = {1024, 512}, LOW_TARGET[2] = {512, 256};
 
 unsigned Levels(unsigned width) {
@@ -98,7 +98,8 @@ void MapWaterFillAbsorption(MapWater* water) {
 
 bool MapWaterUpdateReflectionTarget(MapWater* water) {
     unsigned quality = water->reflectQuality;
-    if (quality && GrDeviceGetMetric(nullptr, GR_METRIC_VIDEO_MEMORY) < LOW_VIDEO_MEMORY)
+    // In bytes, which pass the int's range on large cards.
+    if (quality && (uint32_t)GrDeviceGetMetric(nullptr, GR_METRIC_VIDEO_MEMORY) < LOW_VIDEO_MEMORY)
         quality = 0;
     const int width = GrDeviceGetMetric(nullptr, GR_METRIC_WIDTH), height = GrDeviceGetMetric(nullptr, GR_METRIC_HEIGHT);
     unsigned size[2] = {0, 0};

@@ -15,6 +15,7 @@
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/map/map.h"
 #include "engine/map/mapdata.h"
+#include "engine/map/mapint.h"
 #include "engine/map/mapvis.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/services/tests/mspartsgen.h"

@@ -202,6 +202,14 @@ TEST_F(MapVisibility, FrustumCutsTheLevels) {
     EXPECT_EQ(LevelCells(MAP_VIS_TYPE_NORMAL, 0), Rect(0, 0, 8, 8));
     EXPECT_EQ(LevelCells(MAP_VIS_TYPE_NORMAL, 3), Rect(0, 0, 1, 1));
     EXPECT_TRUE(LevelCells(MAP_VIS_TYPE_REFLECTION, 0).empty());
+    // An orthographic view straight down: the box of its corners, x 100 to
+    // 1400 and y 1700 to 3000, cells 0..7 and rows 0..7 again.
+    GrTransformIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-650, -650, 650, 650}, 200000);
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {750, 2350, -100000}, {750, 2350, 0}, {0, 1, 0});
+    Update(768, 2304, -1000, NO_WATER);
+    EXPECT_EQ(LevelCells(MAP_VIS_TYPE_NORMAL, 0), Rect(0, 0, 8, 8));
 }
 
 // Until the map's first update is done every bit of every level is set.

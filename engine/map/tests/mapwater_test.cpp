@@ -194,6 +194,7 @@ TEST_F(MapWaterTest, ReflectionTargetFollowsTheBackBuffer) {
         {1600, 1200, 0x10000000, 1, {1024, 512}},
         {1600, 1200, 0x10000000, 0, {512, 256}},
         {1600, 1200, 0x3FFFFFF, 1, {512, 256}},  // below 64 MiB: the low quality
+        {1600, 1200, (int)0xFFA00000u, 1, {1024, 512}},  // 4090 MiB, past the int's range
         {800, 600, 0x10000000, 1, {512, 512}},
         {300, 2000, 0x10000000, 1, {256, 256}},  // the height cut to the width
         {4096, 100, 0x10000000, 0, {256, 32}},   // the width cut to 8 heights
@@ -213,7 +214,7 @@ TEST_F(MapWaterTest, ReflectionTargetFollowsTheBackBuffer) {
         Device(FULL_CAPS, 640, 480, c.videoMemory);
         Frame(w, Params(0, 0, 1));
         MapWaterGetReflectionTarget(w, size);
-        EXPECT_EQ(size[0], c.videoMemory < 0x4000000 || !c.quality ? 256u : 512u);
+        EXPECT_EQ(size[0], (unsigned)c.videoMemory < 0x4000000u || !c.quality ? 256u : 512u);
         MapWaterDestroy(w);
     }
 }

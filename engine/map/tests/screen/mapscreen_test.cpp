@@ -100,10 +100,13 @@ protected:
         float viewDir[3];
         MapUpdate(0.02f, eye, target, up, viewDir);
         TArray<HGrModel> models;
-        bool clear = true;
+        bool clear = false;
         uint32_t clearColor = 0;
-        EXPECT_FALSE(MapRender(0.02f, &models, nullptr, &clear, &clearColor));
-        EXPECT_FALSE(clear);
+        // The map's edge is in view, where the water would show beyond the
+        // ground: it counts as visible and asks for a clear (the empty
+        // environment's water is clear, so no disc is drawn).
+        EXPECT_TRUE(MapRender(0.02f, &models, nullptr, &clear, &clearColor));
+        EXPECT_TRUE(clear);
         *modelCount = models.Count();
         const uint32_t background = CLEAR;
         GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &background);
