@@ -15,6 +15,7 @@
 #include "engine/map/mapvis.h"
 #include "engine/map/mapwater.h"
 #include "engine/map/occluders/occludersapi.h"
+#include "engine/map/shore/shrapi.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -138,6 +139,7 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
         viewDirOut[i] = distance > 0 ? d[i] / distance : 0;
     MapStandInEnvUpdate(map->environment, map->water, elapsed, target);
     MapTrace("environment");
+    ShoreUpdate(map->shore, elapsed, MapWaterGetHeight(map->water), eye);
     MapTrace("shore");
     bool visibilityChanged, reflectionVisible;
     MapVisUpdate(eye[0], eye[1], eye[2], -MAP_STANDIN_WATER_LEVEL, &visibilityChanged, &reflectionVisible);
@@ -187,8 +189,10 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
         MapTrace("overlays");
     TrnGetRenderModels(map->terrain, 0, models);
     MapTrace("terrain");
-    if (map->drawFlags & MAP_DRAW_WATER)
+    if (map->drawFlags & MAP_DRAW_WATER) {
+        ShoreRender(map->shore, models);
         MapTrace("shore");
+    }
     if (s_prefs.visDebug) {
         MapVisDebugRenderBoxes(models);
         MapTrace("visibility boxes");

@@ -11,6 +11,7 @@
 struct MapLocations;
 struct MapCubeMaps;
 struct MapOccluders;
+struct MapShore;
 struct MapStandIn;
 struct MapVisData;
 struct MapWater;
@@ -46,7 +47,7 @@ struct Map {
     uint32_t drawFlags;
     TArray<HGrModel> renderModels{64};
     MapOccluders* occluders;
-    MapStandIn* shore;
+    MapShore* shore;
     MapStandIn* sound;
     MapVisData* visData;
     MapWater* water;

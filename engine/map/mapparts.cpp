@@ -11,6 +11,7 @@
 #include "engine/map/path/path.h"
 #include "engine/map/pathengine/pe.h"
 #include "engine/map/services/msprogress.h"
+#include "engine/map/shore/shrapi.h"
 #include "engine/map/terrain/terrain.h"
 
 namespace {
@@ -280,6 +281,27 @@ bool WaterLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data,
     return map->water != nullptr;
 }
 
+bool ShoreCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->shore, "!map->shore");
+    const float rect[4] = {map->params.x0, map->params.y0, map->params.x1, map->params.y1};
+    map->shore = ShoreCreateDefault(rect);
+    return true;
+}
+
+void ShoreUnload(Map* map) {
+    ASSERT_TEXT(map->shore, "map->shore");
+    ShoreDestroy(map->shore);
+    map->shore = nullptr;
+}
+
+bool ShoreLoadPart(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+                   MsProgress*) {
+    ASSERT_TEXT(!map->shore, "!map->shore");
+    const float rect[4] = {map->params.x0, map->params.y0, map->params.x1, map->params.y1};
+    map->shore = ShoreLoad(rect, data ? dataLength : 0, data, filenames);
+    return map->shore != nullptr;
+}
+
 bool CubeMapCreate(Map* map, const float[2], MsProgress*) {
     ASSERT_TEXT(!map->cubeMap, "!map->cubeMap");
     map->cubeMap = MapCubeMapsCreateDefault();
@@ -340,7 +362,7 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {STANDIN(collision, MAP_PART_COLLISION), StandInBloat<&MapBloatState::collision, MAP_PART_COLLISION>,
      "Collision"},
     {STANDIN(light, MAP_PART_LIGHT), nullptr, "Light"},
-    {STANDIN(shore, MAP_PART_SHORE), nullptr, "Shore"},
+    {ShoreCreate, ShoreUnload, ShoreLoadPart, nullptr, "Shore"},
     {STANDIN(sight, MAP_PART_SIGHT), nullptr, "Sight"},
     {SoundCreate, StandInUnload<&Map::sound>, StandInLoad<&Map::sound, MAP_PART_SOUND>, nullptr, "Sound"},
     {CubeMapCreate, CubeMapUnload, CubeMapLoad, nullptr, "CubeMap"},

@@ -14,6 +14,7 @@
 #include "engine/map/mapstandin.h"
 #include "engine/map/mapwaterint.h"
 #include "engine/map/occluders/occludersapi.h"
+#include "engine/map/shore/shrapi.h"
 #include "engine/map/tests/mapparts.h"
 
 namespace {
@@ -117,6 +118,23 @@ TEST_F(MapParts, WaterOfTheMap) {
     MapRenderReflection(0.02f, 0, nullptr);
     EXPECT_EQ(s_steps, "");
     MapSetTrace(nullptr);
+}
+
+// The map's shores follow its camera and draw, where the water shows, in the
+// normal pass after the terrain.
+TEST_F(MapParts, ShoresOfTheMap) {
+    ASSERT_TRUE(mapparts::LoadIntoSlot(mapparts::File("parts.map")));
+    ASSERT_EQ(ShoreGetChainCount(MapGet()->shore), 1u);
+    const float eye[3] = {0, -2500, -2000}, target[3] = {0, 0, 0}, up[3] = {0, 0, -1};
+    float viewDir[3];
+    MapUpdate(0.02f, eye, target, up, viewDir);
+    MapUpdate(0.02f, eye, target, up, viewDir);
+    mapparts::WideCamera();
+    TArray<HGrModel> models;
+    ASSERT_TRUE(MapRender(0.02f, &models, nullptr, nullptr, nullptr));
+    // The loop lies in chunk (1, 1) of the shores, rows from the south: two
+    // wave layers after the terrain's four chunks.
+    EXPECT_EQ(models.Count(), 6u);
 }
 
 struct ReflectionCase {
