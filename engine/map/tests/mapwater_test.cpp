@@ -12,6 +12,7 @@
 #include "engine/gr/grddi.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grgeo.h"
+#include "engine/gr/grmatprog.h"
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/grtexsvc.h"
 #include "engine/gr/grtexturei.h"
@@ -181,6 +182,54 @@ TEST_F(MapWaterTest, TechniqueFallsBack) {
         EXPECT_EQ(w->model, model);
         MapWaterDestroy(w);
     }
+}
+
+// The compiled programs of devices with material programs: shader model 1.1
+// token streams (the version first, the end last), the pixel ones within
+// version 1.1's eight instructions, the vertex ones within its 128.
+TEST_F(MapWaterTest, ProgramsAreShaderModel11) {
+    Device(FULL_CAPS | WATER_CAP_PROGRAMS, 1600, 1200, 0x10000000);
+    MapWater* w = MapWaterCreateDefault();
+    Frame(w, Params(1, 1, 1));
+    EXPECT_EQ(MapWaterGetTechnique(w), (unsigned)MAP_WATER_SPECULAR);
+    struct Expect {
+        HGrMaterialProgram program;
+        uint32_t version;
+        unsigned maxInstructions;
+        unsigned names;
+    };
+    for (const Expect& e : {Expect{w->pixelPrograms[0], 0xFFFF0101, 8, 6}, Expect{w->pixelPrograms[1], 0xFFFF0101, 8, 6},
+                            Expect{w->vertexPrograms[0], 0xFFFE0101, 128, 19},
+                            Expect{w->vertexPrograms[1], 0xFFFE0101, 128, 19}}) {
+        ASSERT_TRUE(e.program);
+        const CGrMaterialProgram* p = IGrMaterialProgramFromHandle(e.program);
+        const TArray<uint8_t>& bytes = p->m_bytes;
+        ASSERT_GE(bytes.Count(), 8u);
+        ASSERT_EQ(bytes.Count() % 4, 0u);
+        const uint32_t* tokens = (const uint32_t*)bytes.Ptr();
+        const unsigned count = bytes.Count() / 4;
+        EXPECT_EQ(tokens[0], e.version);
+        EXPECT_EQ(tokens[count - 1], 0x0000FFFFu);
+        // An instruction token and its parameter tokens (bit 31); a definition
+        // carries four raw floats, a declaration counts for nothing.
+        unsigned instructions = 0, i = 1;
+        while (i < count && tokens[i] != 0x0000FFFF) {
+            const uint32_t op = tokens[i] & 0xFFFF;
+            ASSERT_FALSE(tokens[i] & 0x80000000u) << i;
+            if (op == 81) {
+                i += 6;
+                continue;
+            }
+            instructions += op != 31;
+            for (++i; i < count && (tokens[i] & 0x80000000u); ++i) {
+            }
+        }
+        EXPECT_EQ(i, count - 1);
+        EXPECT_LE(instructions, e.maxInstructions);
+        ASSERT_TRUE(p->m_names);
+        EXPECT_EQ(p->m_names->m_names.Count(), e.names);
+    }
+    MapWaterDestroy(w);
 }
 
 struct TargetCase {

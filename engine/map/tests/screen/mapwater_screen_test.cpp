@@ -18,7 +18,9 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
-#include "engine/map/mapwater.h"
+#include "engine/gr/grdevicei.h"
+#include "engine/gr/grmatprog.h"
+#include "engine/map/mapwaterint.h"
 #include "tools/hostrun/hostfolder.h"
 
 namespace {
@@ -165,6 +167,28 @@ TEST_F(WaterScreen, ReflectionPass) {
     Count(pixels, &red, &blue);
     EXPECT_GT(red, 200u);
     EXPECT_GT(blue, 2000u);
+}
+
+// The compiled programs of devices with material programs (this back-end
+// runs none): the device's own shader creation judges their tokens.
+TEST_F(WaterScreen, ProgramsCompileOnTheDevice) {
+    MapWaterCreatePrograms(m_water);
+    Dx9Context* context = Dx9TestGetContext(IGrDeviceFromHandle(s_dev)->GetId());
+    ASSERT_TRUE(context && context->device);
+    for (HGrMaterialProgram program : {m_water->pixelPrograms[0], m_water->pixelPrograms[1]}) {
+        IDirect3DPixelShader9* shader = nullptr;
+        const DWORD* tokens = (const DWORD*)IGrMaterialProgramFromHandle(program)->m_bytes.Ptr();
+        EXPECT_EQ(context->device->CreatePixelShader(tokens, &shader), D3D_OK);
+        if (shader)
+            shader->Release();
+    }
+    for (HGrMaterialProgram program : {m_water->vertexPrograms[0], m_water->vertexPrograms[1]}) {
+        IDirect3DVertexShader9* shader = nullptr;
+        const DWORD* tokens = (const DWORD*)IGrMaterialProgramFromHandle(program)->m_bytes.Ptr();
+        EXPECT_EQ(context->device->CreateVertexShader(tokens, &shader), D3D_OK);
+        if (shader)
+            shader->Release();
+    }
 }
 
 // Without vertex shaders the fresnel techniques are off: the water asked for
