@@ -192,10 +192,12 @@ void MapVisUpdate(float x, float y, float z, float waterLevel, bool* changed, bo
     unsigned block[2];
     for (unsigned axis = 0; axis < 2; ++axis)
         block[axis] = (unsigned)std::clamp((tile[axis] - s.origin[axis]) / 2, 1, (int)MAP_CX - 2);
-    ASSERT_TEXT(block[0] >= CAMERA_CHUNK_X * BLOCKS_PER_CHUNK_X, "cameraBlock.x >= CAMERA_CHUNK_X * BLOCKS_PER_CHUNK_X");
+    ASSERT_TEXT(block[0] >= CAMERA_CHUNK_X * BLOCKS_PER_CHUNK_X,
+                "cameraBlock.x >= CAMERA_CHUNK_X * BLOCKS_PER_CHUNK_X");
     ASSERT_TEXT(block[0] < (CAMERA_CHUNK_X + 1) * BLOCKS_PER_CHUNK_X,
                 "cameraBlock.x < (CAMERA_CHUNK_X + 1) * BLOCKS_PER_CHUNK_X");
-    ASSERT_TEXT(block[1] >= CAMERA_CHUNK_Y * BLOCKS_PER_CHUNK_Y, "cameraBlock.y >= CAMERA_CHUNK_Y * BLOCKS_PER_CHUNK_Y");
+    ASSERT_TEXT(block[1] >= CAMERA_CHUNK_Y * BLOCKS_PER_CHUNK_Y,
+                "cameraBlock.y >= CAMERA_CHUNK_Y * BLOCKS_PER_CHUNK_Y");
     ASSERT_TEXT(block[1] < (CAMERA_CHUNK_Y + 1) * BLOCKS_PER_CHUNK_Y,
                 "cameraBlock.y < (CAMERA_CHUNK_Y + 1) * BLOCKS_PER_CHUNK_Y");
     // Moving down within the cell casts nothing again.

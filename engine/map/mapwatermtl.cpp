@@ -62,13 +62,17 @@ HGrMaterial PatternMaterial(const MapWater* w) {
     return s.Create();
 }
 
-// The reflection tinted and faded by the absorption colour, then the
-// pattern in the water colour through one noise layer added.
-HGrMaterial NoiseMaterial(const MapWater* w, unsigned layer) {
-    CStages s;
+// The reflection tinted and faded by the absorption colour.
+void ReflectionPass(CStages& s, const MapWater* w) {
     s.Pass(GR_TEXOP_BLEND_ALPHA);
     s.Stage(w->reflectionTarget, ARGS_TEXTURE, GR_TEXOP_LOAD, GR_TEXOP_LOAD, SCREEN, CAMERA_POSITION, TRANSFORM_SCREEN);
     s.Stage(w->textureAbsorption, ARGS_TEXTURE, GR_TEXOP_MODULATE, GR_TEXOP_LOAD, 0, 0, -1);
+}
+
+// The reflection, then the pattern in the water colour through one noise layer added.
+HGrMaterial NoiseMaterial(const MapWater* w, unsigned layer) {
+    CStages s;
+    ReflectionPass(s, w);
     s.Pass(GR_TEXOP_ADD);
     s.Stage(w->texturePattern, ARGS_TEXTURE_BY_COLOUR, GR_TEXOP_MODULATE, GR_TEXOP_MODULATE, GENERATED,
             CAMERA_POSITION, TRANSFORM_PATTERN);
@@ -80,9 +84,7 @@ HGrMaterial NoiseMaterial(const MapWater* w, unsigned layer) {
 // As the noise material, the pattern on the scrolled second layer set.
 HGrMaterial PerturbedMaterial(const MapWater* w) {
     CStages s;
-    s.Pass(GR_TEXOP_BLEND_ALPHA);
-    s.Stage(w->reflectionTarget, ARGS_TEXTURE, GR_TEXOP_LOAD, GR_TEXOP_LOAD, SCREEN, CAMERA_POSITION, TRANSFORM_SCREEN);
-    s.Stage(w->textureAbsorption, ARGS_TEXTURE, GR_TEXOP_MODULATE, GR_TEXOP_LOAD, 0, 0, -1);
+    ReflectionPass(s, w);
     s.Pass(GR_TEXOP_ADD);
     s.Stage(w->texturePattern, ARGS_TEXTURE_BY_COLOUR, GR_TEXOP_MODULATE, GR_TEXOP_MODULATE, GENERATED,
             CAMERA_POSITION, TRANSFORM_NOISE);
@@ -242,7 +244,8 @@ const TArray<uint8_t>& MapWaterMaterialImage() {
 void MapWaterCreatePrograms(MapWater* w) {
     if (w->pixelPrograms[0])
         return;
-    const unsigned vertexCount = (unsigned)std::size(VERTEX_CONSTANTS), pixelCount = (unsigned)std::size(PIXEL_CONSTANTS);
+    const unsigned vertexCount = (unsigned)std::size(VERTEX_CONSTANTS);
+    const unsigned pixelCount = (unsigned)std::size(PIXEL_CONSTANTS);
     w->pixelPrograms[0] = Program(0, PixelProgram(false), pixelCount, PIXEL_CONSTANTS);
     w->pixelPrograms[1] = Program(0, PixelProgram(true), pixelCount, PIXEL_CONSTANTS);
     w->vertexPrograms[0] = Program(1, VertexProgram(false), vertexCount, VERTEX_CONSTANTS);
@@ -270,8 +273,9 @@ bool MapWaterCreateMaterials(MapWater* w, unsigned technique) {
         break;
     case MAP_WATER_FRESNEL:
     case MAP_WATER_SPECULAR:
-        w->material[0] = (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & WATER_CAP_PROGRAMS) ? ProgramMaterial(w, technique)
-                                                                                          : ImageMaterial(w);
+        w->material[0] = (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & WATER_CAP_PROGRAMS)
+                             ? ProgramMaterial(w, technique)
+                             : ImageMaterial(w);
         break;
     default:
         ASSERT_TEXT(false, "No valid case for switch variable 'm_technique'");

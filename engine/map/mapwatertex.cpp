@@ -70,8 +70,10 @@ HGrTexture MapWaterMakePerturbation() {
                         const double u = (double)x / width - 0.5, v = (double)y / height - 0.5;
                         const double a1 = (0.85 * v - u) * 80, a2 = (v + u) * 55, a3 = (v + u) * 140,
                                      a4 = (0.85 * u - v) * 150;
-                        const double first = 32 * e * (std::cos(a2) + std::cos(a1)) + 24 * e * (std::cos(a3) + std::cos(a4));
-                        const double second = 32 * e * (std::sin(a2) + std::sin(a1)) + 24 * e * (std::sin(a3) + std::sin(a4));
+                        const double first =
+                            32 * e * (std::cos(a2) + std::cos(a1)) + 24 * e * (std::cos(a3) + std::cos(a4));
+                        const double second =
+                            32 * e * (std::sin(a2) + std::sin(a1)) + 24 * e * (std::sin(a3) + std::sin(a4));
                         out[0] = (uint8_t)(int8_t)std::lround(first);
                         out[1] = (uint8_t)(int8_t)std::lround(second);
                     });
@@ -101,7 +103,8 @@ bool MapWaterUpdateReflectionTarget(MapWater* water) {
     // In bytes, which pass the int's range on large cards.
     if (quality && (uint32_t)GrDeviceGetMetric(nullptr, GR_METRIC_VIDEO_MEMORY) < LOW_VIDEO_MEMORY)
         quality = 0;
-    const int width = GrDeviceGetMetric(nullptr, GR_METRIC_WIDTH), height = GrDeviceGetMetric(nullptr, GR_METRIC_HEIGHT);
+    const int width = GrDeviceGetMetric(nullptr, GR_METRIC_WIDTH);
+    const int height = GrDeviceGetMetric(nullptr, GR_METRIC_HEIGHT);
     unsigned size[2] = {0, 0};
     if (width >= 2 && height >= 2) {
         const unsigned* cap = quality ? HIGH_TARGET : LOW_TARGET;

@@ -21,7 +21,8 @@ def dds(side, faces, cube=True):
     """faces: one 0xAARRGGBB colour a face (6 for a cube, 1 for a plain
     texture); every level of a face is that colour."""
     levels = side.bit_length()
-    header = struct.pack("<4sII", b"DDS ", 124, DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT | DDSD_MIPMAPCOUNT)
+    flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT | DDSD_MIPMAPCOUNT
+    header = struct.pack("<4sII", b"DDS ", 124, flags)
     header += struct.pack("<IIIII", side, side, side * 4, 0, levels) + bytes(44)
     header += struct.pack("<8I", 32, DDPF_RGB | DDPF_ALPHAPIXELS, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
     caps2 = DDSCAPS2_CUBEMAP | DDSCAPS2_ALLFACES if cube else 0

@@ -17,13 +17,6 @@ const uint32_t VERSION = 2;
 const unsigned TAG_PROBES = 0, TAG_END = 255;
 const unsigned PROBE_HEAD_BYTES = 20;
 
-bool Header(const uint8_t** p, const uint8_t* end) {
-    if (end - *p < 8 || LeGet32(*p) != MAGIC || LeGet32(*p + 4) != VERSION)
-        return false;
-    *p += 8;
-    return true;
-}
-
 // The image as a cube texture, or null when it is none the graphics layer takes.
 HGrTextureCube CubeFromImage(unsigned bytes, const uint8_t* image) {
     void*** faces = nullptr;
@@ -74,7 +67,8 @@ MapCubeMaps* MapCubeMapsLoad(unsigned dataLength, const void* data, const wchar_
     const uint8_t* p = (const uint8_t*)data;
     const uint8_t* end = p + (data ? dataLength : 0);
     MapCubeMaps* part = MapCubeMapsCreateDefault();
-    if (!data || !Header(&p, end) || !Probes(part, &p, end) || !MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_END, nullptr)) {
+    if (!data || !MsChunkReadSignature(&p, end, MAGIC, VERSION) || !Probes(part, &p, end) ||
+        !MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_END, nullptr)) {
         MapCubeMapsDestroy(part);
         return nullptr;
     }

@@ -17,13 +17,6 @@ const unsigned TAG_OCCLUDERS = 0, TAG_END = 255;
 const unsigned RECORD_HEAD_BYTES = 5;
 const unsigned VERTEX_BYTES = 12;
 
-bool Header(const uint8_t** p, const uint8_t* end) {
-    if (end - *p < 8 || LeGet32(*p) != MAGIC || LeGet32(*p + 4) != VERSION)
-        return false;
-    *p += 8;
-    return true;
-}
-
 bool Occluders(MapOccluders* part, const uint8_t** cursor, const uint8_t* end) {
     const uint8_t* p = *cursor;
     if (!MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_OCCLUDERS, nullptr) || end - p < 2)
@@ -63,7 +56,8 @@ MapOccluders* MapOccludersLoad(unsigned dataLength, const void* data, const wcha
     const uint8_t* p = (const uint8_t*)data;
     const uint8_t* end = p + (data ? dataLength : 0);
     MapOccluders* part = MapOccludersCreateDefault();
-    if (!data || !Header(&p, end) || !Occluders(part, &p, end) || !MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_END, nullptr)) {
+    if (!data || !MsChunkReadSignature(&p, end, MAGIC, VERSION) || !Occluders(part, &p, end) ||
+        !MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_END, nullptr)) {
         MapOccludersDestroy(part);
         return nullptr;
     }

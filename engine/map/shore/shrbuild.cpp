@@ -129,9 +129,8 @@ HGrGeoset ShoreBuildStrip(const float rect[4], const ShoreChain& chain, const un
         const Vertex& v0 = vertices[indices[t + 3]];
         const Vertex& v1 = vertices[indices[t + 4]];
         const Vertex& v2 = vertices[indices[t + 5]];
-        const Coord3f a = {v2.position[0] - v1.position[0], v2.position[1] - v1.position[1], v2.position[2] - v1.position[2]};
-        const Coord3f c = {v0.position[0] - v1.position[0], v0.position[1] - v1.position[1], v0.position[2] - v1.position[2]};
-        const Coord3f normal = Cross(a, c);
+        auto at = [](const Vertex& v) { return Coord3f{v.position[0], v.position[1], v.position[2]}; };
+        const Coord3f normal = Cross(at(v2) - at(v1), at(v0) - at(v1));
         const float length = std::sqrt(Dot(normal, normal));
         if (length > 0 && normal.z / length >= 0)
             std::swap(vertices[indices[t + 3]], vertices[indices[t + 4]]);
@@ -215,5 +214,6 @@ void ShoreCellSetWave(const MapShore* part, HGrModel model, unsigned index, floa
     const float alpha = 255 * a;
     const uint32_t byte = alpha > 0 ? (alpha < 255 ? (uint32_t)alpha : 255) : 0;  // NaN gives 0
     const uint8_t* colour = part->colour;
-    GrModelSetSubmodelColor(model, index, byte << 24 | (uint32_t)colour[2] << 16 | (uint32_t)colour[1] << 8 | colour[0]);
+    const uint32_t rgb = (uint32_t)colour[2] << 16 | (uint32_t)colour[1] << 8 | colour[0];
+    GrModelSetSubmodelColor(model, index, byte << 24 | rgb);
 }

@@ -16,7 +16,6 @@ namespace {
 
 const uint32_t MAGIC = 0x53484F52;  // "ROHS"
 const uint32_t VERSION = 3;
-const unsigned HEADER_BYTES = 12;
 const unsigned CHAIN_HEAD_BYTES = 20, TEXTURE_INDEX_BYTES = 4;
 const unsigned TAG_END = 255;
 const uint32_t FLAG_LOOP = 0x1;
@@ -84,10 +83,10 @@ MapShore* ShoreLoad(const float rect[4], unsigned dataLength, const void* data, 
     ASSERT_TEXT(!dataLength || data, "!bloatDataLength || bloatData");
     const uint8_t* p = (const uint8_t*)data;
     const uint8_t* end = p + dataLength;
-    if (dataLength < HEADER_BYTES || LeGet32(p) != MAGIC || LeGet32(p + 4) != VERSION)
+    if (!MsChunkReadSignature(&p, end, MAGIC, VERSION) || end - p < 4)
         return nullptr;
-    const uint32_t count = LeGet32(p + 8);
-    p += HEADER_BYTES;
+    const uint32_t count = LeGet32(p);
+    p += 4;
     MapShore* part = IShoreCreate(rect);
     if (count > (size_t)(end - p) / CHAIN_HEAD_BYTES) {
         ShoreDestroy(part);

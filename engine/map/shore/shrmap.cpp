@@ -86,7 +86,8 @@ void ShoreMapSetCamera(MapShore* part, const float eye[3]) {
     part->camera[0] = x;
     part->camera[1] = y;
     part->camera[2] = eye[2];
-    const int chunk[2] = {(int)std::floor((x - r[0]) / SHORE_CHUNK_UNITS), (int)std::floor((y - r[1]) / SHORE_CHUNK_UNITS)};
+    const int chunk[2] = {(int)std::floor((x - r[0]) / SHORE_CHUNK_UNITS),
+                          (int)std::floor((y - r[1]) / SHORE_CHUNK_UNITS)};
     if (chunk[0] != oldChunk[0] || chunk[1] != oldChunk[1])
         Recentre(part, chunk[0], chunk[1]);
 }

@@ -128,8 +128,9 @@ TEST_F(MapVisibility, DescendingCameraCastsNoRays) {
     EXPECT_EQ(Update(1800, 1500, -1101, NO_WATER) & 1, 1u);  // the next cell
 }
 
-// A map of 2 x 1 chunks, rows from the north: 32 x 16 cells, every one seen. Into the other chunk the window moves and the grid is
-// built again, but both chunks are still in the cache.
+// A map of 2 x 1 chunks, rows from the north: 32 x 16 cells, every one seen.
+// Into the other chunk the window moves and the grid is built again, but
+// both chunks are still in the cache.
 TEST_F(MapVisibility, NonSquareMapAndTheWindowMoving) {
     ASSERT_TRUE(mapparts::LoadIntoSlot(mapparts::File("vis-wide.map")));
     const unsigned reads = MapVisTestChunkReads();

@@ -198,7 +198,8 @@ TEST_F(MapWaterTest, ProgramsAreShaderModel11) {
         unsigned maxInstructions;
         unsigned names;
     };
-    for (const Expect& e : {Expect{w->pixelPrograms[0], 0xFFFF0101, 8, 6}, Expect{w->pixelPrograms[1], 0xFFFF0101, 8, 6},
+    for (const Expect& e : {Expect{w->pixelPrograms[0], 0xFFFF0101, 8, 6},
+                            Expect{w->pixelPrograms[1], 0xFFFF0101, 8, 6},
                             Expect{w->vertexPrograms[0], 0xFFFE0101, 128, 19},
                             Expect{w->vertexPrograms[1], 0xFFFE0101, 128, 19}}) {
         ASSERT_TRUE(e.program);
@@ -308,8 +309,10 @@ TEST_F(MapWaterTest, ComputedTextures) {
             for (unsigned y : {0u, 40u % side, side / 2}) {
                 const double u = (double)x / side - 0.5, v = (double)y / side - 0.5;
                 const double a1 = (0.85 * v - u) * 80, a2 = (v + u) * 55, a3 = (v + u) * 140, a4 = (0.85 * u - v) * 150;
-                const long first = std::lround(32 * e * (std::cos(a2) + std::cos(a1)) + 24 * e * (std::cos(a3) + std::cos(a4)));
-                const long second = std::lround(32 * e * (std::sin(a2) + std::sin(a1)) + 24 * e * (std::sin(a3) + std::sin(a4)));
+                const long first =
+                    std::lround(32 * e * (std::cos(a2) + std::cos(a1)) + 24 * e * (std::cos(a3) + std::cos(a4)));
+                const long second =
+                    std::lround(32 * e * (std::sin(a2) + std::sin(a1)) + 24 * e * (std::sin(a3) + std::sin(a4)));
                 const size_t at = 2 * ((size_t)y * side + x);
                 EXPECT_EQ((int8_t)vu[at], first) << level << " " << x << "," << y;
                 EXPECT_EQ((int8_t)vu[at + 1], second) << level << " " << x << "," << y;
@@ -377,7 +380,8 @@ TEST_F(MapWaterTest, Disc) {
     MapWater* w = MapWaterCreateDefault();
     MapWaterParams p = Params(0, 0, 1);
     Frame(w, p);
-    const CGrGeoset* geoset = static_cast<const CGrGeoset*>(IGrModelGetSubmodelGeometry(IGrModelFromHandle(w->model), 0));
+    const CGrGeoset* geoset =
+        static_cast<const CGrGeoset*>(IGrModelGetSubmodelGeometry(IGrModelFromHandle(w->model), 0));
     const GrGeosetData& data = *geoset->m_data;
     ASSERT_EQ(data.m_vertexCount, 385u);
     ASSERT_EQ(data.m_vertexSize, 24u);

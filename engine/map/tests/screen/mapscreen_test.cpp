@@ -5,14 +5,10 @@
 // beside this test as PNGs (by ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/prop.h"
-#include "engine/gr/dx9/dx9.h"
-#include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grmodel.h"
@@ -23,6 +19,7 @@
 #include "engine/map/mapdata.h"
 #include "engine/map/mapint.h"
 #include "engine/map/tests/maptest.h"
+#include "engine/map/tests/screen/mapscreen.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -30,37 +27,13 @@
 
 namespace {
 
-const unsigned WIDTH = 256, HEIGHT = 192;
+using mapscreen::HEIGHT;
+using mapscreen::Screenshot;
+using mapscreen::WIDTH;
 const uint32_t CLEAR = 0xFFFF00FF;
 
-void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
-    if (!HostFolder::HaveTool("/usr/bin/convert"))
-        return;
-    HostFolder dir("mapscreen");
-    std::vector<uint8_t> rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
-    ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
-    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" MAP_SCREEN_DIR "/" + name + "'";
-    EXPECT_TRUE(dir.Run(script));
-}
-
-class MapScreen : public testing::Test {
+class MapScreen : public mapscreen::CScreenTest {
 protected:
-    static void SetUpTestSuite() {
-        W9xInstall();
-        Dx9DdiInstall();
-        ASSERT_TRUE(Dx9BindGetD3D());
-        s_dev = GrDeviceCreate(0, 0, nullptr);
-        ASSERT_TRUE(s_dev);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
-    }
-    static void TearDownTestSuite() {
-        GrDeviceClose(s_dev);
-        s_dev = nullptr;
-    }
     void SetUp() override {
         ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
         GrDeviceSetDefault(s_dev);
@@ -113,11 +86,9 @@ protected:
         GrDeviceRender(s_dev, models.Count(), models.Ptr(), 0);
         return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
     }
-    static HGrDevice s_dev;
     HGrLight sun = nullptr;
     unsigned savedQuality = 0;
 };
-HGrDevice MapScreen::s_dev;
 
 // Straight down over the whole map: its square of four chunks fills the
 // picture's height with ground, the clear colour beside it.

@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
-#include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
-#include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grbuild.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grrender.h"
@@ -21,26 +18,15 @@
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grmatprog.h"
 #include "engine/map/mapwaterint.h"
-#include "tools/hostrun/hostfolder.h"
+#include "engine/map/tests/screen/mapscreen.h"
 
 namespace {
 
-const unsigned WIDTH = 256, HEIGHT = 192;
+using mapscreen::HEIGHT;
+using mapscreen::Screenshot;
+using mapscreen::WIDTH;
 const uint32_t CLEAR = 0xFF303030, SKY = 0xFF0000FF;
 const Coord3f EYE = {0, -3000, -1200}, TARGET = {0, 0, -200};
-
-void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
-    if (!HostFolder::HaveTool("/usr/bin/convert"))
-        return;
-    HostFolder dir("waterscreen");
-    std::vector<uint8_t> rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
-    ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
-    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" MAP_SCREEN_DIR "/" + name + "'";
-    EXPECT_TRUE(dir.Run(script));
-}
 
 HGrMaterial Solid(uint32_t colour) {
     HGrTexture texture = GrTextureCreateSolid(colour);
@@ -55,21 +41,8 @@ void Camera(Coord3f eye, Coord3f target) {
     GrTransformLookAt(GR_TRANSFORM_VIEW, eye, target, {0, 0, -1});
 }
 
-class WaterScreen : public testing::Test {
+class WaterScreen : public mapscreen::CScreenTest {
 protected:
-    static void SetUpTestSuite() {
-        W9xInstall();
-        Dx9DdiInstall();
-        ASSERT_TRUE(Dx9BindGetD3D());
-        s_dev = GrDeviceCreate(0, 0, nullptr);
-        ASSERT_TRUE(s_dev);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
-    }
-    static void TearDownTestSuite() {
-        GrDeviceClose(s_dev);
-        s_dev = nullptr;
-    }
     void SetUp() override {
         ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
         GrDeviceSetDefault(s_dev);
@@ -144,11 +117,9 @@ protected:
             }
         }
     }
-    static HGrDevice s_dev;
     HGrModel m_block = nullptr;
     MapWater* m_water = nullptr;
 };
-HGrDevice WaterScreen::s_dev;
 
 // The fresnel and highlight technique on this device; the water under the
 // block mirrors it, the rest of the water the sky.
