@@ -26,8 +26,10 @@ const unsigned BOX_REACH = 16;
 const uint32_t SEEN = 0xFF00FF00, HIDDEN = 0xFFFF0000, CAMERA = 0xFF0000FF;
 const float BOUNDS = 90000.0f;
 const float TILE_UNITS = 96.0f, CELL_UNITS = 192.0f;
-// Where the picture sits on the screen, in clip space.
+// Where the picture sits on the screen, in the unit square of an
+// orthographic view, halfway into its depth.
 const float IMAGE_RECT[4] = {0.45f, 0.45f, 0.95f, 0.95f};
+const float IMAGE_DEPTH = 1.0f;
 
 // Tile types have no colours of their own: a fixed spread of hues stands for them.
 uint16_t TileColor(unsigned type) {
@@ -133,7 +135,7 @@ void MapVisDebugBuild() {
                                             GR_MATERIAL_NO_DEPTH_TEST | GR_MATERIAL_DISABLE_CULLING, 0);
     HandleClose(HandleToRec(texture));
     if (!d.imageModel)
-        d.imageModel = GrBuildQuadModel(IMAGE_RECT, 0, GR_BUILD_TEX_UNIT, material);
+        d.imageModel = GrBuildQuadModel(IMAGE_RECT, IMAGE_DEPTH, GR_BUILD_TEX_UNIT, material);
     else
         GrModelSetMaterial(d.imageModel, material);
     GrMaterialClose(material);
@@ -147,6 +149,7 @@ void MapVisDebugRenderImage(TArray<HGrModel>* models) {
         GrTransformPush(t);
         GrTransformIdentity(t);
     }
+    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-1, -1, 1, 1}, 2 * IMAGE_DEPTH);
     GrModelSetWorldTransform(d.imageModel, 0);
     GrModelSetCamera(d.imageModel);
     for (unsigned t : {GR_TRANSFORM_WORLD, GR_TRANSFORM_VIEW, GR_TRANSFORM_PROJECTION})

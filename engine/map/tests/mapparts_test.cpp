@@ -137,6 +137,28 @@ TEST_F(MapParts, ShoresOfTheMap) {
     EXPECT_EQ(models.Count(), 6u);
 }
 
+// With the visibility debug display on, the update builds its picture and
+// the render adds the cell boxes after the terrain and the picture last.
+TEST_F(MapParts, VisibilityDebugDisplay) {
+    ASSERT_TRUE(mapparts::LoadIntoSlot(mapparts::File("vis-flat.map")));
+    const float eye[3] = {1500, 1500, -900};
+    Frame(eye);
+    TArray<HGrModel> plain;
+    MapRender(0.02f, &plain, nullptr, nullptr, nullptr);
+    MapPrefSet(MAP_PREF_VIS_DEBUG, 1);
+    Frame(eye);
+    TArray<HGrModel> models;
+    MapRender(0.02f, &models, nullptr, nullptr, nullptr);
+    MapPrefSet(MAP_PREF_VIS_DEBUG, 0);
+    ASSERT_EQ(models.Count(), plain.Count() + 2);
+    // The picture is the quad drawn last, in a unit orthographic view.
+    const CGrModel* image = IGrModelFromHandle(models[models.Count() - 1]);
+    EXPECT_TRUE(image->m_frustum->m_projection.flags & GR_MATRIX_ORTHOGRAPHIC);
+    EXPECT_EQ(image->m_frustum->m_projection.m[0][0], 1.0f);
+    MapVisDebugRelease();
+    MapVisDebugRelease();  // twice is nothing
+}
+
 struct ReflectionCase {
     unsigned level;
     const char* steps;

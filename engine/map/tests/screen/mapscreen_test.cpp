@@ -131,4 +131,28 @@ TEST_F(MapScreen, PerspectiveView) {
     EXPECT_GT(ground, WIDTH * HEIGHT / 3);
 }
 
+// The visibility debug display over the perspective view: the boxes of the
+// cells near the camera (green where the rays saw them) and the picture of
+// the window's ground in the corner, dimmed where nothing is seen.
+TEST_F(MapScreen, VisibilityDebugDisplay) {
+    const float eye[3] = {-2500, -2500, -2500}, target[3] = {768, 1152, -900};
+    Settle(eye, target);
+    ASSERT_FALSE(HasFailure());
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {eye[0], eye[1], eye[2]}, {target[0], target[1], target[2]}, {0, 0, -1});
+    GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    MapPrefSet(MAP_PREF_VIS_DEBUG, 1);
+    unsigned models = 0;
+    const std::vector<uint32_t> pixels = Frame(eye, target, &models);
+    MapPrefSet(MAP_PREF_VIS_DEBUG, 0);
+    Screenshot("mapscreen-visdebug.png", pixels);
+    // The picture's corner holds the ground's colours, not the clear colour.
+    unsigned picture = 0;
+    for (unsigned y = HEIGHT / 16; y < HEIGHT / 4; ++y)
+        for (unsigned x = WIDTH * 3 / 4; x < WIDTH * 15 / 16; ++x)
+            picture += pixels[y * WIDTH + x] != (CLEAR & 0xFFFFFF);
+    EXPECT_GT(picture, 100u);
+    MapVisDebugRelease();
+}
+
 }  // namespace
