@@ -17,19 +17,10 @@ const uint32_t ABSORPTION_FLAGS = GR_TEXTURE_ENABLE_MODIFICATION;
 const uint32_t LOW_VIDEO_MEMORY = 0x4000000;  // below 64 MiB the reflection is drawn small
 const unsigned HIGH_TARGET[2] = {1024, 512}, LOW_TARGET[2] = {512, 256};
 
-unsigned Levels(unsigned width) {
-    unsigned levels = 1;
-    while (width > 1) {
-        width >>= 1;
-        ++levels;
-    }
-    return levels;
-}
-
 // Fills every level through texel(level, x, y, width, height, out).
 template <class FTexel>
 HGrTexture Computed(EGrFormat format, Coord2u dims, unsigned bytesPerTexel, const FTexel& texel) {
-    const unsigned levels = Levels(dims.x);
+    const unsigned levels = ImgCalcLevelCount(dims);  // down to a width of 1: these are never taller than wide
     void** bits = ImgMemAlloc(format, dims, levels, nullptr);
     for (unsigned level = 0; level < levels; ++level) {
         const Coord2u d = ImgCalcLevelDims(dims, level);

@@ -66,6 +66,12 @@ protected:
         }
         ASSERT_EQ(terrain->taskQueue.Count(), 0u);
     }
+    // The game view's camera from the eye to the target.
+    static void Perspective(const float eye[3], const float target[3]) {
+        GrTransformLookAt(GR_TRANSFORM_VIEW, {eye[0], eye[1], eye[2]}, {target[0], target[1], target[2]}, {0, 0, -1});
+        GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+    }
     // One frame as the game view runs it: the update, then the render into
     // the model list under the view's transforms, then the device.
     std::vector<uint32_t> Frame(const float eye[3], const float target[3], unsigned* modelCount) {
@@ -118,9 +124,7 @@ TEST_F(MapScreen, PerspectiveView) {
     const float eye[3] = {-2500, -2500, -2500}, target[3] = {768, 1152, -900};
     Settle(eye, target);
     ASSERT_FALSE(HasFailure());
-    GrTransformLookAt(GR_TRANSFORM_VIEW, {eye[0], eye[1], eye[2]}, {target[0], target[1], target[2]}, {0, 0, -1});
-    GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
-    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    Perspective(eye, target);
     unsigned models = 0;
     const std::vector<uint32_t> pixels = Frame(eye, target, &models);
     Screenshot("mapscreen-perspective.png", pixels);
@@ -138,9 +142,7 @@ TEST_F(MapScreen, VisibilityDebugDisplay) {
     const float eye[3] = {-2500, -2500, -2500}, target[3] = {768, 1152, -900};
     Settle(eye, target);
     ASSERT_FALSE(HasFailure());
-    GrTransformLookAt(GR_TRANSFORM_VIEW, {eye[0], eye[1], eye[2]}, {target[0], target[1], target[2]}, {0, 0, -1});
-    GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
-    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    Perspective(eye, target);
     MapPrefSet(MAP_PREF_VIS_DEBUG, 1);
     unsigned models = 0;
     const std::vector<uint32_t> pixels = Frame(eye, target, &models);
