@@ -185,6 +185,22 @@ float MathDistSqPointSegment(const float p[2], const float a[2], const float b[2
     return MathDistSqPointSegment(p, a, b, &t);
 }
 
+bool MathPointInPolygon(const float p[2], unsigned count, const float points[][2]) {
+    int winding = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const float* a = points[i];
+        const float* b = points[i + 1 < count ? i + 1 : 0];
+        const float cross = (b[0] - a[0]) * (p[1] - a[1]) - (p[0] - a[0]) * (b[1] - a[1]);
+        if (a[1] <= p[1]) {
+            if (b[1] > p[1] && cross > 0)
+                ++winding;
+        } else if (b[1] <= p[1] && cross < 0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}
+
 bool MathIntersectLineCircle(const float circle[3], const float p[2], const float d[2], float* t1, float* t2) {
     const float a = MathVec2Dot(d, d);
     if (a == 0)

@@ -305,6 +305,10 @@ void MathClosestPointOnSegment(float out[3], const float p[3], const float a[3],
 float MathDistSqPointSegment(const float p[2], const float a[2], const float b[2]);
 float MathDistSqPointSegment(const float p[2], const float a[2], const float b[2], float* t);
 
+// Whether p lies inside the polygon of count points, closed by its first
+// point, by a non-zero winding count (either orientation).
+bool MathPointInPolygon(const float p[2], unsigned count, const float points[][2]);
+
 // Where p + t d meets the circle: true with t1 <= t2, or false when d is zero
 // or the line misses.
 bool MathIntersectLineCircle(const float circle[3], const float p[2], const float d[2], float* t1, float* t2);

@@ -4,32 +4,27 @@
 
 namespace {
 
-// The module's state in the agent slot of each context.
-struct AgentContext {
-    MsgConn* conn = nullptr;
-};
-
 void* Create() {
-    return new AgentContext;
+    return new IAgentContext;
 }
 
 void Destroy(void* value) {
-    delete (AgentContext*)value;
+    delete (IAgentContext*)value;
 }
 
 [[maybe_unused]] const unsigned s_slotCreate = PropRegisterCreate(PROP_SLOT_AGENT, Create);
 [[maybe_unused]] const unsigned s_slotDestroy = PropRegisterDestroy(PROP_SLOT_AGENT, Destroy);
 
-AgentContext* Context() {
-    return (AgentContext*)PropGetOrCreate(PROP_SLOT_AGENT, Create);
-}
-
 }  // namespace
 
+IAgentContext* IAgentGetContext() {
+    return (IAgentContext*)PropGetOrCreate(PROP_SLOT_AGENT, Create);
+}
+
 void AgentSetConnection(MsgConn* conn) {
-    Context()->conn = conn;
+    IAgentGetContext()->conn = conn;
 }
 
 MsgConn* AgentGetConnection() {
-    return Context()->conn;
+    return IAgentGetContext()->conn;
 }

@@ -1,7 +1,26 @@
-// What the agent module's own files share.
+// What the agent module's own files share: its state in the agent slot of
+// each context.
 #pragma once
 
+#include <unordered_map>
+
 #include "engine/agent/agent.h"
+
+struct IAgentRecord {
+    AgentState sync;       // as the server said it
+    AgentState predicted;  // as the client shows it now
+    unsigned syncTime;     // the agent clock when the server said it
+};
+
+struct IAgentContext {
+    MsgConn* conn = nullptr;
+    unsigned time = 0;  // the agent clock, in milliseconds
+    bool hasBounds = false;
+    float bounds[4] = {};
+    std::unordered_map<AgentId, IAgentRecord> agents;
+};
+
+IAgentContext* IAgentGetContext();
 
 // The connection the module's messages go on; null while there is none.
 MsgConn* AgentGetConnection();

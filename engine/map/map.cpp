@@ -9,9 +9,9 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
+#include "engine/map/environment/env.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
-#include "engine/map/mapstandin.h"
 #include "engine/map/mapvis.h"
 #include "engine/map/mapwater.h"
 #include "engine/map/occluders/occludersapi.h"
@@ -32,6 +32,7 @@ const float NORMAL_LOD_SCALE = 1.0f;
 const unsigned HIGH_DETAIL_TERRAIN = 2;
 const unsigned NORMAL_DETAIL_TERRAIN = 1;
 const unsigned CINEMATIC_TERRAIN_BUDGET = 1;
+const float HIGH_DETAIL_FOG_SCALE = 1.55f;
 
 struct Prefs {
     unsigned visDebug = 0;
@@ -137,12 +138,13 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
     const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     for (unsigned i = 0; i < 3; ++i)
         viewDirOut[i] = distance > 0 ? d[i] / distance : 0;
-    MapStandInEnvUpdate(map->environment, map->water, elapsed, target);
+    EnvUpdate(map->environment, map->water, elapsed, target, viewDirOut);
     MapTrace("environment");
     ShoreUpdate(map->shore, elapsed, MapWaterGetHeight(map->water), eye);
     MapTrace("shore");
     bool visibilityChanged, reflectionVisible;
-    MapVisUpdate(eye[0], eye[1], eye[2], -MAP_STANDIN_WATER_LEVEL, &visibilityChanged, &reflectionVisible);
+    MapVisUpdate(eye[0], eye[1], eye[2], -EnvGetWaterLevel(map->environment), &visibilityChanged,
+                 &reflectionVisible);
     MapTrace("visibility");
     map->drawFlags = reflectionVisible ? map->drawFlags | MAP_DRAW_WATER : map->drawFlags & ~MAP_DRAW_WATER;
     if (!(map->state & MAP_STATE_CAMERA_VALID)) {
@@ -155,6 +157,7 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
         map->state |= MAP_STATE_DEVICE_RESET;
         MapTrace("device reset");
     }
+    MapLightTerrain(map);
     MapTrace("lighting");
     TrnUpdate(map->terrain, eye, target, (map->state & MAP_STATE_CAMERA_VALID) && visibilityChanged ? 0 : 1);
     MapTrace("terrain");
@@ -204,17 +207,24 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
     if (extraModels && extraModels->Count())
         GrModelSetCameraArray(extraModels->Count(), extraModels->Ptr());
     // The sky pass: the camera moved to the origin in x and y, so that the
-    // sky and the water disc follow it.
+    // sky and the water disc follow it; both are lit by the sun's zone.
     GrTransformPush(GR_TRANSFORM_VIEW);
     GrTransformIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, map->eye[2]},
                       {map->target[0] - map->eye[0], map->target[1] - map->eye[1], map->target[2]},
                       {map->up[0], map->up[1], map->up[2]});
     const unsigned skyFirst = models->Count();
+    EnvRender(map->environment, map->eye, models);
     MapTrace("sky");
-    if (map->drawFlags & MAP_DRAW_WATER)
+    if (map->drawFlags & MAP_DRAW_WATER) {
         MapWaterRender(map->water, models);
-    GrModelSetCameraArray(models->Count() - skyFirst, models->Ptr() + skyFirst);
+        MapTrace("water");
+    }
+    const unsigned skyCount = models->Count() - skyFirst;
+    GrModelSetCameraArray(skyCount, models->Ptr() + skyFirst);
+    EnvSelectLightZone(map->environment, 2);
+    GrModelSetCurrentLightZone(skyCount, models->Ptr() + skyFirst);
+    EnvSelectLightZone(map->environment, 0);
     GrTransformPop(GR_TRANSFORM_VIEW, 1);
     if (s_prefs.visDebug) {
         MapVisDebugRenderImage(models);
@@ -224,7 +234,7 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
     if (clearOut) {
         *clearOut = water;
         if (water)
-            *clearColorOut = 0xFF000000u | 0x808080u;
+            *clearColorOut = 0xFF000000u | EnvGetFogColor(map->environment);
     }
     return water;
 }
@@ -234,9 +244,9 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
 // drawn into the water's reflection target.
 void MapRenderReflection(float, unsigned extraCount, const HGrModel extraModels[]) {
     Map* map = Need();
-    if (!(map->drawFlags & MAP_DRAW_WATER) || !map->environment->waterReflects)
+    if (!(map->drawFlags & MAP_DRAW_WATER) || !EnvGetWaterReflects(map->environment))
         return;
-    const uint32_t flags = 0;  // the empty environment's water flags
+    const uint32_t flags = EnvGetWaterFlags(map->environment);
     const unsigned level = s_prefs.reflections;
     GrTransformPush(GR_TRANSFORM_VIEW);
     const float h = MapWaterGetHeight(map->water);
@@ -269,6 +279,7 @@ void MapRenderReflection(float, unsigned extraCount, const HGrModel extraModels[
     GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, 2 * h - map->eye[2]},
                       {map->target[0] - map->eye[0], map->target[1] - map->eye[1], 2 * h - map->target[2]}, up);
     const unsigned skyFirst = models.Count();
+    EnvRender(map->environment, map->eye, &models);
     MapTrace("sky");
     GrModelSetCameraArray(models.Count() - skyFirst, models.Ptr() + skyFirst);
     MapWaterRenderReflection(map->water, models.Count(), models.Ptr());
@@ -294,7 +305,7 @@ void MapRenderToTexture(const float eye[3], const float target[3], const float u
     const uint32_t drawFlags = map->drawFlags;
     map->drawFlags &= ~MAP_DRAW_OVERLAYS;
     bool clear = false;
-    uint32_t colour = 0xFF000000u | MAP_STANDIN_FOG_COLOR;
+    uint32_t colour = 0xFF000000u | EnvGetFogColor(map->environment);
     MapRender(0, &map->renderModels, nullptr, &clear, &colour);
     map->drawFlags = drawFlags;
     ModelPushReflectionPass(false);
@@ -360,6 +371,7 @@ void MapPrefSet(unsigned pref, unsigned value) {
             if (on == s_prefs.highDetail)
                 break;
             s_prefs.highDetail = on;
+            EnvSetFogScale(on ? HIGH_DETAIL_FOG_SCALE : 1.0f);
             TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);
             ModelPushHighDetail(on);

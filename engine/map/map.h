@@ -113,6 +113,26 @@ HGrTextureCube MapGetCubeMapTexture(unsigned kind);
 // The occluders' display switch: a log line in the client.
 void MapOccludersDrawDebug();
 
+// ---------------------------------------------------------------------------
+// The environment of the map in the slot.
+
+// The values of the record tagged toTag replace those of the record tagged
+// fromTag (the global values when none), faded in over seconds.
+void MapEnvFade(uint32_t fromTag, uint32_t toTag, float seconds);
+// The night show: four particle textures, a sky texture and a sound by file
+// name, and the mode (0 or 1) of the burst colours.
+void MapFireworksStart(const wchar_t texture0[], const wchar_t texture1[], const wchar_t texture2[],
+                       const wchar_t texture3[], const wchar_t skyTexture[], const wchar_t sound[], unsigned mode);
+void MapFireworksStop();
+// Ambient colour, ambient intensity, sun colour, sun intensity and sun angle
+// (floats as their bits): kind 0 the current values, 1 the global record's.
+const unsigned MAP_SHADOW_INFO_VALUES = 5;
+void MapGetShadowInfo(unsigned kind, uint32_t out[MAP_SHADOW_INFO_VALUES]);
+// The light zone new models join: 0 the default, 1 and 2 the environment's zones.
+void MapSelectLightZone(unsigned zone);
+// The current water kind, 0..3.
+unsigned MapGetWaterType();
+
 unsigned MapGetMissionStartCount(unsigned type);
 const MapMissionStart* MapGetMissionStart(unsigned type, unsigned index);
 void MapGetMissionCamera(float eyeOut[3], float targetOut[3]);

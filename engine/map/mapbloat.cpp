@@ -7,11 +7,11 @@
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
 #include "engine/event/event.h"
-#include "engine/gr/img/imgfile.h"
 #include "engine/map/mapdata.h"
 #include "engine/map/mapkey.h"
 #include "engine/map/mapparams.h"
 #include "engine/map/services/msprogress.h"
+#include "engine/map/terrain/trntexfile.h"
 
 namespace {
 
@@ -111,9 +111,6 @@ bool MapBloat(unsigned fileId, unsigned bytes, const void* data) {
     return MapWriteBloated(fileId, MAP_TYPE_CLIENT, bytes, data, &buffer, &progress);
 }
 
-bool MapBloatTerrainTexture(unsigned bytes, const void* data, TArray<uint8_t>*) {
-    EGrFormat format;
-    Coord2u dims;
-    unsigned levels;
-    return bytes >= 4 && !memcmp(data, "ATTX", 4) && ImgAtexIdentify(data, bytes, &format, &dims, &levels);
+bool MapBloatTerrainTexture(unsigned bytes, const void* data, TArray<uint8_t>* newData) {
+    return TrnBloatTextureFile(data, bytes, newData);
 }

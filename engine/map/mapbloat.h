@@ -9,6 +9,7 @@
 
 // A map container as it arrived. False when it cannot be used.
 bool MapBloat(unsigned fileId, unsigned bytes, const void* data);
-// A terrain texture ("ATTX"); the expanded form, when it differs from the
-// input, goes to newData. False when the texture is damaged.
+// A terrain tile texture as it arrived (a 256 x 256 DXT3 image); its stored
+// form, with the low-resolution image and the colour, goes to newData. False
+// when the data is not such an image.
 bool MapBloatTerrainTexture(unsigned bytes, const void* data, TArray<uint8_t>* newData);

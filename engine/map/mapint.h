@@ -8,8 +8,11 @@
 #include "engine/map/mapdata.h"
 #include "engine/map/mapparams.h"
 
-struct MapLocations;
+struct Environment;
+struct MapCollision;
 struct MapCubeMaps;
+struct MapLights;
+struct MapLocations;
 struct MapOccluders;
 struct MapShore;
 struct MapStandIn;
@@ -34,7 +37,7 @@ struct Map {
     MapStandIn* props;
     MapStandIn* sight;
     Terrain* terrain;
-    MapStandIn* collision;
+    MapCollision* collision;
     unsigned id;
     unsigned frame;
     float eye[3], target[3], up[3];
@@ -42,8 +45,8 @@ struct Map {
     uint32_t state;
     MapCubeMaps* cubeMap;
     unsigned pathTileDebug;
-    MapStandIn* environment;
-    MapStandIn* light;
+    Environment* environment;
+    MapLights* light;
     uint32_t drawFlags;
     TArray<HGrModel> renderModels{64};
     MapOccluders* occluders;
@@ -61,7 +64,7 @@ struct MapBloatState {
     Terrain* terrain;
     MapStandIn* props;
     MapStandIn* zones;
-    MapStandIn* collision;
+    MapCollision* collision;
 };
 
 // A part's routines; any may be absent. filenames is the part's name list
@@ -88,6 +91,9 @@ void MapBloatStateRelease(MapBloatState* state, bool complete);
 
 // The map in the game thread's map slot, or null.
 Map* MapGet();
+
+// The environment's light on the terrain, once an update.
+void MapLightTerrain(Map* map);
 
 // A test's view of the steps the per-frame update and render take, in order.
 using FMapTrace = void (*)(const char step[]);

@@ -1,9 +1,12 @@
 // The routines of each map part, in the table the loader runs.
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
+#include "engine/map/collision/collapi.h"
 #include "engine/map/cubemap/cubemapapi.h"
+#include "engine/map/environment/env.h"
 #include "engine/map/locations/locapi.h"
 #include "engine/map/mapint.h"
+#include "engine/map/maplight.h"
 #include "engine/map/mapstandin.h"
 #include "engine/map/mapvisdata.h"
 #include "engine/map/mapwater.h"
@@ -154,12 +157,21 @@ bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, c
     TArray<float> heights;
     TrnCoord heightDims;
     TrnGetHeightArray(state->terrain, &heightDims, &heights);
+    // The collision barriers' blocking segments; a segment opened at the
+    // very last vertex has no end, and the path takes whole pairs only.
+    TArray<PathCollisionPoint> collision;
+    TArray<float> segmentPoints;
+    CollGatherSegments(state->collision, &collision, &segmentPoints);
     PathBloatInput input{};
     input.rect = PathMapRect(state->params);
     input.mapWord = state->params.flags;
     input.heightCols = dims.x;
     input.heightRows = dims.y;
     input.heights = heights.Ptr();
+    input.collisionCount = collision.Count();
+    input.collision = collision.Ptr();
+    input.portalPointCount = segmentPoints.Count() / 2 & ~1u;
+    input.portalPoints = segmentPoints.Ptr();
     return PathBloat(input, dataLength, data, progress, out);
 }
 
@@ -205,6 +217,88 @@ bool LocationsBloat(MapBloatState*, EMapStage stage, unsigned dataLength, const 
     return stage != MAP_STAGE_BLOAT || LocBloat(dataLength, data, out);
 }
 
+void MapRect(const MapParams& params, float rect[4]) {
+    rect[0] = params.x0;
+    rect[1] = params.y0;
+    rect[2] = params.x1;
+    rect[3] = params.y1;
+}
+
+bool EnvironmentCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(map->terrain, "map->terrain");
+    ASSERT_TEXT(!map->environment, "!map->environment");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->environment = EnvCreateDefault(rect);
+    return true;
+}
+
+void EnvironmentUnload(Map* map) {
+    ASSERT_TEXT(map->environment, "map->environment");
+    EnvDestroy(map->environment);
+    map->environment = nullptr;
+}
+
+// The water, loaded before, gets the environment's pattern and perturbation files.
+bool EnvironmentLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+                     MsProgress*) {
+    ASSERT_TEXT(!map->environment, "!map->environment");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->environment = EnvLoad(rect, dataLength, data, filenames, map->terrain, map->water);
+    return map->environment != nullptr;
+}
+
+bool CollisionCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->collision, "!map->collision");
+    map->collision = CollCreateDefault();
+    return true;
+}
+
+void CollisionUnload(Map* map) {
+    ASSERT_TEXT(map->collision, "map->collision");
+    CollDestroy(map->collision);
+    map->collision = nullptr;
+}
+
+// A loaded map has no use for its barriers.
+bool CollisionLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
+    ASSERT_TEXT(!map->collision, "!map->collision");
+    map->collision = CollImport(dataLength, data, false);
+    return true;
+}
+
+// The chunk is copied unchanged; the barriers it holds go to the path bloat,
+// which builds without them when they cannot be read.
+bool CollisionBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
+                    MsProgress*, TArray<uint8_t>*) {
+    if (stage == MAP_STAGE_BLOAT && !state->collision)
+        state->collision = CollImport(dataLength, data, true);
+    return true;
+}
+
+bool LightCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->light, "!map->light");
+    map->light = MapLightsCreate();
+    return true;
+}
+
+void LightUnload(Map* map) {
+    ASSERT_TEXT(map->light, "map->light");
+    MapLightsDestroy(map->light);
+    map->light = nullptr;
+}
+
+bool LightLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
+    ASSERT_TEXT(!map->light, "!map->light");
+    map->light = MapLightsCreate();
+    if (!MapLightsImport(map->light, dataLength, data)) {
+        LightUnload(map);
+        return false;
+    }
+    return true;
+}
+
 // The parts that stand in for modules not yet in the tree.
 template <MapStandIn* Map::*member, unsigned part>
 bool StandInCreate(Map* map, const float[2], MsProgress*) {
@@ -234,11 +328,6 @@ bool StandInBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, co
     if (stage == MAP_STAGE_BLOAT && !(state->*member))
         state->*member = MapStandInLoad(part, dataLength, data);
     return true;
-}
-
-bool EnvironmentCreate(Map* map, const float size[2], MsProgress* progress) {
-    ASSERT_TEXT(map->terrain, "map->terrain");
-    return StandInCreate<&Map::environment, MAP_PART_ENVIRONMENT>(map, size, progress);
 }
 
 bool SoundCreate(Map* map, const float size[2], MsProgress* progress) {
@@ -353,15 +442,13 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {WaterCreate, WaterUnload, WaterLoad, nullptr, "Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, "Mission"},
     {PathCreate, PathUnload, PathLoad, PathBloatPart, "Path"},
-    {EnvironmentCreate, StandInUnload<&Map::environment>, StandInLoad<&Map::environment, MAP_PART_ENVIRONMENT>,
-     nullptr, "Environment"},
+    {EnvironmentCreate, EnvironmentUnload, EnvironmentLoad, nullptr, "Environment"},
     {LocationsCreate, LocationsUnload, LocationsLoad, LocationsBloat, "Locations"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (2)"},
     {ParamsCreate, nullptr, ParamsLoad, ParamsBloat, "Map Parameters"},
     {nullptr, nullptr, nullptr, nullptr, "Editor"},
-    {STANDIN(collision, MAP_PART_COLLISION), StandInBloat<&MapBloatState::collision, MAP_PART_COLLISION>,
-     "Collision"},
-    {STANDIN(light, MAP_PART_LIGHT), nullptr, "Light"},
+    {CollisionCreate, CollisionUnload, CollisionLoad, CollisionBloat, "Collision"},
+    {LightCreate, LightUnload, LightLoad, nullptr, "Light"},
     {ShoreCreate, ShoreUnload, ShoreLoadPart, nullptr, "Shore"},
     {STANDIN(sight, MAP_PART_SIGHT), nullptr, "Sight"},
     {SoundCreate, StandInUnload<&Map::sound>, StandInLoad<&Map::sound, MAP_PART_SOUND>, nullptr, "Sound"},
@@ -391,8 +478,10 @@ void MapBloatStateRelease(MapBloatState* state, bool complete) {
         s_bloatStateHook(*state);
     if (state->terrain)
         TrnDestroy(state->terrain);
-    for (MapStandIn* standIn : {state->props, state->zones, state->collision})
+    for (MapStandIn* standIn : {state->props, state->zones})
         if (standIn)
             MapStandInDestroy(standIn);
+    if (state->collision)
+        CollDestroy(state->collision);
     *state = MapBloatState{};
 }

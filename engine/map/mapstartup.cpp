@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/map/environment/env.h"
+#include "engine/map/mapwater.h"
 #include "engine/map/services/mstables.h"
 #include "engine/map/terrain/trntables.h"
 
@@ -19,6 +21,9 @@ MsLanes4 Lanes(uint32_t value) {
     return {{v, v, v, v}};
 }
 
+// The water the environment drives: the map's own.
+const EnvWaterProcs WATER_PROCS = {MapWaterSetPatternFile, MapWaterSetPerturbationFile, MapWaterFrame};
+
 struct Startup {
     Startup() { MapStartup(); }
 };
@@ -27,6 +32,7 @@ Startup s_startup;
 }  // namespace
 
 void MapStartup() {
+    EnvSetWaterProcs(&WATER_PROCS);
     MsTables& t = MsTablesWrite();
     if (t.filled)
         return;

@@ -29,7 +29,9 @@ const float TILE_UNITS = 96.0f, CELL_UNITS = 192.0f;
 // Where the picture sits on the screen, in the unit square of an
 // orthographic view, halfway into its depth.
 const float IMAGE_RECT[4] = {0.45f, 0.45f, 0.95f, 0.95f};
-const float IMAGE_DEPTH = 1.0f;
+// The picture lies just beyond the near plane of its view: drawn with the
+// map's opaque models, it keeps what comes later (the sky, the water) out.
+const float IMAGE_DEPTH = 1.0f, IMAGE_VIEW_DEPTH = 4096.0f;
 
 // Tile types have no colours of their own: a fixed spread of hues stands for them.
 uint16_t TileColor(unsigned type) {
@@ -131,8 +133,8 @@ void MapVisDebugBuild() {
     const void* bits[1] = {d.image};
     HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_RGB565, Coord2u(IMAGE_SIDE, IMAGE_SIDE), 1, 0);
     const int op = GR_TEXOP_LOAD;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &op, nullptr, nullptr, nullptr,
-                                            GR_MATERIAL_NO_DEPTH_TEST | GR_MATERIAL_DISABLE_CULLING, 0);
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &op, nullptr, nullptr, nullptr, GR_MATERIAL_DISABLE_CULLING, 0);
     HandleClose(HandleToRec(texture));
     if (!d.imageModel)
         d.imageModel = GrBuildQuadModel(IMAGE_RECT, IMAGE_DEPTH, GR_BUILD_TEX_UNIT, material);
@@ -149,7 +151,7 @@ void MapVisDebugRenderImage(TArray<HGrModel>* models) {
         GrTransformPush(t);
         GrTransformIdentity(t);
     }
-    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-1, -1, 1, 1}, 2 * IMAGE_DEPTH);
+    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-1, -1, 1, 1}, IMAGE_VIEW_DEPTH);
     GrModelSetWorldTransform(d.imageModel, 0);
     GrModelSetCamera(d.imageModel);
     for (unsigned t : {GR_TRANSFORM_WORLD, GR_TRANSFORM_VIEW, GR_TRANSFORM_PROJECTION})

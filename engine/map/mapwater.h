@@ -3,7 +3,8 @@
 // settings and from what the device can do, with texture layers that scroll
 // and animate, a reflection render target for the mirrored scene and waves
 // of the surface height. The environment drives it every frame
-// (MapWaterFrame); the map's render draws its disc and its reflection pass.
+// (MapWaterFrame, through the calls the map installs); the map's render
+// draws its disc and its reflection pass.
 // Heights are z values, which grow downward: the surface lies at minus the
 // environment's water level, plus the waves.
 #pragma once
@@ -12,26 +13,9 @@
 
 #include "base/rtl/array.h"
 #include "engine/gr/grmodel.h"
+#include "engine/map/environment/env.h"  // MapWaterParams
 
 struct MapWater;
-
-// What the environment gives the water each frame.
-struct MapWaterParams {
-    float level;  // the water's height above zero
-    float radius;
-    float amplitude;  // of the waves
-    float noiseScale;
-    float secondScale;  // of the second set of layers
-    float noiseSpeed;
-    float patternScale;
-    float patternSpeed;
-    float fresnel;
-    float specularIntensity;
-    float specularSpread;
-    float direction[2];  // unit: where the layers scroll
-    uint32_t absorption;  // 0xAARRGGBB
-    uint32_t color;       // 0xAARRGGBB
-};
 
 // Techniques, each keeping what it draws with.
 enum EMapWaterTechnique : unsigned {

@@ -8,8 +8,8 @@
 #include "base/rtl/endian.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grmatprog.h"
+#include "engine/gr/grsm1.h"
 #include "engine/map/mapwaterint.h"
-#include "engine/services/postproc/postprocsm1.h"
 
 using namespace sm1;
 

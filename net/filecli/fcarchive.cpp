@@ -38,7 +38,7 @@ void Wake(FcArcState& st) {
 void Destroy(FcArcState& st, FcWriteRec* rec) {
     ASSERT(!rec->busy && !rec->incrementalBloat);
     FcArcCloseFiles(rec);
-    FREE(rec->data);
+    FcArcFreeData(rec);
     st.pending.Unlink(rec);
     rec->~FcWriteRec();
     FREE(rec);

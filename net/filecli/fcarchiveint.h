@@ -43,6 +43,10 @@ struct FcWriteRec {
     unsigned compressedBytes;  // 0 once the data is plain
     void* incrementalBloat;
     uint8_t* data;  // ALLOC'd
+    // The server's compressed bytes of the data when no delta made them
+    // (ALLOC'd): the archive keeps them rather than compress the data again.
+    uint8_t* packed;
+    unsigned packedBytes;
     unsigned expansionFlags;
 
     unsigned FileId() const { return key.GetValue(); }
@@ -85,6 +89,8 @@ enum : unsigned {
 // fcarchivework.cpp, without the lock, on a busy record.
 unsigned FcArcProcess(FcWriteRec* rec, bool allowDefer, bool final, FcArcReport* report);
 void FcArcCloseFiles(FcWriteRec* rec);
+// The record's bytes in memory go (the plain data and the server's form).
+void FcArcFreeData(FcWriteRec* rec);
 // Stream 255 takes the record's data, which is freed.
 void FcArcPark(FcWriteRec* rec);
 // Archive edits, under the lock or on a busy record.

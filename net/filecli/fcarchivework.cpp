@@ -13,11 +13,13 @@
 
 namespace {
 
-// Writes one stream whole and lets go of it.
+// Writes one stream whole and lets go of it; with the compressor's stream of
+// the bytes (packed) the archive may keep that one.
 bool WriteStream(ArchiveMgr* mgr, unsigned fileId, unsigned stream, const void* data, unsigned bytes,
-                 unsigned flags) {
+                 unsigned flags, const void* packed = nullptr, unsigned packedBytes = 0) {
     bool opened = false;
-    bool written = ArchiveMgrWrite(mgr, fileId, stream, data, bytes, flags, &opened);
+    bool written = packed ? ArchiveMgrWritePacked(mgr, fileId, stream, data, bytes, packed, packedBytes, &opened)
+                          : ArchiveMgrWrite(mgr, fileId, stream, data, bytes, flags, &opened);
     ArchiveMgrCloseFile(mgr, fileId, stream, &opened);
     if (!written)
         LogPrintf(LOG_ERROR, "FileCli: file %#x stream %u could not be written", fileId, stream);
@@ -64,8 +66,7 @@ void PurgeDroppedBases(ArchiveMgr* mgr, const void* oldTable, unsigned oldBytes,
 unsigned Corrupt(ArchiveMgr* mgr, FcWriteRec* rec, FcArcReport* report) {
     FcArcCloseFiles(rec);
     rec->heldId = 0;
-    FREE(rec->data);
-    rec->data = nullptr;
+    FcArcFreeData(rec);
     if (rec->savedDataOnDisk) {
         ArchiveMgrDeleteFile(mgr, rec->FileId());
         rec->savedDataOnDisk = false;
@@ -132,7 +133,12 @@ unsigned Decompress(ArchiveMgr* mgr, FcWriteRec* rec, FcArcReport* report) {
         ArchiveMgrFreeData(old);
     FcArcCloseFiles(rec);
     rec->heldId = 0;
-    FREE(rec->data);
+    if (good && !oldBytes && rec->compressedBytes < rec->outputBytes) {
+        rec->packed = rec->data;
+        rec->packedBytes = rec->compressedBytes;
+    } else {
+        FREE(rec->data);
+    }
     rec->data = nullptr;
     if (!good) {
         FREE(output);
@@ -170,9 +176,10 @@ bool ExpandAndWrite(FcArcState& st, FcWriteRec* rec, bool allowIncremental, bool
         Corrupt(mgr, rec, report);
         return false;
     }
-    const void* bytes = newData.Count() ? newData.Ptr() : rec->data;
-    unsigned count = newData.Count() ? newData.Count() : rec->outputBytes;
-    WriteStream(mgr, fileId, 0, bytes, count, 0);
+    if (newData.Count())
+        WriteStream(mgr, fileId, 0, newData.Ptr(), newData.Count(), 0);
+    else
+        WriteStream(mgr, fileId, 0, rec->data, rec->outputBytes, 0, rec->packed, rec->packedBytes);
     DeleteNewerSaved(mgr, fileId, rec->baseId);
     if (fileId != rec->baseId && !ArchiveMgrLinkFile(mgr, rec->baseId, fileId))
         LogPrintf(LOG_ERROR, "FileCli: base %#x could not be linked to file %#x", rec->baseId, fileId);
@@ -222,8 +229,14 @@ void FcArcPark(FcWriteRec* rec) {
         rec->savedDataOnDisk = WriteStream(FcArc().mgr, rec->FileId(), FCARC_PARKED_STREAM, parked.Ptr(),
                                            parked.Count(), rec->compressedBytes ? ARCHIVEMGR_WRITE_RAW : 0);
     }
+    FcArcFreeData(rec);
+}
+
+void FcArcFreeData(FcWriteRec* rec) {
     FREE(rec->data);
-    rec->data = nullptr;
+    FREE(rec->packed);
+    rec->data = rec->packed = nullptr;
+    rec->packedBytes = 0;
 }
 
 void FcArcMoveToSaved(ArchiveMgr* mgr, unsigned baseId, unsigned versionId) {

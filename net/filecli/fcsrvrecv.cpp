@@ -14,6 +14,7 @@ const unsigned SERVER_TYPES = 16;
 const unsigned TURN_LONG_MS = 10000;  // window index 0
 const unsigned TURN_SHORT_MS = 500;   // window index 1
 const unsigned STREAK_LENGTH = 4;
+const unsigned ACK_WINDOW_SHARE = 2;  // acknowledged at half the window
 // What a file's receive buffer starts with; it doubles as the data arrives.
 const unsigned RECV_FIRST_BYTES = 0x10000;
 // The longest client send: an acknowledgement and a full request.
@@ -165,12 +166,14 @@ void Acknowledge(FcServer* srv) {
     writer.Send(srv);
 }
 
-// After each piece of file data: acknowledge once the window is full, or at
-// once when the last pending file just completed.
+// After each piece of file data: acknowledge once half the window has come
+// in, so that the server's next half is already on its way while this one is
+// taken in (waiting for the whole window stalls the server for a round trip
+// per window), or at once when the last pending file just completed.
 void AfterData(FcServer* srv, bool completed) {
     FcSrvState& st = FcSrv();
     if (st.filesPending || !completed) {
-        if (srv->unacked >= srv->windows[st.windowIndex]) {
+        if (srv->unacked >= srv->windows[st.windowIndex] / ACK_WINDOW_SHARE) {
             FcSrvOpenTurn(srv);
             Acknowledge(srv);
         }

@@ -2,6 +2,8 @@
 #include "qm/composite/composite.h"
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/exe/file.h"
+#include "base/rtl/log.h"
 
 namespace {
 
@@ -10,6 +12,22 @@ const uint32_t SHORT_TYPE_LIMIT = 1u << (16 - COMPOSITE_SHORT_TYPE_SHIFT);
 const float BODY_SCALE_STEP = 0.02f;
 
 }  // namespace
+
+bool CompositeDataLoad() {
+    unsigned error = 0;
+    HFile file = FileExists(nullptr, COMPOSITE_DATA_FILE_ID) ? FileOpenId(COMPOSITE_DATA_FILE_ID, FILE_OPEN_READ, &error)
+                                                            : nullptr;
+    if (!file) {
+        LogPrintf(LOG_INFO, "Composite: no composite data (archive file %u)", COMPOSITE_DATA_FILE_ID);
+        return false;
+    }
+    unsigned bytes = 0;
+    if (const void* data = FileRead(file, &bytes))
+        FileFreeData(file, data);
+    HandleClose(HandleToRec(file));
+    LogPrintf(LOG_INFO, "Composite: composite data, archive file %u, %u bytes", COMPOSITE_DATA_FILE_ID, bytes);
+    return true;
+}
 
 unsigned CompositeDataGetType(uint32_t id) {
     return id >> COMPOSITE_TYPE_SHIFT;

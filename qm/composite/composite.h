@@ -27,6 +27,12 @@ const unsigned COMPOSITE_SLOTS = 9;
 const unsigned COMPOSITE_BODY_FILE_FIRST = 0x3e000;  // + race x 2 + sex
 const unsigned COMPOSITE_ITEM_FILE_FIRST = 0x3f000;  // + the short form of the id
 
+// The composite data file, once at start-up. Its format is not settled yet:
+// the file is opened when the archive holds it and its size logged, and
+// nothing of it is used; false when it is not there.
+const unsigned COMPOSITE_DATA_FILE_ID = 13290;
+bool CompositeDataLoad();
+
 // Composite data: what an id says of itself.
 unsigned CompositeDataGetType(uint32_t id);
 bool CompositeDataIsExtraType(uint32_t id);

@@ -1,7 +1,7 @@
 // Arrived files by kind: textures have their mip chains completed, maps and
-// terrain textures go to the map core; models are stored as they arrive until
-// the model system expands them. A server map or an unknown container is
-// refused, so that the file is fetched again rather than trusted.
+// terrain textures go to the map core, stored models to the model system. A
+// server map or an unknown container is refused, so that the file is fetched
+// again rather than trusted.
 #include "qm/download/dnbloat.h"
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "engine/gr/grimage.h"
 #include "engine/gr/img/imgatex.h"
 #include "engine/map/mapbloat.h"
+#include "engine/model/model.h"
 
 namespace {
 
@@ -34,6 +35,19 @@ bool ExpandTexture(unsigned bytes, const void* data, TArray<uint8_t>* newData, v
     *failed = !result;
     if (result)
         newData->Swap(out);
+    return true;
+}
+
+// The model system writes the bloated streams itself; a file of container
+// type 5 takes a second call for its UI images when a state is kept.
+bool ExpandModel(unsigned fileId, unsigned bytes, const void* data, void** state, bool* failed) {
+    MdlBloatState* bloat = state ? (MdlBloatState*)*state : nullptr;
+    const bool result = MdlDecompBloat(fileId, bytes, data, state ? &bloat : nullptr);
+    if (state)
+        *state = bloat;
+    if (bloat)
+        return false;
+    *failed = !result;
     return true;
 }
 
@@ -61,9 +75,12 @@ void DnBloatExpand(unsigned fileId, unsigned bytes, const void* data, bool* erro
     switch (type) {
         case DN_FILE_PLAIN:
         case DN_FILE_CONTAINER_8:
+            return;
         case DN_FILE_MODEL:
         case DN_FILE_MODEL_2:
-            return;
+            if (!ExpandModel(fileId, bytes, data, state, &failed))
+                return;
+            break;
         case DN_FILE_TEXTURE:
             if (!ExpandTexture(bytes, data, newData, state, &failed))
                 return;

@@ -24,7 +24,8 @@ EDnFileType DnBloatGetType(unsigned bytes, const void* data);
 // FILECLI_BLOAT_* flags: maps are expanded on the client context and may wait.
 unsigned DnBloatClassify(unsigned bytes, const void* data);
 // Sets *error when the file cannot be used. With a state pointer a texture is
-// expanded a step per call while *state stays non-null.
+// expanded a step per call, and a model of container type 5 in two calls,
+// while *state stays non-null.
 void DnBloatExpand(unsigned fileId, unsigned bytes, const void* data, bool* error, TArray<uint8_t>* newData,
                    void** state);
 // What the download module installs in the file client.

@@ -24,6 +24,7 @@
 #include "base/rtl/str.h"
 #include "base/rtl/time.h"
 #include "base/services/url.h"
+#include "engine/agent/agent.h"
 #include "engine/gr/grdevice.h"
 #include "engine/model/model.h"
 #include "engine/sound/ds/dsdevice.h"
@@ -31,6 +32,7 @@
 #include "engine/sound/sndenv.h"
 #include "engine/sound/sndmain.h"
 #include "engine/text/text.h"
+#include "external/src/tonal/win32/src/outputs/tonal_output_install.h"
 #include "net/diaglib/win32/diag.h"
 #include "net/filecli/filecli.h"
 #include "qm/composite/composite.h"
@@ -40,7 +42,6 @@
 #include "qm/download/download.h"
 #include "qm/main/maininst.h"
 #include "qm/main/mainnet.h"
-#include "qm/main/mainpending.h"
 #include "qm/main/mainui.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/param/param.h"
@@ -112,7 +113,9 @@ const SoundOption SOUND_OPTIONS[] = {
 };
 
 void ChooseSoundDevice() {
-    // The real output devices live in modules above the sound system's own.
+    // The real output devices live in modules above the sound system's own,
+    // as do the audio library's Windows outputs, which its systems register.
+    tonal::OutputWin32Install();
     SndInstallDevice(SND_DEVICE_LIBRARY, SndTonalDevice());
     SndInstallDevice(SND_DEVICE_DSOUND, DsDeviceGet());
     for (const SoundOption& option : SOUND_OPTIONS) {
@@ -260,7 +263,8 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     // Before the UI: its fonts and the front-end's records come from these.
     ConstTablesLoad();
     ClientLogStep("ConstTablesLoad");
-    PendingCompositeDataLoad();
+    CompositeDataLoad();
+    ClientLogStep("CompositeDataLoad");
     if (!MainNetCliStart(DownloadGetArchive(), FileCliGetPort()))
         return Stop("network client");
     ClientLogStep("NetCliInit");
@@ -292,7 +296,8 @@ void ClientOnQuit(const EventHdr*, const void*) {
     PrefFlushLocal();
     MainUiStop();
     ClientLogStep("UiShutdown");
-    PendingAgentDestroyAll(1);
+    AgentDestroyAll(1);
+    ClientLogStep("AgentDestroyAll");
     // Changes still waiting for their timers go out while the services can
     // still be reached.
     PrefShutdown();

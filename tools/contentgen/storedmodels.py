@@ -6,6 +6,9 @@
                   0x400 section and stored sound records: bloats byte for byte
                   into stored-rich.mdl and stored-rich.col
   stored-wide     the same with 21-byte sound records and two sequences of one id
+  stored-ui       the rich model in a container of type 5 with its two UI images:
+                  bloats into stored-ui.mdl and .col, the images into streams 1
+                  and 12 as stored-ui.ui1 and stored-ui.ui2
   stored-anim     the same with rotation keys, reduction errors, a grid that reduces well
                   and a cloth: loads and builds
   a lineage       a model (LINEAGE_MODEL_ID, stream 0 only) whose list names an
@@ -101,6 +104,16 @@ def wide_description():
     return d
 
 
+UI_CONTAINER_TYPE = 5
+UI_IMAGES = (b"ui image of the rich model", bytes(range(40)))
+
+
+def ui_description():
+    """The rich model with its UI images, for a container of type 5."""
+    return dict(rich_description(), ui_images=[(storedfmt.UI_IMAGE, UI_IMAGES[0]),
+                                               (storedfmt.UI_IMAGE2, UI_IMAGES[1])])
+
+
 def anim_description():
     d = rich_description()
     cloth = dict(models.rich_geometry()["cloths"][0], bend=1, soft_locks=[(2, 255), (3, 0)])
@@ -189,4 +202,8 @@ def disk_files():
             ("stored-wide.stored", storedfmt.stored_file(wide_description())),
             ("stored-wide.mdl", storedfmt.bloated_file(wide_description())),
             ("stored-wide.col", storedfmt.bloated_collision(wide_description())),
+            ("stored-ui.stored", storedfmt.stored_file(ui_description(), UI_CONTAINER_TYPE)),
+            ("stored-ui.mdl", storedfmt.bloated_file(ui_description(), UI_CONTAINER_TYPE)),
+            ("stored-ui.col", storedfmt.bloated_collision(ui_description())),
+            ("stored-ui.ui1", UI_IMAGES[0]), ("stored-ui.ui2", UI_IMAGES[1]),
             ("stored-lineage.mdl", lineage_bloated())]

@@ -67,6 +67,12 @@ const void* ArchiveMgrRead(ArchiveMgr* mgr, unsigned fileId, unsigned stream, un
 // are refused (and change nothing).
 bool ArchiveMgrWrite(ArchiveMgr* mgr, unsigned fileId, unsigned stream, const void* data, unsigned bytes,
                      unsigned flags, bool* opened);
+// The same, with the compressor's stream of the bytes at hand (CmpCompress
+// without a delta source, as file servers send): kept as it is when the
+// archive would store the bytes compressed and can read that stream back,
+// so that what arrived compressed is not compressed again.
+bool ArchiveMgrWritePacked(ArchiveMgr* mgr, unsigned fileId, unsigned stream, const void* data, unsigned bytes,
+                           const void* packed, unsigned packedBytes, bool* opened);
 
 // Data returned by any read call.
 void ArchiveMgrFreeData(const void* data);

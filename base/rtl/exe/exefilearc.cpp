@@ -237,6 +237,15 @@ void ReportCorrupt(ArchiveMgr* mgr, OpenStream* s) {
         ArchiveRequestRepair(mgr->m_archiveMgr);
 }
 
+// Compressed bytes at the front of the stored data; the trailer follows them.
+void AddSizeTrailer(FileData* stored, unsigned packedBytes, unsigned count) {
+    uint8_t* trailer = stored->m_bytes + packedBytes;
+    LePut16(trailer, TRAILER_SIZE_BYTES);
+    LePut16(trailer + 2, TRAILER_TYPE_SIZE);
+    LePut32(trailer + 4, count);
+    FileDataSetSize(stored, packedBytes + TRAILER_SIZE_BYTES, TRAILER_SIZE_BYTES);
+}
+
 // The stored bytes of new contents: compressed behind a size trailer when
 // that saves at least the trailer's bytes, raw otherwise.
 FileData* BuildStored(const void* bytes, unsigned count, unsigned flags) {
@@ -254,12 +263,29 @@ FileData* BuildStored(const void* bytes, unsigned count, unsigned flags) {
         memcpy(stored->m_bytes, bytes, count);
         return stored;
     }
-    uint8_t* trailer = stored->m_bytes + packed;
-    LePut16(trailer, TRAILER_SIZE_BYTES);
-    LePut16(trailer + 2, TRAILER_TYPE_SIZE);
-    LePut32(trailer + 4, count);
-    FileDataSetSize(stored, packed + TRAILER_SIZE_BYTES, TRAILER_SIZE_BYTES);
+    AddSizeTrailer(stored, packed, count);
     return stored;
+}
+
+// The compressor's stream of count bytes behind the size trailer, or null
+// when the archive would not keep it so or could not read it back.
+FileData* BuildFromPacked(const void* packed, unsigned packedBytes, unsigned count) {
+    if (!packed || packedBytes + TRAILER_SIZE_BYTES > count || count > MaxExpandedBytes(packedBytes))
+        return nullptr;
+    FileData* stored = FileDataCreate(packedBytes + TRAILER_SIZE_BYTES, 0);
+    memcpy(stored->m_bytes, packed, packedBytes);
+    AddSizeTrailer(stored, packedBytes, count);
+    return stored;
+}
+
+bool WriteBuilt(ArchiveMgr* mgr, unsigned fileId, unsigned stream, FileData* stored, bool* opened) {
+    bool written;
+    {
+        CCritSectLock lock(FileMgrLock());
+        written = ArchiveMgrWriteStored(mgr, fileId, stream, stored, opened);
+    }
+    FileDataRelease(stored);
+    return written;
 }
 
 }  // namespace
@@ -589,12 +615,14 @@ bool ArchiveMgrWrite(ArchiveMgr* mgr, unsigned fileId, unsigned stream, const vo
     ASSERT(stream <= ARCHIVE_MAX_STREAM);
     ASSERT(bytes <= FILE_MAX_BYTES);
     // Compression runs before the lock: readers of other streams go on.
-    FileData* stored = BuildStored(data, bytes, flags);
-    bool written;
-    {
-        CCritSectLock lock(FileMgrLock());
-        written = ArchiveMgrWriteStored(mgr, fileId, stream, stored, opened);
-    }
-    FileDataRelease(stored);
-    return written;
+    return WriteBuilt(mgr, fileId, stream, BuildStored(data, bytes, flags), opened);
+}
+
+bool ArchiveMgrWritePacked(ArchiveMgr* mgr, unsigned fileId, unsigned stream, const void* data, unsigned bytes,
+                           const void* packed, unsigned packedBytes, bool* opened) {
+    ASSERT(mgr && fileId && opened && (data || !bytes));
+    ASSERT(stream <= ARCHIVE_MAX_STREAM);
+    ASSERT(bytes <= FILE_MAX_BYTES);
+    FileData* stored = BuildFromPacked(packed, packedBytes, bytes);
+    return WriteBuilt(mgr, fileId, stream, stored ? stored : BuildStored(data, bytes, 0), opened);
 }

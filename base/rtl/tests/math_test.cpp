@@ -253,6 +253,27 @@ TEST(MathGeometry, ClosestPointAndDistance) {
     EXPECT_FLOAT_EQ(MathDistSqPointSegment(p, a, a), 25);
 }
 
+// Non-zero winding: either orientation, a self-overlapping star's centre
+// inside, and sides far beyond what a 32-bit integer product would hold.
+TEST(MathGeometry, PointInPolygon) {
+    const float square[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const float clockwise[4][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    const float star[5][2] = {{0, 10}, {6, -8}, {-9, 3}, {9, 3}, {-6, -8}};
+    const float huge[3][2] = {{-300000, -300000}, {300000, -300000}, {0, 300000}};
+    struct Case {
+        const float (*polygon)[2];
+        unsigned count;
+        float p[2];
+        bool inside;
+    } cases[] = {
+        {square, 4, {5, 5}, true},      {square, 4, {-1, 5}, false},     {square, 4, {5, 10.5f}, false},
+        {clockwise, 4, {5, 5}, true},   {clockwise, 4, {11, 5}, false},  {star, 5, {0, 0}, true},
+        {star, 5, {0, -7}, false},      {huge, 3, {0, 0}, true},         {huge, 3, {200000, 200000}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MathPointInPolygon(c.p, c.count, c.polygon), c.inside) << c.p[0] << "," << c.p[1];
+}
+
 TEST(MathGeometry, LineAndSegmentAgainstCircle) {
     const float circle[3] = {0, 0, 2};
     float t1, t2;

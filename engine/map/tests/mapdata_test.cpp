@@ -233,18 +233,7 @@ TEST(MapData, StrippedMapBloatsIntoTheBloatedMap) {
             EXPECT_TRUE(*chunk == data) << std::hex << id;
             continue;
         }
-        // The generator's vertex intensities come from exact square roots:
-        // the terrain's own tests judge that section.
-        const auto ourSections = maptest::TerrainSections(*chunk), theirSections = maptest::TerrainSections(data);
-        ASSERT_EQ(ourSections.size(), theirSections.size());
-        EXPECT_TRUE(Bytes(chunk->begin(), chunk->begin() + 8) == Bytes(data.begin(), data.begin() + 8));
-        for (size_t i = 0; i < ourSections.size(); ++i) {
-            EXPECT_EQ(ourSections[i].first, theirSections[i].first) << i;
-            EXPECT_EQ(ourSections[i].second.size(), theirSections[i].second.size()) << i;
-            if (theirSections[i].first != 9) {
-                EXPECT_TRUE(ourSections[i].second == theirSections[i].second) << "terrain section " << i;
-            }
-        }
+        maptest::ExpectTerrainAsGenerated(*chunk, data);
     }
     const Bytes* path = ours.Find(BLOATED | MAP_PART_PATH);
     ASSERT_TRUE(path);

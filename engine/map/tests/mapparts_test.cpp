@@ -10,11 +10,11 @@
 #include "base/rtl/tests/logcapture.h"
 #include "engine/gr/grbuild.h"
 #include "engine/gr/grmodeli.h"
+#include "engine/map/environment/envint.h"
 #include "engine/map/mapint.h"
-#include "engine/map/mapstandin.h"
 #include "engine/map/mapwaterint.h"
 #include "engine/map/occluders/occludersapi.h"
-#include "engine/map/shore/shrapi.h"
+#include "engine/map/shore/shrint.h"
 #include "engine/map/tests/mapparts.h"
 
 namespace {
@@ -100,19 +100,23 @@ void Record(const char step[]) {
     s_steps += ", ";
 }
 
-// The map's water: at the empty environment's level (far below), clear, not
-// reflecting; the names of its part are its noise layers.
+// The map's water, driven by the environment's default values (level 0,
+// waves of amplitude 1); the names of its part are its noise layers. A device
+// that reports no capabilities draws the pattern alone, which reflects nothing.
 TEST_F(MapParts, WaterOfTheMap) {
     ASSERT_TRUE(mapparts::LoadIntoSlot(mapparts::File("parts.map")));
     MapWater* water = MapGet()->water;
     ASSERT_TRUE(water);
     EXPECT_EQ(water->reflectQuality, 1u);
     EXPECT_EQ(std::wstring(water->noiseNames.Ptr()), L"water/noise00.dds");
+    MapWaterResetAnimation();
     const float eye[3] = {0, -500, -800};
     Frame(eye);
-    EXPECT_EQ(MapGetWaterHeight(), 1.0e6f);
-    EXPECT_EQ(MapWaterGetTechnique(water), (unsigned)MAP_WATER_PATTERN);  // a device that reports no capabilities
-    EXPECT_FALSE(MapGet()->environment->waterReflects);
+    const double t = 0.02f;
+    const double waves = 0.25 * std::sin(t * 2.327106) + 0.5 * std::sin(t * 0.9336085) + 0.75 * std::sin(t * 0.2861196);
+    EXPECT_NEAR(MapGetWaterHeight(), 2 * waves, 1e-6);
+    EXPECT_EQ(MapWaterGetTechnique(water), (unsigned)MAP_WATER_PATTERN);
+    EXPECT_FALSE(EnvGetWaterReflects(MapGet()->environment));
     MapSetTrace(Record);
     s_steps.clear();
     MapRenderReflection(0.02f, 0, nullptr);
@@ -133,8 +137,13 @@ TEST_F(MapParts, ShoresOfTheMap) {
     TArray<HGrModel> models;
     ASSERT_TRUE(MapRender(0.02f, &models, nullptr, nullptr, nullptr));
     // The loop lies in chunk (1, 1) of the shores, rows from the south: two
-    // wave layers after the terrain's four chunks.
-    EXPECT_EQ(models.Count(), 6u);
+    // wave layers after the terrain's four chunks; the sky's models and the
+    // water disc come after them.
+    const TArray<HGrModel>& shores = MapGet()->shore->renderList;
+    ASSERT_EQ(shores.Count(), 2u);
+    ASSERT_GE(models.Count(), 6u);
+    EXPECT_EQ(models[4], shores[0]);
+    EXPECT_EQ(models[5], shores[1]);
 }
 
 // With the visibility debug display on, the update builds its picture and
@@ -161,32 +170,41 @@ TEST_F(MapParts, VisibilityDebugDisplay) {
 
 struct ReflectionCase {
     unsigned level;
+    uint32_t flags;
     const char* steps;
 };
 
-// What the reflection shows by the reflections preference, for a water
-// that reflects and whose environment asks for nothing of its own.
+// What the reflection shows by the reflections preference and the
+// environment's water flags (1 the caller's models, 2 props and ground
+// cover, 4 the terrain), for a water that reflects.
 TEST_F(MapParts, ReflectionPassByPreference) {
     ASSERT_TRUE(mapparts::LoadIntoSlot(mapparts::File("vis-flat.map")));
     const ReflectionCase cases[] = {
-        {0, "sky, reflection, "},
-        {1, "sky, reflection, "},
-        {2, "sky, reflection, "},
-        {3, "props, ground cover, terrain, sky, reflection, "},
+        {0, 0, "sky, reflection, "},
+        {1, 0, "sky, reflection, "},
+        {2, 0, "sky, reflection, "},
+        {3, 0, "props, ground cover, terrain, sky, reflection, "},
+        {0, 7, "sky, reflection, "},
+        {1, 7, "terrain, sky, reflection, "},
+        {2, 7, "props, ground cover, terrain, sky, reflection, "},
+        {2, 1, "sky, reflection, "},
+        {1, 3, "sky, reflection, "},
     };
     const unsigned saved = MapPrefGet(MAP_PREF_REFLECTIONS);
     const float eye[3] = {0, 3072, -1000};  // the map's corner: its edge is in sight
     Frame(eye);
     ASSERT_TRUE(MapGet()->drawFlags & 0x2);
+    Environment* env = MapGet()->environment;
     for (const ReflectionCase& c : cases) {
         MapPrefSet(MAP_PREF_REFLECTIONS, c.level);
-        MapGet()->environment->waterReflects = true;
+        env->waterReflects = 1;
+        env->applied.water.flags = c.flags;
         MapSetTrace(Record);
         s_steps.clear();
         const HGrModel extra[1] = {m_probe};
         MapRenderReflection(0.02f, 1, extra);
         MapSetTrace(nullptr);
-        EXPECT_EQ(s_steps, c.steps) << c.level;
+        EXPECT_EQ(s_steps, c.steps) << c.level << " " << c.flags;
         EXPECT_EQ(MapGet()->renderModels.Count(), 0u);
     }
     MapPrefSet(MAP_PREF_REFLECTIONS, saved);

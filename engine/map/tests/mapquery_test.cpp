@@ -32,24 +32,12 @@ const Point POINTS[] = {{0, 0},        {10.5f, -20.25f}, {-3000, 2999},  {2900, 
                         {840, 1100},   {48, 48},         {95.9f, 0.1f},  {-1536, 7},    {2000.3f, -1234.7f},
                         {670, 1300.5f}, {1010, 1500}};
 
-// The ground under a circle is its highest point (the smallest height):
-// here the smallest of the generated heights at the centre and round the
-// rim of a circle of 1 unit, the least radius the terrain takes.
-float Highest(const maptest::Generated& g, float x, float y) {
-    float highest = maptest::Height(g, x, y);
-    for (unsigned i = 0; i < 256; ++i) {
-        const float a = (float)i * 6.2831853f / 256;
-        highest = std::min(highest, maptest::Height(g, x + std::cos(a), y + std::sin(a)));
-    }
-    return highest;
-}
-
 TEST_F(MapQuery, AltitudeMatchesTheGeneratedHeights) {
     const maptest::Generated& g = maptest::Generate();
     for (const Point& p : POINTS) {
         float altitude = 0, normal[3];
         ASSERT_TRUE(MapQueryAltitude({p.x, p.y, 0}, 0, &altitude, normal)) << p.x << " " << p.y;
-        EXPECT_NEAR(altitude, Highest(g, p.x, p.y), 0.01f) << p.x << " " << p.y;
+        EXPECT_NEAR(altitude, maptest::Highest(g, p.x, p.y), 0.01f) << p.x << " " << p.y;
         EXPECT_NEAR(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2], 1.0f, 0.01f);
         EXPECT_LT(normal[2], -0.9f);  // facing up on these gentle slopes
         EXPECT_EQ(MapQueryAltitudeSimple({p.x, p.y, 0}, 0), altitude);

@@ -3,6 +3,7 @@
 // progress reports of a load.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
@@ -31,6 +32,8 @@ struct Generated {
     Bytes strip;
     Bytes bloat;
     std::vector<float> heights;  // DIMS x DIMS, rows from the top (y1) edge
+    std::string envBlend;        // the environment's blend at the test points (env-blend.txt)
+    std::string lights;          // the placed lights as read (lights.txt)
 };
 
 inline const Generated& Generate() {
@@ -42,6 +45,9 @@ inline const Generated& Generate() {
                      120000)) {
             s_generated.strip = host.Read("strip.map");
             s_generated.bloat = host.Read("bloat.map");
+            const Bytes blend = host.Read("env-blend.txt"), lights = host.Read("lights.txt");
+            s_generated.envBlend.assign(blend.begin(), blend.end());
+            s_generated.lights.assign(lights.begin(), lights.end());
             const Bytes heights = host.Read("heights.bin");
             s_generated.heights.resize(heights.size() / 4);
             memcpy(s_generated.heights.data(), heights.data(), heights.size());
@@ -181,6 +187,23 @@ inline std::vector<std::pair<unsigned, Bytes>> TerrainSections(const Bytes& data
     return sections;
 }
 
+// A bloated terrain chunk against the generator's, section by section. The
+// generator's vertex intensities (section 9) come from exact square roots:
+// the terrain's own tests judge that section, here only its size.
+inline void ExpectTerrainAsGenerated(const Bytes& ours, const Bytes& theirs) {
+    const auto ourSections = TerrainSections(ours), theirSections = TerrainSections(theirs);
+    ASSERT_EQ(ourSections.size(), theirSections.size());
+    ASSERT_GE(ours.size(), 8u);
+    EXPECT_TRUE(Bytes(ours.begin(), ours.begin() + 8) == Bytes(theirs.begin(), theirs.begin() + 8));
+    for (size_t i = 0; i < ourSections.size(); ++i) {
+        EXPECT_EQ(ourSections[i].first, theirSections[i].first) << i;
+        EXPECT_EQ(ourSections[i].second.size(), theirSections[i].second.size()) << i;
+        if (theirSections[i].first != 9) {
+            EXPECT_TRUE(ourSections[i].second == theirSections[i].second) << "terrain section " << i;
+        }
+    }
+}
+
 // The generated terrain's height at (x, y) by its two triangles a tile, the
 // diagonal from the tile's top-right to its bottom-left corner: barycentric
 // weights of the triangle that holds the point.
@@ -202,6 +225,19 @@ inline float Height(const Generated& g, float x, float y) {
     const double w1 = ((u - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (v - p[0][1])) / det;
     const double w2 = ((p[1][0] - p[0][0]) * (v - p[0][1]) - (u - p[0][0]) * (p[1][1] - p[0][1])) / det;
     return (float)((1 - w1 - w2) * p[0][2] + w1 * p[1][2] + w2 * p[2][2]);
+}
+
+// The ground under a circle as the terrain answers it: its highest point (the
+// smallest height), here the least of the heights at the centre and round the
+// rim of the circle, whose radius is at least 1 unit.
+inline float Highest(const Generated& g, float x, float y, float radius = 1) {
+    radius = std::max(radius, 1.0f);
+    float highest = Height(g, x, y);
+    for (unsigned i = 0; i < 256; ++i) {
+        const float a = (float)i * 6.2831853f / 256;
+        highest = std::min(highest, Height(g, x + radius * std::cos(a), y + radius * std::sin(a)));
+    }
+    return highest;
 }
 
 }  // namespace maptest

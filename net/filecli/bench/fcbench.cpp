@@ -1,11 +1,13 @@
 // The file client fetching 1,000 files of mixed sizes from a stand-in server
 // over loopback, each checked and written into an archive, against a plain
 // socket copy of the same bytes over loopback in the same run; then the
-// archive writer alone on the same files, for its share of the fetch.
+// archive writer alone on the same arrivals, for its share of the fetch.
 // One line per figure: what, ours, peer, ratio.
 //
-// The stand-in sends files as they are (not compressed), so that the figure
-// is the client's and not the stand-in's compressor.
+// Twice: with the files sent as they are, so that the figure is the client's
+// transfer, and compressed, as the file servers send them (the stand-in
+// compresses ahead of time, so its compressor is not timed). The socket copy
+// moves the same bytes that cross the wire.
 #include <winsock2.h>
 
 #include <cstdio>
@@ -59,15 +61,20 @@ void CloseArchive(HArchive archive, const std::wstring& path) {
     OsDeleteFile(path.c_str());
 }
 
-// Seconds from the request to the last file in the archive; 0 on failure.
-double Fetch(const std::vector<FcItem>& items) {
+struct Times {
+    double fetch = 0;     // from the request to the last file in the archive
+    double transfer = 0;  // to the last byte received
+};
+
+// 0 on failure.
+Times Fetch(const std::vector<FcItem>& items, bool compress, uint64_t wireBytes) {
     CFcResolver resolver;
     CFcResolver::s_current = &resolver;
     FcTestHooks hooks = {nullptr, CFcResolver::Resolve, CFcResolver::Cancel};
     FcTestSetHooks(&hooks);
     standin::FileSrvOptions options;
     options.depFileId = DEP_FILE;
-    options.compress = false;
+    options.compress = compress;
     standin::FileServer server("127.0.0.1", options);
     for (const FcItem& item : items)
         server.Serve(item.fileId, item.data);
@@ -80,33 +87,41 @@ double Fetch(const std::vector<FcItem>& items) {
     std::vector<unsigned> bases;
     for (const FcItem& item : items)
         bases.push_back(item.baseId);
-    LARGE_INTEGER start = Now();
+    LARGE_INTEGER start = Now(), arrived = {};
     unsigned id = FileCliRequest(bases.data(), (unsigned)bases.size(), 0);
-    bool done = FcWaitUntil([id] { return FileCliGetState(id) == FILECLI_STATE_COMPLETE; }, 120000);
+    bool done = FcWaitUntil(
+        [&] {
+            FileCliProgress progress;
+            FileCliGetProgress(&progress);
+            if (!arrived.QuadPart && progress.totalBytes >= wireBytes)
+                arrived = Now();
+            return FileCliGetState(id) == FILECLI_STATE_COMPLETE;
+        },
+        120000);
     LARGE_INTEGER end = Now();
     FileCliStop();
     CloseArchive(archive, path);
     FcTestSetHooks(nullptr);
     CFcResolver::s_current = nullptr;
-    return done ? Seconds(start, end) : 0;
+    if (!done || !arrived.QuadPart)
+        return {};
+    return {Seconds(start, end), Seconds(start, arrived)};
 }
 
 // The writer alone: each file handed over as the server side would.
-double WriteOnly(const std::vector<FcItem>& items) {
+double WriteOnly(const std::vector<FcItem>& items, const std::vector<FcWire>& wires) {
     std::wstring path = FcTempPath(L"bench-writer.dat");
     HArchive archive = OpenArchive(path);
     FileCliStart(archive, 0);
-    std::vector<uint32_t> crcs;
-    for (const FcItem& item : items)
-        crcs.push_back(standin::FileSrvFileCrc(item.fileId, item.data));
     LARGE_INTEGER start = Now();
     for (size_t i = 0; i < items.size(); ++i) {
         const FcItem& item = items[i];
+        const FcWire& wire = wires[i];
         unsigned held;
         bool local;
         FcArcQuery(0, item.fileId, item.baseId, &held, &local);
-        unsigned bytes = (unsigned)item.data.size();
-        FcArcFileArrived(item.fileId, 0, crcs[i], bytes, bytes, FcHeapCopy(item.data));
+        FcArcFileArrived(item.fileId, 0, wire.crc, wire.outputBytes, (unsigned)wire.bytes.size(),
+                         FcHeapCopy(wire.bytes));
     }
     bool done = FcWaitUntil(
         [&] {
@@ -125,7 +140,7 @@ double WriteOnly(const std::vector<FcItem>& items) {
 
 // The same bytes over a loopback TCP connection, received into each file's
 // own buffer: what a transfer costs without records, checks or archive.
-double SocketCopy(const std::vector<FcItem>& items) {
+double SocketCopy(const std::vector<FcWire>& wires) {
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
     SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -138,10 +153,10 @@ double SocketCopy(const std::vector<FcItem>& items) {
     listen(listener, 1);
     std::thread sender([&] {
         SOCKET s = accept(listener, nullptr, nullptr);
-        for (const FcItem& item : items) {
+        for (const FcWire& wire : wires) {
             size_t done = 0;
-            while (done < item.data.size()) {
-                int n = send(s, (const char*)item.data.data() + done, (int)(item.data.size() - done), 0);
+            while (done < wire.bytes.size()) {
+                int n = send(s, (const char*)wire.bytes.data() + done, (int)(wire.bytes.size() - done), 0);
                 if (n <= 0)
                     break;
                 done += (size_t)n;
@@ -153,8 +168,8 @@ double SocketCopy(const std::vector<FcItem>& items) {
     LARGE_INTEGER start = Now();
     connect(s, (sockaddr*)&sin, sizeof(sin));
     std::vector<Bytes> received;
-    for (const FcItem& item : items) {
-        Bytes file(item.data.size());
+    for (const FcWire& wire : wires) {
+        Bytes file(wire.bytes.size());
         size_t done = 0;
         while (done < file.size()) {
             int n = recv(s, (char*)file.data() + done, (int)(file.size() - done), 0);
@@ -168,11 +183,43 @@ double SocketCopy(const std::vector<FcItem>& items) {
     sender.join();
     closesocket(s);
     closesocket(listener);
-    bool same = received.size() == items.size();
-    for (size_t i = 0; same && i < items.size(); ++i)
-        same = received[i] == items[i].data;
+    bool same = received.size() == wires.size();
+    for (size_t i = 0; same && i < wires.size(); ++i)
+        same = received[i] == wires[i].bytes;
     WSACleanup();
     return same ? Seconds(start, end) : 0;
+}
+
+// One kind of sends; false when a run failed.
+bool Run(const std::vector<FcItem>& items, bool compress) {
+    std::vector<FcWire> wires;
+    uint64_t plainBytes = 0, wireBytes = 0;
+    for (const FcItem& item : items) {
+        FcWire wire = FcCompress(item.fileId, item.data);
+        if (!compress)
+            wire.bytes = item.data;
+        plainBytes += item.data.size();
+        wireBytes += wire.bytes.size();
+        wires.push_back(std::move(wire));
+    }
+    const double wireMb = double(wireBytes) / 1e6, plainMb = double(plainBytes) / 1e6;
+    const double peer = SocketCopy(wires);
+    const Times ours = Fetch(items, compress, wireBytes);
+    const double writer = WriteOnly(items, wires);
+    const char* kind = compress ? "compressed" : "plain";
+    if (!peer || !ours.fetch || !writer) {
+        printf("%s sends: a run failed: socket copy %.3f s, fetch %.3f s, writer %.3f s\n", kind, peer, ours.fetch,
+               writer);
+        return false;
+    }
+    printf("%s sends, %.1f MB on the wire for %.1f MB of files\n", kind, wireMb, plainMb);
+    printf("  %-38s ours %8.2f  socket copy %8.2f  ratio %5.3f  MB/s on the wire\n", "fetch, check and write",
+           wireMb / ours.fetch, wireMb / peer, peer / ours.fetch);
+    printf("  %-38s %8.3f s of the fetch's %.3f s, %.2f MB/s of files\n", "transfer (last byte in)", ours.transfer,
+           ours.fetch, plainMb / ours.fetch);
+    printf("  %-38s %8.3f s of the fetch's %.3f s (%.0f%%), %.2f MB/s of files\n", "archive writer alone", writer,
+           ours.fetch, 100 * writer / ours.fetch, plainMb / writer);
+    return true;
 }
 
 }  // namespace
@@ -180,21 +227,6 @@ double SocketCopy(const std::vector<FcItem>& items) {
 int main() {
     W9xInstall();
     const std::vector<FcItem> items = Content();
-    uint64_t total = 0;
-    for (const FcItem& item : items)
-        total += item.data.size();
-    const double mb = double(total) / 1e6;
-    printf("%u files, %.1f MB, %u to %u bytes\n", FILE_COUNT, mb, SIZES[4], SIZES[6] + FILE_COUNT - 1);
-    const double peer = SocketCopy(items);
-    const double ours = Fetch(items);
-    const double writer = WriteOnly(items);
-    if (!peer || !ours || !writer) {
-        printf("a run failed: socket copy %.3f s, fetch %.3f s, writer %.3f s\n", peer, ours, writer);
-        return 1;
-    }
-    printf("%-40s ours %8.2f  socket copy %8.2f  ratio %5.3f  MB/s\n", "fetch, check and write", mb / ours, mb / peer,
-           peer / ours);
-    printf("%-40s %8.3f s of the fetch's %.3f s (%.0f%%), %.2f MB/s\n", "archive writer alone", writer, ours,
-           100 * writer / ours, mb / writer);
-    return 0;
+    printf("%u files of %u to %u bytes\n", FILE_COUNT, SIZES[4], SIZES[6] + FILE_COUNT - 1);
+    return Run(items, false) && Run(items, true) ? 0 : 1;
 }

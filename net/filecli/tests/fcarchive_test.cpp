@@ -215,6 +215,10 @@ TEST_F(FcArchive, DeltaAgainstTheSavedVersion) {
     ASSERT_TRUE(FcWaitUntil([&] { return FcArcIsPresent(0x10210, 0x9200); }));
     EXPECT_EQ(FcReadStream(m_archive, 0x9200), newData);
     EXPECT_TRUE(Exists(0x10205 | S));  // older saved versions stay
+    // A delta cannot be read without its source: the archive compresses the file itself.
+    WriteStream(0x10299, 0, newData);
+    EXPECT_EQ(StoredSize(0x10210), StoredSize(0x10299));
+    EXPECT_GT(StoredSize(0x10210), wire.bytes.size() + 16);
 }
 
 TEST_F(FcArchive, ThresholdParksUntilTheModeChanges) {
@@ -452,6 +456,7 @@ TEST_F(FcArchive, ArchiveCutBetweenAnyTwoWritesKeepsEveryCommittedFile) {
     ASSERT_GT(cuts.size(), items.size());
     std::wstring cutPath = FcTempPath(L"cut.dat");
     std::vector<unsigned> previous;
+    bool opened = false;
     for (size_t k = 0; k < cuts.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "cut before write " << k << " of " << cuts.size() - 1);
         HANDLE file = CreateFileW(cutPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -462,6 +467,10 @@ TEST_F(FcArchive, ArchiveCutBetweenAnyTwoWritesKeepsEveryCommittedFile) {
         CloseHandle(file);
         unsigned error;
         HArchive archive = FileArchiveOpen(cutPath.c_str(), FILE_OPEN_READ, &error);
+        // Before its first commit reached the disk a new archive is none yet;
+        // from then on every cut opens.
+        EXPECT_TRUE(archive || !opened) << "error " << error << ", " << cuts[k].size() << " bytes";
+        opened = opened || archive;
         std::vector<unsigned> present;
         if (archive) {
             for (const FcItem& item : items) {

@@ -201,6 +201,13 @@ inline Bytes FcTableBytes(const std::vector<FcItem>& items) {
     return bytes;
 }
 
+// A server's catalogue: the items and their dependency table under its file id.
+inline void FcServe(standin::FileServer* server, uint32_t tableFileId, const std::vector<FcItem>& items) {
+    server->Serve(tableFileId, FcTableBytes(items));
+    for (const FcItem& item : items)
+        server->Serve(item.fileId, item.data);
+}
+
 // The compressed form a server sends, with its check.
 struct FcWire {
     Bytes bytes;

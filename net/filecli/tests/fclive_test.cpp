@@ -1,25 +1,14 @@
 // The file client started on a live interactive context, as the game starts
-// it: completed requests post their events there, and files that must be
-// expanded on that context are expanded by its steps.
+// it: completed requests post their markers and events there, and files that
+// must be expanded on that context are expanded by its steps.
 #include <set>
 
-#include "engine/event/evtint.h"
+#include "net/filecli/tests/fclive.h"
 #include "net/filecli/tests/fctest.h"
 
 namespace {
 
 const uint32_t DEP_FILE = 0x20001;
-const unsigned LIVE_LIMIT_MS = 20000;
-
-struct LiveState {
-    HArchive archive;
-    uint32_t bases[2];
-    unsigned ids[3];
-    std::vector<uint32_t> completed;  // sequences, in the order their events came
-    unsigned started;
-    bool timedOut;
-};
-LiveState s_live;
 
 // 'C' files are expanded on the client context only, by appending a '!'.
 unsigned ClientClassify(unsigned bytes, const void* data) {
@@ -33,43 +22,13 @@ void ClientExpand(unsigned, unsigned bytes, const void* data, bool*, TArray<uint
 }
 const FileCliBloatProcs s_clientBloat = {ClientClassify, ClientExpand};
 
-void OnPosted(const EventHdr*, const void* data) {
-    const EventPostedData* posted = (const EventPostedData*)data;
-    if (posted->code || posted->bytes != 4)
-        return;
-    s_live.completed.push_back(LeGet32((const uint8_t*)(posted + 1)));
-    if (s_live.completed.size() == 3)
-        EventQuit();
-}
-
-void OnTick(const EventHdr*, const void*) {
-    FileCliArchiveStep();
-    if (GetTickCount() - s_live.started > LIVE_LIMIT_MS && !s_live.timedOut) {
-        s_live.timedOut = true;
-        EventQuit();
-    }
-}
-
-void OnStart(const EventHdr*, const void*) {
-    EventSetRate(200);
-    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_TICK, OnTick, 0);
-    FileCliStart(s_live.archive, 0);
-    s_live.ids[0] = FileCliRequest(&s_live.bases[0], 1, FILECLI_REQUEST_POST_EVENT);
-    s_live.ids[1] = FileCliRequest(&s_live.bases[1], 1, 2 | FILECLI_REQUEST_POST_EVENT);
-    // Nothing to fetch: complete before its id is returned.
-    s_live.ids[2] = FileCliRequest(s_live.bases, 0, FILECLI_REQUEST_POST_EVENT);
-}
-
-DWORD WINAPI RunProc(void*) {
-    ExeRun();
-    return 0;
-}
-
 using FcLive = FileCliTest;
 
-TEST_F(FcLive, CompletionEventsAndExpansionOnTheClientContext) {
-    EventTestReset();
+// Every request posts the marker of its id to its context when it completes
+// (one with nothing to fetch within its call), and a completion event after
+// the marker when it asks for one: a playback of the recording waits at each
+// marker until the file client reaches it again.
+TEST_F(FcLive, CompletionMarkersEventsAndExpansionOnTheClientContext) {
     FileCliSetBloatProcs(&s_clientBloat);
     Bytes plain = FcContent(3000, 1), client = FcContent(5000, 2);
     client[0] = 'C';
@@ -77,31 +36,49 @@ TEST_F(FcLive, CompletionEventsAndExpansionOnTheClientContext) {
     standin::FileSrvOptions options;
     options.depFileId = DEP_FILE;
     standin::FileServer server("127.0.0.1", options);
-    server.Serve(DEP_FILE, FcTableBytes(items));
-    for (const FcItem& item : items)
-        server.Serve(item.fileId, item.data);
+    FcServe(&server, DEP_FILE, items);
     Answer(1, {&server});
 
-    s_live = {m_archive, {0x9C01, 0x9C02}, {}, {}, GetTickCount(), false};
-    ASSERT_NE(EventContextCreate(OnStart, 0, nullptr), nullptr);
-    HANDLE run = CreateThread(nullptr, 0, RunProc, nullptr, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(run, 60000), WAIT_OBJECT_0);
-    CloseHandle(run);
+    const std::wstring record = FcTempPath(L"live.rec");
+    unsigned ids[3] = {};
+    CFcLiveRun live;
+    const bool ran = live.Run(
+        [&] {
+            FileCliStart(m_archive, 0);
+            ids[0] = FileCliRequest(&items[0].baseId, 1, FILECLI_REQUEST_POST_EVENT);
+            ids[1] = FileCliRequest(&items[1].baseId, 1, 2 | FILECLI_REQUEST_POST_EVENT);
+            ids[2] = FileCliRequest(&items[0].baseId, 0, 0);  // nothing to fetch, no event
+        },
+        [&] { return live.m_completed.size() == 2; }, record.c_str());
     m_started = true;  // stopped by the fixture, now that the client context has closed
-    EventTestReset();
+    ASSERT_TRUE(ran);
 
-    EXPECT_FALSE(s_live.timedOut);
-    // The empty request first (within its call); the files by priority.
-    ASSERT_EQ(s_live.completed.size(), 3u);
-    EXPECT_EQ(s_live.completed[0], s_live.ids[2]);
-    EXPECT_EQ(std::set<uint32_t>(s_live.completed.begin(), s_live.completed.end()),
-              std::set<uint32_t>(s_live.ids, s_live.ids + 3));
+    EXPECT_EQ(std::set<uint32_t>(live.m_completed.begin(), live.m_completed.end()),
+              (std::set<uint32_t>{ids[0], ids[1]}));
     EXPECT_EQ(server.FilesSent(), (std::vector<uint32_t>{DEP_FILE, 0x10C02, 0x10C01}));
     EXPECT_EQ(FcReadStream(m_archive, 0x9C01), plain);
     client.push_back('!');
     EXPECT_EQ(FcReadStream(m_archive, 0x9C02), client);
-    for (unsigned id : s_live.ids)
+    for (unsigned id : ids)
         EXPECT_EQ(FileCliGetState(id), FILECLI_STATE_COMPLETE);
+
+    // The markers in completion order, the empty request's first; each event
+    // after its marker.
+    std::vector<uint32_t> markers, posted;
+    for (const auto& [id, payload] : FcRecordedEvents(record)) {
+        if (id == EVENT_MARKER && payload.size() == 4) {
+            markers.push_back(LeGet32(payload.data()));
+        } else if (id == EVENT_POSTED && payload.size() == sizeof(EventPostedData) + 4) {
+            const uint32_t sequence = LeGet32(payload.data() + sizeof(EventPostedData));
+            EXPECT_NE(std::find(markers.begin(), markers.end(), sequence), markers.end()) << sequence;
+            posted.push_back(sequence);
+        }
+    }
+    OsDeleteFile(record.c_str());
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[0], ids[2]);
+    EXPECT_EQ(std::vector<uint32_t>(markers.begin() + 1, markers.end()), live.m_completed);
+    EXPECT_EQ(posted, live.m_completed);
 }
 
 }  // namespace

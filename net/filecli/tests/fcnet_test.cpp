@@ -30,9 +30,7 @@ public:
         m_servers.push_back(std::make_unique<standin::FileServer>(ip, options));
         standin::FileServer& server = *m_servers.back();
         EXPECT_NE(server.Port(), 0) << ip << ":" << options.port;
-        server.Serve(DEP_FILE, FcTableBytes(m_items));
-        for (const FcItem& item : m_items)
-            server.Serve(item.fileId, item.data);
+        FcServe(&server, DEP_FILE, m_items);
         if (answered) {
             m_hosts[hostNumber].push_back(&server);
             Answer(hostNumber, m_hosts[hostNumber]);

@@ -68,6 +68,17 @@ public:
         ASSERT_TRUE(ArchiveMgrLinkFile((ArchiveMgr*)FileGetImpl(HandleToRec(m_archive)), newId, existingId));
     }
     bool Exists(unsigned fileId, unsigned stream = 0) { return FileExists(m_archive, fileId, stream); }
+    // The bytes the archive stores for a stream of the file, its size
+    // trailer counted twice; 0 when absent.
+    unsigned StoredSize(unsigned fileId, unsigned stream = 0) {
+        TArray<ArchiveFileRecord> records;
+        ArchiveMgrEnumFiles((ArchiveMgr*)FileGetImpl(HandleToRec(m_archive)), &records);
+        for (const ArchiveFileRecord& r : records) {
+            if (r.lowestId <= fileId && fileId <= r.highestId && r.stream == stream)
+                return r.size;
+        }
+        return 0;
+    }
     std::pair<unsigned, unsigned> Range(unsigned fileId) {
         unsigned lowest = 0, highest = 0;
         FileGetLinkedIdRange(m_archive, fileId, &lowest, &highest);

@@ -28,3 +28,22 @@ const wchar_t* CharCliPlayerGetListName2(uint32_t playerId);
 void CharCliPlayerSetName(uint32_t playerId, const wchar_t name[]);
 // Every player is forgotten (the map was left).
 void CharCliPlayerClearAll();
+// A player's agent on the map; 0 while the server has named none.
+uint32_t CharCliPlayerGetAgent(uint32_t playerId);
+// What the character channel stores when the server names a player's agent.
+void CharCliPlayerSetAgent(uint32_t playerId, uint32_t agent);
+
+// Map markers: points on the map the server names by id.
+struct CharCliMarker {
+    uint32_t markerId;
+    float x, y;  // the marker's map point
+    uint32_t plane;
+    uint32_t extra;
+    uint32_t words[4];
+};
+// True with the marker's record; false with a record of zeros when there is none.
+bool CharCliMarkerGet(uint32_t markerId, CharCliMarker* marker);
+// What the character channel stores when a marker arrives: a marker of id 0
+// or at a point that is not finite is refused with a log line.
+bool CharCliMarkerSet(const CharCliMarker& marker);
+void CharCliMarkerRemove(uint32_t markerId);

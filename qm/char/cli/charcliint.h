@@ -7,7 +7,8 @@
 
 struct CharCliPlayer {
     uint32_t id;
-    wchar_t name[CHAR_NAME_CHARS];
+    wchar_t name[CHAR_NAME_CHARS];  // empty while the server has named none
+    uint32_t agent;
 };
 
 struct CharCliContext {
@@ -15,6 +16,7 @@ struct CharCliContext {
     CharCliAccountName account = {};
     TArray<wchar_t> accountName;
     TArray<CharCliPlayer> players;
+    TArray<CharCliMarker> markers;
 };
 
 CharCliContext* ICharCliContext();

@@ -1,4 +1,4 @@
-// The players on the map by id, with their character names.
+// The players on the map by id, with their character names and agents.
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/str.h"
 #include "qm/char/cli/charcliint.h"
@@ -12,11 +12,20 @@ CharCliPlayer* Find(uint32_t playerId) {
     return nullptr;
 }
 
+CharCliPlayer* FindOrAdd(uint32_t playerId) {
+    if (CharCliPlayer* player = Find(playerId))
+        return player;
+    CharCliPlayer* player = ICharCliContext()->players.Add();
+    *player = {};
+    player->id = playerId;
+    return player;
+}
+
 }  // namespace
 
 const wchar_t* CharCliPlayerGetName(uint32_t playerId) {
     const CharCliPlayer* player = Find(playerId);
-    return player ? player->name : nullptr;
+    return player && player->name[0] ? player->name : nullptr;
 }
 
 const wchar_t* CharCliPlayerGetListName2(uint32_t playerId) {
@@ -31,13 +40,18 @@ void CharCliPlayerSetName(uint32_t playerId, const wchar_t name[]) {
             players.RemoveUnordered((unsigned)(player - players.Ptr()));
         return;
     }
-    if (!player) {
-        player = players.Add();
-        player->id = playerId;
-    }
-    StrCopy(player->name, name, CHAR_NAME_CHARS);
+    StrCopy(FindOrAdd(playerId)->name, name, CHAR_NAME_CHARS);
 }
 
 void CharCliPlayerClearAll() {
     ICharCliContext()->players.Clear();
+}
+
+uint32_t CharCliPlayerGetAgent(uint32_t playerId) {
+    const CharCliPlayer* player = Find(playerId);
+    return player ? player->agent : 0;
+}
+
+void CharCliPlayerSetAgent(uint32_t playerId, uint32_t agent) {
+    FindOrAdd(playerId)->agent = agent;
 }

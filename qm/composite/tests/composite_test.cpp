@@ -153,3 +153,22 @@ TEST_F(Composite, TheControlledPlayerHoldsItsOwnReference) {
     EXPECT_EQ(HandleTestAllocCount(), handles - 1);
     EXPECT_EQ(CompositeGetControlledPlayer(), nullptr);
 }
+
+// The data file is opened when the archive holds it, and what was found is logged.
+TEST_F(Composite, DataLoadOpensTheFileWhenTheArchiveHoldsIt) {
+    mdltest::CLogLines& log = mdltest::CLogLines::Get();
+    log.Take();
+    FileDelete(nullptr, COMPOSITE_DATA_FILE_ID);
+    EXPECT_FALSE(CompositeDataLoad());
+    EXPECT_EQ(log.Count(L"Composite: no composite data (archive file 13290)"), 1u);
+
+    unsigned error = 0;
+    HFile file = FileOpen(nullptr, COMPOSITE_DATA_FILE_ID, 0, FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(file);
+    const uint8_t bytes[5] = {1, 2, 3, 4, 5};
+    ASSERT_TRUE(FileWrite(file, bytes, sizeof(bytes)));
+    HandleClose(HandleToRec(file));
+    EXPECT_TRUE(CompositeDataLoad());
+    EXPECT_EQ(log.Count(L"Composite: composite data, archive file 13290, 5 bytes"), 1u);
+    FileDelete(nullptr, COMPOSITE_DATA_FILE_ID);
+}

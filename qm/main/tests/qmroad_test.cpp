@@ -226,7 +226,8 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     CRoadServers servers;
     ASSERT_NO_FATAL_FAILURE(QmMakeContent(folder, servers.FilePort()));
     QmRun run;
-    ASSERT_TRUE(run.Start(folder, L"-windowed -mute -authsrv 127.0.0.1:" + std::to_wstring(servers.AuthPort())));
+    // No sound option: the audio library's device plays, as for a player.
+    ASSERT_TRUE(run.Start(folder, L"-windowed -authsrv 127.0.0.1:" + std::to_wstring(servers.AuthPort())));
     ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
     HWND window = QmFindWindow();
     ASSERT_TRUE(window);
@@ -286,5 +287,6 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     // The password never reaches the log.
     EXPECT_EQ(log.find("secret"), std::string::npos) << log;
     EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sound failed to init"), std::string::npos) << log;
     QmRun::RemoveFolder(folder);
 }

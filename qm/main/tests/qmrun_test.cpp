@@ -24,7 +24,7 @@ namespace {
 const DWORD START_MS = 120000;  // a cold Wine and a busy machine
 const DWORD EXIT_MS = 60000;
 
-// Every step of start-up and shutdown in its order, placeholders included.
+// Every step of start-up and shutdown in its order.
 const std::vector<std::string> RUN_ORDER = {
     "Client: ClientInit (",
     "Client: LogQueueCreate (",
@@ -44,7 +44,7 @@ const std::vector<std::string> RUN_ORDER = {
     "Download: start set complete",
     "Client: DownloadStart (",
     "Client: ConstTablesLoad (",
-    "Client: CompositeDataLoad is not there yet",
+    "Client: CompositeDataLoad (",
     "Portal initialized = 1",
     "Client: NetCliInit (",
     "Client: UiStart (",
@@ -56,7 +56,7 @@ const std::vector<std::string> RUN_ORDER = {
     "Client: ClientOnQuit (",
     "frames presented",
     "Client: UiShutdown (",
-    "Client: AgentDestroyAll is not there yet",
+    "Client: AgentDestroyAll (",
     "Client: SndDestroy (",
     "Client: ClientOnQuit done (",
     "Client: ClientShutdown (",

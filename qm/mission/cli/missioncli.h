@@ -20,6 +20,11 @@ uint32_t MissionCliGetPlayerId();
 // map is left).
 void MissionCliSetPlayerId(uint32_t playerId);
 
+// Whether this client watches a game as an observer; what the mission
+// channel stores when the server says so.
+bool MissionCliIsObserver();
+void MissionCliSetObserver(bool observer);
+
 // The local file time (100-ns units since 1601, UTC) corrected by the game
 // server's offset: the server's clock.
 uint64_t MissionCliGetServerTime();

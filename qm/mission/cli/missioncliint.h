@@ -16,6 +16,7 @@ struct MissionCliConfigValue {
 struct MissionCliContext {
     TArray<MissionCliConfigValue> config;
     uint32_t playerId = 0;
+    bool observer = false;
     int64_t serverTimeOffset = 0;  // 100-ns units
 };
 

@@ -8,3 +8,11 @@ uint32_t MissionCliGetPlayerId() {
 void MissionCliSetPlayerId(uint32_t playerId) {
     IMissionCliContext()->playerId = playerId;
 }
+
+bool MissionCliIsObserver() {
+    return IMissionCliContext()->observer;
+}
+
+void MissionCliSetObserver(bool observer) {
+    IMissionCliContext()->observer = observer;
+}

@@ -53,15 +53,17 @@ void Put32(Bytes* out, uint32_t v) {
         out->push_back((uint8_t)(v >> 8 * i));
 }
 
-// One record: sequence, type, size, then the body.
+// One record appended: sequence, type, size, then the body.
+void AppendRecord(Bytes* out, uint8_t sequence, uint8_t type, const uint8_t* body, size_t bytes) {
+    const size_t size = bytes + HEADER_BYTES;
+    const uint8_t header[HEADER_BYTES] = {sequence, type, (uint8_t)size, (uint8_t)(size >> 8)};
+    out->insert(out->end(), header, header + HEADER_BYTES);
+    out->insert(out->end(), body, body + bytes);
+}
+
 Bytes Record(uint8_t sequence, uint8_t type, const Bytes& body) {
-    size_t size = body.size() + HEADER_BYTES;
-    Bytes record(size);
-    record[0] = sequence;
-    record[1] = type;
-    record[2] = (uint8_t)size;
-    record[3] = (uint8_t)(size >> 8);
-    std::copy(body.begin(), body.end(), record.begin() + HEADER_BYTES);
+    Bytes record;
+    AppendRecord(&record, sequence, type, body.data(), body.size());
     return record;
 }
 
@@ -74,6 +76,18 @@ bool SendAll(uintptr_t s, const Bytes& bytes) {
         done += (size_t)n;
     }
     return true;
+}
+
+// The program's compressor, against an older version when one is given.
+Bytes Compress(const Bytes& data, const Bytes& old) {
+    if (data.empty())
+        return {};
+    Bytes out(data.size());
+    unsigned bytes = (unsigned)data.size();
+    CmpCompress(out.data(), &bytes, data.data(), (unsigned)data.size(), old.empty() ? nullptr : old.data(),
+                (unsigned)old.size());
+    out.resize(bytes);
+    return out;
 }
 
 bool ReadExact(uintptr_t s, uint8_t* data, size_t bytes) {
@@ -309,19 +323,23 @@ void FileServer::SendLoop(Conn* conn) {
 }
 
 bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
-    Bytes data, old;
+    Bytes wire, old;  // with an older version: the plain bytes until compressed against it
+    uint32_t plainBytes, crc;
     bool corrupt = false, stall = false, drop = false, pause = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_catalogue.find(fileId);
         if (it == m_catalogue.end())
             return true;  // not ours: nothing is sent
-        data = it->second;
-        if (heldId) {
+        const Served& served = it->second;
+        plainBytes = (uint32_t)served.data.size();
+        crc = served.crc;
+        if (heldId && m_options.compress) {
             auto held = m_catalogue.find(heldId & ~SAVED_BIT);
             if (held != m_catalogue.end())
-                old = held->second;
+                old = held->second.data;
         }
+        wire = m_options.compress && old.empty() ? served.packed : served.data;
         auto take = [fileId](std::map<uint32_t, unsigned>& counts) {
             auto count = counts.find(fileId);
             if (count == counts.end() || !count->second)
@@ -336,17 +354,14 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
         conn->current = fileId;
         m_sent.push_back(fileId);
     }
-    Bytes wire(data.size());
-    unsigned wireBytes = (unsigned)data.size();
-    if (m_options.compress)
-        CmpCompress(wire.data(), &wireBytes, data.data(), (unsigned)data.size(), old.empty() ? nullptr : old.data(),
-                    (unsigned)old.size());
-    else
-        wire = data;
-    uint32_t crc = FileSrvFileCrc(fileId, data) ^ (corrupt ? 1 : 0);
+    if (!old.empty())
+        wire = Compress(wire, old);
+    const unsigned wireBytes = (unsigned)wire.size();
+    if (corrupt)
+        crc ^= 1;
     Bytes header;
     Put32(&header, fileId);
-    Put32(&header, (uint32_t)data.size());
+    Put32(&header, plainBytes);
     Put32(&header, wireBytes);
     Put32(&header, crc);
     auto sequence = [&] {
@@ -395,8 +410,7 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
             conn->unacked += std::min(m_options.dataPayload, wireBytes - offset);
         }
         unsigned chunk = std::min(m_options.dataPayload, wireBytes - offset);
-        Bytes record = Record(sequence(), REC_FILE_DATA, Bytes(wire.begin() + offset, wire.begin() + offset + chunk));
-        batch.insert(batch.end(), record.begin(), record.end());
+        AppendRecord(&batch, sequence(), REC_FILE_DATA, wire.data() + offset, chunk);
         if (batch.size() >= BATCH_BYTES && !flush())
             return false;
         offset += chunk;
@@ -410,8 +424,11 @@ bool FileServer::SendFile(Conn* conn, uint32_t fileId, uint32_t heldId) {
 }
 
 void FileServer::Serve(uint32_t fileId, const Bytes& data) {
+    // Compressed and checked once, as a server keeps its files; a delta is
+    // compressed when it is asked for.
+    Served served = {data, m_options.compress ? Compress(data, {}) : Bytes(), FileSrvFileCrc(fileId, data)};
     std::lock_guard<std::mutex> lock(m_lock);
-    m_catalogue[fileId] = data;
+    m_catalogue[fileId] = std::move(served);
 }
 
 void FileServer::ReleaseInfo() {

@@ -97,7 +97,12 @@ private:
     bool m_infoReleased = false;
     bool m_filesReleased = false;
     bool m_pausedReleased = false;
-    std::map<uint32_t, Bytes> m_catalogue;
+    struct Served {
+        Bytes data;
+        Bytes packed;  // compressed without a delta
+        uint32_t crc;
+    };
+    std::map<uint32_t, Served> m_catalogue;
     std::map<uint32_t, unsigned> m_corruptLeft;
     std::map<uint32_t, unsigned> m_stallLeft;
     std::map<uint32_t, unsigned> m_dropLeft;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "base/compress/cmpapi.h"
 #include "base/compress/cmphuff.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/exe/exefileint.h"
@@ -272,6 +273,64 @@ TEST_F(ArchiveMgrTest, ClaimedSizeBoundedByWhatThePayloadHolds) {
     }
     EXPECT_EQ(ArchiveMgrTestDecodeCount() - decodesBefore, 1u);  // the valid stream alone
     EXPECT_TRUE(log.Saw(L"File 0x2 stream 0x0 is corrupt"));
+}
+
+// A stream the compressor made of the data is kept as it came, behind the
+// size trailer; one that saves nothing, or that could not expand to the data,
+// gives way to the data stored as ArchiveMgrWrite stores it.
+TEST_F(ArchiveMgrTest, WritePackedKeepsTheCompressorsStream) {
+    Open();
+    const Bytes text = FileTestText(100000), noise = FileTestNoise(1000), small = FileTestText(5000, 4);
+    Bytes packed(text.size());
+    unsigned packedBytes = (unsigned)text.size();
+    CmpCompress(packed.data(), &packedBytes, text.data(), (unsigned)text.size(), nullptr, 0);
+    packed.resize(packedBytes);
+    ASSERT_LT(packedBytes + 8, text.size());
+    const Bytes tooShort(4);  // not even one block
+    // A stream of our own making, not the compressor's: kept as it came.
+    unsigned densestBytes;
+    const Bytes densest = DensestStream(&densestBytes);
+    const Bytes zeros(densestBytes);
+    auto write = [&](unsigned fileId, const Bytes& data, const Bytes* stream) {
+        bool opened = false;
+        EXPECT_TRUE(ArchiveMgrWritePacked(m_mgr, fileId, 0, data.data(), (unsigned)data.size(),
+                                          stream ? stream->data() : nullptr, stream ? (unsigned)stream->size() : 0,
+                                          &opened));
+        ArchiveMgrCloseFile(m_mgr, fileId, 0, &opened);
+    };
+    write(1, text, &packed);
+    write(2, noise, &noise);
+    write(3, small, &tooShort);
+    write(4, small, nullptr);
+    Write(5, 0, small);
+    write(6, zeros, &densest);
+    const ArchiveFileRecord r = Record(1, 0);
+    EXPECT_EQ(r.size, packedBytes + 16);  // the trailer counts twice
+    EXPECT_EQ(Record(2, 0).size, 1000u);
+    EXPECT_EQ(Record(3, 0).size, Record(5, 0).size);
+    EXPECT_EQ(Record(4, 0).size, Record(5, 0).size);
+    const ArchiveFileRecord d = Record(6, 0);
+    EXPECT_EQ(d.size, densest.size() + 16);
+    ArchiveMgrRelease(m_mgr);
+    m_mgr = nullptr;
+    ASSERT_TRUE(FileTestWaitClosed(m_path));
+    const Bytes disk = FileTestReadDisk(m_path);
+    ASSERT_LE(r.offset + packedBytes + 8, disk.size());
+    EXPECT_TRUE(Bytes(disk.begin() + r.offset, disk.begin() + r.offset + packedBytes) == packed);
+    const uint8_t trailer[8] = {8, 0, 0x01, 0x80, 0xA0, 0x86, 0x01, 0x00};  // 100000 = 0x186A0
+    EXPECT_EQ(0, memcmp(disk.data() + r.offset + packedBytes, trailer, 8));
+    ASSERT_LE(d.offset + densest.size(), disk.size());
+    EXPECT_TRUE(Bytes(disk.begin() + d.offset, disk.begin() + d.offset + densest.size()) == densest);
+    Open();
+    Bytes got;
+    EXPECT_TRUE(Read(1, 0, &got));
+    EXPECT_TRUE(got == text);
+    EXPECT_TRUE(Read(2, 0, &got));
+    EXPECT_EQ(got, noise);
+    EXPECT_TRUE(Read(3, 0, &got));
+    EXPECT_EQ(got, small);
+    EXPECT_TRUE(Read(6, 0, &got));
+    EXPECT_TRUE(got == zeros);
 }
 
 // A damaged stream reads as nothing, and the next open checks every stream.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "engine/map/path/pathbuild.h"
@@ -272,7 +273,10 @@ TEST(PathFlood, FlatGround) {
     EXPECT_EQ(twice.size(), 2 * walls.size());
     const std::vector<PathSegment> again = Flood(Hill(20, 20, 0, 0, 0, 0, 0), {500, 500, 1500, 1500});
     ASSERT_EQ(again.size(), twice.size());
-    EXPECT_EQ(memcmp(again.data(), twice.data(), twice.size() * sizeof(PathSegment)), 0);
+    // Field by field: the record's padding is not part of its value.
+    const auto fields = [](const PathSegment& s) { return std::tuple(s.sx, s.sy, s.ex, s.ey, s.vx, s.vy, s.map, s.link); };
+    for (unsigned i = 0; i < twice.size(); ++i)
+        EXPECT_EQ(fields(again[i]), fields(twice[i])) << i;
 }
 
 // A raised block is walled off; the start tile is walkable even on it.

@@ -1,7 +1,8 @@
 // The generated map loaded into the map slot and driven as the game view
 // does each frame (MapUpdate, then MapRender into the model list), drawn by
 // the Direct3D 9 back-end under Wine and read back, textured by the terrain
-// (its tile texture file is absent: white) and lit by a stand-in sun; the pictures are kept
+// (its tile texture file is absent: white) and lit by the map's environment, whose
+// sky (its texture files are absent too: black) closes the view; the pictures are kept
 // beside this test as PNGs (by ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grmodel.h"
+#include "engine/gr/grmodeli.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
@@ -31,6 +33,7 @@ using mapscreen::HEIGHT;
 using mapscreen::Screenshot;
 using mapscreen::WIDTH;
 const uint32_t CLEAR = 0xFFFF00FF;
+const unsigned SKY_PASS = 4, WATER_PASS = 7;
 
 class MapScreen : public mapscreen::CScreenTest {
 protected:
@@ -41,13 +44,8 @@ protected:
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, 0);
         GrTransformTestReset();
         maptest::LoadGeneratedIntoSlot();  // the client's own bloat of the downloaded map
-        // A white sun from the south-west, standing in for the environment's lights.
-        const uint32_t white = 0xFFFFFFFF;
-        sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
-        GrLightSetDirection(sun, {0.5f, 0.5f, 0.7071f}, false);
     }
     void TearDown() override {
-        GrLightClose(sun);
         MapDestroy();
         GrDeviceFlush(s_dev);
         GrTransformTestReset();
@@ -72,51 +70,58 @@ protected:
         GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
         GrTransformIdentity(GR_TRANSFORM_WORLD);
     }
-    // One frame as the game view runs it: the update, then the render into
-    // the model list under the view's transforms, then the device.
+    // One frame as the game view runs it: the update, the water's reflection
+    // pass, then the render into the model list under the view's
+    // transforms, then the device.
     std::vector<uint32_t> Frame(const float eye[3], const float target[3], unsigned* modelCount) {
         const float up[3] = {0, 0, -1};
         float viewDir[3];
         MapUpdate(0.02f, eye, target, up, viewDir);
+        MapRenderReflection(0.02f, 0, nullptr);
         TArray<HGrModel> models;
         bool clear = false;
         uint32_t clearColor = 0;
-        // The map's edge is in view, where the water would show beyond the
-        // ground: it counts as visible and asks for a clear (the empty
-        // environment's water is clear, so no disc is drawn).
+        // The map's edge is in view, where the water shows beyond the ground:
+        // it asks for a clear.
         EXPECT_TRUE(MapRender(0.02f, &models, nullptr, &clear, &clearColor));
         EXPECT_TRUE(clear);
-        *modelCount = models.Count();
+        // The map's own models; the sky pass's (the sky and the water disc) come on top.
+        *modelCount = 0;
+        for (HGrModel m : models) {
+            const unsigned pass = IGrModelFromHandle(m)->m_renderPass;
+            *modelCount += pass != SKY_PASS && pass != WATER_PASS;
+        }
         const uint32_t background = CLEAR;
         GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &background);
         GrDeviceRender(s_dev, models.Count(), models.Ptr(), 0);
         return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
     }
-    HGrLight sun = nullptr;
     unsigned savedQuality = 0;
 };
 
-// Straight down over the whole map: its square of four chunks fills the
-// picture's height with ground, the clear colour beside it.
+// Straight down over the whole map from the eye of the update: its square
+// of four chunks fills the picture's height with ground, the water beside
+// it (the environment's level lies below all of the ground).
 TEST_F(MapScreen, TopView) {
     const float eye[3] = {0, 0, -3000}, target[3] = {0, 0.001f, 0};
     Settle(eye, target);
     ASSERT_FALSE(HasFailure());
     const float aspect = (float)WIDTH / HEIGHT;
-    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, -100000}, {0, 0, 0}, {0, 1, 0});
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {eye[0], eye[1], eye[2]}, {0, 0, 0}, {0, 1, 0});
     GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-3072 * aspect, -3072, 3072 * aspect, 3072}, 200000);
     GrTransformIdentity(GR_TRANSFORM_WORLD);
     unsigned models = 0;
     const std::vector<uint32_t> pixels = Frame(eye, target, &models);
     Screenshot("mapscreen-top.png", pixels);
     EXPECT_EQ(models, 4u);
+    const uint32_t water = pixels[HEIGHT / 2 * WIDTH + 2];
+    EXPECT_NE(water, CLEAR & 0xFFFFFF);
     const unsigned x0 = (WIDTH - HEIGHT) / 2;
     unsigned holes = 0;
     for (unsigned y = 1; y + 1 < HEIGHT; ++y)
         for (unsigned x = x0 + 1; x + 1 < x0 + HEIGHT; ++x)
-            holes += pixels[y * WIDTH + x] == (CLEAR & 0xFFFFFF);
+            holes += pixels[y * WIDTH + x] == (CLEAR & 0xFFFFFF) || pixels[y * WIDTH + x] == water;
     EXPECT_EQ(holes, 0u);
-    EXPECT_EQ(pixels[HEIGHT / 2 * WIDTH + 2], CLEAR & 0xFFFFFF);
 }
 
 // In perspective from the south-west, the round hill in view.
@@ -129,10 +134,16 @@ TEST_F(MapScreen, PerspectiveView) {
     const std::vector<uint32_t> pixels = Frame(eye, target, &models);
     Screenshot("mapscreen-perspective.png", pixels);
     EXPECT_GE(models, 4u);
-    unsigned ground = 0;
-    for (uint32_t p : pixels)
-        ground += p != (CLEAR & 0xFFFFFF);
+    // The ground, lit by the sun's yellow light, is redder than it is blue,
+    // the sky and the water beyond it bluer.
+    unsigned ground = 0, clear = 0;
+    for (uint32_t p : pixels) {
+        ground += (p >> 16 & 0xFF) > (p & 0xFF);
+        clear += p == (CLEAR & 0xFFFFFF);
+    }
     EXPECT_GT(ground, WIDTH * HEIGHT / 3);
+    EXPECT_LT(ground, WIDTH * HEIGHT * 9 / 10);
+    EXPECT_EQ(clear, 0u);
 }
 
 // The visibility debug display over the perspective view: the boxes of the
@@ -143,16 +154,18 @@ TEST_F(MapScreen, VisibilityDebugDisplay) {
     Settle(eye, target);
     ASSERT_FALSE(HasFailure());
     Perspective(eye, target);
-    MapPrefSet(MAP_PREF_VIS_DEBUG, 1);
     unsigned models = 0;
+    const std::vector<uint32_t> plain = Frame(eye, target, &models);
+    MapPrefSet(MAP_PREF_VIS_DEBUG, 1);
     const std::vector<uint32_t> pixels = Frame(eye, target, &models);
     MapPrefSet(MAP_PREF_VIS_DEBUG, 0);
     Screenshot("mapscreen-visdebug.png", pixels);
-    // The picture's corner holds the ground's colours, not the clear colour.
+    // The picture lies over the corner's sky: drawn last, it hides what the
+    // frame without it shows there.
     unsigned picture = 0;
     for (unsigned y = HEIGHT / 16; y < HEIGHT / 4; ++y)
         for (unsigned x = WIDTH * 3 / 4; x < WIDTH * 15 / 16; ++x)
-            picture += pixels[y * WIDTH + x] != (CLEAR & 0xFFFFFF);
+            picture += pixels[y * WIDTH + x] != plain[y * WIDTH + x];
     EXPECT_GT(picture, 100u);
     MapVisDebugRelease();
 }

@@ -130,6 +130,8 @@ TonalResult DSPI::release(bool freeMemory) {
         result = queue(DSP_COMMAND_DISCONNECT, nullptr, nullptr);
         if (result != RESULT_OK)
             return result;
+        // The command names this unit: it runs now, while the unit still exists.
+        DspExecutePending(system, true);
     }
     if (ownBuffer)
         TONAL_FREE(ownBuffer);

@@ -7,6 +7,7 @@
 
 #include "external/src/tonal/src/tests/dsp_fixture.h"
 #include "external/src/tonal/src/tonal_globals.h"
+#include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_pcm.h"
 
 using namespace dsptest;
@@ -411,6 +412,33 @@ TEST_F(Network, RemovingTheMiddleOfAChainJoinsItsEnds) {
     EXPECT_EQ(x->getInput(0, &input, nullptr, true), RESULT_INTERNAL);
     EXPECT_EQ(a->getInput(1, &input, nullptr, true), RESULT_INVALID_PARAM);
     for (DSPI* unit : {a, x, b})
+        EXPECT_EQ(unit->release(true), RESULT_OK);
+}
+
+namespace {
+void* RefusingAlloc(uint32_t, uint32_t) {
+    return nullptr;
+}
+}  // namespace
+
+// The chain's ends cannot be joined when the lower one needs a buffer of its
+// own for its second reader and memory runs out: the removal is queued, and
+// must have run before the unit it names is freed.
+TEST_F(Network, AFailedRemovalRunsItsQueuedDisconnectBeforeTheUnitIsFreed) {
+    DSPI* a = Make(Description("A", 0, nullptr));
+    DSPI* x = Make(Description("X", 0, nullptr));
+    DSPI* b = Make(Description("B", 0, nullptr));
+    DSPI* c = Make(Description("C", 0, nullptr));
+    Root(a);
+    Link(a, x);
+    Link(x, b);
+    Link(c, b);
+    TonalMemSetRoutines(RefusingAlloc, nullptr, nullptr);
+    const TonalResult released = x->release(true);
+    TonalMemSetRoutines(nullptr, nullptr, nullptr);
+    EXPECT_EQ(released, RESULT_OK);
+    EXPECT_TRUE(system_->pendingCommands.empty());
+    for (DSPI* unit : {a, b, c})
         EXPECT_EQ(unit->release(true), RESULT_OK);
 }
 

@@ -425,21 +425,28 @@ DWORD WINAPI Ticker(void*) {
         ++s_ticks;
     return 0;
 }
+// Whether the ticker passes `before` within 10 s, however busy the machine is.
+bool WaitForTicks(unsigned before) {
+    for (DWORD start = GetTickCount(); s_ticks.load() == before && GetTickCount() - start < 10000;)
+        Sleep(1);
+    return s_ticks.load() != before;
+}
 }  // namespace
 
 TEST_F(ErrDump, ThreadDumpGoesOn) {
+    s_ticks = 0;
+    s_stop = false;
     HANDLE worker = CreateThread(nullptr, 0, Ticker, nullptr, 0, nullptr);
     ASSERT_NE(worker, nullptr);
+    // Dumped before it first runs, its stack would not reach Ticker yet.
+    EXPECT_TRUE(WaitForTicks(0));
     HANDLE self;
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
                     DUPLICATE_SAME_ACCESS);
     ErrDumpThread threads[] = {{worker, L"Worker"}, {self, L"Main"}};
     ErrWriteDump(threads, 2);
     // Resumed: the worker ticks again, however busy the machine is.
-    unsigned before = s_ticks;
-    for (DWORD start = GetTickCount(); s_ticks.load() == before && GetTickCount() - start < 10000;)
-        Sleep(1);
-    EXPECT_NE(s_ticks.load(), before);
+    EXPECT_TRUE(WaitForTicks(s_ticks));
     s_stop = true;
     WaitForSingleObject(worker, INFINITE);
     CloseHandle(worker);

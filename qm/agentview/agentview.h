@@ -1,0 +1,90 @@
+// The agent views: the visual side of the world's agents (characters,
+// gadgets, dropped items). The rest of the game reaches them only through
+// these functions: the character client and the world-state modules create
+// and remove views as the servers report agents; the game view sets the
+// camera and the focus and drives the frame; the UI reads positions, types
+// and picks, and suspends the views in pairs. What they tell the UI goes out
+// as the broadcasts of avmsg.h. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "engine/agent/agent.h"
+#include "engine/gr/grmatrix.h"
+#include "engine/model/model.h"
+
+// View types: a mask, not an enumeration (the character type is the union of
+// six character category bits). Filters are masks over the same bits.
+const uint32_t AV_TYPE_CHAR = 0xdb;
+const uint32_t AV_TYPE_GADGET = 0x200;
+const uint32_t AV_TYPE_ITEM = 0x400;
+
+// Preferences.
+const unsigned AV_PREF_SHADOW = 0;  // the shadows' quality, 0..4
+
+// --- the world of a map
+
+// When the map's world starts (a map is loaded) and when it ends.
+void AvInit();
+void AvDestroy();
+// On the frame tick: the agent clock and the views move on; nothing at all
+// for 0 seconds.
+void AvUpdate(float seconds);
+// Before rendering: the views' models are appended to the array, each with a
+// reference the caller closes once it has drawn them; the count before them
+// and the number appended come back.
+void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded);
+void AvSaveLog(const wchar_t fileName[]);
+
+// A cinematic suspends the views; other UI code suspends them in pairs
+// (AvLockPop, then AvLockPush).
+void AvCinematicBegin();
+void AvCinematicEnd();
+bool AvIsCinematic();
+void AvLockPop();
+void AvLockPush();
+
+unsigned AvPrefGet(unsigned pref);
+void AvPrefSet(unsigned pref, unsigned value);
+
+// The camera, every frame.
+void AvSetCamera(Coord3f eye, Coord3f target);
+Coord3f AvGetCameraEye();
+Coord3f AvGetCameraDir2D();
+float AvDistanceToEye(Coord3f point);
+
+// The focus: the agent (or map marker, which must exist) the camera follows.
+void AvSetFocusAgent(AgentId agent);
+void AvSetFocusMarker(uint32_t marker);
+AgentId AvGetFocusAgent();
+uint32_t AvGetFocusValue();
+// Highlight filters: views that pass them show their labels (0 off).
+void AvSetHighlightFilterA(uint32_t mask);
+void AvSetHighlightFilterB(uint32_t mask);
+// Whether skill numbers float in their own style.
+void AvSetFloatingSkillStyle(bool on);
+bool AvGetFloatingSkillStyle();
+
+// --- any view. Those that say "asserts" must be asked of an agent that has a view.
+
+bool AvValidate(AgentId agent);  // it has a view and lives in the world
+uint32_t AvGetType(AgentId agent);  // 0 without a view
+void AvGetPosition(Coord3f* out, AgentId agent);  // asserts
+void AvGetPosition2D(float out[2], AgentId agent);  // asserts
+float AvGetFloatParam(AgentId agent);  // asserts; the view's height
+void AvGetVelocity(Coord3f* out, AgentId agent);  // asserts
+void AvSetAlpha(AgentId agent, unsigned level);  // asserts
+bool AvTestFilter(AgentId agent, uint32_t filter);
+// The agents whose views pass the filter, in agent-id order; those within a
+// rectangle (x0, y0, x1, y1) of the map.
+void AvForEachAgent(uint32_t filter, TArray<AgentId>* agents);
+void AvFindInRect(const float rect[4], uint32_t filter, TArray<AgentId>* agents);
+// The agent under a point of the screen in projected coordinates (-1..1,
+// y up) through the current camera transforms; 0 when none.
+AgentId AvPick(uint32_t filter, const float point[2]);
+
+// --- character views
+
+// The view goes (when there is one); the UI hears of it either way.
+void AvCharRemove(AgentId agent);

@@ -1,0 +1,234 @@
+// The agent views' interface: most functions find the view by agent id and
+// call one operation of it; without a view they do nothing or assert, as
+// each says.
+#include "qm/agentview/agentview.h"
+
+#include <cmath>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
+#include "engine/frame/frame.h"
+#include "engine/map/map.h"
+#include "qm/agentview/avmanager.h"
+#include "qm/agentview/avmsg.h"
+#include "qm/agentview/avutil.h"
+#include "qm/agentview/avview.h"
+#include "qm/char/cli/charcli.h"
+#include "qm/composite/composite.h"
+
+namespace {
+
+bool s_floatingSkillStyle = false;
+unsigned s_cinematicShadowQuality = 0;  // the quality before the cinematic
+
+AgentView* Need(AgentId agent) {
+    AgentView* view = ManagerFindAgent(agent);
+    ASSERT_TEXT(view, "ptr");
+    return view;
+}
+
+void Broadcast(unsigned msg, uint32_t value) {
+    FrameBroadcast(msg, (void*)(uintptr_t)value, 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The world of a map.
+
+void AvInit() {
+    ManagerInit();
+    // Then, as their parts come, in this order: the map records, decals,
+    // footprints, shadows, the character module, selection, sounds and
+    // music, and the trigger queue's reset.
+}
+
+void AvDestroy() {
+    AgentDestroyAll(1);
+    AvActionPointsFree();
+    // Then, as their parts come, in this order: ghosts, streaks,
+    // projectiles, music and sounds, triggers, selection, map flags, the
+    // hidden items, the character module, mannequins, the animation-set
+    // cache, gadgets, shadows, footprints, decals, the map records and the
+    // record pools; the views last.
+    ManagerDestroy();
+}
+
+void AvUpdate(float seconds) {
+    if (seconds == 0)
+        return;
+    AgentAdvanceTime((unsigned)std::lround(seconds * 1000));
+    // Pending ghosts, decals, combat music and the trigger queue come first,
+    // as their parts arrive.
+    ManagerUpdate(seconds);
+    // Then selection and the shadows' transition.
+}
+
+void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded) {
+    ASSERT(models);
+    CompositeUpdatePending(seconds);
+    // The focus character's step, footprints and ghosts come here, as their
+    // parts arrive.
+    const unsigned before = models->Count();
+    const unsigned added = ManagerRenderPass(seconds, models);
+    if (countBefore)
+        *countBefore = before;
+    if (countAdded)
+        *countAdded = added;
+    // Then projectiles and streaks.
+}
+
+void AvSaveLog(const wchar_t[]) {
+    LogPrintf(LOG_ERROR, "AgentView log saved to disk");
+}
+
+void AvCinematicBegin() {
+    ManagerSetState(AV_STATE_CINEMATIC);
+    ManagerSuspend();
+    s_cinematicShadowQuality = AvPendingShadowGetQuality();
+    AvPendingShadowSetQuality(1);
+}
+
+void AvCinematicEnd() {
+    ManagerClearState(AV_STATE_CINEMATIC);
+    ManagerResume();
+    TArray<AgentId> chars;
+    ManagerCollect(AV_TYPE_CHAR, &chars);
+    for (AgentId agent : chars) {
+        AgentView* view = ManagerFindChar(agent);
+        if (!view)
+            continue;
+        ASSERT_TEXT(view->m_agentId, "charAgent");
+        AvPendingCharCinematicEnd(view);
+    }
+    AvPendingShadowSetQuality(s_cinematicShadowQuality);
+}
+
+bool AvIsCinematic() {
+    return ManagerTestState(AV_STATE_CINEMATIC) != 0;
+}
+
+void AvLockPop() {
+    ManagerSuspend();
+}
+
+void AvLockPush() {
+    ManagerResume();
+}
+
+unsigned AvPrefGet(unsigned pref) {
+    switch (pref) {
+        case AV_PREF_SHADOW: return AvPendingShadowGetQuality();
+        default: ASSERT_SWITCH_UNREACHED(pref);
+    }
+}
+
+void AvPrefSet(unsigned pref, unsigned value) {
+    switch (pref) {
+        case AV_PREF_SHADOW: AvPendingShadowSetQuality(value); break;
+        default: ASSERT_SWITCH_UNREACHED(pref);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Focus and filters.
+
+void AvSetFocusAgent(AgentId agent) {
+    ManagerSetFocusAgent(agent);
+    Broadcast(AV_MSG_FOCUS_AGENT, agent);
+}
+
+void AvSetFocusMarker(uint32_t marker) {
+    ManagerSetFocusMarker(marker);
+    CharCliMarker record;
+    const bool result = CharCliMarkerGet(marker, &record);
+    ASSERT_TEXT(result, "result");
+    AvFocusMarkerMsg msg = {marker, record.x, record.y, record.plane, record.extra};
+    FrameBroadcast(AV_MSG_FOCUS_MARKER, &msg, sizeof(msg));
+}
+
+AgentId AvGetFocusAgent() {
+    return ManagerGetFocusAgent();
+}
+
+uint32_t AvGetFocusValue() {
+    return ManagerGetFocusValue();
+}
+
+void AvSetHighlightFilterA(uint32_t mask) {
+    ManagerSetFilterA(mask);
+}
+
+void AvSetHighlightFilterB(uint32_t mask) {
+    ManagerSetFilterB(mask);
+}
+
+void AvSetFloatingSkillStyle(bool on) {
+    s_floatingSkillStyle = on;
+}
+
+bool AvGetFloatingSkillStyle() {
+    return s_floatingSkillStyle;
+}
+
+// ---------------------------------------------------------------------------
+// Any view.
+
+bool AvValidate(AgentId agent) {
+    return ManagerFindAgent(agent) && AgentIsValid(agent);
+}
+
+uint32_t AvGetType(AgentId agent) {
+    const AgentView* view = ManagerFindAgent(agent);
+    return view ? view->m_type : 0;
+}
+
+void AvGetPosition(Coord3f* out, AgentId agent) {
+    *out = Need(agent)->m_position;
+}
+
+void AvGetPosition2D(float out[2], AgentId agent) {
+    const AgentView* view = Need(agent);
+    out[0] = view->m_position.x;
+    out[1] = view->m_position.y;
+}
+
+float AvGetFloatParam(AgentId agent) {
+    return Need(agent)->m_height;
+}
+
+void AvGetVelocity(Coord3f* out, AgentId agent) {
+    *out = Need(agent)->GetVelocity();
+}
+
+void AvSetAlpha(AgentId agent, unsigned level) {
+    Need(agent)->SetAlpha(level);
+}
+
+bool AvTestFilter(AgentId agent, uint32_t filter) {
+    AgentView* view = ManagerFindAgent(agent);
+    float weight;
+    return view && view->TestFilter(filter, &weight);
+}
+
+void AvForEachAgent(uint32_t filter, TArray<AgentId>* agents) {
+    ManagerCollect(filter, agents);
+}
+
+void AvFindInRect(const float rect[4], uint32_t filter, TArray<AgentId>* agents) {
+    ManagerCollectInRect(rect, filter, agents);
+}
+
+AgentId AvPick(uint32_t filter, const float point[2]) {
+    const AgentView* view = ManagerPick(filter, point);
+    return view ? view->m_agentId : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Character views.
+
+void AvCharRemove(AgentId agent) {
+    if (AgentView* view = ManagerFindChar(agent))
+        ManagerRemove(view);
+    Broadcast(AV_MSG_CHAR_REMOVED, agent);
+}

@@ -1,0 +1,101 @@
+#include "qm/agentview/avutil.h"
+
+#include <cstdarg>
+#include <numbers>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/array.h"
+#include "base/rtl/log.h"
+#include "base/rtl/rtlmath.h"
+#include "base/rtl/str.h"
+#include "engine/text/text.h"
+
+namespace {
+
+const unsigned LOG_CHARS = 256;
+const unsigned TEXT_AGENT_LOG = 1864;  // the character's name, then the message
+
+// Empty between calls.
+TArray<Coord3f> s_actionPoints;
+
+void LogDecoded(const wchar_t text[], void* severity) {
+    LogPrintf((int)(intptr_t)severity, L"%s", text);
+}
+
+}  // namespace
+
+bool AvGetActionPoint(HModel model, uint32_t key, Coord3f* point) {
+    ASSERT_TEXT(!s_actionPoints.Count(), "!s_actionPoints.Count()");
+    ModelGetAttachPoints(model, key, &s_actionPoints, nullptr);
+    const bool found = s_actionPoints.Count() != 0;
+    *point = found ? s_actionPoints[0] : Coord3f{0, 0, 0};
+    s_actionPoints.Trunc(0);
+    return found;
+}
+
+bool AvGetActionPoints(HModel model, uint32_t key, unsigned n, Coord3f points[]) {
+    ASSERT_TEXT(!s_actionPoints.Count(), "!s_actionPoints.Count()");
+    ModelGetAttachPoints(model, key, &s_actionPoints, nullptr);
+    const bool found = s_actionPoints.Count() >= n;
+    for (unsigned i = 0; found && i < n; ++i)
+        points[i] = s_actionPoints[i];
+    s_actionPoints.Trunc(0);
+    return found;
+}
+
+void AvActionPointsFree() {
+    s_actionPoints.Clear();
+}
+
+void AngleWrap(float* angle) {
+    const float pi = std::numbers::pi_v<float>;
+    if (*angle > pi)
+        *angle -= 2 * pi;
+    else if (*angle < -pi)
+        *angle += 2 * pi;
+}
+
+bool IntersectCylinder(const float centre[2], float radius, float top, float bottom, Coord3f origin,
+                       Coord3f direction, float* distance) {
+    const float circle[3] = {centre[0], centre[1], radius};
+    const float p[2] = {origin.x, origin.y}, d[2] = {direction.x, direction.y};
+    float t1 = 0, t2 = 0;
+    if (!MathIntersectLineCircle(circle, p, d, &t1, &t2))
+        return false;
+    if (t1 > *distance && t2 > *distance)
+        return false;
+    const float z1 = origin.z + t1 * direction.z, z2 = origin.z + t2 * direction.z;
+    if ((z1 <= top && z2 <= top) || (z1 >= bottom && z2 >= bottom))
+        return false;
+    *distance = MathMin(t1, t2);
+    return true;
+}
+
+void AvLogPrintf(int severity, const char format[], ...) {
+    char text[LOG_CHARS];
+    va_list args;
+    va_start(args, format);
+    StrPrintfV(text, LOG_CHARS, format, args);
+    va_end(args);
+    LogPrintf(severity, "%s", text);
+}
+
+void AvLogPrintf(int severity, const wchar_t format[], ...) {
+    wchar_t text[LOG_CHARS];
+    va_list args;
+    va_start(args, format);
+    StrPrintfV(text, LOG_CHARS, format, args);
+    va_end(args);
+    LogPrintf(severity, L"%s", text);
+}
+
+void AvLogAgent(int severity, const wchar_t codedName[], const wchar_t format[], ...) {
+    ASSERT(codedName);
+    wchar_t message[LOG_CHARS];
+    va_list args;
+    va_start(args, format);
+    StrPrintfV(message, LOG_CHARS, format, args);
+    va_end(args);
+    const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, codedName}, {TEXT_PARAM_STR1 + 1, 0, message}, {}};
+    TextDecode(TextEncodeParams(TEXT_AGENT_LOG, params), LogDecoded, (void*)(intptr_t)severity);
+}

@@ -1,0 +1,35 @@
+// Small services the agent views share: a model's action points (attach
+// points) by key, two geometric tests and the agent views' log lines.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/gr/grmatrix.h"
+#include "engine/model/model.h"
+
+// The first action point with the key: true and its position, or false and
+// (0, 0, 0) when the model has none.
+bool AvGetActionPoint(HModel model, uint32_t key, Coord3f* point);
+// The first n action points with the key: false (points untouched) when the
+// model has fewer.
+bool AvGetActionPoints(HModel model, uint32_t key, unsigned n, Coord3f points[]);
+// The action points' scratch array goes (the agent views' shutdown).
+void AvActionPointsFree();
+
+// One step into -pi..pi: above pi less 2 pi, below -pi plus 2 pi.
+void AngleWrap(float* angle);
+
+// Whether the ray meets the upright cylinder about centre (x, y) of the
+// radius between z top and z bottom (top < bottom, as z grows downward)
+// nearer than *distance, which then becomes the nearer crossing of the
+// cylinder's side. A ray that crosses the circle only beyond *distance
+// misses, also when it starts inside.
+bool IntersectCylinder(const float centre[2], float radius, float top, float bottom, Coord3f origin,
+                       Coord3f direction, float* distance);
+
+// A log line of at most 256 characters.
+void AvLogPrintf(int severity, const char format[], ...) __attribute__((format(ms_printf, 2, 3)));
+void AvLogPrintf(int severity, const wchar_t format[], ...);
+// A log line about a character: its name (coded text) before the message,
+// through text 1864; it may be written once the text's strings are loaded.
+void AvLogAgent(int severity, const wchar_t codedName[], const wchar_t format[], ...);

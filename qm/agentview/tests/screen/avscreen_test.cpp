@@ -1,0 +1,180 @@
+// Agents on the generated terrain, drawn by the Direct3D 9 back-end under
+// Wine as the game view drives them each frame (the map's update and
+// render, then AvUpdate and AvUpdateVisuals), turned toward their facings
+// and faded at the distances given; then picked through the graphics
+// layer's unproject at the pixels where they were drawn. The picture is
+// kept beside this test (agents-screen.png).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/frame/tests/screenshot.h"
+#include "engine/gr/dx9/tests/dx9capture.h"
+#include "engine/gr/grlight.h"
+#include "engine/gr/grrender.h"
+#include "engine/gr/grxform.h"
+#include "engine/map/mapint.h"
+#include "engine/map/terrain/trnint.h"
+#include "qm/agentview/tests/avtest.h"
+
+namespace {
+
+using namespace avtest;
+
+const unsigned WIDTH = 256, HEIGHT = 192;
+const uint32_t CLEAR = 0xFF203040;
+const float PI = std::numbers::pi_v<float>;
+
+void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
+    if (!HostFolder::HaveTool("/usr/bin/convert"))
+        return;
+    HostFolder dir("avscreen");
+    std::vector<uint8_t> rgba;
+    for (uint32_t p : pixels)
+        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
+    ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
+    EXPECT_TRUE(dir.Run("/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
+                        " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" AV_SCREEN_DIR "/" + name + "'"));
+}
+
+class AvScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Models().ok);
+        m_dev = ScreenTestCreateDevice(WIDTH, HEIGHT);
+        ASSERT_TRUE(m_dev);
+        GrTransformTestReset();
+        FrameCoreStart(WIDTH, HEIGHT);
+        const uint32_t white = 0xFFFFFFFF;
+        m_sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
+        GrLightSetDirection(m_sun, {0.5f, 0.3f, 0.8f}, false);
+        float rect[4];
+        MapGetRect(rect);
+        AgentSetWorldBounds(rect);
+        AvInit();
+    }
+    void TearDown() override {
+        AvDestroy();
+        for (HModel m : m_models)
+            HandleClose(HandleToRec(m));
+        FrameCoreStop();
+        GrLightClose(m_sun);
+        GrDeviceFlush(m_dev);
+        GrTransformTestReset();
+        GrDeviceClose(m_dev);
+    }
+    CTestView* Agent(AgentId id, float x, float y, float facing) {
+        CTestView* view = AddView(id, x, y);
+        HModel model = ModelCreate(Models().Path("agent.mdl").c_str(), {x, y, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS,
+                                   nullptr);
+        m_models.push_back(model);
+        view->SetModel(model);
+        MakeAgent(id, x, y, std::cos(facing), std::sin(facing));
+        return view;
+    }
+    // One frame as the game view runs it; the picture when asked.
+    std::vector<uint32_t> Frame(bool agents) {
+        const float up[3] = {0, 0, -1}, eye[3] = {m_eye.x, m_eye.y, m_eye.z}, target[3] = {m_target.x, m_target.y,
+                                                                                           m_target.z};
+        float viewDir[3];
+        MapUpdate(0.02f, eye, target, up, viewDir);
+        ModelSetViewPoint(m_eye, {viewDir[0], viewDir[1], viewDir[2]});
+        AvSetCamera(m_eye, m_target);
+        AvUpdate(0.1f);
+        TArray<HGrModel> models, agentModels;
+        bool clear = true;
+        uint32_t clearColor = 0;
+        MapRender(0.02f, &models, nullptr, &clear, &clearColor);
+        unsigned before = 0, added = 0;
+        AvUpdateVisuals(0.02f, &agentModels, &before, &added);
+        if (agents)
+            for (HGrModel m : agentModels)
+                models.Add(m);
+        GrDeviceClear(m_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &CLEAR);
+        GrDeviceRender(m_dev, models.Count(), models.Ptr(), 0);
+        std::vector<uint32_t> pixels = Dx9TestCapture(m_dev, WIDTH, HEIGHT);
+        for (HGrModel m : agentModels)
+            HandleClose(HandleToRec(m));
+        return pixels;
+    }
+    void Settle() {
+        Terrain* terrain = MapGet()->terrain;
+        const float up[3] = {0, 0, -1}, eye[3] = {m_eye.x, m_eye.y, m_eye.z}, target[3] = {m_target.x, m_target.y,
+                                                                                           m_target.z};
+        float viewDir[3];
+        for (unsigned frame = 0; frame < 5000; ++frame) {
+            MapUpdate(0.02f, eye, target, up, viewDir);
+            if (frame && !terrain->taskQueue.Count())
+                break;
+        }
+        ASSERT_EQ(terrain->taskQueue.Count(), 0u);
+        // The camera's transforms, once: the stacks multiply onto what they hold.
+        GrTransformLookAt(GR_TRANSFORM_VIEW, m_eye, m_target, {0, 0, -1});
+        GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+    }
+
+    HGrDevice m_dev = nullptr;
+    HGrLight m_sun = nullptr;
+    std::vector<HModel> m_models;
+    Coord3f m_eye = {-700, -900, -1400}, m_target = {300, 400, -800};
+};
+
+TEST_F(AvScreen, AgentsOnTheTerrainArePickedWhereTheyAreDrawn) {
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    CTestView* a = Agent(1, 100, 100, PI / 2);
+    CTestView* b = Agent(2, 500, 200, PI);
+    CTestView* c = Agent(3, 250, 600, -PI / 2);
+    // A fourth between 4750 and 5000 from the eye, faded.
+    const Coord3f toTarget = m_target - m_eye;
+    const float flat = std::hypot(toTarget.x, toTarget.y);
+    const float fx = m_eye.x + toTarget.x / flat * 4700, fy = m_eye.y + toTarget.y / flat * 4700;
+    CTestView* distant = Agent(4, fx, fy, 0);
+
+    Frame(true);  // the turns begin: a quarter turn from 0 at 10 per second
+    EXPECT_NEAR(a->m_heading, 1.0f, 1e-4);
+    for (unsigned i = 0; i < 20; ++i)
+        Frame(true);
+    EXPECT_NEAR(a->m_heading, PI / 2, 1e-5);
+    EXPECT_NEAR(std::fabs(b->m_heading), PI, 1e-5);
+    EXPECT_NEAR(c->m_heading, -PI / 2, 1e-5);
+    for (CTestView* v : {a, b, c})
+        EXPECT_NEAR(v->m_position.z, maptest::Highest(maptest::Generate(), v->m_position.x, v->m_position.y,
+                                                      RADIUS / 4) - 1, 0.01);
+    const float farDistance = AvDistanceToEye(distant->m_position);
+    const unsigned expected = 255 - (unsigned)std::lround((farDistance - 4750) * 255 / 250);
+    ASSERT_GT(farDistance, 4750);
+    ASSERT_LT(farDistance, 5000);
+    EXPECT_EQ(distant->m_opacity, expected);
+
+    const std::vector<uint32_t> ground = Frame(false);
+    const std::vector<uint32_t> pixels = Frame(true);
+    Screenshot("agents-screen.png", pixels);
+
+    // Each pixel the agents changed picks an agent; every near agent is picked
+    // somewhere, and the ground far from them picks none.
+    std::map<AgentId, unsigned> picked;
+    unsigned changed = 0;
+    for (unsigned y = 0; y < HEIGHT; y += 2) {
+        for (unsigned x = 0; x < WIDTH; x += 2) {
+            if (pixels[y * WIDTH + x] == ground[y * WIDTH + x])
+                continue;
+            ++changed;
+            const float point[2] = {((float)x + 0.5f) / WIDTH * 2 - 1, 1 - ((float)y + 0.5f) / HEIGHT * 2};
+            ++picked[AvPick(AV_TYPE_CHAR, point)];
+        }
+    }
+    EXPECT_GT(changed, 20u);
+    for (AgentId id : {1u, 2u, 3u})
+        EXPECT_GT(picked[id], 0u) << id;
+    EXPECT_LT(picked[0], changed / 4);  // the edges of the boxes may fall outside the cylinders' pick
+    const float corner[2] = {-0.95f, 0.95f};
+    EXPECT_EQ(AvPick(AV_TYPE_CHAR, corner), 0u);
+}
+
+}  // namespace
