@@ -157,7 +157,7 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
         map->state |= MAP_STATE_DEVICE_RESET;
         MapTrace("device reset");
     }
-    MapLightTerrain(map);
+    MapLightParts(map);
     MapTrace("lighting");
     TrnUpdate(map->terrain, eye, target, (map->state & MAP_STATE_CAMERA_VALID) && visibilityChanged ? 0 : 1);
     MapTrace("terrain");

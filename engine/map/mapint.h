@@ -92,8 +92,8 @@ void MapBloatStateRelease(MapBloatState* state, bool complete);
 // The map in the game thread's map slot, or null.
 Map* MapGet();
 
-// The environment's light on the terrain, once an update.
-void MapLightTerrain(Map* map);
+// The environment's light on the terrain and the shores, once an update.
+void MapLightParts(Map* map);
 
 // A test's view of the steps the per-frame update and render take, in order.
 using FMapTrace = void (*)(const char step[]);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/rtl/rtlmath.h"
 #include "base/rtl/tests/logcapture.h"
 #include "engine/gr/grbuild.h"
 #include "engine/gr/grmodeli.h"
@@ -144,6 +145,17 @@ TEST_F(MapParts, ShoresOfTheMap) {
     ASSERT_GE(models.Count(), 6u);
     EXPECT_EQ(models[4], shores[0]);
     EXPECT_EQ(models[5], shores[1]);
+    // Lit by the environment's sun and ambient light (its default values).
+    uint32_t light[ENV_LIGHT_VALUES];
+    EnvGetLight(MapGet()->environment, light);
+    float sun[3];
+    EnvGetSunDirection(MapGet()->environment, sun);
+    for (unsigned i = 0; i < 3; ++i) {
+        const float diffuse = MathBitsFloat(light[3]) * (light[2] >> (8 * i) & 0xFF) / 255;
+        const float ambient = MathBitsFloat(light[1]) * (light[0] >> (8 * i) & 0xFF) / 255;
+        EXPECT_EQ(MapGet()->shore->colour[i], (uint8_t)std::min(std::floor((sun[2] * diffuse + ambient) * 255), 255.0f))
+            << i;
+    }
 }
 
 // With the visibility debug display on, the update builds its picture and
