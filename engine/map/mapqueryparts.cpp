@@ -17,6 +17,11 @@ HGrTextureCube MapGetNearestCubeMap(const float point[3]) {
     return MapCubeMapsGetNearest(map->cubeMap, point);
 }
 
+HGrTexture MapPropsCubeMap(const float point[3]) {
+    // Cube and flat textures share their handles' object and key.
+    return HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(MapGetNearestCubeMap(point))));
+}
+
 HGrTextureCube MapGetCubeMapTexture(unsigned kind) {
     const Map* map = MapGet();
     return map ? MapCubeMapsGetTexture(map->cubeMap, kind) : nullptr;

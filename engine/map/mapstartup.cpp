@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/map/environment/env.h"
+#include "engine/map/mapint.h"
 #include "engine/map/mapwater.h"
+#include "engine/map/props/props.h"
 #include "engine/map/services/mstables.h"
 #include "engine/map/terrain/trntables.h"
 
@@ -33,6 +35,7 @@ Startup s_startup;
 
 void MapStartup() {
     EnvSetWaterProcs(&WATER_PROCS);
+    PropsSetCubeMapSource(MapPropsCubeMap);
     MsTables& t = MsTablesWrite();
     if (t.filled)
         return;

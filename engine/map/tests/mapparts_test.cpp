@@ -93,6 +93,13 @@ TEST_F(MapParts, CubeMapsOfTheMap) {
     EXPECT_TRUE(general);
     HandleCloseSafe(HandleToRec(general));
     EXPECT_FALSE(MapGetCubeMapTexture(0));
+    // The props' source: a handle of their own on the nearest probe's texture.
+    HandleRec* nearest = HandleToRec(MapGetNearestCubeMap(b));
+    HandleRec* own = HandleToRec(MapPropsCubeMap(b));
+    EXPECT_NE(own, nearest);
+    EXPECT_EQ(HandleGetObject(own, HANDLE_KEY_GRTEXTURE), HandleGetObject(nearest, HANDLE_KEY_GRTEXTURE));
+    HandleClose(own);
+    EXPECT_TRUE(HandleGetObject(nearest, HANDLE_KEY_GRTEXTURE));  // the part's stays
 }
 
 std::string s_steps;
