@@ -5,9 +5,9 @@
 // noise or perturbation, 3 the specular highlight.
 #include <iterator>
 
-#include "base/rtl/endian.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grmatprog.h"
+#include "engine/gr/grmatwrite.h"
 #include "engine/gr/grsm1.h"
 #include "engine/map/mapwaterint.h"
 
@@ -184,53 +184,22 @@ HGrMaterialProgram Program(uint32_t kind, const TArray<uint32_t>& tokens, unsign
     return GrMaterialProgramCreate(kind, tokens.Bytes(), tokens.Ptr(), count, names);
 }
 
-// The image: a parameter chunk and a layer chunk in the file's codes. The
-// reflection by screen position, the pattern in the water colour added.
-struct ImageLayer {
-    uint32_t op, array, slot, flags, texture;
-};
+// The image: the reflection by screen position, the pattern in the water
+// colour added, in the file's codes.
 const uint32_t FILE_OP_LOAD = 0, FILE_OP_ADD = 3;
 const uint32_t FILE_MODULATE_CONSTANT = 0x2 | 0x4 | 0x8, FILE_CLAMP = 0x40 | 0x80, FILE_TRANSFORM = 0x400,
                FILE_PROJECTED = 0x800;
 const uint8_t FILE_SORT_CODE = 5;  // sort 5
 
 TArray<uint8_t> BuildImage() {
-    const ImageLayer layers[] = {
-        {FILE_OP_LOAD, (uint32_t)CAMERA_POSITION, 1, FILE_TRANSFORM | FILE_PROJECTED | FILE_CLAMP, 1},
-        {FILE_OP_ADD, (uint32_t)CAMERA_POSITION, 0, FILE_TRANSFORM | FILE_MODULATE_CONSTANT, 3},
+    const GrMatImageLayer layers[] = {
+        {FILE_OP_LOAD, CAMERA_POSITION, TRANSFORM_SCREEN, FILE_TRANSFORM | FILE_PROJECTED | FILE_CLAMP, 1},
+        {FILE_OP_ADD, CAMERA_POSITION, TRANSFORM_PATTERN, FILE_TRANSFORM | FILE_MODULATE_CONSTANT, 3},
     };
-    const unsigned n = (unsigned)std::size(layers);
-    TArray<uint8_t> out(256);
-    auto put = [&out](uint32_t v) {
-        const unsigned at = out.Count();
-        out.SetCount(at + 4);
-        LePut32(out.Ptr() + at, v);
-    };
-    out.Append((const uint8_t*)"AMAT", 4);
-    put(4);
-    out.Append((const uint8_t*)"GRMT", 4);
-    put(24);
-    // Coordinates from the camera space, four textures and transforms, the sort code.
-    put(0 | 4u << 8 | 4u << 16 | (uint32_t)FILE_SORT_CODE << 24);
-    put(0);
-    for (unsigned level = 0; level < 4; ++level)
-        put(0xF);
-    out.Append((const uint8_t*)"GRSN", 4);
-    put(24 + 20 * n);
-    put(n);
-    // Each array's offset counts from its own field; the arrays follow the fields.
-    for (unsigned array = 0; array < 5; ++array)
-        put(20 - 4 * array + 4 * n * array);
-    for (const ImageLayer& l : layers)
-        put(l.op);
-    for (const ImageLayer& l : layers)
-        put(l.array);
-    for (const ImageLayer& l : layers)
-        put(l.slot);
-    for (const ImageLayer& l : layers)
-        put(l.flags);
-    for (const ImageLayer& l : layers)
-        put(l.texture);
+    // Coordinates from the camera space, four textures and transforms.
+    const GrMatImageParams params = {0, 4, 4, FILE_SORT_CODE, 0xF};
+    TArray<uint8_t> out;
+    GrMatImageWriteLayers(params, (unsigned)std::size(layers), layers, &out);
     return out;
 }
 
