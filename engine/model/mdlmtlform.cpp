@@ -9,6 +9,7 @@
 #include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grmatprog.h"
+#include "engine/gr/grmatwrite.h"
 #include "engine/model/model.h"
 
 namespace {
@@ -49,36 +50,18 @@ const uint32_t FILE_MODULATE_DIFFUSE = 0x2 | 0x10 | 0x20, FILE_MODULATE_2X_DIFFU
 const unsigned SORT_CODE_OPAQUE = 1, SORT_CODE_FADING = 9;  // sort orders 2 and 15
 
 TArray<uint8_t> Image(unsigned sortCode, std::initializer_list<ImageLayer> layers) {
-    TArray<uint8_t> out;
-    auto put = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.Add((uint8_t)(v >> (8 * i)));
-    };
     const unsigned n = (unsigned)layers.size();
-    put(0x54414D41);  // "AMAT"
-    put(4);
-    put(0x544D5247);  // "GRMT"
-    put(24);
-    put(1 | n << 8 | sortCode << 24);  // one coordinate set, n textures, no transforms
-    put(0);                            // no flags, no cube textures
-    for (unsigned level = 0; level < 4; ++level)
-        put((1u << n) - 1);  // every texture is worth preloading
-    put(0x4E535247);         // "GRSN"
-    put(20 + 20 * n);
-    put(n);
-    // Each array's offset counts from its own field; the arrays follow the fields.
-    for (unsigned array = 0; array < 5; ++array)
-        put(20 - 4 * array + 4 * n * array);
-    for (const ImageLayer& l : layers)
-        put(l.op);
-    for (unsigned i = 0; i < n; ++i)
-        put(0);  // coordinates
-    for (unsigned i = 0; i < n; ++i)
-        put(0xFFFFFFFF);  // no transform
-    for (const ImageLayer& l : layers)
-        put(l.flags);
-    for (unsigned i = 0; i < n; ++i)
-        put(i);  // texture i
+    ASSERT(n <= MAX_STAGES);
+    GrMatImageLayer stack[MAX_STAGES];
+    unsigned i = 0;
+    for (const ImageLayer& l : layers) {
+        stack[i] = {l.op, 0, -1, l.flags, i};  // texture i on vertex coordinates 0, no transform
+        ++i;
+    }
+    // One coordinate set, no transforms; every texture is worth preloading.
+    const GrMatImageParams params = {1, (uint8_t)n, 0, (uint8_t)sortCode, (1u << n) - 1};
+    TArray<uint8_t> out;
+    GrMatImageWriteLayers(params, n, stack, &out);
     return out;
 }
 

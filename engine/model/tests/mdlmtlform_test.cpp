@@ -252,6 +252,12 @@ TEST_F(MtlForms, TheDeviceChoosesTheProgramForm) {
         EXPECT_TRUE(DdiProgramIsBinary(Info(m).shaderId)) << c.what;
         EXPECT_EQ(Info(m).sortOrder, c.resultSort) << c.what;
         EXPECT_EQ(Info(m).materialFlags & 0x10u, 0u) << c.what;  // not a file material's flag
+        // The back-end gets the image's layer stack for its first pass.
+        unsigned stageCount[1] = {8};
+        GrStageDef stages[8];
+        uint32_t shaderFlags = 0;
+        bool last = false;
+        EXPECT_EQ(DdiProgramGetPass(Info(m).shaderId, 0, &shaderFlags, stageCount, stages, &last), 1u) << c.what;
         if (c.layers.n == 2 && c.resultSort == 2)
             opaque[c.bright] = m;
     }
