@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "base/rtl/rtlmath.h"
-#include "engine/gr/grdevice.h"
-#include "engine/gr/tests/grrecorder.h"
+#include "engine/gr/tests/grrecsuite.h"
 #include "engine/map/collision/collapi.h"
 #include "engine/map/environment/envint.h"
 #include "engine/map/map.h"
@@ -183,19 +182,10 @@ void ExpectSelection(const TArray<EnvSelectEntry>& entries, const std::map<int, 
 }
 
 // The map's water draws on a device: the recording back-end's.
-class MapEnv : public testing::Test {
+class MapEnv : public CRecorderSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_device = CreateQuietDevice();
-        GrDeviceSetDefault(s_device);
-    }
-    static void TearDownTestSuite() {
-        GrDeviceClose(s_device);
-        Recorder::Reset();
-    }
     void SetUp() override { maptest::LoadGeneratedIntoSlot(); }
     void TearDown() override { MapDestroy(); }
-    static inline HGrDevice s_device;
 };
 
 TEST_F(MapEnv, BlendAtTheCameraEqualsTheGeneratorsBlend) {

@@ -12,7 +12,7 @@
 #include "base/rtl/prop.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grxform.h"
-#include "engine/gr/tests/grrecorder.h"
+#include "engine/gr/tests/grrecsuite.h"
 #include "engine/map/map.h"
 #include "engine/map/mapdata.h"
 #include "engine/map/mapint.h"
@@ -54,22 +54,13 @@ inline void WideCamera() {
 
 // A fixture with a device on the recording back-end (cameras need one) and
 // no map left in the slot afterwards.
-class CPartsTest : public testing::Test {
+class CPartsTest : public CRecorderSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_device = CreateQuietDevice();
-        GrDeviceSetDefault(s_device);
-    }
-    static void TearDownTestSuite() {
-        GrDeviceClose(s_device);
-        Recorder::Reset();
-    }
     void SetUp() override { WideCamera(); }
     void TearDown() override {
         LoadIntoSlot({});
         MapVisReset();
     }
-    static inline HGrDevice s_device;
 };
 
 }  // namespace mapparts

@@ -16,7 +16,7 @@
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/grtexsvc.h"
 #include "engine/gr/grtexturei.h"
-#include "engine/gr/tests/grrecorder.h"
+#include "engine/gr/tests/grrecsuite.h"
 #include "engine/map/mapwaterint.h"
 
 namespace {
@@ -55,16 +55,11 @@ MapWaterParams Params(float fresnel, float specular, float second) {
     return p;
 }
 
-class MapWaterTest : public testing::Test {
+class MapWaterTest : public CRecorderSuite {
 protected:
     static void SetUpTestSuite() {
-        s_device = CreateQuietDevice();
-        GrDeviceSetDefault(s_device);
+        CRecorderSuite::SetUpTestSuite();
         GrDeviceSetMode(s_device, GR_MODE_WINDOWED);
-    }
-    static void TearDownTestSuite() {
-        GrDeviceClose(s_device);
-        Recorder::Reset();
     }
     void SetUp() override {
         Device(FULL_CAPS, 1600, 1200, 0x10000000);
@@ -84,7 +79,6 @@ protected:
         MapWaterFrame(w, elapsed, point, sun, light, params, &reflect);
         return reflect;
     }
-    static inline HGrDevice s_device;
 };
 
 struct ChunkCase {

@@ -14,7 +14,7 @@
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
-#include "engine/gr/tests/grrecorder.h"
+#include "engine/gr/tests/grrecsuite.h"
 #include "engine/map/services/msvis.h"
 #include "engine/map/services/tests/mspartsgen.h"
 #include "engine/map/shore/shrint.h"
@@ -42,16 +42,8 @@ std::vector<StripVertex> Vertices(HGrGeoset geoset, std::vector<uint16_t>* indic
     return std::vector<StripVertex>(v, v + data.m_vertexCount);
 }
 
-class Shores : public testing::Test {
+class Shores : public CRecorderSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_device = CreateQuietDevice();
-        GrDeviceSetDefault(s_device);
-    }
-    static void TearDownTestSuite() {
-        GrDeviceClose(s_device);
-        Recorder::Reset();
-    }
     void TearDown() override {
         ShoreDestroy(m_part);
         MsVisSetSource(nullptr);
@@ -82,7 +74,6 @@ protected:
         ShoreGrid& g = m_part->grid;
         return g.cells[(unsigned)(y - g.origin[1]) * SHORE_GRID_SIDE + (unsigned)(x - g.origin[0])];
     }
-    static inline HGrDevice s_device;
     MapShore* m_part = nullptr;
 };
 
