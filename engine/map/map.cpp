@@ -15,10 +15,13 @@
 #include "engine/map/mapvis.h"
 #include "engine/map/mapwater.h"
 #include "engine/map/occluders/occludersapi.h"
+#include "engine/map/props/props.h"
 #include "engine/map/shore/shrapi.h"
+#include "engine/map/sound/soundapi.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
+#include "engine/map/zones/zones.h"
 #include "engine/model/model.h"
 #include "engine/services/postproc/postprocmanager.h"
 #include "engine/sound/sndmain.h"
@@ -31,6 +34,8 @@ const float HIGH_DETAIL_LOD_SCALE = 10.0f;
 const float NORMAL_LOD_SCALE = 1.0f;
 const unsigned HIGH_DETAIL_TERRAIN = 2;
 const unsigned NORMAL_DETAIL_TERRAIN = 1;
+const unsigned HIGH_DETAIL_ZONES = 2;
+const unsigned NORMAL_DETAIL_ZONES = 1;
 const unsigned CINEMATIC_TERRAIN_BUDGET = 1;
 const float HIGH_DETAIL_FOG_SCALE = 1.55f;
 
@@ -61,6 +66,16 @@ void SetOccluders(Map* map) {
     unsigned count;
     MapOccludersCollect(map->occluders, map->eye, &points, &count);
     GrTransformSetOccluders(count, (const Coord3f(*)[MAP_OCCLUDER_VERTICES])points.Ptr());
+}
+
+// The ground cover culls its cells against the visibility grids of both views.
+ZnVisibility ZonesVisibility() {
+    static_assert(ZN_VIS_VIEWS == MAP_VIS_TYPES && ZN_VIS_LEVELS == MAP_VIS_MIP_LEVELS);
+    ZnVisibility visibility;
+    for (unsigned view = 0; view < ZN_VIS_VIEWS; ++view)
+        for (unsigned level = 0; level < ZN_VIS_LEVELS; ++level)
+            visibility.words[view][level] = MapVisGetLevelIndices(view, level, &visibility.ends[view][level]);
+    return visibility;
 }
 
 }  // namespace
@@ -96,6 +111,7 @@ bool MapLoad(const wchar_t filename[], FMsProgress callback, void* userValue) {
         MapDataDestroy(old);
     PropSet(PROP_SLOT_MAP, map);
     MapDataApplyOverbright(map);
+    MapInstallSoundSight();
     return true;
 }
 
@@ -133,6 +149,7 @@ void MapListenerPosition(const float eye[3], const float target[3], bool cinemat
 void MapUpdate(float elapsed, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
     Map* map = Need();
     ++map->frame;
+    MapSoundUpdate(map->sound, target);
     MapTrace("sound");
     const float d[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
     const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -161,7 +178,10 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
     MapTrace("lighting");
     TrnUpdate(map->terrain, eye, target, (map->state & MAP_STATE_CAMERA_VALID) && visibilityChanged ? 0 : 1);
     MapTrace("terrain");
+    PropsUpdateVisibility(map->props, eye, target, EnvGetViewDistance(map->environment), nullptr, nullptr);
     MapTrace("props");
+    const ZnVisibility zonesVisibility = ZonesVisibility();
+    ZnUpdate(map->zones, eye, target, &zonesVisibility);
     MapTrace("ground cover");
     float listener[3];
     MapListenerPosition(eye, target, map->cinematic != 0, listener);
@@ -169,6 +189,7 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
     SndUpdate();
     MapTrace("listener");
     if (!SameVector(eye, map->eye) || !SameVector(target, map->target) || !SameVector(up, map->up)) {
+        MapOverlayManagerCameraMoved(&map->overlays);
         MapTrace("overlays");
         memcpy(map->eye, eye, sizeof(map->eye));
         memcpy(map->target, target, sizeof(map->target));
@@ -181,15 +202,19 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
     }
 }
 
-bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
+bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, bool* clearOut,
                uint32_t* clearColorOut) {
     ASSERT_TEXT(models, "models");
     ASSERT_TEXT(!clearOut || clearColorOut, "!clear || clearColor");
     Map* map = Need();
+    PropsUpdate(map->props, false, elapsed, (int)map->frame, models, extraModels);
     MapTrace("props");
+    ZnGetRenderModels(map->zones, 0, elapsed, EnvGetWindSway(map->environment), (int)map->frame, models);
     MapTrace("ground cover");
-    if (map->drawFlags & MAP_DRAW_OVERLAYS)
+    if (map->drawFlags & MAP_DRAW_OVERLAYS) {
+        MapOverlayManagerRender(map, elapsed, models);
         MapTrace("overlays");
+    }
     TrnGetRenderModels(map->terrain, 0, models);
     MapTrace("terrain");
     if (map->drawFlags & MAP_DRAW_WATER) {
@@ -242,7 +267,7 @@ bool MapRender(float, TArray<HGrModel>* models, TArray<HGrModel>* extraModels, b
 // The water's reflection pass: the scene mirrored in the water plane, as much
 // of it as the environment's water flags and the reflections preference ask,
 // drawn into the water's reflection target.
-void MapRenderReflection(float, unsigned extraCount, const HGrModel extraModels[]) {
+void MapRenderReflection(float elapsed, unsigned extraCount, const HGrModel extraModels[]) {
     Map* map = Need();
     if (!(map->drawFlags & MAP_DRAW_WATER) || !EnvGetWaterReflects(map->environment))
         return;
@@ -265,7 +290,9 @@ void MapRenderReflection(float, unsigned extraCount, const HGrModel extraModels[
         if (extraCount && ((flags & MAP_REFLECT_EXTRAS) || level == 3))
             models.Append(extraModels, extraCount);
         if ((flags & MAP_REFLECT_PROPS) || level == 3) {
+            PropsUpdate(map->props, true, elapsed, (int)map->frame, &models, nullptr);
             MapTrace("props");
+            ZnGetRenderModels(map->zones, 1, elapsed, EnvGetWindSway(map->environment), (int)map->frame, &models);
             MapTrace("ground cover");
         }
     }
@@ -328,6 +355,9 @@ void MapCinematicBegin() {
     Map* map = Need();
     map->cinematic = 1;
     TrnSetBudget(map->terrain, CINEMATIC_TERRAIN_BUDGET);
+    PropsEnableFade(false);
+    MapSoundEnable(map->sound, false, true);
+    ZnSetOcclusionFade(map->zones, false);
 }
 
 void MapCinematicEnd() {
@@ -337,6 +367,9 @@ void MapCinematicEnd() {
     map->cinematic = 0;
     TrnSetBudget(map->terrain, 0);
     TrnEnableUpdates(map->terrain, 1);
+    PropsEnableFade(true);
+    MapSoundEnable(map->sound, true, true);
+    ZnSetOcclusionFade(map->zones, true);
 }
 
 unsigned MapPrefGet(unsigned pref) {
@@ -372,7 +405,9 @@ void MapPrefSet(unsigned pref, unsigned value) {
                 break;
             s_prefs.highDetail = on;
             EnvSetFogScale(on ? HIGH_DETAIL_FOG_SCALE : 1.0f);
+            PropsSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
+            ZnSetDetail(on ? HIGH_DETAIL_ZONES : NORMAL_DETAIL_ZONES);
             TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);
             ModelPushHighDetail(on);
             ModelPushReflectionPass(on);

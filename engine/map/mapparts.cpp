@@ -7,15 +7,17 @@
 #include "engine/map/locations/locapi.h"
 #include "engine/map/mapint.h"
 #include "engine/map/maplight.h"
-#include "engine/map/mapstandin.h"
 #include "engine/map/mapvisdata.h"
 #include "engine/map/mapwater.h"
 #include "engine/map/occluders/occludersapi.h"
 #include "engine/map/path/path.h"
+#include "engine/map/path/pathbuild.h"
 #include "engine/map/pathengine/pe.h"
+#include "engine/map/props/props.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/shore/shrapi.h"
 #include "engine/map/terrain/terrain.h"
+#include "engine/map/zones/zones.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ bool MissionLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
 bool TerrainCreate(Map* map, const float[2], MsProgress*) {
     ASSERT_TEXT(!map->terrain, "!map->terrain");
     map->terrain = TrnCreateDefault(TerrainRect(map->params), map->params.flags);
+    if (map->terrain && map->zones)
+        ZnSetTerrain(map->zones, map->terrain);
     return map->terrain != nullptr;
 }
 
@@ -99,6 +103,8 @@ bool TerrainLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
     if (!data)
         return false;
     map->terrain = TrnImport(TerrainRect(map->params), map->params.flags, dataLength, data, filenames, progress);
+    if (map->terrain && map->zones)
+        ZnSetTerrain(map->zones, map->terrain);
     return map->terrain != nullptr;
 }
 
@@ -117,6 +123,8 @@ bool TerrainBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, co
     state->terrain =
         TrnImport(TerrainRect(state->params), state->params.flags, out->Count(), out->Ptr(), filenames, progress);
     MsProgressEnd(progress);
+    if (state->terrain && state->zones)
+        ZnSetTerrain(state->zones, state->terrain);
     return state->terrain != nullptr;
 }
 
@@ -145,13 +153,13 @@ bool PathLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, 
     return map->path != nullptr;
 }
 
-// The ground's walls come from the terrain bloated just before. Until the
-// props have their own part the path is built without prop surfaces.
+// The ground's walls come from the terrain bloated just before, the props'
+// surfaces from the props.
 bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
                    MsProgress* progress, TArray<uint8_t>* out) {
     if (stage != MAP_STAGE_BLOAT)
         return true;
-    if (!state->terrain || !data)
+    if (!state->terrain || !state->props || !data)
         return false;
     const TrnCoord dims = TrnGetDims(state->terrain);
     TArray<float> heights;
@@ -168,10 +176,14 @@ bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, c
     input.heightCols = dims.x;
     input.heightRows = dims.y;
     input.heights = heights.Ptr();
+    // The props' walkable shapes and portal points follow the barriers' whole segments.
+    segmentPoints.Trunc((segmentPoints.Count() / 2 & ~1u) * 2);
+    MapPropsToPath(state->props, &collision, &segmentPoints);
     input.collisionCount = collision.Count();
     input.collision = collision.Ptr();
-    input.portalPointCount = segmentPoints.Count() / 2 & ~1u;
+    input.portalPointCount = segmentPoints.Count() / 2;
     input.portalPoints = segmentPoints.Ptr();
+    input.pathableProps = PropsGetPathableList(state->props, &input.pathablePropCount);
     return PathBloat(input, dataLength, data, progress, out);
 }
 
@@ -299,40 +311,41 @@ bool LightLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data,
     return true;
 }
 
-// The parts that stand in for modules not yet in the tree.
-template <MapStandIn* Map::*member, unsigned part>
-bool StandInCreate(Map* map, const float[2], MsProgress*) {
-    ASSERT(!(map->*member));
-    map->*member = MapStandInCreate(part);
+bool ZonesCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->zones, "!map->zones");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->zones = ZnCreateDefault(rect, map->params.flags);
     return true;
 }
 
-template <MapStandIn* Map::*member>
-void StandInUnload(Map* map) {
-    ASSERT(map->*member);
-    MapStandInDestroy(map->*member);
-    map->*member = nullptr;
+void ZonesUnload(Map* map) {
+    ASSERT_TEXT(map->zones, "map->zones");
+    ZnDestroy(map->zones);
+    map->zones = nullptr;
 }
 
-template <MapStandIn* Map::*member, unsigned part>
-bool StandInLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
-    ASSERT(!(map->*member));
-    map->*member = MapStandInLoad(part, dataLength, data);
-    return true;
+bool ZonesLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+               MsProgress*) {
+    ASSERT_TEXT(!map->zones, "!map->zones");
+    float rect[4];
+    MapRect(map->params, rect);
+    map->zones = data ? ZnLoad(rect, map->params.flags, dataLength, data, filenames) : nullptr;
+    return map->zones != nullptr;
 }
 
-// Copies the chunk and keeps a stand-in object for the later parts.
-template <MapStandIn* MapBloatState::*member, unsigned part>
-bool StandInBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
-                  MsProgress*, TArray<uint8_t>*) {
-    if (stage == MAP_STAGE_BLOAT && !(state->*member))
-        state->*member = MapStandInLoad(part, dataLength, data);
-    return true;
-}
-
-bool SoundCreate(Map* map, const float size[2], MsProgress* progress) {
-    ASSERT_TEXT(map->environment, "map->environment");
-    return StandInCreate<&Map::sound, MAP_PART_SOUND>(map, size, progress);
+// The zones the path and sight builds read come from the bytes just written;
+// a file-name list that does not hold the definitions' models fails the part.
+bool ZonesBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data,
+                const wchar_t* filenames, MsProgress*, TArray<uint8_t>* out) {
+    if (stage != MAP_STAGE_BLOAT)
+        return true;
+    float rect[4];
+    MapRect(state->params, rect);
+    if (!data || !ZnBloat(rect, state->params.flags, dataLength, data, out))
+        return false;
+    state->zones = ZnLoad(rect, state->params.flags, out->Count(), out->Ptr(), filenames);
+    return state->zones != nullptr;
 }
 
 bool VisDataCreate(Map*, const float[2], MsProgress*) {
@@ -429,15 +442,12 @@ bool OccludersLoad(Map* map, const wchar_t[], unsigned dataLength, const void* d
     return map->occluders != nullptr;
 }
 
-#define STANDIN(member, part) \
-    StandInCreate<&Map::member, part>, StandInUnload<&Map::member>, StandInLoad<&Map::member, part>
-
 const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {nullptr, nullptr, HeaderLoad, nullptr, "Header"},
     {nullptr, nullptr, nullptr, nullptr, "Editor (old)"},
     {TerrainCreate, TerrainUnload, TerrainLoad, TerrainBloat, "Terrain"},
-    {STANDIN(zones, MAP_PART_ZONES), StandInBloat<&MapBloatState::zones, MAP_PART_ZONES>, "Zones"},
-    {STANDIN(props, MAP_PART_PROPS), StandInBloat<&MapBloatState::props, MAP_PART_PROPS>, "Props"},
+    {ZonesCreate, ZonesUnload, ZonesLoad, ZonesBloat, "Zones"},
+    {MapPropsCreate, MapPropsUnload, MapPropsLoad, MapPropsBloat, "Props"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (1)"},
     {WaterCreate, WaterUnload, WaterLoad, nullptr, "Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, "Mission"},
@@ -450,15 +460,13 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {CollisionCreate, CollisionUnload, CollisionLoad, CollisionBloat, "Collision"},
     {LightCreate, LightUnload, LightLoad, nullptr, "Light"},
     {ShoreCreate, ShoreUnload, ShoreLoadPart, nullptr, "Shore"},
-    {STANDIN(sight, MAP_PART_SIGHT), nullptr, "Sight"},
-    {SoundCreate, StandInUnload<&Map::sound>, StandInLoad<&Map::sound, MAP_PART_SOUND>, nullptr, "Sound"},
+    {MapSightCreate, MapSightUnload, MapSightLoad, MapSightBloat, "Sight"},
+    {MapSoundPartCreate, MapSoundPartUnload, MapSoundPartLoad, nullptr, "Sound"},
     {CubeMapCreate, CubeMapUnload, CubeMapLoad, nullptr, "CubeMap"},
     {VisDataCreate, VisDataUnload, VisDataLoad, nullptr, "VisData"},
     {OccludersCreate, OccludersUnload, OccludersLoad, nullptr, "Occluders"},
     {PathEngineCreate, PathEngineUnload, PathEngineLoad, nullptr, "PathEngine"},
 };
-
-#undef STANDIN
 
 FMapBloatStateHook s_bloatStateHook;
 
@@ -478,9 +486,10 @@ void MapBloatStateRelease(MapBloatState* state, bool complete) {
         s_bloatStateHook(*state);
     if (state->terrain)
         TrnDestroy(state->terrain);
-    for (MapStandIn* standIn : {state->props, state->zones})
-        if (standIn)
-            MapStandInDestroy(standIn);
+    if (state->zones)
+        ZnDestroy(state->zones);
+    if (state->props)
+        PropsDestroy(state->props);
     if (state->collision)
         CollDestroy(state->collision);
     *state = MapBloatState{};

@@ -2,6 +2,7 @@
 // what the device can do and whom the material serves.
 #include "engine/model/mdlmtlform.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
@@ -38,42 +39,17 @@ const char* const GLOW_CONSTANTS[] = {"grConstColor", "mdlGlowExtrude", "grCamer
                                       "grViewProjT2", "grViewProjT3",   "grOne",        "grHalf"};
 HGrMaterialProgram s_glow;
 
-// Material images of the graphics layer's file format: parameters and a
-// fixed-function layer stack, every layer on vertex coordinates 0.
-// Layer flags in the file's codes: 0x2 modulate, 0x200000 modulate twice,
-// 0x10 / 0x20 the diffuse colour / alpha as argument. Op codes: 0 load,
-// 3 add, 6 blend by alpha, 13 modulate twice.
-struct ImageLayer {
-    uint32_t op, flags;
-};
 const uint32_t FILE_MODULATE_DIFFUSE = 0x2 | 0x10 | 0x20, FILE_MODULATE_2X_DIFFUSE = 0x200000 | 0x10 | 0x20;
-const unsigned SORT_CODE_OPAQUE = 1, SORT_CODE_FADING = 9;  // sort orders 2 and 15
-
-TArray<uint8_t> Image(unsigned sortCode, std::initializer_list<ImageLayer> layers) {
-    const unsigned n = (unsigned)layers.size();
-    ASSERT(n <= MAX_STAGES);
-    GrMatImageLayer stack[MAX_STAGES];
-    unsigned i = 0;
-    for (const ImageLayer& l : layers) {
-        stack[i] = {l.op, 0, -1, l.flags, i};  // texture i on vertex coordinates 0, no transform
-        ++i;
-    }
-    // One coordinate set, no transforms; every texture is worth preloading.
-    const GrMatImageParams params = {1, (uint8_t)n, 0, (uint8_t)sortCode, (1u << n) - 1};
-    TArray<uint8_t> out;
-    GrMatImageWriteLayers(params, n, stack, &out);
-    return out;
-}
 
 enum EImage { IMAGE_OPAQUE, IMAGE_OPAQUE_BRIGHT, IMAGE_BLENDED, IMAGE_BLENDED_BRIGHT, IMAGE_THREE_BRIGHT, IMAGES };
 
 const TArray<uint8_t>& BuiltinImage(EImage which) {
     static const TArray<uint8_t> images[IMAGES] = {
-        Image(SORT_CODE_OPAQUE, {{0, FILE_MODULATE_DIFFUSE}, {3, 0}}),
-        Image(SORT_CODE_OPAQUE, {{0, FILE_MODULATE_2X_DIFFUSE}, {3, 0}}),
-        Image(SORT_CODE_FADING, {{6, FILE_MODULATE_DIFFUSE}, {3, 0}}),
-        Image(SORT_CODE_FADING, {{6, FILE_MODULATE_2X_DIFFUSE}, {3, 0}}),
-        Image(SORT_CODE_OPAQUE, {{0, FILE_MODULATE_2X_DIFFUSE}, {3, 0}, {13, 0}}),
+        MtlImage(MTL_SORT_CODE_OPAQUE, {{0, FILE_MODULATE_DIFFUSE}, {3, 0}}),
+        MtlImage(MTL_SORT_CODE_OPAQUE, {{0, FILE_MODULATE_2X_DIFFUSE}, {3, 0}}),
+        MtlImage(MTL_SORT_CODE_FADING, {{6, FILE_MODULATE_DIFFUSE}, {3, 0}}),
+        MtlImage(MTL_SORT_CODE_FADING, {{6, FILE_MODULATE_2X_DIFFUSE}, {3, 0}}),
+        MtlImage(MTL_SORT_CODE_OPAQUE, {{0, FILE_MODULATE_2X_DIFFUSE}, {3, 0}, {13, 0}}),
     };
     return images[which];
 }
@@ -167,6 +143,24 @@ HGrMaterial FromGlowProgram(const MdlLayerList& a, uint32_t mtlFlags, unsigned s
 
 
 }  // namespace
+
+TArray<uint8_t> MtlImage(unsigned sortCode, std::initializer_list<MtlImageLayer> layers) {
+    const unsigned n = (unsigned)layers.size();
+    ASSERT(n <= MAX_STAGES);
+    GrMatImageLayer stack[MAX_STAGES];
+    int transforms = 0;
+    unsigned i = 0;
+    for (const MtlImageLayer& l : layers) {
+        stack[i] = {l.op, 0, l.transform, l.flags, i};  // texture i on vertex coordinates 0
+        transforms = std::max(transforms, l.transform + 1);
+        ++i;
+    }
+    // One coordinate set; every texture is worth preloading.
+    const GrMatImageParams params = {1, (uint8_t)n, (uint8_t)transforms, (uint8_t)sortCode, (1u << n) - 1};
+    TArray<uint8_t> out;
+    GrMatImageWriteLayers(params, n, stack, &out);
+    return out;
+}
 
 // The graphics layer takes layers whose operation is a layer operation, whose
 // argument bits name one colour and one alpha source exactly when an operation

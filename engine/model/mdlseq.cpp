@@ -67,15 +67,20 @@ unsigned FindSeq(const ModelSkeleton* s, uint32_t id) {
     return at < s->m_seqCount && SeqId(s, at) == id ? at : NONE;
 }
 
-// The main channel's sequence for an id: the id, else its fallback (one
-// level), else the first sequence.
-unsigned MainSeqFor(const ModelSkeleton* s, uint32_t id) {
+// The sequence for an id: the id, else its fallback (one level), else NONE.
+unsigned SeqOrFallback(const ModelSkeleton* s, uint32_t id) {
     unsigned at = FindSeq(s, id);
     if (at == NONE && s_fallback) {
         const Fallback* f = s_fallback->table.Find(FallbackKey{id});
         if (f && f->fallback != NO_FALLBACK)
             at = FindSeq(s, f->fallback);
     }
+    return at;
+}
+
+// The main channel's sequence for an id, else the first sequence.
+unsigned MainSeqFor(const ModelSkeleton* s, uint32_t id) {
+    const unsigned at = SeqOrFallback(s, id);
     return at == NONE ? 0 : at;
 }
 
@@ -326,10 +331,22 @@ float ModelAdvanceChannels(ModelInstance* inst, int32_t ticks) {
     return x;
 }
 
+void ModelSeqFollow(ModelInstance* child, const ModelInstance* parent, uint32_t flags) {
+    if (parent->m_skel->m_seqCount && child->m_skel->m_seqCount)
+        ModelSeqStartMain(child, MainSeqFor(child->m_skel, SeqId(parent->m_skel, parent->m_seq.main.seq)), flags);
+}
+
 void ModelSeqPlayDefault(HModel model, uint32_t id, uint32_t flags) {
     ModelInstance* inst = Get(model);
     if (inst->m_skel->m_seqCount)
         ModelSeqStartMain(inst, MainSeqFor(inst->m_skel, id), flags);
+}
+
+void ModelSeqPlayById(HModel model, uint32_t id, uint32_t flags) {
+    ModelInstance* inst = Get(model);
+    const unsigned at = SeqOrFallback(inst->m_skel, id);
+    if (at != NONE)
+        ModelSeqStartMain(inst, at, flags);
 }
 
 void ModelSeqPlayIndex(HModel model, unsigned index, uint32_t flags) {

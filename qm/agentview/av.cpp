@@ -9,8 +9,14 @@
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
 #include "engine/map/map.h"
+#include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avghost.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
+#include "qm/agentview/avproj.h"
+#include "qm/agentview/avsound.h"
+#include "qm/agentview/avstreak.h"
+#include "qm/agentview/avtrigger.h"
 #include "qm/agentview/avutil.h"
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
@@ -31,6 +37,12 @@ void Broadcast(unsigned msg, uint32_t value) {
     FrameBroadcast(msg, (void*)(uintptr_t)value, 0);
 }
 
+// The effects' models are lent to the array: the caller gets a reference of its own.
+void KeepAppended(TArray<HGrModel>* models, unsigned first) {
+    for (unsigned i = first; i < models->Count(); ++i)
+        (*models)[i] = HandleFromRec<HGrModel>(HandleDuplicate(HandleToRec((*models)[i])));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -39,17 +51,24 @@ void Broadcast(unsigned msg, uint32_t value) {
 void AvInit() {
     ManagerInit();
     // Then, as their parts come, in this order: the map records, decals,
-    // footprints, shadows, the character module, selection, sounds and
-    // music, and the trigger queue's reset.
+    // footprints, shadows, the character module, selection and music.
+    AvSoundInit();
+    AvTriggerReset();
 }
 
 void AvDestroy() {
     AgentDestroyAll(1);
     AvActionPointsFree();
-    // Then, as their parts come, in this order: ghosts, streaks,
-    // projectiles, music and sounds, triggers, selection, map flags, the
-    // hidden items, the character module, mannequins, the animation-set
-    // cache, gadgets, shadows, footprints, decals, the map records and the
+    AvGhostDestroyAll();
+    AvStreakDestroyAll();
+    AvProjDestroyAll();
+    // Then, as their parts come, music before the sounds.
+    AvSoundDestroy();
+    AvTriggerDestroyAll();
+    // Then selection, map flags, the hidden items, the character module and
+    // mannequins, as their parts come.
+    AnimSetClearCache();
+    // Then gadgets, shadows, footprints, decals, the map records and the
     // record pools; the views last.
     ManagerDestroy();
 }
@@ -58,8 +77,8 @@ void AvUpdate(float seconds) {
     if (seconds == 0)
         return;
     AgentAdvanceTime((unsigned)std::lround(seconds * 1000));
-    // Pending ghosts, decals, combat music and the trigger queue come first,
-    // as their parts arrive.
+    // Pending ghosts, decals and combat music come first, as their parts arrive.
+    AvTriggerUpdate(seconds);
     ManagerUpdate(seconds);
     // Then selection and the shadows' transition.
 }
@@ -67,15 +86,20 @@ void AvUpdate(float seconds) {
 void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded) {
     ASSERT(models);
     CompositeUpdatePending(seconds);
-    // The focus character's step, footprints and ghosts come here, as their
-    // parts arrive.
+    // The focus character's step and footprints come here, as their parts arrive.
+    const unsigned ghosts = models->Count();
+    AvGhostUpdateAll(seconds, models);
+    KeepAppended(models, ghosts);
     const unsigned before = models->Count();
     const unsigned added = ManagerRenderPass(seconds, models);
     if (countBefore)
         *countBefore = before;
     if (countAdded)
         *countAdded = added;
-    // Then projectiles and streaks.
+    const unsigned effects = models->Count();
+    AvProjUpdateAll(seconds, models);
+    AvStreakUpdateAll(seconds, models);
+    KeepAppended(models, effects);
 }
 
 void AvSaveLog(const wchar_t[]) {

@@ -47,3 +47,22 @@ void AvPendingMannequinsAnimate(Coord3f, float, TArray<HGrModel>*) {}
 void AvPendingVisibilitySets(unsigned, const uint32_t** main, const uint32_t** reflection) {
     *main = *reflection = nullptr;
 }
+
+bool AvPendingModelPreload(const wchar_t[]) {
+    return true;
+}
+
+float AvPendingModelSeqTime(HModel, unsigned) {
+    return 0;
+}
+
+void AvPendingModelSetRenderFlags(HModel, uint32_t) {}
+void AvPendingModelSetTextureRect(HModel, unsigned, const float[4]) {}
+
+HGrTexture AvPendingModelGetTexture(HModel, unsigned) {
+    return nullptr;
+}
+
+float AvPendingMapWaterHeight() {
+    return 0;
+}

@@ -15,6 +15,8 @@
 class AgentView;
 HANDLE_DECLARE(HMapOverlay);
 HANDLE_DECLARE(HGrModel);
+HANDLE_DECLARE(HGrTexture);
+HANDLE_DECLARE(HModel);
 
 // Selection: the view leaves the tab-target cycle; every reference to the
 // agent is dropped; the selection is saved and cleared while the views are
@@ -53,3 +55,16 @@ void AvPendingMannequinsAnimate(Coord3f eye, float seconds, TArray<HGrModel>* mo
 
 // The map's visibility sets at a level, main and reflection (null: every cell).
 void AvPendingVisibilitySets(unsigned level, const uint32_t** main, const uint32_t** reflection);
+
+// The model system's calls that are not in it yet: whether a model file can
+// be made at once (every file can, until files are read ahead); the time left
+// on a sequence channel, which a ghost's closing phase waits for (none); the
+// render flags and texture rectangles of an instance (ignored); a slot's
+// texture, a new handle (none).
+bool AvPendingModelPreload(const wchar_t fileName[]);
+float AvPendingModelSeqTime(HModel model, unsigned channel);
+void AvPendingModelSetRenderFlags(HModel model, uint32_t flags);
+void AvPendingModelSetTextureRect(HModel model, unsigned slot, const float rect[4]);
+HGrTexture AvPendingModelGetTexture(HModel model, unsigned slot);
+// The map's water surface, a z value (a map without water: 0).
+float AvPendingMapWaterHeight();

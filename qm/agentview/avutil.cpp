@@ -47,6 +47,11 @@ void AvActionPointsFree() {
     s_actionPoints.Clear();
 }
 
+Coord3f MathSplineEval3(float t, Coord3f p0, Coord3f p1, Coord3f p2) {
+    const float h = 0.75f * t * t - 0.25f * t * t * t;
+    return p0 * (h - 0.5f * t) + p1 * (1 - 2 * h) + p2 * (h + 0.5f * t);
+}
+
 void AngleWrap(float* angle) {
     const float pi = std::numbers::pi_v<float>;
     if (*angle > pi)

@@ -16,6 +16,11 @@ bool AvGetActionPoints(HModel model, uint32_t key, unsigned n, Coord3f points[])
 // The action points' scratch array goes (the agent views' shutdown).
 void AvActionPointsFree();
 
+// The curve from P1 (t = 0) to P2 (t = 1) that P0 leads into:
+// w0 P0 + w1 P1 + w2 P2 with h = 0.75 t^2 - 0.25 t^3, w0 = h - t / 2,
+// w1 = 1 - 2 h, w2 = h + t / 2.
+Coord3f MathSplineEval3(float t, Coord3f p0, Coord3f p1, Coord3f p2);
+
 // One step into -pi..pi: above pi less 2 pi, below -pi plus 2 pi.
 void AngleWrap(float* angle);
 

@@ -61,10 +61,30 @@ uint32_t CompositeGetAppearance(HCompositePlayer composite);
 // Items: an item of a type already worn replaces it, otherwise it takes the
 // first free slot; a tenth item is refused with a log line.
 void CompositeSetItem(HCompositePlayer composite, uint32_t id, uint32_t color, uint32_t second);
+// An item of the item client (0: none) and its dye in an equipment slot below
+// COMPOSITE_SLOTS (null: the controlled player's composite).
+void CompositeSetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t item, uint32_t dye);
 void CompositeClearSlots(HCompositePlayer composite);
 // Slot contents for the builder and its tests; false (zeros) for an empty slot.
 bool CompositeGetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t* id, uint32_t* color,
                           uint32_t* second);
+// User-interface pictures, new textures the caller closes: of a model file by
+// its archive file id (the item flags will choose among a composite item's
+// parts once the composite data names them), and of an item of the item
+// client (an item id of 0 is an assertion). A model without a picture, and an
+// item the item client does not know, give the default picture. The dye
+// colours are not in the constant tables yet, so a tinted picture shows
+// untinted.
+HGrTexture CompositeLoadUiTexture(uint32_t geometryFileId, uint32_t itemFlags);
+HGrTexture CompositeLoadUiTextureTinted(uint32_t geometryFileId, uint32_t itemFlags, uint32_t color, uint32_t tint);
+HGrTexture CompositeLoadItemUiTexture(uint32_t item);
+// The loader of a model file's picture is the UI's (UiLoadTexture), which
+// stands above: the UI installs it with its icon caches while the program
+// initialises its globals. Without it every picture is the default one.
+using CompositeUiPictureProc = void (*)(const wchar_t path[], HGrTexture* texture, uint32_t textureFlags,
+                                        HGrTexture* mask, uint32_t maskFlags);
+void CompositeSetUiPictureProc(CompositeUiPictureProc proc);
+
 // The controlled player's composite (null: none) holds its own reference.
 void CompositeSetControlledPlayer(HCompositePlayer composite);
 HCompositePlayer CompositeGetControlledPlayer();

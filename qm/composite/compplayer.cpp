@@ -92,6 +92,12 @@ void CompositeSetItem(HCompositePlayer composite, uint32_t id, uint32_t color, u
     *free = {id, color, second};
 }
 
+void CompositeSetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t item, uint32_t dye) {
+    ASSERT(slot < COMPOSITE_SLOTS);
+    if (CCompositePlayer* c = Find(composite))
+        c->m_items[slot] = {item, item ? dye : 0, 0};
+}
+
 void CompositeClearSlots(HCompositePlayer composite) {
     if (CCompositePlayer* c = Find(composite)) {
         for (CompositeItem& item : c->m_items)

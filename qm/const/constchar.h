@@ -5,6 +5,8 @@
 
 const unsigned CHAR_PROFESSIONS = 11;  // professions 1-10; 11 also means none or any
 const unsigned CHAR_PROFESSION_NONE = 0;
+const unsigned CHAR_ATTRIBS = 51;  // attributes below; CHAR_ATTRIBS also means none
+const unsigned TITLES = 48;        // titles below; TITLES also means none
 const unsigned CONST_CHAPTERS = 6;
 
 // The chapter that introduces a profession below CHAR_PROFESSIONS: 0 for the

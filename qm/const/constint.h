@@ -32,6 +32,8 @@ public:
     unsigned Count() const { return m_count; }
     unsigned Index(unsigned row) const;
     uint32_t Word(unsigned row, unsigned word) const;
+    // A row's words as the chunk holds them, after its index.
+    const uint8_t* RowBytes(unsigned row) const;
     // Every word of a row.
     void GetWords(unsigned row, uint32_t words[]) const;
     // False (logged) when a word is not a file id a pseudo path can name
@@ -86,3 +88,8 @@ bool IConstStarterLoad(const uint8_t* data, unsigned bytes);
 void IConstStarterReset();
 bool IConstCountryLoad(const uint8_t* data, unsigned bytes);
 void IConstCountryReset();
+bool IConstSkillsLoad(const uint8_t* data, unsigned bytes);
+void IConstSkillsReset();
+bool IConstPvpItemsLoad(const uint8_t* data, unsigned bytes);
+bool IConstPvpUnlocksLoad(const uint8_t* data, unsigned bytes);
+void IConstPvpReset();

@@ -46,8 +46,13 @@ unsigned CConstRows::Index(unsigned row) const {
 }
 
 uint32_t CConstRows::Word(unsigned row, unsigned word) const {
-    ASSERT(row < m_count && word < m_words);
-    return LeGet32(m_rows + row * 4 * (1 + m_words) + 4 + 4 * word);
+    ASSERT(word < m_words);
+    return LeGet32(RowBytes(row) + 4 * word);
+}
+
+const uint8_t* CConstRows::RowBytes(unsigned row) const {
+    ASSERT(row < m_count);
+    return m_rows + row * 4 * (1 + m_words) + 4;
 }
 
 void CConstRows::GetWords(unsigned row, uint32_t words[]) const {

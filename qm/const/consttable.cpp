@@ -53,7 +53,8 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         {CONST_CHUNK_TEXT_FILES, IConstTextFilesLoad}, {CONST_CHUNK_MISSIONS, IConstMissionsLoad},
         {CONST_CHUNK_PROFESSIONS, IConstCharLoad},     {CONST_CHUNK_CHAPTERS, IConstChapterLoad},
         {CONST_CHUNK_EULA, IConstEulaLoad},             {CONST_CHUNK_STARTERS, IConstStarterLoad},
-        {CONST_CHUNK_COUNTRIES, IConstCountryLoad},
+        {CONST_CHUNK_COUNTRIES, IConstCountryLoad},     {CONST_CHUNK_SKILLS, IConstSkillsLoad},
+        {CONST_CHUNK_PVP_ITEMS, IConstPvpItemsLoad},   {CONST_CHUNK_PVP_UNLOCKS, IConstPvpUnlocksLoad},
     };
     for (const Table& table : tables) {
         CChunk chunk(riff, table.chunk);
@@ -91,4 +92,6 @@ void ConstTablesReset() {
     IConstEulaReset();
     IConstStarterReset();
     IConstCountryReset();
+    IConstSkillsReset();
+    IConstPvpReset();
 }

@@ -24,6 +24,9 @@ const uint32_t CONST_CHUNK_CHAPTERS = ConstChunkId("CHAP");     // the chapters'
 const uint32_t CONST_CHUNK_EULA = ConstChunkId("EULA");         // the agreements' files
 const uint32_t CONST_CHUNK_STARTERS = ConstChunkId("STRT");     // the starter items
 const uint32_t CONST_CHUNK_COUNTRIES = ConstChunkId("CTRY");    // the countries
+const uint32_t CONST_CHUNK_SKILLS = ConstChunkId("SKIL");       // the skills' records
+const uint32_t CONST_CHUNK_PVP_ITEMS = ConstChunkId("PVPI");    // the PvP items
+const uint32_t CONST_CHUNK_PVP_UNLOCKS = ConstChunkId("PVPU");  // the PvP upgrade unlocks
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

@@ -12,21 +12,22 @@
 #include "base/rtl/exe/file.h"
 #include "base/rtl/hash.h"
 #include "base/rtl/list.h"
-#include "engine/frame/frame.h"
 #include "base/services/riff.h"
+#include "engine/frame/frame.h"
 #include "engine/gr/grimage.h"
+#include "engine/model/model.h"
+#include "qm/composite/composite.h"
+#include "qm/const/constitempvp.h"
+#include "qm/const/constskill.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/ui.h"
 
 namespace {
-
-UiIconSources s_sources;
 
 const unsigned OVERLAY_ART_FILE = 104946;
 const unsigned SUBSTITUTE_FILE = 122685;
 const unsigned SKILL_SOURCE_POS = 4;
 const uint32_t ICON_TEXTURE_FLAGS = 0x50;
-const unsigned SKILL_ELITE_BYTE = 16;
-const uint8_t SKILL_ELITE_BIT = 0x4;
 
 enum : unsigned {
     OVERLAY_FILLED = 0,
@@ -68,7 +69,7 @@ public:
 
     HGrTexture GetTexture(uint32_t key) { return Get(key, key, 0, false); }
     HGrTexture GetTexture(uint32_t first, uint32_t second) {
-        return Get(first * UI_ICON_ITEM_PVP_COUNT + second, first, second, true);
+        return Get(first * ITEM_PVP_ITEM_COUNT + second, first, second, true);
     }
     CacheEntry* Find(uint32_t key) {
         return m_table.SlotCount() ? m_table.Find(THashKeyVal<uint32_t>(key)) : nullptr;
@@ -133,9 +134,7 @@ public:
     CItemCache() : CUiIconCache(54) {}
 
 protected:
-    HGrTexture CreateTexture(uint32_t itemId) override {
-        return s_sources.itemTexture ? s_sources.itemTexture(itemId) : nullptr;
-    }
+    HGrTexture CreateTexture(uint32_t itemId) override { return CompositeLoadItemUiTexture(itemId); }
 };
 
 class CPvpItemCache final : public CUiIconCache {
@@ -146,7 +145,9 @@ protected:
     // Nothing asks for the one-part form: the key is an archive file id.
     HGrTexture CreateTexture(uint32_t fileId) override { return TextureFromFileId(fileId); }
     HGrTexture CreateTexture(uint32_t pvpIndex, uint32_t colour) override {
-        return s_sources.pvpItemTexture ? s_sources.pvpItemTexture(pvpIndex, colour) : nullptr;
+        const uint32_t* item = ConstItemPvpGetItem(pvpIndex).words;
+        return CompositeLoadUiTextureTinted(item[CONST_PVP_ITEM_WORD_GEOMETRY], item[CONST_PVP_ITEM_WORD_FLAGS], colour,
+                                            item[CONST_PVP_ITEM_WORD_TINT]);
     }
 };
 
@@ -156,7 +157,8 @@ public:
 
 protected:
     HGrTexture CreateTexture(uint32_t unlockIndex) override {
-        return s_sources.unlockTexture ? s_sources.unlockTexture(unlockIndex) : nullptr;
+        const uint32_t* unlock = ConstItemPvpGetUnlock(unlockIndex).words;
+        return CompositeLoadUiTexture(unlock[CONST_PVP_UNLOCK_WORD_GEOMETRY], unlock[CONST_PVP_UNLOCK_WORD_FLAGS]);
     }
 };
 
@@ -166,7 +168,7 @@ public:
 
 protected:
     HGrTexture CreateTexture(uint32_t skillId) override {
-        const unsigned fileId = s_sources.skillIconFileId ? s_sources.skillIconFileId(skillId) : 0;
+        const unsigned fileId = UiGetSkillIcon(skillId);
         return fileId ? TextureFromFileId(fileId) : nullptr;
     }
 };
@@ -176,6 +178,9 @@ CPvpItemCache s_iconsPvpItems;
 CUnlockCache s_iconsUnlocks;
 CSkillCache s_iconsSkills;
 
+// The composites' pictures come through the loader below, installed with the caches.
+[[maybe_unused]] const bool s_pictureProc = (CompositeSetUiPictureProc(UiLoadTexture), true);
+
 CUiIconCache* CacheByIndex(unsigned cache) {
     CUiIconCache* const caches[] = {&s_iconsItems, &s_iconsPvpItems, &s_iconsUnlocks, &s_iconsSkills};
     ASSERT(cache < sizeof(caches) / sizeof(caches[0]));
@@ -184,11 +189,6 @@ CUiIconCache* CacheByIndex(unsigned cache) {
 
 HGrTexture Duplicate(HGrTexture texture) {
     return texture ? HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(texture))) : nullptr;
-}
-
-bool SkillIsElite(unsigned skillId) {
-    const uint8_t* record = s_sources.skillRecord ? s_sources.skillRecord(skillId) : nullptr;
-    return record && (record[SKILL_ELITE_BYTE] & SKILL_ELITE_BIT);
 }
 
 void CopyOverlay(HFrameImageList imgList, unsigned index, unsigned overlay, unsigned mode) {
@@ -222,8 +222,8 @@ HGrTexture LoadDiskModelPicture(const wchar_t path[], uint32_t flags) {
                 if (GrImageLoadFromMemory(chunkBytes - offset, chunk + offset, &bits, nullptr, &format, &dims,
                                           &levels))
                     texture = GrTextureCreate(bits, format, dims, levels, flags | GR_TEXTURE_TRANSFER_OWNERSHIP);
-                else if (s_sources.placeholderTexture)
-                    texture = s_sources.placeholderTexture(GR_TEXTURE_ENABLE_MODIFICATION);
+                else
+                    texture = MdlTexCreateDefault(GR_TEXTURE_ENABLE_MODIFICATION);
             }
         }
         if (chunk)
@@ -238,10 +238,6 @@ HGrTexture LoadDiskModelPicture(const wchar_t path[], uint32_t flags) {
 }
 
 }  // namespace
-
-void UiIconSetSources(const UiIconSources* sources) {
-    s_sources = sources ? *sources : UiIconSources{};
-}
 
 HFrameImageList UiIconImageListCreate(unsigned countHint, unsigned flags) {
     (void)countHint;  // the list grows page by page as images are placed
@@ -274,7 +270,7 @@ void UiIconDrawOverlay(HFrameImageList imgList, unsigned index, unsigned skillId
         if (picture)
             FrameImageListSetImage(imgList, index, picture, {SKILL_SOURCE_POS, SKILL_SOURCE_POS}, 0);
         CopyOverlay(imgList, index, OVERLAY_FILLED, COPY_REPLACE);
-        if (SkillIsElite(skillId))
+        if (ConstSkillGetData(skillId).flags & SKILLFLAG_ELITE)
             CopyOverlay(imgList, index, OVERLAY_ELITE, COPY_BLEND);
     } else {
         CopyOverlay(imgList, index, OVERLAY_EMPTY, COPY_REPLACE);
@@ -351,7 +347,7 @@ void UiLoadTexture(const wchar_t path[], HGrTexture* outTexture, uint32_t textur
         return;
     }
     if (!FileExists(nullptr, fileId, PICTURE_STREAM) &&
-        !(s_sources.unpackUiImpostor && s_sources.unpackUiImpostor(fileId)))
+        !IMdlDecompUnpackUiImpostor(fileId))
         return;
     wchar_t streamPath[FILE_PSEUDO_PATH_CHARS + 4];
     if (outTexture) {

@@ -1,7 +1,8 @@
 // Icons: 56 x 56 images in two-layer image lists (the picture, and the
 // overlay drawn over it), the shared skill overlays, four bounded caches of
 // icon textures (items, PvP items, PvP unlocks, skills), and the loader of the
-// user-interface picture of a model file. Game thread only.
+// user-interface picture of a model file, which the composites' pictures use.
+// Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include "engine/gr/grtexture.h"
 
 const unsigned UI_ICON_SIZE = 56;
-const unsigned UI_ICON_ITEM_PVP_COUNT = 340;  // the PvP item records; the PvP key's multiplier
 
 // UiIconDrawOverlay flags.
 const unsigned UI_ICON_GREYED = 0x1;
@@ -21,24 +21,6 @@ const unsigned UI_ICON_MARKER_4 = 0x10;
 // Broadcast when an item's icon must be built again; the payload pointer is
 // the item id itself, with a byte count of 0.
 const unsigned UI_MSG_ITEM_ICON_CHANGED = 0x10000172;
-
-// What the icons need of the constants, the composites and the model system,
-// which install it as they arrive. A missing entry builds no texture (null),
-// reads a skill as having no elite mark and unpacks nothing.
-struct UiIconSources {
-    HGrTexture (*itemTexture)(unsigned itemId);
-    // From the PvP item record: its geometry, item flags and tint, in the colour.
-    HGrTexture (*pvpItemTexture)(unsigned pvpIndex, unsigned colour);
-    HGrTexture (*unlockTexture)(unsigned unlockIndex);
-    // The skill's record (160 bytes) and the archive file id of its icon.
-    const uint8_t* (*skillRecord)(unsigned skillId);
-    unsigned (*skillIconFileId)(unsigned skillId);
-    // The model system: unpack a model's UI impostor into the archive; its
-    // 4 x 4 placeholder texture.
-    bool (*unpackUiImpostor)(unsigned fileId);
-    HGrTexture (*placeholderTexture)(uint32_t flags);
-};
-void UiIconSetSources(const UiIconSources* sources);  // null removes them; copied
 
 HFrameImageList UiIconImageListCreate(unsigned countHint, unsigned flags);
 HFrameImageList UiIconOverlaysCreate();

@@ -8,6 +8,7 @@
 #include "base/services/url.h"
 #include "engine/event/event.h"
 #include "net/gamelib/gamelib.h"
+#include "qm/mission/cli/missioncli.h"
 #include "qm/net/cli/netcliapi.h"
 #include "qm/param/param.h"
 #include "qm/pref/pref.h"
@@ -145,6 +146,11 @@ unsigned UiGetTerritoryTextId(int territory) {
     case UI_TERRITORY_INTERNATIONAL: return 2575;
     default: return UI_TEXT_NONE;
     }
+}
+
+unsigned UiGetSkillIcon(SkillId skill) {
+    const ConstSkill& record = ConstSkillGetData(skill);
+    return MissionCliIsAltRegion() && record.altIconFileId ? record.altIconFileId : record.iconFileId;
 }
 
 unsigned UiRectGetAnchorEdges(FrameVec2 position, FrameVec2 size, FrameVec2 parentSize, bool noCentre) {

@@ -1,7 +1,10 @@
 """The agent views' test models: an upright body standing on its origin with
 its bound record, action points and sequences, and the same body with the
-skeleton flag that makes it pitch along the slope. The values the tests check
-are named here.
+skeleton flag that makes it pitch along the slope; a missile with the two
+trail points of a streak, its flight sequence and three impact sounds; a
+character whose sequences are named by animation base ids in stance letters;
+a ghost with a sequence of known length and a link key. The values the tests
+check are named here.
 """
 from modelfmt import FVF_NORMAL, FVF_POSITION, model_file
 from models import box
@@ -17,15 +20,20 @@ TWIN_EVENT_TICKS = (40000, 120000)  # one event in each twin, absolute ticks of 
 IDLE_VARIANTS = 0x9f04883f
 
 
+def block_geometry(x0, y0, z0, x1, y1, z1):
+    """One geoset of a box on bone 0, at every level of detail."""
+    body, body_i = box(x0, y0, z0, x1, y1, z1)
+    return {
+        "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+        "geosets": [{"lods": [body_i] * 3, "fvf": FVF_POSITION | FVF_NORMAL, "vertices": body, "groups": [1],
+                     "bones": [0]}],
+    }
+
+
 def agent(pitch=False):
-    body, body_i = box(-20, -20, -HEIGHT, 20, 20, 0)
     points = [(HEAD_KEY, 0, HEAD)] + [(HAND_KEY, 0, hand) for hand in HANDS]
     return model_file({
-        "geometry": {
-            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
-            "geosets": [{"lods": [body_i] * 3, "fvf": FVF_POSITION | FVF_NORMAL, "vertices": body, "groups": [1],
-                         "bones": [0]}],
-        },
+        "geometry": block_geometry(-20, -20, -HEIGHT, 20, 20, 0),
         "skeleton": {
             "class_flags": PITCH_FLAG if pitch else 0,
             "bounds": [(1, RADIUS, HEIGHT, 0)],
@@ -39,5 +47,77 @@ def agent(pitch=False):
     })
 
 
+# The missile: the trail's two points along its body, the flight sequence,
+# the impact event's three files and one footstep event's file.
+TRAIL_KEY = 0x5D820664
+TRAIL = [(0, 0, -10), (0, 0, -50)]
+SEQ_FLIGHT = 0xF60D3909
+EVENT_IMPACT = 0x300F0AA8
+IMPACTS = ["impact-a.wav", "impact-b.wav", "impact-c.wav"]
+EVENT_FOOTSTEP_BASE = 0x5F000000  # plus the row's index (the agent views' own keys)
+FOOTSTEP_INDEX = 20 * (3 - 1) + 2 * (2 - 1) + 1  # ground 3, footwear 2, foot 1
+FOOTSTEP = "step-g3-f2-r.wav"
+
+
+def missile():
+    sounds = IMPACTS + [FOOTSTEP]
+    return model_file({
+        "geometry": block_geometry(-5, -5, -60, 5, 5, 0),
+        "skeleton": {
+            "bounds": [(1, 5, 60, 0)],
+            "attach_points": [(TRAIL_KEY, 0, p) for p in TRAIL],
+            "bones": [((0, 0, 0), len(TRAIL) << 8, ([], [], []))],
+            "sequences": [{"id": SEQ_FLIGHT, "start": 0, "end": 100000}],
+            "sound_map": [(i, 0, EVENT_IMPACT) for i in range(len(IMPACTS))] +
+                         [(len(IMPACTS), 0, EVENT_FOOTSTEP_BASE + FOOTSTEP_INDEX)],
+        },
+        "sounds": sounds,
+    })
+
+
+# The character: base ids in stance letters (sequence id = base x 23 +
+# letter - 0x20000000), one of them three times; two special idles.
+LETTERS = {"a": 0, "b": 1, "c": 2, "d": 3, "h": 7, "p": 14, "r": 16, "s": 17, "t": 18, "u": 19, "w": 20, "y": 22}
+WALK, SWING, CHEER = 0x1001, 0x1002, 0x1003
+STANCE_SEQUENCES = [(WALK, "h"), (WALK, "c"), (SWING, "a"), (CHEER, "u"), (CHEER, "u"), (CHEER, "u")]
+SPECIAL_IDLES = [0x3036f616, 0x5e4178ff]
+NOT_SPECIAL = 0x30000004 + 23  # qualifies by its residue, but is none of the six
+
+
+def seq_id(base, letter):
+    return (base * 23 + LETTERS[letter] - 0x20000000) & 0xFFFFFFFF
+
+
+def character():
+    ids = sorted([seq_id(b, l) for b, l in STANCE_SEQUENCES] + SPECIAL_IDLES + [NOT_SPECIAL])
+    return model_file({
+        "geometry": block_geometry(-20, -20, -HEIGHT, 20, 20, 0),
+        "skeleton": {
+            "bounds": [(1, RADIUS, HEIGHT, 0)],
+            "attach_points": [(HAND_KEY, 0, HANDS[0]), (HEAD_KEY, 0, HEAD)],
+            "bones": [((0, 0, 0), 2 << 8, ([], [], []))],
+            "sequences": [{"id": i, "start": 10000 * n, "end": 10000 * (n + 1)} for n, i in enumerate(ids)],
+        },
+    })
+
+
+# The ghost: one sequence of 0.4 s, linking at the head.
+SEQ_GHOST = 0x6110
+GHOST_SECONDS = 0.4
+
+
+def ghost():
+    return model_file({
+        "geometry": block_geometry(-10, -10, -10, 10, 10, 10),
+        "skeleton": {
+            "link_key": HEAD_KEY,
+            "bounds": [(1, 10, 20, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": SEQ_GHOST, "start": 0, "end": int(GHOST_SECONDS * 100000)}],
+        },
+    })
+
+
 def files():
-    return [("agent.mdl", agent()), ("agent-pitch.mdl", agent(pitch=True))]
+    return [("agent.mdl", agent()), ("agent-pitch.mdl", agent(pitch=True)), ("missile.mdl", missile()),
+            ("character.mdl", character()), ("ghost.mdl", ghost())]

@@ -2,8 +2,14 @@
 one table of game content as rows: u32 row count, then per row u32 index and the
 table's words. Chunk ids are four characters, the first in the low byte.
 
-So far it holds the string files table ('STRF'): per language, index the language
-and 99 words, the archive file ids of its string files in string order.
+Tables written here:
+  'STRF' the string files: per language, index the language and 99 words, the
+         archive file ids of its string files in string order
+  'SKIL' the skills: per skill, index the skill and its 160-byte record as 40
+         words (SKILL_FIELDS gives each field's offset and form; a field not
+         given takes its none value)
+  'PVPI' the PvP items: 9 words, word 0 the model's file id, 3 the tint, 6 the item flags
+  'PVPU' the PvP upgrade unlocks: 10 words, word 0 the model's file id, 4 the item flags
 """
 import struct
 
@@ -11,6 +17,26 @@ from modelfmt import container
 
 CONTAINER_TYPE = 6
 STRING_FILES_PER_LANGUAGE = 99
+TEXT_NONE = 100298
+
+SKILLS = 3422
+SKILL_BYTES = 160
+# name: (byte offset, struct form); forms of several values take a sequence.
+SKILL_FIELDS = {
+    "id": (0, "I"), "chapter": (8, "I"), "type": (12, "I"), "flags": (16, "I"), "combo_required": (20, "I"),
+    "weapon_bits": (36, "I"), "profession": (40, "B"), "attribute": (41, "B"), "title": (42, "B"),
+    "linked_skill": (44, "I"), "combo_provided": (48, "B"), "target_type": (49, "B"), "cost": (52, "B"),
+    "energy_index": (53, "B"), "health_sacrifice": (54, "B"), "adrenaline": (56, "H"), "activation": (60, "f"),
+    "upkeep": (64, "I"), "value3": (68, "2I"), "recharge": (76, "I"), "icon": (80, "I"), "alt_icon": (84, "I"),
+    "name": (88, "I"), "value1": (92, "2I"), "value2": (100, "2I"), "alt_skill": (108, "I"),
+    "animations": (112, "2I"), "effect_files": (120, "4I"), "effect": (136, "I"), "streak": (140, "B"),
+    "concise": (152, "I"), "full": (156, "I"),
+}
+SKILL_NONE = {"attribute": 51, "title": 48, "linked_skill": SKILLS, "recharge": 0x7FFFFFFF, "name": TEXT_NONE,
+              "alt_skill": SKILLS, "effect": 2077, "concise": TEXT_NONE, "full": TEXT_NONE}
+
+PVP_ITEM_WORDS, PVP_ITEM_GEOMETRY, PVP_ITEM_TINT, PVP_ITEM_FLAGS = 9, 0, 3, 6
+PVP_UNLOCK_WORDS, PVP_UNLOCK_GEOMETRY, PVP_UNLOCK_FLAGS = 10, 0, 4
 
 
 def chunk_id(text):
@@ -25,8 +51,46 @@ def rows(table):
     return bytes(out)
 
 
-def const_tables(string_files):
-    """string_files: {language: [99 file ids]}."""
-    for ids in string_files.values():
-        assert len(ids) == STRING_FILES_PER_LANGUAGE
-    return container([(chunk_id("STRF"), rows(sorted(string_files.items())))], CONTAINER_TYPE)
+def skill_record(skill, **fields):
+    """The 160 bytes of a skill's record; its id is the skill."""
+    record = bytearray(SKILL_BYTES)
+    for name, value in dict(SKILL_NONE, id=skill, **fields).items():
+        offset, form = SKILL_FIELDS[name]
+        values = value if isinstance(value, (tuple, list)) else (value,)
+        struct.pack_into("<" + form, record, offset, *values)
+    return bytes(record)
+
+
+def skill_rows(records):
+    """records: {skill: record bytes}."""
+    words = "<%dI" % (SKILL_BYTES // 4)
+    return rows([(skill, struct.unpack(words, record)) for skill, record in sorted(records.items())])
+
+
+def pvp_item(geometry=0, tint=0, flags=0):
+    words = [0] * PVP_ITEM_WORDS
+    words[PVP_ITEM_GEOMETRY], words[PVP_ITEM_TINT], words[PVP_ITEM_FLAGS] = geometry, tint, flags
+    return words
+
+
+def pvp_unlock(geometry=0, flags=0):
+    words = [0] * PVP_UNLOCK_WORDS
+    words[PVP_UNLOCK_GEOMETRY], words[PVP_UNLOCK_FLAGS] = geometry, flags
+    return words
+
+
+def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=None):
+    """string_files: {language: [99 file ids]}; skills: {skill: record bytes};
+    pvp_items, pvp_unlocks: {index: words}. Tables not given are left out."""
+    chunks = []
+    if string_files is not None:
+        for ids in string_files.values():
+            assert len(ids) == STRING_FILES_PER_LANGUAGE
+        chunks.append((chunk_id("STRF"), rows(sorted(string_files.items()))))
+    if skills is not None:
+        chunks.append((chunk_id("SKIL"), skill_rows(skills)))
+    if pvp_items is not None:
+        chunks.append((chunk_id("PVPI"), rows(sorted(pvp_items.items()))))
+    if pvp_unlocks is not None:
+        chunks.append((chunk_id("PVPU"), rows(sorted(pvp_unlocks.items()))))
+    return container(chunks, CONTAINER_TYPE)

@@ -78,6 +78,10 @@ void PropsDestroy(Props* props);
 void PropsSetDetail(unsigned level);
 // Fading of props that hide the view target; off during cinematics.
 void PropsEnableFade(bool on);
+// One frame of a fade of something that hides the view target (props and
+// ground cover): occluded, it waits out the timer, then fades to 20 %; free,
+// it waits half a second, then comes back. True when the opacity changed.
+bool PropsFadeStep(float* opacity, float* timer, bool occluded, float seconds);
 
 // ---------------------------------------------------------------------------
 // Queries.

@@ -149,9 +149,6 @@ bool PropsBuildCollision(std::vector<PropsPlacement>* placements, const std::vec
 
 bool PropsFadeEnabled();
 
-// One frame of a prop's fade: occluded props wait out the timer, then fade to
-// 20 %; free ones wait half a second, then come back. True when the opacity changed.
-bool PropsFadeStep(float* opacity, float* timer, bool occluded, float seconds);
 // Fades the prop by whether its render models of this frame hide the target
 // from the camera of the last visibility update.
 void PropsUpdateOpacity(Props* props, float seconds, PropsProp* prop);

@@ -10,7 +10,6 @@
 #include "engine/map/locations/locapi.h"
 #include "engine/map/mapdata.h"
 #include "engine/map/mapint.h"
-#include "engine/map/mapstandin.h"
 #include "engine/map/mapwaterint.h"
 #include "engine/map/path/path.h"
 #include "engine/map/tests/maptest.h"

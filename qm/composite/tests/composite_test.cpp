@@ -3,10 +3,17 @@
 // controlled player's composite.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/rtl/exe/file.h"
+#include "engine/gr/grtexture.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/model/tests/mdltest.h"
 #include "qm/char/cli/charcliappear.h"
 #include "qm/composite/composite.h"
+#include "qm/item/cli/itemcli.h"
 
 namespace {
 
@@ -140,6 +147,85 @@ TEST_F(Composite, ItemSlots) {
     for (unsigned slot = 0; slot < COMPOSITE_SLOTS; ++slot)
         EXPECT_FALSE(CompositeGetSlotItem(c, slot, &id, &color, &second));
     EXPECT_DEATH(CompositeSetItem(c, 0, 0, 0), "id");
+}
+
+TEST_F(Composite, EquipmentSlotsHoldItemsAndTheirDyes) {
+    HCompositePlayer c = Create(0);
+    CompositeSetSlotItem(c, 3, 77, 5);
+    CompositeSetSlotItem(c, 8, 78, 6);
+    uint32_t id, color, second;
+    ASSERT_TRUE(CompositeGetSlotItem(c, 3, &id, &color, &second));
+    EXPECT_EQ(id, 77u);
+    EXPECT_EQ(color, 5u);
+    CompositeSetSlotItem(c, 3, 0, 5);  // emptied, its dye with it
+    EXPECT_FALSE(CompositeGetSlotItem(c, 3, &id, &color, &second));
+    EXPECT_EQ(color, 0u);
+    ASSERT_TRUE(CompositeGetSlotItem(c, 8, &id, &color, &second));
+    EXPECT_EQ(id, 78u);
+    CompositeSetSlotItem(nullptr, 2, 79, 0);  // no controlled player: nothing to dress
+    CompositeSetControlledPlayer(c);
+    CompositeSetSlotItem(nullptr, 2, 79, 0);
+    EXPECT_TRUE(CompositeGetSlotItem(c, 2, &id, &color, &second));
+    EXPECT_DEATH(CompositeSetSlotItem(c, COMPOSITE_SLOTS, 1, 0), "slot < COMPOSITE_SLOTS");
+}
+
+namespace {
+
+// The pictures come through the UI's loader when it is there, else (and for
+// models and items without one) they are the default picture.
+std::vector<std::pair<std::wstring, uint32_t>> g_loaded;  // path, texture flags
+HGrTexture g_picture;
+
+void FakeLoader(const wchar_t path[], HGrTexture* texture, uint32_t flags, HGrTexture* mask, uint32_t) {
+    g_loaded.push_back({path, flags});
+    *texture = g_picture;
+    EXPECT_EQ(mask, nullptr);
+}
+
+std::wstring PathOf(unsigned fileId) {
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(fileId, path, FILE_PSEUDO_PATH_CHARS);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(Composite, PicturesOfModelsAndItems) {
+    g_loaded.clear();
+    g_picture = nullptr;
+    auto isDefault = [](HGrTexture texture) {
+        const bool isDefault = texture && texture != g_picture;
+        HandleCloseSafe(HandleToRec(texture));
+        return isDefault;
+    };
+    EXPECT_TRUE(isDefault(CompositeLoadUiTexture(0x20110, 0)));  // no loader yet
+
+    CompositeSetUiPictureProc(FakeLoader);
+    EXPECT_TRUE(isDefault(CompositeLoadUiTexture(0x20110, 0)));  // a model without a picture
+    ASSERT_EQ(g_loaded.size(), 1u);
+    EXPECT_EQ(g_loaded[0].first, PathOf(0x20110));
+    EXPECT_EQ(g_loaded[0].second, GR_TEXTURE_NO_LOD_REDUCTION | GR_TEXTURE_ENABLE_MODIFICATION);
+    g_picture = GrTextureCreateSolid(0xFF102030);
+    const HGrTexture picture = g_picture;
+    EXPECT_EQ(CompositeLoadUiTextureTinted(0x20111, 4, 3, 7), picture);  // a new reference: the loader's own
+    EXPECT_EQ(g_loaded.back().first, PathOf(0x20111));
+    for (uint32_t none : {0u, FILE_PSEUDO_PATH_IDS + 1, 0xFFFFFFFFu})
+        EXPECT_TRUE(isDefault(CompositeLoadUiTexture(none, 0))) << none;
+    EXPECT_EQ(g_loaded.size(), 2u);  // ids that name no model are not loaded
+
+    ItemCliData data = {};
+    data.modelFileId = 0x20120;
+    ItemCliSetItem(42, data);
+    g_picture = GrTextureCreateSolid(0xFF405060);
+    EXPECT_EQ(CompositeLoadItemUiTexture(42), g_picture);
+    EXPECT_EQ(g_loaded.back().first, PathOf(0x20120));
+    HandleClose(HandleToRec(g_picture));
+    EXPECT_TRUE(isDefault(CompositeLoadItemUiTexture(43)));  // not known to the item client
+    EXPECT_EQ(g_loaded.size(), 3u);
+    EXPECT_DEATH(CompositeLoadItemUiTexture(0), "itemId");
+    ItemCliClear();
+    CompositeSetUiPictureProc(nullptr);
+    HandleClose(HandleToRec(picture));
 }
 
 TEST_F(Composite, TheControlledPlayerHoldsItsOwnReference) {

@@ -1,6 +1,6 @@
 // What the constant tables' tests share: chunks written field by field, the
-// tables' file made of them, and loading it from memory that ends at a
-// no-access page.
+// tables' file made of them, the generator's file of test rows, and loading
+// them from memory that ends at a no-access page.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,9 @@
 #include "base/services/riff.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "qm/const/constmission.h"
+#include "qm/const/constskill.h"
 #include "qm/const/consttable.h"
+#include "tools/hostrun/hostfolder.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -78,3 +80,26 @@ inline Bytes Rows(const std::vector<std::vector<uint32_t>>& rows) {
             Put32(&out, word);
     return out;
 }
+
+// The generator's test rows (tools/contentgen/testtables.py) and their named values.
+namespace consttest {
+
+const SkillId SKILL_PLAIN = 1, SKILL_ELITE = 2, SKILL_FULL = SKILLS - 1;
+const uint32_t ICON_PLAIN = 0x20101, ICON_ELITE = 0x20102, ICON_ELITE_ALT = 0x20103;
+const unsigned PVP_ITEM = 5, PVP_UNLOCK = 9;
+const uint32_t PVP_ITEM_GEOMETRY = 0x20110, PVP_ITEM_TINT = 7, PVP_ITEM_FLAGS = 0x10000000;
+const uint32_t PVP_UNLOCK_GEOMETRY = 0x20111, PVP_UNLOCK_FLAGS = 0x4;
+
+// The tables' file of the test rows, written once per run; empty when the
+// generator could not run.
+inline const Bytes& GeneratedTables() {
+    static const Bytes s_tables = [] {
+        HostFolder folder("qm-const-tables");
+        const bool ran = folder.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/constgen' --out-dir '" +
+                                    folder.Unix("") + "' > '" + folder.Unix("gen.log") + "' 2>&1");
+        return ran ? folder.Read("tables.dat") : Bytes();
+    }();
+    return s_tables;
+}
+
+}  // namespace consttest

@@ -1,6 +1,6 @@
 // The mission client, so far the game server's configuration values that
-// the rest of the client reads by name, the player's id on the map and the
-// server's clock.
+// the rest of the client reads by name, the player's id and region on the map
+// and the server's clock.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,11 @@ void MissionCliSetPlayerId(uint32_t playerId);
 // channel stores when the server says so.
 bool MissionCliIsObserver();
 void MissionCliSetObserver(bool observer);
+
+// Whether the map's region shows the alternate art (skill icons, effect
+// files); what the mission channel stores when the map's state arrives.
+bool MissionCliIsAltRegion();
+void MissionCliSetAltRegion(bool altRegion);
 
 // The local file time (100-ns units since 1601, UTC) corrected by the game
 // server's offset: the server's clock.

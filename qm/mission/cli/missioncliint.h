@@ -17,6 +17,7 @@ struct MissionCliContext {
     TArray<MissionCliConfigValue> config;
     uint32_t playerId = 0;
     bool observer = false;
+    bool altRegion = false;
     int64_t serverTimeOffset = 0;  // 100-ns units
 };
 

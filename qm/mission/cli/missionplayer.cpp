@@ -1,4 +1,4 @@
-// Who this client is on the current map.
+// Who this client is on the current map, and where.
 #include "qm/mission/cli/missioncliint.h"
 
 uint32_t MissionCliGetPlayerId() {
@@ -15,4 +15,12 @@ bool MissionCliIsObserver() {
 
 void MissionCliSetObserver(bool observer) {
     IMissionCliContext()->observer = observer;
+}
+
+bool MissionCliIsAltRegion() {
+    return IMissionCliContext()->altRegion;
+}
+
+void MissionCliSetAltRegion(bool altRegion) {
+    IMissionCliContext()->altRegion = altRegion;
 }

@@ -9,6 +9,7 @@
 #include "qm/char/cli/charcliappear.h"
 #include "qm/const/constitem.h"
 #include "qm/ui/char/uimodelsys.h"
+#include "qm/ui/uicharmodel.h"
 
 namespace {
 
@@ -213,9 +214,8 @@ void UiCharModelSetItemValue(UiCharModel* m, uint32_t value, unsigned index) {
     ASSERT_TEXT(m->m_composite, "m_composite");
     ASSERT_TEXT(m->m_model, "m_model");
     m->m_itemValues[index] = value;
-    // The equipment slot shows the item its value names; an empty value shows none.
-    if (value)
-        CompositeSetItem(m->m_composite, value, 0, 0);
+    static_assert(UI_CHAR_MODEL_ITEM_VALUES == UI_CHAR_MODEL_SLOTS);
+    UiCharModelSetItemSlot(m->m_composite, m->m_model, m->m_itemValues, nullptr, index, 0);
 }
 
 void UiCharModelUpdateVisibility(UiCharModel* m) {

@@ -1,6 +1,7 @@
 // Icon caches: bounded by their counts, least recently used out first, one
-// build per key while cached; removal, the change broadcast and shutdown; and
-// the picture of a model file on disk.
+// build per key while cached, each from the record or item it names;
+// removal, the change broadcast and shutdown; skill icons by region; and the
+// picture of a model file on disk or in the archive.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,16 +10,28 @@
 
 #include "base/rtl/endian.h"
 #include "qm/ui/tests/uitest.h"
+// After uitest.h, which brings the Windows headers in without their FrameRect.
+#include "qm/composite/composite.h"
+#include "qm/const/constitempvp.h"
+#include "qm/const/tests/consttest.h"
+#include "qm/item/cli/itemcli.h"
+#include "qm/mission/cli/missioncli.h"
 #include "qm/ui/uiicon.h"
 
 namespace {
 
-std::map<unsigned, unsigned> g_built;  // key -> builds
+using namespace consttest;
+
+std::map<unsigned, unsigned> g_loaded;  // model file id -> pictures asked of it
 std::vector<uintptr_t> g_changed;
 
-HGrTexture Built(unsigned key) {
-    ++g_built[key];
-    return GrTextureCreateSolid(0xFF000000 | key);
+// Stands in for the UI's loader behind the composites' pictures, so that the
+// tests see which model each icon asks for.
+void RecordingLoader(const wchar_t path[], HGrTexture* texture, uint32_t, HGrTexture*, uint32_t) {
+    unsigned stream = 0;
+    const unsigned fileId = ExtractArchiveFileId(path, &stream);
+    ++g_loaded[fileId];
+    *texture = GrTextureCreateSolid(0xFF000000 | fileId);
 }
 
 int ListenerProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
@@ -27,26 +40,36 @@ int ListenerProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     return FrameDefProc(hdr, p1, p2);
 }
 
-enum : unsigned { ITEMS, PVP_ITEMS, UNLOCKS, SKILLS };
+enum : unsigned { ITEMS, PVP_ITEMS, UNLOCKS, SKILLS_CACHE };
+
+const unsigned ITEM_MODEL_FIRST = 0x30000;  // item n shows model ITEM_MODEL_FIRST + n
 
 class UiIconTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        g_built.clear();
+        g_loaded.clear();
         g_changed.clear();
-        UiIconSources sources = {};
-        sources.itemTexture = Built;
-        sources.pvpItemTexture = [](unsigned index, unsigned colour) { return Built(index * 1000 + colour); };
-        sources.unlockTexture = Built;
-        UiIconSetSources(&sources);
+        ASSERT_TRUE(LoadGuarded(GeneratedTables()));
+        CompositeSetUiPictureProc(RecordingLoader);
     }
     void TearDown() override {
         UiIconShutdown();
-        UiIconSetSources(nullptr);
+        CompositeSetUiPictureProc(UiLoadTexture);
+        ItemCliClear();
+        MissionCliSetAltRegion(false);
+        ConstTablesReset();
         UiTest::TearDown();
     }
-    static void Request(unsigned itemId) { HandleClose(HandleToRec(UiIconGetItemTexture(itemId))); }
+    static void Request(unsigned itemId) {
+        if (!ItemCliValidate(itemId)) {
+            ItemCliData data = {};
+            data.modelFileId = ITEM_MODEL_FIRST + itemId;
+            ItemCliSetItem(itemId, data);
+        }
+        HandleClose(HandleToRec(UiIconGetItemTexture(itemId)));
+    }
+    static unsigned Builds(unsigned itemId) { return g_loaded[ITEM_MODEL_FIRST + itemId]; }
 };
 
 TEST_F(UiIconTest, TheFiftyFifthItemEvictsTheLeastRecentlyUsed) {
@@ -54,7 +77,7 @@ TEST_F(UiIconTest, TheFiftyFifthItemEvictsTheLeastRecentlyUsed) {
         Request(id);
     EXPECT_EQ(UiIconCacheGetStats(ITEMS).count, 54u);
     Request(1);  // cached: the most recent now, nothing built
-    EXPECT_EQ(g_built[1], 1u);
+    EXPECT_EQ(Builds(1), 1u);
     Request(55);
     EXPECT_TRUE(UiIconCacheHolds(ITEMS, 1));
     EXPECT_FALSE(UiIconCacheHolds(ITEMS, 2));
@@ -62,7 +85,7 @@ TEST_F(UiIconTest, TheFiftyFifthItemEvictsTheLeastRecentlyUsed) {
     EXPECT_EQ(UiIconCacheGetStats(ITEMS).count, 54u);
     EXPECT_EQ(UiIconCacheGetStats(ITEMS).built, 55u);
     Request(2);  // built again, and 3 goes
-    EXPECT_EQ(g_built[2], 2u);
+    EXPECT_EQ(Builds(2), 2u);
     EXPECT_FALSE(UiIconCacheHolds(ITEMS, 3));
 }
 
@@ -73,7 +96,7 @@ TEST_F(UiIconTest, RemovalLeavesRoomForTheNextBuild) {
     UiIconCacheRemove(999);  // not cached: nothing happens
     EXPECT_EQ(UiIconCacheGetStats(ITEMS).count, 53u);
     Request(30);
-    EXPECT_EQ(g_built[30], 2u);
+    EXPECT_EQ(Builds(30), 2u);
     EXPECT_EQ(UiIconCacheGetStats(ITEMS).count, 54u);
     EXPECT_TRUE(UiIconCacheHolds(ITEMS, 1));  // no eviction
 
@@ -85,30 +108,85 @@ TEST_F(UiIconTest, RemovalLeavesRoomForTheNextBuild) {
     FrameDestroy(listener);
 }
 
-TEST_F(UiIconTest, PvpItemsAreKeyedByIndexAndColourAndUnlocksByIndex) {
-    HGrTexture a = UiIconGetPvpItemTexture(2, 5);
-    HGrTexture b = UiIconGetPvpItemTexture(2, 5);
+TEST_F(UiIconTest, ItemsTheItemClientDoesNotKnowShowTheDefaultPicture) {
+    HGrTexture texture = UiIconGetItemTexture(500);
+    EXPECT_NE(texture, nullptr);
+    HandleClose(HandleToRec(texture));
+    EXPECT_TRUE(g_loaded.empty());
+    EXPECT_TRUE(UiIconCacheHolds(ITEMS, 500));
+}
+
+TEST_F(UiIconTest, PvpItemsAndUnlocksShowTheModelsOfTheirRecords) {
+    HGrTexture a = UiIconGetPvpItemTexture(PVP_ITEM, 3);
+    HGrTexture b = UiIconGetPvpItemTexture(PVP_ITEM, 3);
     EXPECT_NE(a, nullptr);
     EXPECT_NE(a, b);  // each caller gets a handle of its own
     HandleClose(HandleToRec(a));
     HandleClose(HandleToRec(b));
-    EXPECT_EQ(g_built[2005], 1u);
-    EXPECT_TRUE(UiIconCacheHolds(PVP_ITEMS, 2 * UI_ICON_ITEM_PVP_COUNT + 5));
+    EXPECT_EQ(g_loaded[PVP_ITEM_GEOMETRY], 1u);
+    EXPECT_TRUE(UiIconCacheHolds(PVP_ITEMS, PVP_ITEM * ITEM_PVP_ITEM_COUNT + 3));
+    HandleClose(HandleToRec(UiIconGetPvpItemTexture(PVP_ITEM, 4)));  // another colour, another icon
+    EXPECT_EQ(g_loaded[PVP_ITEM_GEOMETRY], 2u);
+    HandleClose(HandleToRec(UiIconGetPvpItemTexture(PVP_ITEM + 1, 3)));  // no record: no model to ask
+    EXPECT_EQ(g_loaded.size(), 1u);
+
+    HandleClose(HandleToRec(UiIconGetUnlockTexture(PVP_UNLOCK)));
+    EXPECT_EQ(g_loaded[PVP_UNLOCK_GEOMETRY], 1u);
     for (unsigned i = 1; i <= 55; ++i)
         HandleClose(HandleToRec(UiIconGetUnlockTexture(i)));
     EXPECT_EQ(UiIconCacheGetStats(UNLOCKS).count, 54u);
     EXPECT_FALSE(UiIconCacheHolds(UNLOCKS, 1));
-    EXPECT_EQ(UiIconCacheGetStats(SKILLS).maxCount, 64u);
+    EXPECT_EQ(g_loaded[PVP_UNLOCK_GEOMETRY], 1u);  // 9 stayed cached
+    EXPECT_EQ(UiIconCacheGetStats(SKILLS_CACHE).maxCount, 64u);
+    EXPECT_DEATH(UiIconGetPvpItemTexture(0, 1), "pvpIndex");
+    EXPECT_DEATH(UiIconGetUnlockTexture(0), "unlockIndex");
+    EXPECT_DEATH(UiIconGetItemTexture(0), "itemId");
 }
 
 TEST_F(UiIconTest, ShutdownEmptiesEveryCache) {
     Request(4);
-    HandleClose(HandleToRec(UiIconGetUnlockTexture(4)));
+    HandleClose(HandleToRec(UiIconGetUnlockTexture(PVP_UNLOCK)));
     UiIconShutdown();
-    for (unsigned cache : {ITEMS, PVP_ITEMS, UNLOCKS, SKILLS})
+    for (unsigned cache : {ITEMS, PVP_ITEMS, UNLOCKS, SKILLS_CACHE})
         EXPECT_EQ(UiIconCacheGetStats(cache).count, 0u) << cache;
     Request(4);
-    EXPECT_EQ(g_built[4], 3u);  // item 4 and unlock 4, then item 4 again
+    EXPECT_EQ(Builds(4), 2u);
+}
+
+TEST_F(UiIconTest, SkillIconsFollowTheRegion) {
+    const struct {
+        SkillId skill;
+        bool altRegion;
+        unsigned icon;
+    } cases[] = {
+        {SKILL_PLAIN, false, ICON_PLAIN},    {SKILL_PLAIN, true, ICON_PLAIN},  // no alternate icon
+        {SKILL_ELITE, false, ICON_ELITE},    {SKILL_ELITE, true, ICON_ELITE_ALT},
+        {SKILL_FULL - 1, true, 0},                                              // no record: no icon
+    };
+    for (const auto& c : cases) {
+        MissionCliSetAltRegion(c.altRegion);
+        EXPECT_EQ(UiGetSkillIcon(c.skill), c.icon) << c.skill << " " << c.altRegion;
+    }
+    EXPECT_DEATH(UiGetSkillIcon(SKILLS), "skill < SKILLS");
+}
+
+TEST_F(UiIconTest, EachSkillIconIsBuiltOnceWhileCached) {
+    HFrameImageList overlays = UiIconOverlaysCreate();
+    ASSERT_NE(overlays, nullptr);
+    EXPECT_DEATH(UiIconOverlaysCreate(), "!s_overlaysSkills");
+    HFrameImageList icons = UiIconImageListCreate(2, 0);
+    const unsigned first = FrameImageListAllocIndex(icons), second = FrameImageListAllocIndex(icons);
+    UiIconDrawOverlay(icons, first, 0, 0);  // an empty icon builds nothing
+    EXPECT_EQ(UiIconCacheGetStats(SKILLS_CACHE).built, 0u);
+    UiIconDrawOverlay(icons, first, SKILL_ELITE, 0);
+    UiIconDrawOverlay(icons, second, SKILL_ELITE, 0);
+    UiIconDrawOverlay(icons, second, SKILL_PLAIN, 0);
+    EXPECT_EQ(UiIconCacheGetStats(SKILLS_CACHE).built, 2u);
+    EXPECT_TRUE(UiIconCacheHolds(SKILLS_CACHE, SKILL_ELITE));
+    HandleClose(HandleToRec(icons));
+    UiIconShutdown();
+    EXPECT_EQ(UiIconCacheGetStats(SKILLS_CACHE).count, 0u);
+    EXPECT_EQ(UiIconOverlaysCreate() != nullptr, overlays != nullptr);  // the next screen makes them again
 }
 
 // A model file on disk: "ffwk", the type byte, then chunks {id, bytes, data}.
@@ -167,6 +245,15 @@ TEST_F(UiIconTest, ModelPictureOnDiskLoadsOnlyFromAValidChunk) {
     HGrTexture texture = (HGrTexture)1;
     UiLoadTexture(L"Z:\\no\\such\\model.mdl", &texture, 0, nullptr, 0);
     EXPECT_EQ(texture, nullptr);
+
+    // An archive model whose picture is not there and that has no stored form to unpack it from.
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(0x3FFF0, path, FILE_PSEUDO_PATH_CHARS);
+    HGrTexture mask = (HGrTexture)1;
+    texture = (HGrTexture)1;
+    UiLoadTexture(path, &texture, 0, &mask, 0);
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_EQ(mask, nullptr);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/map/props/propsint.h"
 #include "engine/map/props/tests/propstest.h"
+#include "engine/map/services/tests/msdamage.h"
 
 namespace {
 
@@ -40,28 +40,9 @@ TEST(PropsHostile, EveryCutIsRefused) {
     PropsDestroy(props);
 }
 
-// Where each section's content begins.
-std::vector<size_t> Sections(const std::vector<uint8_t>& data) {
-    std::vector<size_t> at(256, 0);
-    for (size_t p = 5; p + 5 <= data.size();) {
-        at[data[p]] = p + 5;
-        p += 5 + LeGet32(&data[p + 1]);
-    }
-    return at;
-}
-
-struct Damage {
-    const char* what;
-    std::function<void(std::vector<uint8_t>*, const std::vector<size_t>&)> apply;
-};
-
-void Put16(std::vector<uint8_t>* d, size_t at, uint32_t v) {
-    LePut16(&(*d)[at], v);
-}
-
-void Put32(std::vector<uint8_t>* d, size_t at, uint32_t v) {
-    LePut32(&(*d)[at], v);
-}
+using mstest::Damage;
+using mstest::Put16;
+using mstest::Put32;
 
 const Damage DAMAGES[] = {
     {"a prop count past its section", [](auto* d, const auto& s) { Put16(d, s[0], 0xFFFF); }},
@@ -85,7 +66,7 @@ const Damage DAMAGES[] = {
 TEST(PropsHostile, DamagedChunksAreRefusedWithALogLine) {
     const std::vector<uint8_t>& data = Generate().bloat;
     ASSERT_FALSE(data.empty());
-    const std::vector<size_t> sections = Sections(data);
+    const std::vector<size_t> sections = mstest::Sections(data, 5);
     LogQueue* log = LogQueueCreate(0);
     for (const Damage& damage : DAMAGES) {
         std::vector<uint8_t> damaged = data;
@@ -114,7 +95,7 @@ TEST(PropsHostile, VersionsAndTheOptionalSection) {
     Props* props = ImportGuarded(newer, newer.size());
     ASSERT_TRUE(props);
     PropsDestroy(props);
-    const std::vector<size_t> sections = Sections(data);
+    const std::vector<size_t> sections = mstest::Sections(data, 5);
     std::vector<uint8_t> bare(data.begin(), data.begin() + (ptrdiff_t)sections[6] - 5);
     bare.insert(bare.end(), {255, 0, 0, 0, 0});
     props = ImportGuarded(bare, bare.size());

@@ -9,6 +9,7 @@
 #include "qm/const/constchar.h"
 #include "qm/const/constitem.h"
 #include "qm/const/tests/consttest.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/ui/char/tests/uimodeltest.h"
 #include "qm/ui/char/uichmodel.h"
 
@@ -250,10 +251,15 @@ TEST_F(CharModel, ItemsVisibilityAndAppendedModels) {
     EXPECT_DEATH(UiCharModelClearItems(m_model), "m_composite");
     EXPECT_DEATH(UiCharModelSetItemValue(m_model, 5, 0), "m_composite");
     UiCharModelSetAppearance(m_model, APPEARANCE);
-    UiCharModelSetItemValue(m_model, 14u << COMPOSITE_TYPE_SHIFT | 3, 2);
+    // The slot of the index shows the item its value names, when the item client knows it.
+    ItemCliSetItem(31, ItemCliData{});
+    UiCharModelSetItemValue(m_model, 31, 2);
+    UiCharModelSetItemValue(m_model, 32, 3);
     uint32_t id, color, second;
-    EXPECT_TRUE(CompositeGetSlotItem(UiCharModelGetComposite(m_model), 0, &id, &color, &second));
-    EXPECT_EQ(id, 14u << COMPOSITE_TYPE_SHIFT | 3);
+    EXPECT_TRUE(CompositeGetSlotItem(UiCharModelGetComposite(m_model), 2, &id, &color, &second));
+    EXPECT_EQ(id, 31u);
+    EXPECT_FALSE(CompositeGetSlotItem(UiCharModelGetComposite(m_model), 3, &id, &color, &second));
+    ItemCliClear();
     UiCharModelUpdateVisibility(m_model);
     ASSERT_EQ(m_script.hidden.size(), 1u);
     EXPECT_EQ(m_script.hidden[0], UiCharModelGetModel(m_model));

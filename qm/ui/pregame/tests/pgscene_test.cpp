@@ -1,6 +1,7 @@
 // The scene's states, its messages 70-83, the notifications it relays to the
 // Game frame and the return to login.
 #include "qm/char/cli/charcliappear.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/ui/pregame/tests/pgtest.h"
 
 using namespace pgtest;
@@ -126,11 +127,13 @@ TEST_F(Scene, CreationRoundTrip) {
     float span[2] = {};
     FrameSendMsg(m_frame, PREGAME_MSG_GET_CREATE_SPAN, nullptr, span);
     EXPECT_LT(span[0], span[1]);
-    const uint32_t item[2] = {14u << COMPOSITE_TYPE_SHIFT | 4, 3};
+    ItemCliSetItem(44, ItemCliData{});  // an item the item client knows, into equipment slot 3
+    const uint32_t item[2] = {44, 3};
     FrameSendMsg(m_frame, PREGAME_MSG_SET_CREATE_ITEM, (void*)item, nullptr);
     uint32_t id, color, third;
-    EXPECT_TRUE(CompositeGetSlotItem(UiCharModelGetComposite(s->m_charSlots[1].model), 0, &id, &color, &third));
+    EXPECT_TRUE(CompositeGetSlotItem(UiCharModelGetComposite(s->m_charSlots[1].model), 3, &id, &color, &third));
     EXPECT_EQ(id, item[0]);
+    ItemCliClear();
     FrameSendMsg(m_frame, PREGAME_MSG_FOCUS_CREATION, (void*)1, nullptr);
     EXPECT_EQ(s->m_selectedSlot, 1u);
     FrameSendMsg(m_frame, PREGAME_MSG_FOCUS_CREATION, nullptr, nullptr);

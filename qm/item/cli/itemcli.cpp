@@ -1,0 +1,90 @@
+// The items by id in the item slot of each context.
+#include "qm/item/cli/itemcli.h"
+
+#include <new>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheap.h"
+#include "base/rtl/hash.h"
+#include "base/rtl/prop.h"
+
+namespace {
+
+struct Item {
+    THashKeyVal<uint32_t> key;  // first: the table reads the key there
+    ItemCliData data;
+    THashLink link;
+};
+
+class ItemCliContext {
+public:
+    ItemCliContext() { m_items.Init(&Item::link); }
+    ~ItemCliContext() { Clear(); }
+    ItemCliContext(const ItemCliContext&) = delete;
+    ItemCliContext& operator=(const ItemCliContext&) = delete;
+
+    Item* Find(ItemId id) const { return m_items.Find(THashKeyVal<uint32_t>(id)); }
+    void Set(ItemId id, const ItemCliData& data) {
+        Item* item = Find(id);
+        if (!item) {
+            item = new (ALLOC(sizeof(Item))) Item();
+            item->key.SetValue(id);
+            m_items.Insert(item);
+        }
+        item->data = data;
+    }
+    void Remove(Item* item) {
+        m_items.Unlink(item);
+        item->~Item();
+        ExeHeapFree(item);
+    }
+    void Clear() {
+        while (Item* item = m_items.Head())
+            Remove(item);
+    }
+
+private:
+    THashTable<Item, THashKeyVal<uint32_t>> m_items;
+};
+
+void* Create() {
+    return new ItemCliContext;
+}
+
+void Destroy(void* value) {
+    delete (ItemCliContext*)value;
+}
+
+[[maybe_unused]] const unsigned s_slotCreate = PropRegisterCreate(PROP_SLOT_ITEM, Create);
+[[maybe_unused]] const unsigned s_slotDestroy = PropRegisterDestroy(PROP_SLOT_ITEM, Destroy);
+
+ItemCliContext* Context() {
+    return (ItemCliContext*)PropGetOrCreate(PROP_SLOT_ITEM, Create);
+}
+
+}  // namespace
+
+bool ItemCliValidate(ItemId item) {
+    return item && Context()->Find(item);
+}
+
+const ItemCliData& ItemCliGetData(ItemId item) {
+    const Item* found = item ? Context()->Find(item) : nullptr;
+    ASSERT_TEXT(found, "ItemCliValidate(itemId)");
+    return found->data;
+}
+
+void ItemCliSetItem(ItemId item, const ItemCliData& data) {
+    ASSERT_TEXT(item, "itemId");
+    Context()->Set(item, data);
+}
+
+void ItemCliRemoveItem(ItemId item) {
+    ItemCliContext* context = Context();
+    if (Item* found = item ? context->Find(item) : nullptr)
+        context->Remove(found);
+}
+
+void ItemCliClear() {
+    Context()->Clear();
+}

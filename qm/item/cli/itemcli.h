@@ -1,0 +1,39 @@
+// The item client, so far the shared data of the items the server has named,
+// by item id, in the item slot of each context. How items arrive is
+// provisional: no message of the item channel is settled, so the channel's
+// store (ItemCliSetItem, ItemCliRemoveItem, ItemCliClear) is the way in for
+// the stand-ins and tests until it is. Game thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using ItemId = uint32_t;
+
+const unsigned ITEM_TYPES = 46;  // item types below; ITEM_TYPES also means none
+
+// Flags of the shared data.
+const uint32_t ITEM_FLAG_COMPOSITE = 0x4;         // the model is a part of a character composite
+const uint32_t ITEM_FLAG_TWO_HANDED = 0x200000;   // in the first weapon slot it leaves the second empty
+
+// An item's shared data; the reserved bytes wait for the fields the item
+// channel will carry (value, icon) and are 0.
+struct ItemCliData {
+    uint32_t modelFileId;
+    uint8_t type;  // below ITEM_TYPES
+    uint8_t reserved5[3];
+    uint32_t reserved8;
+    uint32_t flags;  // ITEM_FLAG_*
+};
+static_assert(offsetof(ItemCliData, type) == 4 && offsetof(ItemCliData, flags) == 12);
+
+// Whether the id names a known item; 0 never does.
+bool ItemCliValidate(ItemId item);
+// The shared data of a known item (asserted).
+const ItemCliData& ItemCliGetData(ItemId item);
+
+// What the item channel stores when the server names an item (a second time
+// replaces its data), drops one, or leaves the map. Item 0 is an assertion.
+void ItemCliSetItem(ItemId item, const ItemCliData& data);
+void ItemCliRemoveItem(ItemId item);
+void ItemCliClear();
