@@ -79,6 +79,7 @@ unsigned ModelIntersectRay(HModel model, Coord3f origin, Coord3f direction, floa
 unsigned ModelQueryHeight(HModel model, Coord3f point, unsigned layer, float radius, float* height);
 // The layer's triangles near the point in world space as a position-only
 // geoset, remade only when they changed (by checksum). 1 when *geoset changed.
+// A layer the model lacks holds no triangles.
 unsigned ModelGetLayerGeometry(HModel model, Coord3f point, unsigned layer, float radius, HGrGeoset* geoset,
                                uint32_t* checksum, unsigned* changed);
 
