@@ -15,6 +15,7 @@
 #include "engine/map/mapvis.h"
 #include "engine/map/mapwater.h"
 #include "engine/map/occluders/occludersapi.h"
+#include "engine/map/path/path.h"
 #include "engine/map/props/props.h"
 #include "engine/map/shore/shrapi.h"
 #include "engine/map/sound/soundapi.h"
@@ -225,6 +226,8 @@ bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraM
         MapVisDebugRenderBoxes(models);
         MapTrace("visibility boxes");
     }
+    if (map->path)
+        PathCollectDebugModel(map->path, models);
     MapOccludersDebugRender(map->occluders, models);
     SetOccluders(map);
     MapTrace("occluders");
