@@ -125,8 +125,7 @@ void TrnDestroy(Terrain* terrain) {
     ASSERT(terrain);
     TRN_ASSERT_CLIENT(terrain);
     delete terrain;
-    ITerrain::TrnMeshShutdown();
-    ITerrain::MeshAltitudeShutdown();
+    ITerrain::TrnChunkLodShutdown();
     ITerrain::GeometryShutdown();
     ITerrain::LineShutdown();
 }
