@@ -68,10 +68,10 @@ Terrain* TrnAlloc(TrnCoord dims, unsigned createFlags, const TrnRect& mapRect) {
     terrain->mapMgr.Init(dims);
     terrain->chunkMgr.Init(terrain->chunkDims);
     terrain->textures.Init();
-    if (createFlags & TRN_CREATE_ALT_MATERIALS)
-        TrnSetTextureVariant(terrain, 1);
     terrain->buildRadius = 0;
     terrain->update.Init();
+    if (createFlags & TRN_CREATE_ALT_MATERIALS)
+        TrnSetTextureVariant(terrain, 1);
     return terrain;
 }
 

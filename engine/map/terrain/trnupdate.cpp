@@ -599,6 +599,32 @@ void Rebuild(Terrain* terrain) {
         Request(terrain, terrain->update.window, 0);
 }
 
+void Refresh(Terrain* terrain, const TrnCoordRect& rect, unsigned flags) {
+    UpdateState& update = terrain->update;
+    TaskQueue& queue = terrain->taskQueue;
+    ++update.stampCounter;
+    bool built = false;
+    for (ChunkMgr::Cursor cursor(&terrain->chunkMgr, rect); cursor.Valid(); cursor.Next()) {
+        Chunk* chunk = cursor.Slot();
+        if (!ChunkIsBuilt(chunk))
+            continue;
+        // Not marked on the chunk: a chunk released before it runs is skipped then.
+        if (flags & REFRESH_LIGHT)
+            queue.Add(TASK_LIGHT, update.stampCounter, cursor.Coord());
+        // The high-detail geometry carries the texturing's coordinates.
+        if ((flags & REFRESH_TEXTURE) && chunk->FlagTest(CHUNK_FLAG_HIRES) &&
+            !chunk->FlagTest(CHUNK_FLAG_QUEUED_BUILD)) {
+            QueueBuild(terrain, chunk, cursor.Coord(), 0);
+            built = true;
+        } else if (!chunk->FlagTest(CHUNK_FLAG_QUEUED_TEXTURE)) {
+            chunk->FlagSet(CHUNK_FLAG_QUEUED_TEXTURE);
+            queue.Add(TASK_TEXTURE, update.stampCounter, cursor.Coord());
+        }
+    }
+    if (built)
+        queue.AddDecimate(TASK_DECIMATE, update.stampCounter);
+}
+
 }  // namespace ITerrain
 
 using namespace ITerrain;

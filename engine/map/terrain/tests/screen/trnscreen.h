@@ -81,12 +81,13 @@ protected:
         GrTransformTestReset();
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, savedQuality);
     }
-    // The generated terrain with its chunks built and textured for a camera.
-    void Import(const char name[], const float camera[3]) {
+    // The generated terrain with its chunks built and textured for a camera;
+    // deps names its texture files.
+    void Import(const char name[], const float camera[3], const wchar_t* deps = L"") {
         const trntest::Generated& g = trntest::Generate(name);
         ASSERT_FALSE(g.bloat.empty());
         trntest::Progress progress;
-        terrain = TrnImport(trntest::MapRect(g.dimsX, g.dimsY), 0, (unsigned)g.bloat.size(), g.bloat.data(), L"",
+        terrain = TrnImport(trntest::MapRect(g.dimsX, g.dimsY), 0, (unsigned)g.bloat.size(), g.bloat.data(), deps,
                             &progress.progress);
         ASSERT_TRUE(terrain);
         Update(camera);
