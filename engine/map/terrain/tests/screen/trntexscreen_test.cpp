@@ -7,11 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/gr/dx9/dx9context.h"
-#include "engine/gr/dx9/dx9precomp.h"
-#include "engine/gr/grdevicei.h"
+#include "engine/gr/dx9/tests/dx9builtin.h"
 #include "engine/gr/grlight.h"
-#include "engine/gr/grmatfile.h"
 #include "engine/gr/grtexcube.h"
 #include "engine/map/terrain/trnshaders.h"
 #include "engine/map/terrain/tests/screen/trnscreen.h"
@@ -226,26 +223,13 @@ TEST_F(TrnTexScreen, ReflectionAddsTheCubeMap) {
 // device takes every program's tokens.
 TEST_F(TrnTexScreen, BuiltInShadersAreTaken) {
     for (unsigned i = 0; i < TRN_IMAGES; ++i) {
-        const TArray<uint8_t>& image = TrnMaterialImage((ETrnImage)i);
-        EXPECT_FALSE(GrMatFileCheckImage(image.Ptr(), image.Count())) << i;
-        GrMatFileParams params;
-        ASSERT_TRUE(GrMatFileReadParams(image.Ptr(), image.Count(), &params)) << i;
-        const uint8_t* chunk;
-        unsigned bytes;
-        ASSERT_TRUE(GrMatFileFindChunk(image.Ptr(), image.Count(), "DX9S", &chunk, &bytes)) << i;
-        EXPECT_TRUE(Dx9PrecompValidate(chunk - 8, bytes + 8, 256, params.textureCount)) << i;
+        SCOPED_TRACE(i);
+        Dx9TestExpectImageTaken(TrnMaterialImage((ETrnImage)i));
     }
-    IDirect3DDevice9* device = Dx9TestGetContext(IGrDeviceFromHandle(s_dev)->GetId())->device;
-    ASSERT_TRUE(device);
     for (unsigned p = 0; p < TRN_PROGRAMS; ++p) {
+        SCOPED_TRACE(p);
         const TrnProgramCode code = TrnProgram((ETrnProgram)p);
-        IUnknown* shader = nullptr;
-        const HRESULT hr =
-            code.vertex ? device->CreateVertexShader((const DWORD*)code.bytes, (IDirect3DVertexShader9**)&shader)
-                        : device->CreatePixelShader((const DWORD*)code.bytes, (IDirect3DPixelShader9**)&shader);
-        EXPECT_EQ(hr, D3D_OK) << p;
-        if (shader)
-            shader->Release();
+        Dx9TestExpectProgramTaken(s_dev, code.bytes, code.vertex);
     }
 }
 
