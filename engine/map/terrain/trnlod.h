@@ -69,8 +69,10 @@ void RequestNeighbourSplits(Chunk* chunk, TArray<StitchEntry>* sendQueue);
 // indices, indexCount, and vertexCount (the largest index + 1).
 void BuildIndices(Chunk* chunk);
 // Puts the chunk's pending geoset, texture and index list into its render
-// model, making the model when both its geoset and texture are there.
-void InstallModel(Chunk* chunk);
+// model, making the model when both its geoset and texture are there; in the
+// overlay display mode the model's texture transform lays the overlay over
+// the whole terrain.
+void InstallModel(Chunk* chunk, const Terrain* terrain);
 // Frees the shared state of the chunks' level of detail: the split pool when
 // no chunk holds lists, the pending list and the mesh scratch.
 void TrnChunkLodShutdown();

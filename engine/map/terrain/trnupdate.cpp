@@ -293,7 +293,7 @@ void InstallPending(Terrain* terrain) {
         Chunk* chunk = terrain->chunkMgr.Lookup(coord);
         ASSERT_TEXT(ChunkIsBuilt(chunk) && chunk->FlagTest(CHUNK_FLAG_AWAITING_INSTALL),
                     "ChunkIsBuilt(chunk) && chunk->FlagTest(CHUNK_FLAG_AWAITING_INSTALL)");
-        InstallModel(chunk);
+        InstallModel(chunk, terrain);
     }
     update.installList.Trunc(0);
 }

@@ -101,7 +101,7 @@ protected:
         for (unsigned y = 0; y < terrain->chunkDims.y; ++y)
             for (unsigned x = 0; x < terrain->chunkDims.x; ++x)
                 if (Chunk* chunk = terrain->chunkMgr.Lookup({x, y}))
-                    InstallModel(chunk);
+                    InstallModel(chunk, terrain);
     }
     // The resident chunks' models.
     void Models() {
@@ -134,7 +134,7 @@ protected:
                 Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
                 ASSERT_TRUE(chunk && chunk->FlagTest(CHUNK_FLAG_BUILT));
                 chunk->SetPendingTexture(HandleToRec(texture));
-                InstallModel(chunk);
+                InstallModel(chunk, terrain);
                 ASSERT_TRUE(chunk->handles[HANDLE_MODEL]);
                 models.push_back(HandleFromRec<HGrModel>(chunk->handles[HANDLE_MODEL]));
             }

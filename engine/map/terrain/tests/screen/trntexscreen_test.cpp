@@ -155,6 +155,20 @@ TEST_F(TrnTexScreen, BakedChunksInBothDisplayModes) {
     EXPECT_GT(Near(overlay, 0, WIDTH, white), Near(normal, 0, WIDTH, white) + WIDTH * HEIGHT / 32);
     EXPECT_GT(Near(overlay, HALF, WIDTH, GRASS), AREA / 8);
     EXPECT_GT(Near(overlay, HALF, WIDTH, DIRT), AREA / 16);
+    // One overlay over the whole terrain: its 8 columns of lines across both chunks.
+    unsigned lines = 0;
+    bool inLine = false;
+    for (unsigned x = 0; x < WIDTH; ++x) {
+        unsigned white = 0;
+        for (unsigned y = 0; y < HEIGHT; ++y) {
+            const uint32_t p = overlay[y * WIDTH + x];
+            white += (p >> 16 & 255) >= 224 && (p >> 8 & 255) >= 224 && (p & 255) >= 224;
+        }
+        const bool column = white > HEIGHT * 3 / 4;
+        lines += column && !inLine;
+        inLine = column;
+    }
+    EXPECT_EQ(lines, 8u);
 
     TrnEnableDebugTexture(terrain, TERRAIN_DISPLAY_NORMAL);
     Redraw();
