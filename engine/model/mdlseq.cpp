@@ -1,5 +1,7 @@
 // Sequences: what callers play on an instance, and how its channels advance
 // each step, firing the events they pass once per pass.
+#include <cmath>
+
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/hash.h"
 #include "base/rtl/log.h"
@@ -258,6 +260,8 @@ float ModelBlendEnvelope(const ModelInstance* inst) {
 
 void ModelSeqStartMain(ModelInstance* inst, unsigned seq, uint32_t flags) {
     MdlSeqState& st = inst->m_seq;
+    if (std::isinf(inst->m_rate))
+        flags |= MODEL_SEQ_NOW;
     if ((flags & MODEL_SEQ_KEEP) && seq == st.main.seq) {
         st.main.flags = flags;
         inst->m_flags |= MODEL_FLAG_CHANGED;
@@ -329,6 +333,11 @@ float ModelAdvanceChannels(ModelInstance* inst, int32_t ticks) {
         }
     }
     return x;
+}
+
+void ModelSeqFollow(ModelInstance* child, const ModelInstance* parent, uint32_t flags) {
+    if (parent->m_skel->m_seqCount && child->m_skel->m_seqCount)
+        ModelSeqStartMain(child, MainSeqFor(child->m_skel, SeqId(parent->m_skel, parent->m_seq.main.seq)), flags);
 }
 
 void ModelSeqPlayDefault(HModel model, uint32_t id, uint32_t flags) {
