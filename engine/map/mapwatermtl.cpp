@@ -197,7 +197,7 @@ TArray<uint8_t> BuildImage() {
         {FILE_OP_ADD, CAMERA_POSITION, TRANSFORM_PATTERN, FILE_TRANSFORM | FILE_MODULATE_CONSTANT, 3},
     };
     // Coordinates from the camera space, four textures and transforms.
-    const GrMatImageParams params = {0, 4, 4, FILE_SORT_CODE, 0xF};
+    const GrMatImageParams params = {0, 4, 4, FILE_SORT_CODE, 0xF, 0};
     TArray<uint8_t> out;
     GrMatImageWriteLayers(params, (unsigned)std::size(layers), layers, &out);
     return out;

@@ -156,7 +156,7 @@ TArray<uint8_t> MtlImage(unsigned sortCode, std::initializer_list<MtlImageLayer>
         ++i;
     }
     // One coordinate set; every texture is worth preloading.
-    const GrMatImageParams params = {1, (uint8_t)n, (uint8_t)transforms, (uint8_t)sortCode, (1u << n) - 1};
+    const GrMatImageParams params = {1, (uint8_t)n, (uint8_t)transforms, (uint8_t)sortCode, (1u << n) - 1, 0};
     TArray<uint8_t> out;
     GrMatImageWriteLayers(params, n, stack, &out);
     return out;

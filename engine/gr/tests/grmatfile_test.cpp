@@ -89,7 +89,7 @@ TEST(MaterialImageWriter, LayerImagesAreTheFormatsBytes) {
     for (unsigned i = 0; i < 3; ++i)
         written[i] = {layers[i].code, layers[i].texArray, layers[i].slot, layers[i].flags, layers[i].texture};
     TArray<uint8_t> image;
-    GrMatImageWriteLayers(GrMatImageParams{2, 2, 3, 4, 0x3}, 3, written, &image);
+    GrMatImageWriteLayers(GrMatImageParams{2, 2, 3, 4, 0x3, 0}, 3, written, &image);
     Params p;
     p.texTransformRange = 3;
     p.flags = 0;
