@@ -120,9 +120,9 @@ Map* MapGet();
 
 // The environment's light on the terrain and the shores, once an update.
 void MapLightParts(Map* map);
-// The props' cube maps: a new reference of the texture of the map's probe
-// nearest the point, as a model's texture slot takes it.
-HGrTexture MapPropsCubeMap(const float point[3]);
+// The cube maps of the props and the terrain: a new reference of the texture
+// of the map's probe nearest the point, as a model's texture slot takes it.
+HGrTexture MapCubeMapHandle(const float point[3]);
 
 // A test's view of the steps the per-frame update and render take, in order.
 using FMapTrace = void (*)(const char step[]);

@@ -17,7 +17,7 @@ HGrTextureCube MapGetNearestCubeMap(const float point[3]) {
     return MapCubeMapsGetNearest(map->cubeMap, point);
 }
 
-HGrTexture MapPropsCubeMap(const float point[3]) {
+HGrTexture MapCubeMapHandle(const float point[3]) {
     // Cube and flat textures share their handles' object and key.
     return HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(MapGetNearestCubeMap(point))));
 }

@@ -8,6 +8,7 @@
 #include "engine/map/props/props.h"
 #include "engine/map/services/mstables.h"
 #include "engine/map/terrain/trntables.h"
+#include "engine/map/terrain/trntexture.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ Startup s_startup;
 
 void MapStartup() {
     EnvSetWaterProcs(&WATER_PROCS);
-    PropsSetCubeMapSource(MapPropsCubeMap);
+    PropsSetCubeMapSource(MapCubeMapHandle);
+    TrnSetCubeMapSource(MapCubeMapHandle);
     MsTables& t = MsTablesWrite();
     if (t.filled)
         return;

@@ -93,9 +93,9 @@ TEST_F(MapParts, CubeMapsOfTheMap) {
     EXPECT_TRUE(general);
     HandleCloseSafe(HandleToRec(general));
     EXPECT_FALSE(MapGetCubeMapTexture(0));
-    // The props' source: a handle of their own on the nearest probe's texture.
+    // The props' and the terrain's source: a handle of their own on the nearest probe's texture.
     HandleRec* nearest = HandleToRec(MapGetNearestCubeMap(b));
-    HandleRec* own = HandleToRec(MapPropsCubeMap(b));
+    HandleRec* own = HandleToRec(MapCubeMapHandle(b));
     EXPECT_NE(own, nearest);
     EXPECT_EQ(HandleGetObject(own, HANDLE_KEY_GRTEXTURE), HandleGetObject(nearest, HANDLE_KEY_GRTEXTURE));
     HandleClose(own);
