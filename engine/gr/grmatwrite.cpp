@@ -2,6 +2,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
+#include "engine/gr/grmatfile.h"
 
 namespace {
 
@@ -82,6 +83,22 @@ void WriteStates(CImageWriter& w, const GrMatImageState* states, unsigned count,
         for (unsigned i = 0; i < count; ++i)
             if (states[i].state == state)
                 w.U32(states[i].value);
+}
+
+// The signature and version, then the parameter chunk.
+void WriteParams(CImageWriter& w, const GrMatImageParams& params) {
+    w.Id("AMAT");
+    w.U32(GR_MATFILE_VERSION);
+    w.Id("GRMT");
+    w.U32(24);
+    w.U8(params.coordinateRange);
+    w.U8(params.textureCount);
+    w.U8(params.transformRange);
+    w.U8(params.sortCode);
+    w.U16(0);  // material flags
+    w.U16(params.cubeTextures);
+    for (unsigned level = 0; level < 4; ++level)
+        w.U32(params.detail);
 }
 
 bool GeneratesVertices(const GrMatImagePass& pass) {
@@ -201,6 +218,32 @@ void WriteDx9s(CImageWriter& w, const GrMatImagePass passes[], unsigned passCoun
 
 }  // namespace
 
+void GrMatImageWriteLayers(const GrMatImageParams& params, unsigned count, const GrMatImageLayer layers[],
+                           TArray<uint8_t>* out) {
+    ASSERT(count && layers);
+    CImageWriter w;
+    WriteParams(w, params);
+    w.Id("GRSN");
+    const unsigned size = w.U32(0);
+    w.U32(count);
+    // Five arrays of a word a layer: operations, coordinate sources, transform
+    // slots, flags and texture indices, each found from its own field.
+    const unsigned ARRAYS = 5;
+    unsigned fields[ARRAYS];
+    for (unsigned& field : fields)
+        field = w.U32(0);
+    for (unsigned a = 0; a < ARRAYS; ++a) {
+        w.Target(fields[a]);
+        for (unsigned i = 0; i < count; ++i) {
+            const GrMatImageLayer& l = layers[i];
+            const uint32_t words[ARRAYS] = {l.op, (uint32_t)l.coordinates, (uint32_t)l.transform, l.flags, l.texture};
+            w.U32(words[a]);
+        }
+    }
+    w.Set(size, w.Pos() - size - 4);
+    *out = static_cast<TArray<uint8_t>&&>(w.Bytes());
+}
+
 void GrMatImageWrite(const GrMatImagePass passes[], unsigned passCount, TArray<uint8_t>* out) {
     ASSERT(passCount && passCount <= GR_MATIMAGE_MAX_PASSES);
     // The coordinate sets the generated vertex shaders read.
@@ -211,18 +254,8 @@ void GrMatImageWrite(const GrMatImagePass passes[], unsigned passCount, TArray<u
                 if (passes[p].coordSets[i] >= 0 && (unsigned)passes[p].coordSets[i] + 1 > coordRange)
                     coordRange = (unsigned)passes[p].coordSets[i] + 1;
     CImageWriter w;
-    w.Id("AMAT");
-    w.U32(4);
-    w.Id("GRMT");
-    w.U32(24);
-    w.U8((uint8_t)coordRange);
-    w.U8(passes[0].textureCount);
-    w.U8(0);
-    w.U8(passes[0].sortCode);
-    w.U16(0);
-    w.U16(passes[0].cubeTextures);
-    for (unsigned i = 0; i < 4; ++i)
-        w.U32(0);
+    WriteParams(w, GrMatImageParams{(uint8_t)coordRange, passes[0].textureCount, 0, passes[0].sortCode, 0,
+                                    passes[0].cubeTextures});
     WriteDx9s(w, passes, passCount);
     *out = static_cast<TArray<uint8_t>&&>(w.Bytes());
 }

@@ -1,8 +1,9 @@
 // Material images of the graphics layer's file format written in memory for
-// built-in materials: the parameter chunk and a "DX9S" chunk of one technique
-// "high" of one or more passes, each a pixel shader and a vertex shader
-// (version 1.1 tokens with their named constants) or the device's generated
-// vertex shader, and a sampler block per sampler. GrMatFile reads them.
+// built-in materials: the parameter chunk, then either a "GRSN" stack of
+// fixed-function layers or a "DX9S" chunk of one technique "high" of one or
+// more passes, each a pixel shader and a vertex shader (version 1.1 tokens
+// with their named constants) or the device's generated vertex shader, and a
+// sampler block per sampler. GrMatFile reads them.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,29 @@ struct GrMatImagePass {
     GrMatImageShader pixel;
     int32_t coordSets[GR_MATIMAGE_MAX_SAMPLERS];
 };
+
+// The parameter chunk's fields a built-in image sets.
+struct GrMatImageParams {
+    uint8_t coordinateRange;  // vertex coordinate sets the layers read
+    uint8_t textureCount;     // the material's
+    uint8_t transformRange;   // texture transforms the layers name
+    uint8_t sortCode;         // the code of the sort order
+    uint32_t detail;          // textures worth preloading, at every detail level
+    uint16_t cubeTextures;    // bit i: texture i is a cube texture
+};
+
+// A fixed-function layer in the file's codes.
+struct GrMatImageLayer {
+    uint32_t op;
+    int32_t coordinates;  // a vertex coordinate set, or a generated source (negative)
+    int32_t transform;    // the transform slot, -1 for none
+    uint32_t flags;
+    uint32_t texture;  // the material's texture it reads
+};
+
+// Replaces out with the image of the parameters and the layers, bottom first.
+void GrMatImageWriteLayers(const GrMatImageParams& params, unsigned count, const GrMatImageLayer layers[],
+                           TArray<uint8_t>* out);
 
 // Replaces out with the image of the passes, drawn in order.
 void GrMatImageWrite(const GrMatImagePass passes[], unsigned passCount, TArray<uint8_t>* out);

@@ -1,5 +1,6 @@
 // A small assembler of Direct3D 9 shader tokens for shader model 1.1, enough
-// for the built-in shaders of the post-processing passes, the sky and the terrain.
+// for the built-in shaders of the post-processing passes, the sky, the terrain
+// and the map's water.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,9 @@ namespace sm1 {
 
 enum ERegType : uint32_t { TEMP = 0, INPUT = 1, CONST = 2, TEXTURE = 3, RASTOUT = 4, ATTROUT = 5, TEXCRDOUT = 6 };
 enum EOpcode : uint32_t {
-    MOV = 1, ADD = 2, MAD = 4, MUL = 5, RSQ = 7, DP3 = 8, DP4 = 9, MIN = 10, MAX = 11, SGE = 13, LRP = 18,
-    FRC = 19, M4X4 = 20, DCL = 31, TEX = 66, TEXM3X3PAD = 73, TEXM3X3VSPEC = 77, EXPP = 78, DEF = 81,
-    END = 0xFFFF,
+    MOV = 1, ADD = 2, MAD = 4, MUL = 5, RCP = 6, RSQ = 7, DP3 = 8, DP4 = 9, MIN = 10, MAX = 11, SGE = 13,
+    LRP = 18, FRC = 19, M4X4 = 20, DCL = 31, TEX = 66, TEXBEM = 67, TEXM3X3PAD = 73, TEXM3X3VSPEC = 77, EXPP = 78,
+    DEF = 81, END = 0xFFFF,
 };
 enum ESrcMod : uint32_t { NONE = 0, NEG = 1, BX2 = 4, COMP = 6 };
 // Vertex input usages of dcl.

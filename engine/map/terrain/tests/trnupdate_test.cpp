@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/gr/grgeo.h"
+#include "engine/map/services/msvis.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -405,6 +407,48 @@ TEST_F(TrnUpdateTest, AChunkReleasedMidBuildTakesTheHeadBuildTask) {
             EXPECT_TRUE(c->FlagTest(CHUNK_FLAG_BUILT)) << x << "," << y;
         }
     }
+}
+
+// The chunks the map's visibility leaves out are not drawn: its level of one
+// bit a chunk, here a window whose corner is chunk (-11, -12), lets through
+// chunks (0, 0) and (2, 1) of the view and (3, 2) of the reflection.
+uint32_t s_chunkBits[2][25];
+
+bool ChunkLevel(unsigned type, unsigned level, MsVisLevel* out) {
+    EXPECT_EQ(level, 4u);
+    *out = {s_chunkBits[type], 25, 25, 1, -11, -12};
+    return true;
+}
+
+TEST_F(TrnUpdateTest, RenderModelsOfTheChunksTheMapSees) {
+    Make(4, 3);
+    Frame(1.25f, 1.25f);
+    auto modelsOf = [&](std::vector<TrnCoord> chunks) {
+        std::vector<HGrModel> out;
+        for (const TrnCoord& c : chunks)
+            if (HandleRec* rec = terrain->chunkMgr.Lookup(c)->handles[ITerrain::HANDLE_MODEL])
+                out.push_back(HandleFromRec<HGrModel>(rec));
+        return out;
+    };
+    auto render = [&](unsigned pass) {
+        TArray<HGrModel> models;
+        TrnGetRenderModels(terrain, pass, &models);
+        return std::vector<HGrModel>(models.begin(), models.end());
+    };
+    std::vector<TrnCoord> every;
+    for (unsigned y = 0; y < 3; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            every.push_back({x, y});
+    ASSERT_EQ(modelsOf(every).size(), 12u);
+    EXPECT_EQ(render(0), modelsOf(every));  // no visibility published: every chunk
+    memset(s_chunkBits, 0, sizeof(s_chunkBits));
+    s_chunkBits[0][12] = 1u << 11;
+    s_chunkBits[0][13] = 1u << 13 | 1u << 24;  // (13, 1) lies beyond the terrain
+    s_chunkBits[1][14] = 1u << 14;
+    MsVisSetSource(ChunkLevel);
+    EXPECT_EQ(render(0), modelsOf({{0, 0}, {2, 1}}));
+    EXPECT_EQ(render(1), modelsOf({{3, 2}}));
+    MsVisSetSource(nullptr);
 }
 
 TEST_F(TrnUpdateTest, MisuseIsAnAssertion) {
