@@ -104,30 +104,32 @@ struct BlockDecoders {
     CmpHuffDecoder distDelta;
 };
 
-// A copy from earlier output; the source may overlap what it writes. Wide
-// steps go through SSE registers: a 32-bit build keeps its general ones for
-// the bit window.
-inline void CopyMatch(uint8_t* dst, unsigned length, unsigned distance, const uint8_t* outEnd) {
+// Whole steps of a copy from earlier output, when its distance and the room
+// behind it allow: the few bytes written past the match are rewritten later
+// and stay inside the output. The steps go through SSE registers, so a 32-bit
+// build keeps its general ones for the bit window.
+template <unsigned STEP>
+inline bool CopySteps(uint8_t* dst, unsigned length, unsigned distance, const uint8_t* outEnd) {
+    if (distance < STEP || (size_t)(outEnd - dst) < length + STEP)
+        return false;
     const uint8_t* src = dst - distance;
-    // Whole steps; the few bytes written past the match are rewritten later
-    // and stay inside the output.
     uint8_t* const end = dst + length;
-    if (distance >= 16 && (size_t)(outEnd - dst) >= length + 16) {
-        do {
+    do {
+        if constexpr (STEP == 16)
             _mm_storeu_si128((__m128i*)dst, _mm_loadu_si128((const __m128i*)src));
-            dst += 16;
-            src += 16;
-        } while (dst < end);
-        return;
-    }
-    if (distance >= 8 && (size_t)(outEnd - dst) >= length + 8) {
-        do {
+        else
             _mm_storel_epi64((__m128i*)dst, _mm_loadl_epi64((const __m128i*)src));
-            dst += 8;
-            src += 8;
-        } while (dst < end);
+        dst += STEP;
+        src += STEP;
+    } while (dst < end);
+    return true;
+}
+
+// A copy from earlier output; the source may overlap what it writes.
+inline void CopyMatch(uint8_t* dst, unsigned length, unsigned distance, const uint8_t* outEnd) {
+    if (CopySteps<16>(dst, length, distance, outEnd) || CopySteps<8>(dst, length, distance, outEnd))
         return;
-    }
+    const uint8_t* src = dst - distance;
     for (unsigned i = 0; i < length; ++i)
         dst[i] = src[i];
 }
