@@ -84,8 +84,7 @@ const CmpHuffCode* CmpHuffPairCodes();
 // its length as a direct entry, CMP_HUFF_LONG for no code word.
 CmpHuffDirect CmpHuffDecodeLong(const CmpHuffDecoder& decoder, uint32_t peek);
 
-// Any reader with Peek() and Consume(bits): the checked one, or the unchecked
-// word reader of a decoding loop.
+// Either bit reader: the checked one, or the unchecked one of a decoding loop.
 template <class TReader>
 inline unsigned CmpHuffDecode(const CmpHuffDecoder& decoder, TReader* reader) {
     const uint32_t peek = reader->Peek();
