@@ -403,7 +403,9 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
     const __m256i fractionStep = _mm256_set1_epi32(int32_t(uint32_t(inc8)));
     // The positions of the first output of each half.
     uint64_t low = pos, high = pos + Lanes::HIGH * inc;
-    for (uint32_t g = 0; g < groups; ++g) {
+    // Counted down: the 32-bit build then keeps the source in a register
+    // instead of the loop's bound.
+    for (uint32_t g = groups; g; --g) {
         const __m256i window =
             _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(low))),
                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(high))));
