@@ -35,7 +35,9 @@ const float DEATH_SHADOW_FADE = 5;
 const uint32_t MODEL_NO_SHADOW = 0x20;
 const unsigned SWING_SOUND_EVENT = 5;  // of the model events
 const uint32_t EVENT_FOOT_LEFT = 2, EVENT_FOOT_RIGHT = 6;
-const unsigned PRIORITY_LIE_DOWN = 0x200;
+// The going-down's end lies down unless a stronger row took over; its own
+// priority (0x201) must pass, or the lying row would never play.
+const unsigned PRIORITY_LIE_DOWN = 0x201;
 const uint32_t LINK_FLAGS = 3;
 const unsigned LINK_GROUP_RELEASE = 0;
 const uint32_t TARGET_FLAGS = AV_FLAG_TARGET | AV_FLAG_MANUAL | AV_FLAG_AUTO;

@@ -10,8 +10,10 @@
 #include <cmath>
 #include <vector>
 
+#include "qm/agentview/avmap.h"
 #include "qm/agentview/tests/avchartest.h"
-#include "qm/agentview/tests/avcharskill.h"
+#include "qm/agentview/tests/avtables.h"
+#include "qm/const/consttable.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ protected:
         FrameRegisterBroadcast(m_used, AV_MSG_SKILL_USED);
         g_used.clear();
         ASSERT_TRUE(LoadSkills({{SKILL_ATTACK, 14, 0, 0, fighter::SKILL_BASE, CONST_SKILL_EFFECT_NONE, 3},
-                                {SKILL_QUICK, 1, 0, 0.5f, 0},
+                                {SKILL_QUICK, 1, 0, 0.3f, 0},
                                 {SKILL_CAST, 1, 0, 1.0f, 0},
                                 {SKILL_INSTANT, 1, 0, 0.05f, 0},
                                 {SKILL_LONG, 1, 0, 2.0f, 0}}));
@@ -58,6 +60,8 @@ protected:
         view->LookupAnimation(row, &id, &index);
         return index >= 0 ? id : SEQ_NONE;
     }
+    // The view's own visual pass out of view, the clock held.
+    void Animate(AvChar* view) { view->Animate(true, 0.05f, nullptr); }
     // The due times from now of every unfired trigger of a type, earliest first.
     std::vector<float> Due(AvChar* view, int type) {
         std::vector<float> due;
@@ -196,7 +200,7 @@ TEST_F(AvPlay, SequencesPlayToTheirWantedLength) {
     EXPECT_EQ(a->m_playbackScale, 1);
     EXPECT_EQ(mdltest::CLogLines::Get().Count(L"Animation scale limit exceeded"), 1u);
     // A row without a sequence plays none, at scale 1.
-    a->PlayRow(AV_ROW_HIT_ALT);
+    a->PlayRow(AV_ROW_SCRIPT);
     EXPECT_EQ(a->m_seqIndex, -1);
     EXPECT_EQ(a->m_naturalLength, 1);
     // A looping sequence that plays already is not restarted.
@@ -270,17 +274,15 @@ TEST_F(AvPlay, AttacksScaleAndFollowThrough) {
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_ATTACK_NEXT);
 
     a->FlushActions();
+    a->PlayRow(AV_ROW_IDLE);  // out of the stance the next attack left
     a->ActionAttack(2, 0);
     a->ActionAttack(2, 0);
-    AvUpdate(0.0001f);
-    EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_WIND_UP);
-    a->ProcessActions();  // the second, while the first's stance still holds
-    Frames(1);
-    uint32_t row = 0;
-    for (const CTrigger* t = a->m_triggerList.Head(); t; t = a->m_triggerList.Next(t))
-        if (t->m_type == AV_TRIGGER_DEFERRED_ATTACK && !t->m_fired)
-            row = (uint32_t)(uintptr_t)t->m_payload >> 24;
-    EXPECT_TRUE(a->m_animation == AV_ROW_ATTACK_LAST || row == AV_ROW_ATTACK_LAST) << a->m_animation << " " << row;
+    a->ProcessActions();
+    // Attacks hold nothing: the first winds up (its row takes the stance)
+    // and the second plays at once in the stance's row.
+    EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_ATTACK_LAST);
+    EXPECT_TRUE(a->m_animFlags & AV_ANIM_ATTACK_STANCE);
+    EXPECT_FALSE(a->m_actionQueue.Head());
 }
 
 // A character that never heard its attack speed attacks once a second.
@@ -295,7 +297,8 @@ TEST_F(AvPlay, AnAttackWithoutASpeedTakesOneSecond) {
 }
 
 // Casts by their time: an instant one plays no row; a cast on oneself of
-// 0.5 s plays row 52 scaled to land its hit at the end; one of 1 s starts
+// 0.3 s plays row 52 at once, scaled to land its hit (0.25 s in) at the end,
+// as the 0.05 s left is too short a start; one of 1 s starts
 // with row 36 and plays row 50 when its hit is 0.4 s from the end; the UI
 // hears of each.
 TEST_F(AvPlay, CastsByTheirTime) {
@@ -314,7 +317,7 @@ TEST_F(AvPlay, CastsByTheirTime) {
     a->ActionCast(1, SKILL_QUICK);  // on itself
     AvUpdate(0.0001f);
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_CAST_QUICK);
-    EXPECT_NEAR(a->m_playbackScale, fighter::CAST_QUICK_HIT / 0.5f, TOLERANCE);  // natural x C / E wanted
+    EXPECT_NEAR(a->m_playbackScale, fighter::CAST_QUICK_HIT / 0.3f, TOLERANCE);  // natural x C / E wanted
     EXPECT_TRUE(a->m_animFlags & AV_ANIM_CAST);
 
     a->FlushActions();
@@ -377,8 +380,9 @@ TEST_F(AvPlay, EmotesAndDances) {
     AvChar* a = Fighter(1);
     a->PlayRow(17);  // walking: priority 0x40
     a->ActionEmote(fighter::EMOTE, 0, 0);
-    AvUpdate(0.0001f);
+    a->ProcessActions();  // not a frame: the frame would see it stand still
     EXPECT_EQ(a->m_animation, 17u);
+    EXPECT_FALSE(a->m_actionQueue.Head());
 
     a->PlayRow(AV_ROW_IDLE);
     a->ActionEmote(fighter::EMOTE, 0, 0);
@@ -516,18 +520,20 @@ TEST_F(AvPlay, TheEndOfARowPlaysTheNext) {
 // walk's events; not for the others.
 TEST_F(AvPlay, FootstepsAtTheWalksEvents) {
     MissionCliSetMap(MISSION_MAP_GAME);
+    AvMapInit();
     AvChar* a = Fighter(1);
     a->m_viewFlags |= AV_CHAR_ALERTS;
+    // The visual pass alone: a frame would see the character stand still.
     a->PlayRow(17);
-    Frames(1);
+    Animate(a);
     std::vector<float> steps = Due(a, AV_TRIGGER_FOOTSTEP);
     ASSERT_EQ(steps.size(), 2u);
-    EXPECT_NEAR(steps[0], fighter::WALK_STEPS[0] - 0.05f, 1e-3);
-    EXPECT_NEAR(steps[1], fighter::WALK_STEPS[1] - 0.05f, 1e-3);
+    EXPECT_NEAR(steps[0], fighter::WALK_STEPS[0], 1e-3);
+    EXPECT_NEAR(steps[1], fighter::WALK_STEPS[1], 1e-3);
     EXPECT_TRUE(a->m_animFlags & AV_ANIM_FOOTSTEPS);
     a->m_viewFlags &= ~AV_CHAR_ALERTS;
     a->PlayRow(24);
-    Frames(1);
+    Animate(a);
     EXPECT_TRUE(Due(a, AV_TRIGGER_FOOTSTEP).empty());
     EXPECT_FALSE(a->m_animFlags & AV_ANIM_FOOTSTEPS);
 }
@@ -552,6 +558,7 @@ TEST_F(AvPlay, ScriptSequences) {
 // with it.
 TEST_F(AvPlay, CombatTimesOut) {
     AvChar* a = Fighter(1);
+    a->DropTriggers(AV_TRIGGER_FIDGET);  // it could come due in the 6.5 s
     a->EnterCombat();
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_COMBAT_IDLE);
     Frames(40);
@@ -582,16 +589,13 @@ TEST_F(AvPlay, TheStatusPoseAtCreation) {
 TEST_F(AvPlay, AStepPastTheLimitIsClamped) {
     AvChar* a = Fighter(1);
     mdltest::CLogLines::Get().Take();
-    TArray<HGrModel> models;
     for (float seconds : {20000.0f, -1.0f, NAN})
-        a->Animate(false, seconds, &models);
+        a->Animate(true, seconds, nullptr);
     EXPECT_EQ(mdltest::CLogLines::Get().Count(L"scale="), 3u);
     a->m_playbackScale = 40;
-    a->Animate(false, 300, &models);  // 12000 s
+    a->Animate(true, 300, nullptr);  // 12000 s
     EXPECT_EQ(mdltest::CLogLines::Get().Count(L"scale=40 elapsed=300"), 1u);
     a->m_playbackScale = 1;
-    for (HGrModel m : models)
-        HandleClose(HandleToRec(m));
     Frames(5);
     EXPECT_EQ(mdltest::CLogLines::Get().Count(L"scale="), 0u);
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_IDLE);
