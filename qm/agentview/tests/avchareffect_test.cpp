@@ -4,6 +4,7 @@
 // resurrection.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -19,49 +20,18 @@ using IAgentView::EffectChar;
 const AgentId A = 1, B = 2;
 const uint32_t PLAYER = 7;
 
-const unsigned WORDS_HEARD[] = {AV_MSG_CHAR_LEVEL, AV_MSG_CHAR_TAG, AV_MSG_DAMAGE_NUMBER, AV_MSG_COLOR};
-struct Words {
-    unsigned msg;
-    uint32_t w[3];
-    bool operator==(const Words&) const = default;
-};
-std::vector<Words> g_words;
-std::vector<AvFloatingText> g_texts;
-std::vector<float> g_pulse;
-int EffectProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    for (unsigned msg : WORDS_HEARD)
-        if (hdr->msgId == msg) {
-            Words words = {msg, {}};
-            std::memcpy(words.w, p1, msg == AV_MSG_DAMAGE_NUMBER ? 12 : 8);
-            g_words.push_back(words);
-        }
-    if (hdr->msgId == AV_MSG_FLOATING_TEXT)
-        g_texts.push_back(*(const AvFloatingText*)p1);
-    if (hdr->msgId == AV_MSG_SCREEN_EFFECT) {
-        const float* f = (const float*)p1;
-        g_pulse = {f[0], f[1], (float)((const uint32_t*)p1)[2]};
-    }
-    return FrameDefProc(hdr, p1, p2);
-}
+using Words = HeardWords;
 
 class AvEffects : public AvCharTest {
 protected:
     void SetUp() override {
         AvCharTest::SetUp();
-        m_frame = FrameCreate(0, FRAME_STYLE_HIDDEN, 0, EffectProc, 0);
-        for (unsigned msg : WORDS_HEARD)
-            FrameRegisterBroadcast(m_frame, msg);
-        FrameRegisterBroadcast(m_frame, AV_MSG_FLOATING_TEXT);
-        FrameRegisterBroadcast(m_frame, AV_MSG_SCREEN_EFFECT);
-        g_words.clear();
-        g_texts.clear();
-        g_pulse.clear();
-    }
-    AvChar* View(AgentId id, float x = 0, uint32_t player = 0) {
-        AvChar* view = MakeChar(id, x, 0, CLASS_FIGHTER, player);
-        view->SetAttackSpeed(1, 1);
-        Frames(1);
-        return view;
+        ListenRecords({{AV_MSG_CHAR_LEVEL, 8},
+                       {AV_MSG_CHAR_TAG, 8},
+                       {AV_MSG_DAMAGE_NUMBER, 12},
+                       {AV_MSG_COLOR, 8},
+                       {AV_MSG_FLOATING_TEXT, sizeof(AvFloatingText)},
+                       {AV_MSG_SCREEN_EFFECT, 12}});
     }
     static float Health(const IAgentView::CCharData& data) {
         return AvCharRowFraction(data.rows[AV_CHAR_STAT_HEALTH]);
@@ -73,8 +43,6 @@ protected:
                 out.push_back(&h);
         return out;
     }
-
-    FrameId m_frame = 0;
 };
 
 // Damage to the player's own character: the data at once, the shown health,
@@ -82,7 +50,7 @@ protected:
 // for 0.15 s and combat.
 TEST_F(AvEffects, DamageToTheOwnCharacter) {
     MissionCliSetPlayerId(PLAYER);
-    AvChar* a = View(A, 0, PLAYER);
+    AvChar* a = Fighter(A, 0, 0, PLAYER);
     ASSERT_TRUE(a->m_viewFlags & AV_CHAR_OWN);
     a->m_relation = CHAR_RELATION_ALLY;  // a hostile one's number shows in its own colour, unreported
     a->EffectStatMax(AV_CHAR_STAT_HEALTH, 480);
@@ -93,7 +61,7 @@ TEST_F(AvEffects, DamageToTheOwnCharacter) {
     g_heard.clear();
     Frames(1);
     EXPECT_FLOAT_EQ(Health(a->Shown()), 0.75f);
-    EXPECT_EQ(g_words, (std::vector<Words>{{AV_MSG_DAMAGE_NUMBER, {A, 120, 0}}}));  // 0.25 x 480
+    EXPECT_EQ(HeardWordsAll(), (std::vector<Words>{{AV_MSG_DAMAGE_NUMBER, {A, 120, 0}}}));  // 0.25 x 480
     const std::vector<const Heard*> numbers = HeardOf(AV_MSG_FLOATING_VALUE);
     ASSERT_EQ(numbers.size(), 1u);
     EXPECT_EQ(numbers[0]->floating.amount, -120);
@@ -104,20 +72,20 @@ TEST_F(AvEffects, DamageToTheOwnCharacter) {
     Frames(4);
     EXPECT_FALSE(a->m_viewFlags & AV_CHAR_HIT_FLASH);
     // A gain (flag 0x2) leaves the data alone and shows no notification.
-    g_words.clear();
+    g_records.clear();
     a->EffectDamage(B, 0.1f, 0, AV_DAMAGE_GAIN);
     EXPECT_FLOAT_EQ(Health(*a->Data()), 0.75f);
     Frames(1);
-    EXPECT_TRUE(g_words.empty());
+    EXPECT_TRUE(HeardWordsAll().empty());
 }
 
 // The numbers go to the player's own fights only: damage between two others
 // changes their health without a number.
 TEST_F(AvEffects, NumbersOnlyWhereThePlayerIsInvolved) {
     MissionCliSetPlayerId(PLAYER);
-    AvChar* own = View(A, 0, PLAYER);
-    AvChar* other = View(B, 100);
-    AvChar* third = View(3, 200);
+    AvChar* own = Fighter(A, 0, 0, PLAYER);
+    AvChar* other = Fighter(B, 100);
+    AvChar* third = Fighter(3, 200);
     for (AvChar* v : {own, other, third}) {
         v->EffectStatMax(AV_CHAR_STAT_HEALTH, 100);
         Frames(1);
@@ -138,7 +106,7 @@ TEST_F(AvEffects, NumbersOnlyWhereThePlayerIsInvolved) {
 
 // The texts and notifications the effects post when they are applied.
 TEST_F(AvEffects, TextsAndNotifications) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     a->EffectPulse();
     a->EffectTag(4);
     a->EffectLevel(21);
@@ -147,33 +115,36 @@ TEST_F(AvEffects, TextsAndNotifications) {
         a->EffectFloatText(kind, 31);
     EXPECT_EQ(a->Data()->level, 21u);
     EXPECT_NE(a->Shown().level, 21u);
-    EXPECT_TRUE(g_words.empty());
+    EXPECT_TRUE(HeardWordsAll().empty());
     Frames(1);
     EXPECT_EQ(a->Shown().level, 21u);
-    EXPECT_EQ(g_pulse, (std::vector<float>{16, 0.25f, (float)A}));
-    EXPECT_EQ(g_words, (std::vector<Words>{{AV_MSG_CHAR_TAG, {A, 4}}, {AV_MSG_CHAR_LEVEL, {A, 21}}}));
+    const uint32_t strength = std::bit_cast<uint32_t>(16.0f), seconds = std::bit_cast<uint32_t>(0.25f);
+    EXPECT_EQ(HeardWordsAll(), (std::vector<Words>{{AV_MSG_SCREEN_EFFECT, {strength, seconds, A}},
+                                                   {AV_MSG_CHAR_TAG, {A, 4}},
+                                                   {AV_MSG_CHAR_LEVEL, {A, 21}}}));
     const uint32_t colors[] = {0xff00ff00, 0xff0000ff, 0xffff0000, 0xfffadc46, 0xff7d6e96, 0xffffffff};
-    ASSERT_EQ(g_texts.size(), std::size(colors));
-    for (unsigned i = 0; i < g_texts.size(); ++i) {
-        EXPECT_EQ(g_texts[i].color, colors[i]) << i;
-        EXPECT_EQ(g_texts[i].kind, 2u);
-        EXPECT_EQ(g_texts[i].a, 8u);
+    const std::vector<AvFloatingText> texts = HeardRecords<AvFloatingText>(AV_MSG_FLOATING_TEXT);
+    ASSERT_EQ(texts.size(), std::size(colors));
+    for (unsigned i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i].color, colors[i]) << i;
+        EXPECT_EQ(texts[i].kind, 2u);
+        EXPECT_EQ(texts[i].a, 8u);
     }
     // A second tag takes the place of one still waiting; a tag of 0 clears
     // at once.
-    g_words.clear();
+    g_records.clear();
     a->EffectTag(5);
     a->EffectTag(6);
     EXPECT_EQ(a->CountEffects(), 1u);
     a->EffectTag(0);
     EXPECT_EQ(a->CountEffects(), 0u);
-    EXPECT_EQ(g_words, (std::vector<Words>{{AV_MSG_CHAR_TAG, {A, 0}}}));
+    EXPECT_EQ(HeardWordsAll(), (std::vector<Words>{{AV_MSG_CHAR_TAG, {A, 0}}}));
 }
 
 // Health and energy changes: the energy row, a heal and a wound of the
 // health row, each shown when applied.
 TEST_F(AvEffects, HealthAndEnergyChanges) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     a->EffectHealthChange(B, AV_CHAR_STAT_ENERGY, -0.25f, 0, 0);
     EXPECT_FLOAT_EQ(AvCharRowFraction(a->Data()->rows[AV_CHAR_STAT_ENERGY]), 0.75f);
     Frames(1);
@@ -196,7 +167,7 @@ TEST_F(AvEffects, HealthAndEnergyChanges) {
 
 // Maxima: rescaled with the points kept; in outposts the row is full.
 TEST_F(AvEffects, MaximaRescaleTheRows) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     a->EffectStatMax(AV_CHAR_STAT_HEALTH, 100);
     a->EffectHealthChange(B, AV_CHAR_STAT_HEALTH, -0.5f, 0, 0);
     Frames(1);
@@ -217,7 +188,7 @@ TEST_F(AvEffects, MaximaRescaleTheRows) {
 // The status bits' looks: each changed bit plays its row; the bits the UI
 // hears of are reported with what changed.
 TEST_F(AvEffects, StatusBitsPlayTheirRows) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     struct Case {
         uint32_t status;
         unsigned row;
@@ -249,7 +220,7 @@ TEST_F(AvEffects, StatusBitsPlayTheirRows) {
 // is queued and plays the dying; the shown rows empty. Code 17 shows the
 // dead bit at once. Resurrection stands up, and says so when health is left.
 TEST_F(AvEffects, DeathWaitsForTheFrameAndFlushes) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     a->EffectStatMax(AV_CHAR_STAT_HEALTH, 100);
     Frames(1);
     a->ActionStrike();  // held on its blow that never comes
@@ -273,7 +244,7 @@ TEST_F(AvEffects, DeathWaitsForTheFrameAndFlushes) {
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_STAND_UP);
     EXPECT_EQ(mdltest::CLogLines::Get().Count(L"Health non-zero on resurrect"), 0u);
 
-    AvChar* b = View(B, 100);
+    AvChar* b = Fighter(B, 100);
     b->EffectStatus(CHAR_STATUS_DEAD, true);
     EXPECT_TRUE(b->IsDead());
     Frames(2);
@@ -287,8 +258,8 @@ TEST_F(AvEffects, DeathWaitsForTheFrameAndFlushes) {
 // lands and the queue is applied through it. Effects of a view that goes
 // are released unapplied.
 TEST_F(AvEffects, BoundEffectsWaitForTheirBlow) {
-    AvChar* a = View(A);
-    AvChar* b = View(B, 100);
+    AvChar* a = Fighter(A);
+    AvChar* b = Fighter(B, 100);
     a->ActionAttack(B, 0);
     a->ActionStrike();  // the bind source from now on
     b->EffectLevel(30);

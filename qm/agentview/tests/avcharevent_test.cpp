@@ -25,35 +25,20 @@ using IAgentView::EffectChar;
 
 const AgentId A = 1, B = 2, NOBODY = 9;
 const uint32_t EMOTE = 0x6e000001;
+const uint32_t NONE = ~0u;
 
-const unsigned HEARD[] = {AV_MSG_CHAR_LEVEL, AV_MSG_CHAR_PROFESSIONS, AV_MSG_VISUAL_EVENT_48, AV_MSG_CHAR_STATUS,
-                          AV_MSG_CHAR_TAG, AV_MSG_SCREEN_EFFECT};
-struct Words {
-    unsigned msg;
-    uint32_t w[3];
-    bool operator==(const Words&) const = default;
-};
-std::vector<Words> g_words;
-int WordsProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    for (unsigned msg : HEARD)
-        if (hdr->msgId == msg) {
-            Words words = {msg, {}};
-            if (msg != AV_MSG_SCREEN_EFFECT)
-                std::memcpy(words.w, p1, msg == AV_MSG_CHAR_STATUS || msg == AV_MSG_CHAR_PROFESSIONS ? 12 : 8);
-            g_words.push_back(words);
-        }
-    return FrameDefProc(hdr, p1, p2);
-}
+using Words = HeardWords;
 
 class AvEvents : public AvCharTest {
 protected:
     void SetUp() override {
         AvCharTest::SetUp();
         ASSERT_TRUE(m_channel.Ready());
-        m_words = FrameCreate(0, FRAME_STYLE_HIDDEN, 0, WordsProc, 0);
-        for (unsigned msg : HEARD)
-            FrameRegisterBroadcast(m_words, msg);
-        g_words.clear();
+        ListenRecords({{AV_MSG_CHAR_LEVEL, 8},
+                       {AV_MSG_CHAR_PROFESSIONS, 12},
+                       {AV_MSG_VISUAL_EVENT_48, 8},
+                       {AV_MSG_CHAR_STATUS, 12},
+                       {AV_MSG_CHAR_TAG, 8}});
     }
     void TearDown() override {
         CharCliSetState(0);
@@ -61,12 +46,6 @@ protected:
         AvCharTest::TearDown();
     }
     void Send(const MsgBuilder& msg) { ASSERT_TRUE(m_channel.Send(msg)) << "the connection dropped"; }
-    AvChar* View(AgentId id, float x = 0) {
-        AvChar* view = MakeChar(id, x, 0, CLASS_FIGHTER);
-        view->SetAttackSpeed(1, 1);
-        AvUpdate(0.0001f);  // created, idle, queues empty
-        return view;
-    }
     static const ActionChar* LastAction(AvChar* view) {
         const ActionChar* side = view->m_actionSidelineQueue.Tail();
         const ActionChar* main = view->m_actionQueue.Tail();
@@ -75,17 +54,28 @@ protected:
     static const EffectChar* LastEffect(AvChar* view) { return view->m_effectQueue.Tail(); }
     unsigned Dropped() { return mdltest::CLogLines::Get().Count(L"dropped"); }
 
-    CCharChannel m_channel;
-    FrameId m_words = 0;
-};
+    // What queued a record of either kind must queue: its code and first
+    // parameters.
+    template <class T>
+    static void ExpectQueued(const T* record, uint32_t code, const std::vector<uint32_t>& params) {
+        if (code == NONE) {
+            EXPECT_FALSE(record);
+            return;
+        }
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->code, code);
+        for (unsigned i = 0; i < params.size(); ++i)
+            EXPECT_EQ(record->param[i].u, params[i]) << i;
+    }
 
-const uint32_t NONE = ~0u;
+    CCharChannel m_channel;
+};
 
 // Every code and message that queues something on a view: the action or the
 // effect and its first parameters as the Parts' table gives them.
 TEST_F(AvEvents, EachEventQueuesItsActionOrEffect) {
-    AvChar* a = View(A);
-    View(B, 100);
+    AvChar* a = Fighter(A);
+    Fighter(B, 100);
     struct Case {
         MsgBuilder msg;
         uint32_t action, effect;  // NONE: nothing of the kind
@@ -138,25 +128,9 @@ TEST_F(AvEvents, EachEventQueuesItsActionOrEffect) {
         a->ReleaseEffects();
         a->FlushActions();
         Send(c.msg);
-        const ActionChar* action = LastAction(a);
-        const EffectChar* effect = LastEffect(a);
         SCOPED_TRACE(testing::Message() << "action " << c.action << " effect " << c.effect);
-        if (c.action == NONE) {
-            EXPECT_FALSE(action);
-        } else {
-            ASSERT_TRUE(action);
-            EXPECT_EQ(action->code, c.action);
-            for (unsigned i = 0; i < c.params.size(); ++i)
-                EXPECT_EQ(action->param[i].u, c.params[i]) << i;
-        }
-        if (c.effect == NONE) {
-            EXPECT_FALSE(effect);
-        } else {
-            ASSERT_TRUE(effect);
-            EXPECT_EQ(effect->code, c.effect);
-            for (unsigned i = 0; i < c.params.size(); ++i)
-                EXPECT_EQ(effect->param[i].u, c.params[i]) << i;
-        }
+        ExpectQueued(LastAction(a), c.action, c.params);
+        ExpectQueued(LastEffect(a), c.effect, c.params);
     }
     EXPECT_EQ(Dropped(), 0u);
 }
@@ -164,7 +138,7 @@ TEST_F(AvEvents, EachEventQueuesItsActionOrEffect) {
 // The codes without a visual reaction, and 45 and 57 that only look the view
 // up, leave the view as it was; so do the parameter words of 23 to 27.
 TEST_F(AvEvents, CodesWithoutAReactionChangeNothing) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     for (uint32_t code : {5u, 8u, 10u, 16u, 17u, 18u, 23u, 24u, 25u, 26u, 27u, 33u, 34u, 40u, 43u, 44u, 45u, 51u, 52u,
                           53u, 55u, 56u, 57u, 61u, 62u, 63u, 64u, 67u, 1000u}) {
         Send(CharVisualEventEx(code, A, B, 5));
@@ -172,13 +146,13 @@ TEST_F(AvEvents, CodesWithoutAReactionChangeNothing) {
         EXPECT_FALSE(LastEffect(a)) << code;
     }
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_IDLE);
-    EXPECT_TRUE(g_words.empty());
+    EXPECT_TRUE(HeardWordsAll().empty());
 }
 
 // A code 22 takes the parameter words in the order 26, 27, 25, the plain
 // emote's 23 and 24; a second code 22 finds them cleared; code 28 loops.
 TEST_F(AvEvents, TheEmoteTakesItsParameterWords) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     struct Case {
         std::vector<std::pair<uint32_t, uint32_t>> params;  // (code, value)
         uint32_t code;                                       // 22 or 28
@@ -210,8 +184,8 @@ TEST_F(AvEvents, TheEmoteTakesItsParameterWords) {
 // Code 19 marks the next attack (4 or 50) and is spent by it; for an agent
 // without a view it marks nothing.
 TEST_F(AvEvents, ThePendingAttackFlag) {
-    AvChar* a = View(A);
-    View(B, 100);
+    AvChar* a = Fighter(A);
+    Fighter(B, 100);
     Send(CharVisualEvent(19, NOBODY, 0));
     Send(CharVisualEventEx(4, A, B, 0));
     EXPECT_EQ(LastAction(a)->param[3].u, 0u);
@@ -228,8 +202,8 @@ TEST_F(AvEvents, ThePendingAttackFlag) {
 // Damage bound to a blow: the data (the HUD's) changes at once, the view's
 // own health when the blow lands; effects behind it wait too.
 TEST_F(AvEvents, DamageWaitsForTheBlowThatDealsIt) {
-    AvChar* a = View(A);
-    AvChar* b = View(B, 100);
+    AvChar* a = Fighter(A);
+    AvChar* b = Fighter(B, 100);
     Send(CharVisualEvent(42, B, 200));  // 200 points of health
     AvUpdate(0.0001f);
     Send(CharVisualEventEx(4, A, B, 0));  // an attack on B, then its strike
@@ -250,15 +224,15 @@ TEST_F(AvEvents, DamageWaitsForTheBlowThatDealsIt) {
 // A death the server reports: the status effect at the next frame, the dying
 // row after the queue is flushed, held at its end; a resurrection stands up.
 TEST_F(AvEvents, DeathAndResurrection) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     Send(CharStatus(A, CHAR_STATUS_DEAD, false));
     EXPECT_TRUE(a->Data()->status & CHAR_STATUS_DEAD);
     EXPECT_EQ(a->Data()->rows[AV_CHAR_STAT_HEALTH].fractionB, 0);
     Frames(2);
     EXPECT_TRUE(a->IsDead());
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_DYING);
-    ASSERT_FALSE(g_words.empty());
-    EXPECT_EQ(g_words.back(), (Words{AV_MSG_CHAR_STATUS, {A, CHAR_STATUS_DEAD, CHAR_STATUS_DEAD}}));
+    ASSERT_FALSE(HeardWordsAll().empty());
+    EXPECT_EQ(HeardWordsAll().back(), (Words{AV_MSG_CHAR_STATUS, {A, CHAR_STATUS_DEAD, CHAR_STATUS_DEAD}}));
     Frames(30);
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_DYING);
     EXPECT_EQ(a->ChooseIdle(), (unsigned)AV_ROW_DEAD);
@@ -297,18 +271,18 @@ TEST_F(AvEvents, WithoutAViewTheRecordWaits) {
     EXPECT_FLOAT_EQ(data->rows[AV_CHAR_STAT_HEALTH].fractionB, 0.75f);
     EXPECT_FLOAT_EQ(data->rows[AV_CHAR_STAT_ENERGY].fractionB, 0.375f);  // min(A, B) - 0.125
     EXPECT_EQ(data->status, 0x2000u | CHAR_STATUS_SHEATHED);
-    EXPECT_EQ(g_words, (std::vector<Words>{{AV_MSG_CHAR_LEVEL, {A, 17}},
+    EXPECT_EQ(HeardWordsAll(), (std::vector<Words>{{AV_MSG_CHAR_LEVEL, {A, 17}},
                                            {AV_MSG_CHAR_PROFESSIONS, {A, 4, 6}},
                                            {AV_MSG_CHAR_STATUS, {A, CHAR_STATUS_SHEATHED, CHAR_STATUS_SHEATHED}}}));
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     EXPECT_EQ(a->Shown().level, 17u);
     EXPECT_EQ(a->Shown().primary, 4u);
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_IDLE_B);
     // Code 37 for an agent without a view: the level waits, the broadcast goes.
-    g_words.clear();
+    g_records.clear();
     Send(CharVisualEvent(37, NOBODY, 9));
     EXPECT_EQ(CharDataFind(NOBODY)->level, 9u);
-    EXPECT_EQ(g_words, (std::vector<Words>{{AV_MSG_CHAR_LEVEL, {NOBODY, 9}}}));
+    EXPECT_EQ(HeardWordsAll(), (std::vector<Words>{{AV_MSG_CHAR_LEVEL, {NOBODY, 9}}}));
     // Message 0x3e resets a waiting record.
     Send(CharResetPending(NOBODY));
     EXPECT_EQ(CharDataFind(NOBODY)->level, AV_CHAR_LEVEL_UNKNOWN);
@@ -317,7 +291,7 @@ TEST_F(AvEvents, WithoutAViewTheRecordWaits) {
 // What changes at once on a view: levels, team colours, the status
 // sequence, the health reset of code 32, the maxima.
 TEST_F(AvEvents, DataChangedAtOnce) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     Send(CharVisualEvent(36, A, 12));
     EXPECT_EQ(a->Data()->level, 12u);
     EXPECT_EQ(a->Shown().level, 12u);
@@ -340,9 +314,9 @@ TEST_F(AvEvents, DataChangedAtOnce) {
     EXPECT_EQ(a->Data()->rows[AV_CHAR_STAT_HEALTH].rateB, 0);
     EXPECT_EQ(a->Shown().rows[AV_CHAR_STAT_HEALTH].fractionB, 1);
     Send(CharVisualEvent(48, A, 6));
-    EXPECT_EQ(g_words.back(), (Words{AV_MSG_VISUAL_EVENT_48, {A, 6}}));
+    EXPECT_EQ(HeardWordsAll().back(), (Words{AV_MSG_VISUAL_EVENT_48, {A, 6}}));
     Send(CharTag(A, 0));  // a tag of 0 clears at once
-    EXPECT_EQ(g_words.back(), (Words{AV_MSG_CHAR_TAG, {A, 0}}));
+    EXPECT_EQ(HeardWordsAll().back(), (Words{AV_MSG_CHAR_TAG, {A, 0}}));
     ASSERT_TRUE(LastEffect(a));  // the maximum's and the health reset's
     EXPECT_NE(LastEffect(a)->code, (uint32_t)AV_CHAR_EFFECT_TAG);
 }
@@ -350,7 +324,7 @@ TEST_F(AvEvents, DataChangedAtOnce) {
 // Hostile values: every one is dropped with a log line, nothing reaches the
 // view or the data, and the connection stays.
 TEST_F(AvEvents, HostileValuesAreDropped) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     const IAgentView::CCharData before = *a->Data();
     struct Case {
         MsgBuilder msg;
@@ -403,14 +377,14 @@ TEST_F(AvEvents, HostileValuesAreDropped) {
     EXPECT_FALSE(CharDataFind(0));
     EXPECT_FALSE(CharDataFind(NOBODY));
     EXPECT_EQ(std::memcmp(&before, a->Data(), sizeof(before)), 0);
-    EXPECT_TRUE(g_words.empty());
+    EXPECT_TRUE(HeardWordsAll().empty());
     Frames(2);
     EXPECT_FALSE(a->IsDead());
 }
 
 // While the character client holds the visuals back the views hear nothing.
 TEST_F(AvEvents, HeldBackVisualsDoNotReachTheViews) {
-    AvChar* a = View(A);
+    AvChar* a = Fighter(A);
     CharCliSetState(CHAR_CLI_STATE_NO_VISUALS);
     Send(CharVisualEvent(1, A, 0));
     Send(CharVisualEvent(37, A, 20));

@@ -23,20 +23,11 @@ using IAgentView::CTrigger;
 const float TOLERANCE = 1e-4f;
 const SkillId SKILL_ATTACK = 10, SKILL_QUICK = 11, SKILL_CAST = 12, SKILL_INSTANT = 13, SKILL_LONG = 14;
 
-std::vector<AvSkillUsedMsg> g_used;
-int UsedProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    if (hdr->msgId == AV_MSG_SKILL_USED)
-        g_used.push_back(*(const AvSkillUsedMsg*)p1);
-    return FrameDefProc(hdr, p1, p2);
-}
-
 class AvPlay : public AvCharTest {
 protected:
     void SetUp() override {
         AvCharTest::SetUp();
-        m_used = FrameCreate(0, FRAME_STYLE_HIDDEN, 0, UsedProc, 0);
-        FrameRegisterBroadcast(m_used, AV_MSG_SKILL_USED);
-        g_used.clear();
+        ListenRecords({{AV_MSG_SKILL_USED, sizeof(AvSkillUsedMsg)}});
         ASSERT_TRUE(LoadSkills({{SKILL_ATTACK, 14, 0, 0, fighter::SKILL_BASE, CONST_SKILL_EFFECT_NONE, 3},
                                 {SKILL_QUICK, 1, 0, 0.3f, 0},
                                 {SKILL_CAST, 1, 0, 1.0f, 0},
@@ -46,13 +37,6 @@ protected:
     void TearDown() override {
         ConstTablesReset();
         AvCharTest::TearDown();
-    }
-    // A fighter that has been animated once.
-    AvChar* Fighter(AgentId id, float x = 0, float y = 0, uint32_t player = 0) {
-        AvChar* view = MakeChar(id, x, y, CLASS_FIGHTER, player);
-        view->SetAttackSpeed(1, 1);
-        Frames(1);
-        return view;
     }
     uint32_t SeqOf(unsigned row, AvChar* view) {
         uint32_t id;
@@ -71,8 +55,7 @@ protected:
         std::sort(due.begin(), due.end());
         return due;
     }
-
-    FrameId m_used = 0;
+    std::vector<AvSkillUsedMsg> Used() { return HeardRecords<AvSkillUsedMsg>(AV_MSG_SKILL_USED); }
 };
 
 // The movement table: by speed class and the direction against the facing.
@@ -144,14 +127,8 @@ TEST_F(AvPlay, IdleRowsByStatus) {
 TEST_F(AvPlay, TheFrameFollowsTheMovement) {
     AvChar* a = Fighter(1);
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_IDLE);
-    MakeAgent(1, 0, 0);
-    AgentState s = {};
-    s.id = 1;
-    s.point = {0, 0, 0, 0};
+    AgentState s = CharState(1, 0, 0, CLASS_FIGHTER);
     s.velocity[0] = 200;
-    s.direction[0] = 1;
-    s.def = QM_AGENTDEF_CHAR;
-    s.defObject = CLASS_FIGHTER;
     ASSERT_TRUE(AgentSync(s));
     Frames(10);
     EXPECT_EQ(a->m_animation, 24u);
@@ -307,10 +284,10 @@ TEST_F(AvPlay, CastsByTheirTime) {
     AvUpdate(0.0001f);
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_IDLE);
     EXPECT_NEAR(DueIn(a, AV_TRIGGER_HIT), 0.05f, 1e-3);
-    ASSERT_EQ(g_used.size(), 1u);
-    EXPECT_EQ(g_used[0].skill, SKILL_INSTANT);
-    EXPECT_NEAR(g_used[0].hitTime, 0.05f, TOLERANCE);
-    EXPECT_NEAR(g_used[0].length, 0.05f, TOLERANCE);
+    ASSERT_EQ(Used().size(), 1u);
+    EXPECT_EQ(Used()[0].skill, SKILL_INSTANT);
+    EXPECT_NEAR(Used()[0].hitTime, 0.05f, TOLERANCE);
+    EXPECT_NEAR(Used()[0].length, 0.05f, TOLERANCE);
     EXPECT_EQ(a->m_skillId, SKILL_INSTANT);
 
     a->FlushActions();
@@ -328,8 +305,8 @@ TEST_F(AvPlay, CastsByTheirTime) {
     EXPECT_NEAR(DueIn(a, AV_TRIGGER_HIT), 1.0f, 1e-3);
     Frames(13);
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_CAST);
-    ASSERT_EQ(g_used.size(), 3u);
-    EXPECT_NEAR(g_used[2].hitTime, 1, TOLERANCE);
+    ASSERT_EQ(Used().size(), 3u);
+    EXPECT_NEAR(Used()[2].hitTime, 1, TOLERANCE);
 
     // The cast-time override takes the place of the skill's once.
     a->FlushActions();
@@ -357,10 +334,10 @@ TEST_F(AvPlay, SkillAttacksPlayTheSkillsSequence) {
     EXPECT_EQ((uint32_t)(uintptr_t)deferred->m_payload >> 24, (unsigned)AV_ROW_SKILL_ATTACK);
     EXPECT_EQ((uint32_t)(uintptr_t)deferred->m_payload >> 16 & 0x7f, 3u);  // the skill's streak
     EXPECT_TRUE(t->m_viewFlags & AV_CHAR_COMBAT);
-    ASSERT_EQ(g_used.size(), 1u);
-    EXPECT_EQ(g_used[0].agent, 1u);
-    EXPECT_NEAR(g_used[0].hitTime, 0.5f, TOLERANCE);
-    EXPECT_NEAR(g_used[0].length, 1, TOLERANCE);
+    ASSERT_EQ(Used().size(), 1u);
+    EXPECT_EQ(Used()[0].agent, 1u);
+    EXPECT_NEAR(Used()[0].hitTime, 0.5f, TOLERANCE);
+    EXPECT_NEAR(Used()[0].length, 1, TOLERANCE);
     Frames(5);
     EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_SKILL_ATTACK);
     EXPECT_EQ(a->m_seqId, AnimSetSequenceId(fighter::SKILL_BASE, 0));
@@ -369,9 +346,9 @@ TEST_F(AvPlay, SkillAttacksPlayTheSkillsSequence) {
     a->FlushActions();
     a->ActionSkillAttack(2, SKILL_CAST);
     AvUpdate(0.0001f);
-    ASSERT_EQ(g_used.size(), 2u);
-    EXPECT_NEAR(g_used[1].hitTime, 1, TOLERANCE);
-    EXPECT_NEAR(g_used[1].length, 1, TOLERANCE);
+    ASSERT_EQ(Used().size(), 2u);
+    EXPECT_NEAR(Used()[1].hitTime, 1, TOLERANCE);
+    EXPECT_NEAR(Used()[1].length, 1, TOLERANCE);
 }
 
 // Emotes: refused while a stronger row plays, the plain and the looping
@@ -457,7 +434,8 @@ TEST_F(AvPlay, FidgetsAreTimedByTheKindOfCharacter) {
         AvChar* a = MakeChar(1, 0, 0, CLASS_FIGHTER);
         AvChar* p = MakeChar(2, 100, 0, CLASS_FIGHTER, 7);
         AvChar* s = MakeChar(3, 200, 0, 0x2100);
-        const float da = DueIn(a, AV_TRIGGER_FIDGET), dp = DueIn(p, AV_TRIGGER_FIDGET), ds = DueIn(s, AV_TRIGGER_FIDGET);
+        const float da = DueIn(a, AV_TRIGGER_FIDGET), dp = DueIn(p, AV_TRIGGER_FIDGET);
+        const float ds = DueIn(s, AV_TRIGGER_FIDGET);
         EXPECT_TRUE(da >= 5 && da < 15) << da;
         EXPECT_TRUE(dp >= 5 && dp < 20) << dp;
         EXPECT_TRUE(ds >= 60 && ds < 400) << ds;

@@ -1,6 +1,12 @@
 // What the character views' tests share: character views of generated agents
-// with class records, and counts of a view's lists.
+// with class records, counts of a view's lists and the records of the
+// notifications a test listens to.
 #pragma once
+
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "qm/agentview/avaction.h"
 #include "qm/agentview/avchar.h"
@@ -45,9 +51,9 @@ inline void SetClasses() {
     CharCliClassSet(CLASS_UNTARGETABLE, {CHAR_CLASS_UNTARGETABLE, 0, 0, 1});
 }
 
-// The agent of the team token at a point, and its character view.
-inline AvChar* MakeChar(AgentId id, float x, float y, uint32_t classId = CLASS_PLAIN, uint32_t player = 0,
-                        uint32_t team = 0x656E656D /* "enem" */, float dx = 1, float dy = 0) {
+// The state of a character's agent at a point, of a team, facing a direction.
+inline AgentState CharState(AgentId id, float x, float y, uint32_t classId = CLASS_PLAIN,
+                            uint32_t team = 0x656E656D /* "enem" */, float dx = 1, float dy = 0) {
     AgentState s = {};
     s.id = id;
     s.point = {x, y, 0, 0};
@@ -56,7 +62,13 @@ inline AvChar* MakeChar(AgentId id, float x, float y, uint32_t classId = CLASS_P
     s.def = QM_AGENTDEF_CHAR;
     s.defObject = classId;
     s.teamToken = team;
-    EXPECT_TRUE(AgentSync(s));
+    return s;
+}
+
+// The agent of the team token at a point, and its character view.
+inline AvChar* MakeChar(AgentId id, float x, float y, uint32_t classId = CLASS_PLAIN, uint32_t player = 0,
+                        uint32_t team = 0x656E656D /* "enem" */, float dx = 1, float dy = 0) {
+    EXPECT_TRUE(AgentSync(CharState(id, x, y, classId, team, dx, dy)));
     AvCharCreateEx(id, classId, player);
     AvChar* view = AvCharFind(id);
     EXPECT_TRUE(view);
@@ -75,6 +87,74 @@ inline unsigned HeldBy(const IAgentView::CTrigger* trigger) {
     return trigger ? CountOf(trigger->m_attached) : 0;
 }
 
+// Notifications a test listens to beyond the fixture's, in order, each with
+// the bytes of its record (none for one sent without a record).
+struct HeardRecord {
+    unsigned msg;
+    uint8_t bytes[48];
+    template <class T>
+    T As() const {
+        static_assert(sizeof(T) <= sizeof(bytes));
+        T t;
+        std::memcpy(&t, bytes, sizeof(T));
+        return t;
+    }
+};
+// A record of words, as most character notifications send.
+struct HeardWords {
+    unsigned msg;
+    uint32_t w[3];
+    bool operator==(const HeardWords&) const = default;
+};
+inline std::vector<std::pair<unsigned, unsigned>> g_recordMsgs;  // (id, record bytes)
+inline std::vector<HeardRecord> g_records;
+
+inline int RecordProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    for (auto [msg, bytes] : g_recordMsgs) {
+        if (hdr->msgId != msg)
+            continue;
+        HeardRecord heard = {msg, {}};
+        if (bytes)
+            std::memcpy(heard.bytes, p1, bytes);
+        g_records.push_back(heard);
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+inline void ListenRecords(std::initializer_list<std::pair<unsigned, unsigned>> msgs) {
+    g_recordMsgs = msgs;
+    g_records.clear();
+    const FrameId frame = FrameCreate(0, FRAME_STYLE_HIDDEN, 0, RecordProc, 0);
+    for (auto [msg, bytes] : g_recordMsgs) {
+        EXPECT_LE(bytes, sizeof(HeardRecord::bytes));
+        FrameRegisterBroadcast(frame, msg);
+    }
+}
+
+// The records heard of one notification.
+template <class T>
+std::vector<T> HeardRecords(unsigned msg) {
+    std::vector<T> out;
+    for (const HeardRecord& h : g_records)
+        if (h.msg == msg)
+            out.push_back(h.As<T>());
+    return out;
+}
+
+// The records of words heard, of every notification listened to that sends
+// at most three words.
+inline std::vector<HeardWords> HeardWordsAll() {
+    std::vector<HeardWords> out;
+    for (const HeardRecord& h : g_records)
+        for (auto [msg, bytes] : g_recordMsgs)
+            if (msg == h.msg && bytes <= sizeof(HeardWords::w)) {
+                HeardWords words = {h.msg, {}};
+                std::memcpy(words.w, h.bytes, sizeof(words.w));
+                out.push_back(words);
+            }
+    return out;
+}
+
 // The character fixture: classes known, the clients emptied after.
 class AvCharTest : public AvTest {
 protected:
@@ -90,6 +170,13 @@ protected:
         }
     }
     float Clock() { return (float)AvTriggerGetClock(); }
+    // A view of the generated fighter that attacks once a second, animated once.
+    AvChar* Fighter(AgentId id, float x = 0, float y = 0, uint32_t player = 0) {
+        AvChar* view = MakeChar(id, x, y, CLASS_FIGHTER, player);
+        view->SetAttackSpeed(1, 1);
+        Frames(1);
+        return view;
+    }
     // The due time of the view's first unfired trigger of the type, from now;
     // -1 when there is none.
     float DueIn(AvChar* view, int type) {
