@@ -274,6 +274,9 @@ bool CFlood::Chain(TArray<Point>* out) {
                     break;
                 }
             }
+            // The last candidate tests the triangle across the current edge,
+            // which no edge of the table has reached: no ground comes here,
+            // and the refusal stays for a table that should break.
             if (!found) {
                 PathLogAt(LOG_ERROR, "Path: No adjacent edge at (%d, %d) of the ground", current.ex, current.ey);
                 return false;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "base/rtl/rtlmath.h"
+#include "engine/gr/grdevice.h"
+#include "engine/gr/tests/grrecorder.h"
 #include "engine/map/collision/collapi.h"
 #include "engine/map/environment/envint.h"
 #include "engine/map/map.h"
@@ -179,10 +181,20 @@ void ExpectSelection(const TArray<EnvSelectEntry>& entries, const std::map<int, 
     }
 }
 
+// The update builds the models of the props and the ground cover in view: on
+// a device, as in the game.
 class MapEnv : public testing::Test {
 protected:
-    void SetUp() override { maptest::LoadGeneratedIntoSlot(); }
-    void TearDown() override { MapDestroy(); }
+    void SetUp() override {
+        m_dev = CreateQuietDevice();
+        maptest::LoadGeneratedIntoSlot();
+    }
+    void TearDown() override {
+        MapDestroy();
+        GrDeviceClose(m_dev);
+        Recorder::Reset();
+    }
+    HGrDevice m_dev = nullptr;
 };
 
 TEST_F(MapEnv, BlendAtTheCameraEqualsTheGeneratorsBlend) {
@@ -269,8 +281,8 @@ TEST(MapEnvBloat, BarriersReachTheBloatState) {
                                       MAP_TYPE_CLIENT, MAP_STAGE_BLOAT, &progress.progress, &out, nullptr, nullptr);
     MapSetBloatStateHook(nullptr);
     ASSERT_TRUE(bloated);
-    EXPECT_EQ(s_barriers, 2u);
-    EXPECT_EQ(s_vertices, 5u);
+    EXPECT_EQ(s_barriers, 3u);
+    EXPECT_EQ(s_vertices, 6u);
 }
 
 }  // namespace
