@@ -9,17 +9,21 @@
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
 #include "engine/map/map.h"
+#include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharanim.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avmanager.h"
+#include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avproj.h"
+#include "qm/agentview/avselect.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avstreak.h"
 #include "qm/agentview/avtrigger.h"
 #include "qm/agentview/avutil.h"
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charcliagent.h"
 #include "qm/composite/composite.h"
 
 namespace {
@@ -50,8 +54,11 @@ void KeepAppended(TArray<HGrModel>* models, unsigned first) {
 
 void AvInit() {
     ManagerInit();
-    // Then, as their parts come, in this order: the map records, decals,
-    // footprints, shadows, the character module, selection and music.
+    AvMapInit();
+    // Decals, footprints and shadows come here, as their parts arrive.
+    AvCharModuleInit();
+    SelectInit();
+    // Then music, as its part comes.
     AvSoundInit();
     AvTriggerReset();
 }
@@ -65,11 +72,13 @@ void AvDestroy() {
     // Then, as their parts come, music before the sounds.
     AvSoundDestroy();
     AvTriggerDestroyAll();
-    // Then selection, map flags, the hidden items, the character module and
-    // mannequins, as their parts come.
+    SelectDestroy();
+    // Then map flags and the hidden items, as their parts come.
+    AvCharModuleDestroy();
+    // Then mannequins, as their part comes.
     AnimSetClearCache();
-    // Then gadgets, shadows, footprints, decals, the map records and the
-    // record pools; the views last.
+    // Then gadgets, shadows, footprints and decals, as their parts come.
+    AvMapDestroy();
     ManagerDestroy();
 }
 
@@ -80,7 +89,8 @@ void AvUpdate(float seconds) {
     // Pending ghosts, decals and combat music come first, as their parts arrive.
     AvTriggerUpdate(seconds);
     ManagerUpdate(seconds);
-    // Then selection and the shadows' transition.
+    SelectUpdate(seconds);
+    // Then the shadows' transition.
 }
 
 void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded) {
@@ -116,14 +126,17 @@ void AvCinematicBegin() {
 void AvCinematicEnd() {
     ManagerClearState(AV_STATE_CINEMATIC);
     ManagerResume();
-    TArray<AgentId> chars;
-    ManagerCollect(AV_TYPE_CHAR, &chars);
-    for (AgentId agent : chars) {
-        AgentView* view = ManagerFindChar(agent);
+    // Every character view, the dead and the untargetable too, which filters
+    // would pass over.
+    for (AgentId agent = 1; agent < ManagerGetRegistryCount(); ++agent) {
+        AvChar* view = AvCharFind(agent);
         if (!view)
             continue;
         ASSERT_TEXT(view->m_agentId, "charAgent");
-        AvPendingCharCinematicEnd(view);
+        view->StopScriptSequence();
+        for (unsigned prop = 0; prop < CHAR_PROPS; ++prop)
+            if (const uint32_t item = CharCliAgentGetProp(agent, prop))
+                view->ActionEquip(prop, item);
     }
     AvPendingShadowSetQuality(s_cinematicShadowQuality);
 }
@@ -246,13 +259,4 @@ void AvFindInRect(const float rect[4], uint32_t filter, TArray<AgentId>* agents)
 AgentId AvPick(uint32_t filter, const float point[2]) {
     const AgentView* view = ManagerPick(filter, point);
     return view ? view->m_agentId : 0;
-}
-
-// ---------------------------------------------------------------------------
-// Character views.
-
-void AvCharRemove(AgentId agent) {
-    if (AgentView* view = ManagerFindChar(agent))
-        ManagerRemove(view);
-    Broadcast(AV_MSG_CHAR_REMOVED, agent);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/exe/file.h"
 #include "engine/frame/frame.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/map/map.h"
@@ -21,6 +22,7 @@
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/pref/pref.h"
 #include "tools/hostrun/hostfolder.h"
 
 namespace avtest {
@@ -56,23 +58,33 @@ struct Heard {
     uintptr_t value;  // the parameter of a notification without a record
     AvLabelMsg label;
     AvFloatingValue floating;
+    AvSelectionMsg selection;
+    uint32_t words[3];  // of the character notifications with a record
 };
 inline std::vector<Heard> g_heard;
 
 inline const unsigned HEARD_MSGS[] = {
-    AV_MSG_CHAR_REMOVED,  AV_MSG_FLOATING_TEXT, AV_MSG_FLOATING_VALUE, AV_MSG_FLOATING_MESSAGE, AV_MSG_LABEL_SHOWN,
-    AV_MSG_LABEL_HIDDEN,  AV_MSG_LABEL_UPDATED, AV_MSG_FOCUS_AGENT,    AV_MSG_FOCUS_MARKER,
+    AV_MSG_CHAR_REMOVED,     AV_MSG_FLOATING_TEXT,     AV_MSG_FLOATING_VALUE, AV_MSG_FLOATING_MESSAGE,
+    AV_MSG_LABEL_SHOWN,      AV_MSG_LABEL_HIDDEN,      AV_MSG_LABEL_UPDATED,  AV_MSG_FOCUS_AGENT,
+    AV_MSG_FOCUS_MARKER,     AV_MSG_SELECTION_CHANGED, AV_MSG_CHAR_CREATED,   AV_MSG_CHAR_STATUS,
+    AV_MSG_SKILL_RELEASED,   AV_MSG_SKILL_INTERRUPTED,
 };
 
 inline int ListenerProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     for (unsigned msg : HEARD_MSGS) {
         if (hdr->msgId != msg)
             continue;
-        Heard heard = {msg, (uintptr_t)p1, {}, {}};
+        Heard heard = {msg, (uintptr_t)p1, {}, {}, {}, {}};
         if (msg == AV_MSG_LABEL_SHOWN || msg == AV_MSG_LABEL_UPDATED)
             heard.label = *(const AvLabelMsg*)p1;
         if (msg == AV_MSG_FLOATING_VALUE || msg == AV_MSG_FLOATING_MESSAGE)
             heard.floating = *(const AvFloatingValue*)p1;
+        if (msg == AV_MSG_SELECTION_CHANGED)
+            heard.selection = *(const AvSelectionMsg*)p1;
+        if (msg == AV_MSG_CHAR_STATUS)
+            std::memcpy(heard.words, p1, sizeof(heard.words));
+        if (msg == AV_MSG_SKILL_RELEASED || msg == AV_MSG_SKILL_INTERRUPTED)
+            std::memcpy(heard.words, p1, 2 * sizeof(uint32_t));
         g_heard.push_back(heard);
     }
     return FrameDefProc(hdr, p1, p2);
@@ -162,12 +174,19 @@ inline void MakeTerrainResident() {
     ASSERT_GT(points.Count(), 2u);
 }
 
-// The generated map, loaded once for the whole run.
+// The generated map, loaded once for the whole run, and the agent views' own
+// art in the default archive.
 class MapEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         W9xInstall();
         maptest::LoadGeneratedIntoSlot();
+        unsigned error = 0;
+        HArchive archive = Models().ok ? FileArchiveOpen(Models().Path("av.dat").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error)
+                                       : nullptr;
+        ASSERT_TRUE(archive);
+        FileArchiveSetDefault(archive);
+        PrefInit();  // the defaults: character views read a flag
     }
 };
 inline testing::Environment* const g_mapEnvironment = testing::AddGlobalTestEnvironment(new MapEnvironment);
