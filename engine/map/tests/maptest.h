@@ -41,12 +41,23 @@ struct Generated {
     std::string paths;           // what the path build must keep (paths.txt)
 };
 
-// Written once a run into a folder that stays for the run: the map's props
-// and ground cover name the models in it, which its bloat and the loaded map
-// read.
+// The folder beside the test program that holds the generated map for the
+// run: the map's props and ground cover name the models in it, which its
+// bloat and the loaded map read, and no other run writes there.
+inline HostFolder::At GeneratedFolder() {
+    char exe[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string path(exe, length < MAX_PATH ? length : 0);
+    EXPECT_TRUE(path.size() > 3 && (path[0] | 0x20) == 'z' && path[1] == ':') << "not on the host's drive: " << path;
+    path = path.substr(2, path.rfind('\\') - 2) + "\\map-gen";
+    for (char& c : path)
+        c = c == '\\' ? '/' : c;
+    return {path};
+}
+
 inline const Generated& Generate() {
     static Generated s_generated;
-    static HostFolder host("map-gen");
+    static HostFolder host(GeneratedFolder());
     if (s_generated.strip.empty()) {
         if (host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/mapgen' --out '" + host.Unix("") +
                          "' --model-dir '" + host.Win("") + "' >'" + host.Unix("gen.log") + "' 2>&1",
