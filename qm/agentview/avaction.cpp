@@ -361,22 +361,8 @@ void AvChar::ReleaseHeld(const CTrigger* trigger) {
 }
 
 void AvChar::FireTriggers(bool flushing) {
-    unsigned count = 0;
-    for (const CTrigger* t = m_triggerList.Head(); t; t = m_triggerList.Next(t))
-        ++count;
-    // The triggers of the pass leave the list as they go; what they make waits
-    // for the next pass.
-    for (unsigned i = 0; i < count; ++i) {
-        CTrigger* t = m_triggerList.Head();
-        while (t && t->m_fired)
-            t = m_triggerList.Next(t);
-        if (!t)
-            break;
-        if (!flushing || AvCharTriggerFiresOnFlush(t->m_type))
-            AvTriggerFire(t);
-        else
-            AvTriggerCancel(t);
-    }
+    // What the pass's triggers make waits for the next pass.
+    AvTriggerFireList(&m_triggerList, flushing ? AvCharTriggerFiresOnFlush : nullptr);
 }
 
 void AvChar::DropAllTriggers() {

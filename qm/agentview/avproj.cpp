@@ -144,7 +144,7 @@ AvProjectile* AvProjLaunch(const wchar_t fileName[], Coord3f start, Coord3f end,
     // Flight times come from the servers: only a positive finite one flies.
     if (!(flightTime > 0 && Finite(flightTime)))
         return nullptr;
-    if (!AvPendingModelPreload(fileName))
+    if (!AvModelPreload(fileName))
         return nullptr;
     if (!Finite(start.x) || !Finite(end.x))
         return nullptr;
