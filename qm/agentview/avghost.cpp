@@ -328,6 +328,10 @@ bool AvGhostGetState(const AvGhost* g, AvGhostState* state) {
     return true;
 }
 
+AvGhost* AvGhostGetNewest() {
+    return s_ghosts.active.Tail();
+}
+
 unsigned AvGhostCount() {
     unsigned count = 0;
     for (AvGhost* g = s_ghosts.active.Head(); g; g = s_ghosts.active.Next(g))
