@@ -31,7 +31,7 @@ const float SCALE_RADIUS = 14;  // the owner's radius at which a scaled ghost ke
 // Archive files of the agent views' own.
 const unsigned IMPACT_KINDS = 3;
 const unsigned IMPACT_FILES[IMPACT_KINDS] = {0x00FFFC38, 0x00FFFC39, 0x00FFFC3A};
-const float IMPACT_HEIGHT = 0.4f;
+const float IMPACT_HEIGHT = 0.45f;
 
 struct Dancer {
     AgentId agent;

@@ -360,6 +360,11 @@ bool AvItem::TestFilter(uint32_t filter, float* weight) {
 // The interface.
 
 void AvItemCreate(AgentId agent, uint32_t item) {
+    // The id comes from the servers: one no view can have replaces nothing.
+    if (!agent || agent >= AGENT_ID_LIMIT) {
+        LogPrintf(LOG_ERROR, "AgentView: refused an item view of agent %u", agent);
+        return;
+    }
     if (AgentView* old = ManagerFindAgent(agent)) {
         LogPrintf(LOG_ERROR, "Agentview type %d replaced by item", (int)old->m_type);
         ManagerRemove(old);

@@ -216,6 +216,10 @@ bool AvProjGetFlight(const AvProjectile* p, AvProjFlight* flight) {
     return true;
 }
 
+AvProjectile* AvProjGetNewest() {
+    return s_proj.active.Tail();
+}
+
 unsigned AvProjCount() {
     unsigned count = 0;
     for (AvProjectile* p = s_proj.active.Head(); p; p = s_proj.active.Next(p))

@@ -168,8 +168,10 @@ def effect(link_key=0, geometry_flags=0, skeleton_flags=0, seq_id=0, points=()):
     })
 
 
-# The gadget: its sequences (sorted by id) with their moments, event 1, at
-# known times, and the point its projectiles leave from.
+# The gadget: its sequences (sorted by id, as the model system keeps them)
+# with their moments, event 1, at known times (each sequence starts the
+# timeline, so its event times are its own), and the point its projectiles
+# leave from.
 SEQ_GADGET_STATE, SEQ_GADGET_IDLE, SEQ_GADGET_LAUNCH = 0x35e6ae29, 0x36f05e31, 0x6ebf21c4
 GADGET_STATE_MOMENT, GADGET_LAUNCH_MOMENT = 0.3, 0.25
 GADGET_LAUNCH_KEY = 0x884e
@@ -178,11 +180,11 @@ GADGET_RADIUS, GADGET_HEIGHT = 40, 60
 
 
 def gadget(launch=True):
-    actions = [(30000, 1), (100000 + 25000, 1)] if launch else []
+    actions = [(30000, 1), (25000, 1)] if launch else []
     sequences = [{"id": SEQ_GADGET_STATE, "start": 0, "end": 100000, "first": 0, "end_action": 1 if launch else 0},
                  {"id": SEQ_GADGET_IDLE, "start": 200000, "end": 300000}]
     if launch:
-        sequences.insert(1, {"id": SEQ_GADGET_LAUNCH, "start": 100000, "end": 200000, "first": 1, "end_action": 2})
+        sequences.append({"id": SEQ_GADGET_LAUNCH, "start": 0, "end": 100000, "first": 1, "end_action": 2})
     return model_file({
         "geometry": block_geometry(-30, -30, -GADGET_HEIGHT, 30, 30, 0),
         "skeleton": {
