@@ -237,18 +237,21 @@ bool AvChar::ActionSetCastTime(float seconds) {
     return true;
 }
 
+void AvActionSetReleaseAt(ActionChar* record, const AgentPoint& point, float seconds, uint32_t effect, uint32_t key) {
+    record->param[0].u = key;
+    record->param[1].f = seconds;
+    record->param[2].u = effect;
+    record->param[3].f = point.x;
+    record->param[4].f = point.y;
+    record->param[5].u = point.plane;
+}
+
 bool AvChar::ActionReleaseAt(const AgentPoint& point, float duration, uint32_t effect, uint32_t key) {
     if (!(duration >= 0 && std::isfinite(duration)) || !std::isfinite(point.x) || !std::isfinite(point.y)) {
         AvLogPrintf(LOG_ERROR, "(AgentId=%u) refused a release of %g seconds", m_agentId, (double)duration);
         return false;
     }
-    ActionChar* action = QueueAction(AV_CHAR_ACTION_RELEASE_AT);
-    action->param[0].u = key;
-    action->param[1].f = duration;
-    action->param[2].u = effect;
-    action->param[3].f = point.x;
-    action->param[4].f = point.y;
-    action->param[5].u = point.plane;
+    AvActionSetReleaseAt(QueueAction(AV_CHAR_ACTION_RELEASE_AT), point, duration, effect, key);
     s_actions.bindCode = AV_CHAR_ACTION_RELEASE_AT;
     s_actions.bindAgent = m_agentId;
     return true;

@@ -196,13 +196,7 @@ void AvGadget::AttachLaunch(const AgentPoint& target, float flightTime, uint32_t
                     (double)flightTime);
         return;
     }
-    ActionChar* record = Hold(AV_TRIGGER_GADGET_LAUNCH, AV_CHAR_ACTION_RELEASE_AT);
-    record->param[0].u = key;
-    record->param[1].f = flightTime;
-    record->param[2].u = effect;
-    record->param[3].f = target.x;
-    record->param[4].f = target.y;
-    record->param[5].u = target.plane;
+    AvActionSetReleaseAt(Hold(AV_TRIGGER_GADGET_LAUNCH, AV_CHAR_ACTION_RELEASE_AT), target, flightTime, effect, key);
 }
 
 void AvGadget::AttachArrival(uint32_t key, uint32_t value) {

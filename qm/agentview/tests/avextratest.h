@@ -56,15 +56,6 @@ protected:
         AvSetModelPreloadProc(nullptr);
         ConstTablesReset();
     }
-    // A frame as the game view runs it: the clock and the views move on, then
-    // their models are drawn (and let go).
-    void Frame(float seconds) {
-        AvUpdate(seconds);
-        TArray<HGrModel> models;
-        AvUpdateVisuals(seconds, &models, nullptr, nullptr);
-        for (HGrModel m : models)
-            HandleClose(HandleToRec(m));
-    }
     void Frames(float seconds, float step = 0.05f) {
         for (float done = 0; done + step * 0.5f < seconds; done += step)
             Frame(step);
