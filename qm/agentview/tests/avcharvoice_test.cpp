@@ -1,13 +1,16 @@
 // A character's voice on the sound system with playing sounds: one at a time,
 // the player's important, the lip sync that holds the sound until it ends or
-// is stopped; and its steps: the step sound of its ground and footwear from
-// its model, in water too, and the gear sound after it.
+// is stopped; its steps: the step sound of its ground and footwear from its
+// model, in water too, the gear sound after it and the ground's effect under
+// the focus character; the gear bits of armour and the skills' effect
+// files read ahead.
 #include <gtest/gtest.h>
 
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/tests/avextratest.h"
 #include "qm/agentview/tests/avsoundtest.h"
+#include "qm/const/constskill.h"
 
 namespace {
 
@@ -152,6 +155,30 @@ TEST_F(AvCharVoice, StepsOnTheGroundAndInWater) {
     ASSERT_TRUE(FindSurface(0x3c, &x, &y));
     MakeChar(8, x, y)->Footstep(1);
     EXPECT_EQ(Files(), gear);
+}
+
+// Armour part flags and the gear bits they sound as.
+TEST(AvCharSlotSounds, PartFlagsToGearBits) {
+    struct Case {
+        uint32_t part, sound;
+    } cases[] = {
+        {0, 8},          {0x2, 8} /* no bit that sounds */,
+        {0x1, 0x1},      {0x10, 0x20},         {0x8, 0x40},   {0x80, 0x80},
+        {0x400, 0x4},    {0x800, 0x2},         {0x100, 0x100}, {0x2000, 0x10},
+        {0x4000, 0x200} /* heavy alone is not plain */,     {0x1 | 0x10, 0x21},
+        {0x2000 | 0x4000, 0x210},              {0xFFFFFFFF, 0x3F7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AvCharSlotSoundFlags(c.part), c.sound) << std::hex << c.part;
+}
+
+// Skill ids come from the servers.
+TEST_F(AvCharVoice, SkillEffectsReadAhead) {
+    mdltest::CLogLines::Get().Take();
+    m_char->PreloadSkillEffects(SKILLS);
+    m_char->PreloadSkillEffects(0xFFFFFFFF);
+    EXPECT_EQ(mdltest::CLogLines::Get().Count(L"refused skill"), 2u);
+    m_char->PreloadSkillEffects(0);  // a skill the tables do not name: nothing to read
 }
 
 }  // namespace

@@ -100,6 +100,14 @@ TEST_F(AvItems, AnItemLyingInTheWorld) {
     TArray<HGrModel> models;
     EXPECT_TRUE(item->Animate(false, 0.05f, &models));
     EXPECT_EQ(models.Count(), 2u);  // lent to the list
+    // Through a cinematic only the items of types 6 and 21 move.
+    AvCinematicBegin();
+    EXPECT_FALSE(item->Animate(false, 0.05f, &models));
+    const ItemId ITEM_CINEMATIC = 43;
+    ItemCliSetItem(ITEM_CINEMATIC, {ITEM_FILE, 21, 0, {}, 0, 0});
+    EXPECT_TRUE(Drop(55, ITEM_CINEMATIC)->Animate(false, 0.05f, &models));
+    AvCinematicEnd();
+    Files();
     ItemCliSetItem(ITEM, {MISSILE_FILE, TYPE_PAIR_4, 0, {}, 0, 0});
     AvItemSetModelFile(ITEM_AGENT);
     ModelGetFileName(item->m_model, FILE_PSEUDO_PATH_CHARS, name);
