@@ -198,7 +198,7 @@ void AvGadgetRemove(AgentId agent);
 // gadget) and the idle; flags AV_GADGET_* (avgadget.h).
 void AvGadgetAnimate(AgentId agent, uint32_t flags);
 void AvGadgetAnimateState(AgentId agent, uint32_t flags);
-// The kind of the gadget's table entry (asserted: a view).
+// The kind of the gadget's table entry; 0 without a view (logged).
 unsigned AvGadgetGetKind(AgentId agent);
 // A projectile of the effect toward the point, leaving at the launch
 // animation's moment; its arrival, which the effects of the key wait for; the

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <new>
 
-#include "base/os/win32/core/ederror.h"
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
 #include "base/rtl/pool.h"
@@ -368,8 +367,10 @@ void AvGadgetAnimateState(AgentId agent, uint32_t flags) {
 }
 
 unsigned AvGadgetGetKind(AgentId agent) {
-    const AvGadget* view = AvGadgetFind(agent);
-    ASSERT_TEXT(view, "ptr");
+    // A gadget the servers named may have been refused its view.
+    const AvGadget* view = For(agent, "a kind");
+    if (!view)
+        return 0;
     const GadgetCliEntry* entry = GadgetCliGetEntry(view->m_gadgetIndex);
     return entry ? entry->kind : 0;
 }

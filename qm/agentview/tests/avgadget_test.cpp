@@ -226,6 +226,7 @@ TEST_F(AvGadgets, RefusedServerValues) {
         AvGadgetSetTexture(agent, 1);
         AvGadgetSetPartyTexture(agent, 0x11);
         AvGadgetSetUnselectable(agent, true);
+        EXPECT_EQ(AvGadgetGetKind(agent), 0u);
     }
     EXPECT_TRUE(AvGadgetFind(GADGET));
 
