@@ -11,8 +11,11 @@
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avcharattach.h"
 #include "qm/agentview/avcharevent.h"
+#include "qm/agentview/avgadget.h"
 #include "qm/agentview/avghost.h"
+#include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
@@ -76,11 +79,13 @@ void AvDestroy() {
     AvSoundDestroy();
     AvTriggerDestroyAll();
     SelectDestroy();
-    // Then map flags and the hidden items, as their parts come.
+    // Map flags come here, as their part comes.
+    AvItemModuleDestroy();
     AvCharModuleDestroy();
     // Then mannequins, as their part comes.
     AnimSetClearCache();
-    // Then gadgets, shadows, footprints and decals, as their parts come.
+    AvGadgetModuleDestroy();
+    // Then shadows, footprints and decals, as their parts come.
     AvMapDestroy();
     ManagerDestroy();
 }
@@ -89,7 +94,8 @@ void AvUpdate(float seconds) {
     if (seconds == 0)
         return;
     AgentAdvanceTime((unsigned)std::lround(seconds * 1000));
-    // Pending ghosts, decals and combat music come first, as their parts arrive.
+    AvCharRetryPendingGhosts();
+    // Then decals and combat music, as their parts arrive.
     AvTriggerUpdate(seconds);
     ManagerUpdate(seconds);
     SelectUpdate(seconds);

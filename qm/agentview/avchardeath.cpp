@@ -1,11 +1,9 @@
 // A character's status as it shows: its looks by the status bits, its death
 // (the dying is played once the queue is flushed) with the items it drops,
 // and its resurrection.
-#include "base/rtl/array.h"
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
 #include "qm/agentview/avchar.h"
-#include "qm/agentview/avcharpending.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
@@ -22,39 +20,7 @@ const unsigned LINK_GROUP_STATUS = 6, LINK_GROUP_MISSION = 2;
 const uint32_t LINK_FLAGS = 3;
 const unsigned MISSION_TYPE_ARENA = 3, MISSION_TYPE_ARENA_B = 19;
 
-// The items a character drops when it dies: (item, character) pairs the
-// dropped items' views name as they come out of a character.
-struct Drop {
-    AgentId item, character;
-};
-TArray<Drop> s_drops;
-
 }  // namespace
-
-void AvCharDropAdd(AgentId item, AgentId character) {
-    s_drops.Add({item, character});
-}
-
-unsigned AvCharDropCount() {
-    return s_drops.Count();
-}
-
-void AvCharDropClear() {
-    s_drops.Clear();
-}
-
-void AvChar::StartDrops() {
-    for (unsigned i = 0; i < s_drops.Count();) {
-        if (s_drops[i].character != m_agentId) {
-            ++i;
-            continue;
-        }
-        const AgentId item = s_drops[i].item;
-        s_drops[i] = s_drops[s_drops.Count() - 1];
-        s_drops.Trunc(s_drops.Count() - 1);
-        AvCharStartItemDrop(item);
-    }
-}
 
 void AvChar::ApplyStatus(uint32_t status) {
     const uint32_t old = m_dataVisible.status;

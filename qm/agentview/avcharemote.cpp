@@ -5,6 +5,7 @@
 
 #include "base/rtl/exe/file.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avcharattach.h"
 #include "qm/agentview/avcharfiles.h"
 #include "qm/agentview/avghost.h"
 #include "qm/char/cli/charcliagent.h"
@@ -80,7 +81,7 @@ void AvChar::PlayEmote(ActionChar* action) {
                 ArchiveFileIdToPath(file, path, FILE_PSEUDO_PATH_CHARS);
                 if (AvGhost* dancer = AvGhostCreateFromFile(path, SEQ_DANCE, GHOST_FOREVER, m_position, 0)) {
                     AvGhostSetFacing(dancer, m_dir);
-                    KeepDancer(dancer);
+                    AvCharKeepDancer(m_agentId, dancer);
                 }
                 m_viewFlags |= AV_CHAR_DANCER;
             }

@@ -12,6 +12,7 @@
 #include "engine/frame/frame.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharfiles.h"
+#include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avmap.h"
@@ -358,13 +359,16 @@ void AvChar::OnTrigger(const CTrigger* trigger) {
         case AV_TRIGGER_STRIKE:
         case AV_TRIGGER_ARRIVAL: ReleaseHeld(trigger); break;
         case AV_TRIGGER_FIDGET: Fidget(); break;
-        case AV_TRIGGER_FOOTSTEP: Footstep((unsigned)trigger->m_value); break;
+        case AV_TRIGGER_FOOTSTEP: Footstep(trigger->m_value ? 1 : 0); break;
+        case AV_TRIGGER_PICK_UP: ItemFinishPickUp(m_agentId); break;
+        case AV_TRIGGER_CLOSE_LINKS:
+            FinishClosingLinks((unsigned)trigger->m_value, (uint32_t)(uintptr_t)trigger->m_payload);
+            break;
         case AV_TRIGGER_HIT_FLASH_END:
             m_viewFlags &= ~AV_CHAR_HIT_FLASH;
             if (m_model)
                 ModelRemoveEffect(m_model, AV_VISID_HIT_FLASH);
             break;
-        case AV_TRIGGER_PICK_UP: FinishPickUp(); break;
         case AV_TRIGGER_SWING:
             // The composites hold no model per slot: the weapon's sound comes
             // from the character's own model.
@@ -372,9 +376,6 @@ void AvChar::OnTrigger(const CTrigger* trigger) {
                 AvSoundPlayModelEvent(m_model, SWING_SOUND_EVENT, m_position, IsFocus());
             break;
         case AV_TRIGGER_GET_UP: GetUp(std::bit_cast<float>(trigger->m_value)); break;
-        case AV_TRIGGER_CLOSE_LINKS:
-            RemoveClosingLinks((uint32_t)trigger->m_value, (uint32_t)(uintptr_t)trigger->m_payload);
-            break;
         default: break;  // the types of ghosts and gadgets
     }
 }

@@ -12,16 +12,13 @@ void AvPendingShadowSetQuality(unsigned quality) {
     s_shadowQuality = quality;
 }
 
-void AvPendingItemsRefreshAvailability() {}
 void AvPendingMannequinsAnimate(Coord3f, float, TArray<HGrModel>*) {}
 
 void AvPendingVisibilitySets(unsigned, const uint32_t** main, const uint32_t** reflection) {
     *main = *reflection = nullptr;
 }
 
-bool AvPendingModelPreload(const wchar_t[]) {
-    return true;
-}
+void AvPendingFootprintAdd(const AgentPoint&, Coord3f, const float[2], float, unsigned) {}
 
 float AvPendingModelSeqTime(HModel, unsigned) {
     return 0;
@@ -35,5 +32,9 @@ HGrTexture AvPendingModelGetTexture(HModel, unsigned) {
 }
 
 float AvPendingMapWaterHeight() {
+    return 0;
+}
+
+float AvPendingSndGetTime(HSound) {
     return 0;
 }

@@ -97,4 +97,7 @@ bool IConstGlowLoad(const uint8_t* data, unsigned bytes);
 void IConstGlowReset();
 bool IConstEffectsLoad(const uint8_t* data, unsigned bytes);
 bool IConstAurasLoad(const uint8_t* data, unsigned bytes);
-void IConstEffectsReset();  // the auras' too
+bool IConstNpcMarkersLoad(const uint8_t* data, unsigned bytes);
+void IConstEffectsReset();  // the markers' and the auras' too
+bool IConstItemColorsLoad(const uint8_t* data, unsigned bytes);
+void IConstItemColorsReset();

@@ -57,6 +57,7 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         {CONST_CHUNK_PVP_ITEMS, IConstPvpItemsLoad},   {CONST_CHUNK_PVP_UNLOCKS, IConstPvpUnlocksLoad},
         {CONST_CHUNK_GLOWS, IConstGlowLoad},           {CONST_CHUNK_EFFECTS, IConstEffectsLoad},
         {CONST_CHUNK_AURAS, IConstAurasLoad},
+        {CONST_CHUNK_NPC_MARKERS, IConstNpcMarkersLoad}, {CONST_CHUNK_ITEM_COLORS, IConstItemColorsLoad},
     };
     for (const Table& table : tables) {
         CChunk chunk(riff, table.chunk);
@@ -98,4 +99,5 @@ void ConstTablesReset() {
     IConstPvpReset();
     IConstGlowReset();
     IConstEffectsReset();
+    IConstItemColorsReset();
 }

@@ -30,6 +30,8 @@ const uint32_t CONST_CHUNK_PVP_UNLOCKS = ConstChunkId("PVPU");  // the PvP upgra
 const uint32_t CONST_CHUNK_GLOWS = ConstChunkId("GLOW");        // the characters' glows
 const uint32_t CONST_CHUNK_EFFECTS = ConstChunkId("EFCT");      // the effect records
 const uint32_t CONST_CHUNK_AURAS = ConstChunkId("AURA");        // the auras' models
+const uint32_t CONST_CHUNK_NPC_MARKERS = ConstChunkId("BANG");  // the NPC markers
+const uint32_t CONST_CHUNK_ITEM_COLORS = ConstChunkId("ICOL");  // the items' dye colours
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

@@ -12,6 +12,10 @@ bool LoadTables(unsigned mission, uint32_t missionFlags, unsigned glow, uint32_t
                                   {CONST_CHUNK_GLOWS, Rows({{glow, 0, glowColor}})}}));
 }
 
+bool LoadTableRows(uint32_t chunk, const std::vector<std::vector<uint32_t>>& rows) {
+    return LoadGuarded(Container({{chunk, Rows(rows)}}));
+}
+
 namespace {
 
 std::vector<uint32_t> SkillRow(const TestSkill& s) {
@@ -38,8 +42,7 @@ bool LoadSkills(const std::vector<TestSkill>& skills) {
     std::vector<std::vector<uint32_t>> rows;
     for (const TestSkill& s : skills)
         rows.push_back(SkillRow(s));
-    const Bytes tables = Container({{CONST_CHUNK_SKILLS, Rows(rows)}});
-    return ConstTablesLoadData(tables.data(), (unsigned)tables.size());
+    return LoadTableRows(CONST_CHUNK_SKILLS, rows);
 }
 
 }  // namespace avtest

@@ -1,7 +1,7 @@
-// The constant tables the character views' tests read: a mission's flags and
-// a glow, skills written field by field at their offsets, loaded through the
-// constant tables' own test writers (in a file of their own: those writers'
-// names clash with the recording device's).
+// The constant tables the agent views' tests read: a mission's flags and a
+// glow, a chunk of rows {index, words...}, skills written field by field at
+// their offsets, loaded through the constant tables' own test writers (in a
+// file of their own: those writers' names clash with the recording device's).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 namespace avtest {
 
 bool LoadTables(unsigned mission, uint32_t missionFlags, unsigned glow, uint32_t glowColor);
+bool LoadTableRows(uint32_t chunk, const std::vector<std::vector<uint32_t>>& rows);
 
 struct TestSkill {
     SkillId id;

@@ -3,8 +3,8 @@
 // render, then AvUpdate and AvUpdateVisuals), turned toward their facings
 // and faded at the distances given; then picked through the graphics
 // layer's unproject at the pixels where they were drawn; characters with
-// their health bars; the generated fighter at rest, in an attack and dead.
-// The pictures are kept beside this test.
+// their health bars; the generated fighter at rest, in an attack and dead;
+// an item out of a gadget. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +22,8 @@
 #include "engine/map/terrain/trnint.h"
 #include "qm/agentview/avcharevent.h"
 #include "qm/agentview/tests/avchartest.h"
+#include "qm/gadget/cli/gadgetcli.h"
+#include "qm/item/cli/itemcli.h"
 
 namespace {
 
@@ -93,6 +95,9 @@ protected:
         MapRender(0.02f, &models, nullptr, &clear, &clearColor);
         unsigned before = 0, added = 0;
         AvUpdateVisuals(visual, &agentModels, &before, &added);
+        // The game view's camera for what it draws (the characters have theirs).
+        if (agentModels.Count())
+            GrModelSetCameraArray(agentModels.Count(), agentModels.Ptr());
         if (agents)
             for (HGrModel m : agentModels)
                 models.Add(m);
@@ -120,11 +125,17 @@ protected:
         GrTransformIdentity(GR_TRANSFORM_WORLD);
     }
 
-    // The pixel where a point of the world is drawn.
-    uint32_t Pixel(Coord3f p, const std::vector<uint32_t>& picture) {
+    // The pixel a world point is drawn at, through the camera of Settle.
+    static void PixelOf(Coord3f p, int* x, int* y) {
         GrTransformPoints(GR_TRANSFORM_VIEW, false, 1, &p);
         GrTransformPoints(GR_TRANSFORM_PROJECTION, false, 1, &p);
-        const int x = (int)((p.x / p.z + 1) / 2 * WIDTH), y = (int)((1 - p.y / p.z) / 2 * HEIGHT);
+        *x = (int)((p.x / p.z + 1) / 2 * WIDTH);
+        *y = (int)((1 - p.y / p.z) / 2 * HEIGHT);
+    }
+    // The colour a world point is drawn in.
+    uint32_t Pixel(Coord3f p, const std::vector<uint32_t>& picture) {
+        int x, y;
+        PixelOf(p, &x, &y);
         EXPECT_TRUE(x >= 0 && x < (int)WIDTH && y >= 0 && y < (int)HEIGHT);
         if (!(x >= 0 && x < (int)WIDTH && y >= 0 && y < (int)HEIGHT))
             return 0;
@@ -272,14 +283,72 @@ TEST_F(AvScreen, AFighterAttacksAndDies) {
         EXPECT_NE(Pixel(p, rest), Pixel(p, bare)) << height;
         EXPECT_EQ(Pixel(p, dead), Pixel(p, bare)) << height;
     }
-    Coord3f shoulder = {x, y, z - 60 * s};
-    GrTransformPoints(GR_TRANSFORM_VIEW, false, 1, &shoulder);
-    GrTransformPoints(GR_TRANSFORM_PROJECTION, false, 1, &shoulder);
-    const unsigned shoulderRow = (unsigned)((1 - shoulder.y / shoulder.z) / 2 * HEIGHT);
+    int shoulderColumn, shoulderRow;
+    PixelOf({x, y, z - 60 * s}, &shoulderColumn, &shoulderRow);
+    ASSERT_GT(shoulderRow, 0);
     bool raised = false;
-    for (unsigned i = 0; i < shoulderRow * WIDTH; ++i)
+    for (unsigned i = 0; i < (unsigned)shoulderRow * WIDTH; ++i)
         raised = raised || (rest[i] == bare[i] && swing[i] != bare[i]);
     EXPECT_TRUE(raised);
+}
+
+// A gadget lets an item out: hidden until the gadget's state animation
+// reaches its moment, then carried 40 units up by the drop effect, then
+// lying on the ground with its marker (gadget-drop-carried.png,
+// gadget-drop-landed.png).
+TEST_F(AvScreen, AnItemOutOfAGadgetLandsWithTheDropEffect) {
+    const float ground = maptest::Highest(maptest::Generate(), 200, 120, RADIUS / 4);
+    m_eye = {200, -200, ground - 200};
+    m_target = {200, 120, ground - 40};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    const unsigned GADGET_FILE = 0x00FFFC50, ITEM_FILE = 0x00FFFC52;  // avart.py
+    const unsigned ENTRY = 3;
+    const ItemId ITEM = 40;
+    ASSERT_TRUE(GadgetCliSetEntry(ENTRY, {GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
+    ItemCliSetItem(ITEM, {ITEM_FILE, 1, 0, {}, 0, 0});
+    MakeAgent(1, 130, 120);
+    ASSERT_TRUE(GadgetCliSetGadget(1, ENTRY, nullptr));
+    AvGadgetCreate(1, ENTRY);
+    MakeAgent(2, 230, 120);
+    AvItemSetDropSource(2, 1);
+    AvItemCreate(2, ITEM);
+    const AgentView* item = ManagerFindItem(2);
+    ASSERT_TRUE(item);
+    ManagerSetFocusPoint(m_eye);
+
+    // Whether the pictures differ near the point a height above the item's
+    // feet (within 3 pixels).
+    auto differs = [&](float up, const std::vector<uint32_t>& picture, const std::vector<uint32_t>& other) {
+        int cx, cy;
+        PixelOf({item->m_position.x, item->m_position.y, item->m_position.z - up}, &cx, &cy);
+        EXPECT_TRUE(cx >= 3 && cx < (int)WIDTH - 3 && cy >= 3 && cy < (int)HEIGHT - 3);
+        unsigned count = 0;
+        for (int y = cy - 3; y <= cy + 3; ++y)
+            for (int x = cx - 3; x <= cx + 3; ++x)
+                count += picture[(unsigned)y * WIDTH + (unsigned)x] != other[(unsigned)y * WIDTH + (unsigned)x];
+        return count;
+    };
+    const float LIFTED = 40 + 4, LYING = 4;  // the item's middle, carried and on the ground
+    const std::vector<uint32_t> bare = Frame(false);
+    const std::vector<uint32_t> hidden = Frame(true);
+    EXPECT_EQ(differs(LYING, hidden, bare), 0u);
+    EXPECT_EQ(differs(LIFTED, hidden, bare), 0u);
+
+    AvGadgetAnimate(1, 0);
+    for (unsigned i = 0; i < 3; ++i)  // 0.3 seconds: the state animation's moment
+        Frame(true);
+    const std::vector<uint32_t> carried = Frame(true);
+    Screenshot("gadget-drop-carried.png", carried);
+    EXPECT_GT(differs(LIFTED, carried, bare), 0u);
+    for (unsigned i = 0; i < 6; ++i)  // the drop effect's 0.6 seconds
+        Frame(true);
+    const std::vector<uint32_t> landed = Frame(true);
+    Screenshot("gadget-drop-landed.png", landed);
+    EXPECT_GT(differs(LYING, landed, bare), 0u);
+    EXPECT_EQ(differs(LIFTED, landed, bare), 0u);
+    GadgetCliClear();
+    ItemCliClear();
 }
 
 }  // namespace
