@@ -36,6 +36,8 @@ void AvUpdate(float seconds);
 // and the number appended come back.
 void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded);
 void AvSaveLog(const wchar_t fileName[]);
+// The visited-position grid: 16-bit cells row by row, its width and height.
+const uint16_t* AvMapGetGrid(unsigned dims[2]);
 
 // A cinematic suspends the views; other UI code suspends them in pairs
 // (AvLockPop, then AvLockPush).

@@ -10,7 +10,9 @@
 #include "engine/frame/frame.h"
 #include "engine/map/map.h"
 #include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avfootprint.h"
 #include "qm/agentview/avghost.h"
+#include "qm/agentview/avgrid.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avproj.h"
@@ -50,8 +52,9 @@ void KeepAppended(TArray<HGrModel>* models, unsigned first) {
 
 void AvInit() {
     ManagerInit();
-    // Then, as their parts come, in this order: the map records, decals,
-    // footprints, shadows, the character module, selection and music.
+    // Then, as their parts come, in this order: the map records and decals.
+    AvFootprintInit();
+    // Then shadows, the character module, selection and music.
     AvSoundInit();
     AvTriggerReset();
 }
@@ -68,8 +71,9 @@ void AvDestroy() {
     // Then selection, map flags, the hidden items, the character module and
     // mannequins, as their parts come.
     AnimSetClearCache();
-    // Then gadgets, shadows, footprints, decals, the map records and the
-    // record pools; the views last.
+    // Then gadgets and shadows.
+    AvFootprintDestroy();
+    // Then decals, the map records and the record pools; the views last.
     ManagerDestroy();
 }
 
@@ -86,10 +90,11 @@ void AvUpdate(float seconds) {
 void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded) {
     ASSERT(models);
     CompositeUpdatePending(seconds);
-    // The focus character's step and footprints come here, as their parts arrive.
-    const unsigned ghosts = models->Count();
+    // The focus character's step comes here, as its part arrives.
+    const unsigned grounds = models->Count();
+    AvFootprintCollect(models);
     AvGhostUpdateAll(seconds, models);
-    KeepAppended(models, ghosts);
+    KeepAppended(models, grounds);
     const unsigned before = models->Count();
     const unsigned added = ManagerRenderPass(seconds, models);
     if (countBefore)
@@ -100,6 +105,10 @@ void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBef
     AvProjUpdateAll(seconds, models);
     AvStreakUpdateAll(seconds, models);
     KeepAppended(models, effects);
+}
+
+const uint16_t* AvMapGetGrid(unsigned dims[2]) {
+    return AvGridGet(dims);
 }
 
 void AvSaveLog(const wchar_t[]) {

@@ -121,3 +121,25 @@ def ghost():
 def files():
     return [("agent.mdl", agent()), ("agent-pitch.mdl", agent(pitch=True)), ("missile.mdl", missile()),
             ("character.mdl", character()), ("ghost.mdl", ghost())]
+
+
+# The map flags: a pole with a banner, its height telling the files apart.
+FLAG_HEIGHTS = [120, 150, 180, 210]  # flag 0, flags 1 and 4-7, flag 2, flag 3
+
+
+def flag(height):
+    pole, pole_i = box(-2, -2, -height, 2, 2, 0)
+    banner, banner_i = box(2, -1, -height, 40, 1, -height + 25)
+    indices = pole_i + [i + len(pole) for i in banner_i]
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+            "geosets": [{"lods": [indices] * 3, "fvf": FVF_POSITION | FVF_NORMAL, "vertices": pole + banner,
+                         "groups": [1], "bones": [0]}],
+        },
+        "skeleton": {
+            "bounds": [(1, 20, height, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": 0x8000, "start": 0, "end": 100000}],
+        },
+    })

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/exe/file.h"
 #include "engine/frame/frame.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/map/map.h"
@@ -162,12 +163,18 @@ inline void MakeTerrainResident() {
     ASSERT_GT(points.Count(), 2u);
 }
 
-// The generated map, loaded once for the whole run.
+// The generated map, loaded once for the whole run, and the agent views' own
+// art in the default archive.
 class MapEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         W9xInstall();
         maptest::LoadGeneratedIntoSlot();
+        unsigned error = 0;
+        HArchive archive = Models().ok ? FileArchiveOpen(Models().Path("av.dat").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error)
+                                       : nullptr;
+        ASSERT_TRUE(archive);
+        FileArchiveSetDefault(archive);
     }
 };
 inline testing::Environment* const g_mapEnvironment = testing::AddGlobalTestEnvironment(new MapEnvironment);
