@@ -29,8 +29,10 @@ void IGrDynasetInitGrouped(CGrDynaset* dynaset, const GrGeosetGroups& groups) {
 }
 
 void IGrDynasetSetBounds(CGrDynaset* dynaset, Coord3f min, Coord3f max) {
-    if (min.x < -BOUND_LIMIT || min.y < -BOUND_LIMIT || min.z < -BOUND_LIMIT || max.x > BOUND_LIMIT ||
-        max.y > BOUND_LIMIT || max.z > BOUND_LIMIT)
+    // Written so that a corner that is not a number, or a box of nothing (what a
+    // streak reports before its first update), has no bounds either.
+    if (!(min.x >= -BOUND_LIMIT && min.y >= -BOUND_LIMIT && min.z >= -BOUND_LIMIT && max.x <= BOUND_LIMIT &&
+          max.y <= BOUND_LIMIT && max.z <= BOUND_LIMIT && min.x <= max.x && min.y <= max.y && min.z <= max.z))
         IGrDynasetClearBounds(dynaset);
     else
         GrBoundFromBox(&dynaset->m_bound, min, max);

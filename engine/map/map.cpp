@@ -11,6 +11,8 @@
 #include "engine/map/environment/env.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
+#include "engine/map/props/props.h"
+#include "engine/map/sound/soundapi.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -81,6 +83,7 @@ bool MapLoad(const wchar_t filename[], FMsProgress callback, void* userValue) {
         MapDataDestroy(old);
     PropSet(PROP_SLOT_MAP, map);
     MapDataApplyOverbright(map);
+    MapInstallSoundSight();
     return true;
 }
 
@@ -117,6 +120,7 @@ void MapListenerPosition(const float eye[3], const float target[3], bool cinemat
 void MapUpdate(float elapsed, const float eye[3], const float target[3], const float up[3], float viewDirOut[3]) {
     Map* map = Need();
     ++map->frame;
+    MapSoundUpdate(map->sound, target);
     MapTrace("sound");
     const float d[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
     const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -142,6 +146,7 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
     MapTrace("lighting");
     TrnUpdate(map->terrain, eye, target, (map->state & MAP_STATE_CAMERA_VALID) && visibilityChanged ? 0 : 1);
     MapTrace("terrain");
+    PropsUpdateVisibility(map->props, eye, target, EnvGetViewDistance(map->environment), nullptr, nullptr);
     MapTrace("props");
     // Every cell shows until the map has its visibility grids.
     ZnUpdate(map->zones, eye, target, nullptr);
@@ -152,6 +157,7 @@ void MapUpdate(float elapsed, const float eye[3], const float target[3], const f
     SndUpdate();
     MapTrace("listener");
     if (!SameVector(eye, map->eye) || !SameVector(target, map->target) || !SameVector(up, map->up)) {
+        MapOverlayManagerCameraMoved(&map->overlays);
         MapTrace("overlays");
         memcpy(map->eye, eye, sizeof(map->eye));
         memcpy(map->target, target, sizeof(map->target));
@@ -167,11 +173,14 @@ bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraM
     ASSERT_TEXT(models, "models");
     ASSERT_TEXT(!clearOut || clearColorOut, "!clear || clearColor");
     Map* map = Need();
+    PropsUpdate(map->props, false, elapsed, (int)map->frame, models, extraModels);
     MapTrace("props");
     ZnGetRenderModels(map->zones, 0, elapsed, EnvGetWindSway(map->environment), (int)map->frame, models);
     MapTrace("ground cover");
-    if (map->drawFlags & MAP_DRAW_OVERLAYS)
+    if (map->drawFlags & MAP_DRAW_OVERLAYS) {
+        MapOverlayManagerRender(map, elapsed, models);
         MapTrace("overlays");
+    }
     TrnGetRenderModels(map->terrain, 0, models);
     MapTrace("terrain");
     if (map->drawFlags & MAP_DRAW_WATER)
@@ -221,6 +230,8 @@ void MapCinematicBegin() {
     Map* map = Need();
     map->cinematic = 1;
     TrnSetBudget(map->terrain, CINEMATIC_TERRAIN_BUDGET);
+    PropsEnableFade(false);
+    MapSoundEnable(map->sound, false, true);
     ZnSetOcclusionFade(map->zones, false);
 }
 
@@ -231,6 +242,8 @@ void MapCinematicEnd() {
     map->cinematic = 0;
     TrnSetBudget(map->terrain, 0);
     TrnEnableUpdates(map->terrain, 1);
+    PropsEnableFade(true);
+    MapSoundEnable(map->sound, true, true);
     ZnSetOcclusionFade(map->zones, true);
 }
 
@@ -267,6 +280,7 @@ void MapPrefSet(unsigned pref, unsigned value) {
                 break;
             s_prefs.highDetail = on;
             EnvSetFogScale(on ? HIGH_DETAIL_FOG_SCALE : 1.0f);
+            PropsSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             TrnSetDetail(on ? HIGH_DETAIL_TERRAIN : NORMAL_DETAIL_TERRAIN);
             ZnSetDetail(on ? HIGH_DETAIL_ZONES : NORMAL_DETAIL_ZONES);
             TrnChunkLodSetScale(map ? map->terrain : nullptr, on ? HIGH_DETAIL_LOD_SCALE : NORMAL_LOD_SCALE);

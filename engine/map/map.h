@@ -75,12 +75,16 @@ unsigned MapQuerySurfaceType(const MapPoint& point);
 bool MapQueryRay(const float origin[3], const float direction[3], float pointOut[3], unsigned* planeOut);
 bool MapQueryPropRay(const float origin[3], const float direction[3], float* distanceInOut, unsigned* indexOut);
 bool MapQueryTerrainRay(const float origin[3], const float direction[3], float* distanceInOut);
-// The ground's profile under the line (TrnQueryLine).
-int MapQueryTerrainLine(const float from[2], const float to[2], TArray<TrnLinePoint>* verticesOut);
-// Whether the line is blocked; flag MAP_SIGHT_TERRAIN tests the terrain too.
+// Whether the line is blocked by the sight solids of the flags' kinds (a
+// radius above 0 thickens the line) and, with MAP_SIGHT_TERRAIN, the
+// terrain; *fractionInOut gets where along the line (0..1) the nearest block lies.
 const unsigned MAP_SIGHT_TERRAIN = 0x10;
-bool MapQueryLineOfSight(const float from[3], const float to[3], unsigned flags, float* distanceInOut,
-                         float maxDistance);
+bool MapQueryLineOfSight(const float from[3], const float to[3], unsigned flags, float* fractionInOut,
+                         float radius);
+// A sight id's placement takes the value (solids that wait for option 1 or 2).
+void MapSightSetOption(uint32_t sightId, unsigned value);
+// The sound system's occlusion asks the map through this; MapLoad installs it.
+void MapInstallSoundSight();
 
 void MapPathFind(const MapPoint& from, const MapPoint& to, float limit, unsigned maxCount, unsigned* countOut,
                  PathWaypoint* waypointsOut);
@@ -93,13 +97,38 @@ bool MapPathIsReachable(const MapPoint& point);
 bool MapPathIsOnMap(const MapPoint& point);
 
 // The gadget client's props by id; ids that name no prop are ignored.
-void MapPropSetAnimation(unsigned id, unsigned state);
+struct PropsColor;
+using FPropsVariant = void (*)(HGrTexture texture, uint32_t key, bool secondSlot);
+void MapPropPlaySequence(unsigned id, int first, int second);
+void MapPropSetColor(unsigned id, const PropsColor& color);
+void MapPropSetVariant(unsigned id, uint32_t key, FPropsVariant callback);
+// A passable layer's path plane lets walkers through; a layer without one is ignored.
 void MapPropSetPathBlocking(unsigned id, int layer, bool passable);
+const wchar_t* MapPropGetName(unsigned index);
+void MapPropsDrawDebug();
 
 // x0, y0, x1, y1.
 void MapGetRect(float rectOut[4]);
 const unsigned MAP_ELEMENTS = 2;  // 0 a terrain chunk, 1 a terrain tile
 void MapGetElementSize(float sizeOut[2], unsigned element);
+
+// The terrain's vertex rectangle: (0, 0) to (tiles across + 1, tiles down + 1).
+void MapGetTerrainInfo(TrnCoordRect* rectOut);
+// Flag words per tile type, and RGB565 colours per tile texture.
+const int32_t* MapGetTerrainTileTypeFlags(unsigned* countOut);
+const uint16_t* MapGetTerrainTileTypes(unsigned* countOut);
+// Cursors over the per-vertex heights or texture bytes of a vertex rectangle.
+void MapTerrainTileHeightIter(TBlockGridIter<float>* iteratorOut, const TrnCoordRect& rect);
+void MapTerrainTileTypeIter(TBlockGridIter<uint8_t>* iteratorOut, const TrnCoordRect& rect);
+// TrnGetVertexRect on the map's terrain; outCentre and outSize may be null.
+int MapGetTerrainVertexRect(const TrnRect& worldRect, unsigned alignment, TrnCoordRect* vertexRect,
+                            TrnCoord* outCentre, TrnCoord* outSize);
+// A new handle to the light texture of the chunk holding the tile, or null.
+HGrTexture MapGetTerrainLight(TrnCoord tile);
+// The ground's profile under the line (TrnQueryLine).
+int MapQueryTerrainLine(const float from[2], const float to[2], TArray<TrnLinePoint>* verticesOut);
+// Toggles a debug texture over the terrain: red where the path data reaches a tile.
+void MapShowPathTileMap();
 
 // ---------------------------------------------------------------------------
 // The environment of the map in the slot.

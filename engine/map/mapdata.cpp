@@ -67,6 +67,7 @@ Map* NewMap(EMapType type) {
     Map* map = new Map{};
     map->type = type;
     map->drawFlags = ~0u;
+    MapOverlayManagerInit(&map->overlays);
     return map;
 }
 
@@ -79,6 +80,7 @@ void UnloadParts(Map* map, unsigned done) {
 }
 
 void FreeMap(Map* map) {
+    MapOverlayManagerShutdown(&map->overlays);
     delete map;
 }
 

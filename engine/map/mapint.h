@@ -6,15 +6,20 @@
 #include "base/rtl/array.h"
 #include "engine/gr/grmodel.h"
 #include "engine/map/mapdata.h"
+#include "engine/map/mapoverlayint.h"
 #include "engine/map/mapparams.h"
 
 struct Environment;
 struct MapCollision;
 struct MapLights;
 struct MapLocations;
+struct MapSound;
 struct MapStandIn;
 struct Path;
+struct PathCollisionPoint;
 struct PathEngine;
+struct Props;
+struct Sight;
 struct Terrain;
 struct Zones;
 
@@ -30,8 +35,8 @@ struct Map {
     MapMission mission;
     Path* path;
     PathEngine* pathEngine;
-    MapStandIn* props;
-    MapStandIn* sight;
+    Props* props;
+    Sight* sight;
     Terrain* terrain;
     MapCollision* collision;
     unsigned id;
@@ -43,11 +48,12 @@ struct Map {
     unsigned pathTileDebug;
     Environment* environment;
     MapLights* light;
+    MapOverlayManager overlays;
     uint32_t drawFlags;
     TArray<HGrModel> renderModels{64};
     MapStandIn* occluders;
     MapStandIn* shore;
-    MapStandIn* sound;
+    MapSound* sound;
     MapStandIn* visData;
     MapStandIn* water;
     Zones* zones;
@@ -58,7 +64,7 @@ struct MapBloatState {
     const wchar_t* filename;  // the guid is read under the file's own name
     MapParams params;
     Terrain* terrain;
-    MapStandIn* props;
+    Props* props;
     Zones* zones;
     MapCollision* collision;
 };
@@ -84,6 +90,26 @@ const MapChunkInfo& MapGetChunkInfo(unsigned part);
 // Frees what the bloat state holds; complete tells the test hook below
 // that every part bloated.
 void MapBloatStateRelease(MapBloatState* state, bool complete);
+
+// The routines of the parts on the props (mapprops.cpp).
+bool MapPropsCreate(Map* map, const float size[2], MsProgress* progress);
+void MapPropsUnload(Map* map);
+bool MapPropsLoad(Map* map, const wchar_t filename[], unsigned dataLength, const void* data,
+                  const wchar_t* filenames, MsProgress* progress);
+bool MapPropsBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data,
+                   const wchar_t* filenames, MsProgress* progress, TArray<uint8_t>* out);
+bool MapSightCreate(Map* map, const float size[2], MsProgress* progress);
+void MapSightUnload(Map* map);
+bool MapSightLoad(Map* map, const wchar_t filename[], unsigned dataLength, const void* data,
+                  const wchar_t* filenames, MsProgress* progress);
+bool MapSightBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data,
+                   const wchar_t* filenames, MsProgress* progress, TArray<uint8_t>* out);
+bool MapSoundPartCreate(Map* map, const float size[2], MsProgress* progress);
+void MapSoundPartUnload(Map* map);
+bool MapSoundPartLoad(Map* map, const wchar_t filename[], unsigned dataLength, const void* data,
+                      const wchar_t* filenames, MsProgress* progress);
+// The props' walkable shapes and portal points in the path build's form (appended).
+void MapPropsToPath(const Props* props, TArray<PathCollisionPoint>* points, TArray<float>* portalPoints);
 
 // The map in the game thread's map slot, or null.
 Map* MapGet();

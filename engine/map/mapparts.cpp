@@ -8,7 +8,9 @@
 #include "engine/map/maplight.h"
 #include "engine/map/mapstandin.h"
 #include "engine/map/path/path.h"
+#include "engine/map/path/pathbuild.h"
 #include "engine/map/pathengine/pe.h"
+#include "engine/map/props/props.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/zones/zones.h"
@@ -147,13 +149,13 @@ bool PathLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, 
     return map->path != nullptr;
 }
 
-// The ground's walls come from the terrain bloated just before. Until the
-// props have their own part the path is built without prop surfaces.
+// The ground's walls come from the terrain bloated just before, the props'
+// surfaces from the props.
 bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
                    MsProgress* progress, TArray<uint8_t>* out) {
     if (stage != MAP_STAGE_BLOAT)
         return true;
-    if (!state->terrain || !data)
+    if (!state->terrain || !state->props || !data)
         return false;
     const TrnCoord dims = TrnGetDims(state->terrain);
     TArray<float> heights;
@@ -170,10 +172,14 @@ bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, c
     input.heightCols = dims.x;
     input.heightRows = dims.y;
     input.heights = heights.Ptr();
+    // The props' walkable shapes and portal points follow the barriers' whole segments.
+    segmentPoints.Trunc((segmentPoints.Count() / 2 & ~1u) * 2);
+    MapPropsToPath(state->props, &collision, &segmentPoints);
     input.collisionCount = collision.Count();
     input.collision = collision.Ptr();
-    input.portalPointCount = segmentPoints.Count() / 2 & ~1u;
+    input.portalPointCount = segmentPoints.Count() / 2;
     input.portalPoints = segmentPoints.Ptr();
+    input.pathableProps = PropsGetPathableList(state->props, &input.pathablePropCount);
     return PathBloat(input, dataLength, data, progress, out);
 }
 
@@ -369,11 +375,6 @@ bool StandInBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, co
     return true;
 }
 
-bool SoundCreate(Map* map, const float size[2], MsProgress* progress) {
-    ASSERT_TEXT(map->environment, "map->environment");
-    return StandInCreate<&Map::sound, MAP_PART_SOUND>(map, size, progress);
-}
-
 bool VisDataCreate(Map*, const float[2], MsProgress*) {
     return true;
 }
@@ -392,7 +393,7 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {nullptr, nullptr, nullptr, nullptr, "Editor (old)"},
     {TerrainCreate, TerrainUnload, TerrainLoad, TerrainBloat, "Terrain"},
     {ZonesCreate, ZonesUnload, ZonesLoad, ZonesBloat, "Zones"},
-    {STANDIN(props, MAP_PART_PROPS), StandInBloat<&MapBloatState::props, MAP_PART_PROPS>, "Props"},
+    {MapPropsCreate, MapPropsUnload, MapPropsLoad, MapPropsBloat, "Props"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (1)"},
     {STANDIN(water, MAP_PART_WATER), nullptr, "Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, "Mission"},
@@ -405,8 +406,8 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {CollisionCreate, CollisionUnload, CollisionLoad, CollisionBloat, "Collision"},
     {LightCreate, LightUnload, LightLoad, nullptr, "Light"},
     {STANDIN(shore, MAP_PART_SHORE), nullptr, "Shore"},
-    {STANDIN(sight, MAP_PART_SIGHT), nullptr, "Sight"},
-    {SoundCreate, StandInUnload<&Map::sound>, StandInLoad<&Map::sound, MAP_PART_SOUND>, nullptr, "Sound"},
+    {MapSightCreate, MapSightUnload, MapSightLoad, MapSightBloat, "Sight"},
+    {MapSoundPartCreate, MapSoundPartUnload, MapSoundPartLoad, nullptr, "Sound"},
     {STANDIN(cubeMap, MAP_PART_CUBEMAP), nullptr, "CubeMap"},
     {VisDataCreate, VisDataUnload, StandInLoad<&Map::visData, MAP_PART_VISDATA>, nullptr, "VisData"},
     {STANDIN(occluders, MAP_PART_OCCLUDERS), nullptr, "Occluders"},
@@ -436,7 +437,7 @@ void MapBloatStateRelease(MapBloatState* state, bool complete) {
     if (state->zones)
         ZnDestroy(state->zones);
     if (state->props)
-        MapStandInDestroy(state->props);
+        PropsDestroy(state->props);
     if (state->collision)
         CollDestroy(state->collision);
     *state = MapBloatState{};

@@ -7,6 +7,8 @@
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
 #include "engine/map/pathengine/pe.h"
+#include "engine/map/props/props.h"
+#include "engine/map/sight/sight.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnquery.h"
 
@@ -19,6 +21,12 @@ const float SEARCH_LIMIT_EXTRA = 500.0f;
 const unsigned LENGTH_WAYPOINTS = 20;
 const unsigned SURFACE_DEFAULT = 4;
 const unsigned SURFACE_TYPE_BITS = 0x3C;
+
+// A prop model's class flags and the surface code each gives, tested in this order.
+const struct {
+    uint32_t flag;
+    unsigned surface;
+} PROP_SURFACES[] = {{0x100, 28}, {0x10, 40}, {0x80, 12}};
 
 Map* Need() {
     Map* map = MapGet();
@@ -83,8 +91,13 @@ bool MapQueryAltitude(const MapPoint& point, float radius, float* altitudeOut, f
         return found;
     int prop, layer;
     PathGetProp(map->path, p.plane, &prop, &layer);
-    // No prop answers until the props have their module: the ground stands.
-    return false;
+    const float at[3] = {p.x, p.y, terrainAltitude};
+    float propAltitude;
+    if (prop < 0 || layer < 0 ||
+        !PropsQueryAltitude(map->props, (unsigned)prop, (unsigned)layer, at, radius, &propAltitude))
+        return false;
+    *altitudeOut = std::min(terrainAltitude, propAltitude);
+    return true;
 }
 
 float MapQueryAltitudeSimple(const MapPoint& point, float radius) {
@@ -110,8 +123,19 @@ void MapQueryGroundNormal(const MapPoint& point, float radius, float normalOut[3
 
 unsigned MapQuerySurfaceType(const MapPoint& point) {
     Map* map = Need();
-    if (point.plane)
-        return 0;  // a prop's surface, from its model's flags, once props exist
+    if (point.plane) {
+        int prop, layer;
+        PathGetProp(map->path, point.plane, &prop, &layer);
+        const HModel model = prop < 0 ? nullptr : PropsGetModel(map->props, (unsigned)prop);
+        if (!model)
+            return 0;
+        const uint32_t flags = ModelGetFlags(model);
+        HandleClose(HandleToRec(model));
+        for (const auto& s : PROP_SURFACES)
+            if (flags & s.flag)
+                return s.surface;
+        return 0;
+    }
     const float xy[2] = {point.x, point.y};
     TrnCoord tile;
     if (!TrnQueryTileCoord(map->terrain, xy, &tile))
@@ -128,17 +152,29 @@ int MapQueryTerrainLine(const float from[2], const float to[2], TArray<TrnLinePo
     return TrnQueryLine(Need()->terrain, from, to, verticesOut);
 }
 
-bool MapQueryPropRay(const float[3], const float[3], float*, unsigned* indexOut) {
-    Need();
+bool MapQueryPropRay(const float origin[3], const float direction[3], float* distanceInOut, unsigned* indexOut) {
+    const Props* props = Need()->props;
     *indexOut = 0;
-    return false;  // no props yet
+    bool hit = false;
+    for (unsigned i = 0, count = PropsGetCount(props); i < count; ++i) {
+        float bounds = *distanceInOut;
+        if (PropsIntersectBounds(props, i, origin, direction, &bounds) &&
+            PropsIntersectModel(props, i, origin, direction, distanceInOut)) {
+            *indexOut = i;
+            hit = true;
+        }
+    }
+    return hit;
 }
 
 bool MapQueryRay(const float origin[3], const float direction[3], float pointOut[3], unsigned* planeOut) {
     Map* map = Need();
     float d = RAY_REACH;
-    unsigned index;
-    bool hit = MapQueryPropRay(origin, direction, &d, &index);
+    int prop;
+    unsigned layer;
+    bool hit = PropsIntersectRay(map->props, origin, direction, &d, &prop, &layer);
+    if (hit)
+        *planeOut = PathFindPlaneOfProp(map->path, prop, (int)layer - 1);
     if (TrnQueryIntersect(map->terrain, origin, direction, &d)) {
         hit = true;
         *planeOut = 0;
@@ -150,22 +186,16 @@ bool MapQueryRay(const float origin[3], const float direction[3], float pointOut
     return hit;
 }
 
-bool MapQueryLineOfSight(const float from[3], const float to[3], unsigned flags, float* distanceInOut,
-                         float maxDistance) {
+bool MapQueryLineOfSight(const float from[3], const float to[3], unsigned flags, float* fractionInOut,
+                         float radius) {
     Map* map = Need();
     if (from[0] == to[0] && from[1] == to[1] && from[2] == to[2])
         return false;
-    bool blocked = false;  // nothing in the way until the sight data has its module
-    (void)maxDistance;
-    if (flags & MAP_SIGHT_TERRAIN) {
-        const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        const float direction[3] = {d[0] / length, d[1] / length, d[2] / length};
-        float hit = length;
-        if (TrnQueryIntersect(map->terrain, from, direction, &hit) && (!blocked || hit < *distanceInOut)) {
-            *distanceInOut = hit;
-            blocked = true;
-        }
+    bool blocked = SightQueryLine(map->sight, from, to, flags, fractionInOut, radius) != 0;
+    float t;
+    if ((flags & MAP_SIGHT_TERRAIN) && TrnQuerySegment(map->terrain, from, to, &t) && (!blocked || t < *fractionInOut)) {
+        *fractionInOut = t;
+        blocked = true;
     }
     return blocked;
 }
@@ -260,15 +290,6 @@ bool MapPathIsReachable(const MapPoint& point) {
 
 bool MapPathIsOnMap(const MapPoint& point) {
     return PathIsPointOnMap(Need()->path, point);
-}
-
-// No prop carries an id until the props have their module.
-void MapPropSetAnimation(unsigned, unsigned) {
-    Need();
-}
-
-void MapPropSetPathBlocking(unsigned, int, bool) {
-    Need();
 }
 
 void MapGetRect(float rectOut[4]) {

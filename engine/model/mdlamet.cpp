@@ -11,6 +11,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/ospath.h"
 #include "base/rtl/path.h"
+#include "engine/gr/grmatprog.h"
 #include "engine/gr/grtexture.h"
 #include "engine/model/mdlamet.h"
 #include "engine/model/mdlpriv.h"
@@ -26,7 +27,8 @@ const wchar_t DEFAULT_ART_ROOT[] = L"C:\\art\\";
 enum : unsigned {
     H_VERSION = 0x04, H_OFFSET = 0x08, H_FLAGS = 0x0C, H_EFFECTS = 0x10, H_EFFECT_KEYS = 0x14,
     H_EFFECT_RECORDS = 0x1C, H_MATERIAL_KEYS_COUNT = 0x20, H_MATERIAL_KEYS = 0x24, H_MATERIAL_TABLES = 0x28,
-    H_TEXTURES_COUNT = 0x34, H_TEXTURES = 0x38, H_COLORS_COUNT = 0x3C, H_COLORS = 0x40,
+    H_CONSTANT_NAMES = 0x30, H_TEXTURES_COUNT = 0x34, H_TEXTURES = 0x38, H_COLORS_COUNT = 0x3C, H_COLORS = 0x40,
+    H_VECTORS = 0x48,
 };
 
 wchar_t s_artRoot[PATH_MAX_CHARS] = L"C:\\art\\";
@@ -65,6 +67,19 @@ bool CAmetView::String(size_t at, const wchar_t** text) const {
         if (!LeGet16(m_data + i)) {
             *text = (const wchar_t*)(m_data + to);
             return (to & 1) == 0;
+        }
+    }
+    return false;
+}
+
+bool CAmetView::String8(size_t at, const char** text) const {
+    size_t to;
+    if (!Ref(at, 1, &to))
+        return false;
+    for (size_t i = to; i < m_size; ++i) {
+        if (!m_data[i]) {
+            *text = (const char*)(m_data + to);
+            return true;
         }
     }
     return false;
@@ -262,6 +277,23 @@ unsigned MdlEffectFind(const MdlEffectTable* t, uint32_t key) {
     return e < t->effectCount && t->effectOk[e] ? e : UINT32_MAX;
 }
 
+namespace {
+
+uint32_t ResultFlags(uint32_t recordFlags) {
+    return (recordFlags & 0x1 ? MODEL_FLAG_TINT : 0) | (recordFlags & 0x2 ? MODEL_FLAG_EFFECT_TRANSFORM : 0);
+}
+
+}  // namespace
+
+uint32_t MdlEffectResultFlags(const MdlEffectTable* t, uint32_t key) {
+    const unsigned e = MdlEffectFind(t, key);
+    size_t record;
+    uint32_t recordFlags = 0;
+    if (e == UINT32_MAX || !t->View().Ref(t->records + 4 * e, 8, &record) || !t->View().U32(record, &recordFlags))
+        return 0;
+    return ResultFlags(recordFlags);
+}
+
 bool MdlEffectAppendLayers(const MdlEffectTable* t, uint32_t key, unsigned texAnimCount, unsigned maxLayers,
                            MdlLayerList* layers, uint32_t* resultFlags) {
     const unsigned e = MdlEffectFind(t, key);
@@ -296,7 +328,7 @@ bool MdlEffectAppendLayers(const MdlEffectTable* t, uint32_t key, unsigned texAn
         layers->coords[n] = (int32_t)LeGet32(p + coords + 4 * i);
         layers->transforms[n] = (recordFlags & 0x2) ? (int)texAnimCount : 0;
     }
-    *resultFlags |= (recordFlags & 0x1 ? 0x1000 : 0) | (recordFlags & 0x2 ? 0x800 : 0);
+    *resultFlags |= ResultFlags(recordFlags);
     return true;
 }
 
@@ -341,5 +373,32 @@ bool MdlEffectMaterialEntry(const MdlEffectTable* t, uint32_t key, uint32_t mate
     entry->textureCount = count;
     entry->kinds = p + kinds;
     entry->indices = p + indices;
+    uint32_t bindings;
+    size_t names, bindingKinds, bindingIndices;
+    if (!v.U32(at + 16, &bindings) || !v.Array(at + 20, bindings, 4, &names) ||
+        !v.Array(at + 24, bindings, 4, &bindingKinds) || !v.Array(at + 28, bindings, 4, &bindingIndices))
+        return false;
+    entry->bindingCount = bindings;
+    entry->bindingNames = p + names;
+    entry->bindingKinds = p + bindingKinds;
+    entry->bindingIndices = p + bindingIndices;
+    return true;
+}
+
+bool MdlEffectBindingValue(const MdlEffectTable* t, uint32_t nameIndex, uint32_t valueIndex, uint32_t* id,
+                           float value[4]) {
+    // The header gives neither array a count: each item must lie in the file.
+    const CAmetView v = t->View();
+    size_t names, vectors;
+    const char* name;
+    if (!t->header || !v.Ref(H_CONSTANT_NAMES, 0, &names) || !v.Ref(H_VECTORS, 0, &vectors))
+        return false;
+    const uint64_t size = t->bytes.Count();
+    if (4ull * nameIndex >= size - names || 16ull * valueIndex + 16 > size - vectors ||
+        !v.String8(names + 4 * (size_t)nameIndex, &name))
+        return false;
+    *id = GrMatConstGet(name);
+    for (unsigned i = 0; i < 4; ++i)
+        value[i] = MdlF32(t->bytes.Ptr() + vectors + 16 * (size_t)valueIndex + 4 * i);
     return true;
 }

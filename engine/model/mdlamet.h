@@ -20,6 +20,8 @@ public:
     bool Array(size_t at, uint32_t count, unsigned size, size_t* target) const;
     // A zero-terminated UTF-16 text the reference leads to, inside the file.
     bool String(size_t at, const wchar_t** text) const;
+    // And an 8-bit one.
+    bool String8(size_t at, const char** text) const;
 
 private:
     const uint8_t* m_data;
@@ -57,7 +59,16 @@ struct MdlEffectEntry {
     uint32_t textureCount;
     const uint8_t* kinds;    // 1 a shared texture, 2 a layer of the binary material
     const uint8_t* indices;
+    // Constants bound by name: kind 3 a value of the table (indices into its
+    // vectors), kind 4 an animated constant of the model (indices from the
+    // binary material's first constant).
+    uint32_t bindingCount;
+    const uint8_t* bindingNames;  // into the table's constant names
+    const uint8_t* bindingKinds;
+    const uint8_t* bindingIndices;
 };
+const uint32_t MDL_EFFECT_BINDING_VALUE = 3;
+const uint32_t MDL_EFFECT_BINDING_ANIMATED = 4;
 
 // Appends the whole file to bytes; the header when it is an effect file.
 bool AmetLoad(const wchar_t path[], TArray<uint8_t>* bytes, const uint8_t** header);
@@ -72,6 +83,9 @@ const wchar_t* ModelArtRoot();
 bool MdlEffectPathKey(const wchar_t materialPath[], wchar_t key[], unsigned chars);
 // The effect's index, UINT32_MAX when the table lacks it (or its record is broken).
 unsigned MdlEffectFind(const MdlEffectTable* table, uint32_t key);
+// The result flags a set built with the effect gains (0x1000 tint, 0x800 the
+// effect's texture transform); 0 for an effect the table lacks.
+uint32_t MdlEffectResultFlags(const MdlEffectTable* table, uint32_t key);
 // Appends the effect's layers while fewer than maxLayers are present; the
 // set's result flags gain the effect's. False when the effect is missing.
 bool MdlEffectAppendLayers(const MdlEffectTable* table, uint32_t key, unsigned texAnimCount, unsigned maxLayers,
@@ -80,3 +94,7 @@ bool MdlEffectAppendLayers(const MdlEffectTable* table, uint32_t key, unsigned t
 // relative to the art root (for tables of paths).
 bool MdlEffectMaterialEntry(const MdlEffectTable* table, uint32_t key, uint32_t materialKey,
                             const wchar_t materialPath[], MdlEffectEntry* entry);
+// A kind-3 binding's constant: its name's shader-constant id and the table's
+// value; false when either lies outside the file.
+bool MdlEffectBindingValue(const MdlEffectTable* table, uint32_t nameIndex, uint32_t valueIndex, uint32_t* id,
+                           float value[4]);

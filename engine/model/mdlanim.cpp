@@ -2,6 +2,8 @@
 // periodic upkeep it drives. The clock is 64-bit so that it never wraps: a
 // 32-bit count turned negative after six hours and froze every track that
 // runs on it for as long again.
+#include "engine/model/mdlimpostor.h"
+#include "engine/model/mdlpreload.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -23,8 +25,10 @@ int32_t ModelSecondsToTicks(float seconds) {
 
 void ModelAdvanceTime(float seconds) {
     const int32_t ticks = ModelSecondsToTicks(seconds);
+    ImpostorsUpdate(s_clock);
     if (ticks > 0)
         s_clock += ticks;  // a negative frame time never turns the clock back
+    ModelPreloadUpdate();
     s_expiryTicks = (int32_t)((uint32_t)s_expiryTicks + (uint32_t)ticks);
     if (s_expiryTicks >= PURGE_TICKS) {
         s_expiryTicks = 0;

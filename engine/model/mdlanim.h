@@ -17,6 +17,9 @@ bool MdlTrackValid(const uint8_t* times, unsigned count);
 MdlKey MdlKeyFind(const uint8_t* times, unsigned count, int64_t t);
 // The last key at or before t (0 before the first); for tracks that switch state.
 unsigned MdlKeyFindStep(const uint8_t* times, unsigned count, int64_t t);
+// A track that runs on the model clock: the clock over the span of its keys
+// (0 when they span nothing).
+int64_t MdlTrackClockTime(const uint8_t* times, unsigned count);
 // Linear per component between the pair, of values of `floats` floats each.
 void MdlKeySample(const uint8_t* values, unsigned floats, MdlKey key, float out[]);
 

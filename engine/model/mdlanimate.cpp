@@ -3,6 +3,7 @@
 // models whose textures arrive late.
 #include "base/os/win32/core/ederror.h"
 #include "engine/gr/grxform.h"
+#include "engine/model/mdlimpostor.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -16,7 +17,7 @@ const uint32_t SKELETON_CLASS_PARENT_FRAME = 0x80;
 const uint32_t MODEL_FLAGS_CHANGING = 0xFC000000;  // changed and the flags above it
 
 void Append(const ModelInstance* inst, TArray<HGrModel>* list) {
-    if (inst->m_appliedOpacity)
+    if (inst->m_appliedOpacity && !(inst->m_flags & MODEL_FLAG_DEBUG_REPLACES))
         list->Add(inst->m_grModel);
     if (inst->m_debugModel)
         list->Add(inst->m_debugModel);
@@ -44,7 +45,8 @@ void FadeIn(ModelInstance* inst) {
             inst->m_flags2 &= ~MODEL_FLAG2_FADING;
             SetAppliedOpacity(inst, requested);
         }
-    } else if (inst->m_appliedOpacity != inst->m_requestedOpacity) {
+    } else if (inst->m_appliedOpacity != inst->m_requestedOpacity &&
+               (!inst->m_impostor || ImpostorGetFade(inst->m_impostor) == -1)) {
         ModelApplyOpacity(inst, inst->m_requestedOpacity, false);
     }
 }
@@ -120,8 +122,13 @@ uint32_t AnimateParts(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list
     if (list)
         inst->m_flags &= ~MODEL_FLAG_CHANGED;
     const float x = ModelAdvanceChannels(inst, ticks);
-    if (Finished(inst, inst->m_flags))
-        return inst->m_flags;
+    if (Finished(inst, inst->m_flags)) {
+        // Its particles fly on without new ones, and without the model, until
+        // the last has gone; then its parent lets it go.
+        if (!(ModelStopEmitters(inst, true) > 0))
+            return inst->m_flags;
+        inst->m_flags |= MODEL_FLAG_CHANGED;
+    }
     if (!list)
         return inst->m_flags;
     FadeIn(inst);
@@ -135,6 +142,7 @@ uint32_t AnimateParts(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list
     ModelAnimateTextures(inst, x);
     GrTransformPop(GR_TRANSFORM_WORLD, 1);
     ModelAnimateColors(inst);
+    ModelAnimateEffectParams(inst);
     ModelAnimateVisibility(inst);
     if (inst->m_clouds.Count()) {
         if (ModelAnimateClouds(inst, ticks))
@@ -142,7 +150,9 @@ uint32_t AnimateParts(ModelInstance* inst, int32_t ticks, TArray<HGrModel>* list
         else
             inst->m_flags &= ~MODEL_FLAG_PARTICLES;
     }
+    ModelAnimateCloths(inst, ticks, !(flags & MODEL_ANIMATE_FIXED_LOD));
     ModelAnimateLightning(inst, ticks);
+    ModelAnimateStreaks(inst, ticks);
     ModelAnimateLights(inst);
     AnimateChildren(inst, ticks, list, flags);
     return inst->m_flags;
@@ -162,6 +172,27 @@ void AddToRenderList(ModelInstance* inst, TArray<HGrModel>* list) {
 
 }  // namespace
 
+float ModelStopEmitters(ModelInstance* inst, bool mark) {
+    float longest = 0;
+    for (HGrCloud cloud : inst->m_clouds) {
+        const float left = GrCloudRemoveEmitters(cloud);
+        longest = left > longest ? left : longest;
+    }
+    if (mark)
+        inst->m_flags |= MODEL_FLAG_STOPPED_EMITTERS;
+    for (const MdlActionPoint& point : inst->m_actionPoints) {
+        for (unsigned c = 0; point.children && c < point.children->Count(); ++c) {
+            const float left = ModelStopEmitters((*point.children)[c], mark);
+            longest = left > longest ? left : longest;
+        }
+    }
+    return longest;
+}
+
+float ModelStopEmitters(HModel model, bool mark) {
+    return ModelStopEmitters(ModelFromHandle(model), mark);
+}
+
 void ModelMakeTransformRows(Coord3f p, Coord3f forward, Coord3f up, float scale, float row0[4], float row1[4],
                             float row2[4]) {
     const Coord3f r = Cross(forward, up);
@@ -178,6 +209,14 @@ void ModelMakeTransformRows(Coord3f p, Coord3f forward, Coord3f up, float scale,
 void ModelAnimate(HModel model, float seconds, TArray<HGrModel>* list, uint32_t flags) {
     ModelInstance* inst = ModelFromHandle(model);
     const int32_t ticks = ModelSecondsToTicks(seconds);
+    if ((inst->m_flags & MODEL_FLAG_IMPOSTOR) && ImpostorsEnabled()) {
+        if (ModelInReflectionPass()) {
+            if (inst->m_appliedOpacity != inst->m_requestedOpacity)
+                ModelApplyOpacity(inst, inst->m_requestedOpacity, false);
+        } else if (ModelTryImpostor(inst, list, flags)) {
+            return;
+        }
+    }
     ModelUpdateLod(inst, flags);
     if (!(inst->m_flags & MODEL_FLAGS_CHANGING)) {
         if (list)

@@ -27,12 +27,6 @@ uint8_t Lerp(uint32_t a, uint32_t b, float f) {
     return (uint8_t)(int)((float)a + f * ((float)b - (float)a));
 }
 
-// A track of the model clock: the clock over the span of its keys.
-int64_t ClockTime(const uint8_t* times, unsigned n) {
-    const int64_t span = (int64_t)(int32_t)LeGet32(times + 4 * (n - 1)) - (int32_t)LeGet32(times);
-    return span > 0 ? ModelGetClock() % span : 0;
-}
-
 // The material's colour-track number and second flag word; kind: the
 // submodel's kind (geosets and cloths, or clouds and lightning).
 uint32_t ColorTrackOf(const ModelGeometry* g, uint32_t mtl, bool geosetLike, uint32_t* flags2) {
@@ -54,18 +48,11 @@ uint32_t ColorTrackOf(const ModelGeometry* g, uint32_t mtl, bool geosetLike, uin
     return 0;
 }
 
-// The submodels in order with their material indices and kinds.
-template <class VISIT>
-void ForEachSubmodel(const ModelGeometry* g, VISIT visit) {
-    unsigned submodel = 0;
-    for (const MdlGeoset& s : g->m_geosets)
-        visit(submodel++, s.MaterialIndex(), true);
-    for (unsigned i = 0; i < g->m_clouds.Count(); ++i)
-        visit(submodel++, g->m_clouds.Word(i, 8), false);
-    for (unsigned i = 0; i < g->m_cloths.Count(); ++i)
-        visit(submodel++, g->m_cloths.Word(i, 8), true);
-    for (unsigned i = 0; i < g->m_lightning.Count(); ++i)
-        visit(submodel++, g->m_lightning.Word(i, 4), false);
+// A submodel of the render model, and of a debug overlay that stands in for it.
+void ShowSubmodel(ModelInstance* inst, unsigned submodel, bool on) {
+    GrModelSetSubmodelVisible(inst->m_grModel, submodel, on);
+    if (inst->m_flags & MODEL_FLAG_DEBUG_REPLACES)
+        GrModelSetSubmodelVisible(inst->m_debugModel, submodel, on);
 }
 
 void SwitchObject(ModelInstance* inst, uint32_t kind, uint32_t index, bool on) {
@@ -75,7 +62,7 @@ void SwitchObject(ModelInstance* inst, uint32_t kind, uint32_t index, bool on) {
     case VIS_SUBMODEL:
     case VIS_SUBMODEL_2:
         if (index < g->PartCount())
-            GrModelSetSubmodelVisible(inst->m_grModel, index, on);
+            ShowSubmodel(inst, index, on);
         break;
     case VIS_LIGHT:
         if (index < inst->m_lights.Count())
@@ -91,7 +78,7 @@ void SwitchObject(ModelInstance* inst, uint32_t kind, uint32_t index, bool on) {
         break;
     case VIS_CLOTH:
         if (index < inst->m_cloths.Count())
-            GrModelSetSubmodelVisible(inst->m_grModel, g->m_geosets.Count() + g->m_clouds.Count() + index, on);
+            ShowSubmodel(inst, g->m_geosets.Count() + g->m_clouds.Count() + index, on);
         break;
     default:
         break;  // the loader refuses other kinds
@@ -131,7 +118,7 @@ uint32_t ModelColorTrackSample(const CMdlRecords& table, uint32_t number, uint32
     const uint8_t* track = table.Rec(number - 1);
     const unsigned n = LeGet32(track + 4);
     const uint8_t* times = track + 8;
-    const MdlKey key = MdlKeyFind(times, n, flags & TRACK_MODEL_TIME ? time : ClockTime(times, n));
+    const MdlKey key = MdlKeyFind(times, n, flags & TRACK_MODEL_TIME ? time : MdlTrackClockTime(times, n));
     const uint8_t* a = times + 4 * n + 4 * key.lo;
     const uint8_t* b = a + 4;
     const uint32_t alpha = (uint32_t)(int)(factor * (float)Lerp(a[3], b[3], key.f));
@@ -152,7 +139,10 @@ void ModelAnimateColors(ModelInstance* inst) {
         return;
     const CMdlRecords& table = ModelSeqTracks(inst->m_skel, inst->m_seq.main.seq)->m_colorTracks;
     const int64_t time = inst->m_seq.main.time;
-    ForEachSubmodel(inst->m_geom, [&](unsigned submodel, uint32_t mtl, bool geosetLike) {
+    ModelForEachSubmodel(inst->m_geom, [&](unsigned submodel, EMdlPart part, uint32_t mtl, unsigned) {
+        if (part == MDL_PART_STREAK)
+            return;  // streaks take their colours from their own tracks
+        const bool geosetLike = part == MDL_PART_GEOSET || part == MDL_PART_CLOTH;
         uint32_t flags2;
         if (const uint32_t track = ColorTrackOf(inst->m_geom, mtl, geosetLike, &flags2))
             GrModelSetSubmodelColor(inst->m_grModel, submodel,

@@ -50,6 +50,19 @@ void AttachPoints(const ModelInstance* inst, uint32_t key, TArray<Coord3f>* posi
     }
 }
 
+// Whether `to` hangs below `from`, at any depth (or is it).
+bool Reaches(const ModelInstance* from, const ModelInstance* to) {
+    if (from == to)
+        return true;
+    for (const MdlActionPoint& p : from->m_actionPoints) {
+        for (unsigned c = 0; p.children && c < p.children->Count(); ++c) {
+            if (Reaches((*p.children)[c], to))
+                return true;
+        }
+    }
+    return false;
+}
+
 void KeyOf(const ModelInstance* inst, wchar_t key[]) {
     ModelFileNameKey(inst->m_skel->Name(), key, PATH_MAX_CHARS);
 }
@@ -270,6 +283,8 @@ void ModelLinkChild(ModelInstance* parent, uint32_t key, ModelInstance* child, u
         LogPrintf(LOG_ERROR, L"ModelLink(): Trying to link model that is already linked");
         return;
     }
+    // The animation pass and sequences walk the links down: they must end.
+    ASSERT(!Reaches(child, parent));
     const unsigned index = FindAttachPoint(parent->m_skel, key);
     wchar_t parentKey[PATH_MAX_CHARS], childKey[PATH_MAX_CHARS];
     KeyOf(parent, parentKey);
@@ -297,8 +312,11 @@ void ModelLinkChild(ModelInstance* parent, uint32_t key, ModelInstance* child, u
         child->m_flags |= MODEL_FLAG_FOLLOW_OPACITY;
         ModelApplyOpacity(child, parent->m_requestedOpacity, true);
     }
-    if (!(linkFlags & MODEL_LINK_OWN_SEQUENCES))
-        child->m_flags |= MODEL_FLAG_FOLLOW_SEQUENCES;  // the sequence channels follow with the animation pass
+    if (!(linkFlags & MODEL_LINK_OWN_SEQUENCES)) {
+        child->m_flags |= MODEL_FLAG_FOLLOW_SEQUENCES;
+        const uint32_t once = linkFlags & MODEL_LINK_UNLINK_AT_END ? MODEL_SEQ_ONCE : 0;
+        ModelSeqFollow(child, parent, MODEL_SEQ_NOW | once);
+    }
     if (linkFlags & MODEL_LINK_WORLD_SPACE)
         child->m_flags |= MODEL_FLAG_WORLD_SPACE;
     ModelLinkEmitters(parent, child, true);
@@ -342,6 +360,9 @@ void ModelApplyMaterials(ModelInstance* inst) {
     ASSERT_TEXT(set, "mtls");
     for (unsigned i = 0; i < g->m_geosets.Count(); ++i)
         GrModelSetSubmodelMaterial(inst->m_grModel, i, set->mtls[g->m_geosets[i].MaterialIndex()]);
+    const unsigned cloths = g->m_geosets.Count() + g->m_clouds.Count();
+    for (unsigned i = 0; i < inst->m_cloths.Count(); ++i)
+        GrModelSetSubmodelMaterial(inst->m_grModel, cloths + i, set->mtls[g->m_cloths.Word(i, 8)]);
 }
 
 void ModelApplyOpacity(ModelInstance* inst, uint8_t value, bool requested) {
@@ -385,9 +406,14 @@ void ModelSetImpostorDistance(HModel model, float distance) {
     if (std::isinf(inst->m_impostorDistSq)) {
         inst->m_flags &= ~MODEL_FLAG_IMPOSTOR;
         inst->m_flags |= MODEL_FLAG_CHANGED;
+    } else if (inst->m_impostor) {
+        inst->m_flags |= MODEL_FLAG_IMPOSTOR;
     }
 }
 
 void ModelSetRenderPass(HModel model, unsigned pass) {
-    GrModelSetRenderPass(Get(model)->m_grModel, pass);
+    const ModelInstance* inst = Get(model);
+    GrModelSetRenderPass(inst->m_grModel, pass);
+    if (inst->m_debugModel)
+        GrModelSetRenderPass(inst->m_debugModel, pass);
 }

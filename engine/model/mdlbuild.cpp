@@ -8,6 +8,7 @@
 #include "base/rtl/log.h"
 #include "engine/gr/grbuild.h"
 #include "engine/gr/grxform.h"
+#include "engine/model/mdlimpostor.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -57,6 +58,7 @@ bool ResolveIndices(ModelGeometry* g, const ModelSkeleton* s) {
     MdlLayeredMtls& l = g->m_layeredMtls;
     for (MdlLayeredMtl& m : l.mtls)
         m.animIndex = TrackIndex(s->m_colorTracks, m.animHash);
+    l.drawFlags = l.layerFlags;
     for (unsigned i = 0; i < l.layerCount; ++i) {
         if (l.texTransformHash[i])
             l.texTransformIndex[i] = TexAnimIndex(s, l.texTransformHash[i]);
@@ -65,10 +67,10 @@ bool ResolveIndices(ModelGeometry* g, const ModelSkeleton* s) {
         if (l.layerFlags[i] & 0x800) {
             if (!HasTexAnim(s, l.texTransformHash[i]))
                 return false;
-            l.layerFlags[i] |= 0x20000000;  // flip v
+            l.drawFlags[i] |= 0x20000000;  // flip v
         } else {
             l.texTransformIndex[i] = texAnims + (identity ? 1 : 0);
-            l.layerFlags[i] |= 0x800;
+            l.drawFlags[i] |= 0x800;
         }
     }
     MdlBinaryMtls& b = g->m_binaryMtls;
@@ -143,10 +145,14 @@ void Construct(ModelInstance* inst, ModelSkeleton* skel, ModelGeometry* geom, ui
         p = {{INF, INF, INF}, {0, 0, 0}, 1, 0, nullptr};
     if (skel->m_seqCount)
         inst->m_seq.main.time = ModelSeqAt(skel, 0).start;
-    // No impostor entry exists for an instance yet: the distance is kept for when one does.
+    // Entries are made only while there are sheets to draw them into.
     const bool impostor = !(createFlags & MODEL_CREATE_NO_IMPOSTOR) &&
                           (skel->m_skeletonFlags & MODEL_SKELETON_FLAG_IMPOSTOR);
     inst->m_impostorDistSq = impostor ? skel->m_impostorDistance * skel->m_impostorDistance : INF;
+    if (impostor && ImpostorsEnabled()) {
+        inst->m_impostor = ImpostorCreate(geom, skel, position, {0, 1, 0}, {0, 0, -1}, createFlags & 0x40);
+        inst->m_flags |= MODEL_FLAG_IMPOSTOR;
+    }
     const float params3[4] = {0.4f, 0.4f, 0.5f, 1.0f};
     memcpy(inst->m_params[3], params3, sizeof(params3));
 }
@@ -189,7 +195,7 @@ void ModelBuild(ModelInstance* inst) {
         inst->m_flags |= MODEL_FLAG_BINARY_MTLS | MODEL_FLAG_EFFECT_PARTS;
     ModelBuildGeosets(g);
     MtlSetLoadTextures(g, inst->m_flags & MODEL_CREATE_HIGH_DETAIL_TEXTURES, inst->m_slotTextures, inst->m_flags);
-    MtlSetBuild(g, ModelEffectKey(inst), inst->m_slotTextures, s->m_texAnims.Count(), &inst->m_mainMtls,
+    MtlSetBuild(g, ModelMainKey(inst), inst->m_slotTextures, s->m_texAnims.Count(), &inst->m_mainMtls,
                 &inst->m_flags);
     uint32_t scratch = inst->m_flags & ~MODEL_FLAG_REAPPLY;
     MtlSetBuild(g, MODEL_MTL_KEY_ALTERNATE, inst->m_slotTextures, s->m_texAnims.Count(), &inst->m_altMtls,
@@ -215,9 +221,11 @@ void ModelBuild(ModelInstance* inst) {
     ASSERT_TEXT(materials.Count() == components.Count(), "grCompMtls.Count() == components.Count()");
     inst->m_grModel = GrModelCreate(components.Count(), components.Ptr(), materials.Ptr(), nullptr, colours.Ptr());
     inst->m_transformCount = g->m_boneCount;  // the bones the geometry's parts hang on
+    if (inst->m_appliedOpacity != 255)
+        ModelApplyMaterials(inst);
     inst->m_flags2 |= 0x1;
-    if (inst->m_flags & MODEL_FLAG_FULL_DETAIL)
-        inst->m_flags2 |= 0x20;
+    if (inst->m_flags & MODEL_FLAG_SHOWN_AT_ONCE)
+        inst->m_flags2 |= MODEL_FLAG2_READY;
     unsigned stream;
     const uint32_t tag = g->Name()[0] ? 0xF0000000 : 0xE0000000;
     GrModelSetUserTag(inst->m_grModel, ExtractArchiveFileId(s->Name(), &stream) | tag);
@@ -240,14 +248,19 @@ void ModelBuild(ModelInstance* inst) {
         GrModelSetWorldTransform(inst->m_grModel, 0);
     }
     ModelBuildLights(inst);
-    if (!(inst->m_flags & MODEL_CREATE_NO_AMBIENT_SOUNDS))
-        ModelBuildAmbientSounds(inst);
+    ModelRebuildDebugModel(inst);
     for (MdlActionPoint& p : inst->m_actionPoints) {
         if (p.children) {
             for (ModelInstance* child : *p.children)
                 ModelLinkEmitters(inst, child, true);
         }
     }
+    // What the skeleton starts with the instance, once (a skinned model is built again).
+    if (inst->m_flags2 & MODEL_FLAG2_STARTED)
+        return;
+    inst->m_flags2 |= MODEL_FLAG2_STARTED;
+    if (!(inst->m_flags & MODEL_CREATE_NO_AMBIENT_SOUNDS))
+        ModelBuildAmbientSounds(inst);
     ModelSpawnEventModels(inst, MODEL_EVENT_AT_CREATION, (int64_t)MODEL_EVENT_AT_CREATION + 1, inst->m_seq.main);
 }
 
@@ -279,10 +292,44 @@ HModel ModelCreateBasic(const wchar_t fileName[], Coord3f position) {
     return ModelCreate(fileName, position, 0, nullptr);
 }
 
+void ModelUnbuild(ModelInstance* inst) {
+    for (ModelMtlSet** set : {&inst->m_mainMtls, &inst->m_altMtls}) {
+        if (!*set)
+            continue;
+        inst->m_flags &= ~(*set)->resultFlags;
+        MtlSetRelease(inst->m_geom, *set);
+        *set = nullptr;
+    }
+    for (HGrLight light : inst->m_lights)
+        GrLightClose(light);
+    for (HGrCloth cloth : inst->m_cloths)
+        GrClothClose(cloth);
+    for (HGrCloud cloud : inst->m_clouds)
+        GrCloudClose(cloud);
+    for (HGrLightning lightning : inst->m_lightnings)
+        GrLightningClose(lightning);
+    for (HGrStreak streak : inst->m_streaks)
+        GrStreakClose(streak);
+    inst->m_lights.Clear();
+    inst->m_cloths.Clear();
+    inst->m_clouds.Clear();
+    inst->m_cloudsOn.Clear();
+    inst->m_lightnings.Clear();
+    inst->m_streaks.Clear();
+    inst->m_streakEmitters.Clear();
+    for (HGrModel* model : {&inst->m_grModel, &inst->m_debugModel}) {
+        if (*model)
+            GrModelClose(*model);
+        *model = nullptr;
+    }
+    inst->m_flags &= ~(MODEL_FLAG_BUILT | MODEL_FLAG_ANIMATED);
+    inst->m_transformCount = 0;
+}
+
 ModelInstance::~ModelInstance() {
     ASSERT_TEXT(!RefCount(), "!m_refCount");
-    for (HGrLight light : m_lights)
-        GrLightClose(light);
+    ImpostorDestroy(m_impostor);
+    ModelUnbuild(this);
     for (HGrTexture& texture : m_slotTextures)
         HandleCloseSafe(HandleToRec(texture));
     for (const MdlSound& sound : m_ambientSounds) {
@@ -300,22 +347,6 @@ ModelInstance::~ModelInstance() {
         }
         delete p.children;
     }
-    for (HGrCloth cloth : m_cloths)
-        GrClothClose(cloth);
-    for (HGrCloud cloud : m_clouds)
-        GrCloudClose(cloud);
-    for (HGrLightning lightning : m_lightnings)
-        GrLightningClose(lightning);
-    for (HGrStreak streak : m_streaks)
-        GrStreakClose(streak);
-    if (m_grModel)
-        GrModelClose(m_grModel);
-    if (m_debugModel)
-        GrModelClose(m_debugModel);
-    if (m_mainMtls)
-        MtlSetRelease(m_geom, m_mainMtls);
-    if (m_altMtls)
-        MtlSetRelease(m_geom, m_altMtls);
     ModelFileRecordRelease(m_geom, false);
     ModelFileRecordRelease(m_skel, false);
     if (!--s_liveInstances && !s_systemOption) {
@@ -333,6 +364,8 @@ void ModelSystemSetOption(unsigned value) {
 }
 
 void ModelSystemShutdown() {
+    ModelPreloadShutdown();
+    ImpostorsShutdown();
     ModelTexShutdown();
     ModelFileDestroyUnused();
 }

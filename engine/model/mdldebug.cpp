@@ -1,17 +1,29 @@
 // Debug overlays: an extra graphics model drawn with an instance that shows
-// data of its model file that is otherwise invisible (its bounds, whether it
-// has lights, where its sound events play, its line-of-sight planes).
+// data of its model file that is otherwise invisible: its line-of-sight
+// planes, collision layers and paths, normals and skinning, bounds, whether
+// it has lights and where its sound events play.
 #include <cmath>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/exe/file.h"
 #include "engine/gr/grbuild.h"
 #include "engine/gr/grfvf.h"
-#include "engine/model/mdlpriv.h"
+#include "engine/model/mdldebug.h"
 
 namespace {
 
-enum : unsigned { DEBUG_SIGHT_PLANES = 1, DEBUG_BOUND_0 = 7, DEBUG_BOUND_1 = 8, DEBUG_LIGHTS = 9, DEBUG_SOUNDS = 10 };
+enum : unsigned {
+    DEBUG_SIGHT_PLANES = 1,
+    DEBUG_COLLISION = 2,
+    DEBUG_COLLISION_AND_PLANES = 3,
+    DEBUG_FLAT_PATHS = 4,
+    DEBUG_NORMALS = 5,
+    DEBUG_SKINNING = 6,
+    DEBUG_BOUND_0 = 7,
+    DEBUG_BOUND_1 = 8,
+    DEBUG_LIGHTS = 9,
+    DEBUG_SOUNDS = 10,
+};
 const unsigned SIDES = 30;
 const uint32_t BOUND_COLOUR = 0x80808080;
 const uint32_t LIGHTS_COLOUR = 0xA8FFFF00, LIGHTS_MTL_FLAGS = 0x100;
@@ -24,34 +36,6 @@ const uint32_t OVERLAY_TAG = 0xD0000000;
 
 const float SIGHT_HALF_SIDE = 100000, SIGHT_CLIP_TOLERANCE = 1e-8f, SIGHT_ON_PLANE = 1e-2f;
 const uint32_t SIGHT_ALPHA = 96;
-
-// Shapes of one material each, made into one model.
-class COverlay {
-public:
-    ~COverlay() {
-        for (HGrGeometry g : m_geometry)
-            HandleClose(HandleToRec(g));
-        for (HGrMaterial m : m_materials)
-            GrMaterialClose(m);
-    }
-    void Add(HGrGeoset geoset, uint32_t colour, uint32_t materialFlags, uint32_t submodelColour = 0xFFFFFFFF) {
-        if (!geoset)
-            return;
-        m_geometry.Add(GrGeometry(geoset));
-        m_materials.Add(ModelMaterialCreateSolid(colour, materialFlags));
-        m_colours.Add(submodelColour);
-    }
-    HGrModel Build() const {
-        return m_geometry.Count() ? GrModelCreate(m_geometry.Count(), m_geometry.Ptr(), m_materials.Ptr(), nullptr,
-                                                  m_colours.Ptr())
-                                  : nullptr;
-    }
-
-private:
-    TArray<HGrGeometry> m_geometry;
-    TArray<HGrMaterial> m_materials;
-    TArray<uint32_t> m_colours;
-};
 
 struct Plane {
     Coord3f n;
@@ -131,7 +115,9 @@ HGrGeoset SightGroup(const Plane planes[], unsigned count) {
                            : nullptr;
 }
 
-void BuildSightPlanes(const ModelSkeleton* s, COverlay* overlay) {
+}  // namespace
+
+void MdlDebugSightPlanes(const ModelSkeleton* s, CMdlOverlay* overlay) {
     unsigned error;
     HFile file = ModelLoadCollisionFile(s->Name(), &error);
     TArray<uint8_t> flags;
@@ -143,11 +129,13 @@ void BuildSightPlanes(const ModelSkeleton* s, COverlay* overlay) {
     static_assert(sizeof(Plane) == 16, "four floats a plane");
     for (unsigned g = 0, first = 0; g < flags.Count(); first += counts[g++]) {
         if (HGrGeoset geoset = SightGroup(planes + first, counts[g]))
-            overlay->Add(geoset, 0xFFFFFFFF, 0, SightColour(flags[g]));
+            overlay->AddSolid(geoset, 0xFFFFFFFF, 0, GR_TEXOP_LOAD, SightColour(flags[g]));
     }
 }
 
-void BuildSounds(const ModelSkeleton* s, COverlay* overlay) {
+namespace {
+
+void BuildSounds(const ModelSkeleton* s, CMdlOverlay* overlay) {
     const unsigned n = s->m_soundDefCount;
     for (unsigned i = 0; i < n; ++i) {
         const uint8_t* def = s->m_soundDefs.Ptr() + 4 * n + SOUND_DEF_BYTES * i;
@@ -155,40 +143,55 @@ void BuildSounds(const ModelSkeleton* s, COverlay* overlay) {
                            (float)(int16_t)LeGet16(def + 16)};
         const float radius = MdlF32(def + 8) != 0 ? MdlF32(def + 8) : SOUND_DEFAULT_RADIUS;
         const Coord3f half = {SOUND_BOX_HALF, SOUND_BOX_HALF, SOUND_BOX_HALF};
-        overlay->Add(GrBuildBoxGeoset(p - half, p + half), SOUND_BOX_COLOUR, SOUND_BOX_MTL_FLAGS);
-        overlay->Add(GrBuildCylinderGeoset(p.x, p.y, radius, p.z, p.z + SOUND_RANGE_DEPTH, SIDES),
-                     SOUND_RANGE_COLOUR, SOUND_RANGE_MTL_FLAGS);
+        overlay->AddSolid(GrBuildBoxGeoset(p - half, p + half), SOUND_BOX_COLOUR, SOUND_BOX_MTL_FLAGS);
+        overlay->AddSolid(GrBuildCylinderGeoset(p.x, p.y, radius, p.z, p.z + SOUND_RANGE_DEPTH, SIDES),
+                          SOUND_RANGE_COLOUR, SOUND_RANGE_MTL_FLAGS);
     }
 }
 
 void Build(ModelInstance* inst) {
     ASSERT_TEXT(!inst->m_debugModel, "!m_grEffectModel");
     const ModelSkeleton* s = inst->m_skel;
-    COverlay overlay;
+    CMdlOverlay overlay;
     switch (inst->m_debugKind) {
     case DEBUG_SIGHT_PLANES:
-        BuildSightPlanes(s, &overlay);
+        MdlDebugSightPlanes(s, &overlay);
+        break;
+    case DEBUG_COLLISION:
+    case DEBUG_FLAT_PATHS:
+        MdlDebugCollision(inst, inst->m_debugKind, &overlay);
+        break;
+    case DEBUG_COLLISION_AND_PLANES:
+        MdlDebugCollision(inst, inst->m_debugKind, &overlay);
+        MdlDebugSightPlanes(s, &overlay);
+        break;
+    case DEBUG_NORMALS:
+    case DEBUG_SKINNING:
+        if (inst->m_flags & MODEL_FLAG_BUILT)
+            MdlDebugMesh(inst, inst->m_debugKind, &overlay);
         break;
     case DEBUG_BOUND_0:
     case DEBUG_BOUND_1: {
         const Coord3f b = s->m_bounds[inst->m_debugKind - DEBUG_BOUND_0];
-        overlay.Add(GrBuildCylinderGeoset(0, 0, b.x, -b.y, -b.z, SIDES), BOUND_COLOUR, 0);
+        overlay.AddSolid(GrBuildCylinderGeoset(0, 0, b.x, -b.y, -b.z, SIDES), BOUND_COLOUR, 0);
         break;
     }
     case DEBUG_LIGHTS:
         if (inst->m_geom->m_lights.Count())
-            overlay.Add(GrBuildCylinderGeoset(0, 0, LIGHTS_RADIUS, -LIGHTS_HALF_HEIGHT, LIGHTS_HALF_HEIGHT, SIDES),
-                        LIGHTS_COLOUR, LIGHTS_MTL_FLAGS);
+            overlay.AddSolid(GrBuildCylinderGeoset(0, 0, LIGHTS_RADIUS, -LIGHTS_HALF_HEIGHT, LIGHTS_HALF_HEIGHT, SIDES),
+                             LIGHTS_COLOUR, LIGHTS_MTL_FLAGS);
         break;
     case DEBUG_SOUNDS:
         BuildSounds(s, &overlay);
         break;
     default:
-        break;  // the overlays of collision, paths, normals and skinning are not built yet
+        break;  // no overlay of another kind
     }
     inst->m_debugModel = overlay.Build();
     if (!inst->m_debugModel)
         return;
+    if (inst->m_debugKind == DEBUG_NORMALS || inst->m_debugKind == DEBUG_SKINNING)
+        inst->m_flags |= MODEL_FLAG_DEBUG_REPLACES;
     unsigned stream;
     GrModelSetUserTag(inst->m_debugModel, ExtractArchiveFileId(s->Name(), &stream) | OVERLAY_TAG);
     inst->m_flags |= MODEL_FLAG_CHANGED;
@@ -198,9 +201,39 @@ void Close(ModelInstance* inst) {
     if (inst->m_debugModel)
         GrModelClose(inst->m_debugModel);
     inst->m_debugModel = nullptr;
+    inst->m_flags &= ~MODEL_FLAG_DEBUG_REPLACES;
 }
 
 }  // namespace
+
+CMdlOverlay::~CMdlOverlay() {
+    for (HGrGeometry g : m_geometry)
+        HandleClose(HandleToRec(g));
+    for (HGrMaterial m : m_materials)
+        GrMaterialClose(m);
+}
+
+void CMdlOverlay::Add(HGrGeometry geometry, HGrMaterial material, uint32_t submodelColour) {
+    if (!geometry) {
+        GrMaterialClose(material);
+        return;
+    }
+    m_geometry.Add(geometry);
+    m_materials.Add(material);
+    m_colours.Add(submodelColour);
+}
+
+void CMdlOverlay::AddSolid(HGrGeoset geoset, uint32_t colour, uint32_t materialFlags, int op,
+                           uint32_t submodelColour) {
+    if (geoset)
+        Add(GrGeometry(geoset), ModelMaterialCreateSolid(colour, materialFlags, op), submodelColour);
+}
+
+HGrModel CMdlOverlay::Build() const {
+    return m_geometry.Count()
+               ? GrModelCreate(m_geometry.Count(), m_geometry.Ptr(), m_materials.Ptr(), nullptr, m_colours.Ptr())
+               : nullptr;
+}
 
 void ModelSetDebugModel(HModel model, unsigned kind) {
     ModelInstance* inst = ModelFromHandle(model);

@@ -64,7 +64,33 @@ void ModelPlaySoundDef(ModelInstance* inst, const uint8_t* def, uint32_t soundFl
     Coord3f world = local;
     GrTransformPoints(GR_TRANSFORM_WORLD, false, 1, &world);
     HSound sound = SndPlay3d(path, soundFlags, SndVec3{world.x, world.y, world.z}, MdlF32(def + 8));
+    for (const MdlSoundParam& p : inst->m_soundParams)
+        SndSetScriptVariable(sound, p.key, p.value);
     list->Add(MdlSound{sound, local});
+}
+
+void ModelSetSoundParam(HModel model, uint32_t key, int32_t value) {
+    ModelInstance* inst = ModelFromHandle(model);
+    TArray<MdlSoundParam>& params = inst->m_soundParams;
+    unsigned lo = 0, hi = params.Count();
+    while (lo < hi) {
+        const unsigned mid = lo + (hi - lo) / 2;
+        if (params[mid].key < key)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < params.Count() && params[lo].key == key) {
+        if (params[lo].value == value)
+            return;
+        params[lo].value = value;
+    } else {
+        params.Insert(lo, MdlSoundParam{key, value});
+    }
+    for (TArray<MdlSound>* list : {&inst->m_eventSounds, &inst->m_ambientSounds}) {
+        for (const MdlSound& sound : *list)
+            SndSetScriptVariable(sound.sound, key, value);
+    }
 }
 
 void ModelPlaySoundEvents(ModelInstance* inst, int64_t from, int64_t to, const MdlSeqChannel& ch) {

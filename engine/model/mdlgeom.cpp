@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/gr/grfvf.h"
+#include "engine/gr/grvwrite.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 const unsigned HEADER_BYTES = 84;
 const unsigned LIGHT_BYTES = 28;
 const unsigned CLOTH_HEAD_BYTES = 46;
+const unsigned CLOTH_ATTACHMENT_BYTES = 36;
 const unsigned LIGHTNING_BYTES = 48;
 const unsigned SOURCE_BYTES = 24;
 const unsigned TARGET_BYTES = 16;
@@ -25,9 +27,13 @@ const unsigned EMITTER_BYTES = 80;
 const uint32_t BUILD_CLOTHS = 0x20;
 const uint32_t BUILD_LIGHTNING = 0x80;
 const uint32_t MAX_GROUP_TRANSFORMS = 4;  // the graphics layer blends at most four per group
+const uint32_t MAX_TWO_SIDED_CLOTH_VERTICES = 32768;  // each vertex is drawn twice
+// The wind is divided by a cloth's weight and gravity multiplied by it.
+const float MIN_CLOTH_WEIGHT = 1e-4f, MAX_CLOTH_WEIGHT = 1e4f;
 // Limits of effect parts: what the graphics layer draws in one piece.
 const uint32_t MAX_LIGHTNING_SEGMENTS = 1024;
 const uint32_t MAX_FLIPBOOK_FRAMES = 4096;
+const float MAX_STREAK_SEGMENTS = 10000;
 
 struct Header {
     uint32_t buildFlags, skelSignature, visSignature;
@@ -107,18 +113,6 @@ bool RangeOk(const uint8_t* pair) {
     return MdlF32(pair) <= MdlF32(pair + 4);
 }
 
-// Positions lie within this distance of the model's origin (and are numbers).
-const float MAX_COORDINATE = 1e6f;
-
-bool PositionOk(const uint8_t* p) {
-    for (unsigned i = 0; i < 3; ++i) {
-        const float v = MdlF32(p + 4 * i);
-        if (!(v >= -MAX_COORDINATE && v <= MAX_COORDINATE))
-            return false;
-    }
-    return true;
-}
-
 bool BoneOk(int32_t bone) {
     return bone >= -1 && bone < (int32_t)MODEL_MAX_BONES;
 }
@@ -174,15 +168,44 @@ unsigned ReadCloths(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
         }
         if (transforms > refs)
             return MODEL_ERR_CLOTHS;
-        const uint32_t vertexCount = LeGet16(cloth + 20), sets = cloth[19];
-        const uint32_t values = cloth[12] & 0x40 ? vertexCount : LeGet32(cloth + 26);
-        const uint8_t* vertices = cloth + CLOTH_HEAD_BYTES + 4ull * (groups + refs + values);
+        const uint32_t vertexCount = LeGet16(cloth + 20), sets = cloth[19], flags = cloth[12];
+        const uint32_t indexCount = LeGet32(cloth + 22), locked = LeGet32(cloth + 26), soft = LeGet16(cloth + 34);
+        const uint32_t values = flags & 0x40 ? vertexCount : locked;
+        // What the graphics layer's cloth takes: a mesh of whole triangles with
+        // texture coordinates, bound to its groups through at least one vertex,
+        // every free vertex weighted when it is soft-locked.
+        const float weight = MdlF32(cloth + MDL_CLOTH_WEIGHT);
+        if (cloth[MDL_CLOTH_RIGIDNESS] < MDL_CLOTH_RIGIDNESS_MIN || cloth[MDL_CLOTH_RIGIDNESS] > MDL_CLOTH_RIGIDNESS_MAX ||
+            !(weight >= MIN_CLOTH_WEIGHT && weight <= MAX_CLOTH_WEIGHT))
+            return MODEL_ERR_CLOTHS;
+        if (sets < 1 || sets > GR_VWRITE_MAX_TEXSETS || locked > vertexCount || !values || indexCount % 3 ||
+            (soft && soft != vertexCount - locked) || ((flags & 0x1) && vertexCount > MAX_TWO_SIDED_CLOTH_VERTICES))
+            return MODEL_ERR_CLOTHS;
+        const uint8_t* valueWords = cloth + CLOTH_HEAD_BYTES + 4ull * (groups + refs);
+        for (uint32_t k = 0; k < values; ++k) {
+            if (LeGet32(valueWords + 4 * k) >= groups)
+                return MODEL_ERR_CLOTHS;
+        }
+        const uint8_t* vertices = valueWords + 4ull * values;
         for (uint32_t v = 0; v < vertexCount; ++v) {
-            if (!PositionOk(vertices + (12ull + 8 * sets) * v))
+            if (!MdlPositionOk(vertices + (12ull + 8 * sets) * v))
+                return MODEL_ERR_CLOTHS;
+        }
+        const uint8_t* indices = vertices + (12ull + 8 * sets) * vertexCount;
+        for (uint32_t k = 0; k < indexCount; ++k) {
+            if (LeGet16(indices + 2 * k) >= vertexCount)
                 return MODEL_ERR_CLOTHS;
         }
         for (uint32_t k = 0; k < refs; ++k) {
             const uint32_t bone = LeGet32(cloth + CLOTH_HEAD_BYTES + 4 * (groups + k));
+            if (bone >= MODEL_MAX_BONES)
+                return MODEL_ERR_CLOTHS;
+            NoteBone(g, (int32_t)bone);
+        }
+        // Each attachment's bone holds a collider.
+        const uint8_t* attachments = indices + 2ull * indexCount;
+        for (uint32_t k = 0; k < LeGet32(cloth + 30); ++k) {
+            const uint32_t bone = LeGet32(attachments + CLOTH_ATTACHMENT_BYTES * k);
             if (bone >= MODEL_MAX_BONES)
                 return MODEL_ERR_CLOTHS;
             NoteBone(g, (int32_t)bone);
@@ -260,7 +283,7 @@ bool ReadGeoset(ModelGeometry* g, CMdlCursor* cursor, MdlGeoset* s) {
     if (!cursor->CopyTo(&s->vertices, (uint64_t)vertexCount * vertexSize))
         return false;
     for (unsigned v = 0; v < vertexCount; ++v) {
-        if (!PositionOk(s->vertices.Ptr() + (size_t)v * vertexSize))
+        if (!MdlPositionOk(s->vertices.Ptr() + (size_t)v * vertexSize))
             return false;
     }
     if (fvf & GR_FVF_GROUP) {
@@ -323,7 +346,7 @@ unsigned ReadCollisionLayers(ModelGeometry* g, CMdlCursor* cursor, const Header&
                 return MODEL_ERR_GEOSETS;
         }
         for (unsigned v = 0; v < vertexCount; ++v) {
-            if (!PositionOk(positions + 12 * v))
+            if (!MdlPositionOk(positions + 12 * v))
                 return MODEL_ERR_GEOSETS;
         }
         layer.positions.SetCountExact(3 * vertexCount);
@@ -349,8 +372,16 @@ unsigned ReadStreaks(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
         NoteBone(g, bone);
     }
     for (unsigned i = 0; i < g->m_streakSystems.Count(); ++i) {
-        if (g->m_streakSystems.Word(i, 4) >= h.streakCount)
+        // A streak keeps a ring of its lifetime over its drop period segments.
+        const uint8_t* rec = g->m_streakSystems.Rec(i);
+        const float life = MdlF32(rec + 68), period = MdlF32(rec + 72);
+        if (g->m_streakSystems.Word(i, 4) >= h.streakCount || !(life > 0) || !(period > 0) ||
+            !(life / period <= MAX_STREAK_SEGMENTS) || !std::isfinite(MdlF32(rec + 76)))
             return MODEL_ERR_STREAKS;
+        for (unsigned d = 16; d < 40; d += 4) {
+            if (!std::isfinite(MdlF32(rec + d)))
+                return MODEL_ERR_STREAKS;
+        }
     }
     return MODEL_ERR_NONE;
 }

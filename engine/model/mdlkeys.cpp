@@ -59,6 +59,11 @@ unsigned MdlKeyFindStep(const uint8_t* times, unsigned n, int64_t t) {
     return Search(times, n, t);
 }
 
+int64_t MdlTrackClockTime(const uint8_t* times, unsigned n) {
+    const int64_t span = (int64_t)TimeAt(times, n - 1) - TimeAt(times, 0);
+    return span > 0 ? ModelGetClock() % span : 0;
+}
+
 void MdlKeySample(const uint8_t* values, unsigned floats, MdlKey key, float out[]) {
     const uint8_t* a = values + 4 * floats * key.lo;
     const uint8_t* b = a + 4 * floats;

@@ -32,6 +32,14 @@ ModelFileRecord* CacheFind(uint32_t kind, const wchar_t name[]) {
     });
 }
 
+}  // namespace
+
+ModelGeometry* ModelFindGeometry(const wchar_t fileName[]) {
+    return (ModelGeometry*)CacheFind(MODEL_RECORD_GEOMETRY, fileName);
+}
+
+namespace {
+
 void CacheInsert(ModelFileRecord* record) {
     GetCache().records.Insert(record, StrHashI(record->Name()));
     record->m_cached = true;
@@ -146,11 +154,6 @@ ModelFileRecord::~ModelFileRecord() {
     m_cacheLink.Unlink();
 }
 
-ModelSkeleton::ModelSkeleton(const wchar_t name[]) : ModelFileRecord(MODEL_RECORD_SKELETON, name) {
-    for (Coord3f& b : m_bounds)
-        b = {36, 72, 0};
-}
-
 ModelSkeleton::~ModelSkeleton() {
     ModelFileRecordClearSkeleton(this);
 }
@@ -257,7 +260,8 @@ void ModelFileRecordRelease(ModelFileRecord* record, bool destroyNow) {
     if (--record->m_instanceCount)
         return;
     ASSERT_TEXT(!record->m_unusedLink.IsLinked(), "!s_unused.IsLinked(this)");
-    if (destroyNow) {
+    // A record of no file (a skinned model's own) can never be asked for again.
+    if (destroyNow || !record->m_cached) {
         delete record;
         return;
     }
@@ -369,34 +373,8 @@ void ModelFileRecordClearSkeleton(ModelSkeleton* s) {
         if (lineage)
             ModelFileRecordRelease(lineage, false);
     }
-    s->m_lineage.Clear();
-    s->m_lineageNames.Clear();
-    s->m_skeletonFlags = s->m_modelSignature = s->m_visSignature = s->m_classFlags = 0;
-    s->m_boundRecords.Clear();
-    s->m_attachPoints.Clear();
-    s->m_bones.Clear();
-    s->m_boneKeys.Clear();
-    s->m_visTracks.Clear();
-    s->m_actions.Clear();
-    s->m_seqCount = 0;
-    s->m_sequences.Clear();
-    s->m_deformers.Clear();
-    s->m_soundDefCount = 0;
-    s->m_soundDefs.Clear();
-    s->m_soundMap.Clear();
-    s->m_texAnims.Clear();
-    s->m_texAnimKeys.Clear();
-    s->m_colorTracks.Clear();
-    s->m_scaleTracks.Clear();
-    s->m_floatTracks.Clear();
-    s->m_byteTracks.Clear();
-    s->m_vec4Tracks.Clear();
-    s->m_eventTimes.Clear();
-    s->m_events.Clear();
-    s->m_soundPaths.Clear();
-    s->m_skeletonNames.Clear();
-    s->m_popCount = 0;
-    s->m_linkKey = 0;
-    s->m_scaleFactor = 0;
-    s->m_impostorDistance = 0;
+    static_cast<MdlSkeletonContent&>(*s) = MdlSkeletonContent();
+    if (s->m_parent)
+        ModelFileRecordRelease(s->m_parent, false);
+    s->m_parent = nullptr;
 }

@@ -37,60 +37,17 @@ const char* const GLOW_CONSTANTS[] = {"grConstColor", "mdlGlowExtrude", "grCamer
                                       "grViewProjT2", "grViewProjT3",   "grOne",        "grHalf"};
 HGrMaterialProgram s_glow;
 
-// Material images of the graphics layer's file format: parameters and a
-// fixed-function layer stack, every layer on vertex coordinates 0.
-// Layer flags in the file's codes: 0x2 modulate, 0x200000 modulate twice,
-// 0x10 / 0x20 the diffuse colour / alpha as argument. Op codes: 0 load,
-// 3 add, 6 blend by alpha, 13 modulate twice.
-struct ImageLayer {
-    uint32_t op, flags;
-};
 const uint32_t FILE_MODULATE_DIFFUSE = 0x2 | 0x10 | 0x20, FILE_MODULATE_2X_DIFFUSE = 0x200000 | 0x10 | 0x20;
-const unsigned SORT_CODE_OPAQUE = 1, SORT_CODE_FADING = 9;  // sort orders 2 and 15
-
-TArray<uint8_t> Image(unsigned sortCode, std::initializer_list<ImageLayer> layers) {
-    TArray<uint8_t> out;
-    auto put = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.Add((uint8_t)(v >> (8 * i)));
-    };
-    const unsigned n = (unsigned)layers.size();
-    put(0x54414D41);  // "AMAT"
-    put(4);
-    put(0x544D5247);  // "GRMT"
-    put(24);
-    put(1 | n << 8 | sortCode << 24);  // one coordinate set, n textures, no transforms
-    put(0);                            // no flags, no cube textures
-    for (unsigned level = 0; level < 4; ++level)
-        put((1u << n) - 1);  // every texture is worth preloading
-    put(0x4E535247);         // "GRSN"
-    put(20 + 20 * n);
-    put(n);
-    // Each array's offset counts from its own field; the arrays follow the fields.
-    for (unsigned array = 0; array < 5; ++array)
-        put(20 - 4 * array + 4 * n * array);
-    for (const ImageLayer& l : layers)
-        put(l.op);
-    for (unsigned i = 0; i < n; ++i)
-        put(0);  // coordinates
-    for (unsigned i = 0; i < n; ++i)
-        put(0xFFFFFFFF);  // no transform
-    for (const ImageLayer& l : layers)
-        put(l.flags);
-    for (unsigned i = 0; i < n; ++i)
-        put(i);  // texture i
-    return out;
-}
 
 enum EImage { IMAGE_OPAQUE, IMAGE_OPAQUE_BRIGHT, IMAGE_BLENDED, IMAGE_BLENDED_BRIGHT, IMAGE_THREE_BRIGHT, IMAGES };
 
 const TArray<uint8_t>& BuiltinImage(EImage which) {
     static const TArray<uint8_t> images[IMAGES] = {
-        Image(SORT_CODE_OPAQUE, {{0, FILE_MODULATE_DIFFUSE}, {3, 0}}),
-        Image(SORT_CODE_OPAQUE, {{0, FILE_MODULATE_2X_DIFFUSE}, {3, 0}}),
-        Image(SORT_CODE_FADING, {{6, FILE_MODULATE_DIFFUSE}, {3, 0}}),
-        Image(SORT_CODE_FADING, {{6, FILE_MODULATE_2X_DIFFUSE}, {3, 0}}),
-        Image(SORT_CODE_OPAQUE, {{0, FILE_MODULATE_2X_DIFFUSE}, {3, 0}, {13, 0}}),
+        MtlImage(MTL_SORT_CODE_OPAQUE, {{0, FILE_MODULATE_DIFFUSE}, {3, 0}}),
+        MtlImage(MTL_SORT_CODE_OPAQUE, {{0, FILE_MODULATE_2X_DIFFUSE}, {3, 0}}),
+        MtlImage(MTL_SORT_CODE_FADING, {{6, FILE_MODULATE_DIFFUSE}, {3, 0}}),
+        MtlImage(MTL_SORT_CODE_FADING, {{6, FILE_MODULATE_2X_DIFFUSE}, {3, 0}}),
+        MtlImage(MTL_SORT_CODE_OPAQUE, {{0, FILE_MODULATE_2X_DIFFUSE}, {3, 0}, {13, 0}}),
     };
     return images[which];
 }
@@ -184,6 +141,44 @@ HGrMaterial FromGlowProgram(const MdlLayerList& a, uint32_t mtlFlags, unsigned s
 
 
 }  // namespace
+
+TArray<uint8_t> MtlImage(unsigned sortCode, std::initializer_list<MtlImageLayer> layers) {
+    TArray<uint8_t> out;
+    auto put = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.Add((uint8_t)(v >> (8 * i)));
+    };
+    const unsigned n = (unsigned)layers.size();
+    int transforms = 0;
+    for (const MtlImageLayer& l : layers)
+        transforms = l.transform + 1 > transforms ? l.transform + 1 : transforms;
+    put(0x54414D41);  // "AMAT"
+    put(4);
+    put(0x544D5247);  // "GRMT"
+    put(24);
+    put(1 | n << 8 | (uint32_t)transforms << 16 | sortCode << 24);  // one coordinate set
+    put(0);                            // no flags, no cube textures
+    for (unsigned level = 0; level < 4; ++level)
+        put((1u << n) - 1);  // every texture is worth preloading
+    put(0x4E535247);         // "GRSN"
+    put(24 + 20 * n);  // the count, five offsets and five arrays of n
+    put(n);
+    // Each array's offset counts from its own field; the arrays follow the fields.
+    for (unsigned array = 0; array < 5; ++array)
+        put(20 - 4 * array + 4 * n * array);
+    for (const MtlImageLayer& l : layers)
+        put(l.op);
+    for (unsigned i = 0; i < n; ++i)
+        put(0);  // coordinates
+    for (const MtlImageLayer& l : layers)
+        put((uint32_t)l.transform);
+    for (const MtlImageLayer& l : layers)
+        put(l.flags);
+    for (unsigned i = 0; i < n; ++i)
+        put(i);  // texture i
+    return out;
+}
+
 
 // The graphics layer takes layers whose operation is a layer operation, whose
 // argument bits name one colour and one alpha source exactly when an operation

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/gr/grmaterial.h"
 #include "engine/model/mdlamet.h"
@@ -33,3 +34,17 @@ HGrMaterial MtlCreateAlphaTest(const MdlLayerList& layers, uint32_t mtlFlags, un
 HGrMaterial MtlCreateAlternate(const MdlLayerList& layers, unsigned pixelShaderId, uint32_t mtlFlags, unsigned sort);
 
 void MtlFormsShutdown();
+
+// Material images of the graphics layer's file format: parameters and a
+// fixed-function layer stack, every layer on vertex coordinates 0, layer i
+// drawing texture i through texture transform slot `transform` (-1: none).
+// Layer flags in the file's codes: 0x2 modulate, 0x200000 modulate twice,
+// 0x4 / 0x8 the constant colour / alpha and 0x10 / 0x20 the diffuse colour /
+// alpha as argument, 0x40 / 0x80 clamp u / v, 0x400 transformed. Op codes:
+// 0 load, 3 add, 6 blend by alpha, 13 modulate twice.
+struct MtlImageLayer {
+    uint32_t op, flags;
+    int transform = -1;
+};
+const unsigned MTL_SORT_CODE_OPAQUE = 1, MTL_SORT_CODE_FADING = 9;  // sort orders 2 and 15
+TArray<uint8_t> MtlImage(unsigned sortCode, std::initializer_list<MtlImageLayer> layers);

@@ -53,6 +53,7 @@ uint32_t EmitterKind(uint32_t kind) {
 void BuildClouds(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices) {
     const ModelGeometry* g = inst->m_geom;
     const ModelSkeleton* s = inst->m_skel;
+    unsigned extras = 0;  // the clouds own the emitter extras in order
     for (unsigned i = 0; i < g->m_clouds.Count(); ++i) {
         const uint8_t* c = g->m_clouds.Rec(i);
         const int32_t bone = (int32_t)LeGet32(c + 4);
@@ -81,6 +82,18 @@ void BuildClouds(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<ui
                 ModelFileNameKey(s->Name(), key, PATH_MAX_CHARS);
                 LogPrintf(LOG_ERROR, L"%s: missing cloud scale anim", key);
             }
+        }
+        // Its extras: obstacle planes, with their damping and kinds.
+        if (const uint32_t n = LeGet32(c + 84)) {
+            TArray<float> planes, damping;
+            for (unsigned k = extras; k < extras + n; ++k) {
+                for (unsigned f = 0; f < 4; ++f)
+                    planes.Add(MdlF32(g->m_extras16.Ptr() + 16 * k + 4 * f));
+                damping.Add(MdlF32(g->m_extras4.Ptr() + 4 * k));
+            }
+            GrCloudSetObstacles(cloud, n, (const float(*)[4])planes.Ptr(), g->m_extraKinds.Ptr() + extras,
+                                damping.Ptr());
+            extras += n;
         }
         if (LeGet32(c + 60))
             GrCloudSetFlipbook(cloud, LeGet32(c + 60), LeGet32(c + 64), LeGet32(c + 68), LeGet32(c + 72),
@@ -141,23 +154,35 @@ void BuildCloths(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<ui
         TArray<float> weights;
         for (const uint8_t* p = take(4ull * soft); weights.Count() < soft; p += 4)
             weights.Add(MdlF32(p));
-        // A cloth the graphics layer cannot take, or whose counts disagree, is left out.
-        const bool countsOk = (!soft || soft == v - locked) && locked <= v && (flags & CLOTH_STATIC || simVertices <= v);
+        // A collider hangs on a transform group of the cloth: the group of its
+        // bone alone, made when the cloth has none (after the references the
+        // groups use; the loader keeps those within the list).
+        unsigned used = 0;
+        for (uint32_t n : groups)
+            used += n;
+        bones.SetCount(used);
+        TArray<uint32_t> colliderGroups;
+        for (unsigned r = 0; r < records; ++r) {
+            const uint32_t bone = LeGet32(attachments + CLOTH_ATTACHMENT_BYTES * r);
+            unsigned g = 0, at = 0;
+            while (g < groups.Count() && !(groups[g] == 1 && bones[at] == bone))
+                at += groups[g++];
+            if (g == groups.Count()) {
+                groups.Add(1);
+                bones.Add(bone);
+            }
+            colliderGroups.Add(g);
+        }
         uint32_t createFlags = flags & 0x1 ? CLOTH_FLAG_TWO_SIDED : 0;
         if (normalize)
             createFlags |= CLOTH_FLAG_NORMALIZE;
         if (flags & CLOTH_VALUE_PER_VERTEX)
             createFlags |= CLOTH_FLAG_SOFT_LOCK;
-        const GrGeosetGroups grouping = {groupCount, groups.Ptr(), transCount, bones.Ptr()};
-        HGrCloth cloth = countsOk ? GrClothCreate(sets, v, vertices, n, indices.Ptr(), locked, values.Ptr(),
-                                                  grouping, createFlags)
-                                  : nullptr;
-        if (!cloth) {
-            wchar_t key[PATH_MAX_CHARS];
-            ModelFileNameKey(g->Name(), key, PATH_MAX_CHARS);
-            LogPrintf(LOG_ERROR, L"Model: cloth %u of '%s' left out", i, key);
-            continue;
-        }
+        const GrGeosetGroups grouping = {groups.Count(), groups.Ptr(), bones.Count(), bones.Ptr()};
+        // The loader refuses cloths the graphics layer would not take: submodels
+        // after the cloths are counted on every one of them being there.
+        HGrCloth cloth = GrClothCreate(sets, v, vertices, n, indices.Ptr(), locked, values.Ptr(), grouping, createFlags);
+        ASSERT_TEXT(cloth, "iCloths[i]");
         // Edges as index pairs with their rest lengths; pairs past the mesh leave the cloth without that level.
         auto edges = [&](unsigned level, uint32_t count, uint32_t limit) {
             TArray<uint16_t> pairs;
@@ -193,7 +218,7 @@ void BuildCloths(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<ui
         }
         for (unsigned r = 0; r < records; ++r) {
             const uint8_t* a = attachments + CLOTH_ATTACHMENT_BYTES * r;
-            GrClothAddCollider(cloth, LeGet32(a + 4), LeGet32(a), Vec(a + 8), Vec(a + 20), MdlF32(a + 32));
+            GrClothAddCollider(cloth, LeGet32(a + 4), colliderGroups[r], Vec(a + 8), Vec(a + 20), MdlF32(a + 32));
         }
         if (soft)
             GrClothSetFreePositions(cloth, soft, weights.Ptr());
@@ -251,15 +276,15 @@ void BuildStreaks(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<u
     }
     for (unsigned i = 0; i < g->m_streakSystems.Count(); ++i) {
         const uint8_t* w = g->m_streakSystems.Rec(i);
-        GrStreakAddEmitter(inst->m_streaks[LeGet32(w + 4)], MdlF32(w + 68), MdlF32(w + 72), MdlF32(w + 76),
-                           LeGet32(w) & 7);
+        MdlStreakEmitter state = {};
+        state.emitter = GrStreakAddEmitter(inst->m_streaks[LeGet32(w + 4)], MdlF32(w + 68), MdlF32(w + 72),
+                                           MdlF32(w + 76), LeGet32(w) & 7);
         const uint32_t hash = LeGet32(w + 80);
-        uint32_t anim = 0;
-        for (unsigned t = 0; hash && !anim && t < inst->m_skel->m_colorTracks.Count(); ++t) {
+        for (unsigned t = 0; hash && !state.colorTrack && t < inst->m_skel->m_colorTracks.Count(); ++t) {
             if (inst->m_skel->m_colorTracks.Word(t, 0) == hash)
-                anim = t + 1;
+                state.colorTrack = t + 1;
         }
-        inst->m_streakAnims.Add(anim);
+        inst->m_streakEmitters.Add(state);
     }
 }
 

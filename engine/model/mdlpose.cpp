@@ -1,6 +1,8 @@
 // The bone pose and the texture animations of an instance: each bone's key
 // tracks sampled at the main channel's time and multiplied onto the world
 // stack in depth-first order, each texture animation onto the texture stack.
+#include <cmath>
+
 #include "base/rtl/log.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grxform.h"
@@ -117,8 +119,39 @@ void PlaceEmitters(ModelInstance* inst, unsigned point) {
     }
 }
 
-// The attach points hanging on the bone: where they are in the world, and the
-// transform 0 of the models linked there.
+// The streak emitters whose first edge hangs at an attach point, whose matrix
+// the stack holds: their directions, in the world.
+void PlaceStreakEmitters(ModelInstance* inst, unsigned point) {
+    const CMdlRecords& systems = inst->m_geom->m_streakSystems;
+    for (unsigned e = 0; e < inst->m_streakEmitters.Count(); ++e) {
+        if (systems.Word(e, MDL_STREAK_POINT_A) != point)
+            continue;
+        MdlStreakEmitter& state = inst->m_streakEmitters[e];
+        const uint8_t* rec = systems.Rec(e);
+        state.directions[0] = {MdlF32(rec + 16), MdlF32(rec + 20), MdlF32(rec + 24)};
+        state.directions[1] = {MdlF32(rec + 28), MdlF32(rec + 32), MdlF32(rec + 36)};
+        GrTransformVectors(GR_TRANSFORM_WORLD, false, 2, state.directions);
+    }
+}
+
+Coord3f Unit(Coord3f v, Coord3f otherwise) {
+    const float m = Dot(v, v);
+    return m > 0 ? v * (1 / std::sqrt(m)) : otherwise;
+}
+
+// A child placed in the world stands at the point, turned as the point is
+// (its own scale stays its own); the caller animates it as a model of its own.
+void PlaceWorldChild(ModelInstance* child, Coord3f at) {
+    Coord3f axes[2] = {{0, 1, 0}, {0, 0, -1}};
+    GrTransformVectors(GR_TRANSFORM_WORLD, false, 2, axes);
+    child->m_position = at;
+    child->m_forward = Unit(axes[0], {0, 1, 0});
+    child->m_up = Unit(axes[1], {0, 0, -1});
+    child->m_flags |= MODEL_FLAG_CHANGED | MODEL_FLAG_ORIENTED;
+}
+
+// The attach points from first on: where they are in the world, the
+// transform 0 of the models linked there, and the emitters they carry.
 void PlaceAttachPoints(ModelInstance* inst, unsigned first, unsigned count) {
     const CMdlRecords& points = inst->m_skel->m_attachPoints;
     for (unsigned i = first; i < first + count; ++i) {
@@ -135,11 +168,14 @@ void PlaceAttachPoints(ModelInstance* inst, unsigned first, unsigned count) {
         point.word = 1;
         if (point.children) {
             for (ModelInstance* child : *point.children) {
-                if (child->m_grModel)
+                if (child->m_flags & MODEL_FLAG_WORLD_SPACE)
+                    PlaceWorldChild(child, at[0]);
+                else if (child->m_grModel)
                     GrModelSetWorldTransform(child->m_grModel, 0);
             }
         }
         PlaceEmitters(inst, i);
+        PlaceStreakEmitters(inst, i);
         GrTransformPop(GR_TRANSFORM_WORLD, 1);
     }
 }
@@ -189,12 +225,18 @@ void ModelComputePose(ModelInstance* inst, float x) {
         }
         GrTransformTranslate(GR_TRANSFORM_WORLD, {-rest.x, -rest.y, -rest.z});
         if (!(flags & BONE_NO_SLOT)) {
-            if (slot < inst->m_transformCount)
+            if (slot < inst->m_transformCount) {
                 GrModelSetWorldTransform(inst->m_grModel, slot);
+                if (inst->m_flags & MODEL_FLAG_DEBUG_REPLACES)
+                    GrModelSetWorldTransform(inst->m_debugModel, slot);
+            }
             ++slot;
         }
     }
     GrTransformPop(GR_TRANSFORM_WORLD, (unsigned)s->m_popCount);
+    // Points no bone carries hang on the model itself.
+    if (attach < inst->m_actionPoints.Count())
+        PlaceAttachPoints(inst, attach, inst->m_actionPoints.Count() - attach);
 }
 
 void ModelAnimateTextures(ModelInstance* inst, float x) {

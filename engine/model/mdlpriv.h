@@ -8,6 +8,7 @@
 #include "base/rtl/exe/file.h"
 #include "base/rtl/hash.h"
 #include "base/rtl/list.h"
+#include "base/rtl/ospath.h"
 #include "base/services/riff.h"
 #include "engine/gr/grcloth.h"
 #include "engine/gr/grcloud.h"
@@ -76,12 +77,22 @@ const uint32_t MODEL_GEOMETRY_FLAG_ROOT_PARTS = 0x1;
 const uint32_t MODEL_GEOMETRY_FLAG_EFFECTS = 0x2;
 const uint32_t MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM = 0x4;
 const uint32_t MODEL_GEOMETRY_FLAG_RESERVE_TEX_PROJECTION_TRANSFORM = 0x8;
+// A skinned model's geometry whose instance loads no slot textures: parts that
+// show a slot the instance has no texture for, and the skeleton's own attach
+// points, are left out of the combination.
+const uint32_t MODEL_GEOMETRY_FLAG_NO_SLOT_TEXTURES = 0x10;
 const uint32_t MODEL_GEOMETRY_FLAG_ALT_MTLS = 0x20;
 const uint32_t MODEL_GEOMETRY_FLAG_DISK_FILE = 0x40;
 
 const uint32_t MODEL_SKELETON_FLAG_IMPOSTOR = 0x1;
 const uint32_t MODEL_SKELETON_FLAG_ANIMATED = 0x2;
 const uint32_t MODEL_SKELETON_FLAG_COMPOSITED = 0x4;
+
+// A full cloth block's head: its weight (f32) and its rigidness, the constraint
+// passes of each step (1..31).
+const unsigned MDL_CLOTH_WEIGHT = 13;
+const unsigned MDL_CLOTH_RIGIDNESS = 17;
+const unsigned MDL_CLOTH_RIGIDNESS_MIN = 1, MDL_CLOTH_RIGIDNESS_MAX = 31;
 
 // Limits of the data: what valid files keep and the code below relies on.
 const unsigned MODEL_MAX_GEOSETS = 254;
@@ -150,6 +161,10 @@ struct MdlLayeredMtls {
     TArray<MdlLayeredMtl> mtls;
     TArray<uint32_t> texSource, layerFlags, texTransformHash, texTransformIndex, texOp, texPathIndex;
     TArray<int32_t> texCoordSource;
+    // The layer flags the materials are built with: the file's, with what the
+    // skeleton's texture animations add (filled when the geometry is built,
+    // so that the file's stay for a second reading, as combining does).
+    TArray<uint32_t> drawFlags;
 };
 struct MdlBinaryMtl {
     uint32_t flags, flags2, nameIndex, layerCount, animHash, animIndex, firstConst, endConst, transformCount;
@@ -176,6 +191,14 @@ struct MdlBinaryMtls {
 // The materials of a geometry for one look: an effect key (or a special key),
 // the slot textures and the creation flags. Instances that look alike share
 // one; it outlives its last user by 10 s of model time.
+// A shader constant a set's material is given: its id and value.
+struct MdlSetConstant {
+    uint32_t id;
+    float value[4];
+};
+struct MdlConstRange {
+    uint32_t first, end;
+};
 struct ModelMtlSet {
     TLink geometryLink;
     TLink unusedLink;
@@ -184,11 +207,19 @@ struct ModelMtlSet {
     uint32_t creationFlags = 0;
     uint32_t resultFlags = 0;
     TArray<HGrMaterial> mtls;  // layered materials first, owned
+    // Per material: its animated constants (a range of `animated`, which holds
+    // indices into the geometry's binary-material constants) and the fixed
+    // values its effect binds (a range of `fixed`).
+    TArray<MdlConstRange> animatedRanges, fixedRanges;
+    TArray<uint32_t> animated{64};
+    TArray<MdlSetConstant> fixed;
     int32_t refCount = 1;
     int64_t releaseTime = 0;
 };
 const uint32_t MODEL_MTL_KEY_ALTERNATE = 1;
 const uint32_t MODEL_MTL_KEY_SHADOW = 2;
+const uint32_t MODEL_MTL_KEY_MIP_VIEW = 0xFFFFFFFF;
+const uint32_t MODEL_MTL_KEY_COMPLEXITY = 0xFFFFFFFE;
 
 class ModelGeometry : public ModelFileRecord {
 public:
@@ -230,21 +261,17 @@ public:
 
     // Textures and material sets, made as instances need them.
     TArray<HGrTexture> m_baseTexs;  // one per texture path
+    TArray<HGrTexture> m_mipViewTexs;  // one per texture path, for the mip view
     HGrTexture m_slotTexs[MODEL_NUM_TEX_BLITIDS] = {};
     HGrTexture m_slotTexs2[MODEL_NUM_TEX_BLITIDS] = {};
     LIST_DECLARE(ModelMtlSet, geometryLink) m_lMtls;
 };
 
-class ModelSkeleton : public ModelFileRecord {
-public:
-    explicit ModelSkeleton(const wchar_t name[]);
-    ~ModelSkeleton() override;
-
-    bool IsValid() const { return m_seqCount != 0; }
-
+// What a skeleton record holds of its file: all of it a private copy takes.
+struct MdlSkeletonContent {
     uint32_t m_skeletonFlags = 0;
     uint32_t m_modelSignature = 0, m_visSignature = 0, m_classFlags = 0;
-    Coord3f m_bounds[3];
+    Coord3f m_bounds[3] = {{36, 72, 0}, {36, 72, 0}, {36, 72, 0}};
     CMdlRecords m_boundRecords;  // 16 bytes each
     CMdlRecords m_attachPoints;  // 24 bytes each, the key first
     CMdlRecords m_bones;         // 16-byte heads
@@ -264,18 +291,42 @@ public:
     CMdlStringList m_soundPaths;
     CMdlStringList m_skeletonNames;
     CMdlStringList m_lineageNames;
-    TArray<ModelSkeleton*> m_lineage;
+    TArray<class ModelSkeleton*> m_lineage;  // holder references each
     int32_t m_popCount = 0;
     uint32_t m_linkKey = 0;
     float m_scaleFactor = 0;
     float m_impostorDistance = 0;
+    // A combined skeleton's bones: the index each had in the file's skeleton
+    // (empty: the file's own bones).
+    TArray<uint32_t> m_boneOrigin;
 };
+
+class ModelSkeleton : public ModelFileRecord, public MdlSkeletonContent {
+public:
+    explicit ModelSkeleton(const wchar_t name[]) : ModelFileRecord(MODEL_RECORD_SKELETON, name) {}
+    ~ModelSkeleton() override;
+
+    bool IsValid() const { return m_seqCount != 0; }
+
+    // A private copy's shared skeleton (one holder reference), else null.
+    ModelSkeleton* m_parent = nullptr;
+};
+
+// Combining: the geometries of files made for one skeleton merged into the
+// target (for a skinned model; the skeleton, a private copy, loses the bones
+// and texture animations nothing uses). flags[i] receives source i's class
+// flags, 0 when it was left out. False (logged, the target empty) when the
+// parts make no model.
+bool MdlCombineMerge(ModelGeometry* target, unsigned count, ModelGeometry* const sources[], ModelSkeleton* skeleton,
+                     const HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS], uint32_t flags[]);
 
 // Loading and the cache.
 void ModelLoadFile(const wchar_t fileName[], ModelGeometry** geometry, ModelSkeleton** skeleton, HFile* file);
 void ModelFileRecordAcquire(ModelFileRecord* record);
 void ModelFileRecordRelease(ModelFileRecord* record, bool destroyNow);
 void ModelFilePurgeUnused();
+// The cached geometry of a file name (any letter case), or null.
+ModelGeometry* ModelFindGeometry(const wchar_t fileName[]);
 void ModelFileDestroyUnused();
 void ModelFileRecordClearGeometry(ModelGeometry* geometry);
 void ModelFileRecordClearSkeleton(ModelSkeleton* skeleton);
@@ -331,6 +382,23 @@ struct MdlSound {
     HSound sound;
     Coord3f local;
 };
+// A value handed to the scripts of the instance's sounds.
+struct MdlSoundParam {
+    uint32_t key;
+    int32_t value;
+};
+
+// A streak system's emitter (the 84-byte record: u32 flags, the low 3 bits
+// the emitter kind and 0x8 its colour on the sequence's time; u32 streak;
+// u32 attach points of edges A and B; f32 x 3 the directions of A and B;
+// lifetime, drop period and texture scale at 68; the colour track's hash at 80).
+const unsigned MDL_STREAK_POINT_A = 8;
+const unsigned MDL_STREAK_POINT_B = 12;
+struct MdlStreakEmitter {
+    uint32_t colorTrack;  // 1-based in the skeleton's colour tracks, 0 none
+    int emitter;          // within its streak; -1 when the streak refused it
+    Coord3f directions[2];  // placed with edge A's attach point
+};
 
 class ModelInstance : public CHandleObject {
 public:
@@ -344,13 +412,14 @@ public:
     float m_scale = 1;
     HGrModel m_grModel = nullptr;
     float m_impostorDistSq = 0;
+    unsigned m_impostor = 0;  // the impostor entry, 0 for none
     unsigned m_linkCount = 0;
     TArray<HGrCloud> m_clouds;
     TArray<HGrCloth> m_cloths;
     TArray<HGrLight> m_lights;
     TArray<HGrLightning> m_lightnings;
     TArray<HGrStreak> m_streaks;
-    TArray<uint32_t> m_streakAnims;  // one animation index per streak system
+    TArray<MdlStreakEmitter> m_streakEmitters;  // one per streak system
     TArray<MdlActionPoint> m_actionPoints;
     HGrTexture m_slotTextures[MODEL_NUM_TEX_BLITIDS] = {};
     int32_t m_visibility = -1;
@@ -365,24 +434,32 @@ public:
     uint8_t m_effectIds[4] = {};  // descending, 0 for none: the effect key's bytes
     unsigned m_transformCount = 0;  // bone transforms of m_grModel
     int64_t m_fadeStamp = 0;        // model clock when the textures were found ready; 0 none
+    unsigned m_materialMode = 0;  // 0 normal, 1 the mip view, 2 the complexity view
     unsigned m_debugKind = 0;
     HGrModel m_debugModel = nullptr;  // drawn with the instance
     MdlSeqState m_seq;
     TArray<int> m_cloudsOn;   // one per particle cloud: switched by visibility tracks
     int32_t m_cloudTicks = 0; // animation time the clouds have not stepped yet
     TArray<MdlSound> m_eventSounds{16};  // started by sound events, following the instance
+    TArray<MdlSoundParam> m_soundParams{32};  // ordered by key
 };
 
 // Second flag word.
 const uint32_t MODEL_FLAG2_LOD_MASK = 0x7;
+const uint32_t MODEL_FLAG2_CLOTHS_REDUCED = 0x8;
 const uint32_t MODEL_FLAG2_FADING = 0x10;
 const uint32_t MODEL_FLAG2_READY = 0x20;
 const uint32_t MODEL_FLAG2_CLOUDS_HIDDEN = 0x40;
 const uint32_t MODEL_FLAG2_PRIMARY_HIDDEN = 0x80;
+const uint32_t MODEL_FLAG2_STARTED = 0x100;  // its ambient sounds and creation events are out
 
+const uint32_t MODEL_FLAG_NO_SLOT_LOAD = 0x1;  // the caller gives every slot texture the materials use
 const uint32_t MODEL_FLAG_NO_SOUND_EVENTS = 0x4;  // the creation flag that leaves out ambient sounds
 const uint32_t MODEL_FLAG_SOUNDS_2D = 0x8;
 const uint32_t MODEL_FLAG_FULL_DETAIL = 0x10;
+const uint32_t MODEL_FLAG_DEBUG_REPLACES = 0x400;  // the debug overlay draws the geosets in their place
+// Counted ready from the start: never faded in (and its sets lack creation flag 2).
+const uint32_t MODEL_FLAG_SHOWN_AT_ONCE = 0x20;
 const uint32_t MODEL_FLAG_BLENDING = 0x10000;  // a blend started by ModelSeqBlend runs
 const uint32_t MODEL_FLAG_EFFECT_TRANSFORM = 0x800;  // from the set: the effect's texture transform
 // From the set: tinted by parameter 0, and kept on its main set below full opacity.
@@ -405,6 +482,25 @@ const uint32_t MODEL_FLAG_REAPPLY = 0x20000000;
 const uint32_t MODEL_FLAG_COLOR_TRACKS = 0x40000000;
 const uint32_t MODEL_FLAG_BINARY_MTLS = 0x80000000;
 
+// The submodels of an instance's render model, in their order, with the
+// part each draws and its material index (layered materials first).
+enum EMdlPart : unsigned { MDL_PART_GEOSET, MDL_PART_CLOUD, MDL_PART_CLOTH, MDL_PART_LIGHTNING, MDL_PART_STREAK };
+// visit(submodel, part, material, index of the part among its kind).
+template <class VISIT>
+void ModelForEachSubmodel(const ModelGeometry* g, VISIT visit) {
+    unsigned submodel = 0;
+    for (unsigned i = 0; i < g->m_geosets.Count(); ++i)
+        visit(submodel++, MDL_PART_GEOSET, g->m_geosets[i].MaterialIndex(), i);
+    for (unsigned i = 0; i < g->m_clouds.Count(); ++i)
+        visit(submodel++, MDL_PART_CLOUD, g->m_clouds.Word(i, 8), i);
+    for (unsigned i = 0; i < g->m_cloths.Count(); ++i)
+        visit(submodel++, MDL_PART_CLOTH, g->m_cloths.Word(i, 8), i);
+    for (unsigned i = 0; i < g->m_lightning.Count(); ++i)
+        visit(submodel++, MDL_PART_LIGHTNING, g->m_lightning.Word(i, 4), i);
+    for (unsigned i = 0; i < g->m_streaks.Count(); ++i)
+        visit(submodel++, MDL_PART_STREAK, g->m_streaks.Word(i, 4), i);
+}
+
 ModelInstance* ModelFromHandle(HModel model);
 // An instance over records the caller found or made; it takes holder references on both.
 HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
@@ -412,6 +508,8 @@ HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, 
 void ModelBuild(ModelInstance* instance);
 // The geometry's graphics geosets, made once.
 void ModelBuildGeosets(ModelGeometry* geometry);
+// What ModelBuild made goes: materials, parts, lights and the render models.
+void ModelUnbuild(ModelInstance* instance);
 void ModelBuildParts(ModelInstance* instance, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices);
 void ModelBuildLights(ModelInstance* instance);
 void ModelBuildAmbientSounds(ModelInstance* instance);
@@ -423,7 +521,8 @@ void ModelLinkChild(ModelInstance* parent, uint32_t key, ModelInstance* child, u
 void ModelUnlinkChild(ModelInstance* parent, unsigned index, ModelInstance* child);
 // The world transform of the instance into stack 2.
 void ModelLoadWorldTransform(const ModelInstance* instance);
-HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags = 0);
+// One layer of a solid colour times the diffuse colour, drawn with the op.
+HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags = 0, int op = GR_TEXOP_LOAD);
 
 // Material sets.
 void MtlSetLoadTextures(ModelGeometry* geometry, bool highDetail, HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS],
@@ -433,12 +532,28 @@ void MtlSetLoadTextures(ModelGeometry* geometry, bool highDetail, HGrTexture slo
 void MtlSetBuild(ModelGeometry* geometry, uint32_t key, const HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS],
                  unsigned texAnimCount, ModelMtlSet** set, uint32_t* instanceFlags);
 void MtlSetRelease(ModelGeometry* geometry, ModelMtlSet* set);
+// The values the effect binds by name, on every submodel of the main set's materials.
+void MtlSetApplyConstants(ModelInstance* instance, const ModelMtlSet* set);
 void MtlSetExpire(int32_t ticks);
 void MtlSetFlushUnused();
 // The geometry's sets (all unused by now) and textures go.
 void ModelMtlSetsClear(ModelGeometry* geometry);
 void ModelTexShutdown();
+// The mip view's texture of a model file's texture: its levels from 1 on
+// coloured red, green, then blue; the white texture when it cannot be shown.
+HGrTexture MdlTex(const wchar_t modelFileName[], const wchar_t texturePath[]);
+// A texture path of a model file: relative ones lie in the model file's
+// folder (made full and lower case), unless the model came from the archive.
+void ModelResolvePath(const wchar_t modelFileName[], const wchar_t name[], wchar_t out[PATH_MAX_CHARS]);
+// 4x4 white DXT1 of three levels, for textures still to come.
+HGrTexture ModelTexCreateWhite(uint32_t textureFlags);
+HGrTexture ModelTexWhite();
 uint32_t ModelEffectKey(const ModelInstance* instance);
+// The main set's key: the effect key, or the key of the material view.
+uint32_t ModelMainKey(const ModelInstance* instance);
+// The colour of the complexity view for a model of that many parts: white
+// through green and yellow to red at 15.
+uint32_t ModelComplexityColour(unsigned parts);
 HGrMaterial ModelMainMaterial(const ModelInstance* instance, unsigned mtlIndex);
 unsigned ModelOffscreenCount();
 unsigned ModelLiveInstances();
@@ -455,10 +570,14 @@ void ModelUpdateSounds(ModelInstance* instance);
 uint32_t ModelColorTrackSample(const CMdlRecords& table, uint32_t number, uint32_t flags, int64_t time,
                                float factor);
 void ModelAnimateColors(ModelInstance* instance);
+void ModelAnimateEffectParams(ModelInstance* instance);
 void ModelAnimateVisibility(ModelInstance* instance);
 // True while any cloud has particles or emits.
 bool ModelAnimateClouds(ModelInstance* instance, int32_t ticks);
+// switchLevel: the cloths follow the instance's level of detail.
+void ModelAnimateCloths(ModelInstance* instance, int32_t ticks, bool switchLevel);
 void ModelAnimateLightning(ModelInstance* instance, int32_t ticks);
+void ModelAnimateStreaks(ModelInstance* instance, int32_t ticks);
 void ModelAnimateLights(ModelInstance* instance);
 
 // The debug overlay of the instance's kind built again (after its materials changed).
@@ -471,3 +590,4 @@ void ModelAnimateTextures(ModelInstance* instance, float x);
 void ModelUpdateLod(ModelInstance* instance, uint32_t animateFlags);
 bool ModelMaterialsReady(const ModelInstance* instance);
 const uint32_t MODEL_FLAG_STOPPED_EMITTERS = 0x100000;
+float ModelStopEmitters(ModelInstance* instance, bool mark);

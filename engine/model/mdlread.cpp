@@ -118,6 +118,14 @@ bool MdlReadFixed(CMdlCursor* cursor, uint64_t count, unsigned bytes, CMdlRecord
     return true;
 }
 
+unsigned CMdlStringList::Add(const wchar_t text[]) {
+    m_offsets.Add(m_chars.Count());
+    do
+        m_chars.Add(*text);
+    while (*text++);
+    return m_offsets.Count() - 1;
+}
+
 void CMdlStringList::Read(const uint8_t* data, unsigned bytes) {
     Clear();
     if (!data || bytes < 4)
@@ -143,4 +151,14 @@ void CMdlStringList::Read(const uint8_t* data, unsigned bytes) {
                 break;
         }
     }
+}
+
+bool MdlPositionOk(const uint8_t* p) {
+    const float MAX_COORDINATE = 1e6f;
+    for (unsigned i = 0; i < 3; ++i) {
+        const float v = MdlF32(p + 4 * i);
+        if (!(v >= -MAX_COORDINATE && v <= MAX_COORDINATE))
+            return false;
+    }
+    return true;
 }

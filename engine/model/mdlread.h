@@ -36,6 +36,12 @@ public:
     const uint8_t* Rec(unsigned i) const { return m_bytes.Ptr() + m_offsets[i]; }
     uint8_t* Rec(unsigned i) { return m_bytes.Ptr() + m_offsets[i]; }
     uint32_t Word(unsigned i, unsigned offset) const { return LeGet32(Rec(i) + offset); }
+    // Record i's bytes: to the next record, or to the end of the section.
+    unsigned Bytes(unsigned i) const { return (i + 1 < Count() ? m_offsets[i + 1] : m_bytes.Count()) - m_offsets[i]; }
+    void Append(const uint8_t* data, unsigned bytes) {
+        m_offsets.Add(m_bytes.Count());
+        m_bytes.Append(data, bytes);
+    }
     void Clear() {
         m_bytes.Clear();
         m_offsets.Clear();
@@ -70,6 +76,9 @@ uint64_t MdlKeys20Body(const uint8_t* head);
 // fall: sequence lookups search them by halves.
 bool MdlIdsAscend(const uint8_t* records, unsigned count, unsigned bytes, unsigned idOffset);
 
+// Three f32 at p that are numbers within 1e6 of the model's origin.
+bool MdlPositionOk(const uint8_t* p);
+
 // count fixed-size records.
 bool MdlReadFixed(CMdlCursor* cursor, uint64_t count, unsigned bytes, CMdlRecords* out);
 
@@ -80,6 +89,8 @@ public:
     unsigned Count() const { return m_offsets.Count(); }
     const wchar_t* Get(unsigned i) const { return m_chars.Ptr() + m_offsets[i]; }
     void Read(const uint8_t* data, unsigned bytes);
+    // Appends a string; its index.
+    unsigned Add(const wchar_t text[]);
     void Clear() {
         m_chars.Clear();
         m_offsets.Clear();

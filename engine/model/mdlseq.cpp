@@ -331,6 +331,11 @@ float ModelAdvanceChannels(ModelInstance* inst, int32_t ticks) {
     return x;
 }
 
+void ModelSeqFollow(ModelInstance* child, const ModelInstance* parent, uint32_t flags) {
+    if (parent->m_skel->m_seqCount && child->m_skel->m_seqCount)
+        ModelSeqStartMain(child, MainSeqFor(child->m_skel, SeqId(parent->m_skel, parent->m_seq.main.seq)), flags);
+}
+
 void ModelSeqPlayDefault(HModel model, uint32_t id, uint32_t flags) {
     ModelInstance* inst = Get(model);
     if (inst->m_skel->m_seqCount)

@@ -53,6 +53,8 @@ struct MdlSeqState {
 };
 
 void ModelSeqStartMain(ModelInstance* instance, unsigned seq, uint32_t flags);
+// A child linked to the parent starts the sequence of the parent's id (or its fallback).
+void ModelSeqFollow(ModelInstance* child, const ModelInstance* parent, uint32_t flags);
 // The weight of the blend channel in this step's pose.
 float ModelAdvanceChannels(ModelInstance* instance, int32_t ticks);
 float ModelBlendEnvelope(const ModelInstance* instance);

@@ -77,6 +77,14 @@ bool BoneWalkValid(const CMdlRecords& bones, int32_t popCount, unsigned attachPo
     return popCount >= 1 && popCount == depth;
 }
 
+bool RestPositionsOk(const CMdlRecords& bones) {
+    for (unsigned i = 0; i < bones.Count(); ++i) {
+        if (!MdlPositionOk(bones.Rec(i)))
+            return false;
+    }
+    return true;
+}
+
 Coord3f BoundOf(const CMdlRecords& r, unsigned i) {
     const uint8_t* p = r.Rec(i);
     return {MdlF32(p + 4), MdlF32(p + 8), MdlF32(p + 12)};
@@ -98,7 +106,11 @@ unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t
         return MODEL_ERR_BOUNDS;
     if (!MdlReadFixed(&cursor, LeGet32(h + 52), 24, &s->m_attachPoints))
         return MODEL_ERR_ATTACH_POINTS;
-    if (!boneCount || !MdlReadFixed(&cursor, boneCount, 16, &s->m_bones) ||
+    for (unsigned i = 0; i < s->m_attachPoints.Count(); ++i) {
+        if (!MdlPositionOk(s->m_attachPoints.Rec(i) + 8))
+            return MODEL_ERR_ATTACH_POINTS;
+    }
+    if (!boneCount || !MdlReadFixed(&cursor, boneCount, 16, &s->m_bones) || !RestPositionsOk(s->m_bones) ||
         !MdlReadRecords(&cursor, boneCount, 6, BoneKeysBody, &s->m_boneKeys) || !BoneTracksValid(s->m_boneKeys) ||
         !BoneWalkValid(s->m_bones, (int32_t)LeGet32(h + 48), s->m_attachPoints.Count()))
         return MODEL_ERR_BONES;

@@ -6,6 +6,7 @@
 
 #include "base/rtl/log.h"
 #include "base/rtl/path.h"
+#include "engine/gr/grimage.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
 #include "engine/model/mdlamet.h"
@@ -22,12 +23,11 @@ const uint32_t TEX_PATH_MASK = 0x7F;
 const uint32_t TEX_PATH_CUBE = 0x80;
 const uint32_t SORT_NO_EFFECT = 11;
 const uint32_t MTL_FLAG_OVERBRIGHT_OFF = 0x4000;
+const uint32_t MIP_VIEW_LAYER_FLAGS = 0x10000;
 
 const uint32_t MISSING_COLOR = 0xFF300000;  // what stands in for a texture that is not there
 
 // Instance flags that feed a set's creation flags.
-const uint32_t MODEL_FLAG_NO_SLOT_LOAD = 0x1;
-const uint32_t MODEL_FLAG_NO_FADE = 0x20;  // shown at once; its sets lack creation flag 2
 
 struct Builtins {
     bool made = false;
@@ -65,19 +65,25 @@ void Lower(wchar_t text[]) {
     }
 }
 
-// A path of the model file: relative ones lie in the model file's folder,
-// unless the model came from the archive.
-void Resolve(const ModelGeometry* g, const wchar_t name[], wchar_t out[PATH_MAX_CHARS]) {
+}  // namespace
+
+void ModelResolvePath(const wchar_t modelFileName[], const wchar_t name[], wchar_t out[PATH_MAX_CHARS]) {
     unsigned stream;
-    if (ExtractArchiveFileId(g->Name(), &stream) || !PathIsRelative(name)) {
+    if (ExtractArchiveFileId(modelFileName, &stream) || !PathIsRelative(name)) {
         wcsncpy(out, name, PATH_MAX_CHARS - 1);
         out[PATH_MAX_CHARS - 1] = 0;
         return;
     }
     wchar_t folder[PATH_MAX_CHARS];
-    PathGetDirectory(folder, g->Name(), PATH_MAX_CHARS);
+    PathGetDirectory(folder, modelFileName, PATH_MAX_CHARS);
     PathCombine(out, folder, name, PATH_MAX_CHARS);
     Lower(out);
+}
+
+namespace {
+
+void Resolve(const ModelGeometry* g, const wchar_t name[], wchar_t out[PATH_MAX_CHARS]) {
+    ModelResolvePath(g->Name(), name, out);
 }
 
 HGrTexture LoadTexture(const ModelGeometry* g, unsigned pathIndex, uint32_t flags) {
@@ -104,7 +110,7 @@ HGrTexture LayerTexture(const ModelGeometry* g, uint32_t source, uint32_t pathBy
 }
 
 uint32_t CreationFlags(uint32_t instanceFlags) {
-    uint32_t flags = !(instanceFlags & MODEL_FLAG_NO_FADE) && !s_offscreen ? 0x2 : 0;
+    uint32_t flags = !(instanceFlags & MODEL_FLAG_SHOWN_AT_ONCE) && !s_offscreen ? 0x2 : 0;
     if (instanceFlags & 0x40)
         flags |= 0x1000;
     if (instanceFlags & 0x80)
@@ -114,14 +120,29 @@ uint32_t CreationFlags(uint32_t instanceFlags) {
     return flags;
 }
 
-void GatherLayers(const ModelGeometry* g, const MdlLayeredMtl& m, const HGrTexture slotTexs[], MdlLayerList* a) {
+// The mip view's texture of a layer's texture path.
+HGrTexture MipViewTexture(const ModelGeometry* g, uint32_t pathByte) {
+    const unsigned index = pathByte & TEX_PATH_MASK;
+    return index < g->m_mipViewTexs.Count() ? g->m_mipViewTexs[index] : s_builtins.missing;
+}
+
+void MakeMipViewTextures(ModelGeometry* g) {
+    if (g->m_mipViewTexs.Count() == g->m_texturePaths.Count())
+        return;
+    for (unsigned i = 0; i < g->m_texturePaths.Count(); ++i)
+        g->m_mipViewTexs.Add(MdlTex(g->Name(), g->m_texturePaths.Get(i)));
+}
+
+// A layered material's layers, each with texture(layer index).
+template <class TEXTURE>
+void GatherLayers(const ModelGeometry* g, const MdlLayeredMtl& m, TEXTURE texture, MdlLayerList* a) {
     const MdlLayeredMtls& l = g->m_layeredMtls;
     a->n = m.layerCount;
     for (unsigned i = 0; i < m.layerCount; ++i) {
         const unsigned k = m.firstLayer + i;
-        a->textures[i] = LayerTexture(g, l.texSource[k], l.texPathIndex[k], slotTexs);
+        a->textures[i] = texture(k);
         a->ops[i] = (int)l.texOp[k];
-        a->flags[i] = l.layerFlags[k];
+        a->flags[i] = l.drawFlags[k];
         a->coords[i] = l.texCoordSource[k];
         a->transforms[i] = (int)l.texTransformIndex[k];
     }
@@ -159,7 +180,8 @@ HGrMaterial LayeredMaterial(const ModelGeometry* g, const MdlLayeredMtl& m, uint
                             const HGrTexture slotTexs[], unsigned texAnimCount, uint32_t creationFlags,
                             uint32_t* resultFlags) {
     MdlLayerList a;
-    GatherLayers(g, m, slotTexs, &a);
+    const MdlLayeredMtls& l = g->m_layeredMtls;
+    GatherLayers(g, m, [&](unsigned k) { return LayerTexture(g, l.texSource[k], l.texPathIndex[k], slotTexs); }, &a);
     if (m.pixelShaderId > 2) {
         LogPrintf(LOG_WARNING, L"Model '%s': pixel shader %u refused", g->Name(), m.pixelShaderId);
         return ErrorMaterial();
@@ -196,8 +218,44 @@ HGrMaterial LayeredMaterial(const ModelGeometry* g, const MdlLayeredMtl& m, uint
     return material ? material : ErrorMaterial();
 }
 
+// The constants a binary material's entry in a set binds.
+struct Bindings {
+    TArray<uint32_t> animated;  // indices into the geometry's binary-material constants
+    TArray<MdlSetConstant> fixed;
+};
+
+void AllConstants(const ModelGeometry* g, const MdlBinaryMtl& m, Bindings* out) {
+    for (uint32_t k = m.firstConst; k < m.endConst && k < g->m_binaryMtls.constCount; ++k)
+        out->animated.Add(k);
+}
+
+// An effect entry's bindings: animated constants counted from the material's
+// first, and the table's values by constant name. keepValid: constants past
+// the geometry's are dropped rather than taken as its first.
+void EntryBindings(const ModelGeometry* g, const MdlEffectTable* table, const MdlEffectEntry& entry,
+                   const MdlBinaryMtl& m, bool keepValid, Bindings* out) {
+    const unsigned constCount = g->m_binaryMtls.constCount;
+    for (uint32_t i = 0; i < entry.bindingCount; ++i) {
+        const uint32_t kind = LeGet32(entry.bindingKinds + 4 * i), index = LeGet32(entry.bindingIndices + 4 * i);
+        if (kind == MDL_EFFECT_BINDING_ANIMATED) {
+            const uint64_t k = (uint64_t)m.firstConst + index;
+            if (k < constCount)
+                out->animated.Add((uint32_t)k);
+            else if (!keepValid && constCount)
+                out->animated.Add(0);
+        } else if (kind == MDL_EFFECT_BINDING_VALUE) {
+            MdlSetConstant c;
+            if (MdlEffectBindingValue(table, LeGet32(entry.bindingNames + 4 * i), index, &c.id, c.value))
+                out->fixed.Add(c);
+        }
+    }
+}
+
+// A binary material of the look: its material file with its own textures, or
+// under a key of the effect table the effect's replacement; a refusal gives
+// the error material.
 HGrMaterial BinaryMaterial(const ModelGeometry* g, unsigned b, uint32_t key, const HGrTexture slotTexs[],
-                           uint32_t creationFlags) {
+                           uint32_t creationFlags, Bindings* bindings, uint32_t* resultFlags) {
     const MdlBinaryMtls& bm = g->m_binaryMtls;
     const MdlBinaryMtl& m = bm.mtls[b];
     unsigned first = 0, firstTransform = 0;
@@ -208,7 +266,8 @@ HGrMaterial BinaryMaterial(const ModelGeometry* g, unsigned b, uint32_t key, con
     TArray<HGrTexture> own;
     for (unsigned i = 0; i < m.layerCount; ++i) {
         const MdlBinaryLayer& layer = bm.layers[first + i];
-        own.Add(LayerTexture(g, layer.texSource, layer.texPathIndex, slotTexs));
+        own.Add(key == MODEL_MTL_KEY_MIP_VIEW ? MipViewTexture(g, layer.texPathIndex)
+                                              : LayerTexture(g, layer.texSource, layer.texPathIndex, slotTexs));
     }
     TArray<int> transforms;
     for (unsigned i = 0; i < m.transformCount; ++i)
@@ -217,7 +276,12 @@ HGrMaterial BinaryMaterial(const ModelGeometry* g, unsigned b, uint32_t key, con
     Resolve(g, g->m_materialNames.Get(m.nameIndex), path);
     const MdlEffectTable* table = ModelEffectTable(g->m_geometryFlags & MODEL_GEOMETRY_FLAG_DISK_FILE);
     TArray<HGrTexture> textures;
-    if (key > MODEL_MTL_KEY_SHADOW && table->header) {
+    uint32_t flags = m.flags | creationFlags | (s_overbright ? 0 : MTL_FLAG_OVERBRIGHT_OFF);
+    if (key == MODEL_MTL_KEY_MIP_VIEW) {
+        textures = own;
+        flags = m.flags;
+        AllConstants(g, m, bindings);
+    } else if (key && table->header) {
         // The effect's replacement material file and its textures.
         unsigned stream;
         wchar_t relative[PATH_MAX_CHARS] = {};
@@ -229,7 +293,10 @@ HGrMaterial BinaryMaterial(const ModelGeometry* g, unsigned b, uint32_t key, con
         }
         MdlEffectEntry entry;
         if (!MdlEffectMaterialEntry(table, key, ExtractArchiveFileId(path, &stream), relative, &entry)) {
-            LogPrintf(LOG_WARNING, L"binary material '%s' lacks effect entry for 0x%x", relative, key);
+            if (MdlEffectFind(table, key) == UINT32_MAX)
+                LogPrintf(LOG_ERROR, "no effect found for 0x%x", key);
+            else
+                LogPrintf(LOG_WARNING, L"binary material '%s' lacks effect entry for 0x%x", relative, key);
             return ErrorMaterial();
         }
         for (unsigned i = 0; i < entry.textureCount; ++i) {
@@ -244,16 +311,36 @@ HGrMaterial BinaryMaterial(const ModelGeometry* g, unsigned b, uint32_t key, con
             }
         }
         wcscpy(path, entry.path);
-    } else if (key > MODEL_MTL_KEY_SHADOW) {
-        LogPrintf(LOG_ERROR, "no effect found for 0x%x", key);
-        return ErrorMaterial();
+        if (key != MODEL_MTL_KEY_SHADOW)
+            EntryBindings(g, table, entry, m, key == MODEL_MTL_KEY_ALTERNATE, bindings);
+        if (key > MODEL_MTL_KEY_SHADOW)
+            *resultFlags |= MdlEffectResultFlags(table, key) & MODEL_FLAG_TINT;
     } else {
         textures = own;
+        if (key != MODEL_MTL_KEY_SHADOW)
+            AllConstants(g, m, bindings);
     }
-    const uint32_t flags = m.flags | creationFlags | (s_overbright ? 0 : MTL_FLAG_OVERBRIGHT_OFF);
     HGrMaterial material = GrMaterialCreateFromFile(path, textures.Count(), textures.Ptr(), transforms.Count(),
                                                     transforms.Ptr(), flags);
     return material ? material : ErrorMaterial();
+}
+
+// The mip view shows each layer's texture with its levels coloured.
+HGrMaterial MipViewLayered(const ModelGeometry* g, const MdlLayeredMtl& m) {
+    const MdlLayeredMtls& l = g->m_layeredMtls;
+    MdlLayerList a;
+    GatherLayers(g, m, [&](unsigned k) { return MipViewTexture(g, l.texPathIndex[k]); }, &a);
+    for (unsigned i = 0; i < a.n; ++i)
+        a.flags[i] |= MIP_VIEW_LAYER_FLAGS;
+    HGrMaterial material = MtlCreateLayers(a, m.flags, m.sortOrder);
+    return material ? material : ErrorMaterial();
+}
+
+void AddRanges(ModelMtlSet* set, const Bindings& b) {
+    set->animatedRanges.Add({set->animated.Count(), set->animated.Count() + b.animated.Count()});
+    set->animated.AppendArray(b.animated);
+    set->fixedRanges.Add({set->fixed.Count(), set->fixed.Count() + b.fixed.Count()});
+    set->fixed.AppendArray(b.fixed);
 }
 
 void Destroy(ModelMtlSet* set) {
@@ -278,15 +365,23 @@ ModelMtlSet* Create(ModelGeometry* g, uint32_t key, const HGrTexture slotTexs[],
     set->key = key;
     memcpy(set->slotTexs, slotTexs, sizeof(set->slotTexs));
     set->creationFlags = creationFlags;
+    if (key == MODEL_MTL_KEY_MIP_VIEW)
+        MakeMipViewTextures(g);
     const MdlLayeredMtls& l = g->m_layeredMtls;
     for (unsigned i = 0; i < l.mtlCount; ++i) {
-        set->mtls.Add(key == 0xFFFFFFFE ? GrMaterialDuplicate(s_builtins.flat)
-                                        : LayeredMaterial(g, l.mtls[i], key, slotTexs, texAnimCount,
-                                                          creationFlags, &set->resultFlags));
+        set->mtls.Add(key == MODEL_MTL_KEY_COMPLEXITY ? GrMaterialDuplicate(s_builtins.flat)
+                      : key == MODEL_MTL_KEY_MIP_VIEW
+                          ? MipViewLayered(g, l.mtls[i])
+                          : LayeredMaterial(g, l.mtls[i], key, slotTexs, texAnimCount, creationFlags,
+                                            &set->resultFlags));
+        AddRanges(set, Bindings());
     }
     for (unsigned i = 0; i < g->m_binaryMtls.mtlCount; ++i) {
-        set->mtls.Add(key == 0xFFFFFFFE ? GrMaterialDuplicate(s_builtins.flat)
-                                        : BinaryMaterial(g, i, key, slotTexs, creationFlags));
+        Bindings bindings;
+        set->mtls.Add(key == MODEL_MTL_KEY_COMPLEXITY
+                          ? GrMaterialDuplicate(s_builtins.flat)
+                          : BinaryMaterial(g, i, key, slotTexs, creationFlags, &bindings, &set->resultFlags));
+        AddRanges(set, bindings);
     }
     if (key == MODEL_MTL_KEY_ALTERNATE)
         set->resultFlags |= MODEL_FLAG_REAPPLY;
@@ -295,9 +390,8 @@ ModelMtlSet* Create(ModelGeometry* g, uint32_t key, const HGrTexture slotTexs[],
 
 }  // namespace
 
-HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags) {
+HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags, int op) {
     HGrTexture texture = GrTextureCreateSolid(colour);
-    const int op = GR_TEXOP_LOAD;
     const uint32_t flags = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE;
     HGrMaterial material =
         GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, materialFlags, GR_SORT_DEFAULT);
@@ -398,6 +492,9 @@ void ModelMtlSetsClear(ModelGeometry* g) {
     for (HGrTexture& texture : g->m_baseTexs)
         HandleCloseSafe(HandleToRec(texture));
     g->m_baseTexs.Clear();
+    for (HGrTexture& texture : g->m_mipViewTexs)
+        HandleCloseSafe(HandleToRec(texture));
+    g->m_mipViewTexs.Clear();
     for (unsigned i = 0; i < MODEL_NUM_TEX_BLITIDS; ++i) {
         HandleCloseSafe(HandleToRec(g->m_slotTexs[i]));
         HandleCloseSafe(HandleToRec(g->m_slotTexs2[i]));
@@ -416,6 +513,38 @@ void ModelTexShutdown() {
     for (HGrMaterial material : {s_builtins.error, s_builtins.flat})
         HandleCloseSafe(HandleToRec(material));
     s_builtins = Builtins();
+}
+
+HGrTexture ModelTexWhite() {
+    MakeBuiltins();
+    return HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(s_builtins.white)));
+}
+
+HGrTexture ModelTexCreateWhite(uint32_t textureFlags) {
+    const unsigned LEVELS = 3;
+    void** bits = GrImageAlloc(GR_FORMAT_DXT1, {4, 4}, LEVELS, nullptr);
+    for (unsigned level = 0; level < LEVELS; ++level) {
+        uint8_t* block = (uint8_t*)bits[level];
+        LePut16(block, 0xFFFF);
+        LePut16(block + 2, 0xFFFF);
+        LePut32(block + 4, 0xAAAAAAAA);
+    }
+    return GrTextureCreate(bits, GR_FORMAT_DXT1, {4, 4}, LEVELS, textureFlags | GR_TEXTURE_TRANSFER_OWNERSHIP);
+}
+
+void MtlSetApplyConstants(ModelInstance* inst, const ModelMtlSet* set) {
+    ASSERT_TEXT(set && set == inst->m_mainMtls, "iMtls&&m_iOpaqueMtls");
+    ModelForEachSubmodel(inst->m_geom, [&](unsigned submodel, EMdlPart, uint32_t mtl, unsigned) {
+        const MdlConstRange& range = set->fixedRanges[mtl];
+        for (uint32_t i = range.first; i < range.end; ++i)
+            GrModelSetSubmodelConstant(inst->m_grModel, submodel, set->fixed[i].id, set->fixed[i].value);
+    });
+}
+
+uint32_t ModelMainKey(const ModelInstance* inst) {
+    return inst->m_materialMode == 1   ? MODEL_MTL_KEY_MIP_VIEW
+           : inst->m_materialMode == 2 ? MODEL_MTL_KEY_COMPLEXITY
+                                       : ModelEffectKey(inst);
 }
 
 uint32_t ModelEffectKey(const ModelInstance* inst) {
@@ -479,9 +608,9 @@ void ApplyTint(ModelInstance* inst) {
 // The instance's main set rebuilt for its effect key, the graphics model refreshed;
 // with `extras` the tint and the effect's texture transform follow the new set.
 void Rebuild(ModelInstance* inst, bool extras) {
-    MtlSetBuild(inst->m_geom, ModelEffectKey(inst), inst->m_slotTextures, inst->m_skel->m_texAnims.Count(),
+    MtlSetBuild(inst->m_geom, ModelMainKey(inst), inst->m_slotTextures, inst->m_skel->m_texAnims.Count(),
                 &inst->m_mainMtls, &inst->m_flags);
-    if (extras) {
+    if (extras && !inst->m_materialMode) {
         ApplyTint(inst);
         const uint32_t geometryFlags = inst->m_geom->m_geometryFlags;
         if ((inst->m_flags & MODEL_FLAG_EFFECT_TRANSFORM) &&
@@ -495,6 +624,7 @@ void Rebuild(ModelInstance* inst, bool extras) {
         }
     }
     ModelApplyMaterials(inst);
+    MtlSetApplyConstants(inst, inst->m_mainMtls);
     inst->m_flags |= MODEL_FLAG_CHANGED;
 }
 
@@ -555,6 +685,25 @@ void ModelSetBlitTexture(HModel model, unsigned slot, HGrTexture texture) {
     MtlSetBuild(g, MODEL_MTL_KEY_ALTERNATE, inst->m_slotTextures, inst->m_skel->m_texAnims.Count(), &inst->m_altMtls,
                 &scratch);
     Rebuild(inst, false);
+}
+
+void ModelGetTexture(HModel model, unsigned slot, HGrTexture* texture, HGrTexture* source) {
+    ASSERT_TEXT(slot < MODEL_NUM_TEX_BLITIDS, "blitTexId < MODEL_NUM_TEX_BLITIDS");
+    const ModelInstance* inst = ModelFromHandle(model);
+    auto duplicate = [](HGrTexture t) {
+        return t ? HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(t))) : nullptr;
+    };
+    if (texture)
+        *texture = duplicate(inst->m_slotTextures[slot]);
+    if (source)
+        *source = duplicate(inst->m_geom->m_slotTexs2[slot]);
+}
+
+void ModelRefreshTexture(HModel model, unsigned slot) {
+    ASSERT_TEXT(slot < MODEL_NUM_TEX_BLITIDS, "blitTexId < MODEL_NUM_TEX_BLITIDS");
+    const ModelInstance* inst = ModelFromHandle(model);
+    if (inst->m_slotTextures[slot] && inst->m_geom->m_slotTexs[slot])
+        GrTextureCopy(inst->m_slotTextures[slot], {0, 0}, inst->m_geom->m_slotTexs[slot], 0);
 }
 
 void ModelSetParam(HModel model, unsigned index, const float value[4]) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/rtl/log.h"
+#include "engine/model/mdlimpostor.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -40,6 +41,7 @@ void Placed(ModelInstance* inst, Coord3f position, Coord3f forward, Coord3f up, 
     inst->m_up = up;
     inst->m_flags = (inst->m_flags & ~MODEL_FLAG_ORIENTED) | (oriented ? MODEL_FLAG_ORIENTED : 0) |
                     MODEL_FLAG_CHANGED;
+    ImpostorMove(inst->m_impostor, position, forward, up);
 }
 
 void ShowSubmodels(ModelInstance* inst, unsigned first, unsigned count, uint32_t visible) {

@@ -40,6 +40,18 @@ const uint32_t MODEL_LINK_OWN_SEQUENCES = 0x10;
 HModel ModelCreate(const wchar_t fileName[], Coord3f position, uint32_t createFlags,
                    const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
 HModel ModelCreateBasic(const wchar_t fileName[], Coord3f position);
+// A skinned model: a private copy of the file's skeleton (never an impostor),
+// drawn as the white cylinder until ModelSetGeometry gives it its pieces.
+HModel ModelCreateSkinned(const wchar_t skeletonFileName[], Coord3f position, uint32_t createFlags,
+                          const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
+// Its geometry made again of the geometry files made for its skeleton: parts
+// of one material become one geoset, seams weld, bones nothing uses go.
+// results (or null) receives each file's class flags, 0 for a file left out
+// (made for another skeleton, or holding what pieces may not: lights,
+// lightning, streaks). A file not loaded yet leaves the model a cylinder.
+// Children stay linked at the attach points whose keys remain.
+void ModelSetGeometry(HModel model, unsigned count, const wchar_t* const fileNames[], uint32_t results[]);
+void ModelSetGeometryByFileId(HModel model, unsigned count, const unsigned fileIds[], uint32_t results[]);
 
 // Queries. A model that is not loaded answers empty results.
 bool ModelIsLoaded(HModel model);
@@ -115,6 +127,10 @@ const uint32_t MODEL_ANIMATE_HIDE_CLOUDS = 0x4;
 const uint32_t MODEL_ANIMATE_CHILDREN_ONLY = 0x8;    // the instance's own models are not appended
 const uint32_t MODEL_ANIMATE_HIDE_PRIMARY = 0x10;
 void ModelAnimate(HModel model, float seconds, TArray<HGrModel>* renderList, uint32_t flags);
+// Stops the particle emitters of the model and of everything linked to it; the
+// particles live on. The longest life left, in seconds. With mark, the models
+// are drawn without their own geometry from then on.
+float ModelStopEmitters(HModel model, bool mark);
 
 // Sequences. The main channel loops one sequence over the whole skeleton;
 // changing it fades the old one out over 0.2 s. Ids the skeleton lacks go
@@ -154,6 +170,9 @@ void ModelGetSequences(HModel model, TArray<uint32_t>* sequences);
 // Once, at start: pairs of {id, fallback id}; 0xFFFFFFFF is no fallback.
 void ModelSeqSetFallbacks(unsigned count, const uint32_t pairs[][2]);
 
+// A value (by key) for the scripts of the sounds the model plays, now and later.
+void ModelSetSoundParam(HModel model, uint32_t key, int32_t value);
+
 // Debug overlays drawn with the model: 7 and 8 bound cylinders, 9 a marker
 // of a model with lights, 10 its sound events; 0 none.
 void ModelSetDebugModel(HModel model, unsigned kind);
@@ -183,6 +202,16 @@ void ModelMakeTransformRows(Coord3f position, Coord3f forward, Coord3f up, float
 void ModelSetScale(HModel model, float scale);
 float ModelGetScale(HModel model);
 
+// Loads a model file of the archive ahead of use (pseudo paths only): its
+// bloated stream is read in the background and a model of it is kept, so
+// that its records are cached for ModelCreate. True when the model is ready
+// or needs no preloading; never bloats. The 32 most recently requested
+// completed files are kept. ModelAdvanceTime completes and evicts them.
+bool ModelPreload(const wchar_t fileName[]);
+void ModelPreloadShutdown();
+// The entries held, completed or not.
+unsigned ModelPreloadCount();
+
 // The effect tables: A from the archive file id (0 none), B from a path
 // (null none) for models loaded from disk paths. At UI start-up.
 void ModelSystemInit(unsigned effectFileId, const wchar_t effectPath[]);
@@ -191,8 +220,18 @@ void ModelSystemInit(unsigned effectFileId, const wchar_t effectPath[]);
 void ModelAddEffect(HModel model, unsigned id);
 void ModelRemoveEffect(HModel model, unsigned id);
 
+// 0 the model's own materials, 1 the mip view (texture levels 1, 2 and the
+// rest red, green and blue), 2 the complexity view (flat, white through green
+// and yellow to red with the model's part count); 0 for any other mode.
+unsigned ModelSetMaterialMode(HModel model, unsigned mode);
 // Replaceable textures (slots 0..5): null gives the model file's own.
 void ModelSetBlitTexture(HModel model, unsigned slot, HGrTexture texture);
+// Duplicates (or null) of the slot's texture and of the second texture the
+// model file gives the slot; either out may be null.
+void ModelGetTexture(HModel model, unsigned slot, HGrTexture* texture, HGrTexture* source);
+// The model file's own texture of the slot copied again over the model's copy
+// (what was drawn into it goes).
+void ModelRefreshTexture(HModel model, unsigned slot);
 // Parameter vectors 0..3: 0 tints models whose effects ask for it.
 void ModelSetParam(HModel model, unsigned index, const float value[4]);
 

@@ -58,6 +58,7 @@ enum : unsigned {
 };
 
 // UI notifications of the root and the screens.
+const unsigned UI_MSG_ACCOUNT_CHANGED = 0x10000006;  // the account's features or lists changed
 const unsigned UI_MSG_AGENT_INIT_REPORTING = 0x10000013;
 const unsigned UI_MSG_CHARACTER_PLAY = 0x10000050;   // {u32, u32}
 const unsigned UI_MSG_AGENT_INIT_REPORTING_2 = 0x1000006f;
@@ -80,6 +81,7 @@ const unsigned UI_MSG_URL_OPEN = 0x1000017b;      // zero-terminated UTF-8
 const unsigned UI_MSG_URL_DECLINED = 0x1000017c;
 const unsigned UI_MSG_URL_OPENED = 0x1000017d;
 const unsigned UI_MSG_RELOG_PROMPT = 0x1000017e;  // u32: non-zero shows the prompt
+const unsigned UI_MSG_PURCHASE_QUERY = 0x1000017f;  // p2: 3 x u32 out, the offer's value second
 
 const unsigned UI_MISSIONS = 877;  // none
 const int UI_TERRITORIES = 7;      // none

@@ -41,8 +41,6 @@ enum : unsigned {
 };
 const unsigned HINT_IDS[NAME_MODES] = {STR_NONE, 1175, 1176, 1177, 1178};
 const unsigned MARK_ART = 157942;
-const unsigned MARK_PASSED = 1;
-const unsigned MARK_FAILED = 3;
 
 // The rule table, searched in this order: a line consumes all of its row's flags.
 struct RuleRow {
@@ -288,7 +286,7 @@ HFrameImageList sm_imageList;
 void SetMark(const RuleLine& line) {
     if (sm_imageList)
         CtlImageListSetImage(FrameGetChild(line.frameId, UI_NAME_RULE_CHILD_MARK), sm_imageList,
-                             line.passed ? MARK_PASSED : MARK_FAILED);
+                             line.passed ? UI_MARK_PASSED : UI_MARK_FAILED);
 }
 
 void SetLineText(const RuleLine& line) {
@@ -310,6 +308,10 @@ FrameVec2 ArrangeLine(FrameId frameId, float width, float height, bool place) {
 }
 
 }  // namespace
+
+HFrameImageList UiMarkImageListCreate() {
+    return FrameImageListCreate({GR_FORMAT_ARGB8888, 7, 26}, {32, 32}, {64, 64}, UiArtPath(MARK_ART).path, 4);
+}
 
 void UiNameCreatorSetTerritoryFunc(UiNameTerritoryFunc func) {
     s_territory = func ? func : NetCliGetAccountTerritory;
@@ -427,8 +429,7 @@ int UiNameRuleCheckProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INIT:
         if (FrameIsInitialized())  // art needs the device
-            sm_imageList =
-                FrameImageListCreate({GR_FORMAT_ARGB8888, 7, 26}, {32, 32}, {64, 64}, UiArtPath(MARK_ART).path, 4);
+            sm_imageList = UiMarkImageListCreate();
         break;
     case FRAME_MSG_CLASS_EXIT:
         HandleCloseSafe(HandleToRec(sm_imageList));

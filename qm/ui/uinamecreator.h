@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "engine/frame/frmimglist.h"
 
 // The create parameter of the control.
 enum : unsigned {
@@ -60,5 +61,10 @@ enum : unsigned {
     UI_NAME_RULE_CHILD_TEXT = 1,
 };
 int UiNameRuleCheckProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The marks of rules met and broken: four 32 x 32 images of one art file,
+// UI_MARK_PASSED and UI_MARK_FAILED among them. Needs the device.
+const unsigned UI_MARK_PASSED = 1;
+const unsigned UI_MARK_FAILED = 3;
+HFrameImageList UiMarkImageListCreate();
 // The coded text of a rule line, and its mark image (1 passed, 3 failed).
 const wchar_t* UiNameRuleText(unsigned rulesCheck, unsigned creatorType, unsigned nameMode, bool passed);

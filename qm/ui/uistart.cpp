@@ -10,6 +10,7 @@
 #include "engine/frame/frmdraw.h"
 #include "engine/frame/frmform.h"
 #include "engine/frame/frmtext.h"
+#include "engine/model/mdlimpostor.h"
 #include "engine/model/model.h"
 #include "engine/services/postproc/postprocmanager.h"
 #include "engine/sound/sndmain.h"
@@ -173,6 +174,7 @@ int UiStart(const UiStartInfo* info) {
     GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_TEXTURE_REDUCE, (int)info->textureLod);
     GrDeviceSetModeMetric(nullptr, GR_MODE_FULLSCREEN, GR_METRIC_TEXTURE_REDUCE, (int)info->textureLod);
     ModelSystemInit(MODEL_EFFECT_FILE, nullptr);
+    ImpostorsInit();
     RegisterFontsAndStyles();
     UiSetLoadingArt(UI_ART_BULLET_FILE, {16, 16}, {0, 0}, {16, 16}, {0, 3});
 

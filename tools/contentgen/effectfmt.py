@@ -16,7 +16,10 @@ layer count, then references to the layers' texture ops, source kinds (0 a
 colour, 1 a texture, 2 none), source indices, layer flags and texture-coordinate
 sources. Material entry (8 words): material (file id, or a reference to a
 path; 0 for none), texture count, references to the texture kinds and indices,
-binding count, references to the binding names, kinds and indices.
+binding count, references to the binding names (indices into the constant
+names), kinds (3 a vector of the file, 4 a constant of the model) and indices.
+Constant names: references to 8-bit zero-terminated names; vectors: four
+floats each.
 
 Written from the documented format only; it shares nothing with the client's
 reader, which it exists to test.
@@ -58,7 +61,8 @@ class _Block:
 def effect_file(d):
     """d = {file_ids: bool, effects: [(key, flags, [(op, kind, index, layer_flags, coords)])] in key order,
     textures: [path or id], colors: [0xAARRGGBB], material_keys: [path or id] in key order,
-    materials: {effect key: [(material path or id or None, [(kind, index)])] one per material key}}."""
+    materials: {effect key: [(material path or id or None, [(kind, index)][, [(name, kind, index)]])] one per
+    material key}, constant_names: [8-bit names the bindings' names index], vectors: [(x, y, z, w)]}."""
     b = _Block()
     header = b.words([0] * 19)
     ids = d.get("file_ids", False)
@@ -97,16 +101,23 @@ def effect_file(d):
         b.ref(tables + 4 * i, column)
         entries = b.words([0] * (8 * len(keys)))
         b.ref(column, entries)
-        for k, (material, texs) in enumerate(d.get("materials", {}).get(key, [(None, [])] * len(keys))):
+        for k, entry in enumerate(d.get("materials", {}).get(key, [(None, [])] * len(keys))):
+            material, texs = entry[:2]
+            bindings = entry[2] if len(entry) > 2 else []
             at = entries + 32 * k
             reference_or_id(at, material)
             b.data[at + 4:at + 8] = _u32(len(texs))
             b.ref(at + 8, b.words([kind for kind, _ in texs]))
             b.ref(at + 12, b.words([index for _, index in texs]))
-            b.ref(at + 20, b.words([]))
-            b.ref(at + 24, b.words([]))
-            b.ref(at + 28, b.words([]))
-    b.ref(header + 0x30, b.words([]))
+            b.data[at + 16:at + 20] = _u32(len(bindings))
+            b.ref(at + 20, b.words([name for name, _, _ in bindings]))
+            b.ref(at + 24, b.words([kind for _, kind, _ in bindings]))
+            b.ref(at + 28, b.words([index for _, _, index in bindings]))
+    names = d.get("constant_names", [])
+    name_words = b.words([0] * len(names))
+    b.ref(header + 0x30, name_words)
+    for i, name in enumerate(names):
+        b.ref(name_words + 4 * i, b.put(name.encode("ascii") + b"\0"))
     b.data[0x34:0x38] = _u32(len(textures))
     tex_words = b.words([0] * len(textures))
     b.ref(header + 0x38, tex_words)
@@ -115,6 +126,6 @@ def effect_file(d):
     b.data[0x3C:0x40] = _u32(len(colors))
     b.data[0x44:0x48] = _u32(len(colors))
     b.ref(header + 0x40, b.words(colors))
-    b.ref(header + 0x48, b.words([]))
+    b.ref(header + 0x48, b.put(b"".join(struct.pack("<4f", *v) for v in d.get("vectors", []))))
     out = b.finish()
     return out[:8] + _u32(len(out) - 1) + out[12:]

@@ -7,9 +7,20 @@ All numbers little-endian, nothing padded.
 
 Layout choices where the format leaves one open:
 - Attach point (24 bytes): u32 key, u32 bone index, f32 x, y, z (the point's
-  offset from the bone), u32 flags (0).
+  offset from the bone), u32 visibility track (1-based, 0 none: a combined
+  model lists the point among the objects the track switches).
 - Cloth attachment (36 bytes): u32 bone index, u32 collider type (0 cylinder,
   1 plane, 2 sphere), f32 point x, y, z, f32 vector x, y, z, f32 radius.
+- Cloth block head: f32 weight at 13 (the wind is divided by it, gravity
+  multiplied), byte rigidness at 17 (the constraint passes of a step, 1..31).
+- Streak system (84 bytes): u32 flags (low 3 bits the emitter kind, 0x8 the
+  colour track on the sequence's time), u32 streak, u32 attach points of edge
+  A and edge B, f32 x, y, z directions of A and of B (the edges' velocities,
+  turned with A's attach point), 28 bytes 0, f32 lifetime, drop period and
+  texture scale, u32 colour-track hash.
+- Particle emitter (80 bytes): f32 x, y, z and u32 bone at 0 (the emitter's
+  place, which a combined model gives an attach point of its own), the u32
+  attach point at 16 (its low byte the sort key), u32 kind at 20.
 
 Written from the documented formats only; it shares nothing with the client's
 loader, which it exists to test.
@@ -142,8 +153,8 @@ def _cloth(c):
     """A full cloth block: c = {groups, bones, mtl, flags, sets, vertices: [(pos, uvs)], indices, locked,
     values, attachments: [(bone, type, point, vector, radius)], render_edges: [(a, b, rest)]}; static only."""
     v = len(c["vertices"])
-    head = (u32(len(c["groups"])) + u32(len(c["bones"])) + u32(c["mtl"]) + u8(c["flags"] | 0x02) + u32(0) + u8(0) +
-            u8(0) + u8(c["sets"]) + u16(v) + u32(len(c["indices"])) + u32(c["locked"]) +
+    head = (u32(len(c["groups"])) + u32(len(c["bones"])) + u32(c["mtl"]) + u8(c["flags"] | 0x02) +
+            f32(c.get("weight", 1.0)) + u8(c.get("rigidness", 4)) + u8(0) + u8(c["sets"]) + u16(v) + u32(len(c["indices"])) + u32(c["locked"]) +
             u32(len(c["attachments"])) + u16(0) + u16(len(c["render_edges"])) + u16(0) + u16(0) + u32(0))
     assert len(head) == 46
     out = bytearray(head)
@@ -203,8 +214,11 @@ def geometry_parts(d):
     out = bytearray()
     for mtl, bone in streaks:
         out += u32(0) + u32(mtl) + i32(bone) + u32(0)
-    for kind, streak, life, period, scale, anim_hash in systems:
-        out += u32(kind) + u32(streak) + bytes(60) + f32(life, period, scale) + u32(anim_hash)
+    for system in systems:
+        kind, streak, life, period, scale, anim_hash = system[:6]
+        (point_a, point_b), (dir_a, dir_b) = system[6:8] if len(system) > 6 else ((0, 0), ((0, 0, 0), (0, 0, 0)))
+        out += (u32(kind) + u32(streak) + u32(point_a) + u32(point_b) + f32(*dir_a) + f32(*dir_b) + bytes(28) +
+                f32(life, period, scale) + u32(anim_hash))
     parts["streaks"] = bytes(out)
     parts["vis_lists"] = b"".join(u32(len(pairs)) + b"".join(u32(k) + u32(i) for k, i in pairs)
                                   for pairs in vis_lists)
@@ -219,7 +233,8 @@ def geometry_parts(d):
         assert len(rec) == 88
         out += rec
     for e in emitters:
-        rec = (bytes(16) + u8(e.get("sort", 0)) + bytes(3) + u32(e.get("kind", 0)) + f32(e.get("period", 0.1)) +
+        rec = (f32(*e.get("place", (0, 0, 0))) + u32(e.get("bone", 0)) + u32(e.get("point", e.get("sort", 0))) +
+               u32(e.get("kind", 0)) + f32(e.get("period", 0.1)) +
                f32(*e.get("radius", (1, 2))) + f32(*e.get("velocity", (0, 0, -10))) +
                f32(*e.get("inherit", (0, 0))) + f32(*e.get("outward", (0, 0))) + f32(*e.get("speed", (0, 1))) +
                f32(*e.get("mass", (1, 1))))
@@ -287,15 +302,16 @@ def skeleton_parts(d):
     bones = d["bones"]
     parts = {}
     parts["bounds"] = b"".join(u32(index) + f32(x, y, z) for index, x, y, z in d.get("bounds", []))
-    parts["attach_points"] = b"".join(u32(key) + u32(bone) + f32(*offset) + u32(0)
-                                      for key, bone, offset in d.get("attach_points", []))
+    parts["attach_points"] = b"".join(u32(p[0]) + u32(p[1]) + f32(*p[2]) + u32(p[3] if len(p) > 3 else 0)
+                                      for p in d.get("attach_points", []))
     # Bone flags: bits 0-7 levels to pop, 8-12 the attach-point count (at most 30), 13-15 clear.
     assert all(not flags & 0xE000 and (flags >> 8) & 0x1F <= 30 for _, flags, _ in bones)
     parts["bone_heads"] = b"".join(f32(*rest) + u32(flags) for rest, flags, _ in bones)
     vis_tracks = d.get("vis_tracks", [])
     groups = d.get("vis_groups", [0] * len(vis_tracks))
-    parts["vis_tracks"] = b"".join(u32(group) + u32(len(words)) + u32(0) + b"".join(u32(w) for w in words)
-                                   for group, words in zip(groups, vis_tracks))
+    rests = d.get("vis_rests", [0] * len(vis_tracks))
+    parts["vis_tracks"] = b"".join(u32(group) + u32(len(words)) + u32(rest) + b"".join(u32(w) for w in words)
+                                   for group, rest, words in zip(groups, rests, vis_tracks))
     parts["deformers"] = b"".join(u32(0) + u32(seq_id) + u32(sub) + u32(len(numbers)) +
                                   b"".join(u32(n) for n in numbers)
                                   for seq_id, sub, numbers in d.get("deformers", []))
@@ -361,7 +377,8 @@ def skeleton_chunk(d):
 
 def model_file(d):
     """The bloated form of a model file: d = {geometry, skeleton, textures, sounds, lineage, materials,
-    skeleton_names}."""
+    skeleton_names, collision}; 'collision' (as collision_file takes it) puts the collision chunks into
+    the file itself, as a model file on disk holds them."""
     chunks = [(TEXTURES, string_list(d["textures"]) if d.get("textures") else b""),
               (MATERIAL_NAMES, string_list(d["materials"]) if d.get("materials") else b""),
               (SOUNDS, string_list(d["sounds"]) if d.get("sounds") else b""),
@@ -371,12 +388,24 @@ def model_file(d):
         chunks.append((GEOMETRY, geometry_chunk(d["geometry"])))
     if "skeleton" in d:
         chunks.append((SKELETON, skeleton_chunk(d["skeleton"])))
+    if "collision" in d:
+        chunks += collision_chunks(d["collision"])
     return container(chunks)
 
 
 def collision_file(d):
     """The collision container: d = {geometry_flags, skeleton_flags, shapes: [16 bytes], cylinders:
     [(index, x, y, z)], sight: [(kind, [(a, b, c, d)])]}."""
+    return container(collision_chunks(d))
+
+
+def path_entry(flags, kind, pos):
+    """A collision shape as a path list holds it: flags at byte 1 (0x01 a lone point, 0x02 the end of a
+    segment), the kind at byte 2, the position from byte 4."""
+    return u8(0) + u8(flags) + u8(kind) + u8(0) + f32(*pos)
+
+
+def collision_chunks(d):
     chunks = [(CLASS_FLAGS, u32(1) + u32(d.get("geometry_flags", 0)) + u32(d.get("skeleton_flags", 0)))]
     if d.get("shapes"):
         chunks.append((SHAPES, u32(2) + u32(len(d["shapes"])) + b"".join(d["shapes"])))
@@ -387,4 +416,4 @@ def collision_file(d):
         chunks.append((SIGHT_PLANES, u32(1) + u32(len(d["sight"])) +
                        b"".join(u32(kind) + u32(len(planes)) + b"".join(f32(*p) for p in planes)
                                 for kind, planes in d["sight"])))
-    return container(chunks)
+    return chunks

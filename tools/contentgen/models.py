@@ -6,7 +6,8 @@ events with an ambient sound, colour and scale tracks, a collision layer) with
 its collision container. The values the tests check are named here.
 """
 from effectfmt import effect_file
-from modelfmt import FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, collision_file, model_file
+from le import f32
+from modelfmt import FVF_DIFFUSE, FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, collision_file, model_file
 
 MARKER = 0x64B0B3FA
 LINK_KEY = 0x1001
@@ -72,6 +73,40 @@ def impostor(index_count, bounds):
     })
 
 
+FIGURE_IMPOSTOR_DISTANCE = 400.0
+
+
+def coloured_box(corners, colours):
+    """box() with one vertex colour a face, in its faces' order: -z, +z, -y, +y, -x, +x."""
+    vertices, indices = box(*corners)
+    for i, v in enumerate(vertices):
+        v["diffuse"] = colours[i // 4]
+    return vertices, indices
+
+
+def impostor_figure():
+    """A figure that asks for impostors and looks different from every side: a body
+    box of six colours (60 wide in x, 30 deep, 80 high) with an arm sticking out on
+    its +x side, each a geoset of vertex colours; seen from 400 units on."""
+    body = coloured_box((-30, -15, -80, 30, 15, 0),
+                        [0xFF00FFFF, 0xFF808080, 0xFFFF0000, 0xFF0000FF, 0xFF00FF00, 0xFFFFFF00])
+    arm = coloured_box((30, -10, -60, 50, 10, -40), [0xFFFF00FF] * 6)
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],  # no texture: the diffuse colour
+            "geosets": [{"lods": [indices] * 3, "fvf": FVF_POSITION | FVF_DIFFUSE, "vertices": vertices,
+                         "groups": [1], "bones": [0]} for vertices, indices in (body, arm)],
+        },
+        "skeleton": {
+            "build_flags": 0x2,
+            "impostor_distance": FIGURE_IMPOSTOR_DISTANCE,
+            "bounds": [(0, 55, 80, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": 1, "start": 0, "end": 100000}],
+        },
+    })
+
+
 def rich_geometry():
     box_vertices, box_indices = box(-30, -30, -60, 30, 30, 0)
     pyramid = [{"pos": p, "group": g, "normal": (0, 0, -1), "uv": [(0, 0)]}
@@ -118,7 +153,7 @@ def rich_geometry():
         "clouds": [{"bone": -1, "mtl": 1, "scale_hash": SCALE_HASH, "scale": 2.0, "drag": 0.1,
                     "force": (0, 0, 5), "lifetime": (1.0, 2.0), "emitters": 2, "extras": 1}],
         "emitters": [{"sort": 2, "kind": 0, "period": 0.1}, {"sort": 1, "kind": 3, "period": 0.2}],
-        "extras": [(bytes(16), bytes(4), 7)],
+        "extras": [(f32(0, 0, -1, 50), f32(0.5), 7)],  # an obstacle plane 50 up, damping 0.5, kind 7 (read as 0)
     }
 
 
@@ -211,6 +246,8 @@ def checker_tga(size=32, cell=8):
 # The effect file: layers by effect key (stored ops: 12 becomes 6, 13 and above 0;
 # stored layer flags 0x2 modulate, 0x8 by the diffuse colour).
 GLOW_COLOR = 0xFF00FF00
+GLOW_TINT_NAME = "glowTint"
+GLOW_TINT = (0.25, 0.5, 0.75, 1.0)
 
 
 def effects():
@@ -221,8 +258,35 @@ def effects():
         "textures": [CHECKER],
         "colors": [GLOW_COLOR],
         "material_keys": ["rich.amat"],
-        "materials": {5: [("fx\\glow.amat", [(2, 0), (1, 0)])], 7: [("", [])], 0x0507: [(None, [])]},
+        # Effect 5 binds the table's first vector by the first name, and the
+        # material's second constant.
+        "materials": {5: [("fx\\glow.amat", [(2, 0), (1, 0)], [(0, 3, 0), (1, 4, 1)])], 7: [("", [])],
+                      0x0507: [(None, [])]},
+        "constant_names": [GLOW_TINT_NAME, "shimByte"],
+        "vectors": [GLOW_TINT],
     })
+
+
+# The mip view's images: a DXT1 and a DXT5 image of 64 x 16 with every level,
+# whose colour end points the tests find replaced level by level. DXT1 blocks
+# alternate between the two end-point orders (the first above the second, or
+# not); DXT5 blocks keep theirs in the second half.
+MIP_SIZE = (64, 16)
+MIP_ENDPOINTS = [(0x1234, 0x0567), (0x0567, 0x1234)]
+
+
+def mip_view_dds(fourcc):
+    import ddsfmt
+    levels = []
+    for w, h in ddsfmt.level_sizes(*MIP_SIZE):
+        count = max(1, w // 4) * max(1, h // 4)
+        blocks = []
+        for i in range(count):
+            c0, c1 = MIP_ENDPOINTS[i % 2]
+            colour = c0.to_bytes(2, "little") + c1.to_bytes(2, "little") + bytes([0x1B, 0xE4, 0x1B, 0xE4])
+            blocks.append(colour if fourcc == "DXT1" else bytes([0xFF, 0x00]) + bytes(6) + colour)
+        levels.append(blocks)
+    return ddsfmt.dds(fourcc, *MIP_SIZE, levels)
 
 
 def rich_collision():

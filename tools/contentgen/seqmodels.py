@@ -5,7 +5,7 @@ sequence of its own tracks. The values the tests check are named here.
 """
 import math
 
-from modelfmt import FVF_NORMAL, FVF_POSITION, model_file
+from modelfmt import FVF_NORMAL, FVF_POSITION, model_file, path_entry
 from models import box
 
 # Sequence ids, in the skeleton's (ascending) order, and their time lines.
@@ -149,7 +149,81 @@ def blinker():
     })
 
 
+# The shimmer: a plate whose binary material's five constants follow a colour,
+# a byte, a float and a vec4 track (and one names no track) on the sequence's
+# time; a cloth of two locked and two free corners without edges, of weight
+# CLOTH_WEIGHT; a streak between attach points 0 and 1 whose edge A moves along
+# y, coloured by the colour track on the sequence's time.
+SHIMMER_COLOR, SHIMMER_BYTE, SHIMMER_FLOAT, SHIMMER_VEC4 = 0x5C01, 0x5C02, 0x5C03, 0x5C04
+SHIMMER_CONSTS = [(0x1 | 0x4, SHIMMER_COLOR, "shimColor"), (0x1 | 0x2 | 0x4, SHIMMER_BYTE, "shimByte"),
+                  (0x1 | 0x2, SHIMMER_FLOAT, "shimFloat"), (0x1, SHIMMER_VEC4, "shimVec"),
+                  (0x1, 0xDEAD, "shimNone")]
+CLOTH_WEIGHT = 2.0
+CLOTH_RIGIDNESS = 1
+STREAK_POINTS = ((0, 0, -40), (10, 0, -40))
+STREAK_DIRECTION = (0, 10, 0)
+
+
+def shimmer():
+    plate = [{"pos": p} for p in [(-20, 0, -20), (20, 0, -20), (20, 0, 20), (-20, 0, 20)]]
+    tri = [0, 1, 2, 0, 2, 3]
+    cloth = {"groups": [1], "bones": [0], "mtl": 0, "flags": 0, "sets": 1, "locked": 2, "values": [0, 0],
+             "vertices": [((-20, 10, -40), [(0, 0)]), ((20, 10, -40), [(1, 0)]), ((20, 10, 0), [(1, 1)]),
+                          ((-20, 10, 0), [(0, 1)])],
+             "indices": [0, 1, 2, 0, 2, 3], "attachments": [], "render_edges": [],
+             "weight": CLOTH_WEIGHT, "rigidness": CLOTH_RIGIDNESS}
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+            "binary": [{"name": 0, "layers": [{"flags": 0x1, "path": 0}], "consts": SHIMMER_CONSTS,
+                        "transforms": []}],
+            "geosets": [{"mtl": 1, "lods": [tri] * 3, "fvf": FVF_POSITION, "vertices": plate, "groups": [1],
+                         "bones": [0]}],
+            "cloths": [cloth],
+            "streaks": [(0, 0)],
+            "streak_systems": [(0x8 | 2, 0, 0.5, 0.05, 1.0, SHIMMER_COLOR, (0, 1),
+                                (STREAK_DIRECTION, (0, 0, 0)))],
+        },
+        "skeleton": {
+            "attach_points": [(0xA1, 0, STREAK_POINTS[0]), (0xA2, 0, STREAK_POINTS[1])],
+            "bones": [((0, 0, 0), 2 << 8, ([], [], []))],
+            "sequences": [{"id": 1, "start": 0, "end": 100000}],
+            "color_tracks": [(SHIMMER_COLOR, COLOR_KEYS)],
+            "byte_tracks": [(SHIMMER_BYTE, [(0, 7), (50000, 9)])],
+            "float_tracks": [(SHIMMER_FLOAT, [(0, 0.25), (100000, 0.75)])],
+            "vec4_tracks": [(SHIMMER_VEC4, [(0, (1, 2, 3, 4)), (100000, (5, 6, 7, 8))])],
+        },
+        "textures": ["checker.tga"],
+        "materials": ["rich.amat"],
+    })
+
+
+# Paths: a model of one collision layer whose file holds its collision data:
+# a main path of one segment, another path of two, a lone point, one sight
+# plane.
+PATHS = [(0, 0, (0, 0, 0)), (0x2, 0, (100, 0, 0)),
+         (0, 1, (0, 0, -10)), (0, 1, (0, 100, -10)), (0x2, 1, (50, 100, -10)),
+         (0x1, 0, (30, 30, -5))]
+
+
+def paths():
+    quad = [{"pos": p} for p in [(-20, -20, 0), (20, -20, 0), (20, 20, 0), (-20, 20, 0)]]
+    tri = [0, 1, 2, 0, 2, 3]
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+            "geosets": [{"lods": [tri] * 3, "fvf": FVF_POSITION, "vertices": quad, "groups": [1], "bones": [0]}],
+            "collision": [{"indices": [0, 2, 1], "positions": [(-50, -50, 0), (50, -50, 0), (50, 50, 0)]}],
+        },
+        "skeleton": {
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": 1, "start": 0, "end": 100000}],
+        },
+        "collision": {"shapes": [path_entry(*e) for e in PATHS], "sight": [(0, [(0, 0, 1, 0)])]},
+    })
+
+
 def files():
     """(name, bytes) of every sequence test file."""
     return [("walker.mdl", walker()), ("walker-lineage.mdl", walker_lineage()), ("spark.mdl", spark()),
-            ("blinker.mdl", blinker())]
+            ("blinker.mdl", blinker()), ("shimmer.mdl", shimmer()), ("paths.mdl", paths())]

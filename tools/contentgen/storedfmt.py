@@ -267,8 +267,8 @@ def bloated_geometry(d):
 def stored_cloth(c):
     """The stored record of a modelfmt cloth description (plus 'bend' and 'soft_locks': [(vertex, byte)])."""
     soft = c.get("soft_locks", [])
-    out = bytearray(u32(len(c["groups"])) + u32(len(c["bones"])) + u32(c["mtl"]) + u8(c["flags"]) + u32(0) + u8(0) +
-                    u8(c.get("bend", 0)) + u8(c["sets"]) + u16(len(c["vertices"])) + u32(len(c["indices"])) +
+    out = bytearray(u32(len(c["groups"])) + u32(len(c["bones"])) + u32(c["mtl"]) + u8(c["flags"]) +
+                    f32(c.get("weight", 1.0)) + u8(c.get("rigidness", 4)) + u8(c.get("bend", 0)) + u8(c["sets"]) + u16(len(c["vertices"])) + u32(len(c["indices"])) +
                     u16(c["locked"]) + u8(len(c["attachments"])) + u16(len(soft)))
     assert len(out) == 0x1F
     out += modelfmt.cloth_arrays(c)

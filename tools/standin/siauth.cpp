@@ -100,6 +100,7 @@ const Defs& AuthClientDefs() {
         {0x2E},
         {0x30, t},
         {0x31, v},
+        {0x32, t, s(12)},
         {0x33, t, v, v, v, s(18)},
         {0x34, t, v, v},
         {0x35, t},

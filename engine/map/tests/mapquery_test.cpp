@@ -99,11 +99,11 @@ TEST_F(MapQuery, SurfaceTypes) {
 
 TEST_F(MapQuery, LineOfSight) {
     const float a[3] = {0, 0, -5000};
-    float distance = 0;
-    EXPECT_FALSE(MapQueryLineOfSight(a, a, MAP_SIGHT_TERRAIN, &distance, 10000));
+    float fraction = 0;
+    EXPECT_FALSE(MapQueryLineOfSight(a, a, MAP_SIGHT_TERRAIN, &fraction, 0));
     // High above the ground: clear; through the hill: blocked.
     const float high1[3] = {-2000, 0, -5000}, high2[3] = {2000, 0, -5000};
-    EXPECT_FALSE(MapQueryLineOfSight(high1, high2, MAP_SIGHT_TERRAIN, &distance, 10000));
+    EXPECT_FALSE(MapQueryLineOfSight(high1, high2, MAP_SIGHT_TERRAIN, &fraction, 0));
     const maptest::Generated& g = maptest::Generate();
     // North to south over the hill at tile (40, 20), 5 units above the level ground.
     const float x = -3072 + 96 * 40, y = 3072 - 96 * 20;
@@ -111,11 +111,11 @@ TEST_F(MapQuery, LineOfSight) {
     const float low1[3] = {x, y - 1000, level - 5}, low2[3] = {x, y + 1000, level - 5};
     ASSERT_EQ(maptest::Height(g, x, y + 1000), level);
     ASSERT_LT(maptest::Height(g, x, y), level - 100);  // the hill stands above the line
-    distance = 0;
-    EXPECT_TRUE(MapQueryLineOfSight(low1, low2, MAP_SIGHT_TERRAIN, &distance, 10000));
-    EXPECT_GT(distance, 0.0f);
-    EXPECT_LT(distance, 1000.0f);
-    EXPECT_FALSE(MapQueryLineOfSight(low1, low2, 0, &distance, 10000));  // the terrain only when asked
+    fraction = 0;
+    EXPECT_TRUE(MapQueryLineOfSight(low1, low2, MAP_SIGHT_TERRAIN, &fraction, 0));
+    EXPECT_GT(fraction, 0.0f);  // the hill's north slope, before the middle of the line
+    EXPECT_LT(fraction, 0.5f);
+    EXPECT_FALSE(MapQueryLineOfSight(low1, low2, 0, &fraction, 0));  // the terrain only when asked
 }
 
 TEST_F(MapQuery, Paths) {

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "base/rtl/prop.h"
+#include "engine/map/map.h"
 #include "engine/map/mapdata.h"
+#include "engine/map/mapint.h"
+#include "engine/map/terrain/trnint.h"
 #include "engine/map/services/msprogress.h"
 #include "tools/hostrun/hostfolder.h"
 
@@ -153,6 +156,20 @@ inline void LoadGeneratedIntoSlot() {
     Map* map = MapDataLoad(MAP_TYPE_CLIENT, GENERATED_NAME, bloated.Count(), bloated.Ptr(), &progress.progress);
     ASSERT_TRUE(map);
     PropSet(PROP_SLOT_MAP, map);
+}
+
+// Frames of the map's update until the terrain has built and textured its
+// window around the camera.
+inline void Settle(const float eye[3], const float target[3]) {
+    const float up[3] = {0, 0, -1};
+    float viewDir[3];
+    Terrain* terrain = MapGet()->terrain;
+    for (unsigned frame = 0; frame < 5000; ++frame) {
+        MapUpdate(0.02f, eye, target, up, viewDir);
+        if (frame && !terrain->taskQueue.Count())
+            break;
+    }
+    ASSERT_EQ(terrain->taskQueue.Count(), 0u);
 }
 
 // The parts' ends report 1/19 .. 1 in order, nested steps between them;

@@ -153,14 +153,6 @@ TEST_F(ModelParts, EmittersAndLightningFollowTheirAttachPoints) {
     EXPECT_EQ(inst->m_cloudTicks, 0);
 }
 
-// The words of the chunk where the run of words first stands.
-size_t FindWords(const std::vector<uint8_t>& chunk, std::initializer_list<uint32_t> words) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t w : words)
-        bytes.insert(bytes.end(), {(uint8_t)w, (uint8_t)(w >> 8), (uint8_t)(w >> 16), (uint8_t)(w >> 24)});
-    return (size_t)(std::search(chunk.begin(), chunk.end(), bytes.begin(), bytes.end()) - chunk.begin());
-}
-
 TEST_F(ModelParts, TracksAndListsThePassCannotUseAreRefused) {
     const std::vector<uint8_t> file = Models().folder.Read("blinker.mdl");
     const std::vector<uint8_t> geometry = ChunkOf(file, MODEL_CHUNK_GEOMETRY);

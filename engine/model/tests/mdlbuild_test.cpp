@@ -123,6 +123,11 @@ TEST_F(ModelInst, RichModelBuildsEveryPart) {
     EXPECT_EQ(cloud->m_emitters[1].shape, (uint32_t)CLOUD_SHAPE_RING);
     EXPECT_EQ(cloud->m_scale, 2.0f);
     EXPECT_EQ(cloud->m_colors.Count() >= 2, true);  // the material's colour track
+    ASSERT_EQ(cloud->m_obstacles.Count(), 1u);  // its emitter extra
+    EXPECT_EQ(cloud->m_obstacles[0].normal.z, -1);
+    EXPECT_EQ(cloud->m_obstacles[0].d, 50);
+    EXPECT_EQ(cloud->m_obstacles[0].damping, 0.5f);
+    EXPECT_EQ(cloud->m_obstacles[0].type, 0u);
 
     ASSERT_EQ(inst->m_cloths.Count(), 1u);
     EXPECT_EQ(IGrClothFromHandle(inst->m_cloths[0])->m_colliders.Count(), 1u);
@@ -135,7 +140,7 @@ TEST_F(ModelInst, RichModelBuildsEveryPart) {
     EXPECT_EQ(lightning->m_sources[0].ep.position.x, -100);
     ASSERT_EQ(inst->m_streaks.Count(), 1u);
     EXPECT_EQ(IGrStreakFromHandle(inst->m_streaks[0])->m_emitters.Count(), 1u);
-    EXPECT_EQ(inst->m_streakAnims[0], 1u);
+    EXPECT_EQ(inst->m_streakEmitters[0].colorTrack, 1u);
 
     ASSERT_EQ(inst->m_lights.Count(), 2u);
     const CGrLight* omni = IGrLightFromHandle(inst->m_lights[0]);
@@ -263,6 +268,48 @@ TEST_F(ModelInst, CollisionLayerQueries) {
     EXPECT_EQ(ModelGetLayerGeometry(model, {100, 0, 0}, 1, 0, &geoset, &checksum, &changed), 0u);
     EXPECT_EQ(changed, 0u);
     GrGeosetClose(geoset);
+}
+
+// The rich model's bones carry none of its points: they hang on the model
+// itself once it is posed (they stood at infinity before).
+TEST_F(ModelInst, AttachPointsNoBoneCarriesHangOnTheModel) {
+    HModel model = Create("rich.mdl", MODEL_CREATE_NO_AMBIENT_SOUNDS, {100, 0, 0});
+    TArray<HGrModel> list;
+    ModelAnimate(model, 0, &list, 0);
+    ASSERT_TRUE(ModelIsAnimated(model));
+    TArray<Coord3f> points;
+    ModelGetAttachPoints(model, LINK_KEY, &points, nullptr);
+    ASSERT_EQ(points.Count(), 2u);
+    EXPECT_EQ(points[0].x, 100);
+    EXPECT_EQ(points[0].z, -40);  // (0, 0, -40) from the model
+    EXPECT_EQ(points[1].x, 105);  // (5, 0, 0)
+}
+
+// Made to be shown at once (instance flag 0x20), a model never fades in.
+TEST_F(ModelInst, ModelsShownAtOnceCountTheirTexturesReady) {
+    const struct {
+        uint32_t flags;
+        bool ready;
+    } cases[] = {{0x20, true}, {0x10, false}, {0, false}};
+    for (const auto& c : cases) {
+        HModel model = Create("rich.mdl", MODEL_CREATE_NO_AMBIENT_SOUNDS | c.flags);
+        EXPECT_EQ((ModelFromHandle(model)->m_flags2 & MODEL_FLAG2_READY) != 0, c.ready) << c.flags;
+    }
+}
+
+// Below full opacity the cloths take the fading set's materials with the geosets.
+TEST_F(ModelInst, TheFadingSetReachesTheCloths) {
+    HModel model = Create("rich.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    CGrModel* gr = IGrModelFromHandle(inst->m_grModel);
+    const unsigned cloth = 3 + 1;  // after the geosets and the cloud; its material is geoset 0's
+    ASSERT_EQ(inst->m_geom->m_cloths.Word(0, 8), inst->m_geom->m_geosets[0].MaterialIndex());
+    const CGrMaterial* full = gr->Submodel(cloth).material;
+    ModelApplyOpacity(inst, 200, false);
+    EXPECT_NE(gr->Submodel(0).material, full);
+    EXPECT_EQ(gr->Submodel(cloth).material, gr->Submodel(0).material);
+    ModelApplyOpacity(inst, 255, false);
+    EXPECT_EQ(gr->Submodel(cloth).material, full);
 }
 
 TEST_F(ModelInst, LinksAtAttachPoints) {

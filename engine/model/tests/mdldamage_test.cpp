@@ -206,6 +206,42 @@ TEST_F(ModelDamage, BoneWalksAndKeyTracksMustHoldTogether) {
     Recorder::Reset();
 }
 
+// Places the animation pass would carry into the graphics layer's bounds, and
+// counts it would size rings or transforms by, are refused where they are read.
+TEST_F(ModelDamage, PlacesAndLimitsOfThePartsAreRefused) {
+    const uint32_t NAN_BITS = 0x7FC00000;
+    const size_t BONE0_REST = 88 + 2 * 16 + 4 * 24;  // after the header, two bounds and four attach points
+    const struct {
+        const char* what;
+        bool geometry;
+        std::initializer_list<uint32_t> words;  // where the damage is found (none: at the offset alone)
+        size_t offset;
+        uint32_t value;
+        unsigned result;
+    } cases[] = {
+        {"an attach point not a number", false, {0x1001, 0, 0, 0, 0xC2200000}, 8, NAN_BITS, MODEL_ERR_ATTACH_POINTS},
+        {"a bone's rest not a number", false, {}, BONE0_REST, NAN_BITS, MODEL_ERR_BONES},
+        {"a streak living no time", true, {0x3F000000, 0x3D4CCCCD, 0x3F800000, 0xC010}, 0, 0, MODEL_ERR_STREAKS},
+        {"a streak of 10^5 segments", true, {0x3F000000, 0x3D4CCCCD, 0x3F800000, 0xC010}, 0, 0x47C35000,
+         MODEL_ERR_STREAKS},
+        {"a cloth attached past the bones", true, {0, 2, 0, 0, 0xC1F00000}, 0, 5000, MODEL_ERR_CLOTHS},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> chunk = c.geometry ? m_geometry : m_skeleton;
+        const size_t at = c.words.size() ? FindWords(chunk, c.words) : 0;
+        ASSERT_LT(at + c.offset, chunk.size()) << c.what;
+        LePut32(&chunk[at + c.offset], c.value);
+        ModelSkeleton* s = NewSkeleton();
+        ModelGeometry* g = NewGeometry();
+        EXPECT_EQ(c.geometry ? ParseGuarded(EChunk::GEOMETRY, chunk, chunk.size(), g)
+                             : ParseGuarded(EChunk::SKELETON, chunk, chunk.size(), s),
+                  c.result)
+            << c.what;
+        delete s;
+        delete g;
+    }
+}
+
 TEST_F(ModelDamage, GeometryFailuresAreLoggedAndLeaveAnEmptyGeometry) {
     std::map<unsigned, size_t> cases = Truncations(EChunk::GEOMETRY, m_geometry);
     std::vector<uint8_t> longer = m_geometry;

@@ -1,8 +1,11 @@
 // Debug overlays of the generated models: bound cylinders, the marker of a
 // model with lights (none without them) and the sound events' boxes and
-// ranges, with the radius 1080 standing in for a range of 0; the overlay is
-// drawn with its model and goes with it.
+// ranges, with the radius 1080 standing in for a range of 0; collision layers
+// and path outlines as walls or on the ground (seqmodels.PATHS), broken path
+// lists left out; normal lines and skinning colours in place of the geosets.
+// The overlay is drawn with its model and goes with it.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grmodeli.h"
@@ -96,6 +99,108 @@ TEST_F(ModelDebug, OverlaysShowBoundsLightsAndSoundEvents) {
     ModelAnimate(walker, 0, &m_list, 0);
     ModelPushOffscreen(false);
     EXPECT_NE(std::find(m_list.begin(), m_list.end(), w->m_debugModel), m_list.end());
+}
+
+// The extent of submodel i's geoset along an axis.
+float Extent(HGrModel model, unsigned i, unsigned axis, bool high) {
+    const GrGeosetData* d = IGrModelFromHandle(model)->Submodel(i).geoset->m_data;
+    float lo = 1e30f, hi = -1e30f;
+    for (unsigned v = 0; v < d->m_vertexCount; ++v) {
+        float p;
+        memcpy(&p, &d->m_vertices[v * d->m_vertexSize + 4 * axis], 4);
+        lo = std::min(lo, p);
+        hi = std::max(hi, p);
+    }
+    return high ? hi : lo;
+}
+
+// The paths of the generated paths.mdl (seqmodels.PATHS): a main segment from
+// (0, 0, 0) to (100, 0, 0), another path over (0, 0, -10), (0, 100, -10) and
+// (50, 100, -10), a lone point at (30, 30, -5).
+TEST_F(ModelDebug, CollisionLayersAndPathsShowAsWallsOrOnTheGround) {
+    HModel model = Create("paths.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    // Kind 2: the collision layer, the main path's wall 100 above and below
+    // its points, the other's 25 above (z grows down) and none below.
+    ModelSetDebugModel(model, 2);
+    ASSERT_TRUE(inst->m_debugModel);
+    HGrModel d = inst->m_debugModel;
+    ASSERT_EQ(Submodels(d), 3u);
+    EXPECT_EQ(Extent(d, 1, 2, false), -100);
+    EXPECT_EQ(Extent(d, 1, 2, true), 100);
+    EXPECT_EQ(Extent(d, 1, 0, true), 100);
+    EXPECT_EQ(Extent(d, 2, 2, false), -35);
+    EXPECT_EQ(Extent(d, 2, 2, true), -10);
+    EXPECT_EQ(IGrGeosetGetIndexCount(IGrModelFromHandle(d)->Submodel(2).geoset), 12u);  // two walls
+    // Kind 3: the same and the sight plane's square.
+    ModelSetDebugModel(model, 3);
+    ASSERT_EQ(Submodels(inst->m_debugModel), 4u);
+    EXPECT_NEAR(Width(inst->m_debugModel, 3), 200000, 1);
+    // Kind 4: ribbons 20 wide for the main path, 10 for the other, a square of 40 for the point.
+    ModelSetDebugModel(model, 4);
+    d = inst->m_debugModel;
+    ASSERT_EQ(Submodels(d), 3u);
+    EXPECT_EQ(Extent(d, 0, 1, false), -10);
+    EXPECT_EQ(Extent(d, 0, 1, true), 10);
+    EXPECT_EQ(Extent(d, 1, 0, false), -5);
+    EXPECT_EQ(Width(d, 2), 40);
+    EXPECT_EQ(Extent(d, 2, 2, false), -5);
+}
+
+TEST_F(ModelDebug, BrokenPathListsAreLeftOut) {
+    // The lone point, the list's last entry, turned into the start of a segment.
+    std::vector<uint8_t> file = Models().folder.Read("paths.mdl");
+    const size_t at = FindWords(file, {0x00000100, 0x41F00000, 0x41F00000, 0xC0A00000});  // flag 1 at (30, 30, -5)
+    ASSERT_LT(at, file.size());
+    file[at + 1] = 0;
+    ASSERT_TRUE(Models().folder.Write("paths-broken.mdl", file.data(), file.size()));
+    HModel model = Create("paths-broken.mdl");
+    CLogLines::Get().Take();
+    ModelSetDebugModel(model, 2);
+    EXPECT_EQ(CLogLines::Get().Count(L"are broken"), 1u);
+    ASSERT_TRUE(ModelFromHandle(model)->m_debugModel);
+    EXPECT_EQ(Submodels(ModelFromHandle(model)->m_debugModel), 1u);  // the collision layer alone
+}
+
+TEST_F(ModelDebug, NormalLinesAndSkinningColoursStandInForTheGeosets) {
+    HModel model = Create("rich.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    ModelSetDebugModel(model, 5);
+    ASSERT_TRUE(inst->m_debugModel);
+    EXPECT_TRUE(inst->m_flags & 0x400);
+    // Every submodel of the model: lines in place of the three geosets.
+    ASSERT_EQ(Submodels(inst->m_debugModel), 7u);
+    const GrGeosetData* lines = IGrModelFromHandle(inst->m_debugModel)->Submodel(0).geoset->m_data;
+    ASSERT_EQ(lines->m_vertexCount, 2u * 24);  // the box: one normal a vertex
+    EXPECT_EQ(lines->m_indices.Count(), 3u * 24);
+    EXPECT_EQ(lines->m_indices[1], lines->m_indices[2]);
+    float p0[3], p1[3];
+    memcpy(p0, &lines->m_vertices[0], 12);
+    memcpy(p1, &lines->m_vertices[lines->m_vertexSize], 12);
+    EXPECT_EQ(p1[2] - p0[2], -4);  // the box's first face looks up (0, 0, -1)
+    // The plate has no normals: its lines point up.
+    const GrGeosetData* plate = IGrModelFromHandle(inst->m_debugModel)->Submodel(2).geoset->m_data;
+    memcpy(p0, &plate->m_vertices[0], 12);
+    memcpy(p1, &plate->m_vertices[plate->m_vertexSize], 12);
+    EXPECT_EQ(p1[2] - p0[2], -4);
+    // The overlay is drawn; the model's own geosets are not.
+    ModelPushOffscreen(true);
+    ModelAnimate(model, 0, &m_list, 0);
+    ModelPushOffscreen(false);
+    EXPECT_NE(std::find(m_list.begin(), m_list.end(), inst->m_debugModel), m_list.end());
+    EXPECT_EQ(std::find(m_list.begin(), m_list.end(), inst->m_grModel), m_list.end());
+    // Kind 6: the pyramid's apex takes its group's two bones (red), its base one (white).
+    ModelSetDebugModel(model, 6);
+    const GrGeosetData* skin = IGrModelFromHandle(inst->m_debugModel)->Submodel(1).geoset->m_data;
+    ASSERT_EQ(skin->m_fvf, 0x0Bu);
+    ASSERT_EQ(skin->m_vertexCount, 5u);
+    uint32_t base, apex;
+    memcpy(&base, &skin->m_vertices[16], 4);
+    memcpy(&apex, &skin->m_vertices[4 * skin->m_vertexSize + 16], 4);
+    EXPECT_EQ(base, 0xFFFFFFFFu);
+    EXPECT_EQ(apex, 0xFFFF0000u);
+    ModelSetDebugModel(model, 0);
+    EXPECT_FALSE(inst->m_flags & 0x400);
 }
 
 }  // namespace

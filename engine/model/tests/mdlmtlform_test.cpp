@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/gr/grmatfile.h"
 #include "engine/gr/grmatpriv.h"
 #include "engine/gr/grmatprog.h"
 #include "engine/gr/grtexture.h"
@@ -256,6 +257,51 @@ TEST_F(MtlForms, TheDeviceChoosesTheProgramForm) {
             opaque[c.bright] = m;
     }
     EXPECT_FALSE(Same(opaque[0], opaque[1]));  // brightness picks the image
+}
+
+// The images as the graphics layer's reader takes them: every layer with its
+// operation, flags, coordinates, transform slot and texture, for one to three
+// layers (each array lies inside the layer chunk).
+TEST(MtlImages, ReadBackAsWritten) {
+    struct Case {
+        std::vector<MtlImageLayer> layers;
+        std::vector<int> ops;  // the graphics layer's operations for the file's codes
+        std::vector<uint32_t> flags;
+        unsigned transforms;
+    };
+    const uint32_t DIFFUSE = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE | GR_TEXFLAG_ARG_ALPHA_DIFFUSE;
+    const Case cases[] = {
+        {{{6, 0x2 | 0x10 | 0x20 | 0x40 | 0x80 | 0x400, 0}}, {GR_TEXOP_BLEND_ALPHA},
+         {DIFFUSE | GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V | GR_TEXFLAG_TRANSFORM}, 1},
+        {{{0, 0x2 | 0x10 | 0x20}, {3, 0}}, {GR_TEXOP_LOAD, GR_TEXOP_ADD}, {DIFFUSE, 0}, 0},
+        {{{0, 0x200000 | 0x10 | 0x20}, {3, 0, 1}, {13, 0}}, {GR_TEXOP_LOAD, GR_TEXOP_ADD, GR_TEXOP_MODULATE_2X},
+         {GR_TEXFLAG_MODULATE_2X_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE | GR_TEXFLAG_ARG_ALPHA_DIFFUSE, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        TArray<uint8_t> image;
+        switch (c.layers.size()) {
+            case 1: image = MtlImage(MTL_SORT_CODE_FADING, {c.layers[0]}); break;
+            case 2: image = MtlImage(MTL_SORT_CODE_OPAQUE, {c.layers[0], c.layers[1]}); break;
+            default: image = MtlImage(MTL_SORT_CODE_OPAQUE, {c.layers[0], c.layers[1], c.layers[2]}); break;
+        }
+        const unsigned n = (unsigned)c.layers.size();
+        ASSERT_EQ(GrMatFileCheckImage(image.Ptr(), image.Count()), nullptr);
+        GrMatFileParams params;
+        ASSERT_TRUE(GrMatFileReadParams(image.Ptr(), image.Count(), &params));
+        EXPECT_EQ(params.textureCount, n);
+        EXPECT_EQ(params.texArrayRange, 1u);
+        EXPECT_EQ(params.texTransformRange, c.transforms);
+        EXPECT_EQ(params.sortOrder, n == 1 ? 15u : 2u);
+        GrMatFileLayer layers[GR_MATFILE_MAX_LAYERS];
+        ASSERT_EQ(GrMatFileReadLayers(image.Ptr(), image.Count(), layers), n);
+        for (unsigned i = 0; i < n; ++i) {
+            EXPECT_EQ(layers[i].op, c.ops[i]) << n << " " << i;
+            EXPECT_EQ(layers[i].flags, c.flags[i]) << n << " " << i;
+            EXPECT_EQ(layers[i].texArray, 0) << n << " " << i;
+            EXPECT_EQ(layers[i].transformSlot, c.layers[i].transform) << n << " " << i;
+            EXPECT_EQ(layers[i].texture, i);
+        }
+    }
 }
 
 TEST_F(MtlForms, RefusalsYieldNothing) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -103,6 +105,14 @@ inline std::vector<uint8_t> WithChunk(const std::vector<uint8_t>& file, uint32_t
     out.insert(out.end(), data.begin(), data.end());
     out.insert(out.end(), file.begin() + (ptrdiff_t)(offset + size), file.end());
     return out;
+}
+
+// Where the run of little-endian words first stands in the bytes (their size when nowhere).
+inline size_t FindWords(const std::vector<uint8_t>& bytes, std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> run;
+    for (uint32_t w : words)
+        run.insert(run.end(), {(uint8_t)w, (uint8_t)(w >> 8), (uint8_t)(w >> 16), (uint8_t)(w >> 24)});
+    return (size_t)(std::search(bytes.begin(), bytes.end(), run.begin(), run.end()) - bytes.begin());
 }
 
 // The rich model with its four attach points on bone 0 (which rises 10 over

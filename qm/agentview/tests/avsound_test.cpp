@@ -193,18 +193,28 @@ TEST_F(AvSound, ModelEventsAndTheImpact) {
     AvSoundPlayModelEvent(missile, 6, AT, false);
     EXPECT_TRUE(Files().empty());
 
+    // The map's own placed sounds start as its terrain comes in: only the
+    // missile's impacts count here.
     MakeTerrainResident();
+    const auto impacts = [] {
+        std::vector<Played> found;
+        for (const Played& p : s_played)
+            if (Tail(p.file).rfind(L"impact-", 0) == 0)
+                found.push_back(p);
+        s_played.clear();
+        return found;
+    };
     const Coord3f from = {-2112, -500, -281}, to = {-2112, 500, -281};
     const std::wstring path = Models().Path("missile.mdl");
     ASSERT_TRUE(AvProjLaunch(path.c_str(), from, to, 0.5f, 0));
     TArray<HGrModel> models;
     AvProjUpdateAll(0.6f, &models);
-    ASSERT_EQ(s_played.size(), 1u);
-    EXPECT_NEAR(s_played[0].position.y, 500, 1);
-    s_played.clear();
+    const std::vector<Played> heard = impacts();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0].position.y, 500, 1);
     ASSERT_TRUE(AvProjLaunch(path.c_str(), from, to, 0.5f, 0));
     AvProjUpdateAll(1.6f, &models);
-    EXPECT_TRUE(s_played.empty());
+    EXPECT_TRUE(impacts().empty());
 }
 
 TEST_F(AvSound, LaunchEffectAndScriptedHit) {

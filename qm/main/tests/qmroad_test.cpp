@@ -7,21 +7,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/frame/tests/imagejudge.h"
 #include "qm/main/tests/qmrun.h"
 #include "tools/hostrun/hostfolder.h"
-#include "tools/standin/filesrv/filesrv.h"
-#include "tools/standin/servers/sidistrict.h"
-#include "tools/standin/servers/siroad.h"
-#include "tools/standin/siauth.h"
-#include "tools/standin/siserver.h"
+#include "tools/standin/servers/siroadrun.h"
 
 namespace {
 
@@ -39,64 +32,12 @@ const unsigned WINDOW[2] = {1280, 1024};
 const float LOGIN[2] = {659, 642};
 const unsigned REMEMBER[4] = {509, 427, 799, 437};  // x0, y0, x1, y1 (exclusive)
 const uint32_t REMEMBER_COLOR = 0x8080FF;
-// The select screen's form: the first card's row and the Play button.
-const float FIRST_CARD[2] = {60, 84}, PLAY[2] = {77, 335};
-
-// The stand-ins on a thread of their own, answering the road as its
-// messages arrive.
-class CRoadServers {
-public:
-    CRoadServers()
-        : m_auth(standin::AuthClientDefs(), standin::AuthServerDefs(), GameToo()),
-          m_road(m_auth.Port()),
-          m_files("127.0.0.1", standin::FileSrvStartOptions()) {
-        standin::FileSrvServeStart(&m_files);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~CRoadServers() {
-        m_stop = true;
-        m_thread.join();
-    }
-    uint16_t AuthPort() const { return m_auth.Port(); }
-    uint16_t FilePort() const { return m_files.Port(); }
-    std::vector<std::string> Steps() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        for (const std::string& step : m_road.TakeSteps())
-            m_steps.push_back(step);
-        return m_steps;
-    }
-
-private:
-    static standin::ServerOptions GameToo() {
-        standin::ServerOptions options;
-        options.gameClientSends = &standin::GameClientDefs();
-        options.gameClientReceives = &standin::GameServerDefs();
-        return options;
-    }
-    void Run() {
-        std::vector<standin::Conn*> conns;
-        while (!m_stop) {
-            if (standin::Conn* conn = m_auth.WaitConn(20))
-                conns.push_back(conn);
-            for (standin::Conn* conn : conns) {
-                standin::Message msg;
-                while (conn->Protocol() == 3 && conn->WaitMessage(&msg, 0)) {
-                    std::lock_guard<std::mutex> lock(m_lock);
-                    if (!m_road.Answer(conn, msg))
-                        standin::AnswerDistrictCounts(conn, msg);
-                }
-            }
-        }
-    }
-
-    standin::Server m_auth;
-    standin::Road m_road;
-    standin::FileServer m_files;
-    std::mutex m_lock;
-    std::vector<std::string> m_steps;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
+// The select screen's form: the cards' pictures stand across the lower part
+// (dark without the content's art), the first at the left; the Play button.
+const unsigned CARD_CENTRES[3][2] = {{500, 869}, {640, 869}, {780, 869}};
+const unsigned CARD_REACH = 45;  // from a centre to the edge of a card grown to its largest
+const float PLAY[2] = {452, 989};
+const float AWAY[2] = {640, 300};  // over no card: no card grows under the mouse
 
 // The window's client area as the display shows it: a 24-bit bitmap file,
 // rows from the bottom.
@@ -185,19 +126,6 @@ private:
     HWND m_window;
 };
 
-bool Bright(uint32_t rgb) {
-    return (rgb >> 16 & 255) > 160 && (rgb >> 8 & 255) > 160;
-}
-
-// Whether a row of the layout holds drawn text (bright pixels) between x0 and x1.
-unsigned BrightIn(const WindowShot& shot, const CPlayer& p, float x0, float x1, float y0, float y1) {
-    unsigned count = 0;
-    for (unsigned y = p.Y(y0); y < p.Y(y1) && y < shot.height; ++y)
-        for (unsigned x = p.X(x0); x < p.X(x1) && x < shot.width; ++x)
-            count += Bright(shot.Pixel(x, y));
-    return count;
-}
-
 // The pixels of exactly that colour in the rectangle.
 unsigned ColorIn(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, unsigned y1, uint32_t rgb) {
     unsigned count = 0;
@@ -207,13 +135,15 @@ unsigned ColorIn(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, 
     return count;
 }
 
-// The selected card's colour (the selection text colour) in a card row.
-unsigned SelectedIn(const WindowShot& shot, const CPlayer& p, unsigned row) {
+// A card's picture as the dark pixels about its centre: it grows while the
+// card is selected, more when it was chosen.
+unsigned CardPixels(const WindowShot& shot, unsigned card) {
+    const unsigned cx = CARD_CENTRES[card][0], cy = CARD_CENTRES[card][1];
     unsigned count = 0;
-    for (unsigned y = p.Y(70 + 28.f * (float)row); y < p.Y(98 + 28.f * (float)row); ++y)
-        for (unsigned x = p.X(20); x < p.X(260); ++x) {
+    for (unsigned y = cy - CARD_REACH; y < cy + CARD_REACH && y < shot.height; ++y)
+        for (unsigned x = cx - CARD_REACH; x < cx + CARD_REACH && x < shot.width; ++x) {
             const uint32_t c = shot.Pixel(x, y);
-            count += (c >> 16 & 255) > 200 && (c >> 8 & 255) > 180 && (c & 255) < 200;
+            count += (c >> 16 & 255) < 16 && (c >> 8 & 255) < 16 && (c & 255) < 16;
         }
     return count;
 }
@@ -223,7 +153,7 @@ unsigned SelectedIn(const WindowShot& shot, const CPlayer& p, unsigned row) {
 TEST(QmRoad, LoginSelectPlayLoading) {
     const std::wstring folder = QmRun::MakeFolder();
     QmInstalledAt installed(folder + L"Qm.exe");
-    CRoadServers servers;
+    standin::RoadServers servers(true);
     ASSERT_NO_FATAL_FAILURE(QmMakeContent(folder, servers.FilePort()));
     QmRun run;
     // No sound option: the audio library's device plays, as for a player.
@@ -259,27 +189,33 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     Sleep(1500);  // the login fades out, the select screen in
 
     // Three cards in name order; the current character (the first the list
-    // brought, Wren Ashdown) is selected, in the last row.
+    // brought, Wren Ashdown) is selected, the last card, standing larger.
+    player.Post(WM_MOUSEMOVE, 0, player.Point(AWAY[0], AWAY[1]));
+    Sleep(1500);
     const WindowShot select = Capture(window);
     Save(select, "road-2-select.png");
-    for (unsigned row = 0; row < 3; ++row)
-        EXPECT_GT(BrightIn(select, player, 20, 260, 70 + 28.f * (float)row, 98 + 28.f * (float)row), 20u) << row;
-    EXPECT_GT(SelectedIn(select, player, 2), 20u);
-    EXPECT_EQ(SelectedIn(select, player, 0), 0u);
+    unsigned before[3];
+    for (unsigned card = 0; card < 3; ++card) {
+        before[card] = CardPixels(select, card);
+        EXPECT_GT(before[card], 3000u) << card;
+    }
+    EXPECT_GT(before[2], before[0] * 11 / 10);
+    EXPECT_GT(before[2], before[1] * 11 / 10);
 
     // The first card (Brannoc Vale), then Play: the services make it current.
-    player.Click(FIRST_CARD[0], FIRST_CARD[1]);
-    player.Post(WM_MOUSEMOVE, 0, player.Point(640, 900));  // the hover colour off the card
-    Sleep(500);
+    player.Click((float)CARD_CENTRES[0][0], (float)CARD_CENTRES[0][1]);
+    player.Post(WM_MOUSEMOVE, 0, player.Point(AWAY[0], AWAY[1]));
+    Sleep(1000);
     const WindowShot picked = Capture(window);
-    EXPECT_GT(SelectedIn(picked, player, 0), 20u);
-    EXPECT_EQ(SelectedIn(picked, player, 2), 0u);
+    EXPECT_GT(CardPixels(picked, 0), before[0] * 12 / 10) << "chosen, the card grows";
+    EXPECT_LT(CardPixels(picked, 2), before[2] * 19 / 20) << "no longer selected";
     player.Click(PLAY[0], PLAY[1]);
     ASSERT_TRUE(run.WaitLog("Client: loading begins", STEP_MS)) << run.Log();
     Sleep(1500);
     const WindowShot loading = Capture(window);
     Save(loading, "road-3-loading.png");
-    EXPECT_EQ(servers.Steps(), (std::vector<std::string>{"login", "select Brannoc Vale", "game request"}));
+    EXPECT_EQ(servers.Steps(),
+              (std::vector<std::string>{"login", "purchase offer", "select Brannoc Vale", "game request"}));
 
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);

@@ -117,6 +117,27 @@ private:
     uint8_t m_newHash[GAME_HASH_BYTES];
 };
 
+// The login's matrix-card step: the codes the player read off the card; the
+// server's generic reply judges them.
+class CMatrixCard : public CNetCliPlainTrans {
+public:
+    explicit CMatrixCard(const wchar_t answer[]) : CNetCliPlainTrans(TRANS_MATRIX_CARD, NETCLI_RESULT_MATRIX_CARD) {
+        StrCopy(m_answer, answer ? answer : L"", sizeof(m_answer) / sizeof(m_answer[0]));
+    }
+    ~CMatrixCard() override { MemWipe(m_answer, sizeof(m_answer)); }
+    void Send(MsgConn* conn) override {
+        MsgAuthMatrixCard msg = {};
+        msg.id = AUTH_C_MATRIX_CARD;
+        msg.transId = m_id;
+        StrCopy(msg.answer, m_answer, NETCLI_MATRIX_ANSWER_CHARS + 1);
+        MsgConnSend(conn, sizeof(msg), &msg);
+        MemWipe(&msg, sizeof(msg));
+    }
+
+private:
+    wchar_t m_answer[NETCLI_MATRIX_ANSWER_CHARS + 1];
+};
+
 class CCheckEmail : public TNetCliTrans<NetCliNameResult> {
 public:
     explicit CCheckEmail(const wchar_t address[]) : TNetCliTrans(TRANS_CHECK_EMAIL, NETCLI_RESULT_CHECK_EMAIL) {
@@ -224,6 +245,10 @@ void NetCliResendValidationMail() {
 
 void NetCliCheckEmail(const wchar_t address[]) {
     NetCliTransAdd(new CCheckEmail(address));
+}
+
+void NetCliSendMatrixCardAnswer(const wchar_t answer[]) {
+    NetCliTransAdd(new CMatrixCard(answer));
 }
 
 void NetCliGetAccountAddress() {

@@ -546,6 +546,7 @@ const uint32_t c2D[] = {AUTH_C_STORE_2D, V};
 const uint32_t c2E[] = {AUTH_C_2E};
 const uint32_t c30[] = {AUTH_C_STORE_30, V};
 const uint32_t c31[] = {AUTH_C_31, V};
+const uint32_t c32[] = {AUTH_C_MATRIX_CARD, V, S(AUTH_MATRIX_ANSWER_ROOM)};
 const uint32_t c33[] = {AUTH_C_STORE_33, V, V, V, V, S(18)};
 const uint32_t c34[] = {AUTH_C_STORE_34, V, V, V};
 const uint32_t c35[] = {AUTH_C_REQUEST_35, V};
@@ -650,6 +651,7 @@ const SendEntry s_sends[] = {
     {DEF(c2E), 0},
     {DEF(c30), sizeof(MsgAuthTrans)},
     {DEF(c31), 0},
+    {DEF(c32), sizeof(MsgAuthMatrixCard)},
     {DEF(c33), sizeof(MsgAuthStore33)},
     {DEF(c34), sizeof(MsgAuthStore34)},
     {DEF(c35), sizeof(MsgAuthTrans)},

@@ -73,6 +73,7 @@ enum : uint32_t {
     AUTH_C_2E = 0x2E,
     AUTH_C_STORE_30 = 0x30,
     AUTH_C_31 = 0x31,
+    AUTH_C_MATRIX_CARD = 0x32,
     AUTH_C_STORE_33 = 0x33,
     AUTH_C_STORE_34 = 0x34,
     AUTH_C_REQUEST_35 = 0x35,
@@ -124,6 +125,9 @@ const unsigned AUTH_SERVER_DATA_CHUNK_BYTES = 4096;
 const unsigned AUTH_ACCOUNT_LIST_BYTES = 200;
 const unsigned AUTH_SYSTEM_INFO_BYTES = 92;
 const unsigned AUTH_CARD_BLOCK_BYTES = 256;
+// The matrix-card answer's room: its characters and terminator, rounded up
+// to the even count string fields take.
+const unsigned AUTH_MATRIX_ANSWER_ROOM = (NETCLI_MATRIX_ANSWER_CHARS + 2) & ~1u;
 
 // --- sent
 
@@ -273,6 +277,11 @@ struct MsgAuthRequestGame {
     uint32_t value2;
     uint32_t territory;
     uint32_t value3;
+};
+struct MsgAuthMatrixCard {
+    uint32_t id;
+    uint32_t transId;
+    wchar_t answer[AUTH_MATRIX_ANSWER_ROOM];
 };
 struct MsgAuthRename {
     uint32_t id;

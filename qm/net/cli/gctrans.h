@@ -48,6 +48,7 @@ enum ENetCliTransKind : unsigned {
     TRANS_REQUEST_35 = 0x25,
     // The paid rename is cancelled apart from the plain one.
     TRANS_RENAME_PAID = 0x26,
+    TRANS_MATRIX_CARD = 0x27,
 };
 
 enum : unsigned {

@@ -55,7 +55,8 @@ enum : unsigned {
     NETCLI_RESULT_STORE_2D = 62,            // error
     NETCLI_RESULT_PING = 162,               // NetCliResultValue: the ping
     NETCLI_RESULT_STORE_34 = 190,           // NetCliStoreInfoResult
-    NETCLI_RESULT_REQUEST_35 = 193,         // NetCliResultValue
+    NETCLI_RESULT_MATRIX_CARD = 191,        // error: 0 when the matrix card's answer was accepted
+    NETCLI_RESULT_REQUEST_35 = 193,         // NetCliResultValue: the purchase offer's flags
     NETCLI_RESULT_STORE_33 = 201,           // NetCliPriceResult
     NETCLI_RESULT_RENAME_PAID = 203,        // NetCliRenameResult
     NETCLI_RESULT_SECONDARY_AUTH = 205,     // NetCliResultValue
@@ -361,6 +362,7 @@ void NetCliSetLanguage(unsigned language);  // 0 to 10; others are ignored
 unsigned NetCliGetLanguage();
 void NetCliSetOnlineStatus(unsigned status);
 void NetCliForwardText(const wchar_t text[]);
+// The version of the end-user agreement the player accepted (its low 8 bits).
 void NetCliSendAccountByte(unsigned value);
 void NetCliGetMachineId(uint8_t guid[NETCLI_GUID_BYTES]);
 bool NetCliGetStoredMessage(const uint8_t guid[NETCLI_GUID_BYTES], NetCliStoredMessage* out);
@@ -395,6 +397,10 @@ struct NetCliGameAccountList {
 bool NetCliPortalGetAccountList(NetCliGameAccountList* out);
 void NetCliSetGameAccount(const wchar_t name[]);
 void NetCliPortalSecondaryAuth(unsigned value1, unsigned value2);
+// The codes of the matrix card's cells the login asked for, in their order;
+// a longer answer is cut. The server's verdict comes as result 191.
+const unsigned NETCLI_MATRIX_ANSWER_CHARS = 10;
+void NetCliSendMatrixCardAnswer(const wchar_t answer[]);
 
 // --- account
 

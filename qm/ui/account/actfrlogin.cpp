@@ -36,7 +36,7 @@ const unsigned TEXT_OPTIONS = 1345, TEXT_RATING = 73187;
 const unsigned TEXT_RENAMED = 315, TEXT_MAIL_SENT = 338;
 const unsigned OPTIONS_STYLE = 0x20000;
 const unsigned RATING_TEXT_STYLE = 0x4000, RATING_FONT_STYLE = 7;
-const unsigned ERROR_KIND_MATRIX = 191;
+const unsigned ERROR_KIND_MATRIX = NETCLI_RESULT_MATRIX_CARD;
 const unsigned LOGO_LAYER = 7, LOGO_LAYER_FLAGS = 18;
 const unsigned BAR_LAYER = 1;
 const unsigned LANGUAGE_TRADITIONAL_CHINESE = 6, LANGUAGE_SIMPLIFIED_CHINESE = 7;
@@ -62,7 +62,8 @@ const DialogRow DIALOG_ROWS[ACT_LOGIN_DIALOGS] = {
     {L"ChooseAccount", 0, 1},
     {nullptr, 0, 1},
 };
-FrameProc s_dialogProcs[ACT_LOGIN_DIALOGS] = {nullptr, ActDlgLoginProc};
+const FrameProc OWN_PROCS[ACT_LOGIN_DIALOGS] = {ActDlgEulaProc, ActDlgLoginProc, ActMatrixCardProc};
+FrameProc s_dialogProcs[ACT_LOGIN_DIALOGS] = {ActDlgEulaProc, ActDlgLoginProc, ActMatrixCardProc};
 
 struct Logo {
     unsigned fileId;
@@ -80,6 +81,8 @@ const FrameFormControl DEFAULT_FORM[] = {
     {ACT_FR_LOGIN_CHILD_HIDE_UI, 16, 560, 160, 24, FRAME_FORM_LEFT | FRAME_FORM_BOTTOM, 0, 0},
     {ACT_FR_LOGIN_CHILD_OPTIONS, 664, 556, 120, 30, FRAME_FORM_RIGHT | FRAME_FORM_BOTTOM, 0, 0},
     {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_LOGIN, 230, 130, 340, 400, 0, 0, 0},
+    {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_EULA, 150, 60, 500, 460, 0, 0, 0},
+    {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_MATRIX_CARD, 250, 20, 300, 510, 0, 0, 0},
     {ACT_FR_LOGIN_CHILD_RATING, 690, 20, 85, 128, FRAME_FORM_RIGHT | FRAME_FORM_TOP, 0, 0},
     {ACT_FR_LOGIN_CHILD_RATING_REASON, 500, 20, 167, 128, FRAME_FORM_RIGHT | FRAME_FORM_TOP, 0, 0},
     {ACT_FR_LOGIN_CHILD_RATING_TEXT, 500, 160, 275, 40, FRAME_FORM_RIGHT | FRAME_FORM_TOP, 0, 0},
@@ -88,6 +91,7 @@ const FrameFormControl DEFAULT_FORM[] = {
 struct LoginFrame {
     int serverRegion;
     int localRegion;
+    unsigned agreementTerritory;  // the agreement dialog's create parameter points here
     NetCliLoginResult record;
     ActLoginDone done;  // what the dialog reported, its record the copy above
     uintptr_t createParam;
@@ -163,7 +167,8 @@ void AgreementStep(FrameId frame, LoginFrame* state) {
         const ConstEula& row = ConstEulaGet((unsigned)territory);
         if (row.version && row.version != (state->record.loginByte & 0xFF)) {
             HideForStep(frame);
-            ActFrLoginCreateDialog(frame, ACT_LOGIN_DLG_EULA, 0, row.territory);
+            state->agreementTerritory = row.territory;
+            ActFrLoginCreateDialog(frame, ACT_LOGIN_DLG_EULA, 0, (uintptr_t)&state->agreementTerritory);
             return;
         }
     }
@@ -219,6 +224,9 @@ void OnStepDialog(FrameId frame, LoginFrame* state, unsigned dialog, const Frame
     case ACT_LOGIN_DLG_EULA:
         if (code != 6 && code != 7)
             break;
+        // The services keep the version the player accepted.
+        if (code == 6)
+            NetCliSendAccountByte((unsigned)(n.notifyParam & 0xFF));
         DestroyDialog(frame, dialog);
         if (code == 6)
             MatrixCardStep(frame, state);
@@ -227,6 +235,8 @@ void OnStepDialog(FrameId frame, LoginFrame* state, unsigned dialog, const Frame
         break;
     case ACT_LOGIN_DLG_MATRIX_CARD:
         if (code == 7) {
+            if (n.notifyParam)
+                NetCliSendMatrixCardAnswer((const wchar_t*)n.notifyParam);
             FrameEnable(ActFrLoginGetDialog(frame, dialog), false);
         } else if (code == 6) {
             DestroyDialog(frame, dialog);
@@ -447,7 +457,7 @@ void OnPostedEvent(FrameId frame, LoginFrame* state, const FrameMsgEvent& event)
 
 void ActFrLoginSetDialogProc(unsigned dialog, FrameProc proc) {
     ASSERT_TEXT(dialog < ACT_LOGIN_DIALOGS && dialog != ACT_LOGIN_DLG_LOGIN, "dialog < DIALOGS");
-    s_dialogProcs[dialog] = proc;
+    s_dialogProcs[dialog] = proc ? proc : OWN_PROCS[dialog];
 }
 
 FrameId ActFrLoginGetDialog(FrameId frame, unsigned dialog) {

@@ -42,7 +42,7 @@ const unsigned ACT_FR_LOGIN_NOTIFY_PASSED_ON = 8;
 
 // The matrix-card answer's result (one 32-bit word, 0 accepted), posted by
 // the network client.
-const unsigned ACT_EVENT_MATRIX_CARD_RESULT = 191;
+const unsigned ACT_EVENT_MATRIX_CARD_RESULT = NETCLI_RESULT_MATRIX_CARD;
 
 // Regions of the rating notice.
 const int ACT_REGION_NORTH_AMERICA = 0;
@@ -57,8 +57,43 @@ int ActFrLoginProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 FrameId ActFrLoginGetDialog(FrameId frame, unsigned dialog);
 FrameId ActFrLoginCreateDialog(FrameId frame, unsigned dialog, unsigned style, uintptr_t createParam);
 // The step dialogs that are not in the tree yet stand as a plain panel that
-// answers nothing; each arrives by setting its procedure (null: the panel).
+// answers nothing; tests put procedures of their own in place (null: the
+// step's own, or the panel).
 void ActFrLoginSetDialogProc(unsigned dialog, FrameProc proc);
+
+// --- the end-user agreement dialog ("Eula"): the territory's agreement in
+// the text language. Create parameter: a pointer to the territory (below 7).
+int ActDlgEulaProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    ACT_EULA_CHILD_TITLE = 0,
+    ACT_EULA_CHILD_TEXT = 1,  // a view of a list of the text's lines
+    ACT_EULA_CHILD_ACCEPT = 2,
+    ACT_EULA_CHILD_DECLINE = 3,
+};
+const unsigned ACT_EULA_NOTIFY_ACCEPTED = 6;  // param: the version accepted
+const unsigned ACT_EULA_NOTIFY_DECLINED = 7;
+
+// --- the matrix card dialog ("MatrixCard"): the card's grid with the three
+// cells asked for, a masked field and a keypad. Create parameter: a pointer
+// to the three requested cells (indices row * 9 + column, below 81).
+int ActMatrixCardProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned ACT_MATRIX_CELLS = 3;
+const unsigned ACT_MATRIX_ROWS = 9;
+const unsigned ACT_MATRIX_COLUMNS = 9;
+enum : unsigned {
+    ACT_MATRIX_CHILD_HEADING = 0,
+    ACT_MATRIX_CHILD_CANCEL = 1,
+    ACT_MATRIX_CHILD_SUBMIT = 2,
+    ACT_MATRIX_CHILD_EDIT = 3,
+    ACT_MATRIX_CHILD_INSTRUCTIONS = 4,
+    ACT_MATRIX_CHILD_GRID = 5,    // 100 cells, the header row and column first
+    ACT_MATRIX_CHILD_KEYPAD = 6,  // digits 0-9 as its children 0-9, the clear key 10
+};
+const unsigned ACT_MATRIX_NOTIFY_CANCEL = 6;
+const unsigned ACT_MATRIX_NOTIFY_ANSWER = 7;  // param: the typed answer (const wchar_t*)
+// The grid's item of a card cell, and the keypad's new order of the digits.
+unsigned ActMatrixCardGridItem(uint32_t cell);
+void ActMatrixCardShuffle(unsigned order[10]);
 
 // --- the login dialog ("Login" in the frame, form "ActDlgLogin")
 

@@ -1,6 +1,8 @@
 // The character select screen: the account's characters in their slots, in
-// the player's sort order, with Play and Create (and Logout and the account
-// button). Created by the pre-game scene as its child 1; every decision is
+// the player's sort order, in a card selector with an info panel beside
+// it; Play, Create, Delete, Rename, Logout and the account button; the
+// status to play with, the sort order, the slot count and the store's
+// offer. Created by the pre-game scene as its child 1; every decision is
 // raised to the scene as a notification. Game thread only.
 #pragma once
 
@@ -16,14 +18,26 @@ int UiCharSelectProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // Its children.
 enum : unsigned {
     UI_CHAR_SELECT_CHILD_TITLE = 0,
+    UI_CHAR_SELECT_CHILD_HOVER = 3,        // the form's hover panel: its badge
+    UI_CHAR_SELECT_CHILD_HOVER_OPEN = 4,   // and the panel it opens
     UI_CHAR_SELECT_CHILD_LOGOUT = 6,
     UI_CHAR_SELECT_CHILD_PLAY = 7,
     UI_CHAR_SELECT_CHILD_PLAY_NO_CHAR = 8,
+    UI_CHAR_SELECT_CHILD_PURCHASE = 9,
     UI_CHAR_SELECT_CHILD_CREATE = 10,
     UI_CHAR_SELECT_CHILD_CREATE_NO_CHAR = 11,
+    UI_CHAR_SELECT_CHILD_DELETE = 12,
     UI_CHAR_SELECT_CHILD_EDIT_ACCOUNT = 13,
+    UI_CHAR_SELECT_CHILD_INFO = 14,
+    UI_CHAR_SELECT_CHILD_DELETE_DIALOG = 15,
+    UI_CHAR_SELECT_CHILD_RENAME = 16,
+    UI_CHAR_SELECT_CHILD_STATUS = 17,
+    UI_CHAR_SELECT_CHILD_PAID_RENAME_DIALOG = 19,
+    UI_CHAR_SELECT_CHILD_RENAME_DIALOG = 20,
     UI_CHAR_SELECT_CHILD_SELECTOR = 21,
     UI_CHAR_SELECT_CHILD_SLOT_COUNT = 22,
+    UI_CHAR_SELECT_CHILD_SORT = 23,
+    UI_CHAR_SELECT_CHILD_DELETE_WAIT = 24,
     UI_CHAR_SELECT_CHILD_PLAY_WAIT = 25,
     UI_CHAR_SELECT_CHILD_ERROR = 26,
 };
@@ -44,6 +58,7 @@ enum : unsigned {
     UI_CHAR_SELECT_NOTIFY_REMOVE_ALL = 9,
     UI_CHAR_SELECT_NOTIFY_REMOVE = 10,       // the name
     UI_CHAR_SELECT_NOTIFY_LOGOUT = 11,
+    UI_CHAR_SELECT_NOTIFY_RENAMED = 13,      // const UiCharRenamed*
     UI_CHAR_SELECT_NOTIFY_PLAY = 14,         // const UiCharSelectPlayInfo*
     UI_CHAR_SELECT_NOTIFY_SELECTED = 15,     // the name, or null
 };
@@ -59,15 +74,21 @@ struct UiCharSlotAdd {
 // The status that sends a character to the rename-required step first.
 const uint32_t UI_CHAR_STATUS_RENAME_REQUIRED = 107;
 
-// The card list the screen shows its slots in: one card per slot, a name or
-// empty. Messages: 70 add {record, model} (record null: an empty card); 71
-// remove all; 72 select the card of a name (null: none); 73 the selected
-// index into a u32 (-1: none); 74 remove the card of a name. Notification
-// 7 with {name or null, activate flag, index} when the player picks a card
-// (a double click activates).
-int UiCharCardsProc(const FrameMsgHdr* hdr, void* p1, void* p2);
-struct UiCharCardPick {
-    const wchar_t* name;
-    uint32_t activate;
-    int32_t index;
+// The "StatusOverride" list: the friend status a character plays with, by
+// entry (the first is selected when the screen opens).
+const unsigned UI_CHAR_STATUS_ENTRIES = 4;
+struct UiCharStatusEntry {
+    unsigned textId;
+    uint32_t status;
 };
+extern const UiCharStatusEntry UI_CHAR_STATUS_LIST[UI_CHAR_STATUS_ENTRIES];
+
+// The "Sort" control: a drop list of the three orders with its label. Its
+// notification 6 carries the chosen order (the drop list's item data).
+int UiCharSortProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    UI_CHAR_SORT_CHILD_LIST = 0,
+    UI_CHAR_SORT_CHILD_LABEL = 1,
+};
+const unsigned UI_CHAR_SORT_ORDERS = 3;
+extern const unsigned UI_CHAR_SORT_TEXTS[UI_CHAR_SORT_ORDERS];

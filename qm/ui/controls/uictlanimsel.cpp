@@ -1,6 +1,6 @@
 // The animated selection: two geosets of one ring (the halves of the
 // texture's height) whose texture transform moves along the ring every
-// frame timer.
+// frame timer. The card carousel's edge light is the same ring.
 #include <cmath>
 
 #include "base/os/win32/core/ederror.h"
@@ -11,6 +11,7 @@
 #include "engine/gr/grxform.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlhint.h"
+#include "qm/ui/controls/uictlring.h"
 
 namespace {
 
@@ -26,7 +27,21 @@ struct AnimSelection {
     HGrModel model;
 };
 
-HGrModel BuildModel(float thickness) {
+}  // namespace
+
+void UiAnimSelectionRing(const FrameRect& rect, float thickness, float z, float vOuter, float vInner,
+                         UiRingVertex out[UI_RING_VERTICES]) {
+    static const float CORNERS[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (unsigned s = 0; s < 5; ++s) {
+        const bool right = CORNERS[s][0] != 0, top = CORNERS[s][1] != 0;
+        const float x = right ? rect.x1 : rect.x0, y = top ? rect.y1 : rect.y0;
+        const float u = 0.25f * (float)s;
+        out[2 * s] = {x, y, z, u, vOuter};
+        out[2 * s + 1] = {right ? x - thickness : x + thickness, top ? y - thickness : y + thickness, z, u, vInner};
+    }
+}
+
+HGrModel UiRingModelCreate(const FrameRect& rect, float thickness, float z) {
     // Four quads of the ring, two triangles each.
     uint16_t indices[24];
     for (uint16_t i = 0, n = 0; i < 4; ++i) {
@@ -39,7 +54,7 @@ HGrModel BuildModel(float thickness) {
     const float v[2][2] = {{0.5f, 1}, {0, 0.5f}};
     for (unsigned g = 0; g < 2; ++g) {
         UiRingVertex ring[UI_RING_VERTICES];
-        UiAnimSelectionRing(thickness, v[g][0], v[g][1], ring);
+        UiAnimSelectionRing(rect, thickness, z, v[g][0], v[g][1], ring);
         geometry[g] = GrGeometry(GrGeosetCreate(UI_RING_VERTICES, VERTEX_FORMAT, ring, 24, indices, 0));
     }
     HGrTexture texture = GrTextureCreateFromFile(UiArtPath(TEXTURE_FILE).path, 0x20);
@@ -58,18 +73,6 @@ HGrModel BuildModel(float thickness) {
     return model;
 }
 
-}  // namespace
-
-void UiAnimSelectionRing(float t, float vOuter, float vInner, UiRingVertex out[UI_RING_VERTICES]) {
-    static const float CORNERS[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
-    for (unsigned s = 0; s < 5; ++s) {
-        const float x = CORNERS[s][0], y = CORNERS[s][1];
-        const float u = 0.25f * (float)s;
-        out[2 * s] = {x, y, 0, u, vOuter};
-        out[2 * s + 1] = {x ? 1 - t : t, y ? 1 - t : t, 0, u, vInner};
-    }
-}
-
 float UiAnimSelectionSpeed(unsigned styles) {
     return (styles & UI_ANIM_SELECTION_STYLE_THIN) ? 0.2f : 0.5f;
 }
@@ -82,7 +85,7 @@ int UiCtlAnimSelectionProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == FRAME_MSG_CREATE) {
         ASSERT_TEXT(!*hdr->param, "!obj");
         AnimSelection* a = new AnimSelection{hdr->frameId, 0, UiAnimSelectionSpeed(hdr->styles),
-                                             BuildModel(UiAnimSelectionThickness(hdr->styles))};
+                                             UiRingModelCreate({0, 0, 1, 1}, UiAnimSelectionThickness(hdr->styles), 0)};
         *hdr->param = (uintptr_t)a;
         FrameSetTimer(hdr->frameId, 0, TIMER_SECONDS);
         return FrameCallBaseProc(hdr, p1, p2);

@@ -42,14 +42,6 @@ int UiCtlTextShyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // along it, scaled to the frame.
 const unsigned UI_ANIM_SELECTION_STYLE_THIN = 0x1000;  // slower, with the thinner ring
 int UiCtlAnimSelectionProc(const FrameMsgHdr* hdr, void* p1, void* p2);
-struct UiRingVertex {
-    float x, y, z;
-    float u, v;
-};
-const unsigned UI_RING_VERTICES = 10;
-// The ring's vertices, outer and inner in turn through its five stations; v
-// runs from vOuter to vInner across it.
-void UiAnimSelectionRing(float thickness, float vOuter, float vInner, UiRingVertex out[UI_RING_VERTICES]);
 // The speed in texture widths per second and the ring's thickness by style.
 float UiAnimSelectionSpeed(unsigned styles);
 float UiAnimSelectionThickness(unsigned styles);

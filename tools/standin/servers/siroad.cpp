@@ -9,9 +9,18 @@ namespace {
 
 enum : uint32_t {
     C_BUILD = 0x02,
+    C_DELETE = 0x07,
+    C_SUMMARY = 0x09,
     C_SELECT = 0x0A,
+    C_ACCOUNT_DATA_CHUNK = 0x20,
+    C_ACCOUNT_DATA = 0x21,
     C_REQUEST_GAME_DISTRICT = 0x25,
+    C_AGREEMENT = 0x26,
     C_REQUEST_GAME = 0x29,
+    C_RENAME = 0x2A,
+    C_MATRIX_CARD = 0x32,
+    C_PURCHASE_OFFER = 0x35,
+    C_RENAME_PAID = 0x37,
     C_LOGIN = 0x38,
 };
 enum : uint32_t {
@@ -24,16 +33,26 @@ enum : uint32_t {
     S_LOGIN_TYPE = 0x14,
     S_ACCOUNT_DATA = 0x16,
     S_LOGIN_VALUES = 0x1B,
+    S_MATRIX_CARD = 0x22,
+    S_OFFER = 0x26,
 };
 
 const uint32_t CHALLENGE = 0x5EED1234;
 const uint32_t SERVER_VALUE = 1;
 const uint32_t LOGIN_TYPE = 0;  // the e-mail state: validated, nothing to ask
 const uint32_t ACCOUNT_KIND = 1;
-const uint32_t LOGIN_VALUE = 1;
-const uint32_t ACCOUNT_LIST_EXTRA_SLOTS = 1;  // the list entry's type
+const uint16_t LIST_EXTRA_SLOTS = 1;  // the account list's entry types
+const uint16_t LIST_RENAMES = 89;
 const uint8_t ACCOUNT_GUID[16] = {0xAC, 0xC0, 0x06, 0x7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 const uint32_t GAME_MAP_KIND = 11;
+const unsigned SUMMARY_VERSION = 6;
+const unsigned ACCOUNT_DATA_CHUNK_BYTES = 512;
+
+// The appearance word: face 5 bits, hair colour 5, hair style 6, primary
+// profession 4, race 2, body scale 4, sex 1, skin colour 5, from bit 0 up.
+uint32_t Appearance(unsigned face, unsigned profession, unsigned sex) {
+    return face | profession << 16 | sex << 26;
+}
 
 // The game server's address as the protocol carries it: family, port in
 // network order, the IPv4 address, the rest zero.
@@ -50,6 +69,10 @@ void Send(Conn* conn, const MsgBuilder& msg) {
     conn->Send(msg.Ptr(), msg.Size());
 }
 
+void Result(Conn* conn, uint32_t transId, uint32_t error) {
+    Send(conn, MsgBuilder(S_RESULT).V(transId).V(error));
+}
+
 std::string Narrow(const std::wstring& text) {
     std::string out;
     for (wchar_t c : text)
@@ -57,25 +80,63 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
+void Put16(std::vector<uint8_t>* out, uint32_t value) {
+    out->push_back((uint8_t)value);
+    out->push_back((uint8_t)(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>* out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+bool Is(const std::wstring& account, const wchar_t rule[]) {
+    return account == rule;
+}
+
 }  // namespace
 
 const wchar_t ROAD_DROP_ACCOUNT[] = L"drop@example.com";
+const wchar_t ROAD_EULA_ACCOUNT[] = L"eula@example.com";
+const wchar_t ROAD_MATRIX_ACCOUNT[] = L"matrix@example.com";
+const wchar_t ROAD_RENAME_ACCOUNT[] = L"rename@example.com";
 
 const std::vector<RoadCharacter>& RoadCharacters() {
     static const std::vector<RoadCharacter> s_characters = {
-        {L"Wren Ashdown", {0xC1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0x00000001},
-        {L"Brannoc Vale", {0xC2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0x00000002},
-        {L"Mira Sollen", {0xC3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0x00000003},
+        {L"Wren Ashdown", {0xC1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, Appearance(1, 2, 0), 1, 20, 0, 4, 0},
+        {L"Brannoc Vale", {0xC2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, Appearance(2, 1, 1), 1, 20, 1, 0, 0},
+        {L"Mira Sollen", {0xC3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, Appearance(3, 6, 0), 2, 7, 0, 0, 0},
     };
     return s_characters;
 }
 
-std::vector<uint8_t> RoadSummary(const RoadCharacter& character) {
-    std::vector<uint8_t> record(8, 0);
+std::wstring RoadMatrixCode(unsigned cell) {
+    const unsigned code = (cell * 37 + 11) % 100;
+    return {(wchar_t)(L'0' + code / 10), (wchar_t)(L'0' + code % 10)};
+}
+
+std::wstring RoadMatrixAnswer() {
+    std::wstring answer;
+    for (unsigned cell : ROAD_MATRIX_CELLS)
+        answer += RoadMatrixCode(cell);
+    return answer;
+}
+
+std::vector<uint8_t> RoadSummary(const RoadCharacter& c) {
+    std::vector<uint8_t> record;
+    Put16(&record, SUMMARY_VERSION);
+    Put16(&record, 0);  // no map
+    Put32(&record, 0);
+    Put32(&record, c.appearance);
     for (unsigned i = 0; i < 4; ++i)
-        record[i] = (uint8_t)(character.appearance >> (8 * i));
+        Put32(&record, 0);  // no guild hall
+    Put32(&record, c.chapter | c.level << 4 | c.isPvp << 9 | c.profSecondary << 10);
+    record.push_back(0);  // no items
+    Put32(&record, 0);
     return record;
 }
+
+Road::Road(uint16_t gamePort) : m_gamePort(gamePort), m_characters(RoadCharacters()) {}
 
 bool Road::Answer(Conn* conn, const Message& msg) {
     switch (msg.id) {
@@ -87,6 +148,21 @@ bool Road::Answer(Conn* conn, const Message& msg) {
     case C_SELECT: Select(conn, msg); return true;
     case C_REQUEST_GAME:
     case C_REQUEST_GAME_DISTRICT: RequestGame(conn, msg); return true;
+    case C_DELETE: Delete(conn, msg); return true;
+    case C_RENAME: Rename(conn, msg, false); return true;
+    case C_RENAME_PAID: Rename(conn, msg, true); return true;
+    case C_MATRIX_CARD: MatrixCard(conn, msg); return true;
+    case C_ACCOUNT_DATA: AccountData(conn, msg, true); return true;
+    case C_ACCOUNT_DATA_CHUNK: AccountData(conn, msg, false); return true;
+    case C_SUMMARY: Result(conn, MsgReader(msg.memory).V(), 0); return true;
+    case C_AGREEMENT: Step("agreement " + std::to_string(MsgReader(msg.memory).V())); return true;
+    case C_PURCHASE_OFFER: {
+        const uint32_t transId = MsgReader(msg.memory).V();
+        Step("purchase offer");
+        Send(conn, MsgBuilder(S_OFFER).V(transId).V(ROAD_OFFER_FLAGS));
+        Result(conn, transId, 0);
+        return true;
+    }
     default: return false;
     }
 }
@@ -100,33 +176,47 @@ void Road::Login(Conn* conn, const Message& msg) {
     PortalToken(userId.data(), expected);
     if (memcmp(expected, token.data(), 16)) {
         Step("login refused: token");
-        Send(conn, MsgBuilder(S_RESULT).V(transId).V(ROAD_ERROR_BAD_TOKEN));
+        Result(conn, transId, ROAD_ERROR_BAD_TOKEN);
         return;
     }
-    uint8_t dropId[16];
-    PortalUserId(ROAD_DROP_ACCOUNT, dropId);
-    if (!memcmp(dropId, userId.data(), 16)) {
+    std::wstring account;
+    for (const wchar_t* rule : {ROAD_DROP_ACCOUNT, ROAD_EULA_ACCOUNT, ROAD_MATRIX_ACCOUNT, ROAD_RENAME_ACCOUNT}) {
+        uint8_t ruleId[16];
+        PortalUserId(rule, ruleId);
+        if (!memcmp(ruleId, userId.data(), 16))
+            account = rule;
+    }
+    if (Is(account, ROAD_DROP_ACCOUNT)) {
         Step("login dropped");
         conn->Close();
         return;
     }
+    m_sessions[conn] = {account};
     Step("login");
     Send(conn, MsgBuilder(S_LOGIN_TYPE).V(transId).V(LOGIN_TYPE));
-    for (const RoadCharacter& c : RoadCharacters()) {
+    for (const RoadCharacter& c : m_characters) {
         const std::vector<uint8_t> summary = RoadSummary(c);
-        Send(conn, MsgBuilder(S_CHARACTER).V(transId).B(c.guid, 16).V(0).S(c.name, ROAD_NAME_CHARS)
-                       .Data(summary.data(), (uint32_t)summary.size(), 64));
+        const bool renameFirst = Is(account, ROAD_RENAME_ACCOUNT) && c.name == RoadCharacters()[1].name;
+        Send(conn, MsgBuilder(S_CHARACTER).V(transId).B(c.guid, 16).V(renameFirst ? ROAD_STATUS_RENAME : c.status)
+                       .S(c.name, ROAD_NAME_CHARS).Data(summary.data(), (uint32_t)summary.size(), 64));
     }
-    uint8_t list[4];
-    const uint32_t entry = ACCOUNT_LIST_EXTRA_SLOTS | ROAD_EXTRA_SLOTS << 16;
-    for (unsigned i = 0; i < 4; ++i)
-        list[i] = (uint8_t)(entry >> (8 * i));
+    // Entries of {16-bit type, 16-bit count}, sorted by type.
+    std::vector<uint8_t> list;
+    Put32(&list, LIST_EXTRA_SLOTS | ROAD_EXTRA_SLOTS << 16);
+    Put32(&list, LIST_RENAMES | ROAD_RENAME_CREDITS << 16);
     const uint8_t none[16] = {};
     const uint8_t words[8] = {};
+    const uint32_t agreement = Is(account, ROAD_EULA_ACCOUNT) ? ROAD_AGREEMENT_VERSION - 1 : ROAD_AGREEMENT_VERSION;
     Send(conn, MsgBuilder(S_LOGIN_DATA).V(transId).V(ROAD_TERRITORY).V(0).B(words, 8).B(words, 8)
-                   .B(ACCOUNT_GUID, 16).B(none, 16).V(ACCOUNT_KIND).Data(list, sizeof(list), 200)
-                   .V(ROAD_AGREEMENT_VERSION).V(LOGIN_VALUE));
+                   .B(ACCOUNT_GUID, 16).B(none, 16).V(ACCOUNT_KIND).Data(list.data(), (uint32_t)list.size(), 200)
+                   .V(agreement).V(ROAD_RENAMES_USED));
     Send(conn, MsgBuilder(S_ACCOUNT_DATA).V(transId).Data(nullptr, 0, 2048));
+    if (Is(account, ROAD_MATRIX_ACCOUNT)) {
+        std::vector<uint8_t> cells;
+        for (unsigned cell : ROAD_MATRIX_CELLS)
+            Put32(&cells, cell);
+        Send(conn, MsgBuilder(S_MATRIX_CARD).V(transId).B(cells.data(), cells.size()));
+    }
     Send(conn, MsgBuilder(S_LOGIN_VALUES).V(transId).V(0).V(0).V(0));
 }
 
@@ -134,10 +224,7 @@ void Road::Select(Conn* conn, const Message& msg) {
     MsgReader request(msg.memory);
     const uint32_t transId = request.V();
     const std::wstring name = request.S(ROAD_NAME_CHARS);
-    const RoadCharacter* found = nullptr;
-    for (const RoadCharacter& c : RoadCharacters())
-        if (name == c.name)
-            found = &c;
+    const RoadCharacter* found = Find(name);
     uint8_t address[24];
     GameAddress(m_gamePort, address);
     if (!found) {
@@ -151,7 +238,7 @@ void Road::Select(Conn* conn, const Message& msg) {
     const uint8_t list[4] = {};
     Send(conn, MsgBuilder(S_LOGIN_DATA).V(transId).V(ROAD_TERRITORY).V(0).B(words, 8).B(words, 8)
                    .B(ACCOUNT_GUID, 16).B(found->guid, 16).V(ACCOUNT_KIND).Data(list, 0, 200).V(ROAD_AGREEMENT_VERSION)
-                   .V(LOGIN_VALUE));
+                   .V(ROAD_RENAMES_USED));
     Send(conn, MsgBuilder(S_SERVER_ADDRESS).V(transId).V(0).B(address, 24).V(0));
 }
 
@@ -162,7 +249,73 @@ void Road::RequestGame(Conn* conn, const Message& msg) {
     uint8_t address[24];
     GameAddress(m_gamePort, address);
     Send(conn, MsgBuilder(S_GAME_SERVER).V(transId).V(GAME_MAP_KIND).V(0).B(address, 24).V(0));
-    Send(conn, MsgBuilder(S_RESULT).V(transId).V(0));
+    Result(conn, transId, 0);
+}
+
+void Road::Delete(Conn* conn, const Message& msg) {
+    MsgReader request(msg.memory);
+    const uint32_t transId = request.V();
+    const std::wstring name = request.S(ROAD_NAME_CHARS);
+    for (size_t i = 0; i < m_characters.size(); ++i) {
+        if (m_characters[i].name == name) {
+            m_characters.erase(m_characters.begin() + (ptrdiff_t)i);
+            Step("delete " + Narrow(name));
+            Result(conn, transId, 0);
+            return;
+        }
+    }
+    Step("delete refused: " + Narrow(name));
+    Result(conn, transId, ROAD_ERROR_NO_CHARACTER);
+}
+
+void Road::Rename(Conn* conn, const Message& msg, bool paid) {
+    MsgReader request(msg.memory);
+    const uint32_t transId = request.V();
+    const std::wstring oldName = request.S(ROAD_NAME_CHARS);
+    const std::wstring newName = request.S(ROAD_NAME_CHARS);
+    const std::string what = std::string(paid ? "paid rename " : "rename ") + Narrow(oldName) + " to " + Narrow(newName);
+    RoadCharacter* character = Find(oldName);
+    if (!character || Find(newName)) {
+        Step(what + " refused");
+        Result(conn, transId, character ? ROAD_ERROR_NAME_TAKEN : ROAD_ERROR_NO_CHARACTER);
+        return;
+    }
+    character->name = newName;
+    character->status = 0;
+    Step(what);
+    Result(conn, transId, 0);
+}
+
+void Road::MatrixCard(Conn* conn, const Message& msg) {
+    MsgReader request(msg.memory);
+    const uint32_t transId = request.V();
+    const std::wstring answer = request.S(12);
+    const bool right = answer == RoadMatrixAnswer();
+    Step(right ? "matrix card accepted" : "matrix card refused");
+    Result(conn, transId, right ? 0 : ROAD_ERROR_MATRIX_CARD);
+}
+
+// The preference blob: its size, then chunks; the upload ends with the last.
+// Background traffic, not a step of the road.
+void Road::AccountData(Conn* conn, const Message& msg, bool head) {
+    MsgReader request(msg.memory);
+    const uint32_t transId = request.V();
+    Session& session = m_sessions[conn];
+    if (head) {
+        session.dataBytes = request.V();
+        session.dataArrived = 0;
+    } else {
+        session.dataArrived += (uint32_t)request.Data(ACCOUNT_DATA_CHUNK_BYTES).size();
+    }
+    if (session.dataArrived >= session.dataBytes)
+        Result(conn, transId, 0);
+}
+
+RoadCharacter* Road::Find(const std::wstring& name) {
+    for (RoadCharacter& c : m_characters)
+        if (c.name == name)
+            return &c;
+    return nullptr;
 }
 
 std::vector<std::string> Road::TakeSteps() {

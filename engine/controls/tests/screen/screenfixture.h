@@ -127,6 +127,31 @@ protected:
         TestInContext in(m_live);
         return FrameGetFocus();
     }
+    bool Enabled(FrameId id) {
+        TestInContext in(m_live);
+        return FrameIsEnabled(id);
+    }
+    // Keys as the keyboard sends them; a character that needs Shift comes as
+    // the character message the translation would make, while Shift is held
+    // (characters reach the focus only while a key is down).
+    void Type(const wchar_t text[]) {
+        for (const wchar_t* c = text; *c; ++c) {
+            const SHORT scan = VkKeyScanW(*c);
+            if (scan & 0x100) {
+                m_window.KeyDown(VK_SHIFT);
+                ASSERT_TRUE(Step());
+                m_window.Post(WM_CHAR, *c, 1);
+                ASSERT_TRUE(Step());
+                m_window.KeyUp(VK_SHIFT);
+                continue;
+            }
+            const unsigned vk = scan & 0xFF;
+            m_window.KeyDown(vk);
+            ASSERT_TRUE(Step());
+            m_window.KeyUp(vk);
+        }
+        Steps(2);
+    }
 
     void ExpectAt(const ScreenShot& shot, FrameVec2 p, uint32_t want, const char what[]) {
         const POINT pixel = m_window.ClientPixel(p);

@@ -2,11 +2,14 @@
 // does each frame (MapUpdate, then MapRender into the model list), drawn by
 // the Direct3D 9 back-end under Wine and read back, textured by the terrain
 // (its tile texture file is absent: white) and lit by the map's environment, whose
-// sky (its texture files are absent too: black) closes the view; the pictures are kept
-// beside this test as PNGs (by ImageMagick, when it is here).
+// sky (its texture files are absent too: black) closes the view, with overlays
+// laid on the ground; the pictures are kept beside this test as PNGs (by
+// ImageMagick, when it is here).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "engine/map/map.h"
 #include "engine/map/mapdata.h"
 #include "engine/map/mapint.h"
+#include "engine/map/mapoverlay.h"
 #include "engine/map/tests/maptest.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
@@ -35,6 +39,7 @@ namespace {
 const unsigned WIDTH = 256, HEIGHT = 192;
 const uint32_t CLEAR = 0xFFFF00FF;
 const unsigned SKY_PASS = 4;
+const float ABOVE_EYE[3] = {0, 0, -3000}, ABOVE_TARGET[3] = {0, 0.001f, 0};
 
 void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
     if (!HostFolder::HaveTool("/usr/bin/convert"))
@@ -78,19 +83,6 @@ protected:
         GrTransformTestReset();
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, savedQuality);
     }
-    // Frames of the map's update until the terrain has built and textured
-    // its window (the tile texture the map names is not there: it is white).
-    void Settle(const float eye[3], const float target[3]) {
-        const float up[3] = {0, 0, -1};
-        float viewDir[3];
-        Terrain* terrain = MapGet()->terrain;
-        for (unsigned frame = 0; frame < 5000; ++frame) {
-            MapUpdate(0.02f, eye, target, up, viewDir);
-            if (frame && !terrain->taskQueue.Count())
-                break;
-        }
-        ASSERT_EQ(terrain->taskQueue.Count(), 0u);
-    }
     // One frame as the game view runs it: the update, then the render into
     // the model list under the view's transforms, then the device.
     std::vector<uint32_t> Frame(const float eye[3], const float target[3], unsigned* modelCount) {
@@ -111,6 +103,16 @@ protected:
         GrDeviceRender(s_dev, models.Count(), models.Ptr(), 0);
         return Dx9TestCapture(s_dev, WIDTH, HEIGHT);
     }
+    // The camera of the map's update straight above its middle, the terrain
+    // settled under it, and the whole map in an orthographic view from the
+    // height given (far up, the environment's fog covers the ground).
+    void LookFromAbove(float height) {
+        maptest::Settle(ABOVE_EYE, ABOVE_TARGET);
+        const float aspect = (float)WIDTH / HEIGHT;
+        GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, -height}, {0, 0, 0}, {0, 1, 0});
+        GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-3072 * aspect, -3072, 3072 * aspect, 3072}, 200000);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+    }
     static HGrDevice s_dev;
     unsigned savedQuality = 0;
 };
@@ -119,15 +121,10 @@ HGrDevice MapScreen::s_dev;
 // Straight down over the whole map: its square of four chunks fills the
 // picture's height with ground, the clear colour beside it.
 TEST_F(MapScreen, TopView) {
-    const float eye[3] = {0, 0, -3000}, target[3] = {0, 0.001f, 0};
-    Settle(eye, target);
+    LookFromAbove(100000);
     ASSERT_FALSE(HasFailure());
-    const float aspect = (float)WIDTH / HEIGHT;
-    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, -100000}, {0, 0, 0}, {0, 1, 0});
-    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-3072 * aspect, -3072, 3072 * aspect, 3072}, 200000);
-    GrTransformIdentity(GR_TRANSFORM_WORLD);
     unsigned models = 0;
-    const std::vector<uint32_t> pixels = Frame(eye, target, &models);
+    const std::vector<uint32_t> pixels = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
     Screenshot("mapscreen-top.png", pixels);
     EXPECT_EQ(models, 4u);
     const unsigned x0 = (WIDTH - HEIGHT) / 2;
@@ -142,7 +139,7 @@ TEST_F(MapScreen, TopView) {
 // In perspective from the south-west, the round hill in view.
 TEST_F(MapScreen, PerspectiveView) {
     const float eye[3] = {-2500, -2500, -2500}, target[3] = {768, 1152, -900};
-    Settle(eye, target);
+    maptest::Settle(eye, target);
     ASSERT_FALSE(HasFailure());
     GrTransformLookAt(GR_TRANSFORM_VIEW, {eye[0], eye[1], eye[2]}, {target[0], target[1], target[2]}, {0, 0, -1});
     GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
@@ -155,6 +152,90 @@ TEST_F(MapScreen, PerspectiveView) {
     for (uint32_t p : pixels)
         ground += p != (CLEAR & 0xFFFFFF);
     EXPECT_GT(ground, WIDTH * HEIGHT / 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The top view's pixel of a world point: 32 units a pixel, y up the picture.
+struct Pixel {
+    unsigned x, y;
+};
+Pixel PixelOf(float x, float y) {
+    const float unitsPerPixel = 6144.0f / HEIGHT;
+    return {(unsigned)(WIDTH / 2 + x / unitsPerPixel), (unsigned)(HEIGHT / 2 - y / unitsPerPixel)};
+}
+
+// Within the few steps of the environment's thin fog at this distance.
+void ExpectNear(uint32_t got, uint32_t want, const char* what) {
+    for (unsigned shift = 0; shift < 24; shift += 8) {
+        const int g = (int)(got >> shift & 0xFF), w = (int)(want >> shift & 0xFF);
+        EXPECT_LE(std::abs(g - w), 8) << what << std::hex << ": got " << got << ", want " << want;
+    }
+}
+
+// Overlays on the ground, seen from straight above: a rectangle turned by
+// 30 degrees showing a texture of four colours, one quarter each, and a ring
+// (a texture opaque only in its band, transparent elsewhere) on a layer that
+// takes the overlay's colour, at half alpha.
+TEST_F(MapScreen, OverlaysOnTheGround) {
+    LookFromAbove(-ABOVE_EYE[2]);
+    ASSERT_FALSE(HasFailure());
+    unsigned models = 0;
+    const std::vector<uint32_t> ground = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
+
+    // Texture rows from the top: red, green over blue, yellow.
+    const uint32_t quarters[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    uint32_t quarterTexels[16];
+    for (unsigned i = 0; i < 16; ++i)
+        quarterTexels[i] = quarters[(i / 8) * 2 + (i % 4) / 2];
+    const void* quarterBits[] = {quarterTexels};
+    const HGrTexture quartered = GrTextureCreate(quarterBits, GR_FORMAT_ARGB8888, {4, 4}, 1, 0);
+    std::vector<uint32_t> ring(16 * 16);
+    for (unsigned y = 0; y < 16; ++y) {
+        for (unsigned x = 0; x < 16; ++x) {
+            const float dx = (float)x + 0.5f - 8, dy = (float)y + 0.5f - 8, r = std::sqrt(dx * dx + dy * dy);
+            ring[y * 16 + x] = r >= 5 && r <= 7.5f ? 0xFFFFFFFF : 0x00FFFFFF;
+        }
+    }
+    const void* ringBits[] = {ring.data()};
+    const HGrTexture ringTexture = GrTextureCreate(ringBits, GR_FORMAT_ARGB8888, {16, 16}, 1, 0);
+    const float rect[4] = {-768, -384, 768, 384};
+    const HMapOverlay box = MapOverlayCreateRect(rect, 1, &quartered, nullptr);
+    const uint32_t colored = MAP_OVERLAY_LAYER_COLORED;
+    const HMapOverlay circle = MapOverlayCreateRadius(960, 1, &ringTexture, &colored);
+    HandleClose(HandleToRec(quartered));
+    HandleClose(HandleToRec(ringTexture));
+    const float turn = 0.5235988f, rotation[2] = {std::sin(turn), std::cos(turn)}, none[2] = {0, 1};
+    MapOverlaySetPlacement(box, {-1280, 1280, 0, nullptr}, rotation);
+    MapOverlaySetPlacement(circle, {1280, -1280, 0, nullptr}, none);
+    MapOverlaySetColor(circle, 0x80FFFFFF);
+    const std::vector<uint32_t> pixels = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
+    Screenshot("mapscreen-overlays.png", pixels);
+    EXPECT_EQ(models, 6u);
+
+    // Each quarter's middle, (+-384, +-192) about the position, turned.
+    const float c = std::cos(turn), s = std::sin(turn);
+    const struct {
+        float px, py;
+        uint32_t colour;
+    } middles[] = {{-384, 192, quarters[0]}, {384, 192, quarters[1]}, {-384, -192, quarters[2]}, {384, -192, quarters[3]}};
+    for (const auto& m : middles) {
+        const Pixel p = PixelOf(-1280 + c * m.px - s * m.py, 1280 + s * m.px + c * m.py);
+        ExpectNear(pixels[p.y * WIDTH + p.x], m.colour & 0xFFFFFF, "quarter");
+    }
+    // The ring's band at half alpha over the ground; its middle and the ground outside untouched.
+    const Pixel band = PixelOf(1280 + 960 * 6.25f / 8, -1280), middle = PixelOf(1280, -1280), away = PixelOf(0, 0);
+    const uint32_t under = ground[band.y * WIDTH + band.x];
+    uint32_t half = 0;
+    for (unsigned shift = 0; shift < 24; shift += 8)
+        half |= (uint32_t)(((under >> shift & 0xFF) + 0xFF + 1) / 2) << shift;
+    ExpectNear(pixels[band.y * WIDTH + band.x], half, "ring band");
+    EXPECT_EQ(pixels[middle.y * WIDTH + middle.x], ground[middle.y * WIDTH + middle.x]);
+    EXPECT_EQ(pixels[away.y * WIDTH + away.x], ground[away.y * WIDTH + away.x]);
+    HandleClose(HandleToRec(box));
+    HandleClose(HandleToRec(circle));
 }
 
 }  // namespace

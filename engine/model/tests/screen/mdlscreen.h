@@ -2,6 +2,8 @@
 // a frame's capture and its picture kept next to the tests.
 #pragma once
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +79,39 @@ inline std::vector<uint32_t> DrawList(HGrDevice dev, TArray<HGrModel>* list) {
     GrDeviceRender(dev, list->Count(), list->Ptr(), 0);
     list->Clear();
     return Capture(dev);
+}
+
+// Until the model's textures have arrived (at the device's ends of frames)
+// and it has faded in, at most five seconds; the frames draw nothing.
+inline void WaitUntilShown(HGrDevice dev, HModel model) {
+    const ModelInstance* inst = ModelFromHandle(model);
+    TArray<HGrModel> list;
+    for (int i = 0; i < 500 && !(inst->m_flags2 & MODEL_FLAG2_READY); ++i) {
+        Sleep(10);
+        GrDeviceEndFrame(dev);
+        ModelAnimate(model, 0, &list, 0);
+        list.Clear();
+    }
+}
+
+inline unsigned CoveredCount(const std::vector<uint32_t>& pixels) {
+    unsigned n = 0;
+    for (uint32_t p : pixels)
+        n += p != BACKGROUND;
+    return n;
+}
+
+inline unsigned ChangedCount(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    unsigned n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+// The model stands inside the picture: its corners show the background.
+inline void ExpectCornersClear(const std::vector<uint32_t>& pixels) {
+    for (unsigned corner : {0u, WIDTH - 1, (HEIGHT - 1) * WIDTH, HEIGHT * WIDTH - 1})
+        EXPECT_EQ(pixels[corner], BACKGROUND) << corner;
 }
 
 // The picture as a PNG next to the tests (when ImageMagick is there).

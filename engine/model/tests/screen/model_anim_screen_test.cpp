@@ -44,15 +44,9 @@ TEST(ModelAnimScreen, TheArmSwingsAndTheTextureShows) {
 
     // The model is drawn once its texture has arrived (at the device's ends of
     // frames) and has faded in; the sequence stays at its start.
-    TArray<HGrModel> list;
-    const ModelInstance* inst = ModelFromHandle(model);
-    for (int i = 0; i < 500 && !(inst->m_flags2 & 0x20); ++i) {
-        Sleep(10);
-        GrDeviceEndFrame(dev);
-        ModelAnimate(model, 0, &list, 0);
-    }
+    WaitUntilShown(dev, model);
     ModelAdvanceTime(0.5f);
-    list.Clear();
+    TArray<HGrModel> list;
     // Played once the sequence shows its own start, not the loop seam's mix.
     ModelSeqPlayIndex(model, 0, 0x2 | 0x4);
     ModelAnimate(model, 0, &list, 0);

@@ -57,15 +57,6 @@ unsigned MirrorMismatch(const std::vector<uint32_t>& a, const std::vector<uint32
     return n;
 }
 
-unsigned CoveredCount(const std::vector<uint32_t>& pixels) {
-    unsigned n = 0;
-    for (unsigned y = 0; y < HEIGHT; ++y) {
-        for (unsigned x = 0; x < WIDTH; ++x)
-            n += Covered(pixels, x, y);
-    }
-    return n;
-}
-
 TEST(ModelWalkScreen, TheLegsSwingThroughTheStride) {
     ASSERT_TRUE(Models().ok);
     HGrDevice dev = CreateDevice();
@@ -90,8 +81,7 @@ TEST(ModelWalkScreen, TheLegsSwingThroughTheStride) {
     // The walker stands in the picture, its corners clear.
     for (const std::vector<uint32_t>& shot : shots) {
         EXPECT_GT(CoveredCount(shot), 2000u);
-        for (unsigned corner : {0u, WIDTH - 1, (HEIGHT - 1) * WIDTH, HEIGHT * WIDTH - 1})
-            EXPECT_EQ(shot[corner], BACKGROUND);
+        ExpectCornersClear(shot);
     }
     // The body does not move: the top rows (the body) are alike in all three.
     unsigned top, bottom;
@@ -115,10 +105,7 @@ TEST(ModelWalkScreen, TheLegsSwingThroughTheStride) {
     const unsigned mirrored = MirrorMismatch(shots[0], shots[2]);
     EXPECT_LT(mirrored, CoveredCount(shots[0]) / 10);
     EXPECT_GT(MirrorMismatch(shots[0], shots[1]), 2 * mirrored);
-    unsigned changed = 0;
-    for (size_t i = 0; i < shots[0].size(); ++i)
-        changed += shots[0][i] != shots[1][i];
-    EXPECT_GT(changed, 300u);
+    EXPECT_GT(ChangedCount(shots[0], shots[1]), 300u);
 
     HandleClose(HandleToRec(model));
     GrLightClose(sun);

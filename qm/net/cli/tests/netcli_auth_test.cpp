@@ -28,6 +28,7 @@
 #include "qm/net/cli/netcliapi.h"
 #include "qm/net/cli/netcliportal.h"
 #include "qm/net/cli/tests/loopback.h"
+#include "qm/net/cli/tests/netclistandin.h"
 #include "qm/net/cli/tests/netevents.h"
 #include "qm/param/param.h"
 #include "tools/standin/siauth.h"
@@ -44,28 +45,6 @@ std::wstring TempPath(const wchar_t* name) {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     return std::wstring(folder) + L"qm_authcli_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
-}
-
-std::vector<uint8_t> ReadWhole(const std::wstring& path) {
-    std::vector<uint8_t> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    bytes.resize(GetFileSize(file, nullptr));
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), (DWORD)bytes.size(), &read, nullptr);
-    CloseHandle(file);
-    bytes.resize(read);
-    return bytes;
-}
-
-// The stand-in login library, built beside this program.
-std::vector<uint8_t> StandinPortalBytes() {
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe);
-    path.resize(path.find_last_of(L"\\/") + 1);
-    return ReadWhole(path + L"standin_portal.dll");
 }
 
 // What the client called in the stand-in library since the last look.
@@ -121,7 +100,7 @@ protected:
         unsigned error = 0;
         m_archive = FileArchiveOpen(m_archivePath.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
         ASSERT_TRUE(m_archive);
-        const std::vector<uint8_t> dll = StandinPortalBytes();
+        const std::vector<uint8_t> dll = NetCliStandinPortalBytes();
         ASSERT_FALSE(dll.empty());
         HFile file = FileOpen(m_archive, PORTAL_DLL_FILE_ID, 0, FILE_OPEN_WRITE, &error);
         ASSERT_TRUE(file);
@@ -301,7 +280,7 @@ TEST_F(NetCliAuth, LoginEndToEnd) {
               std::string::npos)
         << calls;
     // The login library wrote beside the program (here: the folder given) and was loaded from there.
-    EXPECT_EQ(ReadWhole(m_folder + L"\\" PORTAL_DLL_NAME), StandinPortalBytes());
+    EXPECT_EQ(NetCliStandinReadWhole(m_folder + L"\\" PORTAL_DLL_NAME), NetCliStandinPortalBytes());
 
     MsgReader identity(m_identity.memory);
     EXPECT_EQ(m_identity.id, 0x01u);
@@ -564,6 +543,7 @@ TEST_F(NetCliAuth, EveryRequestReachesTheServerAndCompletes) {
         {"change e-mail", [] { NetCliChangeEmail(L"New@Example.com", L"secret"); }, 0x05, Done, 16, 260},
         {"validation mail", [] { NetCliResendValidationMail(); }, 0x17, Done, 17, 4},
         {"check e-mail", [] { NetCliCheckEmail(L"Some@Example.com"); }, 0x18, Done, 18, 132},
+        {"matrix card answer", [] { NetCliSendMatrixCardAnswer(L"123456"); }, 0x32, Done, 191, 4},
         {"change password", [] { NetCliChangePassword(L"secret", L"better"); }, 0x19, Done, 19, 132},
         {"set address", [] { NetCliSetAccountAddress(NetCliAddress{}); }, 0x28, Done, 23, 4},
         {"get address",
@@ -997,7 +977,7 @@ FILETIME LastWrite(const std::wstring& path) {
 // private temporary copy is loaded and deleted at unload, and leftovers of
 // earlier runs go at start.
 TEST_F(NetCliAuth, LoginLibraryInstall) {
-    const std::vector<uint8_t> dll = StandinPortalBytes();
+    const std::vector<uint8_t> dll = NetCliStandinPortalBytes();
     const std::wstring target = m_folder + L"\\" PORTAL_DLL_NAME;
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
 
@@ -1016,7 +996,7 @@ TEST_F(NetCliAuth, LoginLibraryInstall) {
     WriteWhole(target, {'o', 'l', 'd'});
     Start(server.Port());
     EXPECT_TRUE(NetCliPortalIsLoaded());
-    EXPECT_EQ(ReadWhole(target), dll);
+    EXPECT_EQ(NetCliStandinReadWhole(target), dll);
     NetCliShutdown();
     m_started = false;
 
@@ -1029,7 +1009,7 @@ TEST_F(NetCliAuth, LoginLibraryInstall) {
     const std::vector<std::wstring> copies = TempCopies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(copies[0], L"QmAleftover.dll");
-    EXPECT_EQ(ReadWhole(std::wstring(temp) + copies[0]), dll);
+    EXPECT_EQ(NetCliStandinReadWhole(std::wstring(temp) + copies[0]), dll);
     NetCliShutdown();
     m_started = false;
     EXPECT_TRUE(TempCopies().empty());
@@ -1401,13 +1381,7 @@ protected:
     bool RoadResult(unsigned code, std::vector<uint8_t>* data) {
         bool found = false;
         RunUntil([&] {
-            while (standin::Conn* conn = m_server.WaitConn(0))
-                m_conns.push_back(conn);
-            for (standin::Conn* conn : m_conns) {
-                standin::Message msg;
-                while (conn->WaitMessage(&msg, 0))
-                    m_road.Answer(conn, msg);
-            }
+            Serve();
             std::lock_guard<std::mutex> lock(s_lock);
             for (const Event& event : s_results)
                 if (event.code == code) {
@@ -1418,16 +1392,44 @@ protected:
         });
         return found;
     }
-    uint32_t LoginError(const wchar_t* account, const wchar_t* password) {
+    // The stand-in answers what arrived.
+    void Serve() {
+        while (standin::Conn* conn = m_server.WaitConn(0))
+            m_conns.push_back(conn);
+        for (standin::Conn* conn : m_conns) {
+            standin::Message msg;
+            while (conn->WaitMessage(&msg, 0))
+                m_road.Answer(conn, msg);
+        }
+    }
+    // Runs the client and the stand-in until the road saw exactly these steps.
+    bool RoadSteps(const std::vector<std::string>& steps) {
+        std::vector<std::string> seen;
+        RunUntil([&] {
+            Serve();
+            for (const std::string& step : m_road.TakeSteps())
+                seen.push_back(step);
+            return seen.size() >= steps.size();
+        });
+        EXPECT_EQ(seen, steps);
+        return seen == steps;
+    }
+    // The login's whole result (its error ~0 when none came).
+    NetCliLoginResult Login(const wchar_t* account, const wchar_t* password) {
         Start(m_server.Port());
         // An earlier test's account leaves with its logout, as a player's does.
         NetCliLogout();
         NetCliLogin(account, password, nullptr, L"");
         std::vector<uint8_t> result;
+        NetCliLoginResult login = {};
+        login.error = ~0u;
         EXPECT_TRUE(RoadResult(NETCLI_RESULT_LOGIN, &result));
-        EXPECT_EQ(result.size(), sizeof(NetCliLoginResult));
-        return result.size() >= 4 ? LeGet32(result.data()) : ~0u;
+        EXPECT_EQ(result.size(), sizeof(login));
+        if (result.size() == sizeof(login))
+            memcpy(&login, result.data(), sizeof(login));
+        return login;
     }
+    uint32_t LoginError(const wchar_t* account, const wchar_t* password) { return Login(account, password).error; }
 
     standin::Server m_server;
     standin::Road m_road;
@@ -1445,7 +1447,7 @@ TEST_F(NetCliRoad, LoginListsTheCharactersThenPlayNamesTheGameServer) {
     NetCliCharacter c;
     for (unsigned i = 0; i < expected.size(); ++i) {
         ASSERT_TRUE(NetCliGetCharacterByIndex(i, &c)) << i;
-        EXPECT_STREQ(c.name, expected[i].name);
+        EXPECT_STREQ(c.name, expected[i].name.c_str());
         EXPECT_EQ(c.deleted, 0u);
         EXPECT_EQ(std::vector<uint8_t>(c.summary, c.summary + c.summaryBytes), standin::RoadSummary(expected[i]));
     }
@@ -1454,15 +1456,15 @@ TEST_F(NetCliRoad, LoginListsTheCharactersThenPlayNamesTheGameServer) {
     wchar_t name[NETCLI_NAME_CHARS];
     uint8_t guid[NETCLI_GUID_BYTES];
     NetCliGetCurrentCharacter(name, guid);
-    EXPECT_STREQ(name, expected[0].name);
+    EXPECT_STREQ(name, expected[0].name.c_str());
 
-    NetCliSelectCharacter(expected[1].name);
+    NetCliSelectCharacter(expected[1].name.c_str());
     std::vector<uint8_t> select;
     ASSERT_TRUE(RoadResult(NETCLI_RESULT_SELECT_CHARACTER, &select));
     ASSERT_EQ(select.size(), sizeof(NetCliSelectResult));
     EXPECT_EQ(LeGet32(select.data()), NETCLI_ERROR_NONE);
     NetCliGetCurrentCharacter(name, guid);
-    EXPECT_STREQ(name, expected[1].name);
+    EXPECT_STREQ(name, expected[1].name.c_str());
     EXPECT_EQ(memcmp(guid, expected[1].guid, 16), 0);
 
     s_results.clear();
@@ -1476,6 +1478,94 @@ TEST_F(NetCliRoad, LoginListsTheCharactersThenPlayNamesTheGameServer) {
     const uint8_t address[8] = {2, 0, (uint8_t)(port >> 8), (uint8_t)port, 127, 0, 0, 1};
     EXPECT_EQ(memcmp(&request.serverAddress, address, sizeof(address)), 0);
     EXPECT_EQ(m_road.TakeSteps(), (std::vector<std::string>{"select Brannoc Vale", "game request"}));
+}
+
+// The login's further steps as the stand-in asks for them: an account that
+// accepted an older agreement, and one protected by a matrix card.
+TEST_F(NetCliRoad, AnOlderAgreementComesWithTheLoginAndItsAcceptanceReachesTheServer) {
+    const NetCliLoginResult login = Login(standin::ROAD_EULA_ACCOUNT, L"secret");
+    ASSERT_EQ(login.error, NETCLI_ERROR_NONE);
+    EXPECT_EQ(login.loginByte, standin::ROAD_AGREEMENT_VERSION - 1);
+    EXPECT_EQ(login.extraPresent, 0u);
+    m_road.TakeSteps();
+    NetCliSendAccountByte(standin::ROAD_AGREEMENT_VERSION);
+    EXPECT_TRUE(RoadSteps({"agreement 23"}));
+}
+
+TEST_F(NetCliRoad, TheMatrixCardsCellsComeWithTheLoginAndOnlyTheirCodesPass) {
+    const NetCliLoginResult login = Login(standin::ROAD_MATRIX_ACCOUNT, L"secret");
+    ASSERT_EQ(login.error, NETCLI_ERROR_NONE);
+    EXPECT_EQ(login.extraPresent, 1u);
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(LeGet32(login.extra + 4 * i), standin::ROAD_MATRIX_CELLS[i]) << i;
+    // Known answers: the codes the stand-in printed on its card.
+    EXPECT_EQ(standin::RoadMatrixAnswer(), L"599171");
+    const struct {
+        const wchar_t* answer;
+        uint32_t error;
+        const char* step;
+    } tries[] = {
+        {L"599172", standin::ROAD_ERROR_MATRIX_CARD, "matrix card refused"},
+        {L"599171", NETCLI_ERROR_NONE, "matrix card accepted"},
+        // Past its room the answer is cut: the codes still lead it.
+        {L"599171599171", standin::ROAD_ERROR_MATRIX_CARD, "matrix card refused"},
+    };
+    m_road.TakeSteps();
+    std::vector<uint8_t> result;
+    for (const auto& t : tries) {
+        SCOPED_TRACE(t.step);
+        s_results.clear();
+        NetCliSendMatrixCardAnswer(t.answer);
+        ASSERT_TRUE(RoadResult(NETCLI_RESULT_MATRIX_CARD, &result));
+        ASSERT_EQ(result.size(), 4u);
+        EXPECT_EQ(LeGet32(result.data()), t.error);
+        EXPECT_EQ(m_road.TakeSteps(), (std::vector<std::string>{t.step}));
+    }
+}
+
+// The select screen's requests: the stand-in keeps what they changed.
+TEST_F(NetCliRoad, DeleteRenameAndThePurchaseOfferReachTheServer) {
+    ASSERT_EQ(LoginError(L"Player@Example.com", L"secret"), NETCLI_ERROR_NONE);
+    EXPECT_EQ(NetCliGetAccountItemCount(89), standin::ROAD_RENAME_CREDITS);
+    EXPECT_EQ(NetCliGetLoginValue(), standin::ROAD_RENAMES_USED);
+    m_road.TakeSteps();
+    const struct {
+        const char* what;
+        void (*call)();
+        unsigned code;
+        uint32_t error;
+        const char* step;
+    } rows[] = {
+        {"purchase offer", [] { NetCliRequest35(); }, NETCLI_RESULT_REQUEST_35, 0, "purchase offer"},
+        {"rename", [] { NetCliRenameCharacter(L"Mira Sollen", L"Mira Ashe"); }, NETCLI_RESULT_RENAME, 0,
+         "rename Mira Sollen to Mira Ashe"},
+        {"paid rename to a name in use", [] { NetCliRenameCharacterPaid(L"Mira Ashe", L"Wren Ashdown"); },
+         NETCLI_RESULT_RENAME_PAID, standin::ROAD_ERROR_NAME_TAKEN, "paid rename Mira Ashe to Wren Ashdown refused"},
+        {"paid rename", [] { NetCliRenameCharacterPaid(L"Mira Ashe", L"Mira Sollen"); }, NETCLI_RESULT_RENAME_PAID, 0,
+         "paid rename Mira Ashe to Mira Sollen"},
+        {"delete", [] { NetCliDeleteCharacter(L"Wren Ashdown"); }, NETCLI_RESULT_DELETE_CHARACTER, 0,
+         "delete Wren Ashdown"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        s_results.clear();
+        row.call();
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(RoadResult(row.code, &result));
+        EXPECT_EQ(LeGet32(result.data()), row.error);
+        EXPECT_EQ(m_road.TakeSteps(), (std::vector<std::string>{row.step}));
+        if (row.code == NETCLI_RESULT_REQUEST_35) {
+            ASSERT_EQ(result.size(), sizeof(NetCliResultValue));
+            EXPECT_EQ(LeGet32(result.data() + 4), standin::ROAD_OFFER_FLAGS);
+        }
+    }
+    NetCliCharacter c;
+    EXPECT_TRUE(NetCliGetCharacter(L"Mira Sollen", &c) && !c.deleted);
+    EXPECT_TRUE(NetCliGetCharacter(L"Wren Ashdown", &c) && c.deleted == NETCLI_DELETION_MARK);
+    std::vector<std::wstring> names;
+    for (const standin::RoadCharacter& kept : m_road.Characters())
+        names.push_back(kept.name);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Brannoc Vale", L"Mira Sollen"}));
 }
 
 TEST_F(NetCliRoad, SelectingANameTheAccountDoesNotHoldFails) {

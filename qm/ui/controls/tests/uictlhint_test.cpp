@@ -12,6 +12,7 @@
 #include "qm/pref/tests/preftest.h"
 #include "qm/ui/controls/tests/uictldevice.h"
 #include "qm/ui/controls/uictlhint.h"
+#include "qm/ui/controls/uictlring.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST(UiAnimSelection, RingByStyle) {
     EXPECT_FLOAT_EQ(UiAnimSelectionThickness(0), 0.12987013f);
     EXPECT_FLOAT_EQ(UiAnimSelectionThickness(UI_ANIM_SELECTION_STYLE_THIN), 0.051948052f);
     UiRingVertex ring[UI_RING_VERTICES];
-    UiAnimSelectionRing(0.25f, 0.5f, 1, ring);
+    UiAnimSelectionRing({0, 0, 1, 1}, 0.25f, 0, 0.5f, 1, ring);
     const UiRingVertex expected[UI_RING_VERTICES] = {
         {0, 0, 0, 0, 0.5f},     {0.25f, 0.25f, 0, 0, 1},     {1, 0, 0, 0.25f, 0.5f}, {0.75f, 0.25f, 0, 0.25f, 1},
         {1, 1, 0, 0.5f, 0.5f},  {0.75f, 0.75f, 0, 0.5f, 1},  {0, 1, 0, 0.75f, 0.5f}, {0.25f, 0.75f, 0, 0.75f, 1},
@@ -209,6 +210,20 @@ TEST(UiAnimSelection, RingByStyle) {
         EXPECT_FLOAT_EQ(ring[i].y, expected[i].y) << i;
         EXPECT_FLOAT_EQ(ring[i].u, expected[i].u) << i;
         EXPECT_FLOAT_EQ(ring[i].v, expected[i].v) << i;
+    }
+    // Round another rectangle at a height: the card carousel's edge light.
+    UiAnimSelectionRing({-0.175f, -0.125f, 0.175f, 0.125f}, 0.0234375f, -0.015f, 0, 0.5f, ring);
+    const float x0 = -0.175f, y0 = -0.125f, x1 = 0.175f, y1 = 0.125f, t = 0.0234375f;
+    const float corners[5][4] = {{x0, y0, x0 + t, y0 + t}, {x1, y0, x1 - t, y0 + t}, {x1, y1, x1 - t, y1 - t},
+                                 {x0, y1, x0 + t, y1 - t}, {x0, y0, x0 + t, y0 + t}};
+    for (unsigned s = 0; s < 5; ++s) {
+        EXPECT_FLOAT_EQ(ring[2 * s].x, corners[s][0]) << s;
+        EXPECT_FLOAT_EQ(ring[2 * s].y, corners[s][1]) << s;
+        EXPECT_FLOAT_EQ(ring[2 * s + 1].x, corners[s][2]) << s;
+        EXPECT_FLOAT_EQ(ring[2 * s + 1].y, corners[s][3]) << s;
+        EXPECT_FLOAT_EQ(ring[2 * s].z, -0.015f) << s;
+        EXPECT_FLOAT_EQ(ring[2 * s].v, 0) << s;
+        EXPECT_FLOAT_EQ(ring[2 * s + 1].v, 0.5f) << s;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "qm/ui/char/uichmodel.h"
 #include "qm/ui/pregame/pgint.h"
 #include "qm/ui/pregame/tests/pgentry.h"
+#include "qm/ui/pregame/tests/screen/pgscreen.h"
 
 namespace {
 
@@ -17,27 +18,13 @@ const uint32_t CLEAR = 0x111523;  // the scene's clear and fog colour
 
 FrameId s_scene;
 
-int QuietProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    return FrameCallBaseProc(hdr, p1, p2);
-}
-
-// No sound, no downloads: every file the scene asks for is absent.
-const PregameServices QUIET = {
-    [](unsigned) {},
-    [](unsigned, uint32_t) {},
-    [](unsigned, const unsigned[], unsigned) {},
-    [](unsigned) { return false; },
-    [] {},
-    [] { return (unsigned)UI_STATE_PREGAME; },
-};
-
 // The scene in the game window, at the login or at character select.
 void BuildScene(bool login) {
     PostProcInitCaps();
-    PregameSetServices(&QUIET);
-    const UiPregameScreens screens = {QuietProc, QuietProc, QuietProc, QuietProc};
+    PregameSetServices(&PG_SCREEN_QUIET);
+    const UiPregameScreens screens = {PgScreenQuietProc, PgScreenQuietProc, PgScreenQuietProc, PgScreenQuietProc};
     UiPregameSetScreens(&screens);
-    const FrameId game = FrameCreate(0, FRAME_STYLE_FILL, 0, QuietProc, 0, L"Game");
+    const FrameId game = FrameCreate(0, FRAME_STYLE_FILL, 0, PgScreenQuietProc, 0, L"Game");
     static const wchar_t s_account[] = L"account";
     s_scene = FrameCreate(game, FRAME_STYLE_FILL, 5, UiPregameProc, login ? (uintptr_t)s_account : 0);
 }
