@@ -90,3 +90,22 @@ AgentId AvPick(uint32_t filter, const float point[2]);
 
 // The view goes (when there is one); the UI hears of it either way.
 void AvCharRemove(AgentId agent);
+
+// --- mannequins and map flags
+
+const unsigned AV_MANNEQUINS = 64;
+const unsigned AV_FLAGS = 8;
+
+// Posed character models without agents, placed by the character client: a
+// slot's placement (the model does not move), its model built from an
+// appearance and count items (ids, values, dyes; an id of 0 is no item), and
+// its end (the slot stays). An index of AV_MANNEQUINS or more is refused with
+// a log line.
+void AvMannequinSetPlacement(unsigned index, Coord3f position, const float facing[2]);
+void AvMannequinCreate(unsigned index, uint32_t appearance, unsigned count, const uint32_t ids[],
+                       const uint32_t values[], const uint32_t dyes[]);
+void AvMannequinDestroy(unsigned index);
+// The UI's marker models at map points, flag below AV_FLAGS (asserted); none
+// is planted while the views are suspended.
+void AvFlagSetPosition(unsigned flag, const AgentPoint& point);
+void AvFlagRemove(unsigned flag);

@@ -10,10 +10,12 @@
 #include "engine/frame/frame.h"
 #include "engine/map/map.h"
 #include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avflag.h"
 #include "qm/agentview/avfootprint.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avgrid.h"
 #include "qm/agentview/avmanager.h"
+#include "qm/agentview/avmannequin.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/avsound.h"
@@ -68,8 +70,10 @@ void AvDestroy() {
     // Then, as their parts come, music before the sounds.
     AvSoundDestroy();
     AvTriggerDestroyAll();
-    // Then selection, map flags, the hidden items, the character module and
-    // mannequins, as their parts come.
+    // Then selection, as its part comes.
+    AvFlagDestroyAll();
+    // Then the hidden items and the character module, as their parts come.
+    AvMannequinDestroyAll();
     AnimSetClearCache();
     // Then gadgets and shadows.
     AvFootprintDestroy();

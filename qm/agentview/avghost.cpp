@@ -23,6 +23,7 @@ struct AvGhost {
     AgentId second = 0;
     Coord3f position = {};
     AvTriggerList triggers;
+    void (*closing)(AvGhost*) = nullptr;
     TLink link;
 };
 
@@ -81,6 +82,8 @@ void OnTrigger(IAgentView::CTrigger* trigger) {
     trigger->m_ownerLink.Unlink();
     switch (trigger->m_type) {
         case TRIGGER_TYPE_GHOST_DESTROY_START: {
+            if (g->closing)
+                g->closing(g);
             const float wait = AvPendingModelSeqTime(g->model, CLOSING_CHANNEL);
             if (wait != 0) {
                 Schedule(g, TRIGGER_TYPE_GHOST_DESTROY_FINAL, wait);
@@ -110,6 +113,7 @@ AvGhost* Create(HModel model, uint32_t seqId, float duration, Coord3f position, 
     g->model = model;
     g->second = 0;
     g->position = position;
+    g->closing = nullptr;
     unsigned count = 0, first = 0;
     ModelSeqFind(model, seqId, &count, &first);
     if (!count)
@@ -284,6 +288,10 @@ void AvGhostDestroyAfter(AvGhost* g, float delay) {
     if (g->flags & GHOST_FLAG_WATER_EFFECT)
         ForgetWater(g);
     Schedule(g, TRIGGER_TYPE_GHOST_DESTROY_START, delay);
+}
+
+void AvGhostSetClosingCallback(AvGhost* g, void (*callback)(AvGhost*)) {
+    g->closing = callback;
 }
 
 void AvGhostRelease(AvGhost* g) {

@@ -10,6 +10,7 @@
 #include "engine/gr/grxform.h"
 #include "engine/map/map.h"
 #include "engine/services/partnear.h"
+#include "qm/agentview/avmannequin.h"
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/mission/cli/missioncli.h"
@@ -284,7 +285,7 @@ unsigned ManagerRenderPass(float seconds, TArray<HGrModel>* models) {
     AnimateList(s_mgr.others, seconds);
     {
         const unsigned first = s_mgr.frameModels.Count();
-        AvPendingMannequinsAnimate(s_mgr.eye, seconds, &s_mgr.frameModels);
+        AvMannequinAnimate(s_mgr.eye, &s_mgr.frameModels);
         for (unsigned i = first; i < s_mgr.frameModels.Count(); ++i)
             s_mgr.frameModels[i] = HandleFromRec<HGrModel>(HandleDuplicate(HandleToRec(s_mgr.frameModels[i])));
     }

@@ -42,7 +42,6 @@ void AvPendingShadowSetQuality(unsigned quality) {
 }
 
 void AvPendingItemsRefreshAvailability() {}
-void AvPendingMannequinsAnimate(Coord3f, float, TArray<HGrModel>*) {}
 
 void AvPendingVisibilitySets(unsigned, const uint32_t** main, const uint32_t** reflection) {
     *main = *reflection = nullptr;

@@ -1,6 +1,6 @@
 // What the manager and the base class call of the agent view's parts that
-// are not in the tree yet (selection, the character module, dropped items,
-// mannequins) and of the map's overlays and visibility sets, each answering
+// are not in the tree yet (selection, the character module, dropped items)
+// and of the map's overlays and visibility sets, each answering
 // as that part does when it holds nothing. Each is replaced by the real call
 // as its part arrives.
 #pragma once
@@ -50,8 +50,6 @@ void AvPendingShadowSetQuality(unsigned quality);
 
 // Dropped items re-evaluate whether they are the focus agent's.
 void AvPendingItemsRefreshAvailability();
-// The mannequins near the eye animate into the frame's model array.
-void AvPendingMannequinsAnimate(Coord3f eye, float seconds, TArray<HGrModel>* models);
 
 // The map's visibility sets at a level, main and reflection (null: every cell).
 void AvPendingVisibilitySets(unsigned level, const uint32_t** main, const uint32_t** reflection);
