@@ -179,7 +179,7 @@ void GrMatImageWrite(const GrMatImagePass& pass, TArray<uint8_t>* out) {
     w.U8(pass.textureCount);
     w.U8(0);
     w.U8(pass.sortCode);
-    w.U16(0);
+    w.U16(pass.paramFlags);
     w.U16(0);
     for (unsigned i = 0; i < 4; ++i)
         w.U32(0);

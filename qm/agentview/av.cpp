@@ -18,6 +18,7 @@
 #include "qm/agentview/avmannequin.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avproj.h"
+#include "qm/agentview/avshadow.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avstreak.h"
 #include "qm/agentview/avtrigger.h"
@@ -56,7 +57,8 @@ void AvInit() {
     ManagerInit();
     // Then, as their parts come, in this order: the map records and decals.
     AvFootprintInit();
-    // Then shadows, the character module, selection and music.
+    AvShadowInit();
+    // Then the character module, selection and music.
     AvSoundInit();
     AvTriggerReset();
 }
@@ -75,7 +77,8 @@ void AvDestroy() {
     // Then the hidden items and the character module, as their parts come.
     AvMannequinDestroyAll();
     AnimSetClearCache();
-    // Then gadgets and shadows.
+    // Then gadgets, as their part comes.
+    AvShadowDestroy();
     AvFootprintDestroy();
     // Then decals, the map records and the record pools; the views last.
     ManagerDestroy();
@@ -88,7 +91,8 @@ void AvUpdate(float seconds) {
     // Pending ghosts, decals and combat music come first, as their parts arrive.
     AvTriggerUpdate(seconds);
     ManagerUpdate(seconds);
-    // Then selection and the shadows' transition.
+    // Then selection, as its part comes.
+    AvShadowFinishTransition();
 }
 
 void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded) {
@@ -99,6 +103,7 @@ void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBef
     AvFootprintCollect(models);
     AvGhostUpdateAll(seconds, models);
     KeepAppended(models, grounds);
+    AvShadowUpdateProximity(ManagerGetFocusAgent());
     const unsigned before = models->Count();
     const unsigned added = ManagerRenderPass(seconds, models);
     if (countBefore)
@@ -122,8 +127,8 @@ void AvSaveLog(const wchar_t[]) {
 void AvCinematicBegin() {
     ManagerSetState(AV_STATE_CINEMATIC);
     ManagerSuspend();
-    s_cinematicShadowQuality = AvPendingShadowGetQuality();
-    AvPendingShadowSetQuality(1);
+    s_cinematicShadowQuality = AvShadowGetQuality();
+    AvShadowSetQuality(1);
 }
 
 void AvCinematicEnd() {
@@ -138,7 +143,7 @@ void AvCinematicEnd() {
         ASSERT_TEXT(view->m_agentId, "charAgent");
         AvPendingCharCinematicEnd(view);
     }
-    AvPendingShadowSetQuality(s_cinematicShadowQuality);
+    AvShadowSetQuality(s_cinematicShadowQuality);
 }
 
 bool AvIsCinematic() {
@@ -155,14 +160,14 @@ void AvLockPush() {
 
 unsigned AvPrefGet(unsigned pref) {
     switch (pref) {
-        case AV_PREF_SHADOW: return AvPendingShadowGetQuality();
+        case AV_PREF_SHADOW: return AvShadowGetQuality();
         default: ASSERT_SWITCH_UNREACHED(pref);
     }
 }
 
 void AvPrefSet(unsigned pref, unsigned value) {
     switch (pref) {
-        case AV_PREF_SHADOW: AvPendingShadowSetQuality(value); break;
+        case AV_PREF_SHADOW: AvShadowSetQuality(value); break;
         default: ASSERT_SWITCH_UNREACHED(pref);
     }
 }

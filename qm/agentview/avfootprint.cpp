@@ -227,7 +227,8 @@ void AvFootprintInit() {
     HGrTexture texture = GrTextureCreateFromFile(path, 0);
     if (s_prints.shaded) {
         const TArray<uint8_t>& image = AvFootprintShadedImage();
-        s_prints.material = GrMaterialCreateFromData(image.Count(), image.Ptr(), 1, &texture, 0, nullptr, 0);
+        s_prints.material =
+            GrMaterialCreateFromData(image.Count(), image.Ptr(), 1, &texture, 0, nullptr, GR_MATERIAL_NO_DEPTH_WRITES);
     } else {
         const int op = GR_TEXOP_MODULATE_2X;
         const uint32_t flags = PLAIN_LAYER_FLAGS;
@@ -326,6 +327,7 @@ void AvFootprintCollect(TArray<HGrModel>* models) {
     for (int y = cy - 1; y <= cy + 1; ++y) {
         for (int x = cx - 1; x <= cx + 1; ++x) {
             if (PrintChunk* chunk = s_prints.chunks.Find(KeyOf(x, y))) {
+                GrModelSetCamera(chunk->model);
                 models->Add(chunk->model);
                 s_prints.recency.Link(chunk);
             }

@@ -28,8 +28,8 @@ void AvFootprintDestroy();
 // possible), the foot's world position, the agent's 2D facing and its model's
 // scale.
 void AvFootprintAdd(const AgentPoint& point, Coord3f foot, const float facing[2], float scale, unsigned kind);
-// Every frame: the models of the chunks around the eye are appended; the
-// chunks keep the references.
+// Every frame: the models of the chunks around the eye take the current
+// camera and are appended; the chunks keep the references.
 void AvFootprintCollect(TArray<HGrModel>* models);
 
 // x and y of the point and the ground's altitude there on the plane.

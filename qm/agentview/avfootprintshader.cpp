@@ -16,11 +16,14 @@ const uint32_t VC_OPACITY = 90;       // (1 / FULL_TANGENT^2, 1, 0, 0)
 const uint32_t PC_GREY = 0;
 
 // Direct3D 9 states.
-const uint32_t RS_ZWRITEENABLE = 14, RS_SRCBLEND = 19, RS_DESTBLEND = 20, RS_ALPHABLENDENABLE = 27;
+const uint32_t RS_SRCBLEND = 19, RS_DESTBLEND = 20, RS_ALPHABLENDENABLE = 27;
 const uint32_t BLEND_SRCCOLOR = 3, BLEND_DESTCOLOR = 9;
 const uint32_t SAMP_ADDRESSU = 1, SAMP_ADDRESSV = 2, SAMP_MAGFILTER = 5, SAMP_MINFILTER = 6;
 const uint32_t ADDRESS_CLAMP = 3, FILTER_LINEAR = 2;
 const uint8_t SORT_CODE = 3;  // sort order 4, as the plain prints
+// Drawn after the ground it blends onto, in order; the material's flags keep
+// its depth out of the depth buffer.
+const uint16_t PARAM_TRANSLUCENT = 0x80, PARAM_ORDER_DEPENDENT = 0x100;
 
 // Position, tangent and atlas coordinates in; the opacity in every channel
 // of the vertex colour.
@@ -34,6 +37,8 @@ TArray<uint32_t> Vertex() {
     s.Op(MIN, R(0), X, {Sw(R(0), Rep(0)), Sw(C(VC_OPACITY), Rep(1))});
     s.Op(MOV, OD(0), ALL, {Sw(R(0), Rep(0))});
     s.Op(MOV, OT(0), XY, {V(2)});
+    // Unfogged: a fogged print would take the fog's colour, not the ground's.
+    s.Op(MOV, OFog(), X, {Sw(C(VC_OPACITY), Rep(1))});
     return s.Finish();
 }
 
@@ -50,6 +55,7 @@ TArray<uint8_t> Image() {
     GrMatImagePass pass = {};
     pass.textureCount = 1;
     pass.sortCode = SORT_CODE;
+    pass.paramFlags = PARAM_TRANSLUCENT | PARAM_ORDER_DEPENDENT;
     pass.samplerCount = 1;
     pass.samplers[0] = {0,
                         4,
@@ -57,11 +63,10 @@ TArray<uint8_t> Image() {
                          {SAMP_ADDRESSV, ADDRESS_CLAMP},
                          {SAMP_MAGFILTER, FILTER_LINEAR},
                          {SAMP_MINFILTER, FILTER_LINEAR}}};
-    pass.renderStateCount = 4;
+    pass.renderStateCount = 3;
     pass.renderStates[0] = {RS_ALPHABLENDENABLE, 1};
     pass.renderStates[1] = {RS_SRCBLEND, BLEND_DESTCOLOR};
     pass.renderStates[2] = {RS_DESTBLEND, BLEND_SRCCOLOR};
-    pass.renderStates[3] = {RS_ZWRITEENABLE, 0};
     pass.vertex = {Vertex(), 1, {{"grWorldViewProj", 0, 4}}};
     pass.pixel = {Pixel(), 0, {}};
     TArray<uint8_t> image;

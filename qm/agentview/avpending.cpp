@@ -29,18 +29,6 @@ void AvPendingCharPointerAdvance(float) {}
 void AvPendingCharFocus(AgentView*, bool) {}
 void AvPendingCharCinematicEnd(AgentView*) {}
 
-namespace {
-unsigned s_shadowQuality = 3;
-}
-
-unsigned AvPendingShadowGetQuality() {
-    return s_shadowQuality;
-}
-
-void AvPendingShadowSetQuality(unsigned quality) {
-    s_shadowQuality = quality;
-}
-
 void AvPendingItemsRefreshAvailability() {}
 
 void AvPendingVisibilitySets(unsigned, const uint32_t** main, const uint32_t** reflection) {

@@ -44,10 +44,6 @@ void AvPendingCharFocus(AgentView* view, bool gained);
 // takes up its weapons again.
 void AvPendingCharCinematicEnd(AgentView* view);
 
-// The shadows' quality (0..4), the agent views' preference 0.
-unsigned AvPendingShadowGetQuality();
-void AvPendingShadowSetQuality(unsigned quality);
-
 // Dropped items re-evaluate whether they are the focus agent's.
 void AvPendingItemsRefreshAvailability();
 

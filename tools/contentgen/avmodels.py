@@ -118,9 +118,32 @@ def ghost():
     })
 
 
+# The shadow caster: a thin post with a crossbar at its top, whose bound
+# record is wider than its post, so that its blob shows round it and its
+# projected shadow has the shape of a T.
+CASTER_HEIGHT = 90
+
+
+def caster():
+    post, post_i = box(-4, -4, -CASTER_HEIGHT, 4, 4, 0)
+    bar, bar_i = box(-4, -32, -CASTER_HEIGHT, 4, 32, -CASTER_HEIGHT + 10)
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+            "geosets": [{"lods": [post_i + [i + len(post) for i in bar_i]] * 3, "fvf": FVF_POSITION | FVF_NORMAL,
+                         "vertices": post + bar, "groups": [1], "bones": [0]}],
+        },
+        "skeleton": {
+            "bounds": [(0, RADIUS, CASTER_HEIGHT, 0), (1, RADIUS, CASTER_HEIGHT, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": TWIN, "start": 0, "end": 100000}],
+        },
+    })
+
+
 def files():
     return [("agent.mdl", agent()), ("agent-pitch.mdl", agent(pitch=True)), ("missile.mdl", missile()),
-            ("character.mdl", character()), ("ghost.mdl", ghost())]
+            ("character.mdl", character()), ("ghost.mdl", ghost()), ("caster.mdl", caster())]
 
 
 # The map flags: a pole with a banner, its height telling the files apart.
