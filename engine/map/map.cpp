@@ -11,6 +11,7 @@
 #include "engine/map/environment/env.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
+#include "engine/map/path/path.h"
 #include "engine/map/props/props.h"
 #include "engine/map/sound/soundapi.h"
 #include "engine/map/terrain/terrain.h"
@@ -187,6 +188,8 @@ bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraM
         MapTrace("shore");
     if (s_prefs.visDebug)
         MapTrace("visibility boxes");
+    if (map->path)
+        PathCollectDebugModel(map->path, models);
     MapTrace("occluders");
     GrModelSetCameraArray(models->Count(), models->Ptr());
     if (extraModels && extraModels->Count())

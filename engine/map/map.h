@@ -106,6 +106,8 @@ void MapPropSetVariant(unsigned id, uint32_t key, FPropsVariant callback);
 void MapPropSetPathBlocking(unsigned id, int layer, bool passable);
 const wchar_t* MapPropGetName(unsigned index);
 void MapPropsDrawDebug();
+// The path's debug walls and obstacles drawn in the colour (0xAARRGGBB); 0 off.
+void MapPathDrawDebug(uint32_t colour);
 
 // x0, y0, x1, y1.
 void MapGetRect(float rectOut[4]);

@@ -15,8 +15,8 @@ const unsigned PARAMS_HEADER_BYTES = 5;
 const unsigned PARAMS_BYTES = 36;
 const unsigned PARAMS_REFUSED_BYTES = 16;  // an old record size that never held a rectangle
 
-// Whole chunks, not inverted and within the terrain's reach: the visibility
-// grid and the terrain both count in whole chunks of the rectangle.
+// Whole chunks, not inverted and within what the map's parts can hold: the
+// visibility grid and the terrain both count in whole chunks of the rectangle.
 bool WholeChunks(float from, float to) {
     if (!std::isfinite(from) || !std::isfinite(to) || !(from < to))
         return false;

@@ -7,7 +7,9 @@
 #include "base/rtl/array.h"
 
 const float MAP_CHUNK_UNITS = 3072.0f;  // a terrain chunk's side in world units
-const unsigned MAP_MAX_CHUNKS = 128;     // chunks a side: the terrain's limit of 4096 tiles
+// Chunks a side: the map's parts index their spatial partitions by fewer
+// than 256 cells of half a chunk, which the terrain's 4096 tiles would pass.
+const unsigned MAP_MAX_CHUNKS = 127;
 
 const uint32_t MAP_FLAG_OVERBRIGHT = 0x20;  // level 3 or more
 const unsigned MAP_LEVEL_SHIFT = 24;

@@ -18,6 +18,8 @@
 namespace {
 
 const uint32_t HEADER_SIGNATURE = 0x39871124;
+// Ground cover below this level is too small to stand in anyone's way.
+const unsigned PATH_OBSTACLE_MIN_LEVEL = 2;
 const uint32_t HEADER_VERSION = 3;
 const unsigned HEADER_BYTES = 8;
 
@@ -150,7 +152,7 @@ bool PathLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, 
 }
 
 // The ground's walls come from the terrain bloated just before, the props'
-// surfaces from the props.
+// surfaces from the props, the obstacles from the ground cover's larger levels.
 bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
                    MsProgress* progress, TArray<uint8_t>* out) {
     if (stage != MAP_STAGE_BLOAT)
@@ -180,6 +182,19 @@ bool PathBloatPart(MapBloatState* state, EMapStage stage, unsigned dataLength, c
     input.portalPointCount = segmentPoints.Count() / 2;
     input.portalPoints = segmentPoints.Ptr();
     input.pathableProps = PropsGetPathableList(state->props, &input.pathablePropCount);
+    TArray<float> obstacles;
+    if (state->zones) {
+        TArray<ZonePlacement> placements;
+        ZnGetPlacements(state->zones, PATH_OBSTACLE_MIN_LEVEL, true, &placements);
+        obstacles.ReserveExtra(3 * placements.Count());
+        for (const ZonePlacement& p : placements) {
+            obstacles.Add(p.position[0]);
+            obstacles.Add(p.position[1]);
+            obstacles.Add(p.radius);
+        }
+    }
+    input.obstacleCount = obstacles.Count() / 3;
+    input.obstacles = obstacles.Ptr();
     return PathBloat(input, dataLength, data, progress, out);
 }
 

@@ -74,6 +74,10 @@ public:
 };
 CMapSoundSight s_soundSight;
 
+float GroundHeight(float x, float y) {
+    return MapQueryAltitudeSimple({x, y, 0}, 0);
+}
+
 }  // namespace
 
 void MapInstallSoundSight() {
@@ -118,6 +122,12 @@ const wchar_t* MapPropGetName(unsigned index) {
 
 void MapPropsDrawDebug() {
     PropsDrawDebug(Need()->props);
+}
+
+void MapPathDrawDebug(uint32_t colour) {
+    Map* map = Need();
+    if (map->path)
+        PathDrawDebug(map->path, colour, GroundHeight);
 }
 
 void MapSightSetOption(uint32_t sightId, unsigned value) {

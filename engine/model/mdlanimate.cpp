@@ -1,6 +1,8 @@
 // The animation pass: an instance and everything linked to it posed for the
 // elapsed time and appended to the caller's render list, with the fade-in of
 // models whose textures arrive late.
+#include <cmath>
+
 #include "base/os/win32/core/ederror.h"
 #include "engine/gr/grxform.h"
 #include "engine/model/mdlimpostor.h"
@@ -208,7 +210,7 @@ void ModelMakeTransformRows(Coord3f p, Coord3f forward, Coord3f up, float scale,
 
 void ModelAnimate(HModel model, float seconds, TArray<HGrModel>* list, uint32_t flags) {
     ModelInstance* inst = ModelFromHandle(model);
-    const int32_t ticks = ModelSecondsToTicks(seconds);
+    const int32_t ticks = ModelSecondsToTicks(std::isinf(inst->m_rate) ? seconds : seconds * inst->m_rate);
     if ((inst->m_flags & MODEL_FLAG_IMPOSTOR) && ImpostorsEnabled()) {
         if (ModelInReflectionPass()) {
             if (inst->m_appliedOpacity != inst->m_requestedOpacity)

@@ -212,12 +212,13 @@ unsigned ModelGetLayerGeometry(HModel model, Coord3f point, unsigned layer, floa
     ASSERT_TEXT(checksum, "checksum");
     ASSERT_TEXT(changed, "geosetChanged");
     const ModelInstance* inst = Get(model);
-    ASSERT_TEXT(layer - 1 < inst->m_geom->m_collision.Count(), "layer < m_collisionCount");
     GrTransformPush(GR_TRANSFORM_WORLD);
     ModelLoadWorldTransform(inst);
     TArray<Coord3f> triangles;
     const Coord3f top = {point.x, point.y, point.z - QUERY_RAISE};
-    GrGeosetCollectTriangles(inst->m_geom->m_collision[layer - 1].geoset, top, {0, 0, 1}, radius, &triangles);
+    // The layer may come from a map's data: one the model lacks holds nothing.
+    if (layer <= inst->m_geom->m_collision.Count())
+        GrGeosetCollectTriangles(inst->m_geom->m_collision[layer - 1].geoset, top, {0, 0, 1}, radius, &triangles);
     // The answer's indices are 16-bit: a layer from the file may hold more.
     const unsigned MAX_VERTICES = 0xFFFF;  // whole triangles
     if (triangles.Count() > MAX_VERTICES) {

@@ -442,6 +442,10 @@ public:
     int32_t m_cloudTicks = 0; // animation time the clouds have not stepped yet
     TArray<MdlSound> m_eventSounds{16};  // started by sound events, following the instance
     TArray<MdlSoundParam> m_soundParams{32};  // ordered by key
+    float m_rate = 1;  // INFINITY: immediate
+    uint32_t m_renderFlags = 0;
+    unsigned m_variant = 0;
+    unsigned m_visIdGroup = 0;
 };
 
 // Second flag word.

@@ -1,5 +1,7 @@
 // Sequences: what callers play on an instance, and how its channels advance
 // each step, firing the events they pass once per pass.
+#include <cmath>
+
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/hash.h"
 #include "base/rtl/log.h"
@@ -258,6 +260,8 @@ float ModelBlendEnvelope(const ModelInstance* inst) {
 
 void ModelSeqStartMain(ModelInstance* inst, unsigned seq, uint32_t flags) {
     MdlSeqState& st = inst->m_seq;
+    if (std::isinf(inst->m_rate))
+        flags |= MODEL_SEQ_NOW;
     if ((flags & MODEL_SEQ_KEEP) && seq == st.main.seq) {
         st.main.flags = flags;
         inst->m_flags |= MODEL_FLAG_CHANGED;

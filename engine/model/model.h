@@ -79,6 +79,7 @@ unsigned ModelIntersectRay(HModel model, Coord3f origin, Coord3f direction, floa
 unsigned ModelQueryHeight(HModel model, Coord3f point, unsigned layer, float radius, float* height);
 // The layer's triangles near the point in world space as a position-only
 // geoset, remade only when they changed (by checksum). 1 when *geoset changed.
+// A layer the model lacks holds no triangles.
 unsigned ModelGetLayerGeometry(HModel model, Coord3f point, unsigned layer, float radius, HGrGeoset* geoset,
                                uint32_t* checksum, unsigned* changed);
 
@@ -87,6 +88,20 @@ void ModelLink(HModel parent, uint32_t key, HModel child, uint32_t linkFlags);
 void ModelUnlink(HModel parent, uint32_t key, HModel child);
 
 void ModelSetOpacity(HModel model, unsigned opacity);
+// The pace of the instance's animation: each step's time times the rate
+// (1 at creation, 0 holds it). INFINITY makes it immediate: its steps keep
+// their pace, but a new main sequence replaces the old one at once, without
+// the cross-fade.
+void ModelSetRate(HModel model, float rate);
+// Hints the instance keeps for whoever draws or shows it, with no look of
+// their own in the model system: the render flags (props give 3, ghosts 2),
+// the debug variant and the group of visibility ids a debug view shows.
+void ModelSetRenderFlags(HModel model, uint32_t flags);
+uint32_t ModelGetRenderFlags(HModel model);
+void ModelSetVariant(HModel model, unsigned value);
+unsigned ModelGetVariant(HModel model);
+void ModelSetVisIdGroup(HModel model, unsigned group);
+unsigned ModelGetVisIdGroup(HModel model);
 // 0: the skeleton's own distance.
 void ModelSetImpostorDistance(HModel model, float distance);
 void ModelSetRenderPass(HModel model, unsigned pass);

@@ -14,6 +14,8 @@
 #include "engine/gr/grmatrix.h"
 #include "engine/model/model.h"
 
+HANDLE_DECLARE(HCompositePlayer);
+
 // View types: a mask, not an enumeration (the character type is the union of
 // six character category bits). Filters are masks over the same bits.
 const uint32_t AV_TYPE_CHAR = 0xdb;
@@ -87,9 +89,96 @@ void AvFindInRect(const float rect[4], uint32_t filter, TArray<AgentId>* agents)
 AgentId AvPick(uint32_t filter, const float point[2]);
 
 // --- character views
+//
+// The character client makes and removes them as the servers report
+// characters; agent ids, classes and values come from the servers, so a
+// view that cannot be made, or a call for an agent without a view where a
+// view is needed, is refused with a log line.
 
+// A view of the agent's character of the class (of the player, for Ex); the
+// UI hears of it (AV_MSG_CHAR_CREATED).
+void AvCharCreate(AgentId agent, uint32_t classId);
+void AvCharCreateEx(AgentId agent, uint32_t classId, uint32_t playerId);
 // The view goes (when there is one); the UI hears of it either way.
 void AvCharRemove(AgentId agent);
+// Whether the character counts for alerts is asked again (party changes):
+// one view, every view; nothing in outposts.
+void AvCharRefreshMarker(AgentId agent);
+void AvRefreshAllMarkers();
+
+namespace IAgentView {
+class CCharData;
+}
+struct AvCharStatus;
+// The view's current data record (null without a view).
+const IAgentView::CCharData* AvCharGetCharData(AgentId agent);
+bool AvCharHasCharData(AgentId agent);
+// A view, or data with a known level.
+bool AvCharExists(AgentId agent);
+// Whether the character's class is a hero's; false without a view.
+bool AvCharHasClassFlag(AgentId agent);
+// The relation (1..6, 3 hostile); 7 without a view.
+unsigned AvCharGetAllegiance(AgentId agent);
+// Of a view (asserted): its tag, its team colour id, its label colour.
+unsigned AvCharGetSecondaryState(AgentId agent);
+unsigned AvCharGetAppearanceValue(AgentId agent);
+uint32_t* AvCharGetNameColor(uint32_t* out, AgentId agent, bool textColor);
+// What the HUD reads: from the view's shown copy, else from the agent's
+// data, else the defaults (level 255, professions 0, flags 0, fraction 1).
+unsigned AvCharGetInfoByte(AgentId agent);
+void AvCharGetProfessions(AgentId agent, unsigned* primary, unsigned* secondary);
+uint32_t AvCharGetFlags(AgentId agent);
+void AvCharGetStatusAlt(AgentId agent, AvCharStatus* out);  // energy
+void AvCharGetStatus(AgentId agent, AvCharStatus* out);     // health
+
+// A separate composite and model of the character's appearance for a UI
+// panel, both null without a view; the caller closes both.
+void AvCharCreateDoll(AgentId agent, HModel* model, HCompositePlayer* composite);
+// Sequences straight on the view's model.
+void AvCharSeqPlay(AgentId agent, uint32_t sequence, bool loop);
+void AvCharSeqEnd(AgentId agent, uint32_t sequence);
+void AvCharSeqSetPhase(AgentId agent, uint32_t sequence, float fraction);
+// A scripted animation (refused while a stronger one plays) and its end.
+void AvCharPlayScripted(AgentId agent, uint32_t sequence, bool loop, unsigned variant);
+void AvCharEndScripted(AgentId agent);
+// The model of a mode (a composite of the mode's class) and back.
+void AvCharSetMode(AgentId agent, uint32_t mode);
+void AvCharResetMode(AgentId agent);
+// The opacity fades to the level (0..255) over the time.
+void AvCharFadeTo(AgentId agent, unsigned level, unsigned milliseconds);
+// The attack timing: seconds between attacks and their modifier, neither 0.
+void AvCharSetAttackSpeed(AgentId agent, float interval, float modifier);
+// With the flag the hands are emptied; without, the held items are equipped
+// again.
+void AvCharRebuildParts(AgentId agent, bool flag);
+
+// --- selection and targeting
+//
+// The manual target the player chose, the automatic one the client proposes,
+// the one in effect (the manual, else the automatic) and the agent under the
+// cursor; every change is broadcast (AV_MSG_SELECTION_CHANGED). A target
+// without a view is ignored.
+AgentId AvSelectGetTarget();
+AgentId AvSelectGetSecondary();
+AgentId AvSelectGetEffective();
+AgentId AvSelectGetCursorAgent();
+void AvSelectSetTarget(AgentId agent);
+void AvSelectSetCursorAgent(AgentId agent);
+void AvSelectClear();
+// Whether the automatic target follows what the player faces, or, failing
+// that, the nearest agent.
+void AvSetAutoTargetByFacing(bool on);
+void AvSetAutoTargetNearest(bool on);
+// The targeting commands over the views that pass the filter: the best
+// candidate, the next and previous in the cycle, the next on screen to the
+// right and left.
+void AvTargetNearest(uint32_t filter);
+void AvTargetNext(uint32_t filter);
+void AvTargetPrevious(uint32_t filter);
+void AvTargetScreenRight(uint32_t filter);
+void AvTargetScreenLeft(uint32_t filter);
+// A marker on the ground at a clicked point.
+void AvSelectSetGroundMarker(const AgentPoint& point);
 
 // --- mannequins and map flags
 

@@ -9,6 +9,7 @@
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
 #include "engine/map/map.h"
+#include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharanim.h"
 #include "qm/agentview/avflag.h"
 #include "qm/agentview/avfootprint.h"
@@ -16,8 +17,10 @@
 #include "qm/agentview/avgrid.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmannequin.h"
+#include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avproj.h"
+#include "qm/agentview/avselect.h"
 #include "qm/agentview/avshadow.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avstreak.h"
@@ -25,6 +28,7 @@
 #include "qm/agentview/avutil.h"
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charcliagent.h"
 #include "qm/composite/composite.h"
 
 namespace {
@@ -55,10 +59,13 @@ void KeepAppended(TArray<HGrModel>* models, unsigned first) {
 
 void AvInit() {
     ManagerInit();
-    // Then, as their parts come, in this order: the map records and decals.
+    AvMapInit();
+    // Decals come here, as their part arrives.
     AvFootprintInit();
     AvShadowInit();
-    // Then the character module, selection and music.
+    AvCharModuleInit();
+    SelectInit();
+    // Then music, as its part comes.
     AvSoundInit();
     AvTriggerReset();
 }
@@ -72,15 +79,17 @@ void AvDestroy() {
     // Then, as their parts come, music before the sounds.
     AvSoundDestroy();
     AvTriggerDestroyAll();
-    // Then selection, as its part comes.
+    SelectDestroy();
     AvFlagDestroyAll();
-    // Then the hidden items and the character module, as their parts come.
+    // Then the hidden items, as their part comes.
+    AvCharModuleDestroy();
     AvMannequinDestroyAll();
     AnimSetClearCache();
     // Then gadgets, as their part comes.
     AvShadowDestroy();
     AvFootprintDestroy();
-    // Then decals, the map records and the record pools; the views last.
+    // Then decals, as their part comes.
+    AvMapDestroy();
     ManagerDestroy();
 }
 
@@ -91,7 +100,7 @@ void AvUpdate(float seconds) {
     // Pending ghosts, decals and combat music come first, as their parts arrive.
     AvTriggerUpdate(seconds);
     ManagerUpdate(seconds);
-    // Then selection, as its part comes.
+    SelectUpdate(seconds);
     AvShadowFinishTransition();
 }
 
@@ -134,14 +143,17 @@ void AvCinematicBegin() {
 void AvCinematicEnd() {
     ManagerClearState(AV_STATE_CINEMATIC);
     ManagerResume();
-    TArray<AgentId> chars;
-    ManagerCollect(AV_TYPE_CHAR, &chars);
-    for (AgentId agent : chars) {
-        AgentView* view = ManagerFindChar(agent);
+    // Every character view, the dead and the untargetable too, which filters
+    // would pass over.
+    for (AgentId agent = 1; agent < ManagerGetRegistryCount(); ++agent) {
+        AvChar* view = AvCharFind(agent);
         if (!view)
             continue;
         ASSERT_TEXT(view->m_agentId, "charAgent");
-        AvPendingCharCinematicEnd(view);
+        view->StopScriptSequence();
+        for (unsigned prop = 0; prop < CHAR_PROPS; ++prop)
+            if (const uint32_t item = CharCliAgentGetProp(agent, prop))
+                view->ActionEquip(prop, item);
     }
     AvShadowSetQuality(s_cinematicShadowQuality);
 }
@@ -264,13 +276,4 @@ void AvFindInRect(const float rect[4], uint32_t filter, TArray<AgentId>* agents)
 AgentId AvPick(uint32_t filter, const float point[2]) {
     const AgentView* view = ManagerPick(filter, point);
     return view ? view->m_agentId : 0;
-}
-
-// ---------------------------------------------------------------------------
-// Character views.
-
-void AvCharRemove(AgentId agent) {
-    if (AgentView* view = ManagerFindChar(agent))
-        ManagerRemove(view);
-    Broadcast(AV_MSG_CHAR_REMOVED, agent);
 }

@@ -10,7 +10,11 @@
 #include "engine/gr/grxform.h"
 #include "engine/map/map.h"
 #include "engine/services/partnear.h"
+#include "qm/agentview/avaction.h"
+#include "qm/agentview/avchar.h"
+#include "qm/agentview/avchardata.h"
 #include "qm/agentview/avmannequin.h"
+#include "qm/agentview/avselect.h"
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/mission/cli/missioncli.h"
@@ -175,7 +179,7 @@ bool ManagerAdd(AgentView* view) {
 void ManagerRemove(AgentView* view) {
     ASSERT(view && ManagerFindAgent(view->m_agentId) == view);
     if (view->m_selectLink.IsLinked())
-        AvPendingSelectLeaveCycle(view);
+        SelectLeaveCycle(view);
     if (view->m_flags & AV_FLAG_HOVER) {
         TArray<AgentView*>& hover = s_mgr.hover;
         for (unsigned i = 0; i < hover.Count(); ++i) {
@@ -185,7 +189,7 @@ void ManagerRemove(AgentView* view) {
             }
         }
     }
-    AvPendingSelectForget(view->m_agentId, view->m_type == AV_TYPE_CHAR);
+    SelectOnRemove(view->m_agentId, view->m_type == AV_TYPE_CHAR);
     view->Detach();
     view->m_managerLink.Unlink();
     TArray<AgentView*>& registry = s_mgr.registry;
@@ -231,10 +235,10 @@ unsigned ManagerGetRegistryCount() {
 
 void ManagerUpdate(float seconds) {
     CloseDeferred();
-    AvPendingCharAdvanceRows(seconds);
-    if (AvPendingCharSequenceStalled()) {
+    CharDataAdvanceAll(seconds);
+    if (AvActionIsSequenceStalled()) {
         LogPrintf(LOG_ERROR, "Sequence queue congestion");
-        AvPendingCharSequenceFlush();
+        AvCharGetAnonymous()->Detach();
         for (AgentView* view = s_mgr.chars.Head(); view; view = s_mgr.chars.Next(view))
             view->Detach();
     }
@@ -249,7 +253,7 @@ void ManagerUpdate(float seconds) {
 
 unsigned ManagerRenderPass(float seconds, TArray<HGrModel>* models) {
     ASSERT(models);
-    AvPendingCharPointerAdvance(seconds);
+    AvCharPointerAdvance(seconds);
     CloseModels(&s_mgr.frameModels);
 
     const uint32_t *main = nullptr, *reflection = nullptr;
@@ -400,10 +404,10 @@ void ManagerCollectInRect(const float rect[4], uint32_t filter, TArray<AgentId>*
 void ManagerSetFocusAgent(AgentId agent) {
     const AgentId old = s_mgr.focusAgent;
     if (old)
-        if (AgentView* view = ManagerFindChar(old))
-            AvPendingCharFocus(view, false);
-    if (AgentView* view = ManagerFindChar(agent))
-        AvPendingCharFocus(view, true);
+        if (AvChar* view = AvCharFind(old))
+            view->SetFocus(false);
+    if (AvChar* view = AvCharFind(agent))
+        view->SetFocus(true);
     s_mgr.focusAgent = agent;
     s_mgr.focusValue = 0;
     if (agent != CharCliPlayerGetAgent(MissionCliGetPlayerId()))
@@ -419,8 +423,8 @@ void ManagerSetFocusAgent(AgentId agent) {
 
 void ManagerSetFocusMarker(uint32_t marker) {
     const AgentId old = s_mgr.focusAgent;
-    if (AgentView* view = ManagerFindChar(old))
-        AvPendingCharFocus(view, false);
+    if (AvChar* view = AvCharFind(old))
+        view->SetFocus(false);
     s_mgr.state |= AV_STATE_VIEWING_OTHER;
     s_mgr.focusAgent = 0;
     s_mgr.focusValue = marker;
@@ -487,7 +491,7 @@ void ManagerSuspend() {
         --s_mgr.suspension;
         return;
     }
-    AvPendingSelectSave();
+    SelectSuspend();
     for (AgentView* view : s_mgr.registry)
         if (view)
             view->SetFlag(AV_FLAG_SUSPENDED, true);
@@ -500,7 +504,7 @@ void ManagerResume() {
     for (AgentView* view : s_mgr.registry)
         if (view)
             view->SetFlag(AV_FLAG_SUSPENDED, false);
-    AvPendingSelectRestore();
+    SelectResume();
 }
 
 bool ManagerIsActive() {

@@ -69,6 +69,16 @@ struct AvFloatingValue {
     int32_t amount;
 };
 
+// The targets after a change, each with whether it changed.
+struct AvSelectionMsg {
+    uint32_t effective;  // the manual target, else the automatic one
+    uint32_t effectiveChanged;
+    uint32_t automatic;
+    uint32_t automaticChanged;
+    uint32_t manual;
+    uint32_t manualChanged;
+};
+
 // The camera follows a map marker.
 struct AvFocusMarkerMsg {
     uint32_t marker;

@@ -1,34 +1,5 @@
 #include "qm/agentview/avpending.h"
 
-#include "qm/agentview/avview.h"
-
-void AvPendingSelectLeaveCycle(AgentView* view) {
-    view->m_selectLink.Unlink();
-}
-
-void AvPendingSelectForget(AgentId, bool) {}
-void AvPendingSelectSave() {}
-void AvPendingSelectRestore() {}
-
-HMapOverlay AvPendingSelectOverlay(unsigned, float) {
-    return nullptr;
-}
-
-void AvPendingOverlayPlace(HMapOverlay, const AgentPoint&, const float[2]) {}
-void AvPendingOverlaySetColor(HMapOverlay, uint32_t) {}
-void AvPendingOverlayClose(HMapOverlay) {}
-
-void AvPendingCharAdvanceRows(float) {}
-
-bool AvPendingCharSequenceStalled() {
-    return false;
-}
-
-void AvPendingCharSequenceFlush() {}
-void AvPendingCharPointerAdvance(float) {}
-void AvPendingCharFocus(AgentView*, bool) {}
-void AvPendingCharCinematicEnd(AgentView*) {}
-
 void AvPendingItemsRefreshAvailability() {}
 
 void AvPendingVisibilitySets(unsigned, const uint32_t** main, const uint32_t** reflection) {

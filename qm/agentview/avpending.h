@@ -1,8 +1,7 @@
 // What the manager and the base class call of the agent view's parts that
-// are not in the tree yet (selection, the character module, dropped items)
-// and of the map's overlays and visibility sets, each answering
-// as that part does when it holds nothing. Each is replaced by the real call
-// as its part arrives.
+// are not in the tree yet (dropped items) and of the map's visibility sets
+// and water and the model system, each answering as that part does when it
+// holds nothing. Each is replaced by the real call as its part arrives.
 #pragma once
 
 #include <cstdint>
@@ -12,37 +11,9 @@
 #include "engine/agent/agent.h"
 #include "engine/gr/grmatrix.h"
 
-class AgentView;
-HANDLE_DECLARE(HMapOverlay);
 HANDLE_DECLARE(HGrModel);
 HANDLE_DECLARE(HGrTexture);
 HANDLE_DECLARE(HModel);
-
-// Selection: the view leaves the tab-target cycle; every reference to the
-// agent is dropped; the selection is saved and cleared while the views are
-// suspended and restored after.
-void AvPendingSelectLeaveCycle(AgentView* view);
-void AvPendingSelectForget(AgentId agent, bool isChar);
-void AvPendingSelectSave();
-void AvPendingSelectRestore();
-// The selection art's ground overlay of the radius (null: none).
-HMapOverlay AvPendingSelectOverlay(unsigned art, float radius);
-void AvPendingOverlayPlace(HMapOverlay overlay, const AgentPoint& point, const float dir[2]);
-void AvPendingOverlaySetColor(HMapOverlay overlay, uint32_t color);
-void AvPendingOverlayClose(HMapOverlay overlay);
-
-// The character module: its data records' stat rows advance; the global
-// action sequence queue reports congestion and is flushed; its pointer
-// phase advances; a character view gains or loses the focus.
-void AvPendingCharAdvanceRows(float seconds);
-bool AvPendingCharSequenceStalled();
-void AvPendingCharSequenceFlush();
-void AvPendingCharPointerAdvance(float seconds);
-void AvPendingCharFocus(AgentView* view, bool gained);
-
-// A cinematic has ended: the character leaves its scripted animation and
-// takes up its weapons again.
-void AvPendingCharCinematicEnd(AgentView* view);
 
 // Dropped items re-evaluate whether they are the focus agent's.
 void AvPendingItemsRefreshAvailability();

@@ -9,8 +9,10 @@
 #include "engine/frame/frame.h"
 #include "engine/gr/grmodel.h"
 #include "engine/map/map.h"
+#include "engine/map/mapoverlay.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
+#include "qm/agentview/avselect.h"
 #include "qm/agentview/avutil.h"
 
 namespace {
@@ -226,7 +228,7 @@ void AgentView::Update(float seconds) {
     if (near != ((m_flags & AV_FLAG_NEAR) != 0))
         SetFlag(AV_FLAG_NEAR, near);
     if (m_selectOverlay)
-        AvPendingOverlayPlace(m_selectOverlay, {m_position.x, m_position.y, m_plane, 0}, m_dir);
+        PlaceSelectOverlay();
 }
 
 void AgentView::ComputeOrientation(Coord3f n) {
@@ -334,16 +336,20 @@ void AgentView::ShowSelectOverlay(bool strong) {
     AvSelectStyle style;
     GetSelectStyle(strong, &style);
     CloseSelectOverlay();
-    m_selectOverlay = AvPendingSelectOverlay(style.art, m_radius);
+    m_selectOverlay = SelectCreateOverlay(m_radius, style.art);
     if (!m_selectOverlay)
         return;
-    AvPendingOverlayPlace(m_selectOverlay, {m_position.x, m_position.y, m_plane, 0}, m_dir);
-    AvPendingOverlaySetColor(m_selectOverlay, style.color);
+    PlaceSelectOverlay();
+    MapOverlaySetColor(m_selectOverlay, style.color);
+}
+
+void AgentView::PlaceSelectOverlay() {
+    const float rotation[2] = {m_dir[1], m_dir[0]};  // sine and cosine of the facing
+    MapOverlaySetPlacement(m_selectOverlay, {m_position.x, m_position.y, m_plane, nullptr}, rotation);
 }
 
 void AgentView::CloseSelectOverlay() {
-    if (m_selectOverlay)
-        AvPendingOverlayClose(m_selectOverlay);
+    HandleCloseSafe(HandleToRec(m_selectOverlay));
     m_selectOverlay = nullptr;
 }
 

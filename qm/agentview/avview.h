@@ -15,6 +15,7 @@
 #include "engine/model/model.h"
 #include "engine/services/partition.h"
 #include "qm/agentview/agentview.h"
+#include "engine/map/mapoverlay.h"
 #include "qm/agentview/avpending.h"
 
 class AgentView;
@@ -183,6 +184,7 @@ protected:
     void ComputeOrientation(Coord3f normal);
     void PlaceModel();
     void ShowSelectOverlay(bool strong);
+    void PlaceSelectOverlay();
     void CloseSelectOverlay();
     bool InFloatingReach() const;
 };

@@ -16,7 +16,9 @@
 
 #include "base/rtl/array.h"
 #include "base/rtl/handle.h"
+#include "engine/agent/agent.h"
 #include "engine/model/model.h"
+#include "qm/guild/cli/guildcli.h"
 
 HANDLE_DECLARE(HCompositePlayer);
 
@@ -56,6 +58,13 @@ HCompositePlayer CompositeCreatePlayer(unsigned kind, uint32_t flags, uint32_t a
 // when the composite already shows it and keeps serving; the composite never
 // changes. *factor (when given) gets the body scale of the offer's body-scale
 // slot.
+// The composite of a character that is no player's, of its class (or of the
+// mode it takes, a class too): until the composite data names the geometry of
+// classes, a body of the class record's appearance.
+HCompositePlayer CompositeCreateForAgent(AgentId agent, uint32_t classOrMode, Coord3f position, HModel* model,
+                                         float* scale);
+// The character's appearance as the character client now has it.
+void CompositeApplyCharacterData(HCompositePlayer composite, AgentId agent);
 unsigned CompositeCompareAppearance(HCompositePlayer composite, uint32_t appearance, float* factor);
 uint32_t CompositeGetAppearance(HCompositePlayer composite);
 // Items: an item of a type already worn replaces it, otherwise it takes the
@@ -68,6 +77,13 @@ void CompositeClearSlots(HCompositePlayer composite);
 // Slot contents for the builder and its tests; false (zeros) for an empty slot.
 bool CompositeGetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t* id, uint32_t* color,
                           uint32_t* second);
+// Team colours: a guild's cape with a team colour id, or the bare id; a
+// rebuild shows the composite without either. The builder reads them back
+// (the cape's words are zeros when it has none).
+void CompositeRebuild(HCompositePlayer composite);
+void CompositeSetTeamColor(HCompositePlayer composite, const GuildCliCape& cape, unsigned teamColor);
+void CompositeSetTeamColorId(HCompositePlayer composite, unsigned teamColor);
+unsigned CompositeGetTeamColor(HCompositePlayer composite, GuildCliCape* cape);
 // User-interface pictures, new textures the caller closes: of a model file by
 // its archive file id (the item flags will choose among a composite item's
 // parts once the composite data names them), and of an item of the item

@@ -3,6 +3,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
+#include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charcliappear.h"
 #include "qm/composite/composite.h"
 
@@ -18,6 +19,9 @@ public:
     uint32_t m_flags = 0;
     uint32_t m_appearance = 0;
     CompositeItem m_items[COMPOSITE_SLOTS] = {};
+    unsigned m_teamColor = 0;
+    bool m_hasCape = false;
+    GuildCliCape m_cape = {};
 };
 
 HCompositePlayer s_controlled;
@@ -114,6 +118,48 @@ bool CompositeGetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t* i
     *color = item.color;
     *second = item.second;
     return item.id != 0;
+}
+
+HCompositePlayer CompositeCreateForAgent(AgentId agent, uint32_t classOrMode, Coord3f position, HModel* model,
+                                         float* scale) {
+    (void)agent;
+    return CompositeCreatePlayer(0, 0, CharCliClassGetData(classOrMode).appearance, position, model, scale);
+}
+
+void CompositeApplyCharacterData(HCompositePlayer composite, AgentId agent) {
+    CCompositePlayer* c = Find(composite);
+    if (!c)
+        return;
+    if (const CharCliAppearanceSummary* summary = CharCliAgentGetAppearance(agent))
+        c->m_appearance = summary->appearance;
+}
+
+void CompositeRebuild(HCompositePlayer composite) {
+    if (CCompositePlayer* c = Find(composite)) {
+        c->m_teamColor = 0;
+        c->m_hasCape = false;
+        c->m_cape = {};
+    }
+}
+
+void CompositeSetTeamColor(HCompositePlayer composite, const GuildCliCape& cape, unsigned teamColor) {
+    if (CCompositePlayer* c = Find(composite)) {
+        c->m_hasCape = true;
+        c->m_cape = cape;
+        c->m_teamColor = teamColor;
+    }
+}
+
+void CompositeSetTeamColorId(HCompositePlayer composite, unsigned teamColor) {
+    if (CCompositePlayer* c = Find(composite))
+        c->m_teamColor = teamColor;
+}
+
+unsigned CompositeGetTeamColor(HCompositePlayer composite, GuildCliCape* cape) {
+    const CCompositePlayer* c = Find(composite);
+    if (cape)
+        *cape = c && c->m_hasCape ? c->m_cape : GuildCliCape{};
+    return c ? c->m_teamColor : 0;
 }
 
 void CompositeSetControlledPlayer(HCompositePlayer composite) {

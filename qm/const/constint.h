@@ -93,3 +93,5 @@ void IConstSkillsReset();
 bool IConstPvpItemsLoad(const uint8_t* data, unsigned bytes);
 bool IConstPvpUnlocksLoad(const uint8_t* data, unsigned bytes);
 void IConstPvpReset();
+bool IConstGlowLoad(const uint8_t* data, unsigned bytes);
+void IConstGlowReset();

@@ -55,6 +55,7 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         {CONST_CHUNK_EULA, IConstEulaLoad},             {CONST_CHUNK_STARTERS, IConstStarterLoad},
         {CONST_CHUNK_COUNTRIES, IConstCountryLoad},     {CONST_CHUNK_SKILLS, IConstSkillsLoad},
         {CONST_CHUNK_PVP_ITEMS, IConstPvpItemsLoad},   {CONST_CHUNK_PVP_UNLOCKS, IConstPvpUnlocksLoad},
+        {CONST_CHUNK_GLOWS, IConstGlowLoad},
     };
     for (const Table& table : tables) {
         CChunk chunk(riff, table.chunk);
@@ -94,4 +95,5 @@ void ConstTablesReset() {
     IConstCountryReset();
     IConstSkillsReset();
     IConstPvpReset();
+    IConstGlowReset();
 }

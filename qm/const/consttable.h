@@ -27,6 +27,7 @@ const uint32_t CONST_CHUNK_COUNTRIES = ConstChunkId("CTRY");    // the countries
 const uint32_t CONST_CHUNK_SKILLS = ConstChunkId("SKIL");       // the skills' records
 const uint32_t CONST_CHUNK_PVP_ITEMS = ConstChunkId("PVPI");    // the PvP items
 const uint32_t CONST_CHUNK_PVP_UNLOCKS = ConstChunkId("PVPU");  // the PvP upgrade unlocks
+const uint32_t CONST_CHUNK_GLOWS = ConstChunkId("GLOW");        // the characters' glows
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

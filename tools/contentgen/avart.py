@@ -1,6 +1,14 @@
 """The agent views' own art, in an archive of its own (av.dat) under the file
-ids the client names: the footprint atlases, the blob shadow and the four map
-flag models. Uncompressed 32-bit images (bottom-up rows, B G R A).
+ids the client names: the health bar's atlas, the manual target's pointer, the
+two selection rings, the footprint atlases and the blob shadow, uncompressed
+32-bit images (bottom-up rows, B G R A); the test body (avmodels.py) as the
+composites' body of every race and sex and as the ground marker; and the four
+map flag models.
+
+The bar's atlas is 256 x 128 texels in four rows of 32: row 0 the plain
+overlay (light grey), row 1 the highlighted one (white), row 2 the bar's fill
+(white, tinted by the character's colour), row 3 the empty rest (dark,
+translucent).
 
 The footprint atlas is 256 x 128 texels: 4 columns of 64 (u in steps of 0.25)
 and 2 rows (v 0..0.5, 0.5..1), the toes toward v = 0. Columns 0-1 are paws,
@@ -14,9 +22,16 @@ import math
 from archivefmt import write_archive
 import avmodels
 
+BAR_FILE, POINTER_FILE, SELECT_FILE, SELECT_DASHED_FILE = 0x00FFFE01, 0x00FFFE02, 0x00FFFE03, 0x00FFFE04
+MARKER_FILE = 0x00FFFE05         # the ground marker: the test body will do
+BODY_FIRST, BODIES = 0x3e000, 6  # + race x 2 + sex
+MODEL_STREAM = 2                 # a model's loaded (bloated) form
+ATLAS_W, ATLAS_H, ROW = 256, 128, 32
+ROW_COLORS = [(200, 200, 200, 255), (255, 255, 255, 255), (255, 255, 255, 255), (40, 40, 40, 200)]
+
 FOOTPRINT_PLAIN_FILE, FOOTPRINT_SHADED_FILE, BLOB_FILE = 87548, 191423, 9087
 FLAG_FILES = [0x00FFFD01, 0x00FFFD02, 0x00FFFD03, 0x00FFFD04]  # flag 0, flags 1 and 4-7, flag 2, flag 3
-ATLAS_W, ATLAS_H, CELL = 256, 128, 64
+PRINT_CELL = 64
 GREY = 128
 
 
@@ -31,6 +46,35 @@ def tga(width, height, pixel):
             r, g, b, a = pixel(x, y)
             out += bytes([b, g, r, a])
     return bytes(out)
+
+
+def bar_atlas():
+    return tga(ATLAS_W, ATLAS_H, lambda x, y: ROW_COLORS[min(y // ROW, 3)])
+
+
+def pointer():
+    """A white downward triangle on clear texels."""
+    size = 16
+
+    def pixel(x, y):
+        inside = abs(x - (size - 1) / 2) <= (size - 1 - y) / 2
+        return (255, 255, 255, 255) if inside else (0, 0, 0, 0)
+
+    return tga(size, size, pixel)
+
+
+def ring(dashed):
+    size = 64
+
+    def pixel(x, y):
+        dx, dy = x - (size - 1) / 2, y - (size - 1) / 2
+        r = (dx * dx + dy * dy) ** 0.5
+        on = size / 2 - 6 <= r <= size / 2 - 1
+        if dashed and on:
+            on = (int((x + y) / 6) % 2) == 0
+        return (255, 255, 255, 255) if on else (0, 0, 0, 0)
+
+    return tga(size, size, pixel)
 
 
 def _inside_ellipse(x, y, cx, cy, rx, ry):
@@ -50,8 +94,8 @@ def _print_depth(column, x, y):
 
 def footprint_atlas():
     def pixel(x, y):
-        column, row = x // CELL, y // CELL
-        depth = _print_depth(column, x % CELL, y % CELL)
+        column, row = x // PRINT_CELL, y // PRINT_CELL
+        depth = _print_depth(column, x % PRINT_CELL, y % PRINT_CELL)
         level = GREY - depth * (55 if row == 0 else 75)
         return (level, level, level, 255)
 
@@ -70,8 +114,13 @@ def blob():
 
 
 def archive():
+    files = {BAR_FILE: bar_atlas(), POINTER_FILE: pointer(), SELECT_FILE: ring(False), SELECT_DASHED_FILE: ring(True)}
+    body = avmodels.agent()
+    for i in range(BODIES):
+        files[BODY_FIRST + i] = {MODEL_STREAM: body}
+    files[MARKER_FILE] = {MODEL_STREAM: body}
     atlas = footprint_atlas()
-    files = {FOOTPRINT_PLAIN_FILE: atlas, FOOTPRINT_SHADED_FILE: atlas, BLOB_FILE: blob()}
+    files.update({FOOTPRINT_PLAIN_FILE: atlas, FOOTPRINT_SHADED_FILE: atlas, BLOB_FILE: blob()})
     for file_id, height in zip(FLAG_FILES, avmodels.FLAG_HEIGHTS):
-        files[file_id] = {2: avmodels.flag(height)}
+        files[file_id] = {MODEL_STREAM: avmodels.flag(height)}
     return write_archive(files)

@@ -206,14 +206,15 @@ ARM_TURN = (0, 0.70710678, 0, 0.70710678)  # a quarter turn about y at 1 s
 CHECKER = "checker.tga"
 
 
-def animated(slot=False):
-    """slot: the texture is taken from blit slot 0 (file source 1) rather than as the base texture."""
+def animated(slot=None):
+    """slot: the blit slot the texture is taken from (file source slot + 1) rather than as the base texture."""
     body_vertices, body_indices = box(-30, -30, -60, 30, 30, 0)
     arm_vertices, arm_indices = box(0, -6, -68, 70, 6, -52)
     return model_file({
         "geometry": {
-            "tex_source_flag": 1 if slot else 0,
-            "layered": [{"layers": [{"flags": 0x8 | 0x2, "op": 0, "path": 0, "coord": 0, "source": 1 if slot else 0}]}],
+            "tex_source_flag": 0 if slot is None else 1,
+            "layered": [{"layers": [{"flags": 0x8 | 0x2, "op": 0, "path": 0, "coord": 0,
+                                     "source": 0 if slot is None else slot + 1}]}],
             "geosets": [
                 {"lods": [body_indices] * 3, "fvf": FVF_POSITION | FVF_NORMAL | FVF_TEX0, "vertices": body_vertices,
                  "groups": [1], "bones": [0]},

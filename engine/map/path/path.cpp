@@ -33,12 +33,14 @@ Path* PathCreateDefault(const uint8_t mapGuid[16], unsigned startCount, const fl
     path->mapRect = {};
     path->hasMapRect = false;
     path->mapId = 0;
+    path->debugModel = nullptr;
     return path;
 }
 
 void PathDestroy(Path* path) {
     ASSERT(path);
     ASSERT(!path->pathState.open.Count());
+    HandleCloseSafe(HandleToRec(path->debugModel));
     path->pathState.nodePool.Destroy();
     PathStaticData* data = path->staticData;
     ASSERT(data->RefCount() == 1);

@@ -9,7 +9,10 @@
 #include <cstdint>
 
 #include "base/rtl/array.h"
+#include "base/rtl/handle.h"
 #include "engine/map/services/mspos.h"
+
+HANDLE_DECLARE(HGrModel);
 
 struct MsProgress;
 struct Path;
@@ -92,6 +95,18 @@ bool PathLocatePoint(Path* path, const MapPoint& point, PathWaypoint* located);
 void PathFloodTiles(const Path* path, unsigned tileDims[2], TArray<uint8_t>* tileMap);
 
 // ---------------------------------------------------------------------------
+// Debug drawing.
+
+// The ground height under a point (the map's altitude query).
+using FPathGroundHeight = float (*)(float x, float y);
+// Colour 0 switches the debug model off; any other (0xAARRGGBB) builds it
+// anew in that colour: the ground plane's boundary as walls 100 units below
+// and above the ground, and the obstacles as cylinders standing on it.
+void PathDrawDebug(Path* path, uint32_t colour, FPathGroundHeight ground);
+// Appends the debug model to the list while it is on.
+void PathCollectDebugModel(const Path* path, TArray<HGrModel>* models);
+
+// ---------------------------------------------------------------------------
 // The client's expansion of a stripped path chunk into the bloated one.
 
 struct PathCollisionPoint;
@@ -112,6 +127,8 @@ struct PathBloatInput {
     const float* portalPoints;
     unsigned pathablePropCount;
     const uint16_t* pathableProps;
+    unsigned obstacleCount;
+    const float* obstacles;
 };
 
 // Appends the bloated chunk built from the stripped one to out. False, with a

@@ -182,13 +182,10 @@ struct Bloat {
         return true;
     }
 
-    // No zones reach the path yet: the grid is empty.
     bool Obstacles() {
         unsigned lengthAt;
         MsChunkWrite(MAP_STAGE_BLOAT, PATH_SECTION_OBSTACLES, 0, &lengthAt, out);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, 0);
+        PathBuildObstacles(input.rect, input.obstacleCount, input.obstacles, out);
         checksum ^= SectionCrc(*out, lengthAt);
         MsChunkPatchLength(MAP_STAGE_BLOAT, lengthAt, out);
         return true;
@@ -222,6 +219,7 @@ bool PathBloat(const PathBloatInput& input, unsigned stripDataLength, const void
     ASSERT(progress);
     ASSERT(input.collision || !input.collisionCount);
     ASSERT(input.pathableProps || !input.pathablePropCount);
+    ASSERT(input.obstacles || !input.obstacleCount);
     const unsigned outStart = out->Count();
     Bloat bloat(input, stripData, stripDataLength, progress, out);
     if (!bloat.Header() || !bloat.StartPoints()) {

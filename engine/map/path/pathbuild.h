@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/rtl/array.h"
+#include "engine/map/path/path.h"
 
 struct MsProgress;
 
@@ -112,6 +113,14 @@ PathBsp* PathBspCreate(unsigned plane);
 // it all, and it is not added.
 void PathBspInsert(PathBsp* tree, const PathSegment& segment, PathSegment* clipped, TArray<PathSplit>* splits);
 void PathBspDestroy(PathBsp* tree);
+
+// ---------------------------------------------------------------------------
+// The obstacle grid: the content of the bloated chunk's obstacle section,
+// appended, from the map rectangle and the obstacles ({x, y, radius}, in
+// placement order). Radius 0 and obstacles wholly outside the map are not
+// stored; those without a usable place or radius, and entries past a cell's
+// 255 or the grid's 65535, are left out with a log line.
+void PathBuildObstacles(const PathRect& rect, unsigned count, const float* obstacles, TArray<uint8_t>* out);
 
 // ---------------------------------------------------------------------------
 // The plane build driver.

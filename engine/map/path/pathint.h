@@ -195,6 +195,7 @@ struct Path {
     PathRect mapRect;
     bool hasMapRect;
     unsigned mapId;
+    HGrModel debugModel;  // null while debug drawing is off
 };
 
 // A located point: the four values of a waypoint.
@@ -220,6 +221,11 @@ bool PathPortalWindow(const PathTrapezoid* m, const PathTrapezoid* n, bool left,
 // the corridor was broken and the query must fail.
 bool PathBuildRoute(Path* path, IPath::PathNode* startNode, const PathLocated& start, const PathLocated& target,
                     unsigned maxCount, unsigned* pathCount, PathWaypoint* pathArray);
+
+// The walls of a plane's boundary the debug model draws: sides without a
+// portal, and the stretches of upper and lower edges no neighbour covers,
+// appended as x0, y0, x1, y1 (pathdebug.cpp).
+void PathDebugBoundary(const PathMap& plane, TArray<float>* walls);
 
 // Obstacles (pathobstacle.cpp).
 bool PathObstacleContains(const PathObstacleGrid& grid, const PathRect& mapRect, const float p[2]);

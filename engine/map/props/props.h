@@ -112,13 +112,20 @@ void PropsGetSightPlacements(const Props* props, TArray<PropsSightPlacement>* pl
 struct PropsColor {
     float brightness, contrast, hue, saturation, value;
 };
+// Colour and variant change the texture of slot 2 (or slot 1) of a built
+// prop's model, copied afresh from its file first; a variant wins over a colour.
 void PropsSetColor(Props* props, unsigned index, const PropsColor& color);
 // The callback changes the prop's texture for the key (key 0: none).
 using FPropsVariant = void (*)(HGrTexture texture, uint32_t key, bool secondSlot);
 void PropsSetVariant(Props* props, unsigned index, uint32_t key, FPropsVariant callback);
-// Stored for the model, which plays them once it is built.
+// The model's sequence by id (first) with play flags (second); kept for a
+// model built later.
 void PropsPlaySequence(Props* props, unsigned index, int first, int second);
-// Cycles the debug display through its seven modes.
+// The model file's own texture of the slot (0..5) copied again over the
+// prop's model's copy; nothing before the model is built.
+void PropsRefreshTexture(Props* props, unsigned index, unsigned slot);
+// Cycles the debug display through its seven modes, each a debug variant of
+// the built models by their placement flags (mode 5 shows visibility-id group 2).
 void PropsDrawDebug(Props* props);
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,6 @@ namespace {
 
 const float DETAIL_RANGE = 21504;
 const float MAX_RANGE = 36864;
-const unsigned VIS_MODES = 7;
 
 unsigned s_detail = 1;
 bool s_fade = true;
@@ -53,7 +52,7 @@ Props* PropsCreate(const float mapRect[4], unsigned propCount) {
     for (unsigned i = 0; i < 3; ++i)
         props->camera[i] = props->viewVector[i] = props->viewUnit[i] = 0;
     props->viewRange = MathMin((float)s_detail * DETAIL_RANGE, MAX_RANGE);
-    props->visMode = VIS_MODES - 1;
+    props->visMode = PROPS_VIS_MODES - 1;
     props->partition.m_entryPosition = (int)offsetof(PropsProp, partition);
     props->partition.Create(mapRect, PROPS_CELL_TILES);
     props->partition.m_queryCounter = 0;
@@ -196,7 +195,10 @@ void PropsSetColor(Props* props, unsigned index, const PropsColor& color) {
         ++entry;
     if (entry == props->colors.size())
         props->colors.push_back(PropsColorEntry{hash, color});
+    if (prop->color == entry)
+        return;
     prop->color = entry;
+    PropsApplyLook(props, prop);
 }
 
 void PropsSetVariant(Props* props, unsigned index, uint32_t key, FPropsVariant callback) {
@@ -209,16 +211,36 @@ void PropsSetVariant(Props* props, unsigned index, uint32_t key, FPropsVariant c
         if (entry == props->variants.size())
             props->variants.push_back(PropsVariantEntry{key, callback});
     }
+    if (prop->variant == entry)
+        return;
     prop->variant = entry;
+    PropsApplyLook(props, prop);
 }
 
 void PropsPlaySequence(Props* props, unsigned index, int first, int second) {
     PropsProp* prop = PropsGetProp(props, index);
     prop->sequence[0] = first;
     prop->sequence[1] = second;
+    if (prop->model)
+        ModelSeqPlayById(prop->model, (uint32_t)first, (uint32_t)second);
+}
+
+void PropsRefreshTexture(Props* props, unsigned index, unsigned slot) {
+    const PropsProp* prop = PropsGetProp(props, index);
+    ASSERT(slot < MODEL_NUM_TEX_BLITIDS);
+    if (prop->model)
+        ModelRefreshTexture(prop->model, slot);
 }
 
 void PropsDrawDebug(Props* props) {
     ASSERT_TEXT(props, "props");
-    props->visMode = (props->visMode + 1) % VIS_MODES;
+    const bool leavingGroups = props->visMode == PROPS_VIS_MODE_GROUPS;
+    props->visMode = (props->visMode + 1) % PROPS_VIS_MODES;
+    for (const PropsProp* prop : props->propArray) {
+        if (!prop->model)
+            continue;
+        if (leavingGroups)
+            ModelSetVisIdGroup(prop->model, 0);
+        PropsApplyDebug(props, prop);
+    }
 }

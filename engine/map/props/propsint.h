@@ -20,6 +20,9 @@ const unsigned PROPS_STRIPPED_PLACEMENT_BYTES = 20;
 const unsigned PROPS_CELL_TILES = 16;
 const float PROPS_DEFAULT_RADIUS = 200;
 const uint32_t PROPS_NO_ID = 0xFFFFFFFF;
+// The debug display modes; mode 5 shows a group of visibility ids.
+const unsigned PROPS_VIS_MODES = 7;
+const unsigned PROPS_VIS_MODE_GROUPS = 5;
 
 enum EPropsSection {
     PROPS_SECTION_PLACEMENTS = 0,
@@ -154,3 +157,9 @@ bool PropsFadeEnabled();
 void PropsUpdateOpacity(Props* props, float seconds, PropsProp* prop);
 // Builds and places the prop's model; the first time a prop is drawn.
 void PropsBuildModel(Props* props, PropsProp* prop);
+// A built prop's variant, else its colour, on its model's texture.
+void PropsApplyLook(const Props* props, const PropsProp* prop);
+// The model's debug variant of a display mode for the prop's flags.
+unsigned PropsDebugVariant(unsigned visMode, uint32_t flags);
+// A built prop's debug look in the prop set's display mode.
+void PropsApplyDebug(const Props* props, const PropsProp* prop);

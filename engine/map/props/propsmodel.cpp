@@ -14,7 +14,10 @@ namespace {
 
 const uint32_t MODEL_CREATE_PROP_40 = 0x40;
 const uint32_t MODEL_FILE_NO_FADE = 0x40;
-const unsigned SLOT_TEXTURE = 3, SLOT_CUBE_MAP = 4, SLOT_RENDER_TARGET = 5;
+const unsigned SLOT_BASE = 1, SLOT_LOOK = 2, SLOT_TEXTURE = 3, SLOT_CUBE_MAP = 4, SLOT_RENDER_TARGET = 5;
+const uint32_t PROPS_FLAG_IMMEDIATE_MASK = PROPS_FLAG_ALWAYS_VISIBLE | PROPS_FLAG_IMMEDIATE;
+const uint32_t PROPS_RENDER_FLAGS = 3;
+const unsigned VIS_ID_GROUP = 2;
 const unsigned RENDER_TARGET = 3;
 const float RATE_FACTORS[] = {1.0f, 1.04f, 1.01f, 1.05f, 1.02f, 1.06f, 1.03f};
 const unsigned RATES = sizeof(RATE_FACTORS) / sizeof(RATE_FACTORS[0]);
@@ -33,6 +36,59 @@ void PropsSetCubeMapSource(FPropsCubeMap source) {
     s_cubeMaps = source;
 }
 
+// The prop's look: the model file's own texture of slot 2 (or of slot 1 when
+// it has none) copied afresh, then changed by its variant or else its colour.
+// The copy comes first so that a new colour does not stack on the last one.
+void PropsApplyLook(const Props* props, const PropsProp* prop) {
+    if (!prop->model)
+        return;
+    unsigned slot = SLOT_LOOK;
+    HGrTexture texture;
+    ModelGetTexture(prop->model, slot, &texture, nullptr);
+    if (!texture) {
+        slot = SLOT_BASE;
+        ModelGetTexture(prop->model, slot, &texture, nullptr);
+    }
+    if (!texture)
+        return;
+    ModelRefreshTexture(prop->model, slot);
+    if (prop->variant) {
+        const PropsVariantEntry& v = props->variants[prop->variant];
+        if (v.callback)
+            v.callback(texture, v.key, slot == SLOT_LOOK);
+    } else if (prop->color) {
+        const PropsColor& c = props->colors[prop->color].color;
+        GrTextureAdjustColor(texture, c.brightness, c.contrast, c.hue, c.saturation, c.value);
+    }
+    HandleClose(HandleToRec(texture));
+}
+
+unsigned PropsDebugVariant(unsigned visMode, uint32_t flags) {
+    switch (visMode) {
+    case 0:
+        return flags & PROPS_FLAG_NO_MODEL_COLLISION ? 0 : 2;
+    case 1:
+        return flags & PROPS_FLAG_NO_SIGHT ? 0 : 1;
+    case 2:
+        return flags & (PROPS_FLAG_NO_MODEL_COLLISION | PROPS_FLAG_NO_SIGHT) ? 0 : 3;
+    case 3:
+        return 9;
+    case 4:
+        return 10;
+    case 5:
+    case 6:
+        return 0;
+    }
+    ASSERT_TEXT(false, "No valid case for switch variable 'props->visMode'");
+    return 0;
+}
+
+void PropsApplyDebug(const Props* props, const PropsProp* prop) {
+    if (props->visMode == PROPS_VIS_MODE_GROUPS)
+        ModelSetVisIdGroup(prop->model, VIS_ID_GROUP);
+    ModelSetVariant(prop->model, PropsDebugVariant(props->visMode, prop->flags));
+}
+
 void PropsBuildModel(Props* props, PropsProp* prop) {
     ASSERT_TEXT(prop->modelData, "prop->modelData");
     HGrTexture slots[MODEL_NUM_TEX_BLITIDS] = {};
@@ -46,6 +102,11 @@ void PropsBuildModel(Props* props, PropsProp* prop) {
     }
     prop->model = ModelCreate(prop->modelData->name.c_str(), C3(prop->position),
                               prop->flags & PROPS_FLAG_MODEL_40 ? MODEL_CREATE_PROP_40 : 0, slots);
+    ModelSeqPlayById(prop->model, (uint32_t)prop->sequence[0], (uint32_t)prop->sequence[1]);
+    PropsApplyLook(props, prop);
+    if (prop->flags & PROPS_FLAG_IMMEDIATE_MASK)
+        ModelSetRate(prop->model, INFINITY);
+    PropsApplyDebug(props, prop);
     for (HGrTexture texture : slots)
         HandleCloseSafe(HandleToRec(texture));
     PropsModelData* data = prop->modelData;
@@ -62,6 +123,7 @@ void PropsBuildModel(Props* props, PropsProp* prop) {
         prop->radius = PropsScaledRadius(prop->scale, data->radius);
         props->partition.InsertCircle(prop, prop->position, prop->radius);
     }
+    ModelSetRenderFlags(prop->model, PROPS_RENDER_FLAGS);
 }
 
 void PropsUpdate(Props* props, bool reflection, float seconds, int frameStamp, TArray<HGrModel>* models,

@@ -175,6 +175,8 @@ TEST(MapData, CorruptParts) {
          L"corrupt chunk 'Map Parameters Bloated Data'"},
         {"rectangle wider than a terrain", BLOATED | MAP_PART_PARAMS, Params(-3072 * 65, 0, 3072 * 65, 3072, 0),
          L"corrupt chunk 'Map Parameters Bloated Data'"},
+        {"rectangle wider than the parts' partitions", BLOATED | MAP_PART_PARAMS, Params(-3072 * 64, 0, 3072 * 64, 3072, 0),
+         L"corrupt chunk 'Map Parameters Bloated Data'"},
         {"dependencies", BLOATED | DEPS | MAP_PART_TERRAIN, {1, 2},
          L"Map 'ab' corrupt chunk 'Terrain Bloated Dependencies'"},
         {"terrain", BLOATED | MAP_PART_TERRAIN, {1, 2, 3, 4, 5, 6, 7, 8, 9}, L"corrupt chunk 'Terrain Bloated Data'"},

@@ -4,6 +4,7 @@
 // the texture transforms, pulses and turns of their layers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -473,6 +474,23 @@ TEST_F(MapOverlays, MisuseIsFatal) {
     const MapOverlayParam frequencies[] = {{0, MAP_OVERLAY_ALPHA_FREQUENCY, 1}, {1, MAP_OVERLAY_ALPHA_FREQUENCY, 2}};
     EXPECT_EXIT(MapOverlaySetLayerParams(ring, 2, frequencies), testing::ExitedWithCode(1), "validated");
     EXPECT_EXIT(MapDestroy(), testing::ExitedWithCode(1), "!m_list.Head\\(\\)");
+}
+
+// The path's debug walls and obstacles go with the map's render models while on.
+TEST_F(MapOverlays, PathDebugModelDrawnWhileOn) {
+    Map* map = MapGet();
+    ASSERT_TRUE(map && map->path);
+    MapPathDrawDebug(0x8000FF00);
+    const HGrModel debug = map->path->debugModel;
+    ASSERT_TRUE(debug);
+    TArray<HGrModel> models;
+    MapRender(0.02f, &models, nullptr, nullptr, nullptr);
+    EXPECT_EQ(std::count(models.Ptr(), models.Term(), debug), 1);
+    MapPathDrawDebug(0);
+    EXPECT_FALSE(map->path->debugModel);
+    models.Trunc(0);
+    MapRender(0.02f, &models, nullptr, nullptr, nullptr);
+    EXPECT_EQ(std::count(models.Ptr(), models.Term(), debug), 0);
 }
 
 }  // namespace

@@ -267,7 +267,11 @@ TEST_F(ModelInst, CollisionLayerQueries) {
     ASSERT_TRUE(geoset);
     EXPECT_EQ(ModelGetLayerGeometry(model, {100, 0, 0}, 1, 0, &geoset, &checksum, &changed), 0u);
     EXPECT_EQ(changed, 0u);
-    GrGeosetClose(geoset);
+    // A layer the model lacks (the number comes from a map's path data) has
+    // no triangles: the geometry goes, as where the layer holds none nearby.
+    EXPECT_EQ(ModelGetLayerGeometry(model, {100, 0, 0}, 2, 0, &geoset, &checksum, &changed), 1u);
+    EXPECT_EQ(geoset, nullptr);
+    EXPECT_EQ(checksum, 0u);
 }
 
 // The rich model's bones carry none of its points: they hang on the model

@@ -5,6 +5,7 @@
 // fallback table, lineage tracks and the lookups; sequences that cannot loop
 // are refused by the loader.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gr/grcombiner.h"
 #include "engine/gr/grmodeli.h"
@@ -157,6 +158,27 @@ TEST_F(ModelSeq, ChangingTheMainSequenceFadesTheOldOneOut) {
     // From the end with 0x1.
     ModelSeqPlayDefault(model, KICK, MODEL_SEQ_NOW | MODEL_SEQ_FROM_END);
     EXPECT_EQ(inst->m_seq.main.time, KICK_END);
+}
+
+// The rate scales a step's time; the infinite rate keeps the pace but makes
+// every change of sequence immediate.
+TEST_F(ModelSeq, TheRateScalesStepsAndTheInfiniteRateSwitchesAtOnce) {
+    const struct {
+        float rate;
+        int32_t walked;  // in a step of 0.05 s
+        int32_t fade;    // the change of sequence's cross-fade
+    } cases[] = {{1, 5000, 20000}, {2, 10000, 20000}, {0, 0, 20000}, {INFINITY, 5000, 0}};
+    for (const auto& c : cases) {
+        ModelInstance* inst = Walker();
+        HModel model = m_models.back();
+        ModelSetRate(model, c.rate);
+        ModelSeqPlayDefault(model, WALK, MODEL_SEQ_NOW);
+        ModelAnimate(model, 0.05f, &m_list, 0);
+        EXPECT_EQ(inst->m_seq.main.time, WALK_START + c.walked) << c.rate;
+        ModelSeqPlayDefault(model, WAVE, 0);
+        EXPECT_EQ(inst->m_seq.total, c.fade) << c.rate;
+        EXPECT_EQ(inst->m_seq.main.seq, WAVE_INDEX) << c.rate;
+    }
 }
 
 TEST_F(ModelSeq, TheSameSequenceKeepsItsTimeOnlyWhenAsked) {

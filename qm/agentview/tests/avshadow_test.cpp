@@ -24,7 +24,6 @@ class AvShadow : public AvTest {
 protected:
     void SetUp() override {
         AvTest::SetUp();
-        PrefInit();  // for the run: the far distance reads the shadow preference
         AvShadowDestroy();
         GrDeviceSetMode(m_dev, GR_MODE_HIDDEN);
         GrDeviceSetModeMetric(m_dev, GR_MODE_HIDDEN, GR_METRIC_CAPS, (int)CAPS_RENDER_TARGETS);

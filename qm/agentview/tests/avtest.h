@@ -22,6 +22,7 @@
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/pref/pref.h"
 #include "tools/hostrun/hostfolder.h"
 
 namespace avtest {
@@ -57,23 +58,33 @@ struct Heard {
     uintptr_t value;  // the parameter of a notification without a record
     AvLabelMsg label;
     AvFloatingValue floating;
+    AvSelectionMsg selection;
+    uint32_t words[3];  // of the character notifications with a record
 };
 inline std::vector<Heard> g_heard;
 
 inline const unsigned HEARD_MSGS[] = {
-    AV_MSG_CHAR_REMOVED,  AV_MSG_FLOATING_TEXT, AV_MSG_FLOATING_VALUE, AV_MSG_FLOATING_MESSAGE, AV_MSG_LABEL_SHOWN,
-    AV_MSG_LABEL_HIDDEN,  AV_MSG_LABEL_UPDATED, AV_MSG_FOCUS_AGENT,    AV_MSG_FOCUS_MARKER,
+    AV_MSG_CHAR_REMOVED,     AV_MSG_FLOATING_TEXT,     AV_MSG_FLOATING_VALUE, AV_MSG_FLOATING_MESSAGE,
+    AV_MSG_LABEL_SHOWN,      AV_MSG_LABEL_HIDDEN,      AV_MSG_LABEL_UPDATED,  AV_MSG_FOCUS_AGENT,
+    AV_MSG_FOCUS_MARKER,     AV_MSG_SELECTION_CHANGED, AV_MSG_CHAR_CREATED,   AV_MSG_CHAR_STATUS,
+    AV_MSG_SKILL_RELEASED,   AV_MSG_SKILL_INTERRUPTED,
 };
 
 inline int ListenerProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     for (unsigned msg : HEARD_MSGS) {
         if (hdr->msgId != msg)
             continue;
-        Heard heard = {msg, (uintptr_t)p1, {}, {}};
+        Heard heard = {msg, (uintptr_t)p1, {}, {}, {}, {}};
         if (msg == AV_MSG_LABEL_SHOWN || msg == AV_MSG_LABEL_UPDATED)
             heard.label = *(const AvLabelMsg*)p1;
         if (msg == AV_MSG_FLOATING_VALUE || msg == AV_MSG_FLOATING_MESSAGE)
             heard.floating = *(const AvFloatingValue*)p1;
+        if (msg == AV_MSG_SELECTION_CHANGED)
+            heard.selection = *(const AvSelectionMsg*)p1;
+        if (msg == AV_MSG_CHAR_STATUS)
+            std::memcpy(heard.words, p1, sizeof(heard.words));
+        if (msg == AV_MSG_SKILL_RELEASED || msg == AV_MSG_SKILL_INTERRUPTED)
+            std::memcpy(heard.words, p1, 2 * sizeof(uint32_t));
         g_heard.push_back(heard);
     }
     return FrameDefProc(hdr, p1, p2);
@@ -175,6 +186,7 @@ public:
                                        : nullptr;
         ASSERT_TRUE(archive);
         FileArchiveSetDefault(archive);
+        PrefInit();  // the defaults: character views read a flag
     }
 };
 inline testing::Environment* const g_mapEnvironment = testing::AddGlobalTestEnvironment(new MapEnvironment);

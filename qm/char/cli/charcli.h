@@ -33,6 +33,18 @@ uint32_t CharCliPlayerGetAgent(uint32_t playerId);
 // What the character channel stores when the server names a player's agent.
 void CharCliPlayerSetAgent(uint32_t playerId, uint32_t agent);
 
+// A player's record (76 bytes) as the server sends it; zeros for a player the
+// client does not hold. Words the views read by their place:
+const unsigned CHAR_PLAYER_RECORD_WORDS = 19;
+const unsigned CHAR_PLAYER_WORD_RANK = 1;        // below 2 the player is shown in the newcomers' colour
+const unsigned CHAR_PLAYER_WORD_TITLE_TIER = 12;  // the displayed title tier (byte 48)
+struct CharCliPlayerRecord {
+    uint32_t words[CHAR_PLAYER_RECORD_WORDS];
+};
+const CharCliPlayerRecord& CharCliPlayerGetRecord(uint32_t playerId);
+uint32_t CharCliPlayerGetValue48(uint32_t playerId);
+void CharCliPlayerSetRecord(uint32_t playerId, const CharCliPlayerRecord& record);
+
 // Map markers: points on the map the server names by id.
 struct CharCliMarker {
     uint32_t markerId;

@@ -4,19 +4,44 @@
 
 #include "base/rtl/array.h"
 #include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charcliagent.h"
 
 struct CharCliPlayer {
     uint32_t id;
     wchar_t name[CHAR_NAME_CHARS];  // empty while the server has named none
     uint32_t agent;
+    CharCliPlayerRecord record;
+};
+
+struct CharCliClassEntry {
+    uint32_t id;
+    CharCliClass record;
+};
+
+struct CharCliAgentData {
+    TArray<wchar_t> name;  // coded text; empty when none
+    bool hasAppearance;
+    CharCliAppearanceSummary appearance;
+    uint32_t equipModel[CHAR_EQUIP_SLOTS];
+    uint32_t equipColor[CHAR_EQUIP_SLOTS];
+    uint32_t props[CHAR_PROPS];
+    bool ownList;
 };
 
 struct CharCliContext {
+    CharCliContext() = default;
+    ~CharCliContext();
+    CharCliContext(const CharCliContext&) = delete;
+    CharCliContext& operator=(const CharCliContext&) = delete;
+
     bool hasAccount = false;
     CharCliAccountName account = {};
     TArray<wchar_t> accountName;
     TArray<CharCliPlayer> players;
     TArray<CharCliMarker> markers;
+    TArray<CharCliClassEntry> classes;
+    TArray<CharCliAgentData*> agents;  // by agent id; null where the client holds none
+    uint32_t titleTierNames[CHAR_TITLE_TIERS][2] = {};  // text ids, 0 none
 };
 
 CharCliContext* ICharCliContext();

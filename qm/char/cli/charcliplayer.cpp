@@ -55,3 +55,17 @@ uint32_t CharCliPlayerGetAgent(uint32_t playerId) {
 void CharCliPlayerSetAgent(uint32_t playerId, uint32_t agent) {
     FindOrAdd(playerId)->agent = agent;
 }
+
+const CharCliPlayerRecord& CharCliPlayerGetRecord(uint32_t playerId) {
+    static const CharCliPlayerRecord NONE = {};
+    const CharCliPlayer* player = Find(playerId);
+    return player ? player->record : NONE;
+}
+
+uint32_t CharCliPlayerGetValue48(uint32_t playerId) {
+    return CharCliPlayerGetRecord(playerId).words[CHAR_PLAYER_WORD_TITLE_TIER];
+}
+
+void CharCliPlayerSetRecord(uint32_t playerId, const CharCliPlayerRecord& record) {
+    FindOrAdd(playerId)->record = record;
+}

@@ -11,6 +11,7 @@
 #include "engine/gr/grtexture.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/model/tests/mdltest.h"
+#include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charcliappear.h"
 #include "qm/composite/composite.h"
 #include "qm/item/cli/itemcli.h"
@@ -257,4 +258,48 @@ TEST_F(Composite, DataLoadOpensTheFileWhenTheArchiveHoldsIt) {
     EXPECT_TRUE(CompositeDataLoad());
     EXPECT_EQ(log.Count(L"Composite: composite data, archive file 13290, 5 bytes"), 1u);
     FileDelete(nullptr, COMPOSITE_DATA_FILE_ID);
+}
+
+// A character of a class: a body of the class record's appearance.
+TEST_F(Composite, CompositesOfClasses) {
+    CharCliClassSet(0x2201, {0, CharCliAppearanceEncode(CHAR_APPEARANCE_BODY_SCALE, 5), 0, 1});
+    HModel model = nullptr;
+    float scale = 0;
+    HCompositePlayer c = CompositeCreateForAgent(9, 0x2201, {0, 0, 0}, &model, &scale);
+    m_models.push_back(model);
+    m_composites.push_back(c);
+    EXPECT_TRUE(ModelIsLoaded(model));
+    EXPECT_FLOAT_EQ(scale, 1.1f);
+    // The character client's appearance of the agent, applied again.
+    CharCliAgentRecord record = {};
+    record.hasAppearance = true;
+    record.appearance.appearance = 0x4321;
+    ASSERT_TRUE(CharCliAgentSet(9, record));
+    CompositeApplyCharacterData(c, 9);
+    EXPECT_EQ(CompositeGetAppearance(c), 0x4321u);
+    CharCliAgentClearAll();
+}
+
+TEST_F(Composite, SlotsAndTeamColours) {
+    HCompositePlayer c = Create(0);
+    CompositeSetSlotItem(c, 1, 4000, 6);
+    CompositeSetSlotItem(c, 2, 0, 6);  // empty: no dye either
+    uint32_t id, color, second;
+    ASSERT_TRUE(CompositeGetSlotItem(c, 1, &id, &color, &second));
+    EXPECT_EQ(id, 4000u);
+    EXPECT_EQ(color, 6u);
+    EXPECT_FALSE(CompositeGetSlotItem(c, 2, &id, &color, &second));
+    EXPECT_EQ(color, 0u);
+
+    GuildCliCape cape = {};
+    EXPECT_EQ(CompositeGetTeamColor(c, &cape), 0u);
+    CompositeSetTeamColorId(c, 3);
+    EXPECT_EQ(CompositeGetTeamColor(c, &cape), 3u);
+    EXPECT_EQ(cape.words[0], 0u);
+    CompositeSetTeamColor(c, {{9, 8, 7, 6, 5, 4, 3}}, 2);
+    EXPECT_EQ(CompositeGetTeamColor(c, &cape), 2u);
+    EXPECT_EQ(cape.words[0], 9u);
+    CompositeRebuild(c);
+    EXPECT_EQ(CompositeGetTeamColor(c, &cape), 0u);
+    EXPECT_EQ(cape.words[0], 0u);
 }

@@ -20,6 +20,21 @@ uint32_t MissionCliGetPlayerId();
 // map is left).
 void MissionCliSetPlayerId(uint32_t playerId);
 
+// The kind of map the client is on, the mission it plays and the number of
+// teams in it; what the mission channel stores when the map's state arrives.
+enum : unsigned {
+    MISSION_MAP_OUTPOST = 0,
+    MISSION_MAP_GAME = 1,
+    MISSION_MAP_NONE = 2,
+};
+const unsigned MISSION_NONE = 877;  // no mission (the missions' count)
+unsigned MissionCliGetMap();
+void MissionCliSetMap(unsigned map);
+unsigned MissionCliGetMission();
+void MissionCliSetMission(unsigned mission);
+unsigned MissionCliGetTeamCount();
+void MissionCliSetTeamCount(unsigned teams);
+
 // Whether this client watches a game as an observer; what the mission
 // channel stores when the server says so.
 bool MissionCliIsObserver();

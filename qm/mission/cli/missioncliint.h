@@ -18,6 +18,9 @@ struct MissionCliContext {
     uint32_t playerId = 0;
     bool observer = false;
     bool altRegion = false;
+    unsigned map = MISSION_MAP_NONE;
+    unsigned mission = MISSION_NONE;
+    unsigned teams = 0;
     int64_t serverTimeOffset = 0;  // 100-ns units
 };
 

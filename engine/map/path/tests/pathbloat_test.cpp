@@ -15,6 +15,7 @@
 #include "base/rtl/random.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/map/path/pathbuild.h"
+#include "engine/map/path/pathint.h"
 #include "engine/map/services/msprogress.h"
 #include "engine/map/path/tests/pathtest.h"
 
@@ -67,12 +68,14 @@ struct Map {
     std::vector<PathCollisionPoint> points;
     std::vector<uint16_t> props;
     std::vector<float> starts;
+    std::vector<float> obstacles;  // x, y, radius
+    PathRect rect = MAP_RECT;
     uint32_t checksum = 0;
 };
 
 bool BloatData(const Map& map, const uint8_t* stripped, unsigned bytes, TArray<uint8_t>* out) {
     PathBloatInput input{};
-    input.rect = MAP_RECT;
+    input.rect = map.rect;
     input.heightCols = map.cols;
     input.heightRows = map.rows;
     input.heights = map.heights.empty() ? nullptr : map.heights.data();
@@ -80,6 +83,8 @@ bool BloatData(const Map& map, const uint8_t* stripped, unsigned bytes, TArray<u
     input.collision = map.points.data();
     input.pathablePropCount = (unsigned)map.props.size();
     input.pathableProps = map.props.data();
+    input.obstacleCount = (unsigned)map.obstacles.size() / 3;
+    input.obstacles = map.obstacles.data();
     pathtest::Progress progress;
     return PathBloat(input, bytes, stripped, &progress.progress, out);
 }
@@ -100,6 +105,13 @@ Map Rooms() {
     Wall(&map.points, 0, 500, 0, 500, 800);
     map.starts = {250, 250};
     return map;
+}
+
+// The rooms bloated and imported.
+Path* RoomsPath() {
+    TArray<uint8_t> bloat;
+    EXPECT_TRUE(Bloat(Rooms(), &bloat));
+    return Import(bloat);
 }
 
 MapPoint At(float x, float y) {
@@ -132,6 +144,113 @@ TEST(PathBloat, RoomsImportAndRoute) {
     PathFind(path, At(100, 900), At(900, 900), 100000, 16, &count, route);
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(route[0].x, 900);
+    PathDestroy(path);
+}
+
+// The content of the bloated chunk's section of a tag.
+std::vector<uint8_t> Section(const TArray<uint8_t>& bloat, unsigned tag) {
+    for (const uint8_t* p = bloat.Ptr() + 12; p + 5 <= bloat.Term(); p += 5 + LeGet32(p + 1)) {
+        if (p[0] == tag)
+            return std::vector<uint8_t>(p + 5, p + 5 + LeGet32(p + 1));
+    }
+    return {};
+}
+
+// The obstacle grid over 3000 x 2500 (3 x 3 cells of 1024, rows from the top
+// edge y 2500), worked out by hand from each placement's square widened by 100.
+TEST(PathBloat, ObstacleGrid) {
+    Map map;
+    Polygon(&map.points, 0, {{0, 0}, {3000, 0}, {3000, 2500}, {0, 2500}});
+    map.starts = {250, 250};
+    map.rect = {0, 0, 3000, 2500};
+    map.obstacles = {
+        500, 2000, 0,     // radius 0: not stored
+        1000, 1500, 10,   // 890..1110 x 1390..1610: cells (0, 0), (1, 0), (0, 1), (1, 1)
+        5000, 5000, 10,   // wholly outside: not stored
+        1536, 2400, 600,  // 936..2136 x 1700..2500: row 0, columns 0 to 2
+        2900, 100, 50,    // 2750..3000 x 0..250: cell (2, 2) only
+    };
+    TArray<uint8_t> bloat;
+    ASSERT_TRUE(Bloat(map, &bloat));
+    const std::vector<uint8_t> grid = Section(bloat, 13);
+    // Per cell (row-major from the top) the obstacles it lists.
+    const std::vector<std::vector<unsigned>> cells = {{1, 3}, {1, 3}, {3}, {1}, {1}, {}, {}, {}, {4}};
+    const float* o = map.obstacles.data();
+    std::vector<uint8_t> expected = {3, 0, 3, 0, 8, 0};
+    unsigned first = 0;
+    for (const auto& cell : cells) {
+        expected.insert(expected.end(), {(uint8_t)cell.size(), (uint8_t)first, 0});
+        first += (unsigned)cell.size();
+    }
+    for (const auto& cell : cells) {
+        for (unsigned i : cell) {
+            for (unsigned k = 0; k < 3; ++k) {
+                uint8_t bytes[4];
+                memcpy(bytes, &o[3 * i + k], 4);
+                expected.insert(expected.end(), bytes, bytes + 4);
+            }
+        }
+    }
+    EXPECT_EQ(grid, expected);
+
+    // Imported, the queries see them (the grid is laid over the rectangle the caller gives).
+    Path* path = Import(bloat);
+    ASSERT_TRUE(path);
+    const PathRect rect = map.rect;
+    EXPECT_FALSE(PathIsPointClear(path, rect, At(1005, 1500)));  // inside the small one, in a trapezoid
+    EXPECT_TRUE(PathIsPointClear(path, rect, At(980, 1500)));
+    const float start[2] = {1000, 1400}, up[2] = {0, 200};
+    float centre[2], radius;
+    EXPECT_NEAR(PathFindObstacle(path, rect, start, up, 5, rect, centre, &radius), 0.425f, 1e-5f);  // (90 - 5) / 200
+    EXPECT_EQ(centre[0], 1000);
+    EXPECT_EQ(radius, 10);
+    PathDestroy(path);
+}
+
+// Placements that cannot be stored are logged and left out; the bloat goes on.
+TEST(PathBloat, ObstaclesLeftOut) {
+    Map map = Rooms();
+    map.rect = {0, 0, 2000, 2000};
+    map.obstacles = {100, 100, -5, 100, 100, NAN, INFINITY, 100, 5};
+    for (unsigned i = 0; i < 300; ++i)
+        map.obstacles.insert(map.obstacles.end(), {1900, 100, 1});
+    LogQueue* log = LogQueueCreate(0);
+    TArray<uint8_t> bloat;
+    ASSERT_TRUE(Bloat(map, &bloat));
+    const std::vector<std::string> lines = LogLines(log);
+    LogQueueDestroy(log);
+    EXPECT_TRUE(Logged(lines, "Path: 3 obstacles without a usable place or radius left out"));
+    EXPECT_TRUE(Logged(lines, "Path: 45 obstacle entries past a cell's 255 or the grid's 65535 left out"));
+    const std::vector<uint8_t> grid = Section(bloat, 13);
+    ASSERT_GE(grid.size(), 6u + 12);
+    EXPECT_EQ(LeGet16(&grid[4]), 255u);
+    EXPECT_EQ(grid[6 + 3 * 3], 255u);  // cell (1, 1), the bottom right
+    Path* path = Import(bloat);
+    EXPECT_TRUE(path);
+    if (path)
+        PathDestroy(path);
+}
+
+// The debug model's walls of the room: its outline and both faces of the
+// middle wall, each stretch once, whatever trapezoids the build made.
+TEST(PathBloat, DebugWallsFollowTheBoundary) {
+    Path* path = RoomsPath();
+    ASSERT_TRUE(path);
+    TArray<float> walls;
+    PathDebugBoundary(path->staticData->map[0], &walls);
+    ASSERT_EQ(walls.Count() % 4, 0u);
+    double outline = 0, middle = 0;
+    for (unsigned i = 0; i < walls.Count(); i += 4) {
+        const float ax = walls[i], ay = walls[i + 1], bx = walls[i + 2], by = walls[i + 3];
+        const double length = std::hypot(bx - ax, by - ay);
+        EXPECT_GT(length, 0) << i;
+        const bool onOutline = (ax == bx && (ax == 0 || ax == 1000)) || (ay == by && (ay == 0 || ay == 1000));
+        const bool onMiddle = ax == 500 && bx == 500 && std::fmax(ay, by) <= 800.01f;
+        EXPECT_TRUE(onOutline || onMiddle) << ax << " " << ay << " " << bx << " " << by;
+        (onMiddle ? middle : outline) += length;
+    }
+    EXPECT_NEAR(outline, 4000, 0.1);
+    EXPECT_NEAR(middle, 2 * 800, 0.1);
     PathDestroy(path);
 }
 
@@ -343,6 +462,27 @@ Map TwoPlanes() {
     return map;
 }
 
+// A portal side cut into 1024 trapezoids or more by walls that meet it fails
+// its plane; a few hundred are built.
+TEST(PathBloat, PortalRunLimit) {
+    for (const unsigned stubs : {300u, 600u}) {
+        Map map = TwoPlanes();
+        for (unsigned k = 0; k < stubs; ++k) {
+            const float y = 1.5f * (float)(k + 20);
+            Wall(&map.points, 0, 990, y, 1000, y + 0.5f);
+        }
+        std::stable_partition(map.points.begin(), map.points.end(),
+                              [](const PathCollisionPoint& p) { return p.plane == 0; });
+        LogQueue* log = LogQueueCreate(0);
+        TArray<uint8_t> bloat;
+        const bool built = Bloat(map, &bloat);
+        const std::vector<std::string> lines = LogLines(log);
+        LogQueueDestroy(log);
+        EXPECT_EQ(built, stubs == 300) << stubs;
+        EXPECT_EQ(Logged(lines, "Path: a portal of map index 0 runs along"), stubs == 600) << stubs;
+    }
+}
+
 TEST(PathBloat, PlanesJoinedByAPortal) {
     TArray<uint8_t> bloat;
     ASSERT_TRUE(Bloat(TwoPlanes(), &bloat));
@@ -479,9 +619,7 @@ TEST(PathBloat, DualSidedPortal) {
 // 96, where the room begins left of the map (negative tile columns, skipped)
 // and the bottom row lies below it.
 TEST(PathBloat, FloodTiles) {
-    TArray<uint8_t> bloat;
-    ASSERT_TRUE(Bloat(Rooms(), &bloat));
-    Path* path = Import(bloat);
+    Path* path = RoomsPath();
     ASSERT_TRUE(path);
     const struct {
         PathRect rect;

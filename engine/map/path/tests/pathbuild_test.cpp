@@ -2,6 +2,7 @@
 // seeds, segments, links and cut lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -288,6 +289,27 @@ TEST(PathFlood, RaisedGround) {
     // Started on the hill's top: the top tile alone is reached, too small to
     // give a contour of four points after simplification.
     EXPECT_TRUE(Flood(hill, {900, 900}).empty());
+}
+
+// A slope of 32 degrees east of column 10: steep on maps of kind below 2
+// (steep past 30, blocked past 35, a step of at most 15 onto steep ground),
+// gentle on kind 2 (steep past 40). Steep ground is entered only from ground
+// of a slope within the step: not from the flat, but all over from the slope itself.
+TEST(PathFlood, SteepGroundIsEnteredOnlyFromItsOwnSlope) {
+    Ground ramp = Hill(20, 20, 0, 0, 0, 0, 0);
+    const float rise = 96 * std::tan(32 * 3.14159265f / 180);
+    for (unsigned r = 0; r < ramp.rows; ++r)
+        for (unsigned c = 10; c < ramp.cols; ++c)
+            ramp.heights[r * ramp.cols + c] = -rise * (float)(c - 10);
+    const auto east = [](const std::vector<PathSegment>& walls) {
+        double x = -1e9;
+        for (const PathSegment& w : walls)
+            x = std::max({x, w.sx, w.ex});
+        return x;
+    };
+    EXPECT_EQ(east(Flood(ramp, {300, 900})), 960);  // stops where the slope starts
+    EXPECT_EQ(east(Flood(ramp, {1500, 900})), 1920);  // climbs the whole slope
+    EXPECT_EQ(east(Flood(ramp, {300, 900}, 2u << 24)), 1920);  // not steep on kind 2
 }
 
 TEST(PathFlood, BadInputIsRefused) {

@@ -22,7 +22,7 @@
 #include "engine/map/terrain/trnint.h"
 #include "qm/agentview/avfootprintint.h"
 #include "qm/agentview/avshadowint.h"
-#include "qm/agentview/tests/avtest.h"
+#include "qm/agentview/tests/avchartest.h"
 
 namespace {
 
@@ -263,6 +263,50 @@ TEST_F(AvScreen, ShadowsAndFootprintsOnTheTerrain) {
     EXPECT_GT(darker, 150u);
     EXPECT_LT(lighter, darker / 10);
     AvShadowSetQuality(kept);
+}
+
+// Characters on the terrain: a wounded one and the manual target show their
+// health bars over their heads, the target's highlighted and larger, with the
+// pointer swinging above it; a whole one that is no target shows none.
+TEST_F(AvScreen, HealthBarsOverWoundedAndTargetedCharacters) {
+    // From above and before them, on the ground where they stand.
+    const float ground = maptest::Highest(maptest::Generate(), 180, 120, RADIUS / 4);
+    m_eye = {180, -280, ground - 260};
+    m_target = {180, 120, ground - 60};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    SetClasses();
+    ASSERT_TRUE(CharDataSetRow(1, AV_CHAR_STAT_HEALTH, {0, 0, 1, 0.4f, 100}));
+    AvChar* wounded = MakeChar(1, 100, 120);
+    AvChar* target = MakeChar(2, 180, 120);
+    AvChar* whole = MakeChar(3, 260, 120);
+    ManagerSetFocusPoint(m_eye);
+    const std::vector<uint32_t> plain = Frame(true);
+    AvSelectSetTarget(2);
+    for (unsigned i = 0; i < 3; ++i)
+        Frame(true);
+    const std::vector<uint32_t> pixels = Frame(true);
+    Screenshot("chars-screen.png", pixels);
+
+    // The pixel of a point above a character's head.
+    auto above = [&](const AvChar* view, float up, const std::vector<uint32_t>& picture) {
+        Coord3f p = {view->m_position.x, view->m_position.y, view->m_position.z - view->m_height - up};
+        GrTransformPoints(GR_TRANSFORM_VIEW, false, 1, &p);
+        GrTransformPoints(GR_TRANSFORM_PROJECTION, false, 1, &p);
+        const int x = (int)((p.x / p.z + 1) / 2 * WIDTH), y = (int)((1 - p.y / p.z) / 2 * HEIGHT);
+        EXPECT_TRUE(x >= 0 && x < (int)WIDTH && y >= 0 && y < (int)HEIGHT);
+        return picture[(unsigned)y * WIDTH + (unsigned)x];
+    };
+    auto red = [](uint32_t p) { return (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) < 60 && (p & 0xff) < 60; };
+    // The target's bar and pointer in the character's colour, the white fill
+    // tinted hostile red; none before it was the target, nor over the whole one.
+    EXPECT_TRUE(red(above(target, 16, pixels))) << std::hex << above(target, 16, pixels);
+    EXPECT_TRUE(red(above(target, 29, pixels))) << std::hex << above(target, 29, pixels);
+    EXPECT_EQ(above(target, 16, plain), above(target, 2, plain));
+    for (float up : {16.0f, 29.0f})
+        EXPECT_EQ(above(whole, up, pixels), above(whole, up, plain)) << up;
+    EXPECT_EQ(wounded->m_barHealth, 0.4f);
+    EXPECT_EQ(target->m_barStyle, 1u);
 }
 
 }  // namespace

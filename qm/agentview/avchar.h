@@ -1,0 +1,354 @@
+// The character view: the agent view of a player, hero, henchman, monster or
+// other character (view type AV_TYPE_CHAR). It builds the character's model
+// from its composite, keeps the copy of the character's data that it shows,
+// draws a small health bar over wounded and targeted characters, colours and
+// names the character for selection and labels, answers picks and filters,
+// and plays the character's actions in step with its animation. Views are
+// made and removed through the interface (AvCharCreate, AvCharRemove); one
+// anonymous view of agent 0 lives from AvInit to AvDestroy for the actions
+// and effects of no particular character. Game thread only.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "engine/gr/grdyn.h"
+#include "engine/gr/grmodel.h"
+#include "qm/agentview/avaction.h"
+#include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avchardata.h"
+#include "qm/agentview/avseq.h"
+#include "qm/agentview/aveffect.h"
+#include "qm/agentview/avtrigger.h"
+#include "qm/agentview/avview.h"
+#include "qm/composite/composite.h"
+
+// View flags of a character (AvChar::m_viewFlags).
+const uint32_t AV_CHAR_COMBAT = 0x1;
+const uint32_t AV_CHAR_MARKER = 0x2;         // the NPC marker shows
+const uint32_t AV_CHAR_OWN = 0x4;            // the player's own character
+const uint32_t AV_CHAR_DEAD = 0x8;
+const uint32_t AV_CHAR_EMOTE_EFFECT = 0x40;  // a profession emote effect is linked
+const uint32_t AV_CHAR_DANCER = 0x80;        // a dancer ghost dances beside it
+const uint32_t AV_CHAR_SEX_ALT = 0x200;      // appearance slot 6 of its class decodes to 1
+const uint32_t AV_CHAR_GLOW_SET = 0x400;
+const uint32_t AV_CHAR_GLOW_ON = 0x800;
+const uint32_t AV_CHAR_TEAM_OFF = 0x1000;    // the team colour is not shown
+const uint32_t AV_CHAR_HIT_FLASH = 0x2000;
+const uint32_t AV_CHAR_IN_WATER = 0x4000;
+const uint32_t AV_CHAR_DEEP_WATER = 0x8000;  // more than 24 units under the surface
+const uint32_t AV_CHAR_PENDING_DEATH = 0x10000;
+const uint32_t AV_CHAR_ALERTS = 0x20000;     // counts for alerts
+const uint32_t AV_CHAR_STATUS_POSE = 0x40000;
+const uint32_t AV_CHAR_RESTART = 0x100000;
+const uint32_t AV_CHAR_CHANGED = 0x200000;
+const uint32_t AV_CHAR_FOCUS = 0x400000;     // the focus character
+
+// Animation flags (AvChar::m_animFlags).
+const uint32_t AV_ANIM_CAST = 0x1;
+const uint32_t AV_ANIM_EMOTE = 0x2;
+const uint32_t AV_ANIM_LOOPS = 0x4;
+const uint32_t AV_ANIM_MOVING = 0x8;
+const uint32_t AV_ANIM_LYING = 0x10;
+const uint32_t AV_ANIM_ATTACK_STANCE = 0x20;
+const uint32_t AV_ANIM_END_PENDING = 0x40;
+const uint32_t AV_ANIM_FOOTSTEPS = 0x80;
+const uint32_t AV_ANIM_DEFERRED_ATTACK = 0x100;
+const uint32_t AV_ANIM_DEFERRED_CAST = 0x200;
+const uint32_t AV_ANIM_HELD = 0x400;  // the head of the action queue waits for a trigger
+
+// Animations (rows of the character animation table, CHAR_ANIMATIONS of them).
+const unsigned AV_ROW_NONE = CHAR_ANIMATIONS;
+enum : unsigned {
+    AV_ROW_IDLE_A = 0,
+    AV_ROW_IDLE_B = 1,
+    AV_ROW_IDLE = 2,
+    AV_ROW_COMBAT_IDLE = 3,
+    AV_ROW_FIDGET = 6,
+    AV_ROW_COMBAT_FIDGET = 7,
+    AV_ROW_EXPLICIT = 12,
+    AV_ROW_EXPLICIT_LOOP = 13,
+    AV_ROW_MODE_CHANGE = 15,
+    AV_ROW_TURN_POS = 31,
+    AV_ROW_TURN_NEG = 32,
+    AV_ROW_PICK_UP = 33,
+    AV_ROW_WIND_UP = 35,
+    AV_ROW_ATTACK_FIRST = 41,
+    AV_ROW_ATTACK_LAST = 44,
+    AV_ROW_SKILL_ATTACK = 45,
+    AV_ROW_SCRIPT = 59,
+    AV_ROW_SCRIPT_LOOP = 60,
+    AV_ROW_DEAD = 61,
+    AV_ROW_DYING = 62,
+};
+// A row's priority and flag words; an unknown row is an assertion.
+unsigned AvCharRowPriority(unsigned row);
+
+// Trigger types of a character view.
+enum : int {
+    AV_TRIGGER_COMBAT_TIMEOUT = 1,
+    AV_TRIGGER_RELEASE_LINK = 2,
+    AV_TRIGGER_ANIMATION_END = 3,
+    AV_TRIGGER_DEFERRED_ATTACK = 4,
+    AV_TRIGGER_DEFERRED_CAST = 5,
+    AV_TRIGGER_HIT = 6,
+    AV_TRIGGER_FOLLOW_THROUGH = 7,
+    AV_TRIGGER_STRIKE = 8,
+    AV_TRIGGER_FIDGET = 9,
+    AV_TRIGGER_FOOTSTEP = 10,
+    AV_TRIGGER_HIT_FLASH_END = 13,
+    AV_TRIGGER_ARRIVAL = 14,
+    AV_TRIGGER_PICK_UP = 16,
+    AV_TRIGGER_SWING = 18,
+    AV_TRIGGER_GET_UP = 19,
+    AV_TRIGGER_CLOSE_LINKS = 21,
+    AV_TRIGGER_TYPES = 22,
+};
+// What a trigger type sets in the animation flags, and whether a flush fires
+// (else drops) a pending trigger of the type.
+uint32_t AvCharTriggerFlags(int type);
+bool AvCharTriggerFiresOnFlush(int type);
+
+// Model visibility ids of character effects.
+const unsigned AV_VISID_STATUS = 3;
+const unsigned AV_VISID_HIT_FLASH = 8;
+const unsigned AV_VISID_GLOW = 10;
+const unsigned AV_GLOW_TEXTURE_SLOT = 5;  // the texture rectangle of the glow colour
+
+// Weapon kinds (the first byte of an item's data) and stances.
+const unsigned AV_WEAPON_NONE = 46;
+const unsigned AV_STANCES = 12;
+// The stance and weapon sound class of a pair of weapon kinds; the item
+// modifiers 598 and 587 of the main-hand item where its kind reads them.
+struct AvCharStance {
+    unsigned stance;
+    unsigned soundClass;
+};
+AvCharStance AvCharStanceFor(unsigned mainKind, unsigned offKind, uint32_t mod598, uint32_t mod587);
+
+// Scales of a character's composite the model system takes; outside the open
+// range a scale is refused for 1 with a log line.
+const float AV_CHAR_SCALE_MIN = 0.05f, AV_CHAR_SCALE_MAX = 20.0f;
+float AvCharCheckScale(AgentId agent, float scale);
+
+// The health bar: 4 quads in the plane x = 0, 27 units along y and 3 along z.
+const unsigned AV_BAR_VERTICES = 16, AV_BAR_INDICES = 24;
+const uint32_t AV_BAR_FVF = 769;  // a position and two coordinate pairs
+struct AvBarVertex {
+    float x, y, z;
+    float u1, v1, u2, v2;
+};
+static_assert(sizeof(AvBarVertex) == 28);
+// The bar's vertices for the shown health fraction (0..1) and style (0 plain,
+// 1 highlighted).
+void AvCharBuildBar(float health, unsigned style, AvBarVertex out[AV_BAR_VERTICES]);
+// A change of health of this much (or to exactly 0) rebuilds the bar.
+const float AV_BAR_STEP = 0.005f;
+
+class AvChar : public AgentView {
+public:
+    AvChar(AgentId agent, uint32_t classId, unsigned relation, uint32_t playerId);
+    ~AvChar() override;
+
+    // The base class's operations.
+    void GetSelectStyle(bool strong, AvSelectStyle* style) override;
+    void GetLabels(AvLabel* primary, AvLabel* secondary) override;
+    void Update(float seconds) override;
+    void Detach() override;
+    bool IntersectRay(Coord3f origin, Coord3f direction, float* distance) override;
+    bool Animate(bool outOfView, float seconds, TArray<HGrModel>* models) override;
+    bool TestFilter(uint32_t filter, float* weight) override;
+    void OnTrigger(const IAgentView::CTrigger* trigger) override;
+
+    // Appearance, modes and weapons (avcharequip.cpp).
+    void RebuildComposite();
+    void RefreshAppearance();
+    void SetMode(uint32_t mode);
+    void ResetMode();
+    void SetWeapons(uint32_t mainItem, uint32_t offItem);
+    void EquipItem(unsigned slot, uint32_t item);
+    void UnequipSlot(unsigned slot) { EquipItem(slot, 0); }
+    void ApplyWeaponForm();
+    void ApplySheathed();
+    void CreateDoll(HModel* model, HCompositePlayer* composite);
+
+    // Looks (avcharlook.cpp).
+    uint32_t GetColor(bool text);
+    const wchar_t* GetName();
+    void ApplyTeamColors();
+    void SetEmblemFlag(bool on);
+    void SetGlow(unsigned glow);
+    void RefreshAlertMembership();
+    void RecolorBar();
+
+    // State the character client sets.
+    // Zero (or a value that is not a number) is refused for 1 with a log line.
+    void SetAttackSpeed(float interval, float modifier);
+    // Milliseconds from the servers: 0 at once.
+    void SetFade(float target, unsigned milliseconds);
+    void SetFocus(bool on);
+
+    // The action queue (avaction.cpp): one creator per code.
+    IAgentView::ActionChar* QueueAction(uint32_t code);
+    void ActionStrike() { QueueBindSource(AV_CHAR_ACTION_STRIKE); }
+    void ActionFollowThrough() { QueueBindSource(AV_CHAR_ACTION_FOLLOW_THROUGH); }
+    void ActionStrikeAlt() { QueueBindSource(AV_CHAR_ACTION_STRIKE_ALT); }
+    void ActionFollowThroughAlt() { QueueBindSource(AV_CHAR_ACTION_FOLLOW_THROUGH_ALT); }
+    void ActionRelease() { QueueBindSource(AV_CHAR_ACTION_RELEASE); }
+    void ActionInterrupt() { QueueAction(AV_CHAR_ACTION_INTERRUPT); }
+    void ActionInterruptCast() { QueueAction(AV_CHAR_ACTION_INTERRUPT_CAST); }
+    void ActionCancel() { QueueAction(AV_CHAR_ACTION_CANCEL); }
+    void ActionApplyAppearance();
+    void ActionAttack(AgentId target, uint32_t variant) { QueueAttack(AV_CHAR_ACTION_ATTACK, target, variant); }
+    void ActionSkillAttack(AgentId target, uint32_t skill) { QueueAttack(AV_CHAR_ACTION_SKILL_ATTACK, target, skill); }
+    void ActionEmote(uint32_t sequence, uint32_t variant, uint32_t flags);
+    void ActionClassGesture(uint32_t value, uint32_t tier);
+    void ActionRankedSequence(uint32_t sequence, uint32_t rank);
+    void ActionTieredSequence(uint32_t sequence, uint32_t tier);
+    void ActionEquip(unsigned slot, uint32_t item);
+    void ActionUnequip(unsigned slot);
+    void ActionPickUp(uint32_t value);
+    void ActionCast(AgentId target, uint32_t skill);
+    // Seconds and durations come from the servers: one that is negative or not
+    // finite is refused with a log line.
+    bool ActionSetCastTime(float seconds);
+    bool ActionReleaseAt(const AgentPoint& point, float duration, uint32_t effect, uint32_t key);
+    void ActionAwaitArrival(uint32_t key, uint32_t value);
+
+    void UpdateActions();
+    void ProcessActions();
+    void FlushActions();
+    void ReleaseAction(IAgentView::ActionChar* action);
+    void SidelineAction(IAgentView::ActionChar* action, bool leaveSequence);
+    void HoldOnTrigger(IAgentView::ActionChar* action, int type);
+    // The held actions of a firing trigger of type 6, 7, 8 or 14 are released.
+    void ReleaseHeld(const IAgentView::CTrigger* trigger);
+    // Fires the pending triggers of the catch-up and the flush.
+    void FireTriggers(bool flushing);
+    void DropAllTriggers();
+
+    // Animation state (avcharanim.cpp).
+    void PlayAnimation(unsigned row, uint32_t seqId, int seqIndex, float wanted);
+    void PlayRow(unsigned row);
+    void PlayRowTimed(unsigned row, float seconds);
+    void PlaySequence(uint32_t seqId, int seqIndex, float wanted);
+    unsigned ChooseMovement();
+    unsigned ChooseIdle();
+    unsigned ChooseRest();
+    void PlayIdle();
+    void PlayScriptSequence(uint32_t sequence, bool loop, unsigned variant);
+    void StopScriptSequence();
+    void EnterCombat();
+    void LeaveCombat();
+    IAgentView::CTrigger* AddTrigger(float delay, int type, int32_t value, uint32_t packed);
+    IAgentView::CTrigger* FindTrigger(int type, bool unfiredOnly);
+    void RemoveTriggers(int type);
+    void DropTriggers(int type);
+    bool IsDead() const { return (m_viewFlags & AV_CHAR_DEAD) != 0; }
+    bool IsPlayer() const { return m_playerId != 0; }
+    const IAgentView::CCharData& Shown() const { return m_dataVisible; }
+    IAgentView::CCharData* Data() { return m_data; }
+
+    // The row's sequence in the stance through the animation set of the model
+    // in use (the mode's while a mode is set); none without a set.
+    void LookupAnimation(unsigned row, uint32_t* seqId, int* seqIndex);
+    void AcquireAnimSet(bool mode);
+    void ReleaseAnimSet(bool mode);
+
+    // What the parts still to come do (avcharpending.cpp): the animations of
+    // attacks, casts, emotes and scripts, effects and their binding,
+    // attachments and ghosts, sounds and shadows.
+    void PlayAttack(IAgentView::ActionChar* action);
+    void PlaySkillAttack(IAgentView::ActionChar* action);
+    void PlayCast(IAgentView::ActionChar* action);
+    void PlayEmote(IAgentView::ActionChar* action);
+    void PlayClassGesture(IAgentView::ActionChar* action);
+    void PlayRankedEffect(const IAgentView::ActionChar* action);
+    void PlayPickUp();
+    void StartFidgetTimer();
+    void StartStatusPose();
+    void OnAnimationTrigger(const IAgentView::CTrigger* trigger);
+    void PlayImpactAgain(AgentId target);
+    void StrikeImpact(const IAgentView::CTrigger* trigger);
+    void ApplyBoundEffects(IAgentView::ActionChar* action);
+    void ApplyUnboundEffects();
+    void ApplyAllEffects();
+    void ReleaseEffects();
+    void StartDrops();
+    void LaunchProjectile(const IAgentView::ActionChar* action);
+    void QueueInterruptGhost();
+    void RemoveLinks(uint32_t groupMask, bool atOnce);
+    void LinkEffectFile(unsigned group, unsigned file, uint32_t key, float scale, uint32_t flags);
+    void DropGhosts();
+    void UpdateWater();
+    void UpdateAttachedSounds();
+    void UpdateLipSync();
+    void ReleaseSounds();
+    void ReleaseShadow();
+    void MarkVisited();
+
+    // Fields in the order of their parts.
+    AvActionQueue m_actionQueue;
+    AvActionQueue m_actionSidelineQueue;
+    unsigned m_animation = AV_ROW_NONE;
+    float m_playbackScale = 1;
+    CharAnimSet* m_animSet = nullptr;
+    CharAnimSet* m_modeAnimSet = nullptr;
+    float m_attackInterval = 0, m_attackModifier = 1;
+    uint32_t m_classId;
+    uint32_t m_mode = 0;
+    HCompositePlayer m_composite = nullptr;
+    HModel m_compositeModel = nullptr;
+    HCompositePlayer m_modeComposite = nullptr;
+    HModel m_modeModel = nullptr;
+    IAgentView::CCharData* m_data = nullptr;
+    IAgentView::CCharData m_dataVisible;
+    AvEffectQueue m_effectQueue;
+    float m_fade = 1, m_fadeRate = 0, m_fadeTarget = 1;
+    uint32_t m_animFlags = 0;
+    uint32_t m_viewFlags = 0;
+    HGrDynaset m_barGeometry = nullptr;
+    HGrModel m_barModel = nullptr, m_pointerModel = nullptr;
+    float m_barHealth = 1;
+    unsigned m_barStyle = 0;
+    uint32_t m_playerId;
+    float m_naturalLength = 1;
+    uint32_t m_seqId = SEQ_NONE;
+    int m_seqIndex = -1;
+    AvTriggerList m_triggerList;
+    uint8_t m_tag = 0;
+    uint8_t m_relation;
+    uint8_t m_weaponSound = 0;
+    uint8_t m_streakClass = 0;
+    uint16_t m_skillId = 0;
+    uint8_t m_stance = 0;
+    uint8_t m_mainKind = AV_WEAPON_NONE, m_offKind = AV_WEAPON_NONE;
+    uint32_t m_mainItem = 0, m_offItem = 0;
+
+private:
+    // Queued with its parameters in order; new effects bind to no action.
+    IAgentView::ActionChar* QueueParams(uint32_t code, std::initializer_list<uint32_t> params);
+    void QueueBindSource(uint32_t code);
+    void QueueAttack(uint32_t code, AgentId target, uint32_t value);
+    bool HoldHead();
+    void DoAction(IAgentView::ActionChar* action);
+    void RebuildBar();
+    void DrawBar(TArray<HGrModel>* models);
+    void PutSlot(unsigned slot, uint32_t item);
+    static void ReleaseComposite(HCompositePlayer* composite, HModel* model);
+};
+
+// The character animation table's rows as the animation sets read them.
+void AvCharInstallAnimations();
+// The character module: its start and end with the agent views' world.
+void AvCharModuleInit();
+void AvCharModuleDestroy();
+// While the module closes, views go without playing out what they hold.
+bool AvCharModuleClosing();
+// The view of agent 0.
+AvChar* AvCharGetAnonymous();
+// The module-wide phase of the manual target's pointer (radians).
+void AvCharPointerAdvance(float seconds);
+float AvCharPointerPhase();
+// The view of a character, or null.
+AvChar* AvCharFind(AgentId agent);

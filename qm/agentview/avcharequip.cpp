@@ -1,0 +1,362 @@
+// What a character wears and holds: its composite from the character
+// client's appearance and equipment, the composite of a mode it takes, its
+// weapons with the stance they give, weapon forms and sheathed weapons.
+#include <cmath>
+
+#include "base/rtl/log.h"
+#include "qm/agentview/avchar.h"
+#include "qm/agentview/avcharpending.h"
+#include "qm/agentview/avmap.h"
+#include "qm/agentview/avutil.h"
+#include "qm/char/cli/charcliagent.h"
+#include "qm/item/cli/itemcli.h"
+#include "qm/mission/cli/missioncli.h"
+#include "qm/pref/pref.h"
+
+namespace {
+
+const uint32_t LINKS_BUT_KEPT = ~(1u << 11);  // group 11 stays through a rebuild
+const uint32_t LINKS_WEAPONS = 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10;
+const uint32_t SECOND_ID_NONE = 43;  // the second id of an equipment word without one
+const uint32_t DOLL_SEQUENCE = 0x8985fc38;
+const uint32_t LINK_FLAGS = 3;
+const unsigned GROUP_MISSION_EFFECT = 2;
+const unsigned MISSION_TYPE_ARENA = 3, MISSION_TYPE_ARENA_B = 19;
+
+// Weapon kinds the tables name.
+enum : unsigned {
+    KIND_AXE = 2,
+    KIND_BOW = 5,
+    KIND_STAFF = 6,
+    KIND_DAGGERS = 15,
+    KIND_WAND = 22,
+    KIND_OFF_HAND = 24,
+    KIND_SCEPTRE = 26,
+    KIND_HAMMER = 27,
+    KIND_SPEAR = 28,
+    KIND_SWORD = 32,
+    KIND_SCYTHE = 35,
+    KIND_FOCUS = 36,
+    KIND_LANCE = 42,
+};
+
+// The models of weapon forms and sheathed weapons: archive files of the agent
+// views' own.
+const unsigned FORM_FILE_FIRST = 0x00FFFE10;  // forms 1 and 2 their own, then the common one
+const unsigned FORM_FILE_COMMON = FORM_FILE_FIRST + 2;
+const unsigned FORM_SECOND_FILE = FORM_FILE_FIRST + 3;     // form 2's second model
+const unsigned FORM_SECOND_FILE_4 = FORM_FILE_FIRST + 4;   // form 4's
+const unsigned FORM_CLASS_FILE = FORM_FILE_FIRST + 5;      // form class 1
+const unsigned FORM_CLASS_FILE_AXE = FORM_FILE_FIRST + 6;  // form class 2 with an axe
+const unsigned SHEATH_FILE_FIRST = 0x00FFFE20;             // + the main kind
+
+struct Sheath {
+    unsigned kind, group;
+};
+const Sheath s_sheaths[] = {
+    {KIND_AXE, 9},    {KIND_BOW, 8},    {KIND_DAGGERS, 8}, {KIND_WAND, 9},  {KIND_SCEPTRE, 9},
+    {KIND_HAMMER, 9}, {KIND_SWORD, 7},  {KIND_SCYTHE, 8},  {KIND_FOCUS, 9},
+};
+
+// The first byte of an item's data; none for no item or one the item client
+// does not know.
+unsigned WeaponKind(uint32_t item) {
+    return item && ItemCliValidate(item) ? ItemCliGetData(item).type : AV_WEAPON_NONE;
+}
+
+unsigned Form(uint32_t status) {
+    return status >> CHAR_STATUS_FORM_SHIFT & 0xff;
+}
+
+bool HasForm(uint32_t status) {
+    return (status >> CHAR_STATUS_FORM_SHIFT & 0x7fff) != 0;
+}
+
+}  // namespace
+
+AvCharStance AvCharStanceFor(unsigned mainKind, unsigned offKind, uint32_t mod598, uint32_t mod587) {
+    AvCharStance s = {0, 0};
+    switch (mainKind) {
+        case KIND_AXE: s = {2, 2}; break;
+        case KIND_BOW: s = {4, 1}; break;
+        case KIND_STAFF: s = {mod598 ? 3u : 6u, 0}; break;
+        case KIND_DAGGERS: s = {3, 3}; break;
+        case KIND_WAND: s = {7, mod587}; break;
+        case KIND_SCEPTRE: s = {8, mod587}; break;
+        case KIND_HAMMER: s = {2, 7}; break;
+        case KIND_SPEAR:
+        case KIND_LANCE: s = {5, 0}; break;
+        case KIND_SWORD: s = {9, 4}; break;
+        case KIND_SCYTHE: s = {10, 5}; break;
+        case KIND_FOCUS: s = {11, 6}; break;
+        default: break;
+    }
+    if (offKind == KIND_OFF_HAND && mainKind != KIND_WAND && mainKind != KIND_FOCUS)
+        s.stance = 1;
+    return s;
+}
+
+float AvCharCheckScale(AgentId agent, float scale) {
+    if (scale > AV_CHAR_SCALE_MIN && scale < AV_CHAR_SCALE_MAX)
+        return scale;
+    AvLogPrintf(LOG_ERROR, "(AgentId=%u) refused composite scale %g", agent, (double)scale);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Composites.
+
+void AvChar::ReleaseComposite(HCompositePlayer* composite, HModel* model) {
+    HandleCloseSafe(HandleToRec(*composite));
+    HandleCloseSafe(HandleToRec(*model));
+    *composite = nullptr;
+    *model = nullptr;
+}
+
+void AvChar::RebuildComposite() {
+    RemoveLinks(LINKS_BUT_KEPT, true);
+    ReleaseAnimSet(false);
+    ReleaseComposite(&m_composite, &m_compositeModel);
+
+    const bool own = (m_viewFlags & AV_CHAR_OWN) != 0;
+    float scale = 1;
+    const Coord3f at = m_position;
+    if (const CharCliAppearanceSummary* summary = CharCliAgentGetAppearance(m_agentId)) {
+        const unsigned variant =
+            !own && AvMapGetKind() != MISSION_MAP_GAME && !PrefGetFlag(PREF_FLAG_PLAYER_RESOLUTION) ? 1 : 0;
+        m_composite = CompositeCreatePlayer(own ? 2 : 0, variant, summary->appearance, at, &m_compositeModel, &scale);
+        for (unsigned slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot) {
+            const uint32_t word = CharCliAgentGetEquipModel(m_agentId, slot);
+            if (!word)
+                continue;
+            if ((word & 0xffff) == 0) {
+                AvLogPrintf(LOG_ERROR, "(AgentId=%u) refused equipment word %#x of slot %u", m_agentId, word, slot);
+                continue;
+            }
+            // The item model id travels in the composites' 16-bit short form.
+            CompositeSetItem(m_composite, CompositeIdFromShort(word & 0xffff), CharCliAgentGetEquipColor(m_agentId, slot),
+                             word < 0x10000 ? SECOND_ID_NONE : word >> 16);
+        }
+    } else if (IsPlayer()) {
+        m_composite =
+            CompositeCreatePlayer(0, 0, CharCliClassGetData(m_classId).appearance, at, &m_compositeModel, &scale);
+    } else {
+        m_composite = CompositeCreateForAgent(m_agentId, m_classId, at, &m_compositeModel, &scale);
+    }
+    if (!m_mode)
+        SetModel(m_compositeModel);
+    AcquireAnimSet(false);
+    const uint32_t missionType = AvMapGetMissionType();
+    if (IsPlayer() && (missionType == MISSION_TYPE_ARENA || missionType == MISSION_TYPE_ARENA_B))
+        LinkEffectFile(GROUP_MISSION_EFFECT, 0, 0, 1, LINK_FLAGS);
+    if (own)
+        CompositeSetControlledPlayer(m_composite);
+    SetScale(AvCharCheckScale(m_agentId, scale), true);
+}
+
+void AvChar::RefreshAppearance() {
+    struct Slot {
+        uint32_t id, color, second;
+    } slots[COMPOSITE_SLOTS];
+    for (unsigned i = 0; i < COMPOSITE_SLOTS; ++i)
+        CompositeGetSlotItem(m_composite, i, &slots[i].id, &slots[i].color, &slots[i].second);
+    RebuildComposite();
+    for (unsigned i = 0; i < COMPOSITE_SLOTS; ++i) {
+        CompositeSetSlotItem(m_composite, i, slots[i].id, slots[i].color);
+        if (i <= 1 && m_modeComposite)
+            CompositeSetSlotItem(m_modeComposite, i, slots[i].id, slots[i].color);
+    }
+    ApplyTeamColors();
+    PlayRow(AV_ROW_FIDGET);
+}
+
+void AvChar::SetMode(uint32_t mode) {
+    RemoveLinks(LINKS_BUT_KEPT, true);
+    ReleaseAnimSet(true);
+    ReleaseComposite(&m_modeComposite, &m_modeModel);
+    m_viewFlags &= ~AV_CHAR_HIT_FLASH;
+    if (m_model)
+        ModelRemoveEffect(m_model, AV_VISID_HIT_FLASH);
+    float scale = 1;
+    m_modeComposite = CompositeCreateForAgent(m_agentId, mode, m_position, &m_modeModel, &scale);
+    m_mode = mode;
+    SetModel(m_modeModel);
+    AcquireAnimSet(true);
+    SetScale(AvCharCheckScale(m_agentId, scale), true);
+    PutSlot(0, m_mainItem);
+    PutSlot(1, m_offItem);
+    uint32_t seqId = SEQ_NONE;
+    int seqIndex = -1;
+    LookupAnimation(AV_ROW_MODE_CHANGE, &seqId, &seqIndex);
+    if (seqIndex >= 0)
+        PlayAnimation(AV_ROW_MODE_CHANGE, seqId, seqIndex, INFINITY);
+    else
+        PlayIdle();
+    ApplyWeaponForm();
+    ApplySheathed();
+}
+
+void AvChar::ResetMode() {
+    ASSERT_TEXT(m_composite, "m_composite");
+    RemoveLinks(LINKS_BUT_KEPT, true);
+    ReleaseAnimSet(true);
+    ReleaseComposite(&m_modeComposite, &m_modeModel);
+    m_mode = 0;
+    SetModel(m_compositeModel);
+    SetScale(ModelGetScale(m_compositeModel), false);
+    const uint32_t missionType = AvMapGetMissionType();
+    if (missionType == MISSION_TYPE_ARENA || missionType == MISSION_TYPE_ARENA_B)
+        LinkEffectFile(GROUP_MISSION_EFFECT, 0, 0, 1, LINK_FLAGS);
+    PlayIdle();
+    ApplyWeaponForm();
+    ApplySheathed();
+}
+
+void AvChar::CreateDoll(HModel* model, HCompositePlayer* composite) {
+    *model = nullptr;
+    float scale = 1;
+    if (m_mode) {
+        *composite = CompositeCreateForAgent(m_agentId, m_mode, m_position, model, &scale);
+    } else if (IsPlayer()) {
+        *composite =
+            CompositeCreatePlayer(0, 0, CharCliClassGetData(m_classId).appearance, m_position, model, &scale);
+        for (unsigned i = 0; i < COMPOSITE_SLOTS; ++i) {
+            uint32_t id = 0, color = 0, second = 0;
+            CompositeGetSlotItem(m_composite, i, &id, &color, &second);
+            CompositeSetSlotItem(*composite, i, id, color);
+        }
+    } else {
+        *composite = CompositeCreateForAgent(m_agentId, m_classId, m_position, model, &scale);
+    }
+    if (*model)
+        ModelSeqPlayById(*model, DOLL_SEQUENCE, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Weapons.
+
+void AvChar::PutSlot(unsigned slot, uint32_t item) {
+    CompositeSetSlotItem(m_composite, slot, item, 0);
+    if (slot <= 1 && m_modeComposite)
+        CompositeSetSlotItem(m_modeComposite, slot, item, 0);
+}
+
+void AvChar::SetWeapons(uint32_t mainItem, uint32_t offItem) {
+    m_mainItem = mainItem;
+    m_offItem = offItem;
+    m_mainKind = (uint8_t)WeaponKind(mainItem);
+    m_offKind = (uint8_t)WeaponKind(offItem);
+    const AvCharStance s =
+        AvCharStanceFor(m_mainKind, m_offKind, AvCharItemMod(mainItem, 598), AvCharItemMod(mainItem, 587));
+    const bool changed = s.stance != m_stance;
+    m_stance = (uint8_t)s.stance;
+    m_weaponSound = (uint8_t)s.soundClass;
+    if (changed && (m_animation == AV_ROW_IDLE || m_animation == AV_ROW_COMBAT_IDLE))
+        PlayRow(ChooseRest());
+}
+
+void AvChar::EquipItem(unsigned slot, uint32_t item) {
+    if (item && !ItemCliValidate(item)) {
+        AvLogPrintf(LOG_ERROR, "(AgentId=%d) equipped unreported item #%d", (int)m_agentId, (int)item);
+        return;
+    }
+    if (slot >= COMPOSITE_SLOTS) {
+        AvLogPrintf(LOG_ERROR, "(AgentId=%d) refused equipment slot %u", (int)m_agentId, slot);
+        return;
+    }
+    if (slot == 0)
+        SetWeapons(item, m_offItem);
+    else if (slot == 1)
+        SetWeapons(m_mainItem, item);
+    const uint32_t status = m_dataVisible.status;
+    if (slot <= 1 && HasForm(status))
+        ApplyWeaponForm();
+    else if (slot == 0 && (status & CHAR_STATUS_SHEATHED))
+        ApplySheathed();
+    else
+        PutSlot(slot, item);
+}
+
+void AvChar::ApplyWeaponForm() {
+    RemoveLinks(LINKS_WEAPONS, false);
+    const uint32_t status = m_dataVisible.status;
+    const unsigned form = Form(status);
+    if (!m_mainItem && !m_offItem && form != 5)
+        return;
+    if (!HasForm(status) || m_mainKind == KIND_STAFF) {
+        PutSlot(0, m_mainItem);
+        PutSlot(1, m_offItem);
+        SetWeapons(m_mainItem, m_offItem);
+        return;
+    }
+    unsigned mainFile = 0, secondFile = 0, secondGroup = 0, stance = AV_STANCES;
+    switch (form) {
+        case 1: mainFile = FORM_FILE_FIRST; stance = 11; break;
+        case 2:
+            mainFile = FORM_FILE_FIRST + 1;
+            secondFile = FORM_SECOND_FILE;
+            secondGroup = 10;
+            stance = 1;
+            break;
+        case 3:
+            if (m_mainKind != KIND_AXE && m_mainKind != KIND_HAMMER)
+                return;
+            mainFile = FORM_FILE_COMMON;
+            stance = 1;
+            break;
+        case 4:
+            mainFile = FORM_FILE_COMMON;
+            secondFile = FORM_SECOND_FILE_4;
+            secondGroup = 8;
+            stance = 9;
+            break;
+        case 5: mainFile = FORM_FILE_COMMON; stance = 2; break;
+        default: break;
+    }
+    const unsigned formClass = status >> CHAR_STATUS_CLASS_SHIFT & 0x7f;
+    if (formClass == 1) {
+        secondFile = FORM_CLASS_FILE;
+        secondGroup = 8;
+    } else if (formClass == 2 && m_mainKind == KIND_AXE) {
+        secondFile = FORM_CLASS_FILE_AXE;
+        secondGroup = 8;
+        stance = 9;
+    }
+    if (mainFile) {
+        PutSlot(0, 0);
+        LinkEffectFile(9, mainFile, 0, 1, LINK_FLAGS);
+    } else {
+        PutSlot(0, m_mainItem);
+    }
+    if (secondFile) {
+        PutSlot(1, 0);
+        LinkEffectFile(secondGroup, secondFile, 0, 1, LINK_FLAGS);
+    } else {
+        PutSlot(1, m_offItem);
+    }
+    if (stance < AV_STANCES) {
+        m_stance = (uint8_t)stance;
+        if (m_animation == AV_ROW_IDLE || m_animation == AV_ROW_COMBAT_IDLE)
+            PlayRow(ChooseRest());
+    }
+}
+
+void AvChar::ApplySheathed() {
+    const uint32_t status = m_dataVisible.status;
+    if (HasForm(status))
+        return;
+    RemoveLinks(LINKS_WEAPONS, false);
+    if (!m_mainItem)
+        return;
+    if (m_mainKind == KIND_STAFF || !(status & CHAR_STATUS_SHEATHED)) {
+        PutSlot(0, m_mainItem);
+        return;
+    }
+    for (const Sheath& sheath : s_sheaths) {
+        if (sheath.kind == m_mainKind) {
+            PutSlot(0, 0);
+            LinkEffectFile(sheath.group, SHEATH_FILE_FIRST + sheath.kind, 0, 1, LINK_FLAGS);
+            return;
+        }
+    }
+}

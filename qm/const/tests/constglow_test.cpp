@@ -1,0 +1,51 @@
+// The characters' glows from the tables' file, and the team colours the
+// views show.
+#include <gtest/gtest.h>
+
+#include "qm/const/constglow.h"
+#include "qm/const/constteamcolor.h"
+#include "qm/const/tests/consttest.h"
+
+namespace {
+
+class ConstGlows : public testing::Test {
+protected:
+    void SetUp() override { ConstTablesReset(); }
+    void TearDown() override { ConstTablesReset(); }
+};
+
+}  // namespace
+
+TEST_F(ConstGlows, GlowsTheFileNames) {
+    ConstGlow glow = {1, 2, 3, 4, 5};
+    EXPECT_FALSE(ConstGlowGet(0, &glow));
+    EXPECT_EQ(glow.red, 0);
+    ASSERT_TRUE(LoadGuarded(Container({{CONST_CHUNK_GLOWS, Rows({{3, 77, 0x00a0b0c0}, {CONST_GLOWS - 1, 0, 1}})}})));
+    ASSERT_TRUE(ConstGlowGet(3, &glow));
+    EXPECT_EQ(glow.word, 77u);
+    EXPECT_EQ(glow.red, 0xc0);
+    EXPECT_EQ(glow.green, 0xb0);
+    EXPECT_EQ(glow.blue, 0xa0);
+    EXPECT_TRUE(ConstGlowGet(CONST_GLOWS - 1, &glow));
+    EXPECT_FALSE(ConstGlowGet(4, &glow));
+    EXPECT_FALSE(ConstGlowGet(CONST_GLOWS, &glow));
+    // A damaged chunk leaves the table as it was.
+    for (const Bytes& damaged : {Rows({{CONST_GLOWS, 0, 1}}), Rows({{2, 0, 0x01000000}})})
+        EXPECT_FALSE(LoadGuarded(Container({{CONST_CHUNK_GLOWS, damaged}})));
+    EXPECT_TRUE(ConstGlowGet(3, &glow));
+}
+
+TEST(ConstTeamColors, ColoursAndTextColours) {
+    struct Case {
+        unsigned id;
+        uint32_t color, text;
+    } cases[] = {
+        {1, 0xff0000ff, 0xff7f7fff}, {2, 0xffff0000, 0xffff7f7f}, {3, 0xffffff00, 0xffffff7f},
+        {4, 0xff00ffff, 0xff7fffff}, {5, 0xffff00ff, 0xffff7fff}, {6, 0xff00ff00, 0xff7fff7f},
+        {7, 0xff606060, 0xffafafaf}, {8, 0xff606060, 0xffafafaf}, {0, 0xff0000ff, 0xff7f7fff},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConstColorTeamGetColor(c.id), c.color) << c.id;
+        EXPECT_EQ(ConstColorTeamGetTextColor(c.id), c.text) << c.id;
+    }
+}
