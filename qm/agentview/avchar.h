@@ -18,6 +18,7 @@
 #include "qm/agentview/avcharanim.h"
 #include "qm/agentview/avchardata.h"
 #include "qm/agentview/avseq.h"
+#include "qm/agentview/avshadow.h"
 #include "qm/agentview/aveffect.h"
 #include "qm/agentview/avtrigger.h"
 #include "qm/agentview/avview.h"
@@ -284,6 +285,9 @@ public:
     void UpdateAttachedSounds();
     void UpdateLipSync();
     void ReleaseSounds();
+    // The shadow and the visited grid (avcharworld.cpp): whether the shadow
+    // animated the model itself this frame.
+    bool UpdateShadow(float seconds, float step);
     void ReleaseShadow();
     void MarkVisited();
 
@@ -324,6 +328,7 @@ public:
     uint8_t m_stance = 0;
     uint8_t m_mainKind = AV_WEAPON_NONE, m_offKind = AV_WEAPON_NONE;
     uint32_t m_mainItem = 0, m_offItem = 0;
+    HShadow m_shadow = nullptr;
 
 private:
     // Queued with its parameters in order; new effects bind to no action.

@@ -2,8 +2,8 @@
 // that part does when it holds nothing: the sequences of attacks, casts,
 // emotes and scripts (none play), the effects and what binds them (nothing
 // is queued), the attachments and the ghosts they queue (none are made), the
-// map's water, the view's attached sounds and shadow (none). The item
-// modifiers are answered likewise.
+// map's water, the view's attached sounds (none). The item modifiers are
+// answered likewise.
 #include "qm/agentview/avcharpending.h"
 
 #include "qm/agentview/avchar.h"
@@ -46,5 +46,3 @@ void AvChar::UpdateWater() {}
 void AvChar::UpdateAttachedSounds() {}
 void AvChar::UpdateLipSync() {}
 void AvChar::ReleaseSounds() {}
-void AvChar::ReleaseShadow() {}
-void AvChar::MarkVisited() {}

@@ -376,7 +376,8 @@ bool AvChar::Animate(bool outOfView, float seconds, TArray<HGrModel>* models) {
             ReleaseShadow();
             ModelAnimate(m_model, step, nullptr, 0);
         } else {
-            ModelAnimate(m_model, step, models, 0);
+            // A shadow that animated the model leaves it where it is.
+            ModelAnimate(m_model, UpdateShadow(seconds, step) ? 0 : step, models, 0);
         }
     }
     if (!outOfView && !IsDead() && !(m_viewFlags & AV_CHAR_OWN) && AvMapGetKind() != MISSION_MAP_OUTPOST &&

@@ -24,7 +24,6 @@ const uint32_t ANIMATE_FLAGS = MODEL_ANIMATE_FIXED_LOD | MODEL_ANIMATE_HIDE_CLOU
 const float GROWTH = 10;
 const float BLOB_SHARE = 0.75f;
 const float DARKNESS_MAX = 0.75f;
-const float SHADOW_DISTANCE_HIGH = 2500;
 const int SHADOW_PREF_HIGHEST = 4;
 const float LUMINANCE[3] = {0.212671f, 0.71516f, 0.072169f};
 const unsigned LIGHT_SUN = 0, LIGHT_ZONE = 1;
@@ -58,8 +57,7 @@ uint32_t ShadowColor(float v) {
 float Visibility(CShadow* sh, float seconds, float distance) {
     float v = 1;
     if (distance > AV_SHADOW_FADE_START) {
-        const float far =
-            PrefGetEnum(PREF_ENUM_SHADOW_QUALITY) == SHADOW_PREF_HIGHEST ? SHADOW_DISTANCE_HIGH : SHADOW_DISTANCE_MAX;
+        const float far = AvShadowDistanceLimit();
         v = std::max((far - distance) / (far - AV_SHADOW_FADE_START), 0.0f);
     }
     if (sh->m_fadeRate != 0) {
@@ -146,6 +144,10 @@ void Animate(HModel model, float seconds) {
 }
 
 }  // namespace
+
+float AvShadowDistanceLimit() {
+    return PrefGetEnum(PREF_ENUM_SHADOW_QUALITY) == SHADOW_PREF_HIGHEST ? AV_SHADOW_DISTANCE_HIGH : SHADOW_DISTANCE_MAX;
+}
 
 AvShadowState& AvShadowGet() {
     return s_state;

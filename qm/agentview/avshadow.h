@@ -20,8 +20,12 @@ HANDLE_DECLARE(HShadow);
 const unsigned AV_SHADOW_QUALITIES = 5;  // 0 and 1 blobs only, 2-4 projected shadows too
 const unsigned AV_SHADOW_QUALITY_DEFAULT = 3;
 const float AV_SHADOW_FADE_START = 1000;  // from the camera
-const float SHADOW_DISTANCE_MAX = 1500;   // where they are gone; 2500 at the highest shadow preference
+const float SHADOW_DISTANCE_MAX = 1500;   // where they are gone
+const float AV_SHADOW_DISTANCE_HIGH = 2500;  // the same at the highest shadow preference
 const float AV_SHADOW_SWAP_SECONDS = 0.25f;
+
+// Where shadows end, by the shadow preference.
+float AvShadowDistanceLimit();
 
 void AvShadowInit();
 void AvShadowDestroy();
