@@ -11,6 +11,7 @@
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avdecal.h"
 #include "qm/agentview/avflag.h"
 #include "qm/agentview/avfootprint.h"
 #include "qm/agentview/avghost.h"
@@ -60,7 +61,7 @@ void KeepAppended(TArray<HGrModel>* models, unsigned first) {
 void AvInit() {
     ManagerInit();
     AvMapInit();
-    // Decals come here, as their part arrives.
+    AvDecalInit();
     AvFootprintInit();
     AvShadowInit();
     AvCharModuleInit();
@@ -88,7 +89,7 @@ void AvDestroy() {
     // Then gadgets, as their part comes.
     AvShadowDestroy();
     AvFootprintDestroy();
-    // Then decals, as their part comes.
+    AvDecalDestroy();
     AvMapDestroy();
     ManagerDestroy();
 }
@@ -97,7 +98,9 @@ void AvUpdate(float seconds) {
     if (seconds == 0)
         return;
     AgentAdvanceTime((unsigned)std::lround(seconds * 1000));
-    // Pending ghosts, decals and combat music come first, as their parts arrive.
+    // Pending ghosts come first, as their part arrives.
+    AvDecalUpdate(seconds);
+    // Then combat music, as its part comes.
     AvTriggerUpdate(seconds);
     ManagerUpdate(seconds);
     SelectUpdate(seconds);
