@@ -40,6 +40,9 @@ void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBef
 void AvSaveLog(const wchar_t fileName[]);
 // The visited-position grid: 16-bit cells row by row, its width and height.
 const uint16_t* AvMapGetGrid(unsigned dims[2]);
+// One of the fixed music states (of the game constants); an index past them
+// does nothing.
+void AvMusicSetState(unsigned index);
 
 // A cinematic suspends the views; other UI code suspends them in pairs
 // (AvLockPop, then AvLockPush).

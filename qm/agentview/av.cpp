@@ -20,6 +20,7 @@
 #include "qm/agentview/avmannequin.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
+#include "qm/agentview/avmusic.h"
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/avselect.h"
 #include "qm/agentview/avshadow.h"
@@ -66,8 +67,8 @@ void AvInit() {
     AvShadowInit();
     AvCharModuleInit();
     SelectInit();
-    // Then music, as its part comes.
     AvSoundInit();
+    AvMusicInit();
     AvTriggerReset();
 }
 
@@ -77,7 +78,7 @@ void AvDestroy() {
     AvGhostDestroyAll();
     AvStreakDestroyAll();
     AvProjDestroyAll();
-    // Then, as their parts come, music before the sounds.
+    AvMusicDestroy();
     AvSoundDestroy();
     AvTriggerDestroyAll();
     SelectDestroy();
@@ -100,7 +101,7 @@ void AvUpdate(float seconds) {
     AgentAdvanceTime((unsigned)std::lround(seconds * 1000));
     // Pending ghosts come first, as their part arrives.
     AvDecalUpdate(seconds);
-    // Then combat music, as its part comes.
+    AvMusicUpdate(seconds);
     AvTriggerUpdate(seconds);
     ManagerUpdate(seconds);
     SelectUpdate(seconds);

@@ -10,6 +10,7 @@
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
+#include "qm/agentview/avmusic.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/mission/cli/missioncli.h"
@@ -259,6 +260,7 @@ void AvChar::StopScriptSequence() {
 // Combat.
 
 void AvChar::EnterCombat() {
+    AvMusicResetCombatTimer();
     if (m_viewFlags & AV_CHAR_COMBAT) {
         RemoveTriggers(AV_TRIGGER_COMBAT_TIMEOUT);
     } else {

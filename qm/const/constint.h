@@ -95,3 +95,5 @@ bool IConstPvpUnlocksLoad(const uint8_t* data, unsigned bytes);
 void IConstPvpReset();
 bool IConstGlowLoad(const uint8_t* data, unsigned bytes);
 void IConstGlowReset();
+bool IConstMusicLoad(const uint8_t* data, unsigned bytes);
+void IConstMusicReset();

@@ -55,7 +55,7 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         {CONST_CHUNK_EULA, IConstEulaLoad},             {CONST_CHUNK_STARTERS, IConstStarterLoad},
         {CONST_CHUNK_COUNTRIES, IConstCountryLoad},     {CONST_CHUNK_SKILLS, IConstSkillsLoad},
         {CONST_CHUNK_PVP_ITEMS, IConstPvpItemsLoad},   {CONST_CHUNK_PVP_UNLOCKS, IConstPvpUnlocksLoad},
-        {CONST_CHUNK_GLOWS, IConstGlowLoad},
+        {CONST_CHUNK_GLOWS, IConstGlowLoad},           {CONST_CHUNK_MUSIC, IConstMusicLoad},
     };
     for (const Table& table : tables) {
         CChunk chunk(riff, table.chunk);
@@ -96,4 +96,5 @@ void ConstTablesReset() {
     IConstSkillsReset();
     IConstPvpReset();
     IConstGlowReset();
+    IConstMusicReset();
 }
