@@ -64,6 +64,16 @@ protected:
             AvShadowFinishTransition();
         }
     }
+    // At quality 2, the one shadow near the focus agent, given the texture.
+    HShadow Projected() {
+        AvShadowSetQuality(2);
+        AddView(1, 0, 0);
+        const HShadow shadow = Make({100, 0, 0});
+        AvShadowUpdateProximity(1);
+        Run(0.5f);
+        EXPECT_EQ(Of(shadow)->m_textureIndex, 0);
+        return shadow;
+    }
     static bool Round(HShadow shadow) {
         return MapOverlayFromHandle(Of(shadow)->m_overlay)->m_flags & MAP_OVERLAY_ROUND;
     }
@@ -139,12 +149,8 @@ TEST_F(AvShadow, TheNearestTakesTheTextureThroughAFade) {
 // A priority shadow (the focus agent's) takes its texture at once, from the
 // one nearest, without a fade; closing a shadow gives its texture back.
 TEST_F(AvShadow, APriorityShadowTakesItsTextureAtOnce) {
-    AvShadowSetQuality(2);
-    AddView(1, 0, 0);
-    const HShadow a = Make({100, 0, 0});
-    AvShadowUpdateProximity(1);
-    Run(0.5f);
-    ASSERT_EQ(Of(a)->m_textureIndex, 0);
+    const HShadow a = Projected();
+    ASSERT_FALSE(HasFailure());
     const HShadow focus = Make({900, 0, 0}, true);
     EXPECT_EQ(Of(focus)->m_textureIndex, 0);
     EXPECT_EQ(Of(a)->m_textureIndex, -1);
@@ -186,12 +192,8 @@ TEST_F(AvShadow, TheQualityChoosesTheGroups) {
 // The projected area takes in the animated model at once (10 more than it
 // needs) and shrinks back to the largest size seen only after 500 updates.
 TEST_F(AvShadow, TheAreaGrowsAtOnceAndShrinksAfter500Updates) {
-    AvShadowSetQuality(2);
-    AddView(1, 0, 0);
-    const HShadow a = Make({100, 0, 0});
-    AvShadowUpdateProximity(1);
-    Run(0.5f);
-    ASSERT_EQ(Of(a)->m_textureIndex, 0);
+    const HShadow a = Projected();
+    ASSERT_FALSE(HasFailure());
     auto measure = [&](float* r, float* h) {
         TArray<HGrModel> models;
         ModelAnimate(ModelOf(a), 0, &models, MODEL_ANIMATE_FIXED_LOD | MODEL_ANIMATE_HIDE_CLOUDS);
