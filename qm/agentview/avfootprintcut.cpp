@@ -130,9 +130,9 @@ void CutAll() {
 
 }  // namespace
 
-bool AvFootprintBuild(const AvPrintSpec& spec, unsigned base, TArray<AvPrintVertex>* vertices,
+bool AvFootprintBuild(const AvPrintPlace& place, unsigned base, TArray<AvPrintVertex>* vertices,
                       TArray<uint16_t>* indices, Coord3f* tangent, Coord3f* bitangent) {
-    ASSERT(spec.kind < AV_PRINT_KINDS && spec.row < 2);
+    ASSERT(place.kind < AV_PRINT_KINDS && place.row < 2);
     s_work.vertices = vertices;
     s_work.full = false;
     s_work.count = 0;
@@ -140,17 +140,17 @@ bool AvFootprintBuild(const AvPrintSpec& spec, unsigned base, TArray<AvPrintVert
     vertices->Trunc(0);
     indices->Trunc(0);
 
-    const Coord3f side = Cross(spec.normal, spec.forward) * (SIDE * spec.scale);
-    const Coord3f along = spec.forward * (ALONG * spec.scale);
-    const float left = (spec.kind < 2 ? 0.5f : 0.0f) + 0.25f * (float)(RandomGetUnsigned() & 1);
-    const bool mirrored = spec.kind & 1;
+    const Coord3f side = Cross(place.normal, place.forward) * (SIDE * place.scale);
+    const Coord3f along = place.forward * (ALONG * place.scale);
+    const float left = (place.kind < 2 ? 0.5f : 0.0f) + 0.25f * (float)(RandomGetUnsigned() & 1);
+    const bool mirrored = place.kind & 1;
     const float uA = mirrored ? left + 0.25f : left, uB = mirrored ? left : left + 0.25f;
     *tangent = mirrored ? side * -1 : side;
     *bitangent = along * -1;
-    const float vFront = spec.row ? 0.5f : 0.0f, vBack = spec.row ? 1.0f : 0.5f;
+    const float vFront = place.row ? 0.5f : 0.0f, vBack = place.row ? 1.0f : 0.5f;
 
-    const Coord3f corners[4] = {spec.foot - side + along, spec.foot + side + along, spec.foot + side - along,
-                                spec.foot - side - along};
+    const Coord3f corners[4] = {place.foot - side + along, place.foot + side + along, place.foot + side - along,
+                                place.foot - side - along};
     const float us[4] = {uA, uB, uB, uA}, vs[4] = {vFront, vFront, vBack, vBack};
     Poly* quad = &s_work.polys[NewPolys(1)];
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;

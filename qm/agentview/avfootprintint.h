@@ -12,7 +12,7 @@ struct AvPrintVertex {
     float x, y, z, u, v;
 };
 
-struct AvPrintSpec {
+struct AvPrintPlace {
     Coord3f foot;
     Coord3f forward;  // unit, along the ground
     Coord3f normal;   // the ground's, unit
@@ -27,7 +27,7 @@ const unsigned AV_PRINT_MAX_VERTICES = AV_PRINT_CHUNK_VERTICES - 1;
 // The print's vertices and the fan triangles of its pieces (indices counted
 // from base), its texture's tangent and bitangent. False when it would take
 // more than AV_PRINT_MAX_VERTICES vertices: a print that large is not laid.
-bool AvFootprintBuild(const AvPrintSpec& spec, unsigned base, TArray<AvPrintVertex>* vertices,
+bool AvFootprintBuild(const AvPrintPlace& place, unsigned base, TArray<AvPrintVertex>* vertices,
                       TArray<uint16_t>* indices, Coord3f* tangent, Coord3f* bitangent);
 void AvFootprintBuildFree();
 
