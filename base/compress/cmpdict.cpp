@@ -1,7 +1,10 @@
 #include "base/compress/cmpdict.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "base/compress/cmphuff.h"
 #include "base/os/win32/core/exeheap.h"
@@ -101,41 +104,139 @@ struct BlockDecoders {
     CmpHuffDecoder distDelta;
 };
 
-// A copy from earlier output; the source may overlap what it writes.
-inline void CopyMatch(uint8_t* out, unsigned pos, unsigned length, unsigned distance, unsigned outputBytes) {
-    uint8_t* dst = out + pos;
+// Whole steps of a copy from earlier output, when its distance and the room
+// behind it allow: the few bytes written past the match are rewritten later
+// and stay inside the output. The steps go through SSE registers, so a 32-bit
+// build keeps its general ones for the bit window.
+template <unsigned STEP>
+inline bool CopySteps(uint8_t* dst, unsigned length, unsigned distance, const uint8_t* outEnd) {
+    if (distance < STEP || (size_t)(outEnd - dst) < length + STEP)
+        return false;
     const uint8_t* src = dst - distance;
-    if (distance >= 8 && outputBytes - pos >= length + 8) {
-        // Whole 8-byte steps; the few bytes written past the match are
-        // rewritten later and stay inside the output.
-        uint8_t* end = dst + length;
-        do {
-            uint64_t chunk;
-            memcpy(&chunk, src, 8);
-            memcpy(dst, &chunk, 8);
-            dst += 8;
-            src += 8;
-        } while (dst < end);
+    uint8_t* const end = dst + length;
+    do {
+        if constexpr (STEP == 16)
+            _mm_storeu_si128((__m128i*)dst, _mm_loadu_si128((const __m128i*)src));
+        else
+            _mm_storel_epi64((__m128i*)dst, _mm_loadl_epi64((const __m128i*)src));
+        dst += STEP;
+        src += STEP;
+    } while (dst < end);
+    return true;
+}
+
+// A copy from earlier output; the source may overlap what it writes.
+inline void CopyMatch(uint8_t* dst, unsigned length, unsigned distance, const uint8_t* outEnd) {
+    if (CopySteps<16>(dst, length, distance, outEnd) || CopySteps<8>(dst, length, distance, outEnd))
         return;
-    }
+    const uint8_t* src = dst - distance;
     for (unsigned i = 0; i < length; ++i)
         dst[i] = src[i];
 }
 
+// What the symbols of a body write and the delta cursor they move.
+struct DecodeOutput {
+    uint8_t* start;
+    uint8_t* at;
+    uint8_t* end;
+    const uint8_t* old;
+    unsigned oldBytes;
+    unsigned minWindow;
+    unsigned minDelta;
+    int64_t cursor;
+    int64_t previousSource;
+};
+
+// Each field of a symbol (its code, the length's extra bits, the distance's
+// code and extra bits) loads at most one word into the window.
+const unsigned SYMBOL_WORDS = 4;
+
+// Decodes symbols of a block while *symbols last and the output has room;
+// the unchecked reader also stops where fewer than SYMBOL_WORDS words are
+// left to load, at stop. False on damage. Written once for both readers: the
+// unchecked one's loop runs for all but the stream's last few words.
+template <bool DELTA, class TReader>
+__attribute__((always_inline)) inline bool DecodeSymbols(const BlockDecoders& dec, TReader* reader,
+                                                         const uint8_t* stop, unsigned* symbols,
+                                                         DecodeOutput* o) {
+    const bool unchecked = std::is_same_v<TReader, CmpFastBitReader>;
+    unsigned left = *symbols;
+    // Locals, not the caller's record: the byte stores must not alias them.
+    uint8_t* at = o->at;
+    uint8_t* const end = o->end;
+    int64_t cursor = o->cursor;
+    bool valid = true;
+    for (; left && at < end && (!unchecked || reader->Cursor() <= stop); --left) {
+        const unsigned symbol = CmpHuffDecode(dec.litLen, reader);
+        if (symbol < LITERALS) {
+            *at++ = (uint8_t)symbol;
+            ++cursor;
+            continue;
+        }
+        unsigned k = symbol - LITERALS;
+        const bool delta = DELTA && k >= LENGTH_CODES && k < 2 * LENGTH_CODES;
+        if (delta) {
+            k -= LENGTH_CODES;
+        } else if (k >= LENGTH_CODES) {
+            valid = false;
+            break;
+        }
+        const unsigned length =
+            s_lengthBase[k] + reader->Read(s_extraBitsLength[k]) + (delta ? o->minDelta : o->minWindow);
+        if (length > (size_t)(end - at)) {
+            valid = false;
+            break;
+        }
+        if (!delta) {
+            const unsigned code = CmpHuffDecode(dec.distWindow, reader);
+            if (code >= DIST_WINDOW_USED) {
+                valid = false;
+                break;
+            }
+            const unsigned value = DistBase(code) + reader->Read(DistExtraBits(code));
+            if (value >= (size_t)(at - o->start)) {
+                valid = false;
+                break;
+            }
+            CopyMatch(at, length, value + 1, end);
+            at += length;
+            cursor += length;
+            continue;
+        }
+        const unsigned code = CmpHuffDecode(dec.distDelta, reader);
+        if (code >= DIST_DELTA_CODES) {
+            valid = false;
+            break;
+        }
+        const int64_t magnitude = DistBase(code / 2) + reader->Read(DistExtraBits(code / 2));
+        const int64_t source = cursor + ((code & 1) ? -magnitude : magnitude);
+        if (source < 0 || source + length > o->oldBytes) {
+            valid = false;
+            break;
+        }
+        memcpy(at, o->old + source, length);
+        at += length;
+        cursor = DeltaCursorAfter(cursor, source, o->previousSource, length, o->minDelta);
+        o->previousSource = source;
+    }
+    *symbols = left;
+    o->at = at;
+    o->cursor = cursor;
+    return valid;
+}
+
 template <bool DELTA>
 bool DecodeBody(uint8_t* out, unsigned outputBytes, CmpBitReader* reader, const uint8_t* old, unsigned oldBytes) {
-    unsigned minWindow = reader->Read(HEADER_BITS) + 1;
-    unsigned minDelta = DELTA ? reader->Read(HEADER_BITS) + 1 : 0;
+    DecodeOutput o = {out, out, out + outputBytes, old, oldBytes, 0, 0, 0, 0};
+    o.minWindow = reader->Read(HEADER_BITS) + 1;
+    o.minDelta = DELTA ? reader->Read(HEADER_BITS) + 1 : 0;
     if (!outputBytes)
         return true;
 
     BlockDecoders* dec = (BlockDecoders*)ALLOC(sizeof(BlockDecoders));
     CmpBitReader r = *reader;
-    int64_t cursor = 0;
-    int64_t previousSource = 0;
-    unsigned pos = 0;
     bool valid = true;
-    while (valid && pos < outputBytes) {
+    while (valid && o.at < o.end) {
         // Every block the encoder writes holds a symbol, so an empty
         // literal/length code is damage.
         valid = CmpHuffReadTable(&r, &dec->litLen, DELTA ? LITLEN_DELTA : LITLEN_WINDOW) &&
@@ -144,62 +245,18 @@ bool DecodeBody(uint8_t* out, unsigned outputBytes, CmpBitReader* reader, const 
         if (!valid || r.Overrun())
             break;
         unsigned symbols = (r.Read(BLOCK_COUNT_BITS) + 1) * BLOCK_UNIT;
-        // The symbols' reader stays in registers: no call sees its address,
-        // so the byte stores into the output cannot alias it.
-        CmpBitReader br = r;
-        for (; symbols && pos < outputBytes; --symbols) {
-            unsigned symbol = CmpHuffDecode(dec->litLen, &br);
-            if (symbol < LITERALS) {
-                out[pos++] = (uint8_t)symbol;
-                ++cursor;
-                continue;
-            }
-            unsigned k = symbol - LITERALS;
-            bool delta = DELTA && k >= LENGTH_CODES && k < 2 * LENGTH_CODES;
-            if (delta)
-                k -= LENGTH_CODES;
-            else if (k >= LENGTH_CODES) {
-                valid = false;
-                break;
-            }
-            unsigned length = s_lengthBase[k] + br.Read(s_extraBitsLength[k]) + (delta ? minDelta : minWindow);
-            if (length > outputBytes - pos) {
-                valid = false;
-                break;
-            }
-            if (!delta) {
-                unsigned code = CmpHuffDecode(dec->distWindow, &br);
-                if (code >= DIST_WINDOW_USED) {
-                    valid = false;
-                    break;
-                }
-                unsigned value = DistBase(code) + br.Read(DistExtraBits(code));
-                if (value >= pos) {
-                    valid = false;
-                    break;
-                }
-                CopyMatch(out, pos, length, value + 1, outputBytes);
-                pos += length;
-                cursor += length;
-                continue;
-            }
-            unsigned code = CmpHuffDecode(dec->distDelta, &br);
-            if (code >= DIST_DELTA_CODES) {
-                valid = false;
-                break;
-            }
-            int64_t magnitude = DistBase(code / 2) + br.Read(DistExtraBits(code / 2));
-            int64_t source = cursor + ((code & 1) ? -magnitude : magnitude);
-            if (source < 0 || source + length > oldBytes) {
-                valid = false;
-                break;
-            }
-            memcpy(out + pos, old + source, length);
-            pos += length;
-            cursor = DeltaCursorAfter(cursor, source, previousSource, length, minDelta);
-            previousSource = source;
+        const unsigned wordsLeft = r.WordsLeft();
+        if (wordsLeft >= SYMBOL_WORDS) {
+            CmpFastBitReader fast(r);
+            valid = DecodeSymbols<DELTA>(*dec, &fast, fast.Cursor() + (wordsLeft - SYMBOL_WORDS) * 4, &symbols, &o);
+            r = CmpBitReader(fast);
         }
-        r = br;
+        if (valid) {
+            // The checked reader's copy stays in registers: no call sees its address.
+            CmpBitReader br = r;
+            valid = DecodeSymbols<DELTA>(*dec, &br, nullptr, &symbols, &o);
+            r = br;
+        }
     }
     // A stream that needed bits it does not have was cut short.
     valid = valid && !r.Overrun();

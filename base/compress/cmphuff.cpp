@@ -77,7 +77,7 @@ constexpr PairCodes s_pairCodes = BuildPairCodes();
 
 void ClearDecoder(CmpHuffDecoder* decoder, unsigned symbol) {
     for (CmpHuffDirect& direct : decoder->m_direct)
-        direct = {0, symbol};
+        direct = CmpHuffDirectEntry(0, symbol);
     decoder->m_longCount = 0;
 }
 
@@ -117,7 +117,7 @@ bool FillDecoder(CmpHuffDecoder* decoder, unsigned symbols, const uint8_t length
 
     // Unclaimed patterns of an incomplete code take the long path and fail.
     for (CmpHuffDirect& direct : decoder->m_direct)
-        direct = {CMP_HUFF_LONG, 0};
+        direct = CMP_HUFF_LONG;
     for (unsigned s = 0; s < symbols; ++s) {
         unsigned len = lengths[s];
         if (!len)
@@ -127,7 +127,7 @@ bool FillDecoder(CmpHuffDecoder* decoder, unsigned symbols, const uint8_t length
             unsigned shift = CMP_HUFF_DIRECT_BITS - len;
             CmpHuffDirect* direct = decoder->m_direct + (word << shift);
             for (unsigned i = 0; i < 1u << shift; ++i)
-                direct[i] = {(int32_t)len, s};
+                direct[i] = CmpHuffDirectEntry(len, s);
         } else {
             decoder->m_longSymbols[slot[len]++] = s;
         }
@@ -268,6 +268,19 @@ void CmpHuffBuild(CmpHuffEncoder* encoder, unsigned symbols, const unsigned freq
 
     if (writer)
         WriteLengths(writer, used, *encoder);
+}
+
+CmpHuffDirect CmpHuffDecodeLong(const CmpHuffDecoder& decoder, uint32_t peek) {
+    for (unsigned i = 0; i < decoder.m_longCount; ++i) {
+        const CmpHuffLong& entry = decoder.m_long[i];
+        if (entry.firstCode <= peek) {
+            const uint32_t back = (peek - entry.firstCode) >> (32 - entry.bitCount);
+            if (back >= entry.codeCount)
+                return CMP_HUFF_LONG;
+            return CmpHuffDirectEntry(entry.bitCount, decoder.m_longSymbols[entry.index - back]);
+        }
+    }
+    return CMP_HUFF_LONG;
 }
 
 bool CmpHuffSetLengths(CmpHuffDecoder* decoder, unsigned symbols, const uint8_t lengths[]) {

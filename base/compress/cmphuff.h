@@ -38,10 +38,15 @@ struct CmpHuffEncoder {
 // code-length table. Symbols of frequency 0 get no code.
 void CmpHuffBuild(CmpHuffEncoder* encoder, unsigned symbols, const unsigned freq[], CmpBitWriter* writer);
 
-struct CmpHuffDirect {
-    int32_t bitCount;  // CMP_HUFF_LONG: the code is longer than the direct table
-    uint32_t symbol;
-};
+// A direct-table entry, one word: the symbol above the low byte, the code's
+// length in it, CMP_HUFF_LONG when the code is longer than the table.
+using CmpHuffDirect = uint32_t;
+const unsigned CMP_HUFF_DIRECT_SYMBOL_SHIFT = 8;
+const uint32_t CMP_HUFF_DIRECT_BITS_MASK = 0xFF;
+
+inline CmpHuffDirect CmpHuffDirectEntry(unsigned bits, unsigned symbol) {
+    return symbol << CMP_HUFF_DIRECT_SYMBOL_SHIFT | bits;
+}
 
 struct CmpHuffLong {
     uint32_t firstCode;  // smallest word of this length, left-aligned
@@ -50,7 +55,7 @@ struct CmpHuffLong {
     uint32_t codeCount;  // words of this length; beyond them lies unused code space
 };
 
-const int32_t CMP_HUFF_LONG = -1;
+const uint32_t CMP_HUFF_LONG = CMP_HUFF_DIRECT_BITS_MASK;
 // CmpHuffDecode's result for a bit pattern that is no code word.
 const unsigned CMP_HUFF_BAD_SYMBOL = 0xFFFFFFFF;
 
@@ -75,22 +80,20 @@ bool CmpHuffSetLengths(CmpHuffDecoder* decoder, unsigned symbols, const uint8_t 
 // The canonical code words of the code-length pair alphabet (256 symbols).
 const CmpHuffCode* CmpHuffPairCodes();
 
-inline unsigned CmpHuffDecode(const CmpHuffDecoder& decoder, CmpBitReader* reader) {
-    uint32_t peek = reader->Peek();
-    const CmpHuffDirect& direct = decoder.m_direct[peek >> (32 - CMP_HUFF_DIRECT_BITS)];
-    if (direct.bitCount != CMP_HUFF_LONG) {
-        reader->Consume((unsigned)direct.bitCount);
-        return direct.symbol;
+// Codes longer than the direct table, for the decoder below: the symbol and
+// its length as a direct entry, CMP_HUFF_LONG for no code word.
+CmpHuffDirect CmpHuffDecodeLong(const CmpHuffDecoder& decoder, uint32_t peek);
+
+// Either bit reader: the checked one, or the unchecked one of a decoding loop.
+template <class TReader>
+inline unsigned CmpHuffDecode(const CmpHuffDecoder& decoder, TReader* reader) {
+    const uint32_t peek = reader->Peek();
+    CmpHuffDirect direct = decoder.m_direct[peek >> (32 - CMP_HUFF_DIRECT_BITS)];
+    if (__builtin_expect((direct & CMP_HUFF_DIRECT_BITS_MASK) == CMP_HUFF_LONG, 0)) {
+        direct = CmpHuffDecodeLong(decoder, peek);
+        if (direct == CMP_HUFF_LONG)
+            return CMP_HUFF_BAD_SYMBOL;
     }
-    for (unsigned i = 0; i < decoder.m_longCount; ++i) {
-        const CmpHuffLong& entry = decoder.m_long[i];
-        if (entry.firstCode <= peek) {
-            uint32_t back = (peek - entry.firstCode) >> (32 - entry.bitCount);
-            if (back >= entry.codeCount)
-                return CMP_HUFF_BAD_SYMBOL;
-            reader->Consume(entry.bitCount);
-            return decoder.m_longSymbols[entry.index - back];
-        }
-    }
-    return CMP_HUFF_BAD_SYMBOL;
+    reader->Consume(direct & CMP_HUFF_DIRECT_BITS_MASK);
+    return direct >> CMP_HUFF_DIRECT_SYMBOL_SHIFT;
 }

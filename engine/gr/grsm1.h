@@ -1,5 +1,6 @@
 // A small assembler of Direct3D 9 shader tokens for shader model 1.1, enough
-// for the built-in shaders of the post-processing passes and the sky.
+// for the built-in shaders of the post-processing passes, the sky, the terrain
+// and the map's water.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,13 @@ namespace sm1 {
 
 enum ERegType : uint32_t { TEMP = 0, INPUT = 1, CONST = 2, TEXTURE = 3, RASTOUT = 4, ATTROUT = 5, TEXCRDOUT = 6 };
 enum EOpcode : uint32_t {
-    MOV = 1, ADD = 2, MAD = 4, MUL = 5, RSQ = 7, DP3 = 8, DP4 = 9, MIN = 10, MAX = 11, SGE = 13, LRP = 18,
-    FRC = 19, M4X4 = 20, DCL = 31, TEX = 66, EXPP = 78, DEF = 81, END = 0xFFFF,
+    MOV = 1, ADD = 2, MAD = 4, MUL = 5, RCP = 6, RSQ = 7, DP3 = 8, DP4 = 9, MIN = 10, MAX = 11, SGE = 13,
+    LRP = 18, FRC = 19, M4X4 = 20, DCL = 31, TEX = 66, TEXBEM = 67, TEXM3X3PAD = 73, TEXM3X3VSPEC = 77, EXPP = 78,
+    DEF = 81, END = 0xFFFF,
 };
-enum ESrcMod : uint32_t { NONE = 0, NEG = 1, COMP = 6 };
+enum ESrcMod : uint32_t { NONE = 0, NEG = 1, BX2 = 4, COMP = 6 };
 // Vertex input usages of dcl.
-enum EUsage : uint32_t { USAGE_POSITION = 0, USAGE_TEXCOORD = 5, USAGE_TANGENT = 6, USAGE_COLOR = 10 };
+enum EUsage : uint32_t { USAGE_POSITION = 0, USAGE_NORMAL = 3, USAGE_TEXCOORD = 5, USAGE_TANGENT = 6, USAGE_COLOR = 10 };
 
 const uint32_t X = 1, Y = 2, Z = 4, W = 8, XY = 3, XYZ = 7, ALL = 15;
 const uint32_t SHIFT_X2 = 1;
@@ -59,6 +61,7 @@ inline Reg OT(uint32_t n) { return {TEXCRDOUT, n}; }
 inline Reg Sw(Reg r, uint32_t swizzle) { r.swizzle = swizzle; return r; }
 inline Reg Neg(Reg r) { r.mod = NEG; return r; }
 inline Reg Comp(Reg r) { r.mod = COMP; return r; }
+inline Reg Bx2(Reg r) { r.mod = BX2; return r; }  // 2 x - 1
 
 class CShader {
 public:
@@ -80,9 +83,9 @@ public:
         }
         return *this;
     }
-    CShader& Dcl(EUsage usage, uint32_t reg) {
+    CShader& Dcl(EUsage usage, uint32_t reg, uint32_t usageIndex = 0) {
         m_tokens.Add(DCL);
-        m_tokens.Add(0x80000000u | usage);  // usage index 0
+        m_tokens.Add(0x80000000u | usage | usageIndex << 16);
         m_tokens.Add(Dst(V(reg), ALL));
         return *this;
     }

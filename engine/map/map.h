@@ -10,6 +10,8 @@
 
 #include "base/rtl/array.h"
 #include "engine/gr/grmodel.h"
+#include "engine/gr/grtexcube.h"
+#include "engine/map/mapvis.h"
 #include "engine/map/path/path.h"
 #include "engine/map/terrain/trnquery.h"
 #include "engine/map/services/mspos.h"
@@ -37,6 +39,10 @@ bool MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* extraM
                uint32_t* clearColorOut);
 // The water's reflection pass: the caller's extra models may show in it.
 void MapRenderReflection(float elapsed, unsigned extraCount, const HGrModel extraModels[]);
+// The map once from another camera into the texture, or through the
+// post-processing when there is none (the loading screen's backdrop); the
+// map's camera is left as it was.
+void MapRenderToTexture(const float eye[3], const float target[3], const float up[3], HGrTexture texture);
 void MapCinematicBegin();
 void MapCinematicEnd();
 
@@ -113,6 +119,15 @@ void MapPathDrawDebug(uint32_t colour);
 void MapGetRect(float rectOut[4]);
 const unsigned MAP_ELEMENTS = 2;  // 0 a terrain chunk, 1 a terrain tile
 void MapGetElementSize(float sizeOut[2], unsigned element);
+
+// The water's surface height, a z value.
+float MapGetWaterHeight();
+// The cube texture of the map's probe nearest a point (the map keeps it);
+// the map's general cube map of a kind, a new handle or null (also without a map).
+HGrTextureCube MapGetNearestCubeMap(const float point[3]);
+HGrTextureCube MapGetCubeMapTexture(unsigned kind);
+// The occluders' display switch: a log line in the client.
+void MapOccludersDrawDebug();
 
 // The terrain's vertex rectangle: (0, 0) to (tiles across + 1, tiles down + 1).
 void MapGetTerrainInfo(TrnCoordRect* rectOut);

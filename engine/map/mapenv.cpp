@@ -1,10 +1,12 @@
-// The map's environment: the game's calls on it and its light on the terrain.
+// The map's environment: the game's calls on it and its light on the terrain
+// and the shores.
 #include <cstring>
 
 #include "base/rtl/rtlmath.h"
 #include "engine/map/environment/env.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
+#include "engine/map/shore/shrapi.h"
 #include "engine/map/terrain/trntexture.h"
 
 namespace {
@@ -58,7 +60,7 @@ unsigned MapGetWaterType() {
     return EnvGetWaterKind(Need());
 }
 
-void MapLightTerrain(Map* map) {
+void MapLightParts(Map* map) {
     uint32_t light[ENV_LIGHT_VALUES];
     EnvGetLight(map->environment, light);
     float sun[3];
@@ -66,5 +68,7 @@ void MapLightTerrain(Map* map) {
     uint8_t sunColor[4], ambientColor[4];
     ColorBytes(light[2], sunColor);
     ColorBytes(light[0], ambientColor);
-    TrnSetLighting(map->terrain, sunColor, MathBitsFloat(light[3]), ambientColor, MathBitsFloat(light[1]), sun);
+    const float sunIntensity = MathBitsFloat(light[3]), ambientIntensity = MathBitsFloat(light[1]);
+    TrnSetLighting(map->terrain, sunColor, sunIntensity, ambientColor, ambientIntensity, sun);
+    ShoreSetLighting(map->shore, sun, sunColor, sunIntensity, ambientColor, ambientIntensity);
 }

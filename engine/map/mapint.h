@@ -11,10 +11,14 @@
 
 struct Environment;
 struct MapCollision;
+struct MapCubeMaps;
 struct MapLights;
 struct MapLocations;
+struct MapOccluders;
+struct MapShore;
 struct MapSound;
-struct MapStandIn;
+struct MapVisData;
+struct MapWater;
 struct Path;
 struct PathCollisionPoint;
 struct PathEngine;
@@ -44,18 +48,18 @@ struct Map {
     float eye[3], target[3], up[3];
     unsigned cinematic;
     uint32_t state;
-    MapStandIn* cubeMap;
+    MapCubeMaps* cubeMap;
     unsigned pathTileDebug;
     Environment* environment;
     MapLights* light;
     MapOverlayManager overlays;
     uint32_t drawFlags;
     TArray<HGrModel> renderModels{64};
-    MapStandIn* occluders;
-    MapStandIn* shore;
+    MapOccluders* occluders;
+    MapShore* shore;
     MapSound* sound;
-    MapStandIn* visData;
-    MapStandIn* water;
+    MapVisData* visData;
+    MapWater* water;
     Zones* zones;
 };
 
@@ -114,8 +118,11 @@ void MapPropsToPath(const Props* props, TArray<PathCollisionPoint>* points, TArr
 // The map in the game thread's map slot, or null.
 Map* MapGet();
 
-// The environment's light on the terrain, once an update.
-void MapLightTerrain(Map* map);
+// The environment's light on the terrain and the shores, once an update.
+void MapLightParts(Map* map);
+// The cube maps of the props and the terrain: a new reference of the texture
+// of the map's probe nearest the point, as a model's texture slot takes it.
+HGrTexture MapCubeMapHandle(const float point[3]);
 
 // A test's view of the steps the per-frame update and render take, in order.
 using FMapTrace = void (*)(const char step[]);

@@ -2,16 +2,20 @@
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
 #include "engine/map/collision/collapi.h"
+#include "engine/map/cubemap/cubemapapi.h"
 #include "engine/map/environment/env.h"
 #include "engine/map/locations/locapi.h"
 #include "engine/map/mapint.h"
 #include "engine/map/maplight.h"
-#include "engine/map/mapstandin.h"
+#include "engine/map/mapvisdata.h"
+#include "engine/map/mapwater.h"
+#include "engine/map/occluders/occludersapi.h"
 #include "engine/map/path/path.h"
 #include "engine/map/path/pathbuild.h"
 #include "engine/map/pathengine/pe.h"
 #include "engine/map/props/props.h"
 #include "engine/map/services/msprogress.h"
+#include "engine/map/shore/shrapi.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/zones/zones.h"
 
@@ -262,13 +266,13 @@ void EnvironmentUnload(Map* map) {
     map->environment = nullptr;
 }
 
-// The water is not in the tree yet: the environment drives none.
+// The water, loaded before, gets the environment's pattern and perturbation files.
 bool EnvironmentLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
                      MsProgress*) {
     ASSERT_TEXT(!map->environment, "!map->environment");
     float rect[4];
     MapRect(map->params, rect);
-    map->environment = EnvLoad(rect, dataLength, data, filenames, map->terrain, nullptr);
+    map->environment = EnvLoad(rect, dataLength, data, filenames, map->terrain, map->water);
     return map->environment != nullptr;
 }
 
@@ -359,49 +363,99 @@ bool ZonesBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, cons
     return state->zones != nullptr;
 }
 
-// The parts that stand in for modules not yet in the tree.
-template <MapStandIn* Map::*member, unsigned part>
-bool StandInCreate(Map* map, const float[2], MsProgress*) {
-    ASSERT(!(map->*member));
-    map->*member = MapStandInCreate(part);
-    return true;
-}
-
-template <MapStandIn* Map::*member>
-void StandInUnload(Map* map) {
-    ASSERT(map->*member);
-    MapStandInDestroy(map->*member);
-    map->*member = nullptr;
-}
-
-template <MapStandIn* Map::*member, unsigned part>
-bool StandInLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
-    ASSERT(!(map->*member));
-    map->*member = MapStandInLoad(part, dataLength, data);
-    return true;
-}
-
-// Copies the chunk and keeps a stand-in object for the later parts.
-template <MapStandIn* MapBloatState::*member, unsigned part>
-bool StandInBloat(MapBloatState* state, EMapStage stage, unsigned dataLength, const void* data, const wchar_t*,
-                  MsProgress*, TArray<uint8_t>*) {
-    if (stage == MAP_STAGE_BLOAT && !(state->*member))
-        state->*member = MapStandInLoad(part, dataLength, data);
-    return true;
-}
-
 bool VisDataCreate(Map*, const float[2], MsProgress*) {
     return true;
 }
 
 void VisDataUnload(Map* map) {
-    if (map->visData)
-        MapStandInDestroy(map->visData);
+    MapVisDataDestroy(map->visData);
     map->visData = nullptr;
 }
 
-#define STANDIN(member, part) \
-    StandInCreate<&Map::member, part>, StandInUnload<&Map::member>, StandInLoad<&Map::member, part>
+// A damaged chunk leaves the map without visibility heights.
+bool VisDataLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t*, MsProgress*) {
+    ASSERT_TEXT(!map->visData, "!map->visData");
+    map->visData = MapVisDataImport(map->params, dataLength, data);
+    return true;
+}
+
+bool WaterCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->water, "!map->water");
+    map->water = MapWaterCreateDefault();
+    return true;
+}
+
+void WaterUnload(Map* map) {
+    ASSERT_TEXT(map->water, "map->water");
+    MapWaterDestroy(map->water);
+    map->water = nullptr;
+}
+
+bool WaterLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+               MsProgress*) {
+    ASSERT_TEXT(!map->water, "!map->water");
+    map->water = MapWaterCreate(dataLength, data, filenames);
+    return map->water != nullptr;
+}
+
+bool ShoreCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->shore, "!map->shore");
+    const float rect[4] = {map->params.x0, map->params.y0, map->params.x1, map->params.y1};
+    map->shore = ShoreCreateDefault(rect);
+    return true;
+}
+
+void ShoreUnload(Map* map) {
+    ASSERT_TEXT(map->shore, "map->shore");
+    ShoreDestroy(map->shore);
+    map->shore = nullptr;
+}
+
+bool ShoreLoadPart(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+                   MsProgress*) {
+    ASSERT_TEXT(!map->shore, "!map->shore");
+    const float rect[4] = {map->params.x0, map->params.y0, map->params.x1, map->params.y1};
+    map->shore = ShoreLoad(rect, data ? dataLength : 0, data, filenames);
+    return map->shore != nullptr;
+}
+
+bool CubeMapCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->cubeMap, "!map->cubeMap");
+    map->cubeMap = MapCubeMapsCreateDefault();
+    return true;
+}
+
+void CubeMapUnload(Map* map) {
+    ASSERT_TEXT(map->cubeMap, "map->cubeMap");
+    MapCubeMapsDestroy(map->cubeMap);
+    map->cubeMap = nullptr;
+}
+
+bool CubeMapLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+                 MsProgress*) {
+    ASSERT_TEXT(!map->cubeMap, "!map->cubeMap");
+    map->cubeMap = MapCubeMapsLoad(dataLength, data, filenames);
+    return map->cubeMap != nullptr;
+}
+
+bool OccludersCreate(Map* map, const float[2], MsProgress*) {
+    ASSERT_TEXT(!map->occluders, "!map->occluders");
+    map->occluders = MapOccludersCreateDefault();
+    return true;
+}
+
+void OccludersUnload(Map* map) {
+    ASSERT_TEXT(map->occluders, "map->occluders");
+    MapOccludersDestroy(map->occluders);
+    map->occluders = nullptr;
+}
+
+bool OccludersLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+                   MsProgress*) {
+    ASSERT_TEXT(!map->occluders, "!map->occluders");
+    map->occluders = MapOccludersLoad(dataLength, data, filenames);
+    return map->occluders != nullptr;
+}
 
 const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {nullptr, nullptr, HeaderLoad, nullptr, "Header"},
@@ -410,7 +464,7 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {ZonesCreate, ZonesUnload, ZonesLoad, ZonesBloat, "Zones"},
     {MapPropsCreate, MapPropsUnload, MapPropsLoad, MapPropsBloat, "Props"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (1)"},
-    {STANDIN(water, MAP_PART_WATER), nullptr, "Water"},
+    {WaterCreate, WaterUnload, WaterLoad, nullptr, "Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, "Mission"},
     {PathCreate, PathUnload, PathLoad, PathBloatPart, "Path"},
     {EnvironmentCreate, EnvironmentUnload, EnvironmentLoad, nullptr, "Environment"},
@@ -420,16 +474,14 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {nullptr, nullptr, nullptr, nullptr, "Editor"},
     {CollisionCreate, CollisionUnload, CollisionLoad, CollisionBloat, "Collision"},
     {LightCreate, LightUnload, LightLoad, nullptr, "Light"},
-    {STANDIN(shore, MAP_PART_SHORE), nullptr, "Shore"},
+    {ShoreCreate, ShoreUnload, ShoreLoadPart, nullptr, "Shore"},
     {MapSightCreate, MapSightUnload, MapSightLoad, MapSightBloat, "Sight"},
     {MapSoundPartCreate, MapSoundPartUnload, MapSoundPartLoad, nullptr, "Sound"},
-    {STANDIN(cubeMap, MAP_PART_CUBEMAP), nullptr, "CubeMap"},
-    {VisDataCreate, VisDataUnload, StandInLoad<&Map::visData, MAP_PART_VISDATA>, nullptr, "VisData"},
-    {STANDIN(occluders, MAP_PART_OCCLUDERS), nullptr, "Occluders"},
+    {CubeMapCreate, CubeMapUnload, CubeMapLoad, nullptr, "CubeMap"},
+    {VisDataCreate, VisDataUnload, VisDataLoad, nullptr, "VisData"},
+    {OccludersCreate, OccludersUnload, OccludersLoad, nullptr, "Occluders"},
     {PathEngineCreate, PathEngineUnload, PathEngineLoad, nullptr, "PathEngine"},
 };
-
-#undef STANDIN
 
 FMapBloatStateHook s_bloatStateHook;
 

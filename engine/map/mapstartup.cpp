@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/map/environment/env.h"
+#include "engine/map/mapint.h"
+#include "engine/map/mapwater.h"
+#include "engine/map/props/props.h"
 #include "engine/map/services/mstables.h"
 #include "engine/map/terrain/trntables.h"
+#include "engine/map/terrain/trntexture.h"
 
 namespace {
 
@@ -19,6 +24,9 @@ MsLanes4 Lanes(uint32_t value) {
     return {{v, v, v, v}};
 }
 
+// The water the environment drives: the map's own.
+const EnvWaterProcs WATER_PROCS = {MapWaterSetPatternFile, MapWaterSetPerturbationFile, MapWaterFrame};
+
 struct Startup {
     Startup() { MapStartup(); }
 };
@@ -27,6 +35,9 @@ Startup s_startup;
 }  // namespace
 
 void MapStartup() {
+    EnvSetWaterProcs(&WATER_PROCS);
+    PropsSetCubeMapSource(MapCubeMapHandle);
+    TrnSetCubeMapSource(MapCubeMapHandle);
     MsTables& t = MsTablesWrite();
     if (t.filled)
         return;

@@ -2,6 +2,7 @@
 // what the device can do and whom the material serves.
 #include "engine/model/mdlmtlform.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
@@ -9,6 +10,7 @@
 #include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grmatprog.h"
+#include "engine/gr/grmatwrite.h"
 #include "engine/model/model.h"
 
 namespace {
@@ -143,42 +145,22 @@ HGrMaterial FromGlowProgram(const MdlLayerList& a, uint32_t mtlFlags, unsigned s
 }  // namespace
 
 TArray<uint8_t> MtlImage(unsigned sortCode, std::initializer_list<MtlImageLayer> layers) {
-    TArray<uint8_t> out;
-    auto put = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.Add((uint8_t)(v >> (8 * i)));
-    };
     const unsigned n = (unsigned)layers.size();
+    ASSERT(n <= MAX_STAGES);
+    GrMatImageLayer stack[MAX_STAGES];
     int transforms = 0;
-    for (const MtlImageLayer& l : layers)
-        transforms = l.transform + 1 > transforms ? l.transform + 1 : transforms;
-    put(0x54414D41);  // "AMAT"
-    put(4);
-    put(0x544D5247);  // "GRMT"
-    put(24);
-    put(1 | n << 8 | (uint32_t)transforms << 16 | sortCode << 24);  // one coordinate set
-    put(0);                            // no flags, no cube textures
-    for (unsigned level = 0; level < 4; ++level)
-        put((1u << n) - 1);  // every texture is worth preloading
-    put(0x4E535247);         // "GRSN"
-    put(24 + 20 * n);  // the count, five offsets and five arrays of n
-    put(n);
-    // Each array's offset counts from its own field; the arrays follow the fields.
-    for (unsigned array = 0; array < 5; ++array)
-        put(20 - 4 * array + 4 * n * array);
-    for (const MtlImageLayer& l : layers)
-        put(l.op);
-    for (unsigned i = 0; i < n; ++i)
-        put(0);  // coordinates
-    for (const MtlImageLayer& l : layers)
-        put((uint32_t)l.transform);
-    for (const MtlImageLayer& l : layers)
-        put(l.flags);
-    for (unsigned i = 0; i < n; ++i)
-        put(i);  // texture i
+    unsigned i = 0;
+    for (const MtlImageLayer& l : layers) {
+        stack[i] = {l.op, 0, l.transform, l.flags, i};  // texture i on vertex coordinates 0
+        transforms = std::max(transforms, l.transform + 1);
+        ++i;
+    }
+    // One coordinate set; every texture is worth preloading.
+    const GrMatImageParams params = {1, (uint8_t)n, (uint8_t)transforms, (uint8_t)sortCode, (1u << n) - 1, 0};
+    TArray<uint8_t> out;
+    GrMatImageWriteLayers(params, n, stack, &out);
     return out;
 }
-
 
 // The graphics layer takes layers whose operation is a layer operation, whose
 // argument bits name one colour and one alpha source exactly when an operation

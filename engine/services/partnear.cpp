@@ -7,12 +7,20 @@
 
 namespace {
 
-bool Visible(const uint32_t* set, unsigned bit) { return !set || (set[bit >> 5] >> (bit & 31)) & 1; }
+bool Visible(const uint32_t* set, const PartitionVisWindow& window, int x, int y) {
+    if (!set)
+        return true;
+    const int64_t column = (int64_t)x - window.x0, row = (int64_t)y - window.y0;
+    if (column < 0 || row < 0 || column >= window.columns || row >= window.rows)
+        return false;
+    const uint64_t bit = (uint64_t)column + (uint64_t)row * window.rowBits;
+    return (set[bit >> 5] >> (bit & 31)) & 1;
+}
 
 }  // namespace
 
 void PartitionFindNear(CPartition* partition, const float point[2], unsigned radiusCells, const uint32_t* visibility0,
-                       const uint32_t* visibility1) {
+                       const uint32_t* visibility1, const PartitionVisWindow* window) {
     ASSERT_TEXT(partition->m_created, "this->IsCreated()");
     const float* bounds = partition->m_bounds;
     const float x = MathMin(MathMax(point[0], bounds[0]), bounds[2] - 1);
@@ -20,6 +28,8 @@ void PartitionFindNear(CPartition* partition, const float point[2], unsigned rad
     // Columns from the west edge, rows from the north edge; the south edge
     // belongs to the last row.
     const int columns = (int)partition->m_dims.x, rows = (int)partition->m_dims.y;
+    const PartitionVisWindow whole = {0, 0, (unsigned)columns, (unsigned)rows, (unsigned)columns};
+    const PartitionVisWindow& sets = window ? *window : whole;
     const int column = std::min(MathFloorToInt((x - bounds[0]) * partition->m_invCellSize), columns - 1);
     const int row = std::min(MathFloorToInt((bounds[3] - y) * partition->m_invCellSize), rows - 1);
     const int reach = (int)MathMin((float)radiusCells, 256.0f);
@@ -29,8 +39,8 @@ void PartitionFindNear(CPartition* partition, const float point[2], unsigned rad
     partition->m_results.Trunc(0);
     for (int cy = y0; cy <= y1; ++cy) {
         for (int cx = x0; cx <= x1; ++cx) {
-            const unsigned bit = (unsigned)(cx + cy * columns);
-            const unsigned flags = (Visible(visibility0, bit) ? 1 : 0) | (Visible(visibility1, bit) ? 2 : 0);
+            const unsigned flags =
+                (Visible(visibility0, sets, cx, cy) ? 1 : 0) | (Visible(visibility1, sets, cx, cy) ? 2 : 0);
             CPartition::Cell& cell = partition->GetCell((unsigned)cx, (unsigned)cy);
             if (flags && cell.tags.Head()) {
                 cell.user = flags;

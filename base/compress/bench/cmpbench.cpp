@@ -281,13 +281,12 @@ void Compare(const char set[], const std::vector<Bytes>& files) {
         peerBytes += peer[i].size();
     }
 
+    // Both sides only decode while timed; our round trip is checked after.
     Bytes out;
-    bool same = true;
     auto oursDecode = [&] {
         for (size_t i = 0; i < files.size(); ++i) {
             out.resize(files[i].size());
-            same = CmpDecompress(out.data(), (unsigned)out.size(), ours[i].data(), (unsigned)ours[i].size()) &&
-                   same && out == files[i];
+            CmpDecompress(out.data(), (unsigned)out.size(), ours[i].data(), (unsigned)ours[i].size());
         }
     };
     auto peerDecode = [&] {
@@ -299,6 +298,12 @@ void Compare(const char set[], const std::vector<Bytes>& files) {
     };
     double oursDecodeSeconds, peerDecodeSeconds;
     Time(oursDecode, peerDecode, &oursDecodeSeconds, &peerDecodeSeconds);
+    bool same = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+        out.resize(files[i].size());
+        same = CmpDecompress(out.data(), (unsigned)out.size(), ours[i].data(), (unsigned)ours[i].size()) && same &&
+               out == files[i];
+    }
     if (!same)
         printf("%s: our round trip failed\n", set);
 

@@ -86,6 +86,40 @@ TEST(CmpBits, ReaderReadsWhatTheWriterWrote) {
     EXPECT_FALSE(reader.Overrun());
 }
 
+// The unchecked reader loads at most one word per read; it takes over from
+// the checked one after every field in turn, reads while a word is left to
+// load, and hands back: every field comes out as written, and the checked
+// reader still notes the end exactly.
+TEST(CmpBits, UncheckedReaderTakesOverAnywhere) {
+    cmptest::Bits bits;
+    std::vector<Field> fields;
+    for (int copy = 0; copy < 3; ++copy)
+        fields.insert(fields.end(), FIELDS.begin(), FIELDS.end());
+    for (const Field& f : fields)
+        bits.Put(f.value, f.bits);
+    const std::vector<uint8_t> data = bits.Bytes();
+    for (size_t from = 0; from <= fields.size(); ++from) {
+        CmpBitReader reader(data.data(), (unsigned)data.size());
+        size_t i = 0;
+        for (; i < from; ++i)
+            ASSERT_EQ(reader.Read(fields[i].bits), fields[i].value) << from << " " << i;
+        CmpFastBitReader fast(reader);
+        for (; i < fields.size() && fast.WordsLeft(); ++i) {
+            if (fields[i].bits) {
+                EXPECT_EQ(fast.Peek() >> (32 - fields[i].bits), fields[i].value) << from << " " << i;
+            }
+            ASSERT_EQ(fast.Read(fields[i].bits), fields[i].value) << from << " " << i;
+        }
+        reader = CmpBitReader(fast);
+        for (; i < fields.size(); ++i)
+            ASSERT_EQ(reader.Read(fields[i].bits), fields[i].value) << from << " " << i;
+        EXPECT_FALSE(reader.Overrun()) << from;
+        reader.Read(31);
+        reader.Read(2);
+        EXPECT_TRUE(reader.Overrun()) << from;
+    }
+}
+
 TEST(CmpBits, ReaderSuppliesZerosAndNotesTheOverrun) {
     uint8_t data[4] = {0x00, 0x00, 0x00, 0xC0};  // 11 then zeros
     CmpBitReader reader(data, sizeof(data));

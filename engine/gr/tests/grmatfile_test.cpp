@@ -9,6 +9,7 @@
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/exe/file.h"
 #include "engine/gr/grmatfile.h"
+#include "engine/gr/grmatwrite.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/gr/tests/grmattest.h"
 #include "engine/gr/tests/grrecorder.h"
@@ -78,6 +79,26 @@ Data Image(const std::vector<std::pair<const char*, Data>>& chunks, uint32_t ver
 
 // Layer 0 loads texture 1 from set 0; layer 1 modulates texture 0 from set 1 through transform slot 0.
 const std::vector<FileLayer> TWO_LAYERS = {{0, 0, -1, 0, 1}, {12, 1, 0, 0x400, 0}};
+
+// The writer of built-in images gives the bytes of the format: the image the
+// test's own writer makes of the same parameters and layers, which the
+// reader takes whole.
+TEST(MaterialImageWriter, LayerImagesAreTheFormatsBytes) {
+    const std::vector<FileLayer> layers = {{0, 0, -1, 0, 1}, {12, 1, 0, 0x400, 0}, {3, -1, 2, 0x2 | 0x4 | 0x8, 1}};
+    GrMatImageLayer written[3];
+    for (unsigned i = 0; i < 3; ++i)
+        written[i] = {layers[i].code, layers[i].texArray, layers[i].slot, layers[i].flags, layers[i].texture};
+    TArray<uint8_t> image;
+    GrMatImageWriteLayers(GrMatImageParams{2, 2, 3, 4, 0x3, 0}, 3, written, &image);
+    Params p;
+    p.texTransformRange = 3;
+    p.flags = 0;
+    for (uint32_t& mask : p.detail)
+        mask = 0x3;
+    EXPECT_EQ(Data(image.Ptr(), image.Ptr() + image.Count()), Image({{"GRMT", Grmt(p)}, {"GRSN", Grsn(layers)}}));
+    GrMatFileLayer read[GR_MATFILE_MAX_LAYERS];
+    EXPECT_EQ(GrMatFileReadLayers(image.Ptr(), image.Count(), read), 3u);
+}
 
 Data GoodImage(const Params& params = Params()) {
     return Image({{"DX9S", Data(6, 0xEE)}, {"GRMT", Grmt(params)}, {"GRSN", Grsn(TWO_LAYERS)}});

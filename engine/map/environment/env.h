@@ -20,22 +20,23 @@ struct Terrain;
 
 // ---------------------------------------------------------------------------
 // The water the environment drives. It lives in the map core, above this
-// module: the map installs its calls before it makes its first map, and
+// module: the map installs its calls while its statics initialise, and
 // without them the environment drives no water.
 
-struct EnvWaterParams {
+// What the environment gives the water each frame.
+struct MapWaterParams {
     float level;  // height of the water above zero
     float radius;
-    float amplitude;
+    float amplitude;  // of the waves
     float noiseScale;
-    float secondScale;
+    float secondScale;  // of the second set of layers
     float noiseSpeed;
     float patternScale;
     float patternSpeed;
     float fresnel;
     float specularIntensity;
     float specularSpread;
-    float direction[2];   // the wind's, unit length in x and y
+    float direction[2];   // the wind's, unit length in x and y: where the layers scroll
     uint32_t absorption;  // 0xAARRGGBB
     uint32_t color;       // 0xAARRGGBB
 };
@@ -48,7 +49,7 @@ struct EnvWaterProcs {
     // the colour of the sun's highlight (blue, green, red). *reflect: whether
     // the water keeps a reflection to draw.
     void (*frame)(MapWater* water, float elapsed, const float point[3], const float sunDirection[3],
-                  const uint8_t highlight[3], const EnvWaterParams& params, bool* reflect);
+                  const uint8_t highlight[3], const MapWaterParams& params, bool* reflect);
 };
 // Null uninstalls. The procs are kept by pointer.
 void EnvSetWaterProcs(const EnvWaterProcs* procs);

@@ -76,7 +76,7 @@ void UpdateWater(Environment* env, MapWater* water, float elapsed, const float t
         procs->setPerturbationFile(water, w.perturbation ? w.perturbation : L"");
     float direction[2] = {env->windDirection[0], env->windDirection[1]};
     MathVec2NormalizeFast(direction, direction);
-    const EnvWaterParams params = {w.level,          ENV_FAR_DIST,
+    const MapWaterParams params = {w.level,          ENV_FAR_DIST,
                                    w.amplitude,      w.noiseScale,
                                    w.secondScale,    w.noiseSpeed,
                                    w.patternScale,   w.patternSpeed,

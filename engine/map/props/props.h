@@ -138,8 +138,10 @@ void PropsSetCubeMapSource(FPropsCubeMap source);
 
 // The visible props of the main and the reflection pass: those of the
 // partition cells within the view distance (or distanceLimit when smaller)
-// of the camera whose bits are set in the map's visibility sets (one bit a
-// cell, rows from the north edge; null: every cell), and the always-visible props.
+// of the camera whose bits are set in the visibility sets (one bit a cell,
+// rows from the north edge), and the always-visible props. Without sets, the
+// levels the map publishes for its window (MsVisGetLevel), or where it
+// publishes none, every cell.
 void PropsUpdateVisibility(Props* props, const float camera[3], const float target[3], float distanceLimit,
                            const uint32_t* mainCells, const uint32_t* reflectionCells);
 // Main pass (reflection false): builds the models of newly visible props,

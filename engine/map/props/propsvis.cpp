@@ -6,7 +6,16 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/map/props/propsint.h"
+#include "engine/map/services/msvis.h"
 #include "engine/services/partnear.h"
+
+namespace {
+
+// The partition's cells of 16 tiles are the bits of this visibility level (2 x 2 tiles << 3).
+const unsigned PROPS_VIS_LEVEL = 3;
+static_assert(2u << PROPS_VIS_LEVEL == PROPS_CELL_TILES);
+
+}  // namespace
 
 void PropsUpdateVisibility(Props* props, const float camera[3], const float target[3], float distanceLimit,
                            const uint32_t* mainCells, const uint32_t* reflectionCells) {
@@ -23,7 +32,15 @@ void PropsUpdateVisibility(Props* props, const float camera[3], const float targ
     for (std::vector<PropsProp*>& list : props->visible)
         list.clear();
     CPartition& partition = props->partition;
-    PartitionFindNear(&partition, camera, props->queryCells, mainCells, reflectionCells);
+    MsVisLevel levels[2];
+    if (!mainCells && !reflectionCells && MsVisGetLevel(0, PROPS_VIS_LEVEL, &levels[0]) &&
+        MsVisGetLevel(1, PROPS_VIS_LEVEL, &levels[1])) {
+        const PartitionVisWindow window = {levels[0].x0, levels[0].y0, levels[0].columns, levels[0].rows,
+                                           32 * levels[0].rowWords};
+        PartitionFindNear(&partition, camera, props->queryCells, levels[0].words, levels[1].words, &window);
+    } else {
+        PartitionFindNear(&partition, camera, props->queryCells, mainCells, reflectionCells);
+    }
     const uint32_t stamp = ++partition.m_queryCounter;
     for (CPartition::Cell* cell : partition.Results()) {
         for (IPartition::Tag* tag = cell->tags.Head(); tag; tag = cell->tags.Next(tag)) {

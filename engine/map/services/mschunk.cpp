@@ -76,3 +76,12 @@ void MsChunkPatchLength(EMapStage stage, unsigned lengthOffset, TArray<uint8_t>*
     ASSERT(lengthOffset + 4 <= buffer->Count());
     LePut32(buffer->Ptr() + lengthOffset, buffer->Count() - lengthOffset - 4);
 }
+
+bool MsChunkReadSignature(const uint8_t** cursor, const uint8_t* end, uint32_t magic, uint32_t version) {
+    ASSERT(cursor && *cursor <= end);
+    const uint8_t* p = *cursor;
+    if (end - p < 8 || LeGet32(p) != magic || LeGet32(p + 4) != version)
+        return false;
+    *cursor = p + 8;
+    return true;
+}

@@ -28,6 +28,10 @@ bool MsChunkReadContent(EMapStage stage, const uint8_t** cursor, const uint8_t* 
 // false, with the cursor left alone, when it does not lie before end.
 bool MsChunkSkip(EMapStage stage, const uint8_t** cursor, const uint8_t* end);
 
+// The u32 magic and version a part's chunk begins with; the cursor moves
+// past them when both are there and match.
+bool MsChunkReadSignature(const uint8_t** cursor, const uint8_t* end, uint32_t magic, uint32_t version);
+
 // Appends a section header; outside the stripped stage *lengthOffset receives
 // where its length field lies, for MsChunkPatchLength.
 void MsChunkWrite(EMapStage stage, unsigned tag, unsigned length, unsigned* lengthOffset, TArray<uint8_t>* buffer);

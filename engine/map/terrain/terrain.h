@@ -110,8 +110,8 @@ const unsigned MAP_TERRAIN_BUDGETS = 3;
 
 void TrnUpdate(Terrain* terrain, const float camera[3], const float target[3], int runTasks);
 // Appends the render models of the built resident chunks (pass 0 the view,
-// 1 the water reflection); every chunk counts as visible until the map has
-// its visibility grid.
+// 1 the water reflection) that the map's visibility lets be seen (every
+// chunk, where the map publishes none).
 void TrnGetRenderModels(Terrain* terrain, unsigned pass, TArray<HGrModel>* models);
 // The standing budget: 0 normal, 1 more, 2 unlimited.
 void TrnSetBudget(Terrain* terrain, unsigned budget);

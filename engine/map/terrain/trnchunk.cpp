@@ -11,19 +11,9 @@ namespace {
 const unsigned FIELD_BLOCK_BYTES = 3 * TRN_QT_SPLITTABLE;  // error field, then peak field pairs
 const uint32_t RESET_FLAGS = CHUNK_FLAG_FIRST_BUILD | CHUNK_FLAG_DIRTY_HEIGHTS;
 
-// Split lists alive; the LOD's shared node pool goes when the last one does.
-unsigned s_splitLists;
-
 void ReplaceHandle(HandleRec** slot, HandleRec* handle) {
     HandleCloseSafe(*slot);
     *slot = handle ? HandleDuplicate(handle) : nullptr;
-}
-
-void ReturnSplitList(SplitList* list) {
-    ASSERT(s_splitLists);
-    list->count = 0;
-    list->nodes = nullptr;
-    --s_splitLists;
 }
 
 // The side a neighbour sees this chunk on, and the awaited-splits bit of each side.
@@ -34,10 +24,6 @@ uint8_t SideBit(unsigned side) {
 }
 
 }  // namespace
-
-unsigned TrnChunkSplitListCount() {
-    return s_splitLists;
-}
 
 void Chunk::SetPendingGeoset(HandleRec* handle) {
     ASSERT(!FlagTest(CHUNK_FLAG_DESTROYED));
@@ -123,8 +109,7 @@ Chunk* ChunkMgr::GetOrCreate(const Cursor& cursor) {
         chunk = new Chunk(&m_chunkBuffer);
         chunk->m_errorField = nullptr;
         for (SplitList& list : chunk->edgeSplits)
-            list = {0, nullptr};
-        s_splitLists += SIDES;
+            SplitListOpen(&list);
         memset(chunk->handles, 0, sizeof(chunk->handles));
         chunk->indices = nullptr;
     }
@@ -152,8 +137,10 @@ void ChunkMgr::Reset(Chunk* chunk) {
     chunk->lodLevel = chunk->textureLevel = -1;
     chunk->triangleCount = 0;
     chunk->splitsAwaited = chunk->m_splitsToBeSent = 0;
-    for (SplitList& list : chunk->edgeSplits)
+    for (SplitList& list : chunk->edgeSplits) {
+        ASSERT(!list.nodes);
         list.count = 0;
+    }
     for (HandleRec*& handle : chunk->handles)
         ASSERT(!handle);
 }
@@ -168,6 +155,9 @@ void ChunkMgr::ReleaseResources(Chunk* chunk) {
     chunk->indexCount = 0;
     for (ChunkBox& box : chunk->boxes)
         box.FreeChain();
+    // The pool outlives the record, which keeps its lists for reuse.
+    for (SplitList& list : chunk->edgeSplits)
+        SplitListEmpty(&list);
     chunk->FlagSet(CHUNK_FLAG_DESTROYED);
 }
 
@@ -184,7 +174,7 @@ void ChunkMgr::Destroy(const Cursor& cursor) {
 void ChunkMgr::Free(Chunk* chunk) {
     FREE(chunk->m_errorField);
     for (SplitList& list : chunk->edgeSplits)
-        ReturnSplitList(&list);
+        SplitListClose(&list);
     delete chunk;
 }
 

@@ -11,6 +11,7 @@
 #include "base/rtl/list.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnchunkbox.h"
+#include "engine/map/terrain/trnsplit.h"
 #include "engine/map/terrain/trntables.h"
 
 // Chunk flags.
@@ -50,13 +51,6 @@ enum EChunkHandle {
     HANDLE_LIGHT_TEXTURE,
     HANDLE_EDGE_MODEL,
     CHUNK_HANDLES
-};
-
-struct SplitNode;
-
-struct SplitList {
-    unsigned count;
-    SplitNode* nodes;
 };
 
 struct Chunk {
@@ -146,8 +140,5 @@ private:
     TrnCoord m_gridDims;
     TList<Chunk> m_reuse;
 };
-
-// Split lists alive in all terrains (4 per chunk record made).
-unsigned TrnChunkSplitListCount();
 
 }  // namespace ITerrain

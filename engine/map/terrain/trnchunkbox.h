@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/rtl/array.h"
+#include "engine/map/terrain/trntables.h"
 
 namespace ITerrain {
 
@@ -52,6 +53,8 @@ public:
     void Split(unsigned k);
     bool NodeExists(unsigned n) const;
     bool IsLeaf(unsigned n) const;
+    // Node n exists and has children.
+    bool IsSplit(unsigned n) const { return n < TRN_QT_SPLITTABLE && NodeExists(n) && NodeExists(4 * n + 1); }
     // The first node on the path from n toward the root that exists; 0 when
     // none does up to the level-1 node.
     unsigned ContainingNode(unsigned n) const;
@@ -71,6 +74,7 @@ public:
     uint16_t NextLeaf();
     uint32_t Signature() const { return m_signature; }
     uint8_t* TriMap() { return m_triMap; }
+    const uint8_t* TriMap() const { return m_triMap; }
 
 private:
 

@@ -43,7 +43,6 @@ int AltitudeResult(const Terrain* terrain, bool touched, float low, float* altit
 bool ClipSegment(const float a[2], const float d[2], const float low[2], const float high[2], float* t0, float* t1);
 
 // Free the queries' scratch.
-void MeshAltitudeShutdown();
 void GeometryShutdown();
 void LineShutdown();
 

@@ -23,9 +23,8 @@ const unsigned MAX_VERTICES = 16 * 1024;
 
 using Position = DrawnVertex;
 
-// Kept between queries: the positions found and a leaf box's triangles.
+// Kept between queries: the positions found.
 TArray<Position> s_positions;
-TArray<uint16_t> s_triangles;
 // Set when the footprint reached more triangles than one geoset holds.
 bool s_full;
 
@@ -136,7 +135,7 @@ void AddTouched(const Footprint& footprint, const Position& a, const Position& b
 template <class Footprint>
 void GatherChunk(const Terrain* terrain, const Chunk* chunk, const Footprint& footprint) {
     WalkDrawnTriangles(
-        terrain, chunk, &s_triangles,
+        terrain, chunk,
         [&](unsigned, float left, float top, float side) {
             return !s_full && footprint.BoxOverlaps(left, top, side) ? BOX_ENTER : BOX_SKIP;
         },
@@ -256,5 +255,4 @@ void TrnGetRectGeometry(Terrain* terrain, const float corners[4][2], HGrGeoset* 
 
 void ITerrain::GeometryShutdown() {
     s_positions.Clear();
-    s_triangles.Clear();
 }

@@ -7,6 +7,7 @@
 #include "engine/gr/grxform.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
+#include "engine/map/terrain/trntexture.h"
 
 namespace ITerrain {
 
@@ -49,9 +50,22 @@ void CreateModel(Chunk* chunk) {
     handles[HANDLE_MODEL] = HandleToRec(model);
 }
 
+// The chunk's coordinates (0 to 1 over it) to the terrain's, a little inset.
+void SetOverlayTransform(const Chunk* chunk, const Terrain* terrain) {
+    const float cx = (float)terrain->chunkDims.x, cy = (float)terrain->chunkDims.y;
+    const float inset = 0.015625f;
+    GrTransformPush(GR_TRANSFORM_TEXTURE);
+    GrTransformIdentity(GR_TRANSFORM_TEXTURE);
+    GrTransformTranslate(GR_TRANSFORM_TEXTURE,
+                         {(float)chunk->coord.x / cx - inset / cx, (float)chunk->coord.y / cy - inset / cy, 0});
+    GrTransformScale(GR_TRANSFORM_TEXTURE, {1 / cx, 1 / cy, 0});
+    GrModelSetTextureTransform(HandleFromRec<HGrModel>(chunk->handles[HANDLE_MODEL]), 0);
+    GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
+}
+
 }  // namespace
 
-void InstallModel(Chunk* chunk) {
+void InstallModel(Chunk* chunk, const Terrain* terrain) {
     HandleRec** handles = chunk->handles;
     const bool installedHires = chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED);
     const bool geoHires = chunk->FlagTest(CHUNK_FLAG_PENDING_GEO_HIRES);
@@ -98,6 +112,8 @@ void InstallModel(Chunk* chunk) {
     if (chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED) && handles[HANDLE_GEOSET])
         chunk->triangleCount = HIRES_INDICES / 3;
     chunk->FlagClear(CHUNK_FLAG_WANTS_HIRES | CHUNK_FLAG_AWAITING_INSTALL);
+    if (handles[HANDLE_MODEL] && terrain->textures.work.displayMode == TERRAIN_DISPLAY_OVERLAY)
+        SetOverlayTransform(chunk, terrain);
 }
 
 }  // namespace ITerrain

@@ -9,6 +9,7 @@
 #include "engine/map/terrain/trnchunk.h"
 #include "engine/map/terrain/trnheight.h"
 #include "engine/map/terrain/trnlightmap.h"
+#include "engine/map/terrain/trnshaders.h"
 #include "engine/map/terrain/trnshadow.h"
 #include "engine/map/terrain/trntask.h"
 #include "engine/map/terrain/trntexwork.h"
@@ -70,9 +71,16 @@ struct MapMgr {
     unsigned GetTileCount() const { return tileTypes.Count(); }
 };
 
-// What the terrain keeps of its texturing so far: the lighting and shine
-// parameters and the texture file names.
+// The texturing: the lighting and shine parameters, the texture file names,
+// the validation of the material programs and the work state. Graphics
+// resources are made only in the interactive context.
 struct TexMgr {
+    TexMgr() = default;
+    ~TexMgr();
+    TexMgr(const TexMgr&) = delete;
+    TexMgr& operator=(const TexMgr&) = delete;
+
+    bool interactive;
     int variant;  // 1: the alternate compiled materials
     float ambient;
     float diffuse;
@@ -83,11 +91,13 @@ struct TexMgr {
     float shinyHeight;
     float shinyScale;
     float shinyStrength;
-    bool hasShinyTexture;
-    TArray<wchar_t> shinyTexture;  // terminated
+    TArray<wchar_t> shinyName;     // terminated; empty without one
+    HandleRec* shinyTexture;       // HGrTexture of the name, or the default one once a reflection needs it
     TArray<wchar_t> textureFiles;  // terminated names one after another
     unsigned textureFileCount;
     unsigned quality;  // texture quality taken from the preferences; TRN_TEX_QUALITY_UNSET before
+    int programState[TEX_PROGRAM_KINDS];
+    HandleRec* programs[TRN_PROGRAMS];  // HGrMaterialProgram, made on first use
     TexWork work;
 
     void Init();

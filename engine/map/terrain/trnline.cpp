@@ -22,7 +22,6 @@ struct RawPoint {
 
 // Kept between queries.
 TArray<RawPoint> s_raw;
-TArray<uint16_t> s_triangles;
 
 struct Line {
     float from[2];
@@ -69,7 +68,7 @@ void TraceChunk(const Terrain* terrain, const Chunk* chunk, const Line& line) {
     const float end[2] = {line.from[0] + line.delta[0], line.from[1] + line.delta[1]};
     bool endHere = false;
     WalkDrawnTriangles(
-        terrain, chunk, &s_triangles,
+        terrain, chunk,
         [&](unsigned, float left, float top, float side) {
             const float low[2] = {left, top - side}, high[2] = {left + side, top};
             float t0, t1;
@@ -168,5 +167,4 @@ int TrnQueryLine(Terrain* terrain, const float from[2], const float to[2], TArra
 
 void ITerrain::LineShutdown() {
     s_raw.Clear();
-    s_triangles.Clear();
 }

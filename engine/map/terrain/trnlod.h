@@ -42,24 +42,39 @@ int UpdateDetailLevel(Chunk* chunk, const Terrain* terrain, const float camera[2
 namespace ITerrain {
 
 struct Chunk;
+struct StitchEntry;
 
 // Selects the chunk's boxes for the view point (x, y, z) from the distance
 // metric at its corners and its error field; queues it (and the built
 // neighbours whose shared edges it touched) for triangulation in queue.
 void UpdateLod(Chunk* chunk, const float view[3], TArray<TrnCoord>* queue);
-// Takes the newest selection as the chunk's installed one.
-void AcceptSelection(Chunk* chunk);
+// Marks the chunk as awaiting triangulation and appends it to queue.
+void QueueTriangulation(Chunk* chunk, TArray<TrnCoord>* queue);
+
+// Builds the triangle tree of every leaf box of the chunk's newest selection,
+// refined along the sides of finer boxes (its own and its built neighbours'),
+// and takes that selection as the installed one. Splits made on the chunk's
+// border are recorded for the neighbours there and their sends queued in
+// sendQueue; neighbours that lost splits are queued for triangulation.
+void Triangulate(Chunk* chunk, TrnCoord gridDims, TArray<TrnCoord>* queue, TArray<StitchEntry>* sendQueue);
+// Refines receiver, the sender's neighbour toward direction, along the
+// sender's splits for it.
+void ApplyNeighbourSplits(Chunk* sender, Chunk* receiver, unsigned direction, TrnCoord gridDims,
+                          TArray<StitchEntry>* sendQueue);
+// Queues sends of the splits the chunk's neighbours hold for it (its
+// triangle map was rebuilt).
+void RequestNeighbourSplits(Chunk* chunk, TArray<StitchEntry>* sendQueue);
 // The chunk's 16-bit index list over its standard vertices (in the order of
-// the tables' vertex list), from its selection and its built neighbours':
+// the tables' vertex list), from the triangle trees of its leaf boxes:
 // indices, indexCount, and vertexCount (the largest index + 1).
 void BuildIndices(Chunk* chunk);
-// Appends the triangles (three standard vertex indices each, clockwise) that
-// the chunk's mesh draws for one of its leaf boxes.
-void BoxTriangles(const Chunk* chunk, unsigned box, TArray<uint16_t>* out);
 // Puts the chunk's pending geoset, texture and index list into its render
-// model, making the model when both its geoset and texture are there.
-void InstallModel(Chunk* chunk);
-// Frees the mesh scratch.
-void TrnMeshShutdown();
+// model, making the model when both its geoset and texture are there; in the
+// overlay display mode the model's texture transform lays the overlay over
+// the whole terrain.
+void InstallModel(Chunk* chunk, const Terrain* terrain);
+// Frees the shared state of the chunks' level of detail: the split pool when
+// no chunk holds lists, the pending list and the mesh scratch.
+void TrnChunkLodShutdown();
 
 }  // namespace ITerrain

@@ -14,10 +14,6 @@ const uint8_t ALL_EDGES = TRN_EDGE_LEFT | TRN_EDGE_RIGHT | TRN_EDGE_TOP | TRN_ED
 const unsigned SMOOTH_CHILDREN = 6;
 const uint8_t ROUGH_BOX = 40;
 
-bool IsSplit(const ChunkBox& map, unsigned box) {
-    return box < TRN_QT_SPLITTABLE && map.NodeExists(box) && map.NodeExists(4 * box + 1);
-}
-
 uint8_t BoxError(const Chunk* chunk, unsigned box) {
     return box < TRN_QT_SPLITTABLE ? chunk->m_errorField[box] : 0;
 }
@@ -77,27 +73,27 @@ uint8_t SelectBoxes(Chunk* chunk, const float view[3]) {
         const unsigned b = stack[--depth];
         const unsigned size = tables.nodes[b].size;
         ASSERT_TEXT(size >= 2, "boxSize >= 2");
-        if (WantedSize(chunk, b, metric) < size && !IsSplit(first, b)) {
+        if (WantedSize(chunk, b, metric) < size && !first.IsSplit(b)) {
             first.Split(b);
-            if (!IsSplit(second, b))
+            if (!second.IsSplit(b))
                 mask |= tables.nodes[b].edgeMask;
             if (size > 2) {
                 for (unsigned c = 4 * b + 4; c > 4 * b; --c)
                     stack[depth++] = (uint16_t)c;
             }
-        } else if (IsSplit(second, b)) {
+        } else if (second.IsSplit(b)) {
             mask |= tables.nodes[b].edgeMask;
         }
     }
     return mask;
 }
 
+}  // namespace
+
 void QueueTriangulation(Chunk* chunk, TArray<TrnCoord>* queue) {
     chunk->FlagSet(CHUNK_FLAG_AWAITING_TRIANGULATION);
     queue->Add(chunk->coord);
 }
-
-}  // namespace
 
 void UpdateLod(Chunk* chunk, const float view[3], TArray<TrnCoord>* queue) {
     ChunkBox& first = chunk->boxes[0];
@@ -133,14 +129,6 @@ void UpdateLod(Chunk* chunk, const float view[3], TArray<TrnCoord>* queue) {
             !other->FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION))
             QueueTriangulation(other, queue);
     }
-}
-
-void AcceptSelection(Chunk* chunk) {
-    ASSERT_TEXT(chunk->FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION), "FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION)");
-    chunk->boxes[0].BuildLeafList();
-    chunk->FlagClear(CHUNK_FLAG_AWAITING_TRIANGULATION | CHUNK_FLAG_FIRST_BUILD);
-    chunk->currentBox = &chunk->boxes[0];
-    chunk->boxes[1].FreeChain();
 }
 
 }  // namespace ITerrain

@@ -15,9 +15,6 @@ namespace {
 
 using namespace ITerrain;
 
-// A leaf box's triangles; kept between queries so that they allocate nothing once warm.
-TArray<uint16_t> s_triangles;
-
 enum EBoxReach { BOX_APART, BOX_OVERLAPS, BOX_COVERED };
 
 // A box square (top-left corner and side, relative to the circle's centre)
@@ -44,7 +41,7 @@ bool ChunkMeshCircle(const Terrain* terrain, const Chunk* chunk, const TrnCircle
     const float r2 = circle.radius * circle.radius;
     bool touched = false;
     WalkDrawnTriangles(
-        terrain, chunk, &s_triangles,
+        terrain, chunk,
         [&](unsigned box, float left, float top, float side) {
             const EBoxReach reach = BoxReach(left - circle.x, top - circle.y, side, circle.radius, r2);
             if (reach != BOX_COVERED)
@@ -104,8 +101,4 @@ int TrnQueryMeshAltitude(Terrain* terrain, const TrnCircle& circle, float* altit
         }
     }
     return AltitudeResult(terrain, touched, low, altitude, nullptr);
-}
-
-void ITerrain::MeshAltitudeShutdown() {
-    s_triangles.Clear();
 }

@@ -68,10 +68,10 @@ Terrain* TrnAlloc(TrnCoord dims, unsigned createFlags, const TrnRect& mapRect) {
     terrain->mapMgr.Init(dims);
     terrain->chunkMgr.Init(terrain->chunkDims);
     terrain->textures.Init();
-    if (createFlags & TRN_CREATE_ALT_MATERIALS)
-        TrnSetTextureVariant(terrain, 1);
     terrain->buildRadius = 0;
     terrain->update.Init();
+    if (createFlags & TRN_CREATE_ALT_MATERIALS)
+        TrnSetTextureVariant(terrain, 1);
     return terrain;
 }
 
@@ -125,8 +125,7 @@ void TrnDestroy(Terrain* terrain) {
     ASSERT(terrain);
     TRN_ASSERT_CLIENT(terrain);
     delete terrain;
-    ITerrain::TrnMeshShutdown();
-    ITerrain::MeshAltitudeShutdown();
+    ITerrain::TrnChunkLodShutdown();
     ITerrain::GeometryShutdown();
     ITerrain::LineShutdown();
 }

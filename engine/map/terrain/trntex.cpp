@@ -1,10 +1,14 @@
 // The texturing's lighting and shine parameters and its texture file names:
-// what the terrain's creation and import hand to the texturing.
+// what the terrain's creation and import hand to the texturing. Only the
+// interactive context makes textures and work buffers; elsewhere the
+// texturing keeps the names and parameters alone.
 #include <cmath>
 #include <cwchar>
 
 #include "base/rtl/log.h"
+#include "base/rtl/prop.h"
 #include "base/rtl/rtlmath.h"
+#include "engine/gr/grtexture.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnshade.h"
 
@@ -22,6 +26,7 @@ void AppendName(TArray<wchar_t>* names, const wchar_t* name) {
 }  // namespace
 
 void ITerrain::TexMgr::Init() {
+    interactive = PropIsInteractive();
     variant = 0;
     ambient = DEFAULT_AMBIENT;
     diffuse = DEFAULT_DIFFUSE;
@@ -32,19 +37,44 @@ void ITerrain::TexMgr::Init() {
     lightDir[2] = sinf(DEFAULT_ELEVATION);
     normalScale = 1.0f;
     shinyHeight = shinyScale = shinyStrength = 0;
-    hasShinyTexture = false;
+    shinyTexture = nullptr;
+    shinyName.Clear();
+    shinyName.Add(0);
     textureFileCount = 0;
     quality = TRN_TEX_QUALITY_UNSET;
+    for (int& state : programState)
+        state = ITerrain::PROGRAM_UNTRIED;
+    for (HandleRec*& program : programs)
+        program = nullptr;
+    if (interactive)
+        work.lightBuffer.SetCountExact(TRN_LIGHT_BYTES);
 }
+
+ITerrain::TexMgr::~TexMgr() {
+    HandleCloseSafe(shinyTexture);
+    for (HandleRec* program : programs)
+        HandleCloseSafe(program);
+}
+
+namespace {
+
+// The resident chunks' light and light textures follow the change.
+void RefreshLight(Terrain* terrain) {
+    ITerrain::Refresh(terrain, terrain->update.window, ITerrain::REFRESH_LIGHT);
+}
+
+}  // namespace
 
 void TrnSetAmbient(Terrain* terrain, float ambient) {
     TRN_ASSERT_CLIENT(terrain);
     terrain->textures.ambient = ambient;
+    RefreshLight(terrain);
 }
 
 void TrnSetDiffuse(Terrain* terrain, float diffuse) {
     TRN_ASSERT_CLIENT(terrain);
     terrain->textures.diffuse = diffuse;
+    RefreshLight(terrain);
 }
 
 void TrnSetLightElevation(Terrain* terrain, float elevation) {
@@ -54,12 +84,14 @@ void TrnSetLightElevation(Terrain* terrain, float elevation) {
     tex.lightDir[0] = cosf(elevation);
     tex.lightDir[1] = 0;
     tex.lightDir[2] = sinf(elevation);
+    RefreshLight(terrain);
 }
 
 void TrnSetShadeColor(Terrain* terrain, unsigned rgb565) {
     TRN_ASSERT_CLIENT(terrain);
     ASSERT(rgb565 <= 0xFFFF);
     terrain->textures.shadeColor = rgb565 | rgb565 << 16;
+    RefreshLight(terrain);
 }
 
 void TrnSetShadeColorRgb(Terrain* terrain, uint8_t blue, uint8_t green, uint8_t red) {
@@ -84,10 +116,12 @@ void TrnSetShiny(Terrain* terrain, const wchar_t* name, float strength, float sc
     tex.shinyHeight = height;
     tex.shinyScale = scale;
     tex.shinyStrength = strength;
-    tex.shinyTexture.Clear();
-    tex.hasShinyTexture = name != nullptr;
-    if (name)
-        AppendName(&tex.shinyTexture, name);
+    HandleCloseSafe(tex.shinyTexture);
+    tex.shinyTexture = nullptr;
+    tex.shinyName.Clear();
+    AppendName(&tex.shinyName, name ? name : L"");
+    if (name && *name && tex.interactive)
+        tex.shinyTexture = HandleToRec(GrTextureCreateFromFile(name, 0));
     TrnApplyShinyConstants(tex);
 }
 
@@ -102,11 +136,6 @@ void TrnSetTextureFiles(Terrain* terrain, unsigned count, const wchar_t* names) 
     tex.textureFileCount = count;
     for (unsigned i = 0; i < count; ++i, names += wcslen(names) + 1)
         AppendName(&tex.textureFiles, names);
-    ITerrain::TexSetEntries(&tex.work, count, tex.textureFiles.Ptr());
-}
-
-void TrnSetTextureVariant(Terrain* terrain, int variant) {
-    TRN_ASSERT_CLIENT(terrain);
-    ASSERT(variant == 0 || variant == 1);
-    terrain->textures.variant = variant;
+    if (tex.interactive)
+        ITerrain::TexSetEntries(&tex.work, count, tex.textureFiles.Ptr());
 }

@@ -71,7 +71,8 @@ void EndTask(Terrain* terrain) {
 
 bool RunStart(Terrain* terrain, Task* task) {
     Chunk* chunk = terrain->chunkMgr.Lookup(task->coord);
-    if (!chunk || !chunk->FlagTest(CHUNK_FLAG_BUILT)) {
+    // Outside the interactive context there is nothing to texture with.
+    if (!chunk || !chunk->FlagTest(CHUNK_FLAG_BUILT) || !terrain->textures.interactive) {
         EndTask(terrain);
         return true;
     }
@@ -263,11 +264,11 @@ bool RunFinish(Terrain* terrain, Task* task, uint64_t* units) {
     chunk->SetLightTexture(HandleToRec(light));
     HGrMaterial material;
     if (atlas) {
-        material = TexChunkMaterial(terrain, true, HandleFromRec<HGrTexture>(work.atlas.texture));
+        material = TexChunkMaterial(terrain, chunk, true, HandleFromRec<HGrTexture>(work.atlas.texture), light);
     } else {
         const HGrTexture baked =
             TextureFromWork(&work.loResBuffer, GR_FORMAT_DXT1, BAKED_SIDE >> level, BAKED_TEXTURE_FLAGS);
-        material = TexChunkMaterial(terrain, false, baked);
+        material = TexChunkMaterial(terrain, chunk, false, baked, light);
         HandleClose(HandleToRec(baked));
     }
     chunk->SetPendingTexture(HandleToRec(material));

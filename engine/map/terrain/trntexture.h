@@ -17,6 +17,12 @@ void TrnEnableDebugTexture(Terrain* terrain, int mode);
 // Keeps a handle of its own to the overlay (null drops it) and retextures.
 void TrnSetDebugTexture(Terrain* terrain, HGrTexture texture);
 
+// The environment's cube map nearest a point, a new handle the caller
+// closes, or null: the reflection of the terrain materials. Installed by the
+// map core when it starts; without a source no chunk reflects.
+using FTrnCubeMap = HGrTexture (*)(const float point[3]);
+void TrnSetCubeMapSource(FTrnCubeMap source);
+
 // One RGB565 average colour per texture of the terrain's list.
 const uint16_t* TrnGetTextureColors(const Terrain* terrain, unsigned* count);
 

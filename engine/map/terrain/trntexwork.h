@@ -74,9 +74,19 @@ void TexSetEntries(TexWork* work, unsigned count, const wchar_t* names);
 void TexCornerKeys(const Terrain* terrain, unsigned x, unsigned y, unsigned textures[4], uint8_t keys[4]);
 // The variation map's value for tile (x, y): 0 random, 1..3 fixed.
 unsigned TexVariation(const Terrain* terrain, unsigned x, unsigned y);
+struct Chunk;
+
+// The kinds of material whose program path is validated once per terrain.
+enum ETexProgramKind { PROGRAM_ATLAS, PROGRAM_ATLAS_STAGED, PROGRAM_BAKED, TEX_PROGRAM_KINDS };
+// A kind's state: not tried yet; validated. 0 rules the path out.
+const int PROGRAM_UNTRIED = 1;
+const int PROGRAM_VALIDATED = 2;
+
 // A chunk's material in the current display mode from its colour texture
-// (the atlas or its baked texture).
-HGrMaterial TexChunkMaterial(Terrain* terrain, bool atlas, HGrTexture colour);
+// (the atlas or its baked texture) and its light texture; in the normal mode
+// with the environment's reflection where the terrain has one and the
+// chunk's ground reaches below its height.
+HGrMaterial TexChunkMaterial(Terrain* terrain, const Chunk* chunk, bool atlas, HGrTexture colour, HGrTexture light);
 // Stores the texture quality applied and the layer filtering that follows it.
 void TexSetQuality(Terrain* terrain, unsigned quality);
 // Frees the running task's images (the task was dropped).

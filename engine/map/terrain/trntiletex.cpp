@@ -81,9 +81,7 @@ TileTexture::~TileTexture() {
 
 TexWork::TexWork()
     : blendKey{-1, -1}, blendOrder{}, random(0), shadowBuffer{}, lightMap(nullptr), loResBuffer(nullptr),
-      displayMode(0), overlay(nullptr) {
-    lightBuffer.SetCountExact(TRN_LIGHT_BYTES);
-}
+      displayMode(0), overlay(nullptr) {}
 
 TexWork::~TexWork() {
     TexFreeWork(this);

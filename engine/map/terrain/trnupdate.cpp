@@ -39,6 +39,7 @@ const uint64_t COST_BUILD1_BOTH = 1000;
 const uint64_t COST_PREDECIMATE = 45;
 const uint64_t COST_LIGHT = 1000;
 const uint64_t COST_CHUNK_MAX = 1000;  // triangulating or modelling one chunk
+const uint64_t COST_STITCH = 5;
 
 const uint32_t TEMPLATE_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | 0x100;  // one texture coordinate set
 const uint32_t HIRES_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(4);
@@ -292,7 +293,7 @@ void InstallPending(Terrain* terrain) {
         Chunk* chunk = terrain->chunkMgr.Lookup(coord);
         ASSERT_TEXT(ChunkIsBuilt(chunk) && chunk->FlagTest(CHUNK_FLAG_AWAITING_INSTALL),
                     "ChunkIsBuilt(chunk) && chunk->FlagTest(CHUNK_FLAG_AWAITING_INSTALL)");
-        InstallModel(chunk);
+        InstallModel(chunk, terrain);
     }
     update.installList.Trunc(0);
 }
@@ -387,6 +388,14 @@ uint64_t TriangulationCost(const Chunk* chunk) {
     return std::min<uint64_t>(COST_CHUNK_MAX, ((uint64_t)chunk->boxes[0].LeafCount() * 1433 + 204800) / 1024);
 }
 
+void QueueModeling(UpdateState* update, Chunk* chunk) {
+    if (!chunk->FlagTest(CHUNK_FLAG_AWAITING_MODELING)) {
+        chunk->FlagSet(CHUNK_FLAG_AWAITING_MODELING);
+        update->modelingList.Add(chunk->coord);
+    }
+    AddToInstallList(update, chunk);
+}
+
 uint64_t ModelingCost(const Chunk* chunk) {
     return std::min<uint64_t>(COST_CHUNK_MAX, chunk->boxes[0].LeafCount() + 100);
 }
@@ -399,22 +408,35 @@ bool RunDecimate(Terrain* terrain, uint64_t* units) {
     ASSERT_TEXT(task, "task");
     switch (task->phase) {
         case 0:
+            // Triangulation may queue neighbours here, which this pass takes too.
             for (; update.decimatePos < update.decimateList.Count(); ++update.decimatePos) {
                 Chunk* chunk = terrain->chunkMgr.Lookup(update.decimateList[update.decimatePos]);
-                if (!ChunkIsBuilt(chunk))
+                if (!ChunkIsBuilt(chunk) || !chunk->FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION))
                     continue;
                 if (!Pay(units, TriangulationCost(chunk)))
                     return false;
-                AcceptSelection(chunk);
-                if (!chunk->FlagTest(CHUNK_FLAG_AWAITING_MODELING)) {
-                    chunk->FlagSet(CHUNK_FLAG_AWAITING_MODELING);
-                    update.modelingList.Add(chunk->coord);
-                }
+                Triangulate(chunk, terrain->chunkDims, &update.decimateList, &update.stitchList);
+                RequestNeighbourSplits(chunk, &update.stitchList);
+                QueueModeling(&update, chunk);
             }
             task->phase = update.stitchList.Count() ? 1 : 2;
             return true;
         case 1:
-            update.stitchPos = update.stitchList.Count();
+            // Stitches may queue further sends, which this pass takes too.
+            for (; update.stitchPos < update.stitchList.Count(); ++update.stitchPos) {
+                const StitchEntry entry = update.stitchList[update.stitchPos];
+                Chunk* sender = terrain->chunkMgr.Lookup(entry.coord);
+                Chunk* receiver = ChunkIsBuilt(sender) ? sender->neighbour[entry.side] : nullptr;
+                if (!ChunkIsBuilt(receiver)) {
+                    if (sender)
+                        sender->m_splitsToBeSent &= (uint8_t)~(1u << entry.side);
+                    continue;
+                }
+                if (!Pay(units, COST_STITCH))
+                    return false;
+                ApplyNeighbourSplits(sender, receiver, entry.side, terrain->chunkDims, &update.stitchList);
+                QueueModeling(&update, receiver);
+            }
             task->phase = 2;
             return true;
         case 2:
@@ -428,7 +450,6 @@ bool RunDecimate(Terrain* terrain, uint64_t* units) {
                 FREE(chunk->indices);
                 chunk->indices = nullptr;
                 BuildIndices(chunk);
-                AddToInstallList(&update, chunk);
             }
             update.decimateList.Trunc(0);
             update.stitchList.Trunc(0);
@@ -576,6 +597,32 @@ void Rebuild(Terrain* terrain) {
     ++terrain->update.stampCounter;
     if (!RectIsEmpty(terrain->update.window))
         Request(terrain, terrain->update.window, 0);
+}
+
+void Refresh(Terrain* terrain, const TrnCoordRect& rect, unsigned flags) {
+    UpdateState& update = terrain->update;
+    TaskQueue& queue = terrain->taskQueue;
+    ++update.stampCounter;
+    bool built = false;
+    for (ChunkMgr::Cursor cursor(&terrain->chunkMgr, rect); cursor.Valid(); cursor.Next()) {
+        Chunk* chunk = cursor.Slot();
+        if (!ChunkIsBuilt(chunk))
+            continue;
+        // Not marked on the chunk: a chunk released before it runs is skipped then.
+        if (flags & REFRESH_LIGHT)
+            queue.Add(TASK_LIGHT, update.stampCounter, cursor.Coord());
+        // The high-detail geometry carries the texturing's coordinates.
+        if ((flags & REFRESH_TEXTURE) && chunk->FlagTest(CHUNK_FLAG_HIRES) &&
+            !chunk->FlagTest(CHUNK_FLAG_QUEUED_BUILD)) {
+            QueueBuild(terrain, chunk, cursor.Coord(), 0);
+            built = true;
+        } else if (!chunk->FlagTest(CHUNK_FLAG_QUEUED_TEXTURE)) {
+            chunk->FlagSet(CHUNK_FLAG_QUEUED_TEXTURE);
+            queue.Add(TASK_TEXTURE, update.stampCounter, cursor.Coord());
+        }
+    }
+    if (built)
+        queue.AddDecimate(TASK_DECIMATE, update.stampCounter);
 }
 
 }  // namespace ITerrain

@@ -98,6 +98,12 @@ void BuildNow(Terrain* terrain, Chunk* chunk, uint32_t budget);
 void AddToInstallList(UpdateState* update, Chunk* chunk);
 // Queues every resident chunk's build again under a new stamp.
 void Rebuild(Terrain* terrain);
+// Refresh flags: the textures must be made again (high-detail chunks are
+// rebuilt), or the lighting changed (the intensities too).
+const unsigned REFRESH_TEXTURE = 1;
+const unsigned REFRESH_LIGHT = 2;
+// Queues the retexturing of the built chunks of a rectangle under a new stamp.
+void Refresh(Terrain* terrain, const TrnCoordRect& rect, unsigned flags);
 
 // The units of one run: 1000 x (budget, or the larger of burst and level).
 uint64_t RunUnits(const UpdateState& update, uint32_t budget);

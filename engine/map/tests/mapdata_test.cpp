@@ -10,7 +10,7 @@
 #include "engine/map/locations/locapi.h"
 #include "engine/map/mapdata.h"
 #include "engine/map/mapint.h"
-#include "engine/map/mapstandin.h"
+#include "engine/map/mapwaterint.h"
 #include "engine/map/path/path.h"
 #include "engine/map/tests/maptest.h"
 #include "engine/map/terrain/terrain.h"
@@ -120,12 +120,17 @@ TEST(MapData, EmptyChunksAndDependenciesAlone) {
     EXPECT_FALSE(Load(map.Write()));
     EXPECT_TRUE(log.Saw(L"missing chunk 'Header Bloated Data'"));
 
+    // The water's noise names alone: a water without chunk data (the high reflect quality).
     map = Container::Parse(g.bloat);
-    map.Set(BLOATED | DEPS | MAP_PART_WATER, maptest::Dependencies({L"water.tga"}));
+    std::vector<std::wstring> noise;
+    for (unsigned i = 0; i < MAP_WATER_NOISE_LAYERS; ++i)
+        noise.push_back(L"water" + std::to_wstring(i) + L".tga");
+    map.Set(BLOATED | DEPS | MAP_PART_WATER, maptest::Dependencies(noise));
     Map* loaded = Load(map.Write());
     ASSERT_TRUE(loaded);
     ASSERT_TRUE(loaded->water);
-    EXPECT_EQ(loaded->water->dataBytes, 0u);
+    EXPECT_EQ(loaded->water->reflectQuality, 1u);
+    EXPECT_EQ(std::wstring(loaded->water->noiseNames.Ptr()), L"water0.tga");
     MapDataDestroy(loaded);
 
     // Locations need their data: names alone fail the part.

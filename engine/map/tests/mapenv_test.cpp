@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "base/rtl/rtlmath.h"
+#include "engine/gr/tests/grrecsuite.h"
 #include "engine/map/collision/collapi.h"
 #include "engine/map/environment/envint.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
 #include "engine/map/maplight.h"
+#include "engine/map/mapwaterint.h"
 #include "engine/map/tests/maptest.h"
 
 namespace {
@@ -179,7 +181,8 @@ void ExpectSelection(const TArray<EnvSelectEntry>& entries, const std::map<int, 
     }
 }
 
-class MapEnv : public testing::Test {
+// The map's water draws on a device: the recording back-end's.
+class MapEnv : public CRecorderSuite {
 protected:
     void SetUp() override { maptest::LoadGeneratedIntoSlot(); }
     void TearDown() override { MapDestroy(); }
@@ -200,6 +203,33 @@ TEST_F(MapEnv, BlendAtTheCameraEqualsTheGeneratorsBlend) {
         EnvBlend(map->environment, target, &again);
         ExpectSelection(map->environment->clouds.select.entries, e.clouds, "clouds");
         ExpectSelection(map->environment->sky.select.entries, e.sky, "sky");
+    }
+}
+
+// The environment drives the map's water through the calls the map
+// installs: at each test point the surface lies at the generator's blended
+// level, moved by waves of its blended amplitude, and the water has the
+// pattern and perturbation files of the blend.
+TEST_F(MapEnv, TheEnvironmentDrivesTheMapsWater) {
+    const std::vector<Expected> points = ReadBlend(maptest::Generate().envBlend);
+    ASSERT_EQ(points.size(), 9u);
+    const MapWater* water = MapGet()->water;
+    ASSERT_TRUE(water);
+    const double t = 0.02f;
+    const double waves = 0.25 * std::sin(t * 2.327106) + 0.5 * std::sin(t * 0.9336085) + 0.75 * std::sin(t * 0.2861196);
+    for (const Expected& e : points) {
+        SCOPED_TRACE(testing::Message() << "at " << e.at[0] << ", " << e.at[1]);
+        const float target[3] = {e.at[0], e.at[1], -50}, eye[3] = {e.at[0], e.at[1] - 300, -900}, up[3] = {0, 0, -1};
+        float view[3];
+        MapWaterResetAnimation();
+        MapUpdate(0.02f, eye, target, up, view);
+        const double amplitude = e.values.at("water.amplitude")[0], level = e.values.at("water.level")[0];
+        EXPECT_NEAR(MapGetWaterHeight(), 2 * amplitude * waves - level, 1e-3);
+        for (const auto& [field, name] : {std::pair{"water.pattern", &water->patternName},
+                                          std::pair{"water.perturbation", &water->perturbationName}}) {
+            const std::string expected = e.names.at(field);
+            EXPECT_EQ(name->Count() > 1 ? Narrow(name->Ptr()) : "-", expected) << field;
+        }
     }
 }
 

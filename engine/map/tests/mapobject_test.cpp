@@ -185,14 +185,21 @@ TEST_F(MapObject, UpdateAndRenderOrder) {
     MapUpdate(0.02f, eye, target, up, viewDir);
     EXPECT_EQ(s_steps, "sound, environment, shore, visibility, lighting, terrain, props, ground cover, listener, ");
     s_steps.clear();
-    MapRenderReflection(0.02f, 0, nullptr);  // no water: no reflection pass
+    // The default environment's water, drawn without a reflection on a
+    // device that reports no capabilities, has no pass to draw.
+    MapRenderReflection(0.02f, 0, nullptr);
     EXPECT_EQ(s_steps, "");
+    // The view takes in the map's edges: lines of sight that leave the
+    // ground still falling would meet the water beyond, which shows after
+    // the sky, with the shores, and asks for a clear in the fog colour (the
+    // default red 96, green 128, blue 128).
     TArray<HGrModel> models;
-    bool clear = true;
+    bool clear = false;
     uint32_t color = 0;
-    EXPECT_FALSE(MapRender(0.02f, &models, nullptr, &clear, &color));
-    EXPECT_FALSE(clear);  // no water: nothing asks for a clear
-    EXPECT_EQ(s_steps, "props, ground cover, overlays, terrain, occluders, sky, ");
+    EXPECT_TRUE(MapRender(0.02f, &models, nullptr, &clear, &color));
+    EXPECT_TRUE(clear);
+    EXPECT_EQ(color, 0xFF608080u);
+    EXPECT_EQ(s_steps, "props, ground cover, overlays, terrain, shore, occluders, sky, water, ");
     EXPECT_EQ(MapGet()->frame, 2u);
     MapDestroy();
 }

@@ -1,5 +1,6 @@
 // The near-cell search against a judge that walks every cell: random items,
-// points in and out of the rectangle, radii and visibility sets.
+// points in and out of the rectangle, radii and visibility sets over the
+// whole grid or a window of it.
 #include "engine/services/partnear.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,22 @@ struct NearItem {
     IPartition::Entry entry;
 };
 
-bool Bit(const std::vector<uint32_t>& set, unsigned cell) { return set.empty() || (set[cell / 32] >> (cell % 32)) & 1; }
+// A window that starts west of the grid and north inside it and ends short
+// of it both ways, rows padded to 64 bits.
+const PartitionVisWindow WINDOW = {-3, 4, 40, 18, 64};
+
+bool Bit(const std::vector<uint32_t>& set, const PartitionVisWindow* window, int i, int j) {
+    if (set.empty())
+        return true;
+    unsigned cell = (unsigned)(i + 48 * j);
+    if (window) {
+        const int column = i - window->x0, row = j - window->y0;
+        if (column < 0 || row < 0 || column >= (int)window->columns || row >= (int)window->rows)
+            return false;
+        cell = (unsigned)column + (unsigned)row * window->rowBits;
+    }
+    return (set[cell / 32] >> (cell % 32)) & 1;
+}
 
 TEST(PartitionFindNear, AsEveryCellJudged) {
     const float bounds[4] = {-3000, 1000, 3000 + 96 * 8 * 40, 1000 + 96 * 8 * 25};  // 48 x 25 cells of 8 tiles
@@ -38,15 +54,16 @@ TEST(PartitionFindNear, AsEveryCellJudged) {
     for (unsigned q = 0; q < 300; ++q) {
         const float point[2] = {px(rng), py(rng)};
         const unsigned radius = q % 7;
+        const PartitionVisWindow* window = q % 2 ? &WINDOW : nullptr;
         std::vector<uint32_t> sets[2];
         for (unsigned s = 0; s < 2; ++s) {
             if ((q + s) % 3) {
-                sets[s].resize((48 * 25 + 31) / 32);
+                sets[s].resize(window ? WINDOW.rows * WINDOW.rowBits / 32 : (48 * 25 + 31) / 32);
                 for (uint32_t& word : sets[s]) word = rng() | rng();
             }
         }
         PartitionFindNear(&part, point, radius, sets[0].empty() ? nullptr : sets[0].data(),
-                          sets[1].empty() ? nullptr : sets[1].data());
+                          sets[1].empty() ? nullptr : sets[1].data(), window);
         std::map<const CPartition::Cell*, unsigned> found;
         for (CPartition::Cell* c : part.Results())
             EXPECT_TRUE(found.emplace(c, c->user).second) << "a cell listed twice";
@@ -68,7 +85,8 @@ TEST(PartitionFindNear, AsEveryCellJudged) {
         for (unsigned j = 0; j < 25; ++j) {
             for (unsigned i = 0; i < 48; ++i) {
                 CPartition::Cell& c = part.GetCell(i, j);
-                const unsigned flags = (Bit(sets[0], i + 48 * j) ? 1 : 0) | (Bit(sets[1], i + 48 * j) ? 2 : 0);
+                const unsigned flags = (Bit(sets[0], window, (int)i, (int)j) ? 1 : 0) |
+                                       (Bit(sets[1], window, (int)i, (int)j) ? 2 : 0);
                 const bool near =
                     std::abs((int)i - home[0]) <= (int)radius && std::abs((int)j - home[1]) <= (int)radius;
                 if (!near || !flags || !c.tags.Head()) {

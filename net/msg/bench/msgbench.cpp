@@ -3,6 +3,7 @@
 // in one run. One line per figure: what, ours, peer, ratio.
 #include <winsock2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -210,41 +211,48 @@ int main() {
 
     MsgQueue* queue = MsgQueueCreate(0);
     MsgConnSetQueue(s_client.conn, queue);
+    // Each figure is the best of a few alternating rounds of both sides: the
+    // machine may be shared, and one round measures the neighbours' load as
+    // much as the sends.
+    const unsigned ROUNDS = 5;
     uint64_t oursTotal = 0, peerTotal = 0;
     for (const Case& c : cases) {
         const uint64_t bytes = (uint64_t)c.wireBytes * c.count;
-        double start = Seconds();
-        for (unsigned i = 0; i < c.count; ++i) {
-            MsgConnSend(s_client.conn, c.bytes, c.msg);
-            if (i % FLUSH_EVERY == FLUSH_EVERY - 1)
-                MsgQueueFlush(queue);
-        }
-        MsgQueueFlush(queue);
-        oursTotal += bytes;
-        if (!conn->WaitBytes(oursTotal, WAIT_MS)) {
-            printf("%s: the stand-in did not receive everything\n", c.what);
-            return 1;
-        }
-        const double ours = Seconds() - start;
-
-        // The same bytes in the pieces a flush would write.
-        start = Seconds();
-        const unsigned batch = c.wireBytes * FLUSH_EVERY;
-        for (uint64_t left = bytes; left;) {
-            unsigned piece = (unsigned)(left < batch ? left : batch);
-            left -= piece;
-            while (piece) {
-                const unsigned n = piece < MSG_SEND_BUFFER_BYTES ? piece : MSG_SEND_BUFFER_BYTES;
-                send(raw, chunk.data(), (int)n, 0);
-                piece -= n;
+        double ours = 1e30, peer = 1e30;
+        for (unsigned round = 0; round < ROUNDS; ++round) {
+            double start = Seconds();
+            for (unsigned i = 0; i < c.count; ++i) {
+                MsgConnSend(s_client.conn, c.bytes, c.msg);
+                if (i % FLUSH_EVERY == FLUSH_EVERY - 1)
+                    MsgQueueFlush(queue);
             }
+            MsgQueueFlush(queue);
+            oursTotal += bytes;
+            if (!conn->WaitBytes(oursTotal, WAIT_MS)) {
+                printf("%s: the stand-in did not receive everything\n", c.what);
+                return 1;
+            }
+            ours = std::min(ours, Seconds() - start);
+
+            // The same bytes in the pieces a flush would write.
+            start = Seconds();
+            const unsigned batch = c.wireBytes * FLUSH_EVERY;
+            for (uint64_t left = bytes; left;) {
+                unsigned piece = (unsigned)(left < batch ? left : batch);
+                left -= piece;
+                while (piece) {
+                    const unsigned n = piece < MSG_SEND_BUFFER_BYTES ? piece : MSG_SEND_BUFFER_BYTES;
+                    send(raw, chunk.data(), (int)n, 0);
+                    piece -= n;
+                }
+            }
+            peerTotal += bytes;
+            if (!sink.Wait(peerTotal)) {
+                printf("%s: the sink did not receive everything\n", c.what);
+                return 1;
+            }
+            peer = std::min(peer, Seconds() - start);
         }
-        peerTotal += bytes;
-        if (!sink.Wait(peerTotal)) {
-            printf("%s: the sink did not receive everything\n", c.what);
-            return 1;
-        }
-        const double peer = Seconds() - start;
         printf("%-14s msgs/s  ours %12.0f   peer %12.0f   ratio %.2f\n", c.what, c.count / ours, c.count / peer,
                peer / ours);
         printf("%-14s MB/s    ours %12.1f   peer %12.1f   ratio %.2f\n", c.what, bytes / ours / 1e6,

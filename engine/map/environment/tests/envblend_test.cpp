@@ -179,7 +179,7 @@ TEST(EnvBlend, Wind) {
 struct WaterCall {
     unsigned frames = 0;
     std::vector<std::wstring> patterns, perturbations;
-    EnvWaterParams params = {};
+    MapWaterParams params = {};
     uint32_t highlight = 0;
     float sun[3] = {};
 };
@@ -187,7 +187,7 @@ WaterCall s_water;
 const EnvWaterProcs WATER_PROCS = {
     [](MapWater*, const wchar_t name[]) { s_water.patterns.push_back(name); },
     [](MapWater*, const wchar_t name[]) { s_water.perturbations.push_back(name); },
-    [](MapWater*, float, const float[3], const float sun[3], const uint8_t highlight[3], const EnvWaterParams& params,
+    [](MapWater*, float, const float[3], const float sun[3], const uint8_t highlight[3], const MapWaterParams& params,
        bool* reflect) {
         ++s_water.frames;
         s_water.params = params;

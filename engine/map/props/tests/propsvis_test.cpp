@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
 
 #include "engine/map/props/propsint.h"
 #include "engine/map/props/tests/propstest.h"
+#include "engine/map/services/msvis.h"
 
 namespace {
 
@@ -26,7 +28,8 @@ bool Bit(const std::vector<uint32_t>& set, int cell) {
 }
 
 // The props of the cells within reach of the camera's cell that the set lets through.
-std::set<unsigned> Judge(const Generated& g, const float camera[2], int reach, const std::vector<uint32_t>& set) {
+std::set<unsigned> Judge(const Generated& g, const float camera[2], int reach,
+                         const std::function<bool(int column, int row)>& visible) {
     const float x = std::clamp(camera[0], LARGE_MAP[0], LARGE_MAP[2] - 1);
     const float y = std::clamp(camera[1], LARGE_MAP[1], LARGE_MAP[3] - 1);
     // The south edge belongs to the last row.
@@ -44,7 +47,7 @@ std::set<unsigned> Judge(const Generated& g, const float camera[2], int reach, c
                 const float cx0 = c * CELL, cy1 = LARGE_MAP[3] - r * CELL;
                 const bool overlaps = std::min(cx0 + CELL, p.x + p.radius) > std::max(cx0, p.x - p.radius) &&
                                       std::min(cy1, p.y + p.radius) > std::max(cy1 - CELL, p.y - p.radius);
-                if (overlaps && Bit(set, c + r * CELLS))
+                if (overlaps && visible(c, r))
                     seen.insert(i);
             }
         }
@@ -82,10 +85,51 @@ TEST(PropsVisibility, AsTheCellsNearTheCameraHoldThem) {
         const int reach = (int)std::ceil(std::min(21504.0f, distance) / CELL);
         for (unsigned pass = 0; pass < 2; ++pass) {
             bool once = true;
-            EXPECT_EQ(Listed(props->visible[pass], &once), Judge(g, camera, reach, sets[pass]))
+            const std::vector<uint32_t>& set = sets[pass];
+            EXPECT_EQ(Listed(props->visible[pass], &once),
+                      Judge(g, camera, reach, [&](int c, int r) { return Bit(set, c + r * CELLS); }))
                 << "query " << q << " pass " << pass;
             EXPECT_TRUE(once) << "query " << q << " pass " << pass;
         }
+    }
+    PropsDestroy(props);
+}
+
+// Without sets of its own the props read the levels the map publishes: one
+// bit a cell of 16 tiles over the map's window, which here begins three
+// cells west of the map and two into it from the north.
+std::vector<uint32_t> s_published[2];
+const int WINDOW_X0 = -3, WINDOW_Y0 = 2;
+
+bool Published(unsigned type, unsigned level, MsVisLevel* out) {
+    EXPECT_EQ(level, 3u);
+    *out = {s_published[type].data(), 50, 50, 2, WINDOW_X0, WINDOW_Y0};
+    return true;
+}
+
+TEST(PropsVisibility, ThePublishedLevelsOfTheMap) {
+    const Generated& g = Generate();
+    ASSERT_TRUE(g.ok);
+    Props* props = PropsImport((unsigned)g.random.size(), g.random.data(), LARGE_MAP, g.Names(), false);
+    ASSERT_TRUE(props);
+    std::mt19937 rng(5);
+    for (std::vector<uint32_t>& set : s_published) {
+        set.resize(100);
+        for (uint32_t& word : set)
+            word = rng() | rng();
+    }
+    MsVisSetSource(Published);
+    const float camera[3] = {9000, 15000, -500}, target[3] = {9300, 15000, 0};
+    PropsUpdateVisibility(props, camera, target, 1e9f, nullptr, nullptr);
+    MsVisSetSource(nullptr);
+    for (unsigned pass = 0; pass < 2; ++pass) {
+        bool once = true;
+        const std::vector<uint32_t>& set = s_published[pass];
+        EXPECT_EQ(Listed(props->visible[pass], &once), Judge(g, camera, 14, [&](int c, int r) {
+                      const int x = c - WINDOW_X0, y = r - WINDOW_Y0;
+                      return y >= 0 && ((set[(unsigned)y * 2 + (unsigned)x / 32] >> (x % 32)) & 1);
+                  })) << pass;
+        EXPECT_TRUE(once);
     }
     PropsDestroy(props);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/map/terrain/bench/trnbench.h"
 #include "engine/map/terrain/trnint.h"
+#include "engine/map/terrain/trnlod.h"
 
 namespace {
 
@@ -29,12 +30,13 @@ uint64_t ResidentTriangles(Terrain* terrain) {
     return triangles;
 }
 
-}  // namespace
-
-int BenchUpdate() {
-    TrnBuildTables();
+// One flight at a distance scale: 1 the normal detail, 10 the high detail
+// of the preferences, whose finer boxes the triangulation must stitch.
+int Flight(float scale) {
     const float side = TRN_XY_DIST * TILES;
     Terrain* terrain = GeneratedTerrain(TILES);
+    TrnChunkLodSetScale(terrain, scale);
+    printf("distance scale %.0f\n", scale);
 
     uint64_t total = 0, most = 0, overBudget = 0, drawnTotal = 0;
     double worstRatio = 0;
@@ -71,5 +73,13 @@ int BenchUpdate() {
     printf("update time per frame %.3f ms, slowest after the first %.3f ms\n", 1000.0 * seconds / FRAMES, slowest);
     printf("installed triangles per frame %.0f\n", (double)drawnTotal / FRAMES);
     TrnDestroy(terrain);
+    TrnChunkLodSetScale(nullptr, 1.0f);
     return overBudget ? 1 : 0;
+}
+
+}  // namespace
+
+int BenchUpdate() {
+    TrnBuildTables();
+    return Flight(1.0f) | Flight(10.0f);
 }

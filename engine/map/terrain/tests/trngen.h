@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -32,6 +33,7 @@ struct Variant {
 // exactly; steep: jumps through the escape code; flat: no shadows, no shine.
 inline const Variant VARIANTS[] = {
     {"smooth", 64, 32, "--seed 1 --heights smooth"},
+    {"painted", 64, 32, "--seed 1 --heights smooth --tiles checker"},  // smooth's, two textures in squares
     {"lattice", 32, 64, "--seed 2 --heights lattice"},
     {"steep", 64, 64, "--seed 3 --heights steep --no-shine"},
     {"flat", 32, 32, "--seed 4 --heights flat --no-shadows --no-shine"},
@@ -94,6 +96,51 @@ inline const Generated& Generate(const std::string& name) {
 inline const Generated& GenerateShape(const std::string& name) {
     static std::map<std::string, Generated> s_generated = GenerateAll(SHAPES);
     return s_generated[name];
+}
+
+// The generator's tile texture files (tools/contentgen/tilegen) in their
+// plain form, and the colour each one's stored form must hold.
+struct TileFiles {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::map<std::string, unsigned> colours;
+};
+
+inline TileFiles GenerateTiles() {
+    TileFiles tiles;
+    HostFolder host("trn-tiles");
+    if (!host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/tilegen' --out '" + host.Unix("") + "'", 120000))
+        return tiles;
+    const std::vector<uint8_t> list = host.Read("colours.txt");
+    std::string text(list.begin(), list.end());
+    for (const char* name : {"grass.dds", "dirt.dds", "random-3.dds", "random-5.dds", "random-7.dds",
+                             "random-11.dds", "random-21.dds", "random-142.dds", "small.dds", "dxt5.dds"})
+        tiles.files[name] = host.Read(name);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        const size_t space = line.find(' ');
+        if (space != std::string::npos)
+            tiles.colours[line.substr(0, space)] = (unsigned)std::stoul(line.substr(space + 1), nullptr, 16);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return tiles;
+}
+
+inline const TileFiles& Tiles() {
+    static const TileFiles s_tiles = GenerateTiles();
+    return s_tiles;
+}
+
+// A tile file's levels, largest first, from behind its 128-byte DDS header.
+inline std::vector<std::vector<uint8_t>> DdsLevels(const std::vector<uint8_t>& file, unsigned side = 256) {
+    std::vector<std::vector<uint8_t>> levels;
+    size_t at = 128;
+    for (unsigned s = side; s >= 1 && at < file.size(); s /= 2) {
+        const size_t blocks = s >= 4 ? s / 4 : 1, bytes = blocks * blocks * 16;
+        levels.emplace_back(file.begin() + at, file.begin() + std::min(file.size(), at + bytes));
+        at += bytes;
+    }
+    return levels;
 }
 
 }  // namespace trntest

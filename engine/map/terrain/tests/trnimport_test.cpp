@@ -74,7 +74,7 @@ TEST(TrnImport, GeneratedDataImports) {
         // Tile types through the texture index at each grid point.
         unsigned count;
         const int32_t* table = TrnGetTileTypeTable(terrain, &count);
-        EXPECT_EQ(count, 5u);
+        EXPECT_EQ(count, g.bloat[SectionAt(g.bloat, 4)]) << v.name;  // the table's count leads its section
         const size_t tiles = SectionAt(g.bloat, 2);
         EXPECT_EQ(TrnGetTileType(terrain, {33 % dims.x, 1}),
                   (unsigned)table[g.bloat[tiles + ((33 % dims.x) / 32) * 1024 + 32 + (33 % 32)]]);
@@ -141,10 +141,11 @@ TEST(TrnImport, ShineAndDependencies) {
         Terrain* terrain = Import(g, g.bloat, c.flags, c.deps);
         ASSERT_NE(terrain, nullptr);
         const ITerrain::TexMgr& tex = terrain->textures;
-        EXPECT_EQ(tex.hasShinyTexture, c.shiny);
         EXPECT_EQ(tex.textureFileCount, c.files);
+        EXPECT_STREQ(tex.shinyName.Ptr(), c.shinyName);
+        // A named shiny texture is made from its file.
+        EXPECT_EQ(tex.shinyTexture != nullptr, *c.shinyName != 0);
         if (c.shiny) {
-            EXPECT_STREQ(tex.shinyTexture.Ptr(), c.shinyName);
             // The generator's shine parameters: normal scale, height, scale, strength.
             EXPECT_EQ(tex.normalScale, 1.5f);
             EXPECT_EQ(tex.shinyHeight, -250.0f);

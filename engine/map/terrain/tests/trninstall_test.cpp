@@ -75,7 +75,7 @@ TEST_F(TrnInstallTest, ModelComesWithGeosetAndTexture) {
     EXPECT_EQ(chunk->handles[HANDLE_MODEL], nullptr);
     ASSERT_NE(chunk->handles[HANDLE_GEOSET], nullptr);
     PendTexture(false);
-    InstallModel(chunk);
+    InstallModel(chunk, terrain);
     ASSERT_NE(chunk->handles[HANDLE_MODEL], nullptr);
     EXPECT_EQ(chunk->handles[HANDLE_PENDING_TEXTURE], nullptr);
     const CGrGeoset* geoset = IGrGeosetFromHandle(HandleFromRec<HGrGeoset>(chunk->handles[HANDLE_GEOSET]));
@@ -90,12 +90,12 @@ TEST_F(TrnInstallTest, ModelComesWithGeosetAndTexture) {
 // then come in together with a new model.
 TEST_F(TrnInstallTest, DetailChangeWaitsForBothPieces) {
     PendTexture(false);
-    InstallModel(chunk);
+    InstallModel(chunk, terrain);
     const HandleRec* firstModel = chunk->handles[HANDLE_MODEL];
     ASSERT_NE(firstModel, nullptr);
 
     PendGeoset(true);
-    InstallModel(chunk);
+    InstallModel(chunk, terrain);
     EXPECT_NE(chunk->handles[HANDLE_PENDING_GEOSET], nullptr);
     EXPECT_EQ(chunk->handles[HANDLE_MODEL], firstModel);
     EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED));
@@ -103,13 +103,13 @@ TEST_F(TrnInstallTest, DetailChangeWaitsForBothPieces) {
     // A standard texture still replaces the material at once.
     PendTexture(false);
     const CGrMaterial* material = Submodel().material;
-    InstallModel(chunk);
+    InstallModel(chunk, terrain);
     EXPECT_EQ(chunk->handles[HANDLE_PENDING_TEXTURE], nullptr);
     EXPECT_NE(Submodel().material, material);
     EXPECT_NE(chunk->handles[HANDLE_PENDING_GEOSET], nullptr);
 
     PendTexture(true);
-    InstallModel(chunk);
+    InstallModel(chunk, terrain);
     EXPECT_EQ(chunk->handles[HANDLE_PENDING_GEOSET], nullptr);
     EXPECT_EQ(chunk->handles[HANDLE_PENDING_TEXTURE], nullptr);
     EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_HIRES_INSTALLED));

@@ -202,8 +202,9 @@ TEST_F(TrnSelectTest, AChangedSelectionQueuesTheChunkAndTheNeighboursItTouches) 
     EXPECT_EQ(queue[1].x, 0u);
     EXPECT_EQ(chunk->currentBox, &chunk->boxes[1]);
     EXPECT_TRUE(left->FlagTest(CHUNK_FLAG_AWAITING_TRIANGULATION));
-    AcceptSelection(chunk);
-    AcceptSelection(left);
+    TArray<StitchEntry> sends;
+    Triangulate(chunk, terrain->chunkDims, &queue, &sends);
+    Triangulate(left, terrain->chunkDims, &queue, &sends);
     EXPECT_EQ(chunk->currentBox, &chunk->boxes[0]);
     EXPECT_EQ(chunk->boxes[0].ListCount(), chunk->boxes[0].LeafCount());
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/rtl/random.h"
 #include "engine/gr/grgeo.h"
 #include "engine/map/terrain/tests/trngen.h"
+#include "engine/map/terrain/tests/trnlodtest.h"
 #include "engine/map/terrain/tests/trntest.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
@@ -98,7 +101,7 @@ protected:
     // met across edges go into sizes.
     void ExpectCrackFree(const std::string& where, std::set<std::pair<unsigned, unsigned>>* sizes) {
         const TrnCoord dims = terrain->chunkDims;
-        for (unsigned y = 0; y < dims.y; ++y) {
+            for (unsigned y = 0; y < dims.y; ++y) {
             for (unsigned x = 0; x < dims.x; ++x) {
                 Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
                 if (!chunk || !chunk->FlagTest(CHUNK_FLAG_BUILT))
@@ -124,6 +127,35 @@ protected:
             }
         }
     }
+    // The whole window's mesh has no vertex inside another triangle's edge
+    // (no T-junction, within a chunk or across chunks): every lattice point
+    // strictly between an edge's ends is no vertex of any triangle.
+    void ExpectConforming(const std::string& where) {
+        std::set<std::pair<int, int>> vertices;
+        std::vector<std::pair<int, int>> corners;
+        for (unsigned y = 0; y < terrain->chunkDims.y; ++y) {
+            for (unsigned x = 0; x < terrain->chunkDims.x; ++x) {
+                const Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+                if (!chunk || !chunk->FlagTest(CHUNK_FLAG_BUILT))
+                    continue;
+                for (const TrnPos8 v : Mesh(chunk)) {
+                    corners.push_back({32 * (int)x + v.x, 32 * (int)y + v.y});
+                    vertices.insert(corners.back());
+                }
+            }
+        }
+        unsigned junctions = 0;
+        for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+            for (unsigned k = 0; k < 3; ++k) {
+                const auto a = corners[i + k], b = corners[i + (k + 1) % 3];
+                const int dx = b.first - a.first, dy = b.second - a.second;
+                const int steps = std::max(std::abs(dx), std::abs(dy));
+                for (int s = 1; s < steps; ++s)
+                    junctions += vertices.count({a.first + dx / steps * s, a.second + dy / steps * s}) != 0;
+            }
+        }
+        EXPECT_EQ(junctions, 0u) << where;
+    }
     // Flies the camera from a to b (world x, y, z) in steps, running the
     // queue dry after each.
     void Fly(const float a[3], const float b[3], unsigned steps, const std::string& name,
@@ -134,6 +166,7 @@ protected:
             UpdateFrame(terrain, camera, camera, 1);
             Drain();
             ExpectCrackFree(name + " step " + std::to_string(i), sizes);
+            ExpectConforming(name + " step " + std::to_string(i));
             if (HasFailure())
                 return;
         }
@@ -141,10 +174,11 @@ protected:
     Terrain* terrain = nullptr;
 };
 
-// A side next to a finer box takes the finer box's corners: the whole chunk as
-// one box beside a neighbour split once is a fan of five triangles from its
-// centre, through the midpoint of the shared side.
-TEST_F(TrnMeshTest, CoarseBoxBesideFinerOneIsAFan) {
+// A side next to a finer box is refined to the finer box's corners: the
+// whole chunk as one box beside a neighbour split once keeps its two halves'
+// tree split along the shared side only, five triangles with the side's
+// midpoint; with both sides whole the box is its two halves again.
+TEST_F(TrnMeshTest, ACoarseBoxIsSplitAlongTheSideOfAFinerOne) {
     terrain = TrnCreateDefault({0, 0, 2 * TRN_CHUNK_DIST, TRN_CHUNK_DIST}, 0);
     const float camera[3] = {TRN_CHUNK_DIST, TRN_CHUNK_DIST / 2, 0};
     UpdateFrame(terrain, camera, camera, 1);
@@ -152,37 +186,34 @@ TEST_F(TrnMeshTest, CoarseBoxBesideFinerOneIsAFan) {
     Chunk* left = terrain->chunkMgr.Lookup({0, 0});
     Chunk* right = terrain->chunkMgr.Lookup({1, 0});
     ASSERT_TRUE(left && right);
-    left->boxes[0].ResetToRoot();
-    left->boxes[0].BuildLeafList();
-    right->currentBox->ResetToRoot();
-    right->currentBox->Split(0);
-    FREE(left->indices);
-    left->indices = nullptr;
-    left->FlagClear(CHUNK_FLAG_HIRES);  // standard detail, whatever the preferences give
-    left->FlagSet(CHUNK_FLAG_AWAITING_MODELING);
-    BuildIndices(left);
-    const TrnTables& tables = TrnGetTables();
-    std::vector<std::pair<int, int>> got;
-    for (unsigned i = 0; i < left->indexCount; ++i)
-        got.push_back({tables.vertices[left->indices[i]].x, tables.vertices[left->indices[i]].y});
-    const std::vector<std::pair<int, int>> want = {{16, 16}, {0, 0},   {32, 0},  {16, 16}, {32, 0},
-                                                   {32, 16}, {16, 16}, {32, 16}, {32, 32}, {16, 16},
-                                                   {32, 32}, {0, 32},  {16, 16}, {0, 32},  {0, 0}};
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(left->vertexCount, 1u + *std::max_element(left->indices, left->indices + left->indexCount));
-
-    // With both sides whole again the box is two triangles about the diagonal
-    // from its top-right corner to its bottom-left.
-    right->currentBox->ResetToRoot();
-    FREE(left->indices);
-    left->indices = nullptr;
-    left->FlagClear(CHUNK_FLAG_HIRES);  // standard detail, whatever the preferences give
-    left->FlagSet(CHUNK_FLAG_AWAITING_MODELING);
-    BuildIndices(left);
-    got.clear();
-    for (unsigned i = 0; i < left->indexCount; ++i)
-        got.push_back({tables.vertices[left->indices[i]].x, tables.vertices[left->indices[i]].y});
-    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 0}, {32, 0}, {0, 32}, {32, 32}, {0, 32}, {32, 0}}));
+    const auto mesh = [&](bool rightSplit) {
+        right->boxes[0].ResetToRoot();
+        if (rightSplit)
+            right->boxes[0].Split(0);
+        left->boxes[0].ResetToRoot();
+        left->FlagClear(CHUNK_FLAG_HIRES | CHUNK_FLAG_NEAREST);  // standard detail, whatever the preferences give
+        left->FlagSet(CHUNK_FLAG_AWAITING_TRIANGULATION | CHUNK_FLAG_AWAITING_MODELING);
+        TArray<TrnCoord> queue;
+        TArray<StitchEntry> sends;
+        Triangulate(left, terrain->chunkDims, &queue, &sends);
+        EXPECT_EQ(sends.Count(), 0u);
+        FREE(left->indices);
+        left->indices = nullptr;
+        BuildIndices(left);
+        const TrnTables& tables = TrnGetTables();
+        std::vector<std::pair<int, int>> got;
+        for (unsigned i = 0; i < left->indexCount; ++i)
+            got.push_back({tables.vertices[left->indices[i]].x, tables.vertices[left->indices[i]].y});
+        EXPECT_EQ(left->vertexCount, 1u + *std::max_element(left->indices, left->indices + left->indexCount));
+        return got;
+    };
+    // The halves' children along the left, top and bottom sides, and the
+    // right one's two children through (32, 16).
+    const std::vector<std::pair<int, int>> split = {{16, 16}, {0, 32},  {0, 0},   {16, 16}, {0, 0},
+                                                    {32, 0},  {32, 16}, {16, 16}, {32, 0},  {32, 16},
+                                                    {32, 32}, {16, 16}, {16, 16}, {32, 32}, {0, 32}};
+    EXPECT_EQ(mesh(true), split);
+    EXPECT_EQ(mesh(false), (std::vector<std::pair<int, int>>{{0, 0}, {32, 0}, {0, 32}, {32, 32}, {0, 32}, {32, 0}}));
 }
 
 // Over generated terrains and camera paths, near and far, at both detail
@@ -259,6 +290,70 @@ TEST_F(TrnMeshTest, HillsStayCrackFreeAsTheWindowMoves) {
 }  // namespace
 
 namespace {
+
+// Chunks of random selections, triangulated and stitched as the decimate task
+// does it, give one mesh without T-junctions, round after round of new
+// selections for some of them (whose neighbours gain or lose splits).
+TEST_F(TrnMeshTest, RandomSelectionsMeshWithoutTJunctions) {
+    const unsigned side = 3;
+    terrain = TrnCreateDefault({0, 0, side * TRN_CHUNK_DIST, side * TRN_CHUNK_DIST}, 0);
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            ChunkMgr::Cursor cursor(&terrain->chunkMgr, {x, y, x + 1, y + 1});
+            Chunk* chunk = terrain->chunkMgr.GetOrCreate(cursor);
+            chunk->SetCoord({x, y}, terrain->mapRect);
+            chunk->FlagSet(CHUNK_FLAG_BUILT);
+            terrain->chunkMgr.LinkNeighbours(chunk);
+        }
+    }
+    CRandomStream random(77);
+    unsigned requeued = 0, stitched = 0;
+    std::set<unsigned> leafCounts;
+    for (unsigned round = 0; round < 30; ++round) {
+        TArray<TrnCoord> queue;
+        for (unsigned y = 0; y < side; ++y) {
+            for (unsigned x = 0; x < side; ++x) {
+                Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+                // Some chunks keep their selection; the others select again
+                // from a new roughness and view, as the predecimation does.
+                if (round && random.Next() % 3 == 0)
+                    continue;
+                const unsigned roughness = random.Next() % 60;
+                for (unsigned b = 0; b < TRN_QT_SPLITTABLE; ++b)
+                    chunk->m_errorField[b] = (uint8_t)(random.Next() % (roughness + 1));
+                const float view[3] = {random.Float() * side * TRN_CHUNK_DIST, random.Float() * side * TRN_CHUNK_DIST,
+                                       -random.Float() * 4000};
+                UpdateLod(chunk, view, &queue);
+            }
+        }
+        const trntest::TriangulateCounts counts = trntest::TriangulateQueued(terrain, &queue);
+        requeued += counts.requeued;
+        stitched += counts.sent;
+        for (unsigned y = 0; y < side; ++y) {
+            for (unsigned x = 0; x < side; ++x) {
+                Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+                EXPECT_EQ(chunk->m_splitsToBeSent, 0) << round;
+                FREE(chunk->indices);
+                chunk->indices = nullptr;
+                chunk->FlagSet(CHUNK_FLAG_AWAITING_MODELING);
+                BuildIndices(chunk);
+                leafCounts.insert(chunk->boxes[0].LeafCount());
+                bool sameTurn = false;
+                ASSERT_EQ(DoubleArea(Mesh(chunk), &sameTurn), 2 * 32 * 32) << round;
+                EXPECT_TRUE(sameTurn) << round;
+            }
+        }
+        std::set<std::pair<unsigned, unsigned>> sizes;
+        ExpectCrackFree("round " + std::to_string(round), &sizes);
+        ExpectConforming("round " + std::to_string(round));
+        if (HasFailure())
+            return;
+    }
+    // The rounds sent splits, made neighbours drop theirs and met selections of many sizes.
+    EXPECT_GT(stitched, 0u);
+    EXPECT_GT(requeued, 0u);
+    EXPECT_GT(leafCounts.size(), 20u);
+}
 
 // Seen from far above, a smooth chunk is one box from its first update on,
 // and its mesh the box's two triangles.

@@ -17,6 +17,7 @@
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grtexture.h"
 #include "engine/map/terrain/tests/trngen.h"
+#include "engine/map/terrain/tests/trnlodtest.h"
 #include "engine/map/terrain/tests/trntest.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnquery.h"
@@ -532,13 +533,17 @@ void SetBoxes(Terrain* terrain, bool full, bool hires = false) {
                 chunk->FlagSet(CHUNK_FLAG_HIRES_INSTALLED);
             else
                 chunk->FlagClear(CHUNK_FLAG_HIRES_INSTALLED);
-            if (full)
+            // Whole tiles everywhere is the nearest chunks' selection.
+            if (full) {
                 chunk->boxes[0].ResetToFull();
-            else
+                chunk->FlagSet(CHUNK_FLAG_NEAREST);
+            } else {
                 chunk->boxes[0].ResetToRoot();
-            chunk->boxes[0].BuildLeafList();
+                chunk->FlagClear(CHUNK_FLAG_NEAREST);
+            }
         }
     }
+    trntest::TriangulateAll(terrain);
 }
 
 TEST_F(TrnQuery, MeshAtFullDetailIsTheHeightfield) {

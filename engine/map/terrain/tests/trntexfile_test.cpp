@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 #include "base/rtl/endian.h"
@@ -10,6 +9,7 @@
 #include "engine/gr/img/imgatex.h"
 #include "engine/gr/img/imgbltnode.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
+#include "engine/map/terrain/tests/trngen.h"
 #include "engine/map/terrain/trntexfile.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trntexture.h"
@@ -21,43 +21,13 @@ namespace {
 using namespace ITerrain;
 using Bytes = std::vector<uint8_t>;
 
-// A DDS file of a 256 x 256 DXT3 image with all 9 levels, written here by
-// hand from the DDS layout.
-Bytes Dds(const std::vector<Bytes>& levels, unsigned side = 256, uint32_t fourCC = 0x33545844) {
-    Bytes file(128, 0);
-    LePut32(&file[0], 0x20534444);  // "DDS "
-    LePut32(&file[4], 124);
-    LePut32(&file[8], 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000);
-    LePut32(&file[12], side);
-    LePut32(&file[16], side);
-    LePut32(&file[20], (unsigned)levels[0].size());
-    LePut32(&file[28], (unsigned)levels.size());
-    LePut32(&file[76], 32);
-    LePut32(&file[80], 0x4);
-    LePut32(&file[84], fourCC);
-    LePut32(&file[108], 0x1000 | 0x8 | 0x400000);
-    for (const Bytes& level : levels)
-        file.insert(file.end(), level.begin(), level.end());
-    return file;
+// The content generator's plain tile file of random levels for a seed, and its levels.
+const Bytes& RandomFile(unsigned seed) {
+    return trntest::Tiles().files.at("random-" + std::to_string(seed) + ".dds");
 }
 
-// Random DXT3 levels of a 256 x 256 image. Its 1 x 1 level is red and blue
-// with the first texel on index 2.
 std::vector<Bytes> RandomLevels(unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<Bytes> levels;
-    for (unsigned side = 256; side >= 1; side /= 2) {
-        const unsigned blocks = side >= 4 ? side / 4 : 1;
-        Bytes level(blocks * blocks * 16);
-        for (uint8_t& b : level)
-            b = (uint8_t)random();
-        levels.push_back(level);
-    }
-    Bytes& last = levels.back();
-    LePut16(&last[8], 0xF800);
-    LePut16(&last[10], 0x001F);
-    last[12] = 0x02;
-    return levels;
+    return trntest::DdsLevels(RandomFile(seed));
 }
 
 unsigned Nibble(const uint8_t* block, unsigned t) {
@@ -125,7 +95,8 @@ struct Decoded {
 
 TEST(TrnTexFile, BloatKnownParts) {
     const std::vector<Bytes> levels = RandomLevels(142);
-    const Bytes plain = Dds(levels);
+    ASSERT_EQ(levels.size(), 9u);
+    const Bytes& plain = RandomFile(142);
     TArray<uint8_t> out;
     out.Add(0x55);  // emptied first
     ASSERT_TRUE(TrnBloatTextureFile(plain.data(), (unsigned)plain.size(), &out));
@@ -146,9 +117,11 @@ TEST(TrnTexFile, BloatKnownParts) {
 
     // The colour: the 1 x 1 level's first texel, index 2 of red and blue:
     // (2 x 255 + 0 + 1) / 3 = 170 red, (0 + 255 + 1) / 3 = 85 blue, packed
-    // as (170 - 5 + 4) / 8 = 21 and (85 - 2 + 4) / 8 = 10.
+    // as (170 - 5 + 4) / 8 = 21 and (85 - 2 + 4) / 8 = 10, as the generator
+    // works it out too.
     ASSERT_EQ(stored.colour.size(), 2u);
     EXPECT_EQ(LeGet16(stored.colour.data()), 21u << 11 | 10u);
+    EXPECT_EQ(LeGet16(stored.colour.data()), trntest::Tiles().colours.at("random-142.dds"));
 
     // The low-resolution image: DXT3 128 x 128 with 4 levels, cell by cell.
     const Decoded lores(stored.lores);
@@ -194,7 +167,7 @@ TEST(TrnTexFile, BloatKnownParts) {
 TEST(TrnTexFile, TwoPieceCellsBlendTheSecondOverTheFirst) {
     // Judged by the image library's own blending blit of the same two pieces.
     const std::vector<Bytes> levels = RandomLevels(7);
-    const Bytes plain = Dds(levels);
+    const Bytes& plain = RandomFile(7);
     TArray<uint8_t> out;
     ASSERT_TRUE(TrnBloatTextureFile(plain.data(), (unsigned)plain.size(), &out));
     const Stored stored = Split(Bytes(out.Ptr(), out.Ptr() + out.Count()));
@@ -216,17 +189,16 @@ TEST(TrnTexFile, TwoPieceCellsBlendTheSecondOverTheFirst) {
 }
 
 TEST(TrnTexFile, BloatRefusesWhatIsNotATileImage) {
-    const std::vector<Bytes> levels = RandomLevels(3);
-    std::vector<Bytes> small(levels.begin() + 1, levels.end());
-    const Bytes whole = Dds(levels);
+    const trntest::TileFiles& tiles = trntest::Tiles();
+    const Bytes& whole = RandomFile(3);
     const struct {
         const char* what;
         Bytes data;
     } cases[] = {
         {"empty", {}},
         {"not an image", Bytes(5000, 0x42)},
-        {"128 x 128", Dds(small, 128)},
-        {"DXT5", Dds(levels, 256, 0x35545844)},
+        {"64 x 64", tiles.files.at("small.dds")},
+        {"DXT5", tiles.files.at("dxt5.dds")},
         {"truncated", Bytes(whole.begin(), whole.begin() + 3000)},
     };
     for (const auto& c : cases) {
@@ -242,7 +214,7 @@ TEST(TrnTexFile, BloatRefusesWhatIsNotATileImage) {
 
 // The stored form of a plain file, for the reading cases.
 Bytes StoredFile(unsigned seed) {
-    const Bytes plain = Dds(RandomLevels(seed));
+    const Bytes& plain = RandomFile(seed);
     TArray<uint8_t> out;
     EXPECT_TRUE(TrnBloatTextureFile(plain.data(), (unsigned)plain.size(), &out));
     return Bytes(out.Ptr(), out.Ptr() + out.Count());
@@ -257,7 +229,7 @@ bool Read(TileTexture* entry, const Bytes& data, TArray<uint8_t>* stored) {
 
 TEST(TrnTexFile, ReadingStoredAndPlainFiles) {
     const std::vector<Bytes> levels = RandomLevels(11);
-    const Bytes plain = Dds(levels);
+    const Bytes& plain = RandomFile(11);
     const Bytes stored = StoredFile(11);
 
     // A plain file is expanded once: its stored form comes back for writing.
@@ -310,9 +282,6 @@ TEST(TrnTexFile, DamagedStoredFilesLeaveSolidWhite) {
         d.insert(d.end(), trailer.begin(), trailer.end());
         return d;
     };
-    std::vector<Bytes> smallLevels;
-    for (unsigned side = 64; side >= 1; side /= 2)
-        smallLevels.push_back(Bytes(std::max(1u, side / 4) * std::max(1u, side / 4) * 16, 0x11));
     const struct {
         const char* what;
         Bytes data;
@@ -325,7 +294,7 @@ TEST(TrnTexFile, DamagedStoredFilesLeaveSolidWhite) {
         {"container cut", Bytes(stored.begin(), stored.begin() + parts.offset + 20), true},
         {"colour of 3 bytes", rebuilt(parts.lores, {1, 2, 3}), false},
         {"no colour", rebuilt(parts.lores, {}), false},
-        {"low resolution too small", rebuilt(Dds(smallLevels, 64), {1, 2}), false},
+        {"low resolution too small", rebuilt(trntest::Tiles().files.at("small.dds"), {1, 2}), false},
         {"low resolution not an image", rebuilt(Bytes(300, 7), {1, 2}), false},
         {"image cut", [&] {
              Bytes d = stored;
@@ -365,7 +334,7 @@ TEST(TrnTexFile, DamagedStoredFilesLeaveSolidWhite) {
 // (in another case) is one entry; a missing file is solid white.
 TEST(TrnTexFile, TextureListFromFiles) {
     HostFolder dir("trn-texlist");
-    const Bytes plain = Dds(RandomLevels(21));
+    const Bytes& plain = RandomFile(21);
     ASSERT_TRUE(dir.Write("grass.dds", plain.data(), plain.size()));
     auto wide = [](const std::string& s) { return std::wstring(s.begin(), s.end()); };
     std::wstring names = wide(dir.Win("grass.dds")) + L'\0' + wide(dir.Win("GRASS.DDS")) + L'\0' +

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/gr/grgeo.h"
+#include "engine/map/services/msvis.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -198,7 +200,9 @@ TEST_F(TrnUpdateTest, BurstFollowsTheCameraStep) {
     EXPECT_EQ(terrain->update.burst, 5000u);
     Rebuild(terrain);
     camera[0] += 1.0f;
-    EXPECT_EQ(UpdateFrame(terrain, camera, camera, 1), 64u * (220 + 45) + DecimateCost() + TextureCost());
+    // Sends of splits across chunk borders, and the neighbours triangulated
+    // again when they lose some, come on top.
+    EXPECT_GE(UpdateFrame(terrain, camera, camera, 1), 64u * (220 + 45) + DecimateCost() + TextureCost());
     EXPECT_EQ(terrain->update.burst, 3u);
 }
 
@@ -230,7 +234,9 @@ TEST_F(TrnUpdateTest, WindowFollowsTheCameraClippedToTheGrid) {
 
 TEST_F(TrnUpdateTest, EachFrameSpendsItsBudgetAndNoMore) {
     Make(4, 3);
-    Frame(1.5f, 1.5f);
+    // Off the terrain's left edge: no chunk is the nearest, so
+    // every chunk of the flat ground is one box and no split crosses a border.
+    Frame(-0.75f, 1.5f);
     ASSERT_EQ(terrain->taskQueue.Count(), 0u);
     // Twelve chunks rebuilt on the frame's 3000 units: 220 per build, 45 per
     // predecimation, then the triangulation and modelling of each, then their
@@ -239,7 +245,7 @@ TEST_F(TrnUpdateTest, EachFrameSpendsItsBudgetAndNoMore) {
     std::vector<uint64_t> spent;
     uint64_t total = 0;
     for (int frame = 0; frame < 1000 && (spent.empty() || spent.back()); ++frame) {
-        spent.push_back(Frame(1.5f, 1.5f));
+        spent.push_back(Frame(-0.75f, 1.5f));
         EXPECT_LE(spent.back(), 3000u);
         total += spent.back();
     }
@@ -248,6 +254,53 @@ TEST_F(TrnUpdateTest, EachFrameSpendsItsBudgetAndNoMore) {
     EXPECT_EQ(spent.back(), 0u);
     EXPECT_EQ(total, 12u * (220 + 45) + DecimateCost() + TextureCost());
     EXPECT_EQ(terrain->taskQueue.Count(), 0u);
+}
+
+// The decimate task's three passes over four chunks whose selections are set
+// by hand: chunk (1, 1) split twice, the others whole. Its left and upper
+// neighbours refine their sides toward it, which makes each split its own
+// top or left side too; those two splits are sent to chunk (0, 0), 5 units each.
+TEST_F(TrnUpdateTest, TheDecimateTaskPaysTriangulationsSendsAndModelling) {
+    Make(2, 2);
+    do
+        Frame(-0.75f, 1.5f);
+    while (terrain->taskQueue.Count());
+    UpdateState& update = terrain->update;
+    for (unsigned y = 0; y < 2; ++y) {
+        for (unsigned x = 0; x < 2; ++x) {
+            Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+            ASSERT_FALSE(chunk->FlagTest(CHUNK_FLAG_NEAREST));
+            chunk->boxes[0].ResetToRoot();
+            QueueTriangulation(chunk, &update.decimateList);
+        }
+    }
+    ChunkBox& split = terrain->chunkMgr.Lookup({1, 1})->boxes[0];
+    split.Split(0);
+    split.Split(1);
+    terrain->taskQueue.AddDecimate(TASK_DECIMATE, update.stampCounter);
+    // Leaves 1, 1, 1 and 7: min(1000, (1433 leaves + 204800) / 1024) and leaves + 100 each.
+    const uint64_t triangulations = 3 * ((1433 + 204800) / 1024) + (7 * 1433 + 204800) / 1024;
+    const uint64_t modelling = 3 * 101 + 107;
+    EXPECT_EQ(ITerrain::Run(terrain, BUDGET_FLUSH), triangulations + 2 * 5 + modelling);
+    EXPECT_EQ(terrain->taskQueue.Count(), 0u);
+    // Chunk (0, 0), installed, has the vertices the two splits made at the
+    // middle of its right and bottom sides.
+    const Chunk* corner = terrain->chunkMgr.Lookup({0, 0});
+    ASSERT_TRUE(corner->handles[HANDLE_GEOSET]);
+    const GrGeosetData& installed =
+        *IGrGeosetFromHandle(HandleFromRec<HGrGeoset>(corner->handles[HANDLE_GEOSET]))->m_data;
+    const TrnTables& tables = TrnGetTables();
+    bool right = false, bottom = false;
+    for (const uint16_t index : installed.m_indices) {
+        const TrnPos8 v = tables.vertices[index];
+        right |= v.x == 32 && v.y == 16;
+        bottom |= v.x == 16 && v.y == 32;
+    }
+    EXPECT_TRUE(right);
+    EXPECT_TRUE(bottom);
+    for (unsigned y = 0; y < 2; ++y)
+        for (unsigned x = 0; x < 2; ++x)
+            EXPECT_EQ(terrain->chunkMgr.Lookup({x, y})->m_splitsToBeSent, 0) << x << "," << y;
 }
 
 TEST_F(TrnUpdateTest, DisabledUpdatesMoveTheWindowButBuildOnlyOnDemand) {
@@ -354,6 +407,48 @@ TEST_F(TrnUpdateTest, AChunkReleasedMidBuildTakesTheHeadBuildTask) {
             EXPECT_TRUE(c->FlagTest(CHUNK_FLAG_BUILT)) << x << "," << y;
         }
     }
+}
+
+// The chunks the map's visibility leaves out are not drawn: its level of one
+// bit a chunk, here a window whose corner is chunk (-11, -12), lets through
+// chunks (0, 0) and (2, 1) of the view and (3, 2) of the reflection.
+uint32_t s_chunkBits[2][25];
+
+bool ChunkLevel(unsigned type, unsigned level, MsVisLevel* out) {
+    EXPECT_EQ(level, 4u);
+    *out = {s_chunkBits[type], 25, 25, 1, -11, -12};
+    return true;
+}
+
+TEST_F(TrnUpdateTest, RenderModelsOfTheChunksTheMapSees) {
+    Make(4, 3);
+    Frame(1.25f, 1.25f);
+    auto modelsOf = [&](std::vector<TrnCoord> chunks) {
+        std::vector<HGrModel> out;
+        for (const TrnCoord& c : chunks)
+            if (HandleRec* rec = terrain->chunkMgr.Lookup(c)->handles[ITerrain::HANDLE_MODEL])
+                out.push_back(HandleFromRec<HGrModel>(rec));
+        return out;
+    };
+    auto render = [&](unsigned pass) {
+        TArray<HGrModel> models;
+        TrnGetRenderModels(terrain, pass, &models);
+        return std::vector<HGrModel>(models.begin(), models.end());
+    };
+    std::vector<TrnCoord> every;
+    for (unsigned y = 0; y < 3; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            every.push_back({x, y});
+    ASSERT_EQ(modelsOf(every).size(), 12u);
+    EXPECT_EQ(render(0), modelsOf(every));  // no visibility published: every chunk
+    memset(s_chunkBits, 0, sizeof(s_chunkBits));
+    s_chunkBits[0][12] = 1u << 11;
+    s_chunkBits[0][13] = 1u << 13 | 1u << 24;  // (13, 1) lies beyond the terrain
+    s_chunkBits[1][14] = 1u << 14;
+    MsVisSetSource(ChunkLevel);
+    EXPECT_EQ(render(0), modelsOf({{0, 0}, {2, 1}}));
+    EXPECT_EQ(render(1), modelsOf({{3, 2}}));
+    MsVisSetSource(nullptr);
 }
 
 TEST_F(TrnUpdateTest, MisuseIsAnAssertion) {

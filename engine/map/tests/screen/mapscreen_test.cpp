@@ -13,10 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/prop.h"
-#include "engine/gr/dx9/dx9.h"
-#include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grmodel.h"
@@ -29,6 +26,7 @@
 #include "engine/map/mapint.h"
 #include "engine/map/mapoverlay.h"
 #include "engine/map/tests/maptest.h"
+#include "engine/map/tests/screen/mapscreen.h"
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
@@ -36,39 +34,15 @@
 
 namespace {
 
-const unsigned WIDTH = 256, HEIGHT = 192;
+using mapscreen::HEIGHT;
+using mapscreen::Screenshot;
+using mapscreen::WIDTH;
 const uint32_t CLEAR = 0xFFFF00FF;
-const unsigned SKY_PASS = 4;
+const unsigned SKY_PASS = 4, WATER_PASS = 7;
 const float ABOVE_EYE[3] = {0, 0, -3000}, ABOVE_TARGET[3] = {0, 0.001f, 0};
 
-void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
-    if (!HostFolder::HaveTool("/usr/bin/convert"))
-        return;
-    HostFolder dir("mapscreen");
-    std::vector<uint8_t> rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
-    ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
-    const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" MAP_SCREEN_DIR "/" + name + "'";
-    EXPECT_TRUE(dir.Run(script));
-}
-
-class MapScreen : public testing::Test {
+class MapScreen : public mapscreen::CScreenTest {
 protected:
-    static void SetUpTestSuite() {
-        W9xInstall();
-        Dx9DdiInstall();
-        ASSERT_TRUE(Dx9BindGetD3D());
-        s_dev = GrDeviceCreate(0, 0, nullptr);
-        ASSERT_TRUE(s_dev);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
-    }
-    static void TearDownTestSuite() {
-        GrDeviceClose(s_dev);
-        s_dev = nullptr;
-    }
     void SetUp() override {
         ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
         GrDeviceSetDefault(s_dev);
@@ -83,21 +57,33 @@ protected:
         GrTransformTestReset();
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, savedQuality);
     }
-    // One frame as the game view runs it: the update, then the render into
-    // the model list under the view's transforms, then the device.
+    // The game view's camera from the eye to the target.
+    static void Perspective(const float eye[3], const float target[3]) {
+        GrTransformLookAt(GR_TRANSFORM_VIEW, {eye[0], eye[1], eye[2]}, {target[0], target[1], target[2]}, {0, 0, -1});
+        GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+    }
+    // One frame as the game view runs it: the update, the water's reflection
+    // pass, then the render into the model list under the view's
+    // transforms, then the device.
     std::vector<uint32_t> Frame(const float eye[3], const float target[3], unsigned* modelCount) {
         const float up[3] = {0, 0, -1};
         float viewDir[3];
         MapUpdate(0.02f, eye, target, up, viewDir);
+        MapRenderReflection(0.02f, 0, nullptr);
         TArray<HGrModel> models;
-        bool clear = true;
+        bool clear = false;
         uint32_t clearColor = 0;
-        EXPECT_FALSE(MapRender(0.02f, &models, nullptr, &clear, &clearColor));
-        EXPECT_FALSE(clear);
-        // The map's own models; the sky pass's come on top.
+        // The map's edge is in view, where the water shows beyond the ground:
+        // it asks for a clear.
+        EXPECT_TRUE(MapRender(0.02f, &models, nullptr, &clear, &clearColor));
+        EXPECT_TRUE(clear);
+        // The map's own models; the sky pass's (the sky and the water disc) come on top.
         *modelCount = 0;
-        for (HGrModel m : models)
-            *modelCount += IGrModelFromHandle(m)->m_renderPass != SKY_PASS;
+        for (HGrModel m : models) {
+            const unsigned pass = IGrModelFromHandle(m)->m_renderPass;
+            *modelCount += pass != SKY_PASS && pass != WATER_PASS;
+        }
         const uint32_t background = CLEAR;
         GrDeviceClear(s_dev, GR_CLEAR_TARGET | GR_CLEAR_DEPTH, &background);
         GrDeviceRender(s_dev, models.Count(), models.Ptr(), 0);
@@ -113,27 +99,27 @@ protected:
         GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-3072 * aspect, -3072, 3072 * aspect, 3072}, 200000);
         GrTransformIdentity(GR_TRANSFORM_WORLD);
     }
-    static HGrDevice s_dev;
     unsigned savedQuality = 0;
 };
-HGrDevice MapScreen::s_dev;
 
-// Straight down over the whole map: its square of four chunks fills the
-// picture's height with ground, the clear colour beside it.
+// Straight down over the whole map from the eye of the update: its square
+// of four chunks fills the picture's height with ground, the water beside
+// it (the environment's level lies below all of the ground).
 TEST_F(MapScreen, TopView) {
-    LookFromAbove(100000);
+    LookFromAbove(-ABOVE_EYE[2]);
     ASSERT_FALSE(HasFailure());
     unsigned models = 0;
     const std::vector<uint32_t> pixels = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
     Screenshot("mapscreen-top.png", pixels);
     EXPECT_EQ(models, 4u);
+    const uint32_t water = pixels[HEIGHT / 2 * WIDTH + 2];
+    EXPECT_NE(water, CLEAR & 0xFFFFFF);
     const unsigned x0 = (WIDTH - HEIGHT) / 2;
     unsigned holes = 0;
     for (unsigned y = 1; y + 1 < HEIGHT; ++y)
         for (unsigned x = x0 + 1; x + 1 < x0 + HEIGHT; ++x)
-            holes += pixels[y * WIDTH + x] == (CLEAR & 0xFFFFFF);
+            holes += pixels[y * WIDTH + x] == (CLEAR & 0xFFFFFF) || pixels[y * WIDTH + x] == water;
     EXPECT_EQ(holes, 0u);
-    EXPECT_EQ(pixels[HEIGHT / 2 * WIDTH + 2], CLEAR & 0xFFFFFF);
 }
 
 // In perspective from the south-west, the round hill in view.
@@ -141,17 +127,45 @@ TEST_F(MapScreen, PerspectiveView) {
     const float eye[3] = {-2500, -2500, -2500}, target[3] = {768, 1152, -900};
     maptest::Settle(eye, target);
     ASSERT_FALSE(HasFailure());
-    GrTransformLookAt(GR_TRANSFORM_VIEW, {eye[0], eye[1], eye[2]}, {target[0], target[1], target[2]}, {0, 0, -1});
-    GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
-    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    Perspective(eye, target);
     unsigned models = 0;
     const std::vector<uint32_t> pixels = Frame(eye, target, &models);
     Screenshot("mapscreen-perspective.png", pixels);
     EXPECT_GE(models, 4u);
-    unsigned ground = 0;
-    for (uint32_t p : pixels)
-        ground += p != (CLEAR & 0xFFFFFF);
+    // The ground, lit by the sun's yellow light, is redder than it is blue,
+    // the sky and the water beyond it bluer.
+    unsigned ground = 0, clear = 0;
+    for (uint32_t p : pixels) {
+        ground += (p >> 16 & 0xFF) > (p & 0xFF);
+        clear += p == (CLEAR & 0xFFFFFF);
+    }
     EXPECT_GT(ground, WIDTH * HEIGHT / 3);
+    EXPECT_LT(ground, WIDTH * HEIGHT * 9 / 10);
+    EXPECT_EQ(clear, 0u);
+}
+
+// The visibility debug display over the perspective view: the boxes of the
+// cells near the camera (green where the rays saw them) and the picture of
+// the window's ground in the corner, dimmed where nothing is seen.
+TEST_F(MapScreen, VisibilityDebugDisplay) {
+    const float eye[3] = {-2500, -2500, -2500}, target[3] = {768, 1152, -900};
+    maptest::Settle(eye, target);
+    ASSERT_FALSE(HasFailure());
+    Perspective(eye, target);
+    unsigned models = 0;
+    const std::vector<uint32_t> plain = Frame(eye, target, &models);
+    MapPrefSet(MAP_PREF_VIS_DEBUG, 1);
+    const std::vector<uint32_t> pixels = Frame(eye, target, &models);
+    MapPrefSet(MAP_PREF_VIS_DEBUG, 0);
+    Screenshot("mapscreen-visdebug.png", pixels);
+    // The picture lies over the corner's sky: drawn last, it hides what the
+    // frame without it shows there.
+    unsigned picture = 0;
+    for (unsigned y = HEIGHT / 16; y < HEIGHT / 4; ++y)
+        for (unsigned x = WIDTH * 3 / 4; x < WIDTH * 15 / 16; ++x)
+            picture += pixels[y * WIDTH + x] != plain[y * WIDTH + x];
+    EXPECT_GT(picture, 100u);
+    MapVisDebugRelease();
 }
 
 }  // namespace

@@ -276,6 +276,15 @@ struct StereoMixSink {
                                                 _mm256_mul_ps(_mm256_permutevar8x32_ps(y, second), levels)));
         out += 16;
     }
+    // Outputs in the lane order 0 1 4 5 | 2 3 6 7: each doubled within its
+    // half gives the frames in order.
+    __attribute__((target("avx2"))) void put8Pairs(__m256 y) {
+        const __m256 levels = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+        _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out), _mm256_mul_ps(_mm256_unpacklo_ps(y, y), levels)));
+        _mm256_storeu_ps(out + 8,
+                         _mm256_add_ps(_mm256_loadu_ps(out + 8), _mm256_mul_ps(_mm256_unpackhi_ps(y, y), levels)));
+        out += 16;
+    }
 };
 
 // Levels that carry RAW_LEVEL, for outputs made with RAW weights.
@@ -343,35 +352,63 @@ __attribute__((target("ssse3"))) uint32_t LinearMono16Window(Sink sink, uint32_t
     return 4 * groups;
 }
 
+// Which outputs of a group of eight each 128-bit half computes from its own
+// window: its lanes take the outputs LANE[0..3] on from its first output,
+// which is output 0 for the lower half and output HIGH for the upper. At any
+// step below two frames the halves take outputs 0-3 and 4-7; up to 1.2
+// frames, 0, 1, 4, 5 and 2, 3, 6, 7 (PAIRS): each window still holds its
+// lanes' frames, and a stereo mix doubles the outputs into frame order
+// within each half, where the other order needs a lane permutation.
+template <bool PAIRS>
+struct GroupLanes {
+    static constexpr uint32_t LANE[4] = {0, 1, PAIRS ? 4u : 2u, PAIRS ? 5u : 3u};
+    static constexpr uint32_t HIGH = PAIRS ? 2 : 4;
+    // The widest step the windows allow.
+    static bool Fits(uint64_t inc) { return PAIRS ? 5 * inc <= uint64_t(6) << 32 : inc < uint64_t(2) << 32; }
+
+    // The fractions of the lanes' positions from `start` on.
+    static __m128i Fractions(uint64_t start, uint64_t inc) {
+        return _mm_setr_epi32(int32_t(uint32_t(start + LANE[0] * inc)), int32_t(uint32_t(start + LANE[1] * inc)),
+                              int32_t(uint32_t(start + LANE[2] * inc)), int32_t(uint32_t(start + LANE[3] * inc)));
+    }
+    // A lane's frame offset without the fraction's carry, as a shuffle control
+    // from the control of offset 0.
+    static __m128i Picks(uint32_t pick, uint32_t nextFrame, uint64_t inc) {
+        return _mm_setr_epi32(int32_t(pick + uint32_t((LANE[0] * inc) >> 32) * nextFrame),
+                              int32_t(pick + uint32_t((LANE[1] * inc) >> 32) * nextFrame),
+                              int32_t(pick + uint32_t((LANE[2] * inc) >> 32) * nextFrame),
+                              int32_t(pick + uint32_t((LANE[3] * inc) >> 32) * nextFrame));
+    }
+};
+
 // The same eight outputs at a time: each 128-bit half shuffles its own
-// window, the upper one from the frame of the fifth output.
-template <typename Sink>
+// window, the upper one from the frame of the output HIGH.
+template <bool PAIRS, typename Sink>
 __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, uint32_t frames,
                                                                  const int16_t* source, uint64_t* position,
                                                                  uint64_t inc) {
-    if (frames < 8 || inc >= uint64_t(2) << 32)
+    using Lanes = GroupLanes<PAIRS>;
+    if (frames < 8 || !Lanes::Fits(inc))
         return 0;
     uint64_t pos = *position;
-    const uint32_t groups = WindowGroups<8, 4>(pos, inc, frames);
-    const uint64_t inc4 = 4 * inc, inc8 = 8 * inc;
+    const uint32_t groups = WindowGroups<8, Lanes::HIGH>(pos, inc, frames);
+    const uint64_t inc8 = 8 * inc;
     const uint32_t PICK = 0x01008080u, NEXT_FRAME = 0x02020000u;
-    const __m256i pick = _mm256_broadcastsi128_si256(_mm_setr_epi32(
-        int32_t(PICK), int32_t(PICK + uint32_t(inc >> 32) * NEXT_FRAME),
-        int32_t(PICK + uint32_t((2 * inc) >> 32) * NEXT_FRAME), int32_t(PICK + uint32_t((3 * inc) >> 32) * NEXT_FRAME)));
+    const __m256i pick = _mm256_broadcastsi128_si256(Lanes::Picks(PICK, NEXT_FRAME, inc));
     const __m256i sign = _mm256_set1_epi32(int32_t(0x80000000u));
-    const __m256i stepFractions = _mm256_xor_si256(
-        _mm256_broadcastsi128_si256(_mm_setr_epi32(0, int32_t(uint32_t(inc)), int32_t(uint32_t(2 * inc)),
-                                                   int32_t(uint32_t(3 * inc)))),
-        sign);
+    const __m256i stepFractions = _mm256_xor_si256(_mm256_broadcastsi128_si256(Lanes::Fractions(0, inc)), sign);
     const __m256i nextFrame = _mm256_set1_epi32(int32_t(NEXT_FRAME));
-    __m256i fraction = _mm256_setr_m128i(FractionLanes(pos, inc), FractionLanes(pos + inc4, inc));
+    __m256i fraction =
+        _mm256_setr_m128i(Lanes::Fractions(pos, inc), Lanes::Fractions(pos + Lanes::HIGH * inc, inc));
     const __m256i fractionStep = _mm256_set1_epi32(int32_t(uint32_t(inc8)));
-    // The positions of the first and the fifth output of a group.
-    uint64_t first = pos, fifth = pos + inc4;
-    for (uint32_t g = 0; g < groups; ++g) {
+    // The positions of the first output of each half.
+    uint64_t low = pos, high = pos + Lanes::HIGH * inc;
+    // Counted down: the 32-bit build then keeps the source in a register
+    // instead of the loop's bound.
+    for (uint32_t g = groups; g; --g) {
         const __m256i window =
-            _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(first))),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(fifth))));
+            _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(low))),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(high))));
         const __m256i carried = _mm256_cmpgt_epi32(stepFractions, _mm256_xor_si256(fraction, sign));
         const __m256i x0 = _mm256_add_epi32(pick, _mm256_and_si256(carried, nextFrame));
         const __m256i x1 = _mm256_add_epi32(x0, nextFrame);
@@ -379,13 +416,17 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
         if constexpr (!Sink::RAW)
             t = _mm256_mul_ps(t, _mm256_set1_ps(0x1p-62f));
         const __m256 u = _mm256_sub_ps(_mm256_set1_ps(Sink::RAW ? 0x1p31f : 0x1p-31f), t);
-        sink.put8(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x1)), t),
-                                _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x0)), u)));
-        first += inc8;
-        fifth += inc8;
+        const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x1)), t),
+                                       _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x0)), u));
+        if constexpr (PAIRS)
+            sink.put8Pairs(y);
+        else
+            sink.put8(y);
+        low += inc8;
+        high += inc8;
         fraction = _mm256_add_epi32(fraction, fractionStep);
     }
-    *position = first;
+    *position = low;
     return 8 * groups;
 }
 
@@ -395,7 +436,7 @@ void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source,
                              const ResampleStep* step) {
     uint64_t pos = Fixed(*position);
     const uint64_t inc = Fixed(*step);
-    uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2(MonoSink{out}, frames, source, &pos, inc) : 0;
+    uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2<false>(MonoSink{out}, frames, source, &pos, inc) : 0;
     if (PcmHasSsse3())
         done += LinearMono16Window(MonoSink{out + done}, frames - done, source, &pos, inc);
     out += done;
@@ -433,8 +474,11 @@ void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t*
     const auto exact = [](float level) { return !(level != 0.0f && std::fabs(level) < 0x1p-60f); };
     uint32_t done = 0;
     if (exact(left) && exact(right)) {
-        if (PcmHasAvx2())
-            done = LinearMono16WindowAvx2(RawStereoMixSink(out, left, right), frames, source, &pos, inc);
+        if (PcmHasAvx2()) {
+            const RawStereoMixSink sink(out, left, right);
+            done = GroupLanes<true>::Fits(inc) ? LinearMono16WindowAvx2<true>(sink, frames, source, &pos, inc)
+                                               : LinearMono16WindowAvx2<false>(sink, frames, source, &pos, inc);
+        }
         if (PcmHasSsse3())
             done += LinearMono16Window(RawStereoMixSink(out + 2 * done, left, right), frames - done, source, &pos, inc);
     }

@@ -14,10 +14,7 @@
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/random.h"
 #include "base/rtl/rtlmath.h"
-#include "engine/gr/dx9/dx9context.h"
-#include "engine/gr/dx9/dx9precomp.h"
-#include "engine/gr/grdevicei.h"
-#include "engine/gr/grmatfile.h"
+#include "engine/gr/dx9/tests/dx9builtin.h"
 #include "engine/gr/grtexturei.h"
 #include "engine/gr/grxform.h"
 #include "engine/map/environment/envint.h"
@@ -209,27 +206,13 @@ TEST_F(EnvScreen, BuiltInShadersAreTaken) {
     const float eye[3] = {0, 0, -10}, ahead[3] = {0, 1000, -10};
     Draw(env, eye, ahead, 0.05f);
     for (unsigned i = 0; i < ENV_SKY_IMAGES; ++i) {
-        const TArray<uint8_t>& image = EnvSkyImage((EEnvSkyImage)i);
-        EXPECT_FALSE(GrMatFileCheckImage(image.Ptr(), image.Count())) << i;
-        GrMatFileParams params;
-        ASSERT_TRUE(GrMatFileReadParams(image.Ptr(), image.Count(), &params)) << i;
-        const uint8_t* chunk;
-        unsigned bytes;
-        ASSERT_TRUE(GrMatFileFindChunk(image.Ptr(), image.Count(), "DX9S", &chunk, &bytes)) << i;
-        EXPECT_TRUE(Dx9PrecompValidate(chunk - 8, bytes + 8, 256, params.textureCount)) << i;
+        SCOPED_TRACE(i);
+        Dx9TestExpectImageTaken(EnvSkyImage((EEnvSkyImage)i));
     }
-    IDirect3DDevice9* device = Dx9TestGetContext(IGrDeviceFromHandle(s_dev)->GetId())->device;
-    ASSERT_TRUE(device);
     for (unsigned p = 0; p < ENV_SKY_PROGRAMS; ++p) {
+        SCOPED_TRACE(p);
         const EnvSkyCode code = EnvSkyProgram((EEnvSkyProgram)p);
-        const bool vertex = p == ENV_SKY_VS_LAYER || p == ENV_SKY_VS_SECOND;
-        IUnknown* shader = nullptr;
-        const HRESULT hr =
-            vertex ? device->CreateVertexShader((const DWORD*)code.tokens, (IDirect3DVertexShader9**)&shader)
-                   : device->CreatePixelShader((const DWORD*)code.tokens, (IDirect3DPixelShader9**)&shader);
-        EXPECT_EQ(hr, D3D_OK) << p;
-        if (shader)
-            shader->Release();
+        Dx9TestExpectProgramTaken(s_dev, code.tokens, p == ENV_SKY_VS_LAYER || p == ENV_SKY_VS_SECOND);
     }
     EnvDestroy(env);
 }

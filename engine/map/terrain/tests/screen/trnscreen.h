@@ -81,12 +81,13 @@ protected:
         GrTransformTestReset();
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, savedQuality);
     }
-    // The generated terrain with its chunks built and textured for a camera.
-    void Import(const char name[], const float camera[3]) {
+    // The generated terrain with its chunks built and textured for a camera;
+    // deps names its texture files.
+    void Import(const char name[], const float camera[3], const wchar_t* deps = L"") {
         const trntest::Generated& g = trntest::Generate(name);
         ASSERT_FALSE(g.bloat.empty());
         trntest::Progress progress;
-        terrain = TrnImport(trntest::MapRect(g.dimsX, g.dimsY), 0, (unsigned)g.bloat.size(), g.bloat.data(), L"",
+        terrain = TrnImport(trntest::MapRect(g.dimsX, g.dimsY), 0, (unsigned)g.bloat.size(), g.bloat.data(), deps,
                             &progress.progress);
         ASSERT_TRUE(terrain);
         Update(camera);
@@ -100,7 +101,7 @@ protected:
         for (unsigned y = 0; y < terrain->chunkDims.y; ++y)
             for (unsigned x = 0; x < terrain->chunkDims.x; ++x)
                 if (Chunk* chunk = terrain->chunkMgr.Lookup({x, y}))
-                    InstallModel(chunk);
+                    InstallModel(chunk, terrain);
     }
     // The resident chunks' models.
     void Models() {
@@ -133,7 +134,7 @@ protected:
                 Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
                 ASSERT_TRUE(chunk && chunk->FlagTest(CHUNK_FLAG_BUILT));
                 chunk->SetPendingTexture(HandleToRec(texture));
-                InstallModel(chunk);
+                InstallModel(chunk, terrain);
                 ASSERT_TRUE(chunk->handles[HANDLE_MODEL]);
                 models.push_back(HandleFromRec<HGrModel>(chunk->handles[HANDLE_MODEL]));
             }

@@ -295,15 +295,17 @@ TEST(Pcm, MonoToStereoMixOfLongBlocksMatchesAPlainLoop) {
 // Resampling straight into a stereo mix gives what the resampler's block mixed
 // through the levels gives, bit for bit: on the wide windows, on the narrow
 // ones and on the small blocks that take what they leave (all the kernel has
-// when the wider members are off), at steps below one frame, near two and
-// past it, into an output aligned to 16 bytes but not 32; with ordinary
-// levels and with levels so small that their products fall below the normal
-// floats.
+// when the wider members are off), at steps below one
+// frame, on either side of 1.2 frames (where the wide windows change their
+// lanes' outputs), near two and past it, into an output aligned to 16 bytes
+// but not 32; with ordinary levels and with levels so small that their
+// products fall below the normal floats.
 TEST(Pcm, ResamplingIntoTheMixMatchesTheBlockMixedAfter) {
     if (!PcmHasSse())
         GTEST_SKIP() << "no SSE";
     const std::vector<int16_t> source = Noise(4096, 17u);
-    const uint64_t steps[] = {0x00EB333333ull, 0x0075999999ull, 0x01FFFFFFFFull, 0x0480000000ull};
+    const uint64_t steps[] = {0x00EB333333ull, 0x0075999999ull, 0x0133333333ull,
+                              0x0133333334ull, 0x01FFFFFFFFull, 0x0480000000ull};
     struct Levels {
         float left, right, start;  // what the output holds before, times noise
     };
@@ -330,6 +332,29 @@ TEST(Pcm, ResamplingIntoTheMixMatchesTheBlockMixedAfter) {
                 }
             }
         }
+    }
+}
+
+// The same source flush against an inaccessible page, mixed straight into a
+// stereo block at steps on either side of 1.2 frames, where the wide windows
+// change their lanes' outputs: nothing past the block's last frame is read.
+TEST(Pcm, MixReadsNothingPastTheBlocksLastFrame) {
+    const uint32_t frames = 1001;
+    for (uint64_t inc : {0x00EB333333ull, 0x0133333333ull, 0x0133333334ull, 0x01FFFFFFFFull}) {
+        const ResampleStep step = Fixed(uint32_t(inc >> 32), uint32_t(inc));
+        const uint64_t last = (uint64_t(5) << 32) + uint64_t(frames - 1) * inc;
+        const size_t count = size_t(last >> 32) + 2;
+        const std::vector<int16_t> noise = Noise(count, 9u);
+        guardpage::Bytes block(count * sizeof(int16_t));
+        ASSERT_TRUE(block.data());
+        memcpy(block.data(), noise.data(), count * sizeof(int16_t));
+        std::vector<float> out(2 * frames), expected(2 * frames), mono(frames);
+        ResamplePosition at = Fixed(5, 0), plain = at;
+        const int16_t* source = reinterpret_cast<const int16_t*>(block.data());
+        ResampleLinearMix16MonoToStereo(out.data(), frames, source, &at, &step, 0.7f, -0.3f);
+        ResampleLinear(mono.data(), frames, noise.data(), SOUND_FORMAT_PCM16, &plain, &step, 1);
+        MixMonoToStereoSse(mono.data(), expected.data(), frames, 0.7f, -0.3f);
+        EXPECT_EQ(out, expected) << std::hex << inc;
     }
 }
 

@@ -1,0 +1,65 @@
+// The BCUF chunk, read as stripped tagged sections whatever the map's stage:
+// "BCUF", version 1; section 0: a u16 count, then per occluder a u8 vertex
+// count, its u32 id and the vertices (x, y, z f32); section 255 ends it.
+#include <cmath>
+
+#include "base/rtl/endian.h"
+#include "base/rtl/log.h"
+#include "engine/map/occluders/occludersint.h"
+#include "engine/map/services/mschunk.h"
+#include "engine/map/services/msput.h"
+
+namespace {
+
+const uint32_t MAGIC = 0x46554342;  // "BCUF"
+const uint32_t VERSION = 1;
+const unsigned TAG_OCCLUDERS = 0, TAG_END = 255;
+const unsigned RECORD_HEAD_BYTES = 5;
+const unsigned VERTEX_BYTES = 12;
+
+bool Occluders(MapOccluders* part, const uint8_t** cursor, const uint8_t* end) {
+    const uint8_t* p = *cursor;
+    if (!MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_OCCLUDERS, nullptr) || end - p < 2)
+        return false;
+    const unsigned count = LeGet16(p);
+    p += 2;
+    part->occluders.ReserveExtra(count);
+    TArray<Coord3f> vertices(21);
+    for (unsigned i = 0; i < count; ++i) {
+        if ((size_t)(end - p) < RECORD_HEAD_BYTES)
+            return false;
+        const unsigned n = p[0], id = LeGet32(p + 1);
+        p += RECORD_HEAD_BYTES;
+        if ((size_t)(end - p) < (size_t)n * VERTEX_BYTES)
+            return false;
+        vertices.Trunc(0);
+        bool finite = true;
+        for (unsigned v = 0; v < n; ++v, p += VERTEX_BYTES) {
+            const Coord3f point = {MsGetF32(p), MsGetF32(p + 4), MsGetF32(p + 8)};
+            finite &= std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+            vertices.Add(point);
+        }
+        // The culling builds its planes from four vertices an occluder.
+        if (n != MAP_OCCLUDER_VERTICES || !finite) {
+            LogPrintf(LOG_WARNING, "Occluders: occluder %u (%u vertices) is not a quadrilateral; left out", id, n);
+            continue;
+        }
+        MapOccludersAdd(part, vertices, id);
+    }
+    *cursor = p;
+    return true;
+}
+
+}  // namespace
+
+MapOccluders* MapOccludersLoad(unsigned dataLength, const void* data, const wchar_t*) {
+    const uint8_t* p = (const uint8_t*)data;
+    const uint8_t* end = p + (data ? dataLength : 0);
+    MapOccluders* part = MapOccludersCreateDefault();
+    if (!data || !MsChunkReadSignature(&p, end, MAGIC, VERSION) || !Occluders(part, &p, end) ||
+        !MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_END, nullptr)) {
+        MapOccludersDestroy(part);
+        return nullptr;
+    }
+    return part;
+}
