@@ -7,6 +7,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grtexture.h"
+#include "engine/map/map.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avpending.h"
 #include "qm/agentview/avtrigger.h"
@@ -172,7 +173,7 @@ void Place(AvGhost* g) {
     if (!done)
         g->position = g->flags & GHOST_FLAG_CENTER_ON_BODY ? Centre(view) : view->m_position;
     if (g->flags & GHOST_FLAG_WATER_EFFECT)
-        g->position.z = AvPendingMapWaterHeight() - WATER_DEPTH;
+        g->position.z = MapGetWaterHeight() - WATER_DEPTH;
 }
 
 void Face(AvGhost* g) {

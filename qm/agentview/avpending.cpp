@@ -20,7 +20,3 @@ void AvPendingModelSetTextureRect(HModel, unsigned, const float[4]) {}
 HGrTexture AvPendingModelGetTexture(HModel, unsigned) {
     return nullptr;
 }
-
-float AvPendingMapWaterHeight() {
-    return 0;
-}

@@ -1,6 +1,6 @@
 // What the manager and the base class call of the agent view's parts that
 // are not in the tree yet (dropped items) and of the map's visibility sets
-// and water and the model system, each answering as that part does when it
+// and the model system, each answering as that part does when it
 // holds nothing. Each is replaced by the real call as its part arrives.
 #pragma once
 
@@ -31,5 +31,3 @@ float AvPendingModelSeqTime(HModel model, unsigned channel);
 void AvPendingModelSetRenderFlags(HModel model, uint32_t flags);
 void AvPendingModelSetTextureRect(HModel model, unsigned slot, const float rect[4]);
 HGrTexture AvPendingModelGetTexture(HModel model, unsigned slot);
-// The map's water surface, a z value (a map without water: 0).
-float AvPendingMapWaterHeight();
