@@ -187,13 +187,17 @@ void AvShadowInit() {
     s_state.blob = GrTextureCreateFromFile(path, BLOB_TEXTURE_FLAGS);
     s_state.table = AvShadowTable(s_state.quality, &s_state.rows);
     s_state.initialised = true;
-    if (AvShadowGroupsPossible())
-        AvShadowBuildGroups();
+    if (!AvShadowGroupsPossible())
+        return;
+    if (s_state.rows)
+        AvShadowRenderOpen();
+    AvShadowBuildGroups();
 }
 
 void AvShadowDestroy() {
     AvShadowCancelTransition();
     AvShadowCloseGroups();
+    AvShadowRenderClose();
     // Shadows that outlive the world keep no texture of it.
     for (CShadow* sh = s_state.projectable.Head(); sh; sh = s_state.projectable.Next(sh))
         sh->m_group = sh->m_textureIndex = sh->m_targetGroup = -1;
@@ -218,6 +222,10 @@ void AvShadowSetQuality(unsigned quality) {
     const bool possible = s_state.initialised && AvShadowGroupsPossible();
     const AvShadowGroupRow* old = s_state.table;
     s_state.table = AvShadowTable(quality, &s_state.rows);
+    if (!s_state.rows)
+        AvShadowRenderClose();
+    else if (possible)
+        AvShadowRenderOpen();
     if (s_state.table == old || !possible)
         return;
     for (CShadow* sh = s_state.projectable.Head(); sh; sh = s_state.projectable.Next(sh)) {

@@ -74,5 +74,9 @@ HGrTexture AvShadowTexture(int index);
 void AvShadowAssignNow(Coord3f centre);
 
 // The work list's models, from the sun, into the shadow's group texture
-// (avshadowrender.cpp).
+// through the shared target (avshadowrender.cpp). Without the target nothing
+// is drawn; opening it twice keeps the first.
+void AvShadowRenderOpen();
+void AvShadowRenderClose();
+HGrTexture AvShadowRenderTarget();  // null while closed
 void AvShadowRender(const CShadow* shadow);

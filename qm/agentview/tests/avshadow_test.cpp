@@ -163,7 +163,8 @@ TEST_F(AvShadow, APriorityShadowTakesItsTextureAtOnce) {
 }
 
 // Quality 0 or 1 makes every shadow a blob at once; the groups follow the
-// quality: 1, 9 and 32 textures.
+// quality: 1, 9 and 32 textures, drawn through the one shared target, which
+// exists while there are groups.
 TEST_F(AvShadow, TheQualityChoosesTheGroups) {
     struct Case {
         unsigned quality, textures;
@@ -174,6 +175,7 @@ TEST_F(AvShadow, TheQualityChoosesTheGroups) {
     for (const Case& c : cases) {
         AvShadowSetQuality(c.quality);
         EXPECT_EQ(AvShadowGet().m_texture.Count(), c.textures) << c.quality;
+        EXPECT_EQ(AvShadowRenderTarget() != nullptr, c.textures > 0) << c.quality;
         AvShadowUpdateProximity(1);
         Run(0.5f);
         EXPECT_EQ(Of(a)->m_textureIndex >= 0, c.textures > 0) << c.quality;

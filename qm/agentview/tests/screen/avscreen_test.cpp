@@ -248,20 +248,28 @@ TEST_F(AvScreen, ShadowsAndFootprintsOnTheTerrain) {
 
     const std::vector<uint32_t> pixels = Frame(true);
     Screenshot("agents-shadows.png", pixels);
-    // The same frame without the shadows' overlays and the prints.
+    auto luma = [](uint32_t p) { return (int)((p >> 16) & 0xFF) + (int)((p >> 8) & 0xFF) + (int)(p & 0xFF); };
+    // Pixels of the first frame darker (or lighter) than the same in the second.
+    auto darkerThan = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, bool lighter = false) {
+        unsigned count = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            count += lighter ? luma(a[i]) > luma(b[i]) + 24 : luma(a[i]) + 24 < luma(b[i]);
+        return count;
+    };
+    // The same frame without the focus agent's projected shadow: its
+    // silhouette darkens the ground on its own, beyond the post's foot.
+    MapOverlayHide(focus->m_overlay);
+    const std::vector<uint32_t> noProjected = Frame(true);
+    EXPECT_GT(darkerThan(pixels, noProjected), 60u);
+    // Without every shadow's overlay and the prints.
     for (HShadow s : shadows)
         MapOverlayHide(AvShadowFromHandle(s)->m_overlay);
     AvFootprintDestroy();
     AvFootprintInit();
     const std::vector<uint32_t> plain = Frame(true);
-    auto luma = [](uint32_t p) { return (int)((p >> 16) & 0xFF) + (int)((p >> 8) & 0xFF) + (int)(p & 0xFF); };
-    unsigned darker = 0, lighter = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        darker += luma(pixels[i]) + 24 < luma(plain[i]);
-        lighter += luma(pixels[i]) > luma(plain[i]) + 24;
-    }
+    const unsigned darker = darkerThan(pixels, plain);
     EXPECT_GT(darker, 150u);
-    EXPECT_LT(lighter, darker / 10);
+    EXPECT_LT(darkerThan(pixels, plain, true), darker / 10);
     AvShadowSetQuality(kept);
 }
 
