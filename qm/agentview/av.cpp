@@ -11,11 +11,14 @@
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avcharattach.h"
 #include "qm/agentview/avdecal.h"
 #include "qm/agentview/avflag.h"
 #include "qm/agentview/avfootprint.h"
+#include "qm/agentview/avgadget.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avgrid.h"
+#include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmannequin.h"
 #include "qm/agentview/avmap.h"
@@ -83,11 +86,11 @@ void AvDestroy() {
     AvTriggerDestroyAll();
     SelectDestroy();
     AvFlagDestroyAll();
-    // Then the hidden items, as their part comes.
+    AvItemModuleDestroy();
     AvCharModuleDestroy();
     AvMannequinDestroyAll();
     AnimSetClearCache();
-    // Then gadgets, as their part comes.
+    AvGadgetModuleDestroy();
     AvShadowDestroy();
     AvFootprintDestroy();
     AvDecalDestroy();
@@ -99,7 +102,7 @@ void AvUpdate(float seconds) {
     if (seconds == 0)
         return;
     AgentAdvanceTime((unsigned)std::lround(seconds * 1000));
-    // Pending ghosts come first, as their part arrives.
+    AvCharRetryPendingGhosts();
     AvDecalUpdate(seconds);
     AvMusicUpdate(seconds);
     AvTriggerUpdate(seconds);

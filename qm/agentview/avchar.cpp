@@ -110,6 +110,8 @@ void AvCharModuleDestroy() {
     s_module = Module();
     AvActionDestroyAll();
     CharDataDestroyAll();
+    AvCharLinksDestroy();
+    AvCharGhostsDestroy();
 }
 
 bool AvCharModuleClosing() {
@@ -190,6 +192,7 @@ AvChar::~AvChar() {
         ReleaseAction(action);
     while (IAgentView::ActionChar* action = m_actionSidelineQueue.Head())
         ReleaseAction(action);
+    AvCharDropPendingGhosts(this);
     DropGhosts();
     if (m_viewFlags & AV_CHAR_COMBAT) {
         DropTriggers(AV_TRIGGER_COMBAT_TIMEOUT);

@@ -14,8 +14,10 @@
 
 #include "engine/gr/grdyn.h"
 #include "engine/gr/grmodel.h"
+#include "engine/sound/sndmain.h"
 #include "qm/agentview/avaction.h"
 #include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avcharattach.h"
 #include "qm/agentview/avchardata.h"
 #include "qm/agentview/avseq.h"
 #include "qm/agentview/avshadow.h"
@@ -275,21 +277,69 @@ public:
     void ApplyUnboundEffects();
     void ApplyAllEffects();
     void ReleaseEffects();
-    void StartDrops();
     void LaunchProjectile(const IAgentView::ActionChar* action);
     void QueueInterruptGhost();
-    void RemoveLinks(uint32_t groupMask, bool atOnce);
-    void LinkEffectFile(unsigned group, unsigned file, uint32_t key, float scale, uint32_t flags);
-    void DropGhosts();
     void UpdateWater();
     void UpdateAttachedSounds();
-    void UpdateLipSync();
-    void ReleaseSounds();
     // The shadow and the visited grid (avcharworld.cpp): whether the shadow
     // animated the model itself this frame.
     bool UpdateShadow(float seconds, float step);
     void ReleaseShadow();
     void MarkVisited();
+
+    // Link objects (avcharlink.cpp). A link of a group's file (file 0: the
+    // group's own), not on a dead character; its models hang at the group's
+    // attach point and take the model file's scale factor, else the scale.
+    void LinkEffectFile(unsigned group, unsigned file, uint32_t key, float scale, uint32_t flags);
+    // The open links of the group and key go: at once where their models play
+    // nothing more, else once they have played out (a trigger of type 21).
+    void RemoveLink(unsigned group, uint32_t key);
+    // The links of the groups of the mask (bit n: group n) go at once, or as
+    // RemoveLink.
+    void RemoveLinks(uint32_t groupMask, bool atOnce);
+    void FinishClosingLinks(unsigned group, uint32_t key);
+    // The marker of the id over the character (an id of the servers' past the
+    // markers is refused with a log line), and none.
+    void ShowNpcMarker(unsigned marker);
+    void HideNpcMarker();
+
+    // Ghosts (avcharghost.cpp). A request at the character's position, with
+    // the ghost flags of the caller; the caller may set its other fields
+    // before it is submitted, and then made at once or once its file is in.
+    IAgentView::PendingGhost* QueueGhost(unsigned fileId, uint32_t sequence, float time, uint32_t kind,
+                                         uint32_t ghostFlags);
+    void SubmitGhost(IAgentView::PendingGhost* record);
+    // A ghost of the file on the character, bound to the source.
+    void ShowEffectFile(unsigned fileId, AgentId source);
+    // The impact effect of the kind (0..2) where the source's blow meets the
+    // character; another kind from the servers is refused with a log line.
+    void ShowImpact(AgentId source, unsigned kind);
+    // The dancer beside the character goes.
+    void DropGhosts();
+
+    // Voice and lip sync (avcharvoice.cpp). A voice plays at the character
+    // unless its last one still plays; with AV_VOICE_LIP_SYNC in the flags it
+    // moves the mouth too. The other flags are the sound's.
+    void Speak(const wchar_t fileName[], uint32_t flags);
+    void PlayLipSync(HSound sound);
+    void StopLipSync();
+    void UpdateLipSync();
+    void ReleaseSounds();
+
+    // Steps, weapons and skills (avcharstep.cpp). A foot strike (0 left, 1
+    // right): its ground's effect, sounds and footprint.
+    void Footstep(unsigned foot);
+    uint32_t GetSlotSoundFlags(unsigned slot);
+    // The model the main hand's weapon shows on: the slot's own, else the
+    // view's.
+    HModel GetMainHandModel();
+    void StartStreak(unsigned streakClass, float seconds);
+    // A skill's effect files are asked for ahead of their use (an id of the
+    // servers past the skills is refused with a log line).
+    void PreloadSkillEffects(uint32_t skill);
+
+    // Dropped items (avitem.cpp): the items the character drops show.
+    void StartDrops();
 
     // Fields in the order of their parts.
     AvActionQueue m_actionQueue;
@@ -329,6 +379,9 @@ public:
     uint8_t m_mainKind = AV_WEAPON_NONE, m_offKind = AV_WEAPON_NONE;
     uint32_t m_mainItem = 0, m_offItem = 0;
     HShadow m_shadow = nullptr;
+    LIST_DECLARE(IAgentView::LinkObject, link) m_linkObjects;
+    HSound m_voice = nullptr;
+    HSound m_lipSyncSound = nullptr;
 
 private:
     // Queued with its parameters in order; new effects bind to no action.
@@ -357,3 +410,6 @@ void AvCharPointerAdvance(float seconds);
 float AvCharPointerPhase();
 // The view of a character, or null.
 AvChar* AvCharFind(AgentId agent);
+
+// The sequence that moves the mouth with a voice.
+const uint32_t AV_SEQ_SPEECH = 0x339ec012;

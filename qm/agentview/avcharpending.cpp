@@ -1,9 +1,8 @@
 // The character view's places for the parts still to come, each doing what
 // that part does when it holds nothing: the sequences of attacks, casts,
 // emotes and scripts (none play), the effects and what binds them (nothing
-// is queued), the attachments and the ghosts they queue (none are made), the
-// map's water, the view's attached sounds (none). The item modifiers are
-// answered likewise.
+// is queued), the map's water, the view's attached sounds (none).
+// The item modifiers are answered likewise.
 #include "qm/agentview/avcharpending.h"
 
 #include "qm/agentview/avchar.h"
@@ -36,13 +35,7 @@ void AvChar::ApplyBoundEffects(IAgentView::ActionChar*) {}
 void AvChar::ApplyUnboundEffects() {}
 void AvChar::ApplyAllEffects() {}
 void AvChar::ReleaseEffects() {}
-void AvChar::StartDrops() {}
 void AvChar::LaunchProjectile(const IAgentView::ActionChar*) {}
 void AvChar::QueueInterruptGhost() {}
-void AvChar::RemoveLinks(uint32_t, bool) {}
-void AvChar::LinkEffectFile(unsigned, unsigned, uint32_t, float, uint32_t) {}
-void AvChar::DropGhosts() {}
 void AvChar::UpdateWater() {}
 void AvChar::UpdateAttachedSounds() {}
-void AvChar::UpdateLipSync() {}
-void AvChar::ReleaseSounds() {}

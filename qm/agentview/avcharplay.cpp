@@ -8,6 +8,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/random.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmusic.h"
@@ -338,6 +339,11 @@ void AvChar::OnTrigger(const CTrigger* trigger) {
         case AV_TRIGGER_FOLLOW_THROUGH:
         case AV_TRIGGER_STRIKE:
         case AV_TRIGGER_ARRIVAL: ReleaseHeld(trigger); break;
+        case AV_TRIGGER_FOOTSTEP: Footstep(trigger->m_value ? 1 : 0); break;
+        case AV_TRIGGER_PICK_UP: ItemFinishPickUp(m_agentId); break;
+        case AV_TRIGGER_CLOSE_LINKS:
+            FinishClosingLinks((unsigned)trigger->m_value, (uint32_t)(uintptr_t)trigger->m_payload);
+            break;
         case AV_TRIGGER_HIT_FLASH_END:
             m_viewFlags &= ~AV_CHAR_HIT_FLASH;
             if (m_model)

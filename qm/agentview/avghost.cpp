@@ -221,7 +221,7 @@ AvGhost* AvGhostCreateOnAgent(HModel model, uint32_t seqId, float duration, Agen
 
 AvGhost* AvGhostCreateFromFile(const wchar_t fileName[], uint32_t seqId, float duration, Coord3f position,
                                uint32_t flags) {
-    if (!(flags & GHOST_FLAG_NO_PRELOAD) && !AvPendingModelPreload(fileName))
+    if (!(flags & GHOST_FLAG_NO_PRELOAD) && !AvModelPreload(fileName))
         return nullptr;
     HModel model =
         ModelCreate(fileName, position, flags & GHOST_FLAG_CREATE_FULL ? CREATE_FLAGS_FULL : CREATE_FLAGS, nullptr);
@@ -335,6 +335,10 @@ bool AvGhostGetState(const AvGhost* g, AvGhostState* state) {
     *state = {g->flags, g->position, {g->facing[0], g->facing[1]}, g->followed, g->second, g->attachKey, triggers,
               g->model};
     return true;
+}
+
+AvGhost* AvGhostGetNewest() {
+    return s_ghosts.active.Tail();
 }
 
 unsigned AvGhostCount() {

@@ -70,3 +70,4 @@ struct AvGhostState {
 };
 bool AvGhostGetState(const AvGhost* ghost, AvGhostState* state);
 unsigned AvGhostCount();  // active ones
+AvGhost* AvGhostGetNewest();  // the last made of the active ones

@@ -14,6 +14,7 @@
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avchardata.h"
 #include "qm/agentview/avmannequin.h"
+#include "qm/agentview/avitem.h"
 #include "qm/agentview/avselect.h"
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
@@ -414,7 +415,7 @@ void ManagerSetFocusAgent(AgentId agent) {
         s_mgr.state |= AV_STATE_VIEWING_OTHER;
     else
         s_mgr.state &= ~AV_STATE_VIEWING_OTHER;
-    AvPendingItemsRefreshAvailability();
+    AvItemsRefreshAvailability();
     if (AgentView* view = ManagerFindAgent(old))
         ManagerRefreshFilters(view);
     if (AgentView* view = ManagerFindAgent(agent))
@@ -433,7 +434,7 @@ void ManagerSetFocusMarker(uint32_t marker) {
     ASSERT_TEXT(result, "result");
     const MapPoint point = {record.x, record.y, record.plane};
     s_mgr.focusPoint = {record.x, record.y, MapQueryAltitudeSimple(point, 0)};
-    AvPendingItemsRefreshAvailability();
+    AvItemsRefreshAvailability();
     if (AgentView* view = ManagerFindAgent(old))
         ManagerRefreshFilters(view);
 }

@@ -1,13 +1,7 @@
 #include "qm/agentview/avpending.h"
 
-void AvPendingItemsRefreshAvailability() {}
-
 void AvPendingVisibilitySets(unsigned, const uint32_t** main, const uint32_t** reflection) {
     *main = *reflection = nullptr;
-}
-
-bool AvPendingModelPreload(const wchar_t[]) {
-    return true;
 }
 
 float AvPendingModelSeqTime(HModel, unsigned) {
@@ -19,4 +13,8 @@ void AvPendingModelSetTextureRect(HModel, unsigned, const float[4]) {}
 
 HGrTexture AvPendingModelGetTexture(HModel, unsigned) {
     return nullptr;
+}
+
+float AvPendingSndGetTime(HSound) {
+    return 0;
 }

@@ -18,6 +18,8 @@ const unsigned TEXT_AGENT_LOG = 1864;  // the character's name, then the message
 // Empty between calls.
 TArray<Coord3f> s_actionPoints;
 
+bool (*s_preload)(const wchar_t fileName[]) = ModelPreload;
+
 void LogDecoded(const wchar_t text[], void* severity) {
     LogPrintf((int)(intptr_t)severity, L"%s", text);
 }
@@ -45,6 +47,14 @@ bool AvGetActionPoints(HModel model, uint32_t key, unsigned n, Coord3f points[])
 
 void AvActionPointsFree() {
     s_actionPoints.Clear();
+}
+
+bool AvModelPreload(const wchar_t fileName[]) {
+    return s_preload(fileName);
+}
+
+void AvSetModelPreloadProc(bool (*proc)(const wchar_t fileName[])) {
+    s_preload = proc ? proc : ModelPreload;
 }
 
 Coord3f MathSplineEval3(float t, Coord3f p0, Coord3f p1, Coord3f p2) {

@@ -97,3 +97,8 @@ bool IConstGlowLoad(const uint8_t* data, unsigned bytes);
 void IConstGlowReset();
 bool IConstMusicLoad(const uint8_t* data, unsigned bytes);
 void IConstMusicReset();
+bool IConstEffectsLoad(const uint8_t* data, unsigned bytes);
+bool IConstNpcMarkersLoad(const uint8_t* data, unsigned bytes);
+void IConstEffectsReset();
+bool IConstItemColorsLoad(const uint8_t* data, unsigned bytes);
+void IConstItemColorsReset();

@@ -2,8 +2,11 @@
 ids the client names: the health bar's atlas, the manual target's pointer, the
 two selection rings, the footprint atlases and the blob shadow, uncompressed
 32-bit images (bottom-up rows, B G R A); the test body (avmodels.py) as the
-composites' body of every race and sex and as the ground marker; and the four
-map flag models.
+composites' body of every race and sex and as the ground marker; the four map
+flag models; the dropped items' marker and drop effect; the characters' link
+and ghost effects (the groups' own files, the grounds' kicks, the impacts and
+the effects of each way a ghost shows); the test gadgets, the test item and
+the gadgets' missile.
 
 The bar's atlas is 256 x 128 texels in four rows of 32: row 0 the plain
 overlay (light grey), row 1 the highlighted one (white), row 2 the bar's fill
@@ -26,6 +29,12 @@ BAR_FILE, POINTER_FILE, SELECT_FILE, SELECT_DASHED_FILE = 0x00FFFE01, 0x00FFFE02
 MARKER_FILE = 0x00FFFE05         # the ground marker: the test body will do
 BODY_FIRST, BODIES = 0x3e000, 6  # + race x 2 + sex
 MODEL_STREAM = 2                 # a model's loaded (bloated) form
+ITEM_MARKER_FILE, DROP_EFFECT_FILE = 0x00FFFC01, 0x00FFFC02
+GROUP_FILES = [0x00FFFC20, 0x00FFFC21]  # link groups 2 and 6
+SURFACE_FILES = [0x00FFFC30, 0x00FFFC31, 0x00FFFC32, 0x00FFFC33]
+IMPACT_FILES = [0x00FFFC38, 0x00FFFC39, 0x00FFFC3A]
+EFFECT_LINKED, EFFECT_FREE, EFFECT_TWO_HANDED, EFFECT_BEAM, EFFECT_FACING = range(0x00FFFC40, 0x00FFFC45)
+GADGET_FILE, GADGET_PLAIN_FILE, ITEM_FILE, MISSILE_FILE = range(0x00FFFC50, 0x00FFFC54)
 ATLAS_W, ATLAS_H, ROW = 256, 128, 32
 ROW_COLORS = [(200, 200, 200, 255), (255, 255, 255, 255), (255, 255, 255, 255), (40, 40, 40, 200)]
 
@@ -123,4 +132,15 @@ def archive():
     files.update({FOOTPRINT_PLAIN_FILE: atlas, FOOTPRINT_SHADED_FILE: atlas, BLOB_FILE: blob()})
     for file_id, height in zip(FLAG_FILES, avmodels.FLAG_HEIGHTS):
         files[file_id] = {MODEL_STREAM: avmodels.flag(height)}
+    models = {ITEM_MARKER_FILE: avmodels.effect(), DROP_EFFECT_FILE: avmodels.drop_effect(),
+              EFFECT_LINKED: avmodels.effect(link_key=avmodels.HEAD_KEY), EFFECT_FREE: avmodels.effect(),
+              EFFECT_TWO_HANDED: avmodels.effect(link_key=avmodels.TWO_HANDED_KEY),
+              EFFECT_BEAM: avmodels.effect(link_key=avmodels.HEAD_KEY, geometry_flags=avmodels.BEAM_FLAG),
+              EFFECT_FACING: avmodels.effect(skeleton_flags=avmodels.FACES_FLAG | avmodels.FOLLOWS_FLAG),
+              GADGET_FILE: avmodels.gadget(), GADGET_PLAIN_FILE: avmodels.gadget(launch=False),
+              ITEM_FILE: avmodels.item(), MISSILE_FILE: avmodels.missile()}
+    models.update({f: avmodels.effect(link_key=avmodels.HEAD_KEY) for f in GROUP_FILES})
+    models.update({f: avmodels.effect() for f in SURFACE_FILES + IMPACT_FILES})
+    for file_id, data in models.items():
+        files[file_id] = {MODEL_STREAM: data}
     return write_archive(files)

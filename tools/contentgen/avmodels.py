@@ -1,9 +1,13 @@
 """The agent views' test models: an upright body standing on its origin with
-its bound record, action points and sequences, and the same body with the
-skeleton flag that makes it pitch along the slope; a missile with the two
-trail points of a streak, its flight sequence and three impact sounds; a
-character whose sequences are named by animation base ids in stance letters;
-a ghost with a sequence of known length and a link key. The values the tests
+its bound record, action points (the head, the hands, the feet and the point
+links default to) and sequences, and the same body with the skeleton flag
+that makes it pitch along the slope; a missile with the two trail points of a
+streak, its flight sequence and three impact sounds; a character whose
+sequences are named by animation base ids in stance letters; a ghost with a
+sequence of known length and a link key; effects of known length with the
+link keys and flags that choose how a character shows them; gadgets with
+their idle, state and launch sequences and launch point; a dropped item, the
+drop effect that carries it and the marker over it. The values the tests
 check are named here.
 """
 from modelfmt import FVF_NORMAL, FVF_POSITION, model_file
@@ -14,6 +18,17 @@ PITCH_FLAG = 0x8                 # the skeleton's class flag for pitching along 
 HEAD_KEY, HAND_KEY = 0xA1, 0xA2  # one head point, two hand points
 HEAD = (0, 0, -70)
 HANDS = [(25, 0, -40), (-25, 0, -40)]
+# The points the agent views name: the right and left hand, the point links
+# default to (over the head), the right and left foot.
+RIGHT_KEY, LEFT_KEY, DEFAULT_KEY = 0x5f19ea9b, 0x932b878, 0x8ebf
+FOOT_RIGHT_KEY, FOOT_LEFT_KEY = 0x5f19f6f2, 0x932a411
+OVERHEAD = (0, 0, -90)
+FEET = [(10, 0, 0), (-10, 0, 0)]
+# The body's material (the geometry's class flag that sounds as leather) and
+# its right foot's steps with footwear 2 on grounds 1 and 8 (the agent views'
+# own event keys, as the missile's).
+GEAR_FLAG = 0x10
+BODY_STEPS = {1: "step-g1-f2-r.wav", 8: "step-g8-f2-r.wav"}
 TWIN = 0x51                      # two sequences carry it
 TWIN_EVENT = 7
 TWIN_EVENT_TICKS = (40000, 120000)  # one event in each twin, absolute ticks of 10 us
@@ -31,10 +46,17 @@ def block_geometry(x0, y0, z0, x1, y1, z1):
 
 
 def agent(pitch=False):
-    points = [(HEAD_KEY, 0, HEAD)] + [(HAND_KEY, 0, hand) for hand in HANDS]
+    points = ([(HEAD_KEY, 0, HEAD)] + [(HAND_KEY, 0, hand) for hand in HANDS] +
+              [(RIGHT_KEY, 0, HANDS[0]), (LEFT_KEY, 0, HANDS[1]), (DEFAULT_KEY, 0, OVERHEAD),
+               (FOOT_RIGHT_KEY, 0, FEET[0]), (FOOT_LEFT_KEY, 0, FEET[1])])
+    geometry = block_geometry(-20, -20, -HEIGHT, 20, 20, 0)
+    geometry["class_flags"] = GEAR_FLAG
+    steps = sorted(BODY_STEPS.items())
     return model_file({
-        "geometry": block_geometry(-20, -20, -HEIGHT, 20, 20, 0),
+        "geometry": geometry,
+        "sounds": [name for _, name in steps],
         "skeleton": {
+            "sound_map": [(i, 0, step_event(ground, 2, 1)) for i, (ground, _) in enumerate(steps)],
             "class_flags": PITCH_FLAG if pitch else 0,
             "bounds": [(1, RADIUS, HEIGHT, 0)],
             "attach_points": points,
@@ -55,8 +77,11 @@ SEQ_FLIGHT = 0xF60D3909
 EVENT_IMPACT = 0x300F0AA8
 IMPACTS = ["impact-a.wav", "impact-b.wav", "impact-c.wav"]
 EVENT_FOOTSTEP_BASE = 0x5F000000  # plus the row's index (the agent views' own keys)
-FOOTSTEP_INDEX = 20 * (3 - 1) + 2 * (2 - 1) + 1  # ground 3, footwear 2, foot 1
 FOOTSTEP = "step-g3-f2-r.wav"
+
+
+def step_event(ground, footwear, foot):
+    return EVENT_FOOTSTEP_BASE + 20 * (ground - 1) + 2 * (footwear - 1) + foot
 
 
 def missile():
@@ -69,7 +94,7 @@ def missile():
             "bones": [((0, 0, 0), len(TRAIL) << 8, ([], [], []))],
             "sequences": [{"id": SEQ_FLIGHT, "start": 0, "end": 100000}],
             "sound_map": [(i, 0, EVENT_IMPACT) for i in range(len(IMPACTS))] +
-                         [(len(IMPACTS), 0, EVENT_FOOTSTEP_BASE + FOOTSTEP_INDEX)],
+                         [(len(IMPACTS), 0, step_event(3, 2, 1))],
         },
         "sounds": sounds,
     })
@@ -137,6 +162,90 @@ def caster():
             "bounds": [(0, RADIUS, CASTER_HEIGHT, 0), (1, RADIUS, CASTER_HEIGHT, 0)],
             "bones": [((0, 0, 0), 0, ([], [], []))],
             "sequences": [{"id": TWIN, "start": 0, "end": 100000}],
+        },
+    })
+
+
+# Effects: one sequence of EFFECT_SECONDS (id 0), and the link key and the
+# flags that decide how a character shows it.
+EFFECT_SECONDS = 0.5
+TWO_HANDED_KEY = 0x1d0cf4fe  # linked to both hands
+BEAM_FLAG = 0x200            # the geometry's: aimed at its source
+FACES_FLAG = 0x20            # the skeleton's: faces its source
+FOLLOWS_FLAG = 0x10          # the skeleton's: follows its agent
+
+
+def effect(link_key=0, geometry_flags=0, skeleton_flags=0, seq_id=0, points=()):
+    geometry = block_geometry(-5, -5, -10, 5, 5, 0)
+    geometry["class_flags"] = geometry_flags
+    return model_file({
+        "geometry": geometry,
+        "skeleton": {
+            "class_flags": skeleton_flags,
+            "link_key": link_key,
+            "bounds": [(1, 5, 10, 0)],
+            "attach_points": list(points),
+            "bones": [((0, 0, 0), len(points) << 8, ([], [], []))],
+            "sequences": [{"id": seq_id, "start": 0, "end": int(EFFECT_SECONDS * 100000)}],
+        },
+    })
+
+
+# The gadget: its sequences (sorted by id, as the model system keeps them)
+# with their moments, event 1, at known times (each sequence starts the
+# timeline, so its event times are its own), and the point its projectiles
+# leave from.
+SEQ_GADGET_STATE, SEQ_GADGET_IDLE, SEQ_GADGET_LAUNCH = 0x35e6ae29, 0x36f05e31, 0x6ebf21c4
+GADGET_STATE_MOMENT, GADGET_LAUNCH_MOMENT = 0.3, 0.25
+GADGET_LAUNCH_KEY = 0x884e
+GADGET_LAUNCH_POINT = (0, 0, -50)
+GADGET_RADIUS, GADGET_HEIGHT = 40, 60
+
+
+def gadget(launch=True):
+    actions = [(30000, 1), (25000, 1)] if launch else []
+    sequences = [{"id": SEQ_GADGET_STATE, "start": 0, "end": 100000, "first": 0, "end_action": 1 if launch else 0},
+                 {"id": SEQ_GADGET_IDLE, "start": 200000, "end": 300000}]
+    if launch:
+        sequences.append({"id": SEQ_GADGET_LAUNCH, "start": 0, "end": 100000, "first": 1, "end_action": 2})
+    return model_file({
+        "geometry": block_geometry(-30, -30, -GADGET_HEIGHT, 30, 30, 0),
+        "skeleton": {
+            "bounds": [(1, GADGET_RADIUS, GADGET_HEIGHT, 0)],
+            "attach_points": [(GADGET_LAUNCH_KEY, 0, GADGET_LAUNCH_POINT)],
+            "bones": [((0, 0, 0), 1 << 8, ([], [], []))],
+            "actions": actions,
+            "sequences": sequences,
+        },
+    })
+
+
+# The dropped item with its sequence; the drop effect, its sequence id 0 of
+# DROP_SECONDS and the point that carries the item; the marker.
+SEQ_ITEM = 0x303e5306
+DROP_SECONDS = 0.6
+ITEM_RADIUS, ITEM_HEIGHT = 10, 8
+
+
+def item():
+    return model_file({
+        "geometry": block_geometry(-8, -8, -ITEM_HEIGHT, 8, 8, 0),
+        "skeleton": {
+            "bounds": [(1, ITEM_RADIUS, ITEM_HEIGHT, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": SEQ_ITEM, "start": 0, "end": 100000}],
+        },
+    })
+
+
+def drop_effect():
+    return model_file({
+        "geometry": block_geometry(-4, -4, -4, 4, 4, 0),
+        "skeleton": {
+            "bounds": [(1, 4, 4, 0)],
+            "attach_points": [(DEFAULT_KEY, 0, (0, 0, -40))],
+            "bones": [((0, 0, 0), 1 << 8, ([], [], []))],
+            "sequences": [{"id": 0, "start": 0, "end": int(DROP_SECONDS * 100000)}],
         },
     })
 

@@ -20,6 +20,7 @@ DECK_MODEL = "deck.mdl"
 DECK_POSITION = (2400.0, -1100.0)
 DECK_HALF, DECK_TOP = 200, -150
 DECK_RADIUS = 290.0
+DECK_ID = 1234  # the gadget client's name for it
 
 
 def _point(plane, flags, portal, target, x, y, z):
@@ -102,8 +103,9 @@ def props(ground_height):
     x, y = DECK_POSITION
     deck = Prop(0, (x, y, float(ground_height(x, y))), angles=(0, 0, 64))
     models = {0: (deck_outlines(), DECK_RADIUS)}
-    bloated, records, pathable, _ = propsfmt.bloat_chunk([deck], models)
-    return propsfmt.strip_chunk([deck]), bloated, records, pathable
+    ids = [(DECK_ID, 0)]
+    bloated, records, pathable, _ = propsfmt.bloat_chunk([deck], models, ids=ids)
+    return propsfmt.strip_chunk([deck], ids=ids), bloated, records, pathable
 
 
 def obstacles(map_rect, zones):

@@ -21,6 +21,7 @@
 #include "engine/map/mapint.h"
 #include "engine/map/path/pathint.h"
 #include "engine/map/path/tests/pathtest.h"
+#include "engine/map/props/propsint.h"
 #include "engine/map/tests/maptest.h"
 
 namespace {
@@ -254,6 +255,30 @@ TEST_F(MapRoutes, RoutesKeepToTheBuiltPlanesAndGoRoundTheWalls) {
         EXPECT_GE(length, shortest - 0.5);
         EXPECT_LE(length, c.factor * shortest);
     }
+}
+
+// The gadget client names the deck by the generator's id: its door closes and
+// opens the deck's plane, its state holds or runs its model, its sequence is
+// kept; an id or a layer that names nothing changes nothing.
+TEST_F(MapRoutes, GadgetCallsReachTheDeckByItsId) {
+    const unsigned DECK_ID = 1234;
+    const unsigned plane = m_expected.decks[0].plane;
+    const PropsProp* deck = MapGet()->props->propArray[(size_t)m_expected.decks[0].prop];
+    MapPropSetPathBlocking(DECK_ID, 0, false);
+    EXPECT_TRUE(PathPlaneIsBlocked(MapPath(), plane));
+    MapPropSetPathBlocking(DECK_ID + 1, 0, true);
+    MapPropSetPathBlocking(DECK_ID, 1, true);
+    EXPECT_TRUE(PathPlaneIsBlocked(MapPath(), plane));
+    MapPropSetPathBlocking(DECK_ID, 0, true);
+    EXPECT_FALSE(PathPlaneIsBlocked(MapPath(), plane));
+    MapPropSetAnimation(DECK_ID, 0);
+    EXPECT_TRUE(deck->held);
+    MapPropSetAnimation(DECK_ID + 1, 1);
+    EXPECT_TRUE(deck->held);
+    MapPropSetAnimation(DECK_ID, 1);
+    EXPECT_FALSE(deck->held);
+    MapPropPlaySequence(DECK_ID, 1, 0);
+    EXPECT_EQ(deck->sequence[0], 1);
 }
 
 // The stones of levels 2 to 4 are the obstacle grid's, each where the

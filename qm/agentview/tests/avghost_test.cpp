@@ -24,13 +24,6 @@ protected:
         EXPECT_TRUE(AvGhostGetState(g, &state));
         return state;
     }
-    void Frame(float seconds) {
-        AvUpdate(seconds);
-        TArray<HGrModel> models;
-        AvUpdateVisuals(seconds, &models, nullptr, nullptr);
-        for (HGrModel m : models)
-            HandleClose(HandleToRec(m));
-    }
 };
 
 TEST_F(AvGhostTest, DurationZeroLastsAsLongAsItsSequence) {

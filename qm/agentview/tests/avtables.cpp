@@ -10,4 +10,8 @@ bool LoadTables(unsigned mission, uint32_t missionFlags, unsigned glow, uint32_t
                                   {CONST_CHUNK_GLOWS, Rows({{glow, 0, glowColor}})}}));
 }
 
+bool LoadTableRows(uint32_t chunk, const std::vector<std::vector<uint32_t>>& rows) {
+    return LoadGuarded(Container({{chunk, Rows(rows)}}));
+}
+
 }  // namespace avtest

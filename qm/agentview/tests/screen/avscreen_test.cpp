@@ -2,8 +2,8 @@
 // Wine as the game view drives them each frame (the map's update and
 // render, then AvUpdate and AvUpdateVisuals), turned toward their facings
 // and faded at the distances given; then picked through the graphics
-// layer's unproject at the pixels where they were drawn. The picture is
-// kept beside this test (agents-screen.png).
+// layer's unproject at the pixels where they were drawn. The pictures are
+// kept beside this test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +23,8 @@
 #include "qm/agentview/avfootprintint.h"
 #include "qm/agentview/avshadowint.h"
 #include "qm/agentview/tests/avchartest.h"
+#include "qm/gadget/cli/gadgetcli.h"
+#include "qm/item/cli/itemcli.h"
 
 namespace {
 
@@ -117,6 +119,9 @@ protected:
         MapRender(0.02f, &models, nullptr, &clear, &clearColor);
         unsigned before = 0, added = 0;
         AvUpdateVisuals(0.02f, &agentModels, &before, &added);
+        // The game view's camera for what it draws (the characters have theirs).
+        if (agentModels.Count())
+            GrModelSetCameraArray(agentModels.Count(), agentModels.Ptr());
         if (agents)
             for (HGrModel m : agentModels)
                 models.Add(m);
@@ -142,6 +147,14 @@ protected:
         GrTransformLookAt(GR_TRANSFORM_VIEW, m_eye, m_target, {0, 0, -1});
         GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
         GrTransformIdentity(GR_TRANSFORM_WORLD);
+    }
+
+    // The pixel a world point is drawn at, through the camera of Settle.
+    static void PixelOf(Coord3f p, int* x, int* y) {
+        GrTransformPoints(GR_TRANSFORM_VIEW, false, 1, &p);
+        GrTransformPoints(GR_TRANSFORM_PROJECTION, false, 1, &p);
+        *x = (int)((p.x / p.z + 1) / 2 * WIDTH);
+        *y = (int)((1 - p.y / p.z) / 2 * HEIGHT);
     }
 
     HGrDevice m_dev = nullptr;
@@ -298,10 +311,8 @@ TEST_F(AvScreen, HealthBarsOverWoundedAndTargetedCharacters) {
 
     // The pixel of a point above a character's head.
     auto above = [&](const AvChar* view, float up, const std::vector<uint32_t>& picture) {
-        Coord3f p = {view->m_position.x, view->m_position.y, view->m_position.z - view->m_height - up};
-        GrTransformPoints(GR_TRANSFORM_VIEW, false, 1, &p);
-        GrTransformPoints(GR_TRANSFORM_PROJECTION, false, 1, &p);
-        const int x = (int)((p.x / p.z + 1) / 2 * WIDTH), y = (int)((1 - p.y / p.z) / 2 * HEIGHT);
+        int x, y;
+        PixelOf({view->m_position.x, view->m_position.y, view->m_position.z - view->m_height - up}, &x, &y);
         EXPECT_TRUE(x >= 0 && x < (int)WIDTH && y >= 0 && y < (int)HEIGHT);
         return picture[(unsigned)y * WIDTH + (unsigned)x];
     };
@@ -315,6 +326,65 @@ TEST_F(AvScreen, HealthBarsOverWoundedAndTargetedCharacters) {
         EXPECT_EQ(above(whole, up, pixels), above(whole, up, plain)) << up;
     EXPECT_EQ(wounded->m_barHealth, 0.4f);
     EXPECT_EQ(target->m_barStyle, 1u);
+}
+
+// A gadget lets an item out: hidden until the gadget's state animation
+// reaches its moment, then carried 40 units up by the drop effect, then
+// lying on the ground with its marker (gadget-drop-carried.png,
+// gadget-drop-landed.png).
+TEST_F(AvScreen, AnItemOutOfAGadgetLandsWithTheDropEffect) {
+    const float ground = maptest::Highest(maptest::Generate(), 200, 120, RADIUS / 4);
+    m_eye = {200, -200, ground - 200};
+    m_target = {200, 120, ground - 40};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    const unsigned GADGET_FILE = 0x00FFFC50, ITEM_FILE = 0x00FFFC52;  // avart.py
+    const unsigned ENTRY = 3;
+    const ItemId ITEM = 40;
+    ASSERT_TRUE(GadgetCliSetEntry(ENTRY, {GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
+    ItemCliSetItem(ITEM, {ITEM_FILE, 1, 0, {}, 0, 0});
+    MakeAgent(1, 130, 120);
+    ASSERT_TRUE(GadgetCliSetGadget(1, ENTRY, nullptr));
+    AvGadgetCreate(1, ENTRY);
+    MakeAgent(2, 230, 120);
+    AvItemSetDropSource(2, 1);
+    AvItemCreate(2, ITEM);
+    const AgentView* item = ManagerFindItem(2);
+    ASSERT_TRUE(item);
+    ManagerSetFocusPoint(m_eye);
+
+    // Whether the pictures differ near the point a height above the item's
+    // feet (within 3 pixels).
+    auto differs = [&](float up, const std::vector<uint32_t>& picture, const std::vector<uint32_t>& other) {
+        int cx, cy;
+        PixelOf({item->m_position.x, item->m_position.y, item->m_position.z - up}, &cx, &cy);
+        EXPECT_TRUE(cx >= 3 && cx < (int)WIDTH - 3 && cy >= 3 && cy < (int)HEIGHT - 3);
+        unsigned count = 0;
+        for (int y = cy - 3; y <= cy + 3; ++y)
+            for (int x = cx - 3; x <= cx + 3; ++x)
+                count += picture[(unsigned)y * WIDTH + (unsigned)x] != other[(unsigned)y * WIDTH + (unsigned)x];
+        return count;
+    };
+    const float LIFTED = 40 + 4, LYING = 4;  // the item's middle, carried and on the ground
+    const std::vector<uint32_t> bare = Frame(false);
+    const std::vector<uint32_t> hidden = Frame(true);
+    EXPECT_EQ(differs(LYING, hidden, bare), 0u);
+    EXPECT_EQ(differs(LIFTED, hidden, bare), 0u);
+
+    AvGadgetAnimate(1, 0);
+    for (unsigned i = 0; i < 3; ++i)  // 0.3 seconds: the state animation's moment
+        Frame(true);
+    const std::vector<uint32_t> carried = Frame(true);
+    Screenshot("gadget-drop-carried.png", carried);
+    EXPECT_GT(differs(LIFTED, carried, bare), 0u);
+    for (unsigned i = 0; i < 6; ++i)  // the drop effect's 0.6 seconds
+        Frame(true);
+    const std::vector<uint32_t> landed = Frame(true);
+    Screenshot("gadget-drop-landed.png", landed);
+    EXPECT_GT(differs(LYING, landed, bare), 0u);
+    EXPECT_EQ(differs(LIFTED, landed, bare), 0u);
+    GadgetCliClear();
+    ItemCliClear();
 }
 
 }  // namespace
