@@ -20,6 +20,7 @@
 #include "qm/agentview/avcharattach.h"
 #include "qm/agentview/avchardata.h"
 #include "qm/agentview/avseq.h"
+#include "qm/agentview/avshadow.h"
 #include "qm/agentview/aveffect.h"
 #include "qm/agentview/avtrigger.h"
 #include "qm/agentview/avview.h"
@@ -280,6 +281,9 @@ public:
     void QueueInterruptGhost();
     void UpdateWater();
     void UpdateAttachedSounds();
+    // The shadow and the visited grid (avcharworld.cpp): whether the shadow
+    // animated the model itself this frame.
+    bool UpdateShadow(float seconds, float step);
     void ReleaseShadow();
     void MarkVisited();
 
@@ -374,6 +378,7 @@ public:
     uint8_t m_stance = 0;
     uint8_t m_mainKind = AV_WEAPON_NONE, m_offKind = AV_WEAPON_NONE;
     uint32_t m_mainItem = 0, m_offItem = 0;
+    HShadow m_shadow = nullptr;
     LIST_DECLARE(IAgentView::LinkObject, link) m_linkObjects;
     HSound m_voice = nullptr;
     HSound m_lipSyncSound = nullptr;

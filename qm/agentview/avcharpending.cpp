@@ -1,7 +1,7 @@
 // The character view's places for the parts still to come, each doing what
 // that part does when it holds nothing: the sequences of attacks, casts,
 // emotes and scripts (none play), the effects and what binds them (nothing
-// is queued), the map's water, the view's attached sounds and shadow (none).
+// is queued), the map's water, the view's attached sounds (none).
 // The item modifiers are answered likewise.
 #include "qm/agentview/avcharpending.h"
 
@@ -39,5 +39,3 @@ void AvChar::LaunchProjectile(const IAgentView::ActionChar*) {}
 void AvChar::QueueInterruptGhost() {}
 void AvChar::UpdateWater() {}
 void AvChar::UpdateAttachedSounds() {}
-void AvChar::ReleaseShadow() {}
-void AvChar::MarkVisited() {}

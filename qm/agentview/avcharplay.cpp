@@ -11,6 +11,7 @@
 #include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
+#include "qm/agentview/avmusic.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/mission/cli/missioncli.h"
@@ -260,6 +261,7 @@ void AvChar::StopScriptSequence() {
 // Combat.
 
 void AvChar::EnterCombat() {
+    AvMusicResetCombatTimer();
     if (m_viewFlags & AV_CHAR_COMBAT) {
         RemoveTriggers(AV_TRIGGER_COMBAT_TIMEOUT);
     } else {
@@ -382,7 +384,8 @@ bool AvChar::Animate(bool outOfView, float seconds, TArray<HGrModel>* models) {
             ReleaseShadow();
             ModelAnimate(m_model, step, nullptr, 0);
         } else {
-            ModelAnimate(m_model, step, models, 0);
+            // A shadow that animated the model leaves it where it is.
+            ModelAnimate(m_model, UpdateShadow(seconds, step) ? 0 : step, models, 0);
         }
     }
     if (!outOfView && !IsDead() && !(m_viewFlags & AV_CHAR_OWN) && AvMapGetKind() != MISSION_MAP_OUTPOST &&
