@@ -39,6 +39,11 @@ void AvUpdate(float seconds);
 // and the number appended come back.
 void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded);
 void AvSaveLog(const wchar_t fileName[]);
+// The visited-position grid: 16-bit cells row by row, its width and height.
+const uint16_t* AvMapGetGrid(unsigned dims[2]);
+// One of the fixed music states (of the game constants); an index past them
+// does nothing.
+void AvMusicSetState(unsigned index);
 
 // A cinematic suspends the views; other UI code suspends them in pairs
 // (AvLockPop, then AvLockPush).
@@ -186,6 +191,24 @@ void AvTargetScreenLeft(uint32_t filter);
 // A marker on the ground at a clicked point.
 void AvSelectSetGroundMarker(const AgentPoint& point);
 
+// --- mannequins and map flags
+
+const unsigned AV_MANNEQUINS = 64;
+const unsigned AV_FLAGS = 8;
+
+// Posed character models without agents, placed by the character client: a
+// slot's placement (the model does not move), its model built from an
+// appearance and count items (ids, values, dyes; an id of 0 is no item), and
+// its end (the slot stays). An index of AV_MANNEQUINS or more is refused with
+// a log line.
+void AvMannequinSetPlacement(unsigned index, Coord3f position, const float facing[2]);
+void AvMannequinCreate(unsigned index, uint32_t appearance, unsigned count, const uint32_t ids[],
+                       const uint32_t values[], const uint32_t dyes[]);
+void AvMannequinDestroy(unsigned index);
+// The UI's marker models at map points, flag below AV_FLAGS (asserted); none
+// is planted while the views are suspended.
+void AvFlagSetPosition(unsigned flag, const AgentPoint& point);
+void AvFlagRemove(unsigned flag);
 // --- gadget views
 //
 // The gadget client makes, drives and removes them as the servers report

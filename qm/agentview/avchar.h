@@ -20,6 +20,7 @@
 #include "qm/agentview/avcharattach.h"
 #include "qm/agentview/avchardata.h"
 #include "qm/agentview/avseq.h"
+#include "qm/agentview/avshadow.h"
 #include "qm/agentview/aveffect.h"
 #include "qm/agentview/avtrigger.h"
 #include "qm/agentview/avview.h"
@@ -393,19 +394,16 @@ public:
     void ShowResurrection();
 
     // What the parts still to come do (avcharpending.cpp): the ranked
-    // sequences' ghosts, projectiles, combat music, water, attached sounds,
-    // shadows and visited places.
+    // sequences' ghosts, projectiles, water and attached sounds.
     void PlayRankedEffect(const IAgentView::ActionChar* action);
     void PlayPickUp();
     void LaunchProjectile(const IAgentView::ActionChar* action);
     void QueueInterruptGhost();
-    // A blow between a character that counts for alerts and one that does not.
-    void TellCombatMusic(AgentId other);
     void UpdateWater();
     void UpdateAttachedSounds();
-    // The shadow: updated in view (true freezes the model this frame), faded,
-    // released.
-    bool UpdateShadow(float distance, float seconds);
+    // The shadow and the visited grid (avcharworld.cpp): whether the shadow
+    // animated the model itself this frame; its fade (0: full at once).
+    bool UpdateShadow(float seconds, float step);
     void FadeShadow(float seconds);
     void ReleaseShadow();
     void MarkVisited();
@@ -501,6 +499,7 @@ public:
     uint8_t m_stance = 0;
     uint8_t m_mainKind = AV_WEAPON_NONE, m_offKind = AV_WEAPON_NONE;
     uint32_t m_mainItem = 0, m_offItem = 0;
+    HShadow m_shadow = nullptr;
     LIST_DECLARE(IAgentView::LinkObject, link) m_linkObjects;
     HSound m_voice = nullptr;
     HSound m_lipSyncSound = nullptr;

@@ -12,6 +12,7 @@
 #include "qm/agentview/avcharfiles.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
+#include "qm/agentview/avmusic.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
@@ -82,7 +83,7 @@ void AvChar::ApplyDamage(const EffectChar* effect) {
         return;
     attacker->EnterCombat();
     if (((m_viewFlags ^ attacker->m_viewFlags) & AV_CHAR_ALERTS) != 0)
-        TellCombatMusic(attacker->m_agentId);
+        AvMusicResetCombatTimer();  // a fight between the party and another
     uint32_t impactFlags = flags;
     uint32_t projectile = 0;
     if (bound->code == AV_CHAR_ACTION_RELEASE)

@@ -1,8 +1,7 @@
 // The character view's places for the parts still to come, each doing what
 // that part does when it holds nothing: the ranked sequences' ghosts,
-// projectiles, the map's water, the view's attached sounds, the combat
-// music, its shadow and the visited places. The item modifiers are answered
-// likewise.
+// projectiles, the map's water and the view's attached sounds. The item
+// modifiers are answered likewise.
 #include "qm/agentview/avcharpending.h"
 
 #include "qm/agentview/avchar.h"
@@ -19,14 +18,5 @@ void AvChar::PlayPickUp() {
 
 void AvChar::LaunchProjectile(const IAgentView::ActionChar*) {}
 void AvChar::QueueInterruptGhost() {}
-void AvChar::TellCombatMusic(AgentId) {}
 void AvChar::UpdateWater() {}
 void AvChar::UpdateAttachedSounds() {}
-
-bool AvChar::UpdateShadow(float, float) {
-    return false;
-}
-
-void AvChar::FadeShadow(float) {}
-void AvChar::ReleaseShadow() {}
-void AvChar::MarkVisited() {}

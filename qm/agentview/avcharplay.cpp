@@ -16,6 +16,7 @@
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avmap.h"
+#include "qm/agentview/avmusic.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
@@ -30,10 +31,7 @@ const float SCALE_LIMIT = 50;
 const float STEP_LIMIT = 10000;
 const float COMBAT_SECONDS = 4;
 const float BAR_NEAR = 100, BAR_FAR = 3000;
-const float SHADOW_DISTANCE_MAX = 1500, SHADOW_DISTANCE_MAX_HIGH = 2500;  // the latter at quality 4
-const unsigned SHADOW_QUALITY_HIGH = 4;
 const float DEATH_SHADOW_FADE = 5;
-const uint32_t MODEL_NO_SHADOW = 0x20;
 const unsigned SWING_SOUND_EVENT = 5;  // of the model events
 const uint32_t EVENT_FOOT_LEFT = 2, EVENT_FOOT_RIGHT = 6;
 // The going-down's end lies down unless a stronger row took over; its own
@@ -277,6 +275,7 @@ void AvChar::StopScriptSequence() {
 // Combat.
 
 void AvChar::EnterCombat() {
+    AvMusicResetCombatTimer();
     if (m_viewFlags & AV_CHAR_COMBAT) {
         RemoveTriggers(AV_TRIGGER_COMBAT_TIMEOUT);
     } else {
@@ -547,16 +546,8 @@ bool AvChar::Animate(bool outOfView, float seconds, TArray<HGrModel>* models) {
             ReleaseShadow();
             ModelAnimate(m_model, step, nullptr, 0);
         } else {
-            const float limit =
-                AvPrefGet(AV_PREF_SHADOW) == SHADOW_QUALITY_HIGH ? SHADOW_DISTANCE_MAX_HIGH : SHADOW_DISTANCE_MAX;
-            if (!(ModelGetFlags(m_model) & MODEL_NO_SHADOW) && m_renderCount && distance < limit &&
-                !(m_dataVisible.status & CHAR_STATUS_POSE)) {
-                if (UpdateShadow(distance, seconds))
-                    step = 0;
-            } else {
-                ReleaseShadow();
-            }
-            ModelAnimate(m_model, step, models, 0);
+            // A shadow that animated the model leaves it where it is.
+            ModelAnimate(m_model, UpdateShadow(seconds, step) ? 0 : step, models, 0);
         }
     }
     if (!outOfView && !IsDead() && !(m_viewFlags & AV_CHAR_OWN) && AvMapGetKind() != MISSION_MAP_OUTPOST &&

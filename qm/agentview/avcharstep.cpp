@@ -5,6 +5,7 @@
 #include "base/rtl/log.h"
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avfootprint.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avstreak.h"
 #include "qm/agentview/avutil.h"
@@ -96,8 +97,7 @@ void AvChar::Footstep(unsigned foot) {
     if (!m_renderCount || !m_model || !AvGetActionPoint(m_model, key, &at))
         at = m_position;
     const unsigned kind = m_viewFlags & AV_CHAR_SEX_ALT ? foot : 2 + foot;
-    AvPendingFootprintAdd({m_position.x, m_position.y, m_plane, 0}, at, m_dir, m_model ? ModelGetScale(m_model) : 1,
-                          kind);
+    AvFootprintAdd({m_position.x, m_position.y, m_plane, 0}, at, m_dir, m_model ? ModelGetScale(m_model) : 1, kind);
 }
 
 HModel AvChar::GetMainHandModel() {

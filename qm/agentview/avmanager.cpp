@@ -13,6 +13,7 @@
 #include "qm/agentview/avaction.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avchardata.h"
+#include "qm/agentview/avmannequin.h"
 #include "qm/agentview/avitem.h"
 #include "qm/agentview/avselect.h"
 #include "qm/agentview/avview.h"
@@ -289,7 +290,7 @@ unsigned ManagerRenderPass(float seconds, TArray<HGrModel>* models) {
     AnimateList(s_mgr.others, seconds);
     {
         const unsigned first = s_mgr.frameModels.Count();
-        AvPendingMannequinsAnimate(s_mgr.eye, seconds, &s_mgr.frameModels);
+        AvMannequinAnimate(s_mgr.eye, &s_mgr.frameModels);
         for (unsigned i = first; i < s_mgr.frameModels.Count(); ++i)
             s_mgr.frameModels[i] = HandleFromRec<HGrModel>(HandleDuplicate(HandleToRec(s_mgr.frameModels[i])));
     }

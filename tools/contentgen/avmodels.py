@@ -8,9 +8,10 @@ sequence of known length and a link key; a fighter whose arm swings in its
 attacks and whose body falls in its death, with the sequences of the
 character animations it plays and the events that time them; effects of
 known length with the link keys and flags that choose how a character shows
-them; gadgets with their idle, state and launch sequences and launch point; a
-dropped item, the drop effect that carries it and the marker over it. The
-values the tests check are named here.
+them; gadgets with
+their idle, state and launch sequences and launch point; a dropped item, the
+drop effect that carries it and the marker over it. The values the tests
+check are named here.
 """
 import math
 
@@ -245,6 +246,29 @@ def fighter():
     })
 
 
+# The shadow caster: a thin post with a crossbar at its top, whose bound
+# record is wider than its post, so that its blob shows round it and its
+# projected shadow has the shape of a T.
+CASTER_HEIGHT = 90
+
+
+def caster():
+    post, post_i = box(-4, -4, -CASTER_HEIGHT, 4, 4, 0)
+    bar, bar_i = box(-4, -32, -CASTER_HEIGHT, 4, 32, -CASTER_HEIGHT + 10)
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+            "geosets": [{"lods": [post_i + [i + len(post) for i in bar_i]] * 3, "fvf": FVF_POSITION | FVF_NORMAL,
+                         "vertices": post + bar, "groups": [1], "bones": [0]}],
+        },
+        "skeleton": {
+            "bounds": [(0, RADIUS, CASTER_HEIGHT, 0), (1, RADIUS, CASTER_HEIGHT, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": TWIN, "start": 0, "end": 100000}],
+        },
+    })
+
+
 # Effects: one sequence of EFFECT_SECONDS (id 0), and the link key and the
 # flags that decide how a character shows it.
 EFFECT_SECONDS = 0.5
@@ -331,4 +355,27 @@ def drop_effect():
 
 def files():
     return [("agent.mdl", agent()), ("agent-pitch.mdl", agent(pitch=True)), ("missile.mdl", missile()),
-            ("character.mdl", character()), ("ghost.mdl", ghost()), ("fighter.mdl", fighter())]
+            ("character.mdl", character()), ("ghost.mdl", ghost()), ("caster.mdl", caster()),
+            ("fighter.mdl", fighter())]
+
+
+# The map flags: a pole with a banner, its height telling the files apart.
+FLAG_HEIGHTS = [120, 150, 180, 210]  # flag 0, flags 1 and 4-7, flag 2, flag 3
+
+
+def flag(height):
+    pole, pole_i = box(-2, -2, -height, 2, 2, 0)
+    banner, banner_i = box(2, -1, -height, 40, 1, -height + 25)
+    indices = pole_i + [i + len(pole) for i in banner_i]
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+            "geosets": [{"lods": [indices] * 3, "fvf": FVF_POSITION | FVF_NORMAL, "vertices": pole + banner,
+                         "groups": [1], "bones": [0]}],
+        },
+        "skeleton": {
+            "bounds": [(1, 20, height, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": 0x8000, "start": 0, "end": 100000}],
+        },
+    })

@@ -19,8 +19,11 @@
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
 #include "engine/map/mapint.h"
+#include "engine/map/mapoverlayint.h"
 #include "engine/map/terrain/trnint.h"
 #include "qm/agentview/avcharevent.h"
+#include "qm/agentview/avfootprintint.h"
+#include "qm/agentview/avshadowint.h"
 #include "qm/agentview/tests/avchartest.h"
 #include "qm/gadget/cli/gadgetcli.h"
 #include "qm/item/cli/itemcli.h"
@@ -44,6 +47,21 @@ void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
     EXPECT_TRUE(dir.Run("/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
                         " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" AV_SCREEN_DIR "/" + name + "'"));
 }
+
+// A view with a shadow, updated in its animation as a character view does it.
+class CShadowView : public CTestView {
+public:
+    explicit CShadowView(AgentId agent) : CTestView(agent) {}
+    ~CShadowView() override { HandleCloseSafe(HandleToRec(m_shadow)); }
+    bool Animate(bool outOfView, float seconds, TArray<HGrModel>* models) override {
+        if (!m_shadow && m_model)
+            m_shadow = AvShadowCreate(m_model, m_position, m_agentId == AvGetFocusAgent());
+        if (m_shadow)
+            AvShadowUpdate(m_shadow, m_model, m_position, m_plane, seconds, 1, AvDistanceToEye(m_position), nullptr);
+        return CTestView::Animate(outOfView, seconds, models);
+    }
+    HShadow m_shadow = nullptr;
+};
 
 class AvScreen : public testing::Test {
 protected:
@@ -71,9 +89,17 @@ protected:
         GrTransformTestReset();
         GrDeviceClose(m_dev);
     }
-    CTestView* Agent(AgentId id, float x, float y, float facing) {
-        CTestView* view = AddView(id, x, y);
-        HModel model = ModelCreate(Models().Path("agent.mdl").c_str(), {x, y, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS,
+    // A view of the tests' kind, or the one given, registered for a new agent.
+    CTestView* Agent(AgentId id, float x, float y, float facing, CTestView* given = nullptr,
+                     const char file[] = "agent.mdl") {
+        CTestView* view = given;
+        if (view) {
+            MakeAgent(id, x, y);
+            EXPECT_TRUE(ManagerAdd(view));
+        } else {
+            view = AddView(id, x, y);
+        }
+        HModel model = ModelCreate(Models().Path(file).c_str(), {x, y, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS,
                                    nullptr);
         m_models.push_back(model);
         view->SetModel(model);
@@ -199,6 +225,76 @@ TEST_F(AvScreen, AgentsOnTheTerrainArePickedWhereTheyAreDrawn) {
     EXPECT_LT(picked[0], changed / 4);  // the edges of the boxes may fall outside the cylinders' pick
     const float corner[2] = {-0.95f, 0.95f};
     EXPECT_EQ(AvPick(AV_TYPE_CHAR, corner), 0u);
+}
+
+// Shadows and footprints on the terrain, drawn by the device under Wine: the
+// focus agent's shadow (a post with a crossbar: a T stretched away from the
+// sun) rendered from the sun into a real render target and laid on the ground
+// as its overlay's texture, the others' blobs round their posts, and a trail of
+// prints cut along the terrain's triangles. The ground darkens under every
+// shadow and along the trail (agents-shadows.png).
+TEST_F(AvScreen, ShadowsAndFootprintsOnTheTerrain) {
+    m_eye = {300, 2390, -760};
+    m_target = {300, 2110, -470};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(AvShadowGroupsPossible()) << "the device has no render targets";
+    const unsigned kept = AvShadowGetQuality();
+    AvShadowSetQuality(2);  // one texture: the focus agent's
+    CShadowView* views[] = {new CShadowView(1), new CShadowView(2), new CShadowView(3)};
+    Agent(1, 300, 2100, PI / 2, views[0], "caster.mdl");
+    Agent(2, 215, 2140, PI / 2, views[1], "caster.mdl");
+    Agent(3, 385, 2075, PI / 2, views[2], "caster.mdl");
+    AvSetFocusAgent(1);
+
+    // A walk toward the focus agent, left and right feet in turn.
+    for (unsigned step = 0; step < 8; ++step) {
+        const float x = 292 + 1.2f * (float)step, y = 2250 - 15 * (float)step;
+        const float facing[2] = {0.07f, -0.9975f};
+        const float side = step % 2 ? 6.0f : -6.0f;
+        const Coord3f foot = {x + side, y, AvFootprintGroundZ(x + side, y)};
+        AvFootprintAdd({x + side, y, 0, 0}, foot, facing, 2, step % 2);
+    }
+    for (unsigned i = 0; i < 10; ++i)
+        Frame(true);
+    std::vector<HShadow> shadows;
+    for (CShadowView* v : views)
+        shadows.push_back(v->m_shadow);
+    ASSERT_TRUE(shadows[0] && shadows[1] && shadows[2]);
+    EXPECT_GE(AvShadowFromHandle(shadows[0])->m_textureIndex, 0);
+    EXPECT_EQ(AvShadowFromHandle(shadows[0])->m_opacity, 1);
+    EXPECT_EQ(AvShadowFromHandle(shadows[1])->m_textureIndex, -1);
+    EXPECT_EQ(AvShadowFromHandle(shadows[2])->m_textureIndex, -1);
+    const CShadow* focus = AvShadowFromHandle(shadows[0]);
+    ASSERT_GE(focus->m_textureIndex, 0);
+    EXPECT_EQ(AvShadowFromHandle(shadows[1])->m_textureIndex, -1);
+    EXPECT_EQ(focus->m_opacity, 1);
+
+    const std::vector<uint32_t> pixels = Frame(true);
+    Screenshot("agents-shadows.png", pixels);
+    auto luma = [](uint32_t p) { return (int)((p >> 16) & 0xFF) + (int)((p >> 8) & 0xFF) + (int)(p & 0xFF); };
+    // Pixels of the first frame darker (or lighter) than the same in the second.
+    auto darkerThan = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, bool lighter = false) {
+        unsigned count = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            count += lighter ? luma(a[i]) > luma(b[i]) + 24 : luma(a[i]) + 24 < luma(b[i]);
+        return count;
+    };
+    // The same frame without the focus agent's projected shadow: its
+    // silhouette darkens the ground on its own, beyond the post's foot.
+    MapOverlayHide(focus->m_overlay);
+    const std::vector<uint32_t> noProjected = Frame(true);
+    EXPECT_GT(darkerThan(pixels, noProjected), 60u);
+    // Without every shadow's overlay and the prints.
+    for (HShadow s : shadows)
+        MapOverlayHide(AvShadowFromHandle(s)->m_overlay);
+    AvFootprintDestroy();
+    AvFootprintInit();
+    const std::vector<uint32_t> plain = Frame(true);
+    const unsigned darker = darkerThan(pixels, plain);
+    EXPECT_GT(darker, 150u);
+    EXPECT_LT(darkerThan(pixels, plain, true), darker / 10);
+    AvShadowSetQuality(kept);
 }
 
 // Characters on the terrain: a wounded one and the manual target show their
