@@ -23,7 +23,10 @@ bool Occluders(MapOccluders* part, const uint8_t** cursor, const uint8_t* end) {
         return false;
     const unsigned count = LeGet16(p);
     p += 2;
-    part->occluders.ReserveExtra(count);
+    const unsigned kept = count < MAP_OCCLUDERS_MAX ? count : MAP_OCCLUDERS_MAX;
+    if (kept < count)
+        LogPrintf(LOG_WARNING, "Occluders: the chunk holds %u occluders; only the first %u are kept", count, kept);
+    part->occluders.ReserveExtra(kept);
     TArray<Coord3f> vertices(21);
     for (unsigned i = 0; i < count; ++i) {
         if ((size_t)(end - p) < RECORD_HEAD_BYTES)
@@ -40,6 +43,8 @@ bool Occluders(MapOccluders* part, const uint8_t** cursor, const uint8_t* end) {
             vertices.Add(point);
         }
         // The culling builds its planes from four vertices an occluder.
+        if (i >= kept)
+            continue;
         if (n != MAP_OCCLUDER_VERTICES || !finite) {
             LogPrintf(LOG_WARNING, "Occluders: occluder %u (%u vertices) is not a quadrilateral; left out", id, n);
             continue;
