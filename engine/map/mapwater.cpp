@@ -167,6 +167,14 @@ void Trim(MapWater* w) {
         close(&w->textureSpecular);
 }
 
+// Every texture, then the technique the device draws and what it keeps.
+void Build(MapWater* w, unsigned requested) {
+    MakeTextures(w);
+    w->technique = Choose(w, requested);
+    Trim(w);
+    BuildModel(w);
+}
+
 void Setup(MapWater* w, const MapWaterParams& params) {
     unsigned requested = MAP_WATER_NOISE;
     if (params.secondScale > 0)
@@ -182,19 +190,18 @@ void Setup(MapWater* w, const MapWaterParams& params) {
         // A new back-buffer size makes a new target: the materials take it.
         if ((MAP_WATER_TECHNIQUE_FLAGS[w->technique] & WATER_REFLECTION) && MapWaterUpdateReflectionTarget(w)) {
             CloseModel(w);
-            if (!MapWaterCreateMaterials(w, w->technique)) {
-                w->enabled[w->technique] = 0;
-                w->technique = Choose(w, requested);
-                Trim(w);
+            if (MapWaterCreateMaterials(w, w->technique)) {
+                BuildModel(w);
+                return;
             }
-            BuildModel(w);
+            // The techniques below may need textures this one closed.
+            w->enabled[w->technique] = 0;
+            Unbuild(w);
+            Build(w, requested);
         }
         return;
     }
-    MakeTextures(w);
-    w->technique = Choose(w, requested);
-    Trim(w);
-    BuildModel(w);
+    Build(w, requested);
 }
 
 }  // namespace
