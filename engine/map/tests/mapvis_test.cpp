@@ -190,6 +190,20 @@ TEST_F(MapVisibility, RidgeHidesTheGroundBehindButNotTheTower) {
     MapVisDebugReset();
 }
 
+// Just south of the ridge the line of sight climbs steeply over it and
+// clears every top of the terrain two rows on; the tower still stands above
+// it four rows past the ridge (the line near -14900 there, its top -20000).
+TEST_F(MapVisibility, TowerBeyondTheTerrainsHighestTopIsSeen) {
+    ASSERT_TRUE(mapparts::LoadIntoSlot(mapparts::File("vis-ridge.map")));
+    ASSERT_TRUE(MapGet()->visData);
+    EXPECT_EQ(Update(0, -500, -10, NO_WATER) & 1, 1u);
+    EXPECT_EQ(CameraCell(), std::make_pair(16, 18));
+    const Cells normal = LevelCells(MAP_VIS_TYPE_NORMAL, 0);
+    for (int y = 0; y <= 13; ++y)
+        for (int x = 0; x < 32; ++x)
+            EXPECT_EQ(normal.count({x, y}), x == 20 && y == 12 ? 1u : 0u) << x << ", " << y;
+}
+
 // Level 0 is what the rays saw within the view frustum's footprint: a camera
 // straight above the north-west quarter, its frustum 1400 units wide at the
 // far plane, takes in cells 0..7 both ways.
