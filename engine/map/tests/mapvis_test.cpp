@@ -366,6 +366,10 @@ TEST(MapVisData, DamagedChunksAreRefused) {
         {OneRecord(0, 1, {0, 0, 254}, 5), L"damaged record"},     // the record's head past the block
         {OneRecord(0, 1, {0, 0, 254}, 1000), L"damaged record"},  // the offset past the block
         {OneRecord(0, 1, {0, 0, 254}, -2), L"damaged record"},
+        {OneRecord(NAN, 1, {0, 0, 254}), L"heights that are not numbers"},
+        {OneRecord(0, -INFINITY, {0, 0, 254}), L"heights that are not numbers"},
+        {OneRecord(-1.0e38f, -1.0e37f, {0, 0, 254}), L"heights that are not numbers"},  // byte 255 overflows
+        {OneRecord(-3.0e38f, 1.0e36f, {0, 0, 254}), nullptr},  // every byte's height a number
     };
     for (const Damage& d : damages) {
         CLogCapture log;
@@ -387,10 +391,24 @@ TEST(MapVisData, DamagedChunksAreRefused) {
     maptest::Bytes nan = shortTable;
     memcpy(&nan[8], "\xFF\xFF\xFF\x7F", 4);
     EXPECT_FALSE(MapVisDataImport(ONE_CHUNK, (unsigned)nan.size(), nan.data()));
-    maptest::Bytes version = shortTable;
+    maptest::Bytes version = shortTable, magic = shortTable, longBlock = shortTable;
     version[4] = 1;
-    EXPECT_FALSE(MapVisDataImport(ONE_CHUNK, (unsigned)version.size(), version.data()));
-    EXPECT_FALSE(MapVisDataImport(ONE_CHUNK, 0, nullptr));
+    magic[0] = 'W';
+    longBlock[12] += 1;
+    struct Refused {
+        const maptest::Bytes* chunk;
+        unsigned bytes;
+        const wchar_t* log;
+    };
+    for (const Refused& r : {Refused{&version, (unsigned)version.size(), L"is not one of version 0"},
+                             Refused{&magic, (unsigned)magic.size(), L"is not one of version 0"},
+                             Refused{&version, 15, L"(15 bytes) is not one of version 0"},
+                             Refused{nullptr, 0, L"(0 bytes) is not one of version 0"},
+                             Refused{&longBlock, (unsigned)longBlock.size(), L"runs past the chunk's"}}) {
+        CLogCapture log;
+        EXPECT_FALSE(MapVisDataImport(ONE_CHUNK, r.bytes, r.chunk ? r.chunk->data() : nullptr)) << r.log;
+        EXPECT_TRUE(log.Saw(r.log)) << r.log;
+    }
 }
 
 }  // namespace
