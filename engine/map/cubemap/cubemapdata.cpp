@@ -37,8 +37,14 @@ HGrTextureCube CubeFromImage(unsigned bytes, const uint8_t* image) {
 
 MapCubeMaps* MapCubeMapsLoad(unsigned dataLength, const void* data, const wchar_t*) {
     MapCubeMaps* part = MapCubeMapsCreateDefault();
-    auto counted = [&](unsigned count) { part->probes.ReserveExtra(count); };
-    auto record = [&](unsigned, const uint8_t** cursor, const uint8_t* end) {
+    unsigned kept = 0;
+    auto counted = [&](unsigned count) {
+        kept = count < MAP_CUBEMAP_PROBES_MAX ? count : MAP_CUBEMAP_PROBES_MAX;
+        if (kept < count)
+            LogPrintf(LOG_WARNING, "Cube maps: the chunk holds %u probes; only the first %u are kept", count, kept);
+        part->probes.ReserveExtra(kept);
+    };
+    auto record = [&](unsigned i, const uint8_t** cursor, const uint8_t* end) {
         const uint8_t* p = *cursor;
         if ((size_t)(end - p) < PROBE_HEAD_BYTES)
             return false;
@@ -48,6 +54,8 @@ MapCubeMaps* MapCubeMapsLoad(unsigned dataLength, const void* data, const wchar_
         if ((size_t)(end - p) < bytes)
             return false;
         *cursor = p + bytes;
+        if (i >= kept)
+            return true;
         probe.texture = CubeFromImage(bytes, p);
         if (!probe.texture) {
             LogPrintf(LOG_ERROR, "Failed to load cubeMap sample cube texture data.");
