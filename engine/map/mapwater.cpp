@@ -146,25 +146,21 @@ unsigned Choose(MapWater* w, unsigned requested) {
 // Closes what the technique does not keep.
 void Trim(MapWater* w) {
     const uint32_t keeps = MAP_WATER_TECHNIQUE_FLAGS[w->technique];
-    auto close = [](HGrTexture* texture) {
-        HandleCloseSafe(HandleToRec(*texture));
-        *texture = nullptr;
-    };
     if (!(keeps & WATER_REFLECTION)) {
-        close(&w->reflectionTarget);
+        MapWaterCloseTexture(&w->reflectionTarget);
         w->reflectionSize[0] = w->reflectionSize[1] = 0;
     }
     if (!(keeps & WATER_ABSORPTION))
-        close(&w->textureAbsorption);
+        MapWaterCloseTexture(&w->textureAbsorption);
     if (!(keeps & WATER_NOISE))
         for (HGrTexture& noise : w->textureNoise)
-            close(&noise);
+            MapWaterCloseTexture(&noise);
     if (!(keeps & WATER_PERTURBATION))
-        close(&w->texturePerturbation);
+        MapWaterCloseTexture(&w->texturePerturbation);
     if (!(keeps & WATER_FRESNEL))
-        close(&w->textureFresnel);
+        MapWaterCloseTexture(&w->textureFresnel);
     if (!(keeps & WATER_SPECULAR))
-        close(&w->textureSpecular);
+        MapWaterCloseTexture(&w->textureSpecular);
 }
 
 // Every texture, then the technique the device draws and what it keeps.
