@@ -37,14 +37,8 @@ HGrTextureCube CubeFromImage(unsigned bytes, const uint8_t* image) {
 
 MapCubeMaps* MapCubeMapsLoad(unsigned dataLength, const void* data, const wchar_t*) {
     MapCubeMaps* part = MapCubeMapsCreateDefault();
-    unsigned kept = 0;
-    auto counted = [&](unsigned count) {
-        kept = count < MAP_CUBEMAP_PROBES_MAX ? count : MAP_CUBEMAP_PROBES_MAX;
-        if (kept < count)
-            LogPrintf(LOG_WARNING, "Cube maps: the chunk holds %u probes; only the first %u are kept", count, kept);
-        part->probes.ReserveExtra(kept);
-    };
-    auto record = [&](unsigned i, const uint8_t** cursor, const uint8_t* end) {
+    auto reserve = [&](unsigned kept) { part->probes.ReserveExtra(kept); };
+    auto record = [&](bool keep, const uint8_t** cursor, const uint8_t* end) {
         const uint8_t* p = *cursor;
         if ((size_t)(end - p) < PROBE_HEAD_BYTES)
             return false;
@@ -54,7 +48,7 @@ MapCubeMaps* MapCubeMapsLoad(unsigned dataLength, const void* data, const wchar_
         if ((size_t)(end - p) < bytes)
             return false;
         *cursor = p + bytes;
-        if (i >= kept)
+        if (!keep)
             return true;
         probe.texture = CubeFromImage(bytes, p);
         if (!probe.texture) {
@@ -64,7 +58,7 @@ MapCubeMaps* MapCubeMapsLoad(unsigned dataLength, const void* data, const wchar_
         part->probes.Add(probe);
         return true;
     };
-    if (!MsChunkReadRecords(dataLength, data, MAGIC, VERSION, counted, record)) {
+    if (!MsChunkReadRecords(dataLength, data, MAGIC, VERSION, MAP_CUBEMAP_PROBES_MAX, "Cube maps", reserve, record)) {
         MapCubeMapsDestroy(part);
         return nullptr;
     }

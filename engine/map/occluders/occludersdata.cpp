@@ -20,15 +20,9 @@ const unsigned VERTEX_BYTES = 12;
 
 MapOccluders* MapOccludersLoad(unsigned dataLength, const void* data, const wchar_t*) {
     MapOccluders* part = MapOccludersCreateDefault();
-    unsigned kept = 0;
     TArray<Coord3f> vertices(21);
-    auto counted = [&](unsigned count) {
-        kept = count < MAP_OCCLUDERS_MAX ? count : MAP_OCCLUDERS_MAX;
-        if (kept < count)
-            LogPrintf(LOG_WARNING, "Occluders: the chunk holds %u occluders; only the first %u are kept", count, kept);
-        part->occluders.ReserveExtra(kept);
-    };
-    auto record = [&](unsigned i, const uint8_t** cursor, const uint8_t* end) {
+    auto reserve = [&](unsigned kept) { part->occluders.ReserveExtra(kept); };
+    auto record = [&](bool keep, const uint8_t** cursor, const uint8_t* end) {
         const uint8_t* p = *cursor;
         if ((size_t)(end - p) < RECORD_HEAD_BYTES)
             return false;
@@ -37,7 +31,7 @@ MapOccluders* MapOccludersLoad(unsigned dataLength, const void* data, const wcha
         if ((size_t)(end - p) < (size_t)n * VERTEX_BYTES)
             return false;
         *cursor = p + (size_t)n * VERTEX_BYTES;
-        if (i >= kept)
+        if (!keep)
             return true;
         vertices.Trunc(0);
         bool finite = true;
@@ -53,7 +47,7 @@ MapOccluders* MapOccludersLoad(unsigned dataLength, const void* data, const wcha
             MapOccludersAdd(part, vertices, id);
         return true;
     };
-    if (!MsChunkReadRecords(dataLength, data, MAGIC, VERSION, counted, record)) {
+    if (!MsChunkReadRecords(dataLength, data, MAGIC, VERSION, MAP_OCCLUDERS_MAX, "Occluders", reserve, record)) {
         MapOccludersDestroy(part);
         return nullptr;
     }

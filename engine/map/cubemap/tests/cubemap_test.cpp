@@ -121,7 +121,7 @@ TEST(MapCubeMaps, CrowdedChunkKeepsTheFirst) {
     MapCubeMaps* part = MapCubeMapsLoad((unsigned)chunk.size(), chunk.data(), nullptr);
     ASSERT_TRUE(part);
     EXPECT_EQ(MapCubeMapsGetCount(part), kept);
-    EXPECT_TRUE(log.Saw(L"the chunk holds 65535 probes; only the first 1024 are kept"));
+    EXPECT_TRUE(log.Saw(L"Cube maps: the chunk holds 65535 records; only the first 1024 are kept"));
     EXPECT_EQ(log.Count(L"Failed to load cubeMap sample cube texture data."), kept);
     const float origin[3] = {0, 0, 0};
     EXPECT_EQ(Texel(MapCubeMapsGetNearest(part, origin), 0, 0), 0xFFFFFFFFu);

@@ -151,7 +151,7 @@ TEST(MapOccluders, CrowdedChunkKeepsTheFirst) {
     MapOccluders* part = MapOccludersLoad((unsigned)chunk.size(), chunk.data(), nullptr);
     ASSERT_TRUE(part);
     EXPECT_EQ(MapOccludersGetCount(part), kept);
-    EXPECT_TRUE(log.Saw(L"the chunk holds 65535 occluders; only the first 4096 are kept"));
+    EXPECT_TRUE(log.Saw(L"Occluders: the chunk holds 65535 records; only the first 4096 are kept"));
     const std::vector<unsigned> found = Near(part, 0, 0, 0);
     ASSERT_EQ(found.size(), kept);
     EXPECT_EQ(found[0], 0u);
