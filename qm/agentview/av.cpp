@@ -12,6 +12,7 @@
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharanim.h"
 #include "qm/agentview/avcharattach.h"
+#include "qm/agentview/avcharevent.h"
 #include "qm/agentview/avdecal.h"
 #include "qm/agentview/avflag.h"
 #include "qm/agentview/avfootprint.h"
@@ -69,6 +70,7 @@ void AvInit() {
     AvFootprintInit();
     AvShadowInit();
     AvCharModuleInit();
+    AvCharEventsInstall();
     SelectInit();
     AvSoundInit();
     AvMusicInit();
@@ -76,6 +78,7 @@ void AvInit() {
 }
 
 void AvDestroy() {
+    AvCharEventsRemove();
     AgentDestroyAll(1);
     AvActionPointsFree();
     AvGhostDestroyAll();

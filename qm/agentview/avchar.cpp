@@ -108,6 +108,7 @@ void AvCharModuleDestroy() {
     GrModelClose(s_module.pointer);
     GrGeosetClose(s_module.pointerGeoset);
     s_module = Module();
+    AvEffectDestroyAll();
     AvActionDestroyAll();
     CharDataDestroyAll();
     AvCharLinksDestroy();

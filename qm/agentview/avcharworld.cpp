@@ -29,6 +29,11 @@ bool AvChar::UpdateShadow(float seconds, float step) {
     return animated;
 }
 
+void AvChar::FadeShadow(float seconds) {
+    if (m_shadow)
+        AvShadowFade(m_shadow, seconds);
+}
+
 void AvChar::ReleaseShadow() {
     HandleCloseSafe(HandleToRec(m_shadow));
     m_shadow = nullptr;

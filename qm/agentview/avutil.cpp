@@ -6,6 +6,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
+#include "base/rtl/random.h"
 #include "base/rtl/rtlmath.h"
 #include "base/rtl/str.h"
 #include "engine/text/text.h"
@@ -68,6 +69,10 @@ void AngleWrap(float* angle) {
         *angle -= 2 * pi;
     else if (*angle < -pi)
         *angle += 2 * pi;
+}
+
+float AvRandomUnit() {
+    return (float)(RandomGetUnsigned() >> 8) * (1.0f / 16777216);
 }
 
 bool IntersectCylinder(const float centre[2], float radius, float top, float bottom, Coord3f origin,

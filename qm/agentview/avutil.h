@@ -27,6 +27,9 @@ void AvSetModelPreloadProc(bool (*proc)(const wchar_t fileName[]));
 // w1 = 1 - 2 h, w2 = h + t / 2.
 Coord3f MathSplineEval3(float t, Coord3f p0, Coord3f p1, Coord3f p2);
 
+// A random number in [0, 1) from the context's generator.
+float AvRandomUnit();
+
 // One step into -pi..pi: above pi less 2 pi, below -pi plus 2 pi.
 void AngleWrap(float* angle);
 

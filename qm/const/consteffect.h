@@ -1,12 +1,13 @@
-// Effect records and the NPC markers: the model files skills, gadgets and
-// characters show, game content from the constant tables' file (none until it
-// names them).
+// Effect records, the NPC markers and the auras: the model files skills,
+// gadgets and characters show, game content from the constant tables' file
+// (none until it names them).
 #pragma once
 
 #include <cstdint>
 
 const unsigned CONST_EFFECTS = 2077;  // effect ids below; CONST_EFFECTS also means none
 const unsigned CONST_NPC_MARKERS = 256;
+const unsigned CONST_AURAS = 256;
 
 // An effect record: its model file and the file the alternative region
 // shows (0 none).
@@ -30,3 +31,7 @@ struct ConstNpcBang {
 // The marker below CONST_NPC_MARKERS (asserted); zeros for one the file does
 // not name.
 const ConstNpcBang& ConstNpcBangGet(unsigned marker);
+
+// The archive file of the aura's model, a character wears while it lasts; 0
+// for none and past the last.
+uint32_t ConstAuraGet(unsigned aura);

@@ -98,7 +98,8 @@ void IConstGlowReset();
 bool IConstMusicLoad(const uint8_t* data, unsigned bytes);
 void IConstMusicReset();
 bool IConstEffectsLoad(const uint8_t* data, unsigned bytes);
+bool IConstAurasLoad(const uint8_t* data, unsigned bytes);
 bool IConstNpcMarkersLoad(const uint8_t* data, unsigned bytes);
-void IConstEffectsReset();
+void IConstEffectsReset();  // the markers' and the auras' too
 bool IConstItemColorsLoad(const uint8_t* data, unsigned bytes);
 void IConstItemColorsReset();

@@ -57,6 +57,7 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         {CONST_CHUNK_PVP_ITEMS, IConstPvpItemsLoad},   {CONST_CHUNK_PVP_UNLOCKS, IConstPvpUnlocksLoad},
         {CONST_CHUNK_GLOWS, IConstGlowLoad},           {CONST_CHUNK_MUSIC, IConstMusicLoad},
         {CONST_CHUNK_GLOWS, IConstGlowLoad},           {CONST_CHUNK_EFFECTS, IConstEffectsLoad},
+        {CONST_CHUNK_AURAS, IConstAurasLoad},
         {CONST_CHUNK_NPC_MARKERS, IConstNpcMarkersLoad}, {CONST_CHUNK_ITEM_COLORS, IConstItemColorsLoad},
     };
     for (const Table& table : tables) {

@@ -30,6 +30,7 @@ const uint32_t CONST_CHUNK_PVP_UNLOCKS = ConstChunkId("PVPU");  // the PvP upgra
 const uint32_t CONST_CHUNK_GLOWS = ConstChunkId("GLOW");        // the characters' glows
 const uint32_t CONST_CHUNK_MUSIC = ConstChunkId("MUSC");        // the music states' keys
 const uint32_t CONST_CHUNK_EFFECTS = ConstChunkId("EFCT");      // the effect records
+const uint32_t CONST_CHUNK_AURAS = ConstChunkId("AURA");        // the auras' models
 const uint32_t CONST_CHUNK_NPC_MARKERS = ConstChunkId("BANG");  // the NPC markers
 const uint32_t CONST_CHUNK_ITEM_COLORS = ConstChunkId("ICOL");  // the items' dye colours
 

@@ -2,7 +2,8 @@
 ids the client names: the health bar's atlas, the manual target's pointer, the
 two selection rings, the footprint atlases and the blob shadow, uncompressed
 32-bit images (bottom-up rows, B G R A); the test body (avmodels.py) as the
-composites' body of every race and sex and as the ground marker; the four map
+composites' body of every race and sex but race 2 (the fighter's) and as the
+ground marker; the four map
 flag models; the dropped items' marker and drop effect; the characters' link
 and ghost effects (the groups' own files, the grounds' kicks, the impacts and
 the effects of each way a ghost shows); the test gadgets, the test item and
@@ -28,6 +29,7 @@ import avmodels
 BAR_FILE, POINTER_FILE, SELECT_FILE, SELECT_DASHED_FILE = 0x00FFFE01, 0x00FFFE02, 0x00FFFE03, 0x00FFFE04
 MARKER_FILE = 0x00FFFE05         # the ground marker: the test body will do
 BODY_FIRST, BODIES = 0x3e000, 6  # + race x 2 + sex
+FIGHTER_RACE = 2
 MODEL_STREAM = 2                 # a model's loaded (bloated) form
 ITEM_MARKER_FILE, DROP_EFFECT_FILE = 0x00FFFC01, 0x00FFFC02
 GROUP_FILES = [0x00FFFC20, 0x00FFFC21]  # link groups 2 and 6
@@ -125,8 +127,9 @@ def blob():
 def archive():
     files = {BAR_FILE: bar_atlas(), POINTER_FILE: pointer(), SELECT_FILE: ring(False), SELECT_DASHED_FILE: ring(True)}
     body = avmodels.agent()
+    fighter = avmodels.fighter()
     for i in range(BODIES):
-        files[BODY_FIRST + i] = {MODEL_STREAM: body}
+        files[BODY_FIRST + i] = {MODEL_STREAM: fighter if i // 2 == FIGHTER_RACE else body}
     files[MARKER_FILE] = {MODEL_STREAM: body}
     atlas = footprint_atlas()
     files.update({FOOTPRINT_PLAIN_FILE: atlas, FOOTPRINT_SHADED_FILE: atlas, BLOB_FILE: blob()})

@@ -4,12 +4,17 @@ links default to) and sequences, and the same body with the skeleton flag
 that makes it pitch along the slope; a missile with the two trail points of a
 streak, its flight sequence and three impact sounds; a character whose
 sequences are named by animation base ids in stance letters; a ghost with a
-sequence of known length and a link key; effects of known length with the
-link keys and flags that choose how a character shows them; gadgets with
+sequence of known length and a link key; a fighter whose arm swings in its
+attacks and whose body falls in its death, with the sequences of the
+character animations it plays and the events that time them; effects of
+known length with the link keys and flags that choose how a character shows
+them; gadgets with
 their idle, state and launch sequences and launch point; a dropped item, the
 drop effect that carries it and the marker over it. The values the tests
 check are named here.
 """
+import math
+
 from modelfmt import FVF_NORMAL, FVF_POSITION, model_file
 from models import box
 
@@ -143,6 +148,104 @@ def ghost():
     })
 
 
+# The fighter: the character animations' base ids in the unarmed stance
+# ("u"), each with its length in seconds and its events (key: seconds in);
+# explicit sequences by their whole id. Bone 0 is the body (it falls a
+# quarter turn about x in the dying), bone 1 the right arm (it swings up a
+# third of a turn and back in the attacks, its hit at the top).
+FIGHTER_SEQUENCES = [
+    # (base id or None, whole id or None, seconds, {event: seconds}, animation)
+    (0x33e46f23, None, 1.0, {}, None),                  # row 2, the idle
+    (0x3712868a, None, 0.5, {}, None),                  # rows 3 and 35, the combat idle and the wind-up
+    (0x37128598, None, 0.5, {}, None),                  # row 7, the combat fidget
+    (0x33e46e31, None, 0.6, {}, None),                  # row 6, the fidget
+    (0x365be353, None, 1.0, {2: 0.25, 6: 0.75}, None),  # row 17, the walk, with its footsteps
+    (0x365bea51, None, 0.8, {2: 0.2, 6: 0.6}, None),    # row 24, the run
+    (0x365bd0e4, None, 0.8, {}, None),                  # row 21, the run in combat
+    (0x337428c9, None, 1.0, {}, None),                  # row 18, walking back
+    (0x337c96c1, None, 1.0, {1: 0.3}, "swing"),         # row 41, the first attack
+    (0x3001dcfe, None, 0.8, {1: 0.2, 21: 0.5}, "swing"),  # row 42, the next attack
+    (0x3011e7b1, None, 1.0, {1: 0.3}, "swing"),         # row 43, the attack's variant
+    (0x34d2901f, None, 1.0, {1: 0.6}, "swing"),         # row 44, the attack in the attack stance
+    (0x30321b82, None, 0.5, {}, None),                  # row 36, a cast's start
+    (0x3158bd67, None, 0.5, {}, None),                  # row 37, a cast's start at another
+    (0x37306e37, None, 0.5, {1: 0.25}, None),           # row 52, a quick cast
+    (0x305009be, None, 1.0, {1: 0.4}, None),            # row 50, a cast
+    (0x30398267, None, 2.0, {1: 0.5}, None),            # row 48, a long cast
+    (0x338019b5, None, 0.3, {}, None),                  # row 53, the hit reaction
+    (0x3001eff5, None, 0.5, {}, None),                  # row 56, going down
+    (0x33e47bf0, None, 1.0, {}, None),                  # row 57, lying
+    (0x33d7112b, None, 0.5, {}, None),                  # rows 58 and 34, getting up
+    (0x30213bc4, None, 1.0, {}, "fall"),                # rows 62 and 61, dying and dead
+    (0x3aaa0001, None, 1.0, {1: 0.3}, "swing"),         # the test skill's attack
+    (None, 0xb0c99972, 1.0, {}, None),                  # status sequence 1
+    (None, 0x6e000001, 0.8, {}, None),                  # an emote
+    (None, 0x43394f1d, 1.0, {}, None),                  # the dance
+    (None, 0x31939cbb, 1.0, {}, None),                  # the other dance
+]
+FIGHTER_SHOULDER = (20, 0, -60)
+FIGHTER_SWING = -2 * math.pi / 3  # about x: the arm comes up in front
+FIGHTER_FALL = math.pi / 2
+FIGHTER_GAP = 1000  # ticks between sequences on the time line
+
+
+def _quat_x(angle):
+    return (math.sin(angle / 2), 0.0, 0.0, math.cos(angle / 2))
+
+
+def fighter_sequences():
+    """(sequence id, start tick, end tick, events, animation), ascending by id."""
+    rows = []
+    for base, whole, seconds, events, animation in FIGHTER_SEQUENCES:
+        rows.append((whole if whole is not None else seq_id(base, "u"), seconds, events, animation))
+    rows.sort()
+    out, tick = [], 0
+    for sid, seconds, events, animation in rows:
+        end = tick + round(seconds * 100000)
+        out.append((sid, tick, end, events, animation))
+        tick = end + FIGHTER_GAP
+    return out
+
+
+def fighter():
+    body, body_i = box(-15, -10, -70, 15, 10, 0)
+    arm, arm_i = box(15, -5, -62, 25, 5, -20)
+    head, head_i = box(-8, -8, -86, 8, 8, -70)
+    fvf = FVF_POSITION | FVF_NORMAL
+    sequences = fighter_sequences()
+    actions, body_keys, arm_keys, defs = [], [], [], []
+    for sid, start, end, events, animation in sequences:
+        first = len(actions)
+        # An event's time is its seconds into the sequence, as the views read it.
+        actions += [(round(at * 100000), key) for key, at in sorted(events.items(), key=lambda e: e[1])]
+        defs.append({"id": sid, "start": start, "end": end, "first": first, "end_action": len(actions)})
+        if animation == "swing":
+            hit = start + round(events[1] * 100000)
+            arm_keys += [(start, _quat_x(0)), (hit, _quat_x(FIGHTER_SWING)), (end, _quat_x(0))]
+        else:
+            arm_keys += [(start, _quat_x(0)), (end, _quat_x(0))]
+        if animation == "fall":
+            body_keys += [(start, _quat_x(0)), (end, _quat_x(FIGHTER_FALL))]
+        else:
+            body_keys += [(start, _quat_x(0)), (end, _quat_x(0))]
+    return model_file({
+        "geometry": {
+            "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+            "geosets": [{"lods": [body_i] * 3, "fvf": fvf, "vertices": body, "groups": [1], "bones": [0]},
+                        {"lods": [head_i] * 3, "fvf": fvf, "vertices": head, "groups": [1], "bones": [0]},
+                        {"lods": [arm_i] * 3, "fvf": fvf, "vertices": arm, "groups": [1], "bones": [1]}],
+        },
+        "skeleton": {
+            "bounds": [(1, RADIUS, HEIGHT, 0)],
+            "attach_points": [(HEAD_KEY, 0, HEAD), (HAND_KEY, 1, (20, 0, -20))],
+            "bones": [((0, 0, 0), 1 << 8, ([], body_keys, [])),
+                      (FIGHTER_SHOULDER, 1 << 8, ([], arm_keys, []))],
+            "actions": actions,
+            "sequences": defs,
+        },
+    })
+
+
 # The shadow caster: a thin post with a crossbar at its top, whose bound
 # record is wider than its post, so that its blob shows round it and its
 # projected shadow has the shape of a T.
@@ -252,7 +355,8 @@ def drop_effect():
 
 def files():
     return [("agent.mdl", agent()), ("agent-pitch.mdl", agent(pitch=True)), ("missile.mdl", missile()),
-            ("character.mdl", character()), ("ghost.mdl", ghost()), ("caster.mdl", caster())]
+            ("character.mdl", character()), ("ghost.mdl", ghost()), ("caster.mdl", caster()),
+            ("fighter.mdl", fighter())]
 
 
 # The map flags: a pole with a banner, its height telling the files apart.

@@ -2,8 +2,9 @@
 // Wine as the game view drives them each frame (the map's update and
 // render, then AvUpdate and AvUpdateVisuals), turned toward their facings
 // and faded at the distances given; then picked through the graphics
-// layer's unproject at the pixels where they were drawn. The pictures are
-// kept beside this test.
+// layer's unproject at the pixels where they were drawn; characters with
+// their health bars; the generated fighter at rest, in an attack and dead;
+// an item out of a gadget. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "engine/map/mapint.h"
 #include "engine/map/mapoverlayint.h"
 #include "engine/map/terrain/trnint.h"
+#include "qm/agentview/avcharevent.h"
 #include "qm/agentview/avfootprintint.h"
 #include "qm/agentview/avshadowint.h"
 #include "qm/agentview/tests/avchartest.h"
@@ -105,20 +107,20 @@ protected:
         return view;
     }
     // One frame as the game view runs it; the picture when asked.
-    std::vector<uint32_t> Frame(bool agents) {
+    std::vector<uint32_t> Frame(bool agents, float update = 0.1f, float visual = 0.02f) {
         const float up[3] = {0, 0, -1}, eye[3] = {m_eye.x, m_eye.y, m_eye.z}, target[3] = {m_target.x, m_target.y,
                                                                                            m_target.z};
         float viewDir[3];
         MapUpdate(0.02f, eye, target, up, viewDir);
         ModelSetViewPoint(m_eye, {viewDir[0], viewDir[1], viewDir[2]});
         AvSetCamera(m_eye, m_target);
-        AvUpdate(0.1f);
+        AvUpdate(update);
         TArray<HGrModel> models, agentModels;
         bool clear = true;
         uint32_t clearColor = 0;
         MapRender(0.02f, &models, nullptr, &clear, &clearColor);
         unsigned before = 0, added = 0;
-        AvUpdateVisuals(0.02f, &agentModels, &before, &added);
+        AvUpdateVisuals(visual, &agentModels, &before, &added);
         // The game view's camera for what it draws (the characters have theirs).
         if (agentModels.Count())
             GrModelSetCameraArray(agentModels.Count(), agentModels.Ptr());
@@ -155,6 +157,15 @@ protected:
         GrTransformPoints(GR_TRANSFORM_PROJECTION, false, 1, &p);
         *x = (int)((p.x / p.z + 1) / 2 * WIDTH);
         *y = (int)((1 - p.y / p.z) / 2 * HEIGHT);
+    }
+    // The colour a world point is drawn in.
+    uint32_t Pixel(Coord3f p, const std::vector<uint32_t>& picture) {
+        int x, y;
+        PixelOf(p, &x, &y);
+        EXPECT_TRUE(x >= 0 && x < (int)WIDTH && y >= 0 && y < (int)HEIGHT);
+        if (!(x >= 0 && x < (int)WIDTH && y >= 0 && y < (int)HEIGHT))
+            return 0;
+        return picture[(unsigned)y * WIDTH + (unsigned)x];
     }
 
     HGrDevice m_dev = nullptr;
@@ -311,10 +322,7 @@ TEST_F(AvScreen, HealthBarsOverWoundedAndTargetedCharacters) {
 
     // The pixel of a point above a character's head.
     auto above = [&](const AvChar* view, float up, const std::vector<uint32_t>& picture) {
-        int x, y;
-        PixelOf({view->m_position.x, view->m_position.y, view->m_position.z - view->m_height - up}, &x, &y);
-        EXPECT_TRUE(x >= 0 && x < (int)WIDTH && y >= 0 && y < (int)HEIGHT);
-        return picture[(unsigned)y * WIDTH + (unsigned)x];
+        return Pixel({view->m_position.x, view->m_position.y, view->m_position.z - view->m_height - up}, picture);
     };
     auto red = [](uint32_t p) { return (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) < 60 && (p & 0xff) < 60; };
     // The target's bar and pointer in the character's colour, the white fill
@@ -326,6 +334,58 @@ TEST_F(AvScreen, HealthBarsOverWoundedAndTargetedCharacters) {
         EXPECT_EQ(above(whole, up, pixels), above(whole, up, plain)) << up;
     EXPECT_EQ(wounded->m_barHealth, 0.4f);
     EXPECT_EQ(target->m_barStyle, 1u);
+}
+
+// The generated fighter seen from its side: at rest, at the top of its
+// swing in an attack (the arm raised before it), and dead (its body fallen).
+TEST_F(AvScreen, AFighterAttacksAndDies) {
+    const float x = 180, y = 120, ground = maptest::Highest(maptest::Generate(), x, y, RADIUS / 4);
+    m_eye = {x, y - 260, ground - 50};
+    m_target = {x, y, ground - 45};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    SetClasses();
+    AvChar* fighter = MakeChar(1, x, y, CLASS_FIGHTER);
+    fighter->SetAttackSpeed(1, 1);
+    ManagerSetFocusPoint(m_eye);
+    for (unsigned i = 0; i < 5; ++i)
+        Frame(true, 0.05f, 0.05f);
+    const std::vector<uint32_t> bare = Frame(false, 0, 0);
+    const std::vector<uint32_t> rest = Frame(true, 0, 0);
+    Screenshot("fighter-rest.png", rest);
+
+    // The wind-up for 0.2 s, then the swing, whose top (the sequence's hit,
+    // 0.3 s in) comes at 0.5 s.
+    fighter->ActionAttack(0, 0);
+    std::vector<uint32_t> swing;
+    for (unsigned i = 0; i < 9; ++i)
+        swing = Frame(true, 0.05f, 0.05f);
+    EXPECT_EQ(fighter->m_animation, (unsigned)AV_ROW_ATTACK_FIRST);
+    Screenshot("fighter-attack.png", swing);
+
+    AvCharOnMsgF2(1, CHAR_STATUS_DEAD);
+    std::vector<uint32_t> dead;
+    for (unsigned i = 0; i < 30; ++i)
+        dead = Frame(true, 0.05f, 0.05f);
+    EXPECT_EQ(fighter->m_animation, (unsigned)AV_ROW_DYING);
+    Screenshot("fighter-death.png", dead);
+
+    // Its head and the middle of its body stood where the dead one shows the
+    // ground; the top of the swing shows the arm above the shoulder, where
+    // the ground showed at rest.
+    const float z = fighter->m_position.z, s = fighter->m_scale;
+    for (float height : {78.0f, 40.0f}) {
+        const Coord3f p = {x, y, z - height * s};
+        EXPECT_NE(Pixel(p, rest), Pixel(p, bare)) << height;
+        EXPECT_EQ(Pixel(p, dead), Pixel(p, bare)) << height;
+    }
+    int shoulderColumn, shoulderRow;
+    PixelOf({x, y, z - 60 * s}, &shoulderColumn, &shoulderRow);
+    ASSERT_GT(shoulderRow, 0);
+    bool raised = false;
+    for (unsigned i = 0; i < (unsigned)shoulderRow * WIDTH; ++i)
+        raised = raised || (rest[i] == bare[i] && swing[i] != bare[i]);
+    EXPECT_TRUE(raised);
 }
 
 // A gadget lets an item out: hidden until the gadget's state animation
