@@ -225,9 +225,18 @@ TonalResult TonalNetClose(TonalSocket socket) {
     return RESULT_OK;
 }
 
+// A shut-down socket answers the receives that start after it at once, but
+// one already waiting stays blocked until its I/O is cancelled, which the
+// systems from Vista on can do from another thread.
 TonalResult TonalNetAbort(TonalSocket socket) {
-    if (socket != TONAL_INVALID_SOCKET)
-        shutdown(SOCKET(socket), SD_BOTH);
+    if (socket == TONAL_INVALID_SOCKET)
+        return RESULT_OK;
+    shutdown(SOCKET(socket), SD_BOTH);
+    using CancelIoExFn = BOOL(WINAPI*)(HANDLE, OVERLAPPED*);
+    static const auto cancel = reinterpret_cast<CancelIoExFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CancelIoEx")));
+    if (cancel)
+        cancel(reinterpret_cast<HANDLE>(socket), nullptr);
     return RESULT_OK;
 }
 

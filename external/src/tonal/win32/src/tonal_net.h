@@ -24,7 +24,8 @@ TonalResult TonalNetListen(uint16_t port, TonalSocket* out);
 // The accepted socket is non-blocking, like the listening one.
 TonalResult TonalNetAccept(TonalSocket listening, TonalSocket* out);
 TonalResult TonalNetClose(TonalSocket socket);
-// Wakes any thread blocked on the socket: both directions are shut down.
+// Wakes any thread blocked on the socket, and makes later receives return at
+// once: both directions are shut down and pending I/O is cancelled.
 TonalResult TonalNetAbort(TonalSocket socket);
 // A blocking receive on the socket gives up after `ms` (0: never).
 TonalResult TonalNetSetReceiveTimeout(TonalSocket socket, uint32_t ms);

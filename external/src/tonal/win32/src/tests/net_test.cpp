@@ -3,6 +3,8 @@
 #include <winsock2.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -99,6 +101,32 @@ TEST_F(NetPair, AbortWakesAThreadBlockedInAReceive) {
     EXPECT_EQ(TonalNetAbort(ours_), RESULT_OK);
     reader.join();
     EXPECT_TRUE(result == RESULT_FILE_EOF || result == RESULT_NET_SOCKET_ERROR) << result;
+}
+
+// The reader has taken a first message and goes on to wait for the next
+// when the abort comes: a receive already waiting must end too.
+TEST_F(NetPair, AbortWakesAReceiveThatWasAlreadyWaiting) {
+    std::atomic<bool> first{false};
+    std::promise<int> second;
+    std::future<int> result = second.get_future();
+    std::thread reader([&] {
+        char buffer[10];
+        uint32_t got;
+        first = TonalNetReceive(ours_, buffer, 5, &got) == RESULT_OK;
+        first.notify_one();
+        second.set_value(TonalNetReceive(ours_, buffer, sizeof(buffer), &got));
+    });
+    PeerSends("01234");
+    first.wait(false);
+    EXPECT_EQ(TonalNetAbort(ours_), RESULT_OK);
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the waiting receive was not woken";
+        TonalNetClose(ours_);  // frees the reader
+        ours_ = TONAL_INVALID_SOCKET;
+    }
+    reader.join();
+    const int answer = result.get();
+    EXPECT_TRUE(answer == RESULT_FILE_EOF || answer == RESULT_NET_SOCKET_ERROR) << answer;
 }
 
 TEST_F(NetPair, NonBlockingSocketsAnswerWouldBlock) {
