@@ -104,20 +104,20 @@ TEST_F(NetPair, AbortWakesAThreadBlockedInAReceive) {
 }
 
 // The reader has taken a first message and goes on to wait for the next
-// when the abort comes: a receive already waiting must end too.
+// when the abort comes: a receive already waiting must end too. A promise
+// hands the first over: the toolchain's atomic wait was seen to miss its
+// notify under load and leave the test waiting before it ever aborted.
 TEST_F(NetPair, AbortWakesAReceiveThatWasAlreadyWaiting) {
-    std::atomic<bool> first{false};
-    std::promise<int> second;
-    std::future<int> result = second.get_future();
+    std::promise<int> first, second;
+    std::future<int> firstResult = first.get_future(), result = second.get_future();
     std::thread reader([&] {
         char buffer[10];
         uint32_t got;
-        first = TonalNetReceive(ours_, buffer, 5, &got) == RESULT_OK;
-        first.notify_one();
+        first.set_value(TonalNetReceive(ours_, buffer, 5, &got));
         second.set_value(TonalNetReceive(ours_, buffer, sizeof(buffer), &got));
     });
     PeerSends("01234");
-    first.wait(false);
+    EXPECT_EQ(firstResult.get(), RESULT_OK);
     EXPECT_EQ(TonalNetAbort(ours_), RESULT_OK);
     if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         ADD_FAILURE() << "the waiting receive was not woken";
