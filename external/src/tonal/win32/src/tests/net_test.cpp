@@ -129,6 +129,25 @@ TEST_F(NetPair, AbortWakesAReceiveThatWasAlreadyWaiting) {
     EXPECT_TRUE(answer == RESULT_FILE_EOF || answer == RESULT_NET_SOCKET_ERROR) << answer;
 }
 
+TEST_F(NetPair, AbortEndsALineReadThatIsWaiting) {
+    char line[8] = "x";
+    std::thread reader([&] { EXPECT_EQ(TonalNetReadLine(ours_, line, sizeof(line)), RESULT_OK); });
+    EXPECT_EQ(TonalNetAbort(ours_), RESULT_OK);
+    reader.join();
+    EXPECT_STREQ(line, "");  // ended like a line the connection's end cuts
+}
+
+TEST_F(NetPair, ReceiveTimeOutAnswersSocketErrorWithWhatCameBefore) {
+    PeerSends("0123");  // one send on the loopback: the bytes arrive together
+    char buffer[10] = {};
+    uint32_t got = 0;
+    ASSERT_EQ(TonalNetReceive(ours_, buffer, 1, &got), RESULT_OK);
+    ASSERT_EQ(TonalNetSetReceiveTimeout(ours_, 50), RESULT_OK);
+    EXPECT_EQ(TonalNetReceive(ours_, buffer, sizeof(buffer), &got), RESULT_NET_SOCKET_ERROR);
+    EXPECT_EQ(std::string(buffer, got), "123");
+    EXPECT_EQ(TonalNetSetReceiveTimeout(TONAL_INVALID_SOCKET, 50), RESULT_NET_SOCKET_ERROR);
+}
+
 TEST_F(NetPair, NonBlockingSocketsAnswerWouldBlock) {
     char buffer[4];
     uint32_t got = 7;
