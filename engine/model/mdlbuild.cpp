@@ -163,7 +163,24 @@ uint32_t ComponentColour(const ModelInstance* inst) {
     return (uint32_t)inst->m_appliedOpacity << 24 | r << 16 | g << 8 | b;
 }
 
+uint32_t TintColour(const ModelInstance* inst) {
+    const float* p = inst->m_params[0];
+    auto byte = [](float v) { return (uint32_t)(uint8_t)(int)(255 * v); };
+    return 0xFF000000 | byte(p[0]) << 16 | byte(p[1]) << 8 | byte(p[2]);
+}
+
 }  // namespace
+
+void ModelApplyColours(ModelInstance* inst) {
+    const ModelGeometry* g = inst->m_geom;
+    const uint32_t colour = inst->m_materialMode == MODEL_MODE_COMPLEXITY ? ModelComplexityColour(g->PartCount())
+                            : inst->m_flags & MODEL_FLAG_TINT           ? TintColour(inst)
+                                                                        : ComponentColour(inst);
+    ModelForEachSubmodel(g, [&](unsigned submodel, EMdlPart part, uint32_t, unsigned) {
+        if (part == MDL_PART_GEOSET || part == MDL_PART_CLOTH)
+            GrModelSetSubmodelColor(inst->m_grModel, submodel, colour);
+    });
+}
 
 void ModelBuildGeosets(ModelGeometry* g) {
     if (!g->m_built) {
@@ -223,6 +240,9 @@ void ModelBuild(ModelInstance* inst) {
     inst->m_transformCount = g->m_boneCount;  // the bones the geometry's parts hang on
     if (inst->m_appliedOpacity != 255)
         ModelApplyMaterials(inst);
+    // Built again (a skinned model's new pieces) under a tint or the complexity view.
+    if (inst->m_flags & MODEL_FLAG_TINT)
+        ModelApplyColours(inst);
     inst->m_flags2 |= 0x1;
     if (inst->m_flags & MODEL_FLAG_SHOWN_AT_ONCE)
         inst->m_flags2 |= MODEL_FLAG2_READY;

@@ -434,7 +434,7 @@ public:
     uint8_t m_effectIds[4] = {};  // descending, 0 for none: the effect key's bytes
     unsigned m_transformCount = 0;  // bone transforms of m_grModel
     int64_t m_fadeStamp = 0;        // model clock when the textures were found ready; 0 none
-    unsigned m_materialMode = 0;  // 0 normal, 1 the mip view, 2 the complexity view
+    unsigned m_materialMode = 0;  // MODEL_MODE_*
     unsigned m_debugKind = 0;
     HGrModel m_debugModel = nullptr;  // drawn with the instance
     MdlSeqState m_seq;
@@ -447,6 +447,9 @@ public:
     unsigned m_variant = 0;
     unsigned m_visIdGroup = 0;
 };
+
+// The material views of an instance (ModelSetMaterialMode).
+enum : unsigned { MODEL_MODE_NORMAL = 0, MODEL_MODE_MIP_VIEW = 1, MODEL_MODE_COMPLEXITY = 2 };
 
 // Second flag word.
 const uint32_t MODEL_FLAG2_LOD_MASK = 0x7;
@@ -518,6 +521,9 @@ void ModelBuildParts(ModelInstance* instance, TArray<HGrGeometry>* components, T
 void ModelBuildLights(ModelInstance* instance);
 void ModelBuildAmbientSounds(ModelInstance* instance);
 void ModelApplyMaterials(ModelInstance* instance);
+// The colour geosets and cloths take: the complexity view's, parameter 0 while
+// the main set tints them, else parameter 3 at the applied opacity.
+void ModelApplyColours(ModelInstance* instance);
 void ModelApplyOpacity(ModelInstance* instance, uint8_t value, bool requested);
 void ModelLinkEmitters(ModelInstance* parent, ModelInstance* child, bool on);
 void ModelLinkChild(ModelInstance* parent, uint32_t key, ModelInstance* child, uint32_t linkFlags);
