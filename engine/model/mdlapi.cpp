@@ -343,9 +343,13 @@ void ModelUnlinkChild(ModelInstance* parent, unsigned index, ModelInstance* chil
         ++at;
     if (at == children.Count())
         return;
-    ModelLinkEmitters(parent, child, false);
     children[at] = children[children.Count() - 1];
     children.SetCount(children.Count() - 1);
+    ModelDetachChild(parent, child);
+}
+
+void ModelDetachChild(ModelInstance* parent, ModelInstance* child) {
+    ModelLinkEmitters(parent, child, false);
     child->m_flags &= ~(MODEL_FLAG_LINKED | MODEL_FLAG_UNLINK_AT_END | MODEL_FLAG_WORLD_SPACE |
                         MODEL_FLAG_FOLLOW_SEQUENCES | MODEL_FLAG_FOLLOW_OPACITY);
     child->m_flags |= MODEL_FLAG_CHANGED;

@@ -361,10 +361,8 @@ ModelInstance::~ModelInstance() {
     for (MdlActionPoint& p : m_actionPoints) {
         if (!p.children)
             continue;
-        for (ModelInstance* child : *p.children) {
-            child->m_flags &= ~MODEL_FLAG_LINKED;
-            child->Release();
-        }
+        for (ModelInstance* child : *p.children)
+            ModelDetachChild(this, child);
         delete p.children;
     }
     ModelFileRecordRelease(m_geom, false);

@@ -529,6 +529,9 @@ void ModelLinkEmitters(ModelInstance* parent, ModelInstance* child, bool on);
 void ModelLinkChild(ModelInstance* parent, uint32_t key, ModelInstance* child, uint32_t linkFlags);
 // The child leaves attach point `index` (the last child of the point fills its place).
 void ModelUnlinkChild(ModelInstance* parent, unsigned index, ModelInstance* child);
+// A child taken off its attach point goes free: its emitters leave the parent's
+// render model, its link flags go, and the parent's reference with them.
+void ModelDetachChild(ModelInstance* parent, ModelInstance* child);
 // The world transform of the instance into stack 2.
 void ModelLoadWorldTransform(const ModelInstance* instance);
 // One layer of a solid colour times the diffuse colour, drawn with the op.

@@ -109,14 +109,8 @@ void MoveChildren(ModelInstance* inst, TArray<MdlActionPoint>* old, const TArray
         }
         if (!from.children)
             continue;
-        for (ModelInstance* child : *from.children) {
-            ModelLinkEmitters(inst, child, false);
-            child->m_flags &= ~(MODEL_FLAG_LINKED | MODEL_FLAG_UNLINK_AT_END | MODEL_FLAG_WORLD_SPACE |
-                                MODEL_FLAG_FOLLOW_SEQUENCES | MODEL_FLAG_FOLLOW_OPACITY);
-            child->m_flags |= MODEL_FLAG_CHANGED;
-            --inst->m_linkCount;
-            child->Release();
-        }
+        for (ModelInstance* child : *from.children)
+            ModelDetachChild(inst, child);
         delete from.children;
         from.children = nullptr;
     }
