@@ -262,16 +262,18 @@ unsigned ModelGetLayerGeometry(HModel model, Coord3f point, unsigned layer, floa
 void ModelLinkEmitters(ModelInstance* parent, ModelInstance* child, bool on) {
     const ModelGeometry* pg = parent->m_geom;
     const ModelGeometry* cg = child->m_geom;
-    if (!pg->m_geosets.Count() || !child->m_clouds.Count())
+    if (!child->m_clouds.Count())
         return;
+    // They spawn on the parent's geosets: a parent without any lets them go.
+    const bool attach = on && pg->m_geosets.Count();
     TArray<uint32_t> submodels;
-    for (unsigned i = 0; i < pg->m_geosets.Count(); ++i)
+    for (unsigned i = 0; attach && i < pg->m_geosets.Count(); ++i)
         submodels.Add(i);
     for (unsigned e = 0; e < cg->m_emitters.Count(); ++e) {
         if (cg->m_emitters.Word(e, 20) != 2)
             continue;
         GrCloudAttachEmitter(child->m_clouds[cg->m_emitterCloud[e]], cg->m_emitterIndex[e],
-                             on ? parent->m_grModel : nullptr, submodels.Count(), submodels.Ptr());
+                             attach ? parent->m_grModel : nullptr, submodels.Count(), submodels.Ptr());
     }
 }
 

@@ -244,6 +244,29 @@ TEST_F(ModelCombine, ChildrenStayWhereTheirKeysRemain) {
 
 // Made to take no slot textures of its own (creation flag 0x1) and given none,
 // the model leaves out the skeleton's points and the parts a slot would show.
+// A child's emitters spawn on the parent's geosets while it has any: re-pieced
+// into the cylinder, the parent has none, and they let its old model go.
+TEST_F(ModelCombine, ChildEmittersLeaveAParentReducedToTheCylinder) {
+    HModel model = Skinned();
+    AllPieces(model);
+    HModel sparks = Create("rich-sparks.mdl");
+    ModelLink(model, COMBINE_LINK_KEY, sparks, MODEL_LINK_OWN_SEQUENCES);
+    const CGrCloud* cloud = IGrCloudFromHandle(ModelFromHandle(sparks)->m_clouds[0]);
+    for (const CloudEmitter& e : cloud->m_emitters)
+        ASSERT_EQ(e.model, IGrModelFromHandle(ModelFromHandle(model)->m_grModel));
+    SetPieces(model, {"combine-body.mdl", "no-such-piece.mdl"});
+    ASSERT_FALSE(ModelIsLoaded(model));
+    EXPECT_TRUE(ModelFromHandle(sparks)->m_flags & MODEL_FLAG_LINKED);  // its point is the skeleton's
+    for (const CloudEmitter& e : cloud->m_emitters) {
+        EXPECT_FALSE(e.model);
+        EXPECT_EQ(e.submodels.Count(), 0u);
+    }
+    // Pieces again: they spawn on the new model.
+    AllPieces(model);
+    for (const CloudEmitter& e : cloud->m_emitters)
+        EXPECT_EQ(e.model, IGrModelFromHandle(ModelFromHandle(model)->m_grModel));
+}
+
 TEST_F(ModelCombine, WithoutSlotTexturesTheSkeletonsPointsAndTheDyesGo) {
     HModel model = Skinned(MODEL_CREATE_NO_AMBIENT_SOUNDS | 0x1);
     HModel ring = Create("minimal.mdl");
