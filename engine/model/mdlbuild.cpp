@@ -284,32 +284,54 @@ void ModelBuild(ModelInstance* inst) {
     ModelSpawnEventModels(inst, MODEL_EVENT_AT_CREATION, (int64_t)MODEL_EVENT_AT_CREATION + 1, inst->m_seq.main);
 }
 
-HModel ModelCreate(const wchar_t fileName[], Coord3f position, uint32_t createFlags,
-                   const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]) {
-    ASSERT_TEXT(fileName, "fileName");
-    ModelGeometry* geometry;
-    ModelSkeleton* skeleton;
-    HFile file;
-    ModelLoadFile(fileName, &geometry, &skeleton, &file);
-    HModel model = ModelCreateFromRecords(geometry, skeleton, position, createFlags, slotTextures);
-    HandleCloseSafe(HandleToRec(file));
-    return model;
-}
+namespace {
 
-HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
-                              uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]) {
+// started: the instance starts its ambient sounds and creation events.
+HModel CreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position, uint32_t createFlags,
+                         const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS], bool started) {
     ModelInstance* inst = new ModelInstance;
     Construct(inst, skeleton, geometry, createFlags, position);
     for (unsigned i = 0; slotTextures && i < MODEL_NUM_TEX_BLITIDS; ++i) {
         if (slotTextures[i])
             inst->m_slotTextures[i] = HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(slotTextures[i])));
     }
+    if (!started)
+        inst->m_flags2 |= MODEL_FLAG2_STARTED;
     ModelBuild(inst);
     return HandleFromRec<HModel>(HandleCreate(inst, "HModel", HANDLE_KEY_MODEL, nullptr, nullptr));
 }
 
+HModel CreateFromFile(const wchar_t fileName[], Coord3f position, uint32_t createFlags,
+                      const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS], bool started) {
+    ASSERT_TEXT(fileName, "fileName");
+    ModelGeometry* geometry;
+    ModelSkeleton* skeleton;
+    HFile file;
+    ModelLoadFile(fileName, &geometry, &skeleton, &file);
+    HModel model = CreateFromRecords(geometry, skeleton, position, createFlags, slotTextures, started);
+    HandleCloseSafe(HandleToRec(file));
+    return model;
+}
+
+}  // namespace
+
+HModel ModelCreate(const wchar_t fileName[], Coord3f position, uint32_t createFlags,
+                   const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]) {
+    return CreateFromFile(fileName, position, createFlags, slotTextures, true);
+}
+
+HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
+                              uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]) {
+    return CreateFromRecords(geometry, skeleton, position, createFlags, slotTextures, true);
+}
+
 HModel ModelCreateBasic(const wchar_t fileName[], Coord3f position) {
     return ModelCreate(fileName, position, 0, nullptr);
+}
+
+HModel ModelCreateHeld(const wchar_t fileName[]) {
+    return CreateFromFile(fileName, {0, 0, 0}, MODEL_CREATE_NO_IMPOSTOR | MODEL_CREATE_NO_AMBIENT_SOUNDS, nullptr,
+                          false);
 }
 
 void ModelUnbuild(ModelInstance* inst) {

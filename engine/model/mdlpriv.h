@@ -512,6 +512,9 @@ ModelInstance* ModelFromHandle(HModel model);
 // An instance over records the caller found or made; it takes holder references on both.
 HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
                               uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
+// An instance that only keeps its file's records and what its build loads
+// ready: it starts no sounds or event models and takes no impostor entry.
+HModel ModelCreateHeld(const wchar_t fileName[]);
 void ModelBuild(ModelInstance* instance);
 // The geometry's graphics geosets, made once.
 void ModelBuildGeosets(ModelGeometry* geometry);

@@ -82,4 +82,26 @@ TEST_F(ModelPreloadTest, TheUpkeepKeepsTheNewest32Completed) {
     EXPECT_TRUE(ModelFindGeometry(PathOf(FIRST_ID + 11).c_str()));
 }
 
+// Held until a model is made, the preloaded instance plays nothing: its
+// ambient sounds would stand at the origin for as long as the entry lives.
+TEST_F(ModelPreloadTest, APreloadedModelStartsNothingAndAModelMadeLaterDoes) {
+    const unsigned fileId = FIRST_ID + 60;
+    unsigned error = 0;
+    HFile file = FileOpen(nullptr, fileId, 2, FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(file);
+    FileWrite(file, Models().rich.data(), (unsigned)Models().rich.size());
+    HandleClose(HandleToRec(file));
+    ASSERT_EQ(ModelLiveInstances(), 0u);
+    ASSERT_TRUE(PreloadDone(fileId));
+    const ModelInstance* held = ModelFromHandle(ModelPreloadGetModel(fileId));
+    EXPECT_EQ(held->m_ambientSounds.Count(), 0u);
+    EXPECT_FALSE(held->m_flags & MODEL_FLAG_AMBIENT_SOUNDS);
+    EXPECT_FALSE(held->m_flags & MODEL_FLAG_IMPOSTOR);
+    EXPECT_EQ(ModelLiveInstances(), 1u);
+    const HModel made = ModelCreate(PathOf(fileId).c_str(), {0, 0, 0}, 0, nullptr);
+    EXPECT_EQ(ModelFromHandle(made)->m_geom, held->m_geom);
+    EXPECT_EQ(ModelFromHandle(made)->m_ambientSounds.Count(), 1u);
+    HandleClose(HandleToRec(made));
+}
+
 }  // namespace
