@@ -50,23 +50,31 @@ def _bones():
             ((0, 0, -120), 1 << 8, still), ((0, 0, -110), 1, still)]
 
 
-def skeleton():
+def skeleton(loose=False):
+    """loose: the root stands at (0, 0, -5) and carries no point, the link point comes last and no bone
+    carries it: it hangs on the model itself, at (0, 0, 0), where on the root it would stand at (0, 0, -5).
+    No lineage."""
+    bones, points = _bones(), [(LINK_KEY, 0, (0, 0, 0)), (HAT_KEY, 6, (0, 0, -10), HAT_TRACK)]
+    sequences = [{"id": 1, "start": 0, "end": 100000}, {"id": 2, "start": 0, "end": 100000, "lineage": 1}]
+    if loose:
+        bones[0] = ((0, 0, -5), 0, bones[0][2])
+        points, sequences = points[::-1], sequences[:1]
     return model_file({
         "skeleton": {
             "build_flags": 0x1,
             "model_signature": SIGNATURE,
             "vis_signature": VIS_SIGNATURE,
             "bounds": [(0, 40, 130, 0)],
-            "attach_points": [(LINK_KEY, 0, (0, 0, 0)), (HAT_KEY, 6, (0, 0, -10), HAT_TRACK)],
-            "bones": _bones(),
-            "sequences": [{"id": 1, "start": 0, "end": 100000}, {"id": 2, "start": 0, "end": 100000, "lineage": 1}],
+            "attach_points": points,
+            "bones": bones,
+            "sequences": sequences,
             "deformers": [(1, 0, [3, 5, 8])],  # bone numbers: armL, unused, chin
             "vis_tracks": [[0, 100000]],
             "vis_rests": [1],  # its one state between the keys differs from rest: on
             "tex_anims": [((0, 0, 0), 0, USED_TEX_ANIM, ([(0, (0, 0, 0)), (100000, (1, 0, 0))], [])),
                           ((0, 0, 0), 0, UNUSED_TEX_ANIM, ([], []))],
         },
-        "lineage": ["combine-lineage.mdl"],
+        "lineage": [] if loose else ["combine-lineage.mdl"],
     })
 
 
@@ -179,6 +187,7 @@ def files(texture):
     """(name, bytes) of every combining test file, with the texture as the skins and dyes; names with a folder
     use '/'."""
     return [("skin.tga", texture), ("sub/skin.tga", texture), ("sub/dye-a.tga", texture), ("sub/dye-b.tga", texture),
-            ("combine-skel.mdl", skeleton()), ("combine-lineage.mdl", lineage()), ("combine-body.mdl", body()),
+            ("combine-skel.mdl", skeleton()), ("combine-skel-loose.mdl", skeleton(loose=True)),
+            ("combine-lineage.mdl", lineage()), ("combine-body.mdl", body()),
             ("combine-arm.mdl", arm()), ("combine-cape.mdl", cape()), ("sub/combine-boot.mdl", boot()),
             ("combine-lamp.mdl", lamp()), ("combine-other.mdl", other())]

@@ -219,6 +219,34 @@ TEST_F(ModelCombine, AttachPointsSortByBoneAndTheirVisibilityIndexFollows) {
     EXPECT_EQ(inst->m_actionPoints[2].valid, 1u);  // on: its track's state is not its rest
 }
 
+// A point no bone carries stays on the model itself, as the pose of a model
+// of one file puts it, not on the root, whose rest lies off the origin.
+TEST_F(ModelCombine, APointNoBoneCarriesStaysOnTheModel) {
+    HModel model = Skinned(MODEL_CREATE_NO_AMBIENT_SOUNDS, "combine-skel-loose.mdl");
+    AllPieces(model);
+    ASSERT_TRUE(ModelIsLoaded(model));
+    const ModelSkeleton* s = ModelFromHandle(model)->m_skel;
+    // The cloud's emitter on armL, the hat's point, then the link point on no bone.
+    ASSERT_EQ(s->m_attachPoints.Count(), 3u);
+    const uint32_t keys[] = {0, HAT_KEY, COMBINE_LINK_KEY};
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(s->m_attachPoints.Word(i, 0), keys[i]) << i;
+    uint32_t carried = 0;
+    for (unsigned i = 0; i < s->m_bones.Count(); ++i)
+        carried += s->m_bones.Word(i, 12) >> 8 & 0x1F;
+    EXPECT_EQ(carried, 2u);
+    ModelSetPosition(model, {100, 0, 0}, {0, 1, 0}, {0, 0, -1});
+    ModelPushOffscreen(true);
+    ModelAnimate(model, 0, &m_list, 0);
+    ModelPushOffscreen(false);
+    TArray<Coord3f> points;
+    ModelGetAttachPoints(model, COMBINE_LINK_KEY, &points, nullptr);
+    ASSERT_EQ(points.Count(), 1u);
+    EXPECT_NEAR(points[0].x, 100, 1e-4);
+    EXPECT_NEAR(points[0].y, 0, 1e-4);
+    EXPECT_NEAR(points[0].z, 0, 1e-4);
+}
+
 TEST_F(ModelCombine, ChildrenStayWhereTheirKeysRemain) {
     HModel model = Skinned();
     HModel hat = Create("minimal.mdl"), ring = Create("minimal.mdl");
