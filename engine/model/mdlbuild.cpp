@@ -240,9 +240,11 @@ void ModelBuild(ModelInstance* inst) {
     inst->m_transformCount = g->m_boneCount;  // the bones the geometry's parts hang on
     if (inst->m_appliedOpacity != 255)
         ModelApplyMaterials(inst);
-    // Built again (a skinned model's new pieces) under a tint or the complexity view.
+    // Built again (a skinned model's new pieces) under a tint or the complexity
+    // view, or with an effect that binds values.
     if (inst->m_flags & MODEL_FLAG_TINT)
         ModelApplyColours(inst);
+    MtlSetApplyConstants(inst, inst->m_mainMtls);
     inst->m_flags2 |= 0x1;
     if (inst->m_flags & MODEL_FLAG_SHOWN_AT_ONCE)
         inst->m_flags2 |= MODEL_FLAG2_READY;
