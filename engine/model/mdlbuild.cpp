@@ -366,7 +366,9 @@ void ModelUnbuild(ModelInstance* inst) {
             GrModelClose(*model);
         *model = nullptr;
     }
-    inst->m_flags &= ~(MODEL_FLAG_BUILT | MODEL_FLAG_ANIMATED);
+    // What the build derives from the parts goes with them.
+    inst->m_flags &= ~(MODEL_FLAG_BUILT | MODEL_FLAG_ANIMATED | MODEL_FLAG_EFFECT_PARTS | MODEL_FLAG_COLOR_TRACKS |
+                       MODEL_FLAG_BINARY_MTLS);
     inst->m_transformCount = 0;
 }
 

@@ -27,6 +27,8 @@ Pieces (all P, group, N, one texture set; skin.tga beside them):
                      dye-a.tga and dye-b.tga
   combine-lamp.mdl   a geoset and a light: left out
   combine-other.mdl  made for another skeleton: left out
+  combine-plain.mdl  an untextured triangle on {1}
+  combine-glint.mdl  the same showing a binary material
 """
 from modelfmt import FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, model_file
 
@@ -35,7 +37,8 @@ LINK_KEY, HAT_KEY = 0x1001, 0x3003
 HAT_TRACK = 1
 FVF = FVF_POSITION | FVF_GROUP | FVF_NORMAL | FVF_TEX0
 USED_TEX_ANIM, UNUSED_TEX_ANIM = 0x7A10, 0x7A11
-CLASS_FLAGS = {"body": 0x1, "arm": 0x2, "cape": 0x4, "boot": 0x8, "lamp": 0x10, "other": 0x20}
+CLASS_FLAGS = {"body": 0x1, "arm": 0x2, "cape": 0x4, "boot": 0x8, "lamp": 0x10, "other": 0x20, "plain": 0x40,
+               "glint": 0x80}
 
 # The skin: a texture on its base, its transform animated (stored layer flag 0x40).
 SKIN = {"layers": [{"flags": 0x40 | 0x8 | 0x1, "op": 0, "path": 0, "coord": 0, "hash": USED_TEX_ANIM}]}
@@ -108,10 +111,10 @@ def _seams(pairs):
 TRI = [0, 1, 2, 0, 2, 3]  # the quads face -y, toward their normals, clockwise from there
 
 
-def _piece(name, geometry, textures=("skin.tga",)):
+def _piece(name, geometry, textures=("skin.tga",), materials=()):
     d = dict({"skel_signature": SIGNATURE, "vis_signature": VIS_SIGNATURE, "class_flags": CLASS_FLAGS[name]},
              **geometry)
-    return model_file({"geometry": d, "textures": list(textures)})
+    return model_file({"geometry": d, "textures": list(textures), "materials": list(materials)})
 
 
 def body():
@@ -165,6 +168,16 @@ def boot():
     }, textures=("skin.tga", "dye-a.tga", "dye-b.tga"))
 
 
+def plain(binary=False):
+    """binary: its triangle shows a binary material of one layer."""
+    return _piece("glint" if binary else "plain", {
+        "layered": [UNTEXTURED],
+        "binary": [{"name": 0, "layers": [{"flags": 0x1, "path": 0}], "consts": [], "transforms": []}] if binary else [],
+        "geosets": [{"mtl": 1 if binary else 0, "lods": [[0, 2, 1]] * 3, "fvf": FVF, "groups": [1], "bones": [1],
+                     "vertices": [_vertex(p, 0, (0, 0)) for p in [(0, 0, -60), (10, 0, -60), (0, 0, -50)]]}],
+    }, materials=["glint.amat"] if binary else [])
+
+
 def lamp():
     return _piece("lamp", {
         "layered": [SKIN],
@@ -190,4 +203,5 @@ def files(texture):
             ("combine-skel.mdl", skeleton()), ("combine-skel-loose.mdl", skeleton(loose=True)),
             ("combine-lineage.mdl", lineage()), ("combine-body.mdl", body()),
             ("combine-arm.mdl", arm()), ("combine-cape.mdl", cape()), ("sub/combine-boot.mdl", boot()),
-            ("combine-lamp.mdl", lamp()), ("combine-other.mdl", other())]
+            ("combine-lamp.mdl", lamp()), ("combine-other.mdl", other()), ("combine-plain.mdl", plain()),
+            ("combine-glint.mdl", plain(binary=True))]

@@ -221,6 +221,21 @@ TEST_F(ModelCombine, AttachPointsSortByBoneAndTheirVisibilityIndexFollows) {
 
 // A point no bone carries stays on the model itself, as the pose of a model
 // of one file puts it, not on the root, whose rest lies off the origin.
+// What the build derives from the pieces goes with them: re-pieced without
+// binary materials, the model no longer animates their constants.
+TEST_F(ModelCombine, WhatTheBuildDerivesFromThePiecesGoesWithThem) {
+    HModel model = Skinned();
+    const ModelInstance* inst = ModelFromHandle(model);
+    uint32_t results[1];
+    SetPieces(model, {"combine-glint.mdl"}, results);
+    ASSERT_EQ(results[0], 0x80u);
+    ASSERT_EQ(inst->m_geom->m_binaryMtls.mtlCount, 1u);
+    EXPECT_TRUE(inst->m_flags & MODEL_FLAG_BINARY_MTLS);
+    SetPieces(model, {"combine-plain.mdl"}, results);
+    ASSERT_EQ(results[0], 0x40u);
+    EXPECT_FALSE(inst->m_flags & MODEL_FLAG_BINARY_MTLS);
+}
+
 TEST_F(ModelCombine, APointNoBoneCarriesStaysOnTheModel) {
     HModel model = Skinned(MODEL_CREATE_NO_AMBIENT_SOUNDS, "combine-skel-loose.mdl");
     AllPieces(model);
