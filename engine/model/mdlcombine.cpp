@@ -844,6 +844,14 @@ bool CCombine::Finish() {
         LogPrintf(LOG_ERROR, "Model: a combined model names more than %u textures or material files", MAX_PATHS);
         return false;
     }
+    // Each piece keeps within the limit, their sum need not; emitters name their cloud in a byte.
+    unsigned clouds = 0;
+    for (const ComboSet* combo : m_combos)
+        clouds += combo->clouds.Count();
+    if (clouds > MODEL_MAX_CLOUDS) {
+        LogPrintf(LOG_ERROR, "Model: a combined model has more than %u particle clouds", MODEL_MAX_CLOUDS);
+        return false;
+    }
     CollectGroups();
     CollectSeams();
     MergeSeamGroups();

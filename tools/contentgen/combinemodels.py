@@ -29,6 +29,7 @@ Pieces (all P, group, N, one texture set; skin.tga beside them):
   combine-other.mdl  made for another skeleton: left out
   combine-plain.mdl  an untextured triangle on {1}
   combine-glint.mdl  the same showing a binary material
+  combine-fog.mdl    a triangle and 129 particle clouds
 """
 from modelfmt import FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, model_file
 
@@ -38,7 +39,7 @@ HAT_TRACK = 1
 FVF = FVF_POSITION | FVF_GROUP | FVF_NORMAL | FVF_TEX0
 USED_TEX_ANIM, UNUSED_TEX_ANIM = 0x7A10, 0x7A11
 CLASS_FLAGS = {"body": 0x1, "arm": 0x2, "cape": 0x4, "boot": 0x8, "lamp": 0x10, "other": 0x20, "plain": 0x40,
-               "glint": 0x80}
+               "glint": 0x80, "fog": 0x100}
 
 # The skin: a texture on its base, its transform animated (stored layer flag 0x40).
 SKIN = {"layers": [{"flags": 0x40 | 0x8 | 0x1, "op": 0, "path": 0, "coord": 0, "hash": USED_TEX_ANIM}]}
@@ -178,6 +179,19 @@ def plain(binary=False):
     }, materials=["glint.amat"] if binary else [])
 
 
+def fog():
+    """129 clouds, the last with an emitter: two of it pass the 256 a combined model can hold, and the
+    second's emitter would name cloud 257."""
+    return _piece("fog", {
+        "layered": [UNTEXTURED],
+        "geosets": [{"mtl": 0, "lods": [[0, 2, 1]] * 3, "fvf": FVF, "groups": [1], "bones": [1],
+                     "vertices": [_vertex(p, 0, (0, 0)) for p in [(0, 0, -60), (10, 0, -60), (0, 0, -50)]]}],
+        "clouds": [{"bone": -1, "mtl": 0, "emitters": 0 if i < 128 else 1, "lifetime": (0.5, 1.0)}
+                   for i in range(129)],
+        "emitters": [{"bone": 2, "period": 0.1}],
+    })
+
+
 def lamp():
     return _piece("lamp", {
         "layered": [SKIN],
@@ -204,4 +218,4 @@ def files(texture):
             ("combine-lineage.mdl", lineage()), ("combine-body.mdl", body()),
             ("combine-arm.mdl", arm()), ("combine-cape.mdl", cape()), ("sub/combine-boot.mdl", boot()),
             ("combine-lamp.mdl", lamp()), ("combine-other.mdl", other()), ("combine-plain.mdl", plain()),
-            ("combine-glint.mdl", plain(binary=True))]
+            ("combine-glint.mdl", plain(binary=True)), ("combine-fog.mdl", fog())]

@@ -236,6 +236,18 @@ TEST_F(ModelCombine, WhatTheBuildDerivesFromThePiecesGoesWithThem) {
     EXPECT_FALSE(inst->m_flags & MODEL_FLAG_BINARY_MTLS);
 }
 
+// Each piece keeps within 256 clouds; two of 129 pass what the combined model holds.
+TEST_F(ModelCombine, PiecesOfMoreCloudsThanAModelHoldsMakeNoModel) {
+    HModel model = Skinned();
+    SetPieces(model, {"combine-fog.mdl"});
+    ASSERT_TRUE(ModelIsLoaded(model));
+    EXPECT_EQ(ModelFromHandle(model)->m_geom->m_clouds.Count(), 129u);
+    CLogLines::Get().Take();
+    SetPieces(model, {"combine-fog.mdl", "combine-fog.mdl"});
+    EXPECT_FALSE(ModelIsLoaded(model));
+    EXPECT_EQ(CLogLines::Get().Count(L"more than 256 particle clouds"), 1u);
+}
+
 TEST_F(ModelCombine, APointNoBoneCarriesStaysOnTheModel) {
     HModel model = Skinned(MODEL_CREATE_NO_AMBIENT_SOUNDS, "combine-skel-loose.mdl");
     AllPieces(model);
