@@ -154,10 +154,9 @@ void CMdlStringList::Read(const uint8_t* data, unsigned bytes) {
 }
 
 bool MdlPositionOk(const uint8_t* p) {
-    const float MAX_COORDINATE = 1e6f;
     for (unsigned i = 0; i < 3; ++i) {
         const float v = MdlF32(p + 4 * i);
-        if (!(v >= -MAX_COORDINATE && v <= MAX_COORDINATE))
+        if (!(v >= -MDL_MAX_COORDINATE && v <= MDL_MAX_COORDINATE))
             return false;
     }
     return true;

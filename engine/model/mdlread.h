@@ -77,6 +77,7 @@ uint64_t MdlKeys20Body(const uint8_t* head);
 bool MdlIdsAscend(const uint8_t* records, unsigned count, unsigned bytes, unsigned idOffset);
 
 // Three f32 at p that are numbers within 1e6 of the model's origin.
+const float MDL_MAX_COORDINATE = 1e6f;
 bool MdlPositionOk(const uint8_t* p);
 
 // count fixed-size records.
