@@ -6,6 +6,7 @@
 #include "base/rtl/log.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grxform.h"
+#include "engine/model/mdlimpostor.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
@@ -148,6 +149,7 @@ void PlaceWorldChild(ModelInstance* child, Coord3f at) {
     child->m_forward = Unit(axes[0], {0, 1, 0});
     child->m_up = Unit(axes[1], {0, 0, -1});
     child->m_flags |= MODEL_FLAG_CHANGED | MODEL_FLAG_ORIENTED;
+    ImpostorMove(child->m_impostor, at, child->m_forward, child->m_up);
 }
 
 // The attach points from first on: where they are in the world, the
