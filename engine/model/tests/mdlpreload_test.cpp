@@ -1,7 +1,5 @@
 // Preloading model files of the archive: what needs no entry, one entry per
 // id, completion through the upkeep and the eviction of the oldest completed.
-#include <windows.h>
-
 #include "base/rtl/exe/file.h"
 #include "engine/model/mdlpreload.h"
 #include "engine/model/tests/mdlfixture.h"
@@ -40,14 +38,20 @@ protected:
         ModelPreloadShutdown();
         CModelFixture::TearDown();
     }
-    // Asks until the file's data is in (the archive reads it on a worker).
+    // Asks, and once the archive's worker has the data in, asks again. The
+    // stream the preload opened is shared: a read through a handle of our
+    // own waits for it.
     bool PreloadDone(unsigned fileId) {
-        for (unsigned i = 0; i < 2000; ++i) {
-            if (ModelPreload(PathOf(fileId).c_str()))
-                return true;
-            Sleep(5);
-        }
-        return false;
+        if (ModelPreload(PathOf(fileId).c_str()))
+            return true;
+        unsigned error = 0;
+        HFile file = FileOpen(nullptr, fileId, 2, FILE_OPEN_READ, &error);
+        if (!file)
+            return false;
+        unsigned bytes = 0;
+        FileFreeData(file, FileRead(file, &bytes));
+        HandleClose(HandleToRec(file));
+        return ModelPreload(PathOf(fileId).c_str());
     }
 };
 
