@@ -389,10 +389,16 @@ TEST_F(ModelCombine, PiecesThatBreakWhatTheMergeReliesOnAreLeftOut) {
 TEST_F(ModelCombine, EveryDebugOverlayBuildsOnACombinedModel) {
     HModel model = Skinned();
     AllPieces(model);
-    for (unsigned kind = 1; kind <= 10; ++kind)
+    const ModelInstance* inst = ModelFromHandle(model);
+    // Kinds 5 to 8 draw the model's own parts, which a combined model has.
+    for (unsigned kind = 1; kind <= 10; ++kind) {
         ModelSetDebugModel(model, kind);
+        if (kind >= 5 && kind <= 8) {
+            EXPECT_TRUE(inst->m_debugModel) << kind;
+        }
+    }
     ModelSetDebugModel(model, 0);
-    EXPECT_FALSE(ModelFromHandle(model)->m_debugModel);
+    EXPECT_FALSE(inst->m_debugModel);
 }
 
 }  // namespace
