@@ -31,8 +31,6 @@ const uint32_t LAYER_FLAG_TRANSFORM = 0x800;  // the layer's texture transform i
 const unsigned MAX_COMBINED_VERTICES = 0x10000;  // 16-bit indices
 const unsigned MAX_GROUP_NUMBER = 255;
 
-enum : uint32_t { VIS_GEOSET = 0, VIS_LIGHT = 1, VIS_CLOUD = 2, VIS_ATTACH_POINT = 3, VIS_CLOTH = 4 };
-
 uint32_t Rotl3(uint32_t h) {
     return h << 3 | h >> 29;
 }
@@ -57,11 +55,11 @@ const char* Refusal(const ModelGeometry* g, const ModelSkeleton* s) {
     for (unsigned i = 0; i < g->m_visLists.Count(); ++i) {
         for (uint32_t k = 0; k < g->m_visLists.Word(i, 0); ++k) {
             const uint32_t kind = g->m_visLists.Word(i, 4 + 8 * k), index = g->m_visLists.Word(i, 8 + 8 * k);
-            const unsigned parts = kind == VIS_GEOSET  ? g->m_geosets.Count()
-                                   : kind == VIS_CLOUD ? g->m_clouds.Count()
-                                   : kind == VIS_CLOTH ? g->m_cloths.Count()
-                                                       : ~0u;
-            if (kind == VIS_LIGHT || kind > VIS_CLOTH || (kind != VIS_ATTACH_POINT && index >= parts))
+            const unsigned parts = kind == MDL_VIS_SUBMODEL ? g->m_geosets.Count()
+                                   : kind == MDL_VIS_CLOUD  ? g->m_clouds.Count()
+                                   : kind == MDL_VIS_CLOTH  ? g->m_cloths.Count()
+                                                            : ~0u;
+            if (kind == MDL_VIS_LIGHT || kind > MDL_VIS_CLOTH || (kind != MDL_VIS_ATTACH_POINT && index >= parts))
                 return "visibility objects";
         }
     }
@@ -203,7 +201,7 @@ CCombine::CCombine(ModelGeometry* target, ModelSkeleton* skeleton, const HGrText
     TArray<int> chain;
     for (unsigned i = 0; i < m_bones.Count(); ++i) {
         const uint32_t flags = skeleton->m_bones.Word(i, 12);
-        chain.SetCount(chain.Count() - (flags & 0xFF));  // the loader keeps the walk within the chain
+        chain.SetCount(chain.Count() - (flags & MDL_BONE_POP_MASK));  // the loader keeps the walk within the chain
         m_bones[i] = BoneEntry();
         m_bones[i].parent = chain.Count() ? chain.Top()[0] : -1;
         m_bones[i].flags = flags;
@@ -326,11 +324,11 @@ uint32_t CCombine::Gather(const ModelGeometry* src) {
     for (unsigned i = 0; i < src->m_visLists.Count(); ++i) {
         for (uint32_t k = 0; k < src->m_visLists.Word(i, 0); ++k) {
             const uint32_t kind = src->m_visLists.Word(i, 4 + 8 * k), index = src->m_visLists.Word(i, 8 + 8 * k);
-            if (kind == VIS_GEOSET)
+            if (kind == MDL_VIS_SUBMODEL)
                 geosetTrack[index] = i + 1;
-            else if (kind == VIS_CLOUD)
+            else if (kind == MDL_VIS_CLOUD)
                 cloudTrack[index] = i + 1;
-            else if (kind == VIS_CLOTH)
+            else if (kind == MDL_VIS_CLOTH)
                 clothTrack[index] = i + 1;
         }
     }
@@ -808,7 +806,7 @@ void CCombine::BuildVisibility() {
     if (!(m_target->m_geometryFlags & MODEL_GEOMETRY_FLAG_NO_SLOT_TEXTURES)) {
         for (const AttachEntry& a : m_attach) {
             if (a.emitter < 0 && a.key && a.visTrack && a.visTrack <= tracks) {
-                lists[a.visTrack - 1].Add(VIS_ATTACH_POINT);
+                lists[a.visTrack - 1].Add(MDL_VIS_ATTACH_POINT);
                 lists[a.visTrack - 1].Add(a.sorted);  // where it stands in the sorted list
             }
         }
@@ -823,11 +821,11 @@ void CCombine::BuildVisibility() {
             }
         };
         if (combo->geosets.Count())
-            add(VIS_GEOSET, geoset++);
+            add(MDL_VIS_SUBMODEL, geoset++);
         for (unsigned i = 0; i < combo->cloths.Count(); ++i)
-            add(VIS_CLOTH, cloth++);
+            add(MDL_VIS_CLOTH, cloth++);
         for (unsigned i = 0; i < combo->clouds.Count(); ++i)
-            add(VIS_CLOUD, cloud++);
+            add(MDL_VIS_CLOUD, cloud++);
     }
     for (const TArray<uint32_t>& list : lists) {
         TArray<uint8_t> rec;

@@ -12,12 +12,7 @@ namespace MdlCombine {
 
 namespace {
 
-const uint32_t BONE_POP_MASK = 0xFF;
-const unsigned BONE_ATTACH_SHIFT = 8;
-const uint32_t BONE_ATTACH_MASK = 0x1F;
-const uint32_t BONE_NO_SLOT = 0x10000000;
-const uint32_t BONE_KEPT_FLAGS = 0xC0000000;  // the billboards
-const unsigned MAX_POP = 255;
+const uint32_t BONE_KEPT_FLAGS = MDL_BONE_FACING | MDL_BONE_UPRIGHT;
 const unsigned ATTACH_BYTES = 24;
 const unsigned NO_BONE = ~0u;  // sorts last
 
@@ -29,7 +24,7 @@ bool CCombine::CollectAttachPoints() {
     // bone carries stay last, on none, where the pose puts them on the model.
     TArray<unsigned> carrier;
     for (unsigned i = 0; i < s->m_bones.Count(); ++i) {
-        for (uint32_t k = 0; k < (s->m_bones.Word(i, 12) >> BONE_ATTACH_SHIFT & BONE_ATTACH_MASK); ++k)
+        for (uint32_t k = 0; k < MdlBoneAttachPoints(s->m_bones.Word(i, 12)); ++k)
             carrier.Add(i);
     }
     if (!(m_target->m_geometryFlags & MODEL_GEOMETRY_FLAG_NO_SLOT_TEXTURES)) {
@@ -102,9 +97,9 @@ void CCombine::RemapBones() {
             ++pops;
         }
         ASSERT(bone.parent < 0 || stack.Count());  // a kept bone's parent is kept
-        ASSERT(pops <= MAX_POP);
-        bone.flags = pops | bone.actionPoints << BONE_ATTACH_SHIFT | (bone.usage == BONE_NEEDED ? BONE_NO_SLOT : 0) |
-                     (bone.flags & BONE_KEPT_FLAGS);
+        ASSERT(pops <= MDL_BONE_POP_MASK);
+        bone.flags = pops | bone.actionPoints << MDL_BONE_ATTACH_SHIFT |
+                     (bone.usage == BONE_NEEDED ? MDL_BONE_NO_SLOT : 0) | (bone.flags & BONE_KEPT_FLAGS);
         stack.Add(i);
     }
     m_depth = stack.Count();

@@ -94,14 +94,10 @@ uint64_t ClothBody(const uint8_t* h) {
 }
 
 
-// Objects a visibility track switches: submodels (0, 5), lights (1), clouds
-// (2), attach points (3) and cloths (4).
-const uint32_t VIS_KIND_LAST = 5;
-
 bool VisListsValid(const CMdlRecords& lists) {
     for (unsigned i = 0; i < lists.Count(); ++i) {
         for (uint32_t k = 0; k < lists.Word(i, 0); ++k) {
-            if (lists.Word(i, 4 + 8 * k) > VIS_KIND_LAST)
+            if (lists.Word(i, 4 + 8 * k) > MDL_VIS_KIND_LAST)
                 return false;
         }
     }

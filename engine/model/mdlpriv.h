@@ -106,6 +106,31 @@ const float MODEL_MAX_EMITTER_PARTICLES = 10000;  // alive at once
 const unsigned MODEL_MAX_BONES = 1024;
 const unsigned MODEL_MAX_BONE_ATTACH_POINTS = 30;
 
+// A bone's flags (the last word of its 16-byte head): the levels the walk pops
+// before it, the attach points it carries, and what it is besides a transform.
+const uint32_t MDL_BONE_POP_MASK = 0xFF;
+const unsigned MDL_BONE_ATTACH_SHIFT = 8;
+const uint32_t MDL_BONE_ATTACH_MASK = 0x1F;
+const uint32_t MDL_BONE_LIGHT = 0x4000000;     // places the next light
+const uint32_t MDL_BONE_NO_SLOT = 0x10000000;  // no transform of its own in the render model
+const uint32_t MDL_BONE_FACING = 0x40000000;   // billboards: turned to the eye
+const uint32_t MDL_BONE_UPRIGHT = 0x80000000;  // or about the vertical only
+inline unsigned MdlBoneAttachPoints(uint32_t flags) {
+    return flags >> MDL_BONE_ATTACH_SHIFT & MDL_BONE_ATTACH_MASK;
+}
+
+// The objects a visibility list names, by kind and index: submodels (0, and 5
+// as a second name), lights, particle clouds, attach points and cloths.
+enum : uint32_t {
+    MDL_VIS_SUBMODEL = 0,
+    MDL_VIS_LIGHT = 1,
+    MDL_VIS_CLOUD = 2,
+    MDL_VIS_ATTACH_POINT = 3,
+    MDL_VIS_CLOTH = 4,
+    MDL_VIS_SUBMODEL_2 = 5,
+    MDL_VIS_KIND_LAST = MDL_VIS_SUBMODEL_2,
+};
+
 enum : uint32_t { MODEL_RECORD_SKELETON = 0, MODEL_RECORD_GEOMETRY = 1 };
 
 // The common base of the shared records.

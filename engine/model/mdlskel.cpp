@@ -67,10 +67,10 @@ bool BoneWalkValid(const CMdlRecords& bones, int32_t popCount, unsigned attachPo
         const uint32_t flags = bones.Word(i, 12);
         // Bits 8-12 count the bone's attach points, at most 30; bits 13-15 stay
         // clear, so that no reader takes the count as a whole byte.
-        if ((flags & 0xE000) || ((flags >> 8) & 0x1F) > MODEL_MAX_BONE_ATTACH_POINTS)
+        if ((flags & 0xE000) || MdlBoneAttachPoints(flags) > MODEL_MAX_BONE_ATTACH_POINTS)
             return false;
-        depth += 1 - (int64_t)(flags & 0xFF);
-        attached += (flags >> 8) & 0x1F;
+        depth += 1 - (int64_t)(flags & MDL_BONE_POP_MASK);
+        attached += MdlBoneAttachPoints(flags);
         if (depth < 0 || depth > GR_TRANSFORM_PUSH_LEVELS - POSE_PUSH_HEADROOM || attached > attachPoints)
             return false;
     }
