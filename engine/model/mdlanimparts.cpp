@@ -39,13 +39,6 @@ uint32_t ColorTrackOf(const ModelGeometry* g, uint32_t mtl, bool geosetLike, uin
     return 0;
 }
 
-// A submodel of the render model, and of a debug overlay that stands in for it.
-void ShowSubmodel(ModelInstance* inst, unsigned submodel, bool on) {
-    GrModelSetSubmodelVisible(inst->m_grModel, submodel, on);
-    if (inst->m_flags & MODEL_FLAG_DEBUG_REPLACES)
-        GrModelSetSubmodelVisible(inst->m_debugModel, submodel, on);
-}
-
 void SwitchObject(ModelInstance* inst, uint32_t kind, uint32_t index, bool on) {
     const ModelGeometry* g = inst->m_geom;
     // Indices past the instance's objects switch nothing.
@@ -53,7 +46,7 @@ void SwitchObject(ModelInstance* inst, uint32_t kind, uint32_t index, bool on) {
     case MDL_VIS_SUBMODEL:
     case MDL_VIS_SUBMODEL_2:
         if (index < g->PartCount())
-            ShowSubmodel(inst, index, on);
+            ModelShowSubmodel(inst, index, on);
         break;
     case MDL_VIS_LIGHT:
         if (index < inst->m_lights.Count())
@@ -69,7 +62,7 @@ void SwitchObject(ModelInstance* inst, uint32_t kind, uint32_t index, bool on) {
         break;
     case MDL_VIS_CLOTH:
         if (index < inst->m_cloths.Count())
-            ShowSubmodel(inst, g->m_geosets.Count() + g->m_clouds.Count() + index, on);
+            ModelShowSubmodel(inst, g->m_geosets.Count() + g->m_clouds.Count() + index, on);
         break;
     default:
         break;  // the loader refuses other kinds
@@ -101,6 +94,12 @@ uint32_t LightningShape(uint32_t kind) {
 }
 
 }  // namespace
+
+void ModelShowSubmodel(ModelInstance* inst, unsigned submodel, bool on) {
+    GrModelSetSubmodelVisible(inst->m_grModel, submodel, on);
+    if (inst->m_flags & MODEL_FLAG_DEBUG_REPLACES)
+        GrModelSetSubmodelVisible(inst->m_debugModel, submodel, on);
+}
 
 uint32_t ModelColorTrackSample(const CMdlRecords& table, uint32_t number, uint32_t flags, int64_t time,
                                float factor) {

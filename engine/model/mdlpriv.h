@@ -623,6 +623,8 @@ void ModelAnimateLights(ModelInstance* instance);
 
 // The debug overlay of the instance's kind built again (after its materials changed).
 void ModelRebuildDebugModel(ModelInstance* instance);
+// A submodel of the render model shown or hidden, and of a debug overlay that stands in for it.
+void ModelShowSubmodel(ModelInstance* instance, unsigned submodel, bool on);
 
 // The animation pass.
 // x: the weight of the blend channel (ModelAdvanceChannels).

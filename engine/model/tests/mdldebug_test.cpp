@@ -203,4 +203,29 @@ TEST_F(ModelDebug, NormalLinesAndSkinningColoursStandInForTheGeosets) {
     EXPECT_FALSE(inst->m_flags & 0x400);
 }
 
+// The animate flags that hide the clouds or the geosets hide them in an
+// overlay that stands in for the model too, and show them again.
+TEST_F(ModelDebug, HiddenPartsStayHiddenInAnOverlayThatStandsIn) {
+    HModel model = Create("rich.mdl");
+    const ModelInstance* inst = ModelFromHandle(model);
+    ModelSetDebugModel(model, 5);
+    ASSERT_EQ(Submodels(inst->m_debugModel), 7u);
+    CGrModel* overlay = IGrModelFromHandle(inst->m_debugModel);
+    CGrModel* own = IGrModelFromHandle(inst->m_grModel);
+    const struct {
+        uint32_t animateFlags;
+        std::initializer_list<unsigned> hidden;  // the three geosets, then the cloud
+    } cases[] = {{MODEL_ANIMATE_HIDE_CLOUDS, {3}}, {MODEL_ANIMATE_HIDE_PRIMARY, {0, 1, 2}}, {0, {}}};
+    ModelPushOffscreen(true);
+    for (const auto& c : cases) {
+        ModelAnimate(model, 0, &m_list, c.animateFlags);
+        for (unsigned i = 0; i < 4; ++i) {
+            const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), i) != c.hidden.end();
+            EXPECT_EQ(own->Submodel(i).visible, hidden ? 0u : 1u) << c.animateFlags << " " << i;
+            EXPECT_EQ(overlay->Submodel(i).visible, hidden ? 0u : 1u) << c.animateFlags << " " << i;
+        }
+    }
+    ModelPushOffscreen(false);
+}
+
 }  // namespace
