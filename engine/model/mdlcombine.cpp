@@ -120,13 +120,6 @@ bool LayersEqual(const TArray<LayerKey>& a, const TArray<LayerKey>& b) {
     return true;
 }
 
-unsigned FirstOf(const TArray<MdlBinaryMtl>& mtls, unsigned b, uint32_t MdlBinaryMtl::*count) {
-    unsigned first = 0;
-    for (unsigned i = 0; i < b; ++i)
-        first += mtls[i].*count;
-    return first;
-}
-
 bool BinaryEqual(const ComboSet& a, const ComboSet& b) {
     const MdlBinaryMtls &ta = a.source->m_binaryMtls, &tb = b.source->m_binaryMtls;
     const MdlBinaryMtl &ma = ta.mtls[a.mtl], &mb = tb.mtls[b.mtl];
@@ -138,8 +131,7 @@ bool BinaryEqual(const ComboSet& a, const ComboSet& b) {
         if (ka.flags != kb.flags || ka.hash != kb.hash)
             return false;
     }
-    const unsigned fa = FirstOf(ta.mtls, a.mtl, &MdlBinaryMtl::transformCount);
-    const unsigned fb = FirstOf(tb.mtls, b.mtl, &MdlBinaryMtl::transformCount);
+    const unsigned fa = ma.firstTransform, fb = mb.firstTransform;
     for (uint32_t i = 0; i < ma.transformCount; ++i) {
         if (ta.transforms[fa + i].flags != tb.transforms[fb + i].flags ||
             ta.transforms[fa + i].hash != tb.transforms[fb + i].hash)
@@ -282,8 +274,7 @@ ComboSet* CCombine::FindComboSet(const ModelGeometry* src, unsigned mtl, uint32_
             delete key;
             return nullptr;
         }
-        const unsigned first = FirstOf(b.mtls, key->mtl, &MdlBinaryMtl::layerCount);
-        for (unsigned i = first; i < first + m.layerCount; ++i)
+        for (unsigned i = m.firstLayer; i < m.firstLayer + m.layerCount; ++i)
             addLayer({0, b.layers[i].texPathIndex, b.layers[i].texSource, b.layers[i].flags, 0, 0, 0});
         wchar_t path[PATH_MAX_CHARS];
         resolve(src->m_materialNames.Get(m.nameIndex), path);
@@ -610,7 +601,7 @@ void CCombine::BuildMaterials() {
             }
             const MdlBinaryMtls& src = combo->source->m_binaryMtls;
             MdlBinaryMtl m = src.mtls[combo->mtl];
-            const unsigned firstTransform = FirstOf(src.mtls, combo->mtl, &MdlBinaryMtl::transformCount);
+            const unsigned firstTransform = m.firstTransform;
             for (uint32_t k = m.firstConst; k < m.endConst; ++k) {
                 MdlBinaryConst c = src.consts[k];
                 c.animIndex = 0;
@@ -624,6 +615,8 @@ void CCombine::BuildMaterials() {
                 b.layers.Add({layer.flags, layer.path | (layer.pathByte & TEX_PATH_HIGH_BITS), layer.source & TEX_SOURCE_MASK});
             m.nameIndex = combo->namePath;
             m.animIndex = 0;
+            m.firstLayer = b.layerCount;
+            m.firstTransform = b.transformCount;
             m.endConst = b.constCount + (m.endConst - m.firstConst);
             m.firstConst = b.constCount;
             b.mtls.Add(m);

@@ -193,6 +193,7 @@ struct MdlLayeredMtls {
 };
 struct MdlBinaryMtl {
     uint32_t flags, flags2, nameIndex, layerCount, animHash, animIndex, firstConst, endConst, transformCount;
+    uint32_t firstLayer, firstTransform;  // its layers and transforms in the geometry's lists
 };
 struct MdlBinaryLayer {
     uint32_t flags, texPathIndex, texSource;

@@ -258,20 +258,15 @@ HGrMaterial BinaryMaterial(const ModelGeometry* g, unsigned b, uint32_t key, con
                            uint32_t creationFlags, Bindings* bindings, uint32_t* resultFlags) {
     const MdlBinaryMtls& bm = g->m_binaryMtls;
     const MdlBinaryMtl& m = bm.mtls[b];
-    unsigned first = 0, firstTransform = 0;
-    for (unsigned i = 0; i < b; ++i) {
-        first += bm.mtls[i].layerCount;
-        firstTransform += bm.mtls[i].transformCount;
-    }
     TArray<HGrTexture> own;
     for (unsigned i = 0; i < m.layerCount; ++i) {
-        const MdlBinaryLayer& layer = bm.layers[first + i];
+        const MdlBinaryLayer& layer = bm.layers[m.firstLayer + i];
         own.Add(key == MODEL_MTL_KEY_MIP_VIEW ? MipViewTexture(g, layer.texPathIndex)
                                               : LayerTexture(g, layer.texSource, layer.texPathIndex, slotTexs));
     }
     TArray<int> transforms;
     for (unsigned i = 0; i < m.transformCount; ++i)
-        transforms.Add((int)bm.transforms[firstTransform + i].index);
+        transforms.Add((int)bm.transforms[m.firstTransform + i].index);
     wchar_t path[PATH_MAX_CHARS];
     Resolve(g, g->m_materialNames.Get(m.nameIndex), path);
     const MdlEffectTable* table = ModelEffectTable(g->m_geometryFlags & MODEL_GEOMETRY_FLAG_DISK_FILE);
