@@ -20,10 +20,6 @@ namespace {
 const uint32_t COMBINED_FVF = GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_NORMAL;
 const unsigned GROUP_AT = 12, NORMAL_AT = 16;  // in a vertex of the combined format
 const unsigned SEAM_ITEM_BYTES = 12;
-const unsigned CLOTH_HEAD_BYTES = 46;
-const unsigned CLOTH_ATTACHMENT_BYTES = 36;
-const unsigned CLOUD_BYTES = 88;
-const unsigned EMITTER_BYTES = 80;
 const uint32_t TEX_SOURCE_MASK = 0x1F;
 const uint32_t TEX_PATH_MASK = 0x7F;
 const uint32_t TEX_PATH_HIGH_BITS = 0x80;
@@ -37,12 +33,6 @@ uint32_t Rotl3(uint32_t h) {
 
 Coord3f Vec(const uint8_t* p) {
     return {MdlF32(p), MdlF32(p + 4), MdlF32(p + 8)};
-}
-
-const uint8_t* ClothAttachments(const uint8_t* h) {
-    const uint32_t a = LeGet32(h), b = LeGet32(h + 4), sets = h[19], v = LeGet16(h + 20), n = LeGet32(h + 22);
-    const uint32_t c = h[12] & 0x40 ? v : LeGet32(h + 26);
-    return h + CLOTH_HEAD_BYTES + 4ull * (a + b + c) + (12ull + 8 * sets) * v + 2ull * n;
 }
 
 // What makes a source unfit to merge, or null.
@@ -80,20 +70,18 @@ const char* Refusal(const ModelGeometry* g, const ModelSkeleton* s) {
         }
     }
     for (unsigned i = 0; i < g->m_cloths.Count(); ++i) {
-        const uint8_t* h = g->m_cloths.Rec(i);
-        const uint32_t groups = LeGet32(h), refs = LeGet32(h + 4);
+        const CMdlClothBlock c(g->m_cloths.Rec(i));
         uint64_t transforms = 0;
-        for (uint32_t k = 0; k < groups; ++k)
-            transforms += LeGet32(h + CLOTH_HEAD_BYTES + 4 * k);
-        if (transforms != refs)
+        for (uint32_t k = 0; k < c.groupCount; ++k)
+            transforms += LeGet32(c.Groups() + 4 * k);
+        if (transforms != c.refCount)
             return "cloth groups that leave bones over";
-        for (uint32_t k = 0; k < refs; ++k) {
-            if (LeGet32(h + CLOTH_HEAD_BYTES + 4 * (groups + k)) >= bones)
+        for (uint32_t k = 0; k < c.refCount; ++k) {
+            if (LeGet32(c.Refs() + 4 * k) >= bones)
                 return "cloth bones past the skeleton";
         }
-        const uint8_t* a = ClothAttachments(h);
-        for (uint32_t k = 0; k < LeGet32(h + 30); ++k) {
-            if (LeGet32(a + CLOTH_ATTACHMENT_BYTES * k) >= bones)
+        for (uint32_t k = 0; k < c.attachmentCount; ++k) {
+            if (LeGet32(c.Attachments() + CMdlClothBlock::ATTACHMENT_BYTES * k) >= bones)
                 return "cloth attachments past the skeleton";
         }
     }
@@ -390,11 +378,10 @@ GroupData* CCombine::FindGroup(ComboSet* combo, const uint32_t bones[], unsigned
 void CCombine::CollectGroups() {
     for (ComboSet* combo : m_combos) {
         for (const PartRef& cloth : combo->cloths) {
-            const uint8_t* h = cloth.source->m_cloths.Rec(cloth.index);
-            const uint32_t groups = LeGet32(h);
-            const uint8_t* bones = h + CLOTH_HEAD_BYTES + 4 * groups;
-            for (uint32_t k = 0, at = 0; k < groups; ++k) {
-                const uint32_t n = LeGet32(h + CLOTH_HEAD_BYTES + 4 * k);
+            const CMdlClothBlock c(cloth.source->m_cloths.Rec(cloth.index));
+            const uint8_t* bones = c.Refs();
+            for (uint32_t k = 0, at = 0; k < c.groupCount; ++k) {
+                const uint32_t n = LeGet32(c.Groups() + 4 * k);
                 uint32_t set[MAX_TRANSFORM_IDS];
                 for (uint32_t j = 0; j < n; ++j) {
                     set[j] = LeGet32(bones + 4 * (at + j));
@@ -403,9 +390,8 @@ void CCombine::CollectGroups() {
                 FindGroup(combo, set, n)->cloth = true;
                 at += n;
             }
-            const uint8_t* a = ClothAttachments(h);
-            for (uint32_t k = 0; k < LeGet32(h + 30); ++k) {
-                const uint32_t bone = LeGet32(a + CLOTH_ATTACHMENT_BYTES * k);
+            for (uint32_t k = 0; k < c.attachmentCount; ++k) {
+                const uint32_t bone = LeGet32(c.Attachments() + CMdlClothBlock::ATTACHMENT_BYTES * k);
                 m_bones[bone].usage = BONE_USED;
                 FindGroup(combo, &bone, 1)->cloth = true;
             }
@@ -738,22 +724,22 @@ void CCombine::BuildParts() {
     for (const ComboSet* combo : m_combos) {
         for (const PartRef& part : combo->clouds) {
             const ModelGeometry* src = part.source;
-            uint8_t cloud[CLOUD_BYTES];
-            memcpy(cloud, src->m_clouds.Rec(part.index), CLOUD_BYTES);
+            uint8_t cloud[MDL_CLOUD_BYTES];
+            memcpy(cloud, src->m_clouds.Rec(part.index), MDL_CLOUD_BYTES);
             const int32_t bone = (int32_t)LeGet32(cloud + 4);
             if (bone >= 0)
                 LePut32(cloud + 4, (uint32_t)m_bones[bone].matrix);
             LePut32(cloud + 8, combo->number);
             const unsigned targetCloud = t->m_clouds.Count();
-            t->m_clouds.Append(cloud, CLOUD_BYTES);
+            t->m_clouds.Append(cloud, MDL_CLOUD_BYTES);
             unsigned inCloud = 0;
             for (unsigned e = 0; e < src->m_emitters.Count(); ++e) {
                 if (src->m_emitterCloud[e] != part.index)
                     continue;
-                uint8_t rec[EMITTER_BYTES];
-                memcpy(rec, src->m_emitters.Rec(e), EMITTER_BYTES);
+                uint8_t rec[MDL_EMITTER_BYTES];
+                memcpy(rec, src->m_emitters.Rec(e), MDL_EMITTER_BYTES);
                 LePut32(rec + 16, m_emitterPoint[emitter++]);
-                t->m_emitters.Append(rec, EMITTER_BYTES);
+                t->m_emitters.Append(rec, MDL_EMITTER_BYTES);
                 t->m_emitterCloud.Add((uint8_t)targetCloud);
                 t->m_emitterIndex.Add((uint8_t)inCloud++);
             }
@@ -773,14 +759,14 @@ void CCombine::BuildParts() {
             block.Append(cloth.source->m_cloths.Rec(cloth.index), cloth.source->m_cloths.Bytes(cloth.index));
             uint8_t* b = block.Ptr();
             LePut32(b + 8, combo->number);
-            const uint32_t groups = LeGet32(b), refs = LeGet32(b + 4);
-            for (uint32_t k = 0; k < refs; ++k) {
-                uint8_t* ref = b + CLOTH_HEAD_BYTES + 4 * (groups + k);
-                LePut32(ref, (uint32_t)m_bones[LeGet32(ref)].matrix);
-            }
-            uint8_t* a = (uint8_t*)ClothAttachments(b);
-            for (uint32_t k = 0; k < LeGet32(b + 30); ++k) {
-                uint8_t* bone = a + CLOTH_ATTACHMENT_BYTES * k;
+            // Bones become the combined model's transforms, in the copy.
+            const CMdlClothBlock c(b);
+            uint8_t* refs = b + (c.Refs() - b);
+            for (uint32_t k = 0; k < c.refCount; ++k)
+                LePut32(refs + 4 * k, (uint32_t)m_bones[LeGet32(refs + 4 * k)].matrix);
+            uint8_t* a = b + (c.Attachments() - b);
+            for (uint32_t k = 0; k < c.attachmentCount; ++k) {
+                uint8_t* bone = a + CMdlClothBlock::ATTACHMENT_BYTES * k;
                 LePut32(bone, (uint32_t)m_bones[LeGet32(bone)].matrix);
             }
             t->m_cloths.Append(block.Ptr(), block.Count());

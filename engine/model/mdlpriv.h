@@ -94,6 +94,10 @@ const unsigned MDL_CLOTH_WEIGHT = 13;
 const unsigned MDL_CLOTH_RIGIDNESS = 17;
 const unsigned MDL_CLOTH_RIGIDNESS_MIN = 1, MDL_CLOTH_RIGIDNESS_MAX = 31;
 
+// Particle clouds and their emitters: fixed records of the geometry.
+const unsigned MDL_CLOUD_BYTES = 88;
+const unsigned MDL_EMITTER_BYTES = 80;
+
 // Limits of the data: what valid files keep and the code below relies on.
 const unsigned MODEL_MAX_GEOSETS = 254;
 const unsigned MODEL_MAX_LAYERED_MTLS = 254;
@@ -261,13 +265,13 @@ public:
     unsigned m_boneCount = 0;
     CMdlRecords m_lights;      // 28 bytes each
     CMdlRecords m_lightAnims;  // key times in ticks
-    CMdlRecords m_clouds;      // 88 bytes each
-    CMdlRecords m_emitters;    // 80 bytes each, sorted by sort key
+    CMdlRecords m_clouds;      // MDL_CLOUD_BYTES each
+    CMdlRecords m_emitters;    // MDL_EMITTER_BYTES each, sorted by sort key
     TArray<uint8_t> m_emitterCloud, m_emitterIndex;
     unsigned m_extraCount = 0;
     TArray<uint8_t> m_extras16, m_extras4;
     TArray<uint32_t> m_extraKinds;
-    CMdlRecords m_cloths;  // whole cloth blocks
+    CMdlRecords m_cloths;  // whole cloth blocks (CMdlClothBlock)
     CMdlRecords m_lightning;   // 48-byte systems
     CMdlRecords m_lightningSources, m_lightningTargets;
     CMdlStringList m_texturePaths;
