@@ -49,6 +49,15 @@ protected:
     static uint32_t VertexGroup(const MdlGeoset& g, unsigned v) {
         return LeGet32(g.vertices.Ptr() + (size_t)v * GrFvfGetVertexSize(g.head[5]) + 12);
     }
+    // Where the points of the key stand once the model is posed.
+    TArray<Coord3f> PosedPoints(HModel model, uint32_t key) {
+        ModelPushOffscreen(true);
+        ModelAnimate(model, 0, &m_list, 0);
+        ModelPushOffscreen(false);
+        TArray<Coord3f> points;
+        ModelGetAttachPoints(model, key, &points, nullptr);
+        return points;
+    }
     TArray<HGrModel> m_list;
 };
 
@@ -208,11 +217,7 @@ TEST_F(ModelCombine, AttachPointsSortByBoneAndTheirVisibilityIndexFollows) {
     // Posed, the points stand where their bones hold them: at the loop's seam
     // the spine turns half way to its last key, 22.5 degrees about y at
     // (0, 0, -50), the hat's point 80 below it.
-    ModelPushOffscreen(true);
-    ModelAnimate(model, 0, &m_list, 0);
-    ModelPushOffscreen(false);
-    TArray<Coord3f> points;
-    ModelGetAttachPoints(model, HAT_KEY, &points, nullptr);
+    const TArray<Coord3f> points = PosedPoints(model, HAT_KEY);
     ASSERT_EQ(points.Count(), 1u);
     EXPECT_NEAR(points[0].z, -50 - 80 * std::cos(3.14159265 / 8), 1e-3);
     EXPECT_NEAR(std::fabs(points[0].x), 80 * std::sin(3.14159265 / 8), 1e-3);
@@ -263,11 +268,7 @@ TEST_F(ModelCombine, APointNoBoneCarriesStaysOnTheModel) {
         carried += s->m_bones.Word(i, 12) >> 8 & 0x1F;
     EXPECT_EQ(carried, 2u);
     ModelSetPosition(model, {100, 0, 0}, {0, 1, 0}, {0, 0, -1});
-    ModelPushOffscreen(true);
-    ModelAnimate(model, 0, &m_list, 0);
-    ModelPushOffscreen(false);
-    TArray<Coord3f> points;
-    ModelGetAttachPoints(model, COMBINE_LINK_KEY, &points, nullptr);
+    const TArray<Coord3f> points = PosedPoints(model, COMBINE_LINK_KEY);
     ASSERT_EQ(points.Count(), 1u);
     EXPECT_NEAR(points[0].x, 100, 1e-4);
     EXPECT_NEAR(points[0].y, 0, 1e-4);
