@@ -125,6 +125,6 @@ unsigned ModelSetMaterialMode(HModel model, unsigned mode) {
     const bool done = SetMode(inst, mode);
     if (inst->m_materialMode == MODEL_MODE_COMPLEXITY)
         inst->m_flags |= MODEL_FLAG_TINT;
-    ModelRebuildDebugModel(inst);
+    ModelRefreshDebugMaterials(inst);
     return done;
 }

@@ -626,8 +626,10 @@ void ModelAnimateLightning(ModelInstance* instance, int32_t ticks);
 void ModelAnimateStreaks(ModelInstance* instance, int32_t ticks);
 void ModelAnimateLights(ModelInstance* instance);
 
-// The debug overlay of the instance's kind built again (after its materials changed).
+// The debug overlay of the instance's kind built again (for a new render model).
 void ModelRebuildDebugModel(ModelInstance* instance);
+// The same for new materials, where the overlay shows them.
+void ModelRefreshDebugMaterials(ModelInstance* instance);
 // A submodel of the render model shown or hidden, and of a debug overlay that stands in for it.
 void ModelShowSubmodel(ModelInstance* instance, unsigned submodel, bool on);
 

@@ -4,6 +4,8 @@
 // and path outlines as walls or on the ground (seqmodels.PATHS), broken path
 // lists left out; normal lines and skinning colours in place of the geosets.
 // The overlay is drawn with its model and goes with it.
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -201,6 +203,17 @@ TEST_F(ModelDebug, NormalLinesAndSkinningColoursStandInForTheGeosets) {
     EXPECT_EQ(apex, 0xFFFF0000u);
     ModelSetDebugModel(model, 0);
     EXPECT_FALSE(inst->m_flags & 0x400);
+}
+
+// The overlay of the collision layers with the sight planes reads the
+// collision container once: a container gone is reported once.
+TEST_F(ModelDebug, TheCollisionOverlaysReadTheContainerOnce) {
+    ASSERT_TRUE(Models().folder.Write("gone-collision.mdl", Models().rich.data(), Models().rich.size()));
+    HModel model = Create("gone-collision.mdl");
+    ASSERT_TRUE(DeleteFileW(Models().Path("gone-collision.mdl").c_str()));
+    CLogLines::Get().Take();
+    ModelSetDebugModel(model, 3);
+    EXPECT_EQ(CLogLines::Get().Count(L"could not be opened"), 1u);
 }
 
 // The animate flags that hide the clouds or the geosets hide them in an
