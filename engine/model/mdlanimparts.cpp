@@ -14,15 +14,6 @@ const uint32_t TRACK_MODEL_TIME = 0x4;
 // Particle clouds step at most this often; shorter frames accumulate.
 const int32_t CLOUD_STEP_TICKS = 500;
 
-enum : uint32_t {
-    VIS_SUBMODEL = 0,
-    VIS_LIGHT = 1,
-    VIS_CLOUD = 2,
-    VIS_ATTACH_POINT = 3,
-    VIS_CLOTH = 4,
-    VIS_SUBMODEL_2 = 5,
-};
-
 uint8_t Lerp(uint32_t a, uint32_t b, float f) {
     return (uint8_t)(int)((float)a + f * ((float)b - (float)a));
 }
@@ -48,37 +39,30 @@ uint32_t ColorTrackOf(const ModelGeometry* g, uint32_t mtl, bool geosetLike, uin
     return 0;
 }
 
-// A submodel of the render model, and of a debug overlay that stands in for it.
-void ShowSubmodel(ModelInstance* inst, unsigned submodel, bool on) {
-    GrModelSetSubmodelVisible(inst->m_grModel, submodel, on);
-    if (inst->m_flags & MODEL_FLAG_DEBUG_REPLACES)
-        GrModelSetSubmodelVisible(inst->m_debugModel, submodel, on);
-}
-
 void SwitchObject(ModelInstance* inst, uint32_t kind, uint32_t index, bool on) {
     const ModelGeometry* g = inst->m_geom;
     // Indices past the instance's objects switch nothing.
     switch (kind) {
-    case VIS_SUBMODEL:
-    case VIS_SUBMODEL_2:
+    case MDL_VIS_SUBMODEL:
+    case MDL_VIS_SUBMODEL_2:
         if (index < g->PartCount())
-            ShowSubmodel(inst, index, on);
+            ModelShowSubmodel(inst, index, on);
         break;
-    case VIS_LIGHT:
+    case MDL_VIS_LIGHT:
         if (index < inst->m_lights.Count())
             (on ? GrLightEnable : GrLightDisable)(inst->m_lights[index]);
         break;
-    case VIS_CLOUD:
+    case MDL_VIS_CLOUD:
         if (index < inst->m_cloudsOn.Count())
             inst->m_cloudsOn[index] = on;
         break;
-    case VIS_ATTACH_POINT:
+    case MDL_VIS_ATTACH_POINT:
         if (index < inst->m_actionPoints.Count())
             inst->m_actionPoints[index].valid = on;
         break;
-    case VIS_CLOTH:
+    case MDL_VIS_CLOTH:
         if (index < inst->m_cloths.Count())
-            ShowSubmodel(inst, g->m_geosets.Count() + g->m_clouds.Count() + index, on);
+            ModelShowSubmodel(inst, g->m_geosets.Count() + g->m_clouds.Count() + index, on);
         break;
     default:
         break;  // the loader refuses other kinds
@@ -110,6 +94,12 @@ uint32_t LightningShape(uint32_t kind) {
 }
 
 }  // namespace
+
+void ModelShowSubmodel(ModelInstance* inst, unsigned submodel, bool on) {
+    GrModelSetSubmodelVisible(inst->m_grModel, submodel, on);
+    if (inst->m_flags & MODEL_FLAG_DEBUG_REPLACES)
+        GrModelSetSubmodelVisible(inst->m_debugModel, submodel, on);
+}
 
 uint32_t ModelColorTrackSample(const CMdlRecords& table, uint32_t number, uint32_t flags, int64_t time,
                                float factor) {

@@ -262,16 +262,18 @@ unsigned ModelGetLayerGeometry(HModel model, Coord3f point, unsigned layer, floa
 void ModelLinkEmitters(ModelInstance* parent, ModelInstance* child, bool on) {
     const ModelGeometry* pg = parent->m_geom;
     const ModelGeometry* cg = child->m_geom;
-    if (!pg->m_geosets.Count() || !child->m_clouds.Count())
+    if (!child->m_clouds.Count())
         return;
+    // They spawn on the parent's geosets: a parent without any lets them go.
+    const bool attach = on && pg->m_geosets.Count();
     TArray<uint32_t> submodels;
-    for (unsigned i = 0; i < pg->m_geosets.Count(); ++i)
+    for (unsigned i = 0; attach && i < pg->m_geosets.Count(); ++i)
         submodels.Add(i);
     for (unsigned e = 0; e < cg->m_emitters.Count(); ++e) {
         if (cg->m_emitters.Word(e, 20) != 2)
             continue;
         GrCloudAttachEmitter(child->m_clouds[cg->m_emitterCloud[e]], cg->m_emitterIndex[e],
-                             on ? parent->m_grModel : nullptr, submodels.Count(), submodels.Ptr());
+                             attach ? parent->m_grModel : nullptr, submodels.Count(), submodels.Ptr());
     }
 }
 
@@ -343,9 +345,13 @@ void ModelUnlinkChild(ModelInstance* parent, unsigned index, ModelInstance* chil
         ++at;
     if (at == children.Count())
         return;
-    ModelLinkEmitters(parent, child, false);
     children[at] = children[children.Count() - 1];
     children.SetCount(children.Count() - 1);
+    ModelDetachChild(parent, child);
+}
+
+void ModelDetachChild(ModelInstance* parent, ModelInstance* child) {
+    ModelLinkEmitters(parent, child, false);
     child->m_flags &= ~(MODEL_FLAG_LINKED | MODEL_FLAG_UNLINK_AT_END | MODEL_FLAG_WORLD_SPACE |
                         MODEL_FLAG_FOLLOW_SEQUENCES | MODEL_FLAG_FOLLOW_OPACITY);
     child->m_flags |= MODEL_FLAG_CHANGED;

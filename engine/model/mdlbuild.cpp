@@ -163,7 +163,24 @@ uint32_t ComponentColour(const ModelInstance* inst) {
     return (uint32_t)inst->m_appliedOpacity << 24 | r << 16 | g << 8 | b;
 }
 
+uint32_t TintColour(const ModelInstance* inst) {
+    const float* p = inst->m_params[0];
+    auto byte = [](float v) { return (uint32_t)(uint8_t)(int)(255 * v); };
+    return 0xFF000000 | byte(p[0]) << 16 | byte(p[1]) << 8 | byte(p[2]);
+}
+
 }  // namespace
+
+void ModelApplyColours(ModelInstance* inst) {
+    const ModelGeometry* g = inst->m_geom;
+    const uint32_t colour = inst->m_materialMode == MODEL_MODE_COMPLEXITY ? ModelComplexityColour(g->PartCount())
+                            : inst->m_flags & MODEL_FLAG_TINT           ? TintColour(inst)
+                                                                        : ComponentColour(inst);
+    ModelForEachSubmodel(g, [&](unsigned submodel, EMdlPart part, uint32_t, unsigned) {
+        if (part == MDL_PART_GEOSET || part == MDL_PART_CLOTH)
+            GrModelSetSubmodelColor(inst->m_grModel, submodel, colour);
+    });
+}
 
 void ModelBuildGeosets(ModelGeometry* g) {
     if (!g->m_built) {
@@ -223,6 +240,11 @@ void ModelBuild(ModelInstance* inst) {
     inst->m_transformCount = g->m_boneCount;  // the bones the geometry's parts hang on
     if (inst->m_appliedOpacity != 255)
         ModelApplyMaterials(inst);
+    // Built again (a skinned model's new pieces) under a tint or the complexity
+    // view, or with an effect that binds values.
+    if (inst->m_flags & MODEL_FLAG_TINT)
+        ModelApplyColours(inst);
+    MtlSetApplyConstants(inst, inst->m_mainMtls);
     inst->m_flags2 |= 0x1;
     if (inst->m_flags & MODEL_FLAG_SHOWN_AT_ONCE)
         inst->m_flags2 |= MODEL_FLAG2_READY;
@@ -264,32 +286,54 @@ void ModelBuild(ModelInstance* inst) {
     ModelSpawnEventModels(inst, MODEL_EVENT_AT_CREATION, (int64_t)MODEL_EVENT_AT_CREATION + 1, inst->m_seq.main);
 }
 
-HModel ModelCreate(const wchar_t fileName[], Coord3f position, uint32_t createFlags,
-                   const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]) {
-    ASSERT_TEXT(fileName, "fileName");
-    ModelGeometry* geometry;
-    ModelSkeleton* skeleton;
-    HFile file;
-    ModelLoadFile(fileName, &geometry, &skeleton, &file);
-    HModel model = ModelCreateFromRecords(geometry, skeleton, position, createFlags, slotTextures);
-    HandleCloseSafe(HandleToRec(file));
-    return model;
-}
+namespace {
 
-HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
-                              uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]) {
+// started: the instance starts its ambient sounds and creation events.
+HModel CreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position, uint32_t createFlags,
+                         const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS], bool started) {
     ModelInstance* inst = new ModelInstance;
     Construct(inst, skeleton, geometry, createFlags, position);
     for (unsigned i = 0; slotTextures && i < MODEL_NUM_TEX_BLITIDS; ++i) {
         if (slotTextures[i])
             inst->m_slotTextures[i] = HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(slotTextures[i])));
     }
+    if (!started)
+        inst->m_flags2 |= MODEL_FLAG2_STARTED;
     ModelBuild(inst);
     return HandleFromRec<HModel>(HandleCreate(inst, "HModel", HANDLE_KEY_MODEL, nullptr, nullptr));
 }
 
+HModel CreateFromFile(const wchar_t fileName[], Coord3f position, uint32_t createFlags,
+                      const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS], bool started) {
+    ASSERT_TEXT(fileName, "fileName");
+    ModelGeometry* geometry;
+    ModelSkeleton* skeleton;
+    HFile file;
+    ModelLoadFile(fileName, &geometry, &skeleton, &file);
+    HModel model = CreateFromRecords(geometry, skeleton, position, createFlags, slotTextures, started);
+    HandleCloseSafe(HandleToRec(file));
+    return model;
+}
+
+}  // namespace
+
+HModel ModelCreate(const wchar_t fileName[], Coord3f position, uint32_t createFlags,
+                   const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]) {
+    return CreateFromFile(fileName, position, createFlags, slotTextures, true);
+}
+
+HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
+                              uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]) {
+    return CreateFromRecords(geometry, skeleton, position, createFlags, slotTextures, true);
+}
+
 HModel ModelCreateBasic(const wchar_t fileName[], Coord3f position) {
     return ModelCreate(fileName, position, 0, nullptr);
+}
+
+HModel ModelCreateHeld(const wchar_t fileName[]) {
+    return CreateFromFile(fileName, {0, 0, 0}, MODEL_CREATE_NO_IMPOSTOR | MODEL_CREATE_NO_AMBIENT_SOUNDS, nullptr,
+                          false);
 }
 
 void ModelUnbuild(ModelInstance* inst) {
@@ -322,7 +366,9 @@ void ModelUnbuild(ModelInstance* inst) {
             GrModelClose(*model);
         *model = nullptr;
     }
-    inst->m_flags &= ~(MODEL_FLAG_BUILT | MODEL_FLAG_ANIMATED);
+    // What the build derives from the parts goes with them.
+    inst->m_flags &= ~(MODEL_FLAG_BUILT | MODEL_FLAG_ANIMATED | MODEL_FLAG_EFFECT_PARTS | MODEL_FLAG_COLOR_TRACKS |
+                       MODEL_FLAG_BINARY_MTLS);
     inst->m_transformCount = 0;
 }
 
@@ -341,10 +387,8 @@ ModelInstance::~ModelInstance() {
     for (MdlActionPoint& p : m_actionPoints) {
         if (!p.children)
             continue;
-        for (ModelInstance* child : *p.children) {
-            child->m_flags &= ~MODEL_FLAG_LINKED;
-            child->Release();
-        }
+        for (ModelInstance* child : *p.children)
+            ModelDetachChild(this, child);
         delete p.children;
     }
     ModelFileRecordRelease(m_geom, false);

@@ -20,10 +20,6 @@ namespace {
 const uint32_t COMBINED_FVF = GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_NORMAL;
 const unsigned GROUP_AT = 12, NORMAL_AT = 16;  // in a vertex of the combined format
 const unsigned SEAM_ITEM_BYTES = 12;
-const unsigned CLOTH_HEAD_BYTES = 46;
-const unsigned CLOTH_ATTACHMENT_BYTES = 36;
-const unsigned CLOUD_BYTES = 88;
-const unsigned EMITTER_BYTES = 80;
 const uint32_t TEX_SOURCE_MASK = 0x1F;
 const uint32_t TEX_PATH_MASK = 0x7F;
 const uint32_t TEX_PATH_HIGH_BITS = 0x80;
@@ -31,20 +27,12 @@ const uint32_t LAYER_FLAG_TRANSFORM = 0x800;  // the layer's texture transform i
 const unsigned MAX_COMBINED_VERTICES = 0x10000;  // 16-bit indices
 const unsigned MAX_GROUP_NUMBER = 255;
 
-enum : uint32_t { VIS_GEOSET = 0, VIS_LIGHT = 1, VIS_CLOUD = 2, VIS_ATTACH_POINT = 3, VIS_CLOTH = 4 };
-
 uint32_t Rotl3(uint32_t h) {
     return h << 3 | h >> 29;
 }
 
 Coord3f Vec(const uint8_t* p) {
     return {MdlF32(p), MdlF32(p + 4), MdlF32(p + 8)};
-}
-
-const uint8_t* ClothAttachments(const uint8_t* h) {
-    const uint32_t a = LeGet32(h), b = LeGet32(h + 4), sets = h[19], v = LeGet16(h + 20), n = LeGet32(h + 22);
-    const uint32_t c = h[12] & 0x40 ? v : LeGet32(h + 26);
-    return h + CLOTH_HEAD_BYTES + 4ull * (a + b + c) + (12ull + 8 * sets) * v + 2ull * n;
 }
 
 // What makes a source unfit to merge, or null.
@@ -57,11 +45,11 @@ const char* Refusal(const ModelGeometry* g, const ModelSkeleton* s) {
     for (unsigned i = 0; i < g->m_visLists.Count(); ++i) {
         for (uint32_t k = 0; k < g->m_visLists.Word(i, 0); ++k) {
             const uint32_t kind = g->m_visLists.Word(i, 4 + 8 * k), index = g->m_visLists.Word(i, 8 + 8 * k);
-            const unsigned parts = kind == VIS_GEOSET  ? g->m_geosets.Count()
-                                   : kind == VIS_CLOUD ? g->m_clouds.Count()
-                                   : kind == VIS_CLOTH ? g->m_cloths.Count()
-                                                       : ~0u;
-            if (kind == VIS_LIGHT || kind > VIS_CLOTH || (kind != VIS_ATTACH_POINT && index >= parts))
+            const unsigned parts = kind == MDL_VIS_SUBMODEL ? g->m_geosets.Count()
+                                   : kind == MDL_VIS_CLOUD  ? g->m_clouds.Count()
+                                   : kind == MDL_VIS_CLOTH  ? g->m_cloths.Count()
+                                                            : ~0u;
+            if (kind == MDL_VIS_LIGHT || kind > MDL_VIS_CLOTH || (kind != MDL_VIS_ATTACH_POINT && index >= parts))
                 return "visibility objects";
         }
     }
@@ -82,20 +70,18 @@ const char* Refusal(const ModelGeometry* g, const ModelSkeleton* s) {
         }
     }
     for (unsigned i = 0; i < g->m_cloths.Count(); ++i) {
-        const uint8_t* h = g->m_cloths.Rec(i);
-        const uint32_t groups = LeGet32(h), refs = LeGet32(h + 4);
+        const CMdlClothBlock c(g->m_cloths.Rec(i));
         uint64_t transforms = 0;
-        for (uint32_t k = 0; k < groups; ++k)
-            transforms += LeGet32(h + CLOTH_HEAD_BYTES + 4 * k);
-        if (transforms != refs)
+        for (uint32_t k = 0; k < c.groupCount; ++k)
+            transforms += LeGet32(c.Groups() + 4 * k);
+        if (transforms != c.refCount)
             return "cloth groups that leave bones over";
-        for (uint32_t k = 0; k < refs; ++k) {
-            if (LeGet32(h + CLOTH_HEAD_BYTES + 4 * (groups + k)) >= bones)
+        for (uint32_t k = 0; k < c.refCount; ++k) {
+            if (LeGet32(c.Refs() + 4 * k) >= bones)
                 return "cloth bones past the skeleton";
         }
-        const uint8_t* a = ClothAttachments(h);
-        for (uint32_t k = 0; k < LeGet32(h + 30); ++k) {
-            if (LeGet32(a + CLOTH_ATTACHMENT_BYTES * k) >= bones)
+        for (uint32_t k = 0; k < c.attachmentCount; ++k) {
+            if (LeGet32(c.Attachments() + CMdlClothBlock::ATTACHMENT_BYTES * k) >= bones)
                 return "cloth attachments past the skeleton";
         }
     }
@@ -122,13 +108,6 @@ bool LayersEqual(const TArray<LayerKey>& a, const TArray<LayerKey>& b) {
     return true;
 }
 
-unsigned FirstOf(const TArray<MdlBinaryMtl>& mtls, unsigned b, uint32_t MdlBinaryMtl::*count) {
-    unsigned first = 0;
-    for (unsigned i = 0; i < b; ++i)
-        first += mtls[i].*count;
-    return first;
-}
-
 bool BinaryEqual(const ComboSet& a, const ComboSet& b) {
     const MdlBinaryMtls &ta = a.source->m_binaryMtls, &tb = b.source->m_binaryMtls;
     const MdlBinaryMtl &ma = ta.mtls[a.mtl], &mb = tb.mtls[b.mtl];
@@ -140,8 +119,7 @@ bool BinaryEqual(const ComboSet& a, const ComboSet& b) {
         if (ka.flags != kb.flags || ka.hash != kb.hash)
             return false;
     }
-    const unsigned fa = FirstOf(ta.mtls, a.mtl, &MdlBinaryMtl::transformCount);
-    const unsigned fb = FirstOf(tb.mtls, b.mtl, &MdlBinaryMtl::transformCount);
+    const unsigned fa = ma.firstTransform, fb = mb.firstTransform;
     for (uint32_t i = 0; i < ma.transformCount; ++i) {
         if (ta.transforms[fa + i].flags != tb.transforms[fb + i].flags ||
             ta.transforms[fa + i].hash != tb.transforms[fb + i].hash)
@@ -203,7 +181,7 @@ CCombine::CCombine(ModelGeometry* target, ModelSkeleton* skeleton, const HGrText
     TArray<int> chain;
     for (unsigned i = 0; i < m_bones.Count(); ++i) {
         const uint32_t flags = skeleton->m_bones.Word(i, 12);
-        chain.SetCount(chain.Count() - (flags & 0xFF));  // the loader keeps the walk within the chain
+        chain.SetCount(chain.Count() - (flags & MDL_BONE_POP_MASK));  // the loader keeps the walk within the chain
         m_bones[i] = BoneEntry();
         m_bones[i].parent = chain.Count() ? chain.Top()[0] : -1;
         m_bones[i].flags = flags;
@@ -284,8 +262,7 @@ ComboSet* CCombine::FindComboSet(const ModelGeometry* src, unsigned mtl, uint32_
             delete key;
             return nullptr;
         }
-        const unsigned first = FirstOf(b.mtls, key->mtl, &MdlBinaryMtl::layerCount);
-        for (unsigned i = first; i < first + m.layerCount; ++i)
+        for (unsigned i = m.firstLayer; i < m.firstLayer + m.layerCount; ++i)
             addLayer({0, b.layers[i].texPathIndex, b.layers[i].texSource, b.layers[i].flags, 0, 0, 0});
         wchar_t path[PATH_MAX_CHARS];
         resolve(src->m_materialNames.Get(m.nameIndex), path);
@@ -326,11 +303,11 @@ uint32_t CCombine::Gather(const ModelGeometry* src) {
     for (unsigned i = 0; i < src->m_visLists.Count(); ++i) {
         for (uint32_t k = 0; k < src->m_visLists.Word(i, 0); ++k) {
             const uint32_t kind = src->m_visLists.Word(i, 4 + 8 * k), index = src->m_visLists.Word(i, 8 + 8 * k);
-            if (kind == VIS_GEOSET)
+            if (kind == MDL_VIS_SUBMODEL)
                 geosetTrack[index] = i + 1;
-            else if (kind == VIS_CLOUD)
+            else if (kind == MDL_VIS_CLOUD)
                 cloudTrack[index] = i + 1;
-            else if (kind == VIS_CLOTH)
+            else if (kind == MDL_VIS_CLOTH)
                 clothTrack[index] = i + 1;
         }
     }
@@ -401,11 +378,10 @@ GroupData* CCombine::FindGroup(ComboSet* combo, const uint32_t bones[], unsigned
 void CCombine::CollectGroups() {
     for (ComboSet* combo : m_combos) {
         for (const PartRef& cloth : combo->cloths) {
-            const uint8_t* h = cloth.source->m_cloths.Rec(cloth.index);
-            const uint32_t groups = LeGet32(h);
-            const uint8_t* bones = h + CLOTH_HEAD_BYTES + 4 * groups;
-            for (uint32_t k = 0, at = 0; k < groups; ++k) {
-                const uint32_t n = LeGet32(h + CLOTH_HEAD_BYTES + 4 * k);
+            const CMdlClothBlock c(cloth.source->m_cloths.Rec(cloth.index));
+            const uint8_t* bones = c.Refs();
+            for (uint32_t k = 0, at = 0; k < c.groupCount; ++k) {
+                const uint32_t n = LeGet32(c.Groups() + 4 * k);
                 uint32_t set[MAX_TRANSFORM_IDS];
                 for (uint32_t j = 0; j < n; ++j) {
                     set[j] = LeGet32(bones + 4 * (at + j));
@@ -414,9 +390,8 @@ void CCombine::CollectGroups() {
                 FindGroup(combo, set, n)->cloth = true;
                 at += n;
             }
-            const uint8_t* a = ClothAttachments(h);
-            for (uint32_t k = 0; k < LeGet32(h + 30); ++k) {
-                const uint32_t bone = LeGet32(a + CLOTH_ATTACHMENT_BYTES * k);
+            for (uint32_t k = 0; k < c.attachmentCount; ++k) {
+                const uint32_t bone = LeGet32(c.Attachments() + CMdlClothBlock::ATTACHMENT_BYTES * k);
                 m_bones[bone].usage = BONE_USED;
                 FindGroup(combo, &bone, 1)->cloth = true;
             }
@@ -612,7 +587,7 @@ void CCombine::BuildMaterials() {
             }
             const MdlBinaryMtls& src = combo->source->m_binaryMtls;
             MdlBinaryMtl m = src.mtls[combo->mtl];
-            const unsigned firstTransform = FirstOf(src.mtls, combo->mtl, &MdlBinaryMtl::transformCount);
+            const unsigned firstTransform = m.firstTransform;
             for (uint32_t k = m.firstConst; k < m.endConst; ++k) {
                 MdlBinaryConst c = src.consts[k];
                 c.animIndex = 0;
@@ -626,6 +601,8 @@ void CCombine::BuildMaterials() {
                 b.layers.Add({layer.flags, layer.path | (layer.pathByte & TEX_PATH_HIGH_BITS), layer.source & TEX_SOURCE_MASK});
             m.nameIndex = combo->namePath;
             m.animIndex = 0;
+            m.firstLayer = b.layerCount;
+            m.firstTransform = b.transformCount;
             m.endConst = b.constCount + (m.endConst - m.firstConst);
             m.firstConst = b.constCount;
             b.mtls.Add(m);
@@ -747,22 +724,22 @@ void CCombine::BuildParts() {
     for (const ComboSet* combo : m_combos) {
         for (const PartRef& part : combo->clouds) {
             const ModelGeometry* src = part.source;
-            uint8_t cloud[CLOUD_BYTES];
-            memcpy(cloud, src->m_clouds.Rec(part.index), CLOUD_BYTES);
+            uint8_t cloud[MDL_CLOUD_BYTES];
+            memcpy(cloud, src->m_clouds.Rec(part.index), MDL_CLOUD_BYTES);
             const int32_t bone = (int32_t)LeGet32(cloud + 4);
             if (bone >= 0)
                 LePut32(cloud + 4, (uint32_t)m_bones[bone].matrix);
             LePut32(cloud + 8, combo->number);
             const unsigned targetCloud = t->m_clouds.Count();
-            t->m_clouds.Append(cloud, CLOUD_BYTES);
+            t->m_clouds.Append(cloud, MDL_CLOUD_BYTES);
             unsigned inCloud = 0;
             for (unsigned e = 0; e < src->m_emitters.Count(); ++e) {
                 if (src->m_emitterCloud[e] != part.index)
                     continue;
-                uint8_t rec[EMITTER_BYTES];
-                memcpy(rec, src->m_emitters.Rec(e), EMITTER_BYTES);
+                uint8_t rec[MDL_EMITTER_BYTES];
+                memcpy(rec, src->m_emitters.Rec(e), MDL_EMITTER_BYTES);
                 LePut32(rec + 16, m_emitterPoint[emitter++]);
-                t->m_emitters.Append(rec, EMITTER_BYTES);
+                t->m_emitters.Append(rec, MDL_EMITTER_BYTES);
                 t->m_emitterCloud.Add((uint8_t)targetCloud);
                 t->m_emitterIndex.Add((uint8_t)inCloud++);
             }
@@ -782,14 +759,14 @@ void CCombine::BuildParts() {
             block.Append(cloth.source->m_cloths.Rec(cloth.index), cloth.source->m_cloths.Bytes(cloth.index));
             uint8_t* b = block.Ptr();
             LePut32(b + 8, combo->number);
-            const uint32_t groups = LeGet32(b), refs = LeGet32(b + 4);
-            for (uint32_t k = 0; k < refs; ++k) {
-                uint8_t* ref = b + CLOTH_HEAD_BYTES + 4 * (groups + k);
-                LePut32(ref, (uint32_t)m_bones[LeGet32(ref)].matrix);
-            }
-            uint8_t* a = (uint8_t*)ClothAttachments(b);
-            for (uint32_t k = 0; k < LeGet32(b + 30); ++k) {
-                uint8_t* bone = a + CLOTH_ATTACHMENT_BYTES * k;
+            // Bones become the combined model's transforms, in the copy.
+            const CMdlClothBlock c(b);
+            uint8_t* refs = b + (c.Refs() - b);
+            for (uint32_t k = 0; k < c.refCount; ++k)
+                LePut32(refs + 4 * k, (uint32_t)m_bones[LeGet32(refs + 4 * k)].matrix);
+            uint8_t* a = b + (c.Attachments() - b);
+            for (uint32_t k = 0; k < c.attachmentCount; ++k) {
+                uint8_t* bone = a + CMdlClothBlock::ATTACHMENT_BYTES * k;
                 LePut32(bone, (uint32_t)m_bones[LeGet32(bone)].matrix);
             }
             t->m_cloths.Append(block.Ptr(), block.Count());
@@ -808,7 +785,7 @@ void CCombine::BuildVisibility() {
     if (!(m_target->m_geometryFlags & MODEL_GEOMETRY_FLAG_NO_SLOT_TEXTURES)) {
         for (const AttachEntry& a : m_attach) {
             if (a.emitter < 0 && a.key && a.visTrack && a.visTrack <= tracks) {
-                lists[a.visTrack - 1].Add(VIS_ATTACH_POINT);
+                lists[a.visTrack - 1].Add(MDL_VIS_ATTACH_POINT);
                 lists[a.visTrack - 1].Add(a.sorted);  // where it stands in the sorted list
             }
         }
@@ -823,11 +800,11 @@ void CCombine::BuildVisibility() {
             }
         };
         if (combo->geosets.Count())
-            add(VIS_GEOSET, geoset++);
+            add(MDL_VIS_SUBMODEL, geoset++);
         for (unsigned i = 0; i < combo->cloths.Count(); ++i)
-            add(VIS_CLOTH, cloth++);
+            add(MDL_VIS_CLOTH, cloth++);
         for (unsigned i = 0; i < combo->clouds.Count(); ++i)
-            add(VIS_CLOUD, cloud++);
+            add(MDL_VIS_CLOUD, cloud++);
     }
     for (const TArray<uint32_t>& list : lists) {
         TArray<uint8_t> rec;
@@ -842,6 +819,14 @@ void CCombine::BuildVisibility() {
 bool CCombine::Finish() {
     if (m_refused) {
         LogPrintf(LOG_ERROR, "Model: a combined model names more than %u textures or material files", MAX_PATHS);
+        return false;
+    }
+    // Each piece keeps within the limit, their sum need not; emitters name their cloud in a byte.
+    unsigned clouds = 0;
+    for (const ComboSet* combo : m_combos)
+        clouds += combo->clouds.Count();
+    if (clouds > MODEL_MAX_CLOUDS) {
+        LogPrintf(LOG_ERROR, "Model: a combined model has more than %u particle clouds", MODEL_MAX_CLOUDS);
         return false;
     }
     CollectGroups();

@@ -132,7 +132,7 @@ struct BoneEntry {
 struct AttachEntry {
     uint32_t key;
     Coord3f position;
-    unsigned bone;
+    unsigned bone;  // ~0u: on none (the model itself)
     uint32_t visTrack;
     int emitter;  // the emitter it places, or -1
     unsigned sorted;  // its place in the sorted list

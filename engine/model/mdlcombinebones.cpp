@@ -12,29 +12,25 @@ namespace MdlCombine {
 
 namespace {
 
-const uint32_t BONE_POP_MASK = 0xFF;
-const unsigned BONE_ATTACH_SHIFT = 8;
-const uint32_t BONE_ATTACH_MASK = 0x1F;
-const uint32_t BONE_NO_SLOT = 0x10000000;
-const uint32_t BONE_KEPT_FLAGS = 0xC0000000;  // the billboards
-const unsigned MAX_POP = 255;
+const uint32_t BONE_KEPT_FLAGS = MDL_BONE_FACING | MDL_BONE_UPRIGHT;
 const unsigned ATTACH_BYTES = 24;
+const unsigned NO_BONE = ~0u;  // sorts last
 
 }  // namespace
 
 bool CCombine::CollectAttachPoints() {
     const ModelSkeleton* s = m_skeleton;
     // The bone each of the skeleton's points hangs on, from the walk; points no
-    // bone carries hang on the first.
+    // bone carries stay last, on none, where the pose puts them on the model.
     TArray<unsigned> carrier;
     for (unsigned i = 0; i < s->m_bones.Count(); ++i) {
-        for (uint32_t k = 0; k < (s->m_bones.Word(i, 12) >> BONE_ATTACH_SHIFT & BONE_ATTACH_MASK); ++k)
+        for (uint32_t k = 0; k < MdlBoneAttachPoints(s->m_bones.Word(i, 12)); ++k)
             carrier.Add(i);
     }
     if (!(m_target->m_geometryFlags & MODEL_GEOMETRY_FLAG_NO_SLOT_TEXTURES)) {
         for (unsigned i = 0; i < s->m_attachPoints.Count(); ++i) {
             const uint8_t* p = s->m_attachPoints.Rec(i);
-            const unsigned bone = i < carrier.Count() ? carrier[i] : 0;
+            const unsigned bone = i < carrier.Count() ? carrier[i] : NO_BONE;
             m_attach.Add({LeGet32(p), {MdlF32(p + 8), MdlF32(p + 12), MdlF32(p + 16)}, bone, LeGet32(p + 20), -1, 0});
         }
     }
@@ -58,6 +54,8 @@ bool CCombine::CollectAttachPoints() {
         a.sorted = i;
         if (a.emitter >= 0)
             m_emitterPoint[(unsigned)a.emitter] = i;
+        if (a.bone == NO_BONE)
+            continue;
         BoneEntry& bone = m_bones[a.bone];
         if (bone.usage == BONE_UNUSED)
             bone.usage = BONE_NEEDED;
@@ -99,9 +97,9 @@ void CCombine::RemapBones() {
             ++pops;
         }
         ASSERT(bone.parent < 0 || stack.Count());  // a kept bone's parent is kept
-        ASSERT(pops <= MAX_POP);
-        bone.flags = pops | bone.actionPoints << BONE_ATTACH_SHIFT | (bone.usage == BONE_NEEDED ? BONE_NO_SLOT : 0) |
-                     (bone.flags & BONE_KEPT_FLAGS);
+        ASSERT(pops <= MDL_BONE_POP_MASK);
+        bone.flags = pops | bone.actionPoints << MDL_BONE_ATTACH_SHIFT |
+                     (bone.usage == BONE_NEEDED ? MDL_BONE_NO_SLOT : 0) | (bone.flags & BONE_KEPT_FLAGS);
         stack.Add(i);
     }
     m_depth = stack.Count();
@@ -146,7 +144,7 @@ void CCombine::RebuildSkeleton(ModelSkeleton* s) const {
     for (const AttachEntry& a : m_attach) {
         uint8_t rec[ATTACH_BYTES];
         LePut32(rec, a.key);
-        LePut32(rec + 4, (uint32_t)m_bones[a.bone].newIndex);
+        LePut32(rec + 4, a.bone == NO_BONE ? 0 : (uint32_t)m_bones[a.bone].newIndex);
         memcpy(rec + 8, &a.position, 12);
         LePut32(rec + 20, a.visTrack);
         points.Append(rec, ATTACH_BYTES);

@@ -117,14 +117,11 @@ HGrGeoset SightGroup(const Plane planes[], unsigned count) {
 
 }  // namespace
 
-void MdlDebugSightPlanes(const ModelSkeleton* s, CMdlOverlay* overlay) {
-    unsigned error;
-    HFile file = ModelLoadCollisionFile(s->Name(), &error);
+void MdlDebugSightPlanes(HFile file, CMdlOverlay* overlay) {
     TArray<uint8_t> flags;
     TArray<uint32_t> counts;
     TArray<float> values;
     ModelLoadSightPlanes(file, &flags, &counts, &values);
-    HandleCloseSafe(HandleToRec(file));
     const Plane* planes = reinterpret_cast<const Plane*>(values.Ptr());
     static_assert(sizeof(Plane) == 16, "four floats a plane");
     for (unsigned g = 0, first = 0; g < flags.Count(); first += counts[g++]) {
@@ -153,17 +150,23 @@ void Build(ModelInstance* inst) {
     ASSERT_TEXT(!inst->m_debugModel, "!m_grEffectModel");
     const ModelSkeleton* s = inst->m_skel;
     CMdlOverlay overlay;
+    // Kinds 1 to 4 draw what the collision container holds: read once.
+    HFile collision = nullptr;
+    if (inst->m_debugKind >= DEBUG_SIGHT_PLANES && inst->m_debugKind <= DEBUG_FLAT_PATHS) {
+        unsigned error;
+        collision = ModelLoadCollisionFile(s->Name(), &error);
+    }
     switch (inst->m_debugKind) {
     case DEBUG_SIGHT_PLANES:
-        MdlDebugSightPlanes(s, &overlay);
+        MdlDebugSightPlanes(collision, &overlay);
         break;
     case DEBUG_COLLISION:
     case DEBUG_FLAT_PATHS:
-        MdlDebugCollision(inst, inst->m_debugKind, &overlay);
+        MdlDebugCollision(inst, inst->m_debugKind, collision, &overlay);
         break;
     case DEBUG_COLLISION_AND_PLANES:
-        MdlDebugCollision(inst, inst->m_debugKind, &overlay);
-        MdlDebugSightPlanes(s, &overlay);
+        MdlDebugCollision(inst, inst->m_debugKind, collision, &overlay);
+        MdlDebugSightPlanes(collision, &overlay);
         break;
     case DEBUG_NORMALS:
     case DEBUG_SKINNING:
@@ -187,6 +190,7 @@ void Build(ModelInstance* inst) {
     default:
         break;  // no overlay of another kind
     }
+    HandleCloseSafe(HandleToRec(collision));
     inst->m_debugModel = overlay.Build();
     if (!inst->m_debugModel)
         return;
@@ -248,4 +252,10 @@ void ModelRebuildDebugModel(ModelInstance* inst) {
         return;
     Close(inst);
     Build(inst);
+}
+
+void ModelRefreshDebugMaterials(ModelInstance* inst) {
+    // Only the overlays that stand in for the model show its materials.
+    if (inst->m_debugKind == DEBUG_NORMALS || inst->m_debugKind == DEBUG_SKINNING)
+        ModelRebuildDebugModel(inst);
 }

@@ -28,9 +28,9 @@ private:
 
 // The overlays of the model file's collision data (kinds 2, 3 and 4): the
 // collision layers and the path outlines of its collision container.
-void MdlDebugCollision(const ModelInstance* instance, unsigned kind, CMdlOverlay* overlay);
+void MdlDebugCollision(const ModelInstance* instance, unsigned kind, HFile collision, CMdlOverlay* overlay);
 // The line-of-sight planes of its collision container (kinds 1 and 3).
-void MdlDebugSightPlanes(const ModelSkeleton* skeleton, CMdlOverlay* overlay);
+void MdlDebugSightPlanes(HFile collision, CMdlOverlay* overlay);
 // Normal lines (kind 5) or skinning colours (kind 6) in place of the
 // geosets, with the instance's other submodels.
 void MdlDebugMesh(const ModelInstance* instance, unsigned kind, CMdlOverlay* overlay);

@@ -49,12 +49,9 @@ private:
 
 // The path list, or false (logged) when a segment would start at its last
 // entry or at an entry that only ends one.
-bool ReadPaths(const ModelSkeleton* s, TArray<PathEntry>* entries) {
-    unsigned error;
-    HFile file = ModelLoadCollisionFile(s->Name(), &error);
+bool ReadPaths(const ModelSkeleton* s, HFile file, TArray<PathEntry>* entries) {
     TArray<ModelCollisionShape> shapes;
     ModelLoadCollision(file, nullptr, nullptr, &shapes, nullptr);
-    HandleCloseSafe(HandleToRec(file));
     bool placed = true;
     for (const ModelCollisionShape& shape : shapes) {
         const uint8_t* p = shape.bytes;
@@ -133,9 +130,9 @@ HGrGeoset Duplicate(HGrGeoset geoset) {
 
 }  // namespace
 
-void MdlDebugCollision(const ModelInstance* inst, unsigned kind, CMdlOverlay* overlay) {
+void MdlDebugCollision(const ModelInstance* inst, unsigned kind, HFile collision, CMdlOverlay* overlay) {
     TArray<PathEntry> entries;
-    ReadPaths(inst->m_skel, &entries);
+    ReadPaths(inst->m_skel, collision, &entries);
     if (kind == DEBUG_COLLISION || kind == DEBUG_COLLISION_AND_PLANES) {
         // Together with the planes every wall is white.
         const bool white = kind == DEBUG_COLLISION_AND_PLANES;

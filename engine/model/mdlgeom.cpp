@@ -15,15 +15,11 @@ namespace {
 
 const unsigned HEADER_BYTES = 84;
 const unsigned LIGHT_BYTES = 28;
-const unsigned CLOTH_HEAD_BYTES = 46;
-const unsigned CLOTH_ATTACHMENT_BYTES = 36;
 const unsigned LIGHTNING_BYTES = 48;
 const unsigned SOURCE_BYTES = 24;
 const unsigned TARGET_BYTES = 16;
 const unsigned STREAK_BYTES = 16;
 const unsigned STREAK_SYSTEM_BYTES = 84;
-const unsigned CLOUD_BYTES = 88;
-const unsigned EMITTER_BYTES = 80;
 const uint32_t BUILD_CLOTHS = 0x20;
 const uint32_t BUILD_LIGHTNING = 0x80;
 const uint32_t MAX_GROUP_TRANSFORMS = 4;  // the graphics layer blends at most four per group
@@ -79,29 +75,12 @@ void LightAnimTicks(uint8_t* rec) {
     }
 }
 
-uint64_t ClothBody(const uint8_t* h) {
-    const uint64_t a = LeGet32(h), b = LeGet32(h + 4);
-    const uint32_t flags = h[12], sets = h[19];
-    const uint64_t v = LeGet16(h + 20), n = LeGet32(h + 22), locked = LeGet32(h + 26), records = LeGet32(h + 30);
-    const uint64_t weights = LeGet16(h + 34), renderEdges = LeGet16(h + 36), simEdges = LeGet16(h + 38);
-    const uint64_t simVertices = LeGet16(h + 40), simIndices = LeGet32(h + 42);
-    const uint64_t c = flags & 0x40 ? v : locked;
-    if (!(flags & 0x02) && simVertices > v)
-        return UINT64_MAX;
-    const uint64_t t = flags & 0x02 ? 0 : v - simVertices;
-    return 4 * (a + b + c) + (12 + 8ull * sets) * v + 2 * n + 36 * records + 4 * weights +
-           8 * (renderEdges + simEdges) + 2 * simIndices + 18 * t;
-}
 
-
-// Objects a visibility track switches: submodels (0, 5), lights (1), clouds
-// (2), attach points (3) and cloths (4).
-const uint32_t VIS_KIND_LAST = 5;
 
 bool VisListsValid(const CMdlRecords& lists) {
     for (unsigned i = 0; i < lists.Count(); ++i) {
         for (uint32_t k = 0; k < lists.Word(i, 0); ++k) {
-            if (lists.Word(i, 4 + 8 * k) > VIS_KIND_LAST)
+            if (lists.Word(i, 4 + 8 * k) > MDL_VIS_KIND_LAST)
                 return false;
         }
     }
@@ -151,26 +130,27 @@ unsigned ReadCloths(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
     uint32_t unused, count;
     if (!cursor->U32(&unused) || !cursor->U32(&count))
         return MODEL_ERR_CLOTHS;
-    if (!MdlReadRecords(cursor, count, CLOTH_HEAD_BYTES, ClothBody, &g->m_cloths))
+    if (!MdlReadRecords(cursor, count, CMdlClothBlock::HEAD_BYTES, MdlClothBody, &g->m_cloths))
         return MODEL_ERR_CLOTHS;
     for (unsigned i = 0; i < g->m_cloths.Count(); ++i) {
         const uint8_t* cloth = g->m_cloths.Rec(i);
-        const uint32_t groups = LeGet32(cloth), refs = LeGet32(cloth + 4);
+        const CMdlClothBlock c(cloth);
+        const uint32_t groups = c.groupCount, refs = c.refCount;
         if (LeGet32(cloth + 8) >= MtlCount(g) || !groups)
             return MODEL_ERR_CLOTHS;
         // Groups as a geoset's: one to four bones each, within the references.
         uint64_t transforms = 0;
         for (uint32_t k = 0; k < groups; ++k) {
-            const uint32_t n = LeGet32(cloth + CLOTH_HEAD_BYTES + 4 * k);
+            const uint32_t n = LeGet32(c.Groups() + 4 * k);
             if (!n || n > MAX_GROUP_TRANSFORMS)
                 return MODEL_ERR_CLOTHS;
             transforms += n;
         }
         if (transforms > refs)
             return MODEL_ERR_CLOTHS;
-        const uint32_t vertexCount = LeGet16(cloth + 20), sets = cloth[19], flags = cloth[12];
-        const uint32_t indexCount = LeGet32(cloth + 22), locked = LeGet32(cloth + 26), soft = LeGet16(cloth + 34);
-        const uint32_t values = flags & 0x40 ? vertexCount : locked;
+        const uint32_t vertexCount = c.vertexCount, sets = c.sets, flags = c.flags;
+        const uint32_t indexCount = c.indexCount, locked = c.lockedCount, soft = c.softCount;
+        const uint32_t values = c.ValueCount();
         // What the graphics layer's cloth takes: a mesh of whole triangles with
         // texture coordinates, bound to its groups through at least one vertex,
         // every free vertex weighted when it is soft-locked.
@@ -181,31 +161,27 @@ unsigned ReadCloths(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
         if (sets < 1 || sets > GR_VWRITE_MAX_TEXSETS || locked > vertexCount || !values || indexCount % 3 ||
             (soft && soft != vertexCount - locked) || ((flags & 0x1) && vertexCount > MAX_TWO_SIDED_CLOTH_VERTICES))
             return MODEL_ERR_CLOTHS;
-        const uint8_t* valueWords = cloth + CLOTH_HEAD_BYTES + 4ull * (groups + refs);
         for (uint32_t k = 0; k < values; ++k) {
-            if (LeGet32(valueWords + 4 * k) >= groups)
+            if (LeGet32(c.Values() + 4 * k) >= groups)
                 return MODEL_ERR_CLOTHS;
         }
-        const uint8_t* vertices = valueWords + 4ull * values;
         for (uint32_t v = 0; v < vertexCount; ++v) {
-            if (!MdlPositionOk(vertices + (12ull + 8 * sets) * v))
+            if (!MdlPositionOk(c.Vertices() + c.VertexBytes() * v))
                 return MODEL_ERR_CLOTHS;
         }
-        const uint8_t* indices = vertices + (12ull + 8 * sets) * vertexCount;
         for (uint32_t k = 0; k < indexCount; ++k) {
-            if (LeGet16(indices + 2 * k) >= vertexCount)
+            if (LeGet16(c.Indices() + 2 * k) >= vertexCount)
                 return MODEL_ERR_CLOTHS;
         }
         for (uint32_t k = 0; k < refs; ++k) {
-            const uint32_t bone = LeGet32(cloth + CLOTH_HEAD_BYTES + 4 * (groups + k));
+            const uint32_t bone = LeGet32(c.Refs() + 4 * k);
             if (bone >= MODEL_MAX_BONES)
                 return MODEL_ERR_CLOTHS;
             NoteBone(g, (int32_t)bone);
         }
         // Each attachment's bone holds a collider.
-        const uint8_t* attachments = indices + 2ull * indexCount;
-        for (uint32_t k = 0; k < LeGet32(cloth + 30); ++k) {
-            const uint32_t bone = LeGet32(attachments + CLOTH_ATTACHMENT_BYTES * k);
+        for (uint32_t k = 0; k < c.attachmentCount; ++k) {
+            const uint32_t bone = LeGet32(c.Attachments() + CMdlClothBlock::ATTACHMENT_BYTES * k);
             if (bone >= MODEL_MAX_BONES)
                 return MODEL_ERR_CLOTHS;
             NoteBone(g, (int32_t)bone);
@@ -389,14 +365,14 @@ unsigned ReadStreaks(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
 unsigned ReadParticles(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
     if (!h.particleBytes)
         return MODEL_ERR_NONE;
-    const uint64_t bytes = (uint64_t)h.cloudCount * CLOUD_BYTES + (uint64_t)h.emitterCount * EMITTER_BYTES +
+    const uint64_t bytes = (uint64_t)h.cloudCount * MDL_CLOUD_BYTES + (uint64_t)h.emitterCount * MDL_EMITTER_BYTES +
                            (uint64_t)h.extraCount * 24;
     if (!h.cloudCount || !h.emitterCount || h.cloudCount > MODEL_MAX_CLOUDS || h.emitterCount > MODEL_MAX_EMITTERS ||
         bytes != h.particleBytes || bytes > cursor->Left())
         return MODEL_ERR_PARTICLES;
-    MdlReadFixed(cursor, h.cloudCount, CLOUD_BYTES, &g->m_clouds);
+    MdlReadFixed(cursor, h.cloudCount, MDL_CLOUD_BYTES, &g->m_clouds);
     CMdlRecords emitters;
-    MdlReadFixed(cursor, h.emitterCount, EMITTER_BYTES, &emitters);
+    MdlReadFixed(cursor, h.emitterCount, MDL_EMITTER_BYTES, &emitters);
     g->m_extraCount = h.extraCount;
     cursor->CopyTo(&g->m_extras16, 16ull * h.extraCount);
     cursor->CopyTo(&g->m_extras4, 4ull * h.extraCount);
@@ -461,7 +437,7 @@ unsigned ReadParticles(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
     g->m_emitterCloud.SetCountExact(tagged.Count());
     g->m_emitterIndex.SetCountExact(tagged.Count());
     for (unsigned i = 0; i < tagged.Count(); ++i) {
-        memcpy(g->m_emitters.Rec(i), emitters.Rec(tagged[i].source), EMITTER_BYTES);
+        memcpy(g->m_emitters.Rec(i), emitters.Rec(tagged[i].source), MDL_EMITTER_BYTES);
         g->m_emitterCloud[i] = tagged[i].cloud;
         g->m_emitterIndex[i] = perCloud[tagged[i].cloud]++;
     }

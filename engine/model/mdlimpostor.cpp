@@ -492,7 +492,9 @@ void DeviceReset() {
     }
     if (!m.freeSheets.Count() && !m.fullSheets.Count() && m.enabled)
         ImpostorInitSheets(SHEET_COUNT, SHEET_SIZE, SHEET_SIZE);
-    for (TargetSet* set : m.sets) {
+    // By index: a picture's model may make event models, whose entries add sets.
+    for (unsigned i = 0; i < m.sets.Count(); ++i) {
+        TargetSet* set = m.sets[i];
         if (!set)
             continue;
         for (unsigned k = 0; k < MODEL_IMPOSTOR_ANGLES; ++k) {

@@ -206,6 +206,8 @@ unsigned ModelReadBinaryMtls(ModelGeometry* g, CMdlCursor* cursor) {
         mtl.endConst = constant;
         mtl.transformCount = p[8];
         // Each material takes its layers and transforms in turn, and names a material file.
+        mtl.firstLayer = layers;
+        mtl.firstTransform = transforms;
         layers += mtl.layerCount;
         transforms += mtl.transformCount;
         if (mtl.nameIndex >= g->m_materialNames.Count())

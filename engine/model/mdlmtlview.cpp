@@ -8,7 +8,6 @@
 
 namespace {
 
-enum : unsigned { MODE_NORMAL = 0, MODE_MIP_VIEW = 1, MODE_COMPLEXITY = 2 };
 const unsigned COMPLEXITY_PARTS_MAX = 15;
 
 // The end points each level's colour blocks take, larger first.
@@ -96,20 +95,17 @@ uint32_t ModelComplexityColour(unsigned parts) {
 namespace {
 
 bool SetMode(ModelInstance* inst, unsigned mode) {
-    if (mode > MODE_COMPLEXITY)
+    if (mode > MODEL_MODE_COMPLEXITY)
         return false;
-    const ModelGeometry* g = inst->m_geom;
+    const bool leaving = inst->m_materialMode == MODEL_MODE_COMPLEXITY;
     inst->m_materialMode = mode;
     MtlSetBuild(inst->m_geom, ModelMainKey(inst), inst->m_slotTextures, inst->m_skel->m_texAnims.Count(),
                 &inst->m_mainMtls, &inst->m_flags);
-    if (mode == MODE_COMPLEXITY) {
-        const uint32_t colour = ModelComplexityColour(g->PartCount());
-        ModelForEachSubmodel(g, [&](unsigned submodel, EMdlPart part, uint32_t, unsigned) {
-            if (part == MDL_PART_GEOSET || part == MDL_PART_CLOTH)
-                GrModelSetSubmodelColor(inst->m_grModel, submodel, colour);
-        });
+    if (mode == MODEL_MODE_COMPLEXITY)
         inst->m_flags |= MODEL_FLAG_TINT;  // the colours stay, whatever the opacity
-    }
+    // The view's colours come, or go for the instance's own.
+    if (mode == MODEL_MODE_COMPLEXITY || leaving)
+        ModelApplyColours(inst);
     ModelApplyMaterials(inst);
     inst->m_flags |= MODEL_FLAG_CHANGED;
     return true;
@@ -123,11 +119,12 @@ unsigned ModelSetMaterialMode(HModel model, unsigned mode) {
         return 0;
     // The complexity view's colours hold the tint flag, which its set does not
     // give: it goes with the view, and the new set gives its own.
-    if (mode == MODE_COMPLEXITY || (inst->m_materialMode == MODE_COMPLEXITY && mode <= MODE_COMPLEXITY))
+    const bool view = mode == MODEL_MODE_COMPLEXITY;
+    if (view || (inst->m_materialMode == MODEL_MODE_COMPLEXITY && mode <= MODEL_MODE_COMPLEXITY))
         inst->m_flags &= ~MODEL_FLAG_TINT;
     const bool done = SetMode(inst, mode);
-    if (inst->m_materialMode == MODE_COMPLEXITY)
+    if (inst->m_materialMode == MODEL_MODE_COMPLEXITY)
         inst->m_flags |= MODEL_FLAG_TINT;
-    ModelRebuildDebugModel(inst);
+    ModelRefreshDebugMaterials(inst);
     return done;
 }

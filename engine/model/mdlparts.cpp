@@ -12,10 +12,6 @@
 
 namespace {
 
-const unsigned CLOTH_HEAD_BYTES = 46;
-const unsigned CLOTH_ATTACHMENT_BYTES = 36;
-const uint32_t CLOTH_STATIC = 0x02;
-const uint32_t CLOTH_VALUE_PER_VERTEX = 0x40;
 const uint32_t DEVICE_CAPS = 19;
 const uint32_t CAPS_CLOTH_NO_NORMALIZE = 0x100;
 const uint32_t SOUND_FLAGS_AMBIENT = 0x811;
@@ -121,103 +117,90 @@ void BuildClouds(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<ui
     }
 }
 
-// A full cloth block: the head, then its arrays in their order.
 void BuildCloths(ModelInstance* inst, TArray<HGrGeometry>* components, TArray<uint32_t>* mtlIndices) {
     const ModelGeometry* g = inst->m_geom;
     ASSERT_TEXT(!inst->m_cloths.Count(), "!iCloths");
     const bool normalize = !(GrDeviceGetMetric(nullptr, DEVICE_CAPS) & CAPS_CLOTH_NO_NORMALIZE);
     for (unsigned i = 0; i < g->m_cloths.Count(); ++i) {
         const uint8_t* h = g->m_cloths.Rec(i);
-        const uint32_t groupCount = LeGet32(h), transCount = LeGet32(h + 4), flags = h[12], sets = h[19];
-        const uint32_t v = LeGet16(h + 20), n = LeGet32(h + 22), locked = LeGet32(h + 26), records = LeGet32(h + 30);
-        const uint32_t soft = LeGet16(h + 34), renderEdges = LeGet16(h + 36), simEdges = LeGet16(h + 38);
-        const uint32_t simVertices = LeGet16(h + 40), simIndices = LeGet32(h + 42);
-        const uint32_t valueCount = flags & CLOTH_VALUE_PER_VERTEX ? v : locked;
-        const uint8_t* at = h + CLOTH_HEAD_BYTES;
-        auto take = [&](uint64_t bytes) {
-            const uint8_t* p = at;
-            at += bytes;
-            return p;
+        const CMdlClothBlock c(h);
+        const uint32_t flags = c.flags, v = c.vertexCount, n = c.indexCount, locked = c.lockedCount;
+        const uint32_t records = c.attachmentCount, soft = c.softCount, simVertices = c.simVertexCount;
+        auto words = [](const uint8_t* p, uint32_t count) {
+            TArray<uint32_t> out;
+            for (uint32_t k = 0; k < count; ++k)
+                out.Add(LeGet32(p + 4 * k));
+            return out;
         };
-        TArray<uint32_t> groups, bones, values;
-        for (const uint8_t* p = take(4ull * groupCount); groups.Count() < groupCount; p += 4)
-            groups.Add(LeGet32(p));
-        for (const uint8_t* p = take(4ull * transCount); bones.Count() < transCount; p += 4)
-            bones.Add(LeGet32(p));
-        for (const uint8_t* p = take(4ull * valueCount); values.Count() < valueCount; p += 4)
-            values.Add(LeGet32(p));
-        const uint8_t* vertices = take((12ull + 8 * sets) * v);
-        TArray<uint16_t> indices;
-        for (const uint8_t* p = take(2ull * n); indices.Count() < n; p += 2)
-            indices.Add((uint16_t)LeGet16(p));
-        const uint8_t* attachments = take((uint64_t)CLOTH_ATTACHMENT_BYTES * records);
-        TArray<float> weights;
-        for (const uint8_t* p = take(4ull * soft); weights.Count() < soft; p += 4)
-            weights.Add(MdlF32(p));
+        auto halves = [](const uint8_t* p, uint32_t count) {
+            TArray<uint16_t> out;
+            for (uint32_t k = 0; k < count; ++k)
+                out.Add((uint16_t)LeGet16(p + 2 * k));
+            return out;
+        };
+        auto floats = [](const uint8_t* p, uint32_t count) {
+            TArray<float> out;
+            for (uint32_t k = 0; k < count; ++k)
+                out.Add(MdlF32(p + 4 * k));
+            return out;
+        };
+        TArray<uint32_t> groups = words(c.Groups(), c.groupCount), bones = words(c.Refs(), c.refCount);
+        const TArray<uint32_t> values = words(c.Values(), c.ValueCount());
+        const TArray<uint16_t> indices = halves(c.Indices(), n);
+        const uint8_t* attachments = c.Attachments();
+        const TArray<float> weights = floats(c.Weights(), soft);
         // A collider hangs on a transform group of the cloth: the group of its
         // bone alone, made when the cloth has none (after the references the
         // groups use; the loader keeps those within the list).
         unsigned used = 0;
-        for (uint32_t n : groups)
-            used += n;
+        for (uint32_t size : groups)
+            used += size;
         bones.SetCount(used);
         TArray<uint32_t> colliderGroups;
         for (unsigned r = 0; r < records; ++r) {
-            const uint32_t bone = LeGet32(attachments + CLOTH_ATTACHMENT_BYTES * r);
-            unsigned g = 0, at = 0;
-            while (g < groups.Count() && !(groups[g] == 1 && bones[at] == bone))
-                at += groups[g++];
-            if (g == groups.Count()) {
+            const uint32_t bone = LeGet32(attachments + CMdlClothBlock::ATTACHMENT_BYTES * r);
+            unsigned k = 0, at = 0;
+            while (k < groups.Count() && !(groups[k] == 1 && bones[at] == bone))
+                at += groups[k++];
+            if (k == groups.Count()) {
                 groups.Add(1);
                 bones.Add(bone);
             }
-            colliderGroups.Add(g);
+            colliderGroups.Add(k);
         }
         uint32_t createFlags = flags & 0x1 ? CLOTH_FLAG_TWO_SIDED : 0;
         if (normalize)
             createFlags |= CLOTH_FLAG_NORMALIZE;
-        if (flags & CLOTH_VALUE_PER_VERTEX)
+        if (flags & CMdlClothBlock::FLAG_VALUE_PER_VERTEX)
             createFlags |= CLOTH_FLAG_SOFT_LOCK;
         const GrGeosetGroups grouping = {groups.Count(), groups.Ptr(), bones.Count(), bones.Ptr()};
         // The loader refuses cloths the graphics layer would not take: submodels
         // after the cloths are counted on every one of them being there.
-        HGrCloth cloth = GrClothCreate(sets, v, vertices, n, indices.Ptr(), locked, values.Ptr(), grouping, createFlags);
+        HGrCloth cloth =
+            GrClothCreate(c.sets, v, c.Vertices(), n, indices.Ptr(), locked, values.Ptr(), grouping, createFlags);
         ASSERT_TEXT(cloth, "iCloths[i]");
         // Edges as index pairs with their rest lengths; pairs past the mesh leave the cloth without that level.
-        auto edges = [&](unsigned level, uint32_t count, uint32_t limit) {
-            TArray<uint16_t> pairs;
-            TArray<float> lengths;
-            bool ok = true;
-            for (const uint8_t* p = take(4ull * count); pairs.Count() < 2 * count; p += 2) {
-                pairs.Add((uint16_t)LeGet16(p));
-                ok = ok && pairs.Top()[0] < limit;
+        auto edges = [&](unsigned level, const uint8_t* at, uint32_t count, uint32_t limit) {
+            const TArray<uint16_t> pairs = halves(at, 2 * count);
+            const TArray<float> lengths = floats(at + 4ull * count, count);
+            for (uint16_t index : pairs) {
+                if (index >= limit)
+                    return;
             }
-            for (const uint8_t* p = take(4ull * count); lengths.Count() < count; p += 4)
-                lengths.Add(MdlF32(p));
-            if (ok)
-                GrClothSetConstraints(cloth, level, count, (const uint16_t(*)[2])pairs.Ptr(), lengths.Ptr());
+            GrClothSetConstraints(cloth, level, count, (const uint16_t(*)[2])pairs.Ptr(), lengths.Ptr());
         };
-        edges(0, renderEdges, v);
-        const uint8_t* simEdgeAt = at;
-        take(8ull * simEdges);
-        TArray<uint16_t> simIndexList;
-        for (const uint8_t* p = take(2ull * simIndices); simIndexList.Count() < simIndices; p += 2)
-            simIndexList.Add((uint16_t)LeGet16(p));
-        const uint32_t bound = flags & CLOTH_STATIC ? 0 : v - simVertices;
-        TArray<float> bary;
-        TArray<uint16_t> baryIndices;
-        for (const uint8_t* p = take(12ull * bound); bary.Count() < 3 * bound; p += 4)
-            bary.Add(MdlF32(p));
-        for (const uint8_t* p = take(6ull * bound); baryIndices.Count() < 3 * bound; p += 2)
-            baryIndices.Add((uint16_t)LeGet16(p));
-        if (!(flags & CLOTH_STATIC) && simVertices >= locked) {
-            GrClothSetReducedLod(cloth, simVertices, simIndices, simIndexList.Ptr(), (const float(*)[3])bary.Ptr(),
-                                 (const uint16_t(*)[3])baryIndices.Ptr());
-            at = simEdgeAt;
-            edges(1, simEdges, simVertices);
+        edges(0, c.RenderEdges(), c.renderEdgeCount, v);
+        const uint32_t bound = c.BoundCount();
+        if (!(flags & CMdlClothBlock::FLAG_STATIC) && simVertices >= locked) {
+            const TArray<uint16_t> simIndexList = halves(c.SimIndices(), c.simIndexCount);
+            const TArray<float> bary = floats(c.Bary(), 3 * bound);
+            const TArray<uint16_t> baryIndices = halves(c.BaryIndices(), 3 * bound);
+            GrClothSetReducedLod(cloth, simVertices, c.simIndexCount, simIndexList.Ptr(),
+                                 (const float(*)[3])bary.Ptr(), (const uint16_t(*)[3])baryIndices.Ptr());
+            edges(1, c.SimEdges(), c.simEdgeCount, simVertices);
         }
         for (unsigned r = 0; r < records; ++r) {
-            const uint8_t* a = attachments + CLOTH_ATTACHMENT_BYTES * r;
+            const uint8_t* a = attachments + CMdlClothBlock::ATTACHMENT_BYTES * r;
             GrClothAddCollider(cloth, LeGet32(a + 4), colliderGroups[r], Vec(a + 8), Vec(a + 20), MdlF32(a + 32));
         }
         if (soft)

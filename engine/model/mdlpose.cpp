@@ -6,17 +6,10 @@
 #include "base/rtl/log.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grxform.h"
+#include "engine/model/mdlimpostor.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {
-
-const uint32_t BONE_POP_MASK = 0xFF;
-const unsigned BONE_ATTACH_SHIFT = 8;
-const uint32_t BONE_ATTACH_MASK = 0x1F;
-const uint32_t BONE_LIGHT = 0x4000000;
-const uint32_t BONE_NO_SLOT = 0x10000000;
-const uint32_t BONE_FACING = 0x40000000;
-const uint32_t BONE_UPRIGHT = 0x80000000;
 
 const uint32_t TEX_ANIM_CLOCK = 0x8000000;
 const uint32_t TEX_ANIM_FLIP_V = 0x20000000;
@@ -36,10 +29,10 @@ struct Track {
 };
 
 void Billboard(uint32_t flags) {
-    if (!(flags & (BONE_FACING | BONE_UPRIGHT)))
+    if (!(flags & (MDL_BONE_FACING | MDL_BONE_UPRIGHT)))
         return;
     const ModelView& view = ModelViewTop();
-    const float(*frame)[4] = flags & BONE_UPRIGHT ? view.upright : view.facing;
+    const float(*frame)[4] = flags & MDL_BONE_UPRIGHT ? view.upright : view.facing;
     GrTransformStrip(GR_TRANSFORM_WORLD, GR_STRIP_ROTATION);
     GrTransformMultiply(GR_TRANSFORM_WORLD, frame[0], frame[1], frame[2]);
 }
@@ -148,6 +141,7 @@ void PlaceWorldChild(ModelInstance* child, Coord3f at) {
     child->m_forward = Unit(axes[0], {0, 1, 0});
     child->m_up = Unit(axes[1], {0, 0, -1});
     child->m_flags |= MODEL_FLAG_CHANGED | MODEL_FLAG_ORIENTED;
+    ImpostorMove(child->m_impostor, at, child->m_forward, child->m_up);
 }
 
 // The attach points from first on: where they are in the world, the
@@ -194,7 +188,7 @@ void ModelComputePose(ModelInstance* inst, float x) {
         const uint8_t* bone = s->m_bones.Rec(i);
         const Coord3f rest = {MdlF32(bone), MdlF32(bone + 4), MdlF32(bone + 8)};
         const uint32_t flags = LeGet32(bone + 12);
-        GrTransformPopPush(GR_TRANSFORM_WORLD, flags & BONE_POP_MASK);
+        GrTransformPopPush(GR_TRANSFORM_WORLD, flags & MDL_BONE_POP_MASK);
         BoneSample pose = SampleBone(main, i, st.main.time);
         while (deformer < deformers.Count() && deformers[deformer].bone < i)
             ++deformer;
@@ -208,7 +202,7 @@ void ModelComputePose(ModelInstance* inst, float x) {
             pose = Mix(pose, SampleBone(blend, i, st.blend.time), x);
         }
         PoseBone(pose, rest, flags);
-        if ((flags & BONE_LIGHT) && light < inst->m_lights.Count() && light < lights.Count()) {
+        if ((flags & MDL_BONE_LIGHT) && light < inst->m_lights.Count() && light < lights.Count()) {
             const uint8_t* l = lights.Rec(light);
             const Coord3f v = {MdlF32(l + 16), MdlF32(l + 20), MdlF32(l + 24)};
             if (l[0])
@@ -217,14 +211,14 @@ void ModelComputePose(ModelInstance* inst, float x) {
                 GrLightSetPosition(inst->m_lights[light], v, true);
             ++light;
         }
-        const unsigned points = (flags >> BONE_ATTACH_SHIFT) & BONE_ATTACH_MASK;
+        const unsigned points = MdlBoneAttachPoints(flags);
         if (points) {
             // The loader keeps the bones' attach points within the list.
             PlaceAttachPoints(inst, attach, points);
             attach += points;
         }
         GrTransformTranslate(GR_TRANSFORM_WORLD, {-rest.x, -rest.y, -rest.z});
-        if (!(flags & BONE_NO_SLOT)) {
+        if (!(flags & MDL_BONE_NO_SLOT)) {
             if (slot < inst->m_transformCount) {
                 GrModelSetWorldTransform(inst->m_grModel, slot);
                 if (inst->m_flags & MODEL_FLAG_DEBUG_REPLACES)

@@ -47,7 +47,8 @@ void Complete(Entry* entry) {
         return;
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
     ArchiveFileIdToPath(entry->GetValue(), path, FILE_PSEUDO_PATH_CHARS);
-    entry->model = ModelCreateBasic(path, {0, 0, 0});
+    // Held, not shown: the instance plays nothing at the origin.
+    entry->model = ModelCreateHeld(path);
     entry->pendingLink.Unlink();
     HandleClose(HandleToRec(entry->file));
     entry->file = nullptr;
@@ -107,4 +108,9 @@ void ModelPreloadShutdown() {
 
 unsigned ModelPreloadCount() {
     return Get().count;
+}
+
+HModel ModelPreloadGetModel(unsigned fileId) {
+    const Entry* entry = Get().table.Find(THashKeyVal<unsigned>(fileId));
+    return entry ? entry->model : nullptr;
 }

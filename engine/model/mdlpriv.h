@@ -94,6 +94,10 @@ const unsigned MDL_CLOTH_WEIGHT = 13;
 const unsigned MDL_CLOTH_RIGIDNESS = 17;
 const unsigned MDL_CLOTH_RIGIDNESS_MIN = 1, MDL_CLOTH_RIGIDNESS_MAX = 31;
 
+// Particle clouds and their emitters: fixed records of the geometry.
+const unsigned MDL_CLOUD_BYTES = 88;
+const unsigned MDL_EMITTER_BYTES = 80;
+
 // Limits of the data: what valid files keep and the code below relies on.
 const unsigned MODEL_MAX_GEOSETS = 254;
 const unsigned MODEL_MAX_LAYERED_MTLS = 254;
@@ -105,6 +109,31 @@ const float MODEL_MAX_EMITTER_PARTICLES = 10000;  // alive at once
 // Bone indices of parts and geosets: the render model holds one transform per bone.
 const unsigned MODEL_MAX_BONES = 1024;
 const unsigned MODEL_MAX_BONE_ATTACH_POINTS = 30;
+
+// A bone's flags (the last word of its 16-byte head): the levels the walk pops
+// before it, the attach points it carries, and what it is besides a transform.
+const uint32_t MDL_BONE_POP_MASK = 0xFF;
+const unsigned MDL_BONE_ATTACH_SHIFT = 8;
+const uint32_t MDL_BONE_ATTACH_MASK = 0x1F;
+const uint32_t MDL_BONE_LIGHT = 0x4000000;     // places the next light
+const uint32_t MDL_BONE_NO_SLOT = 0x10000000;  // no transform of its own in the render model
+const uint32_t MDL_BONE_FACING = 0x40000000;   // billboards: turned to the eye
+const uint32_t MDL_BONE_UPRIGHT = 0x80000000;  // or about the vertical only
+inline unsigned MdlBoneAttachPoints(uint32_t flags) {
+    return flags >> MDL_BONE_ATTACH_SHIFT & MDL_BONE_ATTACH_MASK;
+}
+
+// The objects a visibility list names, by kind and index: submodels (0, and 5
+// as a second name), lights, particle clouds, attach points and cloths.
+enum : uint32_t {
+    MDL_VIS_SUBMODEL = 0,
+    MDL_VIS_LIGHT = 1,
+    MDL_VIS_CLOUD = 2,
+    MDL_VIS_ATTACH_POINT = 3,
+    MDL_VIS_CLOTH = 4,
+    MDL_VIS_SUBMODEL_2 = 5,
+    MDL_VIS_KIND_LAST = MDL_VIS_SUBMODEL_2,
+};
 
 enum : uint32_t { MODEL_RECORD_SKELETON = 0, MODEL_RECORD_GEOMETRY = 1 };
 
@@ -168,6 +197,7 @@ struct MdlLayeredMtls {
 };
 struct MdlBinaryMtl {
     uint32_t flags, flags2, nameIndex, layerCount, animHash, animIndex, firstConst, endConst, transformCount;
+    uint32_t firstLayer, firstTransform;  // its layers and transforms in the geometry's lists
 };
 struct MdlBinaryLayer {
     uint32_t flags, texPathIndex, texSource;
@@ -235,13 +265,13 @@ public:
     unsigned m_boneCount = 0;
     CMdlRecords m_lights;      // 28 bytes each
     CMdlRecords m_lightAnims;  // key times in ticks
-    CMdlRecords m_clouds;      // 88 bytes each
-    CMdlRecords m_emitters;    // 80 bytes each, sorted by sort key
+    CMdlRecords m_clouds;      // MDL_CLOUD_BYTES each
+    CMdlRecords m_emitters;    // MDL_EMITTER_BYTES each, sorted by sort key
     TArray<uint8_t> m_emitterCloud, m_emitterIndex;
     unsigned m_extraCount = 0;
     TArray<uint8_t> m_extras16, m_extras4;
     TArray<uint32_t> m_extraKinds;
-    CMdlRecords m_cloths;  // whole cloth blocks
+    CMdlRecords m_cloths;  // whole cloth blocks (CMdlClothBlock)
     CMdlRecords m_lightning;   // 48-byte systems
     CMdlRecords m_lightningSources, m_lightningTargets;
     CMdlStringList m_texturePaths;
@@ -434,7 +464,7 @@ public:
     uint8_t m_effectIds[4] = {};  // descending, 0 for none: the effect key's bytes
     unsigned m_transformCount = 0;  // bone transforms of m_grModel
     int64_t m_fadeStamp = 0;        // model clock when the textures were found ready; 0 none
-    unsigned m_materialMode = 0;  // 0 normal, 1 the mip view, 2 the complexity view
+    unsigned m_materialMode = 0;  // MODEL_MODE_*
     unsigned m_debugKind = 0;
     HGrModel m_debugModel = nullptr;  // drawn with the instance
     MdlSeqState m_seq;
@@ -447,6 +477,9 @@ public:
     unsigned m_variant = 0;
     unsigned m_visIdGroup = 0;
 };
+
+// The material views of an instance (ModelSetMaterialMode).
+enum : unsigned { MODEL_MODE_NORMAL = 0, MODEL_MODE_MIP_VIEW = 1, MODEL_MODE_COMPLEXITY = 2 };
 
 // Second flag word.
 const uint32_t MODEL_FLAG2_LOD_MASK = 0x7;
@@ -509,6 +542,9 @@ ModelInstance* ModelFromHandle(HModel model);
 // An instance over records the caller found or made; it takes holder references on both.
 HModel ModelCreateFromRecords(ModelGeometry* geometry, ModelSkeleton* skeleton, Coord3f position,
                               uint32_t createFlags, const HGrTexture slotTextures[MODEL_NUM_TEX_BLITIDS]);
+// An instance that only keeps its file's records and what its build loads
+// ready: it starts no sounds or event models and takes no impostor entry.
+HModel ModelCreateHeld(const wchar_t fileName[]);
 void ModelBuild(ModelInstance* instance);
 // The geometry's graphics geosets, made once.
 void ModelBuildGeosets(ModelGeometry* geometry);
@@ -518,11 +554,17 @@ void ModelBuildParts(ModelInstance* instance, TArray<HGrGeometry>* components, T
 void ModelBuildLights(ModelInstance* instance);
 void ModelBuildAmbientSounds(ModelInstance* instance);
 void ModelApplyMaterials(ModelInstance* instance);
+// The colour geosets and cloths take: the complexity view's, parameter 0 while
+// the main set tints them, else parameter 3 at the applied opacity.
+void ModelApplyColours(ModelInstance* instance);
 void ModelApplyOpacity(ModelInstance* instance, uint8_t value, bool requested);
 void ModelLinkEmitters(ModelInstance* parent, ModelInstance* child, bool on);
 void ModelLinkChild(ModelInstance* parent, uint32_t key, ModelInstance* child, uint32_t linkFlags);
 // The child leaves attach point `index` (the last child of the point fills its place).
 void ModelUnlinkChild(ModelInstance* parent, unsigned index, ModelInstance* child);
+// A child taken off its attach point goes free: its emitters leave the parent's
+// render model, its link flags go, and the parent's reference with them.
+void ModelDetachChild(ModelInstance* parent, ModelInstance* child);
 // The world transform of the instance into stack 2.
 void ModelLoadWorldTransform(const ModelInstance* instance);
 // One layer of a solid colour times the diffuse colour, drawn with the op.
@@ -584,8 +626,12 @@ void ModelAnimateLightning(ModelInstance* instance, int32_t ticks);
 void ModelAnimateStreaks(ModelInstance* instance, int32_t ticks);
 void ModelAnimateLights(ModelInstance* instance);
 
-// The debug overlay of the instance's kind built again (after its materials changed).
+// The debug overlay of the instance's kind built again (for a new render model).
 void ModelRebuildDebugModel(ModelInstance* instance);
+// The same for new materials, where the overlay shows them.
+void ModelRefreshDebugMaterials(ModelInstance* instance);
+// A submodel of the render model shown or hidden, and of a debug overlay that stands in for it.
+void ModelShowSubmodel(ModelInstance* instance, unsigned submodel, bool on);
 
 // The animation pass.
 // x: the weight of the blend channel (ModelAdvanceChannels).

@@ -154,11 +154,26 @@ void CMdlStringList::Read(const uint8_t* data, unsigned bytes) {
 }
 
 bool MdlPositionOk(const uint8_t* p) {
-    const float MAX_COORDINATE = 1e6f;
     for (unsigned i = 0; i < 3; ++i) {
         const float v = MdlF32(p + 4 * i);
-        if (!(v >= -MAX_COORDINATE && v <= MAX_COORDINATE))
+        if (!(v >= -MDL_MAX_COORDINATE && v <= MDL_MAX_COORDINATE))
             return false;
     }
     return true;
+}
+
+CMdlClothBlock::CMdlClothBlock(const uint8_t* h)
+    : groupCount(LeGet32(h)), refCount(LeGet32(h + 4)), flags(h[12]), sets(h[19]), vertexCount(LeGet16(h + 20)),
+      indexCount(LeGet32(h + 22)), lockedCount(LeGet32(h + 26)), attachmentCount(LeGet32(h + 30)),
+      softCount(LeGet16(h + 34)), renderEdgeCount(LeGet16(h + 36)), simEdgeCount(LeGet16(h + 38)),
+      simVertexCount(LeGet16(h + 40)), simIndexCount(LeGet32(h + 42)), m_head(h) {}
+
+uint64_t MdlClothBody(const uint8_t* head) {
+    const CMdlClothBlock c(head);
+    if (!(c.flags & CMdlClothBlock::FLAG_STATIC) && c.simVertexCount > c.vertexCount)
+        return UINT64_MAX;
+    // The arrays the view walks, in 64 bits: the counts are the file's.
+    return 4ull * ((uint64_t)c.groupCount + c.refCount + c.ValueCount()) + (uint64_t)c.VertexBytes() * c.vertexCount +
+           2ull * c.indexCount + (uint64_t)CMdlClothBlock::ATTACHMENT_BYTES * c.attachmentCount + 4ull * c.softCount +
+           8ull * ((uint64_t)c.renderEdgeCount + c.simEdgeCount) + 2ull * c.simIndexCount + 18ull * c.BoundCount();
 }

@@ -72,11 +72,53 @@ uint64_t MdlKeys8Body(const uint8_t* head);
 uint64_t MdlKeys5Body(const uint8_t* head);
 uint64_t MdlKeys20Body(const uint8_t* head);
 
+// A full cloth block of a geometry: its 46-byte head (the group and bone
+// reference counts, the material, flags, weight, rigidness, texture sets and
+// the counts below), then its arrays in their order. The loader keeps the
+// arrays within the block (MdlClothBody); the view only finds them.
+class CMdlClothBlock {
+public:
+    static const unsigned HEAD_BYTES = 46, ATTACHMENT_BYTES = 36;
+    static const uint32_t FLAG_STATIC = 0x02;            // no reduced simulation level
+    static const uint32_t FLAG_VALUE_PER_VERTEX = 0x40;  // else one value a locked vertex
+
+    explicit CMdlClothBlock(const uint8_t* head);
+
+    uint32_t groupCount, refCount, flags, sets, vertexCount, indexCount, lockedCount, attachmentCount;
+    uint32_t softCount, renderEdgeCount, simEdgeCount, simVertexCount, simIndexCount;
+    uint32_t ValueCount() const { return flags & FLAG_VALUE_PER_VERTEX ? vertexCount : lockedCount; }
+    // The vertices the reduced level places from its own (none for a static cloth).
+    uint32_t BoundCount() const { return flags & FLAG_STATIC ? 0 : vertexCount - simVertexCount; }
+    unsigned VertexBytes() const { return 12 + 8 * sets; }
+
+    const uint8_t* Groups() const { return m_head + HEAD_BYTES; }  // u32 sizes
+    const uint8_t* Refs() const { return Groups() + 4ull * groupCount; }  // u32 bones
+    const uint8_t* Values() const { return Refs() + 4ull * refCount; }  // u32 groups
+    const uint8_t* Vertices() const { return Values() + 4ull * ValueCount(); }
+    const uint8_t* Indices() const { return Vertices() + (uint64_t)VertexBytes() * vertexCount; }  // u16
+    const uint8_t* Attachments() const { return Indices() + 2ull * indexCount; }
+    const uint8_t* Weights() const { return Attachments() + (uint64_t)ATTACHMENT_BYTES * attachmentCount; }  // f32
+    // Edges: u16 index pairs, then their f32 rest lengths.
+    const uint8_t* RenderEdges() const { return Weights() + 4ull * softCount; }
+    const uint8_t* SimEdges() const { return RenderEdges() + 8ull * renderEdgeCount; }
+    const uint8_t* SimIndices() const { return SimEdges() + 8ull * simEdgeCount; }  // u16
+    // Per bound vertex: three f32 weights, then (after them all) three u16 vertices.
+    const uint8_t* Bary() const { return SimIndices() + 2ull * simIndexCount; }
+    const uint8_t* BaryIndices() const { return Bary() + 12ull * BoundCount(); }
+
+private:
+    const uint8_t* m_head;
+};
+// A cloth block's body size from its head; refused when the reduced level
+// claims more vertices than the cloth has.
+uint64_t MdlClothBody(const uint8_t* head);
+
 // Whether the 32-bit ids at idOffset of count records of the given size never
 // fall: sequence lookups search them by halves.
 bool MdlIdsAscend(const uint8_t* records, unsigned count, unsigned bytes, unsigned idOffset);
 
 // Three f32 at p that are numbers within 1e6 of the model's origin.
+const float MDL_MAX_COORDINATE = 1e6f;
 bool MdlPositionOk(const uint8_t* p);
 
 // count fixed-size records.

@@ -67,10 +67,10 @@ bool BoneWalkValid(const CMdlRecords& bones, int32_t popCount, unsigned attachPo
         const uint32_t flags = bones.Word(i, 12);
         // Bits 8-12 count the bone's attach points, at most 30; bits 13-15 stay
         // clear, so that no reader takes the count as a whole byte.
-        if ((flags & 0xE000) || ((flags >> 8) & 0x1F) > MODEL_MAX_BONE_ATTACH_POINTS)
+        if ((flags & 0xE000) || MdlBoneAttachPoints(flags) > MODEL_MAX_BONE_ATTACH_POINTS)
             return false;
-        depth += 1 - (int64_t)(flags & 0xFF);
-        attached += (flags >> 8) & 0x1F;
+        depth += 1 - (int64_t)(flags & MDL_BONE_POP_MASK);
+        attached += MdlBoneAttachPoints(flags);
         if (depth < 0 || depth > GR_TRANSFORM_PUSH_LEVELS - POSE_PUSH_HEADROOM || attached > attachPoints)
             return false;
     }
@@ -104,6 +104,16 @@ unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t
 
     if (!MdlReadFixed(&cursor, LeGet32(h + 20), 16, &s->m_boundRecords))
         return MODEL_ERR_BOUNDS;
+    // Bounds frame the impostor pictures and the model's queries: places like any other.
+    for (unsigned i = 0; i < s->m_boundRecords.Count(); ++i) {
+        if (!MdlPositionOk(s->m_boundRecords.Rec(i) + 4))
+            return MODEL_ERR_BOUNDS;
+    }
+    // The pictures are taken from that far: within reach like any place (0, less or no
+    // number is computed).
+    const float impostorDistance = MdlF32(h + 32);
+    if (impostorDistance > MDL_MAX_COORDINATE)
+        return MODEL_ERR_HEADER;
     if (!MdlReadFixed(&cursor, LeGet32(h + 52), 24, &s->m_attachPoints))
         return MODEL_ERR_ATTACH_POINTS;
     for (unsigned i = 0; i < s->m_attachPoints.Count(); ++i) {
@@ -203,7 +213,7 @@ unsigned ModelParseSkeleton(ModelSkeleton* s, const uint8_t* data, const uint8_t
         s->m_skeletonFlags |= MODEL_SKELETON_FLAG_COMPOSITED;
     if (buildFlags & 0x6)
         s->m_skeletonFlags |= MODEL_SKELETON_FLAG_IMPOSTOR;
-    s->m_impostorDistance = MdlF32(h + 32);
+    s->m_impostorDistance = impostorDistance;
     if (!(s->m_impostorDistance > 0)) {
         const Coord3f b = s->m_bounds[0];
         const float size = 2 * b.x > b.y ? 2 * b.x : b.y;

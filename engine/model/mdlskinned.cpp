@@ -12,12 +12,6 @@ namespace {
 const uint32_t FLAGS2_KEPT_ON_RECOMPOSITE = 0x8FFFFFF9;
 const unsigned RENDER_PASS_SKINNED = 1;
 
-ModelInstance* Get(HModel model) {
-    ModelInstance* inst = static_cast<ModelInstance*>(HandleGetObject(HandleToRec(model), HANDLE_KEY_MODEL));
-    ASSERT_TEXT(inst, "iModel");
-    return inst;
-}
-
 // The copy takes the parent's whole content; its lineage entries are private
 // copies of the parent's in turn (without lineages of their own: the pose reads
 // the tracks of the top skeleton's lineage only).
@@ -109,14 +103,8 @@ void MoveChildren(ModelInstance* inst, TArray<MdlActionPoint>* old, const TArray
         }
         if (!from.children)
             continue;
-        for (ModelInstance* child : *from.children) {
-            ModelLinkEmitters(inst, child, false);
-            child->m_flags &= ~(MODEL_FLAG_LINKED | MODEL_FLAG_UNLINK_AT_END | MODEL_FLAG_WORLD_SPACE |
-                                MODEL_FLAG_FOLLOW_SEQUENCES | MODEL_FLAG_FOLLOW_OPACITY);
-            child->m_flags |= MODEL_FLAG_CHANGED;
-            --inst->m_linkCount;
-            child->Release();
-        }
+        for (ModelInstance* child : *from.children)
+            ModelDetachChild(inst, child);
         delete from.children;
         from.children = nullptr;
     }
@@ -210,7 +198,7 @@ HModel ModelCreateSkinned(const wchar_t skeletonFileName[], Coord3f position, ui
 void ModelSetGeometry(HModel model, unsigned count, const wchar_t* const fileNames[], uint32_t results[]) {
     ASSERT_TEXT(count, "geomCount");
     ASSERT_TEXT(fileNames, "geomFileNames");
-    ModelInstance* inst = Get(model);
+    ModelInstance* inst = ModelFromHandle(model);
     TArray<uint32_t> scratch;
     if (!results) {
         scratch.SetCountExact(count);

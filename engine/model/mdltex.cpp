@@ -258,20 +258,15 @@ HGrMaterial BinaryMaterial(const ModelGeometry* g, unsigned b, uint32_t key, con
                            uint32_t creationFlags, Bindings* bindings, uint32_t* resultFlags) {
     const MdlBinaryMtls& bm = g->m_binaryMtls;
     const MdlBinaryMtl& m = bm.mtls[b];
-    unsigned first = 0, firstTransform = 0;
-    for (unsigned i = 0; i < b; ++i) {
-        first += bm.mtls[i].layerCount;
-        firstTransform += bm.mtls[i].transformCount;
-    }
     TArray<HGrTexture> own;
     for (unsigned i = 0; i < m.layerCount; ++i) {
-        const MdlBinaryLayer& layer = bm.layers[first + i];
+        const MdlBinaryLayer& layer = bm.layers[m.firstLayer + i];
         own.Add(key == MODEL_MTL_KEY_MIP_VIEW ? MipViewTexture(g, layer.texPathIndex)
                                               : LayerTexture(g, layer.texSource, layer.texPathIndex, slotTexs));
     }
     TArray<int> transforms;
     for (unsigned i = 0; i < m.transformCount; ++i)
-        transforms.Add((int)bm.transforms[firstTransform + i].index);
+        transforms.Add((int)bm.transforms[m.firstTransform + i].index);
     wchar_t path[PATH_MAX_CHARS];
     Resolve(g, g->m_materialNames.Get(m.nameIndex), path);
     const MdlEffectTable* table = ModelEffectTable(g->m_geometryFlags & MODEL_GEOMETRY_FLAG_DISK_FILE);
@@ -542,9 +537,9 @@ void MtlSetApplyConstants(ModelInstance* inst, const ModelMtlSet* set) {
 }
 
 uint32_t ModelMainKey(const ModelInstance* inst) {
-    return inst->m_materialMode == 1   ? MODEL_MTL_KEY_MIP_VIEW
-           : inst->m_materialMode == 2 ? MODEL_MTL_KEY_COMPLEXITY
-                                       : ModelEffectKey(inst);
+    return inst->m_materialMode == MODEL_MODE_MIP_VIEW     ? MODEL_MTL_KEY_MIP_VIEW
+           : inst->m_materialMode == MODEL_MODE_COMPLEXITY ? MODEL_MTL_KEY_COMPLEXITY
+                                                           : ModelEffectKey(inst);
 }
 
 uint32_t ModelEffectKey(const ModelInstance* inst) {
@@ -592,17 +587,8 @@ namespace {
 
 // Geosets and cloths take parameter 0 as their colour while the set asks for a tint.
 void ApplyTint(ModelInstance* inst) {
-    if (!(inst->m_flags & MODEL_FLAG_TINT))
-        return;
-    const float* p = inst->m_params[0];
-    auto byte = [](float v) { return (uint32_t)(uint8_t)(int)(255 * v); };
-    const uint32_t colour = 0xFF000000 | byte(p[0]) << 16 | byte(p[1]) << 8 | byte(p[2]);
-    const ModelGeometry* g = inst->m_geom;
-    for (unsigned i = 0; i < g->m_geosets.Count(); ++i)
-        GrModelSetSubmodelColor(inst->m_grModel, i, colour);
-    const unsigned cloths = g->m_geosets.Count() + g->m_clouds.Count();
-    for (unsigned i = 0; i < g->m_cloths.Count(); ++i)
-        GrModelSetSubmodelColor(inst->m_grModel, cloths + i, colour);
+    if (inst->m_flags & MODEL_FLAG_TINT)
+        ModelApplyColours(inst);
 }
 
 // The instance's main set rebuilt for its effect key, the graphics model refreshed;

@@ -44,18 +44,18 @@ void Placed(ModelInstance* inst, Coord3f position, Coord3f forward, Coord3f up, 
     ImpostorMove(inst->m_impostor, position, forward, up);
 }
 
-void ShowSubmodels(ModelInstance* inst, unsigned first, unsigned count, uint32_t visible) {
+void ShowSubmodels(ModelInstance* inst, unsigned first, unsigned count, bool on) {
     for (unsigned i = first; i < first + count; ++i)
-        GrModelSetSubmodelVisible(inst->m_grModel, i, visible);
+        ModelShowSubmodel(inst, i, on);
 }
 
 // Hides or shows a group of submodels once, as the animate flag asks.
 void HideGroup(ModelInstance* inst, bool hide, uint32_t bit, unsigned first, unsigned count) {
     if (hide && !(inst->m_flags2 & bit)) {
-        ShowSubmodels(inst, first, count, 0);
+        ShowSubmodels(inst, first, count, false);
         inst->m_flags2 |= bit;
     } else if (!hide && (inst->m_flags2 & bit)) {
-        ShowSubmodels(inst, first, count, 1);
+        ShowSubmodels(inst, first, count, true);
         inst->m_flags2 &= ~bit;
     }
 }

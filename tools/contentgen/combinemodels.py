@@ -27,6 +27,9 @@ Pieces (all P, group, N, one texture set; skin.tga beside them):
                      dye-a.tga and dye-b.tga
   combine-lamp.mdl   a geoset and a light: left out
   combine-other.mdl  made for another skeleton: left out
+  combine-plain.mdl  an untextured triangle on {1}
+  combine-glint.mdl  the same showing a binary material
+  combine-fog.mdl    a triangle and 129 particle clouds
 """
 from modelfmt import FVF_GROUP, FVF_NORMAL, FVF_POSITION, FVF_TEX0, model_file
 
@@ -35,7 +38,8 @@ LINK_KEY, HAT_KEY = 0x1001, 0x3003
 HAT_TRACK = 1
 FVF = FVF_POSITION | FVF_GROUP | FVF_NORMAL | FVF_TEX0
 USED_TEX_ANIM, UNUSED_TEX_ANIM = 0x7A10, 0x7A11
-CLASS_FLAGS = {"body": 0x1, "arm": 0x2, "cape": 0x4, "boot": 0x8, "lamp": 0x10, "other": 0x20}
+CLASS_FLAGS = {"body": 0x1, "arm": 0x2, "cape": 0x4, "boot": 0x8, "lamp": 0x10, "other": 0x20, "plain": 0x40,
+               "glint": 0x80, "fog": 0x100}
 
 # The skin: a texture on its base, its transform animated (stored layer flag 0x40).
 SKIN = {"layers": [{"flags": 0x40 | 0x8 | 0x1, "op": 0, "path": 0, "coord": 0, "hash": USED_TEX_ANIM}]}
@@ -50,23 +54,31 @@ def _bones():
             ((0, 0, -120), 1 << 8, still), ((0, 0, -110), 1, still)]
 
 
-def skeleton():
+def skeleton(loose=False):
+    """loose: the root stands at (0, 0, -5) and carries no point, the link point comes last and no bone
+    carries it: it hangs on the model itself, at (0, 0, 0), where on the root it would stand at (0, 0, -5).
+    No lineage."""
+    bones, points = _bones(), [(LINK_KEY, 0, (0, 0, 0)), (HAT_KEY, 6, (0, 0, -10), HAT_TRACK)]
+    sequences = [{"id": 1, "start": 0, "end": 100000}, {"id": 2, "start": 0, "end": 100000, "lineage": 1}]
+    if loose:
+        bones[0] = ((0, 0, -5), 0, bones[0][2])
+        points, sequences = points[::-1], sequences[:1]
     return model_file({
         "skeleton": {
             "build_flags": 0x1,
             "model_signature": SIGNATURE,
             "vis_signature": VIS_SIGNATURE,
             "bounds": [(0, 40, 130, 0)],
-            "attach_points": [(LINK_KEY, 0, (0, 0, 0)), (HAT_KEY, 6, (0, 0, -10), HAT_TRACK)],
-            "bones": _bones(),
-            "sequences": [{"id": 1, "start": 0, "end": 100000}, {"id": 2, "start": 0, "end": 100000, "lineage": 1}],
+            "attach_points": points,
+            "bones": bones,
+            "sequences": sequences,
             "deformers": [(1, 0, [3, 5, 8])],  # bone numbers: armL, unused, chin
             "vis_tracks": [[0, 100000]],
             "vis_rests": [1],  # its one state between the keys differs from rest: on
             "tex_anims": [((0, 0, 0), 0, USED_TEX_ANIM, ([(0, (0, 0, 0)), (100000, (1, 0, 0))], [])),
                           ((0, 0, 0), 0, UNUSED_TEX_ANIM, ([], []))],
         },
-        "lineage": ["combine-lineage.mdl"],
+        "lineage": [] if loose else ["combine-lineage.mdl"],
     })
 
 
@@ -100,10 +112,10 @@ def _seams(pairs):
 TRI = [0, 1, 2, 0, 2, 3]  # the quads face -y, toward their normals, clockwise from there
 
 
-def _piece(name, geometry, textures=("skin.tga",)):
+def _piece(name, geometry, textures=("skin.tga",), materials=()):
     d = dict({"skel_signature": SIGNATURE, "vis_signature": VIS_SIGNATURE, "class_flags": CLASS_FLAGS[name]},
              **geometry)
-    return model_file({"geometry": d, "textures": list(textures)})
+    return model_file({"geometry": d, "textures": list(textures), "materials": list(materials)})
 
 
 def body():
@@ -157,6 +169,29 @@ def boot():
     }, textures=("skin.tga", "dye-a.tga", "dye-b.tga"))
 
 
+def plain(binary=False):
+    """binary: its triangle shows a binary material of one layer."""
+    return _piece("glint" if binary else "plain", {
+        "layered": [UNTEXTURED],
+        "binary": [{"name": 0, "layers": [{"flags": 0x1, "path": 0}], "consts": [], "transforms": []}] if binary else [],
+        "geosets": [{"mtl": 1 if binary else 0, "lods": [[0, 2, 1]] * 3, "fvf": FVF, "groups": [1], "bones": [1],
+                     "vertices": [_vertex(p, 0, (0, 0)) for p in [(0, 0, -60), (10, 0, -60), (0, 0, -50)]]}],
+    }, materials=["glint.amat"] if binary else [])
+
+
+def fog():
+    """129 clouds, the last with an emitter: two of it pass the 256 a combined model can hold, and the
+    second's emitter would name cloud 257."""
+    return _piece("fog", {
+        "layered": [UNTEXTURED],
+        "geosets": [{"mtl": 0, "lods": [[0, 2, 1]] * 3, "fvf": FVF, "groups": [1], "bones": [1],
+                     "vertices": [_vertex(p, 0, (0, 0)) for p in [(0, 0, -60), (10, 0, -60), (0, 0, -50)]]}],
+        "clouds": [{"bone": -1, "mtl": 0, "emitters": 0 if i < 128 else 1, "lifetime": (0.5, 1.0)}
+                   for i in range(129)],
+        "emitters": [{"bone": 2, "period": 0.1}],
+    })
+
+
 def lamp():
     return _piece("lamp", {
         "layered": [SKIN],
@@ -179,6 +214,8 @@ def files(texture):
     """(name, bytes) of every combining test file, with the texture as the skins and dyes; names with a folder
     use '/'."""
     return [("skin.tga", texture), ("sub/skin.tga", texture), ("sub/dye-a.tga", texture), ("sub/dye-b.tga", texture),
-            ("combine-skel.mdl", skeleton()), ("combine-lineage.mdl", lineage()), ("combine-body.mdl", body()),
+            ("combine-skel.mdl", skeleton()), ("combine-skel-loose.mdl", skeleton(loose=True)),
+            ("combine-lineage.mdl", lineage()), ("combine-body.mdl", body()),
             ("combine-arm.mdl", arm()), ("combine-cape.mdl", cape()), ("sub/combine-boot.mdl", boot()),
-            ("combine-lamp.mdl", lamp()), ("combine-other.mdl", other())]
+            ("combine-lamp.mdl", lamp()), ("combine-other.mdl", other()), ("combine-plain.mdl", plain()),
+            ("combine-glint.mdl", plain(binary=True)), ("combine-fog.mdl", fog())]

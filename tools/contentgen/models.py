@@ -186,9 +186,13 @@ def rich_skeleton():
     }
 
 
-def rich():
+def rich(model_emitters=False):
+    """model_emitters: its emitters spawn on the geosets of the model it is linked to (kind 2)."""
+    geometry = rich_geometry()
+    for emitter in geometry["emitters"] if model_emitters else []:
+        emitter["kind"] = 2
     return model_file({
-        "geometry": rich_geometry(),
+        "geometry": geometry,
         "skeleton": rich_skeleton(),
         "textures": ["rich.dds"],
         "materials": ["rich.amat"],

@@ -7,6 +7,7 @@
 
 #include "engine/gr/grcombiner.h"
 #include "engine/gr/grmodeli.h"
+#include "engine/gr/grtexture.h"
 #include "engine/model/tests/mdlfixture.h"
 
 namespace {
@@ -318,12 +319,18 @@ TEST_F(ModelAnim, LateTexturesFadeInOverFourTenthsOfASecond) {
     if (!(inst->m_flags2 & 0x10))
         GTEST_SKIP() << "the texture was ready at once";
     EXPECT_EQ(m_list.Count(), 0u);
-    // Texture files load at the device's ends of frames.
-    for (int i = 0; i < 500 && !(inst->m_flags2 & 0x20); ++i) {
-        Sleep(10);
-        GrDeviceEndFrame(m_dev);
-        ModelAnimate(late, 0, &m_list, 0);
-    }
+    // Texture files load on the file workers; finishing a texture's pending
+    // changes waits for its data, which the next frame then finds ready.
+    auto finish = [](HGrTexture t) {
+        if (t)
+            IGrTextureApplyPending(IGrTextureFromHandle(t));
+    };
+    for (HGrTexture t : inst->m_geom->m_baseTexs)
+        finish(t);
+    for (HGrTexture t : inst->m_geom->m_slotTexs)
+        finish(t);
+    GrDeviceEndFrame(m_dev);
+    ModelAnimate(late, 0, &m_list, 0);
     ASSERT_TRUE(inst->m_flags2 & 0x20);
     const struct {
         float seconds;

@@ -358,6 +358,36 @@ TEST_F(ModelInst, ClosingTheLastHandleOfALinkedChildKeepsItUntilUnlinked) {
     EXPECT_EQ(ModelLiveInstances(), live - 1);
 }
 
+// However a child leaves its parent, it goes whole: no link flags, and its
+// emitters no longer spawn on the parent's render model.
+TEST_F(ModelInst, AChildLeavesWholeByUnlinkOrByItsParentsEnd) {
+    const uint32_t linkFlags = MODEL_FLAG_LINKED | MODEL_FLAG_UNLINK_AT_END | MODEL_FLAG_FOLLOW_SEQUENCES |
+                               MODEL_FLAG_FOLLOW_OPACITY | MODEL_FLAG_WORLD_SPACE;
+    for (const bool unlink : {true, false}) {
+        HModel parent = ModelCreate(Models().Path("rich.mdl").c_str(), {0, 0, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS,
+                                    nullptr);
+        HModel child = Create("rich-sparks.mdl");
+        ModelLink(parent, HAND_KEY, child, MODEL_LINK_UNLINK_AT_END | MODEL_LINK_WORLD_SPACE);
+        ModelInstance* inst = ModelFromHandle(child);
+        ASSERT_EQ(inst->m_flags & linkFlags, linkFlags);
+        const CGrCloud* cloud = IGrCloudFromHandle(inst->m_clouds[0]);
+        ASSERT_EQ(cloud->m_emitters.Count(), 2u);
+        for (const CloudEmitter& e : cloud->m_emitters) {
+            EXPECT_EQ(e.model, IGrModelFromHandle(ModelFromHandle(parent)->m_grModel));
+            EXPECT_EQ(e.submodels.Count(), 3u);  // the parent's geosets
+        }
+        if (unlink)
+            ModelUnlink(parent, HAND_KEY, child);
+        HandleClose(HandleToRec(parent));
+        EXPECT_EQ(inst->m_flags & linkFlags, 0u) << unlink;
+        for (const CloudEmitter& e : cloud->m_emitters) {
+            EXPECT_FALSE(e.model) << unlink;
+            EXPECT_EQ(e.submodels.Count(), 0u) << unlink;
+        }
+        EXPECT_EQ(inst->RefCount(), 1) << unlink;  // the test's handle alone
+    }
+}
+
 TEST_F(ModelInst, RenderPassReachesTheRenderModel) {
     HModel model = Create("rich.mdl");
     ModelSetRenderPass(model, 1);

@@ -49,6 +49,15 @@ protected:
     static uint32_t VertexGroup(const MdlGeoset& g, unsigned v) {
         return LeGet32(g.vertices.Ptr() + (size_t)v * GrFvfGetVertexSize(g.head[5]) + 12);
     }
+    // Where the points of the key stand once the model is posed.
+    TArray<Coord3f> PosedPoints(HModel model, uint32_t key) {
+        ModelPushOffscreen(true);
+        ModelAnimate(model, 0, &m_list, 0);
+        ModelPushOffscreen(false);
+        TArray<Coord3f> points;
+        ModelGetAttachPoints(model, key, &points, nullptr);
+        return points;
+    }
     TArray<HGrModel> m_list;
 };
 
@@ -208,15 +217,62 @@ TEST_F(ModelCombine, AttachPointsSortByBoneAndTheirVisibilityIndexFollows) {
     // Posed, the points stand where their bones hold them: at the loop's seam
     // the spine turns half way to its last key, 22.5 degrees about y at
     // (0, 0, -50), the hat's point 80 below it.
-    ModelPushOffscreen(true);
-    ModelAnimate(model, 0, &m_list, 0);
-    ModelPushOffscreen(false);
-    TArray<Coord3f> points;
-    ModelGetAttachPoints(model, HAT_KEY, &points, nullptr);
+    const TArray<Coord3f> points = PosedPoints(model, HAT_KEY);
     ASSERT_EQ(points.Count(), 1u);
     EXPECT_NEAR(points[0].z, -50 - 80 * std::cos(3.14159265 / 8), 1e-3);
     EXPECT_NEAR(std::fabs(points[0].x), 80 * std::sin(3.14159265 / 8), 1e-3);
     EXPECT_EQ(inst->m_actionPoints[2].valid, 1u);  // on: its track's state is not its rest
+}
+
+// A point no bone carries stays on the model itself, as the pose of a model
+// of one file puts it, not on the root, whose rest lies off the origin.
+// What the build derives from the pieces goes with them: re-pieced without
+// binary materials, the model no longer animates their constants.
+TEST_F(ModelCombine, WhatTheBuildDerivesFromThePiecesGoesWithThem) {
+    HModel model = Skinned();
+    const ModelInstance* inst = ModelFromHandle(model);
+    uint32_t results[1];
+    SetPieces(model, {"combine-glint.mdl"}, results);
+    ASSERT_EQ(results[0], 0x80u);
+    ASSERT_EQ(inst->m_geom->m_binaryMtls.mtlCount, 1u);
+    EXPECT_TRUE(inst->m_flags & MODEL_FLAG_BINARY_MTLS);
+    SetPieces(model, {"combine-plain.mdl"}, results);
+    ASSERT_EQ(results[0], 0x40u);
+    EXPECT_FALSE(inst->m_flags & MODEL_FLAG_BINARY_MTLS);
+}
+
+// Each piece keeps within 256 clouds; two of 129 pass what the combined model holds.
+TEST_F(ModelCombine, PiecesOfMoreCloudsThanAModelHoldsMakeNoModel) {
+    HModel model = Skinned();
+    SetPieces(model, {"combine-fog.mdl"});
+    ASSERT_TRUE(ModelIsLoaded(model));
+    EXPECT_EQ(ModelFromHandle(model)->m_geom->m_clouds.Count(), 129u);
+    CLogLines::Get().Take();
+    SetPieces(model, {"combine-fog.mdl", "combine-fog.mdl"});
+    EXPECT_FALSE(ModelIsLoaded(model));
+    EXPECT_EQ(CLogLines::Get().Count(L"more than 256 particle clouds"), 1u);
+}
+
+TEST_F(ModelCombine, APointNoBoneCarriesStaysOnTheModel) {
+    HModel model = Skinned(MODEL_CREATE_NO_AMBIENT_SOUNDS, "combine-skel-loose.mdl");
+    AllPieces(model);
+    ASSERT_TRUE(ModelIsLoaded(model));
+    const ModelSkeleton* s = ModelFromHandle(model)->m_skel;
+    // The cloud's emitter on armL, the hat's point, then the link point on no bone.
+    ASSERT_EQ(s->m_attachPoints.Count(), 3u);
+    const uint32_t keys[] = {0, HAT_KEY, COMBINE_LINK_KEY};
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(s->m_attachPoints.Word(i, 0), keys[i]) << i;
+    uint32_t carried = 0;
+    for (unsigned i = 0; i < s->m_bones.Count(); ++i)
+        carried += s->m_bones.Word(i, 12) >> 8 & 0x1F;
+    EXPECT_EQ(carried, 2u);
+    ModelSetPosition(model, {100, 0, 0}, {0, 1, 0}, {0, 0, -1});
+    const TArray<Coord3f> points = PosedPoints(model, COMBINE_LINK_KEY);
+    ASSERT_EQ(points.Count(), 1u);
+    EXPECT_NEAR(points[0].x, 100, 1e-4);
+    EXPECT_NEAR(points[0].y, 0, 1e-4);
+    EXPECT_NEAR(points[0].z, 0, 1e-4);
 }
 
 TEST_F(ModelCombine, ChildrenStayWhereTheirKeysRemain) {
@@ -244,6 +300,29 @@ TEST_F(ModelCombine, ChildrenStayWhereTheirKeysRemain) {
 
 // Made to take no slot textures of its own (creation flag 0x1) and given none,
 // the model leaves out the skeleton's points and the parts a slot would show.
+// A child's emitters spawn on the parent's geosets while it has any: re-pieced
+// into the cylinder, the parent has none, and they let its old model go.
+TEST_F(ModelCombine, ChildEmittersLeaveAParentReducedToTheCylinder) {
+    HModel model = Skinned();
+    AllPieces(model);
+    HModel sparks = Create("rich-sparks.mdl");
+    ModelLink(model, COMBINE_LINK_KEY, sparks, MODEL_LINK_OWN_SEQUENCES);
+    const CGrCloud* cloud = IGrCloudFromHandle(ModelFromHandle(sparks)->m_clouds[0]);
+    for (const CloudEmitter& e : cloud->m_emitters)
+        ASSERT_EQ(e.model, IGrModelFromHandle(ModelFromHandle(model)->m_grModel));
+    SetPieces(model, {"combine-body.mdl", "no-such-piece.mdl"});
+    ASSERT_FALSE(ModelIsLoaded(model));
+    EXPECT_TRUE(ModelFromHandle(sparks)->m_flags & MODEL_FLAG_LINKED);  // its point is the skeleton's
+    for (const CloudEmitter& e : cloud->m_emitters) {
+        EXPECT_FALSE(e.model);
+        EXPECT_EQ(e.submodels.Count(), 0u);
+    }
+    // Pieces again: they spawn on the new model.
+    AllPieces(model);
+    for (const CloudEmitter& e : cloud->m_emitters)
+        EXPECT_EQ(e.model, IGrModelFromHandle(ModelFromHandle(model)->m_grModel));
+}
+
 TEST_F(ModelCombine, WithoutSlotTexturesTheSkeletonsPointsAndTheDyesGo) {
     HModel model = Skinned(MODEL_CREATE_NO_AMBIENT_SOUNDS | 0x1);
     HModel ring = Create("minimal.mdl");
@@ -311,10 +390,16 @@ TEST_F(ModelCombine, PiecesThatBreakWhatTheMergeReliesOnAreLeftOut) {
 TEST_F(ModelCombine, EveryDebugOverlayBuildsOnACombinedModel) {
     HModel model = Skinned();
     AllPieces(model);
-    for (unsigned kind = 1; kind <= 10; ++kind)
+    const ModelInstance* inst = ModelFromHandle(model);
+    // Kinds 5 to 8 draw the model's own parts, which a combined model has.
+    for (unsigned kind = 1; kind <= 10; ++kind) {
         ModelSetDebugModel(model, kind);
+        if (kind >= 5 && kind <= 8) {
+            EXPECT_TRUE(inst->m_debugModel) << kind;
+        }
+    }
     ModelSetDebugModel(model, 0);
-    EXPECT_FALSE(ModelFromHandle(model)->m_debugModel);
+    EXPECT_FALSE(inst->m_debugModel);
 }
 
 }  // namespace

@@ -209,7 +209,8 @@ TEST_F(ModelDamage, BoneWalksAndKeyTracksMustHoldTogether) {
 // Places the animation pass would carry into the graphics layer's bounds, and
 // counts it would size rings or transforms by, are refused where they are read.
 TEST_F(ModelDamage, PlacesAndLimitsOfThePartsAreRefused) {
-    const uint32_t NAN_BITS = 0x7FC00000;
+    const uint32_t NAN_BITS = 0x7FC00000, INFINITY_BITS = 0x7F800000;
+    const size_t IMPOSTOR_DISTANCE = 32, BOUND0 = 88 + 4;  // a bound record: its index, then the vector
     const size_t BONE0_REST = 88 + 2 * 16 + 4 * 24;  // after the header, two bounds and four attach points
     const struct {
         const char* what;
@@ -220,6 +221,13 @@ TEST_F(ModelDamage, PlacesAndLimitsOfThePartsAreRefused) {
         unsigned result;
     } cases[] = {
         {"an attach point not a number", false, {0x1001, 0, 0, 0, 0xC2200000}, 8, NAN_BITS, MODEL_ERR_ATTACH_POINTS},
+        {"a bound's radius not a number", false, {}, BOUND0, NAN_BITS, MODEL_ERR_BOUNDS},
+        {"a bound's bottom infinite", false, {}, BOUND0 + 16 + 8, INFINITY_BITS, MODEL_ERR_BOUNDS},
+        {"a bound's top 10^7", false, {}, BOUND0 + 4, 0x4B189680, MODEL_ERR_BOUNDS},
+        {"an impostor distance infinite", false, {}, IMPOSTOR_DISTANCE, INFINITY_BITS, MODEL_ERR_HEADER},
+        {"an impostor distance of 10^7", false, {}, IMPOSTOR_DISTANCE, 0x4B189680, MODEL_ERR_HEADER},
+        {"an impostor distance of 10^6", false, {}, IMPOSTOR_DISTANCE, 0x49742400, 0},
+        {"an impostor distance not a number (computed)", false, {}, IMPOSTOR_DISTANCE, NAN_BITS, 0},
         {"a bone's rest not a number", false, {}, BONE0_REST, NAN_BITS, MODEL_ERR_BONES},
         {"a streak living no time", true, {0x3F000000, 0x3D4CCCCD, 0x3F800000, 0xC010}, 0, 0, MODEL_ERR_STREAKS},
         {"a streak of 10^5 segments", true, {0x3F000000, 0x3D4CCCCD, 0x3F800000, 0xC010}, 0, 0x47C35000,

@@ -4,6 +4,8 @@
 // and path outlines as walls or on the ground (seqmodels.PATHS), broken path
 // lists left out; normal lines and skinning colours in place of the geosets.
 // The overlay is drawn with its model and goes with it.
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -201,6 +203,42 @@ TEST_F(ModelDebug, NormalLinesAndSkinningColoursStandInForTheGeosets) {
     EXPECT_EQ(apex, 0xFFFF0000u);
     ModelSetDebugModel(model, 0);
     EXPECT_FALSE(inst->m_flags & 0x400);
+}
+
+// The overlay of the collision layers with the sight planes reads the
+// collision container once: a container gone is reported once.
+TEST_F(ModelDebug, TheCollisionOverlaysReadTheContainerOnce) {
+    ASSERT_TRUE(Models().folder.Write("gone-collision.mdl", Models().rich.data(), Models().rich.size()));
+    HModel model = Create("gone-collision.mdl");
+    ASSERT_TRUE(DeleteFileW(Models().Path("gone-collision.mdl").c_str()));
+    CLogLines::Get().Take();
+    ModelSetDebugModel(model, 3);
+    EXPECT_EQ(CLogLines::Get().Count(L"could not be opened"), 1u);
+}
+
+// The animate flags that hide the clouds or the geosets hide them in an
+// overlay that stands in for the model too, and show them again.
+TEST_F(ModelDebug, HiddenPartsStayHiddenInAnOverlayThatStandsIn) {
+    HModel model = Create("rich.mdl");
+    const ModelInstance* inst = ModelFromHandle(model);
+    ModelSetDebugModel(model, 5);
+    ASSERT_EQ(Submodels(inst->m_debugModel), 7u);
+    CGrModel* overlay = IGrModelFromHandle(inst->m_debugModel);
+    CGrModel* own = IGrModelFromHandle(inst->m_grModel);
+    const struct {
+        uint32_t animateFlags;
+        std::initializer_list<unsigned> hidden;  // the three geosets, then the cloud
+    } cases[] = {{MODEL_ANIMATE_HIDE_CLOUDS, {3}}, {MODEL_ANIMATE_HIDE_PRIMARY, {0, 1, 2}}, {0, {}}};
+    ModelPushOffscreen(true);
+    for (const auto& c : cases) {
+        ModelAnimate(model, 0, &m_list, c.animateFlags);
+        for (unsigned i = 0; i < 4; ++i) {
+            const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), i) != c.hidden.end();
+            EXPECT_EQ(own->Submodel(i).visible, hidden ? 0u : 1u) << c.animateFlags << " " << i;
+            EXPECT_EQ(overlay->Submodel(i).visible, hidden ? 0u : 1u) << c.animateFlags << " " << i;
+        }
+    }
+    ModelPushOffscreen(false);
 }
 
 }  // namespace

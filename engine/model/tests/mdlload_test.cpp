@@ -4,6 +4,7 @@
 // container.
 #include <windows.h>
 
+#include "base/os/win32/core/exetime.h"
 #include "base/rtl/exe/file.h"
 #include "engine/model/tests/mdltest.h"
 
@@ -164,7 +165,7 @@ TEST_F(ModelFile, ReleasedRecordsWaitForThePurge) {
     ModelFileRecordAcquire(again);
     EXPECT_EQ(again->m_instanceCount, 1);
     ModelFileRecordRelease(again, false);
-    Sleep(140);
+    ExeTimeTestSetMs(ExeTimeGetMs() + 140);  // past the 125 ms released records wait
     ModelFilePurgeUnused();
     // Both records went: a request reads the file again into new ones.
     ModelGeometry* fresh;
@@ -187,7 +188,7 @@ TEST_F(ModelFile, TheModelClockPurgesEveryTenSeconds) {
     ModelFileRecordAcquire(g);
     ModelFileRecordRelease(g, false);
     ASSERT_TRUE(DeleteFileW(path.c_str()));
-    Sleep(140);
+    ExeTimeTestSetMs(ExeTimeGetMs() + 140);  // past the 125 ms released records wait
     for (int frame = 0; frame < 9; ++frame)
         ModelAdvanceTime(1.0f);
     EXPECT_EQ(ModelGetClock(), start + 900000);

@@ -89,20 +89,36 @@ TEST_F(ModelMtlView, TheComplexityViewColoursByThePartCount) {
     ModelInstance* inst = ModelFromHandle(model);
     CGrModel* gr = IGrModelFromHandle(inst->m_grModel);
     const uint32_t cloudColour = gr->Submodel(3).colour;
+    // Its own colour: parameter 3 (0.4, 0.4, 0.5) at full opacity, truncated.
+    const uint32_t own = 0xFF000000 | 102 << 16 | 102 << 8 | 127;
+    const unsigned coloured[] = {0, 1, 2, 4};  // the geosets and the cloth
+    for (unsigned i : coloured)
+        ASSERT_EQ(gr->Submodel(i).colour, own) << i;
     EXPECT_EQ(ModelSetMaterialMode(model, 2), 1u);
     EXPECT_EQ(inst->m_mainMtls->key, MODEL_MTL_KEY_COMPLEXITY);
     EXPECT_TRUE(inst->m_flags & MODEL_FLAG_TINT);
-    for (unsigned i : {0u, 1u, 2u, 4u})  // the geosets and the cloth
+    for (unsigned i : coloured)
         EXPECT_EQ(gr->Submodel(i).colour, 0xFF66FF00u) << i;
     EXPECT_EQ(gr->Submodel(3).colour, cloudColour);
     EXPECT_EQ(gr->Submodel(0).material, gr->Submodel(2).material);  // all flat
-    // Other modes are refused and change nothing; back to its own materials.
+    // A tint colour given during the view leaves the view's colours.
+    const float red[4] = {1, 0, 0, 1};
+    ModelSetParam(model, 0, red);
+    EXPECT_EQ(gr->Submodel(0).colour, 0xFF66FF00u);
+    // Other modes are refused and change nothing; back to its own materials
+    // and colours, from the mip view as from the complexity view.
     EXPECT_EQ(ModelSetMaterialMode(model, 3), 0u);
     EXPECT_EQ(inst->m_materialMode, 2u);
     EXPECT_TRUE(inst->m_flags & MODEL_FLAG_TINT);
-    EXPECT_EQ(ModelSetMaterialMode(model, 0), 1u);
-    EXPECT_EQ(inst->m_mainMtls->key, 0u);
-    EXPECT_FALSE(inst->m_flags & MODEL_FLAG_TINT);
+    for (unsigned leaveTo : {1u, 0u}) {
+        EXPECT_EQ(ModelSetMaterialMode(model, 2), 1u);
+        EXPECT_EQ(ModelSetMaterialMode(model, leaveTo), 1u);
+        EXPECT_EQ(inst->m_mainMtls->key, leaveTo ? MODEL_MTL_KEY_MIP_VIEW : 0u);
+        EXPECT_FALSE(inst->m_flags & MODEL_FLAG_TINT);
+        for (unsigned i : coloured)
+            EXPECT_EQ(gr->Submodel(i).colour, own) << leaveTo << " " << i;
+        EXPECT_EQ(gr->Submodel(3).colour, cloudColour);
+    }
     // A placeholder has no materials to view.
     HModel none = Create("no-such-file.mdl");
     EXPECT_EQ(ModelSetMaterialMode(none, 2), 0u);

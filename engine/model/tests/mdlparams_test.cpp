@@ -80,6 +80,17 @@ TEST_F(ModelParamsEffects, AnEffectBindsItsValueAndTheConstantsItNames) {
     EXPECT_FALSE(Constant(inst, "shimVec"));
 }
 
+// Built again (as a skinned model is on new pieces) under the effect, the
+// model keeps the value the effect binds.
+TEST_F(ModelParamsEffects, AModelBuiltAgainKeepsItsEffectsValue) {
+    HModel model = Create("shimmer.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    ModelAddEffect(model, GLOW_EFFECT);
+    ModelUnbuild(inst);
+    ModelBuild(inst);
+    ExpectValue(Constant(inst, "glowTint"), {GLOW_TINT[0], GLOW_TINT[1], GLOW_TINT[2], GLOW_TINT[3]}, "fixed");
+}
+
 TEST_F(ModelParams, SoundParametersStayInKeyOrder) {
     HModel model = Create("walker.mdl");
     ModelInstance* inst = ModelFromHandle(model);

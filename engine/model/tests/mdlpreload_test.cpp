@@ -1,7 +1,5 @@
 // Preloading model files of the archive: what needs no entry, one entry per
 // id, completion through the upkeep and the eviction of the oldest completed.
-#include <windows.h>
-
 #include "base/rtl/exe/file.h"
 #include "engine/model/mdlpreload.h"
 #include "engine/model/tests/mdlfixture.h"
@@ -40,14 +38,20 @@ protected:
         ModelPreloadShutdown();
         CModelFixture::TearDown();
     }
-    // Asks until the file's data is in (the archive reads it on a worker).
+    // Asks, and once the archive's worker has the data in, asks again. The
+    // stream the preload opened is shared: a read through a handle of our
+    // own waits for it.
     bool PreloadDone(unsigned fileId) {
-        for (unsigned i = 0; i < 2000; ++i) {
-            if (ModelPreload(PathOf(fileId).c_str()))
-                return true;
-            Sleep(5);
-        }
-        return false;
+        if (ModelPreload(PathOf(fileId).c_str()))
+            return true;
+        unsigned error = 0;
+        HFile file = FileOpen(nullptr, fileId, 2, FILE_OPEN_READ, &error);
+        if (!file)
+            return false;
+        unsigned bytes = 0;
+        FileFreeData(file, FileRead(file, &bytes));
+        HandleClose(HandleToRec(file));
+        return ModelPreload(PathOf(fileId).c_str());
     }
 };
 
@@ -80,6 +84,28 @@ TEST_F(ModelPreloadTest, TheUpkeepKeepsTheNewest32Completed) {
     for (unsigned i = 1; i <= 8; ++i)
         EXPECT_FALSE(ModelFindGeometry(PathOf(FIRST_ID + 2 + i).c_str())) << i;
     EXPECT_TRUE(ModelFindGeometry(PathOf(FIRST_ID + 11).c_str()));
+}
+
+// Held until a model is made, the preloaded instance plays nothing: its
+// ambient sounds would stand at the origin for as long as the entry lives.
+TEST_F(ModelPreloadTest, APreloadedModelStartsNothingAndAModelMadeLaterDoes) {
+    const unsigned fileId = FIRST_ID + 60;
+    unsigned error = 0;
+    HFile file = FileOpen(nullptr, fileId, 2, FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(file);
+    FileWrite(file, Models().rich.data(), (unsigned)Models().rich.size());
+    HandleClose(HandleToRec(file));
+    ASSERT_EQ(ModelLiveInstances(), 0u);
+    ASSERT_TRUE(PreloadDone(fileId));
+    const ModelInstance* held = ModelFromHandle(ModelPreloadGetModel(fileId));
+    EXPECT_EQ(held->m_ambientSounds.Count(), 0u);
+    EXPECT_FALSE(held->m_flags & MODEL_FLAG_AMBIENT_SOUNDS);
+    EXPECT_FALSE(held->m_flags & MODEL_FLAG_IMPOSTOR);
+    EXPECT_EQ(ModelLiveInstances(), 1u);
+    const HModel made = ModelCreate(PathOf(fileId).c_str(), {0, 0, 0}, 0, nullptr);
+    EXPECT_EQ(ModelFromHandle(made)->m_geom, held->m_geom);
+    EXPECT_EQ(ModelFromHandle(made)->m_ambientSounds.Count(), 1u);
+    HandleClose(HandleToRec(made));
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // from its eight directions into a sheet, each standing where the figure
 // would, the cross-fade on the driven model clock, the refresh that keeps
 // the most used pictures in a full sheet, and the pictures drawn again after
-// a device reset. The sheet and a frame of the cross-fade are kept next to
-// this test (impostor-sheet.png, impostor-fade.png).
+// a device reset. The sheet, a frame of the cross-fade and a world-placed
+// child's picture are kept next to this test (impostor-sheet.png,
+// impostor-fade.png, impostor-child.png).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,6 +217,30 @@ TEST_F(ImpostorScreen, EachAngleStandsWhereTheFigureWould) {
     }
     for (size_t i = 0; i < sheet.size(); ++i)
         ASSERT_TRUE(inside[i] || sheet[i] == BACKGROUND) << i % WIDTH << "," << i / WIDTH;
+}
+
+// A child placed in the world takes its picture along: linked at a point of
+// a parent elsewhere, its picture stands where the figure itself would there.
+TEST_F(ImpostorScreen, AChildPlacedInTheWorldTakesItsPictureAlong) {
+    ImpostorsInit();
+    const Coord3f there = {500, 300, 0};
+    const HModel figure = Figure({0, 0, 0});
+    const HModel full = Figure(there, {0, 1, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS | MODEL_CREATE_NO_IMPOSTOR);
+    m_models.push_back(ModelCreate(Models().Path("rich.mdl").c_str(), there, MODEL_CREATE_NO_AMBIENT_SOUNDS, nullptr));
+    const HModel parent = m_models.back();
+    const uint32_t HAND_KEY = 0x2002;  // models.py: on no bone, at the model itself
+    ModelLink(parent, HAND_KEY, figure, MODEL_LINK_WORLD_SPACE | MODEL_LINK_OWN_SEQUENCES);
+    TArray<HGrModel> scratch;
+    ModelAnimate(parent, 0, &scratch, 0);
+    ASSERT_EQ(ModelFromHandle(figure)->m_position.x, there.x);
+    Look(Camera(2, there), there);
+    TArray<HGrModel> list;
+    const std::vector<uint32_t> picture = Draw({figure}, &list);
+    ASSERT_EQ(list.Count(), 1u);
+    ASSERT_EQ(list[0], ImpostorGetModel(Id(figure)));
+    SavePng(picture, "impostor-child.png");
+    EXPECT_GT(Overlap(Mask(picture), Mask(Draw({full}))), 0.8f);
+    ModelUnlink(parent, HAND_KEY, figure);
 }
 
 // Crossing the distance fades the figure into its picture over 150000 ticks
