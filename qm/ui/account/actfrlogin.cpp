@@ -157,7 +157,9 @@ void MatrixCardStep(FrameId frame, LoginFrame* state) {
     }
     HideForStep(frame);
     // The three requested cells (32-bit indices) stay in the frame's copy of the record.
+    // The network client refused a login whose cells lie off the card.
     static_assert(sizeof(state->record.extra) == MATRIX_CELLS * sizeof(uint32_t));
+    static_assert(MATRIX_CELLS == NETCLI_MATRIX_CELLS && ACT_MATRIX_ROWS * ACT_MATRIX_COLUMNS == NETCLI_MATRIX_CARD_CELLS);
     ActFrLoginCreateDialog(frame, ACT_LOGIN_DLG_MATRIX_CARD, 0, (uintptr_t)state->record.extra);
 }
 

@@ -69,10 +69,13 @@ extern const wchar_t ROAD_DROP_ACCOUNT[];
 extern const wchar_t ROAD_EULA_ACCOUNT[];
 extern const wchar_t ROAD_MATRIX_ACCOUNT[];
 extern const wchar_t ROAD_RENAME_ACCOUNT[];
+// An account whose matrix card the server asks about with a cell off the card.
+extern const wchar_t ROAD_BAD_MATRIX_ACCOUNT[];
 
 // The matrix card's cells the login asks for (indices 0..80, row * 9 +
 // column), and each cell's two-digit code.
 const unsigned ROAD_MATRIX_CELLS[3] = {4, 40, 80};
+const unsigned ROAD_BAD_MATRIX_CELLS[3] = {4, 81, 80};
 std::wstring RoadMatrixCode(unsigned cell);
 // The answer the player types: the three cells' codes in their order.
 std::wstring RoadMatrixAnswer();

@@ -23,6 +23,7 @@
 #include "base/rtl/hash.h"
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
+#include "base/rtl/tests/logcapture.h"
 #include "qm/net/cli/gcauth.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/net/cli/netcliapi.h"
@@ -201,7 +202,7 @@ protected:
         const uint8_t prefs[3] = {7, 8, 9};
         const MsgBuilder account = MsgBuilder(0x16).V(transId).Data(prefs, 3, 2048);
         conn->Send(account.Ptr(), account.Size());
-        const uint8_t extra[12] = {0xE0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xEB};
+        const uint8_t extra[12] = {80, 0, 0, 0, 7, 0, 0, 0, 33, 0, 0, 0};  // three cells of the card
         conn->Send(MsgBuilder(0x22).V(transId).B(extra, 12).Ptr(), 20);
         conn->Send(MsgBuilder(0x1B).V(transId).V(11).V(12).V(0).Ptr(), 20);
     }
@@ -327,8 +328,8 @@ TEST_F(NetCliAuth, LoginEndToEnd) {
     EXPECT_EQ(LeGet32(r + 320), 11u);
     EXPECT_EQ(LeGet32(r + 324), 12u);
     EXPECT_EQ(LeGet32(r + 328), 1u);
-    EXPECT_EQ(r[332], 0xE0);
-    EXPECT_EQ(r[343], 0xEB);
+    EXPECT_EQ(LeGet32(r + 332), 80u);  // the first cell, the last one ending the record
+    EXPECT_EQ(LeGet32(r + 340), 33u);
     std::vector<uint8_t> loginType;
     ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN_TYPE, &loginType));
     EXPECT_EQ(LeGet32(loginType.data() + 4), 2u);
@@ -1521,6 +1522,17 @@ TEST_F(NetCliRoad, TheMatrixCardsCellsComeWithTheLoginAndOnlyTheirCodesPass) {
         EXPECT_EQ(LeGet32(result.data()), t.error);
         EXPECT_EQ(m_road.TakeSteps(), (std::vector<std::string>{t.step}));
     }
+}
+
+// Cells past the card's 81 would reach the dialog's row assertion: the login
+// is refused where they arrive; the last cell of the card still passes.
+TEST_F(NetCliRoad, AMatrixCardCellOffTheCardRefusesTheLogin) {
+    CLogCapture log;
+    const NetCliLoginResult login = Login(standin::ROAD_BAD_MATRIX_ACCOUNT, L"secret");
+    EXPECT_EQ(login.error, NETCLI_ERROR_MATRIX_CELLS);
+    EXPECT_EQ(login.extraPresent, 0u);
+    EXPECT_EQ(log.Count(L"login refused: matrix-card cell 81 of 81 is off the card"), 1u);
+    EXPECT_FALSE(NetCliIsLoggedIn());
 }
 
 // The select screen's requests: the stand-in keeps what they changed.
