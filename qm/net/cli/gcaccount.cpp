@@ -273,6 +273,10 @@ void NetCliAccountSetCurrent(const wchar_t name[], const uint8_t guid[NETCLI_GUI
         memset(acct.currentGuid, 0, NETCLI_GUID_BYTES);
 }
 
+void NetCliAccountRenameCurrent(const wchar_t name[]) {
+    StrCopy(Acct().currentName, name, NETCLI_NAME_CHARS);
+}
+
 bool NetCliAccountIsCurrent(const wchar_t name[]) {
     return !StrCmp(Acct().currentName, name, NETCLI_NAME_CHARS);
 }

@@ -299,13 +299,14 @@ void Populate(FrameId screen, CharSelect* s, unsigned sortOrder) {
         StrCopy(name, s->selectedChar, SELECTED_CHARS);
         SetSelected(screen, s, name, true);
     } else {
-        // The character the services hold as current, unless it is marked.
+        // The character the services hold as current, when the account lists
+        // it and it is not marked (a name from the command line may be neither).
         wchar_t name[NETCLI_NAME_CHARS] = {};
         uint8_t guid[NETCLI_GUID_BYTES];
         NetCliGetCurrentCharacter(name, guid);
         NetCliCharacter current;
-        const bool marked = name[0] && NetCliGetCharacter(name, &current) && current.deleted;
-        SetSelected(screen, s, marked ? nullptr : name, true);
+        const bool listed = name[0] && NetCliGetCharacter(name, &current) && !current.deleted;
+        SetSelected(screen, s, listed ? name : nullptr, true);
     }
     s->selectedIndex = SelectorIndex(screen, 0);
 }

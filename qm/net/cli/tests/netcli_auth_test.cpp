@@ -1580,6 +1580,42 @@ TEST_F(NetCliRoad, DeleteRenameAndThePurchaseOfferReachTheServer) {
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Brannoc Vale", L"Mira Sollen"}));
 }
 
+// The current character renamed stays current under its new name (with its
+// GUID); a rename of another one, or a refused one, leaves it as it was.
+TEST_F(NetCliRoad, TheCurrentCharacterKeepsBeingCurrentUnderItsNewName) {
+    ASSERT_EQ(LoginError(L"Player@Example.com", L"secret"), NETCLI_ERROR_NONE);
+    uint8_t loginGuid[NETCLI_GUID_BYTES];
+    NetCliGetCurrentCharacter(nullptr, loginGuid);
+    const struct {
+        const char* what;
+        void (*call)();
+        unsigned code;
+        const wchar_t* current;
+    } rows[] = {
+        {"another one", [] { NetCliRenameCharacter(L"Mira Sollen", L"Mira Ashe"); }, NETCLI_RESULT_RENAME,
+         L"Wren Ashdown"},
+        {"refused", [] { NetCliRenameCharacterPaid(L"Wren Ashdown", L"Mira Ashe"); }, NETCLI_RESULT_RENAME_PAID,
+         L"Wren Ashdown"},
+        {"the current one", [] { NetCliRenameCharacterPaid(L"Wren Ashdown", L"Wren Hale"); },
+         NETCLI_RESULT_RENAME_PAID, L"Wren Hale"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        s_results.clear();
+        row.call();
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(RoadResult(row.code, &result));
+        wchar_t name[NETCLI_NAME_CHARS];
+        uint8_t guid[NETCLI_GUID_BYTES];
+        NetCliGetCurrentCharacter(name, guid);
+        EXPECT_STREQ(name, row.current);
+        EXPECT_EQ(memcmp(guid, loginGuid, sizeof(guid)), 0);
+        NetCliCharacter c;
+        EXPECT_TRUE(NetCliGetCharacter(name, &c));
+    }
+    EXPECT_TRUE(NetCliIsLoggedIn());
+}
+
 TEST_F(NetCliRoad, SelectingANameTheAccountDoesNotHoldFails) {
     ASSERT_EQ(LoginError(L"Player@Example.com", L"secret"), NETCLI_ERROR_NONE);
     NetCliSelectCharacter(L"Nobody");

@@ -117,6 +117,7 @@ int GameProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 std::unique_ptr<standin::RoadServers> s_servers;
 std::unique_ptr<CNetCliStandin> s_net;
 const wchar_t* s_account;
+const wchar_t* s_character;  // the character the login names (null: none)
 FrameId s_game;
 
 void Build() {
@@ -134,7 +135,7 @@ void Build() {
     ASSERT_TRUE(s_net->Start(s_servers->AuthPort()));
     // An earlier test's account leaves with its logout, as a player's does.
     NetCliLogout();
-    NetCliLogin(s_account, L"secret", nullptr, L"");
+    NetCliLogin(s_account, L"secret", s_character, L"");
 }
 
 void Close() {
@@ -173,6 +174,7 @@ protected:
         ScreenFixture::TearDown();
         s_net.reset();
         s_servers.reset();
+        s_character = nullptr;
     }
     bool LoggedIn() {
         TestInContext in(m_live);
@@ -210,6 +212,10 @@ protected:
         uint32_t answer = ~0u;
         FrameSendMsg(info, msg, nullptr, &answer);
         return answer;
+    }
+    bool Shown(FrameId id) {
+        TestInContext in(m_live);
+        return FrameIsShown(id);
     }
     int SelectedCard() {
         const FrameId selector = Child(UI_CHAR_SELECT_CHILD_SELECTOR);
@@ -424,6 +430,51 @@ TEST_F(PregameCharSelect, APaidRenameSpendsTheLastCreditAndTheCardTakesTheNewNam
         EXPECT_EQ(NetCliGetLoginValue(), standin::ROAD_RENAME_CREDITS);
     }
     EXPECT_FALSE(Enabled(Child(UI_CHAR_SELECT_CHILD_RENAME))) << "no credit left";
+}
+
+// The current character renamed (here through the services, as either
+// rename dialog does), then another one deleted: the list comes again and
+// the current one is selected under its new name.
+TEST_F(PregameCharSelect, AfterTheCurrentCharactersRenameADeletionSelectsItByItsNewName) {
+    {
+        TestInContext in(m_live);
+        NetCliRenameCharacterPaid(L"Wren Ashdown", L"Wren Hale");
+    }
+    ASSERT_TRUE(Saw("paid rename Wren Ashdown to Wren Hale"));
+    Steps(10);
+    ClickOn(Grandchild(UI_CHAR_SELECT_CHILD_SELECTOR, 0));
+    Press(VK_LEFT);
+    EXPECT_EQ(SelectedCard(), 0);  // Brannoc Vale
+    ClickOn(Child(UI_CHAR_SELECT_CHILD_DELETE));
+    ASSERT_TRUE(Child(UI_CHAR_SELECT_CHILD_DELETE_DIALOG));
+    Type(L"brannoc vale");
+    ClickOn(Grandchild(UI_CHAR_SELECT_CHILD_DELETE_DIALOG, UI_CHAR_DELETE_CHILD_DELETE));
+    ASSERT_TRUE(Saw("delete Brannoc Vale"));
+    Steps(10);
+    EXPECT_EQ(CardOf(L"Wren Ashdown"), -1);
+    EXPECT_GE(CardOf(L"Wren Hale"), 0);
+    EXPECT_EQ(SelectedCard(), CardOf(L"Wren Hale"));
+    EXPECT_EQ(Info(UI_CHAR_INFO_MSG_IS_VALID), 1u);
+}
+
+// A login that names a character the account does not list (as the command
+// line may): the screen opens with no card selected and a click still chooses.
+class PregameCharSelectUnlisted : public PregameCharSelect {
+protected:
+    void SetUp() override {
+        s_character = L"Nobody";
+        SetUpFor(L"player@example.com");
+    }
+};
+
+TEST_F(PregameCharSelectUnlisted, ANamedCharacterTheAccountDoesNotListSelectsNone) {
+    EXPECT_EQ(SelectedCard(), -1);
+    EXPECT_FALSE(Shown(Child(UI_CHAR_SELECT_CHILD_PLAY)));
+    EXPECT_TRUE(Shown(Child(UI_CHAR_SELECT_CHILD_PLAY_NO_CHAR)));
+    EXPECT_FALSE(Enabled(Child(UI_CHAR_SELECT_CHILD_PLAY_NO_CHAR)));
+    ClickOn(Grandchild(UI_CHAR_SELECT_CHILD_SELECTOR, 0), 6);
+    EXPECT_EQ(SelectedCard(), 1);
+    EXPECT_EQ(Info(UI_CHAR_INFO_MSG_CHAPTER), 2u);  // Mira Sollen's
 }
 
 class PregameCharSelectRename : public PregameCharSelect {
