@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/mem.h"
 #include "base/rtl/random.h"
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldef.h"
@@ -240,6 +241,7 @@ void OnChildNotify(FrameId dialog, const FrameMsgNotify& n) {
             wchar_t answer[ANSWER_CHARS] = {};
             CtlEditGetText(edit, ANSWER_CHARS, answer);
             FrameNotify(dialog, ACT_MATRIX_NOTIFY_ANSWER, (uintptr_t)answer, nullptr);
+            MemWipe(answer, sizeof(answer));
             if (FrameIsValid(edit))
                 CtlEditSetText(edit, L"");
         }
@@ -256,6 +258,7 @@ void OnChildNotify(FrameId dialog, const FrameMsgNotify& n) {
                 CtlEditGetText(edit, ANSWER_CHARS, text);
                 text[length] = (wchar_t)(L'0' + (n.notifyParam % 10));
                 CtlEditSetText(edit, text);
+                MemWipe(text, sizeof(text));
             }
             UpdateSubmit(dialog);
         } else if (n.notifyId == 7) {
