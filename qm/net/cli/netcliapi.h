@@ -382,6 +382,12 @@ const unsigned NETCLI_CANCEL_ALL = 0xFFFFFFFF;
 const unsigned NETCLI_CANCEL_KEEP_GAME = 0xDFFFFFFF;
 const unsigned NETCLI_CANCEL_GAME_ENTRY = 0x40000000;
 const unsigned NETCLI_CANCEL_LEAVE_GAME = 0x60000000;
+// The kinds of the requests a screen cancels alone.
+const unsigned NETCLI_CANCEL_LOGIN = 0x01;
+const unsigned NETCLI_CANCEL_DELETE_CHARACTER = 0x0C;
+const unsigned NETCLI_CANCEL_SELECT_CHARACTER = 0x11;
+const unsigned NETCLI_CANCEL_RENAME = 0x13;
+const unsigned NETCLI_CANCEL_RENAME_PAID = 0x26;
 
 // --- login and logout
 

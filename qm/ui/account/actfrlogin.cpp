@@ -40,7 +40,6 @@ const unsigned ERROR_KIND_MATRIX = NETCLI_RESULT_MATRIX_CARD;
 const unsigned LOGO_LAYER = 7, LOGO_LAYER_FLAGS = 18;
 const unsigned BAR_LAYER = 1;
 const unsigned LANGUAGE_TRADITIONAL_CHINESE = 6, LANGUAGE_SIMPLIFIED_CHINESE = 7;
-const unsigned CANCEL_LOGIN = 1;
 const unsigned MATRIX_CELLS = 3;
 
 // The rating notice's art: three 85 x 128 cells, the reason in the left 167 pixels.
@@ -283,7 +282,7 @@ void OnStepDialog(FrameId frame, LoginFrame* state, unsigned dialog, const Frame
         if (code == 6 && n.notifyParam) {
             NetCliSetGameAccount((const wchar_t*)n.notifyParam);
         } else if (code == 7) {
-            NetCliCancel(CANCEL_LOGIN);
+            NetCliCancel(NETCLI_CANCEL_LOGIN);
         } else {
             break;
         }
@@ -293,7 +292,7 @@ void OnStepDialog(FrameId frame, LoginFrame* state, unsigned dialog, const Frame
     case ACT_LOGIN_DLG_SECONDARY_AUTH:
         if (code == 6) {
             DestroyDialog(frame, dialog);
-            NetCliCancel(CANCEL_LOGIN);
+            NetCliCancel(NETCLI_CANCEL_LOGIN);
             ShowLoginDialog(frame);
         }
         break;

@@ -47,7 +47,6 @@ const unsigned URL_STORE = 48;
 const unsigned ACCOUNT_ITEM_RENAMES = 89;
 const unsigned RESULT_ACCOUNT_DATA = 20;  // beside NETCLI_RESULT_ACCOUNT_FLAGS: both refresh
 const unsigned TERRITORY_OFFERS_LAST = 3;  // territories 0-3 are offered the store
-const unsigned TRANS_KIND_DELETE = 0x0C, TRANS_KIND_SELECT = 0x11;  // the network client's kinds of the requests
 const unsigned DIALOG_STYLE = FRAME_STYLE_MODAL | FRAME_STYLE_POPUP;
 const unsigned SORT_STYLE = 0x300;
 const float FADE_SECONDS = 0.25f, HOVER_FADE_SECONDS = 0.5f;
@@ -598,11 +597,11 @@ void OnChildNotify(FrameId screen, CharSelect* s, const FrameMsgNotify& n) {
         break;
     case UI_CHAR_SELECT_CHILD_DELETE_WAIT:
         if (n.notifyId == DLG_MSG_NOTIFY_CANCEL)
-            NetCliCancel(TRANS_KIND_DELETE);
+            NetCliCancel(NETCLI_CANCEL_DELETE_CHARACTER);
         break;
     case UI_CHAR_SELECT_CHILD_PLAY_WAIT:
         if (n.notifyId == DLG_MSG_NOTIFY_CANCEL)
-            NetCliCancel(TRANS_KIND_SELECT);
+            NetCliCancel(NETCLI_CANCEL_SELECT_CHARACTER);
         break;
     default: break;
     }
