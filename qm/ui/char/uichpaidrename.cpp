@@ -125,6 +125,10 @@ public:
             if (n->notifyId == CTL_BTN_NOTIFY_CLICKED)
                 Cancel();
             break;
+        case UI_CHAR_PAID_CHILD_WAIT:
+            if (n->notifyId == DLG_MSG_NOTIFY_CANCEL)
+                NetCliCancel(NETCLI_CANCEL_RENAME_PAID);  // its result ends the wait
+            break;
         case UI_CHAR_PAID_CHILD_CONFIRM:
             if (n->notifyId == CTL_BTN_NOTIFY_CLICKED && !Child(UI_CHAR_PAID_CHILD_CONFIRM_BOX)) {
                 const FrameId box = FrameCreate(m_frameId, STYLE_CONFIRM_BOX, UI_CHAR_PAID_CHILD_CONFIRM_BOX,

@@ -276,6 +276,11 @@ void Road::Rename(Conn* conn, const Message& msg, bool paid) {
     const std::wstring oldName = request.S(ROAD_NAME_CHARS);
     const std::wstring newName = request.S(ROAD_NAME_CHARS);
     const std::string what = std::string(paid ? "paid rename " : "rename ") + Narrow(oldName) + " to " + Narrow(newName);
+    const std::wstring held = std::wstring(L" ") + ROAD_HELD_NAME_WORD;
+    if (newName.size() > held.size() && !newName.compare(newName.size() - held.size(), held.size(), held)) {
+        Step(what + " held");
+        return;
+    }
     RoadCharacter* character = Find(oldName);
     if (!character || Find(newName)) {
         Step(what + " refused");

@@ -65,6 +65,9 @@ const uint32_t ROAD_ERROR_MATRIX_CARD = 223;
 const uint32_t ROAD_ERROR_NAME_TAKEN = 16;
 // The status of a character that must get a new name before it plays.
 const uint32_t ROAD_STATUS_RENAME = 107;
+// A rename (plain or paid) to a name with this last word is never answered:
+// the client's wait stands until it cancels.
+const wchar_t ROAD_HELD_NAME_WORD[] = L"Waits";
 extern const wchar_t ROAD_DROP_ACCOUNT[];
 extern const wchar_t ROAD_EULA_ACCOUNT[];
 extern const wchar_t ROAD_MATRIX_ACCOUNT[];

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldroplist.h"
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctllist.h"
@@ -510,6 +511,65 @@ TEST_F(PregameCharSelectRename, ACharacterMarkedForANewNameGetsItBeforeItPlays) 
     Steps(10);
     ASSERT_EQ(s_raised.size(), 1u);
     EXPECT_STREQ(s_raised[0].play.name, L"Brannoc Hale");
+}
+
+// Both rename dialogs' waits: the server holds its answer, the wait's cancel
+// button ends the request and the dialog takes input again.
+TEST_F(PregameCharSelectRename, ARenameTheServerHoldsIsCancelledFromItsWait) {
+    const struct {
+        const char* what;
+        unsigned dialogCode, waitCode, errorCode, nameCode;
+        const char* step;
+    } dialogs[] = {
+        {"rename", UI_CHAR_SELECT_CHILD_RENAME_DIALOG, UI_CHAR_RENAME_CHILD_WAIT, UI_CHAR_RENAME_CHILD_ERROR,
+         UI_CHAR_RENAME_CHILD_NAME, "rename Brannoc Vale to Brannoc Waits held"},
+        {"paid rename", UI_CHAR_SELECT_CHILD_PAID_RENAME_DIALOG, UI_CHAR_PAID_CHILD_WAIT, UI_CHAR_PAID_CHILD_ERROR,
+         UI_CHAR_PAID_CHILD_NEW_NAME, "paid rename Brannoc Vale to Brannoc Waits held"},
+    };
+    ClickOn(Grandchild(UI_CHAR_SELECT_CHILD_SELECTOR, 0));
+    Press(VK_LEFT);
+    EXPECT_EQ(SelectedCard(), 0);  // Brannoc Vale
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        ClickOn(Child(d.dialogCode == UI_CHAR_SELECT_CHILD_RENAME_DIALOG ? UI_CHAR_SELECT_CHILD_PLAY
+                                                                          : UI_CHAR_SELECT_CHILD_RENAME));
+        const FrameId dialog = Child(d.dialogCode);
+        ASSERT_TRUE(dialog);
+        if (d.dialogCode == UI_CHAR_SELECT_CHILD_PAID_RENAME_DIALOG) {
+            Type(L"brannoc vale");
+            ClickOn(EntryEdit(dialog, d.nameCode));
+            Type(L"brannoc waits");
+            ClickOn(Grandchild(d.dialogCode, UI_CHAR_PAID_CHILD_CONFIRM));
+            const FrameId yes = [&] {
+                TestInContext in(m_live);
+                return FrameGetChild(FrameGetChild(dialog, UI_CHAR_PAID_CHILD_CONFIRM_BOX), DLG_MSG_BTN_YES);
+            }();
+            ASSERT_TRUE(yes);
+            ClickOn(yes);
+        } else {
+            ClickOn(EntryEdit(dialog, d.nameCode));
+            Type(L"brannoc waits");
+            ClickOn(Grandchild(d.dialogCode, UI_CHAR_RENAME_CHILD_CONFIRM));
+        }
+        ASSERT_TRUE(Saw(d.step));
+        Steps(5);
+        const FrameId wait = Grandchild(d.dialogCode, d.waitCode);
+        ASSERT_TRUE(wait);
+        EXPECT_FALSE(Enabled(dialog));
+        {
+            // The button stands hidden for its first seconds: pressed as its click would.
+            TestInContext in(m_live);
+            FrameSendMsg(FrameGetChild(wait, DLG_MSG_BTN_CANCEL), CTL_BTN_MSG_CLICK, nullptr, nullptr);
+        }
+        Steps(5);
+        EXPECT_FALSE(Grandchild(d.dialogCode, d.waitCode));
+        EXPECT_FALSE(Grandchild(d.dialogCode, d.errorCode)) << "a cancellation is no refusal";
+        EXPECT_TRUE(Enabled(dialog));
+        static_assert((unsigned)UI_CHAR_RENAME_CHILD_CANCEL == (unsigned)UI_CHAR_PAID_CHILD_CANCEL);
+        ClickOn(Grandchild(d.dialogCode, UI_CHAR_RENAME_CHILD_CANCEL));
+        EXPECT_FALSE(Child(d.dialogCode));
+    }
+    EXPECT_EQ(CardOf(L"Brannoc Vale"), 0) << "no rename took place";
 }
 
 }  // namespace
