@@ -44,7 +44,6 @@ const unsigned TEXT_EDIT_ACCOUNT = 449, TEXT_RENAME = 87533;
 const unsigned TEXT_SLOT_COUNT = 41843;
 const unsigned CLICK_SOUND_FILE = 175328;
 const unsigned URL_STORE = 48;
-const unsigned ACCOUNT_ITEM_RENAMES = 89;
 const unsigned RESULT_ACCOUNT_DATA = 20;  // beside NETCLI_RESULT_ACCOUNT_FLAGS: both refresh
 const unsigned TERRITORY_OFFERS_LAST = 3;  // territories 0-3 are offered the store
 const unsigned DIALOG_STYLE = FRAME_STYLE_MODAL | FRAME_STYLE_POPUP;
@@ -158,11 +157,6 @@ void Enable(FrameId screen, unsigned code, bool enabled) {
         FrameEnable(child, enabled);
 }
 
-// Renames the account has bought and not yet used.
-bool RenameCredits() {
-    return NetCliGetAccountItemCount(ACCOUNT_ITEM_RENAMES) != NetCliGetLoginValue();
-}
-
 void UpdateButtons(FrameId screen, const CharSelect& s) {
     const bool e = FrameIsEnabled(screen);
     const bool selected = s.selectedChar[0] != 0;
@@ -173,7 +167,7 @@ void UpdateButtons(FrameId screen, const CharSelect& s) {
     ShowEnable(screen, UI_CHAR_SELECT_CHILD_CREATE_NO_CHAR, !selected, create);
     Enable(screen, UI_CHAR_SELECT_CHILD_DELETE, e && s.charCount && selected);
     // A button without credits stands invisible: it must not take a click either.
-    Enable(screen, UI_CHAR_SELECT_CHILD_RENAME, e && s.charCount && selected && RenameCredits());
+    Enable(screen, UI_CHAR_SELECT_CHILD_RENAME, e && s.charCount && selected && UiCharAccountRenameCredits() != 0);
     Enable(screen, UI_CHAR_SELECT_CHILD_EDIT_ACCOUNT, e);
     Enable(screen, UI_CHAR_SELECT_CHILD_LOGOUT, e);
     Enable(screen, UI_CHAR_SELECT_CHILD_STATUS, e && selected);
@@ -183,7 +177,7 @@ void UpdateRenameButton(FrameId screen, const CharSelect& s) {
     const FrameId rename = Child(screen, UI_CHAR_SELECT_CHILD_RENAME);
     if (!rename)
         return;
-    FrameSetOpacity(rename, RenameCredits() ? 1.0f : 0.0f);
+    FrameSetOpacity(rename, UiCharAccountRenameCredits() ? 1.0f : 0.0f);
     UpdateButtons(screen, s);
 }
 
@@ -630,7 +624,7 @@ void Create(FrameId screen, CharSelect* s) {
     for (const UiCharStatusEntry& entry : UI_CHAR_STATUS_LIST)
         CtlDropListAddItem(status, TextEncodeId(entry.textId), entry.status);
     CtlDropListSetSelection(status, 0);
-    if (!RenameCredits()) {
+    if (!UiCharAccountRenameCredits()) {
         Enable(screen, UI_CHAR_SELECT_CHILD_RENAME, false);
         FrameFadeOpacity(Child(screen, UI_CHAR_SELECT_CHILD_RENAME), 0, 0, 0, FRAME_FADE_FROM_SOURCE);
     }

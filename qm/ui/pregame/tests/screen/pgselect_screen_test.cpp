@@ -478,6 +478,22 @@ TEST_F(PregameCharSelectUnlisted, ANamedCharacterTheAccountDoesNotListSelectsNon
     EXPECT_EQ(Info(UI_CHAR_INFO_MSG_CHAPTER), 2u);  // Mira Sollen's
 }
 
+// More renames used than bought (the services' count may run past the
+// purchases): none is left, and the button takes no click.
+TEST_F(PregameCharSelect, RenamesUsedPastThoseBoughtLeaveNone) {
+    EXPECT_TRUE(Enabled(Child(UI_CHAR_SELECT_CHILD_RENAME)));
+    const FrameId select = Select();
+    {
+        TestInContext in(m_live);
+        for (unsigned used = standin::ROAD_RENAMES_USED; used <= standin::ROAD_RENAME_CREDITS; ++used)
+            NetCliIncLoginValue();
+        EXPECT_GT(NetCliGetLoginValue(), standin::ROAD_RENAME_CREDITS);
+        FrameEnable(select, false);  // the buttons are weighed again
+        FrameEnable(select, true);
+    }
+    EXPECT_FALSE(Enabled(Child(UI_CHAR_SELECT_CHILD_RENAME)));
+}
+
 class PregameCharSelectRename : public PregameCharSelect {
 protected:
     void SetUp() override { SetUpFor(standin::ROAD_RENAME_ACCOUNT); }
