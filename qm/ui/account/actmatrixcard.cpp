@@ -100,12 +100,10 @@ FrameId CreateGrid(FrameId dialog, const uint32_t cells[ACT_MATRIX_CELLS]) {
     const FrameId holder = FrameCreate(dialog, 0, ACT_MATRIX_CHILD_GRID, GridProc, 0);
     const FrameId grid = FrameCreate(holder, GRID_STYLE, 0, CtlFrameListProc, 0);
     FrameSendMsg(grid, CTL_FRAMELIST_MSG_SET_LAYOUT, (void*)GridLayout, nullptr);
-    for (unsigned k = 0; k < GRID_LINE * GRID_LINE; ++k) {
-        ASSERT_TEXT(k / GRID_LINE <= ACT_MATRIX_ROWS, "row < MATRIX_ROW_COUNT");
+    static_assert(GRID_LINE == ACT_MATRIX_ROWS + 1 && GRID_LINE == ACT_MATRIX_COLUMNS + 1);
+    for (unsigned k = 0; k < GRID_LINE * GRID_LINE; ++k)
         CtlFrameListAddItem(grid, {CELL_STYLE, k, CellProc, 0});
-    }
     for (unsigned i = 1; i < GRID_LINE; ++i) {
-        ASSERT_TEXT(i - 1 < ACT_MATRIX_COLUMNS, "column < MATRIX_COLUMN_COUNT");
         FrameSendMsg(CtlFrameListGetItemFrameId(grid, i * GRID_LINE), CELL_MSG_HEADER, (void*)(uintptr_t)(L'0' + i),
                      nullptr);
         FrameSendMsg(CtlFrameListGetItemFrameId(grid, i), CELL_MSG_HEADER, (void*)(uintptr_t)(L'A' + i - 1), nullptr);

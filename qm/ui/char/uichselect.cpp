@@ -107,7 +107,6 @@ struct CharSelect {
     unsigned charCount = 0;
     unsigned hoverCount = ~0u;
     unsigned purchaseValue = 0;
-    unsigned purchasePending = 0;
     wchar_t selectedChar[SELECTED_CHARS] = {};
     unsigned selectedIndex = 0;
     unsigned slotCount = 0;
@@ -446,7 +445,6 @@ void OnPurchaseOffer(FrameId screen, CharSelect* s, const FrameMsgEvent& event) 
     NetCliResultValue offer;
     if (!UiCharEventRecord(event, &offer))
         return;
-    s->purchasePending = 1;
     s->purchaseValue = offer.value;
     FrameId banner = Child(screen, UI_CHAR_SELECT_CHILD_PURCHASE);
     if (!banner)
@@ -637,8 +635,8 @@ void Create(FrameId screen, CharSelect* s) {
     FrameSetDepthLayer(sort, 2);
     FrameCreate(screen, 0x4000, UI_CHAR_SELECT_CHILD_SLOT_COUNT, CtlTextProc, 0, L"SlotCount");
     s->selectedChar[0] = 0;
-    const int order = PrefGetEnum(PREF_ENUM_CHAR_SORT_ORDER);
-    Populate(screen, s, order < 0 || (unsigned)order >= UI_CHAR_SORT_ORDERS ? UI_CHAR_SORT_CUSTOM : (unsigned)order);
+    static_assert(UI_CHAR_SORT_CUSTOM == 0, "the stored order stands first in the list");
+    Populate(screen, s, UiCharSortStoredOrder());
     FrameFadeOpacity(screen, 0, 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
     if (!s->charCount)
         Click(screen, UI_CHAR_SELECT_CHILD_CREATE);
