@@ -1393,6 +1393,12 @@ protected:
         });
         return found;
     }
+    // Makes a request, then runs until its result came.
+    bool RoadCall(void (*call)(), unsigned code, std::vector<uint8_t>* data) {
+        s_results.clear();
+        call();
+        return RoadResult(code, data);
+    }
     // The stand-in answers what arrived.
     void Serve() {
         while (standin::Conn* conn = m_server.WaitConn(0))
@@ -1560,10 +1566,8 @@ TEST_F(NetCliRoad, DeleteRenameAndThePurchaseOfferReachTheServer) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        s_results.clear();
-        row.call();
         std::vector<uint8_t> result;
-        ASSERT_TRUE(RoadResult(row.code, &result));
+        ASSERT_TRUE(RoadCall(row.call, row.code, &result));
         EXPECT_EQ(LeGet32(result.data()), row.error);
         EXPECT_EQ(m_road.TakeSteps(), (std::vector<std::string>{row.step}));
         if (row.code == NETCLI_RESULT_REQUEST_35) {
@@ -1601,10 +1605,8 @@ TEST_F(NetCliRoad, TheCurrentCharacterKeepsBeingCurrentUnderItsNewName) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        s_results.clear();
-        row.call();
         std::vector<uint8_t> result;
-        ASSERT_TRUE(RoadResult(row.code, &result));
+        ASSERT_TRUE(RoadCall(row.call, row.code, &result));
         wchar_t name[NETCLI_NAME_CHARS];
         uint8_t guid[NETCLI_GUID_BYTES];
         NetCliGetCurrentCharacter(name, guid);
