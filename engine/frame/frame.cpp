@@ -324,6 +324,7 @@ void FrameCoreStart(unsigned width, unsigned height) {
 void FrameCoreStop() {
     FrameDestroyRecord(FrameGetRoot());
     FrameKeyShutdown();
+    FrameMouseShutdown();
     FrameIdsRecycle();
     FrameBroadcastShutdown();
 }

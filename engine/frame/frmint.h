@@ -361,6 +361,7 @@ void FrameMouseCreated(Frame* frame);
 void FrameMouseDestroy(Frame* frame);  // still sends messages
 void FrameMouseRelease(Frame* frame);  // asserts that nothing is left
 void FrameMouseStateChanged(Frame* frame, unsigned state, unsigned changed);
+void FrameMouseShutdown();  // the pointer is nowhere until the next move
 
 // --- render order (frmtree.cpp): back to front; the root is not among them
 void FrameCollectRenderOrder(TArray<Frame*>* frames);

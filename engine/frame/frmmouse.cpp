@@ -25,7 +25,8 @@ void* s_dragData;
 bool s_dragDataOwned;
 int s_accepted;
 // Nowhere until the first move.
-EventMouseData s_current = {EVENT_MOUSE_MOTION, 0, INFINITY, INFINITY, 0, 0};
+const EventMouseData NOWHERE = {EVENT_MOUSE_MOTION, 0, INFINITY, INFINITY, 0, 0};
+EventMouseData s_current = NOWHERE;
 bool s_hoverDirty;
 TList<FrameMousePressNode> s_pressed(&FrameMousePressNode::m_listLink);
 
@@ -460,6 +461,15 @@ void FrameMouseDestroy(Frame* frame) {
         s_ephemeral = ancestor;
     }
     ReleaseMouseState(frame);
+}
+
+// The next frame system knows no pointer until its own first move: hovering
+// this one's last position at its first render would deliver a move that no
+// event brought, and that a playback of its events would not see.
+void FrameMouseShutdown() {
+    ASSERT(!s_focus && !s_nonclientFocus && !s_dragSource && !s_dragTarget);
+    s_current = NOWHERE;
+    s_hoverDirty = false;
 }
 
 void FrameMouseRelease(Frame* frame) {

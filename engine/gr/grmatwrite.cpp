@@ -86,7 +86,7 @@ void WriteStates(CImageWriter& w, const GrMatImageState* states, unsigned count,
 }
 
 // The signature and version, then the parameter chunk.
-void WriteParams(CImageWriter& w, const GrMatImageParams& params) {
+void WriteParams(CImageWriter& w, const GrMatImageParams& params, uint16_t flags = 0) {
     w.Id("AMAT");
     w.U32(GR_MATFILE_VERSION);
     w.Id("GRMT");
@@ -95,7 +95,7 @@ void WriteParams(CImageWriter& w, const GrMatImageParams& params) {
     w.U8(params.textureCount);
     w.U8(params.transformRange);
     w.U8(params.sortCode);
-    w.U16(0);  // material flags
+    w.U16(flags);
     w.U16(params.cubeTextures);
     for (unsigned level = 0; level < 4; ++level)
         w.U32(params.detail);
@@ -255,7 +255,8 @@ void GrMatImageWrite(const GrMatImagePass passes[], unsigned passCount, TArray<u
                     coordRange = (unsigned)passes[p].coordSets[i] + 1;
     CImageWriter w;
     WriteParams(w, GrMatImageParams{(uint8_t)coordRange, passes[0].textureCount, 0, passes[0].sortCode, 0,
-                                    passes[0].cubeTextures});
+                                    passes[0].cubeTextures},
+                passes[0].paramFlags);
     WriteDx9s(w, passes, passCount);
     *out = static_cast<TArray<uint8_t>&&>(w.Bytes());
 }

@@ -44,6 +44,7 @@ struct GrMatImagePass {
     uint8_t textureCount;   // the material's
     uint8_t sortCode;       // the parameter chunk's code of the sort order
     uint16_t cubeTextures;  // bit i: the material's texture i is a cube texture
+    uint16_t paramFlags;    // the parameter chunk's flags (bit 7 translucent, bit 8 order dependent)
     unsigned samplerCount;
     GrMatImageSampler samplers[GR_MATIMAGE_MAX_SAMPLERS];
     unsigned renderStateCount;

@@ -19,7 +19,7 @@ enum EOpcode : uint32_t {
 };
 enum ESrcMod : uint32_t { NONE = 0, NEG = 1, BX2 = 4, COMP = 6 };
 // Vertex input usages of dcl.
-enum EUsage : uint32_t { USAGE_POSITION = 0, USAGE_NORMAL = 3, USAGE_TEXCOORD = 5, USAGE_COLOR = 10 };
+enum EUsage : uint32_t { USAGE_POSITION = 0, USAGE_NORMAL = 3, USAGE_TEXCOORD = 5, USAGE_TANGENT = 6, USAGE_COLOR = 10 };
 
 const uint32_t X = 1, Y = 2, Z = 4, W = 8, XY = 3, XYZ = 7, ALL = 15;
 const uint32_t SHIFT_X2 = 1;

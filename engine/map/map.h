@@ -101,10 +101,12 @@ float MapPathFindObstacle(const float start[2], const float movement[2], float m
                           float obstacleCenter[2], float* obstacleRadius);
 bool MapPathIsReachable(const MapPoint& point);
 bool MapPathIsOnMap(const MapPoint& point);
+bool MapPathIsEmpty();
 
 // The gadget client's props by id; ids that name no prop are ignored.
 struct PropsColor;
 using FPropsVariant = void (*)(HGrTexture texture, uint32_t key, bool secondSlot);
+void MapPropSetAnimation(unsigned id, int state);
 void MapPropPlaySequence(unsigned id, int first, int second);
 void MapPropSetColor(unsigned id, const PropsColor& color);
 void MapPropSetVariant(unsigned id, uint32_t key, FPropsVariant callback);

@@ -379,28 +379,40 @@ bool VisDataLoad(Map* map, const wchar_t[], unsigned dataLength, const void* dat
     return true;
 }
 
-bool WaterCreate(Map* map, const float[2], MsProgress*) {
-    ASSERT_TEXT(!map->water, "!map->water");
-    map->water = MapWaterCreateDefault();
-    return true;
-}
+// A part one member of the map holds, made, read and destroyed by its own
+// calls: the default where the file has no chunk for it, else the chunk's
+// (null refuses the part).
+template <class T, T* Map::*MEMBER, T* (*DEFAULT)(), T* (*LOAD)(unsigned, const void*, const wchar_t*),
+          void (*DESTROY)(T*)>
+struct TMemberPart {
+    static bool Create(Map* map, const float[2], MsProgress*) {
+        ASSERT(!(map->*MEMBER));
+        map->*MEMBER = DEFAULT();
+        return true;
+    }
+    static void Unload(Map* map) {
+        ASSERT(map->*MEMBER);
+        DESTROY(map->*MEMBER);
+        map->*MEMBER = nullptr;
+    }
+    static bool Load(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
+                     MsProgress*) {
+        ASSERT(!(map->*MEMBER));
+        map->*MEMBER = LOAD(dataLength, data, filenames);
+        return map->*MEMBER != nullptr;
+    }
+};
 
-void WaterUnload(Map* map) {
-    ASSERT_TEXT(map->water, "map->water");
-    MapWaterDestroy(map->water);
-    map->water = nullptr;
-}
-
-bool WaterLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
-               MsProgress*) {
-    ASSERT_TEXT(!map->water, "!map->water");
-    map->water = MapWaterCreate(dataLength, data, filenames);
-    return map->water != nullptr;
-}
+using WaterPart = TMemberPart<MapWater, &Map::water, MapWaterCreateDefault, MapWaterCreate, MapWaterDestroy>;
+using CubeMapPart =
+    TMemberPart<MapCubeMaps, &Map::cubeMap, MapCubeMapsCreateDefault, MapCubeMapsLoad, MapCubeMapsDestroy>;
+using OccludersPart =
+    TMemberPart<MapOccluders, &Map::occluders, MapOccludersCreateDefault, MapOccludersLoad, MapOccludersDestroy>;
 
 bool ShoreCreate(Map* map, const float[2], MsProgress*) {
     ASSERT_TEXT(!map->shore, "!map->shore");
-    const float rect[4] = {map->params.x0, map->params.y0, map->params.x1, map->params.y1};
+    float rect[4];
+    MapRect(map->params, rect);
     map->shore = ShoreCreateDefault(rect);
     return true;
 }
@@ -414,47 +426,10 @@ void ShoreUnload(Map* map) {
 bool ShoreLoadPart(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
                    MsProgress*) {
     ASSERT_TEXT(!map->shore, "!map->shore");
-    const float rect[4] = {map->params.x0, map->params.y0, map->params.x1, map->params.y1};
+    float rect[4];
+    MapRect(map->params, rect);
     map->shore = ShoreLoad(rect, data ? dataLength : 0, data, filenames);
     return map->shore != nullptr;
-}
-
-bool CubeMapCreate(Map* map, const float[2], MsProgress*) {
-    ASSERT_TEXT(!map->cubeMap, "!map->cubeMap");
-    map->cubeMap = MapCubeMapsCreateDefault();
-    return true;
-}
-
-void CubeMapUnload(Map* map) {
-    ASSERT_TEXT(map->cubeMap, "map->cubeMap");
-    MapCubeMapsDestroy(map->cubeMap);
-    map->cubeMap = nullptr;
-}
-
-bool CubeMapLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
-                 MsProgress*) {
-    ASSERT_TEXT(!map->cubeMap, "!map->cubeMap");
-    map->cubeMap = MapCubeMapsLoad(dataLength, data, filenames);
-    return map->cubeMap != nullptr;
-}
-
-bool OccludersCreate(Map* map, const float[2], MsProgress*) {
-    ASSERT_TEXT(!map->occluders, "!map->occluders");
-    map->occluders = MapOccludersCreateDefault();
-    return true;
-}
-
-void OccludersUnload(Map* map) {
-    ASSERT_TEXT(map->occluders, "map->occluders");
-    MapOccludersDestroy(map->occluders);
-    map->occluders = nullptr;
-}
-
-bool OccludersLoad(Map* map, const wchar_t[], unsigned dataLength, const void* data, const wchar_t* filenames,
-                   MsProgress*) {
-    ASSERT_TEXT(!map->occluders, "!map->occluders");
-    map->occluders = MapOccludersLoad(dataLength, data, filenames);
-    return map->occluders != nullptr;
 }
 
 const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
@@ -464,7 +439,7 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {ZonesCreate, ZonesUnload, ZonesLoad, ZonesBloat, "Zones"},
     {MapPropsCreate, MapPropsUnload, MapPropsLoad, MapPropsBloat, "Props"},
     {nullptr, nullptr, nullptr, nullptr, "Obsolete (1)"},
-    {WaterCreate, WaterUnload, WaterLoad, nullptr, "Water"},
+    {WaterPart::Create, WaterPart::Unload, WaterPart::Load, nullptr, "Water"},
     {MissionCreate, nullptr, MissionLoad, nullptr, "Mission"},
     {PathCreate, PathUnload, PathLoad, PathBloatPart, "Path"},
     {EnvironmentCreate, EnvironmentUnload, EnvironmentLoad, nullptr, "Environment"},
@@ -477,9 +452,9 @@ const MapChunkInfo s_chunkInfo[MAP_PARTS] = {
     {ShoreCreate, ShoreUnload, ShoreLoadPart, nullptr, "Shore"},
     {MapSightCreate, MapSightUnload, MapSightLoad, MapSightBloat, "Sight"},
     {MapSoundPartCreate, MapSoundPartUnload, MapSoundPartLoad, nullptr, "Sound"},
-    {CubeMapCreate, CubeMapUnload, CubeMapLoad, nullptr, "CubeMap"},
+    {CubeMapPart::Create, CubeMapPart::Unload, CubeMapPart::Load, nullptr, "CubeMap"},
     {VisDataCreate, VisDataUnload, VisDataLoad, nullptr, "VisData"},
-    {OccludersCreate, OccludersUnload, OccludersLoad, nullptr, "Occluders"},
+    {OccludersPart::Create, OccludersPart::Unload, OccludersPart::Load, nullptr, "Occluders"},
     {PathEngineCreate, PathEngineUnload, PathEngineLoad, nullptr, "PathEngine"},
 };
 

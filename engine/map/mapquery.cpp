@@ -292,6 +292,10 @@ bool MapPathIsOnMap(const MapPoint& point) {
     return PathIsPointOnMap(Need()->path, point);
 }
 
+bool MapPathIsEmpty() {
+    return PathIsEmpty(Need()->path);
+}
+
 void MapGetRect(float rectOut[4]) {
     const MapParams& p = Need()->params;
     rectOut[0] = p.x0;

@@ -72,11 +72,14 @@ void FillChunk(MapVisState& s, const Map* map, MapVisCacheEntry* entry, int cx, 
             }
             MapVisHeight& cell = entry->cells[j * BLOCKS_PER_CHUNK_X + i];
             cell = {low - s.cellMargin, high};
-            entry->chunkMin = std::min(entry->chunkMin, cell.min);
         }
     }
     if (map->visData && s.useVisData)
         MapVisDataApplyChunk(map->visData, (unsigned)cx, (unsigned)cy, entry->cells);
+    // The rays end once the line of sight clears the highest top: the tops
+    // the map's heights raise count, or a tower beyond that point is lost.
+    for (const MapVisHeight& cell : entry->cells)
+        entry->chunkMin = std::min(entry->chunkMin, cell.min);
 }
 
 void BuildHeights(MapVisState& s, const Map* map) {

@@ -65,7 +65,13 @@ bool Decode(const uint8_t* record, const uint8_t* end, MapVisHeight* cells) {
     return true;
 }
 
-// Every offset -1 or the start of a whole record inside the block.
+// Every height a record's bytes can give is a number: its first and last.
+bool Finite(const uint8_t* record) {
+    const double base = MsGetF32(record), scale = MsGetF32(record + 4);
+    return std::isfinite((float)(scale + base)) && std::isfinite((float)(255 * scale + base));
+}
+
+// Every offset -1 or the start of a whole record of finite heights inside the block.
 bool CheckBlock(const MapVisData& v) {
     const uint8_t* block = v.heights.Ptr();
     const unsigned bytes = v.heights.Count();
@@ -85,6 +91,11 @@ bool CheckBlock(const MapVisData& v) {
                       v.chunksY, offset);
             return false;
         }
+        if (!Finite(block + offset)) {
+            LogPrintf(LOG_ERROR, "VisData: chunk %u of %u x %u has heights that are not numbers", i, v.chunksX,
+                      v.chunksY);
+            return false;
+        }
     }
     return true;
 }
@@ -93,9 +104,15 @@ bool CheckBlock(const MapVisData& v) {
 
 MapVisData* MapVisDataImport(const MapParams& params, unsigned dataLength, const void* data) {
     const uint8_t* p = (const uint8_t*)data;
-    if (!data || dataLength < HEADER_BYTES || memcmp(p, MAGIC, 4) || LeGet32(p + 4) != VERSION ||
-        LeGet32(p + 12) > dataLength - HEADER_BYTES)
+    if (!data || dataLength < HEADER_BYTES || memcmp(p, MAGIC, 4) || LeGet32(p + 4) != VERSION) {
+        LogPrintf(LOG_ERROR, "VisData: the chunk (%u bytes) is not one of version 0", dataLength);
         return nullptr;
+    }
+    if (LeGet32(p + 12) > dataLength - HEADER_BYTES) {
+        LogPrintf(LOG_ERROR, "VisData: the block of %u bytes runs past the chunk's %u", LeGet32(p + 12),
+                  dataLength - HEADER_BYTES);
+        return nullptr;
+    }
     const float margin = MsGetF32(p + 8);
     if (!std::isfinite(margin)) {
         LogPrintf(LOG_ERROR, "VisData: the cell margin is not a number");

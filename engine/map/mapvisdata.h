@@ -16,9 +16,9 @@ struct MapVisData {
     TArray<uint8_t> heights;  // the data block: offset table, then the records
 };
 
-// The chunk, checked whole: its offset table and every record's stream. Null
-// for a damaged one (logged when its block is). Sets the visibility module's
-// cell margin.
+// The chunk, checked whole: its offset table, every record's stream and
+// heights. Null for a damaged one, with a log line. Sets the visibility
+// module's cell margin.
 MapVisData* MapVisDataImport(const MapParams& params, unsigned dataLength, const void* data);
 // Lowers the tops of the chunk's 256 cells (row by row) to the stored heights
 // where those are higher; chunk y counts from the northern edge.

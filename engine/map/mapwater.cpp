@@ -146,25 +146,29 @@ unsigned Choose(MapWater* w, unsigned requested) {
 // Closes what the technique does not keep.
 void Trim(MapWater* w) {
     const uint32_t keeps = MAP_WATER_TECHNIQUE_FLAGS[w->technique];
-    auto close = [](HGrTexture* texture) {
-        HandleCloseSafe(HandleToRec(*texture));
-        *texture = nullptr;
-    };
     if (!(keeps & WATER_REFLECTION)) {
-        close(&w->reflectionTarget);
+        MapWaterCloseTexture(&w->reflectionTarget);
         w->reflectionSize[0] = w->reflectionSize[1] = 0;
     }
     if (!(keeps & WATER_ABSORPTION))
-        close(&w->textureAbsorption);
+        MapWaterCloseTexture(&w->textureAbsorption);
     if (!(keeps & WATER_NOISE))
         for (HGrTexture& noise : w->textureNoise)
-            close(&noise);
+            MapWaterCloseTexture(&noise);
     if (!(keeps & WATER_PERTURBATION))
-        close(&w->texturePerturbation);
+        MapWaterCloseTexture(&w->texturePerturbation);
     if (!(keeps & WATER_FRESNEL))
-        close(&w->textureFresnel);
+        MapWaterCloseTexture(&w->textureFresnel);
     if (!(keeps & WATER_SPECULAR))
-        close(&w->textureSpecular);
+        MapWaterCloseTexture(&w->textureSpecular);
+}
+
+// Every texture, then the technique the device draws and what it keeps.
+void Build(MapWater* w, unsigned requested) {
+    MakeTextures(w);
+    w->technique = Choose(w, requested);
+    Trim(w);
+    BuildModel(w);
 }
 
 void Setup(MapWater* w, const MapWaterParams& params) {
@@ -182,19 +186,18 @@ void Setup(MapWater* w, const MapWaterParams& params) {
         // A new back-buffer size makes a new target: the materials take it.
         if ((MAP_WATER_TECHNIQUE_FLAGS[w->technique] & WATER_REFLECTION) && MapWaterUpdateReflectionTarget(w)) {
             CloseModel(w);
-            if (!MapWaterCreateMaterials(w, w->technique)) {
-                w->enabled[w->technique] = 0;
-                w->technique = Choose(w, requested);
-                Trim(w);
+            if (MapWaterCreateMaterials(w, w->technique)) {
+                BuildModel(w);
+                return;
             }
-            BuildModel(w);
+            // The techniques below may need textures this one closed.
+            w->enabled[w->technique] = 0;
+            Unbuild(w);
+            Build(w, requested);
         }
         return;
     }
-    MakeTextures(w);
-    w->technique = Choose(w, requested);
-    Trim(w);
-    BuildModel(w);
+    Build(w, requested);
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ void MapWaterFillAbsorption(MapWater* water);
 // True when a new target had to be made.
 bool MapWaterUpdateReflectionTarget(MapWater* water);
 void MapWaterReleaseTextures(MapWater* water);
+// Closes the texture, when there is one, and clears the handle.
+void MapWaterCloseTexture(HGrTexture* texture);
 
 // Materials (mapwatermtl): the technique's, into water->material; false
 // when the device refuses it (its materials are then closed).

@@ -32,11 +32,6 @@ HGrTexture Computed(EGrFormat format, Coord2u dims, unsigned bytesPerTexel, cons
     return GrTextureCreate(bits, format, dims, levels, GR_TEXTURE_TRANSFER_OWNERSHIP);
 }
 
-void Close(HGrTexture* texture) {
-    HandleCloseSafe(HandleToRec(*texture));
-    *texture = nullptr;
-}
-
 // The largest power of two not above value.
 unsigned FloorPow2(unsigned value) {
     unsigned p = 1;
@@ -46,6 +41,11 @@ unsigned FloorPow2(unsigned value) {
 }
 
 }  // namespace
+
+void MapWaterCloseTexture(HGrTexture* texture) {
+    HandleCloseSafe(HandleToRec(*texture));
+    *texture = nullptr;
+}
 
 HGrTexture MapWaterMakeFresnel() {
     return Computed(GR_FORMAT_A8, Coord2u(FRESNEL_SIZE[0], FRESNEL_SIZE[1]), 1,
@@ -109,7 +109,7 @@ bool MapWaterUpdateReflectionTarget(MapWater* water) {
     }
     if (water->reflectionTarget && size[0] == water->reflectionSize[0] && size[1] == water->reflectionSize[1])
         return false;
-    Close(&water->reflectionTarget);
+    MapWaterCloseTexture(&water->reflectionTarget);
     water->reflectionSize[0] = size[0];
     water->reflectionSize[1] = size[1];
     // A back buffer too small for one leaves the water without (its pass draws nothing).
@@ -123,8 +123,8 @@ bool MapWaterUpdateReflectionTarget(MapWater* water) {
 void MapWaterReleaseTextures(MapWater* water) {
     for (HGrTexture* texture : {&water->textureAbsorption, &water->textureFresnel, &water->texturePattern,
                                 &water->texturePerturbation, &water->reflectionTarget, &water->textureSpecular})
-        Close(texture);
+        MapWaterCloseTexture(texture);
     for (HGrTexture& noise : water->textureNoise)
-        Close(&noise);
+        MapWaterCloseTexture(&noise);
     water->reflectionSize[0] = water->reflectionSize[1] = 0;
 }

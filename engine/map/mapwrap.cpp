@@ -84,6 +84,12 @@ void MapInstallSoundSight() {
     SndSetSight(&s_soundSight);
 }
 
+void MapPropSetAnimation(unsigned id, int state) {
+    Map* map = Need();
+    if (const int prop = PropOf(map, id); prop >= 0)
+        PropsSetAnimation(map->props, (unsigned)prop, state);
+}
+
 void MapPropPlaySequence(unsigned id, int first, int second) {
     Map* map = Need();
     if (const int prop = PropOf(map, id); prop >= 0)

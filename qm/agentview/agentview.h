@@ -15,6 +15,7 @@
 #include "engine/model/model.h"
 
 HANDLE_DECLARE(HCompositePlayer);
+HANDLE_DECLARE(HSound);
 
 // View types: a mask, not an enumeration (the character type is the union of
 // six character category bits). Filters are masks over the same bits.
@@ -38,6 +39,11 @@ void AvUpdate(float seconds);
 // and the number appended come back.
 void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded);
 void AvSaveLog(const wchar_t fileName[]);
+// The visited-position grid: 16-bit cells row by row, its width and height.
+const uint16_t* AvMapGetGrid(unsigned dims[2]);
+// One of the fixed music states (of the game constants); an index past them
+// does nothing.
+void AvMusicSetState(unsigned index);
 
 // A cinematic suspends the views; other UI code suspends them in pairs
 // (AvLockPop, then AvLockPush).
@@ -136,6 +142,13 @@ void AvCharCreateDoll(AgentId agent, HModel* model, HCompositePlayer* composite)
 void AvCharSeqPlay(AgentId agent, uint32_t sequence, bool loop);
 void AvCharSeqEnd(AgentId agent, uint32_t sequence);
 void AvCharSeqSetPhase(AgentId agent, uint32_t sequence, float fraction);
+// A voice at the character (a file name; sound flags, with AV_VOICE_LIP_SYNC
+// the mouth moves with it), ignored while its last voice plays; the mouth
+// moved by a sound of the scripts', and its frame's step.
+const uint32_t AV_VOICE_LIP_SYNC = 0x10000;
+void AvCharSpeak(AgentId agent, const wchar_t fileName[], uint32_t flags);
+void AvCharPlayLipSync(AgentId agent, HSound sound);
+void AvCharUpdateLipSync(AgentId agent);
 // A scripted animation (refused while a stronger one plays) and its end.
 void AvCharPlayScripted(AgentId agent, uint32_t sequence, bool loop, unsigned variant);
 void AvCharEndScripted(AgentId agent);
@@ -177,3 +190,62 @@ void AvTargetScreenRight(uint32_t filter);
 void AvTargetScreenLeft(uint32_t filter);
 // A marker on the ground at a clicked point.
 void AvSelectSetGroundMarker(const AgentPoint& point);
+
+// --- mannequins and map flags
+
+const unsigned AV_MANNEQUINS = 64;
+const unsigned AV_FLAGS = 8;
+
+// Posed character models without agents, placed by the character client: a
+// slot's placement (the model does not move), its model built from an
+// appearance and count items (ids, values, dyes; an id of 0 is no item), and
+// its end (the slot stays). An index of AV_MANNEQUINS or more is refused with
+// a log line.
+void AvMannequinSetPlacement(unsigned index, Coord3f position, const float facing[2]);
+void AvMannequinCreate(unsigned index, uint32_t appearance, unsigned count, const uint32_t ids[],
+                       const uint32_t values[], const uint32_t dyes[]);
+void AvMannequinDestroy(unsigned index);
+// The UI's marker models at map points, flag below AV_FLAGS (asserted); none
+// is planted while the views are suspended.
+void AvFlagSetPosition(unsigned flag, const AgentPoint& point);
+void AvFlagRemove(unsigned flag);
+// --- gadget views
+//
+// The gadget client makes, drives and removes them as the servers report
+// gadgets; a word for an agent without a gadget view is dropped with a log
+// line, and so is a view that cannot be made (an agent that has a view, a
+// gadget the table does not hold).
+void AvGadgetCreate(AgentId agent, unsigned gadget);
+void AvGadgetRemove(AgentId agent);
+// The state animation (its moment lets out the items that come out of the
+// gadget) and the idle; flags AV_GADGET_* (avgadget.h).
+void AvGadgetAnimate(AgentId agent, uint32_t flags);
+void AvGadgetAnimateState(AgentId agent, uint32_t flags);
+// The kind of the gadget's table entry; 0 without a view (logged).
+unsigned AvGadgetGetKind(AgentId agent);
+// A projectile of the effect toward the point, leaving at the launch
+// animation's moment; its arrival, which the effects of the key wait for; the
+// launch animation.
+void AvGadgetTrigger(AgentId agent, const AgentPoint& point, float seconds, uint32_t effect, uint32_t key);
+void AvGadgetTriggerEx(AgentId agent, uint32_t key, uint32_t value);
+void AvGadgetLaunch(AgentId agent);
+// The texture in a team colour (0: its own), in the colour of a team's party,
+// and whether the gadget can be selected.
+void AvGadgetSetTexture(AgentId agent, unsigned teamColor);
+void AvGadgetSetPartyTexture(AgentId agent, uint32_t team);
+void AvGadgetSetUnselectable(AgentId agent, bool on);
+
+// --- dropped-item views
+//
+// The item client makes and removes them. A view of another kind at the
+// agent is replaced (with a log line). An item that comes from a source (a
+// character's death, a gadget's state animation) is hidden until then; an
+// item taken by a character goes when its pick-up ends.
+void AvItemCreate(AgentId agent, uint32_t item);
+void AvItemSetDropSource(AgentId item, AgentId source);
+void AvItemTaken(AgentId item, AgentId taker);
+void AvItemRemove(AgentId item);
+void AvItemSetOwner(AgentId item, AgentId owner);
+uint32_t AvItemGetItemId(AgentId item);  // 0 without a view
+// The model again from the item's current data.
+void AvItemSetModelFile(AgentId item);

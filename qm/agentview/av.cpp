@@ -11,12 +11,23 @@
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avcharattach.h"
+#include "qm/agentview/avcharevent.h"
+#include "qm/agentview/avdecal.h"
+#include "qm/agentview/avflag.h"
+#include "qm/agentview/avfootprint.h"
+#include "qm/agentview/avgadget.h"
 #include "qm/agentview/avghost.h"
+#include "qm/agentview/avgrid.h"
+#include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
+#include "qm/agentview/avmannequin.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
+#include "qm/agentview/avmusic.h"
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/avselect.h"
+#include "qm/agentview/avshadow.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avstreak.h"
 #include "qm/agentview/avtrigger.h"
@@ -55,29 +66,37 @@ void KeepAppended(TArray<HGrModel>* models, unsigned first) {
 void AvInit() {
     ManagerInit();
     AvMapInit();
-    // Decals, footprints and shadows come here, as their parts arrive.
+    AvDecalInit();
+    AvFootprintInit();
+    AvShadowInit();
     AvCharModuleInit();
+    AvCharEventsInstall();
     SelectInit();
-    // Then music, as its part comes.
     AvSoundInit();
+    AvMusicInit();
     AvTriggerReset();
 }
 
 void AvDestroy() {
+    AvCharEventsRemove();
     AgentDestroyAll(1);
     AvActionPointsFree();
     AvGhostDestroyAll();
     AvStreakDestroyAll();
     AvProjDestroyAll();
-    // Then, as their parts come, music before the sounds.
+    AvMusicDestroy();
     AvSoundDestroy();
     AvTriggerDestroyAll();
     SelectDestroy();
-    // Then map flags and the hidden items, as their parts come.
+    AvFlagDestroyAll();
+    AvItemModuleDestroy();
     AvCharModuleDestroy();
-    // Then mannequins, as their part comes.
+    AvMannequinDestroyAll();
     AnimSetClearCache();
-    // Then gadgets, shadows, footprints and decals, as their parts come.
+    AvGadgetModuleDestroy();
+    AvShadowDestroy();
+    AvFootprintDestroy();
+    AvDecalDestroy();
     AvMapDestroy();
     ManagerDestroy();
 }
@@ -86,20 +105,24 @@ void AvUpdate(float seconds) {
     if (seconds == 0)
         return;
     AgentAdvanceTime((unsigned)std::lround(seconds * 1000));
-    // Pending ghosts, decals and combat music come first, as their parts arrive.
+    AvCharRetryPendingGhosts();
+    AvDecalUpdate(seconds);
+    AvMusicUpdate(seconds);
     AvTriggerUpdate(seconds);
     ManagerUpdate(seconds);
     SelectUpdate(seconds);
-    // Then the shadows' transition.
+    AvShadowFinishTransition();
 }
 
 void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBefore, unsigned* countAdded) {
     ASSERT(models);
     CompositeUpdatePending(seconds);
-    // The focus character's step and footprints come here, as their parts arrive.
-    const unsigned ghosts = models->Count();
+    // The focus character's step comes here, as its part arrives.
+    const unsigned grounds = models->Count();
+    AvFootprintCollect(models);
     AvGhostUpdateAll(seconds, models);
-    KeepAppended(models, ghosts);
+    KeepAppended(models, grounds);
+    AvShadowUpdateProximity(ManagerGetFocusAgent());
     const unsigned before = models->Count();
     const unsigned added = ManagerRenderPass(seconds, models);
     if (countBefore)
@@ -112,6 +135,10 @@ void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBef
     KeepAppended(models, effects);
 }
 
+const uint16_t* AvMapGetGrid(unsigned dims[2]) {
+    return AvGridGet(dims);
+}
+
 void AvSaveLog(const wchar_t[]) {
     LogPrintf(LOG_ERROR, "AgentView log saved to disk");
 }
@@ -119,8 +146,8 @@ void AvSaveLog(const wchar_t[]) {
 void AvCinematicBegin() {
     ManagerSetState(AV_STATE_CINEMATIC);
     ManagerSuspend();
-    s_cinematicShadowQuality = AvPendingShadowGetQuality();
-    AvPendingShadowSetQuality(1);
+    s_cinematicShadowQuality = AvShadowGetQuality();
+    AvShadowSetQuality(1);
 }
 
 void AvCinematicEnd() {
@@ -138,7 +165,7 @@ void AvCinematicEnd() {
             if (const uint32_t item = CharCliAgentGetProp(agent, prop))
                 view->ActionEquip(prop, item);
     }
-    AvPendingShadowSetQuality(s_cinematicShadowQuality);
+    AvShadowSetQuality(s_cinematicShadowQuality);
 }
 
 bool AvIsCinematic() {
@@ -155,14 +182,14 @@ void AvLockPush() {
 
 unsigned AvPrefGet(unsigned pref) {
     switch (pref) {
-        case AV_PREF_SHADOW: return AvPendingShadowGetQuality();
+        case AV_PREF_SHADOW: return AvShadowGetQuality();
         default: ASSERT_SWITCH_UNREACHED(pref);
     }
 }
 
 void AvPrefSet(unsigned pref, unsigned value) {
     switch (pref) {
-        case AV_PREF_SHADOW: AvPendingShadowSetQuality(value); break;
+        case AV_PREF_SHADOW: AvShadowSetQuality(value); break;
         default: ASSERT_SWITCH_UNREACHED(pref);
     }
 }

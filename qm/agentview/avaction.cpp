@@ -237,18 +237,21 @@ bool AvChar::ActionSetCastTime(float seconds) {
     return true;
 }
 
+void AvActionSetReleaseAt(ActionChar* record, const AgentPoint& point, float seconds, uint32_t effect, uint32_t key) {
+    record->param[0].u = key;
+    record->param[1].f = seconds;
+    record->param[2].u = effect;
+    record->param[3].f = point.x;
+    record->param[4].f = point.y;
+    record->param[5].u = point.plane;
+}
+
 bool AvChar::ActionReleaseAt(const AgentPoint& point, float duration, uint32_t effect, uint32_t key) {
     if (!(duration >= 0 && std::isfinite(duration)) || !std::isfinite(point.x) || !std::isfinite(point.y)) {
         AvLogPrintf(LOG_ERROR, "(AgentId=%u) refused a release of %g seconds", m_agentId, (double)duration);
         return false;
     }
-    ActionChar* action = QueueAction(AV_CHAR_ACTION_RELEASE_AT);
-    action->param[0].u = key;
-    action->param[1].f = duration;
-    action->param[2].u = effect;
-    action->param[3].f = point.x;
-    action->param[4].f = point.y;
-    action->param[5].u = point.plane;
+    AvActionSetReleaseAt(QueueAction(AV_CHAR_ACTION_RELEASE_AT), point, duration, effect, key);
     s_actions.bindCode = AV_CHAR_ACTION_RELEASE_AT;
     s_actions.bindAgent = m_agentId;
     return true;
@@ -361,22 +364,8 @@ void AvChar::ReleaseHeld(const CTrigger* trigger) {
 }
 
 void AvChar::FireTriggers(bool flushing) {
-    unsigned count = 0;
-    for (const CTrigger* t = m_triggerList.Head(); t; t = m_triggerList.Next(t))
-        ++count;
-    // The triggers of the pass leave the list as they go; what they make waits
-    // for the next pass.
-    for (unsigned i = 0; i < count; ++i) {
-        CTrigger* t = m_triggerList.Head();
-        while (t && t->m_fired)
-            t = m_triggerList.Next(t);
-        if (!t)
-            break;
-        if (!flushing || AvCharTriggerFiresOnFlush(t->m_type))
-            AvTriggerFire(t);
-        else
-            AvTriggerCancel(t);
-    }
+    // What the pass's triggers make waits for the next pass.
+    AvTriggerFireList(&m_triggerList, flushing ? AvCharTriggerFiresOnFlush : nullptr);
 }
 
 void AvChar::DropAllTriggers() {

@@ -99,6 +99,10 @@ void AvActionSetNextAttack(bool on);
 float AvActionGetCastTimeOverride();
 void AvActionClearCastTimeOverride();
 
+// The parameters of a release at a point (a character's, or a gadget's
+// launch): the key, the seconds, the effect and the point.
+void AvActionSetReleaseAt(IAgentView::ActionChar* record, const AgentPoint& point, float seconds, uint32_t effect,
+                          uint32_t key);
 // A gadget's projectile arrived: the anonymous view's first arrival action
 // of the key shows its effects and goes; false when none waits for it.
 bool AvActionReleaseArrival(uint32_t key);

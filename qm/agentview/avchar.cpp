@@ -108,8 +108,11 @@ void AvCharModuleDestroy() {
     GrModelClose(s_module.pointer);
     GrGeosetClose(s_module.pointerGeoset);
     s_module = Module();
+    AvEffectDestroyAll();
     AvActionDestroyAll();
     CharDataDestroyAll();
+    AvCharLinksDestroy();
+    AvCharGhostsDestroy();
 }
 
 bool AvCharModuleClosing() {
@@ -190,6 +193,7 @@ AvChar::~AvChar() {
         ReleaseAction(action);
     while (IAgentView::ActionChar* action = m_actionSidelineQueue.Head())
         ReleaseAction(action);
+    AvCharDropPendingGhosts(this);
     DropGhosts();
     if (m_viewFlags & AV_CHAR_COMBAT) {
         DropTriggers(AV_TRIGGER_COMBAT_TIMEOUT);

@@ -14,14 +14,20 @@
 
 #include "engine/gr/grdyn.h"
 #include "engine/gr/grmodel.h"
+#include "engine/sound/sndmain.h"
 #include "qm/agentview/avaction.h"
 #include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avcharattach.h"
 #include "qm/agentview/avchardata.h"
 #include "qm/agentview/avseq.h"
+#include "qm/agentview/avshadow.h"
 #include "qm/agentview/aveffect.h"
 #include "qm/agentview/avtrigger.h"
 #include "qm/agentview/avview.h"
 #include "qm/composite/composite.h"
+
+struct AvGhost;
+struct ConstSkill;
 
 // View flags of a character (AvChar::m_viewFlags).
 const uint32_t AV_CHAR_COMBAT = 0x1;
@@ -60,22 +66,53 @@ const uint32_t AV_ANIM_HELD = 0x400;  // the head of the action queue waits for 
 // Animations (rows of the character animation table, CHAR_ANIMATIONS of them).
 const unsigned AV_ROW_NONE = CHAR_ANIMATIONS;
 enum : unsigned {
-    AV_ROW_IDLE_A = 0,
-    AV_ROW_IDLE_B = 1,
+    AV_ROW_IDLE_A = 0,  // status bit 0x4000
+    AV_ROW_IDLE_B = 1,  // status bit 0x2000
     AV_ROW_IDLE = 2,
     AV_ROW_COMBAT_IDLE = 3,
+    AV_ROW_FIDGET_A = 4,
+    AV_ROW_FIDGET_B = 5,
     AV_ROW_FIDGET = 6,
     AV_ROW_COMBAT_FIDGET = 7,
+    AV_ROW_IDLE_A_ON = 8,
+    AV_ROW_IDLE_A_OFF = 9,
+    AV_ROW_IDLE_B_ON = 10,
+    AV_ROW_IDLE_B_OFF = 11,
     AV_ROW_EXPLICIT = 12,
     AV_ROW_EXPLICIT_LOOP = 13,
+    AV_ROW_POSE_ON = 14,
     AV_ROW_MODE_CHANGE = 15,
+    AV_ROW_POSE_OFF = 16,
+    AV_ROW_MOVE_FIRST = 17,
+    AV_ROW_MOVE_LAST = 30,
     AV_ROW_TURN_POS = 31,
     AV_ROW_TURN_NEG = 32,
     AV_ROW_PICK_UP = 33,
+    AV_ROW_STAND_UP = 34,
     AV_ROW_WIND_UP = 35,
+    AV_ROW_CAST_START = 36,       // on oneself
+    AV_ROW_CAST_START_AT = 37,    // at another
+    AV_ROW_CAST_START_ALT = 38,   // of a skill with flag 0x100
+    AV_ROW_CAST_START_ALT_B = 39, // the same, of another type than 22
+    AV_ROW_CAST_LAST = 40,
     AV_ROW_ATTACK_FIRST = 41,
-    AV_ROW_ATTACK_LAST = 44,
+    AV_ROW_ATTACK_NEXT = 42,
+    AV_ROW_ATTACK_VARIANT = 43,
+    AV_ROW_ATTACK_LAST = 44,  // keeps to the stance
     AV_ROW_SKILL_ATTACK = 45,
+    AV_ROW_CAST_ALT = 46,
+    AV_ROW_CAST_ALT_B = 47,
+    AV_ROW_CAST_LONG = 48,
+    AV_ROW_CAST_LONG_AT = 49,
+    AV_ROW_CAST = 50,
+    AV_ROW_CAST_AT = 51,
+    AV_ROW_CAST_QUICK = 52,
+    AV_ROW_HIT = 53,
+    AV_ROW_HIT_ALT = 54,  // status bit 0x4000
+    AV_ROW_LIE_DOWN = 55,
+    AV_ROW_GOING_DOWN = 56,
+    AV_ROW_LYING = 57,
+    AV_ROW_GETTING_UP = 58,
     AV_ROW_SCRIPT = 59,
     AV_ROW_SCRIPT_LOOP = 60,
     AV_ROW_DEAD = 61,
@@ -116,7 +153,22 @@ const unsigned AV_VISID_GLOW = 10;
 const unsigned AV_GLOW_TEXTURE_SLOT = 5;  // the texture rectangle of the glow colour
 
 // Weapon kinds (the first byte of an item's data) and stances.
-const unsigned AV_WEAPON_NONE = 46;
+enum : unsigned {
+    AV_WEAPON_AXE = 2,
+    AV_WEAPON_BOW = 5,
+    AV_WEAPON_STAFF = 6,
+    AV_WEAPON_DAGGERS = 15,
+    AV_WEAPON_WAND = 22,
+    AV_WEAPON_OFF_HAND = 24,
+    AV_WEAPON_SCEPTRE = 26,
+    AV_WEAPON_HAMMER = 27,
+    AV_WEAPON_SPEAR = 28,
+    AV_WEAPON_SWORD = 32,
+    AV_WEAPON_SCYTHE = 35,
+    AV_WEAPON_FOCUS = 36,
+    AV_WEAPON_LANCE = 42,
+    AV_WEAPON_NONE = 46,
+};
 const unsigned AV_STANCES = 12;
 // The stance and weapon sound class of a pair of weapon kinds; the item
 // modifiers 598 and 587 of the main-hand item where its kind reads them.
@@ -227,7 +279,7 @@ public:
     void FireTriggers(bool flushing);
     void DropAllTriggers();
 
-    // Animation state (avcharanim.cpp).
+    // Animation state (avcharplay.cpp).
     void PlayAnimation(unsigned row, uint32_t seqId, int seqIndex, float wanted);
     void PlayRow(unsigned row);
     void PlayRowTimed(unsigned row, float seconds);
@@ -244,8 +296,16 @@ public:
     IAgentView::CTrigger* FindTrigger(int type, bool unfiredOnly);
     void RemoveTriggers(int type);
     void DropTriggers(int type);
+    // After becoming idle, and after each fidget: the next one is timed.
+    void StartFidgetTimer();
+    void Fidget();
+    // A row's sequence ended (its animation-end trigger fired).
+    void OnAnimationEnd(unsigned row);
+    void ReplaySequence();
+    unsigned Priority() const;  // the current row's, 0 for none
     bool IsDead() const { return (m_viewFlags & AV_CHAR_DEAD) != 0; }
     bool IsPlayer() const { return m_playerId != 0; }
+    bool IsFocus() const { return (m_viewFlags & AV_CHAR_FOCUS) != 0; }
     const IAgentView::CCharData& Shown() const { return m_dataVisible; }
     IAgentView::CCharData* Data() { return m_data; }
 
@@ -254,38 +314,153 @@ public:
     void LookupAnimation(unsigned row, uint32_t* seqId, int* seqIndex);
     void AcquireAnimSet(bool mode);
     void ReleaseAnimSet(bool mode);
+    CharAnimSet* AnimSet() const { return m_modeModel ? m_modeAnimSet : m_animSet; }
 
-    // What the parts still to come do (avcharpending.cpp): the animations of
-    // attacks, casts, emotes and scripts, effects and their binding,
-    // attachments and ghosts, sounds and shadows.
+    // Attacks and casts (avcharattack.cpp). A timed attack plays the row so
+    // that the sequence's hit event lands at its share of the wanted length,
+    // after a wind-up when the blow comes later than the sequence's own;
+    // the played length and the hit time come back.
+    float PlayTimedAttack(unsigned row, uint32_t seqId, int seqIndex, bool nextAttack, float wanted,
+                          unsigned streakClass, uint32_t effectArg, float* hitTime, IAgentView::ActionChar* action);
     void PlayAttack(IAgentView::ActionChar* action);
     void PlaySkillAttack(IAgentView::ActionChar* action);
     void PlayCast(IAgentView::ActionChar* action);
+    // The deferred attack (type 4) or cast (type 5) of a firing trigger.
+    void PlayDeferred(const IAgentView::CTrigger* trigger);
+    // The servers' attack interval, 1 s when they gave none.
+    float AttackInterval();
+    // A skill starts: it becomes the current skill, its effects show.
+    const ConstSkill& BeginSkill(uint32_t skill);
+    bool FindSkillSequence(const ConstSkill& skill, uint32_t* seqId, int* seqIndex);
+    // The effect record's file (the alternate art's where the region shows it)
+    // as a ghost on the character; none for no record.
+    void ShowEffectRecord(unsigned effect, AgentId source);
+    // Seconds into the sequence of its event (+infinity none); its length (1 none).
+    float EventTime(int seqIndex, uint32_t event) const;
+    float NaturalLength(int seqIndex) const;
+
+    // Emotes, gestures and lying down (avcharemote.cpp).
     void PlayEmote(IAgentView::ActionChar* action);
     void PlayClassGesture(IAgentView::ActionChar* action);
-    void PlayRankedEffect(const IAgentView::ActionChar* action);
-    void PlayPickUp();
-    void StartFidgetTimer();
+    void PlayLieDown(float seconds);
+    void GetUp(float seconds);
     void StartStatusPose();
-    void OnAnimationTrigger(const IAgentView::CTrigger* trigger);
-    void PlayImpactAgain(AgentId target);
-    void StrikeImpact(const IAgentView::CTrigger* trigger);
-    void ApplyBoundEffects(IAgentView::ActionChar* action);
+
+    // Effects (avchareffect.cpp): one creator per code, each changing the
+    // data record at once where its code does; they are shown when applied.
+    IAgentView::EffectChar* QueueEffect(uint32_t code);
+    void EffectAura(uint32_t aura, bool on);
+    void EffectPulse();
+    void EffectDamage(AgentId source, float amount, uint32_t skill, uint32_t flags);
+    void EffectTag(uint32_t tag);
+    void EffectGainText(uint32_t number);
+    void EffectFloatText(uint32_t kind, uint32_t number);
+    void EffectLevel(uint32_t level);
+    void EffectImpact(AgentId source, uint32_t variant);
+    void EffectAllegiance(unsigned relation);
+    void EffectSpawn(AgentId source, uint32_t effect);
+    void EffectGround(const AgentPoint& point, uint32_t value, uint32_t effect, uint32_t timeByte, uint32_t colorByte);
+    void EffectHealthChange(AgentId source, unsigned row, float change, uint32_t skill, uint32_t flags);
+    void EffectStatRate(unsigned row, float fractionA, float rateA);
+    void EffectNumber(uint32_t a, int32_t value);
+    void EffectStatMax(unsigned row, uint32_t maximum);
+    void EffectStatValue(unsigned row, float rateB);
+    void EffectEnergy(float change);
+    void EffectStatus(uint32_t status, bool now);
+    void EffectLieDown(float seconds);
+    void ApplyEffect(IAgentView::EffectChar* effect);
     void ApplyUnboundEffects();
+    void ApplyBoundEffects(IAgentView::ActionChar* action);
+    // The queue up to and including the bound effect, then what is unbound.
+    void ApplyThrough(IAgentView::EffectChar* bound);
     void ApplyAllEffects();
     void ReleaseEffects();
-    void StartDrops();
+    unsigned CountEffects() const;
+
+    // Damage and impacts (avchardamage.cpp).
+    void ApplyDamage(const IAgentView::EffectChar* effect);
+    void ApplyHealthChange(const IAgentView::EffectChar* effect);
+    void ApplyImpact(const IAgentView::EffectChar* effect);
+    // This character's blow or missile lands on the target.
+    void PlayImpact(AgentId target, uint32_t flags, uint32_t projectile);
+    void ShowHealthChange(AgentId source, float change, float applied, uint32_t skill, uint32_t flags);
+    void StartHitFlash();
+    void StrikeImpact(const IAgentView::CTrigger* trigger);
+    void PlayImpactAgain(AgentId target);
+
+    // Status, death and resurrection (avchardeath.cpp).
+    void ApplyStatus(uint32_t status);
+    void ShowDeath();
+    void ShowResurrection();
+
+    // What the parts still to come do (avcharpending.cpp): the ranked
+    // sequences' ghosts, projectiles, water and attached sounds.
+    void PlayRankedEffect(const IAgentView::ActionChar* action);
+    void PlayPickUp();
     void LaunchProjectile(const IAgentView::ActionChar* action);
     void QueueInterruptGhost();
-    void RemoveLinks(uint32_t groupMask, bool atOnce);
-    void LinkEffectFile(unsigned group, unsigned file, uint32_t key, float scale, uint32_t flags);
-    void DropGhosts();
     void UpdateWater();
     void UpdateAttachedSounds();
-    void UpdateLipSync();
-    void ReleaseSounds();
+    // The shadow and the visited grid (avcharworld.cpp): whether the shadow
+    // animated the model itself this frame; its fade (0: full at once).
+    bool UpdateShadow(float seconds, float step);
+    void FadeShadow(float seconds);
     void ReleaseShadow();
     void MarkVisited();
+
+    // Link objects (avcharlink.cpp). A link of a group's file (file 0: the
+    // group's own), not on a dead character; its models hang at the group's
+    // attach point and take the model file's scale factor, else the scale.
+    void LinkEffectFile(unsigned group, unsigned file, uint32_t key, float scale, uint32_t flags);
+    // The open links of the group and key go: at once where their models play
+    // nothing more, else once they have played out (a trigger of type 21).
+    void RemoveLink(unsigned group, uint32_t key);
+    // The links of the groups of the mask (bit n: group n) go at once, or as
+    // RemoveLink.
+    void RemoveLinks(uint32_t groupMask, bool atOnce);
+    void FinishClosingLinks(unsigned group, uint32_t key);
+    // The marker of the id over the character (an id of the servers' past the
+    // markers is refused with a log line), and none.
+    void ShowNpcMarker(unsigned marker);
+    void HideNpcMarker();
+
+    // Ghosts (avcharghost.cpp). A request at the character's position, with
+    // the ghost flags of the caller; the caller may set its other fields
+    // before it is submitted, and then made at once or once its file is in.
+    IAgentView::PendingGhost* QueueGhost(unsigned fileId, uint32_t sequence, float time, uint32_t kind,
+                                         uint32_t ghostFlags);
+    void SubmitGhost(IAgentView::PendingGhost* record);
+    // A ghost of the file on the character, bound to the source.
+    void ShowEffectFile(unsigned fileId, AgentId source);
+    // The impact effect of the kind (0..2) where the source's blow meets the
+    // character; another kind from the servers is refused with a log line.
+    void ShowImpact(AgentId source, unsigned kind);
+    // The dancer beside the character goes.
+    void DropGhosts();
+
+    // Voice and lip sync (avcharvoice.cpp). A voice plays at the character
+    // unless its last one still plays; with AV_VOICE_LIP_SYNC in the flags it
+    // moves the mouth too. The other flags are the sound's.
+    void Speak(const wchar_t fileName[], uint32_t flags);
+    void PlayLipSync(HSound sound);
+    void StopLipSync();
+    void UpdateLipSync();
+    void ReleaseSounds();
+
+    // Steps, weapons and skills (avcharstep.cpp). A foot strike (0 left, 1
+    // right): its ground's effect, sounds and footprint.
+    void Footstep(unsigned foot);
+    uint32_t GetSlotSoundFlags(unsigned slot);
+    // The model the main hand's weapon shows on: the slot's own, else the
+    // view's.
+    HModel GetMainHandModel();
+    void StartStreak(unsigned streakClass, float seconds);
+    // A skill's effect files are asked for ahead of their use (an id of the
+    // servers past the skills is refused with a log line).
+    void PreloadSkillEffects(uint32_t skill);
+
+    // Dropped items (avitem.cpp): the items the character drops show.
+    void StartDrops();
 
     // Fields in the order of their parts.
     AvActionQueue m_actionQueue;
@@ -324,6 +499,10 @@ public:
     uint8_t m_stance = 0;
     uint8_t m_mainKind = AV_WEAPON_NONE, m_offKind = AV_WEAPON_NONE;
     uint32_t m_mainItem = 0, m_offItem = 0;
+    HShadow m_shadow = nullptr;
+    LIST_DECLARE(IAgentView::LinkObject, link) m_linkObjects;
+    HSound m_voice = nullptr;
+    HSound m_lipSyncSound = nullptr;
 
 private:
     // Queued with its parameters in order; new effects bind to no action.
@@ -352,3 +531,6 @@ void AvCharPointerAdvance(float seconds);
 float AvCharPointerPhase();
 // The view of a character, or null.
 AvChar* AvCharFind(AgentId agent);
+
+// The sequence that moves the mouth with a voice.
+const uint32_t AV_SEQ_SPEECH = 0x339ec012;

@@ -214,3 +214,18 @@ void AvCharRebuildParts(AgentId agent, bool flag) {
             view->ActionEquip(prop, item);
     }
 }
+
+void AvCharSpeak(AgentId agent, const wchar_t fileName[], uint32_t flags) {
+    if (AvChar* view = For(agent, "a voice"); view && fileName)
+        view->Speak(fileName, flags);
+}
+
+void AvCharPlayLipSync(AgentId agent, HSound sound) {
+    if (AvChar* view = For(agent, "a lip sync"))
+        view->PlayLipSync(sound);
+}
+
+void AvCharUpdateLipSync(AgentId agent) {
+    if (AvChar* view = For(agent, "a lip sync"))
+        view->UpdateLipSync();
+}

@@ -78,6 +78,38 @@ void AvCharRowSetMaximum(CStatRow* row, uint32_t maximum) {
     row->maximum = maximum;
 }
 
+void AvCharDataSetStatRate(CCharData* data, unsigned row, float fractionA, float rateA) {
+    ASSERT(row < AV_CHAR_STATS);
+    data->rows[row].fractionA = fractionA;
+    data->rows[row].rateA = rateA;
+}
+
+void AvCharDataSetRateB(CCharData* data, unsigned row, float rateB) {
+    ASSERT(row < AV_CHAR_STATS);
+    data->rows[row].rateB = rateB;
+}
+
+void AvCharDataSetMaximum(CCharData* data, unsigned row, uint32_t maximum, bool outpost) {
+    ASSERT(row < AV_CHAR_STATS);
+    if (data->status & CHAR_STATUS_DEAD)
+        data->rows[row].maximum = maximum;
+    else
+        AvCharRowSetMaximum(&data->rows[row], maximum);
+    if (outpost)
+        data->rows[row].fractionB = 1;
+}
+
+void AvCharDataSetStatus(CCharData* data, uint32_t status, bool always) {
+    const bool dies = (status & CHAR_STATUS_DEAD) && (always || !(data->status & CHAR_STATUS_DEAD));
+    data->status = status;
+    if (dies) {
+        for (CStatRow& row : data->rows) {
+            row.fractionB = 0;
+            row.rateB = 0;
+        }
+    }
+}
+
 void AvCharGetRowStatus(const CCharData* data, unsigned row, bool shown, AvCharStatus* out) {
     ASSERT_TEXT(out, "stat");
     ASSERT(row < AV_CHAR_STATS);
@@ -191,17 +223,29 @@ bool CharDataSetStatusSequence(AgentId agent, unsigned index) {
     return SetField(agent, index, AV_CHAR_STATUS_SEQUENCES, "status sequence", &CCharData::statusSequence);
 }
 
-bool CharDataSetStatus(AgentId agent, uint32_t status) {
+namespace {
+
+bool SetStatus(AgentId agent, uint32_t status, bool now) {
     CCharData* data = CharDataGet(agent);
     if (!data)
         return false;
-    const uint32_t changed = (data->status ^ status) & CHAR_STATUS_REPORTED;
-    data->status = status;
+    const uint32_t changed = now ? CHAR_STATUS_REPORTED : (data->status ^ status) & CHAR_STATUS_REPORTED;
+    AvCharDataSetStatus(data, status, now);
     if (changed) {
         const uint32_t msg[3] = {agent, status & CHAR_STATUS_REPORTED, changed};
         FrameBroadcast(AV_MSG_CHAR_STATUS, (void*)msg, sizeof(msg));
     }
     return true;
+}
+
+}  // namespace
+
+bool CharDataSetStatus(AgentId agent, uint32_t status) {
+    return SetStatus(agent, status, false);
+}
+
+bool CharDataSetStatusNow(AgentId agent, uint32_t status) {
+    return SetStatus(agent, status, true);
 }
 
 bool CharDataSetRow(AgentId agent, unsigned row, const CStatRow& values) {

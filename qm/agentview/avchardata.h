@@ -61,6 +61,17 @@ void AvCharRowAdvance(IAgentView::CStatRow* row, float seconds);
 // 0 resets the row; otherwise the points kept rescale the fractions and rates.
 void AvCharRowSetMaximum(IAgentView::CStatRow* row, uint32_t maximum);
 
+// What the servers' word changes of a record: of a view's data at once, of
+// its shown copy when the effect is applied, of an agent's record without a
+// view. The maximum is written as it comes while the record is dead, else the
+// row rescales; on outposts fraction B becomes 1 with it. With the dead bit
+// the status zeroes both rows' B fractions and rates (always, or only when
+// the bit becomes set).
+void AvCharDataSetStatRate(IAgentView::CCharData* data, unsigned row, float fractionA, float rateA);
+void AvCharDataSetRateB(IAgentView::CCharData* data, unsigned row, float rateB);
+void AvCharDataSetMaximum(IAgentView::CCharData* data, unsigned row, uint32_t maximum, bool outpost);
+void AvCharDataSetStatus(IAgentView::CCharData* data, uint32_t status, bool always);
+
 // What the HUD reads of a row: five 32-bit words.
 struct AvCharStatus {
     float fraction;  // the shown fraction; 0 when dead
@@ -92,6 +103,9 @@ bool CharDataSetLevel(AgentId agent, unsigned level);
 bool CharDataSetTeamColor(AgentId agent, unsigned teamColor);
 bool CharDataSetGuild(AgentId agent, unsigned guildId);
 bool CharDataSetStatusSequence(AgentId agent, unsigned index);
-// The UI hears of the change of the reported bits (AV_MSG_CHAR_STATUS).
+// The UI hears of the change of the reported bits (AV_MSG_CHAR_STATUS); the
+// rows are zeroed when the dead bit becomes set. The status set at once
+// zeroes them whenever it is dead and tells the UI of every reported bit.
 bool CharDataSetStatus(AgentId agent, uint32_t status);
+bool CharDataSetStatusNow(AgentId agent, uint32_t status);
 bool CharDataSetRow(AgentId agent, unsigned row, const IAgentView::CStatRow& values);

@@ -23,23 +23,6 @@ const uint32_t LINK_FLAGS = 3;
 const unsigned GROUP_MISSION_EFFECT = 2;
 const unsigned MISSION_TYPE_ARENA = 3, MISSION_TYPE_ARENA_B = 19;
 
-// Weapon kinds the tables name.
-enum : unsigned {
-    KIND_AXE = 2,
-    KIND_BOW = 5,
-    KIND_STAFF = 6,
-    KIND_DAGGERS = 15,
-    KIND_WAND = 22,
-    KIND_OFF_HAND = 24,
-    KIND_SCEPTRE = 26,
-    KIND_HAMMER = 27,
-    KIND_SPEAR = 28,
-    KIND_SWORD = 32,
-    KIND_SCYTHE = 35,
-    KIND_FOCUS = 36,
-    KIND_LANCE = 42,
-};
-
 // The models of weapon forms and sheathed weapons: archive files of the agent
 // views' own.
 const unsigned FORM_FILE_FIRST = 0x00FFFE10;  // forms 1 and 2 their own, then the common one
@@ -54,14 +37,14 @@ struct Sheath {
     unsigned kind, group;
 };
 const Sheath s_sheaths[] = {
-    {KIND_AXE, 9},    {KIND_BOW, 8},    {KIND_DAGGERS, 8}, {KIND_WAND, 9},  {KIND_SCEPTRE, 9},
-    {KIND_HAMMER, 9}, {KIND_SWORD, 7},  {KIND_SCYTHE, 8},  {KIND_FOCUS, 9},
+    {AV_WEAPON_AXE, 9},    {AV_WEAPON_BOW, 8},    {AV_WEAPON_DAGGERS, 8}, {AV_WEAPON_WAND, 9},  {AV_WEAPON_SCEPTRE, 9},
+    {AV_WEAPON_HAMMER, 9}, {AV_WEAPON_SWORD, 7},  {AV_WEAPON_SCYTHE, 8},  {AV_WEAPON_FOCUS, 9},
 };
 
 // The first byte of an item's data; none for no item or one the item client
 // does not know.
 unsigned WeaponKind(uint32_t item) {
-    return item && ItemCliValidate(item) ? ItemCliGetData(item).type : AV_WEAPON_NONE;
+    return item && ItemCliValidate(item) ? ItemCliGetData(item).type : (unsigned)AV_WEAPON_NONE;
 }
 
 unsigned Form(uint32_t status) {
@@ -77,21 +60,21 @@ bool HasForm(uint32_t status) {
 AvCharStance AvCharStanceFor(unsigned mainKind, unsigned offKind, uint32_t mod598, uint32_t mod587) {
     AvCharStance s = {0, 0};
     switch (mainKind) {
-        case KIND_AXE: s = {2, 2}; break;
-        case KIND_BOW: s = {4, 1}; break;
-        case KIND_STAFF: s = {mod598 ? 3u : 6u, 0}; break;
-        case KIND_DAGGERS: s = {3, 3}; break;
-        case KIND_WAND: s = {7, mod587}; break;
-        case KIND_SCEPTRE: s = {8, mod587}; break;
-        case KIND_HAMMER: s = {2, 7}; break;
-        case KIND_SPEAR:
-        case KIND_LANCE: s = {5, 0}; break;
-        case KIND_SWORD: s = {9, 4}; break;
-        case KIND_SCYTHE: s = {10, 5}; break;
-        case KIND_FOCUS: s = {11, 6}; break;
+        case AV_WEAPON_AXE: s = {2, 2}; break;
+        case AV_WEAPON_BOW: s = {4, 1}; break;
+        case AV_WEAPON_STAFF: s = {mod598 ? 3u : 6u, 0}; break;
+        case AV_WEAPON_DAGGERS: s = {3, 3}; break;
+        case AV_WEAPON_WAND: s = {7, mod587}; break;
+        case AV_WEAPON_SCEPTRE: s = {8, mod587}; break;
+        case AV_WEAPON_HAMMER: s = {2, 7}; break;
+        case AV_WEAPON_SPEAR:
+        case AV_WEAPON_LANCE: s = {5, 0}; break;
+        case AV_WEAPON_SWORD: s = {9, 4}; break;
+        case AV_WEAPON_SCYTHE: s = {10, 5}; break;
+        case AV_WEAPON_FOCUS: s = {11, 6}; break;
         default: break;
     }
-    if (offKind == KIND_OFF_HAND && mainKind != KIND_WAND && mainKind != KIND_FOCUS)
+    if (offKind == AV_WEAPON_OFF_HAND && mainKind != AV_WEAPON_WAND && mainKind != AV_WEAPON_FOCUS)
         s.stance = 1;
     return s;
 }
@@ -280,7 +263,7 @@ void AvChar::ApplyWeaponForm() {
     const unsigned form = Form(status);
     if (!m_mainItem && !m_offItem && form != 5)
         return;
-    if (!HasForm(status) || m_mainKind == KIND_STAFF) {
+    if (!HasForm(status) || m_mainKind == AV_WEAPON_STAFF) {
         PutSlot(0, m_mainItem);
         PutSlot(1, m_offItem);
         SetWeapons(m_mainItem, m_offItem);
@@ -296,7 +279,7 @@ void AvChar::ApplyWeaponForm() {
             stance = 1;
             break;
         case 3:
-            if (m_mainKind != KIND_AXE && m_mainKind != KIND_HAMMER)
+            if (m_mainKind != AV_WEAPON_AXE && m_mainKind != AV_WEAPON_HAMMER)
                 return;
             mainFile = FORM_FILE_COMMON;
             stance = 1;
@@ -314,7 +297,7 @@ void AvChar::ApplyWeaponForm() {
     if (formClass == 1) {
         secondFile = FORM_CLASS_FILE;
         secondGroup = 8;
-    } else if (formClass == 2 && m_mainKind == KIND_AXE) {
+    } else if (formClass == 2 && m_mainKind == AV_WEAPON_AXE) {
         secondFile = FORM_CLASS_FILE_AXE;
         secondGroup = 8;
         stance = 9;
@@ -345,7 +328,7 @@ void AvChar::ApplySheathed() {
     RemoveLinks(LINKS_WEAPONS, false);
     if (!m_mainItem)
         return;
-    if (m_mainKind == KIND_STAFF || !(status & CHAR_STATUS_SHEATHED)) {
+    if (m_mainKind == AV_WEAPON_STAFF || !(status & CHAR_STATUS_SHEATHED)) {
         PutSlot(0, m_mainItem);
         return;
     }

@@ -1,8 +1,6 @@
 // The character view's places for the parts still to come, each doing what
-// that part does when it holds nothing: the sequences of attacks, casts,
-// emotes and scripts (none play), the effects and what binds them (nothing
-// is queued), the attachments and the ghosts they queue (none are made), the
-// map's water, the view's attached sounds and shadow (none). The item
+// that part does when it holds nothing: the ranked sequences' ghosts,
+// projectiles, the map's water and the view's attached sounds. The item
 // modifiers are answered likewise.
 #include "qm/agentview/avcharpending.h"
 
@@ -12,39 +10,13 @@ uint32_t AvCharItemMod(uint32_t, unsigned) {
     return 0;
 }
 
-void AvChar::PlayAttack(IAgentView::ActionChar*) {}
-void AvChar::PlaySkillAttack(IAgentView::ActionChar*) {}
-void AvChar::PlayCast(IAgentView::ActionChar*) {}
-void AvChar::PlayEmote(IAgentView::ActionChar*) {}
-void AvChar::PlayClassGesture(IAgentView::ActionChar*) {}
 void AvChar::PlayRankedEffect(const IAgentView::ActionChar*) {}
 
 void AvChar::PlayPickUp() {
     PlayRow(AV_ROW_PICK_UP);
 }
 
-void AvChar::StartFidgetTimer() {}
-
-void AvChar::StartStatusPose() {
-    m_viewFlags |= AV_CHAR_STATUS_POSE;
-}
-
-void AvChar::OnAnimationTrigger(const IAgentView::CTrigger*) {}
-void AvChar::PlayImpactAgain(AgentId) {}
-void AvChar::StrikeImpact(const IAgentView::CTrigger*) {}
-void AvChar::ApplyBoundEffects(IAgentView::ActionChar*) {}
-void AvChar::ApplyUnboundEffects() {}
-void AvChar::ApplyAllEffects() {}
-void AvChar::ReleaseEffects() {}
-void AvChar::StartDrops() {}
 void AvChar::LaunchProjectile(const IAgentView::ActionChar*) {}
 void AvChar::QueueInterruptGhost() {}
-void AvChar::RemoveLinks(uint32_t, bool) {}
-void AvChar::LinkEffectFile(unsigned, unsigned, uint32_t, float, uint32_t) {}
-void AvChar::DropGhosts() {}
 void AvChar::UpdateWater() {}
 void AvChar::UpdateAttachedSounds() {}
-void AvChar::UpdateLipSync() {}
-void AvChar::ReleaseSounds() {}
-void AvChar::ReleaseShadow() {}
-void AvChar::MarkVisited() {}

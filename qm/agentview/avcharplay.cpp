@@ -1,15 +1,23 @@
 // The character view's animation state: the table of its 63 animations, the
 // rows it plays through its animation sets, the choice of movement and idle
-// rows, combat, its triggers and the frame's animation.
+// rows, fidgets, combat, its triggers and what each does when it fires, and
+// the frame's animation.
+#include <bit>
 #include <cmath>
 #include <limits>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "base/rtl/random.h"
+#include "engine/frame/frame.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avcharfiles.h"
+#include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
+#include "qm/agentview/avmsg.h"
 #include "qm/agentview/avmap.h"
+#include "qm/agentview/avmusic.h"
+#include "qm/agentview/avsound.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/mission/cli/missioncli.h"
@@ -23,6 +31,14 @@ const float SCALE_LIMIT = 50;
 const float STEP_LIMIT = 10000;
 const float COMBAT_SECONDS = 4;
 const float BAR_NEAR = 100, BAR_FAR = 3000;
+const float DEATH_SHADOW_FADE = 5;
+const unsigned SWING_SOUND_EVENT = 5;  // of the model events
+const uint32_t EVENT_FOOT_LEFT = 2, EVENT_FOOT_RIGHT = 6;
+// The going-down's end lies down unless a stronger row took over; its own
+// priority (0x201) must pass, or the lying row would never play.
+const unsigned PRIORITY_LIE_DOWN = 0x201;
+const uint32_t LINK_FLAGS = 3;
+const unsigned LINK_GROUP_RELEASE = 0;
 const uint32_t TARGET_FLAGS = AV_FLAG_TARGET | AV_FLAG_MANUAL | AV_FLAG_AUTO;
 static_assert(TARGET_FLAGS == 0x190);
 
@@ -259,6 +275,7 @@ void AvChar::StopScriptSequence() {
 // Combat.
 
 void AvChar::EnterCombat() {
+    AvMusicResetCombatTimer();
     if (m_viewFlags & AV_CHAR_COMBAT) {
         RemoveTriggers(AV_TRIGGER_COMBAT_TIMEOUT);
     } else {
@@ -327,22 +344,161 @@ void AvChar::DropTriggers(int type) {
 void AvChar::OnTrigger(const CTrigger* trigger) {
     bool other = false;
     for (const CTrigger* t = m_triggerList.Head(); t && !other; t = m_triggerList.Next(t))
-        other = t != trigger && t->m_type == trigger->m_type;
+        other = t != trigger && t->m_type == trigger->m_type && !t->m_fired;
     if (!other)
         m_animFlags &= ~Type(trigger->m_type).flags;
     switch (trigger->m_type) {
         case AV_TRIGGER_COMBAT_TIMEOUT: LeaveCombat(); break;
+        case AV_TRIGGER_RELEASE_LINK: LinkEffectFile(LINK_GROUP_RELEASE, AV_FILE_RELEASE_EFFECT, 0, 1, LINK_FLAGS); break;
+        case AV_TRIGGER_ANIMATION_END: OnAnimationEnd((unsigned)trigger->m_value); break;
+        case AV_TRIGGER_DEFERRED_ATTACK:
+        case AV_TRIGGER_DEFERRED_CAST: PlayDeferred(trigger); break;
         case AV_TRIGGER_HIT:
         case AV_TRIGGER_FOLLOW_THROUGH:
         case AV_TRIGGER_STRIKE:
         case AV_TRIGGER_ARRIVAL: ReleaseHeld(trigger); break;
+        case AV_TRIGGER_FIDGET: Fidget(); break;
+        case AV_TRIGGER_FOOTSTEP: Footstep(trigger->m_value ? 1 : 0); break;
+        case AV_TRIGGER_PICK_UP: ItemFinishPickUp(m_agentId); break;
+        case AV_TRIGGER_CLOSE_LINKS:
+            FinishClosingLinks((unsigned)trigger->m_value, (uint32_t)(uintptr_t)trigger->m_payload);
+            break;
         case AV_TRIGGER_HIT_FLASH_END:
             m_viewFlags &= ~AV_CHAR_HIT_FLASH;
             if (m_model)
                 ModelRemoveEffect(m_model, AV_VISID_HIT_FLASH);
             break;
-        default: OnAnimationTrigger(trigger); break;
+        case AV_TRIGGER_SWING:
+            // The composites hold no model per slot: the weapon's sound comes
+            // from the character's own model.
+            if ((m_flags & AV_FLAG_ANIMATED) && m_model)
+                AvSoundPlayModelEvent(m_model, SWING_SOUND_EVENT, m_position, IsFocus());
+            break;
+        case AV_TRIGGER_GET_UP: GetUp(std::bit_cast<float>(trigger->m_value)); break;
+        default: break;  // the types of ghosts and gadgets
     }
+}
+
+void AvChar::OnAnimationEnd(unsigned row) {
+    switch (row) {
+        case AV_ROW_IDLE_A:
+        case AV_ROW_IDLE_B:
+        case AV_ROW_IDLE: PlayRow(row); break;
+        case AV_ROW_COMBAT_IDLE:
+            if (m_viewFlags & AV_CHAR_COMBAT)
+                PlayRow((RandomGetUnsigned() & 7) < 5 ? AV_ROW_COMBAT_FIDGET : AV_ROW_COMBAT_IDLE);
+            else
+                PlayRow(ChooseIdle());
+            break;
+        case AV_ROW_FIDGET_A:
+        case AV_ROW_FIDGET_B:
+        case AV_ROW_FIDGET:
+        case AV_ROW_COMBAT_FIDGET: PlayRow(row - AV_ROW_FIDGET_A); break;
+        case AV_ROW_EXPLICIT:
+        case AV_ROW_GETTING_UP:
+        case AV_ROW_SCRIPT: PlayRow(ChooseIdle()); break;
+        case AV_ROW_EXPLICIT_LOOP:
+        case AV_ROW_SCRIPT_LOOP:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+        case 29:
+        case 30: ReplaySequence(); break;
+        case 21:
+        case 22:
+        case 23:
+        case AV_ROW_TURN_POS:
+        case AV_ROW_TURN_NEG:
+        case AV_ROW_HIT:
+        case AV_ROW_HIT_ALT:
+        case AV_ROW_DEAD: break;
+        case AV_ROW_WIND_UP:
+        case AV_ROW_CAST_START:
+        case AV_ROW_CAST_START_AT:
+        case AV_ROW_CAST_START_ALT:
+        case AV_ROW_CAST_START_ALT_B:
+        case AV_ROW_CAST_LAST: PlayRow(row); break;
+        case AV_ROW_GOING_DOWN:
+            if (Priority() <= PRIORITY_LIE_DOWN)
+                PlayRow(AV_ROW_LYING);
+            break;
+        case AV_ROW_LYING: PlayRow(AV_ROW_LYING); break;
+        case AV_ROW_DYING:
+            while (IAgentView::ActionChar* action = m_actionQueue.Head())
+                ReleaseAction(action);
+            if (IsFocus())
+                FrameBroadcast(AV_MSG_FOCUS_DIED, nullptr, 0);
+            FadeShadow(DEATH_SHADOW_FADE);
+            break;
+        case AV_ROW_IDLE_A_ON:
+        case AV_ROW_IDLE_A_OFF:
+        case AV_ROW_IDLE_B_ON:
+        case AV_ROW_IDLE_B_OFF:
+        case AV_ROW_POSE_ON:
+        case AV_ROW_MODE_CHANGE:
+        case AV_ROW_POSE_OFF:
+        case AV_ROW_PICK_UP:
+        case AV_ROW_STAND_UP:
+        case AV_ROW_LIE_DOWN: PlayRow(ChooseRest()); break;
+        default:
+            EnterCombat();
+            PlayRow(ChooseRest());
+            break;
+    }
+}
+
+void AvChar::ReplaySequence() {
+    const float scale = m_playbackScale == 0 ? 1 : m_playbackScale;
+    PlaySequence(m_seqId, m_seqIndex, scale == 1 ? INF : m_naturalLength / scale);
+}
+
+unsigned AvChar::Priority() const {
+    return m_animation == AV_ROW_NONE ? 0 : Row(m_animation).priority;
+}
+
+// ---------------------------------------------------------------------------
+// Fidgets.
+
+void AvChar::StartFidgetTimer() {
+    DropTriggers(AV_TRIGGER_FIDGET);
+    if (AvIsCinematic())
+        return;
+    const float r = AvRandomUnit();
+    float delay = 5 + 10 * r;
+    if (IsPlayer())
+        delay = 5 + 15 * r;
+    else if (CharCliClassGetData(m_classId).flags & CHAR_CLASS_SPECIAL_IDLES)
+        delay = 60 + 340 * r;
+    AddTrigger(delay, AV_TRIGGER_FIDGET, 0, 0);
+}
+
+void AvChar::Fidget() {
+    if (!AvIsCinematic()) {
+        switch (m_animation) {
+            case AV_ROW_IDLE_B: PlayRow(AV_ROW_FIDGET_B); break;
+            case AV_ROW_IDLE_A: PlayRow(AV_ROW_FIDGET_A); break;
+            case AV_ROW_IDLE: {
+                const CharAnimSet* set = AnimSet();
+                const uint32_t idle = set && (CharCliClassGetData(m_classId).flags & CHAR_CLASS_SPECIAL_IDLES)
+                                          ? AnimSetRandomIdle(set)
+                                          : SEQ_NONE;
+                const int index = idle != SEQ_NONE && m_model ? SeqFindIndex(m_model, idle, 0) : -1;
+                if (index >= 0)
+                    PlayAnimation(AV_ROW_EXPLICIT, idle, index, INF);
+                else
+                    PlayRow(AV_ROW_FIDGET);
+                break;
+            }
+            default: break;
+        }
+    }
+    StartFidgetTimer();
 }
 
 // ---------------------------------------------------------------------------
@@ -350,11 +506,14 @@ void AvChar::OnTrigger(const CTrigger* trigger) {
 
 bool AvChar::Animate(bool outOfView, float seconds, TArray<HGrModel>* models) {
     ApplyDistanceFade();
-    float step = (m_playbackScale == 0 ? 1 : m_playbackScale) * seconds;
+    const float scale = m_playbackScale == 0 ? 1 : m_playbackScale;
+    float step = scale * seconds;
     if (!(step >= 0 && step < STEP_LIMIT)) {
-        // A long hitch or a bad scale: this frame's time stands still.
-        AvLogPrintf(LOG_ERROR, "scale=%g elapsed=%g", (double)m_playbackScale, (double)seconds);
-        step = 0;
+        // A long hitch (or a bad scale): the step is clamped to what the
+        // model's clock takes.
+        AvLogPrintf(LOG_ERROR, "(AgentId=%u) scale=%g elapsed=%g", m_agentId, (double)m_playbackScale,
+                    (double)seconds);
+        step = step > 0 ? std::nextafter(STEP_LIMIT, 0.0f) : 0;
     }
     if (m_viewFlags & AV_CHAR_CHANGED) {
         const AnimRow& row = Row(m_animation == AV_ROW_NONE ? AV_ROW_IDLE : m_animation);
@@ -366,27 +525,35 @@ bool AvChar::Animate(bool outOfView, float seconds, TArray<HGrModel>* models) {
             m_animFlags &= ~AV_ANIM_LOOPS;
         DropTriggers(AV_TRIGGER_ANIMATION_END);
         DropTriggers(AV_TRIGGER_FOOTSTEP);
+        const bool footsteps =
+            AvMapGetKind() == MISSION_MAP_GAME ? (m_viewFlags & AV_CHAR_ALERTS) != 0 : (m_viewFlags & AV_CHAR_OWN) != 0;
+        if (footsteps && m_model && m_seqIndex >= 0) {
+            const uint32_t events[2] = {EVENT_FOOT_LEFT, EVENT_FOOT_RIGHT};
+            for (unsigned foot = 0; foot < 2; ++foot) {
+                const float at = SeqGetEventTime(m_model, m_seqIndex, events[foot]);
+                if (std::isfinite(at))
+                    AddTrigger(at / scale, AV_TRIGGER_FOOTSTEP, (int32_t)foot, 0);
+            }
+        }
         if (m_animation != AV_ROW_NONE)
-            AddTrigger(m_naturalLength / (m_playbackScale == 0 ? 1 : m_playbackScale), AV_TRIGGER_ANIMATION_END,
-                       (int32_t)m_animation, 0);
+            AddTrigger(m_naturalLength / scale, AV_TRIGGER_ANIMATION_END, (int32_t)m_animation, 0);
         m_viewFlags &= ~(AV_CHAR_CHANGED | AV_CHAR_RESTART);
     }
+    const Coord3f toFocus = m_position - ManagerGetFocusPoint();
+    const float distance = std::sqrt(Dot(toFocus, toFocus));
     if (m_model) {
         if (outOfView) {
             ReleaseShadow();
             ModelAnimate(m_model, step, nullptr, 0);
         } else {
-            ModelAnimate(m_model, step, models, 0);
+            // A shadow that animated the model leaves it where it is.
+            ModelAnimate(m_model, UpdateShadow(seconds, step) ? 0 : step, models, 0);
         }
     }
     if (!outOfView && !IsDead() && !(m_viewFlags & AV_CHAR_OWN) && AvMapGetKind() != MISSION_MAP_OUTPOST &&
-        ManagerIsActive()) {
-        const Coord3f d = m_position - ManagerGetFocusPoint();
-        const float distance = std::sqrt(Dot(d, d));
-        if (distance >= BAR_NEAR && distance <= BAR_FAR &&
-            ((m_flags & TARGET_FLAGS) || AvCharRowFraction(m_dataVisible.rows[AV_CHAR_STAT_HEALTH]) < 1))
-            DrawBar(models);
-    }
+        ManagerIsActive() && distance >= BAR_NEAR && distance <= BAR_FAR &&
+        ((m_flags & TARGET_FLAGS) || AvCharRowFraction(m_dataVisible.rows[AV_CHAR_STAT_HEALTH]) < 1))
+        DrawBar(models);
     if (!(m_flags & AV_FLAG_ANIMATED)) {
         m_flags |= AV_FLAG_ANIMATED;
         ApplyTeamColors();

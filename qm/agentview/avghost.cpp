@@ -7,6 +7,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grtexture.h"
+#include "engine/map/map.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avpending.h"
 #include "qm/agentview/avtrigger.h"
@@ -23,6 +24,7 @@ struct AvGhost {
     AgentId second = 0;
     Coord3f position = {};
     AvTriggerList triggers;
+    void (*closing)(AvGhost*) = nullptr;
     TLink link;
 };
 
@@ -81,6 +83,8 @@ void OnTrigger(IAgentView::CTrigger* trigger) {
     trigger->m_ownerLink.Unlink();
     switch (trigger->m_type) {
         case TRIGGER_TYPE_GHOST_DESTROY_START: {
+            if (g->closing)
+                g->closing(g);
             const float wait = AvPendingModelSeqTime(g->model, CLOSING_CHANNEL);
             if (wait != 0) {
                 Schedule(g, TRIGGER_TYPE_GHOST_DESTROY_FINAL, wait);
@@ -110,6 +114,7 @@ AvGhost* Create(HModel model, uint32_t seqId, float duration, Coord3f position, 
     g->model = model;
     g->second = 0;
     g->position = position;
+    g->closing = nullptr;
     unsigned count = 0, first = 0;
     ModelSeqFind(model, seqId, &count, &first);
     if (!count)
@@ -168,7 +173,7 @@ void Place(AvGhost* g) {
     if (!done)
         g->position = g->flags & GHOST_FLAG_CENTER_ON_BODY ? Centre(view) : view->m_position;
     if (g->flags & GHOST_FLAG_WATER_EFFECT)
-        g->position.z = AvPendingMapWaterHeight() - WATER_DEPTH;
+        g->position.z = MapGetWaterHeight() - WATER_DEPTH;
 }
 
 void Face(AvGhost* g) {
@@ -216,7 +221,7 @@ AvGhost* AvGhostCreateOnAgent(HModel model, uint32_t seqId, float duration, Agen
 
 AvGhost* AvGhostCreateFromFile(const wchar_t fileName[], uint32_t seqId, float duration, Coord3f position,
                                uint32_t flags) {
-    if (!(flags & GHOST_FLAG_NO_PRELOAD) && !AvPendingModelPreload(fileName))
+    if (!(flags & GHOST_FLAG_NO_PRELOAD) && !AvModelPreload(fileName))
         return nullptr;
     HModel model =
         ModelCreate(fileName, position, flags & GHOST_FLAG_CREATE_FULL ? CREATE_FLAGS_FULL : CREATE_FLAGS, nullptr);
@@ -286,6 +291,10 @@ void AvGhostDestroyAfter(AvGhost* g, float delay) {
     Schedule(g, TRIGGER_TYPE_GHOST_DESTROY_START, delay);
 }
 
+void AvGhostSetClosingCallback(AvGhost* g, void (*callback)(AvGhost*)) {
+    g->closing = callback;
+}
+
 void AvGhostRelease(AvGhost* g) {
     ASSERT_TEXT(g->model, "ghost->model");
     CleanUp(g);
@@ -326,6 +335,10 @@ bool AvGhostGetState(const AvGhost* g, AvGhostState* state) {
     *state = {g->flags, g->position, {g->facing[0], g->facing[1]}, g->followed, g->second, g->attachKey, triggers,
               g->model};
     return true;
+}
+
+AvGhost* AvGhostGetNewest() {
+    return s_ghosts.active.Tail();
 }
 
 unsigned AvGhostCount() {

@@ -47,6 +47,9 @@ void AvGhostPlaySequence(AvGhost* ghost, uint32_t seqId);
 AvGhost* AvGhostFindWater(AgentId agent);
 // Goes after the delay (the first of several such to fall due wins).
 void AvGhostDestroyAfter(AvGhost* ghost, float delay);
+// Called when the ghost's end begins (its closing phase, or its release when
+// its model has none); not by AvGhostRelease or AvGhostDestroyAll.
+void AvGhostSetClosingCallback(AvGhost* ghost, void (*callback)(AvGhost* ghost));
 // Goes now: its triggers are cancelled, its model closed.
 void AvGhostRelease(AvGhost* ghost);
 
@@ -67,3 +70,4 @@ struct AvGhostState {
 };
 bool AvGhostGetState(const AvGhost* ghost, AvGhostState* state);
 unsigned AvGhostCount();  // active ones
+AvGhost* AvGhostGetNewest();  // the last made of the active ones

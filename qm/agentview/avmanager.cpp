@@ -13,6 +13,8 @@
 #include "qm/agentview/avaction.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avchardata.h"
+#include "qm/agentview/avmannequin.h"
+#include "qm/agentview/avitem.h"
 #include "qm/agentview/avselect.h"
 #include "qm/agentview/avview.h"
 #include "qm/char/cli/charcli.h"
@@ -288,7 +290,7 @@ unsigned ManagerRenderPass(float seconds, TArray<HGrModel>* models) {
     AnimateList(s_mgr.others, seconds);
     {
         const unsigned first = s_mgr.frameModels.Count();
-        AvPendingMannequinsAnimate(s_mgr.eye, seconds, &s_mgr.frameModels);
+        AvMannequinAnimate(s_mgr.eye, &s_mgr.frameModels);
         for (unsigned i = first; i < s_mgr.frameModels.Count(); ++i)
             s_mgr.frameModels[i] = HandleFromRec<HGrModel>(HandleDuplicate(HandleToRec(s_mgr.frameModels[i])));
     }
@@ -413,7 +415,7 @@ void ManagerSetFocusAgent(AgentId agent) {
         s_mgr.state |= AV_STATE_VIEWING_OTHER;
     else
         s_mgr.state &= ~AV_STATE_VIEWING_OTHER;
-    AvPendingItemsRefreshAvailability();
+    AvItemsRefreshAvailability();
     if (AgentView* view = ManagerFindAgent(old))
         ManagerRefreshFilters(view);
     if (AgentView* view = ManagerFindAgent(agent))
@@ -432,7 +434,7 @@ void ManagerSetFocusMarker(uint32_t marker) {
     ASSERT_TEXT(result, "result");
     const MapPoint point = {record.x, record.y, record.plane};
     s_mgr.focusPoint = {record.x, record.y, MapQueryAltitudeSimple(point, 0)};
-    AvPendingItemsRefreshAvailability();
+    AvItemsRefreshAvailability();
     if (AgentView* view = ManagerFindAgent(old))
         ManagerRefreshFilters(view);
 }

@@ -8,8 +8,8 @@
 const unsigned AV_MSG_CHAR_CREATED = 0x10000007;         // agent
 const unsigned AV_MSG_CHAR_REMOVED = 0x10000008;         // agent
 const unsigned AV_MSG_CHAR_STATUS = 0x10000009;          // agent, new flags & 0x80008892, changed flags
-const unsigned AV_MSG_CHAR_TAG_CLEARED = 0x1000000a;     // agent
-const unsigned AV_MSG_DAMAGE_NUMBER = 0x1000000b;        // agent, minus the amount, kind
+const unsigned AV_MSG_CHAR_TAG = 0x1000000a;             // agent, tag (0 cleared)
+const unsigned AV_MSG_DAMAGE_NUMBER = 0x1000000b;        // agent, minus the amount, skill
 const unsigned AV_MSG_FLOATING_TEXT = 0x1000000d;        // AvFloatingText
 const unsigned AV_MSG_FLOATING_VALUE = 0x1000000f;       // AvFloatingValue
 const unsigned AV_MSG_FLOATING_MESSAGE = 0x10000011;     // AvFloatingValue
@@ -67,6 +67,15 @@ struct AvFloatingValue {
     uint32_t style;
     uint32_t source;
     int32_t amount;
+};
+
+// A skill was used: when its blow lands (or its cast ends) and how long its
+// animation plays, seconds.
+struct AvSkillUsedMsg {
+    uint32_t agent;
+    uint32_t skill;
+    float hitTime;
+    float length;
 };
 
 // The targets after a change, each with whether it changed.

@@ -1,26 +1,7 @@
 #include "qm/agentview/avpending.h"
 
-namespace {
-unsigned s_shadowQuality = 3;
-}
-
-unsigned AvPendingShadowGetQuality() {
-    return s_shadowQuality;
-}
-
-void AvPendingShadowSetQuality(unsigned quality) {
-    s_shadowQuality = quality;
-}
-
-void AvPendingItemsRefreshAvailability() {}
-void AvPendingMannequinsAnimate(Coord3f, float, TArray<HGrModel>*) {}
-
 void AvPendingVisibilitySets(unsigned, const uint32_t** main, const uint32_t** reflection) {
     *main = *reflection = nullptr;
-}
-
-bool AvPendingModelPreload(const wchar_t[]) {
-    return true;
 }
 
 float AvPendingModelSeqTime(HModel, unsigned) {
@@ -34,6 +15,6 @@ HGrTexture AvPendingModelGetTexture(HModel, unsigned) {
     return nullptr;
 }
 
-float AvPendingMapWaterHeight() {
+float AvPendingSndGetTime(HSound) {
     return 0;
 }

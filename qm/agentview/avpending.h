@@ -1,8 +1,7 @@
-// What the manager and the base class call of the agent view's parts that
-// are not in the tree yet (shadows, dropped items, mannequins) and of the
-// map's visibility sets and water and the model system, each answering as
-// that part does when it holds nothing. Each is replaced by the real call as
-// its part arrives.
+// What the agent views call of the map's visibility sets, the model system
+// and the sound system that is not in them yet, each answering as that part
+// does when it holds nothing. Each is replaced by the real call as its part
+// arrives.
 #pragma once
 
 #include <cstdint>
@@ -15,28 +14,20 @@
 HANDLE_DECLARE(HGrModel);
 HANDLE_DECLARE(HGrTexture);
 HANDLE_DECLARE(HModel);
-
-// The shadows' quality (0..4), the agent views' preference 0.
-unsigned AvPendingShadowGetQuality();
-void AvPendingShadowSetQuality(unsigned quality);
-
-// Dropped items re-evaluate whether they are the focus agent's.
-void AvPendingItemsRefreshAvailability();
-// The mannequins near the eye animate into the frame's model array.
-void AvPendingMannequinsAnimate(Coord3f eye, float seconds, TArray<HGrModel>* models);
+HANDLE_DECLARE(HSound);
 
 // The map's visibility sets at a level, main and reflection (null: every cell).
 void AvPendingVisibilitySets(unsigned level, const uint32_t** main, const uint32_t** reflection);
 
-// The model system's calls that are not in it yet: whether a model file can
-// be made at once (every file can, until files are read ahead); the time left
-// on a sequence channel, which a ghost's closing phase waits for (none); the
-// render flags and texture rectangles of an instance (ignored); a slot's
-// texture, a new handle (none).
-bool AvPendingModelPreload(const wchar_t fileName[]);
+// The model system's calls that are not in it yet: the time left on a
+// sequence channel, which a ghost's closing phase and a closing link wait for
+// (none); the render flags and texture rectangles of an instance (ignored); a
+// slot's texture, a new handle (none).
 float AvPendingModelSeqTime(HModel model, unsigned channel);
 void AvPendingModelSetRenderFlags(HModel model, uint32_t flags);
 void AvPendingModelSetTextureRect(HModel model, unsigned slot, const float rect[4]);
 HGrTexture AvPendingModelGetTexture(HModel model, unsigned slot);
-// The map's water surface, a z value (a map without water: 0).
-float AvPendingMapWaterHeight();
+
+// The sound system's play position of a sound as a fraction of its length
+// (the start, 0, until the sound system reports it).
+float AvPendingSndGetTime(HSound sound);

@@ -144,7 +144,7 @@ AvProjectile* AvProjLaunch(const wchar_t fileName[], Coord3f start, Coord3f end,
     // Flight times come from the servers: only a positive finite one flies.
     if (!(flightTime > 0 && Finite(flightTime)))
         return nullptr;
-    if (!AvPendingModelPreload(fileName))
+    if (!AvModelPreload(fileName))
         return nullptr;
     if (!Finite(start.x) || !Finite(end.x))
         return nullptr;
@@ -214,6 +214,10 @@ bool AvProjGetFlight(const AvProjectile* p, AvProjFlight* flight) {
         return false;
     *flight = FlightOf(p);
     return true;
+}
+
+AvProjectile* AvProjGetNewest() {
+    return s_proj.active.Tail();
 }
 
 unsigned AvProjCount() {

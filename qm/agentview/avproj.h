@@ -38,6 +38,7 @@ struct AvProjFlight {
 bool AvProjGetFlight(const AvProjectile* proj, AvProjFlight* flight);
 Coord3f AvProjPosition(const AvProjFlight& flight, float t);
 unsigned AvProjCount();
+AvProjectile* AvProjGetNewest();  // the last launched of those in flight
 
 // The model's axes for a unit flight direction: the perpendicular on the
 // upper side as up (for a vertical flight, the one toward -x), given to the

@@ -83,6 +83,24 @@ void AvTriggerCancel(CTrigger* trigger) {
         Free(trigger);
 }
 
+void AvTriggerFireList(AvTriggerList* list, bool (*fires)(int type)) {
+    unsigned count = 0;
+    for (const CTrigger* t = list->Head(); t; t = list->Next(t))
+        ++count;
+    // The triggers leave the list as they go.
+    for (unsigned i = 0; i < count; ++i) {
+        CTrigger* t = list->Head();
+        while (t && t->m_fired)
+            t = list->Next(t);
+        if (!t)
+            break;
+        if (!fires || fires(t->m_type))
+            AvTriggerFire(t);
+        else
+            AvTriggerCancel(t);
+    }
+}
+
 void AvTriggerUpdate(float seconds) {
     s_triggers.clock += seconds;
     while (CTrigger* top = s_triggers.queue.Top()) {

@@ -67,6 +67,11 @@ void AvTriggerFire(IAgentView::CTrigger* trigger);
 // (then its delivery frees it).
 void AvTriggerCancel(IAgentView::CTrigger* trigger);
 
+// The triggers a list holds now are delivered in its order, but for those
+// whose type the predicate refuses, which are cancelled (a null predicate
+// refuses none); what their delivery adds to the list waits.
+void AvTriggerFireList(AvTriggerList* list, bool (*fires)(int type));
+
 // The clock moves on and every trigger due by then is delivered, earliest first.
 void AvTriggerUpdate(float seconds);
 void AvTriggerReset();

@@ -6,6 +6,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
+#include "base/rtl/random.h"
 #include "base/rtl/rtlmath.h"
 #include "base/rtl/str.h"
 #include "engine/text/text.h"
@@ -17,6 +18,8 @@ const unsigned TEXT_AGENT_LOG = 1864;  // the character's name, then the message
 
 // Empty between calls.
 TArray<Coord3f> s_actionPoints;
+
+bool (*s_preload)(const wchar_t fileName[]) = ModelPreload;
 
 void LogDecoded(const wchar_t text[], void* severity) {
     LogPrintf((int)(intptr_t)severity, L"%s", text);
@@ -47,6 +50,14 @@ void AvActionPointsFree() {
     s_actionPoints.Clear();
 }
 
+bool AvModelPreload(const wchar_t fileName[]) {
+    return s_preload(fileName);
+}
+
+void AvSetModelPreloadProc(bool (*proc)(const wchar_t fileName[])) {
+    s_preload = proc ? proc : ModelPreload;
+}
+
 Coord3f MathSplineEval3(float t, Coord3f p0, Coord3f p1, Coord3f p2) {
     const float h = 0.75f * t * t - 0.25f * t * t * t;
     return p0 * (h - 0.5f * t) + p1 * (1 - 2 * h) + p2 * (h + 0.5f * t);
@@ -58,6 +69,10 @@ void AngleWrap(float* angle) {
         *angle -= 2 * pi;
     else if (*angle < -pi)
         *angle += 2 * pi;
+}
+
+float AvRandomUnit() {
+    return (float)(RandomGetUnsigned() >> 8) * (1.0f / 16777216);
 }
 
 bool IntersectCylinder(const float centre[2], float radius, float top, float bottom, Coord3f origin,

@@ -16,10 +16,19 @@ bool AvGetActionPoints(HModel model, uint32_t key, unsigned n, Coord3f points[])
 // The action points' scratch array goes (the agent views' shutdown).
 void AvActionPointsFree();
 
+// Whether a model file can be made at once (ModelPreload): a file of the
+// archive that is not in yet is asked for and answers false until it is.
+// The tests answer for the model system (null: it answers again).
+bool AvModelPreload(const wchar_t fileName[]);
+void AvSetModelPreloadProc(bool (*proc)(const wchar_t fileName[]));
+
 // The curve from P1 (t = 0) to P2 (t = 1) that P0 leads into:
 // w0 P0 + w1 P1 + w2 P2 with h = 0.75 t^2 - 0.25 t^3, w0 = h - t / 2,
 // w1 = 1 - 2 h, w2 = h + t / 2.
 Coord3f MathSplineEval3(float t, Coord3f p0, Coord3f p1, Coord3f p2);
+
+// A random number in [0, 1) from the context's generator.
+float AvRandomUnit();
 
 // One step into -pi..pi: above pi less 2 pi, below -pi plus 2 pi.
 void AngleWrap(float* angle);

@@ -10,10 +10,12 @@
 #include "engine/gr/grmodel.h"
 #include "engine/map/map.h"
 #include "engine/map/mapoverlay.h"
+#include "engine/text/text.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avselect.h"
 #include "qm/agentview/avutil.h"
+#include "qm/const/constskill.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ const float ONE_DEGREE = 0.017453292f;
 const float TURN_RATE = 6.3661976f;  // per second, times the angle left
 const float TURN_RATE_MIN = 5;
 const float INF = std::numeric_limits<float>::infinity();
+// A skill's number floats in the skills' style, or in its own when the player chose it.
+const uint32_t FLOATING_SKILL_KIND = 7, FLOATING_SKILL_STYLE = 1, FLOATING_SKILL_STYLE_OWN = 2;
 const uint32_t LABEL_FLAGS = AV_FLAG_HOVER | AV_FLAG_TARGET | AV_FLAG_MANUAL | AV_FLAG_AUTO | AV_FLAG_FILTER_A;
 static_assert(LABEL_FLAGS == 0x598);
 
@@ -449,6 +453,15 @@ void AgentView::PostFloatingValue(int32_t amount, uint32_t source, uint32_t flag
     if (!InFloatingReach())
         return;
     AvFloatingValue msg = {m_agentId, flag, nullptr, 0, 0, 0, 0, 0, source, amount};
+    FrameBroadcast(AV_MSG_FLOATING_VALUE, &msg, sizeof(msg));
+}
+
+void AgentView::PostFloatingSkill(uint32_t skill, int32_t amount, uint32_t source, uint32_t flag) {
+    if (!InFloatingReach())
+        return;
+    const uint32_t style = AvGetFloatingSkillStyle() ? FLOATING_SKILL_STYLE_OWN : FLOATING_SKILL_STYLE;
+    AvFloatingValue msg = {m_agentId, flag, TextEncodeId(ConstSkillGetData(skill).nameTextId), 0, FLOATING_SKILL_KIND,
+                           0, skill, style, source, amount};
     FrameBroadcast(AV_MSG_FLOATING_VALUE, &msg, sizeof(msg));
 }
 

@@ -147,6 +147,8 @@ public:
     // agent within reach of the eye and not faded out.
     void PostFloatingText(uint32_t kind, const wchar_t text[], uint32_t color, uint32_t a, uint32_t b);
     void PostFloatingValue(int32_t amount, uint32_t source, uint32_t flag);
+    // A number with the skill's name (a skill below SKILLS).
+    void PostFloatingSkill(uint32_t skill, int32_t amount, uint32_t source, uint32_t flag);
     void PostFloatingMessage(const wchar_t text[], uint32_t color, uint32_t kind, uint32_t x);
 
     // For the kinds' Animate: the opacity by the distance from the eye.

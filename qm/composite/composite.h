@@ -86,6 +86,17 @@ bool CompositeGetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t* i
 bool CompositeGetSlotEquipment(HCompositePlayer composite, unsigned slot, uint32_t* item, uint32_t* dye);
 // Every slot of one composite into another, each entry of its kind.
 void CompositeCopyItems(HCompositePlayer to, HCompositePlayer from);
+// What a slot's part is to others (null: the controlled player's composite):
+// its own model (a weapon's, which streaks and swing sounds ride on) and its
+// flags (the sounds of its material). Items build no geometry yet, so a slot
+// has no model and no flags.
+HModel CompositeGetSlotModel(HCompositePlayer composite, unsigned slot);
+uint32_t CompositeGetSlotFlags(HCompositePlayer composite, unsigned slot);
+// The model of an item of the item client shown on its own (a dropped item
+// whose model is a composite's part): until the composite data names the
+// parts, a model of the item's own file; null for an item the item client
+// does not know. The caller closes it.
+HModel CompositeCreateItemModel(uint32_t item, Coord3f position);
 // Team colours: a guild's cape with a team colour id, or the bare id; a
 // rebuild shows the composite without either. The builder reads them back
 // (the cape's words are zeros when it has none).

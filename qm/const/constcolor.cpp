@@ -6,8 +6,6 @@ const float HUE_STEP = 0.06283186f;  // radians a unit
 const float FACTOR_STEP = 0.01f;
 const int HUE_WRAP = 100;
 
-const ConstColorTeam TEAM_IDENTITY = {0, 1, 0, 1, 1};
-
 }  // namespace
 
 ConstColorAdjust ConstColorGetAdjust(uint8_t hue, uint8_t saturation, uint8_t value) {
@@ -16,5 +14,5 @@ ConstColorAdjust ConstColorGetAdjust(uint8_t hue, uint8_t saturation, uint8_t va
 }
 
 const ConstColorTeam& ConstColorTeamGet(unsigned) {
-    return TEAM_IDENTITY;
+    return CONST_COLOR_IDENTITY;
 }

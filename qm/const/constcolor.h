@@ -16,6 +16,8 @@ ConstColorAdjust ConstColorGetAdjust(uint8_t hue, uint8_t saturation, uint8_t va
 struct ConstColorTeam {
     float brightness, contrast, hue, saturation, value;
 };
+// The adjustment that leaves a texture as it is.
+inline constexpr ConstColorTeam CONST_COLOR_IDENTITY = {0, 1, 0, 1, 1};
 const unsigned CONST_TEAM_COLORS = 7;  // ids 1..7; larger ids take 7
 // The team colour's adjustment: until the tables' file names them, the one
 // that leaves a texture as it is.

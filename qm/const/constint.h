@@ -95,3 +95,11 @@ bool IConstPvpUnlocksLoad(const uint8_t* data, unsigned bytes);
 void IConstPvpReset();
 bool IConstGlowLoad(const uint8_t* data, unsigned bytes);
 void IConstGlowReset();
+bool IConstMusicLoad(const uint8_t* data, unsigned bytes);
+void IConstMusicReset();
+bool IConstEffectsLoad(const uint8_t* data, unsigned bytes);
+bool IConstAurasLoad(const uint8_t* data, unsigned bytes);
+bool IConstNpcMarkersLoad(const uint8_t* data, unsigned bytes);
+void IConstEffectsReset();  // the markers' and the auras' too
+bool IConstItemColorsLoad(const uint8_t* data, unsigned bytes);
+void IConstItemColorsReset();

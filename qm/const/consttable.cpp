@@ -55,7 +55,10 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         {CONST_CHUNK_EULA, IConstEulaLoad},             {CONST_CHUNK_STARTERS, IConstStarterLoad},
         {CONST_CHUNK_COUNTRIES, IConstCountryLoad},     {CONST_CHUNK_SKILLS, IConstSkillsLoad},
         {CONST_CHUNK_PVP_ITEMS, IConstPvpItemsLoad},   {CONST_CHUNK_PVP_UNLOCKS, IConstPvpUnlocksLoad},
-        {CONST_CHUNK_GLOWS, IConstGlowLoad},
+        {CONST_CHUNK_GLOWS, IConstGlowLoad},           {CONST_CHUNK_MUSIC, IConstMusicLoad},
+        {CONST_CHUNK_GLOWS, IConstGlowLoad},           {CONST_CHUNK_EFFECTS, IConstEffectsLoad},
+        {CONST_CHUNK_AURAS, IConstAurasLoad},
+        {CONST_CHUNK_NPC_MARKERS, IConstNpcMarkersLoad}, {CONST_CHUNK_ITEM_COLORS, IConstItemColorsLoad},
     };
     for (const Table& table : tables) {
         CChunk chunk(riff, table.chunk);
@@ -96,4 +99,7 @@ void ConstTablesReset() {
     IConstSkillsReset();
     IConstPvpReset();
     IConstGlowReset();
+    IConstMusicReset();
+    IConstEffectsReset();
+    IConstItemColorsReset();
 }

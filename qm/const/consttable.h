@@ -28,6 +28,11 @@ const uint32_t CONST_CHUNK_SKILLS = ConstChunkId("SKIL");       // the skills' r
 const uint32_t CONST_CHUNK_PVP_ITEMS = ConstChunkId("PVPI");    // the PvP items
 const uint32_t CONST_CHUNK_PVP_UNLOCKS = ConstChunkId("PVPU");  // the PvP upgrade unlocks
 const uint32_t CONST_CHUNK_GLOWS = ConstChunkId("GLOW");        // the characters' glows
+const uint32_t CONST_CHUNK_MUSIC = ConstChunkId("MUSC");        // the music states' keys
+const uint32_t CONST_CHUNK_EFFECTS = ConstChunkId("EFCT");      // the effect records
+const uint32_t CONST_CHUNK_AURAS = ConstChunkId("AURA");        // the auras' models
+const uint32_t CONST_CHUNK_NPC_MARKERS = ConstChunkId("BANG");  // the NPC markers
+const uint32_t CONST_CHUNK_ITEM_COLORS = ConstChunkId("ICOL");  // the items' dye colours
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

@@ -1,22 +1,49 @@
 """The agent views' own art, in an archive of its own (av.dat) under the file
-ids the client names: the health bar's atlas, the manual target's pointer and
-the two selection rings, uncompressed 32-bit images (bottom-up rows, B G R A);
-and the test body (avmodels.py) as the composites' body of every race and sex
-and as the ground marker.
+ids the client names: the health bar's atlas, the manual target's pointer, the
+two selection rings, the footprint atlases and the blob shadow, uncompressed
+32-bit images (bottom-up rows, B G R A); the test body (avmodels.py) as the
+composites' body of every race and sex but race 2 (the fighter's) and as the
+ground marker; the four map
+flag models; the dropped items' marker and drop effect; the characters' link
+and ghost effects (the groups' own files, the grounds' kicks, the impacts and
+the effects of each way a ghost shows); the test gadgets, the test item and
+the gadgets' missile.
 
-The atlas is 256 x 128 texels in four rows of 32: row 0 the plain overlay
-(light grey), row 1 the highlighted one (white), row 2 the bar's fill (white,
-tinted by the character's colour), row 3 the empty rest (dark, translucent).
+The bar's atlas is 256 x 128 texels in four rows of 32: row 0 the plain
+overlay (light grey), row 1 the highlighted one (white), row 2 the bar's fill
+(white, tinted by the character's colour), row 3 the empty rest (dark,
+translucent).
+
+The footprint atlas is 256 x 128 texels: 4 columns of 64 (u in steps of 0.25)
+and 2 rows (v 0..0.5, 0.5..1), the toes toward v = 0. Columns 0-1 are paws,
+2-3 soles; row 1 is the same on softer ground, a little deeper. The ground
+shows through neutral grey (the prints double the frame's colour), the prints
+are darker. The blob is white in the middle fading to black at its rim: how
+much the shadow takes from the ground.
 """
+import math
+
 from archivefmt import write_archive
 import avmodels
 
 BAR_FILE, POINTER_FILE, SELECT_FILE, SELECT_DASHED_FILE = 0x00FFFE01, 0x00FFFE02, 0x00FFFE03, 0x00FFFE04
 MARKER_FILE = 0x00FFFE05         # the ground marker: the test body will do
 BODY_FIRST, BODIES = 0x3e000, 6  # + race x 2 + sex
+FIGHTER_RACE = 2
 MODEL_STREAM = 2                 # a model's loaded (bloated) form
+ITEM_MARKER_FILE, DROP_EFFECT_FILE = 0x00FFFC01, 0x00FFFC02
+GROUP_FILES = [0x00FFFC20, 0x00FFFC21]  # link groups 2 and 6
+SURFACE_FILES = [0x00FFFC30, 0x00FFFC31, 0x00FFFC32, 0x00FFFC33]
+IMPACT_FILES = [0x00FFFC38, 0x00FFFC39, 0x00FFFC3A]
+EFFECT_LINKED, EFFECT_FREE, EFFECT_TWO_HANDED, EFFECT_BEAM, EFFECT_FACING = range(0x00FFFC40, 0x00FFFC45)
+GADGET_FILE, GADGET_PLAIN_FILE, ITEM_FILE, MISSILE_FILE = range(0x00FFFC50, 0x00FFFC54)
 ATLAS_W, ATLAS_H, ROW = 256, 128, 32
 ROW_COLORS = [(200, 200, 200, 255), (255, 255, 255, 255), (255, 255, 255, 255), (40, 40, 40, 200)]
+
+FOOTPRINT_PLAIN_FILE, FOOTPRINT_SHADED_FILE, BLOB_FILE = 87548, 191423, 9087
+FLAG_FILES = [0x00FFFD01, 0x00FFFD02, 0x00FFFD03, 0x00FFFD04]  # flag 0, flags 1 and 4-7, flag 2, flag 3
+PRINT_CELL = 64
+GREY = 128
 
 
 def tga(width, height, pixel):
@@ -61,10 +88,62 @@ def ring(dashed):
     return tga(size, size, pixel)
 
 
+def _inside_ellipse(x, y, cx, cy, rx, ry):
+    return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def _print_depth(column, x, y):
+    """0 outside the print, 1 inside, in a cell's own texels (toes at y = 0)."""
+    if column >= 2:  # a sole: the ball and the heel
+        ball = _inside_ellipse(x, y, 32, 20, 13, 17)
+        heel = _inside_ellipse(x, y, 32, 50, 10, 10)
+        return 1 if ball or heel else 0
+    pad = _inside_ellipse(x, y, 32, 40, 12, 10)
+    toes = any(_inside_ellipse(x, y, 32 + dx, 18, 5, 6) for dx in (-14, -5, 5, 14))
+    return 1 if pad or toes else 0
+
+
+def footprint_atlas():
+    def pixel(x, y):
+        column, row = x // PRINT_CELL, y // PRINT_CELL
+        depth = _print_depth(column, x % PRINT_CELL, y % PRINT_CELL)
+        level = GREY - depth * (55 if row == 0 else 75)
+        return (level, level, level, 255)
+
+    return tga(ATLAS_W, ATLAS_H, pixel)
+
+
+def blob():
+    size = 64
+
+    def pixel(x, y):
+        r = math.hypot(x - (size - 1) / 2, y - (size - 1) / 2) / (size / 2)
+        level = round(255 * max(0.0, 1 - r * r) ** 2)
+        return (level, level, level, 255)
+
+    return tga(size, size, pixel)
+
+
 def archive():
     files = {BAR_FILE: bar_atlas(), POINTER_FILE: pointer(), SELECT_FILE: ring(False), SELECT_DASHED_FILE: ring(True)}
     body = avmodels.agent()
+    fighter = avmodels.fighter()
     for i in range(BODIES):
-        files[BODY_FIRST + i] = {MODEL_STREAM: body}
+        files[BODY_FIRST + i] = {MODEL_STREAM: fighter if i // 2 == FIGHTER_RACE else body}
     files[MARKER_FILE] = {MODEL_STREAM: body}
+    atlas = footprint_atlas()
+    files.update({FOOTPRINT_PLAIN_FILE: atlas, FOOTPRINT_SHADED_FILE: atlas, BLOB_FILE: blob()})
+    for file_id, height in zip(FLAG_FILES, avmodels.FLAG_HEIGHTS):
+        files[file_id] = {MODEL_STREAM: avmodels.flag(height)}
+    models = {ITEM_MARKER_FILE: avmodels.effect(), DROP_EFFECT_FILE: avmodels.drop_effect(),
+              EFFECT_LINKED: avmodels.effect(link_key=avmodels.HEAD_KEY), EFFECT_FREE: avmodels.effect(),
+              EFFECT_TWO_HANDED: avmodels.effect(link_key=avmodels.TWO_HANDED_KEY),
+              EFFECT_BEAM: avmodels.effect(link_key=avmodels.HEAD_KEY, geometry_flags=avmodels.BEAM_FLAG),
+              EFFECT_FACING: avmodels.effect(skeleton_flags=avmodels.FACES_FLAG | avmodels.FOLLOWS_FLAG),
+              GADGET_FILE: avmodels.gadget(), GADGET_PLAIN_FILE: avmodels.gadget(launch=False),
+              ITEM_FILE: avmodels.item(), MISSILE_FILE: avmodels.missile()}
+    models.update({f: avmodels.effect(link_key=avmodels.HEAD_KEY) for f in GROUP_FILES})
+    models.update({f: avmodels.effect() for f in SURFACE_FILES + IMPACT_FILES})
+    for file_id, data in models.items():
+        files[file_id] = {MODEL_STREAM: data}
     return write_archive(files)

@@ -3,6 +3,10 @@ documented format; nothing here is shared with the client."""
 from le import u8, u16, u32, i32
 
 SIGNATURE, VERSION = 0xFA9A8550, 0
+# A vertex's flags: the stretch to the next vertex blocks the path search from
+# its left (bit 0) or its right (bit 1), seen along the barrier; without
+# either it is a wall both ways.
+BLOCK_LEFT, BLOCK_RIGHT = 0x1, 0x2
 
 
 def collision_chunk(barriers, total=None):

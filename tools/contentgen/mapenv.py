@@ -15,9 +15,13 @@ POINTS = [(2500, -2500), (1000, 1000), (1000, 2000), (-1000, -1000), (-500, -500
 LIGHTS = [(100, 200, -300, 50, 500, (10, 20, 30), 200),
           (-1000, 0, -50, 0, 0x80000000, (255, 255, 255), 128),
           (0, 0, 0, 10, 20, (1, 2, 3), 0)]
-# Flag 1 starts a blocking segment, 2 one of the other kind; the first
-# vertex of the second barrier closes the segment opened at the last of the first.
-BARRIERS = [[(1000, -1000, 1), (1100, -1000, 0), (1100, -900, 2)], [(1500, -1500, 1), (1600, -1500, 0)]]
+# South-east of the middle: a wall from south to north, a stretch the search
+# crosses only from the east (flag 1, closed to its left, seen from south to
+# north) and a level wall. A vertex of flag 1 or 2 opens a pair of portal
+# points that the next vertex closes, even the first of the next barrier; the
+# pair opened at the very last vertex stays open.
+BARRIERS = [[(1000, -2600, 0), (1000, -1400, 2)], [(1500, -2600, 1), (1500, -1800, 0)],
+            [(2000, -2300, 0), (2600, -2300, 2)]]
 
 
 def environment():

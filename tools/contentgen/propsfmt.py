@@ -48,6 +48,11 @@ def strip_chunk(props, ids=(), textures=None, version=17):
     return bytes(out + u8(255))
 
 
+def shape_bytes(p):
+    """A model's collision point (plane, flags, portal, target, x, y, z) as its collision data holds it."""
+    return struct.pack("<BBBBfff", *p)
+
+
 def orientation(angles):
     rx, ry, rz = (single(a * math.pi / 128) for a in angles)
     forward = (math.sin(rz) * math.cos(ry) - math.cos(rz) * math.sin(rx) * math.sin(ry), math.cos(rz) * math.cos(rx),

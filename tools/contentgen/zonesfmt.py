@@ -183,10 +183,8 @@ def bloated_chunk(definitions, textures, zones, map_rect):
     return bytes(out), [(m[0], m[2]) if m else None for m in placed]
 
 
-def map_part(map_rect):
-    """The test map's Zones part: one definition whose only layer (level 1)
-    places nothing, over one zone; (stored chunk, bloated chunk, model names)."""
-    definitions = [{"id": 1, "name": "bare", "layers": [Layer(12.0, [(1.0, 0, "bare.mdl")], density=0.0)]}]
-    zones = [Zone(1, 9, 32768, [(-1500.5, 1200.25), (1300.75, 1100.5), (900.5, -1400.25), (-1200.25, -1000.5)])]
-    bloated, _ = bloated_chunk(definitions, [], zones, map_rect)
-    return stored_chunk(definitions, [], zones), bloated, model_names(definitions)
+def map_part(map_rect, definitions, zones):
+    """A map's Zones part: (stored chunk, bloated chunk, model names, per zone its
+    mask rectangle and bytes or None)."""
+    bloated, masks = bloated_chunk(definitions, [], zones, map_rect)
+    return stored_chunk(definitions, [], zones), bloated, model_names(definitions), masks

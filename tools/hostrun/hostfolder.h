@@ -17,6 +17,17 @@ public:
         win_ = "Z:\\tmp\\" + leaf;
         CreateDirectoryA(win_.c_str(), nullptr);
     }
+    // A folder of the caller's choosing, by its path on this host (Z: is the
+    // host's root): Wine numbers its processes afresh for every prefix, so
+    // runs beside ours can share a /tmp folder of the same name and pid.
+    struct At {
+        std::string unixPath;
+    };
+    explicit HostFolder(const At& at) : unix_(at.unixPath), win_("Z:" + at.unixPath) {
+        for (char& c : win_)
+            c = c == '/' ? '\\' : c;
+        CreateDirectoryA(win_.c_str(), nullptr);
+    }
     ~HostFolder() {
         WIN32_FIND_DATAA found;
         HANDLE find = FindFirstFileA((win_ + "\\*").c_str(), &found);

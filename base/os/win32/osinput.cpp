@@ -346,10 +346,19 @@ int OsPumpMessage(int* quit) {
     *quit = 0;
     MSG msg;
     bool hooked = s_imeHooks && s_imeHooks->peekMessage && s_imeHooks->getMessage;
-    if (!(hooked ? s_imeHooks->peekMessage(&msg) : PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)))
-        return 0;
     int heldBack = 0;
-    int result = hooked ? s_imeHooks->getMessage(&msg, &heldBack) : GetMessageW(&msg, nullptr, 0, 0);
+    int result;
+    if (hooked) {
+        if (!s_imeHooks->peekMessage(&msg))
+            return 0;
+        result = s_imeHooks->getMessage(&msg, &heldBack);
+    } else {
+        // Taken by the look that saw it: a message gone before a second call
+        // (input handed to another program's window) would make it wait.
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            return 0;
+        result = msg.message != WM_QUIT;
+    }
     if (!result)
         *quit = 1;
     if (result > 0 && !heldBack) {

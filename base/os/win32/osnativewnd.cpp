@@ -387,8 +387,14 @@ void OsWindowRedraw(OsWindow* wnd) {
 int OsWindowPump(bool block) {
     if (!AnyWindowOpen())
         return 0;
+    // What a look showed is taken with the same look: a message seen but
+    // gone before a second call took it (input the system hands to another
+    // program's window after all) would leave that call waiting.
     MSG msg;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    int got;
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        got = msg.message != WM_QUIT;
+    } else {
         for (unsigned i = 0; i < s_slots.Count(); ++i) {
             const OsWindowData& data = s_slots[i];
             if (data.owner && data.hwnd)
@@ -397,8 +403,8 @@ int OsWindowPump(bool block) {
         // An idle handler that closed the last window must not leave us waiting.
         if (!block || !AnyWindowOpen())
             return 1;
+        got = GetMessageA(&msg, nullptr, 0, 0);
     }
-    int got = GetMessageA(&msg, nullptr, 0, 0);
     if (got > 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

@@ -312,3 +312,17 @@ TEST_F(FrameMouseTest, DragFrameFollowsTheMouseInFrontOfWindowsAndTakesNoInput) 
     EXPECT_NE(FrameDragBegin(0, PlainProc, 0, {32, 32}, {0, 0}), 0u);
     FrameDragEnd();
 }
+
+TEST_F(FrameMouseTest, ANewFrameSystemHoversNothingUntilItsFirstMove) {
+    Box(0, 0, 100, 100);
+    Move(50, 50);
+    FrameCoreStop();
+    FrameCoreStart(1024, 768);
+    FrameId box = Box(0, 0, 100, 100);
+    Take();
+    FrameMouseUpdateHover();
+    EXPECT_EQ(FrameGetMouseOver(), 0u) << "the last system's pointer";
+    EXPECT_EQ(Take({FRAME_MSG_MOUSE_OVER}), std::vector<MouseMsg>{});
+    Move(50, 50);
+    EXPECT_EQ(FrameGetMouseOver(), box);
+}

@@ -12,6 +12,9 @@ struct MapCubeMaps;
 const uint32_t MAP_CUBEMAP_FLAG_GENERAL = 0x1;  // the probe may serve as the cube map of kind 1
 const uint32_t MAP_CUBEMAP_DEFAULT_COLOR = 0xFF808080;
 const uint32_t MAP_CUBEMAP_BAD_IMAGE_COLOR = 0xFFFFFFFF;
+// A chunk's probes past this many are left out with a log line: each holds
+// a cube texture, and every reflective model's query walks them all.
+const unsigned MAP_CUBEMAP_PROBES_MAX = 1024;
 
 MapCubeMaps* MapCubeMapsCreateDefault();
 // Null for a damaged chunk. A probe whose image is no cube texture gets a

@@ -14,7 +14,6 @@ namespace {
 
 const uint32_t MAGIC = 0x45425543;  // "CUBE"
 const uint32_t VERSION = 2;
-const unsigned TAG_PROBES = 0, TAG_END = 255;
 const unsigned PROBE_HEAD_BYTES = 20;
 
 // The image as a cube texture, or null when it is none the graphics layer takes.
@@ -34,14 +33,13 @@ HGrTextureCube CubeFromImage(unsigned bytes, const uint8_t* image) {
     return GrTextureCubeCreate(faces, format, dims, levels, GR_TEXTURE_TRANSFER_OWNERSHIP);
 }
 
-bool Probes(MapCubeMaps* part, const uint8_t** cursor, const uint8_t* end) {
-    const uint8_t* p = *cursor;
-    if (!MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_PROBES, nullptr) || end - p < 2)
-        return false;
-    const unsigned count = LeGet16(p);
-    p += 2;
-    part->probes.ReserveExtra(count);
-    for (unsigned i = 0; i < count; ++i) {
+}  // namespace
+
+MapCubeMaps* MapCubeMapsLoad(unsigned dataLength, const void* data, const wchar_t*) {
+    MapCubeMaps* part = MapCubeMapsCreateDefault();
+    auto reserve = [&](unsigned kept) { part->probes.ReserveExtra(kept); };
+    auto record = [&](bool keep, const uint8_t** cursor, const uint8_t* end) {
+        const uint8_t* p = *cursor;
         if ((size_t)(end - p) < PROBE_HEAD_BYTES)
             return false;
         const unsigned bytes = LeGet32(p);
@@ -49,26 +47,18 @@ bool Probes(MapCubeMaps* part, const uint8_t** cursor, const uint8_t* end) {
         p += PROBE_HEAD_BYTES;
         if ((size_t)(end - p) < bytes)
             return false;
+        *cursor = p + bytes;
+        if (!keep)
+            return true;
         probe.texture = CubeFromImage(bytes, p);
         if (!probe.texture) {
             LogPrintf(LOG_ERROR, "Failed to load cubeMap sample cube texture data.");
             probe.texture = GrTextureCubeCreateSolid(MAP_CUBEMAP_BAD_IMAGE_COLOR, 0);
         }
         part->probes.Add(probe);
-        p += bytes;
-    }
-    *cursor = p;
-    return true;
-}
-
-}  // namespace
-
-MapCubeMaps* MapCubeMapsLoad(unsigned dataLength, const void* data, const wchar_t*) {
-    const uint8_t* p = (const uint8_t*)data;
-    const uint8_t* end = p + (data ? dataLength : 0);
-    MapCubeMaps* part = MapCubeMapsCreateDefault();
-    if (!data || !MsChunkReadSignature(&p, end, MAGIC, VERSION) || !Probes(part, &p, end) ||
-        !MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_END, nullptr)) {
+        return true;
+    };
+    if (!MsChunkReadRecords(dataLength, data, MAGIC, VERSION, MAP_CUBEMAP_PROBES_MAX, "Cube maps", reserve, record)) {
         MapCubeMapsDestroy(part);
         return nullptr;
     }

@@ -194,8 +194,10 @@ private:
         float* floats[10] = {
             &v->level,        &v->amplitude,    &v->noiseScale, &v->secondScale,       &v->noiseSpeed,
             &v->patternScale, &v->patternSpeed, &v->fresnel,    &v->specularIntensity, &v->specularSpread};
+        // One not a number would stay in the surface height for good.
         for (unsigned i = 0; i < 10; ++i)
-            *floats[i] = MsGetF32(e + 5 + 4 * i);
+            if (!std::isfinite(*floats[i] = MsGetF32(e + 5 + 4 * i)))
+                return Fail("water value not a number");
         v->absorption = LeGet32(e + 45);
         v->color = LeGet32(e + 49);
         return Name(e + 53, &v->pattern) && Name(e + 55, &v->perturbation);

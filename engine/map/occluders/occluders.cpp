@@ -13,13 +13,21 @@ float DistanceSq(Coord3f a, Coord3f b) {
     return Dot(d, d);
 }
 
-void FreeSubtrees(MapOccluderNode* node) {
-    for (MapOccluderNode*& child : node->child) {
-        if (child) {
-            FreeSubtrees(child);
-            delete child;
-            child = nullptr;
-        }
+// Ties put occluders sharing a centre in one chain as deep as half their
+// count: the tree is freed and walked with a stack of its own, not the thread's.
+void FreeSubtrees(MapOccluderNode* root) {
+    TArray<MapOccluderNode*> pending;
+    for (MapOccluderNode*& child : root->child) {
+        if (child)
+            pending.Add(child);
+        child = nullptr;
+    }
+    while (pending.Count()) {
+        MapOccluderNode* node = pending.Pop();
+        for (MapOccluderNode* child : node->child)
+            if (child)
+                pending.Add(child);
+        delete node;
     }
 }
 
@@ -45,18 +53,27 @@ void Insert(MapOccluderNode* node, MapOccluder* occluder) {
     }
 }
 
+// Slot 0, its subtree, then slot 1 and its subtree: a step takes one slot and
+// leaves the node's next slot below its child's.
 template <class FFound>
-void Walk(const MapOccluderNode* node, Coord3f point, const FFound& found) {
+void Walk(TArray<MapOccluderStep>* steps, const MapOccluderNode* root, Coord3f point, const FFound& found) {
     const float r = MAP_OCCLUDER_SEARCH_RADIUS;
-    for (unsigned i = 0; i < 2; ++i) {
-        const MapOccluder* occluder = node->slot[i];
+    steps->Trunc(0);
+    steps->Add({root, 0});
+    while (steps->Count()) {
+        const MapOccluderStep step = steps->Pop();
+        const MapOccluderNode* node = step.node;
+        if (step.slot == 0)
+            steps->Add({node, 1});
+        const MapOccluder* occluder = node->slot[step.slot];
         if (!occluder)
             continue;
         const float d2 = DistanceSq(point, occluder->centre);
         if (d2 <= r * r)
             found(occluder);
-        if (node->child[i] && std::sqrt(d2) <= r + node->radius[i])
-            Walk(node->child[i], point, found);
+        const MapOccluderNode* child = node->child[step.slot];
+        if (child && std::sqrt(d2) <= r + node->radius[step.slot])
+            steps->Add({child, 0});
     }
 }
 
@@ -69,7 +86,7 @@ void Query(MapOccluders* part, const float point[3], const FFound& found) {
         for (MapOccluder* occluder : part->occluders)
             Insert(&part->root, occluder);
     }
-    Walk(&part->root, {point[0], point[1], point[2]}, found);
+    Walk(&part->walk, &part->root, {point[0], point[1], point[2]}, found);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ struct MapOccluders;
 
 const unsigned MAP_OCCLUDER_VERTICES = 4;
 const float MAP_OCCLUDER_SEARCH_RADIUS = 20000.0f;
+// A chunk's occluders past this many are left out with a log line: each
+// costs every model near the eye five plane tests, and the tree's insert
+// grows with the square of occluders that share a centre.
+const unsigned MAP_OCCLUDERS_MAX = 4096;
 
 MapOccluders* MapOccludersCreateDefault();
 // The chunk's occluders; null for a damaged chunk. Occluders of another

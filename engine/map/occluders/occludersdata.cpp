@@ -13,25 +13,26 @@ namespace {
 
 const uint32_t MAGIC = 0x46554342;  // "BCUF"
 const uint32_t VERSION = 1;
-const unsigned TAG_OCCLUDERS = 0, TAG_END = 255;
 const unsigned RECORD_HEAD_BYTES = 5;
 const unsigned VERTEX_BYTES = 12;
 
-bool Occluders(MapOccluders* part, const uint8_t** cursor, const uint8_t* end) {
-    const uint8_t* p = *cursor;
-    if (!MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_OCCLUDERS, nullptr) || end - p < 2)
-        return false;
-    const unsigned count = LeGet16(p);
-    p += 2;
-    part->occluders.ReserveExtra(count);
+}  // namespace
+
+MapOccluders* MapOccludersLoad(unsigned dataLength, const void* data, const wchar_t*) {
+    MapOccluders* part = MapOccludersCreateDefault();
     TArray<Coord3f> vertices(21);
-    for (unsigned i = 0; i < count; ++i) {
+    auto reserve = [&](unsigned kept) { part->occluders.ReserveExtra(kept); };
+    auto record = [&](bool keep, const uint8_t** cursor, const uint8_t* end) {
+        const uint8_t* p = *cursor;
         if ((size_t)(end - p) < RECORD_HEAD_BYTES)
             return false;
         const unsigned n = p[0], id = LeGet32(p + 1);
         p += RECORD_HEAD_BYTES;
         if ((size_t)(end - p) < (size_t)n * VERTEX_BYTES)
             return false;
+        *cursor = p + (size_t)n * VERTEX_BYTES;
+        if (!keep)
+            return true;
         vertices.Trunc(0);
         bool finite = true;
         for (unsigned v = 0; v < n; ++v, p += VERTEX_BYTES) {
@@ -40,24 +41,13 @@ bool Occluders(MapOccluders* part, const uint8_t** cursor, const uint8_t* end) {
             vertices.Add(point);
         }
         // The culling builds its planes from four vertices an occluder.
-        if (n != MAP_OCCLUDER_VERTICES || !finite) {
+        if (n != MAP_OCCLUDER_VERTICES || !finite)
             LogPrintf(LOG_WARNING, "Occluders: occluder %u (%u vertices) is not a quadrilateral; left out", id, n);
-            continue;
-        }
-        MapOccludersAdd(part, vertices, id);
-    }
-    *cursor = p;
-    return true;
-}
-
-}  // namespace
-
-MapOccluders* MapOccludersLoad(unsigned dataLength, const void* data, const wchar_t*) {
-    const uint8_t* p = (const uint8_t*)data;
-    const uint8_t* end = p + (data ? dataLength : 0);
-    MapOccluders* part = MapOccludersCreateDefault();
-    if (!data || !MsChunkReadSignature(&p, end, MAGIC, VERSION) || !Occluders(part, &p, end) ||
-        !MsChunkRead(MAP_STAGE_STRIP, &p, end, TAG_END, nullptr)) {
+        else
+            MapOccludersAdd(part, vertices, id);
+        return true;
+    };
+    if (!MsChunkReadRecords(dataLength, data, MAGIC, VERSION, MAP_OCCLUDERS_MAX, "Occluders", reserve, record)) {
         MapOccludersDestroy(part);
         return nullptr;
     }

@@ -18,9 +18,16 @@ struct MapOccluderNode {
     MapOccluderNode* child[2] = {};
 };
 
+// A slot of a node still to be walked.
+struct MapOccluderStep {
+    const MapOccluderNode* node;
+    unsigned slot;
+};
+
 struct MapOccluders {
     TArray<MapOccluder*> occluders{64};
     MapOccluderNode root;
     bool treeDirty = true;
     bool debug = false;
+    TArray<MapOccluderStep> walk{64};  // the query's, kept between frames
 };

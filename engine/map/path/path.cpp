@@ -65,6 +65,10 @@ unsigned PathGetPlaneCount(const Path* path) {
     return path->staticData->map.Count();
 }
 
+bool PathIsEmpty(const Path* path) {
+    return PathGetPlaneCount(path) == 0;
+}
+
 unsigned PathFindPlaneOfProp(const Path* path, int propIndex, int propLayer) {
     const unsigned key = (unsigned)propIndex << 16 | (unsigned)propLayer;
     const PathPlaneLink* link = path->staticData->propPlanes.Find(THashKeyIdent(key), key);

@@ -53,6 +53,8 @@ void PathSetMapId(Path* path, unsigned mapId);
 
 bool PathIsInSync(const Path* path);
 unsigned PathGetPlaneCount(const Path* path);
+// A map without path data (a default path has no planes).
+bool PathIsEmpty(const Path* path);
 
 // A route from start to goal of at most maxCount (> 0) waypoints, the start not
 // included. No node is opened at a cost of maxDistance or more; without a route

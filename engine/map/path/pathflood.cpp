@@ -274,6 +274,10 @@ bool CFlood::Chain(TArray<Point>* out) {
                     break;
                 }
             }
+            // Each candidate stands on the triangle the one before it found
+            // reached, and the last tests the triangle across the current
+            // edge, which is unreached (that is why the edge exists): one of
+            // them always qualifies, and this refusal guards the table alone.
             if (!found) {
                 PathLogAt(LOG_ERROR, "Path: No adjacent edge at (%d, %d) of the ground", current.ex, current.ey);
                 return false;

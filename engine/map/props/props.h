@@ -118,6 +118,9 @@ void PropsSetColor(Props* props, unsigned index, const PropsColor& color);
 // The callback changes the prop's texture for the key (key 0: none).
 using FPropsVariant = void (*)(HGrTexture texture, uint32_t key, bool secondSlot);
 void PropsSetVariant(Props* props, unsigned index, uint32_t key, FPropsVariant callback);
+// State 0 holds the prop's model in its pose (its clock stands), any other
+// lets it run; kept for a model built later.
+void PropsSetAnimation(Props* props, unsigned index, int state);
 // The model's sequence by id (first) with play flags (second); kept for a
 // model built later.
 void PropsPlaySequence(Props* props, unsigned index, int first, int second);

@@ -106,6 +106,7 @@ PropsProp* PropsCreateProp(Props* props, unsigned index, const wchar_t* name, co
     prop->animationStamp = prop->renderStamp = 0;
     prop->grIndex = prop->grCount = 0;
     prop->sequence[0] = prop->sequence[1] = 0;
+    prop->held = false;
     prop->flags = placement.flags;
     prop->opacity = 1;
     prop->fadeTimer = 1.5f;
@@ -215,6 +216,10 @@ void PropsSetVariant(Props* props, unsigned index, uint32_t key, FPropsVariant c
         return;
     prop->variant = entry;
     PropsApplyLook(props, prop);
+}
+
+void PropsSetAnimation(Props* props, unsigned index, int state) {
+    PropsGetProp(props, index)->held = state == 0;
 }
 
 void PropsPlaySequence(Props* props, unsigned index, int first, int second) {

@@ -71,6 +71,7 @@ struct PropsProp {
     int renderStamp;
     unsigned grIndex, grCount;  // its render models in grModels this frame
     int sequence[2];
+    bool held;  // its model's clock stands
     uint32_t flags;
     float opacity;
     float fadeTimer;

@@ -30,6 +30,12 @@ Coord3f C3(const float v[3]) {
     return Coord3f{v[0], v[1], v[2]};
 }
 
+// A model animates once a frame, however many passes draw it, and not at all
+// while held.
+float Step(const PropsProp* prop, int frameStamp, float seconds) {
+    return prop->held || prop->animationStamp == frameStamp ? 0 : seconds;
+}
+
 }  // namespace
 
 void PropsSetCubeMapSource(FPropsCubeMap source) {
@@ -142,8 +148,7 @@ void PropsUpdate(Props* props, bool reflection, float seconds, int frameStamp, T
         for (PropsProp* prop : props->visible[1]) {
             if (!prop->model)
                 PropsBuildModel(props, prop);
-            ModelAnimate(prop->model, prop->animationStamp == frameStamp ? 0 : seconds, models,
-                         MODEL_ANIMATE_FIXED_LOD);
+            ModelAnimate(prop->model, Step(prop, frameStamp, seconds), models, MODEL_ANIMATE_FIXED_LOD);
             prop->animationStamp = frameStamp;
         }
         return;
@@ -155,8 +160,7 @@ void PropsUpdate(Props* props, bool reflection, float seconds, int frameStamp, T
         if (!prop->model)
             PropsBuildModel(props, prop);
         prop->grIndex = props->grModels.Count();
-        ModelAnimate(prop->model, prop->animationStamp == frameStamp ? 0 : seconds * RATE_FACTORS[rate],
-                     &props->grModels, 0);
+        ModelAnimate(prop->model, Step(prop, frameStamp, seconds * RATE_FACTORS[rate]), &props->grModels, 0);
         prop->grCount = props->grModels.Count() - prop->grIndex;
         prop->animationStamp = frameStamp;
         prop->renderStamp = props->renderStamp;

@@ -1,6 +1,7 @@
 #include "engine/map/services/mschunk.h"
 
 #include "base/rtl/endian.h"
+#include "base/rtl/log.h"
 
 namespace {
 
@@ -75,6 +76,13 @@ void MsChunkPatchLength(EMapStage stage, unsigned lengthOffset, TArray<uint8_t>*
     ASSERT(stage != MAP_STAGE_STRIP);
     ASSERT(lengthOffset + 4 <= buffer->Count());
     LePut32(buffer->Ptr() + lengthOffset, buffer->Count() - lengthOffset - 4);
+}
+
+unsigned MsChunkKeptRecords(unsigned count, unsigned max, const char what[]) {
+    if (count <= max)
+        return count;
+    LogPrintf(LOG_WARNING, "%s: the chunk holds %u records; only the first %u are kept", what, count, max);
+    return max;
 }
 
 bool MsChunkReadSignature(const uint8_t** cursor, const uint8_t* end, uint32_t magic, uint32_t version) {

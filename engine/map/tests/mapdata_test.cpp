@@ -303,19 +303,44 @@ TEST(MapData, BloatReportsTheSourceStage) {
     EXPECT_TRUE(log.Saw(L"Map 'ab' corrupt chunk 'Locations Stripped Data'"));
 }
 
+// The map with the models its parts name given by their file names alone:
+// bytes that do not depend on the folder of the run, for the tests that cut
+// and change them at offsets of their own.
+Bytes LeafNames(const Bytes& data) {
+    Container map = Container::Parse(data);
+    for (auto& [id, chunk] : map.chunks) {
+        if (!(id & DEPS) || chunk.size() < 5)
+            continue;
+        std::vector<std::wstring> names(1);
+        for (size_t at = 5; at + 2 <= chunk.size(); at += 2) {
+            const wchar_t c = (wchar_t)(chunk[at] | chunk[at + 1] << 8);
+            if (c == L'\\')
+                names.back().clear();
+            else if (c)
+                names.back() += c;
+            else
+                names.emplace_back();
+        }
+        names.pop_back();
+        chunk = maptest::Dependencies(names);
+    }
+    return map.Write();
+}
+
 // Cuts of both forms, from buffers that end at a no-access page: never a
 // read past the end, and each cut leaves a line in the log (the container's
 // own for a chunk cut short, after which the parts that follow are made
 // empty, or the loader's).
 TEST(MapData, TruncatedFiles) {
     const maptest::Generated& g = maptest::Generate();
-    for (const Bytes* source : {&g.bloat, &g.strip}) {
+    const Bytes bloat = LeafNames(g.bloat), strip = LeafNames(g.strip);
+    for (const Bytes* source : {&bloat, &strip}) {
         for (size_t bytes = 1; bytes < source->size(); bytes += 29 + bytes % 17) {
             imgtest::CGuarded guarded(bytes);
             memcpy(guarded.Ptr(), source->data(), bytes);
             maptest::Progress progress;
             CLogCapture log;
-            if (source == &g.bloat) {
+            if (source == &bloat) {
                 if (Map* map = MapDataLoad(MAP_TYPE_CLIENT, L"cut", (unsigned)bytes, guarded.Ptr(), &progress.progress))
                     MapDataDestroy(map);
             } else {
@@ -333,14 +358,15 @@ TEST(MapData, ChangedBytes) {
     const maptest::Generated& g = maptest::Generate();
     std::mt19937 random(66);
     CLogCapture log;
-    for (const Bytes* source : {&g.bloat, &g.strip}) {
+    const Bytes bloat = LeafNames(g.bloat), strip = LeafNames(g.strip);
+    for (const Bytes* source : {&bloat, &strip}) {
         for (unsigned round = 0; round < 150; ++round) {
             Bytes data = *source;
             for (unsigned n = 1 + random() % 4; n--;)
                 data[random() % data.size()] = (uint8_t)random();
             imgtest::CGuarded guarded(data.size());
             memcpy(guarded.Ptr(), data.data(), data.size());
-            if (source == &g.bloat) {
+            if (source == &bloat) {
                 maptest::Progress progress;
                 if (Map* map = MapDataLoad(MAP_TYPE_CLIENT, L"changed", (unsigned)data.size(), guarded.Ptr(),
                                            &progress.progress))

@@ -181,7 +181,8 @@ void ExpectSelection(const TArray<EnvSelectEntry>& entries, const std::map<int, 
     }
 }
 
-// The map's water draws on a device: the recording back-end's.
+// The map's water, props and ground cover draw on a device: the recording
+// back-end's.
 class MapEnv : public CRecorderSuite {
 protected:
     void SetUp() override { maptest::LoadGeneratedIntoSlot(); }
@@ -299,8 +300,8 @@ TEST(MapEnvBloat, BarriersReachTheBloatState) {
                                       MAP_TYPE_CLIENT, MAP_STAGE_BLOAT, &progress.progress, &out, nullptr, nullptr);
     MapSetBloatStateHook(nullptr);
     ASSERT_TRUE(bloated);
-    EXPECT_EQ(s_barriers, 2u);
-    EXPECT_EQ(s_vertices, 5u);
+    EXPECT_EQ(s_barriers, 3u);
+    EXPECT_EQ(s_vertices, 6u);
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ TEST_F(MapObject, DefaultMapWhenNothingLoads) {
         MapGetRect(rect);
         EXPECT_EQ(rect[0], -3072.0f);
         EXPECT_EQ(rect[3], 3072.0f);
+        EXPECT_TRUE(MapPathIsEmpty());
         maptest::ExpectPartProgress(progress.values);
     }
     CLogCapture log;

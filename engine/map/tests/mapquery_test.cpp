@@ -133,6 +133,7 @@ TEST_F(MapQuery, Paths) {
     EXPECT_EQ(MapPathLength(from, to, 100, true), 101.0f);
     EXPECT_NEAR(MapPathLength(from, to, 5000, false), std::sqrt(300.0f * 300 + 300 * 300), 1.0f);
     EXPECT_TRUE(MapPathIsOnMap(from));
+    EXPECT_FALSE(MapPathIsEmpty());
     EXPECT_TRUE(MapPathIsReachable(from));
     EXPECT_FALSE(MapPathIsReachable({5000, 0, 0}));
     const float move[2] = {0, 0};

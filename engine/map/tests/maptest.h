@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,20 +38,37 @@ struct Generated {
     std::vector<float> heights;  // DIMS x DIMS, rows from the top (y1) edge
     std::string envBlend;        // the environment's blend at the test points (env-blend.txt)
     std::string lights;          // the placed lights as read (lights.txt)
+    std::string paths;           // what the path build must keep (paths.txt)
 };
+
+// The folder beside the test program that holds the generated map for the
+// run: the map's props and ground cover name the models in it, which its
+// bloat and the loaded map read, and no other run writes there.
+inline HostFolder::At GeneratedFolder() {
+    char exe[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string path(exe, length < MAX_PATH ? length : 0);
+    EXPECT_TRUE(path.size() > 3 && (path[0] | 0x20) == 'z' && path[1] == ':') << "not on the host's drive: " << path;
+    path = path.substr(2, path.rfind('\\') - 2) + "\\map-gen";
+    for (char& c : path)
+        c = c == '\\' ? '/' : c;
+    return {path};
+}
 
 inline const Generated& Generate() {
     static Generated s_generated;
+    static HostFolder host(GeneratedFolder());
     if (s_generated.strip.empty()) {
-        HostFolder host("map-gen");
-        if (host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/mapgen' --out '" + host.Unix("") + "' >'" +
-                         host.Unix("gen.log") + "' 2>&1",
+        if (host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/mapgen' --out '" + host.Unix("") +
+                         "' --model-dir '" + host.Win("") + "' >'" + host.Unix("gen.log") + "' 2>&1",
                      120000)) {
             s_generated.strip = host.Read("strip.map");
             s_generated.bloat = host.Read("bloat.map");
             const Bytes blend = host.Read("env-blend.txt"), lights = host.Read("lights.txt");
+            const Bytes paths = host.Read("paths.txt");
             s_generated.envBlend.assign(blend.begin(), blend.end());
             s_generated.lights.assign(lights.begin(), lights.end());
+            s_generated.paths.assign(paths.begin(), paths.end());
             const Bytes heights = host.Read("heights.bin");
             s_generated.heights.resize(heights.size() / 4);
             memcpy(s_generated.heights.data(), heights.data(), heights.size());
@@ -58,6 +76,78 @@ inline const Generated& Generate() {
     }
     return s_generated;
 }
+
+// The walls, door, portals, decks and obstacles the generator says the
+// path build must keep (paths.txt, tools/contentgen/mapprops.py).
+struct Point {
+    double x, y;
+};
+
+struct Segment {
+    Point a, b;
+};
+
+// Seen from a to b, the search does not cross from the side that is closed.
+struct Door {
+    Segment s;
+    bool closedLeft;
+};
+
+struct Portal {
+    unsigned plane, other;
+    Segment s;
+};
+
+struct Deck {
+    unsigned plane;
+    int prop;
+    std::vector<Point> outline;
+};
+
+struct Obstacle {
+    float x, y, radius;
+    auto operator<=>(const Obstacle&) const = default;
+};
+
+struct PathsExpected {
+    std::vector<Segment> walls;
+    std::vector<Door> doors;
+    std::vector<Portal> portals;
+    std::vector<Deck> decks;
+    std::vector<Obstacle> obstacles;
+};
+
+inline PathsExpected ReadPaths(const std::string& text) {
+    PathsExpected e;
+    std::istringstream lines(text);
+    std::string line, word;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        in >> word;
+        Segment s{};
+        if (word == "wall" && in >> s.a.x >> s.a.y >> s.b.x >> s.b.y) {
+            e.walls.push_back(s);
+        } else if (word == "door" && in >> s.a.x >> s.a.y >> s.b.x >> s.b.y >> word) {
+            e.doors.push_back({s, word == "left"});
+        } else if (word == "portal") {
+            Portal p{};
+            in >> p.plane >> p.other >> p.s.a.x >> p.s.a.y >> p.s.b.x >> p.s.b.y;
+            e.portals.push_back(p);
+        } else if (word == "deck") {
+            Deck d{};
+            in >> d.plane >> d.prop;
+            for (Point p; in >> p.x >> p.y;)
+                d.outline.push_back(p);
+            e.decks.push_back(d);
+        } else if (word == "obstacle") {
+            Obstacle o{};
+            in >> o.x >> o.y >> o.radius;
+            e.obstacles.push_back(o);
+        }
+    }
+    return e;
+}
+
 
 inline uint32_t Get32(const uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;

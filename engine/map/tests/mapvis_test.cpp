@@ -190,6 +190,20 @@ TEST_F(MapVisibility, RidgeHidesTheGroundBehindButNotTheTower) {
     MapVisDebugReset();
 }
 
+// Just south of the ridge the line of sight climbs steeply over it and
+// clears every top of the terrain two rows on; the tower still stands above
+// it four rows past the ridge (the line near -14900 there, its top -20000).
+TEST_F(MapVisibility, TowerBeyondTheTerrainsHighestTopIsSeen) {
+    ASSERT_TRUE(mapparts::LoadIntoSlot(mapparts::File("vis-ridge.map")));
+    ASSERT_TRUE(MapGet()->visData);
+    EXPECT_EQ(Update(0, -500, -10, NO_WATER) & 1, 1u);
+    EXPECT_EQ(CameraCell(), std::make_pair(16, 18));
+    const Cells normal = LevelCells(MAP_VIS_TYPE_NORMAL, 0);
+    for (int y = 0; y <= 13; ++y)
+        for (int x = 0; x < 32; ++x)
+            EXPECT_EQ(normal.count({x, y}), x == 20 && y == 12 ? 1u : 0u) << x << ", " << y;
+}
+
 // Level 0 is what the rays saw within the view frustum's footprint: a camera
 // straight above the north-west quarter, its frustum 1400 units wide at the
 // far plane, takes in cells 0..7 both ways.
@@ -352,6 +366,10 @@ TEST(MapVisData, DamagedChunksAreRefused) {
         {OneRecord(0, 1, {0, 0, 254}, 5), L"damaged record"},     // the record's head past the block
         {OneRecord(0, 1, {0, 0, 254}, 1000), L"damaged record"},  // the offset past the block
         {OneRecord(0, 1, {0, 0, 254}, -2), L"damaged record"},
+        {OneRecord(NAN, 1, {0, 0, 254}), L"heights that are not numbers"},
+        {OneRecord(0, -INFINITY, {0, 0, 254}), L"heights that are not numbers"},
+        {OneRecord(-1.0e38f, -1.0e37f, {0, 0, 254}), L"heights that are not numbers"},  // byte 255 overflows
+        {OneRecord(-3.0e38f, 1.0e36f, {0, 0, 254}), nullptr},  // every byte's height a number
     };
     for (const Damage& d : damages) {
         CLogCapture log;
@@ -373,10 +391,24 @@ TEST(MapVisData, DamagedChunksAreRefused) {
     maptest::Bytes nan = shortTable;
     memcpy(&nan[8], "\xFF\xFF\xFF\x7F", 4);
     EXPECT_FALSE(MapVisDataImport(ONE_CHUNK, (unsigned)nan.size(), nan.data()));
-    maptest::Bytes version = shortTable;
+    maptest::Bytes version = shortTable, magic = shortTable, longBlock = shortTable;
     version[4] = 1;
-    EXPECT_FALSE(MapVisDataImport(ONE_CHUNK, (unsigned)version.size(), version.data()));
-    EXPECT_FALSE(MapVisDataImport(ONE_CHUNK, 0, nullptr));
+    magic[0] = 'W';
+    longBlock[12] += 1;
+    struct Refused {
+        const maptest::Bytes* chunk;
+        unsigned bytes;
+        const wchar_t* log;
+    };
+    for (const Refused& r : {Refused{&version, (unsigned)version.size(), L"is not one of version 0"},
+                             Refused{&magic, (unsigned)magic.size(), L"is not one of version 0"},
+                             Refused{&version, 15, L"(15 bytes) is not one of version 0"},
+                             Refused{nullptr, 0, L"(0 bytes) is not one of version 0"},
+                             Refused{&longBlock, (unsigned)longBlock.size(), L"runs past the chunk's"}}) {
+        CLogCapture log;
+        EXPECT_FALSE(MapVisDataImport(ONE_CHUNK, r.bytes, r.chunk ? r.chunk->data() : nullptr)) << r.log;
+        EXPECT_TRUE(log.Saw(r.log)) << r.log;
+    }
 }
 
 }  // namespace

@@ -263,6 +263,54 @@ TEST_F(MapWaterTest, ReflectionTargetFollowsTheBackBuffer) {
     }
 }
 
+struct RebuildCase {
+    unsigned refused;  // validations refused after the back buffer changes
+    unsigned technique;
+};
+
+// A new back buffer the fresnel technique's materials are refused on: the
+// water falls back with every texture the lower technique draws from, the
+// ones the fresnel technique had closed made again.
+TEST_F(MapWaterTest, RefusedRebuildFallsBackWhole) {
+    const RebuildCase cases[] = {
+        {1, MAP_WATER_PERTURBED},
+        {2, MAP_WATER_NOISE},
+        {3, MAP_WATER_PATTERN},
+    };
+    for (const RebuildCase& c : cases) {
+        Device(FULL_CAPS, 1600, 1200, 0x10000000);
+        MapWater* w = MapWaterCreateDefault();
+        Frame(w, Params(1, 0, 1));
+        ASSERT_EQ(MapWaterGetTechnique(w), (unsigned)MAP_WATER_FRESNEL);
+        ASSERT_FALSE(w->textureAbsorption || w->textureNoise[0]);
+        unsigned refusals = c.refused;
+        Recorder::s_onRecord = [&refusals](int, unsigned type) {
+            if (type == DDI_CMD_VALIDATE_PROGRAM && refusals) {
+                --refusals;
+                Recorder::s_results.push_front(DDI_FAILED);
+            }
+        };
+        Device(FULL_CAPS, 640, 480, 0x10000000);
+        Frame(w, Params(1, 0, 1));
+        Recorder::s_onRecord = nullptr;
+        EXPECT_EQ(refusals, 0u) << c.refused;
+        EXPECT_EQ(MapWaterGetTechnique(w), c.technique) << c.refused;
+        const uint32_t keeps = MAP_WATER_TECHNIQUE_FLAGS[c.technique];
+        EXPECT_EQ(w->reflectionTarget != nullptr, (keeps & WATER_REFLECTION) != 0) << c.refused;
+        EXPECT_EQ(w->textureAbsorption != nullptr, (keeps & WATER_ABSORPTION) != 0) << c.refused;
+        for (HGrTexture noise : w->textureNoise)
+            EXPECT_EQ(noise != nullptr, (keeps & WATER_NOISE) != 0) << c.refused;
+        EXPECT_EQ(w->texturePerturbation != nullptr, (keeps & WATER_PERTURBATION) != 0) << c.refused;
+        EXPECT_FALSE(w->textureFresnel) << c.refused;
+        EXPECT_TRUE(w->texturePattern);
+        EXPECT_TRUE(w->model);
+        unsigned size[2];
+        MapWaterGetReflectionTarget(w, size);
+        EXPECT_EQ(size[0], (keeps & WATER_REFLECTION) ? 256u : 0u) << c.refused;  // quality 0 on 640 x 480
+        MapWaterDestroy(w);
+    }
+}
+
 std::vector<uint8_t> Level(HGrTexture texture, unsigned level, EGrFormat format, unsigned bytesPerTexel) {
     const int id = IGrTextureFromHandle(texture)->GetId();
     Coord2u dims;

@@ -33,13 +33,14 @@ TEST_F(MapZones, LoadedWithTheTerrain) {
     Map* map = MapGet();
     ASSERT_TRUE(map && map->zones);
     Zones* zones = map->zones;
-    ASSERT_EQ(zones->table.zones.Count(), 1u);
+    ASSERT_EQ(zones->table.zones.Count(), 2u);
     EXPECT_EQ(zones->terrain, map->terrain);
     const int32_t* mask = zones->table.zones[0]->maskRect;
     EXPECT_EQ(mask[0], -8);  // floor(-1500.5 / 192)
     EXPECT_EQ(mask[2], 8);   // ceil(1300.75 / 192) = 7, widened to a multiple of 4
-    ASSERT_EQ(zones->defs.defs.Count(), 2u);
+    ASSERT_EQ(zones->defs.defs.Count(), 3u);
     EXPECT_EQ(zones->defs.defs[1]->refCount, 1);
+    EXPECT_EQ(zones->defs.defs[2]->refCount, 1);
 }
 
 TEST_F(MapZones, UpdateRenderAndCinematics) {

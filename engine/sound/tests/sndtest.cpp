@@ -21,6 +21,8 @@ unsigned TestClock() {
     return SoundTest::s_now;
 }
 
+}  // namespace
+
 // The cache's part: the entry is always loaded, so the instance starts at once.
 void TestDataPath(const wchar_t filename[], CSoundHandle* handle, SndInfo&& info) {
     CTestEntry* entry = TestEntry(filename);
@@ -30,7 +32,9 @@ void TestDataPath(const wchar_t filename[], CSoundHandle* handle, SndInfo&& info
         sound->Delete();
 }
 
-}  // namespace
+void TestEntriesClear() {
+    s_entries.clear();
+}
 
 CTestEntry::CTestEntry(const std::wstring& name, unsigned bytes) : m_bytes(bytes), m_device(SndGetDevice()) {
     const uint16_t channels = name.compare(0, 6, L"stereo") == 0 ? 2 : 1;
@@ -91,7 +95,7 @@ void SoundTest::SetUp() {
 
 void SoundTest::TearDown() {
     SndDestroy();
-    s_entries.clear();
+    TestEntriesClear();
     // Options and volumes outlive a teardown: put them back for the next test.
     SndResetOptions();
     SndSetAppActive(1);

@@ -71,5 +71,10 @@ protected:
 
 // The loaded sound of a name (one second long), made on first use.
 CTestEntry* TestEntry(const std::wstring& name);
+// The world's data path: every file is a test entry, loaded, so its instance
+// starts at once on the device in use. Tests of the sound system's callers
+// install it themselves and let the entries go before their device does.
+void TestDataPath(const wchar_t filename[], CSoundHandle* handle, SndInfo&& info);
+void TestEntriesClear();
 // Makes the name a sound script: its instances run the container's code.
 void TestScript(const std::wstring& name, const std::vector<uint8_t>& container);

@@ -16,12 +16,12 @@ using IAgentView::CTrigger;
 
 class AvAction : public AvCharTest {
 protected:
-    // Frames of the game view: the clock and the views move on.
+    // Frames of the game view without the visual pass: the clock and the
+    // views move on, the animations do not.
     void Frames(unsigned count, float seconds = 0.05f) {
         for (unsigned i = 0; i < count; ++i)
             AvUpdate(seconds);
     }
-    float Clock() { return (float)AvTriggerGetClock(); }
 };
 
 std::vector<int> g_calls;
@@ -202,7 +202,7 @@ TEST_F(AvAction, AnInterruptEndsTheAttackButKeepsTriggersThatHoldActions) {
     a->m_skillId = 77;
     a->ActionInterrupt();
     a->ProcessActions();  // the head: the strike is held beside the queue
-    EXPECT_EQ(CountOf(a->m_triggerList), 2u);  // the holding strike and the combat timeout
+    EXPECT_EQ(CountOf(a->m_triggerList), 3u);  // the holding strike, the combat timeout and the fidget
     EXPECT_EQ(a->FindTrigger(AV_TRIGGER_STRIKE, true), holding);
     EXPECT_FALSE(a->FindTrigger(AV_TRIGGER_SWING, true));
     // Back to the combat idle the held blow began.

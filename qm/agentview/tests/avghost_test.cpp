@@ -24,13 +24,6 @@ protected:
         EXPECT_TRUE(AvGhostGetState(g, &state));
         return state;
     }
-    void Frame(float seconds) {
-        AvUpdate(seconds);
-        TArray<HGrModel> models;
-        AvUpdateVisuals(seconds, &models, nullptr, nullptr);
-        for (HGrModel m : models)
-            HandleClose(HandleToRec(m));
-    }
 };
 
 TEST_F(AvGhostTest, DurationZeroLastsAsLongAsItsSequence) {
@@ -108,7 +101,10 @@ TEST_F(AvGhostTest, WaterGhostsFoundUntilScheduledToGo) {
     EXPECT_EQ(AvGhostFindWater(6), splash);
     EXPECT_EQ(AvGhostFindWater(7), nullptr);
     Frame(0.02f);
-    EXPECT_FLOAT_EQ(State(splash).position.z, -0.5f);  // the map's water, less half a unit
+    // Half a unit below the map's water surface, which lies well below the ground.
+    const float surface = MapGetWaterHeight();
+    EXPECT_LT(surface, -100);
+    EXPECT_FLOAT_EQ(State(splash).position.z, surface - 0.5f);
     AvGhostDestroyAfter(splash, 1);
     EXPECT_EQ(AvGhostFindWater(6), nullptr);
     Frame(2);

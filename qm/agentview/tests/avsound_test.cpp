@@ -12,68 +12,29 @@
 
 #include "base/rtl/exe/file.h"
 #include "base/rtl/random.h"
-#include "engine/sound/snddevice.h"
-#include "engine/sound/sndsoundint.h"
-#include "engine/sound/tests/recorddevice.h"
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avtrigger.h"
+#include "qm/agentview/tests/avsoundtest.h"
 #include "qm/agentview/tests/avtest.h"
 
 namespace {
 
 using namespace avtest;
 
-struct Played {
-    std::wstring file;
-    uint32_t flags;
-    SndVec3 position;
-    float distance;
-};
-std::vector<Played> s_played;
-
-void RecordPlay(const wchar_t filename[], CSoundHandle*, SndInfo&& info) {
-    s_played.push_back({filename, info.flags, info.position, info.distance});
-}
-
-std::wstring Archive(unsigned id) {
-    wchar_t path[FILE_PSEUDO_PATH_CHARS];
-    ArchiveFileIdToPath(id, path, FILE_PSEUDO_PATH_CHARS);
-    return path;
-}
-
-std::wstring Tail(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 class AvSound : public AvTest {
 protected:
     void SetUp() override {
         AvTest::SetUp();
-        SndSetDataPath(RecordPlay);
-        SndInstallDevice(SND_DEVICE_LIBRARY, &m_device);
-        SndSetDevicePref(SND_DEVICE_LIBRARY);
-        SndInit(1);
-        s_played.clear();
+        m_sounds.Start(false);
         RandomSeed(3, 4);
     }
     void TearDown() override {
-        SndDestroy();
-        SndSetDevicePref(SND_DEVICE_AUTO);
-        SndInstallDevice(SND_DEVICE_LIBRARY, nullptr);
-        SndSetDataPath(nullptr);
-        SndResetOptions();
+        m_sounds.Stop();
         AvTest::TearDown();
     }
-    std::vector<std::wstring> Files() {
-        std::vector<std::wstring> files;
-        for (const Played& p : s_played)
-            files.push_back(p.file);
-        s_played.clear();
-        return files;
-    }
-    CRecordDevice m_device;
+    std::vector<std::wstring> Files() { return m_sounds.Files(); }
+    CSoundWorld m_sounds;
 };
 
 const Coord3f AT = {1, 2, 3};
@@ -103,11 +64,11 @@ TEST_F(AvSound, GearInItsOrderAtTheOutputLevel) {
     AvSoundPlayGear(0, 0x40 | 0x200, AT, false);
     AvSoundPlayGear(0, 0x1, AT, false);  // no gear bit that rustles
     AvSoundPlayGear(2, 0x20, AT, false);
-    EXPECT_EQ(Files(), (std::vector<std::wstring>{Archive(230128), Archive(230106)}));
+    EXPECT_EQ(Files(), (std::vector<std::wstring>{ArchivePath(230128), ArchivePath(230106)}));
     SndSetQuality(1);
     AvSoundPlayGear(0, 0x2, AT, false);  // only the focus character's at level 1
     AvSoundPlayGear(0, 0x2, AT, true);
-    EXPECT_EQ(Files(), (std::vector<std::wstring>{Archive(230040)}));
+    EXPECT_EQ(Files(), (std::vector<std::wstring>{ArchivePath(230040)}));
     SndSetQuality(0);
     AvSoundPlayGear(0, 0x2, AT, true);
     EXPECT_TRUE(Files().empty());
@@ -125,7 +86,7 @@ TEST_F(AvSound, HitFilesByKindAndArmour) {
     for (const Case& c : cases) {
         AvSoundPlayHit(Model("agent.mdl"), c.kind, c.armour, AT, 250, false, false, false);
         ASSERT_EQ(s_played.size(), 1u) << c.kind;
-        EXPECT_EQ(s_played[0].file, Archive(c.file)) << c.kind << " " << c.armour;
+        EXPECT_EQ(s_played[0].file, ArchivePath(c.file)) << c.kind << " " << c.armour;
         EXPECT_EQ(s_played[0].distance, 250);
         EXPECT_EQ(s_played[0].flags & SND_FLAG_NO_HANDLE, 0u);  // with a handle for its script values
         s_played.clear();
@@ -150,7 +111,7 @@ TEST_F(AvSound, OneOfSeveralArmourBits) {
         ++counts[f];
     ASSERT_EQ(counts.size(), 3u);
     for (unsigned id : {79815u, 79822u, 79840u})
-        EXPECT_NEAR(counts[Archive(id)], 200, 50) << id;
+        EXPECT_NEAR(counts[ArchivePath(id)], 200, 50) << id;
 }
 
 // The 16th hit within the window may add the crowd's sound, one time in six;
@@ -165,7 +126,7 @@ TEST_F(AvSound, CrowdWindow) {
     for (int i = 0; i < 600; ++i) {
         s_played.clear();
         AvSoundPlayHit(nullptr, 2, 0x1, AT, 0, false, false, false);
-        crowds += !s_played.empty() && s_played[0].file == Archive(78952);
+        crowds += !s_played.empty() && s_played[0].file == ArchivePath(78952);
     }
     EXPECT_NEAR(crowds, 100, 30);
     // Older buckets leave the window as it moves on.
@@ -223,11 +184,11 @@ TEST_F(AvSound, LaunchEffectAndScriptedHit) {
     AvSoundPlayScriptedHit(2, 0x90, true, AT, false);
     AvSoundPlayLaunch(std::numeric_limits<float>::quiet_NaN(), {0, 0, 0}, {100, 0, 0}, false);
     ASSERT_EQ(s_played.size(), 4u);
-    EXPECT_EQ(s_played[0].file, Archive(301114));
+    EXPECT_EQ(s_played[0].file, ArchivePath(301114));
     EXPECT_FLOAT_EQ(s_played[0].position.x, 90);
-    EXPECT_EQ(s_played[1].file, Archive(230194));
+    EXPECT_EQ(s_played[1].file, ArchivePath(230194));
     EXPECT_EQ(s_played[1].flags & (SND_FLAG_NO_HANDLE | SND_FLAG_IMPORTANT), SND_FLAG_NO_HANDLE | SND_FLAG_IMPORTANT);
-    EXPECT_EQ(s_played[2].file, Archive(276806));
+    EXPECT_EQ(s_played[2].file, ArchivePath(276806));
     EXPECT_EQ(AvSoundHitKind(3), 9u);
     EXPECT_EQ(AvSoundHitKind(13), 10u);
     EXPECT_EQ(AvSoundHitKind(1), 3u);

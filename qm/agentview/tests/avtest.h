@@ -218,6 +218,15 @@ protected:
         GrDeviceClose(m_dev);
         Recorder::Reset();
     }
+    // A frame as the game view runs it: the clock and the views move on, then
+    // their models are drawn (and let go).
+    void Frame(float seconds) {
+        AvUpdate(seconds);
+        TArray<HGrModel> models;
+        AvUpdateVisuals(seconds, &models, nullptr, nullptr);
+        for (HGrModel m : models)
+            HandleClose(HandleToRec(m));
+    }
     HModel Model(const char name[] = "agent.mdl", Coord3f at = {0, 0, 0}) {
         EXPECT_TRUE(Models().ok);
         HModel model = ModelCreate(Models().Path(name).c_str(), at, MODEL_CREATE_NO_AMBIENT_SOUNDS, nullptr);

@@ -18,6 +18,8 @@ CharCliAgentData* Find(AgentId agent) {
 CharCliContext::~CharCliContext() {
     for (CharCliAgentData* data : agents)
         delete data;
+    for (CharCliEventRecord* record : eventRecords)
+        delete record;
 }
 
 bool CharCliAgentSet(AgentId agent, const CharCliAgentRecord& record) {
@@ -48,6 +50,11 @@ bool CharCliAgentSet(AgentId agent, const CharCliAgentRecord& record) {
         data->props[i] = record.props[i];
     data->ownList = record.ownList;
     return true;
+}
+
+void CharCliAgentSetHeld(AgentId agent, unsigned slot, uint32_t item) {
+    if (CharCliAgentData* data = Find(agent); data && slot < CHAR_PROPS)
+        data->props[slot] = item;
 }
 
 void CharCliAgentForget(AgentId agent) {

@@ -66,6 +66,9 @@ struct CharCliAgentRecord {
     bool ownList;
 };
 bool CharCliAgentSet(AgentId agent, const CharCliAgentRecord& record);
+// What the equipment messages change of a character the client holds: the
+// item in a hand (slots 0 and 1; the others hold no prop).
+void CharCliAgentSetHeld(AgentId agent, unsigned slot, uint32_t item);
 void CharCliAgentForget(AgentId agent);
 void CharCliAgentClearAll();
 

@@ -5,6 +5,7 @@
 #include "base/rtl/array.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/char/cli/charcliview.h"
 
 struct CharCliPlayer {
     uint32_t id;
@@ -42,6 +43,10 @@ struct CharCliContext {
     TArray<CharCliClassEntry> classes;
     TArray<CharCliAgentData*> agents;  // by agent id; null where the client holds none
     uint32_t titleTierNames[CHAR_TITLE_TIERS][2] = {};  // text ids, 0 none
+    const CharCliViewHooks* viewHooks = nullptr;
+    uint8_t state = 0;
+    CharCliEventState events = {};
+    TArray<CharCliEventRecord*> eventRecords;  // by agent id; null where no event named the agent
 };
 
 CharCliContext* ICharCliContext();

@@ -397,3 +397,31 @@ TEST_F(Composite, SlotsAndTeamColours) {
     EXPECT_EQ(CompositeGetTeamColor(c, &cape), 0u);
     EXPECT_EQ(cape.words[0], 0u);
 }
+
+// A dropped item of the item client shown alone: its own file's model; a slot
+// has no model or flags of its own while items build no geometry.
+TEST_F(Composite, ItemModelsAndSlotParts) {
+    ItemCliData data = {};
+    data.modelFileId = mdltest::MINIMAL_FILE_ID;
+    data.flags = ITEM_FLAG_COMPOSITE;
+    ItemCliSetItem(42, data);
+    data.modelFileId = 0;
+    ItemCliSetItem(43, data);
+    HModel model = CompositeCreateItemModel(42, {1, 2, 3});
+    ASSERT_TRUE(model);
+    m_models.push_back(model);
+    wchar_t name[FILE_PSEUDO_PATH_CHARS] = L"";
+    ModelGetFileName(model, FILE_PSEUDO_PATH_CHARS, name);
+    EXPECT_EQ(std::wstring(name), PathOf(mdltest::MINIMAL_FILE_ID));
+    EXPECT_TRUE(ModelIsLoaded(model));
+    HModel none = CompositeCreateItemModel(43, {0, 0, 0});  // no file: the stand-in
+    ASSERT_TRUE(none);
+    m_models.push_back(none);
+    EXPECT_FALSE(ModelIsLoaded(none));
+    EXPECT_EQ(CompositeCreateItemModel(44, {0, 0, 0}), nullptr);  // not known to the item client
+    HCompositePlayer c = Create(0);
+    CompositeSetSlotItem(c, 0, 42, 0);
+    EXPECT_EQ(CompositeGetSlotModel(c, 0), nullptr);
+    EXPECT_EQ(CompositeGetSlotFlags(c, 0), 0u);
+    ItemCliClear();
+}

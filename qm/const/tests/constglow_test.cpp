@@ -1,8 +1,9 @@
-// The characters' glows from the tables' file, and the team colours the
-// views show.
+// The characters' glows and the music states from the tables' file, and the
+// team colours the views show.
 #include <gtest/gtest.h>
 
 #include "qm/const/constglow.h"
+#include "qm/const/constmusic.h"
 #include "qm/const/constteamcolor.h"
 #include "qm/const/tests/consttest.h"
 
@@ -48,4 +49,20 @@ TEST(ConstTeamColors, ColoursAndTextColours) {
         EXPECT_EQ(ConstColorTeamGetColor(c.id), c.color) << c.id;
         EXPECT_EQ(ConstColorTeamGetTextColor(c.id), c.text) << c.id;
     }
+}
+
+// The music states: keys from the file for rows 0 to 21 in zone 4, row 22
+// zone 0 without one.
+TEST_F(ConstGlows, MusicStatesTheFileKeys) {
+    EXPECT_EQ(ConstMusicStateGet(5).zone, CONST_MUSIC_ZONE_KEYED);
+    EXPECT_EQ(ConstMusicStateGet(5).value, 0u);
+    ASSERT_TRUE(LoadGuarded(Container({{CONST_CHUNK_MUSIC, Rows({{0, 0x1111}, {21, 0x2121}})}})));
+    EXPECT_EQ(ConstMusicStateGet(0).value, 0x1111u);
+    EXPECT_EQ(ConstMusicStateGet(21).value, 0x2121u);
+    EXPECT_EQ(ConstMusicStateGet(21).zone, CONST_MUSIC_ZONE_KEYED);
+    EXPECT_EQ(ConstMusicStateGet(22).zone, CONST_MUSIC_ZONE_NONE);
+    EXPECT_EQ(ConstMusicStateGet(22).value, 0u);
+    // Row 22 takes no key: the chunk is refused and the keys stay.
+    EXPECT_FALSE(LoadGuarded(Container({{CONST_CHUNK_MUSIC, Rows({{22, 5}})}})));
+    EXPECT_EQ(ConstMusicStateGet(0).value, 0x1111u);
 }

@@ -5,16 +5,31 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
+#include "base/rtl/array.h"
 #include "base/rtl/hash.h"
+#include "base/rtl/log.h"
 #include "base/rtl/prop.h"
+#include "base/rtl/str.h"
+#include "engine/text/text.h"
 
 namespace {
 
 struct Item {
     THashKeyVal<uint32_t> key;  // first: the table reads the key there
     ItemCliData data;
+    TArray<wchar_t> name, fullName;  // coded text; empty: none
     THashLink link;
 };
+
+void Keep(TArray<wchar_t>* kept, const wchar_t text[]) {
+    kept->Clear();
+    if (text)
+        kept->Append(text, StrLen(text) + 1);
+}
+
+const wchar_t* Text(const TArray<wchar_t>& kept) {
+    return kept.Count() ? kept.Ptr() : nullptr;
+}
 
 class ItemCliContext {
 public:
@@ -77,6 +92,27 @@ const ItemCliData& ItemCliGetData(ItemId item) {
 void ItemCliSetItem(ItemId item, const ItemCliData& data) {
     ASSERT_TEXT(item, "itemId");
     Context()->Set(item, data);
+}
+
+bool ItemCliSetNames(ItemId item, const wchar_t name[], const wchar_t fullName[]) {
+    Item* found = item ? Context()->Find(item) : nullptr;
+    if (!found || (name && !TextValidateCoded(name)) || (fullName && !TextValidateCoded(fullName))) {
+        LogPrintf(LOG_ERROR, "ItemCli: refused the names of item %u", item);
+        return false;
+    }
+    Keep(&found->name, name);
+    Keep(&found->fullName, fullName);
+    return true;
+}
+
+const wchar_t* ItemCliGetName(ItemId item) {
+    const Item* found = item ? Context()->Find(item) : nullptr;
+    return found ? Text(found->name) : nullptr;
+}
+
+const wchar_t* ItemCliGetNameEx(ItemId item) {
+    const Item* found = item ? Context()->Find(item) : nullptr;
+    return found ? Text(found->fullName) : nullptr;
 }
 
 void ItemCliRemoveItem(ItemId item) {

@@ -14,6 +14,8 @@ const unsigned ITEM_TYPES = 46;  // item types below; ITEM_TYPES also means none
 
 // Flags of the shared data.
 const uint32_t ITEM_FLAG_COMPOSITE = 0x4;         // the model is a part of a character composite
+const uint32_t ITEM_FLAG_UNAVAILABLE = 0x8;       // lying in the world, it is no one's to take
+const uint32_t ITEM_FLAG_NO_MARKER = 0x2000;      // lying in the world, it shows no marker
 const uint32_t ITEM_FLAG_TWO_HANDED = 0x200000;   // in the first weapon slot it leaves the second empty
 
 // An item's shared data; the reserved bytes wait for the fields the item
@@ -21,19 +23,28 @@ const uint32_t ITEM_FLAG_TWO_HANDED = 0x200000;   // in the first weapon slot it
 struct ItemCliData {
     uint32_t modelFileId;
     uint8_t type;  // below ITEM_TYPES
-    uint8_t reserved5[3];
+    uint8_t dye;   // its dye colour, 0 none
+    uint8_t reserved6[2];
     uint32_t reserved8;
     uint32_t flags;  // ITEM_FLAG_*
 };
-static_assert(offsetof(ItemCliData, type) == 4 && offsetof(ItemCliData, flags) == 12);
+static_assert(offsetof(ItemCliData, type) == 4 && offsetof(ItemCliData, dye) == 5 && offsetof(ItemCliData, flags) == 12);
 
 // Whether the id names a known item; 0 never does.
 bool ItemCliValidate(ItemId item);
 // The shared data of a known item (asserted).
 const ItemCliData& ItemCliGetData(ItemId item);
 
+// The item's name as coded text, and its full name (the name with what the
+// item says of itself); null for an item without them.
+const wchar_t* ItemCliGetName(ItemId item);
+const wchar_t* ItemCliGetNameEx(ItemId item);
+
 // What the item channel stores when the server names an item (a second time
 // replaces its data), drops one, or leaves the map. Item 0 is an assertion.
 void ItemCliSetItem(ItemId item, const ItemCliData& data);
+// The names of a known item (null: none); a name that is not valid coded text
+// is refused with a log line, and so is an unknown item.
+bool ItemCliSetNames(ItemId item, const wchar_t name[], const wchar_t fullName[]);
 void ItemCliRemoveItem(ItemId item);
 void ItemCliClear();

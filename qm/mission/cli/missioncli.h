@@ -35,6 +35,16 @@ void MissionCliSetMission(unsigned mission);
 unsigned MissionCliGetTeamCount();
 void MissionCliSetTeamCount(unsigned teams);
 
+// The map's team parties: each by its party id, with the team value its
+// agents and gadgets carry and the team's colour id; what the mission channel
+// stores when the map's teams arrive (party id 0 is refused with a log line).
+bool MissionCliSetTeamParty(unsigned partyId, uint32_t team, unsigned teamColor);
+void MissionCliClearTeamParties();
+// The party of a team value; 0 when the map has none.
+unsigned MissionCliFindTeamParty(uint32_t team);
+// The colour id of a party; 0 for a party the map does not have.
+unsigned MissionCliGetTeamColor(unsigned partyId);
+
 // Whether this client watches a game as an observer; what the mission
 // channel stores when the server says so.
 bool MissionCliIsObserver();

@@ -13,6 +13,12 @@ struct MissionCliConfigValue {
     int value;
 };
 
+struct MissionCliTeamParty {
+    unsigned id;
+    uint32_t team;
+    unsigned color;
+};
+
 struct MissionCliContext {
     TArray<MissionCliConfigValue> config;
     uint32_t playerId = 0;
@@ -21,6 +27,7 @@ struct MissionCliContext {
     unsigned map = MISSION_MAP_NONE;
     unsigned mission = MISSION_NONE;
     unsigned teams = 0;
+    TArray<MissionCliTeamParty> teamParties;
     int64_t serverTimeOffset = 0;  // 100-ns units
 };
 

@@ -107,6 +107,27 @@ TEST(MapCubeMaps, NoProbes) {
     MapCubeMapsDestroy(part);
 }
 
+// A chunk of the most probes its count can hold, every image empty: the
+// first 1024 are kept (white, logged), the rest read past to the end.
+TEST(MapCubeMaps, CrowdedChunkKeepsTheFirst) {
+    const unsigned count = 0xFFFF, kept = 1024;
+    Bytes chunk = {'C', 'U', 'B', 'E', 2, 0, 0, 0, 0, 0xFF, 0xFF};
+    for (unsigned i = 0; i < count; ++i) {
+        const Bytes probe(20, 0);  // an image of 0 bytes at the origin, no flags
+        chunk.insert(chunk.end(), probe.begin(), probe.end());
+    }
+    chunk.push_back(0xFF);
+    CLogCapture log;
+    MapCubeMaps* part = MapCubeMapsLoad((unsigned)chunk.size(), chunk.data(), nullptr);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(MapCubeMapsGetCount(part), kept);
+    EXPECT_TRUE(log.Saw(L"Cube maps: the chunk holds 65535 records; only the first 1024 are kept"));
+    EXPECT_EQ(log.Count(L"Failed to load cubeMap sample cube texture data."), kept);
+    const float origin[3] = {0, 0, 0};
+    EXPECT_EQ(Texel(MapCubeMapsGetNearest(part, origin), 0, 0), 0xFFFFFFFFu);
+    MapCubeMapsDestroy(part);
+}
+
 TEST(MapCubeMaps, DamagedChunksFail) {
     const Bytes& whole = mspartsgen::File("cubes.cube");
     ASSERT_FALSE(whole.empty());

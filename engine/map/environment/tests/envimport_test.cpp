@@ -200,6 +200,18 @@ TEST_F(EnvImportTest, RefusedChunks) {
              c->tables[WATER][0] = Water(4, 0, f, 0, 0, NO_NAME, NO_NAME);
          },
          nullptr},
+        {"water level not a number",
+         [](Chunk* c) {
+             const float f[10] = {NAN};
+             c->tables[WATER][0] = Water(0, 0, f, 0, 0, NO_NAME, NO_NAME);
+         },
+         nullptr},
+        {"water specular spread infinite",
+         [](Chunk* c) {
+             const float f[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, -INFINITY};
+             c->tables[WATER][0] = Water(0, 0, f, 0, 0, NO_NAME, NO_NAME);
+         },
+         nullptr},
         {"file name past the list",
          [](Chunk* c) {
              c->tables[CLOUDS][1] = Clouds(1, 1, 1, 1, 1, 8);

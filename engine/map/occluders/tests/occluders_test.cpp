@@ -3,6 +3,7 @@
 // damaged chunks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -100,6 +101,62 @@ TEST(MapOccluders, TreeByHand) {
     EXPECT_FALSE(root.child[1]->child[0] || root.child[1]->child[1]);
     // 19998 east of the origin, 13 is just out of reach.
     EXPECT_EQ(Near(part, 19998, 0, 0), (std::vector<unsigned>{10, 11, 12, 14}));
+    MapOccludersDestroy(part);
+}
+
+// Occluders sharing a centre chain the tree one node per two of them: a
+// chain far deeper than the thread's stack allows frames for is walked and
+// freed all the same, every slot found in order.
+TEST(MapOccluders, DeepTreeWalksAndFrees) {
+    const unsigned depth = 300000;
+    MapOccluders* part = MapOccludersCreateDefault();
+    MapOccludersAdd(part, Square(0, 0), 7);
+    MapOccluder* shared = part->occluders[0];
+    part->treeDirty = false;
+    MapOccluderNode* node = &part->root;
+    for (unsigned i = 0;; ++i) {
+        node->slot[0] = node->slot[1] = shared;
+        if (i + 1 == depth)
+            break;
+        node->child[1] = new MapOccluderNode;
+        node = node->child[1];
+    }
+    const float eye[3] = {0, 0, 0};
+    TArray<Coord3f> points;
+    unsigned count = 0;
+    MapOccludersCollect(part, eye, &points, &count);
+    EXPECT_EQ(count, 2 * depth);
+    EXPECT_EQ(points.Count(), 8 * depth);
+    MapOccludersDestroy(part);
+}
+
+// A chunk of the most occluders its count can hold, all alike: the first
+// 4096 are kept with a log line, the rest read past to the end.
+TEST(MapOccluders, CrowdedChunkKeepsTheFirst) {
+    const unsigned count = 0xFFFF, kept = 4096;
+    Bytes chunk = {'B', 'C', 'U', 'F', 1, 0, 0, 0, 0, 0xFF, 0xFF};
+    const uint8_t corner[4][12] = {
+        {0, 0, 0x80, 0xBF, 0, 0, 0, 0, 0, 0, 0x80, 0xBF},  // (-1, 0, -1)
+        {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0x80, 0xBF},  // (1, 0, -1)
+        {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0x80, 0x3F},  // (1, 0, 1)
+        {0, 0, 0x80, 0xBF, 0, 0, 0, 0, 0, 0, 0x80, 0x3F},  // (-1, 0, 1)
+    };
+    for (unsigned id = 0; id < count; ++id) {
+        chunk.insert(chunk.end(), {4, (uint8_t)id, (uint8_t)(id >> 8), 0, 0});
+        for (const uint8_t* v : corner)
+            chunk.insert(chunk.end(), v, v + 12);
+    }
+    chunk.push_back(0xFF);
+    CLogCapture log;
+    MapOccluders* part = MapOccludersLoad((unsigned)chunk.size(), chunk.data(), nullptr);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(MapOccludersGetCount(part), kept);
+    EXPECT_TRUE(log.Saw(L"Occluders: the chunk holds 65535 records; only the first 4096 are kept"));
+    const std::vector<unsigned> found = Near(part, 0, 0, 0);
+    ASSERT_EQ(found.size(), kept);
+    EXPECT_EQ(found[0], 0u);
+    EXPECT_EQ(found[1], 1u);
+    EXPECT_EQ(*std::max_element(found.begin(), found.end()), kept - 1);
     MapOccludersDestroy(part);
 }
 

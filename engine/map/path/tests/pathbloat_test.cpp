@@ -646,18 +646,6 @@ TEST(PathBloat, FloodTiles) {
     PathDestroy(path);
 }
 
-// Whether the open segments a-b and c-d cross at a point inside both.
-bool Crosses(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
-    auto side = [](double px, double py, double qx, double qy, double rx, double ry) {
-        return (qx - px) * (ry - py) - (qy - py) * (rx - px);
-    };
-    const double d1 = side(cx, cy, dx, dy, ax, ay), d2 = side(cx, cy, dx, dy, bx, by);
-    const double d3 = side(ax, ay, bx, by, cx, cy), d4 = side(ax, ay, bx, by, dx, dy);
-    const double slack = 1e-3 * std::hypot(bx - ax, by - ay) * std::hypot(dx - cx, dy - cy);
-    return ((d1 > slack && d2 < -slack) || (d1 < -slack && d2 > slack)) &&
-           ((d3 > slack && d4 < -slack) || (d3 < -slack && d4 > slack));
-}
-
 // Rooms strewn with walls at random (crossing, touching, one in five level):
 // the build succeeds and no leg of any route crosses a wall. Level walls once
 // let routes through: the zero-height trapezoids beside them were collapsed.
@@ -690,7 +678,7 @@ TEST(PathBloat, RandomWalls) {
             double x = 50, y = 50;
             for (unsigned i = 0; i < count; ++i) {
                 for (const auto& w : walls)
-                    EXPECT_FALSE(Crosses(x, y, route[i].x, route[i].y, w[0], w[1], w[2], w[3]))
+                    EXPECT_FALSE(pathtest::Crosses(x, y, route[i].x, route[i].y, w[0], w[1], w[2], w[3]))
                         << seed << " query " << q << " leg " << i << " wall " << w[0] << "," << w[1];
                 x = route[i].x;
                 y = route[i].y;

@@ -163,6 +163,18 @@ inline double ShortestRoute(const Generated& g, unsigned plane, double sx, doubl
     return best[1];
 }
 
+// Whether the open segments a-b and c-d cross at a point inside both.
+inline bool Crosses(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
+    auto side = [](double px, double py, double qx, double qy, double rx, double ry) {
+        return (qx - px) * (ry - py) - (qy - py) * (rx - px);
+    };
+    const double d1 = side(cx, cy, dx, dy, ax, ay), d2 = side(cx, cy, dx, dy, bx, by);
+    const double d3 = side(ax, ay, bx, by, cx, cy), d4 = side(ax, ay, bx, by, dx, dy);
+    const double slack = 1e-3 * std::hypot(bx - ax, by - ay) * std::hypot(dx - cx, dy - cy);
+    return ((d1 > slack && d2 < -slack) || (d1 < -slack && d2 > slack)) &&
+           ((d3 > slack && d4 < -slack) || (d3 < -slack && d4 > slack));
+}
+
 inline double RouteLength(const MapPoint& start, const PathWaypoint* route, unsigned count) {
     double length = 0, x = start.x, y = start.y;
     for (unsigned i = 0; i < count; ++i) {

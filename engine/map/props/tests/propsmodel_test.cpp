@@ -83,6 +83,27 @@ TEST_F(PropsModel, BothPassesInOneFrameAnimateOnce) {
     EXPECT_EQ(m_prop->animationStamp, m_frame + 1);
 }
 
+// A held prop stands in its pose in both passes; let go, it runs on from there.
+TEST_F(PropsModel, AHeldPropsClockStands) {
+    PropsSetAnimation(m_props, 0, 0);  // before its model exists: kept for it
+    Look(false);
+    Frame(0.1f);
+    HModel held = PropsGetModel(m_props, 0), running = PropsGetModel(m_props, 1);
+    ASSERT_TRUE(held && running);
+    const int32_t start = ModelFromHandle(held)->m_seq.main.time;
+    TArray<HGrModel> reflected;
+    Frame(0.1f);
+    PropsUpdate(m_props, true, 0.1f, m_frame + 1, &reflected, nullptr);
+    EXPECT_EQ(ModelFromHandle(held)->m_seq.main.time, start);
+    EXPECT_GT(ModelFromHandle(running)->m_seq.main.time, start);
+    PropsSetAnimation(m_props, 0, 1);
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_GT(ModelFromHandle(held)->m_seq.main.time, start);
+    HandleClose(HandleToRec(held));
+    HandleClose(HandleToRec(running));
+}
+
 TEST_F(PropsModel, FadesWhileItHidesTheTarget) {
     Look(true);
     // 1.5 s of waiting, then 2 a second down to 20 %.

@@ -102,6 +102,13 @@ protected:
     unsigned savedQuality = 0;
 };
 
+// What the whole map draws: the terrain's four chunks, the deck and each
+// stone of the ground cover.
+unsigned MapModels() {
+    const maptest::PathsExpected paths = maptest::ReadPaths(maptest::Generate().paths);
+    return 4 + (unsigned)paths.decks.size() + (unsigned)paths.obstacles.size();
+}
+
 // Straight down over the whole map from the eye of the update: its square
 // of four chunks fills the picture's height with ground, the water beside
 // it (the environment's level lies below all of the ground).
@@ -111,7 +118,7 @@ TEST_F(MapScreen, TopView) {
     unsigned models = 0;
     const std::vector<uint32_t> pixels = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
     Screenshot("mapscreen-top.png", pixels);
-    EXPECT_EQ(models, 4u);
+    EXPECT_EQ(models, MapModels());
     const uint32_t water = pixels[HEIGHT / 2 * WIDTH + 2];
     EXPECT_NE(water, CLEAR & 0xFFFFFF);
     const unsigned x0 = (WIDTH - HEIGHT) / 2;
@@ -227,7 +234,7 @@ TEST_F(MapScreen, OverlaysOnTheGround) {
     MapOverlaySetColor(circle, 0x80FFFFFF);
     const std::vector<uint32_t> pixels = Frame(ABOVE_EYE, ABOVE_TARGET, &models);
     Screenshot("mapscreen-overlays.png", pixels);
-    EXPECT_EQ(models, 6u);
+    EXPECT_EQ(models, MapModels() + 2);
 
     // Each quarter's middle, (+-384, +-192) about the position, turned.
     const float c = std::cos(turn), s = std::sin(turn);
@@ -253,3 +260,118 @@ TEST_F(MapScreen, OverlaysOnTheGround) {
 }
 
 }  // namespace
+
+namespace {
+
+// An orthographic view of the ground from a height at an angle: world points
+// to pixels by the view's own axes (its right is up x forward, up pointing to
+// smaller z), worked out here rather than read back from the transforms.
+struct CTiltedView {
+    CTiltedView(Coord3f centre, float azimuth, float elevation, float height) : m_centre(centre), m_height(height) {
+        const float c = std::cos(elevation);
+        m_forward = {c * std::sin(azimuth), c * std::cos(azimuth), std::sin(elevation)};
+        const Coord3f up = {0, 0, -1};
+        m_right = Normalised(Cross(up, m_forward));
+        m_up = Cross(m_forward, m_right);
+    }
+    void Apply() const {
+        // Near enough that the environment's fog leaves the ground seen.
+        const float back = 3000;
+        const Coord3f eye = {m_centre.x - back * m_forward.x, m_centre.y - back * m_forward.y,
+                             m_centre.z - back * m_forward.z};
+        GrTransformLookAt(GR_TRANSFORM_VIEW, eye, m_centre, {0, 0, -1});
+        const float aspect = (float)WIDTH / HEIGHT;
+        GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-m_height / 2 * aspect, -m_height / 2, m_height / 2 * aspect,
+                                                         m_height / 2},
+                         200000);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+    }
+    Pixel PixelOf(Coord3f p) const {
+        const Coord3f d = {p.x - m_centre.x, p.y - m_centre.y, p.z - m_centre.z};
+        const float unitsPerPixel = m_height / HEIGHT;
+        return {(unsigned)std::lround(WIDTH / 2.0 + Dot(d, m_right) / unitsPerPixel - 0.5),
+                (unsigned)std::lround(HEIGHT / 2.0 - Dot(d, m_up) / unitsPerPixel - 0.5)};
+    }
+    static float Dot(Coord3f a, Coord3f b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static Coord3f Cross(Coord3f a, Coord3f b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    static Coord3f Normalised(Coord3f v) {
+        const float l = std::sqrt(Dot(v, v));
+        return {v.x / l, v.y / l, v.z / l};
+    }
+    Coord3f m_centre, m_forward, m_right, m_up;
+    float m_height;
+};
+
+const uint32_t PATH_DEBUG_COLOUR = 0xFFFF0000;
+
+// The path's debug model over the south-east of the map, seen from the
+// south-south-west and above: the barriers, the door, the deck's footprint
+// and the map's edge as walls rising from the ground, the stones in their
+// cylinders, all in the debug colour; the deck and the stones' models drawn
+// by the map as well.
+TEST_F(MapScreen, PathDebugModel) {
+    const maptest::Generated& g = maptest::Generate();
+    const maptest::PathsExpected paths = maptest::ReadPaths(g.paths);
+    const float eye[3] = {1500, -3600, -2500}, target[3] = {1800, -1900, -600};
+    maptest::Settle(eye, target);
+    ASSERT_FALSE(HasFailure());
+    const CTiltedView view({1950, -2000, maptest::Height(g, 1950, -2000)}, 0.45f, 0.85f, 2100);
+    view.Apply();
+    unsigned models = 0, withDebug = 0;
+    const std::vector<uint32_t> ground = Frame(eye, target, &models);
+    MapPathDrawDebug(PATH_DEBUG_COLOUR);
+    const std::vector<uint32_t> pixels = Frame(eye, target, &withDebug);
+    MapPathDrawDebug(0);
+    Screenshot("mapscreen-path.png", pixels);
+    EXPECT_EQ(withDebug, models + 1);
+    const auto at = [&](const std::vector<uint32_t>& shot, Pixel p) {
+        EXPECT_TRUE(p.x < WIDTH && p.y < HEIGHT) << p.x << " " << p.y;
+        return p.x < WIDTH && p.y < HEIGHT ? shot[p.y * WIDTH + p.x] : 0;
+    };
+    // Lit and fogged a little, but red.
+    const auto debug = [](uint32_t c) { return (c >> 16 & 0xFF) >= 0x80 && (c >> 8 & 0xFF) < 0x20 && (c & 0xFF) < 0x20; };
+    // Half-way along a wall, 50 above the ground.
+    const auto wallPoint = [&](const maptest::Segment& s) {
+        const float x = (float)(s.a.x + s.b.x) / 2, y = (float)(s.a.y + s.b.y) / 2;
+        const float base = (maptest::Height(g, (float)s.a.x, (float)s.a.y) + maptest::Height(g, (float)s.b.x, (float)s.b.y)) / 2;
+        return view.PixelOf({x, y, base - 50});
+    };
+    ASSERT_EQ(paths.decks.size(), 1u);
+    const std::vector<maptest::Point>& deck = paths.decks[0].outline;
+    double deckX = 0, deckY = 0;
+    for (const maptest::Point& p : deck) {
+        deckX += p.x / (double)deck.size();
+        deckY += p.y / (double)deck.size();
+    }
+    for (const maptest::Segment& w : paths.walls) {
+        const Pixel p = wallPoint(w);
+        // A wall of the deck's footprint facing away stands behind the deck.
+        const double outX = (w.a.x + w.b.x) / 2 - deckX, outY = (w.a.y + w.b.y) / 2 - deckY;
+        const bool onDeck = std::fabs(outX) < 250 && std::fabs(outY) < 250;
+        if (onDeck && outX * view.m_forward.x + outY * view.m_forward.y > 0) {
+            EXPECT_EQ(at(pixels, p), at(ground, p)) << w.a.x << " " << w.a.y;
+            continue;
+        }
+        EXPECT_TRUE(debug(at(pixels, p))) << std::hex << at(pixels, p) << std::dec << " " << w.a.x << " " << w.a.y;
+        EXPECT_FALSE(debug(at(ground, p))) << w.a.x << " " << w.a.y;
+    }
+    // The door is a portal of the ground: no wall.
+    for (const maptest::Door& d : paths.doors)
+        EXPECT_EQ(at(pixels, wallPoint(d.s)), at(ground, wallPoint(d.s)));
+    // The ground's edge along the map's south side, seen from outside; the
+    // generator's heights end a tile short of it, and the slope there falls
+    // to the east alone.
+    const float edgeBase = maptest::Height(g, 2600, -3072 + 100);
+    EXPECT_TRUE(debug(at(pixels, view.PixelOf({2600, -3072, edgeBase - 50}))));
+    // Each stone's cylinder, half-way up.
+    for (const maptest::Obstacle& o : paths.obstacles) {
+        const Pixel p = view.PixelOf({o.x, o.y, maptest::Height(g, o.x, o.y) - 50});
+        EXPECT_TRUE(debug(at(pixels, p))) << o.x << " " << o.y;
+        EXPECT_FALSE(debug(at(ground, p))) << o.x << " " << o.y;
+    }
+}
+
+}  // namespace
+

@@ -95,12 +95,9 @@ TEST_F(ZoneMade, ATextureLargerThanItsBlockStaysInIt) {
     const unsigned sizes[2][2] = {{8, 8}, {8, 8}};
     ZnTextureListSet(&m_zones->cache, 2, names, sizes);
     ZnClusterAtlasBuild(m_zones);
-    const CIGrTexture2dData* atlas = IGrTexture2dFromHandle(m_zones->clusterSet.atlas);
-    for (int i = 0; i < 500 && (!atlas->m_bits || atlas->m_modHead); ++i) {
-        Sleep(10);
-        GrDeviceEndFrame(m_dev);
-    }
+    const CIGrTexture2dData* atlas = zntest::FinishAtlas(m_zones);
     ASSERT_TRUE(atlas->m_bits);
+    ASSERT_FALSE(atlas->m_modHead);
     ASSERT_EQ(atlas->m_dims.x, 16u);
     ASSERT_EQ(atlas->m_dims.y, 8u);
     // The DXT3 block of texels (12..15, 4..7): inside the grass's block, its

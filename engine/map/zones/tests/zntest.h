@@ -17,6 +17,7 @@
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/rtlmath.h"
+#include "engine/gr/grtexturei.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/zones/znint.h"
@@ -145,6 +146,14 @@ inline std::string Leaf(const wchar_t* path) {
 using PlaceKey = std::tuple<unsigned, long, long>;
 inline PlaceKey Place(unsigned level, const float p[3]) {
     return {level, std::lround(p[0] * 1000), std::lround(p[1] * 1000)};
+}
+
+// The atlas with its level-0 textures copied in: their files, loading on the
+// workers, are read to the end at once and the queued copies applied.
+inline CIGrTexture2dData* FinishAtlas(Zones* zones) {
+    CIGrTexture2dData* atlas = IGrTexture2dFromHandle(zones->clusterSet.atlas);
+    atlas->ApplyPending();
+    return atlas;
 }
 
 }  // namespace zntest

@@ -2,8 +2,9 @@
 // Wine as the game view drives them each frame (the map's update and
 // render, then AvUpdate and AvUpdateVisuals), turned toward their facings
 // and faded at the distances given; then picked through the graphics
-// layer's unproject at the pixels where they were drawn. The picture is
-// kept beside this test (agents-screen.png).
+// layer's unproject at the pixels where they were drawn; characters with
+// their health bars; the generated fighter at rest, in an attack and dead;
+// an item out of a gadget. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,8 +19,14 @@
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
 #include "engine/map/mapint.h"
+#include "engine/map/mapoverlayint.h"
 #include "engine/map/terrain/trnint.h"
+#include "qm/agentview/avcharevent.h"
+#include "qm/agentview/avfootprintint.h"
+#include "qm/agentview/avshadowint.h"
 #include "qm/agentview/tests/avchartest.h"
+#include "qm/gadget/cli/gadgetcli.h"
+#include "qm/item/cli/itemcli.h"
 
 namespace {
 
@@ -40,6 +47,21 @@ void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
     EXPECT_TRUE(dir.Run("/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
                         " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" AV_SCREEN_DIR "/" + name + "'"));
 }
+
+// A view with a shadow, updated in its animation as a character view does it.
+class CShadowView : public CTestView {
+public:
+    explicit CShadowView(AgentId agent) : CTestView(agent) {}
+    ~CShadowView() override { HandleCloseSafe(HandleToRec(m_shadow)); }
+    bool Animate(bool outOfView, float seconds, TArray<HGrModel>* models) override {
+        if (!m_shadow && m_model)
+            m_shadow = AvShadowCreate(m_model, m_position, m_agentId == AvGetFocusAgent());
+        if (m_shadow)
+            AvShadowUpdate(m_shadow, m_model, m_position, m_plane, seconds, 1, AvDistanceToEye(m_position), nullptr);
+        return CTestView::Animate(outOfView, seconds, models);
+    }
+    HShadow m_shadow = nullptr;
+};
 
 class AvScreen : public testing::Test {
 protected:
@@ -67,9 +89,17 @@ protected:
         GrTransformTestReset();
         GrDeviceClose(m_dev);
     }
-    CTestView* Agent(AgentId id, float x, float y, float facing) {
-        CTestView* view = AddView(id, x, y);
-        HModel model = ModelCreate(Models().Path("agent.mdl").c_str(), {x, y, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS,
+    // A view of the tests' kind, or the one given, registered for a new agent.
+    CTestView* Agent(AgentId id, float x, float y, float facing, CTestView* given = nullptr,
+                     const char file[] = "agent.mdl") {
+        CTestView* view = given;
+        if (view) {
+            MakeAgent(id, x, y);
+            EXPECT_TRUE(ManagerAdd(view));
+        } else {
+            view = AddView(id, x, y);
+        }
+        HModel model = ModelCreate(Models().Path(file).c_str(), {x, y, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS,
                                    nullptr);
         m_models.push_back(model);
         view->SetModel(model);
@@ -77,20 +107,23 @@ protected:
         return view;
     }
     // One frame as the game view runs it; the picture when asked.
-    std::vector<uint32_t> Frame(bool agents) {
+    std::vector<uint32_t> Frame(bool agents, float update = 0.1f, float visual = 0.02f) {
         const float up[3] = {0, 0, -1}, eye[3] = {m_eye.x, m_eye.y, m_eye.z}, target[3] = {m_target.x, m_target.y,
                                                                                            m_target.z};
         float viewDir[3];
         MapUpdate(0.02f, eye, target, up, viewDir);
         ModelSetViewPoint(m_eye, {viewDir[0], viewDir[1], viewDir[2]});
         AvSetCamera(m_eye, m_target);
-        AvUpdate(0.1f);
+        AvUpdate(update);
         TArray<HGrModel> models, agentModels;
         bool clear = true;
         uint32_t clearColor = 0;
         MapRender(0.02f, &models, nullptr, &clear, &clearColor);
         unsigned before = 0, added = 0;
-        AvUpdateVisuals(0.02f, &agentModels, &before, &added);
+        AvUpdateVisuals(visual, &agentModels, &before, &added);
+        // The game view's camera for what it draws (the characters have theirs).
+        if (agentModels.Count())
+            GrModelSetCameraArray(agentModels.Count(), agentModels.Ptr());
         if (agents)
             for (HGrModel m : agentModels)
                 models.Add(m);
@@ -116,6 +149,23 @@ protected:
         GrTransformLookAt(GR_TRANSFORM_VIEW, m_eye, m_target, {0, 0, -1});
         GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
         GrTransformIdentity(GR_TRANSFORM_WORLD);
+    }
+
+    // The pixel a world point is drawn at, through the camera of Settle.
+    static void PixelOf(Coord3f p, int* x, int* y) {
+        GrTransformPoints(GR_TRANSFORM_VIEW, false, 1, &p);
+        GrTransformPoints(GR_TRANSFORM_PROJECTION, false, 1, &p);
+        *x = (int)((p.x / p.z + 1) / 2 * WIDTH);
+        *y = (int)((1 - p.y / p.z) / 2 * HEIGHT);
+    }
+    // The colour a world point is drawn in.
+    uint32_t Pixel(Coord3f p, const std::vector<uint32_t>& picture) {
+        int x, y;
+        PixelOf(p, &x, &y);
+        EXPECT_TRUE(x >= 0 && x < (int)WIDTH && y >= 0 && y < (int)HEIGHT);
+        if (!(x >= 0 && x < (int)WIDTH && y >= 0 && y < (int)HEIGHT))
+            return 0;
+        return picture[(unsigned)y * WIDTH + (unsigned)x];
     }
 
     HGrDevice m_dev = nullptr;
@@ -177,6 +227,76 @@ TEST_F(AvScreen, AgentsOnTheTerrainArePickedWhereTheyAreDrawn) {
     EXPECT_EQ(AvPick(AV_TYPE_CHAR, corner), 0u);
 }
 
+// Shadows and footprints on the terrain, drawn by the device under Wine: the
+// focus agent's shadow (a post with a crossbar: a T stretched away from the
+// sun) rendered from the sun into a real render target and laid on the ground
+// as its overlay's texture, the others' blobs round their posts, and a trail of
+// prints cut along the terrain's triangles. The ground darkens under every
+// shadow and along the trail (agents-shadows.png).
+TEST_F(AvScreen, ShadowsAndFootprintsOnTheTerrain) {
+    m_eye = {300, 2390, -760};
+    m_target = {300, 2110, -470};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(AvShadowGroupsPossible()) << "the device has no render targets";
+    const unsigned kept = AvShadowGetQuality();
+    AvShadowSetQuality(2);  // one texture: the focus agent's
+    CShadowView* views[] = {new CShadowView(1), new CShadowView(2), new CShadowView(3)};
+    Agent(1, 300, 2100, PI / 2, views[0], "caster.mdl");
+    Agent(2, 215, 2140, PI / 2, views[1], "caster.mdl");
+    Agent(3, 385, 2075, PI / 2, views[2], "caster.mdl");
+    AvSetFocusAgent(1);
+
+    // A walk toward the focus agent, left and right feet in turn.
+    for (unsigned step = 0; step < 8; ++step) {
+        const float x = 292 + 1.2f * (float)step, y = 2250 - 15 * (float)step;
+        const float facing[2] = {0.07f, -0.9975f};
+        const float side = step % 2 ? 6.0f : -6.0f;
+        const Coord3f foot = {x + side, y, AvFootprintGroundZ(x + side, y)};
+        AvFootprintAdd({x + side, y, 0, 0}, foot, facing, 2, step % 2);
+    }
+    for (unsigned i = 0; i < 10; ++i)
+        Frame(true);
+    std::vector<HShadow> shadows;
+    for (CShadowView* v : views)
+        shadows.push_back(v->m_shadow);
+    ASSERT_TRUE(shadows[0] && shadows[1] && shadows[2]);
+    EXPECT_GE(AvShadowFromHandle(shadows[0])->m_textureIndex, 0);
+    EXPECT_EQ(AvShadowFromHandle(shadows[0])->m_opacity, 1);
+    EXPECT_EQ(AvShadowFromHandle(shadows[1])->m_textureIndex, -1);
+    EXPECT_EQ(AvShadowFromHandle(shadows[2])->m_textureIndex, -1);
+    const CShadow* focus = AvShadowFromHandle(shadows[0]);
+    ASSERT_GE(focus->m_textureIndex, 0);
+    EXPECT_EQ(AvShadowFromHandle(shadows[1])->m_textureIndex, -1);
+    EXPECT_EQ(focus->m_opacity, 1);
+
+    const std::vector<uint32_t> pixels = Frame(true);
+    Screenshot("agents-shadows.png", pixels);
+    auto luma = [](uint32_t p) { return (int)((p >> 16) & 0xFF) + (int)((p >> 8) & 0xFF) + (int)(p & 0xFF); };
+    // Pixels of the first frame darker (or lighter) than the same in the second.
+    auto darkerThan = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, bool lighter = false) {
+        unsigned count = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            count += lighter ? luma(a[i]) > luma(b[i]) + 24 : luma(a[i]) + 24 < luma(b[i]);
+        return count;
+    };
+    // The same frame without the focus agent's projected shadow: its
+    // silhouette darkens the ground on its own, beyond the post's foot.
+    MapOverlayHide(focus->m_overlay);
+    const std::vector<uint32_t> noProjected = Frame(true);
+    EXPECT_GT(darkerThan(pixels, noProjected), 60u);
+    // Without every shadow's overlay and the prints.
+    for (HShadow s : shadows)
+        MapOverlayHide(AvShadowFromHandle(s)->m_overlay);
+    AvFootprintDestroy();
+    AvFootprintInit();
+    const std::vector<uint32_t> plain = Frame(true);
+    const unsigned darker = darkerThan(pixels, plain);
+    EXPECT_GT(darker, 150u);
+    EXPECT_LT(darkerThan(pixels, plain, true), darker / 10);
+    AvShadowSetQuality(kept);
+}
+
 // Characters on the terrain: a wounded one and the manual target show their
 // health bars over their heads, the target's highlighted and larger, with the
 // pointer swinging above it; a whole one that is no target shows none.
@@ -202,12 +322,7 @@ TEST_F(AvScreen, HealthBarsOverWoundedAndTargetedCharacters) {
 
     // The pixel of a point above a character's head.
     auto above = [&](const AvChar* view, float up, const std::vector<uint32_t>& picture) {
-        Coord3f p = {view->m_position.x, view->m_position.y, view->m_position.z - view->m_height - up};
-        GrTransformPoints(GR_TRANSFORM_VIEW, false, 1, &p);
-        GrTransformPoints(GR_TRANSFORM_PROJECTION, false, 1, &p);
-        const int x = (int)((p.x / p.z + 1) / 2 * WIDTH), y = (int)((1 - p.y / p.z) / 2 * HEIGHT);
-        EXPECT_TRUE(x >= 0 && x < (int)WIDTH && y >= 0 && y < (int)HEIGHT);
-        return picture[(unsigned)y * WIDTH + (unsigned)x];
+        return Pixel({view->m_position.x, view->m_position.y, view->m_position.z - view->m_height - up}, picture);
     };
     auto red = [](uint32_t p) { return (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) < 60 && (p & 0xff) < 60; };
     // The target's bar and pointer in the character's colour, the white fill
@@ -219,6 +334,117 @@ TEST_F(AvScreen, HealthBarsOverWoundedAndTargetedCharacters) {
         EXPECT_EQ(above(whole, up, pixels), above(whole, up, plain)) << up;
     EXPECT_EQ(wounded->m_barHealth, 0.4f);
     EXPECT_EQ(target->m_barStyle, 1u);
+}
+
+// The generated fighter seen from its side: at rest, at the top of its
+// swing in an attack (the arm raised before it), and dead (its body fallen).
+TEST_F(AvScreen, AFighterAttacksAndDies) {
+    const float x = 180, y = 120, ground = maptest::Highest(maptest::Generate(), x, y, RADIUS / 4);
+    m_eye = {x, y - 260, ground - 50};
+    m_target = {x, y, ground - 45};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    SetClasses();
+    AvChar* fighter = MakeChar(1, x, y, CLASS_FIGHTER);
+    fighter->SetAttackSpeed(1, 1);
+    ManagerSetFocusPoint(m_eye);
+    for (unsigned i = 0; i < 5; ++i)
+        Frame(true, 0.05f, 0.05f);
+    const std::vector<uint32_t> bare = Frame(false, 0, 0);
+    const std::vector<uint32_t> rest = Frame(true, 0, 0);
+    Screenshot("fighter-rest.png", rest);
+
+    // The wind-up for 0.2 s, then the swing, whose top (the sequence's hit,
+    // 0.3 s in) comes at 0.5 s.
+    fighter->ActionAttack(0, 0);
+    std::vector<uint32_t> swing;
+    for (unsigned i = 0; i < 9; ++i)
+        swing = Frame(true, 0.05f, 0.05f);
+    EXPECT_EQ(fighter->m_animation, (unsigned)AV_ROW_ATTACK_FIRST);
+    Screenshot("fighter-attack.png", swing);
+
+    AvCharOnMsgF2(1, CHAR_STATUS_DEAD);
+    std::vector<uint32_t> dead;
+    for (unsigned i = 0; i < 30; ++i)
+        dead = Frame(true, 0.05f, 0.05f);
+    EXPECT_EQ(fighter->m_animation, (unsigned)AV_ROW_DYING);
+    Screenshot("fighter-death.png", dead);
+
+    // Its head and the middle of its body stood where the dead one shows the
+    // ground; the top of the swing shows the arm above the shoulder, where
+    // the ground showed at rest.
+    const float z = fighter->m_position.z, s = fighter->m_scale;
+    for (float height : {78.0f, 40.0f}) {
+        const Coord3f p = {x, y, z - height * s};
+        EXPECT_NE(Pixel(p, rest), Pixel(p, bare)) << height;
+        EXPECT_EQ(Pixel(p, dead), Pixel(p, bare)) << height;
+    }
+    int shoulderColumn, shoulderRow;
+    PixelOf({x, y, z - 60 * s}, &shoulderColumn, &shoulderRow);
+    ASSERT_GT(shoulderRow, 0);
+    bool raised = false;
+    for (unsigned i = 0; i < (unsigned)shoulderRow * WIDTH; ++i)
+        raised = raised || (rest[i] == bare[i] && swing[i] != bare[i]);
+    EXPECT_TRUE(raised);
+}
+
+// A gadget lets an item out: hidden until the gadget's state animation
+// reaches its moment, then carried 40 units up by the drop effect, then
+// lying on the ground with its marker (gadget-drop-carried.png,
+// gadget-drop-landed.png).
+TEST_F(AvScreen, AnItemOutOfAGadgetLandsWithTheDropEffect) {
+    const float ground = maptest::Highest(maptest::Generate(), 200, 120, RADIUS / 4);
+    m_eye = {200, -200, ground - 200};
+    m_target = {200, 120, ground - 40};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    const unsigned GADGET_FILE = 0x00FFFC50, ITEM_FILE = 0x00FFFC52;  // avart.py
+    const unsigned ENTRY = 3;
+    const ItemId ITEM = 40;
+    ASSERT_TRUE(GadgetCliSetEntry(ENTRY, {GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
+    ItemCliSetItem(ITEM, {ITEM_FILE, 1, 0, {}, 0, 0});
+    MakeAgent(1, 130, 120);
+    ASSERT_TRUE(GadgetCliSetGadget(1, ENTRY, nullptr));
+    AvGadgetCreate(1, ENTRY);
+    MakeAgent(2, 230, 120);
+    AvItemSetDropSource(2, 1);
+    AvItemCreate(2, ITEM);
+    const AgentView* item = ManagerFindItem(2);
+    ASSERT_TRUE(item);
+    ManagerSetFocusPoint(m_eye);
+
+    // Whether the pictures differ near the point a height above the item's
+    // feet (within 3 pixels).
+    auto differs = [&](float up, const std::vector<uint32_t>& picture, const std::vector<uint32_t>& other) {
+        int cx, cy;
+        PixelOf({item->m_position.x, item->m_position.y, item->m_position.z - up}, &cx, &cy);
+        EXPECT_TRUE(cx >= 3 && cx < (int)WIDTH - 3 && cy >= 3 && cy < (int)HEIGHT - 3);
+        unsigned count = 0;
+        for (int y = cy - 3; y <= cy + 3; ++y)
+            for (int x = cx - 3; x <= cx + 3; ++x)
+                count += picture[(unsigned)y * WIDTH + (unsigned)x] != other[(unsigned)y * WIDTH + (unsigned)x];
+        return count;
+    };
+    const float LIFTED = 40 + 4, LYING = 4;  // the item's middle, carried and on the ground
+    const std::vector<uint32_t> bare = Frame(false);
+    const std::vector<uint32_t> hidden = Frame(true);
+    EXPECT_EQ(differs(LYING, hidden, bare), 0u);
+    EXPECT_EQ(differs(LIFTED, hidden, bare), 0u);
+
+    AvGadgetAnimate(1, 0);
+    for (unsigned i = 0; i < 3; ++i)  // 0.3 seconds: the state animation's moment
+        Frame(true);
+    const std::vector<uint32_t> carried = Frame(true);
+    Screenshot("gadget-drop-carried.png", carried);
+    EXPECT_GT(differs(LIFTED, carried, bare), 0u);
+    for (unsigned i = 0; i < 6; ++i)  // the drop effect's 0.6 seconds
+        Frame(true);
+    const std::vector<uint32_t> landed = Frame(true);
+    Screenshot("gadget-drop-landed.png", landed);
+    EXPECT_GT(differs(LYING, landed, bare), 0u);
+    EXPECT_EQ(differs(LIFTED, landed, bare), 0u);
+    GadgetCliClear();
+    ItemCliClear();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The items' shared data: known once the item channel stores them, replaced,
-// dropped and cleared, each context with its own items.
+// dropped and cleared, each context with its own items; their names.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "base/rtl/prop.h"
 #include "qm/item/cli/itemcli.h"
@@ -63,4 +65,23 @@ TEST_F(ItemCli, ManyItemsAndEachContextItsOwn) {
 
     ItemCliClear();
     EXPECT_FALSE(ItemCliValidate(2 * 7919));
+}
+
+TEST_F(ItemCli, NamesOfKnownItems) {
+    const wchar_t name[] = L"\x0101", full[] = L"\x0102";  // coded texts of strings 1 and 2
+    EXPECT_FALSE(ItemCliSetNames(8, name, full));  // not known yet
+    ItemCliSetItem(8, Data(1, 1, 0));
+    EXPECT_EQ(ItemCliGetName(8), nullptr);
+    ASSERT_TRUE(ItemCliSetNames(8, name, full));
+    EXPECT_EQ(std::wstring(ItemCliGetName(8)), name);
+    EXPECT_EQ(std::wstring(ItemCliGetNameEx(8)), full);
+    ItemCliSetItem(8, Data(2, 2, 0));  // new data keeps the names
+    EXPECT_EQ(std::wstring(ItemCliGetName(8)), name);
+    // Names come from the servers: text that is not coded text is refused whole.
+    const wchar_t bad[] = {5, 0};
+    EXPECT_FALSE(ItemCliSetNames(8, name, bad));
+    EXPECT_EQ(std::wstring(ItemCliGetNameEx(8)), full);
+    ASSERT_TRUE(ItemCliSetNames(8, nullptr, nullptr));
+    EXPECT_EQ(ItemCliGetName(8), nullptr);
+    EXPECT_EQ(ItemCliGetNameEx(0), nullptr);
 }

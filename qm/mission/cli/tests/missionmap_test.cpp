@@ -19,3 +19,20 @@ TEST(MissionCliMap, TheMapsKindMissionAndTeams) {
     EXPECT_EQ(MissionCliGetMap(), (unsigned)MISSION_MAP_NONE);
     EXPECT_EQ(MissionCliGetMission(), MISSION_NONE);
 }
+
+// The map's team parties by their team values.
+TEST(MissionCliMap, TeamParties) {
+    EXPECT_EQ(MissionCliFindTeamParty(0x7465616d), 0u);
+    ASSERT_TRUE(MissionCliSetTeamParty(3, 0x7465616d, 2));
+    ASSERT_TRUE(MissionCliSetTeamParty(4, 0x72656473, 5));
+    EXPECT_EQ(MissionCliFindTeamParty(0x7465616d), 3u);
+    EXPECT_EQ(MissionCliGetTeamColor(3), 2u);
+    EXPECT_EQ(MissionCliGetTeamColor(4), 5u);
+    ASSERT_TRUE(MissionCliSetTeamParty(3, 0x7465616d, 6));  // named again: replaced
+    EXPECT_EQ(MissionCliGetTeamColor(3), 6u);
+    EXPECT_FALSE(MissionCliSetTeamParty(0, 1, 1));
+    EXPECT_EQ(MissionCliGetTeamColor(0), 0u);
+    EXPECT_EQ(MissionCliGetTeamColor(9), 0u);
+    MissionCliClearTeamParties();
+    EXPECT_EQ(MissionCliFindTeamParty(0x7465616d), 0u);
+}

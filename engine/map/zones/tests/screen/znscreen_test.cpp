@@ -59,8 +59,8 @@ protected:
         mdltest::ForgetRecords();
     }
     // The zones loaded and updated for the camera, once their atlas holds the
-    // textures (they arrive on the workers and are copied in at the device's
-    // ends of frames); the clusters alone drawn and read back.
+    // textures (read from their files at once and copied in); the clusters
+    // alone drawn and read back.
     std::vector<uint32_t> Draw() {
         const zntest::Generated& g = zntest::Generate();
         m_zones = ZnLoad(zntest::MAP, 0, (unsigned)g.bloat.size(), g.bloat.data(), g.fileList.data());
@@ -70,12 +70,11 @@ protected:
         ZnSetTerrain(m_zones, m_terrain);
         ZnUpdate(m_zones, EYE, TARGET, nullptr);
         EXPECT_GT(m_zones->visibleClusters[0].Count(), 20u);
-        const CIGrTexture2dData* atlas = IGrTexture2dFromHandle(m_zones->clusterSet.atlas);
-        for (int i = 0; i < 500 && (i < 2 || !atlas->m_bits || atlas->m_modHead); ++i) {
-            Sleep(10);
+        const CIGrTexture2dData* atlas = zntest::FinishAtlas(m_zones);
+        for (int i = 0; i < 2; ++i)
             GrDeviceEndFrame(m_dev);
-        }
         EXPECT_TRUE(atlas->m_bits);
+        EXPECT_FALSE(atlas->m_modHead);
         // Level 0 alone: the other levels' models (placeholders here) are the model system's picture.
         TArray<HGrModel> models;
         ZnGetRenderModels(m_zones, 0, 0.02f, 0.01f, 1, &models);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "external/src/tonal/win32/src/tonal_assert.h"
 #include "external/src/tonal/win32/src/tonal_net.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
 
@@ -94,6 +95,132 @@ bool WouldBlock() {
     return WSAGetLastError() == WSAEWOULDBLOCK;
 }
 
+// A connected socket is blocking, and a receive on it never waits inside the
+// socket call: an abort from another thread could come just before such a call
+// starts waiting and be missed. The receive waits in short selects instead and
+// looks at the socket's record between them. The records are few and looked at
+// briefly, under the pool's section, which is taken with no other held.
+constexpr int32_t kWaitSliceMs = 50;
+
+struct Waitable {
+    Waitable* next;
+    SOCKET socket;
+    uint32_t timeoutMs;  // 0: none
+    bool aborted;
+};
+
+Waitable* s_waitables;
+
+TonalCritSection* WaitablesLock() {
+    TonalCritSection* section = nullptr;
+    TonalCritSectionCreate(&section, TONAL_LOCK_POOL);  // the one static section: never fails
+    return section;
+}
+
+bool Track(SOCKET s) {
+    auto* record = static_cast<Waitable*>(TonalOsAlloc(sizeof(Waitable)));
+    if (!record)
+        return false;
+    *record = {nullptr, s, 0, false};
+    TonalCritSection* lock = WaitablesLock();
+    TonalCritSectionEnter(lock);
+    record->next = s_waitables;
+    s_waitables = record;
+    TonalCritSectionLeave(lock);
+    return true;
+}
+
+void Untrack(SOCKET s) {
+    Waitable* found = nullptr;
+    TonalCritSection* lock = WaitablesLock();
+    TonalCritSectionEnter(lock);
+    for (Waitable** at = &s_waitables; *at; at = &(*at)->next) {
+        if ((*at)->socket == s) {
+            found = *at;
+            *at = found->next;
+            break;
+        }
+    }
+    TonalCritSectionLeave(lock);
+    if (found)
+        TonalOsFree(found);
+}
+
+Waitable* Find(SOCKET s) {
+    TONAL_ASSERT(TonalCritSectionHeld(WaitablesLock()));
+    Waitable* w = s_waitables;
+    while (w && w->socket != s)
+        w = w->next;
+    return w;
+}
+
+void MarkAborted(SOCKET s) {
+    TonalCritSection* lock = WaitablesLock();
+    TonalCritSectionEnter(lock);
+    if (Waitable* w = Find(s))
+        w->aborted = true;
+    TonalCritSectionLeave(lock);
+}
+
+void KeepTimeout(SOCKET s, uint32_t ms) {
+    TonalCritSection* lock = WaitablesLock();
+    TonalCritSectionEnter(lock);
+    if (Waitable* w = Find(s))
+        w->timeoutMs = ms;
+    TonalCritSectionLeave(lock);
+}
+
+// What a wait needs of the record; a socket without one (the non-blocking
+// listening and accepted ones) never waits in the socket call anyway.
+struct WaitMark {
+    bool tracked;
+    bool aborted;
+    uint32_t timeoutMs;
+};
+
+WaitMark Look(SOCKET s) {
+    WaitMark mark = {false, false, 0};
+    TonalCritSection* lock = WaitablesLock();
+    TonalCritSectionEnter(lock);
+    if (const Waitable* w = Find(s))
+        mark = {true, w->aborted, w->timeoutMs};
+    TonalCritSectionLeave(lock);
+    return mark;
+}
+
+// Until a byte, the end or an error can be read at once (RESULT_OK), the
+// deadline passes (RESULT_HTTP_TIMEOUT), or the socket is aborted or its
+// receive time-out passes (RESULT_NET_SOCKET_ERROR, what a timed-out receive
+// answers). Without a deadline a socket without a record does not wait.
+TonalResult WaitReadable(SOCKET s, const uint32_t* deadlineMs) {
+    uint32_t start = 0;
+    TonalTimeGetMs(&start);
+    for (uint32_t now = start;; TonalTimeGetMs(&now)) {
+        const WaitMark mark = Look(s);
+        if (mark.aborted)
+            return RESULT_NET_SOCKET_ERROR;
+        if (!deadlineMs && !mark.tracked)
+            return RESULT_OK;
+        int32_t left = INT32_MAX;
+        if (deadlineMs) {
+            left = int32_t(*deadlineMs - now);
+            if (left <= 0)
+                return RESULT_HTTP_TIMEOUT;
+        } else if (mark.timeoutMs) {
+            left = int32_t(start + mark.timeoutMs - now);
+            if (left <= 0)
+                return RESULT_NET_SOCKET_ERROR;
+        }
+        const int32_t slice = mark.tracked && left > kWaitSliceMs ? kWaitSliceMs : left;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(s, &readable);
+        timeval wait = {LONG(slice / 1000), LONG(slice % 1000 * 1000)};
+        if (select(0, &readable, nullptr, nullptr, &wait) != 0)
+            return RESULT_OK;  // an error shows in the receive
+    }
+}
+
 }  // namespace
 
 // The first use may come from any thread (a stream's open on the loader
@@ -175,6 +302,10 @@ TonalResult TonalNetConnect(const char* host, uint16_t port, TonalSocket* out) {
         closesocket(s);
         return RESULT_NET_CONNECT;
     }
+    if (!Track(s)) {
+        closesocket(s);
+        return RESULT_MEMORY;
+    }
     *out = TonalSocket(s);
     return RESULT_OK;
 }
@@ -220,20 +351,29 @@ TonalResult TonalNetAccept(TonalSocket listening, TonalSocket* out) {
 }
 
 TonalResult TonalNetClose(TonalSocket socket) {
-    if (socket != TONAL_INVALID_SOCKET)
+    if (socket != TONAL_INVALID_SOCKET) {
+        Untrack(SOCKET(socket));  // before the handle can be given out again
         closesocket(SOCKET(socket));
+    }
     return RESULT_OK;
 }
 
+// The mark ends a receive however it meets the abort in time (the waiting one
+// at its next slice at the latest); the shutdown answers the peer too.
 TonalResult TonalNetAbort(TonalSocket socket) {
-    if (socket != TONAL_INVALID_SOCKET)
-        shutdown(SOCKET(socket), SD_BOTH);
+    if (socket == TONAL_INVALID_SOCKET)
+        return RESULT_OK;
+    MarkAborted(SOCKET(socket));
+    shutdown(SOCKET(socket), SD_BOTH);
     return RESULT_OK;
 }
 
+// The receives keep the time-out themselves, as they never wait in the socket
+// call; the socket's own is set as well, for what else may read it.
 TonalResult TonalNetSetReceiveTimeout(TonalSocket socket, uint32_t ms) {
     if (socket == TONAL_INVALID_SOCKET)
         return RESULT_NET_SOCKET_ERROR;
+    KeepTimeout(SOCKET(socket), ms);
     DWORD value = ms;
     return setsockopt(SOCKET(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&value),
                       sizeof(value)) == 0
@@ -270,6 +410,9 @@ TonalResult TonalNetReceive(TonalSocket socket, void* buffer, uint32_t length, u
         return RESULT_INVALID_PARAM;
     uint32_t done = 0;
     while (done < length) {
+        const TonalResult waited = WaitReadable(SOCKET(socket), nullptr);
+        if (waited != RESULT_OK)
+            return waited;
         uint32_t piece = length - done < 0x40000000u ? length - done : 0x40000000u;
         int n = recv(SOCKET(socket), static_cast<char*>(buffer) + done, int(piece), 0);
         if (n == 0)
@@ -285,21 +428,6 @@ TonalResult TonalNetReceive(TonalSocket socket, void* buffer, uint32_t length, u
 
 namespace {
 
-// A byte can be read at once, or arrives before the deadline.
-TonalResult WaitForByte(SOCKET s, uint32_t deadlineMs) {
-    uint32_t now = 0;
-    TonalTimeGetMs(&now);
-    const int32_t left = int32_t(deadlineMs - now);
-    if (left <= 0)
-        return RESULT_HTTP_TIMEOUT;
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(s, &readable);
-    timeval wait = {LONG(left / 1000), LONG(left % 1000 * 1000)};
-    const int ready = select(0, &readable, nullptr, nullptr, &wait);
-    return ready == 0 ? RESULT_HTTP_TIMEOUT : RESULT_OK;  // an error shows in the receive
-}
-
 // The line is looked at a piece at a time and only its own bytes are taken
 // off the socket, so that what follows it stays for the next reader.
 TonalResult ReadLine(TonalSocket socket, char* buffer, uint32_t size, const uint32_t* deadlineMs) {
@@ -312,13 +440,13 @@ TonalResult ReadLine(TonalSocket socket, char* buffer, uint32_t size, const uint
     const SOCKET s = SOCKET(socket);
     uint32_t stored = 0;
     for (bool ended = false; !ended;) {
-        if (deadlineMs) {
-            TonalResult waited = WaitForByte(s, *deadlineMs);
-            if (waited != RESULT_OK) {
-                buffer[stored] = 0;
-                return waited;
-            }
+        const TonalResult waited = WaitReadable(s, deadlineMs);
+        if (waited == RESULT_HTTP_TIMEOUT) {
+            buffer[stored] = 0;
+            return waited;
         }
+        if (waited != RESULT_OK)
+            break;  // as a failed receive: the line ends there
         char piece[256];
         const int n = recv(s, piece, int(sizeof(piece)), MSG_PEEK);
         if (n == SOCKET_ERROR && WouldBlock())

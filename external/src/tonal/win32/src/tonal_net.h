@@ -24,9 +24,11 @@ TonalResult TonalNetListen(uint16_t port, TonalSocket* out);
 // The accepted socket is non-blocking, like the listening one.
 TonalResult TonalNetAccept(TonalSocket listening, TonalSocket* out);
 TonalResult TonalNetClose(TonalSocket socket);
-// Wakes any thread blocked on the socket: both directions are shut down.
+// Ends any receive or line read waiting on the socket, whenever it began, and
+// makes later ones return at once; both directions are shut down.
 TonalResult TonalNetAbort(TonalSocket socket);
-// A blocking receive on the socket gives up after `ms` (0: never).
+// A blocking receive on the socket gives up after `ms` (0: never), answering
+// RESULT_NET_SOCKET_ERROR with what came before.
 TonalResult TonalNetSetReceiveTimeout(TonalSocket socket, uint32_t ms);
 
 TonalResult TonalNetSend(TonalSocket socket, const void* data, uint32_t length, uint32_t* sent);

@@ -3,6 +3,8 @@
 #include <winsock2.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -99,6 +101,51 @@ TEST_F(NetPair, AbortWakesAThreadBlockedInAReceive) {
     EXPECT_EQ(TonalNetAbort(ours_), RESULT_OK);
     reader.join();
     EXPECT_TRUE(result == RESULT_FILE_EOF || result == RESULT_NET_SOCKET_ERROR) << result;
+}
+
+// The reader has taken a first message and goes on to wait for the next
+// when the abort comes: a receive already waiting must end too. A promise
+// hands the first over: the toolchain's atomic wait was seen to miss its
+// notify under load and leave the test waiting before it ever aborted.
+TEST_F(NetPair, AbortWakesAReceiveThatWasAlreadyWaiting) {
+    std::promise<int> first, second;
+    std::future<int> firstResult = first.get_future(), result = second.get_future();
+    std::thread reader([&] {
+        char buffer[10];
+        uint32_t got;
+        first.set_value(TonalNetReceive(ours_, buffer, 5, &got));
+        second.set_value(TonalNetReceive(ours_, buffer, sizeof(buffer), &got));
+    });
+    PeerSends("01234");
+    EXPECT_EQ(firstResult.get(), RESULT_OK);
+    EXPECT_EQ(TonalNetAbort(ours_), RESULT_OK);
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the waiting receive was not woken";
+        TonalNetClose(ours_);  // frees the reader
+        ours_ = TONAL_INVALID_SOCKET;
+    }
+    reader.join();
+    const int answer = result.get();
+    EXPECT_TRUE(answer == RESULT_FILE_EOF || answer == RESULT_NET_SOCKET_ERROR) << answer;
+}
+
+TEST_F(NetPair, AbortEndsALineReadThatIsWaiting) {
+    char line[8] = "x";
+    std::thread reader([&] { EXPECT_EQ(TonalNetReadLine(ours_, line, sizeof(line)), RESULT_OK); });
+    EXPECT_EQ(TonalNetAbort(ours_), RESULT_OK);
+    reader.join();
+    EXPECT_STREQ(line, "");  // ended like a line the connection's end cuts
+}
+
+TEST_F(NetPair, ReceiveTimeOutAnswersSocketErrorWithWhatCameBefore) {
+    PeerSends("0123");  // one send on the loopback: the bytes arrive together
+    char buffer[10] = {};
+    uint32_t got = 0;
+    ASSERT_EQ(TonalNetReceive(ours_, buffer, 1, &got), RESULT_OK);
+    ASSERT_EQ(TonalNetSetReceiveTimeout(ours_, 50), RESULT_OK);
+    EXPECT_EQ(TonalNetReceive(ours_, buffer, sizeof(buffer), &got), RESULT_NET_SOCKET_ERROR);
+    EXPECT_EQ(std::string(buffer, got), "123");
+    EXPECT_EQ(TonalNetSetReceiveTimeout(TONAL_INVALID_SOCKET, 50), RESULT_NET_SOCKET_ERROR);
 }
 
 TEST_F(NetPair, NonBlockingSocketsAnswerWouldBlock) {

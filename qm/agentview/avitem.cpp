@@ -1,0 +1,425 @@
+// The dropped-item view: its model, marker and sounds, its labels and picks,
+// the drop and pick-up choreography, and the item lists the interface fills.
+#include "qm/agentview/avitem.h"
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/exe/file.h"
+#include "base/rtl/log.h"
+#include "base/rtl/rtlmath.h"
+#include "engine/frame/frame.h"
+#include "engine/gr/grtexture.h"
+#include "engine/text/text.h"
+#include "qm/agentview/avchar.h"
+#include "qm/agentview/avcharattach.h"
+#include "qm/agentview/avgadget.h"
+#include "qm/agentview/avmanager.h"
+#include "qm/agentview/avmsg.h"
+#include "qm/agentview/avselect.h"
+#include "qm/agentview/avseq.h"
+#include "qm/agentview/avsound.h"
+#include "qm/agentview/avtrigger.h"
+#include "qm/agentview/avutil.h"
+#include "qm/char/cli/charcliagent.h"
+#include "qm/composite/composite.h"
+#include "qm/const/constitemcolor.h"
+
+using IAgentView::CTrigger;
+
+namespace {
+
+// The item views' own art and sounds: archive files of the agent views' own.
+const unsigned FILE_MARKER = 0x00FFFC01;
+const unsigned FILE_DROP_EFFECT = 0x00FFFC02;
+const AvItemSounds SOUNDS_DEFAULT = {0x00FFFC03, 0x00FFFC04};
+const unsigned FILE_PAIRS_FIRST = 0x00FFFC10;  // pair n (1..7): drop, then pick-up
+const unsigned SOUND_PAIRS = 7;
+
+// The sound pair of each item type (0: the defaults); fifteen types share
+// seven pairs.
+const uint8_t s_typePairs[ITEM_TYPES] = {
+    3, 0, 1, 0, 4, 6, 0, 2, 0, 0, 7, 0, 0, 4, 0, 1, 1, 0, 0, 3, 5, 0, 0, 0,
+    1, 0, 6, 4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+const uint32_t SEQ_PLAY_FLAGS = 3;
+const uint32_t EFFECT_PLAY_ONCE = 0x4;
+const unsigned DYE_SLOT = 1;
+const float PICK_RADIUS_SCALE = 1.5f, PICK_HEIGHT_MIN = 25;
+const uint32_t LABEL_OTHERS = 0xff808080;  // an item reserved for someone else
+const unsigned TEXT_SEPARATOR = 2;         // between the name and its owner
+const unsigned TEXT_OWNER = 2502;          // "(owner)"
+// Items animated through a cinematic.
+const unsigned ITEM_TYPE_CINEMATIC_A = 6, ITEM_TYPE_CINEMATIC_B = 21;
+
+struct ItemLists {
+    TArray<AgentId> hidden;        // items whose view starts hidden
+    TArray<AvItemPair> charDrops;  // (item, character)
+    TArray<AvItemPair> pickUps;    // (item, taker)
+};
+ItemLists s_items;
+
+void PathOf(unsigned fileId, wchar_t path[FILE_PSEUDO_PATH_CHARS]) {
+    path[0] = 0;
+    // A file id the servers' item data gives that no pseudo path can name: the
+    // model system's stand-in shows.
+    if (fileId - 1 < FILE_PSEUDO_PATH_IDS)
+        ArchiveFileIdToPath(fileId, path, FILE_PSEUDO_PATH_CHARS);
+}
+
+void PlaySound(unsigned fileId, Coord3f position, bool focus) {
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    PathOf(fileId, path);
+    AvSoundPlayFile(path, position, focus);
+}
+
+bool TakeHidden(AgentId agent) {
+    TArray<AgentId>& hidden = s_items.hidden;
+    for (unsigned i = 0; i < hidden.Count(); ++i) {
+        if (hidden[i] == agent) {
+            hidden.RemoveUnordered(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const ItemCliData* DataOf(ItemId item) {
+    return ItemCliValidate(item) ? &ItemCliGetData(item) : nullptr;
+}
+
+}  // namespace
+
+AvItemSounds AvItemGetSounds(unsigned itemType) {
+    const unsigned pair = itemType < ITEM_TYPES ? s_typePairs[itemType] : 0;
+    static_assert(FILE_PAIRS_FIRST + 2 * SOUND_PAIRS <= 0x00FFFC20);
+    if (!pair)
+        return SOUNDS_DEFAULT;
+    return {FILE_PAIRS_FIRST + 2 * (pair - 1), FILE_PAIRS_FIRST + 2 * (pair - 1) + 1};
+}
+
+AvItem* AvItemFind(AgentId agent) {
+    // Every item view is one, but for kinds of the tests' own.
+    return dynamic_cast<AvItem*>(ManagerFindItem(agent));
+}
+
+// ---------------------------------------------------------------------------
+// Life.
+
+AvItem::AvItem(AgentId agent, ItemId item) : AgentView(agent, AV_TYPE_ITEM), m_item(item) {
+    BuildModel();
+    if (TakeHidden(agent))
+        return;
+    m_flags |= AV_FLAG_ITEM_SHOWN;
+    Announce();
+}
+
+AvItem::~AvItem() {
+    if (m_flags & AV_FLAG_ITEM_PICKUP) {
+        TArray<AvItemPair>& pickUps = s_items.pickUps;
+        for (unsigned i = pickUps.Count(); i-- > 0;)
+            if (pickUps[i].item == m_agentId)
+                pickUps.RemoveUnordered(i);
+    }
+    while (CTrigger* t = m_landed.Head())
+        AvTriggerCancel(t);
+    if (m_effectModel) {
+        if (m_model)
+            ModelUnlink(m_effectModel, AV_ATTACH_DEFAULT, m_model);
+        HandleClose(HandleToRec(m_effectModel));
+    }
+    HandleCloseSafe(HandleToRec(m_markerModel));
+}
+
+void AvItem::BuildModel() {
+    const ItemCliData* data = DataOf(m_item);
+    if (!data) {
+        AvLogPrintf(LOG_WARNING, "AgentView: item %u of agent %u is not known", m_item, m_agentId);
+        return;
+    }
+    HModel model;
+    if (data->flags & ITEM_FLAG_COMPOSITE) {
+        model = CompositeCreateItemModel(m_item, m_position);
+    } else {
+        wchar_t path[FILE_PSEUDO_PATH_CHARS];
+        PathOf(data->modelFileId, path);
+        model = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
+        if (!ConstItemColorIsIdentity(data->dye)) {
+            HGrTexture texture = nullptr;
+            ModelGetTexture(model, DYE_SLOT, &texture, nullptr);
+            if (texture) {
+                const ConstColorTeam& c = ConstItemColorGet(data->dye);
+                GrTextureAdjustColor(texture, c.brightness, c.contrast, c.hue, c.saturation, c.value);
+                HandleClose(HandleToRec(texture));
+            }
+        }
+    }
+    SetModel(model);
+    HandleClose(HandleToRec(model));
+    ModelSeqPlayById(m_model, AV_SEQ_ITEM, SEQ_PLAY_FLAGS);
+    ModelSetPositionForward(m_model, m_position, {m_dir[0], m_dir[1], 0});
+}
+
+void AvItem::Announce() {
+    const ItemCliData* data = DataOf(m_item);
+    if (!m_markerModel && !(data && (data->flags & ITEM_FLAG_NO_MARKER))) {
+        wchar_t path[FILE_PSEUDO_PATH_CHARS];
+        PathOf(FILE_MARKER, path);
+        m_markerModel = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
+    }
+    PlaySound(AvItemGetSounds(data ? data->type : ITEM_TYPES).drop, m_position, false);
+    RefreshAvailability();
+}
+
+void AvItem::RefreshAvailability() {
+    const ItemCliData* data = DataOf(m_item);
+    const bool unavailable =
+        (data && (data->flags & ITEM_FLAG_UNAVAILABLE)) || (m_owner && m_owner != ManagerGetFocusAgent());
+    SetFlag(AV_FLAG_UNAVAILABLE, unavailable);
+}
+
+void AvItem::SetOwner(AgentId owner) {
+    if (owner == m_owner)
+        return;
+    m_owner = owner;
+    SelectRefreshAgent(m_agentId);
+    if (m_flags & AV_FLAG_ITEM_SHOWN)
+        RefreshAvailability();
+}
+
+void AvItem::SetPickUp() {
+    m_flags |= AV_FLAG_ITEM_PICKUP;
+}
+
+// ---------------------------------------------------------------------------
+// The choreography.
+
+void AvItem::StartDrop(bool withEffect) {
+    if (m_effectModel)
+        return;  // it is landing already
+    m_flags |= AV_FLAG_ITEM_SHOWN;
+    if (!withEffect || !m_model) {
+        Announce();
+        return;
+    }
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    PathOf(FILE_DROP_EFFECT, path);
+    m_effectModel = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
+    const int index = SeqFindIndex(m_effectModel, 0, 0);
+    if (index < 0) {
+        HandleClose(HandleToRec(m_effectModel));
+        m_effectModel = nullptr;
+        Announce();
+        return;
+    }
+    ModelSeqPlayIndex(m_effectModel, (unsigned)index, EFFECT_PLAY_ONCE);
+    ModelLink(m_effectModel, AV_ATTACH_DEFAULT, m_model, 0);
+    m_landed.Link(AvTriggerAddForAgent(AV_TRIGGER_ITEM_LANDED, SeqGetDuration(m_effectModel, index), 0, nullptr,
+                                       m_agentId));
+}
+
+void AvItem::OnTrigger(const CTrigger* trigger) {
+    if (trigger->m_type != AV_TRIGGER_ITEM_LANDED || !m_effectModel)
+        return;
+    if (m_model)
+        ModelUnlink(m_effectModel, AV_ATTACH_DEFAULT, m_model);
+    ManagerDeferClose(m_effectModel);
+    m_effectModel = nullptr;
+    Announce();
+}
+
+void AvItemAddCharDrop(AgentId item, AgentId character) {
+    s_items.charDrops.Add({item, character});
+}
+
+void AvItemStartDrops(TArray<AvItemPair>* pairs, AgentId source) {
+    for (unsigned i = pairs->Count(); i-- > 0;) {
+        if ((*pairs)[i].other != source)
+            continue;
+        const AgentId item = (*pairs)[i].item;
+        pairs->RemoveUnordered(i);
+        if (AvItem* view = AvItemFind(item))
+            view->StartDrop(true);
+    }
+}
+
+void AvChar::StartDrops() {
+    AvItemStartDrops(&s_items.charDrops, m_agentId);
+}
+
+void ItemFinishPickUp(AgentId taker) {
+    TArray<AvItemPair>& pickUps = s_items.pickUps;
+    for (unsigned i = pickUps.Count(); i-- > 0;) {
+        if (pickUps[i].other != taker)
+            continue;
+        const AgentId item = pickUps[i].item;
+        pickUps.RemoveUnordered(i);
+        AvItem* view = AvItemFind(item);
+        if (!view)
+            continue;
+        if (taker == ManagerGetFocusAgent()) {
+            const ItemCliData* data = DataOf(view->m_item);
+            PlaySound(AvItemGetSounds(data ? data->type : ITEM_TYPES).pickUp, view->m_position, true);
+            FrameBroadcast(AV_MSG_ITEM_PICKED_UP, (void*)(uintptr_t)view->m_item, 0);
+        }
+        view->m_flags &= ~AV_FLAG_ITEM_PICKUP;
+        ManagerRemove(view);
+    }
+}
+
+void AvItemsRefreshAvailability() {
+    for (AgentId agent = 1; agent < ManagerGetRegistryCount(); ++agent)
+        if (AvItem* view = AvItemFind(agent))
+            view->RefreshAvailability();
+}
+
+void AvItemModuleDestroy() {
+    s_items.hidden.Clear();
+    s_items.charDrops.Clear();
+    s_items.pickUps.Clear();
+}
+
+// ---------------------------------------------------------------------------
+// The kind's operations.
+
+void AvItem::GetSelectStyle(bool strong, AvSelectStyle* style) {
+    *style = AvObjectSelectStyle(strong);
+}
+
+bool AvItem::IsMine() {
+    const AgentId focus = ManagerGetFocusAgent();
+    return !m_owner || !AgentIsValid(m_owner) || m_owner == focus;
+}
+
+void AvItem::GetLabels(AvLabel* primary, AvLabel* secondary) {
+    AgentView::GetLabels(primary, secondary);
+    if (!ItemCliValidate(m_item))
+        return;
+    const bool mine = IsMine();
+    if (primary) {
+        const uint32_t color = mine ? 0 : LABEL_OTHERS;
+        *primary = {ItemCliGetName(m_item), 1, color, color, 0};
+    }
+    if (!secondary)
+        return;
+    const wchar_t* text = ItemCliGetNameEx(m_item);
+    if (m_owner && !AgentIsValid(m_owner))
+        m_owner = 0;
+    uint32_t kind = 0, object = 0;
+    if (m_owner && AgentGetDef(m_owner, &kind, &object) && kind == QM_AGENTDEF_CHAR) {
+        const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, CharCliAgentGetName(m_owner)}, {}};
+        text = text ? TextConcatParams(TextConcatId(text, TEXT_SEPARATOR), TEXT_OWNER, params)
+                    : TextEncodeParams(TEXT_OWNER, params);
+    }
+    *secondary = {text, 0, 0, 0, 0};
+}
+
+void AvItem::Update(float seconds) {
+    // Being picked up, it stays where it was taken.
+    if (!(m_flags & AV_FLAG_ITEM_PICKUP))
+        AgentView::Update(seconds);
+}
+
+bool AvItem::IntersectRay(Coord3f origin, Coord3f direction, float* distance) {
+    if (!m_opacity)
+        return false;
+    const float centre[2] = {m_position.x, m_position.y};
+    const float height = MathMax(m_height, PICK_HEIGHT_MIN);
+    return IntersectCylinder(centre, m_radius * PICK_RADIUS_SCALE, m_position.z - height, m_position.z, origin,
+                             direction, distance);
+}
+
+bool AvItem::Animate(bool outOfView, float seconds, TArray<HGrModel>* models) {
+    if (outOfView)
+        return false;
+    if (ManagerTestState(AV_STATE_CINEMATIC)) {
+        const ItemCliData* data = DataOf(m_item);
+        if (!data || (data->type != ITEM_TYPE_CINEMATIC_A && data->type != ITEM_TYPE_CINEMATIC_B))
+            return false;
+    }
+    ApplyDistanceFade();
+    if (!(m_flags & AV_FLAG_ITEM_SHOWN) || !m_opacity || !m_model)
+        return false;
+    const unsigned before = models->Count();
+    ModelAnimate(m_effectModel ? m_effectModel : m_model, seconds, models, 0);
+    if (m_markerModel)
+        ModelAnimate(m_markerModel, seconds, models, 0);
+    m_flags |= AV_FLAG_ANIMATED;
+    return models->Count() != before;
+}
+
+bool AvItem::TestFilter(uint32_t filter, float* weight) {
+    if (weight)
+        *weight = 0;
+    if (!(filter & AV_TYPE_ITEM) || (m_flags & AV_FLAG_ITEM_PICKUP))
+        return false;
+    return !(filter & AV_FILTER_ITEM_OWNED) || !m_owner || !AgentIsValid(m_owner) ||
+           m_owner == ManagerGetFocusAgent();
+}
+
+// ---------------------------------------------------------------------------
+// The interface.
+
+void AvItemCreate(AgentId agent, uint32_t item) {
+    // The id comes from the servers: one no view can have replaces nothing.
+    if (!agent || agent >= AGENT_ID_LIMIT) {
+        LogPrintf(LOG_ERROR, "AgentView: refused an item view of agent %u", agent);
+        return;
+    }
+    if (AgentView* old = ManagerFindAgent(agent)) {
+        LogPrintf(LOG_ERROR, "Agentview type %d replaced by item", (int)old->m_type);
+        ManagerRemove(old);
+    }
+    AvItem* view = new AvItem(agent, item);
+    if (!ManagerAdd(view))
+        delete view;
+}
+
+void AvItemSetDropSource(AgentId item, AgentId source) {
+    const AgentView* from = ManagerFindAgent(source);
+    if (!from)
+        return;
+    if (from->m_type == AV_TYPE_CHAR) {
+        s_items.hidden.Add(item);
+        AvItemAddCharDrop(item, source);
+    } else if (from->m_type == AV_TYPE_GADGET) {
+        s_items.hidden.Add(item);
+        AvGadgetAddDrop(item, source);
+    }
+}
+
+void AvItemTaken(AgentId item, AgentId taker) {
+    AvItem* view = AvItemFind(item);
+    if (!view)
+        return;
+    if (AvCharFind(taker)) {
+        s_items.pickUps.Add({item, taker});
+        view->SetPickUp();
+    } else if (!(view->m_flags & AV_FLAG_ITEM_PICKUP)) {
+        ManagerRemove(view);
+    }
+}
+
+void AvItemRemove(AgentId item) {
+    AvItem* view = AvItemFind(item);
+    if (view && !(view->m_flags & AV_FLAG_ITEM_PICKUP))
+        ManagerRemove(view);
+}
+
+void AvItemSetOwner(AgentId item, AgentId owner) {
+    if (AvItem* view = AvItemFind(item))
+        view->SetOwner(owner);
+}
+
+uint32_t AvItemGetItemId(AgentId item) {
+    const AvItem* view = AvItemFind(item);
+    return view ? view->m_item : 0;
+}
+
+void AvItemSetModelFile(AgentId item) {
+    AvItem* view = AvItemFind(item);
+    if (!view)
+        return;
+    if (view->m_model)
+        view->ReleaseModel();
+    view->BuildModel();
+}

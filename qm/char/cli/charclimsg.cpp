@@ -1,0 +1,201 @@
+// The character channel's receive table and its handlers: each message is
+// read field by field from its unpacked structure and handed on. A value the
+// client cannot take drops the message, never the connection.
+#include "qm/char/cli/charclimsg.h"
+
+#include <bit>
+#include <iterator>
+
+#include "base/rtl/log.h"
+#include "qm/char/cli/charcliint.h"
+#include "qm/char/cli/charcliview.h"
+#include "qm/net/cli/netcli.h"
+
+namespace {
+
+constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+
+// The unpacked structure: the id, then one 32-bit word per field.
+class CWords {
+public:
+    explicit CWords(const void* msg) : m_words((const uint32_t*)msg) {}
+    uint32_t U(unsigned field) const { return m_words[field + 1]; }
+    float F(unsigned field) const { return std::bit_cast<float>(m_words[field + 1]); }
+    AgentPoint Point(unsigned first) const { return {F(first), F(first + 1), U(first + 2), 0}; }
+
+private:
+    const uint32_t* m_words;
+};
+
+const CharCliViewHooks* Hooks() {
+    return ICharCliContext()->viewHooks;
+}
+
+int OnVisualEvent(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliOnVisualEvent(m.U(0), m.U(1), 0, m.U(2));
+    return 1;
+}
+
+int OnVisualEventEx(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliOnVisualEvent(m.U(0), m.U(1), m.U(2), m.U(3));
+    return 1;
+}
+
+int OnResetPending(const void* msg, uintptr_t) {
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->resetPending(CWords(msg).U(0));
+    return 1;
+}
+
+int OnEmblem(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->emblem(m.U(0), m.U(1) != 0);
+    return 1;
+}
+
+int OnProfessions(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->professions(m.U(0), m.U(1), m.U(2));
+    return 1;
+}
+
+int OnTag(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->tag(m.U(0), m.U(1));
+    return 1;
+}
+
+int OnEquip(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliAgentSetHeld(m.U(0), m.U(1), m.U(2));
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->equip(m.U(0), m.U(1), m.U(2));
+    return 1;
+}
+
+int OnUnequip(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliAgentSetHeld(m.U(0), m.U(1), 0);
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->unequip(m.U(0), m.U(1));
+    return 1;
+}
+
+int OnStatRate(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->statRate(m.U(0), m.U(1), m.F(2), m.F(3));
+    return 1;
+}
+
+int OnGroundEffect(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->groundEffect(m.Point(0), m.U(3), m.U(4), m.U(5), m.U(6));
+    return 1;
+}
+
+int OnHealth(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    const CharCliViewHooks* hooks = Hooks();
+    if (!hooks)
+        return 1;
+    const AgentId agent = m.U(1), source = m.U(2);
+    switch (m.U(0)) {
+        case CHAR_HEALTH_DAMAGE: hooks->damage(agent, source, m.F(4), m.U(5), m.U(6)); break;
+        case CHAR_HEALTH_CHANGE: hooks->healthChange(agent, source, m.U(3), m.F(4), m.U(5), m.U(6)); break;
+        case CHAR_HEALTH_CAST_TIME: hooks->castTime(agent, m.F(4)); break;
+        case CHAR_HEALTH_ENERGY: hooks->energy(agent, m.U(3), m.F(4)); break;
+        default: LogPrintf(LOG_WARNING, "CharCli: health message of kind %u dropped", m.U(0)); break;
+    }
+    return 1;
+}
+
+int OnReleaseAt(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->releaseAt(m.U(0), m.Point(1), m.F(4), m.U(5), m.U(6));
+    return 1;
+}
+
+int OnAwaitArrival(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->awaitArrival(m.U(0), m.U(1), m.U(2));
+    return 1;
+}
+
+int OnText(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    const CharCliViewHooks* hooks = Hooks();
+    if (!hooks)
+        return 1;
+    switch (m.U(0)) {
+        case CHAR_TEXT_GAIN: hooks->gainText(m.U(1), m.U(3)); break;
+        case CHAR_TEXT_FLOAT: hooks->floatText(m.U(1), m.U(2), m.U(3)); break;
+        default: LogPrintf(LOG_WARNING, "CharCli: text of form %u dropped", m.U(0)); break;
+    }
+    return 1;
+}
+
+int OnStatusNow(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->statusNow(m.U(0), m.U(1));
+    return 1;
+}
+
+int OnStatus(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    if (const CharCliViewHooks* hooks = Hooks())
+        hooks->status(m.U(0), m.U(1));
+    return 1;
+}
+
+const uint32_t s3E[] = {CHAR_S_RESET_PENDING, V};
+const uint32_t s48[] = {CHAR_S_EMBLEM, V, V};
+const uint32_t s59[] = {CHAR_S_PROFESSIONS, V, V, V};
+const uint32_t s5C[] = {CHAR_S_TAG, V, V};
+const uint32_t s6D[] = {CHAR_S_EQUIP, V, V, V};
+const uint32_t s6E[] = {CHAR_S_EQUIP_ALT, V, V, V};
+const uint32_t s6F[] = {CHAR_S_UNEQUIP, V, V};
+const uint32_t s9E[] = {CHAR_S_STAT_RATE, V, V, V, V};
+const uint32_t sA0[] = {CHAR_S_VISUAL_EVENT, V, V, V};
+const uint32_t sA1[] = {CHAR_S_VISUAL_EVENT_EX, V, V, V, V};
+const uint32_t sA2[] = {CHAR_S_GROUND_EFFECT, V, V, V, V, V, V, V};
+const uint32_t sA3[] = {CHAR_S_HEALTH, V, V, V, V, V, V, V};
+const uint32_t sA4[] = {CHAR_S_HEALTH_ALT, V, V, V, V, V, V, V};
+const uint32_t sA5[] = {CHAR_S_RELEASE_AT, V, V, V, V, V, V, V};
+const uint32_t sA7[] = {CHAR_S_PROFESSIONS_ALT, V, V, V};
+const uint32_t sA8[] = {CHAR_S_AWAIT_ARRIVAL, V, V, V};
+const uint32_t sEF[] = {CHAR_S_TEXT, V, V, V, V};
+const uint32_t sF1[] = {CHAR_S_STATUS_NOW, V, V};
+const uint32_t sF2[] = {CHAR_S_STATUS, V, V};
+
+#define CHAR_RECV(def, handler) {def, (unsigned)std::size(def), handler}
+const MsgRecvDef s_recvs[] = {
+    CHAR_RECV(s3E, OnResetPending), CHAR_RECV(s48, OnEmblem),       CHAR_RECV(s59, OnProfessions),
+    CHAR_RECV(s5C, OnTag),          CHAR_RECV(s6D, OnEquip),        CHAR_RECV(s6E, OnEquip),
+    CHAR_RECV(s6F, OnUnequip),      CHAR_RECV(s9E, OnStatRate),     CHAR_RECV(sA0, OnVisualEvent),
+    CHAR_RECV(sA1, OnVisualEventEx), CHAR_RECV(sA2, OnGroundEffect), CHAR_RECV(sA3, OnHealth),
+    CHAR_RECV(sA4, OnHealth),       CHAR_RECV(sA5, OnReleaseAt),    CHAR_RECV(sA7, OnProfessions),
+    CHAR_RECV(sA8, OnAwaitArrival), CHAR_RECV(sEF, OnText),         CHAR_RECV(sF1, OnStatusNow),
+    CHAR_RECV(sF2, OnStatus),
+};
+#undef CHAR_RECV
+
+}  // namespace
+
+const MsgRecvDef* CharCliChannelGetRecvDefs(unsigned* count) {
+    *count = (unsigned)std::size(s_recvs);
+    return s_recvs;
+}
+
+void CharCliChannelRegister() {
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+}

@@ -1,0 +1,54 @@
+// The character channel: the messages of the game connection (protocol 0)
+// the character client reads, their ids and field layouts in one table the
+// client registers and the stand-in game server encodes by. The visual
+// events' layouts are the servers'; the others are this client's own until
+// the servers' are known, and may change with them.
+#pragma once
+
+#include <cstdint>
+
+#include "net/msg/msgchannel.h"
+
+// Server to client.
+enum : uint32_t {
+    CHAR_S_RESET_PENDING = 0x3e,  // agent
+    CHAR_S_EMBLEM = 0x48,         // agent, on
+    CHAR_S_PROFESSIONS = 0x59,    // agent, primary, secondary
+    CHAR_S_TAG = 0x5c,            // agent, tag
+    CHAR_S_EQUIP = 0x6d,          // agent, slot, item
+    CHAR_S_EQUIP_ALT = 0x6e,      // the same
+    CHAR_S_UNEQUIP = 0x6f,        // agent, slot
+    CHAR_S_STAT_RATE = 0x9e,      // agent, row, fraction A (f32), rate A (f32)
+    CHAR_S_VISUAL_EVENT = 0xa0,   // code, agent, value
+    CHAR_S_VISUAL_EVENT_EX = 0xa1,  // code, agent, extra, value
+    CHAR_S_GROUND_EFFECT = 0xa2,  // x (f32), y (f32), plane, effect, scale, flags, value
+    CHAR_S_HEALTH = 0xa3,         // kind, agent, source, row, fraction (f32), value, flags
+    CHAR_S_HEALTH_ALT = 0xa4,     // the same
+    CHAR_S_RELEASE_AT = 0xa5,     // agent, x (f32), y (f32), plane, seconds (f32), effect, key
+    CHAR_S_PROFESSIONS_ALT = 0xa7,  // as 0x59
+    CHAR_S_AWAIT_ARRIVAL = 0xa8,  // agent, key, value
+    CHAR_S_TEXT = 0xef,           // form, agent, kind, number
+    CHAR_S_STATUS_NOW = 0xf1,     // agent, flags
+    CHAR_S_STATUS = 0xf2,         // agent, flags
+};
+
+// The kinds of messages 0xa3 and 0xa4: damage (the fraction is the amount,
+// not above 0 but for a gain, flag 0x2), a change of a stat row, a cast's
+// time (the fraction is its seconds), a change of energy (the row is the stat).
+enum : uint32_t {
+    CHAR_HEALTH_DAMAGE = 0,
+    CHAR_HEALTH_CHANGE = 1,
+    CHAR_HEALTH_CAST_TIME = 2,
+    CHAR_HEALTH_ENERGY = 3,
+};
+// The forms of message 0xef: a number gained, a number in a colour by kind.
+enum : uint32_t {
+    CHAR_TEXT_GAIN = 0,
+    CHAR_TEXT_FLOAT = 1,
+};
+
+// The receive table: its definitions and handlers.
+const MsgRecvDef* CharCliChannelGetRecvDefs(unsigned* count);
+// Adds the table to protocol 0's channel, before its connections open (once
+// for each life of the channel).
+void CharCliChannelRegister();

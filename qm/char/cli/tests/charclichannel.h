@@ -1,0 +1,95 @@
+// The character channel end to end through the message layer: a game
+// connection without a socket whose server side the stand-in plays with its
+// own cipher and codec, encoding the stand-in game server's messages
+// (tools/standin/servers/sichar.h) by the client's receive table. Shared by
+// the tests of the character client and of the agent views.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "net/msg/msgconn.h"
+#include "qm/char/cli/charclimsg.h"
+#include "qm/net/cli/netcli.h"
+#include "tools/standin/sicodec.h"
+#include "tools/standin/sicrypt.h"
+#include "tools/standin/servers/sichar.h"
+
+class CCharChannel {
+public:
+    CCharChannel() {
+        static const bool s_registered = [] {
+            CharCliChannelRegister();
+            return true;
+        }();
+        (void)s_registered;
+        s_written.clear();
+        MsgConnSetWriteProc(Capture);
+        uint8_t seed[20] = {};
+        m_conn = MsgConnOpen(nullptr, NETCLI_PROTOCOL_GAME, OnHandshake, MSG_GROUP_BYTES, standin::GroupBlock(),
+                             sizeof(seed), seed);
+        if (!m_conn || s_written.size() < 2)
+            return;
+        // The server's key record, as the stand-in answers the client's public value.
+        uint8_t secret[20];
+        standin::SharedSecret(s_written.data() + 2, s_written.size() - 2, secret);
+        std::vector<uint8_t> record = {1, 22};
+        for (unsigned i = 0; i < 20; ++i)
+            record.push_back(secret[i] ^ KEY[i]);
+        m_ready = MsgConnRecv(m_conn, record.data(), (unsigned)record.size(), 0) == 1;
+        uint8_t mixed[20];
+        standin::KeyMix(KEY, mixed);
+        m_cipher = standin::Rc4(mixed);
+    }
+    ~CCharChannel() {
+        if (m_conn)
+            MsgConnClose(m_conn, false, 0);
+        MsgConnSetWriteProc(nullptr);
+    }
+    CCharChannel(const CCharChannel&) = delete;
+    CCharChannel& operator=(const CCharChannel&) = delete;
+
+    bool Ready() const { return m_ready; }
+    // The message as the stand-in writes it: false when it does not fit the
+    // client's definition or the client's connection drops.
+    bool Send(const standin::MsgBuilder& msg) {
+        uint32_t id;
+        memcpy(&id, msg.Ptr(), 4);
+        const std::vector<uint32_t>* def = ClientReceives().Find(id);
+        if (!def)
+            return false;
+        std::vector<uint8_t> wire = standin::Encode(*def, id, msg.Ptr(), msg.Size());
+        return !wire.empty() && SendWire(std::move(wire));
+    }
+    // Bytes as they go on the wire, enciphered: hostile input.
+    bool SendWire(std::vector<uint8_t> wire) {
+        m_cipher.Process(wire.data(), wire.size());
+        return MsgConnRecv(m_conn, wire.data(), (unsigned)wire.size(), 0) == 1;
+    }
+
+    // The client's receive table as the stand-in reads it.
+    static const standin::Defs& ClientReceives() {
+        static const standin::Defs s_defs = [] {
+            standin::Defs defs;
+            unsigned count = 0;
+            const MsgRecvDef* recvs = CharCliChannelGetRecvDefs(&count);
+            for (unsigned i = 0; i < count; ++i)
+                defs.Add(recvs[i].cmds, recvs[i].count);
+            return defs;
+        }();
+        return s_defs;
+    }
+
+private:
+    static inline std::vector<uint8_t> s_written;
+    static inline const uint8_t KEY[20] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+
+    static void Capture(MsgConn*, const void* data, unsigned bytes) {
+        s_written.insert(s_written.end(), (const uint8_t*)data, (const uint8_t*)data + bytes);
+    }
+    static int OnHandshake(uintptr_t, unsigned code) { return code == 0; }
+
+    MsgConn* m_conn = nullptr;
+    standin::Rc4 m_cipher;
+    bool m_ready = false;
+};

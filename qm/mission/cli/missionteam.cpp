@@ -1,0 +1,42 @@
+// The map's team parties.
+#include "base/rtl/log.h"
+#include "qm/mission/cli/missioncliint.h"
+
+namespace {
+
+MissionCliTeamParty* Find(unsigned partyId) {
+    for (MissionCliTeamParty& party : IMissionCliContext()->teamParties)
+        if (party.id == partyId)
+            return &party;
+    return nullptr;
+}
+
+}  // namespace
+
+bool MissionCliSetTeamParty(unsigned partyId, uint32_t team, unsigned teamColor) {
+    if (!partyId) {
+        LogPrintf(LOG_ERROR, "MissionCli: refused team party 0");
+        return false;
+    }
+    MissionCliTeamParty* party = Find(partyId);
+    if (!party)
+        party = IMissionCliContext()->teamParties.Add();
+    *party = {partyId, team, teamColor};
+    return true;
+}
+
+void MissionCliClearTeamParties() {
+    IMissionCliContext()->teamParties.Clear();
+}
+
+unsigned MissionCliFindTeamParty(uint32_t team) {
+    for (const MissionCliTeamParty& party : IMissionCliContext()->teamParties)
+        if (party.team == team)
+            return party.id;
+    return 0;
+}
+
+unsigned MissionCliGetTeamColor(unsigned partyId) {
+    const MissionCliTeamParty* party = partyId ? Find(partyId) : nullptr;
+    return party ? party->color : 0;
+}
