@@ -62,12 +62,14 @@ void PurgeDroppedBases(ArchiveMgr* mgr, const void* oldTable, unsigned oldBytes,
     }
 }
 
-// Corrupt: no data, no parked copy, and the request layer is told.
-unsigned Corrupt(ArchiveMgr* mgr, FcWriteRec* rec, FcArcReport* report) {
+// Corrupt: no data, no parked copy, and the request layer is told. An
+// expansion that failed may have written streams of its own: the file goes
+// whole then, or they would stay with no stream 0 to be fetched again for.
+unsigned Corrupt(ArchiveMgr* mgr, FcWriteRec* rec, FcArcReport* report, bool expanded = false) {
     FcArcCloseFiles(rec);
     rec->heldId = 0;
     FcArcFreeData(rec);
-    if (rec->savedDataOnDisk) {
+    if (rec->savedDataOnDisk || expanded) {
         ArchiveMgrDeleteFile(mgr, rec->FileId());
         rec->savedDataOnDisk = false;
     }
@@ -173,7 +175,7 @@ bool ExpandAndWrite(FcArcState& st, FcWriteRec* rec, bool allowIncremental, bool
     }
     if (error) {
         LogPrintf(LOG_ERROR, "FileCli: file %#x failed to expand", fileId);
-        Corrupt(mgr, rec, report);
+        Corrupt(mgr, rec, report, true);
         return false;
     }
     if (newData.Count())

@@ -148,4 +148,8 @@ void FcSrvSendRecord(FcServer* srv, unsigned type, const uint32_t words[], unsig
 void FcSrvSendWindowIfChanged(FcServer* srv);
 // Window adaptation for one turnaround sample.
 void FcSrvAdaptWindow(FcServer* srv, unsigned sampleMs);
+// Whether the file data taken in so far is acknowledged now: once half the
+// window is unacknowledged (not the whole window), or at once when the last
+// pending file just completed.
+bool FcSrvAckDue(unsigned unacked, unsigned window, bool lastFileCompleted);
 void FcSrvFreeGather(FcServer* srv);

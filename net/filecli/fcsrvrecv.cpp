@@ -166,20 +166,15 @@ void Acknowledge(FcServer* srv) {
     writer.Send(srv);
 }
 
-// After each piece of file data: acknowledge once half the window has come
-// in, so that the server's next half is already on its way while this one is
-// taken in (waiting for the whole window stalls the server for a round trip
-// per window), or at once when the last pending file just completed.
+// After each piece of file data (see FcSrvAckDue).
 void AfterData(FcServer* srv, bool completed) {
     FcSrvState& st = FcSrv();
-    if (st.filesPending || !completed) {
-        if (srv->unacked >= srv->windows[st.windowIndex] / ACK_WINDOW_SHARE) {
-            FcSrvOpenTurn(srv);
-            Acknowledge(srv);
-        }
-    } else {
-        Acknowledge(srv);
-    }
+    const bool last = !st.filesPending && completed;
+    if (!FcSrvAckDue(srv->unacked, srv->windows[st.windowIndex], last))
+        return;
+    if (!last)
+        FcSrvOpenTurn(srv);
+    Acknowledge(srv);
 }
 
 bool Closing(const FcServer* srv, IoSocket* socket) {
@@ -195,6 +190,13 @@ bool ProtocolError(FcServer* srv, const char why[]) {
 }
 
 }  // namespace
+
+// Half the window, so that the server's next half is already on its way
+// while this one is taken in (waiting for the whole window stalls the server
+// for a round trip per window), or at once after the last pending file.
+bool FcSrvAckDue(unsigned unacked, unsigned window, bool lastFileCompleted) {
+    return lastFileCompleted || unacked >= window / ACK_WINDOW_SHARE;
+}
 
 void FcSrvDropFile() {
     ASSERT(CritSectHeld(&FcSrv().lock));

@@ -138,11 +138,12 @@ void AvChar::RebuildComposite() {
 }
 
 void AvChar::RefreshAppearance() {
+    // The equipment words come back with the rebuild; the slot items are kept.
     struct Slot {
-        uint32_t id, color, second;
+        uint32_t id, color;
     } slots[COMPOSITE_SLOTS];
     for (unsigned i = 0; i < COMPOSITE_SLOTS; ++i)
-        CompositeGetSlotItem(m_composite, i, &slots[i].id, &slots[i].color, &slots[i].second);
+        CompositeGetSlotEquipment(m_composite, i, &slots[i].id, &slots[i].color);
     RebuildComposite();
     for (unsigned i = 0; i < COMPOSITE_SLOTS; ++i) {
         CompositeSetSlotItem(m_composite, i, slots[i].id, slots[i].color);
@@ -203,11 +204,7 @@ void AvChar::CreateDoll(HModel* model, HCompositePlayer* composite) {
     } else if (IsPlayer()) {
         *composite =
             CompositeCreatePlayer(0, 0, CharCliClassGetData(m_classId).appearance, m_position, model, &scale);
-        for (unsigned i = 0; i < COMPOSITE_SLOTS; ++i) {
-            uint32_t id = 0, color = 0, second = 0;
-            CompositeGetSlotItem(m_composite, i, &id, &color, &second);
-            CompositeSetSlotItem(*composite, i, id, color);
-        }
+        CompositeCopyItems(*composite, m_composite);
     } else {
         *composite = CompositeCreateForAgent(m_agentId, m_classId, m_position, model, &scale);
     }

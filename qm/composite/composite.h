@@ -67,16 +67,25 @@ HCompositePlayer CompositeCreateForAgent(AgentId agent, uint32_t classOrMode, Co
 void CompositeApplyCharacterData(HCompositePlayer composite, AgentId agent);
 unsigned CompositeCompareAppearance(HCompositePlayer composite, uint32_t appearance, float* factor);
 uint32_t CompositeGetAppearance(HCompositePlayer composite);
-// Items: an item of a type already worn replaces it, otherwise it takes the
-// first free slot; a tenth item is refused with a log line.
+// The slots hold two kinds of id, each placed by its own call. Composite ids:
+// one of a type already worn replaces it, otherwise it takes the first free
+// slot; one with no free slot is refused with a log line.
 void CompositeSetItem(HCompositePlayer composite, uint32_t id, uint32_t color, uint32_t second);
 // An item of the item client (0: none) and its dye in an equipment slot below
-// COMPOSITE_SLOTS (null: the controlled player's composite).
+// COMPOSITE_SLOTS (null: the controlled player's composite). A composite id
+// standing in the slot stays when the slot is emptied and moves to the first
+// free slot for an item (refused with a log line when there is none).
 void CompositeSetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t item, uint32_t dye);
 void CompositeClearSlots(HCompositePlayer composite);
-// Slot contents for the builder and its tests; false (zeros) for an empty slot.
+// Slot contents of either kind for the builder and its tests; false (zeros)
+// for an empty slot.
 bool CompositeGetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t* id, uint32_t* color,
                           uint32_t* second);
+// The item and dye CompositeSetSlotItem put into the slot; false (zeros) when
+// it holds none (empty, or a composite id).
+bool CompositeGetSlotEquipment(HCompositePlayer composite, unsigned slot, uint32_t* item, uint32_t* dye);
+// Every slot of one composite into another, each entry of its kind.
+void CompositeCopyItems(HCompositePlayer to, HCompositePlayer from);
 // What a slot's part is to others (null: the controlled player's composite):
 // its own model (a weapon's, which streaks and swing sounds ride on) and its
 // flags (the sounds of its material). Items build no geometry yet, so a slot

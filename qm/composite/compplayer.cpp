@@ -1,5 +1,7 @@
 // Player composites: the appearance and items of a character and the model
 // that shows them.
+#include <cstring>
+
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
@@ -9,8 +11,17 @@
 
 namespace {
 
+// A slot holds one of two kinds of id: a composite id (its type in the high
+// bits) that CompositeSetItem placed, or an item of the item client that
+// CompositeSetSlotItem put into its equipment slot. Each call keeps to its kind.
+enum : uint8_t {
+    ITEM_NONE = 0,
+    ITEM_PART = 1,
+    ITEM_EQUIPPED = 2,
+};
 struct CompositeItem {
     uint32_t id, color, second;
+    uint8_t kind;
 };
 
 class CCompositePlayer : public CHandleObject {
@@ -37,6 +48,13 @@ CCompositePlayer* Find(HCompositePlayer composite) {
     if (!composite)
         composite = s_controlled;
     return composite ? Get(composite) : nullptr;
+}
+
+CompositeItem* FreeSlot(CCompositePlayer* c) {
+    for (CompositeItem& item : c->m_items)
+        if (item.kind == ITEM_NONE)
+            return &item;
+    return nullptr;
 }
 
 int SignedBodyScale(uint32_t appearance) {
@@ -80,26 +98,53 @@ void CompositeSetItem(HCompositePlayer composite, uint32_t id, uint32_t color, u
     CCompositePlayer* c = Find(composite);
     if (!c)
         return;
-    CompositeItem* free = nullptr;
     for (CompositeItem& item : c->m_items) {
-        if (item.id && CompositeDataGetType(item.id) == CompositeDataGetType(id)) {
-            item = {id, color, second};
+        if (item.kind == ITEM_PART && CompositeDataGetType(item.id) == CompositeDataGetType(id)) {
+            item = {id, color, second, ITEM_PART};
             return;
         }
-        if (!item.id && !free)
-            free = &item;
     }
+    CompositeItem* free = FreeSlot(c);
     if (!free) {
         LogPrintf(LOG_WARNING, "Composite: no free slot for item 0x%x", id);
         return;
     }
-    *free = {id, color, second};
+    *free = {id, color, second, ITEM_PART};
 }
 
 void CompositeSetSlotItem(HCompositePlayer composite, unsigned slot, uint32_t item, uint32_t dye) {
     ASSERT(slot < COMPOSITE_SLOTS);
-    if (CCompositePlayer* c = Find(composite))
-        c->m_items[slot] = {item, item ? dye : 0, 0};
+    CCompositePlayer* c = Find(composite);
+    if (!c)
+        return;
+    CompositeItem& entry = c->m_items[slot];
+    if (entry.kind == ITEM_PART) {
+        // Emptying the equipment slot leaves the part standing there; an item
+        // moves it to a free slot.
+        if (!item)
+            return;
+        if (CompositeItem* free = FreeSlot(c))
+            *free = entry;
+        else
+            LogPrintf(LOG_WARNING, "Composite: no free slot for item 0x%x beside slot %u's equipment", entry.id, slot);
+    }
+    entry = item ? CompositeItem{item, dye, 0, ITEM_EQUIPPED} : CompositeItem{};
+}
+
+bool CompositeGetSlotEquipment(HCompositePlayer composite, unsigned slot, uint32_t* item, uint32_t* dye) {
+    ASSERT(slot < COMPOSITE_SLOTS);
+    const CCompositePlayer* c = Find(composite);
+    const CompositeItem entry = c && c->m_items[slot].kind == ITEM_EQUIPPED ? c->m_items[slot] : CompositeItem{};
+    *item = entry.id;
+    *dye = entry.color;
+    return entry.id != 0;
+}
+
+void CompositeCopyItems(HCompositePlayer to, HCompositePlayer from) {
+    CCompositePlayer* target = Find(to);
+    const CCompositePlayer* source = Find(from);
+    if (target && source && target != source)
+        memcpy(target->m_items, source->m_items, sizeof(target->m_items));
 }
 
 void CompositeClearSlots(HCompositePlayer composite) {

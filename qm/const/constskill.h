@@ -45,7 +45,9 @@ struct ConstSkill {
     uint16_t adrenaline;
     uint16_t reserved58;
     float activationSeconds;
-    uint32_t upkeep;         // 0x20000: energy upkeep
+    // 0x20000: energy upkeep. The word at 64, between the activation time and
+    // the scaled values: 68 begins the third scaled value, so it cannot be there.
+    uint32_t upkeep;
     uint32_t value3[2];      // the third scaled value at rank 0 and rank 15
     uint32_t rechargeSeconds;  // CONST_SKILL_RECHARGE_NONE: none
     uint32_t iconFileId;

@@ -248,8 +248,9 @@ private:
         PlaySound(SOUND_CHOICE);
         m_selected = (int)index;
         const UiCardNotice notice = {activate ? 1u : 0u, (int32_t)index};
-        FrameNotify(m_frameId, UI_CARD_NOTIFY_CHOSEN, (uintptr_t)&notice, nullptr);
-        if (activate || !FrameIsValid(m_frameId))
+        const FrameId self = m_frameId;  // the owner may let go of this control in the notification
+        FrameNotify(self, UI_CARD_NOTIFY_CHOSEN, (uintptr_t)&notice, nullptr);
+        if (activate || !FrameIsValid(self))
             return;
         for (unsigned i = 0; i < m_cards.Count(); ++i)
             m_cards[i]->flags = (m_cards[i]->flags & ~CARD_CHOSEN) | (i == index ? CARD_CHOSEN : 0);
@@ -348,6 +349,7 @@ void CUiCardSelect::Update(float dt) {
     }
     UpdateScroll(dt);
     const Coord3f ray = MouseRay();
+    const FrameId self = m_frameId;
     for (unsigned i = 0; i < m_cards.Count(); ++i) {
         const float t = CardPos(i);
         if (t < 0 || t > 1) {
@@ -355,7 +357,7 @@ void CUiCardSelect::Update(float dt) {
             continue;
         }
         Place(i, t, dt, ray);
-        if (!FrameIsValid(m_frameId))
+        if (!FrameIsValid(self))
             return;  // the owner let go of it in a notification
     }
 }

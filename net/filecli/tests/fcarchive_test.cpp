@@ -239,16 +239,27 @@ TEST_F(FcArchive, ThresholdParksUntilTheModeChanges) {
 }
 
 // Test expansions, chosen by the first byte: 'I' in three steps (appends "+"),
-// 'E' fails, 'D' may be deferred, 'C' only on the client context.
+// 'E' fails, 'W' writes streams 2 and 11 of its own and then fails (as a
+// model's may), 'D' may be deferred, 'C' only on the client context.
 std::atomic<unsigned> g_expandCalls{0};
+HArchive g_expandArchive;
 unsigned TestClassify(unsigned bytes, const void* data) {
     char kind = bytes ? *(const char*)data : 0;
     return kind == 'D' ? FILECLI_BLOAT_DEFERRABLE : kind == 'C' ? FILECLI_BLOAT_CLIENT : 0;
 }
-void TestExpand(unsigned, unsigned bytes, const void* data, bool* error, TArray<uint8_t>* newData, void** state) {
+void TestExpand(unsigned fileId, unsigned bytes, const void* data, bool* error, TArray<uint8_t>* newData,
+                void** state) {
     ++g_expandCalls;
     char kind = *(const char*)data;
-    if (kind == 'E') {
+    if (kind == 'W') {
+        ArchiveMgr* mgr = (ArchiveMgr*)FileGetImpl(HandleToRec(g_expandArchive));
+        for (unsigned stream : {2u, 11u}) {
+            bool opened = false;
+            EXPECT_TRUE(ArchiveMgrWrite(mgr, fileId, stream, data, bytes, 0, &opened));
+            ArchiveMgrCloseFile(mgr, fileId, stream, &opened);
+        }
+    }
+    if (kind == 'E' || kind == 'W') {
         *error = true;
         return;
     }
@@ -287,6 +298,15 @@ TEST_F(FcArchive, ExpansionByKind) {
     Arrive(0x10402, content('E'));
     ASSERT_TRUE(FcWaitUntil([&] { return log.Count(L"file 0x10402 failed to expand") == 1; }));
     EXPECT_FALSE(Exists(0x10402, 0));
+    // What a failed expansion wrote goes with the file.
+    g_expandArchive = m_archive;
+    EXPECT_FALSE(Query(0x10406, 0x9406));
+    Arrive(0x10406, content('W'));
+    // (the line comes before the file goes)
+    EXPECT_TRUE(FcWaitUntil([&] {
+        return log.Count(L"file 0x10406 failed to expand") == 1 && !Exists(0x10406, 2) && !Exists(0x10406, 11);
+    }));
+    EXPECT_FALSE(Exists(0x10406, 0));
 
     // Without a client context a file for it is parked.
     EXPECT_FALSE(Query(0x10403, 0x9403));

@@ -40,6 +40,26 @@ TEST(FcSrvWindow, AdaptsToTurnaroundSamples) {
     }
 }
 
+// File data is acknowledged at half the window, earlier than the protocol's
+// whole window, so that the server's next half is under way while this one
+// is taken in; the last pending file is acknowledged at once.
+TEST(FcSrvWindow, DataIsAcknowledgedAtHalfTheWindow) {
+    const struct {
+        unsigned unacked, window;
+        bool last;
+        bool due;
+    } cases[] = {
+        {0x3FFF, 0x8000, false, false},
+        {0x4000, 0x8000, false, true},
+        {0x7FFF, 0x8000, false, true},
+        {255, 512, false, false},
+        {256, 512, false, true},
+        {1, 0x8000, true, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FcSrvAckDue(c.unacked, c.window, c.last), c.due) << c.unacked << " of " << c.window;
+}
+
 // Servers by group with their latency; -1 not measured.
 struct ChoiceCase {
     const char* what;

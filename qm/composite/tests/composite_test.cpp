@@ -170,6 +170,100 @@ TEST_F(Composite, EquipmentSlotsHoldItemsAndTheirDyes) {
     EXPECT_DEATH(CompositeSetSlotItem(c, COMPOSITE_SLOTS, 1, 0), "slot < COMPOSITE_SLOTS");
 }
 
+// Composite ids and equipment items share the slots, each call keeping to its
+// kind: emptying an equipment slot leaves a part standing there, an item moves
+// it aside, and an item's number is never read as a composite type.
+TEST_F(Composite, PartsAndEquipmentKeepToTheirKind) {
+    struct Entry {
+        uint32_t id;
+        bool equipment;
+    };
+    const Entry none = {0, false};
+    const struct {
+        const char* what;
+        void (*dress)(HCompositePlayer);
+        Entry slots[COMPOSITE_SLOTS];
+    } cases[] = {
+        {"emptied weapon slots keep the starters",
+         [](HCompositePlayer c) {
+             CompositeSetItem(c, Id(14, 1), 2, 0);
+             CompositeSetItem(c, Id(15, 1), 2, 0);
+             CompositeSetItem(c, Id(16, 1), 2, 0);
+             CompositeSetSlotItem(c, 1, 0, 0);
+             CompositeSetSlotItem(c, 0, 0, 0);
+         },
+         {{Id(14, 1), false}, {Id(15, 1), false}, {Id(16, 1), false}, none, none, none, none, none, none}},
+        {"an item moves the part to the first free slot",
+         [](HCompositePlayer c) {
+             CompositeSetItem(c, Id(14, 1), 2, 0);
+             CompositeSetItem(c, Id(15, 1), 2, 0);
+             CompositeSetSlotItem(c, 0, 500, 3);
+         },
+         {{500, true}, {Id(15, 1), false}, {Id(14, 1), false}, none, none, none, none, none, none}},
+        {"an item is no part of its number's type",
+         [](HCompositePlayer c) {
+             CompositeSetSlotItem(c, 0, Id(14, 5), 3);  // an item number whose high bits read as type 14
+             CompositeSetItem(c, Id(14, 1), 2, 0);
+             CompositeSetItem(c, Id(14, 2), 2, 0);  // replaces the part, not the item
+         },
+         {{Id(14, 5), true}, {Id(14, 2), false}, none, none, none, none, none, none, none}},
+        {"a part never replaces an item",
+         [](HCompositePlayer c) {
+             for (unsigned slot = 0; slot < COMPOSITE_SLOTS; ++slot)
+                 CompositeSetSlotItem(c, slot, 600 + slot, 0);
+             CompositeSetItem(c, Id(14, 1), 2, 0);  // no free slot: refused
+         },
+         {{600, true}, {601, true}, {602, true}, {603, true}, {604, true}, {605, true}, {606, true}, {607, true},
+          {608, true}}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        HCompositePlayer c = Create(0);
+        t.dress(c);
+        for (unsigned slot = 0; slot < COMPOSITE_SLOTS; ++slot) {
+            uint32_t id, color, second, item, dye;
+            CompositeGetSlotItem(c, slot, &id, &color, &second);
+            EXPECT_EQ(id, t.slots[slot].id) << slot;
+            EXPECT_EQ(CompositeGetSlotEquipment(c, slot, &item, &dye), t.slots[slot].equipment) << slot;
+            EXPECT_EQ(item, t.slots[slot].equipment ? t.slots[slot].id : 0) << slot;
+        }
+    }
+}
+
+TEST_F(Composite, APartWithNoSlotToMoveToGivesWayToTheItem) {
+    HCompositePlayer c = Create(0);
+    for (unsigned type = 14; type < 14 + COMPOSITE_SLOTS; ++type)
+        CompositeSetItem(c, Id(type, 1), 0, 0);
+    mdltest::CLogLines::Get().Take();
+    CompositeSetSlotItem(c, 4, 700, 1);
+    EXPECT_EQ(mdltest::CLogLines::Get().Count(L"no free slot for item 0x4800001 beside slot 4's equipment"), 1u);
+    uint32_t item, dye;
+    ASSERT_TRUE(CompositeGetSlotEquipment(c, 4, &item, &dye));
+    EXPECT_EQ(item, 700u);
+    EXPECT_EQ(dye, 1u);
+}
+
+TEST_F(Composite, ACopyKeepsEachSlotsKind) {
+    HCompositePlayer from = Create(0), to = Create(0);
+    CompositeSetItem(from, Id(14, 1), 2, 7);
+    CompositeSetSlotItem(from, 3, 800, 4);
+    CompositeSetSlotItem(to, 5, 900, 1);  // replaced by the copy
+    CompositeCopyItems(to, from);
+    uint32_t id, color, second;
+    ASSERT_TRUE(CompositeGetSlotItem(to, 0, &id, &color, &second));
+    EXPECT_EQ(id, Id(14, 1));
+    EXPECT_EQ(second, 7u);
+    EXPECT_FALSE(CompositeGetSlotEquipment(to, 0, &id, &color));
+    ASSERT_TRUE(CompositeGetSlotEquipment(to, 3, &id, &color));
+    EXPECT_EQ(id, 800u);
+    EXPECT_EQ(color, 4u);
+    EXPECT_FALSE(CompositeGetSlotItem(to, 5, &id, &color, &second));
+    // A later part still replaces its type in the copy.
+    CompositeSetItem(to, Id(14, 2), 0, 0);
+    ASSERT_TRUE(CompositeGetSlotItem(to, 0, &id, &color, &second));
+    EXPECT_EQ(id, Id(14, 2));
+}
+
 namespace {
 
 // The pictures come through the UI's loader when it is there, else (and for

@@ -138,6 +138,16 @@ public:
             }
             case AUTH_S_LOGIN_EXTRA: {
                 const MsgAuthLoginExtra* msg = (const MsgAuthLoginExtra*)data;
+                static_assert(sizeof(msg->data) == NETCLI_MATRIX_CELLS * 4 && sizeof(m_result.extra) == sizeof(msg->data));
+                for (unsigned i = 0; i < NETCLI_MATRIX_CELLS; ++i) {
+                    const uint32_t cell = LeGet32(msg->data + 4 * i);
+                    if (cell >= NETCLI_MATRIX_CARD_CELLS) {
+                        LogPrintf(LOG_ERROR, "NetCli: login refused: matrix-card cell %u of %u is off the card", cell,
+                                  NETCLI_MATRIX_CARD_CELLS);
+                        Finish(NETCLI_ERROR_MATRIX_CELLS);
+                        return;
+                    }
+                }
                 m_result.extraPresent = 1;
                 memcpy(m_result.extra, msg->data, sizeof(m_result.extra));
                 break;
@@ -261,6 +271,10 @@ void NetCliAccountSetCurrent(const wchar_t name[], const uint8_t guid[NETCLI_GUI
         memcpy(acct.currentGuid, guid, NETCLI_GUID_BYTES);
     else
         memset(acct.currentGuid, 0, NETCLI_GUID_BYTES);
+}
+
+void NetCliAccountRenameCurrent(const wchar_t name[]) {
+    StrCopy(Acct().currentName, name, NETCLI_NAME_CHARS);
 }
 
 bool NetCliAccountIsCurrent(const wchar_t name[]) {

@@ -58,6 +58,8 @@ void NetCliAccountSetName(const wchar_t name[]);  // lower-cased
 // Null name: none; null GUID: zero.
 void NetCliAccountSetCurrent(const wchar_t name[], const uint8_t guid[NETCLI_GUID_BYTES]);
 bool NetCliAccountIsCurrent(const wchar_t name[]);
+// The current character's new name; its GUID stays.
+void NetCliAccountRenameCurrent(const wchar_t name[]);
 void NetCliAccountGetGuid(uint8_t guid[NETCLI_GUID_BYTES]);
 // Makes the login transaction from the login library's user id and token.
 void NetCliLoginStart(const uint8_t userId[16], const uint8_t token[16]);

@@ -92,6 +92,9 @@ protected:
         NetCliCharacter* entry = NetCliAccountFindOrAddCharacter(m_result.oldName);
         StrCopy(entry->name, m_result.newName, NETCLI_NAME_CHARS);
         entry->value = 0;
+        // The current character keeps being current under its new name.
+        if (NetCliAccountIsCurrent(m_result.oldName))
+            NetCliAccountRenameCurrent(m_result.newName);
     }
 
 private:

@@ -77,6 +77,7 @@ enum : unsigned {
     NETCLI_ERROR_PORTAL_NOTIFY = 243,    // a notification the client does not handle
     NETCLI_ERROR_NO_GAME_ACCOUNT = 244,
     NETCLI_ERROR_TOO_MANY_ACCOUNTS = 245,
+    NETCLI_ERROR_MATRIX_CELLS = 246,     // the server asked for matrix-card cells off the card
     NETCLI_ERROR_NO_PORTAL = 248,        // the login library is not loaded
     NETCLI_ERROR_NO_GAME_ACCOUNT_ERR = 249,
 };
@@ -94,6 +95,9 @@ const unsigned NETCLI_PING_HISTORY = 10;
 const unsigned NETCLI_TEXT_CHARS = 256;
 const int NETCLI_TERRITORY_CURRENT = -3;
 const unsigned NETCLI_ACCOUNT_ITEM_SLOTS = 1;  // account list type: extra character slots
+// The matrix card the login may ask about: three cells of a 9 x 9 card, by index.
+const unsigned NETCLI_MATRIX_CELLS = 3;
+const unsigned NETCLI_MATRIX_CARD_CELLS = 81;
 
 // Account data status beside 0 (known) and an upload's error.
 const int NET_PENDING = -1;
@@ -125,7 +129,7 @@ struct NetCliLoginResult {
     uint32_t loginValue;  // the login data's last value
     uint32_t replyValues[2];  // reply 0x1B's two values
     uint32_t extraPresent;
-    uint8_t extra[12];
+    uint8_t extra[12];  // NETCLI_MATRIX_CELLS little-endian indices, each below NETCLI_MATRIX_CARD_CELLS
 };
 static_assert(sizeof(NetCliLoginResult) == 344);
 
@@ -378,6 +382,12 @@ const unsigned NETCLI_CANCEL_ALL = 0xFFFFFFFF;
 const unsigned NETCLI_CANCEL_KEEP_GAME = 0xDFFFFFFF;
 const unsigned NETCLI_CANCEL_GAME_ENTRY = 0x40000000;
 const unsigned NETCLI_CANCEL_LEAVE_GAME = 0x60000000;
+// The kinds of the requests a screen cancels alone.
+const unsigned NETCLI_CANCEL_LOGIN = 0x01;
+const unsigned NETCLI_CANCEL_DELETE_CHARACTER = 0x0C;
+const unsigned NETCLI_CANCEL_SELECT_CHARACTER = 0x11;
+const unsigned NETCLI_CANCEL_RENAME = 0x13;
+const unsigned NETCLI_CANCEL_RENAME_PAID = 0x26;
 
 // --- login and logout
 

@@ -299,7 +299,7 @@ void OnChildNotify(FrameId dialog, const FrameMsgNotify& n) {
         break;
     case ACT_DLG_LOGIN_CHILD_WAIT:
         if (n.notifyId == DLG_MSG_NOTIFY_CANCEL) {
-            NetCliCancel(1);
+            NetCliCancel(NETCLI_CANCEL_LOGIN);
             FrameEnable(Child(dialog, ACT_DLG_LOGIN_CHILD_WAIT), false);
         }
         break;

@@ -40,7 +40,6 @@ const unsigned ERROR_KIND_MATRIX = NETCLI_RESULT_MATRIX_CARD;
 const unsigned LOGO_LAYER = 7, LOGO_LAYER_FLAGS = 18;
 const unsigned BAR_LAYER = 1;
 const unsigned LANGUAGE_TRADITIONAL_CHINESE = 6, LANGUAGE_SIMPLIFIED_CHINESE = 7;
-const unsigned CANCEL_LOGIN = 1;
 const unsigned MATRIX_CELLS = 3;
 
 // The rating notice's art: three 85 x 128 cells, the reason in the left 167 pixels.
@@ -157,7 +156,9 @@ void MatrixCardStep(FrameId frame, LoginFrame* state) {
     }
     HideForStep(frame);
     // The three requested cells (32-bit indices) stay in the frame's copy of the record.
+    // The network client refused a login whose cells lie off the card.
     static_assert(sizeof(state->record.extra) == MATRIX_CELLS * sizeof(uint32_t));
+    static_assert(MATRIX_CELLS == NETCLI_MATRIX_CELLS && ACT_MATRIX_ROWS * ACT_MATRIX_COLUMNS == NETCLI_MATRIX_CARD_CELLS);
     ActFrLoginCreateDialog(frame, ACT_LOGIN_DLG_MATRIX_CARD, 0, (uintptr_t)state->record.extra);
 }
 
@@ -281,7 +282,7 @@ void OnStepDialog(FrameId frame, LoginFrame* state, unsigned dialog, const Frame
         if (code == 6 && n.notifyParam) {
             NetCliSetGameAccount((const wchar_t*)n.notifyParam);
         } else if (code == 7) {
-            NetCliCancel(CANCEL_LOGIN);
+            NetCliCancel(NETCLI_CANCEL_LOGIN);
         } else {
             break;
         }
@@ -291,7 +292,7 @@ void OnStepDialog(FrameId frame, LoginFrame* state, unsigned dialog, const Frame
     case ACT_LOGIN_DLG_SECONDARY_AUTH:
         if (code == 6) {
             DestroyDialog(frame, dialog);
-            NetCliCancel(CANCEL_LOGIN);
+            NetCliCancel(NETCLI_CANCEL_LOGIN);
             ShowLoginDialog(frame);
         }
         break;

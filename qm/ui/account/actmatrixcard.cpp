@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/mem.h"
 #include "base/rtl/random.h"
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldef.h"
@@ -99,12 +100,10 @@ FrameId CreateGrid(FrameId dialog, const uint32_t cells[ACT_MATRIX_CELLS]) {
     const FrameId holder = FrameCreate(dialog, 0, ACT_MATRIX_CHILD_GRID, GridProc, 0);
     const FrameId grid = FrameCreate(holder, GRID_STYLE, 0, CtlFrameListProc, 0);
     FrameSendMsg(grid, CTL_FRAMELIST_MSG_SET_LAYOUT, (void*)GridLayout, nullptr);
-    for (unsigned k = 0; k < GRID_LINE * GRID_LINE; ++k) {
-        ASSERT_TEXT(k / GRID_LINE <= ACT_MATRIX_ROWS, "row < MATRIX_ROW_COUNT");
+    static_assert(GRID_LINE == ACT_MATRIX_ROWS + 1 && GRID_LINE == ACT_MATRIX_COLUMNS + 1);
+    for (unsigned k = 0; k < GRID_LINE * GRID_LINE; ++k)
         CtlFrameListAddItem(grid, {CELL_STYLE, k, CellProc, 0});
-    }
     for (unsigned i = 1; i < GRID_LINE; ++i) {
-        ASSERT_TEXT(i - 1 < ACT_MATRIX_COLUMNS, "column < MATRIX_COLUMN_COUNT");
         FrameSendMsg(CtlFrameListGetItemFrameId(grid, i * GRID_LINE), CELL_MSG_HEADER, (void*)(uintptr_t)(L'0' + i),
                      nullptr);
         FrameSendMsg(CtlFrameListGetItemFrameId(grid, i), CELL_MSG_HEADER, (void*)(uintptr_t)(L'A' + i - 1), nullptr);
@@ -240,6 +239,7 @@ void OnChildNotify(FrameId dialog, const FrameMsgNotify& n) {
             wchar_t answer[ANSWER_CHARS] = {};
             CtlEditGetText(edit, ANSWER_CHARS, answer);
             FrameNotify(dialog, ACT_MATRIX_NOTIFY_ANSWER, (uintptr_t)answer, nullptr);
+            MemWipe(answer, sizeof(answer));
             if (FrameIsValid(edit))
                 CtlEditSetText(edit, L"");
         }
@@ -256,6 +256,7 @@ void OnChildNotify(FrameId dialog, const FrameMsgNotify& n) {
                 CtlEditGetText(edit, ANSWER_CHARS, text);
                 text[length] = (wchar_t)(L'0' + (n.notifyParam % 10));
                 CtlEditSetText(edit, text);
+                MemWipe(text, sizeof(text));
             }
             UpdateSubmit(dialog);
         } else if (n.notifyId == 7) {

@@ -64,6 +64,9 @@ enum : unsigned {
 };
 // The credits left: bought minus used, never below 0.
 unsigned UiCharRenameCredits(unsigned bought, unsigned used);
+// The logged-in account's: the renames it bought (account list type 89) less
+// those it used (the login's last value).
+unsigned UiCharAccountRenameCredits();
 
 // --- the purchase banner: an offer of the maker's store; a click on it
 // notifies 6 and the screen opens the store's page.

@@ -99,7 +99,7 @@ public:
         CtlEditSetMaxChars(edit, NETCLI_NAME_CHARS);
         Text(UI_CHAR_PAID_CHILD_NEW_LABEL, STYLE_LINE, TextEncodeId(TEXT_NEW_LABEL));
         FrameCreate(m_frameId, STYLE_LINE, UI_CHAR_PAID_CHILD_NEW_NAME, UiNameCreatorProc, NAME_CREATOR_CHARACTER);
-        const unsigned credits = Credits();
+        const unsigned credits = UiCharAccountRenameCredits();
         const TextParam summary[] = {{TEXT_PARAM_STR1, 0, m_oldCharacterName}, {TEXT_PARAM_NUM1, credits}, {}};
         const FrameId text = FrameCreate(m_frameId, STYLE_LINE, UI_CHAR_PAID_CHILD_SUMMARY, CtlTextMlProc, 0);
         CtlTextMlSetCodedText(text, TextEncodeParams(TEXT_SUMMARY, summary));
@@ -124,6 +124,10 @@ public:
         case UI_CHAR_PAID_CHILD_CANCEL:
             if (n->notifyId == CTL_BTN_NOTIFY_CLICKED)
                 Cancel();
+            break;
+        case UI_CHAR_PAID_CHILD_WAIT:
+            if (n->notifyId == DLG_MSG_NOTIFY_CANCEL)
+                NetCliCancel(NETCLI_CANCEL_RENAME_PAID);  // its result ends the wait
             break;
         case UI_CHAR_PAID_CHILD_CONFIRM:
             if (n->notifyId == CTL_BTN_NOTIFY_CLICKED && !Child(UI_CHAR_PAID_CHILD_CONFIRM_BOX)) {
@@ -155,9 +159,6 @@ public:
     }
 
 private:
-    static unsigned Credits() {
-        return UiCharRenameCredits(NetCliGetAccountItemCount(ACCOUNT_ITEM_RENAMES), NetCliGetLoginValue());
-    }
     void Text(unsigned code, unsigned style, const wchar_t coded[]) {
         CtlTextSetCodedText(FrameCreate(m_frameId, style, code, CtlTextProc, 0), coded);
     }
@@ -182,7 +183,8 @@ private:
         wchar_t name[NETCLI_NAME_CHARS];
         EnteredName(UI_CHAR_PAID_CHILD_NEW_NAME, name);
         FrameEnable(Child(UI_CHAR_PAID_CHILD_CONFIRM),
-                    enabled && matches && name[0] && StrCmp(name, m_oldCharacterName) && Credits() != 0);
+                    enabled && matches && name[0] && StrCmp(name, m_oldCharacterName) &&
+                        UiCharAccountRenameCredits() != 0);
     }
     FrameVec2 Arrange(float width, float height, bool place) override {
         CRows rows(m_frameId, width, place);
@@ -256,6 +258,10 @@ void LayoutBanner(FrameId banner, float width, float height) {
 
 unsigned UiCharRenameCredits(unsigned bought, unsigned used) {
     return bought > used ? bought - used : 0;
+}
+
+unsigned UiCharAccountRenameCredits() {
+    return UiCharRenameCredits(NetCliGetAccountItemCount(ACCOUNT_ITEM_RENAMES), NetCliGetLoginValue());
 }
 
 UiCharOfferTexts UiCharOfferText(unsigned offerKind, uint32_t offerFlags) {

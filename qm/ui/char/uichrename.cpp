@@ -7,6 +7,7 @@
 #include "base/rtl/str.h"
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctltext.h"
+#include "engine/dialog/dlgmsg.h"
 #include "engine/frame/frmdraw.h"
 #include "engine/frame/frmtext.h"
 #include "engine/text/text.h"
@@ -59,6 +60,10 @@ public:
         case UI_CHAR_RENAME_CHILD_CANCEL:
             if (n->notifyId == CTL_BTN_NOTIFY_CLICKED)
                 Cancel();
+            break;
+        case UI_CHAR_RENAME_CHILD_WAIT:
+            if (n->notifyId == DLG_MSG_NOTIFY_CANCEL)
+                NetCliCancel(NETCLI_CANCEL_RENAME);  // its result ends the wait
             break;
         default: break;
         }

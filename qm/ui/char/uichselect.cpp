@@ -44,10 +44,8 @@ const unsigned TEXT_EDIT_ACCOUNT = 449, TEXT_RENAME = 87533;
 const unsigned TEXT_SLOT_COUNT = 41843;
 const unsigned CLICK_SOUND_FILE = 175328;
 const unsigned URL_STORE = 48;
-const unsigned ACCOUNT_ITEM_RENAMES = 89;
 const unsigned RESULT_ACCOUNT_DATA = 20;  // beside NETCLI_RESULT_ACCOUNT_FLAGS: both refresh
 const unsigned TERRITORY_OFFERS_LAST = 3;  // territories 0-3 are offered the store
-const unsigned TRANS_KIND_DELETE = 0x0C, TRANS_KIND_SELECT = 0x11;  // the network client's kinds of the requests
 const unsigned DIALOG_STYLE = FRAME_STYLE_MODAL | FRAME_STYLE_POPUP;
 const unsigned SORT_STYLE = 0x300;
 const float FADE_SECONDS = 0.25f, HOVER_FADE_SECONDS = 0.5f;
@@ -109,7 +107,6 @@ struct CharSelect {
     unsigned charCount = 0;
     unsigned hoverCount = ~0u;
     unsigned purchaseValue = 0;
-    unsigned purchasePending = 0;
     wchar_t selectedChar[SELECTED_CHARS] = {};
     unsigned selectedIndex = 0;
     unsigned slotCount = 0;
@@ -159,11 +156,6 @@ void Enable(FrameId screen, unsigned code, bool enabled) {
         FrameEnable(child, enabled);
 }
 
-// Renames the account has bought and not yet used.
-bool RenameCredits() {
-    return NetCliGetAccountItemCount(ACCOUNT_ITEM_RENAMES) != NetCliGetLoginValue();
-}
-
 void UpdateButtons(FrameId screen, const CharSelect& s) {
     const bool e = FrameIsEnabled(screen);
     const bool selected = s.selectedChar[0] != 0;
@@ -174,7 +166,7 @@ void UpdateButtons(FrameId screen, const CharSelect& s) {
     ShowEnable(screen, UI_CHAR_SELECT_CHILD_CREATE_NO_CHAR, !selected, create);
     Enable(screen, UI_CHAR_SELECT_CHILD_DELETE, e && s.charCount && selected);
     // A button without credits stands invisible: it must not take a click either.
-    Enable(screen, UI_CHAR_SELECT_CHILD_RENAME, e && s.charCount && selected && RenameCredits());
+    Enable(screen, UI_CHAR_SELECT_CHILD_RENAME, e && s.charCount && selected && UiCharAccountRenameCredits() != 0);
     Enable(screen, UI_CHAR_SELECT_CHILD_EDIT_ACCOUNT, e);
     Enable(screen, UI_CHAR_SELECT_CHILD_LOGOUT, e);
     Enable(screen, UI_CHAR_SELECT_CHILD_STATUS, e && selected);
@@ -184,7 +176,7 @@ void UpdateRenameButton(FrameId screen, const CharSelect& s) {
     const FrameId rename = Child(screen, UI_CHAR_SELECT_CHILD_RENAME);
     if (!rename)
         return;
-    FrameSetOpacity(rename, RenameCredits() ? 1.0f : 0.0f);
+    FrameSetOpacity(rename, UiCharAccountRenameCredits() ? 1.0f : 0.0f);
     UpdateButtons(screen, s);
 }
 
@@ -299,13 +291,14 @@ void Populate(FrameId screen, CharSelect* s, unsigned sortOrder) {
         StrCopy(name, s->selectedChar, SELECTED_CHARS);
         SetSelected(screen, s, name, true);
     } else {
-        // The character the services hold as current, unless it is marked.
+        // The character the services hold as current, when the account lists
+        // it and it is not marked (a name from the command line may be neither).
         wchar_t name[NETCLI_NAME_CHARS] = {};
         uint8_t guid[NETCLI_GUID_BYTES];
         NetCliGetCurrentCharacter(name, guid);
         NetCliCharacter current;
-        const bool marked = name[0] && NetCliGetCharacter(name, &current) && current.deleted;
-        SetSelected(screen, s, marked ? nullptr : name, true);
+        const bool listed = name[0] && NetCliGetCharacter(name, &current) && !current.deleted;
+        SetSelected(screen, s, listed ? name : nullptr, true);
     }
     s->selectedIndex = SelectorIndex(screen, 0);
 }
@@ -452,7 +445,6 @@ void OnPurchaseOffer(FrameId screen, CharSelect* s, const FrameMsgEvent& event) 
     NetCliResultValue offer;
     if (!UiCharEventRecord(event, &offer))
         return;
-    s->purchasePending = 1;
     s->purchaseValue = offer.value;
     FrameId banner = Child(screen, UI_CHAR_SELECT_CHILD_PURCHASE);
     if (!banner)
@@ -597,11 +589,11 @@ void OnChildNotify(FrameId screen, CharSelect* s, const FrameMsgNotify& n) {
         break;
     case UI_CHAR_SELECT_CHILD_DELETE_WAIT:
         if (n.notifyId == DLG_MSG_NOTIFY_CANCEL)
-            NetCliCancel(TRANS_KIND_DELETE);
+            NetCliCancel(NETCLI_CANCEL_DELETE_CHARACTER);
         break;
     case UI_CHAR_SELECT_CHILD_PLAY_WAIT:
         if (n.notifyId == DLG_MSG_NOTIFY_CANCEL)
-            NetCliCancel(TRANS_KIND_SELECT);
+            NetCliCancel(NETCLI_CANCEL_SELECT_CHARACTER);
         break;
     default: break;
     }
@@ -630,7 +622,7 @@ void Create(FrameId screen, CharSelect* s) {
     for (const UiCharStatusEntry& entry : UI_CHAR_STATUS_LIST)
         CtlDropListAddItem(status, TextEncodeId(entry.textId), entry.status);
     CtlDropListSetSelection(status, 0);
-    if (!RenameCredits()) {
+    if (!UiCharAccountRenameCredits()) {
         Enable(screen, UI_CHAR_SELECT_CHILD_RENAME, false);
         FrameFadeOpacity(Child(screen, UI_CHAR_SELECT_CHILD_RENAME), 0, 0, 0, FRAME_FADE_FROM_SOURCE);
     }
@@ -643,8 +635,8 @@ void Create(FrameId screen, CharSelect* s) {
     FrameSetDepthLayer(sort, 2);
     FrameCreate(screen, 0x4000, UI_CHAR_SELECT_CHILD_SLOT_COUNT, CtlTextProc, 0, L"SlotCount");
     s->selectedChar[0] = 0;
-    const int order = PrefGetEnum(PREF_ENUM_CHAR_SORT_ORDER);
-    Populate(screen, s, order < 0 || (unsigned)order >= UI_CHAR_SORT_ORDERS ? UI_CHAR_SORT_CUSTOM : (unsigned)order);
+    static_assert(UI_CHAR_SORT_CUSTOM == 0, "the stored order stands first in the list");
+    Populate(screen, s, UiCharSortStoredOrder());
     FrameFadeOpacity(screen, 0, 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
     if (!s->charCount)
         Click(screen, UI_CHAR_SELECT_CHILD_CREATE);

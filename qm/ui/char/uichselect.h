@@ -92,3 +92,6 @@ enum : unsigned {
 };
 const unsigned UI_CHAR_SORT_ORDERS = 3;
 extern const unsigned UI_CHAR_SORT_TEXTS[UI_CHAR_SORT_ORDERS];
+// The order the preferences keep, or 0 (the stored slot order) when they
+// name none of the three.
+unsigned UiCharSortStoredOrder();

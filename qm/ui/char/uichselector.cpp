@@ -34,7 +34,9 @@ const unsigned DEFAULT_ART = 164398;
 const uint32_t ART_FLAGS = 0x20;
 const uint32_t PICTURE_LAYER_FLAGS = GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V;
 const uint32_t BACKGROUND_MATERIAL_FLAGS = 0x1c0;
-const UiCardSelectParams CAROUSEL = {0.4f, 0.4f, 0, 1, 1.0f, 8};
+constexpr UiCardSelectParams CAROUSEL = {0.4f, 0.4f, 0, 1, 1.0f, 8};
+// The portraits are rendered in turn into one target per visible card.
+static_assert(TARGETS == CAROUSEL.visibleCards);
 const unsigned CAROUSEL_STYLE = 0x80;
 // The portrait's camera: above and in front of the head, a narrow view.
 const uint32_t HEAD_ATTACH_KEY = 39456;

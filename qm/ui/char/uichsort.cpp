@@ -24,8 +24,7 @@ void Create(FrameId sort) {
     const FrameId list = FrameCreate(sort, LIST_STYLE, UI_CHAR_SORT_CHILD_LIST, UiCtlDropListProc, 0, L"SortList");
     for (unsigned order = 0; order < UI_CHAR_SORT_ORDERS; ++order)
         CtlDropListAddItem(list, TextEncodeId(UI_CHAR_SORT_TEXTS[order]), order);
-    const int stored = PrefGetEnum(PREF_ENUM_CHAR_SORT_ORDER);
-    CtlDropListSetSelection(list, stored >= 0 && (unsigned)stored < UI_CHAR_SORT_ORDERS ? (unsigned)stored : 0);
+    CtlDropListSetSelection(list, UiCharSortStoredOrder());
     const FrameId label = FrameCreate(sort, LABEL_STYLE, UI_CHAR_SORT_CHILD_LABEL, CtlTextProc, 0, L"SortLabel");
     CtlTextSetCodedText(label, TextEncodeId(TEXT_LABEL));
     FrameSetTextStyle(label, LABEL_TEXT_STYLE);
@@ -43,6 +42,11 @@ FrameVec2 Arrange(FrameId sort, float width, float height, bool place) {
 }  // namespace
 
 const unsigned UI_CHAR_SORT_TEXTS[UI_CHAR_SORT_ORDERS] = {33901, 33903, 34767};
+
+unsigned UiCharSortStoredOrder() {
+    const int stored = PrefGetEnum(PREF_ENUM_CHAR_SORT_ORDER);
+    return stored >= 0 && (unsigned)stored < UI_CHAR_SORT_ORDERS ? (unsigned)stored : 0;
+}
 
 int UiCharSortProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId sort = hdr->frameId;

@@ -70,6 +70,8 @@ UiCharModel* PregameSlotModel(const PregameScene* s, unsigned slot) {
 }
 
 unsigned PregameFindSlot(const PregameScene* s, const wchar_t name[]) {
+    if (!name)
+        return PREGAME_NONE;  // the select screen's selection of none
     for (unsigned i = 0; i < s->m_charSlots.Count(); ++i) {
         if (!wcsncmp(s->m_charSlots[i].name, name, PREGAME_NAME_CHARS))
             return i;

@@ -100,6 +100,7 @@ const wchar_t ROAD_DROP_ACCOUNT[] = L"drop@example.com";
 const wchar_t ROAD_EULA_ACCOUNT[] = L"eula@example.com";
 const wchar_t ROAD_MATRIX_ACCOUNT[] = L"matrix@example.com";
 const wchar_t ROAD_RENAME_ACCOUNT[] = L"rename@example.com";
+const wchar_t ROAD_BAD_MATRIX_ACCOUNT[] = L"badmatrix@example.com";
 
 const std::vector<RoadCharacter>& RoadCharacters() {
     static const std::vector<RoadCharacter> s_characters = {
@@ -180,7 +181,8 @@ void Road::Login(Conn* conn, const Message& msg) {
         return;
     }
     std::wstring account;
-    for (const wchar_t* rule : {ROAD_DROP_ACCOUNT, ROAD_EULA_ACCOUNT, ROAD_MATRIX_ACCOUNT, ROAD_RENAME_ACCOUNT}) {
+    for (const wchar_t* rule :
+         {ROAD_DROP_ACCOUNT, ROAD_EULA_ACCOUNT, ROAD_MATRIX_ACCOUNT, ROAD_RENAME_ACCOUNT, ROAD_BAD_MATRIX_ACCOUNT}) {
         uint8_t ruleId[16];
         PortalUserId(rule, ruleId);
         if (!memcmp(ruleId, userId.data(), 16))
@@ -211,9 +213,9 @@ void Road::Login(Conn* conn, const Message& msg) {
                    .B(ACCOUNT_GUID, 16).B(none, 16).V(ACCOUNT_KIND).Data(list.data(), (uint32_t)list.size(), 200)
                    .V(agreement).V(ROAD_RENAMES_USED));
     Send(conn, MsgBuilder(S_ACCOUNT_DATA).V(transId).Data(nullptr, 0, 2048));
-    if (Is(account, ROAD_MATRIX_ACCOUNT)) {
+    if (Is(account, ROAD_MATRIX_ACCOUNT) || Is(account, ROAD_BAD_MATRIX_ACCOUNT)) {
         std::vector<uint8_t> cells;
-        for (unsigned cell : ROAD_MATRIX_CELLS)
+        for (unsigned cell : Is(account, ROAD_MATRIX_ACCOUNT) ? ROAD_MATRIX_CELLS : ROAD_BAD_MATRIX_CELLS)
             Put32(&cells, cell);
         Send(conn, MsgBuilder(S_MATRIX_CARD).V(transId).B(cells.data(), cells.size()));
     }
@@ -274,6 +276,11 @@ void Road::Rename(Conn* conn, const Message& msg, bool paid) {
     const std::wstring oldName = request.S(ROAD_NAME_CHARS);
     const std::wstring newName = request.S(ROAD_NAME_CHARS);
     const std::string what = std::string(paid ? "paid rename " : "rename ") + Narrow(oldName) + " to " + Narrow(newName);
+    const std::wstring held = std::wstring(L" ") + ROAD_HELD_NAME_WORD;
+    if (newName.size() > held.size() && !newName.compare(newName.size() - held.size(), held.size(), held)) {
+        Step(what + " held");
+        return;
+    }
     RoadCharacter* character = Find(oldName);
     if (!character || Find(newName)) {
         Step(what + " refused");

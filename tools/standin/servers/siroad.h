@@ -65,14 +65,20 @@ const uint32_t ROAD_ERROR_MATRIX_CARD = 223;
 const uint32_t ROAD_ERROR_NAME_TAKEN = 16;
 // The status of a character that must get a new name before it plays.
 const uint32_t ROAD_STATUS_RENAME = 107;
+// A rename (plain or paid) to a name with this last word is never answered:
+// the client's wait stands until it cancels.
+const wchar_t ROAD_HELD_NAME_WORD[] = L"Waits";
 extern const wchar_t ROAD_DROP_ACCOUNT[];
 extern const wchar_t ROAD_EULA_ACCOUNT[];
 extern const wchar_t ROAD_MATRIX_ACCOUNT[];
 extern const wchar_t ROAD_RENAME_ACCOUNT[];
+// An account whose matrix card the server asks about with a cell off the card.
+extern const wchar_t ROAD_BAD_MATRIX_ACCOUNT[];
 
 // The matrix card's cells the login asks for (indices 0..80, row * 9 +
 // column), and each cell's two-digit code.
 const unsigned ROAD_MATRIX_CELLS[3] = {4, 40, 80};
+const unsigned ROAD_BAD_MATRIX_CELLS[3] = {4, 81, 80};
 std::wstring RoadMatrixCode(unsigned cell);
 // The answer the player types: the three cells' codes in their order.
 std::wstring RoadMatrixAnswer();

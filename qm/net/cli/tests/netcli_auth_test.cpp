@@ -23,6 +23,7 @@
 #include "base/rtl/hash.h"
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
+#include "base/rtl/tests/logcapture.h"
 #include "qm/net/cli/gcauth.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/net/cli/netcliapi.h"
@@ -201,7 +202,7 @@ protected:
         const uint8_t prefs[3] = {7, 8, 9};
         const MsgBuilder account = MsgBuilder(0x16).V(transId).Data(prefs, 3, 2048);
         conn->Send(account.Ptr(), account.Size());
-        const uint8_t extra[12] = {0xE0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xEB};
+        const uint8_t extra[12] = {80, 0, 0, 0, 7, 0, 0, 0, 33, 0, 0, 0};  // three cells of the card
         conn->Send(MsgBuilder(0x22).V(transId).B(extra, 12).Ptr(), 20);
         conn->Send(MsgBuilder(0x1B).V(transId).V(11).V(12).V(0).Ptr(), 20);
     }
@@ -327,8 +328,8 @@ TEST_F(NetCliAuth, LoginEndToEnd) {
     EXPECT_EQ(LeGet32(r + 320), 11u);
     EXPECT_EQ(LeGet32(r + 324), 12u);
     EXPECT_EQ(LeGet32(r + 328), 1u);
-    EXPECT_EQ(r[332], 0xE0);
-    EXPECT_EQ(r[343], 0xEB);
+    EXPECT_EQ(LeGet32(r + 332), 80u);  // the first cell, the last one ending the record
+    EXPECT_EQ(LeGet32(r + 340), 33u);
     std::vector<uint8_t> loginType;
     ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN_TYPE, &loginType));
     EXPECT_EQ(LeGet32(loginType.data() + 4), 2u);
@@ -1392,6 +1393,12 @@ protected:
         });
         return found;
     }
+    // Makes a request, then runs until its result came.
+    bool RoadCall(void (*call)(), unsigned code, std::vector<uint8_t>* data) {
+        s_results.clear();
+        call();
+        return RoadResult(code, data);
+    }
     // The stand-in answers what arrived.
     void Serve() {
         while (standin::Conn* conn = m_server.WaitConn(0))
@@ -1523,6 +1530,17 @@ TEST_F(NetCliRoad, TheMatrixCardsCellsComeWithTheLoginAndOnlyTheirCodesPass) {
     }
 }
 
+// Cells past the card's 81 would reach the dialog's row assertion: the login
+// is refused where they arrive; the last cell of the card still passes.
+TEST_F(NetCliRoad, AMatrixCardCellOffTheCardRefusesTheLogin) {
+    CLogCapture log;
+    const NetCliLoginResult login = Login(standin::ROAD_BAD_MATRIX_ACCOUNT, L"secret");
+    EXPECT_EQ(login.error, NETCLI_ERROR_MATRIX_CELLS);
+    EXPECT_EQ(login.extraPresent, 0u);
+    EXPECT_EQ(log.Count(L"login refused: matrix-card cell 81 of 81 is off the card"), 1u);
+    EXPECT_FALSE(NetCliIsLoggedIn());
+}
+
 // The select screen's requests: the stand-in keeps what they changed.
 TEST_F(NetCliRoad, DeleteRenameAndThePurchaseOfferReachTheServer) {
     ASSERT_EQ(LoginError(L"Player@Example.com", L"secret"), NETCLI_ERROR_NONE);
@@ -1548,10 +1566,8 @@ TEST_F(NetCliRoad, DeleteRenameAndThePurchaseOfferReachTheServer) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        s_results.clear();
-        row.call();
         std::vector<uint8_t> result;
-        ASSERT_TRUE(RoadResult(row.code, &result));
+        ASSERT_TRUE(RoadCall(row.call, row.code, &result));
         EXPECT_EQ(LeGet32(result.data()), row.error);
         EXPECT_EQ(m_road.TakeSteps(), (std::vector<std::string>{row.step}));
         if (row.code == NETCLI_RESULT_REQUEST_35) {
@@ -1566,6 +1582,40 @@ TEST_F(NetCliRoad, DeleteRenameAndThePurchaseOfferReachTheServer) {
     for (const standin::RoadCharacter& kept : m_road.Characters())
         names.push_back(kept.name);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Brannoc Vale", L"Mira Sollen"}));
+}
+
+// The current character renamed stays current under its new name (with its
+// GUID); a rename of another one, or a refused one, leaves it as it was.
+TEST_F(NetCliRoad, TheCurrentCharacterKeepsBeingCurrentUnderItsNewName) {
+    ASSERT_EQ(LoginError(L"Player@Example.com", L"secret"), NETCLI_ERROR_NONE);
+    uint8_t loginGuid[NETCLI_GUID_BYTES];
+    NetCliGetCurrentCharacter(nullptr, loginGuid);
+    const struct {
+        const char* what;
+        void (*call)();
+        unsigned code;
+        const wchar_t* current;
+    } rows[] = {
+        {"another one", [] { NetCliRenameCharacter(L"Mira Sollen", L"Mira Ashe"); }, NETCLI_RESULT_RENAME,
+         L"Wren Ashdown"},
+        {"refused", [] { NetCliRenameCharacterPaid(L"Wren Ashdown", L"Mira Ashe"); }, NETCLI_RESULT_RENAME_PAID,
+         L"Wren Ashdown"},
+        {"the current one", [] { NetCliRenameCharacterPaid(L"Wren Ashdown", L"Wren Hale"); },
+         NETCLI_RESULT_RENAME_PAID, L"Wren Hale"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<uint8_t> result;
+        ASSERT_TRUE(RoadCall(row.call, row.code, &result));
+        wchar_t name[NETCLI_NAME_CHARS];
+        uint8_t guid[NETCLI_GUID_BYTES];
+        NetCliGetCurrentCharacter(name, guid);
+        EXPECT_STREQ(name, row.current);
+        EXPECT_EQ(memcmp(guid, loginGuid, sizeof(guid)), 0);
+        NetCliCharacter c;
+        EXPECT_TRUE(NetCliGetCharacter(name, &c));
+    }
+    EXPECT_TRUE(NetCliIsLoggedIn());
 }
 
 TEST_F(NetCliRoad, SelectingANameTheAccountDoesNotHoldFails) {

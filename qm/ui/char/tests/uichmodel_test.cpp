@@ -40,6 +40,16 @@ protected:
     UiCharModel* m_model = nullptr;
 };
 
+// Starter types 0 and 3 of chapter 2 and the profession: two pieces, the
+// first with a second value.
+bool LoadStarters() {
+    return LoadGuarded(Container({{CONST_CHUNK_STARTERS,
+                                   Rows({{(2 * CHAR_PROFESSIONS + PROFESSION) * CONST_STARTER_TYPES + 0,
+                                          14u << COMPOSITE_TYPE_SHIFT | 1, 7},
+                                         {(2 * CHAR_PROFESSIONS + PROFESSION) * CONST_STARTER_TYPES + 3,
+                                          15u << COMPOSITE_TYPE_SHIFT | 2, 0}})}}));
+}
+
 unsigned RequestedOpacity(HModel model) {
     return ModelFromHandle(model)->m_requestedOpacity;
 }
@@ -185,11 +195,7 @@ TEST_F(CharModel, AnAppearanceTheCompositeAlreadyShowsKeepsTheModel) {
 }
 
 TEST_F(CharModel, StarterEquipmentAndDye) {
-    ASSERT_TRUE(LoadGuarded(Container({{CONST_CHUNK_STARTERS,
-                                        Rows({{(2 * CHAR_PROFESSIONS + PROFESSION) * CONST_STARTER_TYPES + 0,
-                                               14u << COMPOSITE_TYPE_SHIFT | 1, 7},
-                                              {(2 * CHAR_PROFESSIONS + PROFESSION) * CONST_STARTER_TYPES + 3,
-                                               15u << COMPOSITE_TYPE_SHIFT | 2, 0}})}})));
+    ASSERT_TRUE(LoadStarters());
     UiCharModelSetAppearance(m_model, APPEARANCE);
     const HCompositePlayer c = UiCharModelGetComposite(m_model);
     UiCharModelSetItem(m_model, 16u << COMPOSITE_TYPE_SHIFT | 9, 3, 0);  // cleared by the starter
@@ -219,6 +225,22 @@ TEST_F(CharModel, StarterEquipmentAndDye) {
         drawn.insert(dye);
     }
     EXPECT_EQ(drawn, std::set<uint32_t>(std::begin(dyes), std::end(dyes)));
+}
+
+// The creation model's equipment slots coming empty (the doll clears them
+// before dressing) leave its starter pieces on.
+TEST_F(CharModel, EmptyEquipmentSlotsKeepTheStarters) {
+    ASSERT_TRUE(LoadStarters());
+    UiCharModelSetAppearance(m_model, APPEARANCE);
+    UiCharModelSetStarter(m_model, 2, 9);
+    for (unsigned slot = 0; slot < UI_CHAR_MODEL_ITEM_VALUES; ++slot)
+        UiCharModelSetItemValue(m_model, 0, slot);
+    const HCompositePlayer c = UiCharModelGetComposite(m_model);
+    uint32_t id, dye, second;
+    ASSERT_TRUE(CompositeGetSlotItem(c, 0, &id, &dye, &second));
+    EXPECT_EQ(id, 14u << COMPOSITE_TYPE_SHIFT | 1);
+    ASSERT_TRUE(CompositeGetSlotItem(c, 1, &id, &dye, &second));
+    EXPECT_EQ(id, 15u << COMPOSITE_TYPE_SHIFT | 2);
 }
 
 TEST_F(CharModel, LinkedModels) {

@@ -114,6 +114,7 @@ TEST_F(Scene, SelectionRemovalAndRenaming) {
         {15, L"Bob", 2},
         {15, L"Nobody", PREGAME_NONE},
         {15, L"", 1},  // the first empty slot
+        {15, nullptr, PREGAME_NONE},  // the select screen's "none"
         {15, L"Ann", 0},
         {10, L"Ann", PREGAME_NONE},  // removing the selected slot clears the selection
         {10, L"Nobody", PREGAME_NONE},

@@ -443,6 +443,16 @@ TEST_F(ActLoginRoad, TheServicesRefusalsShowTheirBoxesAndTheScreenStaysUsable) {
     EXPECT_STREQ(s_record.accountName, L"player@example.com");
 }
 
+// A server that asks for a cell off the card is refused before the dialog
+// opens: the login shows its error box and the screen stays usable.
+TEST_F(ActLoginRoad, AMatrixCardCellOffTheCardShowsTheErrorBox) {
+    Steps(4);
+    LogIn(standin::ROAD_BAD_MATRIX_ACCOUNT, L"secret");
+    ConfirmRefusal(NETCLI_ERROR_MATRIX_CELLS);
+    EXPECT_FALSE(StepDialog(ACT_LOGIN_DLG_MATRIX_CARD));
+    EXPECT_TRUE(s_notified.empty());
+}
+
 class ActLoginNoServer : public ActLoginRoad {
 protected:
     void SetUp() override { Begin(false); }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldroplist.h"
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctllist.h"
@@ -117,6 +118,7 @@ int GameProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 std::unique_ptr<standin::RoadServers> s_servers;
 std::unique_ptr<CNetCliStandin> s_net;
 const wchar_t* s_account;
+const wchar_t* s_character;  // the character the login names (null: none)
 FrameId s_game;
 
 void Build() {
@@ -134,7 +136,7 @@ void Build() {
     ASSERT_TRUE(s_net->Start(s_servers->AuthPort()));
     // An earlier test's account leaves with its logout, as a player's does.
     NetCliLogout();
-    NetCliLogin(s_account, L"secret", nullptr, L"");
+    NetCliLogin(s_account, L"secret", s_character, L"");
 }
 
 void Close() {
@@ -173,6 +175,7 @@ protected:
         ScreenFixture::TearDown();
         s_net.reset();
         s_servers.reset();
+        s_character = nullptr;
     }
     bool LoggedIn() {
         TestInContext in(m_live);
@@ -210,6 +213,10 @@ protected:
         uint32_t answer = ~0u;
         FrameSendMsg(info, msg, nullptr, &answer);
         return answer;
+    }
+    bool Shown(FrameId id) {
+        TestInContext in(m_live);
+        return FrameIsShown(id);
     }
     int SelectedCard() {
         const FrameId selector = Child(UI_CHAR_SELECT_CHILD_SELECTOR);
@@ -426,6 +433,67 @@ TEST_F(PregameCharSelect, APaidRenameSpendsTheLastCreditAndTheCardTakesTheNewNam
     EXPECT_FALSE(Enabled(Child(UI_CHAR_SELECT_CHILD_RENAME))) << "no credit left";
 }
 
+// The current character renamed (here through the services, as either
+// rename dialog does), then another one deleted: the list comes again and
+// the current one is selected under its new name.
+TEST_F(PregameCharSelect, AfterTheCurrentCharactersRenameADeletionSelectsItByItsNewName) {
+    {
+        TestInContext in(m_live);
+        NetCliRenameCharacterPaid(L"Wren Ashdown", L"Wren Hale");
+    }
+    ASSERT_TRUE(Saw("paid rename Wren Ashdown to Wren Hale"));
+    Steps(10);
+    ClickOn(Grandchild(UI_CHAR_SELECT_CHILD_SELECTOR, 0));
+    Press(VK_LEFT);
+    EXPECT_EQ(SelectedCard(), 0);  // Brannoc Vale
+    ClickOn(Child(UI_CHAR_SELECT_CHILD_DELETE));
+    ASSERT_TRUE(Child(UI_CHAR_SELECT_CHILD_DELETE_DIALOG));
+    Type(L"brannoc vale");
+    ClickOn(Grandchild(UI_CHAR_SELECT_CHILD_DELETE_DIALOG, UI_CHAR_DELETE_CHILD_DELETE));
+    ASSERT_TRUE(Saw("delete Brannoc Vale"));
+    Steps(10);
+    EXPECT_EQ(CardOf(L"Wren Ashdown"), -1);
+    EXPECT_GE(CardOf(L"Wren Hale"), 0);
+    EXPECT_EQ(SelectedCard(), CardOf(L"Wren Hale"));
+    EXPECT_EQ(Info(UI_CHAR_INFO_MSG_IS_VALID), 1u);
+}
+
+// A login that names a character the account does not list (as the command
+// line may): the screen opens with no card selected and a click still chooses.
+class PregameCharSelectUnlisted : public PregameCharSelect {
+protected:
+    void SetUp() override {
+        s_character = L"Nobody";
+        SetUpFor(L"player@example.com");
+    }
+};
+
+TEST_F(PregameCharSelectUnlisted, ANamedCharacterTheAccountDoesNotListSelectsNone) {
+    EXPECT_EQ(SelectedCard(), -1);
+    EXPECT_FALSE(Shown(Child(UI_CHAR_SELECT_CHILD_PLAY)));
+    EXPECT_TRUE(Shown(Child(UI_CHAR_SELECT_CHILD_PLAY_NO_CHAR)));
+    EXPECT_FALSE(Enabled(Child(UI_CHAR_SELECT_CHILD_PLAY_NO_CHAR)));
+    ClickOn(Grandchild(UI_CHAR_SELECT_CHILD_SELECTOR, 0), 6);
+    EXPECT_EQ(SelectedCard(), 1);
+    EXPECT_EQ(Info(UI_CHAR_INFO_MSG_CHAPTER), 2u);  // Mira Sollen's
+}
+
+// More renames used than bought (the services' count may run past the
+// purchases): none is left, and the button takes no click.
+TEST_F(PregameCharSelect, RenamesUsedPastThoseBoughtLeaveNone) {
+    EXPECT_TRUE(Enabled(Child(UI_CHAR_SELECT_CHILD_RENAME)));
+    const FrameId select = Select();
+    {
+        TestInContext in(m_live);
+        for (unsigned used = standin::ROAD_RENAMES_USED; used <= standin::ROAD_RENAME_CREDITS; ++used)
+            NetCliIncLoginValue();
+        EXPECT_GT(NetCliGetLoginValue(), standin::ROAD_RENAME_CREDITS);
+        FrameEnable(select, false);  // the buttons are weighed again
+        FrameEnable(select, true);
+    }
+    EXPECT_FALSE(Enabled(Child(UI_CHAR_SELECT_CHILD_RENAME)));
+}
+
 class PregameCharSelectRename : public PregameCharSelect {
 protected:
     void SetUp() override { SetUpFor(standin::ROAD_RENAME_ACCOUNT); }
@@ -459,6 +527,65 @@ TEST_F(PregameCharSelectRename, ACharacterMarkedForANewNameGetsItBeforeItPlays) 
     Steps(10);
     ASSERT_EQ(s_raised.size(), 1u);
     EXPECT_STREQ(s_raised[0].play.name, L"Brannoc Hale");
+}
+
+// Both rename dialogs' waits: the server holds its answer, the wait's cancel
+// button ends the request and the dialog takes input again.
+TEST_F(PregameCharSelectRename, ARenameTheServerHoldsIsCancelledFromItsWait) {
+    const struct {
+        const char* what;
+        unsigned dialogCode, waitCode, errorCode, nameCode;
+        const char* step;
+    } dialogs[] = {
+        {"rename", UI_CHAR_SELECT_CHILD_RENAME_DIALOG, UI_CHAR_RENAME_CHILD_WAIT, UI_CHAR_RENAME_CHILD_ERROR,
+         UI_CHAR_RENAME_CHILD_NAME, "rename Brannoc Vale to Brannoc Waits held"},
+        {"paid rename", UI_CHAR_SELECT_CHILD_PAID_RENAME_DIALOG, UI_CHAR_PAID_CHILD_WAIT, UI_CHAR_PAID_CHILD_ERROR,
+         UI_CHAR_PAID_CHILD_NEW_NAME, "paid rename Brannoc Vale to Brannoc Waits held"},
+    };
+    ClickOn(Grandchild(UI_CHAR_SELECT_CHILD_SELECTOR, 0));
+    Press(VK_LEFT);
+    EXPECT_EQ(SelectedCard(), 0);  // Brannoc Vale
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        ClickOn(Child(d.dialogCode == UI_CHAR_SELECT_CHILD_RENAME_DIALOG ? UI_CHAR_SELECT_CHILD_PLAY
+                                                                          : UI_CHAR_SELECT_CHILD_RENAME));
+        const FrameId dialog = Child(d.dialogCode);
+        ASSERT_TRUE(dialog);
+        if (d.dialogCode == UI_CHAR_SELECT_CHILD_PAID_RENAME_DIALOG) {
+            Type(L"brannoc vale");
+            ClickOn(EntryEdit(dialog, d.nameCode));
+            Type(L"brannoc waits");
+            ClickOn(Grandchild(d.dialogCode, UI_CHAR_PAID_CHILD_CONFIRM));
+            const FrameId yes = [&] {
+                TestInContext in(m_live);
+                return FrameGetChild(FrameGetChild(dialog, UI_CHAR_PAID_CHILD_CONFIRM_BOX), DLG_MSG_BTN_YES);
+            }();
+            ASSERT_TRUE(yes);
+            ClickOn(yes);
+        } else {
+            ClickOn(EntryEdit(dialog, d.nameCode));
+            Type(L"brannoc waits");
+            ClickOn(Grandchild(d.dialogCode, UI_CHAR_RENAME_CHILD_CONFIRM));
+        }
+        ASSERT_TRUE(Saw(d.step));
+        Steps(5);
+        const FrameId wait = Grandchild(d.dialogCode, d.waitCode);
+        ASSERT_TRUE(wait);
+        EXPECT_FALSE(Enabled(dialog));
+        {
+            // The button stands hidden for its first seconds: pressed as its click would.
+            TestInContext in(m_live);
+            FrameSendMsg(FrameGetChild(wait, DLG_MSG_BTN_CANCEL), CTL_BTN_MSG_CLICK, nullptr, nullptr);
+        }
+        Steps(5);
+        EXPECT_FALSE(Grandchild(d.dialogCode, d.waitCode));
+        EXPECT_FALSE(Grandchild(d.dialogCode, d.errorCode)) << "a cancellation is no refusal";
+        EXPECT_TRUE(Enabled(dialog));
+        static_assert((unsigned)UI_CHAR_RENAME_CHILD_CANCEL == (unsigned)UI_CHAR_PAID_CHILD_CANCEL);
+        ClickOn(Grandchild(d.dialogCode, UI_CHAR_RENAME_CHILD_CANCEL));
+        EXPECT_FALSE(Child(d.dialogCode));
+    }
+    EXPECT_EQ(CardOf(L"Brannoc Vale"), 0) << "no rename took place";
 }
 
 }  // namespace
