@@ -1,7 +1,7 @@
 // The character view's places for the parts still to come, each doing what
 // that part does when it holds nothing: the ranked sequences' ghosts,
-// projectiles, the map's water and the view's attached sounds. The item
-// modifiers are answered likewise.
+// projectiles and the view's attached sounds. The item modifiers are
+// answered likewise.
 #include "qm/agentview/avcharpending.h"
 
 #include "qm/agentview/avchar.h"
@@ -18,5 +18,4 @@ void AvChar::PlayPickUp() {
 
 void AvChar::LaunchProjectile(const IAgentView::ActionChar*) {}
 void AvChar::QueueInterruptGhost() {}
-void AvChar::UpdateWater() {}
 void AvChar::UpdateAttachedSounds() {}

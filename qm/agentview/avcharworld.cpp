@@ -1,14 +1,18 @@
-// A character's share of the world extras: its shadow on the ground and the
-// marks the player's own walk leaves in the visited-position grid.
+// A character's share of the world extras: its shadow on the ground, whether
+// it wades or swims in the map's water, and the marks the player's own walk
+// leaves in the visited-position grid.
 #include <cmath>
 
+#include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avghost.h"
 #include "qm/agentview/avgrid.h"
 #include "qm/agentview/avmanager.h"
 
 namespace {
 
 const uint32_t AV_MODEL_FILE_NO_SHADOW = 0x20;  // the model casts none
+const float DEEP_WATER = 24;  // below the surface
 
 }  // namespace
 
@@ -37,6 +41,24 @@ void AvChar::FadeShadow(float seconds) {
 void AvChar::ReleaseShadow() {
     HandleCloseSafe(HandleToRec(m_shadow));
     m_shadow = nullptr;
+}
+
+// z grows downward: a character below the surface has a z beyond it. The
+// splash and the wake that entering the water shows are chosen by the map's
+// environment, which the map does not tell yet: entering shows none.
+void AvChar::UpdateWater() {
+    const float surface = MapGetWaterHeight();
+    if (m_position.z > surface + DEEP_WATER)
+        m_viewFlags |= AV_CHAR_DEEP_WATER;
+    else
+        m_viewFlags &= ~AV_CHAR_DEEP_WATER;
+    if (m_position.z > surface) {
+        m_viewFlags |= AV_CHAR_IN_WATER;
+    } else if (m_viewFlags & AV_CHAR_IN_WATER) {
+        m_viewFlags &= ~AV_CHAR_IN_WATER;
+        if (AvGhost* wake = AvGhostFindWater(m_agentId))
+            AvGhostRelease(wake);
+    }
 }
 
 void AvChar::MarkVisited() {

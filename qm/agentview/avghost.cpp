@@ -225,7 +225,7 @@ AvGhost* AvGhostCreateFromFile(const wchar_t fileName[], uint32_t seqId, float d
         return nullptr;
     HModel model =
         ModelCreate(fileName, position, flags & GHOST_FLAG_CREATE_FULL ? CREATE_FLAGS_FULL : CREATE_FLAGS, nullptr);
-    AvPendingModelSetRenderFlags(model, RENDER_FLAGS);
+    ModelSetRenderFlags(model, RENDER_FLAGS);
     return Create(model, seqId, duration, position, flags);
 }
 
@@ -265,7 +265,8 @@ void AvGhostSetScale(AvGhost* g, float scale) {
 }
 
 void AvGhostSetTeamColor(AvGhost* g, unsigned teamColor) {
-    HGrTexture texture = AvPendingModelGetTexture(g->model, 0);
+    HGrTexture texture = nullptr;
+    ModelGetTexture(g->model, 0, &texture, nullptr);
     if (!texture)
         return;
     const ConstColorTeam& c = ConstColorTeamGet(teamColor);

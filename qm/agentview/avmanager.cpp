@@ -9,6 +9,7 @@
 #include "engine/gr/grmodel.h"
 #include "engine/gr/grxform.h"
 #include "engine/map/map.h"
+#include "engine/map/services/msvis.h"
 #include "engine/services/partnear.h"
 #include "qm/agentview/avaction.h"
 #include "qm/agentview/avchar.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+// The partition's cells are the bits of the visibility level (2 x 2 tiles << level).
+static_assert(2u << AV_VISIBILITY_LEVEL == AV_PARTITION_TILES);
 const float NEAR_LIMIT_SHARE = 0.9f;  // of the distance to the focus view
 const float NEAR_LIMIT_NONE = 500;
 const float HOVER_KEEP_TOLERANCE = 0.125f;
@@ -257,11 +260,18 @@ unsigned ManagerRenderPass(float seconds, TArray<HGrModel>* models) {
     AvCharPointerAdvance(seconds);
     CloseModels(&s_mgr.frameModels);
 
-    const uint32_t *main = nullptr, *reflection = nullptr;
-    AvPendingVisibilitySets(AV_VISIBILITY_LEVEL, &main, &reflection);
+    // The map's sets of the direct and the reflected view over its window
+    // round the camera; without them every cell counts as seen.
     CPartition& partition = s_mgr.partition;
     const float eye[2] = {s_mgr.eye.x, s_mgr.eye.y};
-    PartitionFindNear(&partition, eye, s_mgr.reachCells, main, reflection);
+    MsVisLevel levels[MS_VIS_TYPES];
+    if (MsVisGetLevel(0, AV_VISIBILITY_LEVEL, &levels[0]) && MsVisGetLevel(1, AV_VISIBILITY_LEVEL, &levels[1])) {
+        const PartitionVisWindow window = {levels[0].x0, levels[0].y0, levels[0].columns, levels[0].rows,
+                                           32 * levels[0].rowWords};
+        PartitionFindNear(&partition, eye, s_mgr.reachCells, levels[0].words, levels[1].words, &window);
+    } else {
+        PartitionFindNear(&partition, eye, s_mgr.reachCells, nullptr, nullptr);
+    }
     const uint32_t stamp = ++partition.m_queryCounter;
     for (CPartition::Cell* cell : partition.Results()) {
         for (IPartition::Tag* tag = cell->tags.Head(); tag; tag = cell->tags.Next(tag)) {

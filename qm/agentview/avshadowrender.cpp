@@ -26,10 +26,10 @@ const float COPY_RECT[4] = {-1 - TEXEL_OFFSET, -1 + TEXEL_OFFSET, 1 - TEXEL_OFFS
 const uint32_t COPY_LAYER_FLAGS = GR_TEXFLAG_CLAMP_V;
 const uint32_t COPY_MATERIAL_FLAGS = GR_MATERIAL_NO_DEPTH_TEST | GR_MATERIAL_NO_DEPTH_WRITES | GR_MATERIAL_DISABLE_CULLING;
 
-// The quad lies in the view's unit square, before the caster's fog begins.
+// The quad lies in the view's unit square.
 const GrRect COPY_VIEW = {-1, -1, 1, 1};
-constexpr float COPY_DEPTH = 0.5f, COPY_VIEW_DEPTH = 4096;
-static_assert(COPY_DEPTH / COPY_VIEW_DEPTH < FOG_START);
+const float COPY_DEPTH = 0.5f, COPY_VIEW_DEPTH = 4096;
+const uint32_t NO_FOG_COLOR = 0;
 
 HGrTexture s_target;
 HGrModel s_copy;
@@ -46,7 +46,9 @@ void Copy(HGrTexture texture) {
     GrModelSetCamera(s_copy);
     for (unsigned t : {GR_TRANSFORM_PROJECTION, GR_TRANSFORM_VIEW, GR_TRANSFORM_WORLD})
         GrTransformPop(t, 1);
-    // The caster's viewport would frame the copy too.
+    // The caster's fog would grey the copy where the device fogs by the view
+    // depth rather than the projected one; the caster's viewport would frame it.
+    GrDeviceSetFog(nullptr, &NO_FOG_COLOR, 0, 0);
     GrDeviceSetRenderTarget(nullptr, texture, false);
     GrDeviceSetViewport(nullptr, WHOLE);
     GrDeviceRender(nullptr, 1, &s_copy, 0);
@@ -101,8 +103,12 @@ void AvShadowRender(const CShadow* sh) {
     GrDevicePushFog(nullptr);
     GrDeviceSetFog(nullptr, &CASTER_COLOR, FOG_START, FOG_END);
     GrDeviceSetRenderTarget(nullptr, s_target, false);
-    GrDeviceSetViewport(nullptr, CASTER_VIEWPORT);
+    // A clear covers only the viewport: the border is cleared with the rest,
+    // or it keeps what the target's memory held and the overlay's clamp
+    // spreads it over the ground.
+    GrDeviceSetViewport(nullptr, WHOLE);
     GrDeviceClear(nullptr, GR_CLEAR_TARGET, &CLEAR);
+    GrDeviceSetViewport(nullptr, CASTER_VIEWPORT);
     GrDeviceRender(nullptr, work.Count(), work.Ptr(), 0);
     GrDeviceFlush(nullptr);
     Copy(AvShadowTexture(sh->m_textureIndex));

@@ -1,11 +1,16 @@
 // A character's share of the world extras: its shadow made once it is drawn
-// and near the focus, gone beyond the shadows' reach or out of view; the
-// player's own walk marking the visited-position grid, and no one else's.
+// and near the focus, gone beyond the shadows' reach or out of view; in the
+// map's water or out of it; the player's own walk marking the
+// visited-position grid, and no one else's.
+#include "engine/map/map.h"
+#include "qm/agentview/avghost.h"
 #include "qm/agentview/tests/avchartest.h"
 
 namespace {
 
 using namespace avtest;
+
+const uint32_t WAKE_RESTING = 0xc45a93e0;
 
 class AvCharWorld : public AvCharTest {
 protected:
@@ -43,6 +48,38 @@ TEST_F(AvCharWorld, TheShadowFollowsTheViewsReach) {
     Frame();
     Frame();
     EXPECT_FALSE(c->m_shadow);
+}
+
+// The map's water by the character's height (z grows downward): in it below
+// the surface, deep more than 24 units below; at the surface itself it is
+// out. Leaving the water ends its wake on the water at once.
+TEST_F(AvCharWorld, InTheWaterByTheMapsSurface) {
+    const float surface = MapGetWaterHeight();
+    AvChar* c = MakeChar(1, 100, 0);
+    Frame();
+    const struct {
+        float below;
+        bool in, deep;
+    } cases[] = {{-10, false, false}, {0, false, false}, {10, true, false},
+                 {24, true, false},   {30, true, true},  {-5, false, false}};
+    for (const auto& k : cases) {
+        c->m_position.z = surface + k.below;
+        Frame();
+        EXPECT_EQ((c->m_viewFlags & AV_CHAR_IN_WATER) != 0, k.in) << k.below;
+        EXPECT_EQ((c->m_viewFlags & AV_CHAR_DEEP_WATER) != 0, k.deep) << k.below;
+    }
+
+    c->m_position.z = surface + 10;
+    Frame();
+    AvGhost* wake = AvGhostCreateOnAgent(Model("ghost.mdl"), WAKE_RESTING, GHOST_FOREVER, 1, GHOST_FLAG_WATER_EFFECT);
+    AvGhostFollowAgent(wake, 1);
+    Frame();
+    EXPECT_EQ(AvGhostFindWater(1), wake);  // it stays while the character wades
+    const unsigned ghosts = AvGhostCount();
+    c->m_position.z = surface - 10;
+    Frame();
+    EXPECT_EQ(AvGhostFindWater(1), nullptr);
+    EXPECT_EQ(AvGhostCount(), ghosts - 1);
 }
 
 TEST_F(AvCharWorld, OnlyThePlayersOwnWalkMarksTheGrid) {

@@ -43,6 +43,7 @@ TEST_F(AvGhostTest, ForeverUntilReleasedAndReleaseCancelsTriggers) {
     EXPECT_EQ(State(forever).triggers, 0u);
     AvGhost* g = AvGhostCreateFromFile(Models().Path("ghost.mdl").c_str(), SEQ_GHOST, 5, {0, 0, 0}, 0);
     ASSERT_TRUE(g);
+    EXPECT_EQ(ModelGetRenderFlags(State(g).model), 2u);  // what drawers know ghosts by
     AvGhostDestroyAfter(g, 3);
     AvGhostDestroyAfter(g, 4);
     EXPECT_EQ(State(g).triggers, 3u);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/gr/grxform.h"
+#include "engine/map/mapvisint.h"
 #include "qm/agentview/tests/avtest.h"
 
 namespace {
@@ -197,6 +199,54 @@ TEST_F(AvManager, VisualPassHandsOutReferences) {
     EXPECT_EQ(found.Count(), 1u);
     EXPECT_FALSE(ManagerIsInView(nearView));
     EXPECT_TRUE(ManagerIsInView(farView));
+}
+
+// The visual pass takes the map's sets of the direct and the reflected view
+// over its window round the camera: a view counts as in view when its cell
+// of 8 x 8 tiles (768 units) is seen either way. The window here begins 32
+// tiles (4 cells) beyond the map's western and northern edges.
+TEST_F(AvManager, VisualPassTakesTheMapsVisibility) {
+    float rect[4];
+    MapGetRect(rect);
+    ASSERT_GE(rect[2] - rect[0], 3 * 768);
+    ASSERT_GE(rect[3] - rect[1], 3 * 768);
+    const float cell = 768, west = rect[0] + 100, north = rect[3] - 100;
+    CTestView* direct = AddView(1, west, north);                // cell 0, 0
+    CTestView* reflected = AddView(2, west + 2 * cell, north);  // cell 2, 0
+    CTestView* unseen = AddView(3, west, north - 2 * cell);     // cell 0, 2
+    for (CTestView* v : {direct, reflected, unseen})
+        v->SetModel(Model());
+    MapVisState& vis = MapVisGetState();
+    const int kept[2] = {vis.origin[0], vis.origin[1]};
+    vis.origin[0] = vis.origin[1] = -32;
+    // A row of the level holds 100 cells in 4 words; map cell (c, r) is bit c + 4 of row r + 4.
+    for (unsigned type : {0u, 1u})
+        memset(vis.level[type][2].Ptr(), 0, vis.level[type][2].Bytes());
+    vis.level[0][2][4 * 4] = 1u << 4;
+    vis.level[1][2][4 * 4] = 1u << 6;
+    AvSetCamera({west + cell, north - cell, -500}, {west + cell, north - cell + 10, 0});
+    auto pass = [] {
+        TArray<HGrModel> models;
+        unsigned before = 0, added = 0;
+        AvUpdateVisuals(0.02f, &models, &before, &added);
+        for (HGrModel m : models)
+            HandleClose(HandleToRec(m));
+    };
+    pass();
+    EXPECT_FALSE(direct->m_outOfView);
+    EXPECT_FALSE(reflected->m_outOfView);
+    EXPECT_TRUE(unseen->m_outOfView);
+    EXPECT_TRUE(ManagerIsInView(direct));
+    EXPECT_TRUE(ManagerIsInView(reflected));
+    EXPECT_FALSE(ManagerIsInView(unseen));
+
+    // Every cell seen, as before the map's first update.
+    vis.origin[0] = kept[0];
+    vis.origin[1] = kept[1];
+    MapVisSetAllVisible();
+    pass();
+    for (CTestView* v : {direct, reflected, unseen})
+        EXPECT_FALSE(v->m_outOfView) << v->m_agentId;
 }
 
 // Picking through the current camera: views nearer than 90 % of the distance

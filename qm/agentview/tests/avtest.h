@@ -14,6 +14,7 @@
 #include "engine/frame/frame.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/map/map.h"
+#include "engine/map/mapvis.h"
 #include "engine/map/tests/maptest.h"
 #include "engine/model/tests/mdltest.h"
 #include "qm/agentview/agentview.h"
@@ -205,6 +206,8 @@ protected:
         float rect[4];
         MapGetRect(rect);
         AgentSetWorldBounds(rect);
+        // The map's update, which the tests do not run, sees every cell at first.
+        MapVisSetAllVisible();
         AvInit();
         AvSetCamera({0, -1000, -1000}, {0, 0, 0});
     }

@@ -168,6 +168,41 @@ protected:
         return picture[(unsigned)y * WIDTH + (unsigned)x];
     }
 
+    // The ground under a projected shadow's rectangle, along its edges where
+    // no silhouette reaches, shows as it does without the shadow: the
+    // shadow's texture is clear round the caster.
+    void GroundKeptRoundShadow(const AvChar* view, const std::vector<uint32_t>& picture, const char what[]) {
+        ASSERT_TRUE(view->m_shadow) << what;
+        const CShadow* sh = AvShadowFromHandle(view->m_shadow);
+        ASSERT_GE(sh->m_textureIndex, 0) << what;
+        MapOverlayHide(sh->m_overlay);
+        const std::vector<uint32_t> without = Frame(true, 0, 0);
+        MapOverlayShow(sh->m_overlay);
+        const MapOverlay* o = MapOverlayFromHandle(sh->m_overlay);
+        const float inset = 3, x0 = o->m_rect[0] + inset, y0 = o->m_rect[1] + inset, x1 = o->m_rect[2] - inset,
+                    y1 = o->m_rect[3] - inset;
+        const unsigned steps = 24;
+        unsigned seen = 0;
+        for (unsigned i = 0; i <= steps; ++i) {
+            const float t = (float)i / steps;
+            const float edge[4][2] = {{x0 + t * (x1 - x0), y0}, {x0 + t * (x1 - x0), y1}, {x0, y0 + t * (y1 - y0)},
+                                      {x1, y0 + t * (y1 - y0)}};
+            for (const auto& e : edge) {
+                const float px = o->m_position.x + e[0], py = o->m_position.y + e[1];
+                int x, y;
+                PixelOf({px, py, AvFootprintGroundZ(px, py)}, &x, &y);
+                if (x < 0 || x >= (int)WIDTH || y < 0 || y >= (int)HEIGHT)
+                    continue;
+                ++seen;
+                const uint32_t a = picture[(unsigned)y * WIDTH + (unsigned)x], b = without[(unsigned)y * WIDTH + (unsigned)x];
+                for (unsigned shift : {16u, 8u, 0u})
+                    EXPECT_NEAR((int)(a >> shift & 0xFF), (int)(b >> shift & 0xFF), 8)
+                        << what << " at " << e[0] << ", " << e[1] << std::hex << ": " << a << " " << b;
+            }
+        }
+        EXPECT_GT(seen, 0u) << what;
+    }
+
     HGrDevice m_dev = nullptr;
     HGrLight m_sun = nullptr;
     std::vector<HModel> m_models;
@@ -337,7 +372,8 @@ TEST_F(AvScreen, HealthBarsOverWoundedAndTargetedCharacters) {
 }
 
 // The generated fighter seen from its side: at rest, at the top of its
-// swing in an attack (the arm raised before it), and dead (its body fallen).
+// swing in an attack (the arm raised before it), and dead (its body fallen);
+// its projected shadow leaves the ground round the silhouette as it was.
 TEST_F(AvScreen, AFighterAttacksAndDies) {
     const float x = 180, y = 120, ground = maptest::Highest(maptest::Generate(), x, y, RADIUS / 4);
     m_eye = {x, y - 260, ground - 50};
@@ -362,6 +398,7 @@ TEST_F(AvScreen, AFighterAttacksAndDies) {
         swing = Frame(true, 0.05f, 0.05f);
     EXPECT_EQ(fighter->m_animation, (unsigned)AV_ROW_ATTACK_FIRST);
     Screenshot("fighter-attack.png", swing);
+    GroundKeptRoundShadow(fighter, swing, "attack");
 
     AvCharOnMsgF2(1, CHAR_STATUS_DEAD);
     std::vector<uint32_t> dead;
@@ -369,6 +406,7 @@ TEST_F(AvScreen, AFighterAttacksAndDies) {
         dead = Frame(true, 0.05f, 0.05f);
     EXPECT_EQ(fighter->m_animation, (unsigned)AV_ROW_DYING);
     Screenshot("fighter-death.png", dead);
+    GroundKeptRoundShadow(fighter, dead, "death");
 
     // Its head and the middle of its body stood where the dead one shows the
     // ground; the top of the swing shows the arm above the shoulder, where
