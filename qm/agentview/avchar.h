@@ -427,8 +427,8 @@ public:
     // Ghosts (avcharghost.cpp). A request at the character's position, with
     // the ghost flags of the caller; the caller may set its other fields
     // before it is submitted, and then made at once or once its file is in.
-    IAgentView::PendingGhost* QueueGhost(unsigned fileId, uint32_t sequence, float time, uint32_t kind,
-                                         uint32_t ghostFlags);
+    [[nodiscard]] IAgentView::PendingGhost* QueueGhost(unsigned fileId, uint32_t sequence, float time, uint32_t kind,
+                                                       uint32_t ghostFlags);
     void SubmitGhost(IAgentView::PendingGhost* record);
     // A ghost of the file on the character, bound to the source.
     void ShowEffectFile(unsigned fileId, AgentId source);

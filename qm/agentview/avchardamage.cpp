@@ -178,7 +178,7 @@ void AvChar::ApplyHealthChange(const EffectChar* effect) {
     if (row == AV_CHAR_STAT_ENERGY) {
         if (!(flags & AV_DAMAGE_NO_NUMBER))
             AvCharRowAdd(&m_dataVisible.rows[AV_CHAR_STAT_ENERGY], applied, nullptr);
-        QueueGhost(AV_FILE_GAIN, SEQ_NONE, 0, GHOST_KIND, IsFocus() ? GHOST_FLAG_FOCUS : 0);
+        SubmitGhost(QueueGhost(AV_FILE_GAIN, SEQ_NONE, 0, GHOST_KIND, IsFocus() ? GHOST_FLAG_FOCUS : 0));
         return;
     }
     uint32_t shown = 0;
@@ -196,7 +196,7 @@ void AvChar::ApplyHealthChange(const EffectChar* effect) {
     if (ghost) {
         const AvChar* from = AvCharFind(source);
         const bool focus = IsFocus() || (from && from->IsFocus());
-        QueueGhost(ghost, SEQ_NONE, 0, GHOST_KIND, focus ? GHOST_FLAG_FOCUS : 0);
+        SubmitGhost(QueueGhost(ghost, SEQ_NONE, 0, GHOST_KIND, focus ? GHOST_FLAG_FOCUS : 0));
     }
 }
 

@@ -306,7 +306,7 @@ void AvChar::ApplyEffect(EffectChar* effect) {
         }
         case AV_CHAR_EFFECT_LEVEL: {
             m_dataVisible.level = (uint8_t)p[0].u;
-            QueueGhost(AV_FILE_LEVEL_UP, SEQ_NONE, 0, 0, IsFocus() ? LEVEL_GHOST_FLAGS_FOCUS : LEVEL_GHOST_FLAGS);
+            SubmitGhost(QueueGhost(AV_FILE_LEVEL_UP, SEQ_NONE, 0, 0, IsFocus() ? LEVEL_GHOST_FLAGS_FOCUS : LEVEL_GHOST_FLAGS));
             const uint32_t words[2] = {m_agentId, p[0].u};
             BroadcastWords(AV_MSG_CHAR_LEVEL, words, 2);
             break;

@@ -117,8 +117,8 @@ void AvChar::PlayClassGesture(ActionChar* action) {
         PlayAnimation(AV_ROW_EXPLICIT, sequence, index, INF);
     const uint32_t tier = action->param[1].u;
     if (tier)
-        QueueGhost(AV_FILE_GESTURE_TIER_FIRST + (tier > 2 ? 1 : tier - 1), SEQ_NONE, 0, GHOST_KIND_FOLLOW,
-                   IsFocus() ? GHOST_FLAG_FOCUS : 0);
+        SubmitGhost(QueueGhost(AV_FILE_GESTURE_TIER_FIRST + (tier > 2 ? 1 : tier - 1), SEQ_NONE, 0, GHOST_KIND_FOLLOW,
+                               IsFocus() ? GHOST_FLAG_FOCUS : 0));
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qm/agentview/avghost.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/tests/avchartest.h"
 
@@ -163,6 +164,31 @@ TEST_F(AvEffects, HealthAndEnergyChanges) {
     EXPECT_FLOAT_EQ(AvCharRowFraction(a->Data()->rows[AV_CHAR_STAT_ENERGY]), 0.25f);
     Frames(1);
     EXPECT_FLOAT_EQ(AvCharRowFraction(a->Shown().rows[AV_CHAR_STAT_ENERGY]), 0.25f);
+}
+
+// Each change that shows a ghost makes it, or queues it until its file is in
+// (a character of its own each, so that no change counts another's ghost).
+TEST_F(AvEffects, LevelsGainsAndHurtsShowTheirGhosts) {
+    const auto ghosts = [] { return AvGhostCount() + AvCharPendingGhostCount(); };
+    struct Case {
+        const char* what;
+        void (*change)(AvChar* a);
+    };
+    const Case cases[] = {
+        {"energy gained", [](AvChar* a) { a->EffectHealthChange(B, AV_CHAR_STAT_ENERGY, 0.25f, 0, 0); }},
+        {"health lost", [](AvChar* a) { a->EffectHealthChange(B, AV_CHAR_STAT_HEALTH, -0.25f, 0, 0); }},
+        {"health gained", [](AvChar* a) { a->EffectHealthChange(B, AV_CHAR_STAT_HEALTH, 0.25f, 0, 0); }},
+        {"a level", [](AvChar* a) { a->EffectLevel(5); }},
+    };
+    AgentId agent = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AvChar* a = Fighter(agent++);
+        const unsigned before = ghosts();
+        c.change(a);
+        Frames(1);
+        EXPECT_EQ(ghosts(), before + 1);
+    }
 }
 
 // Maxima: rescaled with the points kept; in outposts the row is full.
