@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
 #include "engine/gr/dx9/dx9.h"
+#include "engine/frame/tests/screenshot.h"
 #include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grdevice.h"
 #include "tools/hostrun/hostfolder.h"
@@ -34,13 +34,8 @@ inline void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
 class CScreenTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        W9xInstall();
-        Dx9DdiInstall();
-        ASSERT_TRUE(Dx9BindGetD3D());
-        s_dev = GrDeviceCreate(0, 0, nullptr);
+        s_dev = ScreenTestCreateDevice(WIDTH, HEIGHT);
         ASSERT_TRUE(s_dev);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
     }
     static void TearDownTestSuite() {
         GrDeviceClose(s_dev);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/os/win32/exe/w9x/w9xthread.h"
 #include "engine/gr/dx9/dx9.h"
+#include "engine/frame/tests/screenshot.h"
 #include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grmaterial.h"
@@ -55,13 +55,8 @@ class TrnScreen : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         TrnBuildTables();
-        W9xInstall();
-        Dx9DdiInstall();
-        ASSERT_TRUE(Dx9BindGetD3D());
-        s_dev = GrDeviceCreate(0, 0, nullptr);
+        s_dev = ScreenTestCreateDevice(WIDTH, HEIGHT);
         ASSERT_TRUE(s_dev);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_WIDTH, WIDTH);
-        GrDeviceSetModeMetric(s_dev, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, HEIGHT);
     }
     static void TearDownTestSuite() {
         GrDeviceClose(s_dev);
