@@ -144,7 +144,8 @@ int MapGetTerrainVertexRect(const TrnRect& worldRect, unsigned alignment, TrnCoo
                             TrnCoord* outCentre, TrnCoord* outSize);
 // A new handle to the light texture of the chunk holding the tile, or null.
 HGrTexture MapGetTerrainLight(TrnCoord tile);
-// The ground's profile under the line (TrnQueryLine).
+// The ground's profile under the line (TrnQueryLine): 0 when the points are
+// only its ends at height 0 (off the terrain, or no resident chunk crossed).
 int MapQueryTerrainLine(const float from[2], const float to[2], TArray<TrnLinePoint>* verticesOut);
 // Toggles a debug texture over the terrain: red where the path data reaches a tile.
 void MapShowPathTileMap();

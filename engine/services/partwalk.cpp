@@ -139,8 +139,11 @@ unsigned PartitionPointInPolygon(PartitionPoint point, const TArray<PartitionPoi
     int winding = 0;
     for (unsigned i = 0; i < count; ++i) {
         const PartitionPoint a = polygon[i], b = polygon[(i + 1) % count];
-        // Truncated: a point within a unit of an edge's line counts as on it.
-        const int c = (int)((b.x - a.x) * (point.y - a.y) - (point.x - a.x) * (b.y - a.y));
+        // Truncated: a point within a unit of an edge's line counts as on it. The products are taken in
+        // double and truncated to 64 bits: across a whole map they pass the range of an int.
+        const double along = (double)(b.x - a.x) * (double)(point.y - a.y);
+        const double across = (double)(point.x - a.x) * (double)(b.y - a.y);
+        const int64_t c = (int64_t)(along - across);
         if (a.y <= point.y && point.y < b.y && c > 0)
             ++winding;
         else if (b.y <= point.y && point.y < a.y && c < 0)

@@ -61,6 +61,9 @@ enum : unsigned {
 const unsigned UI_MSG_ACCOUNT_CHANGED = 0x10000006;  // the account's features or lists changed
 const unsigned UI_MSG_AGENT_INIT_REPORTING = 0x10000013;
 const unsigned UI_MSG_CHARACTER_PLAY = 0x10000050;   // {u32, u32}
+// The agent views' focus-marker broadcast (a marker id and its map point), which
+// the game view's camera follows: a focus on a marker also means the world can
+// be shown, so the game view starts on it as on the agent's report.
 const unsigned UI_MSG_AGENT_INIT_REPORTING_2 = 0x1000006f;
 const unsigned UI_MSG_EXIT_REQUEST = 0x1000009b;     // {requested, toCharacterSelect}
 const unsigned UI_MSG_RATING_TIMER_START = 0x10000142;

@@ -148,8 +148,7 @@ int TrnQueryLine(Terrain* terrain, const float from[2], const float to[2], TArra
     ASSERT_TEXT(lineVertices, "lineVertices");
     lineVertices->Trunc(0);
     const Line line = {{from[0], from[1]}, {to[0] - from[0], to[1] - from[1]}};
-    const bool traced = TraceLine(terrain, line);
-    if (traced) {
+    if (TraceLine(terrain, line)) {
         const unsigned count = s_raw.Count();
         for (unsigned i = 0; i < count; ++i) {
             // A point within reach of the next is left for it.
@@ -157,12 +156,13 @@ int TrnQueryLine(Terrain* terrain, const float from[2], const float to[2], TArra
                 lineVertices->Add(s_raw[i].point);
         }
     }
-    if (lineVertices->Count() < 2) {
-        lineVertices->Trunc(0);
-        lineVertices->Add({from[0], from[1], 0});
-        lineVertices->Add({to[0], to[1], 0});
-    }
-    return traced;
+    if (lineVertices->Count() >= 2)
+        return 1;
+    // The ends at height 0 are no profile of the ground; the caller is told so.
+    lineVertices->Trunc(0);
+    lineVertices->Add({from[0], from[1], 0});
+    lineVertices->Add({to[0], to[1], 0});
+    return 0;
 }
 
 void ITerrain::LineShutdown() {

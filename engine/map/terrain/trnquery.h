@@ -76,8 +76,8 @@ void TrnGetRectGeometry(Terrain* terrain, const float corners[4][2], HGrGeoset* 
 // mesh altitude), a point wherever it crosses an edge of a triangle drawn in a
 // resident chunk (with the edge's height there) and its end when that lies in
 // one, in order, points within 0.1 of the next merged. Chunks that are not
-// resident give nothing. Fewer than two points become from and to at height 0.
-// 1 when the line reaches the terrain.
+// resident give nothing. Fewer than two points become from and to at height 0
+// and the answer is 0; 1 when the points are the ground's.
 struct TrnLinePoint {
     float x, y, z;
 };

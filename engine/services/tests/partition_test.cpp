@@ -330,6 +330,38 @@ TEST(PartitionPolygon, WindingWithTruncatedCrossProducts) {
     EXPECT_FALSE(PartitionPolygonCentroid(TArray<PartitionPoint>(), &centre, &radiusSq));
 }
 
+// A map may be 127 chunks of 3072 units across: a cross product of two differences that long passes the
+// range of an int, and points far from an edge must still count on the right side of it.
+TEST(PartitionPolygon, WindingAcrossAWholeMap) {
+    const float side = 127.0f * 3072.0f;
+    TArray<PartitionPoint> square, triangle;
+    for (PartitionPoint p :
+         {PartitionPoint{0, 0}, PartitionPoint{side, 0}, PartitionPoint{side, side}, PartitionPoint{0, side}})
+        square.Add(p);
+    // South-east half: inside where x > y.
+    for (PartitionPoint p : {PartitionPoint{0, 0}, PartitionPoint{side, 0}, PartitionPoint{side, side}})
+        triangle.Add(p);
+    struct Case {
+        const TArray<PartitionPoint>* polygon;
+        PartitionPoint p;
+        unsigned inside;
+    };
+    const Case cases[] = {
+        {&square, {195072, 195072}, 1},     {&square, {1, 1}, 1},           {&square, {390143, 390143}, 1},
+        {&square, {390143, 1}, 1},          {&square, {1, 390143}, 1},      {&square, {390145, 195072}, 0},
+        {&square, {-1, 195072}, 0},         {&square, {195072, 390144}, 0}, {&square, {195072, 390145}, 0},
+        {&triangle, {300000, 299000}, 1},   {&triangle, {299000, 300000}, 0}, {&triangle, {390000, 1000}, 1},
+        {&triangle, {1000, 390000}, 0},     {&triangle, {200001, 200000}, 1}, {&triangle, {200000, 200001}, 0},
+    };
+    for (const Case& c : cases) {
+        TArray<PartitionPoint> clockwise;
+        for (unsigned i = c.polygon->Count(); i--;)
+            clockwise.Add((*c.polygon)[i]);
+        EXPECT_EQ(PartitionPointInPolygon(c.p, *c.polygon), c.inside) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(PartitionPointInPolygon(c.p, clockwise), c.inside) << c.p.x << "," << c.p.y;
+    }
+}
+
 TEST(BitArray2d, LevelsAndRows) {
     BitArray2d array;
     array.words.SetCount(3);

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,25 @@ WindowShot Capture(HWND window) {
     if (offset != 54 || shot.file.size() != 54 + (size_t)shot.stride * shot.height)
         shot = {};
     return shot;
+}
+
+// Pictures of the window until look finds what it waits for in two pictures in
+// a row, and the same both times (a fade or a card's growth has ended): the
+// second of them, or an empty picture after STEP_MS. look answers nothing
+// while the picture is not yet what it waits for.
+template <class Look>
+WindowShot WaitForPicture(HWND window, Look look) {
+    WindowShot shot = Capture(window);
+    auto seen = look(shot);
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < STEP_MS;) {
+        shot = Capture(window);
+        const auto now = look(shot);
+        if (now && seen && *now == *seen)
+            return shot;
+        seen = now;
+    }
+    ADD_FAILURE() << "the window's picture did not settle in " << STEP_MS << " ms";
+    return {};
 }
 
 void Save(const WindowShot& shot, const char name[]) {
@@ -162,7 +182,6 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     HWND window = QmFindWindow();
     ASSERT_TRUE(window);
     SetForegroundWindow(window);
-    Sleep(1500);
     const CPlayer player(window);
 
     // The login screen: its remember box where the form puts it, and
@@ -171,12 +190,16 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     GetClientRect(window, &client);
     ASSERT_EQ((unsigned)client.right, WINDOW[0]);
     ASSERT_EQ((unsigned)client.bottom, WINDOW[1]);
-    const WindowShot login = Capture(window);
-    Save(login, "road-1-login.png");
     // (Its label's text draws over a few of its pixels.)
     const unsigned* r = REMEMBER;
+    const unsigned barArea = (r[2] - r[0]) * (r[3] - r[1]);
+    const WindowShot login = WaitForPicture(window, [&](const WindowShot& shot) -> std::optional<unsigned> {
+        const unsigned count = ColorIn(shot, r[0], r[2], r[1], r[3], REMEMBER_COLOR);
+        return count >= barArea * 9 / 10 ? std::optional(count) : std::nullopt;
+    });
+    ASSERT_TRUE(login.width) << run.Log();
+    Save(login, "road-1-login.png");
     const unsigned bar = ColorIn(login, r[0], r[2], r[1], r[3], REMEMBER_COLOR);
-    EXPECT_GE(bar, (r[2] - r[0]) * (r[3] - r[1]) * 9 / 10);
     EXPECT_EQ(ColorIn(login, r[0] - 4, r[2] + 4, r[1] - 4, r[3] + 4, REMEMBER_COLOR), bar);
 
     // Typed as a player types: the account, Tab to the password, the button.
@@ -186,33 +209,45 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     player.Click(LOGIN[0], LOGIN[1]);
     ASSERT_TRUE(run.WaitLog("OnAccountLogin err=0", STEP_MS)) << run.Log();
     ASSERT_TRUE(run.WaitLog("CharSelect: 3 characters in 3 slots", STEP_MS)) << run.Log();
-    Sleep(1500);  // the login fades out, the select screen in
 
     // Three cards in name order; the current character (the first the list
     // brought, Wren Ashdown) is selected, the last card, standing larger.
+    // The login fades out, the select screen in, and the cards come to rest.
     player.Post(WM_MOUSEMOVE, 0, player.Point(AWAY[0], AWAY[1]));
-    Sleep(1500);
-    const WindowShot select = Capture(window);
+    const auto cards = [](const WindowShot& shot) -> std::optional<std::vector<unsigned>> {
+        std::vector<unsigned> pixels;
+        for (unsigned card = 0; card < 3; ++card)
+            pixels.push_back(CardPixels(shot, card));
+        for (unsigned count : pixels)
+            if (count <= 3000)
+                return std::nullopt;
+        return pixels;
+    };
+    const WindowShot select = WaitForPicture(window, cards);
+    ASSERT_TRUE(select.width) << run.Log();
     Save(select, "road-2-select.png");
     unsigned before[3];
-    for (unsigned card = 0; card < 3; ++card) {
+    for (unsigned card = 0; card < 3; ++card)
         before[card] = CardPixels(select, card);
-        EXPECT_GT(before[card], 3000u) << card;
-    }
     EXPECT_GT(before[2], before[0] * 11 / 10);
     EXPECT_GT(before[2], before[1] * 11 / 10);
 
     // The first card (Brannoc Vale), then Play: the services make it current.
     player.Click((float)CARD_CENTRES[0][0], (float)CARD_CENTRES[0][1]);
     player.Post(WM_MOUSEMOVE, 0, player.Point(AWAY[0], AWAY[1]));
-    Sleep(1000);
-    const WindowShot picked = Capture(window);
+    const WindowShot picked = WaitForPicture(window, [&](const WindowShot& shot) {
+        const std::optional<std::vector<unsigned>> now = cards(shot);
+        return now && (*now)[0] != before[0] ? now : std::nullopt;
+    });
+    ASSERT_TRUE(picked.width) << run.Log();
     EXPECT_GT(CardPixels(picked, 0), before[0] * 12 / 10) << "chosen, the card grows";
     EXPECT_LT(CardPixels(picked, 2), before[2] * 19 / 20) << "no longer selected";
     player.Click(PLAY[0], PLAY[1]);
     ASSERT_TRUE(run.WaitLog("Client: loading begins", STEP_MS)) << run.Log();
-    Sleep(1500);
-    const WindowShot loading = Capture(window);
+    // The select screen fades out, the loading screen in.
+    const WindowShot loading =
+        WaitForPicture(window, [](const WindowShot& shot) { return std::optional(shot.file); });
+    ASSERT_TRUE(loading.width) << run.Log();
     Save(loading, "road-3-loading.png");
     EXPECT_EQ(servers.Steps(),
               (std::vector<std::string>{"login", "purchase offer", "select Brannoc Vale", "game request"}));

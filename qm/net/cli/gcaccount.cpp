@@ -136,18 +136,9 @@ public:
                 Finish(msg->error);
                 break;
             }
-            case AUTH_S_LOGIN_EXTRA: {
+            case AUTH_S_LOGIN_EXTRA: {  // its handler checked the cells
                 const MsgAuthLoginExtra* msg = (const MsgAuthLoginExtra*)data;
                 static_assert(sizeof(msg->data) == NETCLI_MATRIX_CELLS * 4 && sizeof(m_result.extra) == sizeof(msg->data));
-                for (unsigned i = 0; i < NETCLI_MATRIX_CELLS; ++i) {
-                    const uint32_t cell = LeGet32(msg->data + 4 * i);
-                    if (cell >= NETCLI_MATRIX_CARD_CELLS) {
-                        LogPrintf(LOG_ERROR, "NetCli: login refused: matrix-card cell %u of %u is off the card", cell,
-                                  NETCLI_MATRIX_CARD_CELLS);
-                        Finish(NETCLI_ERROR_MATRIX_CELLS);
-                        return;
-                    }
-                }
                 m_result.extraPresent = 1;
                 memcpy(m_result.extra, msg->data, sizeof(m_result.extra));
                 break;

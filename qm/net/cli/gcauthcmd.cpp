@@ -381,6 +381,28 @@ int OnLoginType(const void* data, uintptr_t) {
     return 1;
 }
 
+// The cells the login asks for must lie on the card. Cells off it refuse the
+// login where they arrive, and the connection ends with it as for any message
+// refused: the server holds no login the client has given up.
+int OnLoginExtra(const void* data, uintptr_t user) {
+    const MsgAuthLoginExtra* msg = (const MsgAuthLoginExtra*)data;
+    CNetCliTrans* trans = Waiting(msg->transId, {TRANS_LOGIN});
+    if (!trans)
+        return 1;
+    for (unsigned i = 0; i < NETCLI_MATRIX_CELLS; ++i) {
+        const uint32_t cell = LeGet32(msg->data + 4 * i);
+        if (cell >= NETCLI_MATRIX_CARD_CELLS) {
+            LogPrintf(LOG_ERROR, "NetCli: login refused: matrix-card cell %u of %u is off the card", cell,
+                      NETCLI_MATRIX_CARD_CELLS);
+            trans->Finish(NETCLI_ERROR_MATRIX_CELLS);
+            ((AuthConn*)user)->flags &= ~AUTH_FLAG_LOGGED_IN;  // no loss to report: the login never held
+            return 0;
+        }
+    }
+    trans->Reply(msg->id, msg);
+    return 1;
+}
+
 int OnAccountData(const void* data, uintptr_t) {
     const MsgAuthAccountData* msg = (const MsgAuthAccountData*)data;
     if (Waiting(msg->transId, {TRANS_LOGIN}))
@@ -692,7 +714,7 @@ const RecvEntry s_recvs[] = {
     {RECV(s1F, OnQuote), sizeof(MsgAuthQuoteReply)},
     {RECV(s20, OnPlayerNotice), sizeof(MsgAuthPlayerNotice)},
     {RECV(s21, OnPlayerNotice), sizeof(MsgAuthPlayerNotice)},
-    {RECV(s22, ReplyTo<TRANS_LOGIN>), sizeof(MsgAuthLoginExtra)},
+    {RECV(s22, OnLoginExtra), sizeof(MsgAuthLoginExtra)},
     {RECV(s23, ReplyTo<TRANS_STORE_TABLE>), sizeof(MsgAuthStoreEntry)},
     {RECV(s24, ReplyTo<TRANS_STORE_34>), sizeof(MsgAuthStoreInfo)},
     {RECV(s26, ReplyTo<TRANS_REQUEST_35>), sizeof(MsgAuthTransValueReply)},

@@ -782,10 +782,13 @@ TEST_F(TrnQuery, GeometryStopsAtItsVertexLimit) {
 // ---------------------------------------------------------------------------
 // Ground line profiles.
 
-std::vector<TrnLinePoint> Profile(Terrain* terrain, float x0, float y0, float x1, float y1) {
+// found, when given, takes the query's answer: 1 for the terrain's own points, 0 for the fallback.
+std::vector<TrnLinePoint> Profile(Terrain* terrain, float x0, float y0, float x1, float y1, int* found = nullptr) {
     TArray<TrnLinePoint> points;
     const float from[2] = {x0, y0}, to[2] = {x1, y1};
-    TrnQueryLine(terrain, from, to, &points);
+    const int result = TrnQueryLine(terrain, from, to, &points);
+    if (found)
+        *found = result;
     return std::vector<TrnLinePoint>(points.begin(), points.end());
 }
 
@@ -799,7 +802,9 @@ TEST_F(TrnQuery, LineProfileAtFullDetail) {
         ASSERT_FALSE(HasFailure());
         // Across chunks and through the middle; from a tile's inside to another's.
         const float x0 = shape.X(3.3f), y0 = shape.Y(5.6f), x1 = shape.X(50.2f), y1 = shape.Y(41.7f);
-        const std::vector<TrnLinePoint> points = Profile(shape.Get(), x0, y0, x1, y1);
+        int found = 0;
+        const std::vector<TrnLinePoint> points = Profile(shape.Get(), x0, y0, x1, y1, &found);
+        EXPECT_EQ(found, 1) << name;
         ASSERT_GT(points.size(), 2u * 47) << name;  // at least a vertical and a diagonal edge a column
         float last = -1;
         for (const TrnLinePoint& p : points) {
@@ -827,22 +832,28 @@ TEST_F(TrnQuery, LineProfileAtFullDetail) {
 TEST_F(TrnQuery, LineProfileEdgeCases) {
     Shape shape("pit");
     const TrnRect r = shape.Rect();
-    // Wholly outside: the two ends at height 0.
-    std::vector<TrnLinePoint> points = Profile(shape.Get(), r.x0 - 900, r.y1, r.x0 - 100, r.y0);
+    // Wholly outside: the two ends at height 0, and the caller told so.
+    int found = -1;
+    std::vector<TrnLinePoint> points = Profile(shape.Get(), r.x0 - 900, r.y1, r.x0 - 100, r.y0, &found);
+    EXPECT_EQ(found, 0);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].x, r.x0 - 900);
     EXPECT_EQ(points[0].z, 0);
     EXPECT_EQ(points[1].y, r.y0);
     EXPECT_EQ(points[1].z, 0);
-    // Nothing resident: only the start, so the fallback.
-    points = Profile(shape.Get(), shape.X(4), shape.Y(4), shape.X(20), shape.Y(4));
+    // Nothing resident: only the start, so the fallback, which is no profile of the ground.
+    found = -1;
+    points = Profile(shape.Get(), shape.X(4), shape.Y(4), shape.X(20), shape.Y(4), &found);
+    EXPECT_EQ(found, 0);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[1].z, 0);
     BuildAll(shape.Get());
     SetBoxes(shape.Get(), false);
     ASSERT_FALSE(HasFailure());
     // Inside chunk (0, 0)'s upper-left triangle, level at -256: its start and its end.
-    points = Profile(shape.Get(), shape.X(4), shape.Y(4), shape.X(20), shape.Y(4.5f));
+    found = -1;
+    points = Profile(shape.Get(), shape.X(4), shape.Y(4), shape.X(20), shape.Y(4.5f), &found);
+    EXPECT_EQ(found, 1);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].x, shape.X(4));
     EXPECT_NEAR(points[0].z, -256, 1e-3f);

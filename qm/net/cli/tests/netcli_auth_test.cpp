@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -1424,8 +1425,13 @@ protected:
     // The login's whole result (its error ~0 when none came).
     NetCliLoginResult Login(const wchar_t* account, const wchar_t* password) {
         Start(m_server.Port());
-        // An earlier test's account leaves with its logout, as a player's does.
+        return LoginAgain(account, password);
+    }
+    // A further login of a client already started.
+    NetCliLoginResult LoginAgain(const wchar_t* account, const wchar_t* password) {
+        // An earlier account leaves with its logout, as a player's does.
         NetCliLogout();
+        s_results.clear();
         NetCliLogin(account, password, nullptr, L"");
         std::vector<uint8_t> result;
         NetCliLoginResult login = {};
@@ -1539,6 +1545,17 @@ TEST_F(NetCliRoad, AMatrixCardCellOffTheCardRefusesTheLogin) {
     EXPECT_EQ(login.extraPresent, 0u);
     EXPECT_EQ(log.Count(L"login refused: matrix-card cell 81 of 81 is off the card"), 1u);
     EXPECT_FALSE(NetCliIsLoggedIn());
+    // The client ends the connection with the refusal, so the server holds no
+    // login for it; a refused login is no lost connection.
+    ASSERT_FALSE(m_conns.empty());
+    EXPECT_TRUE(RunUntil([&] {
+        Serve();
+        return std::all_of(m_conns.begin(), m_conns.end(), [](standin::Conn* conn) { return conn->WaitClosed(0); });
+    }));
+    EXPECT_EQ(log.Count(L"Login server connection lost"), 0u);
+    // And a login that passes takes a connection of its own.
+    EXPECT_EQ(LoginAgain(L"player@example.com", L"secret").error, NETCLI_ERROR_NONE);
+    EXPECT_TRUE(NetCliIsLoggedIn());
 }
 
 // The select screen's requests: the stand-in keeps what they changed.
