@@ -184,6 +184,15 @@ const ModelSeqAction* ModelSeqGetActions(HModel model, unsigned seqIndex, unsign
 void ModelGetSequences(HModel model, TArray<uint32_t>* sequences);
 // Once, at start: pairs of {id, fallback id}; 0xFFFFFFFF is no fallback.
 void ModelSeqSetFallbacks(unsigned count, const uint32_t pairs[][2]);
+// The seconds until the sequences of the channels (a mask) end by themselves,
+// at the instance's rate: the longest of them. A play-once channel ends at its
+// sequence's end, a blend or a cross-fade when its time is up; a looping or
+// frozen channel, an empty one and an instance held at rate 0 never end and
+// count 0, as do the loop seam's smoothing and a model without sequences.
+const unsigned MODEL_SEQ_CHANNEL_MAIN = 0x1;
+const unsigned MODEL_SEQ_CHANNEL_BLEND = 0x2;
+const unsigned MODEL_SEQ_CHANNEL_DEFORMERS = 0x4;
+float ModelGetSeqTime(HModel model, unsigned channels);
 
 // A value (by key) for the scripts of the sounds the model plays, now and later.
 void ModelSetSoundParam(HModel model, uint32_t key, int32_t value);

@@ -33,6 +33,7 @@ public:
 
     // CSndEntry
     const SndWaveFormat& GetFormat() const override { return m_format; }
+    unsigned GetBytes() const override { return m_bufferSize; }
     SndDeviceSound* CopyBuffer() override;
     void AdvanceFilter(unsigned ms) override;
     float GetLevel() const override { return m_level; }

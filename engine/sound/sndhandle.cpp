@@ -105,6 +105,11 @@ void SndSetScriptVariable(HSound handle, unsigned key, int value) {
         SndScriptSetLocal(sound->GetScriptContext(), key, value);
 }
 
+float SndGetTime(HSound handle) {
+    const CSoundImp* sound = SoundOf(handle);
+    return sound ? sound->GetTime() : 0.0f;
+}
+
 float SndGetLevel(HSound handle) {
     const CSoundImp* sound = SoundOf(handle);
     return sound ? sound->GetLevel() : 0.0f;

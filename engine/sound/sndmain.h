@@ -113,6 +113,11 @@ unsigned SndMove(HSound sound, const SndVec3& position);
 void SndSetVolume(HSound sound, float volume);
 unsigned SndIsPlaying(HSound sound);
 float SndGetLevel(HSound sound);
+// The play position as a fraction of the sound's length: 0 at its start,
+// towards 1 at its end, a loop's within its pass. 0 when the handle has no
+// sound, for a sound not sounding yet (waiting for its data or a voice), a
+// streamed one (its length is known only at its end) and a script's.
+float SndGetTime(HSound sound);
 // A local value of the sound's script; nothing for a sound without one.
 void SndSetScriptVariable(HSound sound, unsigned key, int value);
 

@@ -287,6 +287,18 @@ void CSoundImp::OnTypeVolume(unsigned type) {
         UpdateVolume();
 }
 
+float CSoundImp::GetTime() const {
+    // A stream's device sound is a ring refilled ahead of its cursor, and a
+    // script's sounds are its own: neither has one position in one length.
+    if (!m_buffer || (m_info.flags & SND_FLAG_STREAMING) || m_context)
+        return 0;
+    const unsigned length = m_entry->GetBytes();
+    unsigned position = 0;
+    if (!length || !SndGetDevice()->GetPlayPosition(m_buffer, &position))
+        return 0;
+    return position < length ? (float)((double)position / length) : 1.0f;
+}
+
 float CSoundImp::GetLevel() const {
     if (m_context)
         return SndScriptGetLevel(m_context);

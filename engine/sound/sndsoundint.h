@@ -22,6 +22,8 @@ HANDLE_DECLARE(HDecodeTask);
 class CSndEntry {
 public:
     virtual const SndWaveFormat& GetFormat() const = 0;
+    // The bytes of the whole sound in the format (a stream's are its ring's).
+    virtual unsigned GetBytes() const = 0;
     // A playable device sound of the instance's own that shares the data, or null.
     virtual SndDeviceSound* CopyBuffer() = 0;
     // The level filter: advanced by ms, and the level it last wrote (0 without one).
@@ -87,6 +89,8 @@ public:
     void OnTypeVolume(unsigned type);
     int GetBaseVolume() const { return m_info.baseVolume; }
     float GetLevel() const;
+    // The play position as a fraction of its length (SndGetTime).
+    float GetTime() const;
     const SndInfo& GetInfo() const { return m_info; }
     const CSndCategory* GetCategory() const { return m_category; }
     int GetPriorityKey() const { return m_priority.Priority().key; }

@@ -19,7 +19,7 @@ namespace {
 const uint32_t ATTACH_MISSION = 0x9a20;
 const uint32_t ATTACH_FORM_SECOND = 0x2ae38f;
 const uint32_t RENDER_FLAGS = 2;
-const unsigned CLOSING_CHANNEL = 1;  // the sequences a closing model plays out
+const unsigned CLOSING_CHANNEL = MODEL_SEQ_CHANNEL_MAIN;  // the sequences a closing model plays out
 const uint32_t MARKER_FLAGS = AV_LINK_ONCE | AV_LINK_LOAD;
 
 // Where a group's models hang: 0 is the model's own link key.
@@ -70,8 +70,8 @@ void CloseLink(HModel parent, LinkObject* link) {
 void Retire(AvChar* view, LinkObject* link) {
     float left = 0;
     for (HModel model : link->model)
-        if (model && AvPendingModelSeqTime(model, CLOSING_CHANNEL) > left)
-            left = AvPendingModelSeqTime(model, CLOSING_CHANNEL);
+        if (model && ModelGetSeqTime(model, CLOSING_CHANNEL) > left)
+            left = ModelGetSeqTime(model, CLOSING_CHANNEL);
     if (left == 0) {
         CloseLink(view->m_model, link);
         return;

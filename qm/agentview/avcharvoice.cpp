@@ -51,7 +51,7 @@ void AvChar::UpdateLipSync() {
         return;
     }
     if (m_model)
-        ModelSeqSetPhase(m_model, AV_SEQ_SPEECH, MathMin(AvPendingSndGetTime(m_lipSyncSound), 1.0f));
+        ModelSeqSetPhase(m_model, AV_SEQ_SPEECH, MathMin(SndGetTime(m_lipSyncSound), 1.0f));
 }
 
 void AvChar::ReleaseSounds() {

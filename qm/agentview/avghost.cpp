@@ -33,7 +33,7 @@ namespace {
 const uint32_t PLAY_LOOP = 0x2, PLAY_ONCE = 0x6;
 const uint32_t CREATE_FLAGS = MODEL_CREATE_NO_IMPOSTOR, CREATE_FLAGS_FULL = 0xA;
 const uint32_t RENDER_FLAGS = 2;
-const unsigned CLOSING_CHANNEL = 1;
+const unsigned CLOSING_CHANNEL = MODEL_SEQ_CHANNEL_MAIN;
 const float WATER_DEPTH = 0.5f;
 const unsigned BEAM_FROM = 1, BEAM_TO = 2;  // the texture rectangles of the beam's ends
 
@@ -85,7 +85,7 @@ void OnTrigger(IAgentView::CTrigger* trigger) {
         case TRIGGER_TYPE_GHOST_DESTROY_START: {
             if (g->closing)
                 g->closing(g);
-            const float wait = AvPendingModelSeqTime(g->model, CLOSING_CHANNEL);
+            const float wait = ModelGetSeqTime(g->model, CLOSING_CHANNEL);
             if (wait != 0) {
                 Schedule(g, TRIGGER_TYPE_GHOST_DESTROY_FINAL, wait);
                 g->flags |= GHOST_FLAG_CLOSING;

@@ -38,6 +38,8 @@ TWIN = 0x51                      # two sequences carry it
 TWIN_EVENT = 7
 TWIN_EVENT_TICKS = (40000, 120000)  # one event in each twin, absolute ticks of 10 us
 IDLE_VARIANTS = 0x9f04883f
+SPEECH = 0x339ec012              # the lip sync's sequence, 1 s, a deformer over the body's bone
+SPEECH_RANGE = (200000, 300000)
 
 
 def block_geometry(x0, y0, z0, x1, y1, z1):
@@ -69,7 +71,9 @@ def agent(pitch=False):
             "actions": [(TWIN_EVENT_TICKS[0], TWIN_EVENT), (TWIN_EVENT_TICKS[1], TWIN_EVENT)],
             "sequences": [{"id": TWIN, "start": 0, "end": 100000, "first": 0, "end_action": 1},
                           {"id": TWIN, "start": 100000, "end": 150000, "first": 1, "end_action": 2},
+                          {"id": SPEECH, "start": SPEECH_RANGE[0], "end": SPEECH_RANGE[1]},
                           {"id": IDLE_VARIANTS, "start": 0, "end": 200000}],
+            "deformers": [(SPEECH, 0, [1])],
         },
     })
 

@@ -181,6 +181,75 @@ TEST_F(ModelSeq, TheRateScalesStepsAndTheInfiniteRateSwitchesAtOnce) {
     }
 }
 
+// What is left of the channels that end by themselves, in seconds at the
+// instance's rate, the model driven frame by frame.
+TEST_F(ModelSeq, TheSeqTimeIsWhatIsLeftOfTheChannelsThatEnd) {
+    const unsigned MAIN = MODEL_SEQ_CHANNEL_MAIN, BLEND = MODEL_SEQ_CHANNEL_BLEND;
+    const unsigned DEFORMERS = MODEL_SEQ_CHANNEL_DEFORMERS, ALL = MAIN | BLEND | DEFORMERS;
+    const float WALK_SECONDS = (WALK_END - WALK_START) * 1e-5f, KICK_SECONDS = (KICK_END - KICK_START) * 1e-5f;
+    const float FADE_SECONDS = 0.2f;
+
+    // A fresh instance loops its first sequence: nothing ends.
+    Walker();
+    HModel model = m_models.back();
+    EXPECT_EQ(ModelGetSeqTime(model, ALL), 0);
+    ModelAnimate(model, 0.95f, nullptr, 0);  // into the loop seam's smoothing
+    EXPECT_EQ(ModelGetSeqTime(model, ALL), 0);
+
+    // The walk once, faded into from the idle.
+    ModelSeqPlayIndex(model, WALK_INDEX, MODEL_SEQ_ONCE);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, MAIN), WALK_SECONDS);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, BLEND), FADE_SECONDS);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, ALL), WALK_SECONDS);
+    ModelAnimate(model, 0.05f, nullptr, 0);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, BLEND), FADE_SECONDS - 0.05f);
+    ModelAnimate(model, 0.2f, nullptr, 0);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, MAIN), WALK_SECONDS - 0.25f);
+    EXPECT_EQ(ModelGetSeqTime(model, BLEND), 0);  // the fade is over
+    EXPECT_EQ(ModelGetSeqTime(model, DEFORMERS), 0);
+    // Half the pace doubles what is left; held, it never ends; the immediate
+    // rate keeps the frames' pace.
+    ModelSetRate(model, 0.5f);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, MAIN), 2 * (WALK_SECONDS - 0.25f));
+    ModelAnimate(model, 0.5f, nullptr, 0);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, MAIN), 2 * (WALK_SECONDS - 0.5f));
+    ModelSetRate(model, 0);
+    EXPECT_EQ(ModelGetSeqTime(model, MAIN), 0);
+    ModelSetRate(model, INFINITY);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, MAIN), WALK_SECONDS - 0.5f);
+    ModelSetRate(model, 1);
+    ModelAnimate(model, 0.45f, nullptr, 0);
+    EXPECT_NEAR(ModelGetSeqTime(model, MAIN), WALK_SECONDS - 0.95f, 1e-5f);
+    ModelAnimate(model, 0.1f, nullptr, 0);  // past its end
+    EXPECT_EQ(ModelGetSeqTime(model, MAIN), 0);
+    // Looping, frozen and started at the end: nothing to wait for.
+    for (uint32_t flags : {0u, MODEL_SEQ_ONCE | MODEL_SEQ_FROZEN, MODEL_SEQ_ONCE | MODEL_SEQ_FROM_END}) {
+        ModelSeqPlayIndex(model, WALK_INDEX, MODEL_SEQ_NOW | flags);
+        EXPECT_EQ(ModelGetSeqTime(model, MAIN), 0) << flags;
+    }
+
+    // A blend lasts its blend time, whatever its sequence.
+    ModelSeqBlend(model, WAVE_INDEX, 0, 0.5f, 0.1f, 0.1f, 1);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, BLEND), 0.5f);
+    ModelAnimate(model, 0.2f, nullptr, 0);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, BLEND), 0.3f);
+    EXPECT_EQ(ModelGetSeqTime(model, MAIN | DEFORMERS), 0);
+
+    // Deformers: the longest of those playing once.
+    ModelSeqPlay(model, KICK, 1, 0);
+    EXPECT_EQ(ModelGetSeqTime(model, DEFORMERS), 0);
+    ModelSeqPlay(model, KICK, 1, MODEL_SEQ_ONCE);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, DEFORMERS), KICK_SECONDS);
+    ModelAnimate(model, 0.4f, nullptr, 0);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, DEFORMERS), KICK_SECONDS - 0.4f);
+    EXPECT_FLOAT_EQ(ModelGetSeqTime(model, ALL), KICK_SECONDS - 0.4f);
+    ModelSeqPlay(model, KICK, 1, MODEL_SEQ_ONCE | MODEL_SEQ_FROZEN | MODEL_SEQ_KEEP);
+    EXPECT_EQ(ModelGetSeqTime(model, DEFORMERS), 0);
+
+    // A model without sequences.
+    EXPECT_EQ(ModelGetSeqTime(Create("minimal.mdl"), ALL), 0);
+}
+
 TEST_F(ModelSeq, TheSameSequenceKeepsItsTimeOnlyWhenAsked) {
     ModelInstance* inst = Walker();
     HModel model = m_models.back();

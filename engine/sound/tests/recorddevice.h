@@ -18,6 +18,7 @@ public:
         bool playing = false;
         int volume = 0;
         uint32_t playFlags = 0;
+        unsigned position = 0;  // the play position the device reports, in bytes
     };
 
     // What the device answers.
@@ -54,8 +55,8 @@ public:
     unsigned GetEaxLevel() override { return m_eaxLevel; }
     unsigned Get2dChannels() override { return m_2dChannels; }
     unsigned Get3dChannels() override { return m_3dChannels; }
-    unsigned GetPlayPosition(SndDeviceSound*, unsigned* bytes) override {
-        *bytes = 0;
+    unsigned GetPlayPosition(SndDeviceSound* sound, unsigned* bytes) override {
+        *bytes = sound ? Get(sound)->position : 0;
         return 1;
     }
     unsigned GetSpeakerMode() override { return m_speakerMode; }

@@ -234,6 +234,60 @@ TEST_F(SndSound, AStreamThatCannotPlayIsRefused) {
     EXPECT_FALSE(m_library.Called("PlaySound"));
 }
 
+// The device's position over the sound's length; what has no one position in
+// one length answers 0.
+TEST_F(SndSound, ThePlayPositionIsAFractionOfTheLength) {
+    const unsigned LENGTH = TestEntry(L"a.wav")->m_bytes;
+    HSound sound = Play(L"a.wav", SND_TYPE_DIALOG);
+    ASSERT_TRUE(DeviceSound(sound));
+    const struct {
+        unsigned position;
+        float time;
+    } cases[] = {{0, 0}, {LENGTH / 4, 0.25f}, {LENGTH - 2, 1 - 2.0f / LENGTH}, {LENGTH, 1}, {LENGTH + 10, 1}};
+    for (const auto& c : cases) {
+        DeviceSound(sound)->position = c.position;
+        EXPECT_FLOAT_EQ(SndGetTime(sound), c.time) << c.position;
+    }
+    DeviceSound(sound)->playing = false;
+    Advance(20);
+    EXPECT_EQ(SndGetTime(sound), 0);  // gone with its sound
+    Close(sound);
+
+    // A stream's device sound is its ring.
+    CTestEntry* entry = TestEntry(L"theme.mp3");
+    entry->m_streamReady = true;
+    CSoundImp* stream = CSoundImp::Create(entry, nullptr, SndInfo(), SND_TYPE_MUSIC);
+    while (!stream->PollStream()) {
+    }
+    ASSERT_TRUE(stream->Start());
+    m_library.Get(stream->GetBuffer())->position = LENGTH / 2;
+    EXPECT_EQ(stream->GetTime(), 0);
+    stream->Delete();
+}
+
+// On the mute device the position moves with the driven clock.
+TEST_F(SoundTest, ThePlayPositionFollowsTheMuteDevicesClock) {
+    Start(SND_DEVICE_MUTE);
+    // The mute device loops the sounds made to loop.
+    CTestEntry* looped = TestEntry(L"loop.wav");
+    looped->m_device->ReleaseSound(looped->m_master);
+    looped->m_master = looped->m_device->CreateSound(SND_FLAG_LOOPING, looped->m_format, looped->m_bytes, nullptr);
+    HSound shot = SndPlay(L"shot.wav", SND_TYPE_EFFECT);
+    HSound loop = SndPlay(L"loop.wav", SND_TYPE_EFFECT | SND_FLAG_LOOPING);
+    EXPECT_EQ(SndGetTime(shot), 0);
+    Run(250, 50);
+    EXPECT_FLOAT_EQ(SndGetTime(shot), 0.25f);
+    Run(500, 50);
+    EXPECT_FLOAT_EQ(SndGetTime(shot), 0.75f);
+    EXPECT_FLOAT_EQ(SndGetTime(loop), 0.75f);
+    Run(500, 50);  // the one-shot has ended, the loop is in its second pass
+    EXPECT_EQ(SndIsPlaying(shot), 0u);
+    EXPECT_EQ(SndGetTime(shot), 0);
+    EXPECT_FLOAT_EQ(SndGetTime(loop), 0.25f);
+    HandleClose(HandleToRec(shot));
+    HandleClose(HandleToRec(loop));
+}
+
 TEST_F(SndSound, ALoopCountSoundEndsAfterItsTime) {
     SndInfo info;
     info.flags = SND_TYPE_EFFECT | SND_FLAG_LOOP_COUNT;

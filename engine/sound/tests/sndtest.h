@@ -20,6 +20,7 @@ public:
     CTestEntry(const std::wstring& name, unsigned bytes);
     ~CTestEntry();
     const SndWaveFormat& GetFormat() const override { return m_format; }
+    unsigned GetBytes() const override { return m_bytes; }
     SndDeviceSound* CopyBuffer() override;
     void AdvanceFilter(unsigned ms) override { m_filterMs += ms; }
     float GetLevel() const override { return m_level; }

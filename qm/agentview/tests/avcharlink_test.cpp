@@ -140,20 +140,21 @@ TEST_F(AvCharLinks, RemovedByGroupAndKey) {
     ASSERT_EQ(Links().size(), 1u);
     EXPECT_EQ(Links()[0]->group, 1u);
 
-    // A closing link goes when its trigger says its models have played out;
-    // an open link of its group and key stays. (The model system reports no
-    // time left on a sequence yet, so the test closes the first by hand.)
+    // A link whose model plays its sequence once closes for what is left of
+    // it and then goes; an open link of its group and key made meanwhile stays.
     m_char->LinkEffectFile(1, EFFECT_LINKED, 8, 1, 0);
     LinkObject* closing = m_char->m_linkObjects.Head();
-    closing->closing = 1;
-    m_char->AddTrigger(0.2f, AV_TRIGGER_CLOSE_LINKS, 1, 8);
-    m_char->RemoveLink(1, 8);  // the open one goes; the closing one waits
+    ModelSeqPlayIndex(closing->model[0], 0, MODEL_SEQ_ONCE);
+    m_char->RemoveLink(1, 8);  // the looping one goes; the other waits
     ASSERT_EQ(Links().size(), 1u);
     EXPECT_EQ(Links()[0], closing);
+    EXPECT_EQ(closing->closing, 1u);
+    m_char->LinkEffectFile(1, EFFECT_LINKED, 8, 1, 0);
+    Frame(EFFECT_SECONDS - 0.05f);
+    EXPECT_EQ(Links().size(), 2u);
     Frame(0.1f);
-    EXPECT_EQ(Links().size(), 1u);
-    Frame(0.15f);
-    EXPECT_TRUE(Links().empty());
+    ASSERT_EQ(Links().size(), 1u);
+    EXPECT_FALSE(Links()[0]->closing);
 
     // A rebuilt composite takes every link away.
     m_char->LinkEffectFile(1, EFFECT_LINKED, 8, 1, 0);

@@ -1,6 +1,6 @@
 // A character's voice on the sound system with playing sounds: one at a time,
 // the player's important, the lip sync that holds the sound until it ends or
-// is stopped; its steps: the step sound of its ground and footwear from its
+// is stopped and moves the mouth with its play position; its steps: the step sound of its ground and footwear from its
 // model, in water too, the gear sound after it and the ground's effect under
 // the focus character; the gear bits of armour and the skills' effect
 // files read ahead.
@@ -89,6 +89,31 @@ TEST_F(AvCharVoice, LipSyncLastsAsLongAsItsSound) {
     for (const CRecordDevice::Sound* sound : m_sounds.m_device.m_sounds)
         playing += sound && sound->playing;
     EXPECT_EQ(playing, 1u);
+}
+
+// The speech sequence's phase is the sound's play position, read from the
+// device: the body's speech deformer (tools/contentgen/avmodels.py, ticks
+// 200000..300000) stands at that fraction of its length, 1 at most.
+TEST_F(AvCharVoice, LipSyncFollowsThePlayPosition) {
+    const int32_t SPEECH_START = 200000, SPEECH_TICKS = 100000;
+    AvCharSpeak(5, VOICE_A, AV_VOICE_LIP_SYNC);
+    ASSERT_TRUE(m_char->m_lipSyncSound);
+    const CSoundHandle* handle =
+        static_cast<CSoundHandle*>(HandleGetObject(HandleToRec(m_char->m_lipSyncSound), HANDLE_KEY_SOUND));
+    ASSERT_TRUE(handle->m_sound && handle->m_sound->GetBuffer());
+    CRecordDevice::Sound* sound = m_sounds.m_device.Get(handle->m_sound->GetBuffer());
+    const unsigned length = TestEntry(VOICE_A)->m_bytes;
+    const TArray<MdlDeformer>& deformers = ModelFromHandle(m_char->m_model)->m_seq.deformers;
+    ASSERT_EQ(deformers.Count(), 1u);
+    const struct {
+        unsigned position;
+        int32_t ticks;
+    } cases[] = {{0, 0}, {length / 4, SPEECH_TICKS / 4}, {length * 3 / 4, SPEECH_TICKS * 3 / 4}, {length * 2, SPEECH_TICKS}};
+    for (const auto& c : cases) {
+        sound->position = c.position;
+        m_char->UpdateLipSync();
+        EXPECT_EQ(deformers[0].channel.time, SPEECH_START + c.ticks) << c.position;
+    }
 }
 
 // The first point of the generated ground (blocks of tiles of surfaces 4, 8

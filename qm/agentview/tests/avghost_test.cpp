@@ -1,4 +1,5 @@
-// Ghosts on their triggers: a duration of 0 as long as the sequence, release
+// Ghosts on their triggers: a duration of 0 as long as the sequence, with a
+// closing phase for what its model has not played of it yet, release
 // cancelling the pending triggers, following a view (and a beam without its
 // target's), facing, water ghosts found until they are scheduled to go, and
 // the records reused from the next update on.
@@ -33,9 +34,29 @@ TEST_F(AvGhostTest, DurationZeroLastsAsLongAsItsSequence) {
     EXPECT_EQ(AvTriggerCount(), 1u);
     Frame(GHOST_SECONDS - 0.05f);
     EXPECT_EQ(AvGhostCount(), 1u);
-    Frame(0.1f);  // its closing phase has nothing to wait for
+    EXPECT_FALSE(State(g).flags & GHOST_FLAG_CLOSING);
+    // Its end comes before its model's step: the closing phase waits out
+    // the 0.05 s its sequence has left.
+    Frame(0.1f);
+    EXPECT_TRUE(State(g).flags & GHOST_FLAG_CLOSING);
+    EXPECT_EQ(AvTriggerCount(), 1u);
+    Frame(0.04f);
+    EXPECT_EQ(AvGhostCount(), 1u);
+    Frame(0.02f);
     EXPECT_EQ(AvGhostCount(), 0u);
     EXPECT_EQ(AvTriggerCount(), 0u);
+
+    // At half pace its model has played 0.125 s of it when its end comes at
+    // 0.5 s: (0.4 - 0.125) / 0.5 = 0.55 s more.
+    g = AvGhostCreateAt(Model("ghost.mdl"), SEQ_GHOST, 0, {10, 20, 30}, 0);
+    ModelSetRate(State(g).model, 0.5f);
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_TRUE(State(g).flags & GHOST_FLAG_CLOSING);
+    Frame(0.5f);
+    EXPECT_EQ(AvGhostCount(), 1u);
+    Frame(0.1f);
+    EXPECT_EQ(AvGhostCount(), 0u);
 }
 
 TEST_F(AvGhostTest, ForeverUntilReleasedAndReleaseCancelsTriggers) {

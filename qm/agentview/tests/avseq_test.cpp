@@ -56,13 +56,13 @@ TEST(SeqFallback, LetterVariants) {
 class SeqModel : public AvTest {};
 
 // The generated body has two sequences of one id (1 s and 0.5 s, an event 7
-// at 0.4 s and 1.2 s) and one of the idle variants' id.
+// at 0.4 s and 1.2 s), the speech sequence and one of the idle variants' id.
 TEST_F(SeqModel, SequencesByIdDurationsAndEvents) {
     HModel model = Model();
     ASSERT_TRUE(ModelIsLoaded(model));
     EXPECT_EQ(SeqFindIndex(model, 0x99, 0), -1);
-    EXPECT_EQ(SeqFindIndex(model, IDLE_VARIANTS, 0), 2);
-    EXPECT_EQ(SeqFindIndex(model, IDLE_VARIANTS, 5), 2);
+    EXPECT_EQ(SeqFindIndex(model, IDLE_VARIANTS, 0), 3);
+    EXPECT_EQ(SeqFindIndex(model, IDLE_VARIANTS, 5), 3);
     EXPECT_EQ(SeqFindIndex(model, TWIN, 1), 0);
     EXPECT_EQ(SeqFindIndex(model, TWIN, 2), 1);
     EXPECT_EQ(SeqFindIndex(model, TWIN, 5), 0);  // (5 - 1) mod 2
