@@ -103,12 +103,17 @@ unsigned IGrTextureLoad(CIGrTextureFile* record, bool block, unsigned* bytesCoun
     const void* data = FileRead(record->m_file, &bytes);
     if (bytesCounter)
         *bytesCounter += bytes;
+    // The texels may let waiting blits run, and a blit can hold the texture's
+    // last reference: the texture, its record and the file stay until the data is given back.
+    CIGrTexture* texture = record->m_texture;
+    texture->AddRef();
     // Out of the list first: a failure sets the placeholder, which must not wait for this file.
     record->m_pendingLink.Unlink();
-    record->m_texture->FileDecode(bytes, data, record);
+    texture->FileDecode(bytes, data, record);
     FileFreeData(record->m_file, data);
     HandleClose(HandleToRec(record->m_file));
     record->m_file = nullptr;
+    texture->Release();
     return 1;
 }
 

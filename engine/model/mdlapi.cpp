@@ -373,9 +373,15 @@ void ModelApplyMaterials(ModelInstance* inst) {
 }
 
 void ModelApplyOpacity(ModelInstance* inst, uint8_t value, bool requested) {
-    if (!Built(inst))
-        return;
-    if (requested) {
+    if (!Built(inst)) {
+        // The placeholder shows the opacity at once, without a fade; the model
+        // built later starts from it.
+        if (!requested || value == inst->m_requestedOpacity)
+            return;
+        inst->m_requestedOpacity = inst->m_appliedOpacity = value;
+        if (inst->m_grModel)
+            GrModelSetAlpha(inst->m_grModel, value);
+    } else if (requested) {
         if (value == inst->m_requestedOpacity)
             return;
         inst->m_requestedOpacity = value;
@@ -397,10 +403,7 @@ void ModelApplyOpacity(ModelInstance* inst, uint8_t value, bool requested) {
 }
 
 void ModelSetOpacity(HModel model, unsigned opacity) {
-    ModelInstance* inst = Get(model);
-    if (!Built(inst) || (uint8_t)opacity == inst->m_requestedOpacity)
-        return;
-    ModelApplyOpacity(inst, (uint8_t)opacity, true);
+    ModelApplyOpacity(Get(model), (uint8_t)opacity, true);
 }
 
 void ModelSetImpostorDistance(HModel model, float distance) {

@@ -124,6 +124,7 @@ void BuildPlaceholder(ModelInstance* inst) {
     inst->m_grModel = GrBuildCylinderModel(0, 0, PLACEHOLDER_RADIUS, -PLACEHOLDER_HEIGHT, 0, PLACEHOLDER_SIDES,
                                            material);
     GrMaterialClose(material);
+    GrModelSetAlpha(inst->m_grModel, inst->m_appliedOpacity);
 }
 
 bool IsValid(const ModelInstance* inst) {

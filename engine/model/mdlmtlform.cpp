@@ -11,6 +11,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grmatprog.h"
 #include "engine/gr/grmatwrite.h"
+#include "engine/model/mdlpriv.h"
 #include "engine/model/model.h"
 
 namespace {
@@ -58,6 +59,7 @@ const TArray<uint8_t>& BuiltinImage(EImage which) {
 class CStaged {
 public:
     explicit CStaged(const MdlLayerList& layers) : m_layers(layers) {}
+    ~CStaged() { HandleCloseSafe(HandleToRec(m_white)); }
     void Pass(int bufferOp) {
         ASSERT(m_passes < MAX_PASSES);
         m_bufferOp[m_passes] = bufferOp;
@@ -67,6 +69,14 @@ public:
         ASSERT(m_passes && m_stages < MAX_STAGES && layer < m_layers.n);
         m_args[m_stages] = word;
         m_textures[m_stages] = m_layers.textures[layer];
+        // A layer that takes its colour from its argument alone names a texture
+        // it never shows (for a file's layer without one, the missing-texture
+        // colour); these stages read their layer's texture, so it reads white.
+        if (m_layers.flags[layer] & GR_TEXFLAG_TEXTURE_IDENTITY) {
+            if (!m_white)
+                m_white = ModelTexWhite();
+            m_textures[m_stages] = m_white;
+        }
         m_colourOp[m_stages] = colourOp;
         m_alphaOp[m_stages] = alphaOp;
         m_flags[m_stages] = flags;
@@ -104,6 +114,7 @@ private:
         m_transforms[MAX_STAGES];
     HGrTexture m_textures[MAX_STAGES];
     uint32_t m_flags[MAX_STAGES];
+    HGrTexture m_white = nullptr;
 };
 
 // The colour op that lights a layer: twice the diffuse colour when overbright.

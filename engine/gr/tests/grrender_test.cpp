@@ -288,6 +288,38 @@ TEST_F(Render, ADynasetWithoutNormalsIsDrawnUnlit) {
     GrLightZoneClose(zone);
 }
 
+// A merged model made before the global light was closed and made again is
+// drawn, and lit by the new light alone.
+TEST_F(Render, AMergedModelIsLitByTheGlobalLightMadeAgain) {
+    const uint32_t white = 0xFFFFFFFF;
+    HGrLight sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
+    const HGrGeometry triangle = Triangle(10);
+    const HGrGeoset geoset = HandleFromRec<HGrGeoset>(HandleToRec(triangle));
+    const float x[1][4] = {{1, 0, 0, 0}}, y[1][4] = {{0, 1, 0, 0}}, z[1][4] = {{0, 0, 1, 0}};
+    const float u[1][3] = {{1, 0, 0}}, v[1][3] = {{0, 1, 0}};
+    HGrModel model = GrModelCreateTransformed(1, &geoset, Material(2, 0, true), x, y, z, u, v, 0);
+    ASSERT_TRUE(model);
+    m_models.push_back(model);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetWorldTransform(model, 0);
+    GrModelSetCamera(model);
+    const unsigned maskWord = 9;  // of a geoset draw record
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GrDeviceRender(m_dev, 1, &model, 0);
+        const Sent sent = Flush();
+        ASSERT_EQ(sent.batches.size(), 1u);
+        ASSERT_EQ(sent.lightSlots.size(), 1u);
+        const std::vector<std::vector<uint32_t>> records = Records(sent.batches[0]);
+        ASSERT_EQ(records.size(), 4u);  // header, shader, material, draw
+        EXPECT_EQ(records[3][1], (uint32_t)DDI_CMD_BATCH_DRAW_GEOSET);
+        EXPECT_EQ(records[3][maskWord], 1u << sent.lightSlots[0]);
+        GrLightClose(sun);
+        sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
+    }
+    GrLightClose(sun);
+}
+
 }  // namespace
 
 namespace {

@@ -175,6 +175,37 @@ TEST_F(GrTexFile, FileGoneBeforeAReloadFailsOnce) {
     Close({texture, again});
 }
 
+// A blit from a file texture waits for its read; the source's handle closes
+// before the read ends, so the blit holds its last reference. Applying the
+// blit at the end of the read lets the source go, after its file is closed.
+TEST_F(GrTexFile, ASourceClosedBeforeItsReadEndsGoesAfterTheRead) {
+    const std::wstring path = Fixture("file-argb.dds");
+    HGrTexture source = GrTextureCreateFromFile(path.c_str(), DDI_TEXTURE_TRANSFER_DEVICE);
+    CIGrTexture2dData* data = Data(source);
+    data->ApplyPending();  // the first read, finished at once
+    ASSERT_TRUE(data->m_valid);
+    const Coord2u dims = data->m_dims;
+    DdiTextureDiscardBits(data->GetId());
+    data->Reload(false);  // read again, later
+    ASSERT_FALSE(data->IsReady());
+
+    HGrTexture dest = GrTextureCreateEmpty(GR_FORMAT_ARGB8888, dims, 0, 0);
+    GrTextureCopy(dest, Coord2u(0, 0), source, 0);
+    ASSERT_TRUE(Data(dest)->m_modHead);  // waits for the source
+    CIGrTextureFile* record = data->m_file;
+    const unsigned live = IGrTextureLiveCount();
+    Close({source});
+    ASSERT_EQ(IGrTextureLiveCount(), live);  // kept by the blit
+
+    EXPECT_EQ(IGrTextureLoad(record, true), 1u);
+    EXPECT_EQ(IGrTextureLiveCount(), live - 1);
+    EXPECT_FALSE(Data(dest)->m_modHead);
+    const std::vector<uint8_t> rgba = ImgFileFixtureRead("file-argb.dds.rgba");
+    const std::vector<uint32_t> pixels = ReadBack(dest);
+    EXPECT_EQ(pixels, ImgFileRgbaToArgb(rgba, 0, pixels.size()));
+    Close({dest});
+}
+
 class GrTexArchive : public GrTexFile {
 protected:
     void SetUp() override {

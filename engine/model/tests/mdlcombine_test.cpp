@@ -100,6 +100,42 @@ TEST_F(ModelCombine, PiecesMadeForTheSkeletonMakeOneModel) {
     EXPECT_EQ(l.texSource[l.mtls[5].firstLayer], 2u);
 }
 
+// Until its pieces arrive the model is drawn by its placeholder, which shows
+// the opacity asked for; the pieces' model takes it over when it is built.
+TEST_F(ModelCombine, TheOpacityReachesThePlaceholderAndThePiecesAfterIt) {
+    HModel model = Skinned();
+    ModelInstance* inst = ModelFromHandle(model);
+    ASSERT_FALSE(ModelIsLoaded(model));
+    auto colours = [&] {
+        std::vector<uint32_t> out;
+        for (const GrSubmodel& submodel : IGrModelFromHandle(inst->m_grModel)->m_submodel)
+            out.push_back(submodel.colour);
+        return out;
+    };
+    ModelSetOpacity(model, 0x40);
+    EXPECT_EQ(colours(), std::vector<uint32_t>(colours().size(), 0x40FFFFFFu));
+    ModelAnimate(model, 0, &m_list, 0);
+    EXPECT_EQ(m_list.Count(), 1u);
+    m_list.Clear();
+    ModelSetOpacity(model, 0);  // nothing to draw
+    ModelAnimate(model, 0, &m_list, 0);
+    EXPECT_EQ(m_list.Count(), 0u);
+
+    ModelSetOpacity(model, 0x80);
+    AllPieces(model);
+    ASSERT_TRUE(ModelIsLoaded(model));
+    ModelPushOffscreen(true);  // textures count as ready
+    ModelAnimate(model, 0, &m_list, 0);
+    ModelPushOffscreen(false);
+    EXPECT_EQ(inst->m_requestedOpacity, 0x80);
+    EXPECT_EQ(inst->m_appliedOpacity, 0x80);
+    const unsigned geosets = inst->m_geom->m_geosets.Count();
+    const std::vector<uint32_t> built = colours();
+    ASSERT_GE(built.size(), geosets);
+    for (unsigned i = 0; i < geosets; ++i)
+        EXPECT_EQ(built[i] >> 24, 0x80u) << i;
+}
+
 TEST_F(ModelCombine, SeamsWeldWithinTheirCombinationIntoGroupsOfFourBones) {
     HModel model = Skinned();
     CLogLines::Get().Take();

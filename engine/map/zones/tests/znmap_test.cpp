@@ -159,6 +159,12 @@ TEST_F(ZoneGrids, CellsShowWhereTheirBitsAreSet) {
     EXPECT_EQ(m_zones->visibleClusters[0].Count(), 0u);
 }
 
+// A model, its placeholder too, is not drawn at opacity 0: a prop whose
+// opacity rounds to no byte value above 0.
+unsigned Shown(const ZoneProp& prop) {
+    return std::lround(prop.opacity * 255) > 0;
+}
+
 TEST_F(ZoneGrids, RenderModelsFadeWithDistance) {
     Make();
     UpdateAt(0, 0);
@@ -172,7 +178,7 @@ TEST_F(ZoneGrids, RenderModelsFadeWithDistance) {
             EXPECT_EQ(p->animStamp, -1);  // too far: neither animated nor drawn
             continue;
         }
-        ++drawn;
+        drawn += Shown(*p);
         EXPECT_EQ(p->animStamp, 1);
         const float fadeStart = p->layer->fadeStart;
         const float want = d > fadeStart ? (level.viewDistance - d) / (level.viewDistance - fadeStart) : 1;
@@ -180,10 +186,16 @@ TEST_F(ZoneGrids, RenderModelsFadeWithDistance) {
     }
     EXPECT_GT(drawn, 100u);
     EXPECT_EQ(models.Count(), drawn);  // one render model each (the placeholder cylinder)
-    // The reflection pass draws every visible prop, without the distance test.
+    // The reflection pass takes every visible prop, without the distance test;
+    // those beyond it stay faded out.
     models.Trunc(0);
     ZnGetRenderModels(m_zones, 1, 0.1f, 0.01f, 1, &models);
-    EXPECT_EQ(models.Count(), m_zones->visibleProps[1].Count());
+    unsigned reflected = 0;
+    for (const ZoneProp* p : m_zones->visibleProps[1]) {
+        EXPECT_EQ(p->animStamp, 1);
+        reflected += Shown(*p);
+    }
+    EXPECT_EQ(models.Count(), reflected);
 }
 
 TEST_F(ZoneGrids, PropsThatHideTheTargetFadeExceptInCinematics) {

@@ -61,7 +61,11 @@ inline std::vector<uint32_t> Capture(HGrDevice dev) {
 
 // The view from the eye to the target (up -z) in the picture's frustum, the
 // model system's view point, and one white directional light along `light`.
+// The view and projection start afresh: the transform calls multiply onto
+// what is there, so a second view would otherwise look through the first.
 inline HGrLight LookFrom(Coord3f eye, Coord3f target, Coord3f facing, Coord3f light) {
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformIdentity(GR_TRANSFORM_PROJECTION);
     GrTransformLookAt(GR_TRANSFORM_VIEW, eye, target, {0, 0, -1});
     GrTransformPerspective(GR_TRANSFORM_PROJECTION, GrRect{-480, -360, 480, 360}, 1000);
     ModelSetViewPoint(eye, facing);

@@ -107,8 +107,6 @@ protected:
             GrLightClose(m_sun);
         const Coord3f target = {p.x, p.y, p.z - LOOK_HEIGHT};
         const Coord3f d = {target.x - eye.x, target.y - eye.y, 0};
-        GrTransformIdentity(GR_TRANSFORM_VIEW);
-        GrTransformIdentity(GR_TRANSFORM_PROJECTION);
         m_sun = LookFrom(eye, target, d, {0.3f, 0.8f, 0.5f});
     }
     // What the models give the render list, drawn.

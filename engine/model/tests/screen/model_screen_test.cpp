@@ -2,15 +2,21 @@
 // read back: the rich test model (its box and pyramid geosets; its effect
 // parts have not run yet), and beside it the white cylinder of a file that
 // cannot be read, lit by one white light. The picture is kept next to this test
-// (model-screen.png).
+// (model-screen.png). Then a layer that takes the vertex colour alone, drawn
+// whole and faded (model-faded-vertex-colour.png).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grfvf.h"
+#include "engine/gr/grgeo.h"
 #include "engine/gr/grlight.h"
+#include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
+#include "engine/model/mdlmtlform.h"
 #include "engine/model/tests/mdltest.h"
 #include "engine/model/tests/screen/mdlscreen.h"
 
@@ -60,6 +66,97 @@ TEST(ModelScreen, GeneratedModelInTheGameWindow) {
     HandleClose(HandleToRec(rich));
     HandleClose(HandleToRec(placeholder));
     GrLightClose(sun);
+    GrDeviceClose(dev);
+}
+
+// A layer without a texture that takes the vertex colour, as model files
+// give it: the texture it names is the stand-in for one that is not there
+// (dark red). The left square draws with the model's material, the right
+// one with the material the model fades with, at half opacity: the vertex
+// colour half over the background, not the stand-in's texels.
+TEST(ModelScreen, AVertexColourLayerFadesWithItsColour) {
+    HGrDevice dev = CreateDevice();
+    ASSERT_TRUE(dev);
+    GrDeviceSetDefault(dev);
+    GrTransformTestReset();  // x and y one to one onto the device's coordinates
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    GrTransformOrtho(GR_TRANSFORM_PROJECTION, GrRect{-1, -1, 1, 1}, 100);
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+
+    const uint32_t COLOUR = 0xFF40C0A0, STAND_IN = 0xFF300000;
+    struct Vertex {
+        float p[3];
+        uint32_t argb;
+    };
+    // Two squares, screen-clockwise, the left at x -0.8..-0.1, the right at 0.1..0.8.
+    auto square = [&](float x0) {
+        const Vertex v[4] = {{{x0, 0.5f, 10}, COLOUR}, {{x0 + 0.7f, 0.5f, 10}, COLOUR},
+                             {{x0 + 0.7f, -0.5f, 10}, COLOUR}, {{x0, -0.5f, 10}, COLOUR}};
+        const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+        return GrGeometry(GrGeosetCreate(4, GR_FVF_POSITION | GR_FVF_DIFFUSE, v, 6, indices, 0));
+    };
+    HGrTexture standIn = GrTextureCreateSolid(STAND_IN);
+    MdlLayerList layers;
+    layers.n = 1;
+    layers.textures[0] = standIn;
+    layers.ops[0] = GR_TEXOP_LOAD;
+    layers.flags[0] = GR_TEXFLAG_TEXTURE_IDENTITY | GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_DIFFUSE |
+                      GR_TEXFLAG_ARG_ALPHA_DIFFUSE;
+    layers.coords[0] = 0;
+    layers.transforms[0] = -1;
+    const unsigned SORT = 2;
+    HGrMaterial whole = MtlCreateLayers(layers, 0, SORT);
+    HGrMaterial faded = MtlCreateAlternate(layers, 0, 0, SORT);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(faded);
+    HGrGeometry left = square(-0.8f), right = square(0.1f);
+    HGrModel models[2] = {GrModelCreate(1, &left, &whole, nullptr, nullptr),
+                          GrModelCreate(1, &right, &faded, nullptr, nullptr)};
+    GrModelSetColor(models[1], 0x80FFFFFF);
+    for (HGrModel m : models) {
+        GrModelSetWorldTransform(m, 0);
+        GrModelSetCamera(m);
+    }
+    Clear(dev);
+    GrDeviceRender(dev, 2, models, 0);
+    const std::vector<uint32_t> pixels = Capture(dev);
+    SavePng(pixels, "model-faded-vertex-colour.png");
+
+    // Known answers: the colour itself, and 128/255 of it over the background.
+    const float a = 128.0f / 255;
+    auto mix = [&](unsigned shift) {
+        return (uint32_t)std::lround(((COLOUR >> shift) & 255) * a + ((BACKGROUND >> shift) & 255) * (1 - a));
+    };
+    const uint32_t half = mix(16) << 16 | mix(8) << 8 | mix(0);
+    auto within = [](uint32_t got, uint32_t want) {
+        for (unsigned shift : {0u, 8u, 16u}) {
+            const int d = (int)((got >> shift) & 255) - (int)((want >> shift) & 255);
+            if (d < -3 || d > 3)
+                return false;
+        }
+        return true;
+    };
+    unsigned wholeBad = 0, fadedBad = 0, checked = 0;
+    // The squares cover x 32..144 and 176..288, y 60..180; their edges are left out.
+    for (unsigned y = 64; y < 176; ++y) {
+        for (unsigned x = 36; x < 140; ++x) {
+            wholeBad += !within(pixels[y * WIDTH + x], COLOUR & 0xFFFFFF);
+            fadedBad += !within(pixels[y * WIDTH + x + 144], half);
+            ++checked;
+        }
+    }
+    ASSERT_GT(checked, 0u);
+    EXPECT_EQ(wholeBad, 0u) << std::hex << pixels[(HEIGHT / 2) * WIDTH + WIDTH / 4];
+    EXPECT_EQ(fadedBad, 0u) << std::hex << pixels[(HEIGHT / 2) * WIDTH + 3 * WIDTH / 4] << " want " << half;
+    ExpectCornersClear(pixels);
+
+    for (HGrModel m : models)
+        GrModelClose(m);
+    for (HGrGeometry g : {left, right})
+        HandleClose(HandleToRec(g));
+    GrMaterialClose(whole);
+    GrMaterialClose(faded);
+    HandleClose(HandleToRec(standIn));
     GrDeviceClose(dev);
 }
 
