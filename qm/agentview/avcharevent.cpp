@@ -220,6 +220,8 @@ void AvCharEventsInstall() {
 
 void AvCharEventsRemove() {
     CharCliSetViewHooks(nullptr);
+    // The events' records are of the map's agents: they go with its world.
+    CharCliEventReset();
 }
 
 void AvCharVisualEvent(const CharCliVisualEvent& e) {

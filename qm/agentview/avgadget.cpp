@@ -40,7 +40,6 @@ const unsigned TEXTURE_SLOTS[] = {2, 1};  // the slot tinted, and the one of mod
 struct Gadgets {
     CFixedPool pool;  // the held records
     unsigned held = 0;
-    TArray<AvItemPair> drops;  // (item, gadget)
     bool closing = false;
 };
 Gadgets s_gadgets;
@@ -109,6 +108,7 @@ AvGadget::AvGadget(AgentId agent, unsigned gadgetIndex, uint32_t modelFileId, ui
 }
 
 AvGadget::~AvGadget() {
+    AvItemStartDrops(m_agentId, false);  // what it held lands where it lies
     while (CTrigger* t = m_triggerList.Head())
         AvTriggerCancel(t);
     while (ActionChar* record = m_held.Head())
@@ -221,7 +221,7 @@ void AvGadget::OnTrigger(const CTrigger* trigger) {
     switch (trigger->m_type) {
         case AV_TRIGGER_GADGET_STATE:
             if ((uint32_t)trigger->m_value == AV_SEQ_GADGET_STATE)
-                AvItemStartDrops(&s_gadgets.drops, m_agentId);
+                AvItemStartDrops(m_agentId, true);
             break;
         case AV_TRIGGER_GADGET_ARRIVAL:
             if (ActionChar* record = HeldBy(trigger, ~0u)) {
@@ -306,10 +306,6 @@ void AvGadget::SetUnselectable(bool on) {
 // ---------------------------------------------------------------------------
 // The module.
 
-void AvGadgetAddDrop(AgentId item, AgentId gadget) {
-    s_gadgets.drops.Add({item, gadget});
-}
-
 unsigned AvGadgetHeldCount() {
     return s_gadgets.held;
 }
@@ -320,7 +316,6 @@ void AvGadgetModuleDestroy() {
         if (AgentView* view = ManagerFindGadget(agent))
             ManagerRemove(view);
     s_gadgets.pool.Destroy();
-    s_gadgets.drops.Clear();
     s_gadgets.closing = false;
 }
 

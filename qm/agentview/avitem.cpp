@@ -11,7 +11,6 @@
 #include "engine/text/text.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharattach.h"
-#include "qm/agentview/avgadget.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avselect.h"
@@ -51,10 +50,13 @@ const unsigned TEXT_OWNER = 2502;          // "(owner)"
 // Items animated through a cinematic.
 const unsigned ITEM_TYPE_CINEMATIC_A = 6, ITEM_TYPE_CINEMATIC_B = 21;
 
+struct AvItemPair {
+    AgentId item, other;
+};
 struct ItemLists {
-    TArray<AgentId> hidden;        // items whose view starts hidden
-    TArray<AvItemPair> charDrops;  // (item, character)
-    TArray<AvItemPair> pickUps;    // (item, taker)
+    TArray<AgentId> hidden;      // items whose view starts hidden
+    TArray<AvItemPair> drops;    // (item, its character or gadget)
+    TArray<AvItemPair> pickUps;  // (item, taker)
 };
 ItemLists s_items;
 
@@ -72,15 +74,22 @@ void PlaySound(unsigned fileId, Coord3f position, bool focus) {
     AvSoundPlayFile(path, position, focus);
 }
 
-bool TakeHidden(AgentId agent) {
+bool IsHidden(AgentId agent, bool take) {
     TArray<AgentId>& hidden = s_items.hidden;
     for (unsigned i = 0; i < hidden.Count(); ++i) {
         if (hidden[i] == agent) {
-            hidden.RemoveUnordered(i);
+            if (take)
+                hidden.RemoveUnordered(i);
             return true;
         }
     }
     return false;
+}
+
+void ForgetItem(TArray<AvItemPair>* pairs, AgentId item) {
+    for (unsigned i = pairs->Count(); i-- > 0;)
+        if ((*pairs)[i].item == item)
+            pairs->RemoveUnordered(i);
 }
 
 const ItemCliData* DataOf(ItemId item) {
@@ -107,19 +116,19 @@ AvItem* AvItemFind(AgentId agent) {
 
 AvItem::AvItem(AgentId agent, ItemId item) : AgentView(agent, AV_TYPE_ITEM), m_item(item) {
     BuildModel();
-    if (TakeHidden(agent))
+    if (IsHidden(agent, true))
         return;
     m_flags |= AV_FLAG_ITEM_SHOWN;
     Announce();
 }
 
 AvItem::~AvItem() {
-    if (m_flags & AV_FLAG_ITEM_PICKUP) {
-        TArray<AvItemPair>& pickUps = s_items.pickUps;
-        for (unsigned i = pickUps.Count(); i-- > 0;)
-            if (pickUps[i].item == m_agentId)
-                pickUps.RemoveUnordered(i);
-    }
+    if (m_flags & AV_FLAG_ITEM_PICKUP)
+        ForgetItem(&s_items.pickUps, m_agentId);
+    // Its source's moment would show another view at the id, unless the
+    // source was named for the view that takes its place.
+    if (!IsHidden(m_agentId, false))
+        ForgetItem(&s_items.drops, m_agentId);
     while (CTrigger* t = m_landed.Head())
         AvTriggerCancel(t);
     if (m_effectModel) {
@@ -227,23 +236,22 @@ void AvItem::OnTrigger(const CTrigger* trigger) {
     Announce();
 }
 
-void AvItemAddCharDrop(AgentId item, AgentId character) {
-    s_items.charDrops.Add({item, character});
-}
-
-void AvItemStartDrops(TArray<AvItemPair>* pairs, AgentId source) {
-    for (unsigned i = pairs->Count(); i-- > 0;) {
-        if ((*pairs)[i].other != source)
+void AvItemStartDrops(AgentId source, bool withEffect) {
+    TArray<AvItemPair>& drops = s_items.drops;
+    for (unsigned i = drops.Count(); i-- > 0;) {
+        if (drops[i].other != source)
             continue;
-        const AgentId item = (*pairs)[i].item;
-        pairs->RemoveUnordered(i);
+        const AgentId item = drops[i].item;
+        drops.RemoveUnordered(i);
         if (AvItem* view = AvItemFind(item))
-            view->StartDrop(true);
+            view->StartDrop(withEffect);
+        else
+            IsHidden(item, true);  // a view made later shows at once
     }
 }
 
 void AvChar::StartDrops() {
-    AvItemStartDrops(&s_items.charDrops, m_agentId);
+    AvItemStartDrops(m_agentId, true);
 }
 
 void ItemFinishPickUp(AgentId taker) {
@@ -274,7 +282,7 @@ void AvItemsRefreshAvailability() {
 
 void AvItemModuleDestroy() {
     s_items.hidden.Clear();
-    s_items.charDrops.Clear();
+    s_items.drops.Clear();
     s_items.pickUps.Clear();
 }
 
@@ -376,15 +384,13 @@ void AvItemCreate(AgentId agent, uint32_t item) {
 
 void AvItemSetDropSource(AgentId item, AgentId source) {
     const AgentView* from = ManagerFindAgent(source);
-    if (!from)
+    if (!from || (from->m_type != AV_TYPE_CHAR && from->m_type != AV_TYPE_GADGET))
         return;
-    if (from->m_type == AV_TYPE_CHAR) {
+    // An item comes out of one source.
+    ForgetItem(&s_items.drops, item);
+    if (!IsHidden(item, false))
         s_items.hidden.Add(item);
-        AvItemAddCharDrop(item, source);
-    } else if (from->m_type == AV_TYPE_GADGET) {
-        s_items.hidden.Add(item);
-        AvGadgetAddDrop(item, source);
-    }
+    s_items.drops.Add({item, source});
 }
 
 void AvItemTaken(AgentId item, AgentId taker) {
