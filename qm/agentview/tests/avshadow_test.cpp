@@ -270,26 +270,23 @@ TEST_F(AvShadow, TheColourFollowsDistanceAndLight) {
 }
 
 // The sun's light is the frame's: one that changes while the shadows
-// update reaches them in the next frame. Without sunlight the shadow takes
-// the most it may, d = 0.75.
+// update reaches them in the next frame. A shadow colour of black takes
+// nothing from the ground.
 TEST_F(AvShadow, TheLightIsReadOnceAFrame) {
     AvShadowSetQuality(0);
     const HShadow a = Make({100, 0, 0}), b = Make({140, 0, 0});
     auto color = [](HShadow s) { return MapOverlayFromHandle(Of(s)->m_overlay)->m_color; };
     Frame(0.01f);
     Update(a, 0.01f);
+    ASSERT_NE(color(a), 0xFFFFFFFFu);
     EnvLightValues& light = MapGet()->environment->applied.light;
     const EnvLightValues kept = light;
-    ASSERT_GT(kept.sunIntensity, 0);
-    light.sunIntensity = 0;
+    light.ambientColor = 0;
     Update(b, 0.01f);
     EXPECT_EQ(color(b), color(a));
     Frame(0.01f);
     Update(b, 0.01f);
-    uint32_t dark = 0xFF000000;
-    for (unsigned shift : {16u, 8u, 0u})
-        dark |= (uint32_t)std::nearbyint(255 - 0.75f * (float)((kept.ambientColor >> shift) & 0xFF)) << shift;
-    EXPECT_EQ(color(b), dark);
+    EXPECT_EQ(color(b), 0xFFFFFFFFu);
     light = kept;
 }
 
