@@ -157,11 +157,8 @@ void AvChar::PlayAttack(ActionChar* action) {
 // Skills.
 
 void AvChar::ShowEffectRecord(unsigned effect, AgentId source) {
-    if (!effect || effect >= CONST_EFFECTS)
-        return;
-    const ConstEffect& record = ConstEffectGet(effect);
-    const unsigned file = MissionCliIsAltRegion() && record.altFile ? record.altFile : record.file;
-    if (file)
+    // Effect 0 is none here.
+    if (const unsigned file = effect ? AvEffectFile(effect) : 0)
         ShowEffectFile(file, source);
 }
 

@@ -94,10 +94,8 @@ AvGadget* AvGadgetFind(AgentId agent) {
 AvGadget::AvGadget(AgentId agent, unsigned gadgetIndex, uint32_t modelFileId, uint32_t kindFlags, uint8_t scale)
     : AgentView(agent, AV_TYPE_GADGET), m_gadgetIndex(gadgetIndex), m_kindFlags(kindFlags) {
     m_flags &= ~(AV_FLAG_ITEM_SHOWN | AV_FLAG_ITEM_PICKUP);
-    wchar_t path[FILE_PSEUDO_PATH_CHARS] = L"";
-    // The table's file id: one no pseudo path can name shows the model system's stand-in.
-    if (modelFileId - 1 < FILE_PSEUDO_PATH_IDS)
-        ArchiveFileIdToPath(modelFileId, path, FILE_PSEUDO_PATH_CHARS);
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    AvContentPath(modelFileId, path);
     HModel model = ModelCreate(path, m_position, CREATE_FLAGS, nullptr);
     SetModel(model);
     HandleClose(HandleToRec(model));
@@ -206,9 +204,8 @@ void AvGadget::AttachArrival(uint32_t key, uint32_t value) {
 void AvGadget::LaunchRecord(ActionChar* record) {
     const float flightTime = record->param[1].f;
     const unsigned file = ConstEffectGet(record->param[2].u).file;
-    if (file - 1 < FILE_PSEUDO_PATH_IDS) {
-        wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        ArchiveFileIdToPath(file, path, FILE_PSEUDO_PATH_CHARS);
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    if (AvContentPath(file, path)) {
         const MapPoint point = {record->param[3].f, record->param[4].f, record->param[5].u};
         const Coord3f to = {point.x, point.y, MapQueryAltitudeSimple(point, 0)};
         AvProjLaunch(path, GetActionPoint(AV_ATTACH_GADGET_LAUNCH), to, flightTime, 0);
@@ -270,19 +267,10 @@ bool AvGadget::TestFilter(uint32_t filter, float* weight) {
 void AvGadget::SetTexture(unsigned teamColor) {
     if (!m_model)
         return;
-    for (unsigned slot : TEXTURE_SLOTS) {
-        HGrTexture texture = nullptr;
-        ModelGetTexture(m_model, slot, &texture, nullptr);
-        if (!texture)
-            continue;
-        ModelRefreshTexture(m_model, slot);
-        if (teamColor) {
-            const ConstColorTeam& c = ConstColorTeamGet(teamColor);
-            GrTextureAdjustColor(texture, c.brightness, c.contrast, c.hue, c.saturation, c.value);
-        }
-        HandleClose(HandleToRec(texture));
-        return;
-    }
+    const ConstColorTeam* color = teamColor ? &ConstColorTeamGet(teamColor) : nullptr;
+    for (unsigned slot : TEXTURE_SLOTS)
+        if (AvTintSlot(m_model, slot, color, true))
+            return;
 }
 
 void AvGadget::SetPartyTexture(uint32_t team) {

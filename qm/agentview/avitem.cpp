@@ -60,17 +60,9 @@ struct ItemLists {
 };
 ItemLists s_items;
 
-void PathOf(unsigned fileId, wchar_t path[FILE_PSEUDO_PATH_CHARS]) {
-    path[0] = 0;
-    // A file id the servers' item data gives that no pseudo path can name: the
-    // model system's stand-in shows.
-    if (fileId - 1 < FILE_PSEUDO_PATH_IDS)
-        ArchiveFileIdToPath(fileId, path, FILE_PSEUDO_PATH_CHARS);
-}
-
 void PlaySound(unsigned fileId, Coord3f position, bool focus) {
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
-    PathOf(fileId, path);
+    AvContentPath(fileId, path);
     AvSoundPlayFile(path, position, focus);
 }
 
@@ -150,17 +142,10 @@ void AvItem::BuildModel() {
         model = CompositeCreateItemModel(m_item, m_position);
     } else {
         wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        PathOf(data->modelFileId, path);
+        AvContentPath(data->modelFileId, path);
         model = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
-        if (!ConstItemColorIsIdentity(data->dye)) {
-            HGrTexture texture = nullptr;
-            ModelGetTexture(model, DYE_SLOT, &texture, nullptr);
-            if (texture) {
-                const ConstColorTeam& c = ConstItemColorGet(data->dye);
-                GrTextureAdjustColor(texture, c.brightness, c.contrast, c.hue, c.saturation, c.value);
-                HandleClose(HandleToRec(texture));
-            }
-        }
+        if (!ConstItemColorIsIdentity(data->dye))
+            AvTintSlot(model, DYE_SLOT, &ConstItemColorGet(data->dye), false);
     }
     SetModel(model);
     HandleClose(HandleToRec(model));
@@ -172,7 +157,7 @@ void AvItem::Announce() {
     const ItemCliData* data = DataOf(m_item);
     if (!m_markerModel && !(data && (data->flags & ITEM_FLAG_NO_MARKER))) {
         wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        PathOf(FILE_MARKER, path);
+        AvContentPath(FILE_MARKER, path);
         m_markerModel = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
     }
     PlaySound(AvItemGetSounds(data ? data->type : ITEM_TYPES).drop, m_position, false);
@@ -211,7 +196,7 @@ void AvItem::StartDrop(bool withEffect) {
         return;
     }
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
-    PathOf(FILE_DROP_EFFECT, path);
+    AvContentPath(FILE_DROP_EFFECT, path);
     m_effectModel = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
     const int index = SeqFindIndex(m_effectModel, 0, 0);
     if (index < 0) {

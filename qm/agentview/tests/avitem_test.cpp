@@ -61,6 +61,13 @@ protected:
         EXPECT_TRUE(view);
         return view;
     }
+    // The gadget items come out of.
+    void MakeGadget() {
+        ASSERT_TRUE(GadgetCliSetEntry(GADGET_ENTRY, {GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
+        MakeAgent(GADGET, 100, 100);
+        ASSERT_TRUE(GadgetCliSetGadget(GADGET, GADGET_ENTRY, nullptr));
+        AvGadgetCreate(GADGET, GADGET_ENTRY);
+    }
     std::vector<std::wstring> Files() { return m_sounds.Files(); }
     CSoundWorld m_sounds;
     AvChar* m_hero = nullptr;
@@ -123,10 +130,8 @@ TEST_F(AvItems, AnItemLyingInTheWorld) {
 // Out of a gadget: hidden until the state animation's moment, then carried
 // by the drop effect; the marker and the sound come when the effect ends.
 TEST_F(AvItems, OutOfAGadgetAtItsStateAnimationsMoment) {
-    ASSERT_TRUE(GadgetCliSetEntry(GADGET_ENTRY, {GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
-    MakeAgent(GADGET, 100, 100);
-    ASSERT_TRUE(GadgetCliSetGadget(GADGET, GADGET_ENTRY, nullptr));
-    AvGadgetCreate(GADGET, GADGET_ENTRY);
+    MakeGadget();
+    ASSERT_FALSE(HasFailure());
     AvItemSetDropSource(ITEM_AGENT, GADGET);
     AvItem* item = Drop(ITEM_AGENT, ITEM);
     AvItemSetDropSource(51, GADGET);  // another item of the gadget
@@ -260,10 +265,8 @@ TEST_F(AvItems, TheTakerGoingEndsThePickUp) {
 // lie, at once for a living character or a gadget and with the drop effect
 // for a dead character; no pair waits on a view that is gone.
 TEST_F(AvItems, TheSourceGoingLetsItsItemsLand) {
-    ASSERT_TRUE(GadgetCliSetEntry(GADGET_ENTRY, {GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
-    MakeAgent(GADGET, 100, 100);
-    ASSERT_TRUE(GadgetCliSetGadget(GADGET, GADGET_ENTRY, nullptr));
-    AvGadgetCreate(GADGET, GADGET_ENTRY);
+    MakeGadget();
+    ASSERT_FALSE(HasFailure());
     AvItemSetDropSource(ITEM_AGENT, OTHER);
     AvItem* ofOther = Drop(ITEM_AGENT, ITEM);
     AvItemSetDropSource(51, GADGET);
