@@ -66,16 +66,20 @@ void PlaySound(unsigned fileId, Coord3f position, bool focus) {
     AvSoundPlayFile(path, position, focus);
 }
 
-bool IsHidden(AgentId agent, bool take) {
-    TArray<AgentId>& hidden = s_items.hidden;
-    for (unsigned i = 0; i < hidden.Count(); ++i) {
-        if (hidden[i] == agent) {
-            if (take)
-                hidden.RemoveUnordered(i);
-            return true;
-        }
-    }
-    return false;
+// The item's place on the hidden-item list, or -1.
+int HiddenIndex(AgentId agent) {
+    const TArray<AgentId>& hidden = s_items.hidden;
+    for (unsigned i = 0; i < hidden.Count(); ++i)
+        if (hidden[i] == agent)
+            return (int)i;
+    return -1;
+}
+
+bool TakeHidden(AgentId agent) {
+    const int i = HiddenIndex(agent);
+    if (i >= 0)
+        s_items.hidden.RemoveUnordered((unsigned)i);
+    return i >= 0;
 }
 
 void ForgetItem(TArray<AvItemPair>* pairs, AgentId item) {
@@ -108,7 +112,7 @@ AvItem* AvItemFind(AgentId agent) {
 
 AvItem::AvItem(AgentId agent, ItemId item) : AgentView(agent, AV_TYPE_ITEM), m_item(item) {
     BuildModel();
-    if (IsHidden(agent, true))
+    if (TakeHidden(agent))
         return;
     m_flags |= AV_FLAG_ITEM_SHOWN;
     Announce();
@@ -119,7 +123,7 @@ AvItem::~AvItem() {
         ForgetItem(&s_items.pickUps, m_agentId);
     // Its source's moment would show another view at the id, unless the
     // source was named for the view that takes its place.
-    if (!IsHidden(m_agentId, false))
+    if (HiddenIndex(m_agentId) < 0)
         ForgetItem(&s_items.drops, m_agentId);
     while (CTrigger* t = m_landed.Head())
         AvTriggerCancel(t);
@@ -231,7 +235,7 @@ void AvItemStartDrops(AgentId source, bool withEffect) {
         if (AvItem* view = AvItemFind(item))
             view->StartDrop(withEffect);
         else
-            IsHidden(item, true);  // a view made later shows at once
+            TakeHidden(item);  // a view made later shows at once
     }
 }
 
@@ -373,7 +377,7 @@ void AvItemSetDropSource(AgentId item, AgentId source) {
         return;
     // An item comes out of one source.
     ForgetItem(&s_items.drops, item);
-    if (!IsHidden(item, false))
+    if (HiddenIndex(item) < 0)
         s_items.hidden.Add(item);
     s_items.drops.Add({item, source});
 }
