@@ -20,7 +20,8 @@ bool Visible(const uint32_t* set, const PartitionVisWindow& window, int x, int y
 }  // namespace
 
 void PartitionFindNear(CPartition* partition, const float point[2], unsigned radiusCells, const uint32_t* visibility0,
-                       const uint32_t* visibility1, const PartitionVisWindow* window) {
+                       const uint32_t* visibility1, const PartitionVisWindow* window,
+                       const PartitionVisWindow* window1) {
     ASSERT_TEXT(partition->m_created, "this->IsCreated()");
     const float* bounds = partition->m_bounds;
     const float x = MathMin(MathMax(point[0], bounds[0]), bounds[2] - 1);
@@ -29,7 +30,8 @@ void PartitionFindNear(CPartition* partition, const float point[2], unsigned rad
     // belongs to the last row.
     const int columns = (int)partition->m_dims.x, rows = (int)partition->m_dims.y;
     const PartitionVisWindow whole = {0, 0, (unsigned)columns, (unsigned)rows, (unsigned)columns};
-    const PartitionVisWindow& sets = window ? *window : whole;
+    const PartitionVisWindow& sets0 = window ? *window : whole;
+    const PartitionVisWindow& sets1 = window1 ? *window1 : sets0;
     const int column = std::min(MathFloorToInt((x - bounds[0]) * partition->m_invCellSize), columns - 1);
     const int row = std::min(MathFloorToInt((bounds[3] - y) * partition->m_invCellSize), rows - 1);
     const int reach = (int)MathMin((float)radiusCells, 256.0f);
@@ -40,7 +42,7 @@ void PartitionFindNear(CPartition* partition, const float point[2], unsigned rad
     for (int cy = y0; cy <= y1; ++cy) {
         for (int cx = x0; cx <= x1; ++cx) {
             const unsigned flags =
-                (Visible(visibility0, sets, cx, cy) ? 1 : 0) | (Visible(visibility1, sets, cx, cy) ? 2 : 0);
+                (Visible(visibility0, sets0, cx, cy) ? 1 : 0) | (Visible(visibility1, sets1, cx, cy) ? 2 : 0);
             CPartition::Cell& cell = partition->GetCell((unsigned)cx, (unsigned)cy);
             if (flags && cell.tags.Head()) {
                 cell.user = flags;

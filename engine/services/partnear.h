@@ -18,8 +18,10 @@ struct PartitionVisWindow {
 // Lists in the partition's results, row by row, the cells holding items
 // within radiusCells cells (in x and in y) of the point's cell whose bit is
 // set in either visibility set, and flags each (Cell::user): 1 set 0 only, 2
-// set 1 only, 3 both. A set holds one bit per cell of the window, which by
-// default is the whole grid (bit x + y * columns); a null set holds every
-// cell. The point is clamped into the partition's rectangle.
+// set 1 only, 3 both. A set holds one bit per cell of its window: set 0's
+// by default the whole grid (bit x + y * columns), set 1's by default set
+// 0's; a null set holds every cell. The point is clamped into the
+// partition's rectangle.
 void PartitionFindNear(CPartition* partition, const float point[2], unsigned radiusCells, const uint32_t* visibility0,
-                       const uint32_t* visibility1, const PartitionVisWindow* window = nullptr);
+                       const uint32_t* visibility1, const PartitionVisWindow* window = nullptr,
+                       const PartitionVisWindow* window1 = nullptr);

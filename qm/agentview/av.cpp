@@ -122,6 +122,7 @@ void AvUpdateVisuals(float seconds, TArray<HGrModel>* models, unsigned* countBef
     AvFootprintCollect(models);
     AvGhostUpdateAll(seconds, models);
     KeepAppended(models, grounds);
+    AvShadowReadLight();
     AvShadowUpdateProximity(ManagerGetFocusAgent());
     const unsigned before = models->Count();
     const unsigned added = ManagerRenderPass(seconds, models);

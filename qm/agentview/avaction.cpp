@@ -25,7 +25,6 @@ using IAgentView::CTrigger;
 namespace {
 
 const float INF = std::numeric_limits<float>::infinity();
-const unsigned LINK_GROUP_RELEASE = 0x1;  // the mask of link group 0
 const unsigned ROW_PRIORITY_PICK_UP = 0x50;
 
 const uint32_t HOLD_ON_HIT = 0x1;     // on a trigger of type 6, or 8 with HOLD_ON_STRIKE
@@ -86,11 +85,6 @@ void RunDueCallbacks() {
 ActionChar* HeldAction(const CTrigger* trigger) {
     AvTriggerLink* link = trigger->m_attached.Head();
     return link ? static_cast<ActionTriggerLink*>(link)->action : nullptr;
-}
-
-void Broadcast(unsigned msg, AgentId agent, uint32_t value) {
-    const uint32_t words[2] = {agent, value};
-    FrameBroadcast(msg, (void*)words, sizeof(words));
 }
 
 }  // namespace
@@ -314,11 +308,11 @@ void AvChar::ReleaseHeld(const CTrigger* trigger) {
             while (ActionChar* action = HeldAction(trigger)) {
                 any = true;
                 if (action->code == AV_CHAR_ACTION_STRIKE)
-                    RemoveLinks(LINK_GROUP_RELEASE, false);
+                    RemoveLinks(1u << AV_LINK_RELEASE, false);
                 else if (action->code == AV_CHAR_ACTION_RELEASE_AT)
                     LaunchProjectile(action);
                 else if (action->code == AV_CHAR_ACTION_STRIKE_ALT || action->code == AV_CHAR_ACTION_RELEASE)
-                    Broadcast(AV_MSG_SKILL_RELEASED, m_agentId, m_skillId);
+                    AvBroadcastWords(AV_MSG_SKILL_RELEASED, {m_agentId, m_skillId});
                 ApplyBoundEffects(action);
                 ReleaseAction(action);
             }
@@ -386,7 +380,7 @@ void AvChar::DoAction(ActionChar* action) {
         case AV_CHAR_ACTION_FOLLOW_THROUGH_ALT: HoldOnTrigger(action, AV_TRIGGER_FOLLOW_THROUGH); return;
         case AV_CHAR_ACTION_INTERRUPT:
         case AV_CHAR_ACTION_INTERRUPT_CAST: {
-            RemoveLinks(LINK_GROUP_RELEASE, false);
+            RemoveLinks(1u << AV_LINK_RELEASE, false);
             s_actions.castTime = INF;
             if (m_animFlags & AV_ANIM_DEFERRED_ATTACK)
                 RemoveTriggers(AV_TRIGGER_DEFERRED_ATTACK);
@@ -399,7 +393,7 @@ void AvChar::DoAction(ActionChar* action) {
                 PlayRow(ChooseRest());
             if (action->code == AV_CHAR_ACTION_INTERRUPT_CAST) {
                 QueueInterruptGhost();
-                Broadcast(AV_MSG_SKILL_INTERRUPTED, m_agentId, m_skillId);
+                AvBroadcastWords(AV_MSG_SKILL_INTERRUPTED, {m_agentId, m_skillId});
             }
             break;
         }
@@ -452,7 +446,7 @@ void AvChar::DoAction(ActionChar* action) {
                 PlayRow(ChooseRest());
             QueueInterruptGhost();
             AvSoundPlayEffect(0, m_position, (m_viewFlags & AV_CHAR_FOCUS) != 0);
-            Broadcast(AV_MSG_SKILL_INTERRUPTED, m_agentId, m_skillId);
+            AvBroadcastWords(AV_MSG_SKILL_INTERRUPTED, {m_agentId, m_skillId});
             break;
         case AV_CHAR_ACTION_SET_CAST_TIME: s_actions.castTime = action->param[0].f; break;
         case AV_CHAR_ACTION_CAST: PlayCast(action); break;

@@ -11,6 +11,7 @@
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
+#include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
@@ -199,8 +200,11 @@ AvChar::~AvChar() {
         DropTriggers(AV_TRIGGER_COMBAT_TIMEOUT);
         LeaveCombat();
     }
-    if (IsDead())
-        StartDrops();
+    // No item waits on a view that is gone: a dead character's items land
+    // as at its death, a living one's where they lie, and what it was
+    // taking goes as when the pick-up ends.
+    AvItemStartDrops(m_agentId, IsDead());
+    ItemFinishPickUp(m_agentId);
     ReleaseAnimSet(false);
     ReleaseAnimSet(true);
     ReleaseComposite(&m_modeComposite, &m_modeModel);

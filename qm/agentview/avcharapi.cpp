@@ -70,7 +70,7 @@ void AvCharRemove(AgentId agent) {
 }
 
 void AvCharRefreshMarker(AgentId agent) {
-    if (AvMapGetKind() == MISSION_MAP_OUTPOST)
+    if (AvMapIsOutpost())
         return;
     if (AvChar* view = AvCharFind(agent))
         view->RefreshAlertMembership();

@@ -69,8 +69,10 @@ void BroadcastSkillUsed(AgentId agent, uint32_t skill, float hitTime, float leng
 
 float AvChar::PlayTimedAttack(unsigned row, uint32_t seqId, int seqIndex, bool nextAttack, float wanted,
                               unsigned streakClass, uint32_t effectArg, float* hitTime, ActionChar* action) {
+    // A hit at the sequence's very start lands at once, as one without a hit
+    // event: the factor that times the sequence divides by it.
     const float hitEvent = EventTime(seqIndex, EVENT_HIT);
-    const float e = std::isfinite(hitEvent) ? hitEvent : EVENT_HIT_NONE;
+    const float e = std::isfinite(hitEvent) ? MathMax(hitEvent, EVENT_HIT_NONE) : EVENT_HIT_NONE;
     float release = INF;
     if (m_mainKind == AV_WEAPON_BOW || m_mainKind == AV_WEAPON_SPEAR) {
         action->param[1].u = effectArg;
@@ -155,11 +157,8 @@ void AvChar::PlayAttack(ActionChar* action) {
 // Skills.
 
 void AvChar::ShowEffectRecord(unsigned effect, AgentId source) {
-    if (!effect || effect >= CONST_EFFECTS)
-        return;
-    const ConstEffect& record = ConstEffectGet(effect);
-    const unsigned file = MissionCliIsAltRegion() && record.altFile ? record.altFile : record.file;
-    if (file)
+    // Effect 0 is none here.
+    if (const unsigned file = effect ? AvEffectFile(effect) : 0)
         ShowEffectFile(file, source);
 }
 

@@ -152,8 +152,7 @@ void AvChar::ShowHealthChange(AgentId source, float change, float applied, uint3
                                : !observer && m_relation == CHAR_RELATION_HOSTILE ? COLOR_HOSTILE
                                                                                    : COLOR_HURT;
         if ((observer || color == COLOR_HURT) && !(n > 0 || (n == 0 && (flags & AV_DAMAGE_GAIN)))) {
-            const uint32_t words[3] = {m_agentId, (uint32_t)-n, skill};
-            FrameBroadcast(AV_MSG_DAMAGE_NUMBER, (void*)words, sizeof(words));
+            AvBroadcastWords(AV_MSG_DAMAGE_NUMBER, {m_agentId, (uint32_t)-n, skill});
         }
         if (m_opacity) {
             if (skill)
@@ -161,8 +160,7 @@ void AvChar::ShowHealthChange(AgentId source, float change, float applied, uint3
             else
                 PostFloatingValue(n, source, 0);
         } else if (!observer && color == COLOR_HURT) {
-            const uint32_t words[2] = {color, 1};
-            FrameBroadcast(AV_MSG_COLOR, (void*)words, sizeof(words));
+            AvBroadcastWords(AV_MSG_COLOR, {color, 1});
         }
     }
     if (!(m_dataVisible.status & CHAR_STATUS_DEAD))

@@ -16,7 +16,6 @@ namespace {
 
 const uint32_t STATUS_FORMS = 0x7fff0000;  // the weapon form and its class
 const uint32_t LINKS_BUT_AURAS = ~(1u << 1);
-const unsigned LINK_GROUP_STATUS = 6, LINK_GROUP_MISSION = 2;
 const uint32_t LINK_FLAGS = 3;
 const unsigned MISSION_TYPE_ARENA = 3, MISSION_TYPE_ARENA_B = 19;
 
@@ -63,13 +62,12 @@ void AvChar::ApplyStatus(uint32_t status) {
     }
     if (changed & CHAR_STATUS_LINKED_EFFECT) {
         if (status & CHAR_STATUS_LINKED_EFFECT)
-            LinkEffectFile(LINK_GROUP_STATUS, 0, 0, 1, LINK_FLAGS);
+            LinkEffectFile(AV_LINK_STATUS, 0, 0, 1, LINK_FLAGS);
         else
-            RemoveLink(LINK_GROUP_STATUS, 0);
+            RemoveLink(AV_LINK_STATUS, 0);
     }
     if (const uint32_t reported = changed & CHAR_STATUS_REPORTED) {
-        const uint32_t words[3] = {m_agentId, status & CHAR_STATUS_REPORTED, reported};
-        FrameBroadcast(AV_MSG_CHAR_STATUS, (void*)words, sizeof(words));
+        AvBroadcastWords(AV_MSG_CHAR_STATUS, {m_agentId, status & CHAR_STATUS_REPORTED, reported});
     }
 }
 
@@ -107,7 +105,7 @@ void AvChar::ShowResurrection() {
     }
     const uint32_t missionType = AvMapGetMissionType();
     if (IsPlayer() && (missionType == MISSION_TYPE_ARENA || missionType == MISSION_TYPE_ARENA_B))
-        LinkEffectFile(LINK_GROUP_MISSION, 0, 0, 1, LINK_FLAGS);
+        LinkEffectFile(AV_LINK_MISSION, 0, 0, 1, LINK_FLAGS);
     m_viewFlags &= ~(AV_CHAR_PENDING_DEATH | AV_CHAR_DEAD);
     SetAlignToGround(false);
     ManagerRefreshFilters(this);

@@ -40,19 +40,9 @@ const uint32_t s_floatColors[] = {0xff0000ff, 0xffff0000, 0xfffadc46, 0xff7d6e96
 const uint32_t COLOR_FLOAT_OTHER = 0xffffffff;
 const float PULSE_STRENGTH = 16, PULSE_SECONDS = 0.25f;
 const float AURA_SCALE_RADIUS = 14;  // an aura is made for a character this wide
-const unsigned LINK_GROUP_AURA = 1;
-const uint32_t LINK_ONCE = 0x1;
 const uint32_t GHOST_FLAG_FOCUS = 0x4;
 const uint32_t LEVEL_GHOST_FLAGS = 0x1, LEVEL_GHOST_FLAGS_FOCUS = 0x5;
 const uint32_t GHOST_KIND_SCALED = 0x2, GHOST_KIND_FOLLOW = 0x4;
-
-bool OnOutpost() {
-    return AvMapGetKind() == MISSION_MAP_OUTPOST;
-}
-
-void BroadcastWords(unsigned msg, const uint32_t words[], unsigned count) {
-    FrameBroadcast(msg, (void*)words, count * sizeof(uint32_t));
-}
 
 // A number for a text of the string files.
 const wchar_t* NumberText(unsigned text, uint32_t number) {
@@ -140,8 +130,7 @@ void AvChar::EffectTag(uint32_t tag) {
     }
     if (!tag) {
         m_tag = 0;
-        const uint32_t words[2] = {m_agentId, 0};
-        BroadcastWords(AV_MSG_CHAR_TAG, words, 2);
+        AvBroadcastWords(AV_MSG_CHAR_TAG, {m_agentId, 0});
         return;
     }
     QueueEffect(AV_CHAR_EFFECT_TAG)->param[0].u = tag;
@@ -225,7 +214,7 @@ void AvChar::EffectNumber(uint32_t a, int32_t value) {
 
 void AvChar::EffectStatMax(unsigned row, uint32_t maximum) {
     if (m_data)
-        AvCharDataSetMaximum(m_data, row, maximum, OnOutpost());
+        AvCharDataSetMaximum(m_data, row, maximum, AvMapIsOutpost());
     if (!m_dataVisible.rows[row].maximum)
         m_dataVisible.rows[row].maximum = maximum;
     EffectChar* e = QueueEffect(AV_CHAR_EFFECT_STAT_MAX);
@@ -276,9 +265,9 @@ void AvChar::ApplyEffect(EffectChar* effect) {
         case AV_CHAR_EFFECT_AURA:
             if (p[1].u) {
                 if (const uint32_t file = ConstAuraGet(p[0].u))
-                    LinkEffectFile(LINK_GROUP_AURA, file, p[0].u, m_radius / AURA_SCALE_RADIUS, LINK_ONCE);
+                    LinkEffectFile(AV_LINK_AURA, file, p[0].u, m_radius / AURA_SCALE_RADIUS, AV_LINK_ONCE);
             } else {
-                RemoveLink(LINK_GROUP_AURA, p[0].u);
+                RemoveLink(AV_LINK_AURA, p[0].u);
             }
             break;
         case AV_CHAR_EFFECT_PULSE: {
@@ -292,8 +281,7 @@ void AvChar::ApplyEffect(EffectChar* effect) {
         case AV_CHAR_EFFECT_DAMAGE: ApplyDamage(effect); break;
         case AV_CHAR_EFFECT_TAG: {
             m_tag = (uint8_t)p[0].u;
-            const uint32_t words[2] = {m_agentId, p[0].u};
-            BroadcastWords(AV_MSG_CHAR_TAG, words, 2);
+            AvBroadcastWords(AV_MSG_CHAR_TAG, {m_agentId, p[0].u});
             break;
         }
         case AV_CHAR_EFFECT_GAIN_TEXT:
@@ -307,8 +295,7 @@ void AvChar::ApplyEffect(EffectChar* effect) {
         case AV_CHAR_EFFECT_LEVEL: {
             m_dataVisible.level = (uint8_t)p[0].u;
             SubmitGhost(QueueGhost(AV_FILE_LEVEL_UP, SEQ_NONE, 0, 0, IsFocus() ? LEVEL_GHOST_FLAGS_FOCUS : LEVEL_GHOST_FLAGS));
-            const uint32_t words[2] = {m_agentId, p[0].u};
-            BroadcastWords(AV_MSG_CHAR_LEVEL, words, 2);
+            AvBroadcastWords(AV_MSG_CHAR_LEVEL, {m_agentId, p[0].u});
             break;
         }
         case AV_CHAR_EFFECT_IMPACT: ApplyImpact(effect); break;
@@ -319,10 +306,7 @@ void AvChar::ApplyEffect(EffectChar* effect) {
             break;
         case AV_CHAR_EFFECT_SPAWN_FX: ShowEffectRecord(p[1].u, p[0].u); break;
         case AV_CHAR_EFFECT_GROUND_FX: {
-            if (!p[4].u || p[4].u >= CONST_EFFECTS)
-                break;
-            const ConstEffect& record = ConstEffectGet(p[4].u);
-            const unsigned file = MissionCliIsAltRegion() && record.altFile ? record.altFile : record.file;
+            const unsigned file = p[4].u ? AvEffectFile(p[4].u) : 0;
             if (!file)
                 break;
             const AgentPoint at = {p[0].f, p[1].f, p[2].u, 0};
@@ -339,7 +323,7 @@ void AvChar::ApplyEffect(EffectChar* effect) {
         case AV_CHAR_EFFECT_HEALTH_CHANGE: ApplyHealthChange(effect); break;
         case AV_CHAR_EFFECT_STAT_RATE: AvCharDataSetStatRate(&m_dataVisible, p[0].u, p[1].f, p[2].f); break;
         case AV_CHAR_EFFECT_NUMBER: PostFloatingValue(p[1].i, m_agentId, 1); break;
-        case AV_CHAR_EFFECT_STAT_MAX: AvCharDataSetMaximum(&m_dataVisible, p[0].u, p[1].u, OnOutpost()); break;
+        case AV_CHAR_EFFECT_STAT_MAX: AvCharDataSetMaximum(&m_dataVisible, p[0].u, p[1].u, AvMapIsOutpost()); break;
         case AV_CHAR_EFFECT_STAT_VALUE: AvCharDataSetRateB(&m_dataVisible, p[0].u, p[1].f); break;
         case AV_CHAR_EFFECT_ENERGY: AvCharRowAdd(&m_dataVisible.rows[AV_CHAR_STAT_ENERGY], p[1].f, nullptr); break;
         case AV_CHAR_EFFECT_STATUS_NOW:

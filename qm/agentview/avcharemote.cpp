@@ -26,7 +26,6 @@ const uint32_t EMOTE_KEEP = 0x8;    // the earlier dance's dancer stays; a loop 
 const uint32_t EMOTE_LOOP = 0x10;
 
 const uint32_t SEQ_DANCE = 0x43394f1d, SEQ_DANCE_ALT = 0x31939cbb;
-const unsigned LINK_GROUP_DANCE = 1, LINK_GROUP_EMOTE = 5;
 const uint32_t LINK_FLAGS = 3;
 
 // The class gesture of a profession (1..10), by appearance slot 6 of the
@@ -90,14 +89,14 @@ void AvChar::PlayEmote(ActionChar* action) {
         } else if ((flags & EMOTE_DANCE_EFFECT) && (shown == 9 || shown == 10) && !m_modeModel &&
                    !(m_viewFlags & AV_CHAR_EMOTE_EFFECT)) {
             const unsigned profession = cls.profession == 9 || cls.profession == 10 ? cls.profession : shown;
-            LinkEffectFile(LINK_GROUP_DANCE, AV_FILE_DANCE_EFFECT_FIRST + profession - 9, 0, 1, LINK_FLAGS);
+            LinkEffectFile(AV_LINK_AURA, AV_FILE_DANCE_EFFECT_FIRST + profession - 9, 0, 1, LINK_FLAGS);
             m_viewFlags |= AV_CHAR_EMOTE_EFFECT;
         } else {
             sequence = SEQ_DANCE_ALT;
         }
     }
     if ((flags & EMOTE_EFFECT) && sequence != SEQ_DANCE && !m_modeModel && !(m_viewFlags & AV_CHAR_EMOTE_EFFECT)) {
-        LinkEffectFile(LINK_GROUP_EMOTE, EmoteFile(cls.profession), 0, 1, LINK_FLAGS);
+        LinkEffectFile(AV_LINK_EMOTE, EmoteFile(cls.profession), 0, 1, LINK_FLAGS);
         m_viewFlags |= AV_CHAR_EMOTE_EFFECT;
     }
     const int index = m_model ? SeqFindIndex(m_model, sequence, variant) : -1;

@@ -4,15 +4,14 @@
 #include "qm/agentview/avcharevent.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "base/rtl/log.h"
-#include "engine/frame/frame.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avselect.h"
+#include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/composite/composite.h"
 #include "qm/const/constskill.h"
@@ -47,18 +46,6 @@ bool Row(uint32_t row, AgentId agent, const char what[]) {
 // A skill that names one (0: none).
 bool Skill(uint32_t skill, AgentId agent, const char what[]) {
     return skill < SKILLS || Drop(what, agent, skill);
-}
-
-bool OnOutpost() {
-    return AvMapGetKind() == MISSION_MAP_OUTPOST;
-}
-
-void BroadcastWords(unsigned msg, std::initializer_list<uint32_t> words) {
-    uint32_t record[3] = {};
-    unsigned n = 0;
-    for (uint32_t w : words)
-        record[n++] = w;
-    FrameBroadcast(msg, record, n * sizeof(uint32_t));
 }
 
 // ---------------------------------------------------------------------------
@@ -144,7 +131,7 @@ void AvCharEvent36(AgentId agent, AvChar* view, uint32_t level, bool effect) {
         view->Data()->level = (uint8_t)level;
         view->m_dataVisible.level = (uint8_t)level;
     }
-    BroadcastWords(AV_MSG_CHAR_LEVEL, {agent, level});
+    AvBroadcastWords(AV_MSG_CHAR_LEVEL, {agent, level});
 }
 
 void AvCharEvent41(AgentId agent, AvChar* view, unsigned row, uint32_t maximum) {
@@ -153,7 +140,7 @@ void AvCharEvent41(AgentId agent, AvChar* view, unsigned row, uint32_t maximum) 
     if (view) {
         view->EffectStatMax(row, maximum);
     } else if (CCharData* data = CharDataGet(agent)) {
-        AvCharDataSetMaximum(data, row, maximum, OnOutpost());
+        AvCharDataSetMaximum(data, row, maximum, AvMapIsOutpost());
     }
 }
 
@@ -220,6 +207,8 @@ void AvCharEventsInstall() {
 
 void AvCharEventsRemove() {
     CharCliSetViewHooks(nullptr);
+    // The events' records are of the map's agents: they go with its world.
+    CharCliEventReset();
 }
 
 void AvCharVisualEvent(const CharCliVisualEvent& e) {
@@ -234,7 +223,7 @@ void AvCharVisualEvent(const CharCliVisualEvent& e) {
         case 37: AvCharEvent36(agent, view, value, true); return;
         case 41:
         case 42: AvCharEvent41(agent, view, e.code - 41, value); return;
-        case 48: BroadcastWords(AV_MSG_VISUAL_EVENT_48, {agent, value}); return;
+        case 48: AvBroadcastWords(AV_MSG_VISUAL_EVENT_48, {agent, value}); return;
         case 65: AvCharEvent65(agent, view, value); return;
         case 66: AvCharEvent66(agent, view, value); return;
         default: break;
@@ -311,7 +300,7 @@ void AvCharOnMsg59(AgentId agent, uint32_t primary, uint32_t secondary) {
     } else if (!CharDataSetProfessions(agent, primary, secondary)) {
         return;
     }
-    BroadcastWords(AV_MSG_CHAR_PROFESSIONS, {agent, primary, secondary});
+    AvBroadcastWords(AV_MSG_CHAR_PROFESSIONS, {agent, primary, secondary});
 }
 
 void AvCharOnMsg5C(AgentId agent, uint32_t tag) {

@@ -1,7 +1,8 @@
 // The servers' visual events and character messages as the character views
 // take them. The character client hands them over through the hooks the
 // agent views install while their world lives (AvCharEventsInstall, from
-// AvInit; removed by AvDestroy). Each finds the agent's character view and
+// AvInit; removed by AvDestroy, with the client's records of the map's
+// events). Each finds the agent's character view and
 // queues an action or an effect on it, or changes its data at once; without
 // a view the event falls back to the agent's data record where it has one,
 // else it is skipped. The values are the servers': one a view cannot take

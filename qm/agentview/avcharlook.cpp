@@ -105,7 +105,7 @@ const wchar_t* AvChar::GetName() {
         if (!tag)
             return name;
         unsigned text = TEXT_NAME_TAG;
-        if (AvMapGetKind() == MISSION_MAP_OUTPOST) {
+        if (AvMapIsOutpost()) {
             if (guild == GuildCliGetPlayerGuildId())
                 text = TEXT_NAME_TAG_OWN;
             else if (GuildCliIsFlag0(guild) && GuildCliGetAllianceEntryKind(guild) > GUILD_ALLIANCE_INVITED)
@@ -135,7 +135,7 @@ void AvChar::GetLabels(AvLabel* primary, AvLabel* secondary) {
     if (!secondary)
         return;
     *secondary = {};
-    if (!IsPlayer() || AvMapGetKind() != MISSION_MAP_OUTPOST)
+    if (!IsPlayer() || !AvMapIsOutpost())
         return;
     const CharCliAppearanceSummary* summary = CharCliAgentGetAppearance(m_agentId);
     const uint32_t appearance = summary ? summary->appearance : CharCliClassGetData(m_classId).appearance;

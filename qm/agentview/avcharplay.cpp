@@ -38,7 +38,6 @@ const uint32_t EVENT_FOOT_LEFT = 2, EVENT_FOOT_RIGHT = 6;
 // priority (0x201) must pass, or the lying row would never play.
 const unsigned PRIORITY_LIE_DOWN = 0x201;
 const uint32_t LINK_FLAGS = 3;
-const unsigned LINK_GROUP_RELEASE = 0;
 const uint32_t TARGET_FLAGS = AV_FLAG_TARGET | AV_FLAG_MANUAL | AV_FLAG_AUTO;
 static_assert(TARGET_FLAGS == 0x190);
 
@@ -349,7 +348,7 @@ void AvChar::OnTrigger(const CTrigger* trigger) {
         m_animFlags &= ~Type(trigger->m_type).flags;
     switch (trigger->m_type) {
         case AV_TRIGGER_COMBAT_TIMEOUT: LeaveCombat(); break;
-        case AV_TRIGGER_RELEASE_LINK: LinkEffectFile(LINK_GROUP_RELEASE, AV_FILE_RELEASE_EFFECT, 0, 1, LINK_FLAGS); break;
+        case AV_TRIGGER_RELEASE_LINK: LinkEffectFile(AV_LINK_RELEASE, AV_FILE_RELEASE_EFFECT, 0, 1, LINK_FLAGS); break;
         case AV_TRIGGER_ANIMATION_END: OnAnimationEnd((unsigned)trigger->m_value); break;
         case AV_TRIGGER_DEFERRED_ATTACK:
         case AV_TRIGGER_DEFERRED_CAST: PlayDeferred(trigger); break;
@@ -550,7 +549,7 @@ bool AvChar::Animate(bool outOfView, float seconds, TArray<HGrModel>* models) {
             ModelAnimate(m_model, UpdateShadow(seconds, step) ? 0 : step, models, 0);
         }
     }
-    if (!outOfView && !IsDead() && !(m_viewFlags & AV_CHAR_OWN) && AvMapGetKind() != MISSION_MAP_OUTPOST &&
+    if (!outOfView && !IsDead() && !(m_viewFlags & AV_CHAR_OWN) && !AvMapIsOutpost() &&
         ManagerIsActive() && distance >= BAR_NEAR && distance <= BAR_FAR &&
         ((m_flags & TARGET_FLAGS) || AvCharRowFraction(m_dataVisible.rows[AV_CHAR_STAT_HEALTH]) < 1))
         DrawBar(models);

@@ -123,16 +123,10 @@ void AvChar::PreloadSkillEffects(uint32_t skill) {
     unsigned count = 0;
     for (uint32_t file : record.effectFiles)
         files[count++] = file;
-    if (record.effect < CONST_EFFECTS) {
-        const ConstEffect& effect = ConstEffectGet(record.effect);
-        files[count++] = MissionCliIsAltRegion() && effect.altFile ? effect.altFile : effect.file;
-    }
+    files[count++] = AvEffectFile(record.effect);
     for (unsigned i = 0; i < count; ++i) {
-        // The records are content: an id no pseudo path can name has no file.
-        if (files[i] - 1 >= FILE_PSEUDO_PATH_IDS)
-            continue;
         wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        ArchiveFileIdToPath(files[i], path, FILE_PSEUDO_PATH_CHARS);
-        AvModelPreload(path);
+        if (AvContentPath(files[i], path))
+            AvModelPreload(path);
     }
 }

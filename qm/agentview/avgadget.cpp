@@ -40,7 +40,6 @@ const unsigned TEXTURE_SLOTS[] = {2, 1};  // the slot tinted, and the one of mod
 struct Gadgets {
     CFixedPool pool;  // the held records
     unsigned held = 0;
-    TArray<AvItemPair> drops;  // (item, gadget)
     bool closing = false;
 };
 Gadgets s_gadgets;
@@ -95,10 +94,8 @@ AvGadget* AvGadgetFind(AgentId agent) {
 AvGadget::AvGadget(AgentId agent, unsigned gadgetIndex, uint32_t modelFileId, uint32_t kindFlags, uint8_t scale)
     : AgentView(agent, AV_TYPE_GADGET), m_gadgetIndex(gadgetIndex), m_kindFlags(kindFlags) {
     m_flags &= ~(AV_FLAG_ITEM_SHOWN | AV_FLAG_ITEM_PICKUP);
-    wchar_t path[FILE_PSEUDO_PATH_CHARS] = L"";
-    // The table's file id: one no pseudo path can name shows the model system's stand-in.
-    if (modelFileId - 1 < FILE_PSEUDO_PATH_IDS)
-        ArchiveFileIdToPath(modelFileId, path, FILE_PSEUDO_PATH_CHARS);
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    AvContentPath(modelFileId, path);
     HModel model = ModelCreate(path, m_position, CREATE_FLAGS, nullptr);
     SetModel(model);
     HandleClose(HandleToRec(model));
@@ -109,6 +106,7 @@ AvGadget::AvGadget(AgentId agent, unsigned gadgetIndex, uint32_t modelFileId, ui
 }
 
 AvGadget::~AvGadget() {
+    AvItemStartDrops(m_agentId, false);  // what it held lands where it lies
     while (CTrigger* t = m_triggerList.Head())
         AvTriggerCancel(t);
     while (ActionChar* record = m_held.Head())
@@ -206,9 +204,8 @@ void AvGadget::AttachArrival(uint32_t key, uint32_t value) {
 void AvGadget::LaunchRecord(ActionChar* record) {
     const float flightTime = record->param[1].f;
     const unsigned file = ConstEffectGet(record->param[2].u).file;
-    if (file - 1 < FILE_PSEUDO_PATH_IDS) {
-        wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        ArchiveFileIdToPath(file, path, FILE_PSEUDO_PATH_CHARS);
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    if (AvContentPath(file, path)) {
         const MapPoint point = {record->param[3].f, record->param[4].f, record->param[5].u};
         const Coord3f to = {point.x, point.y, MapQueryAltitudeSimple(point, 0)};
         AvProjLaunch(path, GetActionPoint(AV_ATTACH_GADGET_LAUNCH), to, flightTime, 0);
@@ -221,7 +218,7 @@ void AvGadget::OnTrigger(const CTrigger* trigger) {
     switch (trigger->m_type) {
         case AV_TRIGGER_GADGET_STATE:
             if ((uint32_t)trigger->m_value == AV_SEQ_GADGET_STATE)
-                AvItemStartDrops(&s_gadgets.drops, m_agentId);
+                AvItemStartDrops(m_agentId, true);
             break;
         case AV_TRIGGER_GADGET_ARRIVAL:
             if (ActionChar* record = HeldBy(trigger, ~0u)) {
@@ -270,19 +267,10 @@ bool AvGadget::TestFilter(uint32_t filter, float* weight) {
 void AvGadget::SetTexture(unsigned teamColor) {
     if (!m_model)
         return;
-    for (unsigned slot : TEXTURE_SLOTS) {
-        HGrTexture texture = nullptr;
-        ModelGetTexture(m_model, slot, &texture, nullptr);
-        if (!texture)
-            continue;
-        ModelRefreshTexture(m_model, slot);
-        if (teamColor) {
-            const ConstColorTeam& c = ConstColorTeamGet(teamColor);
-            GrTextureAdjustColor(texture, c.brightness, c.contrast, c.hue, c.saturation, c.value);
-        }
-        HandleClose(HandleToRec(texture));
-        return;
-    }
+    const ConstColorTeam* color = teamColor ? &ConstColorTeamGet(teamColor) : nullptr;
+    for (unsigned slot : TEXTURE_SLOTS)
+        if (AvTintSlot(m_model, slot, color, true))
+            return;
 }
 
 void AvGadget::SetPartyTexture(uint32_t team) {
@@ -306,10 +294,6 @@ void AvGadget::SetUnselectable(bool on) {
 // ---------------------------------------------------------------------------
 // The module.
 
-void AvGadgetAddDrop(AgentId item, AgentId gadget) {
-    s_gadgets.drops.Add({item, gadget});
-}
-
 unsigned AvGadgetHeldCount() {
     return s_gadgets.held;
 }
@@ -320,7 +304,6 @@ void AvGadgetModuleDestroy() {
         if (AgentView* view = ManagerFindGadget(agent))
             ManagerRemove(view);
     s_gadgets.pool.Destroy();
-    s_gadgets.drops.Clear();
     s_gadgets.closing = false;
 }
 

@@ -76,9 +76,7 @@ private:
 
 // The view of a gadget, or null.
 AvGadget* AvGadgetFind(AgentId agent);
-// An item that comes out of the gadget shows at its state animation's moment.
-void AvGadgetAddDrop(AgentId item, AgentId gadget);
 // The agent views' end: every gadget view goes without playing out what it
-// holds, then the records' pool and the item pairs.
+// holds, then the records' pool.
 void AvGadgetModuleDestroy();
 unsigned AvGadgetHeldCount();  // records alive, for the tests

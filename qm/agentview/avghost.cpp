@@ -265,13 +265,7 @@ void AvGhostSetScale(AvGhost* g, float scale) {
 }
 
 void AvGhostSetTeamColor(AvGhost* g, unsigned teamColor) {
-    HGrTexture texture = nullptr;
-    ModelGetTexture(g->model, 0, &texture, nullptr);
-    if (!texture)
-        return;
-    const ConstColorTeam& c = ConstColorTeamGet(teamColor);
-    GrTextureAdjustColor(texture, c.brightness, c.contrast, c.hue, c.saturation, c.value);
-    HandleClose(HandleToRec(texture));
+    AvTintSlot(g->model, 0, &ConstColorTeamGet(teamColor), false);
 }
 
 void AvGhostPlaySequence(AvGhost* g, uint32_t seqId) {

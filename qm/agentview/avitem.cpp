@@ -11,7 +11,6 @@
 #include "engine/text/text.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharattach.h"
-#include "qm/agentview/avgadget.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avselect.h"
@@ -51,36 +50,42 @@ const unsigned TEXT_OWNER = 2502;          // "(owner)"
 // Items animated through a cinematic.
 const unsigned ITEM_TYPE_CINEMATIC_A = 6, ITEM_TYPE_CINEMATIC_B = 21;
 
+struct AvItemPair {
+    AgentId item, other;
+};
 struct ItemLists {
-    TArray<AgentId> hidden;        // items whose view starts hidden
-    TArray<AvItemPair> charDrops;  // (item, character)
-    TArray<AvItemPair> pickUps;    // (item, taker)
+    TArray<AgentId> hidden;      // items whose view starts hidden
+    TArray<AvItemPair> drops;    // (item, its character or gadget)
+    TArray<AvItemPair> pickUps;  // (item, taker)
 };
 ItemLists s_items;
 
-void PathOf(unsigned fileId, wchar_t path[FILE_PSEUDO_PATH_CHARS]) {
-    path[0] = 0;
-    // A file id the servers' item data gives that no pseudo path can name: the
-    // model system's stand-in shows.
-    if (fileId - 1 < FILE_PSEUDO_PATH_IDS)
-        ArchiveFileIdToPath(fileId, path, FILE_PSEUDO_PATH_CHARS);
-}
-
 void PlaySound(unsigned fileId, Coord3f position, bool focus) {
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
-    PathOf(fileId, path);
+    AvContentPath(fileId, path);
     AvSoundPlayFile(path, position, focus);
 }
 
+// The item's place on the hidden-item list, or -1.
+int HiddenIndex(AgentId agent) {
+    const TArray<AgentId>& hidden = s_items.hidden;
+    for (unsigned i = 0; i < hidden.Count(); ++i)
+        if (hidden[i] == agent)
+            return (int)i;
+    return -1;
+}
+
 bool TakeHidden(AgentId agent) {
-    TArray<AgentId>& hidden = s_items.hidden;
-    for (unsigned i = 0; i < hidden.Count(); ++i) {
-        if (hidden[i] == agent) {
-            hidden.RemoveUnordered(i);
-            return true;
-        }
-    }
-    return false;
+    const int i = HiddenIndex(agent);
+    if (i >= 0)
+        s_items.hidden.RemoveUnordered((unsigned)i);
+    return i >= 0;
+}
+
+void ForgetItem(TArray<AvItemPair>* pairs, AgentId item) {
+    for (unsigned i = pairs->Count(); i-- > 0;)
+        if ((*pairs)[i].item == item)
+            pairs->RemoveUnordered(i);
 }
 
 const ItemCliData* DataOf(ItemId item) {
@@ -114,12 +119,12 @@ AvItem::AvItem(AgentId agent, ItemId item) : AgentView(agent, AV_TYPE_ITEM), m_i
 }
 
 AvItem::~AvItem() {
-    if (m_flags & AV_FLAG_ITEM_PICKUP) {
-        TArray<AvItemPair>& pickUps = s_items.pickUps;
-        for (unsigned i = pickUps.Count(); i-- > 0;)
-            if (pickUps[i].item == m_agentId)
-                pickUps.RemoveUnordered(i);
-    }
+    if (m_flags & AV_FLAG_ITEM_PICKUP)
+        ForgetItem(&s_items.pickUps, m_agentId);
+    // Its source's moment would show another view at the id, unless the
+    // source was named for the view that takes its place.
+    if (HiddenIndex(m_agentId) < 0)
+        ForgetItem(&s_items.drops, m_agentId);
     while (CTrigger* t = m_landed.Head())
         AvTriggerCancel(t);
     if (m_effectModel) {
@@ -141,17 +146,10 @@ void AvItem::BuildModel() {
         model = CompositeCreateItemModel(m_item, m_position);
     } else {
         wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        PathOf(data->modelFileId, path);
+        AvContentPath(data->modelFileId, path);
         model = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
-        if (!ConstItemColorIsIdentity(data->dye)) {
-            HGrTexture texture = nullptr;
-            ModelGetTexture(model, DYE_SLOT, &texture, nullptr);
-            if (texture) {
-                const ConstColorTeam& c = ConstItemColorGet(data->dye);
-                GrTextureAdjustColor(texture, c.brightness, c.contrast, c.hue, c.saturation, c.value);
-                HandleClose(HandleToRec(texture));
-            }
-        }
+        if (!ConstItemColorIsIdentity(data->dye))
+            AvTintSlot(model, DYE_SLOT, &ConstItemColorGet(data->dye), false);
     }
     SetModel(model);
     HandleClose(HandleToRec(model));
@@ -163,7 +161,7 @@ void AvItem::Announce() {
     const ItemCliData* data = DataOf(m_item);
     if (!m_markerModel && !(data && (data->flags & ITEM_FLAG_NO_MARKER))) {
         wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        PathOf(FILE_MARKER, path);
+        AvContentPath(FILE_MARKER, path);
         m_markerModel = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
     }
     PlaySound(AvItemGetSounds(data ? data->type : ITEM_TYPES).drop, m_position, false);
@@ -202,7 +200,7 @@ void AvItem::StartDrop(bool withEffect) {
         return;
     }
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
-    PathOf(FILE_DROP_EFFECT, path);
+    AvContentPath(FILE_DROP_EFFECT, path);
     m_effectModel = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
     const int index = SeqFindIndex(m_effectModel, 0, 0);
     if (index < 0) {
@@ -227,23 +225,22 @@ void AvItem::OnTrigger(const CTrigger* trigger) {
     Announce();
 }
 
-void AvItemAddCharDrop(AgentId item, AgentId character) {
-    s_items.charDrops.Add({item, character});
-}
-
-void AvItemStartDrops(TArray<AvItemPair>* pairs, AgentId source) {
-    for (unsigned i = pairs->Count(); i-- > 0;) {
-        if ((*pairs)[i].other != source)
+void AvItemStartDrops(AgentId source, bool withEffect) {
+    TArray<AvItemPair>& drops = s_items.drops;
+    for (unsigned i = drops.Count(); i-- > 0;) {
+        if (drops[i].other != source)
             continue;
-        const AgentId item = (*pairs)[i].item;
-        pairs->RemoveUnordered(i);
+        const AgentId item = drops[i].item;
+        drops.RemoveUnordered(i);
         if (AvItem* view = AvItemFind(item))
-            view->StartDrop(true);
+            view->StartDrop(withEffect);
+        else
+            TakeHidden(item);  // a view made later shows at once
     }
 }
 
 void AvChar::StartDrops() {
-    AvItemStartDrops(&s_items.charDrops, m_agentId);
+    AvItemStartDrops(m_agentId, true);
 }
 
 void ItemFinishPickUp(AgentId taker) {
@@ -274,7 +271,7 @@ void AvItemsRefreshAvailability() {
 
 void AvItemModuleDestroy() {
     s_items.hidden.Clear();
-    s_items.charDrops.Clear();
+    s_items.drops.Clear();
     s_items.pickUps.Clear();
 }
 
@@ -376,15 +373,13 @@ void AvItemCreate(AgentId agent, uint32_t item) {
 
 void AvItemSetDropSource(AgentId item, AgentId source) {
     const AgentView* from = ManagerFindAgent(source);
-    if (!from)
+    if (!from || (from->m_type != AV_TYPE_CHAR && from->m_type != AV_TYPE_GADGET))
         return;
-    if (from->m_type == AV_TYPE_CHAR) {
+    // An item comes out of one source.
+    ForgetItem(&s_items.drops, item);
+    if (HiddenIndex(item) < 0)
         s_items.hidden.Add(item);
-        AvItemAddCharDrop(item, source);
-    } else if (from->m_type == AV_TYPE_GADGET) {
-        s_items.hidden.Add(item);
-        AvGadgetAddDrop(item, source);
-    }
+    s_items.drops.Add({item, source});
 }
 
 void AvItemTaken(AgentId item, AgentId taker) {

@@ -72,16 +72,10 @@ private:
 // The view of a dropped item, or null.
 AvItem* AvItemFind(AgentId agent);
 
-// Items that wait for their source's moment: pairs of the item's agent and
-// the source's, the source a character (its death) or a gadget (its state
-// animation's event).
-struct AvItemPair {
-    AgentId item, other;
-};
-void AvItemAddCharDrop(AgentId item, AgentId character);
-// Every pair of the list whose source is the agent goes (the last pair moves
-// into its place), and the item lands with its drop effect.
-void AvItemStartDrops(TArray<AvItemPair>* pairs, AgentId source);
+// Items wait for their source's moment: a character's death or a gadget's
+// state animation's event. At the moment, or when the source's view goes,
+// the source's items show, landing with the drop effect when asked.
+void AvItemStartDrops(AgentId source, bool withEffect);
 
 // The taker's pick-up ended: the items it took go, heard by the focus agent.
 void ItemFinishPickUp(AgentId taker);

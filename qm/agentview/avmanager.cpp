@@ -260,15 +260,19 @@ unsigned ManagerRenderPass(float seconds, TArray<HGrModel>* models) {
     AvCharPointerAdvance(seconds);
     CloseModels(&s_mgr.frameModels);
 
-    // The map's sets of the direct and the reflected view over its window
-    // round the camera; without them every cell counts as seen.
+    // The map's sets of the direct and the reflected view, each over its own
+    // window round the camera; without them every cell counts as seen.
     CPartition& partition = s_mgr.partition;
     const float eye[2] = {s_mgr.eye.x, s_mgr.eye.y};
     MsVisLevel levels[MS_VIS_TYPES];
     if (MsVisGetLevel(0, AV_VISIBILITY_LEVEL, &levels[0]) && MsVisGetLevel(1, AV_VISIBILITY_LEVEL, &levels[1])) {
-        const PartitionVisWindow window = {levels[0].x0, levels[0].y0, levels[0].columns, levels[0].rows,
-                                           32 * levels[0].rowWords};
-        PartitionFindNear(&partition, eye, s_mgr.reachCells, levels[0].words, levels[1].words, &window);
+        PartitionVisWindow windows[MS_VIS_TYPES];
+        for (unsigned type = 0; type < MS_VIS_TYPES; ++type) {
+            const MsVisLevel& l = levels[type];
+            windows[type] = {l.x0, l.y0, l.columns, l.rows, 32 * l.rowWords};
+        }
+        PartitionFindNear(&partition, eye, s_mgr.reachCells, levels[0].words, levels[1].words, &windows[0],
+                          &windows[1]);
     } else {
         PartitionFindNear(&partition, eye, s_mgr.reachCells, nullptr, nullptr);
     }

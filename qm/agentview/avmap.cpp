@@ -27,6 +27,10 @@ unsigned AvMapGetKind() {
     return s_kind;
 }
 
+bool AvMapIsOutpost() {
+    return s_kind == MISSION_MAP_OUTPOST;
+}
+
 uint32_t AvMapGetMissionFlags() {
     return s_mission ? s_mission->words[CONST_MISSION_WORD_FLAGS] : 0;
 }

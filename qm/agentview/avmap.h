@@ -9,6 +9,7 @@ void AvMapDestroy();
 // MISSION_MAP_OUTPOST (also before the first init), MISSION_MAP_GAME or
 // MISSION_MAP_NONE (after destroy).
 unsigned AvMapGetKind();
+bool AvMapIsOutpost();
 // The flag word and the type value of the mission's record; 0 while no mission
 // is recorded (a map entered before the server named its mission).
 uint32_t AvMapGetMissionFlags();

@@ -86,7 +86,7 @@ void AvMusicDestroy() {
 void AvMusicUpdate(float seconds) {
     s_music.check += seconds;
     bool glow = false;
-    if (AvMapGetKind() == MISSION_MAP_OUTPOST) {
+    if (AvMapIsOutpost()) {
         s_music.intensity = 0;
     } else if (s_music.check >= AV_MUSIC_CHECK_SECONDS) {
         s_music.check = 0;

@@ -287,7 +287,7 @@ void SelectSuspend() {
 }
 
 void SelectResume() {
-    if (AvMapGetKind() != MISSION_MAP_OUTPOST) {
+    if (!AvMapIsOutpost()) {
         if (s_sel.savedManual && IsRestorable(s_sel.savedManual))
             SelectSet(s_sel.savedManual, 0);
         if (s_sel.savedCursor && IsRestorable(s_sel.savedCursor))
@@ -312,7 +312,7 @@ void SelectOnRemove(AgentId agent, bool isCharacter) {
 
 void SelectOnCharCreated(AgentId agent) {
     ASSERT_TEXT(agent, "agentId");
-    if (agent == s_sel.remembered && AvMapGetKind() != MISSION_MAP_OUTPOST && IsRestorable(agent))
+    if (agent == s_sel.remembered && !AvMapIsOutpost() && IsRestorable(agent))
         SelectSet(agent, s_sel.automatic);
 }
 

@@ -34,19 +34,12 @@ uint8_t Channel(uint32_t color, unsigned shift) {
     return (uint8_t)(color >> shift);
 }
 
-// The overlay's colour: how much the shadow takes from the ground, less in
-// bright light and in a bright shadow colour, all of it faded by v.
+// The overlay's colour: how much the shadow takes from the ground (the
+// frame's light), all of it faded by v.
 uint32_t ShadowColor(float v) {
-    uint32_t light[MAP_SHADOW_INFO_VALUES];
-    MapGetShadowInfo(LIGHT_SUN, light);
-    const uint32_t lightColor = light[LIGHT_COLOR], shadowColor = light[LIGHT_SHADOW_COLOR];
-    const float luminance = (LUMINANCE[0] * Channel(lightColor, 16) + LUMINANCE[1] * Channel(lightColor, 8) +
-                             LUMINANCE[2] * Channel(lightColor, 0)) *
-                            MathBitsFloat(light[LIGHT_INTENSITY]);
-    const float d = std::min(1 - luminance / 255 + MathBitsFloat(light[LIGHT_DARKNESS]), DARKNESS_MAX);
     uint32_t color = 0xFF000000;
     for (unsigned shift : {16u, 8u, 0u}) {
-        const float c = std::clamp(v * (255 - d * Channel(shadowColor, shift)), 0.0f, 255.0f);
+        const float c = std::clamp(v * (255 - s_state.darkness * Channel(s_state.shadowColor, shift)), 0.0f, 255.0f);
         color |= MathRoundToUnsigned(c) << shift;
     }
     return color;
@@ -175,7 +168,20 @@ bool AvShadowGroupsPossible() {
     return GrDeviceExists() && ((uint32_t)GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAPS_RENDER_TARGETS);
 }
 
+void AvShadowReadLight() {
+    // Less is taken from the ground in bright light and in a bright shadow colour.
+    uint32_t light[MAP_SHADOW_INFO_VALUES];
+    MapGetShadowInfo(LIGHT_SUN, light);
+    const uint32_t lightColor = light[LIGHT_COLOR];
+    const float luminance = (LUMINANCE[0] * Channel(lightColor, 16) + LUMINANCE[1] * Channel(lightColor, 8) +
+                             LUMINANCE[2] * Channel(lightColor, 0)) *
+                            MathBitsFloat(light[LIGHT_INTENSITY]);
+    s_state.darkness = std::min(1 - luminance / 255 + MathBitsFloat(light[LIGHT_DARKNESS]), DARKNESS_MAX);
+    s_state.shadowColor = light[LIGHT_SHADOW_COLOR];
+}
+
 void AvShadowInit() {
+    AvShadowReadLight();
     uint32_t light[MAP_SHADOW_INFO_VALUES];
     MapGetShadowInfo(LIGHT_ZONE, light);
     s_state.elevation = std::clamp(MathBitsFloat(light[LIGHT_ELEVATION]), ELEVATION_MIN, ELEVATION_MAX);

@@ -44,6 +44,9 @@ bool AvShadowUpdate(HShadow shadow, HModel model, Coord3f position, uint32_t pla
 // Fades out over the seconds (0: only shown whole again).
 void AvShadowFade(HShadow shadow, float seconds);
 
+// Every visual pass, before the shadows update: the sun's light they take
+// from the ground.
+void AvShadowReadLight();
 // Every visual pass: the shadows nearest the agent's view get the textures.
 void AvShadowUpdateProximity(AgentId agent);
 // Every update: a swap of textures whose fade-out has ended takes place.

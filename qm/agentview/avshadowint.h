@@ -49,6 +49,8 @@ struct AvShadowState {
     TArray<unsigned> reserve;                // a group's textures kept for shadows to come
     HGrTexture blob = nullptr;
     float elevation = 0, sinE = 0, cosE = 0, cotE = 0;
+    float darkness = 0;        // of the frame's sun light
+    uint32_t shadowColor = 0;  // the same
     LIST_DECLARE(CShadow, m_projectable) projectable;
     TArray<CShadow*> s_transitionArray;
     TArray<HGrModel> work;

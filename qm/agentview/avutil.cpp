@@ -9,7 +9,11 @@
 #include "base/rtl/random.h"
 #include "base/rtl/rtlmath.h"
 #include "base/rtl/str.h"
+#include "engine/frame/frame.h"
+#include "engine/gr/grtexture.h"
 #include "engine/text/text.h"
+#include "qm/const/consteffect.h"
+#include "qm/mission/cli/missioncli.h"
 
 namespace {
 
@@ -26,6 +30,43 @@ void LogDecoded(const wchar_t text[], void* severity) {
 }
 
 }  // namespace
+
+void AvBroadcastWords(unsigned msg, std::initializer_list<uint32_t> words) {
+    uint32_t record[4] = {};
+    ASSERT(words.size() <= std::size(record));
+    unsigned n = 0;
+    for (uint32_t w : words)
+        record[n++] = w;
+    FrameBroadcast(msg, record, n * sizeof(uint32_t));
+}
+
+bool AvContentPath(unsigned fileId, wchar_t path[FILE_PSEUDO_PATH_CHARS]) {
+    path[0] = 0;
+    if (fileId - 1 >= FILE_PSEUDO_PATH_IDS)
+        return false;
+    ArchiveFileIdToPath(fileId, path, FILE_PSEUDO_PATH_CHARS);
+    return true;
+}
+
+unsigned AvEffectFile(unsigned effect) {
+    if (effect >= CONST_EFFECTS)
+        return 0;
+    const ConstEffect& record = ConstEffectGet(effect);
+    return MissionCliIsAltRegion() && record.altFile ? record.altFile : record.file;
+}
+
+bool AvTintSlot(HModel model, unsigned slot, const ConstColorTeam* color, bool refresh) {
+    HGrTexture texture = nullptr;
+    ModelGetTexture(model, slot, &texture, nullptr);
+    if (!texture)
+        return false;
+    if (refresh)
+        ModelRefreshTexture(model, slot);
+    if (color)
+        GrTextureAdjustColor(texture, color->brightness, color->contrast, color->hue, color->saturation, color->value);
+    HandleClose(HandleToRec(texture));
+    return true;
+}
 
 bool AvGetActionPoint(HModel model, uint32_t key, Coord3f* point) {
     ASSERT_TEXT(!s_actionPoints.Count(), "!s_actionPoints.Count()");

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
+#include "base/rtl/exe/file.h"
 #include "engine/gr/grmatrix.h"
 #include "engine/model/model.h"
+#include "qm/const/constcolor.h"
 
 // The first action point with the key: true and its position, or false and
 // (0, 0, 0) when the model has none.
@@ -40,6 +43,22 @@ void AngleWrap(float* angle);
 // misses, also when it starts inside.
 bool IntersectCylinder(const float centre[2], float radius, float top, float bottom, Coord3f origin,
                        Coord3f direction, float* distance);
+
+// A notification of up to four words (avmsg.h), as a record of them.
+void AvBroadcastWords(unsigned msg, std::initializer_list<uint32_t> words);
+
+// The pseudo path of a file id that content or the servers give; false and
+// an empty path, where the model system's stand-in shows, for one no pseudo
+// path can name.
+bool AvContentPath(unsigned fileId, wchar_t path[FILE_PSEUDO_PATH_CHARS]);
+// The file of an effect record (ConstEffectGet), the alternate art's where
+// the mission's region shows it; 0 for none and for an effect past the
+// table.
+unsigned AvEffectFile(unsigned effect);
+// The texture of the model's slot, made again from its file first when
+// asked, tinted with the colour's adjustment (none: left as it is); false
+// when the model has no texture there.
+bool AvTintSlot(HModel model, unsigned slot, const ConstColorTeam* color, bool refresh);
 
 // A log line of at most 256 characters.
 void AvLogPrintf(int severity, const char format[], ...) __attribute__((format(ms_printf, 2, 3)));

@@ -182,6 +182,7 @@ FIGHTER_SEQUENCES = [
     (0x33d7112b, None, 0.5, {}, None),                  # rows 58 and 34, getting up
     (0x30213bc4, None, 1.0, {}, "fall"),                # rows 62 and 61, dying and dead
     (0x3aaa0001, None, 1.0, {1: 0.3}, "swing"),         # the test skill's attack
+    (0x3aaa0002, None, 1.0, {1: 0.0}, None),            # a skill's attack that connects at its start
     (None, 0xb0c99972, 1.0, {}, None),                  # status sequence 1
     (None, 0x6e000001, 0.8, {}, None),                  # an emote
     (None, 0x43394f1d, 1.0, {}, None),                  # the dance

@@ -8,8 +8,10 @@ FMsVisSource s_source;
 
 }  // namespace
 
-void MsVisSetSource(FMsVisSource source) {
+FMsVisSource MsVisSetSource(FMsVisSource source) {
+    const FMsVisSource before = s_source;
     s_source = source;
+    return before;
 }
 
 bool MsVisGetLevel(unsigned type, unsigned level, MsVisLevel* out) {

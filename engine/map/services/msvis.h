@@ -19,7 +19,8 @@ struct MsVisLevel {
 };
 
 using FMsVisSource = bool (*)(unsigned type, unsigned level, MsVisLevel* out);
-void MsVisSetSource(FMsVisSource source);
+// The source before.
+FMsVisSource MsVisSetSource(FMsVisSource source);
 // False without a source.
 bool MsVisGetLevel(unsigned type, unsigned level, MsVisLevel* out);
 // Whether the bit of map cell (x, y) of the level is set; cells outside its window are not.

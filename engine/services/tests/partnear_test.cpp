@@ -1,6 +1,6 @@
 // The near-cell search against a judge that walks every cell: random items,
 // points in and out of the rectangle, radii and visibility sets over the
-// whole grid or a window of it.
+// whole grid or a window of it, the second set over a window of its own.
 #include "engine/services/partnear.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@ struct NearItem {
 // A window that starts west of the grid and north inside it and ends short
 // of it both ways, rows padded to 64 bits.
 const PartitionVisWindow WINDOW = {-3, 4, 40, 18, 64};
+// Another for the second set alone: east and south of the first, rows of 32 bits.
+const PartitionVisWindow WINDOW_1 = {5, -2, 30, 26, 32};
 
 bool Bit(const std::vector<uint32_t>& set, const PartitionVisWindow* window, int i, int j) {
     if (set.empty())
@@ -54,16 +56,20 @@ TEST(PartitionFindNear, AsEveryCellJudged) {
     for (unsigned q = 0; q < 300; ++q) {
         const float point[2] = {px(rng), py(rng)};
         const unsigned radius = q % 7;
+        // Set 1 on its own window, or on set 0's.
         const PartitionVisWindow* window = q % 2 ? &WINDOW : nullptr;
+        const PartitionVisWindow* own1 = q % 4 == 3 ? &WINDOW_1 : nullptr;
+        const PartitionVisWindow* windows[2] = {window, own1 ? own1 : window};
         std::vector<uint32_t> sets[2];
         for (unsigned s = 0; s < 2; ++s) {
             if ((q + s) % 3) {
-                sets[s].resize(window ? WINDOW.rows * WINDOW.rowBits / 32 : (48 * 25 + 31) / 32);
+                const PartitionVisWindow* w = windows[s];
+                sets[s].resize(w ? w->rows * w->rowBits / 32 : (48 * 25 + 31) / 32);
                 for (uint32_t& word : sets[s]) word = rng() | rng();
             }
         }
         PartitionFindNear(&part, point, radius, sets[0].empty() ? nullptr : sets[0].data(),
-                          sets[1].empty() ? nullptr : sets[1].data(), window);
+                          sets[1].empty() ? nullptr : sets[1].data(), window, own1);
         std::map<const CPartition::Cell*, unsigned> found;
         for (CPartition::Cell* c : part.Results())
             EXPECT_TRUE(found.emplace(c, c->user).second) << "a cell listed twice";
@@ -85,8 +91,8 @@ TEST(PartitionFindNear, AsEveryCellJudged) {
         for (unsigned j = 0; j < 25; ++j) {
             for (unsigned i = 0; i < 48; ++i) {
                 CPartition::Cell& c = part.GetCell(i, j);
-                const unsigned flags = (Bit(sets[0], window, (int)i, (int)j) ? 1 : 0) |
-                                       (Bit(sets[1], window, (int)i, (int)j) ? 2 : 0);
+                const unsigned flags = (Bit(sets[0], windows[0], (int)i, (int)j) ? 1 : 0) |
+                                       (Bit(sets[1], windows[1], (int)i, (int)j) ? 2 : 0);
                 const bool near =
                     std::abs((int)i - home[0]) <= (int)radius && std::abs((int)j - home[1]) <= (int)radius;
                 if (!near || !flags || !c.tags.Head()) {

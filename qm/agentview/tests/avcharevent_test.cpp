@@ -395,6 +395,22 @@ TEST_F(AvEvents, HeldBackVisualsDoNotReachTheViews) {
     EXPECT_TRUE(LastAction(a));
 }
 
+// The character client's records of the events are the map's: they go
+// when its world ends, and the next world starts without them.
+TEST_F(AvEvents, TheMapsEndTakesTheEventRecords) {
+    Fighter(A);
+    Send(CharVisualEvent(24, A, 5));
+    Send(CharVisualEvent(36, A, 20));
+    CharCliEventRecord record;
+    ASSERT_TRUE(CharCliAgentGetEventRecord(A, &record));
+    ASSERT_EQ(record.slots[11], 20u);
+    AvDestroy();
+    EXPECT_FALSE(CharCliAgentGetEventRecord(A, &record));
+    EXPECT_EQ(record.slots[11], 0u);
+    EXPECT_EQ(CharCliGetEventState().params[1], 0u);
+    AvInit();
+}
+
 // Ground effects are queued on the anonymous view, whatever the agent.
 TEST_F(AvEvents, GroundEffectsGoToTheAnonymousView) {
     AvChar* anonymous = AvCharGetAnonymous();

@@ -21,7 +21,8 @@ using namespace avtest;
 using IAgentView::CTrigger;
 
 const float TOLERANCE = 1e-4f;
-const SkillId SKILL_ATTACK = 10, SKILL_QUICK = 11, SKILL_CAST = 12, SKILL_INSTANT = 13, SKILL_LONG = 14;
+const SkillId SKILL_ATTACK = 10, SKILL_QUICK = 11, SKILL_CAST = 12, SKILL_INSTANT = 13, SKILL_LONG = 14,
+              SKILL_AT_ONCE = 15;
 
 class AvPlay : public AvCharTest {
 protected:
@@ -32,7 +33,8 @@ protected:
                                 {SKILL_QUICK, 1, 0, 0.3f, 0},
                                 {SKILL_CAST, 1, 0, 1.0f, 0},
                                 {SKILL_INSTANT, 1, 0, 0.05f, 0},
-                                {SKILL_LONG, 1, 0, 2.0f, 0}}));
+                                {SKILL_LONG, 1, 0, 2.0f, 0},
+                                {SKILL_AT_ONCE, 14, 0, 0.1f, fighter::SKILL_BASE_AT_ONCE, CONST_SKILL_EFFECT_NONE, 3}}));
     }
     void TearDown() override {
         ConstTablesReset();
@@ -349,6 +351,23 @@ TEST_F(AvPlay, SkillAttacksPlayTheSkillsSequence) {
     ASSERT_EQ(Used().size(), 2u);
     EXPECT_NEAR(Used()[1].hitTime, 1, TOLERANCE);
     EXPECT_NEAR(Used()[1].length, 1, TOLERANCE);
+}
+
+// A sequence that connects at its very start counts as one that lands at
+// once (1 ms in): its blow 0.05 s in (half the skill's 0.1 s) slows it to
+// play 50 times its length, so that the hit lands at the blow.
+TEST_F(AvPlay, AHitAtTheSequencesStartLandsAtOnce) {
+    AvChar* a = Fighter(1);
+    Fighter(2, 100, 0);
+    a->ActionSkillAttack(2, SKILL_AT_ONCE);
+    AvUpdate(0.0001f);
+    EXPECT_EQ(a->m_animation, (unsigned)AV_ROW_SKILL_ATTACK);
+    EXPECT_EQ(a->m_seqId, AnimSetSequenceId(fighter::SKILL_BASE_AT_ONCE, 0));
+    EXPECT_NEAR(a->m_playbackScale, 0.001f / 0.05f, TOLERANCE);
+    ASSERT_EQ(Used().size(), 1u);
+    EXPECT_NEAR(Used()[0].hitTime, 0.05f, TOLERANCE);
+    EXPECT_NEAR(Used()[0].length, 50, 1e-2);
+    EXPECT_NEAR(DueIn(a, AV_TRIGGER_HIT), 0.05f, 1e-3);
 }
 
 // Emotes: refused while a stronger row plays, the plain and the looping

@@ -39,6 +39,7 @@ const float CAST_LONG = 2.0f, CAST_LONG_HIT = 0.5f;                           //
 const float GOING_DOWN = 0.5f, LYING = 1.0f, GETTING_UP = 0.5f;
 const float DYING = 1.0f;
 const uint32_t SKILL_BASE = 0x3aaa0001;  // the test skill's attack, hit at 0.3 of 1 s
+const uint32_t SKILL_BASE_AT_ONCE = 0x3aaa0002;  // another, hit at 0 of 1 s
 const uint32_t STATUS_SEQUENCE_1 = 0xb0c99972, EMOTE = 0x6e000001, DANCE = 0x43394f1d, DANCE_ALT = 0x31939cbb;
 const float EMOTE_LENGTH = 0.8f;
 }  // namespace fighter

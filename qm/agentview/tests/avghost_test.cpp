@@ -117,6 +117,7 @@ TEST_F(AvGhostTest, FollowsAndFacesViews) {
 }
 
 TEST_F(AvGhostTest, WaterGhostsFoundUntilScheduledToGo) {
+    MapFrame();
     AddView(6, 500, 700);
     AvGhost* splash = AvGhostCreateOnAgent(Model("ghost.mdl"), SEQ_GHOST, GHOST_FOREVER, 6, GHOST_FLAG_WATER_EFFECT);
     AvGhostFollowAgent(splash, 6);

@@ -61,6 +61,13 @@ protected:
         EXPECT_TRUE(view);
         return view;
     }
+    // The gadget items come out of.
+    void MakeGadget() {
+        ASSERT_TRUE(GadgetCliSetEntry(GADGET_ENTRY, {GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
+        MakeAgent(GADGET, 100, 100);
+        ASSERT_TRUE(GadgetCliSetGadget(GADGET, GADGET_ENTRY, nullptr));
+        AvGadgetCreate(GADGET, GADGET_ENTRY);
+    }
     std::vector<std::wstring> Files() { return m_sounds.Files(); }
     CSoundWorld m_sounds;
     AvChar* m_hero = nullptr;
@@ -123,10 +130,8 @@ TEST_F(AvItems, AnItemLyingInTheWorld) {
 // Out of a gadget: hidden until the state animation's moment, then carried
 // by the drop effect; the marker and the sound come when the effect ends.
 TEST_F(AvItems, OutOfAGadgetAtItsStateAnimationsMoment) {
-    ASSERT_TRUE(GadgetCliSetEntry(GADGET_ENTRY, {GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
-    MakeAgent(GADGET, 100, 100);
-    ASSERT_TRUE(GadgetCliSetGadget(GADGET, GADGET_ENTRY, nullptr));
-    AvGadgetCreate(GADGET, GADGET_ENTRY);
+    MakeGadget();
+    ASSERT_FALSE(HasFailure());
     AvItemSetDropSource(ITEM_AGENT, GADGET);
     AvItem* item = Drop(ITEM_AGENT, ITEM);
     AvItemSetDropSource(51, GADGET);  // another item of the gadget
@@ -217,14 +222,105 @@ TEST_F(AvItems, ThePickUpWaitsForTheTaker) {
     AvItemTaken(52, 99);
     EXPECT_EQ(AvItemFind(52), nullptr);
 
-    // A view that goes during the pick-up leaves no pair behind.
+    // An item view that goes during the pick-up leaves no pair behind.
     Drop(53, ITEM_PLAIN);
     Files();
     AvItemTaken(53, HERO);
-    AvCharRemove(HERO);
     ManagerRemove(AvItemFind(53));
     ItemFinishPickUp(HERO);
     EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(s_pickedUp.size(), 1u);
+}
+
+// A taker whose view goes before its pick-up ends: the items it was taking
+// go as the pick-up's end takes them (silently: no view of the focus agent
+// is left to hear it), and nothing is left to refuse a removal.
+TEST_F(AvItems, TheTakerGoingEndsThePickUp) {
+    FrameRegisterBroadcast(FrameCreate(0, FRAME_STYLE_HIDDEN, 0, PickedUpProc, 0), AV_MSG_ITEM_PICKED_UP);
+    Drop(ITEM_AGENT, ITEM);
+    Drop(51, ITEM_PLAIN, 200);
+    Files();
+    AvItemTaken(ITEM_AGENT, HERO);
+    AvItemTaken(51, OTHER);
+    AvCharRemove(OTHER);
+    EXPECT_EQ(AvItemFind(51), nullptr);
+    EXPECT_TRUE(Files().empty());  // another's pick-up, silent
+    // Nor is the focus agent's heard once its view has gone.
+    AvCharRemove(HERO);
+    EXPECT_EQ(AvItemFind(ITEM_AGENT), nullptr);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(s_pickedUp.empty());
+
+    // The item client's removal that follows finds nothing; a new view at
+    // the id is an item of its own.
+    AvItemRemove(ITEM_AGENT);
+    AvItemRemove(51);
+    Drop(51, ITEM_PLAIN);
+    EXPECT_TRUE(AvItemFind(51)->TestFilter(AV_TYPE_ITEM, nullptr));
+    AvItemRemove(51);
+    EXPECT_EQ(AvItemFind(51), nullptr);
+}
+
+// A source whose view goes before its moment: its items land where they
+// lie, at once for a living character or a gadget and with the drop effect
+// for a dead character; no pair waits on a view that is gone.
+TEST_F(AvItems, TheSourceGoingLetsItsItemsLand) {
+    MakeGadget();
+    ASSERT_FALSE(HasFailure());
+    AvItemSetDropSource(ITEM_AGENT, OTHER);
+    AvItem* ofOther = Drop(ITEM_AGENT, ITEM);
+    AvItemSetDropSource(51, GADGET);
+    AvItem* ofGadget = Drop(51, ITEM_PLAIN);
+    AvItemSetDropSource(52, OTHER);  // its view comes after the source has gone
+    Files();
+    ASSERT_FALSE(ofOther->m_flags & AV_FLAG_ITEM_SHOWN);
+    ASSERT_FALSE(ofGadget->m_flags & AV_FLAG_ITEM_SHOWN);
+
+    AvCharRemove(OTHER);
+    EXPECT_TRUE(ofOther->m_flags & AV_FLAG_ITEM_SHOWN);
+    EXPECT_FALSE(ofOther->m_effectModel);
+    EXPECT_TRUE(ofOther->m_markerModel);
+    EXPECT_EQ(Files(), std::vector<std::wstring>{PathOf(PAIR_FIRST + 2 * 3)});
+    AvGadgetRemove(GADGET);
+    EXPECT_TRUE(ofGadget->m_flags & AV_FLAG_ITEM_SHOWN);
+    EXPECT_EQ(Files(), std::vector<std::wstring>{PathOf(DROP_DEFAULT)});
+    EXPECT_TRUE(Drop(52, ITEM_PLAIN)->m_flags & AV_FLAG_ITEM_SHOWN);
+    Files();
+
+    // A new character at the source's id lets out nothing of the old one's.
+    MakeChar(OTHER, 300, 0);
+    AvCharFind(OTHER)->StartDrops();
+    EXPECT_FALSE(ofOther->m_effectModel);
+    EXPECT_TRUE(Files().empty());
+
+    // An item view that goes while it waits takes its pair with it: a new
+    // view at the id is not carried off by the old source's moment.
+    AvItemSetDropSource(53, HERO);
+    Drop(53, ITEM_PLAIN);
+    AvItemRemove(53);
+    AvItem* fresh = Drop(53, ITEM_PLAIN);
+    EXPECT_TRUE(fresh->m_flags & AV_FLAG_ITEM_SHOWN);
+    Files();
+    m_hero->StartDrops();
+    EXPECT_FALSE(fresh->m_effectModel);
+    EXPECT_TRUE(Files().empty());
+
+    // The source named again for a view that replaces the item's: the new
+    // view waits for it.
+    AvItemSetDropSource(53, HERO);
+    AvItem* again = Drop(53, ITEM_PLAIN);
+    EXPECT_FALSE(again->m_flags & AV_FLAG_ITEM_SHOWN);
+    m_hero->StartDrops();
+    EXPECT_TRUE(again->m_flags & AV_FLAG_ITEM_SHOWN);
+    EXPECT_TRUE(again->m_effectModel);
+
+    // A dead character's items land as at its death.
+    AvItemSetDropSource(54, OTHER);
+    AvItem* ofDead = Drop(54, ITEM_PLAIN);
+    AvCharFind(OTHER)->m_viewFlags |= AV_CHAR_DEAD;
+    AvCharRemove(OTHER);
+    EXPECT_TRUE(ofDead->m_flags & AV_FLAG_ITEM_SHOWN);
+    EXPECT_TRUE(ofDead->m_effectModel);
 }
 
 TEST_F(AvItems, OwnersLabelsAndFilters) {

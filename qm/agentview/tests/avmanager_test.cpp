@@ -8,6 +8,7 @@
 
 #include "engine/gr/grxform.h"
 #include "engine/map/mapvisint.h"
+#include "engine/map/services/msvis.h"
 #include "qm/agentview/tests/avtest.h"
 
 namespace {
@@ -247,6 +248,42 @@ TEST_F(AvManager, VisualPassTakesTheMapsVisibility) {
     pass();
     for (CTestView* v : {direct, reflected, unseen})
         EXPECT_FALSE(v->m_outOfView) << v->m_agentId;
+}
+
+// The reflected view's set lies on its own window, as the visibility
+// publishes it: here two cells further west than the direct view's, so
+// that the bit of map cell (c, r) of level 2 is c + 6 of row r + 4 (c + 4
+// in the direct set).
+namespace reflected {
+uint32_t s_words[MS_VIS_TYPES][4 * 100];
+bool Source(unsigned type, unsigned level, MsVisLevel* out) {
+    if (level != AV_VISIBILITY_LEVEL)
+        return false;
+    *out = {s_words[type], 100, 100, 4, type ? -6 : -4, -4};
+    return true;
+}
+}  // namespace reflected
+
+TEST_F(AvManager, TheReflectedSetLiesOnItsOwnWindow) {
+    float rect[4];
+    MapGetRect(rect);
+    const float cell = 768, west = rect[0] + 100, north = rect[3] - 100;
+    CTestView* direct = AddView(1, west, north);                // cell 0, 0
+    CTestView* reflected = AddView(2, west + 2 * cell, north);  // cell 2, 0
+    CTestView* unseen = AddView(3, west + 4 * cell, north);     // cell 4, 0
+    memset(reflected::s_words, 0, sizeof(reflected::s_words));
+    reflected::s_words[0][4 * 4] = 1u << 4;
+    reflected::s_words[1][4 * 4] = 1u << 8;
+    const FMsVisSource map = MsVisSetSource(reflected::Source);
+    AvSetCamera({west + 2 * cell, north - cell, -500}, {west + 2 * cell, north - cell + 10, 0});
+    TArray<HGrModel> models;
+    AvUpdateVisuals(0.02f, &models, nullptr, nullptr);
+    for (HGrModel m : models)
+        HandleClose(HandleToRec(m));
+    MsVisSetSource(map);
+    EXPECT_TRUE(ManagerIsInView(direct));
+    EXPECT_TRUE(ManagerIsInView(reflected));
+    EXPECT_FALSE(ManagerIsInView(unseen));
 }
 
 // Picking through the current camera: views nearer than 90 % of the distance

@@ -2,12 +2,15 @@
 // targets: blob or projected by size and by the proximity pass, the swap of
 // textures through a fade out and in on a driven clock, a priority shadow's
 // texture at once, the quality's groups, the extent that grows at once and
-// shrinks after 500 updates, the colour by distance and light, and fades.
+// shrinks after 500 updates, the colour by distance and by the frame's
+// light, and fades.
 #include <algorithm>
 #include <cmath>
 
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grdevice.h"
+#include "engine/map/environment/envint.h"
+#include "engine/map/mapint.h"
 #include "engine/map/mapoverlayint.h"
 #include "qm/agentview/avshadowint.h"
 #include "qm/agentview/tests/avtest.h"
@@ -264,6 +267,27 @@ TEST_F(AvShadow, TheColourFollowsDistanceAndLight) {
         EXPECT_EQ(MapOverlayFromHandle(Of(a)->m_overlay)->m_color, expected(c.v)) << c.distance;
     }
     PrefSetEnumInternal(PREF_ENUM_SHADOW_QUALITY, kept, false);
+}
+
+// The sun's light is the frame's: one that changes while the shadows
+// update reaches them in the next frame. A shadow colour of black takes
+// nothing from the ground.
+TEST_F(AvShadow, TheLightIsReadOnceAFrame) {
+    AvShadowSetQuality(0);
+    const HShadow a = Make({100, 0, 0}), b = Make({140, 0, 0});
+    auto color = [](HShadow s) { return MapOverlayFromHandle(Of(s)->m_overlay)->m_color; };
+    Frame(0.01f);
+    Update(a, 0.01f);
+    ASSERT_NE(color(a), 0xFFFFFFFFu);
+    EnvLightValues& light = MapGet()->environment->applied.light;
+    const EnvLightValues kept = light;
+    light.ambientColor = 0;
+    Update(b, 0.01f);
+    EXPECT_EQ(color(b), color(a));
+    Frame(0.01f);
+    Update(b, 0.01f);
+    EXPECT_EQ(color(b), 0xFFFFFFFFu);
+    light = kept;
 }
 
 // AvShadowFade over 5 s: half gone at 2.5 s, gone at 5 s and after; over 0 s

@@ -160,16 +160,22 @@ inline CTestView* AddView(AgentId id, float x, float y, uint32_t type = AV_TYPE_
     return view;
 }
 
+// One of the map's frames, its camera above the map's middle: the water's
+// surface is the frame's.
+inline void MapFrame() {
+    const float eye[3] = {0, -1500, -4000}, target[3] = {0, 0, -500}, up[3] = {0, 0, -1};
+    float dir[3];
+    MapUpdate(0.05f, eye, target, up, dir);
+}
+
 // The terrain's chunks become resident once the map has followed a camera
 // long enough; the ground's profiles need them.
 inline void MakeTerrainResident() {
-    const float eye[3] = {0, -1500, -4000}, target[3] = {0, 0, -500}, up[3] = {0, 0, -1};
     const float from[2] = {-2000, 1152}, to[2] = {2000, 1152};
-    float dir[3];
     TArray<TrnLinePoint> points;
     for (int i = 0; i < 400 && points.Count() <= 2; ++i) {
         points.Trunc(0);
-        MapUpdate(0.05f, eye, target, up, dir);
+        MapFrame();
         MapQueryTerrainLine(from, to, &points);
     }
     ASSERT_GT(points.Count(), 2u);

@@ -86,8 +86,6 @@ void CharCliOnVisualEvent(uint32_t code, AgentId agent, uint32_t extra, uint32_t
         record->source = extra;
     if (code == CODE_VALUE)
         ctx->events.value10 = value;
-    else if (code == CODE_LEVEL_UP)
-        record->slots[SLOT_LEVEL] = value;  // and the hero's record, once the client holds heroes
     else if (code == CODE_AGENT)
         ctx->events.agent64 = agent;
     if ((ctx->state & CHAR_CLI_STATE_NO_VISUALS) || code >= CHAR_EVENT_CODES)
@@ -104,7 +102,10 @@ void CharCliOnVisualEvent(uint32_t code, AgentId agent, uint32_t extra, uint32_t
             }
             record->slots[(code == CODE_APPEARANCE_SOURCE ? SLOT_SOURCES : SLOT_SOURCES_ALT) + extra] = value;
             break;
-        case CODE_LEVEL: record->slots[SLOT_LEVEL] = value; break;
+        case CODE_LEVEL:
+        case CODE_LEVEL_UP:  // and the hero's record, once the client holds heroes
+            record->slots[SLOT_LEVEL] = value;
+            break;
         default:
             if (code >= CODE_PARAM_FIRST && code <= CODE_PARAM_LAST) {
                 ctx->events.params[code - CODE_PARAM_FIRST] = value;

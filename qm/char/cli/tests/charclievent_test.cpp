@@ -196,9 +196,11 @@ TEST_F(CharCliChannel, HeldBackAndUnknownCodesOnlyLeaveRecords) {
     CharCliSetState(CHAR_CLI_STATE_NO_VISUALS);
     Send(CharVisualEventEx(37, 7, 0, 20));
     Send(CharVisualEventEx(4, 7, 8, 0));
-    Send(CharVisualEvent(36, 7, 21));  // its slot is the reaction's: none while held back
+    Send(CharVisualEvent(36, 7, 21));  // the level's slot is the reactions': none while held back
     EXPECT_TRUE(Take().empty());
-    EXPECT_EQ(Record(7).slots[11], 20u);
+    EXPECT_EQ(Record(7).code, 36u);
+    EXPECT_EQ(Record(7).value, 21u);
+    EXPECT_EQ(Record(7).slots[11], 0u);
     EXPECT_EQ(Record(7).source, 8u);
     CharCliSetState(0);
     for (uint32_t code : {67u, 1000u, 0xFFFFFFFFu})
