@@ -35,9 +35,14 @@ void PropsUpdateVisibility(Props* props, const float camera[3], const float targ
     MsVisLevel levels[2];
     if (!mainCells && !reflectionCells && MsVisGetLevel(0, PROPS_VIS_LEVEL, &levels[0]) &&
         MsVisGetLevel(1, PROPS_VIS_LEVEL, &levels[1])) {
-        const PartitionVisWindow window = {levels[0].x0, levels[0].y0, levels[0].columns, levels[0].rows,
-                                           32 * levels[0].rowWords};
-        PartitionFindNear(&partition, camera, props->queryCells, levels[0].words, levels[1].words, &window);
+        // Each view's set lies on its own window round its camera.
+        PartitionVisWindow windows[2];
+        for (unsigned type = 0; type < 2; ++type) {
+            const MsVisLevel& l = levels[type];
+            windows[type] = {l.x0, l.y0, l.columns, l.rows, 32 * l.rowWords};
+        }
+        PartitionFindNear(&partition, camera, props->queryCells, levels[0].words, levels[1].words, &windows[0],
+                          &windows[1]);
     } else {
         PartitionFindNear(&partition, camera, props->queryCells, mainCells, reflectionCells);
     }

@@ -96,14 +96,15 @@ TEST(PropsVisibility, AsTheCellsNearTheCameraHoldThem) {
 }
 
 // Without sets of its own the props read the levels the map publishes: one
-// bit a cell of 16 tiles over the map's window, which here begins three
-// cells west of the map and two into it from the north.
+// bit a cell of 16 tiles over each view's window: the direct view's begins
+// three cells west of the map and two into it from the north, the reflected
+// view's one cell west of the map at its northern edge.
 std::vector<uint32_t> s_published[2];
-const int WINDOW_X0 = -3, WINDOW_Y0 = 2;
+const int WINDOW_X0[2] = {-3, -1}, WINDOW_Y0[2] = {2, 0};
 
 bool Published(unsigned type, unsigned level, MsVisLevel* out) {
     EXPECT_EQ(level, 3u);
-    *out = {s_published[type].data(), 50, 50, 2, WINDOW_X0, WINDOW_Y0};
+    *out = {s_published[type].data(), 50, 50, 2, WINDOW_X0[type], WINDOW_Y0[type]};
     return true;
 }
 
@@ -126,7 +127,7 @@ TEST(PropsVisibility, ThePublishedLevelsOfTheMap) {
         bool once = true;
         const std::vector<uint32_t>& set = s_published[pass];
         EXPECT_EQ(Listed(props->visible[pass], &once), Judge(g, camera, 14, [&](int c, int r) {
-                      const int x = c - WINDOW_X0, y = r - WINDOW_Y0;
+                      const int x = c - WINDOW_X0[pass], y = r - WINDOW_Y0[pass];
                       return y >= 0 && ((set[(unsigned)y * 2 + (unsigned)x / 32] >> (x % 32)) & 1);
                   })) << pass;
         EXPECT_TRUE(once);
