@@ -2,7 +2,10 @@
 // against the same draws issued straight to Direct3D 9 by a minimal loop on
 // the same device. Prints per N: frames per second of both and their ratio,
 // the game thread's CPU time per draw of each, their difference (what the
-// layer and back-end add per draw) and the time of submission alone.
+// layer and back-end add per draw) and the time of submission alone; then
+// the device calls each side makes in one frame, and each side's CPU time per
+// draw with the device's calls answered by a proxy without reaching Direct3D
+// (the layer's own work against the bare loop's).
 #include <windows.h>
 
 #include <chrono>
@@ -11,6 +14,7 @@
 
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grfvf.h"
@@ -68,6 +72,66 @@ Result MeasureOnce(unsigned n, FRAME frame) {
         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     return {frames / elapsed, (ThreadSeconds() - cpu0) / frames / n};
+}
+
+// The calls counted per frame, by name.
+const struct {
+    Dx9Proxy::Method method;
+    const char* name;
+} COUNTED[] = {
+    {Dx9Proxy::DRAW_PRIMITIVE, "DrawPrimitive"},
+    {Dx9Proxy::DRAW_INDEXED_PRIMITIVE, "DrawIndexedPrimitive"},
+    {Dx9Proxy::SET_TRANSFORM, "SetTransform"},
+    {Dx9Proxy::SET_VS_CONSTANT, "SetVertexShaderConstantF"},
+    {Dx9Proxy::SET_PS_CONSTANT, "SetPixelShaderConstantF"},
+    {Dx9Proxy::SET_RENDER_STATE, "SetRenderState"},
+    {Dx9Proxy::SET_TEXTURE_STAGE_STATE, "SetTextureStageState"},
+    {Dx9Proxy::SET_SAMPLER_STATE, "SetSamplerState"},
+    {Dx9Proxy::SET_TEXTURE, "SetTexture"},
+    {Dx9Proxy::SET_STREAM_SOURCE, "SetStreamSource"},
+    {Dx9Proxy::SET_INDICES, "SetIndices"},
+    {Dx9Proxy::SET_FVF, "SetFVF"},
+    {Dx9Proxy::SET_VERTEX_DECLARATION, "SetVertexDeclaration"},
+    {Dx9Proxy::SET_VERTEX_SHADER, "SetVertexShader"},
+    {Dx9Proxy::SET_PIXEL_SHADER, "SetPixelShader"},
+};
+
+struct Calls {
+    unsigned counts[Dx9Proxy::METHODS];
+};
+
+template <class FRAME>
+Calls CountFrame(IDirect3DDevice9* device, FRAME frame) {
+    Dx9Proxy::WrapDevice(device);
+    Dx9Proxy::Reset();
+    frame();
+    Calls calls;
+    for (unsigned m = 0; m < Dx9Proxy::METHODS; ++m)
+        calls.counts[m] = Dx9Proxy::Calls((Dx9Proxy::Method)m);
+    Dx9Proxy::UnwrapAll();
+    Dx9Proxy::Reset();
+    return calls;
+}
+
+// A frame whose device calls are answered without reaching Direct3D: what
+// is left is the CPU work of the caller itself (and of the proxy, alike for
+// both sides).
+template <class FRAME>
+Result MeasureWithoutDevice(IDirect3DDevice9* device, unsigned n, FRAME frame) {
+    Dx9Proxy::WrapDevice(device);
+    Dx9Proxy::Reset();
+    for (unsigned m = 0; m < Dx9Proxy::METHODS; ++m)
+        Dx9Proxy::Fail((Dx9Proxy::Method)m, S_OK, ~0u);
+    Result result = MeasureOnce(n, [&] {
+        frame();
+        // The proxy's records of calls would grow without end.
+        Dx9Proxy::s_vsConstants.clear();
+        Dx9Proxy::s_psConstants.clear();
+        Dx9Proxy::s_events.clear();
+    });
+    Dx9Proxy::UnwrapAll();
+    Dx9Proxy::Reset();
+    return result;
 }
 
 Result Best(Result a, Result b) {
@@ -184,6 +248,30 @@ int main() {
         printf("graphics layer's own CPU us per draw (difference), %u models, %.3f\n", n,
                (layer.cpuPerDraw - direct.cpuPerDraw) * 1e6);
         printf("submission (GrDeviceRender) us per draw, %u models, %.3f\n", n, submit / submits / n * 1e6);
+
+        const Calls ours = CountFrame(device, layerFrame), peer = CountFrame(device, directFrame);
+        unsigned ourTotal = 0, peerTotal = 0;
+        for (const auto& counted : COUNTED) {
+            const unsigned a = ours.counts[counted.method], b = peer.counts[counted.method];
+            ourTotal += a;
+            peerTotal += b;
+            if (a || b)
+                printf("%s calls per frame, %u models, %u, %u\n", counted.name, n, a, b);
+        }
+        printf("counted calls per draw, %u models, %.3f, %.3f\n", n, (double)ourTotal / n, (double)peerTotal / n);
+
+        submit = 0;
+        submits = 0;
+        Result layerAlone = {0, 1e9}, directAlone = {0, 1e9};
+        for (unsigned round = 0; round < ROUNDS; ++round) {
+            layerAlone = Best(layerAlone, MeasureWithoutDevice(device, n, layerFrame));
+            directAlone = Best(directAlone, MeasureWithoutDevice(device, n, directFrame));
+        }
+        printf("CPU us per draw without the device, %u models, %.3f, %.3f\n", n, layerAlone.cpuPerDraw * 1e6,
+               directAlone.cpuPerDraw * 1e6);
+        printf("of it submission (GrDeviceRender) us per draw, %u models, %.3f\n", n, submit / submits / n * 1e6);
+        printf("of it the back-end's batch execution and frame us per draw, %u models, %.3f\n", n,
+               (layerAlone.cpuPerDraw - submit / submits / n) * 1e6);
         for (HGrModel m : models)
             GrModelClose(m);
     }
