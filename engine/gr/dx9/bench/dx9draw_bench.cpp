@@ -71,7 +71,7 @@ Result MeasureOnce(unsigned n, FRAME frame) {
         ++frames;
         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    return {frames / elapsed, (ThreadSeconds() - cpu0) / frames / n};
+    return {frames / elapsed, (ThreadSeconds() - cpu0) / frames / (n ? n : 1)};
 }
 
 // The calls counted per frame, by name.
@@ -183,11 +183,18 @@ int main() {
     buffer->Unlock();
 
     printf("what, ours, peer, ratio\n");
-    for (unsigned n : {100u, 1000u, 5000u}) {
+    // An empty frame first: its clear and present bound what any layer can gain at few models.
+    for (unsigned n : {0u, 100u, 1000u, 5000u}) {
         std::vector<HGrModel> models(n);
+        // The direct loop keeps each model's transform, as a game keeps its objects'.
+        const D3DMATRIX identity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+        std::vector<D3DMATRIX> worlds(n, identity);
         for (unsigned i = 0; i < n; ++i) {
             float p[3];
             Place(i, n, p);
+            worlds[i]._41 = p[0];
+            worlds[i]._42 = p[1];
+            worlds[i]._43 = p[2];
             GrTransformIdentity(GR_TRANSFORM_WORLD);
             GrTransformTranslate(GR_TRANSFORM_WORLD, {p[0], p[1], p[2]});
             models[i] = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
@@ -206,9 +213,10 @@ int main() {
             GrDeviceEndFrame(dev);
         };
 
-        const D3DMATRIX identity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
         const D3DMATRIX projection = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 1}}};
-        const auto directFrame = [&] {
+        // Without the per-model transform (a diagnostic, not the peer): what
+        // the draw calls alone cost.
+        const auto directFrameWith = [&](bool transforms) {
             device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, black, 1, 0);
             device->BeginScene();
             device->SetVertexShader(nullptr);
@@ -222,13 +230,8 @@ int main() {
             device->SetTransform(D3DTS_VIEW, &identity);
             device->SetTransform(D3DTS_PROJECTION, &projection);
             for (unsigned i = 0; i < n; ++i) {
-                float p[3];
-                Place(i, n, p);
-                D3DMATRIX world = identity;
-                world._41 = p[0];
-                world._42 = p[1];
-                world._43 = p[2];
-                device->SetTransform(D3DTS_WORLD, &world);
+                if (transforms)
+                    device->SetTransform(D3DTS_WORLD, &worlds[i]);
                 device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
             }
             device->SetStreamSource(0, nullptr, 0, 0);
@@ -237,12 +240,19 @@ int main() {
             device->EndScene();
             device->Present(nullptr, nullptr, nullptr, nullptr);
         };
+        const auto directFrame = [&] { directFrameWith(true); };
         Result layer = {0, 1e9}, direct = {0, 1e9};
         for (unsigned round = 0; round < ROUNDS; ++round) {
             layer = Best(layer, MeasureOnce(n, layerFrame));
             direct = Best(direct, MeasureOnce(n, directFrame));
         }
         printf("frames per second, %u models, %.1f, %.1f, %.3f\n", n, layer.fps, direct.fps, layer.fps / direct.fps);
+        if (!n)
+            continue;
+        Result drawsAlone = {0, 1e9};
+        for (unsigned round = 0; round < ROUNDS; ++round)
+            drawsAlone = Best(drawsAlone, MeasureOnce(n, [&] { directFrameWith(false); }));
+        printf("frames per second of the direct loop without its transforms, %u models, %.1f\n", n, drawsAlone.fps);
         printf("game-thread CPU us per draw, %u models, %.3f, %.3f, %.3f\n", n, layer.cpuPerDraw * 1e6,
                direct.cpuPerDraw * 1e6, layer.cpuPerDraw / direct.cpuPerDraw);
         printf("graphics layer's own CPU us per draw (difference), %u models, %.3f\n", n,
