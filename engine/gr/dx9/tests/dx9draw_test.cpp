@@ -1055,7 +1055,9 @@ TEST_F(Dx9Draw, RememberedStateIsSentAgainAfterAResetAndTheOverlay) {
     Frame({model}, 0xFF202020);
     GrDeviceSetDebugMode(s_dev, 0);
     Dx9Proxy::Reset();
-    EXPECT_IMAGE(Frame({model}, 0xFF202020), expected);
+    const std::vector<uint32_t> pixels = Frame({model}, 0xFF202020);
+    EXPECT_IMAGE(pixels, expected);
+    Screenshot("dx9draw-factor.png", pixels);
     EXPECT_GE(formatsSet(), 1u);
     EXPECT_EQ(factorsSet(), 0u);
 }
