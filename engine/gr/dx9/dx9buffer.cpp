@@ -135,7 +135,9 @@ void IDxBufferUnlock(DxBufferAlloc* alloc) {
 
 static void Touch(CDxBufferAllocator* allocator, CDxBuffer* buffer) {
     buffer->lastUsedFrame = allocator->frameCounter;
-    allocator->lru.Link(buffer);
+    // Draws of shared buffers touch the same one over and over.
+    if (allocator->lru.Tail() != buffer)
+        allocator->lru.Link(buffer);
 }
 
 void IDxBufferSetStream(Dx9Context* context, Dx9Selected* selected, DxBufferAlloc* alloc) {

@@ -112,6 +112,12 @@ const uint32_t DX9_SHADER_LIT = 0x80000, DX9_SHADER_NORMAL = 0x100000, DX9_SHADE
 void IDxBufferUploadGeoset(Dx9Context* context, uint32_t shaderFlags, const Dx9DrawGeometry& draw,
                            Dx9DrawBuffers* out);
 void IDxBufferUploadDynaset(Dx9Context* context, const Dx9DrawGeometry& draw, Dx9DrawBuffers* out);
+// Whether another draw of the same geoset with the same shader flags may take
+// these buffers of an earlier upload in the same batch as they are: static
+// vertices and indices, drawn unsorted.
+bool IDxBufferGeosetReusable(const Dx9DrawGeometry& draw, const Dx9DrawBuffers& buffers);
+// What an upload counts of a draw's vertices, for a draw that reuses buffers.
+void IDxBufferCountVertices(const Dx9DrawBuffers& buffers);
 void IDxBufferReleaseGeoset(Dx9Context* context, int geosetId);
 void IDxBufferSortTriangles(const Dx9DrawGeometry& draw, unsigned vertexCount, unsigned indexCount,
                             uint16_t* indices);

@@ -59,6 +59,11 @@ struct Builder {
     const uint8_t* shader;
     uint32_t group;
     bool stateLast;  // the last record named a shader or material: a draw must follow
+    // The last geoset uploaded: the draws that follow it with the same one
+    // and the same shader flags take its buffers without looking it up again.
+    int lastGeoset;
+    uint32_t lastShaderFlags;
+    Dx9DrawBuffers lastBuffers;
 };
 
 int OnState(void* walk, int, const uint8_t* record) {
@@ -81,10 +86,20 @@ int OnDraw(void* walk, int, const uint8_t* record) {
     entry.material = b.material;
     entry.shader = b.shader;
     entry.next = -1;
-    if (entry.item.dynaset)
-        IDxBufferUploadDynaset(b.context, entry.item.geometry, &entry.buffers);
-    else
-        IDxBufferUploadGeoset(b.context, LeGet32(b.shader + 12), entry.item.geometry, &entry.buffers);
+    const Dx9DrawGeometry& geometry = entry.item.geometry;
+    const uint32_t shaderFlags = LeGet32(b.shader + 12);
+    if (entry.item.dynaset) {
+        IDxBufferUploadDynaset(b.context, geometry, &entry.buffers);
+    } else if (geometry.geometryId == b.lastGeoset && shaderFlags == b.lastShaderFlags &&
+               IDxBufferGeosetReusable(geometry, b.lastBuffers)) {
+        entry.buffers = b.lastBuffers;
+        IDxBufferCountVertices(entry.buffers);
+    } else {
+        IDxBufferUploadGeoset(b.context, shaderFlags, geometry, &entry.buffers);
+        b.lastGeoset = geometry.geometryId;
+        b.lastShaderFlags = shaderFlags;
+        b.lastBuffers = entry.buffers;
+    }
     const int index = (int)s_list.Add(entry);
     unsigned i = 0;
     while (i < BUCKETS - 1 && b.buckets[i].fvf && b.buckets[i].fvf != entry.buffers.fvf)
@@ -114,7 +129,7 @@ Dx9DrawEntry* Dx9DrawListEntries() {
 
 int Dx9DrawBuildList(Dx9Context* context, const uint8_t* batch) {
     s_list.SetCount(0);
-    Builder b = {context, {}, -1, -1, nullptr, nullptr, 0, false};
+    Builder b = {context, {}, -1, -1, nullptr, nullptr, 0, false, DDI_INVALID_ID, 0, {}};
     for (Bucket& bucket : b.buckets)
         bucket = {0, -1, -1};
     // The graphics layer writes batches of batch records only.

@@ -361,6 +361,13 @@ static void DrawOverlay(Dx9Context* context) {
     Dx9PerfHudDraw(context->perfHud, context->device);
 }
 
+// Present and capture: the overlay declares its own vertex formats, so the
+// next draw declares its format again.
+static void EndOverlay(Dx9Context* context) {
+    DrawOverlay(context);
+    context->selected.vertexFormat = 0;
+}
+
 static int Present(Dx9Context* context, CDdiReader& reader) {
     const unsigned skip = reader.U32();
     if (!context->device)
@@ -368,7 +375,7 @@ static int Present(Dx9Context* context, CDdiReader& reader) {
     if (!context->devWindow)
         return DDI_OK;
     Dx9EndScene(context);
-    DrawOverlay(context);
+    EndOverlay(context);
     const D3DFORMAT format = context->displayMode.format;
     const bool wide = format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8;
     const uint32_t surfaces = context->displayMode.width * context->displayMode.height * (wide ? 4 : 2) +
@@ -434,7 +441,7 @@ static int Capture(Dx9Context* context, CDdiReader& reader) {
     Dx9EndScene(context);
     if (context->devRenderTarget != DDI_INVALID_ID)
         return DDI_FAILED;  // texture targets are not held by this back-end yet
-    DrawOverlay(context);
+    EndOverlay(context);
     IDirect3DSurface9* backBuffer = nullptr;
     DX9_CHECK(context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer));
     D3DSURFACE_DESC desc;

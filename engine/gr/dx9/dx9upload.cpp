@@ -228,9 +228,19 @@ void IDxBufferUploadGeoset(Dx9Context* context, uint32_t shaderFlags, const Dx9D
         out->vertex = out->index = nullptr;
         return;
     }
-    g_dx9Services.perfAddCounter(out->preTransformed ? GR_COUNTER_VERTICES_SOFTWARE_TRANSFORM
-                                                     : GR_COUNTER_VERTICES_HARDWARE_TRANSFORM,
-                                 out->vertex->used / out->vertex->stride);
+    IDxBufferCountVertices(*out);
+}
+
+bool IDxBufferGeosetReusable(const Dx9DrawGeometry& draw, const Dx9DrawBuffers& buffers) {
+    // Sorted indices and vertices skinned on the CPU are the draw's own.
+    return buffers.vertex && !(draw.drawFlags & DX9_SORT_MASK) && buffers.vertex->Buffer()->kind == DX_BUFFER_STATIC &&
+           buffers.index->Buffer()->kind == DX_BUFFER_STATIC;
+}
+
+void IDxBufferCountVertices(const Dx9DrawBuffers& buffers) {
+    g_dx9Services.perfAddCounter(buffers.preTransformed ? GR_COUNTER_VERTICES_SOFTWARE_TRANSFORM
+                                                        : GR_COUNTER_VERTICES_HARDWARE_TRANSFORM,
+                                 buffers.vertex->used / buffers.vertex->stride);
 }
 
 void IDxBufferUploadDynaset(Dx9Context* context, const Dx9DrawGeometry& draw, Dx9DrawBuffers* out) {

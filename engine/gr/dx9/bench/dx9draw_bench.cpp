@@ -2,7 +2,10 @@
 // against the same draws issued straight to Direct3D 9 by a minimal loop on
 // the same device. Prints per N: frames per second of both and their ratio,
 // the game thread's CPU time per draw of each, their difference (what the
-// layer and back-end add per draw) and the time of submission alone.
+// layer and back-end add per draw) and the time of submission alone; then
+// the device calls each side makes in one frame, and each side's CPU time per
+// draw with the device's calls answered by a proxy without reaching Direct3D
+// (the layer's own work against the bare loop's).
 #include <windows.h>
 
 #include <chrono>
@@ -11,6 +14,7 @@
 
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grfvf.h"
@@ -67,7 +71,67 @@ Result MeasureOnce(unsigned n, FRAME frame) {
         ++frames;
         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    return {frames / elapsed, (ThreadSeconds() - cpu0) / frames / n};
+    return {frames / elapsed, (ThreadSeconds() - cpu0) / frames / (n ? n : 1)};
+}
+
+// The calls counted per frame, by name.
+const struct {
+    Dx9Proxy::Method method;
+    const char* name;
+} COUNTED[] = {
+    {Dx9Proxy::DRAW_PRIMITIVE, "DrawPrimitive"},
+    {Dx9Proxy::DRAW_INDEXED_PRIMITIVE, "DrawIndexedPrimitive"},
+    {Dx9Proxy::SET_TRANSFORM, "SetTransform"},
+    {Dx9Proxy::SET_VS_CONSTANT, "SetVertexShaderConstantF"},
+    {Dx9Proxy::SET_PS_CONSTANT, "SetPixelShaderConstantF"},
+    {Dx9Proxy::SET_RENDER_STATE, "SetRenderState"},
+    {Dx9Proxy::SET_TEXTURE_STAGE_STATE, "SetTextureStageState"},
+    {Dx9Proxy::SET_SAMPLER_STATE, "SetSamplerState"},
+    {Dx9Proxy::SET_TEXTURE, "SetTexture"},
+    {Dx9Proxy::SET_STREAM_SOURCE, "SetStreamSource"},
+    {Dx9Proxy::SET_INDICES, "SetIndices"},
+    {Dx9Proxy::SET_FVF, "SetFVF"},
+    {Dx9Proxy::SET_VERTEX_DECLARATION, "SetVertexDeclaration"},
+    {Dx9Proxy::SET_VERTEX_SHADER, "SetVertexShader"},
+    {Dx9Proxy::SET_PIXEL_SHADER, "SetPixelShader"},
+};
+
+struct Calls {
+    unsigned counts[Dx9Proxy::METHODS];
+};
+
+template <class FRAME>
+Calls CountFrame(IDirect3DDevice9* device, FRAME frame) {
+    Dx9Proxy::WrapDevice(device);
+    Dx9Proxy::Reset();
+    frame();
+    Calls calls;
+    for (unsigned m = 0; m < Dx9Proxy::METHODS; ++m)
+        calls.counts[m] = Dx9Proxy::Calls((Dx9Proxy::Method)m);
+    Dx9Proxy::UnwrapAll();
+    Dx9Proxy::Reset();
+    return calls;
+}
+
+// A frame whose device calls are answered without reaching Direct3D: what
+// is left is the CPU work of the caller itself (and of the proxy, alike for
+// both sides).
+template <class FRAME>
+Result MeasureWithoutDevice(IDirect3DDevice9* device, unsigned n, FRAME frame) {
+    Dx9Proxy::WrapDevice(device);
+    Dx9Proxy::Reset();
+    for (unsigned m = 0; m < Dx9Proxy::METHODS; ++m)
+        Dx9Proxy::Fail((Dx9Proxy::Method)m, S_OK, ~0u);
+    Result result = MeasureOnce(n, [&] {
+        frame();
+        // The proxy's records of calls would grow without end.
+        Dx9Proxy::s_vsConstants.clear();
+        Dx9Proxy::s_psConstants.clear();
+        Dx9Proxy::s_events.clear();
+    });
+    Dx9Proxy::UnwrapAll();
+    Dx9Proxy::Reset();
+    return result;
 }
 
 Result Best(Result a, Result b) {
@@ -119,11 +183,18 @@ int main() {
     buffer->Unlock();
 
     printf("what, ours, peer, ratio\n");
-    for (unsigned n : {100u, 1000u, 5000u}) {
+    // An empty frame first: its clear and present bound what any layer can gain at few models.
+    for (unsigned n : {0u, 100u, 1000u, 5000u}) {
         std::vector<HGrModel> models(n);
+        // The direct loop keeps each model's transform, as a game keeps its objects'.
+        const D3DMATRIX identity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+        std::vector<D3DMATRIX> worlds(n, identity);
         for (unsigned i = 0; i < n; ++i) {
             float p[3];
             Place(i, n, p);
+            worlds[i]._41 = p[0];
+            worlds[i]._42 = p[1];
+            worlds[i]._43 = p[2];
             GrTransformIdentity(GR_TRANSFORM_WORLD);
             GrTransformTranslate(GR_TRANSFORM_WORLD, {p[0], p[1], p[2]});
             models[i] = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
@@ -142,9 +213,10 @@ int main() {
             GrDeviceEndFrame(dev);
         };
 
-        const D3DMATRIX identity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
         const D3DMATRIX projection = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 1}}};
-        const auto directFrame = [&] {
+        // Without the per-model transform (a diagnostic, not the peer): what
+        // the draw calls alone cost.
+        const auto directFrameWith = [&](bool transforms) {
             device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, black, 1, 0);
             device->BeginScene();
             device->SetVertexShader(nullptr);
@@ -158,13 +230,8 @@ int main() {
             device->SetTransform(D3DTS_VIEW, &identity);
             device->SetTransform(D3DTS_PROJECTION, &projection);
             for (unsigned i = 0; i < n; ++i) {
-                float p[3];
-                Place(i, n, p);
-                D3DMATRIX world = identity;
-                world._41 = p[0];
-                world._42 = p[1];
-                world._43 = p[2];
-                device->SetTransform(D3DTS_WORLD, &world);
+                if (transforms)
+                    device->SetTransform(D3DTS_WORLD, &worlds[i]);
                 device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
             }
             device->SetStreamSource(0, nullptr, 0, 0);
@@ -173,17 +240,48 @@ int main() {
             device->EndScene();
             device->Present(nullptr, nullptr, nullptr, nullptr);
         };
+        const auto directFrame = [&] { directFrameWith(true); };
         Result layer = {0, 1e9}, direct = {0, 1e9};
         for (unsigned round = 0; round < ROUNDS; ++round) {
             layer = Best(layer, MeasureOnce(n, layerFrame));
             direct = Best(direct, MeasureOnce(n, directFrame));
         }
         printf("frames per second, %u models, %.1f, %.1f, %.3f\n", n, layer.fps, direct.fps, layer.fps / direct.fps);
+        if (!n)
+            continue;
+        Result drawsAlone = {0, 1e9};
+        for (unsigned round = 0; round < ROUNDS; ++round)
+            drawsAlone = Best(drawsAlone, MeasureOnce(n, [&] { directFrameWith(false); }));
+        printf("frames per second of the direct loop without its transforms, %u models, %.1f\n", n, drawsAlone.fps);
         printf("game-thread CPU us per draw, %u models, %.3f, %.3f, %.3f\n", n, layer.cpuPerDraw * 1e6,
                direct.cpuPerDraw * 1e6, layer.cpuPerDraw / direct.cpuPerDraw);
         printf("graphics layer's own CPU us per draw (difference), %u models, %.3f\n", n,
                (layer.cpuPerDraw - direct.cpuPerDraw) * 1e6);
         printf("submission (GrDeviceRender) us per draw, %u models, %.3f\n", n, submit / submits / n * 1e6);
+
+        const Calls ours = CountFrame(device, layerFrame), peer = CountFrame(device, directFrame);
+        unsigned ourTotal = 0, peerTotal = 0;
+        for (const auto& counted : COUNTED) {
+            const unsigned a = ours.counts[counted.method], b = peer.counts[counted.method];
+            ourTotal += a;
+            peerTotal += b;
+            if (a || b)
+                printf("%s calls per frame, %u models, %u, %u\n", counted.name, n, a, b);
+        }
+        printf("counted calls per draw, %u models, %.3f, %.3f\n", n, (double)ourTotal / n, (double)peerTotal / n);
+
+        submit = 0;
+        submits = 0;
+        Result layerAlone = {0, 1e9}, directAlone = {0, 1e9};
+        for (unsigned round = 0; round < ROUNDS; ++round) {
+            layerAlone = Best(layerAlone, MeasureWithoutDevice(device, n, layerFrame));
+            directAlone = Best(directAlone, MeasureWithoutDevice(device, n, directFrame));
+        }
+        printf("CPU us per draw without the device, %u models, %.3f, %.3f\n", n, layerAlone.cpuPerDraw * 1e6,
+               directAlone.cpuPerDraw * 1e6);
+        printf("of it submission (GrDeviceRender) us per draw, %u models, %.3f\n", n, submit / submits / n * 1e6);
+        printf("of it the back-end's batch execution and frame us per draw, %u models, %.3f\n", n,
+               (layerAlone.cpuPerDraw - submit / submits / n) * 1e6);
         for (HGrModel m : models)
             GrModelClose(m);
     }

@@ -1014,3 +1014,50 @@ TEST_F(Dx9Draw, CloudLightningStreakAndClothDrawWhereTheyAre) {
     for (const auto& p : empty)
         EXPECT_EQ(At(pixels, p[0], p[1]), 0x202020u) << p[0] << " " << p[1];
 }
+
+// What the draws remember of the device is sent again once something else has
+// changed it: a device reset (every state to its default) and the
+// performance display drawn over the frame (its own vertex formats).
+TEST_F(Dx9Draw, RememberedStateIsSentAgainAfterAResetAndTheOverlay) {
+    const Corner corners[3] = {{-0.8f, -0.7f, 10, 0xFFFFFFFF}, {0.0f, 0.8f, 10, 0xFFFFFFFF}, {0.8f, -0.7f, 10, 0xFFFFFFFF}};
+    // The layer's colour is the model's colour (the texture factor) times white.
+    HGrModel model = Model(Coloured(corners),
+                           Layer(s_white, GR_TEXOP_LOAD, GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_COLOR_CONSTANT));
+    const uint32_t colour = 0xFF804020;
+    GrModelSetColor(model, colour);
+    Image expected;
+    expected.Fill(Of(0x202020));
+    float p[3][2];
+    Ndc(corners, p);
+    expected.Triangle(p, [](const float*, Rgb* c) {
+        *c = Of(0x804020);
+        return true;
+    });
+    const auto factorsSet = [] {
+        unsigned n = 0;
+        for (const Dx9Proxy::Event& e : Dx9Proxy::s_events)
+            n += !e.draw && e.a == D3DRS_TEXTUREFACTOR;
+        return n;
+    };
+    const auto formatsSet = [] {
+        return Dx9Proxy::Calls(Dx9Proxy::SET_FVF) + Dx9Proxy::Calls(Dx9Proxy::SET_VERTEX_DECLARATION);
+    };
+    EXPECT_IMAGE(Frame({model}, 0xFF202020), expected);
+
+    ASSERT_EQ(GrDeviceReset(s_dev), 0);
+    Dx9Proxy::Reset();
+    EXPECT_IMAGE(Frame({model}, 0xFF202020), expected);
+    EXPECT_EQ(factorsSet(), 1u);
+    EXPECT_GE(formatsSet(), 1u);
+
+    // The overlay sets its own formats in the capture and the present.
+    GrDeviceSetDebugMode(s_dev, 1);
+    Frame({model}, 0xFF202020);
+    GrDeviceSetDebugMode(s_dev, 0);
+    Dx9Proxy::Reset();
+    const std::vector<uint32_t> pixels = Frame({model}, 0xFF202020);
+    EXPECT_IMAGE(pixels, expected);
+    Screenshot("dx9draw-factor.png", pixels);
+    EXPECT_GE(formatsSet(), 1u);
+    EXPECT_EQ(factorsSet(), 0u);
+}

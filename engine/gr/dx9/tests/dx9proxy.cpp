@@ -145,6 +145,18 @@ HRESULT STDMETHODCALLTYPE HookDrawIndexedPrimitive(void* self, D3DPRIMITIVETYPE 
         return result;
     return CallReal<HRESULT>(self, s_slotDrawIndexedPrimitive, a, b, c, d, e, f);
 }
+#define PARAMS_SetTransform , D3DTRANSFORMSTATETYPE a, const D3DMATRIX* b
+PROXY_METHOD(SetTransform, SET_TRANSFORM, IDirect3DDevice9, , a, b)
+#define PARAMS_SetVertexShader , IDirect3DVertexShader9* a
+PROXY_METHOD(SetVertexShader, SET_VERTEX_SHADER, IDirect3DDevice9, , a)
+#define PARAMS_SetFVF , DWORD a
+PROXY_METHOD(SetFVF, SET_FVF, IDirect3DDevice9, , a)
+#define PARAMS_SetVertexDeclaration , IDirect3DVertexDeclaration9* a
+PROXY_METHOD(SetVertexDeclaration, SET_VERTEX_DECLARATION, IDirect3DDevice9, , a)
+#define PARAMS_SetTexture , DWORD a, IDirect3DBaseTexture9* b
+PROXY_METHOD(SetTexture, SET_TEXTURE, IDirect3DDevice9, , a, b)
+#define PARAMS_EndScene
+PROXY_METHOD(EndScene, END_SCENE, IDirect3DDevice9)
 #define PARAMS_StretchRect , IDirect3DSurface9* a, const RECT* b, IDirect3DSurface9* c, const RECT* d, D3DTEXTUREFILTERTYPE e
 PROXY_METHOD(StretchRect, STRETCH_RECT, IDirect3DDevice9, , a, b, c, d, e)
 #define PARAMS_CreateTexture , UINT a, UINT b, UINT c, DWORD d, D3DFORMAT e, D3DPOOL f, IDirect3DTexture9** g, HANDLE* h
@@ -253,6 +265,12 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
     s_slotStretchRect = Slot(&IDirect3DDevice9::StretchRect);
     s_slotCreateTexture = Slot(&IDirect3DDevice9::CreateTexture);
     s_slotGetDeviceCaps = Slot(&IDirect3DDevice9::GetDeviceCaps);
+    s_slotSetTransform = Slot(&IDirect3DDevice9::SetTransform);
+    s_slotSetVertexShader = Slot(&IDirect3DDevice9::SetVertexShader);
+    s_slotSetFVF = Slot(&IDirect3DDevice9::SetFVF);
+    s_slotSetVertexDeclaration = Slot(&IDirect3DDevice9::SetVertexDeclaration);
+    s_slotSetTexture = Slot(&IDirect3DDevice9::SetTexture);
+    s_slotEndScene = Slot(&IDirect3DDevice9::EndScene);
     const unsigned slots = Slot(&IDirect3DDevice9::CreateQuery) + 1;
     Wrap(device, slots,
          {{s_slotTestCooperativeLevel, (void*)HookTestCooperativeLevel},
@@ -283,7 +301,13 @@ void Dx9Proxy::WrapDevice(IDirect3DDevice9* device) {
           {s_slotDrawIndexedPrimitive, (void*)HookDrawIndexedPrimitive},
           {s_slotStretchRect, (void*)HookStretchRect},
           {s_slotCreateTexture, (void*)HookCreateTexture},
-          {s_slotGetDeviceCaps, (void*)HookGetDeviceCaps}});
+          {s_slotGetDeviceCaps, (void*)HookGetDeviceCaps},
+          {s_slotSetTransform, (void*)HookSetTransform},
+          {s_slotSetVertexShader, (void*)HookSetVertexShader},
+          {s_slotSetFVF, (void*)HookSetFVF},
+          {s_slotSetVertexDeclaration, (void*)HookSetVertexDeclaration},
+          {s_slotSetTexture, (void*)HookSetTexture},
+          {s_slotEndScene, (void*)HookEndScene}});
 }
 
 void Dx9Proxy::WrapD3D(IDirect3D9* d3d) {
