@@ -82,20 +82,26 @@ WindowShot Capture(HWND window) {
     return shot;
 }
 
-// Pictures of the window until look finds what it waits for in two pictures in
-// a row, and the same both times (a fade or a card's growth has ended): the
-// second of them, or an empty picture after STEP_MS. look answers nothing
-// while the picture is not yet what it waits for.
+// Pictures of the window until look finds what it waits for, the same for
+// SETTLE_MS (a fade or a card's growth has ended, and a client stalled for a
+// moment under load is not taken for one at rest): the last of them, or an
+// empty picture after STEP_MS. look answers nothing while the picture is not
+// yet what it waits for.
 template <class Look>
 WindowShot WaitForPicture(HWND window, Look look) {
+    const DWORD SETTLE_MS = 700;
     WindowShot shot = Capture(window);
     auto seen = look(shot);
-    for (const DWORD start = GetTickCount(); GetTickCount() - start < STEP_MS;) {
+    DWORD since = GetTickCount();
+    for (const DWORD start = since; GetTickCount() - start < STEP_MS;) {
         shot = Capture(window);
         const auto now = look(shot);
-        if (now && seen && *now == *seen)
+        if (!now || !seen || *now != *seen) {
+            seen = now;
+            since = GetTickCount();
+        } else if (GetTickCount() - since >= SETTLE_MS) {
             return shot;
-        seen = now;
+        }
     }
     ADD_FAILURE() << "the window's picture did not settle in " << STEP_MS << " ms";
     return {};
@@ -223,7 +229,11 @@ TEST(QmRoad, LoginSelectPlayLoading) {
                 return std::nullopt;
         return pixels;
     };
-    const WindowShot select = WaitForPicture(window, cards);
+    // At rest the selected card stands larger than the others.
+    const WindowShot select = WaitForPicture(window, [&](const WindowShot& shot) {
+        const std::optional<std::vector<unsigned>> now = cards(shot);
+        return now && (*now)[2] > (*now)[0] * 11 / 10 && (*now)[2] > (*now)[1] * 11 / 10 ? now : std::nullopt;
+    });
     ASSERT_TRUE(select.width) << run.Log();
     Save(select, "road-2-select.png");
     unsigned before[3];
@@ -237,7 +247,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     player.Post(WM_MOUSEMOVE, 0, player.Point(AWAY[0], AWAY[1]));
     const WindowShot picked = WaitForPicture(window, [&](const WindowShot& shot) {
         const std::optional<std::vector<unsigned>> now = cards(shot);
-        return now && (*now)[0] != before[0] ? now : std::nullopt;
+        return now && (*now)[0] > before[0] * 12 / 10 && (*now)[2] < before[2] * 19 / 20 ? now : std::nullopt;
     });
     ASSERT_TRUE(picked.width) << run.Log();
     EXPECT_GT(CardPixels(picked, 0), before[0] * 12 / 10) << "chosen, the card grows";
