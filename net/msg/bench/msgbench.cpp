@@ -1,6 +1,12 @@
 // Messages of typical sizes through the message layer to the stand-in server
-// over loopback, beside raw Winsock sends of as many bytes in as large pieces,
-// in one run. One line per figure: what, ours, peer, ratio.
+// over loopback, beside a plain program doing the same job on raw Winsock:
+// it writes each message's wire bytes by hand, enciphers them with the same
+// cipher and sends them in the pieces the protocol writes. Both connections
+// end in one stand-in, so both sides' bytes meet the same receiving code.
+// One line per figure: what, ours, peer, ratio; the "cpu" line is the same
+// work with the sends left out.
+// Arguments, for profiling one path: a case name (or part of one) and
+// "ours" or "peer" to time that side alone.
 #include <winsock2.h>
 
 #include <algorithm>
@@ -14,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/crypt/cptkey.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/endian.h"
@@ -55,12 +62,90 @@ struct Items {
 };
 #pragma pack(pop)
 
+// The plain program's encoders: one message's wire bytes, returns their count.
+using FEncode = unsigned (*)(const void* msg, uint8_t* out);
+const unsigned MSG_ID_SENT_FLAG = 0x8000;
+
+unsigned EncodeMove(const void* msg, uint8_t* out) {
+    const Move* m = (const Move*)msg;
+    LePut16(out, m->id | MSG_ID_SENT_FLAG);
+    LePut32(out + 2, m->x);
+    LePut32(out + 6, m->y);
+    return 10;
+}
+
+unsigned EncodeChat(const void* msg, uint8_t* out) {
+    const Chat* m = (const Chat*)msg;
+    unsigned length = 0;
+    while (length < std::size(m->text) && m->text[length])
+        ++length;
+    LePut16(out, m->id | MSG_ID_SENT_FLAG);
+    LePut32(out + 2, m->channel);
+    LePut16(out + 6, length);
+    memcpy(out + 8, m->text, 2 * length);
+    return 8 + 2 * length;
+}
+
+unsigned EncodeItems(const void* msg, uint8_t* out) {
+    const Items* m = (const Items*)msg;
+    LePut16(out, m->id | MSG_ID_SENT_FLAG);
+    out[2] = (uint8_t)m->count;
+    uint8_t* at = out + 3;
+    for (unsigned i = 0; i < m->count; ++i, at += 16) {
+        const Item& item = m->item[i];
+        LePut32(at, item.itemId);
+        LePut32(at + 4, item.model);
+        LePut16(at + 8, item.count);
+        memcpy(at + 10, item.dye, sizeof(item.dye));
+    }
+    return (unsigned)(at - out);
+}
+
 struct Case {
     const char* what;
     const void* msg;
     unsigned bytes;
     unsigned wireBytes;
     unsigned count;
+    FEncode encode;
+};
+
+// The plain program: a piece of the protocol's size, enciphered and sent
+// when full and at the end of each frame. No socket: the sends are left out.
+class CPlainSender {
+public:
+    CPlainSender(SOCKET socket) : m_socket(socket) {
+        const uint8_t key[MSG_KEY_BYTES] = {7};
+        m_key = CryptKeyCreate(CRYPT_KEY_RC4, sizeof(key), key);
+    }
+    ~CPlainSender() { CryptKeyClose(m_key); }
+
+    void Send(const Case& c) {
+        uint8_t wire[sizeof(Items) + 2];
+        const unsigned bytes = c.encode(c.msg, wire);
+        for (unsigned done = 0; done < bytes;) {
+            const unsigned take = std::min(bytes - done, MSG_SEND_BUFFER_BYTES - m_bytes);
+            memcpy(m_piece + m_bytes, wire + done, take);
+            m_bytes += take;
+            done += take;
+            if (m_bytes == MSG_SEND_BUFFER_BYTES)
+                Flush();
+        }
+    }
+    void Flush() {
+        if (!m_bytes)
+            return;
+        CryptProcessInPlace(m_key, m_bytes, m_piece);
+        if (m_socket != INVALID_SOCKET)
+            send(m_socket, (const char*)m_piece, (int)m_bytes, 0);
+        m_bytes = 0;
+    }
+
+private:
+    SOCKET m_socket;
+    HCryptKey m_key;
+    uint8_t m_piece[MSG_SEND_BUFFER_BYTES];
+    unsigned m_bytes = 0;
 };
 
 double Seconds() {
@@ -101,12 +186,18 @@ int OnHandshake(uintptr_t, unsigned) {
     return 1;
 }
 
+const unsigned PREAMBLE_BYTES = 16;
+
+void PutPreamble(uint8_t* out) {
+    LePut32(out, standin::PREAMBLE_AUTH);
+    LePut32(out + 4, 1);
+    LePut32(out + 8, 1);
+    LePut32(out + 12, 4);
+}
+
 bool Handshake(uint16_t port) {
-    uint8_t preamble[16];
-    LePut32(preamble, standin::PREAMBLE_AUTH);
-    LePut32(preamble + 4, 1);
-    LePut32(preamble + 8, 1);
-    LePut32(preamble + 12, 4);
+    uint8_t preamble[PREAMBLE_BYTES];
+    PutPreamble(preamble);
     NetAddress addr;
     AddrFromString(&addr, L"127.0.0.1", port);
     unsigned socketId;
@@ -130,52 +221,80 @@ bool Handshake(uint16_t port) {
     return true;
 }
 
-// A plain sink for the raw sends: counts bytes.
-struct Sink {
-    SOCKET listener;
-    uint16_t port;
-    std::mutex lock;
-    std::condition_variable changed;
-    uint64_t bytes = 0;
-    std::thread thread;
+// The raw side connects to the same stand-in and passes the key exchange by
+// hand, so both sides' bytes land in the same receiving code. Its key is not
+// known to it: the stand-in counts what it deciphers, it does not read it.
+SOCKET RawConnect(uint16_t port) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in sin = {};
+    sin.sin_family = AF_INET;
+    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sin.sin_port = htons(port);
+    if (connect(s, (sockaddr*)&sin, sizeof(sin))) {
+        closesocket(s);
+        return INVALID_SOCKET;
+    }
+    uint8_t hello[PREAMBLE_BYTES + 2 + MSG_DH_BYTES];
+    PutPreamble(hello);
+    hello[PREAMBLE_BYTES] = MSG_RECORD_PUBLIC;
+    hello[PREAMBLE_BYTES + 1] = 2 + MSG_DH_BYTES;
+    memset(hello + PREAMBLE_BYTES + 2, 0x5A, MSG_DH_BYTES);
+    uint8_t key[2 + MSG_KEY_BYTES];
+    int got = 0;
+    if (send(s, (const char*)hello, (int)sizeof(hello), 0) == (int)sizeof(hello))
+        for (int n = 1; got < (int)sizeof(key) && n > 0; got += n)
+            n = recv(s, (char*)key + got, (int)sizeof(key) - got, 0);
+    if (got != (int)sizeof(key) || key[0] != MSG_RECORD_KEY) {
+        closesocket(s);
+        return INVALID_SOCKET;
+    }
+    return s;
+}
 
-    Sink() {
-        listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in sin = {};
-        sin.sin_family = AF_INET;
-        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, (sockaddr*)&sin, sizeof(sin));
-        int len = sizeof(sin);
-        getsockname(listener, (sockaddr*)&sin, &len);
-        port = ntohs(sin.sin_port);
-        listen(listener, 1);
-        thread = std::thread([this] {
-            SOCKET s = accept(listener, nullptr, nullptr);
-            std::vector<char> buffer(65536);
-            for (;;) {
-                const int n = recv(s, buffer.data(), (int)buffer.size(), 0);
-                if (n <= 0)
-                    break;
-                std::lock_guard<std::mutex> guard(lock);
-                bytes += (uint64_t)n;
-                changed.notify_all();
-            }
-            closesocket(s);
-        });
+// A connection without a socket, keyed by hand: the same packing and
+// enciphering, nothing written.
+MsgConn* OpenQuiet() {
+    const uint8_t keyRecord[2 + MSG_KEY_BYTES] = {MSG_RECORD_KEY, sizeof(keyRecord)};
+    MsgConn* mc = MsgConnOpen(nullptr, BENCH_PROTOCOL, OnHandshake, MSG_GROUP_BYTES, standin::GroupBlock(), 0, nullptr);
+    MsgConnRecv(mc, keyRecord, sizeof(keyRecord), 0);
+    return mc;
+}
+
+// Seconds for the case's messages, flushed once per frame, until the
+// receiver (when given) has them all; -1 when it never does.
+template <class FSEND, class FFLUSH>
+double TimeFrames(const Case& c, FSEND send, FFLUSH flush, standin::Conn* receiver, uint64_t* total) {
+    const double start = Seconds();
+    for (unsigned i = 0; i < c.count; ++i) {
+        send();
+        if (i % FLUSH_EVERY == FLUSH_EVERY - 1)
+            flush();
     }
-    bool Wait(uint64_t target) {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::milliseconds(WAIT_MS), [&] { return bytes >= target; });
+    flush();
+    if (receiver) {
+        *total += (uint64_t)c.wireBytes * c.count;
+        if (!receiver->WaitBytes(*total, WAIT_MS))
+            return -1;
     }
-    ~Sink() {
-        closesocket(listener);
-        thread.join();
-    }
-};
+    return Seconds() - start;
+}
+
+double TimeOurs(MsgConn* mc, MsgQueue* queue, const Case& c, standin::Conn* receiver, uint64_t* total) {
+    return TimeFrames(
+        c, [&] { MsgConnSend(mc, c.bytes, c.msg); }, [&] { MsgQueueFlush(queue); }, receiver, total);
+}
+
+double TimePlain(CPlainSender* plain, const Case& c, standin::Conn* receiver, uint64_t* total) {
+    return TimeFrames(
+        c, [&] { plain->Send(c); }, [&] { plain->Flush(); }, receiver, total);
+}
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const char* only = argc > 1 ? argv[1] : "";
+    const bool runOurs = argc <= 2 || !strcmp(argv[2], "ours");
+    const bool runPeer = argc <= 2 || !strcmp(argv[2], "peer");
     W9xInstall();
     MsgChannelRegister(BENCH_PROTOCOL, 0, s_defs, 3, nullptr, 0);
     standin::Defs none;
@@ -195,70 +314,56 @@ int main() {
         chat.text[i] = (uint16_t)line[i];
     Items items = {3, 32, {}};
     const Case cases[] = {
-        {"10-byte move", &move, sizeof(move), 10, 400000},
-        {"chat line", &chat, sizeof(chat), 2 + 4 + 2 + 2 * 63, 100000},
-        {"32-item list", &items, sizeof(items), 2 + 1 + 32 * 16, 30000},
+        {"10-byte move", &move, sizeof(move), 10, 400000, EncodeMove},
+        {"chat line", &chat, sizeof(chat), 2 + 4 + 2 + 2 * 63, 100000, EncodeChat},
+        {"32-item list", &items, sizeof(items), 2 + 1 + 32 * 16, 30000, EncodeItems},
     };
 
-    Sink sink;
-    SOCKET raw = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in sin = {};
-    sin.sin_family = AF_INET;
-    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sin.sin_port = htons(sink.port);
-    connect(raw, (sockaddr*)&sin, sizeof(sin));
-    std::vector<char> chunk(MSG_SEND_BUFFER_BYTES, 'x');
-
+    SOCKET raw = RawConnect(server.Port());
+    standin::Conn* rawConn = raw == INVALID_SOCKET ? nullptr : server.WaitConn(WAIT_MS);
+    if (!rawConn) {
+        printf("the raw connection to the stand-in failed\n");
+        return 1;
+    }
     MsgQueue* queue = MsgQueueCreate(0);
     MsgConnSetQueue(s_client.conn, queue);
+    MsgConn* quiet = OpenQuiet();
+    MsgConnSetQueue(quiet, queue);
+    CPlainSender plain(raw);
+    CPlainSender plainQuiet(INVALID_SOCKET);
     // Each figure is the best of a few alternating rounds of both sides: the
     // machine may be shared, and one round measures the neighbours' load as
     // much as the sends.
     const unsigned ROUNDS = 5;
     uint64_t oursTotal = 0, peerTotal = 0;
     for (const Case& c : cases) {
+        if (!strstr(c.what, only))
+            continue;
         const uint64_t bytes = (uint64_t)c.wireBytes * c.count;
-        double ours = 1e30, peer = 1e30;
+        double ours = 1e30, peer = 1e30, oursCpu = 1e30, peerCpu = 1e30;
         for (unsigned round = 0; round < ROUNDS; ++round) {
-            double start = Seconds();
-            for (unsigned i = 0; i < c.count; ++i) {
-                MsgConnSend(s_client.conn, c.bytes, c.msg);
-                if (i % FLUSH_EVERY == FLUSH_EVERY - 1)
-                    MsgQueueFlush(queue);
+            if (runOurs) {
+                ours = std::min(ours, TimeOurs(s_client.conn, queue, c, conn, &oursTotal));
+                oursCpu = std::min(oursCpu, TimeOurs(quiet, queue, c, nullptr, nullptr));
             }
-            MsgQueueFlush(queue);
-            oursTotal += bytes;
-            if (!conn->WaitBytes(oursTotal, WAIT_MS)) {
+            if (runPeer) {
+                peer = std::min(peer, TimePlain(&plain, c, rawConn, &peerTotal));
+                peerCpu = std::min(peerCpu, TimePlain(&plainQuiet, c, nullptr, nullptr));
+            }
+            if (ours < 0 || peer < 0) {
                 printf("%s: the stand-in did not receive everything\n", c.what);
                 return 1;
             }
-            ours = std::min(ours, Seconds() - start);
-
-            // The same bytes in the pieces a flush would write.
-            start = Seconds();
-            const unsigned batch = c.wireBytes * FLUSH_EVERY;
-            for (uint64_t left = bytes; left;) {
-                unsigned piece = (unsigned)(left < batch ? left : batch);
-                left -= piece;
-                while (piece) {
-                    const unsigned n = piece < MSG_SEND_BUFFER_BYTES ? piece : MSG_SEND_BUFFER_BYTES;
-                    send(raw, chunk.data(), (int)n, 0);
-                    piece -= n;
-                }
-            }
-            peerTotal += bytes;
-            if (!sink.Wait(peerTotal)) {
-                printf("%s: the sink did not receive everything\n", c.what);
-                return 1;
-            }
-            peer = std::min(peer, Seconds() - start);
         }
         printf("%-14s msgs/s  ours %12.0f   peer %12.0f   ratio %.2f\n", c.what, c.count / ours, c.count / peer,
                peer / ours);
         printf("%-14s MB/s    ours %12.1f   peer %12.1f   ratio %.2f\n", c.what, bytes / ours / 1e6,
                bytes / peer / 1e6, peer / ours);
+        printf("%-14s cpu us  ours %12.3f   peer %12.3f   ratio %.2f\n", c.what, oursCpu / c.count * 1e6,
+               peerCpu / c.count * 1e6, peerCpu / oursCpu);
     }
     closesocket(raw);
+    MsgConnClose(quiet, false, 0);
     MsgConnClose(s_client.conn, false, 0);
     SocketDisconnect(s_client.socket, false);
     MsgQueueDestroy(queue);
