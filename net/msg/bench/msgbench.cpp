@@ -4,7 +4,8 @@
 // cipher and sends them in the pieces the protocol writes. Both connections
 // end in one stand-in, so both sides' bytes meet the same receiving code.
 // One line per figure: what, ours, peer, ratio; the "cpu" line is the same
-// work with the sends left out.
+// work with the sends left out, the "recv" line the taking of such a stream
+// in packets of the protocol's size, deciphered and handed to a handler.
 // Arguments, for profiling one path: a case name (or part of one) and
 // "ours" or "peer" to time that side alone.
 #include <winsock2.h>
@@ -62,6 +63,12 @@ struct Items {
 };
 #pragma pack(pop)
 
+// Both receivers' handler: counts the message.
+int OnMessage(const void*, uintptr_t user) {
+    ++*(uint64_t*)user;
+    return 1;
+}
+
 // The plain program's encoders: one message's wire bytes, returns their count.
 using FEncode = unsigned (*)(const void* msg, uint8_t* out);
 const unsigned MSG_ID_SENT_FLAG = 0x8000;
@@ -114,7 +121,7 @@ struct Case {
 // when full and at the end of each frame. No socket: the sends are left out.
 class CPlainSender {
 public:
-    CPlainSender(SOCKET socket) : m_socket(socket) {
+    explicit CPlainSender(SOCKET socket, std::vector<uint8_t>* capture = nullptr) : m_socket(socket), m_capture(capture) {
         const uint8_t key[MSG_KEY_BYTES] = {7};
         m_key = CryptKeyCreate(CRYPT_KEY_RC4, sizeof(key), key);
     }
@@ -138,13 +145,82 @@ public:
         CryptProcessInPlace(m_key, m_bytes, m_piece);
         if (m_socket != INVALID_SOCKET)
             send(m_socket, (const char*)m_piece, (int)m_bytes, 0);
+        if (m_capture)
+            m_capture->insert(m_capture->end(), m_piece, m_piece + m_bytes);
         m_bytes = 0;
     }
 
 private:
     SOCKET m_socket;
+    std::vector<uint8_t>* m_capture;
     HCryptKey m_key;
     uint8_t m_piece[MSG_SEND_BUFFER_BYTES];
+    unsigned m_bytes = 0;
+};
+
+// The plain program's receiver: deciphers each packet onto what is left of
+// the last one and hands on every whole message, rebuilt in its structure.
+class CPlainReceiver {
+public:
+    CPlainReceiver() {
+        const uint8_t key[MSG_KEY_BYTES] = {7};
+        m_key = CryptKeyCreate(CRYPT_KEY_RC4, sizeof(key), key);
+    }
+    ~CPlainReceiver() { CryptKeyClose(m_key); }
+
+    void Feed(const uint8_t* data, unsigned bytes) {
+        memcpy(m_pending + m_bytes, data, bytes);
+        CryptProcessInPlace(m_key, bytes, m_pending + m_bytes);
+        m_bytes += bytes;
+        unsigned used = 0;
+        while (unsigned took = Take(m_pending + used, m_bytes - used))
+            used += took;
+        memmove(m_pending, m_pending + used, m_bytes - used);
+        m_bytes -= used;
+    }
+    uint64_t m_messages = 0;
+
+private:
+    // One whole message's bytes, or 0 when it has not all arrived.
+    unsigned Take(const uint8_t* in, unsigned bytes) {
+        if (bytes < 3)
+            return 0;
+        switch (LeGet16(in) & ~MSG_ID_SENT_FLAG) {
+            case 1: {
+                if (bytes < 10)
+                    return 0;
+                const Move m = {1, LeGet32(in + 2), LeGet32(in + 6)};
+                return Handle(&m, 10);
+            }
+            case 2: {
+                if (bytes < 8 || bytes < 8 + 2 * LeGet16(in + 6))
+                    return 0;
+                Chat m = {2, LeGet32(in + 2), {}};
+                const unsigned length = std::min(LeGet16(in + 6), 63u);
+                memcpy(m.text, in + 8, 2 * length);
+                return Handle(&m, 8 + 2 * length);
+            }
+            default: {
+                const unsigned count = std::min(in[2], (uint8_t)32);
+                if (bytes < 3 + 16 * count)
+                    return 0;
+                Items m = {3, count, {}};
+                for (unsigned i = 0; i < count; ++i) {
+                    const uint8_t* at = in + 3 + 16 * i;
+                    m.item[i] = {LeGet32(at), LeGet32(at + 4), LeGet16(at + 8), {}};
+                    memcpy(m.item[i].dye, at + 10, sizeof(m.item[i].dye));
+                }
+                return Handle(&m, 3 + 16 * count);
+            }
+        }
+    }
+    unsigned Handle(const void* msg, unsigned bytes) {
+        OnMessage(msg, (uintptr_t)&m_messages);
+        return bytes;
+    }
+
+    HCryptKey m_key;
+    uint8_t m_pending[2 * sizeof(Items) + MSG_SEND_BUFFER_BYTES];
     unsigned m_bytes = 0;
 };
 
@@ -289,6 +365,47 @@ double TimePlain(CPlainSender* plain, const Case& c, standin::Conn* receiver, ui
         c, [&] { plain->Send(c); }, [&] { plain->Flush(); }, receiver, total);
 }
 
+std::vector<uint8_t> s_captured;
+
+void Capture(MsgConn*, const void* data, unsigned bytes) {
+    s_captured.insert(s_captured.end(), (const uint8_t*)data, (const uint8_t*)data + bytes);
+}
+
+// Seconds to take a stream in packets of the protocol's pieces.
+template <class FFEED>
+double TimePackets(const std::vector<uint8_t>& stream, FFEED feed) {
+    const double start = Seconds();
+    for (size_t at = 0; at < stream.size(); at += MSG_SEND_BUFFER_BYTES)
+        feed(stream.data() + at, (unsigned)std::min<size_t>(MSG_SEND_BUFFER_BYTES, stream.size() - at));
+    return Seconds() - start;
+}
+
+// A connection's own output fed back to it: both directions start from one
+// cipher state. -1 when not every message reached the handler.
+double TimeOursRecv(MsgQueue* queue, const Case& c) {
+    MsgConn* mc = OpenQuiet();
+    MsgConnSetQueue(mc, queue);
+    s_captured.clear();
+    MsgConnSetWriteProc(Capture);
+    TimeOurs(mc, queue, c, nullptr, nullptr);
+    MsgConnSetWriteProc(nullptr);
+    uint64_t messages = 0;
+    const double seconds = TimePackets(
+        s_captured, [&](const uint8_t* data, unsigned bytes) { MsgConnRecv(mc, data, bytes, (uintptr_t)&messages); });
+    MsgConnClose(mc, false, 0);
+    return messages == c.count ? seconds : -1;
+}
+
+double TimePlainRecv(const Case& c) {
+    std::vector<uint8_t> stream;
+    CPlainSender sender(INVALID_SOCKET, &stream);
+    TimePlain(&sender, c, nullptr, nullptr);
+    CPlainReceiver receiver;
+    const double seconds =
+        TimePackets(stream, [&](const uint8_t* data, unsigned bytes) { receiver.Feed(data, bytes); });
+    return receiver.m_messages == c.count ? seconds : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -296,7 +413,15 @@ int main(int argc, char** argv) {
     const bool runOurs = argc <= 2 || !strcmp(argv[2], "ours");
     const bool runPeer = argc <= 2 || !strcmp(argv[2], "peer");
     W9xInstall();
-    MsgChannelRegister(BENCH_PROTOCOL, 0, s_defs, 3, nullptr, 0);
+    // The same messages as they arrive, their ids marked by the sender.
+    static uint32_t s_arriving[std::size(s_defs)][8];
+    MsgRecvDef recvDefs[std::size(s_defs)];
+    for (unsigned i = 0; i < std::size(s_defs); ++i) {
+        memcpy(s_arriving[i], s_defs[i].cmds, 4 * s_defs[i].count);
+        s_arriving[i][0] |= MSG_ID_SENT_FLAG;
+        recvDefs[i] = {s_arriving[i], s_defs[i].count, OnMessage};
+    }
+    MsgChannelRegister(BENCH_PROTOCOL, 0, s_defs, std::size(s_defs), recvDefs, std::size(recvDefs));
     standin::Defs none;
     standin::ServerOptions options;
     options.countOnly = true;
@@ -340,15 +465,21 @@ int main(int argc, char** argv) {
         if (!strstr(c.what, only))
             continue;
         const uint64_t bytes = (uint64_t)c.wireBytes * c.count;
-        double ours = 1e30, peer = 1e30, oursCpu = 1e30, peerCpu = 1e30;
+        double ours = 1e30, peer = 1e30, oursCpu = 1e30, peerCpu = 1e30, oursRecv = 1e30, peerRecv = 1e30;
         for (unsigned round = 0; round < ROUNDS; ++round) {
             if (runOurs) {
                 ours = std::min(ours, TimeOurs(s_client.conn, queue, c, conn, &oursTotal));
                 oursCpu = std::min(oursCpu, TimeOurs(quiet, queue, c, nullptr, nullptr));
+                oursRecv = std::min(oursRecv, TimeOursRecv(queue, c));
             }
             if (runPeer) {
                 peer = std::min(peer, TimePlain(&plain, c, rawConn, &peerTotal));
                 peerCpu = std::min(peerCpu, TimePlain(&plainQuiet, c, nullptr, nullptr));
+                peerRecv = std::min(peerRecv, TimePlainRecv(c));
+            }
+            if (oursRecv < 0 || peerRecv < 0) {
+                printf("%s: a receiver lost messages\n", c.what);
+                return 1;
             }
             if (ours < 0 || peer < 0) {
                 printf("%s: the stand-in did not receive everything\n", c.what);
@@ -361,6 +492,8 @@ int main(int argc, char** argv) {
                bytes / peer / 1e6, peer / ours);
         printf("%-14s cpu us  ours %12.3f   peer %12.3f   ratio %.2f\n", c.what, oursCpu / c.count * 1e6,
                peerCpu / c.count * 1e6, peerCpu / oursCpu);
+        printf("%-14s recv us ours %12.3f   peer %12.3f   ratio %.2f\n", c.what, oursRecv / c.count * 1e6,
+               peerRecv / c.count * 1e6, peerRecv / oursRecv);
     }
     closesocket(raw);
     MsgConnClose(quiet, false, 0);
