@@ -414,7 +414,7 @@ int main(int argc, char** argv) {
     const bool runPeer = argc <= 2 || !strcmp(argv[2], "peer");
     W9xInstall();
     // The same messages as they arrive, their ids marked by the sender.
-    static uint32_t s_arriving[std::size(s_defs)][8];
+    static uint32_t s_arriving[std::size(s_defs)][std::size(s_items)];  // the longest definition
     MsgRecvDef recvDefs[std::size(s_defs)];
     for (unsigned i = 0; i < std::size(s_defs); ++i) {
         memcpy(s_arriving[i], s_defs[i].cmds, 4 * s_defs[i].count);
@@ -450,6 +450,10 @@ int main(int argc, char** argv) {
         printf("the raw connection to the stand-in failed\n");
         return 1;
     }
+    // Small sends leave at once on both, as the network client sets its connections.
+    MsgConnSetOption(s_client.conn, false);
+    const BOOL noDelay = TRUE;
+    setsockopt(raw, IPPROTO_TCP, TCP_NODELAY, (const char*)&noDelay, sizeof(noDelay));
     MsgQueue* queue = MsgQueueCreate(0);
     MsgConnSetQueue(s_client.conn, queue);
     MsgConn* quiet = OpenQuiet();
@@ -466,17 +470,24 @@ int main(int argc, char** argv) {
             continue;
         const uint64_t bytes = (uint64_t)c.wireBytes * c.count;
         double ours = 1e30, peer = 1e30, oursCpu = 1e30, peerCpu = 1e30, oursRecv = 1e30, peerRecv = 1e30;
+        auto runOursRound = [&] {
+            ours = std::min(ours, TimeOurs(s_client.conn, queue, c, conn, &oursTotal));
+            oursCpu = std::min(oursCpu, TimeOurs(quiet, queue, c, nullptr, nullptr));
+            oursRecv = std::min(oursRecv, TimeOursRecv(queue, c));
+        };
+        auto runPeerRound = [&] {
+            peer = std::min(peer, TimePlain(&plain, c, rawConn, &peerTotal));
+            peerCpu = std::min(peerCpu, TimePlain(&plainQuiet, c, nullptr, nullptr));
+            peerRecv = std::min(peerRecv, TimePlainRecv(c));
+        };
         for (unsigned round = 0; round < ROUNDS; ++round) {
-            if (runOurs) {
-                ours = std::min(ours, TimeOurs(s_client.conn, queue, c, conn, &oursTotal));
-                oursCpu = std::min(oursCpu, TimeOurs(quiet, queue, c, nullptr, nullptr));
-                oursRecv = std::min(oursRecv, TimeOursRecv(queue, c));
-            }
-            if (runPeer) {
-                peer = std::min(peer, TimePlain(&plain, c, rawConn, &peerTotal));
-                peerCpu = std::min(peerCpu, TimePlain(&plainQuiet, c, nullptr, nullptr));
-                peerRecv = std::min(peerRecv, TimePlainRecv(c));
-            }
+            // Each side goes first in every other round.
+            if (runOurs && round % 2 == 0)
+                runOursRound();
+            if (runPeer)
+                runPeerRound();
+            if (runOurs && round % 2 == 1)
+                runOursRound();
             if (oursRecv < 0 || peerRecv < 0) {
                 printf("%s: a receiver lost messages\n", c.what);
                 return 1;
