@@ -5,7 +5,9 @@
 // end in one stand-in, so both sides' bytes meet the same receiving code.
 // One line per figure: what, ours, peer, ratio; the "cpu" line is the same
 // work with the sends left out, the "recv" line the taking of such a stream
-// in packets of the protocol's size, deciphered and handed to a handler.
+// in packets of the protocol's size, deciphered and handed to a handler, and
+// the "in" line messages the stand-in sends, as they arrive: through the
+// socket layer's thread to this one, beside a plain blocking reader.
 // Arguments, for profiling one path: a case name (or part of one) and
 // "ours" or "peer" to time that side alone.
 #include <winsock2.h>
@@ -162,10 +164,7 @@ private:
 // the last one and hands on every whole message, rebuilt in its structure.
 class CPlainReceiver {
 public:
-    CPlainReceiver() {
-        const uint8_t key[MSG_KEY_BYTES] = {7};
-        m_key = CryptKeyCreate(CRYPT_KEY_RC4, sizeof(key), key);
-    }
+    explicit CPlainReceiver(const uint8_t key[MSG_KEY_BYTES]) { m_key = CryptKeyCreate(CRYPT_KEY_RC4, MSG_KEY_BYTES, key); }
     ~CPlainReceiver() { CryptKeyClose(m_key); }
 
     void Feed(const uint8_t* data, unsigned bytes) {
@@ -220,7 +219,7 @@ private:
     }
 
     HCryptKey m_key;
-    uint8_t m_pending[2 * sizeof(Items) + MSG_SEND_BUFFER_BYTES];
+    uint8_t m_pending[2 * sizeof(Items) + SOCKET_RECV_BUFFER_BYTES];
     unsigned m_bytes = 0;
 };
 
@@ -271,6 +270,16 @@ void PutPreamble(uint8_t* out) {
     LePut32(out + 12, 4);
 }
 
+// The next event the socket thread handed over; false when none came in time.
+bool NextEvent(std::pair<unsigned, std::vector<uint8_t>>* event) {
+    std::unique_lock<std::mutex> lock(s_client.lock);
+    if (!s_client.changed.wait_for(lock, std::chrono::milliseconds(WAIT_MS), [] { return !s_client.events.empty(); }))
+        return false;
+    *event = std::move(s_client.events.front());
+    s_client.events.pop_front();
+    return true;
+}
+
 bool Handshake(uint16_t port) {
     uint8_t preamble[PREAMBLE_BYTES];
     PutPreamble(preamble);
@@ -280,50 +289,53 @@ bool Handshake(uint16_t port) {
     if (SocketConnect(&socketId, addr, Notify, 0, preamble, sizeof(preamble)))
         return false;
     while (!s_client.conn || MsgConnGetMode(s_client.conn) != MSGCONN_MODE_ENCRYPTED) {
-        std::unique_lock<std::mutex> lock(s_client.lock);
-        if (!s_client.changed.wait_for(lock, std::chrono::milliseconds(WAIT_MS), [] { return !s_client.events.empty(); }))
+        std::pair<unsigned, std::vector<uint8_t>> event;
+        if (!NextEvent(&event))
             return false;
-        auto event = std::move(s_client.events.front());
-        s_client.events.pop_front();
-        lock.unlock();
         if (event.first == SOCKET_NOTIFY_CONNECTED)
             s_client.conn = MsgConnOpen(s_client.socket, BENCH_PROTOCOL, OnHandshake, MSG_GROUP_BYTES,
                                         standin::GroupBlock(), 0, nullptr);
         else if (event.first == SOCKET_NOTIFY_READ && s_client.conn)
             MsgConnRecv(s_client.conn, event.second.data(), (unsigned)event.second.size(), 0);
-        else if (event.first != SOCKET_NOTIFY_CONNECTED)
+        else
             return false;
     }
     return true;
 }
 
+const unsigned GROUP_OFFSET_GENERATOR = 4;
+const unsigned GROUP_OFFSET_SERVER_PUBLIC = 72;
+
 // The raw side connects to the same stand-in and passes the key exchange by
-// hand, so both sides' bytes land in the same receiving code. Its key is not
-// known to it: the stand-in counts what it deciphers, it does not read it.
-SOCKET RawConnect(uint16_t port) {
+// hand, so both sides' bytes land in the same receiving code. Its public value
+// is the generator itself (private value 1): the shared value is then the
+// server's public value, and *mixed the cipher key of both directions.
+SOCKET RawConnect(uint16_t port, uint8_t mixed[MSG_KEY_BYTES]) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in sin = {};
     sin.sin_family = AF_INET;
     sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     sin.sin_port = htons(port);
-    if (connect(s, (sockaddr*)&sin, sizeof(sin))) {
-        closesocket(s);
-        return INVALID_SOCKET;
-    }
-    uint8_t hello[PREAMBLE_BYTES + 2 + MSG_DH_BYTES];
+    uint8_t hello[PREAMBLE_BYTES + 2 + 4];
     PutPreamble(hello);
     hello[PREAMBLE_BYTES] = MSG_RECORD_PUBLIC;
-    hello[PREAMBLE_BYTES + 1] = 2 + MSG_DH_BYTES;
-    memset(hello + PREAMBLE_BYTES + 2, 0x5A, MSG_DH_BYTES);
-    uint8_t key[2 + MSG_KEY_BYTES];
-    int got = 0;
-    if (send(s, (const char*)hello, (int)sizeof(hello), 0) == (int)sizeof(hello))
-        for (int n = 1; got < (int)sizeof(key) && n > 0; got += n)
-            n = recv(s, (char*)key + got, (int)sizeof(key) - got, 0);
-    if (got != (int)sizeof(key) || key[0] != MSG_RECORD_KEY) {
+    hello[PREAMBLE_BYTES + 1] = 2 + 4;
+    memcpy(hello + PREAMBLE_BYTES + 2, standin::GroupBlock() + GROUP_OFFSET_GENERATOR, 4);
+    uint8_t record[2 + MSG_KEY_BYTES];
+    unsigned got = 0;
+    if (!connect(s, (sockaddr*)&sin, sizeof(sin)) && send(s, (const char*)hello, (int)sizeof(hello), 0) > 0) {
+        for (int n; got < sizeof(record); got += (unsigned)n)
+            if ((n = recv(s, (char*)record + got, (int)(sizeof(record) - got), 0)) <= 0)
+                break;
+    }
+    if (got != sizeof(record) || record[0] != MSG_RECORD_KEY) {
         closesocket(s);
         return INVALID_SOCKET;
     }
+    uint8_t key[MSG_KEY_BYTES];
+    for (unsigned i = 0; i < MSG_KEY_BYTES; ++i)
+        key[i] = standin::GroupBlock()[GROUP_OFFSET_SERVER_PUBLIC + i] ^ record[2 + i];
+    standin::KeyMix(key, mixed);
     return s;
 }
 
@@ -400,10 +412,59 @@ double TimePlainRecv(const Case& c) {
     std::vector<uint8_t> stream;
     CPlainSender sender(INVALID_SOCKET, &stream);
     TimePlain(&sender, c, nullptr, nullptr);
-    CPlainReceiver receiver;
+    const uint8_t key[MSG_KEY_BYTES] = {7};
+    CPlainReceiver receiver(key);
     const double seconds =
         TimePackets(stream, [&](const uint8_t* data, unsigned bytes) { receiver.Feed(data, bytes); });
     return receiver.m_messages == c.count ? seconds : -1;
+}
+
+// The stand-in sends whole frames of the case's messages from a thread of
+// its own; the seconds until receive, which takes the message count, has
+// them all, or -1.
+template <class FRECEIVE>
+double TimeArrivals(standin::Conn* sender, const Case& c, FRECEIVE receive) {
+    std::vector<uint8_t> frame(FLUSH_EVERY * (sizeof(Items) + 2));
+    unsigned frameBytes = 0;
+    for (unsigned i = 0; i < FLUSH_EVERY; ++i)
+        frameBytes += c.encode(c.msg, frame.data() + frameBytes);
+    const unsigned frames = c.count / FLUSH_EVERY;
+    const double start = Seconds();
+    std::thread thread([&] {
+        for (unsigned i = 0; i < frames; ++i)
+            sender->SendCipher(frame.data(), frameBytes);
+    });
+    if (!receive((uint64_t)frames * FLUSH_EVERY)) {
+        thread.detach();
+        return -1;
+    }
+    thread.join();
+    return Seconds() - start;
+}
+
+// Ours: the socket thread hands each read to this thread, as it does to the
+// network client's game thread.
+bool ReceiveOurs(uint64_t target) {
+    uint64_t messages = 0;
+    while (messages < target) {
+        std::pair<unsigned, std::vector<uint8_t>> event;
+        if (!NextEvent(&event) || event.first != SOCKET_NOTIFY_READ ||
+            !MsgConnRecv(s_client.conn, event.second.data(), (unsigned)event.second.size(), (uintptr_t)&messages))
+            return false;
+    }
+    return true;
+}
+
+// The plain program reads as much as the socket layer reads at a time.
+bool ReceivePlain(SOCKET socket, CPlainReceiver* receiver, uint64_t target) {
+    uint8_t buffer[SOCKET_RECV_BUFFER_BYTES];
+    for (const uint64_t end = receiver->m_messages + target; receiver->m_messages < end;) {
+        const int n = recv(socket, (char*)buffer, (int)sizeof(buffer), 0);
+        if (n <= 0)
+            return false;
+        receiver->Feed(buffer, (unsigned)n);
+    }
+    return true;
 }
 
 }  // namespace
@@ -444,7 +505,9 @@ int main(int argc, char** argv) {
         {"32-item list", &items, sizeof(items), 2 + 1 + 32 * 16, 30000, EncodeItems},
     };
 
-    SOCKET raw = RawConnect(server.Port());
+    uint8_t rawKey[MSG_KEY_BYTES];
+    SOCKET raw = RawConnect(server.Port(), rawKey);
+    CPlainReceiver rawReceiver(rawKey);
     standin::Conn* rawConn = raw == INVALID_SOCKET ? nullptr : server.WaitConn(WAIT_MS);
     if (!rawConn) {
         printf("the raw connection to the stand-in failed\n");
@@ -470,15 +533,20 @@ int main(int argc, char** argv) {
             continue;
         const uint64_t bytes = (uint64_t)c.wireBytes * c.count;
         double ours = 1e30, peer = 1e30, oursCpu = 1e30, peerCpu = 1e30, oursRecv = 1e30, peerRecv = 1e30;
+        double oursIn = 1e30, peerIn = 1e30;
         auto runOursRound = [&] {
             ours = std::min(ours, TimeOurs(s_client.conn, queue, c, conn, &oursTotal));
             oursCpu = std::min(oursCpu, TimeOurs(quiet, queue, c, nullptr, nullptr));
             oursRecv = std::min(oursRecv, TimeOursRecv(queue, c));
+            oursIn = std::min(oursIn, TimeArrivals(conn, c, ReceiveOurs));
         };
         auto runPeerRound = [&] {
             peer = std::min(peer, TimePlain(&plain, c, rawConn, &peerTotal));
             peerCpu = std::min(peerCpu, TimePlain(&plainQuiet, c, nullptr, nullptr));
             peerRecv = std::min(peerRecv, TimePlainRecv(c));
+            peerIn = std::min(peerIn, TimeArrivals(rawConn, c, [&](uint64_t target) {
+                                  return ReceivePlain(raw, &rawReceiver, target);
+                              }));
         };
         for (unsigned round = 0; round < ROUNDS; ++round) {
             // Each side goes first in every other round.
@@ -488,7 +556,7 @@ int main(int argc, char** argv) {
                 runPeerRound();
             if (runOurs && round % 2 == 1)
                 runOursRound();
-            if (oursRecv < 0 || peerRecv < 0) {
+            if (oursRecv < 0 || peerRecv < 0 || oursIn < 0 || peerIn < 0) {
                 printf("%s: a receiver lost messages\n", c.what);
                 return 1;
             }
@@ -505,6 +573,9 @@ int main(int argc, char** argv) {
                peerCpu / c.count * 1e6, peerCpu / oursCpu);
         printf("%-14s recv us ours %12.3f   peer %12.3f   ratio %.2f\n", c.what, oursRecv / c.count * 1e6,
                peerRecv / c.count * 1e6, peerRecv / oursRecv);
+        const double arrived = c.count / FLUSH_EVERY * FLUSH_EVERY;
+        printf("%-14s in/s    ours %12.0f   peer %12.0f   ratio %.2f\n", c.what, arrived / oursIn, arrived / peerIn,
+               peerIn / oursIn);
     }
     closesocket(raw);
     MsgConnClose(quiet, false, 0);
