@@ -265,9 +265,9 @@ void MsgConnWriteBuffer(MsgConn* mc) {
     const unsigned bytes = mc->sendBytes;
     if (!bytes)
         return;
-    uint8_t scratch[MSG_SEND_BUFFER_BYTES];
-    CryptProcessInPlace(mc->sendKey, bytes, memcpy(scratch, mc->sendBuffer, bytes));
-    Write(mc, scratch, bytes);
+    // The buffer is emptied by the write: it is enciphered where it lies.
+    CryptProcessInPlace(mc->sendKey, bytes, mc->sendBuffer);
+    Write(mc, mc->sendBuffer, bytes);
     mc->sendBytes = 0;
     if (PropIsInteractive())
         MsgPerfAdd(MSG_PERF_SEND, bytes + MSG_PERF_PACKET_OVERHEAD);

@@ -11,10 +11,10 @@ namespace {
 
 const unsigned MSG_ID_SENT_FLAG = 0x8000;
 
-void Append(MsgConn* mc, const void* data, unsigned bytes) {
-    const uint8_t* in = (const uint8_t*)data;
+// A piece that fills the buffer: each time it is full it is written at once.
+void AppendSpanning(MsgConn* mc, const uint8_t* in, unsigned bytes) {
     while (bytes) {
-        unsigned room = MSG_SEND_BUFFER_BYTES - mc->sendBytes;
+        const unsigned room = MSG_SEND_BUFFER_BYTES - mc->sendBytes;
         const unsigned take = bytes < room ? bytes : room;
         memcpy(mc->sendBuffer + mc->sendBytes, in, take);
         mc->sendBytes += take;
@@ -25,10 +25,28 @@ void Append(MsgConn* mc, const void* data, unsigned bytes) {
     }
 }
 
-void AppendInt(MsgConn* mc, uint32_t value, unsigned bytes) {
-    uint8_t le[4];
-    LePut32(le, value);
-    Append(mc, le, bytes);
+// Nearly every field fits in what is left: one copy, which the constant
+// sizes of most fields turn into a single move.
+inline void Append(MsgConn* mc, const void* data, unsigned bytes) {
+    if (bytes < MSG_SEND_BUFFER_BYTES - mc->sendBytes) {
+        memcpy(mc->sendBuffer + mc->sendBytes, data, bytes);
+        mc->sendBytes += bytes;
+    } else {
+        AppendSpanning(mc, (const uint8_t*)data, bytes);
+    }
+}
+
+// The low bytes of a value. With room for the whole word it is stored whole
+// and only its bytes counted: what lies past the write position is never read.
+inline void AppendInt(MsgConn* mc, uint32_t value, unsigned bytes) {
+    if (sizeof(value) < MSG_SEND_BUFFER_BYTES - mc->sendBytes) {
+        LePut32(mc->sendBuffer + mc->sendBytes, value);
+        mc->sendBytes += bytes;
+    } else {
+        uint8_t le[4];
+        LePut32(le, value);
+        AppendSpanning(mc, le, bytes);
+    }
 }
 
 [[noreturn]] void DefError(unsigned id) {

@@ -56,7 +56,9 @@ void MsgQueueFlush(MsgQueue* msgQ) {
 }
 
 void MsgQueueEnlist(MsgQueue* queue, MsgConn* mc) {
-    queue->conns.Link(mc);
+    // Every send comes here; a connection already at the tail stays.
+    if (queue->conns.Tail() != mc)
+        queue->conns.Link(mc);
 }
 
 void MsgConnSetQueue(MsgConn* mc, MsgQueue* queue) {

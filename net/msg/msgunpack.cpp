@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/endian.h"
 #include "net/msg/msgconnint.h"
 
 namespace {
@@ -12,7 +13,7 @@ enum FieldResult { FIELD_MORE, FIELD_DONE, FIELD_BAD };
 
 // Bits enter the bit buffer least significant first; false when the bytes run
 // out before the bits are buffered (what was buffered stays).
-bool StreamRead(MsgConn* mc, unsigned bits, uint32_t* out) {
+bool StreamReadSlow(MsgConn* mc, unsigned bits, uint32_t* out) {
     while (mc->bitCount < bits) {
         if (mc->readNext == mc->readEnd)
             return false;
@@ -27,6 +28,17 @@ bool StreamRead(MsgConn* mc, unsigned bits, uint32_t* out) {
         mc->bitBuffer >>= bits;
     }
     mc->bitCount -= bits;
+    return true;
+}
+
+// Fields are whole bytes, so the bit buffer is empty except where a packet
+// ended inside a value: then the bytes are gathered one at a time.
+inline bool StreamRead(MsgConn* mc, unsigned bits, uint32_t* out) {
+    if (mc->bitCount || (size_t)(mc->readEnd - mc->readNext) < 4)
+        return StreamReadSlow(mc, bits, out);
+    const uint32_t word = LeGet32(mc->readNext);
+    *out = bits == 32 ? word : word & ((1u << bits) - 1);
+    mc->readNext += bits / 8;
     return true;
 }
 
@@ -52,16 +64,19 @@ void ClearField(MsgConn* mc) {
     mc->recvFieldMaxBytes = 0;
 }
 
-// Bytes one at a time into the field's room; recvFieldOffset counts those done.
+// Bytes into the field's room in one copy of what the packet holds;
+// recvFieldOffset counts those done. Values before a byte field were read
+// whole, so no byte waits in the bit buffer.
 bool ReadBytes(MsgConn* mc, unsigned bytes) {
-    while (mc->recvFieldOffset < bytes) {
-        uint32_t byte;
-        if (!StreamRead(mc, 8, &byte))
-            return false;
-        ASSERT(mc->recvPos + mc->recvFieldOffset < mc->msgBuffer + mc->msgBufferBytes);
-        mc->recvPos[mc->recvFieldOffset++] = (uint8_t)byte;
-    }
-    return true;
+    ASSERT(!mc->bitCount);
+    const size_t ready = (size_t)(mc->readEnd - mc->readNext);
+    const unsigned want = bytes - mc->recvFieldOffset;
+    const unsigned take = want < ready ? want : (unsigned)ready;
+    ASSERT(mc->recvPos + mc->recvFieldOffset + take <= mc->msgBuffer + mc->msgBufferBytes);
+    memcpy(mc->recvPos + mc->recvFieldOffset, mc->readNext, take);
+    mc->readNext += take;
+    mc->recvFieldOffset += take;
+    return mc->recvFieldOffset == bytes;
 }
 
 FieldResult ReadField(MsgConn* mc, const uint32_t* end) {

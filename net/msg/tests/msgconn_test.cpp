@@ -205,6 +205,34 @@ TEST_F(MsgConnTest, EveryFieldKindPacksByTheDefinition) {
     EXPECT_EQ(Hex(decoded), Hex(&msg, sizeof(msg)));
 }
 
+// The message's 61 wire bytes share no factor with the buffer's size, so a
+// run of as many messages as the buffer has bytes puts every field at every
+// distance from the buffer's end, both packing paths alike.
+TEST_F(MsgConnTest, FieldsStraddleTheBufferEndAnywhere) {
+    const std::vector<uint8_t> one = Bytes(ALL_WIRE);
+    ASSERT_EQ(one.size(), 61u);
+    const AllMsg msg = SampleAll(MSG_ALL);
+    const wchar_t* empty = L"";
+    const uintptr_t values[] = {MSG_ALL, 0x11223344, 1, 2, 3, 4, 5, 0xBEEF, (uintptr_t) "ABCDE", 3,
+                                (uintptr_t)msg.var, (uintptr_t)L"Hi", 2, 7, (uintptr_t)L"ab", 8, (uintptr_t)empty};
+    for (bool fromValues : {false, true}) {
+        MsgConn* mc = OpenEncrypted();
+        std::vector<uint8_t> expected;
+        for (unsigned i = 0; i < MSG_SEND_BUFFER_BYTES; ++i) {
+            if (fromValues)
+                MsgConnSendValues(mc, values, (unsigned)std::size(values));
+            else
+                MsgConnSend(mc, sizeof(msg), &msg);
+            expected.insert(expected.end(), one.begin(), one.end());
+            // Only whole buffers have left.
+            ASSERT_EQ(s_written[mc].size(), expected.size() / MSG_SEND_BUFFER_BYTES * MSG_SEND_BUFFER_BYTES) << i;
+        }
+        MsgConnFlush(mc);
+        EXPECT_EQ(Hex(Sent(mc)), Hex(expected)) << fromValues;
+        Close(mc);
+    }
+}
+
 TEST_F(MsgConnTest, EdgesOfPacking) {
     MsgConn* mc = OpenEncrypted();
     // No items: only the count byte, whatever the rooms hold.
