@@ -6,6 +6,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "base/rtl/pool.h"
+#include "base/rtl/rtlmath.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avutil.h"
@@ -70,8 +71,8 @@ void CloseLink(HModel parent, LinkObject* link) {
 void Retire(AvChar* view, LinkObject* link) {
     float left = 0;
     for (HModel model : link->model)
-        if (model && ModelGetSeqTime(model, CLOSING_CHANNEL) > left)
-            left = ModelGetSeqTime(model, CLOSING_CHANNEL);
+        if (model)
+            left = MathMax(left, ModelGetSeqTime(model, CLOSING_CHANNEL));
     if (left == 0) {
         CloseLink(view->m_model, link);
         return;

@@ -230,12 +230,13 @@ void AvItemStartDrops(AgentId source, bool withEffect) {
     for (unsigned i = drops.Count(); i-- > 0;) {
         if (drops[i].other != source)
             continue;
+        // The pair is spent whatever view it finds: a view made later at the
+        // id shows at once.
         const AgentId item = drops[i].item;
         drops.RemoveUnordered(i);
+        TakeHidden(item);
         if (AvItem* view = AvItemFind(item))
             view->StartDrop(withEffect);
-        else
-            TakeHidden(item);  // a view made later shows at once
     }
 }
 
@@ -387,6 +388,8 @@ void AvItemTaken(AgentId item, AgentId taker) {
     if (!view)
         return;
     if (AvCharFind(taker)) {
+        // The latest taker's pick-up is the one that ends it.
+        ForgetItem(&s_items.pickUps, item);
         s_items.pickUps.Add({item, taker});
         view->SetPickUp();
     } else if (!(view->m_flags & AV_FLAG_ITEM_PICKUP)) {

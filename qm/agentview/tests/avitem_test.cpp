@@ -69,6 +69,13 @@ protected:
         AvGadgetCreate(GADGET, GADGET_ENTRY);
     }
     std::vector<std::wstring> Files() { return m_sounds.Files(); }
+    // The hero's pick-up of the item at ITEM_AGENT has ended: the view is
+    // gone, the hero heard it and the UI was told.
+    void ExpectHeroTookTheItem() {
+        EXPECT_EQ(AvItemFind(ITEM_AGENT), nullptr);
+        EXPECT_EQ(Files(), std::vector<std::wstring>{PathOf(PAIR_FIRST + 2 * 3 + 1)});
+        EXPECT_EQ(s_pickedUp, std::vector<ItemId>{ITEM});
+    }
     CSoundWorld m_sounds;
     AvChar* m_hero = nullptr;
 };
@@ -210,9 +217,7 @@ TEST_F(AvItems, ThePickUpWaitsForTheTaker) {
 
     FrameRegisterBroadcast(FrameCreate(0, FRAME_STYLE_HIDDEN, 0, PickedUpProc, 0), AV_MSG_ITEM_PICKED_UP);
     ItemFinishPickUp(HERO);
-    EXPECT_EQ(AvItemFind(ITEM_AGENT), nullptr);
-    EXPECT_EQ(Files(), std::vector<std::wstring>{PathOf(PAIR_FIRST + 2 * 3 + 1)});
-    EXPECT_EQ(s_pickedUp, std::vector<ItemId>{ITEM});
+    ExpectHeroTookTheItem();
     // Another's pick-up is silent.
     ItemFinishPickUp(OTHER);
     EXPECT_EQ(AvItemFind(51), nullptr);
@@ -230,6 +235,33 @@ TEST_F(AvItems, ThePickUpWaitsForTheTaker) {
     ItemFinishPickUp(HERO);
     EXPECT_TRUE(Files().empty());
     EXPECT_EQ(s_pickedUp.size(), 1u);
+}
+
+// Taken again by another, the item is the later taker's alone: the first
+// taker's pick-up ending leaves it, and nothing of the first pick-up is left
+// to take a later item at the id.
+TEST_F(AvItems, TakenAgainTheItemIsTheLaterTakers) {
+    FrameRegisterBroadcast(FrameCreate(0, FRAME_STYLE_HIDDEN, 0, PickedUpProc, 0), AV_MSG_ITEM_PICKED_UP);
+    AvItem* item = Drop(ITEM_AGENT, ITEM);
+    Drop(51, ITEM);
+    Files();
+    for (AgentId agent : {ITEM_AGENT, (AgentId)51}) {
+        AvItemTaken(agent, OTHER);
+        AvItemTaken(agent, HERO);
+    }
+    ItemFinishPickUp(OTHER);
+    EXPECT_EQ(AvItemFind(ITEM_AGENT), item);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(s_pickedUp.empty());
+
+    // A later item replaces one of them before the hero's pick-up ends.
+    AvItem* later = Drop(51, ITEM_PLAIN);
+    Files();
+    ItemFinishPickUp(HERO);
+    ExpectHeroTookTheItem();
+    AvCharRemove(HERO);
+    ASSERT_EQ(AvItemFind(51), later);
+    EXPECT_TRUE(later->TestFilter(AV_TYPE_ITEM, nullptr));
 }
 
 // A taker whose view goes before its pick-up ends: the items it was taking
@@ -321,6 +353,24 @@ TEST_F(AvItems, TheSourceGoingLetsItsItemsLand) {
     AvCharRemove(OTHER);
     EXPECT_TRUE(ofDead->m_flags & AV_FLAG_ITEM_SHOWN);
     EXPECT_TRUE(ofDead->m_effectModel);
+}
+
+// A source's moment ends its pair whatever view it finds, one lying in the
+// world or one already waiting on another source: a later item at the id
+// lies in the world at once.
+TEST_F(AvItems, ASourcesMomentEndsItsPair) {
+    for (const bool waiting : {false, true}) {
+        if (waiting)
+            AvItemSetDropSource(ITEM_AGENT, OTHER);
+        AvItem* item = Drop(ITEM_AGENT, ITEM_PLAIN);
+        EXPECT_EQ(!(item->m_flags & AV_FLAG_ITEM_SHOWN), waiting);
+        AvItemSetDropSource(ITEM_AGENT, HERO);
+        m_hero->StartDrops();
+        EXPECT_TRUE(item->m_flags & AV_FLAG_ITEM_SHOWN) << waiting;
+        AvItemRemove(ITEM_AGENT);
+        EXPECT_TRUE(Drop(ITEM_AGENT, ITEM_PLAIN)->m_flags & AV_FLAG_ITEM_SHOWN) << waiting;
+        AvItemRemove(ITEM_AGENT);
+    }
 }
 
 TEST_F(AvItems, OwnersLabelsAndFilters) {
