@@ -48,6 +48,15 @@ void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* sourc
 void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
                                      const ResampleStep* step, float left, float right);
 
+// Mix blocks start on a cache line, in memory allocated PCM_BLOCK_SLACK bytes
+// beyond them: the eight-lane loops' 32-byte reads and writes of a stereo mix
+// then never straddle two lines.
+constexpr uint32_t PCM_BLOCK_SLACK = 64;
+inline float* PcmBlockStart(void* raw) {
+    return reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(raw) + PCM_BLOCK_SLACK - 1) &
+                                    ~uintptr_t(PCM_BLOCK_SLACK - 1));
+}
+
 // out += in x level. The output need not be aligned; the level mixes past
 // mono to stereo want it 16-byte aligned where the vector loop starts (the
 // caller mixes single frames until it is).
