@@ -14,6 +14,7 @@ namespace tonal {
 namespace {
 
 bool s_forceScalar;
+bool s_forceNoAvx2;
 
 inline uint64_t Fixed(const ResamplePosition& p) {
     return uint64_t(p.hi) << 32 | p.lo;
@@ -136,11 +137,15 @@ bool PcmHasAvx2() {
     // The library's own probe also asks whether the system saves the wide registers.
     // Every processor with AVX2 has BMI2 too, but a virtual one may hide it.
     static const bool s_avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-    return s_avx2 && PcmHasSse();
+    return s_avx2 && !s_forceNoAvx2 && PcmHasSse();
 }
 
 void PcmForceScalar(bool force) {
     s_forceScalar = force;
+}
+
+void PcmForceNoAvx2(bool force) {
+    s_forceNoAvx2 = force;
 }
 
 void ResampleNone(float* out, uint32_t frames, const void* source, int32_t format, ResamplePosition* position,
