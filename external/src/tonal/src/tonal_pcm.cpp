@@ -460,7 +460,10 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + first));
     };
     // Counted down: the 32-bit build then keeps the source in a register
-    // instead of the loop's bound.
+    // instead of the loop's bound. Two groups a pass: a group is some 35
+    // instructions, and the front end's six a cycle, not the vector units,
+    // set the pace; the pass's own few then count once per two.
+#pragma GCC unroll 2
     for (uint32_t g = groups; g; --g)
         group(_mm256_setr_m128i(load(FrameIndex(low)), load(FrameIndex(high))), pick);
     for (uint32_t g = groups; g < frames / 8; ++g) {
