@@ -3,6 +3,7 @@
 #include "external/src/tonal/src/tonal_dspi.h"
 #include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_pcm.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 #include "external/src/tonal/win32/src/tonal_assert.h"
 
@@ -18,16 +19,6 @@ constexpr uint32_t LEVEL_BUFFER_MEMORY = 0x200000;
 
 inline DSPConnection* ConnectionOf(TonalLink* link) {
     return static_cast<DSPConnection*>(link->owner);
-}
-
-inline float* Align16(void* raw) {
-    return reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(raw) + 15) & ~uintptr_t(15));
-}
-
-uint32_t MixBufferBytes(const SystemI* system) {
-    const int32_t widest =
-        system->outputChannels > system->maxInputChannels ? system->outputChannels : system->maxInputChannels;
-    return uint32_t(widest) * uint32_t(system->blockLength) * 4u + 16u;
 }
 
 class Protect {
@@ -196,7 +187,7 @@ float* DSPI::levelBuffer(int32_t level) const {
     if (level < 0)
         return system->mixBuffers[1];
     void* raw = system->levelBuffers[level];
-    return raw ? Align16(raw) : nullptr;
+    return raw ? PcmBlockStart(raw) : nullptr;
 }
 
 TonalResult DSPI::updateLevel(int32_t level) {
@@ -205,7 +196,7 @@ TonalResult DSPI::updateLevel(int32_t level) {
     treeLevel = level;
     if (!ownBuffer && level > 0 && !system->levelBuffers[level - 1]) {
         system->levelBuffers[level - 1] = static_cast<float*>(
-            TonalMemAlloc(MixBufferBytes(system), TONAL_SOURCE, __LINE__, LEVEL_BUFFER_MEMORY, true));
+            TonalMemAlloc(system->mixBufferBytes(), TONAL_SOURCE, __LINE__, LEVEL_BUFFER_MEMORY, true));
         if (!system->levelBuffers[level - 1])
             return RESULT_MEMORY;
     }
@@ -251,10 +242,10 @@ TonalResult DSPI::connect(DSPI* input, bool loopCheck, DSPConnection* connection
 
     // A unit read from several places keeps its result in a buffer of its own.
     if (input->outputCount > 1 && !input->ownBuffer) {
-        input->ownBuffer = TONAL_CALLOC(MixBufferBytes(system));
+        input->ownBuffer = TONAL_CALLOC(system->mixBufferBytes());
         if (!input->ownBuffer)
             return RESULT_MEMORY;
-        input->mixBuffer = Align16(input->ownBuffer);
+        input->mixBuffer = PcmBlockStart(input->ownBuffer);
     }
     TonalResult result = treeLevel >= 0 ? input->updateLevel(treeLevel + 1) : RESULT_OK;
     // The level's buffer exists once the input has been placed below.

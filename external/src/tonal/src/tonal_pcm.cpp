@@ -14,6 +14,7 @@ namespace tonal {
 namespace {
 
 bool s_forceScalar;
+bool s_forceNoAvx2;
 
 inline uint64_t Fixed(const ResamplePosition& p) {
     return uint64_t(p.hi) << 32 | p.lo;
@@ -136,11 +137,15 @@ bool PcmHasAvx2() {
     // The library's own probe also asks whether the system saves the wide registers.
     // Every processor with AVX2 has BMI2 too, but a virtual one may hide it.
     static const bool s_avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-    return s_avx2 && PcmHasSse();
+    return s_avx2 && !s_forceNoAvx2 && PcmHasSse();
 }
 
 void PcmForceScalar(bool force) {
     s_forceScalar = force;
+}
+
+void PcmForceNoAvx2(bool force) {
+    s_forceNoAvx2 = force;
 }
 
 void ResampleNone(float* out, uint32_t frames, const void* source, int32_t format, ResamplePosition* position,
@@ -293,15 +298,22 @@ struct RawStereoMixSink : StereoMixSink {
     RawStereoMixSink(float* to, float l, float r) : StereoMixSink{to, l * RAW_LEVEL, r * RAW_LEVEL} {}
 };
 
+// The first frame of the last 16-byte load a block may make: its eight frames
+// end at the last frame the block reads.
+inline intptr_t LastWindow(uint64_t pos, uint64_t inc, uint32_t frames) {
+    return FrameIndex(pos + uint64_t(frames - 1) * inc) + 1 - 7;
+}
+
 // The number of groups of G outputs the window loops can take from `pos` on,
-// within `frames`: each group's last 16-byte load (for its output W) must stay
-// within the frames the block reads.
+// within `frames`, each loading from its own outputs' first frame: each
+// group's last 16-byte load (for its output W) must start at LastWindow or
+// before.
 template <uint32_t G, uint32_t W>
 uint32_t WindowGroups(uint64_t pos, uint64_t inc, uint32_t frames) {
-    const int64_t lastRead = FrameIndex(pos + uint64_t(frames - 1) * inc) + 1;
     // Group k fits while its load's first frame, at pos + (kG + W) inc, lies
-    // before frame lastRead - 6.
-    const int64_t room = (lastRead - 6) * (int64_t(1) << 32) - int64_t(pos) - int64_t(W * inc);
+    // before LastWindow + 1.
+    const int64_t room =
+        int64_t(LastWindow(pos, inc, frames) + 1) * (int64_t(1) << 32) - int64_t(pos) - int64_t(W * inc);
     if (room <= 0)
         return 0;
     if (inc == 0)
@@ -310,20 +322,36 @@ uint32_t WindowGroups(uint64_t pos, uint64_t inc, uint32_t frames) {
     return groups < frames / G ? uint32_t(groups) : frames / G;
 }
 
+// The groups after those take their windows from LastWindow where their own
+// would reach past it, their picks moved up by as many frames: the frames they
+// read still lie within the window's eight. A block that reads fewer than
+// eight frames has no such window.
+struct ClampedWindow {
+    intptr_t first;
+    uint32_t shift;
+    ClampedWindow(intptr_t frame, intptr_t last)
+        : first(frame < last ? frame : last), shift(uint32_t(frame - first)) {}
+};
+
+inline bool HasLastWindow(uint64_t pos, uint64_t inc, uint32_t frames) {
+    return LastWindow(pos, inc, frames) >= FrameIndex(pos);
+}
+
 // Below a step of two frames, the frames four outputs read lie within eight
 // source frames: one 16-byte load holds them, and a byte shuffle per operand
 // picks each lane's pair. The lane offsets from the first frame are the
 // integer parts of the first fraction plus 0, 1, 2 and 3 steps: the steps'
 // own integer parts, plus one where adding the fraction carried (the lane's
-// fraction came out below its step's fraction). Runs while the 16-byte load
-// stays within the frames the block reads; answers the frames done.
+// fraction came out below its step's fraction). Takes every whole group of
+// the block where it holds eight frames; answers the frames done.
 template <typename Sink>
 __attribute__((target("ssse3"))) uint32_t LinearMono16Window(Sink sink, uint32_t frames,
                                                              const int16_t* source, uint64_t* position, uint64_t inc) {
-    if (frames < 4 || inc >= uint64_t(2) << 32)
+    if (frames < 4 || inc >= uint64_t(2) << 32 || !HasLastWindow(*position, inc, frames))
         return 0;
     uint64_t pos = *position;
     const uint32_t groups = WindowGroups<4, 0>(pos, inc, frames);
+    const intptr_t last = LastWindow(pos, inc, frames);
     const uint64_t inc4 = 4 * inc;
     // Shuffle control per 32-bit lane: zero in the low half, the frame at
     // offset d in the high half (bytes 2d, 2d + 1), from d = the step's part.
@@ -338,18 +366,24 @@ __attribute__((target("ssse3"))) uint32_t LinearMono16Window(Sink sink, uint32_t
     const __m128i nextFrame = _mm_set1_epi32(int32_t(NEXT_FRAME));
     __m128i fraction = FractionLanes(pos, inc);
     const __m128i fractionStep = _mm_set1_epi32(int32_t(uint32_t(inc4)));
-    for (uint32_t g = 0; g < groups; ++g) {
-        const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(pos)));
+    auto group = [&](intptr_t first, __m128i picks) __attribute__((target("ssse3"), always_inline)) {
+        const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + first));
         const __m128i carried = _mm_cmpgt_epi32(stepFractions, _mm_xor_si128(fraction, sign));
-        const __m128i x0 = _mm_add_epi32(pick, _mm_and_si128(carried, nextFrame));
+        const __m128i x0 = _mm_add_epi32(picks, _mm_and_si128(carried, nextFrame));
         const __m128i x1 = _mm_add_epi32(x0, nextFrame);
         const LinearWeights<Sink::RAW> w(fraction);
         sink.put(LinearSse(_mm_shuffle_epi8(window, x0), _mm_shuffle_epi8(window, x1), w.t, w.u));
         pos += inc4;
         fraction = _mm_add_epi32(fraction, fractionStep);
+    };
+    for (uint32_t g = 0; g < groups; ++g)
+        group(FrameIndex(pos), pick);
+    for (uint32_t g = groups; g < frames / 4; ++g) {
+        const ClampedWindow at(FrameIndex(pos), last);
+        group(at.first, _mm_add_epi32(pick, _mm_set1_epi32(int32_t(at.shift * NEXT_FRAME))));
     }
     *position = pos;
-    return 4 * groups;
+    return frames / 4 * 4;
 }
 
 // Which outputs of a group of eight each 128-bit half computes from its own
@@ -388,10 +422,11 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
                                                                  const int16_t* source, uint64_t* position,
                                                                  uint64_t inc) {
     using Lanes = GroupLanes<PAIRS>;
-    if (frames < 8 || !Lanes::Fits(inc))
+    if (frames < 8 || !Lanes::Fits(inc) || !HasLastWindow(*position, inc, frames))
         return 0;
     uint64_t pos = *position;
     const uint32_t groups = WindowGroups<8, Lanes::HIGH>(pos, inc, frames);
+    const intptr_t last = LastWindow(pos, inc, frames);
     const uint64_t inc8 = 8 * inc;
     const uint32_t PICK = 0x01008080u, NEXT_FRAME = 0x02020000u;
     const __m256i pick = _mm256_broadcastsi128_si256(Lanes::Picks(PICK, NEXT_FRAME, inc));
@@ -403,14 +438,9 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
     const __m256i fractionStep = _mm256_set1_epi32(int32_t(uint32_t(inc8)));
     // The positions of the first output of each half.
     uint64_t low = pos, high = pos + Lanes::HIGH * inc;
-    // Counted down: the 32-bit build then keeps the source in a register
-    // instead of the loop's bound.
-    for (uint32_t g = groups; g; --g) {
-        const __m256i window =
-            _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(low))),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + FrameIndex(high))));
+    auto group = [&](__m256i window, __m256i picks) __attribute__((target("avx2,bmi2"), always_inline)) {
         const __m256i carried = _mm256_cmpgt_epi32(stepFractions, _mm256_xor_si256(fraction, sign));
-        const __m256i x0 = _mm256_add_epi32(pick, _mm256_and_si256(carried, nextFrame));
+        const __m256i x0 = _mm256_add_epi32(picks, _mm256_and_si256(carried, nextFrame));
         const __m256i x1 = _mm256_add_epi32(x0, nextFrame);
         __m256 t = _mm256_cvtepi32_ps(_mm256_srli_epi32(fraction, 1));
         if constexpr (!Sink::RAW)
@@ -425,9 +455,25 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
         low += inc8;
         high += inc8;
         fraction = _mm256_add_epi32(fraction, fractionStep);
+    };
+    const auto load = [&](intptr_t first) __attribute__((target("avx2"), always_inline)) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + first));
+    };
+    // Counted down: the 32-bit build then keeps the source in a register
+    // instead of the loop's bound. Two groups a pass: a group is some 35
+    // instructions, and the front end's six a cycle, not the vector units,
+    // set the pace; the pass's own few then count once per two.
+#pragma GCC unroll 2
+    for (uint32_t g = groups; g; --g)
+        group(_mm256_setr_m128i(load(FrameIndex(low)), load(FrameIndex(high))), pick);
+    for (uint32_t g = groups; g < frames / 8; ++g) {
+        const ClampedWindow lower(FrameIndex(low), last), upper(FrameIndex(high), last);
+        group(_mm256_setr_m128i(load(lower.first), load(upper.first)),
+              _mm256_add_epi32(pick, _mm256_setr_m128i(_mm_set1_epi32(int32_t(lower.shift * NEXT_FRAME)),
+                                                       _mm_set1_epi32(int32_t(upper.shift * NEXT_FRAME)))));
     }
     *position = low;
-    return 8 * groups;
+    return frames / 8 * 8;
 }
 
 }  // namespace

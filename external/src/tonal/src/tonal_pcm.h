@@ -19,9 +19,12 @@ bool PcmHasSse();
 // The wider members the SSE kernels hand their blocks to where the processor
 // has them: the byte shuffle (SSSE3) and eight lanes (AVX2, with the system
 // saving the wide registers). Asked once; off when the scalar path is forced.
+// A test may also turn the eight-lane members off alone, to run the narrower
+// ones over whole blocks.
 bool PcmHasSsse3();
 bool PcmHasAvx2();
 void PcmForceScalar(bool force);
+void PcmForceNoAvx2(bool force);
 
 // Source: interleaved frames of `channels` values in SoundFormat 1-5; the
 // caller keeps the frames around the read range in place (2 before, 3 after).
@@ -47,6 +50,15 @@ void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* sourc
 // them: the results are those of the two calls, bit for bit.
 void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
                                      const ResampleStep* step, float left, float right);
+
+// Mix blocks start on a cache line, in memory allocated PCM_BLOCK_SLACK bytes
+// beyond them: the eight-lane loops' 32-byte reads and writes of a stereo mix
+// then never straddle two lines.
+constexpr uint32_t PCM_BLOCK_SLACK = 64;
+inline float* PcmBlockStart(void* raw) {
+    return reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(raw) + PCM_BLOCK_SLACK - 1) &
+                                    ~uintptr_t(PCM_BLOCK_SLACK - 1));
+}
 
 // out += in x level. The output need not be aligned; the level mixes past
 // mono to stereo want it 16-byte aligned where the vector loop starts (the

@@ -20,6 +20,7 @@
 #include "external/src/tonal/src/tonal_output_select.h"
 #include "external/src/tonal/src/tonal_output_software.h"
 #include "external/src/tonal/src/tonal_output_wavwriter.h"
+#include "external/src/tonal/src/tonal_pcm.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_profile.h"
 #include "external/src/tonal/src/tonal_section_lock.h"
@@ -597,6 +598,11 @@ TonalResult SystemI::close(bool keepRunning) {
     return RESULT_OK;
 }
 
+uint32_t SystemI::mixBufferBytes() const {
+    const int32_t widest = outputChannels > maxInputChannels ? outputChannels : maxInputChannels;
+    return uint32_t(widest) * uint32_t(blockLength) * 4u + PCM_BLOCK_SLACK;
+}
+
 // The software mixer's locks and buffers; its units, channels and output
 // arrive with the DSP network's own parts.
 TonalResult SystemI::initSoftwareMixer() {
@@ -611,14 +617,11 @@ TonalResult SystemI::initSoftwareMixer() {
     mixBufferIndex = 0;
     if (maxInputChannels < outputChannels)
         maxInputChannels = outputChannels;
-    int32_t widest = outputChannels > maxInputChannels ? outputChannels : maxInputChannels;
-    uint32_t bytes = uint32_t(widest) * uint32_t(blockLength) * 4 + 16;
     for (int i = 0; i < 2; ++i) {
-        mixBufferBlocks[i] = TONAL_CALLOC(bytes);
+        mixBufferBlocks[i] = TONAL_CALLOC(mixBufferBytes());
         if (!mixBufferBlocks[i])
             return RESULT_MEMORY;
-        uintptr_t at = (reinterpret_cast<uintptr_t>(mixBufferBlocks[i]) + 15) & ~uintptr_t(15);
-        mixBuffers[i] = reinterpret_cast<float*>(at);
+        mixBuffers[i] = PcmBlockStart(mixBufferBlocks[i]);
     }
     result = connectionPool.create(this, 2 * softwareChannels + 1, outputChannels > 2 ? outputChannels : 2,
                                    maxInputChannels);

@@ -223,8 +223,11 @@ public:
     int32_t reserved1 = 0;
     int32_t blockLength = 1024;
     int32_t ringLength = 4096;
-    float* mixBuffers[2] = {};  // 16-byte aligned, inside their pool blocks
+    float* mixBuffers[2] = {};  // PcmBlockStart of their pool blocks
     void* mixBufferBlocks[2] = {};
+    // The size of a mix buffer's block: the widest frame of a block, and the
+    // slack for its start.
+    uint32_t mixBufferBytes() const;
     float* levelBuffers[128] = {};  // per DSP tree level, made by the DSP engine
     TonalCritSection* dspNetworkLock = nullptr;
     TonalCritSection* dspLock = nullptr;

@@ -111,7 +111,8 @@ int main() {
 
     const ResampleStep step = {uint32_t(44100.0 / 48000.0 * 4294967296.0), 0};
     std::vector<float> scratch(BLOCK + 4);
-    alignas(16) static float out[2 * BLOCK];
+    // Placed as the mixer places its blocks.
+    alignas(PCM_BLOCK_SLACK) static float out[2 * BLOCK];
     printf("%-44s %12s %12s %8s\n", "what (voices in real time per core)", "ours", "floor", "ratio");
     for (int voices : {16, 64, 256}) {
         std::vector<Voice> all(static_cast<size_t>(voices));

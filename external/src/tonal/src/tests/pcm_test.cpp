@@ -25,6 +25,15 @@ ResamplePosition Fixed(uint32_t hi, uint32_t lo) {
     return {lo, hi};
 }
 
+// Runs the vector members with the eight-lane ones on (where the processor has
+// them) or off, when the four-lane windows take whole blocks.
+class EightLanes {
+public:
+    explicit EightLanes(bool on) { PcmForceNoAvx2(!on); }
+    ~EightLanes() { PcmForceNoAvx2(false); }
+};
+constexpr bool EIGHT_LANES_ON_AND_OFF[] = {true, false};
+
 // Some deterministic 16-bit noise.
 std::vector<int16_t> Noise(size_t count, uint32_t seed) {
     std::vector<int16_t> out(count);
@@ -134,32 +143,37 @@ TEST(Pcm, VectorAndScalarLinearAgreeOnNoise) {
 // The wide 16-bit mono members read each group's frames through one window
 // while the step stays below two frames: steps below one (sources slower than
 // the mix), near one and near two, from a fraction that carries, in blocks
-// that end inside a group.
+// that end inside a group; on the eight-lane windows and on the four-lane ones.
 TEST(Pcm, VectorAndScalarLinearAgreeAtEveryStep) {
     if (!PcmHasSse())
         GTEST_SKIP() << "no SSE";
     const std::vector<int16_t> source = Noise(8192, 11u);
     const uint64_t steps[] = {0x0075999999ull /* 22050 -> 48000 */, 0x00EB333333ull /* 44100 -> 48000 */,
                               0x0100000001ull, 0x01FFFFFFFFull, 0x0200000000ull, 0x0480000000ull, 0x0000000001ull};
-    for (uint64_t step : steps) {
-        for (uint32_t frames : {5u, 13u, 1003u}) {
-            const ResampleStep by = Fixed(uint32_t(step >> 32), uint32_t(step));
-            std::vector<float> vector(frames), scalar(frames);
-            ResamplePosition a = Fixed(3, 0xF2345678u), b = a;
-            ResampleLinear(vector.data(), frames, source.data(), SOUND_FORMAT_PCM16, &a, &by, 1);
-            PcmForceScalar(true);
-            ResampleLinear(scalar.data(), frames, source.data(), SOUND_FORMAT_PCM16, &b, &by, 1);
-            PcmForceScalar(false);
-            EXPECT_EQ(vector, scalar) << std::hex << step << " " << std::dec << frames;
-            EXPECT_EQ(a.hi, b.hi);
-            EXPECT_EQ(a.lo, b.lo);
+    for (bool eight : EIGHT_LANES_ON_AND_OFF) {
+        for (uint64_t step : steps) {
+            for (uint32_t frames : {5u, 13u, 1003u}) {
+                const ResampleStep by = Fixed(uint32_t(step >> 32), uint32_t(step));
+                std::vector<float> vector(frames), scalar(frames);
+                ResamplePosition a = Fixed(3, 0xF2345678u), b = a;
+                {
+                    const EightLanes lanes(eight);
+                    ResampleLinear(vector.data(), frames, source.data(), SOUND_FORMAT_PCM16, &a, &by, 1);
+                }
+                PcmForceScalar(true);
+                ResampleLinear(scalar.data(), frames, source.data(), SOUND_FORMAT_PCM16, &b, &by, 1);
+                PcmForceScalar(false);
+                EXPECT_EQ(vector, scalar) << eight << " " << std::hex << step << " " << std::dec << frames;
+                EXPECT_EQ(a.hi, b.hi);
+                EXPECT_EQ(a.lo, b.lo);
+            }
         }
     }
 }
 
 // A source that ends at the frame after the last output's frame, flush
-// against an inaccessible page: the windows never read past what the block
-// needs.
+// against an inaccessible page: the windows, eight lanes or four, never read
+// past what the block needs.
 TEST(Pcm, LinearReadsNothingPastTheBlocksLastFrame) {
     const ResampleStep step = Fixed(0, 0xEB333333u);
     const uint32_t frames = 1001;
@@ -169,13 +183,18 @@ TEST(Pcm, LinearReadsNothingPastTheBlocksLastFrame) {
     guardpage::Bytes block(count * sizeof(int16_t));
     ASSERT_TRUE(block.data());
     memcpy(block.data(), noise.data(), count * sizeof(int16_t));
-    std::vector<float> out(frames), expected(frames);
-    ResamplePosition at = Fixed(5, 0), plain = at;
-    ResampleLinear(out.data(), frames, block.data(), SOUND_FORMAT_PCM16, &at, &step, 1);
+    std::vector<float> expected(frames);
+    ResamplePosition plain = Fixed(5, 0);
     PcmForceScalar(true);
     ResampleLinear(expected.data(), frames, noise.data(), SOUND_FORMAT_PCM16, &plain, &step, 1);
     PcmForceScalar(false);
-    EXPECT_EQ(out, expected);
+    for (bool eight : EIGHT_LANES_ON_AND_OFF) {
+        const EightLanes lanes(eight);
+        std::vector<float> out(frames);
+        ResamplePosition at = Fixed(5, 0);
+        ResampleLinear(out.data(), frames, block.data(), SOUND_FORMAT_PCM16, &at, &step, 1);
+        EXPECT_EQ(out, expected) << eight;
+    }
 }
 
 TEST(Pcm, CubicMatchesTheCatmullRomPolynomial) {
@@ -293,9 +312,9 @@ TEST(Pcm, MonoToStereoMixOfLongBlocksMatchesAPlainLoop) {
 
 
 // Resampling straight into a stereo mix gives what the resampler's block mixed
-// through the levels gives, bit for bit: on the wide windows, on the narrow
-// ones and on the small blocks that take what they leave (all the kernel has
-// when the wider members are off), at steps below one
+// through the levels gives, bit for bit: on the eight-lane windows, on the
+// four-lane ones alone and on the small blocks that take what they leave (all
+// the kernel has when the wider members are off), at steps below one
 // frame, on either side of 1.2 frames (where the wide windows change their
 // lanes' outputs), near two and past it, into an output aligned to 16 bytes
 // but not 32; with ordinary levels and with levels so small that their
@@ -311,7 +330,8 @@ TEST(Pcm, ResamplingIntoTheMixMatchesTheBlockMixedAfter) {
     };
     const Levels levels[] = {{0.7f, -0.3f, 0x1p-12f}, {0x1p-100f, -0x1p-61f, 0.0f}, {0.0f, 0x1p-64f, 0.0f}};
     for (const Levels& level : levels) {
-        for (bool narrow : {false, true}) {
+        for (int members = 0; members < 3; ++members) {
+            const bool eight = members == 0, vector = members < 2;
             for (uint64_t step : steps) {
                 for (uint32_t frames : {3u, 13u, 301u}) {
                     const ResampleStep by = Fixed(uint32_t(step >> 32), uint32_t(step));
@@ -322,11 +342,15 @@ TEST(Pcm, ResamplingIntoTheMixMatchesTheBlockMixedAfter) {
                     ResamplePosition a = Fixed(3, 0xF2345678u), b = a;
                     ResampleLinear(block.data(), frames, source.data(), SOUND_FORMAT_PCM16, &b, &by, 1);
                     MixMonoToStereoSse(block.data(), expected.data(), frames, level.left, level.right);
-                    PcmForceScalar(narrow);
-                    ResampleLinearMix16MonoToStereo(out + 4, frames, source.data(), &a, &by, level.left, level.right);
-                    PcmForceScalar(false);
+                    {
+                        const EightLanes lanes(eight);
+                        PcmForceScalar(!vector);
+                        ResampleLinearMix16MonoToStereo(out + 4, frames, source.data(), &a, &by, level.left,
+                                                        level.right);
+                        PcmForceScalar(false);
+                    }
                     EXPECT_EQ(std::vector<float>(out + 4, out + 4 + 2 * frames), expected)
-                        << level.left << " " << narrow << " " << std::hex << step << " " << std::dec << frames;
+                        << level.left << " " << members << " " << std::hex << step << " " << std::dec << frames;
                     EXPECT_EQ(a.hi, b.hi);
                     EXPECT_EQ(a.lo, b.lo);
                 }
@@ -337,7 +361,8 @@ TEST(Pcm, ResamplingIntoTheMixMatchesTheBlockMixedAfter) {
 
 // The same source flush against an inaccessible page, mixed straight into a
 // stereo block at steps on either side of 1.2 frames, where the wide windows
-// change their lanes' outputs: nothing past the block's last frame is read.
+// change their lanes' outputs: nothing past the block's last frame is read,
+// by eight lanes or four.
 TEST(Pcm, MixReadsNothingPastTheBlocksLastFrame) {
     const uint32_t frames = 1001;
     for (uint64_t inc : {0x00EB333333ull, 0x0133333333ull, 0x0133333334ull, 0x01FFFFFFFFull}) {
@@ -348,13 +373,18 @@ TEST(Pcm, MixReadsNothingPastTheBlocksLastFrame) {
         guardpage::Bytes block(count * sizeof(int16_t));
         ASSERT_TRUE(block.data());
         memcpy(block.data(), noise.data(), count * sizeof(int16_t));
-        std::vector<float> out(2 * frames), expected(2 * frames), mono(frames);
-        ResamplePosition at = Fixed(5, 0), plain = at;
-        const int16_t* source = reinterpret_cast<const int16_t*>(block.data());
-        ResampleLinearMix16MonoToStereo(out.data(), frames, source, &at, &step, 0.7f, -0.3f);
+        std::vector<float> expected(2 * frames), mono(frames);
+        ResamplePosition plain = Fixed(5, 0);
         ResampleLinear(mono.data(), frames, noise.data(), SOUND_FORMAT_PCM16, &plain, &step, 1);
         MixMonoToStereoSse(mono.data(), expected.data(), frames, 0.7f, -0.3f);
-        EXPECT_EQ(out, expected) << std::hex << inc;
+        const int16_t* source = reinterpret_cast<const int16_t*>(block.data());
+        for (bool eight : EIGHT_LANES_ON_AND_OFF) {
+            const EightLanes lanes(eight);
+            std::vector<float> out(2 * frames);
+            ResamplePosition at = Fixed(5, 0);
+            ResampleLinearMix16MonoToStereo(out.data(), frames, source, &at, &step, 0.7f, -0.3f);
+            EXPECT_EQ(out, expected) << eight << " " << std::hex << inc;
+        }
     }
 }
 
