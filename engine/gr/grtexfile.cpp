@@ -86,35 +86,40 @@ unsigned IGrTextureLoad(CIGrTextureFile* record, bool block, unsigned* bytesCoun
     if (!record->m_file) {
         unsigned error = 0;
         record->m_file = FileOpenPath(record->m_name, FILE_OPEN_READ, &error);
-        if (!record->m_file) {
-            if (ExtractArchiveFileId(record->m_name, nullptr))
-                return 1;  // not local yet: retried by the poll
-            IGrTextureLoadFailed(record->m_texture->GetType() == DDI_TEXTURE_CUBE ? "Cube texture '%s' file not found"
-                                                                                  : "Texture '%s' file not found",
-                                 record);
-            return 0;
-        }
-        record->Requeue();
+        if (record->m_file)
+            record->Requeue();
+        else if (ExtractArchiveFileId(record->m_name, nullptr))
+            return 1;  // not local yet: retried by the poll
     }
-    if (!block && !FileIsLoaded(record->m_file))
+    if (record->m_file && !block && !FileIsLoaded(record->m_file))
         return 1;
 
-    unsigned bytes = 0;
-    const void* data = FileRead(record->m_file, &bytes);
-    if (bytesCounter)
-        *bytesCounter += bytes;
-    // The texels may let waiting blits run, and a blit can hold the texture's
-    // last reference: the texture, its record and the file stay until the data is given back.
+    // The texels or the placeholder may let waiting blits run, and a blit can
+    // hold the texture's last reference: the texture, its record and the file
+    // stay until this ends. After it the record may be gone with its texture.
     CIGrTexture* texture = record->m_texture;
     texture->AddRef();
-    // Out of the list first: a failure sets the placeholder, which must not wait for this file.
+    // Out of the list first: the result must not wait for this file, and a
+    // file that is gone has failed once and shows the placeholder.
     record->m_pendingLink.Unlink();
-    texture->FileDecode(bytes, data, record);
-    FileFreeData(record->m_file, data);
-    HandleClose(HandleToRec(record->m_file));
-    record->m_file = nullptr;
+    unsigned result = 1;
+    if (!record->m_file) {
+        IGrTextureLoadFailed(texture->GetType() == DDI_TEXTURE_CUBE ? "Cube texture '%s' file not found"
+                                                                    : "Texture '%s' file not found",
+                             record);
+        result = 0;
+    } else {
+        unsigned bytes = 0;
+        const void* data = FileRead(record->m_file, &bytes);
+        if (bytesCounter)
+            *bytesCounter += bytes;
+        texture->FileDecode(bytes, data, record);
+        FileFreeData(record->m_file, data);
+        HandleClose(HandleToRec(record->m_file));
+        record->m_file = nullptr;
+    }
     texture->Release();
-    return 1;
+    return result;
 }
 
 CIGrTextureFile* IGrTextureFileFind(GrTexFileSet* set, const wchar_t fileName[], uint32_t flags) {
@@ -145,10 +150,7 @@ void IGrTextureFilePoll(GrTexFileSet* set) {
             break;
         record->m_lastPoll = set->loadFrame;
         record->Requeue();
-        // A file that went missing since it last loaded has failed once and
-        // shows the placeholder: it leaves the list rather than failing again.
-        if (!IGrTextureLoad(record, false, &bytes))
-            record->m_pendingLink.Unlink();
+        IGrTextureLoad(record, false, &bytes);
         if (bytes >= POLL_BYTES_PER_FRAME)
             break;
     }

@@ -391,16 +391,8 @@ void IGrTextureDropUnowned(CIGrTexture2dData* texture) {
 
 // The modifying operations.
 
-const char MODIFIABLE[] = "data.GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION";
-
-// Null, logged, for a cube texture: model files may name one in any texture
-// slot, and the callers that tint a slot's texture take what the file gives.
-static CIGrTexture2dData* Writable(HGrTexture texture, const char operation[], const char text[] = MODIFIABLE) {
+static CIGrTexture2dData* Writable(HGrTexture texture, const char text[]) {
     CIGrTextureRef* ref = IGrTextureRefFromHandle(texture);
-    if (ref->m_texture->GetType() == DDI_TEXTURE_CUBE) {
-        LogPrintf(LOG_ERROR, "%s(): Cube textures cannot be modified", operation);
-        return nullptr;
-    }
     ASSERT_TEXT(ref->m_texture->GetType() == DDI_TEXTURE_2D, "IGrTextureGetType(texturePtr) == DDI_TEXTURE_2D");
     IGrTextureMakeWritable(ref);
     CIGrTexture2dData* data = static_cast<CIGrTexture2dData*>(ref->m_texture);
@@ -421,9 +413,7 @@ static void Submit(GrTexMod& mod, CIGrTexture2dData* target, CIGrTexture2dData* 
 
 void GrTextureAdjustColor(HGrTexture texture, float brightness, float contrast, float hue, float saturation,
                           float value) {
-    CIGrTexture2dData* data = Writable(texture, "GrTextureAdjustColor");
-    if (!data)
-        return;
+    CIGrTexture2dData* data = Writable(texture, "data.GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION");
     GrTexMod mod;
     mod.modType = MOD_ADJUST;
     const float values[5] = {brightness, contrast, hue, saturation, value};
@@ -436,10 +426,7 @@ void GrTextureBlt(HGrTexture dest, Coord2u destPos, HGrTexture source, const Img
                   unsigned sourceLevel, unsigned flags) {
     ASSERT_TEXT(IGrTextureRefFromHandle(source), "sourcePtr");
     CIGrTexture2dData* sourceData = IGrTexture2dFromHandle(source);
-    CIGrTexture2dData* destData =
-        Writable(dest, "GrTextureBlt", "destData.GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION");
-    if (!destData)
-        return;
+    CIGrTexture2dData* destData = Writable(dest, "destData.GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION");
     GrTexMod mod;
     mod.modType = MOD_BLIT;
     mod.blit.x = destPos.x;
@@ -455,9 +442,7 @@ void GrTextureCopy(HGrTexture dest, Coord2u destPos, HGrTexture source, unsigned
 }
 
 void GrTextureRemoveLevel(HGrTexture texture, unsigned notify) {
-    CIGrTexture2dData* data = Writable(texture, "GrTextureRemoveLevel");
-    if (!data)
-        return;
+    CIGrTexture2dData* data = Writable(texture, "data.GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION");
     GrTexMod mod;
     mod.modType = MOD_REMOVE_LEVEL;
     mod.notify = notify;
@@ -465,9 +450,7 @@ void GrTextureRemoveLevel(HGrTexture texture, unsigned notify) {
 }
 
 void GrTextureUnpack(HGrTexture texture, unsigned key) {
-    CIGrTexture2dData* data = Writable(texture, "GrTextureUnpack");
-    if (!data)
-        return;
+    CIGrTexture2dData* data = Writable(texture, "data.GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION");
     GrTexMod mod;
     mod.modType = MOD_UNPACK;
     mod.key = key ? 1 : 0;
@@ -475,9 +458,7 @@ void GrTextureUnpack(HGrTexture texture, unsigned key) {
 }
 
 void IGrTextureAddLevel(HGrTexture texture, EGrFormat format, Coord2u dims, const void* texels) {
-    CIGrTexture2dData* data = Writable(texture, "IGrTextureAddLevel");
-    if (!data)
-        return;
+    CIGrTexture2dData* data = Writable(texture, "data.GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION");
     GrTexMod mod;
     mod.modType = MOD_ADD_LEVEL;
     mod.level.format = format;

@@ -405,6 +405,11 @@ HGrTexture GrTextureClone(HGrTexture texture) {
     return IGrTextureMakeHandle(ref);
 }
 
+bool GrTextureIsModifiable(HGrTexture texture) {
+    const CIGrTexture* data = IGrTextureRefFromHandle(texture)->m_texture;
+    return data->GetType() == DDI_TEXTURE_2D && (data->GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION);
+}
+
 unsigned GrTextureSampleAlpha(HGrTexture texture, const float uv[2], unsigned level) {
     CIGrTexture2dData* data = IGrTexture2dFromHandle(texture);
     data->EnsureTexels();

@@ -50,6 +50,8 @@ HGrTexture GrTextureCreateSolid(uint32_t color);
 HGrTexture GrTextureCreateSolidEx(uint32_t color, uint32_t flags);
 // A modifiable texture gets its own reference to the shared object; others a second handle.
 HGrTexture GrTextureClone(HGrTexture texture);
+// Whether the modifying calls below take the texture: a 2D texture made with GR_TEXTURE_ENABLE_MODIFICATION.
+bool GrTextureIsModifiable(HGrTexture texture);
 // Alpha 0 to 255 at uv (0..1) of a level (clamped to the last) of a DXT5 texture; waits for its data.
 unsigned GrTextureSampleAlpha(HGrTexture texture, const float uv[2], unsigned level);
 // 0 for a texture without a system copy or an unknown extension.

@@ -179,6 +179,8 @@ void IGrTextureModPass();
 
 // Texture files.
 // 1 when the record is finished or has to wait, 0 when the file does not exist.
+// Either way the record may be gone with its texture, when a blit that waited
+// for it held the texture's last reference.
 unsigned IGrTextureLoad(CIGrTextureFile* record, bool block, unsigned* bytesCounter = nullptr);
 // Logs the message with the file's name (an archive file by its id) and fails the texture.
 void IGrTextureLoadFailed(const char message[], CIGrTextureFile* record);

@@ -294,6 +294,7 @@ public:
     TArray<HGrTexture> m_mipViewTexs;  // one per texture path, for the mip view
     HGrTexture m_slotTexs[MODEL_NUM_TEX_BLITIDS] = {};
     HGrTexture m_slotTexs2[MODEL_NUM_TEX_BLITIDS] = {};
+    uint8_t m_fixedSlotsLogged = 0;  // slots whose texture was found unmodifiable, one bit each
     LIST_DECLARE(ModelMtlSet, geometryLink) m_lMtls;
 };
 

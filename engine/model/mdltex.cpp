@@ -7,6 +7,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/path.h"
 #include "engine/gr/grimage.h"
+#include "engine/gr/grtexcube.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
 #include "engine/model/mdlamet.h"
@@ -86,10 +87,13 @@ void Resolve(const ModelGeometry* g, const wchar_t name[], wchar_t out[PATH_MAX_
     ModelResolvePath(g->Name(), name, out);
 }
 
-HGrTexture LoadTexture(const ModelGeometry* g, unsigned pathIndex, uint32_t flags) {
+HGrTexture LoadTexture(const ModelGeometry* g, unsigned pathIndex, bool cube, uint32_t flags) {
     wchar_t path[PATH_MAX_CHARS];
     Resolve(g, g->m_texturePaths.Get(pathIndex), path);
-    return GrTextureCreateFromFile(path, flags);
+    if (!cube)
+        return GrTextureCreateFromFile(path, flags);
+    const HGrTextureCube texture = GrTextureCubeCreateFromFile(path, flags);
+    return HandleFromRec<HGrTexture>(HandleToRec(texture));
 }
 
 // The texture a layer shows. A base texture that was never loaded (a slot
@@ -410,7 +414,7 @@ void MtlSetLoadTextures(ModelGeometry* g, bool highDetail, HGrTexture slotTexs[M
         const uint32_t slot = source & TEX_SOURCE_MASK;
         if (slot == TEX_SOURCE_BASE) {
             if (!g->m_baseTexs[index])
-                g->m_baseTexs[index] = LoadTexture(g, index, texFlags);
+                g->m_baseTexs[index] = LoadTexture(g, index, pathByte & TEX_PATH_CUBE, texFlags);
             return;
         }
         if (slot >= MODEL_NUM_TEX_BLITIDS || slotTexs[slot] || (instanceFlags & MODEL_FLAG_NO_SLOT_LOAD))
@@ -419,9 +423,9 @@ void MtlSetLoadTextures(ModelGeometry* g, bool highDetail, HGrTexture slotTexs[M
             uint32_t flags = texFlags | (highDetail ? 0x80 : 0);
             if (!(pathByte & TEX_PATH_CUBE))
                 flags |= GR_TEXTURE_ENABLE_MODIFICATION;
-            g->m_slotTexs[slot] = LoadTexture(g, index, flags);
+            g->m_slotTexs[slot] = LoadTexture(g, index, pathByte & TEX_PATH_CUBE, flags);
             if ((source & TEX_SOURCE_SECOND) && index + 1 < paths && !g->m_slotTexs2[slot])
-                g->m_slotTexs2[slot] = LoadTexture(g, index + 1, 0);
+                g->m_slotTexs2[slot] = LoadTexture(g, index + 1, false, 0);
         }
         slotTexs[slot] = GrTextureClone(g->m_slotTexs[slot]);
     };
@@ -673,14 +677,34 @@ void ModelSetBlitTexture(HModel model, unsigned slot, HGrTexture texture) {
     Rebuild(inst, false);
 }
 
+namespace {
+
+// Whether the slot's textures can be drawn into. A model file may name a cube
+// texture for a slot, which nothing modifies: the slot is passed over, logged
+// once for the model file.
+bool SlotModifiable(const ModelInstance* inst, unsigned slot, HGrTexture texture) {
+    if (GrTextureIsModifiable(texture))
+        return true;
+    ModelGeometry* g = inst->m_geom;
+    if (!(g->m_fixedSlotsLogged & (1u << slot))) {
+        g->m_fixedSlotsLogged |= (uint8_t)(1u << slot);
+        LogPrintf(LOG_WARNING, L"Model '%s': the texture of slot %u cannot be modified", g->Name(), slot);
+    }
+    return false;
+}
+
+}  // namespace
+
 void ModelGetTexture(HModel model, unsigned slot, HGrTexture* texture, HGrTexture* source) {
     ASSERT_TEXT(slot < MODEL_NUM_TEX_BLITIDS, "blitTexId < MODEL_NUM_TEX_BLITIDS");
     const ModelInstance* inst = ModelFromHandle(model);
     auto duplicate = [](HGrTexture t) {
         return t ? HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(t))) : nullptr;
     };
-    if (texture)
-        *texture = duplicate(inst->m_slotTextures[slot]);
+    if (texture) {
+        const HGrTexture own = inst->m_slotTextures[slot];
+        *texture = own && SlotModifiable(inst, slot, own) ? duplicate(own) : nullptr;
+    }
     if (source)
         *source = duplicate(inst->m_geom->m_slotTexs2[slot]);
 }
@@ -688,8 +712,10 @@ void ModelGetTexture(HModel model, unsigned slot, HGrTexture* texture, HGrTextur
 void ModelRefreshTexture(HModel model, unsigned slot) {
     ASSERT_TEXT(slot < MODEL_NUM_TEX_BLITIDS, "blitTexId < MODEL_NUM_TEX_BLITIDS");
     const ModelInstance* inst = ModelFromHandle(model);
-    if (inst->m_slotTextures[slot] && inst->m_geom->m_slotTexs[slot])
-        GrTextureCopy(inst->m_slotTextures[slot], {0, 0}, inst->m_geom->m_slotTexs[slot], 0);
+    const HGrTexture own = inst->m_slotTextures[slot];
+    const HGrTexture file = inst->m_geom->m_slotTexs[slot];
+    if (own && file && SlotModifiable(inst, slot, own) && SlotModifiable(inst, slot, file))
+        GrTextureCopy(own, {0, 0}, file, 0);
 }
 
 void ModelSetParam(HModel model, unsigned index, const float value[4]) {

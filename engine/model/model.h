@@ -251,10 +251,11 @@ unsigned ModelSetMaterialMode(HModel model, unsigned mode);
 // Replaceable textures (slots 0..5): null gives the model file's own.
 void ModelSetBlitTexture(HModel model, unsigned slot, HGrTexture texture);
 // Duplicates (or null) of the slot's texture and of the second texture the
-// model file gives the slot; either out may be null.
+// model file gives the slot; either out may be null. The slot's texture is
+// for drawing into: null when it cannot be modified (a cube texture).
 void ModelGetTexture(HModel model, unsigned slot, HGrTexture* texture, HGrTexture* source);
 // The model file's own texture of the slot copied again over the model's copy
-// (what was drawn into it goes).
+// (what was drawn into it goes); nothing for a slot that cannot be modified.
 void ModelRefreshTexture(HModel model, unsigned slot);
 // Parameter vectors 0..3: 0 tints models whose effects ask for it.
 void ModelSetParam(HModel model, unsigned index, const float value[4]);

@@ -16,6 +16,7 @@ check are named here.
 import math
 
 from modelfmt import FVF_NORMAL, FVF_POSITION, model_file
+import models
 from models import box
 
 RADIUS, HEIGHT = 30, 80          # bound record 1: (radius, top, bottom) = (30, 80, 0)
@@ -361,7 +362,8 @@ def drop_effect():
 def files():
     return [("agent.mdl", agent()), ("agent-pitch.mdl", agent(pitch=True)), ("missile.mdl", missile()),
             ("character.mdl", character()), ("ghost.mdl", ghost()), ("caster.mdl", caster()),
-            ("fighter.mdl", fighter())]
+            ("fighter.mdl", fighter()), ("cube-slotted.mdl", models.animated(slot=0, cube=True)),
+            (models.CUBE, models.cube_dds())]
 
 
 # The map flags: a pole with a banner, its height telling the files apart.

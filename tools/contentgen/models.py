@@ -210,14 +210,20 @@ ARM_TURN = (0, 0.70710678, 0, 0.70710678)  # a quarter turn about y at 1 s
 CHECKER = "checker.tga"
 
 
-def animated(slot=None):
-    """slot: the blit slot the texture is taken from (file source slot + 1) rather than as the base texture."""
+CUBE = "cube.dds"
+CUBE_FACES = [0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF]
+TEX_PATH_CUBE = 0x80
+
+
+def animated(slot=None, cube=False):
+    """slot: the blit slot the texture is taken from (file source slot + 1) rather than as the base texture;
+    cube: the texture is the cube texture, flagged so in the layer's path byte."""
     body_vertices, body_indices = box(-30, -30, -60, 30, 30, 0)
     arm_vertices, arm_indices = box(0, -6, -68, 70, 6, -52)
     return model_file({
         "geometry": {
             "tex_source_flag": 0 if slot is None else 1,
-            "layered": [{"layers": [{"flags": 0x8 | 0x2, "op": 0, "path": 0, "coord": 0,
+            "layered": [{"layers": [{"flags": 0x8 | 0x2, "op": 0, "path": TEX_PATH_CUBE if cube else 0, "coord": 0,
                                      "source": 0 if slot is None else slot + 1}]}],
             "geosets": [
                 {"lods": [body_indices] * 3, "fvf": FVF_POSITION | FVF_NORMAL | FVF_TEX0, "vertices": body_vertices,
@@ -233,8 +239,13 @@ def animated(slot=None):
             "sequences": [{"id": ARM_SEQUENCE, "start": 0, "end": 100000}],
             "tex_anims": [((0, 0, 0), 0x8000000, 0x7A02, ([(0, (0, 0, 0)), (200000, (1, 0, 0))], []))],
         },
-        "textures": [CHECKER],
+        "textures": [CUBE if cube else CHECKER],
     })
+
+
+def cube_dds():
+    import cubefmt
+    return cubefmt.dds(8, CUBE_FACES)
 
 
 def checker_tga(size=32, cell=8):

@@ -2,8 +2,11 @@
 // shared by name, with the placeholder and the log for files that fail.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/exe/exefileint.h"
@@ -53,12 +56,54 @@ std::vector<uint32_t> ReadBack(HGrTexture texture) {
     return pixels;
 }
 
+// A copy of an image fixture in the folder, for a test that deletes it.
+std::wstring CopyFixture(const ImgFileHostDir& dir, const char name[]) {
+    const std::vector<uint8_t> bytes = ImgFileFixtureRead(name);
+    EXPECT_TRUE(ImgFileWrite(dir.Win(name), bytes.data(), bytes.size()));
+    return Wide(dir.Win(name));
+}
+
+// The file layer lets its handle go on its own thread, a moment after a load.
+bool DeleteWhenLetGo(const std::wstring& path) {
+    for (unsigned tries = 0; tries < 200; ++tries) {
+        if (DeleteFileW(path.c_str()))
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// While one is alive, blocks freed through delete are filled first, so that
+// a use after free reads garbage and faults at once.
+bool s_fillFreed = false;
+
+struct FreedBlocksFilled {
+    FreedBlocksFilled() { s_fillFreed = true; }
+    ~FreedBlocksFilled() { s_fillFreed = false; }
+};
+
 class GrTexFile : public testing::Test {
 protected:
     static void SetUpTestSuite() { W9xInstall(); }
 };
 
 }  // namespace
+
+void* operator new(size_t bytes) {
+    if (void* block = malloc(bytes ? bytes : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    if (block && s_fillFreed)
+        memset(block, 0xDD, _msize(block));
+    free(block);
+}
+
+void operator delete(void* block, size_t) noexcept {
+    operator delete(block);
+}
 
 TEST_F(GrTexFile, RealFilesLoadWithTheirPixels) {
     for (const char* name : {"file-argb.dds", "file-rgb24mip.dds"}) {
@@ -147,20 +192,14 @@ TEST_F(GrTexFile, FailuresLogAndLeaveThePlaceholder) {
 // A file that went missing after it loaded once fails once and keeps the placeholder.
 TEST_F(GrTexFile, FileGoneBeforeAReloadFailsOnce) {
     ImgFileHostDir dir("qm-grtexgone");
-    const std::wstring path = Wide(dir.Win("gone.dds"));
-    const std::vector<uint8_t> bytes = ImgFileFixtureRead("file-argb.dds");
-    ASSERT_TRUE(ImgFileWrite(dir.Win("gone.dds"), bytes.data(), bytes.size()));
+    const std::wstring path = CopyFixture(dir, "file-argb.dds");
     HGrTexture texture = GrTextureCreateFromFile(path.c_str(), DDI_TEXTURE_TRANSFER_DEVICE);
     WaitLoaded(texture);
     CIGrTexture2dData* data = Data(texture);
     ASSERT_TRUE(data->m_bits);
     DdiTextureDiscardBits(data->GetId());
     EXPECT_FALSE(data->m_bits);
-    // The file layer lets its handle go on its own thread, a moment after the load.
-    unsigned tries = 0;
-    while (!DeleteFileW(path.c_str()) && ++tries < 200)
-        Sleep(10);
-    ASSERT_LT(tries, 200u);
+    ASSERT_TRUE(DeleteWhenLetGo(path));
 
     GrTexLog log;
     HGrTexture again = GrTextureCreateFromFile(path.c_str(), GR_TEXTURE_BLIT_SOURCE);  // wants the texels back
@@ -203,6 +242,42 @@ TEST_F(GrTexFile, ASourceClosedBeforeItsReadEndsGoesAfterTheRead) {
     const std::vector<uint8_t> rgba = ImgFileFixtureRead("file-argb.dds.rgba");
     const std::vector<uint32_t> pixels = ReadBack(dest);
     EXPECT_EQ(pixels, ImgFileRgbaToArgb(rgba, 0, pixels.size()));
+    Close({dest});
+}
+
+// The same when the file is gone at the read: the placeholder lets the blit
+// run, which lets the source go, its record with it, before the read returns.
+TEST_F(GrTexFile, ASourceClosedBeforeItsFileIsFoundGoneGoesAfterTheFailure) {
+    ImgFileHostDir dir("qm-grtexgonesource");
+    const std::wstring path = CopyFixture(dir, "file-argb.dds");
+    HGrTexture source = GrTextureCreateFromFile(path.c_str(), DDI_TEXTURE_TRANSFER_DEVICE);
+    CIGrTexture2dData* data = Data(source);
+    data->ApplyPending();
+    ASSERT_TRUE(data->m_valid);
+    const Coord2u dims = data->m_dims;
+    DdiTextureDiscardBits(data->GetId());
+    ASSERT_TRUE(DeleteWhenLetGo(path));
+    HGrTexture again = GrTextureCreateFromFile(path.c_str(), GR_TEXTURE_BLIT_SOURCE);  // wants the texels back
+    ASSERT_FALSE(data->IsReady());
+
+    HGrTexture dest = GrTextureCreateEmpty(GR_FORMAT_ARGB8888, dims, 0, 0);
+    GrTextureCopy(dest, Coord2u(0, 0), source, 0);
+    ASSERT_TRUE(Data(dest)->m_modHead);
+    const unsigned live = IGrTextureLiveCount();
+    Close({source, again});
+    ASSERT_EQ(IGrTextureLiveCount(), live);
+
+    GrTexLog log;
+    {
+        FreedBlocksFilled filled;
+        for (unsigned frame = 0; frame < 40; ++frame)
+            IGrTextureUpdate();
+    }
+    EXPECT_EQ(log.Errors(), std::vector<std::wstring>{L"Texture '" + path + L"' file not found"});
+    EXPECT_EQ(IGrTextureLiveCount(), live - 1);
+    EXPECT_FALSE(Data(dest)->m_modHead);
+    for (uint32_t pixel : ReadBack(dest))
+        EXPECT_EQ(pixel >> 24, 0u);
     Close({dest});
 }
 

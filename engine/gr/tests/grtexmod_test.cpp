@@ -201,36 +201,15 @@ TEST_F(GrTexModQueue, AddingALevelAboveTheTexture) {
     HandleClose(HandleToRec(texture));
 }
 
-// A model file may name a cube texture in a slot its callers tint: the
-// modifying calls refuse it with a log line and leave its faces as they were.
-TEST_F(GrTexModQueue, CubeTexturesAreRefused) {
-    const Coord2u dims(4, 4);
-    void** faces[6];
-    for (unsigned face = 0; face < 6; ++face) {
-        faces[face] = GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
-        for (unsigned i = 0; i < 16; ++i)
-            ((uint32_t*)faces[face][0])[i] = 0xFF102030u + face;
-    }
-    HGrTextureCube cube = GrTextureCubeCreate(faces, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_NO_MIPMAPS);
-    for (void** face : faces)
-        GrImageFree(face);
+// Nothing modifies a cube texture: the model system keeps the cube textures
+// its files name away from these calls, so one reaching them is our fault.
+TEST(GrTexModDeath, ModifyingACubeTextureIsAnAssertion) {
+    HGrTextureCube cube = GrTextureCubeCreateSolid(0xFF102030u, 0);
     HGrTexture texture = HandleFromRec<HGrTexture>(HandleToRec(cube));
-    HGrTexture flat = Modifiable(dims, 3);
-    GrTexLog log;
-    GrTextureAdjustColor(texture, 0.5f, 1, 0, 1, 1);
-    GrTextureUnpack(texture, 1);
-    GrTextureRemoveLevel(texture, 1);
-    GrTextureCopy(texture, Coord2u(0, 0), flat, 0);
-    EXPECT_EQ(log.Errors(), (std::vector<std::wstring>{L"GrTextureAdjustColor(): Cube textures cannot be modified",
-                                                        L"GrTextureUnpack(): Cube textures cannot be modified",
-                                                        L"GrTextureRemoveLevel(): Cube textures cannot be modified",
-                                                        L"GrTextureBlt(): Cube textures cannot be modified"}));
-    const int id = IGrTextureFromHandle(texture)->GetId();
-    for (unsigned face = 0; face < 6; ++face) {
-        std::vector<uint32_t> texels(16);
-        DdiTextureCubeBlt(id, face, texels.data(), GR_FORMAT_ARGB8888, 16, 0);
-        EXPECT_EQ(texels, std::vector<uint32_t>(16, 0xFF102030u + face)) << face;
-    }
+    EXPECT_FALSE(GrTextureIsModifiable(texture));
+    EXPECT_DEATH(GrTextureAdjustColor(texture, 0.5f, 1, 0, 1, 1), "IGrTextureGetType\\(texturePtr\\) == DDI_TEXTURE_2D");
+    HGrTexture flat = Modifiable(Coord2u(4, 4), 3);
+    EXPECT_TRUE(GrTextureIsModifiable(flat));
     HandleClose(HandleToRec(flat));
     HandleClose(HandleToRec(cube));
 }

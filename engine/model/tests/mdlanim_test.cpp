@@ -7,6 +7,7 @@
 
 #include "engine/gr/grcombiner.h"
 #include "engine/gr/grmodeli.h"
+#include "engine/gr/grtexsvc.h"
 #include "engine/gr/grtexture.h"
 #include "engine/model/tests/mdlfixture.h"
 
@@ -410,6 +411,26 @@ TEST_F(ModelAnim, ABlitTextureGivesTheModelALookOfItsOwnAndNullTheFilesTexture) 
     ModelSetBlitTexture(model, 0, nullptr);
     ASSERT_TRUE(inst->m_slotTextures[0]);  // a new clone
     EXPECT_EQ(inst->m_mainMtls->slotTexs[0], inst->m_slotTextures[0]);
+}
+
+// A model file may name a cube texture for a slot: the slot holds the cube
+// (one shared texture, nothing to clone), which the calls for drawing into
+// slot textures pass over, logged once for the file.
+TEST_F(ModelAnim, ACubeTextureInASlotIsACubeThatIsNeverModified) {
+    HModel model = Create("cube-slotted.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    const HGrTexture slot = inst->m_slotTextures[0];
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(DdiTextureGetType(IGrTextureFromHandle(slot)->GetId()), DDI_TEXTURE_CUBE);
+    EXPECT_EQ(IGrTextureFromHandle(slot), IGrTextureFromHandle(inst->m_geom->m_slotTexs[0]));
+    EXPECT_FALSE(GrTextureIsModifiable(slot));
+    HGrTexture texture = slot;
+    ModelGetTexture(model, 0, &texture, nullptr);
+    EXPECT_FALSE(texture);
+    ModelRefreshTexture(model, 0);
+    ModelRefreshTexture(model, 0);
+    EXPECT_EQ(CLogLines::Get().Count(L"cube-slotted.mdl': the texture of slot 0 cannot be modified"), 1u);
+    ModelAnimate(model, 0.1f, &m_list, 0);
 }
 
 TEST_F(ModelAnim, AnEmptySlotOfAModelThatBringsItsOwnTexturesShowsTheMissingTexture) {

@@ -103,6 +103,16 @@ TEST_F(SeqModel, ActionPointsByKey) {
     AvActionPointsFree();
 }
 
+// A model file may name a cube texture for the slot a view tints: the slot
+// is passed over (the model system logs it once), and nothing is refreshed.
+TEST_F(SeqModel, ATintedSlotThatHoldsACubeTextureIsPassedOver) {
+    HModel model = Model("cube-slotted.mdl");
+    const ConstColorTeam color = {0.5f, 1, 0.25f, 1, 1};
+    EXPECT_FALSE(AvTintSlot(model, 0, &color, true));
+    EXPECT_FALSE(AvTintSlot(model, 0, &color, false));
+    EXPECT_EQ(mdltest::CLogLines::Get().Count(L"the texture of slot 0 cannot be modified"), 1u);
+}
+
 TEST(AvGeometry, AngleWrapTakesOneStep) {
     const float pi = std::numbers::pi_v<float>;
     struct Case {
