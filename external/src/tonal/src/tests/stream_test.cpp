@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -655,10 +654,16 @@ namespace {
 // The stream thread holds the streams list for a whole pass and takes the
 // stream lock inside it (to decode, or to carry out a seek asked of a stream
 // made without blocking); releasing a stream whose data was read off the
-// system's thread holds its stream lock to the end while its sub-sound stream
-// leaves the list. Rounds of such releases race passes that each carry out a
-// seek the caller keeps asking for; each released stream carries some
-// thousands of sync points, so that its release holds the stream lock a while.
+// system's thread lets its sub-sound stream leave the list and then holds the
+// list and stream locks to the end. Rounds of such releases race passes that
+// each carry out a seek the caller keeps asking for; each released stream
+// carries some hundreds of sync points, so that its release holds the stream
+// lock a while. Test builds check the lock order at every acquire, so an
+// inversion on these paths ends the program in the first round; the rounds
+// give a build without that check its chance to deadlock. Every round waits
+// for passes that seek and refill a whole ring, so that the rounds' time grows
+// with the machine's load: they are few enough to end well within the deadline
+// on a loaded machine.
 TonalResult Silence(TonalSound, void* data, uint32_t length) {
     std::memset(data, 0, length);
     return RESULT_OK;
@@ -688,7 +693,7 @@ TEST_F(NonBlockingStreams, ReleasesOfStreamsReadElsewhereNeverDeadlockTheStreamT
     HANDLE passes = CreateThread(nullptr, 0, Passes, system_, 0, nullptr);
     ASSERT_NE(passes, nullptr);
 
-    constexpr int ROUNDS = 2000;
+    constexpr int ROUNDS = 200;
     int rounds = 0;
     uint32_t at = 0;
     watchdog::Within(
