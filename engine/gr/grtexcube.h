@@ -13,6 +13,10 @@ HGrTextureCube GrTextureCubeCreate(void** const faces[], EGrFormat format, Coord
 HGrTextureCube GrTextureCubeCreateSolid(uint32_t color, uint32_t flags);
 // A DDS cube map by disk path or archive pseudo path, shared by name and mip setting.
 HGrTextureCube GrTextureCubeCreateFromFile(const wchar_t fileName[], uint32_t flags);
+// The same handle where a texture of either kind is taken (material layers, slots).
+inline HGrTexture GrTextureCubeAsTexture(HGrTextureCube cube) {
+    return HandleFromRec<HGrTexture>(HandleToRec(cube));
+}
 
 // Service slot 33: one level of one face into back-end memory; the placeholder without texels.
 void DdiTextureCubeBlt(int id, unsigned face, void* destBits, EGrFormat destFormat, unsigned destPitch,

@@ -93,7 +93,7 @@ HGrTexture LoadTexture(const ModelGeometry* g, unsigned pathIndex, bool cube, ui
     if (!cube)
         return GrTextureCreateFromFile(path, flags);
     const HGrTextureCube texture = GrTextureCubeCreateFromFile(path, flags);
-    return HandleFromRec<HGrTexture>(HandleToRec(texture));
+    return GrTextureCubeAsTexture(texture);
 }
 
 // The texture a layer shows. A base texture that was never loaded (a slot

@@ -352,7 +352,7 @@ TEST_F(GrTexArchive, PseudoPathsLoadAndWaitUntilTheFileIsThere) {
 namespace {
 
 CIGrTexture* Cube(HGrTextureCube cube) {
-    return static_cast<CIGrTexture*>(IGrTextureFromHandle(HandleFromRec<HGrTexture>(HandleToRec(cube))));
+    return static_cast<CIGrTexture*>(IGrTextureFromHandle(GrTextureCubeAsTexture(cube)));
 }
 
 void WaitCube(HGrTextureCube cube) {

@@ -205,7 +205,7 @@ TEST_F(GrTexModQueue, AddingALevelAboveTheTexture) {
 // its files name away from these calls, so one reaching them is our fault.
 TEST(GrTexModDeath, ModifyingACubeTextureIsAnAssertion) {
     HGrTextureCube cube = GrTextureCubeCreateSolid(0xFF102030u, 0);
-    HGrTexture texture = HandleFromRec<HGrTexture>(HandleToRec(cube));
+    HGrTexture texture = GrTextureCubeAsTexture(cube);
     EXPECT_FALSE(GrTextureIsModifiable(texture));
     EXPECT_DEATH(GrTextureAdjustColor(texture, 0.5f, 1, 0, 1, 1), "IGrTextureGetType\\(texturePtr\\) == DDI_TEXTURE_2D");
     HGrTexture flat = Modifiable(Coord2u(4, 4), 3);

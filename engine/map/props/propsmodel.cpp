@@ -43,7 +43,8 @@ void PropsSetCubeMapSource(FPropsCubeMap source) {
 }
 
 // The prop's look: the model file's own texture of slot 2 (or of slot 1 when
-// it has none) copied afresh, then changed by its variant or else its colour.
+// it has none that can be changed) copied afresh, then changed by its variant
+// or else its colour.
 // The copy comes first so that a new colour does not stack on the last one.
 void PropsApplyLook(const Props* props, const PropsProp* prop) {
     if (!prop->model)

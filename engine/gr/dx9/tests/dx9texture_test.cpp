@@ -391,7 +391,7 @@ TEST_F(Dx9Texture, CubeTexturesReachTheDeviceFaceByFace) {
     unsigned levels;
     ASSERT_EQ(GrImageLoadCubeFromMemory((unsigned)file.size(), file.data(), &faces, &format, &dims, &levels), 1u);
     HGrTextureCube cube = GrTextureCubeCreate(faces, format, dims, levels, 0);
-    HGrTexture asTexture = HandleFromRec<HGrTexture>(HandleToRec(cube));
+    HGrTexture asTexture = GrTextureCubeAsTexture(cube);
     CDxTexture* device = OnDevice(asTexture);
     ASSERT_TRUE(device);
     EXPECT_EQ(device->m_type, DDI_TEXTURE_CUBE);

@@ -17,7 +17,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 int DdiId(HGrTextureCube cube) {
-    return IGrTextureFromHandle(HandleFromRec<HGrTexture>(HandleToRec(cube)))->GetId();
+    return IGrTextureFromHandle(GrTextureCubeAsTexture(cube))->GetId();
 }
 
 // The texel the back-end would get of a face's level.

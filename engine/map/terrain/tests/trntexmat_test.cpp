@@ -87,7 +87,7 @@ protected:
     void Shiny(float strength, float height = 0) {
         TrnSetShiny(terrain, nullptr, strength, 512, 1, height);
         TrnSetCubeMapSource([](const float*) {
-            return HandleFromRec<HGrTexture>(HandleToRec(GrTextureCubeCreateSolid(0xFF0000FF, 0)));
+            return GrTextureCubeAsTexture(GrTextureCubeCreateSolid(0xFF0000FF, 0));
         });
     }
     ~TrnTexMaterial() override {

@@ -212,7 +212,7 @@ TEST_F(TrnTexScreen, ReflectionAddsTheCubeMap) {
         ASSERT_FALSE(HasFailure());
         const std::vector<uint32_t> plain = Frame();
         TrnSetCubeMapSource([](const float*) {
-            return HandleFromRec<HGrTexture>(HandleToRec(GrTextureCubeCreateSolid(0xFF0000FF, 0)));
+            return GrTextureCubeAsTexture(GrTextureCubeCreateSolid(0xFF0000FF, 0));
         });
         const float strength = 0.1f;
         TrnSetShiny(terrain, nullptr, strength, 512, 1, 5000);
