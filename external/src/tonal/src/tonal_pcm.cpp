@@ -316,10 +316,17 @@ uint32_t WindowGroups(uint64_t pos, uint64_t inc, uint32_t frames) {
         int64_t(LastWindow(pos, inc, frames) + 1) * (int64_t(1) << 32) - int64_t(pos) - int64_t(W * inc);
     if (room <= 0)
         return 0;
-    if (inc == 0)
-        return frames / G;
-    const uint64_t groups = (uint64_t(room) + G * inc - 1) / (G * inc);
-    return groups < frames / G ? uint32_t(groups) : frames / G;
+    // Group k fits while k G inc < room. At most steps none or only the
+    // block's last group falls short: two products then spare the 32-bit
+    // build its 64-bit division.
+    const uint32_t whole = frames / G;
+    const uint64_t span = G * inc;
+    for (uint32_t lost = 0; lost < 2 && lost < whole; ++lost)
+        if (uint64_t(whole - 1 - lost) * span < uint64_t(room))
+            return whole - lost;
+    if (whole == 0)
+        return 0;
+    return uint32_t((uint64_t(room) + span - 1) / span);
 }
 
 // The groups after those take their windows from LastWindow where their own
