@@ -306,14 +306,13 @@ inline intptr_t LastWindow(uint64_t pos, uint64_t inc, uint32_t frames) {
 
 // The number of groups of G outputs the window loops can take from `pos` on,
 // within `frames`, each loading from its own outputs' first frame: each
-// group's last 16-byte load (for its output W) must start at LastWindow or
-// before.
+// group's last 16-byte load (for its output W) must start at `last` (the
+// block's LastWindow) or before.
 template <uint32_t G, uint32_t W>
-uint32_t WindowGroups(uint64_t pos, uint64_t inc, uint32_t frames) {
+uint32_t WindowGroups(uint64_t pos, uint64_t inc, uint32_t frames, intptr_t last) {
     // Group k fits while its load's first frame, at pos + (kG + W) inc, lies
-    // before LastWindow + 1.
-    const int64_t room =
-        int64_t(LastWindow(pos, inc, frames) + 1) * (int64_t(1) << 32) - int64_t(pos) - int64_t(W * inc);
+    // before last + 1.
+    const int64_t room = int64_t(last + 1) * (int64_t(1) << 32) - int64_t(pos) - int64_t(W * inc);
     if (room <= 0)
         return 0;
     // Group k fits while k G inc < room. At most steps none or only the
@@ -332,17 +331,13 @@ uint32_t WindowGroups(uint64_t pos, uint64_t inc, uint32_t frames) {
 // The groups after those take their windows from LastWindow where their own
 // would reach past it, their picks moved up by as many frames: the frames they
 // read still lie within the window's eight. A block that reads fewer than
-// eight frames has no such window.
+// eight frames has no such window (it starts before the block's first frame).
 struct ClampedWindow {
     intptr_t first;
     uint32_t shift;
     ClampedWindow(intptr_t frame, intptr_t last)
         : first(frame < last ? frame : last), shift(uint32_t(frame - first)) {}
 };
-
-inline bool HasLastWindow(uint64_t pos, uint64_t inc, uint32_t frames) {
-    return LastWindow(pos, inc, frames) >= FrameIndex(pos);
-}
 
 // Below a step of two frames, the frames four outputs read lie within eight
 // source frames: one 16-byte load holds them, and a byte shuffle per operand
@@ -354,11 +349,13 @@ inline bool HasLastWindow(uint64_t pos, uint64_t inc, uint32_t frames) {
 template <typename Sink>
 __attribute__((target("ssse3"))) uint32_t LinearMono16Window(Sink sink, uint32_t frames,
                                                              const int16_t* source, uint64_t* position, uint64_t inc) {
-    if (frames < 4 || inc >= uint64_t(2) << 32 || !HasLastWindow(*position, inc, frames))
+    if (frames < 4 || inc >= uint64_t(2) << 32)
         return 0;
     uint64_t pos = *position;
-    const uint32_t groups = WindowGroups<4, 0>(pos, inc, frames);
     const intptr_t last = LastWindow(pos, inc, frames);
+    if (last < FrameIndex(pos))
+        return 0;
+    const uint32_t groups = WindowGroups<4, 0>(pos, inc, frames, last);
     const uint64_t inc4 = 4 * inc;
     // Shuffle control per 32-bit lane: zero in the low half, the frame at
     // offset d in the high half (bytes 2d, 2d + 1), from d = the step's part.
@@ -429,11 +426,13 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
                                                                  const int16_t* source, uint64_t* position,
                                                                  uint64_t inc) {
     using Lanes = GroupLanes<PAIRS>;
-    if (frames < 8 || !Lanes::Fits(inc) || !HasLastWindow(*position, inc, frames))
+    if (frames < 8 || !Lanes::Fits(inc))
         return 0;
     uint64_t pos = *position;
-    const uint32_t groups = WindowGroups<8, Lanes::HIGH>(pos, inc, frames);
     const intptr_t last = LastWindow(pos, inc, frames);
+    if (last < FrameIndex(pos))
+        return 0;
+    const uint32_t groups = WindowGroups<8, Lanes::HIGH>(pos, inc, frames, last);
     const uint64_t inc8 = 8 * inc;
     const uint32_t PICK = 0x01008080u, NEXT_FRAME = 0x02020000u;
     const __m256i pick = _mm256_broadcastsi128_si256(Lanes::Picks(PICK, NEXT_FRAME, inc));
