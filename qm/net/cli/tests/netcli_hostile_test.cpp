@@ -324,6 +324,36 @@ TEST_F(NetCliHostile, AGameServerAtNoAddressFailsTheTransfer) {
     EXPECT_TRUE(Holds(conn));
 }
 
+// A login the server completes without the account's data: the login holds
+// and the data is known, empty, with a log line (its readers may ask for it
+// once the login succeeded).
+TEST_F(NetCliHostile, ALoginWithoutAccountDataHoldsAnEmptyOne) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    Start(server.Port());
+    standin::Message login;
+    standin::Conn* conn = LoginUntilRequest(server, &login);
+    ASSERT_TRUE(conn);
+    const uint32_t transId = MsgReader(login.memory).V();
+    const uint8_t summary[64] = {};
+    Send(conn, MsgBuilder(0x07).V(transId).B(CHARACTER_GUID, 16).V(~0u).S(L"Hero", 20).Data(summary, 64, 64));
+    const uint8_t word[8] = {};
+    Send(conn, MsgBuilder(0x11).V(transId).V(5).V(6).B(word, 8).B(word, 8).B(ACCOUNT_GUID, 16).B(CHARACTER_GUID, 16)
+                   .V(4).Data(nullptr, 0, 200).V(0).V(0));
+    Send(conn, MsgBuilder(0x1B).V(transId).V(0).V(0).V(0));
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+    EXPECT_TRUE(NetCliIsLoggedIn());
+    ASSERT_EQ(NetCliGetAccountDataStatus(), 0);
+    uint8_t data[NETCLI_ACCOUNT_DATA_BYTES];
+    EXPECT_EQ(NetCliGetAccountData(data, sizeof(data)), 0u);
+    EXPECT_EQ(LogCount("the login brought no account data"), 1u);
+    // The player's first preferences then go to the server as for any account.
+    const uint8_t prefs[2] = {1, 2};
+    EXPECT_EQ(NetCliSetAccountData(sizeof(prefs), prefs), 1);
+    EXPECT_EQ(NextOf(conn, 0x21).id, 0x21u);
+}
+
 // The login's list at bounds: a list whose length is no multiple of four
 // keeps its whole entries and says so; characters of an empty name and of
 // full summaries are listed as they came.
