@@ -109,6 +109,27 @@ protected:
         return NetCliGetServerValue(nullptr) == value;
     }
     unsigned Posts(unsigned code) { return (unsigned)std::count(s_posted.begin(), s_posted.end(), code); }
+    // Through the game request and the transfer to the stand-in game server
+    // on the same port; its connection, or null.
+    standin::Conn* ToGame(standin::Server& server, standin::Conn* conn) {
+        NetCliRequestGameDefault();
+        const standin::Message request = NextOf(conn, 0x29);
+        const uint32_t transId = MsgReader(request.memory).V();
+        const NetAddress address = Loopback(server);
+        Send(conn, MsgBuilder(0x09).V(transId).V(0).V(0).B(&address, 24).V(0));
+        Done(conn, transId);
+        if (!Result(NETCLI_RESULT_REQUEST_GAME))
+            return nullptr;
+        NetCliTransferToGame(1, 0, address, 0, 0, 0);
+        standin::Conn* game = nullptr;
+        RunUntil([&] {
+            while (standin::Conn* next = server.WaitConn(0))
+                if (next->Protocol() == 0)
+                    game = next;
+            return game != nullptr;
+        });
+        return game && Result(NETCLI_RESULT_TRANSFER) ? game : nullptr;
+    }
 
     uint32_t m_probe = 1000;
 };
@@ -387,5 +408,44 @@ TEST_F(NetCliHostile, ALoginsListsAtTheirBounds) {
     EXPECT_EQ(hero.summaryBytes, 0u);
     EXPECT_EQ(memcmp(hero.guid, CHARACTER_GUID, 16), 0);
     EXPECT_TRUE(NetCliIsLoggedIn());
+    EXPECT_TRUE(Holds(conn));
+}
+
+// Every message of the game server's command channel at its bounds, but the
+// reason, which ends the connection with the server's value (0 is none, and
+// the loss is told).
+TEST_F(NetCliHostile, EveryGameMessageAtItsBoundsKeepsTheGameConnection) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), WithGameServer());
+    standin::Conn* conn = StartLoggedIn(server);
+    ASSERT_TRUE(conn);
+    standin::Conn* game = ToGame(server, conn);
+    ASSERT_TRUE(game);
+    const unsigned GAME_S_REASON = 0x0B;
+    for (unsigned id = 0; id < AUTH_IDS; ++id) {
+        const std::vector<uint32_t>* def = standin::GameServerDefs().Find(id);
+        if (!def || id == GAME_S_REASON)
+            continue;
+        SCOPED_TRACE(id);
+        for (unsigned at = 1; at < def->size(); ++at)
+            for (unsigned variant = 0;; ++variant) {
+                MsgBuilder msg(id);
+                if (!BuildVariant(*def, at, variant, &msg))
+                    break;
+                ASSERT_FALSE(standin::Encode(*def, id, msg.Ptr(), msg.Size()).empty()) << at << " " << variant;
+                Send(game, msg);
+            }
+        // The rate request is answered in order behind them.
+        Send(game, MsgBuilder(0x0C));
+        ASSERT_EQ(NextOf(game, 0x0B).id, 0x0Bu);
+    }
+    unsigned last = 0;
+    NetCliGetPing(&last, nullptr);
+    EXPECT_EQ(last, 0xffu);  // the last ping of 5000 ms or less: 0x7fff and above are told only
+    EXPECT_TRUE(NetCliGetGameConn());
+
+    Send(game, MsgBuilder(GAME_S_REASON).V(0));
+    std::vector<uint8_t> closed;
+    ASSERT_TRUE(Result(NETCLI_RESULT_GAME_CLOSED, &closed));
+    EXPECT_EQ(LeGet32(closed.data()), NETCLI_ERROR_CONNECTION_LOST);
     EXPECT_TRUE(Holds(conn));
 }
