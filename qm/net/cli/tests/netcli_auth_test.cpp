@@ -237,13 +237,7 @@ TEST_F(NetCliAuth, GameTransferPingGoodbyeAndClose) {
     EXPECT_EQ(LeGet32(gameResult.data()), 0u);
 
     NetCliTransferToGame(7, 8, address, 9, 10, 11);
-    standin::Conn* gameConn = nullptr;
-    RunUntil([&] {
-        while (standin::Conn* next = auth.WaitConn(0))
-            if (next->Protocol() == 0)
-                gameConn = next;
-        return gameConn != nullptr;
-    });
+    standin::Conn* gameConn = WaitGameConn(auth);
     ASSERT_TRUE(gameConn);
     const std::vector<uint8_t> preamble = gameConn->Preamble();
     ASSERT_EQ(preamble.size(), 64u);

@@ -121,14 +121,17 @@ protected:
         if (!Result(NETCLI_RESULT_REQUEST_GAME))
             return nullptr;
         NetCliTransferToGame(1, 0, address, 0, 0, 0);
-        standin::Conn* game = nullptr;
-        RunUntil([&] {
-            while (standin::Conn* next = server.WaitConn(0))
-                if (next->Protocol() == 0)
-                    game = next;
-            return game != nullptr;
-        });
+        standin::Conn* game = WaitGameConn(server);
         return game && Result(NETCLI_RESULT_TRANSFER) ? game : nullptr;
+    }
+    // The client started and its login under way to the request; the
+    // server's connection, the request's transaction in *transId.
+    standin::Conn* StartLogin(standin::Server& server, uint32_t* transId) {
+        Start(server.Port());
+        standin::Message login;
+        standin::Conn* conn = LoginUntilRequest(server, &login);
+        *transId = conn ? MsgReader(login.memory).V() : 0;
+        return conn;
     }
 
     uint32_t m_probe = 1000;
@@ -350,11 +353,9 @@ TEST_F(NetCliHostile, AGameServerAtNoAddressFailsTheTransfer) {
 // once the login succeeded).
 TEST_F(NetCliHostile, ALoginWithoutAccountDataHoldsAnEmptyOne) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Message login;
-    standin::Conn* conn = LoginUntilRequest(server, &login);
+    uint32_t transId = 0;
+    standin::Conn* conn = StartLogin(server, &transId);
     ASSERT_TRUE(conn);
-    const uint32_t transId = MsgReader(login.memory).V();
     const uint8_t summary[64] = {};
     Send(conn, MsgBuilder(0x07).V(transId).B(CHARACTER_GUID, 16).V(~0u).S(L"Hero", 20).Data(summary, 64, 64));
     const uint8_t word[8] = {};
@@ -380,11 +381,9 @@ TEST_F(NetCliHostile, ALoginWithoutAccountDataHoldsAnEmptyOne) {
 // full summaries are listed as they came.
 TEST_F(NetCliHostile, ALoginsListsAtTheirBounds) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
-    Start(server.Port());
-    standin::Message login;
-    standin::Conn* conn = LoginUntilRequest(server, &login);
+    uint32_t transId = 0;
+    standin::Conn* conn = StartLogin(server, &transId);
     ASSERT_TRUE(conn);
-    const uint32_t transId = MsgReader(login.memory).V();
     const std::vector<uint8_t> ones = Ones(200);
     Send(conn, MsgBuilder(0x07).V(transId).B(ones.data(), 16).V(~0u).S(L"", 20).Data(ones.data(), 64, 64));
     Send(conn, MsgBuilder(0x07).V(transId).B(CHARACTER_GUID, 16).V(0).S(L"Hero", 20).Data(nullptr, 0, 64));

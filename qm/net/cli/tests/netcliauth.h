@@ -201,6 +201,18 @@ protected:
         conn->Send(MsgBuilder(0x1B).V(transId).V(11).V(12).V(0).Ptr(), 20);
     }
 
+    // The game connection the transfer opened on the server's port, or null.
+    standin::Conn* WaitGameConn(standin::Server& server) {
+        standin::Conn* game = nullptr;
+        RunUntil([&] {
+            while (standin::Conn* next = server.WaitConn(0))
+                if (next->Protocol() == 0)
+                    game = next;
+            return game != nullptr;
+        });
+        return game;
+    }
+
     // The client started against the server and logged in; the server's connection, or null.
     standin::Conn* StartLoggedIn(standin::Server& server) {
         Start(server.Port());
