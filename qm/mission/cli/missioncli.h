@@ -9,8 +9,11 @@
 // the server sent none by that name ("MsgQueueFlushMs", default 16, paces the
 // send queue).
 int MissionCliGetConfigValue(const wchar_t name[], int defaultValue);
-// What the mission channel stores when the server's configuration arrives.
-void MissionCliSetConfigValue(const wchar_t name[], int value);
+// What the mission channel stores when the server's configuration arrives:
+// a name of MISSION_CONFIG_NAME_CHARS characters or more is refused with a
+// log line (names are exact: a cut one would answer for another).
+const unsigned MISSION_CONFIG_NAME_CHARS = 64;  // with the terminator
+bool MissionCliSetConfigValue(const wchar_t name[], int value);
 void MissionCliClearConfig();
 
 // The id the game server gave this client's player on the current map; 0

@@ -6,8 +6,6 @@
 #include "base/rtl/array.h"
 #include "qm/mission/cli/missioncli.h"
 
-const unsigned MISSION_CONFIG_NAME_CHARS = 64;
-
 struct MissionCliConfigValue {
     wchar_t name[MISSION_CONFIG_NAME_CHARS];
     int value;

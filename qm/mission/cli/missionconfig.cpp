@@ -1,4 +1,5 @@
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "base/rtl/str.h"
 #include "qm/mission/cli/missioncliint.h"
 
@@ -19,14 +20,19 @@ int MissionCliGetConfigValue(const wchar_t name[], int defaultValue) {
     return entry ? entry->value : defaultValue;
 }
 
-void MissionCliSetConfigValue(const wchar_t name[], int value) {
+bool MissionCliSetConfigValue(const wchar_t name[], int value) {
     ASSERT(name);
+    if (StrLen(name) >= MISSION_CONFIG_NAME_CHARS) {
+        LogPrintf(LOG_ERROR, "MissionCli: refused a configuration value of a name of %u characters", StrLen(name));
+        return false;
+    }
     MissionCliConfigValue* entry = Find(name);
     if (!entry) {
         entry = IMissionCliContext()->config.Add();
         StrCopy(entry->name, name, MISSION_CONFIG_NAME_CHARS);
     }
     entry->value = value;
+    return true;
 }
 
 void MissionCliClearConfig() {

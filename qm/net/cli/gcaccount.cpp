@@ -168,6 +168,13 @@ protected:
         acct.flags[1] = acct.savedFlags[1] = m_result.featureWord2;
         acct.loginValue = m_result.loginValue;
         SetItems(m_listBytes, m_list);
+        // A logged-in account's data is known: its readers ask for it once
+        // the login succeeded. A server that sent none gave an empty one.
+        if (acct.dataStatus == NET_PENDING) {
+            LogPrintf(LOG_WARNING, "NetCli: the login brought no account data: it is taken as empty");
+            acct.dataBytes = 0;
+            acct.dataStatus = 0;
+        }
         StrCopy(acct.currentName, acct.requestedName, NETCLI_NAME_CHARS);
         if (!acct.currentName[0] && acct.characters.Count())
             StrCopy(acct.currentName, acct.characters[0].name, NETCLI_NAME_CHARS);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -252,4 +253,39 @@ TEST_F(CharCliChannel, EquipmentChangesTheHeldItems) {
     EXPECT_EQ(CharCliAgentGetProp(7, 0), 0u);
     Send(CharEquip(8, 0, 44));  // an agent the client does not hold stays unknown
     EXPECT_EQ(CharCliAgentGetProp(8, 0), 0u);
+}
+
+// Every message of the channel with each field in turn at the bounds of its
+// 32 bits, and at the floats that are not numbers or not finite, the others
+// at a plain 7 (an agent the client holds): each is taken or dropped, the
+// connection kept; the equipment messages reach the two hands only.
+TEST_F(CharCliChannel, EveryMessageAtItsBoundsKeepsTheConnection) {
+    const uint32_t bounds[] = {0,          1,          0x7f,       0x80,       0xff,       0x7fff,
+                               0x8000,     0xffff,     0x7fffffff, 0x80000000, 0xffffffff,
+                               0x7f800000, 0xff800000, 0x7fc00000, 0x00000001, 0x7f7fffff};
+    CharCliAgentRecord record = {};
+    ASSERT_TRUE(CharCliAgentSet(7, record));
+    unsigned count = 0, sent = 0;
+    const MsgRecvDef* defs = CharCliChannelGetRecvDefs(&count);
+    for (unsigned d = 0; d < count; ++d) {
+        const MsgRecvDef& def = defs[d];
+        for (unsigned at = 1; at < def.count; ++at)
+            for (uint32_t bound : bounds) {
+                MsgBuilder msg(def.cmds[0]);
+                for (unsigned k = 1; k < def.count; ++k)
+                    msg.V(k == at ? bound : 7);
+                ASSERT_TRUE(m_channel.Send(msg)) << def.cmds[0] << " field " << at << " at " << bound;
+                ++sent;
+            }
+    }
+    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 69);
+    Take();
+    Send(CharTag(7, 1));
+    EXPECT_EQ(Take(), std::vector<std::string>{"tag 7 1"});
+    // The hands took item 7 from the equip messages of slots 0 and 1, and gave
+    // it up to the unequip messages after them.
+    EXPECT_EQ(CharCliAgentGetProp(7, 0), 0u);
+    EXPECT_EQ(CharCliAgentGetProp(7, 1), 0u);
+    Send(CharEquip(7, 1, 9));
+    EXPECT_EQ(CharCliAgentGetProp(7, 1), 9u);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/rtl/prop.h"
+#include "base/rtl/tests/logcapture.h"
 #include "qm/mission/cli/missioncli.h"
 
 TEST(MissionCliConfig, DefaultsUntilTheServerSendsValues) {
@@ -33,4 +36,20 @@ TEST(MissionCliPlayer, NoneUntilTheMapsStateArrivesPerContext) {
     PropContextDestroy(context);
     MissionCliSetPlayerId(0);
     EXPECT_EQ(MissionCliGetPlayerId(), 0u);
+}
+
+// Names at the room's bound: 63 characters are kept whole; 64 and more are
+// refused with a log line, never cut to a name that answers for another.
+TEST(MissionCliConfig, NamesPastTheirRoomAreRefused) {
+    CLogCapture log;
+    const std::wstring longest(MISSION_CONFIG_NAME_CHARS - 1, L'A'), over = longest + L"B", far(4000, L'C');
+    EXPECT_TRUE(MissionCliSetConfigValue(longest.c_str(), 3));
+    EXPECT_FALSE(MissionCliSetConfigValue(over.c_str(), 5));
+    EXPECT_FALSE(MissionCliSetConfigValue(far.c_str(), 6));
+    EXPECT_EQ(MissionCliGetConfigValue(longest.c_str(), 16), 3);
+    EXPECT_EQ(MissionCliGetConfigValue(over.c_str(), 16), 16);
+    EXPECT_EQ(MissionCliGetConfigValue(far.substr(0, MISSION_CONFIG_NAME_CHARS - 1).c_str(), 16), 16);
+    EXPECT_EQ(log.Count(L"refused a configuration value of a name of 64 characters"), 1u);
+    EXPECT_EQ(log.Count(L"refused a configuration value of a name of 4000 characters"), 1u);
+    MissionCliClearConfig();
 }
