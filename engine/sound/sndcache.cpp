@@ -41,6 +41,9 @@ public:
     bool PollDecodeTask(HDecodeTask* task, SndDeviceSound** sound) override;
     void MarkInvalid() override { m_valid = false; }
     void AddStreamBuffers(int count) override;
+    bool GetStreamPlace(HDecodeTask task, uint64_t* played, uint64_t* length) const override {
+        return SndDecodeGetPlace(task, played, length);
+    }
     void InstanceLeft() override;
 
     void Open();

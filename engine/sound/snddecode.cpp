@@ -200,6 +200,11 @@ unsigned SndDecodePoll(HDecodeTask* handle, SndDeviceSound** sound, unsigned* by
     return 1;
 }
 
+bool SndDecodeGetPlace(HDecodeTask handle, uint64_t* played, uint64_t* length) {
+    const CDecodeTask* task = TaskOf(handle);
+    return task && task->m_done.load(std::memory_order_acquire) && task->GetPlace(played, length);
+}
+
 void SndDecodeSetCallback(HDecodeTask handle, FDecodeCallback callback, void* user) {
     ASSERT(handle);
     if (CDecodeTask* task = TaskOf(handle)) {

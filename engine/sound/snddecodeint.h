@@ -44,6 +44,10 @@ public:
     virtual bool Step() { return false; }
     // Milliseconds until it wants its next step.
     virtual unsigned GetInterval() const { return 0xFFFFFFFF; }
+    // A stream's place in its whole source, its device sound being this
+    // task's: the bytes played and the source's length (0 when unknown).
+    // False for tasks that do not stream. Game thread.
+    virtual bool GetPlace(uint64_t* /*played*/, uint64_t* /*length*/) const { return false; }
 
     TLink m_link;
     std::atomic<CDecodeHandle*> m_handle{nullptr};
@@ -74,6 +78,9 @@ HDecodeTask SndDecodeCreateAddonTask(uint32_t streamId);
 // the caller's own) or none. The handle is closed and cleared unless the task
 // streams with a sound: a stream's handle stays with its player.
 unsigned SndDecodePoll(HDecodeTask* handle, SndDeviceSound** sound, unsigned* bytes, SndWaveFormat* format);
+// The place of the handle's stream (CDecodeTask::GetPlace); false when its
+// task has gone or does not stream.
+bool SndDecodeGetPlace(HDecodeTask handle, uint64_t* played, uint64_t* length);
 void SndDecodeSetCallback(HDecodeTask handle, FDecodeCallback callback, void* user);
 // Fades the sound to silence over ms from baseVolume, then releases the reference it takes.
 void SndDecodeFade(SndDeviceSound* sound, unsigned ms, int baseVolume);

@@ -179,11 +179,28 @@ bool CDecodeTaskStream::OpenRing() {
     return true;
 }
 
+bool CDecodeTaskStream::GetPlace(uint64_t* played, uint64_t* length) const {
+    // The count is read before the cursor, so the cursor is at or past the
+    // one it was counted to, and less than a ring further on: the thread
+    // looks every 166 ms, a ring lasts seconds.
+    const uint64_t seen = m_played.load(std::memory_order_acquire);
+    unsigned play = 0;
+    if (!m_buffer || !m_size || !SndGetDevice()->GetPlayPosition(m_buffer, &play))
+        return false;
+    *played = seen + (play + m_size - (unsigned)(seen % m_size)) % m_size;
+    *length = m_length;
+    return true;
+}
+
 bool CDecodeTaskStream::Fill() {
     ISndDevice* device = SndGetDevice();
     unsigned play;
     if (!device->GetPlayPosition(m_buffer, &play))
         return true;
+    if (play < m_size) {
+        const uint64_t seen = m_played.load(std::memory_order_relaxed);
+        m_played.store(seen + (play + m_size - (unsigned)(seen % m_size)) % m_size, std::memory_order_release);
+    }
     unsigned space = play - m_writePos;
     if (play < m_writePos)
         space += m_size;
@@ -226,6 +243,7 @@ CDecodeTaskMp3Stream::CDecodeTaskMp3Stream(const void* data, unsigned bytes, uin
 }
 
 bool CDecodeTaskMp3Stream::Open() {
+    m_length = Mp3CountPcmBytes(&m_decoder, m_stream, m_streamBytes);
     if (!Mp3Open(&m_decoder, m_stream, m_streamBytes, reinterpret_cast<tWAVEFORMATEX*>(&m_format)))
         return false;
     m_flags |= SND_FLAG_STREAMING;

@@ -30,6 +30,7 @@ class CDecodeTaskStream : public CDecodeTask {
 public:
     bool Step() override;
     unsigned GetInterval() const override;
+    bool GetPlace(uint64_t* played, uint64_t* length) const override;
 
 protected:
     CDecodeTaskStream(uint32_t flags, CSndFilter* filter);
@@ -42,9 +43,13 @@ protected:
 
     unsigned m_writePos = 0;
     unsigned m_chunk = 0;
+    uint64_t m_length = 0;  // of the whole source in bytes of PCM, 0 when unknown; set by Open
 
 private:
     bool Fill();
+    // The bytes of the source played up to the cursor the thread last saw:
+    // modulo the ring's size, that cursor.
+    std::atomic<uint64_t> m_played{0};
     bool ReadFiltered(void* dest, unsigned bytes, unsigned* written);
 };
 

@@ -288,15 +288,25 @@ void CSoundImp::OnTypeVolume(unsigned type) {
 }
 
 float CSoundImp::GetTime() const {
-    // A stream's device sound is a ring refilled ahead of its cursor, and a
-    // script's sounds are its own: neither has one position in one length.
-    if (!m_buffer || (m_info.flags & SND_FLAG_STREAMING) || m_context)
+    // A script's sounds are its own: it has no one position in one length.
+    if (!m_buffer || m_context)
         return 0;
-    const unsigned length = m_entry->GetBytes();
-    unsigned position = 0;
-    if (!length || !SndGetDevice()->GetPlayPosition(m_buffer, &position))
-        return 0;
-    return position < length ? (float)((double)position / length) : 1.0f;
+    uint64_t position = 0, length = 0;
+    if (m_info.flags & SND_FLAG_STREAMING) {
+        // A stream's device sound is a ring refilled ahead of its cursor: its
+        // place is the decode's, in the whole source, which loops as the sound does.
+        if (!m_task || !m_entry->GetStreamPlace(m_task, &position, &length) || !length)
+            return 0;
+        if (m_info.flags & (SND_FLAG_LOOPING | SND_FLAG_LOOP_COUNT))
+            position %= length;
+    } else {
+        unsigned bytes = 0;
+        length = m_entry->GetBytes();
+        if (!length || !SndGetDevice()->GetPlayPosition(m_buffer, &bytes))
+            return 0;
+        position = bytes;
+    }
+    return position < length ? (float)((double)position / (double)length) : 1.0f;
 }
 
 float CSoundImp::GetLevel() const {

@@ -37,6 +37,9 @@ public:
     virtual bool PollDecodeTask(HDecodeTask* task, SndDeviceSound** sound) = 0;
     virtual void MarkInvalid() = 0;
     virtual void AddStreamBuffers(int count) = 0;
+    // A streaming instance's place in its whole source through its task:
+    // bytes played and the source's length (0 unknown); false when unknown.
+    virtual bool GetStreamPlace(HDecodeTask task, uint64_t* played, uint64_t* length) const = 0;
     // An instance has left m_instances.
     virtual void InstanceLeft() {}
 

@@ -245,20 +245,32 @@ void AvChar::StartDrops() {
 }
 
 void ItemFinishPickUp(AgentId taker) {
+    // The taker's pairs leave the list before anyone is told: the broadcast's
+    // handlers may remove or replace views, and with them pairs of the list.
+    TArray<AgentId> items;
     TArray<AvItemPair>& pickUps = s_items.pickUps;
     for (unsigned i = pickUps.Count(); i-- > 0;) {
         if (pickUps[i].other != taker)
             continue;
-        const AgentId item = pickUps[i].item;
+        items.Add(pickUps[i].item);
         pickUps.RemoveUnordered(i);
+    }
+    // Each view is found again after every broadcast: one the handlers
+    // removed is gone, and one they put in its place is not being picked up.
+    const auto pickedUp = [](AgentId item) {
         AvItem* view = AvItemFind(item);
-        if (!view)
-            continue;
-        if (taker == ManagerGetFocusAgent()) {
+        return view && (view->m_flags & AV_FLAG_ITEM_PICKUP) ? view : nullptr;
+    };
+    for (const AgentId item : items) {
+        AvItem* view = pickedUp(item);
+        if (view && taker == ManagerGetFocusAgent()) {
             const ItemCliData* data = DataOf(view->m_item);
             PlaySound(AvItemGetSounds(data ? data->type : ITEM_TYPES).pickUp, view->m_position, true);
             FrameBroadcast(AV_MSG_ITEM_PICKED_UP, (void*)(uintptr_t)view->m_item, 0);
+            view = pickedUp(item);
         }
+        if (!view)
+            continue;
         view->m_flags &= ~AV_FLAG_ITEM_PICKUP;
         ManagerRemove(view);
     }

@@ -118,3 +118,17 @@ uint32_t Mp3GetFrameBytes(uint32_t sampleRate, uint32_t channels, uint32_t bytes
     ASSERT(bytesPerSample == 2);
     return (sampleRate < 32000 ? 576 : 1152) * channels * bytesPerSample;
 }
+
+uint64_t Mp3CountPcmBytes(Mp3Decoder* mp, const void* data, uint32_t bytes) {
+    ASSERT(s_mp3Started);
+    ASSERT(mp);
+    ASSERT(data || !bytes);
+    if (!Mp3Open(mp, data, bytes, nullptr))
+        return 0;
+    // Every frame that would give PCM gives its granules in the stream's channels.
+    uint64_t total = 0;
+    for (int32_t search = 0; Mp3FindFrame(mp, search); search = -1)
+        if (Mp3SkipFrame(mp))
+            total += (uint64_t)mp->granules * MP3_LINES * 2 * (uint32_t)mp->reference.channels;
+    return total;
+}

@@ -131,5 +131,9 @@ int Mp3Open(Mp3Decoder* mp, const void* data, uint32_t bytes, tWAVEFORMATEX* for
 // Decodes the next frame and copies its PCM to *dstPtr, which advances, while
 // *dstBytes shrinks by the bytes copied. Returns an EMp3Decode.
 int Mp3Decode(Mp3Decoder* mp, uint8_t** dstPtr, uint32_t* dstBytes);
+// The bytes of PCM that decoding the whole stream from Mp3Open to END
+// delivers, from the frames' headers alone; 0 when it has no frame. The
+// record is left past the end: Mp3Open it again to decode.
+uint64_t Mp3CountPcmBytes(Mp3Decoder* mp, const void* data, uint32_t bytes);
 // Bytes of PCM per frame.
 uint32_t Mp3GetFrameBytes(uint32_t sampleRate, uint32_t channels, uint32_t bytesPerSample);

@@ -192,19 +192,34 @@ bool Mp3ReadSideInfo(Mp3Decoder* mp) {
     return true;
 }
 
-bool Mp3DecodeFrame(Mp3Decoder* mp) {
+// Appends the frame's main data to the reservoir (only its count when the
+// data is not wanted) and moves the stream past it; where the frame's own
+// data begins in the reservoir, negative when it begins before the stream.
+int32_t TakeMainData(Mp3Decoder* mp, bool copy) {
     const uint32_t frameBytes = (uint32_t)mp->mainDataBytes;
     const uint32_t kept = frameBytes < MAX_MAIN_DATA ? frameBytes : MAX_MAIN_DATA;
     if (mp->reservoirFill + (int32_t)kept > RESERVOIR_LIMIT) {
-        memmove(mp->reservoir, mp->reservoir + RESERVOIR_MOVE, (size_t)(mp->reservoirFill - RESERVOIR_MOVE));
+        if (copy)
+            memmove(mp->reservoir, mp->reservoir + RESERVOIR_MOVE, (size_t)(mp->reservoirFill - RESERVOIR_MOVE));
         mp->reservoirFill -= RESERVOIR_MOVE;
     }
-    uint8_t* dest = mp->reservoir + mp->reservoirFill;
-    const uint32_t got = Mp3ReadInput(mp, dest, kept, mp->streamPos);
-    memset(dest + got, 0, kept - got);  // main data cut off by the end of the stream
+    if (copy) {
+        uint8_t* dest = mp->reservoir + mp->reservoirFill;
+        const uint32_t got = Mp3ReadInput(mp, dest, kept, mp->streamPos);
+        memset(dest + got, 0, kept - got);  // main data cut off by the end of the stream
+    }
     mp->streamPos = Advance(mp->streamPos, frameBytes);
     const int32_t begin = mp->reservoirFill - mp->mainDataBegin;
     mp->reservoirFill += (int32_t)kept;
+    return begin;
+}
+
+bool Mp3SkipFrame(Mp3Decoder* mp) {
+    return TakeMainData(mp, false) >= 0;
+}
+
+bool Mp3DecodeFrame(Mp3Decoder* mp) {
+    const int32_t begin = TakeMainData(mp, true);
     if (begin < 0)
         return false;
 

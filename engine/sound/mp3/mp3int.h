@@ -22,6 +22,9 @@ bool Mp3ReadSideInfo(Mp3Decoder* mp);
 // Appends the frame's main data to the reservoir and decodes its granules into
 // the PCM area; false when its main data begins before the data the reservoir holds.
 bool Mp3DecodeFrame(Mp3Decoder* mp);
+// Passes over the frame's main data as Mp3DecodeFrame takes it, without
+// decoding; false when Mp3DecodeFrame would return false.
+bool Mp3SkipFrame(Mp3Decoder* mp);
 // Copies up to `count` bytes of the stream from `position`; returns the bytes copied.
 uint32_t Mp3ReadInput(const Mp3Decoder* mp, uint8_t* dest, uint32_t count, uint32_t position);
 // Band row of the frame: 0-2 MPEG-2, 3-5 MPEG-1 (the reserved version code

@@ -229,6 +229,32 @@ TEST_F(SndCache, ALongFileStreamsThroughARing) {
     EXPECT_EQ(0u, SndGetDeviceCounter(3));
 }
 
+// A stream's play position is its place in the whole file over the file's
+// length (the reference decoder's), on past the ring's turns.
+TEST_F(SndCache, AStreamsPlayPositionIsItsPlaceInTheWholeFile) {
+    HSound sound = PlayAndWait("long.mp3", SND_TYPE_DIALOG);
+    ASSERT_TRUE(SndIsPlaying(sound));
+    const Pcm& ref = s_fixtures->longRef;
+    const double length = 2.0 * (double)ref.size();
+    ASSERT_GT(length, 2.0 * RING_BYTES);
+    EXPECT_EQ(SndGetTime(sound), 0);
+    m_capture.SetPosition(0, RING_BYTES / 2);
+    EXPECT_FLOAT_EQ(SndGetTime(sound), (float)(RING_BYTES / 2 / length));
+
+    // The decode has seen the cursor there once it refilled the half played;
+    // then the cursor turns the ring.
+    const size_t ringSamples = RING_BYTES / 2;
+    const unsigned refill = (RING_BYTES / 2 - SND_STREAM_GUARD_BYTES) / 2304 * 2304;
+    ASSERT_TRUE(WaitFor([&] {
+        return std::abs(mp3test::PcmFromBytes(m_capture.CreatedData(0))[refill / 2 - 1] -
+                        ref[ringSamples + refill / 2 - 1]) <= 1;
+    }));
+    m_capture.SetPosition(0, RING_BYTES / 4);
+    EXPECT_FLOAT_EQ(SndGetTime(sound), (float)((RING_BYTES + RING_BYTES / 4) / length));
+    Close(sound);
+    EndAll();
+}
+
 TEST_F(SndCache, AFadeLowersTheVolumeToSilenceThenLetsGo) {
     HSound sound = PlayAndWait("short.mp3", SND_TYPE_EFFECT);
     SndDeviceSound* copy = SoundOf(sound)->GetBuffer();

@@ -234,8 +234,8 @@ TEST_F(SndSound, AStreamThatCannotPlayIsRefused) {
     EXPECT_FALSE(m_library.Called("PlaySound"));
 }
 
-// The device's position over the sound's length; what has no one position in
-// one length answers 0.
+// The device's position over the sound's length; a stream's place in its
+// whole source over the source's length.
 TEST_F(SndSound, ThePlayPositionIsAFractionOfTheLength) {
     const unsigned LENGTH = TestEntry(L"a.wav")->m_bytes;
     HSound sound = Play(L"a.wav", SND_TYPE_DIALOG);
@@ -253,16 +253,38 @@ TEST_F(SndSound, ThePlayPositionIsAFractionOfTheLength) {
     EXPECT_EQ(SndGetTime(sound), 0);  // gone with its sound
     Close(sound);
 
-    // A stream's device sound is its ring.
+    // A stream's device sound is its ring: the ring's position is not its place.
+    const uint64_t SOURCE = 40ull * LENGTH;
+    const struct {
+        uint32_t flags;
+        bool placed;
+        uint64_t played, length;
+        float time;
+    } streams[] = {
+        {0, true, 0, SOURCE, 0},
+        {0, true, SOURCE / 8, SOURCE, 0.125f},
+        {0, true, 5 * SOURCE / 2, SOURCE, 1},  // the ring's silence after the end
+        {SND_FLAG_LOOPING, true, 5 * SOURCE / 2, SOURCE, 0.5f},
+        {SND_FLAG_LOOP_COUNT, true, SOURCE + SOURCE / 4, SOURCE, 0.25f},
+        {0, true, SOURCE / 8, 0, 0},     // a source of unknown length
+        {0, false, SOURCE / 8, SOURCE, 0},  // no place to be had
+    };
     CTestEntry* entry = TestEntry(L"theme.mp3");
     entry->m_streamReady = true;
-    CSoundImp* stream = CSoundImp::Create(entry, nullptr, SndInfo(), SND_TYPE_MUSIC);
-    while (!stream->PollStream()) {
+    for (const auto& c : streams) {
+        entry->m_streamPlaced = c.placed;
+        entry->m_streamPlayed = c.played;
+        entry->m_streamLength = c.length;
+        SndInfo info;
+        info.loopTime = 100000;
+        CSoundImp* stream = CSoundImp::Create(entry, nullptr, static_cast<SndInfo&&>(info), SND_TYPE_MUSIC | c.flags);
+        while (!stream->PollStream()) {
+        }
+        ASSERT_TRUE(stream->Start());
+        m_library.Get(stream->GetBuffer())->position = LENGTH / 2;
+        EXPECT_FLOAT_EQ(stream->GetTime(), c.time) << c.flags << " " << c.played << " " << c.length;
+        stream->Delete();
     }
-    ASSERT_TRUE(stream->Start());
-    m_library.Get(stream->GetBuffer())->position = LENGTH / 2;
-    EXPECT_EQ(stream->GetTime(), 0);
-    stream->Delete();
 }
 
 // On the mute device the position moves with the driven clock.

@@ -28,6 +28,11 @@ public:
     bool PollDecodeTask(HDecodeTask* task, SndDeviceSound** sound) override;
     void MarkInvalid() override { m_invalid = true; }
     void AddStreamBuffers(int count) override { m_streamBuffers += count; }
+    bool GetStreamPlace(HDecodeTask, uint64_t* played, uint64_t* length) const override {
+        *played = m_streamPlayed;
+        *length = m_streamLength;
+        return m_streamPlaced;
+    }
 
     SndWaveFormat m_format;
     unsigned m_bytes;
@@ -41,6 +46,10 @@ public:
     bool m_streamFails = false;
     bool m_invalid = false;
     int m_streamBuffers = 0;
+    // A stream's place as its decode would report it.
+    bool m_streamPlaced = false;
+    uint64_t m_streamPlayed = 0;
+    uint64_t m_streamLength = 0;
     HSndScriptCode m_script = nullptr;  // a sound script instead of sound
 };
 

@@ -237,6 +237,53 @@ TEST_F(AvItems, ThePickUpWaitsForTheTaker) {
     EXPECT_EQ(s_pickedUp.size(), 1u);
 }
 
+// The UI told of a pick-up may remove or replace item views, the one it was
+// told of and others being picked up: each view still being picked up when
+// its turn comes ends its pick-up, the rest are left alone.
+TEST_F(AvItems, HandlersOfThePickUpMayRemoveAndReplaceViews) {
+    static std::vector<AgentId> s_remove;
+    static AgentId s_replace;
+    const auto proc = [](const FrameMsgHdr* hdr, void* p1, void* p2) {
+        if (hdr->msgId == AV_MSG_ITEM_PICKED_UP) {
+            for (const AgentId agent : s_remove)
+                if (AvItem* view = AvItemFind(agent))
+                    ManagerRemove(view);
+            if (s_replace)
+                AvItemCreate(s_replace, ITEM_PLAIN);
+            s_remove.clear();
+            s_replace = 0;
+        }
+        return PickedUpProc(hdr, p1, p2);
+    };
+    FrameRegisterBroadcast(FrameCreate(0, FRAME_STYLE_HIDDEN, 0, proc, 0), AV_MSG_ITEM_PICKED_UP);
+    Drop(ITEM_AGENT, ITEM);
+    for (AgentId agent = 51; agent <= 54; ++agent)
+        Drop(agent, ITEM_PLAIN, 100.0f + (float)agent);
+    Files();
+    for (AgentId agent : {ITEM_AGENT, (AgentId)51, (AgentId)52, (AgentId)53})
+        AvItemTaken(agent, HERO);
+    AvItemTaken(54, OTHER);
+    // The last taken is told first: its handler removes itself and the next,
+    // and puts a view of its own in place of the one after.
+    s_remove = {53, 52};
+    s_replace = 51;
+    ItemFinishPickUp(HERO);
+    EXPECT_EQ(s_pickedUp, (std::vector<ItemId>{ITEM_PLAIN, ITEM}));
+    EXPECT_EQ(Files(), (std::vector<std::wstring>{PathOf(PICK_UP_DEFAULT), PathOf(DROP_DEFAULT),
+                                              PathOf(PAIR_FIRST + 2 * 3 + 1)}));  // the replacement lands
+    for (AgentId agent : {ITEM_AGENT, (AgentId)52, (AgentId)53})
+        EXPECT_EQ(AvItemFind(agent), nullptr) << agent;
+    AvItem* replacement = AvItemFind(51);
+    ASSERT_TRUE(replacement);
+    EXPECT_FALSE(replacement->m_flags & AV_FLAG_ITEM_PICKUP);
+    // Another's pick-up is untouched, and ends as its own.
+    ASSERT_TRUE(AvItemFind(54));
+    EXPECT_TRUE(AvItemFind(54)->m_flags & AV_FLAG_ITEM_PICKUP);
+    ItemFinishPickUp(OTHER);
+    EXPECT_EQ(AvItemFind(54), nullptr);
+    EXPECT_EQ(AvItemFind(51), replacement);
+}
+
 // Taken again by another, the item is the later taker's alone: the first
 // taker's pick-up ending leaves it, and nothing of the first pick-up is left
 // to take a later item at the id.

@@ -22,7 +22,6 @@ namespace {
 const DWORD START_MS = 120000;  // a cold Wine and a busy machine
 const DWORD STEP_MS = 60000;
 const DWORD EXIT_MS = 60000;
-const DWORD KEY_MS = 200;
 
 // The UI lays out in the window's pixels (the test display's window is
 // 1280 x 1024). The login dialog stands with its upper left corner at
@@ -113,38 +112,72 @@ void Save(const WindowShot& shot, const char name[]) {
     }
 }
 
-// Real input posted to the game window, in its client pixels.
+// Real input through the system's input queue to the game window, the one
+// with the focus, at its client pixels: the client takes it in the order it
+// was sent, keys and the characters their presses make before a later click.
 class CPlayer {
 public:
     explicit CPlayer(HWND window) : m_window(window) {}
-    LPARAM Point(float x, float y) const { return MAKELPARAM((int)x, (int)y); }
-    void Click(float x, float y) const {
-        Post(WM_MOUSEMOVE, 0, Point(x, y));
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
-        Post(WM_LBUTTONUP, 0, Point(x, y));
-        Sleep(300);
+    void Move(float x, float y) const {
+        std::vector<INPUT> mouse;
+        Mouse(&mouse, x, y, MOUSEEVENTF_MOVE);
+        Send(mouse);
     }
-    // Keys as a keyboard sends them, slowly enough for a busy machine's
-    // frames to see each press; a character that needs Shift comes as the
-    // character message its translation would make.
+    void Click(float x, float y) const {
+        std::vector<INPUT> mouse;
+        Mouse(&mouse, x, y, MOUSEEVENTF_MOVE);
+        Mouse(&mouse, x, y, MOUSEEVENTF_LEFTDOWN);
+        Mouse(&mouse, x, y, MOUSEEVENTF_LEFTUP);
+        Send(mouse);
+    }
+    // Keys as a keyboard sends them, through the system's input queue: the
+    // characters the client's translation of a press makes come before any
+    // later input, so the keys go at once, as fast as the client takes them;
+    // a character that needs Shift comes with Shift held.
     void Type(const wchar_t text[]) const {
+        std::vector<INPUT> keys;
         for (const wchar_t* c = text; *c; ++c) {
             const SHORT scan = VkKeyScanW(*c);
             if (scan & 0x100)
-                Post(WM_CHAR, *c, 1);
-            else
-                Key(scan & 0xFF);
-            Sleep(KEY_MS);
+                Press(&keys, VK_SHIFT, true);
+            Press(&keys, scan & 0xFF, true);
+            Press(&keys, scan & 0xFF, false);
+            if (scan & 0x100)
+                Press(&keys, VK_SHIFT, false);
         }
+        Send(keys);
     }
     void Key(unsigned vk) const {
-        const LPARAM data = (LPARAM)(1 | MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16);
-        Post(WM_KEYDOWN, vk, data);
-        Sleep(KEY_MS);
-        Post(WM_KEYUP, vk, data | (LPARAM)0xC0000000);
-        Sleep(KEY_MS);
+        std::vector<INPUT> keys;
+        Press(&keys, vk, true);
+        Press(&keys, vk, false);
+        Send(keys);
     }
-    void Post(UINT message, WPARAM wParam, LPARAM lParam) const { PostMessageW(m_window, message, wParam, lParam); }
+    // Input goes to the window with the focus: the game's, as the test made it.
+    void Send(std::vector<INPUT>& inputs) const {
+        EXPECT_EQ(GetForegroundWindow(), m_window);
+        EXPECT_EQ(SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT)), inputs.size());
+    }
+    // The point in the absolute units of the primary screen (0..65535 across it).
+    void Mouse(std::vector<INPUT>* inputs, float x, float y, DWORD flags) const {
+        POINT at = {(LONG)x, (LONG)y};
+        ClientToScreen(m_window, &at);
+        const LONG width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = (LONG)(((int64_t)at.x * 65536 + width - 1) / width);
+        input.mi.dy = (LONG)(((int64_t)at.y * 65536 + height - 1) / height);
+        input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+        inputs->push_back(input);
+    }
+    static void Press(std::vector<INPUT>* keys, unsigned vk, bool down) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = (WORD)vk;
+        input.ki.wScan = (WORD)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        keys->push_back(input);
+    }
     unsigned X(float x) const { return (unsigned)x; }
     unsigned Y(float y) const { return (unsigned)y; }
 
@@ -219,7 +252,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     // Three cards in name order; the current character (the first the list
     // brought, Wren Ashdown) is selected, the last card, standing larger.
     // The login fades out, the select screen in, and the cards come to rest.
-    player.Post(WM_MOUSEMOVE, 0, player.Point(AWAY[0], AWAY[1]));
+    player.Move(AWAY[0], AWAY[1]);
     const auto cards = [](const WindowShot& shot) -> std::optional<std::vector<unsigned>> {
         std::vector<unsigned> pixels;
         for (unsigned card = 0; card < 3; ++card)
@@ -244,7 +277,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
 
     // The first card (Brannoc Vale), then Play: the services make it current.
     player.Click((float)CARD_CENTRES[0][0], (float)CARD_CENTRES[0][1]);
-    player.Post(WM_MOUSEMOVE, 0, player.Point(AWAY[0], AWAY[1]));
+    player.Move(AWAY[0], AWAY[1]);
     const WindowShot picked = WaitForPicture(window, [&](const WindowShot& shot) {
         const std::optional<std::vector<unsigned>> now = cards(shot);
         return now && (*now)[0] > before[0] * 12 / 10 && (*now)[2] < before[2] * 19 / 20 ? now : std::nullopt;

@@ -147,6 +147,35 @@ TEST_F(Mp3Stream, FramesDeliverTheirWholePcm) {
     }
 }
 
+// The whole stream's PCM, counted from its frames without decoding them: what
+// each frame gives in the stream's channels, nothing for a frame that borrows
+// from before the stream, a cut last frame whole, a header without its side
+// information not at all.
+TEST_F(Mp3Stream, ThePcmOfAWholeStreamIsCountedWithoutDecoding) {
+    FrameSpec borrowing = Frame(1);
+    borrowing.mainDataBegin = 30;
+    const Bytes cut = WriteFrame(Frame(3));
+    const struct {
+        const char* what;
+        Bytes data;
+        uint64_t bytes;
+    } cases[] = {
+        {"three stereo frames", Join({WriteFrame(Frame(1)), WriteFrame(Frame(2)), WriteFrame(Frame(3))}), 3 * 4608},
+        {"mono", Join({WriteFrame(Frame(1, 3)), WriteFrame(Frame(2, 3))}), 2 * 2304},
+        {"the lower rates' one granule", Join({WriteFrame(Frame(1, 0, 0)), WriteFrame(Frame(2, 0, 0))}), 2 * 2304},
+        {"a mono frame in a stereo stream", Join({WriteFrame(Frame(1)), WriteFrame(Frame(2, 3))}), 2 * 4608},
+        {"a borrowing frame first", Join({WriteFrame(borrowing), WriteFrame(Frame(2))}), 4608},
+        {"a cut last frame", Join({WriteFrame(Frame(1)), Bytes(cut.begin(), cut.begin() + (long)cut.size() / 2)}),
+         2 * 4608},
+        {"a header without side information", Join({WriteFrame(Frame(1)), Bytes(cut.begin(), cut.begin() + 20)}),
+         4608},
+        {"no frame", Bytes(5000, 0x55), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Mp3CountPcmBytes(&mp_, c.data.data(), (uint32_t)c.data.size()), c.bytes) << c.what;
+    EXPECT_EQ(Mp3CountPcmBytes(&mp_, nullptr, 0), 0u);
+}
+
 TEST(Mp3Api, FrameBytes) {
     Mp3Startup();
     const struct {
