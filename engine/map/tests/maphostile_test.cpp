@@ -88,4 +88,24 @@ TEST(MapHostile, DamagedChunksOfEachPart) {
     }
 }
 
+// Every part with a Dependencies chunk and no data chunk: its load or bloat
+// routine is called without data, and either makes do or fails the part.
+TEST(MapHostile, NamesWithoutData) {
+    const maptest::Generated& g = maptest::Generate();
+    ASSERT_FALSE(g.bloat.empty());
+    for (const bool bloated : {true, false}) {
+        const Container source = Container::Parse(maptest::LeafNames(bloated ? g.bloat : g.strip));
+        const EMapStage stage = bloated ? MAP_STAGE_BLOAT : MAP_STAGE_STRIP;
+        for (unsigned part = 0; part < MAP_PARTS; ++part) {
+            Container map = source;
+            map.Remove(MapChunkId(part, stage));
+            map.Set(MapChunkId(part, stage) | MAP_CHUNK_DEPENDENCIES, maptest::Dependencies({L"name.dds"}));
+            CLogCapture log;
+            if (!Feed(bloated, map.Write())) {
+                EXPECT_TRUE(log.Saw(L"")) << part;
+            }
+        }
+    }
+}
+
 }  // namespace
