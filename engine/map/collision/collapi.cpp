@@ -17,8 +17,11 @@ bool Parse(MapCollision* collision, const uint8_t* p, const uint8_t* end) {
         return false;
     const unsigned barriers = LeGet16(p + 5), total = LeGet16(p + 7);
     p += HEADER_BYTES;
-    // Sized once, so that every barrier's first vertex stays where it is.
-    collision->vertices.Reserve(total, 0);
+    // Sized once, so that every barrier's first vertex stays where it is; the
+    // declared total may pass the vertices that follow, but no more of them
+    // can be read than the data holds.
+    const unsigned fit = (unsigned)((size_t)(end - p) / VERTEX_BYTES);
+    collision->vertices.Reserve(total < fit ? total : fit, 0);
     for (unsigned b = 0; b < barriers; ++b) {
         if (p == end)
             return false;

@@ -68,6 +68,8 @@ bool Read(const uint8_t* cursor, const uint8_t* end, const PropsNames& names, St
         return Fail("placement section");
     const unsigned count = LeGet16(cursor);
     cursor += 2;
+    if (count > (size_t)(end - cursor) / PROPS_STRIPPED_PLACEMENT_BYTES)
+        return Fail("placement count past the chunk");
     in->placements.resize(count);
     in->outlines.resize(count);
     for (unsigned i = 0; i < count; ++i) {

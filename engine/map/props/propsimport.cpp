@@ -61,6 +61,9 @@ bool StepPlacements(Reader* r) {
     const uint8_t* end = p + length;
     const unsigned count = LeGet16(p);
     p += 2;
+    // Every placement takes its bytes of the section: a count past them sizes nothing.
+    if (count > (size_t)(end - p) / PROPS_PLACEMENT_BYTES)
+        return Fail("placement count past its section");
     Props* props = r->props;
     props->pool.reset(new PropsProp[count]);
     props->poolCount = count;

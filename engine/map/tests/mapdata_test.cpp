@@ -303,37 +303,13 @@ TEST(MapData, BloatReportsTheSourceStage) {
     EXPECT_TRUE(log.Saw(L"Map 'ab' corrupt chunk 'Locations Stripped Data'"));
 }
 
-// The map with the models its parts name given by their file names alone:
-// bytes that do not depend on the folder of the run, for the tests that cut
-// and change them at offsets of their own.
-Bytes LeafNames(const Bytes& data) {
-    Container map = Container::Parse(data);
-    for (auto& [id, chunk] : map.chunks) {
-        if (!(id & DEPS) || chunk.size() < 5)
-            continue;
-        std::vector<std::wstring> names(1);
-        for (size_t at = 5; at + 2 <= chunk.size(); at += 2) {
-            const wchar_t c = (wchar_t)(chunk[at] | chunk[at + 1] << 8);
-            if (c == L'\\')
-                names.back().clear();
-            else if (c)
-                names.back() += c;
-            else
-                names.emplace_back();
-        }
-        names.pop_back();
-        chunk = maptest::Dependencies(names);
-    }
-    return map.Write();
-}
-
 // Cuts of both forms, from buffers that end at a no-access page: never a
 // read past the end, and each cut leaves a line in the log (the container's
 // own for a chunk cut short, after which the parts that follow are made
 // empty, or the loader's).
 TEST(MapData, TruncatedFiles) {
     const maptest::Generated& g = maptest::Generate();
-    const Bytes bloat = LeafNames(g.bloat), strip = LeafNames(g.strip);
+    const Bytes bloat = maptest::LeafNames(g.bloat), strip = maptest::LeafNames(g.strip);
     for (const Bytes* source : {&bloat, &strip}) {
         for (size_t bytes = 1; bytes < source->size(); bytes += 29 + bytes % 17) {
             imgtest::CGuarded guarded(bytes);
@@ -358,7 +334,7 @@ TEST(MapData, ChangedBytes) {
     const maptest::Generated& g = maptest::Generate();
     std::mt19937 random(66);
     CLogCapture log;
-    const Bytes bloat = LeafNames(g.bloat), strip = LeafNames(g.strip);
+    const Bytes bloat = maptest::LeafNames(g.bloat), strip = maptest::LeafNames(g.strip);
     for (const Bytes* source : {&bloat, &strip}) {
         for (unsigned round = 0; round < 150; ++round) {
             Bytes data = *source;

@@ -226,6 +226,30 @@ struct Container {
     }
 };
 
+// The map with the models its parts name given by their file names alone:
+// bytes that do not depend on the folder of the run, for the tests that cut
+// and change them at offsets of their own.
+inline Bytes LeafNames(const Bytes& data) {
+    Container map = Container::Parse(data);
+    for (auto& [id, chunk] : map.chunks) {
+        if (!(id & MAP_CHUNK_DEPENDENCIES) || chunk.size() < 5)
+            continue;
+        std::vector<std::wstring> names(1);
+        for (size_t at = 5; at + 2 <= chunk.size(); at += 2) {
+            const wchar_t c = (wchar_t)(chunk[at] | chunk[at + 1] << 8);
+            if (c == L'\\')
+                names.back().clear();
+            else if (c)
+                names.back() += c;
+            else
+                names.emplace_back();
+        }
+        names.pop_back();
+        chunk = Dependencies(names);
+    }
+    return map.Write();
+}
+
 // A progress whose reports are kept.
 struct Progress {
     Progress() { MsProgressInit(&progress, Report, this); }

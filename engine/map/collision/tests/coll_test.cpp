@@ -138,8 +138,11 @@ TEST(Collision, RefusedChunks) {
             MapCollision* c = CollImport((unsigned)hostile.size(), buffer.Ptr(), true);
             const bool fits = barriers <= 2 && total >= (barriers >= 2 ? 3u : barriers ? 2u : 0u);
             EXPECT_EQ(c != nullptr, fits) << barriers << " " << total;
-            if (c)
+            if (c) {
+                // The array is no larger than the three vertices the data holds.
+                EXPECT_LE(c->vertices.Alloc(), 3u) << barriers << " " << total;
                 CollDestroy(c);
+            }
         }
     }
 }
