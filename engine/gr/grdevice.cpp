@@ -19,6 +19,7 @@
 
 static CGrDevice* s_default;
 static unsigned s_deviceCount;
+static unsigned s_lastSerial;
 static std::thread::id s_gameThread;
 
 // Frame-time smoothing, shared by all devices.
@@ -35,8 +36,9 @@ CGrDevice::CGrDevice()
     : CGrIdObject(DDI_DEVICE), m_debugMode(0), m_debug(nullptr), m_resetNotice(0), m_fog(12), m_inFrame(false),
       m_inSubFrame(false), m_interfaceId(0), m_constants(16), m_metrics{}, m_valid{}, m_mode(GR_MODE_NONE),
       m_parentWindow(nullptr), m_queues{TArray<uint8_t>(65536), TArray<uint8_t>(65536), TArray<uint8_t>(65536)},
-      m_queueFlushing(GR_QUEUES), m_resetCount(0), m_title(nullptr), m_pending(GR_PENDING_ALL),
-      m_lastFrameTime(TimeGetFileTime()), m_frameGraph(nullptr), m_passTotals{}, m_cursor(nullptr), m_renderTarget(nullptr) {
+      m_queueFlushing(GR_QUEUES), m_resetCount(0), m_serial(++s_lastSerial), m_title(nullptr),
+      m_pending(GR_PENDING_ALL), m_lastFrameTime(TimeGetFileTime()), m_frameGraph(nullptr), m_passTotals{},
+      m_cursor(nullptr), m_renderTarget(nullptr) {
     *m_fog.Add() = GrFog{};
     for (unsigned mode = 0; mode < GR_MODES; ++mode)
         IGrDeviceSetMetric(this, mode, GR_METRIC_DETAIL, 3, false);
@@ -286,6 +288,10 @@ int GrDeviceReset(HGrDevice dev) {
 
 unsigned GrDeviceGetResetCount(HGrDevice dev) {
     return IGrDeviceFromHandle(dev)->m_resetCount;
+}
+
+unsigned GrDeviceGetSerial(HGrDevice dev) {
+    return IGrDeviceFromHandle(dev)->m_serial;
 }
 
 int GrDeviceGetDetail(int deviceIndex) {

@@ -83,6 +83,9 @@ unsigned GrDeviceFlush(HGrDevice dev);  // 1 success, 0 failure
 void GrDeviceEndFrame(HGrDevice dev);
 int GrDeviceReset(HGrDevice dev);  // the back-end's result, 0 on success
 unsigned GrDeviceGetResetCount(HGrDevice dev);
+// A number no earlier device of the run had, from 1: what keeps settings for
+// a device tells by it a device made again, which may have the same index.
+unsigned GrDeviceGetSerial(HGrDevice dev);
 
 // Settings.
 unsigned GrDeviceGetMode(HGrDevice dev);  // GR_MODES until the back-end reports one

@@ -47,6 +47,7 @@ public:
     TArray<uint8_t> m_queues[GR_QUEUES];
     unsigned m_queueFlushing;  // GR_QUEUES when no flush runs
     unsigned m_resetCount;
+    unsigned m_serial;
     char* m_title;
     uint32_t m_pending;
     uint64_t m_lastFrameTime;  // file time

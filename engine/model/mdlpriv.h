@@ -290,7 +290,7 @@ public:
     TArray<HGrGeoset> m_grGeosets;  // three per geoset
 
     // Textures and material sets, made as instances need them.
-    TArray<HGrTexture> m_baseTexs;  // one per texture path
+    TArray<HGrTexture> m_baseTexs;  // two per texture path: as a flat texture, then as a cube
     TArray<HGrTexture> m_mipViewTexs;  // one per texture path, for the mip view
     HGrTexture m_slotTexs[MODEL_NUM_TEX_BLITIDS] = {};
     HGrTexture m_slotTexs2[MODEL_NUM_TEX_BLITIDS] = {};

@@ -96,6 +96,12 @@ HGrTexture LoadTexture(const ModelGeometry* g, unsigned pathIndex, bool cube, ui
     return GrTextureCubeAsTexture(texture);
 }
 
+// Where a path byte's base texture is kept: one path may be named as a flat
+// texture in one layer and as a cube in another, and each gets its own kind.
+unsigned BaseIndex(uint32_t pathByte) {
+    return 2 * (pathByte & TEX_PATH_MASK) + (pathByte & TEX_PATH_CUBE ? 1 : 0);
+}
+
 // The texture a layer shows. A base texture that was never loaded (a slot
 // layer of an instance that brings its own slot textures but left this one
 // empty) shows the missing-texture colour.
@@ -107,8 +113,9 @@ HGrTexture LayerTexture(const ModelGeometry* g, uint32_t source, uint32_t pathBy
     const uint32_t slot = source & TEX_SOURCE_MASK;
     if (slot < MODEL_NUM_TEX_BLITIDS && slotTexs[slot])
         return slotTexs[slot];
-    if (index < g->m_baseTexs.Count() && g->m_baseTexs[index])
-        return g->m_baseTexs[index];
+    const unsigned base = BaseIndex(pathByte);
+    if (base < g->m_baseTexs.Count() && g->m_baseTexs[base])
+        return g->m_baseTexs[base];
     LogPrintf(LOG_WARNING, L"Model '%s': texture %u was not loaded", g->Name(), index);
     return s_builtins.missing;
 }
@@ -401,8 +408,8 @@ HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags, in
 void MtlSetLoadTextures(ModelGeometry* g, bool highDetail, HGrTexture slotTexs[MODEL_NUM_TEX_BLITIDS],
                         uint32_t instanceFlags) {
     const unsigned paths = g->m_texturePaths.Count();
-    if (g->m_baseTexs.Count() != paths) {
-        g->m_baseTexs.SetCountExact(paths);
+    if (g->m_baseTexs.Count() != 2 * paths) {
+        g->m_baseTexs.SetCountExact(2 * paths);
         for (HGrTexture& texture : g->m_baseTexs)
             texture = nullptr;
     }
@@ -413,8 +420,9 @@ void MtlSetLoadTextures(ModelGeometry* g, bool highDetail, HGrTexture slotTexs[M
             return;
         const uint32_t slot = source & TEX_SOURCE_MASK;
         if (slot == TEX_SOURCE_BASE) {
-            if (!g->m_baseTexs[index])
-                g->m_baseTexs[index] = LoadTexture(g, index, pathByte & TEX_PATH_CUBE, texFlags);
+            HGrTexture& base = g->m_baseTexs[BaseIndex(pathByte)];
+            if (!base)
+                base = LoadTexture(g, index, pathByte & TEX_PATH_CUBE, texFlags);
             return;
         }
         if (slot >= MODEL_NUM_TEX_BLITIDS || slotTexs[slot] || (instanceFlags & MODEL_FLAG_NO_SLOT_LOAD))

@@ -215,16 +215,19 @@ CUBE_FACES = [0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF
 TEX_PATH_CUBE = 0x80
 
 
-def animated(slot=None, cube=False):
+def animated(slot=None, cube=False, flat_first=False):
     """slot: the blit slot the texture is taken from (file source slot + 1) rather than as the base texture;
-    cube: the texture is the cube texture, flagged so in the layer's path byte."""
+    cube: the texture is the cube texture, flagged so in the layer's path byte; flat_first: a first layer
+    names the same texture path unflagged, as a flat texture, which the second then adds to."""
     body_vertices, body_indices = box(-30, -30, -60, 30, 30, 0)
     arm_vertices, arm_indices = box(0, -6, -68, 70, 6, -52)
+    layer = {"flags": 0x8 | 0x2, "op": 0, "path": TEX_PATH_CUBE if cube else 0, "coord": 0,
+             "source": 0 if slot is None else slot + 1}
+    layers = [dict(layer, path=0), dict(layer, op=3)] if flat_first else [layer]
     return model_file({
         "geometry": {
             "tex_source_flag": 0 if slot is None else 1,
-            "layered": [{"layers": [{"flags": 0x8 | 0x2, "op": 0, "path": TEX_PATH_CUBE if cube else 0, "coord": 0,
-                                     "source": 0 if slot is None else slot + 1}]}],
+            "layered": [{"layers": layers}],
             "geosets": [
                 {"lods": [body_indices] * 3, "fvf": FVF_POSITION | FVF_NORMAL | FVF_TEX0, "vertices": body_vertices,
                  "groups": [1], "bones": [0]},

@@ -235,6 +235,21 @@ TEST_F(Device, ASourceDeviceLendsItsSettings) {
     GrDeviceClose(copy);
 }
 
+// A device made again may take the closed one's index, never its serial.
+TEST_F(Device, SerialsAreNeverReused) {
+    const unsigned first = GrDeviceGetSerial(m_dev);
+    EXPECT_GE(first, 1u);
+    HGrDevice other = CreateQuietDevice();
+    EXPECT_EQ(GrDeviceGetSerial(other), first + 1);
+    const int index = DeviceIndex(other);
+    GrDeviceClose(other);
+    other = CreateQuietDevice();
+    EXPECT_EQ(DeviceIndex(other), index);
+    EXPECT_EQ(GrDeviceGetSerial(other), first + 2);
+    EXPECT_EQ(GrDeviceGetSerial(nullptr), first);  // the default is still the first
+    GrDeviceClose(other);
+}
+
 }  // namespace
 
 namespace {

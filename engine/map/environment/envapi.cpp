@@ -23,6 +23,11 @@ float s_fogScale = 1.0f;
 float s_windClock = 0.0f;
 const EnvWaterProcs* s_waterProcs;
 
+// The default device's serial, 0 without one.
+unsigned DeviceSerial() {
+    return GrDeviceExists() ? GrDeviceGetSerial(nullptr) : 0;
+}
+
 void SetDeviceFog(const EnvFogValues& fog, float scale) {
     if (!GrDeviceExists())
         return;
@@ -179,6 +184,7 @@ void EnvSetup(Environment* env, const float rect[4], Terrain* terrain, MapWater*
     }
     SetDeviceFog(global.fog, env->appliedFogScale);
     SetDeviceHaze(global.fog);
+    env->fogDevice = DeviceSerial();
 }
 
 Environment* EnvCreateDefault(const float rect[4]) {
@@ -221,11 +227,16 @@ void EnvUpdate(Environment* env, MapWater* water, float elapsed, const float tar
     PostProcSetTint(result.post.tintAmount, &result.post.tintColor, result.post.saturation);
     PostProcUpdate(elapsed);
 
+    // A device made since the last frame (made again, or another made the
+    // default) starts without fog: it is given the values whatever changed.
     const float scale = s_fogScale;
-    if (scale != env->appliedFogScale || !SameFog(result.fog, applied.fog))
+    const unsigned device = DeviceSerial();
+    const bool newDevice = device != env->fogDevice;
+    if (newDevice || scale != env->appliedFogScale || !SameFog(result.fog, applied.fog))
         SetDeviceFog(result.fog, scale);
-    if (result.fog.hazeStart != applied.fog.hazeStart || result.fog.hazeEnd != applied.fog.hazeEnd)
+    if (newDevice || result.fog.hazeStart != applied.fog.hazeStart || result.fog.hazeEnd != applied.fog.hazeEnd)
         SetDeviceHaze(result.fog);
+    env->fogDevice = device;
 
     if (result.wind.gust > 0 || !SameWind(result.wind, applied.wind))
         UpdateWind(env, elapsed, result.wind);

@@ -362,6 +362,7 @@ struct Environment {
     EnvValues applied;
     uint32_t waterReflects;
     float appliedFogScale;
+    unsigned fogDevice;  // the serial of the device last given the fog and haze, 0 for none
     float windDirection[3];
     EnvRecord global;
     TArray<EnvRecord*> envArray{64};

@@ -327,7 +327,6 @@ struct ZoneClusterModel {
 
 struct ZoneClusters {
     HGrTexture atlas = nullptr;
-    TArray<HGrTexture> sources;  // the level-0 textures copied into it
     TArray<ZoneClusterModel> models;  // by texture number; entry 0 unused
     float swayPhase = 0;
 };

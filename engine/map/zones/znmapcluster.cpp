@@ -194,9 +194,8 @@ void ZnClusterAtlasBuild(Zones* zones) {
         const ZoneAtlasSize block = ZnAtlasPackedSize(sizes[t]);
         GrTextureBlt(set.atlas, Coord2u(positions[t].x, positions[t].y), textures[t],
                      ImgBltRect{0, 0, block.width, block.height}, 0, 0);
-        // Kept with the atlas: a file texture whose last holder were the copy
-        // would go while it loads.
-        set.sources.Add(textures[t]);
+        // A copy that waits for a file texture to load holds it.
+        HandleClose(HandleToRec(textures[t]));
     }
     set.models.SetCountExact(zones->cache.textures.Count() + 1);
     set.models.ClearRange(0, set.models.Count());
@@ -337,8 +336,5 @@ void ZnClustersRelease(Zones* zones) {
     set.models.Clear();
     HandleCloseSafe(HandleToRec(set.atlas));
     set.atlas = nullptr;
-    for (HGrTexture t : set.sources)
-        HandleClose(HandleToRec(t));
-    set.sources.Clear();
     zones->propsInvalid = true;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/gr/grcombiner.h"
+#include "engine/gr/grmatpriv.h"
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/grtexsvc.h"
 #include "engine/gr/grtexture.h"
@@ -431,6 +432,17 @@ TEST_F(ModelAnim, ACubeTextureInASlotIsACubeThatIsNeverModified) {
     ModelRefreshTexture(model, 0);
     EXPECT_EQ(CLogLines::Get().Count(L"cube-slotted.mdl': the texture of slot 0 cannot be modified"), 1u);
     ModelAnimate(model, 0.1f, &m_list, 0);
+}
+
+// One texture path named as a flat texture in a first layer and as a cube in
+// a second: each layer gets the kind it names, whichever loaded first.
+TEST_F(ModelAnim, OnePathAsAFlatTextureAndAsACubeGivesEachLayerItsKind) {
+    HModel model = Create("cube-and-flat.mdl");
+    const CGrTextureSet* set = IGrMaterialFromHandle(ModelMainMaterial(ModelFromHandle(model), 0))->m_textureSet;
+    ASSERT_EQ(set->m_textures.Count(), 2u);
+    EXPECT_EQ(DdiTextureGetType(set->m_textures[0]->GetId()), DDI_TEXTURE_2D);
+    EXPECT_EQ(DdiTextureGetType(set->m_textures[1]->GetId()), DDI_TEXTURE_CUBE);
+    EXPECT_EQ(set->m_cubeMask, 0x2u);
 }
 
 TEST_F(ModelAnim, AnEmptySlotOfAModelThatBringsItsOwnTexturesShowsTheMissingTexture) {

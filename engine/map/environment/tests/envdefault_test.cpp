@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/rtl/rtlmath.h"
+#include "engine/gr/grdevicei.h"
+#include "engine/gr/tests/grrecorder.h"
 #include "engine/map/environment/envint.h"
 
 namespace {
@@ -30,6 +32,37 @@ TEST(EnvDefault, GlobalValuesAreTheDefaults) {
     EXPECT_EQ(v.water.absorption, 0xC080B0D0u);
     EXPECT_EQ(v.water.color, 0x60808080u);
     EnvDestroy(env);
+}
+
+// The default fog and haze reach every device the environment draws with,
+// though neither changes: the first at set-up, then at the next frame a
+// device made again in the first one's place and another made the default.
+TEST(EnvDefault, FogAndHazeReachEveryDevice) {
+    // Alpha 255 on the colour; the haze range negated.
+    const auto expectFog = [](HGrDevice dev) {
+        const GrFog& fog = *IGrDeviceFromHandle(dev)->m_fog.Top();
+        EXPECT_EQ(fog.color, 0xFF608080u);
+        EXPECT_EQ(fog.start, 5000.0f);
+        EXPECT_EQ(fog.end, 15000.0f);
+        EXPECT_EQ(fog.hazeStart, 1000.0f);
+        EXPECT_EQ(fog.hazeEnd, 1000.0f);
+    };
+    const float target[3] = {0, 0, 0}, view[3] = {0, 1, 0};
+    HGrDevice first = CreateQuietDevice();
+    Environment* env = EnvCreateDefault(MAP);
+    expectFog(first);
+    GrDeviceClose(first);
+    HGrDevice again = CreateQuietDevice();
+    EnvUpdate(env, nullptr, 0.02f, target, view);
+    expectFog(again);
+    HGrDevice other = CreateQuietDevice();
+    GrDeviceSetDefault(other);
+    EnvUpdate(env, nullptr, 0.02f, target, view);
+    expectFog(other);
+    EnvDestroy(env);
+    GrDeviceClose(other);
+    GrDeviceClose(again);
+    Recorder::Reset();
 }
 
 }  // namespace

@@ -33,6 +33,18 @@ TEST_F(ZoneClusters, TheAtlasHoldsTheReferencedLevel0Models) {
     }
 }
 
+// Once copied into the atlas the level-0 textures go: grass and flower from
+// their files, which the copies waited for, and the placeholder's white. The
+// zones keep the atlas alone.
+TEST_F(ZoneClusters, TheLevel0TexturesGoOnceCopied) {
+    const unsigned before = IGrTextureLiveCount();
+    ASSERT_TRUE(Load());
+    const CIGrTexture2dData* atlas = zntest::FinishAtlas(m_zones);
+    EXPECT_TRUE(atlas->m_bits);
+    EXPECT_FALSE(atlas->m_modHead);  // every copy ran
+    EXPECT_EQ(IGrTextureLiveCount(), before + 1);
+}
+
 TEST_F(ZoneClusters, BlocksWithInstancesHaveAModel) {
     ASSERT_TRUE(Load());
     const float eye[3] = {0, 0, -500}, target[3] = {0, 300, -100};

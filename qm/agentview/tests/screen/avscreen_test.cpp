@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <map>
 #include <numbers>
 #include <string>
@@ -19,7 +18,6 @@
 #include "engine/gr/grlight.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
-#include "engine/map/environment/envint.h"
 #include "engine/map/mapint.h"
 #include "engine/map/mapoverlayint.h"
 #include "engine/map/terrain/trnint.h"
@@ -76,12 +74,6 @@ protected:
         const uint32_t white = 0xFFFFFFFF;
         m_sun = GrLightCreateGlobal(GR_LIGHT_DIRECTIONAL, &white, 1);
         GrLightSetDirection(m_sun, {0.5f, 0.3f, 0.8f}, false);
-        // The environment hands the device its fog and haze only when they
-        // change; this test's device is new to both, whatever an earlier
-        // test left.
-        Environment* env = MapGet()->environment;
-        env->appliedFogScale = -1;
-        env->applied.fog.hazeStart = std::numeric_limits<float>::quiet_NaN();
         float rect[4];
         MapGetRect(rect);
         AgentSetWorldBounds(rect);
