@@ -497,7 +497,8 @@ void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source,
     uint64_t pos = Fixed(*position);
     const uint64_t inc = Fixed(*step);
     uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2<false>(MonoSink{out}, frames, source, &pos, inc) : 0;
-    if (PcmHasSsse3())
+    // A block the eight lanes took whole wants no call of the four-lane loop.
+    if (done < frames && PcmHasSsse3())
         done += LinearMono16Window(MonoSink{out + done}, frames - done, source, &pos, inc);
     out += done;
     frames -= done;
@@ -539,7 +540,7 @@ void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t*
             done = GroupLanes<true>::Fits(inc) ? LinearMono16WindowAvx2<true>(sink, frames, source, &pos, inc)
                                                : LinearMono16WindowAvx2<false>(sink, frames, source, &pos, inc);
         }
-        if (PcmHasSsse3())
+        if (done < frames && PcmHasSsse3())
             done += LinearMono16Window(RawStereoMixSink(out + 2 * done, left, right), frames - done, source, &pos, inc);
     }
     Store(position, pos);
