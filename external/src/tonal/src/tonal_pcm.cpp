@@ -439,21 +439,28 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
     const __m256i sign = _mm256_set1_epi32(int32_t(0x80000000u));
     const __m256i stepFractions = _mm256_xor_si256(_mm256_broadcastsi128_si256(Lanes::Fractions(0, inc)), sign);
     const __m256i nextFrame = _mm256_set1_epi32(int32_t(NEXT_FRAME));
+    // The controls of lanes whose fraction carried: one blend picks them,
+    // where a mask and an add would take two operations.
+    const __m256i pickCarried = _mm256_add_epi32(pick, nextFrame);
     __m256i fraction =
         _mm256_setr_m128i(Lanes::Fractions(pos, inc), Lanes::Fractions(pos + Lanes::HIGH * inc, inc));
     const __m256i fractionStep = _mm256_set1_epi32(int32_t(uint32_t(inc8)));
     // The positions of the first output of each half.
     uint64_t low = pos, high = pos + Lanes::HIGH * inc;
-    auto group = [&](__m256i window, __m256i picks) __attribute__((target("avx2,bmi2"), always_inline)) {
+    auto group = [&](__m256i window, __m256i picks, __m256i picksCarried)
+                     __attribute__((target("avx2,bmi2"), always_inline)) {
         const __m256i carried = _mm256_cmpgt_epi32(stepFractions, _mm256_xor_si256(fraction, sign));
-        const __m256i x0 = _mm256_add_epi32(picks, _mm256_and_si256(carried, nextFrame));
+        const __m256i x0 = _mm256_blendv_epi8(picks, picksCarried, carried);
         const __m256i x1 = _mm256_add_epi32(x0, nextFrame);
         __m256 t = _mm256_cvtepi32_ps(_mm256_srli_epi32(fraction, 1));
         if constexpr (!Sink::RAW)
             t = _mm256_mul_ps(t, _mm256_set1_ps(0x1p-62f));
-        const __m256 u = _mm256_sub_ps(_mm256_set1_ps(Sink::RAW ? 0x1p31f : 0x1p-31f), t);
-        const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x1)), t),
-                                       _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x0)), u));
+        // t - 1 and a subtraction in place of 1 - t and an addition: rounding
+        // is symmetric, so the result is the same to the bit, and the one
+        // need not be held in a register (the 32-bit build has eight).
+        const __m256 negU = _mm256_sub_ps(t, _mm256_set1_ps(Sink::RAW ? 0x1p31f : 0x1p-31f));
+        const __m256 y = _mm256_sub_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x1)), t),
+                                       _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(window, x0)), negU));
         if constexpr (PAIRS)
             sink.put8Pairs(y);
         else
@@ -471,12 +478,13 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
     // set the pace; the pass's own few then count once per two.
 #pragma GCC unroll 2
     for (uint32_t g = groups; g; --g)
-        group(_mm256_setr_m128i(load(FrameIndex(low)), load(FrameIndex(high))), pick);
+        group(_mm256_setr_m128i(load(FrameIndex(low)), load(FrameIndex(high))), pick, pickCarried);
     for (uint32_t g = groups; g < frames / 8; ++g) {
         const ClampedWindow lower(FrameIndex(low), last), upper(FrameIndex(high), last);
-        group(_mm256_setr_m128i(load(lower.first), load(upper.first)),
-              _mm256_add_epi32(pick, _mm256_setr_m128i(_mm_set1_epi32(int32_t(lower.shift * NEXT_FRAME)),
-                                                       _mm_set1_epi32(int32_t(upper.shift * NEXT_FRAME)))));
+        const __m256i shift = _mm256_setr_m128i(_mm_set1_epi32(int32_t(lower.shift * NEXT_FRAME)),
+                                                _mm_set1_epi32(int32_t(upper.shift * NEXT_FRAME)));
+        group(_mm256_setr_m128i(load(lower.first), load(upper.first)), _mm256_add_epi32(pick, shift),
+              _mm256_add_epi32(pickCarried, shift));
     }
     *position = low;
     return frames / 8 * 8;
@@ -489,7 +497,8 @@ void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source,
     uint64_t pos = Fixed(*position);
     const uint64_t inc = Fixed(*step);
     uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2<false>(MonoSink{out}, frames, source, &pos, inc) : 0;
-    if (PcmHasSsse3())
+    // A block the eight lanes took whole wants no call of the four-lane loop.
+    if (done < frames && PcmHasSsse3())
         done += LinearMono16Window(MonoSink{out + done}, frames - done, source, &pos, inc);
     out += done;
     frames -= done;
@@ -531,7 +540,7 @@ void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t*
             done = GroupLanes<true>::Fits(inc) ? LinearMono16WindowAvx2<true>(sink, frames, source, &pos, inc)
                                                : LinearMono16WindowAvx2<false>(sink, frames, source, &pos, inc);
         }
-        if (PcmHasSsse3())
+        if (done < frames && PcmHasSsse3())
             done += LinearMono16Window(RawStereoMixSink(out + 2 * done, left, right), frames - done, source, &pos, inc);
     }
     Store(position, pos);
