@@ -65,9 +65,11 @@ unsigned WalkTable(unsigned bytes, const void* data, F entry) {
             return FCDEP_ERROR_SHORT;
         unsigned fileId = LeGet32(p + pos);
         unsigned baseId = LeGet32(p + pos + 4);
-        if (!fileId)
+        // The saved bit marks the archive's own older versions: ids the
+        // archive writer asks for must be above 0 as signed numbers.
+        if ((int)fileId <= 0)
             return FCDEP_ERROR_FILE_ID;
-        if (!baseId)
+        if ((int)baseId <= 0)
             return FCDEP_ERROR_BASE_ID;
         pos += 8;
         unsigned first = pos;

@@ -32,8 +32,8 @@ enum : unsigned {
     FCDEP_OK = 0,
     FCDEP_ERROR_SHORT = 1,          // the data ends inside an entry
     FCDEP_ERROR_FIRST_WORD = 2,     // the leading word is not 0
-    FCDEP_ERROR_FILE_ID = 3,        // an entry's file id is 0
-    FCDEP_ERROR_BASE_ID = 4,        // an entry's base id is 0
+    FCDEP_ERROR_FILE_ID = 3,        // an entry's file id is 0 or a saved form's
+    FCDEP_ERROR_BASE_ID = 4,        // an entry's base id is 0 or a saved form's
     FCDEP_ERROR_NO_TERMINATOR = 5,  // a dependency list runs to the end
     FCDEP_ERROR_DUPLICATE = 6,      // a base id the table holds already
 };

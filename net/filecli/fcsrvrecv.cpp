@@ -50,8 +50,12 @@ Dispatch ServerInfo(FcServer* srv, const uint8_t* rec, unsigned) {
     // The request layer takes a program file id of 0 for a lost server.
     if (!programFileId)
         return Refuse("server info without a program file");
+    // The high bit marks the archive's saved forms, never a file to fetch.
+    const unsigned depFileId = LeGet32(rec + 8);
+    if ((programFileId | depFileId) & FC_SAVED_BIT)
+        return Refuse("server info naming a saved form");
     srv->extra = LeGet32(rec + 4);
-    srv->depFileId = LeGet32(rec + 8);
+    srv->depFileId = depFileId;
     srv->programFileId = programFileId;
     srv->flags |= FCSRV_FLAG_MEASURED;
     srv->latency = FcNowMs() - srv->lastAttempt;

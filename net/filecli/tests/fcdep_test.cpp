@@ -75,6 +75,10 @@ TEST_F(FcDep, ParseErrors) {
         {"empty dependency list", {0, 7, 9000, 0}, 0, FCDEP_OK, 1},
         {"second entry bad", {0, 7, 9000, 0, 8, 0, 0}, 0, FCDEP_ERROR_BASE_ID, 1},
         {"base id twice", {0, 7, 9000, 0, 8, 9000, 0}, 0, FCDEP_ERROR_DUPLICATE, 1},
+        // The high bit marks the archive's saved forms: no server names one.
+        {"file id of a saved form", {0, 0x80000007, 9000, 0}, 0, FCDEP_ERROR_FILE_ID, 0},
+        {"base id of a saved form", {0, 7, 0x80002328, 0}, 0, FCDEP_ERROR_BASE_ID, 0},
+        {"saved form after a good entry", {0, 7, 9000, 0, 0xFFFFFFFF, 9001, 0}, 0, FCDEP_ERROR_FILE_ID, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,6 +179,55 @@ TEST_F(FcDep, ListAllAndReadPairs) {
     EXPECT_EQ(FcDepCount(), 4u);
     TArray<FcDepPair> broken;
     EXPECT_FALSE(FcDepReadPairs((unsigned)bytes.size() - 4, bytes.data(), &broken));
+}
+
+// Tables from the server with words set to extremes, ends cut and counts of
+// garbage appended, for a fixed seed: the parse answers one of its codes, the
+// reader of pairs agrees with it, and what stays in the table is what the
+// archive writer may ask for (ids without the saved bit) and sorts to an end
+// with each base id once.
+TEST_F(FcDep, DamagedTablesParseOrAreRefused) {
+    const Words valid = Table({{0x101, 9001, 9002, 9003}, {0x102, 9002, 9004}, {0x103, 9003}, {0x104, 9004, 9001},
+                               {0x105, 9005}, {0x106, 9006, 9005, 9004, 9003, 9002, 9001}});
+    const uint32_t extremes[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 9001, 9006};
+    uint32_t seed = 0x5EED0D1;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    unsigned refused = 0;
+    for (unsigned variant = 0; variant < 2000; ++variant) {
+        SCOPED_TRACE(variant);
+        Words words = valid;
+        for (unsigned n = 1 + next() % 3; n--;)
+            words[next() % words.size()] = extremes[next() % std::size(extremes)];
+        if (next() % 4 == 0)
+            words.resize(words.size() + next() % 5, extremes[next() % std::size(extremes)]);
+        std::vector<uint8_t> bytes = Bytes(words);
+        const unsigned length = next() % 3 == 0 ? next() % ((unsigned)bytes.size() + 1) : (unsigned)bytes.size();
+        FcDepFreeAll();
+        const unsigned result = FcDepParse(length, bytes.data());
+        ASSERT_LE(result, (unsigned)FCDEP_ERROR_DUPLICATE);
+        refused += result != FCDEP_OK;
+        TArray<FcDepPair> read;
+        if (result != FCDEP_ERROR_DUPLICATE) {
+            EXPECT_EQ(FcDepReadPairs(length, bytes.data(), &read), result == FCDEP_OK);
+        }
+        TArray<FcDepPair> all;
+        FcDepListAll(&all);
+        ASSERT_EQ(all.Count(), FcDepCount());
+        std::vector<uint32_t> baseIds;
+        for (const FcDepPair& pair : all) {
+            EXPECT_GT((int)pair.fileId, 0);
+            EXPECT_GT((int)pair.baseId, 0);
+            baseIds.push_back(pair.baseId);
+        }
+        // Each base id once: two of them may name one file.
+        EXPECT_EQ(Sorted(baseIds).size(), all.Count());
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(refused, 0u);
 }
 
 }  // namespace

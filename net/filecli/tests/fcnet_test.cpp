@@ -515,6 +515,13 @@ TEST_F(FcNetLoaded, HostileRecordsDropTheServer) {
         {"a size below 4", [&](uint8_t s) { return record(s, 9, {}, 3); }, L"size"},
         {"a size of 32773", [&](uint8_t s) { return record(s, 6, {}, 32773); }, L"size"},
         {"a short server info", [&](uint8_t s) { return record(s, 2, {0, 0, 0}); }, L"short"},
+        // Ids with the high bit are the archive's saved forms.
+        {"a saved form as the program file",
+         [&](uint8_t s) { return record(s, 2, {0, DEP_FILE, 0x80010801, 0, 0, 0, 0}); }, L"saved form"},
+        {"a saved form replacing the program file",
+         [&](uint8_t s) { return record(s, 2, {0, DEP_FILE, 0x10801, 0, 0, 0, 0xFFFFFFFF}); }, L"saved form"},
+        {"a saved form as the dependency table",
+         [&](uint8_t s) { return record(s, 2, {0, 0x80000001, 0x10801, 0, 0, 0, 0}); }, L"saved form"},
         {"data without a file", [&](uint8_t s) { return record(s, 6, {1}); }, L"without a file"},
         {"a file past the size limit", [&](uint8_t s) { return record(s, 5, {0x10801, 0x3F00001, 10, 0}); },
          L"out of range"},

@@ -498,4 +498,88 @@ TEST(ArchiveRepair, EveryByteFlipped) {
     }
 }
 
+// Every field of every entry of the current table and of every directory
+// record set to an extreme with the crcs made to match, so that the checks
+// behind the crcs see it: no open crashes, asserts or reads past the end,
+// what opens reads, and an archive that opens for writing takes a new file
+// that the next open finds intact.
+TEST(ArchiveRepair, ResealedFieldsAtTheirExtremes) {
+    const Built built = Build();
+    const uint64_t pastEnd = built.image.size();
+    const uint64_t values[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFFFFFF, 0xFFFFFFFF, pastEnd, 0xFFFFFFFFFFFFFE00ull};
+    struct Field {
+        unsigned at, bytes;
+    };
+    const Field entryFields[] = {{0, 8}, {8, 4}, {12, 2}, {14, 1}, {15, 1}, {16, 4}};
+    const Field recordFields[] = {{0, 4}, {4, 4}};
+    const unsigned entries = LeGet32(built.image.data() + 24) / MFT_ENTRY_BYTES;
+    MftEntry dir;
+    ArchiveEntryRead(built.image.data() + MftOffset(built.image) + INDEX_DIRECTORY * MFT_ENTRY_BYTES, &dir);
+    const unsigned records = dir.size / DIR_RECORD_BYTES;
+    const Bytes added = TestData(77, 700);
+
+    auto check = [&](const Bytes& image, const char* where, unsigned index, unsigned at, uint64_t value) {
+        SCOPED_TRACE(testing::Message() << where << " " << index << " byte " << at << " value " << value);
+        for (bool writable : {false, true}) {
+            Bytes after;
+            {
+                Opened opened(image, writable);
+                ASSERT_EQ(opened.disk.m_readsPastEnd, 0u);
+                if (opened.result != ARCHIVE_OPEN_OK)
+                    continue;
+                for (unsigned i = 0; i < FILE_COUNT; ++i) {
+                    Bytes stored;
+                    TestReadStream(opened.archive, opened.disk, FILES[i].id, FILES[i].stream, &stored);
+                }
+                TArray<ArchiveFileRecord> files;
+                ArchiveEnumFiles(opened.archive, &files);
+                ASSERT_EQ(opened.disk.m_readsPastEnd, 0u);
+                if (!writable)
+                    continue;
+                ArchiveWriteStream(opened.archive, 99, 0, added.data(), (unsigned)added.size(), 0);
+                opened.disk.Pump();
+                uint64_t end = ArchiveClose(opened.archive);
+                opened.archive = nullptr;
+                after = opened.disk.m_image;
+                after.resize(end);
+            }
+            if (after.empty())
+                continue;
+            Opened again(after, false);
+            ASSERT_EQ(again.result, ARCHIVE_OPEN_OK);
+            Bytes stored;
+            EXPECT_TRUE(TestReadStream(again.archive, again.disk, 99, 0, &stored));
+            EXPECT_EQ(stored, added);
+        }
+    };
+    auto put = [](uint8_t* p, unsigned bytes, uint64_t value) {
+        for (unsigned b = 0; b < bytes; ++b)
+            p[b] = (uint8_t)(value >> 8 * b);
+    };
+    for (unsigned index = 0; index < entries; ++index) {
+        for (const Field& field : entryFields) {
+            for (uint64_t value : values) {
+                Bytes image = built.image;
+                put(EntryAt(&image, index) + field.at, field.bytes, value);
+                Reseal(&image);
+                check(image, "entry", index, field.at, value);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+    for (unsigned record = 0; record < records; ++record) {
+        for (const Field& field : recordFields) {
+            for (uint64_t value : values) {
+                Bytes image = built.image;
+                put(image.data() + dir.offset + record * DIR_RECORD_BYTES + field.at, field.bytes, value);
+                Reseal(&image);
+                check(image, "record", record, field.at, value);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
 }  // namespace
