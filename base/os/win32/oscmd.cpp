@@ -8,23 +8,27 @@
 #include "base/rtl/cmd.h"
 #include "base/rtl/str.h"
 
+const wchar_t* OsCmdCapture(const wchar_t* wide, const char* narrow, wchar_t** owned) {
+    ASSERT(owned);
+    *owned = nullptr;
+    if (wide && *wide)
+        return wide;
+    // A parent may start the program with an empty line: no arguments, and
+    // not even the program's path for the parser to skip.
+    if (!narrow || !*narrow)
+        return L"";
+    const unsigned chars = StrLen(narrow) + 1;
+    *owned = (wchar_t*)ALLOC(chars * sizeof(wchar_t));
+    OsStrFromAnsi(*owned, narrow, chars);
+    return *owned;
+}
+
 namespace {
 struct CCommandLine {
-    const wchar_t* m_text = nullptr;
-    wchar_t* m_owned = nullptr;  // the converted narrow line
+    const wchar_t* m_text;
+    wchar_t* m_owned;  // the converted narrow line
 
-    CCommandLine() {
-        m_text = GetCommandLineW();
-        if (m_text && *m_text)
-            return;
-        const char* ansi = GetCommandLineA();
-        ASSERT(ansi);
-        ASSERT(*ansi);
-        unsigned chars = StrLen(ansi) + 1;
-        m_owned = (wchar_t*)ALLOC(chars * sizeof(wchar_t));
-        OsStrFromAnsi(m_owned, ansi, chars);
-        m_text = m_owned;
-    }
+    CCommandLine() { m_text = OsCmdCapture(GetCommandLineW(), GetCommandLineA(), &m_owned); }
     ~CCommandLine() { FREE(m_owned); }
 } s_commandLine;
 }  // namespace
