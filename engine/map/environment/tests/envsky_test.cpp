@@ -81,9 +81,18 @@ TEST(EnvSky, SunQuad) {
 
 class EnvSkyDevice : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { MakeDevice(); }
+    void MakeDevice() {
         dev = CreateQuietDevice();
         GrDeviceSetMode(dev, GR_MODE_HIDDEN);
+    }
+    // The device closed and made again in its place, with other capabilities.
+    void MakeDeviceAgain(uint32_t caps) {
+        const int index = DeviceIndex(dev);
+        GrDeviceClose(dev);
+        MakeDevice();
+        ASSERT_EQ(DeviceIndex(dev), index);
+        Caps(caps);
     }
     void TearDown() override {
         GrDeviceClose(dev);
@@ -254,6 +263,47 @@ TEST_F(EnvSkyDevice, Sun) {
     env = Construct([](EnvValues* v) { v->sky.sunSize = 0.5f; });
     EnvUpdate(env, nullptr, 0.02f, target, VIEW);
     EXPECT_FALSE(env->sky.sun);
+    EnvDestroy(env);
+}
+
+// A device made again decides at the next frame what the sky runs on: one
+// without shaders gets the fixed-function dome alone, one with shaders the
+// images and the second dome back, and one that takes programs too gets
+// program materials though its shaders are the same.
+TEST_F(EnvSkyDevice, ADeviceMadeAgainDecidesTheShadersAgain) {
+    Caps(CAPS_SHADERS);
+    Environment* env = SkyOf(L"third.tga", 1);
+    const float target[3] = {0, 0, 0}, eye[3] = {0, -100, -50};
+    EnvUpdate(env, nullptr, 0.02f, target, VIEW);
+    const EnvSky& sky = env->sky;
+    ASSERT_TRUE(sky.useShaders);
+    TArray<HGrModel> list;
+
+    MakeDeviceAgain(0);
+    EnvUpdate(env, nullptr, 0.02f, target, VIEW);
+    EXPECT_FALSE(sky.useShaders);
+    EXPECT_FALSE(sky.secondDome);
+    ASSERT_TRUE(sky.layerDome);
+    EXPECT_FALSE(IsImage(sky.layerDome));
+    EXPECT_EQ(TextureCount(sky.layerDome), 1u);  // the ramp alone
+    EnvRender(env, eye, &list);
+    EXPECT_EQ(list.Count(), 1u);
+
+    MakeDeviceAgain(CAPS_SHADERS);
+    EnvUpdate(env, nullptr, 0.02f, target, VIEW);
+    EXPECT_TRUE(sky.useShaders);
+    ASSERT_TRUE(sky.layerDome && sky.secondDome);
+    EXPECT_TRUE(IsImage(sky.layerDome));
+    EXPECT_EQ(TextureCount(sky.layerDome), 2u);
+    EXPECT_TRUE(IsImage(sky.secondDome));
+    list.Clear();
+    EnvRender(env, eye, &list);
+    EXPECT_EQ(list.Count(), 2u);
+
+    MakeDeviceAgain(CAPS_SHADERS | CAPS_PROGRAMS);
+    EnvUpdate(env, nullptr, 0.02f, target, VIEW);
+    EXPECT_TRUE(HasPrograms(sky.layerDome));
+    EXPECT_TRUE(HasPrograms(sky.secondDome));
     EnvDestroy(env);
 }
 
