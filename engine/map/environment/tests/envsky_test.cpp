@@ -266,44 +266,45 @@ TEST_F(EnvSkyDevice, Sun) {
     EnvDestroy(env);
 }
 
-// A device made again decides at the next frame what the sky runs on: one
-// without shaders gets the fixed-function dome alone, one with shaders the
-// images and the second dome back, and one that takes programs too gets
-// program materials though its shaders are the same.
+// A device made again decides at the next frame what the sky runs on: after
+// one without shaders, one with them gets the images and the second dome;
+// one that takes programs too gets program materials though its shaders are
+// the same; one without shaders again gets the fixed-function dome alone.
 TEST_F(EnvSkyDevice, ADeviceMadeAgainDecidesTheShadersAgain) {
-    Caps(CAPS_SHADERS);
+    Caps(0);
     Environment* env = SkyOf(L"third.tga", 1);
     const float target[3] = {0, 0, 0}, eye[3] = {0, -100, -50};
-    EnvUpdate(env, nullptr, 0.02f, target, VIEW);
     const EnvSky& sky = env->sky;
-    ASSERT_TRUE(sky.useShaders);
     TArray<HGrModel> list;
-
-    MakeDeviceAgain(0);
+    const auto frame = [&](uint32_t caps) {
+        MakeDeviceAgain(caps);
+        EnvUpdate(env, nullptr, 0.02f, target, VIEW);
+        list.Clear();
+        EnvRender(env, eye, &list);
+    };
     EnvUpdate(env, nullptr, 0.02f, target, VIEW);
-    EXPECT_FALSE(sky.useShaders);
-    EXPECT_FALSE(sky.secondDome);
-    ASSERT_TRUE(sky.layerDome);
-    EXPECT_FALSE(IsImage(sky.layerDome));
-    EXPECT_EQ(TextureCount(sky.layerDome), 1u);  // the ramp alone
-    EnvRender(env, eye, &list);
-    EXPECT_EQ(list.Count(), 1u);
+    ASSERT_FALSE(sky.useShaders);
 
-    MakeDeviceAgain(CAPS_SHADERS);
-    EnvUpdate(env, nullptr, 0.02f, target, VIEW);
+    frame(CAPS_SHADERS);
     EXPECT_TRUE(sky.useShaders);
     ASSERT_TRUE(sky.layerDome && sky.secondDome);
     EXPECT_TRUE(IsImage(sky.layerDome));
     EXPECT_EQ(TextureCount(sky.layerDome), 2u);
     EXPECT_TRUE(IsImage(sky.secondDome));
-    list.Clear();
-    EnvRender(env, eye, &list);
     EXPECT_EQ(list.Count(), 2u);
 
-    MakeDeviceAgain(CAPS_SHADERS | CAPS_PROGRAMS);
-    EnvUpdate(env, nullptr, 0.02f, target, VIEW);
+    frame(CAPS_SHADERS | CAPS_PROGRAMS);
     EXPECT_TRUE(HasPrograms(sky.layerDome));
     EXPECT_TRUE(HasPrograms(sky.secondDome));
+
+    frame(0);
+    EXPECT_FALSE(sky.useShaders);
+    EXPECT_FALSE(sky.secondDome);
+    ASSERT_TRUE(sky.layerDome);
+    EXPECT_FALSE(IsImage(sky.layerDome));
+    EXPECT_FALSE(HasPrograms(sky.layerDome));
+    EXPECT_EQ(TextureCount(sky.layerDome), 1u);  // the ramp alone
+    EXPECT_EQ(list.Count(), 1u);
     EnvDestroy(env);
 }
 

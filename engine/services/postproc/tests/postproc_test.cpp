@@ -41,6 +41,17 @@ protected:
         SetMetric(GR_METRIC_DETAIL, 3);
         SetSize(640, 480);
     }
+    // The back-end fails every switch to a render target, or takes them again.
+    static void RefuseTargets(bool refuse) {
+        Recorder::s_results.clear();
+        Recorder::s_onRecord = nullptr;
+        if (refuse) {
+            Recorder::s_onRecord = [](int, unsigned type) {
+                if (type == DDI_CMD_SET_RENDER_TARGET)
+                    Recorder::s_results.push_back(DDI_FAILED);
+            };
+        }
+    }
     // The device closed and made again in its place, at reset count 0.
     void MakeDeviceAgain() {
         const int index = DeviceIndex(m_dev);
@@ -502,13 +513,9 @@ namespace {
 // The back-end refuses the new target: the chain fails, the textures are
 // closed, and every frame stays plain until the resources are created again.
 TEST_F(PostProc, RefusedTargetsFailEveryFrameUntilCreatedAgain) {
-    Recorder::s_onRecord = [](int, unsigned type) {
-        if (type == DDI_CMD_SET_RENDER_TARGET)
-            Recorder::s_results.push_back(DDI_FAILED);
-    };
+    RefuseTargets(true);
     PostProcInitCaps();
-    Recorder::s_onRecord = nullptr;
-    Recorder::s_results.clear();
+    RefuseTargets(false);
     EXPECT_FALSE(PostProcGetRenderTarget(3));
     EXPECT_EQ(IPostProcPrepareFrame(), 0u);  // failed stays failed
     PostProcSetBloomTarget(0.5f);
@@ -526,13 +533,9 @@ TEST_F(PostProc, FailedTargetsTakeThePassModelsWithThem) {
     FrameWith();
     ASSERT_TRUE(IPostProcGetSlotModel(0));
     SetSize(800, 600);
-    Recorder::s_onRecord = [](int, unsigned type) {
-        if (type == DDI_CMD_SET_RENDER_TARGET)
-            Recorder::s_results.push_back(DDI_FAILED);
-    };
+    RefuseTargets(true);
     EXPECT_EQ(IPostProcPrepareFrame(), 0u);
-    Recorder::s_onRecord = nullptr;
-    Recorder::s_results.clear();
+    RefuseTargets(false);
     EXPECT_FALSE(IPostProcGetSlotModel(0));
     EXPECT_FALSE(PostProcGetRenderTarget(3));
 }
@@ -574,13 +577,9 @@ TEST_F(PostProc, ADeviceMadeAgainIsAskedToTakeTheTargets) {
         EXPECT_EQ(Sent(), (std::vector<std::string>{"target 3", "target 1", "target 2", "target B depth"})) << again;
     }
     MakeDeviceAgain();
-    Recorder::s_onRecord = [](int, unsigned type) {
-        if (type == DDI_CMD_SET_RENDER_TARGET)
-            Recorder::s_results.push_back(DDI_FAILED);
-    };
+    RefuseTargets(true);
     EXPECT_EQ(IPostProcPrepareFrame(), 0u);
-    Recorder::s_onRecord = nullptr;
-    Recorder::s_results.clear();
+    RefuseTargets(false);
     EXPECT_FALSE(PostProcGetRenderTarget(3));
 }
 
