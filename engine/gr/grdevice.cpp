@@ -294,6 +294,12 @@ unsigned GrDeviceGetSerial(HGrDevice dev) {
     return IGrDeviceFromHandle(dev)->m_serial;
 }
 
+GrDeviceMark GrDeviceGetMark() {
+    if (!s_default)
+        return {0, 0};
+    return {s_default->m_serial, s_default->m_resetCount};
+}
+
 int GrDeviceGetDetail(int deviceIndex) {
     const CGrDevice* device = GrIdGet<CGrDevice>(DDI_DEVICE, deviceIndex);
     const unsigned mode = device->m_mode;

@@ -86,6 +86,15 @@ unsigned GrDeviceGetResetCount(HGrDevice dev);
 // A number no earlier device of the run had, from 1: what keeps settings for
 // a device tells by it a device made again, which may have the same index.
 unsigned GrDeviceGetSerial(HGrDevice dev);
+// What resources bound to a device remember of the device they were made or
+// last brought up to date on. They are out of date after a reset and on a
+// device made since, whose reset count starts again at 0.
+struct GrDeviceMark {
+    unsigned serial;  // 0: no device
+    unsigned resetCount;
+    bool operator==(const GrDeviceMark&) const = default;
+};
+GrDeviceMark GrDeviceGetMark();  // the default device's; {0, 0} without one
 
 // Settings.
 unsigned GrDeviceGetMode(HGrDevice dev);  // GR_MODES until the back-end reports one

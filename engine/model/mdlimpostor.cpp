@@ -104,7 +104,7 @@ struct Manager {
     HGrMaterial dummyMtl = nullptr;
     unsigned renderedTargets = 0;
     int64_t lastRefresh = 0;
-    unsigned lastResetCount = 0;
+    GrDeviceMark device = {0, 0};  // the pictures are drawn on
     unsigned rendersThisInterval = 0;
     unsigned picturesDrawn = 0;
     unsigned sheetWidth = SHEET_SIZE, sheetHeight = SHEET_SIZE;
@@ -176,6 +176,7 @@ void ImpostorInitSheets(unsigned count, unsigned width, unsigned height) {
         return;
     m.enabled = true;
     m.workRequested = true;
+    m.device = GrDeviceGetMark();
     m.sheetWidth = width;
     m.sheetHeight = height;
     for (unsigned i = 0; i < count; ++i) {
@@ -609,9 +610,11 @@ bool ImpostorsEnabled() {
 
 void ImpostorsUpdate(int64_t clock) {
     Manager& m = M();
-    const unsigned resets = GrDeviceExists() ? GrDeviceGetResetCount(nullptr) : 0;
-    if (resets != m.lastResetCount) {
-        m.lastResetCount = resets;
+    // A device made since holds none of the pictures, whatever its reset
+    // count; without a device they wait for the next one.
+    const GrDeviceMark device = GrDeviceGetMark();
+    if (device.serial && device != m.device) {
+        m.device = device;
         DeviceReset();
     }
     if (clock <= m.lastRefresh + REFRESH_TICKS)

@@ -250,6 +250,24 @@ TEST_F(Device, SerialsAreNeverReused) {
     GrDeviceClose(other);
 }
 
+// The default device's mark moves with a reset and differs on a device made
+// again in its place, which starts at reset count 0 too.
+TEST_F(Device, MarkTellsAResetAndADeviceMadeAgain) {
+    const GrDeviceMark first = GrDeviceGetMark();
+    EXPECT_EQ(first.serial, GrDeviceGetSerial(m_dev));
+    EXPECT_EQ(first.resetCount, 0u);
+    GrDeviceReset(m_dev);
+    const GrDeviceMark reset = GrDeviceGetMark();
+    EXPECT_EQ(reset, (GrDeviceMark{first.serial, 1}));
+    GrDeviceClose(m_dev);
+    EXPECT_EQ(GrDeviceGetMark(), (GrDeviceMark{0, 0}));  // no device
+    m_dev = CreateQuietDevice();
+    const GrDeviceMark again = GrDeviceGetMark();
+    EXPECT_EQ(again.resetCount, 0u);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again.serial, GrDeviceGetSerial(m_dev));
+}
+
 }  // namespace
 
 namespace {

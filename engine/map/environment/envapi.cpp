@@ -23,11 +23,6 @@ float s_fogScale = 1.0f;
 float s_windClock = 0.0f;
 const EnvWaterProcs* s_waterProcs;
 
-// The default device's serial, 0 without one.
-unsigned DeviceSerial() {
-    return GrDeviceExists() ? GrDeviceGetSerial(nullptr) : 0;
-}
-
 void SetDeviceFog(const EnvFogValues& fog, float scale) {
     if (!GrDeviceExists())
         return;
@@ -184,7 +179,7 @@ void EnvSetup(Environment* env, const float rect[4], Terrain* terrain, MapWater*
     }
     SetDeviceFog(global.fog, env->appliedFogScale);
     SetDeviceHaze(global.fog);
-    env->fogDevice = DeviceSerial();
+    env->fogDevice = GrDeviceGetMark().serial;
 }
 
 Environment* EnvCreateDefault(const float rect[4]) {
@@ -230,7 +225,7 @@ void EnvUpdate(Environment* env, MapWater* water, float elapsed, const float tar
     // A device made since the last frame (made again, or another made the
     // default) starts without fog: it is given the values whatever changed.
     const float scale = s_fogScale;
-    const unsigned device = DeviceSerial();
+    const unsigned device = GrDeviceGetMark().serial;
     const bool newDevice = device != env->fogDevice;
     if (newDevice || scale != env->appliedFogScale || !SameFog(result.fog, applied.fog))
         SetDeviceFog(result.fog, scale);

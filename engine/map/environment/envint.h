@@ -301,6 +301,7 @@ struct EnvSky {
     float scroll[2];
     HGrModel sun;
     uint32_t useShaders;
+    unsigned device;  // the serial of the device the sky was built for, 0 for none
 };
 
 void SkyConstruct(EnvSky* sky);

@@ -35,6 +35,10 @@ uint32_t Caps() {
     return GrDeviceExists() ? (uint32_t)GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) : 0;
 }
 
+bool DeviceRunsShaders() {
+    return (Caps() & CAPS_SHADERS) == CAPS_SHADERS;
+}
+
 void SetIdentityWorld(HGrModel model) {
     GrTransformPush(GR_TRANSFORM_WORLD);
     GrTransformIdentity(GR_TRANSFORM_WORLD);
@@ -223,7 +227,8 @@ void Init(EnvSky* sky, float radius, const EnvValues& result, const float sunDir
     sky->domeRadius = radius;
     sky->initialised = 1;
     sky->placeholder = GrTextureCreateSolid(0);
-    sky->useShaders = (Caps() & CAPS_SHADERS) == CAPS_SHADERS;
+    sky->device = GrDeviceGetMark().serial;
+    sky->useShaders = DeviceRunsShaders();
     sky->layerDome = DomeModel(sky);
     if (sky->useShaders) {
         sky->secondDome = DomeModel(sky);
@@ -241,6 +246,34 @@ void Init(EnvSky* sky, float radius, const EnvValues& result, const float sunDir
     }
     BuildSun(sky, result.sky, sunDirection);
     PreloadTextures(sky);
+}
+
+// Everything the sky built for its device's capabilities.
+void Release(EnvSky* sky) {
+    EnvClose(&sky->layerDome);
+    EnvClose(&sky->secondDome);
+    EnvClose(&sky->sun);
+    for (HGrMaterialProgram& program : sky->programs)
+        EnvClose(&program);
+    while (EnvSkyCacheEntry* entry = sky->cache.Head()) {
+        sky->cache.Unlink(entry);
+        EnvClose(&entry->texture);
+        EnvNameRelease(entry->name);
+        delete entry;
+    }
+    EnvClose(&sky->placeholder);
+}
+
+// A device made since the sky was built, which may run other programs: the
+// materials are made again for it, and the whole sky where it runs shaders
+// and the old one did not, or the other way round.
+void FollowDevice(EnvSky* sky, unsigned device, const EnvValues& result, const float sunDirection[3]) {
+    sky->device = device;
+    sky->select.Invalidate();
+    if (DeviceRunsShaders() == (sky->useShaders != 0))
+        return;
+    Release(sky);
+    Init(sky, sky->domeRadius, result, sunDirection);
 }
 
 // The remainder of offset / 2 pi after division by 1, with the offset's sign.
@@ -330,6 +363,9 @@ void SkyUpdate(EnvSky* sky, float elapsed, Environment* env, const EnvValues& re
         ASSERT_TEXT(sky->farDist != 0, "m_farDist != 0");
         Init(sky, sky->farDist, result, sunDirection);
     }
+    const unsigned device = GrDeviceGetMark().serial;
+    if (device && device != sky->device)
+        FollowDevice(sky, device, result, sunDirection);
     const EnvValues& applied = env->applied;
     if (result.sky.sunSize != applied.sky.sunSize || result.sky.sunTexture != applied.sky.sunTexture ||
         result.light.sunAngle != applied.light.sunAngle)
@@ -384,17 +420,6 @@ void SkyRender(EnvSky* sky, const EnvSkyValues& applied, TArray<HGrModel>* list)
 }
 
 void SkyDestroy(EnvSky* sky) {
-    EnvClose(&sky->layerDome);
-    EnvClose(&sky->secondDome);
-    EnvClose(&sky->sun);
-    for (HGrMaterialProgram& program : sky->programs)
-        EnvClose(&program);
-    while (EnvSkyCacheEntry* entry = sky->cache.Head()) {
-        sky->cache.Unlink(entry);
-        EnvClose(&entry->texture);
-        EnvNameRelease(entry->name);
-        delete entry;
-    }
-    EnvClose(&sky->placeholder);
+    Release(sky);
     sky->select.entries.Clear();
 }

@@ -49,7 +49,8 @@ struct RenderTargets {
     unsigned width = 0;
     unsigned height = 0;
     HGrTexture textures[POSTPROC_TARGETS] = {};
-    unsigned resetCount = 0xFFFFFFFF;
+    // The device and its reset count when the targets were last made or selected.
+    GrDeviceMark device = {0, 0xFFFFFFFF};
     uint32_t wanted = 0;
 
     void GetDims(unsigned n, unsigned* w, unsigned* h) const {
@@ -196,21 +197,22 @@ unsigned SelectTargets() {
 unsigned MakeTargets() {
     if (s_renderTargets.failed)
         return 0;
-    const unsigned resetCount = GrDeviceGetResetCount(nullptr);
+    const GrDeviceMark device = GrDeviceGetMark();
     const unsigned width = (unsigned)GrDeviceGetMetric(nullptr, GR_METRIC_WIDTH);
     const unsigned height = (unsigned)GrDeviceGetMetric(nullptr, GR_METRIC_HEIGHT);
     // Without a back buffer there is nothing usable, however often it is asked.
+    // A device made since is asked like one reset: its reset count may match.
     if (width && height && width == s_renderTargets.width && height == s_renderTargets.height) {
-        if (resetCount == s_renderTargets.resetCount)
+        if (device == s_renderTargets.device)
             return 1;
         if (SelectTargets()) {
-            s_renderTargets.resetCount = resetCount;
+            s_renderTargets.device = device;
             return 1;
         }
     }
     s_renderTargets.width = width;
     s_renderTargets.height = height;
-    s_renderTargets.resetCount = resetCount;
+    s_renderTargets.device = device;
     if (!width || !height)
         return 0;
     static const unsigned order[] = {3, 4, 1, 2};
@@ -227,7 +229,7 @@ unsigned MakeTargets() {
     }
     if (SelectTargets()) {
         GrDeviceReset(nullptr);
-        s_renderTargets.resetCount = GrDeviceGetResetCount(nullptr);
+        s_renderTargets.device = GrDeviceGetMark();
         return 1;
     }
     LogPrintf(LOG_WARNING, "post-processing render targets %ux%u could not be made", width, height);

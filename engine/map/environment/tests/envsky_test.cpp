@@ -81,9 +81,18 @@ TEST(EnvSky, SunQuad) {
 
 class EnvSkyDevice : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { MakeDevice(); }
+    void MakeDevice() {
         dev = CreateQuietDevice();
         GrDeviceSetMode(dev, GR_MODE_HIDDEN);
+    }
+    // The device closed and made again in its place, with other capabilities.
+    void MakeDeviceAgain(uint32_t caps) {
+        const int index = DeviceIndex(dev);
+        GrDeviceClose(dev);
+        MakeDevice();
+        ASSERT_EQ(DeviceIndex(dev), index);
+        Caps(caps);
     }
     void TearDown() override {
         GrDeviceClose(dev);
@@ -254,6 +263,48 @@ TEST_F(EnvSkyDevice, Sun) {
     env = Construct([](EnvValues* v) { v->sky.sunSize = 0.5f; });
     EnvUpdate(env, nullptr, 0.02f, target, VIEW);
     EXPECT_FALSE(env->sky.sun);
+    EnvDestroy(env);
+}
+
+// A device made again decides at the next frame what the sky runs on: after
+// one without shaders, one with them gets the images and the second dome;
+// one that takes programs too gets program materials though its shaders are
+// the same; one without shaders again gets the fixed-function dome alone.
+TEST_F(EnvSkyDevice, ADeviceMadeAgainDecidesTheShadersAgain) {
+    Caps(0);
+    Environment* env = SkyOf(L"third.tga", 1);
+    const float target[3] = {0, 0, 0}, eye[3] = {0, -100, -50};
+    const EnvSky& sky = env->sky;
+    TArray<HGrModel> list;
+    const auto frame = [&](uint32_t caps) {
+        MakeDeviceAgain(caps);
+        EnvUpdate(env, nullptr, 0.02f, target, VIEW);
+        list.Clear();
+        EnvRender(env, eye, &list);
+    };
+    EnvUpdate(env, nullptr, 0.02f, target, VIEW);
+    ASSERT_FALSE(sky.useShaders);
+
+    frame(CAPS_SHADERS);
+    EXPECT_TRUE(sky.useShaders);
+    ASSERT_TRUE(sky.layerDome && sky.secondDome);
+    EXPECT_TRUE(IsImage(sky.layerDome));
+    EXPECT_EQ(TextureCount(sky.layerDome), 2u);
+    EXPECT_TRUE(IsImage(sky.secondDome));
+    EXPECT_EQ(list.Count(), 2u);
+
+    frame(CAPS_SHADERS | CAPS_PROGRAMS);
+    EXPECT_TRUE(HasPrograms(sky.layerDome));
+    EXPECT_TRUE(HasPrograms(sky.secondDome));
+
+    frame(0);
+    EXPECT_FALSE(sky.useShaders);
+    EXPECT_FALSE(sky.secondDome);
+    ASSERT_TRUE(sky.layerDome);
+    EXPECT_FALSE(IsImage(sky.layerDome));
+    EXPECT_FALSE(HasPrograms(sky.layerDome));
+    EXPECT_EQ(TextureCount(sky.layerDome), 1u);  // the ramp alone
+    EXPECT_EQ(list.Count(), 1u);
     EnvDestroy(env);
 }
 

@@ -2,9 +2,10 @@
 // from its eight directions into a sheet, each standing where the figure
 // would, the cross-fade on the driven model clock, the refresh that keeps
 // the most used pictures in a full sheet, and the pictures drawn again after
-// a device reset. The sheet, a frame of the cross-fade and a world-placed
-// child's picture are kept next to this test (impostor-sheet.png,
-// impostor-fade.png, impostor-child.png).
+// a device reset or on a device made again. The sheet, a frame of the
+// cross-fade, a world-placed child's picture and the picture on a device made
+// again are kept next to this test (impostor-sheet.png, impostor-fade.png,
+// impostor-child.png, impostor-again.png).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,6 +154,54 @@ protected:
             Draw({figure});
             ASSERT_TRUE(ImpostorGetTarget(Id(figure), k).rendered) << k;
         }
+    }
+
+    // The device closed and made again in its place, at reset count 0.
+    static void MakeDeviceAgain() {
+        const int index = GrDeviceGetDefault();
+        GrDeviceClose(s_dev);
+        s_dev = CreateDevice();
+        ASSERT_TRUE(s_dev);
+        ASSERT_EQ(GrDeviceGetDefault(), index);
+        ASSERT_EQ(GrDeviceGetResetCount(s_dev), 0u);
+    }
+
+    // Every angle's picture taken, then lost by what the device does: at the
+    // next upkeep each is drawn again in its own rectangle and the sheet is as
+    // it was. What the figure shows then from angle 3's camera: its picture.
+    std::vector<uint32_t> DrawnAgainAfter(void (*lose)()) {
+        const HModel figure = Figure({0, 0, 0});
+        TakeEveryAngle(figure);
+        if (HasFailure())
+            return {};
+        ImpostorTargetInfo before[MODEL_IMPOSTOR_ANGLES];
+        for (unsigned k = 0; k < MODEL_IMPOSTOR_ANGLES; ++k)
+            before[k] = ImpostorGetTarget(Id(figure), k);
+        const std::vector<uint32_t> sheet = DrawSheet(before[0].material);
+        ModelAdvanceTime(0);  // the frame's upkeep: nothing to draw again
+        const unsigned drawn = ImpostorPicturesDrawn();
+        lose();
+        ModelAdvanceTime(0);
+        EXPECT_EQ(ImpostorPicturesDrawn(), drawn + MODEL_IMPOSTOR_ANGLES);
+        for (unsigned k = 0; k < MODEL_IMPOSTOR_ANGLES; ++k) {
+            const ImpostorTargetInfo after = ImpostorGetTarget(Id(figure), k);
+            EXPECT_TRUE(after.rendered);
+            for (unsigned i = 0; i < 4; ++i)
+                EXPECT_EQ(after.rect[i], before[k].rect[i]) << k;
+        }
+        EXPECT_EQ(DrawSheet(ImpostorGetTarget(Id(figure), 0).material), sheet);
+        // The quad shows the new picture, where the figure itself would be.
+        Look(Camera(3, {0, 0, 0}), {0, 0, 0});
+        TArray<HGrModel> list;
+        const std::vector<uint32_t> picture = Draw({figure}, &list);
+        EXPECT_EQ(list.Count(), 1u);
+        if (list.Count() != 1)
+            return picture;
+        EXPECT_EQ(IGrModelFromHandle(list[0])->m_submodel[0].material,
+                  IGrMaterialFromHandle(ImpostorGetTarget(Id(figure), 3).material));
+        const HModel full = Figure({0, 0, 0}, {0, 1, 0}, MODEL_CREATE_NO_AMBIENT_SOUNDS | MODEL_CREATE_NO_IMPOSTOR);
+        EXPECT_GT(Overlap(Mask(picture), Mask(Draw({full}))), 0.8f);
+        return picture;
     }
 
     static HGrDevice s_dev;
@@ -365,33 +414,15 @@ TEST_F(ImpostorScreen, AFullSheetKeepsTheMostUsedPictures) {
 // A reset of the device draws every picture again in its own rectangle.
 TEST_F(ImpostorScreen, DeviceResetDrawsEveryPictureAgain) {
     ImpostorsInit();
-    const HModel figure = Figure({0, 0, 0});
-    TakeEveryAngle(figure);
-    ASSERT_FALSE(HasFailure());
-    ImpostorTargetInfo before[MODEL_IMPOSTOR_ANGLES];
-    for (unsigned k = 0; k < MODEL_IMPOSTOR_ANGLES; ++k)
-        before[k] = ImpostorGetTarget(Id(figure), k);
-    const std::vector<uint32_t> sheet = DrawSheet(before[0].material);
-    ModelAdvanceTime(0);  // the frame's upkeep: nothing to draw again
-    const unsigned drawn = ImpostorPicturesDrawn();
-    ASSERT_EQ(GrDeviceReset(s_dev), 0);
-    ModelAdvanceTime(0);
-    EXPECT_EQ(ImpostorPicturesDrawn(), drawn + MODEL_IMPOSTOR_ANGLES);
-    for (unsigned k = 0; k < MODEL_IMPOSTOR_ANGLES; ++k) {
-        const ImpostorTargetInfo after = ImpostorGetTarget(Id(figure), k);
-        EXPECT_TRUE(after.rendered);
-        for (unsigned i = 0; i < 4; ++i)
-            EXPECT_EQ(after.rect[i], before[k].rect[i]) << k;
-    }
-    const std::vector<uint32_t> again = DrawSheet(ImpostorGetTarget(Id(figure), 0).material);
-    EXPECT_EQ(again, sheet);
-    // The quad shows the new picture.
-    Look(Camera(3, {0, 0, 0}), {0, 0, 0});
-    TArray<HGrModel> list;
-    Draw({figure}, &list);
-    ASSERT_EQ(list.Count(), 1u);
-    EXPECT_EQ(IGrModelFromHandle(list[0])->m_submodel[0].material,
-              IGrMaterialFromHandle(ImpostorGetTarget(Id(figure), 3).material));
+    DrawnAgainAfter([] { ASSERT_EQ(GrDeviceReset(s_dev), 0); });
+}
+
+// A device made again in the old one's place holds none of the pictures,
+// though its reset count is the old one's: they are drawn again on it too.
+TEST_F(ImpostorScreen, ADeviceMadeAgainDrawsEveryPictureAgain) {
+    MakeDeviceAgain();  // at reset count 0 whatever ran before
+    ImpostorsInit();
+    SavePng(DrawnAgainAfter(MakeDeviceAgain), "impostor-again.png");
 }
 
 }  // namespace

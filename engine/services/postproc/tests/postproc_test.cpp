@@ -27,6 +27,12 @@ const uint32_t WHITE = 0xFFFFFFFF;
 class PostProc : public testing::Test {
 protected:
     void SetUp() override {
+        MakeDevice();
+        m_scene.Add(SceneModel());
+        Recorder::Reset();
+    }
+    // The default device, windowed at 640 x 480, able to run the chain.
+    void MakeDevice() {
         m_dev = CreateQuietDevice();
         GrDeviceSetDefault(m_dev);
         GrDeviceSetMode(m_dev, GR_MODE_WINDOWED);
@@ -34,8 +40,26 @@ protected:
         SetMetric(GR_METRIC_VIDEO_MEMORY, 0x2000000);
         SetMetric(GR_METRIC_DETAIL, 3);
         SetSize(640, 480);
-        m_scene.Add(SceneModel());
-        Recorder::Reset();
+    }
+    // The back-end fails every switch to a render target, or takes them again.
+    static void RefuseTargets(bool refuse) {
+        Recorder::s_results.clear();
+        Recorder::s_onRecord = nullptr;
+        if (refuse) {
+            Recorder::s_onRecord = [](int, unsigned type) {
+                if (type == DDI_CMD_SET_RENDER_TARGET)
+                    Recorder::s_results.push_back(DDI_FAILED);
+            };
+        }
+    }
+    // The device closed and made again in its place, at reset count 0.
+    void MakeDeviceAgain() {
+        const int index = DeviceIndex(m_dev);
+        GrDeviceFlush(m_dev);
+        GrDeviceClose(m_dev);
+        MakeDevice();
+        ASSERT_EQ(DeviceIndex(m_dev), index);
+        ASSERT_EQ(GrDeviceGetResetCount(m_dev), 0u);
     }
     void TearDown() override {
         PostProcShutdown();
@@ -489,13 +513,9 @@ namespace {
 // The back-end refuses the new target: the chain fails, the textures are
 // closed, and every frame stays plain until the resources are created again.
 TEST_F(PostProc, RefusedTargetsFailEveryFrameUntilCreatedAgain) {
-    Recorder::s_onRecord = [](int, unsigned type) {
-        if (type == DDI_CMD_SET_RENDER_TARGET)
-            Recorder::s_results.push_back(DDI_FAILED);
-    };
+    RefuseTargets(true);
     PostProcInitCaps();
-    Recorder::s_onRecord = nullptr;
-    Recorder::s_results.clear();
+    RefuseTargets(false);
     EXPECT_FALSE(PostProcGetRenderTarget(3));
     EXPECT_EQ(IPostProcPrepareFrame(), 0u);  // failed stays failed
     PostProcSetBloomTarget(0.5f);
@@ -513,13 +533,9 @@ TEST_F(PostProc, FailedTargetsTakeThePassModelsWithThem) {
     FrameWith();
     ASSERT_TRUE(IPostProcGetSlotModel(0));
     SetSize(800, 600);
-    Recorder::s_onRecord = [](int, unsigned type) {
-        if (type == DDI_CMD_SET_RENDER_TARGET)
-            Recorder::s_results.push_back(DDI_FAILED);
-    };
+    RefuseTargets(true);
     EXPECT_EQ(IPostProcPrepareFrame(), 0u);
-    Recorder::s_onRecord = nullptr;
-    Recorder::s_results.clear();
+    RefuseTargets(false);
     EXPECT_FALSE(IPostProcGetSlotModel(0));
     EXPECT_FALSE(PostProcGetRenderTarget(3));
 }
@@ -544,6 +560,27 @@ TEST_F(PostProc, AfterAResetTheTargetsAreSelectedAgainNotRemade) {
     EXPECT_EQ(PostProcGetRenderTarget(3), t3);
     const std::vector<std::string> sent = Sent();
     EXPECT_EQ(sent, (std::vector<std::string>{"target 3", "target 1", "target 2", "target B depth"}));
+}
+
+// A device made again in the old one's place is asked to take the targets
+// as after a reset, though its reset count may equal the one remembered (as
+// for the second made in a row, both at 0); one that refuses them leaves the
+// chain off instead of drawing into targets it does not hold.
+TEST_F(PostProc, ADeviceMadeAgainIsAskedToTakeTheTargets) {
+    PostProcInitCaps();
+    const HGrTexture t3 = PostProcGetRenderTarget(3);
+    for (unsigned again = 1; again <= 2; ++again) {
+        MakeDeviceAgain();
+        Sent();
+        EXPECT_EQ(IPostProcPrepareFrame(), 1u) << again;
+        EXPECT_EQ(PostProcGetRenderTarget(3), t3) << again;
+        EXPECT_EQ(Sent(), (std::vector<std::string>{"target 3", "target 1", "target 2", "target B depth"})) << again;
+    }
+    MakeDeviceAgain();
+    RefuseTargets(true);
+    EXPECT_EQ(IPostProcPrepareFrame(), 0u);
+    RefuseTargets(false);
+    EXPECT_FALSE(PostProcGetRenderTarget(3));
 }
 
 }  // namespace
