@@ -241,13 +241,20 @@ bool CDecodeTaskMp3Stream::Read(void* dest, unsigned bytes, unsigned* written) {
     *written = bytes;
     uint8_t* cursor = static_cast<uint8_t*>(dest);
     uint32_t room = bytes;
+    // A loop starts again only after sound: data that gives none from its
+    // start to its end would be opened again for ever.
+    bool sounded = true;
     while (room) {
+        const uint32_t before = room;
         const int result = Mp3Decode(&m_decoder, &cursor, &room);
+        sounded |= room != before;
         if (result == MP3_DECODE_PCM || result == MP3_DECODE_NO_PCM)
             continue;
-        if (result == MP3_DECODE_END && Loops(m_flags) &&
-            Mp3Open(&m_decoder, m_stream, m_streamBytes, nullptr))
+        if (result == MP3_DECODE_END && Loops(m_flags) && sounded &&
+            Mp3Open(&m_decoder, m_stream, m_streamBytes, nullptr)) {
+            sounded = false;
             continue;
+        }
         memset(cursor, 0, room);
         return false;
     }
