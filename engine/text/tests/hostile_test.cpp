@@ -22,8 +22,9 @@ protected:
     }
 };
 
-const unsigned STRINGS = 8;
-const unsigned LANGUAGE = 0;
+const unsigned STRINGS = 9;
+// The languages with rules of their own: English, Korean, French, German, Italian, Spanish.
+const unsigned LANGUAGES_WITH_RULES = 6;
 
 void Count(const wchar_t text[], void* param) {
     ++*(unsigned*)param;
@@ -39,8 +40,9 @@ void ExpectOneResult(const wchar_t coded[], const std::string& why) {
     EXPECT_EQ(results, 1u) << why;
 }
 
+// The records as strings of the current language.
 void StoreRecord(void*, unsigned index, const uint8_t* record) {
-    TextCacheStore(&TextGetContext()->cache, LANGUAGE, index, record);
+    TextCacheStore(&TextGetContext()->cache, TextGetLanguage(), index, record);
 }
 
 // Strings with placeholders, tags, escapes and markup, in both record forms.
@@ -54,6 +56,8 @@ Bytes ValidStringFile(std::vector<unsigned>* starts) {
         PackedRecord(L"", 9, 0x4e00),
         WideRecord(L"[proper][m][pf][nosep][u] [a] [des] [이가]"),
         WideRecord(L"%str"),
+        WideRecord(L"[le] chat[e] [el] perro [un] [il] [al] [dem] Mann[es] [einem] [ein][en] [은는] [을를] [으로로] "
+                   L"[과와] [hi] [x] [b] [i] [_] [m][f][pm]"),
     };
     Bytes file;
     for (const Bytes& record : records) {
@@ -105,14 +109,17 @@ TEST_F(TextHostile, StringFilesAreWalkedOrRefusedAndTheirStringsDecode) {
         variants.push_back({"random " + std::to_string(n), file});
     }
 
-    for (const auto& [why, file] : variants) {
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const auto& [why, file] = variants[v];
         Renew();
+        TextSetLanguage((unsigned)(v % LANGUAGES_WITH_RULES));
+        TextSetPlayerGender((unsigned)(v / LANGUAGES_WITH_RULES % 2));
         LogLines log;
         imgtest::CGuarded guarded(file.size());
         if (!file.empty())
             memcpy(guarded.Ptr(), file.data(), file.size());
-        const bool complete = TextFileWalk(guarded.Ptr(), (unsigned)file.size(), LANGUAGE, 0, STRINGS, StoreRecord,
-                                           nullptr);
+        const bool complete = TextFileWalk(guarded.Ptr(), (unsigned)file.size(), TextGetLanguage(), 0, STRINGS,
+                                           StoreRecord, nullptr);
         if (!complete) {
             EXPECT_FALSE(log.Take().empty()) << why;
         }
@@ -192,11 +199,16 @@ TEST_F(TextHostile, CodedTextsThatAreLetInDecode) {
     // Strings for the ids the texts name, with placeholders of every kind.
     Bytes file;
     for (unsigned id = 0; id < STRINGS; ++id) {
-        const Bytes record = WideRecord(L"%str1%-%str2%-%str3% %num1% [an] [s]");
+        const Bytes record = WideRecord(L"%str1%-%str2%-%str3% %num1% [an] [s] [le] [der] [el] [il] [이가]");
         file.insert(file.end(), record.begin(), record.end());
     }
-    ASSERT_TRUE(TextFileWalk(file.data(), (unsigned)file.size(), LANGUAGE, 0, STRINGS, StoreRecord, nullptr));
-    for (const auto& [why, text] : variants) {
+    for (unsigned language = 0; language < LANGUAGES_WITH_RULES; ++language) {
+        TextSetLanguage(language);
+        ASSERT_TRUE(TextFileWalk(file.data(), (unsigned)file.size(), language, 0, STRINGS, StoreRecord, nullptr));
+    }
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const auto& [why, text] = variants[v];
+        TextSetLanguage((unsigned)(v % LANGUAGES_WITH_RULES));
         const std::string words = why + ": " + ToHex(text.data(), text.size());
         if (TextValidateCoded(text.c_str()))
             ExpectOneResult(text.c_str(), words);
