@@ -76,6 +76,40 @@ TEST_F(SndHostileStream, ALoopingStreamThatGivesNoSoundEnds) {
     delete task;
 }
 
+// A file that decodes to more than memory holds (a loop with trims is
+// decoded whole, whatever its size) is cut at the one-shot limit, with a log
+// line; its trims then apply to what was kept.
+TEST_F(SndHostileStream, AOneShotStopsAtItsLimit) {
+    const unsigned FRAMES = 3;
+    SndDecodeTestSetOneShotLimit(FRAMES * MP3_FRAME_PCM_BYTES);
+    mp3test::FrameSpec sounding;
+    for (auto& channels : sounding.granule)
+        for (mp3test::GranuleSpec& granule : channels)
+            granule.lines = {1, 0, -1, 0};
+    const mp3test::Bytes frame = mp3test::WriteFrame(sounding);
+    const struct {
+        const char* name;
+        mp3test::Bytes header;
+        unsigned bytes;
+    } cases[] = {
+        {"plain", {}, FRAMES * MP3_FRAME_PCM_BYTES},
+        {"trimmed", {'A', 'M', 'P', 100, 0, 0, 0, 20, 0, 0, 0}, FRAMES * MP3_FRAME_PCM_BYTES - 120 * 2},
+    };
+    for (const auto& c : cases) {
+        mp3test::Bytes data = c.header;
+        for (unsigned n = 0; n < 10; ++n)
+            data.insert(data.end(), frame.begin(), frame.end());
+        CLogCapture log;
+        CDecodeTask* task = new CDecodeTaskMp3(data.data(), (unsigned)data.size(), SND_FLAG_LOOPING, nullptr);
+        while (task->Step()) {
+        }
+        EXPECT_EQ(task->m_size, c.bytes) << c.name;
+        EXPECT_TRUE(log.Saw(L"Sound: A one-shot decode is cut at 13824 bytes of PCM")) << c.name;
+        delete task;
+    }
+    SndDecodeTestSetOneShotLimit(0);
+}
+
 class SndHostileScript : public SoundTest {
 protected:
     void SetUp() override {
@@ -173,10 +207,11 @@ TEST_F(SndHostileScript, MutatedScriptsCompileToWhatIsThereAndStopInBoundedTime)
         }
         variants.push_back({"random " + std::to_string(n), container});
     }
+    // No update runs between them: the sounds they start stay, up to their
+    // categories' limits, and the voices the system counts free stay as they were.
     for (const auto& [why, container] : variants) {
         CLogCapture log;
         RunBounded(container, why);
-        Advance(20);
     }
 }
 
