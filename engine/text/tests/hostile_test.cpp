@@ -217,4 +217,41 @@ TEST_F(TextHostile, CodedTextsThatAreLetInDecode) {
     }
 }
 
+// A string that names its parameter many times, nested in itself: each level
+// multiplied the text by a hundred, and six levels asked for more memory than
+// there is. A string takes no more parameters beyond 65536 characters.
+TEST_F(TextHostile, AStringThatRepeatsItsParameterCannotMultiplyTheTextPerLevel) {
+    std::wstring hundred;
+    for (unsigned i = 0; i < 100; ++i)
+        hundred += L"%str1%";
+    TextSetLanguage(0);
+    const Bytes record = WideRecord(hundred);
+    ASSERT_TRUE(TextFileWalk(record.data(), (unsigned)record.size(), 0, 1, 2, StoreRecord, nullptr));
+    const struct {
+        unsigned levels;
+        size_t chars;
+        size_t logged;
+    } cases[] = {
+        {1, 200, 0},
+        {2, 20000, 0},
+        {3, 80000, 1},  // four parameters of 20000 characters, then no more
+        {6, 80000, 4},  // each level above takes one of 80000
+    };
+    for (const auto& c : cases) {
+        const TextParam innermost[] = {{TEXT_PARAM_STR1, 0, L"ab"}, {}};
+        std::wstring text = TextEncodeParams(1, innermost);
+        for (unsigned level = 1; level < c.levels; ++level) {
+            const TextParam nested[] = {{TEXT_PARAM_SEGMENT1, 0, text.c_str()}, {}};
+            text = TextEncodeParams(1, nested);
+            TextFreeScratch();
+        }
+        LogLines log;
+        std::wstring shown;
+        TextDecode(text.c_str(), [](const wchar_t result[], void* param) { *(std::wstring*)param = result; }, &shown);
+        EXPECT_EQ(shown.size(), c.chars) << c.levels;
+        EXPECT_EQ(shown.find_first_not_of(L"ab"), std::wstring::npos) << c.levels;
+        EXPECT_EQ(log.Take().size(), c.logged) << c.levels;
+    }
+}
+
 }  // namespace
