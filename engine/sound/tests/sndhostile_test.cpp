@@ -1,6 +1,7 @@
 // Sound content from outside that tries to break the sound system: streams
-// that loop without ever giving sound, and sound scripts cut and mutated with
-// a fixed seed, which compile to what is there and stop in bounded time.
+// that loop without ever giving sound, files that decode to more than memory
+// holds, and sound scripts cut and mutated with a fixed seed, which compile
+// to what is there and stop in bounded time.
 #include <functional>
 #include <random>
 
