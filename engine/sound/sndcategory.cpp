@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/rtl/log.h"
 #include "base/rtl/str.h"
@@ -28,11 +30,13 @@ void UpdateLimit(CSndCategory* category, float availability) {
         category->m_limit = 0;
         return;
     }
-    const float range = (float)(category->m_maxSounds - category->m_minSounds) * availability;
-    const int count = category->m_minSounds + (int)std::lround(range);
+    // The file's counts may be any 32-bit values: the range and the steps
+    // are reckoned in 64 bits, the limit kept within 32.
+    const float range = (float)((int64_t)category->m_maxSounds - category->m_minSounds) * availability;
+    const int64_t count = std::clamp<int64_t>(category->m_minSounds + std::llround(range), INT32_MIN, INT32_MAX);
     // A step of one is ignored so that the limit does not flutter.
     if (count - category->m_limit > 1 || category->m_limit - count > 1)
-        category->m_limit = count;
+        category->m_limit = (int)count;
 }
 
 CSndCategory* FindOrMake(unsigned key) {

@@ -5,6 +5,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/endian.h"
+#include "base/rtl/log.h"
 #include "engine/sound/artistry/artistry.h"
 #include "engine/sound/sndfilter.h"
 #include "engine/sound/sndint.h"
@@ -17,6 +18,10 @@ const unsigned STREAM_INTERVAL_MS = 166;
 const unsigned FADE_INTERVAL_MS = 50;
 const unsigned PCM_PER_COMPRESSED_BYTE = 16;  // room reserved up front
 const unsigned MAX_PCM_RESERVE = 32u << 20;
+// A one-shot's PCM, about 12 minutes of 44.1 kHz stereo: a file that decodes
+// to more (a long loop with trims is decoded whole) is cut there, not left
+// to exhaust the memory.
+const unsigned MAX_ONE_SHOT_PCM = 128u << 20;
 const unsigned ADDON_RING_MS = 4000;
 const unsigned ADDON_RING_CHUNKS = 100;
 
@@ -25,11 +30,16 @@ bool Loops(uint32_t flags) {
 }
 
 std::atomic<unsigned> s_oneShotCount;
+std::atomic<unsigned> s_oneShotLimit{MAX_ONE_SHOT_PCM};
 
 }  // namespace
 
 unsigned SndDecodeCount() {
     return s_oneShotCount.load(std::memory_order_relaxed);
+}
+
+void SndDecodeTestSetOneShotLimit(unsigned bytes) {
+    s_oneShotLimit.store(bytes ? bytes : MAX_ONE_SHOT_PCM, std::memory_order_relaxed);
 }
 
 int SndDecodeReadHeader(const uint8_t** data, unsigned* bytes, SndAmpHeader* header) {
@@ -92,13 +102,17 @@ bool CDecodeTaskMp3::DecodeChunk() {
     if (!m_opened)
         return false;
     const unsigned before = m_pcm.Count();
-    m_pcm.SetCount(before + MP3_FRAME_PCM_BYTES);
-    uint8_t* dest = m_pcm.Ptr() + before;
-    uint32_t room = MP3_FRAME_PCM_BYTES;
-    const int result = Mp3Decode(&m_decoder, &dest, &room);
-    m_pcm.SetCount(before + MP3_FRAME_PCM_BYTES - room);
-    if (result > 0)
-        return true;
+    if (before + MP3_FRAME_PCM_BYTES > s_oneShotLimit.load(std::memory_order_relaxed)) {
+        LogPrintf(LOG_ERROR, "Sound: A one-shot decode is cut at %u bytes of PCM", before);
+    } else {
+        m_pcm.SetCount(before + MP3_FRAME_PCM_BYTES);
+        uint8_t* dest = m_pcm.Ptr() + before;
+        uint32_t room = MP3_FRAME_PCM_BYTES;
+        const int result = Mp3Decode(&m_decoder, &dest, &room);
+        m_pcm.SetCount(before + MP3_FRAME_PCM_BYTES - room);
+        if (result > 0)
+            return true;
+    }
     // A corrupt header may ask to trim more than there is: what is left is nothing.
     const unsigned sampleBytes = m_format.bitsPerSample / 8;
     const uint64_t total = m_pcm.Count();
@@ -259,13 +273,20 @@ bool CDecodeTaskMp3Stream::Read(void* dest, unsigned bytes, unsigned* written) {
     *written = bytes;
     uint8_t* cursor = static_cast<uint8_t*>(dest);
     uint32_t room = bytes;
+    // A loop starts again only after sound: data that gives none from its
+    // start to its end would be opened again for ever.
+    bool sounded = true;
     while (room) {
+        const uint32_t before = room;
         const int result = Mp3Decode(&m_decoder, &cursor, &room);
+        sounded |= room != before;
         if (result == MP3_DECODE_PCM || result == MP3_DECODE_NO_PCM)
             continue;
-        if (result == MP3_DECODE_END && Loops(m_flags) &&
-            Mp3Open(&m_decoder, m_stream, m_streamBytes, nullptr))
+        if (result == MP3_DECODE_END && Loops(m_flags) && sounded &&
+            Mp3Open(&m_decoder, m_stream, m_streamBytes, nullptr)) {
+            sounded = false;
             continue;
+        }
         memset(cursor, 0, room);
         return false;
     }

@@ -2,6 +2,7 @@
 // "%num6%" and "%str1%" to "%str3%". Numbers carry the fixup tags that the
 // languages' separators and plural forms read.
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "base/rtl/str.h"
 #include "engine/text/textparseri.h"
 
@@ -11,6 +12,10 @@ const wchar_t SEP_TAG[] = L"[sep]";
 const wchar_t PLURAL_TAG[] = L"[plur]";
 const wchar_t SINGULAR_TAG[] = L"[sing]";
 const unsigned PLACEHOLDER_CHARS = 4;  // "num1" between the percent signs
+// A string may name one parameter many times, and parameters nest: beyond
+// this many characters a string takes no more parameters, so that a text
+// grows at most by this much a level instead of by a factor.
+const unsigned FORMAT_MAX_CHARS = 0x10000;
 
 void AppendText(TArray<wchar_t>* target, const wchar_t text[]) {
     target->Append(text, StrLen(text));
@@ -79,6 +84,8 @@ unsigned PlaceholderKind(const wchar_t* name, unsigned chars) {
 
 void TextFormatString(const wchar_t string[], const wchar_t* params, TArray<wchar_t>* target) {
     const wchar_t* text = string;
+    const unsigned start = target->Count();
+    bool dropped = false;
     for (;;) {
         const wchar_t* open = StrChr(text, L'%');
         if (!open) {
@@ -94,8 +101,15 @@ void TextFormatString(const wchar_t string[], const wchar_t* params, TArray<wcha
         const wchar_t* close = StrChr(open + 1, L'%');
         if (!close)
             return;  // an open placeholder drops the rest
-        if (const unsigned kind = PlaceholderKind(open + 1, (unsigned)(close - open - 1)))
-            WriteParam(kind, params, target);
+        if (const unsigned kind = PlaceholderKind(open + 1, (unsigned)(close - open - 1))) {
+            if (target->Count() - start < FORMAT_MAX_CHARS) {
+                WriteParam(kind, params, target);
+            } else if (!dropped) {
+                dropped = true;
+                LogPrintf(LOG_ERROR, L"Text: A string of more than %u characters takes no more parameters",
+                          FORMAT_MAX_CHARS);
+            }
+        }
         text = close + 1;
     }
 }

@@ -63,9 +63,9 @@ const wchar_t* TextSanitizeCoded(const wchar_t codedString[], unsigned lowestKin
     ASSERT(IsParamNumeric(WORD_VALUE_BASE + lowestKind) && IsParamNumeric(WORD_VALUE_BASE + highestKind));
     TArray<wchar_t>* out = TextGetScratch(TextGetContext());
     // The walk needs valid text; its callers should have checked, but it
-    // comes from outside.
-    const wchar_t* term = codedString + StrLen(codedString) + 1;
-    if (IsValid(codedString, term)) {
+    // comes from outside. What the grammar alone lets in (a lone terminator,
+    // a literal or a join first) could not be decoded.
+    if (TextValidateCoded(codedString)) {
         SanitizeLevel(codedString, {lowestKind, highestKind, lookup}, out);
         if (IsValid(out->Ptr(), out->Term()))
             return out->Ptr();

@@ -132,6 +132,29 @@ TEST_F(SndCategoryFile, LimitsFollowTheVoiceAvailabilityInStepsOfMoreThanOne) {
     }
 }
 
+// Counts at the ends of 32 bits: the range between them is wider than an
+// int holds (it overflowed, and q = 0.5 left the limit at the top).
+TEST_F(SndCategoryFile, CountsAtTheEndsOfTheirRangeGiveLimitsBetweenThem) {
+    LoadCategories(L"[wide]\r\nMinSounds=-2147483648\r\nMaxSounds=2147483647\r\n"
+                   L"[upside]\r\nMinSounds=2147483647\r\nMaxSounds=-2147483648\r\n");
+    CSndCategory* wide = SndCategoryFind(SndCategoryKey(L"wide"));
+    CSndCategory* upside = SndCategoryFind(SndCategoryKey(L"upside"));
+    const struct {
+        float availability;
+        int wide, upside;
+    } steps[] = {
+        {0.5f, 0, -1},
+        {1.0f, INT32_MAX, INT32_MIN},
+        {0.0f, INT32_MIN, INT32_MAX},
+        {0.75f, 1073741824, -1073741825},
+    };
+    for (const auto& step : steps) {
+        SndCategoryUpdateLimits(step.availability);
+        EXPECT_EQ(wide->GetLimit(), step.wide) << step.availability;
+        EXPECT_EQ(upside->GetLimit(), step.upside) << step.availability;
+    }
+}
+
 TEST_F(SndCategoryFile, MuteAndSoloSilenceCategories) {
     LoadCategories(L"[quiet]\r\nMute=1\r\n[loud]\r\n[star]\r\nSolo=1\r\n");
     SndCategoryUpdateLimits(1.0f);

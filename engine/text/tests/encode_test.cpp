@@ -126,10 +126,14 @@ TEST_F(TextEncode, TheSanitiserTurnsPlayerIdsIntoNames) {
         {"0105 010e 0108 0000", "0105 0108 0001 0000", "an unknown one an empty literal of its place"},
         {"0105 010f 0107 0101 0107 0000", "0105 010c 0109 0001 0101 0107 0000", "other numbers stay"},
         {"0105 010a 0106 010d 0107 0001 0000", "0105 010a 0106 010a 0109 0001 0001 0000", "nested ones too"},
-        {"0003 0041 0001 0106 010d 0107 0000", "0003 0041 0001 0106 010a 0109 0001 0000",
-         "a literal first is copied once"},
+        {"0106 0003 0041 0001 0002 0106 010d 0107 0000", "0106 0003 0041 0001 0002 0106 010a 0109 0001 0000",
+         "a literal between segments is copied once"},
         {"0105 8100 0107 010d 0107 0000", "0105 8100 0107 010a 0109 0001 0000", "the key stays"},
         {"0105 0101 0000 0000", "0100 0000", "invalid text becomes the empty text"},
+        // The grammar lets these in, but a decode cannot begin with them.
+        {"0000", "0100 0000", "a lone terminator"},
+        {"0003 0041 0001 0106 010d 0107 0000", "0100 0000", "a literal first"},
+        {"0002 0105 010d 0107 0000", "0100 0000", "a join first"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CodedHex(TextSanitizeCoded(Hex(c.in).c_str(), 13, 15, NameOf)), c.out) << c.why;

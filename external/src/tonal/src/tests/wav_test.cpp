@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -391,5 +392,80 @@ TEST_F(WavCodecTest, EveryTruncationOfTheSoxFilesOpensOrIsRefused) {
             if (result == RESULT_OK)
                 ReadAll(4096);
         }
+    }
+}
+
+// Files of every kind the codec reads, mutated with a fixed seed: each
+// chunk's size, each 16-bit field of the format and each 32-bit field of the
+// other headers set to boundary values, and bytes overwritten at random. Each
+// opens or is refused; one that opens reads to its end, seeks and reads
+// again, within the guarded pool.
+TEST_F(WavCodecTest, MutatedFilesOpenOrAreRefusedAndReadToTheirEnd) {
+    const Bytes labelled =
+        Riff({Fmt(1, 2, 8000, 16), Cue({{1, 3}, {2, 9}}), Labels({{1, "start"}, {2, "later"}}), Smpl(1, 2, 30),
+              Chunk("fact", {40, 0, 0, 0}), Chunk("data", Ramp16(80))});
+    const std::vector<std::pair<std::string, Bytes>> files = [&] {
+        std::vector<std::pair<std::string, Bytes>> all = {{"labelled", labelled}};
+        for (const char* name : {"pcm8", "pcm24", "float", "ext16", "ima", "msadpcm"})
+            all.push_back({name, Fixture(std::string(name) + ".wav")});
+        return all;
+    }();
+    std::vector<std::pair<std::string, Bytes>> variants;
+    auto put = [&](const std::string& name, const Bytes& whole, size_t at, unsigned bytes, uint32_t value) {
+        Bytes file = whole;
+        for (unsigned k = 0; k < bytes; ++k)
+            file[at + k] = uint8_t(value >> (8 * k));
+        variants.push_back({name + " at " + std::to_string(at) + " = " + std::to_string(value), file});
+    };
+    std::mt19937 rng(2526);
+    for (const auto& [name, whole] : files) {
+        for (uint32_t value : {0u, 1u, 0xffffffffu})
+            put(name, whole, 4, 4, value);
+        size_t headers = whole.size();
+        for (size_t at = 12; at + 8 <= whole.size();) {
+            const uint32_t size = whole[at + 4] | whole[at + 5] << 8 | whole[at + 6] << 16 | uint32_t(whole[at + 7]) << 24;
+            for (uint32_t value : {0u, 1u, 0x7fffffffu, 0xffffffffu, uint32_t(whole.size())})
+                put(name, whole, at + 4, 4, value);
+            const size_t body = at + 8, end = std::min<size_t>(body + size, whole.size());
+            if (std::memcmp(&whole[at], "data", 4) == 0) {
+                headers = body;
+                break;
+            }
+            // The format's fields up to the count of the coefficient pairs; not the pairs.
+            const bool fmt = std::memcmp(&whole[at], "fmt ", 4) == 0;
+            const size_t fields = fmt ? std::min<size_t>(end, body + 22) : end;
+            for (size_t field = body; field + (fmt ? 2 : 4) <= fields; field += fmt ? 2 : 4) {
+                for (uint32_t value : {0u, 1u, 0xffffffffu})
+                    put(name, whole, field, fmt ? 2 : 4, value);
+            }
+            at = body + size + (size & 1);
+        }
+        // The system's decoders are slow to open: fewer of theirs.
+        const bool system = name == "ima" || name == "msadpcm";
+        for (unsigned n = 0; n < (system ? 5u : 20u); ++n) {
+            Bytes file = whole;
+            for (unsigned k = 1 + rng() % 4; k--;) {
+                const size_t at = rng() % headers;
+                file[at] = uint8_t(rng());
+            }
+            variants.push_back({name + " random " + std::to_string(n), file});
+        }
+    }
+    for (const auto& [why, file] : variants) {
+        SCOPED_TRACE(why);
+        {
+            GuardedPool guard;
+            const TonalResult result = Open(file);
+            EXPECT_TRUE(result == RESULT_OK || result == RESULT_FORMAT || result == RESULT_MEMORY) << result;
+            if (result == RESULT_OK) {
+                ReadAll(4096);
+                CodecSetPosition(codec_, 0, 7, TIMEUNIT_PCM);
+                ReadAll(4096);
+                CodecSetPosition(codec_, 0, 3, TIMEUNIT_MS);
+                ReadAll(1000);
+            }
+            Close();
+        }
+        GuardedPool::Restore();
     }
 }
