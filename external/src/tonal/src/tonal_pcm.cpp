@@ -115,29 +115,53 @@ inline float MixTail(float out, float in, float level) {
 
 }  // namespace
 
+namespace {
+
+// The vector members the processor has, asked once: on a virtual machine
+// every CPUID traps to the host and costs more than the block it would
+// choose a loop for.
+struct CpuMembers {
+    bool sse, ssse3, avx2;
+};
+
+CpuMembers ProbeCpu() {
+    unsigned a, b, c, d;
+    const bool leaf1 = __get_cpuid(1, &a, &b, &c, &d);
+    // The library's own probe also asks whether the system saves the wide
+    // registers. Every processor with AVX2 has BMI2 too, but a virtual one
+    // may hide it.
+    __builtin_cpu_init();
+    return {leaf1 && ((d >> 25) & 1), leaf1 && ((c >> 9) & 1),
+            __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")};
+}
+
+// Small enough to inline: a voice's call then tests a flag where it called
+// a function and saved its arguments around it.
+inline const CpuMembers& Cpu() {
+    static const CpuMembers s_members = ProbeCpu();
+    return s_members;
+}
+
+inline bool HasSse() {
+    return Cpu().sse && !s_forceScalar;
+}
+
+inline bool HasAvx2() {
+    return Cpu().avx2 && !s_forceNoAvx2 && HasSse();
+}
+
+}  // namespace
+
 bool PcmHasSse() {
-    // Asked once: on a virtual machine every CPUID traps to the host and
-    // costs more than the block it would choose a loop for.
-    static const bool s_sse = [] {
-        unsigned a, b, c, d;
-        return __get_cpuid(1, &a, &b, &c, &d) && ((d >> 25) & 1);
-    }();
-    return s_sse && !s_forceScalar;
+    return HasSse();
 }
 
 bool PcmHasSsse3() {
-    static const bool s_ssse3 = [] {
-        unsigned a, b, c, d;
-        return __get_cpuid(1, &a, &b, &c, &d) && ((c >> 9) & 1);
-    }();
-    return s_ssse3 && PcmHasSse();
+    return Cpu().ssse3 && HasSse();
 }
 
 bool PcmHasAvx2() {
-    // The library's own probe also asks whether the system saves the wide registers.
-    // Every processor with AVX2 has BMI2 too, but a virtual one may hide it.
-    static const bool s_avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-    return s_avx2 && !s_forceNoAvx2 && PcmHasSse();
+    return HasAvx2();
 }
 
 void PcmForceScalar(bool force) {
@@ -404,27 +428,36 @@ struct GroupLanes {
     // The widest step the windows allow.
     static bool Fits(uint64_t inc) { return PAIRS ? 5 * inc <= uint64_t(6) << 32 : inc < uint64_t(2) << 32; }
 
-    // The fractions of the lanes' positions from `start` on.
-    static __m128i Fractions(uint64_t start, uint64_t inc) {
-        return _mm_setr_epi32(int32_t(uint32_t(start + LANE[0] * inc)), int32_t(uint32_t(start + LANE[1] * inc)),
-                              int32_t(uint32_t(start + LANE[2] * inc)), int32_t(uint32_t(start + LANE[3] * inc)));
+    // Every lane's output within the group, the lower half's then the upper's.
+    __attribute__((target("avx2"))) static __m256i Outputs() {
+        return _mm256_setr_epi32(LANE[0], LANE[1], LANE[2], LANE[3], LANE[0] + HIGH, LANE[1] + HIGH, LANE[2] + HIGH,
+                                 LANE[3] + HIGH);
     }
-    // A lane's frame offset without the fraction's carry, as a shuffle control
-    // from the control of offset 0.
-    static __m128i Picks(uint32_t pick, uint32_t nextFrame, uint64_t inc) {
-        return _mm_setr_epi32(int32_t(pick + uint32_t((LANE[0] * inc) >> 32) * nextFrame),
-                              int32_t(pick + uint32_t((LANE[1] * inc) >> 32) * nextFrame),
-                              int32_t(pick + uint32_t((LANE[2] * inc) >> 32) * nextFrame),
-                              int32_t(pick + uint32_t((LANE[3] * inc) >> 32) * nextFrame));
+    // The fraction of each lane's offset from the group's first position, n
+    // steps for output n: a fraction wraps modulo 2^32, so 32-bit products of
+    // the step's fraction give it.
+    __attribute__((target("avx2"))) static __m256i OffsetFractions(uint64_t inc) {
+        return _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(uint32_t(inc))), Outputs());
+    }
+    // A lane's frame offset from its half's first position, without the
+    // fraction's carry, as a shuffle control from the control of offset 0:
+    // the same in both halves. n x inc in 64-bit lanes from 32-bit products.
+    __attribute__((target("avx2"))) static __m256i Picks(uint32_t pick, uint32_t nextFrame, uint64_t inc) {
+        const __m256i n = _mm256_setr_epi64x(LANE[0], LANE[1], LANE[2], LANE[3]);
+        const __m256i whole =
+            _mm256_add_epi64(_mm256_srli_epi64(_mm256_mul_epu32(n, _mm256_set1_epi32(int32_t(uint32_t(inc)))), 32),
+                             _mm256_mul_epu32(n, _mm256_set1_epi32(int32_t(uint32_t(inc >> 32)))));
+        const __m256i frames = _mm256_permutevar8x32_epi32(whole, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+        return _mm256_add_epi32(_mm256_set1_epi32(int32_t(pick)),
+                                _mm256_mullo_epi32(frames, _mm256_set1_epi32(int32_t(nextFrame))));
     }
 };
 
 // The same eight outputs at a time: each 128-bit half shuffles its own
 // window, the upper one from the frame of the output HIGH.
 template <bool PAIRS, typename Sink>
-__attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, uint32_t frames,
-                                                                 const int16_t* source, uint64_t* position,
-                                                                 uint64_t inc) {
+__attribute__((target("avx2,bmi2"), always_inline)) inline uint32_t
+LinearMono16WindowAvx2(Sink sink, uint32_t frames, const int16_t* source, uint64_t* position, uint64_t inc) {
     using Lanes = GroupLanes<PAIRS>;
     if (frames < 8 || !Lanes::Fits(inc))
         return 0;
@@ -435,15 +468,18 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
     const uint32_t groups = WindowGroups<8, Lanes::HIGH>(pos, inc, frames, last);
     const uint64_t inc8 = 8 * inc;
     const uint32_t PICK = 0x01008080u, NEXT_FRAME = 0x02020000u;
-    const __m256i pick = _mm256_broadcastsi128_si256(Lanes::Picks(PICK, NEXT_FRAME, inc));
+    const __m256i pick = Lanes::Picks(PICK, NEXT_FRAME, inc);
     const __m256i sign = _mm256_set1_epi32(int32_t(0x80000000u));
-    const __m256i stepFractions = _mm256_xor_si256(_mm256_broadcastsi128_si256(Lanes::Fractions(0, inc)), sign);
+    const __m256i offsetFractions = Lanes::OffsetFractions(inc);
+    // A lane carries where its fraction comes out below its offset's within
+    // its half: the lower half's offsets serve both.
+    const __m256i stepFractions =
+        _mm256_xor_si256(_mm256_permute2x128_si256(offsetFractions, offsetFractions, 0x00), sign);
     const __m256i nextFrame = _mm256_set1_epi32(int32_t(NEXT_FRAME));
     // The controls of lanes whose fraction carried: one blend picks them,
     // where a mask and an add would take two operations.
     const __m256i pickCarried = _mm256_add_epi32(pick, nextFrame);
-    __m256i fraction =
-        _mm256_setr_m128i(Lanes::Fractions(pos, inc), Lanes::Fractions(pos + Lanes::HIGH * inc, inc));
+    __m256i fraction = _mm256_add_epi32(_mm256_set1_epi32(int32_t(uint32_t(pos))), offsetFractions);
     const __m256i fractionStep = _mm256_set1_epi32(int32_t(uint32_t(inc8)));
     // The positions of the first output of each half.
     uint64_t low = pos, high = pos + Lanes::HIGH * inc;
@@ -490,13 +526,22 @@ __attribute__((target("avx2,bmi2"))) uint32_t LinearMono16WindowAvx2(Sink sink, 
     return frames / 8 * 8;
 }
 
+// The loop above in a frame of its own, for callers not compiled for eight
+// lanes and for the steps a voice seldom takes.
+template <bool PAIRS, typename Sink>
+__attribute__((target("avx2,bmi2"), noinline)) uint32_t WindowsAvx2(Sink sink, uint32_t frames,
+                                                                  const int16_t* source, uint64_t* position,
+                                                                  uint64_t inc) {
+    return LinearMono16WindowAvx2<PAIRS>(sink, frames, source, position, inc);
+}
+
 }  // namespace
 
 void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
                              const ResampleStep* step) {
     uint64_t pos = Fixed(*position);
     const uint64_t inc = Fixed(*step);
-    uint32_t done = PcmHasAvx2() ? LinearMono16WindowAvx2<false>(MonoSink{out}, frames, source, &pos, inc) : 0;
+    uint32_t done = HasAvx2() ? WindowsAvx2<false>(MonoSink{out}, frames, source, &pos, inc) : 0;
     // A block the eight lanes took whole wants no call of the four-lane loop.
     if (done < frames && PcmHasSsse3())
         done += LinearMono16Window(MonoSink{out + done}, frames - done, source, &pos, inc);
@@ -526,26 +571,24 @@ void ResampleLinearSse16Mono(float* out, uint32_t frames, const int16_t* source,
     *position = rest;
 }
 
-void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
-                                     const ResampleStep* step, float left, float right) {
-    uint64_t pos = Fixed(*position);
-    const uint64_t inc = Fixed(*step);
-    // A level whose share of RAW_LEVEL would fall below the normal floats
-    // would round there: such voices take the small blocks.
+namespace {
+
+// A level whose share of RAW_LEVEL would fall below the normal floats would
+// round there: such voices take the small blocks.
+inline bool MixesRaw(float left, float right) {
     const auto exact = [](float level) { return !(level != 0.0f && std::fabs(level) < 0x1p-60f); };
-    uint32_t done = 0;
-    if (exact(left) && exact(right)) {
-        if (PcmHasAvx2()) {
-            const RawStereoMixSink sink(out, left, right);
-            done = GroupLanes<true>::Fits(inc) ? LinearMono16WindowAvx2<true>(sink, frames, source, &pos, inc)
-                                               : LinearMono16WindowAvx2<false>(sink, frames, source, &pos, inc);
-        }
-        if (done < frames && PcmHasSsse3())
-            done += LinearMono16Window(RawStereoMixSink(out + 2 * done, left, right), frames - done, source, &pos, inc);
-    }
+    return exact(left) && exact(right);
+}
+
+// A voice from `done` on, where the eight lanes left off: the four-lane
+// windows, then what they leave (wide steps, the last frames, older
+// processors) through a small block.
+void MixVoiceRest(float* out, uint32_t frames, uint32_t done, const int16_t* source, ResamplePosition* position,
+                  const ResampleStep* step, float left, float right, uint64_t pos, bool raw) {
+    if (raw && PcmHasSsse3())
+        done += LinearMono16Window(RawStereoMixSink(out + 2 * done, left, right), frames - done, source, &pos,
+                                   Fixed(*step));
     Store(position, pos);
-    // What the windows leave (wide steps, the last frames, older processors)
-    // goes through a small block.
     constexpr uint32_t PIECE = 64;
     alignas(16) float block[PIECE];
     while (done < frames) {
@@ -554,6 +597,34 @@ void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t*
         MixMonoToStereoSse(block, out + 2 * done, n, left, right);
         done += n;
     }
+}
+
+// The voice in eight lanes, the window loop of the usual steps inlined: one
+// call a voice, one stack frame and one setup of its registers.
+__attribute__((target("avx2,bmi2"))) void MixVoiceAvx2(float* out, uint32_t frames, const int16_t* source,
+                                                      ResamplePosition* position, const ResampleStep* step,
+                                                      float left, float right) {
+    uint64_t pos = Fixed(*position);
+    const uint64_t inc = Fixed(*step);
+    const bool raw = MixesRaw(left, right);
+    uint32_t done = 0;
+    if (raw) {
+        const RawStereoMixSink sink(out, left, right);
+        done = GroupLanes<true>::Fits(inc) ? LinearMono16WindowAvx2<true>(sink, frames, source, &pos, inc)
+                                           : WindowsAvx2<false>(sink, frames, source, &pos, inc);
+    }
+    if (done < frames)
+        return MixVoiceRest(out, frames, done, source, position, step, left, right, pos, raw);
+    Store(position, pos);
+}
+
+}  // namespace
+
+void ResampleLinearMix16MonoToStereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
+                                     const ResampleStep* step, float left, float right) {
+    if (HasAvx2())
+        return MixVoiceAvx2(out, frames, source, position, step, left, right);
+    MixVoiceRest(out, frames, 0, source, position, step, left, right, Fixed(*position), MixesRaw(left, right));
 }
 
 void ResampleLinearSse16Stereo(float* out, uint32_t frames, const int16_t* source, ResamplePosition* position,
@@ -602,7 +673,7 @@ __attribute__((target("avx2"))) uint32_t MixMonoToStereoAvx2(const float* in, St
 }  // namespace
 
 void MixMonoToStereoSse(const float* in, float* out, uint32_t frames, float left, float right) {
-    uint32_t f = PcmHasAvx2() ? MixMonoToStereoAvx2(in, {out, left, right}, frames) : 0;
+    uint32_t f = HasAvx2() ? MixMonoToStereoAvx2(in, {out, left, right}, frames) : 0;
     StereoMixSink sink = {out + 2 * f, left, right};
     for (; f + 4 <= frames; f += 4)
         sink.put(_mm_loadu_ps(in + f));
