@@ -1,0 +1,89 @@
+// Known bad model content found by hand, each case with what it gets: values
+// that the loader passes on to the world stack, the particle draws and the
+// debug overlays as they are are refused where they are read, or left out
+// of what is drawn, rather than reaching an assertion or a loop that never
+// ends.
+#include <algorithm>
+
+#include "engine/gr/grgeo.h"
+#include "engine/gr/grmodeli.h"
+#include "engine/model/tests/mdlfixture.h"
+
+namespace {
+
+using namespace mdltest;
+using Bytes = std::vector<uint8_t>;
+
+const uint32_t NAN_BITS = 0x7FC00000, INFINITY_BITS = 0x7F800000;
+
+class ModelRefuse : public CModelFixture {
+protected:
+    // The generated file with words written into one of its chunks: after the
+    // run of words when given (else from the chunk's start) and the offset;
+    // made into a model of its own, posed for a second and a half.
+    HModel CreateDamaged(const char file[], uint32_t chunk, std::initializer_list<uint32_t> words, size_t offset,
+                         const std::vector<uint32_t>& values) {
+        Bytes bytes = Models().folder.Read(file);
+        size_t start = 0, size = 0;
+        EXPECT_TRUE(FindChunk(bytes, chunk, &start, &size)) << file;
+        const Bytes data(bytes.begin() + (ptrdiff_t)start, bytes.begin() + (ptrdiff_t)(start + size));
+        const size_t at = start + (words.size() ? FindWords(data, words) : 0) + offset;
+        EXPECT_LE(at + 4 * values.size(), start + size) << file;
+        for (size_t i = 0; i < values.size() && at + 4 * i + 4 <= bytes.size(); ++i)
+            LePut32(&bytes[at + 4 * i], values[i]);
+        EXPECT_TRUE(Models().folder.Write("damaged.mdl", bytes.data(), bytes.size()));
+        CLogLines::Get().Take();
+        HModel model = Create("damaged.mdl");
+        TArray<HGrModel> list;
+        for (float t : {0.2f, 0.3f, 0.4f, 0.5f})
+            ModelAnimate(model, t, &list, 0);
+        return model;
+    }
+    void Close(HModel model) {
+        m_models.erase(std::find(m_models.begin(), m_models.end(), model));
+        HandleClose(HandleToRec(model));
+        ForgetRecords();
+    }
+    // The debug model's submodels and the vertices of its first.
+    static void Overlay(HModel model, unsigned* submodels, unsigned* vertices) {
+        const ModelInstance* inst = ModelFromHandle(model);
+        *submodels = *vertices = 0;
+        if (!inst->m_debugModel)
+            return;
+        CGrModel* overlay = IGrModelFromHandle(inst->m_debugModel);
+        *submodels = overlay->m_submodel.Count();
+        *vertices = overlay->Submodel(0).geoset->m_data->m_vertexCount;
+    }
+};
+
+// The overlay of the sight planes (with the collision layers and paths, kind
+// 3) shows a plane only when its normal has unit length. A plane through the
+// origin passed the test of its distance whatever its normal, and one of no
+// (or a tiny) normal made every corner of its square no number, which the
+// graphics layer's bound asserts on. Offsets in paths.mdl's sight-plane
+// chunk: its one plane after the version, the group count, kind and count.
+TEST_F(ModelRefuse, SightPlanesWithoutAUnitNormalShowNothing) {
+    const uint32_t TINY_BITS = 0x0DA24260;  // 1e-30
+    const struct {
+        const char* what;
+        std::vector<uint32_t> plane;
+        unsigned submodels;  // the layer, two kinds of wall and the plane's square
+    } cases[] = {
+        {"as made", {}, 4},
+        {"no normal", {0, 0, 0, 0}, 3},
+        {"a tiny normal", {TINY_BITS, 0, 0, 0}, 3},
+        {"a normal not a number", {NAN_BITS, 0, 0, 0}, 3},
+        {"a normal of length 2", {0x40000000, 0, 0, 0}, 3},
+    };
+    for (const auto& c : cases) {
+        HModel model = CreateDamaged("paths.mdl", MODEL_CHUNK_SIGHT_PLANES, {}, 16, c.plane);
+        ASSERT_TRUE(ModelIsLoaded(model)) << c.what;
+        ModelSetDebugModel(model, 3);
+        unsigned submodels, vertices;
+        Overlay(model, &submodels, &vertices);
+        EXPECT_EQ(submodels, c.submodels) << c.what;
+        Close(model);
+    }
+}
+
+}  // namespace
