@@ -86,4 +86,33 @@ TEST_F(ModelRefuse, SightPlanesWithoutAUnitNormalShowNothing) {
     }
 }
 
+// The normal lines (kind 5) run 4 along each vertex's normal from the file;
+// a normal out of reach makes no line. The last vertex of the animated
+// model's body, (30, 30, -60) of normal (1, 0, 0), ends the overlay's first
+// geoset: a line end of no number there left the geoset without a bound.
+TEST_F(ModelRefuse, NormalsOutOfReachDrawNoLine) {
+    const std::initializer_list<uint32_t> BODY_LAST = {0x41F00000, 0x41F00000, 0xC2700000, 0x3F800000, 0, 0};
+    const struct {
+        const char* what;
+        std::vector<uint32_t> x;
+        unsigned vertices;  // two a line
+    } cases[] = {
+        {"as made", {}, 2 * 24},
+        {"not a number", {NAN_BITS}, 2 * 23},
+        {"the largest float", {0x7F7FFFFF}, 2 * 23},
+        {"infinite", {INFINITY_BITS}, 2 * 23},
+        {"10^6", {0x49742400}, 2 * 24},
+    };
+    for (const auto& c : cases) {
+        HModel model = CreateDamaged("animated.mdl", MODEL_CHUNK_GEOMETRY, BODY_LAST, 12, c.x);
+        ASSERT_TRUE(ModelIsLoaded(model)) << c.what;
+        ModelSetDebugModel(model, 5);
+        unsigned submodels, vertices;
+        Overlay(model, &submodels, &vertices);
+        EXPECT_EQ(submodels, 2u) << c.what;
+        EXPECT_EQ(vertices, c.vertices) << c.what;
+        Close(model);
+    }
+}
+
 }  // namespace
