@@ -115,4 +115,38 @@ TEST_F(ModelRefuse, NormalsOutOfReachDrawNoLine) {
     }
 }
 
+// Bone keys go to the world stack as they are: moves, turns and scales out
+// of its reach are refused with the bones (error 12). Offsets in the skeleton
+// chunk of stored-rich.mdl, whose bone 0 moves to (0, 0, -10) and bone 1
+// scales from (1, 1, 1) to (2, 2, 2); the animated model's arm turns.
+TEST_F(ModelRefuse, BoneKeysOutOfTheStacksReachAreRefused) {
+    const size_t BONE0_MOVE1_Z = 282, BONE1_SCALE0 = 300;
+    const std::initializer_list<uint32_t> ARM_TURN = {0, 0x3F3504F3, 0, 0x3F3504F3};
+    const struct {
+        const char* what;
+        const char* file;
+        std::initializer_list<uint32_t> words;
+        size_t offset;
+        std::vector<uint32_t> values;
+        bool loads;
+    } cases[] = {
+        {"scales as made", "stored-rich.mdl", {}, BONE1_SCALE0, {}, true},
+        {"a scale of 0", "stored-rich.mdl", {}, BONE1_SCALE0, {0}, false},
+        {"a scale below 0", "stored-rich.mdl", {}, BONE1_SCALE0 + 8, {0xBF800000}, false},
+        {"a scale not a number", "stored-rich.mdl", {}, BONE1_SCALE0, {NAN_BITS}, false},
+        {"a scale of 10^5", "stored-rich.mdl", {}, BONE1_SCALE0 + 12, {0x47C35000}, false},
+        {"a scale of 10^-5", "stored-rich.mdl", {}, BONE1_SCALE0 + 4, {0x3727C5AC}, false},
+        {"a move of 10^7", "stored-rich.mdl", {}, BONE0_MOVE1_Z, {0x4B189680}, false},
+        {"a turn as made", "animated.mdl", ARM_TURN, 0, {}, true},
+        {"a turn of no length", "animated.mdl", ARM_TURN, 0, {0, 0, 0, 0}, false},
+        {"a turn not a number", "animated.mdl", ARM_TURN, 0, {NAN_BITS}, false},
+    };
+    for (const auto& c : cases) {
+        HModel model = CreateDamaged(c.file, MODEL_CHUNK_SKELETON, c.words, c.offset, c.values);
+        EXPECT_EQ(ModelIsLoaded(model), c.loads) << c.what;
+        EXPECT_EQ(CLogLines::Get().Count(L"damaged.mdl' (12)") > 0, !c.loads) << c.what;
+        Close(model);
+    }
+}
+
 }  // namespace
