@@ -149,4 +149,20 @@ TEST_F(ModelRefuse, BoneKeysOutOfTheStacksReachAreRefused) {
     }
 }
 
+// A bone may scale one axis more than another: the streak on it takes its
+// edges into the bone's space through the whole inverse, where the stack's
+// own (a rotation and one scale) asserted. Bone 1 of stored-rich.mdl, which
+// carries its streak, scaled (1, 0.5, 1) at first.
+TEST_F(ModelRefuse, StreaksOnUnevenlyScaledBonesPose) {
+    const size_t BONE1_SCALE0_Y = 304;
+    for (uint32_t y : {0x3F800000u, 0x3F000000u}) {
+        HModel model = CreateDamaged("stored-rich.mdl", MODEL_CHUNK_SKELETON, {}, BONE1_SCALE0_Y, {y});
+        ASSERT_TRUE(ModelIsLoaded(model)) << y;
+        const ModelInstance* inst = ModelFromHandle(model);
+        ASSERT_EQ(inst->m_streakEmitters.Count(), 1u);
+        EXPECT_GE(inst->m_streakEmitters[0].emitter, 0);
+        Close(model);
+    }
+}
+
 }  // namespace
