@@ -165,4 +165,32 @@ TEST_F(ModelRefuse, StreaksOnUnevenlyScaledBonesPose) {
     }
 }
 
+// An emitter's ranges are drawn from as they are: a speed up to infinity
+// drew its particles' directions for ever, and ranges out of reach are
+// refused with the particle section (error 15). Offsets in the geometry chunk
+// of rich.mdl, whose first emitter's speeds run from 0 to 1.
+TEST_F(ModelRefuse, EmitterRangesOutOfReachAreRefused) {
+    const size_t EMITTER0 = 2138, PERIOD = 24, RADIUS = 28, SPEED = 64;
+    ASSERT_EQ(MdlF32(&ChunkOf(Models().rich, MODEL_CHUNK_GEOMETRY)[EMITTER0 + PERIOD]), 0.1f);
+    const struct {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+        bool loads;
+    } cases[] = {
+        {"speeds as made", SPEED + 4, 0x3F800000, true},
+        {"speeds up to 10^6", SPEED + 4, 0x49742400, true},
+        {"speeds up to infinity", SPEED + 4, INFINITY_BITS, false},
+        {"speeds up to 10^7", SPEED + 4, 0x4B189680, false},
+        {"speeds from minus infinity", SPEED, 0xFF800000, false},
+        {"a radius up to infinity", RADIUS + 4, INFINITY_BITS, false},
+    };
+    for (const auto& c : cases) {
+        HModel model = CreateDamaged("rich.mdl", MODEL_CHUNK_GEOMETRY, {}, EMITTER0 + c.offset, {c.value});
+        EXPECT_EQ(ModelIsLoaded(model), c.loads) << c.what;
+        EXPECT_EQ(CLogLines::Get().Count(L"damaged.mdl' (15)") > 0, !c.loads) << c.what;
+        Close(model);
+    }
+}
+
 }  // namespace
