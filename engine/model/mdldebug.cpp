@@ -148,8 +148,10 @@ void BuildSounds(const ModelSkeleton* s, CMdlOverlay* overlay) {
         const float radius = MdlF32(def + 8) != 0 ? MdlF32(def + 8) : SOUND_DEFAULT_RADIUS;
         const Coord3f half = {SOUND_BOX_HALF, SOUND_BOX_HALF, SOUND_BOX_HALF};
         overlay->AddSolid(GrBuildBoxGeoset(p - half, p + half), SOUND_BOX_COLOUR, SOUND_BOX_MTL_FLAGS);
-        overlay->AddSolid(GrBuildCylinderGeoset(p.x, p.y, radius, p.z, p.z + SOUND_RANGE_DEPTH, SIDES),
-                          SOUND_RANGE_COLOUR, SOUND_RANGE_MTL_FLAGS);
+        // The file's value as it is: one beyond the model's reach (or no number) shows no range.
+        if (std::fabs(radius) <= MDL_MAX_COORDINATE)
+            overlay->AddSolid(GrBuildCylinderGeoset(p.x, p.y, radius, p.z, p.z + SOUND_RANGE_DEPTH, SIDES),
+                              SOUND_RANGE_COLOUR, SOUND_RANGE_MTL_FLAGS);
     }
 }
 

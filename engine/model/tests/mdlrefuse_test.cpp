@@ -193,4 +193,32 @@ TEST_F(ModelRefuse, EmitterRangesOutOfReachAreRefused) {
     }
 }
 
+// The sound overlay (kind 10) gives each sound event a box and a cylinder of
+// its range; a range beyond the model's reach shows none, where its cylinder
+// of no number left the overlay without a bound. The first of stored-rich.mdl's
+// three events: at 500, path 1, range 0.5, at (10, 20, -30).
+TEST_F(ModelRefuse, SoundRangesOutOfReachShowNone) {
+    const std::initializer_list<uint32_t> EVENT = {500, 1, 0x3F000000, 0x0014000A};
+    const struct {
+        const char* what;
+        std::vector<uint32_t> range;
+        unsigned submodels;
+    } cases[] = {
+        {"as made", {}, 6},
+        {"infinite", {INFINITY_BITS}, 5},
+        {"not a number", {NAN_BITS}, 5},
+        {"10^6", {0x49742400}, 6},
+        {"0: the default", {0}, 6},
+    };
+    for (const auto& c : cases) {
+        HModel model = CreateDamaged("stored-rich.mdl", MODEL_CHUNK_SKELETON, EVENT, 8, c.range);
+        ASSERT_TRUE(ModelIsLoaded(model)) << c.what;
+        ModelSetDebugModel(model, 10);
+        unsigned submodels, vertices;
+        Overlay(model, &submodels, &vertices);
+        EXPECT_EQ(submodels, c.submodels) << c.what;
+        Close(model);
+    }
+}
+
 }  // namespace
