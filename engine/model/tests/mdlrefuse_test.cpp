@@ -1,8 +1,7 @@
-// Known bad model content found by hand, each case with what it gets: values
-// that the loader passes on to the world stack, the particle draws and the
-// debug overlays as they are are refused where they are read, or left out
-// of what is drawn, rather than reaching an assertion or a loop that never
-// ends.
+// Known bad model content found by hand, each case with what it gets. Values
+// the loader hands on as they are (to the world stack, the particle draws
+// and the debug overlays) are refused where they are read, or left out of
+// what is drawn, rather than reaching an assertion or a loop that never ends.
 #include <algorithm>
 
 #include "engine/gr/grgeo.h"
@@ -44,15 +43,24 @@ protected:
         HandleClose(HandleToRec(model));
         ForgetRecords();
     }
-    // The debug model's submodels and the vertices of its first.
-    static void Overlay(HModel model, unsigned* submodels, unsigned* vertices) {
-        const ModelInstance* inst = ModelFromHandle(model);
-        *submodels = *vertices = 0;
-        if (!inst->m_debugModel)
-            return;
-        CGrModel* overlay = IGrModelFromHandle(inst->m_debugModel);
-        *submodels = overlay->m_submodel.Count();
-        *vertices = overlay->Submodel(0).geoset->m_data->m_vertexCount;
+    // The debug overlay of the kind over the damaged model, which must load:
+    // its submodels and the vertices of its first.
+    struct Shown {
+        unsigned submodels = 0, vertices = 0;
+    };
+    Shown OverlayOf(const char file[], uint32_t chunk, std::initializer_list<uint32_t> words, size_t offset,
+                    const std::vector<uint32_t>& values, unsigned kind) {
+        HModel model = CreateDamaged(file, chunk, words, offset, values);
+        EXPECT_TRUE(ModelIsLoaded(model));
+        ModelSetDebugModel(model, kind);
+        Shown shown;
+        if (const HGrModel debug = ModelFromHandle(model)->m_debugModel) {
+            CGrModel* overlay = IGrModelFromHandle(debug);
+            shown.submodels = overlay->m_submodel.Count();
+            shown.vertices = overlay->Submodel(0).geoset->m_data->m_vertexCount;
+        }
+        Close(model);
+        return shown;
     }
 };
 
@@ -75,15 +83,9 @@ TEST_F(ModelRefuse, SightPlanesWithoutAUnitNormalShowNothing) {
         {"a normal not a number", {NAN_BITS, 0, 0, 0}, 3},
         {"a normal of length 2", {0x40000000, 0, 0, 0}, 3},
     };
-    for (const auto& c : cases) {
-        HModel model = CreateDamaged("paths.mdl", MODEL_CHUNK_SIGHT_PLANES, {}, 16, c.plane);
-        ASSERT_TRUE(ModelIsLoaded(model)) << c.what;
-        ModelSetDebugModel(model, 3);
-        unsigned submodels, vertices;
-        Overlay(model, &submodels, &vertices);
-        EXPECT_EQ(submodels, c.submodels) << c.what;
-        Close(model);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(OverlayOf("paths.mdl", MODEL_CHUNK_SIGHT_PLANES, {}, 16, c.plane, 3).submodels, c.submodels)
+            << c.what;
 }
 
 // The normal lines (kind 5) run 4 along each vertex's normal from the file;
@@ -104,14 +106,9 @@ TEST_F(ModelRefuse, NormalsOutOfReachDrawNoLine) {
         {"10^6", {0x49742400}, 2 * 24},
     };
     for (const auto& c : cases) {
-        HModel model = CreateDamaged("animated.mdl", MODEL_CHUNK_GEOMETRY, BODY_LAST, 12, c.x);
-        ASSERT_TRUE(ModelIsLoaded(model)) << c.what;
-        ModelSetDebugModel(model, 5);
-        unsigned submodels, vertices;
-        Overlay(model, &submodels, &vertices);
-        EXPECT_EQ(submodels, 2u) << c.what;
-        EXPECT_EQ(vertices, c.vertices) << c.what;
-        Close(model);
+        const Shown shown = OverlayOf("animated.mdl", MODEL_CHUNK_GEOMETRY, BODY_LAST, 12, c.x, 5);
+        EXPECT_EQ(shown.submodels, 2u) << c.what;
+        EXPECT_EQ(shown.vertices, c.vertices) << c.what;
     }
 }
 
@@ -210,15 +207,9 @@ TEST_F(ModelRefuse, SoundRangesOutOfReachShowNone) {
         {"10^6", {0x49742400}, 6},
         {"0: the default", {0}, 6},
     };
-    for (const auto& c : cases) {
-        HModel model = CreateDamaged("stored-rich.mdl", MODEL_CHUNK_SKELETON, EVENT, 8, c.range);
-        ASSERT_TRUE(ModelIsLoaded(model)) << c.what;
-        ModelSetDebugModel(model, 10);
-        unsigned submodels, vertices;
-        Overlay(model, &submodels, &vertices);
-        EXPECT_EQ(submodels, c.submodels) << c.what;
-        Close(model);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(OverlayOf("stored-rich.mdl", MODEL_CHUNK_SKELETON, EVENT, 8, c.range, 10).submodels, c.submodels)
+            << c.what;
 }
 
 }  // namespace
