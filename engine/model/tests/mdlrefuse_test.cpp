@@ -6,6 +6,7 @@
 
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grmodeli.h"
+#include "engine/model/mdlamet.h"
 #include "engine/model/tests/mdlfixture.h"
 
 namespace {
@@ -210,6 +211,43 @@ TEST_F(ModelRefuse, SoundRangesOutOfReachShowNone) {
     for (const auto& c : cases)
         EXPECT_EQ(OverlayOf("stored-rich.mdl", MODEL_CHUNK_SKELETON, EVENT, 8, c.range, 10).submodels, c.submodels)
             << c.what;
+}
+
+// Effect files whose flag says their references are archive file ids: an id
+// no pseudo path can name (0, or past the last) gives no texture, where it
+// reached the pseudo path's assertion. The generated file's one shared
+// texture, its reference word replaced by the id.
+TEST_F(ModelRefuse, EffectFileIdsNoPathCanNameGiveNoTexture) {
+    const size_t FLAGS = 0x0C, TEXTURES = 0x38;
+    ASSERT_TRUE(DefaultArchive());  // where the ids are looked for
+    const struct {
+        const char* what;
+        uint32_t id;
+        bool texture;
+    } cases[] = {
+        {"the first id", 1, true},
+        {"the last id", FILE_PSEUDO_PATH_IDS, true},
+        {"id 0", 0, false},
+        {"one past the last", FILE_PSEUDO_PATH_IDS + 1, false},
+        {"the largest word", 0xFFFFFFFF, false},
+    };
+    for (const auto& c : cases) {
+        Bytes file = Models().folder.Read("effects.amet");
+        ASSERT_GT(file.size(), TEXTURES + 4);
+        LePut32(&file[FLAGS], LeGet32(&file[FLAGS]) | 1);
+        const size_t array = TEXTURES + (int32_t)LeGet32(&file[TEXTURES]);
+        ASSERT_LE(array + 4, file.size());
+        LePut32(&file[array], c.id);
+        ASSERT_TRUE(Models().folder.Write("damaged.amet", file.data(), file.size()));
+        ModelSystemInit(0, Models().Path("damaged.amet").c_str());
+        const MdlEffectTable* table = ModelEffectTable(true);
+        ASSERT_TRUE(table->header) << c.what;
+        ASSERT_EQ(table->textures.Count(), 1u) << c.what;
+        // A texture of an id the archive lacks is still made: it stands in until it loads.
+        EXPECT_EQ(table->textures[0] != nullptr, c.texture) << c.what;
+    }
+    ModelEffectsShutdown();
+    CLogLines::Get().Take();
 }
 
 }  // namespace
