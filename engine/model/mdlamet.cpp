@@ -141,14 +141,21 @@ void ConvertEffects(MdlEffectTable* t) {
     }
 }
 
+// The pseudo path of a file id the file gives; false for one no path can name.
+bool IdPath(uint32_t id, wchar_t path[PATH_MAX_CHARS]) {
+    if (!id || id - 1 >= FILE_PSEUDO_PATH_IDS)
+        return false;
+    ArchiveFileIdToPath(id, 0, path, PATH_MAX_CHARS);
+    return true;
+}
+
 HGrTexture SharedTexture(const MdlEffectTable& t, size_t at) {
     const CAmetView v = t.View();
     wchar_t path[PATH_MAX_CHARS];
     if (t.flags & MDL_EFFECT_FLAG_FILE_IDS) {
         uint32_t id;
-        if (!v.U32(at, &id))
+        if (!v.U32(at, &id) || !IdPath(id, path))
             return nullptr;
-        ArchiveFileIdToPath(id, 0, path, PATH_MAX_CHARS);
     } else {
         const wchar_t* relative;
         if (!v.String(at, &relative))
@@ -359,7 +366,8 @@ bool MdlEffectMaterialEntry(const MdlEffectTable* t, uint32_t key, uint32_t mate
     if (!material)
         return false;
     if (t->flags & MDL_EFFECT_FLAG_FILE_IDS) {
-        ArchiveFileIdToPath(material, 0, entry->path, PATH_MAX_CHARS);
+        if (!IdPath(material, entry->path))
+            return false;
     } else {
         const wchar_t* relative;
         if (!v.String(at, &relative) || !relative[0])

@@ -84,7 +84,7 @@ Coord3f EndPoint(const ModelInstance* inst, uint32_t point, bool fromParam, unsi
     Coord3f p = *active ? inst->m_actionPoints[point].position : Coord3f{0, 0, 0};
     if (fromParam) {
         p = {inst->m_params[param][0], inst->m_params[param][1], inst->m_params[param][2]};
-        GrTransformPoints(GR_TRANSFORM_WORLD, true, 1, &p);
+        ModelWorldToLocal(false, 1, &p);
     }
     return p;
 }

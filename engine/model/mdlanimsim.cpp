@@ -59,8 +59,8 @@ void ModelAnimateStreaks(ModelInstance* inst, int32_t ticks) {
         GrModelApplyWorldTransform(inst->m_grModel, bone < 0 ? g->m_boneCount : (unsigned)bone);
         Coord3f points[2] = {inst->m_actionPoints[a].position, inst->m_actionPoints[b].position};
         Coord3f directions[2] = {state.directions[0], state.directions[1]};
-        GrTransformPoints(GR_TRANSFORM_WORLD, true, 2, points);
-        GrTransformVectors(GR_TRANSFORM_WORLD, true, 2, directions);
+        ModelWorldToLocal(false, 2, points);
+        ModelWorldToLocal(true, 2, directions);
         GrStreakUpdateEmitter(streak, (unsigned)state.emitter, ticks * 0.00001f, points[0], directions[0], points[1],
                               directions[1]);
         GrTransformPop(GR_TRANSFORM_WORLD, 1);

@@ -81,6 +81,13 @@ uint32_t SightColour(uint8_t flags) {
     return (flags ? SIGHT_ALPHA : 0xFF) << 24 | rgb;
 }
 
+// A plane of a unit normal; any other shows nothing and cuts nothing. The
+// length is tested on its own as well: a plane through the origin passes the
+// first test whatever its normal, and a tiny one makes every corner infinite.
+bool Shows(const Plane& p) {
+    return std::fabs(p.Distance(p.n * -p.d)) < SIGHT_ON_PLANE && std::fabs(Dot(p.n, p.n) - 1) < SIGHT_ON_PLANE;
+}
+
 // Each plane of a group as a square in it, cut by the group's other planes,
 // fanned into one geoset of positions.
 HGrGeoset SightGroup(const Plane planes[], unsigned count) {
@@ -88,9 +95,9 @@ HGrGeoset SightGroup(const Plane planes[], unsigned count) {
     TArray<uint16_t> indices;
     for (unsigned i = 0; i < count; ++i) {
         const Plane& p = planes[i];
+        if (!Shows(p))
+            continue;
         const Coord3f centre = p.n * -p.d;
-        if (!(std::fabs(p.Distance(centre)) < SIGHT_ON_PLANE))
-            continue;  // not a unit normal: the plane shows nothing
         const Coord3f aux = std::fabs(p.n.z) > 0.95f ? Coord3f{1, 0, 0} : Coord3f{0, 0, -1};
         const Coord3f u = Unit(Cross(aux, p.n)) * SIGHT_HALF_SIDE;
         const Coord3f v = Unit(Cross(p.n, u)) * SIGHT_HALF_SIDE;
@@ -98,7 +105,7 @@ HGrGeoset SightGroup(const Plane planes[], unsigned count) {
         for (Coord3f corner : {centre - u - v, centre + u - v, centre + u + v, centre - u + v})
             polygon.Add(corner);
         for (unsigned j = 0; j < count && polygon.Count(); ++j) {
-            if (j != i)
+            if (j != i && Shows(planes[j]))
                 Clip(planes[j], &polygon);
         }
         const unsigned base = vertices.Count();
@@ -141,8 +148,10 @@ void BuildSounds(const ModelSkeleton* s, CMdlOverlay* overlay) {
         const float radius = MdlF32(def + 8) != 0 ? MdlF32(def + 8) : SOUND_DEFAULT_RADIUS;
         const Coord3f half = {SOUND_BOX_HALF, SOUND_BOX_HALF, SOUND_BOX_HALF};
         overlay->AddSolid(GrBuildBoxGeoset(p - half, p + half), SOUND_BOX_COLOUR, SOUND_BOX_MTL_FLAGS);
-        overlay->AddSolid(GrBuildCylinderGeoset(p.x, p.y, radius, p.z, p.z + SOUND_RANGE_DEPTH, SIDES),
-                          SOUND_RANGE_COLOUR, SOUND_RANGE_MTL_FLAGS);
+        // The file's value as it is: one beyond the model's reach (or no number) shows no range.
+        if (std::fabs(radius) <= MDL_MAX_COORDINATE)
+            overlay->AddSolid(GrBuildCylinderGeoset(p.x, p.y, radius, p.z, p.z + SOUND_RANGE_DEPTH, SIDES),
+                              SOUND_RANGE_COLOUR, SOUND_RANGE_MTL_FLAGS);
     }
 }
 

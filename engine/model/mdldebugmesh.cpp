@@ -2,6 +2,8 @@
 // vertex's normal, tangent and bitangent (kind 5), or the vertices coloured by
 // how many bones move them (kind 6). They keep the geosets' transform groups,
 // so they follow the pose; the model's other parts come along as they are.
+#include <cmath>
+
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grtexture.h"
 #include "engine/model/mdldebug.h"
@@ -59,6 +61,11 @@ HGrGeoset Lines(const MdlGeoset& s) {
             }
         }
         for (unsigned k = 0; k < n; ++k) {
+            // The file's directions are drawn as they are, but only those within reach make a line.
+            const Coord3f& d = directions[k];
+            if (!(std::fabs(d.x) <= MDL_MAX_COORDINATE && std::fabs(d.y) <= MDL_MAX_COORDINATE &&
+                  std::fabs(d.z) <= MDL_MAX_COORDINATE))
+                continue;
             if (vertices.Count() + 2 > 0xFFFF)
                 return nullptr;
             const uint16_t a = (uint16_t)vertices.Count();

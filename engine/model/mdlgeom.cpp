@@ -87,9 +87,12 @@ bool VisListsValid(const CMdlRecords& lists) {
     return true;
 }
 
-// A (least, most) pair of the effect parameters: ordered, and numbers.
+// A (least, most) pair of the effect parameters: ordered numbers within the
+// model's reach. The graphics layer draws from the span, and an infinite one
+// drew directions of no number for ever.
 bool RangeOk(const uint8_t* pair) {
-    return MdlF32(pair) <= MdlF32(pair + 4);
+    const float least = MdlF32(pair), most = MdlF32(pair + 4);
+    return least <= most && least >= -MDL_MAX_COORDINATE && most <= MDL_MAX_COORDINATE;
 }
 
 bool BoneOk(int32_t bone) {

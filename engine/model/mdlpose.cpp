@@ -176,6 +176,23 @@ void PlaceAttachPoints(ModelInstance* inst, unsigned first, unsigned count) {
 
 }  // namespace
 
+void ModelWorldToLocal(bool vectors, unsigned count, Coord3f items[]) {
+    const GrMatrix& m = *GrTransformGetMatrix(GR_TRANSFORM_WORLD);
+    // The stack's own inverse undoes a rotation and one scale; a bone's scale
+    // keys may stretch one axis more than another, and that is undone whole.
+    if (!(m.flags & (GR_MATRIX_NON_UNIFORM_SCALE | GR_MATRIX_SHEAR))) {
+        if (vectors)
+            GrTransformVectors(GR_TRANSFORM_WORLD, true, count, items);
+        else
+            GrTransformPoints(GR_TRANSFORM_WORLD, true, count, items);
+        return;
+    }
+    GrMatrix inverse = m;
+    GrMatrixInvert(&inverse);
+    for (unsigned i = 0; i < count; ++i)
+        items[i] = vectors ? GrMatrixTransformVector(inverse, items[i]) : GrMatrixTransformPoint(inverse, items[i]);
+}
+
 void ModelComputePose(ModelInstance* inst, float x) {
     const ModelSkeleton* s = inst->m_skel;
     const CMdlRecords& lights = inst->m_geom->m_lights;

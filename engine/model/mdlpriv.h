@@ -568,6 +568,9 @@ void ModelUnlinkChild(ModelInstance* parent, unsigned index, ModelInstance* chil
 void ModelDetachChild(ModelInstance* parent, ModelInstance* child);
 // The world transform of the instance into stack 2.
 void ModelLoadWorldTransform(const ModelInstance* instance);
+// Points or vectors of the world taken into the space of the world stack's
+// matrix, which bones may scale unevenly.
+void ModelWorldToLocal(bool vectors, unsigned count, Coord3f items[]);
 // One layer of a solid colour times the diffuse colour, drawn with the op.
 HGrMaterial ModelMaterialCreateSolid(uint32_t colour, uint32_t materialFlags = 0, int op = GR_TEXOP_LOAD);
 

@@ -21,13 +21,44 @@ uint64_t BoneKeysBody(const uint8_t* h) {
 uint64_t TexAnimKeysBody(const uint8_t* h) {
     return 16ull * ((uint64_t)LeGet16(h) + LeGet16(h + 2));
 }
+
+// A bone's scale multiplies the world stack, which takes factors above 0
+// only, and is inverted where emitters and streaks hang: within these.
+const float MIN_BONE_SCALE = 1e-4f, MAX_BONE_SCALE = 1e4f;
+
+// The values of one bone's keys (each track's times come first): moves that
+// are places, rotations of a length that blends and normalises (two keys on
+// one side of the sphere never blend to nothing), scales the stack takes.
+bool BoneValuesValid(const uint8_t* body, unsigned t, unsigned r, unsigned s) {
+    for (unsigned k = 0; k < t; ++k) {
+        if (!MdlPositionOk(body + 4 * t + 12 * k))
+            return false;
+    }
+    const uint8_t* rotations = body + 16 * t + 4 * r;
+    for (unsigned k = 0; k < r; ++k) {
+        float length = 0;
+        for (unsigned i = 0; i < 4; ++i)
+            length += MdlF32(rotations + 16 * k + 4 * i) * MdlF32(rotations + 16 * k + 4 * i);
+        if (!(length >= 0.5f && length <= 2))
+            return false;
+    }
+    const uint8_t* scales = body + 16 * t + 20 * r + 4 * s;
+    for (unsigned k = 0; k < 3 * s; ++k) {
+        const float f = MdlF32(scales + 4 * k);
+        if (!(f >= MIN_BONE_SCALE && f <= MAX_BONE_SCALE))
+            return false;
+    }
+    return true;
+}
+
 // Every key track of the bones: none or at least two keys, in time order.
 bool BoneTracksValid(const CMdlRecords& keys) {
     for (unsigned i = 0; i < keys.Count(); ++i) {
         const uint8_t* h = keys.Rec(i);
         const unsigned t = LeGet16(h), r = LeGet16(h + 2), s = LeGet16(h + 4);
         const uint8_t* body = h + 6;
-        if (!MdlTrackValid(body, t) || !MdlTrackValid(body + 16 * t, r) || !MdlTrackValid(body + 16 * t + 20 * r, s))
+        if (!MdlTrackValid(body, t) || !MdlTrackValid(body + 16 * t, r) ||
+            !MdlTrackValid(body + 16 * t + 20 * r, s) || !BoneValuesValid(body, t, r, s))
             return false;
     }
     return true;
