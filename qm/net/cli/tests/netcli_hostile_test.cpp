@@ -113,17 +113,22 @@ protected:
     // Through the game request and the transfer to the stand-in game server
     // on the same port; its connection, or null.
     standin::Conn* ToGame(standin::Server& server, standin::Conn* conn) {
-        NetCliRequestGameDefault();
-        const standin::Message request = NextOf(conn, 0x29);
-        const uint32_t transId = MsgReader(request.memory).V();
         const NetAddress address = Loopback(server);
-        Send(conn, MsgBuilder(0x09).V(transId).V(0).V(0).B(&address, 24).V(0));
-        Done(conn, transId);
-        if (!Result(NETCLI_RESULT_REQUEST_GAME))
+        if (!RequestGame(conn, address))
             return nullptr;
         NetCliTransferToGame(1, 0, address, 0, 0, 0);
         standin::Conn* game = WaitGameConn(server);
         return game && Result(NETCLI_RESULT_TRANSFER) ? game : nullptr;
+    }
+    // The game request answered with the game server at that address; the
+    // request's transaction id, or 0.
+    uint32_t RequestGame(standin::Conn* conn, const NetAddress& address) {
+        NetCliRequestGameDefault();
+        const standin::Message request = NextOf(conn, 0x29);
+        const uint32_t transId = MsgReader(request.memory).V();
+        Send(conn, MsgBuilder(0x09).V(transId).V(0).V(0).B(&address, 24).V(0));
+        Done(conn, transId);
+        return Result(NETCLI_RESULT_REQUEST_GAME) ? transId : 0;
     }
     // The client started and its login under way to the request; the
     // server's connection, the request's transaction in *transId.
@@ -489,13 +494,8 @@ TEST_F(NetCliHostile, ALoginServersReplyLeavesTheTransferWaiting) {
     CSilentPort silent;
     NetAddress address = {};
     ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(silent.Port())).c_str(), 0));
-    NetCliRequestGameDefault();
-    const standin::Message request = NextOf(conn, 0x29);
-    ASSERT_EQ(request.id, 0x29u);
-    const uint32_t requestId = MsgReader(request.memory).V();
-    Send(conn, MsgBuilder(0x09).V(requestId).V(0).V(0).B(&address, 24).V(0));
-    Done(conn, requestId);
-    ASSERT_TRUE(Result(NETCLI_RESULT_REQUEST_GAME));
+    const uint32_t requestId = RequestGame(conn, address);
+    ASSERT_TRUE(requestId);
     NetCliTransferToGame(1, 0, address, 0, 0, 0);
     const uint32_t transferId = requestId + 1;  // ids count up from one request to the next
 
