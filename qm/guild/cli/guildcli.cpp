@@ -71,8 +71,15 @@ bool GuildCliSetGuild(unsigned guildId, const GuildCliGuild& guild) {
     return true;
 }
 
-void GuildCliSetPlayerGuildId(unsigned guildId) {
-    Context()->playerGuild = guildId < GUILD_IDS ? guildId : 0;
+bool GuildCliSetPlayerGuildId(unsigned guildId) {
+    GuildCliContext* context = Context();
+    if (guildId >= GUILD_IDS) {
+        LogPrintf(LOG_ERROR, "GuildCli: refused player guild %u", guildId);
+        context->playerGuild = 0;  // no guild the server named stays the player's
+        return false;
+    }
+    context->playerGuild = guildId;
+    return true;
 }
 
 void GuildCliClear() {

@@ -36,7 +36,9 @@ struct GuildCliGuild {
 
 // Guild 0 is the player's own guild (the guild GuildCliGetPlayerGuildId names).
 bool GuildCliSetGuild(unsigned guildId, const GuildCliGuild& guild);
-void GuildCliSetPlayerGuildId(unsigned guildId);
+// An id past the 16 bits guild ids travel in is refused with a log line and
+// leaves the player unguilded (0).
+bool GuildCliSetPlayerGuildId(unsigned guildId);
 void GuildCliClear();
 
 // The player's guild; 0 when unguilded.

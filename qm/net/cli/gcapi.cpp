@@ -17,6 +17,10 @@
 namespace {
 
 const unsigned QUEUE_INTERVAL_MS = 16;
+// The game server paces the send queue. An interval past a second would hold
+// requests and the keep-alive back, and one of 2^31 ms or more (a negative
+// value arrives as one) never comes due: it is bounded to a second.
+const unsigned QUEUE_INTERVAL_MAX_MS = 1000;
 const int EVENT_PRIORITY_NETCLI = 1;
 const unsigned SHUTDOWN_STEP_MS = 10;
 
@@ -26,6 +30,7 @@ const unsigned AUTH_CACHE_BYTES = 28;
 const unsigned AUTH_CACHE_MAX_AGE_S = 43199;
 
 MsgQueue* s_queue;
+unsigned s_boundedIntervalMs;  // the last interval bounded, told once
 HFile s_cacheFile;
 uint8_t s_group[MSG_GROUP_BYTES];
 EventContext* s_eventContext;  // the context the client's handler is registered on; null with a test's post
@@ -196,6 +201,7 @@ void NetCliShutdown() {
     NetCliPortalUnload();
     MsgQueueDestroy(s_queue);
     s_queue = nullptr;
+    s_boundedIntervalMs = 0;
     if (s_cacheFile)
         HandleClose(HandleToRec(s_cacheFile));
     s_cacheFile = nullptr;
@@ -209,6 +215,13 @@ void NetCliTick(unsigned intervalMs) {
         return;
     NetCliAuthTick();
     NetCliGameTick();
+    if (intervalMs > QUEUE_INTERVAL_MAX_MS) {
+        if (intervalMs != s_boundedIntervalMs)
+            LogPrintf(LOG_WARNING, "NetCli: send queue interval of %d ms bounded to %u ms", (int)intervalMs,
+                      QUEUE_INTERVAL_MAX_MS);
+        s_boundedIntervalMs = intervalMs;
+        intervalMs = QUEUE_INTERVAL_MAX_MS;
+    }
     MsgQueueSetInterval(s_queue, intervalMs);
     if (MsgQueueGetTimeToFlush(s_queue) <= 0)
         MsgQueueFlush(s_queue);

@@ -202,9 +202,15 @@ int OnHandshake(uintptr_t user, unsigned code) {
     return 1;
 }
 
-// The waiting transaction of a reply, when its kind is one the reply serves.
-CNetCliTrans* Waiting(uint32_t transId, std::initializer_list<unsigned> kinds) {
-    CNetCliTrans* trans = NetCliTransFindWaiting(transId);
+// The waiting transaction of a reply from this connection (the message
+// handlers' user value).
+CNetCliTrans* Waiting(uintptr_t user, uint32_t transId) {
+    return NetCliTransFindWaiting(NETCLI_PROTOCOL_AUTH, ((const AuthConn*)user)->key, transId);
+}
+
+// ... when its kind is one the reply serves.
+CNetCliTrans* Waiting(uintptr_t user, uint32_t transId, std::initializer_list<unsigned> kinds) {
+    CNetCliTrans* trans = Waiting(user, transId);
     if (trans)
         for (unsigned kind : kinds)
             if (trans->Kind() == kind)
@@ -214,14 +220,19 @@ CNetCliTrans* Waiting(uint32_t transId, std::initializer_list<unsigned> kinds) {
 
 // A data reply handed to its transaction.
 template <unsigned... KINDS>
-int ReplyTo(const void* msg, uintptr_t) {
+int ReplyTo(const void* msg, uintptr_t user) {
     const MsgAuthTrans* head = (const MsgAuthTrans*)msg;
-    if (CNetCliTrans* trans = Waiting(head->transId, {KINDS...}))
+    if (CNetCliTrans* trans = Waiting(user, head->transId, {KINDS...}))
         trans->Reply(head->id, msg);
     return 1;
 }
 
 int OnIgnored(const void*, uintptr_t) {
+    return 1;
+}
+
+int OnResult(const void* msg, uintptr_t user) {
+    NetCliTransOnResult(NETCLI_PROTOCOL_AUTH, ((const AuthConn*)user)->key, msg);
     return 1;
 }
 
@@ -253,9 +264,9 @@ int OnHello(const void* data, uintptr_t user) {
     return 1;
 }
 
-int OnName(const void* data, uintptr_t) {
+int OnName(const void* data, uintptr_t user) {
     const MsgAuthName* msg = (const MsgAuthName*)data;
-    if (CNetCliTrans* trans = NetCliTransFindWaiting(msg->transId))
+    if (CNetCliTrans* trans = Waiting(user, msg->transId))
         trans->SetName(msg->name);
     return 1;
 }
@@ -266,18 +277,18 @@ NetAddress ReadAddress(const uint8_t bytes[24]) {
     return address;
 }
 
-int OnServerAddress(const void* data, uintptr_t) {
+int OnServerAddress(const void* data, uintptr_t user) {
     const MsgAuthServerAddress* msg = (const MsgAuthServerAddress*)data;
-    if (CNetCliTrans* trans = NetCliTransFindWaiting(msg->transId)) {
+    if (CNetCliTrans* trans = Waiting(user, msg->transId)) {
         trans->SetServerAddress(ReadAddress(msg->address), msg->value);
         trans->Finish(msg->error);
     }
     return 1;
 }
 
-int OnFriend(const void* data, uintptr_t) {
+int OnFriend(const void* data, uintptr_t user) {
     const MsgAuthFriend* msg = (const MsgAuthFriend*)data;
-    if (!NetCliTransFindWaiting(msg->transId))
+    if (!Waiting(user, msg->transId))
         return 1;
     NetCliFriendResult result = {};
     result.operation = msg->value;
@@ -356,7 +367,7 @@ int OnMessageStatus(const void* data, uintptr_t) {
 int OnLoginData(const void* data, uintptr_t user) {
     const MsgAuthLoginData* msg = (const MsgAuthLoginData*)data;
     AuthConn* rec = (AuthConn*)user;
-    if (CNetCliTrans* trans = Waiting(msg->transId, {TRANS_LOGIN, TRANS_SELECT_CHARACTER}))
+    if (CNetCliTrans* trans = Waiting(user, msg->transId, {TRANS_LOGIN, TRANS_SELECT_CHARACTER}))
         trans->Reply(msg->id, msg);
     if (!(rec->flags & AUTH_FLAG_SYSTEM_INFO)) {
         rec->flags |= AUTH_FLAG_SYSTEM_INFO;
@@ -370,9 +381,9 @@ int OnLoginData(const void* data, uintptr_t user) {
     return 1;
 }
 
-int OnLoginType(const void* data, uintptr_t) {
+int OnLoginType(const void* data, uintptr_t user) {
     const MsgAuthTransValueReply* msg = (const MsgAuthTransValueReply*)data;
-    if (CNetCliTrans* trans = Waiting(msg->transId, {TRANS_LOGIN})) {
+    if (CNetCliTrans* trans = Waiting(user, msg->transId, {TRANS_LOGIN})) {
         trans->Reply(msg->id, msg);
         NetCliAccountSetLoginType(msg->value);
         const NetCliResultValue result = {0, msg->value};
@@ -386,7 +397,7 @@ int OnLoginType(const void* data, uintptr_t) {
 // refused: the server holds no login the client has given up.
 int OnLoginExtra(const void* data, uintptr_t user) {
     const MsgAuthLoginExtra* msg = (const MsgAuthLoginExtra*)data;
-    CNetCliTrans* trans = Waiting(msg->transId, {TRANS_LOGIN});
+    CNetCliTrans* trans = Waiting(user, msg->transId, {TRANS_LOGIN});
     if (!trans)
         return 1;
     for (unsigned i = 0; i < NETCLI_MATRIX_CELLS; ++i) {
@@ -403,9 +414,9 @@ int OnLoginExtra(const void* data, uintptr_t user) {
     return 1;
 }
 
-int OnAccountData(const void* data, uintptr_t) {
+int OnAccountData(const void* data, uintptr_t user) {
     const MsgAuthAccountData* msg = (const MsgAuthAccountData*)data;
-    if (Waiting(msg->transId, {TRANS_LOGIN}))
+    if (Waiting(user, msg->transId, {TRANS_LOGIN}))
         NetCliAccountSetData(msg->bytes, msg->data);
     return 1;
 }
@@ -482,14 +493,14 @@ int OnAccountFlags(const void* data, uintptr_t) {
     return 1;
 }
 
-int OnQuote(const void* data, uintptr_t) {
+int OnQuote(const void* data, uintptr_t user) {
     const MsgAuthQuoteReply* msg = (const MsgAuthQuoteReply*)data;
     if (msg->idCount != msg->countCount) {
         LogPrintf(LOG_WARNING, "NetCli: quote of %u products with %u counts: connection dropped", msg->idCount,
                   msg->countCount);
         return 0;
     }
-    return ReplyTo<TRANS_STORE_QUOTE>(data, 0);
+    return ReplyTo<TRANS_STORE_QUOTE>(data, user);
 }
 
 int OnPlayerNotice(const void* data, uintptr_t) {
@@ -686,7 +697,7 @@ const RecvEntry s_recvs[] = {
     {RECV(s00, OnIgnored), sizeof(MsgAuthValueNotice)},
     {RECV(s01, OnHello), sizeof(MsgAuthHello)},
     {RECV(s02, OnIgnored), sizeof(MsgAuthTransValueReply)},  // for a kind no request has
-    {RECV(s03, NetCliOnResultReply), sizeof(MsgAuthResult)},
+    {RECV(s03, OnResult), sizeof(MsgAuthResult)},
     {RECV(s04, OnName), sizeof(MsgAuthName)},
     {RECV(s05, ReplyTo<TRANS_GET_ADDRESS>), sizeof(MsgAuthAddress)},
     {RECV(s07, ReplyTo<TRANS_LOGIN>), sizeof(MsgAuthCharacter)},

@@ -124,7 +124,7 @@ private:
 
 int OnGameHandshake(uintptr_t, unsigned code) {
     GameState& st = State();
-    if (CNetCliTrans* trans = NetCliTransFindWaiting(st.transId))
+    if (CNetCliTrans* trans = NetCliTransFindWaiting(NETCLI_PROTOCOL_GAME, 0, st.transId))
         trans->Finish(code);
     if (code)
         return 0;
@@ -133,6 +133,11 @@ int OnGameHandshake(uintptr_t, unsigned code) {
     st.ready = true;
     st.goodbye = true;
     AgentSetConnection(st.conn);
+    return 1;
+}
+
+int OnResult(const void* msg, uintptr_t) {
+    NetCliTransOnResult(NETCLI_PROTOCOL_GAME, 0, msg);
     return 1;
 }
 
@@ -179,8 +184,8 @@ const uint32_t s0E[] = {GAME_S_NOTICE, V, V, FieldString(256), FieldString(256)}
 
 const MsgSendDef s_sends[] = {{c09, std::size(c09)}, {c0B, std::size(c0B)}};
 const MsgRecvDef s_recvs[] = {
-    {s0A, std::size(s0A), NetCliOnResultReply},      {s0B, std::size(s0B), OnReason}, {s0C, std::size(s0C), OnRateRequest},
-    {s0D, std::size(s0D), OnPing},        {s0E, std::size(s0E), OnNotice},
+    {s0A, std::size(s0A), OnResult}, {s0B, std::size(s0B), OnReason}, {s0C, std::size(s0C), OnRateRequest},
+    {s0D, std::size(s0D), OnPing},   {s0E, std::size(s0E), OnNotice},
 };
 
 }  // namespace

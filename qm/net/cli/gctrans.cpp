@@ -156,18 +156,19 @@ void NetCliTransDestroyAll() {
         delete trans;
 }
 
-CNetCliTrans* NetCliTransFindWaiting(unsigned id) {
+CNetCliTrans* NetCliTransFindWaiting(unsigned protocol, unsigned connKey, unsigned id) {
     for (CNetCliTrans* trans = State().pending.Head(); trans; trans = State().pending.Next(trans))
-        if (trans->m_id == id)
-            return trans->m_state == TRANS_STATE_SENT ? trans : nullptr;
+        if (trans->m_id == id) {
+            const bool asked = trans->m_protocol == protocol && trans->m_connKey == connKey;
+            return asked && trans->m_state == TRANS_STATE_SENT ? trans : nullptr;
+        }
     return nullptr;
 }
 
-int NetCliOnResultReply(const void* data, uintptr_t) {
+void NetCliTransOnResult(unsigned protocol, unsigned connKey, const void* data) {
     const MsgAuthResult* msg = (const MsgAuthResult*)data;
-    if (CNetCliTrans* trans = NetCliTransFindWaiting(msg->transId))
+    if (CNetCliTrans* trans = NetCliTransFindWaiting(protocol, connKey, msg->transId))
         trans->Finish(msg->error);
-    return 1;
 }
 
 void NetCliPostResult(unsigned code, const void* data, unsigned bytes) {

@@ -1,6 +1,7 @@
 // Server transactions: requests that wait for their connection, send, wait
 // for the reply and post one result event. They run strictly one at a time
-// in the order they were made; replies find theirs by the transaction id.
+// in the order they were made; replies find theirs by the transaction id on
+// the connection the request went out on.
 #pragma once
 
 #include <cstdint>
@@ -96,7 +97,7 @@ public:
     unsigned m_protocol;
     unsigned m_state = TRANS_STATE_NEW;
     unsigned m_error = 0;
-    unsigned m_connKey = 0;
+    unsigned m_connKey = 0;  // the authentication connection the request went out on; 0 on the game server's
     unsigned m_id;
 
 protected:
@@ -133,11 +134,15 @@ void NetCliTransRun();
 void NetCliTransCancel(unsigned mask);
 // Frees every pending transaction without completing it.
 void NetCliTransDestroyAll();
-// The pending transaction with that id while it waits for its reply; null otherwise.
-CNetCliTrans* NetCliTransFindWaiting(unsigned id);
-// The generic closing reply of both servers (transaction id, error): a
-// message handler.
-int NetCliOnResultReply(const void* msg, uintptr_t user);
+// The pending transaction with that id while it waits for its reply from the
+// connection its request went out on: the protocol's, and on the
+// authentication server's the connection of that key (the game server's has
+// one connection: key 0). Null otherwise: a server completes only what was
+// asked of it.
+CNetCliTrans* NetCliTransFindWaiting(unsigned protocol, unsigned connKey, unsigned id);
+// The generic closing reply of both servers (transaction id, error), from
+// that connection.
+void NetCliTransOnResult(unsigned protocol, unsigned connKey, const void* msg);
 
 // The posts of the client's results, with source 0.
 void NetCliPostResult(unsigned code, const void* data, unsigned bytes);

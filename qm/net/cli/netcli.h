@@ -88,7 +88,8 @@ struct NetCliConfig {
 // False when the login library could not be installed for lack of rights.
 bool NetCliInit(const NetCliConfig& config);
 void NetCliShutdown();
-// Flushes the send queue when due, with the game server's interval.
+// Flushes the send queue when due, with the game server's interval; one past
+// a second is bounded to a second with a log line.
 void NetCliTick(unsigned intervalMs);
 MsgQueue* NetCliGetQueue();
 // The group block for MsgConnOpen.

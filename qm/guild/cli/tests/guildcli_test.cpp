@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/rtl/prop.h"
+#include "base/rtl/tests/logcapture.h"
 #include "qm/guild/cli/guildcli.h"
 
 TEST(GuildCli, GuildsById) {
@@ -36,4 +37,30 @@ TEST(GuildCli, GuildsById) {
     GuildCliClear();
     EXPECT_EQ(GuildCliGetTag(5), nullptr);
     EXPECT_EQ(GuildCliGetPlayerGuildId(), 0u);
+}
+
+// The player's guild id at the edge of its 16 bits: the last id is kept; ids
+// past it are refused with a log line and leave the player unguilded.
+TEST(GuildCli, PlayerGuildIdsPastSixteenBitsAreRefused) {
+    CLogCapture log;
+    const struct {
+        unsigned id;
+        bool kept;
+        const wchar_t* line;
+    } cases[] = {
+        {0xFFFF, true, nullptr},
+        {0x10000, false, L"refused player guild 65536"},
+        {0xFFFFFFFF, false, L"refused player guild 4294967295"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(GuildCliSetPlayerGuildId(6));
+        EXPECT_EQ(GuildCliSetPlayerGuildId(c.id), c.kept);
+        EXPECT_EQ(GuildCliGetPlayerGuildId(), c.kept ? c.id : 0u);
+        if (c.line) {
+            EXPECT_EQ(log.Count(c.line), 1u);
+        }
+    }
+    EXPECT_EQ(log.Count(L"refused player guild"), 2u);
+    GuildCliClear();
 }

@@ -11,6 +11,7 @@
 
 #include "base/rtl/endian.h"
 #include "net/msg/msgchannel.h"
+#include "qm/net/cli/tests/loopback.h"
 #include "tools/standin/sicodec.h"
 
 namespace {
@@ -112,17 +113,22 @@ protected:
     // Through the game request and the transfer to the stand-in game server
     // on the same port; its connection, or null.
     standin::Conn* ToGame(standin::Server& server, standin::Conn* conn) {
-        NetCliRequestGameDefault();
-        const standin::Message request = NextOf(conn, 0x29);
-        const uint32_t transId = MsgReader(request.memory).V();
         const NetAddress address = Loopback(server);
-        Send(conn, MsgBuilder(0x09).V(transId).V(0).V(0).B(&address, 24).V(0));
-        Done(conn, transId);
-        if (!Result(NETCLI_RESULT_REQUEST_GAME))
+        if (!RequestGame(conn, address))
             return nullptr;
         NetCliTransferToGame(1, 0, address, 0, 0, 0);
         standin::Conn* game = WaitGameConn(server);
         return game && Result(NETCLI_RESULT_TRANSFER) ? game : nullptr;
+    }
+    // The game request answered with the game server at that address; the
+    // request's transaction id, or 0.
+    uint32_t RequestGame(standin::Conn* conn, const NetAddress& address) {
+        NetCliRequestGameDefault();
+        const standin::Message request = NextOf(conn, 0x29);
+        const uint32_t transId = MsgReader(request.memory).V();
+        Send(conn, MsgBuilder(0x09).V(transId).V(0).V(0).B(&address, 24).V(0));
+        Done(conn, transId);
+        return Result(NETCLI_RESULT_REQUEST_GAME) ? transId : 0;
     }
     // The client started and its login under way to the request; the
     // server's connection, the request's transaction in *transId.
@@ -447,4 +453,59 @@ TEST_F(NetCliHostile, EveryGameMessageAtItsBoundsKeepsTheGameConnection) {
     ASSERT_TRUE(Result(NETCLI_RESULT_GAME_CLOSED, &closed));
     EXPECT_EQ(LeGet32(closed.data()), NETCLI_ERROR_CONNECTION_LOST);
     EXPECT_TRUE(Holds(conn));
+}
+
+// A reply completes only a request sent on its own connection: the game
+// server's closing reply with the id of a login waiting on the login server
+// is a reply to no request, and the login completes from its own server.
+TEST_F(NetCliHostile, AGameServersReplyLeavesALoginServerRequestWaiting) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs(), WithGameServer());
+    standin::Conn* conn = StartLoggedIn(server);
+    ASSERT_TRUE(conn);
+    standin::Conn* game = ToGame(server, conn);
+    ASSERT_TRUE(game);
+    const unsigned logins = Posts(NETCLI_RESULT_LOGIN);
+    s_results.clear();
+    NetCliLogin(nullptr, nullptr, L"Hero", nullptr);
+    const standin::Message login = NextOf(conn, 0x38);
+    ASSERT_EQ(login.id, 0x38u);
+    const uint32_t transId = MsgReader(login.memory).V();
+    Send(game, MsgBuilder(0x0A).V(transId).V(77));
+    // The rate request is answered behind the reply.
+    Send(game, MsgBuilder(0x0C));
+    ASSERT_EQ(NextOf(game, 0x0B).id, 0x0Bu);
+    EXPECT_EQ(Posts(NETCLI_RESULT_LOGIN), logins);
+    EXPECT_TRUE(NetCliGetGameConn());
+
+    AnswerLogin(conn, transId);
+    std::vector<uint8_t> result;
+    ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &result));
+    EXPECT_EQ(LeGet32(result.data()), 0u);
+    EXPECT_EQ(Posts(NETCLI_RESULT_LOGIN), logins + 1);
+}
+
+// ... and the login server's closing reply with the id of the transfer
+// waiting on a game server (one that never answers its key exchange)
+// completes nothing: the transfer ends with its cancellation.
+TEST_F(NetCliHostile, ALoginServersReplyLeavesTheTransferWaiting) {
+    standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
+    standin::Conn* conn = StartLoggedIn(server);
+    ASSERT_TRUE(conn);
+    CSilentPort silent;
+    NetAddress address = {};
+    ASSERT_TRUE(AddrFromString(&address, (L"127.0.0.1:" + std::to_wstring(silent.Port())).c_str(), 0));
+    const uint32_t requestId = RequestGame(conn, address);
+    ASSERT_TRUE(requestId);
+    NetCliTransferToGame(1, 0, address, 0, 0, 0);
+    const uint32_t transferId = requestId + 1;  // ids count up from one request to the next
+
+    Send(conn, MsgBuilder(0x03).V(transferId).V(77));
+    ASSERT_TRUE(Holds(conn));
+    EXPECT_EQ(Posts(NETCLI_RESULT_TRANSFER), 0u);
+
+    NetCliCancel(NETCLI_CANCEL_LEAVE_GAME);
+    std::vector<uint8_t> transfer;
+    ASSERT_TRUE(Result(NETCLI_RESULT_TRANSFER, &transfer));
+    EXPECT_EQ(LeGet32(transfer.data()), NETCLI_ERROR_CANCELLED);
+    EXPECT_EQ(Posts(NETCLI_RESULT_TRANSFER), 1u);
 }

@@ -195,6 +195,40 @@ TEST_F(NetCli, LiteralServerHandshakeMessagesAndTicks) {
     EXPECT_EQ(LogCount("gave up"), 0u);
 }
 
+// The game server's pacing of the send queue at its bounds: a second is kept;
+// longer intervals, and negative ones (arriving as intervals of 2^31 ms and
+// more, which would never come due), are bounded to a second with one log
+// line per value.
+TEST_F(NetCli, SendQueueIntervalsPastASecondAreBounded) {
+    standin::Defs sends = SendDefs(), receives = RecvDefs();
+    standin::Server server(sends, receives);
+    ASSERT_TRUE(NetCliSetAuthServer(Literal(server.Port()).c_str()));
+    Start(server.Port());
+    ASSERT_TRUE(RunUntil([] { return s_seen.ready; }));
+    const struct {
+        unsigned intervalMs;
+        const char* line;  // null: kept as it is
+    } cases[] = {
+        {1000, nullptr},
+        {1001, "send queue interval of 1001 ms bounded to 1000 ms"},
+        {0x7FFFFFFF, "send queue interval of 2147483647 ms bounded to 1000 ms"},
+        {0x80000000, "send queue interval of -2147483648 ms bounded to 1000 ms"},
+        {0xFFFFFFFF, "send queue interval of -1 ms bounded to 1000 ms"},
+    };
+    const Hello hello = {MSG_HELLO, 42};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intervalMs);
+        // A flush now, then a send that waits for the next one.
+        MsgConnSend(s_seen.conn, sizeof(hello), &hello);
+        NetCliTick(0);
+        NetCliTick(c.intervalMs);
+        NetCliTick(c.intervalMs);
+        MsgConnSend(s_seen.conn, sizeof(hello), &hello);
+        EXPECT_LE(MsgQueueGetTimeToFlush(NetCliGetQueue()), 1.0f);
+        EXPECT_EQ(LogCount(c.line ? c.line : "send queue interval of"), c.line ? 1u : 0u);
+    }
+}
+
 // Without a literal server the name is looked up first.
 TEST_F(NetCli, NameLookupThenConnect) {
     standin::Defs sends = SendDefs(), receives = RecvDefs();
