@@ -191,6 +191,34 @@ TEST_F(ModelRefuse, EmitterRangesOutOfReachAreRefused) {
     }
 }
 
+// A lightning source fires a bolt each period: the graphics layer raised a
+// period of 0 or below to its least and fired on that, and one of no number
+// or infinite never fired. Such periods are refused with the lightning
+// (error 27). Offsets after rich.mdl's lightning system, whose parameters end
+// 4.0, its one source and one target, then the source of kind 0, period 0.5.
+TEST_F(ModelRefuse, LightningPeriodsThatCannotFireAreRefused) {
+    const std::initializer_list<uint32_t> SOURCE = {0x40800000, 1, 1, 0, 0, 0x3F000000};
+    const size_t PERIOD = 20;
+    const struct {
+        const char* what;
+        std::vector<uint32_t> period;
+        bool loads;
+    } cases[] = {
+        {"as made", {}, true},
+        {"a thousandth", {0x3A83126F}, true},
+        {"0", {0}, false},
+        {"-0.5", {0xBF000000}, false},
+        {"not a number", {NAN_BITS}, false},
+        {"infinite", {INFINITY_BITS}, false},
+    };
+    for (const auto& c : cases) {
+        HModel model = CreateDamaged("rich.mdl", MODEL_CHUNK_GEOMETRY, SOURCE, PERIOD, c.period);
+        EXPECT_EQ(ModelIsLoaded(model), c.loads) << c.what;
+        EXPECT_EQ(CLogLines::Get().Count(L"damaged.mdl' (27)") > 0, !c.loads) << c.what;
+        Close(model);
+    }
+}
+
 // The sound overlay (kind 10) gives each sound event a box and a cylinder of
 // its range; a range beyond the model's reach shows none, where its cylinder
 // of no number left the overlay without a bound. The first of stored-rich.mdl's
