@@ -278,4 +278,41 @@ TEST_F(ModelRefuse, EffectFileIdsNoPathCanNameGiveNoTexture) {
     CLogLines::Get().Take();
 }
 
+// Two files naming each other as their lineage held each other's skeleton,
+// so neither went when the instance of one did. The walker and its lineage
+// file, each given a lineage list naming the other, load as either: the
+// first one asked for is refused with a log line, and both records go.
+TEST_F(ModelRefuse, LineagesNamingEachOtherAreRefusedAndGo) {
+    const auto naming = [](const char file[], const std::string& lineage) {
+        Bytes list = {1, 0, 0, 0};
+        for (char c : lineage + '\0')
+            list.insert(list.end(), {(uint8_t)c, 0});
+        const Bytes bytes = Models().folder.Read(file);
+        size_t offset = 0, size = 0;
+        if (FindChunk(bytes, MODEL_CHUNK_LINEAGE, &offset, &size))
+            return WithChunk(bytes, MODEL_CHUNK_LINEAGE, list);
+        Bytes out = bytes;
+        uint8_t head[8];
+        LePut32(head, MODEL_CHUNK_LINEAGE);
+        LePut32(head + 4, (uint32_t)list.size());
+        out.insert(out.end(), head, head + 8);
+        out.insert(out.end(), list.begin(), list.end());
+        return out;
+    };
+    const Bytes a = naming("walker.mdl", "cycle-b.mdl"), b = naming("walker-lineage.mdl", "cycle-a.mdl");
+    ASSERT_TRUE(Models().folder.Write("cycle-a.mdl", a.data(), a.size()));
+    ASSERT_TRUE(Models().folder.Write("cycle-b.mdl", b.data(), b.size()));
+    const std::wstring paths[] = {Models().Path("cycle-a.mdl"), Models().Path("cycle-b.mdl")};
+    for (const char* first : {"cycle-a.mdl", "cycle-b.mdl"}) {
+        CLogLines::Get().Take();
+        HModel model = Create(first);
+        EXPECT_FALSE(ModelIsAnimated(model)) << first;
+        const std::wstring wide(first, first + strlen(first));
+        EXPECT_GT(CLogLines::Get().Count(wide + L"' leads back to it"), 0u) << first;
+        Close(model);
+        for (const std::wstring& path : paths)
+            EXPECT_EQ(ModelFindSkeleton(path.c_str()), nullptr) << first;
+    }
+}
+
 }  // namespace
