@@ -210,10 +210,13 @@ unsigned ReadLightning(ModelGeometry* g, CMdlCursor* cursor, const Header& h) {
     if (!sources || !targets || !MdlReadFixed(cursor, sources, SOURCE_BYTES, &g->m_lightningSources) ||
         !MdlReadFixed(cursor, targets, TARGET_BYTES, &g->m_lightningTargets))
         return MODEL_ERR_LIGHTNING;
-    // Each end's radius is drawn from the range (radius, radius).
+    // Each end's radius is drawn from the range (radius, radius). A source
+    // fires once a period: one of 0 or below fires at the graphics layer's
+    // least, and one of no number or infinite never.
     for (unsigned i = 0; i < g->m_lightningSources.Count(); ++i) {
-        const uint8_t* radius = g->m_lightningSources.Rec(i) + 12;
-        if (!(MdlF32(radius) <= MdlF32(radius)))
+        const uint8_t* source = g->m_lightningSources.Rec(i);
+        const float period = MdlF32(source + 8);
+        if (!(MdlF32(source + 12) <= MdlF32(source + 12)) || !(period > 0 && std::isfinite(period)))
             return MODEL_ERR_LIGHTNING;
     }
     for (unsigned i = 0; i < g->m_lightningTargets.Count(); ++i) {

@@ -1,6 +1,7 @@
 // Model files: the shared geometry and skeleton records, their cache by kind
 // and file name (any letter case), the holders and the deferred purge, and
 // the reading of a file's bloated stream into them.
+#include <algorithm>
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
@@ -36,6 +37,10 @@ ModelFileRecord* CacheFind(uint32_t kind, const wchar_t name[]) {
 
 ModelGeometry* ModelFindGeometry(const wchar_t fileName[]) {
     return (ModelGeometry*)CacheFind(MODEL_RECORD_GEOMETRY, fileName);
+}
+
+ModelSkeleton* ModelFindSkeleton(const wchar_t fileName[]) {
+    return (ModelSkeleton*)CacheFind(MODEL_RECORD_SKELETON, fileName);
 }
 
 namespace {
@@ -140,6 +145,27 @@ void DecideImpostor(ModelGeometry* geometry, ModelSkeleton* skeleton) {
     const float flat = b.y > b.z ? b.y - b.z : b.z - b.y;
     if ((triangles < 300 && parts < 2) || flat < 2.0f)
         skeleton->m_skeletonFlags &= ~MODEL_SKELETON_FLAG_IMPOSTOR;
+}
+
+// Whether the skeleton is the lineage or stands in its lineage at any depth:
+// a lineage that leads back would hold its holder, and neither would go.
+// The lineages resolved so far hold no loop, so the walk ends.
+bool LeadsTo(const ModelSkeleton* lineage, const ModelSkeleton* skeleton) {
+    TArray<const ModelSkeleton*> pending, seen;
+    pending.Add(lineage);
+    while (pending.Count()) {
+        const ModelSkeleton* s = pending.Pop();
+        if (s == skeleton)
+            return true;
+        if (std::find(seen.begin(), seen.end(), s) != seen.end())
+            continue;
+        seen.Add(s);
+        for (const ModelSkeleton* next : s->m_lineage) {
+            if (next)
+                pending.Add(next);
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -319,8 +345,14 @@ unsigned ModelLoadSkeleton(ModelSkeleton* skeleton, const wchar_t fileName[], HR
         }
         ModelSkeleton* lineage = nullptr;
         ModelLoadFile(path, nullptr, &lineage, nullptr);
+        const bool loops = LeadsTo(lineage, skeleton);
+        if (loops) {
+            wchar_t key[PATH_MAX_CHARS];
+            ModelFileNameKey(fileName, key, PATH_MAX_CHARS);
+            LogPrintf(LOG_ERROR, L"Model: the lineage of '%s' leads back to it", key);
+        }
         // The pose walks the bones of this skeleton through the lineage's tracks.
-        if (!lineage->IsValid() || lineage == skeleton || lineage->m_bones.Count() != skeleton->m_bones.Count()) {
+        if (!lineage->IsValid() || loops || lineage->m_bones.Count() != skeleton->m_bones.Count()) {
             ModelLogLoadFailed(fileName, MODEL_ERR_LINEAGE_LOG);
             if (!lineage->m_instanceCount && lineage != skeleton)
                 delete lineage;

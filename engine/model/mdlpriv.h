@@ -356,8 +356,9 @@ void ModelLoadFile(const wchar_t fileName[], ModelGeometry** geometry, ModelSkel
 void ModelFileRecordAcquire(ModelFileRecord* record);
 void ModelFileRecordRelease(ModelFileRecord* record, bool destroyNow);
 void ModelFilePurgeUnused();
-// The cached geometry of a file name (any letter case), or null.
+// The cached geometry or skeleton of a file name (any letter case), or null.
 ModelGeometry* ModelFindGeometry(const wchar_t fileName[]);
+ModelSkeleton* ModelFindSkeleton(const wchar_t fileName[]);
 void ModelFileDestroyUnused();
 void ModelFileRecordClearGeometry(ModelGeometry* geometry);
 void ModelFileRecordClearSkeleton(ModelSkeleton* skeleton);

@@ -1,4 +1,7 @@
 // HSound handles and what callers do with a sound through them.
+#include <cfloat>
+
+#include "base/rtl/log.h"
 #include "engine/sound/sndcacheint.h"
 #include "engine/sound/snddecodeint.h"
 #include "engine/sound/sndint.h"
@@ -57,6 +60,16 @@ HSound SndPlay(const wchar_t filename[], uint32_t flags) {
 
 HSound SndPlay3d(const wchar_t filename[], uint32_t flags, const SndVec3& position, float distance) {
     ASSERT(!(flags & SND_NOT_ALLOWED_PLAY3D));
+    // Distances come from content. The device's range runs between two
+    // factors of one and the cull compares against its square: one below 0
+    // or of no number names no range (it was culled for ever, or given to the
+    // device as it was), and an infinite one a range of no volume.
+    if (!(distance >= 0 && distance <= FLT_MAX)) {
+        LogPrintfThrottled(LOG_ERROR, __FILE__, __LINE__,
+                           L"Sound: a distance of %g for '%s' is no range; it plays at the default", (double)distance,
+                           filename);
+        distance = 0;
+    }
     SndInfo info;
     info.flags = flags | SND_FLAG_3D | SND_FLAG_DISTANCE;
     info.position = position;

@@ -191,6 +191,34 @@ TEST_F(ModelRefuse, EmitterRangesOutOfReachAreRefused) {
     }
 }
 
+// A lightning source fires a bolt each period: the graphics layer raised a
+// period of 0 or below to its least and fired on that, and one of no number
+// or infinite never fired. Such periods are refused with the lightning
+// (error 27). Offsets after rich.mdl's lightning system, whose parameters end
+// 4.0, its one source and one target, then the source of kind 0, period 0.5.
+TEST_F(ModelRefuse, LightningPeriodsThatCannotFireAreRefused) {
+    const std::initializer_list<uint32_t> SOURCE = {0x40800000, 1, 1, 0, 0, 0x3F000000};
+    const size_t PERIOD = 20;
+    const struct {
+        const char* what;
+        std::vector<uint32_t> period;
+        bool loads;
+    } cases[] = {
+        {"as made", {}, true},
+        {"a thousandth", {0x3A83126F}, true},
+        {"0", {0}, false},
+        {"-0.5", {0xBF000000}, false},
+        {"not a number", {NAN_BITS}, false},
+        {"infinite", {INFINITY_BITS}, false},
+    };
+    for (const auto& c : cases) {
+        HModel model = CreateDamaged("rich.mdl", MODEL_CHUNK_GEOMETRY, SOURCE, PERIOD, c.period);
+        EXPECT_EQ(ModelIsLoaded(model), c.loads) << c.what;
+        EXPECT_EQ(CLogLines::Get().Count(L"damaged.mdl' (27)") > 0, !c.loads) << c.what;
+        Close(model);
+    }
+}
+
 // The sound overlay (kind 10) gives each sound event a box and a cylinder of
 // its range; a range beyond the model's reach shows none, where its cylinder
 // of no number left the overlay without a bound. The first of stored-rich.mdl's
@@ -248,6 +276,43 @@ TEST_F(ModelRefuse, EffectFileIdsNoPathCanNameGiveNoTexture) {
     }
     ModelEffectsShutdown();
     CLogLines::Get().Take();
+}
+
+// Two files naming each other as their lineage held each other's skeleton,
+// so neither went when the instance of one did. The walker and its lineage
+// file, each given a lineage list naming the other, load as either: the
+// first one asked for is refused with a log line, and both records go.
+TEST_F(ModelRefuse, LineagesNamingEachOtherAreRefusedAndGo) {
+    const auto naming = [](const char file[], const std::string& lineage) {
+        Bytes list = {1, 0, 0, 0};
+        for (char c : lineage + '\0')
+            list.insert(list.end(), {(uint8_t)c, 0});
+        const Bytes bytes = Models().folder.Read(file);
+        size_t offset = 0, size = 0;
+        if (FindChunk(bytes, MODEL_CHUNK_LINEAGE, &offset, &size))
+            return WithChunk(bytes, MODEL_CHUNK_LINEAGE, list);
+        Bytes out = bytes;
+        uint8_t head[8];
+        LePut32(head, MODEL_CHUNK_LINEAGE);
+        LePut32(head + 4, (uint32_t)list.size());
+        out.insert(out.end(), head, head + 8);
+        out.insert(out.end(), list.begin(), list.end());
+        return out;
+    };
+    const Bytes a = naming("walker.mdl", "cycle-b.mdl"), b = naming("walker-lineage.mdl", "cycle-a.mdl");
+    ASSERT_TRUE(Models().folder.Write("cycle-a.mdl", a.data(), a.size()));
+    ASSERT_TRUE(Models().folder.Write("cycle-b.mdl", b.data(), b.size()));
+    const std::wstring paths[] = {Models().Path("cycle-a.mdl"), Models().Path("cycle-b.mdl")};
+    for (const char* first : {"cycle-a.mdl", "cycle-b.mdl"}) {
+        CLogLines::Get().Take();
+        HModel model = Create(first);
+        EXPECT_FALSE(ModelIsAnimated(model)) << first;
+        const std::wstring wide(first, first + strlen(first));
+        EXPECT_GT(CLogLines::Get().Count(wide + L"' leads back to it"), 0u) << first;
+        Close(model);
+        for (const std::wstring& path : paths)
+            EXPECT_EQ(ModelFindSkeleton(path.c_str()), nullptr) << first;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <limits>
 
+#include "base/rtl/tests/logcapture.h"
 #include "engine/sound/sndcategoryint.h"
 #include "engine/sound/sndutility.h"
 #include "engine/sound/tests/sndtest.h"
@@ -161,6 +163,36 @@ TEST_F(SndSound, A3dSoundBeyondItsMaximumDistanceGetsNoVoice) {
     EXPECT_EQ(SndIsPlaying(shot), 0u);
     for (HSound sound : {far, near, ownIn, ownOut, shot})
         Close(sound);
+}
+
+// Callers pass distances from content. One below 0, of no number or infinite
+// names no range (the device's range runs between two factors of it, and the
+// cull compares against its square): the sound plays at the default distance
+// with a log line. 0 is the default by itself.
+TEST_F(SndSound, A3dSoundOfADistanceThatIsNoRangePlaysAtTheDefault) {
+    const struct {
+        const wchar_t* name;
+        float distance;
+        bool own;  // keeps its own distance
+    } cases[] = {
+        {L"two.wav", 2.0f, true},
+        {L"zero.wav", 0.0f, false},
+        {L"below.wav", -2.0f, false},
+        {L"nan.wav", std::numeric_limits<float>::quiet_NaN(), false},
+        {L"infinite.wav", std::numeric_limits<float>::infinity(), false},
+        {L"below-infinite.wav", -std::numeric_limits<float>::infinity(), false},
+    };
+    SndSetListener({0, 0, 0}, {0, 1, 0});
+    for (const auto& c : cases) {
+        CLogCapture log;
+        // Within the reach of a distance of 2 (200) and of the default.
+        HSound sound = SndPlay3d(c.name, SND_TYPE_EFFECT | SND_FLAG_LOOPING, {199, 0, 0}, c.distance);
+        Run(100);
+        ASSERT_NE(DeviceSound(sound), nullptr) << c.name;
+        EXPECT_EQ((DeviceSound(sound)->playFlags & SND_FLAG_DISTANCE) != 0, c.own) << c.name;
+        EXPECT_EQ(log.Count(L"Sound: a distance of"), c.own || c.distance == 0 ? 0u : 1u) << c.name;
+        Close(sound);
+    }
 }
 
 TEST_F(SndSound, AStereoFileRequestedIn3dPlaysAs2d) {
