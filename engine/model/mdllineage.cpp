@@ -19,8 +19,6 @@ const unsigned SEQUENCE_BYTES = 23;
 const unsigned SOUND_RECORD_BYTES = 21;
 const unsigned SOUND_EVENT_BYTES = 18;
 const unsigned MAX_MERGED_SEQUENCES = 65535;
-// Lists name lists: deeper than this is a loop of files, not a family.
-const unsigned MAX_LINEAGE_DEPTH = 32;
 const uint32_t SOUND_WITHOUT_SEQUENCE = 0xd3bdf2c9;
 const uint32_t SOUND_UNBOUND_INDEX = 0x10000;
 
@@ -216,8 +214,8 @@ void MdlDecompCombineSkeletons(HRiff container, uint32_t modelSignature, uint32_
     if (bytes >= 8 && LeGet32(list) == 1 && LeGet32(list + 4))
         names.Read(list + 4, bytes - 4);
     RiffReleaseChunk(container, MDL_STORED_LINEAGE);
-    if (names.Count() && depth >= MAX_LINEAGE_DEPTH) {
-        LogPrintf(LOG_ERROR, L"MdlBloat: lineage nested deeper than %u files", MAX_LINEAGE_DEPTH);
+    if (names.Count() && depth >= MODEL_MAX_LINEAGE_DEPTH) {
+        LogPrintf(LOG_ERROR, L"MdlBloat: lineage nested deeper than %u files", MODEL_MAX_LINEAGE_DEPTH);
         return;
     }
     for (unsigned i = 0; i < names.Count(); ++i) {

@@ -45,6 +45,8 @@ ModelSkeleton* ModelFindSkeleton(const wchar_t fileName[]) {
 
 namespace {
 
+unsigned s_lineageDepth;  // lineage loads nested inside the one being read
+
 void CacheInsert(ModelFileRecord* record) {
     GetCache().records.Insert(record, StrHashI(record->Name()));
     record->m_cached = true;
@@ -343,8 +345,18 @@ unsigned ModelLoadSkeleton(ModelSkeleton* skeleton, const wchar_t fileName[], HR
             else
                 StrCopy(path, name, PATH_MAX_CHARS);
         }
+        if (s_lineageDepth == MODEL_MAX_LINEAGE_DEPTH) {
+            wchar_t key[PATH_MAX_CHARS];
+            ModelFileNameKey(fileName, key, PATH_MAX_CHARS);
+            LogPrintf(LOG_ERROR, L"Model: the lineage of '%s' lies deeper than %u files", key, MODEL_MAX_LINEAGE_DEPTH);
+            ModelLogLoadFailed(fileName, MODEL_ERR_LINEAGE_LOG);
+            ModelFileRecordClearSkeleton(skeleton);
+            return MODEL_ERR_TRAILING;
+        }
         ModelSkeleton* lineage = nullptr;
+        ++s_lineageDepth;
         ModelLoadFile(path, nullptr, &lineage, nullptr);
+        --s_lineageDepth;
         const bool loops = LeadsTo(lineage, skeleton);
         if (loops) {
             wchar_t key[PATH_MAX_CHARS];
@@ -354,8 +366,14 @@ unsigned ModelLoadSkeleton(ModelSkeleton* skeleton, const wchar_t fileName[], HR
         // The pose walks the bones of this skeleton through the lineage's tracks.
         if (!lineage->IsValid() || loops || lineage->m_bones.Count() != skeleton->m_bones.Count()) {
             ModelLogLoadFailed(fileName, MODEL_ERR_LINEAGE_LOG);
-            if (!lineage->m_instanceCount && lineage != skeleton)
-                delete lineage;
+            // A refused lineage no one holds goes with the unused records:
+            // this file's second attempt and the files above it find it
+            // refused, where reading it again doubled the work at every
+            // level of a chain.
+            if (!lineage->m_instanceCount && lineage != skeleton) {
+                ModelFileRecordAcquire(lineage);
+                ModelFileRecordRelease(lineage, false);
+            }
             ModelFileRecordClearSkeleton(skeleton);
             return MODEL_ERR_TRAILING;
         }

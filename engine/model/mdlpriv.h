@@ -41,6 +41,9 @@ const uint32_t MODEL_FILE_VERSION = 38;
 const unsigned MODEL_STREAM_STORED = 0;
 const unsigned MODEL_STREAM_BLOATED = 2;
 const unsigned MODEL_STREAM_COLLISION = 11;
+// Lineage files naming lineage files: deeper than this is a loop of files or
+// a crafted chain, not a family (each level is a nested load).
+const unsigned MODEL_MAX_LINEAGE_DEPTH = 32;
 
 // Parse results: 0 success; geometry and skeleton share the numbering.
 enum : unsigned {

@@ -278,28 +278,30 @@ TEST_F(ModelRefuse, EffectFileIdsNoPathCanNameGiveNoTexture) {
     CLogLines::Get().Take();
 }
 
+// The file's bytes with a lineage list naming one file.
+Bytes Naming(const char file[], const std::string& lineage) {
+    Bytes list = {1, 0, 0, 0};
+    for (char c : lineage + '\0')
+        list.insert(list.end(), {(uint8_t)c, 0});
+    const Bytes bytes = Models().folder.Read(file);
+    size_t offset = 0, size = 0;
+    if (FindChunk(bytes, MODEL_CHUNK_LINEAGE, &offset, &size))
+        return WithChunk(bytes, MODEL_CHUNK_LINEAGE, list);
+    Bytes out = bytes;
+    uint8_t head[8];
+    LePut32(head, MODEL_CHUNK_LINEAGE);
+    LePut32(head + 4, (uint32_t)list.size());
+    out.insert(out.end(), head, head + 8);
+    out.insert(out.end(), list.begin(), list.end());
+    return out;
+}
+
 // Two files naming each other as their lineage held each other's skeleton,
 // so neither went when the instance of one did. The walker and its lineage
 // file, each given a lineage list naming the other, load as either: the
 // first one asked for is refused with a log line, and both records go.
 TEST_F(ModelRefuse, LineagesNamingEachOtherAreRefusedAndGo) {
-    const auto naming = [](const char file[], const std::string& lineage) {
-        Bytes list = {1, 0, 0, 0};
-        for (char c : lineage + '\0')
-            list.insert(list.end(), {(uint8_t)c, 0});
-        const Bytes bytes = Models().folder.Read(file);
-        size_t offset = 0, size = 0;
-        if (FindChunk(bytes, MODEL_CHUNK_LINEAGE, &offset, &size))
-            return WithChunk(bytes, MODEL_CHUNK_LINEAGE, list);
-        Bytes out = bytes;
-        uint8_t head[8];
-        LePut32(head, MODEL_CHUNK_LINEAGE);
-        LePut32(head + 4, (uint32_t)list.size());
-        out.insert(out.end(), head, head + 8);
-        out.insert(out.end(), list.begin(), list.end());
-        return out;
-    };
-    const Bytes a = naming("walker.mdl", "cycle-b.mdl"), b = naming("walker-lineage.mdl", "cycle-a.mdl");
+    const Bytes a = Naming("walker.mdl", "cycle-b.mdl"), b = Naming("walker-lineage.mdl", "cycle-a.mdl");
     ASSERT_TRUE(Models().folder.Write("cycle-a.mdl", a.data(), a.size()));
     ASSERT_TRUE(Models().folder.Write("cycle-b.mdl", b.data(), b.size()));
     const std::wstring paths[] = {Models().Path("cycle-a.mdl"), Models().Path("cycle-b.mdl")};
@@ -312,6 +314,39 @@ TEST_F(ModelRefuse, LineagesNamingEachOtherAreRefusedAndGo) {
         Close(model);
         for (const std::wstring& path : paths)
             EXPECT_EQ(ModelFindSkeleton(path.c_str()), nullptr) << first;
+    }
+}
+
+// Each lineage level is a nested load: a chain of 32 lineage files below the
+// model loads whole, one more is refused whole, and a refused chain is read
+// once (each file's second attempt read the refused files below it again,
+// doubling the work at every level: 33 files never finished).
+TEST_F(ModelRefuse, LineagesDeeperThanTheirLimitAreRefused) {
+    for (const unsigned below : {32u, 33u}) {
+        const std::string stem = "chain" + std::to_string(below) + "-";
+        const auto name = [&](unsigned i) { return stem + std::to_string(i) + ".mdl"; };
+        for (unsigned i = 0; i <= below; ++i) {
+            const Bytes bytes = i == below ? Models().folder.Read("walker-lineage.mdl")
+                                           : Naming(i ? "walker-lineage.mdl" : "walker.mdl", name(i + 1));
+            ASSERT_TRUE(Models().folder.Write(name(i).c_str(), bytes.data(), bytes.size()));
+        }
+        CLogLines::Get().Take();
+        HModel model = Create(name(0).c_str());
+        const std::vector<std::wstring> lines = CLogLines::Get().Take();
+        const size_t deeper = std::count_if(lines.begin(), lines.end(), [](const std::wstring& line) {
+            return line.find(L"' lies deeper than 32 files") != std::wstring::npos;
+        });
+        // Held by the model when the chain loaded, gone with the unused records when refused.
+        ForgetRecords();
+        const std::wstring second = Models().Path(name(1).c_str());
+        if (below == 32) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            EXPECT_NE(ModelFindSkeleton(second.c_str()), nullptr);
+        } else {
+            EXPECT_GT(deeper, 0u);
+            EXPECT_EQ(ModelFindSkeleton(second.c_str()), nullptr);
+        }
+        Close(model);
     }
 }
 
