@@ -20,6 +20,11 @@ namespace {
 
 constexpr int32_t kNoSource = 8;  // an output channel map entry that sends nothing
 constexpr int32_t kFloat64 = -1;  // a sample kind the core's conversions do not have
+// The most the driver may report before it is refused: its numbers size the
+// arrays and the mix buffer, and no card comes near them.
+constexpr int32_t kMaxChannels = 1024;  // each way
+constexpr int32_t kMaxBufferSamples = 1 << 16;
+constexpr double kMaxRate = 1536000.0;
 
 struct AsioOutput : Output {
     AsioDriverList* drivers;
@@ -250,10 +255,13 @@ TonalResult InitSteps(AsioOutput* out, int32_t driver, int32_t* rate, int32_t ch
         AsioGetBufferSize(&out->minimumSize, &out->maximumSize, &out->preferredSize, &out->granularity) != 0 ||
         AsioGetSampleRate(&sampleRate) != 0)
         return RESULT_OUTPUT_INIT;
+    if (!(sampleRate >= 1.0 && sampleRate <= kMaxRate) || out->preferredSize <= 0 ||
+        out->preferredSize > kMaxBufferSamples)
+        return RESULT_OUTPUT_INIT;
     *rate = out->rate = int32_t(sampleRate);
     out->outputReady = AsioOutputReady() == 0;
     if (AsioGetChannels(&out->inputs, &out->outputs) != 0 || out->inputs < 0 || out->outputs < 0 ||
-        out->preferredSize <= 0 || channels <= 0)
+        out->inputs > kMaxChannels || out->outputs > kMaxChannels || channels <= 0 || channels > kMaxChannels)
         return RESULT_OUTPUT_INIT;
     int32_t total = out->inputs + out->outputs;
     out->buffers = static_cast<AsioBufferInfo*>(TONAL_CALLOC(sizeof(AsioBufferInfo) * uint32_t(total)));

@@ -304,6 +304,45 @@ TEST_F(AsioTest, InitTakesTheDriversRateInFloatAndMixesOneDriverBufferPerCall) {
     EXPECT_EQ(d.alive, 0);
 }
 
+// What the driver reports sizes the host's arrays and the mixer's pull: counts,
+// buffer sizes and rates no card has are refused before anything is made.
+TEST_F(AsioTest, ADriverReportingImpossibleSizesOrRatesIsRefused) {
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        int32_t inputs, outputs, preferred;
+        double rate;
+    } cases[] = {
+        {"inputs past any card", 0x7fffffff, 1, 256, 48000.0},
+        {"outputs past any card", 1, 0x7fffffff, 256, 48000.0},
+        {"negative inputs", -1, 3, 256, 48000.0},
+        {"negative outputs", 1, INT32_MIN, 256, 48000.0},
+        {"counts one past the limit", 1025, 0, 256, 48000.0},
+        {"buffer of no samples", 1, 3, 0, 48000.0},
+        {"negative buffer", 1, 3, -256, 48000.0},
+        {"buffer whose mix overflows 32 bits", 1, 3, 0x40000000, 48000.0},
+        {"buffer one past the limit", 1, 3, 65537, 48000.0},
+        {"rate of zero", 1, 3, 256, 0.0},
+        {"negative rate", 1, 3, 256, -48000.0},
+        {"rate that is no number", 1, 3, 256, nan},
+        {"rate past a 32-bit integer", 1, 3, 256, 1e12},
+    };
+    TestAsioDriver& d = state_->drivers[0];
+    for (const auto& c : cases) {
+        d.calls[0] = 0;
+        d.inputs = c.inputs;
+        d.outputs = c.outputs;
+        d.preferred = c.preferred;
+        d.rate = c.rate;
+        int32_t rate = 0, format = 0;
+        EXPECT_EQ(Open(0, &rate, &format), RESULT_OUTPUT_INIT) << c.name;
+        EXPECT_EQ(Calls(0).find("createBuffers"), std::string::npos) << c.name;
+        EXPECT_EQ(d.alive, 0) << c.name;
+        output_->release();
+        output_ = nullptr;
+    }
+}
+
 TEST_F(AsioTest, ARefusingDriverFailsInitAndAMissingListGivesNoCapabilities) {
     state_->drivers[0].initSucceeds = 0;
     int32_t rate = 0, format = 0;
