@@ -311,6 +311,9 @@ TonalResult Init(OutputState* state, int32_t driver, uint32_t, int32_t* rate, in
 
 TonalResult Close(OutputState* state) {
     AsioOutput* out = AsioOf(state);
+    // A driver may switch once more while it lets go of its buffers: nothing serves it then.
+    if (s_served == out)
+        s_served = nullptr;
     if (out->buffersCreated)
         AsioDisposeBuffers();
     out->buffersCreated = 0;
@@ -325,8 +328,6 @@ TonalResult Close(OutputState* state) {
     if (out->ring)
         TONAL_FREE(out->ring);
     out->ring = nullptr;
-    if (s_served == out)
-        s_served = nullptr;
     return RESULT_OK;
 }
 

@@ -343,6 +343,22 @@ TEST_F(AsioTest, ADriverReportingImpossibleSizesOrRatesIsRefused) {
     }
 }
 
+// A driver that switches buffers once more while it disposes of them finds
+// the output already closed: nothing is mixed into them.
+TEST_F(AsioTest, ABufferSwitchDuringCloseServesNothing) {
+    TestAsioDriver& d = state_->drivers[0];
+    d.switchOnDispose = 1;
+    int32_t rate = 0, format = 0;
+    ASSERT_EQ(Open(0, &rate, &format), RESULT_OK);
+    ASSERT_EQ(output_->description.start(&output_->state), RESULT_OK);
+    reads_ = 0;
+    ASSERT_EQ(output_->description.close(&output_->state), RESULT_OK);
+    EXPECT_EQ(Calls(0).find("disposeBuffers;getSamplePosition;"), Calls(0).rfind("disposeBuffers;"));
+    EXPECT_EQ(d.servedAfterDispose, 0);
+    EXPECT_EQ(reads_, 0);
+    EXPECT_EQ(d.alive, 0);
+}
+
 TEST_F(AsioTest, ARefusingDriverFailsInitAndAMissingListGivesNoCapabilities) {
     state_->drivers[0].initSucceeds = 0;
     int32_t rate = 0, format = 0;

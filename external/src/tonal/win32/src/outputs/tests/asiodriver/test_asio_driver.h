@@ -21,6 +21,11 @@ struct TestAsioDriver {
     tonal::AsioBufferInfo* infos;
     int32_t infoCount;
     int32_t alive;  // driver objects not yet released
+    int32_t bufferSize;
+    // Misbehaviour: one more buffer switch while the buffers are disposed,
+    // recording whether the host wrote into them then.
+    int32_t switchOnDispose;
+    int32_t servedAfterDispose;
 };
 
 struct TestAsioState {
