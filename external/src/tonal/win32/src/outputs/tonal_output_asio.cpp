@@ -53,6 +53,10 @@ AsioOutput* s_served;  // the output the driver's callbacks reach
 
 AsioOutput* AsioOf(OutputState* state) { return static_cast<AsioOutput*>(Output::FromState(state)); }
 
+// Channel number of buffer entry i, from the output's own order: the entries
+// pass through the driver, which may write anything into them.
+int32_t ChannelOf(const AsioOutput* out, int32_t i) { return i < out->inputs ? i : i - out->inputs; }
+
 struct SampleKind {
     int32_t format;  // SoundFormat, or kFloat64; 0 for none
     uint8_t width;   // bytes per sample
@@ -141,9 +145,10 @@ void Record(AsioOutput* out, int32_t index) {
         return;
     for (int32_t i = 0; i < out->inputs; i++) {
         const AsioBufferInfo& b = out->buffers[i];
-        if (b.channel >= sound->channels || !b.buffers[index])
+        const int32_t channel = ChannelOf(out, i);
+        if (channel >= sound->channels || !b.buffers[index])
             continue;
-        float* at = out->ring + size_t(out->ringWrite) * uint32_t(sound->channels) + uint32_t(b.channel);
+        float* at = out->ring + size_t(out->ringWrite) * uint32_t(sound->channels) + uint32_t(channel);
         OutputAsioToFloat(out->channels[i].type, b.buffers[index], at, size, sound->channels);
     }
     out->ringWrite += size;
@@ -177,7 +182,7 @@ void Serve(AsioOutput* out, int32_t index) {
     int32_t k = 0;
     for (int32_t i = out->inputs; i < out->inputs + out->outputs; i++) {
         const AsioBufferInfo& b = out->buffers[i];
-        if (b.channel >= channels || !b.buffers[index])
+        if (ChannelOf(out, i) >= channels || !b.buffers[index])
             continue;
         int32_t source = k < 16 ? out->system->reserved4[k] : kNoSource;
         k++;
@@ -274,7 +279,7 @@ TonalResult InitSteps(AsioOutput* out, int32_t driver, int32_t* rate, int32_t ch
     }
     for (int32_t i = 0; i < total; i++) {
         out->buffers[i].isInput = i < out->inputs;
-        out->buffers[i].channel = i < out->inputs ? i : i - out->inputs;
+        out->buffers[i].channel = ChannelOf(out, i);
     }
     out->callbacks = {BufferSwitch, SampleRateDidChange, Message, BufferSwitchTimeInfo};
     s_served = out;
@@ -289,8 +294,8 @@ TonalResult InitSteps(AsioOutput* out, int32_t driver, int32_t* rate, int32_t ch
     out->channelNameCount = 0;
     for (int32_t i = 0; i < total; i++) {
         AsioChannelInfo& c = out->channels[i];
-        c.channel = out->buffers[i].channel;
-        c.isInput = out->buffers[i].isInput;
+        c.channel = ChannelOf(out, i);
+        c.isInput = i < out->inputs;
         if (AsioGetChannelInfo(&c) != 0)
             break;
         c.name[sizeof(c.name) - 1] = 0;

@@ -139,6 +139,8 @@ public:
         for (int32_t i = 0; i < count; i++)
             for (void*& buffer : infos[i].buffers)
                 buffer = calloc(size_t(size), size_t(Width(TypeOf(infos[i]))));
+        for (int32_t i = 0; i < count && d_->rewriteChannels; i++)
+            infos[i].channel = d_->rewrittenChannel;
         d_->infos = infos;
         d_->infoCount = count;
         d_->bufferSize = size;

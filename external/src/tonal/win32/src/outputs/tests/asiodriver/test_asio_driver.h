@@ -26,6 +26,10 @@ struct TestAsioDriver {
     // recording whether the host wrote into them then.
     int32_t switchOnDispose;
     int32_t servedAfterDispose;
+    // Misbehaviour: once its buffers are made, every entry's channel number
+    // becomes this (when rewriteChannels is set).
+    int32_t rewriteChannels;
+    int32_t rewrittenChannel;
 };
 
 struct TestAsioState {
