@@ -43,6 +43,18 @@ IPeLib::Position PositionFor(PathEngine* pe, float x, float y) {
     return pe->mesh->PositionForPoint(Nearest(x), Nearest(y), VERTICAL_RANGE);
 }
 
+// The library names a point off the mesh with cell -1; any other negative
+// cell is no cell either.
+bool OnMesh(const IPeLib::Position& position) {
+    return position.cell >= 0;
+}
+
+// A contact coordinate the waypoints can hold: the library's edge may meet
+// the movement anywhere, even where no 32-bit coordinate reaches.
+bool IsCoordinate(double value) {
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
 void Write(PathWaypoint* array, unsigned* count, unsigned maxCount, int x, int y) {
     if (*count < maxCount)
         array[(*count)++] = {(float)x, (float)y, 0, nullptr};
@@ -119,9 +131,12 @@ bool PeQueryAltitude(PathEngine* pe, const MapPoint& point, float* height) {
     if (!pe->mesh)
         return false;
     const IPeLib::Position position = PositionFor(pe, point.x, point.y);
-    if (position.cell == -1)
+    if (!OnMesh(position))
         return false;
-    *height = -pe->mesh->HeightAtPosition(position);
+    const float ground = pe->mesh->HeightAtPosition(position);
+    if (!std::isfinite(ground))
+        return false;
+    *height = -ground;
     return true;
 }
 
@@ -133,20 +148,20 @@ void PeFindPath(PathEngine* pe, const MapPoint& start, const MapPoint& goal, boo
         return;
     const IPeLib::Position from = PositionFor(pe, start.x, start.y);
     const IPeLib::Position to = PositionFor(pe, goal.x, goal.y);
-    if (from.cell == -1 || to.cell == -1)
+    if (!OnMesh(from) || !OnMesh(to))
         return;
     IPeLib::IPath* path = pe->mesh->FindShortestPath(pe->shape, nullptr, from, to);
     if (!path)
         return;
     if (smooth) {
         IPeLib::IPath* curved = pe->mesh->GenerateCurvedPath(pe->shape, path, nullptr, 0, 0, 0, 20, 0.3f, 0.4f);
-        if (curved) {
+        if (curved && curved != path) {
             path->Release();
             path = curved;
         }
     }
     const IPeLib::Position* positions = path->Positions();
-    const unsigned count = path->Size() < maxCount ? path->Size() : maxCount;
+    const unsigned count = !positions ? 0 : path->Size() < maxCount ? path->Size() : maxCount;
     for (unsigned i = 0; i < count; ++i)
         Write(pathArray, pathCount, maxCount, positions[i].x, positions[i].y);
     path->Release();
@@ -159,7 +174,7 @@ void PeWalkDirection(PathEngine* pe, const MapPoint& start, const float movement
     if (!pe->mesh)
         return;
     IPeLib::Position pos = PositionFor(pe, start.x, start.y);
-    if (pos.cell == -1)
+    if (!OnMesh(pos))
         return;
     float dx = movement[0], dy = movement[1];
     for (unsigned pass = 0; pass < 2; ++pass) {
@@ -170,7 +185,7 @@ void PeWalkDirection(PathEngine* pe, const MapPoint& start, const float movement
             Write(pathArray, pathCount, maxCount, tx, ty);
             return;
         }
-        int32_t edge[4];
+        int32_t edge[4] = {};
         collision->GetBlockingEdge(edge);
         collision->Release();
         const double x1 = edge[0], y1 = edge[1];
@@ -180,8 +195,11 @@ void PeWalkDirection(PathEngine* pe, const MapPoint& start, const float movement
         double cx = pos.x, cy = pos.y;
         if (h != 0) {
             const double s = (mx * (y1 - pos.y) - my * (x1 - pos.x)) / h;
-            cx = std::trunc(x1 + ex * s);
-            cy = std::trunc(y1 + ey * s);
+            const double x = std::trunc(x1 + ex * s), y = std::trunc(y1 + ey * s);
+            if (IsCoordinate(x) && IsCoordinate(y)) {
+                cx = x;
+                cy = y;
+            }
         }
         if (RightOfEdge(cx, cy, x1, y1, ex, ey))
             Nudge(&cx, &cy, ex, ey);
@@ -190,7 +208,7 @@ void PeWalkDirection(PathEngine* pe, const MapPoint& start, const float movement
             return;
         pos = pe->mesh->PositionForPoint((int32_t)cx, (int32_t)cy, VERTICAL_RANGE);
         const double lengthSq = ex * ex + ey * ey;
-        if (pos.cell == -1 || lengthSq == 0)
+        if (!OnMesh(pos) || lengthSq == 0)
             return;
         const double along = (ex * dx + ey * dy) / lengthSq;
         double nx = ex * along, ny = ey * along;

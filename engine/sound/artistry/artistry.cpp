@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <mmreg.h>
+
 #include <atomic>
 
 #include "base/os/win32/core/ederror.h"
@@ -15,6 +17,15 @@
 namespace {
 
 const unsigned PATH_CHARS = 512;
+
+// What the add-on's stream may be: the devices play 16-bit PCM, and the
+// stream's ring is sized from the format.
+const unsigned STREAM_BITS = 16;
+const unsigned STREAM_MAX_CHANNELS = 2;
+const unsigned STREAM_MIN_RATE = 1000;
+const unsigned STREAM_MAX_RATE = 192000;
+const int VOLUME_FULL = 0;
+const int VOLUME_SILENT = -10000;
 
 // The add-on's entry points, in lookup order.
 struct AddonTable {
@@ -88,6 +99,14 @@ int Fail() {
     return 0;
 }
 
+// Consistent 16-bit PCM of one or two channels at a rate a card plays.
+bool IsPlayable(const tWAVEFORMATEX& f) {
+    return f.wFormatTag == WAVE_FORMAT_PCM && f.wBitsPerSample == STREAM_BITS && f.nChannels >= 1 &&
+           f.nChannels <= STREAM_MAX_CHANNELS && f.nSamplesPerSec >= STREAM_MIN_RATE &&
+           f.nSamplesPerSec <= STREAM_MAX_RATE && f.nBlockAlign == f.nChannels * STREAM_BITS / 8 &&
+           f.nAvgBytesPerSec == f.nSamplesPerSec * f.nBlockAlign;
+}
+
 bool IsCurrent(uint32_t id) {
     return id && id == s_instance.streamId.load(std::memory_order_acquire);
 }
@@ -147,7 +166,18 @@ int ArtistryGetStreamFormat(uint32_t id, tWAVEFORMATEX* format) {
     if (!IsCurrent(id))
         return 0;
     ASSERT_TEXT(s_instance.table.getFormat, "s_instance.getFormat");
-    return s_instance.table.getFormat(format) ? 1 : 0;
+    tWAVEFORMATEX given = {};
+    if (!s_instance.table.getFormat(&given))
+        return 0;
+    if (!IsPlayable(given)) {
+        LogPrintf(LOG_ERROR,
+                  "Music add-on stream refused: format %u, %u channels, %u Hz, %u bits, %u bytes a block, %u a second",
+                  given.wFormatTag, given.nChannels, (unsigned)given.nSamplesPerSec, given.wBitsPerSample,
+                  given.nBlockAlign, (unsigned)given.nAvgBytesPerSec);
+        return 0;
+    }
+    *format = given;
+    return 1;
 }
 
 unsigned ArtistryReadStream(uint32_t id, void* dest, unsigned bytes) {
@@ -170,7 +200,8 @@ int ArtistryGetStreamVolume(uint32_t id) {
     if (!IsCurrent(id))
         return 0;
     ASSERT_TEXT(s_instance.table.getVolume, "s_instance.getVolume");
-    return s_instance.table.getVolume(id);
+    const int volume = s_instance.table.getVolume(id);
+    return volume > VOLUME_FULL ? VOLUME_FULL : volume < VOLUME_SILENT ? VOLUME_SILENT : volume;
 }
 
 void ArtistryStopStream(uint32_t id) {

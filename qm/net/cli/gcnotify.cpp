@@ -84,8 +84,15 @@ void NetCliPortalNotify(unsigned code, uintptr_t, const PortalNotifyRecord* reco
         event.error = record->error;
         event.value = record->value;
         event.count = record->count;
-        if (code == PORTAL_NOTIFY_ACCOUNTS && record->count == 1 && record->names)
-            StrCopy(event.name, record->names[0], PORTAL_NAME_CHARS);
+        if (code == PORTAL_NOTIFY_ACCOUNTS && record->count == 1) {
+            if (record->names) {
+                StrCopy(event.name, record->names[0], PORTAL_NAME_CHARS);
+            } else {
+                // One account without its name names no account.
+                LogPrintf(LOG_WARNING, "NetCli: login library listed a game account without its name");
+                event.count = 0;
+            }
+        }
     }
     NetCliState& st = NetCliGetState();
     CCritSectLock lock(&st.lock);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tools/standin/artistry/dsmisbehave.h"
+
 namespace {
 
 const unsigned RATE = 22050;
@@ -19,6 +21,7 @@ const int VOLUME = -600;  // millibels
 std::atomic<int> s_initialised;
 std::atomic<int> s_streaming;
 std::atomic<uint64_t> s_samples;  // samples delivered in the current stream
+DsAddonMisbehaviour s_misbehaviour;  // set by the tests before a stream runs
 
 }  // namespace
 
@@ -59,6 +62,8 @@ __declspec(dllexport) int ArtistryGetFormat(WAVEFORMATEX* format) {
     format->nBlockAlign = 2;
     format->wBitsPerSample = 16;
     format->cbSize = 0;
+    if (s_misbehaviour.replaceFormat)
+        *format = s_misbehaviour.format;
     return 1;
 }
 
@@ -73,11 +78,17 @@ __declspec(dllexport) unsigned ArtistryGetData(void* dest, unsigned bytes) {
     for (unsigned i = 0; i < count; ++i, ++n)
         out[i] = (int16_t)std::lround(AMPLITUDE * std::sin(2.0 * 3.14159265358979323846 * TONE_HZ * (double)n / RATE));
     s_samples = n;
-    return count * 2;
+    return count * 2 + s_misbehaviour.claimExtra;
 }
 
 __declspec(dllexport) int ArtistryGetVolume(uint32_t) {
+    if (s_misbehaviour.replaceVolume)
+        return s_misbehaviour.volume;
     return s_streaming ? VOLUME : -10000;
+}
+
+__declspec(dllexport) void DsAddonMisbehave(const DsAddonMisbehaviour* misbehaviour) {
+    s_misbehaviour = misbehaviour ? *misbehaviour : DsAddonMisbehaviour{};
 }
 
 }  // extern "C"

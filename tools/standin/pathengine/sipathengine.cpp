@@ -12,6 +12,8 @@
 #include <queue>
 #include <vector>
 
+#include "tools/standin/pathengine/sipathmisbehave.h"
+
 // The interfaces have external linkage: the handler's class is defined only
 // in the program, and a class no code here could derive from would let the
 // optimiser take its calls as unreachable.
@@ -77,6 +79,8 @@ namespace {
 
 using namespace SiPathEngine;
 
+int s_misbehave;  // ESiPathMisbehave
+
 class Root;
 
 // Every object is owned by the root until released.
@@ -102,7 +106,7 @@ class PathObject : public PathIface, public Object {
 public:
     PathObject(Root* root, std::vector<Pos> points) : m_root(root), m_points(std::move(points)) {}
     uint32_t Size() override { return (uint32_t)m_points.size(); }
-    const Pos* Positions() override { return m_points.data(); }
+    const Pos* Positions() override { return s_misbehave == SI_PATH_NULL_POSITIONS ? nullptr : m_points.data(); }
     void Release() override { Forget(m_root, this); }
     Root* m_root;
     std::vector<Pos> m_points;
@@ -121,9 +125,14 @@ public:
     void GenerateCollisionPreprocess(ShapeIface*) override {}
     void GeneratePathfindPreprocess(ShapeIface*) override {}
 
-    Pos PositionForPoint(int32_t x, int32_t y, int32_t) override { return {x, y, Locate(x, y)}; }
+    Pos PositionForPoint(int32_t x, int32_t y, int32_t) override {
+        const int cell = Locate(x, y);
+        return {x, y, cell < 0 && s_misbehave == SI_PATH_CELL_BELOW ? -7 : cell};
+    }
 
     float HeightAtPosition(const Pos& position) override {
+        if (s_misbehave == SI_PATH_HEIGHT_NAN)
+            return NAN;
         return position.cell >= 0 && position.cell < (int)m_cells.size() ? m_cells[position.cell].height : 0;
     }
 
@@ -203,6 +212,8 @@ public:
     explicit Root(Handler* handler) : m_handler(handler) {}
 
     ShapeIface* CreateShape(int32_t vertexCount, const int32_t* coordinates) override {
+        if (s_misbehave == SI_PATH_NULL_SHAPE)
+            return nullptr;
         if (vertexCount < 3 || !coordinates)
             return Error("shape", "a shape needs three vertices or more"), nullptr;
         return Own(new Shape(this));
@@ -295,6 +306,11 @@ CollisionIface* Mesh::FirstCollision(ShapeIface*, void*, const Pos& from, int32_
     const Cell& c = m_cells[wallCell];
     const size_t j = ((size_t)wallEdge + 1) % c.xs.size();
     const int32_t edge[4] = {(int32_t)c.xs[wallEdge], (int32_t)c.ys[wallEdge], (int32_t)c.xs[j], (int32_t)c.ys[j]};
+    if (s_misbehave == SI_PATH_FAR_EDGE) {
+        // Nearly along the movement from (50, 50) by (50, 100): they meet at 25 times the edge.
+        const int32_t far[4] = {0, 0, 1000000001, 2000000000};
+        return m_root->Own(new Collision(m_root, far));
+    }
     return m_root->Own(new Collision(m_root, edge));
 }
 
@@ -363,6 +379,8 @@ PathIface* Mesh::GenerateCurvedPath(ShapeIface*, PathIface* path, void*, int32_t
                                     float) {
     if (!path)
         return nullptr;
+    if (s_misbehave == SI_PATH_CURVED_IS_SAME)
+        return path;
     std::vector<Pos> points(path->Positions(), path->Positions() + path->Size());
     return m_root->Own(new PathObject(m_root, std::move(points)));
 }
@@ -372,8 +390,15 @@ PathIface* Mesh::GenerateCurvedPath(ShapeIface*, PathIface* path, void*, int32_t
 // Ordinal 1: the root interface, which reports errors to the handler.
 extern "C" SiPathEngine::RootIface* SiPathEngineEntry(SiPathEngine::Handler* handler) {
     static Root* s_root;
+    if (s_misbehave == SI_PATH_NULL_INTERFACE)
+        return nullptr;
     if (!s_root)
         s_root = new Root(handler);
     s_root->m_handler = handler;
     return s_root;
+}
+
+// Test-only: from now on, break the promise of the given kind (0: keep them all).
+extern "C" void SiPathEngineMisbehave(int kind) {
+    s_misbehave = kind;
 }

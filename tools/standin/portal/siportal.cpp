@@ -103,6 +103,12 @@ bool Starts(const std::wstring& text, const wchar_t* prefix) {
     return text.compare(0, wcslen(prefix), prefix) == 0;
 }
 
+// Test-only misbehaviour: an account whose name starts with "nonames" gets
+// its lists counted but without the names.
+const wchar_t (*NamesFor(const std::wstring& account))[NAME_CHARS] {
+    return Starts(account, L"nonames") ? nullptr : s_names;
+}
+
 void Stop() {
     {
         std::lock_guard<std::mutex> lock(s_lock);
@@ -194,7 +200,7 @@ __declspec(dllexport) int PortalListGameAccounts(const wchar_t* productCode) {
         }
         wcsncpy(s_names[0], account.c_str(), NAME_CHARS - 1);
         wcsncpy(s_names[1], L"second", NAME_CHARS - 1);
-        record.names = s_names;
+        record.names = NamesFor(account);
         Notify(4, record);
     });
     return 1;
@@ -223,8 +229,9 @@ __declspec(dllexport) void PortalCancelLogin() {
 
 __declspec(dllexport) int PortalGetGameAccountList(AccountList* out) {
     Log("GetGameAccountList");
+    std::lock_guard<std::mutex> lock(s_lock);
     out->count = 2;
-    out->names = s_names;
+    out->names = NamesFor(s_account);
     return 1;
 }
 

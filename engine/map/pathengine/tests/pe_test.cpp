@@ -3,12 +3,15 @@
 // C north of B), heights 10, 20, 30.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/rtl/log.h"
 #include "engine/map/pathengine/pe.h"
+#include "tools/standin/pathengine/sipathmisbehave.h"
 
 namespace {
 
@@ -151,6 +154,92 @@ TEST_F(PeLMesh, Walks) {
         PeWalkDirection(pe, c.start, movement, c.single, 4, &count, route);
         ExpectRoute(route, count, c.expected, c.name);
     }
+}
+
+// The stand-in library told to break one promise at a time: the glue refuses
+// what it cannot use, and answers nothing rather than something wrong.
+class PeMisbehaving : public testing::Test {
+protected:
+    void SetUp() override {
+        // Held for the test so the switch stays set while the glue loads and frees it.
+        module = LoadLibraryA("PathEngine.dll");
+        ASSERT_TRUE(module);
+        misbehave = (FSiPathEngineMisbehave)(void*)GetProcAddress(module, "SiPathEngineMisbehave");
+        ASSERT_TRUE(misbehave);
+    }
+    void TearDown() override {
+        if (misbehave)
+            misbehave(SI_PATH_BEHAVE);
+        if (module)
+            FreeLibrary(module);
+    }
+    HMODULE module = nullptr;
+    FSiPathEngineMisbehave misbehave = nullptr;
+};
+
+TEST_F(PeMisbehaving, WithoutInterfaceOrShapeNoMeshLoads) {
+    for (int kind : {SI_PATH_NULL_INTERFACE, SI_PATH_NULL_SHAPE}) {
+        misbehave(kind);
+        PathEngine* pe = PeCreate();
+        EXPECT_FALSE(PeIsLoaded(pe)) << kind;
+        PeDestroy(pe);
+        EXPECT_FALSE(PeLoad((unsigned)LMesh().size(), LMesh().data())) << kind;
+    }
+}
+
+TEST_F(PeMisbehaving, QueriesTakeOnlyWhatTheGlueCanUse) {
+    PathEngine* pe = PeLoad((unsigned)LMesh().size(), LMesh().data());
+    ASSERT_TRUE(pe);
+    const struct {
+        const char* name;
+        int kind;
+        MapPoint start, goal;  // a route, or an altitude at start when goal is start
+        bool smooth;
+        std::vector<Point> expected;  // the route; for an altitude, none means refused
+    } cases[] = {
+        {"path without positions", SI_PATH_NULL_POSITIONS, {20, 50, 0}, {150, 180, 0}, false, {}},
+        {"curved path is the path", SI_PATH_CURVED_IS_SAME, {20, 50, 0}, {150, 180, 0}, true,
+         {{20, 50}, {150, 100}, {150, 180}}},
+        {"route from a cell below -1", SI_PATH_CELL_BELOW, {50, 150, 0}, {150, 180, 0}, false, {}},
+        {"altitude in a cell below -1", SI_PATH_CELL_BELOW, {50, 150, 0}, {50, 150, 0}, false, {}},
+        {"altitude not a number", SI_PATH_HEIGHT_NAN, {50, 50, 0}, {50, 50, 0}, false, {}},
+    };
+    for (const auto& c : cases) {
+        misbehave(c.kind);
+        if (c.start.x == c.goal.x && c.start.y == c.goal.y) {
+            float height = 5;
+            EXPECT_FALSE(PeQueryAltitude(pe, c.start, &height)) << c.name;
+            EXPECT_EQ(height, 0) << c.name;
+        } else {
+            PathWaypoint route[8];
+            unsigned count = 99;
+            PeFindPath(pe, c.start, c.goal, c.smooth, 0, 8, &count, route);
+            ExpectRoute(route, count, c.expected, c.name);
+        }
+    }
+
+    // A walk off the mesh by a cell below -1 goes nowhere; an edge that meets the
+    // movement beyond any coordinate stops it where it stands, nudged off the
+    // edge's right side (x 50 to 49).
+    const struct {
+        const char* name;
+        int kind;
+        MapPoint start;
+        std::vector<Point> expected;
+    } walks[] = {
+        {"walk from a cell below -1", SI_PATH_CELL_BELOW, {50, 150, 0}, {}},
+        {"edge meeting the movement far away", SI_PATH_FAR_EDGE, {50, 50, 0}, {{49, 50}}},
+    };
+    for (const auto& w : walks) {
+        misbehave(w.kind);
+        PathWaypoint route[4];
+        unsigned count = 99;
+        const float movement[2] = {50, 100};
+        PeWalkDirection(pe, w.start, movement, true, 4, &count, route);
+        ExpectRoute(route, count, w.expected, w.name);
+    }
+    misbehave(SI_PATH_BEHAVE);
+    PeDestroy(pe);
 }
 
 }  // namespace

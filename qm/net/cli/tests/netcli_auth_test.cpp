@@ -154,11 +154,14 @@ TEST_F(NetCliAuth, LoginLibraryErrors) {
         const wchar_t* account;
         const wchar_t* password;
         uint32_t error;
+        bool chooserList;  // the account chooser's list is usable afterwards
     } cases[] = {
-        {L"someone", L"wrong", NETCLI_ERROR_PORTAL_42},
-        {L"none1", L"secret", NETCLI_ERROR_NO_GAME_ACCOUNT},
-        {L"broken1", L"secret", NETCLI_ERROR_NO_GAME_ACCOUNT_ERR},
-        {L"two1", L"secret", NETCLI_ERROR_TOO_MANY_ACCOUNTS},
+        {L"someone", L"wrong", NETCLI_ERROR_PORTAL_42, true},
+        {L"none1", L"secret", NETCLI_ERROR_NO_GAME_ACCOUNT, true},
+        {L"broken1", L"secret", NETCLI_ERROR_NO_GAME_ACCOUNT_ERR, true},
+        {L"two1", L"secret", NETCLI_ERROR_TOO_MANY_ACCOUNTS, true},
+        // The library counts its accounts but gives no names: none is taken.
+        {L"nonames1", L"secret", NETCLI_ERROR_NO_GAME_ACCOUNT, false},
     };
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
     for (const Case& c : cases) {
@@ -168,6 +171,10 @@ TEST_F(NetCliAuth, LoginLibraryErrors) {
         ASSERT_TRUE(Result(NETCLI_RESULT_LOGIN, &record)) << (const char*)c.account;
         EXPECT_EQ(record.size(), 344u);
         EXPECT_EQ(LeGet32(record.data()), c.error);
+        NetCliGameAccountList accounts = {7, nullptr};
+        EXPECT_EQ(NetCliPortalGetAccountList(&accounts), c.chooserList) << (const char*)c.account;
+        EXPECT_EQ(accounts.count, c.chooserList ? 2u : 0u) << (const char*)c.account;
+        EXPECT_EQ(accounts.names != nullptr, c.chooserList) << (const char*)c.account;
         NetCliShutdown();
         m_started = false;
         s_results.clear();

@@ -317,7 +317,11 @@ void NetCliPortalSecondaryAuth(unsigned value1, unsigned value2) {
 
 bool NetCliPortalGetAccountList(NetCliGameAccountList* out) {
     PortalAccountList list = {};
-    const bool ok = s_portal.module && Entry<FPortalGetGameAccountList>(ENTRY_GET_GAME_ACCOUNT_LIST)(&list);
+    bool ok = s_portal.module && Entry<FPortalGetGameAccountList>(ENTRY_GET_GAME_ACCOUNT_LIST)(&list);
+    if (ok && list.count && !list.names) {
+        LogPrintf(LOG_ERROR, "Portal game account list of %u without its names refused", list.count);
+        ok = false;
+    }
     out->count = ok ? list.count : 0;
     out->names = ok ? list.names : nullptr;
     return ok;

@@ -20,6 +20,11 @@ namespace {
 
 constexpr int32_t kNoSource = 8;  // an output channel map entry that sends nothing
 constexpr int32_t kFloat64 = -1;  // a sample kind the core's conversions do not have
+// The most the driver may report before it is refused: its numbers size the
+// arrays and the mix buffer, and no card comes near them.
+constexpr int32_t kMaxChannels = 1024;  // each way
+constexpr int32_t kMaxBufferSamples = 1 << 16;
+constexpr double kMaxRate = 1536000.0;
 
 struct AsioOutput : Output {
     AsioDriverList* drivers;
@@ -47,6 +52,10 @@ struct AsioOutput : Output {
 AsioOutput* s_served;  // the output the driver's callbacks reach
 
 AsioOutput* AsioOf(OutputState* state) { return static_cast<AsioOutput*>(Output::FromState(state)); }
+
+// Channel number of buffer entry i, from the output's own order: the entries
+// pass through the driver, which may write anything into them.
+int32_t ChannelOf(const AsioOutput* out, int32_t i) { return i < out->inputs ? i : i - out->inputs; }
 
 struct SampleKind {
     int32_t format;  // SoundFormat, or kFloat64; 0 for none
@@ -136,9 +145,10 @@ void Record(AsioOutput* out, int32_t index) {
         return;
     for (int32_t i = 0; i < out->inputs; i++) {
         const AsioBufferInfo& b = out->buffers[i];
-        if (b.channel >= sound->channels || !b.buffers[index])
+        const int32_t channel = ChannelOf(out, i);
+        if (channel >= sound->channels || !b.buffers[index])
             continue;
-        float* at = out->ring + size_t(out->ringWrite) * uint32_t(sound->channels) + uint32_t(b.channel);
+        float* at = out->ring + size_t(out->ringWrite) * uint32_t(sound->channels) + uint32_t(channel);
         OutputAsioToFloat(out->channels[i].type, b.buffers[index], at, size, sound->channels);
     }
     out->ringWrite += size;
@@ -172,7 +182,7 @@ void Serve(AsioOutput* out, int32_t index) {
     int32_t k = 0;
     for (int32_t i = out->inputs; i < out->inputs + out->outputs; i++) {
         const AsioBufferInfo& b = out->buffers[i];
-        if (b.channel >= channels || !b.buffers[index])
+        if (ChannelOf(out, i) >= channels || !b.buffers[index])
             continue;
         int32_t source = k < 16 ? out->system->reserved4[k] : kNoSource;
         k++;
@@ -250,10 +260,13 @@ TonalResult InitSteps(AsioOutput* out, int32_t driver, int32_t* rate, int32_t ch
         AsioGetBufferSize(&out->minimumSize, &out->maximumSize, &out->preferredSize, &out->granularity) != 0 ||
         AsioGetSampleRate(&sampleRate) != 0)
         return RESULT_OUTPUT_INIT;
+    if (!(sampleRate >= 1.0 && sampleRate <= kMaxRate) || out->preferredSize <= 0 ||
+        out->preferredSize > kMaxBufferSamples)
+        return RESULT_OUTPUT_INIT;
     *rate = out->rate = int32_t(sampleRate);
     out->outputReady = AsioOutputReady() == 0;
     if (AsioGetChannels(&out->inputs, &out->outputs) != 0 || out->inputs < 0 || out->outputs < 0 ||
-        out->preferredSize <= 0 || channels <= 0)
+        out->inputs > kMaxChannels || out->outputs > kMaxChannels || channels <= 0 || channels > kMaxChannels)
         return RESULT_OUTPUT_INIT;
     int32_t total = out->inputs + out->outputs;
     out->buffers = static_cast<AsioBufferInfo*>(TONAL_CALLOC(sizeof(AsioBufferInfo) * uint32_t(total)));
@@ -266,7 +279,7 @@ TonalResult InitSteps(AsioOutput* out, int32_t driver, int32_t* rate, int32_t ch
     }
     for (int32_t i = 0; i < total; i++) {
         out->buffers[i].isInput = i < out->inputs;
-        out->buffers[i].channel = i < out->inputs ? i : i - out->inputs;
+        out->buffers[i].channel = ChannelOf(out, i);
     }
     out->callbacks = {BufferSwitch, SampleRateDidChange, Message, BufferSwitchTimeInfo};
     s_served = out;
@@ -281,8 +294,8 @@ TonalResult InitSteps(AsioOutput* out, int32_t driver, int32_t* rate, int32_t ch
     out->channelNameCount = 0;
     for (int32_t i = 0; i < total; i++) {
         AsioChannelInfo& c = out->channels[i];
-        c.channel = out->buffers[i].channel;
-        c.isInput = out->buffers[i].isInput;
+        c.channel = ChannelOf(out, i);
+        c.isInput = i < out->inputs;
         if (AsioGetChannelInfo(&c) != 0)
             break;
         c.name[sizeof(c.name) - 1] = 0;
@@ -303,6 +316,9 @@ TonalResult Init(OutputState* state, int32_t driver, uint32_t, int32_t* rate, in
 
 TonalResult Close(OutputState* state) {
     AsioOutput* out = AsioOf(state);
+    // A driver may switch once more while it lets go of its buffers: nothing serves it then.
+    if (s_served == out)
+        s_served = nullptr;
     if (out->buffersCreated)
         AsioDisposeBuffers();
     out->buffersCreated = 0;
@@ -317,8 +333,6 @@ TonalResult Close(OutputState* state) {
     if (out->ring)
         TONAL_FREE(out->ring);
     out->ring = nullptr;
-    if (s_served == out)
-        s_served = nullptr;
     return RESULT_OK;
 }
 

@@ -304,6 +304,103 @@ TEST_F(AsioTest, InitTakesTheDriversRateInFloatAndMixesOneDriverBufferPerCall) {
     EXPECT_EQ(d.alive, 0);
 }
 
+// What the driver reports sizes the host's arrays and the mixer's pull: counts,
+// buffer sizes and rates no card has are refused before anything is made.
+TEST_F(AsioTest, ADriverReportingImpossibleSizesOrRatesIsRefused) {
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        int32_t inputs, outputs, preferred;
+        double rate;
+    } cases[] = {
+        {"inputs past any card", 0x7fffffff, 1, 256, 48000.0},
+        {"outputs past any card", 1, 0x7fffffff, 256, 48000.0},
+        {"negative inputs", -1, 3, 256, 48000.0},
+        {"negative outputs", 1, INT32_MIN, 256, 48000.0},
+        {"counts one past the limit", 1025, 0, 256, 48000.0},
+        {"buffer of no samples", 1, 3, 0, 48000.0},
+        {"negative buffer", 1, 3, -256, 48000.0},
+        {"buffer whose mix overflows 32 bits", 1, 3, 0x40000000, 48000.0},
+        {"buffer one past the limit", 1, 3, 65537, 48000.0},
+        {"rate of zero", 1, 3, 256, 0.0},
+        {"negative rate", 1, 3, 256, -48000.0},
+        {"rate that is no number", 1, 3, 256, nan},
+        {"rate past a 32-bit integer", 1, 3, 256, 1e12},
+    };
+    TestAsioDriver& d = state_->drivers[0];
+    for (const auto& c : cases) {
+        d.calls[0] = 0;
+        d.inputs = c.inputs;
+        d.outputs = c.outputs;
+        d.preferred = c.preferred;
+        d.rate = c.rate;
+        int32_t rate = 0, format = 0;
+        EXPECT_EQ(Open(0, &rate, &format), RESULT_OUTPUT_INIT) << c.name;
+        EXPECT_EQ(Calls(0).find("createBuffers"), std::string::npos) << c.name;
+        EXPECT_EQ(d.alive, 0) << c.name;
+        output_->release();
+        output_ = nullptr;
+    }
+}
+
+// A driver that switches buffers once more while it disposes of them finds
+// the output already closed: nothing is mixed into them.
+TEST_F(AsioTest, ABufferSwitchDuringCloseServesNothing) {
+    TestAsioDriver& d = state_->drivers[0];
+    d.switchOnDispose = 1;
+    int32_t rate = 0, format = 0;
+    ASSERT_EQ(Open(0, &rate, &format), RESULT_OK);
+    ASSERT_EQ(output_->description.start(&output_->state), RESULT_OK);
+    reads_ = 0;
+    ASSERT_EQ(output_->description.close(&output_->state), RESULT_OK);
+    EXPECT_EQ(Calls(0).find("disposeBuffers;getSamplePosition;"), Calls(0).rfind("disposeBuffers;"));
+    EXPECT_EQ(d.servedAfterDispose, 0);
+    EXPECT_EQ(reads_, 0);
+    EXPECT_EQ(d.alive, 0);
+}
+
+// The buffer entries go through the driver, which may write into them: the
+// output keeps its own channel numbers, so input 0 still records into the
+// ring's channel 0 and output 0 still plays mix channel 0 (frame i is
+// 1/4 - i/65536, 8192 at first in 16 bits).
+TEST_F(AsioTest, ChannelNumbersTheDriverWritesIntoItsBuffersAreNotTaken) {
+    TestAsioDriver& d = state_->drivers[0];
+    for (int32_t rewritten : {-5, 0x7fffffff}) {
+        d.rewriteChannels = 1;
+        d.rewrittenChannel = rewritten;
+        int32_t rate = 0, format = 0;
+        ASSERT_EQ(Open(0, &rate, &format), RESULT_OK) << rewritten;
+        SoundI target(system_);
+        DescribeTarget(&target, SOUND_FORMAT_PCM16, 1, 48000.0f, 4096);
+        ASSERT_EQ(output_->description.recordStart(&output_->state, 0, &target, 1), RESULT_OK);
+        output_->recordSound = &target;
+        output_->recordActive = 1;
+        int16_t* in = static_cast<int16_t*>(d.infos[0].buffers[0]);
+        for (int i = 0; i < 256; i++)
+            in[i] = int16_t(i * 16);
+        system_->reserved4[0] = 0;
+        d.callbacks->bufferSwitch(0, 1);
+
+        void *first = nullptr, *second = nullptr;
+        uint32_t firstLength = 0, secondLength = 0;
+        ASSERT_EQ(output_->description.recordLock(&output_->state, 0, 256 * 4, &first, &second, &firstLength,
+                                                  &secondLength),
+                  RESULT_OK);
+        ASSERT_EQ(firstLength, 256u * 4);
+        const float* ring = static_cast<const float*>(first);
+        for (int i = 0; i < 256; i++)
+            ASSERT_EQ(ring[i], float(i * 16) / 32768.0f) << rewritten << " " << i;
+        const int16_t* out0 = static_cast<const int16_t*>(d.infos[1].buffers[0]);
+        EXPECT_EQ(out0[0], 8192) << rewritten;
+
+        output_->recordActive = 0;
+        output_->recordSound = nullptr;
+        output_->description.close(&output_->state);
+        output_->release();
+        output_ = nullptr;
+    }
+}
+
 TEST_F(AsioTest, ARefusingDriverFailsInitAndAMissingListGivesNoCapabilities) {
     state_->drivers[0].initSucceeds = 0;
     int32_t rate = 0, format = 0;

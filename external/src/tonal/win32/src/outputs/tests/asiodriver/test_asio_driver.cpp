@@ -136,13 +136,14 @@ public:
     }
     int32_t createBuffers(AsioBufferInfo* infos, int32_t count, int32_t size, AsioCallbacks* callbacks) override {
         Log(d_, "createBuffers");
-        for (int32_t i = 0; i < count; i++) {
-            int index = infos[i].isInput ? infos[i].channel : d_->inputs + infos[i].channel;
+        for (int32_t i = 0; i < count; i++)
             for (void*& buffer : infos[i].buffers)
-                buffer = calloc(size_t(size), size_t(Width(d_->types[index])));
-        }
+                buffer = calloc(size_t(size), size_t(Width(TypeOf(infos[i]))));
+        for (int32_t i = 0; i < count && d_->rewriteChannels; i++)
+            infos[i].channel = d_->rewrittenChannel;
         d_->infos = infos;
         d_->infoCount = count;
+        d_->bufferSize = size;
         d_->callbacks = callbacks;
         return 0;
     }
@@ -150,6 +151,8 @@ public:
         if (!d_->infos)
             return 0;
         Log(d_, "disposeBuffers");
+        if (d_->switchOnDispose)
+            SwitchWhileDisposing();
         for (int32_t i = 0; i < d_->infoCount; i++)
             for (void*& buffer : d_->infos[i].buffers) {
                 free(buffer);
@@ -168,6 +171,22 @@ public:
     }
 
 private:
+    void SwitchWhileDisposing() {
+        const uint8_t mark = 0x5A;
+        for (int32_t i = 0; i < d_->infoCount; i++)
+            for (void* buffer : d_->infos[i].buffers)
+                memset(buffer, mark, size_t(d_->bufferSize) * size_t(Width(TypeOf(d_->infos[i]))));
+        d_->callbacks->bufferSwitch(0, 1);
+        for (int32_t i = 0; i < d_->infoCount; i++) {
+            const uint8_t* bytes = static_cast<const uint8_t*>(d_->infos[i].buffers[0]);
+            for (size_t b = 0; b < size_t(d_->bufferSize) * size_t(Width(TypeOf(d_->infos[i]))); b++)
+                d_->servedAfterDispose |= bytes[b] != mark;
+        }
+    }
+    int32_t TypeOf(const AsioBufferInfo& info) const {
+        return d_->types[info.isInput ? info.channel : d_->inputs + info.channel];
+    }
+
     LONG refs_ = 1;
     int n_;
     TestAsioDriver* d_;

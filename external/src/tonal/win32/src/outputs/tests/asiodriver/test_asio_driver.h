@@ -21,6 +21,15 @@ struct TestAsioDriver {
     tonal::AsioBufferInfo* infos;
     int32_t infoCount;
     int32_t alive;  // driver objects not yet released
+    int32_t bufferSize;
+    // Misbehaviour: one more buffer switch while the buffers are disposed,
+    // recording whether the host wrote into them then.
+    int32_t switchOnDispose;
+    int32_t servedAfterDispose;
+    // Misbehaviour: once its buffers are made, every entry's channel number
+    // becomes this (when rewriteChannels is set).
+    int32_t rewriteChannels;
+    int32_t rewrittenChannel;
 };
 
 struct TestAsioState {
