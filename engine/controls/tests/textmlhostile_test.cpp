@@ -1,0 +1,235 @@
+// Marked-up text from other players and from servers, damaged on purpose: a
+// text that uses every tag and parameter kind, cut at every length, its
+// characters overwritten with the language's own punctuation and with
+// characters no font has, its numbers replaced by the ends of 32 bits, and
+// seeded splices of its pieces. Whatever the text, the walk ends inside it;
+// the control lays it out, draws it and lists its anchors. Images by file id
+// come from an archive of the test's own.
+#include <random>
+#include <string>
+#include <vector>
+
+// windows.h declares a FrameRect of its own; the frame system's is meant here.
+#define FrameRect WinFrameRect
+#include <windows.h>
+#undef FrameRect
+#include "base/rtl/exe/file.h"
+#include "base/rtl/log.h"
+#include "engine/controls/ctltextml.h"
+#include "engine/controls/tests/ctltest.h"
+
+namespace {
+
+const unsigned IMAGE_FILE_ID = 77;
+
+// A 1x1 uncompressed 32-bit picture.
+const std::vector<uint8_t> PICTURE = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8, 0x10, 0x20, 0x30, 0xFF};
+
+const wchar_t SEED[] =
+    L"<p><b>Bold</b> <c=#32F00d>hex</c> <c=@Quest>named</c> <font=2>big</font><br>"
+    L"<a=7 color=0xFF102030 hoverColor=#405060 text=quest:12>an anchor</a><brx>"
+    L"<img=0 size=(32,20) artSize=(64,40) viewPos=(4,2) viewSize=(32,20) halign=right consumeV=1 textFlow=0>"
+    L"<img fileId=77 size=(8,8) halign=center>beside"
+    L"<indent><li>one</li><li size=(8,8)>two</li></indent><u>u</u><s>s</s>"
+    L"<quote=5><b>x</b> plain\n<c=0xFF00FF00>green</c><a=4294967295><img=0 size=(6,6)></a>end";
+
+// Characters the language gives a meaning, and ones it does not.
+const wchar_t MARKS[] = {L'<', L'>', L'/', L'=', L'(', L')', L',', L'#', L'@', L'$', L' ', L'\n',
+                         L'0', L'9', L'x', 0x7F, 0x80, 0xFF, 0xD800, 0xFFFF};
+
+const wchar_t* const NUMBERS[] = {L"0",          L"1",          L"127",        L"128",
+                                  L"255",        L"2147483647", L"2147483648", L"4294967295",
+                                  L"4294967296", L"99999999999999999999",      L"0xffffffff",
+                                  L"0x7fffffff", L"4261478400", L"4261478401", L"1e9"};
+
+// The variants: every cut, every position overwritten with every mark,
+// every number replaced by every boundary, and seeded splices.
+std::vector<std::wstring> Variants() {
+    const std::wstring seed = SEED;
+    std::vector<std::wstring> out;
+    for (size_t n = 0; n < seed.size(); ++n)
+        out.push_back(seed.substr(0, n));
+    for (size_t i = 0; i < seed.size(); ++i) {
+        for (wchar_t mark : MARKS) {
+            std::wstring v = seed;
+            v[i] = mark;
+            out.push_back(v);
+        }
+    }
+    for (size_t i = 0; i < seed.size();) {
+        if (seed[i] < L'0' || seed[i] > L'9') {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < seed.size() && seed[end] >= L'0' && seed[end] <= L'9')
+            ++end;
+        for (const wchar_t* number : NUMBERS)
+            out.push_back(seed.substr(0, i) + number + seed.substr(end));
+        i = end;
+    }
+    std::mt19937 random(20261219);
+    for (unsigned k = 0; k < 600; ++k) {
+        std::wstring v;
+        const unsigned pieces = 1 + random() % 8;
+        for (unsigned p = 0; p < pieces; ++p) {
+            const size_t at = random() % seed.size();
+            const size_t length = 1 + random() % 40;
+            v += seed.substr(at, length);
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+// The archive the file ids are looked for in, for the rest of the run (image
+// files loaded from it are read again later).
+bool ImageArchive() {
+    static const bool s_open = [] {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        const std::wstring path = std::wstring(temp) + L"qm-textml-" + std::to_wstring(GetCurrentProcessId()) + L".dat";
+        DeleteFileW(path.c_str());
+        unsigned error = 0;
+        HArchive archive = FileArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+        if (!archive)
+            return false;
+        FileArchiveSetDefault(archive);
+        HFile file = FileOpen(nullptr, IMAGE_FILE_ID, 0, FILE_OPEN_WRITE, &error);
+        const bool written = file && FileWrite(file, PICTURE.data(), (unsigned)PICTURE.size());
+        if (file)
+            HandleClose(HandleToRec(file));
+        return written;
+    }();
+    return s_open;
+}
+
+struct Walked {
+    const wchar_t* begin;
+    const wchar_t* end;
+    bool outside = false;
+    uint32_t deepest = 0;
+    unsigned images = 0;
+};
+
+void CheckSnippet(const CtlTextMl::TextState* state, const FrameRect&, FrameVec2* pen, FrameRect*, unsigned* count,
+                  const wchar_t text[], void* user) {
+    Walked* w = (Walked*)user;
+    if (text < w->begin || text + *count > w->end)
+        w->outside = true;
+    w->deepest = std::max(w->deepest, state->indentLevel);
+    pen->x += 10 * (float)*count;
+}
+
+void CountImage(const CtlTextMl::TextState*, HGrTexture image, FrameVec2, FrameVec2, FrameVec2, FrameVec2, FrameVec2,
+                void* user) {
+    EXPECT_TRUE(image);
+    ++((Walked*)user)->images;
+}
+
+class TextMlHostile : public ControlTest {
+protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        ASSERT_TRUE(ImageArchive());
+        m_log = LogQueueCreate(0);
+        m_image = GrTextureCreateSolid(0xFFFFFFFF);
+    }
+    void TearDown() override {
+        HandleClose(HandleToRec(m_image));
+        LogQueueDestroy(m_log);
+        CtlTextMlSetBulletArt(nullptr, {}, {}, {}, {});
+        ControlTest::TearDown();
+    }
+    Walked Walk(const std::wstring& text) {
+        Walked w = {text.c_str(), text.c_str() + text.size()};
+        const CtlTextMl::TextState base = {0, 0xFF64BEEB, 256, 0xFF78D2FF, 0, 0, -1, 0, 0, {}};
+        CtlTextMl::Markup(base, 16, {0, 0, 400, 300}, nullptr, text.c_str(), &m_image, 1, CountImage, CheckSnippet,
+                          &w);
+        return w;
+    }
+    // The lines of the marked-up text logged since the last call.
+    std::vector<std::wstring> Logged() {
+        std::vector<std::wstring> lines;
+        int severity;
+        while (const wchar_t* line = LogQueueGet(m_log, &severity))
+            if (!wcsncmp(line, L"CtlTextMl::", 11))
+                lines.push_back(line);
+        return lines;
+    }
+
+    LogQueue* m_log = nullptr;
+    HGrTexture m_image = nullptr;
+};
+
+}  // namespace
+
+// The undamaged text lays out quietly: the variants are damage, not a text
+// that was refused already.
+TEST_F(TextMlHostile, TheSeedIsQuiet) {
+    CtlTextMlSetBulletArt(L"bullet.tga", {16, 16}, {0, 0}, {16, 16}, {0, 3});
+    const Walked w = Walk(SEED);
+    EXPECT_FALSE(w.outside);
+    EXPECT_EQ(w.images, 5u) << "two by index, one by file id, two bullets";
+    EXPECT_EQ(Logged(), std::vector<std::wstring>{});
+}
+
+// Every variant: the walk ends, hands over only characters of the text and
+// keeps the nesting capped.
+TEST_F(TextMlHostile, SeededVariantsWalkInsideTheText) {
+    CtlTextMlSetBulletArt(L"bullet.tga", {16, 16}, {0, 0}, {16, 16}, {0, 3});
+    for (const std::wstring& v : Variants()) {
+        const Walked w = Walk(v);
+        ASSERT_FALSE(w.outside) << testing::PrintToString(v);
+        ASSERT_LE(w.deepest, CtlTextMl::MAX_TAG_DEPTH);
+        Logged();
+    }
+}
+
+// A share of the variants through the control: laid out into buttons and
+// images, drawn, measured and with its anchors listed.
+TEST_F(TextMlHostile, SeededVariantsThroughTheControl) {
+    const FrameId shown = Make(CtlTextMlProc, {10, 300}, {400, 200}, 0, (uintptr_t)L"");
+    const FrameId listed = Make(CtlTextMlProc, {10, 50}, {400, 200}, CTL_TEXTML_STYLE_LIST_ANCHORS, (uintptr_t)L"");
+    const std::vector<std::wstring> variants = Variants();
+    for (size_t i = 0; i < variants.size(); i += 7) {
+        CtlTextMlSetCodedText(shown, variants[i].c_str());
+        CtlTextMlSetCodedText(listed, variants[i].c_str());
+        DeliverDecodes();
+        Render();
+        MeasureMsg(shown, {400, 200});
+        TArray<wchar_t> text;
+        CtlTextMlGetText(shown, &text);
+        ASSERT_EQ(std::wstring(text.Ptr()), L"[" + variants[i] + L"]");
+        Logged();
+    }
+}
+
+// Images by file id: a file in the archive is placed (its pseudo path was
+// written into too short a buffer, an assertion), and ids of no file, or that
+// no pseudo path can name, are refused and logged.
+TEST_F(TextMlHostile, ImagesByFileId) {
+    const struct {
+        const wchar_t* text;
+        unsigned images;
+        const wchar_t* logged;  // or null for none
+    } cases[] = {
+        {L"<img fileId=77 size=(8,8)>", 1, nullptr},
+        {L"<img fileId=78 size=(8,8)>", 0, L"file ID 78 does not exist"},
+        {L"<img fileId=4261478400 size=(8,8)>", 0, L"file ID 4261478400 does not exist"},
+        {L"<img fileId=4261478401 size=(8,8)>", 0, L"file ID 4261478401 does not exist"},
+        {L"<img fileId=0xffffffff size=(8,8)>", 0, L"file ID 4294967295 does not exist"},
+        {L"<img fileId=77>", 0, L"The placement size of an image tag must be specified"},
+    };
+    for (const auto& c : cases) {
+        const Walked w = Walk(c.text);
+        EXPECT_EQ(w.images, c.images) << c.text;
+        const std::vector<std::wstring> lines = Logged();
+        if (!c.logged) {
+            EXPECT_EQ(lines, std::vector<std::wstring>{}) << c.text;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        EXPECT_NE(lines[0].find(c.logged), std::wstring::npos) << c.text;
+    }
+}
