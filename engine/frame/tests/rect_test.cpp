@@ -258,6 +258,21 @@ TEST_F(FrameLayoutTest, ScrollOffsetsMoveEveryChild) {
     FrameLayoutPass();
     EXPECT_EQ(FrameGetRecord(child)->m_rect.m_frame, (FrameRect{6, 14, 11, 19}));
     EXPECT_TRUE(FrameTestState(parent, FRAME_STATE_SCROLLED));
+    // Offsets past the 16-bit pixels stop at their ends, where they wrapped
+    // round (or reached the rounding's range assertion).
+    const struct {
+        FrameVec2 offset;
+        int16_t x, y;
+    } cases[] = {
+        {{32767, -32768}, 32767, -32768},
+        {{40000, -40000}, 32767, -32768},
+        {{-3e6f, 3e9f}, -32768, 32767},
+    };
+    for (const auto& c : cases) {
+        FrameSetScrollOffset(parent, c.offset);
+        EXPECT_EQ(FrameGetRecord(parent)->m_rect.m_scroll.width, c.x) << c.offset.x;
+        EXPECT_EQ(FrameGetRecord(parent)->m_rect.m_scroll.height, c.y) << c.offset.y;
+    }
 }
 
 TEST_F(FrameLayoutTest, ALayoutResetStartsTheSubtreeAgain) {
