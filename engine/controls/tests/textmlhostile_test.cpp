@@ -16,6 +16,7 @@
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
 #include "engine/controls/ctltextml.h"
+#include "engine/controls/ctlview.h"
 #include "engine/controls/tests/ctltest.h"
 
 namespace {
@@ -231,5 +232,38 @@ TEST_F(TextMlHostile, ImagesByFileId) {
         }
         ASSERT_EQ(lines.size(), 1u) << c.text;
         EXPECT_NE(lines[0].find(c.logged), std::wstring::npos) << c.text;
+    }
+}
+// A scrolling view of a marked-up text whose image is taller than the bar's
+// whole units reach (the bar's range reached the rounding's assertion): the
+// bar ends at its reach, and the page scrolled to the end stops at the ends of
+// its scroll offset.
+TEST_F(TextMlHostile, AViewOfAHugeImageScrollsWithinReach) {
+    const struct {
+        const wchar_t* text;
+        bool vertical;
+        int16_t scrolled;  // the page's offset at the end: up for a vertical view, left for a horizontal one
+    } cases[] = {
+        {L"<img fileId=77 size=(8,4000000)>x", true, 32767},
+        {L"<img fileId=77 size=(8,4294967295)>x", true, 32767},
+        {L"<img fileId=77 size=(4294967295,8)>x", false, -32768},
+    };
+    for (const auto& c : cases) {
+        const CtlViewChild content = {0, CtlTextMlProc, (uintptr_t)c.text};
+        const unsigned styles = c.vertical ? CTL_VIEW_STYLE_SCROLL_ON_RIGHT : CTL_VIEW_STYLE_SCROLL_ON_BOTTOM;
+        const FrameId view = Make(CtlViewProc, {10, 10}, {300, 200}, styles, (uintptr_t)&content);
+        DeliverDecodes();
+        Render();
+        Render();
+        const CtlViewScrollData data = c.vertical ? CtlViewGetVertScroll(view) : CtlViewGetHorzScroll(view);
+        EXPECT_EQ(data.rangeMax, 0x1FFFFF) << c.text;
+        if (c.vertical)
+            CtlViewSetVertScroll(view, data.rangeMax);
+        else
+            CtlViewSetHorzScroll(view, data.rangeMax);
+        Render();
+        const FrameSize16 scroll = FrameFromId(FrameGetChild(view, CTL_VIEW_CHILD_PAGE))->m_rect.m_scroll;
+        EXPECT_EQ(c.vertical ? scroll.height : scroll.width, c.scrolled) << c.text;
+        FrameDestroy(view);
     }
 }
