@@ -1,5 +1,7 @@
 // Forms: loading form files, placing controls by their anchors, forms from
 // code, and damaged files refused without a read past their end.
+#include <algorithm>
+#include <random>
 #include <string>
 
 // windows.h declares a FrameRect of its own; the frame system's is meant here.
@@ -259,4 +261,53 @@ TEST_F(FrameForms, MoreControlsThanTheTableHoldsAreRefused) {
     FrameRegisterForm(parent, L"Coded", {10, 10}, 1, &control);
     EXPECT_TRUE(log.Saw(L"Frame: Form 'Coded' does not fit in the control table"));
     EXPECT_EQ(FrFormCount(), 1u);
+}
+
+// Seeded variants of a form file: each character overwritten with the
+// format's punctuation, the ends of 16 and 32 bits spliced over its numbers,
+// and pieces of it shuffled together. Each loads or is refused, and the forms
+// it leaves place their controls.
+TEST_F(FrameForms, SeededVariantsLoadOrAreRefusedAndPlace) {
+    const std::wstring seed = DIALOG;
+    std::vector<std::wstring> variants;
+    const wchar_t marks[] = {L'[', L']', L'=', L',', L';', L'\r', L'\n', L' ', L'-', L'0', L'9', 0, 0xFFFF};
+    for (size_t i = 0; i < seed.size(); i += 2) {
+        for (wchar_t mark : marks) {
+            std::wstring v = seed;
+            v[i] = mark;
+            variants.push_back(v);
+        }
+    }
+    const wchar_t* const numbers[] = {L"0",     L"-1",     L"32767",      L"32768",      L"-32768", L"-32769",
+                                      L"65535", L"65536",  L"2147483647", L"2147483648", L"-2147483648",
+                                      L"4294967295", L"99999999999999999999"};
+    for (size_t i = 0; i < seed.size();) {
+        if (seed[i] < L'0' || seed[i] > L'9') {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < seed.size() && seed[end] >= L'0' && seed[end] <= L'9')
+            ++end;
+        for (const wchar_t* number : numbers)
+            variants.push_back(seed.substr(0, i) + number + seed.substr(end));
+        i = end;
+    }
+    std::mt19937 random(20261219);
+    for (unsigned k = 0; k < 300; ++k) {
+        std::wstring v;
+        for (unsigned p = 1 + random() % 6; p--;) {
+            const size_t at = random() % seed.size();
+            v += seed.substr(at, 1 + random() % 30);
+        }
+        variants.push_back(v);
+    }
+    const FrameId parent = Parent({400, 300}, {L"Right", L"Wide", L"Centred", L"Bottom", L"Tall"});
+    for (const std::wstring& v : variants) {
+        FrFormShutdown();
+        LoadForms(v, L"variant");
+        ASSERT_LE(FrFormCount(), 1 + std::count(v.begin(), v.end(), L'[')) << testing::PrintToString(v);
+        FrameApplyForm(parent, L"Dialog");
+        FrameLayoutPass();
+    }
 }
