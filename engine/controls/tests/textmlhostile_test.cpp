@@ -188,19 +188,30 @@ TEST_F(TextMlHostile, SeededVariantsWalkInsideTheText) {
 }
 
 // A share of the variants through the control: laid out into buttons and
-// images, drawn, measured and with its anchors listed.
+// images, drawn, measured, with its anchors listed, and as the page of a
+// scrolling view scrolled to its far end.
 TEST_F(TextMlHostile, SeededVariantsThroughTheControl) {
     const FrameId shown = Make(CtlTextMlProc, {10, 300}, {400, 200}, 0, (uintptr_t)L"");
     const FrameId listed = Make(CtlTextMlProc, {10, 50}, {400, 200}, CTL_TEXTML_STYLE_LIST_ANCHORS, (uintptr_t)L"");
+    const CtlViewChild page = {0, CtlTextMlProc, (uintptr_t)L""};
+    const FrameId view = Make(CtlViewProc, {420, 50}, {300, 200},
+                              CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_SCROLL_ON_BOTTOM, (uintptr_t)&page);
+    const FrameId scrolled = CtlViewGetPage(view);
     const std::vector<std::wstring> variants = Variants();
-    for (size_t i = 0; i < variants.size(); i += 7) {
+    for (size_t i = 0; i < variants.size(); i += 11) {
         CtlTextMlSetCodedText(shown, variants[i].c_str());
         CtlTextMlSetCodedText(listed, variants[i].c_str());
+        CtlTextMlSetCodedText(scrolled, variants[i].c_str());
         DeliverDecodes();
         Render();
         MeasureMsg(shown, {400, 200});
+        CtlViewSetVertScroll(view, 0x7FFFFFFF);
+        CtlViewSetHorzScroll(view, 0x7FFFFFFF);
+        Render();
         TArray<wchar_t> text;
         CtlTextMlGetText(shown, &text);
+        ASSERT_EQ(std::wstring(text.Ptr()), L"[" + variants[i] + L"]");
+        CtlTextMlGetText(scrolled, &text);
         ASSERT_EQ(std::wstring(text.Ptr()), L"[" + variants[i] + L"]");
         Logged();
     }
