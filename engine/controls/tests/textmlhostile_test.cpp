@@ -5,7 +5,6 @@
 // seeded splices of its pieces. Whatever the text, the walk ends inside it;
 // the control lays it out, draws it and lists its anchors. Images by file id
 // come from an archive of the test's own.
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,11 @@
 #include <windows.h>
 #undef FrameRect
 #include "base/rtl/exe/file.h"
-#include "base/rtl/log.h"
+#include "base/rtl/tests/logcapture.h"
 #include "engine/controls/ctltextml.h"
 #include "engine/controls/ctlview.h"
 #include "engine/controls/tests/ctltest.h"
+#include "engine/frame/tests/textvariants.h"
 
 namespace {
 
@@ -34,53 +34,21 @@ const wchar_t SEED[] =
     L"<indent><li>one</li><li size=(8,8)>two</li></indent><u>u</u><s>s</s>"
     L"<quote=5><b>x</b> plain\n<c=0xFF00FF00>green</c><a=4294967295><img=0 size=(6,6)></a>end";
 
-// Characters the language gives a meaning, and ones it does not.
-const wchar_t MARKS[] = {L'<', L'>', L'/', L'=', L'(', L')', L',', L'#', L'@', L'$', L' ', L'\n',
-                         L'0', L'9', L'x', 0x7F, 0x80, 0xFF, 0xD800, 0xFFFF};
-
-const wchar_t* const NUMBERS[] = {L"0",          L"1",          L"127",        L"128",
-                                  L"255",        L"2147483647", L"2147483648", L"4294967295",
-                                  L"4294967296", L"99999999999999999999",      L"0xffffffff",
-                                  L"0x7fffffff", L"4261478400", L"4261478401", L"1e9"};
-
-// The variants: every cut, every position overwritten with every mark,
-// every number replaced by every boundary, and seeded splices.
+// Cut at every length; every character overwritten with characters the
+// language gives a meaning and ones it does not; every number replaced by the
+// ends of bytes and words and by numbers no field holds; seeded splices.
 std::vector<std::wstring> Variants() {
-    const std::wstring seed = SEED;
-    std::vector<std::wstring> out;
-    for (size_t n = 0; n < seed.size(); ++n)
-        out.push_back(seed.substr(0, n));
-    for (size_t i = 0; i < seed.size(); ++i) {
-        for (wchar_t mark : MARKS) {
-            std::wstring v = seed;
-            v[i] = mark;
-            out.push_back(v);
-        }
-    }
-    for (size_t i = 0; i < seed.size();) {
-        if (seed[i] < L'0' || seed[i] > L'9') {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < seed.size() && seed[end] >= L'0' && seed[end] <= L'9')
-            ++end;
-        for (const wchar_t* number : NUMBERS)
-            out.push_back(seed.substr(0, i) + number + seed.substr(end));
-        i = end;
-    }
-    std::mt19937 random(20261219);
-    for (unsigned k = 0; k < 600; ++k) {
-        std::wstring v;
-        const unsigned pieces = 1 + random() % 8;
-        for (unsigned p = 0; p < pieces; ++p) {
-            const size_t at = random() % seed.size();
-            const size_t length = 1 + random() % 40;
-            v += seed.substr(at, length);
-        }
-        out.push_back(v);
-    }
-    return out;
+    const wchar_t marks[] = {L'<', L'>', L'/', L'=', L'(', L')', L',', L'#', L'@', L'$', L' ', L'\n',
+                             L'0', L'9', L'x', 0x7F, 0x80, 0xFF, 0xD800, 0xFFFF};
+    return MakeTextVariants(SEED, {true,
+                                   std::wstring(marks, std::size(marks)),
+                                   1,
+                                   {L"0", L"1", L"127", L"128", L"255", L"2147483647", L"2147483648", L"4294967295",
+                                    L"4294967296", L"99999999999999999999", L"0xffffffff", L"0x7fffffff",
+                                    L"4261478400", L"4261478401", L"1e9"},
+                                   600,
+                                   8,
+                                   40});
 }
 
 // The archive the file ids are looked for in, for the rest of the run (image
@@ -133,12 +101,10 @@ protected:
     void SetUp() override {
         ControlTest::SetUp();
         ASSERT_TRUE(ImageArchive());
-        m_log = LogQueueCreate(0);
         m_image = GrTextureCreateSolid(0xFFFFFFFF);
     }
     void TearDown() override {
         HandleClose(HandleToRec(m_image));
-        LogQueueDestroy(m_log);
         CtlTextMlSetBulletArt(nullptr, {}, {}, {}, {});
         ControlTest::TearDown();
     }
@@ -149,17 +115,7 @@ protected:
                           &w);
         return w;
     }
-    // The lines of the marked-up text logged since the last call.
-    std::vector<std::wstring> Logged() {
-        std::vector<std::wstring> lines;
-        int severity;
-        while (const wchar_t* line = LogQueueGet(m_log, &severity))
-            if (!wcsncmp(line, L"CtlTextMl::", 11))
-                lines.push_back(line);
-        return lines;
-    }
 
-    LogQueue* m_log = nullptr;
     HGrTexture m_image = nullptr;
 };
 
@@ -169,10 +125,11 @@ protected:
 // that was refused already.
 TEST_F(TextMlHostile, TheSeedIsQuiet) {
     CtlTextMlSetBulletArt(L"bullet.tga", {16, 16}, {0, 0}, {16, 16}, {0, 3});
+    CLogCapture log;
     const Walked w = Walk(SEED);
     EXPECT_FALSE(w.outside);
     EXPECT_EQ(w.images, 5u) << "two by index, one by file id, two bullets";
-    EXPECT_EQ(Logged(), std::vector<std::wstring>{});
+    EXPECT_EQ(log.Count(L"CtlTextMl::"), 0u);
 }
 
 // Every variant: the walk ends, hands over only characters of the text and
@@ -183,7 +140,6 @@ TEST_F(TextMlHostile, SeededVariantsWalkInsideTheText) {
         const Walked w = Walk(v);
         ASSERT_FALSE(w.outside) << testing::PrintToString(v);
         ASSERT_LE(w.deepest, CtlTextMl::MAX_TAG_DEPTH);
-        Logged();
     }
 }
 
@@ -213,7 +169,6 @@ TEST_F(TextMlHostile, SeededVariantsThroughTheControl) {
         ASSERT_EQ(std::wstring(text.Ptr()), L"[" + variants[i] + L"]");
         CtlTextMlGetText(scrolled, &text);
         ASSERT_EQ(std::wstring(text.Ptr()), L"[" + variants[i] + L"]");
-        Logged();
     }
 }
 
@@ -234,15 +189,13 @@ TEST_F(TextMlHostile, ImagesByFileId) {
         {L"<img fileId=77>", 0, L"The placement size of an image tag must be specified"},
     };
     for (const auto& c : cases) {
+        CLogCapture log;
         const Walked w = Walk(c.text);
         EXPECT_EQ(w.images, c.images) << c.text;
-        const std::vector<std::wstring> lines = Logged();
-        if (!c.logged) {
-            EXPECT_EQ(lines, std::vector<std::wstring>{}) << c.text;
-            continue;
+        EXPECT_EQ(log.Count(L"CtlTextMl::"), c.logged ? 1u : 0u) << c.text;
+        if (c.logged) {
+            EXPECT_TRUE(log.Saw(c.logged)) << c.text;
         }
-        ASSERT_EQ(lines.size(), 1u) << c.text;
-        EXPECT_NE(lines[0].find(c.logged), std::wstring::npos) << c.text;
     }
 }
 // A scrolling view of a marked-up text whose image is taller than the bar's

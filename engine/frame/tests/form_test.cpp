@@ -1,7 +1,6 @@
 // Forms: loading form files, placing controls by their anchors, forms from
 // code, and damaged files refused without a read past their end.
 #include <algorithm>
-#include <random>
 #include <string>
 
 // windows.h declares a FrameRect of its own; the frame system's is meant here.
@@ -10,6 +9,7 @@
 #undef FrameRect
 #include "engine/frame/frmform.h"
 #include "engine/frame/tests/frmtexttest.h"
+#include "engine/frame/tests/textvariants.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 
 namespace {
@@ -263,45 +263,22 @@ TEST_F(FrameForms, MoreControlsThanTheTableHoldsAreRefused) {
     EXPECT_EQ(FrFormCount(), 1u);
 }
 
-// Seeded variants of a form file: each character overwritten with the
+// Seeded variants of a form file: every other character overwritten with the
 // format's punctuation, the ends of 16 and 32 bits spliced over its numbers,
 // and pieces of it shuffled together. Each loads or is refused, and the forms
 // it leaves place their controls.
 TEST_F(FrameForms, SeededVariantsLoadOrAreRefusedAndPlace) {
-    const std::wstring seed = DIALOG;
-    std::vector<std::wstring> variants;
     const wchar_t marks[] = {L'[', L']', L'=', L',', L';', L'\r', L'\n', L' ', L'-', L'0', L'9', 0, 0xFFFF};
-    for (size_t i = 0; i < seed.size(); i += 2) {
-        for (wchar_t mark : marks) {
-            std::wstring v = seed;
-            v[i] = mark;
-            variants.push_back(v);
-        }
-    }
-    const wchar_t* const numbers[] = {L"0",     L"-1",     L"32767",      L"32768",      L"-32768", L"-32769",
-                                      L"65535", L"65536",  L"2147483647", L"2147483648", L"-2147483648",
-                                      L"4294967295", L"99999999999999999999"};
-    for (size_t i = 0; i < seed.size();) {
-        if (seed[i] < L'0' || seed[i] > L'9') {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < seed.size() && seed[end] >= L'0' && seed[end] <= L'9')
-            ++end;
-        for (const wchar_t* number : numbers)
-            variants.push_back(seed.substr(0, i) + number + seed.substr(end));
-        i = end;
-    }
-    std::mt19937 random(20261219);
-    for (unsigned k = 0; k < 300; ++k) {
-        std::wstring v;
-        for (unsigned p = 1 + random() % 6; p--;) {
-            const size_t at = random() % seed.size();
-            v += seed.substr(at, 1 + random() % 30);
-        }
-        variants.push_back(v);
-    }
+    const std::vector<std::wstring> variants =
+        MakeTextVariants(DIALOG, {false,
+                                  std::wstring(marks, std::size(marks)),
+                                  2,
+                                  {L"0", L"-1", L"32767", L"32768", L"-32768", L"-32769", L"65535", L"65536",
+                                   L"2147483647", L"2147483648", L"-2147483648", L"4294967295",
+                                   L"99999999999999999999"},
+                                  300,
+                                  6,
+                                  30});
     const FrameId parent = Parent({400, 300}, {L"Right", L"Wide", L"Centred", L"Bottom", L"Tall"});
     for (const std::wstring& v : variants) {
         FrFormShutdown();
