@@ -475,14 +475,15 @@ bool MarkupTagImage(const TagParams& params, float fontHeight, FrameRect* r, Fra
         }
         image = HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(images[params.value])));
     } else if (params.Has(PARAM_FILE_ID)) {
-        if (!params.fileId || !FileExists(nullptr, params.fileId)) {
+        // An id no pseudo path can name is in no archive either.
+        if (!params.fileId || params.fileId - 1 >= FILE_PSEUDO_PATH_IDS || !FileExists(nullptr, params.fileId)) {
             Report(L"CtlTextMl::MarkupTagImage() ERROR: The image file specified using file ID %u does not exist in "
                    L"this client's archive. Context: \"%ls\".",
                    params.fileId, context.chars);
             return false;
         }
-        wchar_t path[3];
-        ArchiveFileIdToPath(params.fileId, path, 3);
+        wchar_t path[FILE_PSEUDO_PATH_CHARS];
+        ArchiveFileIdToPath(params.fileId, path, FILE_PSEUDO_PATH_CHARS);
         image = CtlTextMlImageMaterial(path);
     } else {
         Report(L"CtlTextMl::MarkupTagImage() ERROR: Either the image index or file ID of an image tag must be "

@@ -1,6 +1,7 @@
 // The scrolling view.
 #include "engine/controls/ctlview.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/os/win32/core/ederror.h"
@@ -14,6 +15,9 @@ namespace {
 const unsigned CHILD_STYLES = FRAME_STYLE_SIZE_NOTIFY | FRAME_STYLE_SIZE_PARENT;
 const unsigned BAR_STYLES = FRAME_STYLE_SIZE_NOTIFY;
 const float TALLER = 0.1f;  // content this much larger than the page still fits
+// Bar positions are whole units where the fast rounding is exact: content
+// measured larger (an image a text's sender made huge) scrolls no further.
+const float BAR_REACH = 0x1FFFFF;
 
 struct View {
     int step = CTL_VIEW_SCROLL_STEP;
@@ -113,12 +117,20 @@ FrameVec2 MeasureContent(FrameId content, unsigned styles, const FrameRect& avai
     return FrameMeasure(content, {horz ? 0 : avail.x1 - avail.x0, vert ? 0 : avail.y1 - avail.y0});
 }
 
+int BarCeil(float units) {
+    return MathCeilToInt(std::clamp(units, -BAR_REACH, BAR_REACH));
+}
+
+int BarFloor(float units) {
+    return MathFloorToInt(std::clamp(units, -BAR_REACH, BAR_REACH));
+}
+
 void SetBar(FrameId barId, float page, float content) {
     if (!barId)
         return;
     FrameSendMsg(barId, CTL_SCROLL_MSG_SET_PAGE, (void*)(uintptr_t)MathRoundToUnsigned(std::fmax(page, 0.0f)),
                  nullptr);
-    const CtlScrollRange range = {0, MathCeilToInt(content)};
+    const CtlScrollRange range = {0, BarCeil(content)};
     FrameSendMsg(barId, CTL_SCROLL_MSG_SET_RANGE, (void*)&range, nullptr);
 }
 
@@ -218,12 +230,12 @@ bool ChildNotify(View* view, const FrameMsgNotify& notify) {
 void EnsureVisible(FrameId viewId, const FrameRect& rect) {
     ASSERT_TEXT(MathRectIsValid(&rect.x0), "MathRectIsValid(data)");
     if (const FrameId hbar = FrameGetChild(viewId, CTL_VIEW_CHILD_HSCROLL)) {
-        const CtlScrollRange range = {MathFloorToInt(rect.x0), MathCeilToInt(rect.x1)};
+        const CtlScrollRange range = {BarFloor(rect.x0), BarCeil(rect.x1)};
         FrameSendMsg(hbar, CTL_SCROLL_MSG_SHOW_RANGE, (void*)&range, nullptr);
     }
     if (const FrameId vbar = FrameGetChild(viewId, CTL_VIEW_CHILD_VSCROLL)) {
         const int max = CtlScrollGetRange(vbar).max;
-        const CtlScrollRange range = {max - MathCeilToInt(rect.y1), max - MathFloorToInt(rect.y0)};
+        const CtlScrollRange range = {max - BarCeil(rect.y1), max - BarFloor(rect.y0)};
         FrameSendMsg(vbar, CTL_SCROLL_MSG_SHOW_RANGE, (void*)&range, nullptr);
     }
 }

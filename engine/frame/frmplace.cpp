@@ -152,9 +152,11 @@ FrameRect FrameSnapRect(FrameRect rect) {
             FrameSnapToPixel(rect.y1)};
 }
 
+// To nearest, ties to even, at any distance: a frame placed far off the
+// screen by what it shows still gets a camera.
 FrameVec2 FrameSnapPoint(FrameVec2 point) {
     float pixel = FrameGetPixelSize();
-    return {MathRound(point.x / pixel) * pixel, MathRound(point.y / pixel) * pixel};
+    return {std::nearbyint(point.x / pixel) * pixel, std::nearbyint(point.y / pixel) * pixel};
 }
 
 // --- margins

@@ -1,4 +1,5 @@
 // Frame rectangles: position records, the screen size and the layout pass.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -241,9 +242,14 @@ void FrameRectSetDefSize(Frame* frame, FrameSize16 size) {
     SetSizePair(frame, &frame->m_rect.m_defSize, size);
 }
 
+// Whole pixels of a scroll offset, held at the ends of its 16 bits: content
+// scrolled further (a page of a huge text) stops there rather than wrapping.
+static int16_t ScrollPixels(float units) {
+    return (int16_t)MathRoundToInt(std::clamp(units / s_pixelSize, -32768.0f, 32767.0f));
+}
+
 void FrameRectSetScrollOffset(Frame* frame, FrameVec2 offset) {
-    FrameSize16 pixels = {(int16_t)MathRoundToInt(offset.x / s_pixelSize),
-                          (int16_t)MathRoundToInt(offset.y / s_pixelSize)};
+    FrameSize16 pixels = {ScrollPixels(offset.x), ScrollPixels(offset.y)};
     FrameSize16& mine = frame->m_rect.m_scroll;
     if (frame->TestState(FRAME_STATE_SCROLLED) && mine.width == pixels.width && mine.height == pixels.height)
         return;

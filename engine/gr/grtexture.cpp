@@ -355,6 +355,10 @@ CIGrTextureRef* IGrTextureCreate(const void* const bits[], EGrFormat format, Coo
     return ref;
 }
 
+bool GrTextureDimsValid(Coord2u dims) {
+    return !CIGrTexture2dData::CheckDimsError(dims);
+}
+
 HGrTexture GrTextureCreate(const void* const bits[], EGrFormat format, Coord2u dims, unsigned levels,
                            uint32_t flags) {
     ASSERT(PropIsInteractive());

@@ -37,6 +37,8 @@ const unsigned DDI_TEXTURE_CUBE = 2;
 // Sides are powers of two, at least 4; levels counts what bits holds.
 HGrTexture GrTextureCreate(const void* const bits[], EGrFormat format, Coord2u dims, unsigned levels,
                            uint32_t flags);
+// Whether GrTextureCreate takes an image of these sides.
+bool GrTextureDimsValid(Coord2u dims);
 // Modifiable, ready at once, without texels. levels only with GR_TEXTURE_FORCE_MIP_LEVELS.
 HGrTexture GrTextureCreateEmpty(EGrFormat format, Coord2u dims, unsigned levels, uint32_t flags);
 HGrTexture GrTextureCreateRenderTarget(Coord2u dims, unsigned alpha);

@@ -12,6 +12,7 @@
 #include "base/rtl/exe/file.h"
 #include "base/rtl/hash.h"
 #include "base/rtl/list.h"
+#include "base/rtl/log.h"
 #include "base/services/riff.h"
 #include "engine/frame/frame.h"
 #include "engine/gr/grimage.h"
@@ -219,11 +220,18 @@ HGrTexture LoadDiskModelPicture(const wchar_t path[], uint32_t flags) {
                 EGrFormat format;
                 Coord2u dims;
                 unsigned levels = 0;
-                if (GrImageLoadFromMemory(chunkBytes - offset, chunk + offset, &bits, nullptr, &format, &dims,
-                                          &levels))
+                const bool decoded = GrImageLoadFromMemory(chunkBytes - offset, chunk + offset, &bits, nullptr,
+                                                           &format, &dims, &levels);
+                if (decoded && GrTextureDimsValid(dims)) {
                     texture = GrTextureCreate(bits, format, dims, levels, flags | GR_TEXTURE_TRANSFER_OWNERSHIP);
-                else
+                } else {
+                    if (decoded) {
+                        LogPrintf(LOG_WARNING, L"UI: The picture of '%s' is %u x %u, which no texture takes", path,
+                                  dims.x, dims.y);
+                        GrImageFree(bits);
+                    }
                     texture = MdlTexCreateDefault(GR_TEXTURE_ENABLE_MODIFICATION);
+                }
             }
         }
         if (chunk)

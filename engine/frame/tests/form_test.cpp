@@ -1,5 +1,6 @@
 // Forms: loading form files, placing controls by their anchors, forms from
 // code, and damaged files refused without a read past their end.
+#include <algorithm>
 #include <string>
 
 // windows.h declares a FrameRect of its own; the frame system's is meant here.
@@ -8,6 +9,7 @@
 #undef FrameRect
 #include "engine/frame/frmform.h"
 #include "engine/frame/tests/frmtexttest.h"
+#include "engine/frame/tests/textvariants.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 
 namespace {
@@ -259,4 +261,30 @@ TEST_F(FrameForms, MoreControlsThanTheTableHoldsAreRefused) {
     FrameRegisterForm(parent, L"Coded", {10, 10}, 1, &control);
     EXPECT_TRUE(log.Saw(L"Frame: Form 'Coded' does not fit in the control table"));
     EXPECT_EQ(FrFormCount(), 1u);
+}
+
+// Seeded variants of a form file: every other character overwritten with the
+// format's punctuation, the ends of 16 and 32 bits spliced over its numbers,
+// and pieces of it shuffled together. Each loads or is refused, and the forms
+// it leaves place their controls.
+TEST_F(FrameForms, SeededVariantsLoadOrAreRefusedAndPlace) {
+    const wchar_t marks[] = {L'[', L']', L'=', L',', L';', L'\r', L'\n', L' ', L'-', L'0', L'9', 0, 0xFFFF};
+    const std::vector<std::wstring> variants =
+        MakeTextVariants(DIALOG, {false,
+                                  std::wstring(marks, std::size(marks)),
+                                  2,
+                                  {L"0", L"-1", L"32767", L"32768", L"-32768", L"-32769", L"65535", L"65536",
+                                   L"2147483647", L"2147483648", L"-2147483648", L"4294967295",
+                                   L"99999999999999999999"},
+                                  300,
+                                  6,
+                                  30});
+    const FrameId parent = Parent({400, 300}, {L"Right", L"Wide", L"Centred", L"Bottom", L"Tall"});
+    for (const std::wstring& v : variants) {
+        FrFormShutdown();
+        LoadForms(v, L"variant");
+        ASSERT_LE(FrFormCount(), 1 + std::count(v.begin(), v.end(), L'[')) << testing::PrintToString(v);
+        FrameApplyForm(parent, L"Dialog");
+        FrameLayoutPass();
+    }
 }

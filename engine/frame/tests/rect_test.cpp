@@ -258,6 +258,21 @@ TEST_F(FrameLayoutTest, ScrollOffsetsMoveEveryChild) {
     FrameLayoutPass();
     EXPECT_EQ(FrameGetRecord(child)->m_rect.m_frame, (FrameRect{6, 14, 11, 19}));
     EXPECT_TRUE(FrameTestState(parent, FRAME_STATE_SCROLLED));
+    // Offsets past the 16-bit pixels stop at their ends, where they wrapped
+    // round (or reached the rounding's range assertion).
+    const struct {
+        FrameVec2 offset;
+        int16_t x, y;
+    } cases[] = {
+        {{32767, -32768}, 32767, -32768},
+        {{40000, -40000}, 32767, -32768},
+        {{-3e6f, 3e9f}, -32768, 32767},
+    };
+    for (const auto& c : cases) {
+        FrameSetScrollOffset(parent, c.offset);
+        EXPECT_EQ(FrameGetRecord(parent)->m_rect.m_scroll.width, c.x) << c.offset.x;
+        EXPECT_EQ(FrameGetRecord(parent)->m_rect.m_scroll.height, c.y) << c.offset.y;
+    }
 }
 
 TEST_F(FrameLayoutTest, ALayoutResetStartsTheSubtreeAgain) {
@@ -310,6 +325,12 @@ TEST_F(FrameTest, PixelSnapping) {
     EXPECT_EQ(FrameSnapToPixel(10.02f), 11);
     EXPECT_EQ(FrameSnapRect({0.5f, 1.004f, 2.2f, 3}), (FrameRect{1, 1, 3, 3}));
     EXPECT_EQ(FrameSnapPoint({1.4f, 1.6f}), (FrameVec2{1, 2}));
+    EXPECT_EQ(FrameSnapPoint({2.5f, -3.5f}), (FrameVec2{2, -4})) << "ties to even";
+    // A corner placed far off the screen by a frame's content (an image a
+    // sender made two thousand million units wide) snaps too, where it
+    // reached the assertion of the fast rounding's range.
+    EXPECT_EQ(FrameSnapPoint({-1073741824.0f, 4194304.5f}), (FrameVec2{-1073741824.0f, 4194304}));
+    EXPECT_EQ(FrameSnapPoint({3e9f, -2097152.75f}), (FrameVec2{3e9f, -2097153}));
     FrameSetScreenSize(800, 600);  // 1.1111112 units a pixel
     EXPECT_FLOAT_EQ(FrameSnapToPixel(2), 2 * 1.1111112f);
     EXPECT_FLOAT_EQ(FrameSnapPoint({2, 0}).x, 2 * 1.1111112f);

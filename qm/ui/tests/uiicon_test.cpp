@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/rtl/endian.h"
+#include "base/rtl/tests/logcapture.h"
 #include "qm/ui/tests/uitest.h"
 // After uitest.h, which brings the Windows headers in without their FrameRect.
 #include "qm/composite/composite.h"
@@ -254,6 +256,71 @@ TEST_F(UiIconTest, ModelPictureOnDiskLoadsOnlyFromAValidChunk) {
     UiLoadTexture(path, &texture, 0, &mask, 0);
     EXPECT_EQ(texture, nullptr);
     EXPECT_EQ(mask, nullptr);
+}
+
+// Seeded variants of a model file's picture on disk: cut at every length,
+// every byte of the headers and the picture's header overwritten with the
+// ends of a byte, each 32-bit field with the ends of 32 bits, and seeded
+// bytes anywhere. Each gives a picture or none, and reads nothing past its
+// file.
+TEST_F(UiIconTest, SeededVariantsOfAModelPictureLoadOrGiveNone) {
+    const std::vector<uint8_t> good = ModelFile(2, 1, 1, 16);
+    const size_t PICTURE_SIDES = 13 + 16 + 12;  // the picture's width and height, 16 bits each
+    // Pictures that decode with sides no texture takes (they reached the
+    // texture's assertion) give the placeholder, logged; the 4 x 4 one its own.
+    const struct {
+        uint8_t width, height;
+        bool logged;
+    } sides[] = {{1, 4, true}, {2, 4, true}, {3, 4, true}, {4, 1, true}, {4, 2, true}, {4, 3, true}, {4, 4, false}};
+    for (const auto& c : sides) {
+        std::vector<uint8_t> v = good;
+        v[PICTURE_SIDES] = c.width;
+        v[PICTURE_SIDES + 2] = c.height;
+        const std::wstring path = WriteTemp(L"sides", v);
+        CLogCapture log;
+        HGrTexture texture = nullptr;
+        UiLoadTexture(path.c_str(), &texture, 0, nullptr, 0);
+        EXPECT_NE(texture, nullptr) << (unsigned)c.width << " x " << (unsigned)c.height;
+        EXPECT_EQ(log.Saw(L"which no texture takes"), c.logged) << (unsigned)c.width << " x " << (unsigned)c.height;
+        HandleCloseSafe(HandleToRec(texture));
+        DeleteFileW(path.c_str());
+    }
+    std::vector<std::vector<uint8_t>> variants;
+    for (size_t n = 0; n < good.size(); ++n)
+        variants.emplace_back(good.begin(), good.begin() + (ptrdiff_t)n);
+    const size_t HEADERS = 13 + 16 + 18;  // the container's, the chunk's and the picture's
+    for (size_t at = 0; at < HEADERS; ++at) {
+        for (uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+            std::vector<uint8_t> v = good;
+            v[at] = value;
+            variants.push_back(v);
+        }
+    }
+    // The container's chunk id and size, the chunk's version, image count and offset.
+    for (size_t at : {5u, 9u, 13u, 21u, 25u}) {
+        for (uint32_t value : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, (uint32_t)good.size()}) {
+            std::vector<uint8_t> v = good;
+            LePut32(&v[at], value);
+            variants.push_back(v);
+        }
+    }
+    std::mt19937 random(20261219);
+    for (unsigned k = 0; k < 100; ++k) {
+        std::vector<uint8_t> v = good;
+        for (unsigned n = 1 + random() % 4; n--;)
+            v[random() % v.size()] = (uint8_t)random();
+        variants.push_back(v);
+    }
+    unsigned loaded = 0;
+    for (const std::vector<uint8_t>& v : variants) {
+        const std::wstring path = WriteTemp(L"variant", v);
+        HGrTexture texture = (HGrTexture)1;
+        UiLoadTexture(path.c_str(), &texture, 0, nullptr, 0);
+        loaded += texture != nullptr;
+        HandleCloseSafe(HandleToRec(texture));
+        DeleteFileW(path.c_str());
+    }
+    EXPECT_GT(loaded, 0u) << "bytes of the picture's pixels change nothing but their colour";
 }
 
 }  // namespace
