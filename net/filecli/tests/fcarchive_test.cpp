@@ -154,8 +154,9 @@ TEST_F(FcArchive, ParkedDownloadsAreCheckedBeforeUse) {
             EXPECT_EQ(FcReadStream(m_archive, base), data);
         } else {
             EXPECT_FALSE(Exists(file));
-            EXPECT_FALSE(Query(file, base, 2, nullptr, &local));
-            EXPECT_FALSE(local);  // requested again
+            // The check's report reaches the request layer after the parked
+            // copy goes: until then the file still reads as checked here.
+            EXPECT_TRUE(FcWaitUntil([&] { return !Query(file, base, 2, nullptr, &local) && !local; }));  // requested again
         }
     }
     EXPECT_EQ(log.Count(L"is not valid") + log.Count(L"failed its check"), 5u);
