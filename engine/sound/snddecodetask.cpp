@@ -201,7 +201,7 @@ bool CDecodeTaskStream::GetPlace(uint64_t* played, uint64_t* length) const {
     unsigned play = 0;
     if (!m_buffer || !m_size || !SndGetDevice()->GetPlayPosition(m_buffer, &play))
         return false;
-    *played = seen + (play + m_size - (unsigned)(seen % m_size)) % m_size;
+    *played = PlayedTo(seen, play);
     *length = m_length;
     return true;
 }
@@ -213,7 +213,7 @@ bool CDecodeTaskStream::Fill() {
         return true;
     if (play < m_size) {
         const uint64_t seen = m_played.load(std::memory_order_relaxed);
-        m_played.store(seen + (play + m_size - (unsigned)(seen % m_size)) % m_size, std::memory_order_release);
+        m_played.store(PlayedTo(seen, play), std::memory_order_release);
     }
     unsigned space = play - m_writePos;
     if (play < m_writePos)

@@ -47,6 +47,10 @@ protected:
 
 private:
     bool Fill();
+    // The bytes played once the cursor, last seen where the count ends, is at play.
+    uint64_t PlayedTo(uint64_t seen, unsigned play) const {
+        return seen + (play + m_size - (unsigned)(seen % m_size)) % m_size;
+    }
     // The bytes of the source played up to the cursor the thread last saw:
     // modulo the ring's size, that cursor.
     std::atomic<uint64_t> m_played{0};
