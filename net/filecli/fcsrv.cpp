@@ -15,6 +15,7 @@
 #include "base/services/dnsname.h"
 #include "base/services/profile.h"
 #include "net/filecli/fcsrvint.h"
+#include "net/filecli/fcsrvtest.h"
 
 namespace {
 
@@ -49,22 +50,6 @@ const unsigned KEEPALIVE_MS = 299999;
 const unsigned SILENCE_PENDING_MS = 30000;
 const unsigned SILENCE_IDLE_MS = 360000;
 const unsigned STOP_POLL_MS = 10;
-
-void Resolve(unsigned* cancelId, FAddrLookup proc, const wchar_t name[], unsigned port, uintptr_t user) {
-    const FcTestHooks* hooks = FcTestGetHooks();
-    if (hooks && hooks->resolve)
-        hooks->resolve(cancelId, proc, name, port, user);
-    else
-        AddrResolve(cancelId, proc, name, port, user);
-}
-
-void ResolveCancel(FAddrLookup proc) {
-    const FcTestHooks* hooks = FcTestGetHooks();
-    if (hooks && hooks->resolveCancel)
-        hooks->resolveCancel(proc, 0);
-    else
-        AddrResolveCancel(proc, 0);
-}
 
 FcServer* Find(FcSrvState& st, const NetAddress& addr) {
     FcAddrKey key = {addr};
@@ -133,7 +118,7 @@ void LookupPass(FcSrvState& st, bool force) {
         else
             DnsNameBuild(DNS_BASE_NETWORK, HOST_PREFIX, index + 1, 1, FCSRV_HOST_NAME_CHARS, name, st.hostNameFlags);
         unsigned cancelId;
-        Resolve(&cancelId, LookupDone, name, st.port, index);
+        FcResolve(&cancelId, LookupDone, name, st.port, index);
     }
 }
 
@@ -460,7 +445,7 @@ void FcSrvStop() {
         for (FcServer* srv = st.servers.Head(); srv; srv = st.servers.Next(srv))
             Disconnect(srv);
         SocketConnectCancel(SocketNotify, 0);
-        ResolveCancel(LookupDone);
+        FcResolveCancel(LookupDone);
     }
     for (;;) {
         {
