@@ -68,7 +68,7 @@ const unsigned s_propSlot = PropRegisterDestroy(PROP_SLOT_FILECLI, OnPropDestroy
 }  // namespace
 
 FcReqState::FcReqState() {
-    CritSectInit(&lock, CRITSECT_RANK_FILECLI_REQUESTS);
+    CritSectInit(&lock, CRITSECT_RANK_FILECLI_REQUESTS, CRITSECT_NOT_REENTRANT);
 }
 
 FcReqState& FcReq() {

@@ -2,7 +2,8 @@
 // server side, the archive writer and the dependency table.
 //
 // Lock order: the request lock, then the server lock, then the writer lock,
-// then the dependency lock. The server side and the writer call up into the
+// then the dependency lock (their ranks in critsectrank.h), none re-entered:
+// test builds check both. The server side and the writer call up into the
 // request layer only with their own lock left.
 #pragma once
 
@@ -69,7 +70,9 @@ void FcSrvStop();
 EFileCliState FcSrvGetState();
 void FcSrvGetProgress(unsigned* fileBytes, unsigned* fileCompressedBytes, unsigned* totalBytes);
 void FcSrvSetFilesPending(bool pending);
-void FcSrvDropCurrent();
+// Drops the current server; true when there was one. The request layer asks
+// under its lock and forgets the server itself: nothing calls back into it.
+bool FcSrvDropCurrent();
 void FcSrvSendRequest(const FcRequestEntry entries[], unsigned count);
 void FcSrvSendCancelAll();
 void FcSrvSetWindowIndex(unsigned index);

@@ -81,6 +81,19 @@ void SwitchPort(FcSrvState& st, FcServer* srv) {
     st.servers.Insert(srv);
 }
 
+// The server is measured again before it is chosen; true when it was the
+// current one, which is gone now.
+bool Forget(FcSrvState& st, FcServer* srv) {
+    ASSERT(CritSectHeld(&st.lock));
+    srv->flags &= ~FCSRV_FLAG_MEASURED;
+    srv->lastAttempt = FcNowMs();
+    if (st.current != srv)
+        return false;
+    st.current = nullptr;
+    FcSrvDropFile();
+    return true;
+}
+
 void Disconnect(FcServer* srv) {
     if (srv->socket && !(srv->flags & FCSRV_FLAG_CLOSING)) {
         srv->flags |= FCSRV_FLAG_CLOSING;
@@ -351,14 +364,9 @@ FcSrvState& FcSrv() {
 }
 
 void FcSrvLoseServer(FcServer* srv) {
-    ASSERT(CritSectHeld(&FcSrv().lock));
     FcSrvState& st = FcSrv();
-    srv->flags &= ~FCSRV_FLAG_MEASURED;
-    srv->lastAttempt = FcNowMs();
-    if (st.current != srv)
+    if (!Forget(st, srv))
         return;
-    st.current = nullptr;
-    FcSrvDropFile();
     CFcUnlock unlock(&st.lock);
     FcReqServerInfo(0, 0, 0);
 }
@@ -494,13 +502,14 @@ void FcSrvSetFilesPending(bool pending) {
         st.current->lastReceive = st.current->lastKeepalive = FcNowMs();
 }
 
-void FcSrvDropCurrent() {
+bool FcSrvDropCurrent() {
     FcSrvState& st = FcSrv();
     CCritSectLock lock(&st.lock);
-    if (FcServer* srv = st.current) {
-        Disconnect(srv);
-        FcSrvLoseServer(srv);
-    }
+    FcServer* srv = st.current;
+    if (!srv)
+        return false;
+    Disconnect(srv);
+    return Forget(st, srv);
 }
 
 unsigned FcSrvGetPort() {

@@ -90,7 +90,7 @@ struct FcReceive {
 
 struct FcSrvState {
     FcSrvState() {
-        CritSectInit(&lock, CRITSECT_RANK_FILECLI_SERVERS);
+        CritSectInit(&lock, CRITSECT_RANK_FILECLI_SERVERS, CRITSECT_NOT_REENTRANT);
         for (TList<FcServer>& group : groups)
             group.SetLinkOffset(ListMemberOffset(&FcServer::groupLink));
     }
