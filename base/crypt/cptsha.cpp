@@ -3,6 +3,7 @@
 // SHA-extension ones read whole blocks straight from the caller's data; only
 // a partial block waits in the context.
 #include "base/crypt/cptsha.h"
+#include "base/crypt/cptshatest.h"
 
 #include <bit>
 #include <cstring>

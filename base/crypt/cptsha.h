@@ -32,6 +32,3 @@ void Sha256Final(Sha256Context* context, void* digest);
 bool ShaNiAvailable();
 void Sha1CompressShaNi(unsigned state[5], const uint8_t* block, unsigned blocks);
 void Sha256CompressShaNi(unsigned state[8], const uint8_t* block, unsigned blocks, const unsigned k[64]);
-
-// Tests only: the portable rounds even where the extensions exist.
-void ShaTestForcePortable(bool force);

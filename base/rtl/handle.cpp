@@ -4,6 +4,7 @@
 #include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
+#include "base/rtl/handletest.h"
 #include "base/rtl/str.h"
 
 const unsigned HANDLE_CHUNK_RECS = 256;

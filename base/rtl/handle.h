@@ -105,7 +105,3 @@ HandleRec* HandleDuplicate(HandleRec* handle);
 // Releases the handle's reference and calls the close callback.
 void HandleClose(HandleRec* handle);
 void HandleCloseSafe(HandleRec* handle);  // null is allowed
-
-// For tests: records in use and chunks held.
-unsigned HandleTestAllocCount();
-unsigned HandleTestChunkCount();

@@ -22,11 +22,7 @@ unsigned UrlEscapedSize(const char text[]);
 
 // Only http and https addresses without control characters are handed on;
 // anything else is refused and logged, and 0 is returned. Addresses go to the
-// Windows shell; tests put procs of their own in its place (null restores it).
-typedef intptr_t (*UrlOpenProcA)(const char url[]);
-typedef intptr_t (*UrlOpenProcW)(const wchar_t url[]);
-void UrlSetOpenProcs(UrlOpenProcA openA, UrlOpenProcW openW);
-
+// Windows shell, or to the procs a test puts in its place (urltest.h).
 bool UrlIsOpenable(const char url[]);
 bool UrlIsOpenable(const wchar_t url[]);
 intptr_t UrlOpen(const char url[]);

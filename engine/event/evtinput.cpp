@@ -10,6 +10,7 @@
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
 #include "engine/event/evtint.h"
+#include "engine/event/evttest.h"
 
 namespace {
 

@@ -152,15 +152,3 @@ void EventCrashText(const EventContext* context, char text[EVENT_CRASH_TEXT_CHAR
 void EventCrashInstall();
 // The context this thread steps now, null between steps.
 void EventCrashSetStepping(EventContext* context);
-
-// Tests: contexts alive, and a fresh start once all are gone (the quit flag,
-// rate, quit callback and input state). In manual mode the scheduler is not
-// added as an idle procedure, so a test calls EventSchedulerRun itself, with
-// worker numbers from EVENT_TEST_WORKER.
-const unsigned EVENT_TEST_WORKER = 100;
-unsigned EventTestContextCount();
-void EventTestReset();
-void EventTestSetManualScheduler(bool manual);
-void EventTestResetInput();
-// Called with what each scheduler run lets its worker sleep (null: none).
-void EventTestSetWishProc(void (*proc)(unsigned worker, unsigned wish));

@@ -14,6 +14,7 @@
 #include "base/rtl/prop.h"
 #include "base/rtl/time.h"
 #include "engine/event/evtint.h"
+#include "engine/event/evttest.h"
 
 // The last 250 us of a frame period are spun rather than slept.
 static const int64_t PACE_SPIN_US = 250;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/rtl/log.h"
+#include "engine/frame/frmcachetest.h"
 #include "engine/frame/frmdrawi.h"
 #include "engine/gr/grrender.h"
 

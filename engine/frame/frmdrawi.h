@@ -55,9 +55,6 @@ const uint32_t FR_CACHE_CMD_RENDER = 0;           // models [index, index + coun
 const uint32_t FR_CACHE_CMD_VIEWPORT_MSG = 1;     // frame index
 const uint32_t FR_CACHE_CMD_CLIENT_VIEWPORT = 2;  // frame index
 const uint32_t FR_CACHE_CMD_FRAME_VIEWPORT = 3;   // frame index
-// Tests: the prepared lists.
-const TArray<FrameDrawCommand>& FrCacheGetCommands();
-const TArray<HGrModel>& FrCacheGetModels();
 
 // --- art models (frmmodel.cpp): frame-local quads, identity world transform
 const uint32_t FRAME_MODEL_TAG = 0x66726D65;

@@ -117,8 +117,6 @@ void IGrLightForgetDevice(int deviceIndex);
 // End of a frame: the light counters restart.
 void IGrLightEndFrame();
 uint32_t IGrLightGetAmbient();
-// Tests: the light owning a slot of a device, or null.
-const CGrLight* IGrLightTestSlotOwner(int deviceIndex, unsigned slot);
 
 // A back-end light slot as the set-lights handler fills it: colours red,
 // green, blue, 0; the near distance is not kept.

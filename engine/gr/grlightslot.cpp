@@ -7,6 +7,7 @@
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grlighti.h"
+#include "engine/gr/grlighttest.h"
 #include "engine/gr/grperf.h"
 
 namespace {

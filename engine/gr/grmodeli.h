@@ -34,7 +34,6 @@ void IGrModelSetConstant(GrModelConstants* constants, uint32_t id, const float v
 // run are logged with the transform index and the model's user tag. Returns
 // whether the matrix was kept. A sheared matrix is fatal.
 bool IGrModelCheckWorld(GrMatrix* matrix, int index, uint32_t userTag);
-void IGrModelTestResetBadTransforms();
 
 // The sets a model sizes from its materials start as the identity, so an
 // entry the caller never set draws untransformed.

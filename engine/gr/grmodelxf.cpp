@@ -5,6 +5,7 @@
 #include "base/rtl/log.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grmodeli.h"
+#include "engine/gr/grmodeltest.h"
 #include "engine/gr/grxform.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grid.h"
 #include "engine/gr/grimage.h"
+#include "engine/gr/grperftest.h"
 
 namespace {
 

@@ -89,6 +89,3 @@ void IGrPerfInstall();
 // Debug traces go nowhere unless a sink is set (tests, developer builds).
 using FGrTrace = void (*)(const wchar_t text[]);
 void GrPerfSetTraceProc(FGrTrace proc);
-
-// Tests: the counters and history as at start, stamped now.
-void GrPerfTestReset();

@@ -8,6 +8,7 @@
 #include "engine/gr/grlight.h"
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/grperf.h"
+#include "engine/gr/grrendertest.h"
 
 namespace {
 

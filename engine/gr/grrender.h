@@ -13,5 +13,3 @@ const unsigned GR_RENDER_KEEP_DEPTHS = 0x1;
 const unsigned GR_RENDER_LAST_GROUP = 0x2;  // only sort group 16, else all but it
 
 void GrDeviceRender(HGrDevice dev, unsigned count, const HGrModel models[], unsigned flags);
-// Tests: the minimum depths kept between calls are forgotten.
-void GrDeviceRenderTestReset();

@@ -6,6 +6,7 @@
 
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grxformtest.h"
 
 namespace {
 

@@ -116,9 +116,3 @@ void DdiCameraGetMatrices(int snapshotId, float view[4][4], float projection[4][
 // inverse projection and the inverse view; and the cache's snapshot dropped.
 Coord3f IGrTransformUnproject(Coord3f projected);
 void IGrTransformDropCurrent();
-
-// Tests: the stacks as at start (the snapshot cache is left alone).
-void GrTransformTestReset();
-// Tests: the index of the current slot and the push level of a stack.
-unsigned GrTransformTestSlot(unsigned transform);
-unsigned GrTransformTestLevel(unsigned transform);

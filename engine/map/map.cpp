@@ -12,6 +12,7 @@
 #include "engine/map/environment/env.h"
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
+#include "engine/map/maptest.h"
 #include "engine/map/mapvis.h"
 #include "engine/map/mapwater.h"
 #include "engine/map/occluders/occludersapi.h"

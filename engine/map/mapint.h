@@ -124,10 +124,5 @@ void MapLightParts(Map* map);
 // of the map's probe nearest the point, as a model's texture slot takes it.
 HGrTexture MapCubeMapHandle(const float point[3]);
 
-// A test's view of the steps the per-frame update and render take, in order.
-using FMapTrace = void (*)(const char step[]);
-void MapSetTrace(FMapTrace trace);
+// One step of the per-frame update or render, for the test's trace (maptest.h).
 void MapTrace(const char step[]);
-// A test's view of the bloat state once every part has bloated.
-using FMapBloatStateHook = void (*)(const MapBloatState& state);
-void MapSetBloatStateHook(FMapBloatStateHook hook);

@@ -7,6 +7,7 @@
 #include "engine/map/locations/locapi.h"
 #include "engine/map/mapint.h"
 #include "engine/map/maplight.h"
+#include "engine/map/maptest.h"
 #include "engine/map/mapvisdata.h"
 #include "engine/map/mapwater.h"
 #include "engine/map/occluders/occludersapi.h"

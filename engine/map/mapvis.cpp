@@ -11,6 +11,7 @@
 #include "engine/map/mapint.h"
 #include "engine/map/mapvisdata.h"
 #include "engine/map/mapvisint.h"
+#include "engine/map/mapvistest.h"
 #include "engine/map/terrain/terrain.h"
 
 namespace {

@@ -62,6 +62,3 @@ void MapVisDebugBuild();
 void MapVisDebugRenderImage(TArray<HGrModel>* models);
 void MapVisDebugRenderBoxes(TArray<HGrModel>* models);
 void MapVisDebugRelease();
-
-// Tests: the chunks read from the terrain since the program started.
-unsigned MapVisTestChunkReads();

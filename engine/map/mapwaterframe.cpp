@@ -8,6 +8,7 @@
 #include "engine/gr/grmatprog.h"
 #include "engine/gr/grxform.h"
 #include "engine/map/mapwaterint.h"
+#include "engine/map/mapwatertest.h"
 
 namespace {
 

@@ -83,5 +83,3 @@ void MapWaterUpdateMaterial(MapWater* water, float elapsed, const float point[3]
                             const uint8_t lightColour[3], const MapWaterParams& params);
 // The sum of the three waves after the phases advanced by the elapsed time.
 double MapWaterWaves(float elapsed);
-// Tests: the waves, the layers' scroll and the noise animation start again.
-void MapWaterResetAnimation();

@@ -15,6 +15,7 @@
 #include "engine/gr/grrender.h"
 #include "engine/gr/grtexsheet.h"
 #include "engine/gr/grxform.h"
+#include "engine/model/mdlimpostortest.h"
 #include "engine/model/mdlmtlform.h"
 #include "engine/model/mdlpriv.h"
 

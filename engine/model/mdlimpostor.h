@@ -49,16 +49,3 @@ bool ImpostorFade(unsigned impostorId, float opacity, uint8_t* modelOpacity);
 // stands for the model this frame (the model itself is then not drawn).
 struct ModelInstance;
 bool ModelTryImpostor(ModelInstance* instance, TArray<HGrModel>* list, uint32_t flags);
-
-// For tests: a target's size and state, and the pictures rendered.
-struct ImpostorTargetInfo {
-    unsigned targetId;
-    unsigned width, height;
-    bool rendered;
-    float rect[4];
-    HGrMaterial material;  // shows the whole sheet
-    HGrTexture texture;    // the sheet it is drawn into
-};
-ImpostorTargetInfo ImpostorGetTarget(unsigned impostorId, unsigned angle);
-unsigned ImpostorRenderedCount();
-unsigned ImpostorPicturesDrawn();  // every picture drawn since the start

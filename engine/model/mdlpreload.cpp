@@ -3,6 +3,7 @@
 #include "base/rtl/hash.h"
 #include "base/rtl/list.h"
 #include "engine/model/mdlpreload.h"
+#include "engine/model/mdlpreloadtest.h"
 #include "engine/model/mdlpriv.h"
 
 namespace {

@@ -4,5 +4,3 @@
 #include "engine/model/model.h"
 
 void ModelPreloadUpdate();
-// For tests: the instance an entry holds, null while it has none.
-HModel ModelPreloadGetModel(unsigned fileId);

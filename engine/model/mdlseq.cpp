@@ -7,6 +7,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/ospath.h"
 #include "engine/model/mdlpriv.h"
+#include "engine/model/mdlseqtest.h"
 
 namespace {
 

@@ -65,6 +65,3 @@ float ModelBlendEnvelope(const ModelInstance* instance);
 void ModelPlaySoundEvents(ModelInstance* instance, int64_t from, int64_t to, const MdlSeqChannel& channel);
 const uint32_t MODEL_EVENT_AT_CREATION = 0x7FFFFFFF;  // a model event created with the instance
 void ModelSpawnEventModels(ModelInstance* instance, int64_t from, int64_t to, const MdlSeqChannel& channel);
-
-// Tests install the fallback table again.
-void ModelSeqClearFallbacks();

@@ -2,9 +2,9 @@
 // stream, loop and end in time, and the null device, which does nothing.
 #include "base/rtl/array.h"
 #include "base/rtl/list.h"
+#include "engine/sound/mutedevtest.h"
 #include "engine/sound/snddevice.h"
 #include "engine/sound/sndint.h"
-#include "engine/sound/sndmutedevint.h"
 
 namespace {
 

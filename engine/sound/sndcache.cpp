@@ -8,6 +8,7 @@
 #include "base/rtl/pool.h"
 #include "base/rtl/str.h"
 #include "base/services/riff.h"
+#include "engine/sound/sndcachetest.h"
 #include "engine/sound/snddecodeint.h"
 #include "engine/sound/sndfilter.h"
 #include "engine/sound/sndint.h"

@@ -23,6 +23,3 @@ void SndCacheShutdown();
 
 unsigned SndCacheGetBytes();
 unsigned SndCacheGetBudget();
-// Tests: entries alive, and a budget of their own (0 restores the memory's).
-unsigned SndCacheTestEntryCount();
-void SndCacheTestSetBudget(unsigned bytes);

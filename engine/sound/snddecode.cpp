@@ -10,6 +10,7 @@
 #include "base/os/win32/exe/exethread.h"
 #include "engine/sound/artistry/artistry.h"
 #include "engine/sound/snddecodetaskint.h"
+#include "engine/sound/snddecodetest.h"
 #include "engine/sound/sndfilter.h"
 #include "engine/sound/sndint.h"
 

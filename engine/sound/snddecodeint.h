@@ -87,7 +87,3 @@ void SndDecodeFade(SndDeviceSound* sound, unsigned ms, int baseVolume);
 void SndDecodeCollect();
 // One-shot decodes alive.
 unsigned SndDecodeCount();
-// Tests: the most PCM a one-shot decode keeps (0 restores the program's).
-void SndDecodeTestSetOneShotLimit(unsigned bytes);
-// Tasks alive, and whether one is still queued or running (for tests).
-unsigned SndDecodeTaskCount();

@@ -7,6 +7,7 @@
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
 #include "engine/sound/artistry/artistry.h"
+#include "engine/sound/snddecodetest.h"
 #include "engine/sound/sndfilter.h"
 #include "engine/sound/sndint.h"
 #include "engine/sound/sndutility.h"

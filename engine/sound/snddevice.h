@@ -86,9 +86,6 @@ ISndDevice* SndMuteDevice();
 
 // The audio-library device: the library's software mixer and its outputs.
 ISndDevice* SndTonalDevice();
-// Tests: the library's output type and its driver data (the WAV writer's file
-// name) for the next Init; type 0 restores the device's own choice.
-void SndTonalDeviceTestSetOutput(int outputType, const char* driverData);
 
 // The driver report of a real device, under the crash report's "DirectSound
 // Device Info": the driver's own lines (at most SND_DEVICE_REPORT_CHARS), then

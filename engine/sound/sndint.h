@@ -43,7 +43,3 @@ float SndGetPresetListenerMoveSq();
 int SndComputeVolume(const SndInfo& info, const CSndCategory* category);
 // The volume computed again; when it changed it is stored and, with a device sound, sent.
 void SndApplyVolume(SndInfo* info, const CSndCategory* category, SndDeviceSound* sound);
-
-// Tests drive the system by a clock of their own.
-using FSndClock = unsigned (*)();
-void SndTestSetClock(FSndClock clock);  // null restores the executive's clock

@@ -12,6 +12,7 @@
 #include "engine/sound/snddecodeint.h"
 #include "engine/sound/sndenvint.h"
 #include "engine/sound/sndint.h"
+#include "engine/sound/sndmaintest.h"
 #include "engine/sound/sndmusic.h"
 #include "engine/sound/sndmusicint.h"
 #include "engine/sound/sndscriptint.h"

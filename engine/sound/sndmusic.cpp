@@ -10,6 +10,7 @@
 #include "engine/sound/snddecodeint.h"
 #include "engine/sound/sndint.h"
 #include "engine/sound/sndmusicint.h"
+#include "engine/sound/sndmusictest.h"
 #include "engine/sound/sndscriptint.h"
 #include "engine/sound/sndutility.h"
 

@@ -7,8 +7,3 @@ void SndMusicUpdateTypeVolume(unsigned type);
 void SndMusicDestroyAll();
 // Every sound variable set passes here: the music state and mood go to the add-on.
 void SndMusicOnVariable(unsigned key, unsigned value);
-// Pieces alive, the current one first (for tests): its state, 0 open .. 4 finished.
-unsigned SndMusicTestCount();
-int SndMusicTestState();
-const wchar_t* SndMusicTestName();  // of the current piece, or null
-unsigned SndMusicTestFadeMs();

@@ -10,6 +10,7 @@
 #include "engine/sound/snddevice.h"
 #include "engine/sound/sndint.h"
 #include "engine/sound/sndutility.h"
+#include "engine/sound/tonaldevtest.h"
 #include "external/src/tonal/src/tonal.h"
 
 namespace {

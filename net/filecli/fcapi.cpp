@@ -9,6 +9,7 @@
 #include "base/rtl/prop.h"
 #include "base/rtl/time.h"
 #include "engine/event/event.h"
+#include "net/filecli/fcapitest.h"
 #include "net/filecli/fcreqint.h"
 
 namespace {
@@ -67,7 +68,7 @@ const unsigned s_propSlot = PropRegisterDestroy(PROP_SLOT_FILECLI, OnPropDestroy
 }  // namespace
 
 FcReqState::FcReqState() {
-    CritSectInit(&lock, CRITSECT_RANK_FILECLI_REQUESTS);
+    CritSectInit(&lock, CRITSECT_RANK_FILECLI_REQUESTS, CRITSECT_NOT_REENTRANT);
 }
 
 FcReqState& FcReq() {
@@ -88,12 +89,24 @@ void FileCliSetMaxFileBytes(unsigned bytes) {
     s_maxFileBytes = bytes < FILECLI_MAX_FILE_BYTES ? bytes : FILECLI_MAX_FILE_BYTES;
 }
 
-void FcTestSetHooks(const FcTestHooks* hooks) {
-    s_testHooks = hooks;
+void FcResolve(unsigned* cancelId, FAddrLookup proc, const wchar_t name[], unsigned defaultPort, uintptr_t user) {
+    const FcTestHooks* hooks = s_testHooks;
+    if (hooks && hooks->resolve)
+        hooks->resolve(cancelId, proc, name, defaultPort, user);
+    else
+        AddrResolve(cancelId, proc, name, defaultPort, user);
 }
 
-const FcTestHooks* FcTestGetHooks() {
-    return s_testHooks;
+void FcResolveCancel(FAddrLookup proc) {
+    const FcTestHooks* hooks = s_testHooks;
+    if (hooks && hooks->resolveCancel)
+        hooks->resolveCancel(proc, 0);
+    else
+        AddrResolveCancel(proc, 0);
+}
+
+void FcTestSetHooks(const FcTestHooks* hooks) {
+    s_testHooks = hooks;
 }
 
 void FileCliStart(HArchive archive, unsigned hostNameFlags) {

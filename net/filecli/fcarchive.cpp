@@ -198,7 +198,7 @@ void OnClientClose(const EventHdr*, const void*) {
 }  // namespace
 
 FcArcState::FcArcState() {
-    CritSectInit(&lock, CRITSECT_RANK_FILECLI_ARCHIVE);
+    CritSectInit(&lock, CRITSECT_RANK_FILECLI_ARCHIVE, CRITSECT_NOT_REENTRANT);
     for (unsigned t = 0; t < FCARC_THREADS; ++t) {
         lists[t].SetLinkOffset(ListMemberOffset(&FcWriteRec::workLink));
         for (unsigned p = 0; p < FILECLI_NUM_PRIORITY; ++p) {

@@ -36,7 +36,7 @@ struct DepState {
     TArray<uint32_t> depArray;
     unsigned count = 0;
     DepState() {
-        CritSectInit(&lock, CRITSECT_RANK_FILECLI_DEPS);
+        CritSectInit(&lock, CRITSECT_RANK_FILECLI_DEPS, CRITSECT_NOT_REENTRANT);
         table.SetSlotLimit(DEP_SLOT_LIMIT);
     }
 };

@@ -2,7 +2,8 @@
 // server side, the archive writer and the dependency table.
 //
 // Lock order: the request lock, then the server lock, then the writer lock,
-// then the dependency lock. The server side and the writer call up into the
+// then the dependency lock (their ranks in critsectrank.h), none re-entered:
+// test builds check both. The server side and the writer call up into the
 // request layer only with their own lock left.
 #pragma once
 
@@ -69,7 +70,9 @@ void FcSrvStop();
 EFileCliState FcSrvGetState();
 void FcSrvGetProgress(unsigned* fileBytes, unsigned* fileCompressedBytes, unsigned* totalBytes);
 void FcSrvSetFilesPending(bool pending);
-void FcSrvDropCurrent();
+// Drops the current server; true when there was one. The request layer asks
+// under its lock and forgets the server itself: nothing calls back into it.
+bool FcSrvDropCurrent();
 void FcSrvSendRequest(const FcRequestEntry entries[], unsigned count);
 void FcSrvSendCancelAll();
 void FcSrvSetWindowIndex(unsigned index);
@@ -115,35 +118,11 @@ void FcReqDepTableArrived(unsigned baseId, unsigned bytes, const void* data);
 void FcReqWriteProgress(bool finished);
 
 //============================================================================
-// Shared settings and test hooks (fcapi.cpp)
+// Shared settings (fcapi.cpp)
 //============================================================================
 
 unsigned FcNowMs();
 unsigned FcMaxFileBytes();
-
-// Tests: a clock of their own, host-name lookups answered by the test, and
-// what the server side holds.
-struct FcTestHooks {
-    unsigned (*clock)();  // null: the system tick
-    void (*resolve)(unsigned* cancelId, FAddrLookup proc, const wchar_t name[], unsigned defaultPort,
-                    uintptr_t user);
-    void (*resolveCancel)(FAddrLookup proc, unsigned cancelId);
-};
-void FcTestSetHooks(const FcTestHooks* hooks);  // null: none
-const FcTestHooks* FcTestGetHooks();
-
-struct FcTestServer {
-    NetAddress address;
-    unsigned group;
-    unsigned flags;  // FCSRV_FLAG_*
-    unsigned latency;
-    bool connected;
-    bool current;
-    unsigned windows[2];
-    unsigned windowSent;
-};
-const unsigned FCSRV_FLAG_MEASURED = 0x1;
-const unsigned FCSRV_FLAG_FAILED = 0x4;
-void FcSrvTestGetServers(TArray<FcTestServer>* servers);
-// Runs the 300 ms tick now, on the caller's thread.
-void FcSrvTestTick();
+// Host-name lookups: the executive's, or the test's (fcapitest.h).
+void FcResolve(unsigned* cancelId, FAddrLookup proc, const wchar_t name[], unsigned defaultPort, uintptr_t user);
+void FcResolveCancel(FAddrLookup proc);

@@ -72,15 +72,25 @@ void PendingRemove(FcReqState& st, FcFileRec* rec) {
     FcReqRelease(rec);
 }
 
+// The current server is gone: what was asked of it is asked of the next.
+void ServerGone(FcReqState& st) {
+    st.status &= ~FCREQ_SERVER;
+    for (FcTask* task = st.tasks.Head(); task; task = st.tasks.Next(task))
+        task->nextFileIndex = 0;
+    FcReqReleasePending();
+}
+
 // Asks for the file again without an older version; a second failure of the
-// file also drops the current server, whose copy may be the bad one.
+// file also drops the current server, whose copy may be the bad one. The task
+// holds the record before the pending ones go with the server.
 void RequestAgain(FcReqState& st, unsigned fileId, unsigned baseId) {
     bool created;
     FcFileRec* rec = FcReqFindOrCreate(fileId, baseId, &created);
-    if (rec->flags & FCREQ_FILE_CORRUPT)
-        FcSrvDropCurrent();
+    const bool again = (rec->flags & FCREQ_FILE_CORRUPT) != 0;
     rec->flags |= FCREQ_FILE_CORRUPT;
     FcReqAddExplicit(fileId, baseId, 0, nullptr, st.ownContext, rec);
+    if (again && FcSrvDropCurrent())
+        ServerGone(st);
 }
 
 void ParseTable(FcReqState& st, unsigned bytes, const void* data) {
@@ -271,10 +281,7 @@ void FcReqServerInfo(unsigned programFileId, unsigned depFileId, unsigned extra)
     FcReqState& st = FcReq();
     CCritSectLock lock(&st.lock);
     if (!programFileId) {
-        st.status &= ~FCREQ_SERVER;
-        for (FcTask* task = st.tasks.Head(); task; task = st.tasks.Next(task))
-            task->nextFileIndex = 0;
-        FcReqReleasePending();
+        ServerGone(st);
         return;
     }
     // The first server's values stay.

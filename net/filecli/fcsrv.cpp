@@ -15,6 +15,7 @@
 #include "base/services/dnsname.h"
 #include "base/services/profile.h"
 #include "net/filecli/fcsrvint.h"
+#include "net/filecli/fcsrvtest.h"
 
 namespace {
 
@@ -50,22 +51,6 @@ const unsigned SILENCE_PENDING_MS = 30000;
 const unsigned SILENCE_IDLE_MS = 360000;
 const unsigned STOP_POLL_MS = 10;
 
-void Resolve(unsigned* cancelId, FAddrLookup proc, const wchar_t name[], unsigned port, uintptr_t user) {
-    const FcTestHooks* hooks = FcTestGetHooks();
-    if (hooks && hooks->resolve)
-        hooks->resolve(cancelId, proc, name, port, user);
-    else
-        AddrResolve(cancelId, proc, name, port, user);
-}
-
-void ResolveCancel(FAddrLookup proc) {
-    const FcTestHooks* hooks = FcTestGetHooks();
-    if (hooks && hooks->resolveCancel)
-        hooks->resolveCancel(proc, 0);
-    else
-        AddrResolveCancel(proc, 0);
-}
-
 FcServer* Find(FcSrvState& st, const NetAddress& addr) {
     FcAddrKey key = {addr};
     return st.servers.Find(key);
@@ -94,6 +79,19 @@ void SwitchPort(FcSrvState& st, FcServer* srv) {
     st.servers.Unlink(srv);
     AddrSetPort(&srv->key.addr, port);
     st.servers.Insert(srv);
+}
+
+// The server is measured again before it is chosen; true when it was the
+// current one, which is gone now.
+bool Forget(FcSrvState& st, FcServer* srv) {
+    ASSERT(CritSectHeld(&st.lock));
+    srv->flags &= ~FCSRV_FLAG_MEASURED;
+    srv->lastAttempt = FcNowMs();
+    if (st.current != srv)
+        return false;
+    st.current = nullptr;
+    FcSrvDropFile();
+    return true;
 }
 
 void Disconnect(FcServer* srv) {
@@ -133,7 +131,7 @@ void LookupPass(FcSrvState& st, bool force) {
         else
             DnsNameBuild(DNS_BASE_NETWORK, HOST_PREFIX, index + 1, 1, FCSRV_HOST_NAME_CHARS, name, st.hostNameFlags);
         unsigned cancelId;
-        Resolve(&cancelId, LookupDone, name, st.port, index);
+        FcResolve(&cancelId, LookupDone, name, st.port, index);
     }
 }
 
@@ -366,14 +364,9 @@ FcSrvState& FcSrv() {
 }
 
 void FcSrvLoseServer(FcServer* srv) {
-    ASSERT(CritSectHeld(&FcSrv().lock));
     FcSrvState& st = FcSrv();
-    srv->flags &= ~FCSRV_FLAG_MEASURED;
-    srv->lastAttempt = FcNowMs();
-    if (st.current != srv)
+    if (!Forget(st, srv))
         return;
-    st.current = nullptr;
-    FcSrvDropFile();
     CFcUnlock unlock(&st.lock);
     FcReqServerInfo(0, 0, 0);
 }
@@ -460,7 +453,7 @@ void FcSrvStop() {
         for (FcServer* srv = st.servers.Head(); srv; srv = st.servers.Next(srv))
             Disconnect(srv);
         SocketConnectCancel(SocketNotify, 0);
-        ResolveCancel(LookupDone);
+        FcResolveCancel(LookupDone);
     }
     for (;;) {
         {
@@ -509,13 +502,14 @@ void FcSrvSetFilesPending(bool pending) {
         st.current->lastReceive = st.current->lastKeepalive = FcNowMs();
 }
 
-void FcSrvDropCurrent() {
+bool FcSrvDropCurrent() {
     FcSrvState& st = FcSrv();
     CCritSectLock lock(&st.lock);
-    if (FcServer* srv = st.current) {
-        Disconnect(srv);
-        FcSrvLoseServer(srv);
-    }
+    FcServer* srv = st.current;
+    if (!srv)
+        return false;
+    Disconnect(srv);
+    return Forget(st, srv);
 }
 
 unsigned FcSrvGetPort() {

@@ -19,8 +19,9 @@ const unsigned FCSRV_HOST_NAMES = 12;
 const unsigned FCSRV_DNS_DONE = 3;  // a s_dns2dc entry whose name answered
 const unsigned FCSRV_HOST_NAME_CHARS = 256;
 const unsigned FCSRV_WINDOWS = 2;
-// Beyond FCSRV_FLAG_MEASURED and FCSRV_FLAG_FAILED: its socket is being shut.
-const unsigned FCSRV_FLAG_CLOSING = 0x100;
+const unsigned FCSRV_FLAG_MEASURED = 0x1;
+const unsigned FCSRV_FLAG_FAILED = 0x4;
+const unsigned FCSRV_FLAG_CLOSING = 0x100;  // its socket is being shut
 
 // Wire constants.
 const unsigned FCSRV_HEADER_BYTES = 4;
@@ -89,7 +90,7 @@ struct FcReceive {
 
 struct FcSrvState {
     FcSrvState() {
-        CritSectInit(&lock, CRITSECT_RANK_FILECLI_SERVERS);
+        CritSectInit(&lock, CRITSECT_RANK_FILECLI_SERVERS, CRITSECT_NOT_REENTRANT);
         for (TList<FcServer>& group : groups)
             group.SetLinkOffset(ListMemberOffset(&FcServer::groupLink));
     }

@@ -9,6 +9,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/random.h"
 #include "base/rtl/time.h"
+#include "qm/agentview/avcharanimtest.h"
 #include "qm/agentview/avseq.h"
 #include "qm/agentview/avutil.h"
 

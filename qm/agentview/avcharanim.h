@@ -51,9 +51,3 @@ int AnimSetFindVariant(CharAnimSet* set, unsigned stance, uint32_t baseId, int* 
 bool AnimSetHasAttachKey(const CharAnimSet* set, uint32_t key);
 // A special idle of the model at random, or SEQ_NONE.
 uint32_t AnimSetRandomIdle(const CharAnimSet* set);
-
-// For the tests: a set's references and the sets cached.
-int AnimSetGetRefCount(const CharAnimSet* set);
-unsigned AnimSetCacheCount();
-// The clock of the cache (TimeGetMs unless a test drives one).
-void AnimSetSetClock(unsigned (*clock)());

@@ -12,6 +12,7 @@
 #include "engine/gr/grtexture.h"
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avgadgettest.h"
 #include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avproj.h"

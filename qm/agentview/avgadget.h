@@ -79,4 +79,3 @@ AvGadget* AvGadgetFind(AgentId agent);
 // The agent views' end: every gadget view goes without playing out what it
 // holds, then the records' pool.
 void AvGadgetModuleDestroy();
-unsigned AvGadgetHeldCount();  // records alive, for the tests

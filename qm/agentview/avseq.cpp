@@ -1,4 +1,5 @@
 #include "qm/agentview/avseq.h"
+#include "qm/agentview/avseqtest.h"
 
 #include <limits>
 

@@ -28,7 +28,3 @@ float SeqGetDuration(HModel model, int seqIndex);
 // Seconds into the sequence of its first event with the key; +infinity when
 // none (or for index -1).
 float SeqGetEventTime(HModel model, int seqIndex, uint32_t eventKey);
-
-// The pairs the model system was given at start-up (variant id, stand-in),
-// for the tests.
-unsigned SeqGetVariantPairs(const uint32_t (**pairs)[2]);

@@ -1,4 +1,5 @@
 #include "qm/agentview/avutil.h"
+#include "qm/agentview/avutiltest.h"
 
 #include <cstdarg>
 #include <numbers>

@@ -21,9 +21,7 @@ void AvActionPointsFree();
 
 // Whether a model file can be made at once (ModelPreload): a file of the
 // archive that is not in yet is asked for and answers false until it is.
-// The tests answer for the model system (null: it answers again).
 bool AvModelPreload(const wchar_t fileName[]);
-void AvSetModelPreloadProc(bool (*proc)(const wchar_t fileName[]));
 
 // The curve from P1 (t = 0) to P2 (t = 1) that P0 leads into:
 // w0 P0 + w1 P1 + w2 P2 with h = 0.75 t^2 - 0.25 t^3, w0 = h - t / 2,

@@ -3,6 +3,7 @@
 
 #include "base/services/url.h"
 #include "qm/alert/alertctl.h"
+#include "qm/alert/alerttest.h"
 #include "qm/const/consttextemb.h"
 
 namespace {

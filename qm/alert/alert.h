@@ -14,9 +14,3 @@ int AlertAsk(const char message[], const char question[], unsigned urlId);
 // default) while there is no graphics device.
 using FAlertGameWindow = HWND (*)();
 void AlertSetGameWindowProc(FAlertGameWindow proc);
-
-// Tests: the dialog is built and shown, then handed to the proc instead of
-// the pump until it closes (null restores the pump).
-class CDlg;
-using FAlertTestRun = void (*)(CDlg* dlg);
-void AlertTestSetRunProc(FAlertTestRun proc);

@@ -1,6 +1,7 @@
 // The dialog base: its controls, focus, input and the drawing primitives the
 // controls share.
 #include "qm/alert/alertdlg.h"
+#include "qm/alert/alerttest.h"
 
 #include <cstring>
 

@@ -159,11 +159,6 @@ private:
     int m_mouseY = -1;
 };
 
-// Tests: called after every paint with the surface as it goes to the window
-// (3 bytes a pixel, blue first, rows top first). Null removes it.
-using FDlgTestPaint = void (*)(CDlg* dlg, const uint8_t* bits, unsigned width, unsigned height);
-void DlgTestSetPaintHook(FDlgTestPaint hook);
-
 // Blends one 8-bit channel: (source x alpha + destination x (255 - alpha) + 128) / 255.
 inline uint8_t DlgBlend(unsigned source, unsigned destination, unsigned alpha) {
     return (uint8_t)((source * alpha + destination * (255 - alpha) + 128) / 255);

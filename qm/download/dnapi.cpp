@@ -8,6 +8,7 @@
 #include "qm/download/dnarchive.h"
 #include "qm/download/dnfcint.h"
 #include "qm/download/dnerror.h"
+#include "qm/download/dnapitest.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "qm/download/dnerror.h"
 #include "qm/download/dnpage.h"
 #include "qm/download/dnart.h"
+#include "qm/download/dnarchivetest.h"
 
 namespace {
 

@@ -18,15 +18,3 @@ ArchiveMgr* DnArchiveGetInterface();
 // Copies the installation discs into the archive: 1 when there is nothing to
 // install or every disc was installed, 0 when the player cancelled.
 unsigned DnArchiveInstallFromDisc();
-
-// Tests: the archive's path (null: "Qm.dat" beside the program) and the disc
-// folder (null: the one the installer recorded).
-void DnArchiveTestSetPath(const wchar_t path[]);
-void DnArchiveTestSetDiscFolder(const wchar_t folder[]);
-// Tests: the wait between attempts to open the archive (500 ms).
-void DnArchiveTestSetRetryMs(unsigned ms);
-// Tests: called with the window each time a disc prompt is shown, before
-// the prompt waits for the player.
-class CDlg;
-using FDnDiscPrompt = void (*)(CDlg* dlg, unsigned disc);
-void DnArchiveTestSetPromptHook(FDnDiscPrompt hook);

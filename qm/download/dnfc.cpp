@@ -1,5 +1,6 @@
 // The file client behind the download module.
 #include "qm/download/dnfcint.h"
+#include "qm/download/dnfctest.h"
 
 namespace {
 

@@ -16,5 +16,3 @@ struct DnFileCli {
 };
 
 const DnFileCli& DnFc();
-// Null: the file client.
-void DownloadTestSetFileCli(const DnFileCli* fileCli);

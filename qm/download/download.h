@@ -66,8 +66,5 @@ void DownloadCloseSplash();
 unsigned DownloadSplashRun(const wchar_t installPath[], unsigned uninstall, unsigned patchVariant);
 
 // The built-in manifests: 0 the start set, 1 the loading files, 2 the idle
-// files. Tests give their own (null restores the built-in ones).
+// files, or a test's own (dnapitest.h).
 const unsigned* DownloadGetManifest(unsigned index, unsigned* count);
-void DownloadTestSetManifest(unsigned index, const unsigned baseIds[], unsigned count);
-// Tests: the requests kept for pause and cancel.
-unsigned DownloadTestCountRequests(bool extra);

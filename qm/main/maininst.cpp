@@ -1,4 +1,5 @@
 #include "qm/main/maininst.h"
+#include "qm/main/maininsttest.h"
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/install/ininstall.h"

@@ -11,6 +11,3 @@ unsigned MainInstallCheck(unsigned arg);
 // Whether the running program is the registered installation (or has the
 // archive beside it).
 unsigned MainIsInstalledCopy();
-
-// Tests: forget what the last check found.
-void MainInstallTestReset();

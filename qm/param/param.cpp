@@ -1,4 +1,5 @@
 #include "qm/param/param.h"
+#include "qm/param/paramtest.h"
 
 #include <cstdint>
 

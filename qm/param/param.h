@@ -63,7 +63,3 @@ unsigned ParamGetValue(unsigned value);
 // Both return 1; a text is cut to PARAM_STRING_CHARS - 1 characters.
 unsigned ParamSetFlag(unsigned flag, unsigned value);
 unsigned ParamSetString(unsigned string, const wchar_t text[]);
-
-// Tests: parses the given arguments as ParamParse parses the process's (the
-// text holds no program name), whether or not a parse ran before.
-void ParamTestParse(const wchar_t args[]);

@@ -5,6 +5,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/time.h"
+#include "qm/pref/prefflushtest.h"
 #include "qm/pref/prefint.h"
 
 namespace {

@@ -61,8 +61,6 @@ void PrefFlushCancel(unsigned location);
 // Writes every dirty location and cancels its timer.
 void PrefFlushAll();
 unsigned PrefGetAccountTerritory();
-// Dirty locations (bit n for location n), for tests.
-unsigned PrefGetDirtyLocations();
 
 // A cursor over outside bytes: every read checks what is left first, and a
 // read that fails takes nothing.

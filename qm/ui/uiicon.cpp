@@ -22,6 +22,7 @@
 #include "qm/const/constskill.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/ui.h"
+#include "qm/ui/uiicontest.h"
 
 namespace {
 

@@ -42,13 +42,3 @@ void UiIconShutdown();
 // be null; what cannot be loaded stays null.
 void UiLoadTexture(const wchar_t path[], HGrTexture* outTexture, uint32_t textureFlags, HGrTexture* outMask,
                    uint32_t maskFlags);
-
-// For tests: the entries a cache holds and what it has built (0 items, 1 PvP
-// items, 2 unlocks, 3 skills).
-struct UiIconCacheStats {
-    unsigned count;
-    unsigned maxCount;
-    unsigned built;
-};
-UiIconCacheStats UiIconCacheGetStats(unsigned cache);
-bool UiIconCacheHolds(unsigned cache, unsigned key);

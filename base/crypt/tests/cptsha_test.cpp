@@ -1,5 +1,6 @@
 #include "base/crypt/cptapi.h"
 #include "base/crypt/cptsha.h"
+#include "base/crypt/cptshatest.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/osansi.h"
+#include "base/os/win32/osfiletest.h"
 #include "base/os/win32/osfolder.h"
 #include "base/rtl/path.h"
 #include "base/rtl/str.h"

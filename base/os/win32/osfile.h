@@ -13,8 +13,6 @@
 
 // Fixed while globals are initialised from the system version.
 bool OsIsWin9x();
-// Tests run the ANSI paths on systems that have both.
-void OsTestSetWin9x(bool win9x);
 
 BOOL OsSetCurrentDir(const wchar_t path[]);
 // Like GetCurrentDirectoryW: the length, or the size needed when it does not fit, or 0.
@@ -43,6 +41,3 @@ bool OsFileExists(const wchar_t path[]);  // exists and is not a folder
 uint64_t OsGetDiskFreeSpace(const wchar_t folder[]);
 using FOsDiskFreeSpaceEx = BOOL(WINAPI*)(const wchar_t folder[], ULARGE_INTEGER* toCaller, ULARGE_INTEGER* total,
                                          ULARGE_INTEGER* totalFree);
-// Tests: stands in for the extended call (null: as if the system had none).
-void OsTestSetDiskFreeSpaceEx(FOsDiskFreeSpaceEx proc);
-void OsTestResetDiskFreeSpaceEx();

@@ -6,6 +6,7 @@
 #include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/osfile.h"
+#include "base/os/win32/osfoldertest.h"
 #include "base/rtl/log.h"
 #include "base/rtl/path.h"
 #include "base/rtl/str.h"

@@ -50,4 +50,3 @@ bool OsSetWorkingDirToExe();
 // first OsGetUserDataDir, which takes the program's folder. Either makes it.
 void OsGetUserDataDir(unsigned dstChars, wchar_t dst[]);
 void OsSetUserDataDir(const wchar_t path[]);
-void OsTestResetUserDataDir();

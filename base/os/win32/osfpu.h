@@ -10,6 +10,3 @@ const unsigned OS_FPU_PRECISION_64 = 0x300;
 unsigned OsFpuGetPrecision();
 // Writes the control word only when the bits differ; returns the previous bits.
 unsigned OsFpuSetPrecision(unsigned bits);
-
-// Tests: control-word writes so far.
-unsigned OsFpuTestWriteCount();

@@ -8,6 +8,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/osfpu.h"
+#include "base/os/win32/osinputtest.h"
 #include "base/rtl/array.h"
 
 namespace {

@@ -68,11 +68,3 @@ struct OsImeHooks {
 };
 // The table must outlive its use; null unregisters.
 void OsInputSetImeHooks(const OsImeHooks* hooks);
-
-// Tests: the queue's byte count, read offset and close index.
-unsigned OsInputTestQueueBytes();
-unsigned OsInputTestReadOffset();
-int OsInputTestCloseIndex();
-// Tests: empties the queue and resets the button mask, leave tracking and stale marks.
-void OsInputTestReset();
-unsigned OsInputTestButtonMask();

@@ -1,4 +1,5 @@
 #include "base/os/win32/osinstance.h"
+#include "base/os/win32/osinstancetest.h"
 
 #include <windows.h>
 

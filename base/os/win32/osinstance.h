@@ -7,6 +7,3 @@
 // set when the other instance's window did not come to the front in time,
 // or when the mutex could be neither created nor opened.
 int OsSingleInstanceCheck(const char windowTitle[], int* timedOut);
-
-// Tests: how long to look for the other instance's window (60000 ms).
-void OsSingleInstanceTestSetLimitMs(unsigned ms);

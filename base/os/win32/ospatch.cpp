@@ -7,6 +7,7 @@
 #include "base/os/win32/oscmd.h"
 #include "base/os/win32/osfile.h"
 #include "base/os/win32/osfolder.h"
+#include "base/os/win32/ospatchtest.h"
 #include "base/rtl/array.h"
 #include "base/rtl/cmd.h"
 #include "base/rtl/log.h"

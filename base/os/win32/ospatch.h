@@ -63,7 +63,7 @@ bool OsPatchVerifyImage(const wchar_t path[]);
 // Starts the Windows Media Center shell on Media Center systems.
 void OsRunMediaCenterShell();
 
-// Tests. Steps of an update at which a test may stop the process.
+// Steps of an update at which a test may stop the process (ospatchtest.h).
 enum EOsPatchStep {
     OS_PATCH_STEP_WRITING,        // a piece of a file was written
     OS_PATCH_STEP_IMAGE_WRITTEN,  // the temporary image is complete, not started
@@ -73,9 +73,3 @@ enum EOsPatchStep {
     OS_PATCH_STEP_CLEARING,       // the executable starts clearing the leftovers
 };
 using FOsPatchStep = void (*)(EOsPatchStep step);
-void OsPatchTestSetStepProc(FOsPatchStep proc);
-// Another key of the local machine for the policy value (null: the product's).
-void OsPatchTestSetPolicyKey(const wchar_t key[]);
-// Media Center: -1 asks the system, 0 or 1 stand in for it; a null shell
-// path restores the system's.
-void OsTestSetMediaCenter(int mediaCenter, const wchar_t shellPath[]);

@@ -5,6 +5,7 @@
 #include "base/os/win32/ospatch.h"
 #include "base/os/win32/osfile.h"
 #include "base/rtl/ospath.h"
+#include "base/os/win32/ospatchtest.h"
 
 static const wchar_t SHELL_PATH[] = L"%SystemRoot%\\ehome\\ehshell.exe";
 

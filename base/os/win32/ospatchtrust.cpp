@@ -5,6 +5,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/ospatch.h"
+#include "base/os/win32/ospatchtest.h"
 #include "base/os/win32/osreg.h"
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"

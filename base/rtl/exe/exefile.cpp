@@ -9,6 +9,7 @@
 #include "base/os/win32/core/osansi.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/rtl/exe/exefileint.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/lasting.h"
 #include "base/rtl/str.h"
 

@@ -93,11 +93,3 @@ uint64_t DiskFileGetTime(ArchiveMgr* mgr);
 bool DiskFileWrite(ArchiveMgr* mgr, const void* data, unsigned bytes, bool resize);
 // FILE_ERROR_IN_USE while the path is open here, FILE_ERROR_ACCESS when the delete fails.
 bool DiskFileDelete(const wchar_t fullPath[], unsigned* error);
-
-// Tests.
-unsigned ArchiveMgrTestOpenCount();     // managers still open (I/O may keep them)
-unsigned ArchiveMgrTestDecodeCount();   // decompressions since start
-unsigned ArchiveMgrTestReadCount();     // stream reads issued since start
-// The crash-safe replace stops after this step (1 new file written, 2 old
-// contents set aside, 3 new contents in place), as if the process had died; 0: off.
-void DiskFileTestStopAfter(unsigned step);

@@ -10,6 +10,7 @@
 #include "base/os/win32/osfile.h"
 #include "base/rtl/exe/exefile.h"
 #include "base/rtl/exe/exefileint.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/log.h"
 #include "base/rtl/str.h"
 

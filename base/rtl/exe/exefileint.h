@@ -137,18 +137,6 @@ const unsigned FILE_MGR_COPY_THROTTLE = 64 * 1024 * 1024;
 
 unsigned FileMgrCopyThrottle();
 
-// Tests: watch the bytes in flight and the throttle at work.
-struct FileMgrTestHooks {
-    void (*issue)(uint64_t inFlight, unsigned bytes, unsigned limit);  // a read or write goes out (under the lock)
-    void (*wait)();      // the throttle is about to sleep (the lock left)
-    // An operation is about to be reported, by a worker or by a waiter that carried out a read (before
-    // the lock); may turn its result into a failure.
-    void (*complete)(unsigned kind, unsigned* result);
-};
-void FileMgrTestSetHooks(const FileMgrTestHooks* hooks);  // null: none
-void FileMgrTestAddInFlight(int64_t bytes);               // as if that much more were under way (under the lock)
-void FileMgrTestSetCopyThrottle(unsigned limit);          // 0: the normal limit
-
 // Waits for the buffer's operation, or carries out a read no worker has
 // started; entered and left with the lock held (once).
 void FileDataWait(FileData* data);

@@ -1,4 +1,5 @@
 #include "base/rtl/handle.h"
+#include "base/rtl/handletest.h"
 
 #include <gtest/gtest.h>
 

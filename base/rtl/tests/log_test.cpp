@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/os/win32/core/exeheap.h"
+#include "base/os/win32/core/exeheaptest.h"
 #include "base/rtl/prop.h"
 #include "base/rtl/str.h"
 #include "base/rtl/time.h"

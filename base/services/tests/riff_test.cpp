@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rtl/handletest.h"
 #include "base/rtl/log.h"
 
 namespace {

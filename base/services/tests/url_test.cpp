@@ -1,4 +1,5 @@
 #include "base/services/url.h"
+#include "base/services/urltest.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "engine/event/evtint.h"
+#include "engine/event/evttest.h"
 
 namespace {
 

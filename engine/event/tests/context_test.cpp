@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/os/win32/ostime.h"
+#include "engine/event/evttest.h"
 #include "engine/event/tests/evttest.h"
 
 namespace {

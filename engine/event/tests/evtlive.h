@@ -8,6 +8,7 @@
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "engine/event/evtint.h"
+#include "engine/event/evttest.h"
 
 const DWORD LIVE_WAIT_MS = 60000;
 

@@ -13,6 +13,7 @@
 #include "base/rtl/prop.h"
 #include "base/rtl/time.h"
 #include "engine/event/evtint.h"
+#include "engine/event/evttest.h"
 
 struct SeenEvent {
     unsigned id;

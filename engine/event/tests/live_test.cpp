@@ -9,6 +9,7 @@
 
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/exetimer.h"
+#include "engine/event/evttest.h"
 #include "engine/event/tests/evtlive.h"
 
 namespace {

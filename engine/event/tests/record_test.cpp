@@ -8,6 +8,7 @@
 
 #include "base/rtl/endian.h"
 #include "base/rtl/prop.h"
+#include "engine/event/evttest.h"
 #include "engine/event/tests/evttest.h"
 
 namespace {

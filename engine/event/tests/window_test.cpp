@@ -10,6 +10,7 @@
 
 #include "base/os/win32/osinput.h"
 #include "base/rtl/prop.h"
+#include "engine/event/evttest.h"
 #include "engine/event/tests/evtlive.h"
 
 namespace {

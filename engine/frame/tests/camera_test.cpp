@@ -3,6 +3,7 @@
 
 #include "engine/frame/tests/frmtest.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/endian.h"
+#include "engine/frame/frmcachetest.h"
 #include "engine/frame/frmdrawi.h"
 #include "engine/frame/tests/frmtest.h"
 #include "engine/gr/grddi.h"

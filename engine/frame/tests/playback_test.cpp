@@ -7,6 +7,7 @@
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/prop.h"
 #include "engine/event/evtint.h"
+#include "engine/event/evttest.h"
 #include "engine/frame/tests/frmtest.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "base/rtl/prop.h"
 #include "engine/event/evtgr.h"
 #include "engine/event/evtint.h"
+#include "engine/event/evttest.h"
 #include "engine/frame/tests/drawtest.h"
 #include "engine/frame/tests/imagejudge.h"
 #include "engine/frame/tests/testscreen.h"

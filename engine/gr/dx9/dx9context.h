@@ -257,10 +257,6 @@ int IDxDeviceGetRenderTarget(const Dx9Context* context);
 void Dx9DeviceInfoText(char* text, unsigned bytes, const D3DADAPTER_IDENTIFIER9& id, uint32_t compatFlags,
                        uint32_t videoMemory);
 
-// Tests.
-Dx9Context* Dx9TestGetContext(int deviceIndex);
-unsigned Dx9TestContextSlots();
-
 // Window (dx9window.cpp).
 unsigned Dx9CreateWindow(Dx9Context* context);
 void Dx9ReadDesktopMode(Dx9Context* context);

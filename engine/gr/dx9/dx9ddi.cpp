@@ -14,6 +14,7 @@
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9texture.h"
 #include "engine/gr/dx9/dx9perfhud.h"
+#include "engine/gr/dx9/dx9test.h"
 
 DdiServices g_dx9Services;
 

@@ -7,6 +7,7 @@
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
 #include "engine/gr/dx9/dx9state.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/dx9/dx9vshader.h"
 #include "engine/gr/grddi.h"
 #include "engine/gr/grdevice.h"

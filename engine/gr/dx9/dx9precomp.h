@@ -29,5 +29,3 @@ bool Dx9PrecompValidate(const uint8_t* chunk, unsigned bytes, unsigned vsRegiste
 // log message for a bad chunk) when it brings no chunk, a bad one, or none
 // of its techniques runs here; the caller then builds stage passes.
 CDxShader* IDxPrecompCreate(Dx9Context* context, int shaderId);
-// Tests: the chosen technique's index in the chunk.
-unsigned IDxPrecompTechnique(const CDxShader* shader);

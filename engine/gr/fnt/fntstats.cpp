@@ -4,6 +4,7 @@
 #include "base/rtl/array.h"
 #include "base/rtl/time.h"
 #include "engine/gr/fnt/fntfont.h"
+#include "engine/gr/fnt/fntstatstest.h"
 #include "engine/gr/grperf.h"
 #include "engine/gr/grtexsheet.h"
 

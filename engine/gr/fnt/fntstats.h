@@ -12,8 +12,6 @@ class CIGrTextureRef;
 unsigned IGrFontClock();
 // One more text model built this frame.
 void IFontCountBuild();
-// Whether the last frame end raised the warning about frequent building.
-bool IFontTestWarned();
 
 // The glyph page pool lives while any font does.
 void IFontPagePoolAddRef();

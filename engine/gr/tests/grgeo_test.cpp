@@ -13,6 +13,7 @@
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grservices.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/gr/tests/grrecorder.h"
 
 namespace {

@@ -11,8 +11,10 @@
 #include "base/rtl/endian.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grlight.h"
+#include "engine/gr/grlighttest.h"
 #include "engine/gr/grperf.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/gr/tests/grrecorder.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "base/rtl/log.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grmodeli.h"
+#include "engine/gr/grmodeltest.h"
 
 namespace {
 

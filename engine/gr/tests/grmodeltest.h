@@ -11,8 +11,10 @@
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
 #include "engine/gr/grmodeli.h"
+#include "engine/gr/grmodeltest.h"
 #include "engine/gr/grperf.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/gr/tests/grmattest.h"
 #include "engine/gr/tests/grrecorder.h"
 

@@ -10,6 +10,7 @@
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grimage.h"
 #include "engine/gr/grperf.h"
+#include "engine/gr/grperftest.h"
 #include "engine/gr/img/imgblt.h"
 #include "engine/gr/img/imgcalc.h"
 #include "engine/gr/tests/grrecorder.h"

@@ -7,6 +7,7 @@
 #include "base/rtl/endian.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grlight.h"
+#include "engine/gr/grrendertest.h"
 #include "engine/gr/tests/grmodeltest.h"
 
 namespace {

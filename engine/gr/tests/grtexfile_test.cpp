@@ -10,6 +10,7 @@
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/exe/exefileint.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/exe/file.h"
 #include "engine/gr/grimage.h"
 #include "engine/gr/grtexcube.h"

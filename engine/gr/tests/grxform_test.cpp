@@ -6,6 +6,7 @@
 
 #include "base/rtl/prop.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/gr/tests/grrecorder.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "base/rtl/log.h"
 #include "engine/map/occluders/occludersint.h"
+#include "engine/map/occluders/occluderstest.h"
 
 namespace {
 

@@ -34,5 +34,3 @@ void MapOccludersDebugRender(const MapOccluders* part, TArray<HGrModel>* models)
 void MapOccludersDrawDebug(MapOccluders* part);
 
 unsigned MapOccludersGetCount(const MapOccluders* part);
-// Tests: the ids of the occluders near a point, in the order found.
-void MapOccludersTestQuery(MapOccluders* part, const float point[3], TArray<unsigned>* ids);

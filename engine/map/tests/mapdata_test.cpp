@@ -15,6 +15,7 @@
 #include "engine/map/tests/maptest.h"
 #include "engine/map/terrain/terrain.h"
 #include "engine/model/model.h"
+#include "engine/map/maptest.h"
 
 namespace {
 

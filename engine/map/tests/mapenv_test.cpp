@@ -19,7 +19,9 @@
 #include "engine/map/map.h"
 #include "engine/map/mapint.h"
 #include "engine/map/maplight.h"
+#include "engine/map/maptest.h"
 #include "engine/map/mapwaterint.h"
+#include "engine/map/mapwatertest.h"
 #include "engine/map/tests/maptest.h"
 
 namespace {

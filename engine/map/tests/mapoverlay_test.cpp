@@ -22,6 +22,9 @@
 #include "engine/map/tests/maptest.h"
 #include "engine/map/terrain/trnquery.h"
 #include "engine/model/tests/mdltest.h"
+#include "base/rtl/handletest.h"
+#include "engine/gr/grxformtest.h"
+#include "engine/map/maptest.h"
 
 namespace {
 

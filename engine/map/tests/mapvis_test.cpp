@@ -17,6 +17,7 @@
 #include "engine/map/mapvis.h"
 #include "engine/map/mapvisdata.h"
 #include "engine/map/mapvisint.h"
+#include "engine/map/mapvistest.h"
 #include "engine/map/tests/mapparts.h"
 #include "engine/map/tests/maptest.h"
 

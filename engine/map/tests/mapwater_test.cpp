@@ -18,6 +18,7 @@
 #include "engine/gr/grtexturei.h"
 #include "engine/gr/tests/grrecsuite.h"
 #include "engine/map/mapwaterint.h"
+#include "engine/map/mapwatertest.h"
 
 namespace {
 

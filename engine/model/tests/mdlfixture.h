@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/model/tests/mdltest.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/model/mdlimpostor.h"
+#include "engine/model/mdlimpostortest.h"
 #include "engine/model/tests/mdlfixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "base/os/win32/core/exetime.h"
+#include "base/os/win32/core/exetimetest.h"
 #include "base/rtl/exe/file.h"
 #include "engine/model/tests/mdltest.h"
 

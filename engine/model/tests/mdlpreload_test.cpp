@@ -2,6 +2,7 @@
 // id, completion through the upkeep and the eviction of the oldest completed.
 #include "base/rtl/exe/file.h"
 #include "engine/model/mdlpreload.h"
+#include "engine/model/mdlpreloadtest.h"
 #include "engine/model/tests/mdlfixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/gr/grcombiner.h"
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
+#include "engine/model/mdlseqtest.h"
 #include "engine/model/tests/mdlfixture.h"
 
 namespace {

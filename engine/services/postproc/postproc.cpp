@@ -9,6 +9,7 @@
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
 #include "engine/services/postproc/postprocimages.h"
+#include "engine/services/postproc/postproctest.h"
 
 namespace {
 

@@ -21,8 +21,6 @@ void IPostProcGetTargetSize(unsigned n, unsigned* width, unsigned* height);
 void IPostProcClear(unsigned n, unsigned clearFlags, const uint32_t* color);
 void IPostProcRenderInto(unsigned n, const TArray<HGrModel>& models);
 void IPostProcReleaseTarget();
-// The model drawing a slot's pass, for the tests; null before its first pass.
-HGrModel IPostProcGetSlotModel(unsigned slot);
 
 void IPostProcDownsample(unsigned source, unsigned dest);
 void IPostProcBlurH(unsigned source, unsigned dest, float scale);

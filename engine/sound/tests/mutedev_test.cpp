@@ -1,4 +1,4 @@
-#include "engine/sound/sndmutedevint.h"
+#include "engine/sound/mutedevtest.h"
 #include "engine/sound/tests/sndtest.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "engine/sound/tests/sndfixtures.h"
 #include "engine/sound/tests/sndasm.h"
 #include "engine/sound/tests/sndtest.h"
+#include "engine/sound/sndcachetest.h"
 
 using mp3test::Bytes;
 using mp3test::Pcm;

@@ -4,6 +4,7 @@
 
 #include "engine/sound/artistry/artistry.h"
 #include "engine/sound/sndcacheint.h"
+#include "engine/sound/sndcachetest.h"
 #include "engine/sound/snddecodeint.h"
 
 const SndFixtures* SndFixtures::Get() {

@@ -14,6 +14,7 @@
 #include "engine/sound/tests/capturedevice.h"
 #include "engine/sound/tests/sndasm.h"
 #include "engine/sound/tests/sndtest.h"
+#include "engine/sound/snddecodetest.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/sound/artistry/artistry.h"
 #include "engine/sound/sndmusic.h"
 #include "engine/sound/sndmusicint.h"
+#include "engine/sound/sndmusictest.h"
 #include "engine/sound/sndutility.h"
 #include "engine/sound/tests/capturedevice.h"
 #include "engine/sound/tests/sndfixtures.h"

@@ -6,6 +6,7 @@
 #include "base/rtl/tests/logcapture.h"
 #include "engine/sound/sndcategoryint.h"
 #include "engine/sound/sndmusicint.h"
+#include "engine/sound/sndmusictest.h"
 #include "engine/sound/sndscriptint.h"
 #include "engine/sound/sndutility.h"
 #include "engine/sound/tests/sndasm.h"

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/rtl/handletest.h"
 #include "base/rtl/tests/logcapture.h"
 #include "engine/sound/sndcategoryint.h"
 #include "engine/sound/sndutility.h"

@@ -6,6 +6,7 @@
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/handle.h"
+#include "engine/sound/sndmaintest.h"
 #include "engine/sound/tests/sndasm.h"
 
 unsigned SoundTest::s_now;

@@ -7,7 +7,9 @@
 #include "base/rtl/endian.h"
 #include "engine/sound/sndmusic.h"
 #include "engine/sound/sndmusicint.h"
+#include "engine/sound/sndmusictest.h"
 #include "engine/sound/tests/sndfixtures.h"
+#include "engine/sound/tonaldevtest.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/exe/exefile.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/exe/file.h"
 #include "engine/text/tests/textrecords.h"
 #include "engine/text/text.h"

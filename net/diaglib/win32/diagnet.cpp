@@ -7,6 +7,7 @@
 #include "base/os/win32/exe/exeapi.h"
 #include "base/os/win32/exe/exethread.h"
 #include "net/diaglib/win32/diagint.h"
+#include "net/diaglib/win32/diagtest.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "base/os/win32/exe/exethread.h"
 #include "base/rtl/prop.h"
 #include "net/diaglib/win32/diagint.h"
+#include "net/diaglib/win32/diagtest.h"
 
 namespace {
 

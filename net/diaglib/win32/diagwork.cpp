@@ -5,6 +5,7 @@
 #include "base/rtl/exe/file.h"
 #include "base/rtl/prop.h"
 #include "net/diaglib/win32/diagint.h"
+#include "net/diaglib/win32/diagtest.h"
 
 DiagState g_diag;
 

@@ -23,10 +23,13 @@
 #include "base/os/win32/osfile.h"
 #include "base/rtl/endian.h"
 #include "base/rtl/exe/exefile.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
 #include "base/rtl/tests/logcapture.h"
+#include "net/filecli/fcapitest.h"
 #include "net/filecli/fcint.h"
+#include "net/filecli/fcsrvtest.h"
 #include "tools/standin/filesrv/filesrv.h"
 
 using Bytes = std::vector<uint8_t>;

@@ -9,6 +9,7 @@
 
 #include "engine/event/evtint.h"
 #include "engine/event/evtrecord.h"
+#include "engine/event/evttest.h"
 #include "net/filecli/tests/fchelp.h"
 
 const unsigned FC_LIVE_LIMIT_MS = 30000;

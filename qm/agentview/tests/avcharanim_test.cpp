@@ -9,6 +9,7 @@
 
 #include "base/rtl/random.h"
 #include "qm/agentview/avcharanim.h"
+#include "qm/agentview/avcharanimtest.h"
 #include "qm/agentview/avseq.h"
 #include "qm/agentview/tests/avtest.h"
 

@@ -9,6 +9,7 @@
 
 #include "qm/agentview/avcharattach.h"
 #include "qm/agentview/avutil.h"
+#include "qm/agentview/avutiltest.h"
 #include "qm/agentview/tests/avchartest.h"
 #include "qm/agentview/tests/avtables.h"
 #include "qm/const/consttable.h"

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "qm/agentview/avgadget.h"
+#include "qm/agentview/avgadgettest.h"
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/tests/avextratest.h"
 #include "qm/const/consteffect.h"

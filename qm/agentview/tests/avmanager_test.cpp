@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/map/mapvisint.h"
 #include "engine/map/services/msvis.h"
 #include "qm/agentview/tests/avtest.h"

@@ -8,6 +8,7 @@
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avmannequin.h"
 #include "qm/agentview/tests/avtest.h"
+#include "qm/download/dnfctest.h"
 #include "qm/download/download.h"
 #include "qm/download/tests/dnfakecli.h"
 

@@ -5,6 +5,7 @@
 // sound tests' machine that plays the combat piece while the state says so.
 #include "engine/sound/sndmain.h"
 #include "engine/sound/sndmusicint.h"
+#include "engine/sound/sndmusictest.h"
 #include "engine/sound/sndscriptint.h"
 #include "engine/sound/tests/sndasm.h"
 #include "engine/sound/tests/sndtest.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avselect.h"

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "qm/agentview/avseq.h"
+#include "qm/agentview/avseqtest.h"
 #include "qm/agentview/avutil.h"
 #include "qm/agentview/tests/avtest.h"
 

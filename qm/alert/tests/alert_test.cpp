@@ -1,10 +1,12 @@
 // The alert box, driven through its window as the player would.
 #include "qm/alert/alert.h"
+#include "qm/alert/alerttest.h"
 
 #include <string>
 #include <vector>
 
 #include "base/services/url.h"
+#include "base/services/urltest.h"
 #include "qm/alert/tests/dlgtest.h"
 
 namespace {

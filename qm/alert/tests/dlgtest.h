@@ -14,6 +14,7 @@
 
 #include "engine/frame/tests/imagejudge.h"
 #include "qm/alert/alertdlg.h"
+#include "qm/alert/alerttest.h"
 
 struct DlgShot {
     std::vector<uint8_t> bits;  // blue, green, red; rows top first

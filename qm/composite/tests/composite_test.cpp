@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/rtl/exe/file.h"
+#include "base/rtl/handletest.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/tests/grrecorder.h"
 #include "engine/model/tests/mdltest.h"

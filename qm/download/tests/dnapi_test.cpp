@@ -5,7 +5,9 @@
 #include <map>
 #include <vector>
 
+#include "qm/download/dnapitest.h"
 #include "qm/download/dnfcint.h"
+#include "qm/download/dnfctest.h"
 #include "qm/download/download.h"
 
 namespace {

@@ -7,8 +7,10 @@
 
 #include "base/os/win32/install/ininstall.h"
 #include "base/os/win32/install/instring.h"
+#include "base/os/win32/install/instringtest.h"
 #include "qm/alert/tests/dlgtest.h"
 #include "qm/download/dnfcint.h"
+#include "qm/download/dnfctest.h"
 #include "qm/download/dnsplashdlg.h"
 
 namespace {

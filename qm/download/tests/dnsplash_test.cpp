@@ -3,11 +3,15 @@
 #include <set>
 
 #include "base/os/win32/ospatch.h"
+#include "base/os/win32/ospatchtest.h"
 #include "engine/event/evtint.h"
+#include "engine/event/evttest.h"
 #include "net/filecli/tests/fctest.h"
 #include "qm/alert/alertctl.h"
 #include "qm/alert/tests/dlgtest.h"
+#include "qm/download/dnapitest.h"
 #include "qm/download/dnarchive.h"
+#include "qm/download/dnarchivetest.h"
 #include "qm/download/dnsplashdlg.h"
 #include "qm/download/download.h"
 

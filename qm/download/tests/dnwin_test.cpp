@@ -10,12 +10,15 @@
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/os/win32/install/instring.h"
+#include "base/os/win32/install/instringtest.h"
 #include "base/rtl/exe/exefile.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/exe/file.h"
 #include "base/rtl/tests/logcapture.h"
 #include "qm/alert/tests/dlgtest.h"
 #include "qm/const/consttextemb.h"
 #include "qm/download/dnarchive.h"
+#include "qm/download/dnarchivetest.h"
 #include "qm/download/dnerror.h"
 
 namespace {

@@ -19,9 +19,11 @@
 #include "base/services/profile.h"
 #include "qm/main/maincli.h"
 #include "qm/main/maininst.h"
+#include "qm/main/maininsttest.h"
 #include "qm/main/mainnet.h"
 #include "qm/main/tests/qmrun.h"
 #include "qm/param/param.h"
+#include "qm/param/paramtest.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "qm/param/param.h"
+#include "qm/param/paramtest.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

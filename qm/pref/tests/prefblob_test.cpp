@@ -5,6 +5,7 @@
 
 #include "base/rtl/endian.h"
 #include "qm/const/constkey.h"
+#include "qm/pref/prefflushtest.h"
 #include "qm/pref/tests/preftest.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // When the locations are written: batches of changes on the flush timers,
 // driven by the test's clock, and everything still waiting at shutdown.
+#include "qm/pref/prefflushtest.h"
 #include "qm/pref/tests/preftest.h"
 
 using PrefFlush = PrefTest;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "qm/pref/prefflushtest.h"
 #include "qm/pref/tests/preftest.h"
 
 namespace {

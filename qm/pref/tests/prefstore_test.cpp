@@ -4,6 +4,7 @@
 
 #include "base/os/win32/oslocale.h"
 #include "qm/const/constkey.h"
+#include "qm/pref/prefflushtest.h"
 #include "qm/pref/tests/preftest.h"
 
 namespace {

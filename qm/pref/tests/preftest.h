@@ -21,6 +21,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
 #include "engine/event/evtint.h"
+#include "engine/event/evttest.h"
 #include "qm/param/param.h"
 #include "qm/pref/prefint.h"
 

@@ -118,6 +118,3 @@ Coord3f PregameSway(float seconds);
 void PregameSceneDraw(PregameScene* s);
 // Variant B of the stage: a device that reports the capability and draws above the lowest detail.
 bool PregameUseVariantB();
-
-// For tests: the scene while it exists.
-PregameScene* PregameGetScene();

@@ -8,6 +8,7 @@
 #include "qm/ui/char/uichmodel.h"
 #include "qm/ui/char/uimodelsys.h"
 #include "qm/ui/pregame/pgint.h"
+#include "qm/ui/pregame/pgscenetest.h"
 #include "qm/ui/ui.h"
 #include "qm/ui/uihooks.h"
 

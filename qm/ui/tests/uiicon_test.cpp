@@ -19,6 +19,7 @@
 #include "qm/item/cli/itemcli.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/ui/uiicon.h"
+#include "qm/ui/uiicontest.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "qm/ui/tests/uitest.h"
 #include "qm/ui/ui.h"
 #include "qm/ui/uiroot.h"
+#include "base/services/urltest.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "qm/pref/tests/preftest.h"
 // After preftest.h, which brings the Windows headers in without their FrameRect.
 #include "base/os/win32/install/instring.h"
+#include "base/os/win32/install/instringtest.h"
 #include "qm/ui/uihooks.h"
 #include "qm/ui/uiint.h"
 #include "qm/ui/uilang.h"

@@ -38,6 +38,12 @@ static void RankTake(const CritSect* cs) {
     bool again = false;
     for (unsigned i = 0; i < held.count && !again; ++i)
         again = held.locks[i] == cs;
+    if (again && cs->m_entry == CRITSECT_NOT_REENTRANT) {
+        static thread_local char t_text[80];
+        snprintf(t_text, sizeof(t_text), "Lock of rank %u entered again by its holder", (unsigned)cs->m_rank);
+        RankForget(held);
+        ErrAssert(t_text, __FILE__, __LINE__);
+    }
     for (unsigned i = 0; i < held.count && !again; ++i) {
         if (held.locks[i]->m_rank >= cs->m_rank) {
             static thread_local char t_text[80];
@@ -74,10 +80,11 @@ static void RankTake(const CritSect*) {}
 static void RankDrop(const CritSect*) {}
 #endif
 
-CritSect* CritSectInit(CritSect* cs, ECritSectRank rank) {
+CritSect* CritSectInit(CritSect* cs, ECritSectRank rank, ECritSectEntry entry) {
     ASSERT(cs);
     InitializeCriticalSection(Sys(cs));
     cs->m_rank = rank;
+    cs->m_entry = entry;
     return cs;
 }
 

@@ -1,5 +1,6 @@
 // The program's locks by rank, outermost first: a thread takes a lock only while
-// every lock it holds has a lower rank (entering one it holds again is free).
+// every lock it holds has a lower rank (entering one it holds again is free,
+// unless the lock is not re-entrant: CRITSECT_NOT_REENTRANT).
 // Test builds (QM_CHECKS) check this at every acquire and stop at the first lock
 // taken out of order, before it can deadlock; the owner check behind
 // CritSectHeld is in every build.
@@ -20,7 +21,8 @@ enum ECritSectRank : unsigned {
     CRITSECT_RANK_DIAG_TEXT,
 
     // File client: request layer, then servers, then the archive records; the
-    // dependency table is looked at under any of them.
+    // dependency table is looked at under any of them. None is re-entered: the
+    // server side and the writer call up only with their own lock left.
     CRITSECT_RANK_FILECLI_REQUESTS,
     CRITSECT_RANK_FILECLI_SERVERS,
     CRITSECT_RANK_FILECLI_ARCHIVE,

@@ -1,4 +1,5 @@
 #include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/ederrortest.h"
 
 #include <windows.h>
 

@@ -17,7 +17,6 @@ const unsigned ERR_REPORT_LIMIT_MS = 60000;
 [[noreturn]] void ErrAwaitReport();
 // The reporter's report is safe on disk; what follows (the dialog) may wait for the user.
 void ErrReportWritten();
-void ErrTestSetReportLimit(unsigned ms);  // tests only
 
 // The file is the tree-relative source path (the build maps __FILE__ to it).
 #define ASSERT(expr) ((expr) ? (void)0 : ErrAssert(#expr, __FILE__, __LINE__))

@@ -16,20 +16,6 @@ size_t ExeHeapSize(const void* block);
 void* ExeHeapDup(const void* source, size_t bytes, unsigned flags, const char file[], int line);
 [[noreturn]] void ExeHeapOutOfMemory(const char file[], int line);
 
-// Fault injection for tests: the n-th allocation from now fails as if memory
-// were exhausted (0 turns it off). Not for product code.
-void ExeHeapTestFailAfter(unsigned n);
-// As ExeHeapTestFailAfter, but the heap stays exhausted: every allocation from
-// the n-th on fails.
-void ExeHeapTestExhaustAfter(unsigned n);
-// While on, every allocation gets pages of its own and ends where an
-// inaccessible page begins, and a freed block's pages become inaccessible for
-// good: a read or write past the end or after the free stops the program at
-// once. Blocks from before keep their place in the heap. Address space is
-// never reused (a few thousand blocks, then allocations come from the heap
-// again): for stress runs, not for whole programs. Not for product code.
-void ExeHeapTestGuardPages(bool on);
-
 #define ALLOC(bytes) ExeHeapAlloc((bytes), 0, __FILE__, __LINE__)
 #define ALLOCZERO(bytes) ExeHeapAlloc((bytes), EXE_ALLOC_ZERO, __FILE__, __LINE__)
 #define REALLOC(block, bytes) ExeHeapRealloc((block), (bytes), 0, __FILE__, __LINE__)

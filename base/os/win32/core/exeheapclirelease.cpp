@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exeheaptest.h"
 
 // The thread that reports running out of memory; 0 until one does.
 static LONG volatile s_reporter;

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/exetimetest.h"
 
 // 0 until fixed; always odd once fixed.
 static std::atomic<unsigned> s_offset;

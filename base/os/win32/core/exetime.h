@@ -11,10 +11,6 @@ uint64_t ExeTimeGetFileTime();  // 100-ns units since 1601-01-01 UTC
 // 0x7FFF0000 or 0xFFFF0000, so every user meets a wrap within about a minute.
 unsigned ExeTimeStartOffset(unsigned sysMs);
 
-// For tests only: from now on ExeTimeGetMs reads ms plus the time elapsed
-// since this call (within a millisecond). Lets tests cross the clock's wraps.
-void ExeTimeTestSetMs(unsigned ms);
-
 // A per-thread clock refined by the performance counter (the workers own one each).
 struct ExePerfClock {
     uint64_t frequency;

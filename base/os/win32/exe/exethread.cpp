@@ -10,6 +10,7 @@
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/exe/errdump/errdump.h"
 #include "base/os/win32/exe/exeapi.h"
+#include "base/os/win32/exe/exethreadtest.h"
 #include "base/rtl/array.h"
 #include "base/rtl/lasting.h"
 #include "base/rtl/log.h"

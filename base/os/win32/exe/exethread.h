@@ -32,19 +32,4 @@ void ExeWatchdogStart(unsigned setFlags, unsigned clearFlags);
 // listed after the deadlock limit are logged and dumped.
 void ExeThreadsShutdown(unsigned waitMs);
 
-// The thread dump: the crash reporter's ErrWriteDump unless replaced (tests;
-// null restores it). Called with the thread-list lock held, so the list cannot
-// change while the dump suspends and reads the threads.
-struct ExeThreadDumpEntry {
-    void* handle;
-    const wchar_t* name;
-};
-using FExeThreadDump = void (*)(const ExeThreadDumpEntry entries[], unsigned count, const char reason[]);
-void ExeThreadSetDumpProc(FExeThreadDump proc);
-
-// Tests: the watchdog's wake-up period, the key chord reader, and the limit of
-// the exit-time wait for listed threads.
-void ExeWatchdogTestSetPeriodMs(unsigned ms);
-void ExeWatchdogTestSetKeyProc(bool (*keysDown)());
-void ExeThreadsTestSetDeadlockMs(unsigned ms);
 bool ExeWatchdogIsRunning();

@@ -9,6 +9,7 @@
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/ime/imeblock.h"
 #include "base/os/win32/ime/imeint.h"
+#include "base/os/win32/ime/imetest.h"
 #include "base/os/win32/ime/imetsf.h"
 #include "base/rtl/array.h"
 

@@ -45,10 +45,3 @@ int ImePeekMessage(MSG* msg);
 int ImeGetMessage(MSG* msg, int* heldBack);
 void ImeOnSetFocus(HWND window);
 void ImeOnKillFocus(HWND window);
-
-// Tests: start with the manager only (no Text Services), on whatever tables
-// imeimm.h's test setters installed.
-void ImeTestInitManager();
-// Tests: a copy of the state's words {start, end, caret, composing, interim, clauses}.
-void ImeTestGetState(unsigned words[6]);
-unsigned ImeTestGetLang();

@@ -1,6 +1,7 @@
 // Run-time loading of the input-method manager and of the input method's
 // reading-string entries.
 #include "base/os/win32/ime/imeimm.h"
+#include "base/os/win32/ime/imetest.h"
 
 #include <cstring>
 

@@ -93,9 +93,3 @@ void ImeReadingApiUnload();
 const ImeReadingApi& ImeReading();
 
 const ImeSysApi& ImeSys();
-
-// Tests: replace the tables (null restores the real ones; a test manager
-// table counts as loaded and is never unloaded).
-void ImeTestSetImm(const ImeImmApi* api);
-void ImeTestSetReading(const ImeReadingApi* api);
-void ImeTestSetSys(const ImeSysApi* api);

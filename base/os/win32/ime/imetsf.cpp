@@ -6,6 +6,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/ime/imeblock.h"
 #include "base/os/win32/ime/imeint.h"
+#include "base/os/win32/ime/imetest.h"
 #include "base/os/win32/ime/imetsfdecl.h"
 #include "base/os/win32/ime/imetsfsink.h"
 #include "base/os/win32/ime/imetsfstore.h"

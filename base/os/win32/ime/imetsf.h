@@ -24,8 +24,3 @@ int TsfGetMessage(MSG* msg);
 // 1 when the keystroke manager took the key (tested, then sent).
 int TsfTestKeyDown(WPARAM wParam, LPARAM lParam);
 int TsfTestKeyUp(WPARAM wParam, LPARAM lParam);
-
-// Tests: 1 when the text store sits in a context and Text Services advised its sink.
-int TsfTestStoreAdvised();
-// Tests: as if Text Services reported a profile activation.
-void TsfTestProfileActivated(DWORD type, LANGID language, REFGUID category, REFGUID profile, DWORD flags);

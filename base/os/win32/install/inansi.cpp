@@ -1,4 +1,5 @@
 #include "base/os/win32/install/inansi.h"
+#include "base/os/win32/install/inansitest.h"
 
 #include <shlobj.h>
 

@@ -17,9 +17,3 @@ BOOL InstallShellExecute(SHELLEXECUTEINFOW* info);
 // A shell folder's path (csidl may carry CSIDL_FLAG_CREATE): 1, or 0 with an
 // empty path.
 int InstallGetShellFolder(int csidl, unsigned chars, wchar_t dest[]);
-
-// Tests: another version (0: the system's), a Media Center answer (-1: the
-// system's), shell folders from a function of their own (null: the shell's).
-using FInstallShellFolder = int (*)(int csidl, unsigned chars, wchar_t dest[]);
-void InstallTestSetSystem(unsigned version, int mediaCenter);
-void InstallTestSetShellFolderProc(FInstallShellFolder proc);

@@ -52,8 +52,3 @@ enum EInstallAdmin { INSTALL_ADMIN_YES, INSTALL_ADMIN_ELEVATE, INSTALL_ADMIN_REF
 // The rights verdict for a non-member from the system's facts.
 EInstallAdmin IInstallAdminVerdict(unsigned version, bool enableLua, const wchar_t exePath[]);
 bool IInstallElevationRequested();
-void InstallTestSetElevationRequest(bool request);
-// Stands in for the self-update's hand-over (null: the real one); false when
-// the image was refused.
-using FInstallHandover = bool (*)(const void* image, unsigned bytes, const wchar_t path[], unsigned startFlag);
-void InstallTestSetHandover(FInstallHandover proc);

@@ -2,6 +2,7 @@
 #include "base/os/win32/install/inansi.h"
 #include "base/os/win32/install/ininstallaction.h"
 #include "base/os/win32/install/instring.h"
+#include "base/os/win32/install/ininstalltest.h"
 
 #include <shlobj.h>
 

@@ -1,6 +1,7 @@
 #include "base/os/win32/install/ininstall.h"
 #include "base/os/win32/install/inansi.h"
 #include "base/os/win32/install/instring.h"
+#include "base/os/win32/install/ininstalltest.h"
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/oscmd.h"

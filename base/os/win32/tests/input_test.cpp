@@ -1,4 +1,5 @@
 #include "base/os/win32/osinput.h"
+#include "base/os/win32/osinputtest.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

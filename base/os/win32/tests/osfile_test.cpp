@@ -1,4 +1,5 @@
 #include "base/os/win32/osfile.h"
+#include "base/os/win32/osfiletest.h"
 
 #include <gtest/gtest.h>
 

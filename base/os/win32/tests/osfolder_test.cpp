@@ -1,4 +1,5 @@
 #include "base/os/win32/osfolder.h"
+#include "base/os/win32/osfoldertest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "base/os/win32/osfpu.h"
+#include "base/os/win32/osfputest.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/os/win32/osfolder.h"
+#include "base/os/win32/ospatchtest.h"
 #include "base/os/win32/osreg.h"
 #include "base/rtl/log.h"
 #include "base/rtl/ospath.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/os/win32/osfile.h"
+#include "base/os/win32/osfiletest.h"
 
 namespace {
 const std::wstring& TestKeyName() {

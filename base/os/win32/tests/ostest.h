@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/os/win32/osfile.h"
+#include "base/os/win32/osfiletest.h"
 
 std::wstring TestMakeTempDir();            // ends in a backslash
 void TestRemoveTree(const std::wstring& dir);  // with or without the backslash

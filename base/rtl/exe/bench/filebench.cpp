@@ -22,6 +22,7 @@
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/os/win32/osfile.h"
 #include "base/rtl/exe/exefile.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/hash.h"
 
 namespace {

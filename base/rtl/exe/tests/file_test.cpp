@@ -4,6 +4,7 @@
 
 #include "base/os/win32/exe/exeapi.h"
 #include "base/rtl/exe/exefileint.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/exe/tests/filetest.h"
 
 namespace {

@@ -6,7 +6,9 @@
 #include "base/compress/cmpapi.h"
 #include "base/compress/cmphuff.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/os/win32/exe/w9x/w9xthreadtest.h"
 #include "base/rtl/exe/exefileint.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/exe/tests/filetest.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "base/rtl/exe/exefileint.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/exe/tests/filetest.h"
 
 namespace {

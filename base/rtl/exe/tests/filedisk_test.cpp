@@ -2,6 +2,7 @@
 
 #include "base/rtl/exe/exefile.h"
 #include "base/rtl/exe/exefileint.h"
+#include "base/rtl/exe/exefiletest.h"
 #include "base/rtl/exe/tests/filetest.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "engine/event/evttest.h"
 #include "engine/frame/frmdrawi.h"
 #include "engine/frame/tests/gamewindow.h"
 #include "engine/frame/tests/imagejudge.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/event/evttest.h"
 #include "engine/frame/frmint.h"
 #include "engine/frame/tests/gamewindow.h"
 #include "engine/frame/tests/imagejudge.h"

@@ -14,6 +14,7 @@
 
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/grdevice.h"
 #include "engine/gr/grdevicei.h"

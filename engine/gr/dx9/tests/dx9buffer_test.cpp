@@ -10,6 +10,7 @@
 
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9buffer.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grdevice.h"

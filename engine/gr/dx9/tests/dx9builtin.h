@@ -8,6 +8,7 @@
 #include "base/rtl/array.h"
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9precomp.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grmatfile.h"
 

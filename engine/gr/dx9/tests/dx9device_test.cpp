@@ -16,6 +16,7 @@
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9stageshader.h"
 #include "engine/gr/dx9/dx9state.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grcmd.h"

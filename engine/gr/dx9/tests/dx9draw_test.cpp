@@ -36,6 +36,8 @@
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
 #include "engine/gr/img/tests/imgfile_fixture.h"
+#include "engine/gr/dx9/dx9test.h"
+#include "engine/gr/grxformtest.h"
 
 namespace {
 

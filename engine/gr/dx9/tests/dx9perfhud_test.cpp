@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/gr/dx9/dx9perfhud.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grdevicei.h"
 #include "engine/gr/grperf.h"

@@ -16,6 +16,7 @@
 #include "engine/gr/dx9/dx9precomp.h"
 #include "engine/gr/dx9/dx9shconst.h"
 #include "engine/gr/dx9/dx9state.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/dx9/dx9vshader.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/dx9/tests/dx9testdevice.h"
@@ -30,6 +31,7 @@
 #include "engine/gr/grrender.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/gr/tests/grtexlog.h"
 

@@ -9,6 +9,7 @@
 
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/dx9/dx9texop.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grfvf.h"

@@ -10,6 +10,7 @@
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "base/rtl/endian.h"
 #include "engine/gr/dx9/dx9.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/dx9/dx9texture.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/dx9/tests/dx9testdevice.h"

@@ -10,6 +10,7 @@
 #include "base/rtl/endian.h"
 #include "engine/gr/dx9/dx9.h"
 #include "engine/gr/dx9/dx9context.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/dx9/dx9vshader.h"
 #include "engine/gr/dx9/tests/dx9proxy.h"
 #include "engine/gr/dx9/tests/dx9testdevice.h"

@@ -10,6 +10,7 @@
 #include "engine/gr/fnt/fntfont.h"
 #include "engine/gr/fnt/fntfonti.h"
 #include "engine/gr/fnt/fntstats.h"
+#include "engine/gr/fnt/fntstatstest.h"
 #include "engine/gr/fnt/tests/fnttest_rle.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 

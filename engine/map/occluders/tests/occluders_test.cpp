@@ -10,6 +10,7 @@
 #include "base/rtl/tests/logcapture.h"
 #include "engine/gr/img/tests/imgtest_guard.h"
 #include "engine/map/occluders/occludersint.h"
+#include "engine/map/occluders/occluderstest.h"
 #include "engine/map/services/tests/mspartsgen.h"
 
 namespace {

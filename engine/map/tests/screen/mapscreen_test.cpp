@@ -31,6 +31,7 @@
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
 #include "engine/map/terrain/trnupdate.h"
+#include "engine/gr/grxformtest.h"
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "engine/gr/grmatprog.h"
 #include "engine/map/mapwaterint.h"
 #include "engine/map/tests/screen/mapscreen.h"
+#include "engine/gr/dx9/dx9test.h"
+#include "engine/gr/grxformtest.h"
 
 namespace {
 

@@ -19,7 +19,9 @@
 #include "engine/gr/grmodeli.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/model/mdlimpostor.h"
+#include "engine/model/mdlimpostortest.h"
 #include "engine/model/tests/mdltest.h"
 #include "engine/model/tests/screen/mdlscreen.h"
 

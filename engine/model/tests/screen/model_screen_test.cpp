@@ -16,6 +16,7 @@
 #include "engine/gr/grlight.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/model/mdlmtlform.h"
 #include "engine/model/tests/mdltest.h"
 #include "engine/model/tests/screen/mdlscreen.h"

@@ -16,6 +16,7 @@
 #include "engine/services/postproc/postproc.h"
 #include "engine/services/postproc/postprocmanager.h"
 #include "base/rtl/smoothdamp.h"
+#include "engine/services/postproc/postproctest.h"
 
 namespace {
 

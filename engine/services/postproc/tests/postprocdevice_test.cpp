@@ -6,6 +6,7 @@
 
 #include "engine/gr/dx9/dx9context.h"
 #include "engine/gr/dx9/dx9precomp.h"
+#include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/dx9/tests/dx9testdevice.h"
 #include "engine/gr/grcmd.h"
 #include "engine/gr/grdevicei.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "external/src/tonal/src/tonal_file_net_test.h"
 #include "external/src/tonal/src/tonal_http.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_string.h"

@@ -27,9 +27,6 @@ struct NetUrl {
 // True for the names a net file serves: "http://", "https://", "mms://" or the
 // same with a backslash pair, in any case.
 bool NetIsUrl(const char* name);
-// The status lines and headers of an open's replies, redirects included, must
-// all have come within this time (15 s unless a test sets it).
-void NetSetOpenLimit(uint32_t ms);
 TonalResult NetParseUrl(const char* url, NetUrl* out);
 
 // A stream read from an HTTP, Shoutcast or Icecast server: one GET, redirects

@@ -8,6 +8,7 @@
 #include <tmmintrin.h>
 
 #include "external/src/tonal/src/tonal_format.h"
+#include "external/src/tonal/src/tonal_pcm_test.h"
 
 namespace tonal {
 

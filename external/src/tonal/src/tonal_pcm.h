@@ -14,17 +14,13 @@ struct ResamplePosition {
 };
 using ResampleStep = ResamplePosition;
 
-// CPUID leaf 1, EDX bit 25, asked once; a test may force the scalar members.
+// CPUID leaf 1, EDX bit 25, asked once; a test may force the scalar members (tonal_pcm_test.h).
 bool PcmHasSse();
 // The wider members the SSE kernels hand their blocks to where the processor
 // has them: the byte shuffle (SSSE3) and eight lanes (AVX2, with the system
 // saving the wide registers). Asked once; off when the scalar path is forced.
-// A test may also turn the eight-lane members off alone, to run the narrower
-// ones over whole blocks.
 bool PcmHasSsse3();
 bool PcmHasAvx2();
-void PcmForceScalar(bool force);
-void PcmForceNoAvx2(bool force);
 
 // Source: interleaved frames of `channels` values in SoundFormat 1-5; the
 // caller keeps the frames around the read range in place (2 before, 3 after).

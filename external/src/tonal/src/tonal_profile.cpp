@@ -5,6 +5,7 @@
 
 #include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_memory.h"
+#include "external/src/tonal/src/tonal_profile_test.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 
 #define TONAL_SOURCE "external\\src\\tonal\\src\\tonal_profile"

@@ -141,9 +141,6 @@ TonalResult ProfileUpdate(SystemI* system, uint32_t elapsedMs);
 // Queues the message (header included) for every client subscribed to its kind.
 TonalResult ProfileBroadcast(uint8_t* message);
 ProfileServer* ProfileGetServer();
-// For tests: the millisecond clock of the timestamps (null: the library's).
-using ProfileClockFn = uint32_t (*)();
-void ProfileSetClock(ProfileClockFn now);
 
 // What the system calls: at init with flag 0x20, at close, and from its update.
 TonalResult ProfileSystemInit(uint16_t port);

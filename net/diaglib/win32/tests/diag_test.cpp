@@ -12,6 +12,7 @@
 #include "base/os/win32/exe/exeaddr.h"
 #include "base/os/win32/exe/w9x/w9xthread.h"
 #include "net/diaglib/win32/diag.h"
+#include "net/diaglib/win32/diagtest.h"
 
 namespace {
 

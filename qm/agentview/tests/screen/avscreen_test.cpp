@@ -18,6 +18,7 @@
 #include "engine/gr/grlight.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/map/mapint.h"
 #include "engine/map/mapoverlayint.h"
 #include "engine/map/terrain/trnint.h"

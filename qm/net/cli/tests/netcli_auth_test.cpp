@@ -5,6 +5,7 @@
 // Before the Windows headers: a frame type and a Windows function share a
 // name, and the frame system's headers must see their type first.
 #include "engine/event/evtint.h"
+#include "engine/event/evttest.h"
 #include "qm/pref/pref.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include "tools/standin/siserver.h"
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/sistore.h"
+#include "base/os/win32/core/exetimetest.h"
 
 // Login end to end: the library's calls and token, what the client says
 // after the key exchange and the hello, the login request, and the 344-byte

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "base/rtl/handletest.h"
 #include "base/rtl/random.h"
 #include "qm/char/cli/charcliappear.h"
 #include "qm/const/constchar.h"

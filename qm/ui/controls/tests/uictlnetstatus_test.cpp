@@ -7,6 +7,7 @@
 
 #include "engine/controls/tests/ctltest.h"
 #include "engine/text/text.h"
+#include "qm/download/dnfctest.h"
 #include "qm/download/download.h"
 #include "qm/download/tests/dnfakecli.h"
 #include "qm/ui/controls/uictlnetstatus.h"

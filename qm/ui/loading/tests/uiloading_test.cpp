@@ -14,6 +14,9 @@
 #include "qm/download/tests/dnfakecli.h"
 #include "qm/download/download.h"
 #include "qm/ui/loading/uiloading.h"
+#include "base/os/win32/core/exetimetest.h"
+#include "qm/download/dnfctest.h"
+#include "qm/download/dnapitest.h"
 
 namespace {
 

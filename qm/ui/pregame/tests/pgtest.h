@@ -24,6 +24,7 @@
 #include "qm/ui/char/uichmodel.h"
 #include "qm/ui/pregame/pgint.h"
 #include "qm/ui/ui.h"
+#include "qm/ui/pregame/pgscenetest.h"
 
 namespace pgtest {
 

@@ -8,9 +8,10 @@
 namespace {
 
 struct CRankedLocks {
-    CritSect outer, inner, innerToo, any;
+    CritSect outer, middle, inner, innerToo, any;
     CRankedLocks() {
         CritSectInit(&outer, CRITSECT_RANK_EVENT_SCHED);
+        CritSectInit(&middle, CRITSECT_RANK_EVENT_QUEUE, CRITSECT_NOT_REENTRANT);
         CritSectInit(&inner, CRITSECT_RANK_LOG);
         CritSectInit(&innerToo, CRITSECT_RANK_LOG);
         CritSectInit(&any, CRITSECT_RANK_ANY);
@@ -20,11 +21,16 @@ struct CRankedLocks {
 }  // namespace
 
 // Outer before inner, leaves in any order, a held lock entered again under a
-// later one, unranked locks anywhere: none of these can deadlock.
+// later one, unranked locks anywhere, a lock not to be re-entered taken again
+// once left: none of these can deadlock.
 TEST(CritSectRank, OrderedTakesPass) {
     CRankedLocks l;
     CritSectEnter(&l.any);
     CritSectEnter(&l.outer);
+    CritSectEnter(&l.middle);
+    CritSectLeave(&l.middle);
+    CritSectEnter(&l.middle);
+    CritSectLeave(&l.middle);
     CritSectEnter(&l.inner);
     CritSectEnter(&l.outer);
     CritSectEnter(&l.any);
@@ -63,6 +69,12 @@ TEST(CritSectRankDeath, OutOfOrderTakesStopBeforeTheWait) {
              CritSectEnter(&l.outer);
          },
          "Lock of rank \\d+ taken while one of rank \\d+ is held"},
+        {"a lock not to be re-entered, entered again by its holder",
+         [](CRankedLocks& l) {
+             CritSectEnter(&l.middle);
+             CritSectEnter(&l.middle);
+         },
+         "Lock of rank \\d+ entered again by its holder"},
         {"a leave without its enter",
          [](CRankedLocks& l) {
              CritSectEnter(&l.outer);

@@ -10,6 +10,8 @@
 #include "base/os/win32/core/critsect.h"
 #include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
+#include "base/os/win32/core/ederrortest.h"
+#include "base/os/win32/core/exeheaptest.h"
 
 TEST(ExeHeap, ZeroBytesIsAFreeableBlock) {
     void* p = ExeHeapAlloc(0, 0, __FILE__, __LINE__);

@@ -1,4 +1,5 @@
 #include "base/os/win32/core/exetime.h"
+#include "base/os/win32/core/exetimetest.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/exe/errdump/errdialog.h"
 #include "base/os/win32/exe/errdump/errreport.h"
+#include "base/os/win32/exe/errdump/errtest.h"
 #include "base/os/win32/osfolder.h"
 #include "base/os/win32/osguard.h"
 #include "base/rtl/path.h"

@@ -29,14 +29,3 @@ struct ErrDumpThread {
     const wchar_t* name;
 };
 void ErrWriteDump(const ErrDumpThread threads[], unsigned count);
-
-// The crash dialog, replaceable so that tests never wait on a window. Its
-// arguments are those of ErrShowCrashDialog.
-using FErrDialog = void (*)(const char program[], const char title[], const char file[], int line,
-                            unsigned bufferBytes, char report[]);
-void ErrDumpSetDialogProc(FErrDialog proc);  // null restores the crash dialog
-// Tests: whether reports write the minidump, and a machine description to use
-// instead of measuring one; each takes a second or more under emulation.
-void ErrDumpTestSetMinidump(bool write);
-struct OsSystemInfo;
-void ErrDumpTestSetSystemInfo(const OsSystemInfo& info);

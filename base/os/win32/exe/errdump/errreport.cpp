@@ -8,6 +8,7 @@
 #include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/exe/errdump/errdump.h"
+#include "base/os/win32/exe/errdump/errtest.h"
 #include "base/os/win32/osfolder.h"
 #include "base/os/win32/ossysinfo.h"
 #include "base/os/win32/oswindow.h"

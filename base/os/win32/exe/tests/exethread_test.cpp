@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/os/win32/exe/errdump/errdump.h"
+#include "base/os/win32/exe/errdump/errtest.h"
 #include "base/os/win32/exe/exeapi.h"
+#include "base/os/win32/exe/exethreadtest.h"
 #include "base/os/win32/osfolder.h"
 #include "base/os/win32/ossysinfo.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/os/win32/core/exetime.h"
+#include "base/os/win32/core/exetimetest.h"
 #include "base/os/win32/exe/exeapi.h"
 #include "base/rtl/log.h"
 

@@ -1,4 +1,5 @@
 #include "base/os/win32/exe/w9x/w9xsocket.h"
+#include "base/os/win32/exe/w9x/w9xsockettest.h"
 
 #include <winsock2.h>
 #include <windows.h>

@@ -7,8 +7,3 @@
 void W9xSocketInit(ExeApi* api);
 // Worker shutdown: ends the socket thread; the next connect starts it again.
 void W9xSocketStop();
-
-// Tests: the socket's window message, and the values the next socket's id
-// and message counter follow.
-unsigned W9xSocketGetMessageId(const IoSocket* socket);
-void W9xSocketTestSetLastIds(unsigned socketId, unsigned messageCounter);

@@ -15,6 +15,7 @@
 #include "base/os/win32/exe/exetimer.h"
 #include "base/os/win32/exe/w9x/w9xfile.h"
 #include "base/os/win32/exe/w9x/w9xsocket.h"
+#include "base/os/win32/exe/w9x/w9xthreadtest.h"
 #include "base/rtl/lasting.h"
 #include "base/rtl/list.h"
 

@@ -17,10 +17,5 @@ void ExeApiInit(ExeApi* api);
 // carry it out, ExeApi::fileStartOp or the shutdown wakes one.
 unsigned ExeQueueOp(CExeOpTarget* target, void* arg, bool lazy = false);
 
-// Tests: workers asleep with no wake-up on its way (0 while one is); the key
-// the next operation's key follows.
-unsigned W9xTestSleepingWorkers();
-void W9xTestSetLastKey(unsigned key);
-
 // The lock of the operation lists; the last release of a queued object happens under it.
 CritSect* W9xWorkerLock();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/os/win32/ime/imetest.h"
 #include "base/os/win32/osinput.h"
 
 namespace {

@@ -9,8 +9,10 @@
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/ime/ime.h"
 #include "base/os/win32/ime/imeblock.h"
+#include "base/os/win32/ime/imetest.h"
 #include "base/os/win32/ime/tests/imefake.h"
 #include "base/os/win32/osinput.h"
+#include "base/os/win32/osinputtest.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "base/os/win32/ime/imetsfstore.h"
 #include "base/os/win32/ime/tests/imetsffake.h"
 #include "base/os/win32/osinput.h"
+#include "base/os/win32/osinputtest.h"
 
 namespace {
 

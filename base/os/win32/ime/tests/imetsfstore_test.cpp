@@ -11,6 +11,7 @@
 #include "base/os/win32/core/exeheap.h"
 #include "base/os/win32/ime/tests/imefake.h"
 #include "base/os/win32/osinput.h"
+#include "base/os/win32/osinputtest.h"
 
 namespace {
 

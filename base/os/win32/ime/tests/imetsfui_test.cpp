@@ -13,6 +13,7 @@
 #include "base/os/win32/ime/imetsfsink.h"
 #include "base/os/win32/ime/tests/imefake.h"
 #include "base/os/win32/osinput.h"
+#include "base/os/win32/osinputtest.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "base/os/win32/ime/imeint.h"
 #include "base/os/win32/ime/imetsfdecl.h"
 #include "base/os/win32/ime/tests/imefake.h"
+#include "base/os/win32/osinputtest.h"
+#include "base/os/win32/ime/imetest.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "base/os/win32/install/inansi.h"
 #include "base/os/win32/install/instring.h"
 #include "base/os/win32/osfile.h"
+#include "base/os/win32/osfiletest.h"
 #include "intest.h"
 
 namespace {

@@ -4,8 +4,11 @@
 #include <shlobj.h>
 
 #include "base/os/win32/install/inansi.h"
+#include "base/os/win32/install/inansitest.h"
+#include "base/os/win32/install/ininstalltest.h"
 #include "base/os/win32/install/instring.h"
 #include "base/os/win32/osfile.h"
+#include "base/os/win32/osfiletest.h"
 #include "intest.h"
 
 using InstallQuery = InstallTest;

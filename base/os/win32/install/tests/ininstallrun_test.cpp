@@ -3,10 +3,14 @@
 #include <shlobj.h>
 
 #include "base/os/win32/install/inansi.h"
+#include "base/os/win32/install/inansitest.h"
 #include "base/os/win32/install/ininstall.h"
 #include "base/os/win32/install/ininstallaction.h"
+#include "base/os/win32/install/ininstalltest.h"
 #include "base/os/win32/install/instring.h"
+#include "base/os/win32/install/instringtest.h"
 #include "base/os/win32/osfile.h"
+#include "base/os/win32/osfiletest.h"
 #include "base/rtl/hash.h"
 #include "intest.h"
 

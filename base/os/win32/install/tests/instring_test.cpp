@@ -1,4 +1,5 @@
 #include "base/os/win32/install/instring.h"
+#include "base/os/win32/install/instringtest.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,11 @@
 #include <atomic>
 
 #include "base/os/win32/install/inansi.h"
+#include "base/os/win32/install/inansitest.h"
 #include "base/os/win32/install/ininstall.h"
+#include "base/os/win32/install/ininstalltest.h"
 #include "base/os/win32/install/instring.h"
+#include "base/os/win32/install/instringtest.h"
 
 const char* const g_testStrings[15] = {
     "Quill Test", "Location:", "Folders:", "Choose a folder", "Invalid folder", "Cannot create the folder",

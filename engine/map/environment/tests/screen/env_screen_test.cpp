@@ -17,6 +17,7 @@
 #include "engine/gr/dx9/tests/dx9builtin.h"
 #include "engine/gr/grtexturei.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/map/environment/envint.h"
 #include "engine/model/tests/screen/mdlscreen.h"
 

@@ -24,6 +24,7 @@
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
 #include "tools/hostrun/hostfolder.h"
+#include "engine/gr/grxformtest.h"
 
 namespace trnscreen {
 

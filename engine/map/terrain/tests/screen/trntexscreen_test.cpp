@@ -13,6 +13,7 @@
 #include "engine/map/terrain/trnshaders.h"
 #include "engine/map/terrain/tests/screen/trnscreen.h"
 #include "engine/map/terrain/trntexture.h"
+#include "engine/gr/grxformtest.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "external/src/tonal/src/tonal.h"
 #include "external/src/tonal/src/tonal_pcm.h"
+#include "external/src/tonal/src/tonal_pcm_test.h"
 #include "external/src/tonal/src/tonal_plugin.h"
 #include "external/src/tonal/src/tonal_systemi.h"
 

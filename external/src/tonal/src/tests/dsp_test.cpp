@@ -9,6 +9,7 @@
 #include "external/src/tonal/src/tonal_globals.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_pcm.h"
+#include "external/src/tonal/src/tonal_pcm_test.h"
 
 using namespace dsptest;
 

@@ -7,6 +7,7 @@
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_format_convert.h"
 #include "external/src/tonal/src/tonal_pcm.h"
+#include "external/src/tonal/src/tonal_pcm_test.h"
 
 using namespace tonal;
 

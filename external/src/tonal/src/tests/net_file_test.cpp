@@ -8,7 +8,9 @@
 #include "external/src/tonal/src/tests/http_standin.h"
 #include "external/src/tonal/src/tonal_codec.h"
 #include "external/src/tonal/src/tonal_file_net.h"
+#include "external/src/tonal/src/tonal_file_net_test.h"
 #include "external/src/tonal/src/tonal_file_thread.h"
+#include "external/src/tonal/win32/src/tonal_net_test.h"
 
 using namespace tonal;
 

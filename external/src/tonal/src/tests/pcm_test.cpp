@@ -8,6 +8,7 @@
 #include "external/src/tonal/src/tonal_format.h"
 #include "external/src/tonal/src/tonal_pcm.h"
 #include "external/src/tonal/src/tests/guard_page.h"
+#include "external/src/tonal/src/tonal_pcm_test.h"
 
 using namespace tonal;
 

@@ -18,6 +18,7 @@
 #include "external/src/tonal/src/tonal_reverbi.h"
 #include "external/src/tonal/src/tonal_soundi.h"
 #include "external/src/tonal/src/tonal_systemi.h"
+#include "external/src/tonal/src/tonal_pcm_test.h"
 
 // Sounds played the way the game's sound device plays them, into the WAV
 // writer, and the file read back frame by frame.

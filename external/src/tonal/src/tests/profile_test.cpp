@@ -9,6 +9,7 @@
 #include "external/src/tonal/src/tests/dsp_fixture.h"
 #include "external/src/tonal/src/tonal_dsp_soundcard.h"
 #include "external/src/tonal/src/tonal_profile.h"
+#include "external/src/tonal/src/tonal_profile_test.h"
 
 using namespace tonal;
 

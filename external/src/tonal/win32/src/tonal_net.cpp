@@ -5,6 +5,7 @@
 
 #include "external/src/tonal/win32/src/tonal_assert.h"
 #include "external/src/tonal/win32/src/tonal_net.h"
+#include "external/src/tonal/win32/src/tonal_net_test.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
 
 namespace {

@@ -41,8 +41,3 @@ TonalResult TonalNetReadLine(TonalSocket socket, char* buffer, uint32_t size);
 // TonalTimeGetMs): a line still coming then answers RESULT_HTTP_TIMEOUT, the
 // one time-out code of the results, however steadily its bytes trickle in.
 TonalResult TonalNetReadLineBy(TonalSocket socket, char* buffer, uint32_t size, uint32_t deadlineMs);
-
-// For tests: the name lookup (null restores the system's) and the time-out.
-using TonalNetResolveFn = bool (*)(const char* host, uint32_t* addressNetworkOrder);
-void TonalNetSetResolver(TonalNetResolveFn resolve);
-void TonalNetSetTimeout(uint32_t ms);

@@ -74,5 +74,3 @@ TonalResult TonalLibraryFree(void* handle);
 
 // Sets changed when the number of wave devices differs from the last call's.
 TonalResult TonalOsDevicesChanged(bool* changed);
-// For tests: feeds the check a device count instead of asking winmm (-1 asks again).
-void TonalOsDevicesOverride(int count);

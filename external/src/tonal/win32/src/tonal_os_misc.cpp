@@ -7,6 +7,7 @@
 #include "external/src/tonal/win32/src/MeteredSection.h"
 #include "external/src/tonal/win32/src/tonal_assert.h"
 #include "external/src/tonal/win32/src/tonal_os.h"
+#include "external/src/tonal/win32/src/tonal_os_test.h"
 
 // A section knows its owner and depth, so code can assert that it holds it, and its
 // rank, so test builds can check the order locks are taken in.

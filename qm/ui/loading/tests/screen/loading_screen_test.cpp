@@ -14,6 +14,7 @@
 #include "engine/gr/grimage.h"
 #include "engine/gr/img/imgfile.h"
 #include "qm/download/dnfcint.h"
+#include "qm/download/dnfctest.h"
 #include "qm/download/download.h"
 #include "qm/ui/controls/uictlprogress.h"
 #include "qm/ui/loading/uiloading.h"

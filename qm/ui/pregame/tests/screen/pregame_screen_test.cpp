@@ -9,6 +9,7 @@
 #include "qm/char/cli/charcliappear.h"
 #include "qm/ui/char/uichmodel.h"
 #include "qm/ui/pregame/pgint.h"
+#include "qm/ui/pregame/pgscenetest.h"
 #include "qm/ui/pregame/tests/pgentry.h"
 #include "qm/ui/pregame/tests/screen/pgscreen.h"
 

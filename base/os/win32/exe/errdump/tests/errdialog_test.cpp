@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/os/win32/core/exetime.h"
+#include "base/os/win32/core/exetimetest.h"
 #include "mailtest.h"
 
 namespace {

@@ -10,7 +10,9 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
+#include "base/os/win32/core/exeheaptest.h"
 #include "base/os/win32/exe/errdump/errreport.h"
+#include "base/os/win32/exe/errdump/errtest.h"
 #include "base/os/win32/osfolder.h"
 #include "base/os/win32/osguard.h"
 #include "base/os/win32/ossysinfo.h"

@@ -1,6 +1,7 @@
 // Sockets and host lookups through the real system on loopback only: a refused
 // connect goes to a loopback port that is bound but not listening.
 #include "base/os/win32/exe/w9x/w9xsocket.h"
+#include "base/os/win32/exe/w9x/w9xsockettest.h"
 
 #include <winsock2.h>
 

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "base/os/win32/core/exeheap.h"
+#include "base/os/win32/core/exeheaptest.h"
 #include "base/os/win32/exe/exeio.h"
 #include "base/os/win32/exe/w9x/tests/w9xtest.h"
 #include "base/os/win32/osfile.h"
+#include "base/os/win32/osfiletest.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/os/win32/exe/w9x/w9xthreadtest.h"
 
 #include <thread>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "base/os/win32/exe/exeio.h"
 #include "base/os/win32/exe/w9x/tests/w9xtest.h"
+#include "base/os/win32/exe/w9x/w9xthreadtest.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "external/src/tonal/win32/src/outputs/tonal_output_asio_list.h"
+#include "external/src/tonal/win32/src/outputs/tonal_output_asio_list_test.h"
 
 #include <objbase.h>
 

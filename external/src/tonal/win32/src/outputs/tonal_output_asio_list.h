@@ -40,9 +40,6 @@ TonalResult AsioDriverListCreate(AsioDriverList** list);
 // Frees every entry, releasing open drivers, last entry first.
 void AsioDriverListDestroy(AsioDriverList* list);
 
-// Tests read their own registry keys in place of the two roots (null restores them).
-void AsioDriverListSetRoots(HKEY drivers, HKEY classes);
-
 // The entry's name into `name`: whole when it fits, else cut with "..." at its end.
 int32_t AsioDriverListGetName(const AsioDriverList* list, int32_t number, char* name, int32_t length);
 int32_t AsioDriverListOpen(AsioDriverList* list, int32_t number, IAsioDriver** driver);

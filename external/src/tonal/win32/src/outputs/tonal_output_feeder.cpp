@@ -1,4 +1,5 @@
 #include "external/src/tonal/win32/src/outputs/tonal_output_feeder.h"
+#include "external/src/tonal/win32/src/outputs/tonal_output_feeder_test.h"
 
 #include <windows.h>
 #include <mmsystem.h>

@@ -42,9 +42,4 @@ TonalResult OutputFeederStop(OutputFeeder* feeder);
 // One pass of the timer: fills every block from the next one up to the played one.
 TonalResult OutputFeederTick(OutputFeeder* feeder);
 
-// The multimedia class scheduler's two entries, for tests (null restores "avrt.dll").
-using OutputAvSetFn = void* (__stdcall*)(const char* task, unsigned long* index);
-using OutputAvRevertFn = int (__stdcall*)(void* task);
-void OutputFeederOverrideAvrt(OutputAvSetFn set, OutputAvRevertFn revert);
-
 }  // namespace tonal

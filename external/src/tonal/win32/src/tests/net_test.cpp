@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "external/src/tonal/win32/src/tonal_net.h"
+#include "external/src/tonal/win32/src/tonal_net_test.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "external/src/tonal/win32/src/tonal_os.h"
+#include "external/src/tonal/win32/src/tonal_os_test.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "external/src/tonal/win32/src/outputs/tests/output_fixture.h"
 #include "external/src/tonal/win32/src/outputs/tonal_output_asio.h"
 #include "external/src/tonal/win32/src/outputs/tonal_output_asio_list.h"
+#include "external/src/tonal/win32/src/outputs/tonal_output_asio_list_test.h"
 #include "external/src/tonal/win32/src/outputs/tonal_output_install.h"
 
 using namespace tonal;

@@ -7,6 +7,7 @@
 
 #include "external/src/tonal/win32/src/outputs/tests/output_fixture.h"
 #include "external/src/tonal/win32/src/outputs/tonal_output_feeder.h"
+#include "external/src/tonal/win32/src/outputs/tonal_output_feeder_test.h"
 
 using namespace tonal;
 using namespace tonal_test;

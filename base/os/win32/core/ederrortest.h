@@ -1,0 +1,4 @@
+// What the fatal assertion offers tests.
+#pragma once
+
+void ErrTestSetReportLimit(unsigned ms);

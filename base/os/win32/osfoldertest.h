@@ -1,0 +1,4 @@
+// What the folder calls offer tests.
+#pragma once
+
+void OsTestResetUserDataDir();

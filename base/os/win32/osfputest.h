@@ -1,0 +1,5 @@
+// What the floating-point control offers tests.
+#pragma once
+
+// Control-word writes so far.
+unsigned OsFpuTestWriteCount();

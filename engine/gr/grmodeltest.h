@@ -1,0 +1,4 @@
+// What the graphics models offer tests.
+#pragma once
+
+void IGrModelTestResetBadTransforms();

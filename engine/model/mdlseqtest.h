@@ -1,0 +1,5 @@
+// What the sequences offer tests.
+#pragma once
+
+// Tests install the fallback table again.
+void ModelSeqClearFallbacks();

@@ -1,4 +1,0 @@
-// The mute device's scratch buffer, for tests.
-#pragma once
-
-unsigned SndMuteDeviceScratchBytes();

@@ -1,0 +1,4 @@
+// What the gadget views offer tests.
+#pragma once
+
+unsigned AvGadgetHeldCount();  // records alive
