@@ -1,0 +1,172 @@
+// Shared by the camera's tests: the generated map with a wall, agents with
+// views on it, the player's own among them, and a controller of the tests'
+// own that puts the view where a test wants it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/os/win32/exe/w9x/w9xthread.h"
+#include "engine/agent/agent.h"
+#include "engine/frame/frame.h"
+#include "engine/map/map.h"
+#include "engine/map/mapvis.h"
+#include "engine/map/tests/maptest.h"
+#include "qm/agentview/agentview.h"
+#include "qm/agentview/avmanager.h"
+#include "qm/agentview/avview.h"
+#include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charcliagent.h"
+#include "qm/mission/cli/missioncli.h"
+#include "qm/param/param.h"
+#include "qm/pref/pref.h"
+#include "qm/ui/game/gmcamint.h"
+
+namespace gmcamtest {
+
+const float PI = 3.14159265f;
+const float DEG = PI / 180;
+
+// The wall and the mesa of the generated map (tools/contentgen/mapprops.py, mapgen).
+const float WALL_X = -1500, WALL_Y = -1500, WALL_HALF_X = 20, WALL_HALF_Y = 300, WALL_HEIGHT = 300;
+const float HILL_X = 768, HILL_Y = 1152, HILL_RADIUS = 8 * 96, HILL_RISE = 400;
+const uint32_t PLAYER = 9;
+const AgentId HERO = 40;  // the player's own agent in most tests
+
+// The generator's map with the wall, made once for the run.
+inline const maptest::Generated& WallMap() {
+    static maptest::Generated s_map;
+    static HostFolder s_host(maptest::GeneratedFolder("map-gen-wall"));
+    if (s_map.strip.empty())
+        maptest::GenerateInto(s_host, "--wall", &s_map);
+    return s_map;
+}
+
+// The ground's height at a point, from the generator's own heights.
+inline float Ground(float x, float y) {
+    return maptest::Height(WallMap(), x, y);
+}
+
+// A controller that shows what the test sets: the eye and the look-at point.
+class CTestController final : public CCamController {
+public:
+    bool Update(GmCamState& s, float, AgentId) override {
+        ++m_updates;
+        if (m_onUpdate)
+            m_onUpdate();
+        s.eye.current = m_eye;
+        s.reverseEye.current = m_eye;
+        s.lookAt.current = m_target;
+        return m_produce;
+    }
+    Coord3f m_eye = {0, -100, -200}, m_target = {0, 0, -200};
+    bool m_produce = true;
+    unsigned m_updates = 0;
+    void (*m_onUpdate)() = nullptr;
+};
+
+// The camera with the map loaded, the frame system started and the agent
+// views' world begun; every test starts from a reset camera.
+class CamMapTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        W9xInstall();
+        ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);  // the defaults: no local file here
+        PrefInit();
+        maptest::LoadIntoSlot(WallMap());
+    }
+    static void TearDownTestSuite() { MapDestroy(); }
+    void SetUp() override {
+        ASSERT_TRUE(MapIsCreated());
+        FrameCoreStart(1024, 768);
+        float rect[4];
+        MapGetRect(rect);
+        AgentSetWorldBounds(rect);
+        MapVisSetAllVisible();
+        AvInit();
+        MissionCliSetPlayerId(PLAYER);
+        GmCamReset();
+        GmCamSetFov(75);
+        GmCamSetRotSpeed(1);
+    }
+    void TearDown() override {
+        GmCamReset();
+        GmCamGet()->firstPerson = false;
+        GmCamGet()->unlockSteps = 0;
+        AvDestroy();
+        CharCliPlayerClearAll();
+        MissionCliSetPlayerId(0);
+        MissionCliSetMission(MISSION_NONE);
+        FrameCoreStop();
+    }
+    // An agent of the world with a view standing on the ground, facing the
+    // direction; the player's own when asked.
+    AgentView* AddAgent(AgentId id, float x, float y, float dx = 1, float dy = 0, float height = 80,
+                        bool controlled = false) {
+        AgentState s = {};
+        s.id = id;
+        s.point = {x, y, 0, 0};
+        s.direction[0] = dx;
+        s.direction[1] = dy;
+        s.def = QM_AGENTDEF_CHAR;
+        s.teamToken = 0x74656D61;
+        EXPECT_TRUE(AgentSync(s));
+        AgentView* view = new AgentView(id, AV_TYPE_CHAR);
+        EXPECT_TRUE(ManagerAdd(view));
+        view->m_position.z = view->QueryGround({x, y, 0, 0}, nullptr);
+        view->m_height = height;
+        if (controlled) {
+            CharCliPlayerSetAgent(PLAYER, id);
+            AvSetFocusAgent(id);
+        }
+        return view;
+    }
+    // The agent moves: its point and velocity in the world, the view after a frame.
+    static void Move(AgentId id, float x, float y, float vx, float vy) {
+        AgentState s = {};
+        s.id = id;
+        s.point = {x, y, 0, 0};
+        s.velocity[0] = vx;
+        s.velocity[1] = vy;
+        s.direction[0] = vx;
+        s.direction[1] = vy;
+        s.def = QM_AGENTDEF_CHAR;
+        s.teamToken = 0x74656D61;
+        EXPECT_TRUE(AgentSync(s));
+    }
+    struct View {
+        Coord3f eye, target;
+        float fov;
+    };
+    // Frames of the camera; the last view they gave.
+    static View Frames(unsigned count, float seconds = 0.05f) {
+        View v = {{NAN, NAN, NAN}, {NAN, NAN, NAN}, NAN};
+        for (unsigned i = 0; i < count; ++i)
+            GmCamUpdate(seconds, &v.eye, &v.target, &v.fov);
+        return v;
+    }
+    // The test's controller in place of the camera's own.
+    static CTestController* InstallTestController() {
+        GmCamera* cam = GmCamGet();
+        if (cam->m_controller) {
+            cam->m_controller->Detach(cam->state);
+            delete cam->m_controller;
+        }
+        CTestController* c = new CTestController;
+        cam->m_controller = c;
+        return c;
+    }
+    static GmCamState& State() { return GmCamGet()->state; }
+};
+
+inline float Distance(Coord3f a, Coord3f b) {
+    const Coord3f d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+inline float Yaw(Coord3f from, Coord3f to) {
+    return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+}  // namespace gmcamtest
