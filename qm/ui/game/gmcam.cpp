@@ -123,6 +123,13 @@ void FreeEffects(GmCamera* cam) {
 
 void ResetCamera(GmCamera* cam) {
     DropController(cam);
+    // The character the camera faded comes back whole: a reset in close-up
+    // would leave it hidden for good.
+    if (cam->fadeAgent) {
+        if (AvValidate(cam->fadeAgent))
+            AvSetAlpha(cam->fadeAgent, 255);
+        CharCliSetHiddenByCamera(false);
+    }
     cam->agent = 0;
     FreeEffects(cam);
     GmCamStateReset(&cam->state);

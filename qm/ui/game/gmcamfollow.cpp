@@ -18,11 +18,6 @@ const float SETTLE = 0.25f;  // seconds after a turn or a reset before the camer
 const float IDLE_ZOOM_AFTER = 60, IDLE_ZOOM_DISTANCE = 275, IDLE_ZOOM_SPEED = 5;
 const float UNLOCK_STEPS = 2, UNLOCK_DECAY = 0.5f;
 
-void Steer(const GmCamState& s) {
-    const float direction[2] = {std::cos(s.targetYaw), std::sin(s.targetYaw)};
-    CharCliControlledSteer(direction);
-}
-
 void SetLimits(GmCamState& s, float minimum, float maximum) {
     s.minDistance = minimum;
     s.maxDistance = maximum;
@@ -143,13 +138,13 @@ public:
     void Rotate(GmCamState& s, unsigned flags, const float delta[2]) override {
         CCamController::Rotate(s, flags, delta);
         if (!(s.flags & CAM_FLAG_USER_HOLD))
-            Steer(s);
+            GmCamStateSteer(&s);
     }
     void Zoom(GmCamState& s, int steps) override {
         if (GatherUnlock(steps))
             return;
         CCamController::Zoom(s, steps);
-        Steer(s);
+        GmCamStateSteer(&s);
         if (s.targetDistance == 25)
             GmCamGet()->firstPerson = true;
     }
@@ -226,7 +221,7 @@ public:
     void Rotate(GmCamState& s, unsigned flags, const float delta[2]) override {
         CCamController::Rotate(s, flags, delta);
         if (!(s.flags & CAM_FLAG_USER_HOLD))
-            Steer(s);
+            GmCamStateSteer(&s);
     }
     // This one never turns the lock on.
     void Zoom(GmCamState& s, int steps) override {

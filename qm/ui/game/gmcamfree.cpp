@@ -8,7 +8,6 @@
 #include "engine/map/map.h"
 #include "engine/text/text.h"
 #include "qm/agentview/agentview.h"
-#include "qm/char/cli/charcliagent.h"
 #include "qm/comm/commcli.h"
 #include "qm/ui/game/gmcamint.h"
 
@@ -115,11 +114,11 @@ public:
     void Rotate(GmCamState& s, unsigned flags, const float delta[2]) override {
         CCamController::Rotate(s, flags, delta);
         if (!(s.flags & CAM_FLAG_USER_HOLD))
-            Steer(s);
+            GmCamStateSteer(&s);
     }
     void Zoom(GmCamState& s, int steps) override {
         CCamController::Zoom(s, steps);
-        Steer(s);
+        GmCamStateSteer(&s);
     }
 
     Coord3f m_point;
@@ -128,10 +127,6 @@ public:
     bool m_printed = false;
 
 private:
-    static void Steer(const GmCamState& s) {
-        const float direction[2] = {std::cos(s.targetYaw), std::sin(s.targetYaw)};
-        CharCliControlledSteer(direction);
-    }
     // Along the view, sideways to it, and up or down at a fifth of the speed.
     void Move(const GmCamState& s, uint32_t k, float step) {
         const Coord3f d = s.lookAt.current - s.eye.current;

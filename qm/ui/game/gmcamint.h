@@ -99,6 +99,8 @@ float GmCamStatePitchForDistance(const GmCamState* state, float distance);
 float GmCamStateTerrainPitch(GmCamState* state, const float direction[2], float pitch, float distance, Coord3f lookAt);
 float GmCamStateTerrainSlope(GmCamState* state, const float direction[2], float slope, float distance,
                              Coord3f lookAt);
+// The controlled character steers along the target yaw (once there is one).
+void GmCamStateSteer(const GmCamState* state);
 bool GmCamStateAutoTurnBlocked(const GmCamState* state);
 // Whether the target yaw lies within a degree of the controlled character's steering.
 bool GmCamStateYawOnCharacter(const GmCamState* state);

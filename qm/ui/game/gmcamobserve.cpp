@@ -126,13 +126,16 @@ public:
         const float yaw = std::atan2(c1.y + lead * u[1] - s.eye.current.y, c1.x + lead * u[0] - s.eye.current.x);
         const float distance = DistanceSq(m_point.current, c1) < CLOSE_REACH * CLOSE_REACH ? CLOSE_DISTANCE
                                                                                                : WIDE_DISTANCE;
-        const float dYaw = GmCamWrapAngle(yaw - s.targetYaw);
+        // Before the first frame there is no target yaw to move: that frame takes one.
+        const bool known = s.targetYaw != GMCAM_UNSET;
+        const float dYaw = known ? GmCamWrapAngle(yaw - s.targetYaw) : 0;
         const float dPitch = GmCamStatePitchForDistance(&s, distance) - s.targetPitch;
         const float dDistance = distance - s.targetDistance;
         // 6-8. The framing fades in between 2 and 7 seconds after the last turn input.
         m_yawSpeed = std::fabs(dYaw) > TURN_THRESHOLD ? MathMin(m_yawSpeed + dt, 2) : MathMax(m_yawSpeed - dt, 0);
         const float idle = s.sinceTurn >= 7 ? 1 : MathMax(s.sinceTurn - 2, 0) * 0.2f;
-        GmCamStateSetTargetYaw(&s, GmCamWrapAngle(s.targetYaw + MathMin(1, m_yawSpeed * idle * dt) * dYaw));
+        if (known)
+            GmCamStateSetTargetYaw(&s, GmCamWrapAngle(s.targetYaw + MathMin(1, m_yawSpeed * idle * dt) * dYaw));
         s.pitchMode = CAM_PITCH_FREE;
         const float a = MathMin(1, dt * idle);
         s.targetPitch = Clamp(s.targetPitch + a * dPitch, -GMCAM_PITCH_LIMIT, GMCAM_PITCH_LIMIT);

@@ -160,6 +160,9 @@ void GmCamStateUnwrapYaw(GmCamState* s) {
 }
 
 void GmCamStateTurnYaw(GmCamState* s, float delta, bool immediate) {
+    // Before the first frame after a reset there is no yaw to turn: that frame takes it.
+    if (s->targetYaw == GMCAM_UNSET)
+        return;
     s->targetYaw = GmCamWrapAngle(s->targetYaw + delta);
     Persist(s);
     if (immediate)
@@ -225,6 +228,13 @@ float GmCamStatePitchForDistance(const GmCamState* s, float x) {
         t = b >= e ? 1 : (float)((b - 1) / (e - 1));
     }
     return s->minPitch + (s->maxPitch - s->minPitch) * t;
+}
+
+void GmCamStateSteer(const GmCamState* s) {
+    if (s->targetYaw == GMCAM_UNSET)
+        return;
+    const float direction[2] = {std::cos(s->targetYaw), std::sin(s->targetYaw)};
+    CharCliControlledSteer(direction);
 }
 
 bool GmCamStateAutoTurnBlocked(const GmCamState* s) {

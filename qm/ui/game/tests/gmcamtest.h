@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 
 #include "base/os/win32/exe/w9x/w9xthread.h"
+#include "base/rtl/exe/file.h"
 #include "engine/agent/agent.h"
 #include "engine/frame/frame.h"
+#include "engine/gr/tests/grrecorder.h"
 #include "engine/map/map.h"
 #include "engine/map/mapvis.h"
 #include "engine/map/tests/maptest.h"
@@ -33,6 +36,7 @@ const float WALL_X = -1500, WALL_Y = -1500, WALL_HALF_X = 20, WALL_HALF_Y = 300,
 const float HILL_X = 768, HILL_Y = 1152, HILL_RADIUS = 8 * 96, HILL_RISE = 400;
 const uint32_t PLAYER = 9;
 const AgentId HERO = 40;  // the player's own agent in most tests
+const uint32_t TEAM = 0x74656D61;
 
 // The generator's map with the wall, made once for the run.
 inline const maptest::Generated& WallMap() {
@@ -51,6 +55,7 @@ inline float Ground(float x, float y) {
 // A controller that shows what the test sets: the eye and the look-at point.
 class CTestController final : public CCamController {
 public:
+    ~CTestController() override { ++s_deleted; }
     bool Update(GmCamState& s, float, AgentId) override {
         ++m_updates;
         if (m_onUpdate)
@@ -64,6 +69,7 @@ public:
     bool m_produce = true;
     unsigned m_updates = 0;
     void (*m_onUpdate)() = nullptr;
+    static inline unsigned s_deleted = 0;
 };
 
 // The camera with the map loaded, the frame system started and the agent
@@ -72,11 +78,28 @@ class CamMapTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         W9xInstall();
+        // The agent views ask the default archive for their art (an empty one
+        // here) and the device for its textures (the recording back-end).
+        static HostFolder s_folder("gmcam-tests");
+        if (!s_archive) {
+            const std::string path = s_folder.Win("Qm.dat");
+            const std::wstring wide(path.begin(), path.end());
+            unsigned error = 0;
+            s_archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+            ASSERT_TRUE(s_archive) << error;
+            FileArchiveSetDefault(s_archive);
+        }
+        s_device = CreateQuietDevice();
+        GrDeviceSetDefault(s_device);
         ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);  // the defaults: no local file here
         PrefInit();
         maptest::LoadIntoSlot(WallMap());
     }
-    static void TearDownTestSuite() { MapDestroy(); }
+    static void TearDownTestSuite() {
+        MapDestroy();
+        GrDeviceClose(s_device);
+        s_device = nullptr;
+    }
     void SetUp() override {
         ASSERT_TRUE(MapIsCreated());
         FrameCoreStart(1024, 768);
@@ -86,6 +109,11 @@ protected:
         MapVisSetAllVisible();
         AvInit();
         MissionCliSetPlayerId(PLAYER);
+        // The camera as built: its state keeps values across resets.
+        GmCamReset();
+        GmCamState& state = GmCamGet()->state;
+        state.~GmCamState();
+        new (&state) GmCamState;
         GmCamReset();
         GmCamSetFov(75);
         GmCamSetRotSpeed(1);
@@ -103,14 +131,14 @@ protected:
     // An agent of the world with a view standing on the ground, facing the
     // direction; the player's own when asked.
     AgentView* AddAgent(AgentId id, float x, float y, float dx = 1, float dy = 0, float height = 80,
-                        bool controlled = false) {
+                        bool controlled = false, uint32_t team = TEAM) {
         AgentState s = {};
         s.id = id;
         s.point = {x, y, 0, 0};
         s.direction[0] = dx;
         s.direction[1] = dy;
         s.def = QM_AGENTDEF_CHAR;
-        s.teamToken = 0x74656D61;
+        s.teamToken = team;
         EXPECT_TRUE(AgentSync(s));
         AgentView* view = new AgentView(id, AV_TYPE_CHAR);
         EXPECT_TRUE(ManagerAdd(view));
@@ -132,7 +160,7 @@ protected:
         s.direction[0] = vx;
         s.direction[1] = vy;
         s.def = QM_AGENTDEF_CHAR;
-        s.teamToken = 0x74656D61;
+        s.teamToken = TEAM;
         EXPECT_TRUE(AgentSync(s));
     }
     struct View {
@@ -158,6 +186,8 @@ protected:
         return c;
     }
     static GmCamState& State() { return GmCamGet()->state; }
+    static inline HArchive s_archive = nullptr;
+    static inline HGrDevice s_device = nullptr;
 };
 
 inline float Distance(Coord3f a, Coord3f b) {
