@@ -157,8 +157,9 @@ protected:
         s.point = {x, y, 0, 0};
         s.velocity[0] = vx;
         s.velocity[1] = vy;
-        s.direction[0] = vx;
-        s.direction[1] = vy;
+        const float speed = std::sqrt(vx * vx + vy * vy);
+        s.direction[0] = speed > 0 ? vx / speed : 1;
+        s.direction[1] = speed > 0 ? vy / speed : 0;
         s.def = QM_AGENTDEF_CHAR;
         s.teamToken = TEAM;
         EXPECT_TRUE(AgentSync(s));
