@@ -72,6 +72,44 @@ public:
     static inline unsigned s_deleted = 0;
 };
 
+// An agent of the world with a view standing on the ground, facing the
+// direction; the player's own (and the views' focus) when asked.
+inline AgentView* AddAgent(AgentId id, float x, float y, float dx = 1, float dy = 0, float height = 80,
+                           bool controlled = false, uint32_t team = TEAM) {
+    AgentState s = {};
+    s.id = id;
+    s.point = {x, y, 0, 0};
+    s.direction[0] = dx;
+    s.direction[1] = dy;
+    s.def = QM_AGENTDEF_CHAR;
+    s.teamToken = team;
+    EXPECT_TRUE(AgentSync(s));
+    AgentView* view = new AgentView(id, AV_TYPE_CHAR);
+    EXPECT_TRUE(ManagerAdd(view));
+    view->m_position.z = view->QueryGround({x, y, 0, 0}, nullptr);
+    view->m_height = height;
+    if (controlled) {
+        CharCliPlayerSetAgent(PLAYER, id);
+        AvSetFocusAgent(id);
+    }
+    return view;
+}
+
+// The agent moves: its point and velocity in the world; the view follows at the next update.
+inline void Move(AgentId id, float x, float y, float vx, float vy) {
+    AgentState s = {};
+    s.id = id;
+    s.point = {x, y, 0, 0};
+    s.velocity[0] = vx;
+    s.velocity[1] = vy;
+    const float speed = std::sqrt(vx * vx + vy * vy);
+    s.direction[0] = speed > 0 ? vx / speed : 1;
+    s.direction[1] = speed > 0 ? vy / speed : 0;
+    s.def = QM_AGENTDEF_CHAR;
+    s.teamToken = TEAM;
+    EXPECT_TRUE(AgentSync(s));
+}
+
 // The camera with the map loaded, the frame system started and the agent
 // views' world begun; every test starts from a reset camera.
 class CamMapTest : public testing::Test {
@@ -128,42 +166,11 @@ protected:
         MissionCliSetMission(MISSION_NONE);
         FrameCoreStop();
     }
-    // An agent of the world with a view standing on the ground, facing the
-    // direction; the player's own when asked.
-    AgentView* AddAgent(AgentId id, float x, float y, float dx = 1, float dy = 0, float height = 80,
-                        bool controlled = false, uint32_t team = TEAM) {
-        AgentState s = {};
-        s.id = id;
-        s.point = {x, y, 0, 0};
-        s.direction[0] = dx;
-        s.direction[1] = dy;
-        s.def = QM_AGENTDEF_CHAR;
-        s.teamToken = team;
-        EXPECT_TRUE(AgentSync(s));
-        AgentView* view = new AgentView(id, AV_TYPE_CHAR);
-        EXPECT_TRUE(ManagerAdd(view));
-        view->m_position.z = view->QueryGround({x, y, 0, 0}, nullptr);
-        view->m_height = height;
-        if (controlled) {
-            CharCliPlayerSetAgent(PLAYER, id);
-            AvSetFocusAgent(id);
-        }
-        return view;
+    static AgentView* AddAgent(AgentId id, float x, float y, float dx = 1, float dy = 0, float height = 80,
+                               bool controlled = false, uint32_t team = TEAM) {
+        return gmcamtest::AddAgent(id, x, y, dx, dy, height, controlled, team);
     }
-    // The agent moves: its point and velocity in the world, the view after a frame.
-    static void Move(AgentId id, float x, float y, float vx, float vy) {
-        AgentState s = {};
-        s.id = id;
-        s.point = {x, y, 0, 0};
-        s.velocity[0] = vx;
-        s.velocity[1] = vy;
-        const float speed = std::sqrt(vx * vx + vy * vy);
-        s.direction[0] = speed > 0 ? vx / speed : 1;
-        s.direction[1] = speed > 0 ? vy / speed : 0;
-        s.def = QM_AGENTDEF_CHAR;
-        s.teamToken = TEAM;
-        EXPECT_TRUE(AgentSync(s));
-    }
+    static void Move(AgentId id, float x, float y, float vx, float vy) { gmcamtest::Move(id, x, y, vx, vy); }
     struct View {
         Coord3f eye, target;
         float fov;
