@@ -38,10 +38,11 @@ const uint32_t PLAYER = 9;
 const AgentId HERO = 40;  // the player's own agent in most tests
 const uint32_t TEAM = 0x74656D61;
 
-// The generator's map with the wall, made once for the run.
-inline const maptest::Generated& WallMap() {
+// The generator's map with the wall, made once for the run in a folder of
+// the program's own (the module's test programs share their build folder).
+inline const maptest::Generated& WallMap(const char folder[] = "map-gen-wall") {
     static maptest::Generated s_map;
-    static HostFolder s_host(maptest::GeneratedFolder("map-gen-wall"));
+    static HostFolder s_host(maptest::GeneratedFolder(folder));
     if (s_map.strip.empty())
         maptest::GenerateInto(s_host, "--wall", &s_map);
     return s_map;

@@ -53,7 +53,7 @@ protected:
         m_quality = TrnPrefsGet(TRN_PREF_TEX_QUALITY);
         TrnPrefsSet(TRN_PREF_TEX_QUALITY, 0);
         GrTransformTestReset();
-        maptest::LoadIntoSlot(gmcamtest::WallMap());
+        maptest::LoadIntoSlot(gmcamtest::WallMap("map-gen-wall-screen"));
         FrameCoreStart(WIDTH, HEIGHT);
         float rect[4];
         MapGetRect(rect);
