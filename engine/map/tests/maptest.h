@@ -43,13 +43,17 @@ struct Generated {
 
 // The folder beside the test program that holds a generated map for the
 // run: the map's props and ground cover name the models in it, which its
-// bloat and the loaded map read, and no other run writes there.
-inline HostFolder::At GeneratedFolder(const char name[] = "map-gen") {
+// bloat and the loaded map read, and no other run writes there. Programs
+// built into one folder run side by side: by default the folder is named
+// after the program.
+inline HostFolder::At GeneratedFolder(const char name[] = nullptr) {
     char exe[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
     std::string path(exe, length < MAX_PATH ? length : 0);
     EXPECT_TRUE(path.size() > 3 && (path[0] | 0x20) == 'z' && path[1] == ':') << "not on the host's drive: " << path;
-    path = path.substr(2, path.rfind('\\') - 2) + "\\" + name;
+    const size_t slash = path.rfind('\\');
+    std::string folder = name ? name : path.substr(slash + 1, path.rfind('.') - slash - 1) + "-map-gen";
+    path = path.substr(2, slash - 2) + "\\" + folder;
     for (char& c : path)
         c = c == '\\' ? '/' : c;
     return {path};
