@@ -202,6 +202,12 @@ void CCamController::Rotate(GmCamState& s, unsigned flags, const float delta[2])
     }
 }
 
+void CCamController::SteeringTurn(GmCamState& s, unsigned flags, const float delta[2]) {
+    CCamController::Rotate(s, flags, delta);
+    if (!(s.flags & CAM_FLAG_USER_HOLD))
+        GmCamStateSteer(&s);
+}
+
 void CCamController::Zoom(GmCamState& s, int steps) {
     if (steps == 0)
         return;

@@ -135,11 +135,7 @@ public:
         return true;
     }
     void Detach(GmCamState& s) override { DetachLimits(s); }
-    void Rotate(GmCamState& s, unsigned flags, const float delta[2]) override {
-        CCamController::Rotate(s, flags, delta);
-        if (!(s.flags & CAM_FLAG_USER_HOLD))
-            GmCamStateSteer(&s);
-    }
+    void Rotate(GmCamState& s, unsigned flags, const float delta[2]) override { SteeringTurn(s, flags, delta); }
     void Zoom(GmCamState& s, int steps) override {
         if (GatherUnlock(steps))
             return;
@@ -218,11 +214,7 @@ public:
         return true;
     }
     void Detach(GmCamState& s) override { DetachLimits(s); }
-    void Rotate(GmCamState& s, unsigned flags, const float delta[2]) override {
-        CCamController::Rotate(s, flags, delta);
-        if (!(s.flags & CAM_FLAG_USER_HOLD))
-            GmCamStateSteer(&s);
-    }
+    void Rotate(GmCamState& s, unsigned flags, const float delta[2]) override { SteeringTurn(s, flags, delta); }
     // This one never turns the lock on.
     void Zoom(GmCamState& s, int steps) override {
         if (!GatherUnlock(steps))

@@ -111,11 +111,7 @@ public:
             MapSetTerrainBudget(TERRAIN_BUDGET_NORMAL);
         s.flags &= ~(CAM_FLAG_NO_SIGHT_PULL | CAM_FLAG_NO_TERRAIN_PITCH);
     }
-    void Rotate(GmCamState& s, unsigned flags, const float delta[2]) override {
-        CCamController::Rotate(s, flags, delta);
-        if (!(s.flags & CAM_FLAG_USER_HOLD))
-            GmCamStateSteer(&s);
-    }
+    void Rotate(GmCamState& s, unsigned flags, const float delta[2]) override { SteeringTurn(s, flags, delta); }
     void Zoom(GmCamState& s, int steps) override {
         CCamController::Zoom(s, steps);
         GmCamStateSteer(&s);

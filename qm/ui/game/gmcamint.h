@@ -150,6 +150,11 @@ public:
     virtual void Rotate(GmCamState& state, unsigned inputFlags, const float delta[2]);
     virtual void Zoom(GmCamState& state, int steps);
     virtual void OnEffectRemove(uint32_t skill) { (void)skill; }
+
+protected:
+    // The default turn, then the character steers along the camera unless
+    // the player holds it.
+    void SteeringTurn(GmCamState& state, unsigned inputFlags, const float delta[2]);
 };
 
 // Builds the controller of a kind. The follow kinds take the focus agent,

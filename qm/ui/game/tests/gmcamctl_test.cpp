@@ -342,12 +342,9 @@ TEST_F(Controllers, AgentsAtPointsOfNoUse) {
             m_hero->m_dir[0] = c.facing[0];
             m_hero->m_dir[1] = c.facing[1];
             CLogCapture log;
-            Coord3f eye = before.eye, target = before.target;
-            float fov = before.fov;
-            for (int i = 0; i < 3; ++i)
-                GmCamUpdate(0.05f, &eye, &target, &fov);
-            EXPECT_EQ(eye.x, before.eye.x);
-            EXPECT_EQ(target.y, before.target.y);
+            const CamMapTest::View kept = Frames(3, 0.05f, before);
+            EXPECT_EQ(kept.eye.x, before.eye.x);
+            EXPECT_EQ(kept.target.y, before.target.y);
             if (mode == kinds[0]) {  // the same line again within seconds is not repeated
                 EXPECT_TRUE(log.Saw(L"Camera: agent 40 at"));
             }

@@ -153,11 +153,8 @@ TEST_F(CamMap, AnAgentBeyondTheMap) {
     AvUpdate(0.05f);
     ASSERT_EQ(hero->m_position.x, rect[2] + 300);
     CLogCapture log;
-    Coord3f eye = before.eye, target = before.target;
-    float fov = before.fov;
-    for (int i = 0; i < 5; ++i)
-        GmCamUpdate(0.05f, &eye, &target, &fov);
-    EXPECT_EQ(eye.x, before.eye.x);
-    EXPECT_EQ(target.x, before.target.x);
+    const View kept = Frames(5, 0.05f, before);
+    EXPECT_EQ(kept.eye.x, before.eye.x);
+    EXPECT_EQ(kept.target.x, before.target.x);
     EXPECT_TRUE(log.Saw(L"Camera: agent 40 at (3372, 0,"));
 }

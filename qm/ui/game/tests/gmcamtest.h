@@ -73,6 +73,21 @@ public:
     static inline unsigned s_deleted = 0;
 };
 
+// The agent views ask the default archive for their art: an empty one, made
+// once for the program in the folder.
+inline void UseEmptyArchive(const char folder[]) {
+    static HostFolder s_folder(folder);
+    static HArchive s_archive = nullptr;
+    if (s_archive)
+        return;
+    const std::string path = s_folder.Win("Qm.dat");
+    const std::wstring wide(path.begin(), path.end());
+    unsigned error = 0;
+    s_archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(s_archive) << error;
+    FileArchiveSetDefault(s_archive);
+}
+
 // An agent of the world with a view standing on the ground, facing the
 // direction; the player's own (and the views' focus) when asked.
 inline AgentView* AddAgent(AgentId id, float x, float y, float dx = 1, float dy = 0, float height = 80,
@@ -117,17 +132,7 @@ class CamMapTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         W9xInstall();
-        // The agent views ask the default archive for their art (an empty one
-        // here) and the device for its textures (the recording back-end).
-        static HostFolder s_folder("gmcam-tests");
-        if (!s_archive) {
-            const std::string path = s_folder.Win("Qm.dat");
-            const std::wstring wide(path.begin(), path.end());
-            unsigned error = 0;
-            s_archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
-            ASSERT_TRUE(s_archive) << error;
-            FileArchiveSetDefault(s_archive);
-        }
+        UseEmptyArchive("gmcam-tests");
         s_device = CreateQuietDevice();
         GrDeviceSetDefault(s_device);
         ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);  // the defaults: no local file here
@@ -176,9 +181,8 @@ protected:
         Coord3f eye, target;
         float fov;
     };
-    // Frames of the camera; the last view they gave.
-    static View Frames(unsigned count, float seconds = 0.05f) {
-        View v = {{NAN, NAN, NAN}, {NAN, NAN, NAN}, NAN};
+    // Frames of the camera from the view given; the last view they gave.
+    static View Frames(unsigned count, float seconds = 0.05f, View v = {{NAN, NAN, NAN}, {NAN, NAN, NAN}, NAN}) {
         for (unsigned i = 0; i < count; ++i)
             GmCamUpdate(seconds, &v.eye, &v.target, &v.fov);
         return v;
@@ -195,7 +199,6 @@ protected:
         return c;
     }
     static GmCamState& State() { return GmCamGet()->state; }
-    static inline HArchive s_archive = nullptr;
     static inline HGrDevice s_device = nullptr;
 };
 

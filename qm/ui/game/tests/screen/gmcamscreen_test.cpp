@@ -39,15 +39,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(GrDeviceValidate(s_dev), 1u);
         GrDeviceSetDefault(s_dev);
-        static HostFolder s_folder("gmcam-screen");
-        if (!s_archive) {
-            const std::string path = s_folder.Win("Qm.dat");
-            const std::wstring wide(path.begin(), path.end());
-            unsigned error = 0;
-            s_archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
-            ASSERT_TRUE(s_archive) << error;
-            FileArchiveSetDefault(s_archive);
-        }
+        gmcamtest::UseEmptyArchive("gmcam-screen");
         ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);
         PrefInit();
         m_quality = TrnPrefsGet(TRN_PREF_TEX_QUALITY);
@@ -115,7 +107,6 @@ protected:
         }
         return shot;
     }
-    static inline HArchive s_archive = nullptr;
     unsigned m_quality = 0;
 };
 
