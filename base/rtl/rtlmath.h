@@ -327,3 +327,25 @@ bool MathSegmentsIntersect(const float p[2], const float d[2], const float q[2],
 
 // normal = normalise((c - b) x (a - b)), d = -(normal . a).
 void MathPlaneFromPoints(float out[4], const float a[3], const float b[3], const float c[3]);
+
+// Every component that is not a number becomes value.
+inline void MathVec3ReplaceNaN(float v[3], float value) {
+    for (int i = 0; i < 3; ++i)
+        v[i] = v[i] == v[i] ? v[i] : value;
+}
+
+// The weights of a, b and c that give p (a point in the triangle's plane):
+// all three at least 0 inside the triangle or on its edges. False, with
+// weights of 0, for a triangle without area.
+bool MathTriangleBarycentric(float out[3], const float p[3], const float a[3], const float b[3], const float c[3]);
+
+// The point of the triangle's three edges nearest p.
+void MathClosestPointOnTriangleEdges(float out[3], const float p[3], const float a[3], const float b[3],
+                                     const float c[3]);
+
+// A sphere moving along a unit direction for at most maxDistance against the
+// triangle a, b, c, seen from the side its normal (a - b) x (c - b) points to:
+// true with the distance travelled at the first contact. A sphere that
+// already touches the triangle's plane, cuts it or lies behind it meets nothing.
+bool MathSweepSphereTriangle(const float centre[3], float radius, const float direction[3], float maxDistance,
+                             const float a[3], const float b[3], const float c[3], float* t);

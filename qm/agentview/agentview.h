@@ -80,6 +80,7 @@ bool AvValidate(AgentId agent);  // it has a view and lives in the world
 uint32_t AvGetType(AgentId agent);  // 0 without a view
 void AvGetPosition(Coord3f* out, AgentId agent);  // asserts
 void AvGetPosition2D(float out[2], AgentId agent);  // asserts
+void AvGetFacing2D(float out[2], AgentId agent);    // asserts; the way the view faces, never (0, 0)
 float AvGetFloatParam(AgentId agent);  // asserts; the view's height
 void AvGetVelocity(Coord3f* out, AgentId agent);  // asserts
 void AvSetAlpha(AgentId agent, unsigned level);  // asserts

@@ -258,6 +258,12 @@ void AvGetPosition2D(float out[2], AgentId agent) {
     out[1] = view->m_position.y;
 }
 
+void AvGetFacing2D(float out[2], AgentId agent) {
+    const AgentView* view = Need(agent);
+    out[0] = view->m_dir[0];
+    out[1] = view->m_dir[1];
+}
+
 float AvGetFloatParam(AgentId agent) {
     return Need(agent)->m_height;
 }

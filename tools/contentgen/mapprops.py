@@ -6,6 +6,8 @@ collision outlines wall its footprint off the ground with one side a portal
 up to its top (plane 1, seeded in the middle) and back. The stones: a zone
 of ground cover whose layers of levels 2 to 4 place two models with collision
 radii, the path's obstacles. The models are written as files beside the map.
+With the wall (mapgen --wall): a red box standing on the ground west of the
+middle, 600 long north to south, whose one sight solid stops the camera's line.
 """
 import collfmt
 import propsfmt
@@ -21,6 +23,11 @@ DECK_POSITION = (2400.0, -1100.0)
 DECK_HALF, DECK_TOP = 200, -150
 DECK_RADIUS = 290.0
 DECK_ID = 1234  # the gadget client's name for it
+WALL_MODEL = "wall.mdl"
+WALL_POSITION = (-1500.0, -1500.0)
+WALL_HALF = (20, 300)  # x, y
+WALL_TOP = -300
+WALL_SIGHT_KIND = 3  # the collision container's kind of the solids flagged 4, which stop the camera
 
 
 def _point(plane, flags, portal, target, x, y, z):
@@ -62,6 +69,17 @@ def deck_model():
                    "cylinders": [(0, DECK_RADIUS, -DECK_TOP, 0.0)]})
 
 
+def box_planes(x0, y0, z0, x1, y1, z1):
+    """The six planes of a box (nx, ny, nz, d), inside where n.q + d <= 0."""
+    return [(1, 0, 0, -x1), (-1, 0, 0, x0), (0, 1, 0, -y1), (0, -1, 0, y0), (0, 0, 1, -z1), (0, 0, -1, z0)]
+
+
+def wall_model():
+    hx, hy = WALL_HALF
+    corners = (-hx, -hy, WALL_TOP, hx, hy, 0)
+    return _solid(corners, [0xFFFF2020] * 6, {"sight": [(WALL_SIGHT_KIND, box_planes(*corners))]})
+
+
 # Ground-cover models: name, half size of the box, collision cylinders (kind,
 # radius, height, offset).
 STONES = [("stone.mdl", 12, [(0, 40.0, 30.0, 0.0), (1, 20.0, 30.0, 0.0)]),
@@ -97,15 +115,20 @@ def zones():
                                          (1700.25, -2900.5)])]
 
 
-def props(ground_height):
+def props(ground_height, wall=False):
     """The stripped and bloated props chunks, the bloated chunk's collision
-    records and its pathable list (the prop of each plane)."""
+    records, its pathable list (the prop of each plane) and the models' names."""
     x, y = DECK_POSITION
-    deck = Prop(0, (x, y, float(ground_height(x, y))), angles=(0, 0, 64))
+    placed = [Prop(0, (x, y, float(ground_height(x, y))), angles=(0, 0, 64))]
+    names = [DECK_MODEL]
+    if wall:
+        x, y = WALL_POSITION
+        placed.append(Prop(1, (x, y, float(ground_height(x, y)))))
+        names.append(WALL_MODEL)
     models = {0: (deck_outlines(), DECK_RADIUS)}
     ids = [(DECK_ID, 0)]
-    bloated, records, pathable, _ = propsfmt.bloat_chunk([deck], models, ids=ids)
-    return propsfmt.strip_chunk([deck], ids=ids), bloated, records, pathable
+    bloated, records, pathable, _ = propsfmt.bloat_chunk(placed, models, ids=ids)
+    return propsfmt.strip_chunk(placed, ids=ids), bloated, records, pathable, names
 
 
 def obstacles(map_rect, zones):

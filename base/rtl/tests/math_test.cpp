@@ -331,3 +331,70 @@ TEST(MathGeometry, PlaneFromPoints) {
     // (c - b) x (a - b) = (-1, 1, 0) x (-1, 0, 0) = (0, 0, 1).
     ExpectVec(plane, {0, 0, 1, -5});
 }
+
+TEST(MathGeometry, TriangleBarycentricAndEdges) {
+    const float a[3] = {0, 0, 0}, b[3] = {4, 0, 0}, c[3] = {0, 4, 0};
+    float w[3];
+    ASSERT_TRUE(MathTriangleBarycentric(w, a, a, b, c));
+    ExpectVec(w, {1, 0, 0});
+    const float middle[3] = {1, 1, 0}, edge[3] = {2, 2, 0}, outside[3] = {3, 3, 0};
+    ASSERT_TRUE(MathTriangleBarycentric(w, middle, a, b, c));
+    ExpectVec(w, {0.5f, 0.25f, 0.25f});
+    ASSERT_TRUE(MathTriangleBarycentric(w, edge, a, b, c));
+    ExpectVec(w, {0, 0.5f, 0.5f});
+    ASSERT_TRUE(MathTriangleBarycentric(w, outside, a, b, c));
+    EXPECT_LT(w[0], 0);
+    const float flat[3] = {8, 0, 0};
+    EXPECT_FALSE(MathTriangleBarycentric(w, middle, a, b, flat));
+    ExpectVec(w, {0, 0, 0});
+    // The nearest of the three edges: the hypotenuse, then a corner.
+    float e[3];
+    MathClosestPointOnTriangleEdges(e, outside, a, b, c);
+    ExpectVec(e, {2, 2, 0});
+    const float beyond[3] = {6, -1, 3};
+    MathClosestPointOnTriangleEdges(e, beyond, a, b, c);
+    ExpectVec(e, {4, 0, 0});
+}
+
+// The triangle (0, 0), (1, 0), (0, 1) in the plane z = 0 faces -z.
+TEST(MathGeometry, SweepSphereTriangle) {
+    const float a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, c[3] = {0, 1, 0};
+    const float down[3] = {0, 0, 1}, up[3] = {0, 0, -1}, sideways[3] = {1, 0, 0};
+    struct Case {
+        const char* what;
+        float centre[3];
+        const float* direction;
+        float maxDistance;
+        bool hit;
+        float t;
+    };
+    const Case cases[] = {
+        {"onto the face", {0.25f, 0.25f, -5}, down, 100, true, 4},
+        // The sphere's side meets (0.5, 0, 0) and the corner (1, 0, 0), 0.6 units off its path.
+        {"onto an edge", {0.5f, -0.6f, -5}, down, 100, true, 4.2f},
+        {"past the edge", {2.5f, 0.25f, -5}, down, 100, false, 0},
+        {"onto a corner", {1.6f, 0, -5}, down, 100, true, 4.2f},
+        {"too short", {0.25f, 0.25f, -5}, down, 3, false, 0},
+        {"moving away", {0.25f, 0.25f, -5}, up, 100, false, 0},
+        {"along the plane", {0.25f, 0.25f, -5}, sideways, 100, false, 0},
+        {"from behind", {0.25f, 0.25f, 5}, up, 100, false, 0},
+        {"touching the plane", {0.25f, 0.25f, -0.5f}, down, 100, false, 0},
+    };
+    for (const Case& k : cases) {
+        float t = -7;
+        EXPECT_EQ(MathSweepSphereTriangle(k.centre, 1, k.direction, k.maxDistance, a, b, c, &t), k.hit) << k.what;
+        if (k.hit) {
+            EXPECT_NEAR(t, k.t, 0.05f) << k.what;  // the plane's normal comes from the fast square root
+        } else {
+            EXPECT_EQ(t, -7.0f) << k.what;
+        }
+    }
+}
+
+TEST(MathVec, ReplaceNaN) {
+    float v[3] = {NAN, 2, -NAN};
+    MathVec3ReplaceNaN(v, -INFINITY);
+    EXPECT_EQ(v[0], -INFINITY);
+    EXPECT_EQ(v[1], 2.0f);
+    EXPECT_EQ(v[2], -INFINITY);
+}

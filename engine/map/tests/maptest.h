@@ -41,39 +41,48 @@ struct Generated {
     std::string paths;           // what the path build must keep (paths.txt)
 };
 
-// The folder beside the test program that holds the generated map for the
+// The folder beside the test program that holds a generated map for the
 // run: the map's props and ground cover name the models in it, which its
-// bloat and the loaded map read, and no other run writes there.
-inline HostFolder::At GeneratedFolder() {
+// bloat and the loaded map read, and no other run writes there. Programs
+// built into one folder run side by side: by default the folder is named
+// after the program.
+inline HostFolder::At GeneratedFolder(const char name[] = nullptr) {
     char exe[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
     std::string path(exe, length < MAX_PATH ? length : 0);
     EXPECT_TRUE(path.size() > 3 && (path[0] | 0x20) == 'z' && path[1] == ':') << "not on the host's drive: " << path;
-    path = path.substr(2, path.rfind('\\') - 2) + "\\map-gen";
+    const size_t slash = path.rfind('\\');
+    std::string folder = name ? name : path.substr(slash + 1, path.rfind('.') - slash - 1) + "-map-gen";
+    path = path.substr(2, slash - 2) + "\\" + folder;
     for (char& c : path)
         c = c == '\\' ? '/' : c;
     return {path};
 }
 
+// The generator's map written into the host folder with the generator's
+// options; empty when the generator failed.
+inline void GenerateInto(HostFolder& host, const std::string& options, Generated* out) {
+    if (!host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/mapgen' --out '" + host.Unix("") + "' --model-dir '" +
+                      host.Win("") + "' " + options + " >'" + host.Unix("gen.log") + "' 2>&1",
+                  120000))
+        return;
+    out->strip = host.Read("strip.map");
+    out->bloat = host.Read("bloat.map");
+    const Bytes blend = host.Read("env-blend.txt"), lights = host.Read("lights.txt");
+    const Bytes paths = host.Read("paths.txt");
+    out->envBlend.assign(blend.begin(), blend.end());
+    out->lights.assign(lights.begin(), lights.end());
+    out->paths.assign(paths.begin(), paths.end());
+    const Bytes heights = host.Read("heights.bin");
+    out->heights.resize(heights.size() / 4);
+    memcpy(out->heights.data(), heights.data(), heights.size());
+}
+
 inline const Generated& Generate() {
     static Generated s_generated;
     static HostFolder host(GeneratedFolder());
-    if (s_generated.strip.empty()) {
-        if (host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/mapgen' --out '" + host.Unix("") +
-                         "' --model-dir '" + host.Win("") + "' >'" + host.Unix("gen.log") + "' 2>&1",
-                     120000)) {
-            s_generated.strip = host.Read("strip.map");
-            s_generated.bloat = host.Read("bloat.map");
-            const Bytes blend = host.Read("env-blend.txt"), lights = host.Read("lights.txt");
-            const Bytes paths = host.Read("paths.txt");
-            s_generated.envBlend.assign(blend.begin(), blend.end());
-            s_generated.lights.assign(lights.begin(), lights.end());
-            s_generated.paths.assign(paths.begin(), paths.end());
-            const Bytes heights = host.Read("heights.bin");
-            s_generated.heights.resize(heights.size() / 4);
-            memcpy(s_generated.heights.data(), heights.data(), heights.size());
-        }
-    }
+    if (s_generated.strip.empty())
+        GenerateInto(host, "", &s_generated);
     return s_generated;
 }
 
@@ -258,10 +267,9 @@ struct Progress {
     std::vector<float> values;
 };
 
-// The generated map bloated by the client (so that it has its path) and
+// A generated map bloated by the client (so that it has its path) and
 // loaded into the map slot under the generator's name.
-inline void LoadGeneratedIntoSlot() {
-    const Generated& g = Generate();
+inline void LoadIntoSlot(const Generated& g) {
     ASSERT_FALSE(g.strip.empty());
     TArray<uint8_t> bloated;
     Progress progress;
@@ -270,6 +278,10 @@ inline void LoadGeneratedIntoSlot() {
     Map* map = MapDataLoad(MAP_TYPE_CLIENT, GENERATED_NAME, bloated.Count(), bloated.Ptr(), &progress.progress);
     ASSERT_TRUE(map);
     PropSet(PROP_SLOT_MAP, map);
+}
+
+inline void LoadGeneratedIntoSlot() {
+    LoadIntoSlot(Generate());
 }
 
 // Frames of the map's update until the terrain has built and textured its

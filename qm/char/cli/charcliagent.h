@@ -93,6 +93,25 @@ unsigned CharCliAgentGetRelation(AgentId agent);
 // The controlled player's name (the player of this client), or null.
 const wchar_t* CharCliControlledGetName();
 
+// The controlled character: the agent of the client's own player (0 when the
+// server has named none). What the walk and the camera share of it: the
+// steering direction, the time of its last movement and its flag word.
+AgentId CharCliAgentGetControlled();
+// The vector becomes the steering direction; nothing without a controlled character.
+void CharCliControlledSteer(const float direction[2]);
+// The last vector steered for the character controlled now, else (0, 0).
+void CharCliControlledGetSteerDir(float out[2]);
+// The movement requests stamp the character's movement; whether the stamp is
+// less than CHAR_CONTROLLED_RECENT_MS old.
+const unsigned CHAR_CONTROLLED_RECENT_MS = 2500;
+void CharCliControlledNoteMovement();
+bool CharCliControlledIsRecent();
+// The controlled character's flag word: the camera hides the character when
+// its eye comes too close.
+const uint32_t CHAR_CONTROLLED_HIDDEN_BY_CAMERA = 0x4;
+void CharCliSetHiddenByCamera(bool on);
+uint32_t CharCliControlledGetFlags();
+
 // Title tiers: each tier's name text by sex, as the server names them.
 const unsigned CHAR_TITLE_TIERS = 256;
 // Coded text of the tier's name; null for a tier the client does not know.

@@ -29,6 +29,16 @@ struct CharCliAgentData {
     bool ownList;
 };
 
+// What belongs to the controlled character; kept for the agent it was set
+// for, so that a new controlled agent starts from nothing.
+struct CharCliControlled {
+    AgentId agent;
+    float steer[2];
+    bool moved;
+    unsigned moveTime;  // TimeGetMs of the last movement
+    uint32_t flags;
+};
+
 struct CharCliContext {
     CharCliContext() = default;
     ~CharCliContext();
@@ -47,6 +57,7 @@ struct CharCliContext {
     uint8_t state = 0;
     CharCliEventState events = {};
     TArray<CharCliEventRecord*> eventRecords;  // by agent id; null where no event named the agent
+    CharCliControlled controlled = {};
 };
 
 CharCliContext* ICharCliContext();
