@@ -58,7 +58,7 @@ WindowShot Capture(HWND window) {
     GetClientRect(window, &client);
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
-    HostFolder host("qm-road-shot");
+    HostFolder host(QmHostFolderBeside("qm-road-shot"));
     const std::string script = "import -window root -crop " + std::to_string(client.right) + "x" +
                                std::to_string(client.bottom) + "+" + std::to_string(origin.x) + "+" +
                                std::to_string(origin.y) + " +repage -type truecolor bmp3:'" + host.Unix("shot.bmp") + "'";
