@@ -162,10 +162,13 @@ FrameRect UiRectAddInset(FrameRect* rect, const FrameRect& inset) {
     return *rect;
 }
 
+// Ahead of the keyboard focus, which takes every key it competes for: a
+// field or button holding it, in the dialog or under it, would keep the
+// dialog open.
 void UiCtlDlgSetEscapeKey(FrameId frameId, bool closable, bool escapeAllowed) {
-    FrameUnregisterKey(frameId, UI_KEY_ESCAPE, 0);
+    FrameUnregisterKey(frameId, UI_KEY_ESCAPE, FRAME_KEY_PRECEDENCE);
     if (closable && escapeAllowed && !PrefGetFlag(UI_PREF_FLAG_NO_ESCAPE_CLOSE))
-        FrameRegisterKey(frameId, UI_KEY_ESCAPE, 0);
+        FrameRegisterKey(frameId, UI_KEY_ESCAPE, FRAME_KEY_PRECEDENCE);
 }
 
 int UiCtlDlgProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
