@@ -32,6 +32,14 @@ const float CLOSE_BOX = 16;
 const float GRIP_WIDTH = 28, GRIP_HEIGHT = 24;
 const uint32_t TITLE_COLOUR = 0xffdcdcdc;
 const uint32_t TINT = 0x50ffffff;
+// Where the archive lacks the art, plain stand-ins keep the dialog a box
+// with a caption and a close box to click: a panel in a border, a caption
+// bar, and a square that lightens under the mouse and darkens while pressed.
+const uint32_t STAND_IN_PANEL = 0xff202838;
+const uint32_t STAND_IN_BORDER = 0xff687890;
+const uint32_t STAND_IN_CAPTION = 0xff304060;
+const uint32_t STAND_IN_CLOSE[3] = {0xffa0a8b8, 0xffd0d8e8, 0xff707888};
+const float STAND_IN_BORDER_WIDTH = 4;
 
 enum : unsigned {
     LAYER_BACKGROUND = 0,
@@ -92,6 +100,36 @@ void OnHitTest(unsigned flags, const FrameMsgHitTest& hit) {
         *hit.result = FRAME_ELEMENT_TITLE;
 }
 
+bool HasArt(unsigned fileId) {
+    return FileExists(nullptr, fileId);
+}
+
+void AddSolid(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned layer) {
+    HGrTexture texture = GrTextureCreateSolid(colour);
+    FrameAddTexture(frameId, rect, texture, {0, 0}, {1, 1}, layer);
+    HandleClose(HandleToRec(texture));
+}
+
+// A panel with a border of the stand-in's width just inside the rectangle.
+void AddPanel(FrameId frameId, const FrameRect& r) {
+    AddSolid(frameId, r, STAND_IN_PANEL, LAYER_ART);
+    const float w = STAND_IN_BORDER_WIDTH;
+    const FrameRect strips[4] = {{r.x0, r.y0, r.x1, r.y0 + w},
+                                 {r.x0, r.y1 - w, r.x1, r.y1},
+                                 {r.x0, r.y0 + w, r.x0 + w, r.y1 - w},
+                                 {r.x1 - w, r.y0 + w, r.x1, r.y1 - w}};
+    for (const FrameRect& strip : strips)
+        AddSolid(frameId, strip, STAND_IN_BORDER, LAYER_ART);
+}
+
+// The art, or the stand-in panel where the archive lacks it.
+void AddArt(FrameId frameId, const FrameRect& rect, unsigned art, Coord2u artSize, HGrModel* model = nullptr) {
+    if (HasArt(art))
+        FrameAddArtBorderThirds(frameId, rect, UiArtPath(art).path, artSize, ART_TEXOP, 0, LAYER_ART, model);
+    else
+        AddPanel(frameId, rect);
+}
+
 void AddTitle(FrameId frameId, unsigned flags, const FrameRect& frame) {
     const wchar_t* title = FrameGetTitle(frameId);
     const wchar_t* hotkey = FrameGetHotkey(frameId);
@@ -115,10 +153,12 @@ void OnBuildContent(const FrameMsgHdr* hdr, const FrameMsgBuildContent& build) {
         const FrameRect caption = {r.x0, r.y1 - 32, r.x1, r.y1};
         const FrameRect body = {r.x0, r.y0, r.x1, r.y1 - 32};
         if (build.invalidLayers & 1 << LAYER_ART) {
-            FrameAddArtBorderThirds(hdr->frameId, caption, UiArtPath(ART_CAPTION).path, {128, 32}, ART_TEXOP, 0,
-                                    LAYER_ART);
-            FrameAddArtBorderThirds(hdr->frameId, body, UiArtPath(BodyArt(flags, background)).path, {128, 128},
-                                    ART_TEXOP, 0, LAYER_ART);
+            if (HasArt(ART_CAPTION))
+                FrameAddArtBorderThirds(hdr->frameId, caption, UiArtPath(ART_CAPTION).path, {128, 32}, ART_TEXOP, 0,
+                                        LAYER_ART);
+            else
+                AddSolid(hdr->frameId, caption, STAND_IN_CAPTION, LAYER_ART);
+            AddArt(hdr->frameId, body, BodyArt(flags, background), {128, 128});
         }
         if ((build.invalidLayers & 1 << LAYER_BACKGROUND) && background >> 24) {
             FrameRect solid = body;
@@ -131,8 +171,7 @@ void OnBuildContent(const FrameMsgHdr* hdr, const FrameMsgBuildContent& build) {
             AddTitle(hdr->frameId, flags, build.frame);
     } else if (build.invalidLayers & 1 << LAYER_ART) {
         HGrModel model = nullptr;
-        FrameAddArtBorderThirds(hdr->frameId, r, UiArtPath(ART_FRAME).path, {128, 128}, ART_TEXOP, 0, LAYER_ART,
-                                (flags & UI_DLG_TINTED) ? &model : nullptr);
+        AddArt(hdr->frameId, r, ART_FRAME, {128, 128}, (flags & UI_DLG_TINTED) ? &model : nullptr);
         if (model) {
             GrModelSetColor(model, TINT);
             HandleClose(HandleToRec(model));
@@ -144,7 +183,11 @@ void OnBuildContent(const FrameMsgHdr* hdr, const FrameMsgBuildContent& build) {
         unsigned image = 0;
         if (build.trackElement == FRAME_ELEMENT_CLOSE)
             image = build.clickElement == FRAME_ELEMENT_CLOSE ? 2 : 1;
-        FrameAddImage(hdr->frameId, {right - CLOSE_BOX, top - CLOSE_BOX, right, top}, s_imgList, image, LAYER_CLOSE_BOX);
+        const FrameRect box = {right - CLOSE_BOX, top - CLOSE_BOX, right, top};
+        if (HasArt(ART_CLOSE_BOX))
+            FrameAddImage(hdr->frameId, box, s_imgList, image, LAYER_CLOSE_BOX);
+        else
+            AddSolid(hdr->frameId, box, STAND_IN_CLOSE[image], LAYER_CLOSE_BOX);
     }
 }
 
