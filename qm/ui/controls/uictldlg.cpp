@@ -28,6 +28,7 @@ enum : unsigned {
 
 const int ART_TEXOP = 7;
 const float CAPTION_HEIGHT = 20;
+const float CAPTION_ART_HEIGHT = 32;
 const float CLOSE_BOX = 16;
 const float GRIP_WIDTH = 28, GRIP_HEIGHT = 24;
 const uint32_t TITLE_COLOUR = 0xffdcdcdc;
@@ -45,6 +46,7 @@ enum : unsigned {
     LAYER_BACKGROUND = 0,
     LAYER_ART = 1,
     LAYER_CLOSE_BOX = 2,
+    LAYER_EDGES = 2,  // the close box, and the stand-in's border
     LAYER_TITLE = 3,
 };
 
@@ -110,24 +112,24 @@ void AddSolid(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned 
     HandleClose(HandleToRec(texture));
 }
 
-// A panel with a border of the stand-in's width just inside the rectangle.
-void AddPanel(FrameId frameId, const FrameRect& r) {
-    AddSolid(frameId, r, STAND_IN_PANEL, LAYER_ART);
+// The art, or the stand-in's panel where the archive lacks it (its border
+// comes on a layer above, as models of one layer keep no order).
+void AddArt(FrameId frameId, const FrameRect& rect, unsigned art, Coord2u artSize, HGrModel* model = nullptr) {
+    if (HasArt(art))
+        FrameAddArtBorderThirds(frameId, rect, UiArtPath(art).path, artSize, ART_TEXOP, 0, LAYER_ART, model);
+    else
+        AddSolid(frameId, rect, STAND_IN_PANEL, LAYER_ART);
+}
+
+// The stand-in's border of its width just inside the rectangle.
+void AddBorder(FrameId frameId, const FrameRect& r) {
     const float w = STAND_IN_BORDER_WIDTH;
     const FrameRect strips[4] = {{r.x0, r.y0, r.x1, r.y0 + w},
                                  {r.x0, r.y1 - w, r.x1, r.y1},
                                  {r.x0, r.y0 + w, r.x0 + w, r.y1 - w},
                                  {r.x1 - w, r.y0 + w, r.x1, r.y1 - w}};
     for (const FrameRect& strip : strips)
-        AddSolid(frameId, strip, STAND_IN_BORDER, LAYER_ART);
-}
-
-// The art, or the stand-in panel where the archive lacks it.
-void AddArt(FrameId frameId, const FrameRect& rect, unsigned art, Coord2u artSize, HGrModel* model = nullptr) {
-    if (HasArt(art))
-        FrameAddArtBorderThirds(frameId, rect, UiArtPath(art).path, artSize, ART_TEXOP, 0, LAYER_ART, model);
-    else
-        AddPanel(frameId, rect);
+        AddSolid(frameId, strip, STAND_IN_BORDER, LAYER_EDGES);
 }
 
 void AddTitle(FrameId frameId, unsigned flags, const FrameRect& frame) {
@@ -150,8 +152,8 @@ void OnBuildContent(const FrameMsgHdr* hdr, const FrameMsgBuildContent& build) {
     FrameRect r = build.frame;
     UiRectAddInset(&r, {-3, -5, 3, 12});
     if (HasCaption(flags)) {
-        const FrameRect caption = {r.x0, r.y1 - 32, r.x1, r.y1};
-        const FrameRect body = {r.x0, r.y0, r.x1, r.y1 - 32};
+        const FrameRect caption = {r.x0, r.y1 - CAPTION_ART_HEIGHT, r.x1, r.y1};
+        const FrameRect body = {r.x0, r.y0, r.x1, r.y1 - CAPTION_ART_HEIGHT};
         if (build.invalidLayers & 1 << LAYER_ART) {
             if (HasArt(ART_CAPTION))
                 FrameAddArtBorderThirds(hdr->frameId, caption, UiArtPath(ART_CAPTION).path, {128, 32}, ART_TEXOP, 0,
@@ -177,6 +179,9 @@ void OnBuildContent(const FrameMsgHdr* hdr, const FrameMsgBuildContent& build) {
             HandleClose(HandleToRec(model));
         }
     }
+    const bool captioned = HasCaption(flags);
+    if ((build.invalidLayers & 1 << LAYER_EDGES) && !HasArt(captioned ? BodyArt(flags, background) : ART_FRAME))
+        AddBorder(hdr->frameId, captioned ? FrameRect{r.x0, r.y0, r.x1, r.y1 - CAPTION_ART_HEIGHT} : r);
     if ((build.invalidLayers & 1 << LAYER_CLOSE_BOX) && (flags & UI_DLG_CLOSABLE)) {
         const FrameVec2 d = CloseBoxOffset(flags);
         const float right = build.frame.x1 + d.x, top = build.frame.y1 + d.y;
