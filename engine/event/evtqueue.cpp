@@ -6,6 +6,7 @@
 #include "base/os/win32/core/critsectrank.h"
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
+#include "base/rtl/mem.h"
 #include "engine/event/event.h"
 
 static const unsigned QUEUE_CLOSED = 0x1;
@@ -27,8 +28,16 @@ CEventQueue::~CEventQueue() {
     CritSectDestroy(&m_lock);
 }
 
+// Records carry what the player typed and the start block's password: a
+// chunk keeps none of it once its records are read or dropped.
+static void WipeRecords(EventQueueChunk* chunk) {
+    MemWipe(chunk->Base(), (size_t)(chunk->term - chunk->Base()));
+    chunk->data = chunk->term = chunk->curr = chunk->Base();
+}
+
 void CEventQueue::FreeList(TList<EventQueueChunk>* list) {
     while (EventQueueChunk* chunk = list->Head()) {
+        WipeRecords(chunk);
         chunk->link.Unlink();
         chunk->~EventQueueChunk();
         FREE(chunk);
@@ -148,6 +157,7 @@ CEventQueueReader::CEventQueueReader(CEventQueue* queue) : m_queue(queue), m_chu
 }
 
 void CEventQueueReader::GiveBack(EventQueueChunk* chunk) {
+    WipeRecords(chunk);
     CCritSectLock lock(&m_queue->m_lock);
     m_queue->m_free.Link(chunk);
 }

@@ -23,6 +23,7 @@
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
+#include "engine/map/terrain/trntexture.h"
 #include "engine/map/zones/zones.h"
 #include "engine/model/model.h"
 #include "engine/services/postproc/postprocmanager.h"
@@ -428,6 +429,10 @@ void MapSetTerrainBudget(unsigned budget) {
 
 void MapEnableTerrainUpdates(bool on) {
     TrnEnableUpdates(Need()->terrain, on);
+}
+
+void MapFlushTerrainTextures() {
+    TrnFlushTextures(Need()->terrain);
 }
 
 void MapApplyTerrainPrefs() {

@@ -58,6 +58,7 @@ unsigned MapPrefGet(unsigned pref);
 void MapPrefSet(unsigned pref, unsigned value);
 void MapSetTerrainBudget(unsigned budget);
 void MapEnableTerrainUpdates(bool on);
+void MapFlushTerrainTextures();
 void MapApplyTerrainPrefs();
 
 // Where the sound listener stands for a camera: at the eye, but in normal

@@ -52,28 +52,6 @@ void CacheInsert(ModelFileRecord* record) {
     record->m_cached = true;
 }
 
-HFile OpenBloated(const wchar_t fileName[]) {
-    unsigned stream;
-    const unsigned fileId = ExtractArchiveFileId(fileName, &stream);
-    unsigned error = 0;
-    HFile file;
-    if (fileId) {
-        file = FileOpen(nullptr, fileId, MODEL_STREAM_BLOATED, FILE_OPEN_READ, &error);
-        if (!file) {
-            ModelRebloat(fileId);
-            file = FileOpen(nullptr, fileId, MODEL_STREAM_BLOATED, FILE_OPEN_READ, &error);
-        }
-    } else {
-        file = FileOpenPath(fileName, FILE_OPEN_READ, &error);
-    }
-    if (!file) {
-        wchar_t key[PATH_MAX_CHARS];
-        ModelFileNameKey(fileName, key, PATH_MAX_CHARS);
-        LogPrintf(LOG_ERROR, L"Model: file '%s' could not be opened (%u)", key, error);
-    }
-    return file;
-}
-
 // Reads the skeleton; on failure rebuilds an archive file's bloated stream
 // from its stored form once and reads that.
 void LoadSkeleton(ModelSkeleton* skeleton, const wchar_t fileName[], HFile file, HRiff* riff, const void** data) {
@@ -190,6 +168,31 @@ ModelGeometry::~ModelGeometry() {
     ModelFileRecordClearGeometry(this);
 }
 
+HFile ModelOpenFile(const wchar_t fileName[], unsigned flags) {
+    ASSERT(fileName);
+    ASSERT(!(flags & ~MODEL_OPEN_QUIET));
+    const bool quiet = flags & MODEL_OPEN_QUIET;
+    unsigned stream;
+    const unsigned fileId = ExtractArchiveFileId(fileName, &stream);
+    unsigned error = 0;
+    HFile file;
+    if (fileId) {
+        file = FileOpen(nullptr, fileId, MODEL_STREAM_BLOATED, FILE_OPEN_READ, &error);
+        if (!file && !quiet) {
+            ModelRebloat(fileId);
+            file = FileOpen(nullptr, fileId, MODEL_STREAM_BLOATED, FILE_OPEN_READ, &error);
+        }
+    } else {
+        file = FileOpenPath(fileName, FILE_OPEN_READ, &error);
+    }
+    if (!file && !quiet) {
+        wchar_t key[PATH_MAX_CHARS];
+        ModelFileNameKey(fileName, key, PATH_MAX_CHARS);
+        LogPrintf(LOG_ERROR, L"Model: file '%s' could not be opened (%u)", key, error);
+    }
+    return file;
+}
+
 void ModelRebloat(unsigned fileId) {
     unsigned storedError;
     HFile stored = FileOpen(nullptr, fileId, MODEL_STREAM_STORED, FILE_OPEN_READ, &storedError);
@@ -249,7 +252,7 @@ void ModelLoadFile(const wchar_t fileName[], ModelGeometry** geometryOut, ModelS
     if (!geometry && !skeleton)
         return;
 
-    HFile file = OpenBloated(fileName);
+    HFile file = ModelOpenFile(fileName, 0);
     if (!file)
         return;
     unsigned bytes = 0;

@@ -29,6 +29,7 @@ TArray<ModelView>& Views() {
 
 int s_highDetail;
 int s_reflectionPass;
+bool s_debug;
 
 bool UnitLength(Coord3f v) {
     const float m = Dot(v, v);
@@ -109,6 +110,14 @@ void ModelPushReflectionPass(bool on) {
 
 bool ModelInReflectionPass() {
     return s_reflectionPass != 0;
+}
+
+void ModelToggleDebug() {
+    s_debug = !s_debug;
+}
+
+bool ModelGetDebug() {
+    return s_debug;
 }
 
 void ModelSetPosition(HModel model, Coord3f position, Coord3f forward, Coord3f up) {

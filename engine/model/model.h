@@ -106,6 +106,12 @@ unsigned ModelGetVisIdGroup(HModel model);
 void ModelSetImpostorDistance(HModel model, float distance);
 void ModelSetRenderPass(HModel model, unsigned pass);
 
+// The bloated form of a model file, for reading: an archive file's stream 2,
+// made from its stored stream 0 when missing, or a disk path. Null when it
+// cannot be opened, with a log line; MODEL_OPEN_QUIET neither bloats nor logs.
+const unsigned MODEL_OPEN_QUIET = 0x2;
+HFile ModelOpenFile(const wchar_t fileName[], unsigned flags);
+
 // The collision container of a model file (an archive file's stream 11, or a
 // disk path), read on demand by the map and props. Null (logged) when absent.
 HFile ModelLoadCollisionFile(const wchar_t fileName[], unsigned* error);
@@ -212,6 +218,10 @@ void ModelPushHighDetail(bool on);
 // (the water's reflection and the finest detail ask it).
 void ModelPushReflectionPass(bool on);
 bool ModelInReflectionPass();
+// A switch for the debug views of the game-master keys; the models
+// themselves never read it.
+void ModelToggleDebug();
+bool ModelGetDebug();
 
 // Placement. forward and up must have unit length (else the defaults
 // (0, 1, 0) and (0, 0, -1) stand in, logged); ModelSetPositionForward keeps

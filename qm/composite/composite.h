@@ -17,6 +17,7 @@
 #include "base/rtl/array.h"
 #include "base/rtl/handle.h"
 #include "engine/agent/agent.h"
+#include "engine/gr/img/imgcalc.h"
 #include "engine/model/model.h"
 #include "qm/guild/cli/guildcli.h"
 
@@ -120,6 +121,18 @@ HGrTexture CompositeLoadItemUiTexture(uint32_t item);
 using CompositeUiPictureProc = void (*)(const wchar_t path[], HGrTexture* texture, uint32_t textureFlags,
                                         HGrTexture* mask, uint32_t maskFlags);
 void CompositeSetUiPictureProc(CompositeUiPictureProc proc);
+
+// Tabard pictures, width to height 1:2 (64 x 128 larger, 32 x 64 smaller):
+// without a cape the whole picture in the team colour of the value; a cape
+// shows its background colour, a band of its pattern colour down the middle
+// and a square of its emblem colour (the emblem and pattern art are not in
+// the tree). Rows run from the top. The texture is new; the caller closes it.
+Coord2u CompositeTabardSize(bool larger);
+void CompositeTabardPixels(bool larger, const GuildCliCape* cape, unsigned value, uint32_t pixels[]);
+HGrTexture CompositeCreateTabardTexture(bool larger, const GuildCliCape* cape, unsigned value);
+// A packed guild colour (colour id << 4 | brightness) as opaque 0xAARRGGBB:
+// sixteen hues around the colour circle, at sixteen steps of brightness.
+uint32_t CompositeGuildColor(uint32_t packed);
 
 // The controlled player's composite (null: none) holds its own reference.
 void CompositeSetControlledPlayer(HCompositePlayer composite);

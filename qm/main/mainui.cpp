@@ -4,6 +4,7 @@
 #include "qm/ui/uihooks.h"
 #include "qm/ui/account/actlogin.h"
 #include "qm/ui/char/uichselect.h"
+#include "qm/ui/controls/uictlcountdown.h"
 #include "qm/ui/controls/uictlnetstatus.h"
 #include "qm/ui/controls/uidlgnet.h"
 #include "qm/ui/dialog/dlgopt.h"
@@ -15,10 +16,13 @@
 
 #include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
+#include "engine/map/map.h"
+#include "qm/agentview/agentview.h"
 #include "qm/alert/alert.h"
 #include "qm/const/consttextemb.h"
 #include "qm/download/download.h"
 #include "qm/main/maincli.h"
+#include "qm/main/mainhooks.h"
 #include "qm/main/mainredirect.h"
 
 namespace {
@@ -55,7 +59,26 @@ void RequestFile(unsigned fileId) {
     DownloadRequest(1, &fileId, DOWNLOAD_FLAG_HIGH_PRIORITY);
 }
 
-UiHooks ProgramHooks() {
+// The stored settings of the map and the agent views, as the UI's start
+// hands them over.
+void StartWorld(const UiStartInfo* info) {
+    MapPrefSet(MAP_PREF_REFLECTIONS, info->reflections);
+    MapPrefSet(MAP_PREF_TEX_QUALITY, info->terrainQuality);
+    MapPrefSet(MAP_PREF_HIGH_DETAIL, info->noLod != 0);
+    MapApplyTerrainPrefs();
+    AvPrefSet(AV_PREF_SHADOW, info->shadowQuality);
+}
+
+void LockAgentViews(bool push) {
+    if (push)
+        AvLockPush();
+    else
+        AvLockPop();
+}
+
+}  // namespace
+
+UiHooks MainUiHooks() {
     UiHooks hooks = {};
     hooks.alertShow = ShowAlert;
     hooks.alertAsk = AskAlert;
@@ -73,22 +96,26 @@ UiHooks ProgramHooks() {
     hooks.optionsProc = DlgOptionsProc;
     hooks.reauthProc = UiReauthProc;
     hooks.missionRedirect = MainRedirect;
+    hooks.startWorld = StartWorld;
+    hooks.agentViewLock = LockAgentViews;
+    hooks.reconnectProc = UiReconnectDlgProc;
     return hooks;
 }
 
-}  // namespace
+const UiPregameScreens MAIN_PREGAME_SCREENS = {ActFrLoginProc, UiCharSelectProc, nullptr, UiNetStatusProc};
 
 int MainUiStart(const UiStartInfo* info) {
     ASSERT(!s_started);
-    const UiHooks hooks = ProgramHooks();
+    const UiHooks hooks = MainUiHooks();
     UiSetHooks(&hooks);
+    MainHooksInstall();
     // The screens the pre-game scene hosts; those not built show as stand-ins.
-    const UiPregameScreens screens = {ActFrLoginProc, UiCharSelectProc, nullptr, nullptr};
-    UiPregameSetScreens(&screens);
+    UiPregameSetScreens(&MAIN_PREGAME_SCREENS);
     AlertSetGameWindowProc(GameWindow);
     if (!UiStart(info)) {
         AlertSetGameWindowProc(nullptr);
         UiPregameSetScreens(nullptr);
+        MainHooksRemove();
         UiSetHooks(nullptr);
         return 0;
     }
@@ -112,5 +139,6 @@ void MainUiStop() {
     UiShutdown();
     AlertSetGameWindowProc(nullptr);
     UiPregameSetScreens(nullptr);
+    MainHooksRemove();
     UiSetHooks(nullptr);
 }

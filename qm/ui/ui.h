@@ -10,6 +10,7 @@
 #include "engine/frame/frame.h"
 #include "engine/sound/sndmain.h"
 #include "qm/const/constskill.h"
+#include "qm/pref/prefconst.h"
 
 // What the UI reads of the client's start block, in the block's order; the
 // start handler fills it from the options and the preferences.
@@ -126,6 +127,10 @@ unsigned UiGetTerritoryTextId(int territory);
 // region asks for it and the skill has one; 0 for a skill without an icon.
 unsigned UiGetSkillIcon(SkillId skill);
 unsigned UiRectGetAnchorEdges(FrameVec2 position, FrameVec2 size, FrameVec2 parentSize, bool noCentre);
+// The mapping procedure of the numeric preferences 0, 16, 17 and 18: both
+// outs cleared, then the {value, stored form} pairs of that preference; none
+// for any other.
+void UiGetPrefValueMapping(unsigned pref, const PrefValuePair** table, unsigned* count);
 const UiStartInfo* UiGetStartInfo();
 
 // --- the UI context: the account and the play clock

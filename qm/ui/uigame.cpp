@@ -14,6 +14,7 @@
 #include "qm/net/cli/netcliapi.h"
 #include "qm/param/param.h"
 #include "qm/pref/pref.h"
+#include "qm/ui/controls/uictlcountdown.h"
 #include "qm/ui/uidistrict.h"
 #include "qm/ui/uiint.h"
 #include "qm/ui/uios.h"
@@ -53,12 +54,6 @@ const unsigned REGISTERED[] = {UI_MSG_AGENT_INIT_REPORTING, UI_MSG_AGENT_INIT_RE
                                UI_MSG_PRELOAD_SKILL_ICONS, UI_MSG_PARTY_CONFIRM, UI_MSG_NOTICE, UI_MSG_STATE_QUERY,
                                UI_MSG_REQUEST_MISSION_549, UI_MSG_REQUEST_GAME_KEY, UI_MSG_REQUEST_PLAYER_MISSION,
                                UI_MSG_REQUEST_DEFAULT, UI_MSG_REQUEST_DISTRICT};
-
-// The reconnect dialog's create parameter.
-struct ReconnectParam {
-    uint32_t failed;
-    const wchar_t* text;
-};
 
 int s_instance;
 uint32_t s_flags;
@@ -139,7 +134,7 @@ void CreateConnecting(FrameId frame, unsigned code) {
 }
 
 void CreateReconnect(FrameId frame, unsigned code, uint32_t failed, unsigned textId) {
-    const ReconnectParam param = {failed, TextEncodeId(textId)};
+    const UiReconnectCreate param = {failed, TextEncodeId(textId)};
     CreateChild(frame, code, 0x20, Screen(UiGetHooks().reconnectProc), (uintptr_t)&param);
 }
 

@@ -165,6 +165,12 @@ unsigned UiRectGetAnchorEdges(FrameVec2 position, FrameVec2 size, FrameVec2 pare
            edge(position.y, size.y, parentSize.y, FRAME_ANCHOR_BOTTOM, FRAME_ANCHOR_TOP);
 }
 
+void UiGetPrefValueMapping(unsigned pref, const PrefValuePair** table, unsigned* count) {
+    // The game view's own tables (the tournament window's, the skill list's)
+    // are the catalogue's until the game view is in the tree.
+    PrefConstGetValueMapping(pref, table, count);
+}
+
 void UiContextCreate() {
     ASSERT_TEXT(!s_context, "!s_context");
     s_context = new UiContext{};

@@ -10,6 +10,8 @@ Tables written here:
          given takes its none value)
   'PVPI' the PvP items: 9 words, word 0 the model's file id, 3 the tint, 6 the item flags
   'PVPU' the PvP upgrade unlocks: 10 words, word 0 the model's file id, 4 the item flags
+  'MISN' the missions' client records: 64 words, word 2 the loading screen's
+         region, 29 the name's text id, 30 the description's (MISSION_WORDS)
 """
 import struct
 
@@ -37,6 +39,9 @@ SKILL_NONE = {"attribute": 51, "title": 48, "linked_skill": SKILLS, "recharge": 
 
 PVP_ITEM_WORDS, PVP_ITEM_GEOMETRY, PVP_ITEM_TINT, PVP_ITEM_FLAGS = 9, 0, 3, 6
 PVP_UNLOCK_WORDS, PVP_UNLOCK_GEOMETRY, PVP_UNLOCK_FLAGS = 10, 0, 4
+
+MISSION_WORDS = 64
+MISSION_FIELDS = {"region": 2, "name": 29, "description": 30}
 
 
 def chunk_id(text):
@@ -79,9 +84,17 @@ def pvp_unlock(geometry=0, flags=0):
     return words
 
 
-def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=None):
+def mission(**fields):
+    """A mission's record: the fields given, the texts not given none, the rest 0."""
+    words = [0] * MISSION_WORDS
+    for name, value in dict({"name": TEXT_NONE, "description": TEXT_NONE}, **fields).items():
+        words[MISSION_FIELDS[name]] = value
+    return words
+
+
+def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=None, missions=None):
     """string_files: {language: [99 file ids]}; skills: {skill: record bytes};
-    pvp_items, pvp_unlocks: {index: words}. Tables not given are left out."""
+    pvp_items, pvp_unlocks, missions: {index: words}. Tables not given are left out."""
     chunks = []
     if string_files is not None:
         for ids in string_files.values():
@@ -93,4 +106,6 @@ def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=Non
         chunks.append((chunk_id("PVPI"), rows(sorted(pvp_items.items()))))
     if pvp_unlocks is not None:
         chunks.append((chunk_id("PVPU"), rows(sorted(pvp_unlocks.items()))))
+    if missions is not None:
+        chunks.append((chunk_id("MISN"), rows(sorted(missions.items()))))
     return container(chunks, CONTAINER_TYPE)

@@ -1,12 +1,14 @@
 """The pre-game stage and the character bodies: plain coloured boxes under the
 archive file ids the front end loads. The stage carries the anchor attach point
-where characters stand; a body carries the selection marker point above its head.
+where characters stand; a body carries its head point, where the select cards'
+portraits look and the selection marker stands (the marker's box floats above
+the point, over the head).
 """
 from modelfmt import FVF_NORMAL, FVF_POSITION, FVF_TEX0, model_file
 import models
 
 ANCHOR_KEY = 36543           # the stage's anchor attach point
-MARKER_KEY = 39456           # the selection marker point of a character
+HEAD_KEY = 39456             # a character's head point
 ANCHOR = (0.0, -150.0, 0.0)  # where characters stand; z grows downward
 BODY_HEIGHT = 72
 
@@ -45,7 +47,7 @@ def archive_files():
         SCENE: _model([(-400, -400, 0, 400, 400, 20), (ax - 60, ay - 60, -8, ax + 60, ay + 60, 0),
                        (-150, -330, -300, -110, -290, 0), (110, -330, -300, 150, -290, 0)],
                       [(ANCHOR_KEY, 0, ANCHOR)]),
-        MARKER: _model([(-10, -10, -4, 10, 10, 0)]),
+        MARKER: _model([(-10, -10, -24, 10, 10, -20)]),
         VARIANT_A: _model([(-30, -360, -120, 30, -330, 0)]),
         VARIANT_B: _model([(-30, -360, -160, 30, -330, 0)]),
         RENDER_TARGET: _model([(-200, -395, -200, 200, -385, 0)]),
@@ -61,5 +63,5 @@ def archive_files():
             width = 14 if sex else 16
             files[BODY_FIRST + race * 2 + sex] = _model(
                 [(-width, -8, -BODY_HEIGHT + 16, width, 8, 0), (-8, -8, -BODY_HEIGHT, 8, 8, -BODY_HEIGHT + 16)],
-                [(MARKER_KEY, 0, (0, 0, -BODY_HEIGHT - 12))], BODY_HEIGHT)
+                [(HEAD_KEY, 0, (0, 0, -BODY_HEIGHT + 8))], BODY_HEIGHT)
     return {file_id: {2: data} for file_id, data in files.items()}

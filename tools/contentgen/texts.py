@@ -12,6 +12,10 @@ STRINGS_PER_FILE = 1024
 STRING_IDS = 100298  # ids past these are empty
 ENGLISH = 0
 
+# The mission the stand-in servers send a player to, named on the loading screen.
+MISSION_DEFAULT = 0
+MISSION_DEFAULT_NAME = 1000
+
 KNOWN = {
     2: "\n",       # the line break that joins parts of a text
     8: "%str1%",   # carries a literal
@@ -27,7 +31,8 @@ def text(string_id):
 def archive_files():
     """{file id: {stream: bytes}}: the constant tables and the English string files."""
     ids = [FIRST_STRING_FILE_ID + n for n in range(constfmt.STRING_FILES_PER_LANGUAGE)]
-    files = {CONST_TABLES_FILE_ID: {0: constfmt.const_tables({ENGLISH: ids})}}
+    missions = {MISSION_DEFAULT: constfmt.mission(name=MISSION_DEFAULT_NAME)}
+    files = {CONST_TABLES_FILE_ID: {0: constfmt.const_tables({ENGLISH: ids}, missions=missions)}}
     for n, file_id in enumerate(ids):
         first = n * STRINGS_PER_FILE
         files[file_id] = {0: stringfmt.string_file(text(i) for i in range(first, first + STRINGS_PER_FILE))}

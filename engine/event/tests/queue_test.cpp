@@ -129,6 +129,44 @@ TEST(EventQueue, ReadChunksAreReusedAndSparesFreedWhenRecordsWait) {
     EXPECT_EQ(queue.TestFreeChunks(), 0u);
 }
 
+// A spare chunk (still the queue's, so still readable here) holds nothing of
+// the records that were read from it: the start block's password, the
+// characters of a typed one.
+TEST(EventQueue, ReadRecordsAreWipedBeforeTheirChunkIsSpare) {
+    CEventQueue queue;
+    const std::string secret = "password=hunter2";
+    PushText(&queue, EVENT_START, secret, true);
+    PushText(&queue, EVENT_CHAR, "h", true);
+    const uint8_t* payload = nullptr;
+    {
+        CEventQueueReader reader(&queue);
+        unsigned id, bytes;
+        bool source;
+        payload = (const uint8_t*)reader.Next(&id, &bytes, &source);
+        ASSERT_TRUE(payload);
+        ASSERT_EQ(std::string((const char*)payload, bytes), secret);
+        ASSERT_TRUE(reader.Next(&id, &bytes, &source));
+        EXPECT_FALSE(reader.Next(&id, &bytes, &source));
+    }
+    ASSERT_EQ(queue.TestFreeChunks(), 1u);
+    EXPECT_EQ(std::string((const char*)payload, secret.size()), std::string(secret.size(), '\0'));
+    EXPECT_EQ(std::string((const char*)payload - EVENT_RECORD_HEADER_BYTES, 20 + 8),
+              std::string(20 + 8, '\0')) << "both records, headers too";
+
+    // Records still unread when a read pass ends stay as they were.
+    PushText(&queue, EVENT_START, secret, true);
+    PushText(&queue, EVENT_CHAR, "h", true);
+    {
+        CEventQueueReader reader(&queue);
+        unsigned id, bytes;
+        bool source;
+        ASSERT_TRUE(reader.Next(&id, &bytes, &source));
+    }
+    std::vector<Record> read = ReadAll(&queue);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].payload, "h");
+}
+
 TEST(EventQueue, PutBackRecordIsReadFirstBeforeLaterPosts) {
     CEventQueue queue;
     PushText(&queue, EVENT_TICK, "one", true);

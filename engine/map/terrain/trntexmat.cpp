@@ -307,6 +307,11 @@ void TrnEnableDebugTexture(Terrain* terrain, int mode) {
     Retexture(terrain, [](Terrain* t, int m) { t->textures.work.displayMode = m; }, mode);
 }
 
+void TrnFlushTextures(Terrain* terrain) {
+    TRN_ASSERT_CLIENT(terrain);
+    Retexture(terrain, [](Terrain*, int) {}, 0);
+}
+
 void TrnSetDebugTexture(Terrain* terrain, HGrTexture texture) {
     TRN_ASSERT_CLIENT(terrain);
     TexWork& work = terrain->textures.work;

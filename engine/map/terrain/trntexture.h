@@ -14,6 +14,9 @@ const int TERRAIN_DISPLAY_OVERLAY = 1;
 
 // Retextures the resident chunks in the mode (the queued work is finished first and after).
 void TrnEnableDebugTexture(Terrain* terrain, int mode);
+// Textures every resident chunk again, in one flush: their textures and
+// materials are made anew.
+void TrnFlushTextures(Terrain* terrain);
 // Keeps a handle of its own to the overlay (null drops it) and retextures.
 void TrnSetDebugTexture(Terrain* terrain, HGrTexture texture);
 

@@ -242,3 +242,15 @@ TEST_F(ModelDebug, HiddenPartsStayHiddenInAnOverlayThatStandsIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModelDebugSwitch, TheGameMasterKeysSwitchFlipsAndFlipsBack) {
+    const bool before = ModelGetDebug();
+    ModelToggleDebug();
+    EXPECT_NE(ModelGetDebug(), before);
+    ModelToggleDebug();
+    EXPECT_EQ(ModelGetDebug(), before);
+}
+
+}  // namespace

@@ -304,6 +304,37 @@ TEST_F(ModelStored, BloatedRichModelLoadsFromDisk) {
     EXPECT_EQ(s->m_soundDefCount, 3u);
 }
 
+// Opening a model file: a stored file is bloated first, unless the caller
+// asks for a quiet try, which neither bloats nor logs.
+TEST_F(ModelStored, OpeningAModelFileBloatsItUnlessTheTryIsQuiet) {
+    const unsigned id = FreshId();
+    WriteStream(id, MODEL_STREAM_STORED, Models().folder.Read("stored-minimal.stored"));
+    const std::wstring path = Pseudo(id);
+    EXPECT_FALSE(ModelOpenFile(path.c_str(), MODEL_OPEN_QUIET));
+    EXPECT_TRUE(ReadStream(id, MODEL_STREAM_BLOATED).empty());
+    HFile file = ModelOpenFile(path.c_str(), 0);
+    ASSERT_TRUE(file);
+    unsigned bytes = 0;
+    const void* data = FileRead(file, &bytes);
+    EXPECT_EQ(Bytes((const uint8_t*)data, (const uint8_t*)data + bytes), Models().folder.Read("stored-minimal.mdl"));
+    FileFreeData(file, data);
+    HandleClose(HandleToRec(file));
+    file = ModelOpenFile(path.c_str(), MODEL_OPEN_QUIET);  // bloated now
+    EXPECT_TRUE(file);
+    HandleCloseSafe(HandleToRec(file));
+    EXPECT_TRUE(CLogLines::Get().Take().empty());
+
+    // A disk path is the file itself; what is not there is null, logged unless quiet.
+    file = ModelOpenFile(Models().Path("stored-minimal.mdl").c_str(), MODEL_OPEN_QUIET);
+    EXPECT_TRUE(file);
+    HandleCloseSafe(HandleToRec(file));
+    EXPECT_FALSE(ModelOpenFile(Pseudo(FreshId()).c_str(), MODEL_OPEN_QUIET));
+    EXPECT_FALSE(ModelOpenFile(Models().Path("absent.mdl").c_str(), MODEL_OPEN_QUIET));
+    EXPECT_TRUE(CLogLines::Get().Take().empty());
+    EXPECT_FALSE(ModelOpenFile(Models().Path("absent.mdl").c_str(), 0));
+    EXPECT_EQ(CLogLines::Get().Count(L"could not be opened"), 1u);
+}
+
 class ModelStoredBuild : public CModelFixture {};
 
 TEST_F(ModelStoredBuild, ModelsLoadFromTheirStoredStreamAndBuild) {

@@ -3,6 +3,7 @@
 // controlled player's composite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -426,3 +427,50 @@ TEST_F(Composite, ItemModelsAndSlotParts) {
     EXPECT_EQ(CompositeGetSlotFlags(c, 0), 0u);
     ItemCliClear();
 }
+
+namespace {
+
+// A team colour fills the picture; a cape shows its background at the edges,
+// its pattern colour in the band down the middle and its emblem colour in
+// the square at the centre. Known answers: the team colours, and the guild
+// colours at their hues' corners.
+TEST(CompositeTabard, TeamColoursAndCapesByTheirPlaces) {
+    EXPECT_EQ(CompositeTabardSize(true).x, 64u);
+    EXPECT_EQ(CompositeTabardSize(true).y, 128u);
+    EXPECT_EQ(CompositeTabardSize(false).x, 32u);
+    EXPECT_EQ(CompositeTabardSize(false).y, 64u);
+
+    std::vector<uint32_t> pixels(64 * 128);
+    CompositeTabardPixels(true, nullptr, 2, pixels.data());
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xffff0000u), (long)pixels.size()) << "team colour 2, red";
+
+    // Colour id 0 is red and 8 cyan; brightness 15 is full, 7 half.
+    EXPECT_EQ(CompositeGuildColor(0x0F), 0xffff0000u);
+    EXPECT_EQ(CompositeGuildColor(0x8F), 0xff00ffffu);
+    EXPECT_EQ(CompositeGuildColor(0x87), 0xff008080u);
+    const GuildCliCape cape = {{0x0F, 0x8F, 0x87, 0, 0, 5, 0}};
+    for (bool larger : {true, false}) {
+        const Coord2u dims = CompositeTabardSize(larger);
+        pixels.assign(dims.x * dims.y, 0);
+        CompositeTabardPixels(larger, &cape, 0, pixels.data());
+        auto at = [&](unsigned x, unsigned y) { return pixels[y * dims.x + x]; };
+        EXPECT_EQ(at(0, 0), 0xffff0000u) << larger;
+        EXPECT_EQ(at(dims.x - 1, dims.y - 1), 0xffff0000u) << larger;
+        EXPECT_EQ(at(dims.x / 2, 1), 0xff00ffffu) << "the band, " << larger;
+        EXPECT_EQ(at(dims.x / 2, dims.y - 2), 0xff00ffffu) << "the band, " << larger;
+        EXPECT_EQ(at(dims.x / 2, dims.y / 2), 0xff008080u) << "the emblem, " << larger;
+        EXPECT_EQ(at(dims.x / 4 + 1, dims.y / 2), 0xff008080u) << "the emblem's left edge, " << larger;
+        EXPECT_EQ(at(dims.x / 4 - 1, dims.y / 2), 0xffff0000u) << "left of it, " << larger;
+    }
+}
+
+TEST_F(Composite, TabardTexturesAreMadeInBothSizes) {
+    const GuildCliCape cape = {{0x0F, 0x8F, 0x87, 0, 0, 5, 0}};
+    for (bool larger : {true, false}) {
+        HGrTexture texture = CompositeCreateTabardTexture(larger, larger ? &cape : nullptr, 1);
+        ASSERT_TRUE(texture) << larger;
+        HandleClose(HandleToRec(texture));
+    }
+}
+
+}  // namespace

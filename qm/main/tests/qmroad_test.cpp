@@ -1,9 +1,12 @@
 // The product's main road under Wine: Qm.exe with the stand-in servers and
-// the generated archive draws the login screen, takes a login typed into
-// its fields as a player types it, fades to the character select screen
-// listing the stand-in's characters in name order, and on Play asks the
-// services for the character and reaches the loading screen. One run for
-// the whole road; each step's picture is kept beside this test.
+// the generated archive draws the login screen; its options dialog opens at
+// its place and closes by its close box and by Escape; a wrong password
+// shows an error box in its frame; a login typed into its fields as a player
+// types it fades to the character select screen listing the stand-in's
+// characters in name order, each card a portrait of its character, and on
+// Play asks the services for the character and reaches the loading screen,
+// which covers the select screen and names the mission. One run for the
+// whole road; each step's picture is kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -32,12 +35,29 @@ const unsigned WINDOW[2] = {1280, 1024};
 const float LOGIN[2] = {659, 642};
 const unsigned REMEMBER[4] = {509, 427, 799, 437};  // x0, y0, x1, y1 (exclusive)
 const uint32_t REMEMBER_COLOR = 0x8080FF;
-// The select screen's form: the cards' pictures stand across the lower part
-// (dark without the content's art), the first at the left; the Play button.
+const float ACCOUNT[2] = {640, 404};   // in the account field
+const float PASSWORD[2] = {700, 480};  // in the password field
+// The login frame's options button, at the lower right.
+const float OPTIONS[2] = {1212, 984};
+// The options dialog: the form puts it 600 x 460 in the middle of the window,
+// (340, 282) to (940, 742). The archive has no dialog art: the stand-ins
+// draw its caption bar, the border of its body and its close box.
+const unsigned DIALOG[4] = {340, 282, 940, 742};
+const uint32_t CAPTION_COLOR = 0x304060, BORDER_COLOR = 0x687890, CLOSE_COLOR = 0xA0A8B8;
+const float CLOSE_BOX[2] = {924, 292};
+// The error box over the login dialog, its border crossing the middle row
+// at its left and right edges and the middle column at its top and bottom.
+const unsigned ERROR_ROW = 500, ERROR_COLUMN = 640;
+const unsigned ERROR_LEFT = 459, ERROR_RIGHT = 820, ERROR_TOP = 424, ERROR_BOTTOM = 593;
+// The select screen's form: the cards stand across the lower part, the first
+// at the left, each a portrait of its character's head in a frame (dark
+// without the content's art); the Play button.
 const unsigned CARD_CENTRES[3][2] = {{500, 869}, {640, 869}, {780, 869}};
 const unsigned CARD_REACH = 45;  // from a centre to the edge of a card grown to its largest
 const float PLAY[2] = {452, 989};
 const float AWAY[2] = {640, 300};  // over no card: no card grows under the mouse
+// The loading screen's name line, without the content's form at the lower left.
+const unsigned NAME_LINE[4] = {0, 1000, 200, 1024};
 
 // The window's client area as the display shows it: a 24-bit bitmap file,
 // rows from the bottom.
@@ -58,7 +78,7 @@ WindowShot Capture(HWND window) {
     GetClientRect(window, &client);
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
-    HostFolder host("qm-road-shot");
+    HostFolder host(QmHostFolderBeside("qm-road-shot"));
     const std::string script = "import -window root -crop " + std::to_string(client.right) + "x" +
                                std::to_string(client.bottom) + "+" + std::to_string(origin.x) + "+" +
                                std::to_string(origin.y) + " +repage -type truecolor bmp3:'" + host.Unix("shot.bmp") + "'";
@@ -194,15 +214,55 @@ unsigned ColorIn(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, 
     return count;
 }
 
-// A card's picture as the dark pixels about its centre: it grows while the
-// card is selected, more when it was chosen.
+// Within a few steps of a colour in every channel, as the display blends it.
+bool Near(uint32_t a, uint32_t b) {
+    for (unsigned shift : {0u, 8u, 16u}) {
+        const int d = (int)(a >> shift & 255) - (int)(b >> shift & 255);
+        if (d < -4 || d > 4)
+            return false;
+    }
+    return true;
+}
+bool NearAt(const WindowShot& shot, unsigned x, unsigned y, uint32_t rgb) {
+    return x < shot.width && y < shot.height && Near(shot.Pixel(x, y), rgb);
+}
+
+bool Dark(uint32_t c) {
+    return (c >> 16 & 255) < 16 && (c >> 8 & 255) < 16 && (c & 255) < 16;
+}
+
+// The options dialog as it stands: its caption bar, its close box, its
+// border at its four edges, and nothing of its border outside them.
+bool OptionsOpen(const WindowShot& shot) {
+    const unsigned* d = DIALOG;
+    const unsigned midX = (d[0] + d[2]) / 2, midY = (d[1] + d[3]) / 2;
+    return NearAt(shot, midX, d[1] - 4, CAPTION_COLOR) && NearAt(shot, (unsigned)CLOSE_BOX[0], (unsigned)CLOSE_BOX[1], CLOSE_COLOR) &&
+           NearAt(shot, d[0] - 1, midY, BORDER_COLOR) && NearAt(shot, d[2] + 1, midY, BORDER_COLOR) &&
+           NearAt(shot, midX, d[3] + 3, BORDER_COLOR) && !NearAt(shot, d[0] - 8, midY, BORDER_COLOR) &&
+           !NearAt(shot, d[2] + 8, midY, BORDER_COLOR);
+}
+bool OptionsClosed(const WindowShot& shot) {
+    const unsigned* d = DIALOG;
+    return shot.width && !NearAt(shot, (d[0] + d[2]) / 2, d[1] - 4, CAPTION_COLOR) &&
+           !NearAt(shot, (unsigned)CLOSE_BOX[0], (unsigned)CLOSE_BOX[1], CLOSE_COLOR);
+}
+// The error box's border at its four edges, outside the login dialog's.
+bool ErrorBoxOpen(const WindowShot& shot) {
+    return NearAt(shot, ERROR_LEFT, ERROR_ROW, BORDER_COLOR) && NearAt(shot, ERROR_RIGHT, ERROR_ROW, BORDER_COLOR) &&
+           NearAt(shot, ERROR_COLUMN, ERROR_TOP, BORDER_COLOR) && NearAt(shot, ERROR_COLUMN, ERROR_BOTTOM, BORDER_COLOR);
+}
+
+// A card as the pixels about its centre that are its frame (dark) or its
+// portrait (the colour at its centre): it grows while the card is selected,
+// more when it was chosen.
 unsigned CardPixels(const WindowShot& shot, unsigned card) {
     const unsigned cx = CARD_CENTRES[card][0], cy = CARD_CENTRES[card][1];
+    const uint32_t portrait = shot.Pixel(cx, cy);
     unsigned count = 0;
     for (unsigned y = cy - CARD_REACH; y < cy + CARD_REACH && y < shot.height; ++y)
         for (unsigned x = cx - CARD_REACH; x < cx + CARD_REACH && x < shot.width; ++x) {
             const uint32_t c = shot.Pixel(x, y);
-            count += (c >> 16 & 255) < 16 && (c >> 8 & 255) < 16 && (c & 255) < 16;
+            count += Dark(c) || Near(c, portrait);
         }
     return count;
 }
@@ -241,9 +301,46 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     const unsigned bar = ColorIn(login, r[0], r[2], r[1], r[3], REMEMBER_COLOR);
     EXPECT_EQ(ColorIn(login, r[0] - 4, r[2] + 4, r[1] - 4, r[3] + 4, REMEMBER_COLOR), bar);
 
-    // Typed as a player types: the account, Tab to the password, the button.
+    // The options dialog at its place, its rows inside it; closed by its
+    // close box, then opened again and closed by Escape.
+    const auto options = [](const WindowShot& shot) { return OptionsOpen(shot) ? std::optional(true) : std::nullopt; };
+    const auto closed = [](const WindowShot& shot) { return OptionsClosed(shot) ? std::optional(true) : std::nullopt; };
+    player.Click(OPTIONS[0], OPTIONS[1]);
+    const WindowShot opened = WaitForPicture(window, options);
+    ASSERT_TRUE(opened.width) << run.Log();
+    Save(opened, "road-2-options.png");
+    for (unsigned y = DIALOG[1]; y < DIALOG[3]; y += 8)
+        EXPECT_TRUE(Dark(opened.Pixel(DIALOG[2] + 20, y))) << "nothing of the dialog right of it, at " << y;
+    player.Click(CLOSE_BOX[0], CLOSE_BOX[1]);
+    ASSERT_TRUE(WaitForPicture(window, closed).width) << "the close box closes it";
+    player.Click(OPTIONS[0], OPTIONS[1]);
+    ASSERT_TRUE(WaitForPicture(window, options).width) << run.Log();
+    player.Key(VK_ESCAPE);
+    ASSERT_TRUE(WaitForPicture(window, closed).width) << "Escape closes it";
+
+    // A wrong password: the error box stands in its frame over the login dialog.
+    player.Click(ACCOUNT[0], ACCOUNT[1]);
     player.Type(L"player@example.com");
     player.Key(VK_TAB);
+    player.Type(L"secre");
+    player.Click(LOGIN[0], LOGIN[1]);
+    const WindowShot error =
+        WaitForPicture(window, [](const WindowShot& shot) { return ErrorBoxOpen(shot) ? std::optional(true) : std::nullopt; });
+    ASSERT_TRUE(error.width) << run.Log();
+    Save(error, "road-3-error.png");
+    EXPECT_TRUE(Dark(error.Pixel(ERROR_LEFT - 6, ERROR_ROW))) << "the border is the box's edge";
+    player.Key(VK_RETURN);
+    ASSERT_TRUE(WaitForPicture(window, [](const WindowShot& shot) {
+                    return shot.width && !ErrorBoxOpen(shot) ? std::optional(true) : std::nullopt;
+                }).width)
+        << run.Log();
+
+    // Typed as a player types: the password made right (whatever the field
+    // kept of the wrong one goes), the button.
+    player.Click(PASSWORD[0], PASSWORD[1]);
+    player.Key(VK_END);
+    for (unsigned i = 0; i < 8; ++i)
+        player.Key(VK_BACK);
     player.Type(L"secret");
     player.Click(LOGIN[0], LOGIN[1]);
     ASSERT_TRUE(run.WaitLog("OnAccountLogin err=0", STEP_MS)) << run.Log();
@@ -268,7 +365,13 @@ TEST(QmRoad, LoginSelectPlayLoading) {
         return now && (*now)[2] > (*now)[0] * 11 / 10 && (*now)[2] > (*now)[1] * 11 / 10 ? now : std::nullopt;
     });
     ASSERT_TRUE(select.width) << run.Log();
-    Save(select, "road-2-select.png");
+    Save(select, "road-4-select.png");
+    // Each card's portrait is its character's head, lit: not the dark of a
+    // card without the content's art.
+    for (unsigned card = 0; card < 3; ++card) {
+        const uint32_t portrait = select.Pixel(CARD_CENTRES[card][0], CARD_CENTRES[card][1]);
+        EXPECT_FALSE(Dark(portrait)) << "card " << card << " " << std::hex << portrait;
+    }
     unsigned before[3];
     for (unsigned card = 0; card < 3; ++card)
         before[card] = CardPixels(select, card);
@@ -287,11 +390,19 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     EXPECT_LT(CardPixels(picked, 2), before[2] * 19 / 20) << "no longer selected";
     player.Click(PLAY[0], PLAY[1]);
     ASSERT_TRUE(run.WaitLog("Client: loading begins", STEP_MS)) << run.Log();
-    // The select screen fades out, the loading screen in.
+    // The select screen fades out, the loading screen in: nothing of the
+    // cards stays, and the mission's name line shows.
     const WindowShot loading =
         WaitForPicture(window, [](const WindowShot& shot) { return std::optional(shot.file); });
     ASSERT_TRUE(loading.width) << run.Log();
-    Save(loading, "road-3-loading.png");
+    Save(loading, "road-5-loading.png");
+    for (unsigned card = 0; card < 3; ++card)
+        EXPECT_TRUE(Dark(loading.Pixel(CARD_CENTRES[card][0], CARD_CENTRES[card][1]))) << "card " << card;
+    unsigned name = 0;
+    for (unsigned y = NAME_LINE[1]; y < NAME_LINE[3]; ++y)
+        for (unsigned x = NAME_LINE[0]; x < NAME_LINE[2]; ++x)
+            name += !Dark(loading.Pixel(x, y));
+    EXPECT_GT(name, 20u) << "the mission's name";
     EXPECT_EQ(servers.Steps(),
               (std::vector<std::string>{"login", "purchase offer", "select Brannoc Vale", "game request"}));
 
@@ -299,7 +410,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
     const std::string log = run.Log();
     // The password never reaches the log.
-    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secre"), std::string::npos) << log;
     EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
     EXPECT_EQ(log.find("Sound failed to init"), std::string::npos) << log;
     QmRun::RemoveFolder(folder);

@@ -24,6 +24,16 @@ std::wstring QmTestFolder() {
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
+HostFolder::At QmHostFolderBeside(const char name[]) {
+    const std::wstring folder = QmTestFolder();
+    std::string path(folder.begin(), folder.end());
+    EXPECT_TRUE(path.size() > 3 && (path[0] | 0x20) == 'z' && path[1] == ':') << "not on the host's drive: " << path;
+    path = path.substr(2) + name;
+    for (char& c : path)
+        c = c == '\\' ? '/' : c;
+    return {path};
+}
+
 QmRun::~QmRun() {
     if (m_process) {
         if (WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
@@ -171,7 +181,7 @@ bool QmLogInOrder(const std::string& log, const std::vector<std::string>& texts,
 }
 
 void QmMakeContent(const std::wstring& folder, unsigned filePort) {
-    HostFolder host("qm-main-content");
+    HostFolder host(QmHostFolderBeside("qm-main-content"));
     ASSERT_TRUE(standin::WriteNetSettings(host.Win("net.txt").c_str()));
     ASSERT_TRUE(CopyFileW((QmTestFolder() + L"standin_portal.dll").c_str(), Wide(host.Win("portal.dll")).c_str(), FALSE));
     const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/contentgen' --out '" +

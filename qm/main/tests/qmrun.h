@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/hostrun/hostfolder.h"
+
 class QmRun {
 public:
     ~QmRun();
@@ -37,6 +39,10 @@ private:
 
 // The folder of this test program, ending in a backslash.
 std::wstring QmTestFolder();
+// A scratch folder of the host's beside this test program, by name: Wine
+// numbers processes afresh in every prefix, so a folder named by the process
+// id may be another worktree's run's at the same moment.
+HostFolder::At QmHostFolderBeside(const char name[]);
 // The program's game window, or null.
 HWND QmFindWindow();
 // The program's native windows: its dialogs are of this class.

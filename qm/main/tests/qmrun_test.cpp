@@ -306,6 +306,30 @@ TEST_F(QmRunTest, AMissingArchiveIsMadeAndTheSplashFindsNoServer) {
     EXPECT_TRUE(ArchiveFree());
 }
 
+// The near-empty archives a first run without servers and a repair leave:
+// every later start shows its splash again and ends when it is closed.
+TEST_F(QmRunTest, TheArchiveAnEarlierRunLeftShowsTheSplashAgain) {
+    for (unsigned run = 0; run < 2; ++run) {
+        std::string log;
+        ASSERT_NO_FATAL_FAILURE(RunUntilSplashClosed(&log)) << "run " << run;
+        EXPECT_TRUE(ArchiveFree());
+    }
+    HANDLE file = CreateFileW((m_folder + L"Qm.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<uint8_t> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (uint8_t)(i * 131 + 7);
+    DWORD written;
+    WriteFile(file, noise.data(), (DWORD)noise.size(), &written, nullptr);
+    CloseHandle(file);
+    for (unsigned run = 0; run < 2; ++run) {
+        std::string log;
+        ASSERT_NO_FATAL_FAILURE(RunUntilSplashClosed(&log)) << "after the repair, run " << run;
+        EXPECT_EQ(log.find("Repairing corrupt archive") != std::string::npos, run == 0) << log;
+        EXPECT_TRUE(ArchiveFree());
+    }
+}
+
 TEST_F(QmRunTest, ADamagedArchiveIsSetAsideAndANewOneMade) {
     // Not an archive at all: a page of noise where the archive belongs.
     std::vector<uint8_t> noise(4096);

@@ -69,6 +69,7 @@ HGrMaterial ArtMaterial(unsigned fileId, uint32_t materialFlags) {
 
 struct CharCard {
     HGrModel quad = nullptr;
+    HGrMaterial background = nullptr;  // the region's picture, the card's own without targets
     UiCharModel* model = nullptr;
     NetCliCharacter record = {};
     TArray<HGrModel> renderModels{64};
@@ -82,6 +83,8 @@ void FreeCard(CharCard* card) {
         UiCharModelRelease(card->model);
     if (card->quad)
         GrModelClose(card->quad);
+    if (card->background)
+        GrMaterialClose(card->background);
     card->~CharCard();
     ExeHeapFree(card);
 }
@@ -203,12 +206,10 @@ private:
             card->model = add->model;
             if (card->model)
                 UiCharModelAddRef(card->model);
-            const HGrMaterial background =
-                ArtMaterial(UiCharSelectorBackground(card->record.summaryBytes, card->record.summary),
-                            BACKGROUND_MATERIAL_FLAGS);
+            card->background = ArtMaterial(UiCharSelectorBackground(card->record.summaryBytes, card->record.summary),
+                                           BACKGROUND_MATERIAL_FLAGS);
             const float rect[4] = {-1, -1, 1, 1};
-            card->quad = GrBuildQuadModel(rect, 0, GR_BUILD_TEX_UNIT, background);
-            GrMaterialClose(background);
+            card->quad = GrBuildQuadModel(rect, 0, GR_BUILD_TEX_UNIT, card->background);
             if (card->quad) {
                 GrTransformPush(GR_TRANSFORM_PROJECTION);
                 GrTransformPush(GR_TRANSFORM_VIEW);
@@ -225,6 +226,11 @@ private:
         m_cards.Add(card);
         const UiCardAdd carouselCard = {1, m_defaultMaterial, 0, 0, 1, 1};
         FrameSendMsg(Carousel(), UI_CARD_MSG_ADD, (void*)&carouselCard, nullptr);
+        // Without targets no portrait is drawn: the card shows its background.
+        if (card && card->background && !m_hasTargets) {
+            const UiCardSetMaterial set = {m_cards.Count() - 1, card->background};
+            FrameSendMsg(Carousel(), UI_CARD_MSG_SET_MATERIAL, (void*)&set, nullptr);
+        }
     }
     void RenderPortrait(CharCard* card, unsigned target);
 
@@ -295,6 +301,8 @@ void CUiCharSelector::RenderPortrait(CharCard* card, unsigned target) {
     const float half = PORTRAIT_DISTANCE * std::tan(PORTRAIT_FOV / 2);
     GrTransformPerspective(GR_TRANSFORM_PROJECTION, {-half, -half, half, half}, PORTRAIT_DISTANCE);
     const Coord3f centre = GrTransformUnproject(0, 0, false);
+    // The scene's own view point stays for the scene.
+    ModelViewPush();
     ModelSetViewPoint(centre, NormalizeFast(centre - eye));
     if (card->renderModels.Count())
         GrModelSetCameraArray(card->renderModels.Count(), card->renderModels.Ptr());
@@ -314,6 +322,7 @@ void CUiCharSelector::RenderPortrait(CharCard* card, unsigned target) {
         GrDeviceRender(nullptr, card->renderModels.Count(), card->renderModels.Ptr(), 0);
     GrDeviceSetRenderTarget(nullptr, nullptr, true);
     GrDeviceFlush(nullptr);
+    ModelViewPop();
 }
 
 }  // namespace

@@ -28,15 +28,25 @@ enum : unsigned {
 
 const int ART_TEXOP = 7;
 const float CAPTION_HEIGHT = 20;
+const float CAPTION_ART_HEIGHT = 32;
 const float CLOSE_BOX = 16;
 const float GRIP_WIDTH = 28, GRIP_HEIGHT = 24;
 const uint32_t TITLE_COLOUR = 0xffdcdcdc;
 const uint32_t TINT = 0x50ffffff;
+// Where the archive lacks the art, plain stand-ins keep the dialog a box
+// with a caption and a close box to click: a panel in a border, a caption
+// bar, and a square that lightens under the mouse and darkens while pressed.
+const uint32_t STAND_IN_PANEL = 0xff202838;
+const uint32_t STAND_IN_BORDER = 0xff687890;
+const uint32_t STAND_IN_CAPTION = 0xff304060;
+const uint32_t STAND_IN_CLOSE[3] = {0xffa0a8b8, 0xffd0d8e8, 0xff707888};
+const float STAND_IN_BORDER_WIDTH = 4;
 
 enum : unsigned {
     LAYER_BACKGROUND = 0,
     LAYER_ART = 1,
     LAYER_CLOSE_BOX = 2,
+    LAYER_EDGES = 2,  // the close box, and the stand-in's border
     LAYER_TITLE = 3,
 };
 
@@ -92,6 +102,36 @@ void OnHitTest(unsigned flags, const FrameMsgHitTest& hit) {
         *hit.result = FRAME_ELEMENT_TITLE;
 }
 
+bool HasArt(unsigned fileId) {
+    return FileExists(nullptr, fileId);
+}
+
+void AddSolid(FrameId frameId, const FrameRect& rect, uint32_t colour, unsigned layer) {
+    HGrTexture texture = GrTextureCreateSolid(colour);
+    FrameAddTexture(frameId, rect, texture, {0, 0}, {1, 1}, layer);
+    HandleClose(HandleToRec(texture));
+}
+
+// The art, or the stand-in's panel where the archive lacks it (its border
+// comes on a layer above, as models of one layer keep no order).
+void AddArt(FrameId frameId, const FrameRect& rect, unsigned art, Coord2u artSize, HGrModel* model = nullptr) {
+    if (HasArt(art))
+        FrameAddArtBorderThirds(frameId, rect, UiArtPath(art).path, artSize, ART_TEXOP, 0, LAYER_ART, model);
+    else
+        AddSolid(frameId, rect, STAND_IN_PANEL, LAYER_ART);
+}
+
+// The stand-in's border of its width just inside the rectangle.
+void AddBorder(FrameId frameId, const FrameRect& r) {
+    const float w = STAND_IN_BORDER_WIDTH;
+    const FrameRect strips[4] = {{r.x0, r.y0, r.x1, r.y0 + w},
+                                 {r.x0, r.y1 - w, r.x1, r.y1},
+                                 {r.x0, r.y0 + w, r.x0 + w, r.y1 - w},
+                                 {r.x1 - w, r.y0 + w, r.x1, r.y1 - w}};
+    for (const FrameRect& strip : strips)
+        AddSolid(frameId, strip, STAND_IN_BORDER, LAYER_EDGES);
+}
+
 void AddTitle(FrameId frameId, unsigned flags, const FrameRect& frame) {
     const wchar_t* title = FrameGetTitle(frameId);
     const wchar_t* hotkey = FrameGetHotkey(frameId);
@@ -112,13 +152,15 @@ void OnBuildContent(const FrameMsgHdr* hdr, const FrameMsgBuildContent& build) {
     FrameRect r = build.frame;
     UiRectAddInset(&r, {-3, -5, 3, 12});
     if (HasCaption(flags)) {
-        const FrameRect caption = {r.x0, r.y1 - 32, r.x1, r.y1};
-        const FrameRect body = {r.x0, r.y0, r.x1, r.y1 - 32};
+        const FrameRect caption = {r.x0, r.y1 - CAPTION_ART_HEIGHT, r.x1, r.y1};
+        const FrameRect body = {r.x0, r.y0, r.x1, r.y1 - CAPTION_ART_HEIGHT};
         if (build.invalidLayers & 1 << LAYER_ART) {
-            FrameAddArtBorderThirds(hdr->frameId, caption, UiArtPath(ART_CAPTION).path, {128, 32}, ART_TEXOP, 0,
-                                    LAYER_ART);
-            FrameAddArtBorderThirds(hdr->frameId, body, UiArtPath(BodyArt(flags, background)).path, {128, 128},
-                                    ART_TEXOP, 0, LAYER_ART);
+            if (HasArt(ART_CAPTION))
+                FrameAddArtBorderThirds(hdr->frameId, caption, UiArtPath(ART_CAPTION).path, {128, 32}, ART_TEXOP, 0,
+                                        LAYER_ART);
+            else
+                AddSolid(hdr->frameId, caption, STAND_IN_CAPTION, LAYER_ART);
+            AddArt(hdr->frameId, body, BodyArt(flags, background), {128, 128});
         }
         if ((build.invalidLayers & 1 << LAYER_BACKGROUND) && background >> 24) {
             FrameRect solid = body;
@@ -131,20 +173,26 @@ void OnBuildContent(const FrameMsgHdr* hdr, const FrameMsgBuildContent& build) {
             AddTitle(hdr->frameId, flags, build.frame);
     } else if (build.invalidLayers & 1 << LAYER_ART) {
         HGrModel model = nullptr;
-        FrameAddArtBorderThirds(hdr->frameId, r, UiArtPath(ART_FRAME).path, {128, 128}, ART_TEXOP, 0, LAYER_ART,
-                                (flags & UI_DLG_TINTED) ? &model : nullptr);
+        AddArt(hdr->frameId, r, ART_FRAME, {128, 128}, (flags & UI_DLG_TINTED) ? &model : nullptr);
         if (model) {
             GrModelSetColor(model, TINT);
             HandleClose(HandleToRec(model));
         }
     }
+    const bool captioned = HasCaption(flags);
+    if ((build.invalidLayers & 1 << LAYER_EDGES) && !HasArt(captioned ? BodyArt(flags, background) : ART_FRAME))
+        AddBorder(hdr->frameId, captioned ? FrameRect{r.x0, r.y0, r.x1, r.y1 - CAPTION_ART_HEIGHT} : r);
     if ((build.invalidLayers & 1 << LAYER_CLOSE_BOX) && (flags & UI_DLG_CLOSABLE)) {
         const FrameVec2 d = CloseBoxOffset(flags);
         const float right = build.frame.x1 + d.x, top = build.frame.y1 + d.y;
         unsigned image = 0;
         if (build.trackElement == FRAME_ELEMENT_CLOSE)
             image = build.clickElement == FRAME_ELEMENT_CLOSE ? 2 : 1;
-        FrameAddImage(hdr->frameId, {right - CLOSE_BOX, top - CLOSE_BOX, right, top}, s_imgList, image, LAYER_CLOSE_BOX);
+        const FrameRect box = {right - CLOSE_BOX, top - CLOSE_BOX, right, top};
+        if (HasArt(ART_CLOSE_BOX))
+            FrameAddImage(hdr->frameId, box, s_imgList, image, LAYER_CLOSE_BOX);
+        else
+            AddSolid(hdr->frameId, box, STAND_IN_CLOSE[image], LAYER_CLOSE_BOX);
     }
 }
 
@@ -162,10 +210,13 @@ FrameRect UiRectAddInset(FrameRect* rect, const FrameRect& inset) {
     return *rect;
 }
 
+// Ahead of the keyboard focus, which takes every key it competes for: a
+// field or button holding it, in the dialog or under it, would keep the
+// dialog open.
 void UiCtlDlgSetEscapeKey(FrameId frameId, bool closable, bool escapeAllowed) {
-    FrameUnregisterKey(frameId, UI_KEY_ESCAPE, 0);
+    FrameUnregisterKey(frameId, UI_KEY_ESCAPE, FRAME_KEY_PRECEDENCE);
     if (closable && escapeAllowed && !PrefGetFlag(UI_PREF_FLAG_NO_ESCAPE_CLOSE))
-        FrameRegisterKey(frameId, UI_KEY_ESCAPE, 0);
+        FrameRegisterKey(frameId, UI_KEY_ESCAPE, FRAME_KEY_PRECEDENCE);
 }
 
 int UiCtlDlgProc(const FrameMsgHdr* hdr, void* p1, void* p2) {

@@ -94,10 +94,12 @@ void Layout(FrameId dialog, const FrameMsgLayout& msg) {
     const FrameRect& client = msg.client;
     const float width = client.x1 - client.x0;
     const FrameId header = FrameGetChild(dialog, DLG_OPTIONS_CHILD_HEADER);
+    // The header along the client's low edge, the tabs above it with the rest.
     const float headerHeight = FrameMeasure(header, {width, 0}).y;
-    FrameSetRect(header, {client.x0, client.y1 - headerHeight}, {width, headerHeight});
+    FrameSetRect(header, {client.x0, client.y0}, {width, headerHeight});
     const float rest = client.y1 - headerHeight - client.y0;
-    FrameSetRect(FrameGetChild(dialog, DLG_OPTIONS_CHILD_TABS), {client.x0, client.y0}, {width, rest > 0 ? rest : 0});
+    FrameSetRect(FrameGetChild(dialog, DLG_OPTIONS_CHILD_TABS), {client.x0, client.y0 + headerHeight},
+                 {width, rest > 0 ? rest : 0});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/frame/frmdraw.h"
 #include "engine/frame/frmform.h"
 #include "engine/gr/grdevice.h"
+#include "engine/gr/grtexture.h"
 #include "qm/download/download.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlprogress.h"
@@ -32,6 +33,10 @@ const int FRAME_RATE_LIMIT = 60;
 const float FADE_SECONDS = 1.5f;
 const unsigned ART_TOP_STRIP = 205453;
 const unsigned SERVER_CHARS = 32;
+// Under everything: what the screen before drew is gone even where no
+// picture lies (the region's art still coming, or not in the archive).
+const uint32_t CLEAR_COLOUR = 0xFF000000;
+const unsigned CLEAR_LAYER = 0;
 
 struct Loading {
     unsigned count;
@@ -157,6 +162,14 @@ void ShowProgress() {
     CtlTextSetCodedText(Child(UI_LOADING_CHILD_FILES), TextEncodeParams(id, params));
 }
 
+void Clear(FrameId frame, const FrameMsgBuildContent& build) {
+    if (!(build.invalidLayers & 1u << CLEAR_LAYER) || !FrameIsInitialized())
+        return;
+    HGrTexture solid = GrTextureCreateSolid(CLEAR_COLOUR);
+    FrameAddTexture(frame, build.frame, solid, {0, 0}, {1, 1}, CLEAR_LAYER);
+    HandleClose(HandleToRec(solid));
+}
+
 void Tick() {
     if (s_loading.s_fading)
         return;
@@ -253,6 +266,7 @@ int UiLoadingProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     }
     case FRAME_MSG_TICK: Tick(); break;
+    case FRAME_MSG_BUILD_CONTENT: Clear(frame, *(const FrameMsgBuildContent*)p1); break;
     case UI_LOADING_MSG_FADE:
         s_loading.s_fading = true;
         // Again from full opacity when it comes twice.

@@ -1,6 +1,7 @@
 // The loading screen, shown while the client travels to a map: a backdrop
 // (a render of the destination map when it is the one already loaded, else
-// the picture of the mission's region), a strip of art along the top and a
+// the picture of the mission's region) over black, so that nothing of the
+// screen before stays where no picture lies, a strip of art along the top and a
 // band along the bottom, the mission's name, the map server's address once
 // known, and a progress bar with two lines about the download of the map's
 // data, driven by the download module's progress tracking. While it exists

@@ -49,6 +49,22 @@ TEST(UiAnchorEdges, NearestEdgesOrCentre) {
         EXPECT_EQ(UiRectGetAnchorEdges(c.at, c.size, parent, c.noCentre), c.anchors) << c.at.x << ", " << c.at.y;
 }
 
+// The tournament party sort and the skill list's three tables; any other
+// index has none, and both outs are cleared first.
+TEST(UiPrefMapping, TheFourMappedValuesAndNoOther) {
+    const struct {
+        unsigned pref, pairs;
+    } cases[] = {{0, 2}, {16, 3}, {17, 8}, {18, 3}, {1, 0}, {15, 0}, {19, 0}, {40, 0}};
+    for (const auto& c : cases) {
+        static const PrefValuePair stale = {7, 7};
+        const PrefValuePair* table = &stale;
+        unsigned count = 99;
+        UiGetPrefValueMapping(c.pref, &table, &count);
+        EXPECT_EQ(count, c.pairs) << c.pref;
+        EXPECT_EQ(table != nullptr, c.pairs != 0) << c.pref;
+    }
+}
+
 TEST(UiTerritory, TextIds) {
     const int territories[] = {0, 1, 2, 3, 4, 5, 6, -2, 7, -1};
     const unsigned ids[] = {2576, 2580, 2578, 2581, 2579, 2577, 2577, 2575, 100298, 100298};

@@ -9,6 +9,7 @@
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/terrain/trnlod.h"
 #include "engine/map/terrain/trnprefs.h"
+#include "engine/map/terrain/trntexture.h"
 
 namespace {
 
@@ -359,6 +360,33 @@ TEST_F(TrnUpdateTest, PreferencesApplyRebuildsEveryResidentChunkInOneFlush) {
     for (unsigned y = 0; y < 3; ++y)
         for (unsigned x = 0; x < 4; ++x)
             EXPECT_FALSE(terrain->chunkMgr.Lookup({x, y})->FlagTest(CHUNK_FLAG_QUEUED_BUILD));
+}
+
+TEST_F(TrnUpdateTest, FlushingTheTexturesMakesEveryResidentChunksMaterialAnewInOneCall) {
+    Make(4, 3);
+    Frame(1.5f, 1.5f);
+    Flush(terrain);
+    // The old materials are held here, so that no new one takes an old one's place.
+    std::vector<HandleRec*> before;
+    for (unsigned y = 0; y < 3; ++y)
+        for (unsigned x = 0; x < 4; ++x) {
+            const Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+            ASSERT_TRUE(chunk && chunk->handles[HANDLE_TEXTURE]) << x << "," << y;
+            before.push_back(HandleDuplicate(chunk->handles[HANDLE_TEXTURE]));
+        }
+    TrnFlushTextures(terrain);
+    EXPECT_EQ(terrain->taskQueue.Count(), 0u);
+    for (unsigned y = 0; y < 3; ++y)
+        for (unsigned x = 0; x < 4; ++x) {
+            const Chunk* chunk = terrain->chunkMgr.Lookup({x, y});
+            EXPECT_TRUE(chunk->handles[HANDLE_TEXTURE]) << x << "," << y;
+            EXPECT_NE(HandleGetObject(chunk->handles[HANDLE_TEXTURE], HANDLE_KEY_GRMATERIAL),
+                      HandleGetObject(before[y * 4 + x], HANDLE_KEY_GRMATERIAL))
+                << x << "," << y;
+            EXPECT_FALSE(chunk->FlagTest(CHUNK_FLAG_QUEUED_TEXTURE | CHUNK_FLAG_QUEUED_BUILD)) << x << "," << y;
+        }
+    for (HandleRec* handle : before)
+        HandleClose(handle);
 }
 
 TEST_F(TrnUpdateTest, ReleasedChunksTakeTheirQueuedTasksWithThem) {

@@ -10,7 +10,12 @@
 #include "qm/ui/char/uichdlg.h"
 #include "qm/ui/char/uichselector.h"
 
+#include "engine/frame/frame.h"
+#include "qm/ui/char/tests/uimodeltest.h"
 #include "qm/char/charsummary.h"
+#include "qm/net/cli/netcliapi.h"
+#include "qm/ui/char/uichselect.h"
+#include "qm/ui/uicardselect.h"
 #include "qm/const/tests/consttest.h"
 
 namespace {
@@ -99,6 +104,45 @@ TEST(UiCharNames, RenameCreditsNeverGoBelowNone) {
     EXPECT_EQ(UiCharRenameCredits(2, 2), 0u);
     EXPECT_EQ(UiCharRenameCredits(1, 3), 0u);  // more used than bought
     EXPECT_EQ(UiCharRenameCredits(0, 0), 0u);
+}
+
+}  // namespace
+
+// Without render targets (this device has none) no portrait is drawn: each
+// card shows its background picture, the one of its region, and an empty
+// slot shows the default picture.
+namespace {
+
+std::vector<std::pair<unsigned, HGrMaterial>> g_pictures;
+
+int CarouselSpyProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == UI_CARD_MSG_SET_MATERIAL) {
+        const UiCardSetMaterial& set = *(const UiCardSetMaterial*)p1;
+        g_pictures.push_back({set.index, set.material});
+    }
+    return FrameCallBaseProc(hdr, p1, p2);
+}
+
+using UiCharSelectorCards = uimodeltest::ModelFixture;
+
+TEST_F(UiCharSelectorCards, WithoutRenderTargetsACardShowsItsBackground) {
+    FrameCoreStart(800, 600);
+    g_pictures.clear();
+    const FrameId selector = FrameCreate(0, 0, 0, UiCharSelectorProc, 0, L"Selector");
+    FramePushClass(FrameGetChild(selector, 0), CarouselSpyProc, 0);
+    NetCliCharacter record = {};
+    wcscpy(record.name, L"Brannoc Vale");
+    const Bytes summary = SummaryOn(0);
+    record.summaryBytes = (uint32_t)summary.size();
+    memcpy(record.summary, summary.data(), summary.size());
+    const UiCharSlotAdd card = {&record, nullptr}, empty = {nullptr, nullptr};
+    FrameSendMsg(selector, UI_CHAR_SELECTOR_MSG_ADD, (void*)&empty, nullptr);
+    FrameSendMsg(selector, UI_CHAR_SELECTOR_MSG_ADD, (void*)&card, nullptr);
+    ASSERT_EQ(g_pictures.size(), 1u);
+    EXPECT_EQ(g_pictures[0].first, 1u);
+    EXPECT_TRUE(g_pictures[0].second);
+    FrameDestroy(selector);
+    FrameCoreStop();
 }
 
 }  // namespace

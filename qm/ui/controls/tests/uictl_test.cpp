@@ -182,6 +182,24 @@ TEST_F(UiCtlTest, EscapeClosesClosableDialogsUnlessForbidden) {
     EXPECT_FALSE(FrameIsValid(id));
 }
 
+// The keyboard focus on a field of the dialog, or on one under it (the login
+// screen's account field under the options dialog), takes every other key:
+// Escape still closes the dialog, the one drawn last first.
+TEST_F(UiCtlTest, EscapeClosesTheDialogWhateverHoldsTheFocus) {
+    const FrameId under = FrameCreate(0, 0, 1, FrameDefProc, 0);
+    const FrameId dialog = Dialog(UI_DLG_CLOSABLE);
+    const FrameId field = FrameCreate(dialog, 0, 0, FrameDefProc, 0);
+    for (FrameId focus : {under, field}) {
+        const FrameId top = focus == field ? dialog : Dialog(UI_DLG_CLOSABLE);
+        FrameSetFocus(focus);
+        PressEscape();
+        EXPECT_FALSE(FrameIsValid(top));
+    }
+    EXPECT_TRUE(FrameIsValid(under));
+    EXPECT_FALSE(FrameIsValid(field));
+    FrameDestroy(under);
+}
+
 int g_placed;
 int PlacedListener(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == UI_MSG_DIALOG_PLACED)

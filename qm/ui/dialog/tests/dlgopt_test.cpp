@@ -112,6 +112,20 @@ TEST_F(DlgOptTest, PageChoiceIsRememberedUnlessOpenedOnCustomize) {
     EXPECT_EQ(DlgOptionsGetLastPage(), 2u);
 }
 
+// The header line along the client's low edge, the tabs over the rest.
+TEST_F(DlgOptTest, TheHeaderStandsUnderTheTabs) {
+    const FrameId dialog = FrameCreate(0, 0, 0, DlgOptionsProc, 0);
+    FrameSetRect(dialog, {100, 200}, {300, 400});
+    FrameLayoutPass();
+    FrameVec2 header, headerSize, tabs, tabsSize;
+    FrameGetGeometry(Child(DLG_OPTIONS_CHILD_HEADER, dialog), &header, &headerSize, nullptr, nullptr);
+    FrameGetGeometry(Child(DLG_OPTIONS_CHILD_TABS, dialog), &tabs, &tabsSize, nullptr, nullptr);
+    EXPECT_EQ(header.y, 0);
+    EXPECT_EQ(tabs.y, header.y + headerSize.y);
+    EXPECT_EQ(tabs.y + tabsSize.y, 400);
+    FrameDestroy(dialog);
+}
+
 TEST_F(DlgOptTest, PlaceIsStoredFromTheTopAndRestored) {
     const FrameId dialog = FrameCreate(0, DLG_OPTIONS_STYLE_OUTSIDE_GAME, 0, DlgOptionsProc, 0);
     FrameSetRect(dialog, {100, 200}, {300, 400});

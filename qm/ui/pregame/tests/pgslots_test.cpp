@@ -149,6 +149,6 @@ TEST_F(Scene, TheMarkerStandsAtTheSelectedCharacter) {
     ASSERT_FALSE(m_script.placed.empty());
     const uimodeltest::Placed& marker = m_script.placed.front();
     EXPECT_EQ(marker.model, s->m_models[PREGAME_MODEL_MARKER]);
-    // The body's marker point, 12 above its 72-unit head (before any animation: at the model).
+    // At the body's head point (before any animation: at the model).
     EXPECT_EQ(marker.forward.y, 1.0f);
 }

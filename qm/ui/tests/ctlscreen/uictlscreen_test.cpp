@@ -32,17 +32,21 @@
 #include "qm/ui/uidistrict.h"
 #include "qm/ui/uiframequeue.h"
 #include "qm/ui/uinamecreator.h"
+#include "qm/ui/uitabard.h"
+#include "qm/composite/composite.h"
 #include "tools/standin/servers/sidistrict.h"
 
 namespace {
 
 const uint32_t BACKGROUND = 0x183050;
 const uint32_t QUEUED_FACE = 0x30A050;
+const unsigned TABARD_TEAM = 2;  // red
+const uint32_t TABARD_COLOR = 0xFF0000;
 const uint32_t THIN_FILL = 0xE0C020;
 const unsigned MISSION = 100;
 
 struct Ui {
-    FrameId dialog, district, webLink, url, name, hint, header, stat, shy, queue, queued, thin, selection;
+    FrameId dialog, district, webLink, url, name, hint, header, stat, shy, queue, queued, thin, selection, tabard;
 };
 Ui s_ui;
 unsigned s_countRequests;
@@ -114,6 +118,13 @@ void Build() {
     const uint32_t fill = 0xFF000000 | THIN_FILL;
     FrameSendMsg(s_ui.thin, UI_PROGRESS_THIN_MSG_SET_COLOR, (void*)&fill, nullptr);
     s_ui.selection = Control(UiCtlAnimSelectionProc, 0, {460, 40}, {77, 77});
+    // A team's tabard, the composites' picture as the program hands it over.
+    static const UiTabardHooks tabards = {nullptr, [](const UiTabardKey& key) {
+                                              return CompositeCreateTabardTexture(true, nullptr, key.value);
+                                          }};
+    UiTabardSetHooks(&tabards);
+    const UiTabardRecord team = {TABARD_TEAM, nullptr};
+    s_ui.tabard = Control(UiTabardProc, 0, {545, 40}, {40, 80}, (uintptr_t)&team);
 
     const uint32_t priority = 1;
     s_ui.queue = Control(UiFrameQueueProc, 0, {20, 20}, {300, 70}, (uintptr_t)&priority);
@@ -123,6 +134,7 @@ void Build() {
 
 void Close() {
     FrameDestroy(s_ui.dialog);
+    UiTabardSetHooks(nullptr);
     FrameTextSetDecoder(nullptr);
     DistrictCountsSetSender(nullptr);
     UiNameCreatorSetTerritoryFunc(nullptr);
@@ -164,6 +176,7 @@ TEST_F(UiControlsScreen, SharedControlsTakeRealInput) {
     ASSERT_TRUE(first.IsComplete());
     ExpectAt(first, Centre(s_ui.queued), QUEUED_FACE, "the queued window, shown");
     ExpectAt(first, {600, 40}, BACKGROUND, "the dialog");
+    ExpectAt(first, Centre(s_ui.tabard), TABARD_COLOR, "the tabard in its team's colour");
     {
         const FrameRect thin = RectOf(s_ui.thin);
         const float pixel = (thin.y1 - thin.y0) / 3;

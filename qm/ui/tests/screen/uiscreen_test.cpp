@@ -8,6 +8,7 @@
 #include <direct.h>
 
 #include <string>
+#include <tuple>
 
 #include "engine/frame/frmdrawi.h"
 #include "engine/frame/tests/imagejudge.h"
@@ -135,6 +136,17 @@ TEST_F(UiScreenTest, StartsWithTheStoredSettingsAndSwitchesScreens) {
     EXPECT_TRUE(FrameGetChild(Game(), UI_GAME_CHILD_ERROR));
     EXPECT_FALSE(ScreenTestNear(shot.Pixel(WIDTH / 2, HEIGHT / 2), 0x183050, TOLERANCE))  // the box covers it
         << ScreenTestHex(shot.Pixel(WIDTH / 2, HEIGHT / 2));
+    // Its frame: without the art in this archive, the stand-in border all round
+    // (sampled a few pixels out from the box's rectangle, in the window's pixels).
+    const uint32_t BORDER = 0x687890;
+    const struct FrameRect box = FrameFromId(FrameGetChild(FrameGetChild(Game(), UI_GAME_CHILD_ERROR), 0))->m_rect.m_frame;
+    const float scale = WIDTH / FrameGetRootSize().x;
+    const unsigned x0 = (unsigned)(box.x0 * scale), x1 = (unsigned)(box.x1 * scale), midX = (x0 + x1) / 2;
+    const unsigned top = HEIGHT - (unsigned)(box.y1 * scale), bottom = HEIGHT - (unsigned)(box.y0 * scale);
+    const unsigned midY = (top + bottom) / 2;
+    for (const auto& [x, y, side] : {std::tuple{midX, top - 8, "top"}, std::tuple{midX, bottom + 2, "bottom"},
+                                     std::tuple{x0 - 1, midY, "left"}, std::tuple{x1 + 1, midY, "right"}})
+        EXPECT_TRUE(ScreenTestNear(shot.Pixel(x, y), BORDER, TOLERANCE)) << side << " " << ScreenTestHex(shot.Pixel(x, y));
     Keep(shot, "uiroot-errorbox.png");
 
     // Loading, then the game view takes the per-frame services over.

@@ -10,6 +10,7 @@
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctlprogress.h"
+#include "engine/controls/ctltext.h"
 #include "engine/controls/tests/screen/screenfixture.h"
 #include "engine/gr/grimage.h"
 #include "engine/gr/img/imgfile.h"
@@ -142,6 +143,81 @@ protected:
 };
 
 }  // namespace
+
+namespace {
+
+// The screen before, as bright as the select screen's stage, under a loading
+// screen whose region has no picture in the archive: the loading screen
+// covers it with its own backdrop and shows the mission's name.
+const uint32_t BEFORE = 0xC0C0C0;
+const unsigned MISSION_NAME = 4321;
+FrameId s_before;
+
+void DecodeAsName(const wchar_t[], FrameTextResultFunc result, void* param) {
+    result(L"Quillmoor", param);
+}
+void CancelNothing(FrameTextResultFunc, void*) {}
+
+int BeforeProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_BUILD_CONTENT)
+        ScreenFace(hdr->frameId, p1, BEFORE);
+    return FrameCallBaseProc(hdr, p1, p2);
+}
+
+void BuildWithoutRegionArt() {
+    static const FrameTextDecoder decoder = {DecodeAsName, CancelNothing};
+    FrameTextSetDecoder(&decoder);
+    DownloadTestSetFileCli(&FILE_CLI);
+    DownloadEnable(0);
+    UiLoadingHooks hooks = {};
+    hooks.missionGetRegion = [](unsigned) { return 17u; };  // no art under its id
+    hooks.missionGetNameTextId = [](unsigned) { return MISSION_NAME; };
+    UiLoadingSetHooks(&hooks);
+    s_before = FrameCreate(0, FRAME_STYLE_FILL, 1, BeforeProc, 0);
+    static const uint32_t words[3] = {5, 0, 0};
+    s_ui.loading = FrameCreate(0, FRAME_STYLE_FILL, 0, UiLoadingProc, (uintptr_t)words);
+}
+
+void CloseWithoutRegionArt() {
+    Close();
+    s_before = 0;
+    FrameTextSetDecoder(nullptr);
+}
+
+class LoadingScreenWithoutArt : public ScreenFixture {
+protected:
+    LoadingScreenWithoutArt() : ScreenFixture(BuildWithoutRegionArt, CloseWithoutRegionArt) {}
+};
+
+}  // namespace
+
+TEST_F(LoadingScreenWithoutArt, CoversTheScreenBeforeAndNamesTheMission) {
+    Steps(6);
+    const ScreenShot shot = Capture();
+    ASSERT_TRUE(shot.IsComplete());
+    const FrameRect screen = RectOf(s_ui.loading);
+    ExpectAt(shot, {screen.x0 + 20, (screen.y0 + screen.y1) / 2}, 0x000000, "the backdrop, not the screen before");
+    const FrameId mission = FrameGetChild(s_ui.loading, UI_LOADING_CHILD_MISSION);
+    {
+        TestInContext in(m_live);
+        TArray<wchar_t> coded;
+        CtlTextGetCodedText(mission, &coded);
+        EXPECT_EQ(std::wstring(coded.Ptr()), std::wstring(TextEncodeId(MISSION_NAME)));
+    }
+    // The name is drawn: light pixels where the line stands.
+    const FrameRect line = RectOf(mission);
+    unsigned light = 0;
+    for (float y = line.y0; y < line.y1; y += 1)
+        for (float x = line.x0; x < line.x1; x += 1) {
+            const POINT p = m_window.ClientPixel({x, y});
+            if (p.x >= 0 && p.y >= 0 && (unsigned)p.x < shot.width && (unsigned)p.y < shot.height)
+                light += (shot.Pixel((unsigned)p.x, (unsigned)p.y) & 0xFF) > 0x80;
+        }
+    EXPECT_GT(light, 10u) << "the name line at " << line.x0 << ", " << line.y0;
+    if (ImageJudgeAvailable()) {
+        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", LOADING_SCREEN_DIR "/loading-without-art.png"));
+    }
+}
 
 TEST_F(LoadingScreen, DrawsTheDownloadProgressAndTheBarsAnswerRealInput) {
     Steps(6);

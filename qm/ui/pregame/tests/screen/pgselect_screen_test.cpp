@@ -323,8 +323,16 @@ TEST_F(PregameCharSelect, TheCharactersStandOnCardsAndAClickOrAKeyChoosesOne) {
     // The info panel's lines are drawn.
     EXPECT_GT(BrightIn(cards, RectOf(Child(UI_CHAR_SELECT_CHILD_INFO))), 50u);
 
-    // The middle card stands at the carousel's centre; chosen, it grows.
+    // The middle card stands at the carousel's centre; its portrait is the
+    // character's head, lit (the generated card art is not there: without
+    // the character the picture would be dark).
     const FrameId carousel = Grandchild(UI_CHAR_SELECT_CHILD_SELECTOR, 0);
+    const POINT middle = m_window.ClientPixel(Centre(carousel));
+    const uint32_t portrait = cards.Pixel((unsigned)middle.x, (unsigned)middle.y);
+    for (unsigned shift : {0u, 8u, 16u})
+        EXPECT_GT(portrait >> shift & 255, 60u) << ScreenTestHex(portrait);
+
+    // Chosen, the middle card grows.
     ClickOn(carousel, 6);
     EXPECT_EQ(SelectedCard(), 1);
     const ScreenShot chosen = Capture();
