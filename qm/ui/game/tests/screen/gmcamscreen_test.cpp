@@ -16,6 +16,7 @@
 #include "engine/gr/grmodel.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
+#include "engine/gr/grxformtest.h"
 #include "engine/map/map.h"
 #include "engine/map/mapvis.h"
 #include "engine/map/tests/maptest.h"
