@@ -229,12 +229,14 @@ void CEdit::InsertChar(wchar_t ch) {
     const unsigned styles = Styles();
     if (styles & CTL_EDIT_STYLE_PASSWORD)
         ShowCapsWarning(false);
+    // The input method may answer the completion at once with a text that
+    // fills the field: the room is worked out after it.
+    CompleteComposition();
     if (Room() <= 0)
         return;
     ch = CtlEditFilter(ch, m_caret ? m_text[m_caret - 1] : 0, m_text[m_caret], styles);
     if (!ch)
         return;
-    CompleteComposition();
     if (m_caret != m_anchor)
         DeleteSelection();
     const unsigned sourceLen = Length();

@@ -305,16 +305,20 @@ bool UnpackCloth(const StoredCloth& c, TArray<uint8_t>* out) {
 
     TArray<uint32_t> map;  // stored vertex to its place, for the soft locks; none for a static cloth
     if (!f.isStatic) {
-        MeshReduceAdjacency adjacency;
-        MeshReduceBuildAdjacency(c.vertexSize, c.vertexCount, f.vertices.Ptr(), c.indexCount, f.render.Ptr(),
-                                 WELD_TOLERANCE, &adjacency);
-        TArray<uint16_t> locked;
-        locked.SetCountExact(c.lockCount);
-        for (unsigned v = 0; v < c.lockCount; ++v)
-            locked[v] = (uint16_t)v;
-        MeshReduceToCount(GR_FVF_TEXCOORDS(c.sets) | GR_FVF_POSITION, c.vertexCount, f.vertices.Ptr(),
-                          c.indexCount, f.render.Ptr(), c.lockCount, locked.Ptr(), adjacency, c.indexCount / 6,
-                          REDUCE_WEIGHT, REDUCE_WEIGHT, &f.simulation);
+        // Only triangles of three vertices are simulated.
+        TArray<uint16_t> proper;
+        if (const unsigned count = MeshReduceKeepProper(c.indexCount, f.render.Ptr(), &proper)) {
+            MeshReduceAdjacency adjacency;
+            MeshReduceBuildAdjacency(c.vertexSize, c.vertexCount, f.vertices.Ptr(), count, proper.Ptr(),
+                                     WELD_TOLERANCE, &adjacency);
+            TArray<uint16_t> locked;
+            locked.SetCountExact(c.lockCount);
+            for (unsigned v = 0; v < c.lockCount; ++v)
+                locked[v] = (uint16_t)v;
+            MeshReduceToCount(GR_FVF_TEXCOORDS(c.sets) | GR_FVF_POSITION, c.vertexCount, f.vertices.Ptr(), count,
+                              proper.Ptr(), c.lockCount, locked.Ptr(), adjacency, count / 6, REDUCE_WEIGHT,
+                              REDUCE_WEIGHT, &f.simulation);
+        }
         Reorder(c, &f, &map);
         Bind(c, &f);
     }

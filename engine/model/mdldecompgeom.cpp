@@ -110,18 +110,23 @@ void MdlDecompBuildLods(float error1, float error2, unsigned vertexCount, uint32
     // Whole triangles only, and counts the reduced lists can hold.
     if ((error1 == 0 && error2 == 0) || full % 3 || full >= MAX_REDUCED_INDICES)
         return;
+    // What repeats a vertex draws nothing and is no mesh to reduce.
+    TArray<uint16_t> proper;
+    const unsigned reduced = MeshReduceKeepProper(full, indices.Ptr(), &proper);
+    if (!reduced)
+        return;
     MeshReduceAdjacency adjacency;
-    MeshReduceBuildAdjacency(vertexSize, vertexCount, vertices, full, indices.Ptr(), WELD_TOLERANCE, &adjacency);
+    MeshReduceBuildAdjacency(vertexSize, vertexCount, vertices, reduced, proper.Ptr(), WELD_TOLERANCE, &adjacency);
     const float limit = 0.9f * (float)full;
     if (error1 != 0) {
-        MeshReduceToError(grFvf, vertexCount, vertices, full, indices.Ptr(), kept.Count(), kept.Ptr(), adjacency,
+        MeshReduceToError(grFvf, vertexCount, vertices, reduced, proper.Ptr(), kept.Count(), kept.Ptr(), adjacency,
                           error1, REDUCE_WEIGHT, REDUCE_WEIGHT, &lods->level1);
         if ((float)lods->level1.Count() < limit)
             lods->count1 = lods->level1.Count();
     }
     lods->count2 = lods->count1;
     if (error2 != 0) {
-        MeshReduceToError(grFvf, vertexCount, vertices, full, indices.Ptr(), kept.Count(), kept.Ptr(), adjacency,
+        MeshReduceToError(grFvf, vertexCount, vertices, reduced, proper.Ptr(), kept.Count(), kept.Ptr(), adjacency,
                           error2, REDUCE_WEIGHT, REDUCE_WEIGHT, &lods->level2);
         if ((float)lods->level2.Count() < limit)
             lods->count2 = lods->level2.Count();

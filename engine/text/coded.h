@@ -32,6 +32,11 @@ const unsigned TEXT_PARAM_STRS = 3;
 // Nested parameters open at most this many levels below the outer one; the
 // format has no limit, but text from outside must not run the walks deep.
 const unsigned CODED_MAX_DEPTH = 16;
+// Text from outside stops this many levels short of the limit: room for the
+// levels the client puts around it (a chat line holds the line in a
+// parameter, the sanitiser a player's name in place of the id).
+const unsigned CODED_CLIENT_DEPTH = 8;
+const unsigned CODED_OUTSIDE_MAX_DEPTH = CODED_MAX_DEPTH - CODED_CLIENT_DEPTH;
 
 inline bool IsParam(unsigned word) {
     return word >= WORD_VALUE_BASE + TEXT_PARAM_NUM1 && word < WORD_VALUE_BASE + TEXT_PARAM_KINDS;

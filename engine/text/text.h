@@ -58,7 +58,7 @@ const wchar_t* TextSanitizeCoded(const wchar_t codedString[], unsigned lowestKin
 
 // Whether text from outside is coded text that may be decoded: it begins with
 // a value word and follows the grammar to its TERM_FINAL, nesting no deeper
-// than CODED_MAX_DEPTH.
+// than CODED_OUTSIDE_MAX_DEPTH, so the client may still build around it.
 bool TextValidateCoded(const wchar_t codedString[]);
 
 // Ends the lifetime of every scratch text handed out so far on this thread.

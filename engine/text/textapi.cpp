@@ -114,5 +114,5 @@ bool TextValidateCoded(const wchar_t codedString[]) {
     if (!IsValueWord(codedString[0]))
         return false;
     const wchar_t* term = codedString + StrLen(codedString) + 1;
-    return CParser::Validate(codedString, term, false) == term;
+    return CParser::Validate(codedString, term, false, CODED_OUTSIDE_MAX_DEPTH) == term;
 }

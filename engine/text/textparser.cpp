@@ -57,7 +57,8 @@ private:
 class CValidator {
 public:
     // A strict check has a scope to dump; one that may fail quietly has none.
-    CValidator(const CParserScope* scope, const wchar_t* term) : m_scope(scope), m_term(term) {}
+    CValidator(const CParserScope* scope, const wchar_t* term, unsigned maxDepth)
+        : m_scope(scope), m_term(term), m_maxDepth(maxDepth) {}
 
     const wchar_t* Level(const wchar_t* data, unsigned depth) {
         for (;;) {
@@ -136,7 +137,7 @@ private:
                 return false;
             ++data;
             if (IsParamSegment(kind)) {
-                if (!Check(depth < CODED_MAX_DEPTH, "depth < CODED_MAX_DEPTH"))
+                if (!Check(depth < m_maxDepth, "depth < CODED_MAX_DEPTH"))
                     return false;
                 data = Level(data, depth + 1);
                 if (!data)
@@ -152,6 +153,7 @@ private:
 
     const CParserScope* m_scope;
     const wchar_t* m_term;
+    unsigned m_maxDepth;
 };
 
 // For walks that pass literal segments by.
@@ -343,16 +345,17 @@ const wchar_t* CodedReadHead(const wchar_t* data, CodedHead* head) {
     return data;
 }
 
-const wchar_t* CParser::Validate(const wchar_t* data, const wchar_t* term, bool strict) {
+const wchar_t* CParser::Validate(const wchar_t* data, const wchar_t* term, bool strict, unsigned maxDepth) {
     ASSERT(data);
     ASSERT(term);
+    ASSERT(maxDepth <= CODED_MAX_DEPTH);
     if (!strict) {
         // Text from outside, checked often: nothing to dump, so the thread's
         // context is not needed.
-        return CValidator(nullptr, term).Level(data, 0);
+        return CValidator(nullptr, term, maxDepth).Level(data, 0);
     }
     CParserScope scope(data, term);
-    return CValidator(&scope, term).Level(data, 0);
+    return CValidator(&scope, term, maxDepth).Level(data, 0);
 }
 
 void CParser::Collect(const wchar_t* data, const wchar_t* term, TArray<unsigned>* ids) {

@@ -13,8 +13,10 @@ class CParser {
 public:
     // The position after the terminator that ends the outer level; the text
     // is valid when that is term (one past its TERM_FINAL). Malformed text
-    // gives null, or with strict set is logged and ends the program.
-    static const wchar_t* Validate(const wchar_t* data, const wchar_t* term, bool strict);
+    // gives null, or with strict set is logged and ends the program. Text
+    // from outside passes a smaller depth (CODED_OUTSIDE_MAX_DEPTH).
+    static const wchar_t* Validate(const wchar_t* data, const wchar_t* term, bool strict,
+                                   unsigned maxDepth = CODED_MAX_DEPTH);
     // Appends, in text order, the id of every segment none of whose nested
     // parameters still holds a coded segment.
     static void Collect(const wchar_t* data, const wchar_t* term, TArray<unsigned>* ids);

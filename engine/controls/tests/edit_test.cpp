@@ -284,6 +284,32 @@ TEST_F(Edit, CompositionReplacesTheText) {
     EXPECT_FALSE(e->m_imeOpen);
 }
 
+// A character typed while a composition is selected completes it first; the
+// input method may answer at once with its result, which fills the field:
+// the character then finds no room and is left out.
+TEST_F(Edit, ACompositionThatFillsTheFieldLeavesNoRoomForTheCharacter) {
+    const FrameId id = Focused(CTL_EDIT_STYLE_ENABLE_IME);
+    FrameMsgImeState state = {1, 1};
+    CMsgSend(FrameFromId(id), FRAME_MSG_IME_STATE, &state, nullptr);
+    CtlEditSetMaxChars(id, 6);
+    const wchar_t composing[] = L"ab\x3131\x314F";
+    FrameMsgImeComposition comp = {{4, 2, 0, 1, 0}, composing, 5, nullptr, 0};
+    CMsgSend(FrameFromId(id), FRAME_MSG_IME_COMPOSITION, &comp, nullptr);
+    // The completion's result, as the input method sends it while asked.
+    const wchar_t result[] = L"ab\xAC00xy";
+    Recorder::s_onRecord = [&](int, unsigned type) {
+        if (type != DDI_CMD_IME)
+            return;
+        Recorder::s_onRecord = nullptr;
+        FrameMsgImeComposition done = {{5, 5, 0, 0, 0}, result, 6, nullptr, 0};
+        CMsgSend(FrameFromId(id), FRAME_MSG_IME_COMPOSITION, &done, nullptr);
+    };
+    Type(L"z");
+    Recorder::s_onRecord = nullptr;
+    EXPECT_EQ(Text(id), result);
+    EXPECT_EQ(Obj(id)->m_composing, 0u);
+}
+
 // --- the multi-line kind
 
 namespace {

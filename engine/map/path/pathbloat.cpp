@@ -57,8 +57,18 @@ bool PathBuildMaps(const PathGathered& gathered, MsProgress* progress, TArray<ui
     const unsigned countAt = out->Count();
     Put32(out, 0);
     PathPortalRanges ranges;
+    CPathPortalPairs pairs;
     unsigned segmentAt = 0, linkAt = 0, seedAt = 0;
     unsigned planes = 0;
+    // Planes run up to the last one with walls: a link leads into one of them.
+    const unsigned last = gathered.segments.Count() ? gathered.segments.Top()->map : 0;
+    for (const PathLink& link : gathered.links) {
+        if (link.otherPlane > last) {
+            PathLogAt(LOG_ERROR, "Path: a link of map index %u leads to map index %u, past the last built (%u)",
+                      link.plane, link.otherPlane, last);
+            return false;  // none built: the count stays 0
+        }
+    }
     bool ok = true;
     for (unsigned plane = 0;; ++plane) {
         const unsigned segments = Run(gathered.segments, &segmentAt, plane, [](const PathSegment& s) { return s.map; });
@@ -75,7 +85,7 @@ bool PathBuildMaps(const PathGathered& gathered, MsProgress* progress, TArray<ui
         MsProgressBegin(progress, plane == 0 ? 1.0f : 0.0f);
         const bool built = PathBuildPlane(plane, segmentAt - segments, gathered.segments.Ptr() + segments,
                                           linkAt - links, gathered.links.Ptr() + links, seedAt - seeds,
-                                          gathered.seeds.Ptr() + seeds, &ranges, progress, out);
+                                          gathered.seeds.Ptr() + seeds, &ranges, &pairs, progress, out);
         if (built)
             MsProgressEnd(progress);
         else

@@ -1,6 +1,8 @@
-// The segment partition tree of the path builder. A segment that straddles a
-// node's line is stored whole in both subtrees, so nothing is ever split here;
-// the walk uses an explicit stack.
+// The segment partition tree of the path builder. A node holds a segment
+// whole, for the cut tests, but a segment that straddles a node's line goes
+// down each side only with its piece on that side: the tree holds one node
+// per piece in its own cell. Stored whole on both sides, a segment doubled
+// with every crossing. The walk uses an explicit stack.
 #include <algorithm>
 #include <cmath>
 
@@ -25,12 +27,27 @@ struct RangeEntry {
 using IPath::BspNode;
 using IPath::RangeEntry;
 
+// A stretch [t0, t1] of the segment being inserted on its way down. A probe
+// looks for the segments it meets but is not stored: the far side of a line
+// the stretch lies on or touches.
+struct BspWalk {
+    BspNode* node;
+    double t0, t1;
+    bool probe;
+};
+
+struct BspSlot {
+    BspNode** slot;
+    double t0, t1;
+};
+
 struct PathBsp {
     unsigned plane;
     BspNode* root = nullptr;
     CFixedPool nodes;
-    TArray<BspNode*> stack{64};
-    TArray<BspNode**> slots{64};
+    unsigned nodeCount = 0;
+    TArray<BspWalk> stack{64};
+    TArray<BspSlot> slots{64};
     TArray<PathSplit> work{16};
     TArray<RangeEntry> covered{8};  // sorted by t0; never overlapping or touching
 };
@@ -65,15 +82,12 @@ bool Covered(const TArray<RangeEntry>& ranges, double t) {
     return false;
 }
 
-void PushOrRecord(PathBsp* tree, BspNode* node) {
-    if (node->back)
-        tree->stack.Add(node->back);
-    else
-        tree->slots.Add(&node->back);
-    if (node->front)
-        tree->stack.Add(node->front);
-    else
-        tree->slots.Add(&node->front);
+// Goes on into the child with the stretch, or records the empty slot for it.
+void Descend(PathBsp* tree, BspNode** child, double t0, double t1, bool probe) {
+    if (*child)
+        tree->stack.Add(BspWalk{*child, t0, t1, probe});
+    else if (!probe)
+        tree->slots.Add(BspSlot{child, t0, t1});
 }
 
 // A collinear node: the shared end points lose their new-vertex flags and the
@@ -102,52 +116,63 @@ void MeetCollinear(PathBsp* tree, const PathSegment& s, const BspNode& n) {
     }
 }
 
-// Walks down from node; false when the walk ends here (children pushed or
-// slots recorded), with *next the child to continue with otherwise.
-bool Visit(PathBsp* tree, const PathSegment& s, BspNode* n, BspNode** next) {
-    const double c = s.vx * n->vy - s.vy * n->vx;
+// What the node's segment adds to the cut list of s.
+void Meet(PathBsp* tree, const PathSegment& s, const BspNode& n) {
+    const double c = s.vx * n.vy - s.vy * n.vx;
     if (c == 0) {
-        if ((n->ex - s.sx) * s.vy == s.vx * (n->ey - s.sy))
-            MeetCollinear(tree, s, *n);
-    } else {
-        const double dx = s.sx - n->sx, dy = s.sy - n->sy;
-        const double u = (dy * n->vx - n->vy * dx) / c;
-        const double q = (s.vx * dy - s.vy * dx) / c;
-        const bool atEnd = q == 0 || q == 1;
-        if (u == 0 && atEnd)
-            tree->work[0].newVertex = 0;
-        if (u == 1 && atEnd)
-            tree->work[1].newVertex = 0;
-        if (u > 0 && u < 1) {
-            if (atEnd)
-                tree->work.Add(PathSplit{u, 0});
-            else if (q > 0 && q < 1)
-                tree->work.Add(PathSplit{u, 1});
-            PushOrRecord(tree, n);
-            return false;
-        }
+        if ((n.ex - s.sx) * s.vy == s.vx * (n.ey - s.sy))
+            MeetCollinear(tree, s, n);
+        return;
     }
+    const double dx = s.sx - n.sx, dy = s.sy - n.sy;
+    const double u = (dy * n.vx - n.vy * dx) / c;
+    const double q = (s.vx * dy - s.vy * dx) / c;
+    const bool atEnd = q == 0 || q == 1;
+    if (u == 0 && atEnd)
+        tree->work[0].newVertex = 0;
+    if (u == 1 && atEnd)
+        tree->work[1].newVertex = 0;
+    if (u > 0 && u < 1) {
+        if (atEnd)
+            tree->work.Add(PathSplit{u, 0});
+        else if (q > 0 && q < 1)
+            tree->work.Add(PathSplit{u, 1});
+    }
+}
+
+// Takes the stretch past the node's line: each side gets the part of it that
+// lies there, and the far side of a line the stretch only touches or lies on
+// is searched with a probe of what lies on the line.
+void Visit(PathBsp* tree, const PathSegment& s, const BspWalk& walk) {
+    BspNode* n = walk.node;
+    Meet(tree, s, *n);
+    // The sides of the segment's ends, and of the stretch's ends between them.
     const double e0 = (s.sx - n->sx) * n->vy - (s.sy - n->sy) * n->vx;
     const double e1 = (s.ex - n->sx) * n->vy - (s.ey - n->sy) * n->vx;
-    BspNode** child;
-    if (e0 < 0 && e1 < 0)
-        child = &n->back;
-    else if (e0 > 0 && e1 > 0)
-        child = &n->front;
-    else {
-        PushOrRecord(tree, n);
-        return false;
+    const double t0 = walk.t0, t1 = walk.t1;
+    const double a = (1 - t0) * e0 + t0 * e1, b = (1 - t1) * e0 + t1 * e1;
+    if ((a < 0 && b > 0) || (a > 0 && b < 0)) {
+        const double t = std::clamp(e0 / (e0 - e1), t0, t1);
+        Descend(tree, a < 0 ? &n->back : &n->front, t0, t, walk.probe);
+        Descend(tree, a < 0 ? &n->front : &n->back, t, t1, walk.probe);
+    } else if (a < 0 || b < 0) {
+        Descend(tree, &n->back, t0, t1, walk.probe);
+        if (a == 0 || b == 0)
+            Descend(tree, &n->front, a == 0 ? t0 : t1, a == 0 ? t0 : t1, true);
+    } else if (a > 0 || b > 0) {
+        Descend(tree, &n->front, t0, t1, walk.probe);
+        if (a == 0 || b == 0)
+            Descend(tree, &n->back, a == 0 ? t0 : t1, a == 0 ? t0 : t1, true);
+    } else {
+        // On the line: kept behind it, looked for in front.
+        Descend(tree, &n->back, t0, t1, walk.probe);
+        Descend(tree, &n->front, t0, t1, true);
     }
-    if (!*child) {
-        tree->slots.Add(child);
-        return false;
-    }
-    *next = *child;
-    return true;
 }
 
 BspNode* NewNode(PathBsp* tree, const PathSegment& s) {
     BspNode* node = (BspNode*)tree->nodes.Alloc(sizeof(BspNode), "PathBspNode");
+    ++tree->nodeCount;
     *node = BspNode{s.sx, s.sy, s.ex, s.ey, s.vx, s.vy, s.link >= 0 ? 1u : 0u, nullptr, nullptr};
     return node;
 }
@@ -158,6 +183,10 @@ PathBsp* PathBspCreate(unsigned plane) {
     PathBsp* tree = new PathBsp;
     tree->plane = plane;
     return tree;
+}
+
+unsigned PathBspNodeCount(const PathBsp* tree) {
+    return tree->nodeCount;
 }
 
 void PathBspDestroy(PathBsp* tree) {
@@ -180,12 +209,9 @@ void PathBspInsert(PathBsp* tree, const PathSegment& s, PathSegment* clipped, TA
     tree->work.Add(PathSplit{0, 1});
     tree->work.Add(PathSplit{1, 1});
     tree->stack.Trunc(0);
-    tree->stack.Add(tree->root);
-    while (tree->stack.Count()) {
-        BspNode* node = tree->stack.Pop();
-        while (Visit(tree, s, node, &node)) {
-        }
-    }
+    tree->stack.Add(BspWalk{tree->root, 0, 1, false});
+    while (tree->stack.Count())
+        Visit(tree, s, tree->stack.Pop());
     for (const RangeEntry& r : tree->covered) {
         if (r.t1 < 0)
             continue;
@@ -215,6 +241,9 @@ void PathBspInsert(PathBsp* tree, const PathSegment& s, PathSegment* clipped, TA
     clipped->ey = s.sy + t1 * s.vy;
     clipped->vx = clipped->ex - clipped->sx;
     clipped->vy = clipped->ey - clipped->sy;
-    for (BspNode** slot : tree->slots)
-        *slot = NewNode(tree, *clipped);
+    // Stretches clipped off (covered by earlier segments) store nothing.
+    for (const BspSlot& slot : tree->slots) {
+        if (slot.t1 > t0 && slot.t0 < t1)
+            *slot.slot = NewNode(tree, *clipped);
+    }
 }

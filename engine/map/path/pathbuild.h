@@ -112,6 +112,8 @@ PathBsp* PathBspCreate(unsigned plane);
 // its first and last cut; an empty list means earlier collinear segments cover
 // it all, and it is not added.
 void PathBspInsert(PathBsp* tree, const PathSegment& segment, PathSegment* clipped, TArray<PathSplit>* splits);
+// The nodes the tree holds: one for each piece of a segment in its own cell.
+unsigned PathBspNodeCount(const PathBsp* tree);
 void PathBspDestroy(PathBsp* tree);
 
 // ---------------------------------------------------------------------------

@@ -356,7 +356,7 @@ uint32_t NodeNumber(const QueryNode* node) {
 }
 
 bool Write(PathPlaneBuild* build, unsigned seedCount, const PathBuildSeed* seeds, const TArray<LinkRecord>& records,
-           const TArray<Trapezoid*>& portalList, TArray<uint8_t>* out) {
+           const TArray<Trapezoid*>& portalList, CPathPortalPairs* pairs, TArray<uint8_t>* out) {
     unsigned headerAt, lengthAt;
     MsChunkWrite(MAP_STAGE_BLOAT, PATH_SECTION_PLANE_HEADER, 32, &headerAt, out);
     headerAt += 4;
@@ -459,6 +459,13 @@ bool Write(PathPlaneBuild* build, unsigned seedCount, const PathBuildSeed* seeds
     MsChunkWrite(MAP_STAGE_BLOAT, PATH_SECTION_PORTALS, 9 * records.Count(), nullptr, out);
     for (const LinkRecord& k : records) {
         ASSERT(!k.count[SIDE_LEFT] || !k.count[SIDE_RIGHT]);
+        // The import takes no other pairing (link ids are the content's).
+        int pair;
+        if (!pairs->Add(build->plane, k.otherPlane, k.linkId, &pair)) {
+            PathLogAt(LOG_ERROR, "Path: link %u of map index %u joins portals that do not pair", k.linkId,
+                      build->plane);
+            return false;
+        }
         const unsigned s = k.count[SIDE_LEFT] ? SIDE_LEFT : SIDE_RIGHT;
         const unsigned at = out->Count();
         out->SetCount(at + 9);
@@ -485,7 +492,8 @@ bool Write(PathPlaneBuild* build, unsigned seedCount, const PathBuildSeed* seeds
 }  // namespace
 
 bool PathPlaneFinish(PathPlaneBuild* build, unsigned seedCount, const PathBuildSeed* seeds, unsigned linkCount,
-                     const PathLink* links, PathPortalRanges* ranges, MsProgress* progress, TArray<uint8_t>* out) {
+                     const PathLink* links, PathPortalRanges* ranges, CPathPortalPairs* pairs, MsProgress* progress,
+                     TArray<uint8_t>* out) {
     MsProgressBegin(progress, 0.1f);
     while (ZeroHeightSweep(build)) {
     }
@@ -505,7 +513,7 @@ bool PathPlaneFinish(PathPlaneBuild* build, unsigned seedCount, const PathBuildS
     MsProgressEnd(progress);
     // A failed plane leaves nothing behind in the output.
     const unsigned start = out->Count();
-    if (Write(build, seedCount, seeds, records, portalList, out))
+    if (Write(build, seedCount, seeds, records, portalList, pairs, out))
         return true;
     out->Trunc(start);
     return false;
@@ -513,10 +521,10 @@ bool PathPlaneFinish(PathPlaneBuild* build, unsigned seedCount, const PathBuildS
 
 bool PathBuildPlane(unsigned plane, unsigned segmentCount, const PathSegment* segments, unsigned linkCount,
                     const PathLink* links, unsigned seedCount, const PathBuildSeed* seeds, PathPortalRanges* ranges,
-                    MsProgress* progress, TArray<uint8_t>* out) {
+                    CPathPortalPairs* pairs, MsProgress* progress, TArray<uint8_t>* out) {
     PathPlaneBuild build;
     const bool ok = PathPlaneConstruct(&build, plane, segmentCount, segments, progress) &&
-                    PathPlaneFinish(&build, seedCount, seeds, linkCount, links, ranges, progress, out);
+                    PathPlaneFinish(&build, seedCount, seeds, linkCount, links, ranges, pairs, progress, out);
     PathPlaneRelease(&build);
     return ok;
 }

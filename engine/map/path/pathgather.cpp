@@ -59,8 +59,8 @@ bool PathGatherCollision(unsigned pointCount, const PathCollisionPoint* points, 
             PathLogAt(LOG_ERROR, "Path: collision point %u has plane %d after plane %d", i, a.plane, plane);
             return false;
         }
-        if (!std::isfinite(a.x) || !std::isfinite(a.y)) {
-            PathLogAt(LOG_ERROR, "Path: collision point %u lies nowhere (%g, %g)", i, a.x, a.y);
+        if (!PathCoordInRange(a.x) || !PathCoordInRange(a.y)) {
+            PathLogAt(LOG_ERROR, "Path: collision point %u lies outside any map (%g, %g)", i, a.x, a.y);
             return false;
         }
         if (a.plane != plane) {

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <new>
-#include <unordered_map>
 
 #include "base/rtl/endian.h"
 #include "base/rtl/log.h"
@@ -29,8 +28,8 @@ struct ImportContext {
     Path* path;
     unsigned trapezoidCounter;
     unsigned serialCounter;
-    // Portals waiting for their match, by plane << 16 | link id; import only.
-    std::unordered_map<uint32_t, PathPortal*> portalRegistry;
+    CPathPortalPairs pairs;
+    TArray<PathPortal*> portals{16};  // every plane's, in chunk order
 };
 
 float GetFloat(const uint8_t* p) {
@@ -163,11 +162,12 @@ bool ReadTrapezoids(ImportContext* context, PathMap* map) {
         t->upperRightX = GetFloat(p + 32);
         t->lowerLeftX = GetFloat(p + 36);
         t->lowerRightX = GetFloat(p + 40);
-        // The walks rely on ordered, finite edges (a NaN would fail every test
-        // and leave a walk without a way out).
+        // The walks rely on ordered edges within reach (a NaN would fail every
+        // test and leave a walk without a way out, and the tile flood steps
+        // through a trapezoid's height).
         const float values[] = {t->upperY, t->lowerY, t->upperLeftX, t->upperRightX, t->lowerLeftX, t->lowerRightX};
         for (float v : values) {
-            if (!std::isfinite(v))
+            if (!PathCoordInRange(v))
                 return false;
         }
         if (t->upperLeftX > t->upperRightX || t->lowerLeftX > t->lowerRightX || t->lowerY > t->upperY)
@@ -268,18 +268,23 @@ bool ReadPortals(ImportContext* context, PathMap* map, unsigned plane) {
         portal->flags = p[8];
         portal->trapezoidCount = count;
         portal->trapezoids = map->portalTrapezoids + first;
-        auto match = context->portalRegistry.find(otherPlane << 16 | linkId);
-        if (match != context->portalRegistry.end()) {
-            // A link joins two portals only, each leading into the other's plane.
-            if (match->second->pair || match->second->otherPlane != plane)
-                return false;
-            match->second->pair = portal;
-            portal->pair = match->second;
+        int pair;
+        if (!context->pairs.Add(plane, otherPlane, linkId, &pair))
+            return false;
+        if (pair >= 0) {
+            portal->pair = context->portals[(unsigned)pair];
+            portal->pair->pair = portal;
         }
-        // A door inside one plane is two portals under one key, the second
-        // paired with the first; any other repeated key is damage.
-        const auto placed = context->portalRegistry.emplace(plane << 16 | linkId, portal);
-        if (!placed.second && placed.first->second != portal->pair)
+        context->portals.Add(portal);
+    }
+    return true;
+}
+
+// A list of points: x, y pairs within reach.
+bool ReadPoints(const uint8_t* p, unsigned count, PathSeed* points) {
+    for (unsigned i = 0; i < count; ++i) {
+        points[i] = {GetFloat(p + 8 * i), GetFloat(p + 8 * i + 4)};
+        if (!PathCoordInRange(points[i].x) || !PathCoordInRange(points[i].y))
             return false;
     }
     return true;
@@ -291,16 +296,15 @@ bool ReadPlane(ImportContext* context, unsigned plane) {
     if (!ReadPlaneHeader(context, map, &vertexCount))
         return false;
     const uint8_t* p;
-    if (!ReadSection(context, PATH_SECTION_SEEDS, (uint64_t)map->seedCount * 8, &p))
+    if (!ReadSection(context, PATH_SECTION_SEEDS, (uint64_t)map->seedCount * 8, &p) ||
+        !ReadPoints(p, map->seedCount, map->seeds))
         return false;
-    for (unsigned i = 0; i < map->seedCount; ++i)
-        map->seeds[i] = {GetFloat(p + 8 * i), GetFloat(p + 8 * i + 4)};
     if (!ReadSection(context, PATH_SECTION_VERTICES, (uint64_t)vertexCount * 8, &p))
         return false;
     TArray<PathSeed> vertices;
     vertices.SetCountExact(vertexCount);
-    for (unsigned i = 0; i < vertexCount; ++i)
-        vertices[i] = {GetFloat(p + 8 * i), GetFloat(p + 8 * i + 4)};
+    if (!ReadPoints(p, vertexCount, vertices.Ptr()))
+        return false;
     return ReadTrapezoids(context, map) && ReadRoot(context, map) && ReadNodes(context, map, vertices) &&
            ReadPortals(context, map, plane);
 }
@@ -377,7 +381,10 @@ bool StepObstacles(ImportContext* context) {
     grid.entries.SetCountExact(entryCount);
     const uint8_t* entry = p + 6 + 3 * cols * rows;
     for (unsigned i = 0; i < entryCount; ++i, entry += 12) {
-        grid.entries[i] = {GetFloat(entry), GetFloat(entry + 4), GetFloat(entry + 8)};
+        const PathObstacle o = {GetFloat(entry), GetFloat(entry + 4), GetFloat(entry + 8)};
+        if (!PathObstacleUsable(o.x, o.y, o.radius))
+            return false;
+        grid.entries[i] = o;
     }
     grid.cols = cols;
     grid.rows = rows;

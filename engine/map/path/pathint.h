@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "base/rtl/array.h"
 #include "base/rtl/handle.h"
@@ -24,6 +25,18 @@ const uint32_t PATH_PLANE_BLOCKED = 0x1;
 const unsigned PATH_LOOP_LIMIT = 50000;
 const float PATH_BUFFER = 50.0f;
 const float PATH_OBSTACLE_CELL = 1024.0f;
+// Every coordinate of a chunk lies strictly inside this bound, far past the
+// largest terrain (393,216 units a side): the walks step through them by
+// tiles, and a float much further out no longer moves by a tile's width.
+const float PATH_COORD_LIMIT = 1048576.0f;
+
+// False for NaN as well.
+inline bool PathCoordInRange(double v) {
+    return v > -PATH_COORD_LIMIT && v < PATH_COORD_LIMIT;
+}
+inline bool PathObstacleUsable(float x, float y, float radius) {
+    return PathCoordInRange(x) && PathCoordInRange(y) && radius >= 0 && radius < PATH_COORD_LIMIT;
+}
 
 enum EPathSection {
     PATH_SECTION_PLANE_HEADER = 0,
@@ -229,6 +242,26 @@ void PathDebugBoundary(const PathMap& plane, TArray<float>* walls);
 
 // Obstacles (pathobstacle.cpp).
 bool PathObstacleContains(const PathObstacleGrid& grid, const PathRect& mapRect, const float p[2]);
+
+// The pairing of a chunk's portals, added in chunk order as the import reads
+// them: a link joins two portals only, each leading into the other's plane,
+// and a door inside one plane is two portals under one key, the second paired
+// with the first. The bloat holds what it writes to the same rules
+// (pathpairs.cpp).
+class CPathPortalPairs {
+public:
+    // The portal added before that this one pairs with, or -1 in *pair;
+    // false when the portal may not stand beside the ones before it.
+    bool Add(unsigned plane, unsigned otherPlane, unsigned linkId, int* pair);
+
+private:
+    struct Portal {
+        unsigned otherPlane;
+        bool paired;
+    };
+    TArray<Portal> m_portals{16};
+    std::unordered_map<uint32_t, unsigned> m_byKey;  // plane << 16 | link id, first portal under it
+};
 
 // A log line unless a recorded input file plays back.
 void PathLog(const char format[], ...) __attribute__((format(ms_printf, 1, 2)));

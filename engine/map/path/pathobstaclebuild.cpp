@@ -40,10 +40,6 @@ bool Cells(const PathRect& rect, unsigned cols, unsigned rows, const float o[3],
     return range->col0 < range->col1 && range->row0 < range->row1;
 }
 
-bool Usable(const float o[3]) {
-    return std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) && o[2] >= 0;
-}
-
 void Put16(TArray<uint8_t>* out, unsigned value) {
     uint8_t bytes[2];
     LePut16(bytes, value);
@@ -80,7 +76,7 @@ void PathBuildObstacles(const PathRect& rect, unsigned count, const float* obsta
         if (o[2] == 0)
             continue;
         CellRange range;
-        if (!Usable(o)) {
+        if (!PathObstacleUsable(o[0], o[1], o[2])) {
             ++refused;
             continue;
         }

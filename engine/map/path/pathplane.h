@@ -129,11 +129,13 @@ struct PathPortalRange {
 using PathPortalRanges = std::unordered_map<uint32_t, PathPortalRange>;
 
 // Removes zero-height and unreached trapezoids, marks the portals and writes
-// the plane's sections. False, with a log line, when the plane fails.
+// the plane's sections; its portals join the pairs of the planes before it.
+// False, with a log line, when the plane fails.
 bool PathPlaneFinish(PathPlaneBuild* build, unsigned seedCount, const PathBuildSeed* seeds, unsigned linkCount,
-                     const PathLink* links, PathPortalRanges* ranges, MsProgress* progress, TArray<uint8_t>* out);
+                     const PathLink* links, PathPortalRanges* ranges, CPathPortalPairs* pairs, MsProgress* progress,
+                     TArray<uint8_t>* out);
 
 // Builds and writes one plane from its segments, links and seeds.
 bool PathBuildPlane(unsigned plane, unsigned segmentCount, const PathSegment* segments, unsigned linkCount,
                     const PathLink* links, unsigned seedCount, const PathBuildSeed* seeds, PathPortalRanges* ranges,
-                    MsProgress* progress, TArray<uint8_t>* out);
+                    CPathPortalPairs* pairs, MsProgress* progress, TArray<uint8_t>* out);

@@ -80,6 +80,8 @@ bool Read(const uint8_t* cursor, const uint8_t* end, const PropsNames& names, St
         cursor += PROPS_STRIPPED_PLACEMENT_BYTES;
         if (placement.nameIndex >= names.count)
             return Fail("model name index");
+        if (!PropsPlacementIsUsable(placement))
+            return Fail("placement values");
         if ((size_t)(end - cursor) < 4u * placement.outlineCount)
             return Fail("outline past the chunk");
         for (unsigned k = 0; k < placement.outlineCount; ++k, cursor += 4) {
@@ -90,12 +92,17 @@ bool Read(const uint8_t* cursor, const uint8_t* end, const PropsNames& names, St
     if (!MsChunkRead(MAP_STAGE_STRIP, &cursor, end, PROPS_SECTION_IDS, nullptr) ||
         !CountedSection(&cursor, end, 0, &in->ids, &in->idBytes))
         return Fail("id section");
+    // Copied as they are: the records must name props as the import checks them.
+    if (!PropsPairsNameProps(in->ids + 2, LeGet16(in->ids), 2, count))
+        return Fail("id of no prop");
     in->textures = nullptr;
     const uint8_t* at = cursor;
     if (MsChunkRead(MAP_STAGE_STRIP, &at, end, PROPS_SECTION_TEXTURES, nullptr)) {
         cursor = at;
         if (!CountedSection(&cursor, end, 1, &in->textures, &in->textureBytes) || in->textures[0])
             return Fail("texture section");
+        if (!PropsPairsNameProps(in->textures + 3, LeGet16(in->textures + 1), 0, count))
+            return Fail("texture of no prop");
     }
     if (!MsChunkRead(MAP_STAGE_STRIP, &cursor, end, PROPS_SECTION_END, nullptr))
         return Fail("end section");

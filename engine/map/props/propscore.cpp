@@ -1,8 +1,11 @@
 // The prop set and its props: creation, the tables of model data, ids,
 // colours and variants, and the queries by prop index.
+#include <cfloat>
+#include <cmath>
 #include <cwctype>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/endian.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/map/props/propsint.h"
 
@@ -36,6 +39,26 @@ void PropsSetDetail(unsigned level) {
 
 void PropsEnableFade(bool on) {
     s_fade = on;
+}
+
+bool PropsPlacementIsUsable(const PropsPlacement& placement) {
+    const float MAX_SCALE = 10000;  // the model system's bound
+    for (unsigned i = 0; i < 3; ++i) {
+        if (!std::isfinite(placement.position[i]) || !std::isfinite(placement.up[i]) ||
+            !std::isfinite(placement.forward[i]))
+            return false;
+    }
+    // Written to refuse NaN as well.
+    return placement.scale > 0 && placement.scale < MAX_SCALE && placement.radius >= 0 &&
+           placement.radius <= FLT_MAX;
+}
+
+bool PropsPairsNameProps(const uint8_t* records, unsigned count, unsigned propAt, unsigned propCount) {
+    for (unsigned i = 0; i < count; ++i) {
+        if (LeGet16(records + 4 * i + propAt) >= propCount)
+            return false;
+    }
+    return true;
 }
 
 bool PropsRectIsUsable(const float mapRect[4]) {

@@ -1,7 +1,6 @@
 // The import of a bloated props chunk. Every count, index and length comes
 // from outside and is checked against the data and the arrays it names; a
 // damaged chunk is refused with a log line and the partial prop set freed.
-#include <cmath>
 #include <memory>
 
 #include "base/os/win32/core/ederror.h"
@@ -12,8 +11,6 @@
 #include "engine/map/services/msput.h"
 
 namespace {
-
-const float MAX_SCALE = 10000;  // the model system's bound
 
 struct Reader {
     const uint8_t* cursor;
@@ -34,14 +31,6 @@ bool Section(Reader* r, unsigned tag, const uint8_t** content, unsigned* length)
         return false;
     *content = r->cursor;
     r->cursor += *length;
-    return true;
-}
-
-bool Finite(const float* v, unsigned n) {
-    for (unsigned i = 0; i < n; ++i) {
-        if (!std::isfinite(v[i]))
-            return false;
-    }
     return true;
 }
 
@@ -85,9 +74,7 @@ bool StepPlacements(Reader* r) {
         p += PROPS_PLACEMENT_BYTES;
         if (placement.nameIndex >= r->names->count)
             return Fail("model name index");
-        if (!Finite(placement.position, 3) || !Finite(placement.up, 3) || !Finite(placement.forward, 3) ||
-            !(placement.scale > 0 && placement.scale < MAX_SCALE) || !(placement.radius >= 0) ||
-            !std::isfinite(placement.radius))
+        if (!PropsPlacementIsUsable(placement))
             return Fail("placement values");
         const unsigned points = placement.outlineCount;
         if ((size_t)(end - p) < 8u * points)
@@ -126,11 +113,11 @@ bool StepIds(Reader* r) {
         return Fail("id section");
     Props* props = r->props;
     const unsigned count = LeGet16(p);
+    if (!PropsPairsNameProps(p + 2, count, 2, (unsigned)props->propArray.size()))
+        return Fail("id of no prop");
     props->ids.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         const uint32_t id = LeGet16(p + 2 + 4 * i), propIndex = LeGet16(p + 4 + 4 * i);
-        if (propIndex >= props->propArray.size())
-            return Fail("id of no prop");
         props->ids.push_back(PropsIdRecord{id, propIndex});
         props->idIndex.emplace(id, i);  // the first record keeps an id
         PropsProp* prop = props->propArray[propIndex];
@@ -150,10 +137,10 @@ bool StepTextures(Reader* r) {
     if (!Section(r, PROPS_SECTION_TEXTURES, &p, &length) || length < 3 || p[0] || LeGet16(p + 1) > (length - 3) / 4)
         return Fail("texture section");
     const unsigned count = LeGet16(p + 1);
+    if (!PropsPairsNameProps(p + 3, count, 0, (unsigned)r->props->propArray.size()))
+        return Fail("texture of no prop");
     for (unsigned i = 0; i < count; ++i) {
         const unsigned propIndex = LeGet16(p + 3 + 4 * i), nameIndex = LeGet16(p + 5 + 4 * i);
-        if (propIndex >= r->props->propArray.size())
-            return Fail("texture of no prop");
         r->props->propArray[propIndex]->textureName =
             nameIndex < r->names->count ? r->names->names[nameIndex] : L"";
     }

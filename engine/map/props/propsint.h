@@ -126,6 +126,12 @@ struct Props {
 };
 
 bool PropsRectIsUsable(const float mapRect[4]);
+// The chunk's checks, kept by its import and its bloat alike: a placement
+// with a finite place and axes, a scale the model system takes and a radius;
+// records of count pairs of u16 (4 bytes each) whose prop index, at propAt in
+// the record, names one of the props.
+bool PropsPlacementIsUsable(const PropsPlacement& placement);
+bool PropsPairsNameProps(const uint8_t* records, unsigned count, unsigned propAt, unsigned propCount);
 // Room for propCount props.
 Props* PropsCreate(const float mapRect[4], unsigned propCount);
 PropsModelData* PropsFindModelData(Props* props, const wchar_t* name);

@@ -124,8 +124,14 @@ bool ReadGrid(ImportContext* context, unsigned tag, TBlockGrid<T>* grid) {
             if constexpr (sizeof(T) == 1) {
                 memcpy(block, p, blockBytes);
             } else {
-                for (unsigned i = 0; i < GRID_BLOCK_CELLS; ++i)
+                for (unsigned i = 0; i < GRID_BLOCK_CELLS; ++i) {
                     block[i] = std::bit_cast<T>(LeGet32(p + 4 * i));
+                    // Every bound and normal of the ground is worked out from these.
+                    if (!std::isfinite(block[i])) {
+                        LogPrintf(LOG_ERROR, "Terrain: height of chunk (%u, %u) is not a number", bx, by);
+                        return false;
+                    }
+                }
             }
         }
     }

@@ -620,6 +620,7 @@ struct GeosetSpec {
     uint8_t layeredCount = 0;
     uint32_t lights = 0;
     bool trailing = false;
+    float errors[2] = {0, 0};  // the reductions' to levels 1 and 2
 };
 
 const uint32_t SPEC_CLASS_FLAGS = 0x77;
@@ -634,8 +635,8 @@ Bytes StoredGeometry(const GeosetSpec& g) {
     out.insert(out.end(), {g.layeredCount, 0, 0, 0, 0, 0, 0, 0});
     Put32(&out, 0);
     Put32(&out, SPEC_CLASS_FLAGS);
-    PutF32(&out, 0);
-    PutF32(&out, 0);
+    PutF32(&out, g.errors[0]);
+    PutF32(&out, g.errors[1]);
     if (g.lights) {
         Put32(&out, g.lights);
         out.resize(out.size() + 28 * g.lights);
@@ -748,6 +749,46 @@ TEST(ModelStoredGeometry, TextureCoordinatesFromRuns) {
         EXPECT_EQ(MdlF32(vertices + 32 * v + 28), expected[v][1]) << v;
         // The packed normal (32768, 16384 with bit 15) is close to (0, 0, -1).
         EXPECT_NEAR(MdlF32(vertices + 32 * v + 20), -1, 1e-4f) << v;
+    }
+}
+
+// Triangles that name a vertex twice draw nothing: the reduced levels are
+// made of the others.
+TEST(ModelStoredGeometry, TrianglesThatRepeatAVertexStayOutOfTheReducedLevels) {
+    const std::vector<uint16_t> repeats = {0, 2, 2, 2, 0, 2, 1, 1, 1};
+    std::vector<uint16_t> withOne = repeats;
+    withOne.insert(withOne.begin(), {0, 1, 2});
+    for (const std::vector<uint16_t>& indices : {repeats, withOne}) {
+        GeosetSpec g;
+        g.indices = indices;
+        g.errors[0] = 0.5f;
+        g.errors[1] = 5;
+        TArray<uint8_t> out;
+        uint32_t classFlags;
+        ASSERT_TRUE(DecompGuarded(StoredGeometry(g), &out, &classFlags)) << indices.size();
+        // The bloated geoset's head, its full list, then the reduced lists that differ.
+        const uint8_t* head = out.Ptr() + 84;
+        const unsigned counts[3] = {LeGet32(head + 4), LeGet32(head + 8), LeGet32(head + 12)};
+        EXPECT_EQ(counts[0], indices.size());
+        // Nothing left to reduce: both levels repeat the full list.
+        if (indices == repeats) {
+            EXPECT_EQ(counts[1], counts[0]);
+            EXPECT_EQ(counts[2], counts[0]);
+        } else {
+            EXPECT_LT(counts[1], counts[0]);
+        }
+        const uint8_t* list = head + 36 + 2 * counts[0];
+        for (unsigned level = 1; level < 3; ++level) {
+            const bool own = counts[level] != counts[level - 1] ||
+                             (level == 2 && LeGet32(head) & MdlGeoset::MDL_GEOSET_OWN_LEVEL2);
+            if (!own)
+                continue;
+            for (unsigned i = 0; i < counts[level]; i += 3) {
+                const unsigned a = LeGet16(list + 2 * i), b = LeGet16(list + 2 * i + 2), c = LeGet16(list + 2 * i + 4);
+                EXPECT_TRUE(a != b && b != c && c != a) << level;
+            }
+            list += 2 * counts[level];
+        }
     }
 }
 
@@ -1055,6 +1096,21 @@ TEST(ModelStoredCloth, OneTriangleSimulatesItself) {
     EXPECT_EQ(f.simEdgeCount, 3u);
     EXPECT_EQ(f.simIndices, 3u);
     EXPECT_EQ(f.simVertices, 3u);
+}
+
+// A triangle that names a vertex twice stays in the drawn mesh but not in
+// the one that is simulated.
+TEST(ModelStoredCloth, TriangleThatRepeatsAVertexIsNotSimulated) {
+    ClothSpec c;
+    c.vertices = QUAD;
+    c.indices = QUAD_INDICES;
+    c.indices.insert(c.indices.end(), {3, 0, 0});
+    const Bytes stored = StoredCloth(c);
+    TArray<uint8_t> out;
+    ASSERT_TRUE(MdlDecompCloth(1, stored.data(), stored.data() + stored.size(), &out));
+    const FullCloth f = ReadFull(out);
+    EXPECT_EQ(LeGet32(f.head + 22), 9u);
+    EXPECT_EQ(f.simIndices, 6u);
 }
 
 TEST(ModelStoredCloth, SoftLockWeights) {

@@ -189,6 +189,8 @@ CMeshReduce::CMeshReduce(uint32_t fvf, unsigned vertexCount, const void* vertex,
             face.v[k] = index[3 * f + k];
             ASSERT(face.v[k] < vertexCount);
         }
+        // Two sides of such a triangle would be one edge.
+        ASSERT(face.v[0] != face.v[1] && face.v[1] != face.v[2] && face.v[2] != face.v[0]);
         for (unsigned k = 0; k < 3; ++k) {
             LinkSide(f, k);
             m_vertices[face.v[k]].corners.push_back(3 * f + k);
@@ -482,9 +484,18 @@ void CMeshReduce::Reduce(float maxError, unsigned maxSteps) {
             break;
         const std::vector<Edge*> copies = Copies(top);
         const Edge* higher = nullptr;
+        bool pinned = false;
         for (const Edge* copy : copies) {
             if (!higher && copy->queued.Priority().priority > top->queued.Priority().priority)
                 higher = copy;
+            pinned = pinned || m_vertices[copy->collapseVertex].locked;
+        }
+        // A locked copy of the vertex that goes holds the whole position,
+        // until a collapse nearby works the cost out again.
+        if (pinned) {
+            top->queued.SetPriority({COST_INFINITE});
+            m_queue.Insert(top);
+            continue;
         }
         if (higher) {
             top->queued.SetPriority(higher->queued.Priority());
@@ -550,6 +561,18 @@ void CMeshReduce::Output(TArray<uint16_t>* out) const {
 }
 
 }  // namespace
+
+unsigned MeshReduceKeepProper(unsigned indexCount, const uint16_t* index, TArray<uint16_t>* out) {
+    ASSERT(indexCount % 3 == 0);
+    ASSERT(out);
+    const unsigned before = out->Count();
+    for (unsigned i = 0; i < indexCount; i += 3) {
+        const uint16_t a = index[i], b = index[i + 1], c = index[i + 2];
+        if (a != b && b != c && c != a)
+            out->Append(index + i, 3);
+    }
+    return out->Count() - before;
+}
 
 void MeshReduceToError(uint32_t fvf, unsigned vertexCount, const void* vertex, unsigned indexCount,
                        const uint16_t* index, unsigned lockedCount, const uint16_t* locked,

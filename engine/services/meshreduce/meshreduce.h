@@ -24,9 +24,14 @@ struct MeshReduceAdjacency {
 int MeshReduceBuildAdjacency(unsigned vertexSize, unsigned vertexCount, const void* vertex, unsigned indexCount,
                              const uint16_t* index, float weldTolerance, MeshReduceAdjacency* result);
 
+// Appends the triangles that name three different vertices and returns
+// their index count: the reductions take no triangle that repeats a vertex,
+// and such a triangle draws nothing.
+unsigned MeshReduceKeepProper(unsigned indexCount, const uint16_t* index, TArray<uint16_t>* out);
+
 // Both reductions take an FVF-described vertex array (texture coordinates, when
-// present, add their own error), the adjacency of the same mesh, vertices that
-// must stay, and the weights of the planes that hold open borders and
+// present, add their own error), triangles of three different vertices, the
+// adjacency of the same mesh, vertices that must stay, and the weights of the planes that hold open borders and
 // attribute seams in place; the reduced triangles are appended to out.
 // Collapses while the cheapest one costs less than maxError.
 void MeshReduceToError(uint32_t fvf, unsigned vertexCount, const void* vertex, unsigned indexCount,

@@ -128,7 +128,9 @@ TEST_F(CodedText, TheGrammarAloneAcceptsTextsThatCannotBeDecoded) {
     EXPECT_EQ(ValidateEnd(Hex("0105 010a 0106 0001")), nullptr);
 }
 
-TEST_F(CodedText, NestingDeeperThanTheLimitIsRefused) {
+// Text from outside stops short of the limit, so the levels the client puts
+// around it (a chat line holds the line in a parameter) always build.
+TEST_F(CodedText, OutsideTextLeavesRoomForTheClientsOwnNesting) {
     auto nested = [](unsigned depth) {
         Words words = Hex("0105");
         for (unsigned i = 0; i < depth; ++i)
@@ -137,9 +139,19 @@ TEST_F(CodedText, NestingDeeperThanTheLimitIsRefused) {
             words += Hex("0001");
         return words + Hex("0000");
     };
-    EXPECT_TRUE(TextValidateCoded(nested(CODED_MAX_DEPTH).c_str()));
-    EXPECT_FALSE(TextValidateCoded(nested(CODED_MAX_DEPTH + 1).c_str()));
+    unsigned deepest = 0;
+    while (TextValidateCoded(nested(deepest + 1).c_str()))
+        ++deepest;
+    EXPECT_EQ(deepest + CODED_CLIENT_DEPTH, CODED_MAX_DEPTH);
     EXPECT_FALSE(ValidateGuarded(nested(2000)));
+
+    const Words outside = nested(deepest);
+    const wchar_t* text = outside.c_str();
+    for (unsigned level = 0; level < CODED_CLIENT_DEPTH; ++level) {
+        const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, text}, {}};
+        text = TextEncodeParams(7, params);
+    }
+    EXPECT_EQ(text[0], WORD_VALUE_BASE + 7);
 }
 
 TEST_F(CodedText, ManyParametersAreRead) {

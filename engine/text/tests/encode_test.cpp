@@ -139,17 +139,21 @@ TEST_F(TextEncode, TheSanitiserTurnsPlayerIdsIntoNames) {
         EXPECT_EQ(CodedHex(TextSanitizeCoded(Hex(c.in).c_str(), 13, 15, NameOf)), c.out) << c.why;
 }
 
-TEST_F(TextEncode, TheSanitisersResultMustStillBeValid) {
-    Words deep = Hex("0105");
-    for (unsigned i = 0; i < CODED_MAX_DEPTH; ++i)
-        deep += Hex("010a 0106");
-    deep += Hex("010d 0107");
-    for (unsigned i = 0; i < CODED_MAX_DEPTH; ++i)
-        deep += Hex("0001");
-    deep += Hex("0000");
-    ASSERT_TRUE(TextValidateCoded(deep.c_str()));
-    // The name nests one level deeper than text may.
-    EXPECT_EQ(CodedHex(TextSanitizeCoded(deep.c_str(), 13, 15, NameOf)), "0100 0000");
+// The name nests one level below the deepest outside text, in the room
+// outside text leaves.
+TEST_F(TextEncode, ANameAtTheDeepestLevelOfOutsideTextIsKept) {
+    auto deep = [](const char* innermost) {
+        Words words = Hex("0105");
+        for (unsigned i = 0; i < CODED_OUTSIDE_MAX_DEPTH; ++i)
+            words += Hex("010a 0106");
+        words += Hex(innermost);
+        for (unsigned i = 0; i < CODED_OUTSIDE_MAX_DEPTH; ++i)
+            words += Hex("0001");
+        return words + Hex("0000");
+    };
+    const Words in = deep("010d 0107");
+    ASSERT_TRUE(TextValidateCoded(in.c_str()));
+    EXPECT_EQ(CodedHex(TextSanitizeCoded(in.c_str(), 13, 15, NameOf)), CodedHex(deep("010a 0109 0001").c_str()));
 }
 
 namespace {

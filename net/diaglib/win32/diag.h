@@ -27,7 +27,9 @@ const unsigned DIAG_MAX_HOSTS = 4;
 struct DiagTest {
     const char* label;
     EDiagKind kind;
-    const char* command;  // commands: the command line's fixed text
+    // The command line's fixed text; for route traces and the DirectX report
+    // null takes the system's own, and the report's file follows, quoted.
+    const char* command;
     const wchar_t* hosts[DIAG_MAX_HOSTS];  // null-ended; one empty host runs a command once
 };
 

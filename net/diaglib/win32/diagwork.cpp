@@ -41,14 +41,15 @@ void Heading(CDiagText* log, const char label[]) {
     Rule(log);
 }
 
-void RunDirectX(CDiagText* log) {
+void RunDirectX(CDiagText* log, const char command[]) {
     wchar_t folder[MAX_PATH], file[MAX_PATH];
     if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"QMT", 0, file)) {
         log->Printf("Error %u: unable to create a temporary file\n", (unsigned)GetLastError());
         return;
     }
-    char commandLine[MAX_PATH + 32];
-    snprintf(commandLine, sizeof(commandLine), "dxdiag /whql:off /t %S", file);
+    char commandLine[MAX_PATH + 64];
+    // Quoted: the temporary folder may hold spaces.
+    snprintf(commandLine, sizeof(commandLine), "%s \"%S\"", command, file);
     DiagExec(log, commandLine, true);
     HANDLE handle = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -81,7 +82,7 @@ void RunTest(CDiagText* log, const DiagTest& test, const wchar_t host[], unsigne
             DiagRoute(log, test.command ? test.command : DiagRouteCommand(versionClass), host);
             break;
         case DIAG_KIND_DIRECTX:
-            RunDirectX(log);
+            RunDirectX(log, test.command ? test.command : "dxdiag /whql:off /t");
             break;
         default:
             ASSERT_SWITCH_UNREACHED(test.kind);

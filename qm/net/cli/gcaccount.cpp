@@ -33,6 +33,7 @@ struct Account {
     TArray<uint32_t> items{16};  // {16-bit type, 16-bit count}, sorted by type
     unsigned loginValue = 0;
     TArray<NetCliCharacter> characters{8};
+    unsigned charactersRefused = 0;  // by the login under way, past the most slots
     uint8_t data[NETCLI_ACCOUNT_DATA_BYTES] = {};
     unsigned dataBytes = 0;
     int dataStatus = NET_PENDING;
@@ -175,12 +176,28 @@ protected:
             acct.dataBytes = 0;
             acct.dataStatus = 0;
         }
+        HoldToSlots();
         StrCopy(acct.currentName, acct.requestedName, NETCLI_NAME_CHARS);
         if (!acct.currentName[0] && acct.characters.Count())
             StrCopy(acct.currentName, acct.characters[0].name, NETCLI_NAME_CHARS);
     }
 
 private:
+    // The characters past the account's slots, now that the login told them,
+    // are dropped: the first ones listed stay.
+    static void HoldToSlots() {
+        Account& acct = Acct();
+        const unsigned extra = NetCliGetAccountItemCount(NETCLI_ACCOUNT_ITEM_SLOTS);
+        const unsigned slots = std::min(NETCLI_CHARACTER_SLOTS_BASE + extra, NETCLI_CHARACTER_SLOTS_MAX);
+        const unsigned listed = acct.characters.Count() + acct.charactersRefused;
+        if (listed > slots) {
+            LogPrintf(LOG_WARNING, "NetCli: the login listed %u characters for %u slots: the last %u dropped", listed,
+                      slots, listed - slots);
+            acct.characters.SetCount(std::min(acct.characters.Count(), slots));
+        }
+        acct.charactersRefused = 0;
+    }
+
     uint8_t m_userId[16];
     uint8_t m_token[16];
     unsigned m_listBytes = 0;
@@ -198,6 +215,7 @@ void NetCliAccountClear() {
     NetCliFreeStoredMessages();
     acct.dataStatus = NET_PENDING;
     acct.items.SetCountExact(0);
+    acct.charactersRefused = 0;
 }
 
 void NetCliAccountFree() {
@@ -208,6 +226,12 @@ void NetCliAccountFree() {
 }
 
 void NetCliAccountPutCharacter(const MsgAuthCharacter& msg) {
+    Account& acct = Acct();
+    // Bounded while they arrive: the account's own slots are known at the end.
+    if (acct.characters.Count() >= NETCLI_CHARACTER_SLOTS_MAX && !FindCharacter(msg.name)) {
+        ++acct.charactersRefused;
+        return;
+    }
     NetCliCharacter* entry = NetCliAccountFindOrAddCharacter(msg.name);
     entry->deleted = 0;
     entry->summaryBytes = msg.summaryBytes;

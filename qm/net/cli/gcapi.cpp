@@ -170,6 +170,7 @@ void NetCliShutdown() {
     NetCliPortalCleanup();
     NetCliServerReleaseAll();
     NetCliDropQueuedNotices();
+    NetCliPortalWipeTokens();
     if (s_eventContext) {
         ASSERT(EventContextGetActive() == s_eventContext);
         EventUnregisterHandler(EVENT_POSTED, OnPosted);
@@ -215,6 +216,7 @@ void NetCliTick(unsigned intervalMs) {
         return;
     NetCliAuthTick();
     NetCliGameTick();
+    NetCliTransTick();
     if (intervalMs > QUEUE_INTERVAL_MAX_MS) {
         if (intervalMs != s_boundedIntervalMs)
             LogPrintf(LOG_WARNING, "NetCli: send queue interval of %d ms bounded to %u ms", (int)intervalMs,

@@ -90,3 +90,5 @@ void NetCliPortalCancelLogin();
 void NetCliPortalNotify(unsigned code, uintptr_t param, const struct PortalNotifyRecord* record);
 // ... and handled there.
 void NetCliPortalOnNotify(const void* data, unsigned bytes);
+// Wipes the tokens of notifications that will not be handled (at shutdown).
+void NetCliPortalWipeTokens();

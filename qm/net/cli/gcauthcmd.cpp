@@ -431,10 +431,15 @@ bool StoreServerData(const uint8_t* block, unsigned blockBytes) {
         LogPrintf(LOG_WARNING, "NetCli: server data of %u bytes dropped", size);
         return false;
     }
+    // Packing never grows data: a raw copy is as large as what it holds.
+    const unsigned packed = blockBytes - SERVER_DATA_HEADER_BYTES;
+    if (size && packed > size) {
+        LogPrintf(LOG_WARNING, "NetCli: server data of %u bytes packed in %u dropped", size, packed);
+        return false;
+    }
     TArray<uint8_t> data;
     data.SetCount(size);
-    if (size && !CmpDecompress(data.Ptr(), size, block + SERVER_DATA_HEADER_BYTES,
-                               blockBytes - SERVER_DATA_HEADER_BYTES)) {
+    if (size && !CmpDecompress(data.Ptr(), size, block + SERVER_DATA_HEADER_BYTES, packed)) {
         LogPrintf(LOG_WARNING, "NetCli: server data does not unpack");
         return false;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/rtl/array.h"
 #include "base/rtl/log.h"
 #include "base/rtl/mem.h"
 #include "base/rtl/str.h"
@@ -25,12 +26,33 @@ struct PortalEvent {
     uint32_t error;
     uint32_t value;
     uint32_t count;
+    uint32_t tokenSerial;  // a token notification's own slot below
     wchar_t name[PORTAL_NAME_CHARS];
 };
 
-// The token waits here, under the client's lock, not in the event: posted
-// events may be recorded to a file.
-uint8_t s_token[PORTAL_TOKEN_BYTES];
+// Tokens wait here, under the client's lock, not in the events: posted
+// events may be recorded to a file. Each notification has its own slot, so
+// a second one before the first is taken leaves the first as it was.
+struct TokenSlot {
+    uint32_t serial;
+    uint8_t token[PORTAL_TOKEN_BYTES];
+};
+TArray<TokenSlot> s_tokens{2};
+uint32_t s_tokenSerial;
+
+// The token of that serial, taken from its slot; false when it has none.
+// Under the client's lock.
+bool TakeToken(uint32_t serial, uint8_t token[PORTAL_TOKEN_BYTES]) {
+    for (unsigned i = 0; i < s_tokens.Count(); ++i) {
+        if (s_tokens[i].serial != serial)
+            continue;
+        memcpy(token, s_tokens[i].token, PORTAL_TOKEN_BYTES);
+        MemWipe(s_tokens[i].token, PORTAL_TOKEN_BYTES);
+        s_tokens.RemoveAt(i);
+        return true;
+    }
+    return false;
+}
 
 // The notifications the client has a name for but does not handle.
 const char* NotifyName(unsigned code) {
@@ -96,10 +118,20 @@ void NetCliPortalNotify(unsigned code, uintptr_t, const PortalNotifyRecord* reco
     }
     NetCliState& st = NetCliGetState();
     CCritSectLock lock(&st.lock);
-    if (record && code == PORTAL_NOTIFY_TOKEN)
-        memcpy(s_token, record->token, sizeof(s_token));
-    if (!NetCliPost(0, NETCLI_EVENT_PORTAL, &event, sizeof(event)))
+    if (record && code == PORTAL_NOTIFY_TOKEN) {
+        if (!++s_tokenSerial)
+            ++s_tokenSerial;
+        event.tokenSerial = s_tokenSerial;
+        TokenSlot* slot = s_tokens.Add();
+        slot->serial = s_tokenSerial;
+        memcpy(slot->token, record->token, sizeof(slot->token));
+    }
+    if (!NetCliPost(0, NETCLI_EVENT_PORTAL, &event, sizeof(event))) {
         LogPrintf(LOG_WARNING, "NetCli: login library notification %u dropped: the client has stopped", code);
+        uint8_t dropped[PORTAL_TOKEN_BYTES];
+        if (event.tokenSerial && TakeToken(event.tokenSerial, dropped))
+            MemWipe(dropped, sizeof(dropped));
+    }
 }
 
 void NetCliPortalOnNotify(const void* data, unsigned bytes) {
@@ -131,24 +163,30 @@ void NetCliPortalOnNotify(const void* data, unsigned bytes) {
                     NetCliPostResult(NETCLI_RESULT_SECONDARY_AUTH, &result, sizeof(result));
                 }
                 break;
-            case PORTAL_NOTIFY_TOKEN:
+            case PORTAL_NOTIFY_TOKEN: {
+                uint8_t token[PORTAL_TOKEN_BYTES];
+                bool taken;
+                {
+                    NetCliState& st = NetCliGetState();
+                    CCritSectLock lock(&st.lock);
+                    taken = TakeToken(event.tokenSerial, token);
+                }
                 if (event.error) {
                     LogPrintf(LOG_WARNING, "Portal login failure");
                     PostLoginFailure(event.error, event);
+                } else if (!taken) {
+                    LogPrintf(LOG_WARNING, "NetCli: login library token %u is gone", event.tokenSerial);
+                    PostLoginFailure(NETCLI_ERROR_PORTAL_NOTIFY, event);
                 } else {
                     LogPrintf(LOG_INFO, "Portal login success");
-                    uint8_t userId[PORTAL_USER_ID_BYTES], token[PORTAL_TOKEN_BYTES];
+                    uint8_t userId[PORTAL_USER_ID_BYTES];
                     NetCliPortalGetUserId(userId);
-                    {
-                        NetCliState& st = NetCliGetState();
-                        CCritSectLock lock(&st.lock);
-                        memcpy(token, s_token, sizeof(token));
-                        MemWipe(s_token, sizeof(s_token));
-                    }
                     NetCliLoginStart(userId, token);
-                    MemWipe(token, sizeof(token));
                 }
+                if (taken)
+                    MemWipe(token, sizeof(token));
                 break;
+            }
             case PORTAL_NOTIFY_ACCOUNTS:
                 OnAccounts(event);
                 break;
@@ -160,4 +198,12 @@ void NetCliPortalOnNotify(const void* data, unsigned bytes) {
                 break;
         }
     }
+}
+
+void NetCliPortalWipeTokens() {
+    NetCliState& st = NetCliGetState();
+    CCritSectLock lock(&st.lock);
+    for (TokenSlot& slot : s_tokens)
+        MemWipe(slot.token, sizeof(slot.token));
+    s_tokens.SetCountExact(0);
 }

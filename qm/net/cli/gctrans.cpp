@@ -2,6 +2,8 @@
 #include "qm/net/cli/gctrans.h"
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
+#include "base/rtl/time.h"
 #include "qm/net/cli/gcauth.h"
 #include "qm/net/cli/gcauthmsg.h"
 #include "qm/net/cli/gcint.h"
@@ -61,6 +63,7 @@ bool Step(CNetCliTrans* trans) {
                 }
                 trans->m_connKey = key;
                 trans->m_state = TRANS_STATE_SENT;
+                trans->m_sentMs = TimeGetMs();
                 trans->Send(trans->m_protocol == NETCLI_PROTOCOL_AUTH ? NetCliGetAuthMsgConn() : nullptr);
                 break;
             }
@@ -141,6 +144,18 @@ void NetCliTransRun() {
         if (!Step(trans))
             break;
     st.running = false;
+}
+
+void NetCliTransTick() {
+    // Strictly one at a time: only the first can be waiting for its reply.
+    CNetCliTrans* trans = State().pending.Head();
+    if (!trans || trans->m_state != TRANS_STATE_SENT || trans->m_error ||
+        TimeGetMs() - trans->m_sentMs < NETCLI_TRANS_REPLY_MS)
+        return;
+    LogPrintf(LOG_WARNING, "NetCli: request %u of kind %#x had no reply in %u s", trans->m_id, trans->Kind(),
+              NETCLI_TRANS_REPLY_MS / 1000);
+    trans->m_error = NETCLI_ERROR_CONNECTION_LOST;
+    NetCliTransRun();
 }
 
 void NetCliTransCancel(unsigned mask) {

@@ -99,6 +99,7 @@ public:
     unsigned m_error = 0;
     unsigned m_connKey = 0;  // the authentication connection the request went out on; 0 on the game server's
     unsigned m_id;
+    unsigned m_sentMs = 0;  // when the request went out
 
 protected:
     // Local state after the result is known; m_error tells success.
@@ -131,6 +132,10 @@ protected:
 // Queues the transaction (the list owns it) and runs the pending list.
 void NetCliTransAdd(CNetCliTrans* trans);
 void NetCliTransRun();
+// Once per tick: a request whose reply has not come within
+// NETCLI_TRANS_REPLY_MS completes with the network error, and the next goes.
+void NetCliTransTick();
+const unsigned NETCLI_TRANS_REPLY_MS = 60000;
 void NetCliTransCancel(unsigned mask);
 // Frees every pending transaction without completing it.
 void NetCliTransDestroyAll();

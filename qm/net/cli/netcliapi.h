@@ -95,6 +95,10 @@ const unsigned NETCLI_PING_HISTORY = 10;
 const unsigned NETCLI_TEXT_CHARS = 256;
 const int NETCLI_TERRITORY_CURRENT = -3;
 const unsigned NETCLI_ACCOUNT_ITEM_SLOTS = 1;  // account list type: extra character slots
+const unsigned NETCLI_CHARACTER_SLOTS_BASE = 2;  // the character slots every account has
+// The most slots the client keeps (the stored slot order holds a position
+// in a signed byte); a login's character list is held to the account's.
+const unsigned NETCLI_CHARACTER_SLOTS_MAX = 127;
 // The matrix card the login may ask about: three cells of a 9 x 9 card, by index.
 const unsigned NETCLI_MATRIX_CELLS = 3;
 const unsigned NETCLI_MATRIX_CARD_CELLS = 81;

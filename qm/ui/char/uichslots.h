@@ -9,10 +9,11 @@
 #include "base/rtl/array.h"
 #include "qm/net/cli/netcliapi.h"
 
-const unsigned UI_CHAR_SLOT_BASE = 2;  // slots every account has
+const unsigned UI_CHAR_SLOT_BASE = NETCLI_CHARACTER_SLOTS_BASE;  // slots every account has
 // The stored order keeps position + 1 in a byte read as signed: no list is
 // longer than this.
-const unsigned UI_CHAR_SLOTS_MAX = 127;
+const unsigned UI_CHAR_SLOTS_MAX = NETCLI_CHARACTER_SLOTS_MAX;
+static_assert(UI_CHAR_SLOTS_MAX <= 127);
 
 enum : unsigned {
     UI_CHAR_SORT_CUSTOM = 0,  // the stored slot order

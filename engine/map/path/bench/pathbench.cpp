@@ -1,4 +1,5 @@
-// PathFind over a generated 4 x 4 km map (40960 units a side, walls laid like
+// The partition tree of the path build (pathbspbench.cpp), then PathFind over
+// a generated 4 x 4 km map (40960 units a side, walls laid like
 // bricks in 64-unit cells): 10,000 queries between random walkable points,
 // queries per second, and on a sample the route lengths against the shortest
 // routes of an independent search (Dijkstra over the 64-unit cells with
@@ -78,7 +79,10 @@ double GridRoute(const std::vector<uint8_t>& open, const MapPoint& a, const MapP
 
 }  // namespace
 
+void BenchPartitionTree();
+
 int main() {
+    BenchPartitionTree();
     const pathtest::Generated& g = pathtest::Generate("city");
     if (g.bloat.empty()) {
         printf("the content generator wrote no map\n");

@@ -318,62 +318,6 @@ TEST(PathBloat, CrossingWalls) {
     PathDestroy(path);
 }
 
-TEST(PathBloat, FailuresAreReported) {
-    const struct {
-        const char* name;
-        Map map;
-        std::vector<const char*> lines;
-    } cases[] = {
-        {"no walls", [] { Map m; m.starts = {10, 10}; return m; }(), {"Path: map index 0 has no walls"}},
-        {"a plane without walls between planes with walls",
-         [] {
-             Map m = Rooms();
-             Polygon(&m.points, 2, {{0, 0}, {10, 0}, {10, 10}});
-             return m;
-         }(),
-         {"Path: map index 1 has no walls"}},
-        {"a seed outside every wall",
-         [] {
-             Map m = Rooms();
-             m.starts = {2000, 2000};
-             return m;
-         }(),
-         {"Failure: Infinite trapezoid bounds", "Failed to build path map for map index 0"}},
-        {"no seed",
-         [] {
-             Map m = Rooms();
-             m.starts = {};
-             return m;
-         }(),
-         {"Path: no seed reaches a trapezoid of map index 0", "Failed to build path map for map index 0"}},
-        {"more pathable props than planes",
-         [] {
-             Map m = Rooms();
-             m.props = {0, 5};
-             return m;
-         }(),
-         {"This map has 2 pathable props but only 1 pathing maps were built."}},
-        {"a start point off the map",
-         [] {
-             Map m = Rooms();
-             m.starts = {250, 250, 140000, 0};
-             return m;
-         }(),
-         {"Path: start point 1 at "}},
-    };
-    for (const auto& c : cases) {
-        LogQueue* log = LogQueueCreate(0);
-        TArray<uint8_t> bloat;
-        bloat.Add(0xAB);
-        EXPECT_FALSE(Bloat(c.map, &bloat)) << c.name;
-        EXPECT_EQ(bloat.Count(), 1u) << c.name;
-        const std::vector<std::string> lines = LogLines(log);
-        for (const char* line : c.lines)
-            EXPECT_TRUE(Logged(lines, line)) << c.name << ": " << line;
-        LogQueueDestroy(log);
-    }
-}
-
 // Ground of 19 x 19 tiles with a raised block of 3 x 3 tiles in the middle
 // (corners 8 to 11, x and y 768 to 1056): its tiles and the slopes around it
 // are walled off.
@@ -460,6 +404,85 @@ Map TwoPlanes() {
     map.props = {0, 7};
     map.starts = {500, 500};
     return map;
+}
+
+TEST(PathBloat, FailuresAreReported) {
+    const struct {
+        const char* name;
+        Map map;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"no walls", [] { Map m; m.starts = {10, 10}; return m; }(), {"Path: map index 0 has no walls"}},
+        {"a plane without walls between planes with walls",
+         [] {
+             Map m = Rooms();
+             Polygon(&m.points, 2, {{0, 0}, {10, 0}, {10, 10}});
+             return m;
+         }(),
+         {"Path: map index 1 has no walls"}},
+        {"a seed outside every wall",
+         [] {
+             Map m = Rooms();
+             m.starts = {2000, 2000};
+             return m;
+         }(),
+         {"Failure: Infinite trapezoid bounds", "Failed to build path map for map index 0"}},
+        {"no seed",
+         [] {
+             Map m = Rooms();
+             m.starts = {};
+             return m;
+         }(),
+         {"Path: no seed reaches a trapezoid of map index 0", "Failed to build path map for map index 0"}},
+        {"more pathable props than planes",
+         [] {
+             Map m = Rooms();
+             m.props = {0, 5};
+             return m;
+         }(),
+         {"This map has 2 pathable props but only 1 pathing maps were built."}},
+        {"a start point off the map",
+         [] {
+             Map m = Rooms();
+             m.starts = {250, 250, 140000, 0};
+             return m;
+         }(),
+         {"Path: start point 1 at "}},
+        // What the bloat writes, the import must take: the cases below it once wrote.
+        {"a corner far past any map",
+         [] {
+             Map m = Rooms();
+             m.points[1].y = -3e38f;
+             return m;
+         }(),
+         {"Path: collision point 1 lies outside any map"}},
+        {"a link to a plane not built",
+         [] {
+             Map m = TwoPlanes();
+             m.points[1].otherPlane = 3;
+             return m;
+         }(),
+         {"Path: a link of map index 0 leads to map index 3, past the last built (1)"}},
+        {"two links under one key",
+         [] {
+             Map m = TwoPlanes();
+             m.points[2] = {1000, 1000, 0, 0, PATH_POINT_LINK, 5, 1};
+             return m;
+         }(),
+         {"Path: link 5 of map index 0 joins portals that do not pair",
+          "Failed to build path map for map index 0"}},
+    };
+    for (const auto& c : cases) {
+        LogQueue* log = LogQueueCreate(0);
+        TArray<uint8_t> bloat;
+        bloat.Add(0xAB);
+        EXPECT_FALSE(Bloat(c.map, &bloat)) << c.name;
+        EXPECT_EQ(bloat.Count(), 1u) << c.name;
+        const std::vector<std::string> lines = LogLines(log);
+        for (const char* line : c.lines)
+            EXPECT_TRUE(Logged(lines, line)) << c.name << ": " << line;
+        LogQueueDestroy(log);
+    }
 }
 
 // A portal side cut into 1024 trapezoids or more by walls that meet it fails
@@ -605,6 +628,7 @@ TEST(PathBloat, DualSidedPortal) {
     Map map = Rooms();
     map.points[map.points.size() - 2].flags = PATH_POINT_LINK;
     map.points[map.points.size() - 2].otherPlane = 1;
+    Polygon(&map.points, 1, {{2000, 0}, {3000, 0}, {3000, 1000}});
     LogQueue* log = LogQueueCreate(0);
     TArray<uint8_t> bloat;
     EXPECT_FALSE(Bloat(map, &bloat));

@@ -9,7 +9,9 @@
 #include <tuple>
 #include <vector>
 
+#include "base/rtl/random.h"
 #include "engine/map/path/pathbuild.h"
+#include "engine/map/path/tests/pathcuts.h"
 #include "engine/map/path/tests/pathtest.h"
 
 namespace {
@@ -209,6 +211,78 @@ TEST(PathBsp, CutsAcrossTheTree) {
     PathBspInsert(tree, Segment(-1, 9, 3, 1), &clipped, &splits);
     ExpectCuts(splits, {{0, 1}, {0.25, 1}, {0.75, 1}, {0.875, 1}, {1, 1}}, "diagonal");
     PathBspDestroy(tree);
+}
+
+// Inserts the segments in order into a tree and pairwise: both give the same
+// cut lists and clipped segments; returns the tree's nodes and the pieces.
+std::pair<unsigned, unsigned> InsertBoth(const std::vector<PathSegment>& segments, const char* name) {
+    PathBsp* tree = PathBspCreate(0);
+    pathtest::CPairwiseCuts pairwise;
+    TArray<PathSplit> splits;
+    std::vector<PathSplit> expected;
+    for (unsigned i = 0; i < segments.size(); ++i) {
+        PathSegment clipped, expectedClipped;
+        PathBspInsert(tree, segments[i], &clipped, &splits);
+        pairwise.Insert(segments[i], &expectedClipped, &expected);
+        EXPECT_EQ(splits.Count(), expected.size()) << name << " segment " << i;
+        for (unsigned k = 0; k < splits.Count() && k < expected.size(); ++k) {
+            EXPECT_EQ(splits[k].t, expected[k].t) << name << " segment " << i << " cut " << k;
+            EXPECT_EQ(splits[k].newVertex, expected[k].newVertex) << name << " segment " << i << " cut " << k;
+        }
+        if (!expected.empty()) {
+            EXPECT_EQ(clipped.sx, expectedClipped.sx) << name << " segment " << i;
+            EXPECT_EQ(clipped.ey, expectedClipped.ey) << name << " segment " << i;
+        }
+    }
+    const unsigned nodes = PathBspNodeCount(tree);
+    PathBspDestroy(tree);
+    return {nodes, pairwise.Pieces()};
+}
+
+// Walls that all cross each other, and walls through one point: the tree
+// holds one node per piece the walls are cut into, where it once stored a
+// straddling wall whole on both sides and doubled with every crossing.
+TEST(PathBsp, NodesGrowWithThePieces) {
+    const struct {
+        const char* name;
+        std::vector<PathSegment> segments;
+        unsigned pieces;
+    } cases[] = {
+        {"crossing walls", pathtest::CrossingWalls(16), 16 * 17 / 2},
+        {"star", pathtest::Star(16), 2 * 16 - 1},
+    };
+    for (const auto& c : cases) {
+        const auto [nodes, pieces] = InsertBoth(c.segments, c.name);
+        EXPECT_EQ(pieces, c.pieces) << c.name;
+        EXPECT_LE(nodes, pieces) << c.name;
+    }
+}
+
+// Walls on a small whole-numbered grid, so that many share end points, lie
+// on one line or overlap, and outlines of squares sharing their sides: the
+// tree answers as the rules do pair by pair.
+TEST(PathBsp, CutListsFollowThePairwiseRules) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        CRandomStream random(seed);
+        std::vector<PathSegment> walls;
+        while (walls.size() < 300) {
+            const double x = random.Range(0, 16), y = random.Range(0, 16);
+            const double dx = (double)random.Range(0, 8) - 4, dy = (double)random.Range(0, 8) - 4;
+            if (dx != 0 || dy != 0)
+                walls.push_back(pathtest::MakeSegment(x, y, x + dx, y + dy));
+        }
+        InsertBoth(walls, "random");
+    }
+    std::vector<PathSegment> squares;
+    for (unsigned i = 0; i < 64; ++i) {
+        const double x = 4.0 * (i % 8), y = 4.0 * (i / 8), side = 4.0 + 4 * (i % 3);
+        for (unsigned k = 0; k < 4; ++k) {
+            const double ax = k == 1 || k == 2 ? x + side : x, ay = k >= 2 ? y + side : y;
+            const double bx = k == 0 || k == 1 ? x + side : x, by = k == 1 || k == 2 ? y + side : y;
+            squares.push_back(pathtest::MakeSegment(ax, ay, bx, by));
+        }
+    }
+    InsertBoth(squares, "squares");
 }
 
 }  // namespace

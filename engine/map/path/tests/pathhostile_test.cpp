@@ -4,6 +4,7 @@
 // query with a log line, never in a read past the data, a stop or a hang.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -163,6 +164,48 @@ TEST(PathHostile, HostileCounts) {
     for (const auto& c : cases) {
         std::vector<uint8_t> data = good;
         memcpy(&data[c.at], &c.value, c.bytes);
+        Path* path = ImportGuarded(data, data.size());
+        EXPECT_FALSE(path) << c.name;
+        if (path)
+            PathDestroy(path);
+    }
+}
+
+// Coordinates that are no number or lie far past any map: refused, where a
+// trapezoid 4e9 units tall once held the ground's tile flood for ever.
+TEST(PathHostile, CoordinatesOutOfRange) {
+    const std::vector<uint8_t>& good = Generate("rooms").bloat;
+    ASSERT_FALSE(good.empty());
+    size_t props;
+    const std::vector<PlaneSections> planes = FindPlanes(good, &props);
+    const PlaneSections& ground = planes[0];
+    ASSERT_GT(Get32(good, ground.content[0]), 0u);  // seeds
+    const size_t trapezoid = ground.content[2], vertex = ground.content[1], seed = ground.content[11];
+    const size_t obstacles = props + 5 + 2 + 2 * 4;
+    const unsigned cells = (good[obstacles + 5] | good[obstacles + 6] << 8) * (good[obstacles + 7] | good[obstacles + 8] << 8);
+    ASSERT_GT(good[obstacles + 9] | good[obstacles + 10] << 8, 0);  // entries
+    const size_t entry = obstacles + 11 + 3 * cells;
+    const struct {
+        const char* name;
+        size_t at;
+        float value;
+    } cases[] = {
+        {"trapezoid lower y of -4e9", trapezoid + 24, -4e9f},
+        {"trapezoid upper y of 1e38", trapezoid + 20, 1e38f},
+        {"trapezoid upper y past the bound", trapezoid + 20, 1048576.0f},
+        {"trapezoid right x of +inf", trapezoid + 32, INFINITY},
+        {"vertex x that is no number", vertex, NAN},
+        {"vertex y of -3e9", vertex + 4, -3e9f},
+        {"seed x of -inf", seed, -INFINITY},
+        {"seed y of 2e6", seed + 4, 2e6f},
+        {"obstacle x that is no number", entry, NAN},
+        {"obstacle y of 1e30", entry + 4, 1e30f},
+        {"obstacle radius of -1", entry + 8, -1},
+        {"obstacle radius of +inf", entry + 8, INFINITY},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> data = good;
+        memcpy(&data[c.at], &c.value, 4);
         Path* path = ImportGuarded(data, data.size());
         EXPECT_FALSE(path) << c.name;
         if (path)

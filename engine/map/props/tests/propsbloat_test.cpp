@@ -166,6 +166,54 @@ TEST(PropsBloat, DamagedStrippedChunksAreRefused) {
     LogQueueDestroy(log);
 }
 
+// What the bloat writes, its import takes: placements at no number and id or
+// texture records of no prop fail the bloat with a log line, where they were
+// written for the import to refuse.
+TEST(PropsBloat, WhatItWritesTheImportTakes) {
+    const Generated& g = Generate();
+    ASSERT_TRUE(g.ok);
+    // The stripped sections: placements from byte 8, 20 bytes and the outline's 4 a point each.
+    const std::vector<uint8_t>& strip = g.strip;
+    size_t ids = 8;
+    for (unsigned i = 0; i < LeGet16(&strip[6]); ++i)
+        ids += 20 + 4 * strip[ids + 19];
+    ASSERT_EQ(strip[ids], 4);
+    ASSERT_GT(LeGet16(&strip[ids + 1]), 0u);
+    const size_t textures = ids + 3 + 4 * LeGet16(&strip[ids + 1]);
+    ASSERT_EQ(strip[textures], 6);
+    const unsigned props = LeGet16(&strip[6]);
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        unsigned bytes;
+    } cases[] = {
+        {"a prop's x that is no number", 10, 0x7FC00000, 4},
+        {"a prop's height of +inf", 18, 0x7F800000, 4},
+        {"an id of no prop", ids + 5, props, 2},
+        {"a texture of no prop", textures + 4, props, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> damaged = strip;
+        if (c.bytes == 4)
+            LePut32(&damaged[c.at], c.value);
+        else
+            LePut16(&damaged[c.at], c.value);
+        LogQueue* log = LogQueueCreate(0);
+        TArray<uint8_t> out;
+        const bool bloated = PropsBloat((unsigned)damaged.size(), damaged.data(), g.Names(), nullptr, &out);
+        EXPECT_FALSE(bloated) << c.what;
+        EXPECT_FALSE(propstest::LogLines(log).empty()) << c.what;
+        LogQueueDestroy(log);
+        if (bloated) {
+            Props* imported = PropsImport(out.Count(), out.Ptr(), propstest::SMALL_MAP, g.Names(), true);
+            EXPECT_TRUE(imported) << c.what;
+            if (imported)
+                PropsDestroy(imported);
+        }
+    }
+}
+
 // A prop far out of the map whose outline cannot be rounded to whole units.
 TEST(PropsBloat, AnOutlineOutOfRangeFailsTheBloat) {
     const Generated& g = Generate();

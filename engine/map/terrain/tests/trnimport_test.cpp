@@ -212,12 +212,16 @@ TEST(TrnImport, HeaderLimits) {
 TEST(TrnImport, DamagedDataIsRefused) {
     const Generated& g = trntest::Generate("smooth");
     ASSERT_FALSE(g.bloat.empty());
+    const size_t heights = SectionAt(g.bloat, 1);
     const size_t tiles = SectionAt(g.bloat, 2);
     const size_t tileTypes = SectionAt(g.bloat, 3);
     const size_t table = SectionAt(g.bloat, 4);
     const size_t shadows = SectionAt(g.bloat, 7);
     const trntest::ByteChange cases[] = {
         {"version 16", 4, {16}},
+        {"a height of +inf", heights + 4 * 100, {0, 0, 0x80, 0x7F}},
+        {"a height of -inf", heights + 4 * 2000, {0, 0, 0x80, 0xFF}},
+        {"a height that is no number", heights + 4 * 2047, {0, 0, 0xC0, 0x7F}},
         {"texture index at the tile count", tiles + 1000, {5}},
         {"texture index 255", tiles, {255}},
         {"fewer tile types than the table", tileTypes, {4}},

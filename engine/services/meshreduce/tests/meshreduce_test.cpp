@@ -160,4 +160,35 @@ TEST(MeshReduce, LockedSeamCopyStaysInPlace) {
     EXPECT_EQ(out, (std::vector<uint16_t>{0, 1, 3, 1, 2, 5, 3, 10, 6, 6, 10, 11, 10, 5, 11, 11, 5, 8}));
 }
 
+// A copy of a locked vertex is free: a collapse whose copies would take the
+// locked one along leaves it in place.
+TEST(MeshReduce, LockedVertexWithAFreeCopyStays) {
+    for (unsigned target : {2u, 4u}) {
+        Mesh mesh = SeamGrid();
+        mesh.locked = {4};
+        mesh.Build();
+        const std::vector<uint16_t> out = mesh.ToCount(target);
+        EXPECT_TRUE(Uses(out, 4)) << target;
+        ExpectNoDegenerateTriangle(out);
+    }
+}
+
+// Triangles that name a vertex twice are the caller's to drop.
+TEST(MeshReduceDeath, TrianglesThatRepeatAVertexAreRefused) {
+    Mesh mesh;
+    mesh.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
+    mesh.indices = {0, 2, 2, 2, 0, 2, 1, 1, 1};
+    mesh.Build();
+    EXPECT_EXIT(mesh.ToError(1), testing::ExitedWithCode(1), "!= face.v");
+    EXPECT_EXIT(mesh.ToCount(1), testing::ExitedWithCode(1), "!= face.v");
+}
+
+TEST(MeshReduce, KeepProperDropsTrianglesThatRepeatAVertex) {
+    const uint16_t indices[] = {0, 2, 2, 0, 1, 2, 2, 0, 2, 1, 1, 1, 2, 1, 0, 3, 3, 1};
+    TArray<uint16_t> out;
+    out.Add(9);
+    EXPECT_EQ(MeshReduceKeepProper(18, indices, &out), 6u);
+    EXPECT_EQ(std::vector<uint16_t>(out.begin(), out.end()), (std::vector<uint16_t>{9, 0, 1, 2, 2, 1, 0}));
+}
+
 }  // namespace

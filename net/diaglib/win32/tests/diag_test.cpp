@@ -256,6 +256,37 @@ TEST_F(DiagFixture, CancelEndsTheRunningTestAndOffersNothing) {
     EXPECT_EQ(log.find("= Four"), std::string::npos) << log;
 }
 
+// The DirectX report goes to a file in the temporary folder, whose path may
+// hold spaces: the command line quotes it, and the report reaches the log.
+TEST_F(DiagFixture, TheReportFileIsQuotedInItsCommandLine) {
+    wchar_t temp[MAX_PATH], savedTmp[MAX_PATH] = L"", savedTemp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"qm diag " + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const bool hadTmp = GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH) != 0;
+    const bool hadTemp = GetEnvironmentVariableW(L"TEMP", savedTemp, MAX_PATH) != 0;
+    SetEnvironmentVariableW(L"TMP", folder.c_str());
+    SetEnvironmentVariableW(L"TEMP", folder.c_str());
+    // The caret keeps the report's text out of the command line the log repeats.
+    const DiagTest table[DIAG_ROWS] = {
+        {"One", DIAG_KIND_COMMAND, "cmd /c echo one", {L""}},
+        {"Two", DIAG_KIND_COMMAND, "cmd /c echo two", {L""}},
+        {"Three", DIAG_KIND_COMMAND, "cmd /c echo three", {L""}},
+        {"Four", DIAG_KIND_COMMAND, "cmd /c echo four", {L""}},
+        {"Five", DIAG_KIND_COMMAND, "cmd /c echo five", {L""}},
+        {"Running DirectX diagnostic", DIAG_KIND_DIRECTX, "cmd /c echo dx^-report>", {L""}},
+    };
+    DiagTestSetTable(table);
+    DiagRun(m_log.c_str());
+    m_drive.thread.join();
+    SetEnvironmentVariableW(L"TMP", hadTmp ? savedTmp : nullptr);
+    SetEnvironmentVariableW(L"TEMP", hadTemp ? savedTemp : nullptr);
+    const bool removed = RemoveDirectoryW(folder.c_str());
+    const std::string log = ReadFileText(m_log);
+    EXPECT_NE(log.find("dx-report"), std::string::npos) << log;
+    EXPECT_TRUE(removed);  // the report's file is gone with it
+}
+
 TEST(Diag, VersionClassesAndRouteCommands) {
     const struct {
         unsigned platform, major, minor, versionClass;

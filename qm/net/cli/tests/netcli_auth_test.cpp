@@ -643,7 +643,8 @@ TEST_F(NetCliAuth, PurchaseCardBlockOpensWithTheStoreKey) {
 
 // The server's data block arrives in chunks and is kept as local file 10
 // when it checks; what outgrows any block is dropped while it arrives, a
-// bad check keeps the old file, and the next run reports the file's CRC.
+// bad check or packed bytes beyond the unpacked size keep the old file, and
+// the next run reports the file's CRC.
 TEST_F(NetCliAuth, ServerDataIsBoundedStoredAndReported) {
     standin::Server server(standin::AuthClientDefs(), standin::AuthServerDefs());
     std::vector<uint8_t> data(1000);
@@ -697,8 +698,10 @@ TEST_F(NetCliAuth, ServerDataIsBoundedStoredAndReported) {
     } cases[] = {
         {"too large while arriving", std::vector<uint8_t>(9 * 4096, 1)},
         {"bad check", block},
+        {"packed larger than unpacked", block},
     };
     LePut32(cases[1].block.data() + 4, crc ^ 1);
+    LePut32(cases[2].block.data(), (uint32_t)data.size() - 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s_results.clear();
