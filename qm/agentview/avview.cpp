@@ -417,7 +417,16 @@ bool AgentView::HoverTest(Coord3f o, Coord3f r, float maximum, float tolerance) 
         return false;
     const float dx = o.x - m_position.x, dy = o.y - m_position.y;
     const float e = r.x * r.x + r.y * r.y;
-    ASSERT_TEXT(e != 0, "denom");
+    if (e == 0) {
+        // Straight up or down the ray is as near the view all along: it
+        // hovers where it enters the view's height, unless that lies behind.
+        if (r.z == 0)
+            return false;
+        const float top = m_position.z - m_height, bottom = m_position.z;
+        const float enter = ((r.z > 0 ? top : bottom) - o.z) / r.z, leave = ((r.z > 0 ? bottom : top) - o.z) / r.z;
+        const float t = MathMax(enter, 0.0f);
+        return leave >= 0 && t <= maximum && std::sqrt(dx * dx + dy * dy) <= t * tolerance + m_radius;
+    }
     const float t = -(r.x * dx + r.y * dy) / e;
     if (t > maximum)
         return false;

@@ -355,6 +355,36 @@ TEST_F(AvPicking, WeightsPushViewsBack) {
     EXPECT_EQ(AvPick(AV_TYPE_CHAR, centre), 2u);
 }
 
+// The camera straight down and the cursor at the centre: a ray with no
+// horizontal part hovers and picks the view under it, through its top.
+TEST_F(AvPicking, ARayStraightDownPicksTheViewUnderIt) {
+    const Coord3f eye = {0, 0, -3000}, target = {0, 0, 0};
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, eye, target, {0, 1, 0});
+    AvSetCamera(eye, target);
+    CTestView* under = AddView(1, 10, 0);
+    CTestView* aside = AddView(2, 200, 0);
+    for (CTestView* view : {under, aside}) {
+        view->m_radius = RADIUS;
+        view->m_height = HEIGHT;
+        view->m_position.z = MapQueryAltitudeSimple({view->m_position.x, view->m_position.y, 0}, 0);
+    }
+    Frame();
+    const float centre[2] = {0, 0};
+    const Coord3f origin = GrTransformUnproject(0, 0, false), beyond = GrTransformUnproject(0, 0, true);
+    ASSERT_EQ(beyond.x - origin.x, 0);
+    ASSERT_EQ(beyond.y - origin.y, 0);
+    EXPECT_EQ(AvPick(AV_TYPE_CHAR, centre), 1u);
+    EXPECT_TRUE(under->m_flags & AV_FLAG_HOVER);
+    EXPECT_FALSE(aside->m_flags & AV_FLAG_HOVER);
+    float distance = AV_PICK_REACH;
+    ASSERT_TRUE(under->IntersectRay(origin, {0, 0, 1}, &distance));
+    EXPECT_NEAR(distance, under->m_position.z - HEIGHT - origin.z, 0.5f);  // at its top
+    // Kept while the ray stays on it.
+    EXPECT_EQ(AvPick(AV_TYPE_CHAR, centre), 1u);
+    EXPECT_TRUE(under->m_flags & AV_FLAG_HOVER);
+}
+
 // Focus: the state bit says whether the focus is the player's own agent;
 // a marker puts the focus point on the ground at the marker.
 TEST_F(AvManager, FocusOnAgentsAndMarkers) {
