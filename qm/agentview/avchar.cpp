@@ -100,8 +100,10 @@ void AvCharModuleDestroy() {
     // (their data, actions and pools) do, without playing out their queues.
     // Every one of them: filters would pass over the dead and the untargetable.
     s_module.closing = true;
-    for (AgentId id = ManagerGetRegistryCount(); id-- > 1;)
-        if (AgentView* view = ManagerFindChar(id))
+    TArray<AgentId> agents;
+    ManagerCollectType(AV_TYPE_CHAR, &agents);
+    for (unsigned i = agents.Count(); i-- > 0;)
+        if (AgentView* view = ManagerFindChar(agents[i]))
             ManagerRemove(view);
     delete s_module.anonymous;
     s_module.anonymous = nullptr;

@@ -300,8 +300,10 @@ unsigned AvGadgetHeldCount() {
 
 void AvGadgetModuleDestroy() {
     s_gadgets.closing = true;
-    for (AgentId agent = ManagerGetRegistryCount(); agent-- > 1;)
-        if (AgentView* view = ManagerFindGadget(agent))
+    TArray<AgentId> agents;
+    ManagerCollectType(AV_TYPE_GADGET, &agents);
+    for (unsigned i = agents.Count(); i-- > 0;)
+        if (AgentView* view = ManagerFindGadget(agents[i]))
             ManagerRemove(view);
     s_gadgets.pool.Destroy();
     s_gadgets.closing = false;

@@ -277,7 +277,9 @@ void ItemFinishPickUp(AgentId taker) {
 }
 
 void AvItemsRefreshAvailability() {
-    for (AgentId agent = 1; agent < ManagerGetRegistryCount(); ++agent)
+    TArray<AgentId> agents;
+    ManagerCollectType(AV_TYPE_ITEM, &agents);
+    for (const AgentId agent : agents)
         if (AvItem* view = AvItemFind(agent))
             view->RefreshAvailability();
 }
