@@ -28,11 +28,6 @@ const uint32_t FLOATING_SKILL_KIND = 7, FLOATING_SKILL_STYLE = 1, FLOATING_SKILL
 const uint32_t LABEL_FLAGS = AV_FLAG_HOVER | AV_FLAG_TARGET | AV_FLAG_MANUAL | AV_FLAG_AUTO | AV_FLAG_FILTER_A;
 static_assert(LABEL_FLAGS == 0x598);
 
-Coord3f Normalize(Coord3f v) {
-    const float length = std::sqrt(Dot(v, v));
-    return length > 0 ? v * (1 / length) : v;
-}
-
 void Broadcast(unsigned msg, uint32_t agent) {
     FrameBroadcast(msg, (void*)(uintptr_t)agent, 0);
 }
