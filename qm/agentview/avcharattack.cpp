@@ -8,7 +8,7 @@
 #include "base/rtl/rtlmath.h"
 #include "engine/frame/frame.h"
 #include "qm/agentview/avchar.h"
-#include "qm/agentview/avcharfiles.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"

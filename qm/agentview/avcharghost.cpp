@@ -10,6 +10,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/pool.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avutil.h"
@@ -26,11 +27,8 @@ const uint32_t FILE_FLAG_FOLLOWS = 0x10;         // a ghost that follows its age
 const uint32_t FILE_FLAG_FACES_SOURCE = 0x20;
 const float SCALE_RADIUS = 14;  // the owner's radius at which a scaled ghost keeps its size
 
-// The impact effects by kind, and where they show: half the target's radius
-// from its centre toward the source, this much of its height above its feet.
-// Archive files of the agent views' own.
-const unsigned IMPACT_KINDS = 3;
-const unsigned IMPACT_FILES[IMPACT_KINDS] = {0x00FFFC38, 0x00FFFC39, 0x00FFFC3A};
+// Where the impact effects show: half the target's radius from its centre
+// toward the source, this much of its height above its feet.
 const float IMPACT_HEIGHT = 0.45f;
 
 struct Dancer {
@@ -158,7 +156,7 @@ void AvChar::ShowEffectFile(unsigned fileId, AgentId source) {
 }
 
 void AvChar::ShowImpact(AgentId source, unsigned kind) {
-    if (kind >= IMPACT_KINDS) {
+    if (kind >= AV_FILE_ROWS[AV_FILE_IMPACTS].count) {
         AvLogPrintf(LOG_ERROR, "(AgentId=%u) refused impact kind %u", m_agentId, kind);
         return;
     }
@@ -174,7 +172,7 @@ void AvChar::ShowImpact(AgentId source, unsigned kind) {
     at.z -= m_height * IMPACT_HEIGHT;
     const AgentId focus = ManagerGetFocusAgent();
     const bool focused = focus && (focus == m_agentId || focus == source);
-    PendingGhost* r = QueueGhost(IMPACT_FILES[kind], 0, 0, AV_GHOST_AT_POINT, focused ? AV_GHOST_FOCUS : 0);
+    PendingGhost* r = QueueGhost(AvFileId(AV_FILE_IMPACTS, kind), 0, 0, AV_GHOST_AT_POINT, focused ? AV_GHOST_FOCUS : 0);
     r->point = at;
     SubmitGhost(r);
 }

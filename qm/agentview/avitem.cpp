@@ -11,6 +11,7 @@
 #include "engine/text/text.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharattach.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avselect.h"
@@ -26,12 +27,8 @@ using IAgentView::CTrigger;
 
 namespace {
 
-// The item views' own art and sounds: archive files of the agent views' own.
-const unsigned FILE_MARKER = 0x00FFFC01;
-const unsigned FILE_DROP_EFFECT = 0x00FFFC02;
-const AvItemSounds SOUNDS_DEFAULT = {0x00FFFC03, 0x00FFFC04};
-const unsigned FILE_PAIRS_FIRST = 0x00FFFC10;  // pair n (1..7): drop, then pick-up
 const unsigned SOUND_PAIRS = 7;
+static_assert(2 * SOUND_PAIRS == AV_FILE_ROWS[AV_FILE_ITEM_SOUND_PAIRS].count);
 
 // The sound pair of each item type (0: the defaults); fifteen types share
 // seven pairs.
@@ -96,10 +93,9 @@ const ItemCliData* DataOf(ItemId item) {
 
 AvItemSounds AvItemGetSounds(unsigned itemType) {
     const unsigned pair = itemType < ITEM_TYPES ? s_typePairs[itemType] : 0;
-    static_assert(FILE_PAIRS_FIRST + 2 * SOUND_PAIRS <= 0x00FFFC20);
     if (!pair)
-        return SOUNDS_DEFAULT;
-    return {FILE_PAIRS_FIRST + 2 * (pair - 1), FILE_PAIRS_FIRST + 2 * (pair - 1) + 1};
+        return {AvFileId(AV_FILE_ITEM_SOUNDS, 0), AvFileId(AV_FILE_ITEM_SOUNDS, 1)};
+    return {AvFileId(AV_FILE_ITEM_SOUND_PAIRS, 2 * (pair - 1)), AvFileId(AV_FILE_ITEM_SOUND_PAIRS, 2 * (pair - 1) + 1)};
 }
 
 AvItem* AvItemFind(AgentId agent) {
@@ -161,7 +157,7 @@ void AvItem::Announce() {
     const ItemCliData* data = DataOf(m_item);
     if (!m_markerModel && !(data && (data->flags & ITEM_FLAG_NO_MARKER))) {
         wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        AvContentPath(FILE_MARKER, path);
+        AvContentPath(AvFileId(AV_FILE_ITEM_MARKER), path);
         m_markerModel = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
     }
     PlaySound(AvItemGetSounds(data ? data->type : ITEM_TYPES).drop, m_position, false);
@@ -200,7 +196,7 @@ void AvItem::StartDrop(bool withEffect) {
         return;
     }
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
-    AvContentPath(FILE_DROP_EFFECT, path);
+    AvContentPath(AvFileId(AV_FILE_ITEM_DROP_EFFECT), path);
     m_effectModel = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
     const int index = SeqFindIndex(m_effectModel, 0, 0);
     if (index < 0) {

@@ -5,9 +5,10 @@ two selection rings, the footprint atlases and the blob shadow, uncompressed
 composites' body of every race and sex but race 2 (the fighter's) and as the
 ground marker; the four map
 flag models; the dropped items' marker and drop effect; the characters' link
-and ghost effects (the groups' own files, the grounds' kicks, the impacts and
-the effects of each way a ghost shows); the test gadgets, the test item and
-the gadgets' missile.
+and ghost effects (the groups' own files, the grounds' kicks, the impacts, an
+attack's release, the ghosts of ranks, tiers and interrupts, and the effects
+of each way a ghost shows); the test gadgets, the test item and the gadgets'
+missile.
 
 The bar's atlas is 256 x 128 texels in four rows of 32: row 0 the plain
 overlay (light grey), row 1 the highlighted one (white), row 2 the bar's fill
@@ -32,6 +33,13 @@ BODY_FIRST, BODIES = 0x3e000, 6  # + race x 2 + sex
 FIGHTER_RACE = 2
 MODEL_STREAM = 2                 # a model's loaded (bloated) form
 ITEM_MARKER_FILE, DROP_EFFECT_FILE = 0x00FFFC01, 0x00FFFC02
+# The character views' effects (each id serves one purpose: the table of
+# qm/agentview/avfiles.h): an attack's release, the ghosts of ranked and
+# tiered sequences and of an interrupt.
+RELEASE_FILE = 0x00FFFB01
+RANK_FILES = list(range(0x00FFFB20, 0x00FFFB25))
+TIER_FILES = list(range(0x00FFFB28, 0x00FFFB34))
+INTERRUPT_FILE = 0x00FFFB38
 GROUP_FILES = [0x00FFFC20, 0x00FFFC21]  # link groups 2 and 6
 SURFACE_FILES = [0x00FFFC30, 0x00FFFC31, 0x00FFFC32, 0x00FFFC33]
 IMPACT_FILES = [0x00FFFC38, 0x00FFFC39, 0x00FFFC3A]
@@ -143,6 +151,7 @@ def archive():
               GADGET_FILE: avmodels.gadget(), GADGET_PLAIN_FILE: avmodels.gadget(launch=False),
               ITEM_FILE: avmodels.item(), MISSILE_FILE: avmodels.missile()}
     models.update({f: avmodels.effect(link_key=avmodels.HEAD_KEY) for f in GROUP_FILES})
+    models.update({f: avmodels.effect() for f in [RELEASE_FILE, INTERRUPT_FILE] + RANK_FILES + TIER_FILES})
     models.update({f: avmodels.effect() for f in SURFACE_FILES + IMPACT_FILES})
     for file_id, data in models.items():
         files[file_id] = {MODEL_STREAM: data}
