@@ -393,12 +393,10 @@ public:
     void ShowDeath();
     void ShowResurrection();
 
-    // What the parts still to come do (avcharpending.cpp): the ranked
-    // sequences' ghosts, projectiles, water and attached sounds.
-    void PlayRankedEffect(const IAgentView::ActionChar* action);
+    // What the parts still to come do (avcharpending.cpp): projectiles,
+    // water and attached sounds.
     void PlayPickUp();
     void LaunchProjectile(const IAgentView::ActionChar* action);
-    void QueueInterruptGhost();
     void UpdateWater();
     void UpdateAttachedSounds();
     // The shadow and the visited grid (avcharworld.cpp): whether the shadow
@@ -435,6 +433,12 @@ public:
     // The impact effect of the kind (0..2) where the source's blow meets the
     // character; another kind from the servers is refused with a log line.
     void ShowImpact(AgentId source, unsigned kind);
+    // A ghost of one of the views' own effect files on the character (the
+    // focus character's made with the model flag that marks it).
+    void ShowFileGhost(unsigned fileId);
+    // The ghost of a ranked (code 7) or tiered (code 8) sequence's step.
+    void PlayRankedEffect(const IAgentView::ActionChar* action);
+    void QueueInterruptGhost();
     // The dancer beside the character goes.
     void DropGhosts();
 

@@ -10,12 +10,9 @@ uint32_t AvCharItemMod(uint32_t, unsigned) {
     return 0;
 }
 
-void AvChar::PlayRankedEffect(const IAgentView::ActionChar*) {}
-
 void AvChar::PlayPickUp() {
     PlayRow(AV_ROW_PICK_UP);
 }
 
 void AvChar::LaunchProjectile(const IAgentView::ActionChar*) {}
-void AvChar::QueueInterruptGhost() {}
 void AvChar::UpdateAttachedSounds() {}

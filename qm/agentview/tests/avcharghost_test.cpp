@@ -49,6 +49,49 @@ TEST_F(AvCharGhosts, ARequestWaitsForItsFileAndIsMadeWhenItArrives) {
     EXPECT_EQ(AvGhostCount(), 0u);
 }
 
+// Ranked and tiered sequences show the ghost of their step of rank or tier,
+// interrupts theirs.
+TEST_F(AvCharGhosts, RanksTiersAndInterruptsShowTheirGhosts) {
+    const auto newestFile = [&]() {
+        wchar_t name[FILE_PSEUDO_PATH_CHARS] = L"";
+        ModelGetFileName(Newest().model, FILE_PSEUDO_PATH_CHARS, name);
+        return std::wstring(name);
+    };
+    const uint32_t SEQUENCE = 0x12345;  // the body has none: only the ghost shows
+    struct Case {
+        unsigned rank;
+        unsigned file;
+    } ranks[] = {{0, 0}, {5, 0}, {6, 1}, {8, 1}, {9, 2}, {12, 3}, {14, 3}, {15, 4}, {100000, 4}};
+    for (const Case& c : ranks) {
+        const unsigned before = AvGhostCount();
+        m_char->ActionRankedSequence(SEQUENCE, c.rank);
+        Frame(0.01f);
+        ASSERT_EQ(AvGhostCount(), before + 1) << c.rank;
+        EXPECT_EQ(newestFile(), PathOf(RANK_FILE_FIRST + c.file)) << c.rank;
+        EXPECT_EQ(Newest().position.x, m_char->m_position.x) << c.rank;  // on the character
+    }
+    Case tiers[] = {{1, 0}, {7, 6}, {12, 11}, {13, 11}, {0xFFFFFFFF, 11}};
+    for (const Case& c : tiers) {
+        m_char->ActionTieredSequence(SEQUENCE, c.rank);
+        Frame(0.01f);
+        EXPECT_EQ(newestFile(), PathOf(TIER_FILE_FIRST + c.file)) << c.rank;
+    }
+    const unsigned count = AvGhostCount();
+    m_char->ActionTieredSequence(SEQUENCE, 0);  // tier 0 shows none
+    Frame(0.01f);
+    EXPECT_EQ(AvGhostCount(), count);
+    for (const bool cancel : {false, true}) {
+        const unsigned before = AvGhostCount();
+        if (cancel)
+            m_char->ActionCancel();
+        else
+            m_char->ActionInterruptCast();
+        Frame(0.01f);
+        ASSERT_EQ(AvGhostCount(), before + 1) << cancel;
+        EXPECT_EQ(newestFile(), PathOf(INTERRUPT_FILE)) << cancel;
+    }
+}
+
 TEST_F(AvCharGhosts, EachWayOfShowing) {
     // At a point: it stays there.
     PendingGhost* r = m_char->QueueGhost(EFFECT_FREE, 0, 0, AV_GHOST_AT_POINT, 0);
