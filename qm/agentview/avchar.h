@@ -325,6 +325,10 @@ public:
     void PlayAttack(IAgentView::ActionChar* action);
     void PlaySkillAttack(IAgentView::ActionChar* action);
     void PlayCast(IAgentView::ActionChar* action);
+    // A release at a point (code 11) at its hit: the missile flies from the
+    // hand to the point, heard for a bow's long flight, and the arrivals of
+    // its key wait for the landing.
+    void LaunchProjectile(const IAgentView::ActionChar* action);
     // The deferred attack (type 4) or cast (type 5) of a firing trigger.
     void PlayDeferred(const IAgentView::CTrigger* trigger);
     // The servers' attack interval, 1 s when they gave none.
@@ -393,10 +397,9 @@ public:
     void ShowDeath();
     void ShowResurrection();
 
-    // What the parts still to come do (avcharpending.cpp): projectiles,
-    // water and attached sounds.
+    // What the parts still to come do (avcharpending.cpp): water and
+    // attached sounds.
     void PlayPickUp();
-    void LaunchProjectile(const IAgentView::ActionChar* action);
     void UpdateWater();
     void UpdateAttachedSounds();
     // The shadow and the visited grid (avcharworld.cpp): whether the shadow

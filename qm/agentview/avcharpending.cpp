@@ -1,7 +1,6 @@
 // The character view's places for the parts still to come, each doing what
-// that part does when it holds nothing: the ranked sequences' ghosts,
-// projectiles and the view's attached sounds. The item modifiers are
-// answered likewise.
+// that part does when it holds nothing: the view's attached sounds. The item
+// modifiers are answered likewise.
 #include "qm/agentview/avcharpending.h"
 
 #include "qm/agentview/avchar.h"
@@ -14,5 +13,4 @@ void AvChar::PlayPickUp() {
     PlayRow(AV_ROW_PICK_UP);
 }
 
-void AvChar::LaunchProjectile(const IAgentView::ActionChar*) {}
 void AvChar::UpdateAttachedSounds() {}
