@@ -6,8 +6,8 @@
 #include "base/rtl/log.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avfiles.h"
-#include "qm/agentview/avcharpending.h"
 #include "qm/agentview/avmap.h"
+#include "qm/agentview/avsound.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/item/cli/itemcli.h"
@@ -233,8 +233,12 @@ void AvChar::SetWeapons(uint32_t mainItem, uint32_t offItem) {
     m_offItem = offItem;
     m_mainKind = (uint8_t)WeaponKind(mainItem);
     m_offKind = (uint8_t)WeaponKind(offItem);
-    const AvCharStance s =
-        AvCharStanceFor(m_mainKind, m_offKind, AvCharItemMod(mainItem, 598), AvCharItemMod(mainItem, 587));
+    AvCharStance s = AvCharStanceFor(m_mainKind, m_offKind, ItemCliGetMod598(mainItem), ItemCliGetMod587(mainItem));
+    // The modifier comes from the servers: a class no hit sound has is none.
+    if (s.soundClass >= AV_SOUND_HIT_KINDS) {
+        AvLogPrintf(LOG_ERROR, "(AgentId=%u) refused weapon sound class %u", m_agentId, s.soundClass);
+        s.soundClass = 0;
+    }
     const bool changed = s.stance != m_stance;
     m_stance = (uint8_t)s.stance;
     m_weaponSound = (uint8_t)s.soundClass;

@@ -11,7 +11,9 @@
 #include "engine/text/text.h"
 #include "qm/agentview/avchardata.h"
 #include "qm/agentview/avmap.h"
+#include "qm/agentview/avsound.h"
 #include "qm/agentview/tests/avchartest.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/agentview/tests/avtables.h"
 #include "qm/char/cli/charcliappear.h"
 #include "qm/const/constglow.h"
@@ -377,6 +379,37 @@ TEST(AvCharWeapons, StancesAndSoundClasses) {
         EXPECT_EQ(s.stance, c.stance) << c.main << "/" << c.off;
         EXPECT_EQ(s.soundClass, c.sound) << c.main << "/" << c.off;
     }
+}
+
+// The stance and sound class of a staff, a wand and a sceptre follow their
+// modifiers from the item client; a sound class the views have none of is
+// refused.
+TEST_F(AvCharView, WeaponsTakeTheirModifiersFromTheItemClient) {
+    AvChar* a = MakeChar(1, 0, 0);
+    const ItemId STAFF = 40, WAND = 41, SCEPTRE = 42;
+    ItemCliSetItem(STAFF, {0x30001, AV_WEAPON_STAFF, 0, {}, 0, 0});
+    ItemCliSetItem(WAND, {0x30001, AV_WEAPON_WAND, 0, {}, 0, 0});
+    ItemCliSetItem(SCEPTRE, {0x30001, AV_WEAPON_SCEPTRE, 0, {}, 0, 0});
+    const ItemCliModifier staff[] = {{598, 1}}, wand[] = {{587, 4}}, sceptre[] = {{587, 7}};
+    ASSERT_TRUE(ItemCliSetModifiers(STAFF, staff, 1));
+    ASSERT_TRUE(ItemCliSetModifiers(WAND, wand, 1));
+    ASSERT_TRUE(ItemCliSetModifiers(SCEPTRE, sceptre, 1));
+    struct Case {
+        ItemId item;
+        unsigned stance, sound;
+    } cases[] = {{STAFF, 3, 0}, {WAND, 7, 4}, {SCEPTRE, 8, 7}};
+    for (const Case& c : cases) {
+        a->EquipItem(0, c.item);
+        EXPECT_EQ(a->m_stance, c.stance) << c.item;
+        EXPECT_EQ(a->m_weaponSound, c.sound) << c.item;
+    }
+    const ItemCliModifier none[] = {{587, AV_SOUND_HIT_KINDS}};
+    ASSERT_TRUE(ItemCliSetModifiers(WAND, none, 1));
+    mdltest::CLogLines::Get().Take();
+    a->EquipItem(0, WAND);
+    EXPECT_EQ(a->m_weaponSound, 0u);
+    EXPECT_EQ(mdltest::CLogLines::Get().Count(L"refused weapon sound class"), 1u);
+    ItemCliClear();
 }
 
 TEST_F(AvCharView, EquipmentTheItemClientDoesNotKnowIsIgnored) {
