@@ -466,8 +466,10 @@ public:
     // servers past the skills is refused with a log line).
     void PreloadSkillEffects(uint32_t skill);
 
-    // Dropped items (avitem.cpp): the items the character drops show.
+    // Dropped items (avitem.cpp): the items the character drops show;
+    // whether a pick-up is queued or plays, its end still to come.
     void StartDrops();
+    bool IsPickingUp() const;
 
     // Fields in the order of their parts.
     AvActionQueue m_actionQueue;
