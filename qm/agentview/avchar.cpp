@@ -265,11 +265,14 @@ void AvChar::Update(float seconds) {
             if (IsPlayer())
                 StartFidgetTimer();
             PlayIdle();
+            SteerWake(false);
         }
     } else {
         if (movement != m_animation &&
-            (m_animation == AV_ROW_NONE || AvCharRowPriority(m_animation) <= AvCharRowPriority(movement)))
+            (m_animation == AV_ROW_NONE || AvCharRowPriority(m_animation) <= AvCharRowPriority(movement))) {
             PlayRow(movement);
+            SteerWake(true);
+        }
         MarkVisited();
     }
     UpdateLipSync();

@@ -397,11 +397,14 @@ public:
     void ShowDeath();
     void ShowResurrection();
 
-    // What the parts still to come do (avcharpending.cpp): water and
-    // attached sounds.
+    // What the parts still to come do (avcharpending.cpp): attached sounds.
     void PlayPickUp();
-    void UpdateWater();
     void UpdateAttachedSounds();
+    // Water (avcharworld.cpp): in it, and how deep; the focus character's
+    // splash and wake as it enters, the wake moving or resting with it.
+    void UpdateWater();
+    void EnterWater();
+    void SteerWake(bool moving);
     // The shadow and the visited grid (avcharworld.cpp): whether the shadow
     // animated the model itself this frame; its fade (0: full at once).
     bool UpdateShadow(float seconds, float step);

@@ -6,8 +6,8 @@ composites' body of every race and sex but race 2 (the fighter's) and as the
 ground marker; the four map
 flag models; the dropped items' marker and drop effect; the characters' link
 and ghost effects (the groups' own files, the grounds' kicks, the impacts, an
-attack's release, the ghosts of ranks, tiers and interrupts, and the effects
-of each way a ghost shows); the test gadgets, the test item and the gadgets'
+attack's release, the ghosts of ranks, tiers and interrupts, the splashes
+and wakes of water, and the effects of each way a ghost shows); the test gadgets, the test item and the gadgets'
 missile.
 
 The bar's atlas is 256 x 128 texels in four rows of 32: row 0 the plain
@@ -40,6 +40,9 @@ RELEASE_FILE = 0x00FFFB01
 RANK_FILES = list(range(0x00FFFB20, 0x00FFFB25))
 TIER_FILES = list(range(0x00FFFB28, 0x00FFFB34))
 INTERRUPT_FILE = 0x00FFFB38
+# Entering water of kinds 1 and 2, and wading in water of kinds 1 to 3.
+SPLASH_FILES = [0x00FFFB40, 0x00FFFB41]
+WAKE_FILES = [0x00FFFB48, 0x00FFFB49, 0x00FFFB4A]
 GROUP_FILES = [0x00FFFC20, 0x00FFFC21]  # link groups 2 and 6
 SURFACE_FILES = [0x00FFFC30, 0x00FFFC31, 0x00FFFC32, 0x00FFFC33]
 IMPACT_FILES = [0x00FFFC38, 0x00FFFC39, 0x00FFFC3A]
@@ -152,6 +155,8 @@ def archive():
               ITEM_FILE: avmodels.item(), MISSILE_FILE: avmodels.missile()}
     models.update({f: avmodels.effect(link_key=avmodels.HEAD_KEY) for f in GROUP_FILES})
     models.update({f: avmodels.effect() for f in [RELEASE_FILE, INTERRUPT_FILE] + RANK_FILES + TIER_FILES})
+    models.update({f: avmodels.effect() for f in SPLASH_FILES})
+    models.update({f: avmodels.wake() for f in WAKE_FILES})
     models.update({f: avmodels.effect() for f in SURFACE_FILES + IMPACT_FILES})
     for file_id, data in models.items():
         files[file_id] = {MODEL_STREAM: data}

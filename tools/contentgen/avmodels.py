@@ -300,6 +300,30 @@ def effect(link_key=0, geometry_flags=0, skeleton_flags=0, seq_id=0, points=()):
     })
 
 
+# The wake on the water round a wading character: its moving and resting
+# sequences, each putting the wake's point at its own place (the moving one
+# 50 ahead), so that a test tells by the point which one plays.
+SEQ_WAKE_MOVING, SEQ_WAKE_RESTING = 0x58ef8db8, 0xc45a93e0
+WAKE_KEY = 0xA3
+WAKE_MOVING_AHEAD = 50
+
+
+def wake():
+    resting, moving = (0, 100000), (200000, 300000)
+    ahead = (WAKE_MOVING_AHEAD, 0, 0)
+    keys = [(resting[0], (0, 0, 0)), (resting[1], (0, 0, 0)), (moving[0], ahead), (moving[1], ahead)]
+    return model_file({
+        "geometry": block_geometry(-20, -20, -2, 20, 20, 0),
+        "skeleton": {
+            "bounds": [(1, 20, 2, 0)],
+            "attach_points": [(WAKE_KEY, 0, (0, 0, 0))],
+            "bones": [((0, 0, 0), 1 << 8, (keys, [], []))],
+            "sequences": [{"id": SEQ_WAKE_MOVING, "start": moving[0], "end": moving[1]},
+                          {"id": SEQ_WAKE_RESTING, "start": resting[0], "end": resting[1]}],
+        },
+    })
+
+
 # The gadget: its sequences (sorted by id, as the model system keeps them)
 # with their moments, event 1, at known times (each sequence starts the
 # timeline, so its event times are its own), and the point its projectiles
