@@ -397,9 +397,6 @@ public:
     void ShowDeath();
     void ShowResurrection();
 
-    // What the parts still to come do (avcharpending.cpp): attached sounds.
-    void PlayPickUp();
-    void UpdateAttachedSounds();
     // Water (avcharworld.cpp): in it, and how deep; the focus character's
     // splash and wake as it enters, the wake moving or resting with it.
     void UpdateWater();
@@ -455,6 +452,11 @@ public:
     void PlayLipSync(HSound sound);
     void StopLipSync();
     void UpdateLipSync();
+    // A sound that follows the character while it plays; the view keeps its
+    // own handle until the sound ends, or stops it with a short fade as the
+    // view goes.
+    void AttachSound(HSound sound);
+    void UpdateAttachedSounds();
     void ReleaseSounds();
 
     // Steps, weapons and skills (avcharstep.cpp). A foot strike (0 left, 1
@@ -515,6 +517,7 @@ public:
     LIST_DECLARE(IAgentView::LinkObject, link) m_linkObjects;
     HSound m_voice = nullptr;
     HSound m_lipSyncSound = nullptr;
+    TArray<HSound> m_attachedSounds;
 
 private:
     // Queued with its parameters in order; new effects bind to no action.
