@@ -19,7 +19,6 @@
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
-#include "qm/agentview/avpending.h"
 #include "qm/agentview/avselectint.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"

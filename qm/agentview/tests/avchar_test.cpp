@@ -575,6 +575,13 @@ TEST_F(AvCharView, TeamColours) {
     EXPECT_EQ(CompositeGetTeamColor(player->m_composite, &got), 3u);
     EXPECT_EQ(got.words[6], 7u);
     EXPECT_TRUE(monster->m_viewFlags & AV_CHAR_GLOW_SET);
+    // The team glow reaches the model in the team's colour (3, yellow).
+    float rect[4] = {};
+    ASSERT_TRUE(ModelGetTextureRect(monster->m_model, AV_GLOW_TEXTURE_SLOT, rect));
+    EXPECT_EQ(rect[0], 1);
+    EXPECT_EQ(rect[1], 1);
+    EXPECT_EQ(rect[2], 0);
+    EXPECT_EQ(rect[3], 1);
     // The emblem off: no colour shown but under the mission's flag, which
     // shows it all the same.
     monster->SetEmblemFlag(false);
@@ -597,6 +604,12 @@ TEST_F(AvCharView, GlowsOfTheTables) {
     AvChar* a = MakeChar(1, 0, 0);
     a->SetGlow(GLOW);
     EXPECT_TRUE(a->m_viewFlags & AV_CHAR_GLOW_ON);
+    float rect[4] = {};
+    ASSERT_TRUE(ModelGetTextureRect(a->m_model, AV_GLOW_TEXTURE_SLOT, rect));
+    EXPECT_FLOAT_EQ(rect[0], 0x10 / 255.0f);
+    EXPECT_FLOAT_EQ(rect[1], 0x20 / 255.0f);
+    EXPECT_FLOAT_EQ(rect[2], 0x30 / 255.0f);
+    EXPECT_EQ(rect[3], 1);
     mdltest::CLogLines::Get().Take();
     MakeChar(2, 0, 0)->SetGlow(1000);
     EXPECT_EQ(mdltest::CLogLines::Get().Count(L"refused glow 1000"), 1u);

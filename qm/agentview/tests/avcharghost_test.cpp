@@ -135,6 +135,19 @@ TEST_F(AvCharGhosts, EachWayOfShowing) {
     EXPECT_TRUE(Newest().flags & GHOST_FLAG_BEAM);
     EXPECT_EQ(Newest().followed, 5u);
     EXPECT_EQ(Newest().second, 6u);
+    // Once both ends are drawn, the beam's ends reach its model as texture
+    // rectangles 1 and 2: the head of each (the beam's link key).
+    Frame(0.05f);
+    Frame(0.05f);
+    float from[4] = {}, to[4] = {};
+    ASSERT_TRUE(ModelGetTextureRect(Newest().model, 1, from));
+    ASSERT_TRUE(ModelGetTextureRect(Newest().model, 2, to));
+    const Coord3f head = m_char->GetActionPoint(HEAD_KEY), sourceHead = m_source->GetActionPoint(HEAD_KEY);
+    EXPECT_FLOAT_EQ(from[0], head.x);
+    EXPECT_FLOAT_EQ(from[2], head.z);
+    EXPECT_FLOAT_EQ(to[0], sourceHead.x);
+    EXPECT_FLOAT_EQ(to[1], sourceHead.y);
+    EXPECT_EQ(to[3], 0);
 
     // With a link key and no beam, the model is linked instead: no ghost.
     m_char->SubmitGhost(m_char->QueueGhost(EFFECT_LINKED, 0, 1, AV_GHOST_LINK, 0));
