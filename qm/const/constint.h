@@ -103,3 +103,5 @@ bool IConstNpcMarkersLoad(const uint8_t* data, unsigned bytes);
 void IConstEffectsReset();  // the markers' and the auras' too
 bool IConstItemColorsLoad(const uint8_t* data, unsigned bytes);
 void IConstItemColorsReset();
+bool IConstTeamColorsLoad(const uint8_t* data, unsigned bytes);
+void IConstTeamColorsReset();
