@@ -730,7 +730,19 @@ void ModelGetTexture(HModel model, unsigned slot, HGrTexture* texture, HGrTextur
         return t ? HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(t))) : nullptr;
     };
     if (texture) {
-        const HGrTexture own = inst->m_slotTextures[slot];
+        HGrTexture own = inst->m_slotTextures[slot];
+        const HGrTexture file = inst->m_geom->m_slotTexs[slot];
+        // A clone shares the file's texels until it is written, and a write
+        // parts it from them and from the materials built with them: drawn
+        // into, the slot gets texels of its own, which the materials take.
+        if (own && file && (inst->m_flags & MODEL_FLAG_BUILT) && SlotModifiable(inst, slot, own) &&
+            IGrTextureFromHandle(own) == IGrTextureFromHandle(file)) {
+            HGrTexture copy = GrTextureClone(file);
+            GrTextureCopy(copy, {0, 0}, file, 0);
+            ModelSetBlitTexture(model, slot, copy);
+            HandleClose(HandleToRec(copy));
+            own = inst->m_slotTextures[slot];
+        }
         *texture = own && SlotModifiable(inst, slot, own) ? duplicate(own) : nullptr;
     }
     if (source)
