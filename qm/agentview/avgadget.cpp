@@ -17,6 +17,7 @@
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/avseq.h"
 #include "qm/agentview/avutil.h"
+#include "qm/composite/composite.h"
 #include "qm/const/constcolor.h"
 #include "qm/const/consteffect.h"
 #include "qm/gadget/cli/gadgetcli.h"
@@ -35,7 +36,8 @@ const uint32_t PLAY_ONCE = 0x4, PLAY_AT_END = 0x3;  // start at the end, at once
 const unsigned EVENT_MOMENT = 1;  // the event of a sequence that marks its moment
 const uint32_t LABEL_COLOR = 0xffffff00;
 const uint32_t LABEL_ALPHA = 192;
-const unsigned TEXTURE_SLOTS[] = {2, 1};  // the slot tinted, and the one of models without it
+const unsigned CAPE_SLOT = 2;  // the team's cape is drawn on it
+const unsigned TEXTURE_SLOTS[] = {CAPE_SLOT, 1};  // the slot tinted, and the one of models without it
 
 struct Gadgets {
     CFixedPool pool;  // the held records
@@ -280,7 +282,18 @@ void AvGadget::SetPartyTexture(uint32_t team) {
         AvLogPrintf(LOG_ERROR, "(AgentId=%u) team %#x has no team party", m_agentId, team);
         return;
     }
-    SetTexture(MissionCliGetTeamColor(party));
+    const unsigned color = MissionCliGetTeamColor(party);
+    const GuildCliCape* cape = MissionCliGetTeamCape(party);
+    HGrTexture texture = nullptr;
+    if (cape && m_model)
+        ModelGetTexture(m_model, CAPE_SLOT, &texture, nullptr);
+    if (!texture) {
+        SetTexture(color);
+        return;
+    }
+    ModelRefreshTexture(m_model, CAPE_SLOT);
+    CompositeDrawCape(texture, *cape, color);
+    HandleClose(HandleToRec(texture));
 }
 
 void AvGadget::SetUnselectable(bool on) {

@@ -105,3 +105,5 @@ bool IConstItemColorsLoad(const uint8_t* data, unsigned bytes);
 void IConstItemColorsReset();
 bool IConstTeamColorsLoad(const uint8_t* data, unsigned bytes);
 void IConstTeamColorsReset();
+bool IConstGuildEmblemsLoad(const uint8_t* data, unsigned bytes);
+void IConstGuildEmblemsReset();

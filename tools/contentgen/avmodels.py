@@ -15,7 +15,7 @@ check are named here.
 """
 import math
 
-from modelfmt import FVF_NORMAL, FVF_POSITION, model_file
+from modelfmt import FVF_NORMAL, FVF_POSITION, FVF_TEX0, model_file
 import models
 from models import box
 
@@ -350,6 +350,33 @@ def gadget(launch=True):
             "actions": actions,
             "sequences": sequences,
         },
+    })
+
+
+# A gadget whose banner takes its texture from slot 2, the one a team's cape
+# is drawn on: the banner faces -y, the texture's file named by the caller.
+CAPE_SLOT = 2
+CAPE_BANNER = (-30, -2, -90, 30, 2, -30)
+
+
+def cape_gadget(cloth_path):
+    banner, banner_i = box(*CAPE_BANNER)
+    post, post_i = box(-3, -3, -30, 3, 3, 0)
+    fvf = FVF_POSITION | FVF_NORMAL | FVF_TEX0
+    return model_file({
+        "geometry": {
+            "tex_source_flag": 1,
+            "layered": [{"layers": [{"flags": 0x8 | 0x2, "op": 0, "path": 0, "coord": 0, "source": CAPE_SLOT + 1}]},
+                        {"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+            "geosets": [{"mtl": 0, "lods": [banner_i] * 3, "fvf": fvf, "vertices": banner, "groups": [1], "bones": [0]},
+                        {"mtl": 1, "lods": [post_i] * 3, "fvf": fvf, "vertices": post, "groups": [1], "bones": [0]}],
+        },
+        "skeleton": {
+            "bounds": [(1, GADGET_RADIUS, GADGET_HEIGHT, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": SEQ_GADGET_IDLE, "start": 0, "end": 100000}],
+        },
+        "textures": [cloth_path],
     })
 
 

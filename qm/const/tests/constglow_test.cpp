@@ -1,5 +1,5 @@
-// The characters' glows, the music states and the team colours' adjustments
-// from the tables' file, and the team colours the views show.
+// The characters' glows, the music states, the team colours' adjustments and
+// the guild emblems from the tables' file, and the team colours the views show.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 
 #include "qm/const/constcolor.h"
 #include "qm/const/constglow.h"
+#include "qm/const/constguild.h"
 #include "qm/const/constmusic.h"
 #include "qm/const/constteamcolor.h"
 #include "qm/const/tests/consttest.h"
@@ -90,6 +91,20 @@ TEST_F(ConstGlows, TeamColourAdjustmentsTheFileNames) {
     EXPECT_EQ(ConstColorTeamGet(2).contrast, 1.2f);
     ConstTablesReset();
     EXPECT_EQ(ConstColorTeamGet(2).contrast, 1);
+}
+
+// The guild emblems' art: none until the file names it; past the emblems,
+// the first; a row that names no file an archive can hold is damaged.
+TEST_F(ConstGlows, GuildEmblemsTheFileNames) {
+    EXPECT_EQ(ConstGuildGetEmblem(3).fileId, 0u);
+    ASSERT_TRUE(LoadGuarded(Container({{CONST_CHUNK_GUILD_EMBLEMS, Rows({{0, 0x6000}, {3, 0x6003}})}})));
+    EXPECT_EQ(ConstGuildGetEmblem(3).fileId, 0x6003u);
+    EXPECT_EQ(ConstGuildGetEmblem(CONST_GUILD_EMBLEMS - 1).fileId, 0u);
+    EXPECT_EQ(ConstGuildGetEmblem(CONST_GUILD_EMBLEMS).fileId, 0x6000u);
+    EXPECT_EQ(ConstGuildGetEmblem(0xFFFFFFFF).fileId, 0x6000u);
+    for (const Bytes& damaged : {Rows({{CONST_GUILD_EMBLEMS, 1}}), Rows({{2, 0xFFFFFFFF}})})
+        EXPECT_FALSE(LoadGuarded(Container({{CONST_CHUNK_GUILD_EMBLEMS, damaged}})));
+    EXPECT_EQ(ConstGuildGetEmblem(3).fileId, 0x6003u);
 }
 
 // The music states: keys from the file for rows 0 to 21 in zone 4, row 22

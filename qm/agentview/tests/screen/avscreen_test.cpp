@@ -4,9 +4,11 @@
 // and faded at the distances given; then picked through the graphics
 // layer's unproject at the pixels where they were drawn; characters with
 // their health bars; the generated fighter at rest, in an attack and dead;
-// an item out of a gadget. The pictures are kept beside this test.
+// an item out of a gadget; a gadget in its party's colours with the
+// team's cape. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -17,6 +19,7 @@
 #include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grrender.h"
+#include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
 #include "engine/map/mapint.h"
 #include "engine/map/mapoverlayint.h"
@@ -25,8 +28,11 @@
 #include "qm/agentview/avfootprintint.h"
 #include "qm/agentview/avshadowint.h"
 #include "qm/agentview/tests/avchartest.h"
+#include "qm/agentview/tests/avtables.h"
+#include "qm/const/consttable.h"
 #include "qm/gadget/cli/gadgetcli.h"
 #include "qm/item/cli/itemcli.h"
+#include "qm/mission/cli/missioncli.h"
 
 namespace {
 
@@ -483,6 +489,65 @@ TEST_F(AvScreen, AnItemOutOfAGadgetLandsWithTheDropEffect) {
     EXPECT_EQ(differs(LIFTED, landed, bare), 0u);
     GadgetCliClear();
     ItemCliClear();
+}
+
+TEST_F(AvScreen, AGadgetShowsItsTeamsCapeInItsPartysColour) {
+    const float ground = maptest::Highest(maptest::Generate(), 200, 120, RADIUS / 4);
+    m_eye = {20, 120, ground - 40};
+    m_target = {200, 120, ground - 60};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    const unsigned CAPE_GADGET_FILE = 0x00FFFC54, EMBLEM_FILE = 0x00FFFC56;  // avart.py
+    const unsigned ENTRY = 6, TEAM_COLOR = 2, EMBLEM = 7;
+    const uint32_t TEAM = 0x11;
+    // The team's colour turns the cloth's blue a third of the way round, to red.
+    ASSERT_TRUE(LoadTableRows(CONST_CHUNK_TEAM_COLORS, {{TEAM_COLOR, std::bit_cast<uint32_t>(0.0f),
+                                                         std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(2.094f),
+                                                         std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(1.0f)}}));
+    ASSERT_TRUE(LoadTableRows(CONST_CHUNK_GUILD_EMBLEMS, {{EMBLEM, EMBLEM_FILE}}));
+    ASSERT_TRUE(GadgetCliSetEntry(ENTRY, {CAPE_GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
+    MakeAgent(1, 200, 120);
+    ASSERT_TRUE(GadgetCliSetGadget(1, ENTRY, nullptr));
+    AvGadgetCreate(1, ENTRY);
+    ASSERT_TRUE(MissionCliSetTeamParty(1, TEAM, TEAM_COLOR));
+    ManagerSetFocusPoint(m_eye);
+    // Frames with the device frame's end: texture files and changes go on and
+    // the models' clock runs (a model fades in once its textures are there).
+    auto frames = [&](unsigned count) {
+        std::vector<uint32_t> picture;
+        for (unsigned i = 0; i < count; ++i) {
+            picture = Frame(true);
+            IGrTextureResetBudget();
+            IGrTextureUpdate();
+            ModelAdvanceTime(0.1f);
+        }
+        return picture;
+    };
+    auto red = [](uint32_t p) { return (p >> 16 & 0xFF) > 2 * (p >> 8 & 0xFF) && (p >> 16 & 0xFF) > 2 * (p & 0xFF); };
+    auto blue = [](uint32_t p) { return (p & 0xFF) > 2 * (p >> 8 & 0xFF) && (p & 0xFF) > 2 * (p >> 16 & 0xFF); };
+    auto white = [](uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; };
+    // The banner's middle and a point near its corner (it spans 60 x 60
+    // from 30 above the ground, across the gadget's facing).
+    const Coord3f middle = {200, 120, ground - 60}, corner = {200, 97, ground - 83};
+    const std::vector<uint32_t> plain = frames(10);
+    EXPECT_TRUE(blue(Pixel(middle, plain))) << std::hex << Pixel(middle, plain);
+
+    AvGadgetSetPartyTexture(1, TEAM);
+    const std::vector<uint32_t> tinted = frames(10);
+    EXPECT_TRUE(red(Pixel(middle, tinted))) << std::hex << Pixel(middle, tinted);
+    EXPECT_TRUE(red(Pixel(corner, tinted))) << std::hex << Pixel(corner, tinted);
+
+    GuildCliCape cape = {};
+    cape.words[GUILD_CAPE_EMBLEM] = EMBLEM;
+    ASSERT_TRUE(MissionCliSetTeamCape(1, &cape));
+    AvGadgetSetPartyTexture(1, TEAM);
+    const std::vector<uint32_t> caped = frames(10);
+    Screenshot("gadget-cape.png", caped);
+    EXPECT_TRUE(white(Pixel(middle, caped))) << std::hex << Pixel(middle, caped);
+    EXPECT_EQ(Pixel(corner, caped), Pixel(corner, tinted));
+    MissionCliClearTeamParties();
+    ConstTablesReset();
+    GadgetCliClear();
 }
 
 }  // namespace
