@@ -7,8 +7,8 @@ ground marker; the four map flag models; the dropped items' marker and drop
 effect; the characters' link and ghost effects (the groups' own files, the
 grounds' kicks, the impacts, an attack's release, the ghosts of ranks, tiers
 and interrupts, the splashes and wakes of water, and the effects of each way a
-ghost shows); the test gadgets, the test item and the gadgets' missile, and
-the gadget that shows a team's cape with its cloth and an emblem.
+ghost shows); the test gadgets, the test item, the gadgets' missile and an
+arrow, and the gadget that shows a team's cape with its cloth and an emblem.
 
 The bar's atlas is 256 x 128 texels in four rows of 32: row 0 the plain
 overlay (light grey), row 1 the highlighted one (white), row 2 the bar's fill
@@ -53,6 +53,7 @@ GADGET_FILE, GADGET_PLAIN_FILE, ITEM_FILE, MISSILE_FILE = range(0x00FFFC50, 0x00
 # the same size (a white disk on clear texels).
 CAPE_GADGET_FILE, CLOTH_FILE, EMBLEM_FILE = range(0x00FFFC54, 0x00FFFC57)
 CLOTH_SIZE, CLOTH_COLOR, EMBLEM_RADIUS = 32, (20, 40, 200, 255), 9
+ARROW_FILE = 0x00FFFC57  # a projectile drawn along its flight
 ATLAS_W, ATLAS_H, ROW = 256, 128, 32
 ROW_COLORS = [(200, 200, 200, 255), (255, 255, 255, 255), (255, 255, 255, 255), (40, 40, 40, 200)]
 
@@ -171,7 +172,7 @@ def archive():
               EFFECT_FACING: avmodels.effect(skeleton_flags=avmodels.FACES_FLAG | avmodels.FOLLOWS_FLAG),
               GADGET_FILE: avmodels.gadget(), GADGET_PLAIN_FILE: avmodels.gadget(launch=False),
               ITEM_FILE: avmodels.item(), MISSILE_FILE: avmodels.missile(),
-              CAPE_GADGET_FILE: avmodels.cape_gadget(pseudo_path(CLOTH_FILE))}
+              CAPE_GADGET_FILE: avmodels.cape_gadget(pseudo_path(CLOTH_FILE)), ARROW_FILE: avmodels.arrow()}
     models.update({f: avmodels.effect(link_key=avmodels.HEAD_KEY) for f in GROUP_FILES})
     models.update({f: avmodels.effect() for f in [RELEASE_FILE, INTERRUPT_FILE] + RANK_FILES + TIER_FILES})
     models.update({f: avmodels.effect() for f in SPLASH_FILES})

@@ -110,6 +110,19 @@ def missile():
     })
 
 
+# An arrow: long along the model's forward axis (+y), which a projectile
+# turns along its flight.
+def arrow():
+    return model_file({
+        "geometry": block_geometry(-3, -30, -3, 3, 30, 3),
+        "skeleton": {
+            "bounds": [(1, 30, 6, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": SEQ_FLIGHT, "start": 0, "end": 100000}],
+        },
+    })
+
+
 # The character: base ids in stance letters (sequence id = base x 23 +
 # letter - 0x20000000), one of them three times; two special idles.
 LETTERS = {"a": 0, "b": 1, "c": 2, "d": 3, "h": 7, "p": 14, "r": 16, "s": 17, "t": 18, "u": 19, "w": 20, "y": 22}

@@ -5,7 +5,7 @@
 // layer's unproject at the pixels where they were drawn; characters with
 // their health bars; the generated fighter at rest, in an attack and dead;
 // an item out of a gadget; a gadget in its party's colours with the
-// team's cape. The pictures are kept beside this test.
+// team's cape; an archer's arrow on its arc. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -26,7 +26,9 @@
 #include "engine/map/terrain/trnint.h"
 #include "qm/agentview/avcharevent.h"
 #include "qm/agentview/avfootprintint.h"
+#include "qm/agentview/avproj.h"
 #include "qm/agentview/avshadowint.h"
+#include "qm/agentview/avutil.h"
 #include "qm/agentview/tests/avchartest.h"
 #include "qm/agentview/tests/avtables.h"
 #include "qm/const/consttable.h"
@@ -548,6 +550,58 @@ TEST_F(AvScreen, AGadgetShowsItsTeamsCapeInItsPartysColour) {
     MissionCliClearTeamParties();
     ConstTablesReset();
     GadgetCliClear();
+}
+
+// An archer's release at a point: the projectile leaves the hand, is drawn
+// high on its arc halfway through its flight, and is gone once it has landed.
+TEST_F(AvScreen, AnArrowFliesOnItsArcToThePoint) {
+    const float x = 100, y = 120, ground = maptest::Highest(maptest::Generate(), x + 150, y, RADIUS / 4);
+    m_eye = {x + 150, y - 560, ground - 160};
+    m_target = {x + 150, y, ground - 150};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    SetClasses();
+    const unsigned MISSILE_EFFECT = 12, ARROW_FILE = 0x00FFFC57, ITEM_FILE = 0x00FFFC52;  // avart.py
+    const ItemId BOW = 60;
+    ASSERT_TRUE(LoadTableRows(CONST_CHUNK_EFFECTS, {{MISSILE_EFFECT, ARROW_FILE, 0}}));
+    ItemCliSetItem(BOW, {ITEM_FILE, AV_WEAPON_BOW, 0, {}, 0, 0});
+    AvSetModelPreloadProc([](const wchar_t[]) { return true; });  // the archive's files are all in
+    AvChar* archer = MakeChar(1, x, y, CLASS_FIGHTER);
+    archer->SetAttackSpeed(1, 1);
+    ManagerSetFocusPoint(m_eye);
+    archer->ActionEquip(0, BOW);
+    for (unsigned i = 0; i < 20; ++i)
+        Frame(true, 0.05f, 0.05f);
+    const std::vector<uint32_t> bare = Frame(false, 0, 0);
+    ASSERT_EQ(archer->m_stance, 4u);
+
+    const float FLIGHT = 1.0f;
+    const AgentPoint to = {x + 300, y, 0, 0};
+    ASSERT_TRUE(archer->ActionReleaseAt(to, FLIGHT, MISSILE_EFFECT, 7));
+    archer->ActionAwaitArrival(7, 0);
+    for (unsigned i = 0; i < 4 && !AvProjCount(); ++i)
+        Frame(true, 0.05f, 0.05f);
+    ASSERT_EQ(AvProjCount(), 1u);
+    std::vector<uint32_t> flying;
+    for (unsigned i = 0; i < 9; ++i)
+        flying = Frame(true, 0.05f, 0.05f);
+    AvProjFlight flight = {};
+    ASSERT_TRUE(AvProjGetFlight(AvProjGetNewest(), &flight));
+    Screenshot("arrow-flight.png", flying);
+    // Halfway: above the line from the hand to the point, and drawn there.
+    const Coord3f at = AvProjPosition(flight, flight.elapsed);
+    const float t = flight.elapsed / flight.flightTime;
+    EXPECT_GT(t, 0.3f);
+    EXPECT_LT(t, 0.7f);
+    EXPECT_LT(at.z, flight.start.z + t * (flight.end.z - flight.start.z) - 10);  // up is -z
+    EXPECT_NE(Pixel(at, flying), Pixel(at, bare));
+    for (unsigned i = 0; i < 12; ++i)
+        Frame(true, 0.05f, 0.05f);
+    EXPECT_EQ(AvProjCount(), 0u);
+    EXPECT_EQ(Pixel(at, Frame(true, 0, 0)), Pixel(at, bare));
+    AvSetModelPreloadProc(nullptr);
+    ItemCliClear();
+    ConstTablesReset();
 }
 
 }  // namespace
