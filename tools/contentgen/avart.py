@@ -54,6 +54,7 @@ GADGET_FILE, GADGET_PLAIN_FILE, ITEM_FILE, MISSILE_FILE = range(0x00FFFC50, 0x00
 CAPE_GADGET_FILE, CLOTH_FILE, EMBLEM_FILE = range(0x00FFFC54, 0x00FFFC57)
 CLOTH_SIZE, CLOTH_COLOR, EMBLEM_RADIUS = 32, (20, 40, 200, 255), 9
 ARROW_FILE = 0x00FFFC57  # a projectile drawn along its flight
+GHOST_HALF = 30          # half the side of the rank and interrupt ghosts
 ATLAS_W, ATLAS_H, ROW = 256, 128, 32
 ROW_COLORS = [(200, 200, 200, 255), (255, 255, 255, 255), (255, 255, 255, 255), (40, 40, 40, 200)]
 
@@ -174,7 +175,9 @@ def archive():
               ITEM_FILE: avmodels.item(), MISSILE_FILE: avmodels.missile(),
               CAPE_GADGET_FILE: avmodels.cape_gadget(pseudo_path(CLOTH_FILE)), ARROW_FILE: avmodels.arrow()}
     models.update({f: avmodels.effect(link_key=avmodels.HEAD_KEY) for f in GROUP_FILES})
-    models.update({f: avmodels.effect() for f in [RELEASE_FILE, INTERRUPT_FILE] + RANK_FILES + TIER_FILES})
+    models.update({f: avmodels.effect() for f in [RELEASE_FILE] + TIER_FILES})
+    # The ghosts of ranks and interrupts stand round a character, larger than its body.
+    models.update({f: avmodels.effect(half=GHOST_HALF) for f in [INTERRUPT_FILE] + RANK_FILES})
     models.update({f: avmodels.effect() for f in SPLASH_FILES})
     models.update({f: avmodels.wake() for f in WAKE_FILES})
     models.update({f: avmodels.effect() for f in SURFACE_FILES + IMPACT_FILES})

@@ -297,15 +297,15 @@ FACES_FLAG = 0x20            # the skeleton's: faces its source
 FOLLOWS_FLAG = 0x10          # the skeleton's: follows its agent
 
 
-def effect(link_key=0, geometry_flags=0, skeleton_flags=0, seq_id=0, points=()):
-    geometry = block_geometry(-5, -5, -10, 5, 5, 0)
+def effect(link_key=0, geometry_flags=0, skeleton_flags=0, seq_id=0, points=(), half=5):
+    geometry = block_geometry(-half, -half, -2 * half, half, half, 0)
     geometry["class_flags"] = geometry_flags
     return model_file({
         "geometry": geometry,
         "skeleton": {
             "class_flags": skeleton_flags,
             "link_key": link_key,
-            "bounds": [(1, 5, 10, 0)],
+            "bounds": [(1, half, 2 * half, 0)],
             "attach_points": list(points),
             "bones": [((0, 0, 0), len(points) << 8, ([], [], []))],
             "sequences": [{"id": seq_id, "start": 0, "end": int(EFFECT_SECONDS * 100000)}],

@@ -5,7 +5,8 @@
 // layer's unproject at the pixels where they were drawn; characters with
 // their health bars; the generated fighter at rest, in an attack and dead;
 // an item out of a gadget; a gadget in its party's colours with the
-// team's cape; an archer's arrow on its arc. The pictures are kept beside this test.
+// team's cape; an archer's arrow on its arc; the ghosts of a rank and of
+// an interrupt round a character. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -26,6 +27,7 @@
 #include "engine/map/terrain/trnint.h"
 #include "qm/agentview/avcharevent.h"
 #include "qm/agentview/avfootprintint.h"
+#include "qm/agentview/avghost.h"
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/avshadowint.h"
 #include "qm/agentview/avutil.h"
@@ -602,6 +604,47 @@ TEST_F(AvScreen, AnArrowFliesOnItsArcToThePoint) {
     AvSetModelPreloadProc(nullptr);
     ItemCliClear();
     ConstTablesReset();
+}
+
+// A rank's ghost and an interrupt's stand round the character (the test
+// content's are larger than its body), beside it where the ground showed.
+TEST_F(AvScreen, RankAndInterruptGhostsStandRoundTheCharacter) {
+    const float x = 180, y = 120, ground = maptest::Highest(maptest::Generate(), x, y, RADIUS / 4);
+    m_eye = {x, y - 260, ground - 50};
+    m_target = {x, y, ground - 40};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    AvSetModelPreloadProc([](const wchar_t[]) { return true; });  // the archive's files are all in
+    SetClasses();
+    AvChar* fighter = MakeChar(1, x, y, CLASS_FIGHTER);
+    ManagerSetFocusPoint(m_eye);
+    for (unsigned i = 0; i < 10; ++i)
+        Frame(true, 0.05f, 0.05f);
+    const std::vector<uint32_t> rest = Frame(true, 0, 0);
+    // Beside the body (30 wide) at half its height, inside the ghost (60 wide).
+    const float z = fighter->m_position.z;
+    const Coord3f beside[] = {{x - 24, y, z - 30}, {x + 24, y, z - 30}};
+    const uint32_t SEQUENCE = 0x12345;  // the body has none: only the ghost shows
+    fighter->ActionRankedSequence(SEQUENCE, 9);
+    Frame(true, 0.01f, 0.01f);
+    ASSERT_EQ(AvGhostCount(), 1u);
+    const std::vector<uint32_t> ranked = Frame(true, 0, 0);
+    Screenshot("rank-ghost.png", ranked);
+    for (const Coord3f& p : beside)
+        EXPECT_NE(Pixel(p, ranked), Pixel(p, rest));
+    for (unsigned i = 0; i < 20; ++i)  // the ghost's half second
+        Frame(true, 0.05f, 0.05f);
+    EXPECT_EQ(AvGhostCount(), 0u);
+    for (const Coord3f& p : beside)
+        EXPECT_EQ(Pixel(p, Frame(true, 0, 0)), Pixel(p, rest));
+
+    fighter->ActionInterruptCast();
+    Frame(true, 0.01f, 0.01f);
+    ASSERT_EQ(AvGhostCount(), 1u);
+    const std::vector<uint32_t> interrupted = Frame(true, 0, 0);
+    for (const Coord3f& p : beside)
+        EXPECT_NE(Pixel(p, interrupted), Pixel(p, rest));
+    AvSetModelPreloadProc(nullptr);
 }
 
 }  // namespace
