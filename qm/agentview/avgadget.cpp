@@ -4,6 +4,7 @@
 #include "qm/agentview/avgadget.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "base/rtl/exe/file.h"
@@ -283,16 +284,20 @@ void AvGadget::SetPartyTexture(uint32_t team) {
         return;
     }
     const unsigned color = MissionCliGetTeamColor(party);
-    const GuildCliCape* cape = MissionCliGetTeamCape(party);
+    const MissionCliCape* teamCape = MissionCliGetTeamCape(party);
     HGrTexture texture = nullptr;
-    if (cape && m_model)
+    if (teamCape && m_model)
         ModelGetTexture(m_model, CAPE_SLOT, &texture, nullptr);
     if (!texture) {
         SetTexture(color);
         return;
     }
+    // The mission client keeps the tabard as the guild client's record.
+    static_assert(sizeof(MissionCliCape) == sizeof(GuildCliCape));
+    GuildCliCape cape;
+    memcpy(&cape, teamCape, sizeof(cape));
     ModelRefreshTexture(m_model, CAPE_SLOT);
-    CompositeDrawCape(texture, *cape, color);
+    CompositeDrawCape(texture, cape, color);
     HandleClose(HandleToRec(texture));
 }
 

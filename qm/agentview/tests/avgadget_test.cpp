@@ -256,7 +256,7 @@ TEST_F(AvGadgetCapes, TheCapeOnThePartyTexture) {
     const unsigned CORNER = 1 * 32 + 1, MIDDLE = 16 * 32 + 16;
     ASSERT_EQ(Texels(banner)[CORNER], CLOTH);
 
-    GuildCliCape cape = {};
+    MissionCliCape cape = {};
     cape.words[GUILD_CAPE_EMBLEM] = EMBLEM;
     ASSERT_TRUE(MissionCliSetTeamCape(1, &cape));
     AvGadgetSetPartyTexture(30, TEAM);

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "qm/guild/cli/guildcli.h"
-
 // An integer setting of the game server's configuration, or the default when
 // the server sent none by that name ("MsgQueueFlushMs", default 16, paces the
 // send queue).
@@ -49,12 +47,16 @@ void MissionCliClearTeamParties();
 unsigned MissionCliFindTeamParty(uint32_t team);
 // The colour id of a party; 0 for a party the map does not have.
 unsigned MissionCliGetTeamColor(unsigned partyId);
-// The cape a party's side shows (a guild tabard), or none: what the mission
-// channel stores with the party (null clears it; naming the party again
-// clears it too). A party the map does not have is refused with a log line,
-// and has none.
-bool MissionCliSetTeamCape(unsigned partyId, const GuildCliCape* cape);
-const GuildCliCape* MissionCliGetTeamCape(unsigned partyId);
+// The cape a party's side shows, or none: what the mission channel stores
+// with the party (null clears it; naming the party again clears it too). A
+// party the map does not have is refused with a log line, and has none. The
+// record is a guild's tabard, seven words as the guild client keeps them.
+const unsigned MISSION_CAPE_WORDS = 7;
+struct MissionCliCape {
+    uint32_t words[MISSION_CAPE_WORDS];
+};
+bool MissionCliSetTeamCape(unsigned partyId, const MissionCliCape* cape);
+const MissionCliCape* MissionCliGetTeamCape(unsigned partyId);
 
 // Whether this client watches a game as an observer; what the mission
 // channel stores when the server says so.

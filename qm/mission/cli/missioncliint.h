@@ -16,7 +16,7 @@ struct MissionCliTeamParty {
     uint32_t team;
     unsigned color;
     bool hasCape;
-    GuildCliCape cape;
+    MissionCliCape cape;
 };
 
 struct MissionCliContext {

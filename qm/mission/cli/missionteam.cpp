@@ -41,18 +41,18 @@ unsigned MissionCliGetTeamColor(unsigned partyId) {
     return party ? party->color : 0;
 }
 
-bool MissionCliSetTeamCape(unsigned partyId, const GuildCliCape* cape) {
+bool MissionCliSetTeamCape(unsigned partyId, const MissionCliCape* cape) {
     MissionCliTeamParty* party = partyId ? Find(partyId) : nullptr;
     if (!party) {
         LogPrintf(LOG_ERROR, "MissionCli: refused the cape of team party %u", partyId);
         return false;
     }
     party->hasCape = cape != nullptr;
-    party->cape = cape ? *cape : GuildCliCape{};
+    party->cape = cape ? *cape : MissionCliCape{};
     return true;
 }
 
-const GuildCliCape* MissionCliGetTeamCape(unsigned partyId) {
+const MissionCliCape* MissionCliGetTeamCape(unsigned partyId) {
     const MissionCliTeamParty* party = partyId ? Find(partyId) : nullptr;
     return party && party->hasCape ? &party->cape : nullptr;
 }

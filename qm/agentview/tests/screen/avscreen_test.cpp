@@ -161,6 +161,15 @@ protected:
         GrTransformIdentity(GR_TRANSFORM_WORLD);
     }
 
+    // A character's place at (x, y) seen from its side, 260 to the south,
+    // the camera aimed a height above the ground; settled.
+    void SideOn(float x, float y, float height) {
+        const float ground = maptest::Highest(maptest::Generate(), x, y, RADIUS / 4);
+        m_eye = {x, y - 260, ground - 50};
+        m_target = {x, y, ground - height};
+        Settle();
+    }
+
     // The pixel a world point is drawn at, through the camera of Settle.
     static void PixelOf(Coord3f p, int* x, int* y) {
         GrTransformPoints(GR_TRANSFORM_VIEW, false, 1, &p);
@@ -385,10 +394,8 @@ TEST_F(AvScreen, HealthBarsOverWoundedAndTargetedCharacters) {
 // swing in an attack (the arm raised before it), and dead (its body fallen);
 // its projected shadow leaves the ground round the silhouette as it was.
 TEST_F(AvScreen, AFighterAttacksAndDies) {
-    const float x = 180, y = 120, ground = maptest::Highest(maptest::Generate(), x, y, RADIUS / 4);
-    m_eye = {x, y - 260, ground - 50};
-    m_target = {x, y, ground - 45};
-    Settle();
+    const float x = 180, y = 120;
+    SideOn(x, y, 45);
     ASSERT_FALSE(HasFailure());
     SetClasses();
     AvChar* fighter = MakeChar(1, x, y, CLASS_FIGHTER);
@@ -541,7 +548,7 @@ TEST_F(AvScreen, AGadgetShowsItsTeamsCapeInItsPartysColour) {
     EXPECT_TRUE(red(Pixel(middle, tinted))) << std::hex << Pixel(middle, tinted);
     EXPECT_TRUE(red(Pixel(corner, tinted))) << std::hex << Pixel(corner, tinted);
 
-    GuildCliCape cape = {};
+    MissionCliCape cape = {};
     cape.words[GUILD_CAPE_EMBLEM] = EMBLEM;
     ASSERT_TRUE(MissionCliSetTeamCape(1, &cape));
     AvGadgetSetPartyTexture(1, TEAM);
@@ -609,10 +616,8 @@ TEST_F(AvScreen, AnArrowFliesOnItsArcToThePoint) {
 // A rank's ghost and an interrupt's stand round the character (the test
 // content's are larger than its body), beside it where the ground showed.
 TEST_F(AvScreen, RankAndInterruptGhostsStandRoundTheCharacter) {
-    const float x = 180, y = 120, ground = maptest::Highest(maptest::Generate(), x, y, RADIUS / 4);
-    m_eye = {x, y - 260, ground - 50};
-    m_target = {x, y, ground - 40};
-    Settle();
+    const float x = 180, y = 120;
+    SideOn(x, y, 40);
     ASSERT_FALSE(HasFailure());
     AvSetModelPreloadProc([](const wchar_t[]) { return true; });  // the archive's files are all in
     SetClasses();

@@ -42,7 +42,7 @@ TEST(MissionCliMap, TeamParties) {
 TEST(MissionCliMap, TeamCapes) {
     ASSERT_TRUE(MissionCliSetTeamParty(3, 0x7465616d, 2));
     EXPECT_EQ(MissionCliGetTeamCape(3), nullptr);
-    const GuildCliCape cape = {{0x21, 0x43, 0x65, 2, 7, 11, 0}};
+    const MissionCliCape cape = {{0x21, 0x43, 0x65, 2, 7, 11, 0}};
     ASSERT_TRUE(MissionCliSetTeamCape(3, &cape));
     ASSERT_TRUE(MissionCliGetTeamCape(3));
     EXPECT_EQ(MissionCliGetTeamCape(3)->words[5], 11u);
