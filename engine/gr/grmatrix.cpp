@@ -6,6 +6,12 @@
 
 #include "base/rtl/rtlmath.h"
 
+Coord3f Normalize(Coord3f v) {
+    float out[3];
+    MathVec3Normalize(out, &v.x);
+    return {out[0], out[1], out[2]};
+}
+
 Coord3f NormalizeFast(Coord3f v) {
     float scale = Dot(v, v);
     MathFastInvSqrt(&scale);

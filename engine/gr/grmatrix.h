@@ -25,7 +25,8 @@ inline float Dot(Coord3f a, Coord3f b) {
 inline Coord3f Cross(Coord3f a, Coord3f b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-// With the fast reciprocal square root.
+// Of unit length ((0, 0, 0) stays); and with the fast reciprocal square root.
+Coord3f Normalize(Coord3f v);
 Coord3f NormalizeFast(Coord3f v);
 
 const uint32_t GR_MATRIX_ROTATE = 0x1;             // off-diagonal terms

@@ -259,17 +259,12 @@ static void Process(const GrTexMod& mod, CIGrTexture2dData* target) {
     ImgAdjIdentity(&matrix);
     switch (mod.modType) {
     case MOD_ADJUST: {
+        // Each step is applied after the ones before it.
         const float* a = mod.adjust;
-        if (a[0] != 0 || a[1] != 1) {
-            ImgAdjMatrix step;
-            ImgAdjBrightnessContrast(a[0], a[1], &step);
-            ImgAdjConcat(&step, &matrix);
-        }
-        if (a[2] != 0 || a[3] != 1 || a[4] != 1) {
-            ImgAdjMatrix step;
-            ImgAdjHueSaturation(a[2], a[3], a[4], &step);
-            ImgAdjConcat(&step, &matrix);
-        }
+        if (a[0] != 0 || a[1] != 1)
+            ImgAdjBrightnessContrast(a[0], a[1], &matrix);
+        if (a[2] != 0 || a[3] != 1 || a[4] != 1)
+            ImgAdjHueSaturation(a[2], a[3], a[4], &matrix);
         ApplyMatrix(target, matrix);
         ++s_modCount;
         break;

@@ -127,12 +127,6 @@ uint32_t ScaleFlags(Coord3f scale) {
     return dxy * dxy + dyz * dyz < 0.0001f ? GR_MATRIX_SCALE : GR_MATRIX_SCALE | GR_MATRIX_NON_UNIFORM_SCALE;
 }
 
-Coord3f Normalize(Coord3f v) {
-    float out[3];
-    MathVec3Normalize(out, &v.x);
-    return {out[0], out[1], out[2]};
-}
-
 // The rigid inverse of the current view, as a matrix.
 GrMatrix InverseView() {
     GrMatrix view = s_stacks[GR_TRANSFORM_VIEW].Current();

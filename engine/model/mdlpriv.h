@@ -464,6 +464,8 @@ public:
     uint32_t m_flags2 = 0;
     TArray<MdlSound> m_ambientSounds{16};
     float m_params[4][4] = {};
+    float m_texRects[MODEL_NUM_TEX_BLITIDS][4] = {};
+    uint8_t m_texRectsSet = 0;  // bit n: slot n's rectangle was given
     ModelMtlSet* m_mainMtls = nullptr;
     ModelMtlSet* m_altMtls = nullptr;
     uint8_t m_effectIds[4] = {};  // descending, 0 for none: the effect key's bytes

@@ -7,6 +7,8 @@
 #include "base/rtl/log.h"
 #include "base/rtl/path.h"
 #include "engine/gr/grimage.h"
+#include "engine/gr/grmatprog.h"
+#include "engine/gr/grmodel.h"
 #include "engine/gr/grtexcube.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
@@ -539,6 +541,23 @@ HGrTexture ModelTexCreateWhite(uint32_t textureFlags) {
     return GrTextureCreate(bits, GR_FORMAT_DXT1, {4, 4}, LEVELS, textureFlags | GR_TEXTURE_TRANSFER_OWNERSHIP);
 }
 
+// The constant each slot's rectangle goes to: the glow's slot feeds the glow
+// program's colour.
+static const char* const TEXTURE_RECT_CONSTANTS[MODEL_NUM_TEX_BLITIDS] = {
+    "mdlTexRect0", "mdlTexRect1", "mdlTexRect2", "mdlTexRect3", "mdlTexRect4", "mdlGlowColor"};
+
+static void ApplyTextureRects(ModelInstance* inst, uint32_t slots) {
+    slots &= inst->m_texRectsSet;
+    if (!slots || !inst->m_grModel)
+        return;
+    ModelForEachSubmodel(inst->m_geom, [&](unsigned submodel, EMdlPart, uint32_t, unsigned) {
+        for (unsigned slot = 0; slot < MODEL_NUM_TEX_BLITIDS; ++slot)
+            if (slots & 1u << slot)
+                GrModelSetSubmodelConstant(inst->m_grModel, submodel, GrMatConstGet(TEXTURE_RECT_CONSTANTS[slot]),
+                                           inst->m_texRects[slot]);
+    });
+}
+
 void MtlSetApplyConstants(ModelInstance* inst, const ModelMtlSet* set) {
     ASSERT_TEXT(set && set == inst->m_mainMtls, "iMtls&&m_iOpaqueMtls");
     ModelForEachSubmodel(inst->m_geom, [&](unsigned submodel, EMdlPart, uint32_t mtl, unsigned) {
@@ -546,6 +565,7 @@ void MtlSetApplyConstants(ModelInstance* inst, const ModelMtlSet* set) {
         for (uint32_t i = range.first; i < range.end; ++i)
             GrModelSetSubmodelConstant(inst->m_grModel, submodel, set->fixed[i].id, set->fixed[i].value);
     });
+    ApplyTextureRects(inst, ~0u);
 }
 
 uint32_t ModelMainKey(const ModelInstance* inst) {
@@ -710,7 +730,19 @@ void ModelGetTexture(HModel model, unsigned slot, HGrTexture* texture, HGrTextur
         return t ? HandleFromRec<HGrTexture>(HandleDuplicate(HandleToRec(t))) : nullptr;
     };
     if (texture) {
-        const HGrTexture own = inst->m_slotTextures[slot];
+        HGrTexture own = inst->m_slotTextures[slot];
+        const HGrTexture file = inst->m_geom->m_slotTexs[slot];
+        // A clone shares the file's texels until it is written, and a write
+        // parts it from them and from the materials built with them: drawn
+        // into, the slot gets texels of its own, which the materials take.
+        if (own && file && (inst->m_flags & MODEL_FLAG_BUILT) && SlotModifiable(inst, slot, own) &&
+            IGrTextureFromHandle(own) == IGrTextureFromHandle(file)) {
+            HGrTexture copy = GrTextureClone(file);
+            GrTextureCopy(copy, {0, 0}, file, 0);
+            ModelSetBlitTexture(model, slot, copy);
+            HandleClose(HandleToRec(copy));
+            own = inst->m_slotTextures[slot];
+        }
         *texture = own && SlotModifiable(inst, slot, own) ? duplicate(own) : nullptr;
     }
     if (source)
@@ -724,6 +756,22 @@ void ModelRefreshTexture(HModel model, unsigned slot) {
     const HGrTexture file = inst->m_geom->m_slotTexs[slot];
     if (own && file && SlotModifiable(inst, slot, own) && SlotModifiable(inst, slot, file))
         GrTextureCopy(own, {0, 0}, file, 0);
+}
+
+void ModelSetTextureRect(HModel model, unsigned slot, const float rect[4]) {
+    ASSERT(slot < MODEL_NUM_TEX_BLITIDS && rect);
+    ModelInstance* inst = ModelFromHandle(model);
+    memcpy(inst->m_texRects[slot], rect, sizeof(inst->m_texRects[slot]));
+    inst->m_texRectsSet |= (uint8_t)(1u << slot);
+    if (inst->m_flags & MODEL_FLAG_BUILT)
+        ApplyTextureRects(inst, 1u << slot);
+}
+
+bool ModelGetTextureRect(HModel model, unsigned slot, float rect[4]) {
+    ASSERT(slot < MODEL_NUM_TEX_BLITIDS && rect);
+    const ModelInstance* inst = ModelFromHandle(model);
+    memcpy(rect, inst->m_texRects[slot], sizeof(inst->m_texRects[slot]));
+    return (inst->m_texRectsSet & 1u << slot) != 0;
 }
 
 void ModelSetParam(HModel model, unsigned index, const float value[4]) {

@@ -269,6 +269,13 @@ void ModelGetTexture(HModel model, unsigned slot, HGrTexture* texture, HGrTextur
 void ModelRefreshTexture(HModel model, unsigned slot);
 // Parameter vectors 0..3: 0 tints models whose effects ask for it.
 void ModelSetParam(HModel model, unsigned index, const float value[4]);
+// A slot's texture rectangle: four values that every part of the model hands
+// its materials as the slot's constant, "mdlTexRect0" to "mdlTexRect4", and
+// for the glow's slot (5) the glow program's colour, "mdlGlowColor"; what a
+// material makes of them (a colour to glow in, the ends of a beam) is the
+// model file's. Kept through rebuilds; false (zeros) for a slot never set.
+void ModelSetTextureRect(HModel model, unsigned slot, const float rect[4]);
+bool ModelGetTextureRect(HModel model, unsigned slot, float rect[4]);
 
 // Drawing into a texture: between ModelPushOffscreen(true) and (false) every
 // model counts its textures as ready.

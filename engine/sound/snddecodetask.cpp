@@ -228,18 +228,27 @@ bool CDecodeTaskStream::Fill() {
     unsigned firstBytes, secondBytes;
     if (!device->LockSound(m_buffer, m_writePos, n, &first, &firstBytes, &second, &secondBytes))
         return false;
+    // The ring's start is written only once its end is full.
     unsigned written = 0, more = 0;
     bool ok = ReadFiltered(first, firstBytes, &written);
-    if (ok && second && secondBytes) {
+    bool endsPastTurn = false;
+    if (ok && written == firstBytes && second && secondBytes) {
         ok = ReadFiltered(second, secondBytes, &more);
+        endsPastTurn = !ok && more;
         written += more;
     }
     device->UnlockSound(m_buffer, first, firstBytes, second, secondBytes);
-    if (ok || m_writePos + n < m_size) {
+    if (ok) {
         m_writePos = (m_writePos + written) % m_size;
         return true;
     }
-    // The source has ended and the rest of the ring is silent: play it out once.
+    // The source has ended and what was locked after it is silent. Playing
+    // out stops at the ring's end: that waits for a refill that reaches
+    // round to the start when the last byte is still to come at the start.
+    if (m_writePos + n < m_size || endsPastTurn) {
+        m_writePos = (m_writePos + firstBytes + (second ? secondBytes : 0)) % m_size;
+        return true;
+    }
     device->EndLoop(m_buffer);
     OnEnd();
     return false;
@@ -289,6 +298,7 @@ bool CDecodeTaskMp3Stream::Read(void* dest, unsigned bytes, unsigned* written) {
             continue;
         }
         memset(cursor, 0, room);
+        *written = bytes - room;
         return false;
     }
     return true;
@@ -323,7 +333,7 @@ bool CDecodeTaskAddon::Read(void* dest, unsigned bytes, unsigned* written) {
         return true;
     }
     memset(dest, 0, bytes);
-    *written = bytes;
+    *written = 0;
     return false;
 }
 

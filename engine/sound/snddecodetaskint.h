@@ -36,7 +36,8 @@ protected:
     CDecodeTaskStream(uint32_t flags, CSndFilter* filter);
     // Finds the format, ring size and chunk, then OpenRing.
     virtual bool Open() = 0;
-    // Fills dest; false once the source has ended (the rest is then silent).
+    // Fills dest, written the bytes of sound at its start; false once the
+    // source has ended (the rest is then silent).
     virtual bool Read(void* dest, unsigned bytes, unsigned* written) = 0;
     virtual void OnEnd() {}
     bool OpenRing();

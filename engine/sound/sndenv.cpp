@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/rtl/array.h"
@@ -154,6 +156,12 @@ void LoadSection(HProfile profile, const wchar_t section[]) {
     }
 }
 
+// Toward zero, within what 32 bits hold (NaN gives 0).
+int64_t Truncate(float v) {
+    const float LIMIT = 2147483648.0f;
+    return v >= LIMIT ? INT32_MAX : v <= -LIMIT ? INT32_MIN : v == v ? (int64_t)v : 0;
+}
+
 float DistanceSq(const SndVec3& a, const SndVec3& b) {
     const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
     return x * x + y * y + z * z;
@@ -213,6 +221,11 @@ void SndEnvUpdate() {
         return;
     SndEnvPreset result = {};
     SetDefaults(&result, PRESET_FIELDS, SND_ENV_PRESET_VALUES);
+    // The file's integers may lie anywhere in 32 bits: their sums are kept in
+    // 64 and each term is bounded before it is truncated.
+    int64_t sums[SND_ENV_PRESET_VALUES] = {};
+    for (unsigned n = 0; n < SND_ENV_PRESET_VALUES; ++n)
+        sums[n] = Words(&result)[n].i;
     unsigned taken = 0;
     for (CSoundImp* sound = s_sources.Head(); sound && taken < BLEND_SOURCES; sound = s_sources.Next(sound), ++taken) {
         // A script may name an environment the file lacks: it adds nothing.
@@ -224,11 +237,14 @@ void SndEnvUpdate() {
         for (unsigned n = 0; n < SND_ENV_PRESET_VALUES; ++n) {
             const Field& field = PRESET_FIELDS[n];
             if (field.isInt)
-                Words(&result)[n].i += (int32_t)(weight * (float)(Words(&env)[n].i - (int32_t)field.def));
+                sums[n] += Truncate(weight * (float)((int64_t)Words(&env)[n].i - (int64_t)field.def));
             else
                 Words(&result)[n].f += weight * (Words(&env)[n].f - field.def);
         }
     }
+    for (unsigned n = 0; n < SND_ENV_PRESET_VALUES; ++n)
+        if (PRESET_FIELDS[n].isInt)
+            Words(&result)[n].i = (int32_t)std::clamp<int64_t>(sums[n], INT32_MIN, INT32_MAX);
     Clamp(&result, PRESET_FIELDS, SND_ENV_PRESET_VALUES);
     if (!memcmp(&result, &s_current, sizeof(result)))
         return;

@@ -150,6 +150,10 @@ const uint32_t AV_VOICE_LIP_SYNC = 0x10000;
 void AvCharSpeak(AgentId agent, const wchar_t fileName[], uint32_t flags);
 void AvCharPlayLipSync(AgentId agent, HSound sound);
 void AvCharUpdateLipSync(AgentId agent);
+// A moving sound (SND_FLAG_MOVING) that follows the character while it
+// plays (the view keeps a handle of its own); the view's end stops it with a
+// short fade.
+void AvCharAttachSound(AgentId agent, HSound sound);
 // A scripted animation (refused while a stronger one plays) and its end.
 void AvCharPlayScripted(AgentId agent, uint32_t sequence, bool loop, unsigned variant);
 void AvCharEndScripted(AgentId agent);

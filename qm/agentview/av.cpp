@@ -156,7 +156,9 @@ void AvCinematicEnd() {
     ManagerResume();
     // Every character view, the dead and the untargetable too, which filters
     // would pass over.
-    for (AgentId agent = 1; agent < ManagerGetRegistryCount(); ++agent) {
+    TArray<AgentId> agents;
+    ManagerCollectType(AV_TYPE_CHAR, &agents);
+    for (const AgentId agent : agents) {
         AvChar* view = AvCharFind(agent);
         if (!view)
             continue;

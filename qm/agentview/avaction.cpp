@@ -426,7 +426,7 @@ void AvChar::DoAction(ActionChar* action) {
         }
         case AV_CHAR_ACTION_PICK_UP: {
             if (AvCharRowPriority(m_animation == AV_ROW_NONE ? AV_ROW_IDLE : m_animation) < ROW_PRIORITY_PICK_UP)
-                PlayPickUp();
+                PlayRow(AV_ROW_PICK_UP);
             const float event = m_model && m_seqIndex >= 0 ? SeqGetEventTime(m_model, m_seqIndex, 1) : INF;
             const float scale = m_playbackScale == 0 ? 1 : m_playbackScale;
             AddTrigger(std::isfinite(event) ? event / scale : 0, AV_TRIGGER_PICK_UP, 0, 0);

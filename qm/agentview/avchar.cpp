@@ -11,6 +11,7 @@
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grfvf.h"
 #include "engine/gr/grgeo.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avutil.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-// The health bar's atlas and the manual target's pointer: archive files of
-// the agent views' own.
-const unsigned BAR_TEXTURE_FILE = 0x00FFFE01;
-const unsigned POINTER_TEXTURE_FILE = 0x00FFFE02;
 const float POINTER_HALF = 4;  // the pointer quad's half size
 const float PHASE_RATE = 8;    // radians per second
 const unsigned BAR_SORT = 10;
@@ -72,7 +69,7 @@ void CreatePointer() {
                                 {0, POINTER_HALF, POINTER_HALF, 1, 1}};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
     s_module.pointerGeoset = GrGeosetCreate(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), vertices, 6, indices, 0);
-    HGrMaterial material = CreateMaterial(1, POINTER_TEXTURE_FILE);
+    HGrMaterial material = CreateMaterial(1, AvFileId(AV_FILE_POINTER));
     const HGrGeometry geometry = GrGeometry(s_module.pointerGeoset);
     s_module.pointer = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
     GrMaterialClose(material);
@@ -85,7 +82,7 @@ void CreatePointer() {
 
 void AvCharModuleInit() {
     ASSERT_TEXT(!s_module.material, "!s_material");
-    s_module.material = CreateMaterial(2, BAR_TEXTURE_FILE);
+    s_module.material = CreateMaterial(2, AvFileId(AV_FILE_BAR));
     CreatePointer();
     s_module.phase = 0;
     s_module.closing = false;
@@ -100,8 +97,10 @@ void AvCharModuleDestroy() {
     // (their data, actions and pools) do, without playing out their queues.
     // Every one of them: filters would pass over the dead and the untargetable.
     s_module.closing = true;
-    for (AgentId id = ManagerGetRegistryCount(); id-- > 1;)
-        if (AgentView* view = ManagerFindChar(id))
+    TArray<AgentId> agents;
+    ManagerCollectType(AV_TYPE_CHAR, &agents);
+    for (unsigned i = agents.Count(); i-- > 0;)
+        if (AgentView* view = ManagerFindChar(agents[i]))
             ManagerRemove(view);
     delete s_module.anonymous;
     s_module.anonymous = nullptr;
@@ -266,11 +265,14 @@ void AvChar::Update(float seconds) {
             if (IsPlayer())
                 StartFidgetTimer();
             PlayIdle();
+            SteerWake(false);
         }
     } else {
         if (movement != m_animation &&
-            (m_animation == AV_ROW_NONE || AvCharRowPriority(m_animation) <= AvCharRowPriority(movement)))
+            (m_animation == AV_ROW_NONE || AvCharRowPriority(m_animation) <= AvCharRowPriority(movement))) {
             PlayRow(movement);
+            SteerWake(true);
+        }
         MarkVisited();
     }
     UpdateLipSync();

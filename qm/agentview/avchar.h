@@ -325,6 +325,10 @@ public:
     void PlayAttack(IAgentView::ActionChar* action);
     void PlaySkillAttack(IAgentView::ActionChar* action);
     void PlayCast(IAgentView::ActionChar* action);
+    // A release at a point (code 11) at its hit: the missile flies from the
+    // hand to the point, heard for a bow's long flight, and the arrivals of
+    // its key wait for the landing.
+    void LaunchProjectile(const IAgentView::ActionChar* action);
     // The deferred attack (type 4) or cast (type 5) of a firing trigger.
     void PlayDeferred(const IAgentView::CTrigger* trigger);
     // The servers' attack interval, 1 s when they gave none.
@@ -393,14 +397,11 @@ public:
     void ShowDeath();
     void ShowResurrection();
 
-    // What the parts still to come do (avcharpending.cpp): the ranked
-    // sequences' ghosts, projectiles, water and attached sounds.
-    void PlayRankedEffect(const IAgentView::ActionChar* action);
-    void PlayPickUp();
-    void LaunchProjectile(const IAgentView::ActionChar* action);
-    void QueueInterruptGhost();
+    // Water (avcharworld.cpp): in it, and how deep; the focus character's
+    // splash and wake as it enters, the wake moving or resting with it.
     void UpdateWater();
-    void UpdateAttachedSounds();
+    void EnterWater();
+    void SteerWake(bool moving);
     // The shadow and the visited grid (avcharworld.cpp): whether the shadow
     // animated the model itself this frame; its fade (0: full at once).
     bool UpdateShadow(float seconds, float step);
@@ -435,6 +436,12 @@ public:
     // The impact effect of the kind (0..2) where the source's blow meets the
     // character; another kind from the servers is refused with a log line.
     void ShowImpact(AgentId source, unsigned kind);
+    // A ghost of one of the views' own effect files on the character (the
+    // focus character's made with the model flag that marks it).
+    void ShowFileGhost(unsigned fileId);
+    // The ghost of a ranked (code 7) or tiered (code 8) sequence's step.
+    void PlayRankedEffect(const IAgentView::ActionChar* action);
+    void QueueInterruptGhost();
     // The dancer beside the character goes.
     void DropGhosts();
 
@@ -445,6 +452,11 @@ public:
     void PlayLipSync(HSound sound);
     void StopLipSync();
     void UpdateLipSync();
+    // A sound that follows the character while it plays; the view keeps its
+    // own handle until the sound ends, or stops it with a short fade as the
+    // view goes.
+    void AttachSound(HSound sound);
+    void UpdateAttachedSounds();
     void ReleaseSounds();
 
     // Steps, weapons and skills (avcharstep.cpp). A foot strike (0 left, 1
@@ -459,8 +471,10 @@ public:
     // servers past the skills is refused with a log line).
     void PreloadSkillEffects(uint32_t skill);
 
-    // Dropped items (avitem.cpp): the items the character drops show.
+    // Dropped items (avitem.cpp): the items the character drops show;
+    // whether a pick-up is queued or plays, its end still to come.
     void StartDrops();
+    bool IsPickingUp() const;
 
     // Fields in the order of their parts.
     AvActionQueue m_actionQueue;
@@ -503,6 +517,7 @@ public:
     LIST_DECLARE(IAgentView::LinkObject, link) m_linkObjects;
     HSound m_voice = nullptr;
     HSound m_lipSyncSound = nullptr;
+    TArray<HSound> m_attachedSounds;
 
 private:
     // Queued with its parameters in order; new effects bind to no action.

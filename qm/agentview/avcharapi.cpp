@@ -225,6 +225,11 @@ void AvCharPlayLipSync(AgentId agent, HSound sound) {
         view->PlayLipSync(sound);
 }
 
+void AvCharAttachSound(AgentId agent, HSound sound) {
+    if (AvChar* view = For(agent, "a sound"); view && sound)
+        view->AttachSound(sound);
+}
+
 void AvCharUpdateLipSync(AgentId agent) {
     if (AvChar* view = For(agent, "a lip sync"))
         view->UpdateLipSync();

@@ -1,15 +1,19 @@
 // Attacks and casts: the row of a blow, a skill attack or a spell, timed so
 // that the moment the sequence marks (its hit event) comes when the servers'
-// timing says, with the triggers that release the actions held on it.
+// timing says, with the triggers that release the actions held on it; and the
+// missile of a release at a point, which its arrival waits for.
 #include <cmath>
 #include <limits>
 
 #include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/frame/frame.h"
+#include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
-#include "qm/agentview/avcharfiles.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avmsg.h"
+#include "qm/agentview/avproj.h"
+#include "qm/agentview/avsound.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/const/consteffect.h"
@@ -43,6 +47,13 @@ const uint32_t SKILL_TYPE_ATTACK = 14, SKILL_TYPE_CHANT = 27, SKILL_TYPE_SPELL_A
 const uint32_t SKILL_FLAG_ALT_CAST = 0x100;
 const unsigned STREAK_PLAIN = 1, STREAK_SPIRIT = 10, STREAK_SCYTHE = 9, STREAK_DAGGERS = 11;
 const uint32_t EFFECT_ARG_PLAIN = 2;
+
+// A release at a point: where the missile leaves, what flies, where it lands.
+const uint32_t ATTACH_MISSILE = 0xaff10225;  // where the animation set lists it, else the right hand
+const uint32_t EFFECT_WEAPON_ITSELF = 143;   // a focus throws the main hand's own model
+const float MISSILE_GROUND_CLEARANCE = 1, MISSILE_TARGET_HEIGHT = 24;
+const unsigned STANCE_BOW = 4;
+const float FLIGHT_HEARD_ABOVE = 0.25f;
 
 uint32_t PackIndex(int seqIndex) {
     return seqIndex >= 0 && (uint32_t)seqIndex < PACK_INDEX_NONE ? (uint32_t)seqIndex : PACK_INDEX_NONE;
@@ -283,4 +294,34 @@ float AvChar::EventTime(int seqIndex, uint32_t event) const {
 
 float AvChar::NaturalLength(int seqIndex) const {
     return m_model && seqIndex >= 0 ? SeqGetDuration(m_model, seqIndex) : 1;
+}
+
+// ---------------------------------------------------------------------------
+// Releases at a point.
+
+void AvChar::LaunchProjectile(const ActionChar* action) {
+    RemoveLinks(1u << AV_LINK_RELEASE, false);
+    const CharAnimSet* set = AnimSet();
+    Coord3f start = GetActionPoint(set && AnimSetHasAttachKey(set, ATTACH_MISSILE) ? ATTACH_MISSILE : AV_ATTACH_RIGHT);
+    const float ground = MapQueryAltitudeSimple({start.x, start.y, m_plane}, 0);
+    if (start.z > ground)
+        start.z = ground - MISSILE_GROUND_CLEARANCE;
+    const float seconds = action->param[1].f;
+    const uint32_t effect = action->param[2].u;
+    wchar_t path[FILE_PSEUDO_PATH_CHARS] = L"";
+    const HModel weapon = m_mainKind == AV_WEAPON_FOCUS && effect == EFFECT_WEAPON_ITSELF
+                              ? CompositeGetSlotModel(m_modeComposite ? m_modeComposite : m_composite, 0)
+                              : nullptr;
+    const bool named = weapon ? (ModelGetFileName(weapon, FILE_PSEUDO_PATH_CHARS, path), path[0] != 0)
+                              : AvContentPath(AvEffectFile(effect), path);
+    const MapPoint target = {action->param[3].f, action->param[4].f, action->param[5].u};
+    const Coord3f end = {target.x, target.y, MapQueryAltitudeSimple(target, 0) - MISSILE_TARGET_HEIGHT};
+    if (AvProjectile* projectile = named ? AvProjLaunch(path, start, end, seconds, 0) : nullptr) {
+        if (m_streakClass)
+            AvProjSetStreak(projectile, m_streakClass);
+    }
+    if (m_stance == STANCE_BOW && seconds > FLIGHT_HEARD_ABOVE)
+        AvSoundPlayLaunch(seconds, start, end, IsFocus());
+    // The arrivals of the key wait for the landing, with or without a missile to show it.
+    AddTrigger(seconds, AV_TRIGGER_ARRIVAL, (int32_t)action->param[0].u, 0);
 }

@@ -9,7 +9,7 @@
 #include "engine/frame/frame.h"
 #include "engine/text/text.h"
 #include "qm/agentview/avchar.h"
-#include "qm/agentview/avcharfiles.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avmusic.h"
@@ -176,18 +176,18 @@ void AvChar::ApplyHealthChange(const EffectChar* effect) {
     if (row == AV_CHAR_STAT_ENERGY) {
         if (!(flags & AV_DAMAGE_NO_NUMBER))
             AvCharRowAdd(&m_dataVisible.rows[AV_CHAR_STAT_ENERGY], applied, nullptr);
-        SubmitGhost(QueueGhost(AV_FILE_GAIN, SEQ_NONE, 0, GHOST_KIND, IsFocus() ? GHOST_FLAG_FOCUS : 0));
+        SubmitGhost(QueueGhost(AvFileId(AV_FILE_GAIN), SEQ_NONE, 0, GHOST_KIND, IsFocus() ? GHOST_FLAG_FOCUS : 0));
         return;
     }
     uint32_t shown = 0;
     unsigned ghost = 0;
     if (change > 0) {
         shown = AV_DAMAGE_GAIN;
-        ghost = AV_FILE_GAIN;
+        ghost = AvFileId(AV_FILE_GAIN);
     } else if (change < 0) {
         EnterCombat();
         StartHitFlash();
-        ghost = AV_FILE_HURT;
+        ghost = AvFileId(AV_FILE_HURT);
     }
     if (!(flags & AV_DAMAGE_NO_NUMBER))
         ShowHealthChange(source, change, applied, effect->param[4].u, shown);

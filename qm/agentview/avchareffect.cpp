@@ -13,7 +13,7 @@
 #include "engine/frame/frame.h"
 #include "engine/text/text.h"
 #include "qm/agentview/avchar.h"
-#include "qm/agentview/avcharfiles.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
@@ -294,7 +294,7 @@ void AvChar::ApplyEffect(EffectChar* effect) {
         }
         case AV_CHAR_EFFECT_LEVEL: {
             m_dataVisible.level = (uint8_t)p[0].u;
-            SubmitGhost(QueueGhost(AV_FILE_LEVEL_UP, SEQ_NONE, 0, 0, IsFocus() ? LEVEL_GHOST_FLAGS_FOCUS : LEVEL_GHOST_FLAGS));
+            SubmitGhost(QueueGhost(AvFileId(AV_FILE_LEVEL_UP), SEQ_NONE, 0, 0, IsFocus() ? LEVEL_GHOST_FLAGS_FOCUS : LEVEL_GHOST_FLAGS));
             AvBroadcastWords(AV_MSG_CHAR_LEVEL, {m_agentId, p[0].u});
             break;
         }

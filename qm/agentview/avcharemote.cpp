@@ -6,7 +6,7 @@
 #include "base/rtl/exe/file.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharattach.h"
-#include "qm/agentview/avcharfiles.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avghost.h"
 #include "qm/char/cli/charcliagent.h"
 
@@ -43,8 +43,7 @@ const uint32_t s_statusSequences[AV_CHAR_STATUS_SEQUENCES] = {0xb0c99972, 0xd5aa
                                                               0x34eebc0b};
 
 unsigned EmoteFile(unsigned profession) {
-    return profession >= 1 && profession <= 10 && profession != 3 ? AV_FILE_EMOTE_FIRST + profession
-                                                                   : AV_FILE_EMOTE_DEFAULT;
+    return AvFileId(AV_FILE_EMOTES, profession >= 1 && profession <= 10 && profession != 3 ? profession : 0);
 }
 
 }  // namespace
@@ -76,7 +75,8 @@ void AvChar::PlayEmote(ActionChar* action) {
             const bool ownDance = cls.profession == 7 || cls.profession == 8;
             if (!(m_viewFlags & AV_CHAR_DANCER) && ownDance) {
                 wchar_t path[FILE_PSEUDO_PATH_CHARS];
-                const unsigned file = AV_FILE_DANCER_FIRST + (cls.profession - 7) * 2 + (m_viewFlags & AV_CHAR_SEX_ALT ? 1 : 0);
+                const unsigned file =
+                    AvFileId(AV_FILE_DANCERS, (cls.profession - 7) * 2 + (m_viewFlags & AV_CHAR_SEX_ALT ? 1 : 0));
                 ArchiveFileIdToPath(file, path, FILE_PSEUDO_PATH_CHARS);
                 if (AvGhost* dancer = AvGhostCreateFromFile(path, SEQ_DANCE, GHOST_FOREVER, m_position, 0)) {
                     AvGhostSetFacing(dancer, m_dir);
@@ -89,7 +89,7 @@ void AvChar::PlayEmote(ActionChar* action) {
         } else if ((flags & EMOTE_DANCE_EFFECT) && (shown == 9 || shown == 10) && !m_modeModel &&
                    !(m_viewFlags & AV_CHAR_EMOTE_EFFECT)) {
             const unsigned profession = cls.profession == 9 || cls.profession == 10 ? cls.profession : shown;
-            LinkEffectFile(AV_LINK_AURA, AV_FILE_DANCE_EFFECT_FIRST + profession - 9, 0, 1, LINK_FLAGS);
+            LinkEffectFile(AV_LINK_AURA, AvFileId(AV_FILE_DANCE_EFFECTS, profession - 9), 0, 1, LINK_FLAGS);
             m_viewFlags |= AV_CHAR_EMOTE_EFFECT;
         } else {
             sequence = SEQ_DANCE_ALT;
@@ -116,7 +116,7 @@ void AvChar::PlayClassGesture(ActionChar* action) {
         PlayAnimation(AV_ROW_EXPLICIT, sequence, index, INF);
     const uint32_t tier = action->param[1].u;
     if (tier)
-        SubmitGhost(QueueGhost(AV_FILE_GESTURE_TIER_FIRST + (tier > 2 ? 1 : tier - 1), SEQ_NONE, 0, GHOST_KIND_FOLLOW,
+        SubmitGhost(QueueGhost(AvFileId(AV_FILE_GESTURE_TIERS, tier > 2 ? 1 : tier - 1), SEQ_NONE, 0, GHOST_KIND_FOLLOW,
                                IsFocus() ? GHOST_FLAG_FOCUS : 0));
 }
 

@@ -5,8 +5,9 @@
 
 #include "base/rtl/log.h"
 #include "qm/agentview/avchar.h"
-#include "qm/agentview/avcharpending.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avmap.h"
+#include "qm/agentview/avsound.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/item/cli/itemcli.h"
@@ -23,15 +24,21 @@ const uint32_t LINK_FLAGS = 3;
 const unsigned GROUP_MISSION_EFFECT = 2;
 const unsigned MISSION_TYPE_ARENA = 3, MISSION_TYPE_ARENA_B = 19;
 
-// The models of weapon forms and sheathed weapons: archive files of the agent
-// views' own.
-const unsigned FORM_FILE_FIRST = 0x00FFFE10;  // forms 1 and 2 their own, then the common one
-const unsigned FORM_FILE_COMMON = FORM_FILE_FIRST + 2;
-const unsigned FORM_SECOND_FILE = FORM_FILE_FIRST + 3;     // form 2's second model
-const unsigned FORM_SECOND_FILE_4 = FORM_FILE_FIRST + 4;   // form 4's
-const unsigned FORM_CLASS_FILE = FORM_FILE_FIRST + 5;      // form class 1
-const unsigned FORM_CLASS_FILE_AXE = FORM_FILE_FIRST + 6;  // form class 2 with an axe
-const unsigned SHEATH_FILE_FIRST = 0x00FFFE20;             // + the main kind
+// The models of weapon forms, by their place among the forms' files.
+enum : unsigned {
+    FORM_FILE_1,
+    FORM_FILE_2,
+    FORM_FILE_COMMON,
+    FORM_SECOND_FILE,     // form 2's second model
+    FORM_SECOND_FILE_4,   // form 4's
+    FORM_CLASS_FILE,      // form class 1
+    FORM_CLASS_FILE_AXE,  // form class 2 with an axe
+    FORM_FILES,
+};
+static_assert(FORM_FILES == AV_FILE_ROWS[AV_FILE_FORMS].count);
+unsigned FormFile(unsigned form) {
+    return AvFileId(AV_FILE_FORMS, form);
+}
 
 struct Sheath {
     unsigned kind, group;
@@ -226,8 +233,12 @@ void AvChar::SetWeapons(uint32_t mainItem, uint32_t offItem) {
     m_offItem = offItem;
     m_mainKind = (uint8_t)WeaponKind(mainItem);
     m_offKind = (uint8_t)WeaponKind(offItem);
-    const AvCharStance s =
-        AvCharStanceFor(m_mainKind, m_offKind, AvCharItemMod(mainItem, 598), AvCharItemMod(mainItem, 587));
+    AvCharStance s = AvCharStanceFor(m_mainKind, m_offKind, ItemCliGetMod598(mainItem), ItemCliGetMod587(mainItem));
+    // The modifier comes from the servers: a class no hit sound has is none.
+    if (s.soundClass >= AV_SOUND_HIT_KINDS) {
+        AvLogPrintf(LOG_ERROR, "(AgentId=%u) refused weapon sound class %u", m_agentId, s.soundClass);
+        s.soundClass = 0;
+    }
     const bool changed = s.stance != m_stance;
     m_stance = (uint8_t)s.stance;
     m_weaponSound = (uint8_t)s.soundClass;
@@ -271,34 +282,34 @@ void AvChar::ApplyWeaponForm() {
     }
     unsigned mainFile = 0, secondFile = 0, secondGroup = 0, stance = AV_STANCES;
     switch (form) {
-        case 1: mainFile = FORM_FILE_FIRST; stance = 11; break;
+        case 1: mainFile = FormFile(FORM_FILE_1); stance = 11; break;
         case 2:
-            mainFile = FORM_FILE_FIRST + 1;
-            secondFile = FORM_SECOND_FILE;
+            mainFile = FormFile(FORM_FILE_2);
+            secondFile = FormFile(FORM_SECOND_FILE);
             secondGroup = 10;
             stance = 1;
             break;
         case 3:
             if (m_mainKind != AV_WEAPON_AXE && m_mainKind != AV_WEAPON_HAMMER)
                 return;
-            mainFile = FORM_FILE_COMMON;
+            mainFile = FormFile(FORM_FILE_COMMON);
             stance = 1;
             break;
         case 4:
-            mainFile = FORM_FILE_COMMON;
-            secondFile = FORM_SECOND_FILE_4;
+            mainFile = FormFile(FORM_FILE_COMMON);
+            secondFile = FormFile(FORM_SECOND_FILE_4);
             secondGroup = 8;
             stance = 9;
             break;
-        case 5: mainFile = FORM_FILE_COMMON; stance = 2; break;
+        case 5: mainFile = FormFile(FORM_FILE_COMMON); stance = 2; break;
         default: break;
     }
     const unsigned formClass = status >> CHAR_STATUS_CLASS_SHIFT & 0x7f;
     if (formClass == 1) {
-        secondFile = FORM_CLASS_FILE;
+        secondFile = FormFile(FORM_CLASS_FILE);
         secondGroup = 8;
     } else if (formClass == 2 && m_mainKind == AV_WEAPON_AXE) {
-        secondFile = FORM_CLASS_FILE_AXE;
+        secondFile = FormFile(FORM_CLASS_FILE_AXE);
         secondGroup = 8;
         stance = 9;
     }
@@ -335,7 +346,7 @@ void AvChar::ApplySheathed() {
     for (const Sheath& sheath : s_sheaths) {
         if (sheath.kind == m_mainKind) {
             PutSlot(0, 0);
-            LinkEffectFile(sheath.group, SHEATH_FILE_FIRST + sheath.kind, 0, 1, LINK_FLAGS);
+            LinkEffectFile(sheath.group, AvFileId(AV_FILE_SHEATHS, sheath.kind), 0, 1, LINK_FLAGS);
             return;
         }
     }

@@ -9,9 +9,12 @@
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
 #include "base/rtl/pool.h"
+#include "qm/agentview/avaction.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avmanager.h"
+#include "qm/agentview/avseq.h"
 #include "qm/agentview/avutil.h"
 
 using IAgentView::PendingGhost;
@@ -25,12 +28,10 @@ const uint32_t MODEL_FLAG_SOURCE_BEAM = 0x200;   // a ghost aimed at its source
 const uint32_t FILE_FLAG_FOLLOWS = 0x10;         // a ghost that follows its agent
 const uint32_t FILE_FLAG_FACES_SOURCE = 0x20;
 const float SCALE_RADIUS = 14;  // the owner's radius at which a scaled ghost keeps its size
+const uint32_t MODEL_FLAG_FOCUS_EFFECT = 0x8;  // the focus character's ranks, tiers and interrupts
 
-// The impact effects by kind, and where they show: half the target's radius
-// from its centre toward the source, this much of its height above its feet.
-// Archive files of the agent views' own.
-const unsigned IMPACT_KINDS = 3;
-const unsigned IMPACT_FILES[IMPACT_KINDS] = {0x00FFFC38, 0x00FFFC39, 0x00FFFC3A};
+// Where the impact effects show: half the target's radius from its centre
+// toward the source, this much of its height above its feet.
 const float IMPACT_HEIGHT = 0.45f;
 
 struct Dancer {
@@ -157,8 +158,29 @@ void AvChar::ShowEffectFile(unsigned fileId, AgentId source) {
     SubmitGhost(r);
 }
 
+void AvChar::ShowFileGhost(unsigned fileId) {
+    PendingGhost* r = QueueGhost(fileId, SEQ_NONE, 0, AV_GHOST_LINK, 0);
+    r->modelFlags = IsFocus() ? MODEL_FLAG_FOCUS_EFFECT : 0;
+    SubmitGhost(r);
+}
+
+void AvChar::PlayRankedEffect(const IAgentView::ActionChar* action) {
+    const unsigned steps = AV_FILE_ROWS[AV_FILE_RANKS].count, tiers = AV_FILE_ROWS[AV_FILE_TIERS].count;
+    if (action->code == AV_CHAR_ACTION_RANKED_SEQUENCE) {
+        // Five steps: ranks below 6, three each, and 15 on.
+        const int64_t step = ((int64_t)action->param[1].u - 3) / 3;
+        ShowFileGhost(AvFileId(AV_FILE_RANKS, step < 1 ? 0 : step > 3 ? steps - 1 : (unsigned)step));
+    } else if (const uint32_t tier = action->param[1].u) {
+        ShowFileGhost(AvFileId(AV_FILE_TIERS, (tier < tiers ? tier : tiers) - 1));
+    }
+}
+
+void AvChar::QueueInterruptGhost() {
+    ShowFileGhost(AvFileId(AV_FILE_INTERRUPT));
+}
+
 void AvChar::ShowImpact(AgentId source, unsigned kind) {
-    if (kind >= IMPACT_KINDS) {
+    if (kind >= AV_FILE_ROWS[AV_FILE_IMPACTS].count) {
         AvLogPrintf(LOG_ERROR, "(AgentId=%u) refused impact kind %u", m_agentId, kind);
         return;
     }
@@ -174,7 +196,7 @@ void AvChar::ShowImpact(AgentId source, unsigned kind) {
     at.z -= m_height * IMPACT_HEIGHT;
     const AgentId focus = ManagerGetFocusAgent();
     const bool focused = focus && (focus == m_agentId || focus == source);
-    PendingGhost* r = QueueGhost(IMPACT_FILES[kind], 0, 0, AV_GHOST_AT_POINT, focused ? AV_GHOST_FOCUS : 0);
+    PendingGhost* r = QueueGhost(AvFileId(AV_FILE_IMPACTS, kind), 0, 0, AV_GHOST_AT_POINT, focused ? AV_GHOST_FOCUS : 0);
     r->point = at;
     SubmitGhost(r);
 }

@@ -1,6 +1,7 @@
 // A character's link objects: effect models hung at its model by purpose
 // group and key, removed at once or once the sequences they still play are
 // over, and the NPC marker over it.
+#include <iterator>
 #include <new>
 
 #include "base/os/win32/core/ederror.h"
@@ -8,6 +9,7 @@
 #include "base/rtl/pool.h"
 #include "base/rtl/rtlmath.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
@@ -42,9 +44,9 @@ const GroupKeys s_groupKeys[AV_LINK_GROUPS] = {
     {0, 0},
 };
 
-// The files of the groups whose callers name none: archive files of the
-// agent views' own.
-const unsigned s_groupFiles[AV_LINK_GROUPS] = {0, 0, 0x00FFFC20, 0, 0, 0, 0x00FFFC21, 0, 0, 0, 0, 0};
+// The groups whose callers name no file have their own, in this order.
+const unsigned FILE_GROUPS[] = {AV_LINK_MISSION, AV_LINK_STATUS};
+static_assert(std::size(FILE_GROUPS) == AV_FILE_ROWS[AV_FILE_LINK_GROUPS].count);
 
 CFixedPool s_pool;
 
@@ -89,8 +91,9 @@ void AvCharLinksDestroy() {
 
 void AvChar::LinkEffectFile(unsigned group, unsigned file, uint32_t key, float scale, uint32_t flags) {
     ASSERT(group < AV_LINK_GROUPS);
-    if (!file)
-        file = s_groupFiles[group];
+    for (unsigned i = 0; !file && i < std::size(FILE_GROUPS); ++i)
+        if (FILE_GROUPS[i] == group)
+            file = AvFileId(AV_FILE_LINK_GROUPS, i);
     if (IsDead() || !m_model || !file)
         return;
     wchar_t path[FILE_PSEUDO_PATH_CHARS];

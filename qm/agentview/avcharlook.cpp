@@ -6,7 +6,6 @@
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
-#include "qm/agentview/avpending.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
@@ -216,7 +215,7 @@ void AvChar::ApplyTeamColors() {
         const float rect[4] = {(float)(c >> 16 & 0xff) / 255, (float)(c >> 8 & 0xff) / 255, (float)(c & 0xff) / 255,
                                (float)(c >> 24) / 255};
         if (m_model)
-            AvPendingModelSetTextureRect(m_model, AV_GLOW_TEXTURE_SLOT, rect);
+            ModelSetTextureRect(m_model, AV_GLOW_TEXTURE_SLOT, rect);
     } else if ((m_viewFlags & AV_CHAR_GLOW_SET) && !(m_viewFlags & AV_CHAR_GLOW_ON)) {
         if (m_model)
             ModelRemoveEffect(m_model, AV_VISID_GLOW);
@@ -241,7 +240,7 @@ void AvChar::SetGlow(unsigned glow) {
     if (!m_model)
         return;
     const float rect[4] = {(float)record.red / 255, (float)record.green / 255, (float)record.blue / 255, 1};
-    AvPendingModelSetTextureRect(m_model, AV_GLOW_TEXTURE_SLOT, rect);
+    ModelSetTextureRect(m_model, AV_GLOW_TEXTURE_SLOT, rect);
     ModelAddEffect(m_model, AV_VISID_GLOW);
     m_viewFlags |= AV_CHAR_GLOW_SET | AV_CHAR_GLOW_ON;
 }

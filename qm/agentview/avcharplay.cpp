@@ -11,7 +11,7 @@
 #include "base/rtl/random.h"
 #include "engine/frame/frame.h"
 #include "qm/agentview/avchar.h"
-#include "qm/agentview/avcharfiles.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
@@ -348,7 +348,7 @@ void AvChar::OnTrigger(const CTrigger* trigger) {
         m_animFlags &= ~Type(trigger->m_type).flags;
     switch (trigger->m_type) {
         case AV_TRIGGER_COMBAT_TIMEOUT: LeaveCombat(); break;
-        case AV_TRIGGER_RELEASE_LINK: LinkEffectFile(AV_LINK_RELEASE, AV_FILE_RELEASE_EFFECT, 0, 1, LINK_FLAGS); break;
+        case AV_TRIGGER_RELEASE_LINK: LinkEffectFile(AV_LINK_RELEASE, AvFileId(AV_FILE_RELEASE_EFFECT), 0, 1, LINK_FLAGS); break;
         case AV_TRIGGER_ANIMATION_END: OnAnimationEnd((unsigned)trigger->m_value); break;
         case AV_TRIGGER_DEFERRED_ATTACK:
         case AV_TRIGGER_DEFERRED_CAST: PlayDeferred(trigger); break;

@@ -1,10 +1,13 @@
 // A character's steps (the ground's effect under the focus character, the
 // step and gear sounds, the footprint), the sounds its armour makes, the
 // streaks of its weapon and the effect files of its skills, asked for ahead.
+#include <iterator>
+
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avfootprint.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avstreak.h"
@@ -21,12 +24,9 @@ const unsigned SURFACE_NONE = 0;
 const unsigned SURFACE_TERRAIN = 4, SURFACE_PROP = 12;
 const unsigned SURFACE_WATER = 32, SURFACE_DEEP_WATER = 36;
 const unsigned MISSION_DRY_WADING = 677;  // its water sounds like its ground
-// The surfaces the focus character kicks up, with their effect files
-// (archive files of the agent views' own).
-struct SurfaceEffect {
-    unsigned surface, file;
-};
-const SurfaceEffect SURFACE_EFFECTS[] = {{4, 0x00FFFC30}, {44, 0x00FFFC31}, {24, 0x00FFFC32}, {48, 0x00FFFC33}};
+// The surfaces the focus character kicks up, each with its effect file.
+const unsigned KICKED_SURFACES[] = {4, 44, 24, 48};
+static_assert(std::size(KICKED_SURFACES) == AV_FILE_ROWS[AV_FILE_SURFACES].count);
 const float KICK_LEAD = 0.06f;  // seconds of its velocity ahead of the character
 
 const unsigned SLOT_ARMOUR_LEGS = 3, SLOT_ARMOUR_FEET = 2;
@@ -71,10 +71,11 @@ void AvChar::Footstep(unsigned foot) {
     else
         surface = MapQuerySurfaceType({m_position.x, m_position.y, m_plane});
     if (focus) {
-        for (const SurfaceEffect& effect : SURFACE_EFFECTS) {
-            if (effect.surface != surface)
+        for (unsigned i = 0; i < std::size(KICKED_SURFACES); ++i) {
+            if (KICKED_SURFACES[i] != surface)
                 continue;
-            IAgentView::PendingGhost* r = QueueGhost(effect.file, 0, 0, AV_GHOST_AT_POINT, AV_GHOST_FOCUS);
+            IAgentView::PendingGhost* r =
+                QueueGhost(AvFileId(AV_FILE_SURFACES, i), 0, 0, AV_GHOST_AT_POINT, AV_GHOST_FOCUS);
             r->point = {m_position.x + m_velocity.x * KICK_LEAD, m_position.y + m_velocity.y * KICK_LEAD, m_position.z};
             SubmitGhost(r);
         }

@@ -4,6 +4,7 @@
 #include "base/rtl/array.h"
 #include "base/rtl/exe/file.h"
 #include "qm/agentview/agentview.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avfootprint.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avmanager.h"
@@ -33,10 +34,10 @@ void OnClosing(AvGhost* ghost) {
 
 unsigned AvFlagFile(unsigned flag) {
     switch (flag) {
-        case 0: return AV_FLAG_FILE_0;
-        case 2: return AV_FLAG_FILE_2;
-        case 3: return AV_FLAG_FILE_3;
-        default: return AV_FLAG_FILE_SHARED;
+        case 0: return AvFileId(AV_FILE_FLAGS, 0);
+        case 2: return AvFileId(AV_FILE_FLAGS, 2);
+        case 3: return AvFileId(AV_FILE_FLAGS, 3);
+        default: return AvFileId(AV_FILE_FLAGS, 1);
     }
 }
 

@@ -6,10 +6,8 @@
 
 struct AvGhost;
 
-// The model files of the flags (archive file ids): flag 0, flags 1 and 4-7,
+// The model file of the flag (an archive file id): flag 0, flags 1 and 4-7,
 // flag 2 and flag 3 each have their own.
-const unsigned AV_FLAG_FILE_0 = 0x00FFFD01, AV_FLAG_FILE_SHARED = 0x00FFFD02;
-const unsigned AV_FLAG_FILE_2 = 0x00FFFD03, AV_FLAG_FILE_3 = 0x00FFFD04;
 unsigned AvFlagFile(unsigned flag);
 
 // The ghost of the flag, or null.

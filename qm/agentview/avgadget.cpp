@@ -4,6 +4,7 @@
 #include "qm/agentview/avgadget.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "base/rtl/exe/file.h"
@@ -18,6 +19,7 @@
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/avseq.h"
 #include "qm/agentview/avutil.h"
+#include "qm/composite/composite.h"
 #include "qm/const/constcolor.h"
 #include "qm/const/consteffect.h"
 #include "qm/gadget/cli/gadgetcli.h"
@@ -36,7 +38,8 @@ const uint32_t PLAY_ONCE = 0x4, PLAY_AT_END = 0x3;  // start at the end, at once
 const unsigned EVENT_MOMENT = 1;  // the event of a sequence that marks its moment
 const uint32_t LABEL_COLOR = 0xffffff00;
 const uint32_t LABEL_ALPHA = 192;
-const unsigned TEXTURE_SLOTS[] = {2, 1};  // the slot tinted, and the one of models without it
+const unsigned CAPE_SLOT = 2;  // the team's cape is drawn on it
+const unsigned TEXTURE_SLOTS[] = {CAPE_SLOT, 1};  // the slot tinted, and the one of models without it
 
 struct Gadgets {
     CFixedPool pool;  // the held records
@@ -281,7 +284,22 @@ void AvGadget::SetPartyTexture(uint32_t team) {
         AvLogPrintf(LOG_ERROR, "(AgentId=%u) team %#x has no team party", m_agentId, team);
         return;
     }
-    SetTexture(MissionCliGetTeamColor(party));
+    const unsigned color = MissionCliGetTeamColor(party);
+    const MissionCliCape* teamCape = MissionCliGetTeamCape(party);
+    HGrTexture texture = nullptr;
+    if (teamCape && m_model)
+        ModelGetTexture(m_model, CAPE_SLOT, &texture, nullptr);
+    if (!texture) {
+        SetTexture(color);
+        return;
+    }
+    // The mission client keeps the tabard as the guild client's record.
+    static_assert(sizeof(MissionCliCape) == sizeof(GuildCliCape));
+    GuildCliCape cape;
+    memcpy(&cape, teamCape, sizeof(cape));
+    ModelRefreshTexture(m_model, CAPE_SLOT);
+    CompositeDrawCape(texture, cape, color);
+    HandleClose(HandleToRec(texture));
 }
 
 void AvGadget::SetUnselectable(bool on) {
@@ -301,8 +319,10 @@ unsigned AvGadgetHeldCount() {
 
 void AvGadgetModuleDestroy() {
     s_gadgets.closing = true;
-    for (AgentId agent = ManagerGetRegistryCount(); agent-- > 1;)
-        if (AgentView* view = ManagerFindGadget(agent))
+    TArray<AgentId> agents;
+    ManagerCollectType(AV_TYPE_GADGET, &agents);
+    for (unsigned i = agents.Count(); i-- > 0;)
+        if (AgentView* view = ManagerFindGadget(agents[i]))
             ManagerRemove(view);
     s_gadgets.pool.Destroy();
     s_gadgets.closing = false;

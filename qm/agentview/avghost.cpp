@@ -9,7 +9,6 @@
 #include "engine/gr/grtexture.h"
 #include "engine/map/map.h"
 #include "qm/agentview/avmanager.h"
-#include "qm/agentview/avpending.h"
 #include "qm/agentview/avtrigger.h"
 #include "qm/agentview/avutil.h"
 #include "qm/agentview/avview.h"
@@ -161,8 +160,8 @@ void Place(AvGhost* g) {
         if (target && (target->m_flags & AV_FLAG_ANIMATED)) {
             const Coord3f from = BeamEnd(view, g->attachKey), to = BeamEnd(target, g->attachKey);
             const float rectFrom[4] = {from.x, from.y, from.z, 0}, rectTo[4] = {to.x, to.y, to.z, 0};
-            AvPendingModelSetTextureRect(g->model, BEAM_FROM, rectFrom);
-            AvPendingModelSetTextureRect(g->model, BEAM_TO, rectTo);
+            ModelSetTextureRect(g->model, BEAM_FROM, rectFrom);
+            ModelSetTextureRect(g->model, BEAM_TO, rectTo);
             g->position = view->m_position;
             done = true;
         } else if (view->m_model && AvGetActionPoint(view->m_model, g->attachKey, &point)) {

@@ -9,8 +9,10 @@
 #include "engine/frame/frame.h"
 #include "engine/gr/grtexture.h"
 #include "engine/text/text.h"
+#include "qm/agentview/avaction.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avcharattach.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avselect.h"
@@ -26,12 +28,8 @@ using IAgentView::CTrigger;
 
 namespace {
 
-// The item views' own art and sounds: archive files of the agent views' own.
-const unsigned FILE_MARKER = 0x00FFFC01;
-const unsigned FILE_DROP_EFFECT = 0x00FFFC02;
-const AvItemSounds SOUNDS_DEFAULT = {0x00FFFC03, 0x00FFFC04};
-const unsigned FILE_PAIRS_FIRST = 0x00FFFC10;  // pair n (1..7): drop, then pick-up
 const unsigned SOUND_PAIRS = 7;
+static_assert(2 * SOUND_PAIRS == AV_FILE_ROWS[AV_FILE_ITEM_SOUND_PAIRS].count);
 
 // The sound pair of each item type (0: the defaults); fifteen types share
 // seven pairs.
@@ -88,6 +86,13 @@ void ForgetItem(TArray<AvItemPair>* pairs, AgentId item) {
             pairs->RemoveUnordered(i);
 }
 
+// An item that ends before it got a view ends its drop too: a later item at
+// the id is an item of its own.
+void ForgetItemWithoutView(AgentId item) {
+    TakeHidden(item);
+    ForgetItem(&s_items.drops, item);
+}
+
 const ItemCliData* DataOf(ItemId item) {
     return ItemCliValidate(item) ? &ItemCliGetData(item) : nullptr;
 }
@@ -96,10 +101,9 @@ const ItemCliData* DataOf(ItemId item) {
 
 AvItemSounds AvItemGetSounds(unsigned itemType) {
     const unsigned pair = itemType < ITEM_TYPES ? s_typePairs[itemType] : 0;
-    static_assert(FILE_PAIRS_FIRST + 2 * SOUND_PAIRS <= 0x00FFFC20);
     if (!pair)
-        return SOUNDS_DEFAULT;
-    return {FILE_PAIRS_FIRST + 2 * (pair - 1), FILE_PAIRS_FIRST + 2 * (pair - 1) + 1};
+        return {AvFileId(AV_FILE_ITEM_SOUNDS, 0), AvFileId(AV_FILE_ITEM_SOUNDS, 1)};
+    return {AvFileId(AV_FILE_ITEM_SOUND_PAIRS, 2 * (pair - 1)), AvFileId(AV_FILE_ITEM_SOUND_PAIRS, 2 * (pair - 1) + 1)};
 }
 
 AvItem* AvItemFind(AgentId agent) {
@@ -161,7 +165,7 @@ void AvItem::Announce() {
     const ItemCliData* data = DataOf(m_item);
     if (!m_markerModel && !(data && (data->flags & ITEM_FLAG_NO_MARKER))) {
         wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        AvContentPath(FILE_MARKER, path);
+        AvContentPath(AvFileId(AV_FILE_ITEM_MARKER), path);
         m_markerModel = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
     }
     PlaySound(AvItemGetSounds(data ? data->type : ITEM_TYPES).drop, m_position, false);
@@ -200,7 +204,7 @@ void AvItem::StartDrop(bool withEffect) {
         return;
     }
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
-    AvContentPath(FILE_DROP_EFFECT, path);
+    AvContentPath(AvFileId(AV_FILE_ITEM_DROP_EFFECT), path);
     m_effectModel = ModelCreate(path, m_position, MODEL_CREATE_NO_IMPOSTOR, nullptr);
     const int index = SeqFindIndex(m_effectModel, 0, 0);
     if (index < 0) {
@@ -244,6 +248,27 @@ void AvChar::StartDrops() {
     AvItemStartDrops(m_agentId, true);
 }
 
+// The item picked up goes, heard by the focus agent when it took it. The
+// view is found again after the broadcast: the handlers may have removed it,
+// or put another in its place that is not being picked up.
+static void EndPickUp(AgentId item, AgentId taker) {
+    const auto pickedUp = [](AgentId item) {
+        AvItem* view = AvItemFind(item);
+        return view && (view->m_flags & AV_FLAG_ITEM_PICKUP) ? view : nullptr;
+    };
+    AvItem* view = pickedUp(item);
+    if (view && taker == ManagerGetFocusAgent()) {
+        const ItemCliData* data = DataOf(view->m_item);
+        PlaySound(AvItemGetSounds(data ? data->type : ITEM_TYPES).pickUp, view->m_position, true);
+        FrameBroadcast(AV_MSG_ITEM_PICKED_UP, (void*)(uintptr_t)view->m_item, 0);
+        view = pickedUp(item);
+    }
+    if (!view)
+        return;
+    view->m_flags &= ~AV_FLAG_ITEM_PICKUP;
+    ManagerRemove(view);
+}
+
 void ItemFinishPickUp(AgentId taker) {
     // The taker's pairs leave the list before anyone is told: the broadcast's
     // handlers may remove or replace views, and with them pairs of the list.
@@ -255,29 +280,24 @@ void ItemFinishPickUp(AgentId taker) {
         items.Add(pickUps[i].item);
         pickUps.RemoveUnordered(i);
     }
-    // Each view is found again after every broadcast: one the handlers
-    // removed is gone, and one they put in its place is not being picked up.
-    const auto pickedUp = [](AgentId item) {
-        AvItem* view = AvItemFind(item);
-        return view && (view->m_flags & AV_FLAG_ITEM_PICKUP) ? view : nullptr;
-    };
-    for (const AgentId item : items) {
-        AvItem* view = pickedUp(item);
-        if (view && taker == ManagerGetFocusAgent()) {
-            const ItemCliData* data = DataOf(view->m_item);
-            PlaySound(AvItemGetSounds(data ? data->type : ITEM_TYPES).pickUp, view->m_position, true);
-            FrameBroadcast(AV_MSG_ITEM_PICKED_UP, (void*)(uintptr_t)view->m_item, 0);
-            view = pickedUp(item);
-        }
-        if (!view)
-            continue;
-        view->m_flags &= ~AV_FLAG_ITEM_PICKUP;
-        ManagerRemove(view);
-    }
+    for (const AgentId item : items)
+        EndPickUp(item, taker);
+}
+
+bool AvChar::IsPickingUp() const {
+    for (const IAgentView::ActionChar* a = m_actionQueue.Head(); a; a = m_actionQueue.Next(a))
+        if (a->code == AV_CHAR_ACTION_PICK_UP)
+            return true;
+    for (const CTrigger* t = m_triggerList.Head(); t; t = m_triggerList.Next(t))
+        if (t->m_type == AV_TRIGGER_PICK_UP && !t->m_fired)
+            return true;
+    return false;
 }
 
 void AvItemsRefreshAvailability() {
-    for (AgentId agent = 1; agent < ManagerGetRegistryCount(); ++agent)
+    TArray<AgentId> agents;
+    ManagerCollectType(AV_TYPE_ITEM, &agents);
+    for (const AgentId agent : agents)
         if (AvItem* view = AvItemFind(agent))
             view->RefreshAvailability();
 }
@@ -330,7 +350,7 @@ void AvItem::Update(float seconds) {
 }
 
 bool AvItem::IntersectRay(Coord3f origin, Coord3f direction, float* distance) {
-    if (!m_opacity)
+    if (!m_opacity || !(m_flags & AV_FLAG_ITEM_SHOWN))
         return false;
     const float centre[2] = {m_position.x, m_position.y};
     const float height = MathMax(m_height, PICK_HEIGHT_MIN);
@@ -360,7 +380,8 @@ bool AvItem::Animate(bool outOfView, float seconds, TArray<HGrModel>* models) {
 bool AvItem::TestFilter(uint32_t filter, float* weight) {
     if (weight)
         *weight = 0;
-    if (!(filter & AV_TYPE_ITEM) || (m_flags & AV_FLAG_ITEM_PICKUP))
+    // Hidden, it is no one's to pick or target until it shows.
+    if (!(filter & AV_TYPE_ITEM) || (m_flags & AV_FLAG_ITEM_PICKUP) || !(m_flags & AV_FLAG_ITEM_SHOWN))
         return false;
     return !(filter & AV_FILTER_ITEM_OWNED) || !m_owner || !AgentIsValid(m_owner) ||
            m_owner == ManagerGetFocusAgent();
@@ -397,13 +418,19 @@ void AvItemSetDropSource(AgentId item, AgentId source) {
 
 void AvItemTaken(AgentId item, AgentId taker) {
     AvItem* view = AvItemFind(item);
-    if (!view)
+    if (!view) {
+        ForgetItemWithoutView(item);
         return;
-    if (AvCharFind(taker)) {
-        // The latest taker's pick-up is the one that ends it.
+    }
+    if (const AvChar* character = AvCharFind(taker)) {
+        // The latest taker's pick-up is the one that ends it; when the word
+        // comes after that pick-up ended, or with none played, it ends now.
         ForgetItem(&s_items.pickUps, item);
-        s_items.pickUps.Add({item, taker});
         view->SetPickUp();
+        if (character->IsPickingUp())
+            s_items.pickUps.Add({item, taker});
+        else
+            EndPickUp(item, taker);
     } else if (!(view->m_flags & AV_FLAG_ITEM_PICKUP)) {
         ManagerRemove(view);
     }
@@ -411,7 +438,9 @@ void AvItemTaken(AgentId item, AgentId taker) {
 
 void AvItemRemove(AgentId item) {
     AvItem* view = AvItemFind(item);
-    if (view && !(view->m_flags & AV_FLAG_ITEM_PICKUP))
+    if (!view)
+        ForgetItemWithoutView(item);
+    else if (!(view->m_flags & AV_FLAG_ITEM_PICKUP))
         ManagerRemove(view);
 }
 

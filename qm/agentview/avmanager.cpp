@@ -35,6 +35,7 @@ const float MODEL_HIT_MIN = 20;
 struct Manager {
     bool created = false;
     TArray<AgentView*> registry;  // by agent id
+    TArray<AgentView*> live;      // the registered views in agent-id order: what every walk takes
     LIST_DECLARE(AgentView, m_managerLink) chars;
     LIST_DECLARE(AgentView, m_managerLink) others;
     CPartition partition;
@@ -89,10 +90,22 @@ void SetFilterFlag(AgentView* view, uint32_t mask, uint32_t flag) {
 void SetFilter(uint32_t* current, uint32_t mask, uint32_t flag) {
     if (mask == *current)
         return;
-    for (AgentView* view : s_mgr.registry)
-        if (view)
-            SetFilterFlag(view, mask, flag);
+    for (AgentView* view : s_mgr.live)
+        SetFilterFlag(view, mask, flag);
     *current = mask;
+}
+
+// Where the agent's view stands, or would stand, among the live views.
+unsigned LiveIndex(AgentId agent) {
+    unsigned low = 0, high = s_mgr.live.Count();
+    while (low < high) {
+        const unsigned mid = (low + high) / 2;
+        if (s_mgr.live[mid]->m_agentId < agent)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 // Animates a list's views into the frame array; each view remembers its range.
@@ -135,13 +148,13 @@ void ManagerInit() {
 void ManagerDestroy() {
     if (!s_mgr.created)
         return;
-    for (unsigned id = s_mgr.registry.Count(); id-- > 0;) {
-        if (id < s_mgr.registry.Count() && s_mgr.registry[id])
-            ManagerRemove(s_mgr.registry[id]);
-    }
+    // A view's removal may take others with it.
+    while (s_mgr.live.Count())
+        ManagerRemove(s_mgr.live[s_mgr.live.Count() - 1]);
     CloseDeferred();
     CloseModels(&s_mgr.frameModels);
     s_mgr.registry.Clear();
+    s_mgr.live.Clear();
     s_mgr.hover.Clear();
     s_mgr.frameModels.Clear();
     s_mgr.deferredClose.Clear();
@@ -170,6 +183,7 @@ bool ManagerAdd(AgentView* view) {
             s_mgr.registry[i] = nullptr;
     }
     s_mgr.registry[id] = view;
+    s_mgr.live.Insert(LiveIndex(id), view);
     (view->m_type == AV_TYPE_CHAR ? s_mgr.chars : s_mgr.others).Link(view);
     Insert(view);
     float weight;
@@ -202,6 +216,7 @@ void ManagerRemove(AgentView* view) {
     while (count && !registry[count - 1])
         --count;
     registry.Trunc(count);
+    s_mgr.live.RemoveAt(LiveIndex(view->m_agentId));
     s_mgr.partition.Remove(&view->m_partition);
     delete view;
 }
@@ -234,6 +249,12 @@ unsigned ManagerGetRegistryCount() {
     return s_mgr.registry.Count();
 }
 
+void ManagerCollectType(uint32_t type, TArray<AgentId>* agents) {
+    for (const AgentView* view : s_mgr.live)
+        if (!type || view->m_type == type)
+            agents->Add(view->m_agentId);
+}
+
 // ---------------------------------------------------------------------------
 // The frame.
 
@@ -247,11 +268,10 @@ void ManagerUpdate(float seconds) {
             view->Detach();
     }
     // By index: an update may not add or remove views.
-    for (unsigned id = 0; id < s_mgr.registry.Count(); ++id) {
-        if (AgentView* view = s_mgr.registry[id]) {
-            view->Update(seconds);
-            Insert(view);
-        }
+    for (unsigned i = 0; i < s_mgr.live.Count(); ++i) {
+        AgentView* view = s_mgr.live[i];
+        view->Update(seconds);
+        Insert(view);
     }
 }
 
@@ -345,8 +365,8 @@ AgentView* ManagerPick(uint32_t filter, const float point[2]) {
 
     float bestRay = reach, bestModel = reach;
     AgentView *rayView = nullptr, *modelView = nullptr;
-    for (AgentView* view : s_mgr.registry) {
-        if (!view || !InView(view) || !view->TestFilter(filter, &weight))
+    for (AgentView* view : s_mgr.live) {
+        if (!InView(view) || !view->TestFilter(filter, &weight))
             continue;
         if (active) {
             if (view->m_flags & AV_FLAG_HOVER) {
@@ -385,8 +405,8 @@ AgentView* ManagerPick(uint32_t filter, const float point[2]) {
 
 void ManagerCollect(uint32_t filter, TArray<AgentId>* agents) {
     float weight;
-    for (AgentView* view : s_mgr.registry)
-        if (view && view->TestFilter(filter, &weight))
+    for (AgentView* view : s_mgr.live)
+        if (view->TestFilter(filter, &weight))
             agents->Add(view->m_agentId);
 }
 
@@ -507,18 +527,16 @@ void ManagerSuspend() {
         return;
     }
     SelectSuspend();
-    for (AgentView* view : s_mgr.registry)
-        if (view)
-            view->SetFlag(AV_FLAG_SUSPENDED, true);
+    for (AgentView* view : s_mgr.live)
+        view->SetFlag(AV_FLAG_SUSPENDED, true);
     s_mgr.suspension = -1;
 }
 
 void ManagerResume() {
     if (++s_mgr.suspension)
         return;
-    for (AgentView* view : s_mgr.registry)
-        if (view)
-            view->SetFlag(AV_FLAG_SUSPENDED, false);
+    for (AgentView* view : s_mgr.live)
+        view->SetFlag(AV_FLAG_SUSPENDED, false);
     SelectResume();
 }
 

@@ -42,6 +42,10 @@ AgentView* ManagerFindGadget(AgentId agent);
 AgentView* ManagerFindItem(AgentId agent);
 // The registry's count: one more than the highest registered agent id.
 unsigned ManagerGetRegistryCount();
+// Appends the agents of the views of exactly that type (0: every view), in
+// agent-id order. The walks of the other modules take the ids and find each
+// view again, as a removal may take other views with it.
+void ManagerCollectType(uint32_t type, TArray<AgentId>* agents);
 
 void ManagerUpdate(float seconds);
 // The visual pass: animates the views, in view or not, and appends a new

@@ -8,7 +8,6 @@
 #include "base/rtl/log.h"
 #include "base/rtl/rtlmath.h"
 #include "engine/map/map.h"
-#include "qm/agentview/avpending.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avstreak.h"
 #include "qm/agentview/avutil.h"
@@ -108,7 +107,7 @@ void CheckFinite(Coord3f v) {
 }
 
 void Place(AvProjectile* p, float t) {
-    Coord3f f = NormalizeFast({p->vx, p->vy, p->verticalSpeed + 2 * p->arc * t});
+    Coord3f f = Normalize({p->vx, p->vy, p->verticalSpeed + 2 * p->arc * t});
     if (p->flags & AV_PROJ_BACKWARDS)
         f = f * -1;
     if (f.x == 0 && f.y == 0 && f.z == 0) {
@@ -128,8 +127,9 @@ void AvProjOrientation(Coord3f f, Coord3f* forward, Coord3f* up) {
     CheckFinite(f);
     // A vertical flight has no upper side: the axis toward -x stands in for it.
     const Coord3f axis = f.x == 0 && f.y == 0 ? Coord3f{1, 0, 0} : Coord3f{0, 0, 1};
-    const Coord3f u = NormalizeFast(Cross(f, Cross(f, axis)));
-    const Coord3f side = NormalizeFast(Cross(f, u));
+    // Exact: the fast square root tilts a level flight's up by 0.4 %.
+    const Coord3f u = Normalize(Cross(f, Cross(f, axis)));
+    const Coord3f side = Normalize(Cross(f, u));
     CheckFinite(u);
     CheckFinite(side);
     *forward = {side.y, f.y, u.y};

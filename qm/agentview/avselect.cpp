@@ -14,11 +14,11 @@
 #include "engine/map/mapoverlay.h"
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avfiles.h"
 #include "qm/agentview/avghost.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
-#include "qm/agentview/avpending.h"
 #include "qm/agentview/avselectint.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
@@ -26,10 +26,6 @@
 
 namespace {
 
-// The selection textures: archive files of the agent views' own.
-const unsigned TEXTURE_SELECT_FILE = 0x00FFFE03;
-const unsigned TEXTURE_SELECT_DASHED_FILE = 0x00FFFE04;
-const unsigned MARKER_FILE = 0x00FFFE05;  // the ground marker's model
 const uint32_t TEXTURE_FLAGS = 32;
 
 const float STICKINESS = 0.2f;
@@ -257,8 +253,8 @@ float SelectFacingScore(float dx, float dy, Coord3f cameraDir2D) {
 void SelectInit() {
     SelectCycleReset();
     s_sel = Selection();
-    s_sel.texSelect = LoadTexture(TEXTURE_SELECT_FILE);
-    s_sel.texSelectDashed = LoadTexture(TEXTURE_SELECT_DASHED_FILE);
+    s_sel.texSelect = LoadTexture(AvFileId(AV_FILE_SELECT));
+    s_sel.texSelectDashed = LoadTexture(AvFileId(AV_FILE_SELECT_DASHED));
 }
 
 void SelectDestroy() {
@@ -369,7 +365,7 @@ void AvSelectSetGroundMarker(const AgentPoint& point) {
     if (!ManagerIsActive())
         return;
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
-    ArchiveFileIdToPath(MARKER_FILE, path, FILE_PSEUDO_PATH_CHARS);
+    ArchiveFileIdToPath(AvFileId(AV_FILE_GROUND_MARKER), path, FILE_PSEUDO_PATH_CHARS);
     const float z = MapQueryAltitudeSimple({point.x, point.y, point.plane}, 0);
     AvGhostCreateFromFile(path, 0, 0, {point.x, point.y, z}, GHOST_FLAG_NO_PRELOAD);
 }

@@ -119,15 +119,23 @@ float AvRandomUnit() {
 
 bool IntersectCylinder(const float centre[2], float radius, float top, float bottom, Coord3f origin,
                        Coord3f direction, float* distance) {
-    const float circle[3] = {centre[0], centre[1], radius};
-    const float p[2] = {origin.x, origin.y}, d[2] = {direction.x, direction.y};
     float t1 = 0, t2 = 0;
-    if (!MathIntersectLineCircle(circle, p, d, &t1, &t2))
-        return false;
+    if (direction.x == 0 && direction.y == 0) {
+        const float dx = origin.x - centre[0], dy = origin.y - centre[1];
+        if (direction.z == 0 || dx * dx + dy * dy > radius * radius)
+            return false;
+        t1 = (top - origin.z) / direction.z;
+        t2 = (bottom - origin.z) / direction.z;
+    } else {
+        const float circle[3] = {centre[0], centre[1], radius};
+        const float p[2] = {origin.x, origin.y}, d[2] = {direction.x, direction.y};
+        if (!MathIntersectLineCircle(circle, p, d, &t1, &t2))
+            return false;
+        const float z1 = origin.z + t1 * direction.z, z2 = origin.z + t2 * direction.z;
+        if ((z1 <= top && z2 <= top) || (z1 >= bottom && z2 >= bottom))
+            return false;
+    }
     if (t1 > *distance && t2 > *distance)
-        return false;
-    const float z1 = origin.z + t1 * direction.z, z2 = origin.z + t2 * direction.z;
-    if ((z1 <= top && z2 <= top) || (z1 >= bottom && z2 >= bottom))
         return false;
     *distance = MathMin(t1, t2);
     return true;

@@ -38,7 +38,8 @@ void AngleWrap(float* angle);
 // radius between z top and z bottom (top < bottom, as z grows downward)
 // nearer than *distance, which then becomes the nearer crossing of the
 // cylinder's side. A ray that crosses the circle only beyond *distance
-// misses, also when it starts inside.
+// misses, also when it starts inside. A ray straight up or down inside the
+// circle crosses the ends instead.
 bool IntersectCylinder(const float centre[2], float radius, float top, float bottom, Coord3f origin,
                        Coord3f direction, float* distance);
 

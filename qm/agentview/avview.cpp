@@ -28,11 +28,6 @@ const uint32_t FLOATING_SKILL_KIND = 7, FLOATING_SKILL_STYLE = 1, FLOATING_SKILL
 const uint32_t LABEL_FLAGS = AV_FLAG_HOVER | AV_FLAG_TARGET | AV_FLAG_MANUAL | AV_FLAG_AUTO | AV_FLAG_FILTER_A;
 static_assert(LABEL_FLAGS == 0x598);
 
-Coord3f Normalize(Coord3f v) {
-    const float length = std::sqrt(Dot(v, v));
-    return length > 0 ? v * (1 / length) : v;
-}
-
 void Broadcast(unsigned msg, uint32_t agent) {
     FrameBroadcast(msg, (void*)(uintptr_t)agent, 0);
 }
@@ -417,7 +412,16 @@ bool AgentView::HoverTest(Coord3f o, Coord3f r, float maximum, float tolerance) 
         return false;
     const float dx = o.x - m_position.x, dy = o.y - m_position.y;
     const float e = r.x * r.x + r.y * r.y;
-    ASSERT_TEXT(e != 0, "denom");
+    if (e == 0) {
+        // Straight up or down the ray is as near the view all along: it
+        // hovers where it enters the view's height, unless that lies behind.
+        if (r.z == 0)
+            return false;
+        const float top = m_position.z - m_height, bottom = m_position.z;
+        const float enter = ((r.z > 0 ? top : bottom) - o.z) / r.z, leave = ((r.z > 0 ? bottom : top) - o.z) / r.z;
+        const float t = MathMax(enter, 0.0f);
+        return leave >= 0 && t <= maximum && std::sqrt(dx * dx + dy * dy) <= t * tolerance + m_radius;
+    }
     const float t = -(r.x * dx + r.y * dy) / e;
     if (t > maximum)
         return false;

@@ -16,7 +16,6 @@
 #include "engine/services/partition.h"
 #include "qm/agentview/agentview.h"
 #include "engine/map/mapoverlay.h"
-#include "qm/agentview/avpending.h"
 
 class AgentView;
 namespace IAgentView {

@@ -105,6 +105,11 @@ void CompositeRebuild(HCompositePlayer composite);
 void CompositeSetTeamColor(HCompositePlayer composite, const GuildCliCape& cape, unsigned teamColor);
 void CompositeSetTeamColorId(HCompositePlayer composite, unsigned teamColor);
 unsigned CompositeGetTeamColor(HCompositePlayer composite, GuildCliCape* cape);
+// A cape drawn over a modifiable texture in a team's colour: the texture
+// takes the team colour's adjustment and the art of the cape's emblem
+// (ConstGuildGetEmblem) is laid over it from its corner at its own size,
+// blended by its alpha; an emblem without art draws none.
+void CompositeDrawCape(HGrTexture texture, const GuildCliCape& cape, unsigned teamColor);
 // User-interface pictures, new textures the caller closes: of a model file by
 // its archive file id (the item flags will choose among a composite item's
 // parts once the composite data names them), and of an item of the item

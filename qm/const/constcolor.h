@@ -18,7 +18,8 @@ struct ConstColorTeam {
 };
 // The adjustment that leaves a texture as it is.
 inline constexpr ConstColorTeam CONST_COLOR_IDENTITY = {0, 1, 0, 1, 1};
-const unsigned CONST_TEAM_COLORS = 7;  // ids 1..7; larger ids take 7
-// The team colour's adjustment: until the tables' file names them, the one
-// that leaves a texture as it is.
+const unsigned CONST_TEAM_COLORS = 7;  // ids 1..7; larger ids take 7, id 0 the first
+// The team colour's adjustment: game content from the constant tables' file
+// (rows {u32 id 1..7, five f32}); until it names one, the one that leaves a
+// texture as it is.
 const ConstColorTeam& ConstColorTeamGet(unsigned teamColor);

@@ -103,3 +103,7 @@ bool IConstNpcMarkersLoad(const uint8_t* data, unsigned bytes);
 void IConstEffectsReset();  // the markers' and the auras' too
 bool IConstItemColorsLoad(const uint8_t* data, unsigned bytes);
 void IConstItemColorsReset();
+bool IConstTeamColorsLoad(const uint8_t* data, unsigned bytes);
+void IConstTeamColorsReset();
+bool IConstGuildEmblemsLoad(const uint8_t* data, unsigned bytes);
+void IConstGuildEmblemsReset();

@@ -59,6 +59,7 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         {CONST_CHUNK_GLOWS, IConstGlowLoad},           {CONST_CHUNK_EFFECTS, IConstEffectsLoad},
         {CONST_CHUNK_AURAS, IConstAurasLoad},
         {CONST_CHUNK_NPC_MARKERS, IConstNpcMarkersLoad}, {CONST_CHUNK_ITEM_COLORS, IConstItemColorsLoad},
+        {CONST_CHUNK_TEAM_COLORS, IConstTeamColorsLoad}, {CONST_CHUNK_GUILD_EMBLEMS, IConstGuildEmblemsLoad},
     };
     for (const Table& table : tables) {
         CChunk chunk(riff, table.chunk);
@@ -102,4 +103,6 @@ void ConstTablesReset() {
     IConstMusicReset();
     IConstEffectsReset();
     IConstItemColorsReset();
+    IConstTeamColorsReset();
+    IConstGuildEmblemsReset();
 }

@@ -33,6 +33,8 @@ const uint32_t CONST_CHUNK_EFFECTS = ConstChunkId("EFCT");      // the effect re
 const uint32_t CONST_CHUNK_AURAS = ConstChunkId("AURA");        // the auras' models
 const uint32_t CONST_CHUNK_NPC_MARKERS = ConstChunkId("BANG");  // the NPC markers
 const uint32_t CONST_CHUNK_ITEM_COLORS = ConstChunkId("ICOL");  // the items' dye colours
+const uint32_t CONST_CHUNK_TEAM_COLORS = ConstChunkId("TCOL");  // the team colours' adjustments
+const uint32_t CONST_CHUNK_GUILD_EMBLEMS = ConstChunkId("EMBL");  // the guild emblems' art
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

@@ -3,11 +3,12 @@ ids the client names: the health bar's atlas, the manual target's pointer, the
 two selection rings, the footprint atlases and the blob shadow, uncompressed
 32-bit images (bottom-up rows, B G R A); the test body (avmodels.py) as the
 composites' body of every race and sex but race 2 (the fighter's) and as the
-ground marker; the four map
-flag models; the dropped items' marker and drop effect; the characters' link
-and ghost effects (the groups' own files, the grounds' kicks, the impacts and
-the effects of each way a ghost shows); the test gadgets, the test item and
-the gadgets' missile.
+ground marker; the four map flag models; the dropped items' marker and drop
+effect; the characters' link and ghost effects (the groups' own files, the
+grounds' kicks, the impacts, an attack's release, the ghosts of ranks, tiers
+and interrupts, the splashes and wakes of water, and the effects of each way a
+ghost shows); the test gadgets, the test item, the gadgets' missile and an
+arrow, and the gadget that shows a team's cape with its cloth and an emblem.
 
 The bar's atlas is 256 x 128 texels in four rows of 32: row 0 the plain
 overlay (light grey), row 1 the highlighted one (white), row 2 the bar's fill
@@ -25,6 +26,7 @@ import math
 
 from archivefmt import write_archive
 import avmodels
+from storedmodels import pseudo_path
 
 BAR_FILE, POINTER_FILE, SELECT_FILE, SELECT_DASHED_FILE = 0x00FFFE01, 0x00FFFE02, 0x00FFFE03, 0x00FFFE04
 MARKER_FILE = 0x00FFFE05         # the ground marker: the test body will do
@@ -32,11 +34,27 @@ BODY_FIRST, BODIES = 0x3e000, 6  # + race x 2 + sex
 FIGHTER_RACE = 2
 MODEL_STREAM = 2                 # a model's loaded (bloated) form
 ITEM_MARKER_FILE, DROP_EFFECT_FILE = 0x00FFFC01, 0x00FFFC02
+# The character views' effects (each id serves one purpose: the table of
+# qm/agentview/avfiles.h): an attack's release, the ghosts of ranked and
+# tiered sequences and of an interrupt.
+RELEASE_FILE = 0x00FFFB01
+RANK_FILES = list(range(0x00FFFB20, 0x00FFFB25))
+TIER_FILES = list(range(0x00FFFB28, 0x00FFFB34))
+INTERRUPT_FILE = 0x00FFFB38
+# Entering water of kinds 1 and 2, and wading in water of kinds 1 to 3.
+SPLASH_FILES = [0x00FFFB40, 0x00FFFB41]
+WAKE_FILES = [0x00FFFB48, 0x00FFFB49, 0x00FFFB4A]
 GROUP_FILES = [0x00FFFC20, 0x00FFFC21]  # link groups 2 and 6
 SURFACE_FILES = [0x00FFFC30, 0x00FFFC31, 0x00FFFC32, 0x00FFFC33]
 IMPACT_FILES = [0x00FFFC38, 0x00FFFC39, 0x00FFFC3A]
 EFFECT_LINKED, EFFECT_FREE, EFFECT_TWO_HANDED, EFFECT_BEAM, EFFECT_FACING = range(0x00FFFC40, 0x00FFFC45)
 GADGET_FILE, GADGET_PLAIN_FILE, ITEM_FILE, MISSILE_FILE = range(0x00FFFC50, 0x00FFFC54)
+# The gadget a team's cape is drawn on, its cloth (blue) and an emblem of
+# the same size (a white disk on clear texels).
+CAPE_GADGET_FILE, CLOTH_FILE, EMBLEM_FILE = range(0x00FFFC54, 0x00FFFC57)
+CLOTH_SIZE, CLOTH_COLOR, EMBLEM_RADIUS = 32, (20, 40, 200, 255), 9
+ARROW_FILE = 0x00FFFC57  # a projectile drawn along its flight
+GHOST_HALF = 30          # half the side of the rank and interrupt ghosts
 ATLAS_W, ATLAS_H, ROW = 256, 128, 32
 ROW_COLORS = [(200, 200, 200, 255), (255, 255, 255, 255), (255, 255, 255, 255), (40, 40, 40, 200)]
 
@@ -124,6 +142,18 @@ def blob():
     return tga(size, size, pixel)
 
 
+def cloth():
+    return tga(CLOTH_SIZE, CLOTH_SIZE, lambda x, y: CLOTH_COLOR)
+
+
+def emblem():
+    def pixel(x, y):
+        inside = math.hypot(x - (CLOTH_SIZE - 1) / 2, y - (CLOTH_SIZE - 1) / 2) <= EMBLEM_RADIUS
+        return (255, 255, 255, 255) if inside else (0, 0, 0, 0)
+
+    return tga(CLOTH_SIZE, CLOTH_SIZE, pixel)
+
+
 def archive():
     files = {BAR_FILE: bar_atlas(), POINTER_FILE: pointer(), SELECT_FILE: ring(False), SELECT_DASHED_FILE: ring(True)}
     body = avmodels.agent()
@@ -133,6 +163,7 @@ def archive():
     files[MARKER_FILE] = {MODEL_STREAM: body}
     atlas = footprint_atlas()
     files.update({FOOTPRINT_PLAIN_FILE: atlas, FOOTPRINT_SHADED_FILE: atlas, BLOB_FILE: blob()})
+    files.update({CLOTH_FILE: cloth(), EMBLEM_FILE: emblem()})
     for file_id, height in zip(FLAG_FILES, avmodels.FLAG_HEIGHTS):
         files[file_id] = {MODEL_STREAM: avmodels.flag(height)}
     models = {ITEM_MARKER_FILE: avmodels.effect(), DROP_EFFECT_FILE: avmodels.drop_effect(),
@@ -141,8 +172,14 @@ def archive():
               EFFECT_BEAM: avmodels.effect(link_key=avmodels.HEAD_KEY, geometry_flags=avmodels.BEAM_FLAG),
               EFFECT_FACING: avmodels.effect(skeleton_flags=avmodels.FACES_FLAG | avmodels.FOLLOWS_FLAG),
               GADGET_FILE: avmodels.gadget(), GADGET_PLAIN_FILE: avmodels.gadget(launch=False),
-              ITEM_FILE: avmodels.item(), MISSILE_FILE: avmodels.missile()}
+              ITEM_FILE: avmodels.item(), MISSILE_FILE: avmodels.missile(),
+              CAPE_GADGET_FILE: avmodels.cape_gadget(pseudo_path(CLOTH_FILE)), ARROW_FILE: avmodels.arrow()}
     models.update({f: avmodels.effect(link_key=avmodels.HEAD_KEY) for f in GROUP_FILES})
+    models.update({f: avmodels.effect() for f in [RELEASE_FILE] + TIER_FILES})
+    # The ghosts of ranks and interrupts stand round a character, larger than its body.
+    models.update({f: avmodels.effect(half=GHOST_HALF) for f in [INTERRUPT_FILE] + RANK_FILES})
+    models.update({f: avmodels.effect() for f in SPLASH_FILES})
+    models.update({f: avmodels.wake() for f in WAKE_FILES})
     models.update({f: avmodels.effect() for f in SURFACE_FILES + IMPACT_FILES})
     for file_id, data in models.items():
         files[file_id] = {MODEL_STREAM: data}

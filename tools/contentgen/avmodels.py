@@ -15,7 +15,7 @@ check are named here.
 """
 import math
 
-from modelfmt import FVF_NORMAL, FVF_POSITION, model_file
+from modelfmt import FVF_NORMAL, FVF_POSITION, FVF_TEX0, model_file
 import models
 from models import box
 
@@ -107,6 +107,19 @@ def missile():
                          [(len(IMPACTS), 0, step_event(3, 2, 1))],
         },
         "sounds": sounds,
+    })
+
+
+# An arrow: long along the model's forward axis (+y), which a projectile
+# turns along its flight.
+def arrow():
+    return model_file({
+        "geometry": block_geometry(-3, -30, -3, 3, 30, 3),
+        "skeleton": {
+            "bounds": [(1, 30, 6, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": SEQ_FLIGHT, "start": 0, "end": 100000}],
+        },
     })
 
 
@@ -284,18 +297,42 @@ FACES_FLAG = 0x20            # the skeleton's: faces its source
 FOLLOWS_FLAG = 0x10          # the skeleton's: follows its agent
 
 
-def effect(link_key=0, geometry_flags=0, skeleton_flags=0, seq_id=0, points=()):
-    geometry = block_geometry(-5, -5, -10, 5, 5, 0)
+def effect(link_key=0, geometry_flags=0, skeleton_flags=0, seq_id=0, points=(), half=5):
+    geometry = block_geometry(-half, -half, -2 * half, half, half, 0)
     geometry["class_flags"] = geometry_flags
     return model_file({
         "geometry": geometry,
         "skeleton": {
             "class_flags": skeleton_flags,
             "link_key": link_key,
-            "bounds": [(1, 5, 10, 0)],
+            "bounds": [(1, half, 2 * half, 0)],
             "attach_points": list(points),
             "bones": [((0, 0, 0), len(points) << 8, ([], [], []))],
             "sequences": [{"id": seq_id, "start": 0, "end": int(EFFECT_SECONDS * 100000)}],
+        },
+    })
+
+
+# The wake on the water round a wading character: its moving and resting
+# sequences, each putting the wake's point at its own place (the moving one
+# 50 ahead), so that a test tells by the point which one plays.
+SEQ_WAKE_MOVING, SEQ_WAKE_RESTING = 0x58ef8db8, 0xc45a93e0
+WAKE_KEY = 0xA3
+WAKE_MOVING_AHEAD = 50
+
+
+def wake():
+    resting, moving = (0, 100000), (200000, 300000)
+    ahead = (WAKE_MOVING_AHEAD, 0, 0)
+    keys = [(resting[0], (0, 0, 0)), (resting[1], (0, 0, 0)), (moving[0], ahead), (moving[1], ahead)]
+    return model_file({
+        "geometry": block_geometry(-20, -20, -2, 20, 20, 0),
+        "skeleton": {
+            "bounds": [(1, 20, 2, 0)],
+            "attach_points": [(WAKE_KEY, 0, (0, 0, 0))],
+            "bones": [((0, 0, 0), 1 << 8, (keys, [], []))],
+            "sequences": [{"id": SEQ_WAKE_MOVING, "start": moving[0], "end": moving[1]},
+                          {"id": SEQ_WAKE_RESTING, "start": resting[0], "end": resting[1]}],
         },
     })
 
@@ -326,6 +363,33 @@ def gadget(launch=True):
             "actions": actions,
             "sequences": sequences,
         },
+    })
+
+
+# A gadget whose banner takes its texture from slot 2, the one a team's cape
+# is drawn on: the banner faces -y, the texture's file named by the caller.
+CAPE_SLOT = 2
+CAPE_BANNER = (-30, -2, -90, 30, 2, -30)
+
+
+def cape_gadget(cloth_path):
+    banner, banner_i = box(*CAPE_BANNER)
+    post, post_i = box(-3, -3, -30, 3, 3, 0)
+    fvf = FVF_POSITION | FVF_NORMAL | FVF_TEX0
+    return model_file({
+        "geometry": {
+            "tex_source_flag": 1,
+            "layered": [{"layers": [{"flags": 0x8 | 0x2, "op": 0, "path": 0, "coord": 0, "source": CAPE_SLOT + 1}]},
+                        {"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],
+            "geosets": [{"mtl": 0, "lods": [banner_i] * 3, "fvf": fvf, "vertices": banner, "groups": [1], "bones": [0]},
+                        {"mtl": 1, "lods": [post_i] * 3, "fvf": fvf, "vertices": post, "groups": [1], "bones": [0]}],
+        },
+        "skeleton": {
+            "bounds": [(1, GADGET_RADIUS, GADGET_HEIGHT, 0)],
+            "bones": [((0, 0, 0), 0, ([], [], []))],
+            "sequences": [{"id": SEQ_GADGET_IDLE, "start": 0, "end": 100000}],
+        },
+        "textures": [cloth_path],
     })
 
 

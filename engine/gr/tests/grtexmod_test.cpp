@@ -213,3 +213,29 @@ TEST(GrTexModDeath, ModifyingACubeTextureIsAnAssertion) {
     HandleClose(HandleToRec(flat));
     HandleClose(HandleToRec(cube));
 }
+
+TEST_F(GrTexModQueue, AnAdjustmentTurnsTheColoursAndTheirBrightnessAsAsked) {
+    uint8_t blue[4 * 4 * 4];  // blue, green, red, alpha
+    for (unsigned i = 0; i < sizeof(blue); i += 4)
+        memcpy(blue + i, "\xC8\x28\x14\xFF", 4);
+    const void* bits[] = {blue};
+    struct Case {
+        float brightness, contrast, hue;
+        uint8_t blue, green, red;
+    } cases[] = {
+        {0, 1, 2.0943951f, 40, 20, 200},  // a third of a turn: blue to red
+        {0.25f, 1, 0, 255, 104, 84},      // 64 added to every channel
+        {0, 0.5f, 0, 164, 84, 74},        // halfway to 128
+        {0.25f, 1, 2.0943951f, 104, 84, 255},  // brightened, then turned
+    };
+    for (const Case& c : cases) {
+        HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_ARGB8888, Coord2u(4, 4), 1, GR_TEXTURE_ENABLE_MODIFICATION);
+        GrTextureAdjustColor(texture, c.brightness, c.contrast, c.hue, 1, 1);
+        const uint8_t* p = (const uint8_t*)Data(texture)->m_bits[0];
+        EXPECT_NEAR(p[0], c.blue, 1) << c.brightness << " " << c.contrast << " " << c.hue;
+        EXPECT_NEAR(p[1], c.green, 1) << c.brightness << " " << c.contrast << " " << c.hue;
+        EXPECT_NEAR(p[2], c.red, 1) << c.brightness << " " << c.contrast << " " << c.hue;
+        EXPECT_EQ(p[3], 255);
+        HandleClose(HandleToRec(texture));
+    }
+}

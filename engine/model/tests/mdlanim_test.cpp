@@ -414,6 +414,34 @@ TEST_F(ModelAnim, ABlitTextureGivesTheModelALookOfItsOwnAndNullTheFilesTexture) 
     EXPECT_EQ(inst->m_mainMtls->slotTexs[0], inst->m_slotTextures[0]);
 }
 
+// A slot texture handed out for drawing into is the one the model's
+// materials show: the clone that shared the file's texels until then gets
+// texels of its own, and what is drawn into it (a tint) stays its own.
+TEST_F(ModelAnim, ASlotTextureDrawnIntoIsTheOneTheModelShows) {
+    HModel model = Create("slotted.mdl");
+    HModel other = Create("slotted.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    const auto shown = [](ModelInstance* i) {
+        return IGrMaterialFromHandle(ModelMainMaterial(i, 0))->m_textureSet->m_textures[0];
+    };
+    HGrTexture texture = nullptr;
+    ModelGetTexture(model, 0, &texture, nullptr);
+    ASSERT_TRUE(texture);
+    EXPECT_NE(IGrTextureFromHandle(texture), IGrTextureFromHandle(inst->m_geom->m_slotTexs[0]));
+    GrTextureAdjustColor(texture, 0, 1, 1.0f, 1, 1);
+    EXPECT_EQ(shown(inst), IGrTextureFromHandle(texture));
+    EXPECT_NE(shown(ModelFromHandle(other)), IGrTextureFromHandle(texture));  // the other keeps the file's look
+    // Asked again, the texture drawn into stays as it is.
+    HGrTexture again = nullptr;
+    ModelGetTexture(model, 0, &again, nullptr);
+    EXPECT_EQ(IGrTextureFromHandle(again), IGrTextureFromHandle(texture));
+    ModelRefreshTexture(model, 0);
+    EXPECT_EQ(shown(inst), IGrTextureFromHandle(texture));
+    HandleClose(HandleToRec(texture));
+    HandleClose(HandleToRec(again));
+    ModelAnimate(model, 0.1f, &m_list, 0);
+}
+
 // A model file may name a cube texture for a slot: the slot holds the cube
 // (one shared texture, nothing to clone), which the calls for drawing into
 // slot textures pass over, logged once for the file.

@@ -91,6 +91,35 @@ TEST_F(ModelParamsEffects, AModelBuiltAgainKeepsItsEffectsValue) {
     ExpectValue(Constant(inst, "glowTint"), {GLOW_TINT[0], GLOW_TINT[1], GLOW_TINT[2], GLOW_TINT[3]}, "fixed");
 }
 
+// A slot's texture rectangle reaches every part of the model as the slot's
+// constant, the glow's slot as the glow program's colour, and stays through
+// a rebuild for an effect and a build again.
+TEST_F(ModelParamsEffects, TextureRectanglesReachTheMaterials) {
+    HModel model = Create("shimmer.mdl");
+    ModelInstance* inst = ModelFromHandle(model);
+    const float glow[4] = {1, 0.5f, 0.25f, 1}, from[4] = {10, 20, 30, 0}, to[4] = {-5, 0, 7, 0};
+    ModelSetTextureRect(model, 5, glow);
+    ModelSetTextureRect(model, 1, from);
+    ModelSetTextureRect(model, 2, to);
+    float back[4] = {};
+    ASSERT_TRUE(ModelGetTextureRect(model, 5, back));
+    EXPECT_EQ(back[1], 0.5f);
+    EXPECT_FALSE(ModelGetTextureRect(model, 0, back));
+    const auto expect = [&](const char what[]) {
+        ExpectValue(Constant(inst, "mdlGlowColor"), {1, 0.5f, 0.25f, 1}, what);
+        ExpectValue(Constant(inst, "mdlTexRect1"), {10, 20, 30, 0}, what);
+        ExpectValue(Constant(inst, "mdlTexRect2"), {-5, 0, 7, 0}, what);
+        EXPECT_FALSE(Constant(inst, "mdlTexRect0")) << what;
+    };
+    expect("set");
+    ModelAddEffect(model, GLOW_EFFECT);
+    expect("rebuilt");
+    ModelUnbuild(inst);
+    ModelBuild(inst);
+    expect("built again");
+    EXPECT_DEATH(ModelSetTextureRect(model, MODEL_NUM_TEX_BLITIDS, glow), "slot < MODEL_NUM_TEX_BLITIDS");
+}
+
 TEST_F(ModelParams, SoundParametersStayInKeyOrder) {
     HModel model = Create("walker.mdl");
     ModelInstance* inst = ModelFromHandle(model);

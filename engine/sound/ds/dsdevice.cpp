@@ -16,6 +16,7 @@
 #include "base/rtl/log.h"
 #include "base/rtl/str.h"
 #include "engine/sound/ds/dsdeviceinfo.h"
+#include "engine/sound/ds/dseax.h"
 #include "engine/sound/sndmain.h"
 
 namespace {
@@ -103,11 +104,13 @@ public:
     void Update() override {}
     void SetFrequency(SndDeviceSound* sound, unsigned hz) override { Of(sound)->SetFrequency(hz); }
     void UpdateListener(const SndVec3& position, const SndVec3& facing) override;
-    // The reverb records are not part of the system yet: no environment is set.
-    void SetEnvironment(const SndEnvPreset*) override {}
+    void SetEnvironment(const SndEnvPreset* preset) override;
     void SetPan(SndDeviceSound* sound, float pan) override { Of(sound)->SetPan((LONG)(pan * 10000.0f)); }
     void SetSoundPosition(SndDeviceSound* sound, const SndVec3& position) override;
-    void SetSoundEnvironment(SndDeviceSound*, const SndSourceEnv*) override {}
+    void SetSoundEnvironment(SndDeviceSound* sound, const SndSourceEnv* env) override {
+        if (sound && env && m_eaxInUse)
+            DsEaxSetSound(Of(sound), m_eaxInUse, *env);
+    }
     void SetVolume(SndDeviceSound* sound, int volume) override {
         ASSERT_TEXT(volume <= DSBVOLUME_MAX, "volume <= DSBVOLUME_MAX");
         Of(sound)->SetVolume(volume < DSBVOLUME_MIN ? DSBVOLUME_MIN : volume);
@@ -342,6 +345,19 @@ void CDsDevice::UpdateListener(const SndVec3& position, const SndVec3& facing) {
             LogPrintf(LOG_ERROR, "DsDevice::UpdateListener(): Unhandled exception in CommitDeferredSettings().");
         }
     }
+}
+
+void CDsDevice::SetEnvironment(const SndEnvPreset* preset) {
+    DsEaxImage image;
+    if (!preset || !m_listener || !m_props || !m_eaxInUse || !DsEaxListenerImage(m_eaxInUse, *preset, &image))
+        return;
+    if (DsEaxSet(m_props, image))
+        return;
+    // A driver that refuses the environment gets none until the next Init.
+    LogPrintf(LOG_INFO, "DsDevice::SetEnvironment(): EAX %u refused, off", m_eaxInUse);
+    SafeRelease(m_props);
+    SafeRelease(m_probe);
+    m_eaxInUse = 0;
 }
 
 bool CDsDevice::CreatePrimary() {

@@ -142,3 +142,37 @@ bool CCaptureDevice::Playing(unsigned n) const {
     std::lock_guard<std::mutex> lock(m_lock);
     return n < m_created.size() && m_created[n]->playing;
 }
+
+bool CCaptureDevice::Play(unsigned n, unsigned bytes) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (n >= m_created.size() || !m_created[n]->playing)
+        return false;
+    Sound* s = m_created[n];
+    const std::vector<uint8_t>& ring = *s->data;
+    for (; bytes; --bytes) {
+        s->played.push_back(ring[s->position]);
+        if (++s->position == ring.size()) {
+            s->position = 0;
+            if (s->loopEnded) {
+                s->playing = false;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<uint8_t> CCaptureDevice::Played(unsigned n) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return n < m_created.size() ? m_created[n]->played : std::vector<uint8_t>();
+}
+
+uint64_t CCaptureDevice::Unlocked(unsigned n) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return n < m_created.size() ? m_created[n]->unlocked : 0;
+}
+
+void CCaptureDevice::UnlockSound(SndDeviceSound* sound, void*, unsigned firstBytes, void*, unsigned secondBytes) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    Get(sound)->unlocked += (uint64_t)firstBytes + secondBytes;
+}

@@ -1,7 +1,9 @@
 // A device for the data path's tests that keeps what it is given: the bytes
 // of every sound, copies that share them, what a stream writes through its
 // locks, volumes and the end of loops. The decode thread calls it too, so
-// every operation takes one lock. Play positions are set by the test.
+// every operation takes one lock. Play positions are set by the test, or a
+// stream's ring is played exactly: the bytes its cursor passes are kept, and
+// once its loop has ended it stops at the ring's end.
 #pragma once
 
 #include <memory>
@@ -21,6 +23,8 @@ public:
         bool loopEnded = false;
         unsigned position = 0;
         std::vector<int> volumes;
+        uint64_t unlocked = 0;         // bytes given back through unlocks
+        std::vector<uint8_t> played;   // what Play passed over
     };
 
     // Snapshots under the lock.
@@ -34,6 +38,10 @@ public:
     bool LoopEnded(unsigned n) const;
     std::vector<int> Volumes(const SndDeviceSound* sound) const;
     void SetPosition(unsigned n, unsigned bytes);
+    // Plays on for bytes (around the ring while it loops); false once it has stopped.
+    bool Play(unsigned n, unsigned bytes);
+    std::vector<uint8_t> Played(unsigned n) const;
+    uint64_t Unlocked(unsigned n) const;
     // The n-th sound created, and whether it plays.
     SndDeviceSound* CreatedSound(unsigned n) const;
     bool Playing(unsigned n) const;
@@ -74,7 +82,7 @@ public:
     void SetSoundPosition(SndDeviceSound*, const SndVec3&) override {}
     void SetSoundEnvironment(SndDeviceSound*, const SndSourceEnv*) override {}
     void SetVolume(SndDeviceSound* sound, int millibels) override;
-    void UnlockSound(SndDeviceSound*, void*, unsigned, void*, unsigned) override {}
+    void UnlockSound(SndDeviceSound* sound, void*, unsigned firstBytes, void*, unsigned secondBytes) override;
 
 private:
     Sound* Get(const SndDeviceSound* sound) const {

@@ -3,6 +3,7 @@
 // a device that keeps what it is given; the decoded PCM is judged by mpg123.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -228,6 +229,63 @@ TEST_F(SndCache, ALongFileStreamsThroughARing) {
     EndAll();
     EXPECT_EQ(0u, SndGetDeviceCounter(1));
     EXPECT_EQ(0u, SndGetDeviceCounter(3));
+}
+
+// A stream that does not loop plays to the last byte of its file, heard over
+// a device that plays its ring exactly, when the file ends just past a turn
+// of the ring: the refill that writes the end reaches round to the ring's
+// start (the cursor is moved so the refills fall there).
+TEST_F(SndCache, AStreamPlaysToTheLastByteWhenItsFileEndsPastATurnOfTheRing) {
+    HSound sound = PlayAndWait("long.mp3", SND_TYPE_EFFECT);
+    ASSERT_TRUE(SndIsPlaying(sound));
+    const Pcm& ref = s_fixtures->longRef;
+    const uint64_t CHUNK = 2304, length = 2 * (uint64_t)ref.size();
+    ASSERT_EQ(length % CHUNK, 0u);
+    const uint64_t turn = length / RING_BYTES * RING_BYTES, past = (length - turn) / CHUNK;  // chunks past the turn
+    ASSERT_GT(turn, 0u);
+    ASSERT_TRUE(past > 0 && past + 4 < RING_BYTES / CHUNK) << past;
+    uint64_t played = 0, written = m_capture.Unlocked(0);
+    ASSERT_EQ(written, RING_BYTES);
+    // The cursor moved so the next refill writes chunks whole chunks, and the refill.
+    auto refill = [&](uint64_t chunks) {
+        const uint64_t to = written + 32 + chunks * CHUNK - RING_BYTES;
+        ASSERT_GT(to, played);
+        ASSERT_TRUE(m_capture.Play(0, (unsigned)(to - played)));
+        played = to;
+        const uint64_t expected = written + chunks * CHUNK;
+        ASSERT_TRUE(WaitFor([&] { return m_capture.Unlocked(0) == expected; })) << m_capture.Unlocked(0);
+        written = expected;
+    };
+    // Up to a chunk before the turn, then a refill reaching a chunk past the file's end.
+    while (written < turn - CHUNK) {
+        const uint64_t chunks = std::min<uint64_t>(RING_BYTES / 2 / CHUNK, (turn - CHUNK - written) / CHUNK);
+        refill(chunks);
+        if (HasFatalFailure())
+            return;
+    }
+    refill(past + 2);
+    if (HasFatalFailure())
+        return;
+    // Played out: a quarter ring at a time, kept behind what is written
+    // while it loops, until the device stops at the ring's end.
+    for (unsigned i = 0; i < 40 && m_capture.Playing(0); ++i) {
+        const uint64_t step = std::min<uint64_t>(RING_BYTES / 4, written - 32 - played);
+        m_capture.Play(0, (unsigned)step);
+        played += step;
+        const uint64_t before = written;
+        WaitFor([&] { return m_capture.LoopEnded(0) || m_capture.Unlocked(0) > before; });
+        written = m_capture.Unlocked(0);
+        if (m_capture.LoopEnded(0))
+            m_capture.Play(0, RING_BYTES);  // to the ring's end
+    }
+    EXPECT_FALSE(m_capture.Playing(0));
+    const Pcm heard = mp3test::PcmFromBytes(m_capture.Played(0));
+    ASSERT_GE(heard.size(), ref.size());
+    ExpectSamePcm(Slice(heard, 0, ref.size()), ref);
+    for (size_t i = ref.size(); i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], 0) << i;
+    Close(sound);
+    EndAll();
 }
 
 // A stream's play position is its place in the whole file over the file's

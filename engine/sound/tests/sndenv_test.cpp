@@ -46,11 +46,7 @@ protected:
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         m_envPath = std::wstring(temp) + L"qm-sndenv-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
-        const std::wstring text = std::wstring(L"\xFEFF") + ENV_FILE;
-        HANDLE file = CreateFileW(m_envPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD done = 0;
-        WriteFile(file, text.data(), (DWORD)(text.size() * sizeof(wchar_t)), &done, nullptr);
-        CloseHandle(file);
+        WriteEnvFile(ENV_FILE);
         Start(SND_DEVICE_LIBRARY);
         SndSetEaxEnabled(1);
         SndSetSight(&m_sight);
@@ -61,6 +57,13 @@ protected:
         SndSetSight(nullptr);
         SoundTest::TearDown();
         DeleteFileW(m_envPath.c_str());
+    }
+    void WriteEnvFile(const wchar_t contents[]) {
+        const std::wstring text = std::wstring(L"\xFEFF") + contents;
+        HANDLE file = CreateFileW(m_envPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD done = 0;
+        WriteFile(file, text.data(), (DWORD)(text.size() * sizeof(wchar_t)), &done, nullptr);
+        CloseHandle(file);
     }
     // An ambient script that names environment n and waits.
     HSound Ambient(int n, float volume = 1.0f) {
@@ -145,6 +148,23 @@ TEST_F(SndEnv, SourcesBlendByTheirVolumes) {
     Advance(20);
     EXPECT_EQ(-1000, Heard().roomEffect);
     EXPECT_EQ(-100 + 4 * -200, Heard().roomEffectHF);
+}
+
+// Levels at the ends of 32 bits: the blend's sums do not overflow, and each
+// comes out at the end of its range it points to, alone and added twice.
+TEST_F(SndEnv, LevelsAtTheEndsOfTheIntegersBlendToTheEndsOfTheirRanges) {
+    WriteEnvFile(L"[edge]\r\nRoomEffect=-2147483648\r\nRoomEffectHF=-2147483647\r\nReflections=2147483647\r\n"
+                 L"Reverb=2147483647\r\nRoomEffectLF=-2147483000\r\n");
+    ASSERT_EQ(1u, SndEnvLoad(m_envPath.c_str()));
+    for (unsigned sources = 1; sources <= 2; ++sources) {
+        Ambient(0);
+        Advance(20);
+        EXPECT_EQ(-10000, Heard().roomEffect) << sources;
+        EXPECT_EQ(-10000, Heard().roomEffectHF) << sources;
+        EXPECT_EQ(-10000, Heard().roomEffectLF) << sources;
+        EXPECT_EQ(1000, Heard().reflections) << sources;
+        EXPECT_EQ(2000, Heard().reverb) << sources;
+    }
 }
 
 TEST_F(SndEnv, WithoutSourcesTheEnvironmentStaysAndAResetSilencesIt) {

@@ -11,7 +11,9 @@
 #include "engine/text/text.h"
 #include "qm/agentview/avchardata.h"
 #include "qm/agentview/avmap.h"
+#include "qm/agentview/avsound.h"
 #include "qm/agentview/tests/avchartest.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/agentview/tests/avtables.h"
 #include "qm/char/cli/charcliappear.h"
 #include "qm/const/constglow.h"
@@ -379,6 +381,37 @@ TEST(AvCharWeapons, StancesAndSoundClasses) {
     }
 }
 
+// The stance and sound class of a staff, a wand and a sceptre follow their
+// modifiers from the item client; a sound class the views have none of is
+// refused.
+TEST_F(AvCharView, WeaponsTakeTheirModifiersFromTheItemClient) {
+    AvChar* a = MakeChar(1, 0, 0);
+    const ItemId STAFF = 40, WAND = 41, SCEPTRE = 42;
+    ItemCliSetItem(STAFF, {0x30001, AV_WEAPON_STAFF, 0, {}, 0, 0});
+    ItemCliSetItem(WAND, {0x30001, AV_WEAPON_WAND, 0, {}, 0, 0});
+    ItemCliSetItem(SCEPTRE, {0x30001, AV_WEAPON_SCEPTRE, 0, {}, 0, 0});
+    const ItemCliModifier staff[] = {{598, 1}}, wand[] = {{587, 4}}, sceptre[] = {{587, 7}};
+    ASSERT_TRUE(ItemCliSetModifiers(STAFF, staff, 1));
+    ASSERT_TRUE(ItemCliSetModifiers(WAND, wand, 1));
+    ASSERT_TRUE(ItemCliSetModifiers(SCEPTRE, sceptre, 1));
+    struct Case {
+        ItemId item;
+        unsigned stance, sound;
+    } cases[] = {{STAFF, 3, 0}, {WAND, 7, 4}, {SCEPTRE, 8, 7}};
+    for (const Case& c : cases) {
+        a->EquipItem(0, c.item);
+        EXPECT_EQ(a->m_stance, c.stance) << c.item;
+        EXPECT_EQ(a->m_weaponSound, c.sound) << c.item;
+    }
+    const ItemCliModifier none[] = {{587, AV_SOUND_HIT_KINDS}};
+    ASSERT_TRUE(ItemCliSetModifiers(WAND, none, 1));
+    mdltest::CLogLines::Get().Take();
+    a->EquipItem(0, WAND);
+    EXPECT_EQ(a->m_weaponSound, 0u);
+    EXPECT_EQ(mdltest::CLogLines::Get().Count(L"refused weapon sound class"), 1u);
+    ItemCliClear();
+}
+
 TEST_F(AvCharView, EquipmentTheItemClientDoesNotKnowIsIgnored) {
     AvChar* a = MakeChar(1, 0, 0);
     mdltest::CLogLines::Get().Take();
@@ -542,6 +575,13 @@ TEST_F(AvCharView, TeamColours) {
     EXPECT_EQ(CompositeGetTeamColor(player->m_composite, &got), 3u);
     EXPECT_EQ(got.words[6], 7u);
     EXPECT_TRUE(monster->m_viewFlags & AV_CHAR_GLOW_SET);
+    // The team glow reaches the model in the team's colour (3, yellow).
+    float rect[4] = {};
+    ASSERT_TRUE(ModelGetTextureRect(monster->m_model, AV_GLOW_TEXTURE_SLOT, rect));
+    EXPECT_EQ(rect[0], 1);
+    EXPECT_EQ(rect[1], 1);
+    EXPECT_EQ(rect[2], 0);
+    EXPECT_EQ(rect[3], 1);
     // The emblem off: no colour shown but under the mission's flag, which
     // shows it all the same.
     monster->SetEmblemFlag(false);
@@ -564,6 +604,12 @@ TEST_F(AvCharView, GlowsOfTheTables) {
     AvChar* a = MakeChar(1, 0, 0);
     a->SetGlow(GLOW);
     EXPECT_TRUE(a->m_viewFlags & AV_CHAR_GLOW_ON);
+    float rect[4] = {};
+    ASSERT_TRUE(ModelGetTextureRect(a->m_model, AV_GLOW_TEXTURE_SLOT, rect));
+    EXPECT_FLOAT_EQ(rect[0], 0x10 / 255.0f);
+    EXPECT_FLOAT_EQ(rect[1], 0x20 / 255.0f);
+    EXPECT_FLOAT_EQ(rect[2], 0x30 / 255.0f);
+    EXPECT_EQ(rect[3], 1);
     mdltest::CLogLines::Get().Take();
     MakeChar(2, 0, 0)->SetGlow(1000);
     EXPECT_EQ(mdltest::CLogLines::Get().Count(L"refused glow 1000"), 1u);

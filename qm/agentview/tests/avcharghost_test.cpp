@@ -49,6 +49,49 @@ TEST_F(AvCharGhosts, ARequestWaitsForItsFileAndIsMadeWhenItArrives) {
     EXPECT_EQ(AvGhostCount(), 0u);
 }
 
+// Ranked and tiered sequences show the ghost of their step of rank or tier,
+// interrupts theirs.
+TEST_F(AvCharGhosts, RanksTiersAndInterruptsShowTheirGhosts) {
+    const auto newestFile = [&]() {
+        wchar_t name[FILE_PSEUDO_PATH_CHARS] = L"";
+        ModelGetFileName(Newest().model, FILE_PSEUDO_PATH_CHARS, name);
+        return std::wstring(name);
+    };
+    const uint32_t SEQUENCE = 0x12345;  // the body has none: only the ghost shows
+    struct Case {
+        unsigned rank;
+        unsigned file;
+    } ranks[] = {{0, 0}, {5, 0}, {6, 1}, {8, 1}, {9, 2}, {12, 3}, {14, 3}, {15, 4}, {100000, 4}};
+    for (const Case& c : ranks) {
+        const unsigned before = AvGhostCount();
+        m_char->ActionRankedSequence(SEQUENCE, c.rank);
+        Frame(0.01f);
+        ASSERT_EQ(AvGhostCount(), before + 1) << c.rank;
+        EXPECT_EQ(newestFile(), PathOf(RANK_FILE_FIRST + c.file)) << c.rank;
+        EXPECT_EQ(Newest().position.x, m_char->m_position.x) << c.rank;  // on the character
+    }
+    Case tiers[] = {{1, 0}, {7, 6}, {12, 11}, {13, 11}, {0xFFFFFFFF, 11}};
+    for (const Case& c : tiers) {
+        m_char->ActionTieredSequence(SEQUENCE, c.rank);
+        Frame(0.01f);
+        EXPECT_EQ(newestFile(), PathOf(TIER_FILE_FIRST + c.file)) << c.rank;
+    }
+    const unsigned count = AvGhostCount();
+    m_char->ActionTieredSequence(SEQUENCE, 0);  // tier 0 shows none
+    Frame(0.01f);
+    EXPECT_EQ(AvGhostCount(), count);
+    for (const bool cancel : {false, true}) {
+        const unsigned before = AvGhostCount();
+        if (cancel)
+            m_char->ActionCancel();
+        else
+            m_char->ActionInterruptCast();
+        Frame(0.01f);
+        ASSERT_EQ(AvGhostCount(), before + 1) << cancel;
+        EXPECT_EQ(newestFile(), PathOf(INTERRUPT_FILE)) << cancel;
+    }
+}
+
 TEST_F(AvCharGhosts, EachWayOfShowing) {
     // At a point: it stays there.
     PendingGhost* r = m_char->QueueGhost(EFFECT_FREE, 0, 0, AV_GHOST_AT_POINT, 0);
@@ -92,6 +135,19 @@ TEST_F(AvCharGhosts, EachWayOfShowing) {
     EXPECT_TRUE(Newest().flags & GHOST_FLAG_BEAM);
     EXPECT_EQ(Newest().followed, 5u);
     EXPECT_EQ(Newest().second, 6u);
+    // Once both ends are drawn, the beam's ends reach its model as texture
+    // rectangles 1 and 2: the head of each (the beam's link key).
+    Frame(0.05f);
+    Frame(0.05f);
+    float from[4] = {}, to[4] = {};
+    ASSERT_TRUE(ModelGetTextureRect(Newest().model, 1, from));
+    ASSERT_TRUE(ModelGetTextureRect(Newest().model, 2, to));
+    const Coord3f head = m_char->GetActionPoint(HEAD_KEY), sourceHead = m_source->GetActionPoint(HEAD_KEY);
+    EXPECT_FLOAT_EQ(from[0], head.x);
+    EXPECT_FLOAT_EQ(from[2], head.z);
+    EXPECT_FLOAT_EQ(to[0], sourceHead.x);
+    EXPECT_FLOAT_EQ(to[1], sourceHead.y);
+    EXPECT_EQ(to[3], 0);
 
     // With a link key and no beam, the model is linked instead: no ghost.
     m_char->SubmitGhost(m_char->QueueGhost(EFFECT_LINKED, 0, 1, AV_GHOST_LINK, 0));

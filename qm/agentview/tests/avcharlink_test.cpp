@@ -163,6 +163,17 @@ TEST_F(AvCharLinks, RemovedByGroupAndKey) {
     EXPECT_TRUE(Links().empty());
 }
 
+// An attack's release links an effect of its own, not the dropped items'
+// marker, which shared its file.
+TEST_F(AvCharLinks, TheReleaseLinksItsOwnEffect) {
+    m_char->AddTrigger(0, AV_TRIGGER_RELEASE_LINK, 0, 0);
+    Frame(0.05f);
+    ASSERT_EQ(Links().size(), 1u);
+    EXPECT_EQ(Links()[0]->group, (unsigned)AV_LINK_RELEASE);
+    EXPECT_NE(FileOf(Links()[0]->model[0]), PathOf(ITEM_MARKER_FILE));
+    EXPECT_EQ(FileOf(Links()[0]->model[0]), PathOf(RELEASE_FILE));
+}
+
 TEST_F(AvCharLinks, NpcMarkersWithTheirClassVariants) {
     ASSERT_TRUE(LoadTableRows(CONST_CHUNK_NPC_MARKERS, {{3, EFFECT_LINKED, EFFECT_FREE, 0}, {4, EFFECT_TWO_HANDED, 0, 0}}));
     m_char->ShowNpcMarker(3);

@@ -56,6 +56,36 @@ TEST_F(AvCharVoice, OneVoiceAtATime) {
     EXPECT_TRUE(player);
 }
 
+// Sounds attached to a character follow it while they play; the finished
+// ones are let go, and the view's end stops the others with a short fade.
+TEST_F(AvCharVoice, AttachedSoundsFollowTheCharacter) {
+    const auto positionOf = [](HSound sound) {
+        return static_cast<CSoundHandle*>(HandleGetObject(HandleToRec(sound), HANDLE_KEY_SOUND))->m_sound->GetInfo().position;
+    };
+    HSound a = SndPlay3d(VOICE_A, SND_FLAG_MOVING, {0, 0, 0}, 0), b = SndPlay3d(VOICE_B, SND_FLAG_MOVING, {0, 0, 0}, 0);
+    ASSERT_TRUE(a && b);
+    AvCharAttachSound(5, a);
+    AvCharAttachSound(5, b);
+    AvCharAttachSound(99, a);  // no such view: nothing
+    ASSERT_EQ(m_char->m_attachedSounds.Count(), 2u);
+    MakeAgent(5, 650, 720);
+    Frame(0.05f);
+    for (HSound sound : {a, b}) {
+        EXPECT_FLOAT_EQ(positionOf(sound).x, 650);
+        EXPECT_FLOAT_EQ(positionOf(sound).y, 720);
+    }
+    SndStopFade(a, 0);
+    Frame(0.05f);
+    EXPECT_EQ(m_char->m_attachedSounds.Count(), 1u);
+    EXPECT_EQ(HandleGetObject(HandleToRec(a), HANDLE_KEY_SOUND)->RefCount(), 1);  // the test's alone
+    ASSERT_TRUE(SndIsPlaying(b));
+    AvCharRemove(5);
+    EXPECT_FALSE(SndIsPlaying(b));
+    EXPECT_EQ(HandleGetObject(HandleToRec(b), HANDLE_KEY_SOUND)->RefCount(), 1);
+    HandleClose(HandleToRec(a));
+    HandleClose(HandleToRec(b));
+}
+
 TEST_F(AvCharVoice, LipSyncLastsAsLongAsItsSound) {
     AvCharSpeak(5, VOICE_A, AV_VOICE_LIP_SYNC);
     ASSERT_TRUE(m_char->m_lipSyncSound);

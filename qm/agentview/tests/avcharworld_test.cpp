@@ -2,9 +2,12 @@
 // and near the focus, gone beyond the shadows' reach or out of view; in the
 // map's water or out of it; the player's own walk marking the
 // visited-position grid, and no one else's.
+#include <cmath>
+
 #include "engine/map/map.h"
 #include "qm/agentview/avghost.h"
-#include "qm/agentview/tests/avchartest.h"
+#include "qm/agentview/avutil.h"
+#include "qm/agentview/tests/avextratest.h"
 
 namespace {
 
@@ -80,6 +83,93 @@ TEST_F(AvCharWorld, InTheWaterByTheMapsSurface) {
     Frame();
     EXPECT_EQ(AvGhostFindWater(1), nullptr);
     EXPECT_EQ(AvGhostCount(), ghosts - 1);
+}
+
+// The focus character entering the water splashes and starts a wake that
+// follows it, the files of the map's kind of water (the generated map's is
+// 2); the wake rests with a character standing and moves with one walking.
+// Others enter the water unseen.
+TEST_F(AvCharWorld, EnteringTheWaterSplashesAndLeavesAWake) {
+    // The archive's files are in.
+    AvSetModelPreloadProc(TestPreload);
+    struct Restore {
+        ~Restore() { AvSetModelPreloadProc(nullptr); }
+    } restore;
+    MapFrame();
+    ASSERT_EQ(MapGetWaterType(), 2u);
+    const unsigned SPLASH_2 = 0x00FFFB41, WAKE_2 = 0x00FFFB49;  // avart.py
+    const uint32_t WAKE_KEY = 0xA3;
+    const float WAKE_MOVING_AHEAD = 50;
+    const auto fileOf = [](HModel model) {
+        wchar_t name[FILE_PSEUDO_PATH_CHARS] = L"";
+        ModelGetFileName(model, FILE_PSEUDO_PATH_CHARS, name);
+        return std::wstring(name);
+    };
+    const auto pathOf = [](unsigned id) {
+        wchar_t path[FILE_PSEUDO_PATH_CHARS];
+        ArchiveFileIdToPath(id, path, FILE_PSEUDO_PATH_CHARS);
+        return std::wstring(path);
+    };
+    const float surface = MapGetWaterHeight();
+    AvChar* other = MakeChar(2, -500, 0);
+    AvChar* c = MakeChar(1, 100, 0);
+    AvSetFocusAgent(1);
+    Frame();
+    other->m_position.z = surface + 10;
+    Frame();
+    EXPECT_EQ(AvGhostCount(), 0u);
+
+    c->m_position.z = surface + 10;
+    Frame();
+    ASSERT_EQ(AvGhostCount(), 2u);
+    AvGhost* wake = AvGhostFindWater(1);
+    ASSERT_TRUE(wake);
+    AvGhostState state = {};
+    ASSERT_TRUE(AvGhostGetState(wake, &state));
+    EXPECT_EQ(fileOf(state.model), pathOf(WAKE_2));
+    EXPECT_EQ(state.followed, 1u);
+    EXPECT_TRUE(state.flags & GHOST_FLAG_WATER_EFFECT);
+    // The splash was made before the wake.
+    AvGhostRelease(wake);
+    AvGhostState splash = {};
+    ASSERT_TRUE(AvGhostGetState(AvGhostGetNewest(), &splash));
+    EXPECT_EQ(fileOf(splash.model), pathOf(SPLASH_2));
+    EXPECT_EQ(splash.followed, 1u);
+
+    // Out and in again; a walk starts and ends.
+    c->m_position.z = surface - 10;
+    Frame();
+    c->m_position.z = surface + 10;
+    Frame();
+    ASSERT_TRUE(AvGhostFindWater(1));
+    ASSERT_TRUE(AvGhostGetState(AvGhostFindWater(1), &state));
+    // How far from the wake's middle its sequence puts its point.
+    const auto ahead = [&](HModel model) {
+        Coord3f point;
+        EXPECT_TRUE(AvGetActionPoint(model, WAKE_KEY, &point));
+        return std::hypot(point.x - c->m_position.x, point.y - c->m_position.y);
+    };
+    EXPECT_NEAR(ahead(state.model), 0, 0.01f);
+    const auto settled = [&](bool moving) {
+        c->SteerWake(moving);
+        for (unsigned i = 0; i < 10; ++i)  // past the fade between the two
+            Frame();
+        return ahead(state.model);
+    };
+    EXPECT_NEAR(settled(true), WAKE_MOVING_AHEAD, 0.01f);
+    EXPECT_NEAR(settled(false), 0, 0.01f);
+    AvGhostRelease(AvGhostFindWater(1));
+
+    // Entering while walking, the wake starts moving.
+    c->m_animFlags |= AV_ANIM_MOVING;
+    c->EnterWater();
+    ASSERT_TRUE(AvGhostFindWater(1));
+    ASSERT_TRUE(AvGhostGetState(AvGhostFindWater(1), &state));
+    TArray<HGrModel> models;
+    AvUpdateVisuals(0.05f, &models, nullptr, nullptr);
+    for (HGrModel m : models)
+        HandleClose(HandleToRec(m));
+    EXPECT_NEAR(ahead(state.model), WAKE_MOVING_AHEAD, 0.01f);
 }
 
 TEST_F(AvCharWorld, OnlyThePlayersOwnWalkMarksTheGrid) {

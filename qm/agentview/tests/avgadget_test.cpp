@@ -1,18 +1,24 @@
 // Gadget views on the generated gadget: creation from the table's entry, a
 // projectile that leaves at once or at the launch animation's moment, the
 // arrival the anonymous view's effects wait for, a gadget without a launch
-// animation, what removal plays out, filters and labels, team values
-// without a party, and the servers' values the views refuse.
+// animation, what removal plays out, filters and labels, a team's cape on
+// the party texture, team values without a party, and the servers' values
+// the views refuse.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "qm/agentview/avgadget.h"
 #include "qm/agentview/avgadgettest.h"
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/tests/avextratest.h"
+#include "engine/gr/grtexture.h"
 #include "qm/const/consteffect.h"
+#include "qm/const/consttable.h"
 #include "qm/gadget/cli/gadgetcli.h"
 
 namespace {
@@ -207,6 +213,75 @@ TEST_F(AvGadgets, FiltersAndLabels) {
 // Team values come from the servers: one without a team party is logged and
 // ignored, as are the gadget functions for agents without a gadget view and
 // launches that cannot fly.
+// A team's cape on the party texture (slot 2): the banner's cloth in the
+// party's colour with the cape's emblem over it; a party without a cape
+// only tints it. The texels are read back through a saved image.
+class AvGadgetCapes : public AvGadgets {
+protected:
+    struct Texel {
+        uint8_t b, g, r, a;
+        bool operator==(const Texel&) const = default;
+    };
+    // The slot texture's texels once its changes are made (32-bit, 32 x 32).
+    std::vector<Texel> Texels(AvGadget* gadget) {
+        HGrTexture texture = nullptr;
+        ModelGetTexture(gadget->m_model, CAPE_SLOT, &texture, nullptr);
+        EXPECT_TRUE(texture);
+        if (!texture)
+            return {};
+        IGrTextureApplyPending(IGrTextureFromHandle(texture));  // as drawing it would
+        EXPECT_TRUE(GrTextureSave(texture, Models().Path("cape.dds").c_str()));
+        HandleClose(HandleToRec(texture));
+        const std::vector<uint8_t> file = Models().folder.Read("cape.dds");
+        const size_t header = 128, size = 32 * 32 * 4;
+        EXPECT_GE(file.size(), header + size);
+        std::vector<Texel> texels(32 * 32);
+        if (file.size() >= header + size)
+            memcpy(texels.data(), file.data() + header, size);
+        return texels;
+    }
+    static const unsigned CAPE_SLOT = 2, TEAM_COLOR = 2, EMBLEM = 7;
+    static const uint32_t TEAM = 0x11;
+};
+
+TEST_F(AvGadgetCapes, TheCapeOnThePartyTexture) {
+    const unsigned ENTRY_CAPE = 6, CAPE_GADGET_FILE = 0x00FFFC54, EMBLEM_FILE = 0x00FFFC56;  // avart.py
+    const Texel CLOTH = {200, 40, 20, 255}, WHITE = {255, 255, 255, 255};
+    ASSERT_TRUE(LoadTableRows(CONST_CHUNK_TEAM_COLORS, {{TEAM_COLOR, std::bit_cast<uint32_t>(0.0f),
+                                                         std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(2.094f),
+                                                         std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(1.0f)}}));
+    ASSERT_TRUE(LoadTableRows(CONST_CHUNK_GUILD_EMBLEMS, {{EMBLEM, EMBLEM_FILE}}));
+    ASSERT_TRUE(GadgetCliSetEntry(ENTRY_CAPE, {CAPE_GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
+    AvGadget* banner = Make(30, ENTRY_CAPE, 200, 0);
+    ASSERT_TRUE(MissionCliSetTeamParty(1, TEAM, TEAM_COLOR));
+    const unsigned CORNER = 1 * 32 + 1, MIDDLE = 16 * 32 + 16;
+    ASSERT_EQ(Texels(banner)[CORNER], CLOTH);
+
+    MissionCliCape cape = {};
+    cape.words[GUILD_CAPE_EMBLEM] = EMBLEM;
+    ASSERT_TRUE(MissionCliSetTeamCape(1, &cape));
+    AvGadgetSetPartyTexture(30, TEAM);
+    const std::vector<Texel> caped = Texels(banner);
+    ASSERT_EQ(MissionCliSetTeamCape(1, nullptr), true);
+    AvGadgetSetPartyTexture(30, TEAM);
+    const std::vector<Texel> tinted = Texels(banner);
+    ASSERT_FALSE(caped.empty() || tinted.empty());
+    // Both in the party's colour, the cloth's blue turned; the emblem's white
+    // in the middle of the cape alone.
+    EXPECT_NEAR(tinted[CORNER].b, 40, 1);
+    EXPECT_NEAR(tinted[CORNER].g, 20, 1);
+    EXPECT_NEAR(tinted[CORNER].r, 200, 1);
+    EXPECT_EQ(caped[CORNER], tinted[CORNER]);
+    EXPECT_EQ(caped[MIDDLE], WHITE);
+    EXPECT_EQ(tinted[MIDDLE], tinted[CORNER]);
+    // A cape whose emblem has no art tints alone.
+    cape.words[GUILD_CAPE_EMBLEM] = EMBLEM + 1;
+    ASSERT_TRUE(MissionCliSetTeamCape(1, &cape));
+    AvGadgetSetPartyTexture(30, TEAM);
+    EXPECT_EQ(Texels(banner)[MIDDLE], tinted[CORNER]);
+    MissionCliClearTeamParties();
+}
+
 TEST_F(AvGadgets, RefusedServerValues) {
     MissionCliSetTeamCount(2);
     ASSERT_TRUE(MissionCliSetTeamParty(1, 0x11, 3));

@@ -69,6 +69,8 @@ protected:
         AvGadgetCreate(GADGET, GADGET_ENTRY);
     }
     std::vector<std::wstring> Files() { return m_sounds.Files(); }
+    // The character's pick-up under way: its end comes when the test says.
+    static void StartPickUp(AvChar* taker) { taker->AddTrigger(100, AV_TRIGGER_PICK_UP, 0, 0); }
     // The hero's pick-up of the item at ITEM_AGENT has ended: the view is
     // gone, the hero heard it and the UI was told.
     void ExpectHeroTookTheItem() {
@@ -202,6 +204,8 @@ TEST_F(AvItems, ThePickUpWaitsForTheTaker) {
     Drop(51, ITEM_PLAIN, 200);
     Drop(52, ITEM_PLAIN, 300);
     Files();
+    StartPickUp(m_hero);
+    StartPickUp(AvCharFind(OTHER));
     AvItemTaken(ITEM_AGENT, HERO);
     AvItemTaken(51, OTHER);
     EXPECT_TRUE(item->m_flags & AV_FLAG_ITEM_PICKUP);
@@ -230,11 +234,82 @@ TEST_F(AvItems, ThePickUpWaitsForTheTaker) {
     // An item view that goes during the pick-up leaves no pair behind.
     Drop(53, ITEM_PLAIN);
     Files();
+    StartPickUp(m_hero);
     AvItemTaken(53, HERO);
     ManagerRemove(AvItemFind(53));
     ItemFinishPickUp(HERO);
     EXPECT_TRUE(Files().empty());
     EXPECT_EQ(s_pickedUp.size(), 1u);
+}
+
+// The item client's word that an item was taken may come after the taker's
+// pick-up ended, or with no pick-up played: the item goes at once, as at a
+// pick-up's end, and nothing is left of it drawn for good.
+TEST_F(AvItems, TakenWithNoPickUpUnderWayItGoesAtOnce) {
+    FrameRegisterBroadcast(FrameCreate(0, FRAME_STYLE_HIDDEN, 0, PickedUpProc, 0), AV_MSG_ITEM_PICKED_UP);
+    Drop(ITEM_AGENT, ITEM);
+    Drop(51, ITEM_PLAIN, 200);
+    // The hero's pick-up plays and ends before the word comes.
+    m_hero->ActionPickUp(0);
+    EXPECT_TRUE(m_hero->IsPickingUp());
+    Frames(0.2f);
+    EXPECT_FALSE(m_hero->IsPickingUp());
+    Files();
+    AvItemTaken(ITEM_AGENT, HERO);
+    ExpectHeroTookTheItem();
+    // Another takes one without playing a pick-up: it goes silently.
+    AvItemTaken(51, OTHER);
+    EXPECT_EQ(AvItemFind(51), nullptr);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(s_pickedUp.size(), 1u);
+    // One whose pick-up is only queued waits for it.
+    AvItem* waiting = Drop(52, ITEM_PLAIN, 300);
+    m_hero->ActionPickUp(0);
+    AvItemTaken(52, HERO);
+    EXPECT_EQ(AvItemFind(52), waiting);
+    EXPECT_TRUE(waiting->m_flags & AV_FLAG_ITEM_PICKUP);
+    Frames(0.2f);
+    EXPECT_EQ(AvItemFind(52), nullptr);
+}
+
+// An item that waits for its source's moment is hidden: nothing picks,
+// collects or targets it until it shows.
+TEST_F(AvItems, AHiddenItemIsNotPickable) {
+    AvItemSetDropSource(ITEM_AGENT, OTHER);
+    AvItem* item = Drop(ITEM_AGENT, ITEM, 100, 0);
+    Frame(0.05f);
+    ASSERT_FALSE(item->m_flags & AV_FLAG_ITEM_SHOWN);
+    const Coord3f at = item->m_position;
+    const Coord3f origin = {at.x, at.y - 500, at.z - 5};
+    float distance = 1000;
+    EXPECT_FALSE(item->TestFilter(AV_TYPE_ITEM, nullptr));
+    EXPECT_FALSE(item->IntersectRay(origin, {0, 1, 0}, &distance));
+    TArray<AgentId> found;
+    ManagerCollect(AV_TYPE_ITEM, &found);
+    EXPECT_EQ(found.Count(), 0u);
+    AvCharFind(OTHER)->StartDrops();
+    EXPECT_TRUE(item->TestFilter(AV_TYPE_ITEM, nullptr));
+    EXPECT_TRUE(item->IntersectRay(origin, {0, 1, 0}, &distance));
+    ManagerCollect(AV_TYPE_ITEM, &found);
+    EXPECT_EQ(found.Count(), 1u);
+}
+
+// Every pair ends with its item: one removed before it got a view takes its
+// pair and its hidden mark along, and a later item at the id lies in the
+// world at once.
+TEST_F(AvItems, APairEndsWithItsItemViewOrNot) {
+    AvItemSetDropSource(ITEM_AGENT, OTHER);
+    AvItemRemove(ITEM_AGENT);  // it never got a view
+    AvItem* later = Drop(ITEM_AGENT, ITEM_PLAIN);
+    EXPECT_TRUE(later->m_flags & AV_FLAG_ITEM_SHOWN);
+    Files();
+    AvCharFind(OTHER)->StartDrops();
+    EXPECT_FALSE(later->m_effectModel);
+    EXPECT_TRUE(Files().empty());
+    // Taken before it got a view, likewise.
+    AvItemSetDropSource(51, OTHER);
+    AvItemTaken(51, HERO);
+    EXPECT_TRUE(Drop(51, ITEM_PLAIN)->m_flags & AV_FLAG_ITEM_SHOWN);
 }
 
 // The UI told of a pick-up may remove or replace item views, the one it was
@@ -260,6 +335,8 @@ TEST_F(AvItems, HandlersOfThePickUpMayRemoveAndReplaceViews) {
     for (AgentId agent = 51; agent <= 54; ++agent)
         Drop(agent, ITEM_PLAIN, 100.0f + (float)agent);
     Files();
+    StartPickUp(m_hero);
+    StartPickUp(AvCharFind(OTHER));
     for (AgentId agent : {ITEM_AGENT, (AgentId)51, (AgentId)52, (AgentId)53})
         AvItemTaken(agent, HERO);
     AvItemTaken(54, OTHER);
@@ -292,6 +369,8 @@ TEST_F(AvItems, TakenAgainTheItemIsTheLaterTakers) {
     AvItem* item = Drop(ITEM_AGENT, ITEM);
     Drop(51, ITEM);
     Files();
+    StartPickUp(m_hero);
+    StartPickUp(AvCharFind(OTHER));
     for (AgentId agent : {ITEM_AGENT, (AgentId)51}) {
         AvItemTaken(agent, OTHER);
         AvItemTaken(agent, HERO);
@@ -311,24 +390,24 @@ TEST_F(AvItems, TakenAgainTheItemIsTheLaterTakers) {
     EXPECT_TRUE(later->TestFilter(AV_TYPE_ITEM, nullptr));
 }
 
-// A taker whose view goes before its pick-up ends: the items it was taking
-// go as the pick-up's end takes them (silently: no view of the focus agent
-// is left to hear it), and nothing is left to refuse a removal.
+// A taker whose view goes before its pick-up ends: the pick-up plays out as
+// the view goes and the items it was taking go with it, and nothing is left
+// to refuse a removal.
 TEST_F(AvItems, TheTakerGoingEndsThePickUp) {
     FrameRegisterBroadcast(FrameCreate(0, FRAME_STYLE_HIDDEN, 0, PickedUpProc, 0), AV_MSG_ITEM_PICKED_UP);
     Drop(ITEM_AGENT, ITEM);
     Drop(51, ITEM_PLAIN, 200);
     Files();
+    StartPickUp(m_hero);
+    StartPickUp(AvCharFind(OTHER));
     AvItemTaken(ITEM_AGENT, HERO);
     AvItemTaken(51, OTHER);
     AvCharRemove(OTHER);
     EXPECT_EQ(AvItemFind(51), nullptr);
     EXPECT_TRUE(Files().empty());  // another's pick-up, silent
-    // Nor is the focus agent's heard once its view has gone.
+    // The focus agent's is heard as it plays out.
     AvCharRemove(HERO);
-    EXPECT_EQ(AvItemFind(ITEM_AGENT), nullptr);
-    EXPECT_TRUE(Files().empty());
-    EXPECT_TRUE(s_pickedUp.empty());
+    ExpectHeroTookTheItem();
 
     // The item client's removal that follows finds nothing; a new view at
     // the id is an item of its own.

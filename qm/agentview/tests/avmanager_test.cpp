@@ -143,6 +143,63 @@ TEST_F(AvManager, UpdateMovesViewsAndClosesReleasedModelsLate) {
     EXPECT_EQ(found.Count(), 0u);
 }
 
+// The walks take the views that live, in agent-id order, whatever the ids:
+// one at the highest id the world accepts costs no more than one at id 1.
+TEST_F(AvManager, EveryWalkTakesTheLiveViewsInAgentIdOrder) {
+    static std::vector<AgentId> s_updated;
+    class CRecordingView : public CTestView {
+    public:
+        using CTestView::CTestView;
+        void Update(float seconds) override {
+            s_updated.push_back(m_agentId);
+            CTestView::Update(seconds);
+        }
+    };
+    const AgentId TOP = AGENT_ID_LIMIT - 1;
+    const std::vector<AgentId> ids = {TOP, 700, 2};
+    for (const AgentId id : ids) {
+        MakeAgent(id, (float)(id % 1000), 0);
+        ASSERT_TRUE(ManagerAdd(new CRecordingView(id, id == 700 ? AV_TYPE_GADGET : AV_TYPE_CHAR)));
+    }
+    EXPECT_EQ(ManagerGetRegistryCount(), AGENT_ID_LIMIT);
+    const std::vector<AgentId> ordered = {2, 700, TOP};
+    s_updated.clear();
+    AvUpdate(0.02f);
+    EXPECT_EQ(s_updated, ordered);
+    const auto collected = [](uint32_t filter) {
+        TArray<AgentId> found;
+        ManagerCollect(filter, &found);
+        return std::vector<AgentId>(found.begin(), found.end());
+    };
+    EXPECT_EQ(collected(AV_TYPE_CHAR | AV_TYPE_GADGET), ordered);
+    EXPECT_EQ(collected(AV_TYPE_CHAR), (std::vector<AgentId>{2, TOP}));
+    TArray<AgentId> typed;
+    ManagerCollectType(AV_TYPE_GADGET, &typed);
+    ManagerCollectType(0, &typed);
+    EXPECT_EQ(std::vector<AgentId>(typed.begin(), typed.end()), (std::vector<AgentId>{700, 2, 700, TOP}));
+
+    ManagerSetFilterA(AV_TYPE_CHAR);
+    ManagerSuspend();
+    for (const AgentId id : ids) {
+        EXPECT_EQ((ManagerFindAgent(id)->m_flags & AV_FLAG_FILTER_A) != 0, id != 700) << id;
+        EXPECT_TRUE(ManagerFindAgent(id)->m_flags & AV_FLAG_SUSPENDED) << id;
+    }
+    ManagerResume();
+    EXPECT_FALSE(ManagerFindAgent(TOP)->m_flags & AV_FLAG_SUSPENDED);
+
+    // Removed from the middle and the top, the others walk on in order.
+    ManagerRemove(ManagerFindAgent(700));
+    ManagerRemove(ManagerFindAgent(TOP));
+    EXPECT_EQ(ManagerGetRegistryCount(), 3u);
+    CTestView* later = AddView(40, 0, 0);
+    MakeAgent(40, 55, 0);
+    s_updated.clear();
+    AvUpdate(0.02f);
+    EXPECT_EQ(s_updated, std::vector<AgentId>{2});
+    EXPECT_EQ(later->m_position.x, 55);
+    EXPECT_EQ(collected(AV_TYPE_CHAR), (std::vector<AgentId>{2, 40}));
+}
+
 // AvUpdate of 0 seconds changes nothing, not even the agent clock; 12.5 ms
 // advance it by 13.
 TEST_F(AvManager, UpdateOfNoTimeChangesNothing) {
@@ -354,6 +411,36 @@ TEST_F(AvPicking, WeightsPushViewsBack) {
     OnTheLine(2, -500);
     Frame();
     EXPECT_EQ(AvPick(AV_TYPE_CHAR, centre), 2u);
+}
+
+// The camera straight down and the cursor at the centre: a ray with no
+// horizontal part hovers and picks the view under it, through its top.
+TEST_F(AvPicking, ARayStraightDownPicksTheViewUnderIt) {
+    const Coord3f eye = {0, 0, -3000}, target = {0, 0, 0};
+    GrTransformIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, eye, target, {0, 1, 0});
+    AvSetCamera(eye, target);
+    CTestView* under = AddView(1, 10, 0);
+    CTestView* aside = AddView(2, 200, 0);
+    for (CTestView* view : {under, aside}) {
+        view->m_radius = RADIUS;
+        view->m_height = HEIGHT;
+        view->m_position.z = MapQueryAltitudeSimple({view->m_position.x, view->m_position.y, 0}, 0);
+    }
+    Frame();
+    const float centre[2] = {0, 0};
+    const Coord3f origin = GrTransformUnproject(0, 0, false), beyond = GrTransformUnproject(0, 0, true);
+    ASSERT_EQ(beyond.x - origin.x, 0);
+    ASSERT_EQ(beyond.y - origin.y, 0);
+    EXPECT_EQ(AvPick(AV_TYPE_CHAR, centre), 1u);
+    EXPECT_TRUE(under->m_flags & AV_FLAG_HOVER);
+    EXPECT_FALSE(aside->m_flags & AV_FLAG_HOVER);
+    float distance = AV_PICK_REACH;
+    ASSERT_TRUE(under->IntersectRay(origin, {0, 0, 1}, &distance));
+    EXPECT_NEAR(distance, under->m_position.z - HEIGHT - origin.z, 0.5f);  // at its top
+    // Kept while the ray stays on it.
+    EXPECT_EQ(AvPick(AV_TYPE_CHAR, centre), 1u);
+    EXPECT_TRUE(under->m_flags & AV_FLAG_HOVER);
 }
 
 // Focus: the state bit says whether the focus is the player's own agent;

@@ -117,11 +117,12 @@ class AvFlag : public AvTest {};
 // One ghost per flag, of the flag's file, on the ground at the point; a
 // second planting moves it; suspended views plant none and the old goes.
 TEST_F(AvFlag, FlagsAreGhostsOnTheGround) {
-    EXPECT_EQ(AvFlagFile(0), AV_FLAG_FILE_0);
-    EXPECT_EQ(AvFlagFile(2), AV_FLAG_FILE_2);
-    EXPECT_EQ(AvFlagFile(3), AV_FLAG_FILE_3);
+    // The generator's flag files (avart.py).
+    EXPECT_EQ(AvFlagFile(0), 0x00FFFD01u);
+    EXPECT_EQ(AvFlagFile(2), 0x00FFFD03u);
+    EXPECT_EQ(AvFlagFile(3), 0x00FFFD04u);
     for (unsigned flag : {1u, 4u, 5u, 6u, 7u})
-        EXPECT_EQ(AvFlagFile(flag), AV_FLAG_FILE_SHARED);
+        EXPECT_EQ(AvFlagFile(flag), 0x00FFFD02u);
 
     AvFlagSetPosition(3, {500, 600, 0, 0});
     AvFlagSetPosition(3, {700, 800, 0, 0});

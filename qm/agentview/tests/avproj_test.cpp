@@ -172,6 +172,19 @@ TEST_F(AvProj, OrientationAlongTheFlight) {
     AvProjOrientation({0, 1, 0}, &forward, &up);
     EXPECT_NEAR(forward.y, 1, 0.01f);
     EXPECT_NEAR(up.z, -1, 0.01f);
+    // Level flight stands exactly upright; rising and falling flights keep
+    // axes of unit length at right angles (a fast reciprocal square root
+    // left level flight's up at -0.9961).
+    AvProjOrientation({1, 0, 0}, &forward, &up);
+    EXPECT_EQ(forward.x, 1);
+    EXPECT_EQ(up.z, -1);
+    for (const Coord3f v : {Coord3f{3, 4, 0}, Coord3f{1, 2, -3}, Coord3f{-5, 1, 7}, Coord3f{0.001f, 0, 1}}) {
+        const float length = std::sqrt(Dot(v, v));
+        AvProjOrientation(v * (1 / length), &forward, &up);
+        EXPECT_NEAR(Dot(forward, forward), 1, 1e-6f);
+        EXPECT_NEAR(Dot(up, up), 1, 1e-6f);
+        EXPECT_NEAR(Dot(forward, up), 0, 1e-6f);
+    }
     for (Coord3f vertical : {Coord3f{0, 0, -1}, Coord3f{0, 0, 1}}) {
         AvProjOrientation(vertical, &forward, &up);
         for (float v : {forward.x, forward.y, forward.z, up.x, up.y, up.z})

@@ -145,7 +145,11 @@ TEST(AvGeometry, IntersectCylinder) {
         {"above the top", {-100, 0, -60}, {1, 0, 0}, 1000, false, 1000},
         {"below the bottom", {-100, 0, 5}, {1, 0, 0}, 1000, false, 1000},
         {"beside", {-100, 11, -20}, {1, 0, 0}, 1000, false, 1000},
-        {"straight down", {0, 0, -100}, {0, 0, 1}, 1000, false, 1000},
+        // Straight up or down inside the circle: through the ends.
+        {"straight down", {5, 0, -100}, {0, 0, 1}, 1000, true, 50},
+        {"straight up from below", {0, 5, 30}, {0, 0, -1}, 1000, true, 30},
+        {"straight down, the top beyond", {5, 0, -100}, {0, 0, 1}, 40, false, 40},
+        {"straight down beside", {11, 0, -100}, {0, 0, 1}, 1000, false, 1000},
     };
     for (const Case& c : cases) {
         float d = c.distance;

@@ -311,7 +311,15 @@ TEST_F(AvView, RayAndHoverTests) {
     // Too far along the ray, above the head, and faded out.
     EXPECT_FALSE(view->HoverTest({p.x - 1000, p.y, p.z - 40}, {1, 0, 0}, 900, 0.025f));
     EXPECT_FALSE(view->HoverTest({p.x - 1000, p.y, p.z - 140}, {1, 0, 0}, 5000, 0.025f));
-    EXPECT_EXIT(view->HoverTest(p, {0, 0, 1}, 5000, 0.025f), testing::ExitedWithCode(1), "denom");
+    // Straight down: hovered within the radius and the slack of its reach,
+    // as long as the view lies ahead.
+    EXPECT_TRUE(view->HoverTest({p.x + 29, p.y, p.z - 1000}, {0, 0, 1}, 5000, 0.025f));
+    EXPECT_TRUE(view->HoverTest({p.x + 52, p.y, p.z - 1000}, {0, 0, 1}, 5000, 0.025f));  // 23 of slack at 920
+    EXPECT_FALSE(view->HoverTest({p.x + 54, p.y, p.z - 1000}, {0, 0, 1}, 5000, 0.025f));
+    EXPECT_FALSE(view->HoverTest({p.x, p.y, p.z - 1000}, {0, 0, 1}, 900, 0.025f));
+    EXPECT_FALSE(view->HoverTest({p.x, p.y, p.z + 10}, {0, 0, 1}, 5000, 0.025f));
+    EXPECT_TRUE(view->HoverTest({p.x, p.y, p.z - 40}, {0, 0, -1}, 5000, 0.025f));  // from inside
+    EXPECT_FALSE(view->HoverTest(p, {0, 0, 0}, 5000, 0.025f));
     view->m_opacity = 0;
     float d = 5000;
     EXPECT_FALSE(view->IntersectRay({p.x - 1000, p.y, p.z - 40}, {1, 0, 0}, &d));

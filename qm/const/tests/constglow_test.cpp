@@ -1,8 +1,13 @@
-// The characters' glows and the music states from the tables' file, and the
-// team colours the views show.
+// The characters' glows, the music states, the team colours' adjustments and
+// the guild emblems from the tables' file, and the team colours the views show.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
+#include "qm/const/constcolor.h"
 #include "qm/const/constglow.h"
+#include "qm/const/constguild.h"
 #include "qm/const/constmusic.h"
 #include "qm/const/constteamcolor.h"
 #include "qm/const/tests/consttest.h"
@@ -49,6 +54,57 @@ TEST(ConstTeamColors, ColoursAndTextColours) {
         EXPECT_EQ(ConstColorTeamGetColor(c.id), c.color) << c.id;
         EXPECT_EQ(ConstColorTeamGetTextColor(c.id), c.text) << c.id;
     }
+}
+
+// The team colours' adjustments of textures: the identity until the file
+// names them, rows for ids 1..7 (0 takes the first, larger ids the last); a
+// chunk with another id or a value that is no finite number is damaged.
+TEST_F(ConstGlows, TeamColourAdjustmentsTheFileNames) {
+    const auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    for (unsigned id = 0; id <= 8; ++id) {
+        const ConstColorTeam& t = ConstColorTeamGet(id);
+        EXPECT_EQ(t.contrast, 1) << id;
+        EXPECT_EQ(t.value, 1) << id;
+    }
+    const Bytes red = Rows({{2, bits(0.1f), bits(1.2f), bits(0.5f), bits(0.8f), bits(0.9f)},
+                            {7, bits(-0.2f), bits(1), bits(0), bits(0), bits(0.6f)}});
+    ASSERT_TRUE(LoadGuarded(Container({{CONST_CHUNK_TEAM_COLORS, red}})));
+    const ConstColorTeam& two = ConstColorTeamGet(2);
+    EXPECT_EQ(two.brightness, 0.1f);
+    EXPECT_EQ(two.contrast, 1.2f);
+    EXPECT_EQ(two.hue, 0.5f);
+    EXPECT_EQ(two.saturation, 0.8f);
+    EXPECT_EQ(two.value, 0.9f);
+    EXPECT_EQ(ConstColorTeamGet(1).contrast, 1);  // not named: the identity
+    EXPECT_EQ(ConstColorTeamGet(0).contrast, 1);
+    EXPECT_EQ(ConstColorTeamGet(7).value, 0.6f);
+    EXPECT_EQ(ConstColorTeamGet(100).value, 0.6f);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Bytes& damaged : {Rows({{0, 0, 0, 0, 0, 0}}), Rows({{8, 0, 0, 0, 0, 0}}),
+                                 Rows({{3, bits(inf), bits(1), 0, bits(1), bits(1)}}),
+                                 Rows({{3, 0, bits(std::numeric_limits<float>::quiet_NaN()), 0, bits(1), bits(1)}})})
+        EXPECT_FALSE(LoadGuarded(Container({{CONST_CHUNK_TEAM_COLORS, damaged}})));
+    EXPECT_EQ(ConstColorTeamGet(2).contrast, 1.2f);
+    ConstTablesReset();
+    EXPECT_EQ(ConstColorTeamGet(2).contrast, 1);
+}
+
+// The guild emblems' art: none until the file names it; past the emblems,
+// the first; a row that names no file an archive can hold is damaged.
+TEST_F(ConstGlows, GuildEmblemsTheFileNames) {
+    EXPECT_EQ(ConstGuildGetEmblem(3).fileId, 0u);
+    ASSERT_TRUE(LoadGuarded(Container({{CONST_CHUNK_GUILD_EMBLEMS, Rows({{0, 0x6000}, {3, 0x6003}})}})));
+    EXPECT_EQ(ConstGuildGetEmblem(3).fileId, 0x6003u);
+    EXPECT_EQ(ConstGuildGetEmblem(CONST_GUILD_EMBLEMS - 1).fileId, 0u);
+    EXPECT_EQ(ConstGuildGetEmblem(CONST_GUILD_EMBLEMS).fileId, 0x6000u);
+    EXPECT_EQ(ConstGuildGetEmblem(0xFFFFFFFF).fileId, 0x6000u);
+    for (const Bytes& damaged : {Rows({{CONST_GUILD_EMBLEMS, 1}}), Rows({{2, 0xFFFFFFFF}})})
+        EXPECT_FALSE(LoadGuarded(Container({{CONST_CHUNK_GUILD_EMBLEMS, damaged}})));
+    EXPECT_EQ(ConstGuildGetEmblem(3).fileId, 0x6003u);
 }
 
 // The music states: keys from the file for rows 0 to 21 in zone 4, row 22

@@ -16,6 +16,17 @@ const unsigned GUILD_STATUS_CAPE = 20;  // a guild shows its cape from this stat
 struct GuildCliCape {
     uint32_t words[GUILD_CAPE_WORDS];
 };
+// Its words: three packed guild colours (colour id << 4 | brightness), the
+// pattern and its variant, the emblem, and a word carried over.
+enum : unsigned {
+    GUILD_CAPE_BACKGROUND_COLOR,
+    GUILD_CAPE_PATTERN_COLOR,
+    GUILD_CAPE_EMBLEM_COLOR,
+    GUILD_CAPE_PATTERN,
+    GUILD_CAPE_VARIANT,
+    GUILD_CAPE_EMBLEM,
+    GUILD_CAPE_CARRIED,
+};
 
 // Kinds of a guild's entry in the player's alliance.
 enum : unsigned {

@@ -18,6 +18,7 @@ struct Item {
     THashKeyVal<uint32_t> key;  // first: the table reads the key there
     ItemCliData data;
     TArray<wchar_t> name, fullName;  // coded text; empty: none
+    TArray<ItemCliModifier> modifiers;
     THashLink link;
 };
 
@@ -113,6 +114,26 @@ const wchar_t* ItemCliGetName(ItemId item) {
 const wchar_t* ItemCliGetNameEx(ItemId item) {
     const Item* found = item ? Context()->Find(item) : nullptr;
     return found ? Text(found->fullName) : nullptr;
+}
+
+bool ItemCliSetModifiers(ItemId item, const ItemCliModifier modifiers[], unsigned count) {
+    Item* found = item ? Context()->Find(item) : nullptr;
+    if (!found || count > ITEM_MODIFIERS_MAX || (count && !modifiers)) {
+        LogPrintf(LOG_ERROR, "ItemCli: refused %u modifiers of item %u", count, item);
+        return false;
+    }
+    found->modifiers.Clear();
+    found->modifiers.Append(modifiers, count);
+    return true;
+}
+
+uint32_t ItemCliGetModifier(ItemId item, uint32_t id) {
+    const Item* found = item ? Context()->Find(item) : nullptr;
+    if (found)
+        for (const ItemCliModifier& m : found->modifiers)
+            if (m.id == id)
+                return m.value;
+    return 0;
 }
 
 void ItemCliRemoveItem(ItemId item) {

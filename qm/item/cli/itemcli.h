@@ -1,5 +1,6 @@
-// The item client, so far the shared data of the items the server has named,
-// by item id, in the item slot of each context. How items arrive is
+// The item client, so far the shared data of the items the server has named
+// and the modifiers of their details, by item id, in the item slot of each
+// context. How items arrive is
 // provisional: no message of the item channel is settled, so the channel's
 // store (ItemCliSetItem, ItemCliRemoveItem, ItemCliClear) is the way in for
 // the stand-ins and tests until it is. Game thread only.
@@ -46,5 +47,26 @@ void ItemCliSetItem(ItemId item, const ItemCliData& data);
 // The names of a known item (null: none); a name that is not valid coded text
 // is refused with a log line, and so is an unknown item.
 bool ItemCliSetNames(ItemId item, const wchar_t name[], const wchar_t fullName[]);
+
+// An item modifier of the item's details: its id and value.
+struct ItemCliModifier {
+    uint32_t id, value;
+};
+const unsigned ITEM_MODIFIERS_MAX = 64;
+// The modifiers of a known item's details (a second call replaces them, the
+// item's data named again keeps them); more than ITEM_MODIFIERS_MAX, or an
+// unknown item, is refused with a log line.
+bool ItemCliSetModifiers(ItemId item, const ItemCliModifier modifiers[], unsigned count);
+// The value of the item's first modifier of the id; 0 for an item without
+// one (or without details, or unknown).
+uint32_t ItemCliGetModifier(ItemId item, uint32_t id);
+// What the character view reads of a weapon: the sound class of a wand's or
+// a sceptre's blows, and whether a staff is held in the two-handed stance.
+inline uint32_t ItemCliGetMod587(ItemId item) {
+    return ItemCliGetModifier(item, 587);
+}
+inline uint32_t ItemCliGetMod598(ItemId item) {
+    return ItemCliGetModifier(item, 598);
+}
 void ItemCliRemoveItem(ItemId item);
 void ItemCliClear();

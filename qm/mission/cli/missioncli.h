@@ -47,6 +47,16 @@ void MissionCliClearTeamParties();
 unsigned MissionCliFindTeamParty(uint32_t team);
 // The colour id of a party; 0 for a party the map does not have.
 unsigned MissionCliGetTeamColor(unsigned partyId);
+// The cape a party's side shows, or none: what the mission channel stores
+// with the party (null clears it; naming the party again clears it too). A
+// party the map does not have is refused with a log line, and has none. The
+// record is a guild's tabard, seven words as the guild client keeps them.
+const unsigned MISSION_CAPE_WORDS = 7;
+struct MissionCliCape {
+    uint32_t words[MISSION_CAPE_WORDS];
+};
+bool MissionCliSetTeamCape(unsigned partyId, const MissionCliCape* cape);
+const MissionCliCape* MissionCliGetTeamCape(unsigned partyId);
 
 // Whether this client watches a game as an observer; what the mission
 // channel stores when the server says so.

@@ -15,6 +15,8 @@ struct MissionCliTeamParty {
     unsigned id;
     uint32_t team;
     unsigned color;
+    bool hasCape;
+    MissionCliCape cape;
 };
 
 struct MissionCliContext {

@@ -21,7 +21,7 @@ bool MissionCliSetTeamParty(unsigned partyId, uint32_t team, unsigned teamColor)
     MissionCliTeamParty* party = Find(partyId);
     if (!party)
         party = IMissionCliContext()->teamParties.Add();
-    *party = {partyId, team, teamColor};
+    *party = {partyId, team, teamColor, false, {}};
     return true;
 }
 
@@ -39,4 +39,20 @@ unsigned MissionCliFindTeamParty(uint32_t team) {
 unsigned MissionCliGetTeamColor(unsigned partyId) {
     const MissionCliTeamParty* party = partyId ? Find(partyId) : nullptr;
     return party ? party->color : 0;
+}
+
+bool MissionCliSetTeamCape(unsigned partyId, const MissionCliCape* cape) {
+    MissionCliTeamParty* party = partyId ? Find(partyId) : nullptr;
+    if (!party) {
+        LogPrintf(LOG_ERROR, "MissionCli: refused the cape of team party %u", partyId);
+        return false;
+    }
+    party->hasCape = cape != nullptr;
+    party->cape = cape ? *cape : MissionCliCape{};
+    return true;
+}
+
+const MissionCliCape* MissionCliGetTeamCape(unsigned partyId) {
+    const MissionCliTeamParty* party = partyId ? Find(partyId) : nullptr;
+    return party && party->hasCape ? &party->cape : nullptr;
 }

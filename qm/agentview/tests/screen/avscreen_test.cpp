@@ -4,9 +4,12 @@
 // and faded at the distances given; then picked through the graphics
 // layer's unproject at the pixels where they were drawn; characters with
 // their health bars; the generated fighter at rest, in an attack and dead;
-// an item out of a gadget. The pictures are kept beside this test.
+// an item out of a gadget; a gadget in its party's colours with the
+// team's cape; an archer's arrow on its arc; the ghosts of a rank and of
+// an interrupt round a character. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -17,6 +20,7 @@
 #include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grlight.h"
 #include "engine/gr/grrender.h"
+#include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
 #include "engine/gr/grxformtest.h"
 #include "engine/map/mapint.h"
@@ -24,10 +28,16 @@
 #include "engine/map/terrain/trnint.h"
 #include "qm/agentview/avcharevent.h"
 #include "qm/agentview/avfootprintint.h"
+#include "qm/agentview/avghost.h"
+#include "qm/agentview/avproj.h"
 #include "qm/agentview/avshadowint.h"
+#include "qm/agentview/avutil.h"
 #include "qm/agentview/tests/avchartest.h"
+#include "qm/agentview/tests/avtables.h"
+#include "qm/const/consttable.h"
 #include "qm/gadget/cli/gadgetcli.h"
 #include "qm/item/cli/itemcli.h"
+#include "qm/mission/cli/missioncli.h"
 
 namespace {
 
@@ -150,6 +160,15 @@ protected:
         GrTransformLookAt(GR_TRANSFORM_VIEW, m_eye, m_target, {0, 0, -1});
         GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.0f, 100000, (float)WIDTH / HEIGHT, 0);
         GrTransformIdentity(GR_TRANSFORM_WORLD);
+    }
+
+    // A character's place at (x, y) seen from its side, 260 to the south,
+    // the camera aimed a height above the ground; settled.
+    void SideOn(float x, float y, float height) {
+        const float ground = maptest::Highest(maptest::Generate(), x, y, RADIUS / 4);
+        m_eye = {x, y - 260, ground - 50};
+        m_target = {x, y, ground - height};
+        Settle();
     }
 
     // The pixel a world point is drawn at, through the camera of Settle.
@@ -376,10 +395,8 @@ TEST_F(AvScreen, HealthBarsOverWoundedAndTargetedCharacters) {
 // swing in an attack (the arm raised before it), and dead (its body fallen);
 // its projected shadow leaves the ground round the silhouette as it was.
 TEST_F(AvScreen, AFighterAttacksAndDies) {
-    const float x = 180, y = 120, ground = maptest::Highest(maptest::Generate(), x, y, RADIUS / 4);
-    m_eye = {x, y - 260, ground - 50};
-    m_target = {x, y, ground - 45};
-    Settle();
+    const float x = 180, y = 120;
+    SideOn(x, y, 45);
     ASSERT_FALSE(HasFailure());
     SetClasses();
     AvChar* fighter = MakeChar(1, x, y, CLASS_FIGHTER);
@@ -484,6 +501,156 @@ TEST_F(AvScreen, AnItemOutOfAGadgetLandsWithTheDropEffect) {
     EXPECT_EQ(differs(LIFTED, landed, bare), 0u);
     GadgetCliClear();
     ItemCliClear();
+}
+
+TEST_F(AvScreen, AGadgetShowsItsTeamsCapeInItsPartysColour) {
+    const float ground = maptest::Highest(maptest::Generate(), 200, 120, RADIUS / 4);
+    m_eye = {20, 120, ground - 40};
+    m_target = {200, 120, ground - 60};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    const unsigned CAPE_GADGET_FILE = 0x00FFFC54, EMBLEM_FILE = 0x00FFFC56;  // avart.py
+    const unsigned ENTRY = 6, TEAM_COLOR = 2, EMBLEM = 7;
+    const uint32_t TEAM = 0x11;
+    // The team's colour turns the cloth's blue a third of the way round, to red.
+    ASSERT_TRUE(LoadTableRows(CONST_CHUNK_TEAM_COLORS, {{TEAM_COLOR, std::bit_cast<uint32_t>(0.0f),
+                                                         std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(2.094f),
+                                                         std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(1.0f)}}));
+    ASSERT_TRUE(LoadTableRows(CONST_CHUNK_GUILD_EMBLEMS, {{EMBLEM, EMBLEM_FILE}}));
+    ASSERT_TRUE(GadgetCliSetEntry(ENTRY, {CAPE_GADGET_FILE, 7, 0x2, GADGET_SCALE_ONE}));
+    MakeAgent(1, 200, 120);
+    ASSERT_TRUE(GadgetCliSetGadget(1, ENTRY, nullptr));
+    AvGadgetCreate(1, ENTRY);
+    ASSERT_TRUE(MissionCliSetTeamParty(1, TEAM, TEAM_COLOR));
+    ManagerSetFocusPoint(m_eye);
+    // Frames with the device frame's end: texture files and changes go on and
+    // the models' clock runs (a model fades in once its textures are there).
+    auto frames = [&](unsigned count) {
+        std::vector<uint32_t> picture;
+        for (unsigned i = 0; i < count; ++i) {
+            picture = Frame(true);
+            IGrTextureResetBudget();
+            IGrTextureUpdate();
+            ModelAdvanceTime(0.1f);
+        }
+        return picture;
+    };
+    auto red = [](uint32_t p) { return (p >> 16 & 0xFF) > 2 * (p >> 8 & 0xFF) && (p >> 16 & 0xFF) > 2 * (p & 0xFF); };
+    auto blue = [](uint32_t p) { return (p & 0xFF) > 2 * (p >> 8 & 0xFF) && (p & 0xFF) > 2 * (p >> 16 & 0xFF); };
+    auto white = [](uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; };
+    // The banner's middle and a point near its corner (it spans 60 x 60
+    // from 30 above the ground, across the gadget's facing).
+    const Coord3f middle = {200, 120, ground - 60}, corner = {200, 97, ground - 83};
+    const std::vector<uint32_t> plain = frames(10);
+    EXPECT_TRUE(blue(Pixel(middle, plain))) << std::hex << Pixel(middle, plain);
+
+    AvGadgetSetPartyTexture(1, TEAM);
+    const std::vector<uint32_t> tinted = frames(10);
+    EXPECT_TRUE(red(Pixel(middle, tinted))) << std::hex << Pixel(middle, tinted);
+    EXPECT_TRUE(red(Pixel(corner, tinted))) << std::hex << Pixel(corner, tinted);
+
+    MissionCliCape cape = {};
+    cape.words[GUILD_CAPE_EMBLEM] = EMBLEM;
+    ASSERT_TRUE(MissionCliSetTeamCape(1, &cape));
+    AvGadgetSetPartyTexture(1, TEAM);
+    const std::vector<uint32_t> caped = frames(10);
+    Screenshot("gadget-cape.png", caped);
+    EXPECT_TRUE(white(Pixel(middle, caped))) << std::hex << Pixel(middle, caped);
+    EXPECT_EQ(Pixel(corner, caped), Pixel(corner, tinted));
+    MissionCliClearTeamParties();
+    ConstTablesReset();
+    GadgetCliClear();
+}
+
+// An archer's release at a point: the projectile leaves the hand, is drawn
+// high on its arc halfway through its flight, and is gone once it has landed.
+TEST_F(AvScreen, AnArrowFliesOnItsArcToThePoint) {
+    const float x = 100, y = 120, ground = maptest::Highest(maptest::Generate(), x + 150, y, RADIUS / 4);
+    m_eye = {x + 150, y - 560, ground - 160};
+    m_target = {x + 150, y, ground - 150};
+    Settle();
+    ASSERT_FALSE(HasFailure());
+    SetClasses();
+    const unsigned MISSILE_EFFECT = 12, ARROW_FILE = 0x00FFFC57, ITEM_FILE = 0x00FFFC52;  // avart.py
+    const ItemId BOW = 60;
+    ASSERT_TRUE(LoadTableRows(CONST_CHUNK_EFFECTS, {{MISSILE_EFFECT, ARROW_FILE, 0}}));
+    ItemCliSetItem(BOW, {ITEM_FILE, AV_WEAPON_BOW, 0, {}, 0, 0});
+    AvSetModelPreloadProc([](const wchar_t[]) { return true; });  // the archive's files are all in
+    AvChar* archer = MakeChar(1, x, y, CLASS_FIGHTER);
+    archer->SetAttackSpeed(1, 1);
+    ManagerSetFocusPoint(m_eye);
+    archer->ActionEquip(0, BOW);
+    for (unsigned i = 0; i < 20; ++i)
+        Frame(true, 0.05f, 0.05f);
+    const std::vector<uint32_t> bare = Frame(false, 0, 0);
+    ASSERT_EQ(archer->m_stance, 4u);
+
+    const float FLIGHT = 1.0f;
+    const AgentPoint to = {x + 300, y, 0, 0};
+    ASSERT_TRUE(archer->ActionReleaseAt(to, FLIGHT, MISSILE_EFFECT, 7));
+    archer->ActionAwaitArrival(7, 0);
+    for (unsigned i = 0; i < 4 && !AvProjCount(); ++i)
+        Frame(true, 0.05f, 0.05f);
+    ASSERT_EQ(AvProjCount(), 1u);
+    std::vector<uint32_t> flying;
+    for (unsigned i = 0; i < 9; ++i)
+        flying = Frame(true, 0.05f, 0.05f);
+    AvProjFlight flight = {};
+    ASSERT_TRUE(AvProjGetFlight(AvProjGetNewest(), &flight));
+    Screenshot("arrow-flight.png", flying);
+    // Halfway: above the line from the hand to the point, and drawn there.
+    const Coord3f at = AvProjPosition(flight, flight.elapsed);
+    const float t = flight.elapsed / flight.flightTime;
+    EXPECT_GT(t, 0.3f);
+    EXPECT_LT(t, 0.7f);
+    EXPECT_LT(at.z, flight.start.z + t * (flight.end.z - flight.start.z) - 10);  // up is -z
+    EXPECT_NE(Pixel(at, flying), Pixel(at, bare));
+    for (unsigned i = 0; i < 12; ++i)
+        Frame(true, 0.05f, 0.05f);
+    EXPECT_EQ(AvProjCount(), 0u);
+    EXPECT_EQ(Pixel(at, Frame(true, 0, 0)), Pixel(at, bare));
+    AvSetModelPreloadProc(nullptr);
+    ItemCliClear();
+    ConstTablesReset();
+}
+
+// A rank's ghost and an interrupt's stand round the character (the test
+// content's are larger than its body), beside it where the ground showed.
+TEST_F(AvScreen, RankAndInterruptGhostsStandRoundTheCharacter) {
+    const float x = 180, y = 120;
+    SideOn(x, y, 40);
+    ASSERT_FALSE(HasFailure());
+    AvSetModelPreloadProc([](const wchar_t[]) { return true; });  // the archive's files are all in
+    SetClasses();
+    AvChar* fighter = MakeChar(1, x, y, CLASS_FIGHTER);
+    ManagerSetFocusPoint(m_eye);
+    for (unsigned i = 0; i < 10; ++i)
+        Frame(true, 0.05f, 0.05f);
+    const std::vector<uint32_t> rest = Frame(true, 0, 0);
+    // Beside the body (30 wide) at half its height, inside the ghost (60 wide).
+    const float z = fighter->m_position.z;
+    const Coord3f beside[] = {{x - 24, y, z - 30}, {x + 24, y, z - 30}};
+    const uint32_t SEQUENCE = 0x12345;  // the body has none: only the ghost shows
+    fighter->ActionRankedSequence(SEQUENCE, 9);
+    Frame(true, 0.01f, 0.01f);
+    ASSERT_EQ(AvGhostCount(), 1u);
+    const std::vector<uint32_t> ranked = Frame(true, 0, 0);
+    Screenshot("rank-ghost.png", ranked);
+    for (const Coord3f& p : beside)
+        EXPECT_NE(Pixel(p, ranked), Pixel(p, rest));
+    for (unsigned i = 0; i < 20; ++i)  // the ghost's half second
+        Frame(true, 0.05f, 0.05f);
+    EXPECT_EQ(AvGhostCount(), 0u);
+    for (const Coord3f& p : beside)
+        EXPECT_EQ(Pixel(p, Frame(true, 0, 0)), Pixel(p, rest));
+
+    fighter->ActionInterruptCast();
+    Frame(true, 0.01f, 0.01f);
+    ASSERT_EQ(AvGhostCount(), 1u);
+    const std::vector<uint32_t> interrupted = Frame(true, 0, 0);
+    for (const Coord3f& p : beside)
+        EXPECT_NE(Pixel(p, interrupted), Pixel(p, rest));
+    AvSetModelPreloadProc(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/rtl/prop.h"
 #include "qm/item/cli/itemcli.h"
@@ -84,4 +85,35 @@ TEST_F(ItemCli, NamesOfKnownItems) {
     ASSERT_TRUE(ItemCliSetNames(8, nullptr, nullptr));
     EXPECT_EQ(ItemCliGetName(8), nullptr);
     EXPECT_EQ(ItemCliGetNameEx(0), nullptr);
+}
+
+// Modifiers come with an item's details: by id, each read once stored,
+// replaced by the next details, gone with the item; 0 for an item without.
+TEST_F(ItemCli, ModifiersOfTheDetails) {
+    ItemCliSetItem(7, Data(0x30001, 6, 0));
+    EXPECT_EQ(ItemCliGetMod598(7), 0u);
+    EXPECT_EQ(ItemCliGetMod587(7), 0u);
+    const ItemCliModifier mods[] = {{590, 0x21}, {598, 1}, {587, 5}};
+    ASSERT_TRUE(ItemCliSetModifiers(7, mods, 3));
+    EXPECT_EQ(ItemCliGetMod598(7), 1u);
+    EXPECT_EQ(ItemCliGetMod587(7), 5u);
+    ASSERT_TRUE(ItemCliSetModifiers(7, mods + 2, 1));
+    EXPECT_EQ(ItemCliGetMod598(7), 0u);
+    EXPECT_EQ(ItemCliGetMod587(7), 5u);
+    ItemCliSetItem(7, Data(0x30001, 6, 0));  // named again: the details stay
+    EXPECT_EQ(ItemCliGetMod587(7), 5u);
+    ItemCliRemoveItem(7);
+    EXPECT_EQ(ItemCliGetMod587(7), 0u);
+    EXPECT_EQ(ItemCliGetMod587(0), 0u);
+
+    // The server's counts and items are checked where they enter.
+    ItemCliSetItem(8, Data(0x30001, 6, 0));
+    std::vector<ItemCliModifier> many(ITEM_MODIFIERS_MAX + 1, ItemCliModifier{598, 1});
+    EXPECT_FALSE(ItemCliSetModifiers(8, many.data(), (unsigned)many.size()));
+    EXPECT_FALSE(ItemCliSetModifiers(9, mods, 3));
+    EXPECT_FALSE(ItemCliSetModifiers(0, mods, 3));
+    EXPECT_EQ(ItemCliGetMod598(8), 0u);
+    EXPECT_TRUE(ItemCliSetModifiers(8, many.data(), ITEM_MODIFIERS_MAX));
+    EXPECT_TRUE(ItemCliSetModifiers(8, nullptr, 0));
+    EXPECT_EQ(ItemCliGetMod598(8), 0u);
 }

@@ -36,3 +36,24 @@ TEST(MissionCliMap, TeamParties) {
     MissionCliClearTeamParties();
     EXPECT_EQ(MissionCliFindTeamParty(0x7465616d), 0u);
 }
+
+// A team party's cape: none until the channel names one, cleared by null and
+// with the party named again; a party the map does not have takes none.
+TEST(MissionCliMap, TeamCapes) {
+    ASSERT_TRUE(MissionCliSetTeamParty(3, 0x7465616d, 2));
+    EXPECT_EQ(MissionCliGetTeamCape(3), nullptr);
+    const MissionCliCape cape = {{0x21, 0x43, 0x65, 2, 7, 11, 0}};
+    ASSERT_TRUE(MissionCliSetTeamCape(3, &cape));
+    ASSERT_TRUE(MissionCliGetTeamCape(3));
+    EXPECT_EQ(MissionCliGetTeamCape(3)->words[5], 11u);
+    ASSERT_TRUE(MissionCliSetTeamCape(3, nullptr));
+    EXPECT_EQ(MissionCliGetTeamCape(3), nullptr);
+    ASSERT_TRUE(MissionCliSetTeamCape(3, &cape));
+    ASSERT_TRUE(MissionCliSetTeamParty(3, 0x7465616d, 6));
+    EXPECT_EQ(MissionCliGetTeamCape(3), nullptr);
+    EXPECT_FALSE(MissionCliSetTeamCape(9, &cape));
+    EXPECT_FALSE(MissionCliSetTeamCape(0, &cape));
+    EXPECT_EQ(MissionCliGetTeamCape(9), nullptr);
+    EXPECT_EQ(MissionCliGetTeamCape(0), nullptr);
+    MissionCliClearTeamParties();
+}
