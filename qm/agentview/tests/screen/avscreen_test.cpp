@@ -32,6 +32,7 @@
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/avshadowint.h"
 #include "qm/agentview/avutil.h"
+#include "qm/agentview/avutiltest.h"
 #include "qm/agentview/tests/avchartest.h"
 #include "qm/agentview/tests/avtables.h"
 #include "qm/const/consttable.h"
