@@ -71,7 +71,17 @@ void AgentResyncAll();
 // The map's rectangle (x0, y0, x1, y1), widened by 1024 on each side: the
 // predicted world keeps agents inside it.
 void AgentSetWorldBounds(const float rect[4]);
+// The map's rectangle as it was given; false (and rect untouched) before any.
+bool AgentGetMapRect(float rect[4]);
 unsigned AgentGetTime();
+
+// The client's own guess at where the server will take an agent it asked to
+// move (the controlled character): in the predicted world the agent heads
+// for the target at the speed (world units per second) and stops there; a
+// speed of 0 stops it where it stands. The server's next word replaces the
+// guess. False for an agent that is not in the world, a target or speed that
+// is not finite, or a negative speed.
+bool AgentPredictMove(AgentId agent, const AgentPoint& target, float speed);
 
 // Whether the agent lives in the predicted world.
 bool AgentIsValid(AgentId agent);
@@ -92,3 +102,6 @@ unsigned AgentGetSyncTime(AgentId agent);
 // game handshake succeeds); null detaches it (when the connection is
 // released). The connection stays the network client's.
 void AgentSetConnection(MsgConn* conn);
+// The game connection as it was given, which the world's modules send on;
+// null while there is none.
+MsgConn* AgentGetConnection();

@@ -42,11 +42,23 @@ const IAgentRecord* Find(AgentId agent) {
     return at == ctx->agents.end() ? nullptr : &at->second;
 }
 
-// Moves a predicted agent on along its velocity, staying inside the bounds.
-void Carry(AgentState* s, unsigned milliseconds, const IAgentContext* ctx) {
+// Moves a predicted agent on along its velocity, staying inside the bounds;
+// one heading for a target stops on it.
+void Carry(IAgentRecord* record, unsigned milliseconds, const IAgentContext* ctx) {
+    AgentState* s = &record->predicted;
     const float seconds = (float)milliseconds * 0.001f;
-    s->point.x += s->velocity[0] * seconds;
-    s->point.y += s->velocity[1] * seconds;
+    const float dx = record->target.x - s->point.x, dy = record->target.y - s->point.y;
+    const float step = std::sqrt(s->velocity[0] * s->velocity[0] + s->velocity[1] * s->velocity[1]) * seconds;
+    if (record->heading && step * step >= dx * dx + dy * dy) {
+        s->point.x = record->target.x;
+        s->point.y = record->target.y;
+        s->point.plane = record->target.plane;
+        s->velocity[0] = s->velocity[1] = 0;
+        record->heading = false;
+    } else {
+        s->point.x += s->velocity[0] * seconds;
+        s->point.y += s->velocity[1] * seconds;
+    }
     if (ctx->hasBounds) {
         s->point.x = std::fmin(std::fmax(s->point.x, ctx->bounds[0]), ctx->bounds[2]);
         s->point.y = std::fmin(std::fmax(s->point.y, ctx->bounds[1]), ctx->bounds[3]);
@@ -65,6 +77,7 @@ bool AgentSync(const AgentState& state) {
     record.sync = state;
     record.predicted = state;
     record.syncTime = ctx->time;
+    record.heading = false;
     return true;
 }
 
@@ -78,7 +91,7 @@ void AgentAdvanceTime(unsigned milliseconds) {
     if (!milliseconds)
         return;
     for (auto& [id, record] : ctx->agents)
-        Carry(&record.predicted, milliseconds, ctx);
+        Carry(&record, milliseconds, ctx);
 }
 
 void AgentDestroyAll(unsigned advance) {
@@ -90,8 +103,10 @@ void AgentDestroyAll(unsigned advance) {
 }
 
 void AgentResyncAll() {
-    for (auto& [id, record] : IAgentGetContext()->agents)
+    for (auto& [id, record] : IAgentGetContext()->agents) {
         record.predicted = record.sync;
+        record.heading = false;
+    }
 }
 
 void AgentSetWorldBounds(const float rect[4]) {
@@ -102,6 +117,39 @@ void AgentSetWorldBounds(const float rect[4]) {
     ctx->bounds[1] = rect[1] - BOUNDS_MARGIN;
     ctx->bounds[2] = rect[2] + BOUNDS_MARGIN;
     ctx->bounds[3] = rect[3] + BOUNDS_MARGIN;
+    for (unsigned i = 0; i < 4; ++i)
+        ctx->mapRect[i] = rect[i];
+}
+
+bool AgentGetMapRect(float rect[4]) {
+    ASSERT(rect);
+    const IAgentContext* ctx = IAgentGetContext();
+    if (ctx->hasBounds) {
+        for (unsigned i = 0; i < 4; ++i)
+            rect[i] = ctx->mapRect[i];
+    }
+    return ctx->hasBounds;
+}
+
+bool AgentPredictMove(AgentId agent, const AgentPoint& target, float speed) {
+    IAgentContext* ctx = IAgentGetContext();
+    const auto at = ctx->agents.find(agent);
+    if (at == ctx->agents.end() || !Finite(target.x) || !Finite(target.y) || !Finite(speed) || speed < 0 ||
+        speed > SPEED_LIMIT)
+        return false;
+    IAgentRecord& record = at->second;
+    AgentState& s = record.predicted;
+    const float dx = target.x - s.point.x, dy = target.y - s.point.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    record.heading = speed > 0 && length > 0;
+    record.target = target;
+    s.velocity[0] = record.heading ? dx / length * speed : 0;
+    s.velocity[1] = record.heading ? dy / length * speed : 0;
+    if (record.heading) {
+        s.direction[0] = dx / length;
+        s.direction[1] = dy / length;
+    }
+    return true;
 }
 
 unsigned AgentGetTime() {

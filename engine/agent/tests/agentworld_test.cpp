@@ -108,6 +108,59 @@ TEST_F(AgentWorldTest, BoundsHoldThePredictedWorld) {
     EXPECT_FALSE(AgentIsValid(3));
 }
 
+// The client's guess for an agent it asked to move: it heads for the target
+// at the speed, stops on it, and gives way to the server's next word.
+TEST_F(AgentWorldTest, APredictedMoveStopsOnItsTarget) {
+    float rect[4] = {};
+    EXPECT_FALSE(AgentGetMapRect(rect));
+    const float map[4] = {-3072, -2048, 3072, 2048};
+    AgentSetWorldBounds(map);
+    ASSERT_TRUE(AgentGetMapRect(rect));
+    EXPECT_EQ(rect[0], -3072);
+    EXPECT_EQ(rect[3], 2048);
+
+    ASSERT_TRUE(AgentSync(Walker(1, 0, 0)));
+    ASSERT_TRUE(AgentPredictMove(1, {300, 400, 2, 0}, 250));
+    float v[2] = {}, dir[2] = {};
+    ASSERT_TRUE(AgentGetVelocity(v, 1));
+    EXPECT_FLOAT_EQ(v[0], 150);
+    EXPECT_FLOAT_EQ(v[1], 200);
+    ASSERT_TRUE(AgentGetDirection(dir, 1));
+    EXPECT_FLOAT_EQ(dir[0], 0.6f);
+    AgentAdvanceTime(1000);
+    AgentPoint p = {};
+    ASSERT_TRUE(AgentGetPoint(&p, 1));
+    EXPECT_FLOAT_EQ(p.x, 150);
+    EXPECT_FLOAT_EQ(p.y, 200);
+    AgentAdvanceTime(1500);
+    ASSERT_TRUE(AgentGetPoint(&p, 1));
+    EXPECT_EQ(p.x, 300);
+    EXPECT_EQ(p.y, 400);
+    EXPECT_EQ(p.plane, 2u);
+    ASSERT_TRUE(AgentGetVelocity(v, 1));
+    EXPECT_EQ(v[0], 0);
+    EXPECT_EQ(v[1], 0);
+
+    // Speed 0 stops; the server's word replaces the guess.
+    ASSERT_TRUE(AgentPredictMove(1, {0, 0, 0, 0}, 100));
+    ASSERT_TRUE(AgentPredictMove(1, {0, 0, 0, 0}, 0));
+    AgentAdvanceTime(1000);
+    ASSERT_TRUE(AgentGetPoint(&p, 1));
+    EXPECT_EQ(p.x, 300);
+    ASSERT_TRUE(AgentPredictMove(1, {0, 0, 0, 0}, 100));
+    ASSERT_TRUE(AgentSync(Walker(1, 10, 10)));
+    AgentAdvanceTime(1000);
+    ASSERT_TRUE(AgentGetPoint(&p, 1));
+    EXPECT_EQ(p.x, 10);
+
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(AgentPredictMove(2, {0, 0, 0, 0}, 100));
+    EXPECT_FALSE(AgentPredictMove(1, {nan, 0, 0, 0}, 100));
+    EXPECT_FALSE(AgentPredictMove(1, {0, inf, 0, 0}, 100));
+    EXPECT_FALSE(AgentPredictMove(1, {0, 0, 0, 0}, -1));
+    EXPECT_FALSE(AgentPredictMove(1, {0, 0, 0, 0}, nan));
+}
+
 TEST_F(AgentWorldTest, DestroyAllKeepsTheKeptAgents) {
     AgentState kept = Walker(2, 0, 0);
     kept.flags = AGENT_FLAG_KEPT;

@@ -111,6 +111,12 @@ bool CharCliControlledIsRecent();
 const uint32_t CHAR_CONTROLLED_HIDDEN_BY_CAMERA = 0x4;
 void CharCliSetHiddenByCamera(bool on);
 uint32_t CharCliControlledGetFlags();
+// Bit 0 of the flag word.
+uint32_t CharCliControlledGetFlag();
+// Whether the server's last status flags of the controlled character (messages
+// 0xf1 and 0xf2) say it is dead.
+const uint32_t CHAR_STATUS_FLAG_DEAD = 0x10;
+bool CharCliControlledIsDead();
 
 // Title tiers: each tier's name text by sex, as the server names them.
 const unsigned CHAR_TITLE_TIERS = 256;

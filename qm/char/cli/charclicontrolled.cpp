@@ -14,7 +14,7 @@ CharCliControlled* Controlled() {
         return nullptr;
     CharCliControlled* c = &ICharCliContext()->controlled;
     if (c->agent != agent)
-        *c = {agent, {0, 0}, false, 0, 0};
+        *c = {agent, {0, 0}, false, 0, 0, 0};
     return c;
 }
 
@@ -57,4 +57,19 @@ void CharCliSetHiddenByCamera(bool on) {
 uint32_t CharCliControlledGetFlags() {
     const CharCliControlled* c = Controlled();
     return c ? c->flags : 0;
+}
+
+uint32_t CharCliControlledGetFlag() {
+    return CharCliControlledGetFlags() & 1;
+}
+
+void ICharCliNoteStatus(AgentId agent, uint32_t flags) {
+    CharCliControlled* c = Controlled();
+    if (c && c->agent == agent)
+        c->status = flags;
+}
+
+bool CharCliControlledIsDead() {
+    const CharCliControlled* c = Controlled();
+    return c && (c->status & CHAR_STATUS_FLAG_DEAD) != 0;
 }

@@ -37,6 +37,7 @@ struct CharCliControlled {
     bool moved;
     unsigned moveTime;  // TimeGetMs of the last movement
     uint32_t flags;
+    uint32_t status;  // the server's last status flags of the character
 };
 
 struct CharCliContext {
@@ -61,3 +62,9 @@ struct CharCliContext {
 };
 
 CharCliContext* ICharCliContext();
+
+// A request on the game connection (the one the agent world was given;
+// nothing without one): the id, then one word per field.
+void ICharCliSend(const uint32_t words[], unsigned count);
+// The status flags the server gave an agent, kept when it is the controlled one.
+void ICharCliNoteStatus(AgentId agent, uint32_t flags);

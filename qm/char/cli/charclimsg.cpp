@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "base/rtl/log.h"
+#include "net/msg/msgconn.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/net/cli/netcli.h"
@@ -145,6 +146,7 @@ int OnText(const void* msg, uintptr_t) {
 
 int OnStatusNow(const void* msg, uintptr_t) {
     const CWords m(msg);
+    ICharCliNoteStatus(m.U(0), m.U(1));
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->statusNow(m.U(0), m.U(1));
     return 1;
@@ -152,6 +154,7 @@ int OnStatusNow(const void* msg, uintptr_t) {
 
 int OnStatus(const void* msg, uintptr_t) {
     const CWords m(msg);
+    ICharCliNoteStatus(m.U(0), m.U(1));
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->status(m.U(0), m.U(1));
     return 1;
@@ -177,6 +180,16 @@ const uint32_t sEF[] = {CHAR_S_TEXT, V, V, V, V};
 const uint32_t sF1[] = {CHAR_S_STATUS_NOW, V, V};
 const uint32_t sF2[] = {CHAR_S_STATUS, V, V};
 
+const uint32_t c43[] = {CHAR_C_MOVE_TO_POINT, V, V, V, V};
+const uint32_t c44[] = {CHAR_C_MOVE_TO_GROUND_POINT, V, V, V, V};
+const uint32_t c46[] = {CHAR_C_ROTATE, V};
+const uint32_t c4D[] = {CHAR_C_STOP_ACTION, V, V, V};
+const uint32_t c4E[] = {CHAR_C_MOVE_TO_MAP_POINT, V, V, V, V};
+
+#define CHAR_SEND(def) {def, (unsigned)std::size(def)}
+const MsgSendDef s_sends[] = {CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46), CHAR_SEND(c4D), CHAR_SEND(c4E)};
+#undef CHAR_SEND
+
 #define CHAR_RECV(def, handler) {def, (unsigned)std::size(def), handler}
 const MsgRecvDef s_recvs[] = {
     CHAR_RECV(s3E, OnResetPending), CHAR_RECV(s48, OnEmblem),       CHAR_RECV(s59, OnProfessions),
@@ -196,6 +209,17 @@ const MsgRecvDef* CharCliChannelGetRecvDefs(unsigned* count) {
     return s_recvs;
 }
 
+const MsgSendDef* CharCliChannelGetSendDefs(unsigned* count) {
+    *count = (unsigned)std::size(s_sends);
+    return s_sends;
+}
+
 void CharCliChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
+                       (unsigned)std::size(s_recvs));
+}
+
+void ICharCliSend(const uint32_t words[], unsigned count) {
+    if (MsgConn* conn = AgentGetConnection())
+        MsgConnSend(conn, count * (unsigned)sizeof(uint32_t), words);
 }

@@ -9,6 +9,16 @@
 
 #include "net/msg/msgchannel.h"
 
+// Client to server: the controlled character's movement. Floats go as
+// their bits in 32-bit fields.
+enum : uint32_t {
+    CHAR_C_MOVE_TO_POINT = 0x43,        // x (f32), y (f32), plane, movement kind (CHAR_MOVE_*)
+    CHAR_C_MOVE_TO_GROUND_POINT = 0x44,  // x (f32), y (f32), plane, extra
+    CHAR_C_ROTATE = 0x46,               // rotation (f32, -1..1)
+    CHAR_C_STOP_ACTION = 0x4d,          // x (f32), y (f32), plane: where the character stands
+    CHAR_C_MOVE_TO_MAP_POINT = 0x4e,    // x (f32), y (f32), plane, extra
+};
+
 // Server to client.
 enum : uint32_t {
     CHAR_S_RESET_PENDING = 0x3e,  // agent
@@ -49,6 +59,8 @@ enum : uint32_t {
 
 // The receive table: its definitions and handlers.
 const MsgRecvDef* CharCliChannelGetRecvDefs(unsigned* count);
-// Adds the table to protocol 0's channel, before its connections open (once
+// The send table.
+const MsgSendDef* CharCliChannelGetSendDefs(unsigned* count);
+// Adds the tables to protocol 0's channel, before its connections open (once
 // for each life of the channel).
 void CharCliChannelRegister();

@@ -1,8 +1,9 @@
 // The character channel end to end through the message layer: a game
 // connection without a socket whose server side the stand-in plays with its
 // own cipher and codec, encoding the stand-in game server's messages
-// (tools/standin/servers/sichar.h) by the client's receive table. Shared by
-// the tests of the character client and of the agent views.
+// (tools/standin/servers/sichar.h) by the client's receive table, and
+// reading what the client sends by its send table. Shared by the tests of
+// the character client, of the agent views and of the walk.
 #pragma once
 
 #include <cstring>
@@ -40,6 +41,8 @@ public:
         uint8_t mixed[20];
         standin::KeyMix(KEY, mixed);
         m_cipher = standin::Rc4(mixed);
+        m_clientCipher = standin::Rc4(mixed);
+        m_readFrom = s_written.size();
     }
     ~CCharChannel() {
         if (m_conn)
@@ -67,6 +70,49 @@ public:
         return MsgConnRecv(m_conn, wire.data(), (unsigned)wire.size(), 0) == 1;
     }
 
+    // The connection itself, for the requests to go on (AgentSetConnection).
+    MsgConn* Conn() const { return m_conn; }
+
+    // What the client sent since the last call, each message as the stand-in
+    // reads it (the id word, then the fields); a message that does not
+    // decode ends the list with an empty entry.
+    std::vector<std::vector<uint32_t>> Sent() {
+        MsgConnFlush(m_conn);
+        std::vector<uint8_t> wire(s_written.begin() + (ptrdiff_t)m_readFrom, s_written.end());
+        m_readFrom = s_written.size();
+        m_clientCipher.Process(wire.data(), wire.size());
+        m_pending.insert(m_pending.end(), wire.begin(), wire.end());
+        std::vector<std::vector<uint32_t>> out;
+        size_t used = 0;
+        for (;;) {
+            std::vector<uint8_t> memory;
+            const int took = standin::Decode(ClientSends(), m_pending.data() + used, m_pending.size() - used, &memory);
+            if (took < 0)
+                out.emplace_back();
+            if (took <= 0)
+                break;
+            used += (size_t)took;
+            std::vector<uint32_t> words(memory.size() / 4);
+            memcpy(words.data(), memory.data(), words.size() * 4);
+            out.push_back(std::move(words));
+        }
+        m_pending.erase(m_pending.begin(), m_pending.begin() + (ptrdiff_t)used);
+        return out;
+    }
+
+    // The client's send table as the stand-in reads it.
+    static const standin::Defs& ClientSends() {
+        static const standin::Defs s_defs = [] {
+            standin::Defs defs;
+            unsigned count = 0;
+            const MsgSendDef* sends = CharCliChannelGetSendDefs(&count);
+            for (unsigned i = 0; i < count; ++i)
+                defs.Add(sends[i].cmds, sends[i].count);
+            return defs;
+        }();
+        return s_defs;
+    }
+
     // The client's receive table as the stand-in reads it.
     static const standin::Defs& ClientReceives() {
         static const standin::Defs s_defs = [] {
@@ -91,5 +137,8 @@ private:
 
     MsgConn* m_conn = nullptr;
     standin::Rc4 m_cipher;
+    standin::Rc4 m_clientCipher;
+    size_t m_readFrom = 0;
+    std::vector<uint8_t> m_pending;
     bool m_ready = false;
 };
