@@ -116,6 +116,18 @@ protected:
         return true;
     }
     static Words Stop(float x = X0, float y = Y0) { return {CHAR_C_STOP_ACTION, F(x), F(y), 0}; }
+    // The view's projection, from the eye toward the target.
+    static void Project(Coord3f eye, Coord3f target) {
+        GrTransformIdentity(GR_TRANSFORM_VIEW);
+        GrTransformIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransformLookAt(GR_TRANSFORM_VIEW, eye, target, {0, 0, -1});
+        GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.2f, 48000, 4.0f / 3, GR_PERSPECTIVE_VERTICAL);
+    }
+    // Onto the hero from above and behind.
+    static void ProjectOntoHero() {
+        const float ground = gmcamtest::Ground(X0, Y0);
+        Project({X0 - 400, Y0 - 400, ground - 400}, {X0, Y0, ground});
+    }
     static bool Steering() { return GmCamGetModeParam(CAM_MODE_FOLLOW_STEER) != 0; }
     static float Heading() {
         float dir[2];
@@ -155,9 +167,9 @@ TEST_F(Walk, TheRepeatIsThrottled) {
     ASSERT_PRED2(Near, Sent(), std::vector<Words>{MoveTo(X0 + 768, Y0)});
     // Within 256 units of the target: at 250 ms, not before.
     Place(X0 + 768 - 255, Y0);
-    Tick(239);
+    Tick(249);
     EXPECT_TRUE(Sent().empty());
-    Tick(11);
+    Tick(1);
     EXPECT_PRED2(Near, Sent(), std::vector<Words>{MoveTo(X0 + 768 - 255 + 768, Y0)});
     // Far from the target and straight at it: never again.
     Place(X0 + 100, Y0);
@@ -307,13 +319,7 @@ TEST_F(Walk, TurningRates) {
 // The left button held 750 ms walks after the cursor, re-aimed every 100 ms;
 // its release ends it with the hero facing the camera's way, stopped.
 TEST_F(Walk, HoldingTheLeftButtonWalksAfterTheCursor) {
-    // The view's projection: from the camera's eye onto the hero.
-    const float ground = gmcamtest::Ground(X0, Y0);
-    GrTransformIdentity(GR_TRANSFORM_VIEW);
-    GrTransformIdentity(GR_TRANSFORM_PROJECTION);
-    GrTransformLookAt(GR_TRANSFORM_VIEW, {X0 - 400, Y0 - 400, ground - 400}, {X0, Y0, ground}, {0, 0, -1});
-    GrTransformPerspectiveFov(GR_TRANSFORM_PROJECTION, 1.2f, 48000, 4.0f / 3, GR_PERSPECTIVE_VERTICAL);
-
+    ProjectOntoHero();
     const float centre[2] = {0, 0};
     GmWalkClickGround(centre);
     std::vector<Words> sent = Sent();
@@ -363,4 +369,177 @@ TEST_F(Walk, Suspension) {
     GmWalkButtonsChanged(GMWALK_BUTTON_MIDDLE, true);
     Tick(100);
     EXPECT_NEAR(Heading(), before + 0.1f * TURN_RATE, 1e-3);
+}
+
+// Forward and backward, and the two side steps, each release gives the way
+// back to the other key of the pair when it is still held.
+TEST_F(Walk, ReleasingOneWayGoesTheOtherAtOnce) {
+    Down(GMWALK_KEY_FORWARD);
+    Tick(16);
+    Down(GMWALK_KEY_BACKWARD);
+    Tick(16);
+    Up(GMWALK_KEY_BACKWARD);
+    Tick(16);
+    EXPECT_PRED2(Near, Sent(),
+                 (std::vector<Words>{MoveTo(X0 + 768, Y0), MoveTo(X0 - 768, Y0, CHAR_MOVE_BACKWARD),
+                                     MoveTo(X0 + 768, Y0)}));
+    Up(GMWALK_KEY_FORWARD);
+    Down(GMWALK_KEY_LATERAL_MINUS);
+    Tick(16);
+    Down(GMWALK_KEY_LATERAL_PLUS);
+    Tick(16);
+    Up(GMWALK_KEY_LATERAL_PLUS);
+    Tick(16);
+    EXPECT_PRED2(Near, Sent(),
+                 (std::vector<Words>{MoveTo(X0, Y0 + 768, CHAR_MOVE_LATERAL_MINUS),
+                                     MoveTo(X0, Y0 - 768, CHAR_MOVE_LATERAL_PLUS),
+                                     MoveTo(X0, Y0 + 768, CHAR_MOVE_LATERAL_MINUS)}));
+}
+
+// A forward diagonal weighs forward twice, a backward one both alike; the
+// camera looks east, the plus side is south (-y).
+TEST_F(Walk, Diagonals) {
+    const float r5 = std::sqrt(5.0f), r2 = std::sqrt(2.0f);
+    const struct Case {
+        unsigned a, b;
+        float x, y;
+        uint32_t kind;
+    } cases[] = {
+        {GMWALK_KEY_FORWARD, GMWALK_KEY_LATERAL_PLUS, 2 / r5, -1 / r5, CHAR_MOVE_FORWARD_PLUS},
+        {GMWALK_KEY_FORWARD, GMWALK_KEY_LATERAL_MINUS, 2 / r5, 1 / r5, CHAR_MOVE_FORWARD_MINUS},
+        {GMWALK_KEY_BACKWARD, GMWALK_KEY_LATERAL_PLUS, -1 / r2, -1 / r2, CHAR_MOVE_BACKWARD_PLUS},
+        {GMWALK_KEY_BACKWARD, GMWALK_KEY_LATERAL_MINUS, -1 / r2, 1 / r2, CHAR_MOVE_BACKWARD_MINUS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Down(c.a);
+        Down(c.b);
+        Tick(16);
+        EXPECT_PRED2(Near, Sent(), std::vector<Words>{MoveTo(X0 + 768 * c.x, Y0 + 768 * c.y, c.kind)});
+        Up(c.a);
+        Up(c.b);
+        Tick(16);
+        EXPECT_EQ(Sent(), std::vector<Words>{Stop()});
+    }
+}
+
+// Both buttons walk forward with no key; with the right button held the turn
+// keys step sideways instead of turning.
+TEST_F(Walk, TheButtonsWalkAndTheTurnKeysStrafe) {
+    GmWalkButtonsChanged(GMWALK_BUTTON_RIGHT, true);
+    Down(GMWALK_KEY_TURN_PLUS);
+    Tick(16);
+    EXPECT_PRED2(Near, Sent(), std::vector<Words>{MoveTo(X0, Y0 + 768, CHAR_MOVE_LATERAL_MINUS)});
+    Up(GMWALK_KEY_TURN_PLUS);
+    Tick(16);
+    EXPECT_EQ(Sent(), std::vector<Words>{Stop()});
+    EXPECT_NEAR(Heading(), 0, 1e-3);  // no turn
+
+    GmWalkBeginCursorWalk();  // the left button as well
+    GmWalkButtonsChanged(GMWALK_BUTTON_LEFT | GMWALK_BUTTON_RIGHT, true);
+    Tick(16);
+    EXPECT_PRED2(Near, Sent(), std::vector<Words>{MoveTo(X0 + 768, Y0)});
+    Down(GMWALK_KEY_TURN_MINUS);
+    Tick(16);
+    const float r5 = std::sqrt(5.0f);
+    EXPECT_PRED2(Near, Sent(),
+                 std::vector<Words>{MoveTo(X0 + 768 * 2 / r5, Y0 - 768 / r5, CHAR_MOVE_FORWARD_PLUS)});
+    GmWalkButtonsChanged(0, false);
+    GmWalkLeftButtonUp();
+    Up(GMWALK_KEY_TURN_MINUS);
+    Tick(16);
+    EXPECT_EQ(Sent(), std::vector<Words>{Stop()});
+}
+
+// Mouse look steers the hero by the vector about the camera's way, at most
+// once in 16 ms; a zero vector ends it with a stop.
+TEST_F(Walk, MouseLookTurns) {
+    const float ahead[2] = {0, 1}, right[2] = {1, 0}, none[2] = {0, 0};
+    GmWalkSuspend();
+    GmWalkSetMouseLook(ahead);  // takes the keys back from the suspension as well
+    Tick(16);
+    EXPECT_PRED2(Near, Sent(), std::vector<Words>{MoveTo(X0 + 768, Y0)});
+    EXPECT_NE(GmCamGetModeParam(CAM_MODE_FOLLOW_HOLD), 0);
+    GmWalkSetMouseLook(right);
+    Tick(15);
+    EXPECT_TRUE(Sent().empty());
+    Tick(1);
+    EXPECT_PRED2(Near, Sent(), std::vector<Words>{MoveTo(X0, Y0 - 768)});
+    GmWalkSetMouseLook(none);
+    Tick(16);
+    EXPECT_EQ(Sent(), std::vector<Words>{Stop()});
+    EXPECT_EQ(GmCamGetModeParam(CAM_MODE_FOLLOW_HOLD), 0);
+    EXPECT_NEAR(Heading(), 0, 1e-3);
+
+    // A vector of no number is no vector.
+    const float bad[2] = {std::nanf(""), 1};
+    GmWalkSetMouseLook(bad);
+    Tick(16);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(GmCamGetModeParam(CAM_MODE_FOLLOW_HOLD), 0);
+}
+
+// The cursor walk waits for the cursor to move with the left button down; a
+// move of under half a pixel is none.
+TEST_F(Walk, CursorWalkStartsWithTheCursor) {
+    ProjectOntoHero();
+    GmWalkBeginCursorWalk();
+    const float still[2] = {0.0005f, 0}, moved[2] = {0.01f, 0};
+    GmWalkCursorMoved(still);
+    Tick(1000);
+    EXPECT_TRUE(Sent().empty());
+    GmWalkCursorMoved(moved);
+    Tick(749);
+    EXPECT_TRUE(Sent().empty());
+    Tick(1);
+    const std::vector<Words> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][0], CHAR_C_MOVE_TO_POINT);
+    // Another button ends it, the hero stopped.
+    GmWalkButtonsChanged(GMWALK_BUTTON_MIDDLE, true);
+    EXPECT_EQ(Sent(), std::vector<Words>{Stop()});
+    EXPECT_EQ(GmCamGetModeParam(CAM_MODE_FOLLOW_FACING), 0);
+}
+
+// Clicks that meet no ground send nothing; the game master's keys send map points.
+TEST_F(Walk, GroundPointsAndTheGameMastersKeys) {
+    const float ground = gmcamtest::Ground(X0, Y0);
+    Project({X0, Y0, ground - 100}, {X0 + 100, Y0, ground - 10000});  // at the sky
+    const float centre[2] = {0, 0};
+    GmWalkClickGround(centre);
+    GmWalkGmMoveToCursor(centre);
+    EXPECT_TRUE(Sent().empty());
+
+    ProjectOntoHero();
+    GmWalkGmMoveToCursor(centre);
+    std::vector<Words> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][0], CHAR_C_MOVE_TO_MAP_POINT);
+    EXPECT_NEAR(Float(sent[0][1]), X0, 2);
+    GmWalkGmMoveToStart(1000);  // no such start
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(Walk, NothingWithoutAPlayerOrOtherKeys) {
+    bool handled = true;
+    GmWalkKeyDown(GMWALK_KEY_CAMERA_HOLD, &handled);
+    EXPECT_FALSE(handled);
+    GmWalkKeyUp(300, &handled);
+    EXPECT_FALSE(handled);
+
+    GmWalkSetPlayer(0);
+    Down(GMWALK_KEY_FORWARD);
+    Tick(16);
+    const float centre[2] = {0, 0};
+    GmWalkClickGround(centre);
+    GmWalkMoveToPoint({0, 0, 0, 0});
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(Steering());
+
+    // A player whose character has no view yet.
+    CharCliPlayerSetAgent(PLAYER, 77);
+    GmWalkSetPlayer(PLAYER);
+    Down(GMWALK_KEY_FORWARD);
+    Tick(16);
+    EXPECT_TRUE(Sent().empty());
 }
