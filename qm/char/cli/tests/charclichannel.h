@@ -102,31 +102,28 @@ public:
 
     // The client's send table as the stand-in reads it.
     static const standin::Defs& ClientSends() {
-        static const standin::Defs s_defs = [] {
-            standin::Defs defs;
-            unsigned count = 0;
-            const MsgSendDef* sends = CharCliChannelGetSendDefs(&count);
-            for (unsigned i = 0; i < count; ++i)
-                defs.Add(sends[i].cmds, sends[i].count);
-            return defs;
-        }();
+        static const standin::Defs s_defs = Read(CharCliChannelGetSendDefs);
         return s_defs;
     }
 
     // The client's receive table as the stand-in reads it.
     static const standin::Defs& ClientReceives() {
-        static const standin::Defs s_defs = [] {
-            standin::Defs defs;
-            unsigned count = 0;
-            const MsgRecvDef* recvs = CharCliChannelGetRecvDefs(&count);
-            for (unsigned i = 0; i < count; ++i)
-                defs.Add(recvs[i].cmds, recvs[i].count);
-            return defs;
-        }();
+        static const standin::Defs s_defs = Read(CharCliChannelGetRecvDefs);
         return s_defs;
     }
 
 private:
+    // One of the client's tables as the stand-in reads it.
+    template <class Def>
+    static standin::Defs Read(const Def* (*get)(unsigned* count)) {
+        standin::Defs defs;
+        unsigned count = 0;
+        const Def* table = get(&count);
+        for (unsigned i = 0; i < count; ++i)
+            defs.Add(table[i].cmds, table[i].count);
+        return defs;
+    }
+
     static inline std::vector<uint8_t> s_written;
     static inline const uint8_t KEY[20] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 
