@@ -153,7 +153,15 @@ const Defs& AuthServerDefs() {
 }
 
 const Defs& GameClientDefs() {
-    static const Defs s_defs = Make({{0x09}, {0x0B, v}});
+    // The game-command channel's, then the character channel's: the
+    // controlled character's movement (x and y as float bits).
+    static const Defs s_defs = Make({{0x09},
+                                     {0x0B, v},
+                                     {0x43, v, v, v, v},  // x, y, plane, movement kind
+                                     {0x44, v, v, v, v},  // x, y, plane, extra: a ground point
+                                     {0x46, v},           // rotation
+                                     {0x4D, v, v, v},     // x, y, plane: stop there
+                                     {0x4E, v, v, v, v}});  // x, y, plane, extra: a map point
     return s_defs;
 }
 

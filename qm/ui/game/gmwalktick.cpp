@@ -90,7 +90,8 @@ bool Keyboard(AgentId agent, const AgentPoint& position, float facing[2], bool s
     const bool strafeTurn = (w.buttons & GMWALK_BUTTON_RIGHT) && !userHold;
     const bool bothButtons = (w.buttons & (GMWALK_BUTTON_LEFT | GMWALK_BUTTON_RIGHT)) ==
                              (GMWALK_BUTTON_LEFT | GMWALK_BUTTON_RIGHT);
-    const int forward = (k[GMWALK_HOLD_AUTO_RUN] || k[GMWALK_HOLD_FORWARD] || bothButtons) - (k[GMWALK_HOLD_BACKWARD] != 0);
+    const int forward =
+        (k[GMWALK_HOLD_AUTO_RUN] || k[GMWALK_HOLD_FORWARD] || bothButtons) - (k[GMWALK_HOLD_BACKWARD] != 0);
     int lateral = (k[GMWALK_HOLD_LATERAL_PLUS] != 0) - (k[GMWALK_HOLD_LATERAL_MINUS] != 0);
     float turn = 0;
     if (strafeTurn)

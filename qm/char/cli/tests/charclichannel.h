@@ -2,8 +2,9 @@
 // connection without a socket whose server side the stand-in plays with its
 // own cipher and codec, encoding the stand-in game server's messages
 // (tools/standin/servers/sichar.h) by the client's receive table, and
-// reading what the client sends by its send table. Shared by the tests of
-// the character client, of the agent views and of the walk.
+// reading what the client sends as the stand-in game server reads it.
+// Shared by the tests of the character client, of the agent views and of
+// the walk.
 #pragma once
 
 #include <cstring>
@@ -86,7 +87,8 @@ public:
         size_t used = 0;
         for (;;) {
             std::vector<uint8_t> memory;
-            const int took = standin::Decode(ClientSends(), m_pending.data() + used, m_pending.size() - used, &memory);
+            const int took =
+                standin::Decode(standin::GameClientDefs(), m_pending.data() + used, m_pending.size() - used, &memory);
             if (took < 0)
                 out.emplace_back();
             if (took <= 0)
@@ -100,30 +102,20 @@ public:
         return out;
     }
 
-    // The client's send table as the stand-in reads it.
-    static const standin::Defs& ClientSends() {
-        static const standin::Defs s_defs = Read(CharCliChannelGetSendDefs);
-        return s_defs;
-    }
-
     // The client's receive table as the stand-in reads it.
     static const standin::Defs& ClientReceives() {
-        static const standin::Defs s_defs = Read(CharCliChannelGetRecvDefs);
+        static const standin::Defs s_defs = [] {
+            standin::Defs defs;
+            unsigned count = 0;
+            const MsgRecvDef* recvs = CharCliChannelGetRecvDefs(&count);
+            for (unsigned i = 0; i < count; ++i)
+                defs.Add(recvs[i].cmds, recvs[i].count);
+            return defs;
+        }();
         return s_defs;
     }
 
 private:
-    // One of the client's tables as the stand-in reads it.
-    template <class Def>
-    static standin::Defs Read(const Def* (*get)(unsigned* count)) {
-        standin::Defs defs;
-        unsigned count = 0;
-        const Def* table = get(&count);
-        for (unsigned i = 0; i < count; ++i)
-            defs.Add(table[i].cmds, table[i].count);
-        return defs;
-    }
-
     static inline std::vector<uint8_t> s_written;
     static inline const uint8_t KEY[20] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 

@@ -62,7 +62,8 @@ TEST_F(CharCliMoveTest, KindsFollowTheSigns) {
     const struct {
         int forward, lateral;
         uint32_t kind;
-    } cases[] = {{1, -1, 2}, {1, 0, 1}, {1, 1, 3}, {-1, -1, 5}, {-1, 0, 4}, {-1, 1, 6}, {0, -1, 7}, {0, 0, 1}, {0, 1, 8}};
+    } cases[] = {{1, -1, 2},  {1, 0, 1},  {1, 1, 3},  {-1, -1, 5}, {-1, 0, 4},
+                 {-1, 1, 6},  {0, -1, 7}, {0, 0, 1},  {0, 1, 8}};
     for (const auto& c : cases)
         EXPECT_EQ(CharCliMoveKind(c.forward, c.lateral), c.kind) << c.forward << " " << c.lateral;
 }
