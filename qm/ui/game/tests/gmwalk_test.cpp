@@ -56,6 +56,9 @@ protected:
         c->m_eye = {X0 - 300, Y0, -300};
         c->m_target = {X0, Y0, -80};
         Frames(1);
+        // The hero faces north; the keys face it the camera's way.
+        const float north[2] = {0, 1};
+        CharCliControlledSteer(north);
         GmWalkShutdown();
         GmWalkSetPlayer(PLAYER);
         m_channel.Sent();
@@ -542,4 +545,19 @@ TEST_F(Walk, NothingWithoutAPlayerOrOtherKeys) {
     Down(GMWALK_KEY_FORWARD);
     Tick(16);
     EXPECT_TRUE(Sent().empty());
+}
+
+// The turn keys turn a character that moves by something else only while
+// the keys move it too.
+TEST_F(Walk, TurningInPlaceWaitsForTheCharacterToStand) {
+    m_hero->m_velocity = {50, 0, 0};
+    Down(GMWALK_KEY_TURN_PLUS);
+    Tick(100);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_NEAR(Heading(), gmcamtest::PI / 2, 1e-6);
+    EXPECT_FALSE(Steering());
+    Down(GMWALK_KEY_FORWARD);
+    Tick(100);
+    EXPECT_EQ(Sent(CHAR_C_ROTATE), std::vector<Words>{(Words{CHAR_C_ROTATE, F(0.425f)})});
+    m_hero->m_velocity = {0, 0, 0};
 }
