@@ -24,7 +24,7 @@ GmWalkState g_walk;
 namespace {
 
 const unsigned DOUBLE_TAP_MS = 200;
-const float CURSOR_MOVE_MIN_SQ = 1.0e-6f;  // about half a pixel of the view, squared
+const float CURSOR_MOVE_MIN_SQ = 1.0e-6f;  // squared: a move under about half a pixel is none
 
 FGmWalkHeld s_heldProc = nullptr;
 FGmWalkClock s_clockProc = nullptr;
@@ -201,10 +201,6 @@ void IGmWalkSetMouseTurn(bool on) {
 
 void IGmWalkSetCursorWalk(bool on) {
     SetMode(CAM_MODE_FOLLOW_FACING, &g_walk.cursorWalk, on);
-}
-
-bool IGmWalkHeld(unsigned command) {
-    return Held(command);
 }
 
 unsigned IGmWalkNow() {

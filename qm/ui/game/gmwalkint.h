@@ -67,7 +67,5 @@ void IGmWalkEndCursorWalk();
 void IGmWalkSetWalking(bool on);
 void IGmWalkSetMouseTurn(bool on);
 void IGmWalkSetCursorWalk(bool on);
-// Whether any key bound to the command is down.
-bool IGmWalkHeld(unsigned command);
 // The controller's clock (ms).
 unsigned IGmWalkNow();
