@@ -171,8 +171,15 @@ void TextCacheStore(TextCache* cache, unsigned language, unsigned index, const u
         entry = FindOrCreate(cache, {index, language});
     }
     Touch(cache, entry);
-    if (!entry->record)
-        entry->record = CopyRecord(record);
+    if (entry->record)
+        return;
+    // Ids 0 and 1 and those past the ids that exist are the empty text by
+    // design; any other string a decode asked for that reads as nothing is
+    // text the content lacks, worth a line.
+    const unsigned ids = TextGetContext()->strCount;
+    if (index > 1 && (!ids || index < ids) && TextRecordBytes(record) <= TEXT_RECORD_HEADER_BYTES)
+        LogPrintf(LOG_WARNING, L"Text: No text for string %u of language %u", index, language);
+    entry->record = CopyRecord(record);
 }
 
 void TextCachePass(TextContext* context, unsigned elapsedMs) {

@@ -1,10 +1,10 @@
 """The generated archive's English strings and the constant tables naming their
-files. The game's own texts are content this tree does not have: every string id
-that exists reads "#<id>", so a screen shows which string stands where, except the
-few whose text the client's layout relies on.
+files. The texts are texttable.py's rows; every other id is the empty string,
+which the client logs when it asks for one.
 """
 import constfmt
 import stringfmt
+import texttable
 
 CONST_TABLES_FILE_ID = 0x00FFFF01
 FIRST_STRING_FILE_ID = 0x00FE0000  # the English files, in string order
@@ -16,16 +16,17 @@ ENGLISH = 0
 MISSION_DEFAULT = 0
 MISSION_DEFAULT_NAME = 1000
 
-KNOWN = {
-    2: "\n",       # the line break that joins parts of a text
-    8: "%str1%",   # carries a literal
-}
 
-
-def text(string_id):
-    if string_id >= STRING_IDS:
-        return ""
-    return KNOWN.get(string_id, "#%d" % string_id)
+def table():
+    """{string id: text} of the rows; a repeated or out-of-range id is the table's fault."""
+    texts = {}
+    for string_id, words in texttable.ROWS:
+        if string_id in texts:
+            raise ValueError("string %d has two rows" % string_id)
+        if not 0 < string_id < STRING_IDS:
+            raise ValueError("string %d is past the ids that exist" % string_id)
+        texts[string_id] = words
+    return texts
 
 
 def archive_files():
@@ -33,7 +34,8 @@ def archive_files():
     ids = [FIRST_STRING_FILE_ID + n for n in range(constfmt.STRING_FILES_PER_LANGUAGE)]
     missions = {MISSION_DEFAULT: constfmt.mission(name=MISSION_DEFAULT_NAME)}
     files = {CONST_TABLES_FILE_ID: {0: constfmt.const_tables({ENGLISH: ids}, missions=missions)}}
+    texts = table()
     for n, file_id in enumerate(ids):
         first = n * STRINGS_PER_FILE
-        files[file_id] = {0: stringfmt.string_file(text(i) for i in range(first, first + STRINGS_PER_FILE))}
+        files[file_id] = {0: stringfmt.string_file(texts.get(i, "") for i in range(first, first + STRINGS_PER_FILE))}
     return files

@@ -185,6 +185,23 @@ TEST_F(TextCacheTest, IdsBeyondTheStringFilesShowAsNothing) {
     EXPECT_EQ(log.Take().size(), 2u);
 }
 
+// An empty string a decode asks for is text the content lacks: one line per
+// load of it, none for ids 0 and 1 (the empty text) nor for empty strings
+// nobody asked for.
+TEST_F(TextCacheTest, AnEmptyStringAskedForIsLoggedOnce) {
+    const unsigned fileId = Register(0, 1);
+    LogLines log;
+    std::vector<std::wstring> texts;
+    WriteFile(fileId, File({{3, WideRecord(L"three")}}));  // the others empty
+    for (unsigned id : {0u, 1u, 2u})
+        TextDecode(TextEncodeId(id), Keep, &texts);
+    ASSERT_TRUE(Pump([&] { return texts.size() == 3; }));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"", L"", L""}));
+    TextDecode(TextEncodeId(2), Keep, &texts);  // from memory: no second line
+    EXPECT_EQ(texts.size(), 4u);
+    EXPECT_EQ(log.Take(LOG_WARNING), std::vector<std::wstring>{L"Text: No text for string 2 of language 0"});
+}
+
 TEST_F(TextCacheTest, EachLanguageHasItsFilesAndADecodeKeepsItsLanguage) {
     const unsigned english = Register(0, 1);
     const unsigned german = Register(3, 1);

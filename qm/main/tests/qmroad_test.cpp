@@ -409,6 +409,9 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
     const std::string log = run.Log();
+    // Every text the road shows is in the content: the client logs each
+    // string it asked for that reads as nothing.
+    EXPECT_EQ(QmLogLinesWith(log, "Text: No text for string "), "");
     // The password never reaches the log.
     EXPECT_EQ(log.find("secre"), std::string::npos) << log;
     EXPECT_EQ(log.find("\nF "), std::string::npos) << log;

@@ -1,5 +1,7 @@
 #include "qm/main/tests/qmrun.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tools/hostrun/hostfolder.h"
@@ -178,6 +180,17 @@ bool QmLogInOrder(const std::string& log, const std::vector<std::string>& texts,
         at = found + text.size();
     }
     return true;
+}
+
+std::string QmLogLinesWith(const std::string& log, const char text[]) {
+    std::string lines;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at)) {
+        const size_t begin = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
+        const size_t end = std::min(log.find('\n', at), log.size());
+        lines += log.substr(begin, end - begin) + "\n";
+        at = end;
+    }
+    return lines;
 }
 
 void QmMakeContent(const std::wstring& folder, unsigned filePort) {

@@ -53,6 +53,8 @@ HWND QmFindNativeWindow(const char className[], DWORD processId);
 // True when the texts appear in the log in this order; otherwise false and
 // *missing names the first that did not follow.
 bool QmLogInOrder(const std::string& log, const std::vector<std::string>& texts, std::string* missing);
+// The log's lines that hold the text, each with its line break; empty when none does.
+std::string QmLogLinesWith(const std::string& log, const char text[]);
 
 // The archive beside the program, made by the content generator with the
 // stand-in servers' settings and their login library (a failure fails the test).
