@@ -27,6 +27,7 @@ import math
 from archivefmt import write_archive
 import avmodels
 from storedmodels import pseudo_path
+from tgafmt import tga
 
 BAR_FILE, POINTER_FILE, SELECT_FILE, SELECT_DASHED_FILE = 0x00FFFE01, 0x00FFFE02, 0x00FFFE03, 0x00FFFE04
 MARKER_FILE = 0x00FFFE05         # the ground marker: the test body will do
@@ -62,19 +63,6 @@ FOOTPRINT_PLAIN_FILE, FOOTPRINT_SHADED_FILE, BLOB_FILE = 87548, 191423, 9087
 FLAG_FILES = [0x00FFFD01, 0x00FFFD02, 0x00FFFD03, 0x00FFFD04]  # flag 0, flags 1 and 4-7, flag 2, flag 3
 PRINT_CELL = 64
 GREY = 128
-
-
-def tga(width, height, pixel):
-    """pixel(x, y) with y from the top: (r, g, b, a)."""
-    out = bytearray(bytes([0, 0, 2]) + bytes(9))
-    out[12:16] = bytes([width & 0xFF, width >> 8, height & 0xFF, height >> 8])
-    out += bytes([32, 8])
-    for row in range(height):
-        y = height - 1 - row
-        for x in range(width):
-            r, g, b, a = pixel(x, y)
-            out += bytes([b, g, r, a])
-    return bytes(out)
 
 
 def bar_atlas():

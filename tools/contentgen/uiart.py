@@ -1,0 +1,196 @@
+"""The UI's art under the file ids the client's forms and controls name:
+generated pictures (gradients, bevels, simple glyphs) as 32-bit TGA images.
+One row of ART a file: its id, its size and the picture's recipe. Adding a
+control's art is adding rows; the pictures are made from a few painters.
+
+The palette is slate blue: faces lighter at the top (lit from above), a light
+bevel along the top and left edges, a dark one along the bottom and right.
+"""
+from tgafmt import tga
+
+# Colours (r, g, b).
+FACE_TOP, FACE_BOTTOM = (92, 110, 150), (44, 54, 84)
+FACE_ON_TOP, FACE_ON_BOTTOM = (40, 50, 80), (80, 98, 140)  # pressed: lit from below
+GREY_TOP, GREY_BOTTOM = (78, 80, 86), (52, 54, 58)
+LIGHT, DARK = (170, 186, 220), (18, 22, 34)
+FIELD, FIELD_EDGE, FIELD_FOCUS = (16, 20, 30), (86, 98, 128), (170, 190, 240)
+TRACK, THUMB_TOP, THUMB_BOTTOM = (24, 28, 40), (120, 136, 176), (64, 76, 110)
+GOLD_TOP, GOLD_BOTTOM, OUTLINE = (255, 226, 140), (196, 132, 40), (30, 18, 6)
+SKY_TOP, SKY_BOTTOM, HILLS = (46, 70, 122), (10, 12, 28), (4, 5, 10)
+
+
+def _mix(a, b, t):
+    return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+def bevel(top, bottom, width=2, alpha=255, light=LIGHT, dark=DARK):
+    """A face graded from top to bottom inside a bevel of the width."""
+    def paint(w, h):
+        def pixel(x, y):
+            if x < width or y < width:
+                colour = light if x < w - y and y < h - x else dark
+            elif x >= w - width or y >= h - width:
+                colour = dark
+            else:
+                colour = _mix(top, bottom, y / max(h - 1, 1))
+            return colour + (alpha,)
+        return pixel
+    return paint
+
+
+def field(edge):
+    """An edit field: a dark inset with a one-texel edge of the colour."""
+    def paint(w, h):
+        def pixel(x, y):
+            inside = 0 < x < w - 1 and 0 < y < h - 1
+            return (FIELD if inside else edge) + (255,)
+        return pixel
+    return paint
+
+
+def glow(colour, strength):
+    """Light at the middle fading to nothing at the edges (the hover's glow)."""
+    def paint(w, h):
+        def pixel(x, y):
+            dx, dy = (x + 0.5) / w * 2 - 1, (y + 0.5) / h * 2 - 1
+            return colour + (round(max(0.0, 1 - (dx * dx + dy * dy)) * strength),)
+        return pixel
+    return paint
+
+
+# Cursors: glyphs of rows, "#" the outline, "o" the fill, from the hot spot at
+# the upper left (the text cursor's hot spot is 8 across, the sizing arrows'
+# at their middle).
+POINTER = [
+    "#", "##", "#o#", "#oo#", "#ooo#", "#oooo#", "#ooooo#", "#oooooo#", "#ooooooo#", "#oooooooo#",
+    "#ooooo####", "#oo#oo#", "#o# #oo#", "##  #oo#", "#    #oo#", "     #oo#", "      ##",
+]
+TEXT = ["## ##", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "## ##"]
+SIZE_ROW = ["  #          #", " ##          ##", "#o############o#", " ##          ##", "  #          #"]
+
+
+def glyph(rows, left=0, top=0, rotate=False):
+    """Rows placed at (left, top); rotated a quarter turn when asked."""
+    def paint(w, h):
+        def pixel(x, y):
+            u, v = (y - top, x - left) if rotate else (x - left, y - top)
+            c = rows[v][u] if 0 <= v < len(rows) and 0 <= u < len(rows[v]) else " "
+            return {"#": (0, 0, 0, 255), "o": (255, 255, 255, 255)}.get(c, (0, 0, 0, 0))
+        return pixel
+    return paint
+
+
+def diagonal(falling):
+    """A sizing arrow along a diagonal, falling to the right or rising."""
+    def paint(w, h):
+        def pixel(x, y):
+            d = (x - y) if falling else (x + y - (w - 1))
+            if abs(d) <= 1 and 4 <= x < w - 4:
+                return (255, 255, 255, 255) if d == 0 else (0, 0, 0, 255)
+            return (0, 0, 0, 0)
+        return pixel
+    return paint
+
+
+# The product's name in letters of 5 x 7 cells, for the logo.
+LETTERS = {
+    "Q": [".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"],
+    "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "I": ["###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"],
+    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+}
+PRODUCT_NAME = "QUILLMOOR"
+
+
+def logo(cell):
+    """The name in golden letters of cells of the size, outlined, centred."""
+    def paint(w, h):
+        widths = [len(LETTERS[c][0]) for c in PRODUCT_NAME]
+        total = (sum(widths) + len(widths) - 1) * cell
+        left, top = (w - total) // 2, (h - 7 * cell) // 2
+        starts, x = [], left
+        for n in widths:
+            starts.append(x)
+            x += (n + 1) * cell
+
+        def filled(x, y):
+            row = (y - top) // cell if y >= top else -1
+            for letter, start in zip(PRODUCT_NAME, starts):
+                col = (x - start) // cell if x >= start else -1
+                rows = LETTERS[letter]
+                if 0 <= row < 7 and 0 <= col < len(rows[0]):
+                    return rows[row][col] == "#"
+            return False
+
+        def pixel(x, y):
+            if filled(x, y):
+                return _mix(GOLD_TOP, GOLD_BOTTOM, max(0, y - top) / (7 * cell)) + (255,)
+            edge = 3
+            if any(filled(x + dx, y + dy) for dx, dy in ((edge, 0), (-edge, 0), (0, edge), (0, -edge))):
+                return OUTLINE + (255,)
+            return (0, 0, 0, 0)
+        return pixel
+    return paint
+
+
+def backdrop(w, h):
+    """Dusk over dark hills; the lower part stays dark, where the loading
+    screen puts its lines."""
+    def pixel(x, y):
+        t = y / (h - 1)
+        ridge = 0.62 + 0.05 * ((x * 7 // w) % 2) + 0.03 * abs((x % 160) - 80) / 80
+        if t > ridge:
+            return HILLS + (255,)
+        return _mix(SKY_TOP, SKY_BOTTOM, min(1.0, t / 0.62)) + (255,)
+    return pixel
+
+
+# (file id, width, height, painter of (w, h) -> pixel(x, y)).
+ART = [
+    # Buttons: faces (plain, pressed, wide, wide pressed, disabled) and the hover's glow.
+    (134705, 32, 32, bevel(FACE_TOP, FACE_BOTTOM)),
+    (134704, 32, 32, bevel(FACE_ON_TOP, FACE_ON_BOTTOM, light=DARK, dark=LIGHT)),
+    (134702, 32, 32, bevel(FACE_TOP, FACE_BOTTOM)),
+    (195338, 32, 32, bevel(FACE_ON_TOP, FACE_ON_BOTTOM, light=DARK, dark=LIGHT)),
+    (134703, 32, 32, bevel(GREY_TOP, GREY_BOTTOM)),
+    (134700, 32, 32, glow((255, 255, 255), 60)),
+    # Edit fields, unfocused and focused.
+    (134716, 32, 16, field(FIELD_EDGE)),
+    (134717, 32, 16, field(FIELD_FOCUS)),
+    # Drop lists: closed, open, disabled, and the open list's panel.
+    (134713, 128, 32, bevel(FACE_TOP, FACE_BOTTOM)),
+    (134715, 128, 32, bevel(FACE_ON_TOP, FACE_ON_BOTTOM, light=DARK, dark=LIGHT)),
+    (300838, 128, 32, bevel(GREY_TOP, GREY_BOTTOM)),
+    (134714, 32, 32, bevel(FIELD, FIELD, width=1, light=FIELD_EDGE, dark=FIELD_EDGE)),
+    # Scroll bars: thumbs and tracks, vertical and horizontal.
+    (134725, 16, 16, bevel(THUMB_TOP, THUMB_BOTTOM, width=1)),
+    (134726, 16, 16, bevel(THUMB_TOP, THUMB_BOTTOM, width=1)),
+    (134727, 16, 16, bevel(TRACK, TRACK, width=1, light=DARK, dark=FIELD_EDGE)),
+    (134728, 16, 16, bevel(TRACK, TRACK, width=1, light=DARK, dark=FIELD_EDGE)),
+    # The logo, in the sizes of the login screen's three layouts.
+    (134737, 512, 128, logo(8)),
+    (164309, 512, 256, logo(10)),
+    (199311, 512, 256, logo(10)),
+    # Cursors: the pointer, the text cursor and the four sizing arrows.
+    (8957, 32, 32, glyph(POINTER)),
+    (134682, 32, 32, glyph(TEXT, left=6)),
+    (134688, 32, 32, glyph(SIZE_ROW, left=8, top=14)),
+    (134690, 32, 32, glyph(SIZE_ROW, left=14, top=8, rotate=True)),
+    (134692, 32, 32, diagonal(True)),
+    (134694, 32, 32, diagonal(False)),
+    # The loading screen's backdrop of the first region (the stand-ins' missions').
+    (134761, 1024, 512, backdrop),
+]
+
+
+def archive_files():
+    """{file id: bytes}: every picture of the table."""
+    files = {}
+    for file_id, width, height, painter in ART:
+        if file_id in files:
+            raise ValueError("art %d has two rows" % file_id)
+        files[file_id] = tga(width, height, painter(width, height))
+    return files
