@@ -6,6 +6,8 @@ control's art is adding rows; the pictures are made from a few painters.
 The palette is slate blue: faces lighter at the top (lit from above), a light
 bevel along the top and left edges, a dark one along the bottom and right.
 """
+import math
+
 from tgafmt import tga
 
 # Colours (r, g, b).
@@ -141,10 +143,11 @@ def backdrop(w, h):
     screen puts its lines."""
     def pixel(x, y):
         t = y / (h - 1)
-        ridge = 0.62 + 0.05 * ((x * 7 // w) % 2) + 0.03 * abs((x % 160) - 80) / 80
+        u = x / w * 2 * math.pi
+        ridge = 0.66 + 0.04 * math.sin(3 * u) + 0.02 * math.sin(7 * u + 1)
         if t > ridge:
             return HILLS + (255,)
-        return _mix(SKY_TOP, SKY_BOTTOM, min(1.0, t / 0.62)) + (255,)
+        return _mix(SKY_TOP, SKY_BOTTOM, min(1.0, t / 0.7)) + (255,)
     return pixel
 
 
