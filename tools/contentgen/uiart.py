@@ -177,6 +177,8 @@ ART = [
     (134737, 512, 128, logo(8)),
     (164309, 512, 256, logo(10)),
     (199311, 512, 256, logo(10)),
+    # The login screen's bottom bar.
+    (164426, 256, 64, bevel((28, 32, 46), (10, 12, 18), width=1, alpha=220, light=(70, 80, 110), dark=(8, 10, 14))),
     # Cursors: the pointer, the text cursor and the four sizing arrows.
     (8957, 32, 32, glyph(POINTER)),
     (134682, 32, 32, glyph(TEXT, left=6)),

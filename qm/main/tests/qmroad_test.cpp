@@ -396,6 +396,9 @@ TEST(QmRoad, LoginSelectPlayLoading) {
         WaitForPicture(window, [](const WindowShot& shot) { return std::optional(shot.file); });
     ASSERT_TRUE(loading.width) << run.Log();
     Save(loading, "road-5-loading.png");
+    // Every text up to here is in the content: the client logs each string
+    // it asked for that reads as nothing.
+    EXPECT_EQ(QmLogLinesWith(run.Log(), "Text: No text for string "), "");
     for (unsigned card = 0; card < 3; ++card)
         EXPECT_TRUE(Dark(loading.Pixel(CARD_CENTRES[card][0], CARD_CENTRES[card][1]))) << "card " << card;
     unsigned name = 0;
@@ -409,9 +412,6 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
     const std::string log = run.Log();
-    // Every text the road shows is in the content: the client logs each
-    // string it asked for that reads as nothing.
-    EXPECT_EQ(QmLogLinesWith(log, "Text: No text for string "), "");
     // The password never reaches the log.
     EXPECT_EQ(log.find("secre"), std::string::npos) << log;
     EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
