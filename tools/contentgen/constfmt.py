@@ -92,9 +92,12 @@ def mission(**fields):
     return words
 
 
-def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=None, missions=None):
+def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=None, missions=None,
+                 professions=None, chapters=None):
     """string_files: {language: [99 file ids]}; skills: {skill: record bytes};
-    pvp_items, pvp_unlocks, missions: {index: words}. Tables not given are left out."""
+    pvp_items, pvp_unlocks, missions: {index: words}; professions: {profession:
+    [name, description, abbreviation text ids]}; chapters: {chapter: [name, short
+    name, title text ids]}. Tables not given are left out."""
     chunks = []
     if string_files is not None:
         for ids in string_files.values():
@@ -108,4 +111,8 @@ def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=Non
         chunks.append((chunk_id("PVPU"), rows(sorted(pvp_unlocks.items()))))
     if missions is not None:
         chunks.append((chunk_id("MISN"), rows(sorted(missions.items()))))
+    if professions is not None:
+        chunks.append((chunk_id("PROF"), rows(sorted(professions.items()))))
+    if chapters is not None:
+        chunks.append((chunk_id("CHAP"), rows(sorted(chapters.items()))))
     return container(chunks, CONTAINER_TYPE)

@@ -25,7 +25,7 @@ LINKED_ITEM = 0x3f000 + ((17 << 11) | 5)  # a type-17 item's model, linked to th
 # downward), +z, -y (the back), +y (the front, toward the camera), -x, +x.
 FACE_LIGHT = (1.0, 0.45, 0.6, 0.9, 0.7, 0.75)
 
-GRASS, STONE, PILLAR, WOOD, SKY_BLUE = 0x4F7A3A, 0x8A8272, 0xA39A86, 0x7A5532, 0x7FA8DA
+GRASS, STONE, PILLAR, WOOD, SKY_BLUE = 0x4F7A3A, 0x6E685C, 0x55524C, 0x7A5532, 0x7FA8DA
 SKIN, HAIR, TROUSERS, BOOTS = 0xE0B48C, 0x4A3020, 0x4A4034, 0x2A2018
 # A tunic's colour for each race and sex.
 TUNICS = [0x3A6EA5, 0x9A3A5A, 0x3F8A5A, 0xA0703A, 0x6A4A9A, 0x3A8A8A]

@@ -33,7 +33,9 @@ def archive_files():
     """{file id: {stream: bytes}}: the constant tables and the English string files."""
     ids = [FIRST_STRING_FILE_ID + n for n in range(constfmt.STRING_FILES_PER_LANGUAGE)]
     missions = {MISSION_DEFAULT: constfmt.mission(name=MISSION_DEFAULT_NAME)}
-    files = {CONST_TABLES_FILE_ID: {0: constfmt.const_tables({ENGLISH: ids}, missions=missions)}}
+    tables = constfmt.const_tables({ENGLISH: ids}, missions=missions, professions=texttable.PROFESSIONS,
+                                   chapters=texttable.CHAPTERS)
+    files = {CONST_TABLES_FILE_ID: {0: tables}}
     texts = table()
     for n, file_id in enumerate(ids):
         first = n * STRINGS_PER_FILE

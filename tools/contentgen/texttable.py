@@ -396,4 +396,28 @@ ROWS = [
     (47338, "Server %str1%"),
     (47339, "Latency %num1% ms"),
     (47357, "%num1% frames per second"),
+
+    # The constant tables' texts: the professions' and chapters' names.
+    (96000, "No profession"), (96001, "None"), (96002, "-"),
+    (96003, "Swordfighter"), (96004, "Fights up close with sword and shield."), (96005, "Sw"),
+    (96006, "Archer"), (96007, "Fights from afar with a bow."), (96008, "Ar"),
+    (96009, "Healer"), (96010, "Heals and protects the party."), (96011, "He"),
+    (96012, "Spellcaster"), (96013, "Casts spells of fire and frost."), (96014, "Sp"),
+    (96015, "Beast keeper"), (96016, "Fights beside a tamed animal."), (96017, "Be"),
+    (96018, "Shield bearer"), (96019, "Guards the others."), (96020, "Sh"),
+    (96021, "Spear thrower"), (96022, "Throws spears from the second row."), (96023, "St"),
+    (96024, "Scholar"), (96025, "Weakens foes with curses."), (96026, "Sc"),
+    (96027, "Dancer"), (96028, "Strikes fast and moves faster."), (96029, "Da"),
+    (96030, "Smith"), (96031, "Fights with heavy hammers."), (96032, "Sm"),
+    (96040, "First chapter"), (96041, "Chapter 1"), (96042, "The first chapter"),
+    (96043, "Second chapter"), (96044, "Chapter 2"), (96045, "The second chapter"),
+    (96046, "Third chapter"), (96047, "Chapter 3"), (96048, "The third chapter"),
+    (96049, "Fourth chapter"), (96050, "Chapter 4"), (96051, "The fourth chapter"),
+    (96052, "Fifth chapter"), (96053, "Chapter 5"), (96054, "The fifth chapter"),
+    (96055, "Sixth chapter"), (96056, "Chapter 6"), (96057, "The sixth chapter"),
 ]
+
+# The constant tables' rows naming those texts: a profession's (name,
+# description, abbreviation) and a chapter's (name, short name, title).
+PROFESSIONS = {p: [96000 + 3 * p, 96001 + 3 * p, 96002 + 3 * p] for p in range(11)}
+CHAPTERS = {c: [96040 + 3 * c, 96041 + 3 * c, 96042 + 3 * c] for c in range(6)}
