@@ -306,7 +306,7 @@ ROWS = [
     (1295, "The service is not offered in your region."),
     (1296, "The service is not offered in your region (%str1%)."),
     (17, "%str1%"),
-    (1262, "The servers could not be reached. Try again later."),
+    (1262, "The login failed. Check the account name and password."),
     (1258, "The account name or password is wrong."),
     (1255, "The connection failed."),
     (1257, "The connection to the server was lost."),
