@@ -60,6 +60,37 @@ def glow(colour, strength):
     return paint
 
 
+def check_images(cell, count):
+    """A check box's images side by side, cell x cell each: unchecked, pushed,
+    checked, pushed and checked, disabled checked, disabled unchecked."""
+    states = [(False, False, True), (False, True, True), (True, False, True), (True, True, True),
+              (True, False, False), (False, False, False)][:count]
+
+    def paint(w, h):
+        def pixel(x, y):
+            n = x // cell
+            if n >= len(states) or y >= cell:
+                return (0, 0, 0, 0)
+            checked, pushed, enabled = states[n]
+            u, v = x % cell, y
+            if u in (2, cell - 3) and 2 <= v <= cell - 3 or v in (2, cell - 3) and 2 <= u <= cell - 3:
+                edge = FIELD_FOCUS if pushed else FIELD_EDGE if enabled else GREY_TOP
+                return edge + (255,)
+            if not (2 < u < cell - 3 and 2 < v < cell - 3):
+                return (0, 0, 0, 0)
+            # The tick: down from the left to the lowest point, then up to the right.
+            low = (cell * 2 // 5, cell * 3 // 4)
+            if u <= low[0]:
+                on = abs(v - (low[1] - (low[0] - u))) <= 1
+            else:
+                on = abs(v - (low[1] - (u - low[0]) * 3 // 2)) <= 1
+            if checked and on:
+                return ((255, 230, 150) if enabled else GREY_TOP) + (255,)
+            return FIELD + (255,)
+        return pixel
+    return paint
+
+
 # Cursors: glyphs of rows, "#" the outline, "o" the fill, from the hot spot at
 # the upper left (the text cursor's hot spot is 8 across, the sizing arrows'
 # at their middle).
@@ -160,6 +191,11 @@ ART = [
     (195338, 32, 32, bevel(FACE_ON_TOP, FACE_ON_BOTTOM, light=DARK, dark=LIGHT)),
     (134703, 32, 32, bevel(GREY_TOP, GREY_BOTTOM)),
     (134700, 32, 32, glow((255, 255, 255), 60)),
+    # Check boxes: the box's six images, and the row's faces (plain, on, disabled).
+    (134699, 128, 32, check_images(21, 6)),
+    (134709, 32, 32, bevel(FIELD, FIELD, width=1, alpha=160, light=FIELD, dark=FIELD)),
+    (134708, 32, 32, bevel(FACE_ON_TOP, FACE_ON_TOP, width=1, alpha=160, light=FIELD_EDGE, dark=FIELD_EDGE)),
+    (134707, 32, 32, bevel(FIELD, FIELD, width=1, alpha=100, light=FIELD, dark=FIELD)),
     # Edit fields, unfocused and focused.
     (134716, 32, 16, field(FIELD_EDGE)),
     (134717, 32, 16, field(FIELD_FOCUS)),
