@@ -18,6 +18,8 @@ LIGHT, DARK = (170, 186, 220), (18, 22, 34)
 FIELD, FIELD_EDGE, FIELD_FOCUS = (16, 20, 30), (86, 98, 128), (170, 190, 240)
 TRACK, THUMB_TOP, THUMB_BOTTOM = (24, 28, 40), (120, 136, 176), (64, 76, 110)
 GOLD_TOP, GOLD_BOTTOM, OUTLINE = (255, 226, 140), (196, 132, 40), (30, 18, 6)
+DIALOG_BORDER, DIALOG_TOP, DIALOG_BOTTOM = (0x68, 0x78, 0x90), (38, 46, 64), (24, 30, 44)
+CAPTION = (0x30, 0x40, 0x60)
 SKY_TOP, SKY_BOTTOM, HILLS = (46, 70, 122), (10, 12, 28), (4, 5, 10)
 
 
@@ -36,6 +38,23 @@ def bevel(top, bottom, width=2, alpha=255, light=LIGHT, dark=DARK):
             else:
                 colour = _mix(top, bottom, y / max(h - 1, 1))
             return colour + (alpha,)
+        return pixel
+    return paint
+
+
+def panel(top, bottom, band=4, caption=False):
+    """A dialog's frame or caption: a band of the dialogs' border colour at its
+    edges (the width and colour the client's own frame has, so the two read
+    alike) round a face graded from top to bottom, lit along its inner top
+    edge. A caption has no band along its bottom, where its body joins it."""
+    def paint(w, h):
+        def pixel(x, y):
+            inner_bottom = h if caption else h - band
+            if x < band or x >= w - band or y < band or y >= inner_bottom:
+                return DIALOG_BORDER + (255,)
+            if y == band:
+                return _mix(top, LIGHT, 0.25) + (255,)
+            return _mix(top, bottom, (y - band) / max(inner_bottom - band - 1, 1)) + (255,)
         return pixel
     return paint
 
@@ -184,6 +203,16 @@ def backdrop(w, h):
 
 # (file id, width, height, painter of (w, h) -> pixel(x, y)).
 ART = [
+    # Dialogs: the frame of one without a caption, the bodies under a caption
+    # (fixed, resizing both ways, up and down, sideways, over a background),
+    # and the caption (one colour, where the road test reads it).
+    (134710, 128, 128, panel(DIALOG_TOP, DIALOG_BOTTOM)),
+    (134712, 128, 128, panel(DIALOG_TOP, DIALOG_BOTTOM)),
+    (134711, 128, 128, panel(DIALOG_TOP, DIALOG_BOTTOM)),
+    (293021, 128, 128, panel(DIALOG_TOP, DIALOG_BOTTOM)),
+    (293020, 128, 128, panel(DIALOG_TOP, DIALOG_BOTTOM)),
+    (158484, 128, 128, panel(DIALOG_TOP, DIALOG_BOTTOM)),
+    (134731, 128, 32, panel(CAPTION, CAPTION, caption=True)),
     # Buttons: faces (plain, pressed, wide, wide pressed, disabled) and the hover's glow.
     (134705, 32, 32, bevel(FACE_TOP, FACE_BOTTOM)),
     (134704, 32, 32, bevel(FACE_ON_TOP, FACE_ON_BOTTOM, light=DARK, dark=LIGHT)),
