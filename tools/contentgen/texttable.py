@@ -417,6 +417,28 @@ ROWS = [
     (96055, "Sixth chapter"), (96056, "Chapter 6"), (96057, "The sixth chapter"),
 ]
 
+# The login service's refusals by sub-code: (first sub-code, last, first string id).
+REFUSALS = [
+    (1001, 1008, 39379), (1009, 1021, 39388), (1022, 1022, 38529), (1023, 1032, 39401), (1036, 1049, 39411),
+    (1051, 1071, 39425), (1072, 1072, 40463), (1073, 1078, 39446), (1079, 1080, 38534), (1081, 1082, 39452),
+    (1083, 1087, 39372), (1088, 1089, 39454), (1090, 1090, 39377), (1091, 1092, 39456), (1093, 1093, 39378),
+    (1094, 1110, 39458), (1111, 1111, 39387), (1112, 1125, 39475), (1126, 1126, 40833), (1129, 1129, 78168),
+    (1132, 1132, 77601), (1133, 1133, 77643), (1175, 1175, 58887), (1187, 1187, 68153), (1188, 1188, 77602),
+    (1189, 1189, 81086), (1190, 1203, 81326), (1204, 1204, 81088), (1205, 1238, 81340), (1239, 1240, 81089),
+    (1241, 1252, 81374), (1253, 1253, 81091), (1254, 1255, 81386), (1256, 1257, 81092), (1258, 1288, 81388),
+    (1289, 1289, 81094), (1290, 1296, 81419), (1297, 1297, 81095), (1298, 1322, 81426), (1323, 1323, 81096),
+    (1324, 1338, 81451), (1339, 1339, 81087), (1340, 1346, 81466),
+]
+ROWS += [(first_id + n, "The login service refused the request (reason %d)." % (first + n))
+         for first, last, first_id in REFUSALS for n in range(last - first + 1)]
+# An account's restriction: for a time of its own kind, or for a number of hours.
+ROWS += [(string_id, "The account is restricted for now.")
+         for string_id in (1307, 1308, 1309, 1311, 1312, 1313, 1314, 1315, 81870, 81874, 81875, 88053)]
+ROWS += [(string_id, "The account is restricted for %num1% hours.")
+         for string_id in (1316, 1317, 1318, 1319, 1320, 1321, 1322, 1324, 1325, 1326, 1327, 1328, 1329, 1330,
+                           1331, 1333, 1334, 85985)]
+ROWS += [(40825, "The login service could not be reached."), (41252, "The login service is busy.")]
+
 # The constant tables' rows naming those texts: a profession's (name,
 # description, abbreviation) and a chapter's (name, short name, title).
 PROFESSIONS = {p: [96000 + 3 * p, 96001 + 3 * p, 96002 + 3 * p] for p in range(11)}
