@@ -6,7 +6,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/mem.h"
-#include "base/rtl/random.h"
+#include "base/os/win32/osrandom.h"
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctledit.h"
@@ -268,6 +268,18 @@ void OnChildNotify(FrameId dialog, const FrameMsgNotify& n) {
     }
 }
 
+// A uniform draw below n from the system's source (draws past the last
+// whole multiple of n are thrown away).
+unsigned RandomBelow(unsigned n) {
+    const uint32_t limit = UINT32_MAX - UINT32_MAX % n;
+    for (;;) {
+        uint32_t value = 0;
+        OsRandomFill(&value, sizeof(value));
+        if (value < limit)
+            return value % n;
+    }
+}
+
 }  // namespace
 
 unsigned ActMatrixCardGridItem(uint32_t cell) {
@@ -275,11 +287,13 @@ unsigned ActMatrixCardGridItem(uint32_t cell) {
     return (cell / ACT_MATRIX_COLUMNS) * GRID_LINE + cell % ACT_MATRIX_COLUMNS + GRID_LINE + 1;
 }
 
+// Fisher-Yates from the system's random source: every order equally likely,
+// and none to be foretold from the game's own generator.
 void ActMatrixCardShuffle(unsigned order[10]) {
     for (unsigned i = 0; i < 10; ++i)
         order[i] = i;
-    for (unsigned i = 0; i < 10; ++i)
-        std::swap(order[i], order[RandomGetRange(0, 10)]);
+    for (unsigned i = 9; i > 0; --i)
+        std::swap(order[i], order[RandomBelow(i + 1)]);
 }
 
 int ActMatrixCardProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
