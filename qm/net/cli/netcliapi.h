@@ -392,6 +392,10 @@ const unsigned NETCLI_CANCEL_DELETE_CHARACTER = 0x0C;
 const unsigned NETCLI_CANCEL_SELECT_CHARACTER = 0x11;
 const unsigned NETCLI_CANCEL_RENAME = 0x13;
 const unsigned NETCLI_CANCEL_RENAME_PAID = 0x26;
+const unsigned NETCLI_CANCEL_CHANGE_EMAIL = 0x02;
+const unsigned NETCLI_CANCEL_VALIDATION_MAIL = 0x03;
+const unsigned NETCLI_CANCEL_CHECK_EMAIL = 0x04;  // the password reset
+const unsigned NETCLI_CANCEL_ACCOUNT_CONTENT = 0x0B;
 
 // --- login and logout
 

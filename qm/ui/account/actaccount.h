@@ -110,3 +110,76 @@ void ActContentBuild(const ActContentAccount& account, ActContentLists* lists);
 // False when the record is refused or reports a failure.
 bool ActContentAddPlayTime(const ActContentAccount& account, const void* record, unsigned bytes,
                            ActContentLists* lists);
+
+// --- the choose-account dialog ("ChooseAccount"): the portal account's
+// game accounts, sorted by name.
+int ActDlgChooseAcctProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// A list item; create parameter: a pointer to the account name.
+int ActDlgChooseAcctItemProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    ACT_CHOOSE_CHILD_TEXT = 0,
+    ACT_CHOOSE_CHILD_LIST = 1,  // a view whose page is the list
+    ACT_CHOOSE_CHILD_CANCEL = 2,
+    ACT_CHOOSE_CHILD_CHOOSE = 3,
+};
+const unsigned ACT_CHOOSE_NOTIFY_CHOSEN = 6;  // param: the name (const wchar_t*, the dialog's)
+const unsigned ACT_CHOOSE_NOTIFY_CANCELLED = 7;
+const unsigned ACT_CHOOSE_ITEM_NOTIFY_CHOOSE = 8;  // an item asks to be chosen (a double press)
+const unsigned ACT_CHOOSE_ITEM_MSG_GET_NAME = 72;  // p1: capacity in characters, p2: wchar_t*
+
+// --- the secondary-authentication dialog: the one-time code of a second
+// factor. Create parameter: a pointer to the factor's kind (event 205).
+int ActDlgSecondaryAuthProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    ACT_SECOND_CHILD_EXPLAIN = 0,
+    ACT_SECOND_CHILD_LINK = 1,
+    ACT_SECOND_CHILD_LABEL = 2,
+    ACT_SECOND_CHILD_CODE = 3,
+    ACT_SECOND_CHILD_REMEMBER = 4,
+    ACT_SECOND_CHILD_SUBMIT = 5,
+    ACT_SECOND_CHILD_CANCEL = 6,
+};
+const unsigned ACT_SECOND_CODE_CHARS = 8;
+const unsigned ACT_SECOND_NOTIFY_DONE = 6;
+// The code as the login library takes it: its digits as a number (false
+// for an empty code or one with anything but digits).
+bool ActSecondaryCodeValue(const wchar_t code[], uint32_t* value);
+
+// --- the e-mail validation error dialog ("ValidationError"). Create
+// parameter: a pointer to the login dialog's ActLoginDone (status 2 or 3).
+int ActDlgValidationErrorProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    ACT_VALIDATION_CHILD_TITLE = 0,
+    ACT_VALIDATION_CHILD_CHANGE = 1,
+    ACT_VALIDATION_CHILD_SEND = 2,
+    ACT_VALIDATION_CHILD_CONTINUE = 3,
+    ACT_VALIDATION_CHILD_CANCEL = 4,
+    ACT_VALIDATION_CHILD_ERRORBOX = 5,
+    ACT_VALIDATION_CHILD_WAIT = 6,
+};
+const unsigned ACT_VALIDATION_NOTIFY_CHANGE = 6;
+const unsigned ACT_VALIDATION_NOTIFY_CANCEL = 7;
+const unsigned ACT_VALIDATION_NOTIFY_CONTINUE = 8;
+const unsigned ACT_VALIDATION_NOTIFY_SENT = 9;
+
+// --- the change-of-e-mail dialog ("Rename", form "ActCtlChangeEmail")
+int ActCtlChangeEmailProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    ACT_CHANGE_CHILD_TITLE = 0,
+    ACT_CHANGE_CHILD_EMAIL1 = 1,
+    ACT_CHANGE_CHILD_EMAIL2 = 2,
+    ACT_CHANGE_CHILD_PASSWORD = 3,
+    ACT_CHANGE_CHILD_EMAIL1_TEXT = 4,
+    ACT_CHANGE_CHILD_EMAIL2_TEXT = 5,
+    ACT_CHANGE_CHILD_PASSWORD_TEXT = 6,
+    ACT_CHANGE_CHILD_SUBMIT = 7,
+    ACT_CHANGE_CHILD_CANCEL = 8,
+    ACT_CHANGE_CHILD_WAIT = 9,
+    ACT_CHANGE_CHILD_BOX = 10,
+};
+const unsigned ACT_CHANGE_NOTIFY_CHANGED = 6;  // param: const NetCliChangeEmailResult*
+const unsigned ACT_CHANGE_NOTIFY_CANCELLED = 7;
+// Why a new address is refused before anything is sent: 0 none, else the
+// box's text (1276 not an address, 317 the current one, 316 the
+// confirmation differs).
+unsigned ActChangeEmailRefusal(const wchar_t newAddress[], const wchar_t confirmation[], const wchar_t current[]);

@@ -19,6 +19,7 @@
 #include "engine/text/text.h"
 #include "qm/const/consteula.h"
 #include "qm/pref/pref.h"
+#include "qm/ui/account/actaccount.h"
 #include "qm/ui/account/actlogin.h"
 #include "qm/ui/account/actloginint.h"
 #include "qm/ui/account/actos.h"
@@ -59,10 +60,14 @@ const DialogRow DIALOG_ROWS[ACT_LOGIN_DIALOGS] = {
     {L"Rename", 0, 311},
     {L"ValidationError", 0, 333},
     {L"ChooseAccount", 0, 1},
-    {nullptr, 0, 1},
+    {L"SecondaryAuth", 0, 1},
 };
-const FrameProc OWN_PROCS[ACT_LOGIN_DIALOGS] = {ActDlgEulaProc, ActDlgLoginProc, ActMatrixCardProc};
-FrameProc s_dialogProcs[ACT_LOGIN_DIALOGS] = {ActDlgEulaProc, ActDlgLoginProc, ActMatrixCardProc};
+const FrameProc OWN_PROCS[ACT_LOGIN_DIALOGS] = {ActDlgEulaProc,        ActDlgLoginProc,           ActMatrixCardProc,
+                                                ActCtlChangeEmailProc, ActDlgValidationErrorProc, ActDlgChooseAcctProc,
+                                                ActDlgSecondaryAuthProc};
+FrameProc s_dialogProcs[ACT_LOGIN_DIALOGS] = {ActDlgEulaProc,        ActDlgLoginProc,           ActMatrixCardProc,
+                                              ActCtlChangeEmailProc, ActDlgValidationErrorProc, ActDlgChooseAcctProc,
+                                              ActDlgSecondaryAuthProc};
 
 struct Logo {
     unsigned fileId;
@@ -82,6 +87,10 @@ const FrameFormControl DEFAULT_FORM[] = {
     {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_LOGIN, 230, 130, 340, 400, 0, 0, 0},
     {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_EULA, 150, 60, 500, 460, 0, 0, 0},
     {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_MATRIX_CARD, 250, 20, 300, 510, 0, 0, 0},
+    {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_RENAME, 200, 150, 400, 280, 0, 0, 0},
+    {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_VALIDATION_ERROR, 200, 170, 400, 240, 0, 0, 0},
+    {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_CHOOSE_ACCOUNT, 230, 130, 340, 320, 0, 0, 0},
+    {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_SECONDARY_AUTH, 200, 180, 400, 240, 0, 0, 0},
     {ACT_FR_LOGIN_CHILD_RATING, 690, 20, 85, 128, FRAME_FORM_RIGHT | FRAME_FORM_TOP, 0, 0},
     {ACT_FR_LOGIN_CHILD_RATING_REASON, 500, 20, 167, 128, FRAME_FORM_RIGHT | FRAME_FORM_TOP, 0, 0},
     {ACT_FR_LOGIN_CHILD_RATING_TEXT, 500, 160, 275, 40, FRAME_FORM_RIGHT | FRAME_FORM_TOP, 0, 0},
@@ -252,9 +261,10 @@ void OnStepDialog(FrameId frame, LoginFrame* state, unsigned dialog, const Frame
         if (code == 6) {
             FrameSendMsg(ActFrLoginGetDialog(frame, ACT_LOGIN_DLG_LOGIN), ACT_DLG_LOGIN_MSG_FORGET, nullptr, nullptr);
             ShowLoginDialog(frame);
-            const wchar_t* const* addresses = (const wchar_t* const*)n.notifyParam;
-            if (addresses) {
-                const TextParam params[] = {{TEXT_PARAM_STR1, 0, addresses[0]}, {TEXT_PARAM_STR1 + 1, 0, addresses[1]}, {}};
+            const NetCliChangeEmailResult* changed = (const NetCliChangeEmailResult*)n.notifyParam;
+            if (changed) {
+                const TextParam params[] = {
+                    {TEXT_PARAM_STR1, 0, changed->accountName}, {TEXT_PARAM_STR1 + 1, 0, changed->newName}, {}};
                 Box(frame, 0, TEXT_RENAMED, params);
             }
         } else {

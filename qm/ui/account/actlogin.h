@@ -56,9 +56,8 @@ const unsigned ACT_FR_LOGIN_MSG_AUTO_LOGIN = UI_PREGAME_MSG_AUTO_LOGIN;
 int ActFrLoginProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 FrameId ActFrLoginGetDialog(FrameId frame, unsigned dialog);
 FrameId ActFrLoginCreateDialog(FrameId frame, unsigned dialog, unsigned style, uintptr_t createParam);
-// The step dialogs that are not in the tree yet stand as a plain panel that
-// answers nothing; tests put procedures of their own in place (null: the
-// step's own, or the panel).
+// Tests put procedures of their own in place of the step dialogs' (null:
+// the step's own).
 void ActFrLoginSetDialogProc(unsigned dialog, FrameProc proc);
 
 // --- the end-user agreement dialog ("Eula"): the territory's agreement in

@@ -19,25 +19,12 @@
 #include "qm/net/cli/netcli.h"
 #include "qm/ui/account/actlogin.h"
 #include "qm/ui/account/actos.h"
+#include "qm/ui/account/tests/actnettest.h"
 #include "qm/ui/controls/tests/uictldevice.h"
 #include "qm/ui/tests/uitest.h"
 #include "qm/ui/uimsgbox.h"
 
 namespace {
-
-struct Posted {
-    unsigned code;
-    std::vector<uint8_t> data;
-};
-std::vector<Posted> g_posted;
-
-// The results the UI hears; the network client's own events (its host lookup
-// ending, from the lookup thread, at any time) stay between it and itself.
-bool Post(uintptr_t, unsigned, unsigned code, const void* data, unsigned bytes) {
-    if (code >= NETCLI_EVENT_FIRST_RESULT)
-        g_posted.push_back({code, std::vector<uint8_t>((const uint8_t*)data, (const uint8_t*)data + bytes)});
-    return true;
-}
 
 struct Seen {
     unsigned notifyId;
@@ -66,30 +53,20 @@ int StepProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     return FrameDefProc(hdr, p1, p2);
 }
 
-class ActLoginTest : public UiTest {
+class ActLoginTest : public ActNetTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        m_device = new UiCtlTestDevice;
-        g_posted.clear();
+        ActNetTest::SetUp();
         g_seen.clear();
-        NetCliConfig config;
-        config.post = Post;
-        config.shutdownWaitMs = 1000;
-        static const uint8_t s_group[MSG_GROUP_BYTES] = {};  // no connection is made
-        config.group = s_group;
-        ASSERT_TRUE(NetCliInit(config));
         m_parent = FrameCreate(0, 0, 0, ParentProc, 0, L"Pregame");
         m_frame = FrameCreate(m_parent, 128, 0, ActFrLoginProc, 0, L"ActFrLogin");
     }
     void TearDown() override {
         FrameDestroyChildren(FrameGetRootId());
-        NetCliShutdown();
-        delete m_device;
         for (unsigned d = 0; d < ACT_LOGIN_DIALOGS; ++d)
             if (d != ACT_LOGIN_DLG_LOGIN)
                 ActFrLoginSetDialogProc(d, nullptr);
-        UiTest::TearDown();
+        ActNetTest::TearDown();
     }
     void Recreate() {
         FrameDestroy(m_frame);
@@ -110,18 +87,6 @@ protected:
         CtlEditSetText(Field(code), text);
         FrameNotify(Field(code), CTL_EDIT_NOTIFY_CHANGED, 0, nullptr);
     }
-    void Click(FrameId button) { FrameSendMsg(button, CTL_BTN_MSG_CLICK, nullptr, nullptr); }
-    // The event system's delivery of what the network client posted.
-    void Deliver() {
-        std::vector<Posted> posted;
-        posted.swap(g_posted);
-        for (const Posted& p : posted)
-            PostEvent(p.code, p.data.data(), (unsigned)p.data.size());
-    }
-    static void PostEvent(unsigned code, const void* data, unsigned bytes) {
-        FrameMsgEvent msg = {code, 0, bytes, data};
-        FrameBroadcastInternal(FRAME_MSG_EVENT, &msg, nullptr);
-    }
     static void PostLogin(unsigned error, const wchar_t account[] = L"player@example.com") {
         NetCliLoginResult result = {};
         result.error = error;
@@ -133,10 +98,6 @@ protected:
     // The agreement version the account accepted: the current one of its
     // territory (none set: 0) unless a test says otherwise.
     static unsigned AcceptedAgreement() { return ConstEulaGet(0).version; }
-    static void PostValue(unsigned code, uint32_t value) {
-        const NetCliResultValue result = {0, value};
-        PostEvent(code, &result, sizeof(result));
-    }
     void StartLogin() {
         Type(ACT_CTL_LOGIN_CHILD_ACCOUNT, L"player@example.com");
         Type(ACT_CTL_LOGIN_CHILD_PASSWORD, L"secret");
@@ -145,7 +106,6 @@ protected:
     FrameId Box() const { return FrameGetChild(Dialog(), ACT_DLG_LOGIN_CHILD_BOX); }
     void ConfirmBox() { FrameNotify(Box(), UI_MSGBOX_NOTIFY_CONFIRMED, 0, nullptr); }
 
-    UiCtlTestDevice* m_device = nullptr;
     FrameId m_parent = 0;
     FrameId m_frame = 0;
 };
@@ -288,8 +248,8 @@ TEST_F(ActLoginTest, TheScenesAutomaticLoginLogsInWithItsPassword) {
     const wchar_t* login[3] = {L"player@example.com", L"secret", L"Hero"};
     FrameSendMsg(m_frame, ACT_FR_LOGIN_MSG_AUTO_LOGIN, login, nullptr);
     EXPECT_FALSE(FrameIsEnabled(Dialog()));
-    ASSERT_EQ(g_posted.size(), 1u);
-    EXPECT_EQ(g_posted[0].code, NETCLI_RESULT_LOGIN);
+    ASSERT_EQ(g_actPosted.size(), 1u);
+    EXPECT_EQ(g_actPosted[0].code, NETCLI_RESULT_LOGIN);
 }
 
 TEST_F(ActLoginTest, AnAccountNameThatIsNoAddressNeverReachesTheNetwork) {
@@ -298,7 +258,7 @@ TEST_F(ActLoginTest, AnAccountNameThatIsNoAddressNeverReachesTheNetwork) {
     Click(LoginButton());
     EXPECT_TRUE(Box());
     EXPECT_FALSE(FrameGetChild(Dialog(), ACT_DLG_LOGIN_CHILD_WAIT));
-    EXPECT_TRUE(g_posted.empty());
+    EXPECT_TRUE(g_actPosted.empty());
     ConfirmBox();
     EXPECT_TRUE(FrameIsEnabled(Dialog()));
     EXPECT_EQ(Text(ACT_CTL_LOGIN_CHILD_PASSWORD), L"");
@@ -308,11 +268,11 @@ TEST_F(ActLoginTest, WithoutTheLoginLibraryTheErrorBoxShowsAndTheDialogComesBack
     StartLogin();
     EXPECT_FALSE(FrameIsEnabled(Dialog()));
     EXPECT_TRUE(FrameGetChild(Dialog(), ACT_DLG_LOGIN_CHILD_WAIT));
-    ASSERT_EQ(g_posted.size(), 1u);
-    ASSERT_EQ(g_posted[0].code, NETCLI_RESULT_LOGIN);
+    ASSERT_EQ(g_actPosted.size(), 1u);
+    ASSERT_EQ(g_actPosted[0].code, NETCLI_RESULT_LOGIN);
     NetCliLoginResult result;
-    ASSERT_EQ(g_posted[0].data.size(), sizeof(result));
-    memcpy(&result, g_posted[0].data.data(), sizeof(result));
+    ASSERT_EQ(g_actPosted[0].data.size(), sizeof(result));
+    memcpy(&result, g_actPosted[0].data.data(), sizeof(result));
     EXPECT_EQ(result.error, NETCLI_ERROR_NO_PORTAL);
     Deliver();
     EXPECT_FALSE(FrameGetChild(Dialog(), ACT_DLG_LOGIN_CHILD_WAIT));
@@ -342,7 +302,7 @@ TEST_F(ActLoginTest, LoginFailuresByCode) {
     };
     for (const Case& c : cases) {
         StartLogin();
-        g_posted.clear();
+        g_actPosted.clear();
         PostLogin(c.error);
         EXPECT_FALSE(FrameGetChild(Dialog(), ACT_DLG_LOGIN_CHILD_WAIT)) << c.error;
         EXPECT_EQ(Box() != 0, c.box) << c.error;

@@ -1,0 +1,166 @@
+// The account pages' shared shape: a column laid out from the top down,
+// labelled field rows, and check rows with their indicators.
+#include <algorithm>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/handle.h"
+#include "engine/controls/ctledit.h"
+#include "engine/controls/ctlimagelist.h"
+#include "engine/controls/ctltext.h"
+#include "engine/frame/frmtext.h"
+#include "engine/text/text.h"
+#include "qm/ui/account/actformint.h"
+#include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/controls/uictlskin.h"
+
+namespace {
+
+const unsigned INDICATOR_ART = 157942, INDICATORS = 4;
+const Coord2u INDICATOR_SIZE = {32, 32}, INDICATOR_ART_SIZE = {64, 64};
+const unsigned ERROR_TEXT_STYLE = 0x2000;
+
+}  // namespace
+
+// --- the column
+
+CActColumn::CActColumn(FrameId frame, float width, float height, bool place)
+    : m_width(width), m_height(height), m_y(height), m_font(FrameGetFontHeight(frame)), m_place(place) {}
+
+void CActColumn::Put(FrameId child, float x, FrameVec2 size) {
+    if (m_place && child)
+        FrameSetRect(child, {x, m_y - size.y}, size);
+    m_widest = std::max(m_widest, x + size.x);
+}
+
+void CActColumn::Row(FrameId child, float minWidth) {
+    if (!child)
+        return;
+    const float w = std::max(m_width, minWidth);
+    const FrameVec2 size = FrameMeasure(child, {w, 0});
+    Put(child, 0, {minWidth > 0 ? std::max(minWidth, std::min(size.x, w)) : w, size.y});
+    m_y -= size.y;
+}
+
+void CActColumn::Fixed(FrameId child, float x, FrameVec2 size) {
+    Put(child, x, size);
+    m_y -= size.y;
+}
+
+void CActColumn::Pair(FrameId left, float leftWidth, FrameId right, float rightWidth, float height) {
+    Put(left, 0, {leftWidth, height});
+    Put(right, leftWidth, {rightWidth, height});
+    m_y -= height;
+}
+
+void CActColumn::Buttons(FrameId first, FrameId second, float minWidth) {
+    FrameVec2 a = first ? FrameMeasure(first, {0, 0}) : FrameVec2{0, 0};
+    FrameVec2 b = second ? FrameMeasure(second, {0, 0}) : FrameVec2{0, 0};
+    a.x = first ? std::max(a.x, minWidth) : 0;
+    b.x = second ? std::max(b.x, minWidth) : 0;
+    const float gap = m_font / 2, row = std::max(a.y, b.y);
+    const float total = a.x + b.x + (first && second ? gap : 0);
+    const float x = std::max(0.0f, m_width - total);
+    if (first)
+        Put(first, x, {a.x, row});
+    if (second)
+        Put(second, x + total - b.x, {b.x, row});
+    m_widest = std::max(m_widest, total);
+    m_y -= row;
+}
+
+void CActColumn::Gap(float fontHeights) {
+    m_y -= m_font * fontHeights;
+}
+
+// --- labelled fields
+
+void ActFieldsCreate(FrameId page, const ActFieldRow rows[], unsigned count, const uint32_t* labelColor) {
+    for (unsigned i = 0; i < count; ++i) {
+        const ActFieldRow& row = rows[i];
+        const FrameId label = FrameCreate(page, 0, row.labelCode, CtlTextProc, 0, row.labelName);
+        CtlTextSetCodedText(label, TextEncodeId(row.labelText));
+        if (labelColor)
+            FrameSendMsg(label, CTLTEXT_MSG_SET_COLOR, (void*)labelColor, nullptr);
+        if (row.kind == ACT_FIELD_EDIT) {
+            const FrameId edit = FrameCreate(page, row.fieldStyle, row.fieldCode, UiCtlEditProc, 0, row.fieldName);
+            if (row.maxChars)
+                CtlEditSetMaxChars(edit, row.maxChars);
+        } else {
+            FrameCreate(page, row.fieldStyle, row.fieldCode, UiCtlDropListProc, 0, row.fieldName);
+        }
+    }
+}
+
+void ActFieldsLayout(CActColumn& column, FrameId page, const ActFieldRow rows[], unsigned count) {
+    const float fieldWidth = std::max(ACT_FIELD_MIN_WIDTH, column.Width() - ACT_FIELD_LABEL_WIDTH);
+    for (unsigned i = 0; i < count; ++i) {
+        const FrameId field = FrameGetChild(page, rows[i].fieldCode);
+        const float height = field ? std::max(FrameMeasure(field, {fieldWidth, 0}).y, column.FontHeight() + 8)
+                                   : column.FontHeight();
+        column.Pair(FrameGetChild(page, rows[i].labelCode), ACT_FIELD_LABEL_WIDTH, field, fieldWidth, height);
+        column.Gap(0.5f);
+    }
+}
+
+void ActFieldGet(FrameId page, const ActFieldRow& row, wchar_t out[], unsigned chars) {
+    ASSERT_TEXT(out && chars, "out");
+    out[0] = 0;
+    if (const FrameId edit = FrameGetChild(page, row.fieldCode))
+        CtlEditGetText(edit, chars, out);
+}
+
+// --- checks
+
+void ActChecksCreate(FrameId page, const ActCheckRow rows[], unsigned count, HFrameImageList images) {
+    for (unsigned i = 0; i < count; ++i) {
+        const ActCheckRow& row = rows[i];
+        const FrameId text = FrameCreate(page, ERROR_TEXT_STYLE, row.textCode, CtlTextProc, 0, row.textName);
+        CtlTextSetCodedText(text, TextEncodeId(row.textId));
+        const FrameId image = FrameCreate(page, 0, row.imageCode, CtlImageListProc, 0, row.imageName);
+        FrameSetMouseFlags(image, 0, 0xFFFFFFFF);
+        if (images)
+            CtlImageListSetImage(image, images, ACT_INDICATOR_INVALID);
+    }
+}
+
+void ActCheckShow(FrameId page, const ActCheckRow& row, bool valid) {
+    const FrameId image = FrameGetChild(page, row.imageCode);
+    HFrameImageList list = nullptr;
+    if (image)
+        CtlImageListGetImage(image, &list, nullptr);
+    // An indicator without its list (no device to make it) shows nothing either way.
+    if (list)
+        FrameSendMsg(image, CTL_IMAGELIST_MSG_SET_INDEX,
+                     (void*)(uintptr_t)(valid ? ACT_INDICATOR_VALID : ACT_INDICATOR_INVALID), nullptr);
+    HandleCloseSafe(HandleToRec(list));
+}
+
+bool ActCheckClicked(FrameId page, const ActCheckRow rows[], unsigned count, unsigned childCode) {
+    for (unsigned i = 0; i < count; ++i) {
+        if (rows[i].textCode == childCode) {
+            if (const FrameId field = FrameGetChild(page, rows[i].focusCode))
+                FrameSetFocus(field);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- the indicators' images
+
+HFrameImageList CActIndicatorImages::Acquire() {
+    if (!m_users++) {
+        ASSERT_TEXT(!m_list, "!sm_imageList");
+        m_list = FrameImageListCreate({GR_FORMAT_ARGB8888, 7, 26}, INDICATOR_SIZE, INDICATOR_ART_SIZE,
+                                      UiArtPath(INDICATOR_ART).path, INDICATORS);
+    }
+    return m_list;
+}
+
+void CActIndicatorImages::Release() {
+    ASSERT_TEXT(m_users, "sm_imageList");
+    if (!--m_users) {
+        HandleCloseSafe(HandleToRec(m_list));
+        m_list = nullptr;
+    }
+}

@@ -1,0 +1,94 @@
+// What the account pages and dialogs share of their shape: the labelled
+// field row (a label and its edit or drop list) with the one builder that
+// makes and places such rows, the check row (an error text and its tick or
+// cross), and a column that stacks children from the top down.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/frame/frame.h"
+#include "engine/frame/frmimglist.h"
+
+// --- a column from the top down
+
+class CActColumn {
+public:
+    // place: set the children's rectangles; otherwise only measure.
+    CActColumn(FrameId frame, float width, float height, bool place);
+    // A child across the whole width (or at least minWidth wide), its measured height.
+    void Row(FrameId child, float minWidth = 0);
+    // A child at x, of a fixed size.
+    void Fixed(FrameId child, float x, FrameVec2 size);
+    // Two children side by side, the first at the left.
+    void Pair(FrameId left, float leftWidth, FrameId right, float rightWidth, float height);
+    // Buttons in one row at the right, each at least minWidth wide (null ones skipped).
+    void Buttons(FrameId first, FrameId second, float minWidth);
+    // Space of so many font heights.
+    void Gap(float fontHeights);
+    float FontHeight() const { return m_font; }
+    float Width() const { return m_width; }
+    FrameVec2 Size() const { return {m_widest, m_height - m_y}; }
+
+private:
+    void Put(FrameId child, float x, FrameVec2 size);
+
+    float m_width, m_height, m_y, m_widest = 0, m_font;
+    bool m_place;
+};
+
+// --- labelled fields
+
+enum : uint8_t {
+    ACT_FIELD_EDIT,
+    ACT_FIELD_DROPLIST,
+};
+struct ActFieldRow {
+    unsigned labelCode;
+    const wchar_t* labelName;
+    unsigned labelText;  // text id
+    unsigned fieldCode;
+    const wchar_t* fieldName;
+    uint8_t kind;
+    unsigned maxChars;    // edits
+    unsigned fieldStyle;  // the edit's or list's styles
+};
+const float ACT_FIELD_LABEL_WIDTH = 140;
+const float ACT_FIELD_MIN_WIDTH = 120;
+
+// Creates the rows' labels and fields (labels in the colour, when given).
+void ActFieldsCreate(FrameId page, const ActFieldRow rows[], unsigned count, const uint32_t* labelColor);
+// One row per field: the label at the left, the field beside it, a gap of
+// half a font height after each.
+void ActFieldsLayout(CActColumn& column, FrameId page, const ActFieldRow rows[], unsigned count);
+// The text of a row's edit.
+void ActFieldGet(FrameId page, const ActFieldRow& row, wchar_t out[], unsigned chars);
+
+// --- checks shown beside the fields
+
+struct ActCheckRow {
+    unsigned textCode;
+    const wchar_t* textName;
+    unsigned textId;
+    unsigned imageCode;
+    const wchar_t* imageName;
+    unsigned focusCode;  // the field a click on the text goes to
+};
+// Creates the rows' texts and indicators (a cross at first) over the page's image list.
+void ActChecksCreate(FrameId page, const ActCheckRow rows[], unsigned count, HFrameImageList images);
+// Shows the tick (valid) or the cross on a row's indicator.
+void ActCheckShow(FrameId page, const ActCheckRow& row, bool valid);
+// A click on a row's text: the focus to its field. False when the child is none of the rows'.
+bool ActCheckClicked(FrameId page, const ActCheckRow rows[], unsigned count, unsigned childCode);
+
+// A page class's one indicator image list (four 32 x 32 images: 1 valid,
+// 3 invalid), made with its first frame and released with its last.
+class CActIndicatorImages {
+public:
+    HFrameImageList Acquire();
+    void Release();
+
+private:
+    HFrameImageList m_list = nullptr;
+    unsigned m_users = 0;
+};
+const unsigned ACT_INDICATOR_VALID = 1, ACT_INDICATOR_INVALID = 3;
