@@ -7,6 +7,12 @@
 
 namespace standin {
 
+// Accounts whose name starts with this ask for a second factor of this
+// kind after the password; the code that passes it.
+const wchar_t PORTAL_SECOND_FACTOR_PREFIX[] = L"second";
+const unsigned PORTAL_SECOND_FACTOR_KIND = 2;
+const unsigned PORTAL_SECOND_FACTOR_CODE = 24680;
+
 inline void PortalRuleUserId(const wchar_t* account, uint8_t userId[16]) {
     uint32_t h = 2166136261u;  // FNV-1a over the characters
     for (const wchar_t* c = account; *c; ++c)

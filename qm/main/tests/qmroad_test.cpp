@@ -15,15 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame/tests/imagejudge.h"
 #include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
 #include "tools/hostrun/hostfolder.h"
 #include "tools/standin/servers/siroadrun.h"
 
 namespace {
 
 const DWORD START_MS = 120000;  // a cold Wine and a busy machine
-const DWORD STEP_MS = 60000;
 const DWORD EXIT_MS = 60000;
 
 // The UI lays out in the window's pixels (the test display's window is
@@ -58,178 +57,6 @@ const float PLAY[2] = {452, 989};
 const float AWAY[2] = {640, 300};  // over no card: no card grows under the mouse
 // The loading screen's name line, without the content's form at the lower left.
 const unsigned NAME_LINE[4] = {0, 1000, 200, 1024};
-
-// The window's client area as the display shows it: a 24-bit bitmap file,
-// rows from the bottom.
-struct WindowShot {
-    std::vector<uint8_t> file;
-    unsigned width = 0, height = 0, stride = 0;
-    uint32_t Pixel(unsigned x, unsigned y) const {  // y from the top
-        const uint8_t* p = &file[54 + (height - 1 - y) * (size_t)stride + x * 3];
-        return (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
-    }
-};
-
-// Direct3D draws past the window system's own copy of the window: the
-// display itself is read, by ImageMagick's import on this host.
-WindowShot Capture(HWND window) {
-    WindowShot shot;
-    RECT client;
-    GetClientRect(window, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    HostFolder host(QmHostFolderBeside("qm-road-shot"));
-    const std::string script = "import -window root -crop " + std::to_string(client.right) + "x" +
-                               std::to_string(client.bottom) + "+" + std::to_string(origin.x) + "+" +
-                               std::to_string(origin.y) + " +repage -type truecolor bmp3:'" + host.Unix("shot.bmp") + "'";
-    EXPECT_TRUE(host.Run(script));
-    shot.file = host.Read("shot.bmp");
-    if (shot.file.size() < 54)
-        return shot;
-    int32_t width, height;
-    memcpy(&width, &shot.file[18], 4);
-    memcpy(&height, &shot.file[22], 4);
-    shot.width = (unsigned)width;
-    shot.height = (unsigned)height;
-    shot.stride = (shot.width * 3 + 3) & ~3u;
-    uint32_t offset;
-    memcpy(&offset, &shot.file[10], 4);
-    EXPECT_EQ(offset, 54u);
-    EXPECT_EQ(shot.file.size(), 54 + (size_t)shot.stride * shot.height);
-    if (offset != 54 || shot.file.size() != 54 + (size_t)shot.stride * shot.height)
-        shot = {};
-    return shot;
-}
-
-// Pictures of the window until look finds what it waits for, the same for
-// SETTLE_MS (a fade or a card's growth has ended, and a client stalled for a
-// moment under load is not taken for one at rest): the last of them, or an
-// empty picture after STEP_MS. look answers nothing while the picture is not
-// yet what it waits for.
-template <class Look>
-WindowShot WaitForPicture(HWND window, Look look) {
-    const DWORD SETTLE_MS = 700;
-    WindowShot shot = Capture(window);
-    auto seen = look(shot);
-    DWORD since = GetTickCount();
-    for (const DWORD start = since; GetTickCount() - start < STEP_MS;) {
-        shot = Capture(window);
-        const auto now = look(shot);
-        if (!now || !seen || *now != *seen) {
-            seen = now;
-            since = GetTickCount();
-        } else if (GetTickCount() - since >= SETTLE_MS) {
-            return shot;
-        }
-    }
-    ADD_FAILURE() << "the window's picture did not settle in " << STEP_MS << " ms";
-    return {};
-}
-
-void Save(const WindowShot& shot, const char name[]) {
-    if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(QM_SOURCE_DIR "/qm/main/tests/") + name).c_str()));
-    }
-}
-
-// Real input through the system's input queue to the game window, the one
-// with the focus, at its client pixels: the client takes it in the order it
-// was sent, keys and the characters their presses make before a later click.
-class CPlayer {
-public:
-    explicit CPlayer(HWND window) : m_window(window) {}
-    void Move(float x, float y) const {
-        std::vector<INPUT> mouse;
-        Mouse(&mouse, x, y, MOUSEEVENTF_MOVE);
-        Send(mouse);
-    }
-    void Click(float x, float y) const {
-        std::vector<INPUT> mouse;
-        Mouse(&mouse, x, y, MOUSEEVENTF_MOVE);
-        Mouse(&mouse, x, y, MOUSEEVENTF_LEFTDOWN);
-        Mouse(&mouse, x, y, MOUSEEVENTF_LEFTUP);
-        Send(mouse);
-    }
-    // Keys as a keyboard sends them, through the system's input queue: the
-    // characters the client's translation of a press makes come before any
-    // later input, so the keys go at once, as fast as the client takes them;
-    // a character that needs Shift comes with Shift held.
-    void Type(const wchar_t text[]) const {
-        std::vector<INPUT> keys;
-        for (const wchar_t* c = text; *c; ++c) {
-            const SHORT scan = VkKeyScanW(*c);
-            if (scan & 0x100)
-                Press(&keys, VK_SHIFT, true);
-            Press(&keys, scan & 0xFF, true);
-            Press(&keys, scan & 0xFF, false);
-            if (scan & 0x100)
-                Press(&keys, VK_SHIFT, false);
-        }
-        Send(keys);
-    }
-    void Key(unsigned vk) const {
-        std::vector<INPUT> keys;
-        Press(&keys, vk, true);
-        Press(&keys, vk, false);
-        Send(keys);
-    }
-    // Input goes to the window with the focus: the game's, as the test made it.
-    void Send(std::vector<INPUT>& inputs) const {
-        EXPECT_EQ(GetForegroundWindow(), m_window);
-        EXPECT_EQ(SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT)), inputs.size());
-    }
-    // The point in the absolute units of the primary screen (0..65535 across it).
-    void Mouse(std::vector<INPUT>* inputs, float x, float y, DWORD flags) const {
-        POINT at = {(LONG)x, (LONG)y};
-        ClientToScreen(m_window, &at);
-        const LONG width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = (LONG)(((int64_t)at.x * 65536 + width - 1) / width);
-        input.mi.dy = (LONG)(((int64_t)at.y * 65536 + height - 1) / height);
-        input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
-        inputs->push_back(input);
-    }
-    static void Press(std::vector<INPUT>* keys, unsigned vk, bool down) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = (WORD)vk;
-        input.ki.wScan = (WORD)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
-        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-        keys->push_back(input);
-    }
-    unsigned X(float x) const { return (unsigned)x; }
-    unsigned Y(float y) const { return (unsigned)y; }
-
-private:
-    HWND m_window;
-};
-
-// The pixels of exactly that colour in the rectangle.
-unsigned ColorIn(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, unsigned y1, uint32_t rgb) {
-    unsigned count = 0;
-    for (unsigned y = y0; y < y1 && y < shot.height; ++y)
-        for (unsigned x = x0; x < x1 && x < shot.width; ++x)
-            count += shot.Pixel(x, y) == rgb;
-    return count;
-}
-
-// Within a few steps of a colour in every channel, as the display blends it.
-bool Near(uint32_t a, uint32_t b) {
-    for (unsigned shift : {0u, 8u, 16u}) {
-        const int d = (int)(a >> shift & 255) - (int)(b >> shift & 255);
-        if (d < -4 || d > 4)
-            return false;
-    }
-    return true;
-}
-bool NearAt(const WindowShot& shot, unsigned x, unsigned y, uint32_t rgb) {
-    return x < shot.width && y < shot.height && Near(shot.Pixel(x, y), rgb);
-}
-
-bool Dark(uint32_t c) {
-    return (c >> 16 & 255) < 16 && (c >> 8 & 255) < 16 && (c & 255) < 16;
-}
 
 // The options dialog as it stands: its caption bar, its close box, its
 // border at its four edges, and nothing of its border outside them.
@@ -297,7 +124,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
         return count >= barArea * 9 / 10 ? std::optional(count) : std::nullopt;
     });
     ASSERT_TRUE(login.width) << run.Log();
-    Save(login, "road-1-login.png");
+    QmSave(login, "qm/main/tests/road-1-login.png");
     const unsigned bar = ColorIn(login, r[0], r[2], r[1], r[3], REMEMBER_COLOR);
     EXPECT_EQ(ColorIn(login, r[0] - 4, r[2] + 4, r[1] - 4, r[3] + 4, REMEMBER_COLOR), bar);
 
@@ -308,7 +135,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     player.Click(OPTIONS[0], OPTIONS[1]);
     const WindowShot opened = WaitForPicture(window, options);
     ASSERT_TRUE(opened.width) << run.Log();
-    Save(opened, "road-2-options.png");
+    QmSave(opened, "qm/main/tests/road-2-options.png");
     for (unsigned y = DIALOG[1]; y < DIALOG[3]; y += 8)
         EXPECT_TRUE(Dark(opened.Pixel(DIALOG[2] + 20, y))) << "nothing of the dialog right of it, at " << y;
     player.Click(CLOSE_BOX[0], CLOSE_BOX[1]);
@@ -327,7 +154,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     const WindowShot error =
         WaitForPicture(window, [](const WindowShot& shot) { return ErrorBoxOpen(shot) ? std::optional(true) : std::nullopt; });
     ASSERT_TRUE(error.width) << run.Log();
-    Save(error, "road-3-error.png");
+    QmSave(error, "qm/main/tests/road-3-error.png");
     EXPECT_TRUE(Dark(error.Pixel(ERROR_LEFT - 6, ERROR_ROW))) << "the border is the box's edge";
     player.Key(VK_RETURN);
     ASSERT_TRUE(WaitForPicture(window, [](const WindowShot& shot) {
@@ -343,8 +170,8 @@ TEST(QmRoad, LoginSelectPlayLoading) {
         player.Key(VK_BACK);
     player.Type(L"secret");
     player.Click(LOGIN[0], LOGIN[1]);
-    ASSERT_TRUE(run.WaitLog("OnAccountLogin err=0", STEP_MS)) << run.Log();
-    ASSERT_TRUE(run.WaitLog("CharSelect: 3 characters in 3 slots", STEP_MS)) << run.Log();
+    ASSERT_TRUE(run.WaitLog("OnAccountLogin err=0", QM_STEP_MS)) << run.Log();
+    ASSERT_TRUE(run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << run.Log();
 
     // Three cards in name order; the current character (the first the list
     // brought, Wren Ashdown) is selected, the last card, standing larger.
@@ -365,7 +192,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
         return now && (*now)[2] > (*now)[0] * 11 / 10 && (*now)[2] > (*now)[1] * 11 / 10 ? now : std::nullopt;
     });
     ASSERT_TRUE(select.width) << run.Log();
-    Save(select, "road-4-select.png");
+    QmSave(select, "qm/main/tests/road-4-select.png");
     // Each card's portrait is its character's head, lit: not the dark of a
     // card without the content's art.
     for (unsigned card = 0; card < 3; ++card) {
@@ -389,13 +216,13 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     EXPECT_GT(CardPixels(picked, 0), before[0] * 12 / 10) << "chosen, the card grows";
     EXPECT_LT(CardPixels(picked, 2), before[2] * 19 / 20) << "no longer selected";
     player.Click(PLAY[0], PLAY[1]);
-    ASSERT_TRUE(run.WaitLog("Client: loading begins", STEP_MS)) << run.Log();
+    ASSERT_TRUE(run.WaitLog("Client: loading begins", QM_STEP_MS)) << run.Log();
     // The select screen fades out, the loading screen in: nothing of the
     // cards stays, and the mission's name line shows.
     const WindowShot loading =
         WaitForPicture(window, [](const WindowShot& shot) { return std::optional(shot.file); });
     ASSERT_TRUE(loading.width) << run.Log();
-    Save(loading, "road-5-loading.png");
+    QmSave(loading, "qm/main/tests/road-5-loading.png");
     // Every text up to here is in the content: the client logs each string
     // it asked for that reads as nothing.
     EXPECT_EQ(QmLogLinesWith(run.Log(), "Text: No text for string "), "");

@@ -209,6 +209,12 @@ void OnLoginResult(FrameId dialog, LoginDialog* state, const NetCliLoginResult& 
         break;
     }
     case NETCLI_ERROR_CANCELLED: Restore(dialog); break;
+    case NETCLI_ERROR_TOO_MANY_ACCOUNTS:
+        // The portal account holds several game accounts: the player picks
+        // one, and the login goes on with it, its result still this dialog's.
+        FrameRegisterBroadcast(dialog, FRAME_MSG_EVENT);
+        FrameNotify(dialog, ACT_DLG_LOGIN_NOTIFY_CHOOSE_ACCOUNT, 0, nullptr);
+        break;
     case LOGIN_ERROR_LOGGED_OUT: {
         NetCliLogout();
         const UiErrorRecord record = ErrorRecordOf(result, result.error);

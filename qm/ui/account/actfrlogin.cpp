@@ -7,6 +7,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/os/win32/core/exeheap.h"
+#include "base/rtl/log.h"
 #include "base/rtl/mem.h"
 #include "base/rtl/str.h"
 #include "engine/controls/ctlbtn.h"
@@ -481,6 +482,7 @@ FrameId ActFrLoginCreateDialog(FrameId frame, unsigned dialog, unsigned style, u
     ASSERT_TEXT(!FrameGetChild(frame, code), "!FrameGetChild(frame, code)");
     const DialogRow& row = DIALOG_ROWS[dialog];
     const FrameProc proc = s_dialogProcs[dialog] ? s_dialogProcs[dialog] : UiScreenStandInProc;
+    LogPrintf(LOG_INFO, L"Login: step %s", row.name);
     const FrameId id = FrameCreate(frame, style, code, proc, createParam, row.name);
     FramePushClass(id, UiCtlDlgProc, row.param);
     if (row.titleId < UI_TEXT_NONE)

@@ -3,7 +3,9 @@
 // follow simple rules so that tests can ask for each outcome:
 //   password other than "secret": the portal login fails with error 42;
 //   account "none...": no game account; "broken...": none, with error 7;
-//   "two...": two game accounts; any other: one, named as the account.
+//   "two...": two game accounts; any other: one, named as the account;
+//   "second...": after the password a second factor's code (its secondary
+//   step asks for code PORTAL_SECOND_FACTOR_CODE; any other fails with 42).
 // The user id and token follow the rules the stand-in server checks.
 #include <windows.h>
 
@@ -159,9 +161,16 @@ __declspec(dllexport) int PortalLogin(const wchar_t* account, const wchar_t* pas
         std::lock_guard<std::mutex> lock(s_lock);
         s_account = name;
     }
-    Later([good] {
+    const bool second = Starts(name, standin::PORTAL_SECOND_FACTOR_PREFIX);
+    Later([good, second] {
         Record record = {};
         record.error = good ? 0 : ERROR_BAD_PASSWORD;
+        if (good && second) {
+            // The password passed; the second factor's step is asked for.
+            record.value = standin::PORTAL_SECOND_FACTOR_KIND;
+            Notify(1, record);
+            return;
+        }
         Notify(0, record);
     });
     return 1;
@@ -169,6 +178,20 @@ __declspec(dllexport) int PortalLogin(const wchar_t* account, const wchar_t* pas
 
 __declspec(dllexport) int PortalLoginSecondaryAuth(unsigned value1, unsigned value2) {
     Log("LoginSecondaryAuth " + std::to_string(value1) + " " + std::to_string(value2));
+    std::wstring account;
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        account = s_account;
+    }
+    if (Starts(account, standin::PORTAL_SECOND_FACTOR_PREFIX)) {
+        // The code decides the login, as the password did.
+        Later([value1] {
+            Record record = {};
+            record.error = value1 == standin::PORTAL_SECOND_FACTOR_CODE ? 0 : ERROR_BAD_PASSWORD;
+            Notify(0, record);
+        });
+        return 1;
+    }
     Later([value1, value2] {
         Record record = {};
         record.value = value1 + value2;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tools/standin/servers/siaccount.h"
 #include "tools/standin/siauth.h"
 
 namespace standin {
@@ -164,7 +165,7 @@ bool Road::Answer(Conn* conn, const Message& msg) {
         Result(conn, transId, 0);
         return true;
     }
-    default: return false;
+    default: return RoadAccountAnswer(conn, msg, [this](const std::string& step) { Step(step); });
     }
 }
 
@@ -195,7 +196,8 @@ void Road::Login(Conn* conn, const Message& msg) {
     }
     m_sessions[conn] = {account};
     Step("login");
-    Send(conn, MsgBuilder(S_LOGIN_TYPE).V(transId).V(LOGIN_TYPE));
+    const RoadBranch* branch = RoadFindBranch(userId.data());
+    Send(conn, MsgBuilder(S_LOGIN_TYPE).V(transId).V(branch ? branch->loginType : LOGIN_TYPE));
     for (const RoadCharacter& c : m_characters) {
         const std::vector<uint8_t> summary = RoadSummary(c);
         const bool renameFirst = Is(account, ROAD_RENAME_ACCOUNT) && c.name == RoadCharacters()[1].name;

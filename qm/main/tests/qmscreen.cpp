@@ -1,0 +1,130 @@
+#include "qm/main/tests/qmscreen.h"
+
+#include <cstring>
+
+#include "engine/frame/tests/imagejudge.h"
+#include "qm/main/tests/qmrun.h"
+#include "tools/hostrun/hostfolder.h"
+
+WindowShot QmCapture(HWND window) {
+    WindowShot shot;
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    HostFolder host(QmHostFolderBeside("qm-road-shot"));
+    const std::string script = "import -window root -crop " + std::to_string(client.right) + "x" +
+                               std::to_string(client.bottom) + "+" + std::to_string(origin.x) + "+" +
+                               std::to_string(origin.y) + " +repage -type truecolor bmp3:'" + host.Unix("shot.bmp") + "'";
+    EXPECT_TRUE(host.Run(script));
+    shot.file = host.Read("shot.bmp");
+    if (shot.file.size() < 54)
+        return shot;
+    int32_t width, height;
+    memcpy(&width, &shot.file[18], 4);
+    memcpy(&height, &shot.file[22], 4);
+    shot.width = (unsigned)width;
+    shot.height = (unsigned)height;
+    shot.stride = (shot.width * 3 + 3) & ~3u;
+    uint32_t offset;
+    memcpy(&offset, &shot.file[10], 4);
+    EXPECT_EQ(offset, 54u);
+    EXPECT_EQ(shot.file.size(), 54 + (size_t)shot.stride * shot.height);
+    if (offset != 54 || shot.file.size() != 54 + (size_t)shot.stride * shot.height)
+        shot = {};
+    return shot;
+}
+
+void QmSave(const WindowShot& shot, const char name[]) {
+    if (ImageJudgeAvailable()) {
+        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(QM_SOURCE_DIR "/") + name).c_str()));
+    }
+}
+
+void CPlayer::Move(float x, float y) const {
+    std::vector<INPUT> mouse;
+    Mouse(&mouse, x, y, MOUSEEVENTF_MOVE);
+    Send(mouse);
+}
+
+void CPlayer::Click(float x, float y) const {
+    std::vector<INPUT> mouse;
+    Mouse(&mouse, x, y, MOUSEEVENTF_MOVE);
+    Mouse(&mouse, x, y, MOUSEEVENTF_LEFTDOWN);
+    Mouse(&mouse, x, y, MOUSEEVENTF_LEFTUP);
+    Send(mouse);
+}
+
+void CPlayer::Type(const wchar_t text[]) const {
+    std::vector<INPUT> keys;
+    for (const wchar_t* c = text; *c; ++c) {
+        const SHORT scan = VkKeyScanW(*c);
+        if (scan & 0x100)
+            Press(&keys, VK_SHIFT, true);
+        Press(&keys, scan & 0xFF, true);
+        Press(&keys, scan & 0xFF, false);
+        if (scan & 0x100)
+            Press(&keys, VK_SHIFT, false);
+    }
+    Send(keys);
+}
+
+void CPlayer::Key(unsigned vk) const {
+    std::vector<INPUT> keys;
+    Press(&keys, vk, true);
+    Press(&keys, vk, false);
+    Send(keys);
+}
+
+void CPlayer::Send(std::vector<INPUT>& inputs) const {
+    EXPECT_EQ(GetForegroundWindow(), m_window);
+    EXPECT_EQ(SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT)), inputs.size());
+}
+
+void CPlayer::Mouse(std::vector<INPUT>* inputs, float x, float y, DWORD flags) const {
+    POINT at = {(LONG)x, (LONG)y};
+    ClientToScreen(m_window, &at);
+    const LONG width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (LONG)(((int64_t)at.x * 65536 + width - 1) / width);
+    input.mi.dy = (LONG)(((int64_t)at.y * 65536 + height - 1) / height);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    inputs->push_back(input);
+}
+
+void CPlayer::Press(std::vector<INPUT>* keys, unsigned vk, bool down) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = (WORD)vk;
+    input.ki.wScan = (WORD)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    keys->push_back(input);
+}
+
+// The pixels of exactly that colour in the rectangle.
+unsigned ColorIn(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, unsigned y1, uint32_t rgb) {
+    unsigned count = 0;
+    for (unsigned y = y0; y < y1 && y < shot.height; ++y)
+        for (unsigned x = x0; x < x1 && x < shot.width; ++x)
+            count += shot.Pixel(x, y) == rgb;
+    return count;
+}
+
+// Within a few steps of a colour in every channel, as the display blends it.
+bool Near(uint32_t a, uint32_t b) {
+    for (unsigned shift : {0u, 8u, 16u}) {
+        const int d = (int)(a >> shift & 255) - (int)(b >> shift & 255);
+        if (d < -4 || d > 4)
+            return false;
+    }
+    return true;
+}
+bool NearAt(const WindowShot& shot, unsigned x, unsigned y, uint32_t rgb) {
+    return x < shot.width && y < shot.height && Near(shot.Pixel(x, y), rgb);
+}
+
+bool Dark(uint32_t c) {
+    return (c >> 16 & 255) < 16 && (c >> 8 & 255) < 16 && (c & 255) < 16;
+}
+

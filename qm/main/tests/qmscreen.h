@@ -1,0 +1,86 @@
+// What the program's screen tests share: pictures of the game window read
+// from the display, waiting for a picture to settle, the pictures kept
+// beside the tests, and a player's real input through the system's queue.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+const DWORD QM_STEP_MS = 60000;
+
+// The window's client area as the display shows it: a 24-bit bitmap file,
+// rows from the bottom.
+struct WindowShot {
+    std::vector<uint8_t> file;
+    unsigned width = 0, height = 0, stride = 0;
+    uint32_t Pixel(unsigned x, unsigned y) const {  // y from the top
+        const uint8_t* p = &file[54 + (height - 1 - y) * (size_t)stride + x * 3];
+        return (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
+    }
+};
+
+// Direct3D draws past the window system's own copy of the window: the
+// display itself is read, by ImageMagick's import on this host.
+WindowShot QmCapture(HWND window);
+
+// Pictures of the window until look finds what it waits for, the same for
+// SETTLE_MS (a fade or a card's growth has ended, and a client stalled for a
+// moment under load is not taken for one at rest): the last of them, or an
+// empty picture after QM_STEP_MS. look answers nothing while the picture is
+// not yet what it waits for.
+template <class Look>
+WindowShot WaitForPicture(HWND window, Look look) {
+    const DWORD SETTLE_MS = 700;
+    WindowShot shot = QmCapture(window);
+    auto seen = look(shot);
+    DWORD since = GetTickCount();
+    for (const DWORD start = since; GetTickCount() - start < QM_STEP_MS;) {
+        shot = QmCapture(window);
+        const auto now = look(shot);
+        if (!now || !seen || *now != *seen) {
+            seen = now;
+            since = GetTickCount();
+        } else if (GetTickCount() - since >= SETTLE_MS) {
+            return shot;
+        }
+    }
+    ADD_FAILURE() << "the window's picture did not settle in " << QM_STEP_MS << " ms";
+    return {};
+}
+
+// Kept as a PNG under the tree's folder (a path from the tree's root).
+void QmSave(const WindowShot& shot, const char name[]);
+
+// Real input through the system's input queue to the game window, the one
+// with the focus, at its client pixels: the client takes it in the order it
+// was sent, keys and the characters their presses make before a later click.
+class CPlayer {
+public:
+    explicit CPlayer(HWND window) : m_window(window) {}
+    void Move(float x, float y) const;
+    void Click(float x, float y) const;
+    // Keys as a keyboard sends them: the characters the client's translation
+    // of a press makes come before any later input, so the keys go at once,
+    // as fast as the client takes them; a character that needs Shift comes
+    // with Shift held.
+    void Type(const wchar_t text[]) const;
+    void Key(unsigned vk) const;
+
+private:
+    void Send(std::vector<INPUT>& inputs) const;
+    void Mouse(std::vector<INPUT>* inputs, float x, float y, DWORD flags) const;
+    static void Press(std::vector<INPUT>* keys, unsigned vk, bool down);
+
+    HWND m_window;
+};
+
+// The pixels of exactly that colour in the rectangle.
+unsigned ColorIn(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, unsigned y1, uint32_t rgb);
+// Within a few steps of a colour in every channel, as the display blends it.
+bool Near(uint32_t a, uint32_t b);
+bool NearAt(const WindowShot& shot, unsigned x, unsigned y, uint32_t rgb);
+bool Dark(uint32_t c);

@@ -1,0 +1,33 @@
+// The stand-in authentication server's account branches: accounts of their
+// own that take the login down the steps the account screens answer, and
+// the account requests those steps send. The road (siroad.h) asks this
+// table; its own accounts stay as they are.
+//   "unvalidated@example.com": the login reports the e-mail address
+//   refused (status 2), so the client asks for it to be validated;
+//   "returned@example.com": the validation mail came back (status 3).
+// Requests: the validation mail sent again (answered 0) and the change of
+// the account's address (answered 0).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tools/standin/siserver.h"
+
+namespace standin {
+
+extern const wchar_t ROAD_UNVALIDATED_ACCOUNT[];
+extern const wchar_t ROAD_RETURNED_ACCOUNT[];
+
+struct RoadBranch {
+    const wchar_t* account;
+    uint32_t loginType;  // the e-mail state the login reports
+};
+// The branch of the portal account whose user id this is, or null.
+const RoadBranch* RoadFindBranch(const uint8_t userId[16]);
+// Answers an account request of the branches; false when it is none. The
+// step names what was asked ("validation mail", "change e-mail NEW").
+bool RoadAccountAnswer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
+
+}  // namespace standin
