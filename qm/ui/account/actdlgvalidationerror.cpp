@@ -52,11 +52,12 @@ public:
                            TextEncodeId(TEXT_CANCEL));
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
-        const bool anchor = n->notifyId == CTL_TEXTML_NOTIFY_ANCHOR;
+        // Each of the three texts is one link as a whole: its anchor or a
+        // click anywhere on it.
+        const bool anchor = n->notifyId == CTL_TEXTML_NOTIFY_ANCHOR || n->notifyId == FRAME_NOTIFY_CLICK;
         switch (n->childId) {
         case ACT_VALIDATION_CHILD_CHANGE:
-            // The whole text is the link: a click or its anchor.
-            if (anchor || n->notifyId == FRAME_NOTIFY_CLICK)
+            if (anchor)
                 FrameNotify(m_frameId, ACT_VALIDATION_NOTIFY_CHANGE, 0, nullptr);
             break;
         case ACT_VALIDATION_CHILD_SEND:

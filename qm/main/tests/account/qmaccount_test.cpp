@@ -50,6 +50,48 @@ std::optional<Box> DialogIn(const WindowShot& shot, unsigned row = 500, unsigned
     return box;
 }
 
+// The lines of text (and captions) inside a dialog from the top down: each
+// its middle row and the spans of its bright pixels, left to right.
+struct Line {
+    unsigned y;
+    std::vector<std::pair<unsigned, unsigned>> spans;
+};
+bool Bright(uint32_t c) {
+    return (c >> 16 & 255) > 150 || (c >> 8 & 255) > 150 || (c & 255) > 150;
+}
+std::vector<Line> LinesIn(const WindowShot& shot, const Box& box) {
+    std::vector<Line> lines;
+    const unsigned inset = 8, gap = 24;
+    unsigned first = 0;
+    bool in = false;
+    for (unsigned y = box.y0 + inset; y <= box.y1 - inset; ++y) {
+        bool bright = false;
+        for (unsigned x = box.x0 + inset; x < box.x1 - inset && !bright && y < box.y1 - inset; ++x)
+            bright = Bright(shot.Pixel(x, y));
+        if (bright && !in) {
+            first = y;
+            in = true;
+        } else if (!bright && in) {
+            in = false;
+            Line line = {(first + y) / 2, {}};
+            unsigned last = 0;
+            for (unsigned x = box.x0 + inset; x < box.x1 - inset; ++x) {
+                bool column = false;
+                for (unsigned yy = first; yy < y && !column; ++yy)
+                    column = Bright(shot.Pixel(x, yy));
+                if (!column)
+                    continue;
+                if (line.spans.empty() || x > last + gap)
+                    line.spans.push_back({x, x + 1});
+                line.spans.back().second = x + 1;
+                last = x;
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 // Any picture, once it stays the same.
 WindowShot Settled(HWND window) {
     return WaitForPicture(window, [](const WindowShot& shot) { return std::optional(shot.file); });
@@ -125,9 +167,85 @@ TEST_F(QmAccount, LoginSteps) {
     m_player->Click((float)chooser->x0 + 183, (float)chooser->y1 - 42);
     ASSERT_TRUE(Away(*chooser)) << m_run.Log();
 
-    // A second factor: its code, then the login goes on.
+    // The address refused: the validation error; its first line changes the
+    // address, which the services take; the login dialog is back with a box
+    // that names the old address and the new.
+    LogIn(L"unvalidated@example.com");
+    const WindowShot refused = Step("Login: step ValidationError", "account-3-validation.png");
+    const std::optional<Box> validation = DialogIn(refused);
+    ASSERT_TRUE(validation) << m_run.Log();
+    const std::vector<Line> lines = LinesIn(refused, *validation);
+    ASSERT_EQ(lines.size(), 5u) << "the title, three links, the cancel button";
+    EXPECT_GT(lines[4].spans[0].first, (validation->x0 + validation->x1) / 2) << "cancel at the right";
+    m_player->Click((float)lines[1].spans[0].first + 4, (float)lines[1].y);
+    const WindowShot change = Step("Login: step Rename", "account-4-change-email.png");
+    const std::optional<Box> changer = DialogIn(change);
+    ASSERT_TRUE(changer) << m_run.Log();
+    const std::vector<Line> fields = LinesIn(change, *changer);
+    ASSERT_EQ(fields.size(), 5u) << "the title, three labels, the buttons";
+    const float editX = (float)changer->x0 + 200;
+    m_player->Click(editX, (float)fields[1].y);
+    m_player->Type(L"fresh@example.com");
+    m_player->Click(editX, (float)fields[2].y);
+    m_player->Type(L"fresh@example.com");
+    m_player->Click(editX, (float)fields[3].y);
+    m_player->Type(L"secret");
+    // All three filled: Submit is no longer greyed, beside Cancel.
+    const WindowShot filled = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<size_t> {
+        const std::vector<Line> now = LinesIn(shot, *changer);
+        return now.size() == 5 && now[4].spans.size() == 2 ? std::optional(now[4].spans.size()) : std::nullopt;
+    });
+    ASSERT_TRUE(filled.width);
+    const Line submit = LinesIn(filled, *changer)[4];
+    m_player->Click((float)(submit.spans[0].first + submit.spans[0].second) / 2, (float)submit.y);
+    ASSERT_TRUE(Away(*changer)) << m_run.Log();
+    const WindowShot changed = Settled(m_window);
+    QmSave(changed, "qm/main/tests/account/account-5-changed.png");
+    m_player->Key(VK_RETURN);
+
+    // A second factor: its code, then the login goes on to the select screen.
     LogIn(L"second@example.com");
-    const WindowShot second = Step("Login: step SecondaryAuth", "account-2-secondary.png");
+    const WindowShot second = Step("Login: step SecondaryAuth", "account-6-secondary.png");
     const std::optional<Box> factor = DialogIn(second);
     ASSERT_TRUE(factor) << m_run.Log();
+    EXPECT_TRUE(Dark(second.Pixel(factor->x0 - 6, 500)));
+    const std::vector<Line> rows = LinesIn(second, *factor);
+    ASSERT_EQ(rows.size(), 5u) << "three texts, the check box, the buttons";
+    // The code's field lies between the label and the check box; it keeps digits only.
+    m_player->Click((float)factor->x0 + 60, (float)(rows[2].y + rows[3].y) / 2);
+    m_player->Type(L"2a4 680");
+    const WindowShot typed = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<size_t> {
+        const std::vector<Line> now = LinesIn(shot, *factor);
+        return now.size() == 6 ? std::optional(now.size()) : std::nullopt;
+    });
+    ASSERT_TRUE(typed.width) << "the code shows in its field";
+    QmSave(typed, "qm/main/tests/account/account-6-secondary.png");
+    const Line& buttons = rows.back();
+    ASSERT_EQ(buttons.spans.size(), 2u);
+    m_player->Click((float)(buttons.spans[0].first + buttons.spans[0].second) / 2, (float)buttons.y);
+    ASSERT_TRUE(m_run.WaitLog("OnAccountLogin err=0", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
+    std::vector<std::string> steps = m_servers->Steps();
+    steps.resize(3);
+    EXPECT_EQ(steps, (std::vector<std::string>{"login", "change e-mail fresh@example.com", "login"}));
+}
+
+// The validation mail came back: sent again, the box says so, and once it
+// is confirmed the login goes on.
+TEST_F(QmAccount, ValidationMailSentAgain) {
+    LogIn(L"returned@example.com");
+    const WindowShot returned = Step("Login: step ValidationError", "account-7-returned.png");
+    const std::optional<Box> validation = DialogIn(returned);
+    ASSERT_TRUE(validation) << m_run.Log();
+    const std::vector<Line> lines = LinesIn(returned, *validation);
+    ASSERT_EQ(lines.size(), 5u);
+    m_player->Click((float)lines[2].spans[0].first + 4, (float)lines[2].y);
+    ASSERT_TRUE(Away(*validation)) << m_run.Log();
+    const WindowShot sent = Settled(m_window);
+    QmSave(sent, "qm/main/tests/account/account-8-mail-sent.png");
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
+    std::vector<std::string> steps = m_servers->Steps();
+    steps.resize(2);
+    EXPECT_EQ(steps, (std::vector<std::string>{"login", "validation mail"}));
 }
