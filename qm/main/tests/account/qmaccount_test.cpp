@@ -10,6 +10,7 @@
 
 #include "qm/main/tests/qmrun.h"
 #include "qm/main/tests/qmscreen.h"
+#include "tools/standin/servers/siroad.h"
 #include "tools/standin/servers/siroadrun.h"
 
 namespace {
@@ -248,4 +249,44 @@ TEST_F(QmAccount, ValidationMailSentAgain) {
     std::vector<std::string> steps = m_servers->Steps();
     steps.resize(2);
     EXPECT_EQ(steps, (std::vector<std::string>{"login", "validation mail"}));
+}
+
+// A matrix card: the three cells the server asked for (E1, E5 and I9) marked
+// on the card, their codes typed into the masked field, Submit; the
+// services' verdict ends the step.
+bool Green(uint32_t c) {
+    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return g > r + 40 && g > b + 40;
+}
+
+TEST_F(QmAccount, MatrixCardAnswered) {
+    LogIn(L"matrix@example.com");
+    EXPECT_TRUE(m_run.WaitLog("Login: step MatrixCard", QM_STEP_MS)) << m_run.Log();
+    m_player->Type(standin::RoadMatrixAnswer().c_str());
+    const WindowShot card = Settled(m_window);
+    QmSave(card, "qm/main/tests/account/account-9-matrix-card.png");
+    const std::optional<Box> matrix = DialogIn(card, 300);
+    ASSERT_TRUE(matrix) << m_run.Log();
+    // The card's cells, a tenth of its 256 units (25.6 pixels) each, the
+    // header row and column first; a corner of each cell, clear of its digit.
+    const auto cell = [&](unsigned row, unsigned column) {
+        const float pitch = 25.6f;
+        return card.Pixel((unsigned)(matrix->x0 + 16 + (column + 0.2f) * pitch),
+                          (unsigned)(matrix->y0 + 55 + (row - 0.3f) * pitch));
+    };
+    for (const unsigned index : standin::ROAD_MATRIX_CELLS)
+        EXPECT_TRUE(Green(cell(index / 9 + 1, index % 9 + 1))) << "cell " << index << " asked for";
+    for (const unsigned index : {0u, 13u, 79u})
+        EXPECT_FALSE(Green(cell(index / 9 + 1, index % 9 + 1))) << "cell " << index << " not asked for";
+    // Below the card: the buttons, the keypad's rows, the field, the instructions.
+    const Box below = {matrix->x0, (unsigned)(matrix->y0 + 55 + 9.6f * 25.6f), matrix->x1, matrix->y1};
+    const std::vector<Line> lines = LinesIn(card, below);
+    ASSERT_GE(lines.size(), 6u);
+    const Line& buttons = lines[0];
+    ASSERT_EQ(buttons.spans.size(), 2u);
+    m_player->Click((float)(buttons.spans[0].first + buttons.spans[0].second) / 2, (float)buttons.y);
+    ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
+    std::vector<std::string> steps = m_servers->Steps();
+    steps.resize(2);
+    EXPECT_EQ(steps, (std::vector<std::string>{"login", "matrix card accepted"}));
 }
