@@ -183,3 +183,32 @@ const unsigned ACT_CHANGE_NOTIFY_CANCELLED = 7;
 // box's text (1276 not an address, 317 the current one, 316 the
 // confirmation differs).
 unsigned ActChangeEmailRefusal(const wchar_t newAddress[], const wchar_t confirmation[], const wchar_t current[]);
+
+// --- the address page ("Address", form "ActCrAddress") and the e-mail and
+// password page ("Email", form "ActCrEmail") of the account screens
+int ActCrAddressProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int ActCrEmailProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    ACT_ADDRESS_CHILD_FIRST = 1,
+    ACT_ADDRESS_CHILD_LAST = 3,
+    ACT_ADDRESS_CHILD_LINE1 = 6,
+    ACT_ADDRESS_CHILD_LINE2 = 8,
+    ACT_ADDRESS_CHILD_CITY = 10,
+    ACT_ADDRESS_CHILD_POSTAL = 12,
+    ACT_ADDRESS_CHILD_COUNTRY = 14,  // a drop list; item data: the country's index, or ACT_COUNTRY_NO_INDEX
+    ACT_ADDRESS_CHILD_ERROR_IMG = 16,
+    ACT_ADDRESS_CHILD_ERROR = 18,
+};
+const uint32_t ACT_COUNTRY_NO_INDEX = 0xFFFFFFFF;
+enum : unsigned {
+    ACT_EMAIL_CHILD_EMAIL = 3,
+    ACT_EMAIL_CHILD_EMAIL_VERIFY = 5,
+    ACT_EMAIL_CHILD_PASSWORD = 7,
+    ACT_EMAIL_CHILD_PASSWORD_VERIFY = 9,
+    ACT_EMAIL_CHILD_EMAIL_IMG = 11,  // 11-14: the checks' indicators, in check order
+    ACT_EMAIL_CHILD_ERROR_EMAIL = 16,  // 16-19: their texts
+};
+const unsigned ACT_PAGE_MSG_GET = 70;      // p1: ActAddressRecord* or ActEmailRecord*
+const unsigned ACT_PAGE_MSG_SET = 71;      // the address page: p1: const ActAddressRecord*
+const unsigned ACT_PAGE_NOTIFY_COMPLETE = 6;
+const unsigned ACT_PAGE_NOTIFY_INCOMPLETE = 7;

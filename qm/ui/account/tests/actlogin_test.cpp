@@ -17,6 +17,7 @@
 #include "engine/frame/frmint.h"
 #include "qm/const/consteula.h"
 #include "qm/net/cli/netcli.h"
+#include "qm/ui/account/actaccount.h"
 #include "qm/ui/account/actlogin.h"
 #include "qm/ui/account/actos.h"
 #include "qm/ui/account/tests/actnettest.h"
@@ -503,3 +504,20 @@ TEST_F(ActLoginDeathTest, ASecondDialogOfARowIsAnAssertion) {
 }
 
 }  // namespace
+
+// Several game accounts: the choice opens in place of an error box, and the
+// chosen account's login result is still the login dialog's.
+TEST_F(ActLoginTest, SeveralGameAccountsOpenTheChoice) {
+    ActFrLoginSetDialogProc(ACT_LOGIN_DLG_CHOOSE_ACCOUNT, StepProc);
+    StartLogin();
+    PostLogin(NETCLI_ERROR_TOO_MANY_ACCOUNTS);
+    const FrameId choose = ActFrLoginGetDialog(m_frame, ACT_LOGIN_DLG_CHOOSE_ACCOUNT);
+    ASSERT_TRUE(choose);
+    EXPECT_FALSE(Box());
+    EXPECT_FALSE(FrameIsShown(Dialog()));
+    FrameNotify(choose, ACT_CHOOSE_NOTIFY_CHOSEN, (uintptr_t)L"second", nullptr);
+    EXPECT_FALSE(ActFrLoginGetDialog(m_frame, ACT_LOGIN_DLG_CHOOSE_ACCOUNT));
+    PostLogin(NETCLI_ERROR_NONE);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].notifyId, ACT_FR_LOGIN_NOTIFY_LOGGED_IN);
+}

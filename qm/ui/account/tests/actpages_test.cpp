@@ -1,0 +1,149 @@
+// The address and e-mail pages under a screen of the test's own that keeps
+// what they report: complete or not after each change, the country list's
+// order, and their records.
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <vector>
+
+#include "engine/controls/ctldroplist.h"
+#include "engine/controls/ctledit.h"
+#include "qm/const/constcountry.h"
+#include "qm/const/constint.h"
+#include "qm/ui/account/actaccount.h"
+#include "qm/ui/account/tests/actnettest.h"
+
+namespace {
+
+std::vector<unsigned> g_reports;
+
+int ScreenProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
+        const FrameMsgNotify& n = *(const FrameMsgNotify*)p1;
+        if (n.notifyId == ACT_PAGE_NOTIFY_COMPLETE || n.notifyId == ACT_PAGE_NOTIFY_INCOMPLETE)
+            g_reports.push_back(n.notifyId);
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+void Put(std::vector<uint8_t>* out, uint32_t v) {
+    for (unsigned i = 0; i < 4; ++i)
+        out->push_back((uint8_t)(v >> (8 * i)));
+}
+
+class ActPagesTest : public ActNetTest {
+protected:
+    void SetUp() override {
+        ActNetTest::SetUp();
+        g_reports.clear();
+        // Three countries: rows {index, name text, two-letter code}.
+        std::vector<uint8_t> rows;
+        Put(&rows, 3);
+        const struct {
+            uint32_t index, name;
+            char code[3];
+        } countries[] = {{0, 5000, "US"}, {1, 5001, "AT"}, {2, 5002, "FR"}};
+        for (const auto& c : countries) {
+            Put(&rows, c.index);
+            Put(&rows, c.name);
+            Put(&rows, (uint32_t)c.code[0] | (uint32_t)c.code[1] << 8);
+        }
+        ASSERT_TRUE(IConstCountryLoad(rows.data(), (unsigned)rows.size()));
+        m_screen = FrameCreate(0, 0, 0, ScreenProc, 0, L"Screen");
+        FrameSetRect(m_screen, {0, 0}, {800, 600});
+    }
+    void TearDown() override {
+        IConstCountryReset();
+        ActNetTest::TearDown();
+    }
+    FrameId Open(FrameProc proc) {
+        m_page = FrameCreate(m_screen, 0, 0, proc, 0);
+        FrameSetRect(m_page, {0, 0}, {500, 500});
+        FrameLayoutPass();
+        g_reports.clear();
+        return m_page;
+    }
+    void Fill(unsigned code, const wchar_t text[]) {
+        const FrameId edit = FrameGetChild(m_page, code);
+        CtlEditSetText(edit, text);
+        FrameNotify(edit, CTL_EDIT_NOTIFY_CHANGED, 0, nullptr);
+    }
+    void Choose(unsigned item) {
+        const FrameId list = FrameGetChild(m_page, ACT_ADDRESS_CHILD_COUNTRY);
+        CtlDropListSetSelection(list, item);
+        FrameNotify(list, CTL_DROPLIST_NOTIFY_SELECTION, item, nullptr);
+    }
+    unsigned Last() const { return g_reports.empty() ? 0 : g_reports.back(); }
+
+    FrameId m_screen = 0, m_page = 0;
+};
+
+}  // namespace
+
+TEST_F(ActPagesTest, CountryListOrder) {
+    Open(ActCrAddressProc);
+    const FrameId list = FrameGetChild(m_page, ACT_ADDRESS_CHILD_COUNTRY);
+    ASSERT_EQ(CtlDropListGetCount(list), 4u);
+    // No country, then France and the United States in the first countries' order, then the others.
+    const uint32_t order[] = {ACT_COUNTRY_NO_INDEX, 2, 0, 1};
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_EQ(CtlDropListGetItemData(list, i), order[i]) << i;
+    EXPECT_EQ(CtlDropListGetSelection(list), 0u);
+}
+
+TEST_F(ActPagesTest, AddressCompleteAfterEachChange) {
+    Open(ActCrAddressProc);
+    Fill(ACT_ADDRESS_CHILD_FIRST, L"Ada");
+    Fill(ACT_ADDRESS_CHILD_LAST, L"Byron");
+    Fill(ACT_ADDRESS_CHILD_LINE2, L"Flat 2");  // the second line alone will do
+    Fill(ACT_ADDRESS_CHILD_CITY, L"Oxbridge");
+    Fill(ACT_ADDRESS_CHILD_POSTAL, L"12345");
+    EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_INCOMPLETE) << "no country yet";
+    Choose(2);
+    EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_COMPLETE);
+    Choose(0);
+    EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_INCOMPLETE) << "the first item is no country";
+    Choose(1);
+    Fill(ACT_ADDRESS_CHILD_CITY, L"");
+    EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_INCOMPLETE);
+}
+
+TEST_F(ActPagesTest, AddressRecordRoundTrip) {
+    Open(ActCrAddressProc);
+    ActAddressRecord record = {};
+    wcscpy(record.address.field1, L"Ada");
+    wcscpy(record.address.field2, L"Byron");
+    wcscpy(record.address.field3, L"1 Hill Road");
+    wcscpy(record.address.field5, L"12345");
+    wcscpy(record.address.field6, L"Oxbridge");
+    wcscpy(record.address.field7, L"Atlantis");  // no item has it
+    FrameSendMsg(m_page, ACT_PAGE_MSG_SET, &record, nullptr);
+    const FrameId list = FrameGetChild(m_page, ACT_ADDRESS_CHILD_COUNTRY);
+    EXPECT_EQ(CtlDropListGetSelection(list), 0u);
+    // Filled by the message alone: not complete for the screen.
+    EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_INCOMPLETE);
+    ActAddressRecord out = {};
+    FrameSendMsg(m_page, ACT_PAGE_MSG_GET, &out, nullptr);
+    EXPECT_STREQ(out.address.field1, L"Ada");
+    EXPECT_STREQ(out.address.field3, L"1 Hill Road");
+    EXPECT_STREQ(out.address.field5, L"12345");
+    EXPECT_STREQ(out.address.field6, L"Oxbridge");
+}
+
+TEST_F(ActPagesTest, EmailFourChecks) {
+    Open(ActCrEmailProc);
+    Fill(ACT_EMAIL_CHILD_EMAIL, L"ada@example.com");
+    Fill(ACT_EMAIL_CHILD_EMAIL_VERIFY, L"ada@example.com");
+    Fill(ACT_EMAIL_CHILD_PASSWORD, L"six666");
+    Fill(ACT_EMAIL_CHILD_PASSWORD_VERIFY, L"six666");
+    EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_INCOMPLETE) << "six characters are too few";
+    Fill(ACT_EMAIL_CHILD_PASSWORD, L"seven77");
+    Fill(ACT_EMAIL_CHILD_PASSWORD_VERIFY, L"seven77");
+    EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_COMPLETE);
+    ActEmailRecord record = {};
+    FrameSendMsg(m_page, ACT_PAGE_MSG_GET, &record, nullptr);
+    EXPECT_STREQ(record.email, L"ada@example.com");
+    EXPECT_STREQ(record.password, L"seven77");
+    Fill(ACT_EMAIL_CHILD_EMAIL_VERIFY, L"Ada@example.com");
+    EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_INCOMPLETE);
+}
