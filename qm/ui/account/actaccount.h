@@ -212,3 +212,17 @@ const unsigned ACT_PAGE_MSG_GET = 70;      // p1: ActAddressRecord* or ActEmailR
 const unsigned ACT_PAGE_MSG_SET = 71;      // the address page: p1: const ActAddressRecord*
 const unsigned ACT_PAGE_NOTIFY_COMPLETE = 6;
 const unsigned ACT_PAGE_NOTIFY_INCOMPLETE = 7;
+
+// --- the account content page ("ActEdContent"): what the account owns
+int ActEdContentProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    ACT_CONTENT_CHILD_MAJOR_TEXT = 0,
+    ACT_CONTENT_CHILD_MAJOR = 1,  // a view whose page is the list
+    ACT_CONTENT_CHILD_MINOR_TEXT = 2,
+    ACT_CONTENT_CHILD_MINOR = 3,
+    ACT_CONTENT_CHILD_STORE = 5,
+    ACT_CONTENT_CHILD_CHINA_BILLING = 6,
+};
+const unsigned ACT_CONTENT_NOTIFY_STORE = 6;
+// A line's coded text (scratch text).
+const wchar_t* ActContentLineText(const ActContentLine& line);

@@ -8,6 +8,10 @@
 
 #include "engine/controls/ctldroplist.h"
 #include "engine/controls/ctledit.h"
+#include "engine/controls/ctlframelist.h"
+#include "engine/controls/ctltextml.h"
+#include "engine/controls/ctlview.h"
+#include "engine/text/text.h"
 #include "qm/const/constcountry.h"
 #include "qm/const/constint.h"
 #include "qm/ui/account/actaccount.h"
@@ -146,4 +150,25 @@ TEST_F(ActPagesTest, EmailFourChecks) {
     EXPECT_STREQ(record.password, L"seven77");
     Fill(ACT_EMAIL_CHILD_EMAIL_VERIFY, L"Ada@example.com");
     EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_INCOMPLETE);
+}
+
+// Without account data the page lists the fallbacks and links to the store.
+TEST_F(ActPagesTest, ContentPageFallbacksAndStoreLink) {
+    Open(ActEdContentProc);
+    for (const unsigned code : {ACT_CONTENT_CHILD_MAJOR, ACT_CONTENT_CHILD_MINOR}) {
+        const FrameId list = CtlViewGetPage(FrameGetChild(m_page, code));
+        ASSERT_TRUE(list);
+        EXPECT_TRUE(CtlFrameListGetItemFrameId(list, 0)) << code;
+        EXPECT_FALSE(CtlFrameListGetItemFrameId(list, 1)) << code;
+    }
+    EXPECT_TRUE(FrameGetChild(m_page, ACT_CONTENT_CHILD_STORE));
+    EXPECT_FALSE(FrameGetChild(m_page, ACT_CONTENT_CHILD_CHINA_BILLING));
+}
+
+TEST_F(ActPagesTest, ContentLinesAreValidCodedText) {
+    const ActContentLine lines[] = {{91, ACT_CONTENT_CHAPTER, 1, 0},   {123, ACT_CONTENT_TEXT, 0, 0},
+                                    {120, ACT_CONTENT_COUNT, 121, 5},  {87, ACT_CONTENT_TIME, 5400, 0},
+                                    {88, ACT_CONTENT_COUNT_SPAN, 72000, 3}};
+    for (const ActContentLine& line : lines)
+        EXPECT_TRUE(TextValidateCoded(ActContentLineText(line))) << line.text;
 }
