@@ -2,6 +2,7 @@
 // share a name, and the frame headers must see their type first.
 #include "qm/main/mainui.h"
 #include "qm/ui/uihooks.h"
+#include "qm/ui/account/actaccount.h"
 #include "qm/ui/account/actlogin.h"
 #include "qm/ui/char/uichselect.h"
 #include "qm/ui/controls/uictlcountdown.h"
@@ -95,6 +96,7 @@ UiHooks MainUiHooks() {
     hooks.pregameProc = UiPregameProc;
     hooks.optionsProc = DlgOptionsProc;
     hooks.reauthProc = UiReauthProc;
+    hooks.accountEditProc = ActEditProc;
     hooks.missionRedirect = MainRedirect;
     hooks.startWorld = StartWorld;
     hooks.agentViewLock = LockAgentViews;

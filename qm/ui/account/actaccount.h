@@ -226,3 +226,39 @@ enum : unsigned {
 const unsigned ACT_CONTENT_NOTIFY_STORE = 6;
 // A line's coded text (scratch text).
 const wchar_t* ActContentLineText(const ActContentLine& line);
+
+// --- the account edit screen: a menu of what the account web site changes,
+// the content list, or the password reset
+int ActEditProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned ACT_EDIT_STYLE_CONTENT = 0x4000;   // opens on the content list
+const unsigned ACT_EDIT_STYLE_PASSWORD = 0x2000;  // opens on the password reset
+const unsigned ACT_EDIT_STATES = 24;
+enum : unsigned {
+    ACT_EDIT_CHILD_BOTTOM_BAR = 3,
+    ACT_EDIT_CHILD_NEXT = 10,
+    ACT_EDIT_CHILD_RESET = 12,
+    ACT_EDIT_CHILD_TITLE = 13,
+    ACT_EDIT_CHILD_PASSWORD_RESET = 16,
+    ACT_EDIT_CHILD_EXPLAIN = 17,
+    ACT_EDIT_CHILD_ACCOUNT_NAME = 18,
+    ACT_EDIT_CHILD_PASSWORD = 20,
+    ACT_EDIT_CHILD_ADDRESS = 21,
+    ACT_EDIT_CHILD_ORMIX = 23,
+    ACT_EDIT_CHILD_CONTENT = 24,
+    ACT_EDIT_CHILD_ERRORBOX = 28,
+    ACT_EDIT_CHILD_MSGBOX = 29,
+    ACT_EDIT_CHILD_WAIT = 30,  // + the request's cancel kind
+};
+const unsigned ACT_EDIT_NOTIFY_CLOSED = 6;
+const unsigned ACT_EDIT_NOTIFY_STORE = 7;
+const unsigned ACT_EDIT_MSG_GET_STATE = 72;  // p2: unsigned*, the state shown
+// The state the screen opens in for its styles and the account's kind.
+unsigned ActEditFirstState(unsigned styles, unsigned accountKind);
+// The password-reset page: its address field (message 70 reads it, p1:
+// wchar_t[ACT_EMAIL_CHARS]); it tells the screen whether the address typed
+// is one (param 1) or not, and the reset waits for one.
+const unsigned ACT_EDIT_WEB_NOTIFY_ADDRESS = 72;
+enum : unsigned {
+    ACT_EDIT_WEB_CHILD_TITLE = 0,
+    ACT_EDIT_WEB_CHILD_ADDRESS = 1,
+};

@@ -42,8 +42,11 @@ bool ActCountryBefore(const wchar_t codeA[], const wchar_t nameA[], const wchar_
 }
 
 bool ActEmailValid(const wchar_t email[]) {
-    wchar_t copy[ACT_EMAIL_CHARS];
-    return GmNameValidateEmail(copy, email ? email : L"", ACT_EMAIL_CHARS, 0) == NAME_RESULT_OK;
+    // Addresses are compared lower-cased: capitals are no refused characters.
+    // One character past the room, so that a longer address reads as too long.
+    wchar_t lower[ACT_EMAIL_CHARS + 1], copy[ACT_EMAIL_CHARS];
+    StrCopyLower(lower, email ? email : L"", ACT_EMAIL_CHARS + 1);
+    return GmNameValidateEmail(copy, lower, ACT_EMAIL_CHARS, 0) == NAME_RESULT_OK;
 }
 
 unsigned ActEmailCheck(const wchar_t email[], const wchar_t emailVerify[], const wchar_t password[],

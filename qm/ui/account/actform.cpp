@@ -4,6 +4,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/handle.h"
+#include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctlimagelist.h"
 #include "engine/controls/ctltext.h"
@@ -12,6 +13,7 @@
 #include "qm/ui/account/actformint.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlskin.h"
+#include "qm/ui/uiifacestate.h"
 
 namespace {
 
@@ -163,4 +165,42 @@ void CActIndicatorImages::Release() {
         HandleCloseSafe(HandleToRec(m_list));
         m_list = nullptr;
     }
+}
+
+// --- page tables
+
+void ActPagesUpdate(FrameId screen, const ActPageRow rows[], unsigned count, const CUiInterfaceState& state) {
+    const unsigned current = state.GetState();
+    ASSERT_TEXT(state.ValidateState(current), "m_state.ValidateState(state)");
+    const bool hasNext = state.GetNextState() != CUiInterfaceState::NONE;
+    const bool hasBack = state.GetBackState() != CUiInterfaceState::NONE;
+    for (unsigned i = 0; i < count; ++i) {
+        const ActPageRow& row = rows[i];
+        FrameId frame = FrameGetChild(screen, row.code);
+        const bool shown = (row.states >> current & 1) && (!(row.flags & ACT_PAGE_NEEDS_BACK) || hasBack);
+        if (!shown) {
+            if (frame)
+                FrameShow(frame, false);
+            continue;
+        }
+        if (!frame) {
+            frame = FrameCreate(screen, row.styles, row.code, row.proc, 0, row.name);
+            FrameSetDepthLayer(frame, row.layer);
+            if (row.textId && row.proc == UiCtlBtnProc)
+                CtlBtnSetCodedText(frame, TextEncodeId(row.textId));
+            else if (row.textId)
+                CtlTextSetCodedText(frame, TextEncodeId(row.textId));
+        }
+        FrameShow(frame, true);
+        if (row.flags & ACT_PAGE_NEEDS_NEXT)
+            FrameEnable(frame, hasNext);
+        if ((row.flags & ACT_PAGE_FOCUS) && !FrameIsAncestor(frame, FrameGetFocus()))
+            FrameSetFocus(frame);
+    }
+}
+
+void ActPagesEnable(FrameId screen, const ActPageRow rows[], unsigned count, bool enable) {
+    for (unsigned i = 0; i < count; ++i)
+        if (const FrameId frame = FrameGetChild(screen, rows[i].code))
+            FrameEnable(frame, enable);
 }

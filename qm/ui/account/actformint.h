@@ -92,3 +92,27 @@ private:
     unsigned m_users = 0;
 };
 const unsigned ACT_INDICATOR_VALID = 1, ACT_INDICATOR_INVALID = 3;
+
+// --- a screen's page table: which page frames stand in which states
+
+class CUiInterfaceState;
+enum : unsigned {
+    ACT_PAGE_FOCUS = 0x1,       // takes the focus when shown (unless it is inside already)
+    ACT_PAGE_NEEDS_BACK = 0x2,  // shown only while the state has a back link
+    ACT_PAGE_NEEDS_NEXT = 0x4,  // enabled only while the state has a next link
+};
+struct ActPageRow {
+    unsigned code;
+    const wchar_t* name;
+    FrameProc proc;
+    uint32_t states;  // bit s: state s
+    int layer;
+    unsigned flags;
+    unsigned textId;  // set as the frame's coded text or caption when made (0: none)
+    unsigned styles;
+};
+// Shows each row whose states hold the current one (making it the first
+// time), hides the others.
+void ActPagesUpdate(FrameId screen, const ActPageRow rows[], unsigned count, const CUiInterfaceState& state);
+// Enables or disables every page the table has made.
+void ActPagesEnable(FrameId screen, const ActPageRow rows[], unsigned count, bool enable);

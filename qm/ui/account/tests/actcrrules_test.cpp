@@ -74,6 +74,7 @@ TEST(ActEmailCheck, FourChecks) {
         {L"ada@example.com", L"ada@example.org", L"seven77", L"seven77", E | P | PV},
         {L"ada@example.com", L"Ada@example.com", L"seven77", L"seven77", E | P | PV},  // exactly equal
         {L"ada@example", L"ada@example", L"seven77", L"seven77", P | PV},    // no dot after the at sign
+        {L"Ada@Example.com", L"Ada@Example.com", L"seven77", L"seven77", E | EV | P | PV},  // capitals pass
         {L"ada.example.com", L"ada.example.com", L"seven77", L"seven77", P | PV},
         {L"", L"", L"seven77", L"seven78", P},
         {L"ada@example.com", L"ada@example.com", L"seven77", L"Seven77", E | EV | P},

@@ -172,3 +172,80 @@ TEST_F(ActPagesTest, ContentLinesAreValidCodedText) {
     for (const ActContentLine& line : lines)
         EXPECT_TRUE(TextValidateCoded(ActContentLineText(line))) << line.text;
 }
+
+TEST(ActEdit, FirstStateByStylesAndAccountKind) {
+    const struct {
+        unsigned styles, kind, state;
+    } cases[] = {
+        {ACT_EDIT_STYLE_CONTENT, 4, 23}, {ACT_EDIT_STYLE_CONTENT | ACT_EDIT_STYLE_PASSWORD, 0, 23},
+        {ACT_EDIT_STYLE_PASSWORD, 8, 13}, {0, 4, 19}, {0, 13, 19}, {0, 8, 21}, {0, 9, 18}, {0, 10, 16},
+        {0, 12, 16}, {0, 0, 15}, {0, 11, 15},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ActEditFirstState(c.styles, c.kind), c.state) << c.styles << " " << c.kind;
+}
+
+// The menu: Next stays off until an item is chosen, then opens the web site
+// rather than another page of the screen.
+TEST_F(ActPagesTest, EditMenuNextWaitsForAChoice) {
+    Open(ActEditProc);
+    unsigned state = 0;
+    FrameSendMsg(m_page, ACT_EDIT_MSG_GET_STATE, nullptr, &state);
+    EXPECT_EQ(state, 15u);
+    const FrameId next = FrameGetChild(m_page, ACT_EDIT_CHILD_NEXT);
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(FrameIsEnabled(next));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_page, ACT_EDIT_CHILD_ACCOUNT_NAME)));
+    EXPECT_FALSE(FrameGetChild(m_page, ACT_EDIT_CHILD_CONTENT));
+    Click(FrameGetChild(m_page, ACT_EDIT_CHILD_PASSWORD));
+    EXPECT_TRUE(FrameIsEnabled(next));
+    Click(next);
+    FrameSendMsg(m_page, ACT_EDIT_MSG_GET_STATE, nullptr, &state);
+    EXPECT_EQ(state, 15u) << "the web site opened; the screen stays";
+}
+
+TEST_F(ActPagesTest, EditOpensOnTheContentList) {
+    m_page = FrameCreate(m_screen, ACT_EDIT_STYLE_CONTENT, 0, ActEditProc, 0);
+    const FrameId content = FrameGetChild(m_page, ACT_EDIT_CHILD_CONTENT);
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(FrameIsShown(content));
+    EXPECT_FALSE(FrameGetChild(m_page, ACT_EDIT_CHILD_NEXT));
+}
+
+// The password reset: the address is asked for; the services' answer 84
+// sends the player on to the web site, from state 14.
+TEST_F(ActPagesTest, EditPasswordReset) {
+    m_page = FrameCreate(m_screen, ACT_EDIT_STYLE_PASSWORD, 0, ActEditProc, 0);
+    const FrameId web = FrameGetChild(m_page, ACT_EDIT_CHILD_PASSWORD_RESET);
+    ASSERT_TRUE(web);
+    const FrameId reset = FrameGetChild(m_page, ACT_EDIT_CHILD_RESET);
+    ASSERT_TRUE(reset);
+    const FrameId address = FrameGetChild(web, ACT_EDIT_WEB_CHILD_ADDRESS);
+    auto type = [&](const wchar_t text[]) {
+        CtlEditSetText(address, text);
+        FrameNotify(address, CTL_EDIT_NOTIFY_CHANGED, 0, nullptr);
+    };
+    type(L"Ada@Example");
+    EXPECT_FALSE(FrameIsEnabled(reset)) << "no address yet";
+    type(L"Ada@Example.com");
+    EXPECT_TRUE(FrameIsEnabled(reset));
+    Click(reset);
+    EXPECT_TRUE(FrameGetChild(m_page, ACT_EDIT_CHILD_WAIT + NETCLI_CANCEL_CHECK_EMAIL));
+    NetCliNameResult result = {84, L"ada@example.com"};
+    PostEvent(NETCLI_RESULT_CHECK_EMAIL, &result, sizeof(result));
+    EXPECT_FALSE(FrameGetChild(m_page, ACT_EDIT_CHILD_WAIT + NETCLI_CANCEL_CHECK_EMAIL));
+    unsigned state = 0;
+    FrameSendMsg(m_page, ACT_EDIT_MSG_GET_STATE, nullptr, &state);
+    EXPECT_EQ(state, 14u);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_page, ACT_EDIT_CHILD_NEXT)));
+    // Success names the address in a box; confirming it closes the screen.
+    FrameDestroy(m_page);
+    m_page = FrameCreate(m_screen, ACT_EDIT_STYLE_PASSWORD, 0, ActEditProc, 0);
+    const FrameId again = FrameGetChild(FrameGetChild(m_page, ACT_EDIT_CHILD_PASSWORD_RESET), ACT_EDIT_WEB_CHILD_ADDRESS);
+    CtlEditSetText(again, L"ada@example.com");
+    FrameNotify(again, CTL_EDIT_NOTIFY_CHANGED, 0, nullptr);
+    Click(FrameGetChild(m_page, ACT_EDIT_CHILD_RESET));
+    result.error = 0;
+    PostEvent(NETCLI_RESULT_CHECK_EMAIL, &result, sizeof(result));
+    EXPECT_TRUE(FrameGetChild(m_page, ACT_EDIT_CHILD_MSGBOX));
+}
