@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "base/services/profile.h"
 #include "engine/frame/frame.h"
 #include "qm/net/cli/netcliapi.h"
 
@@ -261,4 +263,33 @@ const unsigned ACT_EDIT_WEB_NOTIFY_ADDRESS = 72;
 enum : unsigned {
     ACT_EDIT_WEB_CHILD_TITLE = 0,
     ACT_EDIT_WEB_CHILD_ADDRESS = 1,
+};
+
+// --- the message of the day ("Motd"): the file's sections that apply to
+// this client, the seasonal and weekly announcements, one collapsible entry
+// each, the first open. The login frame's child 4.
+int ActMotdProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    ACT_MOTD_CHILD_ANNOUNCE = 0,
+    ACT_MOTD_CHILD_LIST = 1,  // a view whose page is the list of entries
+};
+// The entries a build lists, in order: the file's (a profile, or null) for
+// the client's region and language, then the built-ins of the time.
+struct ActMotdEntryRecord {
+    std::wstring header;
+    std::wstring body;
+    uint32_t headerId;  // ACT_TEXT_NONE: the string
+    uint32_t bodyId;
+    bool first;  // the build's first entry: it starts open
+};
+std::vector<ActMotdEntryRecord> ActMotdEntries(HProfile file, int region, unsigned textLanguage, uint64_t utcFileTime,
+                                               unsigned minutesSince2001);
+// Whether a link of the file may be opened: http and https addresses only.
+bool ActMotdLinkAllowed(const wchar_t url[]);
+// The entry's frame procedure; create parameter: const ActMotdEntryRecord*.
+int ActMotdEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    ACT_MOTD_ENTRY_CHILD_EXPAND = 0,
+    ACT_MOTD_ENTRY_CHILD_HEADER = 1,
+    ACT_MOTD_ENTRY_CHILD_BODY = 2,
 };

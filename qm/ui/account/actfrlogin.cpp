@@ -92,6 +92,7 @@ const FrameFormControl DEFAULT_FORM[] = {
     {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_VALIDATION_ERROR, 200, 170, 400, 240, 0, 0, 0},
     {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_CHOOSE_ACCOUNT, 230, 130, 340, 320, 0, 0, 0},
     {ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DLG_SECONDARY_AUTH, 200, 180, 400, 240, 0, 0, 0},
+    {ACT_FR_LOGIN_CHILD_MOTD, 16, 130, 330, 400, FRAME_FORM_LEFT, 0, 0},
     {ACT_FR_LOGIN_CHILD_RATING, 690, 20, 85, 128, FRAME_FORM_RIGHT | FRAME_FORM_TOP, 0, 0},
     {ACT_FR_LOGIN_CHILD_RATING_REASON, 500, 20, 167, 128, FRAME_FORM_RIGHT | FRAME_FORM_TOP, 0, 0},
     {ACT_FR_LOGIN_CHILD_RATING_TEXT, 500, 160, 275, 40, FRAME_FORM_RIGHT | FRAME_FORM_TOP, 0, 0},
@@ -415,6 +416,7 @@ void Create(FrameId frame, LoginFrame* state) {
     if (PrefGetFlag(PREF_FLAG_AUTO_HIDE_UI))
         FrameSendMsg(hideUi, UI_HIDEUI_MSG_SET, (void*)1, nullptr);
     ActFrLoginCreateDialog(frame, ACT_LOGIN_DLG_LOGIN, 0, state->createParam);
+    FrameCreate(frame, 0, ACT_FR_LOGIN_CHILD_MOTD, ActMotdProc, 0, L"Motd");
     const FrameId options = FrameCreate(frame, OPTIONS_STYLE, ACT_FR_LOGIN_CHILD_OPTIONS, UiCtlBtnProc, 0, L"OptionsBtn");
     CtlBtnSetCodedText(options, TextEncodeId(TEXT_OPTIONS));
     const FrameId bar = FrameCreate(frame, 0, ACT_FR_LOGIN_CHILD_BOTTOM_BAR, BottomBarProc, 0, L"BottomBar");

@@ -158,6 +158,21 @@ protected:
 }  // namespace
 
 TEST_F(QmAccount, LoginSteps) {
+    // Beside the login dialog the message of the day: its heading and the
+    // announcements of the date and the week, the first of them open.
+    ASSERT_TRUE(m_run.WaitLog("MotD: ", QM_STEP_MS)) << m_run.Log();
+    const Box motd = {0, 300, 420, 800};
+    const WindowShot login = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<size_t> {
+        const size_t lines = shot.width ? LinesIn(shot, motd).size() : 0;
+        return lines >= 4 ? std::optional(lines) : std::nullopt;
+    });
+    ASSERT_TRUE(login.width) << m_run.Log();
+    QmSave(login, "qm/main/tests/account/account-0-motd.png");
+    const std::vector<Line> announcements = LinesIn(login, motd);
+    // The heading, then each entry's header indented under it, the open one's body beneath.
+    EXPECT_LT(announcements[0].spans[0].first, announcements[1].spans[0].first);
+    EXPECT_EQ(announcements[1].spans[0].first, announcements[2].spans[0].first);
+
     // Two game accounts: the choice, the second listed first by name and
     // the one the library named first selected. Cancel goes back to the login.
     LogIn(L"two@example.com");

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "base/os/win32/ostime.h"
+#include "base/rtl/handle.h"
 #include "base/rtl/time.h"
+#include "base/services/profile.h"
 #include "qm/const/constrotation.h"
 #include "qm/ui/account/actaccount.h"
 
@@ -134,4 +136,44 @@ TEST(ActMotdWeekly, EachRotationValueHasItsAnnouncement) {
         EXPECT_EQ(out[1].headerId, c.b) << c.week;
         EXPECT_EQ(out[1].bodyId, c.b + 1) << c.week;
     }
+}
+
+// The file's sections for this client, in file order, then the built-ins;
+// only the first entry starts open.
+TEST(ActMotdEntries, FileSectionsThenBuiltIns) {
+    HProfile file = ProfileCreate();
+    ProfileParseText(file, L"\xFEFF[ChatFilter]\r\nbadword=Censor\r\n"
+                           L"[One]\r\nexact=LangEnglish LocEurope\r\nheader=For Europe\r\ntext=<a=1>Read</a>\r\n"
+                           L"[Two]\r\npartial=LangGerman LangFrench\r\nheader=Deutsch\r\n"
+                           L"[Three]\r\nexact=LangEnglish Klingon\r\nheader=Never\r\n"
+                           L"[Four]\r\nheader=Everyone\r\n");
+    const uint64_t quiet = OsTimeFromDesc({2026, 6, 1, 0, 12, 0, 0});
+    const std::vector<ActMotdEntryRecord> english = ActMotdEntries(file, 2, 0, quiet, CONST_ROTATION_EPOCH_MINUTES);
+    ASSERT_EQ(english.size(), 4u);  // One, Four and the two weekly ones
+    EXPECT_EQ(english[0].header, L"For Europe");
+    EXPECT_EQ(english[0].body, L"<a=1>Read</a>");
+    EXPECT_EQ(english[0].headerId, ACT_TEXT_NONE);
+    EXPECT_TRUE(english[0].first);
+    EXPECT_EQ(english[1].header, L"Everyone");
+    EXPECT_FALSE(english[1].first);
+    EXPECT_EQ(english[2].headerId, 100069u);
+    const std::vector<ActMotdEntryRecord> french = ActMotdEntries(file, 0, 2, quiet, CONST_ROTATION_EPOCH_MINUTES);
+    ASSERT_EQ(french.size(), 4u);
+    EXPECT_EQ(french[0].header, L"Deutsch");
+    HandleClose(HandleToRec(file));
+    // No file: the built-ins alone, the first of them open.
+    const std::vector<ActMotdEntryRecord> none = ActMotdEntries(nullptr, 0, 0, quiet, CONST_ROTATION_EPOCH_MINUTES);
+    ASSERT_EQ(none.size(), 2u);
+    EXPECT_TRUE(none[0].first);
+}
+
+TEST(ActMotdEntries, OnlyWebLinksOpen) {
+    const struct {
+        const wchar_t* url;
+        bool allowed;
+    } cases[] = {{L"https://example.com/news", true}, {L"HTTP://example.com", true}, {L"http://", false},
+                 {L"file:///C:/Windows/system32/calc.exe", false}, {L"javascript:alert(1)", false},
+                 {L"C:\\Windows\\notepad.exe", false}, {L"", false}, {L"httpx://example.com", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ActMotdLinkAllowed(c.url), c.allowed) << (const void*)c.url;
 }
