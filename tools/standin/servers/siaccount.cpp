@@ -1,7 +1,11 @@
 #include "tools/standin/servers/siaccount.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "base/compress/cmpapi.h"
+#include "tools/standin/filesrv/filesrv.h"
 #include "tools/standin/siauth.h"
 
 namespace standin {
@@ -10,8 +14,52 @@ namespace {
 enum : uint32_t {
     C_CHANGE_EMAIL = 0x05,
     C_VALIDATION_MAIL = 0x17,
+    C_SERVER_DATA_CRC = 0x23,
 };
-const uint32_t S_RESULT = 0x03;
+const uint32_t S_RESULT = 0x03, S_SERVER_DATA = 0x17;
+const size_t SERVER_DATA_CHUNK = 4096;
+
+// The message of the day the server keeps (a profile file, UTF-16 with its
+// byte-order mark): a section for every filter the client applies.
+const wchar_t MOTD[] =
+    L"\xFEFF[ChatFilter]\r\nbadword=Censor\r\n"
+    L"[Korea]\r\nexact=LocKorea\r\nheader=Stand-in news for Korea\r\ntext=Read it on <a=1>the site</a>.\r\n"
+    L"[Europe]\r\nexact=LangEnglish LocEurope\r\nheader=Never here: Europe only\r\n"
+    L"[German or French]\r\npartial=LangGerman LangFrench\r\nheader=Never here: German or French\r\n"
+    L"[Unknown]\r\nexact=LangKlingon\r\nheader=Never here: an unknown token\r\n"
+    L"[Everyone]\r\nheader=Stand-in news for everyone\r\ntext=Shown in every region.\r\n";
+
+std::vector<uint8_t> MotdBytes() {
+    std::vector<uint8_t> bytes;
+    for (const wchar_t* c = MOTD; *c; ++c) {
+        bytes.push_back((uint8_t)*c);
+        bytes.push_back((uint8_t)(*c >> 8));
+    }
+    return bytes;
+}
+
+// The file as the client stores it: its size, its CRC-32, the program's packing.
+// Not a step of the road: every client asks, whatever it walks.
+void SendServerData(Conn* conn, uint32_t knownCrc) {
+    const std::vector<uint8_t> data = MotdBytes();
+    const uint32_t crc = FileSrvCrc32(0, data.data(), data.size());
+    if (crc == knownCrc)
+        return;
+    std::vector<uint8_t> block(8 + data.size());
+    unsigned packed = (unsigned)data.size();
+    CmpCompress(block.data() + 8, &packed, data.data(), (unsigned)data.size(), nullptr, 0);
+    block.resize(8 + packed);
+    const uint32_t size = (uint32_t)data.size();
+    memcpy(block.data(), &size, 4);
+    memcpy(block.data() + 4, &crc, 4);
+    for (size_t at = 0; at < block.size(); at += SERVER_DATA_CHUNK) {
+        const size_t n = std::min(SERVER_DATA_CHUNK, block.size() - at);
+        const MsgBuilder chunk = MsgBuilder(S_SERVER_DATA).Data(block.data() + at, (uint32_t)n, SERVER_DATA_CHUNK);
+        conn->Send(chunk.Ptr(), chunk.Size());
+    }
+    const MsgBuilder end = MsgBuilder(S_SERVER_DATA).Data(nullptr, 0, SERVER_DATA_CHUNK);
+    conn->Send(end.Ptr(), end.Size());
+}
 const unsigned EMAIL_CHARS = 64, HASH_BYTES = 20;
 
 const RoadBranch BRANCHES[] = {
@@ -64,6 +112,7 @@ bool RoadAccountAnswer(Conn* conn, const Message& msg, const std::function<void(
         Result(conn, transId, 0);
         return true;
     }
+    case C_SERVER_DATA_CRC: SendServerData(conn, request.V()); return true;
     default: return false;
     }
 }

@@ -5,8 +5,9 @@
 //   "unvalidated@example.com": the login reports the e-mail address
 //   refused (status 2), so the client asks for it to be validated;
 //   "returned@example.com": the validation mail came back (status 3).
-// Requests: the validation mail sent again (answered 0) and the change of
-// the account's address (answered 0).
+// Requests: the validation mail sent again (answered 0), the change of the
+// account's address (answered 0), and the client's check of its message of
+// the day, answered with the server's file when the client's differs.
 #pragma once
 
 #include <cstdint>

@@ -158,20 +158,24 @@ protected:
 }  // namespace
 
 TEST_F(QmAccount, LoginSteps) {
-    // Beside the login dialog the message of the day: its heading and the
-    // announcements of the date and the week, the first of them open.
-    ASSERT_TRUE(m_run.WaitLog("MotD: ", QM_STEP_MS)) << m_run.Log();
+    // Beside the login dialog the message of the day: its heading, the two
+    // sections of the server's file for this client (region 1, English;
+    // three others are for other clients or name an unknown token), then the
+    // season's and the two weeks' announcements, the first entry open.
+    ASSERT_TRUE(m_run.WaitLog("MotD: 5 entries", QM_STEP_MS)) << m_run.Log();
     const Box motd = {0, 300, 420, 800};
     const WindowShot login = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<size_t> {
         const size_t lines = shot.width ? LinesIn(shot, motd).size() : 0;
-        return lines >= 4 ? std::optional(lines) : std::nullopt;
+        return lines >= 7 ? std::optional(lines) : std::nullopt;
     });
     ASSERT_TRUE(login.width) << m_run.Log();
     QmSave(login, "qm/main/tests/account/account-0-motd.png");
     const std::vector<Line> announcements = LinesIn(login, motd);
-    // The heading, then each entry's header indented under it, the open one's body beneath.
-    EXPECT_LT(announcements[0].spans[0].first, announcements[1].spans[0].first);
-    EXPECT_EQ(announcements[1].spans[0].first, announcements[2].spans[0].first);
+    // The heading, then the entries indented under it (their headers, their
+    // links' underlines, the open one's body).
+    for (unsigned i = 1; i < announcements.size(); ++i)
+        EXPECT_LT(announcements[0].spans[0].first + 10, announcements[i].spans[0].first) << i;
+    EXPECT_NE(m_run.Log().find("Unknown flag token 'LangKlingon' in MotD file"), std::string::npos);
 
     // Two game accounts: the choice, the second listed first by name and
     // the one the library named first selected. Cancel goes back to the login.
