@@ -51,7 +51,7 @@ void TakeName(const wchar_t text[], void* param) {
     ((Listed*)param)->name = text ? text : L"";
 }
 
-class CAddress final : public CUiCtl {
+class CAddress final : public CActColumnCtl {
 public:
     void OnCreate(void*) override {
         const FrameId explain = FrameCreate(m_frameId, 0, CODE_EXPLAIN, CtlTextProc, 0, L"AddressExplainText");
@@ -79,14 +79,6 @@ public:
         m_changed = edit || country;
         if (m_changed)
             Check();
-    }
-    void OnLayout(void* p1) override {
-        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
-        Arrange(layout.clientWidth, layout.clientHeight, true);
-    }
-    void OnMeasure(void* p1) override {
-        const FrameMsgMeasure& measure = *(const FrameMsgMeasure*)p1;
-        *measure.result = Arrange(measure.innerWidth, 0, false);
     }
     void Get(ActAddressRecord* record) const {
         MemZero(record, sizeof(*record));
@@ -127,7 +119,6 @@ public:
     }
 
 private:
-    FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
     void FillCountries() {
         const FrameId list = Child(ACT_ADDRESS_CHILD_COUNTRY);
         CtlDropListAddItem(list, TextEncodeId(TEXT_NO_COUNTRY), ACT_COUNTRY_NO_INDEX);
@@ -163,7 +154,7 @@ private:
         FrameNotify(m_frameId, complete && m_changed ? ACT_PAGE_NOTIFY_COMPLETE : ACT_PAGE_NOTIFY_INCOMPLETE, 0,
                     nullptr);
     }
-    FrameVec2 Arrange(float width, float height, bool place) {
+    FrameVec2 Arrange(float width, float height, bool place) override {
         CActColumn column(m_frameId, width, height, place);
         column.Row(Child(CODE_EXPLAIN));
         column.Gap(1);

@@ -39,7 +39,7 @@ const unsigned CHECK_COUNT = sizeof(CHECKS) / sizeof(CHECKS[0]);
 
 CActIndicatorImages s_images;
 
-class CEmail final : public CUiCtl {
+class CEmail final : public CActColumnCtl {
 public:
     void OnCreate(void*) override {
         const FrameId policy = FrameCreate(m_frameId, 0, CODE_POLICY, CtlTextProc, 0, L"EmailPolicyText");
@@ -64,14 +64,6 @@ public:
         if (n->notifyId == CTL_EDIT_NOTIFY_CHANGED)
             Check();
     }
-    void OnLayout(void* p1) override {
-        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
-        Arrange(layout.clientWidth, layout.clientHeight, true);
-    }
-    void OnMeasure(void* p1) override {
-        const FrameMsgMeasure& measure = *(const FrameMsgMeasure*)p1;
-        *measure.result = Arrange(measure.innerWidth, 0, false);
-    }
     void Get(ActEmailRecord* record) const {
         MemZero(record, sizeof(*record));
         ActFieldGet(m_frameId, FIELDS[0], record->email, ACT_EMAIL_CHARS);
@@ -79,7 +71,6 @@ public:
     }
 
 private:
-    FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
     void Check() {
         wchar_t texts[FIELD_COUNT][ACT_EMAIL_PASSWORD_CHARS];
         for (unsigned i = 0; i < FIELD_COUNT; ++i)
@@ -91,7 +82,7 @@ private:
         FrameNotify(m_frameId, result == ACT_EMAIL_ALL_OK ? ACT_PAGE_NOTIFY_COMPLETE : ACT_PAGE_NOTIFY_INCOMPLETE, 0,
                     nullptr);
     }
-    FrameVec2 Arrange(float width, float height, bool place) {
+    FrameVec2 Arrange(float width, float height, bool place) override {
         CActColumn column(m_frameId, width, height, place);
         column.Row(Child(CODE_POLICY));
         column.Gap(0.5f);

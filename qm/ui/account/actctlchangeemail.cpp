@@ -42,7 +42,7 @@ const ActFieldRow& NEW_ADDRESS = FIELDS[0];
 const ActFieldRow& CONFIRMATION = FIELDS[1];
 const ActFieldRow& PASSWORD = FIELDS[2];
 
-class CChangeEmail final : public CUiCtl {
+class CChangeEmail final : public CActColumnCtl {
 public:
     void OnCreate(void*) override {
         wchar_t current[NETCLI_ACCOUNT_CHARS] = {};
@@ -118,17 +118,8 @@ public:
             UiErrorBoxCreate(m_frameId, ACT_CHANGE_CHILD_BOX, ERROR_KIND_CHANGE, &record);
         }
     }
-    void OnLayout(void* p1) override {
-        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
-        Arrange(layout.clientWidth, layout.clientHeight, true);
-    }
-    void OnMeasure(void* p1) override {
-        const FrameMsgMeasure& measure = *(const FrameMsgMeasure*)p1;
-        *measure.result = Arrange(measure.innerWidth, 0, false);
-    }
 
 private:
-    FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
     bool AllFilled() const {
         for (const ActFieldRow& row : FIELDS)
             if (!CtlEditGetTextLength(Child(row.fieldCode)))
@@ -158,7 +149,7 @@ private:
         NetCliChangeEmail(address, password);
         MemWipe(password, sizeof(password));
     }
-    FrameVec2 Arrange(float width, float height, bool place) {
+    FrameVec2 Arrange(float width, float height, bool place) override {
         CActColumn column(m_frameId, width, height, place);
         column.Row(Child(ACT_CHANGE_CHILD_TITLE));
         column.Gap(1);

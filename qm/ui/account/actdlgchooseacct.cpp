@@ -122,7 +122,7 @@ unsigned CompareNames(FrameId a, FrameId b) {
 
 // --- the dialog
 
-class CChooseAccount final : public CUiCtl {
+class CChooseAccount final : public CActColumnCtl {
 public:
     void OnCreate(void*) override {
         FrameCreate(m_frameId, EXPLAIN_STYLE, ACT_CHOOSE_CHILD_TEXT, CtlTextMlProc, (uintptr_t)TextEncodeId(TEXT_EXPLAIN));
@@ -178,17 +178,8 @@ public:
         default: break;
         }
     }
-    void OnLayout(void* p1) override {
-        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
-        Arrange(layout.clientWidth, layout.clientHeight, true);
-    }
-    void OnMeasure(void* p1) override {
-        const FrameMsgMeasure& measure = *(const FrameMsgMeasure*)p1;
-        *measure.result = Arrange(measure.innerWidth, 0, false);
-    }
 
 private:
-    FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
     FrameId List() const { return CtlViewGetPage(Child(ACT_CHOOSE_CHILD_LIST)); }
     bool SelectedName(wchar_t out[ACT_ACCOUNT_CHARS]) const {
         out[0] = 0;
@@ -214,7 +205,7 @@ private:
         FrameEnable(Child(ACT_CHOOSE_CHILD_CHOOSE), enable);
     }
     // The explanation at the top, a gap, the list, the buttons at the bottom.
-    FrameVec2 Arrange(float width, float height, bool place) {
+    FrameVec2 Arrange(float width, float height, bool place) override {
         CActColumn column(m_frameId, width, height, place);
         column.Row(Child(ACT_CHOOSE_CHILD_TEXT));
         column.Gap(1);

@@ -35,7 +35,7 @@ bool IsRefusal(uint32_t error) {
     return error == 42 || error == 49 || error == 241 || error == 244;
 }
 
-class CSecondaryAuth final : public CUiCtl {
+class CSecondaryAuth final : public CActColumnCtl {
 public:
     void OnCreate(void* createParam) override {
         const uintptr_t* kind = (const uintptr_t*)createParam;
@@ -89,15 +89,10 @@ public:
             FrameEnable(Child(ACT_SECOND_CHILD_CANCEL), false);
         FrameNotify(m_frameId, ACT_SECOND_NOTIFY_DONE, 0, nullptr);
     }
-    void OnLayout(void* p1) override {
-        // The login frame's form centres the dialog.
-        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
-        Arrange(layout.clientWidth, layout.clientHeight, true);
-    }
+    // The login frame's form centres the dialog; it measures as its fixed size.
     void OnMeasure(void* p1) override { *((const FrameMsgMeasure*)p1)->result = SIZE; }
 
 private:
-    FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
     void Submit() {
         FrameEnable(Child(ACT_SECOND_CHILD_SUBMIT), false);
         wchar_t code[READ_CHARS + 1] = {};
@@ -109,7 +104,7 @@ private:
         MemWipe(code, sizeof(code));
         NetCliPortalSecondaryAuth(value, remember ? 1 : 0);
     }
-    void Arrange(float width, float height, bool place) {
+    FrameVec2 Arrange(float width, float height, bool place) override {
         CActColumn column(m_frameId, width, height, place);
         column.Row(Child(ACT_SECOND_CHILD_EXPLAIN));
         column.Gap(1);
@@ -122,6 +117,7 @@ private:
         column.Row(Child(ACT_SECOND_CHILD_REMEMBER), BUTTON_MIN_WIDTH);
         column.Gap(1);
         column.Buttons(Child(ACT_SECOND_CHILD_SUBMIT), Child(ACT_SECOND_CHILD_CANCEL), BUTTON_MIN_WIDTH);
+        return column.Size();
     }
 };
 

@@ -27,7 +27,7 @@ const unsigned ERROR_KIND_MAIL = NETCLI_RESULT_VALIDATION_MAIL;
 const uint32_t TEXT_COLOR = 0xFFF0F0F0, LINK_COLOR = 0xFFFFEAB8, HOVER_COLOR = 0xFFFFF5DF;
 const float BUTTON_MIN_WIDTH = 100;
 
-class CValidationError final : public CUiCtl {
+class CValidationError final : public CActColumnCtl {
 public:
     void OnCreate(void* createParam) override {
         const ActLoginDone* login = *(const ActLoginDone* const*)createParam;
@@ -108,17 +108,8 @@ public:
         else
             UiErrorBoxCreate(m_frameId, ACT_VALIDATION_CHILD_ERRORBOX, ERROR_KIND_MAIL, &record);
     }
-    void OnLayout(void* p1) override {
-        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
-        Arrange(layout.clientWidth, layout.clientHeight, true);
-    }
-    void OnMeasure(void* p1) override {
-        const FrameMsgMeasure& measure = *(const FrameMsgMeasure*)p1;
-        *measure.result = Arrange(measure.innerWidth, 0, false);
-    }
 
 private:
-    FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
     void RequestMail() {
         FrameEnable(m_frameId, false);
         FrameCreate(m_frameId, 0, ACT_VALIDATION_CHILD_WAIT, DlgNetCancelProc, 0);
@@ -126,7 +117,7 @@ private:
         NetCliResendValidationMail();
     }
     // The texts stacked from the top, a font height apart; cancel at the lower right.
-    FrameVec2 Arrange(float width, float height, bool place) {
+    FrameVec2 Arrange(float width, float height, bool place) override {
         CActColumn column(m_frameId, width, height, place);
         for (unsigned code = ACT_VALIDATION_CHILD_TITLE; code <= ACT_VALIDATION_CHILD_CONTINUE; ++code) {
             column.Row(Child(code));

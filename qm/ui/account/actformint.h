@@ -8,6 +8,7 @@
 
 #include "engine/frame/frame.h"
 #include "engine/frame/frmimglist.h"
+#include "qm/ui/controls/uictl.h"
 
 // --- a column from the top down
 
@@ -34,6 +35,24 @@ private:
 
     float m_width, m_height, m_y, m_widest = 0, m_font;
     bool m_place;
+};
+
+// A window laid out as a column: its layout and its measure are one walk.
+class CActColumnCtl : public CUiCtl {
+public:
+    void OnLayout(void* p1) override {
+        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
+        Arrange(layout.clientWidth, layout.clientHeight, true);
+    }
+    void OnMeasure(void* p1) override {
+        const FrameMsgMeasure& measure = *(const FrameMsgMeasure*)p1;
+        *measure.result = Arrange(measure.innerWidth, 0, false);
+    }
+
+protected:
+    ~CActColumnCtl() = default;
+    FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
+    virtual FrameVec2 Arrange(float width, float height, bool place) = 0;
 };
 
 // --- labelled fields
