@@ -93,9 +93,10 @@ std::vector<Line> LinesIn(const WindowShot& shot, const Box& box) {
     return lines;
 }
 
-// Any picture, once it stays the same.
-WindowShot Settled(HWND window) {
-    return WaitForPicture(window, [](const WindowShot& shot) { return std::optional(shot.file); });
+// A picture once a dialog stands still across the row (a field's caret may
+// still blink: the whole picture never settles while one has the focus).
+WindowShot Settled(HWND window, unsigned row = 500) {
+    return WaitForPicture(window, [row](const WindowShot& shot) { return DialogIn(shot, row); });
 }
 
 class QmAccount : public testing::Test {
@@ -282,7 +283,7 @@ TEST_F(QmAccount, MatrixCardAnswered) {
     LogIn(L"matrix@example.com");
     EXPECT_TRUE(m_run.WaitLog("Login: step MatrixCard", QM_STEP_MS)) << m_run.Log();
     m_player->Type(standin::RoadMatrixAnswer().c_str());
-    const WindowShot card = Settled(m_window);
+    const WindowShot card = Settled(m_window, 300);
     QmSave(card, "qm/main/tests/account/account-9-matrix-card.png");
     const std::optional<Box> matrix = DialogIn(card, 300);
     ASSERT_TRUE(matrix) << m_run.Log();
