@@ -18,6 +18,7 @@ enum : unsigned {
     CONST_MISSION_WORD_PICTURE = 5,         // archive file id
     CONST_MISSION_WORD_NAME = 29,           // text id
     CONST_MISSION_WORD_DESCRIPTION = 30,    // text id
+    CONST_MISSION_WORD_MAP_FILE = 31,       // archive file id of the map; 0 none (the default map)
 };
 // Bits of the flags word.
 const uint32_t CONST_MISSION_FLAG_NO_RETURN = 0x400;  // a character's summary does not remember it

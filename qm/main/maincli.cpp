@@ -43,6 +43,7 @@
 #include "qm/main/maininst.h"
 #include "qm/main/mainnet.h"
 #include "qm/main/mainui.h"
+#include "qm/main/mainworld.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/param/param.h"
 
@@ -268,6 +269,8 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
     if (!MainNetCliStart(DownloadGetArchive(), FileCliGetPort()))
         return Stop("network client");
     ClientLogStep("NetCliInit");
+    MainWorldStart();
+    ClientLogStep("MainWorldStart");
     // The start block follows the event system's header; a failed UI start
     // has asked for the close itself.
     if (!MainUiStart((const UiStartInfo*)((const uint8_t*)data + sizeof(EventStartData))))
@@ -294,6 +297,8 @@ void ClientOnStart(const EventHdr* hdr, const void* data) {
 void ClientOnQuit(const EventHdr*, const void*) {
     ClientLogStep("ClientOnQuit");
     PrefFlushLocal();
+    // The map and the agent views go before the screens that show them.
+    MainWorldStop();
     MainUiStop();
     ClientLogStep("UiShutdown");
     AgentDestroyAll(1);

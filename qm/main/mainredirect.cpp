@@ -17,30 +17,63 @@ const unsigned MISSION_DEFAULT = 0;
 
 bool s_started;
 bool s_waiting;
+bool s_transferring;
 
-void OnPosted(const EventHdr* hdr, const void* data) {
-    EventPostedData posted;
-    if (!s_waiting || hdr->bytes < sizeof(posted))
-        return;
-    memcpy(&posted, data, sizeof(posted));
-    if (posted.code != NETCLI_RESULT_REQUEST_GAME || posted.bytes < sizeof(NetCliGameRequestResult) ||
-        posted.bytes != hdr->bytes - sizeof(posted))
-        return;
-    s_waiting = false;
-    NetCliGameRequestResult result;
-    memcpy(&result, (const uint8_t*)data + sizeof(posted), sizeof(result));
+void Fail(uint32_t error, const NetAddress& server) {
+    UiConnectionResult failed = {};
+    failed.code = error;
+    failed.server = server;
+    FrameBroadcast(UI_MSG_CONNECTION_RESULT, &failed, sizeof(failed));
+}
+
+void OnGameRequest(const NetCliGameRequestResult& result) {
     LogPrintf(LOG_INFO, "Client: game request answered (%u)", result.error);
-    if (result.error) {
-        UiConnectionResult failed = {};
-        failed.code = result.error;
-        failed.server = result.serverAddress;
-        FrameBroadcast(UI_MSG_CONNECTION_RESULT, &failed, sizeof(failed));
-        return;
-    }
+    if (result.error)
+        return Fail(result.error, result.serverAddress);
     // The mission, the backdrop flag (no map is loaded) and the download tracking.
     LogPrintf(LOG_INFO, "Client: loading begins");
     uint32_t words[3] = {MISSION_DEFAULT, 0, 0};
     FrameBroadcast(UI_MSG_LOADING_BEGINS, words, sizeof(words));
+    // The game server the answer names: the map's entry comes on its connection.
+    s_transferring = true;
+    NetCliTransferToGame(result.mapKind, result.value1, result.serverAddress, 0, 0, 0);
+}
+
+void OnTransfer(const NetCliTransferResult& result) {
+    LogPrintf(LOG_INFO, "Client: game server %s (%u)", result.error ? "not reached" : "reached", result.error);
+    if (result.error)
+        Fail(result.error, result.serverAddress);
+}
+
+template <class T>
+bool Read(const EventHdr* hdr, const void* data, unsigned code, T* out) {
+    EventPostedData posted;
+    if (hdr->bytes < sizeof(posted))
+        return false;
+    memcpy(&posted, data, sizeof(posted));
+    if (posted.code != code || posted.bytes < sizeof(T) || posted.bytes != hdr->bytes - sizeof(posted))
+        return false;
+    memcpy(out, (const uint8_t*)data + sizeof(posted), sizeof(T));
+    return true;
+}
+
+void OnPosted(const EventHdr* hdr, const void* data) {
+    NetCliGameRequestResult request;
+    NetCliTransferResult transfer;
+    uint32_t error;
+    if (s_waiting && Read(hdr, data, NETCLI_RESULT_REQUEST_GAME, &request)) {
+        s_waiting = false;
+        OnGameRequest(request);
+    } else if (s_transferring && Read(hdr, data, NETCLI_RESULT_TRANSFER, &transfer)) {
+        s_transferring = false;
+        OnTransfer(transfer);
+    } else if (Read(hdr, data, NETCLI_RESULT_GAME_CLOSED, &error)) {
+        LogPrintf(LOG_INFO, "Client: the game server's connection closed (%u)", error);
+        // A close the client asked for (a logout) has left the game already.
+        const unsigned state = UiGetState();
+        if (state == UI_STATE_LOADING || state == UI_STATE_GAME || state == UI_STATE_GAME_LEAVING)
+            FrameBroadcast(UI_MSG_GAME_LEFT, &error, sizeof(error));
+    }
 }
 
 }  // namespace
@@ -49,6 +82,7 @@ void MainRedirectStart() {
     ASSERT(!s_started);
     s_started = true;
     s_waiting = false;
+    s_transferring = false;
     EventRegisterHandler(EVENT_POSTED, OnPosted, RESULT_PRIORITY);
 }
 

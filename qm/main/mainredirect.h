@@ -1,7 +1,9 @@
-// The way from a chosen character to the loading screen while the mission
+// The way from a chosen character to the game server while the mission
 // client is not in the tree: the Game frame's redirect asks the
 // authentication service for a game server, and its answer starts the
-// loading screen (or comes back as the connection's error). Game thread.
+// loading screen and the transfer to that server (or comes back as the
+// connection's error); the game connection's close is the game's end.
+// Game thread.
 #pragma once
 
 #include "qm/ui/uihooks.h"

@@ -14,6 +14,7 @@
 #include "qm/ui/loading/uiloading.h"
 #include "qm/ui/uiicon.h"
 #include "qm/ui/uishot.h"
+#include "qm/ui/game/gmview.h"
 
 #include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
@@ -25,6 +26,8 @@
 #include "qm/main/maincli.h"
 #include "qm/main/mainhooks.h"
 #include "qm/main/mainredirect.h"
+#include "qm/main/mainworld.h"
+#include "qm/mission/cli/missioncli.h"
 
 namespace {
 
@@ -70,6 +73,30 @@ void StartWorld(const UiStartInfo* info) {
     AvPrefSet(AV_PREF_SHADOW, info->shadowQuality);
 }
 
+unsigned MissionMapKind() {
+    return MissionCliGetMap();
+}
+
+unsigned MissionPlayerMission() {
+    const unsigned mission = MissionCliGetMission();
+    return mission < MISSION_NONE ? mission : UI_MISSIONS;
+}
+
+// The screens take a language of the district's (none reads as the first).
+unsigned MissionDistrictLanguage() {
+    const unsigned language = MissionCliGetDistrictLanguage();
+    return language < MISSION_LANGUAGES ? language : 0;
+}
+
+unsigned MissionDistrict() {
+    const int district = MissionCliGetDistrict();
+    return district > 0 ? (unsigned)district : 0;
+}
+
+bool MissionIsObserver(unsigned) {
+    return MissionCliIsObserver();
+}
+
 void LockAgentViews(bool push) {
     if (push)
         AvLockPush();
@@ -101,6 +128,15 @@ UiHooks MainUiHooks() {
     hooks.startWorld = StartWorld;
     hooks.agentViewLock = LockAgentViews;
     hooks.reconnectProc = UiReconnectDlgProc;
+    hooks.loadMap = MainWorldLoadMap;
+    hooks.leaveWorld = MainWorldLeave;
+    hooks.mapIsCreated = MainWorldIsMapCreated;
+    hooks.gameViewProc = GmViewProc;
+    hooks.missionGetMapKind = MissionMapKind;
+    hooks.missionGetPlayerMission = MissionPlayerMission;
+    hooks.missionGetDistrictLanguage = MissionDistrictLanguage;
+    hooks.missionGetDistrict = MissionDistrict;
+    hooks.missionIsObserver = MissionIsObserver;
     return hooks;
 }
 

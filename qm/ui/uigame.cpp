@@ -537,6 +537,9 @@ void UiGameToPregame(FrameId frame) {
 void UiGameLogout(FrameId frame) {
     UI_HOOK(chatShutdown);
     UI_HOOK(friendSetMyStatus, 0);
+    // A logout from the map leaves it.
+    DestroyChild(frame, UI_GAME_CHILD_GAME_VIEW);
+    UI_HOOK(leaveWorld);
     NetCliLogout();
     BroadcastCharacterPlay(0, 0);
     UiGameEnterPregame(frame);

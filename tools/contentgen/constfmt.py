@@ -41,7 +41,7 @@ PVP_ITEM_WORDS, PVP_ITEM_GEOMETRY, PVP_ITEM_TINT, PVP_ITEM_FLAGS = 9, 0, 3, 6
 PVP_UNLOCK_WORDS, PVP_UNLOCK_GEOMETRY, PVP_UNLOCK_FLAGS = 10, 0, 4
 
 MISSION_WORDS = 64
-MISSION_FIELDS = {"region": 2, "name": 29, "description": 30}
+MISSION_FIELDS = {"region": 2, "name": 29, "description": 30, "map_file": 31}
 
 
 def chunk_id(text):

@@ -15,6 +15,8 @@ ENGLISH = 0
 # The mission the stand-in servers send a player to, named on the loading screen.
 MISSION_DEFAULT = 0
 MISSION_DEFAULT_NAME = 1000
+# The archive file holding its map (worldmap.py).
+MISSION_DEFAULT_MAP_FILE_ID = 0x00FD0001
 
 
 def table():
@@ -32,7 +34,7 @@ def table():
 def archive_files():
     """{file id: {stream: bytes}}: the constant tables and the English string files."""
     ids = [FIRST_STRING_FILE_ID + n for n in range(constfmt.STRING_FILES_PER_LANGUAGE)]
-    missions = {MISSION_DEFAULT: constfmt.mission(name=MISSION_DEFAULT_NAME)}
+    missions = {MISSION_DEFAULT: constfmt.mission(name=MISSION_DEFAULT_NAME, map_file=MISSION_DEFAULT_MAP_FILE_ID)}
     tables = constfmt.const_tables({ENGLISH: ids}, missions=missions, professions=texttable.PROFESSIONS,
                                    chapters=texttable.CHAPTERS)
     files = {CONST_TABLES_FILE_ID: {0: tables}}

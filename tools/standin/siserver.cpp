@@ -40,7 +40,9 @@ Server::Server(const Defs& clientSends, const Defs& clientReceives, ServerOption
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in sin = {};
     sin.sin_family = AF_INET;
-    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Loopback only, whatever the options say.
+    sin.sin_addr.s_addr = htonl((m_options.address >> 24) == 127 ? m_options.address : INADDR_LOOPBACK);
+    sin.sin_port = htons(m_options.port);
     bind(s, (sockaddr*)&sin, sizeof(sin));
     int len = sizeof(sin);
     getsockname(s, (sockaddr*)&sin, &len);

@@ -37,6 +37,9 @@ struct ServerOptions {
     // these when given (one port serves both, as the client's port does).
     const Defs* gameClientSends = nullptr;
     const Defs* gameClientReceives = nullptr;
+    // Where it listens: a loopback address (host order) and a port (0: any free one).
+    uint32_t address = 0x7F000001;
+    uint16_t port = 0;
 };
 
 class Conn {

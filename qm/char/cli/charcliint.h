@@ -6,6 +6,7 @@
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charcliview.h"
+#include "qm/char/cli/charcliworld.h"
 
 struct CharCliPlayer {
     uint32_t id;
@@ -55,6 +56,9 @@ struct CharCliContext {
     TArray<CharCliAgentData*> agents;  // by agent id; null where the client holds none
     uint32_t titleTierNames[CHAR_TITLE_TIERS][2] = {};  // text ids, 0 none
     const CharCliViewHooks* viewHooks = nullptr;
+    const CharCliWorldHooks* worldHooks = nullptr;
+    bool worldEntered = false;
+    bool agentReady = false;
     uint8_t state = 0;
     CharCliEventState events = {};
     TArray<CharCliEventRecord*> eventRecords;  // by agent id; null where no event named the agent

@@ -160,6 +160,53 @@ int OnStatus(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnMapEnter(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliWorldOnMapEnter({m.U(0), m.U(1), (int32_t)m.U(2), m.U(3), m.U(4)});
+    return 1;
+}
+
+int OnClass(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    if (m.U(3) > 0xFF || m.U(4) > 0xFF)
+        LogPrintf(LOG_WARNING, "CharCli: class %u of profession %u, level %u dropped", m.U(0), m.U(3), m.U(4));
+    else
+        CharCliClassSet(m.U(0), {m.U(1), m.U(2), (uint8_t)m.U(3), (uint8_t)m.U(4)});
+    return 1;
+}
+
+int OnAgent(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    AgentState state = {};
+    state.id = m.U(0);
+    state.point = m.Point(1);
+    state.velocity[0] = m.F(4);
+    state.velocity[1] = m.F(5);
+    state.direction[0] = m.F(6);
+    state.direction[1] = m.F(7);
+    state.def = m.U(8);
+    state.defObject = m.U(9);
+    state.teamToken = m.U(10);
+    CharCliWorldOnAgent(state);
+    return 1;
+}
+
+int OnPlayerAgent(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliWorldOnPlayerAgent(m.U(0), m.U(1));
+    return 1;
+}
+
+int OnAgentReady(const void* msg, uintptr_t) {
+    CharCliWorldOnAgentInit(CWords(msg).U(0));
+    return 1;
+}
+
+int OnAgentRemove(const void* msg, uintptr_t) {
+    CharCliWorldOnAgentRemove(CWords(msg).U(0));
+    return 1;
+}
+
 const uint32_t s3E[] = {CHAR_S_RESET_PENDING, V};
 const uint32_t s48[] = {CHAR_S_EMBLEM, V, V};
 const uint32_t s59[] = {CHAR_S_PROFESSIONS, V, V, V};
@@ -179,6 +226,12 @@ const uint32_t sA8[] = {CHAR_S_AWAIT_ARRIVAL, V, V, V};
 const uint32_t sEF[] = {CHAR_S_TEXT, V, V, V, V};
 const uint32_t sF1[] = {CHAR_S_STATUS_NOW, V, V};
 const uint32_t sF2[] = {CHAR_S_STATUS, V, V};
+const uint32_t s1C0[] = {CHAR_S_MAP_ENTER, V, V, V, V, V};
+const uint32_t s1C1[] = {CHAR_S_CLASS, V, V, V, V, V};
+const uint32_t s1C2[] = {CHAR_S_AGENT, V, V, V, V, V, V, V, V, V, V, V};
+const uint32_t s1C3[] = {CHAR_S_PLAYER_AGENT, V, V};
+const uint32_t s1C4[] = {CHAR_S_AGENT_READY, V};
+const uint32_t s1C5[] = {CHAR_S_AGENT_REMOVE, V};
 
 const uint32_t c43[] = {CHAR_C_MOVE_TO_POINT, V, V, V, V};
 const uint32_t c44[] = {CHAR_C_MOVE_TO_GROUND_POINT, V, V, V, V};
@@ -198,7 +251,9 @@ const MsgRecvDef s_recvs[] = {
     CHAR_RECV(sA1, OnVisualEventEx), CHAR_RECV(sA2, OnGroundEffect), CHAR_RECV(sA3, OnHealth),
     CHAR_RECV(sA4, OnHealth),       CHAR_RECV(sA5, OnReleaseAt),    CHAR_RECV(sA7, OnProfessions),
     CHAR_RECV(sA8, OnAwaitArrival), CHAR_RECV(sEF, OnText),         CHAR_RECV(sF1, OnStatusNow),
-    CHAR_RECV(sF2, OnStatus),
+    CHAR_RECV(sF2, OnStatus),       CHAR_RECV(s1C0, OnMapEnter),    CHAR_RECV(s1C1, OnClass),
+    CHAR_RECV(s1C2, OnAgent),       CHAR_RECV(s1C3, OnPlayerAgent), CHAR_RECV(s1C4, OnAgentReady),
+    CHAR_RECV(s1C5, OnAgentRemove),
 };
 #undef CHAR_RECV
 

@@ -40,6 +40,13 @@ enum : uint32_t {
     CHAR_S_TEXT = 0xef,           // form, agent, kind, number
     CHAR_S_STATUS_NOW = 0xf1,     // agent, flags
     CHAR_S_STATUS = 0xf2,         // agent, flags
+    // The way into a map: this client's own numbers.
+    CHAR_S_MAP_ENTER = 0x1c0,     // mission, map kind, district (signed), district language, player
+    CHAR_S_CLASS = 0x1c1,         // class, flags, appearance, profession, level
+    CHAR_S_AGENT = 0x1c2,         // agent, x, y (f32), plane, velocity x, y, direction x, y (f32), def, object, team
+    CHAR_S_PLAYER_AGENT = 0x1c3,  // player, agent
+    CHAR_S_AGENT_READY = 0x1c4,   // agent
+    CHAR_S_AGENT_REMOVE = 0x1c5,  // agent
 };
 
 // The kinds of messages 0xa3 and 0xa4: damage (the fraction is the amount,

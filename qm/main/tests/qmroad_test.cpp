@@ -5,11 +5,14 @@
 // types it fades to the character select screen listing the stand-in's
 // characters in name order, each card a portrait of its character, and on
 // Play asks the services for the character and reaches the loading screen,
-// which covers the select screen and names the mission. One run for the
-// whole road; each step's picture is kept beside this test.
+// which covers the select screen and names the mission; the game server
+// then puts the player on the generated map, which loads from the archive,
+// and the game view shows the world with the player's agent and two more.
+// One run for the whole road; each step's picture is kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -94,12 +97,50 @@ unsigned CardPixels(const WindowShot& shot, unsigned card) {
     return count;
 }
 
+// The world: the ground under the camera fills the lower quarter of the
+// window (nothing of the loading screen's dark; the archive has no ground
+// texture, so it is a plain light grey), the deck prop stands ahead (its
+// model's brown) and the three agents by it (the plain bodies' grey blue).
+// The shades are the colours' as the light leaves them: told by their
+// channels' proportions.
+bool Ground(uint32_t c) {
+    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return r > 180 && std::abs(r - g) < 8 && std::abs(g - b) < 8;
+}
+bool Deck(uint32_t c) {
+    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return r > 60 && r * 10 > g * 14 && g * 10 > b * 16;
+}
+bool AgentBody(uint32_t c) {
+    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return r > 60 && std::abs(r - g) < 8 && b * 10 > r * 11;
+}
+template <class Kind>
+unsigned CountOf(const WindowShot& shot, Kind kind) {
+    unsigned count = 0;
+    for (unsigned y = 0; y < shot.height; y += 2)
+        for (unsigned x = 0; x < shot.width; x += 2)
+            count += kind(shot.Pixel(x, y));
+    return count;
+}
+bool WorldShown(const WindowShot& shot) {
+    if (!shot.width)
+        return false;
+    for (unsigned y = shot.height * 3 / 4; y < shot.height; y += 16)
+        for (unsigned x = 0; x < shot.width; x += 16)
+            if (!Ground(shot.Pixel(x, y)))
+                return false;
+    // Counted on every fourth pixel: the deck covers about a tenth of the
+    // window, the agents a fiftieth.
+    return CountOf(shot, Deck) > 15000 && CountOf(shot, AgentBody) > 3000;
+}
+
 }  // namespace
 
 TEST(QmRoad, LoginSelectPlayLoading) {
     const std::wstring folder = QmRun::MakeFolder();
     QmInstalledAt installed(folder + L"Qm.exe");
-    standin::RoadServers servers(true);
+    standin::RoadServers servers(true, true);
     ASSERT_NO_FATAL_FAILURE(QmMakeContent(folder, servers.FilePort()));
     QmRun run;
     // No sound option: the audio library's device plays, as for a player.
@@ -236,12 +277,32 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     EXPECT_EQ(servers.Steps(),
               (std::vector<std::string>{"login", "purchase offer", "select Brannoc Vale", "game request"}));
 
+    // The game server puts the player on the map: it loads, the player's
+    // agent reports itself ready and the game view shows the world.
+    servers.ReleaseWorld();
+    ASSERT_TRUE(run.WaitLog("Client: map of mission 0 loaded", STEP_MS)) << run.Log();
+    ASSERT_TRUE(run.WaitLog("Client: the player's agent 1 is ready", STEP_MS)) << run.Log();
+    const WindowShot world = WaitForPicture(window, [](const WindowShot& shot) -> std::optional<bool> {
+        return WorldShown(shot) ? std::optional(true) : std::nullopt;
+    });
+    if (!world.width && ImageJudgeAvailable())
+        ImageJudgeConvert(Capture(window).file, "bmp", QM_SOURCE_DIR "/build/road-6-world-failed.png");
+    ASSERT_TRUE(world.width) << run.Log();
+    Save(world, "road-6-world.png");
+
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
-    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u);
+    EXPECT_EQ(run.WaitExit(EXIT_MS), 0u) << run.Log();
     const std::string log = run.Log();
     // The password never reaches the log.
     EXPECT_EQ(log.find("secre"), std::string::npos) << log;
     EXPECT_EQ(log.find("\nF "), std::string::npos) << log;
     EXPECT_EQ(log.find("Sound failed to init"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Invalid frustum"), std::string::npos) << log;
+    std::string missing;
+    EXPECT_TRUE(QmLogInOrder(log, {"CharCli: map entered (mission 0, kind 0, district 1, player 7)",
+                                   "Client: map of mission 0 loaded", "Client: the player's agent 1 is ready",
+                                   "Client: map left"},
+                             &missing))
+        << missing << "\n" << log;
     QmRun::RemoveFolder(folder);
 }

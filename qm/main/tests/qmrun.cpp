@@ -205,6 +205,14 @@ void QmMakeContent(const std::wstring& folder, unsigned filePort) {
     const std::vector<uint8_t> log = host.Read("gen.log");
     ASSERT_TRUE(CopyFileW(Wide(host.Win("Qm.dat")).c_str(), (folder + L"Qm.dat").c_str(), FALSE))
         << std::string(log.begin(), log.end());
+    // The models the map names by their file names, found beside the program.
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileW(Wide(host.Win("*.mdl")).c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE) << "the map's models";
+    do {
+        EXPECT_TRUE(CopyFileW((Wide(host.Win("")) + found.cFileName).c_str(), (folder + found.cFileName).c_str(), FALSE));
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
 }
 
 QmInstalledAt::QmInstalledAt(const std::wstring& exe) {

@@ -35,6 +35,12 @@ unsigned MissionCliGetMap();
 void MissionCliSetMap(unsigned map);
 unsigned MissionCliGetMission();
 void MissionCliSetMission(unsigned mission);
+// The district of the map (-1 while none) and its language (18 none); what the
+// mission channel stores when the map's state arrives.
+const unsigned MISSION_LANGUAGES = 18;
+int MissionCliGetDistrict();
+unsigned MissionCliGetDistrictLanguage();
+void MissionCliSetDistrict(int district, unsigned language);
 unsigned MissionCliGetTeamCount();
 void MissionCliSetTeamCount(unsigned teams);
 

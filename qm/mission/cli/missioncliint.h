@@ -27,6 +27,8 @@ struct MissionCliContext {
     unsigned map = MISSION_MAP_NONE;
     unsigned mission = MISSION_NONE;
     unsigned teams = 0;
+    int district = -1;
+    unsigned districtLanguage = MISSION_LANGUAGES;
     TArray<MissionCliTeamParty> teamParties;
     int64_t serverTimeOffset = 0;  // 100-ns units
 };

@@ -26,6 +26,23 @@ void MissionCliSetMission(unsigned mission) {
     IMissionCliContext()->mission = mission;
 }
 
+int MissionCliGetDistrict() {
+    return IMissionCliContext()->district;
+}
+
+unsigned MissionCliGetDistrictLanguage() {
+    return IMissionCliContext()->districtLanguage;
+}
+
+void MissionCliSetDistrict(int district, unsigned language) {
+    if (language > MISSION_LANGUAGES) {
+        LogPrintf(LOG_ERROR, "MissionCli: refused district language %u", language);
+        language = MISSION_LANGUAGES;
+    }
+    IMissionCliContext()->district = district;
+    IMissionCliContext()->districtLanguage = language;
+}
+
 unsigned MissionCliGetTeamCount() {
     return IMissionCliContext()->teams;
 }

@@ -57,13 +57,13 @@ uint32_t Appearance(unsigned face, unsigned profession, unsigned sex) {
 
 // The game server's address as the protocol carries it: family, port in
 // network order, the IPv4 address, the rest zero.
-void GameAddress(uint16_t port, uint8_t address[24]) {
+void GameAddress(uint16_t port, uint32_t host, uint8_t address[24]) {
     memset(address, 0, 24);
     address[0] = 2;
     address[2] = (uint8_t)(port >> 8);
     address[3] = (uint8_t)port;
-    address[4] = 127;
-    address[7] = 1;
+    for (unsigned i = 0; i < 4; ++i)
+        address[4 + i] = (uint8_t)(host >> (24 - 8 * i));
 }
 
 void Send(Conn* conn, const MsgBuilder& msg) {
@@ -138,7 +138,8 @@ std::vector<uint8_t> RoadSummary(const RoadCharacter& c) {
     return record;
 }
 
-Road::Road(uint16_t gamePort) : m_gamePort(gamePort), m_characters(RoadCharacters()) {}
+Road::Road(uint16_t gamePort, uint32_t gameAddress)
+    : m_gamePort(gamePort), m_gameAddress(gameAddress), m_characters(RoadCharacters()) {}
 
 bool Road::Answer(Conn* conn, const Message& msg) {
     switch (msg.id) {
@@ -230,7 +231,7 @@ void Road::Select(Conn* conn, const Message& msg) {
     const std::wstring name = request.S(ROAD_NAME_CHARS);
     const RoadCharacter* found = Find(name);
     uint8_t address[24];
-    GameAddress(m_gamePort, address);
+    GameAddress(m_gamePort, m_gameAddress, address);
     if (!found) {
         Step("select refused: " + Narrow(name));
         Send(conn, MsgBuilder(S_SERVER_ADDRESS).V(transId).V(0).B(address, 24).V(ROAD_ERROR_NO_CHARACTER));
@@ -251,7 +252,7 @@ void Road::RequestGame(Conn* conn, const Message& msg) {
     const uint32_t transId = request.V();
     Step("game request");
     uint8_t address[24];
-    GameAddress(m_gamePort, address);
+    GameAddress(m_gamePort, m_gameAddress, address);
     Send(conn, MsgBuilder(S_GAME_SERVER).V(transId).V(GAME_MAP_KIND).V(0).B(address, 24).V(0));
     Result(conn, transId, 0);
 }

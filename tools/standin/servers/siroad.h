@@ -89,8 +89,9 @@ std::vector<uint8_t> RoadSummary(const RoadCharacter& character);
 
 class Road {
 public:
-    // gamePort: where the game server listens on 127.0.0.1.
-    explicit Road(uint16_t gamePort);
+    // Where the game server listens: a loopback address (host order) and a
+    // port (the client connects to its own port there, whatever this says).
+    explicit Road(uint16_t gamePort, uint32_t gameAddress = 0x7F000001);
     // Answers an authentication message of the road; false when it is not one.
     bool Answer(Conn* conn, const Message& msg);
     // What the road saw, for logs and tests: "login", "select NAME", ...
@@ -116,6 +117,7 @@ private:
     void Step(const std::string& step);
 
     uint16_t m_gamePort;
+    uint32_t m_gameAddress;
     std::vector<RoadCharacter> m_characters;
     std::map<Conn*, Session> m_sessions;
     std::vector<std::string> m_steps;

@@ -1,6 +1,11 @@
 #include "tools/standin/servers/siroadrun.h"
 
+#include <windows.h>
+
+#include <map>
+
 #include "tools/standin/servers/sidistrict.h"
+#include "tools/standin/servers/siworld.h"
 #include "tools/standin/siauth.h"
 
 namespace standin {
@@ -8,20 +13,25 @@ namespace {
 
 const unsigned POLL_MS = 20;
 
-ServerOptions GameToo() {
+ServerOptions GameToo(uint32_t address = 0x7F000001, uint16_t port = 0) {
     ServerOptions options;
-    options.gameClientSends = &GameClientDefs();
-    options.gameClientReceives = &GameServerDefs();
+    options.gameClientSends = &WorldClientDefs();
+    options.gameClientReceives = &WorldServerDefs();
+    options.address = address;
+    options.port = port;
     return options;
 }
 
 }  // namespace
 
-RoadServers::RoadServers(bool fileServer)
-    : m_auth(AuthClientDefs(), AuthServerDefs(), GameToo()), m_road(m_auth.Port()) {
+RoadServers::RoadServers(bool fileServer, bool holdWorld)
+    : m_auth(AuthClientDefs(), AuthServerDefs(), GameToo()),
+      m_road(m_auth.Port(), fileServer ? WORLD_GAME_HOST : 0x7F000001),
+      m_hold(holdWorld) {
     if (fileServer) {
         m_files = std::make_unique<FileServer>("127.0.0.1", FileSrvStartOptions());
         FileSrvServeStart(m_files.get());
+        m_game = std::make_unique<Server>(AuthClientDefs(), AuthServerDefs(), GameToo(WORLD_GAME_HOST, m_files->Port()));
     }
     m_thread = std::thread([this] { Run(); });
 }
@@ -38,6 +48,11 @@ std::vector<std::string> RoadServers::Steps() {
     return m_steps;
 }
 
+std::vector<uint32_t> RoadServers::GameMessages() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_gameMessages;
+}
+
 std::vector<RoadCharacter> RoadServers::Characters() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_road.Characters();
@@ -45,16 +60,36 @@ std::vector<RoadCharacter> RoadServers::Characters() {
 
 void RoadServers::Run() {
     std::vector<Conn*> conns;
+    std::map<Conn*, World> worlds;
     while (!m_stop) {
-        if (Conn* conn = m_auth.WaitConn(POLL_MS))
+        for (Server* server : {&m_auth, m_game.get()}) {
+            Conn* conn = server ? server->WaitConn(server == &m_auth ? POLL_MS : 0) : nullptr;
+            if (!conn)
+                continue;
             conns.push_back(conn);
+            if (conn->Protocol() == 0)
+                worlds[conn];
+        }
+        if (!m_hold)
+            for (auto& [conn, world] : worlds)
+                world.Enter(conn);
         for (Conn* conn : conns) {
             Message msg;
-            while (conn->Protocol() == 3 && conn->WaitMessage(&msg, 0)) {
+            while (conn->WaitMessage(&msg, 0)) {
                 std::lock_guard<std::mutex> lock(m_lock);
-                if (!m_road.Answer(conn, msg))
+                if (conn->Protocol() == 3 && !m_road.Answer(conn, msg))
                     AnswerDistrictCounts(conn, msg);
+                if (conn->Protocol() == 0) {
+                    m_gameMessages.push_back(msg.id);
+                    worlds[conn].Answer(conn, msg);
+                }
             }
+        }
+        for (auto& [conn, world] : worlds) {
+            world.Tick(conn, GetTickCount());
+            std::lock_guard<std::mutex> lock(m_lock);
+            for (const std::string& step : world.TakeSteps())
+                m_steps.push_back("world: " + step);
         }
     }
 }

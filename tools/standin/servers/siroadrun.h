@@ -1,6 +1,6 @@
 // The stand-ins a test runs beside a client: the authentication and game
 // server walking the main road on a thread of its own (district counts
-// answered too), and, when asked, a file server serving the start set.
+// answered too, and the way into the map on a game connection), and, when asked, a file server serving the start set.
 #pragma once
 
 #include <atomic>
@@ -18,7 +18,9 @@ namespace standin {
 
 class RoadServers {
 public:
-    explicit RoadServers(bool fileServer = false);
+    // holdWorld: a game connection waits for ReleaseWorld before the map is
+    // entered (a test looks at the loading screen first).
+    explicit RoadServers(bool fileServer = false, bool holdWorld = false);
     ~RoadServers();
     RoadServers(const RoadServers&) = delete;
     RoadServers& operator=(const RoadServers&) = delete;
@@ -27,6 +29,9 @@ public:
     uint16_t FilePort() const { return m_files ? m_files->Port() : 0; }
     // Every step the road saw so far, in order.
     std::vector<std::string> Steps();
+    void ReleaseWorld() { m_hold = false; }
+    // The ids of the messages the game connections carried so far, in order.
+    std::vector<uint32_t> GameMessages();
     // The account's characters as the road's requests left them.
     std::vector<RoadCharacter> Characters();
 
@@ -36,9 +41,12 @@ private:
     Server m_auth;
     Road m_road;
     std::unique_ptr<FileServer> m_files;
+    std::unique_ptr<Server> m_game;  // beside the file server
     std::mutex m_lock;  // m_road and m_steps
     std::vector<std::string> m_steps;
+    std::vector<uint32_t> m_gameMessages;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_hold{false};
     std::thread m_thread;
 };
 

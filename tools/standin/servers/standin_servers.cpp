@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "tools/standin/filesrv/filesrv.h"
@@ -17,6 +18,7 @@
 #include "tools/standin/servers/sidistrict.h"
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/servers/sisettings.h"
+#include "tools/standin/servers/siworld.h"
 
 namespace {
 
@@ -60,23 +62,34 @@ int main(int argc, char** argv) {
         return 1;
     }
     standin::ServerOptions options;
-    options.gameClientSends = &standin::GameClientDefs();
-    options.gameClientReceives = &standin::GameServerDefs();
+    options.gameClientSends = &standin::WorldClientDefs();
+    options.gameClientReceives = &standin::WorldServerDefs();
     standin::Server auth(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
     standin::FileServer files("127.0.0.1", standin::FileSrvStartOptions());
     standin::FileSrvServeStart(&files);
-    if (!auth.Port() || !files.Port()) {
+    // The client reaches its game server at its own port, the file server's.
+    options.address = standin::WORLD_GAME_HOST;
+    options.port = files.Port();
+    standin::Server game(standin::AuthClientDefs(), standin::AuthServerDefs(), options);
+    if (!auth.Port() || !files.Port() || game.Port() != files.Port()) {
         fprintf(stderr, "standin_servers: no port\n");
         return 1;
     }
-    printf("auth 127.0.0.1:%u\nfile 127.0.0.1:%u\nready\n", auth.Port(), files.Port());
+    printf("auth 127.0.0.1:%u\nfile 127.0.0.1:%u\ngame 127.0.0.2:%u\nready\n", auth.Port(), files.Port(),
+           game.Port());
 
-    standin::Road road(auth.Port());
+    standin::Road road(auth.Port(), standin::WORLD_GAME_HOST);
     std::vector<Watched> conns;
+    std::map<standin::Conn*, standin::World> worlds;
     while (!s_stop && !(stopFile && GetFileAttributesA(stopFile) != INVALID_FILE_ATTRIBUTES)) {
-        if (standin::Conn* conn = auth.WaitConn(POLL_MS)) {
+        for (standin::Server* server : {&auth, &game}) {
+            standin::Conn* conn = server->WaitConn(server == &auth ? POLL_MS : 0);
+            if (!conn)
+                continue;
             printf("%s connection: key exchange done\n", ProtocolName(conn->Protocol()));
             conns.push_back({conn, false});
+            if (conn->Protocol() == 0)
+                worlds[conn].Enter(conn);
         }
         for (Watched& w : conns) {
             standin::Message msg;
@@ -85,9 +98,18 @@ int main(int argc, char** argv) {
                        (unsigned)msg.memory.size());
                 if (w.conn->Protocol() == 3 && !road.Answer(w.conn, msg))
                     standin::AnswerDistrictCounts(w.conn, msg);
+                if (w.conn->Protocol() == 0)
+                    worlds[w.conn].Answer(w.conn, msg);
             }
             for (const std::string& step : road.TakeSteps())
                 printf("road: %s\n", step.c_str());
+            if (w.conn->Protocol() == 0) {
+                standin::World& world = worlds[w.conn];
+                if (!w.closed)
+                    world.Tick(w.conn, GetTickCount());
+                for (const std::string& step : world.TakeSteps())
+                    printf("world: %s\n", step.c_str());
+            }
             if (!w.closed && w.conn->WaitClosed(0)) {
                 w.closed = true;
                 printf("%s connection: closed by the client\n", ProtocolName(w.conn->Protocol()));

@@ -278,7 +278,7 @@ TEST_F(CharCliChannel, EveryMessageAtItsBoundsKeepsTheConnection) {
                 ++sent;
             }
     }
-    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 69);
+    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 94);
     Take();
     Send(CharTag(7, 1));
     EXPECT_EQ(Take(), std::vector<std::string>{"tag 7 1"});

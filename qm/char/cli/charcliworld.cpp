@@ -1,0 +1,115 @@
+// The map's entry and its agents as the character channel delivers them.
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
+#include "qm/char/cli/charcliint.h"
+#include "qm/mission/cli/missioncli.h"
+
+namespace {
+
+const CharCliWorldHooks* Hooks() {
+    return ICharCliContext()->worldHooks;
+}
+
+bool Drop(const char what[], uint32_t value) {
+    LogPrintf(LOG_WARNING, "CharCli: %s %u: message dropped", what, value);
+    return false;
+}
+
+}  // namespace
+
+void CharCliSetWorldHooks(const CharCliWorldHooks* hooks) {
+    ASSERT(!hooks || (hooks->mapEnter && hooks->agentCreate && hooks->agentRemove && hooks->agentInit));
+    ICharCliContext()->worldHooks = hooks;
+}
+
+bool CharCliWorldOnMapEnter(const CharCliMapEntry& entry) {
+    CharCliContext* c = ICharCliContext();
+    if (c->worldEntered)
+        return Drop("map entry while in a map, mission", entry.mission);
+    if (entry.mission >= MISSION_NONE)
+        return Drop("map entry of mission", entry.mission);
+    if (entry.mapKind >= MISSION_MAP_NONE)
+        return Drop("map entry of map kind", entry.mapKind);
+    if (entry.districtLanguage > MISSION_LANGUAGES)
+        return Drop("map entry of district language", entry.districtLanguage);
+    if (!entry.playerId || entry.playerId >= AGENT_ID_LIMIT)
+        return Drop("map entry of player", entry.playerId);
+    c->worldEntered = true;
+    c->agentReady = false;
+    MissionCliSetMission(entry.mission);
+    MissionCliSetMap(entry.mapKind);
+    MissionCliSetDistrict(entry.district, entry.districtLanguage);
+    MissionCliSetPlayerId(entry.playerId);
+    LogPrintf(LOG_INFO, "CharCli: map entered (mission %u, kind %u, district %d, player %u)", entry.mission,
+              entry.mapKind, entry.district, entry.playerId);
+    if (const CharCliWorldHooks* hooks = Hooks())
+        hooks->mapEnter(entry.mission, entry.mapKind);
+    return true;
+}
+
+bool CharCliWorldOnAgent(const AgentState& state) {
+    if (!ICharCliContext()->worldEntered)
+        return Drop("agent outside a map", state.id);
+    const bool known = AgentIsValid(state.id);
+    uint32_t def = QM_AGENTDEF_NONE, object = 0;
+    if (known && (!AgentGetDef(state.id, &def, &object) || def != state.def || object != state.defObject))
+        return Drop("agent changing its kind", state.id);
+    // The world checks the id, the kind and the numbers.
+    if (!AgentSync(state))
+        return false;
+    if (!known)
+        if (const CharCliWorldHooks* hooks = Hooks())
+            hooks->agentCreate(state.id, state.def, state.defObject);
+    return true;
+}
+
+bool CharCliWorldOnPlayerAgent(uint32_t playerId, AgentId agent) {
+    if (!playerId || playerId >= AGENT_ID_LIMIT)
+        return Drop("agent of player", playerId);
+    if (!AgentIsValid(agent))
+        return Drop("player's agent unknown:", agent);
+    CharCliPlayerSetAgent(playerId, agent);
+    return true;
+}
+
+bool CharCliWorldOnAgentInit(AgentId agent) {
+    CharCliContext* c = ICharCliContext();
+    if (!AgentIsValid(agent) || agent != CharCliAgentGetControlled())
+        return Drop("ready report of an agent not the player's:", agent);
+    if (c->agentReady)
+        return Drop("second ready report of agent", agent);
+    c->agentReady = true;
+    if (const CharCliWorldHooks* hooks = Hooks())
+        hooks->agentInit(agent);
+    return true;
+}
+
+bool CharCliWorldOnAgentRemove(AgentId agent) {
+    if (!AgentIsValid(agent))
+        return Drop("removal of unknown agent", agent);
+    AgentRemove(agent);
+    if (const CharCliWorldHooks* hooks = Hooks())
+        hooks->agentRemove(agent);
+    return true;
+}
+
+bool CharCliWorldIsEntered() {
+    return ICharCliContext()->worldEntered;
+}
+
+bool CharCliWorldIsAgentReady() {
+    return ICharCliContext()->agentReady;
+}
+
+void CharCliWorldLeave() {
+    CharCliContext* c = ICharCliContext();
+    c->worldEntered = false;
+    c->agentReady = false;
+    CharCliPlayerClearAll();
+    CharCliEventReset();
+    AgentDestroyAll(1);
+    MissionCliSetPlayerId(0);
+    MissionCliSetMap(MISSION_MAP_NONE);
+    MissionCliSetMission(MISSION_NONE);
+    MissionCliSetDistrict(-1, MISSION_LANGUAGES);
+}

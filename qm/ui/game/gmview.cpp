@@ -1,0 +1,166 @@
+// The game view's frame procedure: its creation and destruction and the
+// frame messages it turns into camera moves and the world's frames.
+#include "qm/ui/game/gmviewint.h"
+
+#include <cstring>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/time.h"
+#include "engine/agent/agent.h"
+#include "engine/frame/frmform.h"
+#include "engine/gr/grdevice.h"
+#include "qm/agentview/agentview.h"
+#include "qm/char/cli/charcliagent.h"
+#include "qm/mission/cli/missioncli.h"
+#include "qm/pref/pref.h"
+#include "qm/ui/game/gmcam.h"
+
+namespace {
+
+const unsigned TRADE_IDLE_MS = 60000;
+const unsigned MOUSE_FLAGS = 47;
+const int WHEEL_NOTCH = 120;
+const unsigned PREF_FLAG_INVERT_Y = 22, PREF_FLAG_SINGLE_CLICK_ACTS = 21, PREF_FLAG_GROUND_WALKS = 23;
+const uint32_t MISSION_FLAG_REFLECT = 0x20000;
+const unsigned CLASS_FLAG_3D = 0x40;  // the frame draws its own viewport
+
+const unsigned BROADCASTS[] = {FRAME_MSG_PRE_RENDER, FRAME_MSG_TICK, FRAME_MSG_RENDER};
+
+GmViewState s_view;
+
+void Create(FrameId frame, uintptr_t connectFlags) {
+    GmViewState& v = s_view;
+    v = {};
+    v.frame = frame;
+    v.tradeTime = TimeGetMs() - TRADE_IDLE_MS;
+    v.fov = 1;
+    FrameSetStateFlag4000(frame, false);
+    const bool cinematic = connectFlags & 1;
+    const bool observing = MissionCliIsObserver();
+    const AgentId focus = CharCliAgentGetControlled();
+    AvSetFocusAgent(focus);
+    GmCamReset();
+    GmCamSetTarget(focus);
+    if (observing)
+        GmCamSetMode(CAM_MODE_OBSERVE, 1);
+    if (MissionCliGetMap() == MISSION_MAP_OUTPOST)
+        GmCamSetMode(CAM_MODE_OUTPOST, 1);
+    GmCamSetInvertY(PrefGetFlag(PREF_FLAG_INVERT_Y));
+    if (!PrefGetFlag(PREF_FLAG_GROUND_WALKS))
+        v.flags |= GMVIEW_FLAG_NO_GROUND_WALK;
+    if (!PrefGetFlag(PREF_FLAG_SINGLE_CLICK_ACTS))
+        v.flags |= 0x80;
+    (void)MISSION_FLAG_REFLECT;  // the mission flags come with the mission's state
+    ASSERT_TEXT(!FrameGetChild(frame, GMVIEW_CHILD_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
+    GmViewHudCreate(frame);
+    FrameApplyForm(frame, L"GmView");
+    GmViewCustomizeAll(frame);
+    FrameSetMouseFlags(frame, MOUSE_FLAGS, 0);
+    if (cinematic) {
+        v.flags |= GMVIEW_FLAG_CINEMATIC_ENTRY | 0x20;
+        GmViewSetHudShown(frame, GMVIEW_SHOW_CINEMATIC, false);
+    }
+    for (unsigned msg : BROADCASTS)
+        FrameRegisterBroadcast(frame, msg);
+}
+
+void Destroy() {
+    GmCamReset();
+    GmViewRenderFree();
+    // Messages without a frame (the procedures' goodbye) find no view.
+    s_view = {};
+}
+
+void OnMouseMove(const FrameMsgMouse& m) {
+    GmViewState& v = s_view;
+    if (v.cursor[0] != m.x || v.cursor[1] != m.y)
+        v.flags |= GMVIEW_FLAG_CURSOR_MOVED;
+    v.cursor[0] = m.x;
+    v.cursor[1] = m.y;
+    v.flags = m.inside ? v.flags | GMVIEW_FLAG_OVER_VIEW : v.flags & ~GMVIEW_FLAG_OVER_VIEW;
+    v.flags &= ~GMVIEW_FLAG_DRAG_HOVER;
+}
+
+void OnMouseDrag(const FrameMsgMouse& m) {
+    const unsigned BUTTON_1_HELD = 0x2, BUTTON_2_HELD = 0x4;
+    const float delta[2] = {m.x, m.y};
+    unsigned input = 0;
+    if (m.buttonState & BUTTON_2_HELD)
+        input |= CAM_INPUT_ROTATE;
+    else if (m.buttonState & BUTTON_1_HELD)
+        input |= CAM_INPUT_ZOOM;
+    if (input)
+        GmCamOnDrag(input, delta);
+}
+
+}  // namespace
+
+GmViewState& IGmView() {
+    return s_view;
+}
+
+void GmViewGetSize(float out[2]) {
+    out[0] = s_view.viewSize[0];
+    out[1] = s_view.viewSize[1];
+}
+
+uint32_t GmViewGetFlags() {
+    return s_view.flags;
+}
+
+unsigned GmViewAgentTextCode(unsigned rangeBegin, unsigned id) {
+    const unsigned code = rangeBegin + id;
+    ASSERT_TEXT(code >= rangeBegin && code < rangeBegin + 0x01000000,
+                "code >= rangeBegin && code < rangeBegin + 0x01000000");
+    return code;
+}
+
+void GmViewDestroyChildren(FrameId view, unsigned code) {
+    while (const FrameId child = FrameGetChild(view, code)) {
+        if (FrameIsDestroying(child))
+            break;
+        FrameDestroy(child);
+    }
+}
+
+int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    const FrameId frame = hdr->frameId;
+    GmViewState& v = s_view;
+    // Every message sees the current view.
+    if (v.frame && v.frame == frame && hdr->msgId != FRAME_MSG_CREATE && hdr->msgId != FRAME_MSG_DESTROY &&
+        !GmViewSamePoint(v.eye, v.target))
+        GmViewApplyProjection(frame, v.eye, v.target, v.fov);
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INFO: *((FrameMsgClassInfo*)p1)->styles |= CLASS_FLAG_3D; break;
+    case FRAME_MSG_CREATE: Create(frame, p1 ? *(const uintptr_t*)p1 : 0); break;
+    case FRAME_MSG_DESTROY: Destroy(); break;
+    case FRAME_MSG_MOUSE_MOVE: OnMouseMove(*(const FrameMsgMouse*)p1); break;
+    case FRAME_MSG_MOUSE_DELTA: OnMouseDrag(*(const FrameMsgMouse*)p1); break;
+    case FRAME_MSG_MOUSE_WHEEL:
+        if (!(v.flags & GMVIEW_FLAG_WORLD_MAP_FULL) && !AvIsCinematic())
+            GmCamZoom((int)((const FrameMsgMouse*)p1)->button / WHEEL_NOTCH);
+        break;
+    case FRAME_MSG_VIEWPORT:
+        if (!(v.flags & GMVIEW_FLAG_CINEMATIC_ENTRY))
+            GmViewDraw(frame);
+        break;
+    case FRAME_MSG_LAYOUT: {
+        const FrameMsgLayout* layout = (const FrameMsgLayout*)p1;
+        v.viewSize[0] = layout->clientWidth;
+        v.viewSize[1] = layout->clientHeight;
+        FrameApplyForm(frame, GrDeviceGetMode(nullptr) == 0 ? L"GmView-FullScreen" : L"GmView-Windowed");
+        break;
+    }
+    case FRAME_MSG_PRE_RENDER: GmViewPreRender(frame, *(const float*)p1); break;
+    case FRAME_MSG_TICK: {
+        const float* seconds = (const float*)p1;
+        AvUpdate(seconds[0]);
+        v.clickPressure = v.clickPressure > seconds[0] ? v.clickPressure - seconds[0] : 0;
+        break;
+    }
+    case FRAME_MSG_RENDER: GmViewRender(frame, *(const float*)p1); break;
+    default: break;
+    }
+    (void)p2;
+    return 0;
+}

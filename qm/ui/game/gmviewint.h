@@ -1,0 +1,35 @@
+// What the game view's files share: its file-level state, reset when the
+// view is made.
+#pragma once
+
+#include "qm/ui/game/gmview.h"
+
+struct GmViewState {
+    FrameId frame;
+    uint32_t flags;
+    uint8_t hidden[CONTROL_DIRECTLY_MAPPED_TERM];  // bit n: hidden by show type n
+    Coord3f eye, target;
+    float fov;
+    float cursor[2];
+    float viewSize[2];
+    float clickPressure;
+    unsigned tradeTime;
+    int spawnedParties;
+    uint32_t cursorAgentType;
+    unsigned renderCount;
+};
+GmViewState& IGmView();
+
+inline bool GmViewSamePoint(Coord3f a, Coord3f b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The HUD: its windows made in their order, the customisable controls.
+void GmViewHudCreate(FrameId view);
+void GmViewCustomizeAll(FrameId view);
+
+// The frame's per-frame work.
+void GmViewPreRender(FrameId view, float seconds);
+void GmViewRender(FrameId view, float seconds);
+void GmViewDraw(FrameId view);
+void GmViewRenderFree();

@@ -1,0 +1,85 @@
+// The stand-in game server's way into a map, in files of its own: once the
+// client's game connection is up it puts the player on the generated map
+// (the map's entry with its mission, map kind and district), names the
+// classes of the map's characters, makes the player's agent, a standing
+// figure and a walking one, gives the player its agent and reports that
+// agent ready; then it walks the walker to and fro. The messages are
+// written in the layout the stand-in knows of them (32-bit id, then the
+// fields in their memory widths); its table of them joins the game
+// command channel's, and the codec encodes by it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/standin/siauth.h"
+#include "tools/standin/siserver.h"
+
+namespace standin {
+
+// The client reaches a game server at its own port (the file servers'):
+// beside a file server the game server listens on this loopback address at
+// that port, the authentication server naming it.
+const uint32_t WORLD_GAME_HOST = 0x7F000002;  // 127.0.0.2
+
+// Where the stand-in puts the player: the generated map's mission, an
+// outpost, district 1 of language 0, player 7.
+const uint32_t WORLD_MISSION = 0;
+const uint32_t WORLD_MAP_KIND = 0;
+const int32_t WORLD_DISTRICT = 1;
+const uint32_t WORLD_DISTRICT_LANGUAGE = 0;
+const uint32_t WORLD_PLAYER = 7;
+// The agents: the player's, a standing figure and a walking one, south of
+// the generated map's deck (2400, -1100), the player facing it.
+const uint32_t WORLD_AGENT_PLAYER = 1;
+const uint32_t WORLD_AGENT_STANDING = 2;
+const uint32_t WORLD_AGENT_WALKING = 3;
+const uint32_t WORLD_CLASS_PLAYER = 0x3001;
+const uint32_t WORLD_CLASS_FIGURE = 0x3002;
+const float WORLD_PLAYER_X = 2400, WORLD_PLAYER_Y = -1700;
+const float WORLD_STANDING_X = 2250, WORLD_STANDING_Y = -1450;
+const float WORLD_WALKING_X = 2500, WORLD_WALKING_Y = -1450;
+const float WORLD_WALK_SPEED = 100;    // units per second
+const unsigned WORLD_WALK_TURN_MS = 2000;  // the walker turns back this often
+
+// The messages (see qm/char/cli/charclimsg.h for the client's side).
+MsgBuilder WorldMapEnter(uint32_t mission, uint32_t mapKind, int32_t district, uint32_t language,
+                         uint32_t player);                                              // 0x1c0
+MsgBuilder WorldClass(uint32_t classId, uint32_t flags, uint32_t appearance, uint32_t profession,
+                      uint32_t level);                                                  // 0x1c1
+MsgBuilder WorldAgent(uint32_t agent, float x, float y, uint32_t plane, float vx, float vy, float dx, float dy,
+                      uint32_t def, uint32_t object, uint32_t team);                    // 0x1c2
+MsgBuilder WorldPlayerAgent(uint32_t player, uint32_t agent);                           // 0x1c3
+MsgBuilder WorldAgentReady(uint32_t agent);                                             // 0x1c4
+MsgBuilder WorldAgentRemove(uint32_t agent);                                            // 0x1c5
+
+// The game server's tables with the way into the map: what it reads of the
+// client and what it writes.
+const Defs& WorldClientDefs();
+const Defs& WorldServerDefs();
+
+// One client's map: entered once its game connection is up, the walker
+// moved on by Tick.
+class World {
+public:
+    void Enter(Conn* conn);
+    // nowMs: any millisecond clock.
+    void Tick(Conn* conn, unsigned nowMs);
+    // Answers a game message of the map; false when it is not one.
+    bool Answer(Conn* conn, const Message& msg);
+    // What the map saw, for logs and tests: "entered", ...
+    std::vector<std::string> TakeSteps();
+
+private:
+    void Step(const std::string& step);
+    void SendWalker(Conn* conn);
+
+    bool m_entered = false;
+    unsigned m_turnMs = 0;
+    float m_walkerX = WORLD_WALKING_X;
+    float m_walkerDir = 1;
+    std::vector<std::string> m_steps;
+};
+
+}  // namespace standin
