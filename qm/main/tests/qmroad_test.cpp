@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -95,6 +96,17 @@ unsigned CardPixels(const WindowShot& shot, unsigned card) {
             count += Dark(c) || Near(c, portrait);
         }
     return count;
+}
+
+// Until the condition holds; false after STEP_MS.
+template <class Condition>
+bool WaitFor(Condition condition) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < STEP_MS;) {
+        if (condition())
+            return true;
+        Sleep(20);  // a poll of the stand-in's record, not a wait for time to pass
+    }
+    return condition();
 }
 
 // The world: the ground under the camera fills the lower quarter of the
@@ -289,6 +301,31 @@ TEST(QmRoad, LoginSelectPlayLoading) {
         ImageJudgeConvert(Capture(window).file, "bmp", QM_SOURCE_DIR "/build/road-6-world-failed.png");
     ASSERT_TRUE(world.width) << run.Log();
     Save(world, "road-6-world.png");
+
+    // Walking: the forward key held walks the character toward the deck,
+    // asked of the server (0x43) and shown at once; the camera follows, the
+    // deck grows in the window; let go, the character stops (0x4d).
+    const auto sent = [&](uint32_t id) {
+        const std::vector<uint32_t> ids = servers.GameMessages();
+        return (unsigned)std::count(ids.begin(), ids.end(), id);
+    };
+    const unsigned deckBefore = CountOf(world, Deck);
+    std::vector<INPUT> keys;
+    CPlayer::Press(&keys, 'W', true);
+    player.Send(keys);
+    const WindowShot nearer = WaitForPicture(window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return CountOf(shot, Deck) > deckBefore * 13 / 10 ? std::optional(true) : std::nullopt;
+    });
+    keys.clear();
+    CPlayer::Press(&keys, 'W', false);
+    player.Send(keys);
+    ASSERT_TRUE(nearer.width) << run.Log();
+    EXPECT_GE(sent(0x43), 1u) << run.Log();
+    ASSERT_TRUE(WaitFor([&] { return sent(0x4D) >= 1; })) << "the stop" << run.Log();
+    Save(nearer, "road-7-walked.png");
+    // A click on the ground ahead walks there (0x44).
+    player.Click(WINDOW[0] / 2.0f, WINDOW[1] * 0.8f);
+    ASSERT_TRUE(WaitFor([&] { return sent(0x44) >= 1; })) << "the ground point";
 
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u) << run.Log();

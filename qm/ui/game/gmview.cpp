@@ -14,6 +14,7 @@
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/game/gmcam.h"
+#include "qm/ui/game/gmwalk.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ const unsigned TRADE_IDLE_MS = 60000;
 const unsigned MOUSE_FLAGS = 47;
 const int WHEEL_NOTCH = 120;
 const unsigned PREF_FLAG_INVERT_Y = 22, PREF_FLAG_SINGLE_CLICK_ACTS = 21, PREF_FLAG_GROUND_WALKS = 23;
+const unsigned PREF_FLAG_DOUBLE_TAP = 66;
+const unsigned BUTTON_LEFT = 0;
 const uint32_t MISSION_FLAG_REFLECT = 0x20000;
 const unsigned CLASS_FLAG_3D = 0x40;  // the frame draws its own viewport
 
@@ -46,6 +49,10 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     if (MissionCliGetMap() == MISSION_MAP_OUTPOST)
         GmCamSetMode(CAM_MODE_OUTPOST, 1);
     GmCamSetInvertY(PrefGetFlag(PREF_FLAG_INVERT_Y));
+    GmWalkShutdown();
+    if (!observing)
+        GmWalkSetPlayer(MissionCliGetPlayerId());
+    GmWalkSetDoubleTap(PrefGetFlag(PREF_FLAG_DOUBLE_TAP));
     if (!PrefGetFlag(PREF_FLAG_GROUND_WALKS))
         v.flags |= GMVIEW_FLAG_NO_GROUND_WALK;
     if (!PrefGetFlag(PREF_FLAG_SINGLE_CLICK_ACTS))
@@ -55,6 +62,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     GmViewHudCreate(frame);
     FrameApplyForm(frame, L"GmView");
     GmViewCustomizeAll(frame);
+    GmWalkRegisterKeys(frame);
     FrameSetMouseFlags(frame, MOUSE_FLAGS, 0);
     if (cinematic) {
         v.flags |= GMVIEW_FLAG_CINEMATIC_ENTRY | 0x20;
@@ -65,6 +73,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
 }
 
 void Destroy() {
+    GmWalkShutdown();
     GmCamReset();
     GmViewRenderFree();
     // Messages without a frame (the procedures' goodbye) find no view.
@@ -79,6 +88,47 @@ void OnMouseMove(const FrameMsgMouse& m) {
     v.cursor[1] = m.y;
     v.flags = m.inside ? v.flags | GMVIEW_FLAG_OVER_VIEW : v.flags & ~GMVIEW_FLAG_OVER_VIEW;
     v.flags &= ~GMVIEW_FLAG_DRAG_HOVER;
+    if (!MissionCliIsObserver())
+        GmWalkCursorMoved(v.cursor);
+}
+
+// The world's clicks: the left button on the ground walks there (unless the
+// player turned that off) and, held, after the cursor; the others drag the camera.
+void OnMouseDown(const FrameMsgMouse& m) {
+    GmViewState& v = s_view;
+    if (MissionCliIsObserver())
+        return;
+    if (m.button == BUTTON_LEFT) {
+        const float point[2] = {m.x, m.y};
+        if (v.flags & GMVIEW_FLAG_NO_GROUND_WALK)
+            GmWalkBeginCursorWalk();
+        else
+            GmWalkClickGround(point);
+    } else {
+        GmCamSetMode(CAM_MODE_DRAG, 1);
+        GmWalkButtonsChanged(m.buttonState, true);
+    }
+}
+
+void OnMouseUp(const FrameMsgMouse& m) {
+    if (m.button != BUTTON_LEFT)
+        GmCamSetMode(CAM_MODE_DRAG, 0);
+    if (MissionCliIsObserver())
+        return;
+    if (m.button == BUTTON_LEFT)
+        GmWalkLeftButtonUp();
+    else
+        GmWalkButtonsChanged(m.buttonState, false);
+}
+
+void OnKey(const FrameMsgKey& k, bool down) {
+    bool handled = false;
+    if (MissionCliIsObserver())
+        return;
+    if (down)
+        GmWalkKeyDown(k.key, &handled);
+    else
+        GmWalkKeyUp(k.key, &handled);
 }
 
 void OnMouseDrag(const FrameMsgMouse& m) {
@@ -135,6 +185,10 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_CREATE: Create(frame, p1 ? *(const uintptr_t*)p1 : 0); break;
     case FRAME_MSG_DESTROY: Destroy(); break;
     case FRAME_MSG_MOUSE_MOVE: OnMouseMove(*(const FrameMsgMouse*)p1); break;
+    case FRAME_MSG_MOUSE_DOWN: OnMouseDown(*(const FrameMsgMouse*)p1); break;
+    case FRAME_MSG_MOUSE_UP: OnMouseUp(*(const FrameMsgMouse*)p1); break;
+    case FRAME_MSG_KEY_DOWN: OnKey(*(const FrameMsgKey*)p1, true); break;
+    case FRAME_MSG_KEY_UP: OnKey(*(const FrameMsgKey*)p1, false); break;
     case FRAME_MSG_MOUSE_DELTA: OnMouseDrag(*(const FrameMsgMouse*)p1); break;
     case FRAME_MSG_MOUSE_WHEEL:
         if (!(v.flags & GMVIEW_FLAG_WORLD_MAP_FULL) && !AvIsCinematic())
@@ -154,6 +208,8 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_PRE_RENDER: GmViewPreRender(frame, *(const float*)p1); break;
     case FRAME_MSG_TICK: {
         const float* seconds = (const float*)p1;
+        if (!MissionCliIsObserver())
+            GmWalkTick(seconds[0]);
         AvUpdate(seconds[0]);
         v.clickPressure = v.clickPressure > seconds[0] ? v.clickPressure - seconds[0] : 0;
         break;

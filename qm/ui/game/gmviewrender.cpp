@@ -11,6 +11,11 @@
 #include "engine/model/model.h"
 #include "engine/services/postproc/postprocmanager.h"
 #include "qm/agentview/agentview.h"
+#include "qm/mission/cli/missioncli.h"
+#include "qm/net/cli/netcli.h"
+#include "qm/ui/uihooks.h"
+#include "engine/sound/sndmain.h"
+#include "engine/text/text.h"
 #include "qm/param/param.h"
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmviewint.h"
@@ -21,6 +26,7 @@ const Coord3f UP = {0, 0, -1};
 const float FAR_PLANE = 48000;
 const float FRUSTUM_LIMIT = 1000000;
 const uint32_t CLEAR_COLOR = 0xFF000000;
+const int MSG_QUEUE_FLUSH_MS = 16;
 
 struct Lists {
     TArray<HGrModel> map;     // the map's models: the map keeps them
@@ -71,6 +77,13 @@ void GmViewApplyProjection(FrameId view, Coord3f eye, Coord3f target, float fov)
 
 void GmViewPreRender(FrameId view, float seconds) {
     GmViewState& v = IGmView();
+    // The frame services the root hands over while the view stands.
+    if (const UiHooks& hooks = UiGetHooks(); hooks.downloadUpdate)
+        hooks.downloadUpdate();
+    TextUpdate((unsigned)std::lround(seconds * 1000));
+    TextFreeScratch();
+    NetCliTick((unsigned)MissionCliGetConfigValue(L"MsgQueueFlushMs", MSG_QUEUE_FLUSH_MS));
+    SndUpdate();
     GmCamUpdate(seconds, &v.eye, &v.target, &v.fov);
     if (GmViewSamePoint(v.eye, v.target))
         return;

@@ -61,6 +61,7 @@ std::vector<RoadCharacter> RoadServers::Characters() {
 void RoadServers::Run() {
     std::vector<Conn*> conns;
     std::map<Conn*, World> worlds;
+    std::map<Conn*, bool> closed;
     while (!m_stop) {
         for (Server* server : {&m_auth, m_game.get()}) {
             Conn* conn = server ? server->WaitConn(server == &m_auth ? POLL_MS : 0) : nullptr;
@@ -81,11 +82,19 @@ void RoadServers::Run() {
                     AnswerDistrictCounts(conn, msg);
                 if (conn->Protocol() == 0) {
                     m_gameMessages.push_back(msg.id);
-                    worlds[conn].Answer(conn, msg);
+                    worlds[conn].Answer(conn, msg, GetTickCount());
                 }
             }
         }
         for (auto& [conn, world] : worlds) {
+            if (conn->WaitClosed(0)) {
+                if (!closed[conn]) {
+                    closed[conn] = true;
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    m_steps.push_back(conn->SawBadData() ? "world: connection closed on bad data" : "world: connection closed");
+                }
+                continue;
+            }
             world.Tick(conn, GetTickCount());
             std::lock_guard<std::mutex> lock(m_lock);
             for (const std::string& step : world.TakeSteps())

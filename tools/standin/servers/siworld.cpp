@@ -1,5 +1,6 @@
 #include "tools/standin/servers/siworld.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace standin {
@@ -8,6 +9,11 @@ namespace {
 enum : uint32_t {
     C_GOODBYE = 0x09,
     C_FRAME_RATE = 0x0B,
+    C_MOVE_TO_POINT = 0x43,
+    C_MOVE_TO_GROUND = 0x44,
+    C_ROTATE = 0x46,
+    C_STOP = 0x4D,
+    C_MOVE_TO_MAP_POINT = 0x4E,
     S_MAP_ENTER = 0x1c0,
     S_CLASS = 0x1c1,
     S_AGENT = 0x1c2,
@@ -22,6 +28,12 @@ const uint32_t PROFESSION = 1, LEVEL = 20;
 
 // Field words in the servers' notation: a 32-bit value.
 const uint32_t v = 4 | 4 << 8;
+
+float Float(uint32_t bits) {
+    float value;
+    memcpy(&value, &bits, 4);
+    return value;
+}
 
 MsgBuilder& F(MsgBuilder& b, float value) {
     uint32_t bits;
@@ -113,9 +125,61 @@ void World::SendWalker(Conn* conn) {
                           m_walkerDir, 0, DEF_CHAR, WORLD_CLASS_FIGURE, TEAM_NONE));
 }
 
+void World::PlayerAt(unsigned nowMs, float* x, float* y) const {
+    *x = m_playerX;
+    *y = m_playerY;
+    if (!m_walking)
+        return;
+    const float dx = m_targetX - m_playerX, dy = m_targetY - m_playerY;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float walked = WORLD_PLAYER_SPEED * (float)(nowMs - m_playerMs) / 1000;
+    if (length <= walked || length == 0) {
+        *x = m_targetX;
+        *y = m_targetY;
+        return;
+    }
+    *x += dx / length * walked;
+    *y += dy / length * walked;
+}
+
+void World::SendPlayer(Conn* conn) {
+    float vx = 0, vy = 0;
+    if (m_walking) {
+        vx = m_facing[0] * WORLD_PLAYER_SPEED;
+        vy = m_facing[1] * WORLD_PLAYER_SPEED;
+    }
+    Send(conn, WorldAgent(WORLD_AGENT_PLAYER, m_playerX, m_playerY, 0, vx, vy, m_facing[0], m_facing[1], DEF_CHAR,
+                          WORLD_CLASS_PLAYER, TEAM_NONE));
+}
+
+void World::WalkTo(Conn* conn, float x, float y, unsigned nowMs) {
+    PlayerAt(nowMs, &m_playerX, &m_playerY);
+    m_playerMs = nowMs;
+    const float dx = x - m_playerX, dy = y - m_playerY;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0) || !std::isfinite(length))
+        return;
+    m_targetX = x;
+    m_targetY = y;
+    m_facing[0] = dx / length;
+    m_facing[1] = dy / length;
+    m_walking = true;
+    SendPlayer(conn);
+}
+
 void World::Tick(Conn* conn, unsigned nowMs) {
     if (!m_entered)
         return;
+    if (m_walking) {
+        float x, y;
+        PlayerAt(nowMs, &x, &y);
+        if (x == m_targetX && y == m_targetY) {
+            m_playerX = x;
+            m_playerY = y;
+            m_walking = false;
+            SendPlayer(conn);
+        }
+    }
     if (!m_turnMs) {
         m_turnMs = nowMs;
         return;
@@ -128,10 +192,33 @@ void World::Tick(Conn* conn, unsigned nowMs) {
     SendWalker(conn);
 }
 
-bool World::Answer(Conn*, const Message& msg) {
+bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
+    MsgReader r(msg.memory);
     switch (msg.id) {
     case C_FRAME_RATE: return true;
     case C_GOODBYE: Step("goodbye"); return true;
+    case C_MOVE_TO_POINT:
+    case C_MOVE_TO_GROUND:
+    case C_MOVE_TO_MAP_POINT: {
+        const float x = Float(r.V()), y = Float(r.V());
+        Step(msg.id == C_MOVE_TO_POINT ? "move" : msg.id == C_MOVE_TO_GROUND ? "ground point" : "map point");
+        if (m_entered)
+            WalkTo(conn, x, y, nowMs);
+        return true;
+    }
+    case C_STOP: {
+        const float x = Float(r.V()), y = Float(r.V());
+        Step("stop");
+        if (m_entered && std::isfinite(x) && std::isfinite(y)) {
+            m_playerX = x;
+            m_playerY = y;
+            m_playerMs = nowMs;
+            m_walking = false;
+            SendPlayer(conn);
+        }
+        return true;
+    }
+    case C_ROTATE: Step("rotate"); return true;
     default: return false;
     }
 }

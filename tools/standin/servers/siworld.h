@@ -59,6 +59,11 @@ MsgBuilder WorldAgentRemove(uint32_t agent);                                    
 const Defs& WorldClientDefs();
 const Defs& WorldServerDefs();
 
+// The player's character walks at this speed toward the points the client
+// asks for (0x43, 0x44, 0x4e) and stops where it asks (0x4d); each request
+// is answered with the character's new movement.
+const float WORLD_PLAYER_SPEED = 288;
+
 // One client's map: entered once its game connection is up, the walker
 // moved on by Tick.
 class World {
@@ -67,18 +72,27 @@ public:
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
-    bool Answer(Conn* conn, const Message& msg);
+    bool Answer(Conn* conn, const Message& msg, unsigned nowMs);
     // What the map saw, for logs and tests: "entered", ...
     std::vector<std::string> TakeSteps();
 
 private:
     void Step(const std::string& step);
     void SendWalker(Conn* conn);
+    // The player's character: where it is at a time, heading for a point or standing.
+    void PlayerAt(unsigned nowMs, float* x, float* y) const;
+    void SendPlayer(Conn* conn);
+    void WalkTo(Conn* conn, float x, float y, unsigned nowMs);
 
     bool m_entered = false;
     unsigned m_turnMs = 0;
     float m_walkerX = WORLD_WALKING_X;
     float m_walkerDir = 1;
+    float m_playerX = WORLD_PLAYER_X, m_playerY = WORLD_PLAYER_Y;  // at m_playerMs
+    float m_targetX = WORLD_PLAYER_X, m_targetY = WORLD_PLAYER_Y;
+    float m_facing[2] = {0, 1};
+    unsigned m_playerMs = 0;
+    bool m_walking = false;
     std::vector<std::string> m_steps;
 };
 

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
                 if (w.conn->Protocol() == 3 && !road.Answer(w.conn, msg))
                     standin::AnswerDistrictCounts(w.conn, msg);
                 if (w.conn->Protocol() == 0)
-                    worlds[w.conn].Answer(w.conn, msg);
+                    worlds[w.conn].Answer(w.conn, msg, GetTickCount());
             }
             for (const std::string& step : road.TakeSteps())
                 printf("road: %s\n", step.c_str());
