@@ -14,6 +14,8 @@
 #include "qm/ui/loading/uiloading.h"
 #include "qm/ui/uiicon.h"
 #include "qm/ui/uishot.h"
+#include "qm/ui/game/gmapi.h"
+#include "qm/ui/game/gmcontext.h"
 #include "qm/ui/game/gmview.h"
 
 #include "base/rtl/log.h"
@@ -132,6 +134,13 @@ UiHooks MainUiHooks() {
     hooks.leaveWorld = MainWorldLeave;
     hooks.mapIsCreated = MainWorldIsMapCreated;
     hooks.gameViewProc = GmViewProc;
+    hooks.gameContextCreate = GmContextCreate;
+    hooks.gameContextReset = GmContextReset;
+    hooks.gameContextDestroy = GmContextDestroy;
+    hooks.skillImageCacheAddRef = SkillImageCacheAddRef;
+    hooks.skillImageCacheRelease = SkillImageCacheRelease;
+    hooks.skillImageCacheTrim = SkillImageCacheTrim;
+    hooks.skillImagePreload = GmSkillPreloadIcons;
     hooks.missionGetMapKind = MissionMapKind;
     hooks.missionGetPlayerMission = MissionPlayerMission;
     hooks.missionGetDistrictLanguage = MissionDistrictLanguage;

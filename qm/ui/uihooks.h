@@ -111,6 +111,10 @@ struct UiHooks {
     void (*skillImageCacheRelease)();
     void (*skillImageCacheTrim)();
     void (*skillImagePreload)(unsigned count, const uint32_t fileIds[]);
+    // The game UI context, made, reset and destroyed with the UI's.
+    void (*gameContextCreate)();
+    void (*gameContextReset)();
+    void (*gameContextDestroy)();
     // Account features.
     unsigned (*accountFeatureAvailable)(unsigned feature);
     unsigned (*accountFeatureText)(unsigned feature);

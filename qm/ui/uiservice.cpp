@@ -176,11 +176,13 @@ void UiContextCreate() {
     s_context = new UiContext{};
     s_context->playStartMinute = s_context->lastNoticeMinute = TimeGetMinutes();
     DistrictCountsInit();
+    UI_HOOK(gameContextCreate);
 }
 
 void UiContextDestroy() {
     if (!s_context)
         return;
+    UI_HOOK(gameContextDestroy);
     DistrictCountsDestroy();
     delete s_context;
     s_context = nullptr;
@@ -197,6 +199,7 @@ void UiContextSetAccount(const uint8_t key[16]) {
     if (!memcmp(s_context->accountKey, key, sizeof(s_context->accountKey)))
         return;
     DistrictCountsReset();
+    UI_HOOK(gameContextReset);
     memcpy(s_context->accountKey, key, sizeof(s_context->accountKey));
     s_context->playStartMinute = s_context->lastNoticeMinute = TimeGetMinutes();
 }
