@@ -98,6 +98,13 @@ unsigned CardPixels(const WindowShot& shot, unsigned card) {
     return count;
 }
 
+// The performance overlay's frame, by the form: 560 x 20 pixels at 10, 10.
+// Its text is white, the sky behind it black.
+const unsigned PERF[4] = {10, 10, 570, 30};
+bool Bright(uint32_t c) {
+    return (c >> 16 & 255) > 60 && (c >> 8 & 255) > 60 && (c & 255) > 60;
+}
+
 // Until the condition holds; false after STEP_MS.
 template <class Condition>
 bool WaitFor(Condition condition) {
@@ -156,7 +163,8 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     ASSERT_NO_FATAL_FAILURE(QmMakeContent(folder, servers.FilePort()));
     QmRun run;
     // No sound option: the audio library's device plays, as for a player.
-    ASSERT_TRUE(run.Start(folder, L"-windowed -authsrv 127.0.0.1:" + std::to_wstring(servers.AuthPort())));
+    // The performance overlay shows over the world.
+    ASSERT_TRUE(run.Start(folder, L"-windowed -perf -authsrv 127.0.0.1:" + std::to_wstring(servers.AuthPort())));
     ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
     HWND window = QmFindWindow();
     ASSERT_TRUE(window);
@@ -301,6 +309,15 @@ TEST(QmRoad, LoginSelectPlayLoading) {
         ImageJudgeConvert(Capture(window).file, "bmp", QM_SOURCE_DIR "/build/road-6-world-failed.png");
     ASSERT_TRUE(world.width) << run.Log();
     Save(world, "road-6-world.png");
+    // The performance overlay's line stands in its frame along the upper left
+    // of the view, over the sky; nothing of it outside its frame.
+    unsigned inside = 0, outside = 0;
+    for (unsigned y = 0; y < PERF[3] + 20; ++y)
+        for (unsigned x = 0; x < WINDOW[0]; ++x)
+            (x >= PERF[0] && x < PERF[2] && y >= PERF[1] && y < PERF[3] ? inside : outside) +=
+                Bright(world.Pixel(x, y));
+    EXPECT_GT(inside, 30u) << "the overlay's text";
+    EXPECT_EQ(outside, 0u);
 
     // Walking: the forward key held walks the character toward the deck,
     // asked of the server (0x43) and shown at once; the camera follows, the

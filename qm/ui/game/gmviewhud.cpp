@@ -9,6 +9,7 @@
 #include "qm/mission/cli/missioncli.h"
 #include "qm/param/param.h"
 #include "qm/pref/pref.h"
+#include "qm/ui/game/gmperf.h"
 #include "qm/ui/game/gmviewint.h"
 
 namespace {
@@ -63,7 +64,7 @@ const HudRow HUD[] = {
     {15, L"StClock", ALWAYS, nullptr, 0x800, 78872, 9},
     {85, L"MissionStatus", ALWAYS, nullptr, 0, 59866, 4},
     {96, L"NotifyText", ALWAYS, nullptr, 0, 51771, NO_DEPTH},
-    {GMVIEW_CHILD_PERF, L"Perf", OPTION_PERF, nullptr, 0, NO_TITLE, 8},
+    {GMVIEW_CHILD_PERF, L"Perf", OPTION_PERF, GmPerfProc, 0, NO_TITLE, 8},
     {102, L"SkillMonitor", ALWAYS, nullptr, 0, 746, 1},
     {110, L"StartMenuBar", ALWAYS, nullptr, 0x20, 749, 7},
     {111, L"Target", ALWAYS, nullptr, 0, 750, NO_DEPTH},

@@ -1,8 +1,8 @@
 // The game view's own rules on frames of the tests' own: a control is shown
 // only while none of its hidden bits is set, the HUD's ranges for a
 // cinematic and the world map, the customisable controls, the agent texts'
-// codes, and a projection from far outside the world logged as an invalid
-// frustum and reset.
+// codes, a projection from far outside the world logged as an invalid
+// frustum and reset, and the performance overlays' list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "engine/frame/frame.h"
 #include "engine/gr/grxform.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/ui/game/gmperf.h"
 #include "qm/ui/game/gmview.h"
 #include "qm/ui/game/gmviewint.h"
 
@@ -121,4 +122,17 @@ TEST_F(GmView, AnInvalidFrustumIsLoggedAndTheViewReset) {
     EXPECT_EQ(points, 8u);
     EXPECT_EQ(lines, 13u);
     LogQueueDestroy(log);
+}
+
+// The performance overlay: each one joins the list, the graph and the
+// second's timer live while one does.
+TEST_F(GmView, PerformanceOverlaysLiveInTheirList) {
+    EXPECT_EQ(GmPerfCount(), 0u);
+    const FrameId a = FrameCreate(m_view, 0, GMVIEW_CHILD_PERF, GmPerfProc, 0, L"Perf");
+    const FrameId b = FrameCreate(m_view, 0, GMVIEW_CHILD_PERF, GmPerfProc, 0, L"Perf");
+    EXPECT_EQ(GmPerfCount(), 2u);
+    FrameDestroy(a);
+    EXPECT_EQ(GmPerfCount(), 1u);
+    FrameDestroy(b);
+    EXPECT_EQ(GmPerfCount(), 0u);
 }
