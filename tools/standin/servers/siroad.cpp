@@ -328,14 +328,4 @@ RoadCharacter* Road::Find(const std::wstring& name) {
     return nullptr;
 }
 
-std::vector<std::string> Road::TakeSteps() {
-    std::vector<std::string> steps;
-    steps.swap(m_steps);
-    return steps;
-}
-
-void Road::Step(const std::string& step) {
-    m_steps.push_back(step);
-}
-
 }  // namespace standin

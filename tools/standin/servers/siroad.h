@@ -87,15 +87,31 @@ std::wstring RoadMatrixAnswer();
 // field by field as the services keep it.
 std::vector<uint8_t> RoadSummary(const RoadCharacter& character);
 
-class Road {
+// What a stand-in saw, for logs and tests, taken in order.
+class Steps {
+public:
+    std::vector<std::string> TakeSteps() {
+        std::vector<std::string> steps;
+        steps.swap(m_steps);
+        return steps;
+    }
+
+protected:
+    void Step(const std::string& step) { m_steps.push_back(step); }
+
+private:
+    std::vector<std::string> m_steps;
+};
+
+class Road : public Steps {
 public:
     // Where the game server listens: a loopback address (host order) and a
     // port (the client connects to its own port there, whatever this says).
     explicit Road(uint16_t gamePort, uint32_t gameAddress = 0x7F000001);
     // Answers an authentication message of the road; false when it is not one.
     bool Answer(Conn* conn, const Message& msg);
-    // What the road saw, for logs and tests: "login", "select NAME", ...
-    std::vector<std::string> TakeSteps();
+    // What the road saw ("login", "select NAME", ...) comes by TakeSteps.
+
     // The characters as the road's requests left them.
     const std::vector<RoadCharacter>& Characters() const { return m_characters; }
 
@@ -114,13 +130,11 @@ private:
     void MatrixCard(Conn* conn, const Message& msg);
     void AccountData(Conn* conn, const Message& msg, bool head);
     RoadCharacter* Find(const std::wstring& name);
-    void Step(const std::string& step);
 
     uint16_t m_gamePort;
     uint32_t m_gameAddress;
     std::vector<RoadCharacter> m_characters;
     std::map<Conn*, Session> m_sessions;
-    std::vector<std::string> m_steps;
 };
 
 }  // namespace standin

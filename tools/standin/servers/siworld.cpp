@@ -223,14 +223,4 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
     }
 }
 
-std::vector<std::string> World::TakeSteps() {
-    std::vector<std::string> steps;
-    steps.swap(m_steps);
-    return steps;
-}
-
-void World::Step(const std::string& step) {
-    m_steps.push_back(step);
-}
-
 }  // namespace standin

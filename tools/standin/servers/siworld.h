@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/standin/siauth.h"
+#include "tools/standin/servers/siroad.h"
 #include "tools/standin/siserver.h"
 
 namespace standin {
@@ -66,18 +67,16 @@ const float WORLD_PLAYER_SPEED = 288;
 
 // One client's map: entered once its game connection is up, the walker
 // moved on by Tick.
-class World {
+class World : public Steps {
 public:
     void Enter(Conn* conn);
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
     bool Answer(Conn* conn, const Message& msg, unsigned nowMs);
-    // What the map saw, for logs and tests: "entered", ...
-    std::vector<std::string> TakeSteps();
+    // What the map saw ("entered", "move", ...) comes by TakeSteps.
 
 private:
-    void Step(const std::string& step);
     void SendWalker(Conn* conn);
     // The player's character: where it is at a time, heading for a point or standing.
     void PlayerAt(unsigned nowMs, float* x, float* y) const;
@@ -93,7 +92,6 @@ private:
     float m_facing[2] = {0, 1};
     unsigned m_playerMs = 0;
     bool m_walking = false;
-    std::vector<std::string> m_steps;
 };
 
 }  // namespace standin
