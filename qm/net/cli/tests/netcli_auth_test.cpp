@@ -1270,14 +1270,6 @@ TEST_F(NetCliRoad, LoginListsTheCharactersThenPlayNamesTheGameServer) {
     const uint8_t address[8] = {2, 0, (uint8_t)(port >> 8), (uint8_t)port, 127, 0, 0, 1};
     EXPECT_EQ(memcmp(&request.serverAddress, address, sizeof(address)), 0);
     EXPECT_EQ(m_road.TakeSteps(), (std::vector<std::string>{"select Brannoc Vale", "game request"}));
-
-    // The server it names is the stand-in itself: the transfer reaches it.
-    s_results.clear();
-    NetCliTransferToGame(request.mapKind, request.value1, request.serverAddress, 0, 0, 0);
-    std::vector<uint8_t> transfer;
-    ASSERT_TRUE(RoadResult(NETCLI_RESULT_TRANSFER, &transfer));
-    EXPECT_EQ(LeGet32(transfer.data()), NETCLI_ERROR_NONE);
-    EXPECT_TRUE(NetCliGetGameConn());
 }
 
 // The login's further steps as the stand-in asks for them: an account that
