@@ -105,10 +105,10 @@ bool Bright(uint32_t c) {
     return (c >> 16 & 255) > 60 && (c >> 8 & 255) > 60 && (c & 255) > 60;
 }
 
-// Until the condition holds; false after STEP_MS.
+// Until the condition holds; false after QM_STEP_MS.
 template <class Condition>
 bool WaitFor(Condition condition) {
-    for (const DWORD start = GetTickCount(); GetTickCount() - start < STEP_MS;) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS;) {
         if (condition())
             return true;
         Sleep(20);  // a poll of the stand-in's record, not a wait for time to pass
@@ -300,15 +300,15 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     // The game server puts the player on the map: it loads, the player's
     // agent reports itself ready and the game view shows the world.
     servers.ReleaseWorld();
-    ASSERT_TRUE(run.WaitLog("Client: map of mission 0 loaded", STEP_MS)) << run.Log();
-    ASSERT_TRUE(run.WaitLog("Client: the player's agent 1 is ready", STEP_MS)) << run.Log();
+    ASSERT_TRUE(run.WaitLog("Client: map of mission 0 loaded", QM_STEP_MS)) << run.Log();
+    ASSERT_TRUE(run.WaitLog("Client: the player's agent 1 is ready", QM_STEP_MS)) << run.Log();
     const WindowShot world = WaitForPicture(window, [](const WindowShot& shot) -> std::optional<bool> {
         return WorldShown(shot) ? std::optional(true) : std::nullopt;
     });
-    if (!world.width && ImageJudgeAvailable())
-        ImageJudgeConvert(Capture(window).file, "bmp", QM_SOURCE_DIR "/build/road-6-world-failed.png");
+    if (!world.width)
+        QmSave(QmCapture(window), "build/road-6-world-failed.png");
     ASSERT_TRUE(world.width) << run.Log();
-    Save(world, "road-6-world.png");
+    QmSave(world, "qm/main/tests/road-6-world.png");
     // The performance overlay's line stands in its frame along the upper left
     // of the view, over the sky; nothing of it outside its frame.
     unsigned inside = 0, outside = 0;
@@ -327,19 +327,15 @@ TEST(QmRoad, LoginSelectPlayLoading) {
         return (unsigned)std::count(ids.begin(), ids.end(), id);
     };
     const unsigned deckBefore = CountOf(world, Deck);
-    std::vector<INPUT> keys;
-    CPlayer::Press(&keys, 'W', true);
-    player.Send(keys);
+    player.Hold('W', true);
     const WindowShot nearer = WaitForPicture(window, [&](const WindowShot& shot) -> std::optional<bool> {
         return CountOf(shot, Deck) > deckBefore * 13 / 10 ? std::optional(true) : std::nullopt;
     });
-    keys.clear();
-    CPlayer::Press(&keys, 'W', false);
-    player.Send(keys);
+    player.Hold('W', false);
     ASSERT_TRUE(nearer.width) << run.Log();
     EXPECT_GE(sent(0x43), 1u) << run.Log();
     ASSERT_TRUE(WaitFor([&] { return sent(0x4D) >= 1; })) << "the stop" << run.Log();
-    Save(nearer, "road-7-walked.png");
+    QmSave(nearer, "qm/main/tests/road-7-walked.png");
     // A click on the ground ahead walks there (0x44).
     player.Click(WINDOW[0] / 2.0f, WINDOW[1] * 0.8f);
     ASSERT_TRUE(WaitFor([&] { return sent(0x44) >= 1; })) << "the ground point";

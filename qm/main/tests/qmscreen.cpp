@@ -76,6 +76,12 @@ void CPlayer::Key(unsigned vk) const {
     Send(keys);
 }
 
+void CPlayer::Hold(unsigned vk, bool down) const {
+    std::vector<INPUT> keys;
+    Press(&keys, vk, down);
+    Send(keys);
+}
+
 void CPlayer::Send(std::vector<INPUT>& inputs) const {
     EXPECT_EQ(GetForegroundWindow(), m_window);
     EXPECT_EQ(SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT)), inputs.size());

@@ -69,6 +69,8 @@ public:
     // with Shift held.
     void Type(const wchar_t text[]) const;
     void Key(unsigned vk) const;
+    // A key pressed (down) or let go, as a player holds it.
+    void Hold(unsigned vk, bool down) const;
 
 private:
     void Send(std::vector<INPUT>& inputs) const;
