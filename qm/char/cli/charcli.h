@@ -59,3 +59,32 @@ bool CharCliMarkerGet(uint32_t markerId, CharCliMarker* marker);
 // or at a point that is not finite is refused with a log line.
 bool CharCliMarkerSet(const CharCliMarker& marker);
 void CharCliMarkerRemove(uint32_t markerId);
+
+// The bulleted texts: short coded texts the server lists for the player, some
+// of them headings. An item with CHAR_BULLET_NEW_LIST starts a new list (the
+// old items go). Each new item is broadcast as UI_MSG_BULLET_TEXT_ADDED (a
+// CharCliBulletText by pointer), an emptied list as UI_MSG_BULLET_TEXTS_CLEARED.
+const uint32_t CHAR_BULLET_HEADING = 0x1;
+const uint32_t CHAR_BULLET_NEW_LIST = 0x2;
+const unsigned CHAR_BULLET_TEXT_CHARS = 256;  // the terminator included
+const unsigned CHAR_BULLET_TEXTS_MAX = 64;    // items past this are dropped with a log line
+const unsigned UI_MSG_BULLET_TEXT_ADDED = 0x10000147;
+const unsigned UI_MSG_BULLET_TEXTS_CLEARED = 0x10000148;
+struct CharCliBulletText {
+    uint32_t flags;
+    const wchar_t* text;  // coded text
+};
+using CharCliBulletTextFunc = void (*)(const CharCliBulletText& item, void* param);
+// Every item held, in order.
+void CharCliBulletTextEnum(CharCliBulletTextFunc func, void* param);
+// What the character channel stores: text that is empty, too long or not
+// coded text, and an item past the cap, are refused with a log line.
+bool CharCliBulletTextAdd(uint32_t flags, const wchar_t codedText[]);
+void CharCliBulletTextClear();
+
+// An announcement from the services: its coded text is broadcast as
+// UI_MSG_ANNOUNCEMENT (the text by pointer) for the game view to show; empty
+// text or text that is not coded text is refused with a log line.
+const unsigned UI_MSG_ANNOUNCEMENT = 0x10000028;
+const unsigned CHAR_ANNOUNCEMENT_CHARS = 256;  // the terminator included: a field of the channel holds 512 bytes
+bool CharCliAnnounce(const wchar_t codedText[]);

@@ -41,6 +41,11 @@ struct CharCliControlled {
     uint32_t status;  // the server's last status flags of the character
 };
 
+struct CharCliBulletItem {
+    uint32_t flags;
+    wchar_t text[CHAR_BULLET_TEXT_CHARS];
+};
+
 struct CharCliContext {
     CharCliContext() = default;
     ~CharCliContext();
@@ -63,6 +68,7 @@ struct CharCliContext {
     CharCliEventState events = {};
     TArray<CharCliEventRecord*> eventRecords;  // by agent id; null where no event named the agent
     CharCliControlled controlled = {};
+    TArray<CharCliBulletItem> bullets;
 };
 
 CharCliContext* ICharCliContext();

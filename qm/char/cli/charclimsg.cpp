@@ -207,6 +207,25 @@ int OnAgentRemove(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnAnnouncement(const void* msg, uintptr_t) {
+    CharCliAnnounce((const wchar_t*)((const uint32_t*)msg + 1));
+    return 1;
+}
+
+int OnBulletText(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliBulletTextAdd(m.U(0), (const wchar_t*)((const uint32_t*)msg + 2));
+    return 1;
+}
+
+int OnBulletClear(const void*, uintptr_t) {
+    CharCliBulletTextClear();
+    return 1;
+}
+
+constexpr uint32_t TEXT = MsgField(MSG_FIELD_WSTRING, 1, CHAR_BULLET_TEXT_CHARS);
+static_assert(CHAR_BULLET_TEXT_CHARS == CHAR_ANNOUNCEMENT_CHARS);
+
 const uint32_t s3E[] = {CHAR_S_RESET_PENDING, V};
 const uint32_t s48[] = {CHAR_S_EMBLEM, V, V};
 const uint32_t s59[] = {CHAR_S_PROFESSIONS, V, V, V};
@@ -233,6 +252,10 @@ const uint32_t s1C3[] = {CHAR_S_PLAYER_AGENT, V, V};
 const uint32_t s1C4[] = {CHAR_S_AGENT_READY, V};
 const uint32_t s1C5[] = {CHAR_S_AGENT_REMOVE, V};
 
+const uint32_t s1E0[] = {CHAR_S_ANNOUNCEMENT, TEXT};
+const uint32_t s1E1[] = {CHAR_S_BULLET_TEXT, V, TEXT};
+const uint32_t s1E2[] = {CHAR_S_BULLET_CLEAR};
+
 const uint32_t c43[] = {CHAR_C_MOVE_TO_POINT, V, V, V, V};
 const uint32_t c44[] = {CHAR_C_MOVE_TO_GROUND_POINT, V, V, V, V};
 const uint32_t c46[] = {CHAR_C_ROTATE, V};
@@ -253,7 +276,8 @@ const MsgRecvDef s_recvs[] = {
     CHAR_RECV(sA8, OnAwaitArrival), CHAR_RECV(sEF, OnText),         CHAR_RECV(sF1, OnStatusNow),
     CHAR_RECV(sF2, OnStatus),       CHAR_RECV(s1C0, OnMapEnter),    CHAR_RECV(s1C1, OnClass),
     CHAR_RECV(s1C2, OnAgent),       CHAR_RECV(s1C3, OnPlayerAgent), CHAR_RECV(s1C4, OnAgentReady),
-    CHAR_RECV(s1C5, OnAgentRemove),
+    CHAR_RECV(s1C5, OnAgentRemove), CHAR_RECV(s1E0, OnAnnouncement), CHAR_RECV(s1E1, OnBulletText),
+    CHAR_RECV(s1E2, OnBulletClear),
 };
 #undef CHAR_RECV
 

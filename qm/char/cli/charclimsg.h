@@ -47,6 +47,10 @@ enum : uint32_t {
     CHAR_S_PLAYER_AGENT = 0x1c3,  // player, agent
     CHAR_S_AGENT_READY = 0x1c4,   // agent
     CHAR_S_AGENT_REMOVE = 0x1c5,  // agent
+    // Texts for the player: this client's own numbers.
+    CHAR_S_ANNOUNCEMENT = 0x1e0,  // coded text (256 characters)
+    CHAR_S_BULLET_TEXT = 0x1e1,   // flags, coded text (256 characters)
+    CHAR_S_BULLET_CLEAR = 0x1e2,  // (none)
 };
 
 // The kinds of messages 0xa3 and 0xa4: damage (the fraction is the amount,

@@ -269,16 +269,23 @@ TEST_F(CharCliChannel, EveryMessageAtItsBoundsKeepsTheConnection) {
     const MsgRecvDef* defs = CharCliChannelGetRecvDefs(&count);
     for (unsigned d = 0; d < count; ++d) {
         const MsgRecvDef& def = defs[d];
-        for (unsigned at = 1; at < def.count; ++at)
+        for (unsigned at = 1; at < def.count; ++at) {
+            if (MSG_FIELD_TYPE_GET(def.cmds[at]) == MSG_FIELD_WSTRING)
+                continue;  // text fields hold an empty text here
             for (uint32_t bound : bounds) {
                 MsgBuilder msg(def.cmds[0]);
-                for (unsigned k = 1; k < def.count; ++k)
-                    msg.V(k == at ? bound : 7);
+                for (unsigned k = 1; k < def.count; ++k) {
+                    if (MSG_FIELD_TYPE_GET(def.cmds[k]) == MSG_FIELD_WSTRING)
+                        msg.S(L"", MSG_FIELD_COUNT_GET(def.cmds[k]));
+                    else
+                        msg.V(k == at ? bound : 7);
+                }
                 ASSERT_TRUE(m_channel.Send(msg)) << def.cmds[0] << " field " << at << " at " << bound;
                 ++sent;
             }
+        }
     }
-    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 94);
+    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 95);
     Take();
     Send(CharTag(7, 1));
     EXPECT_EQ(Take(), std::vector<std::string>{"tag 7 1"});
