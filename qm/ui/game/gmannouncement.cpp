@@ -1,5 +1,7 @@
 // The announcement dialog: one marked-up text from the services in a
 // scrolling view that fills the dialog.
+#include <algorithm>
+
 #include "base/os/win32/core/ederror.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctltextml.h"
@@ -17,7 +19,11 @@ void Create(FrameId dialog, uintptr_t codedText) {
     ASSERT_TEXT(codedText, "msg.createParam");
     const FrameId view = FrameCreate(dialog, VIEW_STYLES, GM_ANNOUNCEMENT_CHILD_VIEW, UiCtlViewProc, 0);
     CtlViewCreatePage(view, {0, CtlTextMlProc, codedText});
-    FrameSetAnchoredRect(dialog, {0, 0}, DEFAULT_SIZE, 0);
+    // Centred in the view.
+    FrameVec2 position, size, parentSize;
+    FrameGetGeometry(FrameGetParent(dialog), &position, &size, &parentSize, nullptr);
+    const FrameVec2 offset = {std::max(0.0f, (size.x - DEFAULT_SIZE.x) / 2), std::max(0.0f, (size.y - DEFAULT_SIZE.y) / 2)};
+    FrameSetAnchoredRect(dialog, offset, DEFAULT_SIZE, FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM);
 }
 
 }  // namespace
