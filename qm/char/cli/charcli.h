@@ -74,9 +74,9 @@ struct CharCliBulletText {
     uint32_t flags;
     const wchar_t* text;  // coded text
 };
-using CharCliBulletTextFunc = void (*)(const CharCliBulletText& item, void* param);
-// Every item held, in order.
-void CharCliBulletTextEnum(CharCliBulletTextFunc func, void* param);
+// The items held, in order: start with *cursor = 0; true with the next item
+// while items remain.
+bool CharCliBulletTextEnum(unsigned* cursor, CharCliBulletText* item);
 // What the character channel stores: text that is empty, too long or not
 // coded text, and an item past the cap, are refused with a log line.
 bool CharCliBulletTextAdd(uint32_t flags, const wchar_t codedText[]);

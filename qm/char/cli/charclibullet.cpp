@@ -19,10 +19,14 @@ bool Acceptable(const wchar_t text[], unsigned chars) {
 
 }  // namespace
 
-void CharCliBulletTextEnum(CharCliBulletTextFunc func, void* param) {
-    ASSERT(func);
-    for (const CharCliBulletItem& item : ICharCliContext()->bullets)
-        func({item.flags, item.text}, param);
+bool CharCliBulletTextEnum(unsigned* cursor, CharCliBulletText* item) {
+    ASSERT(cursor && item);
+    const TArray<CharCliBulletItem>& bullets = ICharCliContext()->bullets;
+    if (*cursor >= bullets.Count())
+        return false;
+    const CharCliBulletItem& held = bullets[(*cursor)++];
+    *item = {held.flags, held.text};
+    return true;
 }
 
 bool CharCliBulletTextAdd(uint32_t flags, const wchar_t codedText[]) {

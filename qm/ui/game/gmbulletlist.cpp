@@ -47,14 +47,11 @@ public:
         FramePushClass(m_frameId, UiCtlTipProc, 1);
         FrameRegisterBroadcast(m_frameId, UI_MSG_BULLET_TEXT_ADDED);
         FrameRegisterBroadcast(m_frameId, UI_MSG_BULLET_TEXTS_CLEARED);
-        CharCliBulletTextEnum(
-            [](const CharCliBulletText& item, void* param) {
-                CGmBulletList* self = (CGmBulletList*)param;
-                self->AddItem(item);
-                ++self->m_enumerated;
-            },
-            this);
-        if (!m_enumerated)
+        unsigned cursor = 0;
+        CharCliBulletText item;
+        while (CharCliBulletTextEnum(&cursor, &item))
+            AddItem(item);
+        if (!cursor)
             FrameNotify(m_frameId, UI_QUEUED_NOTIFY_DONE, 0, nullptr);
         FrameSetOpacity(m_frameId, 0);
     }
@@ -145,7 +142,6 @@ private:
     }
 
     unsigned m_flags = 0;
-    unsigned m_enumerated = 0;
 };
 
 // The bullet's width while it is shown.

@@ -1,6 +1,26 @@
 #include "tools/standin/servers/sitexts.h"
 
 namespace standin {
+namespace {
+
+enum : uint32_t {
+    S_ANNOUNCEMENT = 0x1e0,
+    S_BULLET_TEXT = 0x1e1,
+    S_BULLET_CLEAR = 0x1e2,
+};
+const uint32_t v = 4 | 4 << 8;                  // a 32-bit integer
+const uint32_t text = 7 | 1 << 4 | TEXT_CHARS << 8;  // UTF-16 text in a room of TEXT_CHARS
+
+}  // namespace
+
+void AddTextDefs(Defs* defs) {
+    const uint32_t announcement[] = {S_ANNOUNCEMENT, text};
+    const uint32_t bullet[] = {S_BULLET_TEXT, v, text};
+    const uint32_t clear[] = {S_BULLET_CLEAR};
+    defs->Add(announcement, 2);
+    defs->Add(bullet, 3);
+    defs->Add(clear, 1);
+}
 
 std::wstring CodedLiteral(const std::wstring& text) {
     const wchar_t STRING_LITERAL = 0x100 + 8, PARAM_LITERAL = 0x100 + 7, END_PARAM = 1;
@@ -11,15 +31,15 @@ std::wstring CodedLiteral(const std::wstring& text) {
 }
 
 MsgBuilder TextAnnouncement(const std::wstring& coded) {
-    return MsgBuilder(0x1e0).S(coded, TEXT_CHARS);
+    return MsgBuilder(S_ANNOUNCEMENT).S(coded, TEXT_CHARS);
 }
 
 MsgBuilder TextBullet(uint32_t flags, const std::wstring& coded) {
-    return MsgBuilder(0x1e1).V(flags).S(coded, TEXT_CHARS);
+    return MsgBuilder(S_BULLET_TEXT).V(flags).S(coded, TEXT_CHARS);
 }
 
 MsgBuilder TextBulletClear() {
-    return MsgBuilder(0x1e2);
+    return MsgBuilder(S_BULLET_CLEAR);
 }
 
 std::vector<MsgBuilder> WorldTexts() {

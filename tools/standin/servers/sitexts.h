@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/standin/siauth.h"
+#include "tools/standin/sicodec.h"
 
 namespace standin {
 
@@ -17,6 +18,10 @@ const unsigned TEXT_CHARS = 256;  // the room of each text field, terminator inc
 // Literal coded text, as the services write it: string 8 ("%str1%") with the
 // text as its literal parameter. The stand-in's texts hold no markup brackets.
 std::wstring CodedLiteral(const std::wstring& text);
+
+// The three messages' definitions, added to the game server's table the
+// stand-in encodes by.
+void AddTextDefs(Defs* defs);
 
 MsgBuilder TextAnnouncement(const std::wstring& coded);                  // 0x1e0
 MsgBuilder TextBullet(uint32_t flags, const std::wstring& coded);        // 0x1e1; 0x1 heading, 0x2 new list

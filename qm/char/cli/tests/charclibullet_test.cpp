@@ -51,11 +51,11 @@ int ListenerProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 
 std::vector<std::string> Held() {
     std::vector<std::string> held;
-    CharCliBulletTextEnum(
-        [](const CharCliBulletText& item, void* param) {
-            ((std::vector<std::string>*)param)->push_back(std::to_string(item.flags) + " " + Narrow(item.text));
-        },
-        &held);
+    unsigned cursor = 0;
+    CharCliBulletText item;
+    while (CharCliBulletTextEnum(&cursor, &item))
+        held.push_back(std::to_string(item.flags) + " " + Narrow(item.text));
+    EXPECT_FALSE(CharCliBulletTextEnum(&cursor, &item)) << "past the end stays there";
     return held;
 }
 
@@ -121,4 +121,16 @@ TEST_F(CharCliTexts, BadTextsAreDroppedWithALogLine) {
     EXPECT_EQ(log.Count(L"CharCli: bullet text dropped"), 1u);
     Send(standin::TextBullet(CHAR_BULLET_NEW_LIST, CodedLiteral(L"fresh")));  // a new list has room again
     EXPECT_EQ(Held(), (std::vector<std::string>{"2 fresh"}));
+}
+
+// The stand-in's own definitions of the three messages are the client's.
+TEST_F(CharCliTexts, TheStandInsDefinitionsAreTheClients) {
+    standin::Defs defs;
+    standin::AddTextDefs(&defs);
+    for (uint32_t id : {CHAR_S_ANNOUNCEMENT, CHAR_S_BULLET_TEXT, CHAR_S_BULLET_CLEAR}) {
+        const std::vector<uint32_t>* ours = defs.Find(id);
+        const std::vector<uint32_t>* clients = CCharChannel::ClientReceives().Find(id);
+        ASSERT_TRUE(ours && clients) << id;
+        EXPECT_EQ(*ours, *clients) << id;
+    }
 }
