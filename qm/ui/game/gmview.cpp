@@ -10,10 +10,13 @@
 #include "engine/frame/frmform.h"
 #include "engine/gr/grdevice.h"
 #include "qm/agentview/agentview.h"
+#include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
+#include "qm/ui/game/gmbulletlist.h"
 #include "qm/ui/game/gmcam.h"
+#include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/gmwalk.h"
 
 namespace {
@@ -27,7 +30,7 @@ const unsigned BUTTON_LEFT = 0;
 const uint32_t MISSION_FLAG_REFLECT = 0x20000;
 const unsigned CLASS_FLAG_3D = 0x40;  // the frame draws its own viewport
 
-const unsigned BROADCASTS[] = {FRAME_MSG_PRE_RENDER, FRAME_MSG_TICK, FRAME_MSG_RENDER};
+const unsigned BROADCASTS[] = {FRAME_MSG_PRE_RENDER, FRAME_MSG_TICK, FRAME_MSG_RENDER, UI_MSG_ANNOUNCEMENT};
 
 GmViewState s_view;
 
@@ -60,8 +63,10 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     (void)MISSION_FLAG_REFLECT;  // the mission flags come with the mission's state
     ASSERT_TEXT(!FrameGetChild(frame, GMVIEW_CHILD_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     GmViewHudCreate(frame);
+    GmViewCreateBlurbQueue(frame);
     FrameApplyForm(frame, L"GmView");
     GmViewCustomizeAll(frame);
+    GmViewReopenDialogs(frame);
     GmWalkRegisterKeys(frame);
     FrameSetMouseFlags(frame, MOUSE_FLAGS, 0);
     if (cinematic) {
@@ -215,6 +220,9 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     }
     case FRAME_MSG_RENDER: GmViewRender(frame, *(const float*)p1); break;
+    case FRAME_MSG_KEY_REMAP: GmViewDialogsKeyRemap(frame); break;
+    case FRAME_MSG_CHILD_NOTIFY: GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1); break;
+    case UI_MSG_ANNOUNCEMENT: GmViewShowAnnouncement(frame, (const wchar_t*)p1); break;
     default: break;
     }
     (void)p2;

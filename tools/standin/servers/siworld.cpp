@@ -1,5 +1,7 @@
 #include "tools/standin/servers/siworld.h"
 
+#include "tools/standin/servers/sitexts.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -98,6 +100,7 @@ const Defs& WorldServerDefs() {
         const unsigned counts[] = {6, 6, 12, 3, 2, 2};
         for (unsigned i = 0; i < 6; ++i)
             defs.Add(rows[i], counts[i]);
+        AddTextDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -118,6 +121,8 @@ void World::Enter(Conn* conn) {
     SendWalker(conn);
     Send(conn, WorldPlayerAgent(WORLD_PLAYER, WORLD_AGENT_PLAYER));
     Send(conn, WorldAgentReady(WORLD_AGENT_PLAYER));
+    for (const MsgBuilder& text : WorldTexts())
+        Send(conn, text);
 }
 
 void World::SendWalker(Conn* conn) {
