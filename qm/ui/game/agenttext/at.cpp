@@ -1,0 +1,12 @@
+// The module's start and end with the game view.
+#include "qm/ui/game/agenttext/atint.h"
+
+void AtInit() {
+    AtAvoidInit();
+    AtFloatInit();
+}
+
+void AtShutdown() {
+    AtAvoidShutdown();
+    AtFloatShutdown();
+}

@@ -1,0 +1,85 @@
+// What the agent texts' files share: the text objects, their placement and
+// the registry of texts that avoid each other.
+#pragma once
+
+#include "base/rtl/list.h"
+#include "engine/agent/agent.h"
+#include "qm/ui/game/agenttext/agenttext.h"
+
+const uint32_t AT_FLAG_BACKGROUND = 0x01;
+const uint32_t AT_FLAG_DARK = 0x02;
+const uint32_t AT_FLAG_HIDDEN = 0x04;
+const uint32_t AT_FLAG_CLICKABLE = 0x10;
+const uint32_t AT_FLAG_OVER_HEAD = 0x20;
+const uint32_t AT_FLAG_CHEST = 0x40;
+const uint32_t AT_FLAG_MARKER = 0x80;
+
+struct AtRect {
+    float x0, y0, x1, y1;
+};
+// Touching edges do not overlap.
+inline bool AtRectsOverlap(const AtRect& a, const AtRect& b) {
+    const float x0 = a.x0 > b.x0 ? a.x0 : b.x0, x1 = a.x1 < b.x1 ? a.x1 : b.x1;
+    const float y0 = a.y0 > b.y0 ? a.y0 : b.y0, y1 = a.y1 < b.y1 ? a.y1 : b.y1;
+    return x1 > x0 && y1 > y0;
+}
+
+class CAtBase {
+public:
+    explicit CAtBase(FrameId frame) : m_frame(frame) {}
+    CAtBase(const CAtBase&) = delete;
+    CAtBase& operator=(const CAtBase&) = delete;
+    // Projects the agent and sets the rectangle and the position.
+    virtual void Place();
+    virtual ~CAtBase() = default;
+
+    // Whether the agent is in view; shows or hides the frame as that changes.
+    bool Project();
+    // The rectangle of this size around the anchor, kept inside the view.
+    void PlaceSized(float width, float height);
+    void Hide();
+    void Show();
+    void MoveFrame();
+
+    AgentId m_agent = 0;
+    FrameVec2 m_position = {};
+    AtRect m_rect = {};
+    FrameVec2 m_anchor = {};
+    uint32_t m_flags = 0;
+    FrameId m_frame;
+    FrameVec2 m_offset = {};
+    float m_scale = 1;
+    int32_t m_kind = 2;
+    int32_t m_value = 0;
+    uintptr_t* m_slot = nullptr;  // the frame's param slot that holds the object
+};
+
+// A text of the avoidance pass: registered while it lives.
+class CAtAvoid : public CAtBase {
+public:
+    explicit CAtAvoid(FrameId frame);
+    ~CAtAvoid() override;
+
+    FrameId m_key;
+    TLink m_registryLink;
+    TLink m_sortedLink;
+};
+
+// The view's state the texts read.
+struct AtViewState {
+    Coord3f eye;
+    float width;
+};
+AtViewState& IAtView();
+
+void AtAvoidInit();
+void AtAvoidShutdown();
+unsigned AtAvoidCount();
+void AtFloatInit();
+void AtFloatShutdown();
+
+// The object in a text frame's param slot.
+template <class T>
+T* AtObject(const FrameMsgHdr* hdr) {
+    return hdr->param ? (T*)*hdr->param : nullptr;
+}
