@@ -17,6 +17,7 @@
 #include "qm/ui/game/gmbulletlist.h"
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmviewdlg.h"
+#include "qm/ui/game/gmviewtexts.h"
 #include "qm/ui/game/gmwalk.h"
 
 namespace {
@@ -75,10 +76,12 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     }
     for (unsigned msg : BROADCASTS)
         FrameRegisterBroadcast(frame, msg);
+    GmViewTextsCreate(frame);
 }
 
 void Destroy() {
     GmWalkShutdown();
+    GmViewTextsDestroy();
     GmCamReset();
     GmViewRenderFree();
     // Messages without a frame (the procedures' goodbye) find no view.
@@ -223,7 +226,7 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_KEY_REMAP: GmViewDialogsKeyRemap(frame); break;
     case FRAME_MSG_CHILD_NOTIFY: GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1); break;
     case UI_MSG_ANNOUNCEMENT: GmViewShowAnnouncement(frame, (const wchar_t*)p1); break;
-    default: break;
+    default: GmViewTextsMessage(frame, hdr->msgId, p1); break;
     }
     (void)p2;
     return 0;

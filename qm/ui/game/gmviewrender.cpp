@@ -19,6 +19,7 @@
 #include "qm/param/param.h"
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmviewint.h"
+#include "qm/ui/game/gmviewtexts.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ void GmViewPreRender(FrameId view, float seconds) {
         return;
     GmViewApplyProjection(view, v.eye, v.target, v.fov);
     AvSetCamera(v.eye, v.target);
+    GmViewTextsPreRender(seconds);
 }
 
 void GmViewRender(FrameId view, float seconds) {

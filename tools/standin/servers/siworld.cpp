@@ -101,6 +101,7 @@ const Defs& WorldServerDefs() {
         for (unsigned i = 0; i < 6; ++i)
             defs.Add(rows[i], counts[i]);
         AddTextDefs(&defs);
+        WorldHitDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -185,6 +186,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
             SendPlayer(conn);
         }
     }
+    m_hit.Tick(conn, nowMs, WORLD_AGENT_STANDING, WORLD_AGENT_PLAYER);
     if (!m_turnMs) {
         m_turnMs = nowMs;
         return;

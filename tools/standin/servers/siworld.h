@@ -16,6 +16,7 @@
 #include "tools/standin/siauth.h"
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/siserver.h"
+#include "tools/standin/servers/siworldhit.h"
 
 namespace standin {
 
@@ -92,6 +93,7 @@ private:
     float m_facing[2] = {0, 1};
     unsigned m_playerMs = 0;
     bool m_walking = false;
+    WorldHitOnce m_hit;
 };
 
 }  // namespace standin

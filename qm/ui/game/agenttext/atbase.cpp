@@ -74,10 +74,16 @@ void CAtBase::Place() {
     const FrameVec2 size = FrameMeasure(child ? child : m_frame, {0, 0});
     const float h = size.y + MARGIN;
     PlaceSized(size.x + MARGIN, h);
+    float whole = h;
     // The rectangle stays the first child's; the rest of the frame hangs below.
     if (child) {
-        const float whole = FrameMeasure(m_frame, {0, 0}).y + MARGIN;
+        whole = FrameMeasure(m_frame, {0, 0}).y + MARGIN;
         m_position.y = m_rect.y0 - (whole - h);
+    }
+    const FrameVec2 frameSize = {m_rect.x1 - m_rect.x0, whole};
+    if (frameSize.x != m_size.x || frameSize.y != m_size.y) {
+        m_size = frameSize;
+        FrameSetSize(m_frame, m_size);
     }
 }
 

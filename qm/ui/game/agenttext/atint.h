@@ -2,6 +2,7 @@
 // the registry of texts that avoid each other.
 #pragma once
 
+#include "base/os/win32/core/ederror.h"
 #include "base/rtl/list.h"
 #include "engine/agent/agent.h"
 #include "qm/ui/game/agenttext/agenttext.h"
@@ -51,6 +52,7 @@ public:
     float m_scale = 1;
     int32_t m_kind = 2;
     int32_t m_value = 0;
+    FrameVec2 m_size = {};        // the frame's size as last set
     uintptr_t* m_slot = nullptr;  // the frame's param slot that holds the object
 };
 
@@ -82,4 +84,26 @@ void AtFloatShutdown();
 template <class T>
 T* AtObject(const FrameMsgHdr* hdr) {
     return hdr->param ? (T*)*hdr->param : nullptr;
+}
+
+// A text frame's life: on create the object is made from the record the
+// create param points to and kept in the frame's param slot, on destroy it
+// is deleted. True when the message was one of these.
+template <class Record, class Make>
+bool AtFrameLife(const FrameMsgHdr* hdr, void* p1, Make make) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = FrameDefProc; return true;
+    case FRAME_MSG_CREATE: {
+        ASSERT_TEXT(p1 && *(const uintptr_t*)p1, "msg.createParam");
+        CAtBase* text = make(hdr->frameId, *(const Record*)*(const uintptr_t*)p1);
+        *hdr->param = (uintptr_t)text;
+        text->m_slot = hdr->param;
+        return true;
+    }
+    case FRAME_MSG_DESTROY:
+        delete AtObject<CAtBase>(hdr);
+        *hdr->param = 0;
+        return true;
+    default: return false;
+    }
 }

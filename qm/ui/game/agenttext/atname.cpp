@@ -3,7 +3,7 @@
 // distance, stacked by the avoidance pass.
 #include "base/os/win32/core/ederror.h"
 #include "engine/controls/ctltext.h"
-#include "engine/frame/frmdraw.h"
+#include "engine/frame/frmdraw.h"  // opacity
 #include "qm/agentview/agentview.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/ui/game/agenttext/atint.h"
@@ -14,6 +14,7 @@ const unsigned CHILD_NAME = 0, CHILD_DESC = 1;
 const float NAME_WIDTH = 400;
 const float DESC_GAP = 5;
 const int DARK_DEPTH = -3;
+const unsigned AT_MSG_NAME_UPDATE = 0x1000001C;  // the game view forwards a name's update
 
 class CAtName : public CAtAvoid {
 public:
@@ -58,11 +59,8 @@ void Fade(CAtName* name) {
     FrameSetOpacity(name->m_frame, AtNameOpacity(d.x * d.x + d.y * d.y + d.z * d.z));
 }
 
-void Create(const FrameMsgHdr* hdr, const AvLabelMsg& msg) {
-    const FrameId frame = hdr->frameId;
+CAtBase* Create(FrameId frame, const AvLabelMsg& msg) {
     CAtName* name = new CAtName(frame);
-    *hdr->param = (uintptr_t)name;
-    name->m_slot = hdr->param;
     name->m_agent = msg.agent;
     for (unsigned code : {CHILD_NAME, CHILD_DESC}) {
         const FrameId text = FrameCreate(frame, 0, code, CtlTextProc, 0);
@@ -75,6 +73,7 @@ void Create(const FrameMsgHdr* hdr, const AvLabelMsg& msg) {
     FrameSetMouseFlags(frame, 0, (unsigned)-1);
     FrameRegisterBroadcast(frame, FRAME_MSG_TICK);
     Fade(name);
+    return name;
 }
 
 void Layout(FrameId frame, const FrameMsgLayout& layout) {
@@ -100,31 +99,17 @@ void Measure(FrameId frame, const FrameMsgMeasure& m) {
 }  // namespace
 
 int AtNameProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (AtFrameLife<AvLabelMsg>(hdr, p1, Create))
+        return 0;
     CAtName* name = AtObject<CAtName>(hdr);
     switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = FrameDefProc; return 0;
-    case FRAME_MSG_CREATE:
-        ASSERT_TEXT(p1 && *(const uintptr_t*)p1, "msg.createParam");
-        Create(hdr, *(const AvLabelMsg*)*(const uintptr_t*)p1);
-        return 0;
-    case FRAME_MSG_DESTROY:
-        delete name;
-        *hdr->param = 0;
-        return 0;
-    case FRAME_MSG_BUILD_CONTENT:
-        if (name && name->m_flags & AT_FLAG_BACKGROUND && ((const FrameMsgBuildContent*)p1)->invalidLayers & 1) {
-            const FrameMsgBuildContent* b = (const FrameMsgBuildContent*)p1;
-            FrameAddColorRect(hdr->frameId, b->frame, 0, 0, 0);
-            FrameAddFill(hdr->frameId, name->m_flags & AT_FLAG_DARK ? 0x80000000 : 0x40000000, 0, b->frame, 0);
-        }
-        break;
     case FRAME_MSG_LAYOUT: Layout(hdr->frameId, *(const FrameMsgLayout*)p1); return 0;
     case FRAME_MSG_MEASURE: Measure(hdr->frameId, *(const FrameMsgMeasure*)p1); return 0;
     case FRAME_MSG_TICK:
         if (name)
             Fade(name);
         return 0;
-    case AV_MSG_LABEL_UPDATED:
+    case AT_MSG_NAME_UPDATE:
         if (name && p1 && ((const AvLabelMsg*)p1)->agent == name->m_agent) {
             Apply(name, *(const AvLabelMsg*)p1);
             FrameInvalidateLayers(hdr->frameId, name->m_flags & AT_FLAG_MARKER ? 0x21 : 0x01);

@@ -78,10 +78,8 @@ bool CAtModelNumber::Update(float seconds) {
     return true;
 }
 
-void Create(const FrameMsgHdr* hdr, const AvFloatingValue& v) {
-    CAtModelNumber* n = new CAtModelNumber(hdr->frameId);
-    *hdr->param = (uintptr_t)n;
-    n->m_slot = hdr->param;
+CAtBase* Create(FrameId frame, const AvFloatingValue& v) {
+    CAtModelNumber* n = new CAtModelNumber(frame);
     n->m_offset.y = START_OFFSET;
     n->m_agent = v.agent;
     n->m_kind = (int32_t)v.kind;
@@ -109,7 +107,8 @@ void Create(const FrameMsgHdr* hdr, const AvFloatingValue& v) {
     n->m_startOffset = n->m_offset;
     n->Hide();
     n->Start();
-    FrameEnable(hdr->frameId, false);
+    FrameEnable(frame, false);
+    return n;
 }
 
 void Draw(const CAtModelNumber* n, FrameId frame) {
@@ -131,17 +130,10 @@ void Draw(const CAtModelNumber* n, FrameId frame) {
 }  // namespace
 
 int AtModelNumberProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (AtFrameLife<AvFloatingValue>(hdr, p1, Create))
+        return 0;
     CAtModelNumber* n = AtObject<CAtModelNumber>(hdr);
     switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = FrameDefProc; return 0;
-    case FRAME_MSG_CREATE:
-        ASSERT_TEXT(p1 && *(const uintptr_t*)p1, "msg.createParam");
-        Create(hdr, *(const AvFloatingValue*)*(const uintptr_t*)p1);
-        return 0;
-    case FRAME_MSG_DESTROY:
-        delete n;
-        *hdr->param = 0;
-        return 0;
     case FRAME_MSG_BUILD_CONTENT:
         if (n && ((const FrameMsgBuildContent*)p1)->invalidLayers & 1)
             Draw(n, hdr->frameId);

@@ -1,0 +1,40 @@
+#include "tools/standin/servers/siworldhit.h"
+
+#include <cstring>
+
+namespace standin {
+namespace {
+
+const uint32_t S_HEALTH = 0xa3;  // kind, agent, source, row, fraction (f32), value, flags
+const uint32_t HEALTH_DAMAGE = 0;
+const uint32_t v = 4 | 4 << 8;  // a 32-bit field
+
+}  // namespace
+
+MsgBuilder WorldHit(uint32_t agent, uint32_t source, float fraction) {
+    uint32_t bits;
+    memcpy(&bits, &fraction, 4);
+    return MsgBuilder(S_HEALTH).V(HEALTH_DAMAGE).V(agent).V(source).V(0).V(bits).V(0).V(0);
+}
+
+void WorldHitDefs(Defs* defs) {
+    const uint32_t row[] = {S_HEALTH, v, v, v, v, v, v, v};
+    defs->Add(row, 8);
+}
+
+void WorldHitOnce::Tick(Conn* conn, unsigned nowMs, uint32_t agent, uint32_t source) {
+    if (m_sent)
+        return;
+    if (!m_started) {
+        m_started = true;
+        m_startMs = nowMs;
+        return;
+    }
+    if (nowMs - m_startMs < WORLD_HIT_DELAY_MS)
+        return;
+    m_sent = true;
+    const MsgBuilder hit = WorldHit(agent, source, WORLD_HIT_FRACTION);
+    conn->Send(hit.Ptr(), hit.Size());
+}
+
+}  // namespace standin
