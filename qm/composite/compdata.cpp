@@ -1,6 +1,8 @@
 // What composite ids say of themselves, and the files they need.
 #include "qm/composite/composite.h"
 
+#include "qm/const/constappear.h"
+
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
@@ -35,6 +37,24 @@ unsigned CompositeDataGetType(uint32_t id) {
 
 bool CompositeDataIsExtraType(uint32_t id) {
     return CompositeDataGetType(id) >= COMPOSITE_TYPE_EXTRA_FIRST;
+}
+
+unsigned CompositeDataGetIds(unsigned type, unsigned race, unsigned profession, TArray<uint32_t>* ids) {
+    ASSERT(ids);
+    ASSERT(type >= COMPOSITE_TYPE_FACE_FEMALE && type <= COMPOSITE_TYPE_HAIR_MALE);
+    ids->Clear();
+    const unsigned sex = (type == COMPOSITE_TYPE_FACE_FEMALE || type == COMPOSITE_TYPE_HAIR_FEMALE) ? 1 : 0;
+    const bool faces = type <= COMPOSITE_TYPE_FACE_MALE;
+    const unsigned property = faces ? CONST_APPEARANCE_FACE : CONST_APPEARANCE_HAIR_STYLE;
+    const unsigned count = ConstCharGetAppearanceCount(property, race, profession, sex);
+    unsigned first = 0;
+    for (unsigned r = 0; faces && r < race; ++r)
+        first += ConstCharGetAppearanceCount(CONST_APPEARANCE_FACE, r, profession, sex);
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned value = faces ? first + i : ConstCharGetHairStyle(i, race, profession, sex);
+        ids->Add(type << COMPOSITE_TYPE_SHIFT | value);
+    }
+    return count;
 }
 
 bool CompositeDataMatches(uint32_t id, unsigned /*profession*/, unsigned type) {

@@ -42,6 +42,16 @@ bool CompositeDataIsExtraType(uint32_t id);
 // Whether an id of that type serves a profession (every profession, until the
 // data says otherwise).
 bool CompositeDataMatches(uint32_t id, unsigned profession, unsigned type);
+// The faces and hair styles a race and profession offer new characters
+// (types 10-13: faces of sex 1 and 0, hair styles of sex 1 and 0), in their
+// order, into *ids; the count. Until the composite data names them, an id is
+// its type and the value the choice stores in the packed appearance (faces
+// numbered through the races).
+const unsigned COMPOSITE_TYPE_FACE_FEMALE = 10;
+const unsigned COMPOSITE_TYPE_FACE_MALE = 11;
+const unsigned COMPOSITE_TYPE_HAIR_FEMALE = 12;
+const unsigned COMPOSITE_TYPE_HAIR_MALE = 13;
+unsigned CompositeDataGetIds(unsigned type, unsigned race, unsigned profession, TArray<uint32_t>* ids);
 // The full id of a summary's 16-bit item field, and back (an id without a
 // short form is an assertion).
 uint32_t CompositeIdFromShort(uint32_t shortId);

@@ -60,6 +60,8 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         {CONST_CHUNK_AURAS, IConstAurasLoad},
         {CONST_CHUNK_NPC_MARKERS, IConstNpcMarkersLoad}, {CONST_CHUNK_ITEM_COLORS, IConstItemColorsLoad},
         {CONST_CHUNK_TEAM_COLORS, IConstTeamColorsLoad}, {CONST_CHUNK_GUILD_EMBLEMS, IConstGuildEmblemsLoad},
+        {CONST_CHUNK_APPEARANCE_STYLES, IConstAppearanceStylesLoad},
+        {CONST_CHUNK_APPEARANCE_COLORS, IConstAppearanceColorsLoad},
     };
     for (const Table& table : tables) {
         CChunk chunk(riff, table.chunk);
@@ -105,4 +107,5 @@ void ConstTablesReset() {
     IConstItemColorsReset();
     IConstTeamColorsReset();
     IConstGuildEmblemsReset();
+    IConstAppearanceReset();
 }

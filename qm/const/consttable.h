@@ -35,6 +35,8 @@ const uint32_t CONST_CHUNK_NPC_MARKERS = ConstChunkId("BANG");  // the NPC marke
 const uint32_t CONST_CHUNK_ITEM_COLORS = ConstChunkId("ICOL");  // the items' dye colours
 const uint32_t CONST_CHUNK_TEAM_COLORS = ConstChunkId("TCOL");  // the team colours' adjustments
 const uint32_t CONST_CHUNK_GUILD_EMBLEMS = ConstChunkId("EMBL");  // the guild emblems' art
+const uint32_t CONST_CHUNK_APPEARANCE_STYLES = ConstChunkId("APFS");  // new characters' faces and hair styles
+const uint32_t CONST_CHUNK_APPEARANCE_COLORS = ConstChunkId("APCO");  // their hair and skin colours
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

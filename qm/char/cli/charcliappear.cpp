@@ -1,6 +1,7 @@
 #include "qm/char/cli/charcliappear.h"
 
 #include "base/os/win32/core/ederror.h"
+#include "qm/const/constappear.h"
 
 namespace {
 
@@ -14,6 +15,11 @@ const Slot s_slots[] = {
     {20, 2, false}, {22, 4, true}, {26, 1, false}, {27, 5, false},
 };
 static_assert(sizeof(s_slots) / sizeof(s_slots[0]) == CHAR_APPEARANCES);
+// The constants number the properties with choices as the slots are numbered.
+static_assert((unsigned)CONST_APPEARANCE_FACE == CHAR_APPEARANCE_FACE &&
+              (unsigned)CONST_APPEARANCE_HAIR_COLOR == CHAR_APPEARANCE_HAIR_COLOR &&
+              (unsigned)CONST_APPEARANCE_HAIR_STYLE == CHAR_APPEARANCE_HAIR_STYLE &&
+              (unsigned)CONST_APPEARANCE_SKIN_COLOR == CHAR_APPEARANCE_SKIN_COLOR);
 
 uint32_t Mask(const Slot& slot) {
     return ((1u << slot.bits) - 1) << slot.first;

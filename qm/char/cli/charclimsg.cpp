@@ -10,6 +10,7 @@
 #include "net/msg/msgconn.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charcliview.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/net/cli/netcli.h"
 
 namespace {
@@ -262,8 +263,13 @@ const uint32_t c46[] = {CHAR_C_ROTATE, V};
 const uint32_t c4D[] = {CHAR_C_STOP_ACTION, V, V, V};
 const uint32_t c4E[] = {CHAR_C_MOVE_TO_MAP_POINT, V, V, V, V};
 
+const uint32_t c66[] = {CHAR_C_CREATE_OPTION, V, V};
+const uint32_t cItemSlotColor[] = {ITEM_C_SLOT_COLOR, V, V};
+
 #define CHAR_SEND(def) {def, (unsigned)std::size(def)}
-const MsgSendDef s_sends[] = {CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46), CHAR_SEND(c4D), CHAR_SEND(c4E)};
+const MsgSendDef s_sends[] = {
+    CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46), CHAR_SEND(c4D), CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor),
+};
 #undef CHAR_SEND
 
 #define CHAR_RECV(def, handler) {def, (unsigned)std::size(def), handler}
@@ -281,7 +287,26 @@ const MsgRecvDef s_recvs[] = {
 };
 #undef CHAR_RECV
 
+FCharCliSend s_send;
+
+void SendWords(const uint32_t words[], unsigned count) {
+    if (!s_send) {
+        LogPrintf(LOG_WARNING, "CharCli: no game connection for request %#x", words[0]);
+        return;
+    }
+    s_send(words, count);
+}
+
 }  // namespace
+
+void CharCliSetSendProc(FCharCliSend send) {
+    s_send = send;
+}
+
+void CharCliRequestCreateOption(unsigned campaign, unsigned profession) {
+    const uint32_t words[] = {CHAR_C_CREATE_OPTION, campaign, profession};
+    SendWords(words, (unsigned)std::size(words));
+}
 
 const MsgRecvDef* CharCliChannelGetRecvDefs(unsigned* count) {
     *count = (unsigned)std::size(s_recvs);

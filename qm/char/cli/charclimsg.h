@@ -53,6 +53,11 @@ enum : uint32_t {
     CHAR_S_BULLET_CLEAR = 0x1e2,  // (none)
 };
 
+// Client to server: creation.
+enum : uint32_t {
+    CHAR_C_CREATE_OPTION = 0x66,  // campaign (0 for a PvP character), profession
+};
+
 // The kinds of messages 0xa3 and 0xa4: damage (the fraction is the amount,
 // not above 0 but for a gain, flag 0x2), a change of a stat row, a cast's
 // time (the fraction is its seconds), a change of energy (the row is the stat).
@@ -70,8 +75,17 @@ enum : uint32_t {
 
 // The receive table: its definitions and handlers.
 const MsgRecvDef* CharCliChannelGetRecvDefs(unsigned* count);
-// The send table.
+// The send table: the character channel's requests and the item client's.
 const MsgSendDef* CharCliChannelGetSendDefs(unsigned* count);
 // Adds the tables to protocol 0's channel, before its connections open (once
 // for each life of the channel).
 void CharCliChannelRegister();
+
+// Requests go out through the sender of the game connection that the
+// program's start installs (null removes it); without one a request is
+// dropped with a log line. The words are the message id and its fields.
+using FCharCliSend = void (*)(const uint32_t words[], unsigned count);
+void CharCliSetSendProc(FCharCliSend send);
+// During creation: the campaign (0 for a PvP character) and the profession
+// asked of the game server for the character being made.
+void CharCliRequestCreateOption(unsigned campaign, unsigned profession);

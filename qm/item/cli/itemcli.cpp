@@ -144,4 +144,5 @@ void ItemCliRemoveItem(ItemId item) {
 
 void ItemCliClear() {
     Context()->Clear();
+    ItemCliClearEquipment();
 }

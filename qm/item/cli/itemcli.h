@@ -69,4 +69,26 @@ inline uint32_t ItemCliGetMod598(ItemId item) {
     return ItemCliGetModifier(item, 598);
 }
 void ItemCliRemoveItem(ItemId item);
+// Every item and the equipment (the map was left).
 void ItemCliClear();
+
+// The player's equipment: the item in each equipment slot (0 empty), what
+// the item channel stores when the server equips the player's character.
+// A slot past ITEM_EQUIP_SLOTS is an assertion.
+const unsigned ITEM_EQUIP_SLOTS = 9;
+void ItemCliSetEquippedItem(unsigned slot, ItemId item);
+ItemId ItemCliGetEquippedItem(unsigned slot);
+// The equipment slot that holds the item; ITEM_EQUIP_SLOTS when none does (item 0 never is).
+unsigned ItemCliGetEquipSlot(ItemId item);
+void ItemCliClearEquipment();
+
+// Requests of the item channel go out through the sender that the game
+// connection's side installs (null removes it); without one a request is
+// dropped with a log line. The words are the message id and its fields.
+using FItemCliSend = void (*)(const uint32_t words[], unsigned count);
+void ItemCliSetSendProc(FItemCliSend send);
+// The colour chosen for an equipment slot while a character is created
+// (a slot past ITEM_EQUIP_SLOTS or a colour past ITEM_COLORS is an assertion).
+const unsigned ITEM_COLORS = 14;
+const uint32_t ITEM_C_SLOT_COLOR = 0x74;  // equipment slot, colour
+void ItemCliRequestSlotColor(unsigned slot, unsigned color);

@@ -117,3 +117,24 @@ TEST_F(ItemCli, ModifiersOfTheDetails) {
     EXPECT_TRUE(ItemCliSetModifiers(8, nullptr, 0));
     EXPECT_EQ(ItemCliGetMod598(8), 0u);
 }
+
+TEST_F(ItemCli, EquipmentAndTheSlotColourRequest) {
+    EXPECT_EQ(ItemCliGetEquipSlot(0), ITEM_EQUIP_SLOTS);
+    ItemCliSetEquippedItem(4, 70);
+    ItemCliSetEquippedItem(8, 71);
+    EXPECT_EQ(ItemCliGetEquippedItem(4), 70u);
+    EXPECT_EQ(ItemCliGetEquipSlot(71), 8u);
+    EXPECT_EQ(ItemCliGetEquipSlot(0), ITEM_EQUIP_SLOTS);  // the empty slots hold no item 0
+    EXPECT_EQ(ItemCliGetEquipSlot(72), ITEM_EQUIP_SLOTS);
+    EXPECT_DEATH(ItemCliGetEquippedItem(ITEM_EQUIP_SLOTS), "slot < ITEM_EQUIP_SLOTS");
+    ItemCliClear();
+    EXPECT_EQ(ItemCliGetEquippedItem(4), 0u);
+
+    static std::vector<uint32_t> s_sent;
+    ItemCliRequestSlotColor(2, 5);  // no sender: dropped
+    ItemCliSetSendProc([](const uint32_t words[], unsigned count) { s_sent.assign(words, words + count); });
+    ItemCliRequestSlotColor(2, 13);
+    EXPECT_EQ(s_sent, (std::vector<uint32_t>{ITEM_C_SLOT_COLOR, 2, 13}));
+    EXPECT_DEATH(ItemCliRequestSlotColor(2, ITEM_COLORS), "color < ITEM_COLORS");
+    ItemCliSetSendProc(nullptr);
+}
