@@ -17,6 +17,8 @@
 #include "qm/ui/game/gmapi.h"
 #include "qm/ui/game/gmcontext.h"
 #include "qm/ui/game/gmview.h"
+#include "qm/ui/uipvppvm.h"
+#include "qm/ui/game/charcreate/charcreate.h"
 
 #include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
@@ -123,6 +125,7 @@ UiHooks MainUiHooks() {
     hooks.loadingProc = UiLoadingProc;
     hooks.netCancelProc = DlgNetCancelProc;
     hooks.pregameProc = UiPregameProc;
+    hooks.charCreateProc = CharCreateProc;
     hooks.optionsProc = DlgOptionsProc;
     hooks.reauthProc = UiReauthProc;
     hooks.accountEditProc = ActEditProc;
@@ -149,7 +152,7 @@ UiHooks MainUiHooks() {
     return hooks;
 }
 
-const UiPregameScreens MAIN_PREGAME_SCREENS = {ActFrLoginProc, UiCharSelectProc, nullptr, UiNetStatusProc};
+const UiPregameScreens MAIN_PREGAME_SCREENS = {ActFrLoginProc, UiCharSelectProc, UiPvpPvmProc, UiNetStatusProc};
 
 int MainUiStart(const UiStartInfo* info) {
     ASSERT(!s_started);

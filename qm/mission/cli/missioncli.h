@@ -80,3 +80,16 @@ uint64_t MissionCliGetServerTime();
 // What the mission channel stores when the server's time arrives: the
 // server's time less the local one.
 void MissionCliSetServerTimeOffset(int64_t offset);
+
+// Requests of the mission channel go out through the sender that the game
+// connection's side installs (null removes it); without one a request is
+// dropped with a log line. The words are the message id and its fields, a
+// name as MISSION_CREATE_NAME_CHARS characters, two to a word.
+using FMissionCliSend = void (*)(const uint32_t words[], unsigned count);
+void MissionCliSetSendProc(FMissionCliSend send);
+// Character creation's create request: the new character's name (cut to
+// MISSION_CREATE_NAME_CHARS - 1 characters) and its 8-byte value, the packed
+// appearance and 0.
+const uint32_t MISSION_C_CREATE_CHARACTER = 0x91;
+const unsigned MISSION_CREATE_NAME_CHARS = 20;
+void MissionCliRequestCreateCharacter(const wchar_t name[], const uint32_t value[2]);

@@ -28,16 +28,14 @@ const uint32_t CR_OPTION_SHOW_HEAD = 0x1;
 const uint32_t CR_OPTION_PVP = 0x2;
 
 // Creation broadcasts.
-enum : unsigned {
-    CR_MSG_APPEARANCE_CHANGED = 0x20000000,  // property
-    CR_MSG_SEX_CHANGED = 0x20000001,
-    CR_MSG_CHAPTER_CHANGED = 0x20000002,  // campaign
-    CR_MSG_CREATE_ENABLE_CHANGED = 0x20000003,
-    CR_MSG_SLOT_CHANGED = 0x20000004,  // creation slot
-    CR_MSG_OPTIONS_CHANGED = 0x20000005,
-    CR_MSG_PROFESSION_CHANGED = 0x20000006,
-    CR_MSG_STATE_CHANGED = 0x20000008,
-};
+const unsigned CR_MSG_APPEARANCE_CHANGED = 0x20000000;  // property
+const unsigned CR_MSG_SEX_CHANGED = 0x20000001;
+const unsigned CR_MSG_CHAPTER_CHANGED = 0x20000002;  // campaign
+const unsigned CR_MSG_CREATE_ENABLE_CHANGED = 0x20000003;
+const unsigned CR_MSG_SLOT_CHANGED = 0x20000004;  // creation slot
+const unsigned CR_MSG_OPTIONS_CHANGED = 0x20000005;
+const unsigned CR_MSG_PROFESSION_CHANGED = 0x20000006;
+const unsigned CR_MSG_STATE_CHANGED = 0x20000008;
 
 // Character-scope flag preferences creation sets.
 enum : unsigned {
