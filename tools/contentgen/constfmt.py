@@ -92,13 +92,40 @@ def mission(**fields):
     return words
 
 
+APPEARANCE_RACES, APPEARANCE_SEXES, PROFESSIONS = 3, 2, 11
+HAIR_STYLES_MAX, COLORS_MAX = 64, 32
+COLOR_FLAG_RANDOM = 0x1
+
+
+def appearance_chunks(faces, styles, hair, skin):
+    """The appearance choices of every profession 1-10: faces[race] a count,
+    styles[race] the hair-style values, hair[race] and skin[race] lists of
+    (value, flags). Faces are numbered through the races, so their sum must fit
+    the five-bit field."""
+    assert sum(faces) <= COLORS_MAX
+    style_rows, color_rows = [], []
+    for race in range(APPEARANCE_RACES):
+        for profession in range(1, PROFESSIONS):
+            for sex in range(APPEARANCE_SEXES):
+                words = [faces[race], len(styles[race])] + list(styles[race])
+                style_rows.append(((race * APPEARANCE_SEXES + sex) * PROFESSIONS + profession,
+                                   words + [0] * (2 + HAIR_STYLES_MAX - len(words))))
+            entries = lambda colors: [v | f << 8 for v, f in colors] + [0] * (COLORS_MAX - len(colors))
+            color_rows.append((race * PROFESSIONS + profession,
+                               [len(hair[race]), len(skin[race])] + entries(hair[race]) + entries(skin[race])))
+    return [(chunk_id("APFS"), rows(sorted(style_rows))), (chunk_id("APCO"), rows(sorted(color_rows)))]
+
+
 def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=None, missions=None,
-                 professions=None, chapters=None):
+                 professions=None, chapters=None, appearance=None):
     """string_files: {language: [99 file ids]}; skills: {skill: record bytes};
     pvp_items, pvp_unlocks, missions: {index: words}; professions: {profession:
     [name, description, abbreviation text ids]}; chapters: {chapter: [name, short
-    name, title text ids]}. Tables not given are left out."""
+    name, title text ids]}; appearance: the arguments of appearance_chunks.
+    Tables not given are left out."""
     chunks = []
+    if appearance is not None:
+        chunks += appearance_chunks(*appearance)
     if string_files is not None:
         for ids in string_files.values():
             assert len(ids) == STRING_FILES_PER_LANGUAGE

@@ -31,12 +31,24 @@ def table():
     return texts
 
 
+# New characters' choices: four faces, six hair styles, eight hair colours and
+# six skin colours in each race, the colours all offered at random; the first
+# race stores its choices' indices, the others values of their own.
+R = constfmt.COLOR_FLAG_RANDOM
+APPEARANCE = (
+    [4, 4, 4],
+    [list(range(race * 6, race * 6 + 6)) for race in range(3)],
+    [[(race * 8 + i, R) for i in range(8)] for race in range(3)],
+    [[(race * 6 + i, R) for i in range(6)] for race in range(3)],
+)
+
+
 def archive_files():
     """{file id: {stream: bytes}}: the constant tables and the English string files."""
     ids = [FIRST_STRING_FILE_ID + n for n in range(constfmt.STRING_FILES_PER_LANGUAGE)]
     missions = {MISSION_DEFAULT: constfmt.mission(name=MISSION_DEFAULT_NAME, map_file=MISSION_DEFAULT_MAP_FILE_ID)}
     tables = constfmt.const_tables({ENGLISH: ids}, missions=missions, professions=texttable.PROFESSIONS,
-                                   chapters=texttable.CHAPTERS)
+                                   chapters=texttable.CHAPTERS, appearance=APPEARANCE)
     files = {CONST_TABLES_FILE_ID: {0: tables}}
     texts = table()
     for n, file_id in enumerate(ids):

@@ -1,6 +1,7 @@
 // The card pages' carousel.
 #include "qm/ui/game/charcreate/crcards.h"
 
+#include "qm/ui/game/charcreate/crpages.h"
 #include "qm/ui/uipvppvm.h"
 
 FrameId CrCardsCreate(FrameId page, const UiCardSelectParams& params) {
@@ -27,4 +28,19 @@ bool CrCardsChosen(const FrameMsgNotify& n, bool* activate, int* index) {
     *activate = notice.flag != 0;
     *index = notice.index;
     return true;
+}
+
+void CCrCardPage::OnShow(void* p1) {
+    if (p1)
+        FrameSendMsg(FrameGetChild(m_frameId, 0), UI_CARD_MSG_FADE_IN, nullptr, nullptr);
+}
+
+void CCrCardPage::OnChildNotify(const FrameMsgNotify* n) {
+    bool activate = false;
+    int index = -1;
+    if (!CrCardsChosen(*n, &activate, &index))
+        return;
+    Choose(index);
+    if (activate)
+        FrameNotify(m_frameId, CR_NOTIFY_CHOICE, 0, nullptr);
 }

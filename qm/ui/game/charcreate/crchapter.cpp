@@ -11,25 +11,15 @@ namespace {
 const UiCardSelectParams CARDS = {0.5f, 0.5f, 0, 0.5f, 1, 5};
 const unsigned s_chapterTexture[CR_RACES] = {164429, 164431, 205456};
 
-class CCrChapter : public CUiCtl {
+class CCrChapter : public CCrCardPage {
 public:
     void OnCreate(void* p1) override {
         m_context = CrPageContext(p1);
         Rebuild();
     }
-    void OnShow(void* p1) override {
-        if (p1)
-            FrameSendMsg(FrameGetChild(m_frameId, 0), UI_CARD_MSG_FADE_IN, nullptr, nullptr);
-    }
-    void OnChildNotify(const FrameMsgNotify* n) override {
-        bool activate = false;
-        int index = -1;
-        if (!CrCardsChosen(*n, &activate, &index))
-            return;
+    void Choose(int index) override {
         ASSERT_TEXT(index >= 0 && index < (int)CR_RACES, "chapter");
         CrContextSetChapter(m_context, (unsigned)index + 1);
-        if (activate)
-            FrameNotify(m_frameId, CR_NOTIFY_CHOICE, 0, nullptr);
     }
 
 private:
@@ -41,7 +31,6 @@ private:
         FrameSendMsg(cards, UI_CARD_MSG_SELECT, (void*)(uintptr_t)last, nullptr);
         CrContextSetChapter(m_context, last + 1);
     }
-    CCrContext* m_context = nullptr;
 };
 
 }  // namespace

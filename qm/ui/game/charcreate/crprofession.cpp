@@ -21,7 +21,7 @@ const float U1 = 0.8984375f, V1 = 0.876953125f;
 const unsigned CHILD_DESC = 1, CHILD_NAME = 2;
 const float DESC_Y = 68;
 
-class CCrProfession : public CUiCtl {
+class CCrProfession : public CCrCardPage {
 public:
     void OnCreate(void* p1) override {
         m_context = CrPageContext(p1);
@@ -33,19 +33,9 @@ public:
         for (unsigned msg : {CR_MSG_CHAPTER_CHANGED, CR_MSG_PROFESSION_CHANGED, CR_MSG_SEX_CHANGED})
             FrameRegisterBroadcast(m_frameId, msg);
     }
-    void OnShow(void* p1) override {
-        if (p1)
-            FrameSendMsg(FrameGetChild(m_frameId, 0), UI_CARD_MSG_FADE_IN, nullptr, nullptr);
-    }
-    void OnChildNotify(const FrameMsgNotify* n) override {
-        bool activate = false;
-        int index = -1;
-        if (!CrCardsChosen(*n, &activate, &index))
-            return;
+    void Choose(int index) override {
         ASSERT_TEXT(index >= 0 && index < (int)m_list.size(), "index < m_count");
         CrContextRequestProfession(m_context, m_list[(unsigned)index]);
-        if (activate)
-            FrameNotify(m_frameId, CR_NOTIFY_CHOICE, 0, nullptr);
     }
     void OnLayout(void* p1) override {
         const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
@@ -82,7 +72,6 @@ private:
         CtlTextSetCodedText(FrameGetChild(m_frameId, CHILD_NAME), TextEncodeId(ConstCharGetProfessionName(profession)));
         CtlTextSetCodedText(FrameGetChild(m_frameId, CHILD_DESC), TextEncodeId(s_desc[profession]));
     }
-    CCrContext* m_context = nullptr;
     UiCardSelectParams m_params = {};
     std::vector<unsigned> m_list;
 };

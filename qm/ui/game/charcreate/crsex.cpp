@@ -11,7 +11,7 @@ namespace {
 const UiCardSelectParams CARDS = {0.4f, 0.8f, -0.2f, 0, 1, 4};
 const unsigned s_picture[CR_SEXES] = {164467, 164465};
 
-class CCrSex : public CUiCtl {
+class CCrSex : public CCrCardPage {
 public:
     void OnCreate(void* p1) override {
         m_context = CrPageContext(p1);
@@ -22,18 +22,9 @@ public:
         Refresh();
         FrameRegisterBroadcast(m_frameId, CR_MSG_PROFESSION_CHANGED);
     }
-    void OnShow(void* p1) override {
-        if (p1)
-            FrameSendMsg(FrameGetChild(m_frameId, 0), UI_CARD_MSG_FADE_IN, nullptr, nullptr);
-    }
-    void OnChildNotify(const FrameMsgNotify* n) override {
-        bool activate = false;
-        int index = -1;
-        if (!CrCardsChosen(*n, &activate, &index) || index < 0 || index >= (int)CR_SEXES)
-            return;
-        CrContextSetSex(m_context, (unsigned)index);
-        if (activate)
-            FrameNotify(m_frameId, CR_NOTIFY_CHOICE, 0, nullptr);
+    void Choose(int index) override {
+        if (index >= 0 && index < (int)CR_SEXES)
+            CrContextSetSex(m_context, (unsigned)index);
     }
     void Refresh() {
         for (unsigned sex = 0; sex < CR_SEXES; ++sex)
@@ -41,7 +32,6 @@ public:
     }
 
 private:
-    CCrContext* m_context = nullptr;
 };
 
 }  // namespace

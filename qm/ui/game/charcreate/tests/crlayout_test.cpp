@@ -9,6 +9,7 @@
 
 #include "qm/ui/game/charcreate/charcreate.h"
 #include "qm/ui/game/charcreate/crappearancepick.h"
+#include "qm/ui/game/charcreate/crbodyscale.h"
 #include "qm/ui/game/charcreate/crcontext.h"
 #include "qm/ui/game/charcreate/crstate.h"
 
@@ -123,4 +124,33 @@ TEST(CharCreate, SlotOrderByName) {
         EXPECT_EQ(got, c.expected) << c.slot;
         EXPECT_TRUE(std::all_of(out + c.expected.size(), out + sizeof(out), [](uint8_t b) { return b == 0; }));
     }
+}
+
+TEST(CrBodyScale, PlacementBesideTheCharacter) {
+    // The extent in the scene's units must be one the scene reports.
+    struct Extent {
+        float bottom, top;
+        bool valid;
+    };
+    const Extent extents[] = {{0, 0, false}, {-0.5f, 1.2f, false}, {-1.1f, 0.5f, false}, {-1, 1, true}, {0, 0.4f, true}};
+    for (const Extent& e : extents)
+        EXPECT_EQ(CrBodyScaleExtentValid(e.bottom, e.top), e.valid) << e.bottom << " " << e.top;
+    // Placed again past a tenth of the height, or while the slider is faded out.
+    EXPECT_FALSE(CrBodyScaleNeedsPlace(0.5f, 0.54f, 1));
+    EXPECT_TRUE(CrBodyScaleNeedsPlace(0.5f, 0.56f, 1));
+    EXPECT_TRUE(CrBodyScaleNeedsPlace(0.5f, 0.44f, 1));
+    EXPECT_TRUE(CrBodyScaleNeedsPlace(0.5f, 0.5f, 0.1f));
+    EXPECT_EQ(CrBodyScaleToPixels(-1, 600), 0);
+    EXPECT_EQ(CrBodyScaleToPixels(0.5f, 600), 450);
+    // Feet at 100 and head at 400 pixels, the root 1024 wide.
+    const CrBodyScalePlacement p = CrBodyScalePlace(100, 400, 512);
+    EXPECT_EQ(p.sliderPos.x, 0);
+    EXPECT_EQ(p.sliderPos.y, 52);
+    EXPECT_EQ(p.sliderSize.x, 512);
+    EXPECT_EQ(p.sliderSize.y, 332);
+    EXPECT_EQ(p.markerPos.x, 480);
+    EXPECT_EQ(p.markerPos.y, 68);
+    EXPECT_EQ(p.markerSize.y, 300);
+    EXPECT_EQ(p.labelPos.x, 368);
+    EXPECT_EQ(p.labelPos.y, 182);
 }
