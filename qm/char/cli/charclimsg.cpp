@@ -11,6 +11,7 @@
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/item/cli/itemcli.h"
+#include "qm/mission/cli/missioncli.h"
 #include "qm/net/cli/netcli.h"
 
 namespace {
@@ -265,10 +266,14 @@ const uint32_t c4E[] = {CHAR_C_MOVE_TO_MAP_POINT, V, V, V, V};
 
 const uint32_t c66[] = {CHAR_C_CREATE_OPTION, V, V};
 const uint32_t cItemSlotColor[] = {ITEM_C_SLOT_COLOR, V, V};
+// The name's words, then the 8-byte value's two.
+const uint32_t cMissionCreate[] = {MISSION_C_CREATE_CHARACTER, V, V, V, V, V, V, V, V, V, V, V, V};
+static_assert(std::size(cMissionCreate) == 1 + MISSION_CREATE_NAME_CHARS / 2 + 2);
 
 #define CHAR_SEND(def) {def, (unsigned)std::size(def)}
 const MsgSendDef s_sends[] = {
-    CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46), CHAR_SEND(c4D), CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor),
+    CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46),           CHAR_SEND(c4D),
+    CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor), CHAR_SEND(cMissionCreate),
 };
 #undef CHAR_SEND
 
@@ -287,25 +292,11 @@ const MsgRecvDef s_recvs[] = {
 };
 #undef CHAR_RECV
 
-FCharCliSend s_send;
-
-void SendWords(const uint32_t words[], unsigned count) {
-    if (!s_send) {
-        LogPrintf(LOG_WARNING, "CharCli: no game connection for request %#x", words[0]);
-        return;
-    }
-    s_send(words, count);
-}
-
 }  // namespace
-
-void CharCliSetSendProc(FCharCliSend send) {
-    s_send = send;
-}
 
 void CharCliRequestCreateOption(unsigned campaign, unsigned profession) {
     const uint32_t words[] = {CHAR_C_CREATE_OPTION, campaign, profession};
-    SendWords(words, (unsigned)std::size(words));
+    ICharCliSend(words, (unsigned)std::size(words));
 }
 
 const MsgRecvDef* CharCliChannelGetRecvDefs(unsigned* count) {

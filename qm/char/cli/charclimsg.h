@@ -75,17 +75,15 @@ enum : uint32_t {
 
 // The receive table: its definitions and handlers.
 const MsgRecvDef* CharCliChannelGetRecvDefs(unsigned* count);
-// The send table: the character channel's requests and the item client's.
+// The send table: the character channel's requests and the item and
+// mission clients' (which go out on the same game connection).
 const MsgSendDef* CharCliChannelGetSendDefs(unsigned* count);
 // Adds the tables to protocol 0's channel, before its connections open (once
 // for each life of the channel).
 void CharCliChannelRegister();
 
-// Requests go out through the sender of the game connection that the
-// program's start installs (null removes it); without one a request is
-// dropped with a log line. The words are the message id and its fields.
-using FCharCliSend = void (*)(const uint32_t words[], unsigned count);
-void CharCliSetSendProc(FCharCliSend send);
+// Requests go out on the game connection the agent world holds; while there
+// is none they are dropped.
 // During creation: the campaign (0 for a PvP character) and the profession
 // asked of the game server for the character being made.
 void CharCliRequestCreateOption(unsigned campaign, unsigned profession);

@@ -82,11 +82,9 @@ ItemId ItemCliGetEquippedItem(unsigned slot);
 unsigned ItemCliGetEquipSlot(ItemId item);
 void ItemCliClearEquipment();
 
-// Requests of the item channel go out through the sender that the game
-// connection's side installs (null removes it); without one a request is
-// dropped with a log line. The words are the message id and its fields.
-using FItemCliSend = void (*)(const uint32_t words[], unsigned count);
-void ItemCliSetSendProc(FItemCliSend send);
+// Requests of the item channel go out on the game connection the agent
+// world holds (their layouts are in the character channel's send table);
+// while there is none they are dropped.
 // The colour chosen for an equipment slot while a character is created
 // (a slot past ITEM_EQUIP_SLOTS or a colour past ITEM_COLORS is an assertion).
 const unsigned ITEM_COLORS = 14;

@@ -1,14 +1,12 @@
 // The player's equipment and the item channel's requests.
-#include <iterator>
-
 #include "base/os/win32/core/ederror.h"
-#include "base/rtl/log.h"
+#include "engine/agent/agent.h"
+#include "net/msg/msgconn.h"
 #include "qm/item/cli/itemcli.h"
 
 namespace {
 
 ItemId s_equipped[ITEM_EQUIP_SLOTS];
-FItemCliSend s_send;
 
 }  // namespace
 
@@ -34,17 +32,10 @@ void ItemCliClearEquipment() {
         item = 0;
 }
 
-void ItemCliSetSendProc(FItemCliSend send) {
-    s_send = send;
-}
-
 void ItemCliRequestSlotColor(unsigned slot, unsigned color) {
     ASSERT(slot < ITEM_EQUIP_SLOTS);
     ASSERT(color < ITEM_COLORS);
     const uint32_t words[] = {ITEM_C_SLOT_COLOR, slot, color};
-    if (!s_send) {
-        LogPrintf(LOG_WARNING, "Item: no game connection for request %#x", ITEM_C_SLOT_COLOR);
-        return;
-    }
-    s_send(words, (unsigned)std::size(words));
+    if (MsgConn* conn = AgentGetConnection())
+        MsgConnSend(conn, (unsigned)sizeof(words), words);
 }

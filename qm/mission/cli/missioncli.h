@@ -81,12 +81,10 @@ uint64_t MissionCliGetServerTime();
 // server's time less the local one.
 void MissionCliSetServerTimeOffset(int64_t offset);
 
-// Requests of the mission channel go out through the sender that the game
-// connection's side installs (null removes it); without one a request is
-// dropped with a log line. The words are the message id and its fields, a
-// name as MISSION_CREATE_NAME_CHARS characters, two to a word.
-using FMissionCliSend = void (*)(const uint32_t words[], unsigned count);
-void MissionCliSetSendProc(FMissionCliSend send);
+// Requests of the mission channel go out on the game connection the agent
+// world holds (their layouts are in the character channel's send table);
+// while there is none they are dropped. A name goes as
+// MISSION_CREATE_NAME_CHARS characters, two to a word.
 // Character creation's create request: the new character's name (cut to
 // MISSION_CREATE_NAME_CHARS - 1 characters) and its 8-byte value, the packed
 // appearance and 0.

@@ -2,18 +2,9 @@
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
-#include "base/rtl/log.h"
+#include "engine/agent/agent.h"
+#include "net/msg/msgconn.h"
 #include "qm/mission/cli/missioncli.h"
-
-namespace {
-
-FMissionCliSend s_send;
-
-}  // namespace
-
-void MissionCliSetSendProc(FMissionCliSend send) {
-    s_send = send;
-}
 
 void MissionCliRequestCreateCharacter(const wchar_t name[], const uint32_t value[2]) {
     ASSERT(name && value);
@@ -23,9 +14,6 @@ void MissionCliRequestCreateCharacter(const wchar_t name[], const uint32_t value
         words[1 + i / 2] |= (uint32_t)(uint16_t)name[i] << (i % 2 * 16);
     words[1 + NAME_WORDS] = value[0];
     words[2 + NAME_WORDS] = value[1];
-    if (!s_send) {
-        LogPrintf(LOG_WARNING, "Mission: no game connection for request %#x", MISSION_C_CREATE_CHARACTER);
-        return;
-    }
-    s_send(words, (unsigned)(sizeof(words) / sizeof(words[0])));
+    if (MsgConn* conn = AgentGetConnection())
+        MsgConnSend(conn, (unsigned)sizeof(words), words);
 }

@@ -75,9 +75,9 @@ public:
     MsgConn* Conn() const { return m_conn; }
 
     // What the client sent since the last call, each message as the stand-in
-    // reads it (the id word, then the fields); a message that does not
-    // decode ends the list with an empty entry.
-    std::vector<std::vector<uint32_t>> Sent() {
+    // reads it (the id word, then the fields), or as the layouts given read
+    // it; a message that does not decode ends the list with an empty entry.
+    std::vector<std::vector<uint32_t>> Sent(const standin::Defs& defs = standin::GameClientDefs()) {
         MsgConnFlush(m_conn);
         std::vector<uint8_t> wire(s_written.begin() + (ptrdiff_t)m_readFrom, s_written.end());
         m_readFrom = s_written.size();
@@ -88,7 +88,7 @@ public:
         for (;;) {
             std::vector<uint8_t> memory;
             const int took =
-                standin::Decode(standin::GameClientDefs(), m_pending.data() + used, m_pending.size() - used, &memory);
+                standin::Decode(defs, m_pending.data() + used, m_pending.size() - used, &memory);
             if (took < 0)
                 out.emplace_back();
             if (took <= 0)

@@ -130,11 +130,8 @@ TEST_F(ItemCli, EquipmentAndTheSlotColourRequest) {
     ItemCliClear();
     EXPECT_EQ(ItemCliGetEquippedItem(4), 0u);
 
-    static std::vector<uint32_t> s_sent;
-    ItemCliRequestSlotColor(2, 5);  // no sender: dropped
-    ItemCliSetSendProc([](const uint32_t words[], unsigned count) { s_sent.assign(words, words + count); });
-    ItemCliRequestSlotColor(2, 13);
-    EXPECT_EQ(s_sent, (std::vector<uint32_t>{ITEM_C_SLOT_COLOR, 2, 13}));
+    // The request's words on the wire are read by the character client's
+    // tests, where the game connection's send table is.
+    ItemCliRequestSlotColor(2, 5);  // no game connection: dropped
     EXPECT_DEATH(ItemCliRequestSlotColor(2, ITEM_COLORS), "color < ITEM_COLORS");
-    ItemCliSetSendProc(nullptr);
 }

@@ -1,0 +1,77 @@
+// Creation's requests of the character, item and mission clients on the game
+// connection the agent world holds, read by their layouts on the wire; with
+// no connection they are dropped.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/agent/agent.h"
+#include "qm/char/cli/charclimsg.h"
+#include "qm/char/cli/tests/charclichannel.h"
+#include "qm/item/cli/itemcli.h"
+#include "qm/mission/cli/missioncli.h"
+
+namespace {
+
+using Words = std::vector<uint32_t>;
+constexpr uint32_t v = MsgField(MSG_FIELD_INT, 0, 4);
+
+// The requests' layouts as the game server reads them: the create option's
+// campaign and profession, the slot colour's slot and colour, and the
+// create request's name (twenty characters, two to a word) and 8-byte value.
+const standin::Defs& CreationDefs() {
+    static const standin::Defs s_defs = [] {
+        standin::Defs defs;
+        const uint32_t option[] = {0x66, v, v};
+        const uint32_t color[] = {0x74, v, v};
+        const uint32_t create[] = {0x91, v, v, v, v, v, v, v, v, v, v, v, v};
+        defs.Add(option, 3);
+        defs.Add(color, 3);
+        defs.Add(create, 13);
+        return defs;
+    }();
+    return s_defs;
+}
+
+class CharCliRequestTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_channel.Ready());
+        AgentSetConnection(m_channel.Conn());
+    }
+    void TearDown() override { AgentSetConnection(nullptr); }
+    CCharChannel m_channel;
+};
+
+}  // namespace
+
+TEST_F(CharCliRequestTest, CreationRequestsGoOnTheGameConnection) {
+    CharCliRequestCreateOption(0, 6);
+    ItemCliRequestSlotColor(2, 13);
+    const uint32_t value[2] = {0x04123456, 0};
+    MissionCliRequestCreateCharacter(L"Nora", value);
+    const uint32_t NO = L'N' | L'o' << 16, RA = L'r' | L'a' << 16;
+    EXPECT_EQ(m_channel.Sent(CreationDefs()),
+              (std::vector<Words>{{0x66, 0, 6}, {0x74, 2, 13}, {0x91, NO, RA, 0, 0, 0, 0, 0, 0, 0, 0, 0x04123456, 0}}));
+}
+
+TEST_F(CharCliRequestTest, ALongNameIsCutToNineteenCharactersAndTerminated) {
+    const uint32_t value[2] = {1, 2};
+    MissionCliRequestCreateCharacter(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ", value);
+    const std::vector<Words> sent = m_channel.Sent(CreationDefs());
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 13u);
+    EXPECT_EQ(sent[0][1], (uint32_t)(L'A' | L'B' << 16));
+    EXPECT_EQ(sent[0][10], (uint32_t)L'S');  // the twentieth character is the terminator
+    EXPECT_EQ(sent[0][11], 1u);
+    EXPECT_EQ(sent[0][12], 2u);
+}
+
+TEST_F(CharCliRequestTest, WithoutAConnectionNothingIsSent) {
+    AgentSetConnection(nullptr);
+    CharCliRequestCreateOption(1, 2);
+    ItemCliRequestSlotColor(0, 0);
+    const uint32_t value[2] = {};
+    MissionCliRequestCreateCharacter(L"Nora", value);
+    EXPECT_TRUE(m_channel.Sent(CreationDefs()).empty());
+}
