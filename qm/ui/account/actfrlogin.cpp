@@ -39,7 +39,9 @@ const unsigned TEXT_RENAMED = 315, TEXT_MAIL_SENT = 338;
 const unsigned OPTIONS_STYLE = 0x20000;
 const unsigned RATING_TEXT_STYLE = 0x4000, RATING_FONT_STYLE = 7;
 const unsigned ERROR_KIND_MATRIX = NETCLI_RESULT_MATRIX_CARD;
-const unsigned LOGO_LAYER = 7, LOGO_LAYER_FLAGS = 18;
+// Not the caret layer: that one shows only on the frame with the keyboard
+// focus, and the login dialog's fields hold it.
+const unsigned LOGO_LAYER = 5, LOGO_LAYER_FLAGS = 18;
 const unsigned BAR_LAYER = 1;
 const unsigned LANGUAGE_TRADITIONAL_CHINESE = 6, LANGUAGE_SIMPLIFIED_CHINESE = 7;
 const unsigned MATRIX_CELLS = 3;

@@ -14,7 +14,9 @@
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctlpage.h"
+#include "engine/frame/frmdrawi.h"
 #include "engine/frame/frmint.h"
+#include "engine/gr/grmodeli.h"
 #include "qm/const/consteula.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/ui/account/actaccount.h"
@@ -173,6 +175,28 @@ TEST_F(ActLoginTest, CreationMakesTheChildrenAndShowsTheLoginDialog) {
         EXPECT_TRUE(Field(code)) << code;
     EXPECT_FALSE(FrameIsEnabled(LoginButton()));  // nothing typed yet
     EXPECT_EQ(FrameGetFocus(), Field(ACT_CTL_LOGIN_CHILD_ACCOUNT));
+}
+
+// The logo is the frame's own content; the dialog's field holds the focus,
+// so nothing of the frame may hide with the caret.
+TEST_F(ActLoginTest, TheLogoShowsWithoutTheKeyboardFocus) {
+    FrameSetRect(m_parent, {0, 0}, {800, 600});
+    // Only the frame's own content is built: its children wait, hidden.
+    for (unsigned code = 0; code < ACT_FR_LOGIN_CHILD_DIALOG + ACT_LOGIN_DIALOGS; ++code)
+        if (const FrameId child = FrameGetChild(m_frame, code))
+            FrameShow(child, false);
+    FrameLayoutPass();
+    FrContentTick(0.016f);
+    ASSERT_NE(FrameGetFocus(), m_frame);
+    const CFrameContent& content = FrameFromId(m_frame)->m_content;
+    unsigned models = 0;
+    for (unsigned layer = 0; layer < content.m_layers.Count(); ++layer) {
+        for (HGrModel model : content.m_layers[layer]) {
+            ++models;
+            EXPECT_NE(IGrModelFromHandle(model)->m_submodel[0].visible, 0u) << "layer " << layer;
+        }
+    }
+    EXPECT_GE(models, 1u);
 }
 
 TEST_F(ActLoginTest, TheLoginButtonFollowsTheCredentials) {
