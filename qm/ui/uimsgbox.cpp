@@ -44,7 +44,9 @@ void DestroyIfValid(FrameId id) {
 const wchar_t* UiErrorWithCode(const wchar_t text[], unsigned code) {
     wchar_t digits[8];
     swprintf(digits, 8, L"%03u", code);
-    const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, text}, {TEXT_PARAM_STR1, 0, digits}, {}};
+    // The code is the second value: as a first literal it would name "%str1%"
+    // too, which the message fills, and never show.
+    const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, text}, {TEXT_PARAM_STR1 + 1, 0, digits}, {}};
     return TextEncodeParams(STR_ERROR_WITH_CODE, params);
 }
 

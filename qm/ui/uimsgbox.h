@@ -50,7 +50,8 @@ const wchar_t* UiErrorDurationText(unsigned duration, unsigned type);
 const wchar_t* UiErrorTerritoryText(int territory, const NetAddress* address, bool* addressShown);
 const wchar_t* UiErrorPortalText(const UiErrorRecord* record, unsigned* errorCode);
 const wchar_t* UiErrorAppendAddress(unsigned code, const NetAddress* address, const wchar_t text[]);
-// An error box's text: string 1240 with the text and the code in at least three digits.
+// An error box's text: string 1240 with the text as "%str1%" and the code in at
+// least three digits as "%str2%".
 const wchar_t* UiErrorWithCode(const wchar_t text[], unsigned code);
 // The string of a login library sub-code; 0 when it has none.
 unsigned UiErrorPortalSubCodeText(unsigned subCode);

@@ -298,7 +298,7 @@ ROWS = [
     (1000, "Meadow Crossing"),
 
     # Message boxes, error boxes and waiting dialogs.
-    (1240, "%str1%"),
+    (1240, "%str1%\n\nError code %str2%"),
     (1241, "%str1% (%str2%)"),
     (38864, "%str1% (%str2%, %str3%)"),
     (1272, "An unknown error happened."),

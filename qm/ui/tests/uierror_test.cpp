@@ -148,7 +148,7 @@ TEST_F(UiErrorTest, BoxesByCode) {
     // Code 5: string 1240 with the code's text and "005".
     const FrameId box = UiErrorBoxCreateCode(parent, 1, 5);
     const std::wstring inner = Id(1258);
-    const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, inner.c_str()}, {TEXT_PARAM_STR1, 0, L"005"}, {}};
+    const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, inner.c_str()}, {TEXT_PARAM_STR1 + 1, 0, L"005"}, {}};
     EXPECT_EQ(Coded(UiErrorWithCode(inner.c_str(), 5)), Coded(TextEncodeParams(1240, params)));
     EXPECT_TRUE(FrameHasClass(box, UiMsgBoxProc));
     EXPECT_TRUE(FrameGetChild(FrameGetChild(box, 0), 5));  // OK only
