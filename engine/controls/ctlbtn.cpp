@@ -173,7 +173,8 @@ void Build(const FrameMsgHdr* hdr, const Button* button, const FrameMsgBuildCont
     const FrameId id = hdr->frameId;
     const CtlBtnBoxArt box = BoxArt(id);
     const bool hasBox = HasBox(hdr->styles);
-    const float height = msg.frame.y1 - msg.frame.y0, width = msg.frame.x1 - msg.frame.x0;
+    // The box, image and caption layers are placed by the client camera.
+    const float height = msg.clientHeight, width = msg.clientWidth;
     FrameRect art = {0, 0, 0, 0};
     FrameVec2 dims = {0, 0};
     if (button->imageList)

@@ -220,11 +220,13 @@ ART = [
     (195338, 32, 32, bevel(FACE_ON_TOP, FACE_ON_BOTTOM, light=DARK, dark=LIGHT)),
     (134703, 32, 32, bevel(GREY_TOP, GREY_BOTTOM)),
     (134700, 32, 32, glow((255, 255, 255), 60)),
-    # Check boxes: the box's six images, and the row's faces (plain, on, disabled).
+    # Check boxes: the box's six images, and the row's faces (plain, on,
+    # disabled), which cover the whole row: a faint shade, the tick alone
+    # telling the state, so a row never reads as a bar.
     (134699, 128, 32, check_images(21, 6)),
-    (134709, 32, 32, bevel(FIELD, FIELD, width=1, alpha=160, light=FIELD, dark=FIELD)),
-    (134708, 32, 32, bevel(FACE_ON_TOP, FACE_ON_TOP, width=1, alpha=160, light=FIELD_EDGE, dark=FIELD_EDGE)),
-    (134707, 32, 32, bevel(FIELD, FIELD, width=1, alpha=100, light=FIELD, dark=FIELD)),
+    (134709, 32, 32, bevel(FIELD, FIELD, width=1, alpha=60, light=FIELD, dark=FIELD)),
+    (134708, 32, 32, bevel(FIELD, FIELD, width=1, alpha=60, light=FIELD, dark=FIELD)),
+    (134707, 32, 32, bevel(FIELD, FIELD, width=1, alpha=40, light=FIELD, dark=FIELD)),
     # Edit fields, unfocused and focused.
     (134716, 32, 16, field(FIELD_EDGE)),
     (134717, 32, 16, field(FIELD_FOCUS)),

@@ -31,13 +31,13 @@ const DWORD EXIT_MS = 60000;
 
 // The UI lays out in the window's pixels (the test display's window is
 // 1280 x 1024). The login dialog stands with its upper left corner at
-// (489, 357): its account field takes the focus first, its remember box
-// (without its art) is a bar of 290 x 10 pixels at (509, 427), the Login
-// button's centre is 170 x 285 into it.
+// (489, 357): its account field takes the focus first, the Login button's
+// centre is 170 x 285 into it. The logo, 512 x 128, stands centred 18
+// pixels below the window's top edge, its golden letters in the middle.
 const unsigned WINDOW[2] = {1280, 1024};
 const float LOGIN[2] = {659, 642};
-const unsigned REMEMBER[4] = {509, 427, 799, 437};  // x0, y0, x1, y1 (exclusive)
-const uint32_t REMEMBER_COLOR = 0x8080FF;
+const unsigned LOGO[4] = {384, 18, 896, 146};  // x0, y0, x1, y1 (exclusive)
+const unsigned LOGO_GOLD_MIN = 3000;           // pixels of its letters, at the least
 const float ACCOUNT[2] = {640, 404};   // in the account field
 const float PASSWORD[2] = {700, 480};  // in the password field
 // The login frame's options button, at the lower right.
@@ -61,6 +61,19 @@ const float PLAY[2] = {452, 989};
 const float AWAY[2] = {640, 300};  // over no card: no card grows under the mouse
 // The loading screen's name line, without the content's form at the lower left.
 const unsigned NAME_LINE[4] = {0, 1000, 200, 1024};
+
+// The pixels of the logo's golden letters in the rectangle: bright red,
+// green between, little blue.
+unsigned GoldIn(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, unsigned y1) {
+    unsigned count = 0;
+    for (unsigned y = y0; y < y1 && y < shot.height; ++y)
+        for (unsigned x = x0; x < x1 && x < shot.width; ++x) {
+            const uint32_t p = shot.Pixel(x, y);
+            const unsigned red = p >> 16 & 255, green = p >> 8 & 255, blue = p & 255;
+            count += red >= 180 && green >= 110 && green < red && blue + 60 <= green;
+        }
+    return count;
+}
 
 // The options dialog as it stands: its caption bar, its close box, its
 // border at its four edges, and nothing of its border outside them.
@@ -171,23 +184,24 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     SetForegroundWindow(window);
     const CPlayer player(window);
 
-    // The login screen: its remember box where the form puts it, and
-    // nothing of that colour around it.
+    // The login screen: its logo where the login frame puts it, golden
+    // letters on both sides of the middle, and none of them around it.
     RECT client;
     GetClientRect(window, &client);
     ASSERT_EQ((unsigned)client.right, WINDOW[0]);
     ASSERT_EQ((unsigned)client.bottom, WINDOW[1]);
-    // (Its label's text draws over a few of its pixels.)
-    const unsigned* r = REMEMBER;
-    const unsigned barArea = (r[2] - r[0]) * (r[3] - r[1]);
+    const unsigned* r = LOGO;
+    const unsigned middle = (r[0] + r[2]) / 2;
     const WindowShot login = WaitForPicture(window, [&](const WindowShot& shot) -> std::optional<unsigned> {
-        const unsigned count = ColorIn(shot, r[0], r[2], r[1], r[3], REMEMBER_COLOR);
-        return count >= barArea * 9 / 10 ? std::optional(count) : std::nullopt;
+        const unsigned count = GoldIn(shot, r[0], r[2], r[1], r[3]);
+        return count >= LOGO_GOLD_MIN ? std::optional(count) : std::nullopt;
     });
     ASSERT_TRUE(login.width) << run.Log();
     QmSave(login, "qm/main/tests/road-1-login.png");
-    const unsigned bar = ColorIn(login, r[0], r[2], r[1], r[3], REMEMBER_COLOR);
-    EXPECT_EQ(ColorIn(login, r[0] - 4, r[2] + 4, r[1] - 4, r[3] + 4, REMEMBER_COLOR), bar);
+    const unsigned gold = GoldIn(login, r[0], r[2], r[1], r[3]);
+    EXPECT_GE(GoldIn(login, r[0], middle, r[1], r[3]), gold / 3);
+    EXPECT_GE(GoldIn(login, middle, r[2], r[1], r[3]), gold / 3);
+    EXPECT_EQ(GoldIn(login, r[0] - 8, r[2] + 8, 0, r[3] + 8), gold);
 
     // The options dialog at its place, its rows inside it; closed by its
     // close box, then opened again and closed by Escape.

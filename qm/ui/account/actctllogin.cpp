@@ -15,6 +15,7 @@
 #include "engine/text/text.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/account/actlogin.h"
+#include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlskin.h"
 #include "qm/ui/ui.h"
 
@@ -122,8 +123,11 @@ void Create(FrameId ctl, unsigned styles, const ActLoginNames* names) {
     if (*account)
         CtlEditSetText(accountEdit, account);
     if (!(styles & ACT_CTL_LOGIN_STYLE_NO_REMEMBER)) {
-        const FrameId remember = FrameCreate(ctl, CTL_BTN_STYLE_CHECK, ACT_CTL_LOGIN_CHILD_REMEMBER, CtlBtnProc,
-                                             (uintptr_t)TextEncodeId(TEXT_REMEMBER), L"BtnRemember");
+        // The game's check box: a box with its tick beside the caption, where
+        // the plain button would colour its whole row while checked.
+        const FrameId remember = FrameCreate(ctl, CTL_BTN_STYLE_CHECK | UI_BTN_STYLE_ART, ACT_CTL_LOGIN_CHILD_REMEMBER,
+                                             CtlBtnProc, (uintptr_t)TextEncodeId(TEXT_REMEMBER), L"BtnRemember");
+        FramePushClass(remember, UiCtlBtnProc, UI_BTN_CHECK);
         CtlBtnSetChecked(remember, PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS) != 0);
     }
     CreateLabel(ctl, ACT_CTL_LOGIN_CHILD_PASSWORD_TEXT, TEXT_PASSWORD, L"TxtPassword");

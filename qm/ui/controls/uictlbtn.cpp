@@ -70,10 +70,15 @@ int UiCtlBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_FILL: {
         const FrameMsgFill* fill = (const FrameMsgFill*)p1;
         if (fill->fill == CTL_BTN_FILL_FACE && (hdr->styles & UI_BTN_STYLE_ART)) {
-            FrameAddArtBorderThirds(id, fill->rect, UiArtPath(FaceArt(id, hdr->styles, hdr->flags)).path, {32, 32},
+            // The whole button: the margins keep the label inside the art's
+            // border, which the default fill's client rectangle would leave out.
+            FrameVec2 size = {0, 0};
+            FrameGetGeometry(id, nullptr, &size, nullptr, nullptr);
+            const FrameRect face = {0, 0, size.x, size.y};
+            FrameAddArtBorderThirds(id, face, UiArtPath(FaceArt(id, hdr->styles, hdr->flags)).path, {32, 32},
                                     ART_TEXOP, 0, fill->layer);
             if (FrameIsMouseOver(id))
-                FrameAddArtFile(id, fill->rect, UiArtPath(ART_HOVER).path, {32, 32}, {{0, 0}, {32, 32}, 14, 0x100000},
+                FrameAddArtFile(id, face, UiArtPath(ART_HOVER).path, {32, 32}, {{0, 0}, {32, 32}, 14, 0x100000},
                                 fill->layer);
             return 0;
         }

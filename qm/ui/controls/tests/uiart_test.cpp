@@ -2,10 +2,13 @@
 // vertices with several texture sets, and the panel's margins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "engine/controls/ctlbtn.h"
 #include "engine/controls/tests/ctltest.h"
+#include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uiart.h"
 
 namespace {
@@ -81,6 +84,40 @@ TEST_F(UiArtTest, BulletOnlyWithTheBackgroundLayer) {
     FrameInvalidateLayers(text, 1u << 6);
     Render();
     EXPECT_EQ(Layer(text, 0).size(), background + 1);  // not added again for another layer
+}
+
+// An art button's face fills the button, its margins only keep the caption
+// inside the art's border; the caption and a check box's mark are centred on
+// the client rectangle, which their layers are placed by.
+TEST_F(UiArtTest, AnArtButtonsFaceFillsTheButtonUnderItsCentredCaption) {
+    const struct {
+        unsigned classFlags;
+        FrameVec2 size;
+    } cases[] = {{0, {120, 30}}, {UI_BTN_CHECK, {200, 24}}};
+    for (const auto& c : cases) {
+        const FrameId id = Make(UiCtlBtnProc, {10, 10}, c.size, UI_BTN_STYLE_ART | (c.classFlags ? CTL_BTN_STYLE_CHECK : 0));
+        FrameModifyClassFlags(id, UiCtlBtnProc, c.classFlags, 0);
+        CtlBtnSetText(id, L"Log in");
+        Render();
+        const FrameRect m = FrameGetMargins(id);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (HGrModel face : Layer(id, 0))
+            for (const FrameModelVertex& v : Vertices(face)) {
+                x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+            }
+        EXPECT_EQ((FrameRect{x0, y0, x1, y1}), (FrameRect{0, 0, c.size.x, c.size.y})) << c.classFlags;
+        const float clientCentre = (c.size.y - m.y0 - m.y1) / 2;
+        for (unsigned layer : {4u, (unsigned)FRAME_LAYER_TEXT}) {
+            float low = 1e9f, high = -1e9f;
+            for (HGrModel model : Layer(id, layer))
+                for (const FrameModelVertex& v : Vertices(model))
+                    low = std::min(low, v.y), high = std::max(high, v.y);
+            if (low > high)
+                continue;  // no box on a plain button
+            EXPECT_NEAR((low + high) / 2, clientCentre, 1.5f) << c.classFlags << " layer " << layer;
+        }
+        FrameDestroy(id);
+    }
 }
 
 }  // namespace
