@@ -173,8 +173,11 @@ void Build(const FrameMsgHdr* hdr, const Button* button, const FrameMsgBuildCont
     const FrameId id = hdr->frameId;
     const CtlBtnBoxArt box = BoxArt(id);
     const bool hasBox = HasBox(hdr->styles);
-    // The box, image and caption layers are placed by the client camera.
-    const float height = msg.clientHeight, width = msg.clientWidth;
+    // The box, image and caption layers are placed by the client camera: they
+    // centre on the client's height; the caption may span the frame's width,
+    // from left to right in client units, so no margin cuts it.
+    const float height = msg.clientHeight;
+    const float left = msg.frame.x0 - msg.client.x0, right = msg.frame.x1 - msg.client.x0;
     FrameRect art = {0, 0, 0, 0};
     FrameVec2 dims = {0, 0};
     if (button->imageList)
@@ -191,7 +194,7 @@ void Build(const FrameMsgHdr* hdr, const Button* button, const FrameMsgBuildCont
     }
     const wchar_t* display = button->caption.Display();
     if ((msg.invalidLayers & 1u << FRAME_LAYER_TEXT) && display && FrameIsValid(id)) {
-        const FrameRect caption = {art.x1 + (hasBox ? box.gap : 0), 0, width, height};
+        const FrameRect caption = {art.x1 > art.x0 ? art.x1 + (hasBox ? box.gap : 0) : left, 0, right, height};
         const unsigned flags = hasBox ? FRAME_TEXT_VCENTRE : FRAME_TEXT_VCENTRE | FRAME_TEXT_CENTRE;
         FrameSendTextMsg(id, CTL_BTN_MSG_DRAW_CAPTION, display, flags, caption, FRAME_TEXT_STYLE_DEFAULT, 2, 0,
                          (button->state & STATE_BLINK_HIDDEN) != 0, nullptr);

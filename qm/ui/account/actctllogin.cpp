@@ -125,8 +125,8 @@ void Create(FrameId ctl, unsigned styles, const ActLoginNames* names) {
     if (!(styles & ACT_CTL_LOGIN_STYLE_NO_REMEMBER)) {
         // The game's check box: a box with its tick beside the caption, where
         // the plain button would colour its whole row while checked.
-        const FrameId remember = FrameCreate(ctl, CTL_BTN_STYLE_CHECK | UI_BTN_STYLE_ART, ACT_CTL_LOGIN_CHILD_REMEMBER,
-                                             CtlBtnProc, (uintptr_t)TextEncodeId(TEXT_REMEMBER), L"BtnRemember");
+        const FrameId remember = FrameCreate(ctl, CTL_BTN_STYLE_CHECK, ACT_CTL_LOGIN_CHILD_REMEMBER, CtlBtnProc,
+                                             (uintptr_t)TextEncodeId(TEXT_REMEMBER), L"BtnRemember");
         FramePushClass(remember, UiCtlBtnProc, UI_BTN_CHECK);
         CtlBtnSetChecked(remember, PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS) != 0);
     }

@@ -69,7 +69,8 @@ int UiCtlBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     case FRAME_MSG_FILL: {
         const FrameMsgFill* fill = (const FrameMsgFill*)p1;
-        if (fill->fill == CTL_BTN_FILL_FACE && (hdr->styles & UI_BTN_STYLE_ART)) {
+        // A check box's face is art too: the art style would take its box away.
+        if (fill->fill == CTL_BTN_FILL_FACE && ((hdr->styles & UI_BTN_STYLE_ART) || (hdr->flags & UI_BTN_CHECK))) {
             // The whole button: the margins keep the label inside the art's
             // border, which the default fill's client rectangle would leave out.
             FrameVec2 size = {0, 0};

@@ -95,7 +95,7 @@ TEST_F(UiArtTest, AnArtButtonsFaceFillsTheButtonUnderItsCentredCaption) {
         FrameVec2 size;
     } cases[] = {{0, {120, 30}}, {UI_BTN_CHECK, {200, 24}}};
     for (const auto& c : cases) {
-        const FrameId id = Make(UiCtlBtnProc, {10, 10}, c.size, UI_BTN_STYLE_ART | (c.classFlags ? CTL_BTN_STYLE_CHECK : 0));
+        const FrameId id = Make(UiCtlBtnProc, {10, 10}, c.size, c.classFlags ? CTL_BTN_STYLE_CHECK : UI_BTN_STYLE_ART);
         FrameModifyClassFlags(id, UiCtlBtnProc, c.classFlags, 0);
         CtlBtnSetText(id, L"Log in");
         Render();
@@ -108,13 +108,18 @@ TEST_F(UiArtTest, AnArtButtonsFaceFillsTheButtonUnderItsCentredCaption) {
         EXPECT_EQ((FrameRect{x0, y0, x1, y1}), (FrameRect{0, 0, c.size.x, c.size.y})) << c.classFlags;
         const float clientCentre = (c.size.y - m.y0 - m.y1) / 2;
         for (unsigned layer : {4u, (unsigned)FRAME_LAYER_TEXT}) {
-            float low = 1e9f, high = -1e9f;
+            float low = 1e9f, high = -1e9f, leftmost = 1e9f, rightmost = -1e9f;
             for (HGrModel model : Layer(id, layer))
-                for (const FrameModelVertex& v : Vertices(model))
+                for (const FrameModelVertex& v : Vertices(model)) {
                     low = std::min(low, v.y), high = std::max(high, v.y);
+                    leftmost = std::min(leftmost, v.x), rightmost = std::max(rightmost, v.x);
+                }
             if (low > high)
                 continue;  // no box on a plain button
             EXPECT_NEAR((low + high) / 2, clientCentre, 1.5f) << c.classFlags << " layer " << layer;
+            if (!c.classFlags) {  // a plain caption centres on the button, in client units
+                EXPECT_NEAR((leftmost + rightmost) / 2, c.size.x / 2 - m.x0, 1.5f);
+            }
         }
         FrameDestroy(id);
     }
