@@ -20,6 +20,13 @@ export PULSE_SERVER=unix:/nonexistent           # keep the pulse hooks of Wine a
 export LC_ALL=C.UTF-8
 unset LANGUAGE
 
+# A script that stops on an error names the step that failed: a test whose emulator
+# gave up before the program ran shows why, not an empty output.
+qm_name_failures() {
+  set -E
+  trap 'rc=$?; echo "${0##*/tools/}: \"$BASH_COMMAND\" failed (exit $rc)" >&2' ERR
+}
+
 # Whether this prefix's wineserver runs (it carries the prefix in its environment).
 qm_server_running() {
   local pid
