@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -420,24 +419,30 @@ TEST(ErrReportText, ErrorLogsSkipRecentRepeats) {
 }
 
 namespace {
-std::atomic<unsigned> s_ticks;
-std::atomic<bool> s_stop;
+unsigned s_ticks;
+bool s_stop;
+// The ticker calls nothing: unoptimised, std::atomic's operators are calls, and a
+// thread suspended at their return shows a frame the 32-bit walk can step over
+// Ticker from. The compiler's atomic built-ins are inline instructions.
 DWORD WINAPI Ticker(void*) {
-    while (!s_stop)
-        ++s_ticks;
+    while (!__atomic_load_n(&s_stop, __ATOMIC_RELAXED))
+        __atomic_fetch_add(&s_ticks, 1u, __ATOMIC_RELAXED);
     return 0;
+}
+unsigned Ticks() {
+    return __atomic_load_n(&s_ticks, __ATOMIC_RELAXED);
 }
 // Whether the ticker passes `before` within 10 s, however busy the machine is.
 bool WaitForTicks(unsigned before) {
-    for (DWORD start = GetTickCount(); s_ticks.load() == before && GetTickCount() - start < 10000;)
+    for (DWORD start = GetTickCount(); Ticks() == before && GetTickCount() - start < 10000;)
         Sleep(1);
-    return s_ticks.load() != before;
+    return Ticks() != before;
 }
 }  // namespace
 
 TEST_F(ErrDump, ThreadDumpGoesOn) {
-    s_ticks = 0;
-    s_stop = false;
+    __atomic_store_n(&s_ticks, 0u, __ATOMIC_RELAXED);
+    __atomic_store_n(&s_stop, false, __ATOMIC_RELAXED);
     HANDLE worker = CreateThread(nullptr, 0, Ticker, nullptr, 0, nullptr);
     ASSERT_NE(worker, nullptr);
     // Dumped before it first runs, its stack would not reach Ticker yet.
@@ -448,8 +453,8 @@ TEST_F(ErrDump, ThreadDumpGoesOn) {
     ErrDumpThread threads[] = {{worker, L"Worker"}, {self, L"Main"}};
     ErrWriteDump(threads, 2);
     // Resumed: the worker ticks again, however busy the machine is.
-    EXPECT_TRUE(WaitForTicks(s_ticks));
-    s_stop = true;
+    EXPECT_TRUE(WaitForTicks(Ticks()));
+    __atomic_store_n(&s_stop, true, __ATOMIC_RELAXED);
     WaitForSingleObject(worker, INFINITE);
     CloseHandle(worker);
     CloseHandle(self);
