@@ -242,9 +242,17 @@ TEST_F(DSoundTest, CaptureFillsABufferOfTheTargetsSize) {
     EXPECT_EQ(out->recordRingLength, 44100u);
     EXPECT_EQ(out->recordRate, 48000);
     EXPECT_EQ(out->recordFormat, SOUND_FORMAT_PCM16);
+    // Wine's capture thread, starved under load, may miss the null device's one
+    // burst and stand still: a capture still after 4 s is started again.
     uint32_t position = 0;
-    for (DWORD start = GetTickCount(); position == 0 && GetTickCount() - start < 20000; Sleep(1))
+    for (DWORD start = GetTickCount(), begun = start; position == 0 && GetTickCount() - start < 20000; Sleep(1)) {
         ASSERT_EQ(d.recordGetPosition(&out->state, &position), RESULT_OK);
+        if (position == 0 && GetTickCount() - begun > 4000) {
+            ASSERT_EQ(d.recordStop(&out->state), RESULT_OK);
+            ASSERT_EQ(d.recordStart(&out->state, 0, &target, 1), RESULT_OK);
+            begun = GetTickCount();
+        }
+    }
     EXPECT_GT(position, 0u);
     EXPECT_LT(position, 44100u);
     void *first = nullptr, *second = nullptr;

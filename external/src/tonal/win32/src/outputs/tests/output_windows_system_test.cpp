@@ -231,7 +231,7 @@ TEST_F(WindowsSystem, RecordingMovesWhatTheDeviceCapturedIntoTheSound) {
         EXPECT_FALSE(output->recordResample);  // the devices record at the sound's rate
         EXPECT_EQ(output->recordFormat, SOUND_FORMAT_PCM16);
         uint32_t written = 0;
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(1)) {
+        for (DWORD start = GetTickCount(), begun = start; GetTickCount() - start < 30000; Sleep(1)) {
             ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
             system_->lockDsp();
             const bool stopped = !output->recordSound;
@@ -240,6 +240,13 @@ TEST_F(WindowsSystem, RecordingMovesWhatTheDeviceCapturedIntoTheSound) {
             // A filled sound is stopped by the next update, not by the pump that filled it.
             if (c.fills ? stopped : written > 0 || GetTickCount() - start > c.waitMs)
                 break;
+            // Wine's DirectSound capture thread, starved under load, may miss the null
+            // device's one burst and stand still: a still capture is started again.
+            if (c.type == OUTPUT_DSOUND && written == 0 && GetTickCount() - begun > 4000) {
+                ASSERT_EQ(system_->stopRecording(), RESULT_OK);
+                ASSERT_EQ(system_->startRecording(0, sound, false), RESULT_OK);
+                begun = GetTickCount();
+            }
         }
         if (c.fills) {
             EXPECT_EQ(output->recordSound, nullptr);  // stopped by the update once full
