@@ -7,48 +7,31 @@
 #include <vector>
 
 // For tests under Wine: a scratch folder of this host seen from both sides
-// (/tmp/<name>-<pid> is Z:\tmp\<name>-<pid> to the test), and a way to run
-// this host's own tools (ImageMagick, sox) in it as judges of what we wrote.
+// (<cache>/tmp/<name>-<pid> on the host is Z:\...\<name>-<pid> to the test),
+// and a way to run this host's own tools (ImageMagick, sox) in it as judges
+// of what we wrote. The folder goes, with all the test made inside, when the
+// object does.
 class HostFolder {
 public:
-    explicit HostFolder(const char* name) {
-        const std::string leaf = std::string(name) + "-" + std::to_string(GetCurrentProcessId());
-        unix_ = "/tmp/" + leaf;
-        win_ = "Z:\\tmp\\" + leaf;
-        CreateDirectoryA(win_.c_str(), nullptr);
-    }
+    explicit HostFolder(const char* name)
+        : HostFolder(At{ScratchRoot() + "/" + name + "-" + std::to_string(GetCurrentProcessId())}) {}
     // A folder of the caller's choosing, by its path on this host (Z: is the
-    // host's root): Wine numbers its processes afresh for every prefix, so
-    // runs beside ours can share a /tmp folder of the same name and pid.
+    // host's root).
     struct At {
         std::string unixPath;
     };
-    explicit HostFolder(const At& at) : unix_(at.unixPath), win_("Z:" + at.unixPath) {
-        for (char& c : win_)
-            c = c == '/' ? '\\' : c;
+    explicit HostFolder(const At& at) : unix_(at.unixPath), win_(WinPath(at.unixPath)) {
         CreateDirectoryA(win_.c_str(), nullptr);
     }
-    ~HostFolder() {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((win_ + "\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA((win_ + "\\" + found.cFileName).c_str());
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryA(win_.c_str());
-    }
+    ~HostFolder() { Remove(win_); }
+    HostFolder(const HostFolder&) = delete;
+    HostFolder& operator=(const HostFolder&) = delete;
 
     std::string Win(const std::string& file) const { return win_ + "\\" + file; }
     std::string Unix(const std::string& file) const { return unix_ + "/" + file; }
 
     static bool HaveTool(const char* unixPath) {
-        std::string path = std::string("Z:") + unixPath;
-        for (char& c : path)
-            c = c == '/' ? '\\' : c;
-        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        return GetFileAttributesA(WinPath(unixPath).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
     // Runs a shell script of our own fixed text natively (Wine starts Unix
@@ -104,6 +87,40 @@ public:
     }
 
 private:
+    static std::string WinPath(const std::string& unixPath) {
+        std::string path = "Z:" + unixPath;
+        for (char& c : path)
+            c = c == '/' ? '\\' : c;
+        return path;
+    }
+    // The run's own cache (tools/wine/run's QM_CACHE), else /tmp: Wine numbers
+    // its processes afresh for every prefix, so two clones' runs side by side
+    // would share /tmp/<name>-<pid>.
+    static std::string ScratchRoot() {
+        char cache[MAX_PATH];
+        const DWORD length = GetEnvironmentVariableA("QM_CACHE", cache, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH || cache[0] != '/')
+            return "/tmp";
+        const std::string root = std::string(cache, length) + "/tmp";
+        CreateDirectoryA(WinPath(root).c_str(), nullptr);
+        return root;
+    }
+    static void Remove(const std::string& folder) {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string name = found.cFileName, path = folder + "\\" + name;
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileA(path.c_str());
+                else if (name != "." && name != "..")
+                    Remove(path);
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryA(folder.c_str());
+    }
+
     std::string unix_;
     std::string win_;
 };
