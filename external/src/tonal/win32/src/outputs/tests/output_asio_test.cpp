@@ -21,8 +21,11 @@ using namespace tonal_test;
 
 namespace {
 
-const char kDriversKey[] = "Software\\QmTonalTest\\asio";
-const char kClassesKey[] = "Software\\QmTonalTest\\clsid";
+// The test's own keys, one set per process: the 32- and 64-bit programs (and two
+// runs side by side) share the prefix's registry.
+const std::string kTestKey = "Software\\QmTonalTest-" + std::to_string(GetCurrentProcessId());
+const std::string kDriversKey = kTestKey + "\\asio";
+const std::string kClassesKey = kTestKey + "\\clsid";
 const char kLongName[] = "Studio Interface With A Rather Long Name";  // 40 characters
 
 std::string ClassText(const CLSID& clsid) {
@@ -49,14 +52,14 @@ void SetString(HKEY root, const std::string& key, const char* value, const std::
 
 // Registers a class for the list's check of the driver's DLL.
 void RegisterClass(const CLSID& clsid, const std::string& dll) {
-    std::string key = std::string(kClassesKey) + "\\" + ClassText(clsid);
+    std::string key = kClassesKey + "\\" + ClassText(clsid);
     SetString(HKEY_CURRENT_USER, key, nullptr, "test ASIO driver");
     SetString(HKEY_CURRENT_USER, key + "\\InprocServer32", nullptr, dll);
     SetString(HKEY_CURRENT_USER, key + "\\InprocServer32", "ThreadingModel", "Both");
 }
 
 void RegisterDriver(const char* subkey, const CLSID& clsid, const char* description) {
-    std::string key = std::string(kDriversKey) + "\\" + subkey;
+    std::string key = kDriversKey + "\\" + subkey;
     SetString(HKEY_CURRENT_USER, key, "clsid", ClassText(clsid));
     if (description)
         SetString(HKEY_CURRENT_USER, key, "description", description);
@@ -83,7 +86,7 @@ protected:
                                             &cookies_[n]),
                       S_OK);
         }
-        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QmTonalTest");
+        RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey.c_str());
         RegisterClass(TestAsioClass(0), TestDllPath());
         RegisterClass(TestAsioClass(1), TestDllPath() + ".missing");
         RegisterClass(TestAsioClass(2), TestDllPath());
@@ -94,8 +97,8 @@ protected:
         RegisterDriver("3 Plain Key", TestAsioClass(2), nullptr);
         RegisterDriver("4 long", TestAsioClass(3), kLongName);
         RegisterDriver("5 broken", TestAsioClass(9), "Broken");
-        RegOpenKeyExA(HKEY_CURRENT_USER, kDriversKey, 0, KEY_READ, &drivers_);
-        RegOpenKeyExA(HKEY_CURRENT_USER, kClassesKey, 0, KEY_READ, &classes_);
+        RegOpenKeyExA(HKEY_CURRENT_USER, kDriversKey.c_str(), 0, KEY_READ, &drivers_);
+        RegOpenKeyExA(HKEY_CURRENT_USER, kClassesKey.c_str(), 0, KEY_READ, &classes_);
         AsioDriverListSetRoots(drivers_, classes_);
         OutputWin32Install();  // the systems made from here on offer the output
     }
@@ -106,7 +109,7 @@ protected:
         for (DWORD cookie : cookies_)
             CoRevokeClassObject(cookie);
         CoUninitialize();
-        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QmTonalTest");
+        RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey.c_str());
     }
     void SetUp() override {
         OutputFixture::SetUp();
@@ -173,7 +176,7 @@ TEST_F(AsioTest, ListsDriversWithAnExistingDllNumberedWithoutGaps) {
 }
 
 TEST_F(AsioTest, RegistryValuesThatDoNotFitOrAreNotTextListNoDriverOrFallBackToTheKeyName) {
-    const std::string hostile = std::string(kDriversKey) + "\\0 hostile";
+    const std::string hostile = kDriversKey + "\\0 hostile";
     // A description too long for the entry: the key's name is used.
     RegisterDriver("0 hostile", TestAsioClass(0), std::string(200, 'd').c_str());
     // A class id that is not text, or too long to be one: not listed.
@@ -187,7 +190,7 @@ TEST_F(AsioTest, RegistryValuesThatDoNotFitOrAreNotTextListNoDriverOrFallBackToT
     SetString(HKEY_CURRENT_USER, hostile + "y", "clsid", std::string(300, '{'));
     // A class whose DLL path is longer than a path may be: not listed.
     const CLSID longPath = TestAsioClass(5);
-    SetString(HKEY_CURRENT_USER, std::string(kClassesKey) + "\\" + ClassText(longPath) + "\\InprocServer32", nullptr,
+    SetString(HKEY_CURRENT_USER, kClassesKey + "\\" + ClassText(longPath) + "\\InprocServer32", nullptr,
               std::string(600, 'p'));
     RegisterDriver("0 hostilez", longPath, "Long Path");
 
@@ -202,7 +205,7 @@ TEST_F(AsioTest, RegistryValuesThatDoNotFitOrAreNotTextListNoDriverOrFallBackToT
     AsioDriverListDestroy(list);
     for (const char* suffix : {"", "x", "y", "z"})
         RegDeleteTreeA(HKEY_CURRENT_USER, (hostile + suffix).c_str());
-    RegDeleteTreeA(HKEY_CURRENT_USER, (std::string(kClassesKey) + "\\" + ClassText(longPath)).c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, (kClassesKey + "\\" + ClassText(longPath)).c_str());
 }
 
 TEST_F(AsioTest, ANameThatDoesNotFitIsCutWithDotsAndShortBuffersNeverOverrun) {
