@@ -417,6 +417,19 @@ ROWS = [
     (96055, "Sixth chapter"), (96056, "Chapter 6"), (96057, "The sixth chapter"),
 ]
 
+# The message of the day beside the login: its heading, and the announcements
+# of the seasons and the weekly rotations (a header and a line each), one of
+# which shows on any date.
+ROWS += [(33250, "News")]
+ROWS += [(string_id, "Seasonal event") for string_id in range(99835, 99861, 2)]
+ROWS += [(string_id, "A seasonal event is on in the world.") for string_id in range(99836, 99861, 2)]
+ROWS += [(string_id, "This week's event") for string_id in range(100057, 100087, 2)]
+ROWS += [(string_id, "A weekly event is on this week.") for string_id in range(100058, 100087, 2)]
+
+# The game view's performance overlay (frame rates and the message rate) and
+# the server's load after it; a character's line in the log (name, message).
+ROWS += [(1115, "Frames %num1% / %num2%, messages %num3% a second"), (1864, "%str1% %str2%")]
+
 # The login service's refusals by sub-code: (first sub-code, last, first string id).
 REFUSALS = [
     (1001, 1008, 39379), (1009, 1021, 39388), (1022, 1022, 38529), (1023, 1032, 39401), (1036, 1049, 39411),
