@@ -205,5 +205,6 @@ void GmViewShowAnnouncement(FrameId view, const wchar_t codedText[]) {
     ASSERT_TEXT(codedText, "msg.createParam");
     if (const FrameId old = DialogGetFrame(view, DLG_ANNOUNCEMENT))
         FrameDestroy(old);
-    GmViewOpenDialog(view, DLG_ANNOUNCEMENT, true, (uintptr_t)codedText);
+    if (GmViewOpenDialog(view, DLG_ANNOUNCEMENT, true, (uintptr_t)codedText))
+        LogPrintf(LOG_INFO, "GmView: announcement shown");
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "qm/ui/game/gmview.h"  // the view's child codes
 
 enum : unsigned {
     DLG_AGENT_COMMANDER0 = 0,
@@ -77,7 +78,6 @@ enum : unsigned {
 };
 const unsigned DLG_AGENT_COMMANDERS = 7;  // ids 0..6
 const unsigned GM_VIEW_CHILD_DIALOG_FIRST = 18;    // child code of dialog 0
-const unsigned CONTROL_DIRECTLY_MAPPED_TERM = 134;  // child codes of HUD controls and dialogs are below
 const unsigned GM_START_MENU_NONE = 17;             // START_MENU_ITEMS: a dialog without a start-menu item
 const unsigned GM_VIEW_CHILD_CHAT = 12;
 const unsigned GM_CHAT_MSG_DIALOGS_CLOSED = 70;

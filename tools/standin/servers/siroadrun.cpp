@@ -74,6 +74,9 @@ void RoadServers::Run() {
         if (!m_hold)
             for (auto& [conn, world] : worlds)
                 world.Enter(conn);
+        if (m_tell)
+            for (auto& [conn, world] : worlds)
+                world.Tell(conn);
         for (Conn* conn : conns) {
             Message msg;
             while (conn->WaitMessage(&msg, 0)) {

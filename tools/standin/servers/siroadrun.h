@@ -30,6 +30,8 @@ public:
     // Every step the road saw so far, in order.
     std::vector<std::string> Steps();
     void ReleaseWorld() { m_hold = false; }
+    // The players in the world are told their announcement and bulleted texts.
+    void TellWorld() { m_tell = true; }
     // The ids of the messages the game connections carried so far, in order.
     std::vector<uint32_t> GameMessages();
     // The account's characters as the road's requests left them.
@@ -47,6 +49,7 @@ private:
     std::vector<uint32_t> m_gameMessages;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_hold{false};
+    std::atomic<bool> m_tell{false};
     std::thread m_thread;
 };
 

@@ -122,6 +122,13 @@ void World::Enter(Conn* conn) {
     SendWalker(conn);
     Send(conn, WorldPlayerAgent(WORLD_PLAYER, WORLD_AGENT_PLAYER));
     Send(conn, WorldAgentReady(WORLD_AGENT_PLAYER));
+}
+
+void World::Tell(Conn* conn) {
+    if (!m_entered || m_told)
+        return;
+    m_told = true;
+    Step("told");
     for (const MsgBuilder& text : WorldTexts())
         Send(conn, text);
 }

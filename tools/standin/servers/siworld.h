@@ -71,6 +71,8 @@ const float WORLD_PLAYER_SPEED = 288;
 class World : public Steps {
 public:
     void Enter(Conn* conn);
+    // Once, after the entry: the announcement and the bulleted texts for the player.
+    void Tell(Conn* conn);
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
@@ -85,6 +87,7 @@ private:
     void WalkTo(Conn* conn, float x, float y, unsigned nowMs);
 
     bool m_entered = false;
+    bool m_told = false;
     unsigned m_turnMs = 0;
     float m_walkerX = WORLD_WALKING_X;
     float m_walkerDir = 1;

@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
                 continue;
             printf("%s connection: key exchange done\n", ProtocolName(conn->Protocol()));
             conns.push_back({conn, false});
-            if (conn->Protocol() == 0)
+            if (conn->Protocol() == 0) {
                 worlds[conn].Enter(conn);
+                worlds[conn].Tell(conn);
+            }
         }
         for (Watched& w : conns) {
             standin::Message msg;
