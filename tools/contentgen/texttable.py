@@ -426,6 +426,34 @@ ROWS += [(string_id, "A seasonal event is on in the world.") for string_id in ra
 ROWS += [(string_id, "This week's event") for string_id in range(100057, 100087, 2)]
 ROWS += [(string_id, "A weekly event is on this week.") for string_id in range(100058, 100087, 2)]
 
+# The account's dialogs and pages beside the login: the choice of game
+# account, the second factor's code, the e-mail validation and its change,
+# the address and e-mail pages, the account's content.
+ROWS += [
+    (33, "Submit"), (43, "Please check the marked fields."), (44, "Where the account is registered."),
+    (54, "We use the address only for this account."), (79, "Choose a country"),
+    (87, "Play time: %num1%:%num2%"), (88, "%num1% %str1%"), (89, "one %str1%"),
+    (120, "%num1% counted"), (124, "No minor additions"), (125, "And more"),
+    (126, "Major additions"), (127, "Minor additions"),
+    (297, "A password has at least eight characters."), (310, "Change the e-mail address"),
+    (316, "The two addresses differ."), (317, "That is the address the account has now."),
+    (334, "The account's e-mail address is not confirmed"), (335, "Change the e-mail address"),
+    (336, "Send the confirmation mail again"), (337, "Continue without confirming"),
+    (312, "New e-mail address"), (313, "The new address again"),
+    (341, "A mail to reset the password was sent."),
+    (31429, "Enter the address this account's mail goes to."), (53716, "Store"),
+    (59769, "Billing"), (88097, "The account holds several game accounts. Choose one to play."),
+    (88922, "Enter the code your authenticator shows."), (97913, "Account web page"),
+    (100276, "Code"), (100277, "Remember this computer"), (100278, "Lost your authenticator?"),
+]
+# Character creation's buttons, labels and help.
+ROWS += [(27, "Back"), (28, "Next"), (348, "Create a character"), (359, "Name"),
+         (409, "Show the head"), (418, "Height"), (438, "Drag to turn the camera; the wheel zooms.")]
+
+# The game view's windows: the announcement dialog's title, the bulleted
+# texts' queue.
+ROWS += [(823, "Announcement"), (733, "Notes")]
+
 # The game view's performance overlay (frame rates and the message rate) and
 # the server's load after it; a character's line in the log (name, message).
 ROWS += [(1115, "Frames %num1% / %num2%, messages %num3% a second"), (1864, "%str1% %str2%")]

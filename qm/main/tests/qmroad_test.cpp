@@ -47,6 +47,8 @@ const float OPTIONS[2] = {1212, 984};
 // draw its caption bar, the border of its body and its close box.
 const unsigned DIALOG[4] = {340, 282, 940, 742};
 const uint32_t CAPTION_COLOR = 0x304060, BORDER_COLOR = 0x687890, CLOSE_COLOR = 0xA0A8B8;
+// The announcement dialog's left and right edges: 420 wide, centred.
+const unsigned ANNOUNCEMENT[2] = {430, 850};
 const float CLOSE_BOX[2] = {924, 292};
 // The error box over the login dialog, its border crossing the middle row
 // at its left and right edges and the middle column at its top and bottom.
@@ -132,7 +134,7 @@ bool WaitFor(Condition condition) {
 // The world: the ground under the camera fills the lower quarter of the
 // window (nothing of the loading screen's dark; the archive has no ground
 // texture, so it is a plain light grey), the deck prop stands ahead (its
-// model's brown) and the three agents by it (the plain bodies' grey blue).
+// model's brown) and the three agents by it (the figures' blue tunics).
 // The shades are the colours' as the light leaves them: told by their
 // channels' proportions.
 bool Ground(uint32_t c) {
@@ -143,9 +145,9 @@ bool Deck(uint32_t c) {
     const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
     return r > 60 && r * 10 > g * 14 && g * 10 > b * 16;
 }
-bool AgentBody(uint32_t c) {
+bool AgentTunic(uint32_t c) {
     const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
-    return r > 60 && std::abs(r - g) < 8 && b * 10 > r * 11;
+    return b > 60 && b * 10 > r * 15 && b * 10 > g * 12;
 }
 template <class Kind>
 unsigned CountOf(const WindowShot& shot, Kind kind) {
@@ -163,8 +165,8 @@ bool WorldShown(const WindowShot& shot) {
             if (!Ground(shot.Pixel(x, y)))
                 return false;
     // Counted on every fourth pixel: the deck covers about a tenth of the
-    // window, the agents a fiftieth.
-    return CountOf(shot, Deck) > 15000 && CountOf(shot, AgentBody) > 3000;
+    // window, the three tunics about a two hundredth.
+    return CountOf(shot, Deck) > 15000 && CountOf(shot, AgentTunic) > 800;
 }
 
 }  // namespace
@@ -353,6 +355,24 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     // A click on the ground ahead walks there (0x44).
     player.Click(WINDOW[0] / 2.0f, WINDOW[1] * 0.8f);
     ASSERT_TRUE(WaitFor([&] { return sent(0x44) >= 1; })) << "the ground point";
+
+    // The server's announcement opens its dialog over the world: 420 x 300
+    // in the middle of the window, its border crossing the middle row.
+    servers.TellWorld();
+    ASSERT_TRUE(run.WaitLog("GmView: announcement shown", QM_STEP_MS)) << run.Log();
+    const auto announced = [](const WindowShot& shot) -> std::optional<bool> {
+        bool left = false, right = false;
+        for (unsigned x = ANNOUNCEMENT[0] - 10; x < ANNOUNCEMENT[0] + 10; ++x)
+            left |= NearAt(shot, x, WINDOW[1] / 2, BORDER_COLOR);
+        for (unsigned x = ANNOUNCEMENT[1] - 10; x < ANNOUNCEMENT[1] + 10; ++x)
+            right |= NearAt(shot, x, WINDOW[1] / 2, BORDER_COLOR);
+        return left && right ? std::optional(true) : std::nullopt;
+    };
+    const WindowShot told = WaitForPicture(window, announced);
+    if (!told.width)
+        QmSave(QmCapture(window), "build/road-8-announcement-failed.png");
+    ASSERT_TRUE(told.width) << run.Log();
+    QmSave(told, "qm/main/tests/road-8-announcement.png");
 
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u) << run.Log();
