@@ -35,6 +35,12 @@ const unsigned BROADCASTS[] = {FRAME_MSG_PRE_RENDER, FRAME_MSG_TICK, FRAME_MSG_R
 
 GmViewState s_view;
 
+// A dialog opens hidden while the HUD it belongs to is (the view's hidden bytes).
+bool ChildHidden(FrameId, unsigned code) {
+    return code < CONTROL_DIRECTLY_MAPPED_TERM && s_view.hidden[code];
+}
+const GmViewDialogHooks DIALOG_HOOKS = {ChildHidden, nullptr};
+
 void Create(FrameId frame, uintptr_t connectFlags) {
     GmViewState& v = s_view;
     v = {};
@@ -64,6 +70,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     (void)MISSION_FLAG_REFLECT;  // the mission flags come with the mission's state
     ASSERT_TEXT(!FrameGetChild(frame, GMVIEW_CHILD_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     GmViewHudCreate(frame);
+    GmViewDialogsSetHooks(&DIALOG_HOOKS);
     GmViewCreateBlurbQueue(frame);
     FrameApplyForm(frame, L"GmView");
     GmViewCustomizeAll(frame);
@@ -80,6 +87,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
 }
 
 void Destroy() {
+    GmViewDialogsSetHooks(nullptr);
     GmWalkShutdown();
     GmViewTextsDestroy();
     GmCamReset();
