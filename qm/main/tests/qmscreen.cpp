@@ -47,12 +47,18 @@ void CPlayer::Move(float x, float y) const {
     Send(mouse);
 }
 
+const DWORD CLICK_STEP_MS = 40;
+
+// As a hand clicks: the pointer arrives, rests, presses and lets go a
+// moment later, so the program sees each in a frame of its own as it would
+// a player's, not three events in one look at the queue.
 void CPlayer::Click(float x, float y) const {
-    std::vector<INPUT> mouse;
-    Mouse(&mouse, x, y, MOUSEEVENTF_MOVE);
-    Mouse(&mouse, x, y, MOUSEEVENTF_LEFTDOWN);
-    Mouse(&mouse, x, y, MOUSEEVENTF_LEFTUP);
-    Send(mouse);
+    for (const DWORD flags : {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+        std::vector<INPUT> mouse;
+        Mouse(&mouse, x, y, flags);
+        Send(mouse);
+        Sleep(CLICK_STEP_MS);
+    }
 }
 
 void CPlayer::Type(const wchar_t text[]) const {

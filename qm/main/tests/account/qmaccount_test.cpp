@@ -133,8 +133,10 @@ protected:
         m_installed.reset();
         QmRun::RemoveFolder(m_folder);
     }
-    // The login typed into the fields as a player types it.
+    // The login typed into the fields as a player types it, once the login
+    // dialog stands drawn: a dialog that went before it may still be going.
     void LogIn(const wchar_t account[]) {
+        ASSERT_TRUE(Settled(m_window).width) << m_run.Log();
         m_player->Click(ACCOUNT[0], ACCOUNT[1]);
         m_player->Key(VK_END);
         for (unsigned i = 0; i < 40; ++i)
@@ -145,7 +147,10 @@ protected:
         m_player->Click(LOGIN[0], LOGIN[1]);
     }
     WindowShot Step(const char logLine[], const char picture[]) {
-        EXPECT_TRUE(m_run.WaitLog(logLine, QM_STEP_MS)) << m_run.Log();
+        if (!m_run.WaitLog(logLine, QM_STEP_MS)) {
+            QmSave(QmCapture(m_window), (std::string("build/failed-") + picture).c_str());
+            ADD_FAILURE() << "no \"" << logLine << "\", the window in build/failed-" << picture << "\n" << m_run.Log();
+        }
         const WindowShot shot = Settled(m_window);
         QmSave(shot, (std::string("qm/main/tests/account/") + picture).c_str());
         return shot;
