@@ -41,9 +41,18 @@ def level_blocks(side):
     return max(1, side // 4)
 
 
-def painted_levels(rng, c0, c1, alpha, levels=LEVELS, side=SIDE):
+def scaled(colour, factor):
+    """An RGB565 colour with each channel times factor, kept in range."""
+    channels = [(colour >> 11, 31), (colour >> 5 & 63, 63), (colour & 31, 31)]
+    r, g, b = (min(top, max(0, round(v * factor))) for v, top in channels)
+    return r << 11 | g << 5 | b
+
+
+def painted_levels(rng, c0, c1, alpha, levels=LEVELS, side=SIDE, drift=None, index=None):
     """Every level of one colour pair, the indices at random, the alpha of
-    texel (x, y) of a level of side s from alpha(x / s, y / s) (0 .. 15)."""
+    texel (x, y) of a level of side s from alpha(x / s, y / s) (0 .. 15);
+    with drift, each block's pair scaled by drift(u, v) at the block's middle;
+    with index, each texel's index index(u, v) in place of a random one."""
     out = []
     for level in range(levels):
         s = max(1, side >> level)
@@ -51,9 +60,14 @@ def painted_levels(rng, c0, c1, alpha, levels=LEVELS, side=SIDE):
         data = bytearray()
         for by in range(n):
             for bx in range(n):
-                alphas = [alpha((4 * bx + t % 4 + 0.5) / max(s, 4), (4 * by + t // 4 + 0.5) / max(s, 4))
-                          for t in range(16)]
-                data += block(alphas, c0, c1, [rng.randrange(4) for _ in range(16)])
+                at = [((4 * bx + t % 4 + 0.5) / max(s, 4), (4 * by + t // 4 + 0.5) / max(s, 4)) for t in range(16)]
+                alphas = [alpha(u, v) for u, v in at]
+                pair = (c0, c1)
+                if drift:
+                    f = drift((bx + 0.5) / n, (by + 0.5) / n)
+                    pair = (scaled(c0, f), scaled(c1, f))
+                indices = [index(u, v) for u, v in at] if index else [rng.randrange(4) for _ in range(16)]
+                data += block(alphas, *pair, indices)
         out.append(bytes(data))
     return out
 

@@ -1,16 +1,19 @@
 """The map the stand-in servers put a player on: the generated test map (mapgen)
 in its stored form as stream 0 of an archive file, named under that file's
-pseudo path, and the models its props and ground cover name by their file names
-alone, which the client finds beside itself."""
+pseudo path, its ground's tile textures as archive files (stream 0) that the
+terrain names by their pseudo paths, and the models its props and ground cover
+name by their file names alone, which the client finds beside itself."""
 import importlib.machinery
 import importlib.util
 import os
 import sys
 import tempfile
 
+import groundtex
 import texts
 
 PSEUDO_BASE, PSEUDO_RANGE = 256, 65280
+GROUND_FILE_ID = 0x00FD0101  # and up, one per tile texture
 
 
 def pseudo_path(file_id):
@@ -33,13 +36,16 @@ def generate():
     mapgen = _mapgen()
     with tempfile.TemporaryDirectory() as out:
         argv = sys.argv
+        ground = {GROUND_FILE_ID + i: {0: data} for i, data in enumerate(groundtex.textures())}
         sys.argv = ["mapgen", "--out", out, "--name", pseudo_path(texts.MISSION_DEFAULT_MAP_FILE_ID)]
+        for file_id in ground:
+            sys.argv += ["--texture", pseudo_path(file_id)]
         try:
             mapgen.main()
         finally:
             sys.argv = argv
         with open(os.path.join(out, "strip.map"), "rb") as f:
-            files = {texts.MISSION_DEFAULT_MAP_FILE_ID: {0: f.read()}}
+            files = {texts.MISSION_DEFAULT_MAP_FILE_ID: {0: f.read()}, **ground}
         models = {}
         for name in sorted(os.listdir(out)):
             if name.endswith(".mdl"):
