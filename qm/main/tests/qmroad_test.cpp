@@ -132,14 +132,14 @@ bool WaitFor(Condition condition) {
 }
 
 // The world: the ground under the camera fills the lower quarter of the
-// window (nothing of the loading screen's dark; the archive has no ground
-// texture, so it is a plain light grey), the deck prop stands ahead (its
+// window (nothing of the loading screen's dark: the content's grass, sand
+// and meadow, each far more green than blue), the deck prop stands ahead (its
 // model's brown) and the three agents by it (the figures' blue tunics).
 // The shades are the colours' as the light leaves them: told by their
 // channels' proportions.
 bool Ground(uint32_t c) {
-    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
-    return r > 180 && std::abs(r - g) < 8 && std::abs(g - b) < 8;
+    const int g = c >> 8 & 255, b = c & 255;
+    return g > 40 && g * 10 > b * 13;
 }
 bool Deck(uint32_t c) {
     const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
@@ -324,7 +324,14 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     if (!world.width)
         QmSave(QmCapture(window), "build/road-6-world-failed.png");
     ASSERT_TRUE(world.width) << run.Log();
-    QmSave(world, "qm/main/tests/road-6-world.png");
+    QmSave(world, "qm/main/tests/road-6-world.png", true);
+    // The ground below the horizon is textured: nowhere the solid white the
+    // client draws for a ground texture it could not load.
+    unsigned white = 0;
+    for (unsigned y = WINDOW[1] / 2; y < WINDOW[1]; y += 4)
+        for (unsigned x = 0; x < WINDOW[0]; x += 4)
+            white += Near(world.Pixel(x, y), 0xFFFFFF);
+    EXPECT_EQ(white, 0u) << "white ground";
     // The performance overlay's line stands in its frame along the upper left
     // of the view, over the sky; nothing of it outside its frame.
     unsigned inside = 0, outside = 0;
@@ -351,7 +358,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     ASSERT_TRUE(nearer.width) << run.Log();
     EXPECT_GE(sent(0x43), 1u) << run.Log();
     ASSERT_TRUE(WaitFor([&] { return sent(0x4D) >= 1; })) << "the stop" << run.Log();
-    QmSave(nearer, "qm/main/tests/road-7-walked.png");
+    QmSave(nearer, "qm/main/tests/road-7-walked.png", true);
     // A click on the ground ahead walks there (0x44).
     player.Click(WINDOW[0] / 2.0f, WINDOW[1] * 0.8f);
     ASSERT_TRUE(WaitFor([&] { return sent(0x44) >= 1; })) << "the ground point";
@@ -372,7 +379,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     if (!told.width)
         QmSave(QmCapture(window), "build/road-8-announcement-failed.png");
     ASSERT_TRUE(told.width) << run.Log();
-    QmSave(told, "qm/main/tests/road-8-announcement.png");
+    QmSave(told, "qm/main/tests/road-8-announcement.png", true);
 
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u) << run.Log();

@@ -35,9 +35,10 @@ WindowShot QmCapture(HWND window) {
     return shot;
 }
 
-void QmSave(const WindowShot& shot, const char name[]) {
+void QmSave(const WindowShot& shot, const char name[], bool palette) {
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(QM_SOURCE_DIR "/") + name).c_str()));
+        const std::string path = std::string(palette ? "PNG8:" : "") + QM_SOURCE_DIR "/" + name;
+        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", path.c_str()));
     }
 }
 

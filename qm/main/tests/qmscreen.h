@@ -52,8 +52,10 @@ WindowShot WaitForPicture(HWND window, Look look) {
     return {};
 }
 
-// Kept as a PNG under the tree's folder (a path from the tree's root).
-void QmSave(const WindowShot& shot, const char name[]);
+// Kept as a PNG under the tree's folder (a path from the tree's root); with
+// palette in 256 colours, for the pictures of the world, whose shaded ground
+// weighs several times more in full colour.
+void QmSave(const WindowShot& shot, const char name[], bool palette = false);
 
 // Real input through the system's input queue to the game window, the one
 // with the focus, at its client pixels: the client takes it in the order it
