@@ -9,6 +9,7 @@
 #include "engine/frame/frame.h"
 #include "engine/map/map.h"
 #include "qm/agentview/agentview.h"
+#include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclimsg.h"
 #include "qm/char/cli/charcliworld.h"
 #include "qm/const/constmission.h"
@@ -49,8 +50,9 @@ void OnMapEnter(unsigned mission, unsigned mapKind) {
 void OnAgentCreate(AgentId agent, uint32_t def, uint32_t defObject) {
     if (!s_views)
         return;
+    // A player's character knows its player: the own one shows its fights' numbers.
     if (def == QM_AGENTDEF_CHAR)
-        AvCharCreate(agent, defObject);
+        AvCharCreateEx(agent, defObject, CharCliAgentGetPlayer(agent));
 }
 
 void OnAgentRemove(AgentId agent) {

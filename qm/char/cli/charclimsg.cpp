@@ -189,7 +189,7 @@ int OnAgent(const void* msg, uintptr_t) {
     state.def = m.U(8);
     state.defObject = m.U(9);
     state.teamToken = m.U(10);
-    CharCliWorldOnAgent(state);
+    CharCliWorldOnAgent(state, m.U(11));
     return 1;
 }
 
@@ -249,7 +249,7 @@ const uint32_t sF1[] = {CHAR_S_STATUS_NOW, V, V};
 const uint32_t sF2[] = {CHAR_S_STATUS, V, V};
 const uint32_t s1C0[] = {CHAR_S_MAP_ENTER, V, V, V, V, V};
 const uint32_t s1C1[] = {CHAR_S_CLASS, V, V, V, V, V};
-const uint32_t s1C2[] = {CHAR_S_AGENT, V, V, V, V, V, V, V, V, V, V, V};
+const uint32_t s1C2[] = {CHAR_S_AGENT, V, V, V, V, V, V, V, V, V, V, V, V};
 const uint32_t s1C3[] = {CHAR_S_PLAYER_AGENT, V, V};
 const uint32_t s1C4[] = {CHAR_S_AGENT_READY, V};
 const uint32_t s1C5[] = {CHAR_S_AGENT_REMOVE, V};

@@ -43,7 +43,7 @@ enum : uint32_t {
     // The way into a map: this client's own numbers.
     CHAR_S_MAP_ENTER = 0x1c0,     // mission, map kind, district (signed), district language, player
     CHAR_S_CLASS = 0x1c1,         // class, flags, appearance, profession, level
-    CHAR_S_AGENT = 0x1c2,         // agent, x, y (f32), plane, velocity x, y, direction x, y (f32), def, object, team
+    CHAR_S_AGENT = 0x1c2,         // agent, x, y (f32), plane, velocity x, y, direction x, y (f32), def, object, team, player (0 none)
     CHAR_S_PLAYER_AGENT = 0x1c3,  // player, agent
     CHAR_S_AGENT_READY = 0x1c4,   // agent
     CHAR_S_AGENT_REMOVE = 0x1c5,  // agent

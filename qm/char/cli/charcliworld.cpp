@@ -47,16 +47,23 @@ bool CharCliWorldOnMapEnter(const CharCliMapEntry& entry) {
     return true;
 }
 
-bool CharCliWorldOnAgent(const AgentState& state) {
+bool CharCliWorldOnAgent(const AgentState& state, uint32_t playerId) {
     if (!ICharCliContext()->worldEntered)
         return Drop("agent outside a map", state.id);
+    if (playerId >= AGENT_ID_LIMIT)
+        return Drop("agent of player", playerId);
     const bool known = AgentIsValid(state.id);
     uint32_t def = QM_AGENTDEF_NONE, object = 0;
     if (known && (!AgentGetDef(state.id, &def, &object) || def != state.def || object != state.defObject))
         return Drop("agent changing its kind", state.id);
+    // Its views were made knowing whose it is.
+    if (known && playerId && CharCliAgentGetPlayer(state.id) != playerId)
+        return Drop("agent changing its player", state.id);
     // The world checks the id, the kind and the numbers.
     if (!AgentSync(state))
         return false;
+    if (playerId)
+        CharCliPlayerSetAgent(playerId, state.id);
     if (!known)
         if (const CharCliWorldHooks* hooks = Hooks())
             hooks->agentCreate(state.id, state.def, state.defObject);

@@ -36,7 +36,9 @@ struct CharCliMapEntry {
     uint32_t playerId;          // non-zero
 };
 bool CharCliWorldOnMapEnter(const CharCliMapEntry& entry);
-bool CharCliWorldOnAgent(const AgentState& state);
+// A player's character names its player (0: none), who holds it before the
+// views hear of the agent, so that they know whose it is from the start.
+bool CharCliWorldOnAgent(const AgentState& state, uint32_t playerId);
 bool CharCliWorldOnPlayerAgent(uint32_t playerId, AgentId agent);
 bool CharCliWorldOnAgentInit(AgentId agent);
 bool CharCliWorldOnAgentRemove(AgentId agent);

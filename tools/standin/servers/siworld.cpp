@@ -58,12 +58,12 @@ MsgBuilder WorldClass(uint32_t classId, uint32_t flags, uint32_t appearance, uin
 }
 
 MsgBuilder WorldAgent(uint32_t agent, float x, float y, uint32_t plane, float vx, float vy, float dx, float dy,
-                      uint32_t def, uint32_t object, uint32_t team) {
+                      uint32_t def, uint32_t object, uint32_t team, uint32_t player) {
     MsgBuilder b(S_AGENT);
     b.V(agent);
     F(F(b, x), y).V(plane);
     F(F(F(F(b, vx), vy), dx), dy);
-    return b.V(def).V(object).V(team);
+    return b.V(def).V(object).V(team).V(player);
 }
 
 MsgBuilder WorldPlayerAgent(uint32_t player, uint32_t agent) {
@@ -89,15 +89,15 @@ const Defs& WorldClientDefs() {
 const Defs& WorldServerDefs() {
     static const Defs s_defs = [] {
         Defs defs = GameServerDefs();
-        const uint32_t rows[][12] = {
+        const uint32_t rows[][13] = {
             {S_MAP_ENTER, v, v, v, v, v},
             {S_CLASS, v, v, v, v, v},
-            {S_AGENT, v, v, v, v, v, v, v, v, v, v, v},
+            {S_AGENT, v, v, v, v, v, v, v, v, v, v, v, v},
             {S_PLAYER_AGENT, v, v},
             {S_AGENT_READY, v},
             {S_AGENT_REMOVE, v},
         };
-        const unsigned counts[] = {6, 6, 12, 3, 2, 2};
+        const unsigned counts[] = {6, 6, 13, 3, 2, 2};
         for (unsigned i = 0; i < 6; ++i)
             defs.Add(rows[i], counts[i]);
         AddTextDefs(&defs);
@@ -116,7 +116,7 @@ void World::Enter(Conn* conn) {
     Send(conn, WorldClass(WORLD_CLASS_PLAYER, 0, 0, PROFESSION, LEVEL));
     Send(conn, WorldClass(WORLD_CLASS_FIGURE, 0, 0, PROFESSION, LEVEL));
     Send(conn, WorldAgent(WORLD_AGENT_PLAYER, WORLD_PLAYER_X, WORLD_PLAYER_Y, 0, 0, 0, 0, 1, DEF_CHAR,
-                          WORLD_CLASS_PLAYER, TEAM_NONE));
+                          WORLD_CLASS_PLAYER, TEAM_NONE, WORLD_PLAYER));
     Send(conn, WorldAgent(WORLD_AGENT_STANDING, WORLD_STANDING_X, WORLD_STANDING_Y, 0, 0, 0, 1, 0, DEF_CHAR,
                           WORLD_CLASS_FIGURE, TEAM_NONE));
     SendWalker(conn);
@@ -162,7 +162,7 @@ void World::SendPlayer(Conn* conn) {
         vy = m_facing[1] * WORLD_PLAYER_SPEED;
     }
     Send(conn, WorldAgent(WORLD_AGENT_PLAYER, m_playerX, m_playerY, 0, vx, vy, m_facing[0], m_facing[1], DEF_CHAR,
-                          WORLD_CLASS_PLAYER, TEAM_NONE));
+                          WORLD_CLASS_PLAYER, TEAM_NONE, WORLD_PLAYER));
 }
 
 void World::WalkTo(Conn* conn, float x, float y, unsigned nowMs) {

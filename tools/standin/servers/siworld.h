@@ -50,8 +50,9 @@ MsgBuilder WorldMapEnter(uint32_t mission, uint32_t mapKind, int32_t district, u
                          uint32_t player);                                              // 0x1c0
 MsgBuilder WorldClass(uint32_t classId, uint32_t flags, uint32_t appearance, uint32_t profession,
                       uint32_t level);                                                  // 0x1c1
+// An agent's state; a player's character names its player (0: no player's).
 MsgBuilder WorldAgent(uint32_t agent, float x, float y, uint32_t plane, float vx, float vy, float dx, float dy,
-                      uint32_t def, uint32_t object, uint32_t team);                    // 0x1c2
+                      uint32_t def, uint32_t object, uint32_t team, uint32_t player = 0);  // 0x1c2
 MsgBuilder WorldPlayerAgent(uint32_t player, uint32_t agent);                           // 0x1c3
 MsgBuilder WorldAgentReady(uint32_t agent);                                             // 0x1c4
 MsgBuilder WorldAgentRemove(uint32_t agent);                                            // 0x1c5
@@ -73,6 +74,8 @@ public:
     void Enter(Conn* conn);
     // Once, after the entry: the announcement and the bulleted texts for the player.
     void Tell(Conn* conn);
+    // Once, a while after the entry and the asking: the player's hit on the standing figure.
+    void Hit() { m_hit.Ask(); }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.

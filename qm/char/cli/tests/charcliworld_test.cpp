@@ -31,14 +31,18 @@ std::vector<std::string> g_calls;
 const CharCliWorldHooks s_recorder = {
     [](unsigned mission, unsigned kind) { g_calls.push_back("enter " + std::to_string(mission) + " " + std::to_string(kind)); },
     [](AgentId a, uint32_t def, uint32_t object) {
-        g_calls.push_back("create " + std::to_string(a) + " " + std::to_string(def) + " " + std::to_string(object));
+        // Whose the agent is, as the views ask when they hear of it.
+        const uint32_t player = CharCliAgentGetPlayer(a);
+        g_calls.push_back("create " + std::to_string(a) + " " + std::to_string(def) + " " + std::to_string(object) +
+                          (player ? " of " + std::to_string(player) : ""));
     },
     [](AgentId a) { g_calls.push_back("remove " + std::to_string(a)); },
     [](AgentId a) { g_calls.push_back("ready " + std::to_string(a)); },
 };
 
-MsgBuilder Agent(uint32_t agent, float x, float y, float vx = 0, uint32_t object = WORLD_CLASS_FIGURE) {
-    return WorldAgent(agent, x, y, 0, vx, 0, 1, 0, CHAR, object, TEAM);
+MsgBuilder Agent(uint32_t agent, float x, float y, float vx = 0, uint32_t object = WORLD_CLASS_FIGURE,
+                 uint32_t player = 0) {
+    return WorldAgent(agent, x, y, 0, vx, 0, 1, 0, CHAR, object, TEAM, player);
 }
 
 MsgBuilder Enter(uint32_t mission = WORLD_MISSION, uint32_t kind = WORLD_MAP_KIND, uint32_t language = 0,
@@ -160,6 +164,10 @@ TEST_F(CharCliWorld, BadEntryMessagesAreDroppedWithALogLine) {
         {"an endless position", {Enter()}, Agent(5, 0, -INF_F)},
         {"a speed of no number", {Enter()}, Agent(5, 0, 0, NAN_F)},
         {"an agent changing its class", {Enter(), Agent(5, 0, 0)}, Agent(5, 0, 0, 0, WORLD_CLASS_PLAYER)},
+        {"an agent of a player at 0x1000000", {Enter()}, Agent(5, 0, 0, 0, WORLD_CLASS_FIGURE, 0x1000000)},
+        {"an agent changing its player", {Enter(), Agent(5, 0, 0, 0, WORLD_CLASS_FIGURE, 8)},
+         Agent(5, 0, 0, 0, WORLD_CLASS_FIGURE, 9)},
+        {"an agent taking a player", {Enter(), Agent(5, 0, 0)}, Agent(5, 0, 0, 0, WORLD_CLASS_FIGURE, 8)},
         {"the player's agent unknown", {Enter()}, WorldPlayerAgent(WORLD_PLAYER, 9)},
         {"an agent of player 0", {Enter(), Agent(5, 0, 0)}, WorldPlayerAgent(0, 5)},
         {"a ready report of an unknown agent", {Enter()}, WorldAgentReady(9)},
@@ -183,6 +191,24 @@ TEST_F(CharCliWorld, BadEntryMessagesAreDroppedWithALogLine) {
         EXPECT_FALSE(CharCliWorldIsAgentReady());
         CharCliWorldLeave();
     }
+}
+
+// A player's character names its player as it arrives: the player holds it
+// before the views hear of it; saying it again, or saying nothing, changes
+// nothing.
+TEST_F(CharCliWorld, APlayersCharacterArrivesAsThatPlayers) {
+    Send(Enter());
+    Send(Agent(WORLD_AGENT_PLAYER, 100, -200, 0, WORLD_CLASS_PLAYER, WORLD_PLAYER));
+    Send(Agent(4, 120, -200, 0, WORLD_CLASS_PLAYER, 8));
+    Send(Agent(WORLD_AGENT_STANDING, 300, -200));
+    Send(Agent(WORLD_AGENT_PLAYER, 110, -200, 0, WORLD_CLASS_PLAYER, WORLD_PLAYER));
+    Send(Agent(4, 130, -200, 0, WORLD_CLASS_PLAYER));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"enter 0 0", "create 1 1 12289 of 7", "create 4 1 12289 of 8",
+                                                "create 2 1 12290"}));
+    EXPECT_EQ(Dropped(), 0u);
+    EXPECT_EQ(CharCliAgentGetControlled(), WORLD_AGENT_PLAYER);
+    EXPECT_EQ(CharCliAgentGetPlayer(4), 8u);
+    EXPECT_EQ(CharCliAgentGetPlayer(WORLD_AGENT_STANDING), 0u);
 }
 
 TEST_F(CharCliWorld, ASecondReadyReportIsDropped) {
