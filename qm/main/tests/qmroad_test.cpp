@@ -169,6 +169,20 @@ bool WorldShown(const WindowShot& shot) {
     return CountOf(shot, Deck) > 15000 && CountOf(shot, AgentTunic) > 800;
 }
 
+// The damage number's red digits (the hits' sheet) where they rise over the
+// standing figure, at the left of the world's picture, and nowhere else.
+const unsigned NUMBER[4] = {320, 280, 460, 580};
+bool NumberOver(const WindowShot& shot) {
+    unsigned in = 0, out = 0;
+    for (unsigned y = 0; y < shot.height; ++y)
+        for (unsigned x = 0; x < shot.width; ++x) {
+            const uint32_t c = shot.Pixel(x, y);
+            if ((c >> 16 & 255) > 200 && (c >> 8 & 255) < 100 && (c & 255) < 100)
+                ++(x >= NUMBER[0] && x < NUMBER[2] && y >= NUMBER[1] && y < NUMBER[3] ? in : out);
+        }
+    return in > 100 && out == 0;
+}
+
 }  // namespace
 
 TEST(QmRoad, LoginSelectPlayLoading) {
@@ -341,6 +355,11 @@ TEST(QmRoad, LoginSelectPlayLoading) {
                 Bright(world.Pixel(x, y));
     EXPECT_GT(inside, 30u) << "the overlay's text";
     EXPECT_EQ(outside, 0u);
+    // The player's agent hits the standing figure: the number rises over it.
+    servers.HitWorld();
+    WindowShot hit;  // it lives a second: the first picture that shows it
+    ASSERT_TRUE(WaitFor([&] { return NumberOver(hit = QmCapture(window)); })) << run.Log();
+    QmSave(hit, "qm/main/tests/road-9-number.png");
 
     // Walking: the forward key held walks the character toward the deck,
     // asked of the server (0x43) and shown at once; the camera follows, the

@@ -77,6 +77,9 @@ void RoadServers::Run() {
         if (m_tell)
             for (auto& [conn, world] : worlds)
                 world.Tell(conn);
+        if (m_hit)
+            for (auto& [conn, world] : worlds)
+                world.Hit();
         for (Conn* conn : conns) {
             Message msg;
             while (conn->WaitMessage(&msg, 0)) {

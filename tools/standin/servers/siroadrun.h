@@ -32,6 +32,8 @@ public:
     void ReleaseWorld() { m_hold = false; }
     // The players in the world are told their announcement and bulleted texts.
     void TellWorld() { m_tell = true; }
+    // The players in the world hit the standing figure once.
+    void HitWorld() { m_hit = true; }
     // The ids of the messages the game connections carried so far, in order.
     std::vector<uint32_t> GameMessages();
     // The account's characters as the road's requests left them.
@@ -50,6 +52,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_hold{false};
     std::atomic<bool> m_tell{false};
+    std::atomic<bool> m_hit{false};
     std::thread m_thread;
 };
 

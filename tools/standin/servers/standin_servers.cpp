@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
             if (conn->Protocol() == 0) {
                 worlds[conn].Enter(conn);
                 worlds[conn].Tell(conn);
+                worlds[conn].Hit();
             }
         }
         for (Watched& w : conns) {

@@ -88,11 +88,14 @@ T* AtObject(const FrameMsgHdr* hdr) {
 
 // A text frame's life: on create the object is made from the record the
 // create param points to and kept in the frame's param slot, on destroy it
-// is deleted. True when the message was one of these.
+// is deleted. The frame paints no layer colour of its own: a text draws
+// its background itself, and a number none. True when the message was one
+// of these.
 template <class Record, class Make>
 bool AtFrameLife(const FrameMsgHdr* hdr, void* p1, Make make) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = FrameDefProc; return true;
+    case FRAME_MSG_FILL: return true;
     case FRAME_MSG_CREATE: {
         ASSERT_TEXT(p1 && *(const uintptr_t*)p1, "msg.createParam");
         CAtBase* text = make(hdr->frameId, *(const Record*)*(const uintptr_t*)p1);

@@ -138,6 +138,11 @@ int AtModelNumberProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         if (n && ((const FrameMsgBuildContent*)p1)->invalidLayers & 1)
             Draw(n, hdr->frameId);
         return 0;
+    case FRAME_MSG_MEASURE:
+        // The layout sizes the frame by it: the glyphs at the size scale.
+        if (n)
+            *((const FrameMsgMeasure*)p1)->result = {n->m_width * n->m_sizeScale, n->m_height * n->m_sizeScale};
+        return 0;
     default: break;
     }
     return FrameCallBaseProc(hdr, p1, p2);
