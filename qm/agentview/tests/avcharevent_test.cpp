@@ -15,6 +15,8 @@
 #include "qm/char/cli/charcliview.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/const/constskill.h"
+#include "tools/standin/servers/siworld.h"
+#include "tools/standin/servers/siworldhit.h"
 
 namespace {
 
@@ -380,6 +382,60 @@ TEST_F(AvEvents, HostileValuesAreDropped) {
     EXPECT_TRUE(HeardWordsAll().empty());
     Frames(2);
     EXPECT_FALSE(a->IsDead());
+}
+
+// The stand-in game server's hit, as the program gets it: the figure's health
+// maximum, then the blow. Where the player's own character deals or takes it,
+// a number of its value in points floats over the hit agent, from its
+// source; a hit between two others changes the health alone; a hit on no
+// agent, past the agents or of a bad value is dropped with a log line and
+// shows nothing.
+TEST_F(AvEvents, AHitFloatsItsNumberOverTheHitAgent) {
+    MissionCliSetPlayerId(WORLD_PLAYER);
+    Fighter(A, 0, 0, WORLD_PLAYER);
+    Fighter(B, 100);
+    Fighter(3, 200);
+    for (AgentId agent : {A, B, (AgentId)3})
+        Send(WorldHealthMaximum(agent, WORLD_HIT_HEALTH));
+    Frames(1);
+    const int32_t NO_NUMBER = 1;  // numbers are losses here
+    struct Case {
+        AgentId target, source;
+        float fraction;
+        int32_t number;
+        bool logged;
+    } cases[] = {
+        {B, A, WORLD_HIT_FRACTION, WORLD_HIT_NUMBER, false},
+        {A, B, -0.1f, -48, false},
+        {B, A, 0, 0, false},
+        {B, 3, -0.1f, NO_NUMBER, false},
+        {NOBODY, A, -0.1f, NO_NUMBER, false},  // no view: its record waits
+        {0, A, -0.1f, NO_NUMBER, true},
+        {AGENT_ID_LIMIT, A, -0.1f, NO_NUMBER, true},
+        {B, A, 0.25f, NO_NUMBER, true},
+        {B, A, NAN, NO_NUMBER, true},
+        {B, A, -INFINITY, NO_NUMBER, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << " by " << c.source << " at " << c.fraction);
+        mdltest::CLogLines::Get().Take();
+        g_heard.clear();
+        Send(WorldHit(c.target, c.source, c.fraction));
+        Frames(1);
+        std::vector<AvFloatingValue> numbers;
+        for (const Heard& h : g_heard)
+            if (h.msg == AV_MSG_FLOATING_VALUE)
+                numbers.push_back(h.floating);
+        EXPECT_EQ(mdltest::CLogLines::Get().Take().empty(), !c.logged);
+        if (c.number == NO_NUMBER) {
+            EXPECT_TRUE(numbers.empty());
+            continue;
+        }
+        ASSERT_EQ(numbers.size(), 1u);
+        EXPECT_EQ(numbers[0].agent, c.target);
+        EXPECT_EQ(numbers[0].source, c.source);
+        EXPECT_EQ(numbers[0].amount, c.number);
+    }
 }
 
 // While the character client holds the visuals back the views hear nothing.
