@@ -14,6 +14,7 @@
 #include "qm/char/cli/charcliagent.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
+#include "qm/ui/game/gmanim.h"
 #include "qm/ui/game/gmbulletlist.h"
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmviewdlg.h"
@@ -31,7 +32,8 @@ const unsigned BUTTON_LEFT = 0;
 const uint32_t MISSION_FLAG_REFLECT = 0x20000;
 const unsigned CLASS_FLAG_3D = 0x40;  // the frame draws its own viewport
 
-const unsigned BROADCASTS[] = {FRAME_MSG_PRE_RENDER, FRAME_MSG_TICK, FRAME_MSG_RENDER, UI_MSG_ANNOUNCEMENT};
+const unsigned BROADCASTS[] = {FRAME_MSG_PRE_RENDER, FRAME_MSG_TICK, FRAME_MSG_RENDER, UI_MSG_ANNOUNCEMENT,
+                               UI_MSG_ANIM_REPORT};
 
 GmViewState s_view;
 
@@ -234,6 +236,7 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_KEY_REMAP: GmViewDialogsKeyRemap(frame); break;
     case FRAME_MSG_CHILD_NOTIFY: GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1); break;
     case UI_MSG_ANNOUNCEMENT: GmViewShowAnnouncement(frame, (const wchar_t*)p1); break;
+    case UI_MSG_ANIM_REPORT: GmAnimMonitorReport(frame, (const GmAnimReport*)p1); break;
     default: GmViewTextsMessage(frame, hdr->msgId, p1); break;
     }
     (void)p2;
