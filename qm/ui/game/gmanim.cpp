@@ -117,6 +117,8 @@ FrameId GmAnimMonitorReport(FrameId view, const GmAnimReport* report) {
     if (const FrameId monitor = FrameGetChild(view, GMVIEW_CHILD_ANIM_MONITOR))
         return monitor;
     const FrameId monitor = FrameCreate(view, 0, GMVIEW_CHILD_ANIM_MONITOR, GmAnimMonitorProc, 0, L"AnimMonitor");
+    if (!monitor)
+        return 0;
     FrameApplyForm(view, L"GmView");
     FrameSendMsg(monitor, UI_MSG_ANIM_REPORT, (void*)report, nullptr);
     return monitor;

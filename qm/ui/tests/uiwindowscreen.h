@@ -14,11 +14,15 @@
 
 // Coded text as a player reads it where the strings are not in the test
 // content: the characters of its literal runs, or one word when it has none.
-inline void UiWindowScreenDecode(const wchar_t coded[], FrameTextResultFunc result, void* param) {
+inline std::wstring UiWindowScreenLiterals(const wchar_t coded[]) {
     std::wstring text;
     for (const wchar_t* c = coded; *c; ++c)
         if (*c >= 32 && *c < 256)
             text += *c;
+    return text;
+}
+inline void UiWindowScreenDecode(const wchar_t coded[], FrameTextResultFunc result, void* param) {
+    const std::wstring text = UiWindowScreenLiterals(coded);
     result(text.empty() ? L"Quillmoor" : text.c_str(), param);
 }
 inline void UiWindowScreenCancel(FrameTextResultFunc, void*) {}

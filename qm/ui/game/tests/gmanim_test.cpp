@@ -80,8 +80,8 @@ FrameRect Placed(FrameId frame) {
 
 }  // namespace
 
-// The first report makes the view's child 0, a hidden-born game dialog that
-// shows with its first row; the row shows the report's texts.
+// The first report makes the view's child 0, a game dialog that shows with
+// its first row; the row shows the report's texts.
 TEST_F(GmAnimMonitor, TheFirstReportMakesTheMonitor) {
     EXPECT_FALSE(Monitor());
     Report(42, L"Ada", L"Run", L"run_fast");

@@ -29,10 +29,7 @@ int ViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 // The fixture's reading of coded text, but short where there is no literal
 // run (the agent's id, a string with a number, whose strings are not here).
 void DecodeShort(const wchar_t coded[], FrameTextResultFunc result, void* param) {
-    std::wstring text;
-    for (const wchar_t* c = coded; *c; ++c)
-        if (*c >= 32 && *c < 256)
-            text += *c;
+    const std::wstring text = UiWindowScreenLiterals(coded);
     result(text.empty() ? L"#" : text.c_str(), param);
 }
 const FrameTextDecoder DECODE_SHORT = {DecodeShort, UiWindowScreenCancel};
