@@ -46,14 +46,18 @@ def deck_outlines():
     return ground + deck
 
 
-def _solid(corners, colours, collision):
-    """A model of one box of vertex colours with its collision data in the file."""
-    vertices, indices = coloured_box(corners, colours)
+def solid(boxes, collision):
+    """A model of boxes (corners, a colour a face), each a geoset of vertex
+    colours, with its collision data in the file."""
+    geosets = []
+    for corners, colours in boxes:
+        vertices, indices = coloured_box(corners, colours)
+        geosets.append({"lods": [indices] * 3, "fvf": FVF_POSITION | FVF_DIFFUSE, "vertices": vertices,
+                        "groups": [1], "bones": [0]})
     return model_file({
         "geometry": {
             "layered": [{"layers": [{"flags": 0x10 | 0x8 | 0x2}]}],  # no texture: the diffuse colour
-            "geosets": [{"lods": [indices] * 3, "fvf": FVF_POSITION | FVF_DIFFUSE, "vertices": vertices,
-                         "groups": [1], "bones": [0]}],
+            "geosets": geosets,
         },
         "skeleton": {"bones": [((0, 0, 0), 0, ([], [], []))], "sequences": [{"id": 1, "start": 0, "end": 100000}]},
         "collision": collision,
@@ -63,9 +67,9 @@ def _solid(corners, colours, collision):
 def deck_model():
     """The box stands a little inside its collision outline, where the path's walls rise."""
     s = DECK_HALF - 10
-    return _solid((-s, -s, DECK_TOP, s, s, 0), [0xFFC08040, 0xFF604020, 0xFFA06030, 0xFFA06030, 0xFF805028,
-                                                0xFF805028],
-                  {"shapes": [propsfmt.shape_bytes(p) for p in deck_outlines()],
+    return solid([((-s, -s, DECK_TOP, s, s, 0), [0xFFC08040, 0xFF604020, 0xFFA06030, 0xFFA06030, 0xFF805028,
+                                                 0xFF805028])],
+                 {"shapes": [propsfmt.shape_bytes(p) for p in deck_outlines()],
                    "cylinders": [(0, DECK_RADIUS, -DECK_TOP, 0.0)]})
 
 
@@ -77,7 +81,7 @@ def box_planes(x0, y0, z0, x1, y1, z1):
 def wall_model():
     hx, hy = WALL_HALF
     corners = (-hx, -hy, WALL_TOP, hx, hy, 0)
-    return _solid(corners, [0xFFFF2020] * 6, {"sight": [(WALL_SIGHT_KIND, box_planes(*corners))]})
+    return solid([(corners, [0xFFFF2020] * 6)], {"sight": [(WALL_SIGHT_KIND, box_planes(*corners))]})
 
 
 # Ground-cover models: name, half size of the box, collision cylinders (kind,
@@ -92,8 +96,8 @@ def stone_models():
     out = []
     for name, half, cylinders in STONES:
         height = cylinders[-1][2]
-        out.append((name, _solid((-half, -half, -height, half, half, 0), [0xFF909098] * 6,
-                                 {"cylinders": cylinders})))
+        out.append((name, solid([((-half, -half, -height, half, half, 0), [0xFF909098] * 6)],
+                                {"cylinders": cylinders})))
     return out
 
 
@@ -115,17 +119,25 @@ def zones():
                                          (1700.25, -2900.5)])]
 
 
-def props(ground_height, wall=False):
+def props(ground_height, wall=False, scenery=()):
     """The stripped and bloated props chunks, the bloated chunk's collision
-    records, its pathable list (the prop of each plane) and the models' names."""
+    records, its pathable list (the prop of each plane) and the models' names.
+    scenery: more props on the ground, (model name, radius, x, y, heading,
+    scale code) each."""
     x, y = DECK_POSITION
     placed = [Prop(0, (x, y, float(ground_height(x, y))), angles=(0, 0, 64))]
     names = [DECK_MODEL]
+    models = {0: (deck_outlines(), DECK_RADIUS)}
     if wall:
         x, y = WALL_POSITION
         placed.append(Prop(1, (x, y, float(ground_height(x, y)))))
         names.append(WALL_MODEL)
-    models = {0: (deck_outlines(), DECK_RADIUS)}
+    for name, radius, x, y, heading, scale_code in scenery:
+        if name not in names:
+            names.append(name)
+            models[names.index(name)] = ([], radius)
+        placed.append(Prop(names.index(name), (x, y, float(ground_height(x, y))), angles=(0, 0, heading),
+                           scale_code=scale_code))
     ids = [(DECK_ID, 0)]
     bloated, records, pathable, _ = propsfmt.bloat_chunk(placed, models, ids=ids)
     return propsfmt.strip_chunk(placed, ids=ids), bloated, records, pathable, names

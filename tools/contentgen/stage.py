@@ -31,7 +31,7 @@ SKIN, HAIR, TROUSERS, BOOTS = 0xE0B48C, 0x4A3020, 0x4A4034, 0x2A2018
 TUNICS = [0x3A6EA5, 0x9A3A5A, 0x3F8A5A, 0xA0703A, 0x6A4A9A, 0x3A8A8A]
 
 
-def _shade(rgb, light):
+def shade(rgb, light):
     r, g, b = (min(255, round((rgb >> shift & 0xFF) * light)) for shift in (16, 8, 0))
     return 0xFF000000 | r << 16 | g << 8 | b
 
@@ -40,7 +40,7 @@ def _model(boxes, attach_points=(), height=40):
     """boxes: (x0, y0, z0, x1, y1, z1, colour), each a geoset."""
     geosets = []
     for *corners, colour in boxes:
-        vertices, indices = models.coloured_box(corners, [_shade(colour, light) for light in FACE_LIGHT])
+        vertices, indices = models.coloured_box(corners, [shade(colour, light) for light in FACE_LIGHT])
         geosets.append({"lods": [indices] * 3, "fvf": FVF_POSITION | FVF_DIFFUSE, "vertices": vertices,
                         "groups": [1], "bones": [0]})
     return model_file({

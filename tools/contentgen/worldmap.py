@@ -1,8 +1,9 @@
 """The map the stand-in servers put a player on: the generated test map (mapgen)
 in its stored form as stream 0 of an archive file, named under that file's
 pseudo path, its ground's tile textures as archive files (stream 0) that the
-terrain names by their pseudo paths, and the models its props and ground cover
-name by their file names alone, which the client finds beside itself."""
+terrain names by their pseudo paths, and the models its props (the deck and the
+scenery about it) and ground cover name by their file names alone, which the
+client finds beside itself."""
 import importlib.machinery
 import importlib.util
 import os
@@ -37,7 +38,8 @@ def generate():
     with tempfile.TemporaryDirectory() as out:
         argv = sys.argv
         ground = {GROUND_FILE_ID + i: {0: data} for i, data in enumerate(groundtex.textures())}
-        sys.argv = ["mapgen", "--out", out, "--name", pseudo_path(texts.MISSION_DEFAULT_MAP_FILE_ID)]
+        sys.argv = ["mapgen", "--out", out, "--name", pseudo_path(texts.MISSION_DEFAULT_MAP_FILE_ID),
+                    "--scenery"]
         for file_id in ground:
             sys.argv += ["--texture", pseudo_path(file_id)]
         try:

@@ -7,8 +7,8 @@
 // Play asks the services for the character and reaches the loading screen,
 // which covers the select screen and names the mission; the game server
 // then puts the player on the generated map, which loads from the archive,
-// and the game view shows the world with the player's agent and two more.
-// One run for the whole road; each step's picture is kept beside this test.
+// and the game view shows the world with the player's agent and two more
+// among trees and rocks. One run for the whole road; each step's picture is kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -63,6 +63,8 @@ const float PLAY[2] = {452, 989};
 const float AWAY[2] = {640, 300};  // over no card: no card grows under the mouse
 // The loading screen's name line, without the content's form at the lower left.
 const unsigned NAME_LINE[4] = {0, 1000, 200, 1024};
+// The lower tier of the crown of the tree left of the deck in the world.
+const unsigned TREE_CROWN[4] = {200, 230, 340, 330};
 
 // The pixels of the logo's golden letters in the rectangle: bright red,
 // green between, little blue.
@@ -134,8 +136,8 @@ bool WaitFor(Condition condition) {
 // The world: the ground under the camera fills the lower quarter of the
 // window (nothing of the loading screen's dark: the content's grass, sand
 // and meadow, each far more green than blue), the deck prop stands ahead (its
-// model's brown) and the three agents by it (the figures' blue tunics).
-// The shades are the colours' as the light leaves them: told by their
+// model's brown) and the three agents by it (the figures' blue tunics),
+// trees about it. The shades are the colours' as the light leaves them: told by their
 // channels' proportions.
 bool Ground(uint32_t c) {
     const int g = c >> 8 & 255, b = c & 255;
@@ -144,6 +146,11 @@ bool Ground(uint32_t c) {
 bool Deck(uint32_t c) {
     const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
     return r > 60 && r * 10 > g * 14 && g * 10 > b * 16;
+}
+// A tree's crown: blue-green, bluer than any of the ground's greens.
+bool Crown(uint32_t c) {
+    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return g > 40 && g > r * 2 && b <= g && !Ground(c);
 }
 bool AgentTunic(uint32_t c) {
     const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
@@ -346,6 +353,12 @@ TEST(QmRoad, LoginSelectPlayLoading) {
         for (unsigned x = 0; x < WINDOW[0]; x += 4)
             white += Near(world.Pixel(x, y), 0xFFFFFF);
     EXPECT_EQ(white, 0u) << "white ground";
+    // A tree stands where the scenery places it: its crown fills most of the place.
+    unsigned crown = 0, samples = 0;
+    for (unsigned y = TREE_CROWN[1]; y < TREE_CROWN[3]; y += 4)
+        for (unsigned x = TREE_CROWN[0]; x < TREE_CROWN[2]; x += 4, ++samples)
+            crown += Crown(world.Pixel(x, y));
+    EXPECT_GT(crown * 4, samples * 3) << crown << " of " << samples;
     // The performance overlay's line stands in its frame along the upper left
     // of the view, over the sky; nothing of it outside its frame.
     unsigned inside = 0, outside = 0;
