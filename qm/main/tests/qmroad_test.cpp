@@ -372,7 +372,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     servers.HitWorld();
     WindowShot hit;  // it lives a second: the first picture that shows it
     ASSERT_TRUE(WaitFor([&] { return NumberOver(hit = QmCapture(window)); })) << run.Log();
-    QmSave(hit, "qm/main/tests/road-9-number.png");
+    QmSave(hit, "qm/main/tests/road-9-number.png", true);
 
     // Walking: the forward key held walks the character toward the deck,
     // asked of the server (0x43) and shown at once; the camera follows, the
