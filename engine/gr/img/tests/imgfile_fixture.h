@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -52,9 +53,15 @@ inline const ImgFileFixture IMG_FILE_FIXTURES[] = {
     {"file-rgb24mip.dds", "DDS", GR_FORMAT_RGB888, 4, 0, false},
 };
 
+// A fixture another test program is loading is held by the file layer, which
+// opens for writing first, without sharing: such a refusal passes in a moment.
 inline std::vector<uint8_t> ImgFileRead(const std::string& path) {
     std::vector<uint8_t> data;
     FILE* f = std::fopen(path.c_str(), "rb");
+    for (unsigned tries = 0; !f && errno == EACCES && tries < 200; ++tries) {
+        Sleep(25);
+        f = std::fopen(path.c_str(), "rb");
+    }
     if (!f)
         return data;
     uint8_t buf[4096];
