@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tools/standin/servers/siaccount.h"
+#include "tools/standin/servers/sicreate.h"
 #include "tools/standin/siauth.h"
 
 namespace standin {
@@ -207,7 +208,7 @@ void Road::Login(Conn* conn, const Message& msg) {
     }
     // Entries of {16-bit type, 16-bit count}, sorted by type.
     std::vector<uint8_t> list;
-    Put32(&list, LIST_EXTRA_SLOTS | ROAD_EXTRA_SLOTS << 16);
+    Put32(&list, LIST_EXTRA_SLOTS | (ROAD_EXTRA_SLOTS + CreateExtraSlots(userId.data())) << 16);
     Put32(&list, LIST_RENAMES | ROAD_RENAME_CREDITS << 16);
     const uint8_t none[16] = {};
     const uint8_t words[8] = {};

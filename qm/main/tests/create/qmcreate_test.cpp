@@ -1,0 +1,110 @@
+// Character creation in the program against the stand-ins, as a player
+// walks it: the select screen's Create opens the PvP or roleplay choice,
+// and each page's picture is kept beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+#include "tools/standin/servers/sicreate.h"
+#include "tools/standin/servers/siroadrun.h"
+
+namespace {
+
+const DWORD START_MS = 120000;
+const DWORD EXIT_MS = 60000;
+const float ACCOUNT[2] = {640, 404};
+const float PASSWORD[2] = {700, 480};
+const float LOGIN[2] = {659, 642};
+// The select screen's buttons along the bottom: Create beside Play.
+const float CREATE[2] = {578, 989};
+const float AWAY[2] = {640, 300};
+
+// A button's face: blue while it takes clicks, grey while it does not.
+bool Enabled(const WindowShot& shot, float x, float y) {
+    const uint32_t c = shot.Pixel((unsigned)x, (unsigned)y);
+    return (c & 255) > (c >> 16 & 255) + 24;
+}
+
+// The choice's two cards: the black pixels left and right of the middle,
+// while each side holds a card's worth of them.
+const unsigned CARD_PIXELS_MIN = 60000;
+std::optional<std::pair<unsigned, unsigned>> Cards(const WindowShot& shot) {
+    const unsigned left = ColorIn(shot, 0, 640, 200, 800, 0), right = ColorIn(shot, 640, 1280, 200, 800, 0);
+    if (left < CARD_PIXELS_MIN || right < CARD_PIXELS_MIN)
+        return std::nullopt;
+    return std::pair(left, right);
+}
+
+class QmCreate : public testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = QmRun::MakeFolder();
+        m_installed.emplace(m_folder + L"Qm.exe");
+        m_servers.emplace(true);
+        ASSERT_NO_FATAL_FAILURE(QmMakeContent(m_folder, m_servers->FilePort()));
+        ASSERT_TRUE(m_run.Start(m_folder, L"-windowed -authsrv 127.0.0.1:" + std::to_wstring(m_servers->AuthPort())));
+        ASSERT_TRUE(m_run.WaitLog("Client: first frame presented", START_MS)) << m_run.Log();
+        m_window = QmFindWindow();
+        ASSERT_TRUE(m_window);
+        SetForegroundWindow(m_window);
+        m_player.emplace(m_window);
+    }
+    void TearDown() override {
+        if (m_window) {
+            PostMessageA(m_window, WM_CLOSE, 0, 0);
+            EXPECT_EQ(m_run.WaitExit(EXIT_MS), 0u);
+        }
+        m_servers.reset();
+        m_installed.reset();
+        QmRun::RemoveFolder(m_folder);
+    }
+    // The account with a free slot logs in; the select screen stands with
+    // its Create button offered.
+    void LogIn() {
+        ASSERT_TRUE(m_run.WaitLog("Login: step", QM_STEP_MS)) << m_run.Log();
+        m_player->Click(ACCOUNT[0], ACCOUNT[1]);
+        m_player->Type(standin::ROAD_CREATE_ACCOUNT);
+        m_player->Click(PASSWORD[0], PASSWORD[1]);
+        m_player->Type(L"secret");
+        m_player->Click(LOGIN[0], LOGIN[1]);
+        ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 4 slots", QM_STEP_MS)) << m_run.Log();
+        m_player->Move(AWAY[0], AWAY[1]);
+        ASSERT_TRUE(WaitForPicture(m_window, [](const WindowShot& shot) {
+                        return shot.width && Enabled(shot, CREATE[0], CREATE[1]) ? std::optional(true) : std::nullopt;
+                    }).width)
+            << m_run.Log();
+    }
+    WindowShot Keep(const WindowShot& shot, const char picture[]) {
+        QmSave(shot, (std::string("qm/main/tests/create/") + picture).c_str());
+        return shot;
+    }
+
+    std::wstring m_folder;
+    std::optional<QmInstalledAt> m_installed;
+    std::optional<standin::RoadServers> m_servers;
+    QmRun m_run;
+    HWND m_window = nullptr;
+    std::optional<CPlayer> m_player;
+};
+
+}  // namespace
+
+TEST_F(QmCreate, CreateOpensTheChoice) {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    // The choice: its two cards stand in the scene, one left and one right
+    // of the middle (black: the test content has no art for them), and the
+    // select screen's buttons are gone.
+    m_player->Click(CREATE[0], CREATE[1]);
+    const WindowShot choice = WaitForPicture(m_window, [](const WindowShot& shot) {
+        return shot.width && !Enabled(shot, CREATE[0], CREATE[1]) ? Cards(shot) : std::nullopt;
+    });
+    if (!choice.width)
+        QmSave(QmCapture(m_window), "build/failed-create-1-pvp.png");
+    ASSERT_TRUE(choice.width) << m_run.Log();
+    Keep(choice, "create-1-pvp.png");
+    EXPECT_EQ(ColorIn(choice, 600, 680, 0, 1024, 0), 0u) << "nothing of a card in the middle";
+}
