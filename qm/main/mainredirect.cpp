@@ -18,6 +18,7 @@ const unsigned MISSION_DEFAULT = 0;
 bool s_started;
 bool s_waiting;
 bool s_transferring;
+bool s_home;  // the request is creation's
 
 void Fail(uint32_t error, const NetAddress& server) {
     UiConnectionResult failed = {};
@@ -30,6 +31,12 @@ void OnGameRequest(const NetCliGameRequestResult& result) {
     LogPrintf(LOG_INFO, "Client: game request answered (%u)", result.error);
     if (result.error)
         return Fail(result.error, result.serverAddress);
+    if (s_home) {
+        // Creation's session: its answer's map kind names it to the game server.
+        s_transferring = true;
+        NetCliTransferToGame(result.mapKind, result.value1, result.serverAddress, 0, 0, 0);
+        return;
+    }
     // The mission, the backdrop flag (no map is loaded) and the download tracking.
     LogPrintf(LOG_INFO, "Client: loading begins");
     uint32_t words[3] = {MISSION_DEFAULT, 0, 0};
@@ -83,6 +90,7 @@ void MainRedirectStart() {
     s_started = true;
     s_waiting = false;
     s_transferring = false;
+    s_home = false;
     EventRegisterHandler(EVENT_POSTED, OnPosted, RESULT_PRIORITY);
 }
 
@@ -97,5 +105,17 @@ void MainRedirect(const UiGameRequest* request) {
     ASSERT(request);
     LogPrintf(LOG_INFO, "Client: game request (kind %u, mission %u)", request->kind, request->mission);
     s_waiting = true;
+    s_home = false;
     NetCliRequestGameDefault();
+}
+
+void MainRedirectHome(const void* target) {
+    LogPrintf(LOG_INFO, "Client: creation requested (%s)", target ? "PvP" : "roleplay");
+    s_waiting = true;
+    s_home = true;
+    NetCliGameRequest request = {};
+    request.mapKind = (int)MAIN_MAP_KIND_CREATE;
+    request.value1 = target ? 1 : 0;
+    request.territory = NETCLI_TERRITORY_CURRENT;
+    NetCliRequestGame(request);
 }

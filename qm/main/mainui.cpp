@@ -130,6 +130,7 @@ UiHooks MainUiHooks() {
     hooks.reauthProc = UiReauthProc;
     hooks.accountEditProc = ActEditProc;
     hooks.missionRedirect = MainRedirect;
+    hooks.missionRedirectHome = MainRedirectHome;
     hooks.startWorld = StartWorld;
     hooks.agentViewLock = LockAgentViews;
     hooks.reconnectProc = UiReconnectDlgProc;

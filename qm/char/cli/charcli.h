@@ -88,3 +88,29 @@ void CharCliBulletTextClear();
 const unsigned UI_MSG_ANNOUNCEMENT = 0x10000028;
 const unsigned CHAR_ANNOUNCEMENT_CHARS = 256;  // the terminator included: a field of the channel holds 512 bytes
 bool CharCliAnnounce(const wchar_t codedText[]);
+
+// Character creation's session on the game connection: what the server says
+// of the character being made is raised to the creation screens. The
+// session stands (CHAR_MSG_CREATE_READY, no payload), its temporary
+// character being the player's and that player's agent; a profession the
+// server confirmed for it (CHAR_MSG_CREATE_PROFESSION {agent, profession});
+// the character created (CHAR_MSG_CREATED, a CharCliCreatedRecord) or the
+// creation refused (CHAR_MSG_CREATE_FAILED {error}); the ids are the UI's.
+// Player 0 or an id past the agents' limit is refused with a log line.
+const unsigned CHAR_MSG_CREATE_READY = 0x10000093;
+const unsigned CHAR_MSG_CREATE_PROFESSION = 0x1000004e;
+const unsigned CHAR_MSG_CREATED = 0x10000094;
+const unsigned CHAR_MSG_CREATE_FAILED = 0x10000095;
+const unsigned CHAR_CREATED_NAME_CHARS = 20;
+const unsigned CHAR_CREATED_SUMMARY_BYTES = 64;
+struct CharCliCreatedRecord {
+    uint32_t values[4];
+    const wchar_t* name;
+    uint32_t value5;
+    uint32_t summaryBytes;  // as the server said: the screens check it against the summary's room
+    const uint8_t* summary;  // CHAR_CREATED_SUMMARY_BYTES
+};
+bool CharCliCreateReady(uint32_t playerId, uint32_t agent);
+void CharCliCreateProfession(uint32_t agent, uint32_t profession);
+void CharCliCreated(const CharCliCreatedRecord& created);
+void CharCliCreateFailed(uint32_t error);

@@ -220,6 +220,47 @@ int OnBulletText(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnCreateReady(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliCreateReady(m.U(0), m.U(1));
+    return 1;
+}
+
+int OnCreateProfession(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliCreateProfession(m.U(0), m.U(1));
+    return 1;
+}
+
+const unsigned CREATED_NAME_WORDS = CHAR_CREATED_NAME_CHARS / 2;
+const unsigned CREATED_SUMMARY_WORDS = CHAR_CREATED_SUMMARY_BYTES / 4;
+
+int OnCreated(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliCreatedRecord created = {};
+    for (unsigned i = 0; i < 4; ++i)
+        created.values[i] = m.U(i);
+    // The name's last character is always the terminator.
+    wchar_t name[CHAR_CREATED_NAME_CHARS] = {};
+    for (unsigned i = 0; i < CHAR_CREATED_NAME_CHARS - 1; ++i)
+        name[i] = (wchar_t)(m.U(4 + i / 2) >> (i % 2 * 16) & 0xffff);
+    created.name = name;
+    const unsigned after = 4 + CREATED_NAME_WORDS;
+    created.value5 = m.U(after);
+    created.summaryBytes = m.U(after + 1);
+    uint8_t summary[CHAR_CREATED_SUMMARY_BYTES];
+    for (unsigned i = 0; i < CHAR_CREATED_SUMMARY_BYTES; ++i)
+        summary[i] = (uint8_t)(m.U(after + 2 + i / 4) >> (i % 4 * 8));
+    created.summary = summary;
+    CharCliCreated(created);
+    return 1;
+}
+
+int OnCreateFailed(const void* msg, uintptr_t) {
+    CharCliCreateFailed(CWords(msg).U(0));
+    return 1;
+}
+
 int OnBulletClear(const void*, uintptr_t) {
     CharCliBulletTextClear();
     return 1;
@@ -253,6 +294,13 @@ const uint32_t s1C2[] = {CHAR_S_AGENT, V, V, V, V, V, V, V, V, V, V, V, V};
 const uint32_t s1C3[] = {CHAR_S_PLAYER_AGENT, V, V};
 const uint32_t s1C4[] = {CHAR_S_AGENT_READY, V};
 const uint32_t s1C5[] = {CHAR_S_AGENT_REMOVE, V};
+
+const uint32_t s1C8[] = {CHAR_S_CREATE_READY, V, V};
+const uint32_t s1C9[] = {CHAR_S_CREATE_PROFESSION, V, V};
+const uint32_t s1CA[] = {CHAR_S_CREATED, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V,
+                         V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V};
+static_assert(std::size(s1CA) == 1 + 4 + CREATED_NAME_WORDS + 2 + CREATED_SUMMARY_WORDS);
+const uint32_t s1CB[] = {CHAR_S_CREATE_FAILED, V};
 
 const uint32_t s1E0[] = {CHAR_S_ANNOUNCEMENT, TEXT};
 const uint32_t s1E1[] = {CHAR_S_BULLET_TEXT, V, TEXT};
@@ -288,7 +336,8 @@ const MsgRecvDef s_recvs[] = {
     CHAR_RECV(sF2, OnStatus),       CHAR_RECV(s1C0, OnMapEnter),    CHAR_RECV(s1C1, OnClass),
     CHAR_RECV(s1C2, OnAgent),       CHAR_RECV(s1C3, OnPlayerAgent), CHAR_RECV(s1C4, OnAgentReady),
     CHAR_RECV(s1C5, OnAgentRemove), CHAR_RECV(s1E0, OnAnnouncement), CHAR_RECV(s1E1, OnBulletText),
-    CHAR_RECV(s1E2, OnBulletClear),
+    CHAR_RECV(s1E2, OnBulletClear), CHAR_RECV(s1C8, OnCreateReady), CHAR_RECV(s1C9, OnCreateProfession),
+    CHAR_RECV(s1CA, OnCreated),     CHAR_RECV(s1CB, OnCreateFailed),
 };
 #undef CHAR_RECV
 

@@ -51,6 +51,13 @@ enum : uint32_t {
     CHAR_S_ANNOUNCEMENT = 0x1e0,  // coded text (256 characters)
     CHAR_S_BULLET_TEXT = 0x1e1,   // flags, coded text (256 characters)
     CHAR_S_BULLET_CLEAR = 0x1e2,  // (none)
+    // Character creation's session: this client's own numbers.
+    CHAR_S_CREATE_READY = 0x1c8,       // player, agent: the session's temporary character
+    CHAR_S_CREATE_PROFESSION = 0x1c9,  // agent, profession: confirmed
+    // values (4), name (CHAR_CREATED_NAME_CHARS, two to a word), value, summary
+    // byte count, summary (CHAR_CREATED_SUMMARY_BYTES, four to a word)
+    CHAR_S_CREATED = 0x1ca,
+    CHAR_S_CREATE_FAILED = 0x1cb,  // error
 };
 
 // Client to server: creation.

@@ -1,18 +1,63 @@
 // Character creation at the stand-ins, in a table of its own: an account
 // with room for a new character beside the road's three, so that the select
-// screen offers Create. The road (siroad.h) asks it for the account's slots.
+// screen offers Create, and the game server's creation session. The road
+// (siroad.h) asks it for the account's slots and the map kind of a game
+// request; the servers run a session on each game connection that names
+// the creation map kind.
 //   "create@example.com": the road's characters and one free slot more.
+// The session: once the connection is up it tells the client the session
+// stands (its temporary character being player WORLD_PLAYER's agent
+// CREATE_AGENT); every create option (0x66) is answered with the profession
+// confirmed; the create request (0x91) is answered with the character
+// created, or refused for CREATE_TAKEN_NAME; the new character then plays as
+// the road's do. The messages are the character channel's own numbers (see
+// qm/char/cli/charclimsg.h for the client's side).
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "tools/standin/servers/siroad.h"
+#include "tools/standin/sicodec.h"
+#include "tools/standin/siserver.h"
 
 namespace standin {
 
 extern const wchar_t ROAD_CREATE_ACCOUNT[];
 const unsigned CREATE_EXTRA_SLOTS = 1;  // beyond the road's own
+// The map kind of a creation session (the road's games are kind 11).
+const uint32_t CREATE_MAP_KIND = 12;
+const uint32_t CREATE_AGENT = 1;
+// The one name the session refuses as taken, and the error it gives.
+extern const wchar_t CREATE_TAKEN_NAME[];
+const uint32_t CREATE_ERROR_NAME_TAKEN = 16;
 
 // The character slots the portal account whose user id this is owns beyond
 // the road's: CREATE_EXTRA_SLOTS for the creation account, else 0.
 unsigned CreateExtraSlots(const uint8_t userId[16]);
+// The map kind the road's answer to a game request names: the creation map
+// kind for a creation request, else the road's own.
+uint32_t CreateAnswerMapKind(uint32_t requested, uint32_t roadKind);
+// Whether a game connection asks for a creation session (its preamble's map kind).
+bool CreateIsSession(const Conn& conn);
+
+// The session's messages in the game server's tables.
+void CreateClientDefs(Defs* defs);
+void CreateServerDefs(Defs* defs);
+
+class Creation : public Steps {
+public:
+    // Once the connection is up (a second call does nothing).
+    void Start(Conn* conn);
+    // Answers a message of the session; false when it is not one.
+    bool Answer(Conn* conn, const Message& msg);
+    // The character the session created, once: the road's account takes it.
+    bool TakeCreated(RoadCharacter* out);
+
+private:
+    bool m_started = false;
+    bool m_created = false;
+    RoadCharacter m_character;
+};
 
 }  // namespace standin

@@ -251,10 +251,11 @@ void Road::Select(Conn* conn, const Message& msg) {
 void Road::RequestGame(Conn* conn, const Message& msg) {
     MsgReader request(msg.memory);
     const uint32_t transId = request.V();
-    Step("game request");
+    const uint32_t mapKind = CreateAnswerMapKind(request.V(), GAME_MAP_KIND);
+    Step(mapKind == GAME_MAP_KIND ? "game request" : "creation request");
     uint8_t address[24];
     GameAddress(m_gamePort, m_gameAddress, address);
-    Send(conn, MsgBuilder(S_GAME_SERVER).V(transId).V(GAME_MAP_KIND).V(0).B(address, 24).V(0));
+    Send(conn, MsgBuilder(S_GAME_SERVER).V(transId).V(mapKind).V(0).B(address, 24).V(0));
     Result(conn, transId, 0);
 }
 
@@ -320,6 +321,11 @@ void Road::AccountData(Conn* conn, const Message& msg, bool head) {
     }
     if (session.dataArrived >= session.dataBytes)
         Result(conn, transId, 0);
+}
+
+void Road::Add(const RoadCharacter& character) {
+    if (!Find(character.name))
+        m_characters.push_back(character);
 }
 
 RoadCharacter* Road::Find(const std::wstring& name) {

@@ -114,6 +114,9 @@ public:
 
     // The characters as the road's requests left them.
     const std::vector<RoadCharacter>& Characters() const { return m_characters; }
+    // A character made on the game server joins the account (a name it
+    // holds already is left as it is).
+    void Add(const RoadCharacter& character);
 
 private:
     struct Session {

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "tools/standin/servers/sicreate.h"
 #include "tools/standin/servers/sidistrict.h"
 #include "tools/standin/servers/siworld.h"
 #include "tools/standin/siauth.h"
@@ -61,6 +62,7 @@ std::vector<RoadCharacter> RoadServers::Characters() {
 void RoadServers::Run() {
     std::vector<Conn*> conns;
     std::map<Conn*, World> worlds;
+    std::map<Conn*, Creation> creations;
     std::map<Conn*, bool> closed;
     while (!m_stop) {
         for (Server* server : {&m_auth, m_game.get()}) {
@@ -68,7 +70,9 @@ void RoadServers::Run() {
             if (!conn)
                 continue;
             conns.push_back(conn);
-            if (conn->Protocol() == 0)
+            if (conn->Protocol() == 0 && CreateIsSession(*conn))
+                creations[conn].Start(conn);
+            else if (conn->Protocol() == 0)
                 worlds[conn];
         }
         if (!m_hold)
@@ -88,9 +92,20 @@ void RoadServers::Run() {
                     AnswerDistrictCounts(conn, msg);
                 if (conn->Protocol() == 0) {
                     m_gameMessages.push_back(msg.id);
-                    worlds[conn].Answer(conn, msg, GetTickCount());
+                    if (creations.count(conn))
+                        creations[conn].Answer(conn, msg);
+                    else
+                        worlds[conn].Answer(conn, msg, GetTickCount());
                 }
             }
+        }
+        for (auto& [conn, creation] : creations) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            RoadCharacter made;
+            if (creation.TakeCreated(&made))
+                m_road.Add(made);
+            for (const std::string& step : creation.TakeSteps())
+                m_steps.push_back("creation: " + step);
         }
         for (auto& [conn, world] : worlds) {
             if (conn->WaitClosed(0)) {

@@ -1,5 +1,6 @@
 #include "tools/standin/servers/siworld.h"
 
+#include "tools/standin/servers/sicreate.h"
 #include "tools/standin/servers/sitexts.h"
 
 #include <cmath>
@@ -81,6 +82,7 @@ MsgBuilder WorldAgentRemove(uint32_t agent) {
 const Defs& WorldClientDefs() {
     static const Defs s_defs = [] {
         Defs defs = GameClientDefs();
+        CreateClientDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -102,6 +104,7 @@ const Defs& WorldServerDefs() {
             defs.Add(rows[i], counts[i]);
         AddTextDefs(&defs);
         WorldHitDefs(&defs);
+        CreateServerDefs(&defs);
         return defs;
     }();
     return s_defs;

@@ -1,6 +1,8 @@
 // Character creation in the program against the stand-ins, as a player
-// walks it: the select screen's Create opens the PvP or roleplay choice,
-// and each page's picture is kept beside this test.
+// walks it: the select screen's Create opens the PvP or roleplay choice;
+// the choice asks the services for a creation session, whose game server
+// raises creation's pages: the campaign carousel, the profession and sex
+// cards, the appearance pickers. Each page's picture is kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -22,6 +24,8 @@ const float LOGIN[2] = {659, 642};
 // The select screen's buttons along the bottom: Create beside Play.
 const float CREATE[2] = {578, 989};
 const float AWAY[2] = {640, 300};
+// Creation's buttons: Next at the lower right.
+const float NEXT[2] = {1204, 997};
 
 // A button's face: blue while it takes clicks, grey while it does not.
 bool Enabled(const WindowShot& shot, float x, float y) {
@@ -38,6 +42,11 @@ std::optional<std::pair<unsigned, unsigned>> Cards(const WindowShot& shot) {
         return std::nullopt;
     return std::pair(left, right);
 }
+
+// The campaign carousel's cards, each at the least; the appearance page's
+// pickers together.
+const unsigned CAMPAIGN_CARD_MIN = 15000;
+const unsigned PICKERS_MIN = 4 * 60 * 60;
 
 class QmCreate : public testing::Test {
 protected:
@@ -78,6 +87,32 @@ protected:
                     }).width)
             << m_run.Log();
     }
+    // A card chosen as a player chooses it: a double click.
+    void Choose(float x, float y) {
+        m_player->Click(x, y);
+        m_player->Click(x, y);
+        m_player->Move(AWAY[0], AWAY[1]);
+    }
+    // The page of a create state once the frame built it and its picture
+    // came to rest; a page that never comes leaves the window's picture in build/.
+    WindowShot Page(unsigned state, const char picture[]) {
+        const std::string line = "CharCreate: state " + std::to_string(state);
+        EXPECT_TRUE(m_run.WaitLog(line.c_str(), QM_STEP_MS)) << m_run.Log();
+        const WindowShot shot = WaitForPicture(m_window, [](const WindowShot& shot) {
+            return shot.width ? std::optional(ColorIn(shot, 0, 1280, 0, 1024, 0)) : std::nullopt;
+        });
+        if (!shot.width)
+            QmSave(QmCapture(m_window), (std::string("build/failed-") + picture).c_str());
+        return shot;
+    }
+    // Whether the stand-ins saw the step within a step's time.
+    bool WaitStep(const std::string& step) {
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS; Sleep(50))
+            for (const std::string& seen : m_servers->Steps())
+                if (seen == step)
+                    return true;
+        return false;
+    }
     WindowShot Keep(const WindowShot& shot, const char picture[]) {
         QmSave(shot, (std::string("qm/main/tests/create/") + picture).c_str());
         return shot;
@@ -107,4 +142,38 @@ TEST_F(QmCreate, CreateOpensTheChoice) {
     ASSERT_TRUE(choice.width) << m_run.Log();
     Keep(choice, "create-1-pvp.png");
     EXPECT_EQ(ColorIn(choice, 600, 680, 0, 1024, 0), 0u) << "nothing of a card in the middle";
+}
+
+TEST_F(QmCreate, ThroughThePages) {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    m_player->Click(CREATE[0], CREATE[1]);
+    ASSERT_TRUE(WaitForPicture(m_window, [](const WindowShot& shot) {
+                    return shot.width && !Enabled(shot, CREATE[0], CREATE[1]) ? Cards(shot) : std::nullopt;
+                }).width)
+        << m_run.Log();
+    // The roleplay card, the first: the game server's creation session
+    // stands, and creation opens on the campaign carousel, a card for each
+    // campaign (black: no art), one in the middle and one to each side.
+    Choose(300, 500);
+    ASSERT_TRUE(m_run.WaitLog("CharCli: creation session ready", QM_STEP_MS)) << m_run.Log();
+    const WindowShot campaign = Page(0, "create-2-campaign.png");
+    ASSERT_TRUE(campaign.width) << m_run.Log();
+    Keep(campaign, "create-2-campaign.png");
+    for (unsigned third = 0; third < 3; ++third)
+        EXPECT_GT(ColorIn(campaign, third * 1280 / 3, (third + 1) * 1280 / 3, 300, 700, 0), CAMPAIGN_CARD_MIN) << third;
+    // The middle campaign's card chosen; the profession and the sex pages
+    // go by Next; the appearance page: its pickers at the left, the new
+    // character standing in the scene to the right, nothing black there.
+    Choose(640, 500);
+    ASSERT_TRUE(Page(1, "create-profession.png").width) << m_run.Log();
+    // The campaign's profession went to the game server, which confirmed it.
+    EXPECT_TRUE(WaitStep("creation: option 2 1"));
+    m_player->Click(NEXT[0], NEXT[1]);
+    ASSERT_TRUE(Page(2, "create-sex.png").width) << m_run.Log();
+    m_player->Click(NEXT[0], NEXT[1]);
+    const WindowShot appearance = Page(3, "create-3-appearance.png");
+    ASSERT_TRUE(appearance.width) << m_run.Log();
+    Keep(appearance, "create-3-appearance.png");
+    EXPECT_GT(ColorIn(appearance, 0, 640, 100, 480, 0), PICKERS_MIN) << "the pickers";
+    EXPECT_EQ(ColorIn(appearance, 640, 1280, 100, 900, 0), 0u);
 }

@@ -138,6 +138,7 @@ void BuildPages(CCharCreate* c) {
     }
     if (state < CREATE_STATES)
         FrameApplyForm(c->frameId, s_states[state].form);
+    LogPrintf(LOG_INFO, "CharCreate: state %u", state);
 }
 
 void EnablePages(CCharCreate* c, bool enable) {

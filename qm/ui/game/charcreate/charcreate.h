@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "qm/char/cli/charcli.h"
 
 int CharCreateProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
@@ -40,22 +41,16 @@ enum : unsigned {
     CHAR_CREATE_ERROR_PLAY = 18,
 };
 
-// The mission client's creation notifications.
-const unsigned UI_MSG_CHAR_CREATED = 0x10000094;      // const UiCharCreated*
-const unsigned UI_MSG_CHAR_CREATE_FAILED = 0x10000095;  // error code
+// The character channel's creation notifications.
+const unsigned UI_MSG_CHAR_CREATED = CHAR_MSG_CREATED;              // const UiCharCreated*
+const unsigned UI_MSG_CHAR_CREATE_FAILED = CHAR_MSG_CREATE_FAILED;  // error code
 // The Game frame's queries (answer words): whether the user cancelled
 // creation, and whether the created character's play request is pending.
 const unsigned UI_MSG_CREATE_IS_CANCELLED = 0x10000168;  // UI_MSG_CHAR_CREATE_QUERY
 const unsigned UI_MSG_CREATE_IS_PENDING = 0x10000167;    // UI_MSG_GAME_LEAVE_QUERY
-const unsigned NET_CHARACTER_SUMMARY_MAX = 64;
+const unsigned NET_CHARACTER_SUMMARY_MAX = CHAR_CREATED_SUMMARY_BYTES;
 const unsigned CHAR_CREATE_NAME_CHARS = 20;
-struct UiCharCreated {
-    uint32_t values[4];
-    const wchar_t* name;
-    uint32_t value5;
-    uint32_t summaryBytes;
-    const uint8_t* summary;
-};
+using UiCharCreated = CharCliCreatedRecord;
 
 // The slot order after a new character: the order's bytes (each a scene
 // slot + 1, by the characters' names), the account's playable characters'
