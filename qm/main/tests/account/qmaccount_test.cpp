@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qm/main/tests/qmprogram.h"
 #include "qm/main/tests/qmrun.h"
 #include "qm/main/tests/qmscreen.h"
 #include "tools/standin/servers/siroad.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-const DWORD START_MS = 120000;
-const DWORD EXIT_MS = 60000;
 const float ACCOUNT[2] = {640, 404};
 const float PASSWORD[2] = {700, 480};
 const float LOGIN[2] = {659, 642};
@@ -110,29 +109,8 @@ WindowShot Settled(HWND window, unsigned row = 500) {
     return WaitForPicture(window, [row](const WindowShot& shot) { return DialogIn(shot, row); });
 }
 
-class QmAccount : public testing::Test {
+class QmAccount : public QmProgramTest {
 protected:
-    void SetUp() override {
-        m_folder = QmRun::MakeFolder();
-        m_installed.emplace(m_folder + L"Qm.exe");
-        m_servers.emplace(true);
-        ASSERT_NO_FATAL_FAILURE(QmMakeContent(m_folder, m_servers->FilePort()));
-        ASSERT_TRUE(m_run.Start(m_folder, L"-windowed -authsrv 127.0.0.1:" + std::to_wstring(m_servers->AuthPort())));
-        ASSERT_TRUE(m_run.WaitLog("Client: first frame presented", START_MS)) << m_run.Log();
-        m_window = QmFindWindow();
-        ASSERT_TRUE(m_window);
-        SetForegroundWindow(m_window);
-        m_player.emplace(m_window);
-    }
-    void TearDown() override {
-        if (m_window) {
-            PostMessageA(m_window, WM_CLOSE, 0, 0);
-            EXPECT_EQ(m_run.WaitExit(EXIT_MS), 0u);
-        }
-        m_servers.reset();
-        m_installed.reset();
-        QmRun::RemoveFolder(m_folder);
-    }
     // The login typed into the fields as a player types it, once the login
     // dialog stands drawn: a dialog that went before it may still be going.
     void LogIn(const wchar_t account[]) {
@@ -163,13 +141,6 @@ protected:
                    return now && *now != gone ? now : std::nullopt;
                }).width != 0;
     }
-
-    std::wstring m_folder;
-    std::optional<QmInstalledAt> m_installed;
-    std::optional<standin::RoadServers> m_servers;
-    QmRun m_run;
-    HWND m_window = nullptr;
-    std::optional<CPlayer> m_player;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "qm/main/tests/qmprogram.h"
 #include "qm/main/tests/qmrun.h"
 #include "qm/main/tests/qmscreen.h"
 #include "tools/standin/servers/sicreate.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-const DWORD START_MS = 120000;
-const DWORD EXIT_MS = 60000;
 const float ACCOUNT[2] = {640, 404};
 const float PASSWORD[2] = {700, 480};
 const float LOGIN[2] = {659, 642};
@@ -48,29 +47,8 @@ std::optional<std::pair<unsigned, unsigned>> Cards(const WindowShot& shot) {
 const unsigned CAMPAIGN_CARD_MIN = 15000;
 const unsigned PICKERS_MIN = 4 * 60 * 60;
 
-class QmCreate : public testing::Test {
+class QmCreate : public QmProgramTest {
 protected:
-    void SetUp() override {
-        m_folder = QmRun::MakeFolder();
-        m_installed.emplace(m_folder + L"Qm.exe");
-        m_servers.emplace(true);
-        ASSERT_NO_FATAL_FAILURE(QmMakeContent(m_folder, m_servers->FilePort()));
-        ASSERT_TRUE(m_run.Start(m_folder, L"-windowed -authsrv 127.0.0.1:" + std::to_wstring(m_servers->AuthPort())));
-        ASSERT_TRUE(m_run.WaitLog("Client: first frame presented", START_MS)) << m_run.Log();
-        m_window = QmFindWindow();
-        ASSERT_TRUE(m_window);
-        SetForegroundWindow(m_window);
-        m_player.emplace(m_window);
-    }
-    void TearDown() override {
-        if (m_window) {
-            PostMessageA(m_window, WM_CLOSE, 0, 0);
-            EXPECT_EQ(m_run.WaitExit(EXIT_MS), 0u);
-        }
-        m_servers.reset();
-        m_installed.reset();
-        QmRun::RemoveFolder(m_folder);
-    }
     // The account with a free slot logs in; the select screen stands with
     // its Create button offered.
     void LogIn() {
@@ -86,12 +64,6 @@ protected:
                         return shot.width && Enabled(shot, CREATE[0], CREATE[1]) ? std::optional(true) : std::nullopt;
                     }).width)
             << m_run.Log();
-    }
-    // A card chosen as a player chooses it: a double click.
-    void Choose(float x, float y) {
-        m_player->Click(x, y);
-        m_player->Click(x, y);
-        m_player->Move(AWAY[0], AWAY[1]);
     }
     // The page of a create state once the frame built it and its picture
     // came to rest; a page that never comes leaves the window's picture in build/.
@@ -117,13 +89,6 @@ protected:
         QmSave(shot, (std::string("qm/main/tests/create/") + picture).c_str());
         return shot;
     }
-
-    std::wstring m_folder;
-    std::optional<QmInstalledAt> m_installed;
-    std::optional<standin::RoadServers> m_servers;
-    QmRun m_run;
-    HWND m_window = nullptr;
-    std::optional<CPlayer> m_player;
 };
 
 }  // namespace
@@ -151,23 +116,25 @@ TEST_F(QmCreate, ThroughThePages) {
                     return shot.width && !Enabled(shot, CREATE[0], CREATE[1]) ? Cards(shot) : std::nullopt;
                 }).width)
         << m_run.Log();
-    // The roleplay card, the first: the game server's creation session
-    // stands, and creation opens on the campaign carousel, a card for each
-    // campaign (black: no art), one in the middle and one to each side.
-    Choose(300, 500);
+    // Next takes the roleplay card, selected at first: the game server's
+    // creation session stands, and creation opens on the campaign carousel,
+    // a card for each campaign (black: no art), one in the middle and one to
+    // each side.
+    m_player->Click(NEXT[0], NEXT[1]);
     ASSERT_TRUE(m_run.WaitLog("CharCli: creation session ready", QM_STEP_MS)) << m_run.Log();
     const WindowShot campaign = Page(0, "create-2-campaign.png");
     ASSERT_TRUE(campaign.width) << m_run.Log();
     Keep(campaign, "create-2-campaign.png");
     for (unsigned third = 0; third < 3; ++third)
         EXPECT_GT(ColorIn(campaign, third * 1280 / 3, (third + 1) * 1280 / 3, 300, 700, 0), CAMPAIGN_CARD_MIN) << third;
-    // The middle campaign's card chosen; the profession and the sex pages
-    // go by Next; the appearance page: its pickers at the left, the new
-    // character standing in the scene to the right, nothing black there.
-    Choose(640, 500);
+    // Next takes the campaign selected at first, the last; so do the
+    // profession and the sex pages theirs. The appearance page: its pickers
+    // at the left, the new character standing in the scene to the right,
+    // nothing black there.
+    m_player->Click(NEXT[0], NEXT[1]);
     ASSERT_TRUE(Page(1, "create-profession.png").width) << m_run.Log();
     // The campaign's profession went to the game server, which confirmed it.
-    EXPECT_TRUE(WaitStep("creation: option 2 1"));
+    EXPECT_TRUE(WaitStep("creation: option 3 1"));
     m_player->Click(NEXT[0], NEXT[1]);
     ASSERT_TRUE(Page(2, "create-sex.png").width) << m_run.Log();
     m_player->Click(NEXT[0], NEXT[1]);

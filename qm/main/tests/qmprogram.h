@@ -1,0 +1,49 @@
+// What the program's walks against the stand-ins share: Qm.exe started on
+// its own content with the stand-in servers (a file server among them), its
+// window in front and a player's input to it; closed as a player closes it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+#include "tools/standin/servers/siroadrun.h"
+
+class QmProgramTest : public testing::Test {
+protected:
+    static const DWORD START_MS = 120000;
+    static const DWORD EXIT_MS = 60000;
+
+    void SetUp() override {
+        m_folder = QmRun::MakeFolder();
+        m_installed.emplace(m_folder + L"Qm.exe");
+        m_servers.emplace(true);
+        ASSERT_NO_FATAL_FAILURE(QmMakeContent(m_folder, m_servers->FilePort()));
+        ASSERT_TRUE(m_run.Start(m_folder, L"-windowed -authsrv 127.0.0.1:" + std::to_wstring(m_servers->AuthPort())));
+        ASSERT_TRUE(m_run.WaitLog("Client: first frame presented", START_MS)) << m_run.Log();
+        m_window = QmFindWindow();
+        ASSERT_TRUE(m_window);
+        SetForegroundWindow(m_window);
+        m_player.emplace(m_window);
+    }
+    void TearDown() override {
+        if (m_window) {
+            PostMessageA(m_window, WM_CLOSE, 0, 0);
+            EXPECT_EQ(m_run.WaitExit(EXIT_MS), 0u);
+        }
+        m_servers.reset();
+        m_installed.reset();
+        QmRun::RemoveFolder(m_folder);
+    }
+
+    std::wstring m_folder;
+    std::optional<QmInstalledAt> m_installed;
+    std::optional<standin::RoadServers> m_servers;
+    QmRun m_run;
+    HWND m_window = nullptr;
+    std::optional<CPlayer> m_player;
+};
