@@ -143,4 +143,10 @@ TEST_F(QmCreate, ThroughThePages) {
     Keep(appearance, "create-3-appearance.png");
     EXPECT_GT(ColorIn(appearance, 0, 640, 100, 480, 0), PICKERS_MIN) << "the pickers";
     EXPECT_EQ(ColorIn(appearance, 640, 1280, 100, 900, 0), 0u);
+    // On through the body and colours to the name page: the program stays up
+    // as the pointer moves over the pages.
+    m_player->Click(NEXT[0], NEXT[1]);
+    ASSERT_TRUE(Page(4, "create-4-colours.png").width) << m_run.Log();
+    m_player->Click(NEXT[0], NEXT[1]);
+    ASSERT_TRUE(Page(5, "create-5-name.png").width) << m_run.Log();
 }

@@ -283,7 +283,7 @@ int CrAppearanceGroupProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_HOVER: {
         // The picker under the mouse (the frame or one of its ancestors) is the active one.
         unsigned hit = PICKERS;
-        for (FrameId f = (FrameId)(uintptr_t)p1; f && hit == PICKERS; f = FrameGetParent(f))
+        for (FrameId f = ((const FrameMsgHover*)p1)->newId; f && hit == PICKERS; f = FrameGetParent(f))
             for (unsigned i = 0; i < PICKERS; ++i)
                 if (f == FrameGetChild(hdr->frameId, i))
                     hit = i;

@@ -138,7 +138,7 @@ int CrItemColorGroupProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     CCrItemColor* page = hdr->param && *hdr->param ? (CCrItemColor*)*hdr->param : nullptr;
     if (page) {
         switch (hdr->msgId) {
-        case FRAME_MSG_HOVER: page->OnHover((FrameId)(uintptr_t)p1); break;
+        case FRAME_MSG_HOVER: page->OnHover(((const FrameMsgHover*)p1)->newId); break;
         case CR_MSG_PROFESSION_CHANGED: page->OnProfession(); break;
         default: break;
         }

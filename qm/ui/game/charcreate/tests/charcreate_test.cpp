@@ -171,3 +171,23 @@ TEST_F(CharCreateTest, CreatedCharacterIsPlayed) {
     EXPECT_EQ(g_seen.back().notifyId, 8u);
     EXPECT_EQ(g_seen.back().name, L"Nora Vale");
 }
+
+// The mouse moving over the body page's pickers, its colour slots and away:
+// the pages read the hover's record (where they took it for a frame id and
+// walked the parents of a stack address the moment the mouse moved).
+TEST_F(CharCreateTest, HoverOverThePagesIsTaken) {
+    for (unsigned state = 1; state < CREATE_STATES; ++state)
+        Click(CHAR_CREATE_STATE_NEXT);
+    Click(CHAR_CREATE_STATE_PREV);
+    ASSERT_TRUE(Shown(CHAR_CREATE_ITEM_COLOR));
+    const FrameId appearance = Page(CHAR_CREATE_APPEARANCE), colours = Page(CHAR_CREATE_ITEM_COLOR);
+    ASSERT_TRUE(appearance && colours);
+    const FrameId unders[] = {FrameGetChild(appearance, 1), FrameGetChild(colours, 1), colours, m_parent, 0};
+    FrameId before = 0;
+    for (const FrameId under : unders) {
+        FrameMsgHover hover = {under, before};
+        FrameBroadcastInternal(FRAME_MSG_HOVER, &hover, nullptr);
+        before = under;
+    }
+    EXPECT_TRUE(FrameIsValid(m_frame));
+}
