@@ -124,12 +124,17 @@ protected:
         m_player->Type(L"secret");
         m_player->Click(LOGIN[0], LOGIN[1]);
     }
-    WindowShot Step(const char logLine[], const char picture[]) {
+    // The step's dialog at rest; with lines, once its texts have all come
+    // (a text is decoded a moment after its dialog stands, later under load).
+    WindowShot Step(const char logLine[], const char picture[], size_t lines = 0) {
         if (!m_run.WaitLog(logLine, QM_STEP_MS)) {
             QmSave(QmCapture(m_window), (std::string("build/failed-") + picture).c_str());
             ADD_FAILURE() << "no \"" << logLine << "\", the window in build/failed-" << picture << "\n" << m_run.Log();
         }
-        const WindowShot shot = Settled(m_window);
+        const WindowShot shot = WaitForPicture(m_window, [lines](const WindowShot& shot) {
+            const std::optional<Box> box = DialogIn(shot);
+            return box && (!lines || LinesIn(shot, *box).size() == lines) ? box : std::nullopt;
+        });
         QmSave(shot, (std::string("qm/main/tests/account/") + picture).c_str());
         return shot;
     }
@@ -179,14 +184,14 @@ TEST_F(QmAccount, LoginSteps) {
     // address, which the services take; the login dialog is back with a box
     // that names the old address and the new.
     LogIn(L"unvalidated@example.com");
-    const WindowShot refused = Step("Login: step ValidationError", "account-3-validation.png");
+    const WindowShot refused = Step("Login: step ValidationError", "account-3-validation.png", 5);
     const std::optional<Box> validation = DialogIn(refused);
     ASSERT_TRUE(validation) << m_run.Log();
     const std::vector<Line> lines = LinesIn(refused, *validation);
     ASSERT_EQ(lines.size(), 5u) << "the title, three links, the cancel button";
     EXPECT_GT(lines[4].spans[0].first, (validation->x0 + validation->x1) / 2) << "cancel at the right";
     m_player->Click((float)lines[1].spans[0].first + 4, (float)lines[1].y);
-    const WindowShot change = Step("Login: step Rename", "account-4-change-email.png");
+    const WindowShot change = Step("Login: step Rename", "account-4-change-email.png", 5);
     const std::optional<Box> changer = DialogIn(change);
     ASSERT_TRUE(changer) << m_run.Log();
     const std::vector<Line> fields = LinesIn(change, *changer);
@@ -215,7 +220,7 @@ TEST_F(QmAccount, LoginSteps) {
 
     // A second factor: its code, then the login goes on to the select screen.
     LogIn(L"second@example.com");
-    const WindowShot second = Step("Login: step SecondaryAuth", "account-6-secondary.png");
+    const WindowShot second = Step("Login: step SecondaryAuth", "account-6-secondary.png", 5);
     const std::optional<Box> factor = DialogIn(second);
     ASSERT_TRUE(factor) << m_run.Log();
     EXPECT_TRUE(Dark(second.Pixel(factor->x0 - 6, 500)));
@@ -244,7 +249,7 @@ TEST_F(QmAccount, LoginSteps) {
 // is confirmed the login goes on.
 TEST_F(QmAccount, ValidationMailSentAgain) {
     LogIn(L"returned@example.com");
-    const WindowShot returned = Step("Login: step ValidationError", "account-7-returned.png");
+    const WindowShot returned = Step("Login: step ValidationError", "account-7-returned.png", 5);
     const std::optional<Box> validation = DialogIn(returned);
     ASSERT_TRUE(validation) << m_run.Log();
     const std::vector<Line> lines = LinesIn(returned, *validation);
