@@ -422,8 +422,19 @@ TEST_F(IoFileTest, MarkerNotifiesAfterTheWriteBeforeItAndFlushTruncates) {
     // The notification comes before the operation lets go of the file.
     EXPECT_TRUE(IoFileWaitOp(nullptr, flushKey, GENEROUS_MS));
     IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+    // The last operation to let go closes the handle on its worker, a moment
+    // later under load: until then the file opens only shared.
     uint64_t size = 0;
-    file = Open(0, FILE_SUCCESS, &size);
+    unsigned error = 0;
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < GENEROUS_MS; Sleep(10)) {
+        file = IoFileOpen(m_path.c_str(), Notify, &error, 0, 0x5EED, &size);
+        if (error == FILE_SUCCESS)
+            break;
+        if (file)
+            IoFileClose(file, IO_FILE_DONT_TRUNCATE);
+        file = nullptr;
+    }
+    ASSERT_TRUE(file);
     EXPECT_EQ(size, 3u);
     IoFileClose(file, IO_FILE_DONT_TRUNCATE);
 }
