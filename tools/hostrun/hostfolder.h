@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,8 +63,15 @@ public:
         return false;
     }
 
+    // A file the program under test just read may still be held by its file
+    // layer (which opens for writing first, without sharing): such a refusal
+    // passes in a moment.
     bool Write(const std::string& file, const void* data, size_t size) const {
         FILE* f = std::fopen(Win(file).c_str(), "wb");
+        for (unsigned tries = 0; !f && errno == EACCES && tries < 200; ++tries) {
+            Sleep(25);
+            f = std::fopen(Win(file).c_str(), "wb");
+        }
         if (!f)
             return false;
         const bool ok = std::fwrite(data, 1, size, f) == size;
