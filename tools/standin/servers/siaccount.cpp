@@ -7,6 +7,7 @@
 #include "base/compress/cmpapi.h"
 #include "tools/standin/filesrv/filesrv.h"
 #include "tools/standin/siauth.h"
+#include "tools/standin/simsgsend.h"
 
 namespace standin {
 namespace {
@@ -16,7 +17,7 @@ enum : uint32_t {
     C_VALIDATION_MAIL = 0x17,
     C_SERVER_DATA_CRC = 0x23,
 };
-const uint32_t S_RESULT = 0x03, S_SERVER_DATA = 0x17;
+const uint32_t S_SERVER_DATA = 0x17;
 const size_t SERVER_DATA_CHUNK = 4096;
 
 // The message of the day the server keeps (a profile file, UTF-16 with its
@@ -54,11 +55,9 @@ void SendServerData(Conn* conn, uint32_t knownCrc) {
     memcpy(block.data() + 4, &crc, 4);
     for (size_t at = 0; at < block.size(); at += SERVER_DATA_CHUNK) {
         const size_t n = std::min(SERVER_DATA_CHUNK, block.size() - at);
-        const MsgBuilder chunk = MsgBuilder(S_SERVER_DATA).Data(block.data() + at, (uint32_t)n, SERVER_DATA_CHUNK);
-        conn->Send(chunk.Ptr(), chunk.Size());
+        Send(conn, MsgBuilder(S_SERVER_DATA).Data(block.data() + at, (uint32_t)n, SERVER_DATA_CHUNK));
     }
-    const MsgBuilder end = MsgBuilder(S_SERVER_DATA).Data(nullptr, 0, SERVER_DATA_CHUNK);
-    conn->Send(end.Ptr(), end.Size());
+    Send(conn, MsgBuilder(S_SERVER_DATA).Data(nullptr, 0, SERVER_DATA_CHUNK));
 }
 const unsigned EMAIL_CHARS = 64, HASH_BYTES = 20;
 
@@ -66,18 +65,6 @@ const RoadBranch BRANCHES[] = {
     {ROAD_UNVALIDATED_ACCOUNT, 2},
     {ROAD_RETURNED_ACCOUNT, 3},
 };
-
-void Result(Conn* conn, uint32_t transId, uint32_t error) {
-    const MsgBuilder msg = MsgBuilder(S_RESULT).V(transId).V(error);
-    conn->Send(msg.Ptr(), msg.Size());
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text)
-        out.push_back(c < 128 ? (char)c : '?');
-    return out;
-}
 
 }  // namespace
 
@@ -100,7 +87,7 @@ bool RoadAccountAnswer(Conn* conn, const Message& msg, const std::function<void(
     case C_VALIDATION_MAIL: {
         const uint32_t transId = request.V();
         step("validation mail");
-        Result(conn, transId, 0);
+        SendResult(conn, transId, 0);
         return true;
     }
     case C_CHANGE_EMAIL: {
@@ -109,7 +96,7 @@ bool RoadAccountAnswer(Conn* conn, const Message& msg, const std::function<void(
         request.B(HASH_BYTES);
         request.B(HASH_BYTES);
         step("change e-mail " + Narrow(request.S(EMAIL_CHARS)));
-        Result(conn, transId, 0);
+        SendResult(conn, transId, 0);
         return true;
     }
     case C_SERVER_DATA_CRC: SendServerData(conn, request.V()); return true;

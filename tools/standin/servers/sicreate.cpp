@@ -4,6 +4,7 @@
 
 #include "tools/standin/servers/siworld.h"
 #include "tools/standin/siauth.h"
+#include "tools/standin/simsgsend.h"
 
 namespace standin {
 namespace {
@@ -21,17 +22,6 @@ const unsigned NAME_WORDS = 10, SUMMARY_BYTES = 64;
 const unsigned PROFESSIONS = 11;
 const uint32_t v = 4 | 4 << 8;  // a 32-bit field
 const size_t PREAMBLE_MAP_KIND = 12;  // the game connection's preamble: build, product, then the map kind
-
-void Send(Conn* conn, const MsgBuilder& msg) {
-    conn->Send(msg.Ptr(), msg.Size());
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text)
-        out.push_back(c < 128 ? (char)c : '?');
-    return out;
-}
 
 // The new character as the road's account keeps it: a GUID of its name, the
 // appearance word the client sent, campaign 1, level 1.

@@ -5,6 +5,7 @@
 #include "tools/standin/servers/siaccount.h"
 #include "tools/standin/servers/sicreate.h"
 #include "tools/standin/siauth.h"
+#include "tools/standin/simsgsend.h"
 
 namespace standin {
 namespace {
@@ -27,7 +28,6 @@ enum : uint32_t {
 };
 enum : uint32_t {
     S_HELLO = 0x01,
-    S_RESULT = 0x03,
     S_CHARACTER = 0x07,
     S_SERVER_ADDRESS = 0x08,
     S_GAME_SERVER = 0x09,
@@ -65,31 +65,6 @@ void GameAddress(uint16_t port, uint32_t host, uint8_t address[24]) {
     address[3] = (uint8_t)port;
     for (unsigned i = 0; i < 4; ++i)
         address[4 + i] = (uint8_t)(host >> (24 - 8 * i));
-}
-
-void Send(Conn* conn, const MsgBuilder& msg) {
-    conn->Send(msg.Ptr(), msg.Size());
-}
-
-void Result(Conn* conn, uint32_t transId, uint32_t error) {
-    Send(conn, MsgBuilder(S_RESULT).V(transId).V(error));
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text)
-        out.push_back(c < 128 ? (char)c : '?');
-    return out;
-}
-
-void Put16(std::vector<uint8_t>* out, uint32_t value) {
-    out->push_back((uint8_t)value);
-    out->push_back((uint8_t)(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>* out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
 }
 
 bool Is(const std::wstring& account, const wchar_t rule[]) {
@@ -158,13 +133,13 @@ bool Road::Answer(Conn* conn, const Message& msg) {
     case C_MATRIX_CARD: MatrixCard(conn, msg); return true;
     case C_ACCOUNT_DATA: AccountData(conn, msg, true); return true;
     case C_ACCOUNT_DATA_CHUNK: AccountData(conn, msg, false); return true;
-    case C_SUMMARY: Result(conn, MsgReader(msg.memory).V(), 0); return true;
+    case C_SUMMARY: SendResult(conn, MsgReader(msg.memory).V(), 0); return true;
     case C_AGREEMENT: Step("agreement " + std::to_string(MsgReader(msg.memory).V())); return true;
     case C_PURCHASE_OFFER: {
         const uint32_t transId = MsgReader(msg.memory).V();
         Step("purchase offer");
         Send(conn, MsgBuilder(S_OFFER).V(transId).V(ROAD_OFFER_FLAGS));
-        Result(conn, transId, 0);
+        SendResult(conn, transId, 0);
         return true;
     }
     default: return RoadAccountAnswer(conn, msg, [this](const std::string& step) { Step(step); });
@@ -180,7 +155,7 @@ void Road::Login(Conn* conn, const Message& msg) {
     PortalToken(userId.data(), expected);
     if (memcmp(expected, token.data(), 16)) {
         Step("login refused: token");
-        Result(conn, transId, ROAD_ERROR_BAD_TOKEN);
+        SendResult(conn, transId, ROAD_ERROR_BAD_TOKEN);
         return;
     }
     std::wstring account;
@@ -256,7 +231,7 @@ void Road::RequestGame(Conn* conn, const Message& msg) {
     uint8_t address[24];
     GameAddress(m_gamePort, m_gameAddress, address);
     Send(conn, MsgBuilder(S_GAME_SERVER).V(transId).V(mapKind).V(0).B(address, 24).V(0));
-    Result(conn, transId, 0);
+    SendResult(conn, transId, 0);
 }
 
 void Road::Delete(Conn* conn, const Message& msg) {
@@ -267,12 +242,12 @@ void Road::Delete(Conn* conn, const Message& msg) {
         if (m_characters[i].name == name) {
             m_characters.erase(m_characters.begin() + (ptrdiff_t)i);
             Step("delete " + Narrow(name));
-            Result(conn, transId, 0);
+            SendResult(conn, transId, 0);
             return;
         }
     }
     Step("delete refused: " + Narrow(name));
-    Result(conn, transId, ROAD_ERROR_NO_CHARACTER);
+    SendResult(conn, transId, ROAD_ERROR_NO_CHARACTER);
 }
 
 void Road::Rename(Conn* conn, const Message& msg, bool paid) {
@@ -289,13 +264,13 @@ void Road::Rename(Conn* conn, const Message& msg, bool paid) {
     RoadCharacter* character = Find(oldName);
     if (!character || Find(newName)) {
         Step(what + " refused");
-        Result(conn, transId, character ? ROAD_ERROR_NAME_TAKEN : ROAD_ERROR_NO_CHARACTER);
+        SendResult(conn, transId, character ? ROAD_ERROR_NAME_TAKEN : ROAD_ERROR_NO_CHARACTER);
         return;
     }
     character->name = newName;
     character->status = 0;
     Step(what);
-    Result(conn, transId, 0);
+    SendResult(conn, transId, 0);
 }
 
 void Road::MatrixCard(Conn* conn, const Message& msg) {
@@ -304,7 +279,7 @@ void Road::MatrixCard(Conn* conn, const Message& msg) {
     const std::wstring answer = request.S(12);
     const bool right = answer == RoadMatrixAnswer();
     Step(right ? "matrix card accepted" : "matrix card refused");
-    Result(conn, transId, right ? 0 : ROAD_ERROR_MATRIX_CARD);
+    SendResult(conn, transId, right ? 0 : ROAD_ERROR_MATRIX_CARD);
 }
 
 // The preference blob: its size, then chunks; the upload ends with the last.
@@ -320,7 +295,7 @@ void Road::AccountData(Conn* conn, const Message& msg, bool head) {
         session.dataArrived += (uint32_t)request.Data(ACCOUNT_DATA_CHUNK_BYTES).size();
     }
     if (session.dataArrived >= session.dataBytes)
-        Result(conn, transId, 0);
+        SendResult(conn, transId, 0);
 }
 
 void Road::Add(const RoadCharacter& character) {

@@ -2,6 +2,7 @@
 
 #include "tools/standin/servers/sicreate.h"
 #include "tools/standin/servers/sitexts.h"
+#include "tools/standin/simsgsend.h"
 
 #include <cmath>
 #include <cstring>
@@ -42,10 +43,6 @@ MsgBuilder& F(MsgBuilder& b, float value) {
     uint32_t bits;
     memcpy(&bits, &value, 4);
     return b.V(bits);
-}
-
-void Send(Conn* conn, const MsgBuilder& msg) {
-    conn->Send(msg.Ptr(), msg.Size());
 }
 
 }  // namespace
