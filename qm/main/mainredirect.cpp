@@ -76,6 +76,10 @@ void OnPosted(const EventHdr* hdr, const void* data) {
         OnTransfer(transfer);
     } else if (Read(hdr, data, NETCLI_RESULT_GAME_CLOSED, &error)) {
         LogPrintf(LOG_INFO, "Client: the game server's connection closed (%u)", error);
+        // The connection a transfer let go of (creation's session, as its new
+        // character goes to play) is not the end of the game being loaded.
+        if (s_transferring && error == NETCLI_ERROR_CANCELLED)
+            return;
         // A close the client asked for (a logout) has left the game already.
         const unsigned state = UiGetState();
         if (state == UI_STATE_LOADING || state == UI_STATE_GAME || state == UI_STATE_GAME_LEAVING)

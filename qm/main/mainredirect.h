@@ -2,7 +2,8 @@
 // client is not in the tree: the Game frame's redirect asks the
 // authentication service for a game server, and its answer starts the
 // loading screen and the transfer to that server (or comes back as the
-// connection's error); the game connection's close is the game's end.
+// connection's error); the game connection's close is the game's end, but
+// for the one a transfer lets go of.
 // Character creation goes the same way to a creation session of its own on
 // the game server, without the loading screen: the server's session raises
 // creation. Game thread.

@@ -30,7 +30,7 @@ const uint32_t CREATE_MAP_KIND = 12;
 const uint32_t CREATE_AGENT = 1;
 // The one name the session refuses as taken, and the error it gives.
 extern const wchar_t CREATE_TAKEN_NAME[];
-const uint32_t CREATE_ERROR_NAME_TAKEN = 16;
+const uint32_t CREATE_ERROR_NAME_TAKEN = 43;
 
 // The character slots the portal account whose user id this is owns beyond
 // the road's: CREATE_EXTRA_SLOTS for the creation account, else 0.

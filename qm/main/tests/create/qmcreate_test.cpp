@@ -2,10 +2,14 @@
 // walks it: the select screen's Create opens the PvP or roleplay choice;
 // the choice asks the services for a creation session, whose game server
 // raises creation's pages: the campaign carousel, the profession and sex
-// cards, the appearance pickers. Each page's picture is kept beside this test.
+// cards, the appearance pickers, the body and colours, the name. A name the
+// service holds as taken gets the error box; a free one creates the
+// character, which enters the map as the road's characters do. Each step's
+// picture is kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwchar>
 #include <optional>
 #include <string>
 
@@ -25,6 +29,29 @@ const float CREATE[2] = {578, 989};
 const float AWAY[2] = {640, 300};
 // Creation's buttons: Next at the lower right.
 const float NEXT[2] = {1204, 997};
+
+// The name page's Create at the lower right, its name entry; the error
+// box's OK and its message's black field, in the middle of the window.
+const float CREATE_BUTTON[2] = {1080, 997};
+const float NAME_ENTRY[2] = {627, 928};
+const float BOX_OK[2] = {745, 557};
+const unsigned BOX_TEXT[4] = {545, 458, 780, 524};
+const unsigned BOX_TEXT_BLACK_MIN = 8000;
+const wchar_t FREE_NAME[] = L"Tamsin Reed";
+
+// The world under the new character: the ground (the content's greens and
+// sands, more green than blue) in the lower quarter of the window, where the
+// creation scene's dark floor and the loading screen never reach.
+bool GroundBelow(const WindowShot& shot) {
+    unsigned ground = 0, samples = 0;
+    for (unsigned y = shot.height * 3 / 4; y < shot.height; y += 16)
+        for (unsigned x = 0; x < shot.width; x += 16, ++samples) {
+            const uint32_t c = shot.Pixel(x, y);
+            const unsigned g = c >> 8 & 255, b = c & 255;
+            ground += g > 40 && g * 10 > b * 13;
+        }
+    return ground * 10 > samples * 9;
+}
 
 // A button's face: blue while it takes clicks, grey while it does not.
 bool Enabled(const WindowShot& shot, float x, float y) {
@@ -149,4 +176,60 @@ TEST_F(QmCreate, ThroughThePages) {
     ASSERT_TRUE(Page(4, "create-4-colours.png").width) << m_run.Log();
     m_player->Click(NEXT[0], NEXT[1]);
     ASSERT_TRUE(Page(5, "create-5-name.png").width) << m_run.Log();
+    // The name page: its entry has the focus. The name the service holds as
+    // taken is refused: the creation frame's error box stands over the page
+    // with the service's text for it, its message on black (the test
+    // content's) and its OK button.
+    m_player->Type(standin::CREATE_TAKEN_NAME);
+    ASSERT_TRUE(WaitForPicture(m_window, [](const WindowShot& shot) {
+                    return shot.width && Enabled(shot, CREATE_BUTTON[0], CREATE_BUTTON[1]) ? std::optional(true)
+                                                                                             : std::nullopt;
+                }).width)
+        << m_run.Log();
+    m_player->Click(CREATE_BUTTON[0], CREATE_BUTTON[1]);
+    ASSERT_TRUE(m_run.WaitLog("CharCli: creation refused (43)", QM_STEP_MS)) << m_run.Log();
+    const WindowShot taken = WaitForPicture(m_window, [](const WindowShot& shot) {
+        return shot.width && Enabled(shot, BOX_OK[0], BOX_OK[1]) ? std::optional(ColorIn(shot, BOX_TEXT[0], BOX_TEXT[2],
+                                                                                           BOX_TEXT[1], BOX_TEXT[3], 0))
+                                                                 : std::nullopt;
+    });
+    if (!taken.width)
+        QmSave(QmCapture(m_window), "build/failed-create-4-taken.png");
+    ASSERT_TRUE(taken.width) << m_run.Log();
+    Keep(taken, "create-4-taken.png");
+    EXPECT_GT(ColorIn(taken, BOX_TEXT[0], BOX_TEXT[2], BOX_TEXT[1], BOX_TEXT[3], 0), BOX_TEXT_BLACK_MIN);
+    EXPECT_TRUE(WaitStep("creation: create refused: Taken Name"));
+    // Creation stays usable: OK closes the box, a free name typed over the
+    // taken one creates the character, and it plays: the road selects it and
+    // the game server puts it on the map.
+    m_player->Click(BOX_OK[0], BOX_OK[1]);
+    ASSERT_TRUE(WaitForPicture(m_window, [](const WindowShot& shot) {
+                    return shot.width && !ColorIn(shot, BOX_TEXT[0], BOX_TEXT[2], BOX_TEXT[1], BOX_TEXT[3], 0)
+                               ? std::optional(true)
+                               : std::nullopt;
+                }).width)
+        << m_run.Log();
+    m_player->Click(NAME_ENTRY[0], NAME_ENTRY[1]);
+    m_player->Key(VK_END);
+    for (size_t i = 0; i < wcslen(standin::CREATE_TAKEN_NAME); ++i)
+        m_player->Key(VK_BACK);
+    m_player->Type(FREE_NAME);
+    ASSERT_TRUE(WaitForPicture(m_window, [](const WindowShot& shot) {
+                    return shot.width && Enabled(shot, CREATE_BUTTON[0], CREATE_BUTTON[1]) ? std::optional(true)
+                                                                                             : std::nullopt;
+                }).width)
+        << m_run.Log();
+    m_player->Click(CREATE_BUTTON[0], CREATE_BUTTON[1]);
+    ASSERT_TRUE(m_run.WaitLog("CharCli: character created", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Client: map of mission 0 loaded", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Client: the player's agent 1 is ready", QM_STEP_MS)) << m_run.Log();
+    EXPECT_TRUE(WaitStep("creation: create Tamsin Reed"));
+    EXPECT_TRUE(WaitStep("select Tamsin Reed"));
+    const WindowShot world = WaitForPicture(m_window, [](const WindowShot& shot) {
+        return shot.width && GroundBelow(shot) ? std::optional(true) : std::nullopt;
+    });
+    if (!world.width)
+        QmSave(QmCapture(m_window), "build/failed-create-5-world.png");
+    ASSERT_TRUE(world.width) << m_run.Log();
+    QmSave(world, "qm/main/tests/create/create-5-world.png", true);
 }
