@@ -114,3 +114,13 @@ bool CharCliCreateReady(uint32_t playerId, uint32_t agent);
 void CharCliCreateProfession(uint32_t agent, uint32_t profession);
 void CharCliCreated(const CharCliCreatedRecord& created);
 void CharCliCreateFailed(uint32_t error);
+// An item the server equipped on the temporary character: the item client
+// learns it and its equipment slot, and the UI is told {item id}: an item
+// new in the slot is added (CHAR_MSG_ITEM_ADDED, after CHAR_MSG_ITEM_REMOVED
+// for the one it displaces), the slot's own item named again is replaced
+// (CHAR_MSG_ITEM_REPLACED). Item 0, a slot, type or dye past the item
+// client's ranges is refused with a log line.
+const unsigned CHAR_MSG_ITEM_REPLACED = 0x100000f5;
+const unsigned CHAR_MSG_ITEM_ADDED = 0x100000f6;
+const unsigned CHAR_MSG_ITEM_REMOVED = 0x100000f7;
+bool CharCliCreateItem(uint32_t item, uint32_t slot, uint32_t type, uint32_t dye);

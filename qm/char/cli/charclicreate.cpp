@@ -3,6 +3,7 @@
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
 #include "qm/char/cli/charcliint.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/mission/cli/missioncli.h"
 
 bool CharCliCreateReady(uint32_t playerId, uint32_t agent) {
@@ -30,4 +31,31 @@ void CharCliCreated(const CharCliCreatedRecord& created) {
 void CharCliCreateFailed(uint32_t error) {
     LogPrintf(LOG_INFO, "CharCli: creation refused (%u)", error);
     FrameBroadcast(CHAR_MSG_CREATE_FAILED, &error, sizeof(error));
+}
+
+bool CharCliCreateItem(uint32_t item, uint32_t slot, uint32_t type, uint32_t dye) {
+    if (!item || slot >= ITEM_EQUIP_SLOTS || type >= ITEM_TYPES || dye >= ITEM_COLORS) {
+        LogPrintf(LOG_ERROR, "CharCli: creation item %u (slot %u, type %u, dye %u) dropped", item, slot, type, dye);
+        return false;
+    }
+    const ItemId displaced = ItemCliGetEquippedItem(slot);
+    // An item moved from another slot leaves that one empty.
+    const unsigned was = ItemCliGetEquipSlot(item);
+    if (was < ITEM_EQUIP_SLOTS && was != slot)
+        ItemCliSetEquippedItem(was, 0);
+    ItemCliData data = {};
+    data.type = (uint8_t)type;
+    data.dye = (uint8_t)dye;
+    ItemCliSetItem(item, data);
+    ItemCliSetEquippedItem(slot, item);
+    if (displaced == item) {
+        FrameBroadcast(CHAR_MSG_ITEM_REPLACED, &item, sizeof(item));
+        return true;
+    }
+    if (displaced) {
+        FrameBroadcast(CHAR_MSG_ITEM_REMOVED, (void*)&displaced, sizeof(displaced));
+        ItemCliRemoveItem(displaced);
+    }
+    FrameBroadcast(CHAR_MSG_ITEM_ADDED, &item, sizeof(item));
+    return true;
 }

@@ -256,6 +256,12 @@ int OnCreated(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnCreateItem(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliCreateItem(m.U(0), m.U(1), m.U(2), m.U(3));
+    return 1;
+}
+
 int OnCreateFailed(const void* msg, uintptr_t) {
     CharCliCreateFailed(CWords(msg).U(0));
     return 1;
@@ -301,6 +307,7 @@ const uint32_t s1CA[] = {CHAR_S_CREATED, V, V, V, V, V, V, V, V, V, V, V, V, V, 
                          V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V};
 static_assert(std::size(s1CA) == 1 + 4 + CREATED_NAME_WORDS + 2 + CREATED_SUMMARY_WORDS);
 const uint32_t s1CB[] = {CHAR_S_CREATE_FAILED, V};
+const uint32_t s1CC[] = {CHAR_S_CREATE_ITEM, V, V, V, V};
 
 const uint32_t s1E0[] = {CHAR_S_ANNOUNCEMENT, TEXT};
 const uint32_t s1E1[] = {CHAR_S_BULLET_TEXT, V, TEXT};
@@ -337,7 +344,7 @@ const MsgRecvDef s_recvs[] = {
     CHAR_RECV(s1C2, OnAgent),       CHAR_RECV(s1C3, OnPlayerAgent), CHAR_RECV(s1C4, OnAgentReady),
     CHAR_RECV(s1C5, OnAgentRemove), CHAR_RECV(s1E0, OnAnnouncement), CHAR_RECV(s1E1, OnBulletText),
     CHAR_RECV(s1E2, OnBulletClear), CHAR_RECV(s1C8, OnCreateReady), CHAR_RECV(s1C9, OnCreateProfession),
-    CHAR_RECV(s1CA, OnCreated),     CHAR_RECV(s1CB, OnCreateFailed),
+    CHAR_RECV(s1CA, OnCreated),     CHAR_RECV(s1CB, OnCreateFailed), CHAR_RECV(s1CC, OnCreateItem),
 };
 #undef CHAR_RECV
 

@@ -58,6 +58,9 @@ enum : uint32_t {
     // byte count, summary (CHAR_CREATED_SUMMARY_BYTES, four to a word)
     CHAR_S_CREATED = 0x1ca,
     CHAR_S_CREATE_FAILED = 0x1cb,  // error
+    // item, equipment slot, item type, dye: an item the server equipped on
+    // the temporary character (a starter item, or one in its new colour)
+    CHAR_S_CREATE_ITEM = 0x1cc,
 };
 
 // Client to server: creation.

@@ -17,6 +17,7 @@ enum : uint32_t {
     S_CREATE_PROFESSION = 0x1c9,  // agent, profession
     S_CREATED = 0x1ca,  // values (4), name (10 words), value, summary bytes, summary (16 words)
     S_CREATE_FAILED = 0x1cb,  // error
+    S_CREATE_ITEM = 0x1cc,    // item, equipment slot, type, dye
 };
 const unsigned NAME_WORDS = 10, SUMMARY_BYTES = 64;
 const unsigned PROFESSIONS = 11;
@@ -85,6 +86,26 @@ void CreateServerDefs(Defs* defs) {
     defs->Add(profession, 3);
     defs->Add(failed, 2);
     defs->Add(created, 1 + CREATED_FIELDS);
+    const uint32_t item[] = {S_CREATE_ITEM, v, v, v, v};
+    defs->Add(item, 5);
+}
+
+uint32_t CreateStarterItem(uint32_t profession, uint32_t slot) {
+    return 0x5000 + profession * 16 + slot;
+}
+
+uint32_t CreateStarterType(uint32_t slot) {
+    // The stand-in's own: a sword in the weapon slot, armour types 30 up.
+    return slot ? 30 + slot : 1;
+}
+
+MsgBuilder CreateItem(uint32_t item, uint32_t slot, uint32_t type, uint32_t dye) {
+    return MsgBuilder(S_CREATE_ITEM).V(item).V(slot).V(type).V(dye);
+}
+
+void Creation::Equip(Conn* conn, uint32_t slot, const Equipped& equipped) {
+    m_equipment[slot] = equipped;
+    Send(conn, CreateItem(equipped.item, slot, equipped.type, equipped.dye));
 }
 
 void Creation::Start(Conn* conn) {
@@ -101,13 +122,22 @@ bool Creation::Answer(Conn* conn, const Message& msg) {
     case C_CREATE_OPTION: {
         const uint32_t campaign = r.V(), profession = r.V();
         Step("option " + std::to_string(campaign) + " " + std::to_string(profession));
-        if (profession && profession < PROFESSIONS)
-            Send(conn, MsgBuilder(S_CREATE_PROFESSION).V(CREATE_AGENT).V(profession));
+        if (!profession || profession >= PROFESSIONS)
+            return true;
+        // A new profession's starter items keep the colours the slots had.
+        for (uint32_t slot : CREATE_STARTER_SLOTS)
+            Equip(conn, slot, {CreateStarterItem(profession, slot), CreateStarterType(slot), m_equipment[slot].dye});
+        Send(conn, MsgBuilder(S_CREATE_PROFESSION).V(CREATE_AGENT).V(profession));
         return true;
     }
     case C_SLOT_COLOR: {
         const uint32_t slot = r.V(), color = r.V();
         Step("colour " + std::to_string(slot) + " " + std::to_string(color));
+        if (slot < CREATE_SLOTS && color < CREATE_COLORS && m_equipment[slot].item) {
+            Equipped recoloured = m_equipment[slot];
+            recoloured.dye = color;
+            Equip(conn, slot, recoloured);
+        }
         return true;
     }
     case C_CREATE: {

@@ -7,10 +7,12 @@
 //   "create@example.com": the road's characters and one free slot more.
 // The session: once the connection is up it tells the client the session
 // stands (its temporary character being player WORLD_PLAYER's agent
-// CREATE_AGENT); every create option (0x66) is answered with the profession
-// confirmed; the create request (0x91) is answered with the character
-// created, or refused for CREATE_TAKEN_NAME; the new character then plays as
-// the road's do. The messages are the character channel's own numbers (see
+// CREATE_AGENT); every create option (0x66) is answered with the starter
+// items of the profession equipped (0x1cc: CREATE_STARTER_SLOTS, each slot's
+// item CreateStarterItem) and the profession confirmed; a slot's colour
+// (0x74) with the slot's item in that colour, when the slot has one; the
+// create request (0x91) is answered with the character created, or refused
+// for CREATE_TAKEN_NAME; the new character then plays as the road's do. The messages are the character channel's own numbers (see
 // qm/char/cli/charclimsg.h for the client's side).
 #pragma once
 
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "tools/standin/servers/siroad.h"
+#include "tools/standin/siauth.h"
 #include "tools/standin/sicodec.h"
 #include "tools/standin/siserver.h"
 
@@ -31,6 +34,16 @@ const uint32_t CREATE_AGENT = 1;
 // The one name the session refuses as taken, and the error it gives.
 extern const wchar_t CREATE_TAKEN_NAME[];
 const uint32_t CREATE_ERROR_NAME_TAKEN = 43;
+// The equipment slots a profession's starter items fill (the weapon, then
+// head, torso, legs, hands and feet), each item's id and the type it has.
+const uint32_t CREATE_STARTER_SLOTS[] = {0, 4, 2, 3, 6, 5};
+uint32_t CreateStarterItem(uint32_t profession, uint32_t slot);
+uint32_t CreateStarterType(uint32_t slot);
+const unsigned CREATE_SLOTS = 9;  // the equipment's slots
+const unsigned CREATE_COLORS = 14;  // the item colours a slot's colour may name
+
+// The session's item message: an item equipped on the temporary character.
+MsgBuilder CreateItem(uint32_t item, uint32_t slot, uint32_t type, uint32_t dye);
 
 // The character slots the portal account whose user id this is owns beyond
 // the road's: CREATE_EXTRA_SLOTS for the creation account, else 0.
@@ -55,6 +68,12 @@ public:
     bool TakeCreated(RoadCharacter* out);
 
 private:
+    struct Equipped {
+        uint32_t item, type, dye;
+    };
+    void Equip(Conn* conn, uint32_t slot, const Equipped& equipped);
+
+    Equipped m_equipment[CREATE_SLOTS] = {};
     bool m_started = false;
     bool m_created = false;
     RoadCharacter m_character;

@@ -2,7 +2,8 @@
 // walks it: the select screen's Create opens the PvP or roleplay choice;
 // the choice asks the services for a creation session, whose game server
 // raises creation's pages: the campaign carousel, the profession and sex
-// cards, the appearance pickers, the body and colours, the name. A name the
+// cards, the appearance pickers, the body and the colours of the starter
+// items the game server equips, the name. A name the
 // service holds as taken gets the error box; a free one creates the
 // character, which enters the map as the road's characters do. Each step's
 // picture is kept beside this test.
@@ -38,6 +39,12 @@ const float BOX_OK[2] = {745, 557};
 const unsigned BOX_TEXT[4] = {545, 458, 780, 524};
 const unsigned BOX_TEXT_BLACK_MIN = 8000;
 const wchar_t FREE_NAME[] = L"Tamsin Reed";
+// The colours page: the head's row along the top of its pickers, and the
+// torso's third and fourth colours (3 and 4) in the row below.
+const unsigned HEAD_ROW[4] = {140, 222, 440, 258};
+const unsigned HEAD_ROW_BLACK_MIN = 5000;
+const float TORSO_COLOR_3[2] = {209, 282};
+const float TORSO_COLOR_4[2] = {237, 282};
 
 // The world under the new character: the ground (the content's greens and
 // sands, more green than blue) in the lower quarter of the window, where the
@@ -173,7 +180,19 @@ TEST_F(QmCreate, ThroughThePages) {
     // On through the body and colours to the name page: the program stays up
     // as the pointer moves over the pages.
     m_player->Click(NEXT[0], NEXT[1]);
-    ASSERT_TRUE(Page(4, "create-4-colours.png").width) << m_run.Log();
+    // The colours page: a row of the eight creation colours for each armour
+    // piece the game server equipped (the head's row, with its show-head
+    // box, on black: no art). A colour chosen for the torso goes to the game
+    // server, which answers with the torso's item in it: the answer ends the
+    // request, and Create is offered on the name page.
+    const WindowShot colours = Page(4, "create-colours.png");
+    ASSERT_TRUE(colours.width) << m_run.Log();
+    Keep(colours, "create-colours.png");
+    EXPECT_GT(ColorIn(colours, HEAD_ROW[0], HEAD_ROW[2], HEAD_ROW[1], HEAD_ROW[3], 0), HEAD_ROW_BLACK_MIN);
+    // Two colours, so that one of them differs from the colour it had.
+    m_player->Click(TORSO_COLOR_3[0], TORSO_COLOR_3[1]);
+    m_player->Click(TORSO_COLOR_4[0], TORSO_COLOR_4[1]);
+    EXPECT_TRUE(WaitStep("creation: colour 2 4"));
     m_player->Click(NEXT[0], NEXT[1]);
     ASSERT_TRUE(Page(5, "create-5-name.png").width) << m_run.Log();
     // The name page: its entry has the focus. The name the service holds as

@@ -37,9 +37,9 @@ namespace {
 const uint32_t FLAG_CANCELLED = 0x1;
 const uint32_t FLAG_PLAY_PENDING = 0x2;
 const unsigned ERROR_KIND_PLAY = NETCLI_RESULT_SELECT_CHARACTER;
-const unsigned UI_MSG_ITEM_REPLACED = 0x100000f5;
-const unsigned UI_MSG_ITEM_ADDED = 0x100000f6;
-const unsigned UI_MSG_ITEM_REMOVED = 0x100000f7;
+const unsigned UI_MSG_ITEM_REPLACED = CHAR_MSG_ITEM_REPLACED;
+const unsigned UI_MSG_ITEM_ADDED = CHAR_MSG_ITEM_ADDED;
+const unsigned UI_MSG_ITEM_REMOVED = CHAR_MSG_ITEM_REMOVED;
 const unsigned UI_MSG_CHAR_PROFESSION = 0x1000004e;  // {agent, profession}
 const unsigned UI_MSG_CREATION_PLAYING = 0x10000050;  // two words
 const unsigned NOTIFY_CANCELLED = 7;
