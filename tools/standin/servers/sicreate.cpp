@@ -194,4 +194,29 @@ bool Creation::TakeCreated(RoadCharacter* out) {
     return true;
 }
 
+bool CreationSessions::Accept(Conn* conn) {
+    if (conn->Protocol() != 0 || !CreateIsSession(*conn))
+        return false;
+    m_sessions[conn].Start(conn);
+    return true;
+}
+
+bool CreationSessions::Answer(Conn* conn, const Message& msg) {
+    const auto session = m_sessions.find(conn);
+    if (session == m_sessions.end())
+        return false;
+    session->second.Answer(conn, msg);
+    return true;
+}
+
+void CreationSessions::Collect(Road* road, std::vector<std::string>* steps) {
+    for (auto& [conn, creation] : m_sessions) {
+        RoadCharacter made;
+        if (creation.TakeCreated(&made))
+            road->Add(made);
+        for (const std::string& step : creation.TakeSteps())
+            steps->push_back("creation: " + step);
+    }
+}
+
 }  // namespace standin

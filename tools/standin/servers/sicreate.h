@@ -17,7 +17,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/siauth.h"
@@ -77,6 +79,22 @@ private:
     bool m_started = false;
     bool m_created = false;
     RoadCharacter m_character;
+};
+
+// The creation sessions of a servers' loop, one for each game connection
+// that asks for one.
+class CreationSessions {
+public:
+    // A new game connection: starts its session when it asks for one (true).
+    bool Accept(Conn* conn);
+    // A message of a game connection: false when it has no session.
+    bool Answer(Conn* conn, const Message& msg);
+    // The characters the sessions created go to the road's account, and
+    // their steps, each after "creation: ", to steps.
+    void Collect(Road* road, std::vector<std::string>* steps);
+
+private:
+    std::map<Conn*, Creation> m_sessions;
 };
 
 }  // namespace standin

@@ -62,7 +62,7 @@ std::vector<RoadCharacter> RoadServers::Characters() {
 void RoadServers::Run() {
     std::vector<Conn*> conns;
     std::map<Conn*, World> worlds;
-    std::map<Conn*, Creation> creations;
+    CreationSessions creations;
     std::map<Conn*, bool> closed;
     while (!m_stop) {
         for (Server* server : {&m_auth, m_game.get()}) {
@@ -70,9 +70,7 @@ void RoadServers::Run() {
             if (!conn)
                 continue;
             conns.push_back(conn);
-            if (conn->Protocol() == 0 && CreateIsSession(*conn))
-                creations[conn].Start(conn);
-            else if (conn->Protocol() == 0)
+            if (!creations.Accept(conn) && conn->Protocol() == 0)
                 worlds[conn];
         }
         if (!m_hold)
@@ -92,20 +90,14 @@ void RoadServers::Run() {
                     AnswerDistrictCounts(conn, msg);
                 if (conn->Protocol() == 0) {
                     m_gameMessages.push_back(msg.id);
-                    if (creations.count(conn))
-                        creations[conn].Answer(conn, msg);
-                    else
+                    if (!creations.Answer(conn, msg))
                         worlds[conn].Answer(conn, msg, GetTickCount());
                 }
             }
         }
-        for (auto& [conn, creation] : creations) {
+        {
             std::lock_guard<std::mutex> lock(m_lock);
-            RoadCharacter made;
-            if (creation.TakeCreated(&made))
-                m_road.Add(made);
-            for (const std::string& step : creation.TakeSteps())
-                m_steps.push_back("creation: " + step);
+            creations.Collect(&m_road, &m_steps);
         }
         for (auto& [conn, world] : worlds) {
             if (conn->WaitClosed(0)) {

@@ -1,8 +1,9 @@
 // The stand-in servers for a client run by hand: prints the ports it serves
 // on 127.0.0.1, writes the matching client settings when asked, walks the
 // main road with the client (login, characters, play, the way to the game
-// server), logs the connections, messages and steps it sees and ends when
-// the stop file appears (or on Ctrl-C).
+// server, a new character's creation session), logs the connections,
+// messages and steps it sees and ends when the stop file appears (or on
+// Ctrl-C).
 //
 //   standin_servers [--settings FILE] [--stop-file FILE]
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include "tools/standin/filesrv/filesrv.h"
 #include "tools/standin/siauth.h"
 #include "tools/standin/siserver.h"
+#include "tools/standin/servers/sicreate.h"
 #include "tools/standin/servers/sidistrict.h"
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/servers/sisettings.h"
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
     standin::Road road(auth.Port(), standin::WORLD_GAME_HOST);
     std::vector<Watched> conns;
     std::map<standin::Conn*, standin::World> worlds;
+    standin::CreationSessions creations;
     while (!s_stop && !(stopFile && GetFileAttributesA(stopFile) != INVALID_FILE_ATTRIBUTES)) {
         for (standin::Server* server : {&auth, &game}) {
             standin::Conn* conn = server->WaitConn(server == &auth ? POLL_MS : 0);
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
                 continue;
             printf("%s connection: key exchange done\n", ProtocolName(conn->Protocol()));
             conns.push_back({conn, false});
-            if (conn->Protocol() == 0) {
+            if (!creations.Accept(conn) && conn->Protocol() == 0) {
                 worlds[conn].Enter(conn);
                 worlds[conn].Tell(conn);
                 worlds[conn].Hit();
@@ -101,12 +104,16 @@ int main(int argc, char** argv) {
                        (unsigned)msg.memory.size());
                 if (w.conn->Protocol() == 3 && !road.Answer(w.conn, msg))
                     standin::AnswerDistrictCounts(w.conn, msg);
-                if (w.conn->Protocol() == 0)
+                if (w.conn->Protocol() == 0 && !creations.Answer(w.conn, msg))
                     worlds[w.conn].Answer(w.conn, msg, GetTickCount());
             }
+            std::vector<std::string> made;
+            creations.Collect(&road, &made);
+            for (const std::string& step : made)
+                printf("%s\n", step.c_str());
             for (const std::string& step : road.TakeSteps())
                 printf("road: %s\n", step.c_str());
-            if (w.conn->Protocol() == 0) {
+            if (worlds.count(w.conn)) {
                 standin::World& world = worlds[w.conn];
                 if (!w.closed)
                     world.Tick(w.conn, GetTickCount());
