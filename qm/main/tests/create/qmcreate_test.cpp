@@ -94,10 +94,13 @@ protected:
         m_player->Click(LOGIN[0], LOGIN[1]);
         ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 4 slots", QM_STEP_MS)) << m_run.Log();
         m_player->Move(AWAY[0], AWAY[1]);
-        ASSERT_TRUE(WaitForPicture(m_window, [](const WindowShot& shot) {
-                        return shot.width && Enabled(shot, CREATE[0], CREATE[1]) ? std::optional(true) : std::nullopt;
-                    }).width)
-            << m_run.Log();
+        ASSERT_TRUE(Offered(CREATE)) << m_run.Log();
+    }
+    // Whether the button comes to take clicks within a step's time.
+    bool Offered(const float button[2]) {
+        return WaitForPicture(m_window, [button](const WindowShot& shot) {
+                   return shot.width && Enabled(shot, button[0], button[1]) ? std::optional(true) : std::nullopt;
+               }).width != 0;
     }
     // The page of a create state once the frame built it and its picture
     // came to rest; a page that never comes leaves the window's picture in build/.
@@ -200,11 +203,7 @@ TEST_F(QmCreate, ThroughThePages) {
     // with the service's text for it, its message on black (the test
     // content's) and its OK button.
     m_player->Type(standin::CREATE_TAKEN_NAME);
-    ASSERT_TRUE(WaitForPicture(m_window, [](const WindowShot& shot) {
-                    return shot.width && Enabled(shot, CREATE_BUTTON[0], CREATE_BUTTON[1]) ? std::optional(true)
-                                                                                             : std::nullopt;
-                }).width)
-        << m_run.Log();
+    ASSERT_TRUE(Offered(CREATE_BUTTON)) << m_run.Log();
     m_player->Click(CREATE_BUTTON[0], CREATE_BUTTON[1]);
     ASSERT_TRUE(m_run.WaitLog("CharCli: creation refused (43)", QM_STEP_MS)) << m_run.Log();
     const WindowShot taken = WaitForPicture(m_window, [](const WindowShot& shot) {
@@ -233,11 +232,7 @@ TEST_F(QmCreate, ThroughThePages) {
     for (size_t i = 0; i < wcslen(standin::CREATE_TAKEN_NAME); ++i)
         m_player->Key(VK_BACK);
     m_player->Type(FREE_NAME);
-    ASSERT_TRUE(WaitForPicture(m_window, [](const WindowShot& shot) {
-                    return shot.width && Enabled(shot, CREATE_BUTTON[0], CREATE_BUTTON[1]) ? std::optional(true)
-                                                                                             : std::nullopt;
-                }).width)
-        << m_run.Log();
+    ASSERT_TRUE(Offered(CREATE_BUTTON)) << m_run.Log();
     m_player->Click(CREATE_BUTTON[0], CREATE_BUTTON[1]);
     ASSERT_TRUE(m_run.WaitLog("CharCli: character created", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Client: map of mission 0 loaded", QM_STEP_MS)) << m_run.Log();
