@@ -52,6 +52,22 @@ bool CharCliAgentSet(AgentId agent, const CharCliAgentRecord& record) {
     return true;
 }
 
+bool CharCliAgentSetName(AgentId agent, const wchar_t codedName[]) {
+    if (!agent || agent >= AGENT_ID_LIMIT || !codedName || !TextValidateCoded(codedName)) {
+        LogPrintf(LOG_ERROR, "CharCli: refused the name of agent %u", agent);
+        return false;
+    }
+    if (!Find(agent)) {
+        CharCliAgentRecord record = {};
+        if (!CharCliAgentSet(agent, record))
+            return false;
+    }
+    TArray<wchar_t>& name = Find(agent)->name;
+    name.Clear();
+    name.Append(codedName, StrLen(codedName) + 1);
+    return true;
+}
+
 void CharCliAgentSetHeld(AgentId agent, unsigned slot, uint32_t item) {
     if (CharCliAgentData* data = Find(agent); data && slot < CHAR_PROPS)
         data->props[slot] = item;

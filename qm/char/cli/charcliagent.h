@@ -69,6 +69,10 @@ bool CharCliAgentSet(AgentId agent, const CharCliAgentRecord& record);
 // What the equipment messages change of a character the client holds: the
 // item in a hand (slots 0 and 1; the others hold no prop).
 void CharCliAgentSetHeld(AgentId agent, unsigned slot, uint32_t item);
+// The server names a character (its record made when the client holds none):
+// an agent past the limit or text that is not coded text is refused with a
+// log line.
+bool CharCliAgentSetName(AgentId agent, const wchar_t codedName[]);
 void CharCliAgentForget(AgentId agent);
 void CharCliAgentClearAll();
 

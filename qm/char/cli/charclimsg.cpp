@@ -209,6 +209,11 @@ int OnAgentRemove(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnAgentName(const void* msg, uintptr_t) {
+    CharCliAgentSetName(CWords(msg).U(0), (const wchar_t*)((const uint32_t*)msg + 2));
+    return 1;
+}
+
 int OnAnnouncement(const void* msg, uintptr_t) {
     CharCliAnnounce((const wchar_t*)((const uint32_t*)msg + 1));
     return 1;
@@ -309,6 +314,7 @@ static_assert(std::size(s1CA) == 1 + 4 + CREATED_NAME_WORDS + 2 + CREATED_SUMMAR
 const uint32_t s1CB[] = {CHAR_S_CREATE_FAILED, V};
 const uint32_t s1CC[] = {CHAR_S_CREATE_ITEM, V, V, V, V};
 
+const uint32_t s1C6[] = {CHAR_S_AGENT_NAME, V, TEXT};
 const uint32_t s1E0[] = {CHAR_S_ANNOUNCEMENT, TEXT};
 const uint32_t s1E1[] = {CHAR_S_BULLET_TEXT, V, TEXT};
 const uint32_t s1E2[] = {CHAR_S_BULLET_CLEAR};
@@ -318,6 +324,8 @@ const uint32_t c44[] = {CHAR_C_MOVE_TO_GROUND_POINT, V, V, V, V};
 const uint32_t c46[] = {CHAR_C_ROTATE, V};
 const uint32_t c4D[] = {CHAR_C_STOP_ACTION, V, V, V};
 const uint32_t c4E[] = {CHAR_C_MOVE_TO_MAP_POINT, V, V, V, V};
+const uint32_t c48[] = {CHAR_C_SELECT_AGENT, V};
+const uint32_t c4A[] = {CHAR_C_SELECT_PLAYER, V};
 
 const uint32_t c66[] = {CHAR_C_CREATE_OPTION, V, V};
 const uint32_t cItemSlotColor[] = {ITEM_C_SLOT_COLOR, V, V};
@@ -329,6 +337,7 @@ static_assert(std::size(cMissionCreate) == 1 + MISSION_CREATE_NAME_CHARS / 2 + 2
 const MsgSendDef s_sends[] = {
     CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46),           CHAR_SEND(c4D),
     CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor), CHAR_SEND(cMissionCreate),
+    CHAR_SEND(c48), CHAR_SEND(c4A),
 };
 #undef CHAR_SEND
 
@@ -345,6 +354,7 @@ const MsgRecvDef s_recvs[] = {
     CHAR_RECV(s1C5, OnAgentRemove), CHAR_RECV(s1E0, OnAnnouncement), CHAR_RECV(s1E1, OnBulletText),
     CHAR_RECV(s1E2, OnBulletClear), CHAR_RECV(s1C8, OnCreateReady), CHAR_RECV(s1C9, OnCreateProfession),
     CHAR_RECV(s1CA, OnCreated),     CHAR_RECV(s1CB, OnCreateFailed), CHAR_RECV(s1CC, OnCreateItem),
+    CHAR_RECV(s1C6, OnAgentName),
 };
 #undef CHAR_RECV
 

@@ -17,6 +17,9 @@ enum : uint32_t {
     CHAR_C_ROTATE = 0x46,               // rotation (f32, -1..1)
     CHAR_C_STOP_ACTION = 0x4d,          // x (f32), y (f32), plane: where the character stands
     CHAR_C_MOVE_TO_MAP_POINT = 0x4e,    // x (f32), y (f32), plane, extra
+    // The player selected an agent or a player of the own side.
+    CHAR_C_SELECT_AGENT = 0x48,   // agent
+    CHAR_C_SELECT_PLAYER = 0x4a,  // player
 };
 
 // Server to client.
@@ -47,6 +50,7 @@ enum : uint32_t {
     CHAR_S_PLAYER_AGENT = 0x1c3,  // player, agent
     CHAR_S_AGENT_READY = 0x1c4,   // agent
     CHAR_S_AGENT_REMOVE = 0x1c5,  // agent
+    CHAR_S_AGENT_NAME = 0x1c6,    // agent, coded text (256 characters)
     // Texts for the player: this client's own numbers.
     CHAR_S_ANNOUNCEMENT = 0x1e0,  // coded text (256 characters)
     CHAR_S_BULLET_TEXT = 0x1e1,   // flags, coded text (256 characters)
@@ -97,3 +101,8 @@ void CharCliChannelRegister();
 // During creation: the campaign (0 for a PvP character) and the profession
 // asked of the game server for the character being made.
 void CharCliRequestCreateOption(unsigned campaign, unsigned profession);
+// The player selected an agent or a player of the own side: told to the
+// game server (id 0, or an agent past the agents' limit, is refused with a
+// log line).
+void CharCliSendSelectAgent(uint32_t agent);
+void CharCliSendSelectPlayer(uint32_t player);

@@ -18,6 +18,7 @@
 #include "qm/ui/game/gmbulletlist.h"
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmviewdlg.h"
+#include "qm/ui/game/gmviewinput.h"
 #include "qm/ui/game/gmviewtexts.h"
 #include "qm/ui/game/gmwalk.h"
 
@@ -86,6 +87,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     for (unsigned msg : BROADCASTS)
         FrameRegisterBroadcast(frame, msg);
     GmViewTextsCreate(frame);
+    GmViewInputCreate(frame);
 }
 
 void Destroy() {
@@ -108,24 +110,6 @@ void OnMouseMove(const FrameMsgMouse& m) {
     v.flags &= ~GMVIEW_FLAG_DRAG_HOVER;
     if (!MissionCliIsObserver())
         GmWalkCursorMoved(v.cursor);
-}
-
-// The world's clicks: the left button on the ground walks there (unless the
-// player turned that off) and, held, after the cursor; the others drag the camera.
-void OnMouseDown(const FrameMsgMouse& m) {
-    GmViewState& v = s_view;
-    if (MissionCliIsObserver())
-        return;
-    if (m.button == BUTTON_LEFT) {
-        const float point[2] = {m.x, m.y};
-        if (v.flags & GMVIEW_FLAG_NO_GROUND_WALK)
-            GmWalkBeginCursorWalk();
-        else
-            GmWalkClickGround(point);
-    } else {
-        GmCamSetMode(CAM_MODE_DRAG, 1);
-        GmWalkButtonsChanged(m.buttonState, true);
-    }
 }
 
 void OnMouseUp(const FrameMsgMouse& m) {
@@ -203,7 +187,7 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_CREATE: Create(frame, p1 ? *(const uintptr_t*)p1 : 0); break;
     case FRAME_MSG_DESTROY: Destroy(); break;
     case FRAME_MSG_MOUSE_MOVE: OnMouseMove(*(const FrameMsgMouse*)p1); break;
-    case FRAME_MSG_MOUSE_DOWN: OnMouseDown(*(const FrameMsgMouse*)p1); break;
+    case FRAME_MSG_MOUSE_DOWN: GmViewOnMouseButton(frame, *(const FrameMsgMouse*)p1); break;
     case FRAME_MSG_MOUSE_UP: OnMouseUp(*(const FrameMsgMouse*)p1); break;
     case FRAME_MSG_KEY_DOWN: OnKey(*(const FrameMsgKey*)p1, true); break;
     case FRAME_MSG_KEY_UP: OnKey(*(const FrameMsgKey*)p1, false); break;
@@ -237,7 +221,10 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_CHILD_NOTIFY: GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1); break;
     case UI_MSG_ANNOUNCEMENT: GmViewShowAnnouncement(frame, (const wchar_t*)p1); break;
     case UI_MSG_ANIM_REPORT: GmAnimMonitorReport(frame, (const GmAnimReport*)p1); break;
-    default: GmViewTextsMessage(frame, hdr->msgId, p1); break;
+    default:
+        if (!GmViewInputMessage(frame, hdr->msgId, p1))
+            GmViewTextsMessage(frame, hdr->msgId, p1);
+        break;
     }
     (void)p2;
     return 0;

@@ -1,6 +1,7 @@
 #include "tools/standin/servers/siworld.h"
 
 #include "tools/standin/servers/sicreate.h"
+#include "tools/standin/servers/siselect.h"
 #include "tools/standin/servers/sitexts.h"
 #include "tools/standin/simsgsend.h"
 
@@ -80,6 +81,7 @@ const Defs& WorldClientDefs() {
     static const Defs s_defs = [] {
         Defs defs = GameClientDefs();
         CreateClientDefs(&defs);
+        WorldSelectDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -101,6 +103,7 @@ const Defs& WorldServerDefs() {
             defs.Add(rows[i], counts[i]);
         AddTextDefs(&defs);
         WorldHitDefs(&defs);
+        WorldNameDefs(&defs);
         CreateServerDefs(&defs);
         return defs;
     }();
@@ -119,6 +122,7 @@ void World::Enter(Conn* conn) {
                           WORLD_CLASS_PLAYER, TEAM_NONE, WORLD_PLAYER));
     Send(conn, WorldAgent(WORLD_AGENT_STANDING, WORLD_STANDING_X, WORLD_STANDING_Y, 0, 0, 0, 1, 0, DEF_CHAR,
                           WORLD_CLASS_FIGURE, TEAM_NONE));
+    Send(conn, WorldAgentName(WORLD_AGENT_STANDING, CodedLiteral(WORLD_FIGURE_NAME)));
     SendWalker(conn);
     Send(conn, WorldPlayerAgent(WORLD_PLAYER, WORLD_AGENT_PLAYER));
     Send(conn, WorldAgentReady(WORLD_AGENT_PLAYER));

@@ -10,6 +10,7 @@
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/mission/cli/missioncli.h"
+#include "tools/standin/servers/siworld.h"
 
 namespace {
 
@@ -74,4 +75,15 @@ TEST_F(CharCliRequestTest, WithoutAConnectionNothingIsSent) {
     const uint32_t value[2] = {};
     MissionCliRequestCreateCharacter(L"Nora", value);
     EXPECT_TRUE(m_channel.Sent(CreationDefs()).empty());
+}
+
+// The selection reports, as the stand-in game server reads them; ids the
+// server could not know are not sent.
+TEST_F(CharCliRequestTest, SelectionReports) {
+    CharCliSendSelectAgent(41);
+    CharCliSendSelectPlayer(7);
+    CharCliSendSelectAgent(0);
+    CharCliSendSelectAgent(AGENT_ID_LIMIT);
+    CharCliSendSelectPlayer(0);
+    EXPECT_EQ(m_channel.Sent(standin::WorldClientDefs()), (std::vector<Words>{{0x48, 41}, {0x4a, 7}}));
 }

@@ -16,6 +16,8 @@
 #include "qm/char/cli/charcliworld.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/mission/cli/missioncli.h"
+#include "tools/standin/servers/siselect.h"
+#include "tools/standin/servers/sitexts.h"
 #include "tools/standin/servers/siworld.h"
 
 namespace {
@@ -219,4 +221,19 @@ TEST_F(CharCliWorld, ASecondReadyReportIsDropped) {
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(Dropped(), 1u);
     EXPECT_TRUE(CharCliWorldIsAgentReady());
+}
+
+// The server names a character of no player's: the name is its own from
+// then on. A name for an agent past the limit, or one that is not coded
+// text, is refused and the connection stays.
+TEST_F(CharCliWorld, TheServerNamesACharacter) {
+    Entered();
+    Send(Agent(WORLD_AGENT_STANDING, 300, -200));
+    Send(WorldAgentName(WORLD_AGENT_STANDING, CodedLiteral(WORLD_FIGURE_NAME)));
+    EXPECT_EQ(std::wstring(CharCliAgentGetName(WORLD_AGENT_STANDING)), CodedLiteral(WORLD_FIGURE_NAME));
+    EXPECT_EQ(Dropped(), 0u);
+    Send(WorldAgentName(AGENT_ID_LIMIT, CodedLiteral(L"Nobody")));
+    Send(WorldAgentName(WORLD_AGENT_STANDING, std::wstring(1, (wchar_t)1)));
+    EXPECT_EQ(Dropped(), 2u);
+    EXPECT_EQ(std::wstring(CharCliAgentGetName(WORLD_AGENT_STANDING)), CodedLiteral(WORLD_FIGURE_NAME));
 }

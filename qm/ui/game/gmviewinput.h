@@ -1,0 +1,79 @@
+// The game view's input: a click in the world becomes a selection, a world
+// action or a walk; the selection requests the UI broadcasts; the key
+// commands the view registers, the game master's keys and the chat lines they
+// send; drags and drops onto the world. The view's frame procedure hands its
+// mouse, key and drag messages here. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/agent/agent.h"
+#include "engine/frame/frame.h"
+
+// The selection requests: 0x100000b1 names an agent, 0x100000b2 a player
+// (in the agent's place).
+const unsigned UI_MSG_GAME_SELECT = 0x100000b1;
+const unsigned UI_MSG_GAME_SELECT_PLAYER = 0x100000b2;
+struct UiMsgGameSelect {
+    enum : uint32_t {
+        FLAG_DBL_CLICK = 1,  // only with FLAG_DUE_TO_CLICK
+        FLAG_DUE_TO_CLICK = 2,
+        FLAG_NO_INTERACT = 4,  // select only
+    };
+    uint32_t selectFlags;
+    uint32_t agent;
+};
+// A hint for the player's hint queue: {hint id, text id, 0, milliseconds, kind}.
+const unsigned UI_MSG_HINT = 0x100000df;
+struct UiMsgHint {
+    uint32_t hint, text, param, milliseconds, kind;
+};
+
+// View flags (GmViewGetFlags) the input keeps.
+const uint32_t GMVIEW_FLAG_SKILL_LOG = 0x4;
+const uint32_t GMVIEW_FLAG_EXAMINE = 0x8;
+const uint32_t GMVIEW_FLAG_SINGLE_CLICK_IDLE = 0x80;  // a single click selects without acting
+const uint32_t GMVIEW_FLAG_HIGHLIGHT_A = 0x4000;
+const uint32_t GMVIEW_FLAG_HIGHLIGHT_B = 0x8000;
+const uint32_t GMVIEW_FLAG_SUPPRESS = 0x10000;  // actions are suppressed
+const uint32_t GMVIEW_FLAG_QUICK_TOGGLE = 0x20000;
+
+// The world's actions and the services the input calls of modules that
+// stand above the view or are not in the program yet; what is not installed
+// does nothing but a log line (and answers no, or no action).
+const unsigned GMVIEW_ACTION_NONE = 6;  // action kinds 0..5 act
+struct GmViewInputHooks {
+    unsigned (*actionKind)(AgentId agent);
+    void (*actionPerform)(unsigned kind, AgentId agent, bool singleClick);
+    bool (*reportKeyDown)();
+    void (*callTarget)(unsigned type, AgentId agent);
+    bool (*isGameMaster)();
+    bool (*missionFlag2)();
+    void (*sendChat)(const wchar_t line[]);
+};
+void GmViewInputSetHooks(const GmViewInputHooks* hooks);  // null removes them
+
+// --- the view's messages
+
+// Registers the selection requests with the view (at its creation).
+void GmViewInputCreate(FrameId view);
+// The selection requests and the drags and drops: false for other messages.
+bool GmViewInputMessage(FrameId view, unsigned msgId, void* data);
+void GmViewOnMouseButton(FrameId view, const FrameMsgMouse& m);
+// Key commands: down answers whether the view took it.
+bool GmViewOnKeyDown(FrameId view, const FrameMsgKey& k);
+void GmViewOnKeyUp(FrameId view, const FrameMsgKey& k);
+bool GmViewOnGmKey(FrameId view, unsigned key, unsigned modifiers);
+// The view's key commands (again after a mission change or the free camera's toggle).
+void GmViewRegisterKeys(FrameId view);
+
+// --- selection
+
+// The world action on a selected agent; basic narrows it to the basic
+// kinds. Flags of UiMsgGameSelect, never FLAG_NO_INTERACT (asserted).
+void GmViewSelect(AgentId agent, bool basic, uint32_t selectFlags);
+// Selects the player's agent and reports the selection (player 0: the
+// agent's own player).
+void GmViewSelectPlayer(AgentId agent, uint32_t player);
+// The game master's examine line for the effective selection.
+void GmViewExamine();
