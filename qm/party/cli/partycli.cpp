@@ -76,3 +76,28 @@ bool PartyCliFindHero(unsigned partyId, uint32_t agent, unsigned* index) {
 bool PartyCliFindHenchman(unsigned partyId, uint32_t agent, unsigned* index) {
     return Find(partyId, KIND_HENCHMAN, agent, index);
 }
+
+unsigned PartyCliGetEntryCount(unsigned partyId) {
+    if (partyId != PARTY_OWN)
+        return 0;
+    unsigned count = 0;
+    for (const TArray<uint32_t>& members : Context()->members)
+        count += members.Count();
+    return count;
+}
+
+bool PartyCliFindAgentParty(unsigned partyId, unsigned index, PartyCliEntry* entry) {
+    *entry = {};
+    if (partyId != PARTY_OWN)
+        return false;
+    for (unsigned k = 0; k < KINDS; ++k) {
+        const TArray<uint32_t>& members = Context()->members[k];
+        if (index < members.Count()) {
+            *entry = k == KIND_PLAYER ? PartyCliEntry{PARTY_ENTRY_PLAYER, members[index], 0}
+                                      : PartyCliEntry{PARTY_ENTRY_AGENT, 0, members[index]};
+            return true;
+        }
+        index -= members.Count();
+    }
+    return false;
+}

@@ -25,3 +25,16 @@ void PartyCliClear();
 bool PartyCliFindPlayer(unsigned partyId, uint32_t playerId, unsigned* index);
 bool PartyCliFindHero(unsigned partyId, uint32_t agent, unsigned* index);
 bool PartyCliFindHenchman(unsigned partyId, uint32_t agent, unsigned* index);
+
+// The party's list in order: its players, then its heroes, then its
+// henchmen (no invitations are known yet). A player's entry is in state 0
+// with its player and that player's agent as the caller finds it; the
+// others are in state 1 with their agent. False past the list's end.
+struct PartyCliEntry {
+    unsigned state;
+    uint32_t player;
+    uint32_t agent;
+};
+const unsigned PARTY_ENTRY_PLAYER = 0, PARTY_ENTRY_AGENT = 1;
+unsigned PartyCliGetEntryCount(unsigned partyId);
+bool PartyCliFindAgentParty(unsigned partyId, unsigned index, PartyCliEntry* entry);

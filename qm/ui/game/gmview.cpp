@@ -78,7 +78,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     FrameApplyForm(frame, L"GmView");
     GmViewCustomizeAll(frame);
     GmViewReopenDialogs(frame);
-    GmWalkRegisterKeys(frame);
+    GmViewRegisterKeys(frame);
     FrameSetMouseFlags(frame, MOUSE_FLAGS, 0);
     if (cinematic) {
         v.flags |= GMVIEW_FLAG_CINEMATIC_ENTRY | 0x20;
@@ -121,16 +121,6 @@ void OnMouseUp(const FrameMsgMouse& m) {
         GmWalkLeftButtonUp();
     else
         GmWalkButtonsChanged(m.buttonState, false);
-}
-
-void OnKey(const FrameMsgKey& k, bool down) {
-    bool handled = false;
-    if (MissionCliIsObserver())
-        return;
-    if (down)
-        GmWalkKeyDown(k.key, &handled);
-    else
-        GmWalkKeyUp(k.key, &handled);
 }
 
 void OnMouseDrag(const FrameMsgMouse& m) {
@@ -189,8 +179,8 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_MOUSE_MOVE: OnMouseMove(*(const FrameMsgMouse*)p1); break;
     case FRAME_MSG_MOUSE_DOWN: GmViewOnMouseButton(frame, *(const FrameMsgMouse*)p1); break;
     case FRAME_MSG_MOUSE_UP: OnMouseUp(*(const FrameMsgMouse*)p1); break;
-    case FRAME_MSG_KEY_DOWN: OnKey(*(const FrameMsgKey*)p1, true); break;
-    case FRAME_MSG_KEY_UP: OnKey(*(const FrameMsgKey*)p1, false); break;
+    case FRAME_MSG_KEY_DOWN: GmViewOnKeyDown(frame, *(const FrameMsgKey*)p1); break;
+    case FRAME_MSG_KEY_UP: GmViewOnKeyUp(frame, *(const FrameMsgKey*)p1); break;
     case FRAME_MSG_MOUSE_DELTA: OnMouseDrag(*(const FrameMsgMouse*)p1); break;
     case FRAME_MSG_MOUSE_WHEEL:
         if (!(v.flags & GMVIEW_FLAG_WORLD_MAP_FULL) && !AvIsCinematic())

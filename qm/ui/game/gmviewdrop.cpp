@@ -1,6 +1,150 @@
-// Drags over the world and drops on it.
+// Drags over the world and drops on it: what the view accepts of each kind
+// of drag (the effect it writes back), and what a drop does: gold and items
+// dropped to the ground (a stack through the split dialog, a single item
+// after a trade only once the player confirms), a dragged skill handed to
+// the compass, an item given to the gadget under the cursor. The requests
+// and dialogs whose modules are not in the program yet log that they did
+// nothing.
+#include "base/rtl/log.h"
+#include "base/rtl/time.h"
+#include "qm/agentview/agentview.h"
+#include "qm/item/cli/itemcli.h"
+#include "qm/mission/cli/missioncli.h"
+#include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/gmviewinputint.h"
 
-bool GmViewDragMessage(FrameId, unsigned, void*) {
-    return false;
+namespace {
+
+enum : unsigned {
+    DRAG_SKILL = 0,
+    DRAG_GOLD = 3,
+    DRAG_ITEM = 5,
+    DRAG_BAG_ITEM = 6,
+    DRAG_7 = 7,
+    DRAG_RECORD = 8,
+    DRAG_9 = 9,
+    DRAG_10 = 10,
+    DRAG_ON_AGENT = 15,
+};
+const int EFFECT_NONE = 0, EFFECT_ACCEPT = 1, EFFECT_DROP = 5, EFFECT_ON_AGENT = 15;
+const uint32_t ITEM_FLAG_NO_DROP = 0x100;
+const uint32_t GADGET_KIND_TAKES_ITEMS = 0x4;
+const unsigned RECORD_WORD_KIND = 2, RECORD_KIND_NO_DROP = 8;
+const unsigned CHILD_COMPASS = 13;
+const unsigned TRADE_QUIET_MS = 59999;
+const unsigned MSG_TRADE_RUNNING = 71;
+
+bool OnGameMapPlaying() {
+    return MissionCliGetMap() == MISSION_MAP_GAME && !AvIsCinematic();
+}
+
+// The gadget under the cursor that takes items, if any.
+AgentId GadgetUnderCursor() {
+    const AgentId agent = AvSelectGetCursorAgent();
+    return AvValidate(agent) && AvGetType(agent) == AV_TYPE_GADGET &&
+                   (AvGadgetGetKind(agent) & GADGET_KIND_TAKES_ITEMS)
+               ? agent
+               : 0;
+}
+
+int Accept(const FrameMsgDrag& m, int effect) {
+    switch (m.code) {
+    case DRAG_SKILL: return EFFECT_ACCEPT;
+    case DRAG_GOLD: return OnGameMapPlaying() ? EFFECT_DROP : EFFECT_NONE;
+    case DRAG_ITEM: {
+        const ItemId item = (ItemId)(uintptr_t)m.data;
+        return OnGameMapPlaying() && ItemCliValidate(item) && !(ItemCliGetData(item).flags & ITEM_FLAG_NO_DROP)
+                   ? EFFECT_DROP
+                   : EFFECT_NONE;
+    }
+    case DRAG_BAG_ITEM: return EFFECT_NONE;  // the bags' module answers what may leave them
+    case DRAG_7: return EFFECT_DROP;
+    case DRAG_RECORD: {
+        const uint32_t* record = (const uint32_t*)m.data;
+        return MissionCliGetMap() == MISSION_MAP_OUTPOST && record && record[RECORD_WORD_KIND] != RECORD_KIND_NO_DROP
+                   ? EFFECT_DROP
+                   : effect;
+    }
+    case DRAG_9:
+    case DRAG_10: return (int)m.code;
+    case DRAG_ON_AGENT: {
+        GmViewState& v = IGmView();
+        if (v.cursor[0] != m.x || v.cursor[1] != m.y)
+            v.flags |= GMVIEW_FLAG_CURSOR_MOVED;
+        v.cursor[0] = m.x;
+        v.cursor[1] = m.y;
+        v.flags |= GMVIEW_FLAG_OVER_VIEW | GMVIEW_FLAG_DRAG_HOVER;
+        return GadgetUnderCursor() ? EFFECT_ON_AGENT : EFFECT_NONE;
+    }
+    default: return effect;
+    }
+}
+
+// The item client keeps no quantities yet: every item is one.
+unsigned Quantity(ItemId) {
+    return 1;
+}
+
+void NotHere(const char what[]) {
+    LogPrintf(LOG_INFO, "GmView: drop: %s is not in the program", what);
+}
+
+void Drop(FrameId view, const FrameMsgDrag& m, int effect) {
+    switch (m.code) {
+    case DRAG_SKILL:
+        if (const FrameId compass = FrameGetChild(view, CHILD_COMPASS))
+            FrameSendMsg(compass, 70, (void*)&m, nullptr);
+        break;
+    case DRAG_GOLD:
+        if (effect == EFFECT_DROP)
+            NotHere((uintptr_t)m.data < 2 ? "the gold's drop request" : "the gold split dialog");
+        break;
+    case DRAG_ITEM:
+    case DRAG_BAG_ITEM:
+        if (effect == EFFECT_DROP)
+            GmViewDropItem(view, (ItemId)(uintptr_t)m.data, Quantity((ItemId)(uintptr_t)m.data));
+        break;
+    case DRAG_ON_AGENT:
+        if (effect == EFFECT_ON_AGENT && GadgetUnderCursor())
+            NotHere("the drop on an agent");
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+GmViewItemDrop GmViewDropItem(FrameId view, uint32_t item, unsigned quantity) {
+    if (!ItemCliValidate(item)) {
+        LogPrintf(LOG_WARNING, "GmView: drop of unknown item %u ignored", item);
+        return GMVIEW_DROP_NONE;
+    }
+    if (quantity > 1) {
+        NotHere("the item split dialog");
+        return GMVIEW_DROP_SPLIT;
+    }
+    const FrameId trade = DialogGetFrame(view, DLG_TRADE);
+    if (trade && FrameAsk<int>(trade, MSG_TRADE_RUNNING)) {
+        NotHere("the confirmation dialog");
+        return GMVIEW_DROP_CONFIRM_TRADING;
+    }
+    if (TimeGetMs() - IGmView().tradeTime <= TRADE_QUIET_MS) {
+        NotHere("the confirmation dialog");
+        return GMVIEW_DROP_CONFIRM_TRADED;
+    }
+    NotHere("the item's drop request");
+    return GMVIEW_DROP_AT_ONCE;
+}
+
+bool GmViewDragMessage(FrameId view, unsigned msgId, void* data) {
+    if ((msgId != FRAME_MSG_DRAG_OVER && msgId != FRAME_MSG_DROP) || !data)
+        return false;
+    const FrameMsgDrag& m = *(const FrameMsgDrag*)data;
+    if (!m.accepted.word)
+        return true;
+    if (msgId == FRAME_MSG_DRAG_OVER)
+        *m.accepted.word = Accept(m, *m.accepted.word);
+    else
+        Drop(view, m, *m.accepted.word);
+    return true;
 }

@@ -77,3 +77,31 @@ void GmViewSelect(AgentId agent, bool basic, uint32_t selectFlags);
 void GmViewSelectPlayer(AgentId agent, uint32_t player);
 // The game master's examine line for the effective selection.
 void GmViewExamine();
+// The game master's keys, registered as game master.
+void GmViewRegisterGmKeys(FrameId view);
+
+// --- drops
+
+// An item dropped on the world: a stack goes through the split dialog; a
+// single item is dropped at once, unless a trade runs or ended within the
+// last minute, when the player is asked first.
+enum GmViewItemDrop : unsigned {
+    GMVIEW_DROP_NONE,  // no such item
+    GMVIEW_DROP_SPLIT,
+    GMVIEW_DROP_CONFIRM_TRADING,  // text 1111
+    GMVIEW_DROP_CONFIRM_TRADED,   // text 1112
+    GMVIEW_DROP_AT_ONCE,
+};
+GmViewItemDrop GmViewDropItem(FrameId view, uint32_t item, unsigned quantity);
+
+// --- the party's keys
+
+// A slot of the own party's list: its agent or its player selected (a
+// request that only selects); a slot past the list does nothing.
+void GmViewSelectPartySlot(unsigned slot);
+// The next (or previous) entry of the party's list from the selection.
+void GmViewCyclePartySelection(bool forward);
+// A hero key (214-217, 219, 258-261) or the cancel key (175, asserted) to the compass.
+void GmViewHeroKey(FrameId view, unsigned key);
+// A skill of a hero commander's hot key (owner 0..6, hot key 0..7).
+void GmViewUseHeroSkill(unsigned owner, unsigned hotKey);

@@ -25,3 +25,19 @@ TEST(PartyCli, TheOwnPartysMembers) {
     PartyCliClear();
     EXPECT_FALSE(PartyCliFindPlayer(PARTY_OWN, 4, nullptr));
 }
+
+// The list in order: players, heroes, henchmen; nothing past its end.
+TEST(PartyCli, TheListsEntries) {
+    const uint32_t players[] = {4, 9}, heroes[] = {300}, henchmen[] = {301};
+    ASSERT_TRUE(PartyCliSetOwnParty({2, 1, 1, players, heroes, henchmen}));
+    EXPECT_EQ(PartyCliGetEntryCount(PARTY_OWN), 4u);
+    EXPECT_EQ(PartyCliGetEntryCount(3), 0u);
+    std::vector<std::vector<uint32_t>> entries;
+    PartyCliEntry entry;
+    for (unsigned i = 0; PartyCliFindAgentParty(PARTY_OWN, i, &entry); ++i)
+        entries.push_back({entry.state, entry.player, entry.agent});
+    EXPECT_EQ(entries, (std::vector<std::vector<uint32_t>>{{0, 4, 0}, {0, 9, 0}, {1, 0, 300}, {1, 0, 301}}));
+    EXPECT_FALSE(PartyCliFindAgentParty(3, 0, &entry));
+    PartyCliClear();
+    EXPECT_FALSE(PartyCliFindAgentParty(PARTY_OWN, 0, &entry));
+}
