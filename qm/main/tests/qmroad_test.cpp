@@ -8,7 +8,8 @@
 // which covers the select screen and names the mission; the game server
 // then puts the player on the generated map, which loads from the archive,
 // and the game view shows the world with the player's agent and two more
-// among trees and rocks. One run for the whole road; each step's picture is kept beside this test.
+// among trees and rocks; a click on the standing figure selects it, and its
+// name shows at it. One run for the whole road; each step's picture is kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -188,6 +189,43 @@ bool NumberOver(const WindowShot& shot) {
                 ++(x >= NUMBER[0] && x < NUMBER[2] && y >= NUMBER[1] && y < NUMBER[3] ? in : out);
         }
     return in > 100 && out == 0;
+}
+
+// The standing figure in the world's picture before the walk: its blue
+// tunic's pixels left of the deck; its centre, where a click selects it.
+const unsigned FIGURE[4] = {300, 380, 470, 600};
+bool FigureAt(const WindowShot& shot, float centre[2]) {
+    unsigned count = 0;
+    float x = 0, y = 0;
+    for (unsigned py = FIGURE[1]; py < FIGURE[3]; ++py)
+        for (unsigned px = FIGURE[0]; px < FIGURE[2]; ++px)
+            if (AgentTunic(shot.Pixel(px, py))) {
+                ++count;
+                x += (float)px;
+                y += (float)py;
+            }
+    if (count < 40)
+        return false;
+    centre[0] = x / (float)count;
+    centre[1] = y / (float)count;
+    return true;
+}
+// The name of the selected figure stands at its anchor, the figure's
+// position on the ground (names are never raised over the head), in the
+// neutral's yellow green: pixels of that colour in a band about the
+// figure's feet, below its tunic, that were not there before it was selected.
+bool NameColor(uint32_t c) {
+    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return g > 150 && r > 90 && r * 10 < g * 9 && b * 3 < g;
+}
+unsigned NamePixels(const WindowShot& before, const WindowShot& after, const float figure[2]) {
+    unsigned count = 0;
+    const unsigned x0 = (unsigned)figure[0] - 90, x1 = (unsigned)figure[0] + 90;
+    const unsigned y0 = (unsigned)figure[1] + 40, y1 = (unsigned)figure[1] + 130;
+    for (unsigned y = y0; y < y1; ++y)
+        for (unsigned x = x0; x < x1; ++x)
+            count += NameColor(after.Pixel(x, y)) && !NameColor(before.Pixel(x, y));
+    return count;
 }
 
 }  // namespace
@@ -374,13 +412,39 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     ASSERT_TRUE(WaitFor([&] { return NumberOver(hit = QmCapture(window)); })) << run.Log();
     QmSave(hit, "qm/main/tests/road-9-number.png", true);
 
-    // Walking: the forward key held walks the character toward the deck,
-    // asked of the server (0x43) and shown at once; the camera follows, the
-    // deck grows in the window; let go, the character stops (0x4d).
+    // A click on the standing figure selects it: its name shows at its feet.
+    // The figure is of no one's side: the selection is not reported.
     const auto sent = [&](uint32_t id) {
         const std::vector<uint32_t> ids = servers.GameMessages();
         return (unsigned)std::count(ids.begin(), ids.end(), id);
     };
+    WindowShot unselected;  // once the number has gone from over it
+    ASSERT_TRUE(WaitFor([&] {
+        unselected = QmCapture(window);
+        unsigned red = 0;
+        for (unsigned y = NUMBER[1]; y < NUMBER[3]; ++y)
+            for (unsigned x = NUMBER[0]; x < NUMBER[2]; ++x) {
+                const uint32_t c = unselected.Pixel(x, y);
+                red += (c >> 16 & 255) > 200 && (c >> 8 & 255) < 100 && (c & 255) < 100;
+            }
+        return red == 0;
+    }));
+    float figure[2];
+    ASSERT_TRUE(FigureAt(unselected, figure)) << "the figure in the world";
+    player.Click(figure[0], figure[1]);
+    const WindowShot selected = WaitForPicture(window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return NamePixels(unselected, shot, figure) > 30 ? std::optional(true) : std::nullopt;
+    });
+    if (!selected.width)
+        QmSave(QmCapture(window), "build/road-10-selected-failed.png");
+    ASSERT_TRUE(selected.width) << run.Log();
+    QmSave(selected, "qm/main/tests/road-10-selected.png", true);
+    EXPECT_GT(NamePixels(unselected, selected, figure), 30u);
+    EXPECT_EQ(sent(0x48) + sent(0x4A), 0u);
+
+    // Walking: the forward key held walks the character toward the deck,
+    // asked of the server (0x43) and shown at once; the camera follows, the
+    // deck grows in the window; let go, the character stops (0x4d).
     const unsigned deckBefore = CountOf(world, Deck);
     player.Hold('W', true);
     const WindowShot nearer = WaitForPicture(window, [&](const WindowShot& shot) -> std::optional<bool> {
