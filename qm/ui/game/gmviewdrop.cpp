@@ -136,6 +136,15 @@ GmViewItemDrop GmViewDropItem(FrameId view, uint32_t item, unsigned quantity) {
     return GMVIEW_DROP_AT_ONCE;
 }
 
+bool GmViewMoveItem(FrameId, const GmViewItemMove& move) {
+    if (!ItemCliValidate(move.item)) {
+        LogPrintf(LOG_WARNING, "GmView: move of unknown item %u ignored", move.item);
+        return false;
+    }
+    NotHere(move.split ? "the item split dialog" : "the item's move request");
+    return true;
+}
+
 bool GmViewDragMessage(FrameId view, unsigned msgId, void* data) {
     if ((msgId != FRAME_MSG_DRAG_OVER && msgId != FRAME_MSG_DROP) || !data)
         return false;

@@ -93,6 +93,18 @@ enum GmViewItemDrop : unsigned {
     GMVIEW_DROP_AT_ONCE,
 };
 GmViewItemDrop GmViewDropItem(FrameId view, uint32_t item, unsigned quantity);
+// An item moved to a slot (notification 0x1000019e): with split the split
+// dialog asks how many, else the whole quantity moves. False for an item the
+// client does not know (logged).
+const unsigned UI_MSG_ITEM_MOVE = 0x1000019e;
+const uint32_t GMVIEW_SLOT_NONE = 255;
+struct GmViewItemMove {
+    uint32_t item;
+    uint32_t slotKind;
+    uint32_t slot;  // GMVIEW_SLOT_NONE: none
+    uint32_t split;
+};
+bool GmViewMoveItem(FrameId view, const GmViewItemMove& move);
 
 // --- the party's keys
 

@@ -12,6 +12,7 @@
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/const/constint.h"
 #include "qm/const/constmission.h"
+#include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmviewinput.h"
 #include "qm/ui/game/gmviewint.h"
 #include "qm/ui/game/gmviewinputtest.h"
@@ -273,4 +274,25 @@ TEST_F(Clicks, ClickPressureShowsTheHintOnTeachingMissions) {
     for (unsigned i = 0; i < 5; ++i)
         Click(FOE);
     EXPECT_TRUE(s_hints.empty());
+}
+
+// The middle and right buttons drag the camera; nothing is picked while the
+// world map fills the screen or a cinematic runs.
+TEST_F(Clicks, OtherButtonsDragTheCameraAndNothingClicksUnderTheWorldMap) {
+    FrameMsgMouse right = {};
+    right.button = 2;
+    right.buttonState = 4;
+    GmViewOnMouseButton(m_view, right);
+    EXPECT_EQ(GmCamGetModeParam(CAM_MODE_DRAG), 1);
+    GmCamSetMode(CAM_MODE_DRAG, 0);
+    IGmView().flags |= GMVIEW_FLAG_WORLD_MAP_FULL;
+    Click(FOE);
+    GmViewOnMouseButton(m_view, right);
+    EXPECT_EQ(GmCamGetModeParam(CAM_MODE_DRAG), 0);
+    IGmView().flags = 0;
+    AvCinematicBegin();
+    Click(FOE);
+    AvCinematicEnd();
+    EXPECT_TRUE(s_selects.empty());
+    EXPECT_EQ(AvSelectGetTarget(), 0u);
 }
