@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/gr/grxform.h"
+#include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclimsg.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/const/constint.h"
@@ -295,4 +296,41 @@ TEST_F(Clicks, OtherButtonsDragTheCameraAndNothingClicksUnderTheWorldMap) {
     AvCinematicEnd();
     EXPECT_TRUE(s_selects.empty());
     EXPECT_EQ(AvSelectGetTarget(), 0u);
+}
+
+// Characters by their relation to the player: a single click on an ally,
+// an animal, a minion or a spirit (1, 2, 4, 5) only selects it, on a foe (3)
+// or a neutral (6) it acts; a double click acts on each.
+TEST_F(Clicks, ASingleClickOnAFriendOnlySelectsIt) {
+    const uint32_t CLASS = 0x2101;
+    CharCliClassSet(CLASS, {0, 0, 1, 10});
+    struct Case {
+        AgentId agent;
+        uint32_t team;
+        unsigned relation;
+        bool singleActs;
+    } cases[] = {
+        {50, 0x656E656D /* another team */, 3, true},
+        {51, gmcamtest::TEAM, 4, false},
+        {52, AGENT_TEAM_NONE, 6, true},
+    };
+    for (const Case& c : cases) {
+        AgentState s = {};
+        s.id = c.agent;
+        s.point = {X0 + 100, Y0 + 100, 0, 0};
+        s.direction[0] = 1;
+        s.def = QM_AGENTDEF_CHAR;
+        s.defObject = CLASS;
+        s.teamToken = c.team;
+        ASSERT_TRUE(AgentSync(s));
+        AvCharCreate(c.agent, CLASS);
+        ASSERT_EQ(AvCharGetAllegiance(c.agent), c.relation) << c.agent;
+        s_performed.clear();
+        Click(c.agent);
+        EXPECT_EQ(AvSelectGetTarget(), c.agent);
+        EXPECT_EQ(s_performed.size(), c.singleActs ? 1u : 0u) << c.relation;
+        Click(c.agent, true);
+        ASSERT_FALSE(s_performed.empty());
+        EXPECT_EQ(s_performed.back(), (Performed{2, c.agent, false})) << c.relation;
+    }
 }
