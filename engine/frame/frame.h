@@ -382,6 +382,9 @@ T FrameAsk(FrameId frameId, unsigned msgId, T answer = T{}) {
 }
 int FrameNotify(FrameId childId, unsigned notifyId, uintptr_t notifyParam, void* notifyData);
 void FrameBroadcast(unsigned msgId, void* data, unsigned bytes);
+// The payload bytes FrameBroadcast was given for the broadcast being
+// delivered (0 outside one): a receiver checks a record's length with it.
+unsigned FrameGetBroadcastBytes();
 void FrameRegisterBroadcast(FrameId frameId, unsigned msgId);
 void FrameUnregisterBroadcast(FrameId frameId, unsigned msgId);
 // The bottom class of every frame.

@@ -25,6 +25,7 @@ struct BroadcastRecord {
 };
 HASHTABLE_DECLARE(BroadcastRecord, THashKeyVal<unsigned>, m_link) s_broadcasts;
 CFixedPool s_broadcastPool;
+unsigned s_broadcastBytes;  // of the broadcast being delivered
 
 }  // namespace
 
@@ -367,8 +368,14 @@ void FrameBroadcastInternal(unsigned msgId, void* p1, void* p2) {
 
 void FrameBroadcast(unsigned msgId, void* data, unsigned bytes) {
     ASSERT(msgId >= FRAME_MSG_EX);
-    (void)bytes;
+    const unsigned outer = s_broadcastBytes;
+    s_broadcastBytes = bytes;
     FrameBroadcastInternal(msgId, data, nullptr);
+    s_broadcastBytes = outer;
+}
+
+unsigned FrameGetBroadcastBytes() {
+    return s_broadcastBytes;
 }
 
 void FrameBroadcastShutdown() {

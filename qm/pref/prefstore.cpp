@@ -69,7 +69,7 @@ void PrefAssertInitialized() {
 
 void PrefBroadcast(unsigned msgId, unsigned pref, uintptr_t datum) {
     PrefMsg msg = {pref, datum};
-    FrameBroadcast(msgId, &msg, 0);
+    FrameBroadcast(msgId, &msg, sizeof(msg));
 }
 
 void PrefStoreReset() {

@@ -266,6 +266,28 @@ TEST_F(FrameTest, BroadcastsReachRegisteredFramesOnceInRegistrationOrder) {
     FrameBroadcast(102, nullptr, 0);  // nobody registered
 }
 
+// A receiver reads the payload's length of the broadcast it handles; one
+// broadcast inside another gives the outer one's back when it ends.
+TEST_F(FrameTest, ABroadcastsReceiverKnowsItsPayloadsLength) {
+    FrameId outer = Create(), inner = Create();
+    FrameRegisterBroadcast(outer, 100);
+    FrameRegisterBroadcast(inner, 101);
+    std::vector<unsigned> lengths;
+    g_script = [&](const FrameMsgHdr* hdr, void*, void*, int*) {
+        lengths.push_back(FrameGetBroadcastBytes());
+        if (hdr->msgId == 100) {
+            FrameBroadcast(101, nullptr, 0);
+            lengths.push_back(FrameGetBroadcastBytes());
+        }
+        return false;
+    };
+    int payload[3] = {};
+    FrameBroadcast(100, payload, sizeof(payload));
+    EXPECT_EQ(lengths, (std::vector<unsigned>{12, 0, 12}));
+    EXPECT_EQ(FrameGetBroadcastBytes(), 0u);
+    g_script = nullptr;
+}
+
 TEST_F(FrameTest, CloseAsksTheFrameThenItsParent) {
     struct Case {
         const char* name;

@@ -59,6 +59,6 @@ bool CharCliAnnounce(const wchar_t codedText[]) {
         LogPrintf(LOG_ERROR, "CharCli: announcement dropped: empty, too long or not coded text");
         return false;
     }
-    FrameBroadcast(UI_MSG_ANNOUNCEMENT, (void*)codedText, 0);
+    FrameBroadcast(UI_MSG_ANNOUNCEMENT, (void*)codedText, unsigned((wcslen(codedText) + 1) * sizeof(wchar_t)));
     return true;
 }

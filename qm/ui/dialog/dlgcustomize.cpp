@@ -61,7 +61,7 @@ void UpdateButtons(const Customize& c) {
 void Create(Customize* c) {
     const FrameId page = c->frameId;
     DlgCustomizeRequest request = {};
-    FrameBroadcast(UI_MSG_CUSTOMIZE_REQUEST, &request, 0);
+    FrameBroadcast(UI_MSG_CUSTOMIZE_REQUEST, &request, sizeof(request));
     DlgCreateButton(page, CHILD_RESET, 0x20100, 41930, nullptr);
     DlgCreateButton(page, CHILD_REVERT, 0x20100 | FRAME_STYLE_DISABLED, 41982, nullptr);
     DlgCreateText(page, CHILD_TEXT_2, 0x100, 758, nullptr);

@@ -19,6 +19,7 @@
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/gmviewinput.h"
+#include "qm/ui/game/gmviewnotify.h"
 #include "qm/ui/game/gmviewtexts.h"
 #include "qm/ui/game/gmwalk.h"
 
@@ -32,9 +33,6 @@ const unsigned PREF_FLAG_DOUBLE_TAP = 66;
 const unsigned BUTTON_LEFT = 0;
 const uint32_t MISSION_FLAG_REFLECT = 0x20000;
 const unsigned CLASS_FLAG_3D = 0x40;  // the frame draws its own viewport
-
-const unsigned BROADCASTS[] = {FRAME_MSG_PRE_RENDER, FRAME_MSG_TICK, FRAME_MSG_RENDER, UI_MSG_ANNOUNCEMENT,
-                               UI_MSG_ANIM_REPORT};
 
 GmViewState s_view;
 
@@ -84,8 +82,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
         v.flags |= GMVIEW_FLAG_CINEMATIC_ENTRY | 0x20;
         GmViewSetHudShown(frame, GMVIEW_SHOW_CINEMATIC, false);
     }
-    for (unsigned msg : BROADCASTS)
-        FrameRegisterBroadcast(frame, msg);
+    GmViewRegisterBroadcasts(frame);
     GmViewTextsCreate(frame);
     GmViewInputCreate(frame);
 }
@@ -209,13 +206,10 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_RENDER: GmViewRender(frame, *(const float*)p1); break;
     case FRAME_MSG_KEY_REMAP: GmViewDialogsKeyRemap(frame); break;
     case FRAME_MSG_CHILD_NOTIFY: GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1); break;
-    case UI_MSG_ANNOUNCEMENT: GmViewShowAnnouncement(frame, (const wchar_t*)p1); break;
-    case UI_MSG_ANIM_REPORT: GmAnimMonitorReport(frame, (const GmAnimReport*)p1); break;
     default:
         if (!GmViewInputMessage(frame, hdr->msgId, p1))
-            GmViewTextsMessage(frame, hdr->msgId, p1);
+            GmViewNotify(frame, hdr->msgId, p1, p2);
         break;
     }
-    (void)p2;
     return 0;
 }

@@ -17,6 +17,9 @@ struct GmViewState {
     int spawnedParties;
     uint32_t cursorAgentType;
     unsigned renderCount;
+    uint32_t vendorAgent;  // of the last vendor or service window
+    uint32_t upgrade[4];   // target item, kind, the inspection's answer, upgrade item
+    uint32_t salvage[2];   // target item, kit item
 };
 GmViewState& IGmView();
 

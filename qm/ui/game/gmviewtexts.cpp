@@ -15,8 +15,6 @@ const unsigned NAME_STYLE = 0x100;
 const int FLOATER_DEPTH = -7;
 const unsigned NAME_UPDATE = 0x1000001C;  // to a name frame
 
-const unsigned BROADCASTS[] = {AV_MSG_FLOATING_VALUE, AV_MSG_LABEL_SHOWN, AV_MSG_LABEL_HIDDEN, AV_MSG_LABEL_UPDATED};
-
 bool Named(uint32_t agent, const char* what) {
     if (agent && agent < AGENT_LIMIT)
         return true;
@@ -26,10 +24,8 @@ bool Named(uint32_t agent, const char* what) {
 
 }  // namespace
 
-void GmViewTextsCreate(FrameId view) {
+void GmViewTextsCreate(FrameId) {
     AtInit();
-    for (unsigned msg : BROADCASTS)
-        FrameRegisterBroadcast(view, msg);
 }
 
 void GmViewTextsDestroy() {
