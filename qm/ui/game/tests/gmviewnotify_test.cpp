@@ -510,3 +510,91 @@ TEST_F(GmViewNotifyTest, FlagPreferencesSetTheViewsFlags) {
     SendValue(0x10000185, 0);
     EXPECT_FALSE(IGmView().flags & 0x2);
 }
+
+namespace {
+
+unsigned g_unspent, g_total;
+const wchar_t* g_heroName;
+
+const wchar_t* KeyName(unsigned key) {
+    return TextEncodeLiteral((L"key " + std::to_wstring(key)).c_str());
+}
+
+}  // namespace
+
+// Unspent attribute points are told only when there are more than 9 and
+// more than half of all; in the hero's own name when it has one.
+TEST_F(GmViewNotifyTest, UnspentAttributePointsAreTold) {
+    UiHooks ui = UiTestHooks();
+    ui.keyGetName = KeyName;
+    UiSetHooks(&ui);
+    GmViewNotifyHooks hooks = {};
+    hooks.attributePoints = [](uint32_t, unsigned* unspent, unsigned* total) {
+        *unspent = g_unspent;
+        *total = g_total;
+        return true;
+    };
+    hooks.heroName = [](uint32_t) { return g_heroName; };
+    GmViewSetNotifyHooks(&hooks);
+    CharCliPlayerSetName(5, L"Ayla");
+    CharCliPlayerSetAgent(5, 50);
+    const struct {
+        unsigned unspent, total;
+        const wchar_t* heroName;
+        bool told;
+    } cases[] = {
+        {10, 19, nullptr, true},   {10, 20, nullptr, false}, {9, 0, nullptr, false},
+        {12, 0, L"Kell", true},    {100, 250, L"Kell", false},
+    };
+    for (const auto& c : cases) {
+        g_chat.clear();
+        g_unspent = c.unspent;
+        g_total = c.total;
+        g_heroName = c.heroName;
+        Send(0x10000038, GmViewHeroAgent{3, 50});
+        SCOPED_TRACE(c.unspent);
+        ASSERT_EQ(g_chat.size(), c.told ? 1u : 0u);
+        if (!c.told)
+            continue;
+        // The attributes' command 143 is bound to K by default.
+        const TextParam points[] = {{TEXT_PARAM_NUM1, c.unspent}, {TEXT_PARAM_SEGMENT1, 0, KeyName('K')}, {}};
+        const std::wstring text = TextEncodeParams(56362, points);
+        const wchar_t* name = TextEncodeLiteral(c.heroName ? c.heroName : L"Ayla");
+        const TextParam speech[] = {{TEXT_PARAM_SEGMENT1, 0, name}, {TEXT_PARAM_SEGMENT1 + 1, 0, text.c_str()}, {}};
+        EXPECT_EQ(g_chat[0], Chat(11, TextEncodeParams(1643, speech)));
+        TextFreeScratch();
+    }
+}
+
+// The party's players on the map join the local party list by their
+// names; the controlled character's player and players without a
+// character there do not.
+TEST_F(GmViewNotifyTest, PartyPlayersBecomeLocalFriends) {
+    GmViewNotifyHooks hooks = {};
+    hooks.friendAdd = [](const wchar_t name[], const wchar_t alias[], unsigned category) {
+        g_friends.push_back(std::wstring(name) + L"/" + alias + L"/" + std::to_wstring(category));
+    };
+    hooks.partyPlayers = [](uint32_t party, uint32_t players[], unsigned max) {
+        const uint32_t mine[] = {5, 6, 7};
+        EXPECT_EQ(party, 4u);
+        EXPECT_GE(max, 3u);
+        std::copy(mine, mine + 3, players);
+        return 3u;
+    };
+    GmViewSetNotifyHooks(&hooks);
+    CharCliPlayerSetName(5, L"Ayla");
+    CharCliPlayerSetAgent(5, 50);
+    CharCliPlayerSetName(6, L"Bo");  // not on the map
+    CharCliPlayerSetName(7, L"Cato");
+    CharCliPlayerSetAgent(7, 70);
+    MissionCliSetPlayerId(7);
+    SendValue(0x10000112, 4);
+    EXPECT_EQ(g_friends, (std::vector<std::wstring>{L"Ayla/Ayla/3"}));
+    g_friends.clear();
+    CharCliPlayerSetAgent(6, 60);
+    const uint32_t joined = 6;
+    Send(0x10000121, joined);
+    EXPECT_EQ(g_friends, (std::vector<std::wstring>{L"Bo/Bo/3"}));
+    GmViewAddFriend(5, GMVIEW_FRIENDS_LOCAL);
+    EXPECT_EQ(g_friends.back(), L"Ayla/Ayla/4");
+}
