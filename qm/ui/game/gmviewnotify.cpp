@@ -64,7 +64,7 @@ const uint32_t FLAG_LABELS_SUPPRESSED = 0x20, FLAG_LABEL_WAITS = 0x40, FLAG_SING
 const uint32_t FLAG_HIGHLIGHT_A = 0x4000, FLAG_HIGHLIGHT_B = 0x8000, FLAG_SUPPRESS_ACTIONS = 0x10000;
 
 const unsigned MSG_PLAYER_PARTY_CHANGED = 0x10000112, MSG_OBSERVED_PARTY_CHANGED = 0x10000129;
-const unsigned MSG_MONOLOGUE = 0x10000017, MSG_CHAT_LINE = 0x1000007f, MSG_NAME_FORWARD = 0x1000001c;
+const unsigned MSG_MONOLOGUE = 0x10000017, MSG_CHAT_LINE = 0x1000007f;
 const unsigned MSG_HERO_COMMANDER_CLOSE = 0x10000197, MSG_PURCHASE_OFFER = 0x1000017e;
 const unsigned FRAME_BROADCASTS[] = {FRAME_MSG_PRE_RENDER, FRAME_MSG_TICK, FRAME_MSG_KEY_REMAP, FRAME_MSG_RENDER};
 
@@ -79,9 +79,8 @@ const uint32_t MISSION_FLAG_HERO_MISSION = 0x40000;
 const unsigned CODE_NPC_DIALOGUE_1 = 92, CODE_NPC_DIALOGUE_2 = 93, CODE_CHAT = 12, CODE_NOTIFY_TEXT = 96;
 const unsigned CODE_HINT = 95, CODE_DISTRICT = 76, CODE_CREDITS = 2, CODE_CREDITS_DIALOG = 3, CODE_QUEST_DONE = 8;
 const unsigned CODE_SCORE = 100, CODE_BOOK = 10, CODE_OVERLAY = 9, CODE_LABEL = 0;
-const unsigned MSG_QUEUE_ADD = 75, MSG_QUEUE_HOLDS = 77, MSG_QUEUE_REMOVE = 74, MSG_WINDOW_DATA = 70;
-const unsigned NPC_SECOND_WINDOW = 0x1000;
-const unsigned PREF_WINDOW_VENDOR = 92, PREF_WINDOW_PARTY = 72, PREF_WINDOW_PARTY_SEARCH = 73, DIALOG_PREFS_BELOW = 102;
+const unsigned MSG_QUEUE_ADD = 75, MSG_QUEUE_REMOVE = 74, MSG_WINDOW_DATA = 70;
+const unsigned PREF_WINDOW_VENDOR = 92, PREF_WINDOW_PARTY = 72, PREF_WINDOW_PARTY_SEARCH = 73;
 const unsigned CUSTOMIZE_FIRST_FREE_CODE = 135;
 const unsigned EXAMINE_CHARS = 50;
 
@@ -123,6 +122,17 @@ void CloseIfShown(FrameId view, unsigned dialog) {
 const wchar_t* AgentName(uint32_t agent) {
     const wchar_t* name = AvValidate(agent) ? CharCliAgentGetName(agent) : nullptr;
     return name ? name : TextEncodeId(TEXT_NO_AGENT);
+}
+
+// The game master's examine command for an agent, with the whole id.
+void SendExamine(AgentId target) {
+    if (!target || !GameMaster())
+        return;
+    wchar_t line[EXAMINE_CHARS];
+    swprintf(line, EXAMINE_CHARS, L"/.examine %u", (unsigned)target);
+    if (!s_hooks.chatSend)
+        return GmNoteMissing("the chat commands");
+    s_hooks.chatSend(line);
 }
 
 // A window of another module made as the view's child, or named while its
@@ -186,7 +196,6 @@ void NpcLine(const GmNote& n) {
     if (!FrameGetChild(n.view, code))
         return GmNoteDrop(n, "no dialogue window");
     GmNoteMissing("the agent dialogue entries");
-    (void)NPC_SECOND_WINDOW;
 }
 
 void FloaterMade(const GmNote& n) {
@@ -238,14 +247,8 @@ void SelectionChanged(const GmNote& n) {
     }
     if (n.Word(5))
         GmCamToggleFocus(0);
-    if ((IGmView().flags & FLAG_EXAMINE) && target && GameMaster()) {
-        // The whole id, however many digits.
-        wchar_t line[EXAMINE_CHARS];
-        swprintf(line, EXAMINE_CHARS, L"/.examine %u", (unsigned)target);
-        if (!s_hooks.chatSend)
-            return GmNoteMissing("the chat commands");
-        s_hooks.chatSend(line);
-    }
+    if (IGmView().flags & FLAG_EXAMINE)
+        SendExamine(target);
 }
 
 void ControlledPlayer(const GmNote& n) {
@@ -457,7 +460,6 @@ void DialogPlaced(const GmNote& n) {
         UiWindowSavePlacement(frame, PREF_WINDOW_VENDOR);
     else if (code == GMVIEW_CHILD_PARTY_MAIN)
         UiWindowSavePlacement(frame, PREF_WINDOW_PARTY);
-    (void)DIALOG_PREFS_BELOW;
 }
 
 void StatusChange(const GmNote& n) {
@@ -564,7 +566,6 @@ void Hint(const GmNote& n) {
     if (!FrameGetChild(n.view, CODE_HINT))
         return GmNoteDrop(n, "no hint queue");
     GmNoteMissing("the hint entries");
-    (void)MSG_QUEUE_HOLDS;
 }
 
 void HintWithdrawn(const GmNote& n) {
@@ -762,16 +763,7 @@ void Dye(const GmNote& n) {
 }
 
 void Examine(const GmNote&) {
-    if (!GameMaster())
-        return;
-    const AgentId target = AvSelectGetEffective();
-    if (!target)
-        return;
-    wchar_t line[EXAMINE_CHARS];
-    swprintf(line, EXAMINE_CHARS, L"/.examine %u", (unsigned)target);
-    if (!s_hooks.chatSend)
-        return GmNoteMissing("the chat commands");
-    s_hooks.chatSend(line);
+    SendExamine(AvSelectGetEffective());
 }
 
 void ExamineMode(const GmNote&) {
