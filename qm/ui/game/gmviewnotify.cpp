@@ -137,13 +137,14 @@ void SendExamine(AgentId target) {
 
 // A window of another module made as the view's child, or named while its
 // module is missing.
-FrameId MakeWindow(const GmNote& n, unsigned window, unsigned style, unsigned code, const char* name, int depth) {
+FrameId MakeWindow(const GmNote& n, unsigned window, unsigned style, unsigned code, const char* what, int depth,
+                   const wchar_t* frameName = nullptr) {
     const FrameProc proc = GmNoteProc(window);
     if (!proc) {
-        GmNoteMissing(name);
+        GmNoteMissing(what);
         return 0;
     }
-    const FrameId f = FrameCreate(n.view, style, code, proc, (uintptr_t)n.data);
+    const FrameId f = FrameCreate(n.view, style, code, proc, (uintptr_t)n.data, frameName);
     if (f)
         FrameSetDepthLayer(f, depth);
     return f;
@@ -252,7 +253,9 @@ void SelectionChanged(const GmNote& n) {
 }
 
 void ControlledPlayer(const GmNote& n) {
-    GmWalkSetPlayer((uint32_t)n.value);
+    // The walk controller rests while the client observes.
+    if (!MissionCliIsObserver())
+        GmWalkSetPlayer((uint32_t)n.value);
 }
 
 void FollowedAgent(const GmNote& n) {
@@ -587,7 +590,7 @@ void Book(const GmNote& n) {
     CloseVendorDialogs(n.view);
     FrameId book = FrameGetChild(n.view, CODE_BOOK);
     if (!book) {
-        book = MakeWindow(n, GMVIEW_PROC_BOOK, 0x20, CODE_BOOK, "the book viewer", 0);
+        book = MakeWindow(n, GMVIEW_PROC_BOOK, 0x20, CODE_BOOK, "the book viewer", 0, L"Book");
         if (book)
             FrameApplyForm(n.view, L"GmView");
     }
