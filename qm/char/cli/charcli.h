@@ -89,6 +89,14 @@ const unsigned UI_MSG_ANNOUNCEMENT = 0x10000028;
 const unsigned CHAR_ANNOUNCEMENT_CHARS = 256;  // the terminator included: a field of the channel holds 512 bytes
 bool CharCliAnnounce(const wchar_t codedText[]);
 
+// A screen effect on the player's view: its kind (below CHAR_SCREEN_EFFECTS)
+// and strength (0 ends the effects) broadcast as UI_MSG_SCREEN_EFFECT
+// {kind, strength (f32)}; another kind, or a strength that is no finite
+// number, is refused with a log line.
+const unsigned UI_MSG_SCREEN_EFFECT = 0x10000034;
+const unsigned CHAR_SCREEN_EFFECTS = 4;
+bool CharCliScreenEffect(uint32_t kind, float strength);
+
 // Character creation's session on the game connection: what the server says
 // of the character being made is raised to the creation screens. The
 // session stands (CHAR_MSG_CREATE_READY, no payload), its temporary

@@ -277,6 +277,12 @@ int OnBulletClear(const void*, uintptr_t) {
     return 1;
 }
 
+int OnScreenEffect(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliScreenEffect(m.U(0), m.F(1));
+    return 1;
+}
+
 constexpr uint32_t TEXT = MsgField(MSG_FIELD_WSTRING, 1, CHAR_BULLET_TEXT_CHARS);
 static_assert(CHAR_BULLET_TEXT_CHARS == CHAR_ANNOUNCEMENT_CHARS);
 
@@ -318,6 +324,7 @@ const uint32_t s1C6[] = {CHAR_S_AGENT_NAME, V, TEXT};
 const uint32_t s1E0[] = {CHAR_S_ANNOUNCEMENT, TEXT};
 const uint32_t s1E1[] = {CHAR_S_BULLET_TEXT, V, TEXT};
 const uint32_t s1E2[] = {CHAR_S_BULLET_CLEAR};
+const uint32_t s1E8[] = {CHAR_S_SCREEN_EFFECT, V, V};
 
 const uint32_t c43[] = {CHAR_C_MOVE_TO_POINT, V, V, V, V};
 const uint32_t c44[] = {CHAR_C_MOVE_TO_GROUND_POINT, V, V, V, V};
@@ -354,7 +361,7 @@ const MsgRecvDef s_recvs[] = {
     CHAR_RECV(s1C5, OnAgentRemove), CHAR_RECV(s1E0, OnAnnouncement), CHAR_RECV(s1E1, OnBulletText),
     CHAR_RECV(s1E2, OnBulletClear), CHAR_RECV(s1C8, OnCreateReady), CHAR_RECV(s1C9, OnCreateProfession),
     CHAR_RECV(s1CA, OnCreated),     CHAR_RECV(s1CB, OnCreateFailed), CHAR_RECV(s1CC, OnCreateItem),
-    CHAR_RECV(s1C6, OnAgentName),
+    CHAR_RECV(s1C6, OnAgentName),   CHAR_RECV(s1E8, OnScreenEffect),
 };
 #undef CHAR_RECV
 

@@ -55,6 +55,8 @@ enum : uint32_t {
     CHAR_S_ANNOUNCEMENT = 0x1e0,  // coded text (256 characters)
     CHAR_S_BULLET_TEXT = 0x1e1,   // flags, coded text (256 characters)
     CHAR_S_BULLET_CLEAR = 0x1e2,  // (none)
+    // Effects on the player's view: this client's own numbers.
+    CHAR_S_SCREEN_EFFECT = 0x1e8,  // kind, strength (f32)
     // Character creation's session: this client's own numbers.
     CHAR_S_CREATE_READY = 0x1c8,       // player, agent: the session's temporary character
     CHAR_S_CREATE_PROFESSION = 0x1c9,  // agent, profession: confirmed

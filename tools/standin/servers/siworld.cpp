@@ -1,6 +1,7 @@
 #include "tools/standin/servers/siworld.h"
 
 #include "tools/standin/servers/sicreate.h"
+#include "tools/standin/servers/siscreen.h"
 #include "tools/standin/servers/siselect.h"
 #include "tools/standin/servers/sitexts.h"
 #include "tools/standin/simsgsend.h"
@@ -102,6 +103,7 @@ const Defs& WorldServerDefs() {
         for (unsigned i = 0; i < 6; ++i)
             defs.Add(rows[i], counts[i]);
         AddTextDefs(&defs);
+        AddScreenDefs(&defs);
         WorldHitDefs(&defs);
         WorldNameDefs(&defs);
         CreateServerDefs(&defs);

@@ -1,0 +1,22 @@
+#include "tools/standin/servers/siscreen.h"
+
+#include <bit>
+
+namespace standin {
+namespace {
+
+const uint32_t S_SCREEN_EFFECT = 0x1e8;
+const uint32_t v = 4 | 4 << 8;  // a 32-bit field
+
+}  // namespace
+
+void AddScreenDefs(Defs* defs) {
+    const uint32_t effect[] = {S_SCREEN_EFFECT, v, v};
+    defs->Add(effect, 3);
+}
+
+MsgBuilder ScreenEffect(uint32_t kind, float strength) {
+    return MsgBuilder(S_SCREEN_EFFECT).V(kind).V(std::bit_cast<uint32_t>(strength));
+}
+
+}  // namespace standin
