@@ -20,6 +20,7 @@
 #include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/gmviewinput.h"
 #include "qm/ui/game/gmviewnotify.h"
+#include "qm/ui/game/gmviewtest.h"
 #include "qm/ui/game/gmviewtexts.h"
 #include "qm/ui/game/gmwalk.h"
 
@@ -35,6 +36,7 @@ const uint32_t MISSION_FLAG_REFLECT = 0x20000;
 const unsigned CLASS_FLAG_3D = 0x40;  // the frame draws its own viewport
 
 GmViewState s_view;
+FGmViewPartMark s_mark;
 
 // A dialog opens hidden while the HUD it belongs to is (the view's hidden bytes).
 bool ChildHidden(FrameId, unsigned code) {
@@ -138,6 +140,15 @@ GmViewState& IGmView() {
     return s_view;
 }
 
+void GmViewTestSetPartMark(FGmViewPartMark mark) {
+    s_mark = mark;
+}
+
+void GmViewMark(unsigned part, bool begin) {
+    if (s_mark)
+        s_mark(part, begin);
+}
+
 void GmViewGetSize(float out[2]) {
     out[0] = s_view.viewSize[0];
     out[1] = s_view.viewSize[1];
@@ -197,9 +208,13 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_PRE_RENDER: GmViewPreRender(frame, *(const float*)p1); break;
     case FRAME_MSG_TICK: {
         const float* seconds = (const float*)p1;
+        GmViewMark(GMVIEW_PART_UPDATE, true);
         if (!MissionCliIsObserver())
             GmWalkTick(seconds[0]);
+        GmViewMark(GMVIEW_PART_UPDATE, false);
+        GmViewMark(GMVIEW_PART_AGENTS, true);
         AvUpdate(seconds[0]);
+        GmViewMark(GMVIEW_PART_AGENTS, false);
         v.clickPressure = v.clickPressure > seconds[0] ? v.clickPressure - seconds[0] : 0;
         break;
     }

@@ -31,6 +31,9 @@ inline bool GmViewSamePoint(Coord3f a, Coord3f b) {
 void GmViewHudCreate(FrameId view);
 void GmViewCustomizeAll(FrameId view);
 
+// The benchmark's marks of the frame's parts (gmviewtest.h).
+void GmViewMark(unsigned part, bool begin);
+
 // The frame's per-frame work.
 void GmViewPreRender(FrameId view, float seconds);
 void GmViewRender(FrameId view, float seconds);

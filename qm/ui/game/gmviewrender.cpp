@@ -19,6 +19,7 @@
 #include "qm/param/param.h"
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmviewint.h"
+#include "qm/ui/game/gmviewtest.h"
 #include "qm/ui/game/gmviewtexts.h"
 
 namespace {
@@ -78,6 +79,7 @@ void GmViewApplyProjection(FrameId view, Coord3f eye, Coord3f target, float fov)
 
 void GmViewPreRender(FrameId view, float seconds) {
     GmViewState& v = IGmView();
+    GmViewMark(GMVIEW_PART_UPDATE, true);
     // The frame services the root hands over while the view stands.
     if (const UiHooks& hooks = UiGetHooks(); hooks.downloadUpdate)
         hooks.downloadUpdate();
@@ -86,6 +88,7 @@ void GmViewPreRender(FrameId view, float seconds) {
     NetCliTick((unsigned)MissionCliGetConfigValue(L"MsgQueueFlushMs", MSG_QUEUE_FLUSH_MS));
     SndUpdate();
     GmCamUpdate(seconds, &v.eye, &v.target, &v.fov);
+    GmViewMark(GMVIEW_PART_UPDATE, false);
     if (GmViewSamePoint(v.eye, v.target))
         return;
     GmViewApplyProjection(view, v.eye, v.target, v.fov);
@@ -101,18 +104,23 @@ void GmViewRender(FrameId view, float seconds) {
     if (!MapIsCreated() || GmViewSamePoint(v.eye, v.target))
         return;
     GmViewApplyProjection(view, v.eye, v.target, v.fov);
+    GmViewMark(GMVIEW_PART_MAP, true);
     ModelAdvanceTime(seconds);
     const float eye[3] = {v.eye.x, v.eye.y, v.eye.z}, target[3] = {v.target.x, v.target.y, v.target.z};
     const float up[3] = {UP.x, UP.y, UP.z};
     float direction[3];
     MapUpdate(seconds, eye, target, up, direction);
     ModelSetViewPoint(v.eye, {direction[0], direction[1], direction[2]});
+    GmViewMark(GMVIEW_PART_MAP, false);
+    GmViewMark(GMVIEW_PART_AGENTS, true);
     MapSelectLightZone(1);
     unsigned before = 0, added = 0;
     AvUpdateVisuals(seconds, &s_lists.agents, &before, &added);
     MapSelectLightZone(0);
     if (s_lists.agents.Count())
         GrModelSetCameraArray(s_lists.agents.Count(), s_lists.agents.Ptr());
+    GmViewMark(GMVIEW_PART_AGENTS, false);
+    GmViewMark(GMVIEW_PART_MAP, true);
     GrTransformPush(GR_TRANSFORM_VIEW);
     MapRenderReflection(seconds, v.flags & GMVIEW_FLAG_REFLECT_MODELS ? s_lists.agents.Count() : 0,
                         s_lists.agents.Ptr());
@@ -121,6 +129,7 @@ void GmViewRender(FrameId view, float seconds) {
     s_lists.clearColor = CLEAR_COLOR;
     const bool post = MapRender(seconds, &s_lists.map, &s_lists.agents, &s_lists.clear, &s_lists.clearColor);
     v.flags = post ? v.flags | GMVIEW_FLAG_POST_PROCESS : v.flags & ~GMVIEW_FLAG_POST_PROCESS;
+    GmViewMark(GMVIEW_PART_MAP, false);
 }
 
 void GmViewDraw(FrameId) {
@@ -130,7 +139,9 @@ void GmViewDraw(FrameId) {
     if (!scene.Count())
         return;
     const uint32_t color = s_lists.clear ? s_lists.clearColor : CLEAR_COLOR;
+    GmViewMark(GMVIEW_PART_SCENE, true);
     PostProcRender(scene, nullptr, 1, &color);
+    GmViewMark(GMVIEW_PART_SCENE, false);
     CloseAgentModels();
     s_lists.map.SetCount(0);
 }

@@ -33,16 +33,22 @@ inline FrameId UiWindowScreenGame() {
     return FrameFindByName(FrameFindByName(0, L"Root"), L"Game");
 }
 
-inline void UiWindowScreenBuild() {
+// The root and its Game frame with the hooks given (the program's own, in
+// the program's benchmark), before any map.
+inline void UiWindowScreenStart(const UiHooks& hooks) {
     static const FrameTextDecoder decoder = {UiWindowScreenDecode, UiWindowScreenCancel};
     FrameTextSetDecoder(&decoder);
     PrefInit();
-    UiHooks hooks = UiTestHooks();
-    hooks.gameViewProc = g_uiWindowScreenView;
     UiSetHooks(&hooks);
     UiLanguageReset();
     UiContextCreate();
     UiRootCreate();
+}
+
+inline void UiWindowScreenBuild() {
+    UiHooks hooks = UiTestHooks();
+    hooks.gameViewProc = g_uiWindowScreenView;
+    UiWindowScreenStart(hooks);
     // Into a map: the loading screen, then the game view.
     uint32_t words[3] = {1, 2, 3};
     FrameBroadcast(UI_MSG_LOADING_BEGINS, words, 0);

@@ -54,9 +54,13 @@ inline void ScreenClose(const EventHdr*, const void*) {
     FrameShutdown();
 }
 
+// A benchmark's frames are not read back.
+inline bool g_screenCapture = true;
+
 inline void ScreenStart(const EventHdr*, const void*) {
     g_screenRenders = 0;
-    FrSysStartCapture(g_screenDevice);
+    if (g_screenCapture)
+        FrSysStartCapture(g_screenDevice);
     FrameInit(g_screenDevice);
     EventRegisterHandler(EVENT_RENDER, ScreenCountRender, 0);
     EventRegisterHandler(EVENT_CLOSE, ScreenClose, 0);
