@@ -26,14 +26,12 @@
 
 #include "base/rtl/exe/file.h"
 #include "base/rtl/log.h"
-#include "net/msg/msgchannel.h"
 #include "engine/agent/agent.h"
 #include "engine/map/map.h"
-#include "qm/char/cli/charcliworld.h"
+#include "net/msg/msgchannel.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/composite/composite.h"
 #include "qm/const/consttable.h"
-#include "qm/ui/game/gmview.h"
 #include "tools/hostrun/hostfolder.h"
 #include "tools/standin/servers/siworld.h"
 
