@@ -7,7 +7,7 @@
 // at each count a fixed number of frames is run and each frame's time split
 // into the update, the agent views, the map's render, the UI and the
 // device's present (the end of the frame, where the back-end runs the
-// frame's commands on the device). The machine is shared: the counts are
+// frame's commands on the device; vertical sync off). The machine is shared: the counts are
 // measured in alternating rounds and each count's best round counts.
 // Prints the table, the ratio of the agent views and UI at 500 to 100
 // agents, and whether the client's own work at 100 is below the present.
@@ -106,6 +106,8 @@ UiHooks ProgramHooks() {
 }
 
 void Build() {
+    // The present's own cost, not the wait for the display's refresh.
+    GrDeviceSetModeMetric(g_screenDevice, GR_MODE_WINDOWED, GR_METRIC_VSYNC, 0);
     ConstTablesLoad();
     CompositeDataLoad();
     UiWindowScreenStart(ProgramHooks());
