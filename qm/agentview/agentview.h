@@ -124,6 +124,10 @@ bool AvCharExists(AgentId agent);
 bool AvCharHasClassFlag(AgentId agent);
 // The relation (1..6, 3 hostile); 7 without a view.
 unsigned AvCharGetAllegiance(AgentId agent);
+// The agent's colour on the HUD (variant 0) or of its name text (1): grey
+// for the dead, by relation and team otherwise; green for views that are no
+// character's.
+uint32_t AvGetAgentColor(AgentId agent, unsigned variant);
 // Of a view (asserted): its tag, its team colour id, its label colour.
 unsigned AvCharGetSecondaryState(AgentId agent);
 unsigned AvCharGetAppearanceValue(AgentId agent);

@@ -109,6 +109,11 @@ unsigned AvCharGetAllegiance(AgentId agent) {
     return view ? view->m_relation : ALLEGIANCE_NONE;
 }
 
+uint32_t AvGetAgentColor(AgentId agent, unsigned variant) {
+    AvChar* view = AvCharFind(agent);
+    return view ? view->GetColor(variant != 0) : 0xFF00FF00;
+}
+
 unsigned AvCharGetSecondaryState(AgentId agent) {
     return Need(agent)->m_tag;
 }

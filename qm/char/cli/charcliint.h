@@ -2,9 +2,12 @@
 // of each context.
 #pragma once
 
+#include <cmath>
+
 #include "base/rtl/array.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/char/cli/charclihero.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/char/cli/charcliworld.h"
 
@@ -57,6 +60,10 @@ struct CharCliContext {
     TArray<wchar_t> accountName;
     TArray<CharCliPlayer> players;
     TArray<CharCliMarker> markers;
+    TArray<CharCliHero> heroes;
+    AgentPoint markedPoint = {INFINITY, INFINITY, 0, 0};
+    unsigned exploredDims[2] = {};
+    TArray<uint32_t> explored;
     TArray<CharCliClassEntry> classes;
     TArray<CharCliAgentData*> agents;  // by agent id; null where the client holds none
     uint32_t titleTierNames[CHAR_TITLE_TIERS][2] = {};  // text ids, 0 none

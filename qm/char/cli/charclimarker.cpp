@@ -38,3 +38,12 @@ void CharCliMarkerRemove(uint32_t markerId) {
     if (CharCliMarker* marker = Find(markerId))
         markers.RemoveUnordered((unsigned)(marker - markers.Ptr()));
 }
+
+bool CharCliMarkerEnum(unsigned* cursor, CharCliMarker* marker) {
+    ASSERT(cursor && marker);
+    const TArray<CharCliMarker>& markers = ICharCliContext()->markers;
+    if (*cursor >= markers.Count())
+        return false;
+    *marker = markers[(*cursor)++];
+    return true;
+}

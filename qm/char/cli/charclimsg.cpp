@@ -334,6 +334,11 @@ const uint32_t c4E[] = {CHAR_C_MOVE_TO_MAP_POINT, V, V, V, V};
 const uint32_t c48[] = {CHAR_C_SELECT_AGENT, V};
 const uint32_t c4A[] = {CHAR_C_SELECT_PLAYER, V};
 
+const uint32_t c1E[] = {CHAR_C_HERO_MOVE_TO_POINT, V, V, V, V, V};
+const uint32_t c1F[] = {CHAR_C_HEROES_MOVE_TO_POINT, V, V, V, V};
+const uint32_t c31[] = {CHAR_C_DRAW_MINIMAP, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V};
+static_assert(std::size(c31) == 3 + CHAR_DRAW_KNOTS_MAX);
+
 const uint32_t c66[] = {CHAR_C_CREATE_OPTION, V, V};
 const uint32_t cItemSlotColor[] = {ITEM_C_SLOT_COLOR, V, V};
 // The name's words, then the 8-byte value's two.
@@ -345,6 +350,7 @@ const MsgSendDef s_sends[] = {
     CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46),           CHAR_SEND(c4D),
     CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor), CHAR_SEND(cMissionCreate),
     CHAR_SEND(c48), CHAR_SEND(c4A),
+    CHAR_SEND(c1E), CHAR_SEND(c1F), CHAR_SEND(c31),
 };
 #undef CHAR_SEND
 

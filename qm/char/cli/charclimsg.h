@@ -69,6 +69,13 @@ enum : uint32_t {
     CHAR_S_CREATE_ITEM = 0x1cc,
 };
 
+// Client to server: the heroes' orders and the minimap drawing.
+enum : uint32_t {
+    CHAR_C_HERO_MOVE_TO_POINT = 0x1e,    // hero agent, x (f32), y (f32), plane, extra
+    CHAR_C_HEROES_MOVE_TO_POINT = 0x1f,  // x (f32), y (f32), plane, extra
+    CHAR_C_DRAW_MINIMAP = 0x31,          // stroke, knot count, 16 knots (y << 16 | x)
+};
+
 // Client to server: creation.
 enum : uint32_t {
     CHAR_C_CREATE_OPTION = 0x66,  // campaign (0 for a PvP character), profession

@@ -9,6 +9,8 @@
 #include "qm/mission/cli/missioncli.h"
 #include "qm/param/param.h"
 #include "qm/pref/pref.h"
+#include "qm/ui/game/compass/compass.h"
+#include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmperf.h"
 #include "qm/ui/game/gmviewint.h"
 
@@ -44,7 +46,7 @@ const HudRow HUD[] = {
     {92, L"NpcDialogue1", PLAYING, nullptr, 0, 731, NO_DEPTH},
     {93, L"NpcDialogue2", PLAYING, nullptr, 0, 732, NO_DEPTH},
     {11, L"Bundle", PLAYING, nullptr, 0, 734, 2},
-    {13, L"Compass", PLAYING, nullptr, 0, 735, -1},
+    {13, L"Compass", PLAYING, CompassProc, 0, 735, -1},
     {75, L"Effects", PLAYING, nullptr, 0x1000, 737, -2},
     {95, L"Hint", PLAYING, nullptr, 0, 741, NO_DEPTH},
     {79, L"LevelProgress", PLAYING, nullptr, 0, 739, NO_DEPTH},
@@ -110,6 +112,7 @@ void ShowByBits(FrameId view, unsigned code) {
 void GmViewHudCreate(FrameId view) {
     (void)MISSION_KIND_NO_WEAPONS;
     IGmView().hidden[CODE_TRADE] |= 1;  // the trade button waits for a trade
+    CompassSetCameraProc(GmCamGetTargetOffset);
     for (const HudRow& row : HUD) {
         if (!row.proc || !Wanted(row.condition))
             continue;

@@ -1,0 +1,63 @@
+// What the compass reads of the character client and asks of the services:
+// the player's active heroes with the points they are ordered to, the
+// party-wide flag point, the explored area of the world map, and the orders
+// and minimap drawings the player sends. The stores are the channel's way
+// in (and the tests'); each change is raised to the UI.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/agent/agent.h"
+#include "qm/char/cli/charcli.h"
+
+// An active hero: the hero's id, its agent, two words the compass does not
+// read, and the point it is ordered to ((+inf, +inf) when none).
+struct CharCliHero {
+    uint32_t hero;
+    AgentId agent;
+    uint32_t values[2];
+    float x, y;
+    uint32_t plane;
+};
+const unsigned CHAR_HEROES_MAX = 16;  // a longer list is refused whole
+
+// The active heroes in order: start with *cursor = 0; null at the end.
+const CharCliHero* CharCliHeroEnum(unsigned* cursor);
+unsigned CharCliHeroGetCount();
+// Heroes with agent 0 are refused whole with a log line.
+bool CharCliHeroSetAll(unsigned count, const CharCliHero heroes[]);
+
+// The notifications of a flag point the services confirmed: a hero's
+// {agent, point} and the party-wide {point}; (+inf, +inf) withdraws it.
+const unsigned UI_MSG_HERO_FLAG = 0x1000009e;
+const unsigned UI_MSG_HERO_FLAG_ALL = 0x1000009f;
+struct CharCliHeroFlag {
+    AgentId agent;
+    AgentPoint point;
+};
+// A hero that is no active hero is refused with a log line.
+bool CharCliHeroSetFlag(AgentId agent, const AgentPoint& point);
+void CharCliSetMarkedPoint(const AgentPoint& point);
+// The party-wide flag point; (+inf, +inf) until one is set.
+void CharCliGetMarkedPoint(AgentPoint* out);
+
+// Orders to heroes, sent on game maps only; (+inf, +inf) withdraws one.
+void CharCliCommandMoveToPoint(AgentId hero, const AgentPoint& point);
+void CharCliCommandMoveAllToPoint(const AgentPoint& point);
+
+// A stroke of the player's minimap drawing: its number and up to
+// CHAR_DRAW_KNOTS_MAX knots in tile coordinates (16 bits each on the wire).
+const unsigned CHAR_DRAW_KNOTS_MAX = 16;
+void CharCliRequestDrawMinimap(uint32_t stroke, unsigned knotCount, const int32_t knots[][2]);
+
+// The explored area of the world map: one bit per 32 x 32 tiles in rows of
+// dims[0] bits, least significant first in 32-bit words; dims[0] = 0 when
+// nothing is known.
+const unsigned UI_MSG_MAP_EXPLORED = 0x1000008e;
+void CharCliMapGetExploredDims(unsigned dims[2]);
+const uint32_t* CharCliMapGetExplored(unsigned* wordCount);
+// A field whose words do not cover its dims is refused with a log line.
+bool CharCliMapSetExplored(const unsigned dims[2], unsigned wordCount, const uint32_t words[]);
+
+// The map markers in turn: start with *cursor = 0; false at the end.
+bool CharCliMarkerEnum(unsigned* cursor, CharCliMarker* marker);

@@ -1,0 +1,34 @@
+// The models the parts share the making of: quads of one textured layer in
+// the frames' pass, placed in the frame.
+#include "base/rtl/handle.h"
+#include "engine/frame/frmdraw.h"
+#include "engine/gr/grbuild.h"
+#include "engine/gr/grmaterial.h"
+#include "engine/gr/grtexture.h"
+#include "engine/gr/grxform.h"
+#include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/game/compass/compassint.h"
+
+HGrModel CompassQuadModel(const float rect[4], unsigned textureFile, uint32_t texFlags, int texOp, uint32_t layerFlags,
+                          unsigned sortOrder) {
+    if (!FrameIsInitialized())  // models need the device
+        return nullptr;
+    HGrTexture texture = GrTextureCreateFromFile(UiArtPath(textureFile).path, texFlags);
+    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3E0, sortOrder);
+    if (texture)
+        HandleClose(HandleToRec(texture));
+    HGrModel model = GrBuildQuadModel(rect, 0, GR_BUILD_TEX_UNIT, material);
+    GrMaterialClose(material);
+    if (model)
+        GrModelSetRenderPass(model, COMPASS_RENDER_PASS);
+    return model;
+}
+
+void CompassPlace(HGrModel model, float x, float y, float scale) {
+    if (!model)
+        return;
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrTransformTranslate(GR_TRANSFORM_WORLD, {x, y, 0});
+    GrTransformScaleUniform(GR_TRANSFORM_WORLD, scale);
+    GrModelSetWorldTransform(model, 0);
+}

@@ -1,0 +1,220 @@
+// What the compass's parts share: the square, the world <-> compass mapping
+// and each part's record and calls.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "engine/agent/agent.h"
+#include "engine/frame/frame.h"
+#include "engine/gr/grdyn.h"
+#include "engine/gr/grmodel.h"
+#include "qm/char/cli/charcli.h"
+#include "qm/ui/game/compass/compass.h"
+
+const float COMPASS_RANGE = 4500.0f;
+const float COMPASS_RADIUS = 0.40625f;
+const float COMPASS_RADIUS_SQ = 0.1650390625f;
+const float COMPASS_EDGE_RADIUS = 0.375f;
+const float COMPASS_SCALE = COMPASS_RADIUS / COMPASS_RANGE;
+const float COMPASS_INVERSE_SCALE = COMPASS_RANGE / COMPASS_RADIUS;
+const float COMPASS_TILE = 96.0f;
+const unsigned COMPASS_RENDER_PASS = 6;
+
+struct CompassVec {
+    float x, y;
+};
+// The compass square in frame coordinates.
+struct CompassRect {
+    float x0, y0, x1, y1;
+};
+
+// --- geometry
+
+CompassRect CompassRectFromSize(float w, float h);
+// The size the frame asks for an offered one: the aspect 1 : 1.1.
+CompassVec CompassMeasure(float w, float h);
+// (u, v) of a world point: its offset from the centre in fractions of the side.
+CompassVec CompassOffset(CompassVec centre, CompassVec p);
+// A world point in frame coordinates (y0 added), inside the circle of the
+// limit or, when limit > 0, pinned to it in the point's direction.
+CompassVec CompassToFrame(const CompassRect& rect, CompassVec centre, CompassVec d, CompassVec p, float limit);
+bool CompassInRange(CompassVec centre, CompassVec p, float radius);
+// A point of the frame back to the world.
+CompassVec CompassToWorld(const CompassRect& rect, CompassVec centre, CompassVec d, CompassVec point);
+// Inside the map disc (a point of the frame).
+bool CompassInDisc(const CompassRect& rect, CompassVec point);
+int32_t CompassTile(float world);
+float CompassSide(const CompassRect& rect);
+
+// The focus agent's point and the drawing direction, as the render step and
+// the canvas take them; false without a focus agent.
+bool CompassFocus(CompassVec* centre);
+CompassVec CompassDirection();  // (0, 1) when locked north-up
+bool CompassIsLocked();
+
+// Flags: the hero agent of flag n (1-based place among the active heroes),
+// 0 when there is none; the place of a hero (0 when it is none).
+AgentId CompassIntGetHeroAgent(unsigned flag);
+unsigned CompassIntGetHeroFlag(AgentId agent);
+bool CompassIsFlagSet(unsigned flag);
+// Orders flag 0..7 to a point; a flag without its hero orders nothing.
+void CompassOrderFlag(unsigned flag, const AgentPoint& point);
+
+// A model of the frame pass with one textured layer.
+HGrModel CompassQuadModel(const float rect[4], unsigned textureFile, uint32_t texFlags, int texOp, uint32_t layerFlags,
+                          unsigned sortOrder);
+void CompassPlace(HGrModel model, float x, float y, float scale);
+
+// --- flag buttons
+
+const unsigned COMPASS_BUTTONS = 4;
+const unsigned COMPASS_BUTTON_CLEAR = 4;  // the clear-all button's sector
+const unsigned COMPASS_BUTTON_NONE = 8;
+// The sector under a point of a square of side s: 0..3, the clear-all
+// button's 4, or 8 outside the ring.
+unsigned CompassAiButtonAt(float s, CompassVec point);
+bool CompassAiIsAvailable(unsigned flag);
+bool CompassAiCanGiveFlags();
+bool CompassAiAnySet();
+void CompassAiDraw(FrameId frame, float s, unsigned hover, bool clearHover, unsigned placing);
+// The image index of a button 0..3 or of the clear-all button (4).
+unsigned CompassAiImage(unsigned button, bool hovered, bool set, bool placing, bool available, bool anySet);
+
+// --- markers
+
+struct CompassMarkerEntry {
+    uint32_t id;
+    bool visible;
+    unsigned slot;
+    CompassVec position;  // +inf until drawn
+};
+struct CompassMarkerPage {
+    HGrTexture texture;
+    HGrDynaset dynaset;
+    HGrModel model;
+    TArray<uint8_t> vertices;
+};
+struct CompassMarker {
+    CompassRect rect;
+    int32_t region[4];  // tiles of the explored field the map covers
+    float mapRect[4];
+    TArray<CompassMarkerEntry> entries;
+    TArray<CompassMarkerPage> pages;
+    unsigned nextSlot;
+    uint32_t highlight;
+};
+// The alpha of a marker at distance r (fractions of the side) from the centre.
+unsigned CompassMarkerAlpha(float r, bool highlighted);
+bool CompassMarkerIsVisible(const CompassMarker& markers, const CharCliMarker& marker);
+CompassMarker* CompassMarkerCreate(const CompassRect& rect);
+void CompassMarkerDestroy(CompassMarker* markers);
+void CompassMarkerAdd(CompassMarker* markers, const CharCliMarker& marker);
+void CompassMarkerRecheck(CompassMarker* markers);
+void CompassMarkerRender(CompassMarker* markers, CompassVec centre, CompassVec d);
+void CompassMarkerAddModels(CompassMarker* markers, FrameId frame);
+uint32_t CompassMarkerHitTest(const CompassMarker& markers, CompassVec point, CompassVec* position);
+uint32_t CompassMarkerNear(const CompassMarker& markers, CompassVec world);
+
+// --- canvas: flags, pings and strokes
+
+const unsigned COMPASS_PINGS_MAX = 8;
+const float COMPASS_PING_SECONDS = 3.0f;
+const unsigned COMPASS_KNOT_MS = 25;
+const unsigned COMPASS_SEND_MS = 250;
+const float COMPASS_KNOT_SECONDS = 5.0f;
+const uint32_t COMPASS_PING_RED = 0xFFFF0000;
+
+struct CompassKnot {
+    unsigned due;  // ms, 0 at once
+    float age;
+    CompassVec p;
+};
+struct CompassStroke {
+    int32_t owner;  // 0 own, -1 the path, else the party player word
+    int32_t number;
+    uint32_t colour;
+    TArray<CompassKnot> knots;
+};
+struct CompassPing {
+    float age;
+    AgentId agent;
+    uint32_t colour;
+    HGrModel marker, ring;
+    CompassVec p;
+    uint32_t ringColour, markerAlpha;  // as drawn last
+};
+struct CompassCanvas {
+    FrameId frame;
+    CompassRect rect;
+    HGrModel flags[COMPASS_FLAGS];
+    bool flagShown[COMPASS_FLAGS];
+    CompassVec flagPoints[COMPASS_FLAGS];
+    // Where the batches go: the character client's request (the tests' own).
+    void (*send)(uint32_t stroke, unsigned knotCount, const int32_t knots[][2]);
+    TArray<int32_t> freeStrokes;  // taken from the end
+    int32_t nextStroke;
+    int32_t stroke;
+    bool drawing;
+    unsigned lastKnotTime, lastRender;
+    TArray<CompassPing> pings;
+    TArray<CompassStroke*> strokes;
+    TArray<int32_t> pendingKnots;  // pairs of tiles
+    unsigned sendCountdown;
+    HGrDynaset strokeGeometry;
+    HGrModel strokeModel;
+    unsigned visibleKnots;  // drawn last frame
+};
+CompassCanvas* CompassCanvasCreate(FrameId frame, const CompassRect& rect, unsigned now);
+void CompassCanvasDestroy(CompassCanvas* canvas);
+void CompassCanvasSetRect(CompassCanvas* canvas, const CompassRect& rect);
+void CompassCanvasRender(CompassCanvas* canvas, CompassVec centre, CompassVec d, unsigned now);
+void CompassCanvasAddModels(CompassCanvas* canvas, FrameId frame);
+// The player's mouse, with the world point under it.
+void CompassCanvasBeginStroke(CompassCanvas* canvas, CompassVec world, unsigned now);
+void CompassCanvasContinueStroke(CompassCanvas* canvas, CompassVec world, unsigned now);
+void CompassCanvasEndStroke(CompassCanvas* canvas, CompassVec world, unsigned now);
+void CompassCanvasAddStroke(CompassCanvas* canvas, const CompassStrokeNote& note, unsigned now);
+void CompassCanvasAddPing(CompassCanvas* canvas, CompassVec world, uint32_t colour);
+void CompassCanvasPingAgent(CompassCanvas* canvas, AgentId agent);
+void CompassCanvasShowPath(CompassCanvas* canvas, unsigned count, const float (*points)[4]);
+void CompassCanvasShowFlag(CompassCanvas* canvas, AgentId agent, const AgentPoint& point, bool onMarker);
+// Flag 0..7, or 8 for every flag set.
+void CompassCanvasClearFlag(unsigned flag);
+CompassStroke* CompassCanvasFindStroke(CompassCanvas* canvas, int32_t owner, int32_t number);
+
+// --- agents, the selection ring and the player arrow
+
+struct CompassTarget {
+    FrameId frame;
+    CompassRect rect;
+    TArray<AgentId> agents, found;
+    TArray<CompassVec> positions;
+    HGrDynaset dots;
+    HGrModel dotModel, ringModel, arrowModel;
+    AgentId selected;
+    bool ringShown, arrowShown;
+};
+// The groups agents are drawn in, in order: their filter and style.
+struct CompassGroup {
+    uint32_t filter;
+    unsigned style;  // 0 plain, 1 dimmed, 2 the second sprite
+};
+const unsigned COMPASS_GROUPS = 7;
+extern const CompassGroup COMPASS_GROUP[COMPASS_GROUPS];
+uint32_t CompassDotColor(uint32_t colour, unsigned style);
+CompassTarget* CompassTargetCreate(FrameId frame, const CompassRect& rect);
+void CompassTargetDestroy(CompassTarget* target);
+void CompassTargetRender(CompassTarget* target, CompassVec centre, CompassVec d, CompassVec camera);
+void CompassTargetAddModels(CompassTarget* target, FrameId frame);
+
+// --- the face and the disc under it
+
+struct CompassFace {
+    CompassRect rect;
+    HGrModel face, disc;
+};
+CompassFace* CompassFaceCreate(const CompassRect& rect);
+void CompassFaceDestroy(CompassFace* face);
+void CompassFaceRender(CompassFace* face, CompassVec d);
+void CompassFaceAddModels(CompassFace* face, FrameId frame);

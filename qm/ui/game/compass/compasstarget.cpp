@@ -1,0 +1,174 @@
+// The agents on the compass: a dot for each agent in range by group, a ring
+// round the selected one, and an arrow for the player while the compass is
+// locked north-up.
+#include <cmath>
+#include <cstring>
+
+#include "base/rtl/handle.h"
+#include "engine/frame/frmdraw.h"
+#include "engine/gr/grfvf.h"
+#include "engine/gr/grmaterial.h"
+#include "engine/gr/grtexture.h"
+#include "engine/gr/grxform.h"
+#include "qm/agentview/agentview.h"
+#include "qm/mission/cli/missioncli.h"
+#include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/game/compass/compassint.h"
+
+namespace {
+
+struct DotVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(DotVertex) == 24);
+
+const unsigned DOT_FILE = 50465, RING_FILE = 50466, ARROW_FILE = 23867, ARROW_OBSERVER_FILE = 158487;
+const unsigned DOT_LAYER = 4, RING_LAYER = 4, ARROW_LAYER = 8;
+const float DOT_V = 0.484375f;
+const uint32_t RING_COLOUR = 0xFFFFFF00;
+const Coord3f BOUND_MIN = {0, 0, 0}, BOUND_MAX = {256, 256, 256};
+
+HGrModel DotModel(HGrDynaset dynaset) {
+    HGrTexture texture = GrTextureCreateFromFile(UiArtPath(DOT_FILE).path, 0x20);
+    const int op = GR_TEXOP_BLEND_ALPHA;
+    const uint32_t layerFlags = 0x1E2;
+    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &layerFlags, nullptr, nullptr, 0x3E0, 10);
+    if (texture)
+        HandleClose(HandleToRec(texture));
+    HGrGeometry geometry = GrGeometry(dynaset);
+    HGrModel model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
+    GrMaterialClose(material);
+    if (model) {
+        GrModelSetRenderPass(model, COMPASS_RENDER_PASS);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+        GrModelSetWorldTransform(model, 0);
+    }
+    return model;
+}
+
+}  // namespace
+
+const CompassGroup COMPASS_GROUP[COMPASS_GROUPS] = {
+    {0x00fc0008, 1}, {0x00140900, 1}, {0x00040001, 1}, {0x0001f8d0, 2},
+    {0x0001f808, 0}, {0x0005f900, 0}, {0x00000801, 0},
+};
+
+uint32_t CompassDotColor(uint32_t colour, unsigned style) {
+    if (style != 1)
+        return colour;
+    return (colour & 0xFF000000) | (colour >> 1 & 0x007F7F7F);
+}
+
+CompassTarget* CompassTargetCreate(FrameId frame, const CompassRect& rect) {
+    CompassTarget* target = new CompassTarget{};
+    target->frame = frame;
+    target->rect = rect;
+    if (!FrameIsInitialized())
+        return target;
+    target->dots = GrDynasetCreate(GR_FVF_POSITION | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS(1), 0);
+    target->dotModel = DotModel(target->dots);
+    const float unit[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    target->ringModel = CompassQuadModel(unit, RING_FILE, 0x20, GR_TEXOP_ADD_ALPHA, 0x99A, 11);
+    if (target->ringModel)
+        GrModelSetColor(target->ringModel, RING_COLOUR);
+    const float arrow[4] = {-16, -11.5f, 16, 20.5f};
+    target->arrowModel = CompassQuadModel(arrow, MissionCliIsObserver() ? ARROW_OBSERVER_FILE : ARROW_FILE, 0x10,
+                                          GR_TEXOP_BLEND_ALPHA, 0x192, 0);
+    return target;
+}
+
+void CompassTargetDestroy(CompassTarget* target) {
+    for (HGrModel m : {target->dotModel, target->ringModel, target->arrowModel})
+        if (m)
+            GrModelClose(m);
+    if (target->dots)
+        GrDynasetClose(target->dots);
+    delete target;
+}
+
+void CompassTargetRender(CompassTarget* target, CompassVec centre, CompassVec d, CompassVec camera) {
+    const AgentId focus = AvGetFocusAgent();
+    target->selected = MissionCliIsObserver() ? focus : AvSelectGetEffective();
+    target->ringShown = false;
+    const bool locked = CompassIsLocked();
+    const CompassRect& r = target->rect;
+    const float s = CompassSide(r), e = s * 6 / 256;
+    target->agents.Clear();
+    target->positions.Clear();
+    TArray<unsigned> styles;
+    for (const CompassGroup& group : COMPASS_GROUP) {
+        target->found.Clear();
+        AvForEachAgent(group.filter, &target->found);
+        for (AgentId agent : target->found) {
+            float x, y;
+            if ((locked && agent == focus) || !AgentGetPosition(&x, &y, agent) || !CompassInRange(centre, {x, y}, COMPASS_RADIUS))
+                continue;
+            *target->agents.Add() = agent;
+            *target->positions.Add() = CompassToFrame(r, centre, d, {x, y}, 0);
+            *styles.Add() = group.style;
+        }
+    }
+    const unsigned count = target->agents.Count();
+    DotVertex* v = target->dots && count ? (DotVertex*)GrDynasetLockVertices(target->dots, count * 4) : nullptr;
+    for (unsigned i = 0; v && i < count; ++i) {
+        const CompassVec p = target->positions[i];
+        const float o = styles[i] == 2 ? 0.5f : 0;
+        const uint32_t c = CompassDotColor(AvGetAgentColor(target->agents[i], 0), styles[i]);
+        v[4 * i + 0] = {p.x - e, p.y + e, 0, c, o, 0};
+        v[4 * i + 1] = {p.x + e, p.y + e, 0, c, o + 0.5f, 0};
+        v[4 * i + 2] = {p.x - e, p.y - e, 0, c, o, DOT_V};
+        v[4 * i + 3] = {p.x + e, p.y - e, 0, c, o + 0.5f, DOT_V};
+        if (target->agents[i] == target->selected && target->ringModel) {
+            CompassPlace(target->ringModel, p.x, p.y, e * 3);
+            GrTransformIdentity(GR_TRANSFORM_TEXTURE);
+            GrTransformTranslate(GR_TRANSFORM_TEXTURE, {o, 0, 0});
+            GrTransformScale(GR_TRANSFORM_TEXTURE, {0.5f, 0.5f, 1});
+            GrModelSetTextureTransform(target->ringModel, 0);
+            target->ringShown = true;
+        }
+    }
+    if (v) {
+        GrDynasetUnlockVertices(target->dots, BOUND_MIN, BOUND_MAX);
+        uint16_t* index = GrDynasetLockIndices(target->dots, count * 6);
+        for (unsigned i = 0; i < count; ++i) {
+            const uint16_t b = (uint16_t)(4 * i);
+            const uint16_t quad[6] = {b, (uint16_t)(b + 1), (uint16_t)(b + 2), (uint16_t)(b + 2), (uint16_t)(b + 1),
+                                      (uint16_t)(b + 3)};
+            memcpy(index + 6 * i, quad, sizeof quad);
+        }
+        GrDynasetUnlockIndices(target->dots);
+    } else if (target->dots) {
+        GrDynasetLockVertices(target->dots, 0);
+        GrDynasetUnlockVertices(target->dots, {0, 0, 0}, {0, 0, 0});
+    }
+    if (target->ringModel)
+        GrModelSetVisible(target->ringModel, target->ringShown);
+    // The player as an arrow turned by the camera while the compass stays north-up.
+    target->arrowShown = false;
+    float fx, fy;
+    if (locked && focus && AgentGetPosition(&fx, &fy, focus)) {
+        const CompassVec p = CompassToFrame(r, centre, d, {fx, fy}, 0);
+        if (target->arrowModel) {
+            GrTransformIdentity(GR_TRANSFORM_WORLD);
+            GrTransformTranslate(GR_TRANSFORM_WORLD, {p.x, p.y, 0});
+            const float r0[4] = {camera.y, camera.x, 0, 0}, r1[4] = {-camera.x, camera.y, 0, 0}, r2[4] = {0, 0, 1, 0};
+            GrTransformMultiply(GR_TRANSFORM_WORLD, r0, r1, r2);
+            GrTransformScaleUniform(GR_TRANSFORM_WORLD, s * 0.6f / 256);
+            GrModelSetWorldTransform(target->arrowModel, 0);
+        }
+        target->arrowShown = true;
+    }
+    if (target->arrowModel)
+        GrModelSetVisible(target->arrowModel, target->arrowShown);
+}
+
+void CompassTargetAddModels(CompassTarget* target, FrameId frame) {
+    if (target->dotModel)
+        FrameAddModels(frame, 1, &target->dotModel, DOT_LAYER);
+    if (target->ringModel)
+        FrameAddModels(frame, 1, &target->ringModel, RING_LAYER);
+    if (target->arrowModel)
+        FrameAddModels(frame, 1, &target->arrowModel, ARROW_LAYER);
+}
