@@ -31,6 +31,13 @@ const float SIDE_WIDTH = 1.92f;
 const unsigned DISC_RINGS = 16;
 const float MARKER_SCALE = 19.2f;
 
+void WorldFlag(unsigned flag, const AgentPoint* point) {
+    if (point)
+        AvFlagSetPosition(flag, *point);
+    else
+        AvFlagRemove(flag);
+}
+
 struct StrokeVertex {
     float x, y, z;
     uint32_t colour;
@@ -291,6 +298,7 @@ CompassCanvas* CompassCanvasCreate(FrameId frame, const CompassRect& rect, unsig
     canvas->lastRender = canvas->lastKnotTime = now;
     canvas->sendCountdown = COMPASS_SEND_MS;
     canvas->send = CharCliRequestDrawMinimap;
+    canvas->worldFlag = WorldFlag;
     if (FrameIsInitialized()) {
         canvas->strokeGeometry = GrDynasetCreate(GR_FVF_POSITION | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS(1), 0);
         HGrTexture texture = GrTextureCreateFromFile(UiArtPath(STROKE_FILE).path, 0x10);
@@ -467,7 +475,7 @@ void CompassCanvasShowFlag(CompassCanvas* canvas, AgentId agent, const AgentPoin
         return;
     HGrModel& model = canvas->flags[flag];
     if (point.x == INFINITY && point.y == INFINITY) {
-        AvFlagRemove(flag);
+        canvas->worldFlag(flag, nullptr);
         if (model)
             GrModelClose(model);
         model = nullptr;
@@ -490,7 +498,7 @@ void CompassCanvasShowFlag(CompassCanvas* canvas, AgentId agent, const AgentPoin
     }
     canvas->flagShown[flag] = true;
     canvas->flagPoints[flag] = {point.x, point.y};
-    AvFlagSetPosition(flag, point);
+    canvas->worldFlag(flag, &point);
     Invalidate(canvas);
 }
 

@@ -152,6 +152,8 @@ struct CompassCanvas {
     CompassVec flagPoints[COMPASS_FLAGS];
     // Where the batches go: the character client's request (the tests' own).
     void (*send)(uint32_t stroke, unsigned knotCount, const int32_t knots[][2]);
+    // Where the world's flag goes (null: it is removed): the agent views' (the tests' own).
+    void (*worldFlag)(unsigned flag, const AgentPoint* point);
     TArray<int32_t> freeStrokes;  // taken from the end
     int32_t nextStroke;
     int32_t stroke;
