@@ -123,3 +123,18 @@ bool CharCliMapSetExplored(const unsigned dims[2], unsigned wordCount, const uin
     FrameBroadcast(UI_MSG_MAP_EXPLORED, nullptr, 0);
     return true;
 }
+
+bool CharCliMinimapStrokeArrived(uint32_t owner, uint32_t stroke, uint32_t knotCount, const uint32_t packed[]) {
+    if (knotCount == 0 || knotCount > CHAR_DRAW_KNOTS_MAX) {
+        LogPrintf(LOG_ERROR, "CharCli: a minimap stroke of %u knots is dropped", knotCount);
+        return false;
+    }
+    int32_t knots[CHAR_DRAW_KNOTS_MAX][2];
+    for (unsigned i = 0; i < knotCount; ++i) {
+        knots[i][0] = (int16_t)(packed[i] & 0xFFFF);
+        knots[i][1] = (int16_t)(packed[i] >> 16);
+    }
+    CharCliMinimapStroke note = {owner, stroke, knotCount, knots};
+    FrameBroadcast(UI_MSG_MINIMAP_STROKE, &note, 0);
+    return true;
+}

@@ -50,6 +50,25 @@ void CharCliCommandMoveAllToPoint(const AgentPoint& point);
 const unsigned CHAR_DRAW_KNOTS_MAX = 16;
 void CharCliRequestDrawMinimap(uint32_t stroke, unsigned knotCount, const int32_t knots[][2]);
 
+// A party member's stroke on the minimap, as the services pass it on: the
+// member's player word, its stroke number and knots in tile coordinates,
+// raised to the UI as UI_MSG_MINIMAP_STROKE (the record by pointer). More
+// knots than a message holds are refused with a log line.
+const unsigned UI_MSG_MINIMAP_STROKE = 0x1000009c;
+const unsigned UI_MSG_MINIMAP_PING = 0x1000009d;  // CharCliMinimapPing
+struct CharCliMinimapStroke {
+    uint32_t owner;
+    uint32_t stroke;
+    uint32_t knotCount;
+    const int32_t (*knots)[2];
+};
+struct CharCliMinimapPing {
+    int32_t x, y;  // tiles
+    uint32_t colour;
+};
+// The knots as the wire packs them: y << 16 | x, 16 bits each, signed.
+bool CharCliMinimapStrokeArrived(uint32_t owner, uint32_t stroke, uint32_t knotCount, const uint32_t packed[]);
+
 // The explored area of the world map: one bit per 32 x 32 tiles in rows of
 // dims[0] bits, least significant first in 32-bit words; dims[0] = 0 when
 // nothing is known.

@@ -272,6 +272,12 @@ int OnCreateFailed(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnMinimapStroke(const void* msg, uintptr_t) {
+    const uint32_t* w = (const uint32_t*)msg + 1;
+    CharCliMinimapStrokeArrived(w[0], w[1], w[2], w + 3);
+    return 1;
+}
+
 int OnBulletClear(const void*, uintptr_t) {
     CharCliBulletTextClear();
     return 1;
@@ -325,6 +331,8 @@ const uint32_t s1E0[] = {CHAR_S_ANNOUNCEMENT, TEXT};
 const uint32_t s1E1[] = {CHAR_S_BULLET_TEXT, V, TEXT};
 const uint32_t s1E2[] = {CHAR_S_BULLET_CLEAR};
 const uint32_t s1E8[] = {CHAR_S_SCREEN_EFFECT, V, V};
+const uint32_t s1E4[] = {CHAR_S_MINIMAP_STROKE, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V};
+static_assert(std::size(s1E4) == 4 + CHAR_DRAW_KNOTS_MAX);
 
 const uint32_t c43[] = {CHAR_C_MOVE_TO_POINT, V, V, V, V};
 const uint32_t c44[] = {CHAR_C_MOVE_TO_GROUND_POINT, V, V, V, V};
@@ -368,6 +376,7 @@ const MsgRecvDef s_recvs[] = {
     CHAR_RECV(s1E2, OnBulletClear), CHAR_RECV(s1C8, OnCreateReady), CHAR_RECV(s1C9, OnCreateProfession),
     CHAR_RECV(s1CA, OnCreated),     CHAR_RECV(s1CB, OnCreateFailed), CHAR_RECV(s1CC, OnCreateItem),
     CHAR_RECV(s1C6, OnAgentName),   CHAR_RECV(s1E8, OnScreenEffect),
+    CHAR_RECV(s1E4, OnMinimapStroke),
 };
 #undef CHAR_RECV
 

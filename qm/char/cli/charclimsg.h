@@ -57,6 +57,8 @@ enum : uint32_t {
     CHAR_S_BULLET_CLEAR = 0x1e2,  // (none)
     // Effects on the player's view: this client's own numbers.
     CHAR_S_SCREEN_EFFECT = 0x1e8,  // kind, strength (f32)
+    // A party member's minimap stroke: this client's own number.
+    CHAR_S_MINIMAP_STROKE = 0x1e4,  // owner, stroke, knot count, 16 knots (y << 16 | x)
     // Character creation's session: this client's own numbers.
     CHAR_S_CREATE_READY = 0x1c8,       // player, agent: the session's temporary character
     CHAR_S_CREATE_PROFESSION = 0x1c9,  // agent, profession: confirmed

@@ -1,5 +1,6 @@
 #include "tools/standin/servers/siworld.h"
 
+#include "tools/standin/servers/sicompass.h"
 #include "tools/standin/servers/sicreate.h"
 #include "tools/standin/servers/siscreen.h"
 #include "tools/standin/servers/siselect.h"
@@ -83,6 +84,7 @@ const Defs& WorldClientDefs() {
         Defs defs = GameClientDefs();
         CreateClientDefs(&defs);
         WorldSelectDefs(&defs);
+        CompassClientDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -107,6 +109,7 @@ const Defs& WorldServerDefs() {
         WorldHitDefs(&defs);
         WorldNameDefs(&defs);
         CreateServerDefs(&defs);
+        CompassServerDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -239,7 +242,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
         return true;
     }
     case C_ROTATE: Step("rotate"); return true;
-    default: return false;
+    default: return CompassAnswer(conn, msg, WORLD_PLAYER, [this](const std::string& step) { Step(step); });
     }
 }
 

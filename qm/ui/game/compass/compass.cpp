@@ -43,8 +43,14 @@ struct Compass {
     CompassTarget* target = nullptr;
 };
 
+// The compasses by frame: one per game view.
+TArray<Compass*> s_compasses;
+
 Compass* Get(FrameId frame) {
-    return (Compass*)FrameGetUserData(frame);
+    for (Compass* c : s_compasses)
+        if (c->frame == frame)
+            return c;
+    return nullptr;
 }
 
 bool Finite(const FrameMsgMouse& m) {
@@ -248,7 +254,7 @@ bool DropOnWorld(Compass* c, const FrameMsgDrag& drag) {
     const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
     float hit[3];
     unsigned plane;
-    if (len > 0) {
+    if (len > 0 && MapIsCreated()) {
         dir = dir * (1 / len);
         const float origin[3] = {nearPoint.x, nearPoint.y, nearPoint.z}, direction[3] = {dir.x, dir.y, dir.z};
         if (MapQueryRay(origin, direction, hit, &plane))
@@ -293,7 +299,7 @@ void Notify(Compass* c, unsigned msg, void* p1) {
 void Create(FrameId frame) {
     Compass* c = new Compass;
     c->frame = frame;
-    FrameSetUserData(frame, (uintptr_t)c);
+    *s_compasses.Add() = c;
     FrameRegisterBroadcast(frame, FRAME_MSG_RENDER);
     for (unsigned msg : NOTIFICATIONS)
         FrameRegisterBroadcast(frame, msg);
@@ -309,19 +315,26 @@ void Destroy(Compass* c) {
         CompassTargetDestroy(c->target);
         CompassMarkerDestroy(c->marker);
     }
-    FrameSetUserData(c->frame, 0);
+    for (unsigned i = 0; i < s_compasses.Count(); ++i)
+        if (s_compasses[i] == c)
+            s_compasses.RemoveUnordered(i);
     delete c;
 }
 
 }  // namespace
 
+CompassCanvas* CompassIntGetCanvas(FrameId frame) {
+    const Compass* c = Get(frame);
+    return c ? c->canvas : nullptr;
+}
+
 int CompassProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId frame = hdr->frameId;
-    if (hdr->msgId == FRAME_MSG_CREATE) {
+    if (hdr->msgId == FRAME_MSG_CREATE && frame) {
         Create(frame);
         return 0;
     }
-    Compass* c = Get(frame);
+    Compass* c = frame ? Get(frame) : nullptr;
     if (!c)
         return FrameDefProc(hdr, p1, p2);
     switch (hdr->msgId) {

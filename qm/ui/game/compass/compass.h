@@ -8,6 +8,7 @@
 
 #include "engine/frame/frame.h"
 #include "engine/gr/grmatrix.h"
+#include "qm/char/cli/charclihero.h"
 
 int CompassProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
@@ -31,15 +32,5 @@ const unsigned COMPASS_FLAGS = 8;  // flag 0 for every hero and henchman, 1..7 f
 const unsigned COMPASS_FLAG_NONE = 8;
 
 // The party's minimap notifications the compass takes.
-const unsigned UI_MSG_MINIMAP_STROKE = 0x1000009c;  // CompassStrokeNote
-const unsigned UI_MSG_MINIMAP_PING = 0x1000009d;    // CompassPingNote
-struct CompassStrokeNote {
-    uint32_t owner;  // the party player word
-    uint32_t stroke;
-    uint32_t knotCount;
-    const int32_t (*knots)[2];  // tile coordinates
-};
-struct CompassPingNote {
-    int32_t x, y;  // tiles
-    uint32_t colour;
-};
+using CompassStrokeNote = CharCliMinimapStroke;
+using CompassPingNote = CharCliMinimapPing;

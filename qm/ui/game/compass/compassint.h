@@ -210,6 +210,9 @@ void CompassTargetDestroy(CompassTarget* target);
 void CompassTargetRender(CompassTarget* target, CompassVec centre, CompassVec d, CompassVec camera);
 void CompassTargetAddModels(CompassTarget* target, FrameId frame);
 
+// The canvas of a compass frame (null before its first build).
+CompassCanvas* CompassIntGetCanvas(FrameId frame);
+
 // --- the face and the disc under it
 
 struct CompassFace {

@@ -73,7 +73,8 @@ CompassMarker* CompassMarkerCreate(const CompassRect& rect) {
     CompassMarker* markers = new CompassMarker{};
     markers->rect = rect;
     markers->nextSlot = 1;
-    MapGetRect(markers->mapRect);
+    if (MapIsCreated())  // else an empty map
+        MapGetRect(markers->mapRect);
     const float w = markers->mapRect[2] - markers->mapRect[0], h = markers->mapRect[3] - markers->mapRect[1];
     markers->region[2] = (int32_t)std::lround(w / COMPASS_TILE);
     markers->region[3] = (int32_t)std::lround(h / COMPASS_TILE);

@@ -11,6 +11,8 @@
 #include "base/rtl/log.h"
 #include "qm/char/cli/charclihero.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/param/param.h"
+#include "qm/pref/pref.h"
 
 class CompassTest : public testing::Test {
 protected:
@@ -18,6 +20,8 @@ protected:
         static const bool s_logging = (LogAddHandler(Keep), true);
         (void)s_logging;
         Lines().clear();
+        ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);  // the defaults: no local file here
+        PrefInit();
         Reset();
         MissionCliSetMap(MISSION_MAP_GAME);
     }
