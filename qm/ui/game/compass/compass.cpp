@@ -39,6 +39,7 @@ struct Compass {
     bool clearHover = false;
     CompassCanvas* canvas = nullptr;
     CompassFace* face = nullptr;
+    CompassMap* map = nullptr;
     CompassMarker* marker = nullptr;
     CompassTarget* target = nullptr;
 };
@@ -110,7 +111,7 @@ void Render(Compass* c, float seconds) {
         Invalidate(c);
         c->startDrag = false;
     }
-    if (!c->face)
+    if (!c->map)
         return;
     CompassVec followed;
     CharCliMarker marker;
@@ -131,6 +132,7 @@ void Render(Compass* c, float seconds) {
     const CompassVec centre = Centre(c);
     CompassCanvasRender(c->canvas, centre, d, TimeGetMs());
     CompassFaceRender(c->face, d);
+    CompassMapRender(c->map, centre, d);
     CompassTargetRender(c->target, centre, d, c->direction);
     CompassMarkerRender(c->marker, centre, d);
 }
@@ -142,10 +144,11 @@ void Build(Compass* c, const FrameMsgBuildContent& build) {
     if (!c->face) {
         c->marker = CompassMarkerCreate(c->rect);
         c->face = CompassFaceCreate(c->rect);
+        c->map = CompassMapCreate(c->rect);
         c->target = CompassTargetCreate(c->frame, c->rect);
         c->canvas = CompassCanvasCreate(c->frame, c->rect, TimeGetMs());
     } else {
-        c->marker->rect = c->face->rect = c->target->rect = c->rect;
+        c->marker->rect = c->face->rect = c->map->rect = c->target->rect = c->rect;
         CompassCanvasSetRect(c->canvas, c->rect);
     }
     if (c->buttons)
@@ -153,6 +156,7 @@ void Build(Compass* c, const FrameMsgBuildContent& build) {
     CompassMarkerAddModels(c->marker, c->frame);
     CompassCanvasAddModels(c->canvas, c->frame);
     CompassFaceAddModels(c->face, c->frame);
+    CompassMapAddModels(c->map, c->frame);
     CompassTargetAddModels(c->target, c->frame);
     Render(c, 0);
 }
@@ -312,6 +316,7 @@ void Destroy(Compass* c) {
     if (c->face) {
         CompassCanvasDestroy(c->canvas);
         CompassFaceDestroy(c->face);
+        CompassMapDestroy(c->map);
         CompassTargetDestroy(c->target);
         CompassMarkerDestroy(c->marker);
     }

@@ -1,5 +1,5 @@
 // The compass face: three layers over the square, the middle one turning
-// with the compass, over the dark disc of the map.
+// with the compass.
 #include "base/rtl/handle.h"
 #include "engine/frame/frmdraw.h"
 #include "engine/gr/grbuild.h"
@@ -15,8 +15,7 @@ const unsigned FACE_FILES[3] = {143016, 143015, 143017};
 const int FACE_OPS[3] = {GR_TEXOP_BLEND_ALPHA, GR_TEXOP_BLEND_ALPHA, 14};
 const uint32_t FACE_LAYER_FLAGS[3] = {0x980, 0x980, 0x100980};
 const int FACE_TRANSFORMS[3] = {1, 0, 1};
-const unsigned FACE_SORT = 15, FACE_LAYER = 5, DISC_LAYER = 4;
-const unsigned DISC_RINGS = 16;
+const unsigned FACE_SORT = 15, FACE_LAYER = 5;
 
 // Texture coordinates -1..1 to 0..1 with v reversed, turned by d.
 void FaceTransform(unsigned stack, CompassVec d) {
@@ -29,7 +28,7 @@ void FaceTransform(unsigned stack, CompassVec d) {
 }  // namespace
 
 CompassFace* CompassFaceCreate(const CompassRect& rect) {
-    CompassFace* face = new CompassFace{rect, nullptr, nullptr};
+    CompassFace* face = new CompassFace{rect, nullptr};
     if (!FrameIsInitialized())
         return face;
     HGrTexture textures[3];
@@ -42,42 +41,30 @@ CompassFace* CompassFaceCreate(const CompassRect& rect) {
     const float unit[4] = {0, 0, 1, 1};
     face->face = GrBuildQuadModel(unit, 0, GR_BUILD_TEX_SIGNED, material);
     GrMaterialClose(material);
-    HGrMaterial black = GrMaterialCreate(0, nullptr, nullptr, nullptr, nullptr, nullptr, 0x3E0, 0);
-    face->disc = GrBuildDiscModel({0, 0, 0}, COMPASS_RADIUS, DISC_RINGS, GR_BUILD_TEX_SIGNED, black);
-    GrMaterialClose(black);
-    for (HGrModel m : {face->face, face->disc}) {
-        if (!m)
-            continue;
-        GrModelSetRenderPass(m, COMPASS_RENDER_PASS);
+    if (face->face) {
+        GrModelSetRenderPass(face->face, COMPASS_RENDER_PASS);
         FaceTransform(GR_TRANSFORM_TEXTURE2, {0, 1});
-        GrModelSetTextureTransform2(m, 0);
+        GrModelSetTextureTransform2(face->face, 0);
     }
-    if (face->disc)
-        GrModelSetColor(face->disc, 0xFF000000);
     return face;
 }
 
 void CompassFaceDestroy(CompassFace* face) {
-    for (HGrModel m : {face->face, face->disc})
-        if (m)
-            GrModelClose(m);
+    if (face->face)
+        GrModelClose(face->face);
     delete face;
 }
 
 void CompassFaceRender(CompassFace* face, CompassVec d) {
     const CompassRect& r = face->rect;
-    const float w = r.x1 - r.x0, h = r.y1 - r.y0;
     if (face->face) {
         FaceTransform(GR_TRANSFORM_TEXTURE, d);
         GrModelSetTextureTransform(face->face, 0);
-        CompassPlace(face->face, r.x0, r.y0, w);
+        CompassPlace(face->face, r.x0, r.y0, r.x1 - r.x0);
     }
-    CompassPlace(face->disc, r.x0 + w / 2, r.y0 + h / 2, w);
 }
 
 void CompassFaceAddModels(CompassFace* face, FrameId frame) {
-    if (face->disc)
-        FrameAddModels(frame, 1, &face->disc, DISC_LAYER);
     if (face->face)
         FrameAddModels(frame, 1, &face->face, FACE_LAYER);
 }

@@ -213,11 +213,58 @@ void CompassTargetAddModels(CompassTarget* target, FrameId frame);
 // The canvas of a compass frame (null before its first build).
 CompassCanvas* CompassIntGetCanvas(FrameId frame);
 
-// --- the face and the disc under it
+// --- the minimap
+
+struct CompassBand {
+    int32_t x0, y0, x1, y1;
+    bool operator==(const CompassBand&) const = default;
+};
+
+const int32_t COMPASS_MAP_TEXELS = 128;    // the side of the toroidal texture
+const int32_t COMPASS_CHUNK_TEXELS = 512;  // the side of a world-map chunk image
+// An image as DXT1 blocks of 8 bytes, rows of width / 4 blocks.
+struct CompassDxt1 {
+    unsigned width, height;  // texels
+    TArray<uint8_t> blocks;
+};
+struct CompassMapChunk {
+    int32_t x, y;  // (-1, -1) empty
+    CompassDxt1 image;
+    unsigned stamp;
+};
+struct CompassMap {
+    CompassRect rect;
+    uint8_t texels[COMPASS_MAP_TEXELS / 4 * COMPASS_MAP_TEXELS / 4 * 8];
+    bool started;
+    float mapRect[4];
+    int32_t mapValid[4];  // texels of the map
+    int32_t filled[4];    // the texel window held (left, bottom, right, top)
+    unsigned stamp;
+    unsigned world;
+    // Where the map lies in the world map, in texels; without it, the pattern.
+    bool hasOrigin;
+    int32_t origin[2];
+    CompassMapChunk chunks[4];
+    // A world-map chunk's image (512 x 512 texels); false where there is none.
+    bool (*loadChunk)(unsigned world, int32_t cx, int32_t cy, CompassDxt1* out);
+    CompassDxt1 pattern;
+    TArray<CompassBand> bands;  // filled by the last update, in order
+    HGrModel disc;
+};
+// An image file decoded, and converted to DXT1 by the image library where it is not.
+bool CompassLoadDxt1(const wchar_t fileName[], CompassDxt1* out);
+CompassMap* CompassMapCreate(const CompassRect& rect);
+void CompassMapDestroy(CompassMap* map);
+// True when the window moved and the texture changed.
+bool CompassMapUpdate(CompassMap* map, CompassVec centre);
+void CompassMapRender(CompassMap* map, CompassVec centre, CompassVec d);
+void CompassMapAddModels(CompassMap* map, FrameId frame);
+
+// --- the face
 
 struct CompassFace {
     CompassRect rect;
-    HGrModel face, disc;
+    HGrModel face;
 };
 CompassFace* CompassFaceCreate(const CompassRect& rect);
 void CompassFaceDestroy(CompassFace* face);
