@@ -10,7 +10,7 @@ from tgafmt import tga
 CLEAR = (0, 0, 0, 0)
 WHITE = (255, 255, 255, 255)
 BEZEL, BEZEL_EDGE = (150, 110, 60, 255), (70, 50, 24, 255)
-NORTH = (220, 40, 30, 255)
+NORTH = (230, 200, 40, 255)  # gold, dim in blue
 DISC_RADIUS, BEZEL_RADIUS = 0.40625, 0.48
 PATTERN_A, PATTERN_B = (36, 44, 52, 255), (28, 34, 40, 255)
 

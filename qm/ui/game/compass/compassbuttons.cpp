@@ -11,7 +11,7 @@ const unsigned SHEET_COLUMNS = 4, SHEET_ROWS = 8;
 const unsigned BACKDROP_LAYER = 4, BUTTON_LAYER = 5, CLEAR_LAYER = 2;
 
 void AddImage(FrameId frame, unsigned image, const float rect[4], unsigned layer) {
-    HGrModel model = CompassQuadModel(rect, SHEET_FILE, 0x10, GR_TEXOP_BLEND_ALPHA, 0x12, 0);
+    HGrModel model = CompassQuadModel(rect, SHEET_FILE, 0x10, GR_TEXOP_BLEND_ALPHA, 0x812, 0);
     if (!model)
         return;
     GrTransformIdentity(GR_TRANSFORM_TEXTURE);

@@ -89,12 +89,7 @@ void Send(CompassCanvas* canvas) {
 HGrModel PingRing(const CompassRect& r) {
     if (!FrameIsInitialized())
         return nullptr;
-    HGrTexture texture = GrTextureCreateFromFile(UiArtPath(PING_RING_FILE).path, 0x20);
-    const int op = GR_TEXOP_ADD_ALPHA;
-    const uint32_t layerFlags = 0x99A;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &layerFlags, nullptr, nullptr, 0x3E0, 0);
-    if (texture)
-        HandleClose(HandleToRec(texture));
+    HGrMaterial material = CompassMaterial(PING_RING_FILE, 0x20, GR_TEXOP_ADD_ALPHA, 0x99A, 0);
     const float w = r.x1 - r.x0, h = r.y1 - r.y0;
     HGrModel model = GrBuildDiscModel({w / 2, h / 2, 0}, std::fmin(w, h) * COMPASS_RADIUS, DISC_RINGS, GR_BUILD_TEX_UNIT,
                                       material);
@@ -301,19 +296,9 @@ CompassCanvas* CompassCanvasCreate(FrameId frame, const CompassRect& rect, unsig
     canvas->worldFlag = WorldFlag;
     if (FrameIsInitialized()) {
         canvas->strokeGeometry = GrDynasetCreate(GR_FVF_POSITION | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS(1), 0);
-        HGrTexture texture = GrTextureCreateFromFile(UiArtPath(STROKE_FILE).path, 0x10);
-        const int op = GR_TEXOP_ADD_ALPHA;
-        const uint32_t layerFlags = 0x1E2;
-        HGrMaterial material = GrMaterialCreate(1, &texture, &op, &layerFlags, nullptr, nullptr, 0x3E0, 4);
-        if (texture)
-            HandleClose(HandleToRec(texture));
-        HGrGeometry geometry = GrGeometry(canvas->strokeGeometry);
-        canvas->strokeModel = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
-        GrMaterialClose(material);
-        if (canvas->strokeModel) {
-            GrModelSetRenderPass(canvas->strokeModel, COMPASS_RENDER_PASS);
-            CompassPlace(canvas->strokeModel, 0, rect.y0, 1);
-        }
+        canvas->strokeModel = CompassDynasetModel(canvas->strokeGeometry,
+                                                  CompassMaterial(STROKE_FILE, 0x10, GR_TEXOP_ADD_ALPHA, 0x1E2, 4));
+        CompassPlace(canvas->strokeModel, 0, rect.y0, 1);
     }
     AgentPoint marked;
     CharCliGetMarkedPoint(&marked);
@@ -486,7 +471,7 @@ void CompassCanvasShowFlag(CompassCanvas* canvas, AgentId agent, const AgentPoin
     if (!model && FrameIsInitialized()) {
         const unsigned image = (flag < 4 ? flag : 1) + (onMarker ? 4 : 0);
         const float unit[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
-        model = CompassQuadModel(unit, FLAG_FILE, 0x10, GR_TEXOP_BLEND_ALPHA, 0x12, 0);
+        model = CompassQuadModel(unit, FLAG_FILE, 0x10, GR_TEXOP_BLEND_ALPHA, 0x812, 0);
         if (model) {
             // Its image of the sheet of 4 x 2.
             GrTransformIdentity(GR_TRANSFORM_TEXTURE);

@@ -9,14 +9,31 @@
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/game/compass/compassint.h"
 
-HGrModel CompassQuadModel(const float rect[4], unsigned textureFile, uint32_t texFlags, int texOp, uint32_t layerFlags,
-                          unsigned sortOrder) {
-    if (!FrameIsInitialized())  // models need the device
-        return nullptr;
+HGrMaterial CompassMaterial(unsigned textureFile, uint32_t texFlags, int texOp, uint32_t layerFlags, unsigned sortOrder) {
     HGrTexture texture = GrTextureCreateFromFile(UiArtPath(textureFile).path, texFlags);
     HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3E0, sortOrder);
     if (texture)
         HandleClose(HandleToRec(texture));
+    return material;
+}
+
+HGrModel CompassDynasetModel(HGrDynaset dynaset, HGrMaterial material) {
+    HGrGeometry geometry = GrGeometry(dynaset);
+    HGrModel model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
+    GrMaterialClose(material);
+    if (model) {
+        GrModelSetRenderPass(model, COMPASS_RENDER_PASS);
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+        GrModelSetWorldTransform(model, 0);
+    }
+    return model;
+}
+
+HGrModel CompassQuadModel(const float rect[4], unsigned textureFile, uint32_t texFlags, int texOp, uint32_t layerFlags,
+                          unsigned sortOrder) {
+    if (!FrameIsInitialized())  // models need the device
+        return nullptr;
+    HGrMaterial material = CompassMaterial(textureFile, texFlags, texOp, layerFlags, sortOrder);
     HGrModel model = GrBuildQuadModel(rect, 0, GR_BUILD_TEX_UNIT, material);
     GrMaterialClose(material);
     if (model)

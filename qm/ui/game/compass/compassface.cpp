@@ -43,8 +43,8 @@ CompassFace* CompassFaceCreate(const CompassRect& rect) {
     GrMaterialClose(material);
     if (face->face) {
         GrModelSetRenderPass(face->face, COMPASS_RENDER_PASS);
-        FaceTransform(GR_TRANSFORM_TEXTURE2, {0, 1});
-        GrModelSetTextureTransform2(face->face, 0);
+        FaceTransform(GR_TRANSFORM_TEXTURE, {0, 1});  // transform 1, fixed: the outer layers
+        GrModelSetTextureTransform(face->face, 1);
     }
     return face;
 }

@@ -61,6 +61,10 @@ bool CompassIsFlagSet(unsigned flag);
 // Orders flag 0..7 to a point; a flag without its hero orders nothing.
 void CompassOrderFlag(unsigned flag, const AgentPoint& point);
 
+// A material of one layer of an archive texture; a model of a dynamic set
+// in the frames' pass at the identity (the material goes with it).
+HGrMaterial CompassMaterial(unsigned textureFile, uint32_t texFlags, int texOp, uint32_t layerFlags, unsigned sortOrder);
+HGrModel CompassDynasetModel(HGrDynaset dynaset, HGrMaterial material);
 // A model of the frame pass with one textured layer.
 HGrModel CompassQuadModel(const float rect[4], unsigned textureFile, uint32_t texFlags, int texOp, uint32_t layerFlags,
                           unsigned sortOrder);

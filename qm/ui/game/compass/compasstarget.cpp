@@ -30,24 +30,6 @@ const float DOT_V = 0.484375f;
 const uint32_t RING_COLOUR = 0xFFFFFF00;
 const Coord3f BOUND_MIN = {0, 0, 0}, BOUND_MAX = {256, 256, 256};
 
-HGrModel DotModel(HGrDynaset dynaset) {
-    HGrTexture texture = GrTextureCreateFromFile(UiArtPath(DOT_FILE).path, 0x20);
-    const int op = GR_TEXOP_BLEND_ALPHA;
-    const uint32_t layerFlags = 0x1E2;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &layerFlags, nullptr, nullptr, 0x3E0, 10);
-    if (texture)
-        HandleClose(HandleToRec(texture));
-    HGrGeometry geometry = GrGeometry(dynaset);
-    HGrModel model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
-    GrMaterialClose(material);
-    if (model) {
-        GrModelSetRenderPass(model, COMPASS_RENDER_PASS);
-        GrTransformIdentity(GR_TRANSFORM_WORLD);
-        GrModelSetWorldTransform(model, 0);
-    }
-    return model;
-}
-
 }  // namespace
 
 const CompassGroup COMPASS_GROUP[COMPASS_GROUPS] = {
@@ -68,7 +50,7 @@ CompassTarget* CompassTargetCreate(FrameId frame, const CompassRect& rect) {
     if (!FrameIsInitialized())
         return target;
     target->dots = GrDynasetCreate(GR_FVF_POSITION | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS(1), 0);
-    target->dotModel = DotModel(target->dots);
+    target->dotModel = CompassDynasetModel(target->dots, CompassMaterial(DOT_FILE, 0x20, GR_TEXOP_BLEND_ALPHA, 0x1E2, 10));
     const float unit[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
     target->ringModel = CompassQuadModel(unit, RING_FILE, 0x20, GR_TEXOP_ADD_ALPHA, 0x99A, 11);
     if (target->ringModel)
