@@ -182,11 +182,9 @@ void BuildStrokes(CompassCanvas* canvas, const TArray<CompassVec>& points, const
     if (!canvas->strokeGeometry)
         return;
     const unsigned n = points.Count(), strips = counts.Count();
-    if (n == 0) {
-        GrDynasetLockVertices(canvas->strokeGeometry, 0);
-        GrDynasetUnlockVertices(canvas->strokeGeometry, {0, 0, 0}, {0, 0, 0});
+    CompassDynasetShow(canvas->strokeGeometry, canvas->strokeModel, n != 0);
+    if (n == 0)
         return;
-    }
     StrokeVertex* v = (StrokeVertex*)GrDynasetLockVertices(canvas->strokeGeometry, 2 * (n + 3 * (n - strips)));
     uint16_t* index = GrDynasetLockIndices(canvas->strokeGeometry, 24 * (n - strips));
     const CompassRect& r = canvas->rect;

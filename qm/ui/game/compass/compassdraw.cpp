@@ -29,6 +29,16 @@ HGrModel CompassDynasetModel(HGrDynaset dynaset, HGrMaterial material) {
     return model;
 }
 
+void CompassDynasetShow(HGrDynaset dynaset, HGrModel model, bool shown) {
+    if (!shown) {
+        GrDynasetLockVertices(dynaset, 0);
+        GrDynasetUnlockVertices(dynaset, {0, 0, 0}, {0, 0, 0});
+        GrDynasetSetIndices(dynaset, 0, nullptr);
+    }
+    if (model)
+        GrModelSetVisible(model, shown);
+}
+
 HGrModel CompassQuadModel(const float rect[4], unsigned textureFile, uint32_t texFlags, int texOp, uint32_t layerFlags,
                           unsigned sortOrder) {
     if (!FrameIsInitialized())  // models need the device

@@ -65,6 +65,8 @@ void CompassOrderFlag(unsigned flag, const AgentPoint& point);
 // in the frames' pass at the identity (the material goes with it).
 HGrMaterial CompassMaterial(unsigned textureFile, uint32_t texFlags, int texOp, uint32_t layerFlags, unsigned sortOrder);
 HGrModel CompassDynasetModel(HGrDynaset dynaset, HGrMaterial material);
+// A dynamic set emptied (vertices and indices) and its model hidden, or the model shown.
+void CompassDynasetShow(HGrDynaset dynaset, HGrModel model, bool shown);
 // A model of the frame pass with one textured layer.
 HGrModel CompassQuadModel(const float rect[4], unsigned textureFile, uint32_t texFlags, int texOp, uint32_t layerFlags,
                           unsigned sortOrder);

@@ -121,10 +121,9 @@ void CompassTargetRender(CompassTarget* target, CompassVec centre, CompassVec d,
             memcpy(index + 6 * i, quad, sizeof quad);
         }
         GrDynasetUnlockIndices(target->dots);
-    } else if (target->dots) {
-        GrDynasetLockVertices(target->dots, 0);
-        GrDynasetUnlockVertices(target->dots, {0, 0, 0}, {0, 0, 0});
     }
+    if (target->dots)
+        CompassDynasetShow(target->dots, target->dotModel, v != nullptr);
     if (target->ringModel)
         GrModelSetVisible(target->ringModel, target->ringShown);
     // The player as an arrow turned by the camera while the compass stays north-up.
