@@ -40,6 +40,15 @@ protected:
         QmRun::RemoveFolder(m_folder);
     }
 
+    // Whether the stand-ins saw the step within a step's time.
+    bool WaitStep(const std::string& step) {
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS; Sleep(50))
+            for (const std::string& seen : m_servers->Steps())
+                if (seen == step)
+                    return true;
+        return false;
+    }
+
     std::wstring m_folder;
     std::optional<QmInstalledAt> m_installed;
     std::optional<standin::RoadServers> m_servers;

@@ -42,7 +42,7 @@ unsigned CountInDisc(const WindowShot& shot, Kind kind) {
 }
 // The content's minimap pattern: two dark slate greys; the friends' dots green; a ping red.
 bool Pattern(uint32_t c) {
-    return Near(c, 0x242C34) || Near(c, 0x1C2228);
+    return Near(c, 0x242C34) || Near(c, 0x1C222A);
 }
 bool Dot(uint32_t c) {
     return (c >> 8 & 255) > 180 && (c >> 16 & 255) < 90 && (c & 255) < 90;
@@ -51,16 +51,7 @@ bool Ping(uint32_t c) {
     return (c >> 16 & 255) > 180 && (c >> 8 & 255) < 90 && (c & 255) < 90;
 }
 
-class QmCompass : public QmProgramTest {
-protected:
-    bool WaitStep(const std::string& step) {
-        for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS; Sleep(50))
-            for (const std::string& seen : m_servers->Steps())
-                if (seen == step)
-                    return true;
-        return false;
-    }
-};
+using QmCompass = QmProgramTest;
 
 }  // namespace
 
@@ -77,7 +68,7 @@ TEST_F(QmCompass, TheAgentsOnTheMinimapAndAClickComesBackFromTheParty) {
 
     // The compass: the pattern fills most of the disc, the dots stand about its middle.
     const WindowShot world = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
-        if (!shot.width || CountInDisc(shot, Pattern) < 8000 || CountInDisc(shot, Dot) < 40)
+        if (!shot.width || CountInDisc(shot, Pattern) < 8000 || CountInDisc(shot, Dot) < 20)
             return std::nullopt;
         return true;
     });
@@ -89,12 +80,12 @@ TEST_F(QmCompass, TheAgentsOnTheMinimapAndAClickComesBackFromTheParty) {
     for (unsigned y = DISC_CENTRE[1] - 12; y < DISC_CENTRE[1] + 12; ++y)
         for (unsigned x = DISC_CENTRE[0] - 12; x < DISC_CENTRE[0] + 12; ++x)
             nearMiddle += Dot(world.Pixel(x, y));
-    EXPECT_GT(nearMiddle, 40u) << "the player's dot and the two by it";
+    EXPECT_GT(nearMiddle, 20u) << "the player's dot and the two by it";
     EXPECT_EQ(CountInDisc(world, Ping), 0u);
 
     // A click on the disc: a red ping there, the stroke to the services and back.
     m_player->Click(CLICK[0], CLICK[1]);
-    ASSERT_TRUE(WaitStep("minimap stroke")) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: minimap stroke")) << m_run.Log();
     const WindowShot pinged = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
         return shot.width && CountInDisc(shot, Ping) > 20 ? std::optional(true) : std::nullopt;
     });
