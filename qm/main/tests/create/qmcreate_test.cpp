@@ -114,14 +114,6 @@ protected:
             QmSave(QmCapture(m_window), (std::string("build/failed-") + picture).c_str());
         return shot;
     }
-    // Whether the stand-ins saw the step within a step's time.
-    bool WaitStep(const std::string& step) {
-        for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS; Sleep(50))
-            for (const std::string& seen : m_servers->Steps())
-                if (seen == step)
-                    return true;
-        return false;
-    }
     WindowShot Keep(const WindowShot& shot, const char picture[]) {
         QmSave(shot, (std::string("qm/main/tests/create/") + picture).c_str());
         return shot;
