@@ -201,6 +201,26 @@ def backdrop(w, h):
     return pixel
 
 
+def item_kinds(cell):
+    """Item-kind icons, cell x cell each, four to a row: a ring in a colour of
+    its own on a dark disc, so that each slot's icon tells itself apart."""
+    colours = [(200, 200, 200), (230, 80, 60), (80, 170, 230), (120, 210, 90),
+               (230, 200, 60), (190, 110, 220), (240, 150, 60), (90, 220, 200)]
+
+    def paint(w, h):
+        def pixel(x, y):
+            n = (y // cell) * (w // cell) + x // cell
+            u, v = x % cell - (cell - 1) / 2, y % cell - (cell - 1) / 2
+            r = math.hypot(u, v)
+            if r > cell / 2 - 1:
+                return (0, 0, 0, 0)
+            if r > cell / 2 - 6:
+                return colours[n % len(colours)] + (255,)
+            return (24, 26, 34, 230)
+        return pixel
+    return paint
+
+
 # (file id, width, height, painter of (w, h) -> pixel(x, y)).
 ART = [
     # Dialogs: the frame of one without a caption, the bodies under a caption
@@ -253,6 +273,8 @@ ART = [
     (134690, 32, 32, glyph(SIZE_ROW, left=14, top=8, rotate=True)),
     (134692, 32, 32, diagonal(True)),
     (134694, 32, 32, diagonal(False)),
+    # Character creation's download list: the item kinds of the equipment slots.
+    (122641, 128, 64, item_kinds(32)),
     # The loading screen's backdrop of the first region (the stand-ins' missions').
     (134761, 1024, 512, backdrop),
 ]

@@ -9,6 +9,7 @@
 #include "qm/composite/composite.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/ui/game/charcreate/crcontext.h"
+#include "qm/ui/game/charcreate/crdownload.h"
 #include "qm/ui/game/charcreate/crpages.h"
 #include "qm/ui/pregame/uipregame.h"
 
@@ -34,7 +35,12 @@ FrameId Preview(const CCrDoll* d) {
     return CrContextGetPreviewFrame(d->context);
 }
 
+const unsigned DOWNLOAD_CHILD = 0;
+
 void SetSlotItem(const CCrDoll* d, unsigned equipSlot, uint32_t item) {
+    const FrameId download = FrameGetChild(d->frameId, DOWNLOAD_CHILD);
+    if (item && download)  // the piece is here: its download entry goes
+        FrameSendMsg(download, CR_DOWNLOAD_MSG_REMOVE, (void*)(uintptr_t)equipSlot, nullptr);
     const unsigned state = CrContextGetState(d->context);
     if (equipSlot < WEAPON_SLOTS && state != BODY_STATE)
         item = 0;
@@ -103,6 +109,7 @@ int CrAppearanceDollProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         *hdr->param = (uintptr_t)d;
         const int result = FrameCallBaseProc(hdr, p1, p2);
         GrTextureLimitModifications(0);
+        FrameCreate(hdr->frameId, 0, DOWNLOAD_CHILD, CrDownloadProc, 0, L"Download");
         for (unsigned msg : {CR_MSG_APPEARANCE_CHANGED, CR_MSG_SEX_CHANGED, CR_MSG_SLOT_CHANGED,
                              CR_MSG_OPTIONS_CHANGED, CR_MSG_STATE_CHANGED, (unsigned)FRAME_MSG_RENDER})
             FrameRegisterBroadcast(hdr->frameId, msg);
