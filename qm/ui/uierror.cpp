@@ -149,10 +149,10 @@ const wchar_t* LoginText(const UiErrorRecord& record, bool* addressShown) {
 
 }  // namespace
 
-const wchar_t* UiErrorCodeText(unsigned code) {
+const wchar_t* UiErrorCodeText(unsigned code, const wchar_t name[]) {
     for (const CodeText& row : CODE_TEXTS) {
         if (row.code == code)
-            return row.nested ? WithNestedId(row.id, row.nested) : TextEncodeId(row.id);
+            return row.nested ? WithNestedId(row.id, row.nested) : name ? WithLiteral(row.id, name) : TextEncodeId(row.id);
     }
     return TextEncodeId(STR_UNKNOWN);
 }

@@ -162,7 +162,7 @@ FrameId UiErrorBoxCreateType(FrameId parent, unsigned childId, unsigned code, co
     case 25: text = TextEncodeParams(STR_TYPE_25, params); break;
     case 29: text = TextEncodeParams(STR_TYPE_29, params); break;
     case 31: text = TextEncodeParams(STR_TYPE_31, params); break;
-    default: text = UiErrorCodeText(code); break;
+    default: text = UiErrorCodeText(code, name ? name : L""); break;
     }
     return FrameCreate(parent, BOX_CHOICE_STYLE, childId, code == CODE_CHOICE ? UiErrorChoiceBoxProc : UiMsgBoxProc,
                        (uintptr_t)UiErrorWithCode(text, code));

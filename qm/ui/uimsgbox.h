@@ -45,7 +45,9 @@ FrameId UiReauthBoxCreate(FrameId parent, unsigned childId);
 
 // Coded texts (scratch texts, valid until the next TextFreeScratch).
 const wchar_t* UiErrorGetText(unsigned kind, const UiErrorRecord* record, unsigned* errorCode);
-const wchar_t* UiErrorCodeText(unsigned code);
+// With a name, a code's own text takes it as literal text in its first
+// string parameter (where the text has one).
+const wchar_t* UiErrorCodeText(unsigned code, const wchar_t name[] = nullptr);
 const wchar_t* UiErrorDurationText(unsigned duration, unsigned type);
 const wchar_t* UiErrorTerritoryText(int territory, const NetAddress* address, bool* addressShown);
 const wchar_t* UiErrorPortalText(const UiErrorRecord* record, unsigned* errorCode);

@@ -318,7 +318,7 @@ ROWS = [
     (1302, "The account is locked."),
     (1282, "The character is busy."),
     (1266, "The character could not be loaded."),
-    (1267, "The character name is taken."),
+    (1267, "The character name %str1% is taken."),
     (1268, "The character name is not allowed."),
     (1281, "The account has no free character slots."),
     (1263, "The request timed out."),

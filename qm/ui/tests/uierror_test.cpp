@@ -53,6 +53,12 @@ TEST_F(UiErrorTest, CodeTable) {
         EXPECT_EQ(Coded(UiErrorCodeText(c.code)), Id(c.id)) << c.code;
     EXPECT_EQ(Coded(UiErrorCodeText(128)), Nested(81872, Id(81862)));
     EXPECT_EQ(Coded(UiErrorCodeText(167)), Nested(31413, Id(31412)));
+    // A name goes into the code's own text as literal text; texts with a
+    // nested text and the unknown code's keep their form.
+    EXPECT_EQ(Coded(UiErrorCodeText(43, L"Taken Name")), Literal(1267, L"Taken Name"));
+    EXPECT_EQ(Coded(UiErrorCodeText(43, L"<b>Bold</b>")), Literal(1267, L"<b>Bold</b>"));
+    EXPECT_EQ(Coded(UiErrorCodeText(128, L"Taken Name")), Nested(81872, Id(81862)));
+    EXPECT_EQ(Coded(UiErrorCodeText(999, L"Taken Name")), Id(1272));
 }
 
 TEST_F(UiErrorTest, DurationByTypeAndLength) {

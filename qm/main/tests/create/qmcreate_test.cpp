@@ -38,6 +38,10 @@ const float NAME_ENTRY[2] = {627, 928};
 const float BOX_OK[2] = {745, 557};
 const unsigned BOX_TEXT[4] = {545, 458, 780, 524};
 const unsigned BOX_TEXT_BLACK_MIN = 8000;
+// The message's first line past where the service's text alone ends: the
+// taken name in it carries the line on.
+const unsigned BOX_LINE_PAST[4] = {660, 455, 780, 467};
+const unsigned BOX_LINE_PAST_MIN = 20;
 const wchar_t FREE_NAME[] = L"Tamsin Reed";
 // The colours page: the head's row along the top of its pickers, and the
 // torso's third and fourth colours (3 and 4) in the row below.
@@ -192,8 +196,8 @@ TEST_F(QmCreate, ThroughThePages) {
     ASSERT_TRUE(Page(5, "create-5-name.png").width) << m_run.Log();
     // The name page: its entry has the focus. The name the service holds as
     // taken is refused: the creation frame's error box stands over the page
-    // with the service's text for it, its message on black (the test
-    // content's) and its OK button.
+    // with the service's text for it and the name in it, its message on
+    // black (the test content's) and its OK button.
     m_player->Type(standin::CREATE_TAKEN_NAME);
     ASSERT_TRUE(Offered(CREATE_BUTTON)) << m_run.Log();
     m_player->Click(CREATE_BUTTON[0], CREATE_BUTTON[1]);
@@ -208,6 +212,10 @@ TEST_F(QmCreate, ThroughThePages) {
     ASSERT_TRUE(taken.width) << m_run.Log();
     Keep(taken, "create-4-taken.png");
     EXPECT_GT(ColorIn(taken, BOX_TEXT[0], BOX_TEXT[2], BOX_TEXT[1], BOX_TEXT[3], 0), BOX_TEXT_BLACK_MIN);
+    const unsigned pastArea = (BOX_LINE_PAST[2] - BOX_LINE_PAST[0]) * (BOX_LINE_PAST[3] - BOX_LINE_PAST[1]);
+    EXPECT_GT(pastArea - ColorIn(taken, BOX_LINE_PAST[0], BOX_LINE_PAST[2], BOX_LINE_PAST[1], BOX_LINE_PAST[3], 0),
+              BOX_LINE_PAST_MIN)
+        << "the taken name in the box's message";
     EXPECT_TRUE(WaitStep("creation: create refused: Taken Name"));
     // Creation stays usable: OK closes the box, a free name typed over the
     // taken one creates the character, and it plays: the road selects it and
