@@ -15,6 +15,7 @@
 #include "qm/ui/controls/tests/uictldevice.h"
 #include "qm/ui/game/charcreate/charcreate.h"
 #include "qm/ui/game/charcreate/crcontext.h"
+#include "qm/ui/game/charcreate/crdownload.h"
 #include "qm/ui/pregame/uipregame.h"
 #include "qm/ui/tests/uitest.h"
 #include "qm/ui/uigame.h"
@@ -117,6 +118,12 @@ TEST_F(CharCreateTest, PagesFollowTheStates) {
             EXPECT_EQ(Shown(code), expected) << "state " << state << " page " << code;
         }
     }
+    // The doll keeps its download list, empty while every piece is here.
+    const FrameId download = FrameGetChild(Page(CHAR_CREATE_DOLL), 0);
+    ASSERT_TRUE(download);
+    EXPECT_TRUE(FrameHasClass(download, CrDownloadProc));
+    for (unsigned slot = 0; slot < 9; ++slot)
+        EXPECT_FALSE(FrameGetChild(download, slot + 1)) << slot;
     // No name yet: the create button waits.
     EXPECT_FALSE(FrameIsEnabled(Page(CHAR_CREATE_STATE_CREATE)));
     // The camera presets followed the states.
