@@ -85,6 +85,8 @@ bool AgentPredictMove(AgentId agent, const AgentPoint& target, float speed);
 
 // Whether the agent lives in the predicted world.
 bool AgentIsValid(AgentId agent);
+// How many agents live in it (none once a map is left).
+unsigned AgentGetCount();
 // The getters answer false and leave *out as it was for an agent that is not
 // in the world.
 bool AgentGetPoint(AgentPoint* out, AgentId agent);

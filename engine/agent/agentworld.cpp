@@ -160,6 +160,10 @@ bool AgentIsValid(AgentId agent) {
     return Find(agent) != nullptr;
 }
 
+unsigned AgentGetCount() {
+    return (unsigned)IAgentGetContext()->agents.size();
+}
+
 bool AgentGetPoint(AgentPoint* out, AgentId agent) {
     ASSERT(out);
     const IAgentRecord* record = Find(agent);

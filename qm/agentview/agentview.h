@@ -77,6 +77,7 @@ bool AvGetFloatingSkillStyle();
 // --- any view. Those that say "asserts" must be asked of an agent that has a view.
 
 bool AvValidate(AgentId agent);  // it has a view and lives in the world
+unsigned AvGetViewCount();        // the views living (none outside AvInit .. AvDestroy)
 uint32_t AvGetType(AgentId agent);  // 0 without a view
 void AvGetPosition(Coord3f* out, AgentId agent);  // asserts
 void AvGetPosition2D(float out[2], AgentId agent);  // asserts

@@ -245,6 +245,14 @@ bool AvValidate(AgentId agent) {
     return ManagerFindAgent(agent) && AgentIsValid(agent);
 }
 
+unsigned AvGetViewCount() {
+    if (!ManagerIsCreated())
+        return 0;
+    TArray<AgentId> agents;
+    ManagerCollectType(0, &agents);
+    return agents.Count();
+}
+
 uint32_t AvGetType(AgentId agent) {
     const AgentView* view = ManagerFindAgent(agent);
     return view ? view->m_type : 0;

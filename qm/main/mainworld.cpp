@@ -20,7 +20,8 @@
 namespace {
 
 bool s_started;
-bool s_views;  // the agent views live
+bool s_views;     // the agent views live
+bool s_transfer;  // the map is left for another on the same connection
 
 void StopViews() {
     if (!s_views)
@@ -65,7 +66,17 @@ void OnAgentInit(AgentId agent) {
     FrameBroadcast(UI_MSG_AGENT_INIT_REPORTING, nullptr, 0);
 }
 
-const CharCliWorldHooks WORLD_HOOKS = {OnMapEnter, OnAgentCreate, OnAgentRemove, OnAgentInit};
+void OnMapTransfer(unsigned mission, unsigned mapKind) {
+    LogPrintf(LOG_INFO, "Client: redirected to mission %u (kind %u)", mission, mapKind);
+    // The Game frame leaves the map for the loading screen; the next map's
+    // entry comes on the same connection.
+    s_transfer = true;
+    uint32_t words[3] = {mission, 0, 0};
+    FrameBroadcast(UI_MSG_LOADING_BEGINS, words, sizeof(words));
+    s_transfer = false;
+}
+
+const CharCliWorldHooks WORLD_HOOKS = {OnMapEnter, OnAgentCreate, OnAgentRemove, OnAgentInit, OnMapTransfer};
 
 }  // namespace
 
@@ -100,14 +111,22 @@ unsigned MainWorldLoadMap(const UiLoadMapMsg* msg) {
 
 void MainWorldLeave() {
     const bool inMap = CharCliWorldIsEntered() || MapIsCreated();
+    const unsigned agents = AgentGetCount(), views = AvGetViewCount();
     StopViews();
     CharCliWorldLeave();
     if (MapIsCreated())
         MapDestroy();
-    if (inMap) {
-        NetCliDisconnectGame();
-        LogPrintf(LOG_INFO, "Client: map left");
+    if (!inMap)
+        return;
+    // What the map held is gone: the test of a leave that leaks nothing.
+    LogPrintf(LOG_INFO, "Client: map unloaded (agents %u, agent views %u, map %s) of %u agents, %u views", AgentGetCount(),
+              AvGetViewCount(), MapIsCreated() ? "loaded" : "none", agents, views);
+    if (s_transfer) {
+        LogPrintf(LOG_INFO, "Client: map left for the next one");
+        return;
     }
+    NetCliDisconnectGame();
+    LogPrintf(LOG_INFO, "Client: map left");
 }
 
 bool MainWorldIsMapCreated() {

@@ -172,6 +172,14 @@ void OnCharCreateReady(FrameId frame) {
 void OnLoadingBegins(FrameId frame, const uint32_t* words) {
     if (s_flags & UI_GAME_HOME_REDIRECT)
         return;
+    if (Child(frame, UI_GAME_CHILD_GAME_VIEW)) {
+        // A redirect from the map: the game view and the map leave before the next map loads.
+        s_flags |= UI_GAME_LEAVING;
+        LogPrintf(LOG_INFO, "Game: leaving the map (state %u)", State(frame));
+        DestroyChild(frame, UI_GAME_CHILD_GAME_VIEW);
+        UiGameLeaveWorld();
+        LogPrintf(LOG_INFO, "Game: map left (game view %s)", FrameGetChild(frame, UI_GAME_CHILD_GAME_VIEW) ? "left" : "none");
+    }
     s_flags = 0;
     UI_HOOK(netStatusEnable, false);
     FrameDestroyChildren(frame);

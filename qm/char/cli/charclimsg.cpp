@@ -168,6 +168,12 @@ int OnMapEnter(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnMapTransfer(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliWorldOnMapTransfer({m.U(0), m.U(1), (int32_t)m.U(2), m.U(3), 0});
+    return 1;
+}
+
 int OnClass(const void* msg, uintptr_t) {
     const CWords m(msg);
     if (m.U(3) > 0xFF || m.U(4) > 0xFF)
@@ -317,6 +323,7 @@ const uint32_t s1C2[] = {CHAR_S_AGENT, V, V, V, V, V, V, V, V, V, V, V, V};
 const uint32_t s1C3[] = {CHAR_S_PLAYER_AGENT, V, V};
 const uint32_t s1C4[] = {CHAR_S_AGENT_READY, V};
 const uint32_t s1C5[] = {CHAR_S_AGENT_REMOVE, V};
+const uint32_t s1C7[] = {CHAR_S_MAP_TRANSFER, V, V, V, V};
 
 const uint32_t s1C8[] = {CHAR_S_CREATE_READY, V, V};
 const uint32_t s1C9[] = {CHAR_S_CREATE_PROFESSION, V, V};
@@ -376,7 +383,7 @@ const MsgRecvDef s_recvs[] = {
     CHAR_RECV(s1E2, OnBulletClear), CHAR_RECV(s1C8, OnCreateReady), CHAR_RECV(s1C9, OnCreateProfession),
     CHAR_RECV(s1CA, OnCreated),     CHAR_RECV(s1CB, OnCreateFailed), CHAR_RECV(s1CC, OnCreateItem),
     CHAR_RECV(s1C6, OnAgentName),   CHAR_RECV(s1E8, OnScreenEffect),
-    CHAR_RECV(s1E4, OnMinimapStroke),
+    CHAR_RECV(s1E4, OnMinimapStroke), CHAR_RECV(s1C7, OnMapTransfer),
 };
 #undef CHAR_RECV
 

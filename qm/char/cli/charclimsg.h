@@ -51,6 +51,9 @@ enum : uint32_t {
     CHAR_S_AGENT_READY = 0x1c4,   // agent
     CHAR_S_AGENT_REMOVE = 0x1c5,  // agent
     CHAR_S_AGENT_NAME = 0x1c6,    // agent, coded text (256 characters)
+    // The player leaves the map for another on the same game server, whose
+    // entry follows: mission, map kind, district (signed), district language
+    CHAR_S_MAP_TRANSFER = 0x1c7,
     // Texts for the player: this client's own numbers.
     CHAR_S_ANNOUNCEMENT = 0x1e0,  // coded text (256 characters)
     CHAR_S_BULLET_TEXT = 0x1e1,   // flags, coded text (256 characters)

@@ -1,4 +1,6 @@
 // The map's entry and its agents as the character channel delivers them.
+#include <cstdio>
+
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "qm/char/cli/charcliint.h"
@@ -15,10 +17,29 @@ bool Drop(const char what[], uint32_t value) {
     return false;
 }
 
+// The map a server names: false (dropped) when the client knows no such one.
+bool CheckMap(const char what[], const CharCliMapEntry& entry) {
+    char text[64];
+    if (entry.mission >= MISSION_NONE) {
+        snprintf(text, sizeof(text), "%s of mission", what);
+        return Drop(text, entry.mission);
+    }
+    if (entry.mapKind >= MISSION_MAP_NONE) {
+        snprintf(text, sizeof(text), "%s of map kind", what);
+        return Drop(text, entry.mapKind);
+    }
+    if (entry.districtLanguage > MISSION_LANGUAGES) {
+        snprintf(text, sizeof(text), "%s of district language", what);
+        return Drop(text, entry.districtLanguage);
+    }
+    return true;
+}
+
 }  // namespace
 
 void CharCliSetWorldHooks(const CharCliWorldHooks* hooks) {
-    ASSERT(!hooks || (hooks->mapEnter && hooks->agentCreate && hooks->agentRemove && hooks->agentInit));
+    ASSERT(!hooks ||
+           (hooks->mapEnter && hooks->agentCreate && hooks->agentRemove && hooks->agentInit && hooks->mapTransfer));
     ICharCliContext()->worldHooks = hooks;
 }
 
@@ -26,12 +47,8 @@ bool CharCliWorldOnMapEnter(const CharCliMapEntry& entry) {
     CharCliContext* c = ICharCliContext();
     if (c->worldEntered)
         return Drop("map entry while in a map, mission", entry.mission);
-    if (entry.mission >= MISSION_NONE)
-        return Drop("map entry of mission", entry.mission);
-    if (entry.mapKind >= MISSION_MAP_NONE)
-        return Drop("map entry of map kind", entry.mapKind);
-    if (entry.districtLanguage > MISSION_LANGUAGES)
-        return Drop("map entry of district language", entry.districtLanguage);
+    if (!CheckMap("map entry", entry))
+        return false;
     if (!entry.playerId || entry.playerId >= AGENT_ID_LIMIT)
         return Drop("map entry of player", entry.playerId);
     c->worldEntered = true;
@@ -44,6 +61,22 @@ bool CharCliWorldOnMapEnter(const CharCliMapEntry& entry) {
               entry.mapKind, entry.district, entry.playerId);
     if (const CharCliWorldHooks* hooks = Hooks())
         hooks->mapEnter(entry.mission, entry.mapKind);
+    return true;
+}
+
+bool CharCliWorldOnMapTransfer(const CharCliMapEntry& entry) {
+    const CharCliContext* c = ICharCliContext();
+    // While the map loads, or once a transfer has left it, there is no map to leave.
+    if (!c->worldEntered)
+        return Drop("map transfer outside a map, mission", entry.mission);
+    if (!c->agentReady)
+        return Drop("map transfer while the map loads, mission", entry.mission);
+    if (!CheckMap("map transfer", entry))
+        return false;
+    LogPrintf(LOG_INFO, "CharCli: map transfer (mission %u, kind %u, district %d)", entry.mission, entry.mapKind,
+              entry.district);
+    if (const CharCliWorldHooks* hooks = Hooks())
+        hooks->mapTransfer(entry.mission, entry.mapKind);
     return true;
 }
 

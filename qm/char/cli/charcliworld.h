@@ -22,6 +22,9 @@ struct CharCliWorldHooks {
     void (*agentRemove)(AgentId agent);
     // The player's agent is ready: once per map entry.
     void (*agentInit)(AgentId agent);
+    // The server sends the player from the map (its agent ready) to another
+    // one, whose entry follows: the map is to be left, the connection kept.
+    void (*mapTransfer)(unsigned mission, unsigned mapKind);
 };
 // Null removes them; every entry of a table must be set.
 void CharCliSetWorldHooks(const CharCliWorldHooks* hooks);
@@ -36,6 +39,8 @@ struct CharCliMapEntry {
     uint32_t playerId;          // non-zero
 };
 bool CharCliWorldOnMapEnter(const CharCliMapEntry& entry);
+// A transfer names the next map as an entry does, without the player.
+bool CharCliWorldOnMapTransfer(const CharCliMapEntry& entry);
 // A player's character names its player (0: none), who holds it before the
 // views hear of the agent, so that they know whose it is from the start.
 bool CharCliWorldOnAgent(const AgentState& state, uint32_t playerId);

@@ -9,7 +9,9 @@
 // then puts the player on the generated map, which loads from the archive,
 // and the game view shows the world with the player's agent and two more
 // among trees and rocks; a click on the standing figure selects it, and its
-// name shows at it. One run for the whole road; each step's picture is kept beside this test.
+// name shows at it; the server's redirect to the outpost leaves the map,
+// unloading it and its agents' views, and enters the outpost's map anew.
+// One run for the whole road; each step's picture is kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -477,6 +479,44 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     ASSERT_TRUE(told.width) << run.Log();
     QmSave(told, "qm/main/tests/road-8-announcement.png", true);
 
+    // The server sends the player to the outpost: the client leaves the map
+    // (the game view, the announcement over it, the map and the agent views
+    // go, nothing of them left), and enters the outpost's map anew through
+    // the loading screen, the player back at its place by the deck.
+    servers.RedirectWorld();
+    ASSERT_TRUE(run.WaitLog("Client: redirected to mission 0 (kind 0)", QM_STEP_MS)) << run.Log();
+    ASSERT_TRUE(run.WaitLog("Client: map left for the next one", QM_STEP_MS)) << run.Log();
+    const auto readyCount = [&] {
+        const std::string lines = QmLogLinesWith(run.Log(), "Client: the player's agent 1 is ready");
+        return (unsigned)std::count(lines.begin(), lines.end(), '\n');
+    };
+    ASSERT_TRUE(WaitFor([&] { return readyCount() == 2; })) << run.Log();
+    const WindowShot redirected = WaitForPicture(window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return WorldShown(shot) && !announced(shot) ? std::optional(true) : std::nullopt;
+    });
+    if (!redirected.width)
+        QmSave(QmCapture(window), "build/road-11-redirected-failed.png");
+    ASSERT_TRUE(redirected.width) << run.Log();
+    QmSave(redirected, "qm/main/tests/road-11-redirected.png", true);
+    unsigned crownAgain = 0;
+    for (unsigned y = TREE_CROWN[1]; y < TREE_CROWN[3]; y += 4)
+        for (unsigned x = TREE_CROWN[0]; x < TREE_CROWN[2]; x += 4)
+            crownAgain += Crown(redirected.Pixel(x, y));
+    EXPECT_GT(crownAgain * 4, samples * 3) << "the tree where it stood, seen from the player's place";
+    std::string leftClean;
+    EXPECT_TRUE(QmLogInOrder(run.Log(),
+                             {"CharCli: map transfer (mission 0, kind 0, district 1)", "Game: leaving the map (state 9)",
+                              "Client: map unloaded (agents 0, agent views 0, map none)",
+                              "Client: map left for the next one", "Game: map left (game view none)",
+                              "CharCli: map entered (mission 0, kind 0, district 1, player 7)",
+                              "Client: map of mission 0 loaded", "Client: the player's agent 1 is ready"},
+                             &leftClean))
+        << leftClean << "\n" << run.Log();
+    const std::vector<std::string> steps = servers.Steps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "world: redirected"), 1);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "world: entered"), 2);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "world: connection closed"), 0) << "the same connection";
+
     ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(run.WaitExit(EXIT_MS), 0u) << run.Log();
     const std::string log = run.Log();
@@ -488,7 +528,8 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     std::string missing;
     EXPECT_TRUE(QmLogInOrder(log, {"CharCli: map entered (mission 0, kind 0, district 1, player 7)",
                                    "Client: map of mission 0 loaded", "Client: the player's agent 1 is ready",
-                                   "Client: map left"},
+                                   "Client: map left for the next one", "Client: map of mission 0 loaded",
+                                   "Client: map unloaded (agents 0, agent views 0, map none)", "Client: map left"},
                              &missing))
         << missing << "\n" << log;
     QmRun::RemoveFolder(folder);

@@ -82,6 +82,9 @@ void RoadServers::Run() {
         if (m_hit)
             for (auto& [conn, world] : worlds)
                 world.Hit();
+        if (m_redirect)
+            for (auto& [conn, world] : worlds)
+                world.Redirect();
         for (Conn* conn : conns) {
             Message msg;
             while (conn->WaitMessage(&msg, 0)) {

@@ -34,6 +34,8 @@ public:
     void TellWorld() { m_tell = true; }
     // The players in the world hit the standing figure once.
     void HitWorld() { m_hit = true; }
+    // The players in the world are sent to the outpost, whose map they enter anew.
+    void RedirectWorld() { m_redirect = true; }
     // The ids of the messages the game connections carried so far, in order.
     std::vector<uint32_t> GameMessages();
     // The account's characters as the road's requests left them.
@@ -53,6 +55,7 @@ private:
     std::atomic<bool> m_hold{false};
     std::atomic<bool> m_tell{false};
     std::atomic<bool> m_hit{false};
+    std::atomic<bool> m_redirect{false};
     std::thread m_thread;
 };
 

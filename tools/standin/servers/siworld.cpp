@@ -107,6 +107,7 @@ const Defs& WorldServerDefs() {
         AddTextDefs(&defs);
         AddScreenDefs(&defs);
         WorldHitDefs(&defs);
+        WorldRedirectDefs(&defs);
         WorldNameDefs(&defs);
         CreateServerDefs(&defs);
         CompassServerDefs(&defs);
@@ -190,6 +191,21 @@ void World::WalkTo(Conn* conn, float x, float y, unsigned nowMs) {
 }
 
 void World::Tick(Conn* conn, unsigned nowMs) {
+    switch (m_redirect.Tick(conn, nowMs, m_entered, WORLD_MISSION, WORLD_MAP_KIND, WORLD_DISTRICT,
+                            WORLD_DISTRICT_LANGUAGE)) {
+    case WorldRedirectStep::SENT:
+        // The player arrives anew at its place in the next map.
+        Step("redirected");
+        m_entered = false;
+        m_walking = false;
+        m_playerX = m_targetX = WORLD_PLAYER_X;
+        m_playerY = m_targetY = WORLD_PLAYER_Y;
+        m_facing[0] = 0;
+        m_facing[1] = 1;
+        return;
+    case WorldRedirectStep::ENTER: Enter(conn); return;
+    case WorldRedirectStep::NONE: break;
+    }
     if (!m_entered)
         return;
     if (m_walking) {

@@ -16,6 +16,7 @@
 #include "tools/standin/siauth.h"
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/siserver.h"
+#include "tools/standin/servers/siredirect.h"
 #include "tools/standin/servers/siworldhit.h"
 
 namespace standin {
@@ -76,6 +77,9 @@ public:
     void Tell(Conn* conn);
     // Once, a while after the entry and the asking: the player's hit on the standing figure.
     void Hit() { m_hit.Ask(); }
+    // Once, when the player is in the map: the redirect to the outpost, whose
+    // entry follows.
+    void Redirect() { m_redirect.Ask(); }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
@@ -100,6 +104,7 @@ private:
     unsigned m_playerMs = 0;
     bool m_walking = false;
     WorldHitOnce m_hit;
+    WorldRedirectOnce m_redirect;
 };
 
 }  // namespace standin

@@ -16,6 +16,7 @@
 #include "qm/char/cli/charcliworld.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/mission/cli/missioncli.h"
+#include "tools/standin/servers/siredirect.h"
 #include "tools/standin/servers/siselect.h"
 #include "tools/standin/servers/sitexts.h"
 #include "tools/standin/servers/siworld.h"
@@ -40,6 +41,11 @@ const CharCliWorldHooks s_recorder = {
     },
     [](AgentId a) { g_calls.push_back("remove " + std::to_string(a)); },
     [](AgentId a) { g_calls.push_back("ready " + std::to_string(a)); },
+    // The program leaves the map at once, as the recorder does.
+    [](unsigned mission, unsigned kind) {
+        g_calls.push_back("transfer " + std::to_string(mission) + " " + std::to_string(kind));
+        CharCliWorldLeave();
+    },
 };
 
 MsgBuilder Agent(uint32_t agent, float x, float y, float vx = 0, uint32_t object = WORLD_CLASS_FIGURE,
@@ -193,6 +199,60 @@ TEST_F(CharCliWorld, BadEntryMessagesAreDroppedWithALogLine) {
         EXPECT_FALSE(CharCliWorldIsAgentReady());
         CharCliWorldLeave();
     }
+}
+
+// A transfer is taken only in the map, once its player's agent is ready:
+// during the load, a second time (the map is left) or to a map the client
+// does not know it is dropped with a log line, and the map stays entered
+// where it was.
+TEST_F(CharCliWorld, AMapTransferIsTakenOnlyFromAReadyMapToAKnownOne) {
+    const MsgBuilder outpost = WorldMapTransfer(WORLD_MISSION, MISSION_MAP_OUTPOST, WORLD_DISTRICT, 0);
+    struct Case {
+        const char* what;
+        bool ready;  // the player's agent reported itself before
+        MsgBuilder msg;
+    } cases[] = {
+        {"while the map loads", false, outpost},
+        {"mission past the table", true, WorldMapTransfer(MISSION_NONE, 0, WORLD_DISTRICT, 0)},
+        {"mission far past the table", true, WorldMapTransfer(0xFFFFFFFF, 0, WORLD_DISTRICT, 0)},
+        {"map kind none", true, WorldMapTransfer(WORLD_MISSION, MISSION_MAP_NONE, WORLD_DISTRICT, 0)},
+        {"map kind past the kinds", true, WorldMapTransfer(WORLD_MISSION, 77, WORLD_DISTRICT, 0)},
+        {"district language past the languages", true,
+         WorldMapTransfer(WORLD_MISSION, 0, WORLD_DISTRICT, MISSION_LANGUAGES + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Entered();
+        if (c.ready)
+            Send(WorldAgentReady(WORLD_AGENT_PLAYER));
+        Take();
+        Send(c.msg);
+        EXPECT_EQ(Dropped(), 1u);
+        EXPECT_TRUE(Take().empty());
+        EXPECT_TRUE(CharCliWorldIsEntered());
+        EXPECT_EQ(CharCliWorldIsAgentReady(), c.ready);
+        EXPECT_TRUE(AgentIsValid(WORLD_AGENT_PLAYER));
+        CharCliWorldLeave();
+    }
+
+    SCOPED_TRACE("outside a map, then taken once, the second dropped");
+    Send(outpost);
+    EXPECT_EQ(Dropped(), 1u);
+    Entered();
+    Send(WorldAgentReady(WORLD_AGENT_PLAYER));
+    Take();
+    Send(outpost);
+    EXPECT_EQ(Take(), std::vector<std::string>{"transfer 0 0"});
+    EXPECT_EQ(Dropped(), 0u);
+    EXPECT_FALSE(CharCliWorldIsEntered());
+    EXPECT_EQ(AgentGetCount(), 0u);
+    Send(outpost);
+    EXPECT_EQ(Dropped(), 1u);
+    EXPECT_TRUE(Take().empty());
+    // The next map's entry follows on the same connection.
+    Entered();
+    Send(WorldAgentReady(WORLD_AGENT_PLAYER));
+    EXPECT_EQ(Take(), std::vector<std::string>{"ready 1"});
 }
 
 // A player's character names its player as it arrives: the player holds it
