@@ -167,10 +167,12 @@ TEST_F(AgentWorldTest, DestroyAllKeepsTheKeptAgents) {
     ASSERT_TRUE(AgentSync(Walker(1, 0, 0)));
     ASSERT_TRUE(AgentSync(kept));
     ASSERT_TRUE(AgentSync(Walker(3, 0, 0)));
+    EXPECT_EQ(AgentGetCount(), 3u);
     AgentDestroyAll(1);
     EXPECT_FALSE(AgentIsValid(1));
     EXPECT_TRUE(AgentIsValid(2));
     EXPECT_FALSE(AgentIsValid(3));
+    EXPECT_EQ(AgentGetCount(), 1u);
 }
 
 // What a hostile server may send: each refused, nothing entering the world.

@@ -511,9 +511,14 @@ TEST_F(AvManager, DestroyRemovesEveryView) {
     HModel model = Model();
     view->SetModel(model);
     AddView(2, 0, 0, AV_TYPE_GADGET);
+    EXPECT_EQ(AvGetViewCount(), 2u);
+    EXPECT_EQ(AgentGetCount(), 2u);
     AvDestroy();
     EXPECT_FALSE(AgentIsValid(1));
     EXPECT_EQ(ManagerGetRegistryCount(), 0u);
+    // Nothing of the map's views is left: the count the program logs as it leaves a map.
+    EXPECT_EQ(AvGetViewCount(), 0u);
+    EXPECT_EQ(AgentGetCount(), 0u);
     EXPECT_EQ(Refs(model), 1);
     AvInit();
 }

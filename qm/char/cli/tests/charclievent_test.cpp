@@ -285,7 +285,7 @@ TEST_F(CharCliChannel, EveryMessageAtItsBoundsKeepsTheConnection) {
             }
         }
     }
-    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 159);
+    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 163);
     Take();
     Send(CharTag(7, 1));
     EXPECT_EQ(Take(), std::vector<std::string>{"tag 7 1"});
