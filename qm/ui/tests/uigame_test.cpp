@@ -123,6 +123,33 @@ TEST_F(UiGameTest, LoadingThenGameViewThenLeaving) {
     EXPECT_FALSE(Child(UI_GAME_CHILD_ERROR_LEFT));
 }
 
+// A redirect from the map: the next map's loading begins while the game
+// view stands. The view goes and the world is left once, before the loading
+// screen; the next map's ready agent makes the view again.
+TEST_F(UiGameTest, LoadingFromTheGameViewLeavesTheMapFirst) {
+    static std::vector<std::string> s_left;
+    static FrameId s_game;
+    UiHooks hooks = UiGetHooks();
+    hooks.leaveWorld = [] { s_left.push_back(FrameGetChild(s_game, UI_GAME_CHILD_GAME_VIEW) ? "view" : "no view"); };
+    UiSetHooks(&hooks);
+    s_left.clear();
+    CreateGame();
+    s_game = m_game;
+    ToGame();
+    ASSERT_TRUE(Child(UI_GAME_CHILD_GAME_VIEW));
+    ASSERT_EQ(UiGetState(), (unsigned)UI_STATE_GAME);
+    EXPECT_TRUE(s_left.empty());
+    uint32_t words[3] = {0, 0, 0};
+    Broadcast(UI_MSG_LOADING_BEGINS, words);
+    EXPECT_EQ(s_left, std::vector<std::string>{"no view"});
+    EXPECT_FALSE(Child(UI_GAME_CHILD_GAME_VIEW));
+    EXPECT_EQ(UiGetState(), (unsigned)UI_STATE_LOADING);
+    EXPECT_EQ(UiGameGetFlags(), 0u);
+    Broadcast(UI_MSG_AGENT_INIT_REPORTING);
+    EXPECT_EQ(UiGetState(), (unsigned)UI_STATE_GAME);
+    EXPECT_EQ(s_left.size(), 1u);
+}
+
 TEST_F(UiGameTest, ExitWithoutCharacterSelectLogsOutOnLeaving) {
     CreateGame();
     ToGame();
