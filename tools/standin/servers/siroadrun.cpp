@@ -49,6 +49,11 @@ std::vector<std::string> RoadServers::Steps() {
     return m_steps;
 }
 
+void RoadServers::EffectWorld(uint32_t kind, float strength) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_effects.push_back({kind, strength});
+}
+
 std::vector<uint32_t> RoadServers::GameMessages() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_gameMessages;
@@ -85,6 +90,13 @@ void RoadServers::Run() {
         if (m_redirect)
             for (auto& [conn, world] : worlds)
                 world.Redirect();
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            for (const ScreenEffectAsk& effect : m_effects)
+                for (auto& [conn, world] : worlds)
+                    world.Effect(effect);
+            m_effects.clear();
+        }
         for (Conn* conn : conns) {
             Message msg;
             while (conn->WaitMessage(&msg, 0)) {

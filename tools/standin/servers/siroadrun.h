@@ -13,6 +13,7 @@
 
 #include "tools/standin/filesrv/filesrv.h"
 #include "tools/standin/servers/siroad.h"
+#include "tools/standin/servers/siscreen.h"
 
 namespace standin {
 
@@ -36,6 +37,8 @@ public:
     void HitWorld() { m_hit = true; }
     // The players in the world are sent to the outpost, whose map they enter anew.
     void RedirectWorld() { m_redirect = true; }
+    // The players in the world are sent this screen effect once.
+    void EffectWorld(uint32_t kind, float strength);
     // The ids of the messages the game connections carried so far, in order.
     std::vector<uint32_t> GameMessages();
     // The account's characters as the road's requests left them.
@@ -48,9 +51,10 @@ private:
     Road m_road;
     std::unique_ptr<FileServer> m_files;
     std::unique_ptr<Server> m_game;  // beside the file server
-    std::mutex m_lock;  // m_road and m_steps
+    std::mutex m_lock;  // m_road, m_steps and m_effects
     std::vector<std::string> m_steps;
     std::vector<uint32_t> m_gameMessages;
+    std::vector<ScreenEffectAsk> m_effects;  // asked for, not yet given to the worlds
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_hold{false};
     std::atomic<bool> m_tell{false};

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "tools/standin/simsgsend.h"
+
 namespace standin {
 namespace {
 
@@ -17,6 +19,14 @@ void AddScreenDefs(Defs* defs) {
 
 MsgBuilder ScreenEffect(uint32_t kind, float strength) {
     return MsgBuilder(S_SCREEN_EFFECT).V(kind).V(std::bit_cast<uint32_t>(strength));
+}
+
+unsigned ScreenEffects::Send(Conn* conn) {
+    for (const ScreenEffectAsk& effect : m_asked)
+        standin::Send(conn, ScreenEffect(effect.kind, effect.strength));
+    const unsigned sent = (unsigned)m_asked.size();
+    m_asked.clear();
+    return sent;
 }
 
 }  // namespace standin

@@ -2,7 +2,6 @@
 
 #include "tools/standin/servers/sicompass.h"
 #include "tools/standin/servers/sicreate.h"
-#include "tools/standin/servers/siscreen.h"
 #include "tools/standin/servers/siselect.h"
 #include "tools/standin/servers/sitexts.h"
 #include "tools/standin/simsgsend.h"
@@ -219,6 +218,8 @@ void World::Tick(Conn* conn, unsigned nowMs) {
         }
     }
     m_hit.Tick(conn, nowMs, WORLD_AGENT_STANDING, WORLD_AGENT_PLAYER);
+    for (unsigned sent = m_effects.Send(conn); sent; --sent)
+        Step("screen effect");
     if (!m_turnMs) {
         m_turnMs = nowMs;
         return;

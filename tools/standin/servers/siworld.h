@@ -17,6 +17,7 @@
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/siserver.h"
 #include "tools/standin/servers/siredirect.h"
+#include "tools/standin/servers/siscreen.h"
 #include "tools/standin/servers/siworldhit.h"
 
 namespace standin {
@@ -80,6 +81,8 @@ public:
     // Once, when the player is in the map: the redirect to the outpost, whose
     // entry follows.
     void Redirect() { m_redirect.Ask(); }
+    // A screen effect on the player's view, sent once the player is in the map.
+    void Effect(const ScreenEffectAsk& effect) { m_effects.Ask(effect); }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
@@ -105,6 +108,7 @@ private:
     bool m_walking = false;
     WorldHitOnce m_hit;
     WorldRedirectOnce m_redirect;
+    ScreenEffects m_effects;
 };
 
 }  // namespace standin
