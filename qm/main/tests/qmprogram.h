@@ -40,6 +40,21 @@ protected:
         QmRun::RemoveFolder(m_folder);
     }
 
+    // Logs in as the stand-ins' player and plays the first character, to its
+    // agent ready in the world.
+    void EnterWorld() {
+        const float ACCOUNT[2] = {640, 404}, PASSWORD[2] = {700, 480}, LOGIN[2] = {659, 642}, PLAY[2] = {452, 989};
+        ASSERT_TRUE(m_run.WaitLog("Login: step", QM_STEP_MS)) << m_run.Log();
+        m_player->Click(ACCOUNT[0], ACCOUNT[1]);
+        m_player->Type(L"player@example.com");
+        m_player->Click(PASSWORD[0], PASSWORD[1]);
+        m_player->Type(L"secret");
+        m_player->Click(LOGIN[0], LOGIN[1]);
+        ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
+        m_player->Click(PLAY[0], PLAY[1]);
+        ASSERT_TRUE(m_run.WaitLog("Client: the player's agent 1 is ready", QM_STEP_MS)) << m_run.Log();
+    }
+
     // Whether the stand-ins saw the step within a step's time.
     bool WaitStep(const std::string& step) {
         for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS; Sleep(50))

@@ -16,10 +16,6 @@
 
 namespace {
 
-const float ACCOUNT[2] = {640, 404};
-const float PASSWORD[2] = {700, 480};
-const float LOGIN[2] = {659, 642};
-const float PLAY[2] = {452, 989};
 // The game view's form puts the compass 170 x 187 at 10 from the upper right
 // of the 1280 x 1024 window: its square the upper 170 x 170, the disc of
 // radius 0.40625 of that in its middle.
@@ -56,15 +52,7 @@ using QmCompass = QmProgramTest;
 }  // namespace
 
 TEST_F(QmCompass, TheAgentsOnTheMinimapAndAClickComesBackFromTheParty) {
-    ASSERT_TRUE(m_run.WaitLog("Login: step", QM_STEP_MS)) << m_run.Log();
-    m_player->Click(ACCOUNT[0], ACCOUNT[1]);
-    m_player->Type(L"player@example.com");
-    m_player->Click(PASSWORD[0], PASSWORD[1]);
-    m_player->Type(L"secret");
-    m_player->Click(LOGIN[0], LOGIN[1]);
-    ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
-    m_player->Click(PLAY[0], PLAY[1]);
-    ASSERT_TRUE(m_run.WaitLog("Client: the player's agent 1 is ready", QM_STEP_MS)) << m_run.Log();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
 
     // The compass: the pattern fills most of the disc, the dots stand about its middle.
     const WindowShot world = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {

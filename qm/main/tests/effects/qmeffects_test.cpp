@@ -14,10 +14,6 @@
 
 namespace {
 
-const float ACCOUNT[2] = {640, 404};
-const float PASSWORD[2] = {700, 480};
-const float LOGIN[2] = {659, 642};
-const float PLAY[2] = {452, 989};
 // The middle of the world's picture, clear of the compass and the bars.
 const unsigned AREA[4] = {200, 1080, 250, 750};  // x0, x1, y0, y1
 const uint32_t KIND_BLUE_TINT = 0;
@@ -61,15 +57,7 @@ using QmEffects = QmProgramTest;
 }  // namespace
 
 TEST_F(QmEffects, AScreenEffectTintsTheWorldAndItsEndClearsIt) {
-    ASSERT_TRUE(m_run.WaitLog("Login: step", QM_STEP_MS)) << m_run.Log();
-    m_player->Click(ACCOUNT[0], ACCOUNT[1]);
-    m_player->Type(L"player@example.com");
-    m_player->Click(PASSWORD[0], PASSWORD[1]);
-    m_player->Type(L"secret");
-    m_player->Click(LOGIN[0], LOGIN[1]);
-    ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
-    m_player->Click(PLAY[0], PLAY[1]);
-    ASSERT_TRUE(m_run.WaitLog("Client: the player's agent 1 is ready", QM_STEP_MS)) << m_run.Log();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
 
     // The world at rest: the game view up, the world's mean colour, coarsely, no longer changing.
     const WindowShot world = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<int> {
