@@ -8,7 +8,9 @@
 #include "engine/gr/grtexture.h"
 #include "qm/composite/composite.h"
 #include "qm/item/cli/itemcli.h"
+#include "qm/ui/game/charcreate/charcreate.h"
 #include "qm/ui/game/charcreate/crcontext.h"
+#include "qm/ui/game/charcreate/crdollfiles.h"
 #include "qm/ui/game/charcreate/crdownload.h"
 #include "qm/ui/game/charcreate/crpages.h"
 #include "qm/ui/pregame/uipregame.h"
@@ -24,6 +26,7 @@ struct CCrDoll {
     unsigned profession, chapterIndex, sex;  // as last seen
     FrameId frameId;
     bool showHead;
+    unsigned waiting;  // a bit per equipment slot whose item waits for its files
 };
 
 CCrDoll* Obj(const FrameMsgHdr* hdr) {
@@ -37,10 +40,16 @@ FrameId Preview(const CCrDoll* d) {
 
 const unsigned DOWNLOAD_CHILD = 0;
 
-void SetSlotItem(const CCrDoll* d, unsigned equipSlot, uint32_t item) {
-    const FrameId download = FrameGetChild(d->frameId, DOWNLOAD_CHILD);
-    if (item && download)  // the piece is here: its download entry goes
-        FrameSendMsg(download, CR_DOWNLOAD_MSG_REMOVE, (void*)(uintptr_t)equipSlot, nullptr);
+void SendDownload(const CCrDoll* d, unsigned msg, unsigned equipSlot) {
+    if (const FrameId download = FrameGetChild(d->frameId, DOWNLOAD_CHILD))
+        FrameSendMsg(download, msg, (void*)(uintptr_t)equipSlot, nullptr);
+}
+
+void SetSlotItem(CCrDoll* d, unsigned equipSlot, uint32_t item) {
+    if (item) {  // the piece is here: its download entry goes
+        d->waiting &= ~(1u << equipSlot);
+        SendDownload(d, CR_DOWNLOAD_MSG_REMOVE, equipSlot);
+    }
     const unsigned state = CrContextGetState(d->context);
     if (equipSlot < WEAPON_SLOTS && state != BODY_STATE)
         item = 0;
@@ -54,16 +63,54 @@ void SetSlotItem(const CCrDoll* d, unsigned equipSlot, uint32_t item) {
     FrameSendMsg(Preview(d), PREGAME_MSG_SET_CREATE_ITEM, words, nullptr);
 }
 
-void UpdateSlot(const CCrDoll* d, unsigned slot) {
+// Whether the play request is out: no piece is shown or retried meanwhile.
+bool PlayPending() {
+    uint32_t pending = 0;
+    FrameBroadcast(UI_MSG_CREATE_IS_PENDING, &pending, 0);
+    return pending != 0;
+}
+
+bool ItemReady(uint32_t item) {
+    return !PlayPending() && CrDollItemReady(item);
+}
+
+// A piece whose files are missing leaves its slot empty, with a download entry, until they came.
+void UpdateSlot(CCrDoll* d, unsigned slot) {
     if (slot >= EQUIPMENT_SLOTS || CrContextIsSlotBusy(d->context, slot))
         return;
     const unsigned equipSlot = CrSlotToEquipSlot(slot);
     if (equipSlot == CR_EQUIP_NONE)
         return;
-    SetSlotItem(d, equipSlot, CrContextGetSlotItem(d->context, slot));
+    const uint32_t item = CrContextGetSlotItem(d->context, slot);
+    if (item && !ItemReady(item)) {
+        SetSlotItem(d, equipSlot, 0);
+        d->waiting |= 1u << equipSlot;
+        SendDownload(d, CR_DOWNLOAD_MSG_ADD, equipSlot);
+    } else {
+        SetSlotItem(d, equipSlot, item);
+    }
 }
 
-void UpdateAllSlots(const CCrDoll* d) {
+// Each frame, the waiting slots whose files came (or whose piece went) are shown.
+void RetryWaiting(CCrDoll* d) {
+    if (!d->waiting || PlayPending())
+        return;
+    for (unsigned slot = 0; slot < EQUIPMENT_SLOTS; ++slot) {
+        const unsigned equipSlot = CrSlotToEquipSlot(slot);
+        if (equipSlot == CR_EQUIP_NONE || !(d->waiting & 1u << equipSlot))
+            continue;
+        const uint32_t item = CrContextGetSlotItem(d->context, slot);
+        if (!item) {  // nothing left to wait for: its entry goes too
+            d->waiting &= ~(1u << equipSlot);
+            SendDownload(d, CR_DOWNLOAD_MSG_REMOVE, equipSlot);
+            SetSlotItem(d, equipSlot, 0);
+        } else if (CrDollItemReady(item)) {
+            SetSlotItem(d, equipSlot, item);
+        }
+    }
+}
+
+void UpdateAllSlots(CCrDoll* d) {
     for (unsigned slot = 0; slot < EQUIPMENT_SLOTS; ++slot)
         UpdateSlot(d, slot);
 }
@@ -105,7 +152,7 @@ int CrAppearanceDollProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_CREATE: {
         ASSERT_TEXT(!*hdr->param, "!obj");
         CCrDoll* d = new (ExeHeapAlloc(sizeof(CCrDoll), 0, __FILE__, __LINE__))
-            CCrDoll{CrPageContext(p1), 0, 3, 2, hdr->frameId, false};
+            CCrDoll{CrPageContext(p1), 0, 3, 2, hdr->frameId, false, 0};
         *hdr->param = (uintptr_t)d;
         const int result = FrameCallBaseProc(hdr, p1, p2);
         GrTextureLimitModifications(0);
@@ -130,7 +177,10 @@ int CrAppearanceDollProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_SHOW:
         FrameSendMsg(Preview(Obj(hdr)), PREGAME_MSG_FOCUS_CREATION, p1, nullptr);
         break;
-    case FRAME_MSG_RENDER: CompositeUpdatePending(p1 ? *(const float*)p1 : 0); break;
+    case FRAME_MSG_CLASS_EXIT: CrDollFilesRelease(); break;
+    case FRAME_MSG_RENDER:
+        RetryWaiting(Obj(hdr));
+        CompositeUpdatePending(p1 ? *(const float*)p1 : 0); break;
     case CR_MSG_APPEARANCE_CHANGED:
     case CR_MSG_SEX_CHANGED: RefreshAppearance(Obj(hdr)); break;
     case CR_MSG_SLOT_CHANGED: UpdateSlot(Obj(hdr), (unsigned)(uintptr_t)p1); break;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/controls/ctlbtn.h"
 #include "engine/frame/frmint.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/ui/controls/tests/uictldevice.h"
 #include "qm/ui/game/charcreate/charcreate.h"
@@ -29,6 +31,7 @@ struct Seen {
 };
 std::vector<Seen> g_seen;
 std::vector<unsigned> g_cameras;
+std::map<unsigned, uint32_t> g_shownItems;  // the scene's item by equipment slot
 
 // The Game frame and the pre-game scene in one: it keeps what creation
 // reports and answers the scene's questions.
@@ -46,6 +49,11 @@ int ParentProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     }
     case PREGAME_MSG_GET_CREATE_SLOT: *(uint32_t*)p2 = 2; return 0;
     case PREGAME_MSG_SET_CAMERA: g_cameras.push_back((unsigned)(uintptr_t)p1); return 0;
+    case PREGAME_MSG_SET_CREATE_ITEM: {
+        const uint32_t* words = (const uint32_t*)p1;
+        g_shownItems[words[1]] = words[0];
+        return 0;
+    }
     default: break;
     }
     return FrameDefProc(hdr, p1, p2);
@@ -62,6 +70,7 @@ protected:
         m_device = new UiCtlTestDevice;
         g_seen.clear();
         g_cameras.clear();
+        g_shownItems.clear();
         NetCliConfig config;
         config.post = Post;
         config.shutdownWaitMs = 1000;
@@ -197,4 +206,55 @@ TEST_F(CharCreateTest, HoverOverThePagesIsTaken) {
         before = under;
     }
     EXPECT_TRUE(FrameIsValid(m_frame));
+}
+
+TEST_F(CharCreateTest, APieceWhoseFilesAreMissingWaitsInTheDownloadList) {
+    static std::vector<unsigned> asked;
+    asked.clear();
+    UiHooks hooks = UiTestHooks();
+    hooks.downloadRequest = [](unsigned fileId) { asked.push_back(fileId); };
+    UiSetHooks(&hooks);
+    const FrameId download = FrameGetChild(Page(CHAR_CREATE_DOLL), 0);
+    ASSERT_TRUE(download);
+    const unsigned slot = 1, equipSlot = CrSlotToEquipSlot(slot);
+    const auto render = [] {
+        float frameTime = 0.25f;
+        for (unsigned i = 0; i < 3; ++i)
+            FrameBroadcastInternal(FRAME_MSG_RENDER, &frameTime, nullptr);
+    };
+    const auto setItem = [&](ItemId item, uint32_t modelFileId) {
+        ItemCliData data = {};
+        data.modelFileId = modelFileId;
+        data.type = 1;
+        ItemCliSetItem(item, data);
+        ItemCliSetEquippedItem(equipSlot, item);
+        FrameBroadcast(CR_MSG_SLOT_CHANGED, (void*)(uintptr_t)slot, 0);
+    };
+
+    // A model file in no archive: the slot stays empty with an entry, and
+    // the file is asked for once however many frames retry it.
+    const ItemId missing = 0x7001, here = 0x7002;
+    setItem(missing, 0xABCDEF);
+    EXPECT_EQ(g_shownItems[equipSlot], 0u);
+    EXPECT_TRUE(FrameGetChild(download, equipSlot + 1));
+    render();
+    EXPECT_EQ(g_shownItems[equipSlot], 0u);
+    EXPECT_EQ(asked, std::vector<unsigned>{0xABCDEF});
+
+    // The slot's piece becomes one whose files are here: the next frame shows it.
+    ItemCliSetItem(here, ItemCliData{});
+    ItemCliSetEquippedItem(equipSlot, here);
+    render();
+    EXPECT_EQ(g_shownItems[equipSlot], here);
+
+    // Waiting again, then the piece goes: nothing is left waiting.
+    setItem(missing, 0xABCDEF);
+    EXPECT_EQ(g_shownItems[equipSlot], 0u);
+    ItemCliSetEquippedItem(equipSlot, 0);
+    render();
+    g_shownItems.clear();
+    render();
+    EXPECT_TRUE(g_shownItems.empty()) << "a slot still retried";
+    ItemCliRemoveItem(missing);
+    ItemCliRemoveItem(here);
 }
