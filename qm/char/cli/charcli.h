@@ -90,9 +90,10 @@ const unsigned CHAR_ANNOUNCEMENT_CHARS = 256;  // the terminator included: a fie
 bool CharCliAnnounce(const wchar_t codedText[]);
 
 // A screen effect on the player's view: its kind (below CHAR_SCREEN_EFFECTS)
-// and strength (0 ends the effects) broadcast as UI_MSG_SCREEN_EFFECT
-// {kind, strength (f32)}; another kind, or a strength that is no finite
-// number, is refused with a log line.
+// and strength, 0 (ends the effects) to 1 (the effect's full row), broadcast
+// as UI_MSG_SCREEN_EFFECT {kind, strength (f32)}; another kind, or a strength
+// outside 0..1 (the view scales its zoom and tint by it, squared for some
+// kinds), is refused with a log line.
 const unsigned UI_MSG_SCREEN_EFFECT = 0x10000034;
 const unsigned CHAR_SCREEN_EFFECTS = 4;
 bool CharCliScreenEffect(uint32_t kind, float strength);

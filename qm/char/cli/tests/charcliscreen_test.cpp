@@ -52,8 +52,12 @@ TEST_F(CharCliScreen, EffectsReachTheUiAndBadOnesAreDropped) {
     Send(standin::ScreenEffect(0, 0));
     Send(standin::ScreenEffect(4, 1));
     Send(standin::ScreenEffect(1, NAN));
-    EXPECT_EQ(g_effects, (std::vector<std::string>{"2 0.500000", "0 0.000000"}));
-    EXPECT_EQ(log.Count(L"CharCli: screen effect"), 2u);
+    Send(standin::ScreenEffect(3, 1));
+    Send(standin::ScreenEffect(1, 1e30f));  // squared by the view, it would overflow
+    Send(standin::ScreenEffect(0, -0.5f));
+    Send(standin::ScreenEffect(1, INFINITY));
+    EXPECT_EQ(g_effects, (std::vector<std::string>{"2 0.500000", "0 0.000000", "3 1.000000"}));
+    EXPECT_EQ(log.Count(L"CharCli: screen effect"), 5u);
     // The stand-in's definition is the client's.
     standin::Defs defs;
     standin::AddScreenDefs(&defs);
