@@ -1,7 +1,15 @@
+// What every test program needs of Wine around its child processes.
+//
 // Under load Wine now and then fails a process creation that succeeds when
 // tried again, and gtest's death tests abort the whole test program on such
 // a failure. Every test program takes its CreateProcessA through this retry:
 // the import slot the linker would fill from kernel32 is defined here.
+//
+// A death test's child that crashes on purpose would have Wine start its
+// debugger, a process that inherits the test's output pipe: where that start
+// hangs (under load it has), CTest waits on the pipe after every test passed.
+// An unhandled exception ends the process at once instead; a program that
+// installs a filter of its own (the crash reporter) still gets its own.
 #include <windows.h>
 
 #include <cstdio>
@@ -26,6 +34,13 @@ BOOL WINAPI CreateProcessRetrying(LPCSTR app, LPSTR cmd, LPSECURITY_ATTRIBUTES p
         SetLastError(error);
     }
 }
+
+LONG WINAPI EndOnUnhandledException(EXCEPTION_POINTERS*) {
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+[[maybe_unused]] const LPTOP_LEVEL_EXCEPTION_FILTER s_previousFilter =
+    SetUnhandledExceptionFilter(EndOnUnhandledException);
 
 }  // namespace
 

@@ -1,17 +1,39 @@
 #include "qm/main/tests/qmrun.h"
 
+#include <tlhelp32.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 #include "tools/hostrun/hostfolder.h"
 #include "tools/standin/servers/sisettings.h"
+#include "testpaths.h"
 
 namespace {
 
 const char WINDOW_CLASS[] = "Karnwork_Dx_Window_Class";
 const char WINDOW_TITLE[] = "Quillmoor";
 const wchar_t INSTALL_KEY[] = L"Software\\Karnwork\\Quillmoor";
+
+uint64_t Ticks(const FILETIME& time) {
+    return (uint64_t)time.dwHighDateTime << 32 | time.dwLowDateTime;
+}
+
+// The programs this test program started end with it, however it ends: a
+// test program ended by a time-out left its program running, and that copy
+// stopped every later run at its start.
+HANDLE ChildrenJob() {
+    static const HANDLE s_job = [] {
+        HANDLE job = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+        return job;
+    }();
+    return s_job;
+}
 
 std::wstring Wide(const std::string& ascii) {
     return std::wstring(ascii.begin(), ascii.end());
@@ -37,20 +59,10 @@ HostFolder::At QmHostFolderBeside(const char name[]) {
 }
 
 QmRun::~QmRun() {
-    if (m_process) {
-        if (WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
-            TerminateProcess(m_process, 99);
-        WaitForSingleObject(m_process, 10000);
-        CloseHandle(m_process);
-    }
-    if (m_reader) {
-        WaitForSingleObject(m_reader, 10000);
-        CloseHandle(m_reader);
-    }
-    if (m_read)
-        CloseHandle(m_read);
-    if (m_lockMade)
+    if (m_lockMade) {
+        End();
         DeleteCriticalSection(&m_lock);
+    }
 }
 
 std::wstring QmRun::MakeFolder() {
@@ -77,9 +89,77 @@ void QmRun::RemoveFolder(const std::wstring& folder) {
     RemoveDirectoryW(folder.c_str());
 }
 
+// The program's first line comes within a second of its start, in a few under
+// load. Under load Wine has started a program that then printed nothing for
+// minutes: such a start is described, ended and made once more.
 bool QmRun::Start(const std::wstring& folder, const std::wstring& args) {
-    InitializeCriticalSection(&m_lock);
+    const DWORD FIRST_LINE_MS = 30000;
+    if (!m_lockMade)
+        InitializeCriticalSection(&m_lock);
     m_lockMade = true;
+    for (int attempt = 0;; ++attempt) {
+        if (!Launch(folder, args))
+            return false;
+        DWORD start = GetTickCount();
+        while (Log().empty() && WaitForSingleObject(m_process, 20) == WAIT_TIMEOUT &&
+               GetTickCount() - start < FIRST_LINE_MS) {
+        }
+        if (!Log().empty() || WaitForSingleObject(m_process, 0) == WAIT_OBJECT_0 || attempt == 1)
+            return true;
+        std::fprintf(stderr, "Qm.exe (process %lu) printed nothing in %lu ms (%s): started again\n",
+                     (unsigned long)m_id, (unsigned long)FIRST_LINE_MS, DescribeThreads().c_str());
+        End();
+    }
+}
+
+// Each thread of the program with the processor time it took: whether a
+// silent program got as far as its own threads, and whether it spins.
+std::string QmRun::DescribeThreads() const {
+    std::string text;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return "no thread list";
+    THREADENTRY32 entry;
+    entry.dwSize = sizeof(entry);
+    unsigned count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != m_id)
+            continue;
+        ++count;
+        FILETIME created, exited, kernel, user;
+        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+        if (thread && GetThreadTimes(thread, &created, &exited, &kernel, &user))
+            text += " " + std::to_string((Ticks(user) + Ticks(kernel)) / 10000) + " ms";
+        if (thread)
+            CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return std::to_string(count) + " threads, processor time" + (text.empty() ? " unknown" : text);
+}
+
+void QmRun::End() {
+    if (m_process) {
+        if (WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
+            TerminateProcess(m_process, 99);
+        WaitForSingleObject(m_process, 10000);
+        CloseHandle(m_process);
+        m_process = nullptr;
+    }
+    if (m_reader) {
+        WaitForSingleObject(m_reader, 10000);
+        CloseHandle(m_reader);
+        m_reader = nullptr;
+    }
+    if (m_read) {
+        CloseHandle(m_read);
+        m_read = nullptr;
+    }
+    EnterCriticalSection(&m_lock);
+    m_log.clear();
+    LeaveCriticalSection(&m_lock);
+}
+
+bool QmRun::Launch(const std::wstring& folder, const std::wstring& args) {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE write;
     if (!CreatePipe(&m_read, &write, &inherit, 0))
@@ -97,6 +177,7 @@ bool QmRun::Start(const std::wstring& folder, const std::wstring& args) {
     CloseHandle(write);  // the child's copy alone keeps the pipe open
     if (!started)
         return false;
+    AssignProcessToJobObject(ChildrenJob(), info.hProcess);
     CloseHandle(info.hThread);
     m_process = info.hProcess;
     m_id = info.dwProcessId;
@@ -112,8 +193,16 @@ DWORD WINAPI QmRun::ReadProc(void* param) {
     for (;;) {
         const bool ended = WaitForSingleObject(run->m_process, 0) == WAIT_OBJECT_0;
         DWORD waiting = 0, got = 0;
-        if (!PeekNamedPipe(run->m_read, nullptr, 0, nullptr, &waiting, nullptr))
-            return 0;
+        if (!PeekNamedPipe(run->m_read, nullptr, 0, nullptr, &waiting, nullptr)) {
+            // A running program's pipe is read on: a failed peek is counted, not the end.
+            const DWORD error = GetLastError();
+            if (ended || error == ERROR_BROKEN_PIPE)
+                return 0;
+            InterlockedIncrement(&run->m_peekFailures);
+            run->m_peekError = error;
+            Sleep(10);
+            continue;
+        }
         if (!waiting) {
             if (ended)
                 return 0;
@@ -135,12 +224,31 @@ std::string QmRun::Log() {
     return log;
 }
 
+// A program that ended prints nothing more: the wait ends with it. A failed
+// wait says how the program stood, since its log may be empty.
 bool QmRun::WaitLog(const char text[], DWORD ms) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20)) {
+    bool ended = false;
+    for (DWORD start = GetTickCount(); !ended && GetTickCount() - start < ms; Sleep(20)) {
+        ended = WaitForSingleObject(m_process, 0) == WAIT_OBJECT_0;
+        if (ended)
+            WaitForSingleObject(m_reader, 10000);  // the rest of the pipe
         if (Log().find(text) != std::string::npos)
             return true;
     }
-    return Log().find(text) != std::string::npos;
+    if (Log().find(text) != std::string::npos)
+        return true;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(m_process, &code);
+    const size_t bytes = Log().size();
+    const bool reading = WaitForSingleObject(m_reader, 0) == WAIT_TIMEOUT;
+    if (code == STILL_ACTIVE)
+        std::fprintf(stderr, "Qm.exe (process %lu) still runs without \"%s\" in its log", (unsigned long)m_id, text);
+    else
+        std::fprintf(stderr, "Qm.exe (process %lu) ended with code 0x%lx without \"%s\" in its log",
+                     (unsigned long)m_id, (unsigned long)code, text);
+    std::fprintf(stderr, " (%zu bytes; the pipe is %s, %ld failed peeks, the last error %lu)\n", bytes,
+                 reading ? "read on" : "no longer read", (long)m_peekFailures, (unsigned long)m_peekError);
+    return false;
 }
 
 DWORD QmRun::WaitExit(DWORD ms) {
@@ -197,7 +305,7 @@ void QmMakeContent(const std::wstring& folder, unsigned filePort) {
     HostFolder host(QmHostFolderBeside("qm-main-content"));
     ASSERT_TRUE(standin::WriteNetSettings(host.Win("net.txt").c_str()));
     ASSERT_TRUE(CopyFileW((QmTestFolder() + L"standin_portal.dll").c_str(), Wide(host.Win("portal.dll")).c_str(), FALSE));
-    const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/contentgen' --out '" +
+    const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/contentgen' --out '" +
                                host.Unix("Qm.dat") + "' --net-settings '" + host.Unix("net.txt") + "' --portal '" +
                                host.Unix("portal.dll") + "' --file-host 127.0.0.1 --file-port " +
                                std::to_string(filePort) + " >'" + host.Unix("gen.log") + "' 2>&1";

@@ -17,6 +17,7 @@ public:
     static std::wstring MakeFolder();
     static void RemoveFolder(const std::wstring& folder);
 
+    // Starts the program and waits for its first line (or its end).
     bool Start(const std::wstring& folder, const std::wstring& args = L"");
     // Waits until the log holds the text; false after ms.
     bool WaitLog(const char text[], DWORD ms);
@@ -26,6 +27,10 @@ public:
     DWORD Id() const { return m_id; }
 
 private:
+    bool Launch(const std::wstring& folder, const std::wstring& args);
+    // Ends the program if it runs and forgets it and its log.
+    void End();
+    std::string DescribeThreads() const;
     static DWORD WINAPI ReadProc(void* param);
 
     HANDLE m_process = nullptr;
@@ -35,6 +40,8 @@ private:
     CRITICAL_SECTION m_lock;
     bool m_lockMade = false;
     std::string m_log;
+    volatile LONG m_peekFailures = 0;
+    DWORD m_peekError = 0;
 };
 
 // The folder of this test program, ending in a backslash.

@@ -380,6 +380,9 @@ TEST_F(SystemStart, MixerThreadDrivenByTheUpdateMixesOnlyInUpdates) {
     TonalSleep(50);
     EXPECT_EQ(system_->mixedSamples, first);
     ASSERT_EQ(TonalSystemUpdate(system_), RESULT_OK);
+    // The update wakes the mixer thread, whose pass comes a moment later under load.
+    for (int waits = 0; system_->mixedSamples == first && waits < 2000; ++waits)
+        TonalSleep(5);
     EXPECT_GT(system_->mixedSamples, first);  // 50 ms are more than a block
 }
 
