@@ -4,7 +4,7 @@
 
 namespace {
 
-const wchar_t REJECT_MARK = L'#';
+const wchar_t EMAIL_REJECT_MARK = L'#';
 
 bool IsDelimiter(wchar_t c) {
     return c == L'@' || c == L'.';
@@ -65,7 +65,7 @@ int GmNameValidateEmail(wchar_t dst[], const wchar_t src[], unsigned cchMaxDst, 
         }
         if (bad && result == NAME_RESULT_OK)
             result = NAME_RESULT_BAD_CHAR;
-        dst[i] = bad ? REJECT_MARK : src[i];
+        dst[i] = bad ? EMAIL_REJECT_MARK : src[i];
         prev = c;
     }
     dst[i] = 0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-const wchar_t REJECT_MARK = L'#';
+const wchar_t NAME_REJECT_MARK = L'#';
 
 // Extra flags of a validation.
 const unsigned EXTRA_ONE_WORD = 0x1;      // no two-word requirement
@@ -187,7 +187,7 @@ public:
             failed |= v.fail;
             native = native || v.native;
             spaces += v.cls == CLS_SPACE && !v.fail;
-            dst[count] = v.fail ? REJECT_MARK : src[count];
+            dst[count] = v.fail ? NAME_REJECT_MARK : src[count];
             prev = v.cls;
             last = v.fail ? CLS_REJECTED : v.cls;
         }
@@ -196,7 +196,7 @@ public:
             failed |= NAME_RULE_FLAG_MAXIMUM_CHARS;
         // A name may not end in a space, nor in Japanese in a middle dot.
         if (count && (last == CLS_SPACE || (m_mode == NAME_MODE_JPN && last == CLS_MIDDOT))) {
-            dst[count - 1] = REJECT_MARK;
+            dst[count - 1] = NAME_REJECT_MARK;
             failed |= NAME_RULE_FLAG_NO_FOREIGN_CHARS;
             spaces -= last == CLS_SPACE;
         }
@@ -213,7 +213,7 @@ public:
             dst[cchMaxDst - 1] = 0;
             for (unsigned i = 0; i < count; ++i)
                 if (i >= std::size(positions) || positions[i] >= limits.max)
-                    dst[i] = REJECT_MARK;
+                    dst[i] = NAME_REJECT_MARK;
         }
         *failedRuleFlags = failed;
         *vacantEnglishCount = units < limits.max ? limits.max - units : 0;

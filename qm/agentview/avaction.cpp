@@ -12,6 +12,7 @@
 #include "base/rtl/pool.h"
 #include "engine/frame/frame.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avselect.h"
@@ -24,7 +25,6 @@ using IAgentView::CTrigger;
 
 namespace {
 
-const float INF = std::numeric_limits<float>::infinity();
 const unsigned ROW_PRIORITY_PICK_UP = 0x50;
 
 const uint32_t HOLD_ON_HIT = 0x1;     // on a trigger of type 6, or 8 with HOLD_ON_STRIKE

@@ -23,7 +23,7 @@ const unsigned ALLEGIANCE_NONE = 7;
 const uint32_t SEQ_ONCE = 4, SEQ_LOOP = 12;
 
 // A view the UI asks about must be there.
-AvChar* Need(AgentId agent) {
+AvChar* NeedChar(AgentId agent) {
     AvChar* view = AvCharFind(agent);
     ASSERT_TEXT(view, "agent");
     return view;
@@ -115,17 +115,17 @@ uint32_t AvGetAgentColor(AgentId agent, unsigned variant) {
 }
 
 unsigned AvCharGetSecondaryState(AgentId agent) {
-    return Need(agent)->m_tag;
+    return NeedChar(agent)->m_tag;
 }
 
 unsigned AvCharGetAppearanceValue(AgentId agent) {
-    const CCharData* data = Need(agent)->Data();
+    const CCharData* data = NeedChar(agent)->Data();
     return data ? data->teamColor : 0;
 }
 
 uint32_t* AvCharGetNameColor(uint32_t* out, AgentId agent, bool textColor) {
     ASSERT(out);
-    *out = Need(agent)->GetColor(textColor);
+    *out = NeedChar(agent)->GetColor(textColor);
     return out;
 }
 

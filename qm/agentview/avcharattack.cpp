@@ -11,6 +11,7 @@
 #include "engine/map/map.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avfiles.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avproj.h"
 #include "qm/agentview/avsound.h"
@@ -25,7 +26,6 @@ using IAgentView::CTrigger;
 
 namespace {
 
-const float INF = std::numeric_limits<float>::infinity();
 // Sequence events that mark an attack's moments.
 const uint32_t EVENT_HIT = 1, EVENT_RELEASE = 19, EVENT_FOLLOW_THROUGH = 21;
 const float EVENT_HIT_NONE = 0.001f;  // a sequence without a hit event lands at once

@@ -10,6 +10,7 @@
 #include "engine/text/text.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avfiles.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avmusic.h"
@@ -32,7 +33,6 @@ const unsigned s_impactTexts[] = {471, 473, 475, 476, 478};
 const unsigned IMPACT_TEXT_OTHER = 480;
 const float FOCUS_RANGED_DISTANCE = 2000;  // the sound's distance for the focus character's ranged blows
 const uint32_t GHOST_KIND = 0x2 | 0x4;     // scaled to the character and following it
-const uint32_t GHOST_FLAG_FOCUS = 0x4;
 // The body slots a blow strikes, by a random number's low three bits.
 const unsigned s_struckSlots[8] = {2, 2, 2, 3, 3, 4, 5, 6};
 

@@ -5,6 +5,7 @@
 #include "engine/frame/frame.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avghost.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
@@ -16,8 +17,6 @@ namespace {
 
 const uint32_t STATUS_FORMS = 0x7fff0000;  // the weapon form and its class
 const uint32_t LINKS_BUT_AURAS = ~(1u << 1);
-const uint32_t LINK_FLAGS = 3;
-const unsigned MISSION_TYPE_ARENA = 3, MISSION_TYPE_ARENA_B = 19;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avfiles.h"
 #include "qm/agentview/avghost.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avselect.h"
@@ -40,9 +41,8 @@ const uint32_t s_floatColors[] = {0xff0000ff, 0xffff0000, 0xfffadc46, 0xff7d6e96
 const uint32_t COLOR_FLOAT_OTHER = 0xffffffff;
 const float PULSE_STRENGTH = 16, PULSE_SECONDS = 0.25f;
 const float AURA_SCALE_RADIUS = 14;  // an aura is made for a character this wide
-const uint32_t GHOST_FLAG_FOCUS = 0x4;
 const uint32_t LEVEL_GHOST_FLAGS = 0x1, LEVEL_GHOST_FLAGS_FOCUS = 0x5;
-const uint32_t GHOST_KIND_SCALED = 0x2, GHOST_KIND_FOLLOW = 0x4;
+const uint32_t GHOST_KIND_SCALED = 0x2;
 
 // A number for a text of the string files.
 const wchar_t* NumberText(unsigned text, uint32_t number) {

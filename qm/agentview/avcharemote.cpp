@@ -8,13 +8,13 @@
 #include "qm/agentview/avcharattach.h"
 #include "qm/agentview/avfiles.h"
 #include "qm/agentview/avghost.h"
+#include "qm/agentview/avint.h"
 #include "qm/char/cli/charcliagent.h"
 
 using IAgentView::ActionChar;
 
 namespace {
 
-const float INF = std::numeric_limits<float>::infinity();
 const unsigned PRIORITY_EMOTE = 0x20;
 const unsigned PRIORITY_LIE_DOWN = 0x201;
 
@@ -23,10 +23,8 @@ const uint32_t EMOTE_EFFECT = 0x1;  // the profession's emote effect shows
 const uint32_t EMOTE_DANCER = 0x2;  // a dancer beside the dance
 const uint32_t EMOTE_DANCE_EFFECT = 0x4;
 const uint32_t EMOTE_KEEP = 0x8;    // the earlier dance's dancer stays; a loop of the same sequence goes on
-const uint32_t EMOTE_LOOP = 0x10;
 
 const uint32_t SEQ_DANCE = 0x43394f1d, SEQ_DANCE_ALT = 0x31939cbb;
-const uint32_t LINK_FLAGS = 3;
 
 // The class gesture of a profession (1..10), by appearance slot 6 of the
 // class (1, or not).
@@ -36,8 +34,6 @@ const uint32_t s_gestures[10][2] = {
     {0x4fa342d5, 0x352ab742}, {0x51a96bb6, 0x3730e013}, {0x3730e015, 0x352ab742}, {0x3730e015, 0x3730e015},
     {0xd18c4b39, 0xd18c4b3a}, {0xd559e6f2, 0xd559e6f2},
 };
-const uint32_t GHOST_KIND_FOLLOW = 0x4;
-const uint32_t GHOST_FLAG_FOCUS = 0x4;
 
 const uint32_t s_statusSequences[AV_CHAR_STATUS_SEQUENCES] = {0xb0c99972, 0xd5aa4667, 0x592f606e, 0x3597dd74,
                                                               0x34eebc0b};

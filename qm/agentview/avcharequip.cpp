@@ -6,6 +6,7 @@
 #include "base/rtl/log.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avfiles.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avsound.h"
 #include "qm/agentview/avutil.h"
@@ -20,9 +21,7 @@ const uint32_t LINKS_BUT_KEPT = ~(1u << 11);  // group 11 stays through a rebuil
 const uint32_t LINKS_WEAPONS = 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10;
 const uint32_t SECOND_ID_NONE = 43;  // the second id of an equipment word without one
 const uint32_t DOLL_SEQUENCE = 0x8985fc38;
-const uint32_t LINK_FLAGS = 3;
 const unsigned GROUP_MISSION_EFFECT = 2;
-const unsigned MISSION_TYPE_ARENA = 3, MISSION_TYPE_ARENA_B = 19;
 
 // The models of weapon forms, by their place among the forms' files.
 enum : unsigned {

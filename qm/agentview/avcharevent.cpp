@@ -7,6 +7,7 @@
 
 #include "base/rtl/log.h"
 #include "qm/agentview/avchar.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmap.h"
 #include "qm/agentview/avmsg.h"
@@ -22,7 +23,6 @@ using IAgentView::CCharData;
 namespace {
 
 const float LIE_DOWN_SECONDS = 0.4f;
-const uint32_t EMOTE_LOOP = 0x10;
 enum : unsigned { P23, P24, P25, P26, P27 };
 
 bool Drop(const char what[], AgentId agent, uint32_t value) {

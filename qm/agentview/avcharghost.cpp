@@ -13,6 +13,7 @@
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avfiles.h"
 #include "qm/agentview/avghost.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avseq.h"
 #include "qm/agentview/avutil.h"
@@ -21,7 +22,6 @@ using IAgentView::PendingGhost;
 
 namespace {
 
-const uint32_t RENDER_FLAGS = 2;
 const uint32_t GHOST_NO_PRELOAD = 0x2;  // the file is in by now
 const uint32_t MODEL_FLAGS_FULL = 0xa;  // the focus character's: made whole
 const uint32_t MODEL_FLAG_SOURCE_BEAM = 0x200;   // a ghost aimed at its source

@@ -10,6 +10,7 @@
 #include "base/rtl/rtlmath.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avfiles.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avutil.h"
 #include "qm/char/cli/charcliagent.h"
@@ -21,7 +22,6 @@ namespace {
 
 const uint32_t ATTACH_MISSION = 0x9a20;
 const uint32_t ATTACH_FORM_SECOND = 0x2ae38f;
-const uint32_t RENDER_FLAGS = 2;
 const unsigned CLOSING_CHANNEL = MODEL_SEQ_CHANNEL_MAIN;  // the sequences a closing model plays out
 const uint32_t MARKER_FLAGS = AV_LINK_ONCE | AV_LINK_LOAD;
 

@@ -12,6 +12,7 @@
 #include "engine/frame/frame.h"
 #include "qm/agentview/avchar.h"
 #include "qm/agentview/avfiles.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avitem.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
@@ -26,7 +27,6 @@ using IAgentView::CTrigger;
 
 namespace {
 
-const float INF = std::numeric_limits<float>::infinity();
 const float SCALE_LIMIT = 50;
 const float STEP_LIMIT = 10000;
 const float COMBAT_SECONDS = 4;
@@ -37,7 +37,6 @@ const uint32_t EVENT_FOOT_LEFT = 2, EVENT_FOOT_RIGHT = 6;
 // The going-down's end lies down unless a stronger row took over; its own
 // priority (0x201) must pass, or the lying row would never play.
 const unsigned PRIORITY_LIE_DOWN = 0x201;
-const uint32_t LINK_FLAGS = 3;
 const uint32_t TARGET_FLAGS = AV_FLAG_TARGET | AV_FLAG_MANUAL | AV_FLAG_AUTO;
 static_assert(TARGET_FLAGS == 0x190);
 

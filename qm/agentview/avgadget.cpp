@@ -31,10 +31,10 @@ using IAgentView::CTrigger;
 
 namespace {
 
-const uint32_t CREATE_FLAGS = MODEL_CREATE_NO_IMPOSTOR;
-const uint32_t RENDER_FLAGS = 3;
+const uint32_t GADGET_CREATE_FLAGS = MODEL_CREATE_NO_IMPOSTOR;
+const uint32_t GADGET_RENDER_FLAGS = 3;
 const uint32_t IDLE_PLAY_FLAGS = 7;
-const uint32_t PLAY_ONCE = 0x4, PLAY_AT_END = 0x3;  // start at the end, at once
+const uint32_t GADGET_PLAY_ONCE = 0x4, GADGET_PLAY_AT_END = 0x3;  // start at the end, at once
 const unsigned EVENT_MOMENT = 1;  // the event of a sequence that marks its moment
 const uint32_t LABEL_COLOR = 0xffffff00;
 const uint32_t LABEL_ALPHA = 192;
@@ -77,7 +77,7 @@ ActionChar* HeldBy(const CTrigger* trigger, uint32_t code) {
 }
 
 uint32_t PlayMode(uint32_t flags, uint32_t playedFlag) {
-    return (flags & AV_GADGET_LOOP ? 0 : PLAY_ONCE) | (flags & playedFlag ? 0 : PLAY_AT_END);
+    return (flags & AV_GADGET_LOOP ? 0 : GADGET_PLAY_ONCE) | (flags & playedFlag ? 0 : GADGET_PLAY_AT_END);
 }
 
 float MomentOf(HModel model, int index) {
@@ -100,10 +100,10 @@ AvGadget::AvGadget(AgentId agent, unsigned gadgetIndex, uint32_t modelFileId, ui
     m_flags &= ~(AV_FLAG_ITEM_SHOWN | AV_FLAG_ITEM_PICKUP);
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
     AvContentPath(modelFileId, path);
-    HModel model = ModelCreate(path, m_position, CREATE_FLAGS, nullptr);
+    HModel model = ModelCreate(path, m_position, GADGET_CREATE_FLAGS, nullptr);
     SetModel(model);
     HandleClose(HandleToRec(model));
-    ModelSetRenderFlags(m_model, RENDER_FLAGS);
+    ModelSetRenderFlags(m_model, GADGET_RENDER_FLAGS);
     if (scale != GADGET_SCALE_ONE)
         SetScale(scale * 0.01f, true);
     ModelSeqPlayById(m_model, AV_SEQ_GADGET_IDLE, IDLE_PLAY_FLAGS);
@@ -181,7 +181,7 @@ void AvGadget::Launch() {
         AvLogPrintf(LOG_ERROR, "Gadget lacks launch animation");
         index = 0;
     }
-    ModelSeqPlayIndex(m_model, (unsigned)index, PLAY_ONCE);
+    ModelSeqPlayIndex(m_model, (unsigned)index, GADGET_PLAY_ONCE);
     float moment = SeqGetEventTime(m_model, index, EVENT_MOMENT);
     if (!std::isfinite(moment)) {
         AvLogPrintf(LOG_ERROR, "Gadget launch animation lacks execute trigger");

@@ -8,6 +8,7 @@
 #include "base/rtl/rtlmath.h"
 #include "engine/gr/grtexture.h"
 #include "engine/map/map.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avtrigger.h"
 #include "qm/agentview/avutil.h"
@@ -31,7 +32,6 @@ namespace {
 
 const uint32_t PLAY_LOOP = 0x2, PLAY_ONCE = 0x6;
 const uint32_t CREATE_FLAGS = MODEL_CREATE_NO_IMPOSTOR, CREATE_FLAGS_FULL = 0xA;
-const uint32_t RENDER_FLAGS = 2;
 const unsigned CLOSING_CHANNEL = MODEL_SEQ_CHANNEL_MAIN;
 const float WATER_DEPTH = 0.5f;
 const unsigned BEAM_FROM = 1, BEAM_TO = 2;  // the texture rectangles of the beam's ends

@@ -14,6 +14,7 @@
 #include "engine/gr/grmodel.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avutil.h"
 #include "qm/const/constcolor.h"
 
@@ -28,7 +29,6 @@ const int TEXTURE_OP = 7;
 const uint32_t LAYER_FLAGS = 66, MATERIAL_FLAGS = 194;
 const unsigned SORT_ORDER = 0, RENDER_PASS = 2;
 const float U_STEP = 0.1f;
-const float INF = std::numeric_limits<float>::infinity();
 
 class CStreak : public CHandleObject {
 public:

@@ -11,6 +11,7 @@
 #include "engine/map/map.h"
 #include "engine/map/mapoverlay.h"
 #include "engine/text/text.h"
+#include "qm/agentview/avint.h"
 #include "qm/agentview/avmanager.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/agentview/avselect.h"
@@ -22,7 +23,6 @@ namespace {
 const float ONE_DEGREE = 0.017453292f;
 const float TURN_RATE = 6.3661976f;  // per second, times the angle left
 const float TURN_RATE_MIN = 5;
-const float INF = std::numeric_limits<float>::infinity();
 // A skill's number floats in the skills' style, or in its own when the player chose it.
 const uint32_t FLOATING_SKILL_KIND = 7, FLOATING_SKILL_STYLE = 1, FLOATING_SKILL_STYLE_OWN = 2;
 const uint32_t LABEL_FLAGS = AV_FLAG_HOVER | AV_FLAG_TARGET | AV_FLAG_MANUAL | AV_FLAG_AUTO | AV_FLAG_FILTER_A;

@@ -10,18 +10,12 @@
 #include <vector>
 
 #include "base/rtl/log.h"
+#include "cmpstream.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes RandomBytes(size_t count, unsigned seed) {
-    std::mt19937 rng(seed);
-    Bytes bytes(count);
-    for (uint8_t& b : bytes)
-        b = (uint8_t)rng();
-    return bytes;
-}
+using cmptest::RandomBytes;
 
 // Words of a made-up language with a skewed choice, spaces, punctuation and
 // line breaks: compresses like ordinary text.

@@ -14,6 +14,7 @@ namespace {
 
 using cmptest::BuildStream;
 using cmptest::Op;
+using cmptest::RandomBytes;
 using Bytes = std::vector<uint8_t>;
 
 Op L(unsigned byte) {
@@ -35,14 +36,6 @@ std::vector<Op> Literals(const Bytes& bytes) {
 
 Bytes Text(const char* text) {
     return Bytes(text, text + strlen(text));
-}
-
-Bytes RandomBytes(unsigned count, unsigned seed) {
-    std::mt19937 rng(seed);
-    Bytes bytes(count);
-    for (uint8_t& b : bytes)
-        b = (uint8_t)rng();
-    return bytes;
 }
 
 // Splits a symbol list into blocks of exactly 4096 symbols and a rest.

@@ -3,9 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace cmptest {
+
+// Bytes of a seeded generator: the same for a seed on every run.
+inline std::vector<uint8_t> RandomBytes(size_t count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes)
+        b = (uint8_t)rng();
+    return bytes;
+}
 
 // One bit per entry; whole 32-bit little-endian words, filled from bit 31.
 class Bits {

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Hex(const uint8_t* p, unsigned bytes) {
+std::string DigestHex(const uint8_t* p, unsigned bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string s;
     for (unsigned i = 0; i < bytes; ++i) {
@@ -22,13 +22,13 @@ std::string Hex(const uint8_t* p, unsigned bytes) {
 std::string Sha1(const std::string& m) {
     uint8_t digest[CRYPT_SHA1_DIGEST_BYTES];
     CryptHash(CRYPT_HASH_SHA1, digest, (unsigned)m.size(), m.data());
-    return Hex(digest, sizeof(digest));
+    return DigestHex(digest, sizeof(digest));
 }
 
 std::string Sha256(const std::string& m) {
     uint8_t digest[CRYPT_SHA256_DIGEST_BYTES];
     CryptHash(CRYPT_HASH_SHA256, digest, (unsigned)m.size(), m.data());
-    return Hex(digest, sizeof(digest));
+    return DigestHex(digest, sizeof(digest));
 }
 
 // The stored SHA-1 digest holds each 4-byte group of the standard digest reversed.
@@ -60,7 +60,7 @@ TEST_P(CryptHashBackEnd, Sha1AbcIsStoredGroupReversed) {
     EXPECT_EQ(digest[1], 0x3E);
     EXPECT_EQ(digest[2], 0x99);
     EXPECT_EQ(digest[3], 0xA9);
-    EXPECT_EQ(Hex(digest, 20), "363e99a96a81064771253eba6cc250789dd8d09c");
+    EXPECT_EQ(DigestHex(digest, 20), "363e99a96a81064771253eba6cc250789dd8d09c");
 }
 
 // The published examples and messages around the block and padding edges;
@@ -111,7 +111,7 @@ TEST_P(CryptHashBackEnd, BuffersEqualOneBuffer) {
         uint8_t split[32], whole[32];
         CryptHashBuffers(algorithm, split, 3, ones, letters);
         CryptHash(algorithm, whole, 3, "abc");
-        EXPECT_EQ(Hex(split, 32 - 12 * !algorithm), Hex(whole, 32 - 12 * !algorithm));
+        EXPECT_EQ(DigestHex(split, 32 - 12 * !algorithm), DigestHex(whole, 32 - 12 * !algorithm));
     }
 }
 
@@ -132,7 +132,7 @@ TEST_P(CryptHashBackEnd, EverySplitEqualsOneBuffer) {
                 const unsigned bytes[] = {i, j - i, n - j, 0};
                 uint8_t split[32];
                 CryptHashBuffers(algorithm, split, 4, bytes, parts);
-                ASSERT_EQ(Hex(split, size), Hex(whole, size)) << i << " " << j;
+                ASSERT_EQ(DigestHex(split, size), DigestHex(whole, size)) << i << " " << j;
             }
         }
     }

@@ -17,7 +17,6 @@
 
 namespace {
 
-const unsigned PATH_CHARS = 260;
 const unsigned TRAILER_RECORD_BYTES = 4;
 const unsigned TRAILER_SIZE_BYTES = 8;
 const unsigned TRAILER_TYPE_SIZE = 0x8001;
@@ -148,11 +147,11 @@ bool SetAside(ArchiveMgr* mgr) {
     mgr->m_conn = nullptr;
     const wchar_t* path = mgr->m_path.GetString();
     unsigned chars = StrLen(path);
-    if (chars + StrLen(SET_ASIDE_SUFFIX) >= PATH_CHARS)
+    if (chars + StrLen(SET_ASIDE_SUFFIX) >= FILE_PATH_CHARS)
         return false;
-    wchar_t aside[PATH_CHARS];
-    StrCopy(aside, path, PATH_CHARS);
-    StrCopy(aside + chars, SET_ASIDE_SUFFIX, PATH_CHARS - chars);
+    wchar_t aside[FILE_PATH_CHARS];
+    StrCopy(aside, path, FILE_PATH_CHARS);
+    StrCopy(aside + chars, SET_ASIDE_SUFFIX, FILE_PATH_CHARS - chars);
     OsDeleteFile(aside);
     if (!OsMoveFile(path, aside))
         return false;

@@ -16,7 +16,6 @@
 
 namespace {
 
-const unsigned PATH_CHARS = 260;
 const unsigned WAIT_FOREVER = 0xFFFFFFFF;
 const wchar_t NEW_SUFFIX[] = L".new";
 const wchar_t OLD_SUFFIX[] = L".old";
@@ -27,17 +26,17 @@ unsigned s_stopAfter;
 
 bool WithSuffix(wchar_t dst[], const wchar_t path[], const wchar_t suffix[]) {
     unsigned chars = StrLen(path);
-    if (chars + StrLen(suffix) >= PATH_CHARS)
+    if (chars + StrLen(suffix) >= FILE_PATH_CHARS)
         return false;
-    StrCopy(dst, path, PATH_CHARS);
-    StrCopy(dst + chars, suffix, PATH_CHARS - chars);
+    StrCopy(dst, path, FILE_PATH_CHARS);
+    StrCopy(dst + chars, suffix, FILE_PATH_CHARS - chars);
     return true;
 }
 
 // Finishes or undoes a replace that a crash cut short.
 void Recover(const wchar_t path[]) {
-    wchar_t newPath[PATH_CHARS];
-    wchar_t oldPath[PATH_CHARS];
+    wchar_t newPath[FILE_PATH_CHARS];
+    wchar_t oldPath[FILE_PATH_CHARS];
     if (!WithSuffix(newPath, path, NEW_SUFFIX) || !WithSuffix(oldPath, path, OLD_SUFFIX))
         return;
     bool hasNew = OsFileExists(newPath);
@@ -87,8 +86,8 @@ bool WriteWhole(const wchar_t path[], const void* bytes, unsigned count) {
 }
 
 bool Replace(const wchar_t path[], const void* bytes, unsigned count) {
-    wchar_t newPath[PATH_CHARS];
-    wchar_t oldPath[PATH_CHARS];
+    wchar_t newPath[FILE_PATH_CHARS];
+    wchar_t oldPath[FILE_PATH_CHARS];
     if (!WithSuffix(newPath, path, NEW_SUFFIX) || !WithSuffix(oldPath, path, OLD_SUFFIX))
         return false;
     if (!WriteWhole(newPath, bytes, count)) {

@@ -10,6 +10,9 @@
 #include "base/rtl/exe/exefile.h"
 #include "base/rtl/hash.h"
 
+// A path the file system makes, its terminator included.
+const unsigned FILE_PATH_CHARS = 260;
+
 enum EFileOp : uint8_t { OP_READY, OP_READING, OP_WRITING };
 
 // A reference-counted buffer; the bytes follow the header and are followed by

@@ -7,7 +7,6 @@
 
 namespace {
 
-const unsigned PATH_CHARS = 260;
 const unsigned PSEUDO_BASE = 256;
 const unsigned PSEUDO_RANGE = 65280;  // values 256 .. 65535 per character
 static_assert(FILE_PSEUDO_PATH_IDS == PSEUDO_RANGE * PSEUDO_RANGE, "two characters name every id");
@@ -92,7 +91,7 @@ HFile OpenInArchive(CFile* source, unsigned fileId, unsigned stream, unsigned fl
 }
 
 bool FullPath(wchar_t dst[], const wchar_t path[], unsigned* error) {
-    if (PathFromString(dst, path, PATH_CHARS))
+    if (PathFromString(dst, path, FILE_PATH_CHARS))
         return true;
     *error = FILE_ERROR_FAILED;
     return false;
@@ -120,7 +119,7 @@ HArchive FileArchiveOpen(const wchar_t path[], unsigned flags, unsigned* error, 
     ASSERT(path);
     ASSERT_TEXT(!ExtractArchiveFileId(path, nullptr), "!ExtractArchiveFileId(path, 0)");
     ASSERT(error);
-    wchar_t full[PATH_CHARS];
+    wchar_t full[FILE_PATH_CHARS];
     if (!FullPath(full, path, error))
         return nullptr;
     flags |= FILE_OPEN_READ;
@@ -162,7 +161,7 @@ HFile FileOpenPath(const wchar_t path[], unsigned flags, unsigned* error) {
     unsigned stream;
     if (unsigned fileId = ExtractArchiveFileId(path, &stream))
         return OpenInArchive(ArchiveOf(nullptr), fileId, stream, flags, error);
-    wchar_t full[PATH_CHARS];
+    wchar_t full[FILE_PATH_CHARS];
     if (!FullPath(full, path, error))
         return nullptr;
     ArchiveMgr* mgr = DiskFileOpen(full, flags, error);
@@ -206,7 +205,7 @@ bool FileDelete(const wchar_t path[], unsigned* error) {
             *error = ArchiveMgrIsWritable(mgr) ? FILE_ERROR_FAILED : FILE_ERROR_ACCESS;
         return false;
     }
-    wchar_t full[PATH_CHARS];
+    wchar_t full[FILE_PATH_CHARS];
     if (!FullPath(full, path, error))
         return false;
     return DiskFileDelete(full, error);

@@ -8,7 +8,7 @@ namespace {
 
 using B = std::vector<uint8_t>;
 
-B Bytes(const TArray<uint8_t>& a) {
+B UpgradedBytes(const TArray<uint8_t>& a) {
     return B(a.begin(), a.end());
 }
 
@@ -41,7 +41,7 @@ TEST(DataUpgrade, SameVersionCopiesInput) {
     out.Add(0x77);
     Log log;
     EXPECT_EQ(DataUpgrade(2, INPUT, 3, 3, nullptr, &log, &out), 3u);
-    EXPECT_EQ(Bytes(out), B({0xA0, 0xA1}));
+    EXPECT_EQ(UpgradedBytes(out), B({0xA0, 0xA1}));
     EXPECT_TRUE(log.steps.empty());
 }
 
@@ -54,7 +54,7 @@ TEST(DataUpgrade, RunsEveryStepInTurn) {
         B expected = {0xA0, 0xA1};
         for (unsigned v = 0; v < to; ++v)
             expected.push_back((uint8_t)v);
-        EXPECT_EQ(Bytes(out), expected) << to;
+        EXPECT_EQ(UpgradedBytes(out), expected) << to;
         EXPECT_EQ(log.steps.size(), to);
         EXPECT_TRUE(log.receivedEmpty);
     }
@@ -62,7 +62,7 @@ TEST(DataUpgrade, RunsEveryStepInTurn) {
     TArray<uint8_t> out;
     Log log;
     EXPECT_EQ(DataUpgrade(2, INPUT, 2, 4, chain, &log, &out), 4u);
-    EXPECT_EQ(Bytes(out), B({0xA0, 0xA1, 2, 3}));
+    EXPECT_EQ(UpgradedBytes(out), B({0xA0, 0xA1, 2, 3}));
 }
 
 TEST(DataUpgrade, FailedStepStopsWithTheLastGoodVersion) {
@@ -70,14 +70,14 @@ TEST(DataUpgrade, FailedStepStopsWithTheLastGoodVersion) {
     TArray<uint8_t> out;
     Log log;
     EXPECT_EQ(DataUpgrade(2, INPUT, 0, 3, chain, &log, &out), 1u);
-    EXPECT_EQ(Bytes(out), B({0xA0, 0xA1, 0}));
+    EXPECT_EQ(UpgradedBytes(out), B({0xA0, 0xA1, 0}));
     EXPECT_EQ(log.steps, std::vector<unsigned>({2, 0xFFFF}));
 
     // The failure on the first step leaves a copy of the input.
     const FDataConverter failFirst[] = {Fail};
     TArray<uint8_t> out2;
     EXPECT_EQ(DataUpgrade(2, INPUT, 0, 1, failFirst, &log, &out2), 0u);
-    EXPECT_EQ(Bytes(out2), B({0xA0, 0xA1}));
+    EXPECT_EQ(UpgradedBytes(out2), B({0xA0, 0xA1}));
 }
 
 TEST(DataUpgrade, NullEntryEndsTheChain) {
@@ -85,7 +85,7 @@ TEST(DataUpgrade, NullEntryEndsTheChain) {
     TArray<uint8_t> out;
     Log log;
     EXPECT_EQ(DataUpgrade(2, INPUT, 0, 4, chain, &log, &out), 2u);
-    EXPECT_EQ(Bytes(out), B({0xA0, 0xA1, 0, 1}));
+    EXPECT_EQ(UpgradedBytes(out), B({0xA0, 0xA1, 0, 1}));
 }
 
 // Upgrading a buffer into itself.
@@ -100,7 +100,7 @@ TEST(DataUpgrade, InputInsideTheOutput) {
         B expected = {0xA0, 0xA1};
         for (unsigned v = 0; v < reached; ++v)
             expected.push_back((uint8_t)v);
-        EXPECT_EQ(Bytes(buffer), expected) << to;
+        EXPECT_EQ(UpgradedBytes(buffer), expected) << to;
         EXPECT_TRUE(log.receivedEmpty);
     }
 }

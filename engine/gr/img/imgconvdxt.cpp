@@ -442,7 +442,7 @@ private:
     }
 };
 
-constexpr EGrFormat ARGB = GR_FORMAT_ARGB8888;
+constexpr EGrFormat ARGB32 = GR_FORMAT_ARGB8888;
 constexpr EGrFormat DXT1 = GR_FORMAT_DXT1, DXT2 = GR_FORMAT_DXT2, DXT3 = GR_FORMAT_DXT3, DXT4 = GR_FORMAT_DXT4,
                     DXT5 = GR_FORMAT_DXT5, DXTA = GR_FORMAT_DXTA, DXTL = GR_FORMAT_DXTL, DXTN = GR_FORMAT_DXTN;
 constexpr unsigned B = GR_BLT_BLEND, KA = GR_BLT_PRESERVE_DEST_ALPHA, KC = GR_BLT_PRESERVE_DEST_RGB;
@@ -450,16 +450,16 @@ constexpr unsigned B = GR_BLT_BLEND, KA = GR_BLT_PRESERVE_DEST_ALPHA, KC = GR_BL
 // Copies; blending into DXTA and DXTL is registered as a copy.
 CBlockCopy s_copy[] = {{DXT1}, {DXT2}, {DXT3}, {DXT4}, {DXT5}, {DXTA}, {DXTL}, {DXTN}, {DXTA, B}, {DXTL, B}};
 
-TDecode<ARGB> s_toArgb[] = {{DXT1}, {DXT2}, {DXT3}, {DXT4}, {DXT5}, {DXTA}, {DXTL}, {DXTN}};
-TDecode<GR_FORMAT_ARGB4444> s_to4444[] = {{DXT2}, {DXT3}, {DXT4}, {DXT5}, {DXTA}};
-TDecode<GR_FORMAT_ARGB1555> s_to1555[] = {{DXT1}};
-TDecode<GR_FORMAT_RGB565> s_to565[] = {{DXT1}, {DXTL}};
-TDecode<GR_FORMAT_L8> s_toL8[] = {{DXT1}};
-TDecode<GR_FORMAT_A8> s_toA8[] = {{DXT1}};
+TDecode<ARGB32> s_dxtToArgb[] = {{DXT1}, {DXT2}, {DXT3}, {DXT4}, {DXT5}, {DXTA}, {DXTL}, {DXTN}};
+TDecode<GR_FORMAT_ARGB4444> s_dxtTo4444[] = {{DXT2}, {DXT3}, {DXT4}, {DXT5}, {DXTA}};
+TDecode<GR_FORMAT_ARGB1555> s_dxtTo1555[] = {{DXT1}};
+TDecode<GR_FORMAT_RGB565> s_dxtTo565[] = {{DXT1}, {DXTL}};
+TDecode<GR_FORMAT_L8> s_dxtToL8[] = {{DXT1}};
+TDecode<GR_FORMAT_A8> s_dxtToA8[] = {{DXT1}};
 
-TEncode<ARGB> s_fromArgb[] = {{DXT1}, {DXT2}, {DXT3}, {DXT4}, {DXT5}, {DXTA}, {DXTL}, {DXTN},
+TEncode<ARGB32> s_dxtFromArgb[] = {{DXT1}, {DXT2}, {DXT3}, {DXT4}, {DXT5}, {DXTA}, {DXTL}, {DXTN},
                               {DXT1, KA}, {DXT1, KC}, {DXT3, KC}, {DXT5, KC}};
-TEncode<GR_FORMAT_ARGB4444> s_from4444[] = {{DXT5}};
+TEncode<GR_FORMAT_ARGB4444> s_dxtFrom4444[] = {{DXT5}};
 
 CBlockConvert s_convert[] = {
     {DXT3, DXT3, KC, CopyAlphaBlock}, {DXT5, DXT5, KC, CopyAlphaBlock}, {DXT5, DXTA, KC, CopyAlphaBlock},
@@ -476,9 +476,9 @@ CBlendBlock s_blend[] = {
     // Across block formats.
     {DXT3, DXT2, 0}, {DXT3, DXT2, KA}, {DXT1, DXT2, 0}, {DXT1, DXT3, 0}, {DXT1, DXT5, KA},
     // From pixels.
-    {DXT1, ARGB, 0}, {DXT2, ARGB, 0}, {DXT3, ARGB, 0}, {DXT4, ARGB, 0}, {DXT5, ARGB, 0}, {DXTA, ARGB, 0},
-    {DXTL, ARGB, 0}, {DXT1, ARGB, KA}, {DXT2, ARGB, KA}, {DXT3, ARGB, KA}, {DXT4, ARGB, KA}, {DXT5, ARGB, KA},
-    {DXTA, ARGB, KA}, {DXTL, ARGB, KA}, {DXT5, GR_FORMAT_ARGB4444, 0},
+    {DXT1, ARGB32, 0}, {DXT2, ARGB32, 0}, {DXT3, ARGB32, 0}, {DXT4, ARGB32, 0}, {DXT5, ARGB32, 0}, {DXTA, ARGB32, 0},
+    {DXTL, ARGB32, 0}, {DXT1, ARGB32, KA}, {DXT2, ARGB32, KA}, {DXT3, ARGB32, KA}, {DXT4, ARGB32, KA}, {DXT5, ARGB32, KA},
+    {DXTA, ARGB32, KA}, {DXTL, ARGB32, KA}, {DXT5, GR_FORMAT_ARGB4444, 0},
 };
 
 }  // namespace

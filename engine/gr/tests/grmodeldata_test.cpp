@@ -18,7 +18,7 @@ namespace {
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float INF = std::numeric_limits<float>::infinity();
 
-GrMatrix Rows(std::initializer_list<float> values, uint32_t flags = 0) {
+GrMatrix ModelRows(std::initializer_list<float> values, uint32_t flags = 0) {
     GrMatrix m;
     auto it = values.begin();
     for (auto& row : m.m)
@@ -57,8 +57,8 @@ protected:
 TEST_F(WorldCheck, GoodMatricesAreKeptAsTheyAre) {
     // Scale 2, a turn and a translation just under the limit.
     const GrMatrix cases[] = {
-        Rows({2, 0, 0, 999999, 0, 2, 0, -999999, 0, 0, 2, 0}, GR_MATRIX_SCALE),
-        Rows({0, -1, 0, 5, 1, 0, 0, 6, 0, 0, 1, 7}, GR_MATRIX_ROTATE),
+        ModelRows({2, 0, 0, 999999, 0, 2, 0, -999999, 0, 0, 2, 0}, GR_MATRIX_SCALE),
+        ModelRows({0, -1, 0, 5, 1, 0, 0, 6, 0, 0, 1, 7}, GR_MATRIX_ROTATE),
         Identity(),
     };
     LogQueue* log = LogQueueCreate(0);
@@ -78,13 +78,13 @@ TEST_F(WorldCheck, BadMatricesBecomeTheIdentity) {
         const char* name;
         GrMatrix m;
     } cases[] = {
-        {"translation 1e6", Rows({1, 0, 0, 1e6f, 0, 1, 0, 0, 0, 0, 1, 0})},
-        {"translation -1e6", Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -1e6f})},
-        {"infinite scale", Rows({INF, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, GR_MATRIX_SCALE)},
-        {"row overflows", Rows({1e20f, 1e20f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, GR_MATRIX_ROTATE)},
-        {"NaN linear", Rows({1, 0, 0, 0, 0, NaN, 0, 0, 0, 0, 1, 0})},
-        {"NaN translation", Rows({1, 0, 0, 0, 0, 1, 0, NaN, 0, 0, 1, 0})},
-        {"infinite translation", Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -INF})},
+        {"translation 1e6", ModelRows({1, 0, 0, 1e6f, 0, 1, 0, 0, 0, 0, 1, 0})},
+        {"translation -1e6", ModelRows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -1e6f})},
+        {"infinite scale", ModelRows({INF, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, GR_MATRIX_SCALE)},
+        {"row overflows", ModelRows({1e20f, 1e20f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, GR_MATRIX_ROTATE)},
+        {"NaN linear", ModelRows({1, 0, 0, 0, 0, NaN, 0, 0, 0, 0, 1, 0})},
+        {"NaN translation", ModelRows({1, 0, 0, 0, 0, 1, 0, NaN, 0, 0, 1, 0})},
+        {"infinite translation", ModelRows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -INF})},
     };
     for (const auto& c : cases) {
         GrMatrix m = c.m;
@@ -96,7 +96,7 @@ TEST_F(WorldCheck, BadMatricesBecomeTheIdentity) {
 
 TEST_F(WorldCheck, TheFirstEightAreLoggedWithIndexTagAndRows) {
     LogQueue* log = LogQueueCreate(0);
-    GrMatrix m = Rows({2, 0, 0, 1e6f, 0, 1, 0, 2, 0, 0, 3, 0.5f}, GR_MATRIX_SCALE | GR_MATRIX_NON_UNIFORM_SCALE);
+    GrMatrix m = ModelRows({2, 0, 0, 1e6f, 0, 1, 0, 2, 0, 0, 3, 0.5f}, GR_MATRIX_SCALE | GR_MATRIX_NON_UNIFORM_SCALE);
     EXPECT_FALSE(IGrModelCheckWorld(&m, 5, 0xAB));
     const std::vector<std::string> expected = {
         "2 Bad transform (index 5) set on model 0xab. (4.000000, 1.000000, 9.000000)",
@@ -106,12 +106,12 @@ TEST_F(WorldCheck, TheFirstEightAreLoggedWithIndexTagAndRows) {
     };
     EXPECT_EQ(ReadLog(log), expected);
     for (unsigned i = 1; i < 8; ++i) {
-        m = Rows({1, 0, 0, 1e7f, 0, 1, 0, 0, 0, 0, 1, 0});
+        m = ModelRows({1, 0, 0, 1e7f, 0, 1, 0, 0, 0, 0, 1, 0});
         IGrModelCheckWorld(&m, (int)i, 1);
     }
     EXPECT_EQ(ReadLog(log).size(), 7u * 4);
     // The ninth is replaced all the same, silently.
-    m = Rows({1, 0, 0, 1e7f, 0, 1, 0, 0, 0, 0, 1, 0});
+    m = ModelRows({1, 0, 0, 1e7f, 0, 1, 0, 0, 0, 0, 1, 0});
     EXPECT_FALSE(IGrModelCheckWorld(&m, 9, 1));
     ExpectEqual(m, Identity());
     EXPECT_TRUE(ReadLog(log).empty());
@@ -119,7 +119,7 @@ TEST_F(WorldCheck, TheFirstEightAreLoggedWithIndexTagAndRows) {
 }
 
 TEST(ModelDataDeathTest, MisuseIsFatal) {
-    GrMatrix sheared = Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, GR_MATRIX_SHEAR);
+    GrMatrix sheared = ModelRows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, GR_MATRIX_SHEAR);
     EXPECT_DEATH(IGrModelCheckWorld(&sheared, 0, 0), "");
     EXPECT_EQ(IGrModelCheckRenderPass(0), 0u);
     EXPECT_EQ(IGrModelCheckRenderPass(GR_MODEL_PASSES - 1), GR_MODEL_PASSES - 1);
@@ -138,7 +138,7 @@ TEST(ModelTexTransforms, SizedEntriesAreIdentityAndStoredOnesGrowZeroFilled) {
     ExpectEqual(transforms[0], Identity());
     ExpectEqual(transforms[1], Identity());
 
-    const GrMatrix shift = Rows({1, 0, 0, 0.25f, 0, 1, 0, 0.5f, 0, 0, 1, 0});
+    const GrMatrix shift = ModelRows({1, 0, 0, 0.25f, 0, 1, 0, 0.5f, 0, 0, 1, 0});
     IGrModelStoreTexTransform(&transforms, 4, shift);
     ASSERT_EQ(transforms.Count(), 5u);
     ExpectEqual(transforms[1], Identity());
@@ -170,7 +170,7 @@ TEST(ModelConstants, SortedByIdWithTheLastValueOfEach) {
 TEST(ModelBackEndForms, DepthRowsFollowTheLocalPosition) {
     const float r[4] = {0.5f, 0.25f, 2, 3};
     const GrMatrix groups[] = {
-        Rows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+        ModelRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
         Identity(),
     };
     float out[2][4];
@@ -193,8 +193,8 @@ TEST(ModelBackEndForms, DepthRowsFollowTheLocalPosition) {
 TEST(ModelBackEndForms, RowsBumpAndTexCoordMatrices) {
     TArray<GrMatrix> transforms;
     transforms.SetCount(2);
-    transforms[0] = Rows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-    transforms[1] = Rows({-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12});
+    transforms[0] = ModelRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    transforms[1] = ModelRows({-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12});
 
     float rows[1][12];
     IGrModelRows(1, transforms.Ptr(), rows);

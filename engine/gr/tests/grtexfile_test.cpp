@@ -18,6 +18,7 @@
 #include "engine/gr/grtexturei.h"
 #include "engine/gr/img/tests/imgfile_fixture.h"
 #include "engine/gr/tests/grtexlog.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::wstring Wide(const std::string& s) {
 }
 
 std::wstring Fixture(const char name[]) {
-    return Wide(std::string(IMG_TEST_DATA_DIR "/") + name);
+    return Wide(std::string(IMG_TEST_DATA_DIR) + "/" + name);
 }
 
 CIGrTexture2dData* Data(HGrTexture texture) {

@@ -25,12 +25,12 @@ HGrTexture Modifiable(Coord2u dims, uint32_t seed, EGrFormat format = GR_FORMAT_
     return texture;
 }
 
-CIGrTexture2dData* Data(HGrTexture texture) {
+CIGrTexture2dData* ModData(HGrTexture texture) {
     return IGrTexture2dFromHandle(texture);
 }
 
 std::vector<uint32_t> Pixels(HGrTexture texture) {
-    const CIGrTexture2dData* d = Data(texture);
+    const CIGrTexture2dData* d = ModData(texture);
     const uint32_t* p = (const uint32_t*)d->m_bits[0];
     return std::vector<uint32_t>(p, p + d->m_dims.x * d->m_dims.y);
 }
@@ -62,13 +62,13 @@ TEST_F(GrTexModQueue, BlitsTakeTheSourceAsItWasWhenTheyWereAskedFor) {
     GrTextureCopy(a, Coord2u(0, 0), b, 1);  // blending: waits for the budget
     GrTextureCopy(a, Coord2u(0, 0), b, 0);
     GrTextureAdjustColor(b, 0.5f, 1, 0, 1, 1);
-    EXPECT_FALSE(Data(a)->IsReady());
-    EXPECT_FALSE(Data(b)->IsReady());
+    EXPECT_FALSE(ModData(a)->IsReady());
+    EXPECT_FALSE(ModData(b)->IsReady());
     EXPECT_EQ(Pixels(b), original);
 
-    Data(a)->ApplyPending();  // what the back-end's fetch does, regardless of the budget
-    EXPECT_TRUE(Data(a)->IsReady());
-    EXPECT_TRUE(Data(b)->IsReady());
+    ModData(a)->ApplyPending();  // what the back-end's fetch does, regardless of the budget
+    EXPECT_TRUE(ModData(a)->IsReady());
+    EXPECT_TRUE(ModData(b)->IsReady());
     EXPECT_EQ(Pixels(a), original);
     EXPECT_NE(Pixels(b), original);
     HandleClose(HandleToRec(a));
@@ -81,10 +81,10 @@ TEST_F(GrTexModQueue, ABlitWaitsForItsSourcesEarlierAdjustment) {
     SpendBudget();
     GrTextureAdjustColor(b, 0.5f, 1, 0, 1, 1);
     GrTextureCopy(a, Coord2u(0, 0), b, 0);
-    EXPECT_FALSE(Data(a)->IsReady());
+    EXPECT_FALSE(ModData(a)->IsReady());
     IGrTextureResetBudget();
     IGrTextureUpdate();  // the per-frame pass
-    EXPECT_TRUE(Data(a)->IsReady());
+    EXPECT_TRUE(ModData(a)->IsReady());
     EXPECT_EQ(Pixels(a), Pixels(b));
     HandleClose(HandleToRec(a));
     HandleClose(HandleToRec(b));
@@ -95,13 +95,13 @@ TEST_F(GrTexModQueue, SixtyAdjustmentsAFrameAndTheRestQueueBehind) {
     for (unsigned i = 0; i < 61; ++i)
         GrTextureAdjustColor(texture, 0.01f, 1, 0, 1, 1);
     EXPECT_EQ(IGrTextureModCount(), 60u);
-    EXPECT_TRUE(Data(texture)->m_modHead);
+    EXPECT_TRUE(ModData(texture)->m_modHead);
     IGrTextureResetBudget();
     GrTextureAdjustColor(texture, 0.01f, 1, 0, 1, 1);  // budget left, but one waits: it queues
     EXPECT_EQ(IGrTextureModCount(), 0u);
     IGrTextureUpdate();
     EXPECT_EQ(IGrTextureModCount(), 2u);
-    EXPECT_TRUE(Data(texture)->IsReady());
+    EXPECT_TRUE(ModData(texture)->IsReady());
     HandleClose(HandleToRec(texture));
 }
 
@@ -127,15 +127,15 @@ TEST_F(GrTexModQueue, RemovingLevels) {
     HGrTexture thin = Modifiable(Coord2u(4, 8), 0, GR_FORMAT_DXT5, 2);
     GrTextureRemoveLevel(thin, 0);
     EXPECT_EQ(log.Errors(), std::vector<std::wstring>{L"ProcessRemoveLevel(): Attempted to remove last level"});
-    EXPECT_EQ(Data(thin)->m_levels, 2u);
+    EXPECT_EQ(ModData(thin)->m_levels, 2u);
 
     HGrTexture square = Modifiable(Coord2u(8, 8), 0, GR_FORMAT_DXT5, 2);
-    const std::vector<uint8_t> second((uint8_t*)Data(square)->m_bits[1], (uint8_t*)Data(square)->m_bits[1] + 16);
+    const std::vector<uint8_t> second((uint8_t*)ModData(square)->m_bits[1], (uint8_t*)ModData(square)->m_bits[1] + 16);
     GrTextureRemoveLevel(square, 1);
     EXPECT_TRUE(log.Errors().empty());
-    EXPECT_EQ(Data(square)->m_levels, 1u);
-    EXPECT_EQ(Data(square)->m_dims.x, 4u);
-    EXPECT_EQ(memcmp(Data(square)->m_bits[0], second.data(), 16), 0);
+    EXPECT_EQ(ModData(square)->m_levels, 1u);
+    EXPECT_EQ(ModData(square)->m_dims.x, 4u);
+    EXPECT_EQ(memcmp(ModData(square)->m_bits[0], second.data(), 16), 0);
     HandleClose(HandleToRec(thin));
     HandleClose(HandleToRec(square));
 }
@@ -176,9 +176,9 @@ TEST_F(GrTexModQueue, AnUnownedSourceStaysAliveForItsWaitingBlit) {
     const std::vector<uint32_t> original = Pixels(b);
     SpendBudget();
     GrTextureCopy(a, Coord2u(0, 0), b, 0);  // no budget left: it waits
-    EXPECT_TRUE(Data(a)->m_modHead);
+    EXPECT_TRUE(ModData(a)->m_modHead);
     HandleClose(HandleToRec(b));
-    Data(a)->ApplyPending();
+    ModData(a)->ApplyPending();
     EXPECT_EQ(Pixels(a), original);
     HandleClose(HandleToRec(a));
 }
@@ -193,7 +193,7 @@ TEST_F(GrTexModQueue, AddingALevelAboveTheTexture) {
     EXPECT_EQ(log.Errors(), (std::vector<std::wstring>{L"ProcessAddLevel(): Dimensions mismatch",
                                                        L"ProcessAddLevel(): Format mismatch"}));
     IGrTextureAddLevel(texture, GR_FORMAT_ARGB8888, Coord2u(64, 64), big.data());
-    CIGrTexture2dData* data = Data(texture);
+    CIGrTexture2dData* data = ModData(texture);
     EXPECT_EQ(data->m_levels, 2u);
     EXPECT_EQ(data->m_dims.x, 64u);
     EXPECT_EQ(Pixels(texture), big);
@@ -231,7 +231,7 @@ TEST_F(GrTexModQueue, AnAdjustmentTurnsTheColoursAndTheirBrightnessAsAsked) {
     for (const Case& c : cases) {
         HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_ARGB8888, Coord2u(4, 4), 1, GR_TEXTURE_ENABLE_MODIFICATION);
         GrTextureAdjustColor(texture, c.brightness, c.contrast, c.hue, 1, 1);
-        const uint8_t* p = (const uint8_t*)Data(texture)->m_bits[0];
+        const uint8_t* p = (const uint8_t*)ModData(texture)->m_bits[0];
         EXPECT_NEAR(p[0], c.blue, 1) << c.brightness << " " << c.contrast << " " << c.hue;
         EXPECT_NEAR(p[1], c.green, 1) << c.brightness << " " << c.contrast << " " << c.hue;
         EXPECT_NEAR(p[2], c.red, 1) << c.brightness << " " << c.contrast << " " << c.hue;

@@ -13,7 +13,7 @@ namespace {
 
 using Rect = std::vector<uint32_t>;
 
-CIGrTexture2dData* Data(HGrTexture texture) {
+CIGrTexture2dData* SheetData(HGrTexture texture) {
     return IGrTexture2dFromHandle(texture);
 }
 
@@ -55,7 +55,7 @@ TEST(GrTextureSheet, RectanglesComeBackAndMerge) {
     // Every rectangle shares the sheet's texture.
     HGrTexture whole = GrTextureSheetGetTexture(sheet);
     EXPECT_EQ(IGrTextureFromHandle(whole), IGrTextureFromHandle(rects[5]));
-    EXPECT_EQ(Data(whole)->GetFlags() & 0x10110u, 0x10110u);
+    EXPECT_EQ(SheetData(whole)->GetFlags() & 0x10110u, 0x10110u);
 
     for (HGrTexture t : rects)
         HandleClose(HandleToRec(t));

@@ -21,6 +21,7 @@
 #include "engine/map/terrain/trnint.h"
 #include "engine/map/services/msprogress.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace maptest {
 
@@ -62,8 +63,8 @@ inline HostFolder::At GeneratedFolder(const char name[] = nullptr) {
 // The generator's map written into the host folder with the generator's
 // options; empty when the generator failed.
 inline void GenerateInto(HostFolder& host, const std::string& options, Generated* out) {
-    if (!host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/mapgen' --out '" + host.Unix("") + "' --model-dir '" +
-                      host.Win("") + "' " + options + " >'" + host.Unix("gen.log") + "' 2>&1",
+    if (!host.Run("python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/mapgen' --out '" + host.Unix("") +
+                      "' --model-dir '" + host.Win("") + "' " + options + " >'" + host.Unix("gen.log") + "' 2>&1",
                   120000))
         return;
     out->strip = host.Read("strip.map");

@@ -8,6 +8,7 @@
 #include "engine/gr/grtexture.h"
 #include "engine/model/mdlcluster.h"
 #include "engine/model/tests/mdlfixture.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ Folders& Generated() {
     static Folders* s_folders = [] {
         Folders* f = new Folders;
         auto run = [](const HostFolder& folder, const char set[]) {
-            return folder.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/clustergen' --out '" + folder.Unix("") +
-                              "' --set " + set + " >'" + folder.Unix("gen.log") + "' 2>&1");
+            return folder.Run("python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/clustergen' --out '" +
+                              folder.Unix("") + "' --set " + set + " >'" + folder.Unix("gen.log") + "' 2>&1");
         };
         f->ok = run(f->a, "a") && run(f->b, "b");
         return f;

@@ -262,7 +262,7 @@ protected:
 
     // A file id of its own for each bloat of a test.
     static unsigned FreshId() {
-        static unsigned s_next = 0x30000;
+        static unsigned s_next = 0x31000;  // apart from the preload tests' files
         return ++s_next;
     }
     // Bloats the stored bytes into a fresh file id; its streams 2 and 11 come back.

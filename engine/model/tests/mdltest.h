@@ -18,6 +18,7 @@
 #include "base/rtl/log.h"
 #include "engine/model/mdlpriv.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace mdltest {
 
@@ -44,10 +45,11 @@ inline Generated& Models() {
     static Generated* s_generated = [] {
         W9xInstall();  // files open and read on the executive's workers
         Generated* g = new Generated;
-        const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/modelgen' --out-dir '" +
-                                   g->folder.Unix("") + "' > '" + g->folder.Unix("gen.log") +
-                                   "' 2>&1 && python3 '" QM_SOURCE_DIR "/tools/contentgen/contentgen' --out '" +
-                                   g->folder.Unix("Qm.dat") + "' >> '" + g->folder.Unix("gen.log") + "' 2>&1";
+        const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) +
+                                   "/tools/contentgen/modelgen' --out-dir '" + g->folder.Unix("") + "' > '" +
+                                   g->folder.Unix("gen.log") + "' 2>&1 && python3 '" + std::string(QM_SOURCE_DIR) +
+                                   "/tools/contentgen/contentgen' --out '" + g->folder.Unix("Qm.dat") + "' >> '" +
+                                   g->folder.Unix("gen.log") + "' 2>&1";
         g->ok = g->folder.Run(script);
         g->minimal = g->folder.Read("minimal.mdl");
         g->rich = g->folder.Read("rich.mdl");

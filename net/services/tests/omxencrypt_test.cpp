@@ -9,6 +9,7 @@
 #include "net/services/omxencrypt.h"
 #include "tools/hostrun/hostfolder.h"
 #include "tools/standin/sistore.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(OmxEncrypt, OpensslDecrypts) {
     HostFolder folder("qm_omx");
     const std::vector<uint8_t> block = Encrypt(t.key, L"5500005555555559", L"7373");
     ASSERT_TRUE(folder.Write("card.bin", block.data(), block.size()));
-    ASSERT_TRUE(folder.Run("openssl pkeyutl -decrypt -inkey '" STORE_TEST_KEY_PEM "'"
+    ASSERT_TRUE(folder.Run("openssl pkeyutl -decrypt -inkey '" + std::string(STORE_TEST_KEY_PEM) + "'"
                            " -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha1 -pkeyopt rsa_mgf1_md:sha1"
                            " -in '" + folder.Unix("card.bin") + "' -out '" + folder.Unix("text.bin") + "'"));
     const std::vector<uint8_t> text = folder.Read("text.bin");

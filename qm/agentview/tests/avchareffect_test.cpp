@@ -18,7 +18,6 @@ namespace {
 using namespace avtest;
 using IAgentView::EffectChar;
 
-const AgentId A = 1, B = 2;
 const uint32_t PLAYER = 7;
 
 using Words = HeardWords;

@@ -25,7 +25,7 @@ using namespace standin;
 using IAgentView::ActionChar;
 using IAgentView::EffectChar;
 
-const AgentId A = 1, B = 2, NOBODY = 9;
+const AgentId NOBODY = 9;
 const uint32_t EMOTE = 0x6e000001;
 const uint32_t NONE = ~0u;
 

@@ -24,6 +24,7 @@ const uint32_t CLASS_DEAD_TARGET = 0x2003;  // targetable when dead
 const uint32_t CLASS_UNTARGETABLE = 0x2004;
 const uint32_t CLASS_FIGHTER = 0x2005;  // the fighter's body: the composites' race 2
 const uint8_t CLASS_LEVEL = 12;
+const AgentId A = 1, B = 2;  // the characters of a test, where two will do
 
 // The fighter's sequences (tools/contentgen/avmodels.py): the rows' base ids
 // in the unarmed stance, their lengths and their events (seconds in).

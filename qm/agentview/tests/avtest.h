@@ -25,6 +25,7 @@
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace avtest {
 
@@ -45,8 +46,8 @@ struct Generated {
 inline Generated& Models() {
     static Generated* s_generated = [] {
         Generated* g = new Generated;
-        g->ok = g->folder.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/avgen' --out-dir '" + g->folder.Unix("") +
-                              "' > '" + g->folder.Unix("gen.log") + "' 2>&1") &&
+        g->ok = g->folder.Run("python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/avgen' --out-dir '" +
+                              g->folder.Unix("") + "' > '" + g->folder.Unix("gen.log") + "' 2>&1") &&
                 !g->folder.Read("agent.mdl").empty();
         return g;
     }();

@@ -8,6 +8,7 @@
 #include "base/services/url.h"
 #include "base/services/urltest.h"
 #include "qm/alert/tests/dlgtest.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(AlertFixture, Screenshot) {
     ASSERT_EQ(shot.width, 600u);
     ASSERT_EQ(shot.height, 200u);
     EXPECT_EQ(shot.Pixel(2, 2), 0xECE9D8u);  // the background panel
-    DlgSaveShot(shot, ALERT_SCREEN_DIR "/alert-ask.png");
+    DlgSaveShot(shot, std::string(ALERT_SCREEN_DIR) + "/alert-ask.png");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "qm/download/dnbloat.h"
 #include "qm/download/tests/dnbloattest.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ const Generated& Generate() {
         Generated* g = new Generated;
         HostFolder host("qm-download-fetch");
         const std::string log = "'" + host.Unix("gen.log") + "' 2>&1";
-        g->ok = host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/modelgen' --out-dir '" + host.Unix("") +
-                         "' >" + log);
+        g->ok = host.Run("python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/modelgen' --out-dir '" +
+                         host.Unix("") + "' >" + log);
         for (const char* name : {"stored-rich.stored", "stored-rich.mdl", "stored-rich.col", "stored-ui.stored",
                                  "stored-ui.mdl", "stored-ui.col", "stored-ui.ui1", "stored-ui.ui2"}) {
             g->files[name] = host.Read(name);

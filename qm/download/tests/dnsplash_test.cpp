@@ -14,10 +14,11 @@
 #include "qm/download/dnarchivetest.h"
 #include "qm/download/dnsplashdlg.h"
 #include "qm/download/download.h"
+#include "testpaths.h"
 
 namespace {
 
-const uint32_t DEP_FILE = 0x20001;
+const uint32_t SPLASH_DEP_FILE = 0x20001;
 
 struct SplashRun {
     unsigned result = ~0u;
@@ -56,10 +57,10 @@ struct DnSplash : FileCliTest {
     }
     standin::FileServer* Serve(uint32_t programFileId) {
         standin::FileSrvOptions options;
-        options.depFileId = DEP_FILE;
+        options.depFileId = SPLASH_DEP_FILE;
         options.programFileId = programFileId;
         m_server = std::make_unique<standin::FileServer>("127.0.0.1", options);
-        m_server->Serve(DEP_FILE, FcTableBytes(m_items));
+        m_server->Serve(SPLASH_DEP_FILE, FcTableBytes(m_items));
         for (const FcItem& item : m_items)
             m_server->Serve(item.fileId, item.data);
         Answer(1, {m_server.get()});
@@ -89,12 +90,12 @@ TEST_F(DnSplash, TheSameProgramGoesStraightToTheStartSet) {
     EXPECT_TRUE(log.Saw(L"Download: start set complete"));
     // The start set; no program file.
     const std::vector<uint32_t> sent = server->FilesSent();
-    EXPECT_EQ(std::set<uint32_t>(sent.begin(), sent.end()), (std::set<uint32_t>{DEP_FILE, 0x10D01, 0x10D02}));
+    EXPECT_EQ(std::set<uint32_t>(sent.begin(), sent.end()), (std::set<uint32_t>{SPLASH_DEP_FILE, 0x10D01, 0x10D02}));
     EXPECT_EQ(FcReadStream(m_archive, 0x9D02), m_items[1].data);
     EXPECT_EQ(FcReadStream(m_archive, 0x9D01), m_items[0].data);
     DlgShot shot = surface.Last();
     ASSERT_EQ(shot.width, 512u);
-    DlgSaveShot(shot, DN_SCREEN_DIR "/download-splash.png");
+    DlgSaveShot(shot, std::string(DN_SCREEN_DIR) + "/download-splash.png");
 }
 
 TEST_F(DnSplash, ANewerProgramIsFetchedAndAnUnsignedOneRefused) {
@@ -200,7 +201,7 @@ TEST(DnSplashRun, TheChoiceWindowAnswersTheClickedOption) {
         EXPECT_EQ(DownloadSplashRun(L"C:\\Games\\Quillmoor", 0, 0), drive.expected);
         driver.join();
         if (drive.expected == 1)
-            DlgSaveShot(surface.Last(), DN_SCREEN_DIR "/download-choice.png");
+            DlgSaveShot(surface.Last(), std::string(DN_SCREEN_DIR) + "/download-choice.png");
     }
 }
 

@@ -20,6 +20,7 @@
 #include "qm/download/dnarchive.h"
 #include "qm/download/dnarchivetest.h"
 #include "qm/download/dnerror.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(DnErrorWindow, ShowsTheTextInTheSplashStyleUntilConfirmed) {
     EXPECT_EQ(shot.Pixel(33, 200), 0x000000u);
     EXPECT_EQ(shot.Pixel(4, 0), 0x3A2C30u);
     EXPECT_EQ(OsWindowPump(false), 0);  // the window is gone
-    DlgSaveShot(shot, DN_SCREEN_DIR "/download-error.png");
+    DlgSaveShot(shot, std::string(DN_SCREEN_DIR) + "/download-error.png");
 }
 
 TEST(DnErrorWindow, ClosingTheWindowAlsoEndsTheWait) {
@@ -222,16 +223,16 @@ void OnPrompt(CDlg* dlg, unsigned disc) {
     DlgPostClick(dlg->GetWindow(), 417, 320);  // "OK"
 }
 
-const char* const INSTALL_TEXTS[INSTALL_STRINGS] = {"Quillmoor", "", "", "", "", "", "", "", "", "", "", "", "", "",
+const char* const WIN_INSTALL_TEXTS[INSTALL_STRINGS] = {"Quillmoor", "", "", "", "", "", "", "", "", "", "", "", "", "",
                                                      ""};
-const uint8_t INSTALL_GUID[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+const uint8_t WIN_INSTALL_GUID[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 struct DnDiscTest : DnArchiveTest {
     void SetUp() override {
         DnArchiveTest::SetUp();
         // Not installed under this name: the chapter is recorded nowhere.
         InstallTestReset(L"Quillmoor download test");
-        InstallInit(INSTALL_TEXTS, INSTALL_GUID);
+        InstallInit(WIN_INSTALL_TEXTS, WIN_INSTALL_GUID);
         m_discFolder = m_folder + L"\\disc";
         CreateDirectoryW(m_discFolder.c_str(), nullptr);
         m_script.ini = m_folder + L"\\CDROM.ini";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace uicharmodeltest {
 
@@ -26,8 +27,8 @@ struct Characters {
 inline Characters& Generated() {
     static Characters* s_characters = [] {
         Characters* c = new Characters;
-        c->ok = c->folder.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/uigen' --out-dir '" + c->folder.Unix("") +
-                              "' > '" + c->folder.Unix("gen.log") + "' 2>&1") &&
+        c->ok = c->folder.Run("python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/uigen' --out-dir '" +
+                              c->folder.Unix("") + "' > '" + c->folder.Unix("gen.log") + "' 2>&1") &&
                 !c->folder.Read("stance.mdl").empty();
         return c;
     }();

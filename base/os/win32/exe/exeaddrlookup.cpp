@@ -186,7 +186,7 @@ static unsigned LookupThreadProc(ExeThread* thread) {
 }
 
 // Under the lookup lock.
-static void StartThread() {
+static void StartLookupThread() {
     LookupState& s = State();
     if (s.thread)
         return;
@@ -226,7 +226,7 @@ void AddrResolve(unsigned* cancelId, FAddrLookup lookupProc, const wchar_t name[
 
     LookupState& s = State();
     CCritSectLock lock(&s.lock);
-    StartThread();
+    StartLookupThread();
     s.pending.Link(lookup);
     s.lastCancelId += 2;
     ASSERT_TEXT(s.lastCancelId & 1, "s_nextLookupCancelId & 1");

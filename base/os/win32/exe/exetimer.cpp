@@ -116,7 +116,7 @@ static unsigned TimerThreadProc(ExeThread*) {
 }
 
 // Under the timer lock.
-static void StartThread() {
+static void StartTimerThread() {
     TimerState& s = Timers();
     if (s.thread)
         return;
@@ -139,7 +139,7 @@ void ExeTimerCreate(ExeTimer** timer, FExeTimerProc proc, int delayMs, void* use
     t->warned = false;
     {
         CCritSectLock lock(&Timers().lock);
-        StartThread();
+        StartTimerThread();
         *timer = t;
     }
     if (delayMs != EXE_TIMER_UNARMED)

@@ -11,8 +11,8 @@
 
 namespace {
 
-using FileData = std::map<unsigned, Bytes>;          // stream -> contents
-using State = std::map<unsigned, FileData>;          // file id -> its file, as seen by that id
+using StreamContents = std::map<unsigned, Bytes>;    // stream -> contents
+using State = std::map<unsigned, StreamContents>;    // file id -> its file, as seen by that id
 const unsigned UNIVERSE_IDS = 9;                     // ids 1-9
 const unsigned UNIVERSE_STREAMS = 4;                 // streams 0-3
 
@@ -38,7 +38,7 @@ const Step SCRIPT[] = {
 
 // The model: ids naming shared files.
 struct Model {
-    std::map<unsigned, std::shared_ptr<FileData>> ids;
+    std::map<unsigned, std::shared_ptr<StreamContents>> ids;
 
     State Flatten() const {
         State state;
@@ -69,7 +69,7 @@ struct ScriptRun {
             ArchiveWriteStream(archive, step.id, step.other, data.data(), step.size, 0);
             auto& file = model.ids[step.id];
             if (!file)
-                file = std::make_shared<FileData>();
+                file = std::make_shared<StreamContents>();
             (*file)[step.other] = data;
             break;
         }

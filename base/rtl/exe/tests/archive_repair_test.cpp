@@ -9,10 +9,10 @@
 
 namespace {
 
-class CLogCapture {
+class CRepairLog {
 public:
-    CLogCapture() : m_queue(LogQueueCreate(0)) {}
-    ~CLogCapture() { LogQueueDestroy(m_queue); }
+    CRepairLog() : m_queue(LogQueueCreate(0)) {}
+    ~CRepairLog() { LogQueueDestroy(m_queue); }
     std::vector<std::wstring> Take() {
         std::vector<std::wstring> lines;
         int severity;
@@ -191,7 +191,7 @@ TEST(ArchiveRepair, DamagedTablesFallBackToPrevious) {
         SCOPED_TRACE(c.name);
         Bytes image = built.image;
         c.damage(&image, built);
-        CLogCapture log;
+        CRepairLog log;
         {
             Opened opened(image, false);
             ASSERT_EQ(opened.result, ARCHIVE_OPEN_OK);
@@ -220,7 +220,7 @@ TEST(ArchiveRepair, ReconcilesDirectoryAndTable) {
         Bytes image = built.image;
         LePut32(DirRecordOf(&image, 5), FILE_ID_UNUSED);
         Reseal(&image);
-        CLogCapture log;
+        CRepairLog log;
         Opened opened(image, false);
         ASSERT_EQ(opened.result, ARCHIVE_OPEN_OK);
         EXPECT_EQ(opened.archive->m_generation, built.generation);  // no fallback, no repair
@@ -236,7 +236,7 @@ TEST(ArchiveRepair, ReconcilesDirectoryAndTable) {
         Bytes image = built.image;
         LePut32(DirRecordOf(&image, 5) + 4, badIndex);
         Reseal(&image);
-        CLogCapture log;
+        CRepairLog log;
         Opened opened(image, false);
         ASSERT_EQ(opened.result, ARCHIVE_OPEN_OK);
         // The record goes, and then file 5 has no record either.
@@ -459,7 +459,7 @@ TEST(ArchiveRepair, DescriptorInEveryBlockCostsBoundedReads) {
             ArchiveEntryWrite(dir, p + INDEX_DIRECTORY * MFT_ENTRY_BYTES);
             ArchiveEntryWrite(mft, p + INDEX_MFT * MFT_ENTRY_BYTES);
         }
-        CLogCapture log;
+        CRepairLog log;
         Opened opened(image, false);
         ASSERT_EQ(opened.result, ARCHIVE_OPEN_OK);
         EXPECT_EQ(opened.archive->m_generation, built.generation);

@@ -9,7 +9,6 @@
 
 namespace {
 
-const unsigned READ_WRITE = FILE_OPEN_READ | FILE_OPEN_WRITE;
 
 std::vector<uint16_t> PseudoPath(unsigned fileId, unsigned stream) {
     wchar_t path[FILE_PSEUDO_PATH_CHARS + 1] = {1, 1, 1, 1, 1};

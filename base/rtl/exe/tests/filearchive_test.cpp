@@ -13,7 +13,6 @@
 
 namespace {
 
-const unsigned READ_WRITE = FILE_OPEN_READ | FILE_OPEN_WRITE;
 
 class ArchiveMgrTest : public FileTest {
 protected:

@@ -6,7 +6,6 @@
 
 namespace {
 
-const unsigned READ_WRITE = FILE_OPEN_READ | FILE_OPEN_WRITE;
 
 class ArchiveCopy : public FileTest {
 protected:

@@ -19,6 +19,8 @@
 
 using Bytes = std::vector<uint8_t>;
 
+const unsigned READ_WRITE = FILE_OPEN_READ | FILE_OPEN_WRITE;
+
 // Process ids come round again, and a process that died (a death test's child
 // always does) leaves its files behind: the names carry the start time too,
 // and whatever is found under a name is cleared before use.

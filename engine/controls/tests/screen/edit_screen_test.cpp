@@ -24,6 +24,7 @@
 #include "engine/controls/tests/decodeasis.h"
 #include "engine/controls/tests/shownitems.h"
 #include "engine/controls/tests/screen/screenfixture.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -255,7 +256,8 @@ TEST_F(EditScreen, TypingCompositionAndAMarkedUpPage) {
     EXPECT_GT(CountNear(shot, RectOf(s_ui.page), RARE, GLYPH_TOLERANCE), 20u);
     EXPECT_GT(CountNear(shot, RectOf(s_ui.page), CTL_TEXTML_ANCHOR_COLOR & 0xFFFFFF, GLYPH_TOLERANCE), 20u);
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", CONTROLS_SCREEN_DIR "/edit-screen.png"));
+        EXPECT_TRUE(
+            ImageJudgeConvert(shot.file, "bmp", (std::string(CONTROLS_SCREEN_DIR) + "/edit-screen.png").c_str()));
     }
     // The anchor is a button: a click on it reaches the page's parent as anchor 12.
     FrameId anchor;
@@ -297,7 +299,8 @@ TEST_F(EditScreen, NamesSuggestedWhileTyping) {
     // The walked-to name's selection under its text.
     EXPECT_GT(CountNear(shot, list, CTL_TEXTSEL_SELECTED & 0xFFFFFF), 100u);
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", CONTROLS_SCREEN_DIR "/autocomplete-screen.png"));
+        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp",
+                                      (std::string(CONTROLS_SCREEN_DIR) + "/autocomplete-screen.png").c_str()));
     }
     // A click on a name takes it, all of it selected, and closes the list.
     ClickOn(garrick);

@@ -19,6 +19,7 @@
 #include "engine/controls/ctltextselectable.h"
 #include "engine/controls/tests/decodeasis.h"
 #include "engine/controls/tests/screen/screenfixture.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -334,6 +335,7 @@ TEST_F(ListScreen, TenThousandRowsAndADropDownAnswerRealInput) {
     EXPECT_EQ(Count(s_ui.drop, CTL_DROPLIST_NOTIFY_CLOSED), 1u);
     EXPECT_GE(Count(s_ui.list, CTL_LIST_NOTIFY_SELECTION), 4u);
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(open.file, "bmp", CONTROLS_SCREEN_DIR "/lists-screen.png"));
+        EXPECT_TRUE(
+            ImageJudgeConvert(open.file, "bmp", (std::string(CONTROLS_SCREEN_DIR) + "/lists-screen.png").c_str()));
     }
 }

@@ -21,6 +21,7 @@
 #include "engine/controls/ctlview.h"
 #include "engine/controls/tests/screen/screenfixture.h"
 #include "engine/controls/tests/testmodel.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -362,6 +363,7 @@ TEST_F(ControlScreen, TheDialogDrawsEveryControlAndAnswersRealInput) {
         got[0].param = POINTER;
     EXPECT_EQ(got, want);
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(after.file, "bmp", CONTROLS_SCREEN_DIR "/controls-screen.png"));
+        EXPECT_TRUE(
+            ImageJudgeConvert(after.file, "bmp", (std::string(CONTROLS_SCREEN_DIR) + "/controls-screen.png").c_str()));
     }
 }

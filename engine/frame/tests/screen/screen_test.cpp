@@ -17,6 +17,7 @@
 #include "engine/frame/tests/imagejudge.h"
 #include "engine/frame/tests/screenshot.h"
 #include "engine/frame/tests/testscreen.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(FrameScreen, TheTestScreenReadsBackAsDrawn) {
     ASSERT_TRUE(shot.IsComplete());
 
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", FRAME_SCREEN_DIR "/frame-screen.png"));
+        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(FRAME_SCREEN_DIR) + "/frame-screen.png").c_str()));
     }
 
     // Behind the modal dialog everything is dimmed to 0.8 after 0.25 s.

@@ -38,6 +38,7 @@
 #include "engine/gr/img/tests/imgfile_fixture.h"
 #include "engine/gr/dx9/dx9test.h"
 #include "engine/gr/grxformtest.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
         rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
     ASSERT_TRUE(ImgFileWrite(dir.Win("shot.rgba"), rgba.data(), rgba.size()));
     const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" DX9_TEST_DIR "/" + name + "'";
+                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" + std::string(DX9_TEST_DIR) +
+                               "/" + name + "'";
     EXPECT_TRUE(ImgFileRunHostScript(dir, script));
 }
 

@@ -21,6 +21,7 @@
 #include "engine/gr/grtexturei.h"
 #include "engine/gr/img/tests/imgfile_fixture.h"
 #include "engine/gr/tests/grtexlog.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ protected:
         return out;
     }
     static HGrTexture Loaded(const char name[], uint32_t flags = 0) {
-        return LoadedFrom(std::string(IMG_TEST_DATA_DIR "/") + name, flags);
+        return LoadedFrom(std::string(IMG_TEST_DATA_DIR) + "/" + name, flags);
     }
     static HGrTexture LoadedFrom(const std::string& narrow, uint32_t flags = 0) {
         const std::wstring path(narrow.begin(), narrow.end());

@@ -55,7 +55,7 @@ std::vector<uint8_t> ValidRangeFile(std::vector<unsigned>* starts) {
 
 class FontHostile : public FileTest {};
 
-const float NO_CLIP[4] = {-1e6f, -1e6f, 1e6f, 1e6f};
+const float HOSTILE_NO_CLIP[4] = {-1e6f, -1e6f, 1e6f, 1e6f};
 
 TEST_F(FontHostile, DamagedRangeFilesLoadOrAreRefusedAndDraw) {
     std::vector<unsigned> starts;
@@ -119,7 +119,7 @@ TEST_F(FontHostile, DamagedRangeFilesLoadOrAreRefusedAndDraw) {
                                   GR_FONT_HALO5 | GR_FONT_SHADOW_DOWN, GR_FONT_INVERSE | GR_FONT_HALO3};
         FontText out;
         const float origin[3] = {0, 0, 0};
-        FontRenderText(font, text.c_str(), (unsigned)text.size(), 21, origin, NO_CLIP, 0xFFFFFFFF, flags[v % 5],
+        FontRenderText(font, text.c_str(), (unsigned)text.size(), 21, origin, HOSTILE_NO_CLIP, 0xFFFFFFFF, flags[v % 5],
                        &out);
         HandleClose(HandleToRec(font));
     }

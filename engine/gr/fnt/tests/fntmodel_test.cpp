@@ -15,7 +15,7 @@
 
 namespace {
 
-const float NO_CLIP[4] = {-1e6f, -1e6f, 1e6f, 1e6f};
+const float MODEL_NO_CLIP[4] = {-1e6f, -1e6f, 1e6f, 1e6f};
 const float HALF_TEXEL = 1.0f / 512;
 
 struct Page {
@@ -38,7 +38,7 @@ protected:
         FontRampPurge(true);
     }
     HGrModel Build(const wchar_t* text, const float origin[3], float height = 21, unsigned flags = 0) {
-        const HGrModel model = GrFontBuildModel(m_font, text, (unsigned)wcslen(text), height, origin, NO_CLIP,
+        const HGrModel model = GrFontBuildModel(m_font, text, (unsigned)wcslen(text), height, origin, MODEL_NO_CLIP,
                                                 0xFFFFFFFF, flags);
         m_models.push_back(model);
         return model;
@@ -194,7 +194,7 @@ TEST_F(FontModel, RectanglesLiveWithTheirModels) {
 TEST(FontPagePool, SheetsGoWithTheLastFont) {
     const HGrFont font = GrFontCreateBuiltin();
     const float origin[3] = {0, 0, 0};
-    const HGrModel model = GrFontBuildModel(font, L"Hi", 2, 21, origin, NO_CLIP, 0xFFFFFFFF, 0);
+    const HGrModel model = GrFontBuildModel(font, L"Hi", 2, 21, origin, MODEL_NO_CLIP, 0xFFFFFFFF, 0);
     EXPECT_EQ(IFontPagePoolSheets(), 1u);
     HandleClose(HandleToRec(font));
     EXPECT_EQ(IFontPagePoolSheets(), 0u);

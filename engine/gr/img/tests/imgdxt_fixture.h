@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#ifndef IMG_TEST_DATA_DIR
-#error "IMG_TEST_DATA_DIR must name the fixture folder"
-#endif
+#include "testpaths.h"
+
 
 struct ImgDxtFixtureImage {
     const char* name;  // source <name>.rgba, DDS <name>-dxtN.dds, decoded <name>-dxtN.rgba
@@ -31,7 +30,7 @@ inline const ImgDxtFixtureFormat IMG_DXT_FIXTURE_FORMATS[] = {
 // The whole file, or false (and empty data) when it cannot be read.
 inline bool ImgDxtFixtureRead(const std::string& name, std::vector<uint8_t>* data) {
     data->clear();
-    FILE* f = std::fopen((std::string(IMG_TEST_DATA_DIR "/") + name).c_str(), "rb");
+    FILE* f = std::fopen((std::string(IMG_TEST_DATA_DIR) + "/" + name).c_str(), "rb");
     if (!f)
         return false;
     uint8_t buf[4096];

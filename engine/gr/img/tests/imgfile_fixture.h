@@ -13,10 +13,8 @@
 
 #include "engine/gr/img/imgfmt.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
-#ifndef IMG_TEST_DATA_DIR
-#error "IMG_TEST_DATA_DIR must name the fixture folder"
-#endif
 
 struct ImgFileFixture {
     const char* name;     // file in tests/data; its decoding is <name>.rgba
@@ -72,7 +70,7 @@ inline std::vector<uint8_t> ImgFileRead(const std::string& path) {
 }
 
 inline std::vector<uint8_t> ImgFileFixtureRead(const std::string& name) {
-    return ImgFileRead(std::string(IMG_TEST_DATA_DIR "/") + name);
+    return ImgFileRead(std::string(IMG_TEST_DATA_DIR) + "/" + name);
 }
 
 inline bool ImgFileWrite(const std::string& path, const void* data, size_t bytes) {

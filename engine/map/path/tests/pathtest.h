@@ -17,6 +17,7 @@
 #include "engine/map/path/path.h"
 #include "engine/map/services/msprogress.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace pathtest {
 
@@ -43,8 +44,8 @@ inline const Generated& Generate(const std::string& layout) {
         return found->second;
     Generated& g = s_generated[layout];
     HostFolder host(("path-gen-" + layout).c_str());
-    const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/pathgen' --out '" + host.Unix("out") +
-                               "' --layout " + layout + " >'" + host.Unix("gen.log") + "' 2>&1\n";
+    const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/pathgen' --out '" +
+                               host.Unix("out") + "' --layout " + layout + " >'" + host.Unix("gen.log") + "' 2>&1\n";
     if (host.Run(script, 120000)) {
         g.bloat = host.Read("out\\bloat.bin");
         const std::vector<uint8_t> text = host.Read("out\\traps.txt");

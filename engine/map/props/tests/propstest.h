@@ -16,6 +16,7 @@
 #include "engine/map/path/tests/pathtest.h"
 #include "engine/map/props/props.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace propstest {
 
@@ -43,7 +44,7 @@ inline Generated& Generate() {
     static Generated* s_generated = [] {
         W9xInstall();  // collision files open on the executive's workers
         Generated* g = new Generated;
-        const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/propsgen' --out '" +
+        const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/propsgen' --out '" +
                                    g->folder.Unix("") + "' >'" + g->folder.Unix("gen.log") + "' 2>&1";
         if (!g->folder.Run(script, 120000))
             return g;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace mspartsgen {
 
@@ -17,8 +18,8 @@ inline const std::vector<uint8_t>& File(const std::string& name) {
     if (!s_files) {
         s_files = new std::map<std::string, std::vector<uint8_t>>;
         HostFolder host("map-parts");
-        if (host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/mappartsgen' --out '" + host.Unix("") +
-                         "' >'" + host.Unix("gen.log") + "' 2>&1 && ls '" + host.Unix("") + "' >'" +
+        if (host.Run("python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/mappartsgen' --out '" +
+                         host.Unix("") + "' >'" + host.Unix("gen.log") + "' 2>&1 && ls '" + host.Unix("") + "' >'" +
                          host.Unix("files.txt") + "'",
                      120000)) {
             const std::vector<uint8_t> list = host.Read("files.txt");

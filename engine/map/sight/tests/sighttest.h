@@ -15,6 +15,7 @@
 #include "base/rtl/log.h"
 #include "engine/map/sight/sight.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace sighttest {
 
@@ -73,7 +74,7 @@ inline Generated& Generate() {
     static Generated* s_generated = [] {
         W9xInstall();  // collision files open on the executive's workers
         Generated* g = new Generated;
-        const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/sightgen' --out '" +
+        const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/sightgen' --out '" +
                                    g->folder.Unix("") + "' >'" + g->folder.Unix("gen.log") + "' 2>&1";
         if (!g->folder.Run(script, 120000))
             return g;

@@ -11,6 +11,7 @@
 #include "engine/map/sound/soundint.h"
 #include "engine/sound/tests/sndtest.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -294,7 +295,8 @@ TEST(MapSoundImport, RecordValuesConvert) {
 // The generator's chunks: the upgrade of its version 1 must give its version 2 byte for byte.
 TEST(MapSoundUpgrade, GeneratedChunks) {
     HostFolder host("sound-gen");
-    ASSERT_TRUE(host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/soundgen' --out '" + host.Unix("") + "'"));
+    ASSERT_TRUE(host.Run("python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/soundgen' --out '" +
+                         host.Unix("") + "'"));
     const Bytes v1 = host.Read("v1.raw"), v2 = host.Read("v2.raw"), stored = host.Read("stored.bin");
     ASSERT_FALSE(v1.empty());
     TArray<uint8_t> out;

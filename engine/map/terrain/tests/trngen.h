@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace trntest {
 
@@ -63,9 +64,9 @@ std::map<std::string, Generated> GenerateAll(const Variant (&variants)[N]) {
     HostFolder host("trn-gen");
     std::string script;
     for (const Variant& v : variants) {
-        script += "python3 '" QM_SOURCE_DIR "/tools/contentgen/terraingen' --out '" + host.Unix(v.name) +
-                  "' --dims " + std::to_string(v.dimsX) + "x" + std::to_string(v.dimsY) + " " + v.options +
-                  " >>'" + host.Unix("gen.log") + "' 2>&1 &\n";
+        script += "python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/terraingen' --out '" +
+                  host.Unix(v.name) + "' --dims " + std::to_string(v.dimsX) + "x" + std::to_string(v.dimsY) + " " +
+                  v.options + " >>'" + host.Unix("gen.log") + "' 2>&1 &\n";
     }
     script += "wait\n";
     if (host.Run(script, 120000)) {
@@ -108,7 +109,8 @@ struct TileFiles {
 inline TileFiles GenerateTiles() {
     TileFiles tiles;
     HostFolder host("trn-tiles");
-    if (!host.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/tilegen' --out '" + host.Unix("") + "'", 120000))
+    if (!host.Run("python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/tilegen' --out '" + host.Unix("") + "'",
+                  120000))
         return tiles;
     const std::vector<uint8_t> list = host.Read("colours.txt");
     std::string text(list.begin(), list.end());

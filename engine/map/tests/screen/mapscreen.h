@@ -12,6 +12,7 @@
 #include "engine/gr/dx9/tests/dx9capture.h"
 #include "engine/gr/grdevice.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace mapscreen {
 
@@ -26,7 +27,8 @@ inline void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
         rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
     ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
     const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" MAP_SCREEN_DIR "/" + name + "'";
+                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" + std::string(MAP_SCREEN_DIR) +
+                               "/" + name + "'";
     EXPECT_TRUE(dir.Run(script));
 }
 

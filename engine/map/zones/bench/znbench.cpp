@@ -17,6 +17,7 @@
 #include "engine/map/terrain/terrain.h"
 #include "engine/map/zones/znint.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ unsigned Props(const Zones* zones) {
 int main() {
     W9xInstall();
     HostFolder folder("qm-zones-bench");
-    if (!folder.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/zonegen' --bench --out '" + folder.Unix("") +
-                    "' >'" + folder.Unix("gen.log") + "' 2>&1")) {
+    if (!folder.Run("python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/zonegen' --bench --out '" +
+                    folder.Unix("") + "' >'" + folder.Unix("gen.log") + "' 2>&1")) {
         printf("the generator did not run\n");
         return 1;
     }

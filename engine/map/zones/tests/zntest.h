@@ -23,6 +23,7 @@
 #include "engine/map/zones/znint.h"
 #include "engine/model/tests/mdltest.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace zntest {
 
@@ -58,7 +59,7 @@ inline Generated& Generate() {
     static Generated* s_generated = [] {
         W9xInstall();  // model and collision files open on the executive's workers
         Generated* g = new Generated;
-        const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/zonegen' --out '" +
+        const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/zonegen' --out '" +
                                    g->folder.Unix("") + "' >'" + g->folder.Unix("gen.log") + "' 2>&1";
         if (!g->folder.Run(script, 120000))
             return g;

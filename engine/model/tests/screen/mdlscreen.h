@@ -20,6 +20,7 @@
 #include "engine/gr/grxform.h"
 #include "engine/model/mdlpriv.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 namespace mdlscreen {
 
@@ -128,8 +129,8 @@ inline void SavePng(const std::vector<uint32_t>& pixels, const std::string& name
         rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
     ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
     const std::string script = "/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" MODEL_SCREEN_DIR "/" +
-                               name + "'";
+                               " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" + std::string(MODEL_SCREEN_DIR) +
+                               "/" + name + "'";
     EXPECT_TRUE(dir.Run(script));
 }
 

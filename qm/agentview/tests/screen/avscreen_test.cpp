@@ -39,6 +39,7 @@
 #include "qm/gadget/cli/gadgetcli.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/mission/cli/missioncli.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
         rgba.insert(rgba.end(), {(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p, 255});
     ASSERT_TRUE(dir.Write("shot.rgba", rgba.data(), rgba.size()));
     EXPECT_TRUE(dir.Run("/usr/bin/convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                        " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" AV_SCREEN_DIR "/" + name + "'"));
+                        " -depth 8 rgba:" + dir.Unix("shot.rgba") + " -strip '" + std::string(AV_SCREEN_DIR) + "/" +
+                        name + "'"));
 }
 
 // A view with a shadow, updated in its animation as a character view does it.

@@ -20,7 +20,7 @@
 
 namespace {
 
-const DWORD GENEROUS_MS = 60000;
+const DWORD PLAYBACK_WAIT_MS = 60000;
 const uint32_t KEY = 77;
 IoSocket* const FORGED_SOCKET = (IoSocket*)(uintptr_t)0xDEADBEE0;
 
@@ -34,7 +34,7 @@ std::vector<Call> s_calls;
 std::vector<std::wstring> s_log;
 LogQueue* s_logQueue;
 
-int AuthProtocol(unsigned code, IoSocket* socket, unsigned bytes, const void* data, uintptr_t*) {
+int PlaybackAuthProtocol(unsigned code, IoSocket* socket, unsigned bytes, const void* data, uintptr_t*) {
     std::string seen;
     if (code == NETCLI_CONN_CONNECTED) {
         NetCliConnectNotice notice;
@@ -107,7 +107,7 @@ DWORD WINAPI RunProc(void*) {
 
 TEST(NetCliPlayback, ForgedNetworkEventsAreRefusedOrTakenWithoutTheirPointers) {
     W9xInstall();
-    NetCliSetProtocolHandler(NETCLI_PROTOCOL_AUTH, AuthProtocol);
+    NetCliSetProtocolHandler(NETCLI_PROTOCOL_AUTH, PlaybackAuthProtocol);
     CRefusingPort refusing;
     s_refusingPort = refusing.Port();
     s_logQueue = LogQueueCreate(0);
@@ -141,7 +141,7 @@ TEST(NetCliPlayback, ForgedNetworkEventsAreRefusedOrTakenWithoutTheirPointers) {
 
     ASSERT_NE(EventContextCreatePlayback(Start, path.c_str()), nullptr);
     HANDLE run = CreateThread(nullptr, 0, RunProc, nullptr, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(run, GENEROUS_MS), WAIT_OBJECT_0);  // the playback ran to its end
+    ASSERT_EQ(WaitForSingleObject(run, PLAYBACK_WAIT_MS), WAIT_OBJECT_0);  // the playback ran to its end
     CloseHandle(run);
     DeleteFileW(path.c_str());
     LogQueueDestroy(s_logQueue);

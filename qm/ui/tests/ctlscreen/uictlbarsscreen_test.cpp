@@ -16,6 +16,7 @@
 #include "qm/ui/controls/uictleditbox.h"
 #include "qm/ui/controls/uictlprogress.h"
 #include "qm/ui/controls/uictlskin.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -100,7 +101,8 @@ TEST_F(UiBarsScreen, DropListPopupSmallCheckAndMissionBarTakeRealInput) {
     ASSERT_TRUE(opened.IsComplete());
     ExpectAt(opened, {600, 40}, BACKGROUND, "the dialog");
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(opened.file, "bmp", CTL_SCREEN_DIR "/uicontrols-bars.png"));
+        EXPECT_TRUE(
+            ImageJudgeConvert(opened.file, "bmp", (std::string(CTL_SCREEN_DIR) + "/uicontrols-bars.png").c_str()));
     }
     // The middle row of the pop-up ("two"), chosen by a click.
     m_window.Click(Centre(popup));

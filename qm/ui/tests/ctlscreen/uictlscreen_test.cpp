@@ -35,6 +35,7 @@
 #include "qm/ui/uitabard.h"
 #include "qm/composite/composite.h"
 #include "tools/standin/servers/sidistrict.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -214,7 +215,8 @@ TEST_F(UiControlsScreen, SharedControlsTakeRealInput) {
     Steps(2);
     const ScreenShot opened = Capture();
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(opened.file, "bmp", CTL_SCREEN_DIR "/uicontrols-district.png"));
+        EXPECT_TRUE(
+            ImageJudgeConvert(opened.file, "bmp", (std::string(CTL_SCREEN_DIR) + "/uicontrols-district.png").c_str()));
     }
     m_window.Key(VK_ESCAPE);
     Steps(2);
@@ -266,7 +268,8 @@ TEST_F(UiControlsScreen, SharedControlsTakeRealInput) {
     ASSERT_TRUE(after.IsComplete());
     ExpectAt(after, Centre(s_ui.queued), QUEUED_FACE, "the queued window, still shown");
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(after.file, "bmp", CTL_SCREEN_DIR "/uicontrols-screen.png"));
+        EXPECT_TRUE(
+            ImageJudgeConvert(after.file, "bmp", (std::string(CTL_SCREEN_DIR) + "/uicontrols-screen.png").c_str()));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "qm/ui/ui.h"
 #include "qm/ui/uigame.h"
 #include "qm/ui/uimsgbox.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
     }
     void Keep(const ScreenShot& shot, const char name[]) {
         if (ImageJudgeAvailable()) {
-            EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(UI_SCREEN_DIR "/") + name).c_str()));
+            EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(UI_SCREEN_DIR) + "/" + name).c_str()));
         }
     }
     FrameId Game() const { return FrameFindByName(FrameFindByName(0, L"Root"), L"Game"); }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const DWORD GENEROUS_MS = 10000;
+const DWORD TIMER_WAIT_MS = 10000;
 
 class ExeTimerTest : public testing::Test {
 protected:
@@ -26,10 +26,10 @@ protected:
     }
     void SetUp() override { m_done = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
     void TearDown() override {
-        ExeTimerShutdown(GENEROUS_MS);
+        ExeTimerShutdown(TIMER_WAIT_MS);
         CloseHandle(m_done);
     }
-    bool WaitDone() { return WaitForSingleObject(m_done, GENEROUS_MS) == WAIT_OBJECT_0; }
+    bool WaitDone() { return WaitForSingleObject(m_done, TIMER_WAIT_MS) == WAIT_OBJECT_0; }
 
     HANDLE m_done;
 };
@@ -202,7 +202,7 @@ struct Slow {
 int SlowProc(void* user) {
     auto* s = (Slow*)user;
     SetEvent(s->entered);
-    WaitForSingleObject(s->release, GENEROUS_MS);
+    WaitForSingleObject(s->release, TIMER_WAIT_MS);
     s->returned = true;
     return -1;
 }
@@ -250,14 +250,14 @@ TEST_F(ExeTimerDeathTest, Misuse) {
                 ExeTimerDestroy(timer, EXE_TIMER_DESTROY_WAIT);
                 return -1;
             }, 0, nullptr, nullptr);
-            Sleep(GENEROUS_MS);
+            Sleep(TIMER_WAIT_MS);
         },
         testing::ExitedWithCode(1), "AssertCanWait");
     EXPECT_EXIT(
         {
             ExeTimer* timer;
             ExeTimerCreate(&timer, [](void*) { return -1; }, 100000, nullptr, nullptr);
-            ExeTimerShutdown(GENEROUS_MS);
+            ExeTimerShutdown(TIMER_WAIT_MS);
         },
         testing::ExitedWithCode(1), "!s_timerProcs.Root\\(\\)");
 }

@@ -25,6 +25,7 @@
 #include "engine/map/terrain/trnprefs.h"
 #include "tools/hostrun/hostfolder.h"
 #include "engine/gr/grxformtest.h"
+#include "testpaths.h"
 
 namespace trnscreen {
 
@@ -49,7 +50,7 @@ inline void Screenshot(const char name[], const std::vector<uint32_t>& pixels) {
     if (!HostFolder::HaveTool("/usr/bin/convert"))
         return;
     HostFolder dir("trnscreen");
-    WritePng(dir, std::string(TRN_SCREEN_DIR "/") + name, pixels);
+    WritePng(dir, std::string(TRN_SCREEN_DIR) + "/" + name, pixels);
 }
 
 class TrnScreen : public testing::Test {

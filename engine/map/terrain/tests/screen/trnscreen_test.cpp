@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/map/terrain/tests/screen/trnscreen.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(TrnScreen, ThreeCamerasMatchTheirReferences) {
             const unsigned rows = (unsigned)((float)WIDTH * (rect.y1 - rect.y0) / (rect.x1 - rect.x0));
             ExpectNoHoles(pixels, 0, (HEIGHT - rows) / 2, WIDTH, (HEIGHT + rows) / 2);
         }
-        const std::string reference = std::string(TRN_SCREEN_DIR "/") + view.name;
+        const std::string reference = std::string(TRN_SCREEN_DIR) + "/" + view.name;
         if (GetFileAttributesA(("Z:" + reference).c_str()) == INVALID_FILE_ATTRIBUTES) {
             WritePng(dir, reference, pixels);
             written.push_back(view.name);

@@ -17,6 +17,7 @@
 #include "external/src/tonal/src/tonal_file.h"
 #include "external/src/tonal/src/tonal_memory.h"
 #include "external/src/tonal/src/tonal_plugin.h"
+#include "testpaths.h"
 
 using namespace tonal;
 using soundtest::GuardedPool;

@@ -43,6 +43,7 @@
 #include "qm/ui/account/actlogin.h"
 #include "qm/ui/ui.h"
 #include "qm/ui/uimsgbox.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ protected:
     }
     void Save(const ScreenShot& shot, const char name[]) {
         if (ImageJudgeAvailable()) {
-            EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(LOGIN_SCREEN_DIR "/") + name).c_str()));
+            EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(LOGIN_SCREEN_DIR) + "/" + name).c_str()));
         }
     }
 };

@@ -18,6 +18,7 @@
 #include "qm/pref/pref.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/dialog/dlgopt.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ protected:
         ASSERT_TRUE(shot.IsComplete());
         ExpectAt(shot, {630, 475}, BACKGROUND, "the backdrop");
         if (ImageJudgeAvailable()) {
-            EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(DLG_SCREEN_DIR "/") + name).c_str()));
+            EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(DLG_SCREEN_DIR) + "/" + name).c_str()));
         }
     }
 };

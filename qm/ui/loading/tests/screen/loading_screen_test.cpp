@@ -19,6 +19,7 @@
 #include "qm/download/download.h"
 #include "qm/ui/controls/uictlprogress.h"
 #include "qm/ui/loading/uiloading.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -215,7 +216,8 @@ TEST_F(LoadingScreenWithoutArt, CoversTheScreenBeforeAndNamesTheMission) {
         }
     EXPECT_GT(light, 10u) << "the name line at " << line.x0 << ", " << line.y0;
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", LOADING_SCREEN_DIR "/loading-without-art.png"));
+        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp",
+                                      (std::string(LOADING_SCREEN_DIR) + "/loading-without-art.png").c_str()));
     }
 }
 
@@ -258,6 +260,7 @@ TEST_F(LoadingScreen, DrawsTheDownloadProgressAndTheBarsAnswerRealInput) {
              "the action bar after the click");
     ExpectAt(shot, {red.x0 + 120, (red.y0 + red.y1) / 2}, STAT_RED, "the red skin after the click");
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", LOADING_SCREEN_DIR "/loading-screen.png"));
+        EXPECT_TRUE(
+            ImageJudgeConvert(shot.file, "bmp", (std::string(LOADING_SCREEN_DIR) + "/loading-screen.png").c_str()));
     }
 }

@@ -36,6 +36,7 @@
 #include "qm/ui/uicardselect.h"
 #include "qm/ui/uinamecreator.h"
 #include "tools/standin/servers/siroadrun.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -298,7 +299,7 @@ protected:
     void Save(const ScreenShot& shot, const char name[]) {
         ASSERT_TRUE(shot.IsComplete());
         if (ImageJudgeAvailable()) {
-            EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(PREGAME_SCREEN_DIR "/") + name).c_str()));
+            EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", (std::string(PREGAME_SCREEN_DIR) + "/" + name).c_str()));
         }
     }
 };

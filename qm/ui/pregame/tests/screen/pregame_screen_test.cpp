@@ -12,6 +12,7 @@
 #include "qm/ui/pregame/pgscenetest.h"
 #include "qm/ui/pregame/tests/pgentry.h"
 #include "qm/ui/pregame/tests/screen/pgscreen.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -112,8 +113,10 @@ TEST_F(PregameScreen, TheStageTurnsSlowlyAtTheLogin) {
     }
     EXPECT_GT(changed, 200u);
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(first.file, "bmp", PREGAME_SCREEN_DIR "/pregame-screen.png"));
-        EXPECT_TRUE(ImageJudgeConvert(later.file, "bmp", PREGAME_SCREEN_DIR "/pregame-screen-later.png"));
+        EXPECT_TRUE(
+            ImageJudgeConvert(first.file, "bmp", (std::string(PREGAME_SCREEN_DIR) + "/pregame-screen.png").c_str()));
+        EXPECT_TRUE(ImageJudgeConvert(later.file, "bmp",
+                                      (std::string(PREGAME_SCREEN_DIR) + "/pregame-screen-later.png").c_str()));
     }
 }
 
@@ -145,6 +148,7 @@ TEST_F(PregameSelectScreen, TheCameraComesRoundToTheSelectedCharacter) {
     EXPECT_GT(apart, 60u) << ScreenTestHex(body) << " " << ScreenTestHex(floor);
     EXPECT_FALSE(ScreenTestNear(body, CLEAR, 8));
     if (ImageJudgeAvailable()) {
-        EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", PREGAME_SCREEN_DIR "/pregame-select.png"));
+        EXPECT_TRUE(
+            ImageJudgeConvert(shot.file, "bmp", (std::string(PREGAME_SCREEN_DIR) + "/pregame-select.png").c_str()));
     }
 }

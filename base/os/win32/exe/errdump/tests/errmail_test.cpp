@@ -10,7 +10,7 @@
 
 namespace {
 
-const char REPORT[] = "*--> Crash <--*\r\nAssertion: index < m_count\r\nbase/rtl/array.h(42)\r\n";
+const char MAILED_REPORT[] = "*--> Crash <--*\r\nAssertion: index < m_count\r\nbase/rtl/array.h(42)\r\n";
 
 // A report buffer as the crash report hands it over.
 struct ReportBuffer {
@@ -37,19 +37,19 @@ TEST(ErrMail, SendsTheDialogueAndTheMessage) {
     for (const auto& c : cases) {
         CSmtpStandIn server(CSmtpStandIn::MODE_NORMAL);
         MailTestConfigure(server.Server());
-        ReportBuffer report(REPORT);
+        ReportBuffer report(MAILED_REPORT);
         EXPECT_EQ(ErrMailSend(report.Build(c.useReply, c.notes)), (unsigned)ERR_MAIL_SENT);
-        EXPECT_EQ(server.Received(), MailTestDialogue(c.subject, REPORT, c.sender, c.notesPart));
+        EXPECT_EQ(server.Received(), MailTestDialogue(c.subject, MAILED_REPORT, c.sender, c.notesPart));
     }
 }
 
 TEST(ErrMail, MultiLineRepliesCutAnywhere) {
     CSmtpStandIn server(CSmtpStandIn::MODE_MULTILINE);
     MailTestConfigure(server.Server());
-    ReportBuffer report(REPORT);
+    ReportBuffer report(MAILED_REPORT);
     EXPECT_EQ(ErrMailSend(report.Build(true, "")), (unsigned)ERR_MAIL_SENT);
     EXPECT_EQ(server.Received(),
-              MailTestDialogue("Error:Assertion Qm.exe (array.h:42)", REPORT, MAIL_REPLY, ""));
+              MailTestDialogue("Error:Assertion Qm.exe (array.h:42)", MAILED_REPORT, MAIL_REPLY, ""));
 }
 
 TEST(ErrMail, LinesStartingWithADotAreDoubled) {
@@ -65,7 +65,7 @@ TEST(ErrMail, LinesStartingWithADotAreDoubled) {
 TEST(ErrMail, ThreadEndsWithTheResult) {
     CSmtpStandIn server(CSmtpStandIn::MODE_NORMAL);
     MailTestConfigure(server.Server());
-    ReportBuffer report(REPORT);
+    ReportBuffer report(MAILED_REPORT);
     HANDLE thread = ErrMailStart(report.Build(true, ""));
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
@@ -78,7 +78,7 @@ TEST(ErrMail, ThreadEndsWithTheResult) {
 TEST(ErrMail, ServerErrorFails) {
     CSmtpStandIn server(CSmtpStandIn::MODE_REJECT_RCPT);
     MailTestConfigure(server.Server());
-    ReportBuffer report(REPORT);
+    ReportBuffer report(MAILED_REPORT);
     EXPECT_EQ(ErrMailSend(report.Build(true, "")), (unsigned)ERR_MAIL_FAILED);
     // The mailer gives up at the rejection instead of waiting for the deadline.
     EXPECT_TRUE(server.WaitDone(5000));
@@ -87,13 +87,13 @@ TEST(ErrMail, ServerErrorFails) {
 
 TEST(ErrMail, RefusedConnectionFails) {
     MailTestConfigure("127.0.0.1:" + std::to_string(SmtpClosedPort()));
-    ReportBuffer report(REPORT);
+    ReportBuffer report(MAILED_REPORT);
     EXPECT_EQ(ErrMailSend(report.Build(true, "")), (unsigned)ERR_MAIL_FAILED);
 }
 
 TEST(ErrMail, UnconfiguredSendsNothing) {
     ErrSetMailConfig("", MAIL_SENDER, MAIL_RECIPIENTS, "example.test");
-    ReportBuffer report(REPORT);
+    ReportBuffer report(MAILED_REPORT);
     EXPECT_EQ(ErrMailSend(report.Build(true, "")), (unsigned)ERR_MAIL_FAILED);
     ErrSetMailConfig("127.0.0.1:25", MAIL_SENDER, "", "example.test");
     EXPECT_EQ(ErrMailSend(report.Build(true, "")), (unsigned)ERR_MAIL_FAILED);
@@ -110,7 +110,7 @@ TEST(ErrMailParams, ServerEntry) {
     };
     for (const auto& c : cases) {
         ErrSetMailConfig(c.server, MAIL_SENDER, MAIL_RECIPIENTS, "example.test");
-        ReportBuffer report(REPORT);
+        ReportBuffer report(MAILED_REPORT);
         ErrMailParams* params = report.Build(true, "");
         EXPECT_STREQ(params->host, c.host);
         EXPECT_EQ(params->port, c.port);
@@ -118,7 +118,7 @@ TEST(ErrMailParams, ServerEntry) {
 }
 
 TEST(ErrMailParams, SubjectNamesTheFileWithoutFolders) {
-    ReportBuffer report(REPORT);
+    ReportBuffer report(MAILED_REPORT);
     EXPECT_STREQ(report.Build(false, "", "base\\os\\win32\\exe\\errdump\\ederror")->subject,
                  "Error:Assertion Qm.exe (ederror:42)");
     EXPECT_STREQ(report.Build(false, "", "plain.cpp")->subject, "Error:Assertion Qm.exe (plain.cpp:42)");
